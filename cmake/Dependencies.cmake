@@ -1,0 +1,42 @@
+# Every dependency comes from Debian's packages (tools/install-deps.sh).
+find_package(PkgConfig REQUIRED)
+find_package(Threads REQUIRED)
+find_package(OpenGL REQUIRED)
+find_package(glfw3 3.3 REQUIRED)
+find_package(assimp CONFIG REQUIRED)
+find_package(zstd CONFIG REQUIRED)
+find_package(ZLIB REQUIRED)
+find_package(glm CONFIG REQUIRED)
+find_package(Freetype REQUIRED)
+find_package(harfbuzz CONFIG QUIET)
+find_package(ALSA REQUIRED)
+find_package(CURL REQUIRED)
+
+pkg_check_modules(EPOXY REQUIRED IMPORTED_TARGET epoxy)
+pkg_check_modules(IMGUI REQUIRED IMPORTED_TARGET imgui)
+pkg_check_modules(LUAJIT REQUIRED IMPORTED_TARGET luajit)
+pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)
+pkg_check_modules(FRIBIDI REQUIRED IMPORTED_TARGET fribidi)
+if(NOT TARGET harfbuzz::harfbuzz)
+  pkg_check_modules(HARFBUZZ REQUIRED IMPORTED_TARGET harfbuzz)
+  add_library(harfbuzz::harfbuzz ALIAS PkgConfig::HARFBUZZ)
+endif()
+
+find_program(LUAJIT_EXECUTABLE luajit REQUIRED)
+
+# LuaJIT with the Lua 5.3 compatibility helpers; LuaJIT's headers come first.
+add_library(vorn_lua STATIC /usr/include/lua5.1/compat-5.3.c)
+target_include_directories(vorn_lua SYSTEM BEFORE PUBLIC ${LUAJIT_INCLUDE_DIRS})
+target_include_directories(vorn_lua SYSTEM PUBLIC /usr/include/lua5.1)
+target_link_libraries(vorn_lua PUBLIC PkgConfig::LUAJIT)
+set_target_properties(vorn_lua PROPERTIES POSITION_INDEPENDENT_CODE ON C_COMPILER_LAUNCHER "${CCACHE_PROGRAM}")
+
+add_library(vorn_gl INTERFACE)
+target_link_libraries(vorn_gl INTERFACE glfw OpenGL::GL PkgConfig::EPOXY)
+
+if(VORN_BUILD_TESTS)
+  find_package(GTest REQUIRED)
+endif()
+if(VORN_BUILD_BENCHMARKS)
+  find_package(benchmark CONFIG QUIET)
+endif()
