@@ -1,0 +1,84 @@
+#pragma once
+// Non-blocking dual-stack UDP for online rooms, with optional impairment of what arrives
+// (VORN_NET_IMPAIR="delay=MS jitter=MS loss=PERCENT") and an IPv4-only switch (VORN_IPV4_ONLY).
+#include <sys/socket.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace Vorn::Net {
+
+struct Endpoint {
+    sockaddr_storage address{};  // AF_INET or AF_INET6, port in network order
+    uint32_t relayPeer = 0;      // set by room protocols that reach peers through a relay
+    bool hasRelayPeer = false;
+
+    // Canonical form: an IPv4-mapped IPv6 address becomes plain IPv4. port 0 keeps the address's own.
+    static Endpoint FromAddress(const sockaddr* address, uint16_t port = 0);
+    int Family() const { return address.ss_family; }
+    uint16_t Port() const;
+    std::string ToString() const;
+    bool operator==(const Endpoint& other) const;
+};
+
+struct Datagram {
+    Endpoint from;
+    std::vector<uint8_t> payload;
+};
+
+struct Impairment {
+    int delayMs = 0;
+    int jitterMs = 0;
+    float loss = 0.0f;
+    bool enabled = false;
+
+    static Impairment Parse(const std::string& text);
+    // The process-wide setting, read from VORN_NET_IMPAIR once before main.
+    static const Impairment& Current();
+};
+
+bool StartSockets();
+// Dotted IPv4 text of this host for display.
+std::string LocalAddress();
+// "host", "host:port", "[v6]:port", "v6"; throws std::runtime_error with a user-facing message.
+Endpoint ParseEndpoint(const std::string& text, uint16_t defaultPort);
+
+class Transport {
+public:
+    Transport() = default;
+    ~Transport() { Close(); }
+    Transport(const Transport&) = delete;
+    Transport& operator=(const Transport&) = delete;
+    Transport(Transport&& other) noexcept;
+    Transport& operator=(Transport&& other) noexcept;
+
+    bool Open(uint16_t port);
+    bool Bind(int family, uint16_t port);
+    bool Send(const Endpoint& to, const std::vector<uint8_t>& payload);
+    size_t Receive(std::vector<Datagram>& out);
+    void Close();
+
+    bool IsOpen() const { return socket_ >= 0; }
+    int Family() const { return family_; }
+    // The bound port (useful when Open was given 0).
+    uint16_t LocalPort() const;
+    // Tests replace the process-wide impairment for one transport.
+    void SetImpairment(const Impairment& impairment) { impairment_ = impairment; }
+
+private:
+    struct Pending {
+        double due;
+        Datagram datagram;
+    };
+    float Draw();
+
+    int socket_ = -1;
+    int family_ = AF_INET;
+    std::vector<Pending> pending_;
+    uint32_t generator_ = 20973;
+    Impairment impairment_ = Impairment::Current();
+    std::vector<uint8_t> buffer_;
+};
+
+}  // namespace Vorn::Net

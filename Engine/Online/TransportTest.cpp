@@ -1,0 +1,188 @@
+#include <gtest/gtest.h>
+
+#include <netinet/in.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+#include "Engine/Online/Transport.h"
+
+using namespace Vorn::Net;
+
+namespace {
+
+struct Pair {
+    Transport a, b;
+    Endpoint toA, toB;
+    Pair() {
+        EXPECT_TRUE(a.Open(0));
+        EXPECT_TRUE(b.Open(0));
+        toA = ParseEndpoint("127.0.0.1:" + std::to_string(a.LocalPort()), 1);
+        toB = ParseEndpoint("127.0.0.1:" + std::to_string(b.LocalPort()), 1);
+    }
+};
+
+// Waits briefly for loopback delivery and returns what arrived.
+std::vector<Datagram> ReceiveFor(Transport& t, int ms) {
+    std::vector<Datagram> all, got;
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (std::chrono::steady_clock::now() < end) {
+        t.Receive(got);
+        for (auto& d : got) all.push_back(std::move(d));
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return all;
+}
+
+}  // namespace
+
+TEST(Transport, ExchangesDatagramsOnLoopback) {
+    Pair p;
+    std::vector<uint8_t> hello{'X', 'J', 1, 2, 3};
+    std::vector<uint8_t> big(65000, 0xAB);
+    ASSERT_TRUE(p.b.Send(p.toA, hello));
+    ASSERT_TRUE(p.b.Send(p.toA, big));
+    auto got = ReceiveFor(p.a, 100);
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[0].payload, hello);
+    EXPECT_EQ(got[1].payload, big);
+    // An IPv4 peer on a dual-stack socket shows up as plain IPv4.
+    EXPECT_EQ(got[0].from.Family(), AF_INET);
+    EXPECT_TRUE(got[0].from == p.toB);
+
+    std::vector<Datagram> none;
+    p.a.Close();
+    EXPECT_EQ(p.a.Receive(none), 0u);
+    EXPECT_FALSE(p.a.Send(p.toB, hello));
+}
+
+TEST(Transport, Ipv4OnlySwitch) {
+    setenv("VORN_IPV4_ONLY", "1", 1);
+    Transport t;
+    ASSERT_TRUE(t.Open(0));
+    EXPECT_EQ(t.Family(), AF_INET);
+    EXPECT_FALSE(t.Send(ParseEndpoint("[::1]:7000", 1), {1}));
+    t.Close();
+    for (const char* value : {"0", ""}) {
+        setenv("VORN_IPV4_ONLY", value, 1);
+        Transport d;
+        ASSERT_TRUE(d.Open(0));
+        EXPECT_EQ(d.Family(), AF_INET6) << value;
+    }
+    unsetenv("VORN_IPV4_ONLY");
+}
+
+TEST(Transport, ImpairmentParsing) {
+    const struct { const char* text; int delay, jitter; float loss; bool enabled; } cases[] = {
+        {"", 0, 0, 0.0f, false},
+        {"delay=50", 50, 0, 0.0f, true},
+        {"delay=12.9,jitter=5;loss=25", 12, 5, 0.25f, true},
+        {"loss=150", 0, 0, 1.0f, true},
+        {"loss=-3", 0, 0, 0.0f, false},
+        {"delay=abc", 0, 0, 0.0f, false},
+        {"jitter=-10 delay=-5", -5, -10, 0.0f, false},
+    };
+    for (const auto& c : cases) {
+        Impairment i = Impairment::Parse(c.text);
+        EXPECT_EQ(i.delayMs, c.delay) << c.text;
+        EXPECT_EQ(i.jitterMs, c.jitter) << c.text;
+        EXPECT_FLOAT_EQ(i.loss, c.loss) << c.text;
+        EXPECT_EQ(i.enabled, c.enabled) << c.text;
+    }
+}
+
+TEST(Transport, ImpairmentDropsAndDelays) {
+    {
+        Pair p;
+        p.a.SetImpairment(Impairment::Parse("loss=100"));
+        for (int i = 0; i < 20; ++i) p.b.Send(p.toA, {uint8_t(i)});
+        EXPECT_TRUE(ReceiveFor(p.a, 60).empty());
+    }
+    {
+        Pair p;
+        p.a.SetImpairment(Impairment::Parse("loss=50"));
+        for (int i = 0; i < 200; ++i) p.b.Send(p.toA, {uint8_t(i)});
+        size_t kept = ReceiveFor(p.a, 80).size();
+        EXPECT_GT(kept, 50u);
+        EXPECT_LT(kept, 150u);
+    }
+    {
+        Pair p;
+        p.a.SetImpairment(Impairment::Parse("delay=50"));
+        p.b.Send(p.toA, {7});
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        std::vector<Datagram> got;
+        auto drained = std::chrono::steady_clock::now();
+        EXPECT_EQ(p.a.Receive(got), 0u);
+        while (got.empty() && std::chrono::steady_clock::now() - drained < std::chrono::seconds(2)) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            p.a.Receive(got);
+        }
+        ASSERT_EQ(got.size(), 1u);
+        EXPECT_GE(std::chrono::steady_clock::now() - drained, std::chrono::milliseconds(49));
+    }
+    {
+        Pair p;
+        p.a.SetImpairment(Impairment::Parse("delay=40"));
+        p.b.Send(p.toA, {7});
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        std::vector<Datagram> got;
+        p.a.Receive(got);
+        p.a.Close();  // drops what is pending
+        ASSERT_TRUE(p.a.Open(0));
+        std::this_thread::sleep_for(std::chrono::milliseconds(60));
+        EXPECT_EQ(p.a.Receive(got), 0u);
+    }
+}
+
+TEST(Transport, ParseEndpoint) {
+    Endpoint e = ParseEndpoint("127.0.0.1:47000", 9);
+    EXPECT_EQ(e.Family(), AF_INET);
+    EXPECT_EQ(e.Port(), 47000);
+    EXPECT_EQ(ParseEndpoint("[::1]:7000", 9).ToString(), "[::1]:7000");
+    EXPECT_EQ(ParseEndpoint("[::1]", 9).ToString(), "[::1]:9");
+    EXPECT_EQ(ParseEndpoint("::1", 9).ToString(), "[::1]:9");
+    EXPECT_EQ(ParseEndpoint("localhost", 9).ToString(), "127.0.0.1:9");
+    EXPECT_EQ(ParseEndpoint("", 9).ToString(), "127.0.0.1:9");
+    EXPECT_EQ(ParseEndpoint("[::ffff:127.0.0.1]:5", 9).ToString(), "127.0.0.1:5");
+
+    for (const char* bad : {"host:0", "host:70000", "host:-5"}) {
+        try {
+            ParseEndpoint(bad, 9);
+            ADD_FAILURE() << bad;
+        } catch (const std::runtime_error& err) {
+            EXPECT_STREQ(err.what(), "Port must be between 1 and 65535.") << bad;
+        }
+    }
+    EXPECT_THROW(ParseEndpoint("host:abc", 9), std::invalid_argument);
+    EXPECT_THROW(ParseEndpoint("host:99999999999", 9), std::out_of_range);
+    try {
+        ParseEndpoint("[::1", 9);
+        ADD_FAILURE();
+    } catch (const std::runtime_error& err) {
+        EXPECT_STREQ(err.what(), "Unclosed '[' in address '[::1'.");
+    }
+    try {
+        ParseEndpoint("no-such-host.invalid", 9);
+        ADD_FAILURE();
+    } catch (const std::runtime_error& err) {
+        EXPECT_STREQ(err.what(), "Could not resolve server 'no-such-host.invalid'.");
+    }
+}
+
+TEST(Transport, MoveTakesTheSocket) {
+    Transport a;
+    ASSERT_TRUE(a.Open(0));
+    uint16_t port = a.LocalPort();
+    Transport b(std::move(a));
+    EXPECT_FALSE(a.IsOpen());
+    EXPECT_TRUE(b.IsOpen());
+    EXPECT_EQ(b.LocalPort(), port);
+}
+
+TEST(Transport, LocalAddressIsDotted) {
+    std::string addr = LocalAddress();
+    EXPECT_FALSE(addr.empty());
+    EXPECT_EQ(addr.rfind("169.254.", 0), std::string::npos);
+}
