@@ -1,0 +1,76 @@
+#include "Engine/Platform/AtomicFile.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <system_error>
+
+namespace Vorn::Util {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+AtomicResult Fail(AtomicStage stage, int code) {
+    AtomicResult r;
+    r.stage = stage;
+    r.code = code;
+    r.message = std::strerror(code);
+    return r;
+}
+
+// Writes everything, retrying short writes and interruptions. Returns 0 or an errno.
+int WriteAll(int fd, const char* data, size_t size) {
+    while (size > 0) {
+        ssize_t n = ::write(fd, data, size);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return errno;
+        }
+        data += n;
+        size -= static_cast<size_t>(n);
+    }
+    return 0;
+}
+
+// Once the rename has happened the new contents are in place; flushing the folder only makes
+// the new name durable, so a folder that cannot be synced (some file systems refuse) is no failure.
+void SyncFolder(const fs::path& folder) {
+    int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+}  // namespace
+
+AtomicResult ReplaceFileAtomic(const fs::path& path, const std::string& contents) {
+    const fs::path folder = path.parent_path();
+    if (!folder.empty()) {
+        std::error_code ec;
+        fs::create_directories(folder, ec);  // a real problem shows when the file is opened
+    }
+    fs::path tmp = path;
+    tmp += ".tmp";
+
+    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) return Fail(AtomicStage::Write, errno);
+    int err = WriteAll(fd, contents.data(), contents.size());
+    if (err == 0 && ::fsync(fd) != 0) err = errno;
+    if (::close(fd) != 0 && err == 0 && errno != EINTR) err = errno;
+    if (err != 0) return Fail(AtomicStage::Write, err);
+
+    if (::rename(tmp.c_str(), path.c_str()) != 0) return Fail(AtomicStage::Replace, errno);
+    SyncFolder(folder);
+    return {};
+}
+
+bool WriteFileAtomic(const fs::path& path, const std::string& contents, std::string* error) {
+    AtomicResult r = ReplaceFileAtomic(path, contents);
+    if (error) *error = r.message;
+    return r.Ok();
+}
+
+}  // namespace Vorn::Util
