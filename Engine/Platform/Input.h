@@ -1,0 +1,66 @@
+#pragma once
+// Keyboard and mouse input: the process-wide input record written by the window's GLFW callbacks,
+// the mouse-look listeners fed while the cursor is captured, and the frame clock the callbacks restart.
+//
+//   InputState / State()              what the games read every frame (main thread only, no locks)
+//   OnKey ... OnFocus                  the five GLFW callbacks the window installs
+//   AddMouseLookListener / Remove...   raw mouse deltas while the cursor is captured
+//   RestartFrameClock                  makes the next frame step 0 (focus changes, display changes)
+#include <cstdint>
+#include <functional>
+
+struct GLFWwindow;
+
+namespace Vorn::App {
+// The frame loop's clock. Defined here, below the shell, because the window and the input
+// callbacks restart it; the frame loop reads and advances it.
+extern double LastFrameTime;  // GLFW seconds of the last frame start
+extern float FrameStep;       // clamped time step of the current frame
+}  // namespace Vorn::App
+
+namespace Vorn::Input {
+
+constexpr int KeyCount = 349;  // GLFW key codes 0..348
+
+struct InputState {
+    bool keyDown[KeyCount] = {};     // held from the press through repeats until the release
+    bool keyPressed[KeyCount] = {};  // press edge latch; a reader clears what it consumes
+    uint64_t keyPresses = 0;         // key press edges since start
+    uint64_t pointerEvents = 0;      // mouse button presses plus scrolls that moved
+    bool leftClick = false;
+    bool rightClick = false;
+    double scrollTotal = 0.0;
+    int scrollSteps = 0;             // each scroll offset truncated toward zero, summed
+    bool firstCursorEvent = true;    // the next captured cursor event only primes the position
+    double lastCursorX = 0.0;
+    double lastCursorY = 0.0;
+
+    // Clears held keys and pending presses, clicks and scroll; counters and listeners stay.
+    void Reset();
+};
+
+// The one record of the process.
+InputState& State();
+
+void OnKey(GLFWwindow* window, int key, int scancode, int action, int mods);
+void OnMouseButton(GLFWwindow* window, int button, int action, int mods);
+void OnScroll(GLFWwindow* window, double xOffset, double yOffset);
+void OnCursorPos(GLFWwindow* window, double x, double y);
+void OnFocus(GLFWwindow* window, int focused);
+
+using MouseLookCallback = std::function<void(float dx, float dy, float x, float y)>;
+
+struct MouseLookListener {
+    int64_t id = 0;
+    MouseLookCallback callback;
+};
+
+// Appends a listener and returns its id (the first is 1; 0 never names a listener).
+int64_t AddMouseLookListener(MouseLookCallback callback);
+// Removes every listener with this id; an unknown id changes nothing.
+void RemoveMouseLookListener(int64_t id);
+
+// LastFrameTime = now (GLFW time), FrameStep = 0.
+void RestartFrameClock();
+
+}  // namespace Vorn::Input
