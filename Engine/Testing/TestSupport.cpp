@@ -175,4 +175,84 @@ ProcessResult RunProcess(const std::vector<std::string>& argv, const ProcessOpti
     return result;
 }
 
+ChildProcess::ChildProcess(const std::vector<std::string>& argv, const ProcessOptions& options) {
+    int outPipe[2];
+    if (pipe2(outPipe, O_CLOEXEC)) throw std::runtime_error("pipe failed");
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, outPipe[1], 1);
+    if (!options.workingDir.empty())
+        posix_spawn_file_actions_addchdir_np(&actions, options.workingDir.c_str());
+    std::map<std::string, std::string> envMap;
+    for (char** e = environ; *e; ++e) {
+        std::string kv = *e;
+        auto eq = kv.find('=');
+        if (eq != std::string::npos) envMap[kv.substr(0, eq)] = kv.substr(eq + 1);
+    }
+    for (const auto& [k, v] : options.env) {
+        if (v) envMap[k] = *v;
+        else envMap.erase(k);
+    }
+    std::vector<std::string> envStrings;
+    for (const auto& [k, v] : envMap) envStrings.push_back(k + "=" + v);
+    std::vector<char*> envp;
+    for (auto& s : envStrings) envp.push_back(s.data());
+    envp.push_back(nullptr);
+    std::vector<std::string> args = argv;
+    std::vector<char*> cargs;
+    for (auto& a : args) cargs.push_back(a.data());
+    cargs.push_back(nullptr);
+    int rc = posix_spawnp(&pid_, cargs[0], &actions, nullptr, cargs.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    close(outPipe[1]);
+    if (rc != 0) {
+        close(outPipe[0]);
+        throw std::runtime_error("cannot start " + argv[0] + ": " + std::strerror(rc));
+    }
+    out_ = outPipe[0];
+}
+
+ChildProcess::~ChildProcess() { Stop(); }
+
+std::string ChildProcess::ReadLine(int timeoutMs) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+        auto nl = buffered_.find('\n');
+        if (nl != std::string::npos) {
+            std::string line = buffered_.substr(0, nl);
+            buffered_.erase(0, nl + 1);
+            return line;
+        }
+        if (out_ < 0) return {};
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+        if (left <= 0) return {};
+        pollfd fd{out_, POLLIN, 0};
+        if (poll(&fd, 1, static_cast<int>(left)) <= 0) continue;
+        char buf[4096];
+        ssize_t got = read(out_, buf, sizeof buf);
+        if (got <= 0) {
+            close(out_);
+            out_ = -1;
+        } else {
+            buffered_.append(buf, static_cast<size_t>(got));
+        }
+    }
+}
+
+int ChildProcess::Stop(int signal) {
+    if (pid_ > 0) {
+        kill(pid_, signal);
+        int status = 0;
+        while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {}
+        if (WIFEXITED(status)) exitCode_ = WEXITSTATUS(status);
+        else if (WIFSIGNALED(status)) exitCode_ = 128 + WTERMSIG(status);
+        pid_ = -1;
+    }
+    if (out_ >= 0) {
+        close(out_);
+        out_ = -1;
+    }
+    return exitCode_;
+}
+
 }  // namespace Vorn::Testing

@@ -45,6 +45,27 @@ struct ProcessOptions {
 // Runs argv[0] (looked up on PATH when it has no slash) with the given arguments, no shell.
 ProcessResult RunProcess(const std::vector<std::string>& argv, const ProcessOptions& options = {});
 
+// A child left running in the background (a local test server, say); killed on destruction.
+class ChildProcess {
+public:
+    explicit ChildProcess(const std::vector<std::string>& argv, const ProcessOptions& options = {});
+    ~ChildProcess();
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
+
+    // One line of the child's standard output without its line feed; empty on time-out or end.
+    std::string ReadLine(int timeoutMs = 10000);
+    int Pid() const { return pid_; }
+    // Sends the signal and waits; returns the exit code as RunProcess reports it.
+    int Stop(int signal = 9);
+
+private:
+    int pid_ = -1;
+    int out_ = -1;
+    std::string buffered_;
+    int exitCode_ = -1;
+};
+
 #ifdef VORN_EXE
 // Runs the built vorn with the asset root of the checkout as working folder unless told otherwise.
 inline ProcessResult RunVorn(const std::vector<std::string>& args, ProcessOptions options = {}) {
