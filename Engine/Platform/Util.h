@@ -1,0 +1,40 @@
+#pragma once
+// Small platform helpers every module uses: text conversion, environment, the per-user data
+// folder, sleeping and the steady clock, the executable's path and opening links.
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace Vorn::Util {
+
+// UTF-8 <-> wide text (UTF-32 here). Malformed input becomes U+FFFD; nothing throws.
+std::wstring ToWide(const std::string& text);
+std::string ToNarrow(const std::wstring& text);
+
+// An environment variable; set-but-empty is present with an empty value.
+std::optional<std::string> GetEnv(const char* name);
+std::string GetEnvOr(const char* name, const std::string& fallback);
+
+// $LOCALAPPDATA/<name> when LOCALAPPDATA is set and non-empty, else $XDG_DATA_HOME/<name>,
+// else ~/.local/share/<name>, else the bare name (relative). Nothing is created.
+std::filesystem::path UserDataFolder(const std::string& name);
+
+// 0 or less yields the time slice; a positive count sleeps.
+void SleepMs(int ms);
+// Milliseconds of the monotonic clock; only differences mean anything.
+int64_t SteadyNow();
+
+// Full path of the running executable, empty when it cannot be read.
+std::filesystem::path ExePath();
+
+// Installed by a platform layer (or a test); when set, OpenUrl hands every link to it alone.
+extern std::function<bool(const std::string&)> OpenUrlHook;
+// Hands an https://, http://, discord:// or mailto: link to the desktop's opener; true when handed on.
+bool OpenUrl(const std::string& url);
+
+// Without leading and trailing spaces, tabs and carriage returns.
+std::string Trim(const std::string& text);
+
+}  // namespace Vorn::Util
