@@ -1,0 +1,74 @@
+// The sandbox, the instruction budget and the leases.
+#include "Engine/Scripting/Sandbox.h"
+
+#include <luajit.h>
+
+namespace Vorn::Scripts {
+
+void OpenSandbox(sol::state_view state) {
+    lua_State* L = state.lua_state();
+    state.open_libraries(sol::lib::base, sol::lib::math, sol::lib::table, sol::lib::string, sol::lib::jit);
+
+    // Count hooks do not fire in compiled traces, so a budgeted state must never compile.
+    int top = lua_gettop(L);
+    if (luaL_loadbufferx(L, "jit.off(); jit.flush()", 22, "=(sandbox)", "t") == 0) lua_pcall(L, 0, 0, 0);
+    lua_settop(L, top);
+    // The same switch through the C API, in case a script later reaches a compiled path anyway.
+    luaJIT_setmode(L, 0, LUAJIT_MODE_ENGINE | LUAJIT_MODE_FLUSH);
+    luaJIT_setmode(L, 0, LUAJIT_MODE_ENGINE | LUAJIT_MODE_OFF);
+
+    static const char* const removed[] = {"jit",    "dofile",  "loadfile", "load",      "loadstring", "collectgarbage",
+                                          "newproxy", "io",    "os",       "ffi",       "debug",      "package",
+                                          "require", "coroutine", "pcall", "xpcall",    "getfenv",    "setfenv"};
+    for (const char* name : removed) {
+        lua_pushnil(L);
+        lua_setfield(L, LUA_GLOBALSINDEX, name);
+    }
+    lua_getfield(L, LUA_GLOBALSINDEX, "math");
+    if (lua_istable(L, -1)) {
+        lua_pushnil(L);
+        lua_setfield(L, -2, "random");
+        lua_pushnil(L);
+        lua_setfield(L, -2, "randomseed");
+    }
+    lua_settop(L, top);
+}
+
+int& BudgetCounter() {
+    thread_local int counter = 0;
+    return counter;
+}
+
+void BudgetHook(lua_State* L, lua_Debug*) {
+    int& counter = BudgetCounter();
+    counter -= 1000;
+    if (counter < 1) luaL_error(L, "%s", kBudgetMessage);
+}
+
+InstructionBudget::InstructionBudget(lua_State* L, int budget)
+    : L_(L),
+      previousHook_(lua_gethook(L)),
+      previousMask_(lua_gethookmask(L)),
+      previousCount_(lua_gethookcount(L)),
+      previousBudget_(BudgetCounter()) {
+    BudgetCounter() = budget;
+    lua_sethook(L, &BudgetHook, LUA_MASKCOUNT, 1000);
+}
+
+InstructionBudget::~InstructionBudget() {
+    lua_sethook(L_, previousHook_, previousMask_, previousCount_);
+    BudgetCounter() = previousBudget_;
+}
+
+LeaseScope::LeaseScope(std::shared_ptr<Lease>& slot) : slot_(slot), previous_(slot) {
+    auto fresh = std::make_shared<Lease>();
+    fresh->alive = true;
+    slot_ = std::move(fresh);
+}
+
+LeaseScope::~LeaseScope() {
+    if (slot_) slot_->alive = false;
+    slot_ = std::move(previous_);
+}
+
+}  // namespace Vorn::Scripts

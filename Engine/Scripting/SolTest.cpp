@@ -1,0 +1,236 @@
+// The binding layer on its own: tables, references, bound callables, conversions and calls.
+#include "Engine/Scripting/Sol.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+using ::testing::HasSubstr;
+using ::testing::StartsWith;
+
+namespace {
+
+struct Fixture : ::testing::Test {
+    sol::state lua;
+    void SetUp() override { lua.open_libraries(sol::lib::base, sol::lib::string, sol::lib::table, sol::lib::math); }
+    std::string Error(const std::string& code) {
+        auto r = lua.safe_script(code);
+        EXPECT_FALSE(r.valid()) << code;
+        return r.error_text();
+    }
+};
+
+TEST_F(Fixture, TablesGetSetIterateAndLength) {
+    sol::table t = lua.create_named_table("cfg");
+    t.set("name", "kitchen", 1, 10, 2, 20);
+    t["nested"] = lua.create_table();
+    t["nested"]["x"] = 2.5;
+    EXPECT_TRUE(lua.safe_script("assert(cfg.name == 'kitchen' and cfg[2] == 20 and cfg.nested.x == 2.5)").valid());
+
+    EXPECT_EQ(t.get<std::string>("name"), "kitchen");
+    EXPECT_EQ(t.get<int>(1), 10);
+    double x = lua["cfg"]["nested"]["x"];
+    EXPECT_EQ(x, 2.5);
+    EXPECT_EQ(t.get_or<int>("missing", 7), 7);
+    EXPECT_EQ(t.get_or<int>("name", 7), 7);  // a value of another type gives the default
+    EXPECT_EQ(t.get_or<std::string>("name", "?"), "kitchen");
+    EXPECT_EQ(t.size(), 2u);
+
+    int pairs = 0, sum = 0;
+    for (const auto& kv : t) {
+        ++pairs;
+        if (kv.first.is<int>()) sum += kv.second.as<int>();
+    }
+    EXPECT_EQ(pairs, 4);
+    EXPECT_EQ(sum, 30);
+    t.for_each([&](const sol::object&, const sol::object&) { --pairs; });
+    EXPECT_EQ(pairs, 0);
+
+    // Length honours __len; raw access skips __index.
+    lua.script("proxy = setmetatable({}, {__len = function() return 42 end, __index = function() return 'meta' end})");
+    sol::table proxy = lua["proxy"];
+    EXPECT_EQ(proxy.size(), 42u);
+    EXPECT_EQ(proxy.get<std::string>("k"), "meta");
+    EXPECT_FALSE(proxy.raw_get<sol::object>("k").valid());
+    EXPECT_EQ(lua.stack_top(), 0);
+}
+
+TEST_F(Fixture, ReferencesOutliveTheStackAndCompareByValue) {
+    sol::object held;
+    {
+        lua.script("keep = {tag = 'kept'}");
+        held = lua["keep"];
+        lua.script("keep = nil; collectgarbage()");
+    }
+    EXPECT_EQ(held.get_type(), sol::type::table);
+    sol::object copy = held;
+    EXPECT_TRUE(copy == held);
+    EXPECT_EQ(sol::table(copy).get<std::string>("tag"), "kept");
+    EXPECT_EQ(sol::object().get_type(), sol::type::none);
+    EXPECT_FALSE(sol::make_object(lua, sol::lua_nil).valid());
+    EXPECT_EQ(sol::make_object(lua, 3).get_type(), sol::type::number);
+}
+
+TEST_F(Fixture, StrictAndLenientConversions) {
+    lua.script("whole = 3; half = 2.5; text = '12'; flag = false");
+    EXPECT_TRUE(lua["whole"].is<int>());
+    EXPECT_FALSE(lua["half"].is<int>());
+    EXPECT_TRUE(lua["half"].is<double>());
+    EXPECT_FALSE(lua["text"].is<double>());
+    EXPECT_FALSE(lua["whole"].is<std::string>());
+    // Strings take numbers leniently; numbers never take strings.
+    EXPECT_EQ(lua.get<std::string>("whole"), "3");
+    EXPECT_EQ(lua["whole"].get_type(), sol::type::number);  // converting left the value alone
+    EXPECT_FALSE(lua["flag"].get<bool>());
+    try {
+        (void)lua.get<int>("half");
+        FAIL();
+    } catch (const sol::error& e) {
+        EXPECT_THAT(e.what(), HasSubstr("not a numeric type that fits exactly an integer"));
+    }
+    try {
+        (void)lua.get<double>("text");
+        FAIL();
+    } catch (const sol::error& e) {
+        EXPECT_THAT(e.what(), HasSubstr("not a numeric type"));
+    }
+    EXPECT_THROW((void)lua.get<uint8_t>("big"), sol::error);  // nil is not a number either
+    EXPECT_EQ(lua.stack_top(), 0);
+}
+
+int Twice(int v) { return v * 2; }
+
+TEST_F(Fixture, BindsFreeFunctionsLambdasAndStdFunctions) {
+    int calls = 0;
+    auto counter = std::make_shared<int>(0);
+    lua.set_function("twice", &Twice);
+    lua.set_function("bump", [&calls](int by) { calls += by; });
+    lua["join"] = std::function<std::string(std::string_view, std::optional<std::string>)>(
+        [](std::string_view a, std::optional<std::string> b) { return std::string(a) + "+" + b.value_or("none"); });
+    lua.set_function("pair", [counter](sol::this_state s, sol::variadic_args va) {
+        ++*counter;
+        return std::make_tuple(static_cast<int>(va.size()), sol::state_view(s).stack_top());
+    });
+    lua.set_function("echo", [](sol::object o) { return o; });
+    lua.set_function("keys", [](sol::table t) { return t.size(); });
+
+    auto r = lua.safe_script(
+        "bump(2); bump(3)\n"
+        "local n, top = pair(1, 'a', nil, {})\n"
+        "return twice(21), join('a'), join('a', 5), join('a', 'b'), n, echo('same'), keys({1,2,3})");
+    ASSERT_TRUE(r.valid()) << r.error_text();
+    EXPECT_EQ(calls, 5);
+    EXPECT_EQ(*counter, 1);
+    EXPECT_EQ(r.get<int>(0), 42);
+    EXPECT_EQ(r.get<std::string>(1), "a+none");
+    EXPECT_EQ(r.get<std::string>(2), "a+none");  // an optional of another type counts as absent
+    EXPECT_EQ(r.get<std::string>(3), "a+b");
+    EXPECT_EQ(r.get<int>(4), 4);
+    EXPECT_EQ(r.get<std::string>(5), "same");
+    EXPECT_EQ(r.get<int>(6), 3);
+
+    // The captured state goes when the Lua state drops the closure.
+    lua.script("pair = nil");
+    lua.collect_garbage();
+    EXPECT_EQ(counter.use_count(), 1);
+}
+
+TEST_F(Fixture, ArgumentErrorsNameIndexExpectedGotAndParameters) {
+    lua.set_function("f", [](int, const std::string&, std::optional<double>) {});
+    lua.set_function("g", [](sol::table, bool) {});
+    struct Case {
+        const char* call;
+        const char* message;
+    } cases[] = {
+        {"f('1', 'x')", "bad argument #1 (expected integer, got string); parameters (integer, string, optional)"},
+        {"f(1.5, 'x')", "bad argument #1 (expected integer, got number)"},
+        {"f(1, 2)", "bad argument #2 (expected string, got number)"},
+        {"f(1)", "bad argument #2 (expected string, got none)"},
+        {"g(nil, true)", "bad argument #1 (expected table, got nil); parameters (table, boolean)"},
+        {"g({}, 1)", "bad argument #2 (expected boolean, got number)"},
+    };
+    for (const auto& c : cases) {
+        std::string err = Error(std::string("\n\n") + c.call);
+        EXPECT_THAT(err, StartsWith("(string):3: ")) << c.call;
+        EXPECT_THAT(err, HasSubstr(c.message)) << c.call;
+    }
+    EXPECT_TRUE(lua.safe_script("f(1, 'x'); f(-3, '', 0.5)").valid());
+}
+
+struct Tracker {
+    int* destroyed;
+    explicit Tracker(int* d) : destroyed(d) {}
+    ~Tracker() { ++*destroyed; }
+};
+
+TEST_F(Fixture, ExceptionsBecomeLuaErrorsAfterDestructorsRan) {
+    int destroyed = 0;
+    lua.set_function("boom", [&destroyed](int) -> int {
+        Tracker t(&destroyed);
+        std::string big(100, 'x');
+        throw std::runtime_error("kitchen on fire");
+    });
+    testing::internal::CaptureStderr();
+    auto r = lua.safe_script("local ok = boom(1) return ok");
+    std::string err = testing::internal::GetCapturedStderr();
+    ASSERT_FALSE(r.valid());
+    EXPECT_EQ(r.status(), sol::call_status::runtime);
+    EXPECT_EQ(r.error_text(), "kitchen on fire");
+    EXPECT_EQ(err, "[sol2] An exception occurred: kitchen on fire\n");
+    EXPECT_EQ(destroyed, 1);
+
+    // A Lua error raised from inside a bound callable passes through as a Lua error.
+    lua.set_function("raise", [&destroyed](sol::this_state s) {
+        Tracker t(&destroyed);
+        luaL_error(s, "raised %d", 7);
+    });
+    EXPECT_THAT(Error("raise()"), HasSubstr("raised 7"));
+    EXPECT_EQ(destroyed, 2);
+    // The state stays usable.
+    EXPECT_TRUE(lua.safe_script("return 1").valid());
+}
+
+TEST_F(Fixture, ProtectedCallsGiveStatusValuesAndTraceback) {
+    lua.script("function ok(a, b) return a + b, 'two' end\nfunction bad() error('nope') end\nfunction none() end");
+    sol::protected_function ok = lua["ok"];
+    auto r = ok(2, 3);
+    ASSERT_TRUE(r.valid());
+    EXPECT_EQ(r.return_count(), 2);
+    EXPECT_EQ(r.get<int>(), 5);
+    EXPECT_EQ(r.get<std::string>(1), "two");
+    EXPECT_FALSE(r.get<sol::object>(5).valid());
+
+    sol::protected_function bad = lua["bad"];
+    auto e = bad();
+    EXPECT_EQ(e.status(), sol::call_status::runtime);
+    EXPECT_THAT(e.error_text(), StartsWith("(string):2: nope"));
+    EXPECT_THAT(e.error_text(), HasSubstr("\nstack traceback:"));
+    sol::error asError = e;
+    EXPECT_THAT(asError.what(), HasSubstr("nope"));
+
+    sol::protected_function bare(lua["bad"].get<sol::object>(), sol::object());
+    EXPECT_THAT(bare().error_text(), Not(HasSubstr("traceback")));
+
+    EXPECT_EQ(sol::protected_function(lua["none"])().return_count(), 0);
+    EXPECT_THROW(sol::function(lua["bad"].get<sol::object>())(), sol::error);
+    // Calling something that is no function is an error result, not a crash.
+    EXPECT_FALSE(sol::protected_function(sol::make_object(lua, 3))().valid());
+    EXPECT_EQ(lua.stack_top(), 0);
+}
+
+TEST_F(Fixture, LoadModesAndSyntaxErrors) {
+    auto syntax = lua.safe_script("return +", "@x.lua");
+    EXPECT_EQ(syntax.status(), sol::call_status::syntax);
+    EXPECT_THAT(syntax.error_text(), StartsWith("x.lua:1:"));
+    lua.script("dumped = string.dump(function() return 5 end)");
+    std::string bytes = lua["dumped"];
+    EXPECT_THAT(lua.safe_script(bytes).error_text(), HasSubstr("wrong mode"));
+    auto any = lua.safe_script(bytes, "=dump", sol::load_mode::any);
+    ASSERT_TRUE(any.valid());
+    EXPECT_EQ(any.get<int>(), 5);
+    EXPECT_THROW(lua.script("error('thrown')"), sol::error);
+}
+
+}  // namespace
