@@ -1,0 +1,37 @@
+#include "Engine/App/IGame.h"
+
+namespace Vorn {
+
+namespace Input {
+PlayerInput DefaultPlayerInput() { return PlayerInput{}; }
+}  // namespace Input
+
+IGame::IGame() = default;
+IGame::~IGame() = default;
+
+Settings::DisplaySettings IGame::GetDisplaySettings() { return display; }
+void IGame::BeginFrame(double) {}
+// Several games keep these as defaults, so they are not left pure.
+void IGame::SetPaused(GLFWwindow*, bool) {}
+Input::PlayerInput IGame::ReadInput(GLFWwindow*) { return Input::DefaultPlayerInput(); }
+Input::PlayerInput IGame::TourInput(int, int) { return Input::DefaultPlayerInput(); }
+void IGame::DrawMenus(GLFWwindow*, const std::string&) {}
+void IGame::DrawDebugRows() {}
+void IGame::OnFrameTime(float) {}
+bool IGame::IsAirborne() { return false; }
+
+void IGame::BenchmarkInput(int, int, Input::PlayerInput&) {}
+void IGame::RenderOverlay(int, int) {}
+bool IGame::TourFlagA() { return false; }
+bool IGame::TourFlagB() { return false; }
+bool IGame::CapturesMouse() { return true; }
+int IGame::ShotCount() { return 0; }
+void IGame::ReportRun() {}
+void IGame::VerifyTour(int, int, int, int) {}
+void IGame::OnSuspend() {}
+void IGame::OnResume() {}
+bool IGame::IdleTick(double) { return false; }
+std::string IGame::TakeScreenshotPath() { return {}; }
+const Post::PostEffects* IGame::GetPostEffects() { return nullptr; }
+
+}  // namespace Vorn
