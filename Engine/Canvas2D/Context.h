@@ -1,0 +1,204 @@
+#pragma once
+// Vorn::Canvas2D::Context, the HTML-canvas-style 2D drawing context of the games and the
+// Launcher. Table of contents:
+//   Paint.h       colours, gradients, paints, gradient ramp rows
+//   State.h       drawing state, transforms
+//   Batch.h       vertices, draw commands, resolved paints
+//   Path.h        subpaths, polyline clean-up, polygon clipping
+//   Fill.h        triangulation
+//   Frame.h       images, saved OpenGL state
+//   Text.h        fonts, UTF-8
+//   GlyphAtlas.h  glyph keys, bitmaps, rasterising and dilation
+// Everything runs on the thread that owns the OpenGL context, except the glyph worker.
+// The drawing state is the first part of the context and its fields are public: callers
+// read and write them directly.
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "Engine/Canvas2D/Batch.h"
+#include "Engine/Canvas2D/Frame.h"
+#include "Engine/Canvas2D/GlyphAtlas.h"
+#include "Engine/Canvas2D/Paint.h"
+#include "Engine/Canvas2D/Path.h"
+#include "Engine/Canvas2D/State.h"
+#include "Engine/Canvas2D/Text.h"
+
+namespace Vorn::Canvas2D {
+
+class Context : public State {
+public:
+    Context();
+    ~Context();
+    Context(const Context&) = delete;
+    Context& operator=(const Context&) = delete;
+
+    // --- State and transforms ---
+    void Save();
+    void Restore();
+    void SetTransform(double a, double b, double c, double d, double e, double f);
+    void ResetTransform();
+    void Transform(double a, double b, double c, double d, double e, double f);
+    void Translate(double x, double y);
+    void Rotate(double angle);
+    void SetFillStyle(const Paint& paint);
+    void SetStrokeStyle(const Paint& paint);
+    void SetLineWidth(double width);  // kept only when > 0 and finite
+    void SetLineCap(int cap);
+    void SetLineDash(std::vector<double> dash);  // an odd list is repeated once
+    void SetLineDashOffset(double offset);
+    void SetGlobalAlpha(double alpha);  // kept only within 0..1
+    void SetCompositeMode(int mode);
+    void SetTextAlign(int align);
+    void SetTextBaseline(int baseline);
+
+    // --- Frames, layers, images ---
+    // framebuffer −1 draws into the one bound at the call.
+    void Begin(int width, int height, int framebuffer, double scale);
+    void End();
+    void BeginLayer();
+    void EndLayer();
+    void CompositeLayer(double opacity);
+    void EnsureLayerTarget();
+    int CreateImage(int width, int height, const std::function<void(Context&)>& draw);
+    int UploadImage(int width, int height, const uint8_t* pixels);
+    void UpdateImage(int image, int x, int y, int width, int height, const uint8_t* pixels, int stride);
+
+    // --- Paths and clipping (user space, angles in radians, always towards growing angles) ---
+    void BeginPath();
+    void MoveTo(double x, double y);
+    void LineTo(double x, double y);
+    void ClosePath();
+    void QuadraticCurveTo(double cpx, double cpy, double x, double y);
+    void BezierCurveTo(double cp1x, double cp1y, double cp2x, double cp2y, double x, double y);
+    void Arc(double x, double y, double radius, double startAngle, double endAngle);
+    void Ellipse(double x, double y, double radiusX, double radiusY, double rotation, double startAngle,
+                 double endAngle);
+    // radii: top-left, top-right, bottom-right, bottom-left; left holding the radii used.
+    void RoundRect(double x, double y, double width, double height, double* radii);
+    void RoundRectRadius(double x, double y, double width, double height, double radius);
+    void AddPoint(double x, double y);
+    void Clip();
+
+    // --- Fill ---
+    void Fill();
+    void FillRect(double x, double y, double width, double height);
+    void FillPolygon(const std::vector<Point>& points, const Paint& paint, double alpha);
+
+    // --- Stroke ---
+    void Stroke();
+    void StrokeGeometry(const std::vector<Point>& points, bool closed, double width, const Paint& paint, int cap);
+    void DashPath(const std::vector<Point>& points, bool closed, double width);
+
+    // --- Text ---
+    int LoadFont(const std::string& path);
+    double MeasureText(const std::string& text);
+    void FillText(const std::string& text, double x, double y);
+    void StrokeText(const std::string& text, double x, double y);
+    void DrawText(const std::string& text, double x, double y, const Paint& paint, double dilation);
+
+    // --- Program and batching ---
+    void CreateProgram();
+    ResolvedPaint ResolvePaint(const Paint& paint, double alpha);
+    int GradientRow(const Gradient& gradient);
+    uint32_t BeginBatch(int mode, int image, bool separate);
+    void PushVertex(const ResolvedPaint& paint, float x, float y, float coverage);
+    void PushQuad(uint32_t i0, uint32_t i1, uint32_t i2, uint32_t i3);
+    void PushTriangle(uint32_t i0, uint32_t i1, uint32_t i2);
+    void Flush();
+
+    // --- Glyph atlas and worker ---
+    const AtlasEntry* RequestGlyph(int font, int glyph, double size, int subpixel, double dilation);
+    const AtlasEntry* AtlasInsert(const GlyphBitmap& bitmap);
+    // Enlarges the atlas, keeping every placed glyph where it is (size up to atlasMaxSize).
+    void GrowAtlas(int size);
+    void CollectGlyphs();
+
+    // Path (not part of the drawing state).
+    double tolerance = 0.2;
+    std::vector<Subpath> subpaths;
+
+    std::vector<State> stateStack;
+
+    std::vector<std::unique_ptr<Font>> fonts;
+    std::vector<Image> images;
+
+    // The batch; capacities survive flushes.
+    std::vector<Vertex> vertices;
+    std::vector<uint32_t> indices;
+    std::vector<DrawCommand> commands;
+
+    // OpenGL objects, made by CreateProgram.
+    bool programCreated = false;
+    unsigned program = 0;
+    unsigned vertexArray = 0;
+    unsigned vertexBuffer = 0;
+    unsigned indexBuffer = 0;
+    unsigned rampTexture = 0;
+    unsigned atlasTexture = 0;
+    unsigned layerTexture = 0;
+    unsigned layerFramebuffer = 0;
+    int layerWidth = 0;
+    int layerHeight = 0;
+    int sizeLocation = -1;
+
+    // The frame.
+    int frameWidth = 1;
+    int frameHeight = 1;
+    double frameScale = 1;
+    unsigned frameTarget = 0;
+    bool frameActive = false;
+    bool inLayer = false;
+    SavedGlState saved;
+
+    // Gradient ramp: 256 rows of 256 texels, rows shared by ramp key within a frame.
+    std::vector<uint8_t> ramp;
+    std::unordered_map<std::string, int> rampRows;
+    int rampRowsUsed = 0;
+    bool rampDirty = false;
+
+    // Glyph atlas (main thread only).
+    int atlasSize = kAtlasStartSize;
+    int atlasMaxSize = kAtlasLimit;
+    std::vector<uint8_t> atlasPixels;
+    int atlasPenX = 1;
+    int atlasShelfY = 1;
+    int atlasShelfHeight = 0;
+    bool atlasDirtyRows = false;
+    int atlasDirtyMin = 0;
+    int atlasDirtyMax = 0;
+    bool atlasFullUpload = false;
+    std::unordered_map<GlyphKey, AtlasEntry, GlyphKeyHash> atlasEntries;
+
+    // Synchronous rasterising per frame; 0 means no limit and no worker.
+    double glyphBudgetMs = 0;
+    double glyphTimeMs = 0;
+
+    // The glyph worker: glyphStop, glyphJobs and glyphDone are guarded by glyphMutex.
+    std::mutex glyphMutex;
+    std::condition_variable glyphWake;
+    std::thread glyphThread;
+    bool glyphStop = false;
+    std::deque<GlyphJob> glyphJobs;
+    std::vector<GlyphBitmap> glyphDone;
+    std::unordered_set<GlyphKey, GlyphKeyHash> glyphPending;  // main thread only
+
+private:
+    void ResetFrameState();
+    void ApplyBlend(int mode);
+    void StrokeCap(const Point& end, const Point& dir, const Point& normal, const Point& join, uint32_t bodyRow,
+                   double h, int cap, const ResolvedPaint& paint);
+};
+
+// The worker thread's body.
+void GlyphWorkerMain(Context& context);
+
+}  // namespace Vorn::Canvas2D

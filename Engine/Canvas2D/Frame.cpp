@@ -1,0 +1,216 @@
+#include <epoxy/gl.h>
+
+#include <stdexcept>
+
+#include "Engine/Canvas2D/Context.h"
+
+namespace Vorn::Canvas2D {
+
+Context::Context()
+    : ramp(static_cast<size_t>(kRampTexels) * kRampTexels * 4, 0),
+      atlasPixels(static_cast<size_t>(kAtlasStartSize) * kAtlasStartSize, 0) {}
+
+Context::~Context() {
+    {
+        std::lock_guard<std::mutex> lock(glyphMutex);
+        glyphStop = true;
+    }
+    glyphWake.notify_all();
+    if (glyphThread.joinable()) glyphThread.join();
+
+    if (programCreated) {
+        glDeleteProgram(program);
+        glDeleteVertexArrays(1, &vertexArray);
+        glDeleteBuffers(1, &vertexBuffer);
+        glDeleteBuffers(1, &indexBuffer);
+        glDeleteTextures(1, &rampTexture);
+        glDeleteTextures(1, &atlasTexture);
+        if (layerTexture) glDeleteTextures(1, &layerTexture);
+        if (layerFramebuffer) glDeleteFramebuffers(1, &layerFramebuffer);
+        for (const Image& image : images)
+            if (image.texture) glDeleteTextures(1, &image.texture);
+    }
+}
+
+void Context::ResetFrameState() {
+    static_cast<State&>(*this) = State{};
+    stateStack.clear();
+    subpaths.clear();
+    rampRows.clear();
+    rampRowsUsed = 0;
+    rampDirty = false;
+    inLayer = false;
+}
+
+void Context::Begin(int width, int height, int framebuffer, double scale) {
+    CreateProgram();
+    if (frameActive) throw std::runtime_error("Canvas2D::Begin while a frame is active");
+    frameScale = scale;
+    frameActive = true;
+    frameWidth = width;
+    frameHeight = height;
+
+    GLint binding = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &binding);
+    saved.framebuffer = binding;
+    glGetIntegerv(GL_VIEWPORT, saved.viewport);
+    saved.depthTest = glIsEnabled(GL_DEPTH_TEST);
+    saved.blend = glIsEnabled(GL_BLEND);
+    saved.cullFace = glIsEnabled(GL_CULL_FACE);
+    saved.scissorTest = glIsEnabled(GL_SCISSOR_TEST);
+
+    frameTarget = framebuffer < 0 ? static_cast<unsigned>(binding) : static_cast<unsigned>(framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, frameTarget);
+    glViewport(0, 0, width, height);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_SCISSOR_TEST);
+    glEnable(GL_BLEND);
+
+    ResetFrameState();
+    CollectGlyphs();
+}
+
+void Context::End() {
+    Flush();
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(saved.framebuffer));
+    glViewport(saved.viewport[0], saved.viewport[1], saved.viewport[2], saved.viewport[3]);
+    auto set = [](GLenum cap, bool on) { on ? glEnable(cap) : glDisable(cap); };
+    set(GL_DEPTH_TEST, saved.depthTest);
+    set(GL_BLEND, saved.blend);
+    set(GL_SCISSOR_TEST, saved.scissorTest);
+    if (saved.cullFace) glEnable(GL_CULL_FACE);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glBindVertexArray(0);
+    glUseProgram(0);
+    frameActive = false;
+}
+
+void Context::BeginLayer() {
+    Flush();
+    EnsureLayerTarget();
+    glBindFramebuffer(GL_FRAMEBUFFER, layerFramebuffer);
+    glViewport(0, 0, frameWidth, frameHeight);
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT);
+    inLayer = true;
+}
+
+void Context::EnsureLayerTarget() {
+    if (!layerTexture) {
+        glGenTextures(1, &layerTexture);
+        glGenFramebuffers(1, &layerFramebuffer);
+    } else if (layerWidth == frameWidth && layerHeight == frameHeight) {
+        return;
+    }
+    glBindTexture(GL_TEXTURE_2D, layerTexture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, frameWidth, frameHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, layerFramebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, layerTexture, 0);
+    bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, inLayer ? layerFramebuffer : frameTarget);
+    if (!complete) throw std::runtime_error("Canvas2D layer framebuffer is incomplete");
+    layerWidth = frameWidth;
+    layerHeight = frameHeight;
+}
+
+void Context::EndLayer() {
+    Flush();
+    glBindFramebuffer(GL_FRAMEBUFFER, frameTarget);
+    glViewport(0, 0, frameWidth, frameHeight);
+    inLayer = false;
+}
+
+void Context::CompositeLayer(double opacity) {
+    uint32_t base = BeginBatch(kSourceOver, -1, true);
+    float o = static_cast<float>(opacity);
+    float w = static_cast<float>(frameWidth), h = static_cast<float>(frameHeight);
+    const float corners[4][4] = {{0, 0, 0, 1}, {w, 0, 1, 1}, {w, h, 1, 0}, {0, h, 0, 0}};
+    for (const auto& c : corners) {
+        Vertex v{};
+        v.pos[0] = c[0];
+        v.pos[1] = c[1];
+        v.col[0] = v.col[1] = v.col[2] = v.col[3] = o;
+        v.uv[0] = c[2];
+        v.uv[1] = c[3];
+        v.p0[3] = kVertexLayer;
+        vertices.push_back(v);
+    }
+    PushQuad(base, base + 1, base + 2, base + 3);
+}
+
+int Context::CreateImage(int width, int height, const std::function<void(Context&)>& draw) {
+    CreateProgram();
+    // Checked before any object is made, so a misplaced call leaves nothing behind.
+    if (frameActive) throw std::runtime_error("Canvas2D::Begin while a frame is active");
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    glBindTexture(GL_TEXTURE_2D, 0);
+
+    GLuint framebuffer = 0;
+    glGenFramebuffers(1, &framebuffer);
+    GLint remembered = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &remembered);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+    GLfloat clear[4];
+    glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glClearColor(clear[0], clear[1], clear[2], clear[3]);
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(remembered));
+
+    Begin(width, height, static_cast<int>(framebuffer), 1);
+    try {
+        draw(*this);
+    } catch (...) {
+        End();
+        glDeleteFramebuffers(1, &framebuffer);
+        glDeleteTextures(1, &texture);
+        throw;
+    }
+    End();
+    glDeleteFramebuffers(1, &framebuffer);
+    images.push_back({texture, width, height});
+    return static_cast<int>(images.size()) - 1;
+}
+
+int Context::UploadImage(int width, int height, const uint8_t* pixels) {
+    CreateProgram();
+    GLuint texture = MakeTexture(GL_RGBA8, width, height, GL_RGBA);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    images.push_back({texture, width, height});
+    int index = static_cast<int>(images.size()) - 1;
+    if (pixels) UpdateImage(index, 0, 0, width, height, pixels, width);
+    return index;
+}
+
+void Context::UpdateImage(int image, int x, int y, int width, int height, const uint8_t* pixels, int stride) {
+    if (image < 0 || static_cast<size_t>(image) >= images.size() || width <= 0 || height <= 0 || !pixels) return;
+    const Image& target = images[image];
+    std::vector<uint8_t> flipped(static_cast<size_t>(width) * height * 4);
+    for (int r = 0; r < height; ++r) {
+        const uint8_t* src = pixels + static_cast<size_t>(r) * stride * 4;
+        std::copy(src, src + static_cast<size_t>(width) * 4,
+                  flipped.begin() + static_cast<size_t>(height - 1 - r) * width * 4);
+    }
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, target.texture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, x, target.height - height - y, width, height, GL_RGBA, GL_UNSIGNED_BYTE,
+                    flipped.data());
+    glActiveTexture(GL_TEXTURE0);
+}
+
+}  // namespace Vorn::Canvas2D

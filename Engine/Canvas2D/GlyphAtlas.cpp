@@ -1,0 +1,258 @@
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <stdexcept>
+
+#include "Engine/Canvas2D/Context.h"
+
+namespace Vorn::Canvas2D {
+
+namespace {
+
+int32_t RoundToInt(double v) {
+    double r = std::round(v);
+    if (!(r > -2147483648.0)) return INT32_MIN;
+    if (r > 2147483647.0) return INT32_MAX;
+    return static_cast<int32_t>(r);
+}
+
+uint8_t CoverageByte(double c) { return static_cast<uint8_t>(std::round(255 * std::clamp(c, 0.0, 1.0))); }
+
+}  // namespace
+
+GlyphKey MakeGlyphKey(int font, int glyph, double size, int subpixel, double dilation) {
+    return {font, glyph, RoundToInt(size * 64), subpixel, RoundToInt(dilation * 4)};
+}
+
+GlyphBitmap RasterizeGlyph(const Font& font, const GlyphKey& key, int glyph, double size, int subpixel,
+                           double dilation) {
+    GlyphBitmap bitmap;
+    bitmap.key = key;
+    const float scale = static_cast<float>(size / font.unitsPerEm);
+    const float shift = subpixel * 0.25f;
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    stbtt_GetGlyphBitmapBoxSubpixel(&font.info, glyph, scale, scale, shift, 0, &x0, &y0, &x1, &y1);
+    const int w = x1 - x0, h = y1 - y0;
+    if (w <= 0 || h <= 0) return bitmap;
+    const int mg = dilation > 0 ? static_cast<int>(std::ceil(dilation)) + 1 : 0;
+    // A bitmap this large never fits any atlas: leave it empty rather than rasterise it.
+    if (w + 2 * mg > kAtlasLimit - 2 || h + 2 * mg > kAtlasLimit - 2) return bitmap;
+    bitmap.left = x0 - mg;
+    bitmap.top = y0 - mg;
+    bitmap.width = w + 2 * mg;
+    bitmap.height = h + 2 * mg;
+    bitmap.pixels.assign(static_cast<size_t>(bitmap.width) * bitmap.height, 0);
+    stbtt_MakeGlyphBitmapSubpixel(&font.info, bitmap.pixels.data() + static_cast<size_t>(mg) * bitmap.width + mg, w, h,
+                                  bitmap.width, scale, scale, shift, 0, glyph);
+    if (dilation > 0) DilateCoverage(bitmap.pixels, bitmap.width, bitmap.height, dilation);
+    return bitmap;
+}
+
+void DistanceTransform1D(const double* f, int n, double* d, int* v, double* z) {
+    if (n <= 0) return;
+    if (n == 1) {
+        d[0] = f[0];
+        return;
+    }
+    int k = 0;
+    v[0] = 0;
+    z[0] = -1e30;
+    z[1] = 1e30;
+    for (int q = 1; q < n; ++q) {
+        double s;
+        while (true) {
+            int vk = v[k];
+            s = ((f[q] + double(q) * q) - (f[vk] + double(vk) * vk)) / (2.0 * q - 2.0 * vk);
+            if (s <= z[k] && k > 0) {
+                --k;
+                continue;
+            }
+            break;
+        }
+        ++k;
+        v[k] = q;
+        z[k] = s;
+        z[k + 1] = 1e30;
+    }
+    k = 0;
+    for (int q = 0; q < n; ++q) {
+        while (z[k + 1] < q) ++k;
+        double dq = double(q) - v[k];
+        d[q] = dq * dq + f[v[k]];
+    }
+}
+
+void DilateCoverage(std::vector<uint8_t>& pixels, int W, int H, double r) {
+    if (W <= 0 || H <= 0 || !(r > 0)) return;
+    const int R = static_cast<int>(std::ceil(r));
+    const size_t count = static_cast<size_t>(W) * H;
+    if (R <= 3) {
+        std::vector<uint8_t> out(count);
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x) {
+                double best = 0;
+                for (int dy = -R; dy <= R; ++dy) {
+                    int ny = y + dy;
+                    if (ny < 0 || ny >= H) continue;
+                    for (int dx = -R; dx <= R; ++dx) {
+                        int nx = x + dx;
+                        if (nx < 0 || nx >= W) continue;
+                        double q = pixels[static_cast<size_t>(ny) * W + nx] / 255.0;
+                        if (q <= 0) continue;
+                        double weight = std::clamp(r + 0.5 - std::sqrt(double(dx * dx + dy * dy)), 0.0, 1.0);
+                        best = std::max(best, q * weight);
+                    }
+                }
+                out[static_cast<size_t>(y) * W + x] = CoverageByte(best);
+            }
+        pixels.swap(out);
+        return;
+    }
+    std::vector<double> c(count, 0.0), sample(count), dist(count);
+    const int longest = std::max(W, H);
+    std::vector<double> line(longest), lineOut(longest), z(longest + 1);
+    std::vector<int> v(longest);
+    for (int level = 8; level >= 1; --level) {
+        const double u = level / 8.0;
+        bool any = false;
+        for (size_t i = 0; i < count; ++i) {
+            bool marked = pixels[i] / 255.0 >= u - 1e-4;
+            sample[i] = marked ? 0 : 1e20;
+            any = any || marked;
+        }
+        if (!any) continue;
+        for (int x = 0; x < W; ++x) {
+            for (int y = 0; y < H; ++y) line[y] = sample[static_cast<size_t>(y) * W + x];
+            DistanceTransform1D(line.data(), H, lineOut.data(), v.data(), z.data());
+            for (int y = 0; y < H; ++y) dist[static_cast<size_t>(y) * W + x] = lineOut[y];
+        }
+        for (int y = 0; y < H; ++y) {
+            double* row = dist.data() + static_cast<size_t>(y) * W;
+            DistanceTransform1D(row, W, lineOut.data(), v.data(), z.data());
+            std::copy(lineOut.begin(), lineOut.begin() + W, row);
+        }
+        for (size_t i = 0; i < count; ++i)
+            c[i] = std::max(c[i], u * std::clamp(r + 0.5 - std::sqrt(dist[i]), 0.0, 1.0));
+    }
+    for (size_t i = 0; i < count; ++i) pixels[i] = CoverageByte(c[i]);
+}
+
+const AtlasEntry* Context::RequestGlyph(int fontIndex, int glyph, double size, int subpixel, double dilation) {
+    const Font& f = *fonts.at(static_cast<size_t>(fontIndex));
+    GlyphKey key = MakeGlyphKey(fontIndex, glyph, size, subpixel, dilation);
+    auto found = atlasEntries.find(key);
+    if (found != atlasEntries.end()) return &found->second;
+
+    if (glyphBudgetMs > 0 && glyphTimeMs >= glyphBudgetMs) {
+        if (!glyphPending.insert(key).second) return nullptr;
+        {
+            std::lock_guard<std::mutex> lock(glyphMutex);
+            glyphJobs.push_back({key, &f, glyph, size, subpixel, dilation});
+            if (!glyphThread.joinable()) glyphThread = std::thread(GlyphWorkerMain, std::ref(*this));
+        }
+        glyphWake.notify_one();
+        return nullptr;
+    }
+
+    auto started = std::chrono::steady_clock::now();
+    GlyphBitmap bitmap = RasterizeGlyph(f, key, glyph, size, subpixel, dilation);
+    auto elapsed = std::chrono::steady_clock::now() - started;
+    glyphTimeMs += std::chrono::duration_cast<std::chrono::nanoseconds>(elapsed).count() / 1e6;
+    return AtlasInsert(bitmap);
+}
+
+void Context::GrowAtlas(int size) {
+    size = std::min(size, atlasMaxSize);
+    if (size <= atlasSize) return;
+    std::vector<uint8_t> grown(static_cast<size_t>(size) * size, 0);
+    for (int y = 0; y < atlasSize; ++y)
+        std::memcpy(grown.data() + static_cast<size_t>(y) * size, atlasPixels.data() + static_cast<size_t>(y) * atlasSize,
+                    static_cast<size_t>(atlasSize));
+    atlasPixels.swap(grown);
+    atlasSize = size;
+    atlasFullUpload = true;
+    atlasDirtyRows = false;
+}
+
+const AtlasEntry* Context::AtlasInsert(const GlyphBitmap& bitmap) {
+    const int width = bitmap.width, height = bitmap.height;
+    if (bitmap.pixels.empty() || width <= 0 || height <= 0 ||
+        bitmap.pixels.size() < static_cast<size_t>(width) * height)
+        return &(atlasEntries[bitmap.key] = AtlasEntry{});
+    while (true) {
+        if (atlasMaxSize < width + 2 || atlasMaxSize < height + 2) return &(atlasEntries[bitmap.key] = AtlasEntry{});
+        if (atlasPenX + width + 1 > atlasSize) {
+            atlasPenX = 1;
+            atlasShelfY += atlasShelfHeight + 1;
+            atlasShelfHeight = 0;
+        }
+        if (atlasShelfY + height + 1 <= atlasSize && width + 2 <= atlasSize) {
+            for (int r = 0; r < height; ++r)
+                std::memcpy(atlasPixels.data() + static_cast<size_t>(atlasShelfY + r) * atlasSize + atlasPenX,
+                            bitmap.pixels.data() + static_cast<size_t>(r) * width, static_cast<size_t>(width));
+            AtlasEntry entry{atlasPenX, atlasShelfY, width, height, bitmap.left, bitmap.top};
+            atlasPenX += width + 1;
+            atlasShelfHeight = std::max(atlasShelfHeight, height);
+            if (atlasDirtyRows) {
+                atlasDirtyMin = std::min(atlasDirtyMin, atlasShelfY);
+                atlasDirtyMax = std::max(atlasDirtyMax, atlasShelfY + height);
+            } else {
+                atlasDirtyMin = atlasShelfY;
+                atlasDirtyMax = atlasShelfY + height;
+            }
+            atlasDirtyRows = true;
+            return &(atlasEntries[bitmap.key] = entry);
+        }
+        // Batched glyph vertices hold coordinates into the atlas as it is now.
+        Flush();
+        if (atlasSize < atlasMaxSize) {
+            GrowAtlas(std::min(atlasSize * 2, atlasMaxSize));
+            if (atlasPenX != 1 && atlasPenX + width + 1 > atlasSize) {
+                atlasPenX = 1;
+                atlasShelfY += atlasShelfHeight + 1;
+                atlasShelfHeight = 0;
+            }
+        } else {
+            atlasEntries.clear();
+            std::fill(atlasPixels.begin(), atlasPixels.end(), 0);
+            atlasPenX = 1;
+            atlasShelfY = 1;
+            atlasShelfHeight = 0;
+            atlasFullUpload = true;
+        }
+    }
+}
+
+void GlyphWorkerMain(Context& context) {
+    std::unique_lock<std::mutex> lock(context.glyphMutex);
+    while (true) {
+        if (context.glyphStop) return;
+        if (context.glyphJobs.empty()) {
+            context.glyphWake.wait(lock);
+            continue;
+        }
+        GlyphJob job = context.glyphJobs.front();
+        context.glyphJobs.pop_front();
+        lock.unlock();
+        GlyphBitmap bitmap = RasterizeGlyph(*job.font, job.key, job.glyph, job.size, job.subpixel, job.dilation);
+        lock.lock();
+        context.glyphDone.push_back(std::move(bitmap));
+    }
+}
+
+void Context::CollectGlyphs() {
+    glyphTimeMs = 0;
+    if (glyphPending.empty()) return;
+    std::vector<GlyphBitmap> done;
+    {
+        std::lock_guard<std::mutex> lock(glyphMutex);
+        done.swap(glyphDone);
+    }
+    for (const GlyphBitmap& bitmap : done) {
+        glyphPending.erase(bitmap.key);
+        if (!atlasEntries.count(bitmap.key)) AtlasInsert(bitmap);
+    }
+}
+
+}  // namespace Vorn::Canvas2D

@@ -1,0 +1,206 @@
+#include <cmath>
+#include <memory>
+#include <stdexcept>
+
+#include "Engine/Assets/AssetRoot.h"
+#include "Engine/Canvas2D/Context.h"
+
+namespace Vorn::Canvas2D {
+
+namespace {
+
+uint16_t U16(const std::vector<unsigned char>& d, size_t at) { return static_cast<uint16_t>(d[at] << 8 | d[at + 1]); }
+int16_t S16(const std::vector<unsigned char>& d, size_t at) { return static_cast<int16_t>(U16(d, at)); }
+uint32_t U32(const std::vector<unsigned char>& d, size_t at) {
+    return uint32_t(d[at]) << 24 | uint32_t(d[at + 1]) << 16 | uint32_t(d[at + 2]) << 8 | d[at + 3];
+}
+
+// Offset of a table of the font at fontStart when it is at least minLength bytes long and
+// lies inside the file, else 0.
+size_t FindTable(const std::vector<unsigned char>& d, size_t fontStart, const char* tag, size_t minLength) {
+    if (fontStart + 12 > d.size()) return 0;
+    size_t count = U16(d, fontStart + 4);
+    for (size_t i = 0; i < count; ++i) {
+        size_t rec = fontStart + 12 + 16 * i;
+        if (rec + 16 > d.size()) return 0;
+        if (std::equal(tag, tag + 4, d.begin() + static_cast<std::ptrdiff_t>(rec))) {
+            size_t offset = U32(d, rec + 8), length = U32(d, rec + 12);
+            if (length < minLength || offset + minLength > d.size()) return 0;
+            return offset;
+        }
+    }
+    return 0;
+}
+
+}  // namespace
+
+bool ParseFont(Font& font) {
+    if (font.data.size() < 12) return false;
+    int start = stbtt_GetFontOffsetForIndex(font.data.data(), 0);
+    if (start < 0) return false;
+    size_t head = FindTable(font.data, static_cast<size_t>(start), "head", 20);
+    size_t hhea = FindTable(font.data, static_cast<size_t>(start), "hhea", 36);
+    // stb_truetype trusts these tables; refuse a file without them instead of reading past it.
+    if (!head || !hhea) return false;
+    if (!stbtt_InitFont(&font.info, font.data.data(), start)) return false;
+    font.unitsPerEm = U16(font.data, head + 18);
+    if (font.unitsPerEm == 0) return false;
+    int hheaAscender = S16(font.data, hhea + 4);
+    int hheaDescender = S16(font.data, hhea + 6);
+    size_t os2 = FindTable(font.data, static_cast<size_t>(start), "OS/2", 72);
+    if (os2) {
+        font.typoAscender = S16(font.data, os2 + 68);
+        font.typoDescender = S16(font.data, os2 + 70);
+    } else {
+        font.typoAscender = hheaAscender;
+        font.typoDescender = hheaDescender;
+    }
+    return true;
+}
+
+int Font::GlyphIndex(uint32_t codePoint) {
+    auto found = glyphIndexCache.find(codePoint);
+    if (found != glyphIndexCache.end()) return found->second;
+    int glyph = stbtt_FindGlyphIndex(&info, static_cast<int>(codePoint));
+    glyphIndexCache.emplace(codePoint, glyph);
+    return glyph;
+}
+
+int Font::Advance(int glyph) const {
+    int advance = 0, bearing = 0;
+    stbtt_GetGlyphHMetrics(&info, glyph, &advance, &bearing);
+    return advance;
+}
+
+int Font::Kern(int previous, int glyph) const {
+    return stbtt_GetGlyphKernAdvance(const_cast<stbtt_fontinfo*>(&info), previous, glyph);
+}
+
+std::vector<uint32_t> DecodeUtf8(const std::string& text) {
+    std::vector<uint32_t> out;
+    const size_t n = text.size();
+    auto at = [&](size_t i) { return static_cast<uint32_t>(static_cast<unsigned char>(text[i])); };
+    for (size_t i = 0; i < n;) {
+        uint32_t lead = at(i);
+        if (lead >= 0xF0 && i + 3 < n) {
+            out.push_back((lead & 0x07) << 18 | (at(i + 1) & 0x3F) << 12 | (at(i + 2) & 0x3F) << 6 | (at(i + 3) & 0x3F));
+            i += 4;
+        } else if (lead >= 0xE0 && i + 2 < n) {
+            out.push_back((lead & 0x0F) << 12 | (at(i + 1) & 0x3F) << 6 | (at(i + 2) & 0x3F));
+            i += 3;
+        } else if (lead >= 0xC0 && i + 1 < n) {
+            out.push_back((lead & 0x1F) << 6 | (at(i + 1) & 0x3F));
+            i += 2;
+        } else {
+            out.push_back(lead);
+            i += 1;
+        }
+    }
+    return out;
+}
+
+int Context::LoadFont(const std::string& path) {
+    std::string bytes;
+    if (!Vorn::Package::ReadFile(std::filesystem::path(path), bytes)) throw std::runtime_error("Cannot open font: " + path);
+    auto font = std::make_unique<Font>();
+    font->data.assign(bytes.begin(), bytes.end());
+    if (!ParseFont(*font)) throw std::runtime_error("Invalid font: " + path);
+    fonts.push_back(std::move(font));
+    return static_cast<int>(fonts.size()) - 1;
+}
+
+double Context::MeasureText(const std::string& text) {
+    Font& f = *fonts.at(static_cast<size_t>(font));
+    const double k = fontSize / f.unitsPerEm;
+    std::vector<uint32_t> codes = DecodeUtf8(text);
+    double width = 0;
+    int previous = -1;
+    for (uint32_t code : codes) {
+        int g = f.GlyphIndex(code);
+        if (previous >= 0) width += f.Kern(previous, g) * k;
+        width += f.Advance(g) * k;
+        previous = g;
+    }
+    return width + static_cast<double>(codes.size()) * letterSpacing;
+}
+
+void Context::FillText(const std::string& text, double x, double y) { DrawText(text, x, y, fillStyle, 0); }
+
+void Context::StrokeText(const std::string& text, double x, double y) {
+    DrawText(text, x, y, strokeStyle, UniformScale(transform) * lineWidth / 2 / textPixelScale);
+}
+
+void Context::DrawText(const std::string& text, double x, double y, const Paint& paint, double dilation) {
+    if (text.empty()) return;
+    const int fontIndex = font;
+    Font& f = *fonts.at(static_cast<size_t>(fontIndex));
+    if (textAlign == kAlignCenter || textAlign == kAlignEnd) {
+        double W = MeasureText(text);
+        x -= textAlign == kAlignCenter ? W / 2 : W;
+    }
+    const double asc = f.typoAscender, desc = f.typoDescender;
+    if (asc - desc != 0) {
+        double A = asc * fontSize / (asc - desc), Dn = -desc * fontSize / (asc - desc);
+        if (textBaseline == kBaselineMiddle) y += (A - Dn) / 2;
+        else if (textBaseline == kBaselineTop) y += A;
+        else if (textBaseline == kBaselineBottom) y -= Dn;
+    }
+    const double D = UniformScale(transform) * fontSize / textPixelScale;
+    // Beyond this no glyph fits the largest atlas; NaN, negative and zero sizes draw nothing.
+    if (!(D > 0) || D > 100000 || !std::isfinite(textPixelScale) || !(dilation >= 0) || dilation > 1000) return;
+    const double k = fontSize / f.unitsPerEm;
+    const ResolvedPaint R = ResolvePaint(paint, 1);
+    const bool phases = D < 40 && textPixelScale == 1;
+    const float tps = static_cast<float>(textPixelScale);
+
+    double pen = 0;
+    int previous = -1;
+    for (uint32_t code : DecodeUtf8(text)) {
+        int g = f.GlyphIndex(code);
+        if (previous >= 0) pen += f.Kern(previous, g) * k;
+        previous = g;
+        double px = x + pen, py = y;
+        double X = transform.a * px + transform.c * py + transform.e;
+        double Y = transform.b * px + transform.d * py + transform.f;
+        pen += f.Advance(g) * k + letterSpacing;
+        if (!std::isfinite(X) || !std::isfinite(Y)) continue;
+
+        int q = 0;
+        double column;
+        if (phases) {
+            column = std::floor(X);
+            q = static_cast<int>(std::round((X - column) * 4));
+            if (q == 4) {
+                q = 0;
+                column += 1;
+            }
+        } else {
+            column = std::floor(X + 0.5);
+        }
+        double row = std::floor(Y + 0.5);
+
+        const AtlasEntry* entry = RequestGlyph(fontIndex, g, D, q, dilation);
+        if (!entry || entry->width <= 0 || entry->height <= 0) continue;
+        uint32_t base = BeginBatch(compositeMode, -1, false);
+        const float x0 = static_cast<float>(column + entry->left * textPixelScale);
+        const float y0 = static_cast<float>(row + entry->top * textPixelScale);
+        const float w = entry->width * tps, h = entry->height * tps;
+        const float inv = 1.0f / static_cast<float>(atlasSize);
+        const float u0 = entry->x * inv, v0 = entry->y * inv;
+        const float u1 = (entry->x + entry->width) * inv, v1 = (entry->y + entry->height) * inv;
+        const float corners[4][4] = {{x0, y0, u0, v0}, {x0 + w, y0, u1, v0}, {x0 + w, y0 + h, u1, v1}, {x0, y0 + h, u0, v1}};
+        for (const auto& c : corners) {
+            Vertex v{};
+            v.pos[0] = c[0];
+            v.pos[1] = c[1];
+            for (int i = 0; i < 4; ++i) v.col[i] = R.color[i];
+            v.uv[0] = c[2];
+            v.uv[1] = c[3];
+            v.p0[3] = kVertexGlyph;
+            vertices.push_back(v);
+        }
+        PushQuad(base, base + 1, base + 2, base + 3);
+    }
+}
+
+}  // namespace Vorn::Canvas2D
