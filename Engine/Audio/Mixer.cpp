@@ -1,0 +1,432 @@
+// The mixer: turns one device's playback state into 16-bit frames. Render consumes the request
+// rings, then mixes voices, per-sound loops and the music decks through the group gains, the
+// master low-pass, the optional compressor, the output gains and the optional soft clip.
+// Work is done in chunks of one output buffer, source by source; every frame still sums its
+// sources in the same order as a frame-by-frame mix would.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <numbers>
+
+#include "Engine/Audio/Device.h"
+
+namespace Vorn::Audio {
+
+namespace {
+
+constexpr float kLoopSmoothing = 0.00015f;
+
+float Pole(float seconds) { return 1.0f - std::exp(-1.0f / (std::max(seconds, 0.0005f) * float(SampleRate))); }
+float Pole16(float seconds) {
+    return 1.0f - std::pow(std::exp(-1.0f / (std::max(seconds, 0.0005f) * float(SampleRate))), 16.0f);
+}
+
+int16_t ToPcm(float v) { return int16_t(std::lround(v * 32767.0f)); }
+float Finite(float v) { return std::isfinite(v) ? v : 0.0f; }
+
+}  // namespace
+
+void Loop::SetLowpass(float cutoffHz, float resonanceDb) {
+    const double r = double(cutoffHz) / 22050.0;
+    const double rc = std::clamp(r, 0.0, 1.0);
+    if (cutoffHz > 0.0f && rc < 1.0) {
+        const double w = rc * std::numbers::pi;
+        const double A = std::pow(10.0, double(resonanceDb) / 20.0);
+        const double alpha = std::sin(w) / (2.0 * A);
+        const double a0 = 1.0 + alpha;
+        const double cw = std::cos(w);
+        b0 = float((1.0 - cw) * 0.5 / a0);
+        b1 = float((1.0 - cw) / a0);
+        b2 = b0;
+        a1 = float(-2.0 * cw / a0);
+        a2 = float((1.0 - alpha) / a0);
+    } else {
+        b0 = 1.0f;
+        b1 = b2 = a1 = a2 = 0.0f;
+    }
+}
+
+void Device::StartVoice(int32_t sample, float left, float right, float pitch, int32_t group, uint32_t voiceId) {
+    Voice v;
+    v.sample = sample;
+    v.position = 0.0;
+    v.left = left;
+    v.right = right;
+    v.pitch = pitch;
+    v.group = group;
+    v.sequence = sequence_++;
+    v.volume = 1.0f;
+    v.fade = 0.0f;
+    v.voiceId = voiceId;
+    voices_.push_back(v);
+}
+
+void Device::ConsumeRings() {
+    const SampleTable& table = *samples_;
+
+    uint32_t r = triggerRead_.load(std::memory_order_relaxed);
+    const uint32_t tw = triggerWrite_.load(std::memory_order_acquire);
+    for (; r != tw; ++r) {
+        const int value = triggerRing_[r % TriggerRingSize];
+        if (value == StopAllCommand) {
+            voices_.clear();
+        } else if (value == FadeAllCommand) {
+            for (Voice& v : voices_) v.fade = std::max(v.fade, FadeAllRate);
+        } else if (value >= 0 && value < soundCount_ && voices_.size() < size_t(MaxTriggeredVoices)) {
+            const uint32_t turn = uint32_t(roundRobin_[size_t(value)]++);
+            StartVoice(value * variants_ + int32_t(turn % uint32_t(variants_)), 1.0f, 1.0f, 1.0f, -1, 0);
+        }
+    }
+    triggerRead_.store(r, std::memory_order_release);
+
+    r = playRead_.load(std::memory_order_relaxed);
+    const uint32_t pw = playWrite_.load(std::memory_order_acquire);
+    for (; r != pw; ++r) {
+        const PlayRequest& q = playRing_[r % PlayRingSize];
+        const int32_t variant = q.variant >= 0
+            ? q.variant % variants_
+            : int32_t(uint32_t(roundRobin_[size_t(q.sound)]++) % uint32_t(variants_));
+        const int32_t sample = q.sound * variants_ + variant;
+        if (table[size_t(sample)].empty()) continue;
+
+        if (q.groupLimit >= 1) {
+            int count = 0;
+            for (const Voice& v : voices_)
+                if (v.group == q.group && v.fade == 0.0f) ++count;
+            while (count >= q.groupLimit) {
+                Voice* oldest = nullptr;
+                for (Voice& v : voices_)
+                    if (v.group == q.group && v.fade == 0.0f && (!oldest || v.sequence < oldest->sequence)) oldest = &v;
+                if (!oldest) break;
+                const float fadeFrames = float(SampleRate) * q.stealFade;
+                oldest->fade = 1.0f / (fadeFrames > 1.0f ? fadeFrames : 1.0f);  // a NaN fade time cuts at once
+                voicesStolen.fetch_add(1);
+                --count;
+            }
+        }
+        if (voices_.size() >= size_t(MaxVoices)) continue;
+        const float pitch = std::isfinite(q.pitch) ? std::clamp(q.pitch, 0.05f, 8.0f) : 1.0f;
+        StartVoice(sample, Finite(q.left), Finite(q.right), pitch, q.group, q.voiceId);
+        voicesStarted.fetch_add(1);
+    }
+    playRead_.store(r, std::memory_order_release);
+
+    r = gainRead_.load(std::memory_order_relaxed);
+    const uint32_t gw = gainWrite_.load(std::memory_order_acquire);
+    for (; r != gw; ++r) {
+        const VoiceGains& g = gainRing_[r % GainRingSize];
+        for (Voice& v : voices_)
+            if (v.voiceId == g.voiceId) {
+                v.left = g.left;
+                v.right = g.right;
+            }
+    }
+    gainRead_.store(r, std::memory_order_release);
+}
+
+void Device::SyncLoops(bool withEffects) {
+    const SampleTable& table = *samples_;
+    for (int i = 0; i < soundCount_; ++i) {
+        const BusEffect& e = busEffects_[size_t(i)];
+        const bool enabled = withEffects && e.enabled.load(std::memory_order_relaxed) != 0;
+        const float level = enabled ? e.gain.load(std::memory_order_relaxed)
+                                    : loopLevels_[size_t(i)].load(std::memory_order_relaxed);
+        if (loopOf_[size_t(i)] < 0) {
+            const std::vector<float>& d = table[size_t(i) * size_t(variants_)];
+            if (!(level > 0.0f || enabled) || d.empty()) continue;
+            Loop loop;
+            loop.sound = i;
+            loop.sample = i * variants_;
+            loop.effectEnabled = enabled;
+            if (enabled) {
+                const double start = std::round(double(e.start.load(std::memory_order_relaxed)) * SampleRate);
+                loop.position = uint64_t(start) % d.size();
+                loop.pan = e.pan.load(std::memory_order_relaxed);
+                loop.cutoff = e.cutoff.load(std::memory_order_relaxed);
+                loop.SetLowpass(loop.cutoff, e.resonance.load(std::memory_order_relaxed));
+            }
+            loopOf_[size_t(i)] = int32_t(loops_.size());
+            loops_.push_back(loop);
+        }
+        loops_[size_t(loopOf_[size_t(i)])].gainTarget = level;
+    }
+}
+
+void Device::RemoveFinished() {
+    const SampleTable& table = *samples_;
+    // Written as "keep while playing" so that a voice with a NaN position or volume also ends.
+    std::erase_if(voices_, [&](const Voice& v) {
+        return !(v.position < double(table[size_t(v.sample)].size()) && v.volume > 0.0f);
+    });
+    std::erase_if(loops_, [](const Loop& l) { return !l.effectEnabled && l.gainTarget == 0.0f && l.gain < 0.0001f; });
+    std::fill(loopOf_.begin(), loopOf_.end(), -1);
+    for (size_t k = 0; k < loops_.size(); ++k) loopOf_[size_t(loops_[k].sound)] = int32_t(k);
+    activeVoices.store(uint32_t(voices_.size()), std::memory_order_relaxed);
+}
+
+void Device::Render(int16_t* out, int frames) {
+    if (frames <= 0) return;
+    if (paused.load()) {
+        std::memset(out, 0, size_t(frames) * size_t(config_.channels) * sizeof(int16_t));
+        return;
+    }
+    ConsumeRings();
+    if (config_.channels == 1 && config_.softClip && !config_.compressor) {
+        MixMono(out, frames);
+        return;
+    }
+    SyncLoops(true);
+    MixStereo(out, frames);
+}
+
+void Device::MixVoices(int16_t* out, int frames) {
+    if (frames <= 0) return;
+    MixMono(out, frames);
+}
+
+// Adds every voice of the chunk into (voiceL_, voiceR_); returns nothing, advances the voices.
+static void MixVoiceChunk(std::vector<Voice>& voices, const SampleTable& table, float* accL, float* accR, int n,
+                          bool mono) {
+    for (Voice& v : voices) {
+        const std::vector<float>& d = table[size_t(v.sample)];
+        const double length = double(d.size());
+        for (int f = 0; f < n; ++f) {
+            if (!(v.position < length && v.volume > 0.0f)) break;
+            const size_t i = size_t(v.position);
+            const float next = i + 1 < d.size() ? d[i + 1] : 0.0f;
+            const float s = (d[i] + (next - d[i]) * float(v.position - double(i))) * v.volume;
+            if (mono) {
+                accL[f] += s * (v.left + v.right) * 0.5f;
+            } else {
+                accL[f] += s * v.left;
+                accR[f] += s * v.right;
+            }
+            v.position += double(v.pitch);
+            if (v.fade > 0.0f) v.volume -= v.fade;
+        }
+    }
+}
+
+void Device::MixMono(int16_t* out, int frames) {
+    SyncLoops(false);
+    const SampleTable& table = *samples_;
+    const float master = masterVolume.load(std::memory_order_relaxed);
+    for (int done = 0; done < frames;) {
+        const int n = std::min(frames - done, BufferFrames);
+        float* sum = voiceL_.data();
+        std::fill_n(sum, n, 0.0f);
+        MixVoiceChunk(voices_, table, sum, nullptr, n, true);
+        for (Loop& l : loops_) {
+            const std::vector<float>& d = table[size_t(l.sample)];
+            for (int f = 0; f < n; ++f) {
+                l.gain += (l.gainTarget - l.gain) * kLoopSmoothing;
+                sum[f] += l.gain * d[l.position];
+                if (++l.position >= d.size()) l.position = 0;
+            }
+        }
+        for (int f = 0; f < n; ++f) out[done + f] = int16_t(std::tanh(sum[f] * master) * 0.94f * 32767.0f);
+        done += n;
+    }
+    RemoveFinished();
+}
+
+void Device::UpdateMasterLowpass(float target, float c16) {
+    if (!(target < 21900.0f || lowpassCurrent_ < 21900.0f)) return;
+    const float from = std::max(lowpassCurrent_, 180.0f);
+    lowpassCurrent_ = std::exp(std::log(from) + (std::log(target) - std::log(from)) * c16);
+    if (target >= 21900.0f && lowpassCurrent_ >= 21000.0f) {
+        lowpassCurrent_ = 22000.0f;
+        lpB0_ = 1.0f;
+        lpB1_ = lpB2_ = lpA1_ = lpA2_ = 0.0f;
+        lpZ_[0][0] = lpZ_[0][1] = lpZ_[1][0] = lpZ_[1][1] = 0.0;
+        return;
+    }
+    const double w = std::clamp(double(lowpassCurrent_) / 22050.0, 0.005, 0.99) * std::numbers::pi;
+    const double alpha = std::sin(w) / std::sqrt(2.0);
+    const double a0 = 1.0 + alpha;
+    const double cw = std::cos(w);
+    lpB0_ = float((1.0 - cw) * 0.5 / a0);
+    lpB1_ = float((1.0 - cw) / a0);
+    lpB2_ = lpB0_;
+    lpA1_ = float(-2.0 * cw / a0);
+    lpA2_ = float((1.0 - alpha) / a0);
+}
+
+void Device::MixStereo(int16_t* out, int frames) {
+    const SampleTable& table = *samples_;
+    const bool stereo = config_.channels == 2;
+
+    // Session-written values, read once per call.
+    const float master = masterVolume.load(std::memory_order_relaxed);
+    const float cVolume = Pole(volumeTime.load(std::memory_order_relaxed));
+    const float cDuck = Pole(duckTime.load(std::memory_order_relaxed));
+    const float cLoopGroup = Pole(loopGroupTime.load(std::memory_order_relaxed));
+    const float cVoiceGroup = Pole(voiceGroupTime.load(std::memory_order_relaxed));
+    const float cMusicGroup = Pole(musicGroupTime.load(std::memory_order_relaxed));
+    const float tVolume = volumeTarget.load(std::memory_order_relaxed);
+    const float tDuck = duckTarget.load(std::memory_order_relaxed);
+    const float tLoopGroup = loopGroupTarget.load(std::memory_order_relaxed);
+    const float tVoiceGroup = voiceGroupTarget.load(std::memory_order_relaxed);
+    const float tMusicGroup = musicGroupTarget.load(std::memory_order_relaxed);
+    const float lpSetting = lowpassTarget.load(std::memory_order_relaxed);
+    const float lpTarget = lpSetting > 0.0f ? lpSetting : 22000.0f;
+    const float lpC16 = Pole16(lowpassTime.load(std::memory_order_relaxed));
+
+    struct DeckCall {
+        bool active = false;
+        uint64_t read = 0, available = 0;
+        float target = 0.0f, c = 0.0f;
+        int32_t starved = 0;
+    } deckCall[2];
+    for (int k = 0; k < 2; ++k) {
+        DeckState& d = decks_[k];
+        DeckCall& dc = deckCall[k];
+        dc.active = d.active.load(std::memory_order_acquire) != 0;
+        if (!dc.active) continue;
+        dc.read = d.read.load(std::memory_order_relaxed);
+        dc.available = d.write.load(std::memory_order_acquire) - dc.read;
+        dc.target = d.volumeTarget.load(std::memory_order_relaxed);
+        dc.c = Pole(d.smoothingTime.load(std::memory_order_relaxed));
+    }
+
+    float peakValue = peakValue_;
+    uint32_t clipCount = 0;
+
+    for (int done = 0; done < frames;) {
+        const int n = std::min(frames - done, BufferFrames);
+        std::fill_n(voiceL_.data(), n, 0.0f);
+        std::fill_n(voiceR_.data(), n, 0.0f);
+        std::fill_n(loopL_.data(), n, 0.0f);
+        std::fill_n(loopR_.data(), n, 0.0f);
+        std::fill_n(musicL_.data(), n, 0.0f);
+        std::fill_n(musicR_.data(), n, 0.0f);
+
+        MixVoiceChunk(voices_, table, voiceL_.data(), voiceR_.data(), n, false);
+
+        for (Loop& l : loops_) {
+            const std::vector<float>& d = table[size_t(l.sample)];
+            if (!l.effectEnabled) {
+                for (int f = 0; f < n; ++f) {
+                    l.gain += (l.gainTarget - l.gain) * kLoopSmoothing;
+                    const float s = l.gain * d[l.position];
+                    loopL_[size_t(f)] += s;
+                    loopR_[size_t(f)] += s;
+                    if (++l.position >= d.size()) l.position = 0;
+                }
+                continue;
+            }
+            const BusEffect& e = busEffects_[size_t(l.sound)];
+            const bool constantPower = e.constantPowerPan.load(std::memory_order_relaxed) != 0;
+            for (int f = 0; f < n; ++f) {
+                if (uint32_t(l.counter) % 16 == 0) {
+                    l.gain += Pole16(e.gainTime.load(std::memory_order_relaxed)) * (l.gainTarget - l.gain);
+                    const float pan = e.pan.load(std::memory_order_relaxed);
+                    l.pan += Pole16(e.panTime.load(std::memory_order_relaxed)) * (pan - l.pan);
+                    const float cutoff = e.cutoff.load(std::memory_order_relaxed);
+                    if (cutoff > 0.0f) {
+                        if (l.cutoff <= 0.0f) l.cutoff = cutoff;
+                        l.cutoff += Pole16(e.cutoffTime.load(std::memory_order_relaxed)) * (cutoff - l.cutoff);
+                    } else {
+                        l.cutoff = 0.0f;
+                    }
+                    l.SetLowpass(l.cutoff, e.resonance.load(std::memory_order_relaxed));
+                }
+                ++l.counter;
+                const double x = d[l.position];
+                const double y = l.b0 * x + l.z1;
+                l.z1 = l.b1 * x - l.a1 * y + l.z2;
+                l.z2 = l.b2 * x - l.a2 * y;
+                const float s = float(y) * l.gain;
+                if (constantPower) {
+                    const float theta = (l.pan + 1.0f) * 0.5f * 1.5707964f;
+                    loopL_[size_t(f)] += s * std::cos(theta);
+                    loopR_[size_t(f)] += s * std::sin(theta);
+                } else {
+                    loopL_[size_t(f)] += s;
+                    loopR_[size_t(f)] += s;
+                }
+                if (++l.position >= d.size()) l.position = 0;
+            }
+        }
+
+        for (int k = 0; k < 2; ++k) {
+            DeckCall& dc = deckCall[k];
+            if (!dc.active) continue;
+            DeckState& d = decks_[k];
+            uint64_t slot = dc.read % d.capacity;
+            for (int f = 0; f < n; ++f) {
+                d.volume += (dc.target - d.volume) * dc.c;
+                if (dc.available == 0) {
+                    if (d.volume > 0.0001f) ++dc.starved;
+                    continue;
+                }
+                musicL_[size_t(f)] += d.ring[slot * 2] * d.volume;
+                musicR_[size_t(f)] += d.ring[slot * 2 + 1] * d.volume;
+                if (++slot == d.capacity) slot = 0;
+                ++dc.read;
+                --dc.available;
+            }
+        }
+
+        for (int f = 0; f < n; ++f) {
+            loopGain_ += (tLoopGroup - loopGain_) * cLoopGroup;
+            voiceGain_ += (tVoiceGroup - voiceGain_) * cVoiceGroup;
+            musicGain_ += (tMusicGroup - musicGain_) * cMusicGroup;
+            float L = (loopGain_ * loopL_[size_t(f)] + voiceGain_ * voiceL_[size_t(f)] + musicGain_ * musicL_[size_t(f)]) * master;
+            float R = (loopGain_ * loopR_[size_t(f)] + voiceGain_ * voiceR_[size_t(f)] + musicGain_ * musicR_[size_t(f)]) * master;
+
+            if (lowpassCounter_++ % 16 == 0) UpdateMasterLowpass(lpTarget, lpC16);
+            if (lowpassCurrent_ < 21900.0f) {
+                double* zl = lpZ_[0];
+                double* zr = lpZ_[1];
+                const double yl = lpB0_ * double(L) + zl[0];
+                zl[0] = lpB1_ * double(L) - lpA1_ * yl + zl[1];
+                zl[1] = lpB2_ * double(L) - lpA2_ * yl;
+                const double yr = lpB0_ * double(R) + zr[0];
+                zr[0] = lpB1_ * double(R) - lpA1_ * yr + zr[1];
+                zr[1] = lpB2_ * double(R) - lpA2_ * yr;
+                L = float(yl);
+                R = float(yr);
+            }
+
+            if (config_.compressor) compressor_.Process(L, R);
+
+            duckGain_ += (tDuck - duckGain_) * cDuck;
+            volumeGain_ += (tVolume - volumeGain_) * cVolume;
+            L *= duckGain_ * volumeGain_;
+            R *= duckGain_ * volumeGain_;
+
+            if (config_.softClip) {
+                L = std::tanh(L) * 0.94f;
+                R = std::tanh(R) * 0.94f;
+            }
+
+            const float aL = std::fabs(L), aR = std::fabs(R);
+            peakValue = std::max(peakValue, std::max(aL, aR));
+            if (aL > 1.0f || aR > 1.0f) ++clipCount;
+            // A NaN that got this far leaves as silence rather than as an undefined conversion.
+            L = std::isnan(L) ? 0.0f : std::clamp(L, -1.0f, 1.0f);
+            R = std::isnan(R) ? 0.0f : std::clamp(R, -1.0f, 1.0f);
+            const int k = done + f;
+            if (stereo) {
+                out[2 * k] = ToPcm(L);
+                out[2 * k + 1] = ToPcm(R);
+            } else {
+                out[k] = ToPcm((L + R) * 0.5f);
+            }
+        }
+        done += n;
+    }
+
+    peakValue_ = peakValue;
+    peak.store(peakValue, std::memory_order_relaxed);
+    if (clipCount) clips.fetch_add(clipCount, std::memory_order_relaxed);
+    for (int k = 0; k < 2; ++k) {
+        if (!deckCall[k].active) continue;
+        decks_[k].read.store(deckCall[k].read, std::memory_order_release);
+        if (deckCall[k].starved) decks_[k].starved.fetch_add(deckCall[k].starved, std::memory_order_relaxed);
+    }
+    RemoveFinished();
+}
+
+}  // namespace Vorn::Audio
