@@ -1,10 +1,10 @@
 #include "Engine/App/IGame.h"
 
-namespace Vorn {
-
-namespace Input {
+namespace Vorn::Input {
 PlayerInput DefaultPlayerInput() { return PlayerInput{}; }
-}  // namespace Input
+}  // namespace Vorn::Input
+
+using namespace Vorn;
 
 IGame::IGame() = default;
 IGame::~IGame() = default;
@@ -33,5 +33,3 @@ void IGame::OnResume() {}
 bool IGame::IdleTick(double) { return false; }
 std::string IGame::TakeScreenshotPath() { return {}; }
 const Post::PostEffects* IGame::GetPostEffects() { return nullptr; }
-
-}  // namespace Vorn

@@ -33,13 +33,12 @@ PlayerInput DefaultPlayerInput();
 
 }  // namespace Vorn::Input
 
-namespace Vorn {
-
+// Global, as every game's Session names it.
 class IGame {
 public:
     float volume = 1.0f;        // master volume 0..1
     bool settingsOpen = false;  // the engine "Settings" window is shown; input is inactive
-    Settings::DisplaySettings display;  // the display the window follows
+    Vorn::Settings::DisplaySettings display;  // the display the window follows
     float crtStrength = 1.0f;   // CRT and fade overlay strength; drawn only above 0.002 with display.crt
 
     IGame();
@@ -47,19 +46,19 @@ public:
     IGame& operator=(const IGame&) = delete;
 
     virtual ~IGame();
-    virtual Settings::DisplaySettings GetDisplaySettings();
+    virtual Vorn::Settings::DisplaySettings GetDisplaySettings();
     virtual void BeginFrame(double now);
     virtual std::string TitleSuffix() = 0;
     virtual std::string ReadyText() = 0;
-    virtual void ApplySettings(const Settings::UserSettings& settings) = 0;
-    virtual Settings::UserSettings GetSettings() = 0;
+    virtual void ApplySettings(const Vorn::Settings::UserSettings& settings) = 0;
+    virtual Vorn::Settings::UserSettings GetSettings() = 0;
     virtual bool IsPaused() = 0;
     virtual void SetPaused(GLFWwindow* window, bool paused);
     virtual void HandleKeys(GLFWwindow* window) = 0;
-    virtual Input::PlayerInput ReadInput(GLFWwindow* window);
-    virtual Input::PlayerInput TourInput(int tourKind, int frame);  // 1 demo, 2 level, 3 movement, 4 course
-    virtual void BenchmarkInput(int phase, int frame, Input::PlayerInput& input);
-    virtual void Update(float dt, const Input::PlayerInput& input, bool active) = 0;
+    virtual Vorn::Input::PlayerInput ReadInput(GLFWwindow* window);
+    virtual Vorn::Input::PlayerInput TourInput(int tourKind, int frame);  // 1 demo, 2 level, 3 movement, 4 course
+    virtual void BenchmarkInput(int phase, int frame, Vorn::Input::PlayerInput& input);
+    virtual void Update(float dt, const Vorn::Input::PlayerInput& input, bool active) = 0;
     virtual void RenderWorld(int width, int height) = 0;
     virtual void RenderOverlay(int width, int height);
     virtual void DrawUi() = 0;
@@ -81,7 +80,5 @@ public:
     // A non-empty path asks for a screenshot of this frame.
     virtual std::string TakeScreenshotPath();
     // Null keeps the pass's defaults; a pointer must stay valid until the pass ends this frame.
-    virtual const Post::PostEffects* GetPostEffects();
+    virtual const Vorn::Post::PostEffects* GetPostEffects();
 };
-
-}  // namespace Vorn

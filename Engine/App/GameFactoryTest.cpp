@@ -1,0 +1,78 @@
+#include <gtest/gtest.h>
+
+#include "Engine/App/GameFactory.h"
+#include "Engine/App/PlaceholderSession.h"
+
+using namespace Vorn::Games;
+
+namespace {
+
+GameSpec SpecWithId(const std::string& id) {
+    GameSpec spec;
+    spec.id = id;
+    return spec;
+}
+
+}  // namespace
+
+TEST(GameFactory, LowerIdFoldsOnlyAsciiCapitals) {
+    EXPECT_EQ(LowerId("TaMsEk"), "tamsek");
+    EXPECT_EQ(LowerId("VornStudio-2 \xC3\x89"), "vornstudio-2 \xC3\x89");
+    EXPECT_EQ(LowerId(""), "");
+}
+
+// Every game is still a placeholder, so the session's game name shows which entry was chosen.
+TEST(GameFactory, IdTableAndLoadingStyles) {
+    struct Case {
+        std::string id;
+        std::string game;
+        LoadingStyleKind style;
+    };
+    const Case cases[] = {
+        {"ossel", "Ossel", LoadingStyleKind::Default},
+        {"Corvane", "Corvane", LoadingStyleKind::Default},
+        {"FERRANT", "Ferrant", LoadingStyleKind::Default},
+        {"TaMsEk", "Tamsek", LoadingStyleKind::Kitchen},
+        {"nivo", "Nivo", LoadingStyleKind::Default},
+        {"Veyl", "Veyl", LoadingStyleKind::Default},
+        {" tamsek", "Launcher", LoadingStyleKind::Default},
+        {"tamsek2", "Launcher", LoadingStyleKind::Default},
+        {"Launcher", "Launcher", LoadingStyleKind::Default},
+        {"VornStudio", "Launcher", LoadingStyleKind::Default},
+        {"", "Launcher", LoadingStyleKind::Default},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        GameSpec spec = SpecWithId(c.id);
+        spec.title = "T";
+        auto session = CreateGame(true, spec, "save.dat");
+        auto* placeholder = dynamic_cast<PlaceholderSession*>(session.get());
+        ASSERT_NE(placeholder, nullptr);
+        EXPECT_EQ(placeholder->GameName(), c.game);
+        EXPECT_EQ(placeholder->Spec().id, c.id);  // the spec is passed on unchanged
+        EXPECT_EQ(session->ReadyText(), c.game + " is not built yet");
+        EXPECT_EQ(LoadingStyleKindFor(spec), c.style);
+    }
+}
+
+TEST(GameFactory, SoundNamesAreEmptyForGamesWithoutAList) {
+    for (const char* id : {"Corvane", "ferrant", "veyl", "Launcher", "VornStudio", "tamsek "})
+        EXPECT_TRUE(GameSoundNames(SpecWithId(id)).empty()) << id;
+}
+
+TEST(GameFactory, PlaceholderKeepsItsSettingsStable) {
+    auto session = CreateGame(false, SpecWithId("nivo"), "");
+    Vorn::Settings::UserSettings given;
+    given.volume = 0.6f;
+    given.display.width = 1500;
+    session->ApplySettings(given);
+    session->display = given.display;
+    EXPECT_TRUE(session->GetSettings().Equals(given));  // nothing to save frame after frame
+    EXPECT_FLOAT_EQ(session->volume, 0.6f);
+    session->display.width = 1700;  // the window was resized
+    EXPECT_EQ(session->GetSettings().display.width, 1700);
+    EXPECT_FALSE(session->IsPaused());
+    session->SetPaused(nullptr, true);
+    EXPECT_TRUE(session->IsPaused());
+    EXPECT_FALSE(session->CapturesMouse());
+}
