@@ -1,0 +1,124 @@
+#include "Engine/Text/FontFaces.h"
+
+#include "Engine/Text/Fonts.h"
+#include "Engine/Text/TextEngine.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_TRUETYPE_TABLES_H
+#include <hb-ft.h>
+#include <hb-ot.h>
+#include <hb.h>
+
+#include <algorithm>
+#include <fstream>
+#include <optional>
+
+namespace Vorn::Text {
+
+bool FontFace::HasChar(char32_t cp) const { return FT_Get_Char_Index(ft, cp) != 0; }
+
+FontFace::~FontFace() {
+    if (hb) hb_font_destroy(hb);
+    if (ft) FT_Done_Face(ft);
+}
+
+FontLibrary::FontLibrary() { ThrowIfFailed(FreetypeResult(FT_Init_FreeType(&library_))); }
+
+FontLibrary::~FontLibrary() {
+    faces_.clear();
+    if (library_) FT_Done_FreeType(library_);
+}
+
+namespace {
+
+std::shared_ptr<std::vector<unsigned char>> ReadFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return nullptr;
+    auto data = std::make_shared<std::vector<unsigned char>>(std::istreambuf_iterator<char>(in),
+                                                             std::istreambuf_iterator<char>());
+    if (data->empty()) return nullptr;
+    return data;
+}
+
+int WeightOf(FT_Face face) {
+    if (auto* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2)); os2 && os2->usWeightClass > 0)
+        return os2->usWeightClass;
+    return (face->style_flags & FT_STYLE_FLAG_BOLD) ? 700 : 400;
+}
+
+}  // namespace
+
+const std::vector<const FontFace*>& FontLibrary::LoadFile(const std::filesystem::path& path) {
+    auto found = files_.find(path);
+    if (found != files_.end()) return found->second;
+    std::vector<const FontFace*>& loaded = files_[path];
+    auto data = ReadFile(path);
+    if (!data) return loaded;
+    long count = 1;
+    for (long index = 0; index < count; ++index) {
+        FT_Face ft = nullptr;
+        if (FT_New_Memory_Face(library_, data->data(), static_cast<FT_Long>(data->size()), index, &ft) != 0) break;
+        count = ft->num_faces;
+        if (!FT_IS_SCALABLE(ft)) {
+            FT_Done_Face(ft);
+            continue;
+        }
+        auto face = std::make_unique<FontFace>();
+        face->path = path;
+        face->index = static_cast<int>(index);
+        face->data = data;
+        face->ft = ft;
+        face->family = ft->family_name ? ft->family_name : "";
+        face->weight = WeightOf(ft);
+        face->unitsPerEm = ft->units_per_EM > 0 ? ft->units_per_EM : 1000;
+
+        hb_blob_t* blob = hb_blob_create(reinterpret_cast<const char*>(data->data()),
+                                         static_cast<unsigned>(data->size()), HB_MEMORY_MODE_READONLY, nullptr, nullptr);
+        hb_face_t* hbFace = hb_face_create(blob, static_cast<unsigned>(index));
+        hb_blob_destroy(blob);
+        face->hb = hb_font_create(hbFace);
+        hb_face_destroy(hbFace);
+        const int upem = static_cast<int>(face->unitsPerEm);
+        hb_font_set_scale(face->hb, upem, upem);
+
+        hb_position_t ascender = 0, descender = 0, gap = 0;
+        if (hb_ot_metrics_get_position(face->hb, HB_OT_METRICS_TAG_HORIZONTAL_ASCENDER, &ascender) &&
+            hb_ot_metrics_get_position(face->hb, HB_OT_METRICS_TAG_HORIZONTAL_DESCENDER, &descender)) {
+            hb_ot_metrics_get_position(face->hb, HB_OT_METRICS_TAG_HORIZONTAL_LINE_GAP, &gap);
+            face->ascent = ascender / face->unitsPerEm;
+            face->descent = -descender / face->unitsPerEm;
+            face->lineGap = std::max(0, gap) / face->unitsPerEm;
+        }
+        loaded.push_back(face.get());
+        faces_.push_back(std::move(face));
+    }
+    return loaded;
+}
+
+std::vector<FontChoice> SystemFontChain(FontLibrary& library, bool bold) {
+    // The interface fonts first; then wide-coverage files so that Arabic, Hebrew and Han text
+    // find a face even when the interface font lacks them.
+    std::vector<std::optional<std::filesystem::path>> regular = {
+        Fonts::ResolveFont(Fonts::Regular), Fonts::ResolveFont(Fonts::ArabicRegular),
+        Fonts::FindFontFile("DejaVuSans.ttf"), Fonts::FindFontFile("wqy-microhei.ttc"),
+        Fonts::FindFontFile("NotoSansCJK-Regular.ttc"), Fonts::FindFontFile("DroidSansFallbackFull.ttf")};
+    std::vector<std::optional<std::filesystem::path>> heavy;
+    if (bold)
+        heavy = {Fonts::ResolveFont(Fonts::Bold), Fonts::ResolveFont(Fonts::ArabicBold),
+                 Fonts::FindFontFile("DejaVuSans-Bold.ttf")};
+
+    std::vector<FontChoice> chain;
+    const auto add = [&](const std::optional<std::filesystem::path>& path, bool regularFace) {
+        if (!path) return;
+        const auto& faces = library.LoadFile(*path);
+        if (faces.empty()) return;
+        FontChoice choice{faces.front(), bold && regularFace && faces.front()->weight < 550};
+        if (std::find(chain.begin(), chain.end(), choice) == chain.end()) chain.push_back(choice);
+    };
+    for (const auto& path : heavy) add(path, false);
+    for (const auto& path : regular) add(path, true);
+    return chain;
+}
+
+}  // namespace Vorn::Text

@@ -1,0 +1,61 @@
+#pragma once
+// Font files loaded for shaping (HarfBuzz) and rasterising (FreeType), and the ordered font
+// choices a layout falls back through when a face lacks a character.
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+typedef struct FT_LibraryRec_* FT_Library;
+typedef struct FT_FaceRec_* FT_Face;
+typedef struct hb_font_t hb_font_t;
+
+namespace Vorn::Text {
+
+struct FontFace {
+    std::filesystem::path path;
+    int index = 0;                   // face index inside a collection file
+    std::shared_ptr<std::vector<unsigned char>> data;  // the file's bytes, shared by its faces
+    FT_Face ft = nullptr;
+    hb_font_t* hb = nullptr;         // scaled to font units
+    std::string family;              // UTF-8
+    int weight = 400;
+    float unitsPerEm = 1000;
+    float ascent = 0.8f, descent = 0.2f, lineGap = 0;  // fractions of the em
+
+    bool HasChar(char32_t cp) const;
+    ~FontFace();
+};
+
+// One step of a fallback chain: a face, and whether bold is simulated on it.
+struct FontChoice {
+    const FontFace* face = nullptr;
+    bool syntheticBold = false;
+    bool operator==(const FontChoice&) const = default;
+};
+
+// Owns every face loaded by the engine; faces live as long as the library.
+class FontLibrary {
+public:
+    FontLibrary();  // throws "Unicode text layout failed (N)" when FreeType cannot start
+    ~FontLibrary();
+    FontLibrary(const FontLibrary&) = delete;
+    FontLibrary& operator=(const FontLibrary&) = delete;
+
+    // Every face of a file, loaded once; empty when the file cannot be read or parsed.
+    const std::vector<const FontFace*>& LoadFile(const std::filesystem::path& path);
+    FT_Library Library() const { return library_; }
+
+private:
+    FT_Library library_ = nullptr;
+    std::map<std::filesystem::path, std::vector<const FontFace*>> files_;
+    std::vector<std::unique_ptr<FontFace>> faces_;
+};
+
+// The system faces in fallback order (the resolved interface fonts, then wide-coverage fonts).
+std::vector<FontChoice> SystemFontChain(FontLibrary& library, bool bold);
+
+}  // namespace Vorn::Text

@@ -1,0 +1,547 @@
+#include "Engine/Text/LineLayout.h"
+
+#include "Engine/Text/TextEngine.h"
+#include "Engine/Text/Unicode.h"
+
+#include <fribidi.h>
+#include <hb.h>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+namespace Vorn::Text {
+
+namespace {
+
+hb_unicode_funcs_t* Ucd() {
+    static hb_unicode_funcs_t* funcs = hb_unicode_funcs_get_default();
+    return funcs;
+}
+
+bool IsHighSurrogate(char16_t u) { return u >= 0xD800 && u <= 0xDBFF; }
+bool IsLowSurrogate(char16_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
+
+bool IsParagraphSeparator(char16_t u) { return u == u'\n' || u == u'\r' || u == 0x2028 || u == 0x2029; }
+
+bool IsWhitespace(char32_t c) {
+    return c == ' ' || c == '\t' || c == 0x1680 || (c >= 0x2000 && c <= 0x200A && c != 0x2007) || c == 0x205F ||
+           c == 0x3000;
+}
+
+// Characters that never start a caret stop of their own: marks and joiners stay with their base.
+bool ExtendsCluster(char32_t c) {
+    if (c == 0x200C || c == 0x200D || (c >= 0xFE00 && c <= 0xFE0F) || (c >= 0xE0100 && c <= 0xE01EF)) return true;
+    switch (hb_unicode_general_category(Ucd(), c)) {
+        case HB_UNICODE_GENERAL_CATEGORY_NON_SPACING_MARK:
+        case HB_UNICODE_GENERAL_CATEGORY_SPACING_MARK:
+        case HB_UNICODE_GENERAL_CATEGORY_ENCLOSING_MARK: return true;
+        default: return false;
+    }
+}
+
+bool IsFormat(char32_t c) { return hb_unicode_general_category(Ucd(), c) == HB_UNICODE_GENERAL_CATEGORY_FORMAT; }
+
+// Ideographic text breaks between any two characters.
+bool IsIdeographic(char32_t c) {
+    return (c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFF00 && c <= 0xFFEF) ||
+           (c >= 0x20000 && c <= 0x3FFFF);
+}
+
+// Closing punctuation of ideographic text may not begin a line.
+bool IsClosingPunctuation(char32_t c) {
+    static constexpr char32_t kClosing[] = {0x3001, 0x3002, 0xFF0C, 0xFF0E, 0xFF01, 0xFF1F, 0x300D, 0x300F,
+                                            0xFF09, 0x3011, 0x3009, 0x300B, 0xFF1A, 0xFF1B, ')', ']', '}'};
+    return std::find(std::begin(kClosing), std::end(kClosing), c) != std::end(kClosing);
+}
+
+char32_t CodePointAt(const std::u16string& s, size_t i) {
+    const char16_t u = s[i];
+    if (IsHighSurrogate(u) && i + 1 < s.size() && IsLowSurrogate(s[i + 1]))
+        return 0x10000 + ((u - 0xD800) << 10) + (s[i + 1] - 0xDC00);
+    if (IsHighSurrogate(u) || IsLowSurrogate(u)) return 0xFFFD;
+    return u;
+}
+
+char32_t CodePointBefore(const std::u16string& s, size_t end) {
+    if (end >= 2 && IsLowSurrogate(s[end - 1]) && IsHighSurrogate(s[end - 2])) return CodePointAt(s, end - 2);
+    return CodePointAt(s, end - 1);
+}
+
+bool IsNeutralScript(hb_script_t s) {
+    return s == HB_SCRIPT_COMMON || s == HB_SCRIPT_INHERITED || s == HB_SCRIPT_UNKNOWN;
+}
+
+constexpr int kBoxFont = -1;
+
+}  // namespace
+
+LineLayout::LineLayout(std::u16string text, LayoutParams params) : text_(std::move(text)), params_(std::move(params)) {
+    if (params_.fonts.empty()) ThrowIfFailed(kNoFontInstalled);
+    std::sort(params_.boxes.begin(), params_.boxes.end(),
+              [](const InlineBox& a, const InlineBox& b) { return a.position < b.position; });
+    const int length = static_cast<int>(text_.size());
+    int start = 0;
+    while (start < length) {
+        int end = start;
+        while (end < length && !IsParagraphSeparator(text_[end])) ++end;
+        int separatorEnd = end;
+        if (end < length) {
+            separatorEnd = end + 1;
+            if (text_[end] == u'\r' && separatorEnd < length && text_[separatorEnd] == u'\n') ++separatorEnd;
+        }
+        LayoutParagraph(start, end, separatorEnd);
+        start = separatorEnd;
+        // A separator at the very end opens one more, empty line.
+        if (start == length && separatorEnd > end) LayoutParagraph(length, length, length);
+    }
+
+    if (lines_.empty()) {
+        left_ = params_.rightToLeft ? params_.maxWidth : 0;
+        return;
+    }
+    left_ = lines_.front().measuredLeft;
+    for (const Line& line : lines_) {
+        left_ = std::min(left_, line.measuredLeft);
+        width_ = std::max(width_, line.measuredWidth);
+    }
+}
+
+void LineLayout::LayoutParagraph(int start, int end, int separatorEnd) {
+    const int firstCluster = static_cast<int>(clusters_.size());
+    const uint8_t base = params_.rightToLeft ? 1 : 0;
+    const std::u16string para = text_.substr(start, end - start);
+
+    std::vector<FriBidiChar> cps;
+    std::vector<int> offsets;  // UTF-16 offset of each code point inside the paragraph
+    for (size_t i = 0; i < para.size();) {
+        const char32_t cp = CodePointAt(para, i);
+        cps.push_back(cp);
+        offsets.push_back(static_cast<int>(i));
+        i += (cp >= 0x10000) ? 2 : 1;
+    }
+    offsets.push_back(static_cast<int>(para.size()));
+    const int n = static_cast<int>(cps.size());
+
+    if (n > 0) {
+        // Bidirectional levels; inline boxes are neutral like the object replacement character.
+        std::vector<FriBidiCharType> types(n);
+        std::vector<FriBidiBracketType> brackets(n);
+        std::vector<FriBidiLevel> levels(n, base);
+        fribidi_get_bidi_types(cps.data(), n, types.data());
+        const auto isBox = [&](int k) {
+            const int position = start + offsets[k];
+            auto it = std::lower_bound(params_.boxes.begin(), params_.boxes.end(), position,
+                                       [](const InlineBox& b, int p) { return b.position < p; });
+            return it != params_.boxes.end() && it->position == position;
+        };
+        std::vector<char> boxes(n);
+        for (int k = 0; k < n; ++k) {
+            boxes[k] = isBox(k);
+            if (boxes[k]) types[k] = FRIBIDI_TYPE_ON;
+        }
+        fribidi_get_bracket_types(cps.data(), n, types.data(), brackets.data());
+        FriBidiParType direction = params_.rightToLeft ? FRIBIDI_PAR_RTL : FRIBIDI_PAR_LTR;
+        if (fribidi_get_par_embedding_levels_ex(types.data(), brackets.data(), n, &direction, levels.data()) == 0)
+            std::fill(levels.begin(), levels.end(), base);
+
+        // The face of each character: marks, joiners and formatting stay with what precedes them,
+        // spaces and punctuation too when that face has them; else the first face that has it.
+        std::vector<int> fonts(n);
+        int previous = -2;
+        for (int k = 0; k < n; ++k) {
+            const char32_t cp = cps[k];
+            int font = 0;
+            if (boxes[k]) {
+                font = kBoxFont;
+            } else if (previous >= 0 && (ExtendsCluster(cp) || IsFormat(cp))) {
+                font = previous;
+            } else if (previous >= 0 && IsNeutralScript(hb_unicode_script(Ucd(), cp)) &&
+                       params_.fonts[previous].face->HasChar(cp)) {
+                font = previous;
+            } else {
+                for (size_t f = 0; f < params_.fonts.size(); ++f)
+                    if (params_.fonts[f].face->HasChar(cp)) {
+                        font = static_cast<int>(f);
+                        break;
+                    }
+            }
+            fonts[k] = font;
+            previous = font;
+        }
+
+        // Scripts, with common and inherited characters taking their neighbours' script.
+        std::vector<hb_script_t> scripts(n);
+        hb_script_t last = HB_SCRIPT_INVALID;
+        for (int k = 0; k < n; ++k) {
+            scripts[k] = hb_unicode_script(Ucd(), cps[k]);
+            if (IsNeutralScript(scripts[k]))
+                scripts[k] = last;
+            else
+                last = scripts[k];
+        }
+        hb_script_t next = HB_SCRIPT_COMMON;
+        for (int k = n - 1; k >= 0; --k) {
+            if (scripts[k] == HB_SCRIPT_INVALID)
+                scripts[k] = next;
+            else
+                next = scripts[k];
+        }
+
+        for (int k = 0; k < n;) {
+            int e = k + 1;
+            if (fonts[k] != kBoxFont)
+                while (e < n && fonts[e] == fonts[k] && levels[e] == levels[k] && scripts[e] == scripts[k]) ++e;
+            if (fonts[k] == kBoxFont) {
+                Cluster c;
+                c.start = start + offsets[k];
+                c.length = offsets[k + 1] - offsets[k];
+                c.firstGlyph = static_cast<int>(glyphs_.size());
+                const auto it = std::lower_bound(params_.boxes.begin(), params_.boxes.end(), c.start,
+                                                 [](const InlineBox& b, int p) { return b.position < p; });
+                c.advance = it->width;
+                c.level = levels[k];
+                c.box = true;
+                c.stops = {c.start};
+                clusters_.push_back(std::move(c));
+            } else {
+                ShapeRun(para, start, offsets[k], offsets[e], fonts[k], levels[k], scripts[k]);
+            }
+            k = e;
+        }
+    }
+    if (separatorEnd > end) AddSeparator(end, separatorEnd);
+    const int endCluster = static_cast<int>(clusters_.size());
+
+    // Break opportunities: after white space, and around ideographs.
+    for (int c = firstCluster; c + 1 < endCluster; ++c) {
+        Cluster& here = clusters_[c];
+        const Cluster& after = clusters_[c + 1];
+        if (after.whitespace) continue;
+        if (here.whitespace) {
+            here.breakAfter = true;
+            continue;
+        }
+        const char32_t a = CodePointBefore(text_, here.start + here.length);
+        const char32_t b = CodePointAt(text_, after.start);
+        if ((IsIdeographic(a) || IsIdeographic(b)) && !IsClosingPunctuation(b)) here.breakAfter = true;
+    }
+
+    if (!params_.wrap || endCluster == firstCluster) {
+        AddLine(firstCluster, endCluster, true, start, separatorEnd);
+        return;
+    }
+    // Greedy filling: white space may hang past the edge; a word wider than the line is broken
+    // between clusters.
+    const float limit = params_.maxWidth + 0.01f;
+    int lineStart = firstCluster;
+    int lastBreak = -1;
+    float run = 0;
+    for (int c = firstCluster; c < endCluster;) {
+        const Cluster& cluster = clusters_[c];
+        if (cluster.whitespace) {
+            run += cluster.advance;
+            if (cluster.breakAfter) lastBreak = c;
+            ++c;
+            continue;
+        }
+        if (run + cluster.advance > limit && c > lineStart) {
+            const int breakAt = lastBreak >= lineStart ? lastBreak + 1 : c;
+            AddLine(lineStart, breakAt, false, clusters_[lineStart].start, clusters_[breakAt].start);
+            lineStart = breakAt;
+            c = breakAt;
+            run = 0;
+            lastBreak = -1;
+            continue;
+        }
+        run += cluster.advance;
+        if (cluster.breakAfter) lastBreak = c;
+        ++c;
+    }
+    AddLine(lineStart, endCluster, true, clusters_[lineStart].start, separatorEnd);
+}
+
+void LineLayout::AddSeparator(int start, int end) {
+    Cluster c;
+    c.start = start;
+    c.length = end - start;
+    c.firstGlyph = static_cast<int>(glyphs_.size());
+    c.level = params_.rightToLeft ? 1 : 0;
+    c.whitespace = true;
+    c.stops = {start};
+    clusters_.push_back(std::move(c));
+}
+
+void LineLayout::ShapeRun(const std::u16string& para, int paraStart, int runStart, int runEnd, int font, int level,
+                          uint32_t script) {
+    static hb_buffer_t* buffer = hb_buffer_create();
+    static const hb_language_t language = hb_language_from_string("ar-EG", -1);
+    if (!hb_buffer_allocation_successful(buffer)) ThrowIfFailed(kOutOfMemory);
+    hb_buffer_clear_contents(buffer);
+    hb_buffer_add_utf16(buffer, reinterpret_cast<const uint16_t*>(para.data()), static_cast<int>(para.size()),
+                        static_cast<unsigned>(runStart), runEnd - runStart);
+    const bool rtl = (level & 1) != 0;
+    hb_buffer_set_direction(buffer, rtl ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
+    hb_buffer_set_script(buffer, static_cast<hb_script_t>(script));
+    hb_buffer_set_language(buffer, language);
+    hb_feature_t features[2] = {{HB_TAG('l', 'i', 'g', 'a'), 0, 0, UINT_MAX},
+                                {HB_TAG('c', 'l', 'i', 'g'), 0, 0, UINT_MAX}};
+    const FontChoice& choice = params_.fonts[font];
+    hb_shape(choice.face->hb, buffer, params_.ligatures ? nullptr : features, params_.ligatures ? 0 : 2);
+    if (!hb_buffer_allocation_successful(buffer)) ThrowIfFailed(kOutOfMemory);
+
+    unsigned count = 0;
+    const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(buffer, &count);
+    const hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(buffer, nullptr);
+    const float scale = params_.fontSize / choice.face->unitsPerEm;
+
+    // Group the glyphs by cluster; HarfBuzz gives right-to-left runs in visual order, so their
+    // groups are reversed into logical order while each group keeps its glyphs left to right.
+    struct Group {
+        unsigned cluster, first, count;
+    };
+    std::vector<Group> groups;
+    for (unsigned g = 0; g < count; ++g) {
+        if (!groups.empty() && groups.back().cluster == infos[g].cluster)
+            ++groups.back().count;
+        else
+            groups.push_back({infos[g].cluster, g, 1});
+    }
+    if (rtl) std::reverse(groups.begin(), groups.end());
+    if (groups.empty()) groups.push_back({static_cast<unsigned>(runStart), 0, 0});
+
+    for (size_t i = 0; i < groups.size(); ++i) {
+        const Group& group = groups[i];
+        Cluster c;
+        c.start = paraStart + static_cast<int>(group.cluster);
+        const int end = paraStart + (i + 1 < groups.size() ? static_cast<int>(groups[i + 1].cluster) : runEnd);
+        c.length = end - c.start;
+        c.firstGlyph = static_cast<int>(glyphs_.size());
+        c.glyphCount = static_cast<int>(group.count);
+        c.level = static_cast<uint8_t>(level);
+        for (unsigned g = group.first; g < group.first + group.count; ++g) {
+            Glyph glyph{infos[g].codepoint, font, positions[g].x_advance * scale, positions[g].x_offset * scale,
+                        positions[g].y_offset * scale};
+            c.advance += glyph.advance;
+            glyphs_.push_back(glyph);
+        }
+        c.whitespace = true;
+        for (int u = c.start; u < end; ++u) {
+            const char32_t cp = CodePointAt(text_, u);
+            if (!IsWhitespace(cp)) c.whitespace = false;
+            if (u == c.start || (!IsLowSurrogate(text_[u]) && !ExtendsCluster(cp))) c.stops.push_back(u);
+        }
+        clusters_.push_back(std::move(c));
+    }
+}
+
+void LineLayout::AddLine(int firstCluster, int endCluster, bool paragraphEnd, int textStart, int textEnd) {
+    Line line;
+    line.firstCluster = firstCluster;
+    line.clusterCount = endCluster - firstCluster;
+    line.start = textStart;
+    line.length = textEnd - textStart;
+    line.rtl = params_.rightToLeft;
+    const uint8_t base = line.rtl ? 1 : 0;
+
+    // Trailing white space takes the paragraph's level, so it sits at the line's logical end.
+    float trailing = 0;
+    for (int c = endCluster - 1; c >= firstCluster && clusters_[c].whitespace; --c) {
+        clusters_[c].level = base;
+        trailing += clusters_[c].advance;
+    }
+
+    // Visual order: reverse every maximal sequence at or above each level, highest level first.
+    line.visual.resize(line.clusterCount);
+    uint8_t highest = 0, lowestOdd = 255;
+    for (int i = 0; i < line.clusterCount; ++i) {
+        line.visual[i] = firstCluster + i;
+        const uint8_t level = clusters_[firstCluster + i].level;
+        highest = std::max(highest, level);
+        if (level & 1) lowestOdd = std::min(lowestOdd, level);
+    }
+    for (int level = highest; level >= lowestOdd && level > 0; --level) {
+        for (int i = 0; i < line.clusterCount;) {
+            if (clusters_[line.visual[i]].level < level) {
+                ++i;
+                continue;
+            }
+            int j = i;
+            while (j < line.clusterCount && clusters_[line.visual[j]].level >= level) ++j;
+            std::reverse(line.visual.begin() + i, line.visual.begin() + j);
+            i = j;
+        }
+    }
+
+    float total = 0;
+    for (int c = firstCluster; c < endCluster; ++c) total += clusters_[c].advance;
+    const float box = params_.maxWidth;
+    const float content = total - trailing;
+    line.originX = line.rtl ? box - total : 0;
+    line.measuredWidth = content;
+    if (paragraphEnd) line.measuredWidth = params_.wrap ? std::min(total, std::max(box, content)) : total;
+    line.measuredLeft = line.rtl ? box - content - (line.measuredWidth - content) : 0;
+
+    // Vertical metrics: the tallest face used in the line, inline boxes with their baseline at 0.8.
+    const float size = params_.fontSize;
+    float ascent = 0, descent = 0, gap = 0;
+    bool any = false;
+    for (int c = firstCluster; c < endCluster; ++c) {
+        const Cluster& cluster = clusters_[c];
+        if (cluster.box) {
+            const float height =
+                std::lower_bound(params_.boxes.begin(), params_.boxes.end(), cluster.start,
+                                 [](const InlineBox& b, int p) { return b.position < p; })->height;
+            ascent = std::max(ascent, 0.8f * height);
+            descent = std::max(descent, 0.2f * height);
+            any = true;
+        } else if (cluster.glyphCount > 0) {
+            const FontFace* face = params_.fonts[glyphs_[cluster.firstGlyph].font].face;
+            ascent = std::max(ascent, face->ascent * size);
+            descent = std::max(descent, face->descent * size);
+            gap = std::max(gap, face->lineGap * size);
+            any = true;
+        }
+    }
+    if (!any) {
+        const FontFace* face = params_.fonts.front().face;
+        ascent = face->ascent * size;
+        descent = face->descent * size;
+        gap = face->lineGap * size;
+    }
+    line.top = height_;
+    line.height = ascent + descent + gap;
+    line.baseline = line.top + gap / 2 + ascent;
+    height_ += line.height;
+
+    float x = line.originX;
+    const int lineIndex = static_cast<int>(lines_.size());
+    for (int index : line.visual) {
+        Cluster& cluster = clusters_[index];
+        cluster.x = x;
+        cluster.line = lineIndex;
+        float pen = x;
+        for (int g = cluster.firstGlyph; g < cluster.firstGlyph + cluster.glyphCount; ++g) {
+            const Glyph& glyph = glyphs_[g];
+            placed_.push_back({glyph.id, glyph.font, pen + glyph.dx, line.baseline - glyph.dy});
+            pen += glyph.advance;
+        }
+        x += cluster.advance;
+    }
+    lines_.push_back(std::move(line));
+}
+
+int LineLayout::ClusterAt(int position) const {
+    auto it = std::upper_bound(clusters_.begin(), clusters_.end(), position,
+                               [](int p, const Cluster& c) { return p < c.start; });
+    if (it == clusters_.begin()) return 0;
+    return static_cast<int>(it - clusters_.begin()) - 1;
+}
+
+float LineLayout::StopX(const Cluster& c, int stop) const {
+    const float fraction = c.stops.empty() ? 0 : static_cast<float>(stop) / static_cast<float>(c.stops.size());
+    return (c.level & 1) ? c.x + c.advance * (1 - fraction) : c.x + c.advance * fraction;
+}
+
+HitTestMetrics LineLayout::HitTestTextPosition(int position, bool trailing) const {
+    HitTestMetrics hit;
+    const int length = static_cast<int>(text_.size());
+    position = std::clamp(position, 0, length);
+    if (clusters_.empty()) {
+        hit.pointX = hit.left = left_;
+        if (!lines_.empty()) hit.height = lines_.front().height;
+        return hit;
+    }
+    if (position == length) {
+        const Line& last = lines_.back();
+        if (last.clusterCount == 0) {  // the empty line after a final separator
+            hit.pointX = hit.left = last.rtl ? params_.maxWidth : 0;
+            hit.pointY = hit.top = last.top;
+            hit.height = last.height;
+            hit.textPosition = length;
+            return hit;
+        }
+        position = length - 1;
+        trailing = !trailing;
+    }
+    const Cluster& c = clusters_[ClusterAt(position)];
+    int k = 0;
+    while (k + 1 < static_cast<int>(c.stops.size()) && c.stops[k + 1] <= position) ++k;
+    const Line& line = lines_[c.line];
+    const float a = StopX(c, k), b = StopX(c, k + 1);
+    hit.pointX = trailing ? b : a;
+    hit.pointY = line.top;
+    hit.textPosition = c.stops[k];
+    hit.length = (k + 1 < static_cast<int>(c.stops.size()) ? c.stops[k + 1] : c.start + c.length) - c.stops[k];
+    hit.left = std::min(a, b);
+    hit.width = std::abs(b - a);
+    hit.top = line.top;
+    hit.height = line.height;
+    hit.isText = !c.box;
+    return hit;
+}
+
+PointHit LineLayout::HitTestPoint(float x, float y) const {
+    PointHit hit;
+    if (lines_.empty()) return hit;
+    size_t li = 0;
+    while (li + 1 < lines_.size() && y >= lines_[li].top + lines_[li].height) ++li;
+    const Line& line = lines_[li];
+    if (line.visual.empty()) {
+        hit.textPosition = line.start;
+        return hit;
+    }
+    // The cluster under x, or the nearest end of the line.
+    int index = -1;
+    for (int v : line.visual) {
+        const Cluster& c = clusters_[v];
+        if (c.advance > 0 && x >= c.x && x < c.x + c.advance) {
+            index = v;
+            break;
+        }
+    }
+    const float lineLeft = clusters_[line.visual.front()].x;
+    const Cluster& rightmost = clusters_[line.visual.back()];
+    const float lineRight = rightmost.x + rightmost.advance;
+    hit.isInside = index >= 0 && y >= 0 && y < height_;
+    if (index < 0) index = x < lineLeft ? line.visual.front() : line.visual.back();
+    const Cluster& c = clusters_[index];
+    const int n = static_cast<int>(c.stops.size());
+    float fraction = c.advance > 0 ? std::clamp((x - c.x) / c.advance, 0.0f, 1.0f) : 0.0f;
+    if (c.level & 1) fraction = 1 - fraction;
+    if (c.advance <= 0 && x >= lineRight) fraction = 0;
+    const int k = std::min(n - 1, static_cast<int>(fraction * n));
+    hit.isTrailingHit = fraction * n - k >= 0.5f;
+    hit.textPosition = c.stops[k];
+    hit.length = (k + 1 < n ? c.stops[k + 1] : c.start + c.length) - c.stops[k];
+    return hit;
+}
+
+std::vector<RangeRect> LineLayout::HitTestTextRange(int position, int length) const {
+    std::vector<RangeRect> rects;
+    const int end = position + std::max(0, length);
+    for (const Line& line : lines_) {
+        bool joinable = false;
+        for (int v : line.visual) {
+            const Cluster& c = clusters_[v];
+            if (c.start + c.length <= position || c.start >= end) {
+                joinable = false;
+                continue;
+            }
+            const int n = static_cast<int>(c.stops.size());
+            int first = 0, last = n;  // stops [first, last) inside the range
+            while (first < n && (first + 1 < n ? c.stops[first + 1] : c.start + c.length) <= position) ++first;
+            while (last > first && c.stops[last - 1] >= end) --last;
+            const float a = StopX(c, first), b = StopX(c, last);
+            RangeRect r{std::min(a, b), line.top, std::abs(b - a), line.height};
+            if (joinable && std::abs(rects.back().left + rects.back().width - r.left) < 0.01f)
+                rects.back().width += r.width;
+            else
+                rects.push_back(r);
+            joinable = true;
+        }
+    }
+    return rects;
+}
+
+}  // namespace Vorn::Text

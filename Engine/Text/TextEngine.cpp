@@ -1,0 +1,203 @@
+#include "Engine/Text/TextEngine.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <stdexcept>
+
+namespace Vorn::Text {
+
+std::filesystem::path PrimaryFontFile;
+std::filesystem::path SecondaryFontFile;
+
+void ThrowIfFailed(int32_t code) {
+    if (code < 0)
+        throw std::runtime_error("Unicode text layout failed (" + std::to_string(static_cast<uint32_t>(code)) + ")");
+}
+
+namespace {
+
+// Label lengths of the inline glyph codes 0..50 (the key-cap labels "E", "Q", ..., "Esc", ...);
+// a label-less glyph has length 0. Kept here until the key-name table of the input layer exists.
+constexpr int kLabelLength[51] = {1, 1, 1, 1, 1, 1, 3, 5, 5, 3, 5, 3, 4, 0, 4, 1, 1, 1, 1, 2, 2, 2, 0, 0, 0, 0,
+                                  0, 0, 2, 2, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 0, 0, 0, 0, 0};
+
+float GlyphBoxWidth(int code, float size) {
+    const int n = code >= 0 && code <= 50 ? kLabelLength[code] : 0;
+    return std::max(0.43f * n + 0.48f, 1.18f) * size;
+}
+
+constexpr float kGlyphHeight = 1.16f;
+
+bool IsArabicUnit(char16_t u) {
+    return (u >= 0x0600 && u <= 0x08FF) || (u >= 0xFB50 && u <= 0xFDFF) || (u >= 0xFE70 && u <= 0xFEFF);
+}
+
+int CurrentFrame() { return ImGui::GetCurrentContext() ? ImGui::GetFrameCount() : 0; }
+
+struct EngineHolder {
+    std::unique_ptr<TextEngine> engine;
+    ~EngineHolder() {
+        // At process exit the OpenGL context is gone: the textures go with the process.
+        if (engine) engine->ForgetTextures();
+    }
+};
+
+EngineHolder& Holder() {
+    static EngineHolder holder;
+    return holder;
+}
+
+}  // namespace
+
+TextLayout::~TextLayout() {
+    if (texture != 0) glDeleteTextures(1, &texture);
+}
+
+ImVec2 TextLayout::CaretPosition(int index) const {
+    const int length = static_cast<int>(text.size());
+    const HitTestMetrics hit = layout->HitTestTextPosition(std::clamp(index, 0, length), false);
+    return ImVec2(hit.pointX - left, hit.pointY - top);
+}
+
+TextEngine& TextEngine::Instance() {
+    EngineHolder& holder = Holder();
+    if (!holder.engine) holder.engine.reset(new TextEngine());
+    return *holder.engine;
+}
+
+void TextEngine::Destroy() { Holder().engine.reset(); }
+
+TextEngine::TextEngine() = default;
+TextEngine::~TextEngine() = default;
+
+void TextEngine::ForgetTextures() {
+    for (auto& entry : cache_) entry.second->texture = 0;
+}
+
+const CustomFontCollection* TextEngine::FontCollection() {
+    if (collectionChecked_ && PrimaryFontFile == collectionFile_) return custom_.get();
+    custom_.reset();
+    collectionFile_ = PrimaryFontFile;
+    collectionChecked_ = true;
+    if (PrimaryFontFile.empty()) return nullptr;
+    auto collection = std::make_unique<CustomFontCollection>();
+    for (const auto& file : {PrimaryFontFile, SecondaryFontFile}) {
+        if (file.empty()) continue;
+        for (const FontFace* face : library_.LoadFile(file)) collection->faces.push_back(face);
+    }
+    if (collection->faces.empty() || collection->faces.front()->family.empty()) return nullptr;
+    collection->family = collection->faces.front()->family;
+    custom_ = std::move(collection);
+    return custom_.get();
+}
+
+std::vector<FontChoice> TextEngine::Fonts(bool custom, bool bold) {
+    std::vector<FontChoice> chain;
+    if (custom && custom_) {
+        // The face of the custom family nearest the wanted weight; heavier wins a tie when bold.
+        const int wanted = bold ? 600 : 400;
+        const FontFace* best = nullptr;
+        for (const FontFace* face : custom_->faces) {
+            if (face->family != custom_->family) continue;
+            if (!best) {
+                best = face;
+                continue;
+            }
+            const int d = std::abs(face->weight - wanted), bestD = std::abs(best->weight - wanted);
+            if (d < bestD || (d == bestD && (bold ? face->weight > best->weight : face->weight < best->weight)))
+                best = face;
+        }
+        if (best) chain.push_back({best, bold && best->weight < 550});
+    }
+    for (const FontChoice& choice : SystemFontChain(library_, bold))
+        if (std::find(chain.begin(), chain.end(), choice) == chain.end()) chain.push_back(choice);
+    return chain;
+}
+
+TextLayout* TextEngine::Layout(std::string_view utf8, float fontSize, float maxWidth, bool bold) {
+    fontSize = std::clamp(fontSize, 8.0f, 200.0f);
+    maxWidth = std::clamp(maxWidth, 0.0f, 4090.0f);
+    if (std::isnan(fontSize)) fontSize = 8.0f;
+    if (std::isnan(maxWidth)) maxWidth = 0.0f;
+
+    std::u16string text = Utf8ToUtf16(utf8, false);
+    const bool arabic = std::any_of(text.begin(), text.end(), IsArabicUnit);
+    const bool custom = !arabic && FontCollection() != nullptr;
+
+    char prefix[96];
+    std::snprintf(prefix, sizeof prefix, "%f/%f/%s%s", fontSize, maxWidth, bold ? "b/" : "r/", custom ? "o/" : "");
+    std::string key = prefix;
+    key.append(utf8);
+
+    const int frame = CurrentFrame();
+    if (auto it = cache_.find(key); it != cache_.end()) {
+        it->second->lastFrame = frame;
+        return it->second.get();
+    }
+    if (cache_.size() >= kCacheLimit) std::erase_if(cache_, [&](const auto& entry) { return entry.second->lastFrame != frame; });
+
+    LayoutParams params;
+    params.fontSize = fontSize;
+    params.wrap = maxWidth > 0;
+    params.maxWidth = maxWidth > 0 ? maxWidth : 16384.0f;
+    params.rightToLeft = IsRightToLeft(text);
+    params.ligatures = !custom;
+    params.fonts = Fonts(custom, bold);
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (!IsGlyphChar(text[i])) continue;
+        const int code = text[i] - FirstGlyphChar;
+        params.boxes.push_back({static_cast<int>(i), GlyphBoxWidth(code, fontSize), kGlyphHeight * fontSize});
+    }
+
+    auto result = std::make_unique<TextLayout>();
+    result->layout = std::make_unique<LineLayout>(text, std::move(params));
+    result->text = std::move(text);
+    result->fontSize = fontSize;
+    result->width = result->layout->Width();
+    result->height = result->layout->Height();
+    result->left = result->layout->Left();
+    result->top = result->layout->Top();
+    for (size_t i = 0; i < result->text.size(); ++i) {
+        if (!IsGlyphChar(result->text[i])) continue;
+        const HitTestMetrics hit = result->layout->HitTestTextPosition(static_cast<int>(i), false);
+        const float x = hit.left - result->left;
+        const float y = (hit.height - kGlyphHeight * fontSize) / 2 + hit.top - result->top;
+        result->glyphs.push_back({result->text[i] - FirstGlyphChar, x, y});
+    }
+    result->lastFrame = frame;
+    TextLayout* out = result.get();
+    cache_[std::move(key)] = std::move(result);
+    return out;
+}
+
+void TextEngine::Render(TextLayout& layout) {
+    if (layout.texture != 0) return;
+    const int width = std::clamp(static_cast<int>(std::ceil(layout.width)) + 8, 1, 4096);
+    const int height = std::clamp(static_cast<int>(std::ceil(layout.height)) + 8, 1, 4096);
+    const std::vector<uint8_t> pixels =
+        RasterizeLayout(*layout.layout, library_.Library(), width, height, 4 - layout.left, 4 - layout.top);
+
+    GLint previous = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
+    GLint unpack = 4;
+    glGetIntegerv(GL_UNPACK_ALIGNMENT, &unpack);
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, unpack);
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous));
+    layout.texture = texture;
+    layout.textureWidth = width;
+    layout.textureHeight = height;
+}
+
+}  // namespace Vorn::Text
