@@ -1,8 +1,129 @@
+// The process entry: the start-up steps of a run in their fixed order, then the frame loop.
+// Each step is one block or function below; a mode that returns never reaches the steps after it.
 #include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "Engine/App/CommandLine.h"
+#include "Engine/App/CompileTool.h"
+#include "Engine/App/PackTool.h"
+#include "Engine/App/ReleaseIdentity.h"
+#include "Engine/Assets/AssetRoot.h"
+#include "Engine/Assets/Package.h"
+#include "Engine/Platform/Util.h"
+
+namespace fs = std::filesystem;
+using Vorn::App::Options;
+
+namespace {
+
+// What a release identity fixes for the rest of start-up.
+struct ReleaseSetup {
+    Vorn::Package::PackagePin pin;  // empty for a development build
+    fs::path installFolder;          // the asset root candidate of a release build
+};
+
+// Step 2: a release build runs only its own game, from its own folder, with its own scripts.
+ReleaseSetup ApplyReleaseIdentity(Options& options) {
+    ReleaseSetup setup;
+    const std::optional<Vorn::Package::Identity> identity = Vorn::Package::ReadIdentity();
+    if (!identity) return setup;
+    const char* kDevelopmentOnly = "This option requires the development build.";
+    if (!options.game.empty() && options.game != identity->gameId) throw std::runtime_error(kDevelopmentOnly);
+    if (!options.assetRoot.empty() || !options.mod.empty() || options.dev || options.editor ||
+        !options.compileScripts.empty() || !options.packSource.empty() || options.selfTest) {
+        throw std::runtime_error(kDevelopmentOnly);
+    }
+    options.game = identity->gameId;
+    const fs::path exe = Vorn::Util::ExePath();
+    std::error_code ec;
+    if (exe.empty() || !exe.is_absolute() || !fs::exists(exe, ec)) throw std::runtime_error("Cannot locate the installed game.");
+    setup.installFolder = exe.parent_path();
+    setup.pin = {"Games/" + options.game + "/Scripts/", identity->digest};
+    // The crash reporter keeps its built-in endpoint and upload choice.
+    options.gameArgs.erase("crash.server");
+    options.gameArgs.erase("crash.upload");
+    return setup;
+}
+
+// Steps 3 and 4: the package and script tools run before anything else exists.
+std::optional<int> RunTools(const Options& options) {
+    if (!options.packSource.empty()) return Vorn::Package::WriteArchive(options.packSource, options.packOutput);
+    if (!options.compileScripts.empty()) {
+        const int count = Vorn::App::CompileScripts(options.compileScripts);
+        if (count < 0) return 1;
+        std::printf("Compiled %d Lua files to bytecode.\n", count);
+        return 0;
+    }
+    return std::nullopt;
+}
+
+// Step 5: the asset root and its packages.
+void MountAssets(const Options& options, const ReleaseSetup& release, const char* argv0) {
+    const fs::path candidate = release.installFolder.empty() ? fs::path(options.assetRoot) : release.installFolder;
+    fs::path start = Vorn::Util::ExePath();
+    if (start.empty() && argv0) start = argv0;
+    Vorn::Package::AssetRoot = Vorn::Package::FindAssetRoot(candidate, start);
+    Vorn::Package::MountGamePackages(release.pin);
+}
+
+int Run(int argc, char** argv) {
+    // 1. Options.
+    Options options = Vorn::App::ParseOptions(argc, argv);
+    // 2. Release identity.
+    const ReleaseSetup release = ApplyReleaseIdentity(options);
+    // 3-4. Tools.
+    if (std::optional<int> toolExit = RunTools(options)) return *toolExit;
+    // 5. Asset root and packages.
+    MountAssets(options, release, argc > 0 ? argv[0] : nullptr);
+
+    // 6. Fonts: register the asset root's Fonts folder (Vorn::Fonts::RegisteredFolders).
+    // 7. GameSpec from the options (Vorn::App::BuildRunSpec).
+    // 8. Version and crash reporter (ReadGameVersion, CrashSetupFor, InstallCrashReporting).
+    // 9. User settings (Vorn::App::LoadRunSettings).
+    // 10. Window mode: the borderless decision.
+    // 11. Steam client and the player-name source; every later exit shuts Steam down.
+    // 12. Window and the init stages.
+
+    // 13. Present path: Vorn::Present::Start in a visible run unless "gl", then the "[present] " line.
+    const std::string present = Vorn::App::PresentChoice(options);
+    (void)present;
+    // 14. Gamepad reader: Vorn::Pads::SetEnabled(pads == "wgi").
+    const std::string pads = Vorn::App::PadsChoice(options);
+    (void)pads;
+
+    // 15. --list-pads / --watch-pads: the pad report, then return 0.
+    // 16. Loading screen.
+    // 17. "OpenGL: " line; crash reporter GPU text and pending reports.
+    // 18. Bitmap text renderer ("text renderer").
+    // 19. --self-test: engine self-tests, display transition test, kitchen tests; return their result.
+    // 20. --audio-test: the audio test, then return 0.
+    // 21. Dear ImGui context, fonts and back ends ("interface setup").
+    // 22. Cursor and the audio decision.
+    // 23. Session from the game factory ("game").
+    // 24. Window title and the " ready: " line.
+    // 25. Post-processing pass ("post-process").
+    // 26. Settings handed to the session, display applied.
+    // 27. --paused / --show-ui.
+    // 28. Save persisting settings and print the "Settings: " line.
+    // 29. ImGui device objects ("interface textures"); finish the loading screen.
+    // 30. Frame loop (main::LoopState, Vorn::App::Frame).
+    // 31. End of run: save settings, profile, "Completed N frames without OpenGL errors.", reports.
+    return 0;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     std::setvbuf(stdout, nullptr, _IONBF, 0);
     std::setvbuf(stderr, nullptr, _IONBF, 0);
-    std::puts("Vorn");
-    return 0;
+    try {
+        return Run(argc, argv);
+    } catch (const std::exception& e) {
+        // Seam: once the crash reporter is installed (step 8), file a report of kind "exception" here.
+        std::fprintf(stderr, "Vorn: %s\n", e.what());
+        return 1;
+    }
 }

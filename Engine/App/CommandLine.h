@@ -1,0 +1,66 @@
+#pragma once
+// The command line: every option's value, its parser and the checks of its values.
+#include <map>
+#include <string>
+#include <vector>
+
+namespace Vorn::App {
+
+struct Options {
+    bool hidden = false;
+    bool showUi = false;
+    bool paused = false;
+    bool silent = false;
+    bool selfTest = false;
+    bool audioTest = false;
+    bool benchmark = false;
+    bool benchmarkAudio = false;
+    bool editor = false;
+    bool dev = false;
+    bool studio = false;
+    bool newGame = false;
+    bool levelGiven = false;
+    bool listPads = false;
+    bool watchPads = false;
+    bool noCrashUpload = false;
+    bool touchTour = false;
+    bool demoTour = false;
+    bool levelTour = false;
+    bool movementTour = false;
+    bool courseTour = false;
+    bool retroAllowed = true;
+
+    int windowModeOverride = -1;  // -1 none, 0 windowed, 1 borderless
+    int languageOverride = -1;    // -1 none, 0 English, 1 Arabic
+
+    int frames = 0;  // 0: no frame limit
+    int bridgePort = 7842;
+    int windowWidth = 0;  // 0: no forced size
+    int windowHeight = 0;
+
+    std::string settingsFile, saveFile, profile, game, project, level, present, pads, mod, assetRoot,
+        screenshot, loadingScreen, uiScreen, artStyle, compileScripts, packSource, packOutput;
+
+    std::map<std::string, std::string> gameArgs;
+
+    // 1 demo, 2 level, 3 movement, 4 course, 0 none (in that priority).
+    int TourKind() const;
+};
+
+// Reads the arguments after the program name, in order; a later option overrides an earlier one.
+// Throws std::runtime_error with the user's message, or the standard conversion errors of stoi.
+Options ParseOptions(const std::vector<std::string>& args);
+Options ParseOptions(int argc, char** argv);
+
+// Advances index and returns the argument there; throws "Missing value for <option>" past the end.
+const std::string& OptionValue(const std::vector<std::string>& args, size_t& index);
+
+// Parses WIDTHxHEIGHT (width at least 160, height at least 120); throws the option's message.
+void ParseWindowSize(const std::string& value, int& width, int& height);
+
+// --present, else VORN_PRESENT: "", "dxgi" or "gl"; anything else throws.
+std::string PresentChoice(const Options& options);
+// --pads, else VORN_PADS: "", "wgi" or "glfw"; anything else throws.
+std::string PadsChoice(const Options& options);
+
+}  // namespace Vorn::App
