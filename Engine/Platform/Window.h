@@ -1,0 +1,80 @@
+#pragma once
+// The one GLFW window of the process with its OpenGL 3.3 core context, its two display modes
+// (decorated windowed, or borderless over the monitor's video mode; never exclusive fullscreen),
+// and the custom mouse cursors drawn for Dear ImGui's wanted cursor.
+//
+//   Window                    Create / ApplyDisplay / StoreWindowedSize / CurrentMonitor
+//   FitToWorkArea             the windowed size rule (only ever lowers a request)
+//   CursorSlot / CursorSlots  the nine custom cursor images; CustomCursorsChanged after filling one
+//   UpdateCursor              once a frame, after the interface is built
+//   ScaleCursorImage          alpha-weighted box filter for cursor images
+//   AppIconLoader             set by the shell: called on the new window to give it its icon
+//   OnGlfwError               the GLFW error callback ("Error: ..." on standard error)
+#include <cstdint>
+#include <vector>
+
+#include "Engine/App/Settings.h"
+
+struct GLFWwindow;
+struct GLFWmonitor;
+
+namespace Vorn::Window {
+
+class Window {
+public:
+    Window() = default;
+    ~Window();  // stops the present path, destroys the window and terminates GLFW
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    // Opens the window. Throws "GLFW initialization failed", "OpenGL 3.3 window creation failed"
+    // or "OpenGL function loading failed", leaving GLFW terminated.
+    void Create(bool visible, bool borderless, int width, int height);
+    // Makes the window follow `wanted`, which is corrected in place (clamped, mode resolved, size
+    // fitted to the work area, MSAA capped) and then becomes `display`.
+    void ApplyDisplay(Settings::DisplaySettings& wanted);
+    // Windowed only: reads the window's size into `record` and `display`, its position into
+    // windowedX, windowedY.
+    void StoreWindowedSize(Settings::DisplaySettings& record);
+    // The monitor that shows most of the window.
+    GLFWmonitor* CurrentMonitor() const;
+
+    GLFWwindow* handle = nullptr;
+    bool borderless = false;
+    bool visible = false;
+    int windowedX = 80;
+    int windowedY = 80;
+    Settings::DisplaySettings display;
+    int forcedWidth = 0;  // --window-size; 0 x 0 when none
+    int forcedHeight = 0;
+};
+
+struct Size {
+    int width, height;
+};
+// At most the work area minus 32 x 64, but a limit never goes below 960 x 540.
+Size FitToWorkArea(int width, int height, int workWidth, int workHeight);
+
+struct CursorSlot {
+    std::vector<uint8_t> pixels;  // RGBA, rows top to bottom; empty: no image
+    int width = 0, height = 0;
+    float hotX = 0, hotY = 0;  // hot spot in source pixels
+};
+constexpr int CursorSlotCount = 9;  // ImGuiMouseCursor_Arrow .. ImGuiMouseCursor_NotAllowed
+CursorSlot* CursorSlots();
+// Turns custom cursors on and makes the next UpdateCursor rebuild them.
+void CustomCursorsChanged();
+bool CustomCursorsEnabled();
+
+void UpdateCursor(GLFWwindow* window);
+std::vector<uint8_t> ScaleCursorImage(const CursorSlot& slot, int width, int height);
+// 32 pixels times the content scale, rounded, within 24..96.
+int CursorSizeForScale(float scale);
+// The scaled height of a source image at a cursor size (at least 1).
+int CursorHeightFor(int sourceWidth, int sourceHeight, int size);
+
+extern void (*AppIconLoader)(GLFWwindow* window);
+
+void OnGlfwError(int code, const char* description);
+
+}  // namespace Vorn::Window

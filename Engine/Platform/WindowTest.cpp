@@ -1,0 +1,314 @@
+#include "Engine/Platform/Window.h"
+
+#include <epoxy/gl.h>
+#define GLFW_INCLUDE_NONE
+#include <GLFW/glfw3.h>
+#include <gtest/gtest.h>
+#include <imgui.h>
+
+#include "Engine/Platform/Input.h"
+#include "Engine/Platform/Present.h"
+#include "Engine/Testing/GLTestContext.h"
+
+using Vorn::Settings::DisplaySettings;
+using Vorn::Window::Window;
+
+namespace {
+
+struct Actual {
+    int x, y, w, h;
+    bool decorated, resizable;
+    bool onMonitor;  // exclusive fullscreen
+};
+
+Actual Read(const Window& win) {
+    glfwPollEvents();
+    Actual a{};
+    glfwGetWindowPos(win.handle, &a.x, &a.y);
+    glfwGetWindowSize(win.handle, &a.w, &a.h);
+    a.decorated = glfwGetWindowAttrib(win.handle, GLFW_DECORATED);
+    a.resizable = glfwGetWindowAttrib(win.handle, GLFW_RESIZABLE);
+    a.onMonitor = glfwGetWindowMonitor(win.handle) != nullptr;
+    return a;
+}
+
+DisplaySettings Record(int mode, int w, int h) {
+    DisplaySettings d;
+    d.mode = mode;
+    d.width = w;
+    d.height = h;
+    return d;
+}
+
+class WindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!Vorn::Testing::HaveDisplay()) GTEST_SKIP() << "no display";
+    }
+    // The screen tests run on (xvfb-run -s "-screen 0 WxHx24"): the work area is the whole screen.
+    void Screen(int& w, int& h) {
+        glfwInit();
+        const GLFWvidmode* m = glfwGetVideoMode(glfwGetPrimaryMonitor());
+        w = m->width;
+        h = m->height;
+    }
+};
+
+}  // namespace
+
+TEST(WindowFit, WorkAreaClampOnlyLowers) {
+    struct Case {
+        int w, h, workW, workH, outW, outH;
+    };
+    const Case cases[] = {
+        {1920, 1080, 1920, 1040, 1888, 976},
+        {1280, 720, 800, 600, 960, 540},
+        {852, 393, 800, 600, 852, 393},  // below the floor: kept as asked
+        {1280, 720, 2560, 1440, 1280, 720},
+        {4000, 3000, 2560, 1440, 2528, 1376},
+    };
+    for (const Case& c : cases) {
+        const auto s = Vorn::Window::FitToWorkArea(c.w, c.h, c.workW, c.workH);
+        EXPECT_EQ(s.width, c.outW) << c.w << "x" << c.h << " in " << c.workW << "x" << c.workH;
+        EXPECT_EQ(s.height, c.outH) << c.w << "x" << c.h << " in " << c.workW << "x" << c.workH;
+    }
+}
+
+TEST_F(WindowTest, CreateWindowedAndBorderless) {
+    int sw, sh;
+    Screen(sw, sh);
+    {
+        Window win;
+        win.Create(true, false, sw + 500, 700);
+        const Actual a = Read(win);
+        EXPECT_EQ(a.w, sw - 32) << "fitted to the work area";
+        EXPECT_EQ(a.h, 700);
+        EXPECT_TRUE(a.decorated);
+        EXPECT_TRUE(a.resizable);
+        EXPECT_FALSE(win.borderless);
+        EXPECT_EQ(win.windowedX, 80);
+        EXPECT_EQ(win.display.mode, -1);
+        EXPECT_EQ(glfwGetInputMode(win.handle, GLFW_CURSOR), GLFW_CURSOR_DISABLED);
+        EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
+        EXPECT_EQ(Vorn::Present::LastSwapInterval(), 1);
+        EXPECT_TRUE(glfwGetWindowAttrib(win.handle, GLFW_VISIBLE));
+        EXPECT_EQ(win.CurrentMonitor(), glfwGetPrimaryMonitor());
+    }
+    {
+        Window win;
+        win.Create(true, true, 1280, 720);
+        const Actual a = Read(win);
+        EXPECT_EQ(a.w, sw);
+        EXPECT_EQ(a.h, sh);
+        EXPECT_EQ(a.x, 0);
+        EXPECT_EQ(a.y, 0);
+        EXPECT_FALSE(a.decorated);
+        EXPECT_FALSE(a.onMonitor) << "never exclusive fullscreen";
+        EXPECT_TRUE(win.borderless);
+    }
+    {
+        Window win;
+        win.Create(false, false, 640, 480);
+        const Actual a = Read(win);
+        EXPECT_EQ(a.w, 640);
+        EXPECT_EQ(a.h, 480);
+        EXPECT_FALSE(glfwGetWindowAttrib(win.handle, GLFW_VISIBLE));
+        EXPECT_EQ(Vorn::Present::LastSwapInterval(), 0);
+    }
+}
+
+TEST_F(WindowTest, WindowedBorderlessWindowedRoundTrip) {
+    int sw, sh;
+    Screen(sw, sh);
+    Window win;
+    win.Create(true, false, 1280, 720);
+    DisplaySettings d = Record(0, 1000, 600);
+    win.ApplyDisplay(d);
+    Actual a = Read(win);
+    EXPECT_EQ(a.w, 1000);
+    EXPECT_EQ(a.h, 600);
+    EXPECT_EQ(a.x, 80);
+    EXPECT_EQ(a.y, 80);
+    glfwSetWindowPos(win.handle, 300, 200);
+    glfwPollEvents();
+
+    Vorn::App::FrameStep = 0.03f;
+    d = Record(1, 1000, 600);
+    win.ApplyDisplay(d);
+    a = Read(win);
+    EXPECT_EQ(a.w, sw);
+    EXPECT_EQ(a.h, sh);
+    EXPECT_EQ(a.x, 0);
+    EXPECT_EQ(a.y, 0);
+    EXPECT_FALSE(a.decorated);
+    EXPECT_FALSE(a.resizable);
+    EXPECT_TRUE(win.borderless);
+    EXPECT_EQ(win.windowedX, 300);
+    EXPECT_EQ(win.windowedY, 200);
+    EXPECT_EQ(Vorn::App::FrameStep, 0.0f) << "a mode change restarts the frame clock";
+
+    // Mode -1 keeps the current mode.
+    d = Record(-1, 1000, 600);
+    win.ApplyDisplay(d);
+    EXPECT_EQ(d.mode, 1);
+    EXPECT_TRUE(win.borderless);
+
+    d = Record(0, 1100, 650);
+    win.ApplyDisplay(d);
+    a = Read(win);
+    EXPECT_EQ(a.w, 1100);
+    EXPECT_EQ(a.h, 650);
+    EXPECT_EQ(a.x, 300) << "the decorated window returns to its old place";
+    EXPECT_EQ(a.y, 200);
+    EXPECT_TRUE(a.decorated);
+    EXPECT_TRUE(a.resizable);
+    EXPECT_FALSE(a.onMonitor);
+    EXPECT_EQ(win.display.width, 1100);
+
+    // The same windowed record again touches nothing.
+    Vorn::App::LastFrameTime = -100.0;
+    glfwSetWindowPos(win.handle, 310, 210);
+    d = Record(0, 1100, 650);
+    win.ApplyDisplay(d);
+    a = Read(win);
+    EXPECT_EQ(Vorn::App::LastFrameTime, -100.0);
+    EXPECT_EQ(a.x, 310);
+
+    // A size that no longer fits is clamped, a position past the edge is pulled back in.
+    win.windowedX = sw;  // far right
+    win.windowedY = 0;   // above the top margin
+    d = Record(0, 7000, 4000);
+    win.ApplyDisplay(d);
+    a = Read(win);
+    EXPECT_EQ(d.width, sw - 32);
+    EXPECT_EQ(d.height, sh - 64);
+    EXPECT_EQ(a.w, sw - 32);
+    EXPECT_EQ(a.h, sh - 64);
+    EXPECT_EQ(a.x, 32);
+    EXPECT_EQ(a.y, 32);
+
+    // StoreWindowedSize reads back what the window really is.
+    glfwSetWindowSize(win.handle, 990, 555);
+    glfwSetWindowPos(win.handle, 120, 130);
+    glfwPollEvents();
+    DisplaySettings stored = win.display;
+    win.StoreWindowedSize(stored);
+    EXPECT_EQ(stored.width, 990);
+    EXPECT_EQ(stored.height, 555);
+    EXPECT_EQ(win.display.width, 990);
+    EXPECT_EQ(win.windowedX, 120);
+    EXPECT_EQ(win.windowedY, 130);
+}
+
+TEST_F(WindowTest, ForcedSizeIsAlwaysWindowedAtThatSize) {
+    Window win;
+    win.Create(true, false, 852, 393);
+    win.forcedWidth = 852;
+    win.forcedHeight = 393;
+    for (int mode : {1, -1, 0}) {
+        DisplaySettings d = Record(mode, 1920, 1080);
+        win.ApplyDisplay(d);
+        const Actual a = Read(win);
+        EXPECT_EQ(d.mode, 0) << mode;
+        EXPECT_EQ(d.width, 852) << mode;
+        EXPECT_EQ(a.w, 852) << mode;
+        EXPECT_EQ(a.h, 393) << mode;
+        EXPECT_TRUE(a.decorated) << mode;
+        EXPECT_FALSE(win.borderless);
+    }
+}
+
+TEST_F(WindowTest, HiddenWindowNeverSyncsAndMsaaIsCapped) {
+    Window win;
+    win.Create(false, false, 320, 240);
+    GLint maxSamples = 0;
+    glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+    for (bool vsync : {false, true, false, true}) {
+        DisplaySettings d = Record(0, 1280, 720);
+        d.vsync = vsync;
+        d.msaa = 8;
+        win.ApplyDisplay(d);
+        EXPECT_EQ(Vorn::Present::LastSwapInterval(), 0);
+        EXPECT_LE(d.msaa, maxSamples);
+        EXPECT_EQ(win.display.msaa, d.msaa);
+    }
+    // Out-of-range values are clamped before they shape the window.
+    DisplaySettings d = Record(5, 100, 100);
+    win.ApplyDisplay(d);
+    EXPECT_EQ(d.mode, 1);
+    EXPECT_EQ(d.width, 960);
+    EXPECT_EQ(d.height, 540);
+}
+
+TEST_F(WindowTest, FocusAndInputCallbacksAreInstalled) {
+    Window win;
+    win.Create(false, false, 320, 240);
+    // The key callback is ours: a key event delivered through GLFW's slot reaches the record.
+    GLFWkeyfun previous = glfwSetKeyCallback(win.handle, nullptr);
+    EXPECT_EQ(previous, &Vorn::Input::OnKey);
+    EXPECT_EQ(glfwSetWindowFocusCallback(win.handle, nullptr), &Vorn::Input::OnFocus);
+    EXPECT_EQ(glfwSetCursorPosCallback(win.handle, nullptr), &Vorn::Input::OnCursorPos);
+    EXPECT_EQ(glfwSetMouseButtonCallback(win.handle, nullptr), &Vorn::Input::OnMouseButton);
+    EXPECT_EQ(glfwSetScrollCallback(win.handle, nullptr), &Vorn::Input::OnScroll);
+}
+
+TEST(WindowCursor, SizesForContentScale) {
+    const std::pair<float, int> cases[] = {{1.0f, 32}, {1.5f, 48}, {0.5f, 24}, {4.0f, 96}, {2.0f, 64}, {0.0f, 24}};
+    for (auto [scale, size] : cases) EXPECT_EQ(Vorn::Window::CursorSizeForScale(scale), size) << scale;
+    EXPECT_EQ(Vorn::Window::CursorHeightFor(64, 32, 32), 16);
+    EXPECT_EQ(Vorn::Window::CursorHeightFor(32, 32, 48), 48);
+    EXPECT_EQ(Vorn::Window::CursorHeightFor(100, 1, 24), 1);
+}
+
+TEST(WindowCursor, BoxFilterWeighsByAlpha) {
+    using Vorn::Window::CursorSlot;
+    // 2x2 source: opaque red, transparent green, opaque blue, half-transparent white.
+    CursorSlot s;
+    s.width = 2;
+    s.height = 2;
+    s.pixels = {255, 0, 0, 255, 0, 255, 0, 0, 0, 0, 255, 255, 255, 255, 255, 128};
+    // Scaled to one pixel: the transparent green adds nothing to the colour.
+    auto one = Vorn::Window::ScaleCursorImage(s, 1, 1);
+    ASSERT_EQ(one.size(), 4u);
+    const double w = 1 + 1 + 128 / 255.0;  // weights of red, blue, white (quarter area each, times 4)
+    EXPECT_EQ(one[0], uint8_t((255 + 255 * 128 / 255.0) / w + 0.5));
+    EXPECT_EQ(one[1], uint8_t((255 * 128 / 255.0) / w + 0.5));
+    EXPECT_EQ(one[2], uint8_t((255 + 255 * 128 / 255.0) / w + 0.5));
+    EXPECT_EQ(one[3], uint8_t((255 + 0 + 255 + 128) / 4.0 + 0.5));
+    // Same size: a copy, except that a transparent pixel becomes transparent black.
+    auto same = Vorn::Window::ScaleCursorImage(s, 2, 2);
+    EXPECT_EQ(same, (std::vector<uint8_t>{255, 0, 0, 255, 0, 0, 0, 0, 0, 0, 255, 255, 255, 255, 255, 128}));
+    // Upscaling a 64x32 arrow-sized image keeps opaque areas opaque.
+    CursorSlot big;
+    big.width = 64;
+    big.height = 32;
+    big.pixels.assign(64 * 32 * 4, 200);
+    auto scaled = Vorn::Window::ScaleCursorImage(big, 32, 16);
+    ASSERT_EQ(scaled.size(), 32u * 16 * 4);
+    for (size_t i = 0; i < scaled.size(); ++i) ASSERT_EQ(scaled[i], 200) << i;
+}
+
+TEST_F(WindowTest, CustomCursorsFollowImGuisWantedCursor) {
+    Window win;
+    win.Create(true, false, 320, 240);
+    glfwSetInputMode(win.handle, GLFW_CURSOR, GLFW_CURSOR_NORMAL);
+    ImGui::CreateContext();
+    auto* slots = Vorn::Window::CursorSlots();
+    slots[0].width = 16;
+    slots[0].height = 16;
+    slots[0].pixels.assign(16 * 16 * 4, 255);
+    slots[0].hotX = 1;
+    slots[0].hotY = 1;
+    Vorn::Window::CustomCursorsChanged();
+    Vorn::Window::UpdateCursor(win.handle);
+    EXPECT_TRUE(Vorn::Window::CustomCursorsEnabled());
+    EXPECT_TRUE(ImGui::GetIO().ConfigFlags & ImGuiConfigFlags_NoMouseCursorChange);
+
+    // No image anywhere: custom cursors switch themselves off and hand the cursor back to ImGui.
+    slots[0] = {};
+    Vorn::Window::CustomCursorsChanged();
+    Vorn::Window::UpdateCursor(win.handle);
+    EXPECT_FALSE(Vorn::Window::CustomCursorsEnabled());
+    EXPECT_FALSE(ImGui::GetIO().ConfigFlags & ImGuiConfigFlags_NoMouseCursorChange);
+    ImGui::DestroyContext();
+}
