@@ -60,6 +60,15 @@ Size FitToWorkArea(int width, int height, int workWidth, int workHeight) {
     return {std::min(width, maxW), std::min(height, maxH)};
 }
 
+bool StartBorderless(const StartMode& m) {
+    if (m.forcedSize) return false;
+    if (m.studioMode) return m.modeOverride == 1;  // Studio ignores the saved mode
+    const int wish = m.modeOverride >= 0 ? m.modeOverride : m.hidden ? -1 : m.settingsMode;
+    if (wish == 1) return true;
+    if (wish == 0) return false;
+    return m.specBorderless && !m.hidden;
+}
+
 void OnGlfwError(int, const char* description) { std::fprintf(stderr, "Error: %s\n", description ? description : ""); }
 
 void Window::Create(bool visibleWindow, bool borderlessWindow, int width, int height) {

@@ -5,6 +5,7 @@
 //
 //   Window                    Create / ApplyDisplay / StoreWindowedSize / CurrentMonitor
 //   FitToWorkArea             the windowed size rule (only ever lowers a request)
+//   StartBorderless           whether a run opens its window borderless
 //   CursorSlot / CursorSlots  the nine custom cursor images; CustomCursorsChanged after filling one
 //   UpdateCursor              once a frame, after the interface is built
 //   ScaleCursorImage          alpha-weighted box filter for cursor images
@@ -54,6 +55,18 @@ struct Size {
 };
 // At most the work area minus 32 x 64, but a limit never goes below 960 x 540.
 Size FitToWorkArea(int width, int height, int workWidth, int workHeight);
+
+// The start-up window mode. `modeOverride` is --windowed (0) / --borderless (1) or -1;
+// `settingsMode` the settings' display mode; `specBorderless` what the game asks for.
+struct StartMode {
+    bool forcedSize = false;
+    bool studioMode = false;
+    bool hidden = false;
+    int modeOverride = -1;
+    int settingsMode = -1;
+    bool specBorderless = false;
+};
+bool StartBorderless(const StartMode& m);
 
 struct CursorSlot {
     std::vector<uint8_t> pixels;  // RGBA, rows top to bottom; empty: no image
