@@ -1,0 +1,199 @@
+// Script files: overrides, reading, running, digests, listings, a game's script paths and stamps.
+#include "Engine/Scripting/ScriptFiles.h"
+
+#include <stdexcept>
+#include <system_error>
+
+#include "Engine/Assets/AssetRoot.h"
+#include "Engine/Assets/SourceDigest.h"
+#include "Engine/Graphics/LoadingPulse.h"
+#include "Engine/Scripting/Sandbox.h"
+
+namespace fs = std::filesystem;
+
+namespace Vorn::Loading {
+// Programs without a loading screen link this no-op; the loading screen's definition wins.
+__attribute__((weak)) void Pulse() {}
+}  // namespace Vorn::Loading
+
+namespace Vorn::Scripts {
+
+namespace {
+
+const ScriptOverrides* g_overrides = nullptr;
+
+std::string AsciiLower(std::string text) {
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return text;
+}
+
+// Absolute, links resolved for the part that exists, generic form.
+std::string ResolvedText(const fs::path& path) {
+    const fs::path asset = Package::AssetPath(path);
+    std::error_code ec;
+    fs::path canonical = fs::weakly_canonical(asset, ec);
+    if (ec) canonical = fs::absolute(asset, ec).lexically_normal();
+    std::string text = canonical.generic_string();
+    while (text.size() > 1 && text.back() == '/') text.pop_back();
+    return text;
+}
+
+bool HasOverride(const fs::path& path) { return g_overrides && g_overrides->count(CanonicalText(path)) != 0; }
+
+bool StartsWith(const std::string& text, const std::string& prefix) { return text.compare(0, prefix.size(), prefix) == 0; }
+
+// The script's text and whether it came from a package that matched its pin.
+std::string ReadScriptFrom(const fs::path& path, bool& verified) {
+    verified = false;
+    if (g_overrides) {
+        auto it = g_overrides->find(CanonicalText(path));
+        if (it != g_overrides->end()) return it->second;
+    }
+    std::string text;
+    if (!Package::ReadFile(path, text)) throw std::runtime_error("Cannot read script: " + path.string());
+    if (const Package::Archive* archive = Package::FindEntry(path)) verified = archive->verified;
+    return text;
+}
+
+}  // namespace
+
+const ScriptOverrides* SetScriptOverrides(const ScriptOverrides* overrides) {
+    const ScriptOverrides* previous = g_overrides;
+    g_overrides = overrides;
+    return previous;
+}
+
+const ScriptOverrides* InstalledScriptOverrides() { return g_overrides; }
+
+std::string CanonicalText(const fs::path& path) { return AsciiLower(ResolvedText(path)); }
+
+bool InsideFolder(const fs::path& folder, const fs::path& path) {
+    const std::string root = ResolvedText(folder);
+    const std::string full = ResolvedText(path);
+    return full == root || StartsWith(full, root == "/" ? root : root + "/");
+}
+
+std::string ReadScript(const fs::path& path) {
+    bool verified = false;
+    return ReadScriptFrom(path, verified);
+}
+
+sol::protected_function_result RunFile(sol::state_view state, const fs::path& path) {
+    bool verified = false;
+    std::string text = ReadScriptFrom(path, verified);
+    const std::string chunkname = "@" + path.generic_string();
+    sol::protected_function_result result;
+    {
+        InstructionBudget budget(state, 500000);
+        if (!verified && Games::IsLuaBytecode(text)) {
+            std::string message = path.generic_string() + ": cannot load bytecode outside a verified package";
+            result = sol::protected_function_result(state, sol::call_status::syntax,
+                                                    {sol::make_object(state, message)});
+        } else {
+            result = state.safe_script(text, chunkname, verified ? sol::load_mode::any : sol::load_mode::text);
+        }
+    }
+    Loading::Pulse();
+    return result;
+}
+
+uint64_t SourceDigest(const std::string& name, const fs::path& path, const std::string& text) {
+    if (!Games::IsLuaBytecode(text)) return Games::SourceDigest(text);
+    fs::path folder = path;
+    for (const fs::path& part : fs::path(name)) {
+        if (part.empty() || part == "/") continue;
+        folder = folder.parent_path();
+    }
+    static std::map<std::string, Games::SourceDigests> cache;
+    const std::string key = folder.generic_string();
+    auto it = cache.find(key);
+    if (it == cache.end()) it = cache.emplace(key, Games::LoadSourceDigests(Package::AssetPath(folder))).first;
+    auto found = it->second.find(name);
+    return found != it->second.end() ? found->second : Games::SourceDigest(text);
+}
+
+std::vector<fs::path> ListLuaFiles(const fs::path& folder) {
+    std::map<std::string, fs::path> files;
+    const fs::path base = Package::AssetPath(folder);
+    for (const std::string& rel : Package::ListFiles(folder, true)) {
+        fs::path full = base / rel;
+        const std::string file = full.filename().string();
+        if (full.extension() != ".lua" || file.empty() || file[0] == '.') continue;
+        files[CanonicalText(full)] = full;
+    }
+    if (g_overrides) {
+        const std::string prefix = CanonicalText(folder) + "/";
+        for (const auto& [key, text] : *g_overrides) {
+            if (!StartsWith(key, prefix) || fs::path(key).extension() != ".lua") continue;
+            files[key] = base / key.substr(prefix.size());
+        }
+    }
+    std::vector<fs::path> out;
+    out.reserve(files.size());
+    for (auto& [key, path] : files) out.push_back(std::move(path));
+    return out;
+}
+
+namespace Detail {
+
+fs::path Resolve(const fs::path& dir, const std::string& mod, const std::string& name) {
+    if (!mod.empty()) {
+        fs::path p = dir / "Mods" / mod / "Scripts" / name;
+        if (HasOverride(p) || Package::Exists(p)) return p;
+    }
+    return dir / "Scripts" / name;
+}
+
+std::vector<std::pair<std::string, fs::path>> List(const fs::path& dir, const std::string& mod,
+                                                   const std::string& subfolder) {
+    std::vector<fs::path> roots{dir / "Scripts"};
+    if (!mod.empty()) roots.push_back(dir / "Mods" / mod / "Scripts");
+    std::map<std::string, fs::path> byName;
+    for (const fs::path& root : roots) {
+        const fs::path rootAsset = Package::AssetPath(root);
+        for (fs::path& p : ListLuaFiles(subfolder.empty() ? root : root / subfolder))
+            byName[p.lexically_relative(rootAsset).generic_string()] = std::move(p);
+    }
+    return {byName.begin(), byName.end()};
+}
+
+fs::path ResolveLevel(const fs::path& dir, const std::string& mod, const std::string& level, const std::string& text) {
+    const bool given = !text.empty();
+    const std::string name = given ? text : level;
+    fs::path result;
+    bool fallback = false;
+    const fs::path asPath(name);
+    if (asPath.is_absolute()) {
+        result = asPath;
+    } else if (name.find('/') == std::string::npos && name.find('\\') == std::string::npos) {
+        result = asPath.extension() == ".lua" ? Resolve(dir, mod, name) : dir / "Maps" / name;
+    } else {
+        fs::path p = Resolve(dir, mod, name);
+        fallback = !(HasOverride(p) || Package::Exists(p));
+        result = fallback ? asPath : p;
+    }
+    // A text handed in by a script, a mod or a peer stays inside the game folder (or, for the
+    // asset-root-relative fallback, inside the asset root). The spec's own level is the user's.
+    if (given) {
+        const bool inside = InsideFolder(dir, result) ||
+                            (fallback && !result.is_absolute() && InsideFolder(Package::AssetPath(""), result));
+        if (!inside) throw std::runtime_error("Level path leaves the game folder: " + text);
+    }
+    return result;
+}
+
+}  // namespace Detail
+
+FileStamp::FileStamp(const fs::path& p) : path(p) {
+    const fs::path full = Package::AssetPath(p);
+    std::error_code ec;
+    isFile = fs::is_regular_file(full, ec);
+    if (!isFile) return;
+    auto time = fs::last_write_time(full, ec);
+    lastWrite = ec ? std::numeric_limits<int64_t>::min() : static_cast<int64_t>(time.time_since_epoch().count());
+    auto bytes = fs::file_size(full, ec);
+    size = ec ? ~uint64_t(0) : static_cast<uint64_t>(bytes);
+}
+
+}  // namespace Vorn::Scripts
