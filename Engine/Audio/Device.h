@@ -169,6 +169,7 @@ public:
     const SampleTable& Samples() const { return *samples_; }
     const std::vector<float>& Sample(int sound, int variant) const;
     uint64_t MusicBuffered(int deck) const;
+    const DeckState& MusicDeck(int deck) const { return decks_[deck & 1]; }
     int32_t MusicStarved(int deck) const;
     bool OutputIsNullSink() const;
 
