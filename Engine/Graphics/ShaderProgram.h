@@ -1,0 +1,50 @@
+#pragma once
+// Shader sources, compilation and linked programs with a per-name cache of uniform locations.
+//
+// Building a program:
+//   auto program = std::make_shared<ShaderProgram>();
+//   GLuint vs = glCreateShader(GL_VERTEX_SHADER), fs = ...;   // each held by a scope guard
+//   Vorn::Gl::LoadShaderSource(&vs, "Shaders/x.vert"); ... LoadShaderSource(&fs, ...);
+//   Vorn::Gl::CompileShader(&vs); Vorn::Gl::CompileShader(&fs);
+//   glAttachShader(program->program, vs); ... program->Link();
+//   glDeleteShader(vs); glDeleteShader(fs);
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <unordered_map>
+
+namespace Vorn::Gl {
+
+// Reads the file through the asset layer (package entry first, then the loose file), drops
+// carriage returns and sets it as the shader's source. Throws "Cannot open shader: <abs path>".
+void LoadShaderSource(unsigned* shader, std::filesystem::path path);
+// Throws "Shader compilation failed: <log>" (log cut at 511 characters); a success counts one
+// loading-screen work unit.
+void CompileShader(unsigned* shader);
+// Removes every carriage return in place, keeping line feeds (so log line numbers match the file).
+void StripCarriageReturns(std::string& text);
+
+}  // namespace Vorn::Gl
+
+struct ShaderProgram {
+    uint32_t program = 0;
+    std::unordered_map<std::string, int> uniformCache;
+
+    ShaderProgram();
+    ~ShaderProgram();
+    ShaderProgram(const ShaderProgram&) = delete;
+    ShaderProgram& operator=(const ShaderProgram&) = delete;
+
+    // Empties the cache and links; throws "Shader link failed: <log>" (log cut at 2047 characters).
+    void Link();
+    // Cached location; GL is asked once per name per link, -1 included.
+    int Uniform(const char* name);
+    void Use() const;
+
+    // The program must be in use. A name the program lacks is silently ignored by GL.
+    void SetInt(const char* name, int value);
+    void SetFloat(const char* name, float value);
+    void SetVec2(const char* name, float x, float y);
+    void SetVec3(const char* name, const float* xyz);
+    void SetMat4(const char* name, const float* columnMajor);
+};
