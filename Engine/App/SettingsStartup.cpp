@@ -2,6 +2,10 @@
 
 namespace Vorn::App {
 
+SettingsRun SettingsRunFor(const Options& o) {
+    return {o.hidden, o.selfTest, o.audioTest, o.settingsFile, o.languageOverride};
+}
+
 std::string SettingsNameFor(const Vorn::Games::GameSpec& spec) {
     return spec.studioMode ? "VornStudio" : spec.id;
 }

@@ -2,6 +2,7 @@
 // Start-up step: load the run's user settings.
 #include <string>
 
+#include "Engine/App/CommandLine.h"
 #include "Engine/App/GameSpec.h"
 #include "Engine/App/Settings.h"
 
@@ -14,6 +15,8 @@ struct SettingsRun {
     std::string settingsFile;   // --settings-file, empty when not given
     int languageOverride = -1;  // --language: -1 none, 0 English, 1 Arabic
 };
+
+SettingsRun SettingsRunFor(const Options& options);
 
 // "VornStudio" for Studio-mode runs, else the spec's id.
 std::string SettingsNameFor(const Vorn::Games::GameSpec& spec);

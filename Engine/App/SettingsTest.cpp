@@ -295,3 +295,25 @@ TEST(Settings, WhichRunsReadAndWriteTheUsersFile) {
     spec.studioMode = true;
     EXPECT_EQ(Vorn::App::SettingsNameFor(spec), "VornStudio");
 }
+
+TEST(Settings, CommandLinesThatPersist) {
+    struct Case {
+        std::vector<std::string> args;
+        bool persist;
+    };
+    const Case cases[] = {
+        {{}, true},
+        {{"--hidden"}, false},
+        {{"--benchmark"}, false},
+        {{"--list-pads"}, false},
+        {{"--hidden", "--settings-file", "own.ini"}, true},
+        {{"--self-test", "--settings-file", "own.ini"}, false},
+        {{"--audio-test", "--settings-file", "own.ini"}, false},
+    };
+    for (const Case& c : cases) {
+        std::string line;
+        for (const auto& a : c.args) line += a + " ";
+        SCOPED_TRACE(line);
+        EXPECT_EQ(Vorn::App::SettingsPersist(Vorn::App::SettingsRunFor(Vorn::App::ParseOptions(c.args))), c.persist);
+    }
+}

@@ -8,8 +8,10 @@
 
 #include "Engine/App/CommandLine.h"
 #include "Engine/App/CompileTool.h"
+#include "Engine/App/GameResolveStartup.h"
 #include "Engine/App/PackTool.h"
 #include "Engine/App/ReleaseIdentity.h"
+#include "Engine/App/SettingsStartup.h"
 #include "Engine/Assets/AssetRoot.h"
 #include "Engine/Assets/Package.h"
 #include "Engine/Platform/Util.h"
@@ -80,9 +82,14 @@ int Run(int argc, char** argv) {
     MountAssets(options, release, argc > 0 ? argv[0] : nullptr);
 
     // 6. Fonts: register the asset root's Fonts folder (Vorn::Fonts::RegisteredFolders).
-    // 7. GameSpec from the options (Vorn::App::BuildRunSpec).
-    // 8. Version and crash reporter (ReadGameVersion, CrashSetupFor, InstallCrashReporting).
-    // 9. User settings (Vorn::App::LoadRunSettings).
+    // 7. GameSpec from the options.
+    const Vorn::Games::GameSpec spec = Vorn::App::BuildRunSpec(options);
+    // 8. Version and crash reporter: Vorn::App::InstallCrashReporting(spec, crash)
+    //    (GameResolveCrash.h) once vorn links vorn_online.
+    const Vorn::App::CrashSetup crash = Vorn::App::CrashSetupFor(spec, options);
+    (void)crash;
+    // 9. User settings.
+    Vorn::Settings::SettingsFile settings = Vorn::App::LoadRunSettings(spec, Vorn::App::SettingsRunFor(options));
     // 10. Window mode: the borderless decision.
     // 11. Steam client and the player-name source; every later exit shuts Steam down.
     // 12. Window and the init stages.
