@@ -1,0 +1,87 @@
+#include "Engine/Text/Fonts.h"
+
+#include "Engine/Testing/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+using namespace Vorn;
+namespace fs = std::filesystem;
+
+namespace {
+
+// Runs each test with its own registered folders and Windows folders in a scratch folder.
+class FontsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Fonts::RegisteredFolders.clear();
+        setenv("WINDIR", (dir.Path() / "Windows").c_str(), 1);
+        setenv("LOCALAPPDATA", (dir.Path() / "Local").c_str(), 1);
+    }
+    void TearDown() override {
+        Fonts::RegisteredFolders.clear();
+        unsetenv("WINDIR");
+        unsetenv("LOCALAPPDATA");
+    }
+    void Touch(const fs::path& rel) { Testing::WriteBytes(dir / rel, "font"); }
+
+    Testing::TempDir dir{"vorn-fonts"};
+};
+
+TEST_F(FontsTest, FoldersAreRegisteredThenWindowsThenUserThenSystem) {
+    Fonts::RegisterFolder(dir / "a");
+    Fonts::RegisterFolder(dir / "b");
+    const auto folders = Fonts::FontFolders();
+    ASSERT_GE(folders.size(), 6u);
+    EXPECT_EQ(folders[0], dir / "b");  // registered last, searched first
+    EXPECT_EQ(folders[1], dir / "a");
+    EXPECT_EQ(folders[2], dir / "Windows" / "Fonts");
+    EXPECT_EQ(folders[3], dir / "Local" / "Microsoft/Windows/Fonts");
+    EXPECT_EQ(folders[4], fs::path("/usr/share/fonts"));
+    EXPECT_EQ(folders[5], fs::path("/usr/local/share/fonts"));
+
+    unsetenv("WINDIR");
+    unsetenv("LOCALAPPDATA");
+    const auto defaults = Fonts::FontFolders();
+    EXPECT_EQ(defaults[2], fs::path("C:\\Windows") / "Fonts");
+    EXPECT_EQ(defaults[3], fs::path("/usr/share/fonts"));  // no user folder without LOCALAPPDATA
+}
+
+TEST_F(FontsTest, CandidateOrderDecidesAndTheFirstFolderWinsAName) {
+    Touch("Assets/Fonts/NotoSans-Regular.ttf");
+    Touch("Windows/Fonts/segoeui.ttf");
+    Fonts::RegisterFolder(dir / "Assets/Fonts");
+    EXPECT_EQ(Fonts::ResolveFont(Fonts::Regular), dir / "Windows/Fonts/segoeui.ttf");
+
+    Touch("Assets/Fonts/segoeui.ttf");  // a copy in a registered folder wins over the Windows one
+    Fonts::RegisterFolder(dir / "Other");  // the list changed, so the index is rebuilt
+    EXPECT_EQ(Fonts::ResolveFont(Fonts::Regular), dir / "Assets/Fonts/segoeui.ttf");
+    // The Arabic lists share "segoeui.ttf"; an unknown kind is the regular list.
+    EXPECT_EQ(Fonts::ResolveFont(Fonts::ArabicRegular), dir / "Assets/Fonts/segoeui.ttf");
+    EXPECT_EQ(Fonts::ResolveFont(42), dir / "Assets/Fonts/segoeui.ttf");
+    EXPECT_EQ(Fonts::FallbackList(-1), Fonts::FallbackList(Fonts::Regular));
+}
+
+TEST_F(FontsTest, NamesMatchCaseSensitivelyAndDeepFilesAreNotIndexed) {
+    Touch("Reg/SEGOEUI.TTF");
+    Touch("Reg/1/2/3/4/seguisb.ttf");      // four levels below: found
+    Touch("Reg/1/2/3/4/5/segoeui.ttf");    // five levels below: not found
+    Fonts::RegisterFolder(dir / "Reg");
+    EXPECT_EQ(Fonts::FindFontFile("SEGOEUI.TTF"), dir / "Reg/SEGOEUI.TTF");
+    EXPECT_FALSE(Fonts::FindFontFile("segoeui.ttf"));
+    EXPECT_EQ(Fonts::ResolveFont(Fonts::Bold), dir / "Reg/1/2/3/4/seguisb.ttf");
+    EXPECT_FALSE(Fonts::FindFontFile("no-such-font.ttf"));
+}
+
+TEST_F(FontsTest, SystemFontsAreFoundThroughTheSystemFolders) {
+    // The build machine carries DejaVu (fonts-dejavu-core); it is the last regular candidate.
+    const auto regular = Fonts::ResolveFont(Fonts::Regular);
+    ASSERT_TRUE(regular);
+    EXPECT_TRUE(fs::is_regular_file(*regular));
+    const auto bold = Fonts::ResolveFont(Fonts::ArabicBold);
+    ASSERT_TRUE(bold);
+    EXPECT_EQ(bold->filename(), "DejaVuSans-Bold.ttf");
+}
+
+}  // namespace
