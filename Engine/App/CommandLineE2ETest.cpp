@@ -1,0 +1,28 @@
+#include <gtest/gtest.h>
+
+#include "Engine/Testing/TestSupport.h"
+
+using Vorn::Testing::RunVorn;
+
+// Every option error reaches the top-level handler: "Vorn: " + the message, exit code 1.
+TEST(CommandLineE2E, OptionErrorsEndWithTheirMessage) {
+    const std::vector<std::pair<std::vector<std::string>, std::string>> cases{
+        {{"--frames", "0"}, "--frames must be positive"},
+        {{"--frames", "x"}, "stoi"},
+        {{"--game-arg", "=v"}, "--game-arg takes KEY=VALUE"},
+        {{"--window-size", "159x200"}, "--window-size takes WIDTHxHEIGHT, e.g. 852x393"},
+        {{"--language", "fr"}, "Language must be en or ar-EG"},
+        {{"--hidden", "--settings-file"}, "Missing value for --settings-file"},
+        {{"--pack", "only-one"}, "Missing value for --pack"},
+        {{"--nope"}, "Unknown argument: --nope"},
+        {{"--bridge-port", "70000"}, "--bridge-port takes a port from 1 to 65535"},
+        {{"--hidden", "--pads", "GLFW"}, "--pads takes wgi or glfw"},
+        {{"--hidden", "--present", "vulkan"}, "--present takes dxgi or gl"},
+        {{"--asset-root", "/nonexistent-vorn-root"}, "Asset root must contain Shaders and Games: /nonexistent-vorn-root"},
+    };
+    for (const auto& [args, message] : cases) {
+        auto r = RunVorn(args);
+        EXPECT_EQ(r.exitCode, 1) << args[0];
+        EXPECT_EQ(r.err, "Vorn: " + message + "\n") << args[0];
+    }
+}

@@ -1,0 +1,117 @@
+#include "Engine/App/CommandLine.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+
+using Vorn::App::Options;
+using Vorn::App::ParseOptions;
+
+namespace {
+
+using Args = std::vector<std::string>;
+
+std::string ErrorOf(const Args& args) {
+    try {
+        ParseOptions(args);
+    } catch (const std::exception& e) {
+        return e.what();
+    }
+    return "(accepted)";
+}
+
+}  // namespace
+
+TEST(CommandLine, RefusesBadValuesWithTheirMessages) {
+    const std::vector<std::pair<Args, std::string>> cases{
+        {{"--frames", "0"}, "--frames must be positive"},
+        {{"--frames", "-3"}, "--frames must be positive"},
+        {{"--frames", "x"}, "stoi"},
+        {{"--frames", "99999999999"}, "stoi"},
+        {{"--bridge-port", "0"}, "--bridge-port takes a port from 1 to 65535"},
+        {{"--bridge-port", "65536"}, "--bridge-port takes a port from 1 to 65535"},
+        {{"--bridge-port", "port"}, "stoi"},
+        {{"--game-arg", "=v"}, "--game-arg takes KEY=VALUE"},
+        {{"--game-arg", "novalue"}, "--game-arg takes KEY=VALUE"},
+        {{"--window-size", "159x200"}, "--window-size takes WIDTHxHEIGHT, e.g. 852x393"},
+        {{"--window-size", "852x119"}, "--window-size takes WIDTHxHEIGHT, e.g. 852x393"},
+        {{"--window-size", "852"}, "--window-size takes WIDTHxHEIGHT, e.g. 852x393"},
+        {{"--window-size", "852x"}, "--window-size takes WIDTHxHEIGHT, e.g. 852x393"},
+        {{"--window-size", "x393"}, "--window-size takes WIDTHxHEIGHT, e.g. 852x393"},
+        {{"--window-size", "99999999999x393"}, "--window-size takes WIDTHxHEIGHT, e.g. 852x393"},
+        {{"--language", "fr"}, "Language must be en or ar-EG"},
+        {{"--language", "AR"}, "Language must be en or ar-EG"},
+        {{"--game"}, "Missing value for --game"},
+        {{"--hidden", "--frames"}, "Missing value for --frames"},
+        {{"--pack", "folder"}, "Missing value for --pack"},
+        {{"--pack"}, "Missing value for --pack"},
+        {{"--bogus"}, "Unknown argument: --bogus"},
+        {{"-hidden"}, "Unknown argument: -hidden"},
+        {{"game.cfg"}, "Unknown argument: game.cfg"},
+    };
+    for (const auto& [args, message] : cases) EXPECT_EQ(ErrorOf(args), message) << args[0];
+}
+
+TEST(CommandLine, SetsValuesInOrder) {
+    struct Case {
+        Args args;
+        std::function<void(const Options&)> check;
+    };
+    const std::vector<Case> cases{
+        {{}, [](const Options& o) {
+             EXPECT_EQ(o.frames, 0);
+             EXPECT_EQ(o.bridgePort, 7842);
+             EXPECT_TRUE(o.retroAllowed);
+             EXPECT_EQ(o.windowModeOverride, -1);
+             EXPECT_EQ(o.TourKind(), 0);
+         }},
+        {{"--touch-tour"}, [](const Options& o) { EXPECT_EQ(o.frames, 6000); }},
+        {{"--frames", "50", "--touch-tour"}, [](const Options& o) { EXPECT_EQ(o.frames, 50); }},
+        {{"--touch-tour", "--level-tour"}, [](const Options& o) { EXPECT_EQ(o.frames, 3600); }},
+        {{"--level-tour", "--frames", "7"}, [](const Options& o) { EXPECT_EQ(o.frames, 7); }},
+        {{"--course-tour", "--demo-tour"}, [](const Options& o) { EXPECT_EQ(o.TourKind(), 1); EXPECT_EQ(o.frames, 12000); }},
+        {{"--movement-tour"}, [](const Options& o) { EXPECT_EQ(o.TourKind(), 3); EXPECT_EQ(o.frames, 1200); }},
+        {{"--benchmark"}, [](const Options& o) { EXPECT_TRUE(o.hidden); EXPECT_EQ(o.frames, 2400); }},
+        {{"--self-test"}, [](const Options& o) { EXPECT_TRUE(o.hidden && o.selfTest); }},
+        {{"--audio-test"}, [](const Options& o) { EXPECT_TRUE(o.hidden && o.audioTest); }},
+        {{"--list-pads"}, [](const Options& o) { EXPECT_TRUE(o.hidden && o.listPads); }},
+        {{"--watch-pads"}, [](const Options& o) { EXPECT_TRUE(!o.hidden && o.watchPads); }},
+        {{"--windowed", "--borderless"}, [](const Options& o) { EXPECT_EQ(o.windowModeOverride, 1); }},
+        {{"--borderless", "--windowed"}, [](const Options& o) { EXPECT_EQ(o.windowModeOverride, 0); }},
+        {{"--language", "ar"}, [](const Options& o) { EXPECT_EQ(o.languageOverride, 1); }},
+        {{"--language", "ar-EG"}, [](const Options& o) { EXPECT_EQ(o.languageOverride, 1); }},
+        {{"--language", "en"}, [](const Options& o) { EXPECT_EQ(o.languageOverride, 0); }},
+        {{"--game-arg", "a=b=c", "--game-arg", "e=", "--game-arg", "a=2"},
+         [](const Options& o) { EXPECT_EQ(o.gameArgs, (std::map<std::string, std::string>{{"a", "2"}, {"e", ""}})); }},
+        {{"--window-size", "852x393"}, [](const Options& o) { EXPECT_EQ(o.windowWidth, 852); EXPECT_EQ(o.windowHeight, 393); }},
+        {{"--window-size", "160x120junk"}, [](const Options& o) { EXPECT_EQ(o.windowWidth, 160); EXPECT_EQ(o.windowHeight, 120); }},
+        {{"--level", "--hidden"}, [](const Options& o) { EXPECT_EQ(o.level, "--hidden"); EXPECT_TRUE(o.levelGiven); EXPECT_FALSE(o.hidden); }},
+        {{"--pack", "a", "b", "--pack", "c", "d"}, [](const Options& o) { EXPECT_EQ(o.packSource, "c"); EXPECT_EQ(o.packOutput, "d"); }},
+        {{"--bridge-port", "9000", "--no-retro", "--no-crash-upload"},
+         [](const Options& o) { EXPECT_EQ(o.bridgePort, 9000); EXPECT_FALSE(o.retroAllowed); EXPECT_TRUE(o.noCrashUpload); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.empty() ? "(none)" : c.args[0]);
+        c.check(ParseOptions(c.args));
+    }
+}
+
+TEST(CommandLine, PresentAndPadsFallBackToTheEnvironment) {
+    Options options;
+    setenv("VORN_PRESENT", "gl", 1);
+    setenv("VORN_PADS", "", 1);
+    EXPECT_EQ(Vorn::App::PresentChoice(options), "gl");
+    EXPECT_EQ(Vorn::App::PadsChoice(options), "");
+    options.present = "dxgi";
+    options.pads = "wgi";
+    EXPECT_EQ(Vorn::App::PresentChoice(options), "dxgi");
+    EXPECT_EQ(Vorn::App::PadsChoice(options), "wgi");
+    options.pads = "WGI";  // values are case-sensitive
+    EXPECT_THROW(Vorn::App::PadsChoice(options), std::runtime_error);
+    options.present = "";
+    setenv("VORN_PRESENT", "vulkan", 1);
+    EXPECT_THROW(Vorn::App::PresentChoice(options), std::runtime_error);
+    unsetenv("VORN_PRESENT");
+    unsetenv("VORN_PADS");
+}

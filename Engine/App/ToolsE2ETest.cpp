@@ -1,0 +1,49 @@
+#include <gtest/gtest.h>
+
+#include "Engine/Testing/TestSupport.h"
+
+namespace fs = std::filesystem;
+using Vorn::Testing::ReadBytes;
+using Vorn::Testing::RunVorn;
+using Vorn::Testing::TempDir;
+using Vorn::Testing::WriteBytes;
+
+TEST(ToolsE2E, PackWritesAPackageAndReportsBadFolders) {
+    TempDir dir;
+    WriteBytes(dir / "src/a.txt", std::string(1000, 'a'));
+    WriteBytes(dir / "src/b.png", "png");
+    fs::create_directories(dir / "empty");
+
+    auto r = RunVorn({"--pack", (dir / "src").string(), (dir / "out/a.vorn").string()});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out.rfind("Packed 2 files (1 squeezed), 0 KB into a.vorn, ", 0), 0u) << r.out;
+    EXPECT_EQ(ReadBytes(dir / "out/a.vorn").substr(0, 4), "VORN");
+
+    // Given twice, the later --pack is the one that runs.
+    r = RunVorn({"--pack", (dir / "missing").string(), (dir / "x.vorn").string(), "--pack", (dir / "empty").string(),
+                 (dir / "e.vorn").string()});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "Packed 0 files (0 squeezed), 0 KB into e.vorn, 0 KB\n");
+
+    r = RunVorn({"--pack", (dir / "missing").string(), (dir / "x.vorn").string()});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err, "pack: no folder " + (dir / "missing").string() + "\n");
+    EXPECT_FALSE(fs::exists(dir / "x.vorn"));
+}
+
+TEST(ToolsE2E, CompileScriptsReportsItsCountOrFails) {
+    TempDir dir;
+    WriteBytes(dir / "ok/a.lua", "return 1\n");
+    WriteBytes(dir / "ok/sub/b.lua", "return 2\n");
+    auto r = RunVorn({"--compile-scripts", (dir / "ok").string()});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "Compiled 2 Lua files to bytecode.\n");
+
+    WriteBytes(dir / "bad/a.lua", "return 1\n");
+    WriteBytes(dir / "bad/b.lua", "return return\n");
+    r = RunVorn({"--compile-scripts", (dir / "bad").string()});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err.rfind("luac: " + (dir / "bad/b.lua").string() + ":1:", 0), 0u) << r.err;
+    EXPECT_EQ(ReadBytes(dir / "bad/a.lua"), "return 1\n");
+    EXPECT_FALSE(fs::exists(dir / "bad/source-digests.txt"));
+}
