@@ -3,23 +3,31 @@
 #include <cstdio>
 #include <exception>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "Engine/App/CommandLine.h"
 #include "Engine/App/CompileTool.h"
+#include "Engine/App/GameResolveCrash.h"
 #include "Engine/App/GameResolveStartup.h"
 #include "Engine/App/PackTool.h"
 #include "Engine/App/ReleaseIdentity.h"
 #include "Engine/App/SettingsStartup.h"
 #include "Engine/Assets/AssetRoot.h"
 #include "Engine/Assets/Package.h"
+#include "Engine/Platform/Gamepads.h"
+#include "Engine/Platform/Present.h"
 #include "Engine/Platform/Util.h"
+#include "Engine/Platform/Window.h"
 
 namespace fs = std::filesystem;
 using Vorn::App::Options;
 
 namespace {
+
+// Set once step 8 has run, so the top-level handler knows it may file a report.
+bool crashReporterInstalled = false;
 
 // What a release identity fixes for the rest of start-up.
 struct ReleaseSetup {
@@ -84,24 +92,50 @@ int Run(int argc, char** argv) {
     // 6. Fonts: register the asset root's Fonts folder (Vorn::Fonts::RegisteredFolders).
     // 7. GameSpec from the options.
     const Vorn::Games::GameSpec spec = Vorn::App::BuildRunSpec(options);
-    // 8. Version and crash reporter: Vorn::App::InstallCrashReporting(spec, crash)
-    //    (GameResolveCrash.h) once vorn links vorn_online.
-    const Vorn::App::CrashSetup crash = Vorn::App::CrashSetupFor(spec, options);
-    (void)crash;
+    // 8. Version and crash reporter.
+    Vorn::App::InstallCrashReporting(spec, Vorn::App::CrashSetupFor(spec, options));
+    crashReporterInstalled = true;
     // 9. User settings.
     Vorn::Settings::SettingsFile settings = Vorn::App::LoadRunSettings(spec, Vorn::App::SettingsRunFor(options));
     // 10. Window mode: the borderless decision.
+    const Vorn::Settings::DisplaySettings& savedDisplay = settings.settings.display;
+    const bool forcedSize = options.windowWidth > 0 && options.windowHeight > 0;
+    Vorn::Window::StartMode startMode;
+    startMode.forcedSize = forcedSize;
+    startMode.studioMode = spec.studioMode;
+    startMode.hidden = options.hidden;
+    startMode.modeOverride = options.windowModeOverride;
+    startMode.settingsMode = savedDisplay.mode;
+    startMode.specBorderless = spec.borderless;
+    const bool borderless = Vorn::Window::StartBorderless(startMode);
     // 11. Steam client and the player-name source; every later exit shuts Steam down.
     // 12. Window and the init stages.
+    //     Seam: Vorn::Window::AppIconLoader = Vorn::Window::SetAppIcon once the texture loader has it.
+    auto window = std::make_unique<Vorn::Window::Window>();
+    window->Create(!options.hidden, borderless, forcedSize ? options.windowWidth : savedDisplay.width,
+                   forcedSize ? options.windowHeight : savedDisplay.height);
+    if (forcedSize) {
+        window->forcedWidth = options.windowWidth;
+        window->forcedHeight = options.windowHeight;
+    }
 
-    // 13. Present path: Vorn::Present::Start in a visible run unless "gl", then the "[present] " line.
+    // 13. Present path: the swap-chain path in a visible run unless "gl", then the "[present] " line.
     const std::string present = Vorn::App::PresentChoice(options);
-    (void)present;
-    // 14. Gamepad reader: Vorn::Pads::SetEnabled(pads == "wgi").
+    if (!options.hidden) {
+        if (present != "gl") Vorn::Present::Start(window->handle, savedDisplay.vsync, present == "dxgi");
+        std::printf("[present] %s\n", present == "gl" ? "OpenGL SwapBuffers (--present gl)" : Vorn::Present::Status().c_str());
+    }
+    // 14. Gamepad reader.
     const std::string pads = Vorn::App::PadsChoice(options);
-    (void)pads;
+    Vorn::Pads::SetEnabled(pads == "wgi");
 
     // 15. --list-pads / --watch-pads: the pad report, then return 0.
+    if (options.listPads || options.watchPads) {
+        const std::string report = options.listPads ? Vorn::Pads::ListPadsReport()
+                                                    : Vorn::Pads::WatchPadsReport(window->handle, pads == "wgi");
+        std::fputs(report.c_str(), stdout);
+        return 0;
+    }
     // 16. Loading screen.
     // 17. "OpenGL: " line; crash reporter GPU text and pending reports.
     // 18. Bitmap text renderer ("text renderer").
@@ -129,7 +163,7 @@ int main(int argc, char** argv) {
     try {
         return Run(argc, argv);
     } catch (const std::exception& e) {
-        // Seam: once the crash reporter is installed (step 8), file a report of kind "exception" here.
+        if (crashReporterInstalled) Vorn::Crash::ReportException(e.what());
         std::fprintf(stderr, "Vorn: %s\n", e.what());
         return 1;
     }

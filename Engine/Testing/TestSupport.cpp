@@ -65,6 +65,15 @@ fs::path SourceDir() {
 #endif
 }
 
+fs::path ScratchDataFolder() {
+    static const fs::path folder = [] {
+        fs::path p = fs::temp_directory_path() / ("vorn-data-" + std::to_string(getpid()));
+        fs::create_directories(p);
+        return p;
+    }();
+    return folder;
+}
+
 namespace {
 
 void SetNonBlocking(int fd) { fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK); }

@@ -29,6 +29,9 @@ void WriteBytes(const std::filesystem::path& path, const std::string& bytes);
 // The checkout, which is also the asset root.
 std::filesystem::path SourceDir();
 
+// A per-process scratch folder under the temporary folder (created on first use, kept).
+std::filesystem::path ScratchDataFolder();
+
 struct ProcessResult {
     int exitCode = -1;  // 128 + signal number when the child was killed by a signal
     std::string out;
@@ -68,10 +71,13 @@ private:
 
 #ifdef VORN_EXE
 // Runs the built vorn with the asset root of the checkout as working folder unless told otherwise.
+// Without an explicit LOCALAPPDATA the run gets a scratch one, so that tests never touch the
+// user's settings or crash reports.
 inline ProcessResult RunVorn(const std::vector<std::string>& args, ProcessOptions options = {}) {
     std::vector<std::string> argv{VORN_EXE};
     argv.insert(argv.end(), args.begin(), args.end());
     if (options.workingDir.empty()) options.workingDir = SourceDir();
+    if (!options.env.count("LOCALAPPDATA")) options.env["LOCALAPPDATA"] = ScratchDataFolder().string();
     return RunProcess(argv, options);
 }
 #endif
