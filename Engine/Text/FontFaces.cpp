@@ -52,9 +52,10 @@ int WeightOf(FT_Face face) {
 const std::vector<const FontFace*>& FontLibrary::LoadFile(const std::filesystem::path& path) {
     auto found = files_.find(path);
     if (found != files_.end()) return found->second;
-    std::vector<const FontFace*>& loaded = files_[path];
+    static const std::vector<const FontFace*> none;
     auto data = ReadFile(path);
-    if (!data) return loaded;
+    if (!data) return none;  // not remembered: a later request may find the file
+    std::vector<const FontFace*> loaded;
     long count = 1;
     for (long index = 0; index < count; ++index) {
         FT_Face ft = nullptr;
@@ -93,7 +94,8 @@ const std::vector<const FontFace*>& FontLibrary::LoadFile(const std::filesystem:
         loaded.push_back(face.get());
         faces_.push_back(std::move(face));
     }
-    return loaded;
+    if (loaded.empty()) return none;
+    return files_[path] = std::move(loaded);
 }
 
 std::vector<FontChoice> SystemFontChain(FontLibrary& library, bool bold) {

@@ -1,5 +1,7 @@
 #include "Engine/Text/TextEngine.h"
 
+#include "Engine/Platform/KeyNames.h"
+
 #include <epoxy/gl.h>
 
 #include <algorithm>
@@ -19,13 +21,9 @@ void ThrowIfFailed(int32_t code) {
 
 namespace {
 
-// Label lengths of the inline glyph codes 0..50 (the key-cap labels "E", "Q", ..., "Esc", ...);
-// a label-less glyph has length 0. Kept here until the key-name table of the input layer exists.
-constexpr int kLabelLength[51] = {1, 1, 1, 1, 1, 1, 3, 5, 5, 3, 5, 3, 4, 0, 4, 1, 1, 1, 1, 2, 2, 2, 0, 0, 0, 0,
-                                  0, 0, 2, 2, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 0, 0, 0, 0, 0};
-
+// The box of an inline glyph: as wide as its key cap, by the length of its label.
 float GlyphBoxWidth(int code, float size) {
-    const int n = code >= 0 && code <= 50 ? kLabelLength[code] : 0;
+    const float n = static_cast<float>(Input::KeyName(code).size());
     return std::max(0.43f * n + 0.48f, 1.18f) * size;
 }
 

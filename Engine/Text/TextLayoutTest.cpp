@@ -1,5 +1,7 @@
 #include "Engine/Text/TextEngine.h"
 
+#include "Engine/Platform/KeyNames.h"
+
 #include <gtest/gtest.h>
 #include <imgui.h>
 
@@ -17,7 +19,7 @@ std::string Glyph(int code) {
             static_cast<char>(0x80 | (c & 0x3F))};
 }
 
-float KeyCapWidth(int labelLength, float size) { return std::max(0.43f * labelLength + 0.48f, 1.18f) * size; }
+using Vorn::Input::KeyCapWidth;
 
 const std::string kBeemWeBouzy = "\xd8\xa8\xd9\x8a\xd9\x85 \xd9\x88\xd8\xa8\xd9\x88\xd8\xb2\xd9\x8a";  // "بيم وبوزي"
 const std::string kArabicWord = "\xd8\xb4\xd8\xa7\xd9\x8a";  // "شاي"
@@ -98,7 +100,8 @@ TEST(TextLayout, InlineGlyphsReserveTheirBoxAndReportTheirPlace) {
     const TextLayout* e = Lay(Glyph(0), 24);
     ASSERT_EQ(e->glyphs.size(), 1u);
     EXPECT_EQ(e->glyphs[0].code, 0);
-    EXPECT_NEAR(e->width, KeyCapWidth(1, 24), 0.1);
+    EXPECT_NEAR(e->width, KeyCapWidth(0, 24), 0.1);
+    EXPECT_NEAR(e->width, 1.18f * 24, 0.1);
     EXPECT_NEAR(e->glyphs[0].x, 0, 0.01);
     EXPECT_GE(e->height, 1.16f * 24 - 0.1f);
     EXPECT_GE(e->glyphs[0].y, -0.1f);
@@ -124,18 +127,16 @@ TEST(TextLayout, InlineGlyphsReserveTheirBoxAndReportTheirPlace) {
     for (const InlineGlyph& g : wrapped->glyphs) {
         EXPECT_GE(g.x, -0.1f);
         EXPECT_GE(g.y, -0.1f);
-        EXPECT_LE(g.x + KeyCapWidth(g.code == 0 ? 1 : 0, 24), wrapped->width + 0.1f);
+        EXPECT_LE(g.x + KeyCapWidth(g.code, 24), wrapped->width + 0.1f);
         EXPECT_LE(g.y + 27.84f, wrapped->height + 0.1f);
     }
     EXPECT_GT(CaretX(wrapped, 2), CaretX(wrapped, 3));
     // The first glyph starts the paragraph: it sits at the right end of the first line.
-    EXPECT_NEAR(wrapped->glyphs[0].x + KeyCapWidth(0, 24), wrapped->width, 0.5);
+    EXPECT_NEAR(wrapped->glyphs[0].x + KeyCapWidth(24, 24), wrapped->width, 0.5);
     EXPECT_LT(wrapped->glyphs[0].y, wrapped->glyphs[1].y);
 }
 
 TEST(TextLayout, EveryGlyphCodeSurvivesAMultiLineLayout) {
-    static const int kLabels[51] = {1, 1, 1, 1, 1, 1, 3, 5, 5, 3, 5, 3, 4, 0, 4, 1, 1, 1, 1, 2, 2, 2, 0, 0, 0, 0,
-                                    0, 0, 2, 2, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 0, 0, 0, 0, 0};
     std::string text;
     for (int code = 0; code <= 50; ++code) text += Glyph(code) + " ";
     const TextLayout* l = Lay(text, 24, 180);
@@ -143,7 +144,7 @@ TEST(TextLayout, EveryGlyphCodeSurvivesAMultiLineLayout) {
     EXPECT_GT(l->layout->LineCount(), 5);
     for (size_t i = 0; i < l->glyphs.size(); ++i) {
         EXPECT_EQ(l->glyphs[i].code, static_cast<int>(i));
-        EXPECT_LE(l->glyphs[i].x + KeyCapWidth(kLabels[i], 24), 181) << i;
+        EXPECT_LE(l->glyphs[i].x + KeyCapWidth(static_cast<int>(i), 24), 181) << i;
     }
 }
 
