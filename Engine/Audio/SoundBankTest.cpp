@@ -1,0 +1,100 @@
+#include "Engine/Audio/SoundBank.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "Engine/Audio/WavFixtures.h"
+#include "Engine/Testing/TestSupport.h"
+
+namespace Vorn::Audio {
+namespace {
+
+using Testing::Constant;
+using Testing::MakeWav;
+using Testing::WavLayout;
+namespace fs = std::filesystem;
+
+std::string LoadError(const std::string& folder, const std::vector<std::string>& names, int variants = 1) {
+    try {
+        LoadSoundBank(folder, names, variants);
+    } catch (const std::runtime_error& e) {
+        return e.what();
+    }
+    return {};
+}
+
+TEST(SoundBank, VariantsOptionalNamesAndSampleValues) {
+    Vorn::Testing::TempDir dir("vorn-bank");
+    Vorn::Testing::WriteBytes(dir / "step_0.wav", MakeWav({0, 16384, -32768, 32767}));
+    Vorn::Testing::WriteBytes(dir / "step_2.wav", MakeWav(Constant(3, 100)));
+    std::vector<int32_t> counts;
+    const SampleTable* table = LoadSoundBank(dir.Path().string(), {"step", "?rain"}, 3, &counts);
+    ASSERT_EQ(table->size(), 6u);
+    EXPECT_EQ((*table)[0], (std::vector<float>{0.0f, 0.5f, -1.0f, 32767.0f / 32768.0f}));
+    EXPECT_EQ((*table)[1], (*table)[0]);  // a missing variant copies variant 0
+    EXPECT_EQ((*table)[2].size(), 3u);
+    for (int i = 3; i < 6; ++i) EXPECT_TRUE((*table)[size_t(i)].empty());
+    EXPECT_EQ(counts, (std::vector<int32_t>{2, 0}));
+}
+
+TEST(SoundBank, RefusesFilesOutsideTheOneLayout) {
+    struct Case { const char* what; std::string bytes; const char* message; };
+    auto layout = [](auto change) { WavLayout l; change(l); return l; };
+    const std::vector<int16_t> some = Constant(250, 1);
+    const Case cases[] = {
+        {"stereo", MakeWav(some, layout([](WavLayout& l) { l.channels = 2; })), "Invalid or missing PCM sound: "},
+        {"48 kHz", MakeWav(some, layout([](WavLayout& l) { l.rate = 48000; })), "Invalid or missing PCM sound: "},
+        {"8-bit", MakeWav(some, layout([](WavLayout& l) { l.bits = 8; })), "Invalid or missing PCM sound: "},
+        {"float", MakeWav(some, layout([](WavLayout& l) { l.format = 3; })), "Invalid or missing PCM sound: "},
+        {"odd size", MakeWav(some, layout([](WavLayout& l) { l.dataSizeOverride = 499; })), "Invalid or missing PCM sound: "},
+        {"over 64 s", MakeWav(some, layout([](WavLayout& l) { l.dataSizeOverride = MaxSoundBytes + 2; })),
+         "Invalid or missing PCM sound: "},
+        {"short header", MakeWav(some).substr(0, 40), "Invalid or missing PCM sound: "},
+        {"not RIFF", "RIFX" + MakeWav(some).substr(4), "Invalid or missing PCM sound: "},
+        {"claims more", MakeWav(some, layout([](WavLayout& l) { l.dataSizeOverride = 1000; })), "Truncated sound: "},
+        {"no samples", MakeWav({}), "Truncated sound: "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Vorn::Testing::TempDir dir("vorn-bank");
+        Vorn::Testing::WriteBytes(dir / "bad_0.wav", c.bytes);
+        const std::string path = (dir.Path() / "bad_0.wav").lexically_normal().string();
+        EXPECT_EQ(LoadError(dir.Path().string(), {"bad"}), std::string(c.message) + path);
+    }
+    // The largest allowed file loads.
+    Vorn::Testing::TempDir dir("vorn-bank");
+    Vorn::Testing::WriteBytes(dir / "big_0.wav", MakeWav(Constant(MaxSoundBytes / 2, 7)));
+    EXPECT_EQ((*LoadSoundBank(dir.Path().string(), {"big"}, 1))[0].size(), MaxSoundBytes / 2);
+}
+
+TEST(SoundBank, MissingRequiredSoundNamesItsFirstVariant) {
+    Vorn::Testing::TempDir dir("vorn-bank");
+    const std::string message = LoadError(dir.Path().string(), {"rain"}, 3);
+    EXPECT_EQ(message, "Invalid or missing PCM sound: " + (dir.Path() / "rain_0.wav").lexically_normal().string());
+}
+
+TEST(SoundBank, LoadedBanksAreCachedAndFailedOnesAreNot) {
+    Vorn::Testing::TempDir dir("vorn-bank");
+    const std::string folder = dir.Path().string();
+    Vorn::Testing::WriteBytes(dir / "a_0.wav", MakeWav(Constant(10, 5)));
+
+    // b is missing: the load fails, and fails again rather than returning half a bank.
+    EXPECT_NE(LoadError(folder, {"a", "b"}), "");
+    EXPECT_NE(LoadError(folder, {"a", "b"}), "");
+    Vorn::Testing::WriteBytes(dir / "b_0.wav", MakeWav(Constant(20, 5)));
+    const SampleTable* first = LoadSoundBank(folder, {"a", "b"}, 1);
+    EXPECT_EQ((*first)[1].size(), 20u);
+
+    // Once loaded, the same folder, names and variant count read no file.
+    fs::remove(dir / "a_0.wav");
+    fs::remove(dir / "b_0.wav");
+    std::vector<int32_t> counts;
+    EXPECT_EQ(LoadSoundBank(folder, {"a", "b"}, 1, &counts), first);
+    EXPECT_EQ(counts, (std::vector<int32_t>{1, 1}));
+    // Another variant count is another bank.
+    EXPECT_NE(LoadError(folder, {"a", "b"}, 2), "");
+}
+
+}  // namespace
+}  // namespace Vorn::Audio
