@@ -16,13 +16,26 @@ TEST(CommandLineE2E, OptionErrorsEndWithTheirMessage) {
         {{"--pack", "only-one"}, "Missing value for --pack"},
         {{"--nope"}, "Unknown argument: --nope"},
         {{"--bridge-port", "70000"}, "--bridge-port takes a port from 1 to 65535"},
-        {{"--hidden", "--pads", "GLFW"}, "--pads takes wgi or glfw"},
-        {{"--hidden", "--present", "vulkan"}, "--present takes dxgi or gl"},
         {{"--asset-root", "/nonexistent-vorn-root"}, "Asset root must contain Shaders and Games: /nonexistent-vorn-root"},
     };
     for (const auto& [args, message] : cases) {
         auto r = RunVorn(args);
         EXPECT_EQ(r.exitCode, 1) << args[0];
         EXPECT_EQ(r.err, "Vorn: " + message + "\n") << args[0];
+    }
+}
+
+// Values checked once the window is up; the crash reporter may have written its own lines first.
+TEST(CommandLineE2E, LateValueChecksEndWithTheirMessage) {
+    const std::vector<std::pair<std::vector<std::string>, std::string>> cases{
+        {{"--hidden", "--pads", "GLFW"}, "--pads takes wgi or glfw"},
+        {{"--hidden", "--present", "vulkan"}, "--present takes dxgi or gl"},
+    };
+    for (const auto& [args, message] : cases) {
+        auto r = RunVorn(args);
+        EXPECT_EQ(r.exitCode, 1) << args[1];
+        const std::string last = "Vorn: " + message + "\n";
+        EXPECT_TRUE(r.err.size() >= last.size() && r.err.compare(r.err.size() - last.size(), last.size(), last) == 0)
+            << r.err;
     }
 }
