@@ -1,4 +1,4 @@
-#include "Engine/Audio/AudioTest.h"
+#include "Engine/Audio/AudioTestMode.h"
 
 #include <algorithm>
 #include <charconv>

@@ -1,0 +1,173 @@
+// The device with its output thread running against the clock-paced null sink.
+#include "Engine/Audio/Device.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+#include "Engine/Audio/AudioTestMode.h"
+#include "Engine/Audio/MusicDeck.h"
+#include "Engine/Audio/WavFixtures.h"
+#include "Engine/Testing/TestSupport.h"
+
+namespace Vorn::Audio {
+namespace {
+
+using namespace std::chrono_literals;
+
+double Mixed(const Device& d) { return double(d.buffersWritten.load()) * BufferFrames / SampleRate; }
+
+struct Sounds {
+    Vorn::Testing::TempDir dir{"vorn-device"};
+    std::vector<std::string> names;
+    explicit Sounds(int count, size_t frames = 200) {
+        for (int i = 0; i < count; ++i) {
+            names.push_back("s" + std::to_string(i));
+            Vorn::Testing::WriteBytes(dir / (names.back() + "_0.wav"), Testing::MakeWav(Testing::Constant(frames, 3000)));
+        }
+    }
+    std::string Folder() const { return dir.Path().string(); }
+};
+
+DeviceConfig Mono() {
+    DeviceConfig c;
+    c.channels = 1;
+    c.variants = 3;
+    c.softClip = true;
+    return c;
+}
+
+class DeviceThread : public ::testing::Test {
+protected:
+    void SetUp() override { setenv("VORN_AUDIO", "null", 1); }
+    void TearDown() override { unsetenv("VORN_AUDIO"); }
+};
+
+TEST_F(DeviceThread, NullSinkPacesTheOutputInRealTime) {
+    Sounds sounds(2);
+    Device d(true, sounds.Folder(), sounds.names, Mono());
+    ASSERT_TRUE(d.running.load());
+    ASSERT_TRUE(d.HasResources());
+    EXPECT_TRUE(d.OutputIsNullSink());
+    const auto start = std::chrono::steady_clock::now();
+    std::this_thread::sleep_for(400ms);
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    // The queue runs six buffers (69.7 ms) ahead of the clock, no further.
+    EXPECT_GE(Mixed(d), wall);
+    EXPECT_LE(Mixed(d), wall + 0.0697 + 0.03);
+    EXPECT_EQ(d.underruns.load(), 0u);
+    d.Close();
+    d.Close();
+    EXPECT_FALSE(d.HasResources());
+    EXPECT_FALSE(d.running.load());
+}
+
+TEST_F(DeviceThread, PauseHoldsTheStreamAndResumeContinuesIt) {
+    Sounds sounds(1);
+    Device d(true, sounds.Folder(), sounds.names, Mono());
+    std::this_thread::sleep_for(100ms);
+    d.Pause();
+    std::this_thread::sleep_for(50ms);
+    const uint32_t held = d.buffersWritten.load();
+    std::this_thread::sleep_for(200ms);
+    EXPECT_EQ(d.buffersWritten.load(), held);
+    d.Resume();
+    std::this_thread::sleep_for(200ms);
+    EXPECT_GE(d.buffersWritten.load(), held + 14);
+    EXPECT_EQ(d.underruns.load(), 0u);
+    EXPECT_TRUE(d.running.load());
+}
+
+TEST_F(DeviceThread, RequestsFromTheMainThreadReachTheMixer) {
+    Sounds sounds(4);
+    DeviceConfig stereo;
+    stereo.channels = 2;
+    stereo.compressor = true;
+    Device d(true, sounds.Folder(), sounds.names, stereo);
+    Music::Deck deck;
+    ASSERT_TRUE(deck.Open(d, 0, (Vorn::Testing::SourceDir() / "Tests/fixtures/audio/loop44k.ogg").string(), 0.5f));
+    d.SetMusicDeck(0, 1.0f, 0.05f);
+    uint32_t accepted = 0;
+    for (int i = 0; i < 300; ++i) {
+        PlayRequest r;
+        r.sound = i % 4;
+        r.group = i % 3;
+        r.groupLimit = 2;
+        const uint32_t id = d.Play(r);
+        if (id) ++accepted;
+        d.SetVoiceGains(id, 0.5f, 0.25f);
+        d.Trigger(i % 4);
+        d.SetBusVolume(i % 4, float(i % 2));
+        BusEffectSettings fx;
+        fx.gain = 0.5f;
+        fx.cutoff = 2000.0f + float(i);
+        d.SetBusEffect(3, fx);
+        d.masterVolume.store(0.1f);
+        deck.Pump(0.2f);
+        std::this_thread::sleep_for(1ms);
+    }
+    // Wait until the thread has consumed everything that was accepted.
+    for (int i = 0; i < 200 && d.voicesStarted.load() < accepted; ++i) std::this_thread::sleep_for(5ms);
+    EXPECT_GT(accepted, 0u);
+    EXPECT_EQ(d.voicesStarted.load(), accepted);
+    EXPECT_GT(d.voicesStolen.load(), 0u);
+    EXPECT_EQ(d.underruns.load(), 0u);
+}
+
+TEST(Device, OutputThatCannotOpenLeavesTheDeviceClosed) {
+    setenv("VORN_AUDIO", "alsa:vorn-no-such-device", 1);
+    Sounds sounds(1);
+    Device d(true, sounds.Folder(), sounds.names, Mono());
+    unsetenv("VORN_AUDIO");
+    EXPECT_FALSE(d.HasResources());
+    EXPECT_FALSE(d.running.load());
+    PlayRequest r;
+    EXPECT_EQ(d.Play(r), 0u);
+    d.offline = true;
+    EXPECT_NE(d.Play(r), 0u);
+}
+
+TEST(Device, BusSettingsAreClampedOrIgnored) {
+    Sounds sounds(1);
+    Device d(false, sounds.Folder(), sounds.names, Mono());
+    EXPECT_FALSE(d.HasResources());
+    // Out-of-range sounds are ignored rather than written past the tables.
+    d.SetBusVolume(-1, 1.0f);
+    d.SetBusVolume(1, 1.0f);
+    d.SetBusEffect(-1, BusEffectSettings{});
+    d.SetBusEffect(1, BusEffectSettings{});
+    d.Trigger(0);  // neither running nor offline: dropped
+    d.offline = true;
+    std::vector<int16_t> out(64);
+    d.Render(out.data(), 64);
+    EXPECT_EQ(d.activeVoices.load(), 0u);
+}
+
+TEST_F(DeviceThread, AudioTestPassesOnTheNullSink) {
+    Sounds sounds(24, 2000);
+    ::testing::internal::CaptureStdout();
+    const int code = RunAudioTest("TAMSEK", sounds.Folder(), sounds.names);
+    const std::string out = ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(code, 0);
+    EXPECT_THAT(out, ::testing::MatchesRegex(
+        "Audio stream \\(muted\\): wall=5\\.[0-9]+s mixed=5\\.[0-9]+s, underruns=0, queue=69\\.65986394557824ms\\.\n"
+        "Audio output continuity, restart, and shutdown passed\\.\n"));
+}
+
+TEST(Device, AudioTestFailsWhenNoOutputOpens) {
+    setenv("VORN_AUDIO", "alsa:vorn-no-such-device", 1);
+    Sounds sounds(1);
+    try {
+        RunAudioTest("ossel", sounds.Folder(), sounds.names);
+        ADD_FAILURE() << "no exception";
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "Audio output device could not open");
+    }
+    unsetenv("VORN_AUDIO");
+}
+
+}  // namespace
+}  // namespace Vorn::Audio
