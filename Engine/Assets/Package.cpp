@@ -177,10 +177,14 @@ bool Archive::Read(const Entry& entry, std::string& out) const {
         if (framed == ZSTD_CONTENTSIZE_ERROR) return false;
         if (framed != ZSTD_CONTENTSIZE_UNKNOWN && framed != entry.unpackedSize) return false;
         std::string unpacked(static_cast<size_t>(entry.unpackedSize), '\0');
-        ZSTD_DCtx* context = ZSTD_createDCtx();
-        if (!context) return false;
-        const size_t got = ZSTD_decompressDCtx(context, unpacked.data(), unpacked.size(), stored.data(), stored.size());
-        ZSTD_freeDCtx(context);
+        // One context per reading thread: creating one per read costs more than small files do.
+        struct ContextHolder {
+            ZSTD_DCtx* context = ZSTD_createDCtx();
+            ~ContextHolder() { ZSTD_freeDCtx(context); }
+        };
+        thread_local ContextHolder holder;
+        if (!holder.context) return false;
+        const size_t got = ZSTD_decompressDCtx(holder.context, unpacked.data(), unpacked.size(), stored.data(), stored.size());
         if (ZSTD_isError(got) || got != entry.unpackedSize) return false;
         out = std::move(unpacked);
         return true;
