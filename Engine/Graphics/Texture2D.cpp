@@ -41,11 +41,29 @@ void HalveToFit(std::string& pixels, int& width, int& height, int channels, int 
 
 namespace {
 
-// Debian's stb_image (2.27) garbles 16-bit PNM files when asked for another channel count than the
-// file has; such files are decoded as they are and converted here with the decoder's own rules.
+// Debian's stb_image (2.27) reads 16-bit PNM samples in the wrong byte order and garbles them when
+// asked for another channel count, so those files are read here: the samples are the last
+// width x height x channels big-endian pairs of the file, and 8 bits keep the high byte as the
+// decoder does for 16-bit PNG.
 bool IsWidePnm(const std::string& bytes) {
     return bytes.size() > 2 && bytes[0] == 'P' && (bytes[1] == '5' || bytes[1] == '6') &&
            stbi_is_16_bit_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()), static_cast<int>(bytes.size()));
+}
+
+std::string WidePnmToEightBits(const std::string& bytes, int& width, int& height, int& comp) {
+    if (!stbi_info_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()), static_cast<int>(bytes.size()), &width,
+                               &height, &comp))
+        return {};
+    const size_t samples = static_cast<size_t>(width) * height * comp;
+    if (width < 1 || height < 1 || samples * 2 > bytes.size()) return {};
+    const size_t start = bytes.size() - samples * 2;
+    std::string out(samples, '\0');
+    for (size_t i = 0; i < samples; ++i) out[i] = bytes[start + 2 * i];
+    // Bottom row first, like every other decode.
+    const size_t row = static_cast<size_t>(width) * comp;
+    for (int y = 0; y < height / 2; ++y)
+        std::swap_ranges(out.begin() + y * row, out.begin() + (y + 1) * row, out.begin() + (height - 1 - y) * row);
+    return out;
 }
 
 std::string ConvertChannels(const stbi_uc* data, int count, int from, int to) {
@@ -90,17 +108,22 @@ Texture2D::Texture2D(const std::string& file, unsigned format, int maxSize) {
         reason = "cannot read file";
     } else {
         int comp = 0;
-        const bool widePnm = IsWidePnm(bytes);
-        stbi_uc* data = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()),
-                                              static_cast<int>(std::min<size_t>(bytes.size(), INT32_MAX)),
-                                              &width, &height, &comp, widePnm ? 0 : channels);
-        if (data) {
-            if (widePnm && comp != channels)
-                pixels = ConvertChannels(data, width * height, comp, channels);
+        stbi_uc* data = nullptr;
+        if (IsWidePnm(bytes)) {
+            const std::string native = WidePnmToEightBits(bytes, width, height, comp);
+            if (!native.empty())
+                pixels = ConvertChannels(reinterpret_cast<const stbi_uc*>(native.data()), width * height, comp, channels);
             else
-                pixels.assign(reinterpret_cast<const char*>(data), static_cast<size_t>(width) * height * channels);
-            stbi_image_free(data);
+                reason = "corrupt image data";
         } else {
+            data = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()),
+                                         static_cast<int>(std::min<size_t>(bytes.size(), INT32_MAX)), &width, &height,
+                                         &comp, channels);
+        }
+        if (data) {
+            pixels.assign(reinterpret_cast<const char*>(data), static_cast<size_t>(width) * height * channels);
+            stbi_image_free(data);
+        } else if (pixels.empty() && reason.empty()) {
             const char* why = stbi_failure_reason();
             reason = why && *why ? why : "corrupt image data";
         }
