@@ -110,7 +110,10 @@ LineLayout::LineLayout(std::u16string text, LayoutParams params) : text_(std::mo
 void LineLayout::LayoutParagraph(int start, int end, int separatorEnd) {
     const int firstCluster = static_cast<int>(clusters_.size());
     const uint8_t base = params_.rightToLeft ? 1 : 0;
-    const std::u16string para = text_.substr(start, end - start);
+    // Control characters have no glyphs: a tab shapes as a space, the others as nothing.
+    std::u16string para = text_.substr(start, end - start);
+    for (char16_t& u : para)
+        if (u < 0x20 || (u >= 0x7F && u < 0xA0)) u = u == u'\t' ? u' ' : u'\u200B';
 
     std::vector<FriBidiChar> cps;
     std::vector<int> offsets;  // UTF-16 offset of each code point inside the paragraph

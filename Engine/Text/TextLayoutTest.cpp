@@ -170,6 +170,17 @@ TEST(TextLayout, WrapsAtTheMaximumWidth) {
     const TextLayout* word = Lay("abcdefghijklmnopqrstuvwxyzabcdefghij", 20, 60);
     EXPECT_LE(word->width, 60.01);
     EXPECT_GE(word->layout->LineCount(), 4);
+    // White space left at a wrap belongs to the paragraph's direction: after an Arabic word
+    // ending a left-to-right line it stays at the line's right end, not inside the Arabic run.
+    const float firstLine = Lay("Chef " + kArabicWord, 28)->width;
+    const TextLayout* mixed = Lay("Chef " + kArabicWord + " " + kArabicWord, 28, firstLine + 2);
+    ASSERT_EQ(mixed->layout->LineCount(), 2);
+    EXPECT_GT(mixed->CaretPosition(9).y, 10);
+    EXPECT_EQ(mixed->CaretPosition(8).y, 0);
+    EXPECT_LE(CaretX(mixed, 5), mixed->HitTestTextPosition(8, false).left - mixed->left + 0.01f);
+    // Control characters take no glyph: a tab is as wide as a space.
+    EXPECT_NEAR(Lay("a\tb", 20)->width, Lay("a b", 20)->width, 0.01);
+    EXPECT_NEAR(Lay(std::string("a\x01") + "b", 20)->width, Lay("ab", 20)->width, 0.01);
     // Without a width nothing wraps; a line feed still does.
     EXPECT_EQ(Lay("the quick brown fox jumps over the lazy dog", 20)->layout->LineCount(), 1);
     const TextLayout* two = Lay("one\ntwo", 20);
