@@ -9,6 +9,8 @@
 
 #include "Engine/App/CommandLine.h"
 #include "Engine/App/CompileTool.h"
+#include "Engine/App/GameFactory.h"
+#include "Engine/App/GameResolve.h"
 #include "Engine/App/GameResolveCrash.h"
 #include "Engine/App/GameResolveStartup.h"
 #include "Engine/App/PackTool.h"
@@ -16,6 +18,7 @@
 #include "Engine/App/SettingsStartup.h"
 #include "Engine/Assets/AssetRoot.h"
 #include "Engine/Assets/Package.h"
+#include "Engine/Audio/AudioTestMode.h"
 #include "Engine/Platform/Gamepads.h"
 #include "Engine/Platform/Present.h"
 #include "Engine/Platform/Util.h"
@@ -141,6 +144,10 @@ int Run(int argc, char** argv) {
     // 18. Bitmap text renderer ("text renderer").
     // 19. --self-test: engine self-tests, display transition test, kitchen tests; return their result.
     // 20. --audio-test: the audio test, then return 0.
+    if (options.audioTest) {
+        return Vorn::Audio::RunAudioTest(spec.id, Vorn::Games::AudioFolder(spec).string(),
+                                         Vorn::Games::GameSoundNames(spec));
+    }
     // 21. Dear ImGui context, fonts and back ends ("interface setup").
     // 22. Cursor and the audio decision.
     // 23. Session from the game factory ("game").
