@@ -97,6 +97,39 @@ TEST(PackTool, EmptyFolderGivesAnEmptyPackageAndAMissingOneFails) {
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "pack: cannot write " + (dir / "src/a.txt/x.vorn.tmp").string() + "\n");
 }
 
+// Truncated and bit-flipped copies of a real package fail cleanly or read without crashing.
+TEST(PackTool, DamagedCopiesOfARealPackageNeverCrash) {
+    TempDir dir;
+    WriteBytes(dir / "src/a.lua", std::string(3000, 'a') + "return 1");
+    WriteBytes(dir / "src/b.png", Noise(200));
+    WriteBytes(dir / "src/c/d.txt", "short");
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(WriteArchive(dir / "src", dir / "p.vorn"), 0);
+    testing::internal::GetCapturedStdout();
+    const std::string good = ReadBytes(dir / "p.vorn");
+    int opened = 0, refused = 0;
+    auto probe = [&](const std::string& bytes) {
+        WriteBytes(dir / "damaged.vorn", bytes);
+        Archive archive;
+        archive.path = dir / "damaged.vorn";
+        if (!archive.Open({}).empty()) {
+            ++refused;
+            return;
+        }
+        ++opened;
+        std::string out;
+        for (const Entry& e : archive.entries) archive.Read(e, out);
+    };
+    for (size_t length = 0; length < good.size(); length += 7) probe(good.substr(0, length));
+    for (size_t bit = 0; bit < good.size() * 8; bit += 11) {
+        std::string copy = good;
+        copy[bit / 8] ^= static_cast<char>(1 << (bit % 8));
+        probe(copy);
+    }
+    EXPECT_GT(opened, 0);
+    EXPECT_GT(refused, 0);
+}
+
 // A packed game folder serves the same bytes through the asset layer as its loose files.
 TEST(PackTool, PackedFolderIsServedThroughTheAssetLayer) {
     TempDir root;

@@ -69,6 +69,11 @@ TEST_P(Sha256Paths, PaddingBoundariesMatchSha256sum) {
 INSTANTIATE_TEST_SUITE_P(Sha256, Sha256Paths, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "Portable" : "Best"; });
 
+TEST(Sha256, UsesTheShaInstructionsWhereTheCpuHasThem) {
+    const std::string cpuinfo = Vorn::Testing::ReadBytes("/proc/cpuinfo");
+    EXPECT_EQ(Sha256::UsesShaInstructions(), cpuinfo.find(" sha_ni") != std::string::npos);
+}
+
 TEST(Sha256, LargeRandomFileMatchesSha256sum) {
     Vorn::Testing::TempDir dir;
     std::mt19937_64 rng(42);
