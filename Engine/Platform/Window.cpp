@@ -19,6 +19,8 @@ void (*AppIconLoader)(GLFWwindow* window) = nullptr;
 
 namespace {
 
+Window* theWindow = nullptr;  // the one window of the process, while it is open
+
 struct CursorTable {
     CursorSlot slots[CursorSlotCount];
     GLFWcursor* custom[CursorSlotCount] = {};
@@ -73,6 +75,8 @@ void OnGlfwError(int, const char* description) { std::fprintf(stderr, "Error: %s
 
 void Window::Create(bool visibleWindow, bool borderlessWindow, int width, int height) {
     handle = nullptr;
+    screenFramebuffer = screenColour = screenDepth = 0;
+    screenWidth = screenHeight = 0;
     windowedX = windowedY = 80;
     display = Settings::DisplaySettings();
     forcedWidth = forcedHeight = 0;
@@ -134,12 +138,60 @@ void Window::Create(bool visibleWindow, bool borderlessWindow, int width, int he
     glfwSetWindowFocusCallback(handle, Input::OnFocus);
 
     if (borderless) glfwSetWindowPos(handle, visible ? monitorX : 0, visible ? monitorY : 0);
-    if (visible) glfwShowWindow(handle);
+    theWindow = this;
+    if (visible) {
+        glfwShowWindow(handle);
+    } else {
+        glfwSetFramebufferSizeCallback(handle, [](GLFWwindow* w, int, int) {
+            if (theWindow && theWindow->handle == w) theWindow->FitScreenFramebuffer();
+        });
+        FitScreenFramebuffer();
+        BindScreenFramebuffer();
+    }
 }
+
+void Window::FitScreenFramebuffer() {
+    if (!handle || visible) return;
+    int w = 0, h = 0;
+    glfwGetFramebufferSize(handle, &w, &h);
+    w = std::max(w, 1);
+    h = std::max(h, 1);
+    if (screenFramebuffer && w == screenWidth && h == screenHeight) return;
+    GLint boundRenderbuffer = 0, boundDraw = 0, boundRead = 0;
+    glGetIntegerv(GL_RENDERBUFFER_BINDING, &boundRenderbuffer);
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &boundDraw);
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &boundRead);
+    if (!screenFramebuffer) {
+        glGenFramebuffers(1, &screenFramebuffer);
+        glGenRenderbuffers(1, &screenColour);
+        glGenRenderbuffers(1, &screenDepth);
+    }
+    glBindRenderbuffer(GL_RENDERBUFFER, screenColour);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+    glBindRenderbuffer(GL_RENDERBUFFER, screenDepth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
+    glBindFramebuffer(GL_FRAMEBUFFER, screenFramebuffer);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, screenColour);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, screenDepth);
+    screenWidth = w;
+    screenHeight = h;
+    glBindRenderbuffer(GL_RENDERBUFFER, GLuint(boundRenderbuffer));
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, GLuint(boundDraw));
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(boundRead));
+}
+
+unsigned ScreenFramebuffer() { return theWindow ? theWindow->screenFramebuffer : 0; }
+
+void BindScreenFramebuffer() { glBindFramebuffer(GL_FRAMEBUFFER, ScreenFramebuffer()); }
 
 Window::~Window() {
     if (!handle) return;
+    if (theWindow == this) theWindow = nullptr;
     Present::Stop();
+    glfwMakeContextCurrent(handle);
+    if (screenFramebuffer) glDeleteFramebuffers(1, &screenFramebuffer);
+    if (screenColour) glDeleteRenderbuffers(1, &screenColour);
+    if (screenDepth) glDeleteRenderbuffers(1, &screenDepth);
     glfwDestroyWindow(handle);
     handle = nullptr;
     glfwTerminate();
@@ -210,6 +262,7 @@ void Window::ApplyDisplay(Settings::DisplaySettings& d) {
         }
         glfwSetWindowPos(handle, x, y);
         borderless = wantBorderless;
+        FitScreenFramebuffer();
         Input::RestartFrameClock();
     }
 

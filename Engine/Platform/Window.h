@@ -9,6 +9,7 @@
 //   CursorSlot / CursorSlots  the nine custom cursor images; CustomCursorsChanged after filling one
 //   UpdateCursor              once a frame, after the interface is built
 //   ScaleCursorImage          alpha-weighted box filter for cursor images
+//   ScreenFramebuffer         where "the window" is drawn: 0, or the offscreen target of a hidden run
 //   AppIconLoader             set by the shell: called on the new window to give it its icon
 //   OnGlfwError               the GLFW error callback ("Error: ..." on standard error)
 #include <cstdint>
@@ -48,7 +49,19 @@ public:
     Settings::DisplaySettings display;
     int forcedWidth = 0;  // --window-size; 0 x 0 when none
     int forcedHeight = 0;
+
+    // A hidden window's own framebuffer cannot be relied on for reading back (it need not follow a
+    // resize, and an unmapped window owns no pixels), so a hidden run draws into this instead.
+    unsigned screenFramebuffer = 0, screenColour = 0, screenDepth = 0;
+    int screenWidth = 0, screenHeight = 0;
+    // Sizes the offscreen target to the framebuffer size (hidden windows only).
+    void FitScreenFramebuffer();
 };
+
+// The framebuffer that stands for the window: 0 for a visible window, the offscreen target of a
+// hidden one. Bind this wherever the window's framebuffer is meant, never a literal 0.
+unsigned ScreenFramebuffer();
+void BindScreenFramebuffer();
 
 struct Size {
     int width, height;

@@ -334,3 +334,55 @@ TEST_F(WindowTest, CustomCursorsFollowImGuisWantedCursor) {
     EXPECT_FALSE(ImGui::GetIO().ConfigFlags & ImGuiConfigFlags_NoMouseCursorChange);
     ImGui::DestroyContext();
 }
+
+TEST_F(WindowTest, HiddenWindowReadsBackWhatWasDrawnAfterAResize) {
+    // Screenshots and self-tests of hidden runs read "the window" back: the offscreen target.
+    Window win;
+    win.Create(false, false, 320, 240);
+    EXPECT_NE(Vorn::Window::ScreenFramebuffer(), 0u);
+    GLint bound = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+    EXPECT_EQ(GLuint(bound), Vorn::Window::ScreenFramebuffer()) << "bound from the start";
+    DisplaySettings d = Record(0, 1000, 600);
+    win.ApplyDisplay(d);
+    int fw = 0, fh = 0;
+    glfwGetFramebufferSize(win.handle, &fw, &fh);
+    ASSERT_EQ(fw, 1000);
+    ASSERT_EQ(fh, 600);
+    EXPECT_EQ(win.screenWidth, 1000);
+    EXPECT_EQ(win.screenHeight, 600);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    Vorn::Window::BindScreenFramebuffer();
+    EXPECT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), GLenum(GL_FRAMEBUFFER_COMPLETE));
+    glViewport(0, 0, fw, fh);
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(0.0f, 0.0f, 1.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(fw - 10, fh - 10, 10, 10);  // the far corner, outside the window's first size
+    glClearColor(1.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glDisable(GL_SCISSOR_TEST);
+    unsigned char corner[4] = {}, middle[4] = {};
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(fw - 5, fh - 5, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, corner);
+    glReadPixels(fw / 2, fh / 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, middle);
+    EXPECT_EQ(corner[0], 255);
+    EXPECT_EQ(corner[2], 0);
+    EXPECT_EQ(middle[0], 0);
+    EXPECT_EQ(middle[2], 255);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+
+    // A resize from outside (the size callback) follows too.
+    glfwSetWindowSize(win.handle, 400, 300);
+    glfwPollEvents();
+    EXPECT_EQ(win.screenWidth, 400);
+    EXPECT_EQ(win.screenHeight, 300);
+}
+
+TEST_F(WindowTest, VisibleWindowDrawsIntoItsOwnFramebuffer) {
+    Window win;
+    win.Create(true, false, 320, 240);
+    EXPECT_EQ(Vorn::Window::ScreenFramebuffer(), 0u);
+    EXPECT_EQ(win.screenFramebuffer, 0u);
+}
