@@ -47,7 +47,6 @@ public:
 
     // Every face of a file, loaded once; empty when the file cannot be read or parsed.
     const std::vector<const FontFace*>& LoadFile(const std::filesystem::path& path);
-    FT_Library Library() const { return library_; }
 
 private:
     FT_Library library_ = nullptr;

@@ -1,6 +1,9 @@
 #include "Engine/Text/Fonts.h"
 
+#include "Engine/Assets/AssetRoot.h"
 #include "Engine/Platform/Util.h"
+
+#include <algorithm>
 
 #include <map>
 #include <mutex>
@@ -61,6 +64,11 @@ void RegisterFolder(const fs::path& folder) { RegisteredFolders.insert(Registere
 
 std::vector<fs::path> FontFolders() {
     std::vector<fs::path> folders = RegisteredFolders;
+    // The asset root's fonts even before the shell registers them, and only once.
+    if (!Package::AssetRoot.empty()) {
+        const fs::path assetFonts = Package::AssetRoot / "Fonts";
+        if (std::find(folders.begin(), folders.end(), assetFonts) == folders.end()) folders.push_back(assetFonts);
+    }
     folders.push_back(fs::path(Util::GetEnvOr("WINDIR", "C:\\Windows")) / "Fonts");
     if (auto local = Util::GetEnv("LOCALAPPDATA")) folders.push_back(fs::path(*local) / "Microsoft/Windows/Fonts");
     folders.push_back("/usr/share/fonts");

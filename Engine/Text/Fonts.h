@@ -20,7 +20,8 @@ extern std::vector<std::filesystem::path> RegisteredFolders;
 // Inserts the folder at the front, so the folder registered last is searched first.
 void RegisterFolder(const std::filesystem::path& folder);
 
-// Registered folders front to back, then WINDIR (default "C:\Windows") + "Fonts", then
+// Registered folders front to back, then the asset root's "Fonts" unless registered already,
+// then WINDIR (default "C:\Windows") + "Fonts", then
 // LOCALAPPDATA + "Microsoft/Windows/Fonts" when set, then the system and per-user font folders
 // of this platform (/usr/share/fonts, /usr/local/share/fonts, ~/.local/share/fonts).
 std::vector<std::filesystem::path> FontFolders();

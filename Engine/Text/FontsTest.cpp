@@ -1,8 +1,11 @@
 #include "Engine/Text/Fonts.h"
 
+#include "Engine/Assets/AssetRoot.h"
 #include "Engine/Testing/TestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <cstdlib>
 
@@ -21,6 +24,7 @@ protected:
     }
     void TearDown() override {
         Fonts::RegisteredFolders.clear();
+        Package::AssetRoot.clear();
         unsetenv("WINDIR");
         unsetenv("LOCALAPPDATA");
     }
@@ -46,6 +50,16 @@ TEST_F(FontsTest, FoldersAreRegisteredThenWindowsThenUserThenSystem) {
     const auto defaults = Fonts::FontFolders();
     EXPECT_EQ(defaults[2], fs::path("C:\\Windows") / "Fonts");
     EXPECT_EQ(defaults[3], fs::path("/usr/share/fonts"));  // no user folder without LOCALAPPDATA
+}
+
+TEST_F(FontsTest, TheAssetRootFontsFolderIsSearchedOnce) {
+    Touch("Root/Fonts/seguisb.ttf");
+    Package::AssetRoot = dir / "Root";
+    EXPECT_EQ(Fonts::ResolveFont(Fonts::ArabicBold), dir / "Root/Fonts/seguisb.ttf");
+    Fonts::RegisterFolder(dir / "Root/Fonts");
+    const auto folders = Fonts::FontFolders();
+    EXPECT_EQ(std::count(folders.begin(), folders.end(), dir / "Root/Fonts"), 1);
+    EXPECT_EQ(folders[1], dir / "Windows" / "Fonts");
 }
 
 TEST_F(FontsTest, CandidateOrderDecidesAndTheFirstFolderWinsAName) {

@@ -9,8 +9,7 @@
 
 namespace Vorn::Text {
 
-std::vector<uint8_t> RasterizeLayout(const LineLayout& layout, FT_Library, int width, int height, float originX,
-                                     float originY) {
+std::vector<uint8_t> RasterizeLayout(const LineLayout& layout, int width, int height, float originX, float originY) {
     std::vector<uint8_t> alpha(static_cast<size_t>(width) * height, 0);
     const LayoutParams& params = layout.Params();
     const FT_F26Dot6 size = static_cast<FT_F26Dot6>(std::lround(params.fontSize * 64));

@@ -176,7 +176,7 @@ void TextEngine::Render(TextLayout& layout) {
     const int width = std::clamp(static_cast<int>(std::ceil(layout.width)) + 8, 1, 4096);
     const int height = std::clamp(static_cast<int>(std::ceil(layout.height)) + 8, 1, 4096);
     const std::vector<uint8_t> pixels =
-        RasterizeLayout(*layout.layout, library_.Library(), width, height, 4 - layout.left, 4 - layout.top);
+        RasterizeLayout(*layout.layout, width, height, 4 - layout.left, 4 - layout.top);
 
     GLint previous = 0;
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);

@@ -117,7 +117,6 @@ private:
 
 // Coverage of a laid-out text as RGBA8 rows (top row first): every colour byte 255, ink in alpha.
 // The text's origin lands at (originX, originY).
-std::vector<uint8_t> RasterizeLayout(const LineLayout& layout, FT_Library library, int width, int height,
-                                     float originX, float originY);
+std::vector<uint8_t> RasterizeLayout(const LineLayout& layout, int width, int height, float originX, float originY);
 
 }  // namespace Vorn::Text
