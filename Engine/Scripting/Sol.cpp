@@ -57,6 +57,24 @@ void report_exception(const char* message) {
 
 bool known_cxx_exception() { return abi::__cxa_current_exception_type() != nullptr; }
 
+bool push_current_exception(lua_State* L) {
+    if (!known_cxx_exception()) return false;
+    try {
+        throw;
+    } catch (const argument_error& e) {
+        luaL_where(L, 1);
+        lua_pushlstring(L, e.message.data(), e.message.size());
+        lua_concat(L, 2);
+    } catch (const std::exception& e) {
+        report_exception(e.what());
+        lua_pushstring(L, e.what());
+    } catch (...) {
+        report_exception("unknown C++ exception");
+        lua_pushstring(L, "unknown C++ exception");
+    }
+    return true;
+}
+
 }  // namespace detail
 
 // --- reference ---------------------------------------------------------------------------------
@@ -135,13 +153,6 @@ namespace stack {
 
 void throw_conversion(lua_State* L, int index, const char* expected) {
     throw error(std::string(expected) + " (got " + std::string(type_name(type_of(L, index))) + ")");
-}
-
-bool is_whole(lua_Number n, lua_Number lowest, lua_Number highest) {
-    if (!(n == std::floor(n))) return false;  // also refuses NaN and infinities
-    if (n < lowest) return false;
-    // 2^63 and 2^64 round up as doubles, so the top of a 64-bit range is exclusive.
-    return highest >= 9.2e18 ? n < highest : n <= highest;
 }
 
 std::string text_of(lua_State* L, int i) {

@@ -97,6 +97,10 @@ struct this_state {
     lua_State* lua_state() const noexcept { return L; }
 };
 
+template <class T>
+using optional = std::optional<T>;
+inline constexpr std::nullopt_t nullopt = std::nullopt;
+
 class error : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
@@ -120,6 +124,10 @@ int traceback_handler(lua_State* L);
 void report_exception(const char* message);
 // Whether the exception being handled is a C++ one (false for a Lua error unwinding).
 bool known_cxx_exception();
+// Inside a catch block: pushes the Lua error message for the exception being handled (printing
+// the exception line for C++ exceptions) and returns true; false for a Lua error unwinding.
+bool push_current_exception(lua_State* L);
+struct argument_error;
 }  // namespace detail
 
 // A registry reference to one Lua value. Copies hold references of their own.
@@ -146,6 +154,7 @@ public:
     explicit operator bool() const noexcept { return valid(); }
     // Raw equality of the two values.
     bool operator==(const reference& other) const;
+    bool operator==(lua_nil_t) const { return !valid(); }
 
 protected:
     lua_State* L_ = nullptr;
@@ -186,7 +195,6 @@ constexpr const char* label() {
 }
 
 [[noreturn]] void throw_conversion(lua_State* L, int index, const char* expected);
-bool is_whole(lua_Number n, lua_Number lowest, lua_Number highest);
 }  // namespace stack
 
 class object : public reference {
@@ -301,6 +309,18 @@ public:
     template <class F>
     table& set_function(const detail::key& k, F&& fn) {
         return set(k, std::forward<F>(fn));
+    }
+    // Appends the values after the array part (raw), in order.
+    template <class... V>
+    table& add(V&&... values) {
+        (raw_set(static_cast<lua_Integer>(raw_length() + 1), std::forward<V>(values)), ...);
+        return *this;
+    }
+    std::size_t raw_length() const {
+        push();
+        std::size_t n = lua_objlen(L_, -1);
+        lua_pop(L_, 1);
+        return n;
     }
     // The length as the # operator of Lua 5.2 would give it: __len when the metatable has one.
     std::size_t size() const;
@@ -592,6 +612,13 @@ std::string parameter_list() {
     return s + ")";
 }
 
+template <class... All>
+[[noreturn]] void throw_argument_error(lua_State* L, int at, const char* expected) {
+    std::string got(type_name(type_of(L, at)));
+    throw argument_error{"bad argument #" + std::to_string(at) + " (expected " + expected + ", got " + got +
+                         "); parameters " + parameter_list<All...>()};
+}
+
 template <class A, class... All>
 stack::plain<A> read_argument(lua_State* L, int& index) {
     using P = stack::plain<A>;
@@ -601,13 +628,21 @@ stack::plain<A> read_argument(lua_State* L, int& index) {
         variadic_args va(L, index);
         index = lua_gettop(L) + 1;
         return va;
+    } else if constexpr (std::is_integral_v<P> && !std::is_same_v<P, bool>) {
+        int at = index++;
+        if (lua_type(L, at) == LUA_TNUMBER) {
+            lua_Number n = lua_tonumber(L, at);
+            if (stack::traits<P>::fits(n)) return static_cast<P>(n);
+        }
+        throw_argument_error<All...>(L, at, stack::label<P>());
+    } else if constexpr (std::is_floating_point_v<P>) {
+        // The common case, with one type test.
+        int at = index++;
+        if (lua_type(L, at) == LUA_TNUMBER) return static_cast<P>(lua_tonumber(L, at));
+        throw_argument_error<All...>(L, at, stack::label<P>());
     } else {
         int at = index++;
-        if (!stack::check<P>(L, at)) {
-            std::string got(type_name(type_of(L, at)));
-            throw argument_error{"bad argument #" + std::to_string(at) + " (expected " + stack::label<P>() + ", got " +
-                                 got + "); parameters " + parameter_list<All...>()};
-        }
+        if (!stack::check<P>(L, at)) throw_argument_error<All...>(L, at, stack::label<P>());
         return stack::get<P>(L, at);
     }
 }
@@ -627,32 +662,17 @@ int call_with(lua_State* L, F& fn, std::tuple<A...>*) {
 
 template <class F>
 int bound_trampoline(lua_State* L) {
-    int results = -1;
-    bool position = false;
-    {
-        std::string message;
-        try {
-            F& fn = *static_cast<F*>(lua_touserdata(L, lua_upvalueindex(1)));
-            using traits = fn_traits<F>;
-            results = call_with<typename traits::result>(L, fn, static_cast<typename traits::args*>(nullptr));
-        } catch (const argument_error& e) {
-            message = e.message;
-            position = true;
-        } catch (const std::exception& e) {
-            message = e.what();
-            report_exception(message.c_str());
-        } catch (...) {
-            if (!known_cxx_exception()) throw;  // a Lua error unwinding: let it pass
-            message = "unknown C++ exception";
-            report_exception(message.c_str());
-        }
-        if (results >= 0) return results;
-        if (position) luaL_where(L, 1);
-        lua_pushlstring(L, message.data(), message.size());
-        if (position) lua_concat(L, 2);
+    try {
+        F& fn = *static_cast<F*>(lua_touserdata(L, lua_upvalueindex(1)));
+        using traits = fn_traits<F>;
+        return call_with<typename traits::result>(L, fn, static_cast<typename traits::args*>(nullptr));
+    } catch (...) {
+        if (!push_current_exception(L)) throw;  // a Lua error unwinding: let it pass
     }
+    // The exception and every object of the call are gone by now.
     return lua_error(L);
 }
+
 template <class F>
 int push_callable(lua_State* L, F&& fn) {
     using D = std::decay_t<F>;
@@ -695,11 +715,13 @@ struct traits<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bo
         lua_pushnumber(L, static_cast<lua_Number>(v));
         return 1;
     }
-    static bool check(lua_State* L, int i) {
-        return lua_type(L, i) == LUA_TNUMBER &&
-               is_whole(lua_tonumber(L, i), static_cast<lua_Number>(std::numeric_limits<T>::lowest()),
-                        static_cast<lua_Number>(std::numeric_limits<T>::max()));
+    // A number with a whole value inside T's range.
+    static bool fits(lua_Number n) {
+        constexpr lua_Number lowest = static_cast<lua_Number>(std::numeric_limits<T>::lowest());
+        constexpr lua_Number above = static_cast<lua_Number>(std::numeric_limits<T>::max()) + 1.0;  // exclusive
+        return n >= lowest && n < above && static_cast<lua_Number>(static_cast<T>(n)) == n;
     }
+    static bool check(lua_State* L, int i) { return lua_type(L, i) == LUA_TNUMBER && fits(lua_tonumber(L, i)); }
     static T get(lua_State* L, int i) {
         if (lua_type(L, i) != LUA_TNUMBER) throw_conversion(L, i, "not a numeric type");
         if (!check(L, i)) throw_conversion(L, i, "not a numeric type that fits exactly an integer");
@@ -925,6 +947,11 @@ struct traits<F, std::enable_if_t<detail::is_callable<F>::value && !std::is_same
 
 // ---------------------------------------------------------------------------------------------
 // Proxies for lua["name"] and t["key"] chains.
+template <class T>
+struct is_table_proxy : std::false_type {};
+template <class O>
+struct is_table_proxy<table_proxy<O>> : std::true_type {};
+
 template <class Owner>
 class table_proxy {
 public:
@@ -942,11 +969,22 @@ public:
     operator T() const {
         return get<T>();
     }
-    template <class V>
+    template <class V, std::enable_if_t<!is_table_proxy<std::decay_t<V>>::value, int> = 0>
     table_proxy& operator=(V&& value) {
         owner_.set(key_, std::forward<V>(value));
         return *this;
     }
+    // lua["a"] = lua["b"] copies the value, not the proxy.
+    table_proxy& operator=(const table_proxy& other) {
+        owner_.set(key_, other.template get<object>());
+        return *this;
+    }
+    template <class O>
+    table_proxy& operator=(const table_proxy<O>& other) {
+        owner_.set(key_, other.template get<object>());
+        return *this;
+    }
+    table_proxy(const table_proxy&) = default;
     template <class F>
     table_proxy& set_function(F&& fn) {
         owner_.set(key_, std::forward<F>(fn));
@@ -983,10 +1021,16 @@ public:
     table globals() const;
     table registry() const;
 
-    // Opens the named standard libraries (each under its usual global name).
+    // Opens the named standard libraries (each under its usual global name); none named opens all.
     template <class... Libs>
     void open_libraries(Libs... libs) {
-        (open_library(libs), ...);
+        if constexpr (sizeof...(Libs) == 0) {
+            for (lib l : {lib::base, lib::package, lib::string, lib::os, lib::math, lib::table, lib::debug, lib::bit32,
+                          lib::io, lib::ffi, lib::jit})
+                open_library(l);
+        } else {
+            (open_library(libs), ...);
+        }
     }
     void open_library(lib which);
 

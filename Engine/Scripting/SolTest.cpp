@@ -37,6 +37,12 @@ TEST_F(Fixture, TablesGetSetIterateAndLength) {
     EXPECT_EQ(t.get_or<int>("name", 7), 7);  // a value of another type gives the default
     EXPECT_EQ(t.get_or<std::string>("name", "?"), "kitchen");
     EXPECT_EQ(t.size(), 2u);
+    lua["alias"] = lua["cfg"]["name"];
+    EXPECT_EQ(lua.get<std::string>("alias"), "kitchen");
+    t.add(30, "forty");
+    EXPECT_EQ(t.get<std::string>(4), "forty");
+    t[3] = sol::lua_nil;
+    t[4] = sol::lua_nil;
 
     int pairs = 0, sum = 0;
     for (const auto& kv : t) {
