@@ -167,4 +167,6 @@ std::string PadsChoice(const Options& options) {
     return value;
 }
 
+int FailureExitCode(int failed) { return failed <= 0 ? 0 : (failed > 255 ? 255 : failed); }
+
 }  // namespace Vorn::App

@@ -63,4 +63,8 @@ std::string PresentChoice(const Options& options);
 // --pads, else VORN_PADS: "", "wgi" or "glfw"; anything else throws.
 std::string PadsChoice(const Options& options);
 
+// The exit code for a count of failed checks: the system keeps only 8 bits of a status, so a
+// count of 256 must not read as success.
+int FailureExitCode(int failed);
+
 }  // namespace Vorn::App

@@ -115,3 +115,9 @@ TEST(CommandLine, PresentAndPadsFallBackToTheEnvironment) {
     unsetenv("VORN_PRESENT");
     unsetenv("VORN_PADS");
 }
+
+TEST(CommandLine, FailureCountsStayNonZeroAsExitCodes) {
+    for (auto [failed, code] : std::vector<std::pair<int, int>>{{0, 0}, {1, 1}, {255, 255}, {256, 255}, {100000, 255}}) {
+        EXPECT_EQ(Vorn::App::FailureExitCode(failed), code) << failed;
+    }
+}

@@ -102,8 +102,7 @@ int CompileScripts(const fs::path& folder) {
         if (!ReadWhole(path, text)) return Fail("cannot read " + path.string());
         const std::string name = path.lexically_relative(folder).generic_string();
         if (!Games::IsLuaBytecode(text)) digests[name] = Games::SourceDigest(text);
-        const std::string chunkName = "@" + path.string();
-        if (luaL_loadbuffer(L, text.data(), text.size(), chunkName.c_str()) != 0) {
+        if (luaL_loadfile(L, path.c_str()) != 0) {
             const char* message = lua_tostring(L, -1);
             return Fail(message ? message : "cannot load " + path.string());
         }

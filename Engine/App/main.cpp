@@ -142,7 +142,8 @@ int Run(int argc, char** argv) {
     // 16. Loading screen.
     // 17. "OpenGL: " line; crash reporter GPU text and pending reports.
     // 18. Bitmap text renderer ("text renderer").
-    // 19. --self-test: engine self-tests, display transition test, kitchen tests; return their result.
+    // 19. --self-test: engine self-tests, display transition test, kitchen tests; return
+    //     Vorn::App::FailureExitCode(failed) (a status keeps 8 bits: 256 failures must not read as 0).
     // 20. --audio-test: the audio test, then return 0.
     if (options.audioTest) {
         return Vorn::Audio::RunAudioTest(spec.id, Vorn::Games::AudioFolder(spec).string(),
