@@ -72,6 +72,7 @@ void Context::FillRect(double x, double y, double width, double height) {
 void Context::FillPolygon(const std::vector<Point>& points, const Paint& paint, double alpha) {
     std::vector<Point> P = CleanPolyline(points, true);
     if (!clipPolygon.empty()) P = CleanPolyline(ClipPolygon(P, clipPolygon), true);
+    if (!InsideGuard(P)) P = CleanPolyline(ClipPolygonToGuard(P), true);
     const size_t n = P.size();
     if (n < 3) return;
     double area = 0;

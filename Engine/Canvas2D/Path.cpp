@@ -76,6 +76,93 @@ std::vector<Point> ClipPolygon(const std::vector<Point>& subject, const std::vec
     return output;
 }
 
+bool InsideGuard(const std::vector<Point>& points) {
+    for (const Point& p : points)
+        if (!(std::fabs(p.x) <= kGuardExtent && std::fabs(p.y) <= kGuardExtent)) return false;
+    return true;
+}
+
+namespace {
+
+// One side of the guard square: the points whose coordinate on axis (0 x, 1 y) times sign
+// is at most the extent.
+struct GuardSide {
+    int axis;
+    float sign;
+    bool Inside(const Point& p) const { return sign * (axis == 0 ? p.x : p.y) <= kGuardExtent; }
+    // Where a → b crosses the side, interpolated from the end nearer to it.
+    Point Cross(Point a, Point b) const {
+        const double bound = double(sign) * kGuardExtent;
+        auto c = [this](const Point& p) { return double(axis == 0 ? p.x : p.y); };
+        auto o = [this](const Point& p) { return double(axis == 0 ? p.y : p.x); };
+        if (std::fabs(c(b) - bound) < std::fabs(c(a) - bound)) std::swap(a, b);
+        double den = c(b) - c(a);
+        double other = den == 0 ? o(a) : o(a) + (bound - c(a)) * ((o(b) - o(a)) / den);
+        float oc = static_cast<float>(bound), oo = static_cast<float>(other);
+        return axis == 0 ? Point{oc, oo} : Point{oo, oc};
+    }
+};
+
+constexpr GuardSide kGuardSides[4] = {{0, 1}, {0, -1}, {1, 1}, {1, -1}};
+
+}  // namespace
+
+std::vector<Point> ClipPolygonToGuard(const std::vector<Point>& polygon) {
+    std::vector<Point> output = polygon, input;
+    for (const GuardSide& side : kGuardSides) {
+        if (output.empty()) break;
+        input.swap(output);
+        output.clear();
+        for (size_t i = 0; i < input.size(); ++i) {
+            const Point& P = input[i];
+            const Point& Q = input[(i + input.size() - 1) % input.size()];
+            bool pin = side.Inside(P), qin = side.Inside(Q);
+            if (pin != qin) output.push_back(side.Cross(Q, P));
+            if (pin) output.push_back(P);
+        }
+    }
+    return output;
+}
+
+std::vector<std::vector<Point>> ClipPolylineToGuard(const std::vector<Point>& points) {
+    std::vector<std::vector<Point>> runs;
+    std::vector<Point> run;
+    for (size_t i = 0; i + 1 < points.size(); ++i) {
+        Point a = points[i], b = points[i + 1];
+        bool visible = true, cutA = false, cutB = false;
+        for (const GuardSide& side : kGuardSides) {
+            bool ain = side.Inside(a), bin = side.Inside(b);
+            if (!ain && !bin) {
+                visible = false;
+                break;
+            }
+            if (!ain) {
+                a = side.Cross(a, b);
+                cutA = true;
+            } else if (!bin) {
+                b = side.Cross(a, b);
+                cutB = true;
+            }
+        }
+        if (!visible) {
+            if (run.size() >= 2) runs.push_back(std::move(run));
+            run.clear();
+            continue;
+        }
+        if (run.empty() || cutA) {
+            if (run.size() >= 2) runs.push_back(std::move(run));
+            run = {a};
+        }
+        run.push_back(b);
+        if (cutB) {
+            runs.push_back(std::move(run));
+            run.clear();
+        }
+    }
+    if (run.size() >= 2) runs.push_back(std::move(run));
+    return runs;
+}
+
 void Context::BeginPath() { subpaths.clear(); }
 
 void Context::AddPoint(double x, double y) {

@@ -22,6 +22,16 @@ std::vector<Point> CleanPolyline(const std::vector<Point>& points, bool closed);
 // Sutherland–Hodgman: subject clipped by clip (exact for a convex clip polygon).
 std::vector<Point> ClipPolygon(const std::vector<Point>& subject, const std::vector<Point>& clip);
 
+// Device coordinates beyond this are cut off before they reach the GPU, whose clipper
+// loses triangles with coordinates near the float limit. Far outside any target.
+constexpr float kGuardExtent = 1e6f;
+bool InsideGuard(const std::vector<Point>& points);
+// The polygon cut to the guard square. Cut points lie exactly on its sides, so a rectangle
+// millions of times larger than the target stays a rectangle.
+std::vector<Point> ClipPolygonToGuard(const std::vector<Point>& polygon);
+// The parts of an open polyline inside the guard square, each an open polyline of its own.
+std::vector<std::vector<Point>> ClipPolylineToGuard(const std::vector<Point>& points);
+
 // Segment count from a flattening estimate: lo for NaN, hi for anything too large.
 int SegmentCount(double estimate, int lo, int hi);
 

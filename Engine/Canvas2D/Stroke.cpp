@@ -48,8 +48,15 @@ void Context::StrokeGeometry(const std::vector<Point>& points, bool closed, doub
     if (P.size() < 2) return;
     // NaN or infinite widths have no sensible band.
     if (!std::isfinite(width)) return;
+    if (!InsideGuard(P)) {
+        if (closed) P.push_back(P.front());
+        for (const std::vector<Point>& piece : ClipPolylineToGuard(P))
+            if (InsideGuard(piece)) StrokeGeometry(piece, false, width, paint, cap);
+        return;
+    }
 
-    const double h = std::max(width, 1.0) / 2;
+    // A band wider than the guard square looks the same on any target.
+    const double h = std::min(std::max(width, 1.0) / 2, double(kGuardExtent));
     const size_t m = P.size();
     const size_t segments = closed ? m : m - 1;
     std::vector<Vec> normals(segments);

@@ -163,7 +163,7 @@ void Context::DrawText(const std::string& text, double x, double y, const Paint&
         double X = transform.a * px + transform.c * py + transform.e;
         double Y = transform.b * px + transform.d * py + transform.f;
         pen += f.Advance(g) * k + letterSpacing;
-        if (!std::isfinite(X) || !std::isfinite(Y)) continue;
+        if (!(std::fabs(X) <= kGuardExtent && std::fabs(Y) <= kGuardExtent)) continue;
 
         int q = 0;
         double column;
