@@ -48,6 +48,17 @@ bool IsIdeographic(char32_t c) {
            (c >= 0x20000 && c <= 0x3FFFF);
 }
 
+bool IsLetter(char32_t c) {
+    switch (hb_unicode_general_category(Ucd(), c)) {
+        case HB_UNICODE_GENERAL_CATEGORY_LOWERCASE_LETTER:
+        case HB_UNICODE_GENERAL_CATEGORY_UPPERCASE_LETTER:
+        case HB_UNICODE_GENERAL_CATEGORY_TITLECASE_LETTER:
+        case HB_UNICODE_GENERAL_CATEGORY_MODIFIER_LETTER:
+        case HB_UNICODE_GENERAL_CATEGORY_OTHER_LETTER: return true;
+        default: return false;
+    }
+}
+
 // Closing punctuation of ideographic text may not begin a line.
 bool IsClosingPunctuation(char32_t c) {
     static constexpr char32_t kClosing[] = {0x3001, 0x3002, 0xFF0C, 0xFF0E, 0xFF01, 0xFF1F, 0x300D, 0x300F,
@@ -216,7 +227,8 @@ void LineLayout::LayoutParagraph(int start, int end, int separatorEnd) {
     if (separatorEnd > end) AddSeparator(end, separatorEnd);
     const int endCluster = static_cast<int>(clusters_.size());
 
-    // Break opportunities: after white space, and around ideographs.
+    // Break opportunities: after white space and zero-width spaces, after hyphens inside words,
+    // and around ideographs.
     for (int c = firstCluster; c + 1 < endCluster; ++c) {
         Cluster& here = clusters_[c];
         const Cluster& after = clusters_[c + 1];
@@ -225,9 +237,14 @@ void LineLayout::LayoutParagraph(int start, int end, int separatorEnd) {
             here.breakAfter = true;
             continue;
         }
-        const char32_t a = CodePointBefore(text_, here.start + here.length);
+        const int hereEnd = here.start + here.length;
+        const char32_t a = CodePointBefore(text_, hereEnd);
         const char32_t b = CodePointAt(text_, after.start);
         if ((IsIdeographic(a) || IsIdeographic(b)) && !IsClosingPunctuation(b)) here.breakAfter = true;
+        if (a == 0x200B) here.breakAfter = true;
+        // A hyphen between letters ("well-known") may end a line.
+        if ((a == '-' || a == 0x2010) && hereEnd >= 2 && IsLetter(CodePointBefore(text_, hereEnd - 1)) && IsLetter(b))
+            here.breakAfter = true;
     }
 
     if (!params_.wrap || endCluster == firstCluster) {

@@ -166,6 +166,15 @@ TEST(TextLayout, WrapsAtTheMaximumWidth) {
         const PointHit hit = latin->HitTestPoint(latin->left - 1, y + 1);
         EXPECT_TRUE(hit.textPosition == 0 || latin->text[hit.textPosition - 1] == u' ') << hit.textPosition;
     }
+    // Hyphens inside words and ideographs offer breaks too.
+    const TextLayout* hyphen = Lay("well-known", 20, Lay("well-kn", 20)->width);
+    ASSERT_EQ(hyphen->layout->LineCount(), 2);
+    EXPECT_EQ(hyphen->CaretPosition(4).y, 0);
+    EXPECT_GT(hyphen->CaretPosition(5).y, 10);  // "known" moved down whole
+    const std::string han = "\xe4\xbd\xa0\xe5\xa5\xbd\xe4\xb8\x96\xe7\x95\x8c";  // four ideographs
+    const TextLayout* ideographs = Lay(han, 20, Lay(han, 20)->width * 0.6f);
+    EXPECT_EQ(ideographs->layout->LineCount(), 2);
+    EXPECT_GT(ideographs->CaretPosition(2).y, 10);
     // A word longer than the line is broken between characters.
     const TextLayout* word = Lay("abcdefghijklmnopqrstuvwxyzabcdefghij", 20, 60);
     EXPECT_LE(word->width, 60.01);
