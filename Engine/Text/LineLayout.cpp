@@ -521,15 +521,16 @@ PointHit LineLayout::HitTestPoint(float x, float y) const {
         }
     }
     const float lineLeft = clusters_[line.visual.front()].x;
-    const Cluster& rightmost = clusters_[line.visual.back()];
-    const float lineRight = rightmost.x + rightmost.advance;
     hit.isInside = index >= 0 && y >= 0 && y < height_;
     if (index < 0) index = x < lineLeft ? line.visual.front() : line.visual.back();
     const Cluster& c = clusters_[index];
     const int n = static_cast<int>(c.stops.size());
-    float fraction = c.advance > 0 ? std::clamp((x - c.x) / c.advance, 0.0f, 1.0f) : 0.0f;
-    if (c.level & 1) fraction = 1 - fraction;
-    if (c.advance <= 0 && x >= lineRight) fraction = 0;
+    // How far into the cluster x lies, in reading order; a zero-width cluster is only its start.
+    float fraction = 0;
+    if (c.advance > 0) {
+        fraction = std::clamp((x - c.x) / c.advance, 0.0f, 1.0f);
+        if (c.level & 1) fraction = 1 - fraction;
+    }
     const int k = std::min(n - 1, static_cast<int>(fraction * n));
     hit.isTrailingHit = fraction * n - k >= 0.5f;
     hit.textPosition = c.stops[k];
