@@ -117,7 +117,9 @@ bool ReadFile(const fs::path& path, std::string& out) {
     const Entry* entry = nullptr;
     if (Archive* archive = FindEntry(path, nullptr, &entry)) return archive->Read(*entry, out);
 
-    std::ifstream file(AssetPath(path), std::ios::binary);
+    const fs::path disk = AssetPath(path);
+    if (!IsFile(disk)) return false;  // a folder would "open" and report a nonsense size
+    std::ifstream file(disk, std::ios::binary);
     if (!file) return false;
     file.seekg(0, std::ios::end);
     const std::streamoff size = file.tellg();
@@ -126,7 +128,7 @@ bool ReadFile(const fs::path& path, std::string& out) {
     std::string bytes;
     try {
         bytes.resize(static_cast<size_t>(size));
-    } catch (const std::bad_alloc&) {
+    } catch (const std::exception&) {
         return false;
     }
     if (size > 0 && !file.read(bytes.data(), size)) return false;

@@ -115,6 +115,7 @@ TEST(AssetRoot, PackagesFirstUnlessALooseFolderHoldsTheFile) {
         {"Games/T/Scripts/./sub/../only.lua", "packed only"},
         {"Games/T/Scripts/empty.lua", ""},
         {"Games/T/Scripts/none.lua", std::nullopt},
+        {"Games/T/Scripts", std::nullopt},  // a folder is not a file
         {"Shaders/x.vert", "loose vert"},
         {"../outside.txt", std::nullopt},
         {"Games/../../outside.txt", std::nullopt},

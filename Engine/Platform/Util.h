@@ -16,6 +16,8 @@ std::string ToNarrow(const std::wstring& text);
 // An environment variable; set-but-empty is present with an empty value.
 std::optional<std::string> GetEnv(const char* name);
 std::string GetEnvOr(const char* name, const std::string& fallback);
+inline std::optional<std::string> GetEnv(const std::string& name) { return GetEnv(name.c_str()); }
+inline std::string GetEnvOr(const std::string& name, const std::string& fallback) { return GetEnvOr(name.c_str(), fallback); }
 
 // $LOCALAPPDATA/<name> when LOCALAPPDATA is set and non-empty, else $XDG_DATA_HOME/<name>,
 // else ~/.local/share/<name>, else the bare name (relative). Nothing is created.
