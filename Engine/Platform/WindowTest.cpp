@@ -144,6 +144,8 @@ TEST_F(WindowTest, WindowedBorderlessWindowedRoundTrip) {
     Screen(sw, sh);
     Window win;
     win.Create(true, false, 1280, 720);
+    // Other windows on the same display may take the focus, which also restarts the frame clock.
+    glfwSetWindowFocusCallback(win.handle, nullptr);
     DisplaySettings d = Record(0, 1000, 600);
     win.ApplyDisplay(d);
     Actual a = Read(win);
