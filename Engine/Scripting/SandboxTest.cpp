@@ -50,6 +50,20 @@ TEST_F(Sandboxed, BudgetStopsARunawayLoopAndTheStateCarriesOn) {
     EXPECT_TRUE(lua.safe_script("local s = 0 for i = 1, 2000000 do s = s + 1 end").valid());
 }
 
+TEST_F(Sandboxed, BudgetIsChargedAThousandInstructionsAtATime) {
+    // About 1400 instructions: the first count hook comes at 1000, the second would come at 2000.
+    const char* work = "local x = 0 for i = 1, 700 do x = x + 1 end";
+    struct Case {
+        int budget;
+        bool completes;
+    } cases[] = {{1000, false}, {1001, true}, {2000, true}, {500, false}};
+    for (const auto& c : cases) {
+        InstructionBudget budget(lua, c.budget);
+        auto r = lua.safe_script(work);
+        EXPECT_EQ(r.valid(), c.completes) << c.budget << ": " << r.error_text();
+    }
+}
+
 TEST_F(Sandboxed, RunawayProtectedFunctionCallEndsWithBudgetMessage) {
     lua.script("function spin() local t = {} while true do t[1] = 1 end end");
     sol::protected_function spin = lua["spin"];

@@ -6,6 +6,7 @@
 
 #include "Engine/Assets/AssetRoot.h"
 #include "Engine/Assets/PackageTestSupport.h"
+#include "Engine/App/GameSpec.h"
 #include "Engine/Assets/SourceDigest.h"
 #include "Engine/Scripting/Sandbox.h"
 #include "Engine/Testing/TestSupport.h"
@@ -22,10 +23,12 @@ void Pulse() { ++g_pulses; }
 
 namespace {
 
-struct Spec {
-    fs::path dir = "Games/G";
-    std::string mod;
-    std::string level = "level01.lua";
+// The shell's own record works as it is.
+struct Spec : Games::GameSpec {
+    Spec() {
+        dir = "Games/G";
+        level = "level01.lua";
+    }
 };
 
 std::string Bytecode(const std::string& source) {

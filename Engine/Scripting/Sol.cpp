@@ -175,6 +175,7 @@ std::string text_of(lua_State* L, int i) {
 // --- table -------------------------------------------------------------------------------------
 
 std::size_t table::size() const {
+    if (L_ == nullptr) return 0;
     push();
     std::size_t n = 0;
     if (luaL_getmetafield(L_, -1, "__len")) {
@@ -209,7 +210,9 @@ void table::iterator::advance() {
 // --- calls -------------------------------------------------------------------------------------
 
 std::string protected_function_result::error_text() const {
-    if (valid() || values_.empty()) return {};
+    if (valid()) return {};
+    if (L_ == nullptr) return "attempt to call an empty function reference";
+    if (values_.empty()) return {};
     values_[0].push();
     std::string text = to_text(L_, -1);
     lua_pop(L_, 1);

@@ -197,6 +197,11 @@ constexpr const char* label() {
 [[noreturn]] void throw_conversion(lua_State* L, int index, const char* expected);
 }  // namespace stack
 
+template <class T>
+struct is_optional : std::false_type {};
+template <class T>
+struct is_optional<std::optional<T>> : std::true_type {};
+
 class object : public reference {
 public:
     using reference::reference;
@@ -207,6 +212,13 @@ public:
 
     template <class T>
     stack::plain<T> as() const {
+        using P = stack::plain<T>;
+        if (L_ == nullptr) {
+            // An empty reference reads as nil.
+            if constexpr (std::is_base_of_v<reference, P> || std::is_same_v<P, lua_nil_t>) return P();
+            else if constexpr (is_optional<P>::value) return std::nullopt;
+            else throw error("cannot convert an empty reference");
+        }
         push();
         struct Pop {
             lua_State* L;
@@ -317,6 +329,7 @@ public:
         return *this;
     }
     std::size_t raw_length() const {
+        if (L_ == nullptr) return 0;
         push();
         std::size_t n = lua_objlen(L_, -1);
         lua_pop(L_, 1);
@@ -334,6 +347,7 @@ public:
     // Calls fn(key, value) for every pair (in lua_next order). fn may not change the table's keys.
     template <class F>
     void for_each(F&& fn) const {
+        if (L_ == nullptr) return;
         push();
         int t = lua_gettop(L_);
         lua_pushnil(L_);
@@ -372,6 +386,7 @@ public:
 
 private:
     void fetch(const detail::key& k, bool raw) const {
+        if (L_ == nullptr) throw error("use of an empty table reference");
         push();
         k.push(L_);
         if (raw) lua_rawget(L_, -2);
@@ -388,6 +403,7 @@ private:
     }
     template <class V>
     void store(const detail::key& k, V&& value, bool raw) {
+        if (L_ == nullptr) throw error("use of an empty table reference");
         push();
         k.push(L_);
         int n = stack::push(L_, std::forward<V>(value));
@@ -422,6 +438,7 @@ public:
             if (i < 0 || i >= return_count()) {
                 if constexpr (std::is_same_v<P, object>) return object();
                 else {
+                    if (L_ == nullptr) return object().as<P>();
                     lua_pushnil(L_);
                     struct Pop {
                         lua_State* L;
@@ -470,6 +487,7 @@ public:
     }
     template <class... Args>
     protected_function_result call(Args&&... args) const {
+        if (L_ == nullptr) return protected_function_result(nullptr, call_status::runtime, {});
         int base = lua_gettop(L_);
         int handler = 0;
         if (traceback_) {

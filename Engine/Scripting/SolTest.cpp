@@ -75,6 +75,11 @@ TEST_F(Fixture, ReferencesOutliveTheStackAndCompareByValue) {
     EXPECT_TRUE(copy == held);
     EXPECT_EQ(sol::table(copy).get<std::string>("tag"), "kept");
     EXPECT_EQ(sol::object().get_type(), sol::type::none);
+    // Empty references read as nil and call as an error, never as a crash.
+    EXPECT_FALSE(sol::object().as<std::optional<int>>());
+    EXPECT_THROW(sol::object().as<int>(), sol::error);
+    EXPECT_EQ(sol::table().size(), 0u);
+    EXPECT_EQ(sol::protected_function()().error_text(), "attempt to call an empty function reference");
     EXPECT_FALSE(sol::make_object(lua, sol::lua_nil).valid());
     EXPECT_EQ(sol::make_object(lua, 3).get_type(), sol::type::number);
 }
