@@ -107,15 +107,17 @@ Archive* FindEntry(const fs::path& path, std::string* entryName, const Entry** e
     return nullptr;
 }
 
+// A relative path that climbs out of the root may still name a package mounted under an
+// absolute prefix, but never a loose file.
 bool Exists(const fs::path& path) {
-    if (LeavesRoot(path)) return false;
-    return FindEntry(path) != nullptr || IsFile(AssetPath(path));
+    if (FindEntry(path) != nullptr) return true;
+    return !LeavesRoot(path) && IsFile(AssetPath(path));
 }
 
 bool ReadFile(const fs::path& path, std::string& out) {
-    if (LeavesRoot(path)) return false;
     const Entry* entry = nullptr;
     if (Archive* archive = FindEntry(path, nullptr, &entry)) return archive->Read(*entry, out);
+    if (LeavesRoot(path)) return false;
 
     const fs::path disk = AssetPath(path);
     if (!IsFile(disk)) return false;  // a folder would "open" and report a nonsense size
@@ -144,10 +146,8 @@ std::optional<std::string> ReadFileOptional(const fs::path& path) {
 
 std::vector<std::string> ListFiles(const fs::path& folder, bool recursive) {
     std::set<std::string> names;
-    if (LeavesRoot(folder)) return {};
-
     const fs::path disk = AssetPath(folder);
-    if (IsDir(disk)) {
+    if (!LeavesRoot(folder) && IsDir(disk)) {
         std::error_code ec;
         if (recursive) {
             for (fs::recursive_directory_iterator it(disk, ec), end; !ec && it != end; it.increment(ec)) {

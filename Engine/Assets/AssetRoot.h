@@ -26,11 +26,13 @@ std::string EntryName(const std::filesystem::path& path);
 // The mounted package that serves path, with the entry's name in it and the entry; null when none.
 Archive* FindEntry(const std::filesystem::path& path, std::string* entryName = nullptr, const Entry** entry = nullptr);
 
-// A relative path that climbs out of the asset root ("../x") is refused by all three.
+// A relative path that climbs out of the asset root ("../x") never reaches a loose file; only a
+// package mounted under an absolute prefix can serve it.
 bool Exists(const std::filesystem::path& path);
 bool ReadFile(const std::filesystem::path& path, std::string& out);
 std::optional<std::string> ReadFileOptional(const std::filesystem::path& path);
 // Files below folder (relative, generic form), from disk and packages, sorted and unique.
+// As above, a folder outside the root lists only what absolute-prefix packages hold.
 std::vector<std::string> ListFiles(const std::filesystem::path& folder, bool recursive);
 
 }  // namespace Vorn::Package

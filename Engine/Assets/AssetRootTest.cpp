@@ -156,3 +156,26 @@ TEST(AssetRoot, ListFilesMergesDiskAndPackages) {
     EXPECT_EQ(ListFiles("Games/T/None", true), V{});
     EXPECT_EQ(ListFiles("..", true), V{});
 }
+
+// Outside the root only a package mounted from a folder (absolute prefix) serves a relative path.
+TEST(AssetRoot, PathsLeavingTheRootReachOnlyAbsolutelyMountedPackages) {
+    Scope scope;
+    TempDir dir;
+    AssetRoot = dir / "root";
+    WriteBytes(dir / "root/Shaders/x", "x");
+    WriteBytes(dir / "outside.txt", "loose outside");
+    WriteBytes(dir / "project/notes.txt", "loose project");
+    FakePackage content;
+    content.entries = {{"a.txt", "packed a"}};
+    WriteBytes(dir / "project/Content.vorn", BuildPackage(content));
+    MountFolder(dir / "project", {});
+
+    EXPECT_EQ(ReadFileOptional("../outside.txt"), std::nullopt);
+    EXPECT_FALSE(Exists("../outside.txt"));
+    EXPECT_EQ(ReadFileOptional("../project/notes.txt"), std::nullopt);
+    EXPECT_EQ(ReadFileOptional("../project/Content/a.txt"), "packed a");
+    EXPECT_TRUE(Exists("../project/Content/a.txt"));
+    EXPECT_EQ(ReadFileOptional(dir / "outside.txt"), "loose outside");  // absolute paths are the caller's choice
+    EXPECT_EQ(ListFiles("../project", false), std::vector<std::string>{});
+    EXPECT_EQ(ListFiles("../project/Content", false), std::vector<std::string>{"a.txt"});
+}
