@@ -1,9 +1,14 @@
 #include "Engine/Platform/KeyNames.h"
 
+#include <epoxy/gl.h>
 #include <gtest/gtest.h>
 #include <imgui.h>
+#include <backends/imgui_impl_opengl3.h>
 
 #include <cmath>
+#include <memory>
+
+#include "Engine/Testing/GLTestContext.h"
 
 using namespace Vorn::Input;
 
@@ -148,4 +153,66 @@ TEST_F(GlyphDrawing, LabelsScaleWithTextSize) {
     EXPECT_NEAR((big.max.x - big.min.x) / (small.max.x - small.min.x), 2.0f, 0.15f);
     // The same cap with a two letters longer label: "Space" against "Esc" is two more glyph quads.
     EXPECT_EQ(Draw(8, ImVec2(0, 0), 16, IM_COL32_WHITE).vertices - Draw(6, ImVec2(0, 0), 16, IM_COL32_WHITE).vertices, 8);
+}
+
+// Glyphs rendered for real through ImGui's OpenGL 3 renderer, read back from an offscreen target.
+class GlyphPixels : public ::testing::Test {
+protected:
+    static constexpr int kSize = 160;
+    void SetUp() override {
+        if (!Vorn::Testing::HaveDisplay()) GTEST_SKIP() << "no display";
+        gl = std::make_unique<Vorn::Testing::GLTestContext>(kSize, kSize);
+        ImGui::CreateContext();
+        ImGuiIO& io = ImGui::GetIO();
+        io.IniFilename = nullptr;
+        io.DisplaySize = ImVec2(kSize, kSize);
+        io.DeltaTime = 1.0f / 60.0f;
+        ASSERT_TRUE(ImGui_ImplOpenGL3_Init("#version 330"));
+        ImGui_ImplOpenGL3_NewFrame();
+        ImGui::NewFrame();
+    }
+    void TearDown() override {
+        if (!gl) return;
+        ImGui_ImplOpenGL3_Shutdown();
+        ImGui::DestroyContext();
+    }
+    // Draws one glyph with its box centred on the target and renders the frame.
+    void Render(int code, float size, uint32_t color) {
+        const float w = KeyCapWidth(code, size), h = GlyphHeight(size);
+        DrawButtonGlyph(ImGui::GetBackgroundDrawList(), nullptr, code, ImVec2(kSize / 2 - w / 2, kSize / 2 - h / 2), size,
+                        color);
+        ImGui::Render();
+        gl->BindOffscreen();
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+        ASSERT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    }
+    // Red channel at an offset in pixels from the centre, y growing downward as in ImGui.
+    int Red(float dx, float dy) const {
+        const int x = int(kSize / 2 + dx), yDown = int(kSize / 2 + dy);
+        return int(gl->Pixel(x, kSize - 1 - yDown) >> 24);
+    }
+    std::unique_ptr<Vorn::Testing::GLTestContext> gl;
+};
+
+TEST_F(GlyphPixels, TwoBarsWithAGap) {
+    const float size = 48, u = GlyphHeight(size) / 24;
+    Render(49, size, IM_COL32(255, 0, 0, 255));
+    EXPECT_EQ(Red(-3.25f * u, 0), 255) << "left bar";
+    EXPECT_EQ(Red(3.25f * u, 0), 255) << "right bar";
+    EXPECT_EQ(Red(0, 0), 0) << "gap between the bars";
+    EXPECT_EQ(Red(-3.25f * u, -9 * u), 0) << "above the bars";
+}
+
+TEST_F(GlyphPixels, FaceButtonRingAndFaintFill) {
+    const float size = 48, h = GlyphHeight(size), u = h / 24;
+    Render(25, size, IM_COL32(255, 0, 0, 255));  // circle frame holding a circle pictogram
+    const float ring = 0.44f * h - 0.5f;
+    EXPECT_GE(Red(ring, 0), 200) << "outer ring";
+    EXPECT_GE(Red(0, -4.7f * u + 0.5f), 200) << "inner circle";
+    const int fill = Red(0.5f * (ring + 4.7f * u), 0);
+    EXPECT_GT(fill, 8) << "faint fill between the circles";
+    EXPECT_LT(fill, 30);
+    EXPECT_EQ(Red(ring + 4 * u, 0), 0) << "outside the frame";
 }
