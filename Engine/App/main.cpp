@@ -22,6 +22,7 @@
 #include "Engine/Platform/Gamepads.h"
 #include "Engine/Platform/Present.h"
 #include "Engine/Platform/Util.h"
+#include "Engine/Text/Fonts.h"
 #include "Engine/Platform/Window.h"
 
 namespace fs = std::filesystem;
@@ -92,7 +93,9 @@ int Run(int argc, char** argv) {
     // 5. Asset root and packages.
     MountAssets(options, release, argc > 0 ? argv[0] : nullptr);
 
-    // 6. Fonts: register the asset root's Fonts folder (Vorn::Fonts::RegisteredFolders).
+    // 6. Fonts: the asset root's Fonts folder goes first in the font finder.
+    if (std::error_code ec; fs::is_directory(Vorn::Package::AssetRoot / "Fonts", ec))
+        Vorn::Fonts::RegisterFolder(Vorn::Package::AssetRoot / "Fonts");
     // 7. GameSpec from the options.
     const Vorn::Games::GameSpec spec = Vorn::App::BuildRunSpec(options);
     // 8. Version and crash reporter.
