@@ -53,7 +53,17 @@ std::filesystem::path ResolveLevel(const std::filesystem::path& dir, const std::
 }  // namespace Detail
 
 // Script paths of a game spec (any record with dir, mod and level, such as Vorn::Games::GameSpec).
+// A ScriptFolder is such a record itself, for code that keeps only a game's folder and mod.
 struct ScriptFolder {
+    std::filesystem::path dir;
+    std::string mod;
+    std::string level;
+
+    std::filesystem::path Resolve(const std::string& name) const { return Detail::Resolve(dir, mod, name); }
+    std::vector<std::pair<std::string, std::filesystem::path>> List(const std::string& subfolder) const {
+        return Detail::List(dir, mod, subfolder);
+    }
+
     // The mod's copy when the mod has it (on disk, in a package or as an override), else the game's.
     template <class Spec>
     static std::filesystem::path Resolve(const Spec& spec, const std::string& name) {

@@ -154,6 +154,9 @@ TEST_F(Files, ModsLieOverTheGameAndOverridesCountAsFiles) {
     ASSERT_EQ(shifts.size(), 1u);
     EXPECT_EQ(shifts[0].first, "shifts/lab.lua");
     EXPECT_EQ(ScriptFolder::GameShaderPath(spec, "water.glsl"), fs::path("Games/G/Shaders/water.glsl"));
+    ScriptFolder folder{spec.dir, spec.mod, spec.level};
+    EXPECT_EQ(folder.Resolve("rules.lua"), fs::path("Games/G/Mods/m/Scripts/rules.lua"));
+    EXPECT_EQ(folder.List("shifts").size(), 1u);
 }
 
 TEST_F(Files, ListLuaFilesJoinsPackagesDiskAndOverrides) {

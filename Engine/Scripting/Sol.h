@@ -31,6 +31,9 @@
 // the exception is caught at the C boundary, the callable's objects are destroyed, and only then is
 // the Lua error raised. Lua errors raised by Lua code called from C++ go through lua_pcall.
 //
+// Lifetime. References (object, table, functions, results) hold registry slots of their state and
+// must be destroyed before the state is closed. A state is used by one thread at a time.
+//
 // Protected calls. protected_function uses a message handler that appends a Lua stack traceback
 // ("\nstack traceback:" ...) unless it is given another handler or none (sol::lua_nil).
 // state_view::safe_script runs without a handler, so its error text is the bare Lua message.
