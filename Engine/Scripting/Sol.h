@@ -29,7 +29,9 @@
 // Errors. A C++ exception thrown by a bound callable prints "[sol2] An exception occurred: " + its
 // text on standard error and becomes a Lua error with that text. Nothing unwinds through Lua frames:
 // the exception is caught at the C boundary, the callable's objects are destroyed, and only then is
-// the Lua error raised. Lua errors raised by Lua code called from C++ go through lua_pcall.
+// the Lua error raised. Calls from C++ into Lua go through lua_pcall. Table access (get, set,
+// size) runs metamethods unprotected, as the C API does: do it inside a protected call where a
+// metamethod may fail.
 //
 // Lifetime. References (object, table, functions, results) hold registry slots of their state and
 // must be destroyed before the state is closed. A state is used by one thread at a time.
@@ -477,6 +479,7 @@ public:
     // With another message handler; a nil handler means none.
     protected_function(const reference& fn, const reference& handler)
         : reference(fn), error_handler(handler), traceback_(false) {}
+    protected_function(const reference& fn, lua_nil_t) : reference(fn), traceback_(false) {}
 
     // Called with no handler: the error value reaches the result unchanged.
     void set_error_handler(const reference& handler) {

@@ -221,7 +221,7 @@ TEST_F(Fixture, ProtectedCallsGiveStatusValuesAndTraceback) {
     sol::error asError = e;
     EXPECT_THAT(asError.what(), HasSubstr("nope"));
 
-    sol::protected_function bare(lua["bad"].get<sol::object>(), sol::object());
+    sol::protected_function bare(lua["bad"].get<sol::object>(), sol::lua_nil);
     EXPECT_THAT(bare().error_text(), Not(HasSubstr("traceback")));
 
     EXPECT_EQ(sol::protected_function(lua["none"])().return_count(), 0);
