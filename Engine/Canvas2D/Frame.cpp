@@ -32,6 +32,19 @@ Context::~Context() {
     }
 }
 
+namespace {
+
+// Clears the bound framebuffer to (0, 0, 0, 0), leaving the caller's clear colour alone.
+void ClearTransparent() {
+    GLfloat previous[4];
+    glGetFloatv(GL_COLOR_CLEAR_VALUE, previous);
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glClearColor(previous[0], previous[1], previous[2], previous[3]);
+}
+
+}  // namespace
+
 void Context::ResetFrameState() {
     static_cast<State&>(*this) = State{};
     stateStack.clear();
@@ -91,8 +104,7 @@ void Context::BeginLayer() {
     EnsureLayerTarget();
     glBindFramebuffer(GL_FRAMEBUFFER, layerFramebuffer);
     glViewport(0, 0, frameWidth, frameHeight);
-    glClearColor(0, 0, 0, 0);
-    glClear(GL_COLOR_BUFFER_BIT);
+    ClearTransparent();
     inLayer = true;
 }
 
@@ -164,11 +176,7 @@ int Context::CreateImage(int width, int height, const std::function<void(Context
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &remembered);
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
-    GLfloat clear[4];
-    glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);
-    glClearColor(0, 0, 0, 0);
-    glClear(GL_COLOR_BUFFER_BIT);
-    glClearColor(clear[0], clear[1], clear[2], clear[3]);
+    ClearTransparent();
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(remembered));
 
     Begin(width, height, static_cast<int>(framebuffer), 1);
