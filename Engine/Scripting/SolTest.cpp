@@ -223,6 +223,9 @@ TEST_F(Fixture, ProtectedCallsGiveStatusValuesAndTraceback) {
 
     sol::protected_function bare(lua["bad"].get<sol::object>(), sol::lua_nil);
     EXPECT_THAT(bare().error_text(), Not(HasSubstr("traceback")));
+    lua.script("function handler(m) return 'handled: ' .. m end");
+    sol::protected_function handled(lua["bad"].get<sol::object>(), lua["handler"].get<sol::object>());
+    EXPECT_EQ(handled().error_text(), "handled: (string):2: nope");
 
     EXPECT_EQ(sol::protected_function(lua["none"])().return_count(), 0);
     EXPECT_THROW(sol::function(lua["bad"].get<sol::object>())(), sol::error);
