@@ -31,6 +31,20 @@ TEST(ToolsE2E, PackWritesAPackageAndReportsBadFolders) {
     EXPECT_FALSE(fs::exists(dir / "x.vorn"));
 }
 
+// Start-up mounts every package of the asset root's game folders; a damaged one ends it.
+TEST(ToolsE2E, StartUpRefusesADamagedGamePackage) {
+    TempDir dir;
+    fs::create_directories(dir / "root/Shaders");
+    WriteBytes(dir / "src/main.lua", "return 1\n");
+    ASSERT_EQ(RunVorn({"--pack", (dir / "src").string(), (dir / "root/Games/G/Scripts.vorn").string()}).exitCode, 0);
+    std::string bytes = ReadBytes(dir / "root/Games/G/Scripts.vorn");
+    bytes[0] = 'X';
+    WriteBytes(dir / "root/Games/G/Scripts.vorn", bytes);
+    auto r = RunVorn({"--hidden", "--asset-root", (dir / "root").string()});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err, "Vorn: Cannot read " + (dir / "root/Games/G/Scripts.vorn").string() + ": not a .vorn archive\n");
+}
+
 TEST(ToolsE2E, CompileScriptsReportsItsCountOrFails) {
     TempDir dir;
     WriteBytes(dir / "ok/a.lua", "return 1\n");
