@@ -36,10 +36,6 @@ CursorTable& Cursors() {
     return table;
 }
 
-struct Rect {
-    int x = 0, y = 0, w = 0, h = 0;
-};
-
 Rect WorkArea(GLFWmonitor* monitor) {
     Rect r;
     if (monitor) glfwGetMonitorWorkarea(monitor, &r.x, &r.y, &r.w, &r.h);
@@ -204,27 +200,37 @@ Window::~Window() {
     t.setOnce = false;
 }
 
-GLFWmonitor* Window::CurrentMonitor() const {
-    GLFWmonitor* best = glfwGetPrimaryMonitor();
-    if (!handle) return best;
-    int wx = 0, wy = 0, ww = 0, wh = 0;
-    glfwGetWindowPos(handle, &wx, &wy);
-    glfwGetWindowSize(handle, &ww, &wh);
-    long long bestArea = -1;
-    int count = 0;
-    GLFWmonitor** monitors = glfwGetMonitors(&count);
-    for (int i = 0; i < count; ++i) {
-        const GLFWvidmode* mode = glfwGetVideoMode(monitors[i]);
-        if (!mode) continue;
-        const Rect m = MonitorRect(monitors[i], mode);
-        const long long ox = std::max(0, std::min(wx + ww, m.x + m.w) - std::max(wx, m.x));
-        const long long oy = std::max(0, std::min(wy + wh, m.y + m.h) - std::max(wy, m.y));
+int PickMonitor(const Rect& win, const std::vector<MonitorArea>& monitors) {
+    long long bestArea = -1;  // so the first monitor with a mode wins even without overlap
+    int best = -1;
+    for (size_t i = 0; i < monitors.size(); ++i) {
+        if (!monitors[i].hasMode) continue;
+        const Rect& m = monitors[i].rect;
+        const long long ox = std::max(0, std::min(win.x + win.w, m.x + m.w) - std::max(win.x, m.x));
+        const long long oy = std::max(0, std::min(win.y + win.h, m.y + m.h) - std::max(win.y, m.y));
         if (ox * oy > bestArea) {
             bestArea = ox * oy;
-            best = monitors[i];
+            best = int(i);
         }
     }
     return best;
+}
+
+GLFWmonitor* Window::CurrentMonitor() const {
+    GLFWmonitor* primary = glfwGetPrimaryMonitor();
+    if (!handle) return primary;
+    Rect win;
+    glfwGetWindowPos(handle, &win.x, &win.y);
+    glfwGetWindowSize(handle, &win.w, &win.h);
+    int count = 0;
+    GLFWmonitor** monitors = glfwGetMonitors(&count);
+    std::vector<MonitorArea> areas;
+    for (int i = 0; i < count; ++i) {
+        const GLFWvidmode* mode = glfwGetVideoMode(monitors[i]);
+        areas.push_back({mode ? MonitorRect(monitors[i], mode) : Rect{}, mode != nullptr});
+    }
+    const int best = PickMonitor(win, areas);
+    return best >= 0 ? monitors[best] : primary;
 }
 
 void Window::ApplyDisplay(Settings::DisplaySettings& d) {

@@ -69,6 +69,17 @@ struct Size {
 // At most the work area minus 32 x 64, but a limit never goes below 960 x 540.
 Size FitToWorkArea(int width, int height, int workWidth, int workHeight);
 
+struct Rect {
+    int x = 0, y = 0, w = 0, h = 0;
+};
+// Index of the monitor whose rectangle overlaps the window most; ties keep the earlier one, and a
+// monitor without a video mode (`hasMode` false) never counts. -1 when none has a mode.
+struct MonitorArea {
+    Rect rect;
+    bool hasMode = true;
+};
+int PickMonitor(const Rect& window, const std::vector<MonitorArea>& monitors);
+
 // The start-up window mode. `modeOverride` is --windowed (0) / --borderless (1) or -1;
 // `settingsMode` the settings' display mode; `specBorderless` what the game asks for.
 struct StartMode {

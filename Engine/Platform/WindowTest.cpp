@@ -74,6 +74,27 @@ TEST(WindowFit, WorkAreaClampOnlyLowers) {
     }
 }
 
+TEST(WindowMonitor, MostOverlapWinsTiesKeepTheFirst) {
+    using Vorn::Window::MonitorArea;
+    using Vorn::Window::Rect;
+    const MonitorArea left{{0, 0, 1920, 1080}}, right{{1920, 0, 1920, 1080}}, noMode{{0, 0, 1920, 1080}, false};
+    struct Case {
+        Rect window;
+        std::vector<MonitorArea> monitors;
+        int pick;
+    };
+    const Case cases[] = {
+        {{100, 100, 800, 600}, {left, right}, 0},
+        {{1800, 100, 800, 600}, {left, right}, 1},   // mostly on the right
+        {{1520, 100, 800, 600}, {left, right}, 0},   // an exact tie keeps the first
+        {{5000, 5000, 800, 600}, {left, right}, 0},  // no overlap: the first with a mode
+        {{100, 100, 800, 600}, {noMode, right}, 1},
+        {{100, 100, 800, 600}, {noMode}, -1},
+        {{100, 100, 800, 600}, {}, -1},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Vorn::Window::PickMonitor(c.window, c.monitors), c.pick) << c.window.x;
+}
+
 TEST(WindowStart, BorderlessDecision) {
     using Vorn::Window::StartMode;
     struct Case {
