@@ -199,8 +199,24 @@ TEST_F(Fixture, ExceptionsBecomeLuaErrorsAfterDestructorsRan) {
     });
     EXPECT_THAT(Error("raise()"), HasSubstr("raised 7"));
     EXPECT_EQ(destroyed, 2);
+    // Exceptions of other types are caught too.
+    lua.set_function("odd", [] { throw 42; });
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(Error("odd()"), "unknown C++ exception");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "[sol2] An exception occurred: unknown C++ exception\n");
+    // A bound function that calls back into Lua sees the inner failure as a result.
+    lua.set_function("nested", [](sol::this_state s) {
+        auto r = sol::state_view(s).safe_script("boom(2)");
+        return r.valid() ? std::string("ok") : "inner: " + r.error_text();
+    });
+    testing::internal::CaptureStderr();
+    auto n = lua.safe_script("return nested()");
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(n.get<std::string>(), "inner: kitchen on fire");
+    EXPECT_EQ(destroyed, 3);
     // The state stays usable.
     EXPECT_TRUE(lua.safe_script("return 1").valid());
+    EXPECT_EQ(lua.stack_top(), 0);
 }
 
 TEST_F(Fixture, ProtectedCallsGiveStatusValuesAndTraceback) {
