@@ -164,11 +164,11 @@ int Device::WriteMusic(int deck, const float* frames, int count) {
     const uint64_t w = d.write.load(std::memory_order_relaxed);
     const uint64_t buffered = w - d.read.load(std::memory_order_acquire);
     const uint64_t take = std::min<uint64_t>(uint64_t(count), d.capacity - std::min(buffered, d.capacity));
-    for (uint64_t j = 0; j < take; ++j) {
-        const uint64_t slot = (w + j) % d.capacity;
-        d.ring[slot * 2] = frames[j * 2];
-        d.ring[slot * 2 + 1] = frames[j * 2 + 1];
-    }
+    // At most two runs: up to the end of the ring, then from its start.
+    const uint64_t slot = w % d.capacity;
+    const uint64_t first = std::min(take, d.capacity - slot);
+    std::copy_n(frames, first * 2, d.ring.data() + slot * 2);
+    std::copy_n(frames + first * 2, (take - first) * 2, d.ring.data());
     d.write.store(w + take, std::memory_order_release);
     return int(take);
 }

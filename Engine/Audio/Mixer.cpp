@@ -21,7 +21,11 @@ float Pole16(float seconds) {
     return 1.0f - std::pow(std::exp(-1.0f / (std::max(seconds, 0.0005f) * float(SampleRate))), 16.0f);
 }
 
-int16_t ToPcm(float v) { return int16_t(std::lround(v * 32767.0f)); }
+// Nearest, halves away from zero, for v already clamped to -1..1 (exact in double).
+int16_t ToPcm(float v) {
+    const float x = v * 32767.0f;
+    return int16_t(double(x) + (x >= 0.0f ? 0.5 : -0.5));
+}
 float Finite(float v) { return std::isfinite(v) ? v : 0.0f; }
 
 }  // namespace
@@ -184,26 +188,118 @@ void Device::MixVoices(int16_t* out, int frames) {
     MixMono(out, frames);
 }
 
-// Adds every voice of the chunk into (voiceL_, voiceR_); returns nothing, advances the voices.
-static void MixVoiceChunk(std::vector<Voice>& voices, const SampleTable& table, float* accL, float* accR, int n,
-                          bool mono) {
-    for (Voice& v : voices) {
-        const std::vector<float>& d = table[size_t(v.sample)];
-        const double length = double(d.size());
-        for (int f = 0; f < n; ++f) {
-            if (!(v.position < length && v.volume > 0.0f)) break;
-            const size_t i = size_t(v.position);
-            const float next = i + 1 < d.size() ? d[i + 1] : 0.0f;
-            const float s = (d[i] + (next - d[i]) * float(v.position - double(i))) * v.volume;
-            if (mono) {
-                accL[f] += s * (v.left + v.right) * 0.5f;
+// Mixing voices into a chunk's sums (mono: one sum of the mean of both gains).
+//
+// A voice's position is always a whole number of its pitch steps from 0. A float pitch is
+// M * 2^-shift with M a 24-bit integer, so position * 2^shift is an integer below 2^51: the
+// "fast run" (frames before the sample's last frame, while not fading) steps that integer and
+// converts its fraction to the same float that (position - i) gives. Voices go in pairs so each
+// frame's sum is loaded and stored once per pair, still adding the voices in their order.
+struct VoiceCursor {
+    const float* d = nullptr;
+    size_t size = 0;
+    double step = 0, base = 0;
+    float left = 0, right = 0, both = 0, fade = 0, volume = 0;
+    int run = 0;  // frames of the fast run
+    int shift = 0;
+    int64_t p = 0, pitchFixed = 0, mask = 0;
+    float unit = 0;
+
+    VoiceCursor(const Voice& v, const SampleTable& table, int n) {
+        const std::vector<float>& samples = table[size_t(v.sample)];
+        d = samples.data();
+        size = samples.size();
+        step = double(v.pitch);
+        left = v.left;
+        right = v.right;
+        both = v.left + v.right;
+        fade = v.fade;
+        volume = v.volume;
+        base = v.position;
+        const double lastFrame = double(size) - 1.0;
+        if (!(fade == 0.0f && volume > 0.0f && base < lastFrame)) return;
+        int exponent = 0;
+        std::frexp(v.pitch, &exponent);
+        shift = 24 - exponent;
+        const double fixedBase = std::ldexp(base, shift);
+        if (fixedBase != std::floor(fixedBase)) return;
+        run = int(std::min(double(n), std::ceil((lastFrame - base) / step)));
+        while (run > 0 && !(base + double(run - 1) * step < lastFrame)) --run;
+        while (run < n && base + double(run) * step < lastFrame) ++run;
+        p = int64_t(fixedBase);
+        pitchFixed = int64_t(std::ldexp(step, shift));
+        mask = (int64_t(1) << shift) - 1;
+        unit = std::ldexp(1.0f, -shift);
+    }
+
+    float Next() {
+        const int64_t i = p >> shift;
+        const float here = d[i];
+        p += pitchFixed;
+        return (here + (d[i + 1] - here) * (float((p - pitchFixed) & mask) * unit)) * volume;
+    }
+};
+
+template <bool Mono>
+static void AddSample(float* __restrict accL, float* __restrict accR, int f, float s, const VoiceCursor& c) {
+    if constexpr (Mono) {
+        accL[f] += s * c.both * 0.5f;
+    } else {
+        accL[f] += s * c.left;
+        accR[f] += s * c.right;
+    }
+}
+
+// Frames from..n of one voice: the rest of its fast run, then frame by frame to its end.
+template <bool Mono>
+static void FinishVoice(VoiceCursor& c, Voice& v, float* __restrict accL, float* __restrict accR, int from, int n) {
+    for (int f = from; f < c.run; ++f) AddSample<Mono>(accL, accR, f, c.Next(), c);
+    const double length = double(c.size);
+    double position = c.base + double(c.run) * c.step;
+    float volume = c.volume;
+    for (int f = std::max(from, c.run); f < n; ++f) {
+        if (!(position < length && volume > 0.0f)) break;
+        const size_t i = size_t(position);
+        const float here = c.d[i];
+        const float next = i + 1 < c.size ? c.d[i + 1] : 0.0f;
+        AddSample<Mono>(accL, accR, f, (here + (next - here) * float(position - double(i))) * volume, c);
+        position += c.step;
+        if (c.fade > 0.0f) volume -= c.fade;
+    }
+    v.position = position;
+    v.volume = volume;
+}
+
+template <bool Mono>
+static void MixVoiceChunk(std::vector<Voice>& voices, const SampleTable& table, float* __restrict accL,
+                          float* __restrict accR, int n) {
+    size_t k = 0;
+    for (; k + 1 < voices.size(); k += 2) {
+        VoiceCursor a(voices[k], table, n), b(voices[k + 1], table, n);
+        const int both = std::min(a.run, b.run);
+        for (int f = 0; f < both; ++f) {
+            const float sa = a.Next(), sb = b.Next();
+            if constexpr (Mono) {
+                float sum = accL[f];
+                sum += sa * a.both * 0.5f;
+                sum += sb * b.both * 0.5f;
+                accL[f] = sum;
             } else {
-                accL[f] += s * v.left;
-                accR[f] += s * v.right;
+                float l = accL[f], r = accR[f];
+                l += sa * a.left;
+                r += sa * a.right;
+                l += sb * b.left;
+                r += sb * b.right;
+                accL[f] = l;
+                accR[f] = r;
             }
-            v.position += double(v.pitch);
-            if (v.fade > 0.0f) v.volume -= v.fade;
         }
+        FinishVoice<Mono>(a, voices[k], accL, accR, both, n);
+        FinishVoice<Mono>(b, voices[k + 1], accL, accR, both, n);
+    }
+    if (k < voices.size()) {
+        VoiceCursor a(voices[k], table, n);
+        FinishVoice<Mono>(a, voices[k], accL, accR, 0, n);
     }
 }
 
@@ -215,7 +311,7 @@ void Device::MixMono(int16_t* out, int frames) {
         const int n = std::min(frames - done, BufferFrames);
         float* sum = voiceL_.data();
         std::fill_n(sum, n, 0.0f);
-        MixVoiceChunk(voices_, table, sum, nullptr, n, true);
+        MixVoiceChunk<true>(voices_, table, sum, nullptr, n);
         for (Loop& l : loops_) {
             const std::vector<float>& d = table[size_t(l.sample)];
             for (int f = 0; f < n; ++f) {
@@ -301,7 +397,7 @@ void Device::MixStereo(int16_t* out, int frames) {
         std::fill_n(musicL_.data(), n, 0.0f);
         std::fill_n(musicR_.data(), n, 0.0f);
 
-        MixVoiceChunk(voices_, table, voiceL_.data(), voiceR_.data(), n, false);
+        MixVoiceChunk<false>(voices_, table, voiceL_.data(), voiceR_.data(), n);
 
         for (Loop& l : loops_) {
             const std::vector<float>& d = table[size_t(l.sample)];

@@ -99,6 +99,46 @@ TEST(Mixer, VoicePitchInterpolatesAndIsClamped) {
     EXPECT_EQ(out[4], 0);
 }
 
+TEST(Mixer, LongVoicesMatchTheFrameByFrameSumAcrossBuffers) {
+    // Many voices with awkward pitches over several buffers: each output frame must equal the
+    // plain frame-by-frame mix (positions summed step by step, voices added in order).
+    Rig rig;
+    std::vector<int16_t> noise;
+    uint32_t seed = 12345;
+    for (int i = 0; i < 3000; ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        noise.push_back(int16_t(seed >> 18) - 8192);
+    }
+    rig.Sound("noise", 0, noise);
+    Device& d = rig.Open({"noise"}, Stereo());
+    const float pitches[] = {0.77f, 1.37f, 0.05f, 2.9f, 1.0f, 0.3333f, 7.99f};
+    for (float pitch : pitches) {
+        PlayRequest r = Request(0, pitch / 8.0f, 1.0f - pitch / 8.0f);
+        r.pitch = pitch;
+        d.Play(r);
+    }
+    std::vector<int16_t> out;
+    for (int chunk : {700, 512, 3, 1500, 2000}) {
+        auto part = rig.Render(chunk);
+        out.insert(out.end(), part.begin(), part.end());
+    }
+    std::vector<double> position(std::size(pitches), 0.0);
+    for (size_t k = 0; k < out.size() / 2; ++k) {
+        float l = 0, r = 0;
+        for (size_t v = 0; v < std::size(pitches); ++v) {
+            if (!(position[v] < 3000)) continue;
+            const size_t i = size_t(position[v]);
+            const float here = F(noise[i]), next = i + 1 < 3000 ? F(noise[i + 1]) : 0.0f;
+            const float s = (here + (next - here) * float(position[v] - double(i))) * 1.0f;
+            l += s * (pitches[v] / 8.0f);
+            r += s * (1.0f - pitches[v] / 8.0f);
+            position[v] += double(pitches[v]);
+        }
+        ASSERT_EQ(out[2 * k], Pcm(l)) << k;
+        ASSERT_EQ(out[2 * k + 1], Pcm(r)) << k;
+    }
+}
+
 TEST(Mixer, VariantsRotateAndMissingOnesCopyTheFirst) {
     Rig rig;
     const int16_t levels[3] = {3000, 6000, 9000};
