@@ -105,14 +105,14 @@ TEST(WindowStart, BorderlessDecision) {
     const Case cases[] = {
         {{true, false, false, 1, 1, true}, false, "a forced size is always windowed"},
         {{false, true, false, 1, 0, false}, true, "studio: --borderless"},
-        {{false, true, false, -1, 1, true}, false, "studio ignores settings and spec"},
+        {{false, true, false, -1, 1, true}, false, "studio ignores the settings and the game"},
         {{false, false, false, -1, 1, false}, true, "settings ask for borderless"},
         {{false, false, false, -1, 0, true}, false, "settings ask for windowed"},
         {{false, false, false, 0, 1, true}, false, "--windowed beats settings"},
         {{false, false, true, 1, 0, false}, true, "--borderless in a hidden run"},
-        {{false, false, true, -1, 1, true}, false, "hidden: no wish and never the spec's borderless"},
-        {{false, false, false, -1, -1, true}, true, "no wish: the spec decides"},
-        {{false, false, false, -1, -1, false}, false, "no wish, spec windowed"},
+        {{false, false, true, -1, 1, true}, false, "hidden: no wish, and never the game's borderless"},
+        {{false, false, false, -1, -1, true}, true, "no wish: the game decides"},
+        {{false, false, false, -1, -1, false}, false, "no wish, the game wants windowed"},
     };
     for (const Case& c : cases) EXPECT_EQ(Vorn::Window::StartBorderless(c.m), c.borderless) << c.why;
 }
