@@ -133,7 +133,7 @@ TEST_F(RenderTest, SubpathsPaintOverEachOtherWithoutHoles) {
     });
     EXPECT_NEAR(Alpha(20, 20), 128, 2);
     // Neither non-zero nor even-odd: each subpath is painted, so the middle is darker, not cut out.
-    EXPECT_NEAR(Alpha(60, 60), 255 - (127 * 127 + 127) / 255 + 0, 4);
+    EXPECT_NEAR(Alpha(60, 60), 192, 2);  // 128 + 128 × (1 − 128/255)
     EXPECT_GT(Alpha(60, 60), Alpha(20, 20));
     EXPECT_EQ(Sum(0, 112, 16, 128), 0);
 }
