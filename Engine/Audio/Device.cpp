@@ -3,6 +3,8 @@
 #include <poll.h>
 #include <pthread.h>
 #include <sys/eventfd.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -194,7 +196,9 @@ int32_t Device::MusicStarved(int deck) const {
 }
 
 void AudioThread(Device* device) {
-    // There is no MMCSS here; name the thread so it shows up in profilers and debuggers.
+    // In place of the "Audio" scheduling class: a higher priority where the process may take one
+    // (a failure is ignored), and a name that shows in profilers and debuggers.
+    setpriority(PRIO_PROCESS, pid_t(syscall(SYS_gettid)), -10);
     pthread_setname_np(pthread_self(), "vorn-audio");
     Device& d = *device;
     Output& out = *d.output_;

@@ -146,6 +146,17 @@ TEST(Device, BusSettingsAreClampedOrIgnored) {
     EXPECT_EQ(d.activeVoices.load(), 0u);
 }
 
+TEST(Device, SessionAudioDecision) {
+    struct Case { bool hidden, benchmarkAudio, silent, audio; };
+    const Case cases[] = {
+        {false, false, false, true}, {false, false, true, false}, {false, true, false, true},
+        {true, false, false, false}, {true, true, false, true}, {true, true, true, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SessionGetsAudio(c.hidden, c.benchmarkAudio, c.silent), c.audio)
+            << c.hidden << c.benchmarkAudio << c.silent;
+}
+
 TEST_F(DeviceThread, AudioTestPassesOnTheNullSink) {
     Sounds sounds(24, 2000);
     ::testing::internal::CaptureStdout();
