@@ -117,6 +117,32 @@ TEST_F(DeviceThread, RequestsFromTheMainThreadReachTheMixer) {
     EXPECT_EQ(d.underruns.load(), 0u);
 }
 
+TEST(Device, AlsaBackEndRunsOnAlsasNullDevice) {
+    // ALSA's "null" device takes frames as fast as they come (no pacing), which is enough to run
+    // the ALSA back end's open, write, start, wait, pause and close for real.
+    setenv("VORN_AUDIO", "alsa:null", 1);
+    Sounds sounds(1);
+    DeviceConfig stereo;
+    stereo.channels = 2;
+    Device d(true, sounds.Folder(), sounds.names, stereo);
+    unsetenv("VORN_AUDIO");
+    if (!d.running.load()) GTEST_SKIP() << "this ALSA has no \"null\" device";
+    EXPECT_FALSE(d.OutputIsNullSink());
+    std::this_thread::sleep_for(30ms);
+    EXPECT_GT(d.buffersWritten.load(), 6u);
+    d.Pause();
+    std::this_thread::sleep_for(20ms);
+    const uint32_t held = d.buffersWritten.load();
+    std::this_thread::sleep_for(20ms);
+    EXPECT_EQ(d.buffersWritten.load(), held);
+    d.Resume();
+    std::this_thread::sleep_for(20ms);
+    EXPECT_GT(d.buffersWritten.load(), held);
+    EXPECT_TRUE(d.running.load());
+    d.Close();
+    EXPECT_FALSE(d.HasResources());
+}
+
 TEST(Device, OutputThatCannotOpenLeavesTheDeviceClosed) {
     setenv("VORN_AUDIO", "alsa:vorn-no-such-device", 1);
     Sounds sounds(1);
