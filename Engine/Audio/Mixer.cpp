@@ -402,13 +402,22 @@ void Device::MixStereo(int16_t* out, int frames) {
         for (Loop& l : loops_) {
             const std::vector<float>& d = table[size_t(l.sample)];
             if (!l.effectEnabled) {
+                // Locals, since the sums could otherwise alias the loop's fields.
+                float gain = l.gain;
+                const float target = l.gainTarget;
+                uint64_t position = l.position;
+                const uint64_t size = d.size();
+                float* __restrict sumL = loopL_.data();
+                float* __restrict sumR = loopR_.data();
                 for (int f = 0; f < n; ++f) {
-                    l.gain += (l.gainTarget - l.gain) * kLoopSmoothing;
-                    const float s = l.gain * d[l.position];
-                    loopL_[size_t(f)] += s;
-                    loopR_[size_t(f)] += s;
-                    if (++l.position >= d.size()) l.position = 0;
+                    gain += (target - gain) * kLoopSmoothing;
+                    const float s = gain * d[position];
+                    sumL[f] += s;
+                    sumR[f] += s;
+                    if (++position >= size) position = 0;
                 }
+                l.gain = gain;
+                l.position = position;
                 continue;
             }
             const BusEffect& e = busEffects_[size_t(l.sound)];
@@ -450,18 +459,23 @@ void Device::MixStereo(int16_t* out, int frames) {
             if (!dc.active) continue;
             DeckState& d = decks_[k];
             uint64_t slot = dc.read % d.capacity;
+            const float* __restrict ring = d.ring.data();
+            float* __restrict sumL = musicL_.data();
+            float* __restrict sumR = musicR_.data();
+            float volume = d.volume;
             for (int f = 0; f < n; ++f) {
-                d.volume += (dc.target - d.volume) * dc.c;
+                volume += (dc.target - volume) * dc.c;
                 if (dc.available == 0) {
-                    if (d.volume > 0.0001f) ++dc.starved;
+                    if (volume > 0.0001f) ++dc.starved;
                     continue;
                 }
-                musicL_[size_t(f)] += d.ring[slot * 2] * d.volume;
-                musicR_[size_t(f)] += d.ring[slot * 2 + 1] * d.volume;
+                sumL[f] += ring[slot * 2] * volume;
+                sumR[f] += ring[slot * 2 + 1] * volume;
                 if (++slot == d.capacity) slot = 0;
                 ++dc.read;
                 --dc.available;
             }
+            d.volume = volume;
         }
 
         for (int f = 0; f < n; ++f) {
