@@ -262,6 +262,16 @@ TEST_F(TextureTest, HalvesPicturesToTheCallersAndTheDriversLimit) {
     EXPECT_EQ(Texels(big)[4 * 10], 90);
 }
 
+TEST_F(TextureTest, ShippedBrandPicturesDecode) {
+    Package::AssetRoot = Testing::SourceDir();
+    Texture2D icon("Brand/Vorn/app-icon.png", GL_RGBA, 0);
+    EXPECT_EQ(icon.width, 64);
+    EXPECT_EQ(icon.height, 64);
+    Texture2D logo("Brand/Vorn/logo.png", GL_RGBA, 0);
+    EXPECT_GT(logo.width, logo.height);
+    Vorn::Window::SetAppIcon(Context().Window());
+}
+
 TEST_F(TextureTest, WindowIconLeavesTextureOrientationAlone) {
     Vorn::Window::SetAppIcon(Context().Window());  // no icon in this asset root: nothing happens
     uint8_t icon[4 * 4 * 4] = {};
