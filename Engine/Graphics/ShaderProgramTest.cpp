@@ -5,6 +5,7 @@
 #include <string>
 
 #include "Engine/Assets/AssetRoot.h"
+#include "Engine/Graphics/LoadingPulse.h"
 #include "Engine/Graphics/GlHelpers.h"
 #include "Engine/Graphics/GlTestFixture.h"
 #include "Engine/Testing/TestSupport.h"
@@ -22,10 +23,6 @@ GLint CountingGetUniformLocation(GLuint program, const GLchar* name) {
 }
 }  // namespace
 
-// Stands in for the loading screen so the tests can count work units.
-namespace Vorn::Loading {
-void Pulse() { ++g_pulses; }
-}  // namespace Vorn::Loading
 
 namespace {
 
@@ -47,10 +44,14 @@ const char* kFragment =
     "    fragColor = vec4(tint * scale + vec3(offset, 0.0), float(alpha) / 255.0);\n"
     "}\n";
 
+// Stands in for the loading screen so the tests can count work units.
+const Loading::LoadingSink kCountingSink{[] { ++g_pulses; }, nullptr};
+
 class ShaderTest : public Testing::GlFixture {
 protected:
     void SetUp() override {
         GlFixture::SetUp();
+        Loading::SetLoadingSink(&kCountingSink);
         Package::AssetRoot = Testing::SourceDir();
     }
     static std::string Crlf(const std::string& s) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Engine/Assets/AssetRoot.h"
+#include "Engine/Graphics/LoadingPulse.h"
 #include "Engine/Graphics/AppIcon.h"
 #include "Engine/Graphics/GlHelpers.h"
 #include "Engine/Graphics/GlTestFixture.h"
@@ -18,9 +19,6 @@ using namespace Vorn;
 namespace {
 int g_pulses = 0;
 }
-namespace Vorn::Loading {
-void Pulse() { ++g_pulses; }
-}  // namespace Vorn::Loading
 
 namespace {
 
@@ -37,10 +35,14 @@ void AppendBytes(void* context, void* data, int size) {
     static_cast<std::string*>(context)->append(static_cast<const char*>(data), size);
 }
 
+// Stands in for the loading screen so the tests can count work units.
+const Loading::LoadingSink kCountingSink{[] { ++g_pulses; }, nullptr};
+
 class TextureTest : public Testing::GlFixture {
 protected:
     void SetUp() override {
         GlFixture::SetUp();
+        Loading::SetLoadingSink(&kCountingSink);
         Package::AssetRoot = dir_.Path();
     }
     std::string Write(const std::string& name, const std::string& bytes) {
