@@ -134,8 +134,8 @@ StickerImage Scale2x(const StickerImage& src) {
     return out;
 }
 
-const LoadingStyle& DefaultLoadingStyle() { return kDefaultStyle; }
-const LoadingStyle& KitchenLoadingStyle() { return kKitchenStyle; }
+const LoadingStyle& DefaultStyle() { return kDefaultStyle; }
+const LoadingStyle& KitchenStyle() { return kKitchenStyle; }
 const StickerArt& OneLineLabel() { return kOneLine; }
 const StickerArt& StackedLabel() { return kStacked; }
 

@@ -34,8 +34,8 @@ StickerImage ParseSticker(const StickerArt& art);
 // The Scale2x (EPX) rule: twice the width and height, diagonal edges smoothed.
 StickerImage Scale2x(const StickerImage& image);
 
-const LoadingStyle& DefaultLoadingStyle();
-const LoadingStyle& KitchenLoadingStyle();  // the kitchen game's
+const LoadingStyle& DefaultStyle();
+const LoadingStyle& KitchenStyle();  // the kitchen game's
 // Both named "made with Vorn": 114 x 27 on one line, 68 x 48 stacked for narrow canvases.
 const StickerArt& OneLineLabel();
 const StickerArt& StackedLabel();

@@ -51,8 +51,8 @@ Shape ShapeOf(const StickerArt& art) {
 
 TEST(StickerArt, SparkleGetsAnOutlineRingAndScalesToFourTimesItsSize) {
     const StickerArt* sparkle = nullptr;
-    for (int i = 0; i < DefaultLoadingStyle().count; ++i)
-        if (std::strcmp(DefaultLoadingStyle().stickers[i].name, "sparkle") == 0) sparkle = &DefaultLoadingStyle().stickers[i];
+    for (int i = 0; i < DefaultStyle().count; ++i)
+        if (std::strcmp(DefaultStyle().stickers[i].name, "sparkle") == 0) sparkle = &DefaultStyle().stickers[i];
     ASSERT_NE(sparkle, nullptr);
     EXPECT_STREQ(sparkle->rows,
                  "....k....\n...kyk...\n..kyyyk..\nkkyyyyykk\nkyyywyyyk\nkkyyyyykk\n..kyyyk..\n...kyk...\n....k....");
@@ -162,8 +162,8 @@ TEST(StickerArt, StylesAndTheirPictures) {
                                   "cloud", "key", "dice", "cursor", "potion", "heart", "star"};
     const char* kitchenOrder[] = {"tea glass", "chili", "koshary", "falafel", "mint", "bread", "star", "heart", "lemon",
                                   "tomato", "teapot", "lantern", "ful pot", "football", "cat", "chef hat", "coin", "sugar"};
-    const LoadingStyle& d = DefaultLoadingStyle();
-    const LoadingStyle& k = KitchenLoadingStyle();
+    const LoadingStyle& d = DefaultStyle();
+    const LoadingStyle& k = KitchenStyle();
     ASSERT_EQ(d.count, 14);
     ASSERT_EQ(k.count, 18);
     for (int i = 0; i < d.count; ++i) EXPECT_STREQ(d.stickers[i].name, defaultOrder[i]);
