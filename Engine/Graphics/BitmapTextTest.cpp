@@ -15,6 +15,13 @@ namespace {
 const char* kGlyphA[] = {"001111000", "011221100", "112222110", "122112211", "122112211", "122112211",
                          "122222211", "122112211", "122112211", "122112211", "111111111", "011111111"};
 
+// Makes every program link fail, to drive the renderer's failure path.
+PFNGLGETPROGRAMIVPROC g_realGetProgramiv = nullptr;
+void FailingGetProgramiv(GLuint program, GLenum what, GLint* out) {
+    g_realGetProgramiv(program, what, out);
+    if (what == GL_LINK_STATUS) *out = GL_FALSE;
+}
+
 class BitmapTextTest : public Testing::GlFixture {
 protected:
     void SetUp() override {
@@ -148,6 +155,25 @@ TEST_F(BitmapTextTest, DrawsAGlyphCellPixelForPixel) {
             EXPECT_EQ(px, expected) << r << "," << x;
         }
     EXPECT_EQ(Context().Pixel(10, 5), 0x0000FFFFu);
+}
+
+TEST_F(BitmapTextTest, FailedLinkLeavesNothingBehind) {
+    BT::Shutdown();
+    GLint probe = 0;
+    glGetProgramiv(0, GL_LINK_STATUS, &probe);  // lets epoxy resolve the entry point first
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    g_realGetProgramiv = epoxy_glGetProgramiv;
+    epoxy_glGetProgramiv = FailingGetProgramiv;
+    const GLuint next = glCreateProgram();  // the name the renderer's program would get next
+    glDeleteProgram(next);
+    EXPECT_FALSE(BT::Init());
+    epoxy_glGetProgramiv = g_realGetProgramiv;
+    EXPECT_FALSE(BT::Initialised());
+    EXPECT_EQ(BT::Program(), 0u);
+    EXPECT_EQ(BT::FontTexture(), 0u);
+    for (GLuint name = next; name < next + 4; ++name) EXPECT_FALSE(glIsProgram(name)) << name;
+    EXPECT_TRUE(BT::Init());
 }
 
 TEST_F(BitmapTextTest, ShutdownReleasesAndInitRebuilds) {
