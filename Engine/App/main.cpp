@@ -19,6 +19,8 @@
 #include "Engine/Assets/AssetRoot.h"
 #include "Engine/Assets/Package.h"
 #include "Engine/Audio/AudioTestMode.h"
+#include "Engine/Online/PlayerIdentity.h"
+#include "Engine/Online/Steam.h"
 #include "Engine/Platform/Gamepads.h"
 #include "Engine/Platform/Present.h"
 #include "Engine/Platform/Util.h"
@@ -83,6 +85,14 @@ void MountAssets(const Options& options, const ReleaseSetup& release, const char
     Vorn::Package::MountGamePackages(release.pin);
 }
 
+// Shuts the Steam client down on every way out of Run, the failure paths included.
+struct SteamShutdown {
+    SteamShutdown() = default;
+    SteamShutdown(const SteamShutdown&) = delete;
+    SteamShutdown& operator=(const SteamShutdown&) = delete;
+    ~SteamShutdown() { Vorn::Steam::Shutdown(); }
+};
+
 int Run(int argc, char** argv) {
     // 1. Options.
     Options options = Vorn::App::ParseOptions(argc, argv);
@@ -115,6 +125,10 @@ int Run(int argc, char** argv) {
     startMode.specBorderless = spec.borderless;
     const bool borderless = Vorn::Window::StartBorderless(startMode);
     // 11. Steam client and the player-name source; every later exit shuts Steam down.
+    const bool steamOff = options.hidden || options.selfTest || options.audioTest;
+    Vorn::Steam::Start(steamOff ? 0 : spec.steamAppId);
+    const SteamShutdown steamShutdown;
+    Vorn::Online::InstallName();
     // 12. Window and the init stages.
     //     Seam: Vorn::Window::AppIconLoader = Vorn::Window::SetAppIcon once the texture loader has it.
     auto window = std::make_unique<Vorn::Window::Window>();
