@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Engine/App/GameFactory.h"
+#include "Engine/App/GameFactoryStyle.h"
 #include "Engine/App/PlaceholderSession.h"
 
 using namespace Vorn::Games;
@@ -26,20 +27,20 @@ TEST(GameFactory, IdTableAndLoadingStyles) {
     struct Case {
         std::string id;
         std::string game;
-        LoadingStyleKind style;
+        int stickers;  // 18 for the kitchen style, 14 for the default one
     };
     const Case cases[] = {
-        {"ossel", "Ossel", LoadingStyleKind::Default},
-        {"Corvane", "Corvane", LoadingStyleKind::Default},
-        {"FERRANT", "Ferrant", LoadingStyleKind::Default},
-        {"TaMsEk", "Tamsek", LoadingStyleKind::Kitchen},
-        {"nivo", "Nivo", LoadingStyleKind::Default},
-        {"Veyl", "Veyl", LoadingStyleKind::Default},
-        {" tamsek", "Launcher", LoadingStyleKind::Default},
-        {"tamsek2", "Launcher", LoadingStyleKind::Default},
-        {"Launcher", "Launcher", LoadingStyleKind::Default},
-        {"VornStudio", "Launcher", LoadingStyleKind::Default},
-        {"", "Launcher", LoadingStyleKind::Default},
+        {"ossel", "Ossel", 14},
+        {"Corvane", "Corvane", 14},
+        {"FERRANT", "Ferrant", 14},
+        {"TaMsEk", "Tamsek", 18},
+        {"nivo", "Nivo", 14},
+        {"Veyl", "Veyl", 14},
+        {" tamsek", "Launcher", 14},
+        {"tamsek2", "Launcher", 14},
+        {"Launcher", "Launcher", 14},
+        {"VornStudio", "Launcher", 14},
+        {"", "Launcher", 14},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
@@ -51,7 +52,10 @@ TEST(GameFactory, IdTableAndLoadingStyles) {
         EXPECT_EQ(placeholder->GameName(), c.game);
         EXPECT_EQ(placeholder->Spec().id, c.id);  // the spec is passed on unchanged
         EXPECT_EQ(session->ReadyText(), c.game + " is not built yet");
-        EXPECT_EQ(LoadingStyleKindFor(spec), c.style);
+        const Vorn::Loading::LoadingStyle style = LoadingStyleFor(spec);
+        EXPECT_EQ(style.count, c.stickers);
+        EXPECT_EQ(style.tiled, c.stickers == 18);
+        EXPECT_EQ(LoadingStyleKindFor(spec) == LoadingStyleKind::Kitchen, c.stickers == 18);
     }
 }
 

@@ -1,0 +1,11 @@
+#pragma once
+// The loading-screen style of a game: the kitchen game's own, the default one for every other id.
+// Apart from GameFactory.h so that code still on a stand-in sticker header can include that one.
+#include "Engine/App/GameSpec.h"
+#include "Engine/App/LoadingArt.h"
+
+namespace Vorn::Games {
+
+Vorn::Loading::LoadingStyle LoadingStyleFor(const GameSpec& spec);
+
+}  // namespace Vorn::Games
