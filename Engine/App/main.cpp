@@ -1,6 +1,13 @@
 // The process entry: the start-up steps of a run in their fixed order, then the frame loop.
 // Each step is one block or function below; a mode that returns never reaches the steps after it.
+#include <epoxy/gl.h>
+#define GLFW_INCLUDE_NONE
+#include <GLFW/glfw3.h>
+#include <backends/imgui_impl_opengl3.h>
+
+#include <cmath>
 #include <cstdio>
+#include <functional>
 #include <exception>
 #include <filesystem>
 #include <memory>
@@ -9,6 +16,9 @@
 
 #include "Engine/App/CommandLine.h"
 #include "Engine/App/CompileTool.h"
+#include "Engine/App/FrameLoop.h"
+#include "Engine/App/GameFactoryStyle.h"
+#include "Engine/App/LoadingScreen.h"
 #include "Engine/App/GameFactory.h"
 #include "Engine/App/GameResolve.h"
 #include "Engine/App/GameResolveCrash.h"
@@ -19,9 +29,13 @@
 #include "Engine/Assets/AssetRoot.h"
 #include "Engine/Assets/Package.h"
 #include "Engine/Audio/AudioTestMode.h"
+#include "Engine/Graphics/BitmapText.h"
+#include "Engine/Graphics/PostProcess.h"
+#include "Engine/Online/Crash.h"
 #include "Engine/Online/PlayerIdentity.h"
 #include "Engine/Online/Steam.h"
 #include "Engine/Platform/Gamepads.h"
+#include "Engine/Platform/Input.h"
 #include "Engine/Platform/Present.h"
 #include "Engine/Platform/Util.h"
 #include "Engine/Text/Fonts.h"
@@ -112,7 +126,9 @@ int Run(int argc, char** argv) {
     Vorn::App::InstallCrashReporting(spec, Vorn::App::CrashSetupFor(spec, options));
     crashReporterInstalled = true;
     // 9. User settings.
-    Vorn::Settings::SettingsFile settings = Vorn::App::LoadRunSettings(spec, Vorn::App::SettingsRunFor(options));
+    auto settingsFile = std::make_unique<Vorn::Settings::SettingsFile>(
+        Vorn::App::LoadRunSettings(spec, Vorn::App::SettingsRunFor(options)));
+    Vorn::Settings::SettingsFile& settings = *settingsFile;
     // 10. Window mode: the borderless decision.
     const Vorn::Settings::DisplaySettings& savedDisplay = settings.settings.display;
     const bool forcedSize = options.windowWidth > 0 && options.windowHeight > 0;
@@ -138,6 +154,7 @@ int Run(int argc, char** argv) {
         window->forcedWidth = options.windowWidth;
         window->forcedHeight = options.windowHeight;
     }
+    Vorn::App::InitStagesPtr initStages(new Vorn::App::InitStages());
 
     // 13. Present path: the swap-chain path in a visible run unless "gl", then the "[present] " line.
     const std::string present = Vorn::App::PresentChoice(options);
@@ -157,8 +174,24 @@ int Run(int argc, char** argv) {
         return 0;
     }
     // 16. Loading screen.
+    if ((!options.hidden || !options.loadingScreen.empty()) && !options.selfTest && !options.audioTest) {
+        Vorn::Loading::LoadingConfig loading;
+        loading.window = window->handle;
+        loading.style = Vorn::Games::LoadingStyleFor(spec);
+        if (settings.persist) loading.timingFile = settings.path.parent_path() / "loading.ini";
+        loading.screenshotPath = options.loadingScreen;
+        if (options.frames > 0) loading.fixedClearStep = 1.0 / 60.0;
+        Vorn::Loading::LoadingScreen::Instance().Start(loading);
+    }
     // 17. "OpenGL: " line; crash reporter GPU text and pending reports.
+    const std::string renderer = Vorn::App::GlString(GL_RENDERER);
+    std::printf("OpenGL: %s / %s\n", Vorn::App::GlString(GL_VERSION).c_str(), renderer.c_str());
+    Vorn::Crash::SetGpu(renderer);
+    Vorn::Crash::SendPending(Vorn::Crash::UploadEnabled.load(), "");
     // 18. Bitmap text renderer ("text renderer").
+    if (!Vorn::Text::BitmapText::Init()) throw std::runtime_error("Text renderer initialization failed");
+    initStages->textRenderer = true;
+    Vorn::Loading::Step("text renderer");
     // 19. --self-test: engine self-tests, display transition test, kitchen tests; return
     //     Vorn::App::FailureExitCode(failed) (a status keeps 8 bits: 256 failures must not read as 0).
     // 20. --audio-test: the audio test, then return 0.
@@ -167,16 +200,90 @@ int Run(int argc, char** argv) {
                                          Vorn::Games::GameSoundNames(spec));
     }
     // 21. Dear ImGui context, fonts and back ends ("interface setup").
+    Vorn::App::StartImGui(window->handle, options.hidden, *initStages);
+    Vorn::Loading::Step("interface setup");
     // 22. Cursor and the audio decision.
+    const bool editorRun = spec.editor;
+    if (options.hidden || editorRun) glfwSetInputMode(window->handle, GLFW_CURSOR, GLFW_CURSOR_NORMAL);
+    const bool audio = options.hidden ? (options.benchmarkAudio && !options.silent) : !options.silent;
     // 23. Session from the game factory ("game").
+    std::unique_ptr<IGame> game = Vorn::Games::CreateGame(audio, spec, options.saveFile);
+    Vorn::Loading::Step("game");
+    std::function<void()> lifecycle = Vorn::App::SuspendLambda(game.get(), window.get(), settingsFile.get());
+    Vorn::App::LifecycleCallback() = lifecycle;
+    if (options.benchmarkAudio) game->volume = 0.0f;
     // 24. Window title and the " ready: " line.
+    const std::string suffix = game->TitleSuffix();
+    const std::string title = suffix.empty() ? spec.title : spec.title + " / " + suffix;
+    glfwSetWindowTitle(window->handle, title.c_str());
+    std::printf("%s ready: %s\n", title.c_str(), game->ReadyText().c_str());
+    if (!game->CapturesMouse()) glfwSetInputMode(window->handle, GLFW_CURSOR, GLFW_CURSOR_NORMAL);
     // 25. Post-processing pass ("post-process").
+    auto postProcess = std::make_unique<Vorn::Post::PostProcess>();
+    Vorn::Loading::Step("post-process");
     // 26. Settings handed to the session, display applied.
+    game->ApplySettings(settings.settings);
+    game->display = settings.settings.display;
+    game->display.mode = window->borderless ? 1 : 0;
+    window->ApplyDisplay(game->display);
+    window->StoreWindowedSize(game->display);
+    postProcess->retro = settings.settings.retro && options.retroAllowed && !spec.nativeResolution;
+    postProcess->renderHeight = settings.settings.renderHeight;
+    postProcess->colorLevels = settings.settings.colorLevels;
+    const bool wireframe = settings.settings.wireframe;
     // 27. --paused / --show-ui.
+    if (options.paused || options.showUi) {
+        game->SetPaused(window->handle, true);
+        game->settingsOpen = options.showUi;
+    }
     // 28. Save persisting settings and print the "Settings: " line.
+    if (settings.persist) {
+        settings.Save();
+        std::printf("Settings: %s | volume %ld%%\n", settings.path.string().c_str(), std::lround(game->volume * 100.0f));
+    }
     // 29. ImGui device objects ("interface textures"); finish the loading screen.
+    ImGui_ImplOpenGL3_NewFrame();
+    Vorn::Loading::Step("interface textures");
+    Vorn::Loading::Finish(!options.hidden && window->display.vsync ? 1 : 0);
     // 30. Frame loop (main::LoopState, Vorn::App::Frame).
+    Vorn::Input::RestartFrameClock();
+    auto loop = std::make_shared<Vorn::App::LoopState>();
+    loop->settingsFile = std::move(settingsFile);
+    loop->window = std::move(window);
+    loop->initStages = std::move(initStages);
+    loop->game = std::move(game);
+    loop->postProcess = std::move(postProcess);
+    loop->spec = spec;
+    loop->screenshotPath = options.screenshot;
+    loop->profilePath = options.profile;
+    loop->profileRows.reserve(Vorn::App::ProfileCapacity(!options.profile.empty(), options.frames));
+    loop->lifecycle = lifecycle;
+    loop->hidden = options.hidden;
+    loop->showUi = options.showUi;
+    loop->demoTour = options.demoTour;
+    loop->levelTour = options.levelTour;
+    loop->movementTour = options.movementTour;
+    loop->courseTour = options.courseTour;
+    loop->benchmark = options.benchmark;
+    loop->touchTour = options.touchTour;
+    loop->nativeResolution = spec.nativeResolution;
+    loop->wireframe = wireframe;
+    loop->frameLimit = options.frames;
+    loop->injectGlErrorFrame = Vorn::App::InjectedGlErrorFrame(spec);
+    loop->startTime = glfwGetTime();
+    while (Vorn::App::Frame(loop)) {
+    }
     // 31. End of run: save settings, profile, "Completed N frames without OpenGL errors.", reports.
+    loop->settingsFile->Save();
+    if (!loop->profilePath.empty()) {
+        Vorn::App::WriteProfile(loop->profilePath, loop->profileRows);
+        std::printf("Frame profile: %s (%.2f seconds)\n", loop->profilePath.c_str(), glfwGetTime() - loop->startTime);
+    }
+    std::printf("Completed %d frames without OpenGL errors.\n", loop->frameCount);
+    loop->game->ReportRun();
+    loop->game->VerifyTour(loop->TourKind(), loop->frameCount, loop->flagACount, loop->flagBCount);
+    loop.reset();
+    Vorn::App::LifecycleCallback() = nullptr;
     return 0;
 }
 

@@ -1,0 +1,457 @@
+#include "Engine/App/FrameLoop.h"
+
+#include <epoxy/gl.h>
+#define GLFW_INCLUDE_NONE
+#include <GLFW/glfw3.h>
+#include <backends/imgui_impl_glfw.h>
+#include <backends/imgui_impl_opengl3.h>
+#include <imgui.h>
+#include <sched.h>
+#include <time.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstdio>
+#include <stdexcept>
+
+#include "Engine/App/ImGuiFonts.h"
+#include "Engine/App/LoadingScreen.h"
+#include "Engine/Graphics/BitmapText.h"
+#include "Engine/Graphics/GlHelpers.h"
+#include "Engine/Graphics/PostProcess.h"
+#include "Engine/Online/Steam.h"
+#include "Engine/Platform/Gamepads.h"
+#include "Engine/Platform/Input.h"
+#include "Engine/Platform/Present.h"
+#include "Engine/Platform/Window.h"
+#include "Engine/Text/TextEngine.h"
+
+namespace Vorn::App {
+
+std::vector<int> LifecycleEvents;
+bool SuspendedInCallback = false;
+bool Terminating = false;
+
+std::function<void()>& LifecycleCallback() {
+    static std::function<void()> callback;
+    return callback;
+}
+
+namespace {
+
+int framebufferWidth = 0, framebufferHeight = 0;
+
+void Say(const std::string& line) {
+    std::fputs(line.c_str(), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+bool SameDisplay(const Settings::DisplaySettings& a, const Settings::DisplaySettings& b) {
+    return a.mode == b.mode && a.width == b.width && a.height == b.height && a.vsync == b.vsync &&
+           a.frameLimit == b.frameLimit && a.msaa == b.msaa && a.brightness == b.brightness &&
+           a.softLighting == b.softLighting && a.crt == b.crt;
+}
+
+// Idle and iconified turns: the next drawn frame starts with a step of 0.
+bool WaitTurn(double timeout) {
+    Input::RestartFrameClock();
+    glfwWaitEventsTimeout(timeout);
+    return true;
+}
+
+void HandleLifecycle(LoopState& s) {
+    std::vector<int> events;
+    events.swap(LifecycleEvents);
+    for (int code : events) {
+        if (code == 1) {
+            if (SuspendedInCallback) {
+                Say("[lifecycle] suspended (in the OS callback) by frame " + std::to_string(s.frameCount));
+            } else {
+                s.lifecycle();
+                Say("[lifecycle] suspended at frame " + std::to_string(s.frameCount));
+            }
+        } else if (code == 2) {
+            SuspendedInCallback = false;
+            s.game->OnResume();
+            Input::RestartFrameClock();
+            Say("[lifecycle] resumed at frame " + std::to_string(s.frameCount) + " (paused=" +
+                (s.game->IsPaused() ? "1" : "0") + ")");
+        } else if (code == 4) {
+            Say("[lifecycle] low memory warning");
+        }
+    }
+}
+
+void DrawSettingsWindow(LoopState& s) {
+    Post::PostProcess& pass = *s.postProcess;
+    ImGui::SetNextWindowSize(ImVec2(580, 530), ImGuiCond_FirstUseEver);
+    ImGui::Begin("Settings");
+    if (ImGui::Button("Back to pause")) s.game->settingsOpen = false;
+    ImGui::SameLine();
+    if (ImGui::Button("Resume game")) {
+        s.game->settingsOpen = false;
+        s.game->SetPaused(s.window->handle, false);
+    }
+    ImGui::Separator();
+    s.game->DrawDebugRows();
+    if (s.nativeResolution) {
+        ImGui::TextUnformatted("Resolution: native (matches display)");
+        ImGui::Checkbox("Wireframe (F1)", &s.wireframe);
+    } else {
+        ImGui::Checkbox("Retro rendering", &pass.retro);
+        ImGui::Checkbox("Wireframe (F1)", &s.wireframe);
+        ImGui::SliderInt("Render height (0=native)", &pass.renderHeight, 0, 2160, "%d");
+        ImGui::SliderInt("Color levels", &pass.colorLevels, 4, 64, "%d");
+    }
+    ImGui::Text("%.1f FPS | %d x %d internal", ImGui::GetIO().Framerate, pass.internalWidth, pass.internalHeight);
+    if (!s.settingsFile->saveError.empty()) ImGui::TextWrapped("Save failed: %s", s.settingsFile->saveError.c_str());
+    ImGui::End();
+}
+
+bool ImGuiUp(const LoopState& s) { return s.initStages && s.initStages->imguiOpenGl && s.initStages->imguiGlfw; }
+
+}  // namespace
+
+size_t ProfileCapacity(bool profiling, int frameLimit) {
+    if (!profiling) return 0;
+    const size_t wanted = frameLimit > 0 ? size_t(frameLimit) : 36000;
+    return std::min(wanted, kMaxProfileRows);
+}
+
+LoopState::LoopState() = default;
+LoopState::~LoopState() = default;
+
+int LoopState::TourKind() const {
+    if (demoTour) return 1;
+    if (levelTour) return 2;
+    if (movementTour) return 3;
+    if (courseTour) return 4;
+    return 0;
+}
+
+void TeardownUi(InitStages* stages) {
+    Loading::LoadingScreen::Instance().Stop();
+    if (glfwGetCurrentContext()) Text::TextEngine::Destroy();
+    if (stages) {
+        if (stages->imguiOpenGl) ImGui_ImplOpenGL3_Shutdown();
+        if (stages->imguiGlfw) ImGui_ImplGlfw_Shutdown();
+        if (stages->imguiContext) ImGui::DestroyContext();
+        if (stages->textRenderer) Text::BitmapText::Shutdown();
+    }
+    delete stages;
+}
+
+std::function<void()> SuspendLambda(IGame* game, Window::Window* window, Settings::SettingsFile* settings) {
+    return [game, window, settings] {
+        if (!game->IsPaused()) game->SetPaused(window->handle, true);
+        game->OnSuspend();
+        settings->Save();
+    };
+}
+
+void SetFramebufferSize(int width, int height) {
+    framebufferWidth = width;
+    framebufferHeight = height;
+}
+
+bool WriteFramebufferPpm(const std::string& path, int width, int height) {
+    if (width < 1 || height < 1) return false;
+    std::vector<uint8_t> rows(size_t(width) * height * 3);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    Gl::ReadPixelsRgb(width, height, rows.data());
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return false;
+    std::fprintf(f, "P6\n%d %d\n255\n", width, height);
+    bool ok = true;
+    for (int y = height - 1; y >= 0 && ok; --y)
+        ok = std::fwrite(&rows[size_t(y) * width * 3], 1, size_t(width) * 3, f) == size_t(width) * 3;
+    ok = std::fclose(f) == 0 && ok;
+    return ok;
+}
+
+void WriteScreenshot(const std::string& path) {
+    GLint read = 0;
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &read);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, Window::ScreenFramebuffer());
+    const bool ok = WriteFramebufferPpm(path, framebufferWidth, framebufferHeight);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(read));
+    if (!ok) throw std::runtime_error("Cannot write screenshot: " + path);
+}
+
+void WriteProfile(const std::string& path, const std::vector<FrameProfileRow>& rows) {
+    std::FILE* f = std::fopen(path.c_str(), "w");
+    if (!f) throw std::runtime_error("Cannot write frame profile: " + path);
+    std::fputs("frame,phase,airborne,shots,frame_ms,update_ms,render_ms,swap_ms\n", f);
+    for (const FrameProfileRow& r : rows)
+        std::fprintf(f, "%d,%d,%d,%d,%.4f,%.4f,%.4f,%.4f\n", r.frame, r.phase, r.airborne, r.shots, r.frameMs, r.updateMs,
+                     r.renderMs, r.swapMs);
+    if (std::fclose(f) != 0) throw std::runtime_error("Cannot write frame profile: " + path);
+}
+
+bool SettingsSync(Settings::SettingsFile& file, Settings::UserSettings current, double now, bool saveNow) {
+    current.Clamp();
+    if (!current.Equals(file.settings)) {
+        file.settings = current;
+        file.dirty = true;
+        file.lastChange = now;
+    }
+    if (!file.dirty) return false;
+    if (!saveNow && now - file.lastChange < kSettingsSaveDelay) return false;
+    if (!file.Save()) file.lastChange = now;
+    return true;
+}
+
+double SteadySeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+}
+
+void WaitUntil(double deadline) {
+    const double sleep = deadline - SteadySeconds() - 0.0015;
+    if (sleep > 0.0005) {
+        const double wake = deadline - 0.0015;
+        timespec ts{};
+        ts.tv_sec = time_t(wake);
+        ts.tv_nsec = long((wake - double(ts.tv_sec)) * 1e9);
+        if (ts.tv_nsec >= 1000000000L) {
+            ts.tv_sec += 1;
+            ts.tv_nsec -= 1000000000L;
+        }
+        while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr) == EINTR) {
+        }
+    }
+    while (SteadySeconds() < deadline) sched_yield();
+}
+
+void StartImGui(GLFWwindow* window, bool hidden, InitStages& stages) {
+    IMGUI_CHECKVERSION();
+    ImGui::CreateContext();
+    stages.imguiContext = true;
+    ImGuiIO& io = ImGui::GetIO();
+    io.ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard | ImGuiConfigFlags_NavEnableGamepad;
+    if (hidden) io.IniFilename = nullptr;
+    ImGui::StyleColorsDark();
+    Fonts::LoadImGuiFonts();
+    if (!ImGui_ImplGlfw_InitForOpenGL(window, true)) throw std::runtime_error("ImGui GLFW initialization failed");
+    stages.imguiGlfw = true;
+    if (!ImGui_ImplOpenGL3_Init("#version 330")) throw std::runtime_error("ImGui OpenGL initialization failed");
+    stages.imguiOpenGl = true;
+}
+
+std::string GlString(unsigned name) {
+    const GLubyte* text = glGetString(GLenum(name));
+    return text ? reinterpret_cast<const char*>(text) : "";
+}
+
+int InjectedGlErrorFrame(const Games::GameSpec& spec) {
+    if (!spec.dev) return -1;
+    const auto it = spec.gameArgs.find("test.gl-error-frame");
+    if (it == spec.gameArgs.end()) return -1;
+    char* end = nullptr;
+    const long frame = std::strtol(it->second.c_str(), &end, 10);
+    return end != it->second.c_str() && frame >= 0 && frame < INT32_MAX ? int(frame) : -1;
+}
+
+bool Frame(const std::shared_ptr<LoopState>& state) {
+    LoopState& s = *state;
+    GLFWwindow* win = s.window->handle;
+    IGame& game = *s.game;
+    Post::PostProcess& pass = *s.postProcess;
+
+    // 1. Stop conditions.
+    if (glfwWindowShouldClose(win) || (s.frameLimit > 0 && s.frameCount >= s.frameLimit)) return false;
+
+    // 2. Platform.
+    const double t0 = glfwGetTime();
+    glfwPollEvents();
+    Pads::Poll();
+    Steam::Pump();
+
+    // 3. Life cycle.
+    HandleLifecycle(s);
+    if (Terminating) {
+        Say("[lifecycle] terminating");
+        return false;
+    }
+
+    // 4-5. Idle sessions and minimised windows wait instead of drawing.
+    if (game.IdleTick(t0 - LastFrameTime)) return WaitTurn(0.25);
+    if (glfwGetWindowAttrib(win, GLFW_ICONIFIED)) return WaitTurn(0.05);
+
+    // 6. Display record.
+    game.BeginFrame(glfwGetTime());
+    if (!SameDisplay(game.display, s.window->display)) s.window->ApplyDisplay(game.display);
+    // A dragged or resized window carries its size into the display record, and so into the file.
+    s.window->StoreWindowedSize(game.display);
+
+    // 7. Pass inputs and the framebuffer.
+    pass.msaa = game.display.msaa;
+    pass.brightness = game.display.brightness;
+    int fbw = 0, fbh = 0;
+    glfwGetFramebufferSize(win, &fbw, &fbh);
+    if (fbw <= 0 || fbh <= 0 || glfwGetWindowAttrib(win, GLFW_ICONIFIED)) return WaitTurn(0.05);
+    SetFramebufferSize(fbw, fbh);
+
+    // 8. Time step.
+    const double now = glfwGetTime();
+    FrameStep = float(std::clamp(now - LastFrameTime, 0.0, 0.05));
+    LastFrameTime = now;
+
+    // 9. Keys.
+    const Input::InputState& keys = Input::State();
+    const bool f1 = keys.keyDown[GLFW_KEY_F1], f2 = keys.keyDown[GLFW_KEY_F2];
+    const bool wasPaused = game.IsPaused();
+    game.HandleKeys(win);
+
+    // 10. Focus.
+    const bool focused = s.touchTour || glfwGetWindowAttrib(win, GLFW_FOCUSED);
+    if (!s.hidden && !focused && !game.IsPaused()) game.SetPaused(win, true);
+
+    // 11. Debug keys.
+    if (s.spec.dev || s.spec.debugKeys) {
+        if (f2 && !s.prevF2 && !s.nativeResolution) pass.retro = !pass.retro;
+        if (f1 && !s.prevF1) s.wireframe = !s.wireframe;
+    }
+    s.prevF1 = f1;
+    s.prevF2 = f2;
+
+    // 12. Interface frame.
+    const bool ui = ImGuiUp(s);
+    if (ui) {
+        ImGui_ImplOpenGL3_NewFrame();
+        ImGui_ImplGlfw_NewFrame();
+        ImGui::NewFrame();
+    }
+    const double tU = glfwGetTime();
+
+    // 13. Input and update.
+    const int tour = s.TourKind();
+    bool active = true;
+    Input::PlayerInput input;
+    if (tour) {
+        input = game.TourInput(tour, s.frameCount);
+    } else if (s.benchmark) {
+        input = game.ReadInput(win);
+    } else {
+        const bool cursorFree = glfwGetInputMode(win, GLFW_CURSOR) != GLFW_CURSOR_DISABLED;
+        active = focused && !(game.CapturesMouse() && cursorFree) && !game.settingsOpen;
+        input = game.ReadInput(win);
+    }
+    const int phase = s.benchmark ? (s.frameCount / 600) % 4 : -1;
+    if (s.benchmark) game.BenchmarkInput(phase, s.frameCount, input);
+    const float dt = (tour || s.benchmark || s.touchTour) ? 1.0f / 60.0f : FrameStep;
+    game.Update(dt, input, active);
+    if (game.TourFlagA()) ++s.flagACount;
+    if (game.TourFlagB()) ++s.flagBCount;
+    const double tR = glfwGetTime();
+
+    // 14. Scene.
+    pass.effects = game.GetPostEffects();
+    pass.Begin(fbw, fbh);
+    if (s.frameCount == 0) {
+        Say(std::string("Display: ") + (s.window->borderless ? "borderless" : "windowed") + " | " + std::to_string(fbw) +
+            "x" + std::to_string(fbh) + " output | " + std::to_string(pass.internalWidth) + "x" +
+            std::to_string(pass.internalHeight) + " internal | decorated=" +
+            std::to_string(glfwGetWindowAttrib(win, GLFW_DECORATED)) + " | msaa=" + std::to_string(pass.samples) +
+            " | exclusive=" + (glfwGetWindowMonitor(win) ? "1" : "0"));
+    }
+
+    // 15. World and overlay.
+    glPolygonMode(GL_FRONT_AND_BACK, s.wireframe ? GL_LINE : GL_FILL);
+    game.RenderWorld(fbw, fbh);
+    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    game.RenderOverlay(fbw, fbh);
+    pass.effects = game.GetPostEffects();
+    pass.End(fbw, fbh);
+
+    // 16-17. Interface.
+    if (ui) {
+        game.DrawUi();
+        game.DrawMenus(win, s.settingsFile->saveError);
+        if (s.showUi || game.settingsOpen) DrawSettingsWindow(s);
+    }
+
+    // 18-19. Settings file.
+    if (s.settingsFile->persist) {
+        Settings::UserSettings current = game.GetSettings();
+        current.retro = pass.retro;
+        current.wireframe = s.wireframe;
+        current.renderHeight = pass.renderHeight;
+        current.colorLevels = pass.colorLevels;
+        current.display = game.GetDisplaySettings();
+        const bool resumed = wasPaused && !game.IsPaused();
+        SettingsSync(*s.settingsFile, current, glfwGetTime(), resumed || glfwWindowShouldClose(win));
+    }
+
+    // 20. Interface draw.
+    if (ui) {
+        ImGui::Render();
+        Window::UpdateCursor(win);
+        ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    }
+
+    // 21. CRT and fade overlay.
+    if (game.display.crt && game.crtStrength > 0.002f) {
+        if (!s.crtOverlay) s.crtOverlay = std::make_unique<Post::CrtOverlay>();
+        s.crtOverlay->Draw(fbw, fbh, game.crtStrength);
+    }
+
+    // 22. The falling loading wall.
+    Loading::CheckWallCleared(fbw, fbh);
+
+    // 23. OpenGL errors on the first, the last and every 60th frame.
+    if (s.injectGlErrorFrame == s.frameCount) glEnable(GL_INVALID_VALUE);  // not a capability
+    const bool lastFrame = s.frameLimit > 0 && s.frameCount == s.frameLimit - 1;
+    if (s.frameCount == 0 || lastFrame || s.frameCount % 60 == 0) {
+        if (const GLenum error = glGetError())
+            throw std::runtime_error("OpenGL error during frame: " + std::to_string(error));
+    }
+
+    // 24. Screenshots.
+    const std::string asked = game.TakeScreenshotPath();
+    if (!asked.empty()) WriteScreenshot(asked);
+    if (!s.screenshotPath.empty() && (s.frameLimit <= 0 || lastFrame)) {
+        WriteScreenshot(s.screenshotPath);
+        s.screenshotPath.clear();
+    }
+
+    // 25. Present.
+    const double tP = glfwGetTime();
+    Present::SwapBuffers(win);
+
+    // 26. Frame limit.
+    const int limit = game.display.frameLimit;
+    if (!s.hidden && !s.benchmark && limit > 0) {
+        const double budget = 1.0 / limit - (glfwGetTime() - t0);
+        if (budget > 0) WaitUntil(SteadySeconds() + budget);
+    }
+
+    // 27-28. Frame time and profile.
+    const double end = glfwGetTime();
+    const double frameMs = (end - t0) * 1000.0;
+    game.OnFrameTime(float(frameMs));
+    if (!s.profilePath.empty() && s.profileRows.size() < kMaxProfileRows) {
+        FrameProfileRow row;
+        row.frame = s.frameCount;
+        row.phase = phase;
+        row.airborne = game.IsAirborne() ? 1 : 0;
+        row.shots = game.ShotCount();
+        row.frameMs = frameMs;
+        row.updateMs = (tR - tU) * 1000.0;
+        row.renderMs = (tP - tR) * 1000.0;
+        row.swapMs = (end - tP) * 1000.0;
+        s.profileRows.push_back(row);
+    }
+
+    // 29.
+    ++s.frameCount;
+    return true;
+}
+
+}  // namespace Vorn::App

@@ -1,0 +1,148 @@
+#pragma once
+// The frame loop: the state that lives from the first frame to the end of the run, one frame,
+// and what the end of the run writes.
+//
+//   InitStages / TeardownUi    which interface layers were started, and their shutdown
+//   FrameProfileRow            one frame's timings for --profile
+//   LoopState                  everything the loop owns; destroyed in reverse order
+//   Frame                      one frame; false when the loop must stop
+//   SuspendLambda              the life-cycle suspend callback over session, window, settings
+//   WriteScreenshot            the current frame as a binary PPM
+//   WriteProfile               the profile rows as CSV
+//   ProfileCapacity            how many rows to reserve up front
+//   SettingsSync               keeps the settings file in step with the session
+//   WaitUntil                  frame pacing: a monotonic sleep, then a short yield loop
+//   LifecycleEvents ...        the platform's life-cycle queue (nothing fills it on the desktop)
+//   StartImGui / GlString      start-up helpers of the play run
+//   InjectedGlErrorFrame       the development-only "test.gl-error-frame" game argument
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Engine/App/GameSpec.h"
+#include "Engine/App/IGame.h"
+#include "Engine/App/Settings.h"
+
+struct GLFWwindow;
+namespace Vorn::Window {
+class Window;
+}
+namespace Vorn::Post {
+class PostProcess;
+class CrtOverlay;
+}  // namespace Vorn::Post
+
+namespace Vorn::App {
+
+struct InitStages {
+    bool textRenderer = false;
+    bool imguiContext = false;
+    bool imguiGlfw = false;
+    bool imguiOpenGl = false;
+};
+
+// Stops the loading screen, destroys the text engine, shuts down the started ImGui layers in
+// reverse order and the bitmap text renderer, then frees the record. Null is ignored.
+void TeardownUi(InitStages* stages);
+struct TeardownUiDeleter {
+    void operator()(InitStages* stages) const { TeardownUi(stages); }
+};
+using InitStagesPtr = std::unique_ptr<InitStages, TeardownUiDeleter>;
+
+struct FrameProfileRow {
+    int frame = 0;
+    int phase = -1;  // benchmark phase, -1 outside benchmarks
+    int airborne = 0;
+    int shots = 0;
+    double frameMs = 0, updateMs = 0, renderMs = 0, swapMs = 0;
+};
+
+// Rows kept at most; a longer run stops adding rows.
+constexpr size_t kMaxProfileRows = 1000000;
+// Rows to reserve before the loop: none without a profile, else the frame limit (36000 without
+// one), never more than the most that are kept.
+size_t ProfileCapacity(bool profiling, int frameLimit);
+
+// Members are declared in set-up order, so they are released in the reverse order.
+struct LoopState {
+    std::unique_ptr<Settings::SettingsFile> settingsFile;
+    std::unique_ptr<Window::Window> window;
+    InitStagesPtr initStages;
+    std::unique_ptr<IGame> game;
+    std::unique_ptr<Post::PostProcess> postProcess;
+    std::unique_ptr<Post::CrtOverlay> crtOverlay;
+    Games::GameSpec spec;
+    std::string screenshotPath;
+    std::string profilePath;
+    std::vector<FrameProfileRow> profileRows;
+    std::function<void()> lifecycle;
+    bool hidden = false, showUi = false, demoTour = false, levelTour = false, movementTour = false,
+         courseTour = false, benchmark = false, touchTour = false, nativeResolution = false;
+    bool prevF1 = false, prevF2 = false;
+    bool wireframe = false;
+    int frameLimit = 0;
+    int frameCount = 0;
+    int flagACount = 0, flagBCount = 0;
+    double startTime = 0;
+    // Development runs only (--dev): the frame at which a deliberate OpenGL error is raised, so
+    // the error path of the loop can be exercised; -1 for none.
+    int injectGlErrorFrame = -1;
+
+    LoopState();
+    ~LoopState();
+    LoopState(const LoopState&) = delete;
+    LoopState& operator=(const LoopState&) = delete;
+
+    int TourKind() const;
+};
+
+// One frame. Throws std::runtime_error on an OpenGL error or a screenshot that cannot be written.
+bool Frame(const std::shared_ptr<LoopState>& state);
+
+// Pauses the session when it is not paused, lets it suspend, then saves the settings.
+std::function<void()> SuspendLambda(IGame* game, Window::Window* window, Settings::SettingsFile* settings);
+
+// Reads the window's framebuffer (the offscreen target of a hidden run) at the frame's
+// framebuffer size and writes "P6" with the rows from the top. Throws "Cannot write screenshot: ".
+void WriteScreenshot(const std::string& path);
+// The framebuffer size the frame loop last read (what WriteScreenshot reads).
+void SetFramebufferSize(int width, int height);
+// The window's framebuffer (width x height from the lower left) as a binary PPM, top row first;
+// false when the file cannot be opened.
+bool WriteFramebufferPpm(const std::string& path, int width, int height);
+
+// "frame,phase,...,swap_ms" then one line per row. Throws "Cannot write frame profile: ".
+void WriteProfile(const std::string& path, const std::vector<FrameProfileRow>& rows);
+
+// Step of the settings sync that needs no window: store `current` when it differs from the file,
+// and save once `now` is 0.35 s past the last change (a failed save waits another 0.35 s).
+// `saveNow` saves at once (leaving pause, closing). Returns true when a save was attempted.
+bool SettingsSync(Settings::SettingsFile& file, Settings::UserSettings current, double now, bool saveNow);
+constexpr double kSettingsSaveDelay = 0.35;
+
+// Sleeps on the monotonic clock to about 1.5 ms before the deadline (not at all for less than
+// 0.5 ms), then yields until it passes. `deadline` is in steady-clock seconds.
+void WaitUntil(double deadline);
+double SteadySeconds();
+
+// The platform's life-cycle queue: 1 suspend, 2 resume, 4 low memory.
+extern std::vector<int> LifecycleEvents;
+extern bool SuspendedInCallback;
+extern bool Terminating;
+std::function<void()>& LifecycleCallback();
+
+// Creates the ImGui context (keyboard and gamepad navigation, no imgui.ini in a hidden run),
+// the dark colours, the interface fonts and both back ends, marking each stage as it starts.
+// Throws "ImGui GLFW initialization failed" or "ImGui OpenGL initialization failed".
+void StartImGui(GLFWwindow* window, bool hidden, InitStages& stages);
+
+// glGetString as a string; empty when the driver gives none.
+std::string GlString(unsigned name);
+
+// In a development run (--dev), the game argument "test.gl-error-frame=N" makes frame N raise an
+// OpenGL error, so the error path can be tested end to end. -1 otherwise (and in release builds,
+// which refuse --dev).
+int InjectedGlErrorFrame(const Games::GameSpec& spec);
+
+}  // namespace Vorn::App
