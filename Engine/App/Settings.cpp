@@ -95,17 +95,6 @@ void Store(const FieldRef& ref, double value) {
 
 }  // namespace
 
-void DisplaySettings::Clamp() {
-    ClampInt(mode, -1, 1);
-    ClampInt(width, 960, 7680);
-    ClampInt(height, 540, 4320);
-    if (frameLimit <= 0) frameLimit = 0;
-    else ClampInt(frameLimit, 30, 360);
-    msaa = msaa < 2 ? 0 : msaa < 4 ? 2 : msaa < 8 ? 4 : 8;
-    if (!std::isfinite(brightness)) brightness = 1.0f;
-    else ClampFloat(brightness, 0.7f, 1.3f, 1.0f);
-}
-
 void UserSettings::Clamp() {
     static const UserSettings base;
     ClampFloat(volume, 0.0f, 1.0f, base.volume);

@@ -1,4 +1,5 @@
 #include "Engine/Graphics/PostProcess.h"
+#include "Engine/Platform/Window.h"
 
 #include <epoxy/gl.h>
 
@@ -128,7 +129,7 @@ void PostProcess::EnsureTargets(int width, int height) {
 
 void PostProcess::End(int width, int height) {
     if (direct) {
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        Vorn::Window::BindScreenFramebuffer();
         glViewport(0, 0, width, height);
         glEnable(GL_DEPTH_TEST);
         return;
@@ -139,7 +140,7 @@ void PostProcess::End(int width, int height) {
         glBlitFramebuffer(0, 0, internalWidth, internalHeight, 0, 0, internalWidth, internalHeight,
                           GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT, GL_NEAREST);
     }
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    Vorn::Window::BindScreenFramebuffer();
     glViewport(0, 0, width, height);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);
@@ -204,11 +205,11 @@ void CrtOverlay::Draw(int w, int h, float strength) {
         glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, copyTexture, 0);
     }
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, Vorn::Window::ScreenFramebuffer());
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer);
     glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
 
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    Vorn::Window::BindScreenFramebuffer();
     glViewport(0, 0, w, h);
     const bool depth = glIsEnabled(GL_DEPTH_TEST), blend = glIsEnabled(GL_BLEND), scissor = glIsEnabled(GL_SCISSOR_TEST);
     glDisable(GL_DEPTH_TEST);

@@ -15,7 +15,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "Engine/App/Settings.h"
+#include "Engine/Platform/DisplaySettings.h"
 
 struct GLFWwindow;
 struct GLFWmonitor;
