@@ -1,0 +1,314 @@
+#include "Engine/App/FrameLoop.h"
+
+#include <epoxy/gl.h>
+#define GLFW_INCLUDE_NONE
+#include <GLFW/glfw3.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "Engine/Assets/AssetRoot.h"
+#include "Engine/Graphics/PostProcess.h"
+#include "Engine/Platform/Input.h"
+#include "Engine/Platform/Window.h"
+#include "Engine/Testing/GLTestContext.h"
+#include "Engine/Testing/TestSupport.h"
+
+using namespace Vorn;
+using Vorn::Testing::TempDir;
+
+namespace {
+
+TEST(FrameLoopTest, ProfileReservesOnlyWhatAProfiledRunKeeps) {
+    struct Case {
+        bool profiling;
+        int limit;
+        size_t rows;
+    } cases[] = {
+        {false, 2000000000, 0}, {false, 0, 0},     {true, 120, 120},
+        {true, 0, 36000},       {true, 2000000000, App::kMaxProfileRows},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(App::ProfileCapacity(c.profiling, c.limit), c.rows) << c.profiling << " " << c.limit;
+}
+
+TEST(FrameLoopTest, ProfileCsvHasHeaderAndFixedTimes) {
+    TempDir dir;
+    App::FrameProfileRow row;
+    row.frame = 7;
+    row.phase = 2;
+    row.airborne = 1;
+    row.shots = 3;
+    row.frameMs = 16.66666;
+    row.updateMs = 0.5;
+    row.renderMs = 1;
+    row.swapMs = 12.25;
+    App::WriteProfile((dir / "p.csv").string(), {row});
+    EXPECT_EQ(Testing::ReadBytes(dir / "p.csv"),
+              "frame,phase,airborne,shots,frame_ms,update_ms,render_ms,swap_ms\n"
+              "7,2,1,3,16.6667,0.5000,1.0000,12.2500\n");
+    try {
+        App::WriteProfile((dir / "missing/p.csv").string(), {});
+        FAIL() << "no error";
+    } catch (const std::runtime_error& e) {
+        EXPECT_EQ(std::string(e.what()), "Cannot write frame profile: " + (dir / "missing/p.csv").string());
+    }
+}
+
+Settings::SettingsFile FreshFile(const std::filesystem::path& path) {
+    Settings::SettingsFile file(path, true, Settings::UserSettings());
+    EXPECT_TRUE(file.Save());
+    return file;
+}
+
+float SavedVolume(const std::filesystem::path& path) {
+    Settings::UserSettings s;
+    Settings::ParseSettingsText(Testing::ReadBytes(path), s);
+    return s.volume;
+}
+
+TEST(FrameLoopTest, SettingsSaveWaitsForQuietThenSavesOrSavesAtOnce) {
+    TempDir dir;
+    Settings::SettingsFile file = FreshFile(dir / "settings.ini");
+    Settings::UserSettings changed;
+    changed.volume = 0.5f;
+
+    EXPECT_FALSE(App::SettingsSync(file, changed, 10.0, false));
+    EXPECT_TRUE(file.dirty);
+    EXPECT_FALSE(App::SettingsSync(file, changed, 10.34, false)) << "still inside the quiet time";
+    EXPECT_FLOAT_EQ(SavedVolume(dir / "settings.ini"), 0.25f);
+    EXPECT_TRUE(App::SettingsSync(file, changed, 10.36, false));
+    EXPECT_FALSE(file.dirty);
+    EXPECT_FLOAT_EQ(SavedVolume(dir / "settings.ini"), 0.5f);
+
+    changed.volume = 0.75f;
+    EXPECT_TRUE(App::SettingsSync(file, changed, 11.0, true)) << "leaving pause or closing saves at once";
+    EXPECT_FLOAT_EQ(SavedVolume(dir / "settings.ini"), 0.75f);
+    EXPECT_FALSE(App::SettingsSync(file, changed, 12.0, true)) << "nothing to save";
+}
+
+TEST(FrameLoopTest, FailedSaveIsRetriedAfterTheQuietTime) {
+    TempDir dir;
+    Testing::WriteBytes(dir / "blocked", "a file where the folder should be");
+    Settings::SettingsFile file(dir / "blocked/settings.ini", true, Settings::UserSettings());
+    Settings::UserSettings changed;
+    changed.volume = 0.5f;
+    App::SettingsSync(file, changed, 1.0, false);
+    EXPECT_TRUE(App::SettingsSync(file, changed, 1.4, false));
+    EXPECT_FALSE(file.saveError.empty());
+    EXPECT_DOUBLE_EQ(file.lastChange, 1.4);
+    EXPECT_FALSE(App::SettingsSync(file, changed, 1.7, false)) << "no retry before another 0.35 s";
+    std::filesystem::remove(dir / "blocked");
+    std::filesystem::create_directory(dir / "blocked");
+    EXPECT_TRUE(App::SettingsSync(file, changed, 1.75, false));
+    EXPECT_TRUE(file.saveError.empty());
+    EXPECT_FLOAT_EQ(SavedVolume(dir / "blocked/settings.ini"), 0.5f);
+}
+
+TEST(FrameLoopTest, NotANumberInTheSessionsSettingsSavesOnce) {
+    TempDir dir;
+    Settings::SettingsFile file = FreshFile(dir / "settings.ini");
+    Settings::UserSettings odd;
+    odd.volume = 0.5f;
+    odd.fov = std::numeric_limits<float>::quiet_NaN();
+    odd.display.brightness = std::numeric_limits<float>::quiet_NaN();
+    int saves = 0;
+    for (int i = 0; i < 20; ++i) saves += App::SettingsSync(file, odd, 1.0 + i * 0.5, false);
+    EXPECT_EQ(saves, 1);
+}
+
+TEST(FrameLoopTest, PacingWaitsUntilTheDeadlineWithoutOversleeping) {
+    for (double wait : {0.0003, 0.004, 0.012}) {
+        const double start = App::SteadySeconds();
+        App::WaitUntil(start + wait);
+        const double took = App::SteadySeconds() - start;
+        EXPECT_GE(took, wait);
+        EXPECT_LT(took, wait + 0.002) << wait;
+    }
+}
+
+// A session that records what the loop does to it.
+class ProbeSession : public IGame {
+public:
+    Settings::UserSettings settings;
+    bool paused = false, idle = false, resumeInKeys = false, closeInKeys = false;
+    int updates = 0, suspends = 0;
+    float lastDt = -1;
+    std::string shot;
+
+    std::string TitleSuffix() override { return ""; }
+    std::string ReadyText() override { return "probe"; }
+    void ApplySettings(const Settings::UserSettings& s) override { settings = s; }
+    Settings::UserSettings GetSettings() override { return settings; }
+    bool IsPaused() override { return paused; }
+    void SetPaused(GLFWwindow*, bool p) override { paused = p; }
+    void HandleKeys(GLFWwindow* window) override {
+        if (resumeInKeys) paused = false;
+        if (closeInKeys) glfwSetWindowShouldClose(window, GLFW_TRUE);
+    }
+    void Update(float dt, const Input::PlayerInput&, bool) override {
+        ++updates;
+        lastDt = dt;
+    }
+    void RenderWorld(int, int) override {
+        glClearColor(0.2f, 0.4f, 0.6f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
+    void DrawUi() override {}
+    bool IdleTick(double) override { return idle; }
+    void OnSuspend() override { ++suspends; }
+    std::string TakeScreenshotPath() override { return std::exchange(shot, ""); }
+};
+
+class FrameLoopGl : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!Testing::HaveDisplay()) GTEST_SKIP() << "no display";
+        Package::AssetRoot = Testing::SourceDir();
+        state = std::make_shared<App::LoopState>();
+        state->settingsFile = std::make_unique<Settings::SettingsFile>(dir / "settings.ini", true, Settings::UserSettings());
+        state->settingsFile->Save();
+        state->window = std::make_unique<Window::Window>();
+        state->window->Create(false, false, 96, 64);
+        auto session = std::make_unique<ProbeSession>();
+        probe = session.get();
+        state->game = std::move(session);
+        state->postProcess = std::make_unique<Post::PostProcess>();
+        state->postProcess->retro = false;
+        state->hidden = true;
+        state->lifecycle = App::SuspendLambda(probe, state->window.get(), state->settingsFile.get());
+        Input::RestartFrameClock();
+    }
+    void TearDown() override {
+        App::LifecycleEvents.clear();
+        App::Terminating = false;
+    }
+    int Run(int most) {
+        int turns = 0;
+        while (turns < most && App::Frame(state)) ++turns;
+        return turns;
+    }
+    TempDir dir;
+    std::shared_ptr<App::LoopState> state;
+    ProbeSession* probe = nullptr;
+};
+
+TEST_F(FrameLoopGl, LimitedRunStopsAtItsLimitAndShootsItsLastFrame) {
+    state->frameLimit = 3;
+    probe->display.brightness = 1.01f;  // through the pass's own target
+    state->screenshotPath = (dir / "s.ppm").string();
+    state->profilePath = (dir / "p.csv").string();
+    EXPECT_EQ(Run(10), 3);
+    EXPECT_EQ(state->frameCount, 3);
+    EXPECT_EQ(probe->updates, 3);
+    EXPECT_TRUE(state->screenshotPath.empty());
+    ASSERT_EQ(state->profileRows.size(), 3u);
+    EXPECT_EQ(state->profileRows[2].frame, 2);
+    EXPECT_EQ(state->profileRows[2].phase, -1);
+
+    const std::string ppm = Testing::ReadBytes(dir / "s.ppm");
+    int w = 0, h = 0;
+    ASSERT_EQ(std::sscanf(ppm.c_str(), "P6\n%d %d\n255\n", &w, &h), 2);
+    const size_t header = ppm.find("255\n") + 4;
+    ASSERT_EQ(ppm.size(), header + size_t(w) * h * 3);
+    EXPECT_NEAR(uint8_t(ppm[header]), 51, 4);
+    EXPECT_NEAR(uint8_t(ppm[header + 1]), 103, 4);
+    EXPECT_NEAR(uint8_t(ppm[header + 2]), 154, 4);
+}
+
+TEST_F(FrameLoopGl, ScriptedRunsStepBySixtiethsAndBenchmarksWalkThePhases) {
+    state->benchmark = true;
+    state->profilePath = "unused";
+    state->frameCount = 598;
+    state->frameLimit = 602;
+    EXPECT_EQ(Run(10), 4);
+    EXPECT_FLOAT_EQ(probe->lastDt, 1.0f / 60.0f);
+    ASSERT_EQ(state->profileRows.size(), 4u);
+    EXPECT_EQ(state->profileRows[1].phase, 0);
+    EXPECT_EQ(state->profileRows[2].phase, 1);
+}
+
+TEST_F(FrameLoopGl, IdleSessionNeverUpdatesAndTheLoopStillEndsOnClose) {
+    probe->idle = true;
+    EXPECT_EQ(Run(2), 2);
+    EXPECT_EQ(probe->updates, 0);
+    EXPECT_EQ(state->frameCount, 0);
+    glfwSetWindowShouldClose(state->window->handle, GLFW_TRUE);
+    EXPECT_FALSE(App::Frame(state));
+}
+
+TEST_F(FrameLoopGl, ChangeMadeInPauseIsSavedWhenTheGameResumes) {
+    probe->paused = true;
+    probe->settings.volume = 0.5f;
+    ASSERT_TRUE(App::Frame(state));
+    EXPECT_TRUE(state->settingsFile->dirty) << "not yet: the change is fresh";
+    probe->resumeInKeys = true;
+    ASSERT_TRUE(App::Frame(state));
+    EXPECT_FALSE(state->settingsFile->dirty);
+    EXPECT_FLOAT_EQ(SavedVolume(dir / "settings.ini"), 0.5f);
+}
+
+TEST_F(FrameLoopGl, ChangeIsSavedWhenTheWindowIsAskedToClose) {
+    probe->settings.volume = 0.75f;
+    probe->closeInKeys = true;
+    ASSERT_TRUE(App::Frame(state));
+    EXPECT_FLOAT_EQ(SavedVolume(dir / "settings.ini"), 0.75f);
+    EXPECT_FALSE(App::Frame(state));
+}
+
+TEST_F(FrameLoopGl, QuietChangeIsSavedAfterAThirdOfASecond) {
+    probe->settings.volume = 0.5f;
+    ASSERT_TRUE(App::Frame(state));
+    EXPECT_FLOAT_EQ(SavedVolume(dir / "settings.ini"), 0.25f);
+    const double changed = glfwGetTime();
+    while (glfwGetTime() - changed < 0.4) ASSERT_TRUE(App::Frame(state));
+    EXPECT_FLOAT_EQ(SavedVolume(dir / "settings.ini"), 0.5f);
+}
+
+TEST_F(FrameLoopGl, LifecycleSuspendPausesSavesAndTerminateStops) {
+    probe->settings.volume = 0.5f;
+    App::LifecycleEvents = {1, 4, 7};
+    ASSERT_TRUE(App::Frame(state));
+    EXPECT_TRUE(probe->paused);
+    EXPECT_EQ(probe->suspends, 1);
+    EXPECT_TRUE(App::LifecycleEvents.empty());
+    App::Terminating = true;
+    EXPECT_FALSE(App::Frame(state));
+}
+
+TEST_F(FrameLoopGl, GlErrorIsFoundOnCheckedFramesOnly) {
+    state->injectGlErrorFrame = 1;  // frame 1 is not checked; its error is found on frame 60's check
+    state->frameLimit = 100;
+    state->frameCount = 0;
+    try {
+        Run(100);
+        FAIL() << "no error";
+    } catch (const std::runtime_error& e) {
+        EXPECT_EQ(std::string(e.what()), "OpenGL error during frame: 1280");
+    }
+    EXPECT_EQ(state->frameCount, 60);
+}
+
+TEST_F(FrameLoopGl, ScreenshotRowsGoFromTheTopAndBadPathsThrow) {
+    Window::BindScreenFramebuffer();
+    glViewport(0, 0, 96, 64);
+    glClearColor(0, 0, 1, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(0, 60, 96, 4);  // the top four rows
+    glClearColor(1, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glDisable(GL_SCISSOR_TEST);
+    App::SetFramebufferSize(96, 64);
+    App::WriteScreenshot((dir / "s.ppm").string());
+    const std::string ppm = Testing::ReadBytes(dir / "s.ppm");
+    const std::string header = "P6\n96 64\n255\n";
+    ASSERT_EQ(ppm.substr(0, header.size()), header);
+    ASSERT_EQ(ppm.size(), header.size() + 96 * 64 * 3);
+    EXPECT_EQ(ppm.substr(header.size(), 3), std::string("\xff\x00\x00", 3));
+    EXPECT_EQ(ppm.substr(ppm.size() - 3), std::string("\x00\x00\xff", 3));
+    EXPECT_THROW(App::WriteScreenshot((dir / "no/such/s.ppm").string()), std::runtime_error);
+}
+
+}  // namespace
