@@ -19,7 +19,9 @@ struct Install {
     fs::path package = dir / "install/Games/tamsek/Scripts.vorn";
 
     Install() {
-        fs::create_directories(dir / "install/Shaders");
+        // The engine's own shaders ship with every install.
+        fs::create_directories(dir / "install");
+        fs::copy(SourceDir() / "Shaders", dir / "install/Shaders", fs::copy_options::recursive);
         fs::create_directories(dir / "install/Games/tamsek/Scripts");  // a loose folder is ignored
         fs::create_directories(dir / "work");
         fs::copy_file(VORN_RELEASE_EXE, exe);

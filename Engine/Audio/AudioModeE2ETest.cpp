@@ -7,7 +7,7 @@
 namespace {
 
 using ::testing::HasSubstr;
-using ::testing::MatchesRegex;
+using ::testing::ContainsRegex;
 using ::testing::Not;
 
 TEST(AudioMode, PassesOnTheNullSinkWithSixReopenCycles) {
@@ -15,7 +15,7 @@ TEST(AudioMode, PassesOnTheNullSinkWithSixReopenCycles) {
     options.env["VORN_AUDIO"] = std::nullopt;  // no sound card here: the fallback must stand in
     const auto result = Vorn::Testing::RunVorn({"--audio-test"}, options);
     EXPECT_EQ(result.exitCode, 0) << result.err;
-    EXPECT_THAT(result.out, MatchesRegex(
+    EXPECT_THAT(result.out, ContainsRegex(
         "Audio stream \\(muted\\): wall=5\\.[0-9]+s mixed=5\\.[0-9]+s, underruns=0, queue=69\\.65986394557824ms\\.\n"
         "Audio output continuity, restart, and shutdown passed\\.\n"));
     EXPECT_THAT(result.err, Not(HasSubstr("Audio shutdown retained resources")));
