@@ -165,10 +165,13 @@ TEST_F(LoadingGl, StepsAreLoggedByNameAndCount) {
 }
 
 TEST_F(LoadingGl, FinishWritesTimingFileAndTheFinalPicture) {
+    Testing::WriteBytes(dir / "loading.ini", "ticks=10\n");
     Loading::LoadingConfig c = Config();
     c.screenshotPath = (dir / "w.ppm").string();
+    c.redrawInterval = 0;
     Screen().Start(c);
     for (int i = 0; i < 9; ++i) Loading::Pulse();
+    EXPECT_EQ(Screen().placed, int(Screen().placements.size() * 0.9));
     Loading::Finish(0);
     EXPECT_FALSE(Screen().active);
     EXPECT_TRUE(Screen().clearing);
