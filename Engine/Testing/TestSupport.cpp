@@ -78,6 +78,30 @@ namespace {
 
 void SetNonBlocking(int fd) { fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK); }
 
+// The argument vector and the environment (ours with the requested changes) as posix_spawn wants them.
+struct SpawnArgs {
+    std::vector<std::string> args, envStrings;
+    std::vector<char*> argv, envp;
+
+    SpawnArgs(const std::vector<std::string>& arguments, const ProcessOptions& options) : args(arguments) {
+        std::map<std::string, std::string> envMap;
+        for (char** e = environ; *e; ++e) {
+            std::string kv = *e;
+            auto eq = kv.find('=');
+            if (eq != std::string::npos) envMap[kv.substr(0, eq)] = kv.substr(eq + 1);
+        }
+        for (const auto& [k, v] : options.env) {
+            if (v) envMap[k] = *v;
+            else envMap.erase(k);
+        }
+        for (const auto& [k, v] : envMap) envStrings.push_back(k + "=" + v);
+        for (auto& e : envStrings) envp.push_back(e.data());
+        envp.push_back(nullptr);
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+    }
+};
+
 }  // namespace
 
 ProcessResult RunProcess(const std::vector<std::string>& argv, const ProcessOptions& options) {
@@ -94,30 +118,10 @@ ProcessResult RunProcess(const std::vector<std::string>& argv, const ProcessOpti
     if (!options.workingDir.empty())
         posix_spawn_file_actions_addchdir_np(&actions, options.workingDir.c_str());
 
-    // Environment: ours with the requested changes.
-    std::map<std::string, std::string> envMap;
-    for (char** e = environ; *e; ++e) {
-        std::string kv = *e;
-        auto eq = kv.find('=');
-        if (eq != std::string::npos) envMap[kv.substr(0, eq)] = kv.substr(eq + 1);
-    }
-    for (const auto& [k, v] : options.env) {
-        if (v) envMap[k] = *v;
-        else envMap.erase(k);
-    }
-    std::vector<std::string> envStrings;
-    for (const auto& [k, v] : envMap) envStrings.push_back(k + "=" + v);
-    std::vector<char*> envp;
-    for (auto& s : envStrings) envp.push_back(s.data());
-    envp.push_back(nullptr);
-
-    std::vector<std::string> args = argv;
-    std::vector<char*> cargs;
-    for (auto& a : args) cargs.push_back(a.data());
-    cargs.push_back(nullptr);
+    SpawnArgs spawn(argv, options);
 
     pid_t pid = 0;
-    int rc = posix_spawnp(&pid, cargs[0], &actions, nullptr, cargs.data(), envp.data());
+    int rc = posix_spawnp(&pid, spawn.argv[0], &actions, nullptr, spawn.argv.data(), spawn.envp.data());
     posix_spawn_file_actions_destroy(&actions);
     close(inPipe[0]);
     close(outPipe[1]);
@@ -192,26 +196,8 @@ ChildProcess::ChildProcess(const std::vector<std::string>& argv, const ProcessOp
     posix_spawn_file_actions_adddup2(&actions, outPipe[1], 1);
     if (!options.workingDir.empty())
         posix_spawn_file_actions_addchdir_np(&actions, options.workingDir.c_str());
-    std::map<std::string, std::string> envMap;
-    for (char** e = environ; *e; ++e) {
-        std::string kv = *e;
-        auto eq = kv.find('=');
-        if (eq != std::string::npos) envMap[kv.substr(0, eq)] = kv.substr(eq + 1);
-    }
-    for (const auto& [k, v] : options.env) {
-        if (v) envMap[k] = *v;
-        else envMap.erase(k);
-    }
-    std::vector<std::string> envStrings;
-    for (const auto& [k, v] : envMap) envStrings.push_back(k + "=" + v);
-    std::vector<char*> envp;
-    for (auto& s : envStrings) envp.push_back(s.data());
-    envp.push_back(nullptr);
-    std::vector<std::string> args = argv;
-    std::vector<char*> cargs;
-    for (auto& a : args) cargs.push_back(a.data());
-    cargs.push_back(nullptr);
-    int rc = posix_spawnp(&pid_, cargs[0], &actions, nullptr, cargs.data(), envp.data());
+    SpawnArgs spawn(argv, options);
+    int rc = posix_spawnp(&pid_, spawn.argv[0], &actions, nullptr, spawn.argv.data(), spawn.envp.data());
     posix_spawn_file_actions_destroy(&actions);
     close(outPipe[1]);
     if (rc != 0) {
