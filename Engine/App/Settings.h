@@ -3,6 +3,7 @@
 // key=value file it lives in.
 //
 //   DisplaySettings    window mode, size, vsync, frame limit, anti-aliasing, brightness, effects
+//                      (Engine/Platform/DisplaySettings.h, so that the window can take it)
 //   UserSettings       volumes, view and control options, interface scale, language, display
 //   DefaultsFor        the defaults of one game's settings name
 //   SettingsPath       where a settings name keeps its file
