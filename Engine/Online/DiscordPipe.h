@@ -1,0 +1,62 @@
+#pragma once
+// The Discord desktop client's local interface, shared by both presence clients: length-prefixed
+// JSON frames over the socket the client listens on ("discord-ipc-0" to "-9" under
+// $XDG_RUNTIME_DIR, else $TMPDIR, else /tmp), and the timed, stoppable transfers of one worker.
+//
+//   DefaultPipeBases     the path base the sockets are found under
+//   EncodeFrame, DecodeFrame
+//   Timing               every delay of the protocol, so tests can shorten them
+//   Pipe                 one open connection: Open, Send, ReadAvailable, Close
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace Vorn::Discord {
+
+enum Opcode : uint32_t { kHandshake = 0, kMessage = 1, kClose = 2, kPing = 3, kPong = 4 };
+inline constexpr uint32_t kMaxFramePayload = 65536;
+
+std::vector<std::string> DefaultPipeBases();
+
+std::string EncodeFrame(uint32_t opcode, const std::string& payload);
+
+enum class Decoded { NeedMore, Frame, Malformed };
+// Splits one frame off the front of buffer; NeedMore and Malformed leave the buffer alone.
+Decoded DecodeFrame(std::string& buffer, uint32_t& opcode, std::string& payload);
+
+struct Timing {
+    std::chrono::milliseconds retry{5000};        // after a failed or broken connection
+    std::chrono::milliseconds answer{3000};       // for READY, a SET_ACTIVITY answer, the subscription
+    std::chrono::milliseconds sendGap{5000};      // between two SET_ACTIVITY messages
+    std::chrono::milliseconds idle{100};          // the worker's wait between passes
+    std::chrono::milliseconds transfer{500};      // one read or write
+    std::chrono::milliseconds shutdownTransfer{150};
+};
+
+class Pipe {
+public:
+    Pipe() = default;
+    ~Pipe() { Close(); }
+    Pipe(const Pipe&) = delete;
+    Pipe& operator=(const Pipe&) = delete;
+
+    // Tries base + 0 .. base + 9 for each base in order; true once one connects.
+    bool Open(const std::vector<std::string>& bases);
+    bool IsOpen() const { return fd_ >= 0; }
+    void Close();
+
+    // The whole of bytes within the time limit (cut short by stop unless shutting down).
+    bool Send(const std::string& bytes, bool shutdown, const std::atomic<bool>& stop, const Timing& timing);
+    // Appends what is waiting (at most 8192 bytes); 0 when nothing waits, -1 when the connection
+    // failed or the other side closed it.
+    int ReadAvailable(std::string& into, const std::atomic<bool>& stop, const Timing& timing);
+
+private:
+    // Waits in 25 ms slices for the socket to be ready for events, until the deadline or stop.
+    bool Transfer(short events, std::chrono::steady_clock::time_point deadline, const std::atomic<bool>* stop);
+    int fd_ = -1;
+};
+
+}  // namespace Vorn::Discord

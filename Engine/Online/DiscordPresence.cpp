@@ -1,0 +1,234 @@
+// The lobby presence client's worker. The mutex guards only the wanted activity and the invitation
+// queue and is never held during socket I/O.
+#include "Engine/Online/DiscordPresence.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+
+namespace Vorn::Discord {
+
+// What the worker knows about the current connection.
+struct Presence::Connection {
+    bool ready = false;
+    uint64_t nonceCounter = 0;
+    std::string received;
+    std::string lastSent;
+    std::string sending;
+    std::string pending;  // nonce of the SET_ACTIVITY awaiting its answer
+    std::string subscriptionNonce;
+    Clock::time_point nextAttempt;
+    Clock::time_point answerDeadline;
+    Clock::time_point nextSend;
+    Clock::time_point subscriptionDeadline;
+
+    std::string FreshNonce() { return std::to_string(++nonceCounter); }
+};
+
+Presence::Presence(std::vector<std::string> pipeBases, Timing timing)
+    : pipeBases_(std::move(pipeBases)), timing_(timing) {}
+
+Presence::~Presence() {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        stop_ = true;
+    }
+    wake_.notify_all();
+    if (worker_.joinable()) worker_.join();
+}
+
+void Presence::Publish(const Activity& activity, bool sharing) {
+    if (!IsValidApplicationId(config.applicationId)) {
+        status_ = sharing ? Idle : Off;
+        return;
+    }
+    std::string json = sharing ? BuildActivityJson(activity, config) : std::string();
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        desired_ = std::move(json);
+        if (!sharing) invites_.clear();
+    }
+    if (sharing && !worker_.joinable()) {
+        worker_ = std::thread([this] { Run(); });
+        return;
+    }
+    if (!sharing && !worker_.joinable()) {
+        status_ = Off;
+        return;
+    }
+    wake_.notify_all();
+}
+
+std::vector<std::string> Presence::TakeInvites() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    std::vector<std::string> taken = std::move(invites_);
+    invites_.clear();
+    return taken;
+}
+
+std::string Presence::SetActivityJson(const std::string& activity, const std::string& nonce) const {
+    return "{\"cmd\":\"SET_ACTIVITY\",\"args\":{\"pid\":" + std::to_string(getpid()) +
+           ",\"activity\":" + (activity.empty() ? std::string("null") : activity) + "},\"nonce\":" +
+           JsonEscape(nonce) + "}";
+}
+
+bool Presence::SendFrame(Connection&, uint32_t opcode, const std::string& payload, bool shutdown) {
+    return pipe_.Send(EncodeFrame(opcode, payload), shutdown, stop_, timing_);
+}
+
+void Presence::ResetPipe(Connection& c, Clock::time_point now) {
+    pipe_.Close();
+    c.ready = false;
+    invitationsReady_ = false;
+    invitationError_ = false;
+    c.subscriptionNonce.clear();
+    c.received.clear();
+    c.lastSent.clear();
+    c.sending.clear();
+    c.pending.clear();
+    c.nextAttempt = now + timing_.retry;
+}
+
+void Presence::Lose(Connection& c, Clock::time_point now) {
+    ResetPipe(c, now);
+    status_ = Reconnecting;
+}
+
+bool Presence::HandleMessage(Connection& c, const std::string& message, Clock::time_point now) {
+    const std::string evt = JsonStringField(message, "evt");
+    const std::string cmd = JsonStringField(message, "cmd");
+    const std::string nonce = JsonStringField(message, "nonce");
+    const std::string data = JsonObjectField(message, "data");
+
+    if (evt == "ERROR") {
+        if (cmd == "SUBSCRIBE" && !c.subscriptionNonce.empty() && nonce == c.subscriptionNonce) {
+            invitationsReady_ = false;
+            invitationError_ = true;
+            return true;
+        }
+        Lose(c, now);
+        return false;
+    }
+    if (evt == "READY" && cmd == "DISPATCH" && !c.ready) {
+        c.ready = true;
+        status_ = Connected;
+        c.subscriptionNonce = c.FreshNonce();
+        const std::string subscribe =
+            "{\"cmd\":\"SUBSCRIBE\",\"evt\":\"ACTIVITY_JOIN\",\"nonce\":" + JsonEscape(c.subscriptionNonce) + "}";
+        c.subscriptionDeadline = now + timing_.answer;
+        if (!SendFrame(c, kMessage, subscribe)) {
+            Lose(c, now);
+            return false;
+        }
+    }
+    if (cmd == "SUBSCRIBE" && !c.subscriptionNonce.empty() && nonce == c.subscriptionNonce &&
+        JsonStringField(data, "evt") == "ACTIVITY_JOIN") {
+        invitationsReady_ = true;
+        invitationError_ = false;
+    }
+    if (c.ready && cmd == "DISPATCH" && evt == "ACTIVITY_JOIN") {
+        const std::string secret = JsonStringField(data, "secret");
+        if (!secret.empty() && secret.size() <= kMaxSecretBytes) {
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (!desired_.empty() && invites_.size() < kMaxInvites &&
+                std::find(invites_.begin(), invites_.end(), secret) == invites_.end())
+                invites_.push_back(secret);
+        }
+    }
+    if (!c.pending.empty() && nonce == c.pending && cmd == "SET_ACTIVITY") {
+        c.lastSent = c.sending;
+        c.pending.clear();
+        status_ = Connected;
+    }
+    return true;
+}
+
+void Presence::Run() {
+    Connection c;
+    c.nextAttempt = Clock::now();
+    while (!stop_) {
+        std::string desired;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            desired = desired_;
+        }
+        const Clock::time_point now = Clock::now();
+
+        if (desired.empty()) {
+            // Sharing is off: clear what Discord shows and let go of the connection.
+            if (pipe_.IsOpen()) {
+                if (c.ready) SendFrame(c, kMessage, SetActivityJson("", c.FreshNonce()));
+                ResetPipe(c, now);
+            }
+            status_ = Off;
+        } else {
+            if (!pipe_.IsOpen() && now >= c.nextAttempt) {
+                const bool opened = pipe_.Open(pipeBases_);
+                status_ = Connecting;
+                if (!opened) {
+                    c.nextAttempt = now + timing_.retry;
+                } else if (SendFrame(c, kHandshake, "{\"v\":1,\"client_id\":" + JsonEscape(config.applicationId) + "}")) {
+                    c.nextSend = now;
+                    c.answerDeadline = now + timing_.answer;
+                } else {
+                    ResetPipe(c, now);
+                }
+            }
+
+            if (pipe_.IsOpen()) {
+                if (pipe_.ReadAvailable(c.received, stop_, timing_) < 0) {
+                    Lose(c, now);
+                } else {
+                    uint32_t opcode = 0;
+                    std::string payload;
+                    while (pipe_.IsOpen()) {
+                        const Decoded d = DecodeFrame(c.received, opcode, payload);
+                        if (d == Decoded::NeedMore) break;
+                        if (d == Decoded::Malformed || opcode == kHandshake || opcode == kClose) {
+                            Lose(c, now);
+                            break;
+                        }
+                        if (opcode == kPing) {
+                            if (!SendFrame(c, kPong, payload)) {
+                                ResetPipe(c, now);
+                                break;
+                            }
+                        } else if (opcode == kMessage) {
+                            if (!HandleMessage(c, payload, now)) break;
+                        }
+                    }
+                }
+            }
+
+            if (pipe_.IsOpen()) {
+                if ((!c.ready || !c.pending.empty()) && now >= c.answerDeadline) {
+                    Lose(c, now);
+                } else if (c.ready && !invitationsReady_ && now >= c.subscriptionDeadline) {
+                    invitationError_ = true;
+                }
+            }
+
+            if (pipe_.IsOpen() && c.ready && c.pending.empty() && desired != c.lastSent && now >= c.nextSend) {
+                c.pending = c.FreshNonce();
+                c.sending = desired;
+                if (SendFrame(c, kMessage, SetActivityJson(desired, c.pending))) {
+                    c.nextSend = now + timing_.sendGap;
+                    c.answerDeadline = now + timing_.answer;
+                } else {
+                    Lose(c, now);
+                }
+            }
+        }
+
+        // A publish wakes the wait early; stop is set under the mutex, so it is never missed.
+        std::unique_lock<std::mutex> lock(mutex_);
+        if (!stop_) wake_.wait_for(lock, timing_.idle);
+    }
+
+    if (pipe_.IsOpen()) {
+        if (c.ready) SendFrame(c, kMessage, SetActivityJson("", c.FreshNonce()), true);
+        pipe_.Close();
+    }
+}
+
+}  // namespace Vorn::Discord

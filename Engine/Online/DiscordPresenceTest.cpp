@@ -1,0 +1,449 @@
+#include <gtest/gtest.h>
+
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+
+#include "Engine/Online/DiscordPresence.h"
+#include "Engine/Testing/TestSupport.h"
+
+using namespace Vorn::Discord;
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+const char* kAppId = "123456789012345678";
+
+// Short versions of the protocol's delays, so that retries and deadlines pass in milliseconds.
+Timing Fast() {
+    Timing t;
+    t.retry = 150ms;
+    t.answer = 400ms;
+    t.sendGap = 250ms;
+    t.idle = 5ms;
+    t.transfer = 100ms;
+    t.shutdownTransfer = 50ms;
+    return t;
+}
+
+// A stand-in for the desktop client: listens on <temp>/discord-ipc-0 and is driven step by step.
+class FakeDiscord {
+public:
+    FakeDiscord() : base_((dir_ / "discord-ipc-").string()) {
+        listen_ = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const std::string path = base_ + "0";
+        std::memcpy(address.sun_path, path.c_str(), path.size());
+        EXPECT_EQ(bind(listen_, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        EXPECT_EQ(listen(listen_, 4), 0);
+    }
+    ~FakeDiscord() {
+        Drop();
+        close(listen_);
+    }
+    std::vector<std::string> Bases() const { return {base_}; }
+
+    bool Accept(std::chrono::milliseconds wait = 2000ms) {
+        Drop();
+        pollfd p{listen_, POLLIN, 0};
+        if (poll(&p, 1, static_cast<int>(wait.count())) <= 0) return false;
+        conn_ = accept(listen_, nullptr, nullptr);
+        buffer_.clear();
+        return conn_ >= 0;
+    }
+    void Drop() {
+        if (conn_ >= 0) close(conn_);
+        conn_ = -1;
+    }
+    void SendRaw(const std::string& bytes) { ASSERT_EQ(send(conn_, bytes.data(), bytes.size(), MSG_NOSIGNAL), (ssize_t)bytes.size()); }
+    void Send(uint32_t opcode, const std::string& payload) { SendRaw(EncodeFrame(opcode, payload)); }
+    void Message(const std::string& json) { Send(kMessage, json); }
+
+    // The next frame from the client; false on time-out or when the client hung up.
+    bool Read(uint32_t& opcode, std::string& payload, std::chrono::milliseconds wait = 2000ms) {
+        const auto end = Clock::now() + wait;
+        for (;;) {
+            if (DecodeFrame(buffer_, opcode, payload) == Decoded::Frame) return true;
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
+            if (left <= 0) return false;
+            pollfd p{conn_, POLLIN, 0};
+            if (poll(&p, 1, static_cast<int>(left)) <= 0) return false;
+            char chunk[4096];
+            ssize_t n = recv(conn_, chunk, sizeof chunk, 0);
+            if (n <= 0) {
+                hungUp_ = true;
+                return false;
+            }
+            buffer_.append(chunk, static_cast<size_t>(n));
+        }
+    }
+    // The next message frame's JSON (empty when none came).
+    std::string Next(std::chrono::milliseconds wait = 2000ms) {
+        uint32_t opcode = 99;
+        std::string payload;
+        if (!Read(opcode, payload, wait)) return "";
+        EXPECT_EQ(opcode, kMessage) << payload;
+        return payload;
+    }
+    bool HungUp(std::chrono::milliseconds wait = 2000ms) {
+        uint32_t opcode;
+        std::string payload;
+        hungUp_ = false;
+        while (Read(opcode, payload, wait)) {
+        }
+        return hungUp_;
+    }
+
+    // Accepts, checks the handshake and sends READY; returns the client's subscription message.
+    std::string Greet() {
+        EXPECT_TRUE(Accept());
+        uint32_t opcode = 99;
+        std::string payload;
+        EXPECT_TRUE(Read(opcode, payload));
+        EXPECT_EQ(opcode, kHandshake);
+        EXPECT_EQ(payload, std::string("{\"v\":1,\"client_id\":\"") + kAppId + "\"}");
+        Message(R"({"cmd":"DISPATCH","evt":"READY","data":{"v":1}})");
+        return Next();
+    }
+
+private:
+    Vorn::Testing::TempDir dir_;
+    std::string base_;
+    int listen_ = -1;
+    int conn_ = -1;
+    std::string buffer_;
+    bool hungUp_ = false;
+};
+
+Activity Crew(const std::string& details) {
+    Activity a;
+    a.details = details;
+    a.state = "Lobby";
+    a.partySize = 2;
+    a.partyCapacity = 4;
+    return a;
+}
+
+std::string SetActivity(const std::string& activityJson, const std::string& nonce) {
+    return "{\"cmd\":\"SET_ACTIVITY\",\"args\":{\"pid\":" + std::to_string(getpid()) + ",\"activity\":" + activityJson +
+           "},\"nonce\":\"" + nonce + "\"}";
+}
+
+std::string Ack(const std::string& nonce) {
+    return R"({"cmd":"SET_ACTIVITY","data":{},"evt":null,"nonce":")" + nonce + "\"}";
+}
+
+template <class F>
+bool WaitFor(F condition, std::chrono::milliseconds limit = 2000ms) {
+    const auto end = Clock::now() + limit;
+    while (!condition()) {
+        if (Clock::now() > end) return false;
+        std::this_thread::sleep_for(2ms);
+    }
+    return true;
+}
+
+struct Client {
+    Presence presence;
+    explicit Client(const FakeDiscord& fake, Timing timing = Fast()) : presence(fake.Bases(), timing) {
+        presence.config.applicationId = kAppId;
+    }
+};
+
+}  // namespace
+
+TEST(DiscordPresence, DefaultSocketBaseFollowsTheRuntimeFolder) {
+    setenv("XDG_RUNTIME_DIR", "/run/user/1000", 1);
+    EXPECT_EQ(DefaultPipeBases(), std::vector<std::string>{"/run/user/1000/discord-ipc-"});
+    unsetenv("XDG_RUNTIME_DIR");
+    setenv("TMPDIR", "/var/tmp/", 1);
+    EXPECT_EQ(DefaultPipeBases(), std::vector<std::string>{"/var/tmp/discord-ipc-"});
+    unsetenv("TMPDIR");
+    EXPECT_EQ(DefaultPipeBases(), std::vector<std::string>{"/tmp/discord-ipc-"});
+}
+
+TEST(DiscordPresence, FramesSplitOffOnlyWhenComplete) {
+    std::string buffer = EncodeFrame(kPing, "abc") + EncodeFrame(kMessage, "{}");
+    uint32_t opcode = 0;
+    std::string payload;
+    std::string partial = buffer.substr(0, 5);
+    EXPECT_EQ(DecodeFrame(partial, opcode, payload), Decoded::NeedMore);
+    partial = buffer.substr(0, 10);
+    EXPECT_EQ(DecodeFrame(partial, opcode, payload), Decoded::NeedMore);
+    EXPECT_EQ(partial.size(), 10u);
+    ASSERT_EQ(DecodeFrame(buffer, opcode, payload), Decoded::Frame);
+    EXPECT_EQ(opcode, kPing);
+    EXPECT_EQ(payload, "abc");
+    ASSERT_EQ(DecodeFrame(buffer, opcode, payload), Decoded::Frame);
+    EXPECT_EQ(payload, "{}");
+    EXPECT_TRUE(buffer.empty());
+    std::string tooLong = EncodeFrame(kMessage, "").substr(0, 4) + std::string("\x01\x00\x01\x00", 4);
+    EXPECT_EQ(DecodeFrame(tooLong, opcode, payload), Decoded::Malformed);
+    std::string badOpcode = EncodeFrame(5, "");
+    EXPECT_EQ(DecodeFrame(badOpcode, opcode, payload), Decoded::Malformed);
+    std::string largest = EncodeFrame(kMessage, std::string(kMaxFramePayload, 'x'));
+    EXPECT_EQ(DecodeFrame(largest, opcode, payload), Decoded::Frame);
+}
+
+TEST(DiscordPresence, WithoutAValidIdOrDiscordNothingConnects) {
+    FakeDiscord fake;
+    {
+        Presence presence(fake.Bases(), Fast());
+        presence.config.applicationId = "42";
+        EXPECT_EQ(presence.CurrentStatus(), Idle);
+        presence.Publish(Crew("x"), false);
+        EXPECT_EQ(presence.CurrentStatus(), Off);
+        presence.Publish(Crew("x"), true);
+        EXPECT_EQ(presence.CurrentStatus(), Idle);
+        EXPECT_FALSE(fake.Accept(100ms));
+    }
+    Vorn::Testing::TempDir nowhere;
+    Presence lonely({(nowhere / "discord-ipc-").string()}, Fast());
+    lonely.config.applicationId = kAppId;
+    lonely.Publish(Crew("x"), false);
+    EXPECT_EQ(lonely.CurrentStatus(), Off);
+    lonely.Publish(Crew("x"), true);
+    EXPECT_TRUE(WaitFor([&] { return lonely.CurrentStatus() == Connecting; }));
+}
+
+TEST(DiscordPresence, HandshakeReadyInPiecesThenOneActivity) {
+    FakeDiscord fake;
+    Client client(fake);
+    Activity crew = Crew("Cooking");
+    client.presence.Publish(crew, true);
+    ASSERT_TRUE(fake.Accept());
+    uint32_t opcode = 99;
+    std::string payload;
+    ASSERT_TRUE(fake.Read(opcode, payload));
+    EXPECT_EQ(opcode, kHandshake);
+    EXPECT_EQ(client.presence.CurrentStatus(), Connecting);
+
+    // READY split inside its header and inside its body.
+    const std::string ready = EncodeFrame(kMessage, R"({"cmd":"DISPATCH","data":{"v":1},"evt":"READY","nonce":null})");
+    for (size_t at : {size_t(0), size_t(3), size_t(8), size_t(20)}) {
+        const size_t end = at == 20 ? ready.size() : (at == 0 ? 3 : at == 3 ? 8 : 20);
+        fake.SendRaw(ready.substr(at, end - at));
+        std::this_thread::sleep_for(15ms);
+    }
+    EXPECT_EQ(fake.Next(), R"({"cmd":"SUBSCRIBE","evt":"ACTIVITY_JOIN","nonce":"1"})");
+    EXPECT_EQ(fake.Next(), SetActivity(BuildActivityJson(crew, client.presence.config), "2"));
+    EXPECT_EQ(client.presence.CurrentStatus(), Connected);
+    fake.Message(Ack("2"));
+    // Nothing changed: nothing more is sent, even after the gap.
+    EXPECT_EQ(fake.Next(400ms), "");
+    EXPECT_EQ(client.presence.CurrentStatus(), Connected);
+}
+
+TEST(DiscordPresence, ASecondActivityWaitsForTheAnswerAndTheGap) {
+    FakeDiscord fake;
+    Timing timing = Fast();
+    timing.answer = 1500ms;
+    Client client(fake, timing);
+    client.presence.Publish(Crew("first"), true);
+    fake.Greet();
+    const std::string first = fake.Next();
+    const auto firstAt = Clock::now();
+    ASSERT_NE(first.find("\"first\""), std::string::npos);
+    client.presence.Publish(Crew("second"), true);
+    // Not acknowledged: the second waits even past the gap.
+    EXPECT_EQ(fake.Next(timing.sendGap + 150ms), "");
+    fake.Message(Ack("2"));
+    const std::string second = fake.Next();
+    EXPECT_NE(second.find("\"second\""), std::string::npos) << second;
+    EXPECT_NE(second.find("\"nonce\":\"3\""), std::string::npos) << second;
+    EXPECT_GE(Clock::now() - firstAt, timing.sendGap);
+
+    // Acknowledged at once: the third still keeps the gap from the second.
+    fake.Message(Ack("3"));
+    const auto secondAt = Clock::now();
+    client.presence.Publish(Crew("third"), true);
+    const std::string third = fake.Next();
+    EXPECT_NE(third.find("\"third\""), std::string::npos);
+    EXPECT_GE(Clock::now() - secondAt, timing.sendGap - 30ms);
+}
+
+TEST(DiscordPresence, PingsAreAnsweredAndFramesInOneReadAllHandled) {
+    FakeDiscord fake;
+    Client client(fake);
+    client.presence.Publish(Crew("x"), true);
+    fake.Greet();
+    fake.Next();  // the activity
+    fake.SendRaw(EncodeFrame(kPing, "beat-1") + EncodeFrame(kPong, "ignored") + EncodeFrame(kMessage, Ack("2")) +
+                 EncodeFrame(kPing, "beat-2"));
+    uint32_t opcode = 99;
+    std::string payload;
+    ASSERT_TRUE(fake.Read(opcode, payload));
+    EXPECT_EQ(opcode, kPong);
+    EXPECT_EQ(payload, "beat-1");
+    ASSERT_TRUE(fake.Read(opcode, payload));
+    EXPECT_EQ(opcode, kPong);
+    EXPECT_EQ(payload, "beat-2");
+    EXPECT_EQ(client.presence.CurrentStatus(), Connected);
+}
+
+TEST(DiscordPresence, JoinInvitationsAreQueuedOnceUpToEight) {
+    FakeDiscord fake;
+    Client client(fake);
+    client.presence.Publish(Crew("x"), true);
+    fake.Greet();
+    fake.Message(R"({"cmd":"SUBSCRIBE","data":{"evt":"ACTIVITY_JOIN"},"evt":null,"nonce":"1"})");
+    ASSERT_TRUE(WaitFor([&] { return client.presence.InvitationsReady(); }));
+    EXPECT_FALSE(client.presence.InvitationError());
+
+    auto join = [&](const std::string& secret) {
+        fake.Message(R"({"cmd":"DISPATCH","data":{"secret":")" + secret + R"("},"evt":"ACTIVITY_JOIN"})");
+    };
+    join("pim:16:AAAAAB");
+    join("pim:16:AAAAAB");
+    fake.Message(R"({"cmd":"DISPATCH","data":{"secret":"wrong-evt"},"evt":"ACTIVITY_SPECTATE"})");
+    fake.Message(R"({"cmd":"DISPATCH","other":{"data":{"secret":"nested"}},"data":{},"evt":"ACTIVITY_JOIN"})");
+    join(std::string(129, 's'));
+    for (int i = 2; i <= 9; ++i) join("secret-" + std::to_string(i));
+    fake.Message(R"({"cmd":"DISPATCH","data":{"secret":"not json)");  // never completes a string
+    fake.Message(Ack("2"));
+
+    std::vector<std::string> invites;
+    ASSERT_TRUE(WaitFor([&] {
+        auto got = client.presence.TakeInvites();
+        invites.insert(invites.end(), got.begin(), got.end());
+        return client.presence.CurrentStatus() == Connected && invites.size() >= 8;
+    }));
+    std::this_thread::sleep_for(50ms);
+    auto late = client.presence.TakeInvites();
+    invites.insert(invites.end(), late.begin(), late.end());
+    std::vector<std::string> expected{"pim:16:AAAAAB"};
+    for (int i = 2; i <= 8; ++i) expected.push_back("secret-" + std::to_string(i));
+    EXPECT_EQ(invites, expected);
+    EXPECT_TRUE(client.presence.TakeInvites().empty());
+}
+
+TEST(DiscordPresence, RefusedOrSilentSubscriptionOnlySetsTheInvitationError) {
+    {
+        FakeDiscord fake;
+        Client client(fake);
+        client.presence.Publish(Crew("x"), true);
+        fake.Greet();
+        fake.Message(R"({"cmd":"SUBSCRIBE","data":{"code":4000,"message":"no"},"evt":"ERROR","nonce":"1"})");
+        EXPECT_TRUE(WaitFor([&] { return client.presence.InvitationError(); }));
+        EXPECT_FALSE(client.presence.InvitationsReady());
+        fake.Next();
+        fake.Message(Ack("2"));
+        std::this_thread::sleep_for(30ms);
+        EXPECT_EQ(client.presence.CurrentStatus(), Connected);
+    }
+    FakeDiscord fake;
+    Timing timing = Fast();
+    Client client(fake, timing);
+    client.presence.Publish(Crew("x"), true);
+    fake.Greet();
+    fake.Next();
+    fake.Message(Ack("2"));
+    EXPECT_FALSE(client.presence.InvitationError());
+    EXPECT_TRUE(WaitFor([&] { return client.presence.InvitationError(); }));
+    EXPECT_EQ(client.presence.CurrentStatus(), Connected);
+}
+
+TEST(DiscordPresence, BadFramesDropTheConnectionAndItComesBack) {
+    struct Case {
+        const char* what;
+        std::string bytes;  // empty: the server hangs up
+    } cases[] = {
+        {"oversized", std::string("\x01\x00\x00\x00\x01\x00\x01\x00", 8)},
+        {"opcode 5", EncodeFrame(5, "{}")},
+        {"close", EncodeFrame(kClose, R"({"code":1000})")},
+        {"handshake", EncodeFrame(kHandshake, "{}")},
+        {"error event", EncodeFrame(kMessage, R"({"cmd":"SET_ACTIVITY","evt":"ERROR","nonce":"77"})")},
+        {"hang-up", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FakeDiscord fake;
+        Timing timing = Fast();
+        Client client(fake, timing);
+        client.presence.Publish(Crew("x"), true);
+        fake.Greet();
+        fake.Next();
+        if (c.bytes.empty()) fake.Drop();
+        else fake.SendRaw(c.bytes);
+        const auto lostAt = Clock::now();
+        EXPECT_TRUE(WaitFor([&] { return client.presence.CurrentStatus() == Reconnecting; }));
+        // A new attempt follows after the retry delay, with a fresh handshake and the activity again.
+        EXPECT_EQ(fake.Greet(), R"({"cmd":"SUBSCRIBE","evt":"ACTIVITY_JOIN","nonce":"3"})");
+        EXPECT_GE(Clock::now() - lostAt, timing.retry - 20ms);
+        EXPECT_NE(fake.Next().find("SET_ACTIVITY"), std::string::npos);
+    }
+}
+
+TEST(DiscordPresence, MissingAnswersDropTheConnection) {
+    FakeDiscord fake;
+    Timing timing = Fast();
+    Client client(fake, timing);
+    client.presence.Publish(Crew("x"), true);
+    ASSERT_TRUE(fake.Accept());
+    // No READY within the answer time.
+    EXPECT_TRUE(fake.HungUp(timing.answer + 500ms));
+    EXPECT_EQ(client.presence.CurrentStatus(), Reconnecting);
+    // READY, but the activity is never answered.
+    fake.Greet();
+    fake.Next();
+    EXPECT_TRUE(fake.HungUp(timing.answer + 500ms));
+    EXPECT_EQ(client.presence.CurrentStatus(), Reconnecting);
+}
+
+TEST(DiscordPresence, SharingOffClearsAndSharingOnRepublishes) {
+    FakeDiscord fake;
+    Client client(fake);
+    Activity crew = Crew("x");
+    client.presence.Publish(crew, true);
+    fake.Greet();
+    fake.Next();
+    fake.Message(Ack("2"));
+    fake.Message(R"({"cmd":"DISPATCH","data":{"secret":"pim:16:AAAAAB"},"evt":"ACTIVITY_JOIN"})");
+    ASSERT_TRUE(WaitFor([&] { return client.presence.CurrentStatus() == Connected; }));
+    std::this_thread::sleep_for(30ms);
+
+    client.presence.Publish(crew, false);
+    EXPECT_TRUE(client.presence.TakeInvites().empty());
+    EXPECT_EQ(fake.Next(), SetActivity("null", "3"));
+    EXPECT_TRUE(fake.HungUp());
+    EXPECT_TRUE(WaitFor([&] { return client.presence.CurrentStatus() == Off; }));
+
+    client.presence.Publish(crew, true);
+    // Nonces keep counting across connections.
+    EXPECT_EQ(fake.Greet(), R"({"cmd":"SUBSCRIBE","evt":"ACTIVITY_JOIN","nonce":"4"})");
+    EXPECT_EQ(fake.Next(), SetActivity(BuildActivityJson(crew, client.presence.config), "5"));
+}
+
+TEST(DiscordPresence, DestroyingClearsThePresenceFirst) {
+    FakeDiscord fake;
+    auto client = std::make_unique<Client>(fake);
+    client->presence.Publish(Crew("x"), true);
+    fake.Greet();
+    fake.Next();
+    fake.Message(Ack("2"));
+    std::this_thread::sleep_for(30ms);
+    const auto start = Clock::now();
+    client.reset();
+    EXPECT_LT(Clock::now() - start, 500ms);
+    EXPECT_EQ(fake.Next(), SetActivity("null", "3"));
+    EXPECT_TRUE(fake.HungUp());
+}
+
+TEST(DiscordPresence, PublishingNeverWaitsForTheSocket) {
+    FakeDiscord fake;
+    Client client(fake);
+    client.presence.Publish(Crew("x"), true);
+    ASSERT_TRUE(fake.Accept());  // the handshake is never read and READY never comes
+    const auto start = Clock::now();
+    for (int i = 0; i < 200; ++i) client.presence.Publish(Crew("crew " + std::to_string(i)), true);
+    EXPECT_LT(Clock::now() - start, 50ms);
+}
