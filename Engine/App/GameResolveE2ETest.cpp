@@ -39,9 +39,25 @@ TEST(GameResolveE2E, HiddenRunsLeaveTheUsersSettings) {
     auto bare = RunVorn({"--hidden", "--frames", "1"}, options);
     EXPECT_EQ(bare.exitCode, 0) << bare.err;
     EXPECT_FALSE(fs::exists(local / "LAUNCHER")) << "a hidden run created the settings folder";
+    EXPECT_EQ(bare.out.find("Settings: "), std::string::npos);
 
     WriteBytes(users, "volume=0.9\nodd line\n");
     auto again = RunVorn({"--hidden", "--frames", "1"}, options);
     EXPECT_EQ(again.exitCode, 0) << again.err;
     EXPECT_EQ(ReadBytes(users), "volume=0.9\nodd line\n");
+}
+
+// --settings-file lets a hidden run keep settings: a missing file is created with the game's defaults.
+TEST(GameResolveE2E, HiddenRunPersistsWithItsOwnSettingsFile) {
+    TempDir local;
+    ProcessOptions options;
+    options.env["LOCALAPPDATA"] = local.Path().string();
+    const fs::path own = local / "own.ini";
+    auto r = RunVorn({"--hidden", "--settings-file", own.string(), "--frames", "1"}, options);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.out.find("Settings: " + own.string() + " | volume 25%\n"), std::string::npos) << r.out;
+    const std::string text = ReadBytes(own);
+    EXPECT_EQ(text.rfind("# user settings\nvolume=0.25\n", 0), 0u) << text;
+    EXPECT_NE(text.find("\nretro=0\n"), std::string::npos);  // the Launcher's own default
+    EXPECT_FALSE(fs::exists(local / "LAUNCHER"));
 }
