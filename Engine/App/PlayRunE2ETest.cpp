@@ -1,0 +1,177 @@
+// End-to-end runs of the play mode: start-up, loading screen, frames, screenshots, profile,
+// settings and the end of the run, under Xvfb.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+
+#include "Engine/Testing/TestSupport.h"
+
+using Vorn::Testing::ProcessOptions;
+using Vorn::Testing::ProcessResult;
+using Vorn::Testing::ReadBytes;
+using Vorn::Testing::RunVorn;
+using Vorn::Testing::TempDir;
+
+namespace {
+
+struct Picture {
+    int width = 0, height = 0;
+    std::string pixels;
+    uint32_t At(int x, int y) const {  // from the top left
+        const size_t i = (size_t(y) * width + x) * 3;
+        return uint32_t(uint8_t(pixels[i])) << 16 | uint32_t(uint8_t(pixels[i + 1])) << 8 | uint8_t(pixels[i + 2]);
+    }
+};
+
+Picture ReadPpm(const std::filesystem::path& path) {
+    const std::string bytes = ReadBytes(path);
+    Picture p;
+    int used = 0;
+    if (std::sscanf(bytes.c_str(), "P6\n%d %d\n255\n%n", &p.width, &p.height, &used) != 2 || used == 0) return {};
+    p.pixels = bytes.substr(size_t(used));
+    EXPECT_EQ(p.pixels.size(), size_t(p.width) * p.height * 3) << path;
+    return p;
+}
+
+bool Near(uint32_t a, uint32_t b, int tolerance) {
+    for (int shift : {16, 8, 0})
+        if (std::abs(int((a >> shift) & 255) - int((b >> shift) & 255)) > tolerance) return false;
+    return true;
+}
+
+ProcessOptions In(const TempDir& dir) {
+    ProcessOptions o;
+    o.workingDir = dir.Path();  // a visible run's imgui.ini lands here, not in the checkout
+    o.env["LOCALAPPDATA"] = (dir / "appdata").string();
+    return o;
+}
+
+constexpr uint32_t kWall = 0x273936;
+
+TEST(PlayRunE2ETest, VisibleRunPrintsItsLinesWritesPictureAndProfile) {
+    TempDir dir;
+    const ProcessResult r = RunVorn({"--game", "Launcher", "--frames", "120", "--window-size", "320x240", "--screenshot",
+                                     "s.ppm", "--profile", "p.csv", "--settings-file", "s.ini"},
+                                    In(dir));
+    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+    const char* order[] = {"[present] ",
+                           "OpenGL: ",
+                           "[loading] text renderer: ",
+                           "[loading] interface setup: ",
+                           "[loading] game: ",
+                           "Launcher ready: Launcher is not built yet\n",
+                           "[loading] post-process: ",
+                           "Settings: s.ini | volume 25%\n",
+                           "[loading] interface textures: ",
+                           "[loading] finished in ",
+                           "Display: windowed | 320x240 output | 320x240 internal | decorated=1 | msaa=0 | exclusive=0\n",
+                           "[loading] wall cleared after ",
+                           "Frame profile: p.csv (",
+                           "Completed 120 frames without OpenGL errors.\n"};
+    size_t at = 0;
+    for (const char* line : order) {
+        const size_t found = r.out.find(line, at);
+        ASSERT_NE(found, std::string::npos) << "missing or out of order: " << line << "\n" << r.out;
+        at = found;
+    }
+
+    const Picture shot = ReadPpm(dir / "s.ppm");
+    EXPECT_EQ(shot.width, 320);
+    EXPECT_EQ(shot.height, 240);
+    // The wall has fallen by the last frame: the session's own background everywhere.
+    EXPECT_TRUE(Near(shot.At(160, 120), kWall, 1)) << std::hex << shot.At(160, 120);
+    EXPECT_TRUE(Near(shot.At(0, 0), kWall, 1));
+
+    std::istringstream csv(ReadBytes(dir / "p.csv"));
+    std::string line;
+    std::getline(csv, line);
+    EXPECT_EQ(line, "frame,phase,airborne,shots,frame_ms,update_ms,render_ms,swap_ms");
+    int rows = 0;
+    while (std::getline(csv, line)) ++rows;
+    EXPECT_EQ(rows, 120);
+    EXPECT_TRUE(std::filesystem::exists(dir / "s.ini")) << "saved on the way in and out";
+}
+
+TEST(PlayRunE2ETest, HiddenRunWritesTheLoadingScreensFinalFrame) {
+    TempDir dir;
+    const ProcessResult r =
+        RunVorn({"--hidden", "--game", "Launcher", "--frames", "2", "--window-size", "320x240", "--loading-screen", "w.ppm"},
+                In(dir));
+    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+    EXPECT_NE(r.out.find("first load"), std::string::npos) << "a hidden run keeps no timing file";
+    const Picture wall = ReadPpm(dir / "w.ppm");
+    ASSERT_EQ(wall.width, 320);
+    ASSERT_EQ(wall.height, 240);
+    EXPECT_TRUE(Near(wall.At(2, 2), kWall, 3) || Near(wall.At(2, 2), 0x3A4B47, 3)) << std::hex << wall.At(2, 2);
+    EXPECT_FALSE(Near(wall.At(160, 115), kWall, 3)) << "the badge in the middle";
+    EXPECT_FALSE(std::filesystem::exists(dir / "appdata/LAUNCHER")) << "no settings, no timing file";
+}
+
+TEST(PlayRunE2ETest, TimingFileBesideTheSettingsIsWrittenThenRead) {
+    TempDir dir;
+    const std::vector<std::string> args = {"--game", "Launcher", "--frames", "1", "--window-size", "320x240",
+                                           "--settings-file", (dir / "cfg/s.ini").string()};
+    const ProcessResult first = RunVorn(args, In(dir));
+    ASSERT_EQ(first.exitCode, 0) << first.err;
+    EXPECT_NE(first.out.find(" stickers, first load\n"), std::string::npos);
+    const std::string timing = ReadBytes(dir / "cfg/loading.ini");
+    ASSERT_EQ(timing.rfind("# Vorn loading screen: work units in the last full load\nticks=", 0), 0u) << timing;
+    const int ticks = std::atoi(timing.c_str() + timing.find("ticks=") + 6);
+    EXPECT_GE(ticks, 6) << "five named steps and the finish";
+
+    const ProcessResult second = RunVorn(args, In(dir));
+    ASSERT_EQ(second.exitCode, 0) << second.err;
+    EXPECT_NE(second.out.find(", expecting " + std::to_string(ticks) + " ticks\n"), std::string::npos) << second.out;
+}
+
+TEST(PlayRunE2ETest, OpenGlErrorInTheLoopEndsTheRunWithExitCodeOne) {
+    TempDir dir;
+    const ProcessResult r = RunVorn({"--hidden", "--dev", "--game", "Launcher", "--frames", "5", "--window-size",
+                                     "320x240", "--game-arg", "test.gl-error-frame=0"},
+                                    In(dir));
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find("Vorn: OpenGL error during frame: 1280\n"), std::string::npos) << r.err;
+    EXPECT_EQ(r.out.find("Completed"), std::string::npos);
+
+    const ProcessResult plain = RunVorn({"--hidden", "--game", "Launcher", "--frames", "2", "--window-size", "320x240",
+                                         "--game-arg", "test.gl-error-frame=0"},
+                                        In(dir));
+    EXPECT_EQ(plain.exitCode, 0) << "only development runs take the hook: " << plain.err;
+}
+
+TEST(PlayRunE2ETest, HiddenRunLeavesTheUsersSettingsAlone) {
+    TempDir dir;
+    const auto user = dir / "appdata/LAUNCHER/settings.ini";
+    Vorn::Testing::WriteBytes(user, "volume=0.9\n");
+    const auto before = std::filesystem::last_write_time(user);
+    const ProcessResult r =
+        RunVorn({"--hidden", "--game", "Launcher", "--frames", "3", "--window-size", "320x240"}, In(dir));
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(ReadBytes(user), "volume=0.9\n");
+    EXPECT_EQ(std::filesystem::last_write_time(user), before);
+    EXPECT_FALSE(std::filesystem::exists(dir / "appdata/LAUNCHER/loading.ini"));
+    EXPECT_EQ(r.out.find("Settings: "), std::string::npos);
+}
+
+TEST(PlayRunE2ETest, HugeFrameLimitStartsWithoutReservingIt) {
+    for (bool profile : {false, true}) {
+        TempDir dir;
+        std::vector<std::string> argv = {VORN_EXE,   "--hidden",      "--game",  "Launcher", "--frames",
+                                         "2000000000", "--window-size", "320x240"};
+        if (profile) argv.insert(argv.end(), {"--profile", (dir / "p.csv").string()});
+        ProcessOptions o = In(dir);
+        Vorn::Testing::ChildProcess child(argv, o);
+        bool running = false;
+        for (std::string line = child.ReadLine(20000); !line.empty(); line = child.ReadLine(20000))
+            if (line.rfind("Display: ", 0) == 0) {
+                running = true;
+                break;
+            }
+        EXPECT_TRUE(running) << "profile " << profile;
+        child.Stop(15);
+    }
+}
+
+}  // namespace
