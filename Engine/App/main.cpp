@@ -25,6 +25,7 @@
 #include "Engine/App/GameResolveStartup.h"
 #include "Engine/App/PackTool.h"
 #include "Engine/App/ReleaseIdentity.h"
+#include "Engine/App/SelfTest.h"
 #include "Engine/App/SettingsStartup.h"
 #include "Engine/Assets/AssetRoot.h"
 #include "Engine/Assets/Package.h"
@@ -40,6 +41,7 @@
 #include "Engine/Platform/Util.h"
 #include "Engine/Text/Fonts.h"
 #include "Engine/Platform/Window.h"
+#include "Games/Tamsek/Tests/TamsekTests.h"
 
 namespace fs = std::filesystem;
 using Vorn::App::Options;
@@ -194,6 +196,11 @@ int Run(int argc, char** argv) {
     Vorn::Loading::Step("text renderer");
     // 19. --self-test: engine self-tests, display transition test, kitchen tests; return
     //     Vorn::App::FailureExitCode(failed) (a status keeps 8 bits: 256 failures must not read as 0).
+    if (options.selfTest) {
+        RunEngineTests(window->handle);
+        Vorn::Tests::DisplayTransitionTest(*window);
+        return Vorn::App::FailureExitCode(Tamsek::RunTamsekTests());
+    }
     // 20. --audio-test: the audio test, then return 0.
     if (options.audioTest) {
         return Vorn::Audio::RunAudioTest(spec.id, Vorn::Games::AudioFolder(spec).string(),
