@@ -1,0 +1,139 @@
+#include "Engine/App/AppShell.h"
+
+#include <epoxy/gl.h>
+#include <gtest/gtest.h>
+#include <imgui.h>
+#include <stb_image_write.h>
+
+#include "Engine/Assets/AssetRoot.h"
+#include "Engine/Graphics/Texture2D.h"
+#include "Engine/Platform/Window.h"
+#include "Engine/Testing/GLTestContext.h"
+#include "Engine/Testing/TestSupport.h"
+
+using namespace Vorn;
+using Vorn::Testing::TempDir;
+
+namespace {
+
+TEST(AppShellTest, PhoneLayoutFromTheVariableOrTheShorterLogicalSide) {
+    struct Case {
+        const char* formFactor;
+        int w, h;
+        float sx, sy;
+        bool phone;
+    } cases[] = {
+        {"phone", 3840, 2160, 1, 1, true},   {"Phone", 1000, 900, 1, 1, false}, {"tablet", 300, 300, 1, 1, false},
+        {"desktop", 300, 300, 1, 1, false},  {"", 1000, 900, 2, 2, true},       {"", 1000, 900, 1, 1, false},
+        {"other", 1000, 400, 1, 1, true},    {"", 0, 0, 1, 1, false},           {"", 400, 1200, 0.1f, 0.1f, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Window::PhoneLayoutFor(c.formFactor, c.w, c.h, c.sx, c.sy), c.phone)
+            << c.formFactor << " " << c.w << "x" << c.h << " @" << c.sx;
+}
+
+TEST(AppShellTest, SafeAreaFromInsetsInWindowUnits) {
+    struct Case {
+        std::optional<std::string> insets;
+        float x, y, w, h;
+    } cases[] = {
+        {"10,20,10,0", 20, 40, 1560, 1160}, {"10,20,10", 0, 0, 1600, 1200},       {std::nullopt, 0, 0, 1600, 1200},
+        {"1,2,3,4 and more", 2, 4, 1592, 1188}, {"1;2;3;4", 0, 0, 1600, 1200},     {"-5,-5,0,0", 0, 0, 1600, 1200},
+        {"5000,0,5000,0", 10000, 0, 1, 1200},   {"", 0, 0, 1600, 1200},
+    };
+    for (const Case& c : cases) {
+        const Window::SafeArea a = Window::SafeAreaFor(c.insets, 1600, 1200, 800, 600);
+        EXPECT_FLOAT_EQ(a.x, c.x) << c.insets.value_or("unset");
+        EXPECT_FLOAT_EQ(a.y, c.y) << c.insets.value_or("unset");
+        EXPECT_FLOAT_EQ(a.width, c.w) << c.insets.value_or("unset");
+        EXPECT_FLOAT_EQ(a.height, c.h) << c.insets.value_or("unset");
+    }
+    const Window::SafeArea zeroWindow = Window::SafeAreaFor(std::string("10,0,0,0"), 640, 480, 0, 0);
+    EXPECT_FLOAT_EQ(zeroWindow.x, 10) << "a factor of 1 without a window size";
+}
+
+void WritePng(const std::filesystem::path& path, int w, int h, const std::vector<uint8_t>& rgba) {
+    std::filesystem::create_directories(path.parent_path());
+    ASSERT_TRUE(stbi_write_png(path.string().c_str(), w, h, 4, rgba.data(), w * 4));
+}
+
+TEST(AppShellTest, CustomCursorKeepsTheImagesTopRowFirst) {
+    TempDir dir;
+    WritePng(dir / "cursor.png", 1, 2, {255, 0, 0, 255, 0, 0, 255, 255});
+    EXPECT_FALSE(Window::SetCustomCursor(9, (dir / "cursor.png").string(), 0, 0));
+    EXPECT_FALSE(Window::SetCustomCursor(-1, (dir / "cursor.png").string(), 0, 0));
+    EXPECT_FALSE(Window::SetCustomCursor(2, (dir / "missing.png").string(), 0, 0));
+    EXPECT_TRUE(Window::CursorSlots()[2].pixels.empty()) << "a failed load leaves the slot";
+    ASSERT_TRUE(Window::SetCustomCursor(2, (dir / "cursor.png").string(), 0.5f, 1.5f));
+    const Window::CursorSlot& slot = Window::CursorSlots()[2];
+    EXPECT_EQ(slot.width, 1);
+    EXPECT_EQ(slot.height, 2);
+    EXPECT_EQ(slot.pixels[0], 255) << "red on top";
+    EXPECT_EQ(slot.pixels[6], 255) << "blue below";
+    EXPECT_FLOAT_EQ(slot.hotY, 1.5f);
+    EXPECT_TRUE(Window::CustomCursorsEnabled());
+}
+
+TEST(AppShellTest, CloseFileGivesTheChildsExitStatus) {
+    EXPECT_EQ(Util::CloseFile(nullptr), -1);
+    EXPECT_EQ(Util::CloseFile(popen("exit 3", "r")), 3);
+    EXPECT_EQ(Util::CloseFile(popen("true", "r")), 0);
+}
+
+class BrandLogoTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!Testing::HaveDisplay()) GTEST_SKIP() << "no display";
+        gl = std::make_unique<Testing::GLTestContext>();
+        Package::AssetRoot = dir.Path();
+        ImGui::CreateContext();
+        unsigned char* pixels = nullptr;
+        int w = 0, h = 0;
+        ImGui::GetIO().Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
+        list = std::make_unique<ImDrawList>(ImGui::GetDrawListSharedData());
+        list->_ResetForNewFrame();
+        list->PushClipRectFullScreen();
+        list->PushTextureID(ImTextureID(nullptr));
+    }
+    void TearDown() override {
+        list.reset();
+        if (ImGui::GetCurrentContext()) ImGui::DestroyContext();
+    }
+    TempDir dir;
+    std::unique_ptr<Testing::GLTestContext> gl;
+    std::unique_ptr<ImDrawList> list;
+};
+
+TEST_F(BrandLogoTest, AbsentLogoDrawsNothing) {
+    App::BrandLogo logo;
+    logo.Draw(list.get(), ImVec2(0, 0), 100);
+    logo.Load();
+    EXPECT_EQ(logo.Texture(), nullptr);
+    logo.Draw(list.get(), ImVec2(0, 0), 100);
+    EXPECT_EQ(list->VtxBuffer.Size, 0);
+}
+
+TEST_F(BrandLogoTest, LogoIsDrawnAtItsAspectRatioWithItsOwnTexture) {
+    WritePng(dir / "Brand/Vorn/logo.png", 4, 2, std::vector<uint8_t>(4 * 2 * 4, 200));
+    App::BrandLogo logo;
+    logo.Load();
+    ASSERT_NE(logo.Texture(), nullptr);
+    EXPECT_EQ(logo.Texture()->width, 4);
+    GLint minFilter = 0;
+    glBindTexture(GL_TEXTURE_2D, logo.Texture()->id);
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &minFilter);
+    EXPECT_EQ(minFilter, GL_LINEAR_MIPMAP_LINEAR);
+
+    logo.Draw(list.get(), ImVec2(10, 20), 100);
+    ASSERT_EQ(list->VtxBuffer.Size, 4);
+    EXPECT_EQ(list->VtxBuffer[0].pos.x, 10);
+    EXPECT_EQ(list->VtxBuffer[0].uv.y, 1) << "top left shows the image's top row";
+    EXPECT_EQ(list->VtxBuffer[2].pos.y, 70) << "100 wide, 50 high";
+    bool usedLogo = false;
+    for (const ImDrawCmd& cmd : list->CmdBuffer)
+        usedLogo |= cmd.TextureId == ImTextureID(intptr_t(logo.Texture()->id)) && cmd.ElemCount == 6;
+    EXPECT_TRUE(usedLogo);
+    EXPECT_EQ(list->_CmdHeader.TextureId, ImTextureID(nullptr)) << "the caller's texture is back";
+}
+
+}  // namespace
