@@ -4,6 +4,7 @@
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
+#include <imgui.h>
 
 #include <cmath>
 #include <limits>
@@ -131,6 +132,13 @@ TEST(FrameLoopTest, PacingWaitsUntilTheDeadlineWithoutOversleeping) {
 // A session that records what the loop does to it.
 class ProbeSession : public IGame {
 public:
+    // Set when the session goes: what still existed at that moment.
+    static inline bool sawContext = false, sawInterface = false, destroyed = false;
+    ~ProbeSession() override {
+        destroyed = true;
+        sawContext = glfwGetCurrentContext() != nullptr;
+        sawInterface = ImGui::GetCurrentContext() != nullptr;
+    }
     Settings::UserSettings settings;
     bool paused = false, idle = false, resumeInKeys = false, closeInKeys = false;
     int updates = 0, suspends = 0;
@@ -309,6 +317,31 @@ TEST_F(FrameLoopGl, ScreenshotRowsGoFromTheTopAndBadPathsThrow) {
     EXPECT_EQ(ppm.substr(header.size(), 3), std::string("\xff\x00\x00", 3));
     EXPECT_EQ(ppm.substr(ppm.size() - 3), std::string("\x00\x00\xff", 3));
     EXPECT_THROW(App::WriteScreenshot((dir / "no/such/s.ppm").string()), std::runtime_error);
+}
+
+// The session goes before the interface layers, which go before the window; on the error path
+// just as on the way out.
+TEST_F(FrameLoopGl, TeardownReleasesInReverseOrderAfterSuccessAndFailure) {
+    for (bool fail : {false, true}) {
+        if (fail) SetUp();
+        ImGui::CreateContext();
+        state->initStages.reset(new App::InitStages());
+        state->initStages->imguiContext = true;
+        state->frameLimit = 2;
+        state->injectGlErrorFrame = fail ? 0 : -1;
+        ProbeSession::destroyed = false;
+        try {
+            Run(5);
+        } catch (const std::runtime_error&) {
+            EXPECT_TRUE(fail);
+        }
+        state.reset();
+        EXPECT_TRUE(ProbeSession::destroyed);
+        EXPECT_TRUE(ProbeSession::sawContext) << "the window outlives the session";
+        EXPECT_TRUE(ProbeSession::sawInterface) << "the interface outlives the session";
+        EXPECT_EQ(ImGui::GetCurrentContext(), nullptr);
+        EXPECT_EQ(glfwGetCurrentContext(), nullptr) << "the window is gone last";
+    }
 }
 
 }  // namespace
