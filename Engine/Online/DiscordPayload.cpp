@@ -207,6 +207,10 @@ std::string LaunchCommand(const std::string& executable) {
     return "\"" + quoted + "\" --game tamsek";
 }
 
+std::wstring LaunchCommand(const std::wstring& executable) {
+    return Vorn::Util::ToWide(LaunchCommand(Vorn::Util::ToNarrow(executable)));
+}
+
 std::filesystem::path UrlHandlerFolder() {
     const std::string dataHome = Vorn::Util::GetEnvOr("XDG_DATA_HOME", "");
     if (!dataHome.empty()) return std::filesystem::path(dataHome) / "applications";

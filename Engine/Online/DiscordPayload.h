@@ -55,6 +55,7 @@ bool ParseJoinSecret(std::string_view text, uint32_t& out);
 // The desktop entry's Exec line for the executable: the path quoted as an argument, then
 // --game tamsek. Empty for a path that no Exec line can carry (empty, control characters).
 std::string LaunchCommand(const std::string& executable);
+std::wstring LaunchCommand(const std::wstring& executable);
 // $XDG_DATA_HOME/applications, else ~/.local/share/applications; empty without either.
 std::filesystem::path UrlHandlerFolder();
 // Writes discord-<id>.desktop handling x-scheme-handler/discord-<id>; false at the first failure.

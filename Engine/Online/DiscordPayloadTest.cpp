@@ -122,6 +122,7 @@ TEST(DiscordPayload, ConfigFileReadsBothLineEndsAndChecksTheImageKey) {
 TEST(DiscordPayload, LaunchCommandQuotesThePathForADesktopEntry) {
     EXPECT_EQ(LaunchCommand("/opt/Pim and Posy/vorn"), "\"/opt/Pim and Posy/vorn\" --game tamsek");
     EXPECT_EQ(LaunchCommand("/a\"b`c$d\\e%f"), "\"/a\\\\\"b\\\\`c\\\\$d\\\\\\\\e%%f\" --game tamsek");
+    EXPECT_EQ(LaunchCommand(L"/opt/Pim and Posy/vorn"), L"\"/opt/Pim and Posy/vorn\" --game tamsek");
     EXPECT_EQ(LaunchCommand("/bad\npath"), "");
     EXPECT_EQ(LaunchCommand(""), "");
 }

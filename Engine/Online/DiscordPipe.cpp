@@ -65,15 +65,15 @@ std::string EncodeFrame(uint32_t opcode, const std::string& payload) {
 }
 
 Decoded DecodeFrame(std::string& buffer, uint32_t& opcode, std::string& payload) {
-    if (buffer.size() < 8) return Decoded::NeedMore;
+    if (buffer.size() < 8) return kNeedMore;
     const uint32_t op = GetU32(buffer, 0);
     const uint32_t length = GetU32(buffer, 4);
-    if (op > kPong || length > kMaxFramePayload) return Decoded::Malformed;
-    if (buffer.size() < 8 + static_cast<size_t>(length)) return Decoded::NeedMore;
+    if (op > kPong || length > kMaxFramePayload) return kMalformed;
+    if (buffer.size() < 8 + static_cast<size_t>(length)) return kNeedMore;
     opcode = op;
     payload.assign(buffer, 8, length);
     buffer.erase(0, 8 + static_cast<size_t>(length));
-    return Decoded::Frame;
+    return kFrame;
 }
 
 bool Pipe::Open(const std::vector<std::string>& bases) {

@@ -22,8 +22,9 @@ std::vector<std::string> DefaultPipeBases();
 
 std::string EncodeFrame(uint32_t opcode, const std::string& payload);
 
-enum class Decoded { NeedMore, Frame, Malformed };
-// Splits one frame off the front of buffer; NeedMore and Malformed leave the buffer alone.
+// DecodeFrame's answers, usable as plain ints.
+enum Decoded : int { kNeedMore = 0, kFrame = 1, kMalformed = -1 };
+// Splits one frame off the front of buffer; kNeedMore and kMalformed leave the buffer alone.
 Decoded DecodeFrame(std::string& buffer, uint32_t& opcode, std::string& payload);
 
 struct Timing {

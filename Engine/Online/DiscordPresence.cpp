@@ -39,7 +39,7 @@ Presence::~Presence() {
 
 void Presence::Publish(const Activity& activity, bool sharing) {
     if (!IsValidApplicationId(config.applicationId)) {
-        status_ = sharing ? Idle : Off;
+        status = sharing ? Idle : Off;
         return;
     }
     std::string json = sharing ? BuildActivityJson(activity, config) : std::string();
@@ -53,7 +53,7 @@ void Presence::Publish(const Activity& activity, bool sharing) {
         return;
     }
     if (!sharing && !worker_.joinable()) {
-        status_ = Off;
+        status = Off;
         return;
     }
     wake_.notify_all();
@@ -79,8 +79,8 @@ bool Presence::SendFrame(Connection&, uint32_t opcode, const std::string& payloa
 void Presence::ResetPipe(Connection& c, Clock::time_point now) {
     pipe_.Close();
     c.ready = false;
-    invitationsReady_ = false;
-    invitationError_ = false;
+    invitationsReady = false;
+    invitationError = false;
     c.subscriptionNonce.clear();
     c.received.clear();
     c.lastSent.clear();
@@ -91,7 +91,7 @@ void Presence::ResetPipe(Connection& c, Clock::time_point now) {
 
 void Presence::Lose(Connection& c, Clock::time_point now) {
     ResetPipe(c, now);
-    status_ = Reconnecting;
+    status = Reconnecting;
 }
 
 bool Presence::HandleMessage(Connection& c, const std::string& message, Clock::time_point now) {
@@ -102,8 +102,8 @@ bool Presence::HandleMessage(Connection& c, const std::string& message, Clock::t
 
     if (evt == "ERROR") {
         if (cmd == "SUBSCRIBE" && !c.subscriptionNonce.empty() && nonce == c.subscriptionNonce) {
-            invitationsReady_ = false;
-            invitationError_ = true;
+            invitationsReady = false;
+            invitationError = true;
             return true;
         }
         Lose(c, now);
@@ -111,7 +111,7 @@ bool Presence::HandleMessage(Connection& c, const std::string& message, Clock::t
     }
     if (evt == "READY" && cmd == "DISPATCH" && !c.ready) {
         c.ready = true;
-        status_ = Connected;
+        status = Connected;
         c.subscriptionNonce = c.FreshNonce();
         const std::string subscribe =
             "{\"cmd\":\"SUBSCRIBE\",\"evt\":\"ACTIVITY_JOIN\",\"nonce\":" + JsonEscape(c.subscriptionNonce) + "}";
@@ -123,8 +123,8 @@ bool Presence::HandleMessage(Connection& c, const std::string& message, Clock::t
     }
     if (cmd == "SUBSCRIBE" && !c.subscriptionNonce.empty() && nonce == c.subscriptionNonce &&
         JsonStringField(data, "evt") == "ACTIVITY_JOIN") {
-        invitationsReady_ = true;
-        invitationError_ = false;
+        invitationsReady = true;
+        invitationError = false;
     }
     if (c.ready && cmd == "DISPATCH" && evt == "ACTIVITY_JOIN") {
         const std::string secret = JsonStringField(data, "secret");
@@ -138,7 +138,7 @@ bool Presence::HandleMessage(Connection& c, const std::string& message, Clock::t
     if (!c.pending.empty() && nonce == c.pending && cmd == "SET_ACTIVITY") {
         c.lastSent = c.sending;
         c.pending.clear();
-        status_ = Connected;
+        status = Connected;
     }
     return true;
 }
@@ -160,11 +160,11 @@ void Presence::Run() {
                 if (c.ready) SendFrame(c, kMessage, SetActivityJson("", c.FreshNonce()));
                 ResetPipe(c, now);
             }
-            status_ = Off;
+            status = Off;
         } else {
             if (!pipe_.IsOpen() && now >= c.nextAttempt) {
                 const bool opened = pipe_.Open(pipeBases_);
-                status_ = Connecting;
+                status = Connecting;
                 if (!opened) {
                     c.nextAttempt = now + timing_.retry;
                 } else if (SendFrame(c, kHandshake, "{\"v\":1,\"client_id\":" + JsonEscape(config.applicationId) + "}")) {
@@ -183,8 +183,8 @@ void Presence::Run() {
                     std::string payload;
                     while (pipe_.IsOpen()) {
                         const Decoded d = DecodeFrame(c.received, opcode, payload);
-                        if (d == Decoded::NeedMore) break;
-                        if (d == Decoded::Malformed || opcode == kHandshake || opcode == kClose) {
+                        if (d == kNeedMore) break;
+                        if (d == kMalformed || opcode == kHandshake || opcode == kClose) {
                             Lose(c, now);
                             break;
                         }
@@ -203,8 +203,8 @@ void Presence::Run() {
             if (pipe_.IsOpen()) {
                 if ((!c.ready || !c.pending.empty()) && now >= c.answerDeadline) {
                     Lose(c, now);
-                } else if (c.ready && !invitationsReady_ && now >= c.subscriptionDeadline) {
-                    invitationError_ = true;
+                } else if (c.ready && !invitationsReady && now >= c.subscriptionDeadline) {
+                    invitationError = true;
                 }
             }
 

@@ -6,7 +6,7 @@
 // it never waits for the socket.
 //
 //   Status         what the menus show
-//   Presence       Publish, TakeInvites, the status and the two invitation flags
+//   Presence       Publish, TakeInvites, the status and the two invitation flags (atomics)
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -46,9 +46,10 @@ public:
     // The accepted invitations (join secrets) since the last call.
     std::vector<std::string> TakeInvites();
 
-    int CurrentStatus() const { return status_.load(); }
-    bool InvitationsReady() const { return invitationsReady_.load(); }
-    bool InvitationError() const { return invitationError_.load(); }
+    // Written by the worker (and Publish), read freely by the owner's menus.
+    std::atomic<int> status{Idle};
+    std::atomic<bool> invitationsReady{false};  // the join subscription was confirmed
+    std::atomic<bool> invitationError{false};   // it was refused or not confirmed in time
 
 private:
     using Clock = std::chrono::steady_clock;
@@ -62,9 +63,6 @@ private:
     // False when the connection was dropped and decoding must end.
     bool HandleMessage(Connection& c, const std::string& message, Clock::time_point now);
 
-    std::atomic<int> status_{Idle};
-    std::atomic<bool> invitationsReady_{false};
-    std::atomic<bool> invitationError_{false};
     std::vector<std::string> pipeBases_;
     Timing timing_;
     std::thread worker_;

@@ -72,7 +72,7 @@ public:
     bool Read(uint32_t& opcode, std::string& payload, std::chrono::milliseconds wait = 2000ms) {
         const auto end = Clock::now() + wait;
         for (;;) {
-            if (DecodeFrame(buffer_, opcode, payload) == Decoded::Frame) return true;
+            if (DecodeFrame(buffer_, opcode, payload) == kFrame) return true;
             const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
             if (left <= 0) return false;
             pollfd p{conn_, POLLIN, 0};
@@ -176,22 +176,22 @@ TEST(DiscordPresence, FramesSplitOffOnlyWhenComplete) {
     uint32_t opcode = 0;
     std::string payload;
     std::string partial = buffer.substr(0, 5);
-    EXPECT_EQ(DecodeFrame(partial, opcode, payload), Decoded::NeedMore);
+    EXPECT_EQ(DecodeFrame(partial, opcode, payload), kNeedMore);
     partial = buffer.substr(0, 10);
-    EXPECT_EQ(DecodeFrame(partial, opcode, payload), Decoded::NeedMore);
+    EXPECT_EQ(DecodeFrame(partial, opcode, payload), kNeedMore);
     EXPECT_EQ(partial.size(), 10u);
-    ASSERT_EQ(DecodeFrame(buffer, opcode, payload), Decoded::Frame);
+    ASSERT_EQ(DecodeFrame(buffer, opcode, payload), kFrame);
     EXPECT_EQ(opcode, kPing);
     EXPECT_EQ(payload, "abc");
-    ASSERT_EQ(DecodeFrame(buffer, opcode, payload), Decoded::Frame);
+    ASSERT_EQ(DecodeFrame(buffer, opcode, payload), kFrame);
     EXPECT_EQ(payload, "{}");
     EXPECT_TRUE(buffer.empty());
     std::string tooLong = EncodeFrame(kMessage, "").substr(0, 4) + std::string("\x01\x00\x01\x00", 4);
-    EXPECT_EQ(DecodeFrame(tooLong, opcode, payload), Decoded::Malformed);
+    EXPECT_EQ(DecodeFrame(tooLong, opcode, payload), kMalformed);
     std::string badOpcode = EncodeFrame(5, "");
-    EXPECT_EQ(DecodeFrame(badOpcode, opcode, payload), Decoded::Malformed);
+    EXPECT_EQ(DecodeFrame(badOpcode, opcode, payload), kMalformed);
     std::string largest = EncodeFrame(kMessage, std::string(kMaxFramePayload, 'x'));
-    EXPECT_EQ(DecodeFrame(largest, opcode, payload), Decoded::Frame);
+    EXPECT_EQ(DecodeFrame(largest, opcode, payload), kFrame);
 }
 
 TEST(DiscordPresence, WithoutAValidIdOrDiscordNothingConnects) {
@@ -199,20 +199,20 @@ TEST(DiscordPresence, WithoutAValidIdOrDiscordNothingConnects) {
     {
         Presence presence(fake.Bases(), Fast());
         presence.config.applicationId = "42";
-        EXPECT_EQ(presence.CurrentStatus(), Idle);
+        EXPECT_EQ(presence.status, Idle);
         presence.Publish(Crew("x"), false);
-        EXPECT_EQ(presence.CurrentStatus(), Off);
+        EXPECT_EQ(presence.status, Off);
         presence.Publish(Crew("x"), true);
-        EXPECT_EQ(presence.CurrentStatus(), Idle);
+        EXPECT_EQ(presence.status, Idle);
         EXPECT_FALSE(fake.Accept(100ms));
     }
     Vorn::Testing::TempDir nowhere;
     Presence lonely({(nowhere / "discord-ipc-").string()}, Fast());
     lonely.config.applicationId = kAppId;
     lonely.Publish(Crew("x"), false);
-    EXPECT_EQ(lonely.CurrentStatus(), Off);
+    EXPECT_EQ(lonely.status, Off);
     lonely.Publish(Crew("x"), true);
-    EXPECT_TRUE(WaitFor([&] { return lonely.CurrentStatus() == Connecting; }));
+    EXPECT_TRUE(WaitFor([&] { return lonely.status == Connecting; }));
 }
 
 TEST(DiscordPresence, HandshakeReadyInPiecesThenOneActivity) {
@@ -225,7 +225,7 @@ TEST(DiscordPresence, HandshakeReadyInPiecesThenOneActivity) {
     std::string payload;
     ASSERT_TRUE(fake.Read(opcode, payload));
     EXPECT_EQ(opcode, kHandshake);
-    EXPECT_EQ(client.presence.CurrentStatus(), Connecting);
+    EXPECT_EQ(client.presence.status, Connecting);
 
     // READY split inside its header and inside its body.
     const std::string ready = EncodeFrame(kMessage, R"({"cmd":"DISPATCH","data":{"v":1},"evt":"READY","nonce":null})");
@@ -236,11 +236,11 @@ TEST(DiscordPresence, HandshakeReadyInPiecesThenOneActivity) {
     }
     EXPECT_EQ(fake.Next(), R"({"cmd":"SUBSCRIBE","evt":"ACTIVITY_JOIN","nonce":"1"})");
     EXPECT_EQ(fake.Next(), SetActivity(BuildActivityJson(crew, client.presence.config), "2"));
-    EXPECT_EQ(client.presence.CurrentStatus(), Connected);
+    EXPECT_EQ(client.presence.status, Connected);
     fake.Message(Ack("2"));
     // Nothing changed: nothing more is sent, even after the gap.
     EXPECT_EQ(fake.Next(400ms), "");
-    EXPECT_EQ(client.presence.CurrentStatus(), Connected);
+    EXPECT_EQ(client.presence.status, Connected);
 }
 
 TEST(DiscordPresence, ASecondActivityWaitsForTheAnswerAndTheGap) {
@@ -287,7 +287,7 @@ TEST(DiscordPresence, PingsAreAnsweredAndFramesInOneReadAllHandled) {
     ASSERT_TRUE(fake.Read(opcode, payload));
     EXPECT_EQ(opcode, kPong);
     EXPECT_EQ(payload, "beat-2");
-    EXPECT_EQ(client.presence.CurrentStatus(), Connected);
+    EXPECT_EQ(client.presence.status, Connected);
 }
 
 TEST(DiscordPresence, JoinInvitationsAreQueuedOnceUpToEight) {
@@ -296,8 +296,8 @@ TEST(DiscordPresence, JoinInvitationsAreQueuedOnceUpToEight) {
     client.presence.Publish(Crew("x"), true);
     fake.Greet();
     fake.Message(R"({"cmd":"SUBSCRIBE","data":{"evt":"ACTIVITY_JOIN"},"evt":null,"nonce":"1"})");
-    ASSERT_TRUE(WaitFor([&] { return client.presence.InvitationsReady(); }));
-    EXPECT_FALSE(client.presence.InvitationError());
+    ASSERT_TRUE(WaitFor([&] { return client.presence.invitationsReady.load(); }));
+    EXPECT_FALSE(client.presence.invitationError);
 
     auto join = [&](const std::string& secret) {
         fake.Message(R"({"cmd":"DISPATCH","data":{"secret":")" + secret + R"("},"evt":"ACTIVITY_JOIN"})");
@@ -315,7 +315,7 @@ TEST(DiscordPresence, JoinInvitationsAreQueuedOnceUpToEight) {
     ASSERT_TRUE(WaitFor([&] {
         auto got = client.presence.TakeInvites();
         invites.insert(invites.end(), got.begin(), got.end());
-        return client.presence.CurrentStatus() == Connected && invites.size() >= 8;
+        return client.presence.status == Connected && invites.size() >= 8;
     }));
     std::this_thread::sleep_for(50ms);
     auto late = client.presence.TakeInvites();
@@ -333,12 +333,12 @@ TEST(DiscordPresence, RefusedOrSilentSubscriptionOnlySetsTheInvitationError) {
         client.presence.Publish(Crew("x"), true);
         fake.Greet();
         fake.Message(R"({"cmd":"SUBSCRIBE","data":{"code":4000,"message":"no"},"evt":"ERROR","nonce":"1"})");
-        EXPECT_TRUE(WaitFor([&] { return client.presence.InvitationError(); }));
-        EXPECT_FALSE(client.presence.InvitationsReady());
+        EXPECT_TRUE(WaitFor([&] { return client.presence.invitationError.load(); }));
+        EXPECT_FALSE(client.presence.invitationsReady);
         fake.Next();
         fake.Message(Ack("2"));
         std::this_thread::sleep_for(30ms);
-        EXPECT_EQ(client.presence.CurrentStatus(), Connected);
+        EXPECT_EQ(client.presence.status, Connected);
     }
     FakeDiscord fake;
     Timing timing = Fast();
@@ -347,9 +347,9 @@ TEST(DiscordPresence, RefusedOrSilentSubscriptionOnlySetsTheInvitationError) {
     fake.Greet();
     fake.Next();
     fake.Message(Ack("2"));
-    EXPECT_FALSE(client.presence.InvitationError());
-    EXPECT_TRUE(WaitFor([&] { return client.presence.InvitationError(); }));
-    EXPECT_EQ(client.presence.CurrentStatus(), Connected);
+    EXPECT_FALSE(client.presence.invitationError);
+    EXPECT_TRUE(WaitFor([&] { return client.presence.invitationError.load(); }));
+    EXPECT_EQ(client.presence.status, Connected);
 }
 
 TEST(DiscordPresence, BadFramesDropTheConnectionAndItComesBack) {
@@ -375,7 +375,7 @@ TEST(DiscordPresence, BadFramesDropTheConnectionAndItComesBack) {
         if (c.bytes.empty()) fake.Drop();
         else fake.SendRaw(c.bytes);
         const auto lostAt = Clock::now();
-        EXPECT_TRUE(WaitFor([&] { return client.presence.CurrentStatus() == Reconnecting; }));
+        EXPECT_TRUE(WaitFor([&] { return client.presence.status == Reconnecting; }));
         // A new attempt follows after the retry delay, with a fresh handshake and the activity again.
         EXPECT_EQ(fake.Greet(), R"({"cmd":"SUBSCRIBE","evt":"ACTIVITY_JOIN","nonce":"3"})");
         EXPECT_GE(Clock::now() - lostAt, timing.retry - 20ms);
@@ -391,12 +391,12 @@ TEST(DiscordPresence, MissingAnswersDropTheConnection) {
     ASSERT_TRUE(fake.Accept());
     // No READY within the answer time.
     EXPECT_TRUE(fake.HungUp(timing.answer + 500ms));
-    EXPECT_EQ(client.presence.CurrentStatus(), Reconnecting);
+    EXPECT_EQ(client.presence.status, Reconnecting);
     // READY, but the activity is never answered.
     fake.Greet();
     fake.Next();
     EXPECT_TRUE(fake.HungUp(timing.answer + 500ms));
-    EXPECT_EQ(client.presence.CurrentStatus(), Reconnecting);
+    EXPECT_EQ(client.presence.status, Reconnecting);
 }
 
 TEST(DiscordPresence, SharingOffClearsAndSharingOnRepublishes) {
@@ -408,14 +408,14 @@ TEST(DiscordPresence, SharingOffClearsAndSharingOnRepublishes) {
     fake.Next();
     fake.Message(Ack("2"));
     fake.Message(R"({"cmd":"DISPATCH","data":{"secret":"pim:16:AAAAAB"},"evt":"ACTIVITY_JOIN"})");
-    ASSERT_TRUE(WaitFor([&] { return client.presence.CurrentStatus() == Connected; }));
+    ASSERT_TRUE(WaitFor([&] { return client.presence.status == Connected; }));
     std::this_thread::sleep_for(30ms);
 
     client.presence.Publish(crew, false);
     EXPECT_TRUE(client.presence.TakeInvites().empty());
     EXPECT_EQ(fake.Next(), SetActivity("null", "3"));
     EXPECT_TRUE(fake.HungUp());
-    EXPECT_TRUE(WaitFor([&] { return client.presence.CurrentStatus() == Off; }));
+    EXPECT_TRUE(WaitFor([&] { return client.presence.status == Off; }));
 
     client.presence.Publish(crew, true);
     // Nonces keep counting across connections.

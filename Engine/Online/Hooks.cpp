@@ -88,6 +88,18 @@ void Analytics::SetEnabled(bool enabled) {
     if (Instance().setCollectionEnabled) Instance().setCollectionEnabled(enabled);
 }
 
+Store& Store::Instance() {
+    static Store table;
+    return table;
+}
+
+void Store::Install(Store&& table) {
+    InstallInto(Instance(), std::move(table), [](Store& to, Store& from) {
+        to.openRatingPage = std::move(from.openRatingPage);
+        to.requestReview = std::move(from.requestReview);
+    });
+}
+
 namespace Online {
 
 Social& Social::Instance() {

@@ -9,6 +9,7 @@
 //   Vorn::Notify       permission and reminder schedule; GetPermission, RequestPermission, Available
 //   Vorn::Input::HapticHook, Haptic
 //   Vorn::Analytics    events and the collection switch; SetEnabled
+//   Vorn::Store        the store's rating page and review request
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -67,6 +68,15 @@ struct Analytics {
     static Analytics& Instance();
     static void Install(Analytics&& table);
     static void SetEnabled(bool enabled);
+};
+
+// The store's rating hooks; callers test each before calling it.
+struct Store {
+    std::function<void()> openRatingPage;
+    std::function<void()> requestReview;
+
+    static Store& Instance();
+    static void Install(Store&& table);
 };
 
 namespace Online {

@@ -50,7 +50,7 @@ void Bind(sol::table table, Requests& requests, const std::string& achievementPr
     });
 
     table.set_function("achieve", [achievementPrefix](const std::string& id, std::optional<double> percent) {
-        return Achieve(id, percent, achievementPrefix);
+        return ReportAchievement(id, percent, achievementPrefix);
     });
 
     table.set_function("steam_running", [] { return Vorn::Steam::Connected(); });

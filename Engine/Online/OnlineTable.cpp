@@ -46,7 +46,7 @@ std::string RandomId() {
     return id;
 }
 
-bool Achieve(const std::string& id, std::optional<double> percent, const std::string& prefix) {
+bool ReportAchievement(const std::string& id, std::optional<double> percent, const std::string& prefix) {
     if (id.empty()) return false;
     const double amount = std::clamp(percent.value_or(100.0), 0.0, 100.0);
     if (amount == 100.0 && Vorn::Steam::Connected()) Vorn::Steam::QueueAchievement(id);

@@ -7,7 +7,7 @@
 //   StartFetch    a request when the address is allowed and fewer than 8 are pending
 //   TakeFetched   a finished request's reply, once
 //   RandomId      32 lower-case hex digits from the system's random source
-//   Achieve       Steam (at 100 %) and the social service's achievement hook
+//   ReportAchievement  Steam (at 100 %) and the social service's achievement hook
 //   Bind          fetch, fetched, random_id, account, achieve, steam_running, social_*, os
 #include <future>
 #include <map>
@@ -42,7 +42,7 @@ std::string RandomId();
 
 // percent: absent means 100; clamped into 0..100. True when Steam is connected, else the social
 // service's signed-in answer, else false.
-bool Achieve(const std::string& id, std::optional<double> percent, const std::string& prefix);
+bool ReportAchievement(const std::string& id, std::optional<double> percent, const std::string& prefix);
 
 void Bind(sol::table table, Requests& requests, const std::string& achievementPrefix);
 

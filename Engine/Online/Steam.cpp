@@ -21,35 +21,14 @@ namespace {
 using InitFlatFn = int (*)(char* message);  // message: 1024 bytes
 using InitFn = bool (*)();
 using InterfaceFn = void* (*)();
-using PersonaNameFn = const char* (*)(void* friends);
-using VoidFn = void (*)();
-using SetAchievementFn = bool (*)(void* stats, const char* id);
-using StoreStatsFn = bool (*)(void* stats);
-
-struct Client {
-    void* module = nullptr;
-    void* userStats = nullptr;
-    void* friends = nullptr;
-    PersonaNameFn getPersonaName = nullptr;
-    VoidFn shutdown = nullptr;
-    VoidFn runCallbacks = nullptr;
-    SetAchievementFn setAchievement = nullptr;
-    StoreStatsFn storeStats = nullptr;
-    std::set<std::string> achievements;
-    bool statsDirty = false;
-    std::filesystem::path folderOverride;
-
-    bool connected() const { return userStats != nullptr; }
-};
-
-Client& TheClient() {
-    static Client client;
-    return client;
-}
 
 template <class Fn>
 Fn Resolve(void* module, const char* name) {
     return reinterpret_cast<Fn>(dlsym(module, name));
+}
+template <class Fn>
+void ResolveInto(Fn& into, void* module, const char* name) {
+    into = Resolve<Fn>(module, name);
 }
 
 // The first of the two interface versions that the library exports.
@@ -67,9 +46,14 @@ std::string Upper(std::string text) {
 
 }  // namespace
 
+Client& GetClient() {
+    static Client client;
+    return client;
+}
+
 bool Start(uint32_t appId) {
-    Client& c = TheClient();
-    if (c.module || appId == 0) return c.connected();
+    Client& c = GetClient();
+    if (c.module || appId == 0) return c.Connected();
 
     std::filesystem::path folder = c.folderOverride;
     if (folder.empty()) folder = Vorn::Util::ExePath().parent_path();
@@ -98,11 +82,11 @@ bool Start(uint32_t appId) {
         initialised = init();
     }
 
-    c.shutdown = Resolve<VoidFn>(module, "SteamAPI_Shutdown");
-    c.runCallbacks = Resolve<VoidFn>(module, "SteamAPI_RunCallbacks");
-    c.setAchievement = Resolve<SetAchievementFn>(module, "SteamAPI_ISteamUserStats_SetAchievement");
-    c.storeStats = Resolve<StoreStatsFn>(module, "SteamAPI_ISteamUserStats_StoreStats");
-    c.getPersonaName = Resolve<PersonaNameFn>(module, "SteamAPI_ISteamFriends_GetPersonaName");
+    ResolveInto(c.shutdown, module, "SteamAPI_Shutdown");
+    ResolveInto(c.runCallbacks, module, "SteamAPI_RunCallbacks");
+    ResolveInto(c.setAchievement, module, "SteamAPI_ISteamUserStats_SetAchievement");
+    ResolveInto(c.storeStats, module, "SteamAPI_ISteamUserStats_StoreStats");
+    ResolveInto(c.getPersonaName, module, "SteamAPI_ISteamFriends_GetPersonaName");
     if (!initialised) {
         c.userStats = nullptr;
         return false;
@@ -119,23 +103,23 @@ bool Start(uint32_t appId) {
     return false;
 }
 
-bool Connected() { return TheClient().connected(); }
+bool Connected() { return GetClient().Connected(); }
 
 std::string PersonaName() {
-    Client& c = TheClient();
-    if (!c.connected() || !c.friends || !c.getPersonaName) return {};
+    Client& c = GetClient();
+    if (!c.Connected() || !c.friends || !c.getPersonaName) return {};
     const char* name = c.getPersonaName(c.friends);
     return name ? std::string(name) : std::string();
 }
 
 void QueueAchievement(const std::string& id) {
-    Client& c = TheClient();
-    if (c.connected()) c.achievements.insert(Upper(id));
+    Client& c = GetClient();
+    if (c.Connected()) c.achievements.insert(Upper(id));
 }
 
 void Pump() {
-    Client& c = TheClient();
-    if (!c.connected()) return;
+    Client& c = GetClient();
+    if (!c.Connected()) return;
     c.runCallbacks();
     // Refused ids stay queued and are offered again on the next pump.
     for (auto it = c.achievements.begin(); it != c.achievements.end();) {
@@ -150,8 +134,8 @@ void Pump() {
 }
 
 void Shutdown() {
-    Client& c = TheClient();
-    if (c.connected()) {
+    Client& c = GetClient();
+    if (c.Connected()) {
         Pump();
         if (c.shutdown) c.shutdown();
     }
@@ -159,10 +143,10 @@ void Shutdown() {
     c.friends = nullptr;
 }
 
-void SetLibraryFolder(const std::filesystem::path& folder) { TheClient().folderOverride = folder; }
+void SetLibraryFolder(const std::filesystem::path& folder) { GetClient().folderOverride = folder; }
 
 void ResetForTests() {
-    Client& c = TheClient();
+    Client& c = GetClient();
     std::filesystem::path folder = c.folderOverride;
     if (c.module) dlclose(c.module);
     c = Client{};
@@ -171,7 +155,7 @@ void ResetForTests() {
 
 std::string QueuedAchievements() {
     std::string out;
-    for (const std::string& id : TheClient().achievements) out += (out.empty() ? "" : ",") + id;
+    for (const std::string& id : GetClient().achievements) out += (out.empty() ? "" : ",") + id;
     return out;
 }
 

@@ -2,6 +2,7 @@
 // The Steam client, loaded by name when its library lies beside the executable. Without the
 // library (or when it does not initialise) every call here is a no-op and the game runs on.
 //
+//   Client, GetClient the process-wide record (games may add upper-cased ids to its queue)
 //   Start             load and initialise once, for the game's application id
 //   Connected         whether achievements and the persona name are available
 //   PersonaName       the player's Steam display name, or empty
@@ -12,12 +13,32 @@
 // Main thread only.
 #include <cstdint>
 #include <filesystem>
+#include <set>
 #include <string>
 
 namespace Vorn::Steam {
 
 // "libsteam_api.so": the file looked up beside the executable.
 extern const char* const kLibraryName;
+
+struct Client {
+    void* module = nullptr;     // the loaded library; null until loaded
+    void* userStats = nullptr;  // null unless connected
+    void* friends = nullptr;
+    const char* (*getPersonaName)(void* friends) = nullptr;
+    void (*shutdown)() = nullptr;
+    void (*runCallbacks)() = nullptr;
+    bool (*setAchievement)(void* stats, const char* id) = nullptr;
+    bool (*storeStats)(void* stats) = nullptr;
+    std::set<std::string> achievements;  // upper-cased ids waiting to be set
+    bool statsDirty = false;             // set, but the stats not yet stored
+    std::filesystem::path folderOverride;
+
+    bool Connected() const { return userStats != nullptr; }
+};
+
+// Created on first use; main thread only.
+Client& GetClient();
 
 bool Start(uint32_t appId);
 bool Connected();
