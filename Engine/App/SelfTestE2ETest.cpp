@@ -1,0 +1,86 @@
+// --self-test end to end: the whole run on the checkout, then runs on copies of the asset root
+// with one fixture swapped, each of which must stop at the check that fixture feeds.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "Engine/Testing/TestSupport.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Vorn::Testing::RunVorn;
+using Vorn::Testing::SourceDir;
+using Vorn::Testing::TempDir;
+using Vorn::Testing::WriteBytes;
+
+const std::vector<std::string> kGroups = {
+    "Unicode logical storage, Arabic shaping, bidi, wrapping and glyph texture",
+    "inline input glyph dimensions, wrapping and Arabic bidi",
+    "held keys ignore OS repeat and focus reset clears them",
+    "frame time clamp",
+    "parallel, boundary, inside, behind and zero-direction ray cases",
+    "texture conversion, unpack alignment, nearest sampling and destruction",
+    "shader diagnostics, program link and GL resource destruction",
+    "postprocess quantization, resizing and native-resolution bypass",
+    "portable byte order, shader profiles and OS services",
+};
+
+// A 3 x 2 binary PPM from its rows, top row first.
+std::string Ppm(int width, int height, const std::string& pixels) {
+    return "P6\n" + std::to_string(width) + " " + std::to_string(height) + "\n255\n" + pixels;
+}
+
+// A copy of what the self-test reads from the asset root, with one change.
+struct Fault {
+    const char* what;
+    const char* file;         // relative to the asset root
+    std::string contents;     // what the file becomes; empty removes it
+    int group;                // index of the first group that must fail
+    std::string message;      // the start of the failure message
+};
+
+TEST(SelfTest, ASwappedFixtureStopsTheRunAtItsCheck) {
+    const std::string yellowTop = "\xff\xff\x00" "\x00\xff\xff" "\xff\x00\xff" "\xff\x00\x00" "\x00\xff\x00" "\x00\x00\xff";
+    const Fault faults[] = {
+        {"odd-width picture upside down", "Tests/fixtures/odd-width.ppm", Ppm(3, 2, yellowTop), 5,
+         "Image orientation / row upload"},
+        {"odd-width picture of another size", "Tests/fixtures/odd-width.ppm", Ppm(2, 3, yellowTop), 5,
+         "Fixture dimensions"},
+        {"odd-width picture missing", "Tests/fixtures/odd-width.ppm", "", 5, "Cannot load texture: "},
+        {"a missing.png that exists", "Tests/fixtures/missing.png", Ppm(1, 1, "\x10\x20\x30"), 5,
+         "Missing texture must fail"},
+        {"a missing.vert that exists", "Tests/fixtures/missing.vert", "#version 330 core\nvoid main() {}\n", 6,
+         "Missing shader must fail"},
+        {"a broken shader that compiles", "Tests/fixtures/broken.frag",
+         "#version 330 core\nout vec4 c;\nvoid main() { c = vec4(1.0); }\n", 6, "Bad shader must fail"},
+        {"a scene pass that ignores colour levels", "Shaders/postprocess.frag",
+         "#version 330 core\nin vec2 uv;\nout vec4 fragColor;\nuniform sampler2D scene;\n"
+         "void main() { fragColor = vec4(texture(scene, uv).rgb, 1.0); }\n",
+         7, "Posterization must reduce color levels"},
+    };
+    for (const Fault& fault : faults) {
+        SCOPED_TRACE(fault.what);
+        TempDir root;
+        fs::create_directories(root / "Games/Launcher");
+        fs::copy(SourceDir() / "Shaders", root / "Shaders", fs::copy_options::recursive);
+        fs::create_directories(root / "Tests/fixtures");
+        for (const char* name : {"odd-width.ppm", "broken.frag"})
+            fs::copy_file(SourceDir() / "Tests/fixtures" / name, root / "Tests/fixtures" / name);
+        if (fault.contents.empty()) fs::remove(root / fault.file);
+        else WriteBytes(root / fault.file, fault.contents);
+
+        const auto result = RunVorn({"--self-test", "--asset-root", root.Path().string()});
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_NE(result.err.find("Vorn: " + fault.message), std::string::npos) << result.err;
+        for (int g = 0; g < static_cast<int>(kGroups.size()); ++g) {
+            const bool passed = result.out.find("PASS: " + kGroups[g] + "\n") != std::string::npos;
+            EXPECT_EQ(passed, g < fault.group) << kGroups[g];
+        }
+        EXPECT_EQ(result.out.find("Tamsek tests:"), std::string::npos) << "the run ends at the failing check";
+    }
+}
+
+}  // namespace
