@@ -286,16 +286,26 @@ bool Frame(const std::shared_ptr<LoopState>& state) {
 
     // 6. Display record.
     game.BeginFrame(glfwGetTime());
-    if (!SameDisplay(game.display, s.window->display)) s.window->ApplyDisplay(game.display);
-    // A dragged or resized window carries its size into the display record, and so into the file.
-    s.window->StoreWindowedSize(game.display);
+    bool applied = false;
+    if (!SameDisplay(game.display, s.window->display)) {
+        s.window->ApplyDisplay(game.display);
+        applied = true;
+    }
 
     // 7. Pass inputs and the framebuffer.
     pass.msaa = game.display.msaa;
     pass.brightness = game.display.brightness;
     int fbw = 0, fbh = 0;
     glfwGetFramebufferSize(win, &fbw, &fbh);
-    if (fbw <= 0 || fbh <= 0 || glfwGetWindowAttrib(win, GLFW_ICONIFIED)) return WaitTurn(0.05);
+    // A dragged or resized window carries its size into the display record, and so into the file.
+    // Its size is read again only when something may have changed it (each read is a round trip
+    // to the display server).
+    if (applied || fbw != s.lastFramebufferWidth || fbh != s.lastFramebufferHeight) {
+        s.window->StoreWindowedSize(game.display);
+        s.lastFramebufferWidth = fbw;
+        s.lastFramebufferHeight = fbh;
+    }
+    if (fbw <= 0 || fbh <= 0) return WaitTurn(0.05);  // iconified was checked just above
     SetFramebufferSize(fbw, fbh);
 
     // 8. Time step.

@@ -88,6 +88,8 @@ struct LoopState {
     // Development runs only (--dev): the frame at which a deliberate OpenGL error is raised, so
     // the error path of the loop can be exercised; -1 for none.
     int injectGlErrorFrame = -1;
+    // The framebuffer size of the last drawn frame (a change means the window was resized).
+    int lastFramebufferWidth = -1, lastFramebufferHeight = -1;
 
     LoopState();
     ~LoopState();

@@ -319,6 +319,47 @@ TEST_F(FrameLoopGl, ScreenshotRowsGoFromTheTopAndBadPathsThrow) {
     EXPECT_THROW(App::WriteScreenshot((dir / "no/such/s.ppm").string()), std::runtime_error);
 }
 
+TEST_F(FrameLoopGl, ScreenshotIsTheFirstFrameWithoutALimitAndTheOnlyOneWithALimitOfOne) {
+    for (int limit : {0, 1}) {
+        state->frameLimit = limit;
+        state->frameCount = 0;
+        state->screenshotPath = (dir / ("s" + std::to_string(limit) + ".ppm")).string();
+        ASSERT_TRUE(App::Frame(state));
+        EXPECT_TRUE(state->screenshotPath.empty()) << limit;
+        EXPECT_TRUE(std::filesystem::exists(dir / ("s" + std::to_string(limit) + ".ppm"))) << limit;
+    }
+    EXPECT_FALSE(App::Frame(state)) << "the limit of one is reached";
+}
+
+TEST_F(FrameLoopGl, HeldF1TogglesWireframeOnceAndOnlyInDevelopmentRuns) {
+    bool& f1 = Input::State().keyDown[GLFW_KEY_F1];
+    for (bool dev : {false, true}) {
+        state->spec.dev = dev;
+        state->wireframe = false;
+        f1 = true;
+        for (int i = 0; i < 5; ++i) ASSERT_TRUE(App::Frame(state));
+        f1 = false;
+        ASSERT_TRUE(App::Frame(state));
+        EXPECT_EQ(state->wireframe, dev);
+    }
+    f1 = true;
+    ASSERT_TRUE(App::Frame(state));
+    f1 = false;
+    EXPECT_FALSE(state->wireframe) << "a second press toggles back";
+}
+
+TEST_F(FrameLoopGl, ResizedWindowCarriesItsSizeIntoTheSessionsDisplay) {
+    ASSERT_TRUE(App::Frame(state));
+    glfwSetWindowSize(state->window->handle, 128, 80);
+    for (int i = 0; i < 50 && probe->display.width != 128; ++i) {
+        glfwWaitEventsTimeout(0.01);
+        ASSERT_TRUE(App::Frame(state));
+    }
+    EXPECT_EQ(probe->display.width, 128);
+    EXPECT_EQ(probe->display.height, 80);
+    EXPECT_EQ(state->window->display.width, 128);
+}
+
 // The session goes before the interface layers, which go before the window; on the error path
 // just as on the way out.
 TEST_F(FrameLoopGl, TeardownReleasesInReverseOrderAfterSuccessAndFailure) {
