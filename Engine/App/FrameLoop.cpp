@@ -282,7 +282,10 @@ bool Frame(const std::shared_ptr<LoopState>& state) {
 
     // 4-5. Idle sessions and minimised windows wait instead of drawing.
     if (game.IdleTick(t0 - LastFrameTime)) return WaitTurn(0.25);
-    if (glfwGetWindowAttrib(win, GLFW_ICONIFIED)) return WaitTurn(0.05);
+    // An invisible window is neither iconified nor focused; asking would be a round trip to the
+    // display server in every frame of a hidden run.
+    const bool shown = s.window->visible;
+    if (shown && glfwGetWindowAttrib(win, GLFW_ICONIFIED)) return WaitTurn(0.05);
 
     // 6. Display record.
     game.BeginFrame(glfwGetTime());
@@ -320,7 +323,7 @@ bool Frame(const std::shared_ptr<LoopState>& state) {
     game.HandleKeys(win);
 
     // 10. Focus.
-    const bool focused = s.touchTour || glfwGetWindowAttrib(win, GLFW_FOCUSED);
+    const bool focused = s.touchTour || (shown && glfwGetWindowAttrib(win, GLFW_FOCUSED));
     if (!s.hidden && !focused && !game.IsPaused()) game.SetPaused(win, true);
 
     // 11. Debug keys.
