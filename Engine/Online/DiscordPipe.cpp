@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "Engine/Online/DiscordPayload.h"
 #include "Engine/Platform/Util.h"
 
 namespace Vorn::Discord {
@@ -74,6 +75,20 @@ Decoded DecodeFrame(std::string& buffer, uint32_t& opcode, std::string& payload)
     payload.assign(buffer, 8, length);
     buffer.erase(0, 8 + static_cast<size_t>(length));
     return kFrame;
+}
+
+std::string HandshakeMessage(const std::string& applicationId) {
+    return "{\"v\":1,\"client_id\":" + JsonEscape(applicationId) + "}";
+}
+
+std::string SubscribeMessage(const std::string& nonce) {
+    return "{\"cmd\":\"SUBSCRIBE\",\"evt\":\"ACTIVITY_JOIN\",\"nonce\":" + JsonEscape(nonce) + "}";
+}
+
+std::string SetActivityMessage(const std::string& activity, const std::string& nonce) {
+    return "{\"cmd\":\"SET_ACTIVITY\",\"args\":{\"pid\":" + std::to_string(getpid()) +
+           ",\"activity\":" + (activity.empty() ? std::string("null") : activity) + "},\"nonce\":" +
+           JsonEscape(nonce) + "}";
 }
 
 bool Pipe::Open(const std::vector<std::string>& bases) {

@@ -5,6 +5,7 @@
 //
 //   DefaultPipeBases     the path base the sockets are found under
 //   EncodeFrame, DecodeFrame
+//   HandshakeMessage, SubscribeMessage, SetActivityMessage   the client's message texts
 //   Timing               every delay of the protocol, so tests can shorten them
 //   Pipe                 one open connection: Open, Send, ReadAvailable, Close
 #include <atomic>
@@ -26,6 +27,11 @@ std::string EncodeFrame(uint32_t opcode, const std::string& payload);
 enum Decoded : int { kNeedMore = 0, kFrame = 1, kMalformed = -1 };
 // Splits one frame off the front of buffer; kNeedMore and kMalformed leave the buffer alone.
 Decoded DecodeFrame(std::string& buffer, uint32_t& opcode, std::string& payload);
+
+std::string HandshakeMessage(const std::string& applicationId);
+std::string SubscribeMessage(const std::string& nonce);
+// activity: the activity JSON, or empty to clear the presence (activity null).
+std::string SetActivityMessage(const std::string& activity, const std::string& nonce);
 
 struct Timing {
     std::chrono::milliseconds retry{5000};        // after a failed or broken connection

@@ -2,8 +2,6 @@
 // queue and is never held during socket I/O.
 #include "Engine/Online/DiscordPresence.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 
 namespace Vorn::Discord {
@@ -67,9 +65,7 @@ std::vector<std::string> Presence::TakeInvites() {
 }
 
 std::string Presence::SetActivityJson(const std::string& activity, const std::string& nonce) const {
-    return "{\"cmd\":\"SET_ACTIVITY\",\"args\":{\"pid\":" + std::to_string(getpid()) +
-           ",\"activity\":" + (activity.empty() ? std::string("null") : activity) + "},\"nonce\":" +
-           JsonEscape(nonce) + "}";
+    return SetActivityMessage(activity, nonce);
 }
 
 bool Presence::SendFrame(Connection&, uint32_t opcode, const std::string& payload, bool shutdown) {
@@ -113,10 +109,8 @@ bool Presence::HandleMessage(Connection& c, const std::string& message, Clock::t
         c.ready = true;
         status = Connected;
         c.subscriptionNonce = c.FreshNonce();
-        const std::string subscribe =
-            "{\"cmd\":\"SUBSCRIBE\",\"evt\":\"ACTIVITY_JOIN\",\"nonce\":" + JsonEscape(c.subscriptionNonce) + "}";
         c.subscriptionDeadline = now + timing_.answer;
-        if (!SendFrame(c, kMessage, subscribe)) {
+        if (!SendFrame(c, kMessage, SubscribeMessage(c.subscriptionNonce))) {
             Lose(c, now);
             return false;
         }
@@ -167,7 +161,7 @@ void Presence::Run() {
                 status = Connecting;
                 if (!opened) {
                     c.nextAttempt = now + timing_.retry;
-                } else if (SendFrame(c, kHandshake, "{\"v\":1,\"client_id\":" + JsonEscape(config.applicationId) + "}")) {
+                } else if (SendFrame(c, kHandshake, HandshakeMessage(config.applicationId))) {
                     c.nextSend = now;
                     c.answerDeadline = now + timing_.answer;
                 } else {

@@ -11,6 +11,7 @@
 #include <string>
 #include <thread>
 
+#include "Engine/Online/DiscordGeneral.h"
 #include "Engine/Online/DiscordPresence.h"
 #include "Engine/Testing/TestSupport.h"
 
@@ -104,13 +105,13 @@ public:
     }
 
     // Accepts, checks the handshake and sends READY; returns the client's subscription message.
-    std::string Greet() {
+    std::string Greet(const std::string& appId = kAppId) {
         EXPECT_TRUE(Accept());
         uint32_t opcode = 99;
         std::string payload;
         EXPECT_TRUE(Read(opcode, payload));
         EXPECT_EQ(opcode, kHandshake);
-        EXPECT_EQ(payload, std::string("{\"v\":1,\"client_id\":\"") + kAppId + "\"}");
+        EXPECT_EQ(payload, "{\"v\":1,\"client_id\":\"" + appId + "\"}");
         Message(R"({"cmd":"DISPATCH","evt":"READY","data":{"v":1}})");
         return Next();
     }
@@ -391,12 +392,12 @@ TEST(DiscordPresence, MissingAnswersDropTheConnection) {
     ASSERT_TRUE(fake.Accept());
     // No READY within the answer time.
     EXPECT_TRUE(fake.HungUp(timing.answer + 500ms));
-    EXPECT_EQ(client.presence.status, Reconnecting);
+    EXPECT_TRUE(WaitFor([&] { return client.presence.status == Reconnecting; }));
     // READY, but the activity is never answered.
     fake.Greet();
     fake.Next();
     EXPECT_TRUE(fake.HungUp(timing.answer + 500ms));
-    EXPECT_EQ(client.presence.status, Reconnecting);
+    EXPECT_TRUE(WaitFor([&] { return client.presence.status == Reconnecting; }));
 }
 
 TEST(DiscordPresence, SharingOffClearsAndSharingOnRepublishes) {
@@ -446,4 +447,114 @@ TEST(DiscordPresence, PublishingNeverWaitsForTheSocket) {
     const auto start = Clock::now();
     for (int i = 0; i < 200; ++i) client.presence.Publish(Crew("crew " + std::to_string(i)), true);
     EXPECT_LT(Clock::now() - start, 50ms);
+}
+
+TEST(DiscordGeneral, TextsAndLinks) {
+    EXPECT_EQ(Ferrant::Presence::CleanText("a\tb\x01" "c", 128), "abc");
+    EXPECT_EQ(Ferrant::Presence::CleanText("ab\xc3\xa9", 3), "ab");  // never half a character
+    EXPECT_EQ(Ferrant::Presence::CleanText("ab\xc3\xa9", 4), "ab\xc3\xa9");
+    for (const char* good : {"https://a.io", "https://example.com/x?y=1"})
+        EXPECT_TRUE(Ferrant::Presence::IsHttpsLink(good)) << good;
+    for (const std::string& bad : {std::string("https://a.i"), std::string("http://example.com"),
+                                   std::string("https://a b.io"), std::string("https://a\"b.io"),
+                                   "https://" + std::string(249, 'a')})
+        EXPECT_FALSE(Ferrant::Presence::IsHttpsLink(bad)) << bad;
+}
+
+TEST(DiscordGeneral, ActivityJson) {
+    using A = Ferrant::Presence::Activity;
+    std::string longDetails;
+    for (int i = 0; i < 100; ++i) longDetails += "\xc3\xa9";  // 200 bytes of two-byte characters
+    A full;
+    full.details = "Route 7";
+    full.state = "x";  // too short: left out
+    full.largeImage = "van";
+    full.largeImageText = "The van";
+    full.smallImage = "https://cdn.example/icon.png";
+    full.smallImageText = "i";  // too short: left out
+    full.partyId = "room-1";
+    full.joinSecret = "zw:ABCDEF";
+    full.partySize = 1;
+    full.partyCapacity = 4;
+    full.startTime = 1700000000;
+    full.buttons = {{"Site", "https://example.com/zoftr"}};
+    A buttons;
+    buttons.details = "Menu";
+    buttons.largeImage = "Bad Key";
+    buttons.largeImageText = "ignored with its image";
+    buttons.buttons = {{"One", "https://example.com/1"}, {"Two", "http://example.com/2"}, {"", "https://example.com/3"},
+                       {"Three", "https://example.com/3"}, {"Four", "https://example.com/4"}};
+    A controls;
+    controls.details = longDetails + "tail";
+    controls.state = "Dr\x01iv\ning";
+    controls.partyId = "p";
+    controls.joinSecret = "secret";
+    controls.partySize = 2;
+    controls.partyCapacity = 2;
+    struct Case {
+        A activity;
+        std::string json;
+    } cases[] = {
+        {A{}, R"({"type":0})"},
+        {full,
+         R"({"type":0,"details":"Route 7","timestamps":{"start":1700000000},"assets":{"large_image":"van","large_text":"The van","small_image":"https://cdn.example/icon.png"},"party":{"id":"room-1","size":[1,4]},"secrets":{"join":"zw:ABCDEF"},"instance":true})"},
+        {buttons,
+         R"({"type":0,"details":"Menu","buttons":[{"label":"One","url":"https://example.com/1"},{"label":"Three","url":"https://example.com/3"}]})"},
+        {controls, "{\"type\":0,\"details\":\"" + longDetails.substr(0, 128) + "\",\"state\":\"Driving\",\"party\":{\"size\":[2,2]}}"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Ferrant::Presence::ActivityJson(c.activity), c.json);
+}
+
+TEST(DiscordGeneral, RefusalsJoinSecretsAndANewApplicationId) {
+    FakeDiscord fake;
+    const std::string idA = "123456789012345678", idB = "223456789012345678";
+    Ferrant::Presence presence(fake.Bases(), Fast());
+    EXPECT_EQ(presence.status, Ferrant::Presence::Off);
+    Ferrant::Presence::Activity activity;
+    activity.details = "Route 7";
+    presence.Publish(idA, activity, true);
+    EXPECT_EQ(fake.Greet(idA), R"({"cmd":"SUBSCRIBE","evt":"ACTIVITY_JOIN","nonce":"1"})");
+    EXPECT_EQ(fake.Next(), SetActivity(Ferrant::Presence::ActivityJson(activity), "2"));
+    EXPECT_EQ(presence.status, Ferrant::Presence::Ready);
+
+    // A refused activity: the reason is kept and the same activity is not sent again.
+    fake.Message(R"({"cmd":"SET_ACTIVITY","data":{"code":4000,"message":"child \"buttons\" fails"},"evt":"ERROR","nonce":"2"})");
+    EXPECT_EQ(fake.Next(400ms), "");
+    EXPECT_EQ(presence.status, Ferrant::Presence::Ready);
+
+    fake.Message(R"({"cmd":"DISPATCH","data":{"secret":"zw:ABCDEF"},"evt":"ACTIVITY_JOIN"})");
+    EXPECT_TRUE(WaitFor([&] { return presence.LatestJoinSecret() == "zw:ABCDEF"; }));
+    EXPECT_EQ(presence.TakeJoinSecret(), "zw:ABCDEF");
+    EXPECT_EQ(presence.LatestJoinSecret(), "");
+
+    // Another application id: clear, hang up, greet again with the new id.
+    presence.Publish(idB, activity, true);
+    EXPECT_EQ(fake.Next(), SetActivity("null", "3"));
+    EXPECT_TRUE(fake.HungUp());
+    fake.Greet(idB);
+    EXPECT_NE(fake.Next().find("\"nonce\":\"5\""), std::string::npos);
+
+    // An error that answers nothing pending drops the connection.
+    fake.Message(R"({"cmd":"SET_ACTIVITY","data":{"message":"odd"},"evt":"ERROR","nonce":"99"})");
+    EXPECT_TRUE(WaitFor([&] { return presence.status == Ferrant::Presence::Retrying; }));
+    presence.Publish(idB, activity, false);
+    EXPECT_TRUE(WaitFor([&] { return presence.status == Ferrant::Presence::Off; }));
+}
+
+TEST(DiscordGeneral, TheRefusalMessageIsKeptForTheGame) {
+    FakeDiscord fake;
+    Ferrant::Presence presence(fake.Bases(), Fast());
+    Ferrant::Presence::Activity activity;
+    activity.details = "Route 7";
+    presence.Publish(kAppId, activity, true);
+    fake.Greet();
+    fake.Next();
+    fake.Message(R"({"cmd":"SET_ACTIVITY","data":{"code":4000,"message":"bad \"buttons\""},"evt":"ERROR","nonce":"2"})");
+    std::string error;
+    EXPECT_TRUE(WaitFor([&] {
+        error = presence.TakeError();
+        return !error.empty();
+    }));
+    EXPECT_EQ(error, "bad \"buttons\"");
+    EXPECT_EQ(presence.TakeError(), "");
 }
