@@ -114,7 +114,7 @@ public:
     // path: relative to the asset root or absolute. zUp turns the file's Y-up content into a Z-up
     // world. Throws "Cannot load skinned model: <path> (<importer error>)", "Skinned model
     // contains no meshes: <path>" or a texture's own "Cannot load texture: " message.
-    void Load(const std::string& path, bool zUp);
+    void Load(const std::string& path, bool zUp = false);
     // The shader must be in use. overrideName + overrideTexture (both set) replace the texture of
     // the mesh of that name.
     void Draw(ShaderProgram& shader, const glm::mat4& model, const std::string& overrideName = {},
