@@ -5,6 +5,7 @@
 #include <GLFW/glfw3.h>
 
 #include <cstdio>
+#include <iterator>
 #include <stdexcept>
 
 #include "Engine/App/SelfTestGroups.h"
