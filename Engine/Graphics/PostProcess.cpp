@@ -67,7 +67,7 @@ PostProcess::~PostProcess() {
 
 void PostProcess::Begin(int width, int height) {
     direct = !retro && msaa <= 1 && effects == nullptr && std::fabs(brightness - 1.0f) <= 0.0001f;
-    GLuint target = 0;
+    GLuint target = Vorn::Window::ScreenFramebuffer();
     if (direct) {
         internalWidth = width;
         internalHeight = height;
