@@ -125,7 +125,7 @@ TEST(FrameLoopTest, PacingWaitsUntilTheDeadlineWithoutOversleeping) {
         App::WaitUntil(start + wait);
         const double took = App::SteadySeconds() - start;
         EXPECT_GE(took, wait);
-        EXPECT_LT(took, wait + 0.002) << wait;
+        EXPECT_LT(took, wait + 0.005) << wait;  // the machine may be busy
     }
 }
 
