@@ -5,6 +5,12 @@
 #include <stdexcept>
 
 #include "Engine/Assets/AssetRoot.h"
+#include "Engine/Graphics/LoadingPulse.h"
+
+namespace Vorn::Loading {
+// Programs without a loading screen link this no-op; the loading screen's definition wins.
+__attribute__((weak)) void Pulse() {}
+}  // namespace Vorn::Loading
 
 namespace Vorn::Audio {
 
@@ -22,14 +28,10 @@ std::map<std::string, CachedBank>& Cache() {
     return cache;
 }
 
-void (*g_pulse)() = nullptr;
-
 uint32_t U32(const unsigned char* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (uint32_t(p[3]) << 24); }
 uint16_t U16(const unsigned char* p) { return uint16_t(p[0] | (p[1] << 8)); }
 
 }  // namespace
-
-void SetSoundLoadPulse(void (*pulse)()) { g_pulse = pulse; }
 
 std::string DecodeSoundFile(const std::string& bytes, const std::string& path, std::vector<float>& samples) {
     const std::string invalid = "Invalid or missing PCM sound: " + path;
@@ -89,7 +91,7 @@ const SampleTable* LoadSoundBank(const std::string& folder, const std::vector<st
             std::string error = DecodeSoundFile(bytes, shown, entry);
             if (!error.empty()) throw std::runtime_error(error);
             ++bank.counts[k];
-            if (g_pulse) g_pulse();
+            Vorn::Loading::Pulse();
         }
     }
 

@@ -16,15 +16,13 @@ constexpr uint32_t MaxSoundBytes = 5644800;  // 64 s of mono 16-bit samples
 
 // Returns the cached table (names x variants entries, entry sound * variants + variant); copies
 // how many variant files each name has into variantCounts when given. Throws std::runtime_error
-// "Invalid or missing PCM sound: <path>" or "Truncated sound: <path>".
+// "Invalid or missing PCM sound: <path>" or "Truncated sound: <path>". Each file read advances
+// the loading screen by one unit.
 const SampleTable* LoadSoundBank(const std::string& folder, const std::vector<std::string>& names, int variants,
                                  std::vector<int32_t>* variantCounts = nullptr);
 
 // Decodes one WAV file's bytes; returns an empty string on success, else the error message
 // (which names path).
 std::string DecodeSoundFile(const std::string& bytes, const std::string& path, std::vector<float>& samples);
-
-// Called once per loaded file, so a loading screen can advance; unset by default.
-void SetSoundLoadPulse(void (*pulse)());
 
 }  // namespace Vorn::Audio

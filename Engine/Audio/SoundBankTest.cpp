@@ -7,6 +7,12 @@
 #include "Engine/Audio/WavFixtures.h"
 #include "Engine/Testing/TestSupport.h"
 
+// Counts the loading screen's work units (this definition replaces the library's no-op).
+namespace Vorn::Loading {
+int pulses = 0;
+void Pulse() { ++pulses; }
+}  // namespace Vorn::Loading
+
 namespace Vorn::Audio {
 namespace {
 
@@ -29,7 +35,9 @@ TEST(SoundBank, VariantsOptionalNamesAndSampleValues) {
     Vorn::Testing::WriteBytes(dir / "step_0.wav", MakeWav({0, 16384, -32768, 32767}));
     Vorn::Testing::WriteBytes(dir / "step_2.wav", MakeWav(Constant(3, 100)));
     std::vector<int32_t> counts;
+    const int pulsesBefore = Vorn::Loading::pulses;
     const SampleTable* table = LoadSoundBank(dir.Path().string(), {"step", "?rain"}, 3, &counts);
+    EXPECT_EQ(Vorn::Loading::pulses - pulsesBefore, 2);  // one per file read
     ASSERT_EQ(table->size(), 6u);
     EXPECT_EQ((*table)[0], (std::vector<float>{0.0f, 0.5f, -1.0f, 32767.0f / 32768.0f}));
     EXPECT_EQ((*table)[1], (*table)[0]);  // a missing variant copies variant 0
@@ -90,7 +98,9 @@ TEST(SoundBank, LoadedBanksAreCachedAndFailedOnesAreNot) {
     fs::remove(dir / "a_0.wav");
     fs::remove(dir / "b_0.wav");
     std::vector<int32_t> counts;
+    const int pulsesBefore = Vorn::Loading::pulses;
     EXPECT_EQ(LoadSoundBank(folder, {"a", "b"}, 1, &counts), first);
+    EXPECT_EQ(Vorn::Loading::pulses, pulsesBefore);
     EXPECT_EQ(counts, (std::vector<int32_t>{1, 1}));
     // Another variant count is another bank.
     EXPECT_NE(LoadError(folder, {"a", "b"}, 2), "");
