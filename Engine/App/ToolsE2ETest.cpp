@@ -5,6 +5,7 @@
 namespace fs = std::filesystem;
 using Vorn::Testing::ReadBytes;
 using Vorn::Testing::RunVorn;
+using Vorn::Testing::SourceDir;
 using Vorn::Testing::TempDir;
 using Vorn::Testing::WriteBytes;
 
@@ -29,6 +30,25 @@ TEST(ToolsE2E, PackWritesAPackageAndReportsBadFolders) {
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(r.err, "pack: no folder " + (dir / "missing").string() + "\n");
     EXPECT_FALSE(fs::exists(dir / "x.vorn"));
+}
+
+// A run whose only shaders are a package written by --pack draws with what the package holds.
+TEST(ToolsE2E, StartUpServesFilesFromAPackedFolder) {
+    TempDir dir;
+    fs::copy(SourceDir() / "Shaders", dir / "src", fs::copy_options::recursive);
+    fs::create_directories(dir / "root/Games/Launcher");
+    const std::vector<std::string> pack{"--pack", (dir / "src").string(), (dir / "root/Shaders.vorn").string()};
+    const std::vector<std::string> run{"--hidden", "--frames", "1", "--asset-root", (dir / "root").string()};
+    ASSERT_EQ(RunVorn(pack).exitCode, 0);
+    auto r = RunVorn(run);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.out.find("Completed 1 frames without OpenGL errors."), std::string::npos) << r.out;
+
+    WriteBytes(dir / "src/postprocess.frag", "not a shader");
+    ASSERT_EQ(RunVorn(pack).exitCode, 0);
+    r = RunVorn(run);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find("Vorn: Shader compilation failed"), std::string::npos) << r.err;
 }
 
 // Start-up mounts every package of the asset root's game folders; a damaged one ends it.
@@ -59,5 +79,6 @@ TEST(ToolsE2E, CompileScriptsReportsItsCountOrFails) {
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(r.err.rfind("luac: " + (dir / "bad/b.lua").string() + ":1:", 0), 0u) << r.err;
     EXPECT_EQ(ReadBytes(dir / "bad/a.lua"), "return 1\n");
+    EXPECT_EQ(ReadBytes(dir / "bad/b.lua"), "return return\n");
     EXPECT_FALSE(fs::exists(dir / "bad/source-digests.txt"));
 }
