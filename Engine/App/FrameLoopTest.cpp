@@ -5,6 +5,7 @@
 #include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <cmath>
 #include <limits>
@@ -358,6 +359,25 @@ TEST_F(FrameLoopGl, ResizedWindowCarriesItsSizeIntoTheSessionsDisplay) {
     EXPECT_EQ(probe->display.width, 128);
     EXPECT_EQ(probe->display.height, 80);
     EXPECT_EQ(state->window->display.width, 128);
+}
+
+TEST_F(FrameLoopGl, InterfaceRunsEveryFrameAndShowsTheSettingsWindowWhenAsked) {
+    state->initStages.reset(new App::InitStages());
+    App::StartImGui(state->window->handle, true, *state->initStages);
+    EXPECT_TRUE(state->initStages->imguiOpenGl);
+    EXPECT_EQ(ImGui::GetIO().IniFilename, nullptr) << "a hidden run writes no imgui.ini";
+    EXPECT_TRUE(ImGui::GetIO().ConfigFlags & ImGuiConfigFlags_NavEnableGamepad);
+    ASSERT_TRUE(App::Frame(state));
+    EXPECT_EQ(ImGui::FindWindowByName("Settings"), nullptr);
+    probe->settingsOpen = true;
+    ASSERT_TRUE(App::Frame(state));
+    ImGuiWindow* settings = ImGui::FindWindowByName("Settings");
+    ASSERT_NE(settings, nullptr);
+    EXPECT_TRUE(settings->Active);
+    EXPECT_EQ(settings->Size.x, 580);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    state.reset();
+    EXPECT_EQ(ImGui::GetCurrentContext(), nullptr);
 }
 
 // The session goes before the interface layers, which go before the window; on the error path
