@@ -179,3 +179,21 @@ TEST(AssetRoot, PathsLeavingTheRootReachOnlyAbsolutelyMountedPackages) {
     EXPECT_EQ(ListFiles("../project", false), std::vector<std::string>{});
     EXPECT_EQ(ListFiles("../project/Content", false), std::vector<std::string>{"a.txt"});
 }
+
+// Overlapping prefixes: the longer one is asked first, and a name it lacks falls through to the shorter.
+TEST(AssetRoot, LongerPrefixFirstThenTheShorter) {
+    Scope scope;
+    TempDir dir;
+    AssetRoot = dir.Path();
+    FakePackage outer;
+    outer.entries = {{"A/Scripts/x.lua", "outer x"}, {"A/Scripts/y.lua", "outer y"}};
+    WriteBytes(dir / "Games.vorn", BuildPackage(outer));
+    FakePackage inner;
+    inner.entries = {{"x.lua", "inner x"}};
+    WriteBytes(dir / "Games/A/Scripts.vorn", BuildPackage(inner));
+    MountGamePackages({});
+
+    EXPECT_EQ(ReadFileOptional("Games/A/Scripts/x.lua"), "inner x");
+    EXPECT_EQ(ReadFileOptional("Games/A/Scripts/y.lua"), "outer y");
+    EXPECT_EQ(ListFiles("Games/A/Scripts", false), (std::vector<std::string>{"x.lua", "y.lua"}));
+}
