@@ -5,12 +5,14 @@
 // Contents, in reading order:
 //   sol::type, sol::call_status, sol::load_mode, sol::lib    enums with Lua's own values
 //   sol::lua_nil / sol::nil, sol::this_state, sol::error     small tags and the error type
+//   sol::new_table                                            pushed, a new empty table
 //   sol::reference, sol::object                              registry references to one Lua value
 //   sol::table (get/set/raw, get_or, size with __len, iteration, operator[] proxies)
 //   sol::protected_function, sol::protected_function_result  calls that never throw Lua errors
 //   sol::function                                             a call that throws sol::error instead
 //   sol::variadic_args                                        the rest of a bound function's arguments
-//   sol::state_view (borrows a lua_State), sol::state (owns one)
+//   sol::state_view (borrows a lua_State), sol::state (owns one); set_function also takes
+//                                                             a member function and an object pointer
 //   sol::stack::push / check / get                            the conversion rules, also for raw code
 //
 // Conversion rules.
@@ -19,6 +21,7 @@
 //   string, a bool only a boolean, a table only a table. A wrong type raises the Lua error
 //   "bad argument #N (expected E, got G); parameters (P1, P2, ...)" with the caller's position.
 //   std::optional<T> parameters take nil, an absent argument or a value of another type as empty.
+//   sol::object parameters take any value; an absent argument reads as nil.
 //   sol::this_state takes no argument; sol::variadic_args takes all that are left.
 //   object::as<T>, table::get<T> and result::get<T> are strict for numbers (a non-number throws
 //   sol::error "not a numeric type", an integral T of a fractional value throws "not a numeric type
@@ -102,6 +105,14 @@ struct this_state {
     lua_State* lua_state() const noexcept { return L; }
 };
 
+// Pushed, it makes a new empty table (lua["t"] = sol::new_table()).
+struct new_table {
+    int sequence_hint = 0;
+    int map_hint = 0;
+    new_table() = default;
+    explicit new_table(int sequence, int map = 0) : sequence_hint(sequence), map_hint(map) {}
+};
+
 template <class T>
 using optional = std::optional<T>;
 inline constexpr std::nullopt_t nullopt = std::nullopt;
@@ -113,6 +124,7 @@ public:
 
 // "nil", "boolean", "number", ... as Lua names them; "none" for an absent value.
 std::string_view type_name(type t);
+inline std::string type_name(lua_State*, type t) { return std::string(type_name(t)); }
 inline type type_of(lua_State* L, int index) { return static_cast<type>(lua_type(L, index)); }
 
 // The message text of the value at index: strings and numbers as they are, other values as
@@ -251,6 +263,24 @@ object make_object(lua_State* L, T&& value) {
 
 // Keys of table access: strings, integers or any Lua value.
 namespace detail {
+// set_function(name, &C::method, object): a callable of the method's signature on that object.
+template <class C, class R, class... A, class O>
+auto bind_member(R (C::*m)(A...), O* obj) {
+    return [m, obj](A... a) -> R { return (obj->*m)(std::forward<A>(a)...); };
+}
+template <class C, class R, class... A, class O>
+auto bind_member(R (C::*m)(A...) const, O* obj) {
+    return [m, obj](A... a) -> R { return (obj->*m)(std::forward<A>(a)...); };
+}
+template <class C, class R, class... A, class O>
+auto bind_member(R (C::*m)(A...) noexcept, O* obj) {
+    return [m, obj](A... a) -> R { return (obj->*m)(std::forward<A>(a)...); };
+}
+template <class C, class R, class... A, class O>
+auto bind_member(R (C::*m)(A...) const noexcept, O* obj) {
+    return [m, obj](A... a) -> R { return (obj->*m)(std::forward<A>(a)...); };
+}
+
 struct key {
     enum kind_t { text, integer, value } kind;
     std::string s;
@@ -326,6 +356,11 @@ public:
     template <class F>
     table& set_function(const detail::key& k, F&& fn) {
         return set(k, std::forward<F>(fn));
+    }
+    // A member function called on obj, which must outlive the state's use of it.
+    template <class M, class O, std::enable_if_t<std::is_member_function_pointer_v<M>, int> = 0>
+    table& set_function(const detail::key& k, M method, O* obj) {
+        return set(k, detail::bind_member(method, obj));
     }
     // Appends the values after the array part (raw), in order.
     template <class... V>
@@ -538,13 +573,33 @@ public:
     lua_State* lua_state() const noexcept { return L_; }
     object operator[](std::size_t i) const { return object(L_, first_ + static_cast<int>(i)); }
     template <class T>
-    stack::plain<T> get(std::size_t i) const {
+    stack::plain<T> get(std::size_t i = 0) const {
         return stack::get<T>(L_, first_ + static_cast<int>(i));
     }
     template <class T>
     bool is(std::size_t i) const {
         return static_cast<int>(i) < count_ && stack::check<T>(L_, first_ + static_cast<int>(i));
     }
+    type get_type(std::size_t i = 0) const noexcept { return type_of(L_, first_ + static_cast<int>(i)); }
+
+    // for (sol::object v : va): each argument in order.
+    class iterator {
+    public:
+        iterator(const variadic_args* va, std::size_t i) : va_(va), i_(i) {}
+        object operator*() const { return (*va_)[i_]; }
+        iterator& operator++() {
+            ++i_;
+            return *this;
+        }
+        bool operator==(const iterator& other) const { return i_ == other.i_; }
+        bool operator!=(const iterator& other) const { return i_ != other.i_; }
+
+    private:
+        const variadic_args* va_;
+        std::size_t i_;
+    };
+    iterator begin() const { return iterator(this, 0); }
+    iterator end() const { return iterator(this, size()); }
 
 private:
     lua_State* L_;
@@ -836,6 +891,15 @@ struct traits<lua_nil_t> {
 };
 
 template <>
+struct traits<new_table> {
+    static constexpr const char* label = "table";
+    static int push(lua_State* L, const new_table& t) {
+        lua_createtable(L, t.sequence_hint, t.map_hint);
+        return 1;
+    }
+};
+
+template <>
 struct traits<void*> {
     static constexpr const char* label = "light userdata";
     static int push(lua_State* L, void* p) {
@@ -862,15 +926,17 @@ struct reference_traits {
     static int push(lua_State* L, const R& r) { return r.push(L); }
     static R get(lua_State* L, int i) { return R(L, i); }
 };
+// Any value; an absent argument reads as nil, as Lua passes missing arguments to its own functions.
 template <>
 struct traits<reference> : reference_traits<reference> {
     static constexpr const char* label = "any";
-    static bool check(lua_State* L, int i) { return lua_type(L, i) != LUA_TNONE; }
+    static bool check(lua_State*, int) { return true; }
+    static reference get(lua_State* L, int i) { return lua_type(L, i) == LUA_TNONE ? reference() : reference(L, i); }
 };
 template <>
 struct traits<object> : reference_traits<object> {
     static constexpr const char* label = "any";
-    static bool check(lua_State* L, int i) { return lua_type(L, i) != LUA_TNONE; }
+    static bool check(lua_State*, int) { return true; }
     static object get(lua_State* L, int i) { return lua_type(L, i) == LUA_TNONE ? object() : object(L, i); }
 };
 template <>
@@ -1014,9 +1080,16 @@ public:
         owner_.set(key_, std::forward<F>(fn));
         return *this;
     }
+    template <class M, class O, std::enable_if_t<std::is_member_function_pointer_v<M>, int> = 0>
+    table_proxy& set_function(M method, O* obj) {
+        owner_.set_function(key_, method, obj);
+        return *this;
+    }
     table_proxy<table> operator[](const detail::key& k) const { return table_proxy<table>(get<table>(), k); }
     type get_type() const { return get<object>().get_type(); }
     bool valid() const { return get<object>().valid(); }
+    // lua["x"] == sol::lua_nil: whether the key holds nil (not a conversion of the value to nil).
+    bool operator==(lua_nil_t) const { return !valid(); }
     template <class T>
     bool is() const {
         return get<object>().template is<T>();
@@ -1073,7 +1146,19 @@ public:
         globals().set(k, std::forward<F>(fn));
         return *this;
     }
+    template <class M, class O, std::enable_if_t<std::is_member_function_pointer_v<M>, int> = 0>
+    state_view& set_function(const detail::key& k, M method, O* obj) {
+        globals().set_function(k, method, obj);
+        return *this;
+    }
     table create_table(int narr = 0, int nrec = 0) const { return table::create(L_, narr, nrec); }
+    // A new table filled with key, value, key, value, ...
+    template <class K, class V, class... Rest>
+    table create_table_with(K&& k, V&& v, Rest&&... rest) const {
+        table t = create_table(0, static_cast<int>(sizeof...(Rest) / 2 + 1));
+        t.set(detail::key(std::forward<K>(k)), std::forward<V>(v), std::forward<Rest>(rest)...);
+        return t;
+    }
     // A new table stored as the global name (replacing what was there).
     table create_named_table(const detail::key& name) {
         table t = create_table();

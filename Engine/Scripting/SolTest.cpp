@@ -43,6 +43,11 @@ TEST_F(Fixture, TablesGetSetIterateAndLength) {
     EXPECT_EQ(t.get<std::string>(4), "forty");
     t[3] = sol::lua_nil;
     t[4] = sol::lua_nil;
+    // Comparing a proxy with nil looks at the value held, not at a conversion of it.
+    EXPECT_FALSE(lua["cfg"] == sol::lua_nil);
+    EXPECT_TRUE(lua["cfg"] != sol::lua_nil);
+    EXPECT_TRUE(t[3] == sol::lua_nil);
+    EXPECT_TRUE(lua["missing"] == sol::nil);
 
     int pairs = 0, sum = 0;
     for (const auto& kv : t) {
@@ -60,6 +65,10 @@ TEST_F(Fixture, TablesGetSetIterateAndLength) {
     EXPECT_EQ(proxy.size(), 42u);
     EXPECT_EQ(proxy.get<std::string>("k"), "meta");
     EXPECT_FALSE(proxy.raw_get<sol::object>("k").valid());
+
+    lua["fresh"] = sol::new_table();
+    lua["made"] = lua.create_table_with("a", 1, 2, "two");
+    EXPECT_TRUE(lua.safe_script("assert(type(fresh) == 'table' and next(fresh) == nil and made.a == 1 and made[2] == 'two')").valid());
     EXPECT_EQ(lua.stack_top(), 0);
 }
 
@@ -113,6 +122,12 @@ TEST_F(Fixture, StrictAndLenientConversions) {
 
 int Twice(int v) { return v * 2; }
 
+struct Counter {
+    int total = 0;
+    int Add(int by) { return total += by; }
+    int Get() const { return total; }
+};
+
 TEST_F(Fixture, BindsFreeFunctionsLambdasAndStdFunctions) {
     int calls = 0;
     auto counter = std::make_shared<int>(0);
@@ -126,11 +141,21 @@ TEST_F(Fixture, BindsFreeFunctionsLambdasAndStdFunctions) {
     });
     lua.set_function("echo", [](sol::object o) { return o; });
     lua.set_function("keys", [](sol::table t) { return t.size(); });
+    lua.set_function("kinds", [](sol::variadic_args va) {
+        std::string s;
+        for (sol::object v : va) s += std::string(sol::type_name(v.get_type())) + ",";
+        return s;
+    });
+    Counter tally;
+    sol::table obj = lua.create_named_table("tally");
+    obj.set_function("add", &Counter::Add, &tally);
+    lua["tally"]["get"].set_function(&Counter::Get, &tally);
 
     auto r = lua.safe_script(
         "bump(2); bump(3)\n"
         "local n, top = pair(1, 'a', nil, {})\n"
-        "return twice(21), join('a'), join('a', 5), join('a', 'b'), n, echo('same'), keys({1,2,3})");
+        "return twice(21), join('a'), join('a', 5), join('a', 'b'), n, echo('same'), keys({1,2,3}),\n"
+        "  echo() == nil, kinds(1, 'x', nil, {}), tally.add(4) + tally.add(1), tally.get()");
     ASSERT_TRUE(r.valid()) << r.error_text();
     EXPECT_EQ(calls, 5);
     EXPECT_EQ(*counter, 1);
@@ -141,6 +166,11 @@ TEST_F(Fixture, BindsFreeFunctionsLambdasAndStdFunctions) {
     EXPECT_EQ(r.get<int>(4), 4);
     EXPECT_EQ(r.get<std::string>(5), "same");
     EXPECT_EQ(r.get<int>(6), 3);
+    EXPECT_TRUE(r.get<bool>(7));  // an absent argument of any type reads as nil
+    EXPECT_EQ(r.get<std::string>(8), "number,string,nil,table,");
+    EXPECT_EQ(r.get<int>(9), 9);
+    EXPECT_EQ(r.get<int>(10), 5);
+    EXPECT_EQ(tally.total, 5);
 
     // The captured state goes when the Lua state drops the closure.
     lua.script("pair = nil");
