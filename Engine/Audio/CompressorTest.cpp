@@ -84,6 +84,17 @@ TEST(Compressor, OutputIsDelayedAndGainMovesOnlyAtEnvelopeUpdates) {
     EXPECT_EQ(gainAtStep, settledGain);
     for (int i = 0; i < 264; ++i) EXPECT_EQ(out[size_t(i)], 0.0f) << i;
     EXPECT_GT(out[264], 0.0f);
+
+    // Back to silence: the attenuation (1) is above the detector, which then rises by
+    // lin(2 / 110.25) - 1 (about 0.21 %) of the gap per frame.
+    const float rate = std::pow(10.0f, 2.0f / 110.25f * 0.05f) - 1.0f;
+    EXPECT_NEAR(rate, 0.0021f, 0.0001f);
+    for (int i = 0; i < 3; ++i) {
+        const float before = c.DetectorAverage();
+        float l = 0, r = 0;
+        c.Process(l, r);
+        EXPECT_FLOAT_EQ(c.DetectorAverage(), before + (1.0f - before) * rate) << i;
+    }
 }
 
 TEST(Compressor, UnityRatioWithoutKneeIsAPureDelay) {
