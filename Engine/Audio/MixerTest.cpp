@@ -373,6 +373,24 @@ TEST(Mixer, GroupAndOutputGainsSmoothTowardTheirTargets) {
         const float expected = (voice * 0.5f) * 1.0f * (duck * volume);
         ASSERT_EQ(out[2 * size_t(k)], Pcm(expected)) << k;
     }
+
+    // The loop group gain scales loops only; the voice keeps its own group gain.
+    Rig loops;
+    loops.Sound("hum", 0, Constant(1000, 16384));
+    Device& l = loops.Open({"hum"}, Stereo());
+    l.loopGroupTarget = 0.0f;
+    l.loopGroupTime = 0.01f;
+    l.SetBusVolume(0, 1.0f);
+    PlayRequest v = Request(0);
+    l.Play(v);
+    out = loops.Render(800);
+    float loopGroup = 1, loopGain = 0;
+    for (int k = 0; k < 800; ++k) {
+        loopGain += (1.0f - loopGain) * 0.00015f;
+        loopGroup += (0.0f - loopGroup) * Pole(0.01f);
+        const float expected = loopGroup * (loopGain * 0.5f) + 1.0f * 0.5f;
+        ASSERT_EQ(out[2 * size_t(k)], Pcm(expected)) << k;
+    }
 }
 
 TEST(Mixer, PausedOutputIsExactZerosAndKeepsTheQueue) {
