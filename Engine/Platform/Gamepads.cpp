@@ -39,6 +39,9 @@ Reader& R() {
 JoystickSource& Joy() { return R().joysticks ? *R().joysticks : GlfwJoysticks(); }
 WgiSource& Wgi() { return R().wgi ? *R().wgi : SystemWgi(); }
 
+// This platform's GLFW asserts on an id outside 0..15 or a null state, where a release build
+// answers "no"; the replacements give that answer themselves so a bad id from a game or script
+// cannot end the process.
 bool ValidId(int id) { return id >= 0 && id < SlotCount; }
 
 bool ThroughXInput(int id) {
@@ -172,6 +175,7 @@ void Poll() {
 }
 
 int JoystickPresent(int id) {
+    if (!ValidId(id)) return GLFW_FALSE;
     Reader& r = R();
     if (r.enabled && ValidId(id)) {
         if (r.slots[id].pad) return GLFW_TRUE;
@@ -181,6 +185,7 @@ int JoystickPresent(int id) {
 }
 
 const char* GamepadName(int id) {
+    if (!ValidId(id)) return nullptr;
     Reader& r = R();
     if (r.enabled && ValidId(id)) {
         if (r.slots[id].pad) return "Xbox Controller";
@@ -190,10 +195,10 @@ const char* GamepadName(int id) {
 }
 
 int GamepadState(int id, GLFWgamepadstate* state) {
+    if (!ValidId(id) || !state) return GLFW_FALSE;
     Reader& r = R();
     if (r.enabled && ValidId(id)) {
         if (r.slots[id].pad) {
-            if (!state) return GLFW_FALSE;
             ReadingToState(r.slots[id].reading, *state);
             return GLFW_TRUE;
         }

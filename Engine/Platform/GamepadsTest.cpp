@@ -300,3 +300,19 @@ TEST(GamepadsSystem, ThisPlatformsReaderCannotStart) {
     Poll();  // harmless
     SetEnabled(false);
 }
+
+// The real GLFW aborts on these; with the reader on or off the answer is a plain "no".
+TEST(GamepadsSystem, BadIdsAndNullStatesAnswerNo) {
+    SetSources(nullptr, nullptr);
+    for (bool on : {false, true}) {
+        SetEnabled(on);
+        GLFWgamepadstate st;
+        for (int id : {-1, SlotCount, 1000}) {
+            EXPECT_EQ(JoystickPresent(id), 0) << id;
+            EXPECT_EQ(GamepadName(id), nullptr) << id;
+            EXPECT_EQ(GamepadState(id, &st), 0) << id;
+        }
+        EXPECT_EQ(GamepadState(0, nullptr), 0);
+    }
+    SetEnabled(false);
+}

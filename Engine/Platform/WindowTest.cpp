@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 #include <imgui.h>
 
+#include <string>
+
 #include "Engine/Platform/Input.h"
 #include "Engine/Platform/Present.h"
 #include "Engine/Testing/GLTestContext.h"
@@ -295,6 +297,14 @@ TEST_F(WindowTest, FocusAndInputCallbacksAreInstalled) {
     EXPECT_EQ(glfwSetCursorPosCallback(win.handle, nullptr), &Vorn::Input::OnCursorPos);
     EXPECT_EQ(glfwSetMouseButtonCallback(win.handle, nullptr), &Vorn::Input::OnMouseButton);
     EXPECT_EQ(glfwSetScrollCallback(win.handle, nullptr), &Vorn::Input::OnScroll);
+
+    // GLFW's own errors reach standard error as one "Error: " line each.
+    testing::internal::CaptureStderr();
+    glfwWindowHint(0x7FFFFFFF, 0);  // no such hint
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err.rfind("Error: ", 0), 0u) << err;
+    EXPECT_GT(err.size(), std::string("Error: \n").size()) << "carries GLFW's description";
+    EXPECT_EQ(err.find('\n'), err.size() - 1) << err;
 }
 
 TEST(WindowCursor, SizesForContentScale) {
