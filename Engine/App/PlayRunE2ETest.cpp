@@ -109,6 +109,20 @@ TEST(PlayRunE2ETest, HiddenRunWritesTheLoadingScreensFinalFrame) {
     EXPECT_FALSE(std::filesystem::exists(dir / "appdata/LAUNCHER")) << "no settings, no timing file";
 }
 
+TEST(PlayRunE2ETest, HiddenRunScreenshotShowsTheSessionsFrame) {
+    TempDir dir;
+    const ProcessResult r =
+        RunVorn({"--hidden", "--game", "Launcher", "--frames", "1", "--window-size", "200x150", "--screenshot", "h.ppm"},
+                In(dir));
+    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+    EXPECT_NE(r.out.find("Completed 1 frames without OpenGL errors.\n"), std::string::npos);
+    const Picture shot = ReadPpm(dir / "h.ppm");
+    ASSERT_EQ(shot.width, 200);
+    ASSERT_EQ(shot.height, 150);
+    EXPECT_TRUE(Near(shot.At(100, 75), 0x273936, 1)) << "the stand-in session's background, no wall: " << std::hex
+                                                       << shot.At(100, 75);
+}
+
 TEST(PlayRunE2ETest, TimingFileBesideTheSettingsIsWrittenThenRead) {
     TempDir dir;
     const std::vector<std::string> args = {"--game", "Launcher", "--frames", "1", "--window-size", "320x240",
