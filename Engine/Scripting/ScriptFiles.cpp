@@ -137,7 +137,20 @@ std::vector<fs::path> ListLuaFiles(const fs::path& folder) {
 
 namespace Detail {
 
-fs::path Resolve(const fs::path& dir, const std::string& mod, const std::string& name) {
+namespace {
+
+[[noreturn]] void LeavesGame(const std::string& text) {
+    throw std::runtime_error("Script path leaves the game folder: " + text);
+}
+
+// Names come from scripts and data files: one that is absolute or climbs out of the game folder
+// is refused.
+void CheckRelativeName(const fs::path& dir, const std::string& name) {
+    const fs::path rel = Package::AssetPath(dir / "Scripts" / name).lexically_relative(Package::AssetPath(dir));
+    if (rel.empty() || *rel.begin() == "..") LeavesGame(name);
+}
+
+fs::path ResolveUnchecked(const fs::path& dir, const std::string& mod, const std::string& name) {
     if (!mod.empty()) {
         fs::path p = dir / "Mods" / mod / "Scripts" / name;
         if (HasOverride(p) || Package::Exists(p)) return p;
@@ -145,15 +158,34 @@ fs::path Resolve(const fs::path& dir, const std::string& mod, const std::string&
     return dir / "Scripts" / name;
 }
 
+// A mod's loose file (not a package entry or an editor draft) that links out of the game folder.
+bool LinksOut(const fs::path& dir, const fs::path& p) {
+    return !HasOverride(p) && !Package::FindEntry(p) && !InsideFolder(dir, p);
+}
+
+}  // namespace
+
+fs::path Resolve(const fs::path& dir, const std::string& mod, const std::string& name) {
+    CheckRelativeName(dir, name);
+    fs::path p = ResolveUnchecked(dir, mod, name);
+    const bool modCopy = p != dir / "Scripts" / name;
+    if (modCopy && LinksOut(dir, p)) LeavesGame(p.generic_string());
+    return p;
+}
+
 std::vector<std::pair<std::string, fs::path>> List(const fs::path& dir, const std::string& mod,
                                                    const std::string& subfolder) {
+    CheckRelativeName(dir, subfolder);
     std::vector<fs::path> roots{dir / "Scripts"};
     if (!mod.empty()) roots.push_back(dir / "Mods" / mod / "Scripts");
     std::map<std::string, fs::path> byName;
     for (const fs::path& root : roots) {
+        const bool modRoot = &root != &roots.front();
         const fs::path rootAsset = Package::AssetPath(root);
-        for (fs::path& p : ListLuaFiles(subfolder.empty() ? root : root / subfolder))
+        for (fs::path& p : ListLuaFiles(subfolder.empty() ? root : root / subfolder)) {
+            if (modRoot && LinksOut(dir, p)) LeavesGame(p.generic_string());
             byName[p.lexically_relative(rootAsset).generic_string()] = std::move(p);
+        }
     }
     return {byName.begin(), byName.end()};
 }
@@ -167,14 +199,14 @@ fs::path ResolveLevel(const fs::path& dir, const std::string& mod, const std::st
     if (asPath.is_absolute()) {
         result = asPath;
     } else if (name.find('/') == std::string::npos && name.find('\\') == std::string::npos) {
-        result = asPath.extension() == ".lua" ? Resolve(dir, mod, name) : dir / "Maps" / name;
+        result = asPath.extension() == ".lua" ? ResolveUnchecked(dir, mod, name) : dir / "Maps" / name;
     } else {
-        fs::path p = Resolve(dir, mod, name);
+        fs::path p = ResolveUnchecked(dir, mod, name);
         fallback = !(HasOverride(p) || Package::Exists(p));
         result = fallback ? asPath : p;
     }
     // A text handed in by a script, a mod or a peer stays inside the game folder (or, for the
-    // asset-root-relative fallback, inside the asset root). The spec's own level is the user's.
+    // asset-root-relative fallback, inside the asset root). The game's own start level is the user's.
     if (given) {
         const bool inside = InsideFolder(dir, result) ||
                             (fallback && !result.is_absolute() && InsideFolder(Package::AssetPath(""), result));

@@ -7,7 +7,8 @@
 //   RunFile(state, path)        runs a file under a budget of 500000; errors come back in the result
 //   SourceDigest(name, path, text)   the source's digest, also for shipped bytecode
 //   ListLuaFiles(folder)        the .lua files below a folder, overrides included
-//   ScriptFolder::...           a game's script, level and shader paths (mods lie over the game)
+//   ScriptFolder::...           a game's script, level and shader paths (mods lie over the game);
+//                               names from scripts, mods or peers stay inside the game folder
 //   FileStamp(path)             what changes when a loose file changes
 //   InsideFolder(folder, path)  whether a path stays inside a folder after links are followed
 //
@@ -65,12 +66,14 @@ struct ScriptFolder {
     }
 
     // The mod's copy when the mod has it (on disk, in a package or as an override), else the game's.
+    // A name that leads outside the game folder, or a mod file that links out of it, throws
+    // std::runtime_error "Script path leaves the game folder: " + the name or the path.
     template <class Spec>
     static std::filesystem::path Resolve(const Spec& spec, const std::string& name) {
         return Detail::Resolve(spec.dir, spec.mod, name);
     }
     // (name relative to Scripts, full path) for the .lua files of a subfolder; a mod's file
-    // replaces the game's file of the same name. Sorted by name.
+    // replaces the game's file of the same name. Sorted by name. Refuses as Resolve does.
     template <class Spec>
     static std::vector<std::pair<std::string, std::filesystem::path>> List(const Spec& spec,
                                                                            const std::string& subfolder) {

@@ -206,6 +206,43 @@ TEST_F(Files, ResolveLevelKeepsGivenPathsInsideTheGame) {
     }
 }
 
+TEST_F(Files, ScriptNamesAndModLinksStayInsideTheGame) {
+    Spec spec;
+    spec.mod = "m";
+    Write("outside/evil.lua", "return 'evil'");
+    fs::create_symlink(root / "outside/evil.lua", root / "Games/G/Mods/m/Scripts/evil.lua");
+    // A link to another file of the game is fine.
+    fs::create_symlink(root / "Games/G/Scripts/c.lua", root / "Games/G/Mods/m/Scripts/c.lua");
+    EXPECT_EQ(ScriptFolder::Resolve(spec, "c.lua"), fs::path("Games/G/Mods/m/Scripts/c.lua"));
+    EXPECT_EQ(ScriptFolder::Resolve(spec, "shifts/../rules.lua"), fs::path("Games/G/Mods/m/Scripts/shifts/../rules.lua"));
+    const std::string evil = "Games/G/Mods/m/Scripts/evil.lua";
+    struct Case {
+        std::string name, shown;
+    } cases[] = {
+        {"/etc/passwd", "/etc/passwd"},
+        {"../../../outside/evil.lua", "../../../outside/evil.lua"},
+        {"../../Other/Scripts/x.lua", "../../Other/Scripts/x.lua"},
+        {"evil.lua", evil},
+    };
+    for (const auto& c : cases) {
+        try {
+            ScriptFolder::Resolve(spec, c.name);
+            ADD_FAILURE() << c.name;
+        } catch (const std::runtime_error& e) {
+            EXPECT_EQ(std::string(e.what()), "Script path leaves the game folder: " + c.shown);
+        }
+    }
+    try {
+        ScriptFolder::List(spec, "");
+        ADD_FAILURE();
+    } catch (const std::runtime_error& e) {
+        EXPECT_EQ(std::string(e.what()), "Script path leaves the game folder: " + (root / evil).generic_string());
+    }
+    EXPECT_THROW(ScriptFolder::List(spec, "../../../outside"), std::runtime_error);
+    fs::remove(root / evil);
+    EXPECT_EQ(ScriptFolder::List(spec, "").size(), 4u);
+}
+
 TEST_F(Files, SourceDigestFollowsTheShippedTable) {
     const std::string source = "return 'lab'";
     const std::string compiled = Bytecode(source);
