@@ -169,6 +169,27 @@ TEST(PlayRunE2ETest, HiddenRunLeavesTheUsersSettingsAlone) {
     EXPECT_EQ(r.out.find("Settings: "), std::string::npos);
 }
 
+TEST(PlayRunE2ETest, ScriptedAndPausedModesRunToTheirEnd) {
+    const std::vector<std::vector<std::string>> modes = {
+        {"--benchmark", "--frames", "4", "--profile", "p.csv"},
+        {"--hidden", "--show-ui", "--frames", "3"},
+        {"--hidden", "--paused", "--frames", "3"},
+        {"--hidden", "--demo-tour", "--frames", "3"},
+    };
+    for (const auto& mode : modes) {
+        TempDir dir;
+        std::vector<std::string> args = {"--game", "Launcher", "--window-size", "320x240"};
+        args.insert(args.end(), mode.begin(), mode.end());
+        const ProcessResult r = RunVorn(args, In(dir));
+        EXPECT_EQ(r.exitCode, 0) << mode[0] << r.err;
+        EXPECT_NE(r.out.find("Completed "), std::string::npos) << mode[0];
+        if (mode[0] == "--benchmark") {
+            const std::string csv = ReadBytes(dir / "p.csv");
+            EXPECT_NE(csv.find("\n3,0,0,0,"), std::string::npos) << "phase 0 in the first 600 frames: " << csv;
+        }
+    }
+}
+
 TEST(PlayRunE2ETest, HugeFrameLimitStartsWithoutReservingIt) {
     for (bool profile : {false, true}) {
         TempDir dir;
