@@ -190,6 +190,27 @@ TEST(PlayRunE2ETest, ScriptedAndPausedModesRunToTheirEnd) {
     }
 }
 
+TEST(PlayRunE2ETest, VisibleRunIsPacedToTheDisplaysFrameLimit) {
+    TempDir dir;
+    Vorn::Testing::WriteBytes(dir / "s.ini", "frame_limit=60\nvsync=0\n");
+    const ProcessResult r = RunVorn({"--game", "Launcher", "--frames", "30", "--window-size", "320x240", "--settings-file",
+                                     "s.ini", "--profile", "p.csv"},
+                                    In(dir));
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    std::istringstream csv(ReadBytes(dir / "p.csv"));
+    std::string line;
+    std::getline(csv, line);
+    int paced = 0, rows = 0;
+    while (std::getline(csv, line)) {
+        double frameMs = 0;
+        ASSERT_EQ(std::sscanf(line.c_str(), "%*d,%*d,%*d,%*d,%lf", &frameMs), 1) << line;
+        ++rows;
+        paced += frameMs >= 16.5 && frameMs < 25.0;
+    }
+    EXPECT_EQ(rows, 30);
+    EXPECT_GE(paced, 25) << "frames take a 60th of a second, give or take a busy machine";
+}
+
 TEST(PlayRunE2ETest, HugeFrameLimitStartsWithoutReservingIt) {
     for (bool profile : {false, true}) {
         TempDir dir;
