@@ -33,6 +33,24 @@ std::string Ppm(int width, int height, const std::string& pixels) {
     return "P6\n" + std::to_string(width) + " " + std::to_string(height) + "\n255\n" + pixels;
 }
 
+TEST(SelfTest, AllGroupsThenDisplayThenKitchenDispatcher) {
+    const auto result = RunVorn({"--self-test"});
+    ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+    std::vector<std::string> expected;
+    for (const std::string& group : kGroups) expected.push_back("PASS: " + group + "\n");
+    expected.push_back("All 9 engine regression groups passed.\n");
+    expected.push_back("Display: live windowed/borderless/resolution transitions passed.\n");
+    expected.push_back("Tamsek tests:\n");
+    expected.push_back("Tamsek: 0/0 checks passed.\n");
+    size_t at = 0;
+    for (const std::string& line : expected) {
+        const size_t found = result.out.find(line, at);
+        ASSERT_NE(found, std::string::npos) << "missing or out of order: " << line << result.out;
+        at = found + line.size();
+    }
+    EXPECT_EQ(result.out.find("Tamsek tests:\n"), result.out.find("Display: ") + expected[10].size());
+}
+
 // A copy of what the self-test reads from the asset root, with one change.
 struct Fault {
     const char* what;
