@@ -28,6 +28,7 @@
 #include "Engine/App/SelfTest.h"
 #include "Engine/App/SettingsStartup.h"
 #include "Engine/Assets/AssetRoot.h"
+#include "Engine/Graphics/AppIcon.h"
 #include "Engine/Assets/Package.h"
 #include "Engine/Audio/AudioTestMode.h"
 #include "Engine/Graphics/BitmapText.h"
@@ -148,7 +149,7 @@ int Run(int argc, char** argv) {
     const SteamShutdown steamShutdown;
     Vorn::Online::InstallName();
     // 12. Window and the init stages.
-    //     Seam: Vorn::Window::AppIconLoader = Vorn::Window::SetAppIcon once the texture loader has it.
+    Vorn::Window::AppIconLoader = &Vorn::Window::SetAppIcon;
     auto window = std::make_unique<Vorn::Window::Window>();
     window->Create(!options.hidden, borderless, forcedSize ? options.windowWidth : savedDisplay.width,
                    forcedSize ? options.windowHeight : savedDisplay.height);
