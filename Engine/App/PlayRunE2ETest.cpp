@@ -205,10 +205,10 @@ TEST(PlayRunE2ETest, VisibleRunIsPacedToTheDisplaysFrameLimit) {
         double frameMs = 0;
         ASSERT_EQ(std::sscanf(line.c_str(), "%*d,%*d,%*d,%*d,%lf", &frameMs), 1) << line;
         ++rows;
-        paced += frameMs >= 16.5 && frameMs < 25.0;
+        paced += frameMs >= 16.6;  // a busy machine may make frames longer, never shorter
     }
     EXPECT_EQ(rows, 30);
-    EXPECT_GE(paced, 25) << "frames take a 60th of a second, give or take a busy machine";
+    EXPECT_EQ(paced, 30) << "no frame ends before its 60th of a second";
 }
 
 TEST(PlayRunE2ETest, HugeFrameLimitStartsWithoutReservingIt) {
