@@ -75,6 +75,7 @@ TEST_F(Source, RefusesWhatItCannotWrite) {
         } catch (const std::runtime_error& e) {
             EXPECT_STREQ(e.what(), c.message) << c.expr;
         }
+        EXPECT_EQ(lua.stack_top(), 0) << c.expr;  // nothing is left behind by a refusal
     }
 }
 

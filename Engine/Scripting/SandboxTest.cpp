@@ -72,6 +72,22 @@ TEST_F(Sandboxed, RunawayProtectedFunctionCallEndsWithBudgetMessage) {
     EXPECT_THAT(r.error_text(), HasSubstr(kBudgetMessage));
 }
 
+TEST_F(Sandboxed, RunawayMetamethodInHostTableAccessThrowsTheBudgetMessage) {
+    lua.script("data = setmetatable({}, {__index = function() while true do end end})");
+    sol::table data = lua["data"];
+    {
+        InstructionBudget budget(lua, 500000);
+        try {
+            (void)data.get_or<int>("speed", 1);
+            ADD_FAILURE();
+        } catch (const sol::error& e) {
+            EXPECT_THAT(e.what(), HasSubstr(kBudgetMessage));
+        }
+    }
+    EXPECT_EQ(lua.stack_top(), 0);
+    EXPECT_TRUE(lua.safe_script("return 1").valid());
+}
+
 TEST_F(Sandboxed, NestedBudgetsChargeOnlyTheirOwnCounter) {
     int outerBefore = 0, outerAfter = 0;
     std::string innerError = "unset";

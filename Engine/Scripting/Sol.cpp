@@ -75,6 +75,65 @@ bool push_current_exception(lua_State* L) {
     return true;
 }
 
+namespace {
+
+bool may_run_metamethod(lua_State* L, int index) {
+    if (!lua_istable(L, index)) return true;
+    if (!lua_getmetatable(L, index)) return false;
+    lua_pop(L, 1);
+    return true;
+}
+
+int get_body(lua_State* L) {
+    lua_gettable(L, 1);
+    return 1;
+}
+
+int set_body(lua_State* L) {
+    lua_settable(L, 1);
+    return 0;
+}
+
+[[noreturn]] void throw_top(lua_State* L) {
+    std::string message = to_text(L, -1);
+    lua_pop(L, 1);
+    throw error(message);
+}
+
+}  // namespace
+
+void get_field(lua_State* L, bool raw) {
+    if (raw || !may_run_metamethod(L, -2)) {
+        if (!lua_istable(L, -2)) {
+            lua_pop(L, 2);
+            throw error("not a table");
+        }
+        if (raw) lua_rawget(L, -2);
+        else lua_gettable(L, -2);
+        lua_remove(L, -2);
+        return;
+    }
+    lua_pushcfunction(L, &get_body);
+    lua_insert(L, -3);
+    if (lua_pcall(L, 2, 1, 0) != 0) throw_top(L);
+}
+
+void set_field(lua_State* L, bool raw) {
+    if (raw || !may_run_metamethod(L, -3)) {
+        if (!lua_istable(L, -3)) {
+            lua_pop(L, 3);
+            throw error("not a table");
+        }
+        if (raw) lua_rawset(L, -3);
+        else lua_settable(L, -3);
+        lua_pop(L, 1);
+        return;
+    }
+    lua_pushcfunction(L, &set_body);
+    lua_insert(L, -4);
+    if (lua_pcall(L, 3, 0, 0) != 0) throw_top(L);
+}
+
 }  // namespace detail
 
 // --- reference ---------------------------------------------------------------------------------
@@ -180,8 +239,12 @@ std::size_t table::size() const {
     std::size_t n = 0;
     if (luaL_getmetafield(L_, -1, "__len")) {
         lua_pushvalue(L_, -2);
-        lua_call(L_, 1, 1);
-        n = lua_type(L_, -1) == LUA_TNUMBER ? static_cast<std::size_t>(lua_tonumber(L_, -1)) : 0;
+        if (lua_pcall(L_, 1, 1, 0) != 0) {
+            std::string message = to_text(L_, -1);
+            lua_pop(L_, 2);
+            throw error(message);
+        }
+        n = lua_type(L_, -1) == LUA_TNUMBER && lua_tonumber(L_, -1) > 0 ? static_cast<std::size_t>(lua_tonumber(L_, -1)) : 0;
         lua_pop(L_, 1);
     } else {
         n = lua_objlen(L_, -1);

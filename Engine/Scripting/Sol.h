@@ -33,8 +33,8 @@
 // text on standard error and becomes a Lua error with that text. Nothing unwinds through Lua frames:
 // the exception is caught at the C boundary, the callable's objects are destroyed, and only then is
 // the Lua error raised. Calls from C++ into Lua go through lua_pcall. Table access (get, set,
-// size) runs metamethods unprotected, as the C API does: do it inside a protected call where a
-// metamethod may fail.
+// size) that may run a metamethod runs protected too: a failing or runaway metamethod throws
+// sol::error with its message, and raw access to a value that is no table throws "not a table".
 //
 // Lifetime. References (object, table, functions, results) hold registry slots of their state and
 // must be destroyed before the state is closed. A state is used by one thread at a time.
@@ -145,6 +145,11 @@ bool known_cxx_exception();
 // the exception line for C++ exceptions) and returns true; false for a Lua error unwinding.
 bool push_current_exception(lua_State* L);
 struct argument_error;
+// t[k] with the table and the key on top of the stack, replaced by the value. Where a metamethod
+// may run (or the value is no table) the access runs protected, and a failure throws sol::error.
+void get_field(lua_State* L, bool raw);
+// t[k] = v with the table, the key and the value on top of the stack, all three removed.
+void set_field(lua_State* L, bool raw);
 }  // namespace detail
 
 // A registry reference to one Lua value. Copies hold references of their own.
@@ -388,15 +393,21 @@ public:
     template <class F>
     void for_each(F&& fn) const {
         if (L_ == nullptr) return;
+        // The stack is put back also when fn throws.
+        struct Restore {
+            lua_State* L;
+            int top;
+            ~Restore() { lua_settop(L, top); }
+        } restore{L_, lua_gettop(L_)};
         push();
         int t = lua_gettop(L_);
+        if (!lua_istable(L_, t)) throw error("not a table");
         lua_pushnil(L_);
         while (lua_next(L_, t) != 0) {
             object key(L_, -2), value(L_, -1);
             lua_pop(L_, 1);
             fn(key, value);
         }
-        lua_pop(L_, 1);
     }
 
     class iterator {
@@ -419,7 +430,7 @@ public:
         value_type kv_;
         bool done_ = true;
     };
-    iterator begin() const { return valid() ? iterator(*this) : iterator(); }
+    iterator begin() const { return get_type() == type::table ? iterator(*this) : iterator(); }
     iterator end() const { return iterator(); }
 
     table_proxy<table> operator[](const detail::key& k) const;
@@ -429,9 +440,7 @@ private:
         if (L_ == nullptr) throw error("use of an empty table reference");
         push();
         k.push(L_);
-        if (raw) lua_rawget(L_, -2);
-        else lua_gettable(L_, -2);
-        lua_remove(L_, -2);
+        detail::get_field(L_, raw);
     }
     template <class T>
     stack::plain<T> take() const {
@@ -449,9 +458,7 @@ private:
         int n = stack::push(L_, std::forward<V>(value));
         if (n == 0) lua_pushnil(L_);
         else if (n > 1) lua_pop(L_, n - 1);
-        if (raw) lua_rawset(L_, -3);
-        else lua_settable(L_, -3);
-        lua_pop(L_, 1);
+        detail::set_field(L_, raw);
     }
 };
 

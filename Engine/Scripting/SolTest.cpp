@@ -66,6 +66,36 @@ TEST_F(Fixture, TablesGetSetIterateAndLength) {
     EXPECT_EQ(proxy.get<std::string>("k"), "meta");
     EXPECT_FALSE(proxy.raw_get<sol::object>("k").valid());
 
+    // A failing metamethod, or a value that is no table, throws sol::error; the stack stays as it was.
+    lua.script("angry = setmetatable({}, {__index = function() error('no read') end,"
+               " __newindex = function() error('no write') end, __len = function() error('no length') end})");
+    sol::table angry = lua["angry"];
+    sol::table number(sol::make_object(lua, 3));
+    struct Case {
+        std::function<void()> access;
+        const char* message;
+    } cases[] = {
+        {[&] { (void)angry.get<sol::object>("k"); }, "no read"},
+        {[&] { (void)angry.get_or<int>("k", 1); }, "no read"},
+        {[&] { angry["k"] = 1; }, "no write"},
+        {[&] { (void)angry.size(); }, "no length"},
+        {[&] { (void)number.get<sol::object>("k"); }, "attempt to index"},
+        {[&] { (void)number.raw_get<sol::object>(1); }, "not a table"},
+        {[&] { number.raw_set(1, 2); }, "not a table"},
+        {[&] { number.for_each([](const sol::object&, const sol::object&) {}); }, "not a table"},
+    };
+    for (const auto& c : cases) {
+        try {
+            c.access();
+            ADD_FAILURE() << c.message;
+        } catch (const sol::error& e) {
+            EXPECT_THAT(e.what(), HasSubstr(c.message));
+        }
+        EXPECT_EQ(lua.stack_top(), 0) << c.message;
+    }
+    EXPECT_EQ(angry.raw_get<sol::object>("k").get_type(), sol::type::lua_nil);
+    EXPECT_EQ(number.begin(), number.end());
+
     lua["fresh"] = sol::new_table();
     lua["made"] = lua.create_table_with("a", 1, 2, "two");
     EXPECT_TRUE(lua.safe_script("assert(type(fresh) == 'table' and next(fresh) == nil and made.a == 1 and made[2] == 'two')").valid());
