@@ -104,6 +104,16 @@ public:
         return hungUp_;
     }
 
+    // Sends a ping and waits for its pong: every frame sent before it has been handled.
+    bool Sync() {
+        Send(kPing, "sync");
+        uint32_t opcode = 99;
+        std::string payload;
+        while (Read(opcode, payload))
+            if (opcode == kPong && payload == "sync") return true;
+        return false;
+    }
+
     // Accepts, checks the handshake and sends READY; returns the client's subscription message.
     std::string Greet(const std::string& appId = kAppId) {
         EXPECT_TRUE(Accept());
@@ -310,17 +320,9 @@ TEST(DiscordPresence, JoinInvitationsAreQueuedOnceUpToEight) {
     join(std::string(129, 's'));
     for (int i = 2; i <= 9; ++i) join("secret-" + std::to_string(i));
     fake.Message(R"({"cmd":"DISPATCH","data":{"secret":"not json)");  // never completes a string
-    fake.Message(Ack("2"));
+    ASSERT_TRUE(fake.Sync());  // everything above has been handled
 
-    std::vector<std::string> invites;
-    ASSERT_TRUE(WaitFor([&] {
-        auto got = client.presence.TakeInvites();
-        invites.insert(invites.end(), got.begin(), got.end());
-        return client.presence.status == Connected && invites.size() >= 8;
-    }));
-    std::this_thread::sleep_for(50ms);
-    auto late = client.presence.TakeInvites();
-    invites.insert(invites.end(), late.begin(), late.end());
+    std::vector<std::string> invites = client.presence.TakeInvites();
     std::vector<std::string> expected{"pim:16:AAAAAB"};
     for (int i = 2; i <= 8; ++i) expected.push_back("secret-" + std::to_string(i));
     EXPECT_EQ(invites, expected);
