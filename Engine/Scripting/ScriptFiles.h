@@ -89,7 +89,17 @@ struct ScriptFolder {
     static std::filesystem::path GameShaderPath(const Spec& spec, const std::string& name) {
         return std::filesystem::path(spec.dir) / "Shaders" / name;
     }
+    // The names some game code knows these two by.
+    template <class Spec>
+    static std::filesystem::path ListMaps(const Spec& spec, const std::string& text) {
+        return ResolveLevel(spec, text);
+    }
 };
+
+template <class Spec>
+std::filesystem::path ShaderFolder(const Spec& spec, const std::string& name) {
+    return ScriptFolder::GameShaderPath(spec, name);
+}
 
 struct FileStamp {
     std::filesystem::path path;  // as given

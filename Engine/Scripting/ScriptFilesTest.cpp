@@ -154,6 +154,8 @@ TEST_F(Files, ModsLieOverTheGameAndOverridesCountAsFiles) {
     ASSERT_EQ(shifts.size(), 1u);
     EXPECT_EQ(shifts[0].first, "shifts/lab.lua");
     EXPECT_EQ(ScriptFolder::GameShaderPath(spec, "water.glsl"), fs::path("Games/G/Shaders/water.glsl"));
+    EXPECT_EQ(ShaderFolder(spec, "water.glsl"), fs::path("Games/G/Shaders/water.glsl"));
+    EXPECT_EQ(ScriptFolder::ListMaps(spec, "forest"), fs::path("Games/G/Maps/forest"));
     ScriptFolder folder{spec.dir, spec.mod, spec.level};
     EXPECT_EQ(folder.Resolve("rules.lua"), fs::path("Games/G/Mods/m/Scripts/rules.lua"));
     EXPECT_EQ(folder.List("shifts").size(), 1u);

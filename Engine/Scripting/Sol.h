@@ -13,7 +13,8 @@
 //   sol::variadic_args                                        the rest of a bound function's arguments
 //   sol::state_view (borrows a lua_State), sol::state (owns one); set_function also takes
 //                                                             a member function and an object pointer
-//   sol::stack::push / check / get                            the conversion rules, also for raw code
+//   sol::stack::push / check / get / pop                      the conversion rules, also for raw code
+//   sol::script_pass_on_error, sol::script_throw_on_error     handlers for safe_script(code, handler)
 //
 // Conversion rules.
 //   Arguments of bound C++ callables are strict: a number parameter takes only a Lua number, an
@@ -210,6 +211,15 @@ bool check(lua_State* L, int index) {
 template <class T>
 plain<T> get(lua_State* L, int index) {
     return traits<plain<T>>::get(L, index);
+}
+// Converts the value on top and pops it (also when the conversion throws).
+template <class T>
+plain<T> pop(lua_State* L) {
+    struct Pop {
+        lua_State* L;
+        ~Pop() { lua_pop(L, 1); }
+    } pop{L};
+    return traits<plain<T>>::get(L, -1);
 }
 template <class T>
 constexpr const char* label() {
@@ -1179,6 +1189,15 @@ public:
     // Loads and runs a chunk in protected mode with no message handler.
     protected_function_result safe_script(std::string_view code, const std::string& chunkname = "=(string)",
                                           load_mode mode = load_mode::text) const;
+    // With a handler that sees every failed result: sol::script_pass_on_error returns it as it is,
+    // sol::script_throw_on_error throws sol::error with its message.
+    protected_function_result safe_script(std::string_view code,
+                                          protected_function_result (*on_error)(lua_State*, protected_function_result),
+                                          const std::string& chunkname = "=(string)",
+                                          load_mode mode = load_mode::text) const {
+        protected_function_result r = safe_script(code, chunkname, mode);
+        return r.valid() ? r : on_error(L_, std::move(r));
+    }
     // As safe_script, but a failure throws sol::error with the message.
     protected_function_result script(std::string_view code, const std::string& chunkname = "=(string)",
                                      load_mode mode = load_mode::text) const;
@@ -1189,6 +1208,12 @@ public:
 protected:
     lua_State* L_;
 };
+
+inline protected_function_result script_pass_on_error(lua_State*, protected_function_result result) { return result; }
+inline protected_function_result script_throw_on_error(lua_State*, protected_function_result result) {
+    if (!result.valid()) throw error(result.error_text());
+    return result;
+}
 
 // Owns a new Lua state with no libraries open.
 class state : public state_view {

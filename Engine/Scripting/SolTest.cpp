@@ -321,6 +321,12 @@ TEST_F(Fixture, LoadModesAndSyntaxErrors) {
     ASSERT_TRUE(any.valid());
     EXPECT_EQ(any.get<int>(), 5);
     EXPECT_THROW(lua.script("error('thrown')"), sol::error);
+    EXPECT_FALSE(lua.safe_script("error('kept')", sol::script_pass_on_error).valid());
+    EXPECT_THROW(lua.safe_script("error('thrown')", sol::script_throw_on_error), sol::error);
+    EXPECT_EQ(lua.safe_script("return 4", sol::script_throw_on_error).get<int>(), 4);
+    lua_pushinteger(lua, 9);
+    EXPECT_EQ(sol::stack::pop<int>(lua), 9);
+    EXPECT_EQ(lua.stack_top(), 0);
 }
 
 }  // namespace
