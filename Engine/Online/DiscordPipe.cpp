@@ -43,6 +43,14 @@ int ConnectTo(const std::string& path) {
         close(fd);
         return -1;
     }
+    // Outside the private runtime folder another user could have put a socket there: talk only
+    // to a client running as this user.
+    ucred peer{};
+    socklen_t size = sizeof peer;
+    if (getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0 || peer.uid != geteuid()) {
+        close(fd);
+        return -1;
+    }
     return fd;
 }
 

@@ -2,7 +2,9 @@
 
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -180,6 +182,41 @@ TEST(DiscordPresence, DefaultSocketBaseFollowsTheRuntimeFolder) {
     EXPECT_EQ(DefaultPipeBases(), std::vector<std::string>{"/var/tmp/discord-ipc-"});
     unsetenv("TMPDIR");
     EXPECT_EQ(DefaultPipeBases(), std::vector<std::string>{"/tmp/discord-ipc-"});
+}
+
+TEST(DiscordPresence, ConnectsOnlyToAClientOfTheSameUser) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs root to listen as another user";
+    Vorn::Testing::TempDir dir;
+    chmod(dir.Path().c_str(), 0777);
+    const std::string base = (dir / "discord-ipc-").string();
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    pid_t child = fork();
+    if (child == 0) {
+        // As "nobody": listen where the presence client looks, then wait to be killed.
+        if (setgid(65534) != 0 || setuid(65534) != 0) _exit(1);
+        int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::memcpy(address.sun_path, base.c_str(), base.size());
+        address.sun_path[base.size()] = '0';
+        if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || listen(fd, 4) != 0) _exit(1);
+        (void)!write(ready[1], "r", 1);
+        pause();
+        _exit(0);
+    }
+    char signal = 0;
+    ASSERT_EQ(read(ready[0], &signal, 1), 1);
+    Pipe foreign;
+    EXPECT_FALSE(foreign.Open({base}));
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    close(ready[0]);
+    close(ready[1]);
+
+    FakeDiscord own;
+    Pipe mine;
+    EXPECT_TRUE(mine.Open(own.Bases()));
 }
 
 TEST(DiscordPresence, FramesSplitOffOnlyWhenComplete) {
