@@ -1215,13 +1215,23 @@ inline protected_function_result script_throw_on_error(lua_State*, protected_fun
     return result;
 }
 
-// Owns a new Lua state with no libraries open.
+// Owns a new Lua state with no libraries open. Moving hands the state over; assigning closes the
+// state held before (every reference into it must be gone by then).
 class state : public state_view {
 public:
     state();
     ~state();
     state(const state&) = delete;
     state& operator=(const state&) = delete;
+    state(state&& other) noexcept : state_view(other.L_) { other.L_ = nullptr; }
+    state& operator=(state&& other) noexcept {
+        if (this != &other) {
+            if (L_) lua_close(L_);
+            L_ = other.L_;
+            other.L_ = nullptr;
+        }
+        return *this;
+    }
 };
 
 }  // namespace sol

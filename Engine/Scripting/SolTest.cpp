@@ -123,6 +123,18 @@ TEST_F(Fixture, ReferencesOutliveTheStackAndCompareByValue) {
     EXPECT_EQ(sol::make_object(lua, 3).get_type(), sol::type::number);
 }
 
+TEST(State, MovesHandTheStateOverAndAssignmentClosesTheOldOne) {
+    sol::state a;
+    a["x"] = 1;
+    lua_State* L = a.lua_state();
+    sol::state b(std::move(a));
+    EXPECT_EQ(a.lua_state(), nullptr);
+    EXPECT_EQ(b.lua_state(), L);
+    EXPECT_EQ(b.get<int>("x"), 1);
+    b = sol::state();  // a reload: a fresh state replaces the old one
+    EXPECT_TRUE(b["x"] == sol::lua_nil);
+}
+
 TEST_F(Fixture, StrictAndLenientConversions) {
     lua.script("whole = 3; half = 2.5; text = '12'; flag = false");
     EXPECT_TRUE(lua["whole"].is<int>());
