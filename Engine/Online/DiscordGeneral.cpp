@@ -91,19 +91,9 @@ std::string Presence::ActivityJson(const Activity& a) {
     return json + "}";
 }
 
-struct Presence::Connection {
-    bool ready = false;
-    uint64_t nonceCounter = 0;
-    std::string received;
-    std::string lastSent;
-    std::string sending;
-    std::string pending;
-    std::string connectedId;  // the application id the open socket was greeted with
-    Clock::time_point nextAttempt;
-    Clock::time_point answerDeadline;
-    Clock::time_point nextSend;
-
-    std::string FreshNonce() { return std::to_string(++nonceCounter); }
+// The general client also remembers which application the open socket was greeted for.
+struct Presence::Connection : Link {
+    std::string connectedId;
 };
 
 Presence::Presence(std::vector<std::string> pipeBases, Timing timing)
@@ -159,12 +149,7 @@ void Presence::SendClear(Connection& c, bool shutdown) {
 
 void Presence::ResetPipe(Connection& c, Clock::time_point now) {
     pipe_.Close();
-    c.ready = false;
-    c.received.clear();
-    c.lastSent.clear();
-    c.sending.clear();
-    c.pending.clear();
-    c.nextAttempt = now + timing_.retry;
+    c.Forget(now, timing_);
 }
 
 void Presence::Lose(Connection& c, Clock::time_point now) {
@@ -259,42 +244,15 @@ void Presence::Run() {
             }
 
             if (pipe_.IsOpen()) {
-                if (pipe_.ReadAvailable(c.received, stop_, timing_) < 0) {
-                    Lose(c, now);
-                } else {
-                    uint32_t opcode = 0;
-                    std::string payload;
-                    while (pipe_.IsOpen()) {
-                        const int d = DecodeFrame(c.received, opcode, payload);
-                        if (d == kNeedMore) break;
-                        if (d == kMalformed || opcode == kHandshake || opcode == kClose) {
-                            Lose(c, now);
-                            break;
-                        }
-                        if (opcode == kPing) {
-                            if (!SendFrame(kPong, payload)) {
-                                ResetPipe(c, now);
-                                break;
-                            }
-                        } else if (opcode == kMessage && !HandleMessage(c, payload)) {
-                            break;
-                        }
-                    }
-                }
+                const ReadEnd end =
+                    ReadFrames(pipe_, c, stop_, timing_, [&](const std::string& message) { return HandleMessage(c, message); });
+                if (end == ReadEnd::Lose) Lose(c, now);
+                else if (end == ReadEnd::Reset) ResetPipe(c, now);
             }
 
             if (pipe_.IsOpen() && (!c.ready || !c.pending.empty()) && now >= c.answerDeadline) Lose(c, now);
 
-            if (pipe_.IsOpen() && c.ready && c.pending.empty() && desired != c.lastSent && now >= c.nextSend) {
-                c.pending = c.FreshNonce();
-                c.sending = desired;
-                if (SendFrame(kMessage, SetActivityMessage(desired, c.pending))) {
-                    c.nextSend = now + timing_.sendGap;
-                    c.answerDeadline = now + timing_.answer;
-                } else {
-                    Lose(c, now);
-                }
-            }
+            if (!SendActivityWhenDue(pipe_, c, desired, now, stop_, timing_)) Lose(c, now);
         }
 
         std::unique_lock<std::mutex> lock(mutex_);

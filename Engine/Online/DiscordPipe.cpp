@@ -172,4 +172,43 @@ int Pipe::ReadAvailable(std::string& into, const std::atomic<bool>& stop, const 
     }
 }
 
+void Link::Forget(Clock::time_point now, const Timing& timing) {
+    ready = false;
+    received.clear();
+    lastSent.clear();
+    sending.clear();
+    pending.clear();
+    nextAttempt = now + timing.retry;
+}
+
+ReadEnd ReadFrames(Pipe& pipe, Link& link, const std::atomic<bool>& stop, const Timing& timing,
+                   const std::function<bool(const std::string& message)>& onMessage) {
+    if (pipe.ReadAvailable(link.received, stop, timing) < 0) return ReadEnd::Lose;
+    uint32_t opcode = 0;
+    std::string payload;
+    while (pipe.IsOpen()) {
+        const int d = DecodeFrame(link.received, opcode, payload);
+        if (d == kNeedMore) break;
+        if (d == kMalformed || opcode == kHandshake || opcode == kClose) return ReadEnd::Lose;
+        if (opcode == kPing) {
+            if (!pipe.Send(EncodeFrame(kPong, payload), false, stop, timing)) return ReadEnd::Reset;
+        } else if (opcode == kMessage && !onMessage(payload)) {
+            break;
+        }
+    }
+    return ReadEnd::Open;
+}
+
+bool SendActivityWhenDue(Pipe& pipe, Link& link, const std::string& desired, Link::Clock::time_point now,
+                         const std::atomic<bool>& stop, const Timing& timing) {
+    if (!pipe.IsOpen() || !link.ready || !link.pending.empty() || desired == link.lastSent || now < link.nextSend)
+        return true;
+    link.pending = link.FreshNonce();
+    link.sending = desired;
+    if (!pipe.Send(EncodeFrame(kMessage, SetActivityMessage(desired, link.pending)), false, stop, timing)) return false;
+    link.nextSend = now + timing.sendGap;
+    link.answerDeadline = now + timing.answer;
+    return true;
+}
+
 }  // namespace Vorn::Discord

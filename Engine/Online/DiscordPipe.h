@@ -8,9 +8,11 @@
 //   HandshakeMessage, SubscribeMessage, SetActivityMessage   the client's message texts
 //   Timing               every delay of the protocol, so tests can shorten them
 //   Pipe                 one open connection: Open, Send, ReadAvailable, Close
+//   Link, ReadFrames, SendActivityWhenDue   the connection state and the steps both clients share
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -65,5 +67,37 @@ private:
     bool Transfer(short events, std::chrono::steady_clock::time_point deadline, const std::atomic<bool>* stop);
     int fd_ = -1;
 };
+
+// What a worker knows about its current connection.
+struct Link {
+    using Clock = std::chrono::steady_clock;
+    bool ready = false;         // READY seen on this connection
+    uint64_t nonceCounter = 0;  // keeps counting across connections
+    std::string received;
+    std::string lastSent;  // the activity last acknowledged
+    std::string sending;   // the activity in the SET_ACTIVITY awaiting its answer
+    std::string pending;   // that message's nonce
+    Clock::time_point nextAttempt;
+    Clock::time_point answerDeadline;
+    Clock::time_point nextSend;
+
+    std::string FreshNonce() { return std::to_string(++nonceCounter); }
+    // Forgets the connection's state; the next attempt follows after the retry delay.
+    void Forget(Clock::time_point now, const Timing& timing);
+};
+
+enum class ReadEnd {
+    Open,  // all whole frames handled (or a message handler ended the pass itself)
+    Lose,  // a failed read, a malformed, close or handshake frame: reset and lose
+    Reset, // the pong could not be sent: reset, the status stays
+};
+// Reads what is waiting and handles the whole frames in order: pings are answered, pongs
+// ignored, messages handed to onMessage, which returns false once it has dropped the connection.
+ReadEnd ReadFrames(Pipe& pipe, Link& link, const std::atomic<bool>& stop, const Timing& timing,
+                   const std::function<bool(const std::string& message)>& onMessage);
+// Sends the wanted activity when ready, nothing is in flight, it differs from the last one sent
+// and the gap since the last send has passed. False when the send failed.
+bool SendActivityWhenDue(Pipe& pipe, Link& link, const std::string& desired, Link::Clock::time_point now,
+                         const std::atomic<bool>& stop, const Timing& timing);
 
 }  // namespace Vorn::Discord

@@ -6,21 +6,10 @@
 
 namespace Vorn::Discord {
 
-// What the worker knows about the current connection.
-struct Presence::Connection {
-    bool ready = false;
-    uint64_t nonceCounter = 0;
-    std::string received;
-    std::string lastSent;
-    std::string sending;
-    std::string pending;  // nonce of the SET_ACTIVITY awaiting its answer
+// The lobby client also follows its join subscription.
+struct Presence::Connection : Link {
     std::string subscriptionNonce;
-    Clock::time_point nextAttempt;
-    Clock::time_point answerDeadline;
-    Clock::time_point nextSend;
     Clock::time_point subscriptionDeadline;
-
-    std::string FreshNonce() { return std::to_string(++nonceCounter); }
 };
 
 Presence::Presence(std::vector<std::string> pipeBases, Timing timing)
@@ -68,21 +57,16 @@ std::string Presence::SetActivityJson(const std::string& activity, const std::st
     return SetActivityMessage(activity, nonce);
 }
 
-bool Presence::SendFrame(Connection&, uint32_t opcode, const std::string& payload, bool shutdown) {
+bool Presence::SendFrame(uint32_t opcode, const std::string& payload, bool shutdown) {
     return pipe_.Send(EncodeFrame(opcode, payload), shutdown, stop_, timing_);
 }
 
 void Presence::ResetPipe(Connection& c, Clock::time_point now) {
     pipe_.Close();
-    c.ready = false;
     invitationsReady = false;
     invitationError = false;
     c.subscriptionNonce.clear();
-    c.received.clear();
-    c.lastSent.clear();
-    c.sending.clear();
-    c.pending.clear();
-    c.nextAttempt = now + timing_.retry;
+    c.Forget(now, timing_);
 }
 
 void Presence::Lose(Connection& c, Clock::time_point now) {
@@ -110,7 +94,7 @@ bool Presence::HandleMessage(Connection& c, const std::string& message, Clock::t
         status = Connected;
         c.subscriptionNonce = c.FreshNonce();
         c.subscriptionDeadline = now + timing_.answer;
-        if (!SendFrame(c, kMessage, SubscribeMessage(c.subscriptionNonce))) {
+        if (!SendFrame(kMessage, SubscribeMessage(c.subscriptionNonce))) {
             Lose(c, now);
             return false;
         }
@@ -151,7 +135,7 @@ void Presence::Run() {
         if (desired.empty()) {
             // Sharing is off: clear what Discord shows and let go of the connection.
             if (pipe_.IsOpen()) {
-                if (c.ready) SendFrame(c, kMessage, SetActivityJson("", c.FreshNonce()));
+                if (c.ready) SendFrame(kMessage, SetActivityJson("", c.FreshNonce()));
                 ResetPipe(c, now);
             }
             status = Off;
@@ -161,7 +145,7 @@ void Presence::Run() {
                 status = Connecting;
                 if (!opened) {
                     c.nextAttempt = now + timing_.retry;
-                } else if (SendFrame(c, kHandshake, HandshakeMessage(config.applicationId))) {
+                } else if (SendFrame(kHandshake, HandshakeMessage(config.applicationId))) {
                     c.nextSend = now;
                     c.answerDeadline = now + timing_.answer;
                 } else {
@@ -170,28 +154,10 @@ void Presence::Run() {
             }
 
             if (pipe_.IsOpen()) {
-                if (pipe_.ReadAvailable(c.received, stop_, timing_) < 0) {
-                    Lose(c, now);
-                } else {
-                    uint32_t opcode = 0;
-                    std::string payload;
-                    while (pipe_.IsOpen()) {
-                        const Decoded d = DecodeFrame(c.received, opcode, payload);
-                        if (d == kNeedMore) break;
-                        if (d == kMalformed || opcode == kHandshake || opcode == kClose) {
-                            Lose(c, now);
-                            break;
-                        }
-                        if (opcode == kPing) {
-                            if (!SendFrame(c, kPong, payload)) {
-                                ResetPipe(c, now);
-                                break;
-                            }
-                        } else if (opcode == kMessage) {
-                            if (!HandleMessage(c, payload, now)) break;
-                        }
-                    }
-                }
+                const ReadEnd end = ReadFrames(pipe_, c, stop_, timing_,
+                                               [&](const std::string& message) { return HandleMessage(c, message, now); });
+                if (end == ReadEnd::Lose) Lose(c, now);
+                else if (end == ReadEnd::Reset) ResetPipe(c, now);
             }
 
             if (pipe_.IsOpen()) {
@@ -202,16 +168,7 @@ void Presence::Run() {
                 }
             }
 
-            if (pipe_.IsOpen() && c.ready && c.pending.empty() && desired != c.lastSent && now >= c.nextSend) {
-                c.pending = c.FreshNonce();
-                c.sending = desired;
-                if (SendFrame(c, kMessage, SetActivityJson(desired, c.pending))) {
-                    c.nextSend = now + timing_.sendGap;
-                    c.answerDeadline = now + timing_.answer;
-                } else {
-                    Lose(c, now);
-                }
-            }
+            if (!SendActivityWhenDue(pipe_, c, desired, now, stop_, timing_)) Lose(c, now);
         }
 
         // A publish wakes the wait early; stop is set under the mutex, so it is never missed.
@@ -220,7 +177,7 @@ void Presence::Run() {
     }
 
     if (pipe_.IsOpen()) {
-        if (c.ready) SendFrame(c, kMessage, SetActivityJson("", c.FreshNonce()), true);
+        if (c.ready) SendFrame(kMessage, SetActivityJson("", c.FreshNonce()), true);
         pipe_.Close();
     }
 }

@@ -56,7 +56,7 @@ private:
     struct Connection;
 
     void Run();
-    bool SendFrame(Connection& c, uint32_t opcode, const std::string& payload, bool shutdown = false);
+    bool SendFrame(uint32_t opcode, const std::string& payload, bool shutdown = false);
     std::string SetActivityJson(const std::string& activity, const std::string& nonce) const;
     void ResetPipe(Connection& c, Clock::time_point now);
     void Lose(Connection& c, Clock::time_point now);
