@@ -278,6 +278,11 @@ object make_object(lua_State* L, T&& value) {
 
 // Keys of table access: strings, integers or any Lua value.
 namespace detail {
+// The result type of get_or: T when given, else the default's own type.
+template <class D, class P = std::decay_t<D>>
+using default_type = std::conditional_t<std::is_same_v<P, const char*> || std::is_same_v<P, char*>, std::string, P>;
+template <class T, class D>
+using or_type = std::conditional_t<std::is_void_v<T>, default_type<D>, T>;
 // set_function(name, &C::method, object): a callable of the method's signature on that object.
 template <class C, class R, class... A, class O>
 auto bind_member(R (C::*m)(A...), O* obj) {
@@ -343,15 +348,16 @@ public:
         fetch(k, true);
         return take<T>();
     }
-    // The value when it is of T's kind, else the default.
-    template <class T, class D>
-    stack::plain<T> get_or(const detail::key& k, D&& fallback) const {
+    // The value when it is of T's kind, else the default. Without T, the default's type is T
+    // (std::string for a string literal): get_or("speed", 1.0) gives a double.
+    template <class T = void, class D, class R = detail::or_type<T, D>>
+    stack::plain<R> get_or(const detail::key& k, D&& fallback) const {
         fetch(k, false);
-        if (!stack::check<T>(L_, -1)) {
+        if (!stack::check<R>(L_, -1)) {
             lua_pop(L_, 1);
-            return stack::plain<T>(std::forward<D>(fallback));
+            return stack::plain<R>(std::forward<D>(fallback));
         }
-        return take<T>();
+        return take<R>();
     }
     template <class V>
     table& set(const detail::key& k, V&& value) {
@@ -1068,9 +1074,9 @@ public:
     stack::plain<T> get() const {
         return owner_.template get<T>(key_);
     }
-    template <class T, class D>
-    stack::plain<T> get_or(D&& fallback) const {
-        return owner_.template get_or<T>(key_, std::forward<D>(fallback));
+    template <class T = void, class D, class R = detail::or_type<T, D>>
+    stack::plain<R> get_or(D&& fallback) const {
+        return owner_.template get_or<R>(key_, std::forward<D>(fallback));
     }
     template <class T>
     operator T() const {

@@ -36,6 +36,11 @@ TEST_F(Fixture, TablesGetSetIterateAndLength) {
     EXPECT_EQ(t.get_or<int>("missing", 7), 7);
     EXPECT_EQ(t.get_or<int>("name", 7), 7);  // a value of another type gives the default
     EXPECT_EQ(t.get_or<std::string>("name", "?"), "kitchen");
+    // Without a type the default's type is used.
+    EXPECT_EQ(t.get_or("name", "?"), "kitchen");
+    EXPECT_EQ(t.get_or("missing", 1.5), 1.5);
+    EXPECT_EQ(lua["cfg"]["nested"]["x"].get_or(0.0), 2.5);
+    static_assert(std::is_same_v<decltype(t.get_or("name", "?")), std::string>);
     EXPECT_EQ(t.size(), 2u);
     lua["alias"] = lua["cfg"]["name"];
     EXPECT_EQ(lua.get<std::string>("alias"), "kitchen");
