@@ -142,3 +142,22 @@ TEST(DiscordPayload, RegistersTheSchemeHandlerUnderTheUsersApplications) {
     EXPECT_FALSE(RegisterUrlProtocol({"123456789012345678", ""}));
     unsetenv("XDG_DATA_HOME");
 }
+
+// Discord's messages are outside input: no text makes the readers step outside it.
+TEST(DiscordPayload, ReadersSurviveArbitraryText) {
+    const std::string alphabet = "{}[]\":\\, adtsecrvn";
+    uint32_t seed = 12345;
+    auto next = [&] { return seed = seed * 1664525u + 1013904223u; };
+    for (int i = 0; i < 20000; ++i) {
+        std::string text;
+        const size_t length = next() % 40;
+        for (size_t k = 0; k < length; ++k) text += alphabet[(next() >> 8) % alphabet.size()];
+        const std::string object = JsonObjectField(text, "data");
+        if (!object.empty()) {
+            EXPECT_EQ(object.front(), '{');
+            EXPECT_EQ(object.back(), '}');
+            EXPECT_NE(text.find(object), std::string::npos) << text;
+        }
+        EXPECT_LE(JsonStringField(text, "evt").size(), text.size());
+    }
+}
