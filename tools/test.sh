@@ -9,8 +9,12 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/nu
 cmake --build "$build" -j "$(nproc)"
 jobs="${VORN_TEST_JOBS:-$(nproc)}"
 run_ctest=(ctest --test-dir "$build" --output-on-failure --timeout 300 -j "$jobs" "$@")
-if [ -n "${DISPLAY:-}" ]; then
-  "${run_ctest[@]}"
-else
-  xvfb-run -a -s "-screen 0 2560x1440x24" "${run_ctest[@]}"
+with_display() {
+  if [ -n "${DISPLAY:-}" ]; then "$@"; else xvfb-run -a -s "-screen 0 2560x1440x24" "$@"; fi
+}
+# The shell's tear-down paths under AddressSanitizer (a second, smaller build); skip with
+# VORN_SKIP_ASAN=1 for a quick local run.
+if [ "${VORN_SKIP_ASAN:-0}" != "1" ]; then
+  with_display "$root/tools/asan-check.sh"
 fi
+with_display "${run_ctest[@]}"

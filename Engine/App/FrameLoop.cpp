@@ -312,9 +312,7 @@ bool Frame(const std::shared_ptr<LoopState>& state) {
     SetFramebufferSize(fbw, fbh);
 
     // 8. Time step.
-    const double now = glfwGetTime();
-    FrameStep = float(std::clamp(now - LastFrameTime, 0.0, 0.05));
-    LastFrameTime = now;
+    AdvanceFrameClock(glfwGetTime());
 
     // 9. Keys.
     const Input::InputState& keys = Input::State();

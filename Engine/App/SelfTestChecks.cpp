@@ -32,23 +32,12 @@ void HeldKeysGroup(GLFWwindow* window) {
     Check(!state.keyDown[GLFW_KEY_W], "Focus reset must stop held input");
 }
 
-namespace {
-
-// The frame loop's step rule on the process-wide clock: now minus the last frame start, kept to
-// 0..0.05 s, and the last frame start becomes now.
-void StepFrameClock(double now) {
-    App::FrameStep = static_cast<float>(std::clamp(now - App::LastFrameTime, 0.0, 0.05));
-    App::LastFrameTime = now;
-}
-
-}  // namespace
-
 void FrameTimeClampGroup() {
     App::LastFrameTime = glfwGetTime() - 10.0;
-    StepFrameClock(glfwGetTime());
+    App::AdvanceFrameClock(glfwGetTime());
     Check(std::fabs(App::FrameStep - 0.05f) <= 0.0001f, "Long stalls must be clamped");
     App::LastFrameTime = 100.0;
-    StepFrameClock(99.0);
+    App::AdvanceFrameClock(99.0);
     Check(App::FrameStep == 0.0f, "Negative deltas must be rejected");
 }
 

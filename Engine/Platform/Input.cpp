@@ -8,10 +8,14 @@
 #include <cmath>
 #include <vector>
 
-// Weak so that the frame loop may own the definitions instead without a clash.
 namespace Vorn::App {
-__attribute__((weak)) double LastFrameTime = 0.0;
-__attribute__((weak)) float FrameStep = 0.0f;
+double LastFrameTime = 0.0;
+float FrameStep = 0.0f;
+
+void AdvanceFrameClock(double now) {
+    FrameStep = static_cast<float>(std::clamp(now - LastFrameTime, 0.0, 0.05));
+    LastFrameTime = now;
+}
 }  // namespace Vorn::App
 
 namespace Vorn::Input {

@@ -16,6 +16,9 @@ namespace Vorn::App {
 // callbacks restart it; the frame loop reads and advances it.
 extern double LastFrameTime;  // GLFW seconds of the last frame start
 extern float FrameStep;       // clamped time step of the current frame
+
+// A frame starts at now: the step is now minus the last start, kept to 0..0.05 s.
+void AdvanceFrameClock(double now);
 }  // namespace Vorn::App
 
 namespace Vorn::Input {

@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Builds vorn and the frame-loop tests with AddressSanitizer and runs the tear-down paths:
+# a finished run, a run that fails inside the loop, and the frame-loop tests.
+# Expects a display (tools/test.sh runs it under Xvfb).
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+build="${VORN_ASAN_BUILD_DIR:-$root/build-asan}"
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_CXX_FLAGS="-fsanitize=address -fno-omit-frame-pointer" \
+  -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address" \
+  -DVORN_BUILD_BENCHMARKS=OFF -DVORN_RELEASE_IDENTITY_FILE= -DVORN_AUDIO_TSAN_TEST=OFF >/dev/null
+cmake --build "$build" -j "$(nproc)" --target vorn vorn_app_FrameLoopTest
+# Leak checks stay off: the GL driver and its loader keep allocations to the end, and a slow
+# unwinder (needed to name them) deadlocks inside LLVM's JIT.
+export ASAN_OPTIONS="detect_leaks=0"
+scratch="$(mktemp -d)"
+trap 'rm -rf "$scratch"' EXIT
+cd "$scratch"
+export LOCALAPPDATA="$scratch/appdata"
+
+echo "asan: finished run"
+"$build/vorn" --asset-root "$root" --hidden --frames 20 >/dev/null
+
+echo "asan: run that fails inside the frame loop"
+set +e
+"$build/vorn" --asset-root "$root" --hidden --dev --frames 20 --game-arg test.gl-error-frame=2 >/dev/null 2>err.txt
+code=$?
+set -e
+if [ "$code" -ne 1 ] || ! grep -q "^Vorn: " err.txt || grep -q "AddressSanitizer\|LeakSanitizer" err.txt; then
+  cat err.txt
+  echo "asan: the failing run did not end cleanly with exit code 1 (got $code)"
+  exit 1
+fi
+
+echo "asan: frame-loop tests"
+(cd "$root" && "$build/Engine/App/vorn_app_FrameLoopTest" --gtest_brief=1)
+echo "asan: the tear-down paths ran clean"
