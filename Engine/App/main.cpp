@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <exception>
 #include <filesystem>
@@ -148,6 +149,9 @@ int Run(int argc, char** argv) {
     Vorn::Steam::Start(steamOff ? 0 : spec.steamAppId);
     const SteamShutdown steamShutdown;
     Vorn::Online::InstallName();
+    // The sign-in ticket stays in memory only, so that no child (the link opener, say) inherits it.
+    Vorn::Online::PlayerIdentity();
+    unsetenv("VORN_PLAYER_TICKET");
     // 12. Window and the init stages.
     Vorn::Window::AppIconLoader = &Vorn::Window::SetAppIcon;
     auto window = std::make_unique<Vorn::Window::Window>();
