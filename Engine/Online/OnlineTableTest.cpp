@@ -155,8 +155,16 @@ TEST_F(OnlineTable, FetchesRunInTheBackgroundAndAreCollectedOnce) {
     EXPECT_NE(got.find("\"body\": \"posted\""), std::string::npos) << got;
     EXPECT_EQ(Eval("local r = host.fetched(1) return tostring(r.ok) .. r.status .. '[' .. r.text .. ']'"), "false0[]");
     EXPECT_EQ(Eval("local r = host.fetched(99.7) return r.status"), "0");
-    // A freed place takes a new request, with a new id.
-    EXPECT_EQ(Eval("return host.fetch(base .. 'echo')"), "9");
+    EXPECT_NE(Eval("return host.fetched('1')").find("bad argument #1"), std::string::npos);
+    EXPECT_NE(Eval("return host.fetch(12)").find("bad argument #1"), std::string::npos);
+    // A freed place takes a new request, with a new id; a body that is no string is sent empty.
+    EXPECT_EQ(Eval("return host.fetch(base .. 'echo', {1})"), "9");
+    got = "nil";
+    for (int i = 0; i < 500 && got == "nil"; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        got = Eval("local r = host.fetched(9) return r and r.text or nil");
+    }
+    EXPECT_NE(got.find("\"body\": \"\""), std::string::npos) << got;
     requests.pending.clear();
 }
 

@@ -36,6 +36,10 @@ TEST(ReleaseNotice, FeedParsing) {
         {"version=1,0,0\nurl=" + link, false},
         {"version=9.0.0\nurl=" + link + "\n" + std::string(16384, '#'), false},
     };
+    // The size limit is inclusive: a feed of exactly 16384 bytes still counts, one byte more does not.
+    const std::string head = "version=9.0.0\nurl=" + link + "\n";
+    EXPECT_FALSE(UpdateChecker::ParseNotice(head + std::string(16384 - head.size(), '#')).version.empty());
+    EXPECT_TRUE(UpdateChecker::ParseNotice(head + std::string(16385 - head.size(), '#')).version.empty());
     for (const Case& c : cases) {
         ReleaseNotice got = UpdateChecker::ParseNotice(c.feed);
         EXPECT_EQ(!got.version.empty(), c.notice) << c.feed.substr(0, 80);

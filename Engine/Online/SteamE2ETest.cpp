@@ -9,6 +9,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The Launcher's sign-in ticket, handed to every run below; it must surface nowhere.
+const std::string kTicket = "tkt-7f3a9c-never-shown";
+
 // A copy of vorn with the stand-in Steam library beside it, and an asset root whose game asks
 // for Steam app 480.
 struct SteamInstall {
@@ -30,6 +33,9 @@ struct SteamInstall {
         options.env["LOCALAPPDATA"] = (dir / "local").string();
         options.env["FAKE_STEAM_TRACE"] = "1";
         options.env["SteamAppId"] = std::nullopt;
+        options.env["VORN_PLAYER_VIA"] = "vorn";
+        options.env["VORN_PLAYER_NAME"] = "Chef Ada";
+        options.env["VORN_PLAYER_TICKET"] = kTicket;
         return RunProcess(argv, options);
     }
 };
@@ -57,4 +63,11 @@ TEST(SteamE2E, StartsForTheGameAndShutsDownOnEveryExit) {
     EXPECT_EQ(hidden.exitCode, 0) << hidden.err;
     EXPECT_EQ(hidden.out.find("Steam"), std::string::npos) << hidden.out;
     EXPECT_EQ(hidden.out.find("fake steam"), std::string::npos) << hidden.out;
+
+    // Neither the output of any run nor a file it left (settings, crash reports) holds the ticket.
+    for (const ProcessResult* run : {&failed, &watched, &hidden})
+        EXPECT_EQ((run->out + run->err).find(kTicket), std::string::npos) << run->out << run->err;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(install.dir.Path()))
+        if (entry.is_regular_file() && entry.path().filename() != "vorn" && entry.path().extension() != ".so")
+            EXPECT_EQ(ReadBytes(entry.path()).find(kTicket), std::string::npos) << entry.path();
 }
