@@ -1,7 +1,7 @@
 #pragma once
 // What the executable runs: one game under Games, the Launcher, or a Studio project.
 // Built once at start-up (GameResolve.h) and handed by value to the game factory.
-// Its default value is the Launcher's specification.
+// Its default value describes the Launcher.
 #include <cstdint>
 #include <filesystem>
 #include <map>

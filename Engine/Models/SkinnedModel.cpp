@@ -129,23 +129,28 @@ bool SkinnedModel::ReadMesh(const aiScene* scene, const aiMesh* mesh, const std:
     for (unsigned f = 0; f < mesh->mNumFaces; ++f)
         for (unsigned i = 0; i < mesh->mFaces[f].mNumIndices; ++i) indices.push_back(mesh->mFaces[f].mIndices[i]);
 
-    ModelMesh& record = meshes.emplace_back();
-    record.name = mesh->mName.C_Str();
-    record.indexCount = static_cast<int>(indices.size());
-
+    // The material first: a texture that fails to load leaves no half-made record behind.
+    glm::vec3 tint(1.0f);
+    std::shared_ptr<Texture2D> texture;
     if (mesh->mMaterialIndex < scene->mNumMaterials && scene->mMaterials[mesh->mMaterialIndex]) {
         const aiMaterial* material = scene->mMaterials[mesh->mMaterialIndex];
         aiColor4D colour;
         if (material->Get(AI_MATKEY_BASE_COLOR, colour) == AI_SUCCESS ||
             material->Get(AI_MATKEY_COLOR_DIFFUSE, colour) == AI_SUCCESS)
-            record.tint = {colour.r, colour.g, colour.b};
-        std::string texture = TexturePath(material, aiTextureType_BASE_COLOR);
-        if (texture.empty()) texture = TexturePath(material, aiTextureType_DIFFUSE);
-        if (!texture.empty()) {
-            const std::filesystem::path file = (std::filesystem::path(folder) / texture).lexically_normal();
-            record.texture = std::make_shared<Texture2D>(file.string(), GL_RGBA, 0);
+            tint = {colour.r, colour.g, colour.b};
+        std::string file = TexturePath(material, aiTextureType_BASE_COLOR);
+        if (file.empty()) file = TexturePath(material, aiTextureType_DIFFUSE);
+        if (!file.empty()) {
+            const std::filesystem::path full = (std::filesystem::path(folder) / file).lexically_normal();
+            texture = std::make_shared<Texture2D>(full.string(), GL_RGBA, 0);
         }
     }
+
+    ModelMesh& record = meshes.emplace_back();
+    record.name = mesh->mName.C_Str();
+    record.indexCount = static_cast<int>(indices.size());
+    record.tint = tint;
+    record.texture = std::move(texture);
 
     glGenVertexArrays(1, &record.vertexArray);
     glGenBuffers(1, &record.vertexBuffer);

@@ -191,6 +191,9 @@ TEST_F(SkinnedModelTest, FailuresNameTheFile) {
     fs::copy_file(Vorn::Testing::SourceDir() / kFixtures / "rig.bin", dir / "rig.bin");
     EXPECT_EQ(LoadError((dir / "rig.gltf").string()).rfind("Cannot load texture: " + (dir / "rig.png").string(), 0), 0u)
         << "the texture's own message";
+    SkinnedModel failed;
+    EXPECT_THROW(failed.Load((dir / "rig.gltf").string(), false), std::runtime_error);
+    EXPECT_TRUE(failed.meshes.empty()) << "no record without its buffers";
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
