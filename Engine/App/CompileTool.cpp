@@ -15,6 +15,7 @@ extern "C" {
 }
 
 #include "Engine/Assets/SourceDigest.h"
+#include "Engine/Platform/Util.h"
 
 namespace Vorn::App {
 
@@ -29,18 +30,6 @@ struct StateDeleter {
 int Fail(const std::string& message) {
     std::cerr << "luac: " << message << std::endl;
     return -1;
-}
-
-bool ReadWhole(const fs::path& path, std::string& out) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) return false;
-    file.seekg(0, std::ios::end);
-    const std::streamoff size = file.tellg();
-    if (size < 0) return false;
-    file.seekg(0);
-    out.resize(static_cast<size_t>(size));
-    file.read(out.data(), size);
-    return !file.bad() && file.gcount() == size;
 }
 
 bool WriteWhole(const fs::path& path, const std::string& bytes) {
@@ -99,7 +88,7 @@ int CompileScripts(const fs::path& folder) {
     std::vector<Compiled> compiled;
     std::string text;
     for (const fs::path& path : files) {
-        if (!ReadWhole(path, text)) return Fail("cannot read " + path.string());
+        if (!Vorn::Util::ReadWholeFile(path, text)) return Fail("cannot read " + path.string());
         const std::string name = path.lexically_relative(folder).generic_string();
         if (!Games::IsLuaBytecode(text)) digests[name] = Games::SourceDigest(text);
         if (luaL_loadfile(L, path.c_str()) != 0) {

@@ -10,6 +10,8 @@
 #include <system_error>
 #include <vector>
 
+#include "Engine/Platform/Util.h"
+
 namespace Vorn::Package {
 
 namespace fs = std::filesystem;
@@ -34,18 +36,6 @@ bool Compressible(const fs::path& name) {
         if (ext == stored) return false;
     }
     return true;
-}
-
-bool ReadWhole(const fs::path& path, std::string& out) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) return false;
-    file.seekg(0, std::ios::end);
-    const std::streamoff size = file.tellg();
-    if (size < 0) return false;
-    file.seekg(0);
-    out.resize(static_cast<size_t>(size));
-    file.read(out.data(), size);
-    return !file.bad() && file.gcount() == size;
 }
 
 int Fail(const std::string& message) {
@@ -84,7 +74,7 @@ int WriteArchive(const fs::path& folder, const fs::path& output) {
     size_t squeezed = 0;
     std::string file, packed;
     for (const std::string& name : names) {
-        if (!ReadWhole(folder / name, file)) return Fail("cannot read " + name);
+        if (!Vorn::Util::ReadWholeFile(folder / name, file)) return Fail("cannot read " + name);
         const std::string* stored = &file;
         uint32_t method = 0;
         if (!file.empty() && Compressible(name)) {

@@ -1,4 +1,5 @@
 #include "Engine/Assets/AssetRoot.h"
+#include "Engine/Platform/Util.h"
 
 #include <fstream>
 #include <set>
@@ -119,23 +120,8 @@ bool ReadFile(const fs::path& path, std::string& out) {
     if (Archive* archive = FindEntry(path, nullptr, &entry)) return archive->Read(*entry, out);
     if (LeavesRoot(path)) return false;
 
-    const fs::path disk = AssetPath(path);
-    if (!IsFile(disk)) return false;  // a folder would "open" and report a nonsense size
-    std::ifstream file(disk, std::ios::binary);
-    if (!file) return false;
-    file.seekg(0, std::ios::end);
-    const std::streamoff size = file.tellg();
-    if (size < 0) return false;
-    file.seekg(0);
-    std::string bytes;
-    try {
-        bytes.resize(static_cast<size_t>(size));
-    } catch (const std::exception&) {
-        return false;
-    }
-    if (size > 0 && !file.read(bytes.data(), size)) return false;
-    out = std::move(bytes);
-    return true;
+    // A folder would "open" and report a nonsense size.
+    return Vorn::Util::ReadWholeFile(AssetPath(path), out);
 }
 
 std::optional<std::string> ReadFileOptional(const fs::path& path) {

@@ -1,5 +1,7 @@
 #include "Engine/Platform/Util.h"
 
+#include <fstream>
+
 #include <sched.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -186,6 +188,26 @@ std::string Trim(const std::string& text) {
     if (first == std::string::npos) return {};
     const size_t last = text.find_last_not_of(kSpace);
     return text.substr(first, last - first + 1);
+}
+
+bool ReadWholeFile(const std::filesystem::path& path, std::string& out) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) return false;
+    std::ifstream file(path, std::ios::binary);
+    if (!file) return false;
+    file.seekg(0, std::ios::end);
+    const std::streamoff size = file.tellg();
+    if (size < 0) return false;
+    file.seekg(0);
+    std::string bytes;
+    try {
+        bytes.resize(static_cast<size_t>(size));
+    } catch (const std::exception&) {
+        return false;
+    }
+    if (size > 0 && !file.read(bytes.data(), size)) return false;
+    out = std::move(bytes);
+    return true;
 }
 
 }  // namespace Vorn::Util

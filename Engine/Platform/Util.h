@@ -36,6 +36,9 @@ extern std::function<bool(const std::string&)> OpenUrlHook;
 // Hands an https://, http://, discord:// or mailto: link to the desktop's opener; true when handed on.
 bool OpenUrl(const std::string& url);
 
+// The whole of a regular file on disk; false when it cannot be read (a folder cannot).
+bool ReadWholeFile(const std::filesystem::path& path, std::string& out);
+
 // Without leading and trailing spaces, tabs and carriage returns.
 std::string Trim(const std::string& text);
 
