@@ -37,6 +37,7 @@ void Copy(char* dest, size_t capacity, const std::string& text) {
 int64_t NowSeconds() { return static_cast<int64_t>(std::time(nullptr)); }
 
 void MoveToSent(const fs::path& file, const fs::path& folder) {
+    if (file.empty() || folder.empty()) return;  // the report was never written
     std::error_code ec;
     fs::create_directories(folder / "sent", ec);
     fs::rename(file, folder / "sent" / file.filename(), ec);
@@ -167,28 +168,26 @@ ReportResult Report(const std::string& kind, const std::string& message, const s
         ScrubSecret(result.text.data(), result.text.size());
     }
 
+    std::string path;
     if (!folder.empty()) {
         std::error_code ec;
         fs::create_directories(fs::path(folder) / "sent", ec);
         fs::path file = fs::path(folder) / ("crash_" + std::to_string(time) + "_" + result.id + ".json");
+        path = file.string();
         std::ofstream out(file, std::ios::binary | std::ios::trunc);
         if (out) {
             out.write(json.data(), static_cast<std::streamsize>(json.size()));
             out.close();
-            result.jsonPath = file.string();
+            result.jsonPath = path;
         }
     }
-    std::string shownTrace = trace;
-    ScrubSecret(shownTrace.data(), shownTrace.size());
-    std::string shownHeadline = headline;
-    ScrubSecret(shownHeadline.data(), shownHeadline.size());
-    std::cerr << "[CRASH " << result.id << "] (" << kind << ") " << shownHeadline << "\n" << shownTrace << "\n" << std::flush;
+    ScrubSecret(result.trace.data(), result.trace.size());
+    ScrubSecret(result.headline.data(), result.headline.size());
+    std::cerr << "[CRASH " << result.id << "] (" << kind << ") " << result.headline << "\n" << result.trace << "\n"
+              << std::flush;
 
-    if (upload && !result.jsonPath.empty()) {
-        std::thread(UploadReport, endpoint, json, result.jsonPath, folder, result.upload).detach();
-    } else if (upload) {
-        result.upload->store(-1);
-    }
+    // A folder that cannot be written does not keep the report from the server.
+    if (upload) std::thread(UploadReport, endpoint, json, path, folder, result.upload).detach();
     return result;
 }
 

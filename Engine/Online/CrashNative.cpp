@@ -37,17 +37,22 @@ struct Writer {
     }
     void Escaped(const char* s) {
         for (; *s; ++s) {
-            if (Room() < 8) return;  // no escape is started without room for it
             unsigned char c = static_cast<unsigned char>(*s);
+            if (c >= 0x20 && c != '"' && c != '\\') {
+                if (Room() <= 1) return;
+                buf[n++] = static_cast<char>(c);
+                continue;
+            }
+            if (Room() < 8) return;  // no escape is started without room for all of it
             if (c == '"' || c == '\\') { Put('\\'); Put(static_cast<char>(c)); }
             else if (c == '\n') { Put('\\'); Put('n'); }
             else if (c == '\r') { Put('\\'); Put('r'); }
             else if (c == '\t') { Put('\\'); Put('t'); }
-            else if (c < 0x20) {
+            else {
                 Raw("\\u00");
                 Put(kHex[c >> 4]);
                 Put(kHex[c & 15]);
-            } else Put(static_cast<char>(c));
+            }
         }
     }
     void Field(const char* key, const char* value, bool first = false) {

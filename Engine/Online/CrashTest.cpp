@@ -96,6 +96,30 @@ TEST_F(CrashTest, IdentityAndEscapes) {
     EXPECT_EQ(tiny[32], 'Q');
 }
 
+TEST_F(CrashTest, JsonIsCutAtTheBufferEnd) {
+    char big[4096];
+    Crash::WriteReportJson(big, sizeof big, "V-000000", "s", "lua", "", "", 5);
+    const std::string key = R"("headline":")";
+    const size_t prefix = std::string(big).find(key) + key.size();
+    ASSERT_GT(prefix, key.size());
+
+    // Plain bytes fill the buffer to its last byte; an escape is started only with 8 bytes left.
+    const struct { char byte; std::string expected; } cases[] = {
+        {'a', std::string(19, 'a')},
+        {'\t', R"(\t\t\t\t\t\t\t")"},
+        {'\x01', R"(\u0001\u0001\u0001")"},
+    };
+    for (const auto& c : cases) {
+        std::vector<char> buf(prefix + 20, 'Q');
+        size_t n = Crash::WriteReportJson(buf.data(), buf.size(), "V-000000", "s", "lua",
+                                          std::string(30, c.byte).c_str(), "", 5);
+        std::string out(buf.data(), n);
+        EXPECT_LT(n, buf.size());
+        EXPECT_EQ(buf[n], '\0');
+        EXPECT_EQ(out.substr(prefix, c.expected.size()), c.expected) << out;
+    }
+}
+
 TEST_F(CrashTest, SecretsNeverReachAReport) {
     setenv("VORN_PLAYER_TICKET", "tkt-SECRET-123456", 1);
     Crash::Install("nivo", "", "");
@@ -143,6 +167,16 @@ TEST_F(CrashTest, PendingReportsUploadAndMoveToSent) {
     auto fresh = Crash::Report("exception", "fresh", "");
     ASSERT_TRUE(WaitFor([&] { return fresh.upload->load() == 1; }));
     EXPECT_FALSE(fs::exists(fresh.jsonPath));
+
+    // A report folder that cannot be written still lets the report reach the server.
+    TempDir blocked;
+    Testing::WriteBytes(blocked / "file", "x");
+    setenv("LOCALAPPDATA", (blocked / "file").c_str(), 1);
+    Crash::Install("tamsek", "", "");
+    auto unsaved = Crash::Report("exception", "unsaved", "");
+    EXPECT_TRUE(unsaved.jsonPath.empty());
+    ASSERT_TRUE(WaitFor([&] { return unsaved.upload->load() == 1; }));
+    EXPECT_EQ(Reports(uploads.Path()).size(), 10u);
     Crash::UploadEnabled = false;
 }
 

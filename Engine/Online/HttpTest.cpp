@@ -121,6 +121,7 @@ TEST_F(HttpTest, DownloadResumesAndReportsErrors) {
     ASSERT_TRUE(resumed.ok) << resumed.error;
     EXPECT_EQ(resumed.status, 206);
     EXPECT_EQ(Vorn::Testing::ReadBytes(path), first);
+    EXPECT_EQ(progress.load(), 102400u);
 
     // Already complete: 416 counts as done and the file stays.
     Got complete = Download(Url("/file"), {}, path, &progress, nullptr);

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <climits>
+#include <cmath>
 #include <cstring>
 #include <stdexcept>
 
@@ -28,6 +30,12 @@ double NumberAfter(const std::string& text, const std::string& key, bool& found)
     found = at != std::string::npos;
     if (!found) return 0.0;
     return std::strtod(text.c_str() + at + key.size(), nullptr);
+}
+
+// Truncates toward zero; a value beyond int (or not a number) must not make the cast undefined.
+int ToMilliseconds(double v) {
+    if (std::isnan(v)) return 0;
+    return static_cast<int>(std::clamp(v, static_cast<double>(INT32_MIN), static_cast<double>(INT32_MAX)));
 }
 
 // std::stoi's behaviour with the exception texts callers rely on.
@@ -111,8 +119,8 @@ bool Endpoint::operator==(const Endpoint& other) const {
 Impairment Impairment::Parse(const std::string& text) {
     Impairment imp;
     bool found = false;
-    imp.delayMs = static_cast<int>(NumberAfter(text, "delay=", found));
-    imp.jitterMs = static_cast<int>(NumberAfter(text, "jitter=", found));
+    imp.delayMs = ToMilliseconds(NumberAfter(text, "delay=", found));
+    imp.jitterMs = ToMilliseconds(NumberAfter(text, "jitter=", found));
     double loss = NumberAfter(text, "loss=", found) / 100.0;
     imp.loss = static_cast<float>(std::clamp(loss, 0.0, 1.0));
     imp.enabled = imp.delayMs > 0 || imp.jitterMs > 0 || imp.loss > 0.0f;
@@ -223,6 +231,7 @@ bool Transport::Open(uint16_t port) {
 }
 
 bool Transport::Bind(int family, uint16_t port) {
+    Close();  // a failed bind leaves the transport closed, never holding an older socket
     int s = socket(family, SOCK_DGRAM | SOCK_CLOEXEC, IPPROTO_UDP);
     if (s < 0) return false;
     int on = 1;

@@ -3,6 +3,7 @@
 #include <netinet/in.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <thread>
 
@@ -57,6 +58,30 @@ TEST(Transport, ExchangesDatagramsOnLoopback) {
     EXPECT_FALSE(p.a.Send(p.toB, hello));
 }
 
+TEST(Transport, DatagramSizesAtTheEdges) {
+    Pair p;
+    // An empty datagram is consumed and ends that call's drain; what follows comes next call.
+    ASSERT_TRUE(p.b.Send(p.toA, {}));
+    ASSERT_TRUE(p.b.Send(p.toA, {9}));
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    std::vector<Datagram> got;
+    EXPECT_EQ(p.a.Receive(got), 0u);
+    EXPECT_EQ(p.a.Receive(got), 1u);
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].payload, std::vector<uint8_t>{9});
+
+    // The largest IPv4 payload arrives whole; one no socket can carry is refused and harms nothing.
+    std::vector<uint8_t> largest(65507);
+    for (size_t i = 0; i < largest.size(); ++i) largest[i] = static_cast<uint8_t>(i * 7);
+    ASSERT_TRUE(p.b.Send(p.toA, largest));
+    EXPECT_FALSE(p.b.Send(p.toA, std::vector<uint8_t>(65535, 1)));
+    ASSERT_TRUE(p.b.Send(p.toA, {5}));
+    auto all = ReceiveFor(p.a, 60);
+    ASSERT_EQ(all.size(), 2u);
+    EXPECT_EQ(all[0].payload, largest);
+    EXPECT_EQ(all[1].payload, std::vector<uint8_t>{5});
+}
+
 TEST(Transport, Ipv4OnlySwitch) {
     setenv("VORN_IPV4_ONLY", "1", 1);
     Transport t;
@@ -82,6 +107,7 @@ TEST(Transport, ImpairmentParsing) {
         {"loss=-3", 0, 0, 0.0f, false},
         {"delay=abc", 0, 0, 0.0f, false},
         {"jitter=-10 delay=-5", -5, -10, 0.0f, false},
+        {"delay=1e30 jitter=nan", INT32_MAX, 0, 0.0f, true},
     };
     for (const auto& c : cases) {
         Impairment i = Impairment::Parse(c.text);
@@ -164,10 +190,11 @@ TEST(Transport, ParseEndpoint) {
         EXPECT_STREQ(err.what(), "Unclosed '[' in address '[::1'.");
     }
     try {
-        ParseEndpoint("no-such-host.invalid", 9);
+        // An empty label fails inside the resolver, so no query leaves the machine.
+        ParseEndpoint("no-such..host", 9);
         ADD_FAILURE();
     } catch (const std::runtime_error& err) {
-        EXPECT_STREQ(err.what(), "Could not resolve server 'no-such-host.invalid'.");
+        EXPECT_STREQ(err.what(), "Could not resolve server 'no-such..host'.");
     }
 }
 
