@@ -39,11 +39,13 @@ TEST(DiscordPayload, FieldReadersSeeOnlyTheOutermostObject) {
     EXPECT_EQ(JsonObjectField(R"({"data":{"secret":"x")", "data"), "");
     EXPECT_EQ(JsonObjectField(R"({"data":{"s":"}{"},"x":1})", "data"), R"({"s":"}{"})");
     EXPECT_EQ(JsonObjectField(R"({"data":"text","data":{"a":1}})", "data"), "");  // the first match decides
-    std::string deep = "{\"data\":";
-    for (int i = 0; i < 17; ++i) deep += "{\"a\":";
-    deep += "1";
-    for (int i = 0; i < 17; ++i) deep += "}";
-    EXPECT_EQ(JsonObjectField(deep + "}", "data"), "");
+    // The value's own brace is depth 1; 16 levels are read, 17 are refused.
+    for (int levels : {16, 17, 18}) {
+        std::string value;
+        for (int i = 0; i < levels; ++i) value += i + 1 < levels ? "{\"a\":" : "{\"a\":1";
+        value += std::string(levels, '}');
+        EXPECT_EQ(JsonObjectField("{\"data\":" + value + "}", "data"), levels <= 16 ? value : "") << levels;
+    }
 }
 
 TEST(DiscordPayload, ApplicationIds) {
