@@ -1,6 +1,5 @@
 // The allocation-free half of the crash reporter: JSON writing, and the fault, abort and
 // terminate handlers that build a report inside a signal handler with async-signal-safe calls.
-#include <dlfcn.h>
 #include <execinfo.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -112,6 +111,85 @@ NativeName Classify(int sig, const siginfo_t* info) {
     }
 }
 
+// The module of each frame, read from /proc/self/maps with open and read only: dladdr would take
+// the loader's lock, which a fault inside the loader may already hold.
+struct FrameModule {
+    char name[128];
+    uintptr_t base;
+    bool found;
+};
+
+const char* ParseHex(const char* p, uintptr_t& value) {
+    value = 0;
+    for (;; ++p) {
+        char c = *p;
+        int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+        if (digit < 0) return p;
+        value = value * 16 + static_cast<uintptr_t>(digit);
+    }
+}
+
+const char* SkipField(const char* p) {
+    while (*p && *p != ' ') ++p;
+    while (*p == ' ') ++p;
+    return p;
+}
+
+// One line: "start-end perms offset dev inode   path".
+void MatchMapsLine(const char* line, void* const* frames, int count, FrameModule* out) {
+    static char basePath[4096];
+    static uintptr_t base;
+    uintptr_t start = 0, end = 0, offset = 0;
+    const char* p = ParseHex(line, start);
+    if (*p != '-') return;
+    p = ParseHex(p + 1, end);
+    p = SkipField(SkipField(p));  // the permissions
+    ParseHex(p, offset);
+    p = SkipField(SkipField(SkipField(p)));  // offset, device, inode
+    if (*p != '/') return;
+    if (offset == 0) {
+        base = start;
+        std::strncpy(basePath, p, sizeof basePath - 1);
+        basePath[sizeof basePath - 1] = '\0';
+    }
+    for (int k = 0; k < count; ++k) {
+        uintptr_t address = reinterpret_cast<uintptr_t>(frames[k]);
+        if (out[k].found || address < start || address >= end) continue;
+        out[k].found = true;
+        out[k].base = std::strcmp(basePath, p) == 0 ? base : start - offset;
+        std::strncpy(out[k].name, BaseName(p), sizeof out[k].name - 1);
+        out[k].name[sizeof out[k].name - 1] = '\0';
+    }
+}
+
+void FindModules(void* const* frames, int count, FrameModule* out) {
+    for (int k = 0; k < count; ++k) out[k].found = false;
+    int fd = open("/proc/self/maps", O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return;
+    static char chunk[4096];
+    static char line[4352];
+    size_t length = 0;
+    bool overlong = false;
+    for (;;) {
+        ssize_t got = read(fd, chunk, sizeof chunk);
+        if (got <= 0) break;
+        for (ssize_t i = 0; i < got; ++i) {
+            char c = chunk[i];
+            if (c == '\n') {
+                line[length] = '\0';
+                if (!overlong) MatchMapsLine(line, frames, count, out);
+                length = 0;
+                overlong = false;
+            } else if (length + 1 < sizeof line) {
+                line[length++] = c;
+            } else {
+                overlong = true;
+            }
+        }
+    }
+    close(fd);
+}
+
 // Builds and writes the native report. Static buffers only; the first capture wins.
 void CaptureNative(const char* headline, uint32_t code, void* faultAddress) {
     if (gState.captured.exchange(true)) return;
@@ -129,14 +207,15 @@ void CaptureNative(const char* headline, uint32_t code, void* faultAddress) {
     static char top[256];
     Writer t{trace, sizeof trace};
     std::strcpy(top, "unknown");
+    static FrameModule modules[32];
+    FindModules(frames, count, modules);
     for (int k = 0; k < count; ++k) {
         char line[256];
         Writer l{line, sizeof line};
-        Dl_info dl{};
-        if (dladdr(frames[k], &dl) && dl.dli_fname && dl.dli_fname[0]) {
-            l.Raw(BaseName(dl.dli_fname));
+        if (modules[k].found) {
+            l.Raw(modules[k].name);
             l.Raw("+0x");
-            l.Hex(reinterpret_cast<uintptr_t>(frames[k]) - reinterpret_cast<uintptr_t>(dl.dli_fbase));
+            l.Hex(reinterpret_cast<uintptr_t>(frames[k]) - modules[k].base);
         } else {
             l.Raw("0x");
             l.Hex(reinterpret_cast<uintptr_t>(frames[k]));

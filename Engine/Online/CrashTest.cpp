@@ -216,7 +216,9 @@ TEST(CrashNative, FaultsWriteAReportAndEndTheProcess) {
         EXPECT_EQ(Crash::JsonStringField(json, "kind"), "native");
         EXPECT_EQ(Crash::JsonStringField(json, "game"), "corvane");
         EXPECT_EQ(Crash::JsonStringField(json, "headline"), c.headline);
-        EXPECT_NE(json.find(R"("trace":"#00 )"), std::string::npos) << json;
+        // Frame 0 (the fault, or the capture itself) lies in this program and is named after it.
+        const std::string self = fs::read_symlink("/proc/self/exe").filename().string();
+        EXPECT_NE(json.find(R"("trace":"#00 )" + self + "+0x"), std::string::npos) << json;
         EXPECT_EQ(json.back(), '}');
     }
 }
