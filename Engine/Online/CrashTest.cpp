@@ -123,11 +123,16 @@ TEST_F(CrashTest, JsonIsCutAtTheBufferEnd) {
 TEST_F(CrashTest, SecretsNeverReachAReport) {
     setenv("VORN_PLAYER_TICKET", "tkt-SECRET-123456", 1);
     Crash::Install("nivo", "", "");
-    auto r = Crash::Report("lua", "request failed with ticket tkt-SECRET-123456", "");
+    testing::internal::CaptureStderr();
+    auto r = Crash::Report("lua", "request failed with ticket tkt-SECRET-123456", "at tkt-SECRET-123456");
+    std::string shown = testing::internal::GetCapturedStderr();
     unsetenv("VORN_PLAYER_TICKET");
     std::string json = ReadBytes(r.jsonPath);
     EXPECT_EQ(json.find("SECRET"), std::string::npos) << json;
     EXPECT_EQ(r.text.find("SECRET"), std::string::npos);
+    EXPECT_EQ(shown.find("SECRET"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("] (lua) request failed with ticket "), std::string::npos) << shown;
+    EXPECT_EQ((r.headline + r.trace).find("SECRET"), std::string::npos);
 }
 
 TEST_F(CrashTest, PendingReportsUploadAndMoveToSent) {
