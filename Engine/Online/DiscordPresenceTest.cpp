@@ -597,3 +597,26 @@ TEST(DiscordGeneral, TheRefusalMessageIsKeptForTheGame) {
     EXPECT_EQ(error, "bad \"buttons\"");
     EXPECT_EQ(presence.TakeError(), "");
 }
+
+TEST(DiscordGeneral, ABadFrameDropsTheConnectionAndDestroyingClears) {
+    FakeDiscord fake;
+    Timing timing = Fast();
+    auto presence = std::make_unique<Ferrant::Presence>(fake.Bases(), timing);
+    Ferrant::Presence::Activity activity;
+    activity.details = "Route 7";
+    presence->Publish(kAppId, activity, true);
+    fake.Greet();
+    fake.Next();
+    fake.SendRaw(std::string("\x01\x00\x00\x00\x01\x00\x01\x00", 8));  // 65537 bytes announced
+    const auto lostAt = Clock::now();
+    EXPECT_TRUE(WaitFor([&] { return presence->status == Ferrant::Presence::Retrying; }));
+    fake.Greet();
+    EXPECT_GE(Clock::now() - lostAt, timing.retry - 20ms);
+    EXPECT_EQ(presence->status, Ferrant::Presence::Ready);
+    EXPECT_EQ(fake.Next(), SetActivity(Ferrant::Presence::ActivityJson(activity), "4"));
+    fake.Message(Ack("4"));
+    ASSERT_TRUE(fake.Sync());
+    presence.reset();
+    EXPECT_EQ(fake.Next(), SetActivity("null", "5"));
+    EXPECT_TRUE(fake.HungUp());
+}
