@@ -13,13 +13,15 @@ std::string Encode(uint32_t value) {
 }
 
 bool Decode(std::string_view text, uint32_t& out) {
-    std::string normal;
+    char normal[6];  // no allocation: a seventh character already fails
+    size_t count = 0;
     for (char c : text) {
         if (c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r' || c == '-') continue;
+        if (count == sizeof normal) return false;
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-        normal.push_back(c);
+        normal[count++] = c;
     }
-    if (normal.size() != 6) return false;
+    if (count != sizeof normal) return false;
     uint32_t value = 0;
     for (char c : normal) {
         auto digit = kAlphabet.find(c);
