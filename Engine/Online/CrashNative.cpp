@@ -241,7 +241,7 @@ void CaptureNative(const char* headline, uint32_t code, void* faultAddress) {
     for (int shift = 28; shift >= 0; shift -= 4) s.Put(kHex[(code >> shift) & 15]);
     s.Put('|');
     s.Raw(top);
-    sigText[s.n] = '\0';
+    sigText[s.n < sizeof sigText ? s.n : sizeof sigText - 1] = '\0';
     uint64_t hash = Fnv1aHash(sigText, s.n);
     char signature[17];
     FormatHex16(hash, signature);

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <thread>
@@ -23,6 +24,13 @@ std::vector<fs::path> Reports(const fs::path& folder) {
     for (const auto& e : fs::directory_iterator(folder, ec))
         if (e.path().extension() == ".json") found.push_back(e.path());
     return found;
+}
+
+// Never returns: each call keeps a live buffer so that the stack runs out.
+int Overflow(int depth) {
+    volatile char pad[1024];
+    pad[depth % sizeof pad] = static_cast<char>(depth);
+    return Overflow(depth + 1) + pad[0];
 }
 
 bool WaitFor(const std::function<bool()>& done, int ms = 5000) {
@@ -194,6 +202,8 @@ TEST(CrashChild, Fault) {
     if (std::string(mode) == "segv") {
         volatile int* null = nullptr;
         *null = 1;
+    } else if (std::string(mode) == "overflow") {
+        std::printf("%d\n", Overflow(0));
     } else if (std::string(mode) == "abort") {
         std::abort();
     } else if (std::string(mode) == "terminate") {
@@ -204,6 +214,7 @@ TEST(CrashChild, Fault) {
 TEST(CrashNative, FaultsWriteAReportAndEndTheProcess) {
     const struct { const char* mode; int exitCode; const char* headline; } cases[] = {
         {"segv", 128 + SIGSEGV, "ACCESS_VIOLATION (0xc0000005)"},
+        {"overflow", 128 + SIGSEGV, "ACCESS_VIOLATION (0xc0000005)"},  // handled on the alternate stack
         {"abort", 128 + SIGABRT, "SIGNAL_6"},
         {"terminate", 134, "STD_TERMINATE"},
     };
