@@ -751,7 +751,7 @@ stack::plain<A> read_argument(lua_State* L, int& index) {
 
 template <class R, class F, class... A>
 int call_with(lua_State* L, F& fn, std::tuple<A...>*) {
-    int index = 1;
+    [[maybe_unused]] int index = 1;  // unused when there are no arguments
     // Braced initialisation reads the arguments left to right.
     std::tuple<stack::plain<A>...> values{read_argument<A, A...>(L, index)...};
     if constexpr (std::is_void_v<R>) {
