@@ -217,7 +217,7 @@ int Run(int argc, char** argv) {
     // 22. Cursor and the audio decision.
     const bool editorRun = spec.editor;
     if (options.hidden || editorRun) glfwSetInputMode(window->handle, GLFW_CURSOR, GLFW_CURSOR_NORMAL);
-    const bool audio = options.hidden ? (options.benchmarkAudio && !options.silent) : !options.silent;
+    const bool audio = Vorn::Audio::SessionGetsAudio(options.hidden, options.benchmarkAudio, options.silent);
     // 23. Session from the game factory ("game").
     std::unique_ptr<IGame> game = Vorn::Games::CreateGame(audio, spec, options.saveFile);
     Vorn::Loading::Step("game");
