@@ -6,7 +6,7 @@
 //   StickerPlacement     one sticker on the wall
 //   LoadingScreen        the process-wide screen (Instance); state is public for tests
 //   Start / Finish / CheckWallCleared / Stop   its life: up, falling, gone (or torn down)
-//   Pulse / Step         declared in Engine/Graphics/LoadingPulse.h; routed here while it is up
+//   Pulse / Step         declared in Engine/Platform/LoadingPulse.h; routed here while it is up
 //   ReadExpectedTicks / WriteTimingFile   the "loading.ini" timing file
 //   CanvasFor            canvas size and pixel scale for a framebuffer size
 // Main thread only; Pulse and Step from any other thread are ignored.
@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "Engine/App/LoadingArt.h"
-#include "Engine/Graphics/LoadingPulse.h"
+#include "Engine/Platform/LoadingPulse.h"
 
 struct GLFWwindow;
 

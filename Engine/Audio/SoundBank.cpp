@@ -5,12 +5,7 @@
 #include <stdexcept>
 
 #include "Engine/Assets/AssetRoot.h"
-#include "Engine/Graphics/LoadingPulse.h"
-
-namespace Vorn::Loading {
-// Programs without a loading screen link this no-op; the loading screen's definition wins.
-__attribute__((weak)) void Pulse() {}
-}  // namespace Vorn::Loading
+#include "Engine/Platform/LoadingPulse.h"
 
 namespace Vorn::Audio {
 

@@ -6,15 +6,10 @@
 
 #include "Engine/Assets/AssetRoot.h"
 #include "Engine/Assets/SourceDigest.h"
-#include "Engine/Graphics/LoadingPulse.h"
+#include "Engine/Platform/LoadingPulse.h"
 #include "Engine/Scripting/Sandbox.h"
 
 namespace fs = std::filesystem;
-
-namespace Vorn::Loading {
-// Programs without a loading screen link this no-op; the loading screen's definition wins.
-__attribute__((weak)) void Pulse() {}
-}  // namespace Vorn::Loading
 
 namespace Vorn::Scripts {
 

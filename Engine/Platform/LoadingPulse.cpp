@@ -1,4 +1,4 @@
-#include "Engine/Graphics/LoadingPulse.h"
+#include "Engine/Platform/LoadingPulse.h"
 
 #include <atomic>
 
