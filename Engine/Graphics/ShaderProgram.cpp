@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "Engine/Assets/AssetRoot.h"
-#include "Engine/Graphics/LoadingPulse.h"
+#include "Engine/Platform/LoadingPulse.h"
 
 namespace Vorn::Gl {
 

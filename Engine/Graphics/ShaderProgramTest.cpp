@@ -5,7 +5,7 @@
 #include <string>
 
 #include "Engine/Assets/AssetRoot.h"
-#include "Engine/Graphics/LoadingPulse.h"
+#include "Engine/Platform/LoadingPulse.h"
 #include "Engine/Graphics/GlHelpers.h"
 #include "Engine/Graphics/GlTestFixture.h"
 #include "Engine/Testing/TestSupport.h"

@@ -9,7 +9,7 @@
 
 #include "Engine/Assets/AssetRoot.h"
 #include "Engine/Graphics/GlHelpers.h"
-#include "Engine/Graphics/LoadingPulse.h"
+#include "Engine/Platform/LoadingPulse.h"
 
 namespace Vorn::Textures {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "Engine/Assets/AssetRoot.h"
-#include "Engine/Graphics/LoadingPulse.h"
+#include "Engine/Platform/LoadingPulse.h"
 #include "Engine/Graphics/AppIcon.h"
 #include "Engine/Graphics/GlHelpers.h"
 #include "Engine/Graphics/GlTestFixture.h"
