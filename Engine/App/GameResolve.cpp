@@ -8,6 +8,7 @@
 #include "Engine/Assets/AssetRoot.h"
 #include "Engine/Assets/Package.h"
 #include "Engine/Platform/Util.h"
+#include "Engine/Scripting/ScriptFiles.h"
 
 namespace Vorn::Games {
 
@@ -193,12 +194,6 @@ std::vector<std::string> SplitList(const std::string& text) {
     return items;
 }
 
-std::string CanonicalPath(const fs::path& path) {
-    const fs::path asset = AssetPath(path);
-    std::error_code ec;
-    fs::path canonical = fs::weakly_canonical(asset, ec);
-    if (ec) canonical = fs::absolute(asset, ec).lexically_normal();
-    return AsciiLower(canonical.generic_string());
-}
+std::string CanonicalPath(const fs::path& path) { return Vorn::Scripts::CanonicalText(path); }
 
 }  // namespace Vorn::Games

@@ -25,7 +25,8 @@ void ApplyMod(GameSpec& spec, const std::string& name);
 std::filesystem::path AudioFolder(const GameSpec& spec);
 // Comma-separated items, each trimmed of spaces and tabs; empty items dropped.
 std::vector<std::string> SplitList(const std::string& text);
-// The asset path with links resolved where it exists, '/'-separated, ASCII lower-cased.
+// The asset path with links resolved where it exists, '/'-separated, ASCII lower-cased: the same
+// text the script layer compares overrides and mods by.
 std::string CanonicalPath(const std::filesystem::path& path);
 
 }  // namespace Vorn::Games
