@@ -193,8 +193,7 @@ void Device::MixVoices(int16_t* out, int frames) {
 // A voice's position is always a whole number of its pitch steps from 0. A float pitch is
 // M * 2^-shift with M a 24-bit integer, so position * 2^shift is an integer below 2^51: the
 // "fast run" (frames before the sample's last frame, while not fading) steps that integer and
-// converts its fraction to the same float that (position - i) gives. Voices go in pairs so each
-// frame's sum is loaded and stored once per pair, still adding the voices in their order.
+// converts its fraction to the same float that (position - i) gives.
 struct VoiceCursor {
     const float* d = nullptr;
     size_t size = 0;
@@ -231,14 +230,79 @@ struct VoiceCursor {
         mask = (int64_t(1) << shift) - 1;
         unit = std::ldexp(1.0f, -shift);
     }
-
-    float Next() {
-        const int64_t i = p >> shift;
-        const float here = d[i];
-        p += pitchFixed;
-        return (here + (d[i + 1] - here) * (float((p - pitchFixed) & mask) * unit)) * volume;
-    }
 };
+
+// Four floats or four 32-bit integers, for the loops GCC would not vectorise at -O2 by itself.
+// Element-wise IEEE operations, so each lane gives exactly what the scalar code gives.
+using Float4 = float __attribute__((vector_size(16)));
+using Uint4 = uint32_t __attribute__((vector_size(16)));
+using Int4 = int32_t __attribute__((vector_size(16)));
+
+Float4 Load4(const float* p) {
+    Float4 v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+void Store4(float* p, Float4 v) { std::memcpy(p, &v, sizeof v); }
+
+// The fast run of one voice, in two passes: first the two source frames around each output
+// frame are copied out as a pair (only scalar code can index), then the interpolation and the
+// adding run four frames at a time. The fraction needs only the low 32 bits of the fixed-point
+// position, since the mask keeps at most 28 of them (pitch 0.05..8), and below 2^31 an int32
+// converts to the same float as the int64. Pitch 1 reads the sample in place instead.
+template <bool Mono>
+static void MixFastRun(VoiceCursor& c, float* __restrict accL, float* __restrict accR) {
+    alignas(16) float pairs[2 * BufferFrames];
+    const int run = c.run;
+    const bool inPlace = c.pitchFixed == int64_t(1) << c.shift;
+    const float* const first = c.d + (c.p >> c.shift);
+    if (!inPlace) {
+        int64_t p = c.p;
+        for (int f = 0; f < run; ++f) {
+            std::memcpy(pairs + 2 * f, c.d + (p >> c.shift), 2 * sizeof(float));
+            p += c.pitchFixed;
+        }
+    }
+
+    const uint32_t mask = uint32_t(c.mask), step = uint32_t(c.pitchFixed);
+    const uint32_t low = uint32_t(c.p);
+    const float unit = c.unit, volume = c.volume, left = c.left, right = c.right, both = c.both;
+    int f = 0;
+    Uint4 q = Uint4{low, low + step, low + 2 * step, low + 3 * step};
+    const Uint4 step4 = Uint4{} + 4 * step;
+    for (; f + 4 <= run; f += 4) {
+        Float4 h, n;
+        if (inPlace) {
+            h = Load4(first + f);
+            n = Load4(first + f + 1);
+        } else {
+            const Float4 a = Load4(pairs + 2 * f), b = Load4(pairs + 2 * f + 4);
+            h = __builtin_shufflevector(a, b, 0, 2, 4, 6);
+            n = __builtin_shufflevector(a, b, 1, 3, 5, 7);
+        }
+        const Float4 frac = __builtin_convertvector(Int4(q & mask), Float4) * unit;
+        q += step4;
+        const Float4 s = (h + (n - h) * frac) * volume;
+        if constexpr (Mono) {
+            Store4(accL + f, Load4(accL + f) + s * both * 0.5f);
+        } else {
+            Store4(accL + f, Load4(accL + f) + s * left);
+            Store4(accR + f, Load4(accR + f) + s * right);
+        }
+    }
+    for (; f < run; ++f) {
+        const float h = inPlace ? first[f] : pairs[2 * f];
+        const float n = inPlace ? first[f + 1] : pairs[2 * f + 1];
+        const float frac = float(int32_t((low + uint32_t(f) * step) & mask)) * unit;
+        const float s = (h + (n - h) * frac) * volume;
+        if constexpr (Mono) {
+            accL[f] += s * both * 0.5f;
+        } else {
+            accL[f] += s * left;
+            accR[f] += s * right;
+        }
+    }
+}
 
 template <bool Mono>
 static void AddSample(float* __restrict accL, float* __restrict accR, int f, float s, const VoiceCursor& c) {
@@ -250,14 +314,13 @@ static void AddSample(float* __restrict accL, float* __restrict accR, int f, flo
     }
 }
 
-// Frames from..n of one voice: the rest of its fast run, then frame by frame to its end.
+// After the fast run: frame by frame to the voice's end (or the chunk's), fading if it fades.
 template <bool Mono>
-static void FinishVoice(VoiceCursor& c, Voice& v, float* __restrict accL, float* __restrict accR, int from, int n) {
-    for (int f = from; f < c.run; ++f) AddSample<Mono>(accL, accR, f, c.Next(), c);
+static void FinishVoice(VoiceCursor& c, Voice& v, float* __restrict accL, float* __restrict accR, int n) {
     const double length = double(c.size);
     double position = c.base + double(c.run) * c.step;
     float volume = c.volume;
-    for (int f = std::max(from, c.run); f < n; ++f) {
+    for (int f = c.run; f < n; ++f) {
         if (!(position < length && volume > 0.0f)) break;
         const size_t i = size_t(position);
         const float here = c.d[i];
@@ -270,36 +333,14 @@ static void FinishVoice(VoiceCursor& c, Voice& v, float* __restrict accL, float*
     v.volume = volume;
 }
 
+// Voice by voice, so every frame still adds its voices in their order.
 template <bool Mono>
 static void MixVoiceChunk(std::vector<Voice>& voices, const SampleTable& table, float* __restrict accL,
                           float* __restrict accR, int n) {
-    size_t k = 0;
-    for (; k + 1 < voices.size(); k += 2) {
-        VoiceCursor a(voices[k], table, n), b(voices[k + 1], table, n);
-        const int both = std::min(a.run, b.run);
-        for (int f = 0; f < both; ++f) {
-            const float sa = a.Next(), sb = b.Next();
-            if constexpr (Mono) {
-                float sum = accL[f];
-                sum += sa * a.both * 0.5f;
-                sum += sb * b.both * 0.5f;
-                accL[f] = sum;
-            } else {
-                float l = accL[f], r = accR[f];
-                l += sa * a.left;
-                r += sa * a.right;
-                l += sb * b.left;
-                r += sb * b.right;
-                accL[f] = l;
-                accR[f] = r;
-            }
-        }
-        FinishVoice<Mono>(a, voices[k], accL, accR, both, n);
-        FinishVoice<Mono>(b, voices[k + 1], accL, accR, both, n);
-    }
-    if (k < voices.size()) {
-        VoiceCursor a(voices[k], table, n);
-        FinishVoice<Mono>(a, voices[k], accL, accR, 0, n);
+    for (Voice& v : voices) {
+        VoiceCursor c(v, table, n);
+        if (c.run > 0) MixFastRun<Mono>(c, accL, accR);
+        FinishVoice<Mono>(c, v, accL, accR, n);
     }
 }
 
