@@ -1,6 +1,7 @@
 #include "Engine/App/PlaceholderSession.h"
 
 #include <epoxy/gl.h>
+#include <imgui.h>
 
 #include <utility>
 
@@ -34,7 +35,14 @@ void PlaceholderSession::RenderWorld(int, int) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
-void PlaceholderSession::DrawUi() {}
+// The ready text in the lower left corner, so a person looking at the window knows why it is empty.
+void PlaceholderSession::DrawUi() {
+    if (!ImGui::GetCurrentContext()) return;
+    const std::string text = ReadyText();
+    const ImVec2 size = ImGui::GetIO().DisplaySize;
+    ImGui::GetForegroundDrawList()->AddText(ImVec2(16.0f, size.y - ImGui::GetFontSize() - 16.0f),
+                                            IM_COL32(235, 230, 214, 255), text.c_str());
+}
 bool PlaceholderSession::CapturesMouse() { return false; }
 
 }  // namespace Vorn::Games

@@ -83,6 +83,11 @@ TEST(PlayRunE2ETest, VisibleRunPrintsItsLinesWritesPictureAndProfile) {
     // The wall has fallen by the last frame: the session's own background everywhere.
     EXPECT_TRUE(Near(shot.At(160, 120), kWall, 1)) << std::hex << shot.At(160, 120);
     EXPECT_TRUE(Near(shot.At(0, 0), kWall, 1));
+    // The stand-in session writes its ready text in the lower left corner.
+    int inked = 0;
+    for (int y = shot.height - 40; y < shot.height - 8; ++y)
+        for (int x = 16; x < 200; ++x) inked += Near(shot.At(x, y), 0xEBE6D6, 40) ? 1 : 0;
+    EXPECT_GT(inked, 50) << "no ready text in the corner";
 
     std::istringstream csv(ReadBytes(dir / "p.csv"));
     std::string line;
