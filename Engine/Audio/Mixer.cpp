@@ -4,6 +4,7 @@
 // Work is done in chunks of one output buffer, source by source; every frame still sums its
 // sources in the same order as a frame-by-frame mix would.
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <numbers>
@@ -27,6 +28,66 @@ int16_t ToPcm(float v) {
     return int16_t(double(x) + (x >= 0.0f ? 0.5 : -0.5));
 }
 float Finite(float v) { return std::isfinite(v) ? v : 0.0f; }
+
+// Four floats or four 32-bit integers, for the loops GCC would not vectorise at -O2 by itself.
+// Element-wise IEEE operations, so each lane gives exactly what the scalar code gives.
+using Float4 = float __attribute__((vector_size(16)));
+using Uint4 = uint32_t __attribute__((vector_size(16)));
+using Int4 = int32_t __attribute__((vector_size(16)));
+
+inline Float4 Load4(const float* p) {
+    Float4 v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+inline void Store4(float* p, Float4 v) { std::memcpy(p, &v, sizeof v); }
+
+// A one-pole step that leaves its value unchanged leaves it unchanged for good (the same step
+// follows), so from there on a steady loop can take its place.
+bool Unchanged(float next, float value) { return std::bit_cast<uint32_t>(next) == std::bit_cast<uint32_t>(value); }
+
+// Adds one plain loop (no effect) to the sums over n frames: sum[f] += gain * sample, the gain
+// smoothing toward its target first; sumR may be null (mono).
+void AddLoop(Loop& l, const std::vector<float>& samples, float* __restrict sumL, float* __restrict sumR, int n) {
+    // Locals, since the sums could otherwise alias the loop's fields.
+    const float* d = samples.data();
+    const uint64_t size = samples.size();
+    float gain = l.gain;
+    const float target = l.gainTarget;
+    uint64_t position = l.position;
+    int f = 0;
+    for (; f < n; ++f) {
+        const float next = gain + (target - gain) * kLoopSmoothing;
+        if (Unchanged(next, gain)) break;
+        gain = next;
+        const float s = gain * d[position];
+        sumL[f] += s;
+        if (sumR) sumR[f] += s;
+        if (++position >= size) position = 0;
+    }
+    while (f < n) {
+        const int m = int(std::min(uint64_t(n - f), size - position));
+        const float* src = d + position;
+        float* __restrict outL = sumL + f;
+        float* __restrict outR = sumR ? sumR + f : nullptr;
+        int i = 0;
+        for (; i + 4 <= m; i += 4) {
+            const Float4 s = Load4(src + i) * gain;
+            Store4(outL + i, Load4(outL + i) + s);
+            if (outR) Store4(outR + i, Load4(outR + i) + s);
+        }
+        for (; i < m; ++i) {
+            const float s = gain * src[i];
+            outL[i] += s;
+            if (outR) outR[i] += s;
+        }
+        f += m;
+        position += uint64_t(m);
+        if (position >= size) position = 0;
+    }
+    l.gain = gain;
+    l.position = position;
+}
 
 }  // namespace
 
@@ -232,19 +293,6 @@ struct VoiceCursor {
     }
 };
 
-// Four floats or four 32-bit integers, for the loops GCC would not vectorise at -O2 by itself.
-// Element-wise IEEE operations, so each lane gives exactly what the scalar code gives.
-using Float4 = float __attribute__((vector_size(16)));
-using Uint4 = uint32_t __attribute__((vector_size(16)));
-using Int4 = int32_t __attribute__((vector_size(16)));
-
-Float4 Load4(const float* p) {
-    Float4 v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
-void Store4(float* p, Float4 v) { std::memcpy(p, &v, sizeof v); }
-
 // The fast run of one voice, in two passes: first the two source frames around each output
 // frame are copied out as a pair (only scalar code can index), then the interpolation and the
 // adding run four frames at a time. The fraction needs only the low 32 bits of the fixed-point
@@ -353,14 +401,7 @@ void Device::MixMono(int16_t* out, int frames) {
         float* sum = voiceL_.data();
         std::fill_n(sum, n, 0.0f);
         MixVoiceChunk<true>(voices_, table, sum, nullptr, n);
-        for (Loop& l : loops_) {
-            const std::vector<float>& d = table[size_t(l.sample)];
-            for (int f = 0; f < n; ++f) {
-                l.gain += (l.gainTarget - l.gain) * kLoopSmoothing;
-                sum[f] += l.gain * d[l.position];
-                if (++l.position >= d.size()) l.position = 0;
-            }
-        }
+        for (Loop& l : loops_) AddLoop(l, table[size_t(l.sample)], sum, nullptr, n);
         for (int f = 0; f < n; ++f) out[done + f] = int16_t(std::tanh(sum[f] * master) * 0.94f * 32767.0f);
         done += n;
     }
@@ -443,22 +484,7 @@ void Device::MixStereo(int16_t* out, int frames) {
         for (Loop& l : loops_) {
             const std::vector<float>& d = table[size_t(l.sample)];
             if (!l.effectEnabled) {
-                // Locals, since the sums could otherwise alias the loop's fields.
-                float gain = l.gain;
-                const float target = l.gainTarget;
-                uint64_t position = l.position;
-                const uint64_t size = d.size();
-                float* __restrict sumL = loopL_.data();
-                float* __restrict sumR = loopR_.data();
-                for (int f = 0; f < n; ++f) {
-                    gain += (target - gain) * kLoopSmoothing;
-                    const float s = gain * d[position];
-                    sumL[f] += s;
-                    sumR[f] += s;
-                    if (++position >= size) position = 0;
-                }
-                l.gain = gain;
-                l.position = position;
+                AddLoop(l, d, loopL_.data(), loopR_.data(), n);
                 continue;
             }
             const BusEffect& e = busEffects_[size_t(l.sound)];
