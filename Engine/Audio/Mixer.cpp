@@ -29,6 +29,36 @@ int16_t ToPcm(float v) {
 }
 float Finite(float v) { return std::isfinite(v) ? v : 0.0f; }
 
+// The soft clip, tanh(x) * 0.94 as 16 bits, from a double-precision tanh: several times cheaper
+// than the float tanh and within a few float steps of it. Taken only where those steps cannot
+// change the rounded value (nor, in stereo, raise the peak meter); otherwise false, and the
+// caller runs the float path. Both were checked against that path for every float below 8.
+double TanhNear(float x) {
+    const double e = std::exp(2.0 * double(x));
+    return (e - 1.0) / (e + 1.0);
+}
+bool SoftClipPcm(float x, float peak, int16_t& out) {  // nearest, as ToPcm
+    if (!(std::fabs(x) < 8.0f)) return false;
+    const double t = TanhNear(x);
+    const double a = std::fabs(t) * double(0.94f);
+    if (a + 1e-6 >= double(peak)) return false;
+    const double y = a * 32767.0;
+    if (std::fabs(y - std::floor(y) - 0.5) < 0.03) return false;
+    const int k = int(y + 0.5);
+    out = int16_t(t < 0.0 ? -k : k);
+    return true;
+}
+bool SoftClipPcmTruncated(float x, int16_t& out) {  // toward zero, as the mono mix converts
+    if (!(std::fabs(x) < 8.0f)) return false;
+    const double t = TanhNear(x);
+    const double y = std::fabs(t) * double(0.94f) * 32767.0;
+    const double r = y - std::floor(y);
+    if ((r < 0.03 && y >= 1.0) || r > 0.97) return false;
+    const int k = int(y);
+    out = int16_t(t < 0.0 ? -k : k);
+    return true;
+}
+
 // Four floats or four 32-bit integers, for the loops GCC would not vectorise at -O2 by itself.
 // Element-wise IEEE operations, so each lane gives exactly what the scalar code gives.
 using Float4 = float __attribute__((vector_size(16)));
@@ -402,7 +432,10 @@ void Device::MixMono(int16_t* out, int frames) {
         std::fill_n(sum, n, 0.0f);
         MixVoiceChunk<true>(voices_, table, sum, nullptr, n);
         for (Loop& l : loops_) AddLoop(l, table[size_t(l.sample)], sum, nullptr, n);
-        for (int f = 0; f < n; ++f) out[done + f] = int16_t(std::tanh(sum[f] * master) * 0.94f * 32767.0f);
+        for (int f = 0; f < n; ++f) {
+            const float x = sum[f] * master;
+            if (!SoftClipPcmTruncated(x, out[done + f])) out[done + f] = int16_t(std::tanh(x) * 0.94f * 32767.0f);
+        }
         done += n;
     }
     RemoveFinished();
@@ -574,6 +607,12 @@ void Device::MixStereo(int16_t* out, int frames) {
             R *= duckGain_ * volumeGain_;
 
             if (config_.softClip) {
+                int16_t pcmL, pcmR;
+                if (stereo && SoftClipPcm(L, peakValue, pcmL) && SoftClipPcm(R, peakValue, pcmR)) {
+                    out[2 * (done + f)] = pcmL;
+                    out[2 * (done + f) + 1] = pcmR;
+                    continue;
+                }
                 L = std::tanh(L) * 0.94f;
                 R = std::tanh(R) * 0.94f;
             }
