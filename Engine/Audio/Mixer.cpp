@@ -29,33 +29,66 @@ int16_t ToPcm(float v) {
 }
 float Finite(float v) { return std::isfinite(v) ? v : 0.0f; }
 
-// The soft clip, tanh(x) * 0.94 as 16 bits, from a double-precision tanh: several times cheaper
-// than the float tanh and within a few float steps of it. Taken only where those steps cannot
-// change the rounded value (nor, in stereo, raise the peak meter); otherwise false, and the
-// caller runs the float path. Both were checked against that path for every float below 8.
-double TanhNear(float x) {
-    const double e = std::exp(2.0 * double(x));
+// The soft clip, tanh(x) * 0.94 as 16 bits, from a double-precision tanh computed two frames at
+// a time: several times cheaper than the float tanh and within a few float steps of it. It is
+// taken only where those steps cannot change the rounded value (nor, in stereo, raise the peak
+// meter); otherwise the caller runs the float path. Checked against that path for every float
+// below 8 in magnitude.
+using Double2 = double __attribute__((vector_size(16)));
+using Uint64x2 = uint64_t __attribute__((vector_size(16)));
+
+// tanh within about 1e-11 for |x| < 8 (other lanes give values nobody uses): exp(2x) is
+// 2^k * e^r with |r| <= ln 2 / 2, e^r by its Taylor series to r^10 / 10!.
+Double2 Tanh2(Double2 x) {
+    const Double2 twice = x + x;
+    const Double2 shifter = Double2{} + 6755399441055744.0;  // 1.5 * 2^52: adding it rounds to an integer
+    const Double2 big = twice * 1.4426950408889634 + shifter;
+    const Double2 k = big - shifter;
+    const Double2 r = twice - k * 0.6931471805599453;
+    Double2 p = r * (1.0 / 3628800.0) + 1.0 / 362880.0;
+    p = p * r + 1.0 / 40320.0;
+    p = p * r + 1.0 / 5040.0;
+    p = p * r + 1.0 / 720.0;
+    p = p * r + 1.0 / 120.0;
+    p = p * r + 1.0 / 24.0;
+    p = p * r + 1.0 / 6.0;
+    p = p * r + 0.5;
+    p = p * r + 1.0;
+    p = p * r + 1.0;
+    const Uint64x2 scale = (std::bit_cast<Uint64x2>(big) - std::bit_cast<Uint64x2>(shifter) + 1023) << 52;
+    const Double2 e = p * std::bit_cast<Double2>(scale);
     return (e - 1.0) / (e + 1.0);
 }
-bool SoftClipPcm(float x, float peak, int16_t& out) {  // nearest, as ToPcm
+
+// t[f] = tanh(x[f]) for f < n.
+void TanhFrames(const float* x, double* t, int n) {
+    for (int f = 0; f < n; f += 2) {
+        const Double2 v = Tanh2(Double2{double(x[f]), f + 1 < n ? double(x[f + 1]) : 0.0});
+        t[f] = v[0];
+        if (f + 1 < n) t[f + 1] = v[1];
+    }
+}
+
+bool SoftClipPcm(float x, double t, float peak, int16_t& out) {  // nearest, as ToPcm
     if (!(std::fabs(x) < 8.0f)) return false;
-    const double t = TanhNear(x);
     const double a = std::fabs(t) * double(0.94f);
     if (a + 1e-6 >= double(peak)) return false;
     const double y = a * 32767.0;
-    if (std::fabs(y - std::floor(y) - 0.5) < 0.03) return false;
-    const int k = int(y + 0.5);
-    out = int16_t(t < 0.0 ? -k : k);
+    const int k = int(y);
+    const double r = y - double(k);
+    if (std::fabs(r - 0.5) < 0.03) return false;
+    const int v = r > 0.5 ? k + 1 : k;
+    out = int16_t(x < 0.0f ? -v : v);
     return true;
 }
-bool SoftClipPcmTruncated(float x, int16_t& out) {  // toward zero, as the mono mix converts
+
+bool SoftClipPcmTruncated(float x, double t, int16_t& out) {  // toward zero, as the mono mix converts
     if (!(std::fabs(x) < 8.0f)) return false;
-    const double t = TanhNear(x);
     const double y = std::fabs(t) * double(0.94f) * 32767.0;
-    const double r = y - std::floor(y);
-    if ((r < 0.03 && y >= 1.0) || r > 0.97) return false;
     const int k = int(y);
-    out = int16_t(t < 0.0 ? -k : k);
+    const double r = y - double(k);
+    if ((r < 0.03 && k >= 1) || r > 0.97) return false;
+    out = int16_t(x < 0.0f ? -k : k);
     return true;
 }
 
@@ -335,11 +368,18 @@ static void MixFastRun(VoiceCursor& c, float* __restrict accL, float* __restrict
     const bool inPlace = c.pitchFixed == int64_t(1) << c.shift;
     const float* const first = c.d + (c.p >> c.shift);
     if (!inPlace) {
+        // Two frames per 16-byte store: fewer stores for the loads to be checked against.
         int64_t p = c.p;
-        for (int f = 0; f < run; ++f) {
-            std::memcpy(pairs + 2 * f, c.d + (p >> c.shift), 2 * sizeof(float));
-            p += c.pitchFixed;
+        int f = 0;
+        for (; f + 2 <= run; f += 2) {
+            double a, b;
+            std::memcpy(&a, c.d + (p >> c.shift), sizeof a);
+            std::memcpy(&b, c.d + ((p + c.pitchFixed) >> c.shift), sizeof b);
+            const Double2 two = {a, b};
+            std::memcpy(pairs + 2 * f, &two, sizeof two);
+            p += 2 * c.pitchFixed;
         }
+        if (f < run) std::memcpy(pairs + 2 * f, c.d + (p >> c.shift), 2 * sizeof(float));
     }
 
     const uint32_t mask = uint32_t(c.mask), step = uint32_t(c.pitchFixed);
@@ -432,10 +472,12 @@ void Device::MixMono(int16_t* out, int frames) {
         std::fill_n(sum, n, 0.0f);
         MixVoiceChunk<true>(voices_, table, sum, nullptr, n);
         for (Loop& l : loops_) AddLoop(l, table[size_t(l.sample)], sum, nullptr, n);
-        for (int f = 0; f < n; ++f) {
-            const float x = sum[f] * master;
-            if (!SoftClipPcmTruncated(x, out[done + f])) out[done + f] = int16_t(std::tanh(x) * 0.94f * 32767.0f);
-        }
+        for (int f = 0; f < n; ++f) sum[f] *= master;
+        alignas(16) double t[BufferFrames];
+        TanhFrames(sum, t, n);
+        for (int f = 0; f < n; ++f)
+            if (!SoftClipPcmTruncated(sum[f], t[f], out[done + f]))
+                out[done + f] = int16_t(std::tanh(sum[f]) * 0.94f * 32767.0f);
         done += n;
     }
     RemoveFinished();
@@ -603,12 +645,23 @@ void Device::MixStereo(int16_t* out, int frames) {
 
             duckGain_ += (tDuck - duckGain_) * cDuck;
             volumeGain_ += (tVolume - volumeGain_) * cVolume;
-            L *= duckGain_ * volumeGain_;
-            R *= duckGain_ * volumeGain_;
+            voiceL_[size_t(f)] = L * (duckGain_ * volumeGain_);
+            voiceR_[size_t(f)] = R * (duckGain_ * volumeGain_);
+        }
 
+        // The output stage keeps no state but the meters, so it runs as a loop of its own whose
+        // frames do not wait on each other.
+        alignas(16) double tanhL[BufferFrames], tanhR[BufferFrames];
+        const bool fastClip = config_.softClip && stereo;
+        if (fastClip) {
+            TanhFrames(voiceL_.data(), tanhL, n);
+            TanhFrames(voiceR_.data(), tanhR, n);
+        }
+        for (int f = 0; f < n; ++f) {
+            float L = voiceL_[size_t(f)], R = voiceR_[size_t(f)];
             if (config_.softClip) {
                 int16_t pcmL, pcmR;
-                if (stereo && SoftClipPcm(L, peakValue, pcmL) && SoftClipPcm(R, peakValue, pcmR)) {
+                if (fastClip && SoftClipPcm(L, tanhL[f], peakValue, pcmL) && SoftClipPcm(R, tanhR[f], peakValue, pcmR)) {
                     out[2 * (done + f)] = pcmL;
                     out[2 * (done + f) + 1] = pcmR;
                     continue;
