@@ -605,8 +605,11 @@ void Device::MixStereo(int16_t* out, int frames) {
             float* __restrict sumL = musicL_.data();
             float* __restrict sumR = musicR_.data();
             float volume = d.volume;
-            for (int f = 0; f < n; ++f) {
-                volume += (dc.target - volume) * dc.c;
+            int f = 0;
+            for (; f < n; ++f) {
+                const float next = volume + (dc.target - volume) * dc.c;
+                if (Unchanged(next, volume)) break;
+                volume = next;
                 if (dc.available == 0) {
                     if (volume > 0.0001f) ++dc.starved;
                     continue;
@@ -616,6 +619,32 @@ void Device::MixStereo(int16_t* out, int frames) {
                 if (++slot == d.capacity) slot = 0;
                 ++dc.read;
                 --dc.available;
+            }
+            // The volume has settled: whole stretches up to the ring's end, four frames at a time.
+            while (f < n) {
+                if (dc.available == 0) {
+                    if (volume > 0.0001f) dc.starved += n - f;
+                    break;
+                }
+                const int m = int(std::min({uint64_t(n - f), dc.available, d.capacity - slot}));
+                const float* src = ring + slot * 2;
+                int i = 0;
+                for (; i + 4 <= m; i += 4) {
+                    const Float4 a = Load4(src + 2 * i), b = Load4(src + 2 * i + 4);
+                    const Float4 left = __builtin_shufflevector(a, b, 0, 2, 4, 6);
+                    const Float4 right = __builtin_shufflevector(a, b, 1, 3, 5, 7);
+                    Store4(sumL + f + i, Load4(sumL + f + i) + left * volume);
+                    Store4(sumR + f + i, Load4(sumR + f + i) + right * volume);
+                }
+                for (; i < m; ++i) {
+                    sumL[f + i] += src[2 * i] * volume;
+                    sumR[f + i] += src[2 * i + 1] * volume;
+                }
+                f += m;
+                slot += uint64_t(m);
+                if (slot == d.capacity) slot = 0;
+                dc.read += uint64_t(m);
+                dc.available -= uint64_t(m);
             }
             d.volume = volume;
         }
