@@ -76,7 +76,7 @@ bool SoftClipPcm(float x, double t, float peak, int16_t& out) {  // nearest, as 
     const double y = a * 32767.0;
     const int k = int(y);
     const double r = y - double(k);
-    if (std::fabs(r - 0.5) < 0.03) return false;
+    if (std::fabs(r - 0.5) < 0.015) return false;
     const int v = r > 0.5 ? k + 1 : k;
     out = int16_t(x < 0.0f ? -v : v);
     return true;
@@ -87,7 +87,7 @@ bool SoftClipPcmTruncated(float x, double t, int16_t& out) {  // toward zero, as
     const double y = std::fabs(t) * double(0.94f) * 32767.0;
     const int k = int(y);
     const double r = y - double(k);
-    if ((r < 0.03 && k >= 1) || r > 0.97) return false;
+    if ((r < 0.015 && k >= 1) || r > 0.985) return false;
     out = int16_t(x < 0.0f ? -k : k);
     return true;
 }
@@ -688,15 +688,22 @@ void Device::MixStereo(int16_t* out, int frames) {
         }
         for (int f = 0; f < n; ++f) {
             float L = voiceL_[size_t(f)], R = voiceR_[size_t(f)];
-            if (config_.softClip) {
-                int16_t pcmL, pcmR;
-                if (fastClip && SoftClipPcm(L, tanhL[f], peakValue, pcmL) && SoftClipPcm(R, tanhR[f], peakValue, pcmR)) {
+            // A channel that takes the fast soft clip stays below the peak and cannot clip, so
+            // for the meters it counts as 0; the other one takes the float path.
+            int16_t pcmL = 0, pcmR = 0;
+            bool fastL = false, fastR = false;
+            if (fastClip) {
+                fastL = SoftClipPcm(L, tanhL[f], peakValue, pcmL);
+                fastR = SoftClipPcm(R, tanhR[f], peakValue, pcmR);
+                if (fastL && fastR) {
                     out[2 * (done + f)] = pcmL;
                     out[2 * (done + f) + 1] = pcmR;
                     continue;
                 }
-                L = std::tanh(L) * 0.94f;
-                R = std::tanh(R) * 0.94f;
+            }
+            if (config_.softClip) {
+                L = fastL ? 0.0f : std::tanh(L) * 0.94f;
+                R = fastR ? 0.0f : std::tanh(R) * 0.94f;
             }
 
             const float aL = std::fabs(L), aR = std::fabs(R);
@@ -707,8 +714,8 @@ void Device::MixStereo(int16_t* out, int frames) {
             R = std::isnan(R) ? 0.0f : std::clamp(R, -1.0f, 1.0f);
             const int k = done + f;
             if (stereo) {
-                out[2 * k] = ToPcm(L);
-                out[2 * k + 1] = ToPcm(R);
+                out[2 * k] = fastL ? pcmL : ToPcm(L);
+                out[2 * k + 1] = fastR ? pcmR : ToPcm(R);
             } else {
                 out[k] = ToPcm((L + R) * 0.5f);
             }
