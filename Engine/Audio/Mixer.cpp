@@ -358,20 +358,25 @@ struct VoiceCursor {
 
 // The fast run of one voice, in two passes: first the two source frames around each output
 // frame are copied out as a pair (only scalar code can index), then the interpolation and the
-// adding run four frames at a time. The fraction needs only the low 32 bits of the fixed-point
-// position, since the mask keeps at most 28 of them (pitch 0.05..8), and below 2^31 an int32
-// converts to the same float as the int64. Pitch 1 reads the sample in place instead.
-template <bool Mono>
-static void MixFastRun(VoiceCursor& c, float* __restrict accL, float* __restrict accR) {
-    alignas(16) float pairs[2 * BufferFrames];
-    const int run = c.run;
-    const bool inPlace = c.pitchFixed == int64_t(1) << c.shift;
-    const float* const first = c.d + (c.p >> c.shift);
-    if (!inPlace) {
+// adding run several frames at a time. The fraction needs only the low 32 bits of the
+// fixed-point position, since the mask keeps at most 28 of them (pitch 0.05..8), and below 2^31
+// an int32 converts to the same float as the int64. Pitch 1 reads the sample in place instead.
+struct FastRun {
+    const float* first = nullptr;  // pitch 1: the sample from the run's first frame
+    bool inPlace = false;
+    uint32_t mask = 0, step = 0, low = 0;
+
+    FastRun(const VoiceCursor& c, float* pairs) {
+        inPlace = c.pitchFixed == int64_t(1) << c.shift;
+        first = c.d + (c.p >> c.shift);
+        mask = uint32_t(c.mask);
+        step = uint32_t(c.pitchFixed);
+        low = uint32_t(c.p);
+        if (inPlace) return;
         // Two frames per 16-byte store: fewer stores for the loads to be checked against.
         int64_t p = c.p;
         int f = 0;
-        for (; f + 2 <= run; f += 2) {
+        for (; f + 2 <= c.run; f += 2) {
             double a, b;
             std::memcpy(&a, c.d + (p >> c.shift), sizeof a);
             std::memcpy(&b, c.d + ((p + c.pitchFixed) >> c.shift), sizeof b);
@@ -379,26 +384,47 @@ static void MixFastRun(VoiceCursor& c, float* __restrict accL, float* __restrict
             std::memcpy(pairs + 2 * f, &two, sizeof two);
             p += 2 * c.pitchFixed;
         }
-        if (f < run) std::memcpy(pairs + 2 * f, c.d + (p >> c.shift), 2 * sizeof(float));
+        if (f < c.run) std::memcpy(pairs + 2 * f, c.d + (p >> c.shift), 2 * sizeof(float));
     }
+};
 
-    const uint32_t mask = uint32_t(c.mask), step = uint32_t(c.pitchFixed);
-    const uint32_t low = uint32_t(c.p);
+// Frames from..run one at a time (the tail the vector loops leave).
+template <bool Mono>
+static void MixFramesFrom(const VoiceCursor& c, const FastRun& r, const float* pairs, int from, float* __restrict accL,
+                          float* __restrict accR) {
+    for (int f = from; f < c.run; ++f) {
+        const float h = r.inPlace ? r.first[f] : pairs[2 * f];
+        const float n = r.inPlace ? r.first[f + 1] : pairs[2 * f + 1];
+        const float frac = float(int32_t((r.low + uint32_t(f) * r.step) & r.mask)) * c.unit;
+        const float s = (h + (n - h) * frac) * c.volume;
+        if constexpr (Mono) {
+            accL[f] += s * c.both * 0.5f;
+        } else {
+            accL[f] += s * c.left;
+            accR[f] += s * c.right;
+        }
+    }
+}
+
+template <bool Mono>
+static void MixFastRun(const VoiceCursor& c, float* __restrict accL, float* __restrict accR) {
+    alignas(16) float pairs[2 * BufferFrames];
+    const FastRun r(c, pairs);
     const float unit = c.unit, volume = c.volume, left = c.left, right = c.right, both = c.both;
     int f = 0;
-    Uint4 q = Uint4{low, low + step, low + 2 * step, low + 3 * step};
-    const Uint4 step4 = Uint4{} + 4 * step;
-    for (; f + 4 <= run; f += 4) {
+    Uint4 q = Uint4{0, 1, 2, 3} * r.step + r.low;
+    const Uint4 step4 = Uint4{} + 4 * r.step;
+    for (; f + 4 <= c.run; f += 4) {
         Float4 h, n;
-        if (inPlace) {
-            h = Load4(first + f);
-            n = Load4(first + f + 1);
+        if (r.inPlace) {
+            h = Load4(r.first + f);
+            n = Load4(r.first + f + 1);
         } else {
             const Float4 a = Load4(pairs + 2 * f), b = Load4(pairs + 2 * f + 4);
             h = __builtin_shufflevector(a, b, 0, 2, 4, 6);
             n = __builtin_shufflevector(a, b, 1, 3, 5, 7);
         }
-        const Float4 frac = __builtin_convertvector(Int4(q & mask), Float4) * unit;
+        const Float4 frac = __builtin_convertvector(Int4(q & r.mask), Float4) * unit;
         q += step4;
         const Float4 s = (h + (n - h) * frac) * volume;
         if constexpr (Mono) {
@@ -408,19 +434,68 @@ static void MixFastRun(VoiceCursor& c, float* __restrict accL, float* __restrict
             Store4(accR + f, Load4(accR + f) + s * right);
         }
     }
-    for (; f < run; ++f) {
-        const float h = inPlace ? first[f] : pairs[2 * f];
-        const float n = inPlace ? first[f + 1] : pairs[2 * f + 1];
-        const float frac = float(int32_t((low + uint32_t(f) * step) & mask)) * unit;
-        const float s = (h + (n - h) * frac) * volume;
-        if constexpr (Mono) {
-            accL[f] += s * both * 0.5f;
+    MixFramesFrom<Mono>(c, r, pairs, f, accL, accR);
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+// The same eight frames at a time, for processors with AVX2 (chosen at run time). Vectors are
+// passed by reference: by value their ABI would depend on AVX.
+using Float8 = float __attribute__((vector_size(32)));
+using Uint8 = uint32_t __attribute__((vector_size(32)));
+using Int8 = int32_t __attribute__((vector_size(32)));
+
+template <bool Mono>
+__attribute__((target("avx2"))) static void MixFastRunWide(const VoiceCursor& c, float* __restrict accL,
+                                                            float* __restrict accR) {
+    alignas(32) float pairs[2 * BufferFrames];
+    const FastRun r(c, pairs);
+    const float unit = c.unit, volume = c.volume, left = c.left, right = c.right, both = c.both;
+    int f = 0;
+    Uint8 q = Uint8{0, 1, 2, 3, 4, 5, 6, 7} * r.step + r.low;
+    const Uint8 step8 = Uint8{} + 8 * r.step;
+    for (; f + 8 <= c.run; f += 8) {
+        Float8 h, n;
+        if (r.inPlace) {
+            std::memcpy(&h, r.first + f, sizeof h);
+            std::memcpy(&n, r.first + f + 1, sizeof n);
         } else {
-            accL[f] += s * left;
-            accR[f] += s * right;
+            Float8 a, b;
+            std::memcpy(&a, pairs + 2 * f, sizeof a);
+            std::memcpy(&b, pairs + 2 * f + 8, sizeof b);
+            h = __builtin_shufflevector(a, b, 0, 2, 4, 6, 8, 10, 12, 14);
+            n = __builtin_shufflevector(a, b, 1, 3, 5, 7, 9, 11, 13, 15);
+        }
+        const Float8 frac = __builtin_convertvector(Int8(q & r.mask), Float8) * unit;
+        q += step8;
+        const Float8 s = (h + (n - h) * frac) * volume;
+        Float8 sumL;
+        std::memcpy(&sumL, accL + f, sizeof sumL);
+        if constexpr (Mono) {
+            sumL += s * both * 0.5f;
+            std::memcpy(accL + f, &sumL, sizeof sumL);
+        } else {
+            Float8 sumR;
+            std::memcpy(&sumR, accR + f, sizeof sumR);
+            sumL += s * left;
+            sumR += s * right;
+            std::memcpy(accL + f, &sumL, sizeof sumL);
+            std::memcpy(accR + f, &sumR, sizeof sumR);
         }
     }
+    // Clear the upper halves before the SSE code that follows, or every later SSE instruction
+    // (here and in libm) pays for the mixed state.
+    __builtin_ia32_vzeroupper();
+    MixFramesFrom<Mono>(c, r, pairs, f, accL, accR);
 }
+
+bool HasAvx2() {
+    static const bool has = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") != 0;
+    }();
+    return has;
+}
+#endif
 
 template <bool Mono>
 static void AddSample(float* __restrict accL, float* __restrict accR, int f, float s, const VoiceCursor& c) {
@@ -457,7 +532,13 @@ static void MixVoiceChunk(std::vector<Voice>& voices, const SampleTable& table, 
                           float* __restrict accR, int n) {
     for (Voice& v : voices) {
         VoiceCursor c(v, table, n);
-        if (c.run > 0) MixFastRun<Mono>(c, accL, accR);
+        if (c.run > 0) {
+#if defined(__x86_64__) && defined(__GNUC__)
+            if (HasAvx2()) MixFastRunWide<Mono>(c, accL, accR);
+            else
+#endif
+                MixFastRun<Mono>(c, accL, accR);
+        }
         FinishVoice<Mono>(c, v, accL, accR, n);
     }
 }
