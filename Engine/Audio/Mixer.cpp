@@ -730,7 +730,25 @@ void Device::MixStereo(int16_t* out, int frames) {
             d.volume = volume;
         }
 
-        for (int f = 0; f < n; ++f) {
+        // With every gain settled, no compressor and the low-pass open and staying open, each
+        // frame is the same few products: four frames at a time.
+        const auto settled = [](float gain, float target, float c) { return Unchanged(gain + (target - gain) * c, gain); };
+        int first = 0;
+        if (!config_.compressor && lpTarget >= 21900.0f && lowpassCurrent_ >= 21900.0f &&
+            settled(loopGain_, tLoopGroup, cLoopGroup) && settled(voiceGain_, tVoiceGroup, cVoiceGroup) &&
+            settled(musicGain_, tMusicGroup, cMusicGroup) && settled(duckGain_, tDuck, cDuck) &&
+            settled(volumeGain_, tVolume, cVolume)) {
+            const float out = duckGain_ * volumeGain_;
+            for (; first + 4 <= n; first += 4) {
+                const size_t f = size_t(first);
+                const Float4 L = (loopGain_ * Load4(&loopL_[f]) + voiceGain_ * Load4(&voiceL_[f]) + musicGain_ * Load4(&musicL_[f])) * master;
+                const Float4 R = (loopGain_ * Load4(&loopR_[f]) + voiceGain_ * Load4(&voiceR_[f]) + musicGain_ * Load4(&musicR_[f])) * master;
+                Store4(&voiceL_[f], L * out);
+                Store4(&voiceR_[f], R * out);
+            }
+            lowpassCounter_ += uint32_t(first);
+        }
+        for (int f = first; f < n; ++f) {
             loopGain_ += (tLoopGroup - loopGain_) * cLoopGroup;
             voiceGain_ += (tVoiceGroup - voiceGain_) * cVoiceGroup;
             musicGain_ += (tMusicGroup - musicGain_) * cMusicGroup;
