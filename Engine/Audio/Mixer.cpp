@@ -38,14 +38,17 @@ using Double2 = double __attribute__((vector_size(16)));
 using Uint64x2 = uint64_t __attribute__((vector_size(16)));
 
 // tanh within about 1e-11 for |x| < 8 (other lanes give values nobody uses): exp(2x) is
-// 2^k * e^r with |r| <= ln 2 / 2, e^r by its Taylor series to r^10 / 10!.
-Double2 Tanh2(Double2 x) {
-    const Double2 twice = x + x;
-    const Double2 shifter = Double2{} + 6755399441055744.0;  // 1.5 * 2^52: adding it rounds to an integer
-    const Double2 big = twice * 1.4426950408889634 + shifter;
-    const Double2 k = big - shifter;
-    const Double2 r = twice - k * 0.6931471805599453;
-    Double2 p = r * (1.0 / 3628800.0) + 1.0 / 362880.0;
+// 2^k * e^r with |r| <= ln 2 / 2, e^r by its Taylor series to r^10 / 10!. D is a vector of
+// doubles and U the same width in 64-bit integers; by reference, so that the 32-byte ones keep
+// out of the calling convention.
+template <class D, class U>
+[[gnu::always_inline]] inline void TanhLanes(const D& x, D& t) {
+    const D twice = x + x;
+    const D shifter = D{} + 6755399441055744.0;  // 1.5 * 2^52: adding it rounds to an integer
+    const D big = twice * 1.4426950408889634 + shifter;
+    const D k = big - shifter;
+    const D r = twice - k * 0.6931471805599453;
+    D p = r * (1.0 / 3628800.0) + 1.0 / 362880.0;
     p = p * r + 1.0 / 40320.0;
     p = p * r + 1.0 / 5040.0;
     p = p * r + 1.0 / 720.0;
@@ -55,18 +58,55 @@ Double2 Tanh2(Double2 x) {
     p = p * r + 0.5;
     p = p * r + 1.0;
     p = p * r + 1.0;
-    const Uint64x2 scale = (std::bit_cast<Uint64x2>(big) - std::bit_cast<Uint64x2>(shifter) + 1023) << 52;
-    const Double2 e = p * std::bit_cast<Double2>(scale);
-    return (e - 1.0) / (e + 1.0);
+    // Vector casts reinterpret the bits: the integer k sits in big's low bits.
+    const U scale = ((U)big - (U)shifter + 1023) << 52;
+    const D e = p * (D)scale;
+    t = (e - 1.0) / (e + 1.0);
 }
 
 // t[f] = tanh(x[f]) for f < n.
 void TanhFrames(const float* x, double* t, int n) {
     for (int f = 0; f < n; f += 2) {
-        const Double2 v = Tanh2(Double2{double(x[f]), f + 1 < n ? double(x[f + 1]) : 0.0});
-        t[f] = v[0];
-        if (f + 1 < n) t[f + 1] = v[1];
+        const Double2 v = {double(x[f]), f + 1 < n ? double(x[f + 1]) : 0.0};
+        Double2 y;
+        TanhLanes<Double2, Uint64x2>(v, y);
+        t[f] = y[0];
+        if (f + 1 < n) t[f + 1] = y[1];
     }
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#define VORN_AVX2_PATHS 1
+using Double4 = double __attribute__((vector_size(32)));
+using Uint64x4 = uint64_t __attribute__((vector_size(32)));
+
+bool HasAvx2() {
+    static const bool has = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") != 0;
+    }();
+    return has;
+}
+
+// The same four frames at a time, for processors with AVX2.
+__attribute__((target("avx2"))) void TanhFramesWide(const float* x, double* t, int n) {
+    int f = 0;
+    for (; f + 4 <= n; f += 4) {
+        const Double4 v = {double(x[f]), double(x[f + 1]), double(x[f + 2]), double(x[f + 3])};
+        Double4 y;
+        TanhLanes<Double4, Uint64x4>(v, y);
+        std::memcpy(t + f, &y, sizeof y);
+    }
+    __builtin_ia32_vzeroupper();  // before SSE code runs again (see MixFastRunWide)
+    TanhFrames(x + f, t + f, n - f);
+}
+#endif
+
+void TanhOf(const float* x, double* t, int n) {
+#ifdef VORN_AVX2_PATHS
+    if (HasAvx2()) return TanhFramesWide(x, t, n);
+#endif
+    TanhFrames(x, t, n);
 }
 
 bool SoftClipPcm(float x, double t, float peak, int16_t& out) {  // nearest, as ToPcm
@@ -488,13 +528,6 @@ __attribute__((target("avx2"))) static void MixFastRunWide(const VoiceCursor& c,
     MixFramesFrom<Mono>(c, r, pairs, f, accL, accR);
 }
 
-bool HasAvx2() {
-    static const bool has = [] {
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("avx2") != 0;
-    }();
-    return has;
-}
 #endif
 
 template <bool Mono>
@@ -555,7 +588,7 @@ void Device::MixMono(int16_t* out, int frames) {
         for (Loop& l : loops_) AddLoop(l, table[size_t(l.sample)], sum, nullptr, n);
         for (int f = 0; f < n; ++f) sum[f] *= master;
         alignas(16) double t[BufferFrames];
-        TanhFrames(sum, t, n);
+        TanhOf(sum, t, n);
         for (int f = 0; f < n; ++f)
             if (!SoftClipPcmTruncated(sum[f], t[f], out[done + f]))
                 out[done + f] = int16_t(std::tanh(sum[f]) * 0.94f * 32767.0f);
@@ -782,8 +815,8 @@ void Device::MixStereo(int16_t* out, int frames) {
         alignas(16) double tanhL[BufferFrames], tanhR[BufferFrames];
         const bool fastClip = config_.softClip && stereo;
         if (fastClip) {
-            TanhFrames(voiceL_.data(), tanhL, n);
-            TanhFrames(voiceR_.data(), tanhR, n);
+            TanhOf(voiceL_.data(), tanhL, n);
+            TanhOf(voiceR_.data(), tanhR, n);
         }
         for (int f = 0; f < n; ++f) {
             float L = voiceL_[size_t(f)], R = voiceR_[size_t(f)];
