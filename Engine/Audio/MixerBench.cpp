@@ -25,7 +25,7 @@ double CpuSeconds() {
     return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
 
-struct Result { double total, mixing; };
+struct Result { double total, mixing, decoding; };
 
 Result Run(const fs::path& folder, const std::vector<std::string>& names, DeviceConfig config) {
     Device device(false, folder.string(), names, config);
@@ -44,7 +44,7 @@ Result Run(const fs::path& folder, const std::vector<std::string>& names, Device
     std::uniform_real_distribution<float> unit(0.0f, 1.0f);
     std::vector<int16_t> out(size_t(BufferFrames) * 2);
     const int buffers = 60 * SampleRate / BufferFrames;
-    double mixing = 0;
+    double mixing = 0, decoding = 0;
     const double start = CpuSeconds();
     for (int i = 0; i < buffers; ++i) {
         // Keep all 64 voices busy with varied pitch and pan.
@@ -56,13 +56,15 @@ Result Run(const fs::path& folder, const std::vector<std::string>& names, Device
             r.right = 1.0f - r.left;
             device.Play(r);
         }
+        const double pumping = CpuSeconds();
         a.Pump(0.5f);
         b.Pump(0.5f);
         const double before = CpuSeconds();
+        decoding += before - pumping;
         device.Render(out.data(), BufferFrames);
         mixing += CpuSeconds() - before;
     }
-    return {CpuSeconds() - start, mixing};
+    return {CpuSeconds() - start, mixing, decoding};
 }
 
 }  // namespace
@@ -94,8 +96,9 @@ int main() {
     compressor.release = 0.25f;
     for (const Setup& setup : {Setup{"stereo, soft clip", softClip}, Setup{"stereo, compressor", compressor}}) {
         const Result r = Run(folder, names, setup.config);
-        std::printf("%-20s 64 voices + 2 music decks, 60 s: %.1fx real time (mixer alone %.1fx; %.3f s CPU)\n",
-                    setup.name, 60.0 / r.total, 60.0 / r.mixing, r.total);
+        std::printf("%-20s 64 voices + 2 music decks, 60 s: %.1fx real time (mixer alone %.1fx; %.3f s CPU, "
+                    "of which %.3f s decoding music)\n",
+                    setup.name, 60.0 / r.total, 60.0 / r.mixing, r.total, r.decoding);
     }
     fs::remove_all(folder);
     return 0;
