@@ -11,6 +11,7 @@
 #include <stdexcept>
 
 #include "Engine/App/FrameLoop.h"
+#include "Engine/Graphics/GlHelpers.h"
 #include "Engine/Platform/Present.h"
 #include "Engine/Platform/Window.h"
 
@@ -109,17 +110,9 @@ void Log(const std::string& line) {
 }
 
 GLuint CompileStage(GLenum type, const char* source) {
-    const GLuint shader = glCreateShader(type);
-    glShaderSource(shader, 1, &source, nullptr);
-    glCompileShader(shader);
-    GLint ok = 0;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[511] = {};
-        glGetShaderInfoLog(shader, sizeof log, nullptr, log);
-        glDeleteShader(shader);
-        throw std::runtime_error(std::string("Loading shader: ") + log);
-    }
+    std::string log;
+    const GLuint shader = Vorn::Gl::CompileSource(type, source, &log, 510);
+    if (!shader) throw std::runtime_error("Loading shader: " + log);
     return shader;
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "Engine/Canvas2D/Context.h"
+#include "Engine/Graphics/GlHelpers.h"
 
 namespace Vorn::Canvas2D {
 
@@ -90,29 +91,19 @@ void main() {
 }
 )";
 
-std::string InfoLog(GLuint object, bool isProgram) {
+std::string ProgramLog(GLuint program) {
     char log[2048] = {};
     GLsizei length = 0;
-    if (isProgram)
-        glGetProgramInfoLog(object, sizeof log, &length, log);
-    else
-        glGetShaderInfoLog(object, sizeof log, &length, log);
+    glGetProgramInfoLog(program, sizeof log, &length, log);
     return std::string(log, static_cast<size_t>(std::max<GLsizei>(0, std::min<GLsizei>(length, sizeof log))));
 }
 
 }  // namespace
 
 unsigned CompileShader(unsigned type, const char* source) {
-    GLuint shader = glCreateShader(type);
-    glShaderSource(shader, 1, &source, nullptr);
-    glCompileShader(shader);
-    GLint ok = GL_FALSE;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        std::string log = InfoLog(shader, false);
-        glDeleteShader(shader);
-        throw std::runtime_error("Canvas2D shader: " + log);
-    }
+    std::string log;
+    const unsigned shader = Vorn::Gl::CompileSource(type, source, &log, 2048);
+    if (!shader) throw std::runtime_error("Canvas2D shader: " + log);
     return shader;
 }
 
@@ -147,7 +138,7 @@ void Context::CreateProgram() {
     GLint ok = GL_FALSE;
     glGetProgramiv(prog, GL_LINK_STATUS, &ok);
     if (!ok) {
-        std::string log = InfoLog(prog, true);
+        std::string log = ProgramLog(prog);
         glDeleteProgram(prog);
         throw std::runtime_error("Canvas2D link: " + log);
     }

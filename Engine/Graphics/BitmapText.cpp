@@ -5,6 +5,8 @@
 #include <array>
 #include <vector>
 
+#include "Engine/Graphics/GlHelpers.h"
+
 namespace Vorn::Text::BitmapText {
 
 namespace {
@@ -49,19 +51,6 @@ State& S() {
 
 const BitmapGlyph kNoGlyph{};
 
-GLuint CompileStage(GLenum type, const char* source) {
-    GLuint shader = glCreateShader(type);
-    glShaderSource(shader, 1, &source, nullptr);
-    glCompileShader(shader);
-    GLint ok = 0;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (ok != 1) {
-        glDeleteShader(shader);
-        return 0;
-    }
-    return shader;
-}
-
 void ReleaseAll() {
     State& s = S();
     if (s.program) glDeleteProgram(s.program);
@@ -73,9 +62,9 @@ void ReleaseAll() {
 
 bool BuildProgram() {
     State& s = S();
-    GLuint vs = CompileStage(GL_VERTEX_SHADER, kVertexSource);
+    GLuint vs = Vorn::Gl::CompileSource(GL_VERTEX_SHADER, kVertexSource);
     if (!vs) return false;
-    GLuint fs = CompileStage(GL_FRAGMENT_SHADER, kFragmentSource);
+    GLuint fs = Vorn::Gl::CompileSource(GL_FRAGMENT_SHADER, kFragmentSource);
     if (!fs) {
         glDeleteShader(vs);
         return false;

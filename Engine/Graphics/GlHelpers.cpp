@@ -2,6 +2,7 @@
 
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace Vorn::Gl {
@@ -131,6 +132,24 @@ void DeleteVertexArray(VertexArray* pair) {
     if (!pair) return;
     glDeleteBuffers(1, &pair->vbo);
     glDeleteVertexArrays(1, &pair->vao);
+}
+
+unsigned CompileSource(unsigned type, const char* source, std::string* log, size_t logLimit) {
+    const GLuint shader = glCreateShader(type);
+    glShaderSource(shader, 1, &source, nullptr);
+    glCompileShader(shader);
+    GLint ok = GL_FALSE;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (ok) return shader;
+    if (log) {
+        std::string text(logLimit + 1, '\0');
+        GLsizei length = 0;
+        glGetShaderInfoLog(shader, static_cast<GLsizei>(text.size()), &length, text.data());
+        text.resize(static_cast<size_t>(std::max<GLsizei>(0, length)));
+        *log = std::move(text);
+    }
+    glDeleteShader(shader);
+    return 0;
 }
 
 }  // namespace Vorn::Gl

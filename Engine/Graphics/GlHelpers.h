@@ -7,7 +7,9 @@
 //   ReadTextureRgba        level 0 of a texture into memory, caller's state kept
 //   ReadPixelsRgb          lower-left rectangle of the read framebuffer into memory
 //   ToGlslEs               desktop GLSL 3.30 source to GLSL ES 3.00, line numbers kept
+//   CompileSource          one shader stage from source text, 0 and the log on failure
 //   Delete*                one-line deleters for scope guards
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -47,6 +49,10 @@ bool ReadTextureRgba(unsigned texture, int width, int height, uint8_t* out);
 void ReadPixelsRgb(int width, int height, uint8_t* out);
 
 std::string ToGlslEs(const std::string& source);
+
+// Creates, sets the source of and compiles one stage. On failure the shader is deleted, the
+// driver's log (at most logLimit characters) goes to *log when given, and the result is 0.
+unsigned CompileSource(unsigned type, const char* source, std::string* log = nullptr, size_t logLimit = 2047);
 
 void DeleteShaderId(unsigned* name);
 void DeleteVertexArrayId(unsigned* name);

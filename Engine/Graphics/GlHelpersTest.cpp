@@ -164,3 +164,21 @@ TEST_F(GlHelpers, DeletersReleaseTheirObjects) {
 }
 
 }  // namespace
+
+TEST_F(GlHelpers, CompileSourceGivesTheShaderOrZeroWithTheDriversLogCut) {
+    const char* good = "#version 330 core\nout vec4 c;\nvoid main() { c = vec4(1.0); }\n";
+    const unsigned shader = Gl::CompileSource(GL_FRAGMENT_SHADER, good);
+    ASSERT_NE(shader, 0u);
+    EXPECT_TRUE(glIsShader(shader));
+    glDeleteShader(shader);
+
+    // Many errors make a long log, which the caller's limit cuts.
+    std::string broken = "#version 330 core\n";
+    for (int i = 0; i < 60; ++i) broken += "undefined_call_" + std::to_string(i) + "();\n";
+    std::string log;
+    EXPECT_EQ(Gl::CompileSource(GL_FRAGMENT_SHADER, broken.c_str(), &log, 100), 0u);
+    EXPECT_FALSE(log.empty());
+    EXPECT_LE(log.size(), 100u);
+    EXPECT_EQ(Gl::CompileSource(GL_FRAGMENT_SHADER, broken.c_str()), 0u);  // no log wanted
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
