@@ -106,13 +106,22 @@ TEST(Package, ReadsStoredAndCompressedEntries) {
 // Truncated and bit-flipped copies either fail to open or read without crashing.
 TEST(Package, DamagedCopiesNeverCrash) {
     const std::string good = BuildPackage(Sample());
-    auto probe = [](const std::string& bytes) {
+    size_t refused = 0;
+    auto probe = [&](const std::string& bytes) {
         Archive archive;
-        if (!OpenBytes(bytes, archive).empty()) return;
+        if (!OpenBytes(bytes, archive).empty()) {
+            ++refused;
+            return;
+        }
         std::string out;
-        for (const Entry& e : archive.entries) archive.Read(e, out);
+        for (const Entry& e : archive.entries) {
+            // A compressed entry either reads to exactly its stated size or not at all.
+            if (archive.Read(e, out) && e.method != 0) EXPECT_EQ(out.size(), e.unpackedSize) << e.name;
+        }
     };
+    // Every cut copy ends before its table does, so none of them opens.
     for (size_t length = 0; length < good.size(); length += 3) probe(good.substr(0, length));
+    EXPECT_EQ(refused, (good.size() + 2) / 3);
     for (size_t bit = 0; bit < good.size() * 8; bit += 5) {
         std::string copy = good;
         copy[bit / 8] ^= static_cast<char>(1 << (bit % 8));
