@@ -22,13 +22,6 @@ std::vector<std::string> NivoSoundNames(const GameSpec&) { return {}; }
 
 }  // namespace
 
-std::string LowerId(const std::string& id) {
-    std::string s = id;
-    for (char& c : s)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return s;
-}
-
 std::unique_ptr<IGame> CreateGame(bool audio, const GameSpec& spec, const std::string& savePath) {
     (void)audio;  // taken by every game's session; the Launcher's has no audio switch
     const std::string id = LowerId(spec.id);
@@ -39,10 +32,6 @@ std::unique_ptr<IGame> CreateGame(bool audio, const GameSpec& spec, const std::s
     if (id == "nivo") return Placeholder("Nivo", spec, savePath);
     if (id == "veyl") return Placeholder("Veyl", spec, savePath);
     return Placeholder("Launcher", spec, savePath);
-}
-
-LoadingStyleKind LoadingStyleKindFor(const GameSpec& spec) {
-    return LowerId(spec.id) == "tamsek" ? LoadingStyleKind::Kitchen : LoadingStyleKind::Default;
 }
 
 std::vector<std::string> GameSoundNames(const GameSpec& spec) {
