@@ -161,6 +161,11 @@ void World::ApplyCourse(CourseConfig&& config, bool keepPlayer) {
         player.pos = pos;
         player.prevPos = prev;
         player.yaw = yaw;
+        // States kept one per level element follow an edited level's lists, so nothing later
+        // indexes past them; the entries that still exist keep their progress.
+        tagStates.resize(level.tag_spots.size());
+        sprayCans.resize(level.spray_cans.size());
+        ringTimers.resize(level.boost_rings.size(), 0.0f);
     } else {
         ResetRun();
     }

@@ -242,6 +242,14 @@ TEST(WorldCourse, ApplyCourseKeepsTheRunWhenAsked) {
     EXPECT_FLOAT_EQ(w.player.yaw, 12.0f);
     EXPECT_FLOAT_EQ(w.boss.rearDepth, w.travel.rear_depth);
 
+    // An edited level with another tag spot keeps the first one's progress.
+    w.ApplyCourse(c.Load("graffiti = { { pos = { 0, 0, 0 }, normal = { 0, -1, 0 } }, { pos = { 1, 0, 0 }, normal = { 0, -1, 0 } } },"
+                         " turf = {}"),
+                  true);
+    ASSERT_EQ(w.tagStates.size(), 2u);
+    EXPECT_TRUE(w.tagStates[0].tagged);
+    EXPECT_FALSE(w.tagStates[1].tagged);
+
     w.ApplyCourse(c.Load(""), false);
     EXPECT_EQ(w.score, 0);
     EXPECT_EQ(w.player.pos, Vec3(0, 0, 0));

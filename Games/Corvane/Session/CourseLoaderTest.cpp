@@ -102,6 +102,7 @@ struct Fixture {
 TEST(CourseLoader, ReadsEveryPartOfAFixtureCourse) {
     Fixture f;
     f.Append("dispatch.lua", "dispatch.points.vault = 149.9");
+    f.Append("style.lua", "style.sun_dir = { 0, 0, 2 }");
     CourseConfig c = LoadCourse(f.spec, "fixture.lua");
     ASSERT_TRUE(c.lua);
 
@@ -109,7 +110,7 @@ TEST(CourseLoader, ReadsEveryPartOfAFixtureCourse) {
     EXPECT_FLOAT_EQ(c.tuning.beacon_hp, 6.0f);
     EXPECT_EQ(c.style.sky_painting, "sky_dusk.png");
     EXPECT_EQ(c.style.palette.size(), 16u);
-    EXPECT_NEAR(std::hypot(c.style.sun_dir.x, c.style.sun_dir.y, c.style.sun_dir.z), 1.0f, 1e-6f);
+    EXPECT_EQ(c.style.sun_dir, Vec3(0, 0, 1));
     EXPECT_FLOAT_EQ(c.travel.rear_depth, 1.5f);
     EXPECT_EQ(c.ride.size(), 15u);
     EXPECT_TRUE(c.ride.count("mixamorig:Hips"));
