@@ -101,7 +101,7 @@ struct Fixture {
 
 TEST(CourseLoader, ReadsEveryPartOfAFixtureCourse) {
     Fixture f;
-    f.Append("dispatch.lua", "dispatch.points.vault = 149.9");
+    f.Append("dispatch.lua", "dispatch.points.vault = 149.9; travel.recoil = 0.5; travel.contact = 0.99");
     f.Append("style.lua", "style.sun_dir = { 0, 0, 2 }");
     CourseConfig c = LoadCourse(f.spec, "fixture.lua");
     ASSERT_TRUE(c.lua);
@@ -115,6 +115,8 @@ TEST(CourseLoader, ReadsEveryPartOfAFixtureCourse) {
     EXPECT_EQ(c.ride.size(), 15u);
     EXPECT_TRUE(c.ride.count("mixamorig:Hips"));
     EXPECT_EQ(c.points.at("vault"), 149);
+    EXPECT_FLOAT_EQ(c.travel.recoil, 0.5f);
+    EXPECT_FLOAT_EQ(c.travel.contact, 0.99f);
     EXPECT_EQ(c.Text("pop.gate"), "GATE");
     EXPECT_THROW(c.Text("no_such_text"), std::out_of_range);
     EXPECT_EQ(c.courses.size(), 5u);
