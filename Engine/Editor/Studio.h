@@ -206,6 +206,18 @@ public:
     static void ExportMod(Project& project, const std::filesystem::path& destination);
     void ExportModAction(Bridge& bridge);
 
+    // The same on this Studio's own project, for hosts and their self-tests.
+    void LoadProject(const std::filesystem::path& folder) { LoadProject(project, folder); }
+    EditBuffer* CurrentBuffer() { return CurrentBuffer(project); }
+    bool HasUnsavedChanges() const { return HasUnsavedChanges(project); }
+    void NewScript(const std::string& path, const std::string& initialText) { NewScript(project, path, initialText); }
+    void CheckSyntax() const { CheckSyntax(project); }
+    void SaveSources() { SaveSources(project); }
+    void ExportMod(const std::filesystem::path& destination) { ExportMod(project, destination); }
+    void InspectorChunk(const std::string& key, const std::string& path, const std::string& value) {
+        InspectorChunk(project, key, path, value);
+    }
+
     // ---- the Lua inspector ----
     void EvalInspector();
     static void InspectorChunk(Project& project, const std::string& key, const std::string& path,

@@ -22,6 +22,7 @@ const ImVec4 kStatusColour(0.145f, 0.408f, 0.369f, 1.0f);
 // What ImGui had open at one point of the frame, so that an action or a panel that throws halfway
 // through leaves no window, popup, id, tree node or pushed style behind it.
 struct UiCheckpoint {
+    bool inFrame = false;  // taken inside a window of a running frame; otherwise there is nothing to undo
     int windows = 0;
     ImGuiStackSizes sizes;
     int treeDepth = 0;
@@ -31,8 +32,10 @@ struct UiCheckpoint {
     ImGuiTabBar* tabBar = nullptr;
 
     static UiCheckpoint Take() {
-        ImGuiContext& g = *GImGui;
         UiCheckpoint c;
+        if (!GImGui || !GImGui->CurrentWindow) return c;
+        ImGuiContext& g = *GImGui;
+        c.inFrame = true;
         c.windows = g.CurrentWindowStack.Size;
         c.sizes.SetToCurrentState();
         c.table = g.CurrentTable;
@@ -46,6 +49,7 @@ struct UiCheckpoint {
     }
 
     void Restore() const {
+        if (!inFrame || !GImGui) return;
         ImGuiContext& g = *GImGui;
         while (g.CurrentWindowStack.Size > windows) {
             ImGui::ErrorCheckEndWindowRecover(nullptr);

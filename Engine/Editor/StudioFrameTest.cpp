@@ -218,6 +218,37 @@ TEST_F(FrameTest, SaveSourcesRunsApplyFirstAndAFailureTouchesNoFile) {
     EXPECT_EQ(studio.project.status, "Saved Lua sources.");
 }
 
+TEST_F(FrameTest, LuaSourceTabTestsBehaviorsAndTypesIntoTheDraft) {
+    OpenProject();
+    studio.tab = 1;
+    Bridge bridge = host.Make();
+    bridge.behaviors = {{"scene.lua", "Scene", "Edit the scene.", "shifts/test_service.lua"},
+                        {"rules/other.lua", "Other", "Not this one.", "shifts/other.lua"}};
+    auto run = [&] { ui.Frame([&] { studio.Draw(bridge); }); };
+    run();
+    UiTestHost::Click("##vorn_document", "Test behavior");
+    run();
+    EXPECT_EQ(host.calls, (std::vector<std::string>{"chooseLevel shifts/test_service.lua", "play"}));
+
+    auto& buffer = studio.project.buffers.at("scene.lua");
+    const size_t steps = buffer.undo.size();
+    // A mouse click low in the document panel, where the source box fills the rest of it.
+    ImGuiWindow* document = UiTestHost::Window("##vorn_document");
+    ASSERT_NE(document, nullptr);
+    ImGuiIO& io = ImGui::GetIO();
+    io.MousePos = ImVec2(document->Pos.x + document->Size.x / 2, document->Pos.y + document->Size.y * 0.8f);
+    io.MouseDown[0] = true;
+    run();
+    io.MouseDown[0] = false;
+    run();
+    io.AddInputCharacter('x');
+    run();
+    run();
+    EXPECT_EQ(buffer.text.size(), std::string("return {a=2}").size() + 1) << buffer.text;
+    EXPECT_NE(buffer.text.find('x'), std::string::npos);
+    EXPECT_EQ(buffer.undo.size(), steps + 1) << "one step for the frame in which the text changed";
+}
+
 TEST_F(FrameTest, ExitWithoutUnsavedDraftsExitsAtOnce) {
     Run();
     UiTestHost::Click("##vorn_toolbar", "Exit editor");
@@ -333,6 +364,9 @@ TEST_F(FrameTest, CallBridgeUnwindsWhatTheActionLeftOpen) {
         EXPECT_THROW(studio.CallBridge([] { throw 42; }, true), int) << "only standard exceptions are caught";
         ImGui::End();
     });
+    // Between frames (a host's own code) the rule is the same, with nothing of ImGui to unwind.
+    studio.CallBridge([] { throw std::runtime_error("between frames"); }, true);
+    EXPECT_EQ(studio.project.error, "between frames");
 }
 
 // Under Xvfb with the OpenGL 3 back end: the status line's colour read back from the frame.

@@ -39,7 +39,7 @@ protected:
         Testing::WriteBytes(root() / "rules/z.lua", "return {z=1}");
         Studio::LoadProject(studio.project, root());
     }
-    fs::path root() const { return dir / "Proj"; }
+    fs::path root() const { return dir / "proj"; }
     Editor::EditBuffer& Buffer(const std::string& key) { return studio.project.buffers.at(key); }
 
     Testing::TempDir dir{"vorn-studio-save"};
@@ -152,7 +152,8 @@ TEST_F(SaveTest, ExportWritesEveryDraftIntoANewModFolderOnly) {
     studio.modsFolder = dir / "Mods";
     studio.modName = "my_kitchen";
     Buffer("scene.lua").SetText("return {draft=true}");
-    Studio::NewScript(studio.project, "x/../extra.lua", "return {extra=true}");
+    // Resolves inside the project, but joined as typed it would climb out of the mod's Scripts.
+    Studio::NewScript(studio.project, "sub/../../proj/extra.lua", "return {extra=true}");
     int applies = 0;
     Editor::Bridge bridge;
     bridge.apply = [&] { ++applies; };
@@ -164,6 +165,7 @@ TEST_F(SaveTest, ExportWritesEveryDraftIntoANewModFolderOnly) {
                                                               {"rules/z.lua", "return {z=1}"},
                                                               {"scene.lua", "return {draft=true}"}}))
         << "each file at its resolved place";
+    EXPECT_FALSE(fs::exists(dir / "Mods/my_kitchen/proj"));
     EXPECT_TRUE(Studio::HasUnsavedChanges(studio.project)) << "an export is no save";
 
     Buffer("scene.lua").SetText("return {later=true}");
