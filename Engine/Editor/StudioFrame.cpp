@@ -135,7 +135,8 @@ void Studio::BeginPanel(const char* name, float x, float y, float width, float h
 
 void Studio::Draw(Bridge bridge, ImFont* font) {
     const ImVec2 display = ImGui::GetIO().DisplaySize;
-    scale = LayoutScale(display.x, display.y);
+    // An empty display (a window being minimised) would give no scale to divide by.
+    scale = std::max(LayoutScale(display.x, display.y), 0.05f);
     const float W = display.x / scale, H = display.y / scale;
 
     const UiCheckpoint checkpoint = UiCheckpoint::Take();

@@ -178,7 +178,9 @@ void Studio::ExportModAction(Bridge& bridge) {
     if (!ValidModName(modName)) throw std::runtime_error("Mod name: letters, numbers, _ and - only");
     bridge.apply();
     const fs::path destination = modsFolder / modName / "Scripts";
-    if (!Scripts::InsideFolder(modsFolder, destination) || ResolvedText(destination) == ResolvedText(modsFolder))
+    // The host names the game's Mods folder absolutely; without one there is no place to export to.
+    if (!modsFolder.is_absolute() || !Scripts::InsideFolder(modsFolder, destination) ||
+        ResolvedText(destination) == ResolvedText(modsFolder))
         throw std::runtime_error("Mod folder leaves project");
     ExportMod(project, destination);
     project.status = "Exported mod. Launch with --mod " + modName;

@@ -203,6 +203,9 @@ TEST_F(SaveTest, ModFolderLinkedOutOfTheModsFolderIsRefused) {
     bridge.apply = [] {};
     EXPECT_EQ(ErrorOf([&] { studio.ExportModAction(bridge); }), "Mod folder leaves project");
     EXPECT_TRUE(fs::is_empty(dir / "Outside"));
+    studio.modsFolder.clear();  // the host never named one
+    studio.modName = "fresh";
+    EXPECT_EQ(ErrorOf([&] { studio.ExportModAction(bridge); }), "Mod folder leaves project");
 }
 
 }  // namespace
