@@ -105,7 +105,7 @@ public:
     bool isNew = false;  // created in the Studio, never saved: its file must not exist at save time
 
     // One undo step when the text changes; the oldest step goes beyond 100.
-    void SetText(const std::string& next);
+    void SetText(std::string next);
     void Undo();
     void Redo();
     bool HasUnsavedChanges() const { return isNew || text != saved; }

@@ -212,8 +212,10 @@ bool Studio::EvalTimeline() {
     if (!inspectorRoot.valid() || !inspectorState || focusPath.empty()) return false;
     lua_State* L = inspectorState->lua_state();
     const int top = lua_gettop(L);
+    // Raw: a script's own metatable on the globals must not run here, outside the budget.
+    lua_pushliteral(L, "__timeline_root");
     inspectorRoot.push(L);
-    lua_setglobal(L, "__timeline_root");
+    lua_rawset(L, LUA_GLOBALSINDEX);
     const std::string code = "return __timeline_root" + focusPath;
     int status;
     {

@@ -162,7 +162,8 @@ TEST_F(InspectorUiTest, CheckboxEditBecomesAPatchAndTheTreeFollows) {
 
 TEST_F(InspectorUiTest, TimelineFocusLooksUpUnderTheBudget) {
     Text() = "local t = {scene={keys={1}}}\n"
-             "setmetatable(t, {__index=function() while true do end end})\nreturn t";
+             "setmetatable(t, {__index=function() while true do end end})\n"
+             "setmetatable(_G, {__newindex=function() while true do end end})\nreturn t";
     studio.tab = 3;
     studio.focusPath = "[\"scene\"]";
     bool shown = false;

@@ -10,12 +10,12 @@ namespace fs = std::filesystem;
 
 namespace Vorn::Editor {
 
-void EditBuffer::SetText(const std::string& next) {
+void EditBuffer::SetText(std::string next) {
     if (next == text) return;
     undo.push_back(std::move(text));
     if (undo.size() > kMaxUndo) undo.pop_front();
     redo.clear();
-    text = next;
+    text = std::move(next);
 }
 
 void EditBuffer::Undo() {
