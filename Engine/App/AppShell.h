@@ -2,7 +2,7 @@
 // Small services the games and the Studio share: the engine logo as an ImGui image, the phone
 // layout decision, the screen's safe area, custom mouse-cursor images and closing a child pipe.
 //
-//   BrandLogo          the engine logo ("Brand/Vorn/logo.png"), loaded once, drawn at a width
+//   BrandLogo          the engine logo (Engine/Graphics/BrandLogo.h, kept low so the Studio reaches it)
 //   IsPhoneLayout      VORN_FORM_FACTOR, else a shorter logical side below 500
 //   SafeAreaInsets     VORN_SAFE_AREA_INSETS (left,top,right,bottom in window units) as a rectangle
 //   SetCustomCursor    one of the nine cursor slots from an image file
@@ -13,32 +13,9 @@
 #include <optional>
 #include <string>
 
+#include "Engine/Graphics/BrandLogo.h"
+
 struct GLFWwindow;
-struct ImDrawList;
-struct ImVec2;
-struct Texture2D;
-
-namespace Vorn::App {
-
-class BrandLogo {
-public:
-    BrandLogo();
-    ~BrandLogo();
-    BrandLogo(const BrandLogo&) = delete;
-    BrandLogo& operator=(const BrandLogo&) = delete;
-
-    // Nothing when a logo is loaded, no OpenGL context is current or the file is absent. A file
-    // that cannot be decoded throws (and the holder stays empty).
-    void Load();
-    // At `width`, keeping the aspect ratio; nothing without a logo.
-    void Draw(ImDrawList* list, const ImVec2& topLeft, float width) const;
-    const Texture2D* Texture() const { return logo_.get(); }
-
-private:
-    std::unique_ptr<Texture2D, void (*)(Texture2D*)> logo_;
-};
-
-}  // namespace Vorn::App
 
 namespace Vorn::Window {
 

@@ -1,0 +1,147 @@
+// The draft: edit buffers with their undo history, the project's scripts and their paths.
+#include <stdexcept>
+#include <system_error>
+
+#include "Engine/Assets/AssetRoot.h"
+#include "Engine/Editor/Studio.h"
+#include "Engine/Scripting/Sandbox.h"
+
+namespace fs = std::filesystem;
+
+namespace Vorn::Editor {
+
+void EditBuffer::SetText(std::string next) {
+    if (next == text) return;
+    undo.push_back(std::move(text));
+    if (undo.size() > kMaxUndo) undo.pop_front();
+    redo.clear();
+    text = std::move(next);
+}
+
+void EditBuffer::Undo() {
+    if (undo.empty()) return;
+    redo.push_back(std::move(text));
+    text = std::move(undo.back());
+    undo.pop_back();
+}
+
+void EditBuffer::Redo() {
+    if (redo.empty()) return;
+    undo.push_back(std::move(text));
+    text = std::move(redo.back());
+    redo.pop_back();
+}
+
+namespace {
+
+constexpr const char* kRelativeLua = "Use a relative .lua path inside this project";
+
+bool HasRootName(const std::string& path) {
+    if (path.empty()) return false;
+    if (path[0] == '/' || path[0] == '\\') return true;  // absolute, or a share prefix
+    const char c = path[0];
+    return path.size() >= 2 && path[1] == ':' && ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'));
+}
+
+std::string ResolvedText(const fs::path& path) {
+    std::string text = path.generic_string();
+    while (text.size() > 1 && text.back() == '/') text.pop_back();
+    return text;
+}
+
+}  // namespace
+
+fs::path Studio::ScriptPath(const fs::path& root, const std::string& path) {
+    if (HasRootName(path) || fs::path(path).extension() != ".lua") throw std::runtime_error(kRelativeLua);
+    std::error_code ec;
+    fs::path full = fs::weakly_canonical(root / path, ec);
+    if (ec) throw fs::filesystem_error("weakly_canonical", root / path, ec);
+    // Containment on the resolved paths, case-sensitively: on this file system a folder that
+    // differs only in case is another folder.
+    if (!Scripts::InsideFolder(root, full) || ResolvedText(full) == ResolvedText(fs::weakly_canonical(root, ec)))
+        throw std::runtime_error("Script path leaves the project");
+    return full;
+}
+
+void Studio::LoadProject(Project& project, const fs::path& folder) {
+    const fs::path joined = Package::AssetPath(folder);  // absolute as given, else below the asset root
+    std::error_code ec;
+    fs::path root = fs::weakly_canonical(joined, ec);
+    if (ec) throw fs::filesystem_error("weakly_canonical", joined, ec);
+    project.root = root;
+    project.buffers.clear();
+    project.selected.clear();
+    project.error.clear();
+    project.status.clear();
+    for (const fs::path& file : Scripts::ListLuaFiles(root)) {
+        const std::string key = file.lexically_relative(root).generic_string();
+        if (key.empty() || project.buffers.count(key)) continue;
+        std::string text = Scripts::ReadScript(file);
+        if (!text.empty() && static_cast<unsigned char>(text[0]) == 27) continue;  // compiled: not editable
+        EditBuffer buffer;
+        buffer.path = key;
+        buffer.saved = text;
+        buffer.text = std::move(text);
+        project.buffers.emplace(key, std::move(buffer));
+    }
+    if (!project.buffers.empty()) project.selected = project.buffers.begin()->first;
+}
+
+EditBuffer* Studio::CurrentBuffer(Project& project) {
+    if (project.selected.empty()) return nullptr;
+    auto it = project.buffers.find(project.selected);
+    return it == project.buffers.end() ? nullptr : &it->second;
+}
+
+const EditBuffer* Studio::CurrentBuffer(const Project& project) {
+    return CurrentBuffer(const_cast<Project&>(project));
+}
+
+bool Studio::HasUnsavedChanges(const Project& project) {
+    for (const auto& [key, buffer] : project.buffers)
+        if (buffer.HasUnsavedChanges()) return true;
+    return false;
+}
+
+Scripts::ScriptOverrides Studio::DraftOverrides(const Project& project) {
+    Scripts::ScriptOverrides overrides;
+    for (const auto& [key, buffer] : project.buffers)
+        overrides[Scripts::CanonicalText(ScriptPath(project.root, key))] = buffer.text;
+    return overrides;
+}
+
+void Studio::NewScript(Project& project, const std::string& path, const std::string& initialText) {
+    std::string p = path;
+    for (char& c : p) {
+        if (c == '\\') c = '/';
+        else if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    const std::string form = Scripts::CanonicalText(ScriptPath(project.root, p));
+    for (const auto& [key, buffer] : project.buffers)
+        if (Scripts::CanonicalText(ScriptPath(project.root, key)) == form)
+            throw std::runtime_error("That script already exists");
+    EditBuffer buffer;
+    buffer.path = p;
+    buffer.text = initialText;
+    buffer.isNew = true;
+    project.buffers[p] = std::move(buffer);
+    project.selected = p;
+}
+
+void Studio::CheckSyntax(const Project& project) {
+    sol::state lua;
+    Scripts::OpenSandbox(lua);
+    lua_State* L = lua.lua_state();
+    for (const auto& [key, buffer] : project.buffers) {
+        const std::string chunk = "@" + key;
+        // Text only: a draft never brings compiled code past the sandbox.
+        if (luaL_loadbufferx(L, buffer.text.data(), buffer.text.size(), chunk.c_str(), "t") != 0) {
+            std::string message = sol::to_text(L, -1);
+            lua_pop(L, 1);
+            throw std::runtime_error(message);
+        }
+        lua_pop(L, 1);
+    }
+}
+
+}  // namespace Vorn::Editor
