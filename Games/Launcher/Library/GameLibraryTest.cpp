@@ -120,7 +120,7 @@ TEST(GameLibrary, DestructionStopsADownload) {
         GameLibrary lib(root.Path());
         lib.SetServerBase(server.Base());
         job = lib.Install("demo", 1);
-        ASSERT_TRUE(WaitUntil([&] { return job->state.load() == kJobDownloading && job->BytesSoFar() > 0; }));
+        ASSERT_TRUE(WaitUntil([&] { return job->filesDone.load() == 1 && job->BytesSoFar() > job->bytesDone.load(); }));
     }
     EXPECT_EQ(job->state.load(), kJobStopped);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
