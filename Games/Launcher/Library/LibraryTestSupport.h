@@ -1,7 +1,5 @@
 #pragma once
-// Shared by the library's tests: the local web service, builds published on it, and waits.
-#include <gtest/gtest.h>
-
+// Shared by the library's tests and benchmark: the local web service, builds published on it, and waits.
 #include <chrono>
 #include <string>
 #include <thread>
