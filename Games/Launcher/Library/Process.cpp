@@ -19,6 +19,10 @@ Process::Process(Process&& other) noexcept
 
 Process& Process::operator=(Process&& other) noexcept {
     if (this != &other) {
+        if (pid_ > 0 && !exitKnown) {
+            int status = 0;
+            ::waitpid(pid_, &status, WNOHANG);  // as the destructor does for the child it forgets
+        }
         pid_ = other.pid_;
         exitKnown = other.exitKnown;
         exitCode = other.exitCode;
