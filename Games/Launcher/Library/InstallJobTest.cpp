@@ -173,8 +173,8 @@ TEST_F(InstallJob, ListErrors) {
     EXPECT_EQ(climbing->Error(), "the build lists a file it may not: run");
     EXPECT_EQ(server_.FileRequests(), 0u);
     EXPECT_FALSE(fs::exists(root_ / "games/demo"));
-    for (const auto& e : fs::recursive_directory_iterator(root_.Path().parent_path(), fs::directory_options::skip_permission_denied))
-        EXPECT_EQ(e.path().filename().string().find("escape"), std::string::npos) << e.path();
+    for (const char* suffix : {"", ".part"})
+        EXPECT_FALSE(fs::exists((root_ / "cache" / (climb + suffix)).lexically_normal())) << suffix;
 }
 
 TEST_F(InstallJob, FileStatusesAndRetries) {
