@@ -97,8 +97,9 @@ void LoadInto(DataSet& out, const Vorn::Games::GameSpec& spec, const std::string
 
     out.ruleSet = LoadRuleSet(ScriptFolder{spec.dir, spec.mod, spec.level});
 
-    for (const auto& [relative, path] : ScriptFolder::List(spec, "events")) {
-        sol::table t = loader.RunDataFile(path);
+    for (const auto& entry : ScriptFolder::List(spec, "events")) {
+        const std::string& relative = entry.first;
+        sol::table t = loader.RunDataFile(entry.second);
         loader.Read([&] {
             try {
                 out.eventGraphs.push_back(ReadEventGraph(t, relative));
