@@ -305,7 +305,8 @@ struct DataSetFields {
     std::vector<CustomerDef> customers;
     std::vector<UpgradeDef> upgrades;
     std::vector<AchievementDef> achievements;
-    std::unordered_map<std::string, Kitchen> kitchens;
+    // Ordered by id, so every walk over the layouts is the same on every machine.
+    std::map<std::string, Kitchen> kitchens;
     Shift shift;
     float chefRadius = 0.3f;
     float moveSpeed = 3.6f;

@@ -128,6 +128,7 @@ TEST(DataSetLoad, ReaderMessages) {
         {"stations.lua", Stations("{ id = 's', portions = 25 }"), "station 's' bad portions"},
         {"stations.lua", Stations("{ id = 's', portions = -1 }"), "station 's' bad portions"},
         {"stations.lua", Stations("{ id = 's', cook = 1/0 }"), "non-finite station 's' cook"},
+        {"stations.lua", Stations("{ id = 's', burn = 1e300 }"), "non-finite station 's' burn"},
         {"customers.lua", Customers("{ id = 'c', look = 'Office' }"), "customer 'c' unknown look"},
         {"customers.lua", Customers("{ look = 'x' }"), "customer '' unknown look"},
         {"customers.lua", Customers("{ name = 'c' }"), "customer missing id"},

@@ -155,8 +155,9 @@ void ReadStation(DataLoader& loader, const sol::object&, const sol::object& e) {
     def.electric = ReadFlag(e, "electric", false);
     def.slots = std::max(1, ReadInt(e, "slots", 1, 1));
     def.tint = ReadColor(e, "tint", def.tint);
+    // Checked as stored: a number too large for a float is as unusable as an infinite one.
     for (const char* key : {"start", "cook", "burn", "clear", "manual"})
-        loader.CheckFinite(ReadNumber(e, key, 0), "station '" + def.id + "' " + key);
+        loader.CheckFinite(static_cast<float>(ReadNumber(e, key, 0)), "station '" + def.id + "' " + key);
     if (def.portions < 0 || def.portions > 24) loader.Fail("station '" + def.id + "' bad portions");
     Append(loader, loader.data.stations, loader.data.stationIndex, std::move(def));
 }

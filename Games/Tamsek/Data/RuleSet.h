@@ -65,6 +65,12 @@ public:
     HookResult CallHook(Hook hook, int budget, bool leased,
                         const std::function<int(lua_State*, const std::shared_ptr<Vorn::Scripts::Lease>&)>& push,
                         const std::function<void(const sol::object&)>& read = {});
+    // The same with the hook's own budget (30000 for tick_incident, else 500000).
+    HookResult CallHook(Hook hook, bool leased,
+                        const std::function<int(lua_State*, const std::shared_ptr<Vorn::Scripts::Lease>&)>& push,
+                        const std::function<void(const sol::object&)>& read = {}) {
+        return CallHook(hook, hook == Hook::TickIncident ? kTickIncidentBudget : kHookBudget, leased, push, read);
+    }
 };
 
 std::shared_ptr<RuleSet> LoadRuleSet(const Vorn::Scripts::ScriptFolder& folder);

@@ -180,5 +180,18 @@ return {
     EXPECT_EQ(outer.value.as<double>(), 2);
 }
 
+TEST(RuleSetHooks, TickIncidentRunsOnItsSmallerBudget) {
+    FixtureGame game;
+    game.Write("rules/r.lua", R"(
+local function work() local n = 0 for i = 1, 40000 do n = n + i end return n end
+return { tick_incident = work, on_serve = work })");
+    auto rules = LoadRuleSet(FolderOf(game));
+    HookResult tick = rules->CallHook(Hook::TickIncident, true, {});
+    EXPECT_FALSE(tick.ok);
+    EXPECT_NE(tick.error.find(Vorn::Scripts::kBudgetMessage), std::string::npos) << tick.error;
+    HookResult serve = rules->CallHook(Hook::OnServe, true, {});
+    EXPECT_TRUE(serve.ok) << serve.error;
+}
+
 }  // namespace
 }  // namespace Tamsek
