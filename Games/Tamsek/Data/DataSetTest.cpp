@@ -259,6 +259,33 @@ TEST(DataSetLoad, LaterFileWinsAnIdAndModifierBitsCountAcrossFiles) {
     EXPECT_EQ(mix.container, -1);
 }
 
+TEST(DataSetLoad, KitchenFieldsAndLaterLayoutsWin) {
+    FixtureGame game;
+    game.Write("kitchens.lua", R"(return { kitchens = {
+        solo = { id = "solo", stations = { { def = "window", x = 3 } }, spawns = { { 1, 1 } } },
+        { id = "solo", stations = { { def = "window", x = 1 } }, spawns = { { 1, 1 } } },
+        { id = "k", exterior = "yes", camera = { 1, 2 }, patio = { width = "6", tables = { { 9, 1 } } },
+          stations = { { def = "window" } }, spawns = { { 1, 1 } }, props = { { id = "crate" } } },
+    } })");
+    DataSet data = game.Load();
+    const Kitchen& solo = data.kitchens.at("solo");
+    EXPECT_FLOAT_EQ(solo.stations[0].x, 3);  // the keyed entry is read after the array
+    EXPECT_EQ(solo.sourcePath, "[\"kitchens\"][\"solo\"]");
+    const Kitchen& k = data.kitchens.at("k");
+    EXPECT_EQ(k.sourcePath, "[\"kitchens\"][2]");
+    EXPECT_FALSE(k.exterior);
+    EXPECT_FLOAT_EQ(k.patioWidth, 5.8f);
+    EXPECT_FLOAT_EQ(k.cameraX0, 1);
+    EXPECT_FLOAT_EQ(k.cameraY0, 2);
+    EXPECT_FLOAT_EQ(k.cameraX1, 0);
+    ASSERT_EQ(k.tables.size(), 1u);
+    EXPECT_FLOAT_EQ(k.tables[0].x, 9);
+    ASSERT_EQ(k.props.size(), 1u);
+    EXPECT_EQ(k.props[0].size, (std::array<float, 3>{1, 1, 1}));
+    EXPECT_FLOAT_EQ(k.breaker.x, 1.2f);
+    EXPECT_EQ(data.stations[k.stations[0].def].id, "window");
+}
+
 TEST(DataSetLoad, NameWordsChooseWhatIsRead) {
     FixtureGame game;
     // "recipes" wins over "game": only the recipe lists of this file are read.

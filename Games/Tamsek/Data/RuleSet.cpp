@@ -19,7 +19,7 @@ RuleSet::~RuleSet() {
     lease.reset();
     settings.clear();
     for (int& ref : hooks) {
-        if (ref != LUA_NOREF) luaL_unref(lua.lua_state(), LUA_REGISTRYINDEX, ref);
+        if (ref > 0) luaL_unref(lua.lua_state(), LUA_REGISTRYINDEX, ref);
         ref = LUA_NOREF;
     }
 }
@@ -34,7 +34,7 @@ HookResult RuleSet::CallHook(Hook hook, int budget, bool leased,
                              const std::function<void(const sol::object&)>& read) {
     HookResult result;
     const int ref = hooks[static_cast<int>(hook)];
-    if (ref == LUA_NOREF) return result;
+    if (ref <= 0) return result;
     result.called = true;
     lua_State* L = lua.lua_state();
     const int top = lua_gettop(L);
@@ -102,7 +102,7 @@ std::shared_ptr<RuleSet> LoadRuleSet(const Vorn::Scripts::ScriptFolder& folder) 
                 const std::string hookName = key.as<std::string>();
                 for (int i = 0; i < kHookCount; ++i) {
                     if (hookName != kHookNames[i]) continue;
-                    if (rules->hooks[i] != LUA_NOREF) luaL_unref(L, LUA_REGISTRYINDEX, rules->hooks[i]);
+                    if (rules->hooks[i] > 0) luaL_unref(L, LUA_REGISTRYINDEX, rules->hooks[i]);
                     value.push();
                     rules->hooks[i] = luaL_ref(L, LUA_REGISTRYINDEX);
                 }

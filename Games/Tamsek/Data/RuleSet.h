@@ -49,12 +49,12 @@ public:
     RuleSet& operator=(const RuleSet&) = delete;
 
     sol::state lua;  // declared first, so it is closed last
-    std::array<int, kHookCount> hooks;  // registry references; LUA_NOREF when empty
+    std::array<int, kHookCount> hooks;  // registry references; LUA_NOREF (or LUA_REFNIL) when empty
     std::map<std::string, double> settings;
     std::shared_ptr<Vorn::Scripts::Lease> lease;  // the lease of the hook call under way
 
     double Number(const std::string& name, double fallback) const;
-    bool Has(Hook hook) const { return hooks[static_cast<int>(hook)] != LUA_NOREF; }
+    bool Has(Hook hook) const { return hooks[static_cast<int>(hook)] > 0; }
 
     // Calls a hook in protected mode. `push` pushes the arguments and returns their count; with
     // `leased` it runs inside a fresh lease scope, so the context callbacks it builds hold that
