@@ -338,7 +338,7 @@ struct DataSet : DataSetFields {
     DataSet& operator=(DataSet&& other) noexcept;
     ~DataSet() = default;
 
-    // Builds the data set of a shift (empty path: the spec's level) and moves it into out only
+    // Builds the data set of a shift (empty path: the GameSpec level) and moves it into out only
     // when the whole load succeeded. Throws std::runtime_error "Tamsek data [path]: message".
     static DataSet& Load(DataSet& out, const Vorn::Games::GameSpec& spec, const std::string& shiftPath);
 
