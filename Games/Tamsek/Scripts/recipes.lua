@@ -1,0 +1,42 @@
+-- Ingredients, containers, order modifiers and the dishes made of them.
+return {
+  components = {
+    { id = "tea", name = "Tea", tint = { 0.62, 0.32, 0.16 } },
+    { id = "rice", name = "Rice", tint = { 0.96, 0.94, 0.86 } },
+    { id = "pasta", name = "Pasta", tint = { 0.93, 0.80, 0.48 } },
+    { id = "lentils", name = "Lentils", tint = { 0.66, 0.45, 0.22 } },
+    { id = "sauce", name = "Tomato sauce", tint = { 0.80, 0.18, 0.12 } },
+    { id = "onions", name = "Crispy onions", tint = { 0.55, 0.33, 0.14 } },
+    { id = "ful", name = "Ful", tint = { 0.48, 0.33, 0.20 } },
+    { id = "salad", name = "Salad", tint = { 0.42, 0.72, 0.30 } },
+    { id = "falafel", name = "Taameya", tint = { 0.36, 0.46, 0.20 } },
+    { id = "filling", name = "Spiced filling", tint = { 0.58, 0.26, 0.18 } },
+    { id = "pickles", name = "Pickles", tint = { 0.70, 0.78, 0.30 } },
+  },
+  containers = {
+    { id = "cup", name = "Glass cup", tint = { 0.90, 0.92, 0.95 }, scale = 0.6 },
+    { id = "bowl_small", name = "Small bowl", tint = { 0.95, 0.93, 0.88 }, scale = 0.8 },
+    { id = "roll", name = "Bread roll", tint = { 0.88, 0.70, 0.45 }, scale = 0.8 },
+    { id = "bread_loaf", name = "Baladi loaf", tint = { 0.82, 0.62, 0.38 }, scale = 0.9 },
+    { id = "side_plate", name = "Side plate", tint = { 0.92, 0.92, 0.92 }, scale = 0.7 },
+    { id = "can", name = "Can", tint = { 0.80, 0.16, 0.20 }, scale = 0.5 },
+  },
+  modifiers = {
+    { id = "no_onions", name = "No onions", component = "onions", delta = -1 },
+    { id = "extra_sauce", name = "Extra sauce", component = "sauce", delta = 1 },
+    { id = "no_salad", name = "No salad", component = "salad", delta = -1 },
+  },
+  recipes = {
+    { id = "tea", name = "Tea", container = "cup", need = { tea = 1 }, price = 4 },
+    { id = "koshary", name = "Koshary", container = "bowl_small",
+      need = { rice = 1, pasta = 1, lentils = 1, sauce = 1, onions = 1 },
+      mods = { "no_onions", "extra_sauce" }, price = 14, price_large = 18 },
+    { id = "ful_sandwich", name = "Ful sandwich", container = "roll", need = { ful = 1, salad = 1 },
+      mods = { "no_salad" }, price = 8 },
+    { id = "taameya_sandwich", name = "Taameya sandwich", container = "roll", need = { falafel = 1, salad = 1 },
+      mods = { "no_salad" }, price = 9 },
+    { id = "hawawshi", name = "Hawawshi", container = "bread_loaf", need = { filling = 1 }, oven = true, price = 16 },
+    { id = "pickles", name = "Pickles", container = "side_plate", need = { pickles = 1 }, price = 3 },
+    { id = "canned_drink", name = "Canned drink", container = "can", pickup_only = true, price = 5 },
+  },
+}

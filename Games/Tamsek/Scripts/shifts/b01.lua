@@ -1,0 +1,47 @@
+-- Morning tea
+return {
+  id = "b01",
+  name = "Morning tea",
+  restaurant = "breakfast",
+  seed = 48676,
+  recipes = { "tea" },
+  customer_types = { "regular", "student" },
+  brief = "The street wakes up. Keep the tea coming.",
+  intro = { "Neighbours want tea on their way to work." },
+  profiles = {
+    [1] = {
+      layout = "breakfast",
+      max_orders = 3,
+      max_items = 2,
+      arrival_scale = 1.0,
+      patience_scale = 1.0,
+      revenue1 = 20,
+      revenue2 = 40,
+      revenue3 = 60,
+    },
+    [2] = {
+      layout = "breakfast",
+      max_orders = 3,
+      max_items = 2,
+      arrival_scale = 1.2,
+      patience_scale = 1.0,
+      revenue1 = 30,
+      revenue2 = 55,
+      revenue3 = 80,
+    },
+    [4] = {
+      layout = "breakfast",
+      max_orders = 5,
+      max_items = 3,
+      arrival_scale = 1.8,
+      patience_scale = 1.0,
+      revenue1 = 50,
+      revenue2 = 90,
+      revenue3 = 130,
+    },
+  },
+  waves = {
+    { start_seconds = 4, interval_seconds = 16, customer_weights = { regular = 3, student = 1 } },
+  },
+  goal_serves = 3,
+}

@@ -1,0 +1,46 @@
+-- Ful for breakfast
+return {
+  id = "b02",
+  name = "Ful for breakfast",
+  restaurant = "breakfast",
+  seed = 49637,
+  recipes = { "tea", "ful_sandwich" },
+  customer_types = { "regular", "student" },
+  brief = "Ful sandwiches join the menu.",
+  intro = { "Cook ful in the pot and chop salad on the board.", "A sandwich is a roll with ful and salad." },
+  profiles = {
+    [1] = {
+      layout = "breakfast",
+      max_orders = 3,
+      max_items = 2,
+      arrival_scale = 1.0,
+      patience_scale = 1.0,
+      revenue1 = 20,
+      revenue2 = 40,
+      revenue3 = 60,
+    },
+    [2] = {
+      layout = "breakfast",
+      max_orders = 3,
+      max_items = 2,
+      arrival_scale = 1.2,
+      patience_scale = 1.0,
+      revenue1 = 30,
+      revenue2 = 55,
+      revenue3 = 80,
+    },
+    [4] = {
+      layout = "breakfast",
+      max_orders = 5,
+      max_items = 3,
+      arrival_scale = 1.8,
+      patience_scale = 1.0,
+      revenue1 = 50,
+      revenue2 = 90,
+      revenue3 = 130,
+    },
+  },
+  waves = {
+    { start_seconds = 5, interval_seconds = 18, customer_weights = { regular = 3, student = 1 } },
+  },
+}

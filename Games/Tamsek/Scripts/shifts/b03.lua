@@ -1,0 +1,50 @@
+-- Cold drinks
+return {
+  id = "b03",
+  name = "Cold drinks",
+  restaurant = "breakfast",
+  seed = 50598,
+  recipes = { "tea", "ful_sandwich", "canned_drink" },
+  customer_types = { "regular", "student", "office" },
+  brief = "The fridge is stocked: cans go straight to the window.",
+  intro = { "Canned drinks need no cooking; take one from the fridge." },
+  profiles = {
+    [1] = {
+      layout = "breakfast",
+      max_orders = 3,
+      max_items = 2,
+      arrival_scale = 1.0,
+      patience_scale = 1.0,
+      revenue1 = 20,
+      revenue2 = 40,
+      revenue3 = 60,
+    },
+    [2] = {
+      layout = "breakfast",
+      max_orders = 3,
+      max_items = 2,
+      arrival_scale = 1.2,
+      patience_scale = 1.0,
+      revenue1 = 30,
+      revenue2 = 55,
+      revenue3 = 80,
+    },
+    [4] = {
+      layout = "breakfast",
+      max_orders = 5,
+      max_items = 3,
+      arrival_scale = 1.8,
+      patience_scale = 1.0,
+      revenue1 = 50,
+      revenue2 = 90,
+      revenue3 = 130,
+    },
+  },
+  waves = {
+    {
+      start_seconds = 5,
+      interval_seconds = 17,
+      customer_weights = { regular = 3, student = 1, office = 1 },
+    },
+  },
+}

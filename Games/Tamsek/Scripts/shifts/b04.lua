@@ -1,0 +1,50 @@
+-- Taameya day
+return {
+  id = "b04",
+  name = "Taameya day",
+  restaurant = "breakfast",
+  seed = 51559,
+  recipes = { "tea", "taameya_sandwich" },
+  customer_types = { "regular", "scarf", "student" },
+  brief = "Fry taameya and watch out for the football.",
+  intro = { "Taameya fries in hot oil; do not let it burn." },
+  profiles = {
+    [1] = {
+      layout = "breakfast",
+      max_orders = 3,
+      max_items = 2,
+      arrival_scale = 1.0,
+      patience_scale = 1.0,
+      revenue1 = 20,
+      revenue2 = 40,
+      revenue3 = 60,
+    },
+    [2] = {
+      layout = "breakfast",
+      max_orders = 3,
+      max_items = 2,
+      arrival_scale = 1.2,
+      patience_scale = 1.0,
+      revenue1 = 30,
+      revenue2 = 55,
+      revenue3 = 80,
+    },
+    [4] = {
+      layout = "breakfast",
+      max_orders = 5,
+      max_items = 3,
+      arrival_scale = 1.8,
+      patience_scale = 1.0,
+      revenue1 = 50,
+      revenue2 = 90,
+      revenue3 = 130,
+    },
+  },
+  waves = {
+    {
+      start_seconds = 5,
+      interval_seconds = 17,
+      customer_weights = { regular = 3, scarf = 1, student = 1 },
+    },
+  },
+}

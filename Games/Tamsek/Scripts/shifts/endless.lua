@@ -1,0 +1,52 @@
+-- Endless service
+return {
+  id = "endless",
+  name = "Endless service",
+  restaurant = "koshary",
+  seed = 59858,
+  closing_seconds = 0,
+  recipes = { "koshary", "ful_sandwich", "tea" },
+  customer_types = { "regular", "office", "rider" },
+  brief = "The shop never closes. How long can you keep up?",
+  intro = { "Guests keep coming, faster and faster." },
+  profiles = {
+    [1] = {
+      layout = "koshary",
+      max_orders = 3,
+      max_items = 2,
+      arrival_scale = 1.0,
+      patience_scale = 1.5,
+      revenue1 = 20,
+      revenue2 = 40,
+      revenue3 = 60,
+    },
+    [2] = {
+      layout = "koshary",
+      max_orders = 3,
+      max_items = 2,
+      arrival_scale = 1.2,
+      patience_scale = 1.5,
+      revenue1 = 30,
+      revenue2 = 55,
+      revenue3 = 80,
+    },
+    [4] = {
+      layout = "koshary",
+      max_orders = 5,
+      max_items = 3,
+      arrival_scale = 1.8,
+      patience_scale = 1.5,
+      revenue1 = 50,
+      revenue2 = 90,
+      revenue3 = 130,
+    },
+  },
+  waves = {
+    {
+      start_seconds = 0,
+      interval_seconds = 14,
+      customer_weights = { regular = 3, office = 1, rider = 1 },
+    },
+  },
+  endless = true,
+}

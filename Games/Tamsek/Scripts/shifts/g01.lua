@@ -1,0 +1,46 @@
+-- Hawawshi night
+return {
+  id = "g01",
+  name = "Hawawshi night",
+  restaurant = "grill",
+  seed = 48681,
+  recipes = { "hawawshi", "tea" },
+  customer_types = { "regular", "office" },
+  brief = "The oven is hot. Bake hawawshi.",
+  intro = { "Fill a loaf and bake it in the oven." },
+  profiles = {
+    [1] = {
+      layout = "grill",
+      max_orders = 3,
+      max_items = 2,
+      arrival_scale = 1.0,
+      patience_scale = 1.0,
+      revenue1 = 20,
+      revenue2 = 40,
+      revenue3 = 60,
+    },
+    [2] = {
+      layout = "grill",
+      max_orders = 3,
+      max_items = 2,
+      arrival_scale = 1.2,
+      patience_scale = 1.0,
+      revenue1 = 30,
+      revenue2 = 55,
+      revenue3 = 80,
+    },
+    [4] = {
+      layout = "grill",
+      max_orders = 5,
+      max_items = 3,
+      arrival_scale = 1.8,
+      patience_scale = 1.0,
+      revenue1 = 50,
+      revenue2 = 90,
+      revenue3 = 130,
+    },
+  },
+  waves = {
+    { start_seconds = 6, interval_seconds = 18, customer_weights = { regular = 3, office = 1 } },
+  },
+}

@@ -1,0 +1,47 @@
+-- Riders at the door
+return {
+  id = "g02",
+  name = "Riders at the door",
+  restaurant = "grill",
+  seed = 49642,
+  recipes = { "hawawshi", "tea" },
+  customer_types = { "regular", "rider" },
+  brief = "Riders come for packed orders; mind the oven.",
+  intro = { "Riders take their orders away." },
+  profiles = {
+    [1] = {
+      layout = "grill",
+      max_orders = 3,
+      max_items = 2,
+      arrival_scale = 1.0,
+      patience_scale = 1.0,
+      revenue1 = 20,
+      revenue2 = 40,
+      revenue3 = 60,
+    },
+    [2] = {
+      layout = "grill",
+      max_orders = 3,
+      max_items = 2,
+      arrival_scale = 1.2,
+      patience_scale = 1.0,
+      revenue1 = 30,
+      revenue2 = 55,
+      revenue3 = 80,
+    },
+    [4] = {
+      layout = "grill",
+      max_orders = 5,
+      max_items = 3,
+      arrival_scale = 1.8,
+      patience_scale = 1.0,
+      revenue1 = 50,
+      revenue2 = 90,
+      revenue3 = 130,
+    },
+  },
+  waves = {
+    { start_seconds = 6, interval_seconds = 17, customer_weights = { regular = 3, rider = 2 } },
+  },
+  incidents = 4,
+}

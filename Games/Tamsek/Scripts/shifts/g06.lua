@@ -1,0 +1,50 @@
+-- Grill finale
+return {
+  id = "g06",
+  name = "Grill finale",
+  restaurant = "grill",
+  seed = 53486,
+  recipes = { "hawawshi", "ful_sandwich", "tea", "pickles" },
+  customer_types = { "regular", "rider", "office" },
+  brief = "The busiest grill night. Clear it to open endless service.",
+  intro = { "Pickles are ready in their jar." },
+  profiles = {
+    [1] = {
+      layout = "grill",
+      max_orders = 3,
+      max_items = 2,
+      arrival_scale = 1.0,
+      patience_scale = 1.0,
+      revenue1 = 20,
+      revenue2 = 40,
+      revenue3 = 60,
+    },
+    [2] = {
+      layout = "grill",
+      max_orders = 3,
+      max_items = 2,
+      arrival_scale = 1.2,
+      patience_scale = 1.0,
+      revenue1 = 30,
+      revenue2 = 55,
+      revenue3 = 80,
+    },
+    [4] = {
+      layout = "grill",
+      max_orders = 5,
+      max_items = 3,
+      arrival_scale = 1.8,
+      patience_scale = 1.0,
+      revenue1 = 50,
+      revenue2 = 90,
+      revenue3 = 130,
+    },
+  },
+  waves = {
+    {
+      start_seconds = 6,
+      interval_seconds = 15,
+      customer_weights = { regular = 3, rider = 1, office = 1 },
+    },
+  },
+}

@@ -1,0 +1,50 @@
+-- The koshary shop
+return {
+  id = "k01",
+  name = "The koshary shop",
+  restaurant = "koshary",
+  seed = 48685,
+  recipes = { "koshary", "ful_sandwich", "tea" },
+  customer_types = { "regular", "office", "elder" },
+  brief = "Five pots and one bowl: koshary.",
+  intro = { "Koshary needs rice, pasta, lentils, sauce and crispy onions." },
+  profiles = {
+    [1] = {
+      layout = "koshary",
+      max_orders = 3,
+      max_items = 2,
+      arrival_scale = 1.0,
+      patience_scale = 1.0,
+      revenue1 = 20,
+      revenue2 = 40,
+      revenue3 = 60,
+    },
+    [2] = {
+      layout = "koshary",
+      max_orders = 3,
+      max_items = 2,
+      arrival_scale = 1.2,
+      patience_scale = 1.0,
+      revenue1 = 30,
+      revenue2 = 55,
+      revenue3 = 80,
+    },
+    [4] = {
+      layout = "koshary",
+      max_orders = 5,
+      max_items = 3,
+      arrival_scale = 1.8,
+      patience_scale = 1.0,
+      revenue1 = 50,
+      revenue2 = 90,
+      revenue3 = 130,
+    },
+  },
+  waves = {
+    {
+      start_seconds = 6,
+      interval_seconds = 18,
+      customer_weights = { regular = 3, office = 1, elder = 1 },
+    },
+  },
+}

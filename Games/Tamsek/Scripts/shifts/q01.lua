@@ -1,0 +1,48 @@
+-- Tables on the corner
+return {
+  id = "q01",
+  name = "Tables on the corner",
+  restaurant = "qada",
+  seed = 48691,
+  recipes = { "tea" },
+  customer_types = { "regular", "elder", "scarf" },
+  brief = "Guests sit at the patio table now.",
+  intro = { "Carry the tea out to the table, then clear it." },
+  profiles = {
+    [1] = {
+      layout = "qada",
+      max_orders = 3,
+      max_items = 2,
+      arrival_scale = 1.0,
+      patience_scale = 1.0,
+      revenue1 = 20,
+      revenue2 = 40,
+      revenue3 = 60,
+    },
+    [2] = {
+      layout = "qada",
+      max_orders = 3,
+      max_items = 2,
+      arrival_scale = 1.2,
+      patience_scale = 1.0,
+      revenue1 = 30,
+      revenue2 = 55,
+      revenue3 = 80,
+    },
+    [4] = {
+      layout = "qada",
+      max_orders = 5,
+      max_items = 3,
+      arrival_scale = 1.8,
+      patience_scale = 1.0,
+      revenue1 = 50,
+      revenue2 = 90,
+      revenue3 = 130,
+    },
+  },
+  waves = {
+    { start_seconds = 6, interval_seconds = 20, customer_weights = { regular = 3, elder = 1 } },
+  },
+  tables = 1,
+  table_lesson = true,
+}

@@ -1,0 +1,53 @@
+-- Lights out
+return {
+  id = "q02",
+  name = "Lights out",
+  restaurant = "qada",
+  seed = 49652,
+  recipes = { "ful_sandwich", "tea" },
+  customer_types = { "regular", "elder", "scarf" },
+  brief = "The power may cut. The breaker is by the door.",
+  intro = { "Hold the breaker to bring the power back." },
+  profiles = {
+    [1] = {
+      layout = "qada",
+      max_orders = 3,
+      max_items = 2,
+      arrival_scale = 1.0,
+      patience_scale = 1.0,
+      revenue1 = 20,
+      revenue2 = 40,
+      revenue3 = 60,
+    },
+    [2] = {
+      layout = "qada",
+      max_orders = 3,
+      max_items = 2,
+      arrival_scale = 1.2,
+      patience_scale = 1.0,
+      revenue1 = 30,
+      revenue2 = 55,
+      revenue3 = 80,
+    },
+    [4] = {
+      layout = "qada",
+      max_orders = 5,
+      max_items = 3,
+      arrival_scale = 1.8,
+      patience_scale = 1.0,
+      revenue1 = 50,
+      revenue2 = 90,
+      revenue3 = 130,
+    },
+  },
+  waves = {
+    {
+      start_seconds = 6,
+      interval_seconds = 18,
+      customer_weights = { regular = 3, elder = 1, scarf = 1 },
+    },
+  },
+  tables = 2,
+  incidents = 1,
+  incident_lesson = 1,
+}

@@ -1,0 +1,53 @@
+-- The last night
+return {
+  id = "q06",
+  name = "The last night",
+  restaurant = "qada",
+  seed = 53496,
+  recipes = { "tea", "ful_sandwich", "pickles" },
+  customer_types = { "regular", "elder", "scarf" },
+  brief = "Everything at once, one last time.",
+  intro = { "The whole street comes out tonight." },
+  profiles = {
+    [1] = {
+      layout = "qada",
+      max_orders = 3,
+      max_items = 2,
+      arrival_scale = 1.0,
+      patience_scale = 1.0,
+      revenue1 = 20,
+      revenue2 = 40,
+      revenue3 = 60,
+    },
+    [2] = {
+      layout = "qada",
+      max_orders = 3,
+      max_items = 2,
+      arrival_scale = 1.2,
+      patience_scale = 1.0,
+      revenue1 = 30,
+      revenue2 = 55,
+      revenue3 = 80,
+    },
+    [4] = {
+      layout = "qada",
+      max_orders = 5,
+      max_items = 3,
+      arrival_scale = 1.8,
+      patience_scale = 1.0,
+      revenue1 = 50,
+      revenue2 = 90,
+      revenue3 = 130,
+    },
+  },
+  waves = {
+    {
+      start_seconds = 6,
+      interval_seconds = 16,
+      customer_weights = { regular = 3, elder = 1, scarf = 1 },
+    },
+  },
+  tables = 2,
+  table_extras = true,
+  incidents = 7,
+}

@@ -1,0 +1,48 @@
+-- Service practice
+return {
+  id = "test_service",
+  name = "Service practice",
+  restaurant = "house",
+  seed = 16799,
+  recipes = { "tea" },
+  customer_types = { "regular" },
+  brief = "Take orders and serve them at the window.",
+  intro = { "Take orders and serve them at the window." },
+  profiles = {
+    [1] = {
+      layout = "house",
+      max_orders = 3,
+      max_items = 2,
+      arrival_scale = 1.0,
+      patience_scale = 1.0,
+      revenue1 = 20,
+      revenue2 = 40,
+      revenue3 = 60,
+    },
+    [2] = {
+      layout = "house",
+      max_orders = 3,
+      max_items = 2,
+      arrival_scale = 1.2,
+      patience_scale = 1.0,
+      revenue1 = 30,
+      revenue2 = 55,
+      revenue3 = 80,
+    },
+    [4] = {
+      layout = "house",
+      max_orders = 5,
+      max_items = 3,
+      arrival_scale = 1.8,
+      patience_scale = 1.0,
+      revenue1 = 50,
+      revenue2 = 90,
+      revenue3 = 130,
+    },
+  },
+  waves = {
+    { start_seconds = 5, interval_seconds = 20, customer_weights = { regular = 1 } },
+  },
+  sandbox = true,
+  service_lesson = true,
+}

@@ -1,0 +1,1 @@
+return {kind='event_graph',nodes={{id='start',op='branch',condition='quiet',next='a',otherwise='start'},{id='a',op='wait',number=2,next='start'}}}
