@@ -1,11 +1,13 @@
 // The calls into the game table's hooks. Each runs protected and under its own instruction
-// budget, so a runaway loop in a hook is an ordinary failure: the session keeps the tidied error,
-// reports a "lua" crash, silences the sounds and calls no hook again until the scripts reload.
+// budget (HookWatch.h), so a runaway loop in a hook is an ordinary failure: the session keeps
+// the tidied error, reports a "lua" crash, silences the sounds and calls no hook again until the
+// scripts reload.
 #include <optional>
 
 #include "Engine/Audio/Device.h"
 #include "Engine/Scripting/LuaText.h"
 #include "Engine/Scripting/Sandbox.h"
+#include "Games/Ferrant/Session/HookWatch.h"
 #include "Games/Ferrant/Session/Session.h"
 
 namespace Ferrant {
@@ -20,9 +22,11 @@ bool Session::RunHook(sol::protected_function ScriptHost::*which, Push&& push) {
     hook.push(L);
     const int args = push(L);
     int status = 0;
-    {
-        std::optional<Vorn::Scripts::InstructionBudget> budget;
-        if (hookBudget > 0) budget.emplace(L, hookBudget);
+    if (hookBudget > 0) {
+        if (!hookWatch || hookWatch->budget() != hookBudget) hookWatch = std::make_unique<HookWatch>(kHookGraceMs, hookBudget);
+        HookWatch::Scope watched(*hookWatch, L);
+        status = lua_pcall(L, args, LUA_MULTRET, top + 1);
+    } else {
         status = lua_pcall(L, args, LUA_MULTRET, top + 1);
     }
     if (status == 0 || status == LUA_YIELD) {

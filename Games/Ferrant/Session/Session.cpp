@@ -14,6 +14,7 @@
 #include "Engine/App/Settings.h"
 #include "Engine/Assets/AssetRoot.h"
 #include "Engine/Audio/Device.h"
+#include "Games/Ferrant/Session/HookWatch.h"
 #include "Engine/Platform/AtomicFile.h"
 #include "Engine/Platform/Util.h"
 #include "Engine/Scripting/LuaText.h"

@@ -33,12 +33,16 @@ class Device;
 
 namespace Ferrant {
 
+class HookWatch;
+
 inline constexpr const char* kVersion = "0.5.0";
 inline constexpr const char* kFallbackGameVersion = "0.1.0";
 // Instructions main.lua may run while it loads, and each hook call afterwards (far above a
 // busy frame, so only a runaway loop meets it).
 inline constexpr int kLoadBudget = 400000000;
 inline constexpr int kHookBudget = 50000000;
+// A hook call is counted only once it has run this long (HookWatch.h).
+inline constexpr int kHookGraceMs = 100;
 
 struct ScriptHost {
     Vorn::Scripts::ModuleHost modules;  // scripts folder, files read, content package, sources only
@@ -168,6 +172,7 @@ public:
     bool quitRequested = false;
     int loadBudget = kLoadBudget;
     int hookBudget = kHookBudget;  // 0 runs hooks without a budget
+    std::unique_ptr<HookWatch> hookWatch;
 
 private:
     template <class Push>
