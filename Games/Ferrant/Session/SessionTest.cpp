@@ -1,6 +1,7 @@
 // Loading, reloading and the values and level files the script tables are built with.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 
 #include "Engine/Assets/PackageTestSupport.h"
@@ -220,4 +221,69 @@ TEST_F(FerrantTest, HotReloadLooksAtOneFileAtATime) {
     EXPECT_EQ(s.reloadIndex, 1) << "not yet";
     s.Update(0.025f, input, false);
     EXPECT_EQ(s.reloadIndex, 2);
+}
+
+TEST_F(FerrantTest, UiShapesFollowTheColourRuleAndOnlyDrawInTheUiHook) {
+    Script("main.lua", R"(
+      return {
+        frame = function() end,
+        draw = function() ui.rect(0, 0, 64, 64, 0x00ff00) end,  -- outside the ui hook: nothing
+        ui = function()
+          ui.rect(0, 0, 32, 32, -5)
+          ui.rect(32, 0, 32, 32, 0x1000000, 3)
+          ui.rrect(0, 32, 32, 32, 4, 0x3366cc)
+          ui.circle(48, 48, 12, 0xff0000, 0.5)
+        end,
+      }
+    )");
+    Start();
+    Ferrant::Testing::Target target(64, 64);
+    glClearColor(0.5f, 0.5f, 0.5f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    session->RenderWorld(64, 64);
+    target.Read();
+    EXPECT_TRUE(target.Near(10, 10, 0, 0, 0, 1)) << "-5 is black";
+    EXPECT_TRUE(target.Near(50, 10, 255, 255, 255, 1)) << "0x1000000 is white and an alpha of 3 is 1";
+    EXPECT_TRUE(target.Near(16, 48, 0x33, 0x66, 0xcc, 2));
+    EXPECT_TRUE(target.Near(48, 48, 191, 64, 64, 3)) << "half red over grey";
+    EXPECT_TRUE(target.Near(62, 62, 128, 128, 128, 2)) << "outside the circle";
+
+    const Vorn::Canvas2D::Rgba quarter = UiColour(0x123456, 0.25);
+    EXPECT_FLOAT_EQ(quarter.r * 255, 0x12);
+    EXPECT_FLOAT_EQ(quarter.g * 255, 0x34);
+    EXPECT_FLOAT_EQ(quarter.b * 255, 0x56);
+    EXPECT_FLOAT_EQ(quarter.a * 255, 64) << "a multiple of 1/255";
+    const Vorn::Canvas2D::Rgba odd = UiColour(std::nan(""), std::nan(""));
+    EXPECT_EQ(odd.r + odd.g + odd.b + odd.a, 0.0f) << "not-a-number colour and alpha read as none";
+    EXPECT_FLOAT_EQ(UiColour(255.9, std::nullopt).b * 255, 255) << "truncated";
+    EXPECT_FLOAT_EQ(UiColour(0x000100, -2).g * 255, 1);
+}
+
+TEST_F(FerrantTest, FontNamesStayInsideFonts) {
+    Script("main.lua", kGood);
+    Start();
+    EXPECT_EQ(Eval("return tostring(ui.font('DejaVuSans.ttf')) .. tostring(ui.font('DejaVuSans.ttf'))"), "01")
+        << "the same file twice is two entries";
+    for (const char* bad : {"a./../../x", "../DejaVuSans.ttf", "Deja Vu.ttf", "DejaVuSans", ".ttf", "x.", "a.b.ttf",
+                            "a.t/f"}) {
+        const std::string error = Eval(std::string("return ui.font('") + bad + "')");
+        EXPECT_NE(error.find(std::string("'") + bad + "' is not a font file name"), std::string::npos) << error;
+    }
+    EXPECT_NE(Eval("return ui.font('Missing.ttf')").find("Cannot open font: "), std::string::npos);
+    EXPECT_EQ(session->fonts.size(), 2u);
+}
+
+TEST_F(FerrantTest, HitchReportNamesTheSlowFrame) {
+    Script("main.lua", "return { frame = function() end, draw = function() error('x') end, ui = function() end }");
+    Start({{"ferrant.hitch", "0.0001"}, {"ferrant.glyph_budget", "0"}});
+    session->LoadFont("DejaVuSans.ttf");
+    Ferrant::Testing::Target target(320, 240);
+    session->Update(0.016f, Vorn::Input::PlayerInput(), false);
+    testing::internal::CaptureStdout();
+    session->RenderWorld(320, 240);  // the draw fails and the card's text is made
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(out.rfind("FERRANT hitch frame 1: ", 0), 0u) << out;
+    EXPECT_NE(out.find(" ms (update "), std::string::npos);
+    EXPECT_NE(out.find("; glyphs made "), std::string::npos) << out;
+    EXPECT_EQ(session->canvas.glyphsMade, 0) << "counted afresh every frame";
 }
