@@ -1,6 +1,7 @@
 // Construction, script loading and reloading, the named actions and the level files.
 #include "Games/Ferrant/Session/Session.h"
 
+#define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
 
 #include <algorithm>
