@@ -86,12 +86,23 @@ TEST_F(FerrantCrash, FailingHookStopsTheHooksAndKeepsAReport) {
                             3))
         << int(target.At(1, 1)[0]) << "," << int(target.At(1, 1)[1]) << "," << int(target.At(1, 1)[2]);
 
-    // Enter recovers: the scripts load again and the hooks run.
+    // Enter recovers: the scripts load again and the hooks run, without the key pressed at the card.
     Vorn::Input::State().keyPressed[GLFW_KEY_ENTER] = true;
     Frame(target);
     EXPECT_TRUE(session->scriptError.empty());
     EXPECT_EQ(session->loadCount, 2);
     EXPECT_EQ(Calls(), "pointer,frame,draw,ui");
+    Frame(target);
+    EXPECT_EQ(Calls(), "pointer,frame,draw,ui,pointer,frame,draw,ui") << "no stale X";
+
+    // Escape at the card quits; the next frame's keys close the window.
+    Eval("fail = 'frame'");
+    Frame(target);
+    Vorn::Input::State().keyPressed[GLFW_KEY_ESCAPE] = true;
+    Frame(target);
+    EXPECT_TRUE(session->quitRequested);
+    session->HandleKeys(gl->Window());
+    EXPECT_TRUE(glfwWindowShouldClose(gl->Window()));
 }
 
 TEST_F(FerrantCrash, FailingDrawSkipsUiAndClears) {

@@ -82,6 +82,8 @@ void Session::HandleKeys(GLFWwindow* window) {
         const bool enter = take(GLFW_KEY_ENTER) | take(GLFW_KEY_KP_ENTER) | take(GLFW_KEY_SPACE);
         const bool copy = take(GLFW_KEY_C);
         const bool escape = take(GLFW_KEY_ESCAPE);
+        // Keys pressed at the card are not played once the scripts are back.
+        for (const KeyName& row : KeyNames) in.keyPressed[row.key] = false;
         if (editor && f5) RunAction("reload");
         else if (enter) RunAction("recover");
         else if (copy) RunAction("copy");

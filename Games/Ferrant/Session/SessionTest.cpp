@@ -88,6 +88,9 @@ TEST_F(FerrantTest, HostValuesAreFixedAtBindTime) {
     EXPECT_EQ(Eval("return host.platform .. ' ' .. host.os"), "linux linux");
     EXPECT_EQ(Eval("return tostring(host.live) .. tostring(host.demo)"), "truefalse");
     EXPECT_EQ(Eval("return tostring(host.can_fullscreen()) .. tostring(host.can_quit())"), "truetrue");
+    EXPECT_FALSE(session->quitRequested);
+    Eval("host.quit()");
+    EXPECT_TRUE(session->quitRequested);
     EXPECT_EQ(Eval("return type(host.read_level) .. type(host.write_level) .. type(host.fetch)"),
               "functionfunctionfunction");
     EXPECT_EQ(Eval("return type(pix) .. type(g3) .. type(snd) .. type(net) .. tostring(g3.target_tex)"),
