@@ -235,3 +235,21 @@ TEST_F(FerrantCrash, CrashCardShotAndAutomaticRecovery) {
     EXPECT_NE(out.find("FERRANT scripts reloaded (1 files)"), std::string::npos) << out;
     EXPECT_EQ(session->Option("ferrant.test_recover"), "");
 }
+
+TEST_F(FerrantTest, WithoutFontsTheCardIsOnlyItsCover) {
+    Script("main.lua", "return { frame = function() error('no fonts') end, draw = function() end, ui = function() end }");
+    Start();
+    Target target(160, 120);
+    session->Update(0.016f, Vorn::Input::PlayerInput(), false);
+    ASSERT_EQ(session->scriptError, "main.lua:1: no fonts");
+    glBindFramebuffer(GL_FRAMEBUFFER, target.fbo);
+    session->RenderWorld(160, 120);
+    target.Read();
+    EXPECT_TRUE(session->crashButtons.empty()) << "only the keys act";
+    const double k = 224.0 / 255.0;
+    for (int y : {2, 60, 117})
+        EXPECT_TRUE(target.Near(80, y, int(std::lround(0.07 * 255 * (1 - k) + 10 * k)),
+                                int(std::lround(0.15 * 255 * (1 - k) + 16 * k)),
+                                int(std::lround(0.25 * 255 * (1 - k) + 28 * k)), 3))
+            << y;
+}

@@ -176,6 +176,7 @@ TEST(FerrantNames, TablesAndPadRules) {
     EXPECT_EQ(PadStyleFor(nullptr, "Sony Computer Entertainment Wireless Controller"), "ps");
     EXPECT_EQ(PadStyleFor("PS5 Controller", nullptr), "ps");
     EXPECT_EQ(PadStyleFor(nullptr, nullptr), "xbox");
+    EXPECT_EQ(PadStyleFor("Xbox Wireless Controller", "Xbox Wireless Controller"), "xbox");
 }
 
 TEST_F(FerrantPad, DirectionsRepeatFaceButtonsDoNot) {
@@ -243,4 +244,19 @@ TEST_F(FerrantPad, TriggersAndSticksHaveHysteresis) {
     Frame(0.2f, false);  // the window lost focus
     EXPECT_TRUE(session->heldPads.empty());
     EXPECT_EQ(Eval("return tostring(host.axis('lx'))"), "0");
+}
+
+TEST_F(FerrantPad, AGonePadIsLookedForAgainAtMostTwiceASecond) {
+    Frame(0.1f, true);
+    EXPECT_EQ(session->activePad, 2);
+    joysticks.pads.clear();
+    Frame(0.1f, true);
+    EXPECT_EQ(session->activePad, -1);
+    joysticks.pads[5] = {"Xbox Wireless Controller", {}};
+    joysticks.pads[5].state.axes[4] = joysticks.pads[5].state.axes[5] = -1.0f;
+    Frame(0.1f, true);
+    EXPECT_EQ(session->activePad, -1) << "the last look was under half a second ago";
+    for (int i = 0; i < 4 && session->activePad < 0; ++i) Frame(0.1f, true);
+    EXPECT_EQ(session->activePad, 5);
+    EXPECT_EQ(session->padStyle, "xbox");
 }

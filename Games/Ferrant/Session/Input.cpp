@@ -105,6 +105,8 @@ bool IsRepeatingPadName(std::string_view name) {
 std::string PadStyleFor(const char* gamepadName, const char* joystickName) {
     std::string text = std::string(gamepadName ? gamepadName : "") + " " + (joystickName ? joystickName : "");
     for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    // Sony's pads call themselves "Wireless Controller", and so does Microsoft's newer Xbox pad.
+    if (text.find("xbox") != std::string::npos) return "xbox";
     for (const char* mark : {"ps4", "ps5", "dualsense", "dualshock", "playstation", "sony", "wireless controller"})
         if (text.find(mark) != std::string::npos) return "ps";
     return "xbox";
