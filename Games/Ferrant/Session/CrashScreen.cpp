@@ -147,25 +147,38 @@ void Session::DrawCrashScreen() {
     c.FillRect(x + 6 * s, y, W - 12 * s, 4 * s);
     Outline(c, x, y, W, H, 8 * s, 1.5 * s, Rgba(74, 102, 146, 191.0 / 255.0));
 
+    // The report pills sit at the title's right; on a narrow card the title makes room for them.
+    double pillsLeft = x + W - 20 * s;
+    const double pillH = 18 * s, pillTop = y + 18 * s;
+    std::string tag;
+    ReportState state{"", 0, 0, 0};
+    double tagW = 0, stateW = 0;
+    if (crashReport) {
+        UseFont(c, textFont, 10.5 * s);
+        tag = "#" + crashReport->id;
+        state = ReportStateOf(crashReport);
+        tagW = c.MeasureText(tag) + 14 * s;
+        stateW = c.MeasureText(state.text) + 14 * s;
+        pillsLeft -= tagW + 6 * s + stateW;
+    }
+    const std::string title = "ZOFTR SCRIPT CRASH";
     UseFont(c, titleFont, 20 * s);
-    Text(c, "ZOFTR SCRIPT CRASH", x + 20 * s, y + 16 * s, Rgba(244, 92, 54, 1.0));
+    const double titleRoom = pillsLeft - 10 * s - (x + 20 * s);
+    const double titleW = c.MeasureText(title);
+    if (titleW > titleRoom && titleRoom > 0) UseFont(c, titleFont, 20 * s * std::max(0.5, titleRoom / titleW));
+    Text(c, title, x + 20 * s, y + 16 * s, Rgba(244, 92, 54, 1.0));
 
     if (crashReport) {
-        const double pillH = 18 * s, top = y + 18 * s, right = x + W - 20 * s;
+        const double tagX = x + W - 20 * s - tagW;
         UseFont(c, textFont, 10.5 * s);
-        const std::string tag = "#" + crashReport->id;
-        const double tagW = c.MeasureText(tag) + 14 * s;
-        const double tagX = right - tagW;
-        RoundBox(c, tagX, top, tagW, pillH, 4 * s, Rgba(34, 198, 214, 0.16));
-        Outline(c, tagX, top, tagW, pillH, 4 * s, s, Rgba(42, 206, 224, 0.65));
-        Text(c, tag, tagX + 7 * s, top + pillH / 2, Rgba(118, 238, 250, 1.0), Vorn::Canvas2D::kBaselineMiddle);
-        const ReportState state = ReportStateOf(crashReport);
-        const double stateW = c.MeasureText(state.text) + 14 * s;
+        RoundBox(c, tagX, pillTop, tagW, pillH, 4 * s, Rgba(34, 198, 214, 0.16));
+        Outline(c, tagX, pillTop, tagW, pillH, 4 * s, s, Rgba(42, 206, 224, 0.65));
+        Text(c, tag, tagX + 7 * s, pillTop + pillH / 2, Rgba(118, 238, 250, 1.0), Vorn::Canvas2D::kBaselineMiddle);
         const double stateX = tagX - 6 * s - stateW;
-        RoundBox(c, stateX, top, stateW, pillH, 4 * s, Rgba(12, 19, 34, 0.9));
-        Text(c, state.text, stateX + 7 * s, top + pillH / 2, Rgba(state.r, state.g, state.b, 1.0),
+        RoundBox(c, stateX, pillTop, stateW, pillH, 4 * s, Rgba(12, 19, 34, 0.9));
+        Text(c, state.text, stateX + 7 * s, pillTop + pillH / 2, Rgba(state.r, state.g, state.b, 1.0),
              Vorn::Canvas2D::kBaselineMiddle);
-        crashStatePill = CrashButton{"state", stateX, top, stateW, pillH};
+        crashStatePill = CrashButton{"state", stateX, pillTop, stateW, pillH};
     }
 
     const double ruleY = y + 16 * s + 27 * s;
@@ -206,7 +219,10 @@ void Session::DrawCrashScreen() {
         Text(c, "STACK TRACE", x + 28 * s, traceTop + 6 * s, Rgba(132, 154, 186, 1.0));
         UseFont(c, textFont, 10.5 * s);
         const std::string& trace = crashReport && !crashReport->trace.empty() ? crashReport->trace : scriptError;
-        const std::vector<std::string> traceLines = SplitLines(trace);
+        std::vector<std::string> traceLines = SplitLines(trace);
+        // The error itself is shown above; the box starts where the trace does.
+        if (traceLines.size() > 1 && traceLines.front() == scriptError.substr(0, scriptError.find('\n')))
+            traceLines.erase(traceLines.begin());
         const double first = traceTop + 22 * s;
         const int fit = std::max(1, int(std::floor((traceBottom - 6 * s - first) / (12.6 * s))));
         for (int i = 0; i < fit && i < int(traceLines.size()); ++i)
