@@ -269,6 +269,7 @@ bool Frame(const std::shared_ptr<LoopState>& state) {
 
     // 2. Platform.
     const double t0 = glfwGetTime();
+    Input::State().wheelDelta = 0.0;  // the wheel of this frame only
     glfwPollEvents();
     Pads::Poll();
     Steam::Pump();
@@ -307,6 +308,11 @@ bool Frame(const std::shared_ptr<LoopState>& state) {
         s.window->StoreWindowedSize(game.display);
         s.lastFramebufferWidth = fbw;
         s.lastFramebufferHeight = fbh;
+        int ww = 0, wh = 0;
+        glfwGetWindowSize(win, &ww, &wh);
+        Input::InputState& pointer = Input::State();
+        pointer.cursorScaleX = ww > 0 && fbw > 0 ? double(fbw) / ww : 1.0;
+        pointer.cursorScaleY = wh > 0 && fbh > 0 ? double(fbh) / wh : 1.0;
     }
     if (fbw <= 0 || fbh <= 0) return WaitTurn(0.05);  // iconified was checked just above
     SetFramebufferSize(fbw, fbh);

@@ -406,3 +406,15 @@ TEST_F(FrameLoopGl, TeardownReleasesInReverseOrderAfterSuccessAndFailure) {
 }
 
 }  // namespace
+
+TEST_F(FrameLoopGl, EachFrameStartsWithoutWheelAndKnowsTheCursorScale) {
+    Input::State().wheelDelta = 3.0;
+    Input::State().cursorScaleX = Input::State().cursorScaleY = 0.0;
+    ASSERT_EQ(Run(1), 1);
+    EXPECT_EQ(Input::State().wheelDelta, 0.0) << "no scroll came in this frame";
+    int fbw = 0, fbh = 0, ww = 0, wh = 0;
+    glfwGetFramebufferSize(state->window->handle, &fbw, &fbh);
+    glfwGetWindowSize(state->window->handle, &ww, &wh);
+    EXPECT_DOUBLE_EQ(Input::State().cursorScaleX, double(fbw) / ww);
+    EXPECT_DOUBLE_EQ(Input::State().cursorScaleY, double(fbh) / wh);
+}

@@ -1,12 +1,13 @@
 #include "Engine/App/GameFactory.h"
 
 #include "Engine/App/PlaceholderSession.h"
+#include "Games/Ferrant/Session/Session.h"
 
 namespace Vorn::Games {
 
 namespace {
 
-// No game is in the build yet, so every id gets a placeholder session naming the missing game.
+// A game not yet in the build gets a placeholder session naming the missing game.
 // Each game's entry is replaced by its real session (and the Launcher's by the game hub) in the
 // change that builds that game.
 std::unique_ptr<IGame> Placeholder(const char* game, const GameSpec& spec, const std::string& savePath) {
@@ -23,11 +24,10 @@ std::vector<std::string> NivoSoundNames(const GameSpec&) { return {}; }
 }  // namespace
 
 std::unique_ptr<IGame> CreateGame(bool audio, const GameSpec& spec, const std::string& savePath) {
-    (void)audio;  // taken by every game's session; the Launcher's has no audio switch
     const std::string id = LowerId(spec.id);
     if (id == "ossel") return Placeholder("Ossel", spec, savePath);
     if (id == "corvane") return Placeholder("Corvane", spec, savePath);
-    if (id == "ferrant") return Placeholder("Ferrant", spec, savePath);
+    if (id == "ferrant") return std::make_unique<Ferrant::Session>(audio, spec, savePath);
     if (id == "tamsek") return Placeholder("Tamsek", spec, savePath);
     if (id == "nivo") return Placeholder("Nivo", spec, savePath);
     if (id == "veyl") return Placeholder("Veyl", spec, savePath);

@@ -3,6 +3,10 @@
 #include "Engine/App/GameFactory.h"
 #include "Engine/App/GameFactoryStyle.h"
 #include "Engine/App/PlaceholderSession.h"
+#include "Engine/Assets/AssetRoot.h"
+#include "Engine/Testing/GLTestContext.h"
+#include "Engine/Testing/TestSupport.h"
+#include "Games/Ferrant/Session/Session.h"
 
 using namespace Vorn::Games;
 
@@ -22,7 +26,7 @@ TEST(GameFactory, LowerIdFoldsOnlyAsciiCapitals) {
     EXPECT_EQ(LowerId(""), "");
 }
 
-// Every game is still a placeholder, so the session's game name shows which entry was chosen.
+// The games not built yet are placeholders, so the session's game name shows which entry was chosen.
 TEST(GameFactory, IdTableAndLoadingStyles) {
     struct Case {
         std::string id;
@@ -32,7 +36,6 @@ TEST(GameFactory, IdTableAndLoadingStyles) {
     const Case cases[] = {
         {"ossel", "Ossel", 14},
         {"Corvane", "Corvane", 14},
-        {"FERRANT", "Ferrant", 14},
         {"TaMsEk", "Tamsek", 18},
         {"nivo", "Nivo", 14},
         {"Veyl", "Veyl", 14},
@@ -57,6 +60,22 @@ TEST(GameFactory, IdTableAndLoadingStyles) {
         EXPECT_EQ(style.tiled, c.stickers == 18);
         EXPECT_EQ(LoadingStyleKindFor(spec) == LoadingStyleKind::Kitchen, c.stickers == 18);
     }
+}
+
+// The delivery game is real: its session loads the game's own scripts from the checkout.
+TEST(GameFactory, FerrantIsTheRealSession) {
+    if (!Vorn::Testing::HaveDisplay()) GTEST_SKIP() << "no display";
+    Vorn::Testing::GLTestContext gl;
+    Vorn::Package::AssetRoot = Vorn::Testing::SourceDir();
+    GameSpec spec = SpecWithId("FERRANT");
+    spec.dir = "Games/Ferrant";
+    auto session = CreateGame(false, spec, "");
+    auto* ferrant = dynamic_cast<Ferrant::Session*>(session.get());
+    ASSERT_NE(ferrant, nullptr);
+    EXPECT_EQ(ferrant->spec.id, "FERRANT");
+    EXPECT_EQ(session->ReadyText().rfind("Ferrant on Vorn 0.5.0, ", 0), 0u) << session->ReadyText();
+    EXPECT_FALSE(session->CapturesMouse());
+    EXPECT_EQ(LoadingStyleFor(spec).count, 14);
 }
 
 TEST(GameFactory, SoundNamesAreEmptyForGamesWithoutAList) {

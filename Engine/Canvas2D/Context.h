@@ -182,6 +182,11 @@ public:
     double glyphBudgetMs = 0;
     double glyphTimeMs = 0;
 
+    // Counters for hitch reports: glyphs placed in the atlas and times the full atlas was
+    // emptied. They only grow; their reader zeroes them when it has read them.
+    int glyphsMade = 0;
+    int atlasResets = 0;
+
     // The glyph worker: glyphStop, glyphJobs and glyphDone are guarded by glyphMutex.
     std::mutex glyphMutex;
     std::condition_variable glyphWake;

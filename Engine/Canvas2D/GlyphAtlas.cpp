@@ -159,6 +159,7 @@ const AtlasEntry* Context::RequestGlyph(int fontIndex, int glyph, double size, i
     GlyphBitmap bitmap = RasterizeGlyph(f, key, glyph, size, subpixel, dilation);
     auto elapsed = std::chrono::steady_clock::now() - started;
     glyphTimeMs += std::chrono::duration_cast<std::chrono::nanoseconds>(elapsed).count() / 1e6;
+    ++glyphsMade;
     return AtlasInsert(bitmap);
 }
 
@@ -214,6 +215,7 @@ const AtlasEntry* Context::AtlasInsert(const GlyphBitmap& bitmap) {
                 atlasShelfHeight = 0;
             }
         } else {
+            ++atlasResets;
             atlasEntries.clear();
             std::fill(atlasPixels.begin(), atlasPixels.end(), 0);
             atlasPenX = 1;
@@ -251,7 +253,9 @@ void Context::CollectGlyphs() {
     }
     for (const GlyphBitmap& bitmap : done) {
         glyphPending.erase(bitmap.key);
-        if (!atlasEntries.count(bitmap.key)) AtlasInsert(bitmap);
+        if (atlasEntries.count(bitmap.key)) continue;
+        ++glyphsMade;
+        AtlasInsert(bitmap);
     }
 }
 

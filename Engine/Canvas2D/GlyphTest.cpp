@@ -186,6 +186,7 @@ TEST(Atlas, ShelfPackingGrowthAndReset) {
         before = c.atlasEntries.size();
     }
     EXPECT_EQ(c.atlasEntries.size(), 1u);
+    EXPECT_EQ(c.atlasResets, 1) << "growing is no reset; emptying is";
     EXPECT_EQ((std::array<int, 2>{last->x, last->y}), (std::array<int, 2>{1, 1}));
     EXPECT_EQ(c.atlasSize, 2048);
     EXPECT_EQ(c.atlasPixels[5 * 2048 + 500], 0);
@@ -202,6 +203,8 @@ TEST(Atlas, RequestsShareEntriesByKey) {
     EXPECT_NE(c.RequestGlyph(0, g, 16, 0, 1.5), first);
     EXPECT_NE(c.RequestGlyph(0, g, 17, 0, 0), first);
     EXPECT_EQ(c.atlasEntries.size(), 4u);
+    EXPECT_EQ(c.glyphsMade, 4) << "a glyph found in the atlas is not made again";
+    EXPECT_EQ(c.atlasResets, 0);
 
     // A space gets an all-zero entry once and is not rasterised again.
     int space = c.fonts[0]->GlyphIndex(' ');
@@ -237,6 +240,7 @@ TEST(Atlas, WorkerTakesOverWhenTheBudgetIsSpent) {
 
     c.CollectGlyphs();
     EXPECT_EQ(c.glyphTimeMs, 0);
+    EXPECT_EQ(c.glyphsMade, 1) << "the worker's glyph counts when it is placed";
     EXPECT_TRUE(c.glyphPending.empty());
     const AtlasEntry* e = c.RequestGlyph(0, g, 30, 0, 0);
     ASSERT_NE(e, nullptr);
@@ -253,6 +257,7 @@ TEST(Atlas, WorkerTakesOverWhenTheBudgetIsSpent) {
     int penX = c.atlasPenX;
     c.CollectGlyphs();
     EXPECT_EQ(c.atlasPenX, penX);
+    EXPECT_EQ(c.glyphsMade, 2);
     EXPECT_TRUE(c.glyphPending.empty());
 }
 

@@ -184,6 +184,16 @@ int JoystickPresent(int id) {
     return Joy().Present(id) ? GLFW_TRUE : GLFW_FALSE;
 }
 
+const char* JoystickName(int id) {
+    if (!ValidId(id)) return nullptr;
+    Reader& r = R();
+    if (r.enabled) {
+        if (r.slots[id].pad) return "Xbox Controller";
+        if (r.hidden[id]) return nullptr;
+    }
+    return Joy().Name(id);
+}
+
 const char* GamepadName(int id) {
     if (!ValidId(id)) return nullptr;
     Reader& r = R();

@@ -5,7 +5,7 @@
 // off every call goes straight to GLFW.
 //
 //   SetEnabled / StartWgi / Refresh / Poll      the system reader (Poll once a frame)
-//   JoystickPresent / GamepadName / GamepadState  what games call
+//   JoystickPresent / JoystickName / GamepadName / GamepadState  what games call
 //   Describe                                    the controller report of --list-pads
 //   TakeForeground                              window focus for --watch-pads
 //   ListPadsReport / WatchPadsReport            the two pad modes of the command line
@@ -34,6 +34,7 @@ void Refresh();
 void Poll();
 
 int JoystickPresent(int id);
+const char* JoystickName(int id);  // the device's own name; a seated system pad is "Xbox Controller"
 const char* GamepadName(int id);
 int GamepadState(int id, GLFWgamepadstate* state);
 

@@ -104,6 +104,7 @@ TEST_F(Gamepads, ReaderOffPassesEveryIdToGlfw) {
         GLFWgamepadstate st;
         EXPECT_EQ(JoystickPresent(id), joy.Present(id) ? 1 : 0) << id;
         EXPECT_EQ(GamepadName(id), joy.GamepadName(id)) << id;
+        EXPECT_EQ(JoystickName(id), joy.Name(id)) << id;
         EXPECT_EQ(GamepadState(id, &st), joy.GamepadState(id, &st) ? 1 : 0) << id;
     }
 }
@@ -119,7 +120,9 @@ TEST_F(Gamepads, OneXboxPadIsSeatedHighAndItsGlfwTwinHidden) {
     EXPECT_EQ(VisibleCount(), 1);
     EXPECT_EQ(JoystickPresent(15), 1);
     EXPECT_STREQ(GamepadName(15), "Xbox Controller");
+    EXPECT_STREQ(JoystickName(15), "Xbox Controller");
     EXPECT_EQ(GamepadName(0), nullptr);
+    EXPECT_EQ(JoystickName(0), nullptr) << "the hidden twin is not named either";
     GLFWgamepadstate st;
     EXPECT_EQ(GamepadState(0, &st), 0);
     EXPECT_EQ(GamepadState(15, &st), 1);

@@ -41,8 +41,10 @@ void InputState::Reset() {
     firstCursorEvent = true;
     scrollTotal = 0.0;
     scrollSteps = 0;
+    wheelDelta = 0.0;
     leftClick = false;
     rightClick = false;
+    std::fill(std::begin(mouseDown), std::end(mouseDown), false);
 }
 
 void OnKey(GLFWwindow*, int key, int, int action, int) {
@@ -56,8 +58,10 @@ void OnKey(GLFWwindow*, int key, int, int action, int) {
 }
 
 void OnMouseButton(GLFWwindow*, int button, int action, int) {
-    if (action != GLFW_PRESS) return;
     InputState& s = State();
+    // GLFW numbers left, right and middle 0, 1 and 2.
+    if (button >= 0 && button < 3) s.mouseDown[button] = action != GLFW_RELEASE;
+    if (action != GLFW_PRESS) return;
     ++s.pointerEvents;
     if (button == GLFW_MOUSE_BUTTON_LEFT) s.leftClick = true;
     if (button == GLFW_MOUSE_BUTTON_RIGHT) s.rightClick = true;
@@ -66,12 +70,15 @@ void OnMouseButton(GLFWwindow*, int button, int action, int) {
 void OnScroll(GLFWwindow*, double xOffset, double yOffset) {
     InputState& s = State();
     s.scrollTotal += yOffset;
+    s.wheelDelta += yOffset;
     s.scrollSteps += static_cast<int>(std::trunc(yOffset));
     if (xOffset != 0.0 || yOffset != 0.0) ++s.pointerEvents;
 }
 
 void OnCursorPos(GLFWwindow* window, double x, double y) {
     InputState& s = State();
+    s.cursorX = x;
+    s.cursorY = y;
     if (!window || glfwGetInputMode(window, GLFW_CURSOR) != GLFW_CURSOR_DISABLED) {
         // A free cursor: clicks and scroll made with it are for the interface, not the game.
         s.firstCursorEvent = true;

@@ -24,6 +24,7 @@ void AdvanceFrameClock(double now);
 namespace Vorn::Input {
 
 constexpr int KeyCount = 349;  // GLFW key codes 0..348
+constexpr double kNoCursor = -1.0e9;
 
 struct InputState {
     bool keyDown[KeyCount] = {};     // held from the press through repeats until the release
@@ -38,7 +39,17 @@ struct InputState {
     double lastCursorX = 0.0;
     double lastCursorY = 0.0;
 
-    // Clears held keys and pending presses, clicks and scroll; counters and listeners stay.
+    // For games that read the free cursor themselves.
+    bool mouseDown[3] = {};          // left, right, middle held now
+    double cursorX = kNoCursor;      // last cursor position in window units, free or captured;
+    double cursorY = kNoCursor;      //   below -1000000 while none is known
+    double wheelDelta = 0.0;         // vertical scroll of this frame; the frame loop zeroes it
+    double cursorScaleX = 1.0;       // framebuffer pixels per window unit, kept by the frame loop
+    double cursorScaleY = 1.0;
+    bool touchMode = false;          // the process runs with touch input; never cleared by Reset
+
+    // Clears held keys and buttons and pending presses, clicks and scroll; counters, the
+    // cursor position and listeners stay.
     void Reset();
 };
 

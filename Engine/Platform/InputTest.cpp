@@ -108,6 +108,34 @@ TEST(InputFocus, EitherWayLeavesNothingHeldOrPending) {
     }
 }
 
+// Games that read the free cursor need what a pointer is doing now, not only its edges.
+TEST(InputButtons, HeldFlagsCursorAndWheelForFreeCursorGames) {
+    Fresh();
+    InputState& s = State();
+    EXPECT_LT(s.cursorX, -1000000.0);
+    EXPECT_LT(s.cursorY, -1000000.0);
+    OnMouseButton(nullptr, GLFW_MOUSE_BUTTON_LEFT, GLFW_PRESS, 0);
+    OnMouseButton(nullptr, GLFW_MOUSE_BUTTON_MIDDLE, GLFW_PRESS, 0);
+    OnMouseButton(nullptr, 7, GLFW_PRESS, 0);  // an extra button has no held flag
+    EXPECT_TRUE(s.mouseDown[0]);
+    EXPECT_FALSE(s.mouseDown[1]);
+    EXPECT_TRUE(s.mouseDown[2]);
+    OnMouseButton(nullptr, GLFW_MOUSE_BUTTON_LEFT, GLFW_RELEASE, 0);
+    EXPECT_FALSE(s.mouseDown[0]);
+    OnScroll(nullptr, 0, 1.5);
+    OnScroll(nullptr, 4, -0.5);
+    OnCursorPos(nullptr, 12.5, 40);  // a free cursor: the frame's wheel survives it
+    EXPECT_DOUBLE_EQ(s.wheelDelta, 1.0);
+    EXPECT_EQ(s.cursorX, 12.5);
+    EXPECT_EQ(s.cursorY, 40);
+    s.touchMode = true;
+    s.Reset();
+    EXPECT_FALSE(s.mouseDown[2]) << "a lost release must not leave a button held";
+    EXPECT_EQ(s.wheelDelta, 0.0);
+    EXPECT_EQ(s.cursorX, 12.5) << "the pointer is still where it was";
+    EXPECT_TRUE(s.touchMode);
+}
+
 class InputCursor : public ::testing::Test {
 protected:
     void SetUp() override {

@@ -1,0 +1,26 @@
+// The six global tables of a fresh script state, created empty and stored before their entries
+// are added, in this order: host, pix, g3, ui, snd, net.
+#include "Engine/Online/OnlineTable.h"
+#include "Games/Ferrant/Session/Session.h"
+#include "Games/Ferrant/Session/Tables.h"
+
+namespace Ferrant {
+
+void Session::Bind(sol::state& lua) {
+    sol::table host = lua.create_named_table("host");
+    BindHost(*this, host);
+    if (editor) BindEditor(host);
+    host.set("version", kVersion);
+    Vorn::Online::Bind(host, onlineRequests, "com.vorn.zoftr.ach.");
+    BindHostTail(*this, host);
+
+    lua.create_named_table("pix");
+    sol::table g3 = lua.create_named_table("g3");
+    g3.set("target_tex", true);
+    BindUi(*this, lua.create_named_table("ui"));
+    musicClockByScript = false;  // a fresh state starts with the session's own music clock
+    lua.create_named_table("snd");
+    lua.create_named_table("net");
+}
+
+}  // namespace Ferrant

@@ -1,0 +1,74 @@
+// The built vorn running the game's own scripts, hidden.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+
+#include "Engine/Testing/TestSupport.h"
+
+using Vorn::Testing::ProcessResult;
+using Vorn::Testing::RunVorn;
+
+namespace {
+
+ProcessResult Ferrant(std::vector<std::string> args) {
+    std::vector<std::string> all{"--game", "ferrant", "--hidden", "--no-crash-upload"};
+    all.insert(all.end(), args.begin(), args.end());
+    return RunVorn(all);
+}
+
+// The last line that starts with the text, without its line feed.
+std::string LineStarting(const std::string& out, const std::string& start) {
+    std::string found;
+    for (size_t at = out.find(start); at != std::string::npos; at = out.find(start, at + 1))
+        if (at == 0 || out[at - 1] == '\n') found = out.substr(at, out.find('\n', at) - at);
+    return found;
+}
+
+}  // namespace
+
+TEST(FerrantE2E, PlainRunReportsItsScriptsAndStats) {
+    const ProcessResult r = Ferrant({"--frames", "300"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.out.find("Ferrant ready: Ferrant on Vorn 0.5.0, 6 scripts"), std::string::npos) << r.out;
+    EXPECT_EQ(LineStarting(r.out, "FERRANT stats: "), "FERRANT stats: deliveries=0 routes=0 screen=newsstand loads=1");
+}
+
+// Benchmark runs step by sixtieths, so the ride takes the same game time on any machine.
+TEST(FerrantE2E, AutoplayRidesARouteToTheEnd) {
+    const ProcessResult r = Ferrant({"--benchmark", "--frames", "420", "--window-size", "640x360", "--game-arg",
+                                     "ferrant.start=route", "--game-arg", "ferrant.autoplay=1"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const std::string stats = LineStarting(r.out, "FERRANT stats: ");
+    EXPECT_EQ(stats.rfind("FERRANT stats: deliveries=3 routes=1 screen=", 0), 0u) << stats;
+}
+
+TEST(FerrantE2E, CrashCardShotThenRecovery) {
+    Vorn::Testing::TempDir shots("ferrant-e2e");
+    const std::string folder = (shots / "not/yet").string();
+    const ProcessResult r = Ferrant({"--frames", "40", "--game-arg", "ferrant.test_crash=frame", "--game-arg",
+                                     "ferrant.shots=" + folder, "--game-arg", "ferrant.test_recover=10"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const std::string ppm = Vorn::Testing::ReadBytes(folder + "/crash_card.ppm");
+    EXPECT_EQ(ppm.rfind("P6\n1280 720\n255\n", 0), 0u);
+    EXPECT_NE(r.err.find("test crash in frame"), std::string::npos);
+    EXPECT_NE(r.out.find("FERRANT scripts reloaded ("), std::string::npos) << r.out;
+    EXPECT_EQ(LineStarting(r.out, "FERRANT stats: "), "FERRANT stats: deliveries=0 routes=0 screen=newsstand loads=2");
+}
+
+TEST(FerrantE2E, RunawayFrameReachesTheCardAndTheRunEnds) {
+    const auto t0 = std::chrono::steady_clock::now();
+    const ProcessResult r = Ferrant({"--frames", "20", "--game-arg", "ferrant.test_crash=loop"});
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_LT(seconds, 30.0);
+    EXPECT_NE(r.err.find("Lua instruction budget exceeded"), std::string::npos) << r.err;
+    EXPECT_NE(r.out.find("\nFERRANT stats:\n"), std::string::npos) << "no stats from crashed scripts";
+}
+
+TEST(FerrantE2E, FailingLoadFailsTheStart) {
+    const ProcessResult r = Ferrant({"--frames", "5", "--game-arg", "ferrant.test_crash=load"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find("Ferrant's scripts ("), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("main.lua:5: test crash in load"), std::string::npos) << r.err;
+}

@@ -1,0 +1,207 @@
+// Construction, script loading and reloading, the named actions and the level files.
+#include "Games/Ferrant/Session/Session.h"
+
+#define GLFW_INCLUDE_NONE
+#include <GLFW/glfw3.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <stdexcept>
+
+#include "Engine/App/Settings.h"
+#include "Engine/Assets/AssetRoot.h"
+#include "Engine/Audio/Device.h"
+#include "Games/Ferrant/Session/HookWatch.h"
+#include "Engine/Platform/AtomicFile.h"
+#include "Engine/Platform/Util.h"
+#include "Engine/Scripting/LuaText.h"
+#include "Engine/Scripting/Sandbox.h"
+
+namespace fs = std::filesystem;
+
+namespace Ferrant {
+
+namespace {
+
+Session* g_current = nullptr;
+
+// A decimal option, never below 0; nothing when the option is absent.
+std::optional<double> NonNegativeOption(const Session& s, const std::string& key) {
+    const auto it = s.spec.gameArgs.find(key);
+    if (it == s.spec.gameArgs.end()) return std::nullopt;
+    const double v = std::strtod(it->second.c_str(), nullptr);
+    return v > 0 ? v : 0.0;  // also NaN
+}
+
+}  // namespace
+
+Session* Session::Current() { return g_current; }
+void Session::MakeCurrent(Session* session) { g_current = session; }
+
+fs::path SavePathFor(const fs::path& dataFolder, bool demo) {
+    // An absolute folder here starts at the root; a bare name means no data folder was found.
+    if (!dataFolder.empty() && dataFolder.native().front() == '/') return dataFolder / "save.txt";
+    std::error_code ec;
+    return fs::current_path(ec) / (demo ? "ferrant-demo-save.txt" : "ferrant-save.txt");
+}
+
+Session::Session(bool audioOn, Vorn::Games::GameSpec gameSpec, const std::string& saveFile)
+    : spec(std::move(gameSpec)), audio(audioOn) {
+    for (const Vorn::Package::Archive& archive : Vorn::Package::Mounted()) {
+        if (archive.verified) {
+            contentPackage = &archive;
+            break;
+        }
+    }
+    editor = contentPackage == nullptr;
+    if (contentPackage) {
+        for (const char* key : {"ferrant.site", "ferrant.who", "ferrant.edit", "ferrant.music_record"})
+            spec.gameArgs.erase(key);
+    }
+    g_current = this;
+
+    settings = Vorn::Settings::DefaultsFor("ferrant");
+    settings.volume = 0.8f;
+    demo = contentPackage ? contentPackage->Find("demo.lua") != nullptr : Option("ferrant.demo") == "1";
+
+    savePath = saveFile.empty() ? SavePathFor(Vorn::Util::UserDataFolder(demo ? "FERRANT_DEMO" : "FERRANT"), demo)
+                                : fs::path(saveFile);
+    if (auto hitch = NonNegativeOption(*this, "ferrant.hitch")) hitchMs = *hitch;
+
+    // One large atlas from the start: growing it in play would stall a frame.
+    canvas.CreateProgram();
+    const int largest = std::min(canvas.atlasMaxSize, 4096);
+    if (canvas.atlasSize < largest) canvas.GrowAtlas(largest);
+    if (auto budget = NonNegativeOption(*this, "ferrant.glyph_budget")) canvas.glyphBudgetMs = *budget;
+    else canvas.glyphBudgetMs = spec.gameArgs.count("ferrant.shots") ? 0.0 : 2.0;  // shots want every glyph drawn
+
+    LoadScripts();
+}
+
+Session::~Session() {
+    host.reset();
+    if (g_current == this) g_current = nullptr;
+}
+
+std::string Session::Option(const std::string& key) const {
+    const auto it = spec.gameArgs.find(key);
+    return it == spec.gameArgs.end() ? std::string() : it->second;
+}
+
+void Session::LoadScripts() {
+    auto fresh = std::make_unique<ScriptHost>();
+    fresh->modules.scriptRoot = ScriptsFolder();
+    fresh->modules.package = contentPackage;
+    fresh->modules.sourcesOnly = true;
+    Vorn::Scripts::OpenSandbox(fresh->lua);
+    Vorn::Scripts::InstallRequire(fresh->lua, fresh->modules);
+    Bind(fresh->lua);
+
+    std::string error;
+    {
+        lua_State* L = fresh->lua.lua_state();
+        Vorn::Scripts::InstructionBudget budget(L, loadBudget);
+        sol::protected_function require = fresh->lua.get<sol::protected_function>("require");
+        sol::protected_function_result result = require("main");
+        if (!result.valid()) {
+            error = Vorn::Scripts::TidyLuaError(result.error_text());
+        } else if (result.get<sol::object>().get_type() != sol::type::table) {
+            error = "main.lua: expected the file to return the game's table";
+        } else {
+            try {
+                sol::table game = result.get<sol::table>();
+                auto take = [&](const char* name) {
+                    sol::object value = game.get<sol::object>(name);
+                    return value.valid() ? sol::protected_function(value) : sol::protected_function();
+                };
+                fresh->frame = take("frame");
+                fresh->draw = take("draw");
+                fresh->ui = take("ui");
+                fresh->pointer = take("pointer");
+                fresh->key = take("key");
+                fresh->stats = take("stats");
+                if (!fresh->frame.valid() || !fresh->draw.valid() || !fresh->ui.valid())
+                    error = "main.lua: the table it returns needs frame, draw and ui";
+            } catch (const std::exception& e) {  // a metamethod of the table failed
+                error = Vorn::Scripts::TidyLuaError(e.what());
+            }
+        }
+    }
+
+    watched.clear();
+    for (const fs::path& file : fresh->modules.loadedFiles) watched.emplace_back(Vorn::Package::AssetPath(file));
+    reloadIndex = 0;
+    reloadTimer = 0;
+
+    if (!error.empty())
+        throw std::runtime_error("Ferrant's scripts (" + Vorn::Package::AssetPath(ScriptsFolder()).generic_string() +
+                                 "): " + error);
+    host = std::move(fresh);
+    scriptError.clear();
+    crashReport.reset();
+    crashFrames = 0;
+    crashButtons.clear();
+    ++loadCount;
+}
+
+void Session::ReloadScripts() {
+    try {
+        LoadScripts();
+        std::printf("FERRANT scripts reloaded (%zu files)\n", watched.size());
+        std::fflush(stdout);
+    } catch (const std::exception& e) {
+        scriptError = Vorn::Scripts::TidyLuaError(e.what());
+        crashReport = Vorn::Crash::Report("lua", scriptError, e.what());
+        crashFrames = 0;
+        std::cerr << "FERRANT scripts: " << scriptError << (host ? " (still running on the old ones)" : "") << "\n"
+                  << std::flush;
+    }
+}
+
+void Session::RunAction(const std::string& action) {
+    if (action == "recover") {
+        spec.gameArgs.erase("ferrant.start");
+        spec.gameArgs.erase("ferrant.test_crash");
+        ReloadScripts();
+    } else if (action == "reload") {
+        ReloadScripts();
+    } else if (action == "copy") {
+        if (crashReport && glfwGetCurrentContext()) {
+            glfwSetClipboardString(glfwGetCurrentContext(), crashReport->text.c_str());
+            copiedUntil = clock + 2.0;
+        }
+    } else if (action == "quit") {
+        quitRequested = true;
+    }
+}
+
+std::optional<fs::path> Session::LevelPath(const std::string& name) const {
+    const bool prefixed = name.rfind("chapters.", 0) == 0 || name.rfind("levels.", 0) == 0;
+    if (!prefixed || name.size() >= 64 || name.find("..") != std::string::npos || name.back() == '.') return std::nullopt;
+    std::string file = name;
+    for (char& c : file) {
+        const unsigned char u = static_cast<unsigned char>(c);
+        if (!(std::isalnum(u) && u < 128) && c != '_' && c != '-' && c != '.') return std::nullopt;
+        if (c == '.') c = '/';
+    }
+    return ScriptsFolder() / (file + ".lua");
+}
+
+bool Session::WriteLevel(const std::string& name, const std::string& text) {
+    const std::optional<fs::path> level = LevelPath(name);
+    if (!level) return false;
+    const fs::path path = Vorn::Package::AssetPath(*level);
+    std::error_code ec;
+    fs::create_directories(path.parent_path(), ec);
+    if (!Vorn::Util::WriteFileAtomic(path, text)) return false;
+    // The editor's own write is no change to reload for.
+    for (Vorn::Scripts::FileStamp& stamp : watched)
+        if (stamp.path == path) stamp = Vorn::Scripts::FileStamp(path);
+    return true;
+}
+
+}  // namespace Ferrant
