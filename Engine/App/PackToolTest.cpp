@@ -2,6 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
 #include <random>
 
 #include "Engine/Assets/AssetRoot.h"
@@ -27,6 +35,21 @@ std::string Noise(size_t size) {
     std::string s(size, '\0');
     for (char& c : s) c = static_cast<char>(rng());
     return s;
+}
+
+// Cheap bytes zstd cannot shrink: a counter-based mixer, so any stretch can be made again to check it.
+uint64_t Mix(uint64_t x) {
+    x += 0x9E3779B97F4A7C15ull;
+    x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
+    x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
+    return x ^ (x >> 31);
+}
+
+void FillPattern(char* out, size_t size, uint64_t file, uint64_t from) {
+    for (size_t i = 0; i < size; i += 8) {
+        const uint64_t v = Mix((file << 40) ^ ((from + i) / 8));
+        std::memcpy(out + i, &v, std::min<size_t>(8, size - i));
+    }
 }
 
 }  // namespace
@@ -145,4 +168,85 @@ TEST(PackTool, PackedFolderIsServedThroughTheAssetLayer) {
     EXPECT_EQ(ListFiles("Games/G/Scripts", true), (std::vector<std::string>{"lib/util.lua", "main.lua"}));
     Mounted().clear();
     AssetRoot.clear();
+}
+
+// A 2 GB folder of 1,000 files packs in a child process whose peak memory stays far below the
+// folder's size (one file and a copy buffer at a time), and every byte reads back.
+TEST(PackTool, TwoGigabyteFolderPacksInBoundedMemory) {
+    TempDir dir("vorn-pack-big");
+    constexpr int kFiles = 1000;
+    constexpr size_t kPicture = 2170000;     // 990 pictures, stored: 2.15 GB in all
+    constexpr size_t kText = 256 * 1024;     // 10 texts, compressed
+    const auto isText = [](int i) { return i % 100 == 7; };
+    const auto nameOf = [&](int i) {
+        return "d" + std::to_string(i / 100) + "/f" + std::to_string(i) + (isText(i) ? ".txt" : ".png");
+    };
+    const auto sizeOf = [&](int i) { return isText(i) ? kText : kPicture + static_cast<size_t>(i); };
+
+    const auto started = std::chrono::steady_clock::now();
+    std::vector<char> buffer(1 << 20);
+    uint64_t total = 0;
+    for (int i = 0; i < kFiles; ++i) {
+        const fs::path path = dir / "src" / nameOf(i);
+        fs::create_directories(path.parent_path());
+        std::ofstream out(path, std::ios::binary);
+        const size_t size = sizeOf(i);
+        for (size_t at = 0; at < size; at += buffer.size()) {
+            const size_t n = std::min(buffer.size(), size - at);
+            if (isText(i)) {
+                for (size_t k = 0; k < n; ++k) buffer[k] = "local x = 1\n"[(at + k) % 12];
+            } else {
+                FillPattern(buffer.data(), n, static_cast<uint64_t>(i), at);
+            }
+            out.write(buffer.data(), static_cast<std::streamsize>(n));
+        }
+        ASSERT_TRUE(out.good());
+        total += size;
+    }
+    ASSERT_GE(total, 2000000000u);
+    buffer.clear();
+    buffer.shrink_to_fit();
+
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (!std::freopen("/dev/null", "w", stdout)) _exit(3);
+        _exit(WriteArchive(dir / "src", dir / "big.vorn"));
+    }
+    int status = 0;
+    rusage usage{};
+    ASSERT_EQ(wait4(child, &status, 0, &usage), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+    const double peakMb = usage.ru_maxrss / 1024.0;  // kilobytes on Linux
+    std::printf("packing %.2f GB in %d files peaked at %.1f MB\n", total / 1e9, kFiles, peakMb);
+    EXPECT_LT(peakMb, 64.0);
+
+    Archive archive;
+    archive.path = dir / "big.vorn";
+    archive.prefix = "big/";
+    ASSERT_EQ(archive.Open({}), "");
+    ASSERT_EQ(archive.entries.size(), static_cast<size_t>(kFiles));
+    std::map<std::string, int> indexOf;
+    for (int i = 0; i < kFiles; ++i) indexOf[nameOf(i)] = i;
+    std::string bytes, expected;
+    int squeezed = 0;
+    for (const Entry& e : archive.entries) {
+        ASSERT_TRUE(indexOf.count(e.name)) << e.name;
+        const int i = indexOf[e.name];
+        ASSERT_TRUE(archive.Read(e, bytes)) << e.name;
+        expected.resize(sizeOf(i));
+        if (isText(i)) {
+            for (size_t k = 0; k < expected.size(); ++k) expected[k] = "local x = 1\n"[k % 12];
+            squeezed += e.method == 1;
+        } else {
+            FillPattern(expected.data(), expected.size(), static_cast<uint64_t>(i), 0);
+            EXPECT_EQ(e.method, 0u) << e.name;
+        }
+        ASSERT_TRUE(bytes == expected) << e.name;
+    }
+    EXPECT_EQ(squeezed, 10);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    std::printf("generate, pack and check: %.1f s\n", seconds);
 }
