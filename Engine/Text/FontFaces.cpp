@@ -98,7 +98,8 @@ const std::vector<const FontFace*>& FontLibrary::LoadFile(const std::filesystem:
     return files_[path] = std::move(loaded);
 }
 
-std::vector<FontChoice> SystemFontChain(FontLibrary& library, bool bold) {
+std::vector<FontChoice> SystemFontChain(FontLibrary& library, bool bold, bool* complete) {
+    if (complete) *complete = true;
     // The interface fonts first; then wide-coverage files so that Arabic, Hebrew and Han text
     // find a face even when the interface font lacks them.
     std::vector<std::optional<std::filesystem::path>> regular = {
@@ -114,7 +115,10 @@ std::vector<FontChoice> SystemFontChain(FontLibrary& library, bool bold) {
     const auto add = [&](const std::optional<std::filesystem::path>& path, bool regularFace) {
         if (!path) return;
         const auto& faces = library.LoadFile(*path);
-        if (faces.empty()) return;
+        if (faces.empty()) {
+            if (complete) *complete = false;
+            return;
+        }
         FontChoice choice{faces.front(), bold && regularFace && faces.front()->weight < 550};
         if (std::find(chain.begin(), chain.end(), choice) == chain.end()) chain.push_back(choice);
     };

@@ -55,6 +55,7 @@ private:
 };
 
 // The system faces in fallback order (the resolved interface fonts, then wide-coverage fonts).
-std::vector<FontChoice> SystemFontChain(FontLibrary& library, bool bold);
+// complete, when given, is cleared when a font file was found but could not be loaded.
+std::vector<FontChoice> SystemFontChain(FontLibrary& library, bool bold, bool* complete = nullptr);
 
 }  // namespace Vorn::Text

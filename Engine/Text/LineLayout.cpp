@@ -89,6 +89,10 @@ constexpr int kBoxFont = -1;
 
 LineLayout::LineLayout(std::u16string text, LayoutParams params) : text_(std::move(text)), params_(std::move(params)) {
     if (params_.fonts.empty()) ThrowIfFailed(kNoFontInstalled);
+    // About one glyph and one cluster per unit: grow once, not step by step.
+    glyphs_.reserve(text_.size());
+    clusters_.reserve(text_.size() + 1);
+    placed_.reserve(text_.size());
     std::sort(params_.boxes.begin(), params_.boxes.end(),
               [](const InlineBox& a, const InlineBox& b) { return a.position < b.position; });
     const int length = static_cast<int>(text_.size());

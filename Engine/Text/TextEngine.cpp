@@ -1,6 +1,7 @@
 #include "Engine/Text/TextEngine.h"
 
 #include "Engine/Platform/KeyNames.h"
+#include "Engine/Text/Fonts.h"
 
 #include <epoxy/gl.h>
 
@@ -76,7 +77,8 @@ void TextEngine::ForgetTextures() {
 }
 
 const CustomFontCollection* TextEngine::FontCollection() {
-    if (collectionChecked_ && PrimaryFontFile == collectionFile_) return custom_.get();
+    // Compared as text: a path spelt differently only builds the same collection once more.
+    if (collectionChecked_ && PrimaryFontFile.native() == collectionFile_.native()) return custom_.get();
     custom_.reset();
     collectionFile_ = PrimaryFontFile;
     collectionChecked_ = true;
@@ -110,7 +112,17 @@ std::vector<FontChoice> TextEngine::Fonts(bool custom, bool bold) {
         }
         if (best) chain.push_back({best, bold && best->weight < 550});
     }
-    for (const FontChoice& choice : SystemFontChain(library_, bold))
+    // Resolving the chain walks the font index and the environment: keep it until the font
+    // folders change (a file that failed to load is tried again next time).
+    const uint64_t version = Vorn::Fonts::FolderListVersion();
+    std::vector<FontChoice>& system = systemChain_[bold ? 1 : 0];
+    if (systemChainVersion_[bold ? 1 : 0] != version) {
+        bool complete = true;
+        system = SystemFontChain(library_, bold, &complete);
+        systemChainVersion_[bold ? 1 : 0] = complete ? version : 0;
+    }
+    if (chain.empty()) return system;
+    for (const FontChoice& choice : system)
         if (std::find(chain.begin(), chain.end(), choice) == chain.end()) chain.push_back(choice);
     return chain;
 }
@@ -121,13 +133,31 @@ TextLayout* TextEngine::Layout(std::string_view utf8, float fontSize, float maxW
     if (std::isnan(fontSize)) fontSize = 8.0f;
     if (std::isnan(maxWidth)) maxWidth = 0.0f;
 
-    std::u16string text = Utf8ToUtf16(utf8, false);
-    const bool arabic = std::any_of(text.begin(), text.end(), IsArabicUnit);
-    const bool custom = !arabic && FontCollection() != nullptr;
+    // Without a custom collection the key does not depend on the script, so a hit needs no
+    // conversion.
+    const bool haveCustom = FontCollection() != nullptr;
+    std::u16string text;
+    bool converted = false;
+    bool custom = false;
+    if (haveCustom) {
+        text = Utf8ToUtf16(utf8, false);
+        converted = true;
+        custom = !std::any_of(text.begin(), text.end(), IsArabicUnit);
+    }
 
-    char prefix[96];
-    std::snprintf(prefix, sizeof prefix, "%f/%f/%s%s", fontSize, maxWidth, bold ? "b/" : "r/", custom ? "o/" : "");
-    std::string key = prefix;
+    if (fontSize != prefixSize_ || maxWidth != prefixWidth_ || bold != prefixBold_ || custom != prefixCustom_ ||
+        keyPrefix_.empty()) {
+        char prefix[96];
+        std::snprintf(prefix, sizeof prefix, "%f/%f/%s%s", fontSize, maxWidth, bold ? "b/" : "r/", custom ? "o/" : "");
+        keyPrefix_ = prefix;
+        prefixSize_ = fontSize;
+        prefixWidth_ = maxWidth;
+        prefixBold_ = bold;
+        prefixCustom_ = custom;
+    }
+    std::string key;
+    key.reserve(keyPrefix_.size() + utf8.size());
+    key.append(keyPrefix_);
     key.append(utf8);
 
     const int frame = CurrentFrame();
@@ -135,6 +165,7 @@ TextLayout* TextEngine::Layout(std::string_view utf8, float fontSize, float maxW
         it->second->lastFrame = frame;
         return it->second.get();
     }
+    if (!converted) text = Utf8ToUtf16(utf8, false);
     if (cache_.size() >= kCacheLimit) std::erase_if(cache_, [&](const auto& entry) { return entry.second->lastFrame != frame; });
 
     LayoutParams params;
