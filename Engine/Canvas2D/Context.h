@@ -154,6 +154,8 @@ public:
     unsigned vertexArray = 0;
     unsigned vertexBuffer = 0;
     unsigned indexBuffer = 0;
+    size_t vertexBufferBytes = 0;  // storage the buffers have
+    size_t indexBufferBytes = 0;
     unsigned rampTexture = 0;
     unsigned atlasTexture = 0;
     unsigned layerTexture = 0;

@@ -336,10 +336,22 @@ void Context::Flush() {
         glUniform2f(variantSizeLocations[slot], static_cast<float>(frameWidth), static_cast<float>(frameHeight));
         glBindVertexArray(vertexArray);
         glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(Vertex)), vertices.data(),
-                     GL_STREAM_DRAW);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)),
-                     indices.data(), GL_STREAM_DRAW);
+        // The buffers keep their storage from flush to flush, as the arrays do: new storage for
+        // every flush costs a software driver an allocation and a page fault per 4 KiB.
+        const size_t vertexBytes = vertices.size() * sizeof(Vertex);
+        const size_t indexBytes = indices.size() * sizeof(uint32_t);
+        if (vertexBytes > vertexBufferBytes) {
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertexBytes), vertices.data(), GL_STREAM_DRAW);
+            vertexBufferBytes = vertexBytes;
+        } else {
+            glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vertexBytes), vertices.data());
+        }
+        if (indexBytes > indexBufferBytes) {
+            glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indexBytes), indices.data(), GL_STREAM_DRAW);
+            indexBufferBytes = indexBytes;
+        } else {
+            glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(indexBytes), indices.data());
+        }
 
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, rampTexture);
