@@ -16,7 +16,11 @@
 
 namespace Vorn::Text {
 
-bool FontFace::HasChar(char32_t cp) const { return FT_Get_Char_Index(ft, cp) != 0; }
+bool FontFace::HasChar(char32_t cp) const {
+    CharAnswer& answer = answers_[cp & 0xFF];
+    if (answer.cp != cp) answer = {cp, FT_Get_Char_Index(ft, cp) != 0};
+    return answer.has;
+}
 
 FontFace::~FontFace() {
     if (hb) hb_font_destroy(hb);

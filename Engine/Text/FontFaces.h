@@ -28,6 +28,15 @@ struct FontFace {
 
     bool HasChar(char32_t cp) const;
     ~FontFace();
+
+private:
+    // Recent answers of HasChar, direct-mapped by code point: the face is picked per character
+    // on every layout, and the cmap lookup is the costly part of it.
+    struct CharAnswer {
+        char32_t cp = 0xFFFFFFFF;
+        bool has = false;
+    };
+    mutable CharAnswer answers_[256];
 };
 
 // One step of a fallback chain: a face, and whether bold is simulated on it.

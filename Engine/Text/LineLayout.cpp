@@ -324,7 +324,8 @@ void LineLayout::ShapeRun(const std::u16string& para, int paraStart, int runStar
     struct Group {
         unsigned cluster, first, count;
     };
-    std::vector<Group> groups;
+    static std::vector<Group> groups;  // main thread only, like the shaping buffer
+    groups.clear();
     for (unsigned g = 0; g < count; ++g) {
         if (!groups.empty() && groups.back().cluster == infos[g].cluster)
             ++groups.back().count;
