@@ -19,6 +19,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <random>
 #include <vector>
 
@@ -89,8 +90,11 @@ std::vector<RandomPath> MakePaths() {
 
 double Ms(std::chrono::steady_clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
-void DrawCanvasPaths(Context& c, const std::vector<RandomPath>& paths) {
+// every, when given, runs after each 500 paths (the tessellation-only frame counts there).
+void DrawCanvasPaths(Context& c, const std::vector<RandomPath>& paths, const std::function<void()>& every = {}) {
+    size_t drawn = 0;
     for (const RandomPath& p : paths) {
+        if (every && drawn++ % 500 == 499) every();
         c.BeginPath();
         c.MoveTo(p.x, p.y);
         for (const Segment& s : p.segments) {
@@ -117,12 +121,16 @@ struct CanvasFigures {
 // The canvas's own CPU part of a frame: the same calls on a context that has no OpenGL program,
 // so every flush only empties the arrays and no driver call is made.
 double CanvasCpuFrame(Context& offline, const std::vector<RandomPath>& paths, CanvasFigures& figures) {
+    figures.vertices = figures.triangles = 0;
+    const auto count = [&] {
+        figures.vertices += offline.vertices.size();
+        figures.triangles += offline.indices.size() / 3;
+        offline.Flush();
+    };
     const auto t0 = std::chrono::steady_clock::now();
-    DrawCanvasPaths(offline, paths);
+    DrawCanvasPaths(offline, paths, count);
     const double ms = Ms(std::chrono::steady_clock::now() - t0);
-    figures.vertices = offline.vertices.size();
-    figures.triangles = offline.indices.size() / 3;
-    offline.Flush();
+    count();
     return ms;
 }
 
@@ -300,7 +308,7 @@ int main(int argc, char** argv) {
         cpuRatio.push_back(last.cpuMs / cairo);
         driverShare.push_back((last.wholeMs - last.cpuMs) / last.wholeMs);
     }
-    std::printf("canvas: %zu vertices, %zu triangles in the last batch of a frame\n", last.vertices, last.triangles);
+    std::printf("canvas: %zu vertices, %zu triangles per frame\n", last.vertices, last.triangles);
     PrintSpread("cairo frame", cairoMs, " ms");
     PrintSpread("canvas whole frame (clear to read-back)", canvasMs, " ms");
     PrintSpread("canvas own CPU (tessellation, no driver calls)", cpuMs, " ms");
