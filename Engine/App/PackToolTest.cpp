@@ -37,18 +37,38 @@ std::string Noise(size_t size) {
     return s;
 }
 
-// Cheap bytes zstd cannot shrink: a counter-based mixer, so any stretch can be made again to check it.
-uint64_t Mix(uint64_t x) {
-    x += 0x9E3779B97F4A7C15ull;
+// A large picture that costs next to no disk: zeros (a hole in a sparse file) with a stamp of the
+// file and the offset every 64 KiB and in the last 8 bytes, so a byte taken from the wrong file
+// or the wrong place shows.
+uint64_t Stamp(uint64_t file, uint64_t at) {
+    uint64_t x = (file << 40) ^ at ^ 0x9E3779B97F4A7C15ull;
     x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
     x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
     return x ^ (x >> 31);
 }
 
-void FillPattern(char* out, size_t size, uint64_t file, uint64_t from) {
-    for (size_t i = 0; i < size; i += 8) {
-        const uint64_t v = Mix((file << 40) ^ ((from + i) / 8));
-        std::memcpy(out + i, &v, std::min<size_t>(8, size - i));
+std::vector<uint64_t> StampOffsets(size_t size) {
+    std::vector<uint64_t> at;
+    for (uint64_t o = 0; o + 8 <= size; o += 65536) at.push_back(o);
+    at.push_back(size - 8);
+    return at;
+}
+
+bool WriteSparsePicture(const fs::path& path, uint64_t file, size_t size) {
+    std::ofstream out(path, std::ios::binary);
+    for (uint64_t o : StampOffsets(size)) {
+        const uint64_t v = Stamp(file, o);
+        out.seekp(static_cast<std::streamoff>(o));
+        out.write(reinterpret_cast<const char*>(&v), 8);
+    }
+    return out.good();
+}
+
+void ExpectedPicture(std::string& out, uint64_t file, size_t size) {
+    out.assign(size, '\0');
+    for (uint64_t o : StampOffsets(size)) {
+        const uint64_t v = Stamp(file, o);
+        std::memcpy(out.data() + o, &v, 8);
     }
 }
 
@@ -171,7 +191,8 @@ TEST(PackTool, PackedFolderIsServedThroughTheAssetLayer) {
 }
 
 // A 2 GB folder of 1,000 files packs in a child process whose peak memory stays far below the
-// folder's size (one file and a copy buffer at a time), and every byte reads back.
+// folder's size (one file and a copy buffer at a time), and every byte reads back. The pictures
+// are sparse, so the folder itself takes little disk; the package takes its 2 GB.
 TEST(PackTool, TwoGigabyteFolderPacksInBoundedMemory) {
     TempDir dir("vorn-pack-big");
     constexpr int kFiles = 1000;
@@ -184,28 +205,23 @@ TEST(PackTool, TwoGigabyteFolderPacksInBoundedMemory) {
     const auto sizeOf = [&](int i) { return isText(i) ? kText : kPicture + static_cast<size_t>(i); };
 
     const auto started = std::chrono::steady_clock::now();
-    std::vector<char> buffer(1 << 20);
     uint64_t total = 0;
+    std::string text;
     for (int i = 0; i < kFiles; ++i) {
         const fs::path path = dir / "src" / nameOf(i);
         fs::create_directories(path.parent_path());
-        std::ofstream out(path, std::ios::binary);
         const size_t size = sizeOf(i);
-        for (size_t at = 0; at < size; at += buffer.size()) {
-            const size_t n = std::min(buffer.size(), size - at);
-            if (isText(i)) {
-                for (size_t k = 0; k < n; ++k) buffer[k] = "local x = 1\n"[(at + k) % 12];
-            } else {
-                FillPattern(buffer.data(), n, static_cast<uint64_t>(i), at);
-            }
-            out.write(buffer.data(), static_cast<std::streamsize>(n));
+        if (isText(i)) {
+            text.resize(size);
+            for (size_t k = 0; k < size; ++k) text[k] = "local x = 1\n"[k % 12];
+            WriteBytes(path, text);
+        } else {
+            ASSERT_TRUE(WriteSparsePicture(path, static_cast<uint64_t>(i), size));
         }
-        ASSERT_TRUE(out.good());
+        ASSERT_EQ(fs::file_size(path), size);
         total += size;
     }
     ASSERT_GE(total, 2000000000u);
-    buffer.clear();
-    buffer.shrink_to_fit();
 
     std::fflush(nullptr);
     const pid_t child = fork();
@@ -236,12 +252,12 @@ TEST(PackTool, TwoGigabyteFolderPacksInBoundedMemory) {
         ASSERT_TRUE(indexOf.count(e.name)) << e.name;
         const int i = indexOf[e.name];
         ASSERT_TRUE(archive.Read(e, bytes)) << e.name;
-        expected.resize(sizeOf(i));
         if (isText(i)) {
+            expected.resize(sizeOf(i));
             for (size_t k = 0; k < expected.size(); ++k) expected[k] = "local x = 1\n"[k % 12];
             squeezed += e.method == 1;
         } else {
-            FillPattern(expected.data(), expected.size(), static_cast<uint64_t>(i), 0);
+            ExpectedPicture(expected, static_cast<uint64_t>(i), sizeOf(i));
             EXPECT_EQ(e.method, 0u) << e.name;
         }
         ASSERT_TRUE(bytes == expected) << e.name;
