@@ -87,7 +87,16 @@ constexpr int kBoxFont = -1;
 
 }  // namespace
 
-LineLayout::LineLayout(std::u16string text, LayoutParams params) : text_(std::move(text)), params_(std::move(params)) {
+LineLayout::LineLayout(std::u16string text, LayoutParams params) { Reset(std::move(text), std::move(params)); }
+
+void LineLayout::Reset(std::u16string text, LayoutParams params) {
+    text_ = std::move(text);
+    params_ = std::move(params);
+    glyphs_.clear();
+    clusters_.clear();
+    lines_.clear();
+    placed_.clear();
+    left_ = width_ = height_ = 0;
     if (params_.fonts.empty()) ThrowIfFailed(kNoFontInstalled);
     // About one glyph and one cluster per unit: grow once, not step by step.
     glyphs_.reserve(text_.size());

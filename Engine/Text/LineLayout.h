@@ -78,6 +78,8 @@ class LineLayout {
 public:
     // Throws "Unicode text layout failed (N)" when the text libraries fail.
     LineLayout(std::u16string text, LayoutParams params);
+    // Lays out another text in this object, reusing its storage.
+    void Reset(std::u16string text, LayoutParams params);
 
     // Extents of the laid-out lines inside the box.
     float Left() const { return left_; }

@@ -155,9 +155,9 @@ TextLayout* TextEngine::Layout(std::string_view utf8, float fontSize, float maxW
         prefixBold_ = bold;
         prefixCustom_ = custom;
     }
-    std::string key;
-    key.reserve(keyPrefix_.size() + utf8.size());
-    key.append(keyPrefix_);
+    // Built in a buffer kept between requests: a hit allocates nothing.
+    std::string& key = key_;
+    key.assign(keyPrefix_);
     key.append(utf8);
 
     const int frame = CurrentFrame();
@@ -166,7 +166,22 @@ TextLayout* TextEngine::Layout(std::string_view utf8, float fontSize, float maxW
         return it->second.get();
     }
     if (!converted) text = Utf8ToUtf16(utf8, false);
-    if (cache_.size() >= kCacheLimit) std::erase_if(cache_, [&](const auto& entry) { return entry.second->lastFrame != frame; });
+    if (cache_.size() >= kCacheLimit) {
+        for (auto it = cache_.begin(); it != cache_.end();) {
+            if (it->second->lastFrame == frame) {
+                ++it;
+                continue;
+            }
+            TextLayout& old = *it->second;
+            if (old.texture != 0) glDeleteTextures(1, &old.texture);
+            old.texture = 0;
+            old.textureWidth = old.textureHeight = 0;
+            old.glyphs.clear();
+            auto next = std::next(it);
+            spare_.push_back(cache_.extract(it));
+            it = next;
+        }
+    }
 
     LayoutParams params;
     params.fontSize = fontSize;
@@ -181,8 +196,20 @@ TextLayout* TextEngine::Layout(std::string_view utf8, float fontSize, float maxW
         params.boxes.push_back({static_cast<int>(i), GlyphBoxWidth(code, fontSize), kGlyphHeight * fontSize});
     }
 
-    auto result = std::make_unique<TextLayout>();
-    result->layout = std::make_unique<LineLayout>(text, std::move(params));
+    // A spare entry lends its memory; otherwise a new one is made.
+    Cache::node_type node;
+    std::unique_ptr<TextLayout> fresh;
+    if (!spare_.empty()) {
+        node = std::move(spare_.back());
+        spare_.pop_back();
+    } else {
+        fresh = std::make_unique<TextLayout>();
+    }
+    TextLayout* result = node ? node.mapped().get() : fresh.get();
+    if (result->layout)
+        result->layout->Reset(text, std::move(params));
+    else
+        result->layout = std::make_unique<LineLayout>(text, std::move(params));
     result->text = std::move(text);
     result->fontSize = fontSize;
     result->width = result->layout->Width();
@@ -197,9 +224,13 @@ TextLayout* TextEngine::Layout(std::string_view utf8, float fontSize, float maxW
         result->glyphs.push_back({result->text[i] - FirstGlyphChar, x, y});
     }
     result->lastFrame = frame;
-    TextLayout* out = result.get();
-    cache_[std::move(key)] = std::move(result);
-    return out;
+    if (node) {
+        node.key().assign(key);
+        cache_.insert(std::move(node));
+    } else {
+        cache_.emplace(key, std::move(fresh));
+    }
+    return result;
 }
 
 void TextEngine::Render(TextLayout& layout) {

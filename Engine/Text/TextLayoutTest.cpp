@@ -357,6 +357,32 @@ TEST(TextLayout, CacheStaysNearItsLimitOverManyFramesAndKeepsTheTextsOfEveryFram
         }
         ImGui::EndFrame();
     }
+    // A text evicted long ago is laid out anew in memory an evicted entry leaves behind, and
+    // comes out as it did the first time.
+    const std::string sample = kArabicWord + " line 12 " + Glyph(5);
+    ImGui::NewFrame();
+    TextLayout* first = engine.Layout(sample, 20, 0, false);
+    const float width = first->width, height = first->height, left = first->left;
+    const int clusters = first->ClusterCount();
+    const float caret = first->CaretPosition(3).x;
+    const size_t glyphs = first->glyphs.size();
+    ImGui::EndFrame();
+    for (int frame = 0; frame < 30; ++frame) {
+        ImGui::NewFrame();
+        for (int i = 0; i < kNewPerFrame; ++i) engine.Layout("again " + std::to_string(frame * kNewPerFrame + i), 20, 0, false);
+        ImGui::EndFrame();
+    }
+    ImGui::NewFrame();
+    TextLayout* again = engine.Layout(sample, 20, 0, false);
+    EXPECT_EQ(again->width, width);
+    EXPECT_EQ(again->height, height);
+    EXPECT_EQ(again->left, left);
+    EXPECT_EQ(again->ClusterCount(), clusters);
+    EXPECT_EQ(again->CaretPosition(3).x, caret);
+    EXPECT_EQ(again->glyphs.size(), glyphs);
+    EXPECT_EQ(again->texture, 0u);
+    ImGui::EndFrame();
+
     EXPECT_GE(largest, TextEngine::kCacheLimit - kNewPerFrame);
     EXPECT_GE(prunes, 4u);  // 2,000 texts pass through a cache of 384 several times
     for (TextLayout* l : kept) l->textureWidth = 0;
