@@ -206,11 +206,11 @@ TextLayout* TextEngine::Layout(std::string_view utf8, float fontSize, float maxW
         fresh = std::make_unique<TextLayout>();
     }
     TextLayout* result = node ? node.mapped().get() : fresh.get();
+    result->text.assign(text);
     if (result->layout)
-        result->layout->Reset(text, std::move(params));
+        result->layout->Reset(std::move(text), std::move(params));
     else
-        result->layout = std::make_unique<LineLayout>(text, std::move(params));
-    result->text = std::move(text);
+        result->layout = std::make_unique<LineLayout>(std::move(text), std::move(params));
     result->fontSize = fontSize;
     result->width = result->layout->Width();
     result->height = result->layout->Height();
