@@ -1,10 +1,20 @@
-// Benchmark: SHA-256 against sha256sum on one 256 MiB file, and reading a packed game folder
-// through the package layer against reading the same loose files. Prints both ratios.
+// Benchmarks of the package layer, each side by side with its yardstick in one run, rounds
+// alternating between the two sides after a warm-up, ratios printed as min, median and max:
+// - SHA-256 of one 256 MiB file (in the page cache) against `openssl dgst -sha256`, which uses
+//   the same SHA instructions, and against `sha256sum`; both tools read the file themselves, as
+//   the hash here reads it in 1 MiB pieces. One thread each.
+// - Packing a folder of text files against the zstd command line doing the same per-file work:
+//   one level-19 frame per file with checksum and content size, one thread (--single-thread),
+//   each file read and its frame written out.
+// - The peak memory of packing a generated 2 GB folder of 1,000 files (getrusage of a child).
+// - Reading a packed game folder through the package layer against reading its loose files.
 #include <fcntl.h>
 #include <spawn.h>
 #include <unistd.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -60,15 +70,40 @@ int RunQuiet(std::vector<std::string> argv) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+struct Spread {
+    double min, median, max;
+};
+
+Spread SpreadOf(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return {v.front(), v[v.size() / 2], v.back()};
+}
+
+void Print(const char* what, const std::vector<double>& v, const char* unit) {
+    const Spread s = SpreadOf(v);
+    std::printf("%-52s min %8.3f  median %8.3f  max %8.3f%s\n", what, s.min, s.median, s.max, unit);
+}
+
 template <typename F>
-double Best(int rounds, F&& f) {
-    double best = 1e30;
-    for (int i = 0; i < rounds; ++i) {
-        const auto start = Clock::now();
-        f();
-        best = std::min(best, Seconds(start));
+double Time(F&& f) {
+    const auto start = Clock::now();
+    f();
+    return Seconds(start);
+}
+
+// Packs in a child process and returns its peak resident memory in MB (negative on failure).
+double PackPeakMb(const fs::path& folder, const fs::path& out) {
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    if (child < 0) return -1;
+    if (child == 0) {
+        if (!std::freopen("/dev/null", "w", stdout)) _exit(3);
+        _exit(Vorn::Package::WriteArchive(folder, out));
     }
-    return best;
+    int status = 0;
+    rusage usage{};
+    if (wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+    return usage.ru_maxrss / 1024.0;
 }
 
 // A game folder of Lua-like text, data tables and binary art.
@@ -108,15 +143,89 @@ int main() {
         FillRandom(bytes, 1);
         std::ofstream(big, std::ios::binary).write(bytes.data(), bytes.size());
     }
-    HashFile(big);  // warm the page cache
-    std::string ours;
-    const double oursSeconds = Best(3, [&] { ours = HashFile(big); });
-    const double toolSeconds = Best(3, [&] { RunQuiet({"sha256sum", big.string()}); });
     const double mib = 256.0;
-    std::printf("SHA-256 (%s path): Vorn::Util::Sha256 %.0f MiB/s, sha256sum %.0f MiB/s; speed ratio ours/sha256sum = %.2f\n",
-                Vorn::Util::Sha256::UsesShaInstructions() ? "SHA instructions" : "portable", mib / oursSeconds,
-                mib / toolSeconds, toolSeconds / oursSeconds);
+    const bool haveOpenssl = RunQuiet({"openssl", "dgst", "-sha256", big.string()}) == 0;
+    const bool haveSha256sum = RunQuiet({"sha256sum", big.string()}) == 0;
+    HashFile(big);  // warm: the page cache and the code
+    std::vector<double> oursMibs, vsOpenssl, vsSha256sum;
+    constexpr int kHashRounds = 7;
+    for (int r = 0; r < kHashRounds; ++r) {
+        const double ours = Time([&] { HashFile(big); });
+        const double openssl = haveOpenssl ? Time([&] { RunQuiet({"openssl", "dgst", "-sha256", big.string()}); }) : 0;
+        const double sum = haveSha256sum ? Time([&] { RunQuiet({"sha256sum", big.string()}); }) : 0;
+        oursMibs.push_back(mib / ours);
+        if (haveOpenssl) vsOpenssl.push_back(openssl / ours);
+        if (haveSha256sum) vsSha256sum.push_back(sum / ours);
+    }
+    std::printf("SHA-256 of 256 MiB (%s path), %d rounds\n",
+                Vorn::Util::Sha256::UsesShaInstructions() ? "SHA instructions" : "portable", kHashRounds);
+    Print("Vorn::Util::Sha256", oursMibs, " MiB/s");
+    if (haveOpenssl) Print("speed ratio ours / openssl dgst -sha256", vsOpenssl, "");
+    else std::printf("openssl: not installed (tools/install-deps.sh installs it)\n");
+    if (haveSha256sum) Print("speed ratio ours / sha256sum", vsSha256sum, "");
     fs::remove(big);
+
+    // Packing text files against the zstd command line, file for file.
+    {
+        const fs::path texts = work / "texts";
+        fs::create_directories(texts);
+        std::mt19937 rng(5);
+        const std::string words[] = {"local ", "function ", "return ", "end\n", "self.", "x = x + 1\n", "if ",
+                                     "then ", "for i = 1, #t do\n", "  ", "table.insert(t, v)\n", "-- note\n"};
+        std::vector<std::string> args = {"zstd", "-19", "--single-thread", "-q", "-f", "--output-dir-flat",
+                                         (work / "zst").string()};
+        uint64_t bytes = 0;
+        for (int i = 0; i < 120; ++i) {
+            std::string text;
+            const size_t size = 4000 + rng() % 120000;
+            while (text.size() < size) text += words[rng() % std::size(words)] + std::to_string(rng() % 1000) + " ";
+            const fs::path file = texts / ("t" + std::to_string(i) + ".lua");
+            std::ofstream(file, std::ios::binary) << text;
+            args.push_back(file.string());
+            bytes += text.size();
+        }
+        fs::create_directories(work / "zst");
+        const bool haveZstd = RunQuiet(args) == 0;
+        const auto pack = [&] {
+            std::fflush(stdout);
+            const int saved = dup(1);
+            const int null = open("/dev/null", O_WRONLY);
+            dup2(null, 1);
+            Vorn::Package::WriteArchive(texts, work / "texts.vorn");
+            std::fflush(stdout);
+            dup2(saved, 1);
+            close(null);
+            close(saved);
+        };
+        pack();
+        std::vector<double> packMibs, vsZstd;
+        for (int r = 0; r < 5; ++r) {
+            const double ours = Time(pack);
+            packMibs.push_back(bytes / 1048576.0 / ours);
+            if (haveZstd) vsZstd.push_back(Time([&] { RunQuiet(args); }) / ours);
+        }
+        std::printf("Packing 120 text files (%.1f MiB) at level 19, 5 rounds\n", bytes / 1048576.0);
+        Print("Vorn --pack", packMibs, " MiB/s");
+        if (haveZstd) Print("speed ratio --pack / zstd -19 --single-thread", vsZstd, "");
+        else std::printf("zstd: command not installed\n");
+    }
+
+    // Peak memory of packing 2 GB: 1,000 files of incompressible bytes, stored as pictures are.
+    {
+        const fs::path large = work / "large";
+        std::string bytes(2150000, '\0');
+        for (int i = 0; i < 1000; ++i) {
+            const fs::path file = large / ("d" + std::to_string(i / 100)) / ("p" + std::to_string(i) + ".png");
+            fs::create_directories(file.parent_path());
+            FillRandom(bytes, 100 + i);
+            std::ofstream(file, std::ios::binary).write(bytes.data(), bytes.size());
+        }
+        const auto start = Clock::now();
+        const double peak = PackPeakMb(large, work / "large.vorn");
+        std::printf("Packing 1,000 files, 2.15 GB: peak memory %.1f MB, %.1f s\n", peak, Seconds(start));
+        fs::remove_all(large);
+        fs::remove(work / "large.vorn");
+    }
 
     // A packed game folder against its loose files.
     const fs::path root = work / "root";
@@ -145,16 +254,24 @@ int main() {
         }
         return total;
     };
-    Vorn::Package::AssetRoot = root;
-    Vorn::Package::Mounted().clear();
-    readAll();
-    const double looseSeconds = Best(5, readAll);
-    Vorn::Package::AssetRoot = packedRoot;
-    Vorn::Package::MountGamePackages({});
-    readAll();
-    const double packedSeconds = Best(5, readAll);
-    std::printf("Reading a game folder: loose files %.1f ms, packages %.1f ms; time ratio packed/loose = %.2f\n",
-                looseSeconds * 1000, packedSeconds * 1000, packedSeconds / looseSeconds);
+    const auto loose = [&] {
+        Vorn::Package::AssetRoot = root;
+        Vorn::Package::Mounted().clear();
+        return Time(readAll);
+    };
+    const auto packed = [&] {
+        Vorn::Package::AssetRoot = packedRoot;
+        Vorn::Package::MountGamePackages({});
+        return Time(readAll);
+    };
+    loose();
+    packed();
+    std::vector<double> readRatio;
+    for (int r = 0; r < 7; ++r) {
+        const double l = loose();
+        readRatio.push_back(packed() / l);
+    }
+    Print("Reading a game folder: time ratio packed / loose", readRatio, "");
 
     Vorn::Package::Mounted().clear();
     fs::remove_all(work);

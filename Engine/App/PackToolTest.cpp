@@ -2,6 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
 #include <random>
 
 #include "Engine/Assets/AssetRoot.h"
@@ -27,6 +35,41 @@ std::string Noise(size_t size) {
     std::string s(size, '\0');
     for (char& c : s) c = static_cast<char>(rng());
     return s;
+}
+
+// A large picture that costs next to no disk: zeros (a hole in a sparse file) with a stamp of the
+// file and the offset every 64 KiB and in the last 8 bytes, so a byte taken from the wrong file
+// or the wrong place shows.
+uint64_t Stamp(uint64_t file, uint64_t at) {
+    uint64_t x = (file << 40) ^ at ^ 0x9E3779B97F4A7C15ull;
+    x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
+    x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
+    return x ^ (x >> 31);
+}
+
+std::vector<uint64_t> StampOffsets(size_t size) {
+    std::vector<uint64_t> at;
+    for (uint64_t o = 0; o + 8 <= size; o += 65536) at.push_back(o);
+    at.push_back(size - 8);
+    return at;
+}
+
+bool WriteSparsePicture(const fs::path& path, uint64_t file, size_t size) {
+    std::ofstream out(path, std::ios::binary);
+    for (uint64_t o : StampOffsets(size)) {
+        const uint64_t v = Stamp(file, o);
+        out.seekp(static_cast<std::streamoff>(o));
+        out.write(reinterpret_cast<const char*>(&v), 8);
+    }
+    return out.good();
+}
+
+void ExpectedPicture(std::string& out, uint64_t file, size_t size) {
+    out.assign(size, '\0');
+    for (uint64_t o : StampOffsets(size)) {
+        const uint64_t v = Stamp(file, o);
+        std::memcpy(out.data() + o, &v, 8);
+    }
 }
 
 }  // namespace
@@ -145,4 +188,81 @@ TEST(PackTool, PackedFolderIsServedThroughTheAssetLayer) {
     EXPECT_EQ(ListFiles("Games/G/Scripts", true), (std::vector<std::string>{"lib/util.lua", "main.lua"}));
     Mounted().clear();
     AssetRoot.clear();
+}
+
+// A 2 GB folder of 1,000 files packs in a child process whose peak memory stays far below the
+// folder's size (one file and a copy buffer at a time), and every byte reads back. The pictures
+// are sparse, so the folder itself takes little disk; the package takes its 2 GB.
+TEST(PackTool, TwoGigabyteFolderPacksInBoundedMemory) {
+    TempDir dir("vorn-pack-big");
+    constexpr int kFiles = 1000;
+    constexpr size_t kPicture = 2170000;     // 990 pictures, stored: 2.15 GB in all
+    constexpr size_t kText = 256 * 1024;     // 10 texts, compressed
+    const auto isText = [](int i) { return i % 100 == 7; };
+    const auto nameOf = [&](int i) {
+        return "d" + std::to_string(i / 100) + "/f" + std::to_string(i) + (isText(i) ? ".txt" : ".png");
+    };
+    const auto sizeOf = [&](int i) { return isText(i) ? kText : kPicture + static_cast<size_t>(i); };
+
+    const auto started = std::chrono::steady_clock::now();
+    uint64_t total = 0;
+    std::string text;
+    for (int i = 0; i < kFiles; ++i) {
+        const fs::path path = dir / "src" / nameOf(i);
+        fs::create_directories(path.parent_path());
+        const size_t size = sizeOf(i);
+        if (isText(i)) {
+            text.resize(size);
+            for (size_t k = 0; k < size; ++k) text[k] = "local x = 1\n"[k % 12];
+            WriteBytes(path, text);
+        } else {
+            ASSERT_TRUE(WriteSparsePicture(path, static_cast<uint64_t>(i), size));
+        }
+        ASSERT_EQ(fs::file_size(path), size);
+        total += size;
+    }
+    ASSERT_GE(total, 2000000000u);
+
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (!std::freopen("/dev/null", "w", stdout)) _exit(3);
+        _exit(WriteArchive(dir / "src", dir / "big.vorn"));
+    }
+    int status = 0;
+    rusage usage{};
+    ASSERT_EQ(wait4(child, &status, 0, &usage), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+    const double peakMb = usage.ru_maxrss / 1024.0;  // kilobytes on Linux
+    std::printf("packing %.2f GB in %d files peaked at %.1f MB\n", total / 1e9, kFiles, peakMb);
+    EXPECT_LT(peakMb, 64.0);
+
+    Archive archive;
+    archive.path = dir / "big.vorn";
+    archive.prefix = "big/";
+    ASSERT_EQ(archive.Open({}), "");
+    ASSERT_EQ(archive.entries.size(), static_cast<size_t>(kFiles));
+    std::map<std::string, int> indexOf;
+    for (int i = 0; i < kFiles; ++i) indexOf[nameOf(i)] = i;
+    std::string bytes, expected;
+    int squeezed = 0;
+    for (const Entry& e : archive.entries) {
+        ASSERT_TRUE(indexOf.count(e.name)) << e.name;
+        const int i = indexOf[e.name];
+        ASSERT_TRUE(archive.Read(e, bytes)) << e.name;
+        if (isText(i)) {
+            expected.resize(sizeOf(i));
+            for (size_t k = 0; k < expected.size(); ++k) expected[k] = "local x = 1\n"[k % 12];
+            squeezed += e.method == 1;
+        } else {
+            ExpectedPicture(expected, static_cast<uint64_t>(i), sizeOf(i));
+            EXPECT_EQ(e.method, 0u) << e.name;
+        }
+        ASSERT_TRUE(bytes == expected) << e.name;
+    }
+    EXPECT_EQ(squeezed, 10);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    std::printf("generate, pack and check: %.1f s\n", seconds);
 }

@@ -14,6 +14,8 @@ enum VertexKind : int32_t {
     kVertexGlyph = 4,
     kVertexLayer = 5,
 };
+constexpr int kVertexKinds = 6;
+constexpr unsigned kAllVertexKinds = (1u << kVertexKinds) - 1;  // bit k: kind k
 
 // 64 bytes, one interleaved array buffer.
 struct Vertex {

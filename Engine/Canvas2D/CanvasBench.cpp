@@ -1,5 +1,16 @@
-// Fills and strokes 10,000 random paths (curves that cross themselves) per frame and compares
-// the canvas's tessellation time with cairo rasterising the same paths into an image.
+// The canvas against cairo, drawing one scene to pixels: 10,000 random closed paths of lines and
+// curves (many cross themselves), each filled with a translucent colour and stroked with its own
+// colour, width, cap and, for every third path, a dash pattern.
+//
+// The yardstick is cairo rendering the same paths with the same paints, widths, caps, dashes,
+// miter limit and flattening tolerance into an image surface of the same size. Both sides run on
+// one thread: Mesa's llvmpipe is pinned to one thread (LP_NUM_THREADS=1). The canvas's frame is
+// the whole road to pixels in memory: clear, tessellation, upload, draw and read-back. Rounds
+// alternate between the two sides after one warm-up frame each, and every ratio is printed as
+// min, median and max over the rounds. The canvas's own CPU part (path building, flattening,
+// fills and strokes into the vertex arrays, without any driver call) is printed against the same
+// cairo frame, and the share of pixels whose colour differs from cairo's by more than 32/255
+// (the canvas fills every subpath on its own and has no fill rule, so crossing paths differ).
 #include <epoxy/gl.h>
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
@@ -8,6 +19,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <random>
 #include <vector>
 
@@ -23,7 +35,8 @@ namespace {
 
 constexpr int kWidth = 1280, kHeight = 720;
 constexpr int kPaths = 10000;
-constexpr int kFrames = 5;
+int rounds = 7;  // argv[1] when given
+constexpr double kTolerance = 0.2;  // the canvas's flattening tolerance, given to cairo too
 
 struct Segment {
     int kind;  // 0 line, 1 quadratic, 2 cubic
@@ -33,13 +46,18 @@ struct Segment {
 struct RandomPath {
     double x, y;
     std::vector<Segment> segments;
-    float r, g, b, a;
+    float r, g, b, a;        // fill
+    float sr, sg, sb, sa;    // stroke
+    double width;
+    int cap;                 // 0 butt, 1 round, 2 square
+    std::vector<double> dash;
 };
 
 std::vector<RandomPath> MakePaths() {
     std::mt19937 rng(1234);
     std::uniform_real_distribution<double> unit(0, 1);
     std::vector<RandomPath> paths(kPaths);
+    int index = 0;
     for (RandomPath& p : paths) {
         double size = 20 + 100 * unit(rng);
         double cx = unit(rng) * kWidth, cy = unit(rng) * kHeight;
@@ -59,22 +77,24 @@ std::vector<RandomPath> MakePaths() {
         p.g = float(unit(rng));
         p.b = float(unit(rng));
         p.a = float(0.3 + 0.7 * unit(rng));
+        p.sr = float(unit(rng) * 0.5);
+        p.sg = float(unit(rng) * 0.5);
+        p.sb = float(unit(rng) * 0.5);
+        p.sa = float(0.5 + 0.5 * unit(rng));
+        p.width = 1 + 3 * unit(rng);
+        p.cap = static_cast<int>(unit(rng) * 3);
+        if (index++ % 3 == 0) p.dash = {2 + 8 * unit(rng), 2 + 6 * unit(rng)};
     }
     return paths;
 }
 
 double Ms(std::chrono::steady_clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
-// Tessellation only: the path building, flattening, fills and strokes, without the flush.
-struct FrameFigures {
-    double tessellationMs = 0, flushMs = 0;
-    size_t vertices = 0, triangles = 0;
-};
-
-FrameFigures CanvasFrame(Context& c, const std::vector<RandomPath>& paths) {
-    FrameFigures out;
+// every, when given, runs after each 500 paths (the tessellation-only frame counts there).
+void DrawCanvasPaths(Context& c, const std::vector<RandomPath>& paths, const std::function<void()>& every = {}) {
+    size_t drawn = 0;
     for (const RandomPath& p : paths) {
-        auto t0 = std::chrono::steady_clock::now();
+        if (every && drawn++ % 500 == 499) every();
         c.BeginPath();
         c.MoveTo(p.x, p.y);
         for (const Segment& s : p.segments) {
@@ -85,15 +105,50 @@ FrameFigures CanvasFrame(Context& c, const std::vector<RandomPath>& paths) {
         c.ClosePath();
         c.fillStyle = Paint::Solid(Rgba::Floats(p.r, p.g, p.b, p.a));
         c.Fill();
+        c.strokeStyle = Paint::Solid(Rgba::Floats(p.sr, p.sg, p.sb, p.sa));
+        c.SetLineWidth(p.width);
+        c.SetLineCap(p.cap);
+        c.SetLineDash(p.dash);
         c.Stroke();
-        out.tessellationMs += Ms(std::chrono::steady_clock::now() - t0);
     }
-    out.vertices = c.vertices.size();
-    out.triangles = c.indices.size() / 3;
-    auto t1 = std::chrono::steady_clock::now();
-    c.Flush();
-    if (c.programCreated) glFinish();
-    out.flushMs = Ms(std::chrono::steady_clock::now() - t1);
+}
+
+struct CanvasFigures {
+    double wholeMs = 0, cpuMs = 0;
+    size_t vertices = 0, triangles = 0;
+};
+
+// The canvas's own CPU part of a frame: the same calls on a context that has no OpenGL program,
+// so every flush only empties the arrays and no driver call is made.
+double CanvasCpuFrame(Context& offline, const std::vector<RandomPath>& paths, CanvasFigures& figures) {
+    figures.vertices = figures.triangles = 0;
+    const auto count = [&] {
+        figures.vertices += offline.vertices.size();
+        figures.triangles += offline.indices.size() / 3;
+        offline.Flush();
+    };
+    const auto t0 = std::chrono::steady_clock::now();
+    DrawCanvasPaths(offline, paths, count);
+    const double ms = Ms(std::chrono::steady_clock::now() - t0);
+    count();
+    return ms;
+}
+
+// One whole frame to pixels in `pixels` (RGBA rows, bottom row first as OpenGL reads them).
+CanvasFigures CanvasFrame(Context& c, GLuint fbo, const std::vector<RandomPath>& paths, std::vector<uint8_t>& pixels) {
+    CanvasFigures out;
+    const auto t0 = std::chrono::steady_clock::now();
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT);
+    c.Begin(kWidth, kHeight, static_cast<int>(fbo), 1);
+    DrawCanvasPaths(c, paths);
+    c.End();
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    const auto t3 = std::chrono::steady_clock::now();
+    out.wholeMs = Ms(t3 - t0);
     return out;
 }
 
@@ -103,7 +158,9 @@ double CairoFrame(cairo_t* cr, const std::vector<RandomPath>& paths) {
     cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
     cairo_paint(cr);
     cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
-    cairo_set_line_width(cr, 1);
+    cairo_set_tolerance(cr, kTolerance);
+    cairo_set_miter_limit(cr, 10);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_MITER);
     for (const RandomPath& p : paths) {
         cairo_new_path(cr);
         cairo_move_to(cr, p.x, p.y);
@@ -129,11 +186,35 @@ double CairoFrame(cairo_t* cr, const std::vector<RandomPath>& paths) {
         cairo_close_path(cr);
         cairo_set_source_rgba(cr, p.r, p.g, p.b, p.a);
         cairo_fill_preserve(cr);
-        cairo_set_source_rgba(cr, 0, 0, 0, 1);
+        cairo_set_source_rgba(cr, p.sr, p.sg, p.sb, p.sa);
+        cairo_set_line_width(cr, p.width);
+        cairo_set_line_cap(cr, p.cap == 1 ? CAIRO_LINE_CAP_ROUND
+                               : p.cap == 2 ? CAIRO_LINE_CAP_SQUARE
+                                            : CAIRO_LINE_CAP_BUTT);
+        cairo_set_dash(cr, p.dash.data(), static_cast<int>(p.dash.size()), 0);
         cairo_stroke(cr);
     }
     cairo_surface_flush(cairo_get_target(cr));
     return Ms(std::chrono::steady_clock::now() - t0);
+}
+
+// Share of pixels whose premultiplied colour differs by more than 32/255 in any channel.
+double DifferingShare(const std::vector<uint8_t>& gl, cairo_surface_t* surface) {
+    const uint8_t* data = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    size_t differing = 0;
+    for (int y = 0; y < kHeight; ++y) {
+        const uint8_t* glRow = gl.data() + static_cast<size_t>(kHeight - 1 - y) * kWidth * 4;
+        const uint32_t* cairoRow = reinterpret_cast<const uint32_t*>(data + static_cast<size_t>(y) * stride);
+        for (int x = 0; x < kWidth; ++x) {
+            const uint32_t argb = cairoRow[x];
+            const int cairoRgba[4] = {int(argb >> 16 & 0xFF), int(argb >> 8 & 0xFF), int(argb & 0xFF), int(argb >> 24)};
+            bool differs = false;
+            for (int k = 0; k < 4; ++k) differs |= std::abs(int(glRow[4 * x + k]) - cairoRgba[k]) > 32;
+            differing += differs;
+        }
+    }
+    return double(differing) / (double(kWidth) * kHeight);
 }
 #endif
 
@@ -167,50 +248,77 @@ struct Offscreen {
     }
 };
 
+struct Spread {
+    double min = 0, median = 0, max = 0;
+};
+
+Spread SpreadOf(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return {v.front(), v[v.size() / 2], v.back()};
+}
+
+void PrintSpread(const char* what, const std::vector<double>& v, const char* unit) {
+    const Spread s = SpreadOf(v);
+    std::printf("%-58s min %8.3f  median %8.3f  max %8.3f%s\n", what, s.min, s.median, s.max, unit);
+}
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    if (argc > 1) rounds = std::max(1, std::atoi(argv[1]));
+    // One rasteriser thread, as cairo has one.
+    setenv("LP_NUM_THREADS", "1", 1);
     const std::vector<RandomPath> paths = MakePaths();
     Offscreen target;
-    const bool gl = target.Open();
-    FrameFigures best;
-    best.tessellationMs = 1e300;
-    {
-        Context canvas;
-        for (int f = 0; f < kFrames; ++f) {
-            if (gl) {
-                glClearColor(0, 0, 0, 0);
-                glClear(GL_COLOR_BUFFER_BIT);
-                canvas.Begin(kWidth, kHeight, static_cast<int>(target.fbo), 1);
-            }
-            canvas.strokeStyle = Paint::Solid(Rgba(0, 0, 0, 1));
-            FrameFigures figures = CanvasFrame(canvas, paths);
-            if (figures.tessellationMs < best.tessellationMs) best = figures;
-            if (gl) canvas.End();
-        }
+    if (!target.Open()) {
+        std::printf("canvas: no OpenGL context (run under a display, e.g. xvfb-run)\n");
+        return 1;
     }
-    const double tessellation = best.tessellationMs;
-    std::printf("canvas: %d paths filled and stroked, %zu vertices, %zu triangles per frame\n", kPaths, best.vertices,
-                best.triangles);
-    std::printf("canvas tessellation: %.2f ms per frame (best of %d)\n", tessellation, kFrames);
-    if (gl)
-        std::printf("canvas upload and draw into a %dx%d offscreen target: %.2f ms per frame\n", kWidth, kHeight,
-                    best.flushMs);
-    else
-        std::printf("canvas upload and draw: skipped (no display)\n");
-
-#ifdef VORN_HAVE_CAIRO
+#ifndef VORN_HAVE_CAIRO
+    std::printf("cairo: not available at build time, nothing to compare with\n");
+    return 1;
+#else
+    std::printf("renderer: %s; LP_NUM_THREADS=%s; %dx%d, %d paths, %d rounds\n",
+                reinterpret_cast<const char*>(glGetString(GL_RENDERER)), std::getenv("LP_NUM_THREADS"), kWidth,
+                kHeight, kPaths, rounds);
+    std::vector<uint8_t> pixels(static_cast<size_t>(kWidth) * kHeight * 4);
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kWidth, kHeight);
     cairo_t* cr = cairo_create(surface);
-    double cairoMs = 1e300;
-    for (int f = 0; f < kFrames; ++f) cairoMs = std::min(cairoMs, CairoFrame(cr, paths));
+    Context canvas;
+    Context offline;  // never given a program: tessellation alone
+    CanvasFigures last;
+
+    CanvasFrame(canvas, target.fbo, paths, pixels);  // warm-up: program, buffers, caches
+    CairoFrame(cr, paths);
+    CanvasCpuFrame(offline, paths, last);
+    std::vector<double> canvasMs, cpuMs, driverMs, cairoMs, wholeRatio, cpuRatio, driverShare;
+    for (int r = 0; r < rounds; ++r) {
+        const bool canvasFirst = r % 2 == 0;
+        double cairo = 0;
+        if (!canvasFirst) cairo = CairoFrame(cr, paths);
+        const CanvasFigures frame = CanvasFrame(canvas, target.fbo, paths, pixels);
+        if (canvasFirst) cairo = CairoFrame(cr, paths);
+        last.wholeMs = frame.wholeMs;
+        last.cpuMs = CanvasCpuFrame(offline, paths, last);
+        canvasMs.push_back(last.wholeMs);
+        cpuMs.push_back(last.cpuMs);
+        driverMs.push_back(last.wholeMs - last.cpuMs);
+        cairoMs.push_back(cairo);
+        wholeRatio.push_back(last.wholeMs / cairo);
+        cpuRatio.push_back(last.cpuMs / cairo);
+        driverShare.push_back((last.wholeMs - last.cpuMs) / last.wholeMs);
+    }
+    std::printf("canvas: %zu vertices, %zu triangles per frame\n", last.vertices, last.triangles);
+    PrintSpread("cairo frame", cairoMs, " ms");
+    PrintSpread("canvas whole frame (clear to read-back)", canvasMs, " ms");
+    PrintSpread("canvas own CPU (tessellation, no driver calls)", cpuMs, " ms");
+    PrintSpread("canvas driver part (upload, rasterise, read-back)", driverMs, " ms");
+    PrintSpread("ratio canvas whole frame / cairo", wholeRatio, "");
+    PrintSpread("ratio canvas own CPU / cairo", cpuRatio, "");
+    PrintSpread("driver share of the canvas frame", driverShare, "");
+    std::printf("pixels differing from cairo by more than 32/255: %.2f%%\n", 100 * DifferingShare(pixels, surface));
     cairo_destroy(cr);
     cairo_surface_destroy(surface);
-    std::printf("cairo rasterising the same paths into a %dx%d image: %.2f ms per frame (best of %d)\n", kWidth,
-                kHeight, cairoMs, kFrames);
-    std::printf("ratio canvas tessellation / cairo: %.3f\n", tessellation / cairoMs);
-#else
-    std::printf("cairo: not available at build time\n");
-#endif
     return 0;
+#endif
 }

@@ -12,6 +12,7 @@
 // Everything runs on the thread that owns the OpenGL context, except the glyph worker.
 // The drawing state is the first part of the context and its fields are public: callers
 // read and write them directly.
+#include <array>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -111,6 +112,13 @@ public:
     int GradientRow(const Gradient& gradient);
     uint32_t BeginBatch(int mode, int image, bool separate);
     void PushVertex(const ResolvedPaint& paint, float x, float y, float coverage);
+    // Appends a vertex made by the caller (glyph and layer quads).
+    void AddVertex(const Vertex& v) {
+        vertices.push_back(v);
+        const unsigned kind = static_cast<unsigned>(v.p0[3]);
+        batchKinds |= kind < kVertexKinds ? 1u << kind : kAllVertexKinds;
+        ++batchKindVertices;
+    }
     void PushQuad(uint32_t i0, uint32_t i1, uint32_t i2, uint32_t i3);
     void PushTriangle(uint32_t i0, uint32_t i1, uint32_t i2);
     void Flush();
@@ -135,6 +143,10 @@ public:
     std::vector<Vertex> vertices;
     std::vector<uint32_t> indices;
     std::vector<DrawCommand> commands;
+    // Paint kinds among the pending vertices (bit k for kind k) and how many vertices they
+    // account for; a flush picks the program variant for exactly these kinds.
+    unsigned batchKinds = 0;
+    size_t batchKindVertices = 0;
 
     // OpenGL objects, made by CreateProgram.
     bool programCreated = false;
@@ -142,6 +154,8 @@ public:
     unsigned vertexArray = 0;
     unsigned vertexBuffer = 0;
     unsigned indexBuffer = 0;
+    size_t vertexBufferBytes = 0;  // storage the buffers have
+    size_t indexBufferBytes = 0;
     unsigned rampTexture = 0;
     unsigned atlasTexture = 0;
     unsigned layerTexture = 0;
@@ -149,6 +163,9 @@ public:
     int layerWidth = 0;
     int layerHeight = 0;
     int sizeLocation = -1;
+    // Program variants by the kinds they draw (index: kinds >> 1); `program` draws every kind.
+    std::array<unsigned, (kAllVertexKinds >> 1) + 1> variantPrograms{};
+    std::array<int, (kAllVertexKinds >> 1) + 1> variantSizeLocations{};
 
     // The frame.
     int frameWidth = 1;
@@ -197,6 +214,7 @@ public:
     std::unordered_set<GlyphKey, GlyphKeyHash> glyphPending;  // main thread only
 
 private:
+    unsigned LinkVariant(unsigned kinds);
     void ResetFrameState();
     void ApplyBlend(int mode);
     void StrokeCap(const Point& end, const Point& dir, const Point& normal, const Point& join, uint32_t bodyRow,
@@ -205,5 +223,36 @@ private:
 
 // The worker thread's body.
 void GlyphWorkerMain(Context& context);
+
+// Inline: fills and strokes push millions of vertices a frame.
+inline void Context::PushVertex(const ResolvedPaint& p, float x, float y, float coverage) {
+    Vertex& v = vertices.emplace_back();
+    v.pos[0] = x;
+    v.pos[1] = y;
+    for (int i = 0; i < 4; ++i) v.col[i] = p.color[i] * coverage;
+    if (p.kind != kVertexSolid) {
+        const double* m = p.inverse;
+        double ux = m[0] * x + m[2] * y + m[4];
+        double uy = m[1] * x + m[3] * y + m[5];
+        if (p.kind == kVertexPattern) {
+            v.uv[0] = static_cast<float>(ux / p.patternScale);
+            v.uv[1] = static_cast<float>(uy / p.patternScaleY);
+            v.p0[3] = kVertexPattern;
+        } else {
+            v.uv[0] = static_cast<float>(ux);
+            v.uv[1] = static_cast<float>(uy);
+            v.p0[0] = p.x0;
+            v.p0[1] = p.y0;
+            v.p0[2] = p.r0;
+            v.p0[3] = static_cast<float>(p.kind);
+            v.p1[0] = p.x1;
+            v.p1[1] = p.y1;
+            v.p1[2] = p.r1;
+            v.p1[3] = p.row;
+        }
+    }
+    batchKinds |= 1u << p.kind;
+    ++batchKindVertices;
+}
 
 }  // namespace Vorn::Canvas2D

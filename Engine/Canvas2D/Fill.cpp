@@ -21,40 +21,70 @@ std::vector<uint32_t> Triangulate(const std::vector<Point>& points, int orientat
     const size_t n = points.size();
     if (n < 3) return out;
     const double e = orientation;
-    std::vector<uint32_t> ring(n);
-    for (size_t i = 0; i < n; ++i) ring[i] = static_cast<uint32_t>(i);
+    out.reserve(3 * (n - 2));
 
-    size_t guard = n * n;
-    size_t cuts = 0;
-    while (ring.size() > 3 && cuts < guard) {
-        bool found = false;
-        const size_t m = ring.size();
-        for (size_t i = 0; i < m; ++i) {
-            uint32_t prev = ring[(i + m - 1) % m], cur = ring[i], next = ring[(i + 1) % m];
-            const Point &P = points[prev], &C = points[cur], &N = points[next];
-            if (!(Corner(P, C, N) * e > 0)) continue;
-            bool blocked = false;
-            for (uint32_t h : ring) {
-                if (h == prev || h == cur || h == next) continue;
-                const Point& H = points[h];
-                if (Corner(P, C, H) * e >= 0 && Corner(C, N, H) * e >= 0 && Corner(N, P, H) * e >= 0) {
-                    blocked = true;
-                    break;
-                }
+    // The ring as a circular doubly linked list in index order; position 0 is `head`, the
+    // lowest index left. Each corner remembers why it was no ear: it is not convex, or a
+    // vertex (its blocker) lies in its triangle. Both stay true until a neighbour of the
+    // corner changes or the blocker is cut, so a rescan only tests the corners that changed.
+    constexpr uint32_t kNone = 0xFFFFFFFFu;
+    enum : uint8_t { kUnknown, kReflex, kBlocked };
+    std::vector<uint32_t> next(n), prev(n), blocker(n, kNone);
+    std::vector<uint8_t> status(n, kUnknown), inRing(n, 1);
+    for (size_t i = 0; i < n; ++i) {
+        next[i] = static_cast<uint32_t>((i + 1) % n);
+        prev[i] = static_cast<uint32_t>((i + n - 1) % n);
+    }
+    uint32_t head = 0;
+    size_t m = n;
+
+    const auto isEar = [&](uint32_t cur) {
+        if (status[cur] == kReflex) return false;
+        if (status[cur] == kBlocked && inRing[blocker[cur]]) return false;
+        const uint32_t pv = prev[cur], nx = next[cur];
+        const Point &P = points[pv], &C = points[cur], &N = points[nx];
+        if (!(Corner(P, C, N) * e > 0)) {
+            status[cur] = kReflex;
+            return false;
+        }
+        uint32_t h = head;
+        for (size_t k = 0; k < m; ++k, h = next[h]) {
+            if (h == pv || h == cur || h == nx) continue;
+            const Point& H = points[h];
+            if (Corner(P, C, H) * e >= 0 && Corner(C, N, H) * e >= 0 && Corner(N, P, H) * e >= 0) {
+                status[cur] = kBlocked;
+                blocker[cur] = h;
+                return false;
             }
-            if (blocked) continue;
-            out.insert(out.end(), {prev, cur, next});
-            ring.erase(ring.begin() + static_cast<std::ptrdiff_t>(i));
+        }
+        return true;
+    };
+
+    const size_t guard = n * n;
+    size_t cuts = 0;
+    while (m > 3 && cuts < guard) {
+        uint32_t cur = head;
+        bool found = false;
+        for (size_t i = 0; i < m; ++i, cur = next[cur]) {
+            if (!isEar(cur)) continue;
+            const uint32_t pv = prev[cur], nx = next[cur];
+            out.insert(out.end(), {pv, cur, nx});
+            next[pv] = nx;
+            prev[nx] = pv;
+            inRing[cur] = 0;
+            status[pv] = status[nx] = kUnknown;
+            if (cur == head) head = nx;
+            --m;
             ++cuts;
             found = true;
             break;
         }
         if (!found) break;
     }
-    if (ring.size() == 3) {
-        out.insert(out.end(), {ring[0], ring[1], ring[2]});
-    } else if (ring.size() > 3) {
-        for (size_t k = 1; k + 1 < ring.size(); ++k) out.insert(out.end(), {ring[0], ring[k], ring[k + 1]});
+    if (m == 3) {
+        out.insert(out.end(), {head, next[head], next[next[head]]});
+    } else if (m > 3) {
+        for (uint32_t k = next[head]; next[k] != head; k = next[k]) out.insert(out.end(), {head, k, next[k]});
     }
     return out;
 }

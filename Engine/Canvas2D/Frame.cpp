@@ -19,7 +19,8 @@ Context::~Context() {
     if (glyphThread.joinable()) glyphThread.join();
 
     if (programCreated) {
-        glDeleteProgram(program);
+        for (unsigned variant : variantPrograms)
+            if (variant) glDeleteProgram(variant);
         glDeleteVertexArrays(1, &vertexArray);
         glDeleteBuffers(1, &vertexBuffer);
         glDeleteBuffers(1, &indexBuffer);
@@ -151,7 +152,7 @@ void Context::CompositeLayer(double opacity) {
         v.uv[0] = c[2];
         v.uv[1] = c[3];
         v.p0[3] = kVertexLayer;
-        vertices.push_back(v);
+        AddVertex(v);
     }
     PushQuad(base, base + 1, base + 2, base + 3);
 }

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <random>
 
 #include "Engine/Canvas2D/Context.h"
 #include "Engine/Canvas2D/Fill.h"
@@ -52,7 +53,49 @@ void Line(Context& c, double x0, double y0, double x1, double y1) {
     c.LineTo(x1, y1);
 }
 
+// Ear clipping written the plain way (a vector ring, erased from, rescanned whole after each
+// cut): the triangles the fast clipper must reproduce index for index.
+std::vector<uint32_t> PlainEarClipping(const std::vector<Point>& points, int orientation, bool* fanned = nullptr) {
+    auto corner = [](const Point& a, const Point& b, const Point& c) {
+        return (double(b.x) - a.x) * (double(c.y) - a.y) - (double(b.y) - a.y) * (double(c.x) - a.x);
+    };
+    std::vector<uint32_t> out;
+    const size_t n = points.size();
+    if (n < 3) return out;
+    const double e = orientation;
+    std::vector<uint32_t> ring(n);
+    for (size_t i = 0; i < n; ++i) ring[i] = static_cast<uint32_t>(i);
+    size_t cuts = 0;
+    while (ring.size() > 3 && cuts < n * n) {
+        bool found = false;
+        const size_t m = ring.size();
+        for (size_t i = 0; i < m && !found; ++i) {
+            uint32_t prev = ring[(i + m - 1) % m], cur = ring[i], next = ring[(i + 1) % m];
+            const Point &P = points[prev], &C = points[cur], &N = points[next];
+            if (!(corner(P, C, N) * e > 0)) continue;
+            bool blocked = false;
+            for (uint32_t h : ring) {
+                if (h == prev || h == cur || h == next) continue;
+                const Point& H = points[h];
+                if (corner(P, C, H) * e >= 0 && corner(C, N, H) * e >= 0 && corner(N, P, H) * e >= 0) blocked = true;
+            }
+            if (blocked) continue;
+            out.insert(out.end(), {prev, cur, next});
+            ring.erase(ring.begin() + static_cast<std::ptrdiff_t>(i));
+            ++cuts;
+            found = true;
+        }
+        if (!found) break;
+    }
+    if (fanned) *fanned = ring.size() > 3;
+    if (ring.size() == 3) out.insert(out.end(), {ring[0], ring[1], ring[2]});
+    else
+        for (size_t k = 1; k + 1 < ring.size(); ++k) out.insert(out.end(), {ring[0], ring[k], ring[k + 1]});
+    return out;
+}
+
 }  // namespace
+
 
 TEST(State, SettersValidate) {
     Context c;
@@ -402,6 +445,43 @@ TEST(Fill, ConcaveAndSelfIntersecting) {
     // A self-intersecting star still yields triangles from the fan fallback.
     std::vector<Point> star = {{50, 0}, {79, 91}, {2, 35}, {98, 35}, {21, 91}};
     EXPECT_FALSE(Triangulate(star, PolygonArea(star) > 0 ? 1 : -1).empty());
+}
+
+TEST(Fill, EarClippingKeepsEveryTriangleIndexForIndex) {
+    // A comb: the order of its ears is fixed, so its triangles are too.
+    const std::vector<Point> comb = {{0, 0},   {50, 0},  {50, 40}, {42, 40}, {42, 10}, {34, 10}, {34, 40}, {26, 40},
+                                     {26, 10}, {18, 10}, {18, 40}, {10, 40}, {10, 10}, {5, 25},  {0, 40}};
+    const std::vector<uint32_t> combTriangles = {1, 2,  3,  1, 3,  4,  0, 1,  4,  0, 4,  5,  5, 6,  7, 5, 7,  8, 0, 5,
+                                                 8, 0,  8,  9, 9,  10, 11, 9, 11, 12, 0, 9,  12, 0, 12, 13, 0, 13, 14};
+    EXPECT_EQ(Triangulate(comb, 1), combTriangles);
+    std::vector<Point> combReversed(comb.rbegin(), comb.rend());
+    EXPECT_EQ(Triangulate(combReversed, -1), PlainEarClipping(combReversed, -1));
+
+    // Random rings, most of them crossing themselves (so the fan fallback runs too), and
+    // random walks round a circle (concave but simple), in both orientations.
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<float> unit(0, 1);
+    int fans = 0;
+    for (int round = 0; round < 400; ++round) {
+        const size_t n = 4 + rng() % 60;
+        std::vector<Point> ring(n);
+        for (size_t i = 0; i < n; ++i) {
+            if (round % 2 == 0) {
+                ring[i] = {100 * unit(rng), 100 * unit(rng)};
+            } else {
+                const double angle = 2 * std::numbers::pi * (i + 0.8 * unit(rng)) / n;
+                const double radius = 20 + 80 * unit(rng);
+                ring[i] = {float(radius * std::cos(angle)), float(radius * std::sin(angle))};
+            }
+        }
+        for (int orientation : {1, -1}) {
+            bool fanned = false;
+            const std::vector<uint32_t> expected = PlainEarClipping(ring, orientation, &fanned);
+            ASSERT_EQ(Triangulate(ring, orientation), expected) << "round " << round << ", " << n << " points";
+            fans += fanned;
+        }
+    }
+    EXPECT_GT(fans, 0);
 }
 
 TEST(Fill, SubpathsAreFilledOneByOne) {

@@ -33,8 +33,10 @@ void main() {
 }
 )";
 
-const char* kFragmentSource = R"(#version 330 core
-in vec4 v_col;
+// The fragment shader is built for the paint kinds a batch holds: a software rasteriser runs
+// every branch of a shader for every fragment, so branches a batch cannot take are left out.
+// Each kind's branch is the same code in every variant, so the pixels do not depend on it.
+const char* kFragmentHead = R"(in vec4 v_col;
 in vec2 v_uv;
 in vec4 v_p0;
 in vec4 v_p1;
@@ -51,10 +53,16 @@ vec4 Grad(float t) {
 void main() {
     int kind = int(v_p0.w + 0.5);
     vec4 p = vec4(1.0);
-    if (kind == 1) {
+)";
+
+const char* kFragmentKinds[kVertexKinds] = {
+    nullptr,
+    R"(    if (kind == 1) {
         vec2 d = v_p1.xy - v_p0.xy;
         p = Grad(dot(v_uv - v_p0.xy, d) / max(dot(d, d), 1e-12));
-    } else if (kind == 2) {
+    } else
+)",
+    R"(    if (kind == 2) {
         vec2 cd = v_p1.xy - v_p0.xy;
         vec2 pd = v_uv - v_p0.xy;
         float r0 = v_p0.z;
@@ -79,17 +87,31 @@ void main() {
             }
         }
         p = t < -1e8 ? vec4(0.0) : Grad(t);
-    } else if (kind == 3) {
+    } else
+)",
+    R"(    if (kind == 3) {
         p = texture(u_pattern, vec2(v_uv.x, 1.0 - v_uv.y));
-    } else if (kind == 4) {
+    } else
+)",
+    R"(    if (kind == 4) {
         float g = texture(u_glyph, v_uv).r;
         p = vec4(g);
-    } else if (kind == 5) {
+    } else
+)",
+    R"(    if (kind == 5) {
         p = texture(u_layer, v_uv);
-    }
-    o_color = p * v_col;
+    } else
+)",
+};
+
+std::string FragmentSource(unsigned kinds) {
+    std::string source = "#version 330 core\n";
+    source += kFragmentHead;
+    for (int k = 1; k < kVertexKinds; ++k)
+        if (kinds & (1u << k)) source += kFragmentKinds[k];
+    source += "    {}\n    o_color = p * v_col;\n}\n";
+    return source;
 }
-)";
 
 std::string ProgramLog(GLuint program) {
     char log[2048] = {};
@@ -119,12 +141,11 @@ unsigned MakeTexture(int internalFormat, int width, int height, unsigned format)
     return texture;
 }
 
-void Context::CreateProgram() {
-    if (programCreated) return;
+unsigned Context::LinkVariant(unsigned kinds) {
     GLuint vs = CompileShader(GL_VERTEX_SHADER, kVertexSource);
     GLuint fs = 0;
     try {
-        fs = CompileShader(GL_FRAGMENT_SHADER, kFragmentSource);
+        fs = CompileShader(GL_FRAGMENT_SHADER, FragmentSource(kinds).c_str());
     } catch (...) {
         glDeleteShader(vs);
         throw;
@@ -142,15 +163,24 @@ void Context::CreateProgram() {
         glDeleteProgram(prog);
         throw std::runtime_error("Canvas2D link: " + log);
     }
-    program = prog;
+    GLint current = 0;
+    glGetIntegerv(GL_CURRENT_PROGRAM, &current);
+    glUseProgram(prog);
+    glUniform1i(glGetUniformLocation(prog, "u_grad"), 0);
+    glUniform1i(glGetUniformLocation(prog, "u_pattern"), 1);
+    glUniform1i(glGetUniformLocation(prog, "u_glyph"), 2);
+    glUniform1i(glGetUniformLocation(prog, "u_layer"), 3);
+    glUseProgram(static_cast<GLuint>(current));
+    const size_t slot = kinds >> 1;
+    variantPrograms[slot] = prog;
+    variantSizeLocations[slot] = glGetUniformLocation(prog, "u_size");
+    return prog;
+}
 
-    sizeLocation = glGetUniformLocation(program, "u_size");
-    glUseProgram(program);
-    glUniform1i(glGetUniformLocation(program, "u_grad"), 0);
-    glUniform1i(glGetUniformLocation(program, "u_pattern"), 1);
-    glUniform1i(glGetUniformLocation(program, "u_glyph"), 2);
-    glUniform1i(glGetUniformLocation(program, "u_layer"), 3);
-    glUseProgram(0);
+void Context::CreateProgram() {
+    if (programCreated) return;
+    program = LinkVariant(kAllVertexKinds);
+    sizeLocation = variantSizeLocations[kAllVertexKinds >> 1];
 
     glGenVertexArrays(1, &vertexArray);
     glGenBuffers(1, &vertexBuffer);
@@ -270,35 +300,6 @@ uint32_t Context::BeginBatch(int mode, int image, bool separate) {
     return base;
 }
 
-void Context::PushVertex(const ResolvedPaint& p, float x, float y, float coverage) {
-    Vertex v{};
-    v.pos[0] = x;
-    v.pos[1] = y;
-    for (int i = 0; i < 4; ++i) v.col[i] = p.color[i] * coverage;
-    if (p.kind != kVertexSolid) {
-        const double* m = p.inverse;
-        double ux = m[0] * x + m[2] * y + m[4];
-        double uy = m[1] * x + m[3] * y + m[5];
-        if (p.kind == kVertexPattern) {
-            v.uv[0] = static_cast<float>(ux / p.patternScale);
-            v.uv[1] = static_cast<float>(uy / p.patternScaleY);
-            v.p0[3] = kVertexPattern;
-        } else {
-            v.uv[0] = static_cast<float>(ux);
-            v.uv[1] = static_cast<float>(uy);
-            v.p0[0] = p.x0;
-            v.p0[1] = p.y0;
-            v.p0[2] = p.r0;
-            v.p0[3] = static_cast<float>(p.kind);
-            v.p1[0] = p.x1;
-            v.p1[1] = p.y1;
-            v.p1[2] = p.r1;
-            v.p1[3] = p.row;
-        }
-    }
-    vertices.push_back(v);
-}
-
 void Context::PushQuad(uint32_t i0, uint32_t i1, uint32_t i2, uint32_t i3) {
     indices.insert(indices.end(), {i0, i1, i2, i0, i2, i3});
     commands.back().count += 6;
@@ -327,14 +328,30 @@ void Context::ApplyBlend(int mode) {
 
 void Context::Flush() {
     if (programCreated && !commands.empty() && !indices.empty()) {
-        glUseProgram(program);
-        glUniform2f(sizeLocation, static_cast<float>(frameWidth), static_cast<float>(frameHeight));
+        // The kinds are known when every pending vertex came through PushVertex or AddVertex.
+        const unsigned kinds = batchKindVertices == vertices.size() ? batchKinds : kAllVertexKinds;
+        const size_t slot = (kinds | 1u) >> 1;
+        const unsigned prog = variantPrograms[slot] ? variantPrograms[slot] : LinkVariant(kinds | 1u);
+        glUseProgram(prog);
+        glUniform2f(variantSizeLocations[slot], static_cast<float>(frameWidth), static_cast<float>(frameHeight));
         glBindVertexArray(vertexArray);
         glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(Vertex)), vertices.data(),
-                     GL_STREAM_DRAW);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)),
-                     indices.data(), GL_STREAM_DRAW);
+        // The buffers keep their storage from flush to flush, as the arrays do: new storage for
+        // every flush costs a software driver an allocation and a page fault per 4 KiB.
+        const size_t vertexBytes = vertices.size() * sizeof(Vertex);
+        const size_t indexBytes = indices.size() * sizeof(uint32_t);
+        if (vertexBytes > vertexBufferBytes) {
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertexBytes), vertices.data(), GL_STREAM_DRAW);
+            vertexBufferBytes = vertexBytes;
+        } else {
+            glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vertexBytes), vertices.data());
+        }
+        if (indexBytes > indexBufferBytes) {
+            glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indexBytes), indices.data(), GL_STREAM_DRAW);
+            indexBufferBytes = indexBytes;
+        } else {
+            glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(indexBytes), indices.data());
+        }
 
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, rampTexture);
@@ -381,6 +398,8 @@ void Context::Flush() {
     vertices.clear();
     indices.clear();
     commands.clear();
+    batchKinds = 0;
+    batchKindVertices = 0;
 }
 
 }  // namespace Vorn::Canvas2D

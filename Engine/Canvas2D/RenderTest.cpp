@@ -241,6 +241,59 @@ TEST_F(RenderTest, Gradients) {
     ExpectPx(At(105, 85), 0, 0, 0, 0);  // transparent where the circles never pass
 }
 
+// Each flush draws with a program built for the paint kinds it holds; the pixels are those of
+// the program that knows every kind, batch by batch and for every mix of kinds.
+TEST_F(RenderTest, ProgramForTheBatchKindsDrawsTheSamePixels) {
+    canvas->LoadFont(kSans);
+    std::vector<uint8_t> checker(4 * 4 * 4);
+    for (int i = 0; i < 16; ++i) checker[4 * i] = checker[4 * i + 3] = (i + i / 4) % 2 ? 255 : 60;
+    const int image = canvas->UploadImage(4, 4, checker.data());
+    const std::vector<std::function<void(Context&)>> scenes = {
+        [](Context& c) {
+            c.SetFillStyle(Paint::Solid(Rgba(200, 30, 90, 0.7)));
+            c.Arc(60, 60, 40, 0, 6);
+            c.Fill();
+        },
+        [](Context& c) {
+            Gradient lin = Gradient::Linear(0, 0, 120, 40);
+            lin.AddColorStop(0, Rgba(255, 0, 0, 1)).AddColorStop(1, Rgba(0, 0, 255, 0.5));
+            c.SetFillStyle(Paint::FromGradient(lin));
+            c.FillRect(5, 5, 110, 50);
+            c.SetFillStyle(Paint::Solid(Rgba(0, 255, 0, 0.5)));
+            c.FillRect(30, 30, 60, 60);
+        },
+        [&](Context& c) {
+            Gradient rad = Gradient::Radial(64, 64, 5, 70, 60, 50);
+            rad.AddColorStop(0, Rgba(255, 255, 255, 1)).AddColorStop(1, Rgba(0, 0, 0, 0.2));
+            c.SetFillStyle(Paint::FromGradient(rad));
+            c.FillRect(0, 0, 128, 128);
+            c.SetFillStyle(Paint::Pattern(image));
+            c.FillRect(10, 70, 50, 50);
+            White(c);
+            c.fontSize = 20;
+            c.FillText("Kind", 40, 40);
+        },
+        [](Context& c) {
+            c.BeginLayer();
+            c.SetFillStyle(Paint::Solid(Rgba(0, 0, 255, 1)));
+            c.FillRect(20, 20, 80, 80);
+            c.EndLayer();
+            c.CompositeLayer(0.5);
+        },
+    };
+    for (size_t i = 0; i < scenes.size(); ++i) {
+        Render(scenes[i]);
+        const std::vector<uint8_t> chosen = pixels;
+        EXPECT_GT(Sum(0, 0, W, H), 0) << "scene " << i;
+        // A pending count that does not match makes the flush fall back to every kind.
+        Render([&](Context& c) {
+            scenes[i](c);
+            c.batchKindVertices = c.vertices.size() + 1;
+        });
+        EXPECT_TRUE(pixels == chosen) << "scene " << i;
+    }
+}
+
 TEST_F(RenderTest, ClippingNarrowsFillsOnly) {
     Render([](Context& c) {
         White(c);

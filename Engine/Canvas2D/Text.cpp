@@ -197,7 +197,7 @@ void Context::DrawText(const std::string& text, double x, double y, const Paint&
             v.uv[0] = c[2];
             v.uv[1] = c[3];
             v.p0[3] = kVertexGlyph;
-            vertices.push_back(v);
+            AddVertex(v);
         }
         PushQuad(base, base + 1, base + 2, base + 3);
     }

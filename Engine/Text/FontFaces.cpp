@@ -16,7 +16,11 @@
 
 namespace Vorn::Text {
 
-bool FontFace::HasChar(char32_t cp) const { return FT_Get_Char_Index(ft, cp) != 0; }
+bool FontFace::HasChar(char32_t cp) const {
+    CharAnswer& answer = answers_[cp & 0xFF];
+    if (answer.cp != cp) answer = {cp, FT_Get_Char_Index(ft, cp) != 0};
+    return answer.has;
+}
 
 FontFace::~FontFace() {
     if (hb) hb_font_destroy(hb);
@@ -98,7 +102,8 @@ const std::vector<const FontFace*>& FontLibrary::LoadFile(const std::filesystem:
     return files_[path] = std::move(loaded);
 }
 
-std::vector<FontChoice> SystemFontChain(FontLibrary& library, bool bold) {
+std::vector<FontChoice> SystemFontChain(FontLibrary& library, bool bold, bool* complete) {
+    if (complete) *complete = true;
     // The interface fonts first; then wide-coverage files so that Arabic, Hebrew and Han text
     // find a face even when the interface font lacks them.
     std::vector<std::optional<std::filesystem::path>> regular = {
@@ -114,7 +119,10 @@ std::vector<FontChoice> SystemFontChain(FontLibrary& library, bool bold) {
     const auto add = [&](const std::optional<std::filesystem::path>& path, bool regularFace) {
         if (!path) return;
         const auto& faces = library.LoadFile(*path);
-        if (faces.empty()) return;
+        if (faces.empty()) {
+            if (complete) *complete = false;
+            return;
+        }
         FontChoice choice{faces.front(), bold && regularFace && faces.front()->weight < 550};
         if (std::find(chain.begin(), chain.end(), choice) == chain.end()) chain.push_back(choice);
     };

@@ -28,6 +28,15 @@ struct FontFace {
 
     bool HasChar(char32_t cp) const;
     ~FontFace();
+
+private:
+    // Recent answers of HasChar, direct-mapped by code point: the face is picked per character
+    // on every layout, and the cmap lookup is the costly part of it.
+    struct CharAnswer {
+        char32_t cp = 0xFFFFFFFF;
+        bool has = false;
+    };
+    mutable CharAnswer answers_[256];
 };
 
 // One step of a fallback chain: a face, and whether bold is simulated on it.
@@ -55,6 +64,7 @@ private:
 };
 
 // The system faces in fallback order (the resolved interface fonts, then wide-coverage fonts).
-std::vector<FontChoice> SystemFontChain(FontLibrary& library, bool bold);
+// complete, when given, is cleared when a font file was found but could not be loaded.
+std::vector<FontChoice> SystemFontChain(FontLibrary& library, bool bold, bool* complete = nullptr);
 
 }  // namespace Vorn::Text

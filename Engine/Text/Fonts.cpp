@@ -4,6 +4,7 @@
 #include "Engine/Platform/Util.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include <map>
 #include <mutex>
@@ -24,6 +25,8 @@ struct FontIndex {
     bool built = false;
     std::vector<fs::path> folders;  // the list the index was built from
     std::map<std::string, fs::path> files;
+    std::string versionKey;  // what FolderListVersion saw last
+    uint64_t version = 0;
 };
 
 FontIndex& Index() {
@@ -109,6 +112,34 @@ std::optional<fs::path> FindFontFile(const std::string& fileName) {
     auto it = index.files.find(fileName);
     if (it != index.files.end()) return it->second;
     return std::nullopt;
+}
+
+}  // namespace Vorn::Fonts
+
+namespace Vorn::Fonts {
+
+uint64_t FolderListVersion() {
+    // Everything FontFolders reads, as raw text.
+    std::string key;
+    key.reserve(256);
+    for (const fs::path& folder : RegisteredFolders) {
+        key += folder.native();
+        key += '\0';
+    }
+    key += '\1';
+    key += Package::AssetRoot.native();
+    for (const char* name : {"WINDIR", "LOCALAPPDATA", "HOME"}) {
+        key += '\1';
+        if (const char* value = std::getenv(name)) key += value;
+        else key += '\2';
+    }
+    FontIndex& index = Index();
+    std::lock_guard lock(index.mutex);
+    if (index.version == 0 || key != index.versionKey) {
+        index.versionKey = std::move(key);
+        ++index.version;
+    }
+    return index.version;
 }
 
 }  // namespace Vorn::Fonts

@@ -5,6 +5,7 @@
 //   FallbackList                         candidate file names of a kind
 //   ResolveFont                          the first installed candidate of a kind
 //   FindFontFile                         one file name looked up in the same index
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -36,5 +37,10 @@ std::optional<std::filesystem::path> ResolveFont(int kind);
 
 // The path the index holds for one file name, if any.
 std::optional<std::filesystem::path> FindFontFile(const std::string& fileName);
+
+// A number that changes whenever what FontFolders depends on changes (the registered folders,
+// the asset root, the environment), so callers can keep what they resolved until then. Cheap:
+// it builds no paths.
+uint64_t FolderListVersion();
 
 }  // namespace Vorn::Fonts

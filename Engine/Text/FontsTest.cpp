@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 #include <cstdlib>
 
@@ -50,6 +51,27 @@ TEST_F(FontsTest, FoldersAreRegisteredThenWindowsThenUserThenSystem) {
     const auto defaults = Fonts::FontFolders();
     EXPECT_EQ(defaults[2], fs::path("C:\\Windows") / "Fonts");
     EXPECT_EQ(defaults[3], fs::path("/usr/share/fonts"));  // no user folder without LOCALAPPDATA
+}
+
+// The version moves exactly when something the folder list is made from changes.
+TEST_F(FontsTest, FolderListVersionFollowsEveryInputOfTheFolderList) {
+    uint64_t version = Fonts::FolderListVersion();
+    EXPECT_EQ(Fonts::FolderListVersion(), version);
+    const std::vector<std::function<void()>> changes = {
+        [&] { Fonts::RegisterFolder(dir / "a"); },
+        [&] { Package::AssetRoot = dir / "Root"; },
+        [&] { setenv("WINDIR", (dir.Path() / "Other").c_str(), 1); },
+        [&] { unsetenv("LOCALAPPDATA"); },
+        [&] { setenv("LOCALAPPDATA", "", 1); },
+        [&] { Fonts::RegisteredFolders.clear(); },
+    };
+    for (size_t i = 0; i < changes.size(); ++i) {
+        changes[i]();
+        const uint64_t next = Fonts::FolderListVersion();
+        EXPECT_NE(next, version) << "change " << i;
+        EXPECT_EQ(Fonts::FolderListVersion(), next) << "change " << i;
+        version = next;
+    }
 }
 
 TEST_F(FontsTest, TheAssetRootFontsFolderIsSearchedOnce) {

@@ -87,8 +87,21 @@ constexpr int kBoxFont = -1;
 
 }  // namespace
 
-LineLayout::LineLayout(std::u16string text, LayoutParams params) : text_(std::move(text)), params_(std::move(params)) {
+LineLayout::LineLayout(std::u16string text, LayoutParams params) { Reset(std::move(text), std::move(params)); }
+
+void LineLayout::Reset(std::u16string text, LayoutParams params) {
+    text_ = std::move(text);
+    params_ = std::move(params);
+    glyphs_.clear();
+    clusters_.clear();
+    lines_.clear();
+    placed_.clear();
+    left_ = width_ = height_ = 0;
     if (params_.fonts.empty()) ThrowIfFailed(kNoFontInstalled);
+    // About one glyph and one cluster per unit: grow once, not step by step.
+    glyphs_.reserve(text_.size());
+    clusters_.reserve(text_.size() + 1);
+    placed_.reserve(text_.size());
     std::sort(params_.boxes.begin(), params_.boxes.end(),
               [](const InlineBox& a, const InlineBox& b) { return a.position < b.position; });
     const int length = static_cast<int>(text_.size());
@@ -320,7 +333,8 @@ void LineLayout::ShapeRun(const std::u16string& para, int paraStart, int runStar
     struct Group {
         unsigned cluster, first, count;
     };
-    std::vector<Group> groups;
+    static std::vector<Group> groups;  // main thread only, like the shaping buffer
+    groups.clear();
     for (unsigned g = 0; g < count; ++g) {
         if (!groups.empty() && groups.back().cluster == infos[g].cluster)
             ++groups.back().count;

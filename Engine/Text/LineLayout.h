@@ -6,6 +6,7 @@
 #include "Engine/Text/FontFaces.h"
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,30 @@ struct RangeRect {
     float left = 0, top = 0, width = 0, height = 0;
 };
 
+// A short list of ints kept inside the object: most clusters hold one caret stop, and a
+// layout makes one cluster per character, so a heap block per cluster would dominate.
+class StopList {
+public:
+    StopList() = default;
+    StopList(std::initializer_list<int> values) {
+        for (int v : values) push_back(v);
+    }
+    void push_back(int v) {
+        if (count_ < kInline) inline_[count_] = v;
+        else overflow_.push_back(v);
+        ++count_;
+    }
+    size_t size() const { return static_cast<size_t>(count_); }
+    bool empty() const { return count_ == 0; }
+    int operator[](size_t i) const { return i < kInline ? inline_[i] : overflow_[i - kInline]; }
+
+private:
+    static constexpr size_t kInline = 3;
+    int inline_[kInline] = {};
+    size_t count_ = 0;
+    std::vector<int> overflow_;
+};
+
 struct PlacedGlyph {
     uint32_t glyph = 0;
     int font = 0;      // index into LayoutParams::fonts
@@ -53,6 +78,8 @@ class LineLayout {
 public:
     // Throws "Unicode text layout failed (N)" when the text libraries fail.
     LineLayout(std::u16string text, LayoutParams params);
+    // Lays out another text in this object, reusing its storage.
+    void Reset(std::u16string text, LayoutParams params);
 
     // Extents of the laid-out lines inside the box.
     float Left() const { return left_; }
@@ -85,7 +112,7 @@ private:
         bool breakAfter = false;
         bool box = false;
         int line = 0;
-        std::vector<int> stops;  // caret positions inside (grapheme starts), the first is `start`
+        StopList stops;  // caret positions inside (grapheme starts), the first is `start`
     };
     struct Line {
         int firstCluster = 0, clusterCount = 0;

@@ -1,6 +1,7 @@
 #include "Engine/Text/TextEngine.h"
 
 #include "Engine/Platform/KeyNames.h"
+#include "Engine/Text/Fonts.h"
 
 #include <epoxy/gl.h>
 
@@ -76,7 +77,8 @@ void TextEngine::ForgetTextures() {
 }
 
 const CustomFontCollection* TextEngine::FontCollection() {
-    if (collectionChecked_ && PrimaryFontFile == collectionFile_) return custom_.get();
+    // Compared as text: a path spelt differently only builds the same collection once more.
+    if (collectionChecked_ && PrimaryFontFile.native() == collectionFile_.native()) return custom_.get();
     custom_.reset();
     collectionFile_ = PrimaryFontFile;
     collectionChecked_ = true;
@@ -110,7 +112,17 @@ std::vector<FontChoice> TextEngine::Fonts(bool custom, bool bold) {
         }
         if (best) chain.push_back({best, bold && best->weight < 550});
     }
-    for (const FontChoice& choice : SystemFontChain(library_, bold))
+    // Resolving the chain walks the font index and the environment: keep it until the font
+    // folders change (a file that failed to load is tried again next time).
+    const uint64_t version = Vorn::Fonts::FolderListVersion();
+    std::vector<FontChoice>& system = systemChain_[bold ? 1 : 0];
+    if (systemChainVersion_[bold ? 1 : 0] != version) {
+        bool complete = true;
+        system = SystemFontChain(library_, bold, &complete);
+        systemChainVersion_[bold ? 1 : 0] = complete ? version : 0;
+    }
+    if (chain.empty()) return system;
+    for (const FontChoice& choice : system)
         if (std::find(chain.begin(), chain.end(), choice) == chain.end()) chain.push_back(choice);
     return chain;
 }
@@ -121,13 +133,31 @@ TextLayout* TextEngine::Layout(std::string_view utf8, float fontSize, float maxW
     if (std::isnan(fontSize)) fontSize = 8.0f;
     if (std::isnan(maxWidth)) maxWidth = 0.0f;
 
-    std::u16string text = Utf8ToUtf16(utf8, false);
-    const bool arabic = std::any_of(text.begin(), text.end(), IsArabicUnit);
-    const bool custom = !arabic && FontCollection() != nullptr;
+    // Without a custom collection the key does not depend on the script, so a hit needs no
+    // conversion.
+    const bool haveCustom = FontCollection() != nullptr;
+    std::u16string text;
+    bool converted = false;
+    bool custom = false;
+    if (haveCustom) {
+        text = Utf8ToUtf16(utf8, false);
+        converted = true;
+        custom = !std::any_of(text.begin(), text.end(), IsArabicUnit);
+    }
 
-    char prefix[96];
-    std::snprintf(prefix, sizeof prefix, "%f/%f/%s%s", fontSize, maxWidth, bold ? "b/" : "r/", custom ? "o/" : "");
-    std::string key = prefix;
+    if (fontSize != prefixSize_ || maxWidth != prefixWidth_ || bold != prefixBold_ || custom != prefixCustom_ ||
+        keyPrefix_.empty()) {
+        char prefix[96];
+        std::snprintf(prefix, sizeof prefix, "%f/%f/%s%s", fontSize, maxWidth, bold ? "b/" : "r/", custom ? "o/" : "");
+        keyPrefix_ = prefix;
+        prefixSize_ = fontSize;
+        prefixWidth_ = maxWidth;
+        prefixBold_ = bold;
+        prefixCustom_ = custom;
+    }
+    // Built in a buffer kept between requests: a hit allocates nothing.
+    std::string& key = key_;
+    key.assign(keyPrefix_);
     key.append(utf8);
 
     const int frame = CurrentFrame();
@@ -135,7 +165,23 @@ TextLayout* TextEngine::Layout(std::string_view utf8, float fontSize, float maxW
         it->second->lastFrame = frame;
         return it->second.get();
     }
-    if (cache_.size() >= kCacheLimit) std::erase_if(cache_, [&](const auto& entry) { return entry.second->lastFrame != frame; });
+    if (!converted) text = Utf8ToUtf16(utf8, false);
+    if (cache_.size() >= kCacheLimit) {
+        for (auto it = cache_.begin(); it != cache_.end();) {
+            if (it->second->lastFrame == frame) {
+                ++it;
+                continue;
+            }
+            TextLayout& old = *it->second;
+            if (old.texture != 0) glDeleteTextures(1, &old.texture);
+            old.texture = 0;
+            old.textureWidth = old.textureHeight = 0;
+            old.glyphs.clear();
+            auto next = std::next(it);
+            spare_.push_back(cache_.extract(it));
+            it = next;
+        }
+    }
 
     LayoutParams params;
     params.fontSize = fontSize;
@@ -150,9 +196,21 @@ TextLayout* TextEngine::Layout(std::string_view utf8, float fontSize, float maxW
         params.boxes.push_back({static_cast<int>(i), GlyphBoxWidth(code, fontSize), kGlyphHeight * fontSize});
     }
 
-    auto result = std::make_unique<TextLayout>();
-    result->layout = std::make_unique<LineLayout>(text, std::move(params));
-    result->text = std::move(text);
+    // A spare entry lends its memory; otherwise a new one is made.
+    Cache::node_type node;
+    std::unique_ptr<TextLayout> fresh;
+    if (!spare_.empty()) {
+        node = std::move(spare_.back());
+        spare_.pop_back();
+    } else {
+        fresh = std::make_unique<TextLayout>();
+    }
+    TextLayout* result = node ? node.mapped().get() : fresh.get();
+    result->text.assign(text);
+    if (result->layout)
+        result->layout->Reset(std::move(text), std::move(params));
+    else
+        result->layout = std::make_unique<LineLayout>(std::move(text), std::move(params));
     result->fontSize = fontSize;
     result->width = result->layout->Width();
     result->height = result->layout->Height();
@@ -166,9 +224,13 @@ TextLayout* TextEngine::Layout(std::string_view utf8, float fontSize, float maxW
         result->glyphs.push_back({result->text[i] - FirstGlyphChar, x, y});
     }
     result->lastFrame = frame;
-    TextLayout* out = result.get();
-    cache_[std::move(key)] = std::move(result);
-    return out;
+    if (node) {
+        node.key().assign(key);
+        cache_.insert(std::move(node));
+    } else {
+        cache_.emplace(key, std::move(fresh));
+    }
+    return result;
 }
 
 void TextEngine::Render(TextLayout& layout) {

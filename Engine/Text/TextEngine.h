@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <unordered_map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -109,7 +110,19 @@ private:
     std::vector<FontChoice> Fonts(bool custom, bool bold);
 
     FontLibrary library_;
-    std::map<std::string, std::unique_ptr<TextLayout>> cache_;
+    using Cache = std::unordered_map<std::string, std::unique_ptr<TextLayout>>;
+    Cache cache_;
+    // Evicted entries, their textures deleted, kept so a later miss reuses their memory (the key,
+    // the node, the layout and its arrays) instead of allocating it again.
+    std::vector<Cache::node_type> spare_;
+    // The system chain per bold flag (index 1 bold), kept while the font folders stay the same.
+    std::vector<FontChoice> systemChain_[2];
+    uint64_t systemChainVersion_[2] = {0, 0};
+    // The key prefix of the last parameters asked for, so a request prints no numbers.
+    std::string keyPrefix_;
+    std::string key_;
+    float prefixSize_ = -1, prefixWidth_ = -1;
+    bool prefixBold_ = false, prefixCustom_ = false;
     std::unique_ptr<CustomFontCollection> custom_;
     std::filesystem::path collectionFile_;
     bool collectionChecked_ = false;

@@ -1,11 +1,14 @@
 #include "Engine/Text/TextEngine.h"
 
 #include "Engine/Platform/KeyNames.h"
+#include "Engine/Testing/TestSupport.h"
+#include "Engine/Text/Fonts.h"
 
 #include <gtest/gtest.h>
 #include <imgui.h>
 
 #include <cmath>
+#include <filesystem>
 #include <stdexcept>
 
 using namespace Vorn::Text;
@@ -314,6 +317,92 @@ TEST(TextLayout, CacheEvictsOnlyTextsNotRequestedThisFrame) {
     ImGui::EndFrame();
     ImGui::DestroyContext();
     TextEngine::Destroy();
+}
+
+// A game's frames: 2,000 distinct texts, 20 new ones a frame, beside texts drawn every frame.
+TEST(TextLayout, CacheStaysNearItsLimitOverManyFramesAndKeepsTheTextsOfEveryFrame) {
+    TextEngine::Destroy();
+    ImGui::CreateContext();
+    ImGuiIO& io = ImGui::GetIO();
+    io.DisplaySize = ImVec2(640, 480);
+    io.DeltaTime = 1.0f / 60;
+    unsigned char* pixels = nullptr;
+    int w = 0, h = 0;
+    io.Fonts->GetTexDataAsAlpha8(&pixels, &w, &h);
+    auto& engine = TextEngine::Instance();
+
+    const std::vector<std::string> everyFrame = {"Score 120", kArabicWord + " 7", "Press " + Glyph(3)};
+    std::vector<TextLayout*> kept(everyFrame.size(), nullptr);
+    size_t largest = 0, prunes = 0, previous = 0;
+    constexpr int kFrames = 100, kNewPerFrame = 20;
+    for (int frame = 0; frame < kFrames; ++frame) {
+        ImGui::NewFrame();
+        // The interface draws its steady texts, then this frame's new ones.
+        for (size_t k = 0; k < everyFrame.size(); ++k) {
+            TextLayout* l = engine.Layout(everyFrame[k], 20, 0, false);
+            if (frame == 0) {
+                kept[k] = l;
+                l->textureWidth = -1 - static_cast<int>(k);  // a mark only the first layout carries
+            }
+            ASSERT_EQ(l, kept[k]) << "frame " << frame;
+            ASSERT_EQ(l->textureWidth, -1 - static_cast<int>(k)) << "laid out again in frame " << frame;
+        }
+        for (int i = 0; i < kNewPerFrame; ++i) {
+            engine.Layout("line " + std::to_string(frame * kNewPerFrame + i), 20, 0, false);
+            const size_t size = engine.CacheSize();
+            ASSERT_LE(size, TextEngine::kCacheLimit);
+            prunes += size < previous;
+            previous = size;
+            largest = std::max(largest, size);
+        }
+        ImGui::EndFrame();
+    }
+    // A text evicted long ago is laid out anew in memory an evicted entry leaves behind, and
+    // comes out as it did the first time.
+    const std::string sample = kArabicWord + " line 12 " + Glyph(5);
+    ImGui::NewFrame();
+    TextLayout* first = engine.Layout(sample, 20, 0, false);
+    const float width = first->width, height = first->height, left = first->left;
+    const int clusters = first->ClusterCount();
+    const float caret = first->CaretPosition(3).x;
+    const size_t glyphs = first->glyphs.size();
+    ImGui::EndFrame();
+    for (int frame = 0; frame < 30; ++frame) {
+        ImGui::NewFrame();
+        for (int i = 0; i < kNewPerFrame; ++i) engine.Layout("again " + std::to_string(frame * kNewPerFrame + i), 20, 0, false);
+        ImGui::EndFrame();
+    }
+    ImGui::NewFrame();
+    TextLayout* again = engine.Layout(sample, 20, 0, false);
+    EXPECT_EQ(again->width, width);
+    EXPECT_EQ(again->height, height);
+    EXPECT_EQ(again->left, left);
+    EXPECT_EQ(again->ClusterCount(), clusters);
+    EXPECT_EQ(again->CaretPosition(3).x, caret);
+    EXPECT_EQ(again->glyphs.size(), glyphs);
+    EXPECT_EQ(again->texture, 0u);
+    ImGui::EndFrame();
+
+    EXPECT_GE(largest, TextEngine::kCacheLimit - kNewPerFrame);
+    EXPECT_GE(prunes, 4u);  // 2,000 texts pass through a cache of 384 several times
+    for (TextLayout* l : kept) l->textureWidth = 0;
+    ImGui::DestroyContext();
+    TextEngine::Destroy();
+}
+
+// The fallback chain is kept between layouts but follows a change of the font folders.
+TEST(TextLayout, FontChainFollowsANewFontFolder) {
+    Vorn::Testing::TempDir dir("vorn-chain");
+    std::filesystem::create_directories(dir / "fonts");
+    std::filesystem::copy_file("/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf", dir / "fonts/segoeui.ttf");
+    const float before = Lay("iiii chain 1", 24)->width;
+    EXPECT_EQ(Lay("iiii chain 1", 24)->width, before);
+    Vorn::Fonts::RegisterFolder(dir / "fonts");
+    const float mono = Lay("iiii chain 2", 24)->width;
+    Vorn::Fonts::RegisteredFolders.clear();
+    const float after = Lay("iiii chain 3", 24)->width;
+    EXPECT_GT(mono, after + 5);  // monospaced "i" is wider than the system face's
+    EXPECT_NEAR(after, before, 0.01);
 }
 
 TEST(TextLayout, FailuresCarryTheirCode) {
