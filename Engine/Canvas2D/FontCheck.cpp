@@ -171,6 +171,24 @@ bool Checker::CheckSubtable(const Span& s, uint64_t at) {
     const uint32_t rangeShift = s.U16(at + 12) >> 1;
     if (entrySelector > 16) return false;
     const uint64_t endCount = at + 14;
+    // Usual headers: every read of the binary search stays inside the end codes, whatever
+    // the code point, so only the segments' own reads need checking.
+    if (segcount > 0 && s.Has(at + 16, 8ull * segcount)) {
+        uint64_t farthest = endCount - 2 + rangeShift * 2ull;
+        for (uint32_t e = 1; e <= entrySelector; ++e) farthest += (searchRange0 >> e) * 2ull;
+        if (rangeShift * 2ull + 2 <= 2ull * segcount && farthest + 2 <= endCount + 2ull * segcount) {
+            // A search that runs off the last end code lands one item past the arrays.
+            for (uint64_t item = 0; item <= segcount; ++item) {
+                const uint32_t start = s.U16(at + 16 + segcount * 2ull + 2 * item), last = s.U16(endCount + 2 * item);
+                const uint64_t offsetAt = at + 16 + segcount * 6ull + 2 * item;
+                if (start > last) continue;
+                if (!s.Has(offsetAt, 2) || !s.Has(offsetAt - segcount * 2ull, 2)) return false;
+                const uint32_t offset = s.U16(offsetAt);
+                if (offset != 0 && !s.Has(offset + 2ull * (last - start) + offsetAt, 2)) return false;
+            }
+            return true;
+        }
+    }
     std::vector<bool> seen(0x10000, false);
     // The binary search's reads depend on the code point: run the lookup of every code
     // point of the plane with checked reads (it is cheap) instead of trusting the header.
@@ -443,8 +461,17 @@ struct CffBuf {
         if (count) {
             int offsize = Get8();
             if (offsize < 1 || offsize > 4) { Fail(); return CffBuf{nullptr, 0, 0, bad}; }
+            const int64_t offsets = cursor;
             Skip(int64_t(offsize) * count);
-            Skip(int64_t(Get(offsize)) - 1);
+            const int64_t last = Get(offsize);
+            Skip(last - 1);
+            if (*bad) return CffBuf{nullptr, 0, 0, bad};
+            // Element offsets beyond the index's data would overflow stb_truetype's arithmetic.
+            for (uint32_t i = 0; i < count; ++i) {
+                uint32_t v = 0;
+                for (int k = 0; k < offsize; ++k) v = v << 8 | data[offsets + int64_t(i) * offsize + k];
+                if (v < 1 || v > last) { Fail(); return CffBuf{nullptr, 0, 0, bad}; }
+            }
         }
         return Range(start, cursor - start);
     }
