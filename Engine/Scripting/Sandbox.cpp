@@ -3,6 +3,8 @@
 
 #include <luajit.h>
 
+#include "Engine/Scripting/ScriptLimits.h"
+
 namespace Vorn::Scripts {
 
 void OpenSandbox(sol::state_view state) {
@@ -32,12 +34,23 @@ void OpenSandbox(sol::state_view state) {
         lua_setfield(L, -2, "randomseed");
     }
     lua_settop(L, top);
+    InstallScriptLimits(L);
+    LimitMemory(L, ScriptMemoryLimit());
 }
 
 int& BudgetCounter() {
     thread_local int counter = 0;
     return counter;
 }
+
+namespace {
+bool& ActiveFlag() {
+    thread_local bool active = false;
+    return active;
+}
+}  // namespace
+
+bool BudgetActive() { return ActiveFlag(); }
 
 void BudgetHook(lua_State* L, lua_Debug*) {
     int& counter = BudgetCounter();
@@ -50,14 +63,20 @@ InstructionBudget::InstructionBudget(lua_State* L, int budget)
       previousHook_(lua_gethook(L)),
       previousMask_(lua_gethookmask(L)),
       previousCount_(lua_gethookcount(L)),
-      previousBudget_(BudgetCounter()) {
+      previousBudget_(BudgetCounter()),
+      previousActive_(ActiveFlag()) {
     BudgetCounter() = budget;
+    ActiveFlag() = true;
     lua_sethook(L, &BudgetHook, LUA_MASKCOUNT, 1000);
 }
 
 InstructionBudget::~InstructionBudget() {
     lua_sethook(L_, previousHook_, previousMask_, previousCount_);
     BudgetCounter() = previousBudget_;
+    ActiveFlag() = previousActive_;
+    // A script stopped by the memory cap leaves its garbage behind; collect it now, so the
+    // state's next call starts with room again.
+    if (TakeMemoryRefusal(L_)) lua_gc(L_, LUA_GCCOLLECT, 0);
 }
 
 LeaseScope::LeaseScope(std::shared_ptr<Lease>& slot) : slot_(slot), previous_(slot) {
