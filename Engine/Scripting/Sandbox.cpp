@@ -76,7 +76,12 @@ InstructionBudget::~InstructionBudget() {
     ActiveFlag() = previousActive_;
     // A script stopped by the memory cap leaves its garbage behind; collect it now, so the
     // state's next call starts with room again.
-    if (TakeMemoryRefusal(L_)) lua_gc(L_, LUA_GCCOLLECT, 0);
+    // Protected, since a finalizer could raise an error and this runs in a destructor.
+    if (TakeMemoryRefusal(L_)) {
+        const int top = lua_gettop(L_);
+        lua_cpcall(L_, [](lua_State* L) { return lua_gc(L, LUA_GCCOLLECT, 0), 0; }, nullptr);
+        lua_settop(L_, top);
+    }
 }
 
 LeaseScope::LeaseScope(std::shared_ptr<Lease>& slot) : slot_(slot), previous_(slot) {
