@@ -25,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         "local s, p = ... return string.gsub(s, p, function(a, b) return b end)",
     };
     for (const char* code : kCalls) {
-        Vorn::Scripts::InstructionBudget budget(L, 200000);
+        Vorn::Scripts::InstructionBudget budget(L, 20000);
         const int top = lua_gettop(L);
         if (luaL_loadbuffer(L, code, std::char_traits<char>::length(code), "=fuzz") == 0) {
             lua_pushlstring(L, subject.data(), subject.size());

@@ -14,6 +14,7 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <new>
 
 #include "Engine/Scripting/Sandbox.h"
 
@@ -50,15 +51,11 @@ MemoryCap* CapOf(lua_State* L) {
     return lua_getallocf(L, &data) == &CappedAlloc ? static_cast<MemoryCap*>(data) : nullptr;
 }
 
-// Runs when the state closes: later frees go straight to the original allocator, which
-// made every block.
+// Runs when the state closes: later frees (the cap's own block among them) go straight to
+// the original allocator, which made every block.
 int ReleaseCap(lua_State* L) {
-    auto** slot = static_cast<MemoryCap**>(lua_touserdata(L, 1));
-    if (slot && *slot) {
-        lua_setallocf(L, (*slot)->original, (*slot)->originalData);
-        delete *slot;
-        *slot = nullptr;
-    }
+    auto* cap = static_cast<MemoryCap*>(lua_touserdata(L, 1));
+    if (cap && cap->original && CapOf(L) == cap) lua_setallocf(L, cap->original, cap->originalData);
     return 0;
 }
 
@@ -585,19 +582,18 @@ void LimitMemory(lua_State* L, size_t bytes) {
         cap->limit = bytes;
         return;
     }
-    auto* cap = new MemoryCap;
-    cap->original = lua_getallocf(L, &cap->originalData);
-    cap->used = static_cast<size_t>(lua_gc(L, LUA_GCCOUNT, 0)) * 1024 + static_cast<size_t>(lua_gc(L, LUA_GCCOUNTB, 0));
-    cap->limit = std::max(bytes, cap->used);
-    lua_setallocf(L, &CappedAlloc, cap);
-    // A registry userdata whose finalizer, run when the state closes, takes the cap away.
-    auto** slot = static_cast<MemoryCap**>(lua_newuserdata(L, sizeof(MemoryCap*)));
-    *slot = cap;
+    // The cap lives in a userdata held by the registry, so it lasts as long as the state;
+    // its finalizer, run when the state closes, takes the cap away again.
+    auto* cap = new (lua_newuserdata(L, sizeof(MemoryCap))) MemoryCap;
     lua_createtable(L, 0, 1);
     lua_pushcfunction(L, &ReleaseCap);
     lua_setfield(L, -2, "__gc");
     lua_setmetatable(L, -2);
     luaL_ref(L, LUA_REGISTRYINDEX);
+    cap->original = lua_getallocf(L, &cap->originalData);
+    cap->used = static_cast<size_t>(lua_gc(L, LUA_GCCOUNT, 0)) * 1024 + static_cast<size_t>(lua_gc(L, LUA_GCCOUNTB, 0));
+    cap->limit = std::max(bytes, cap->used);
+    lua_setallocf(L, &CappedAlloc, cap);
 }
 
 size_t MemoryInUse(lua_State* L) {
