@@ -145,6 +145,21 @@ TEST_F(Limited, LibraryRecursionIsALuaErrorNotACrash) {
     for (int round = 0; round < 2; ++round) {
         for (const char* code : recursions) EXPECT_THAT(Run(code, 50000000), HasSubstr(kCCallMessage)) << code;
     }
+    // Recursion through a host function bound to Lua is stopped by the C stack it uses.
+    // The binding hands the innermost error back up as its result.
+    lua["call"] = [](sol::protected_function f) -> std::string {
+        auto r = f();
+        return r.valid() ? r.get<std::string>() : std::string(sol::error(r).what());
+    };
+    {
+        InstructionBudget guard(lua.lua_state(), 50000000);
+        auto r = lua.safe_script("local function g() return call(g) end return g()", sol::script_pass_on_error);
+        ASSERT_TRUE(r.valid());
+        EXPECT_THAT(r.get<std::string>(), HasSubstr(kCCallMessage));
+    }
+    EXPECT_EQ(Run("local function g(n) if n == 0 then return 'done' end return call(function() return g(n - 1) end) end "
+                  "assert(g(100) == 'done')"),
+              "");
     // Nesting within the limit still works.
     EXPECT_EQ(Run("local function f(n) if n == 0 then return 'x' end return (string.gsub('a', 'a', function() "
                   "return f(n - 1) end)) end assert(f(150) == 'x')"),
