@@ -10,6 +10,7 @@ packages=(
   libfribidi-dev fonts-dejavu-core fonts-wqy-microhei libasound2-dev libcurl4-openssl-dev
   ffmpeg libgtest-dev libgmock-dev libbenchmark-dev python3
   libcairo2-dev openssl zstd
+  clang libclang-rt-14-dev
 )
 
 missing=()

@@ -18,3 +18,8 @@ if [ "${VORN_SKIP_ASAN:-0}" != "1" ]; then
   with_display "$root/tools/asan-check.sh"
 fi
 with_display "${run_ctest[@]}"
+# Every fuzz target for a short while (build-fuzz/, clang with AddressSanitizer and UBSan), so
+# that a parser regression shows; skip with VORN_SKIP_FUZZ=1. tools/fuzz.sh runs them longer.
+if [ "${VORN_SKIP_FUZZ:-0}" != "1" ]; then
+  VORN_FUZZ_JOBS="${VORN_FUZZ_JOBS:-$(nproc)}" "$root/tools/fuzz.sh" "${VORN_FUZZ_SECONDS:-15}"
+fi

@@ -12,6 +12,7 @@ using Vorn::Testing::ProcessOptions;
 using Vorn::Testing::ProcessResult;
 using Vorn::Testing::ReadBytes;
 using Vorn::Testing::RunVorn;
+using Vorn::Testing::SourceDir;
 using Vorn::Testing::TempDir;
 
 namespace {
@@ -41,6 +42,13 @@ bool Near(uint32_t a, uint32_t b, int tolerance) {
     return true;
 }
 
+// Runs from a scratch working folder, so the checkout is named as the asset root: the build
+// folder (and with it the executable) may lie anywhere.
+ProcessResult RunPlay(std::vector<std::string> args, const ProcessOptions& options) {
+    args.insert(args.begin(), {"--asset-root", SourceDir().string()});
+    return RunVorn(args, options);
+}
+
 ProcessOptions In(const TempDir& dir) {
     ProcessOptions o;
     o.workingDir = dir.Path();  // a visible run's imgui.ini lands here, not in the checkout
@@ -52,7 +60,7 @@ constexpr uint32_t kWall = 0x273936;
 
 TEST(PlayRunE2ETest, VisibleRunPrintsItsLinesWritesPictureAndProfile) {
     TempDir dir;
-    const ProcessResult r = RunVorn({"--game", "Launcher", "--frames", "120", "--window-size", "320x240", "--screenshot",
+    const ProcessResult r = RunPlay({"--game", "Launcher", "--frames", "120", "--window-size", "320x240", "--screenshot",
                                      "s.ppm", "--profile", "p.csv", "--settings-file", "s.ini"},
                                     In(dir));
     ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
@@ -102,7 +110,7 @@ TEST(PlayRunE2ETest, VisibleRunPrintsItsLinesWritesPictureAndProfile) {
 TEST(PlayRunE2ETest, HiddenRunWritesTheLoadingScreensFinalFrame) {
     TempDir dir;
     const ProcessResult r =
-        RunVorn({"--hidden", "--game", "Launcher", "--frames", "2", "--window-size", "320x240", "--loading-screen", "w.ppm"},
+        RunPlay({"--hidden", "--game", "Launcher", "--frames", "2", "--window-size", "320x240", "--loading-screen", "w.ppm"},
                 In(dir));
     ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
     EXPECT_NE(r.out.find("first load"), std::string::npos) << "a hidden run keeps no timing file";
@@ -117,7 +125,7 @@ TEST(PlayRunE2ETest, HiddenRunWritesTheLoadingScreensFinalFrame) {
 TEST(PlayRunE2ETest, HiddenRunScreenshotShowsTheSessionsFrame) {
     TempDir dir;
     const ProcessResult r =
-        RunVorn({"--hidden", "--game", "Launcher", "--frames", "1", "--window-size", "200x150", "--screenshot", "h.ppm"},
+        RunPlay({"--hidden", "--game", "Launcher", "--frames", "1", "--window-size", "200x150", "--screenshot", "h.ppm"},
                 In(dir));
     ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
     EXPECT_NE(r.out.find("Completed 1 frames without OpenGL errors.\n"), std::string::npos);
@@ -132,7 +140,7 @@ TEST(PlayRunE2ETest, TimingFileBesideTheSettingsIsWrittenThenRead) {
     TempDir dir;
     const std::vector<std::string> args = {"--game", "Launcher", "--frames", "1", "--window-size", "320x240",
                                            "--settings-file", (dir / "cfg/s.ini").string()};
-    const ProcessResult first = RunVorn(args, In(dir));
+    const ProcessResult first = RunPlay(args, In(dir));
     ASSERT_EQ(first.exitCode, 0) << first.err;
     EXPECT_NE(first.out.find(" stickers, first load\n"), std::string::npos);
     const std::string timing = ReadBytes(dir / "cfg/loading.ini");
@@ -140,21 +148,21 @@ TEST(PlayRunE2ETest, TimingFileBesideTheSettingsIsWrittenThenRead) {
     const int ticks = std::atoi(timing.c_str() + timing.find("ticks=") + 6);
     EXPECT_GE(ticks, 6) << "five named steps and the finish";
 
-    const ProcessResult second = RunVorn(args, In(dir));
+    const ProcessResult second = RunPlay(args, In(dir));
     ASSERT_EQ(second.exitCode, 0) << second.err;
     EXPECT_NE(second.out.find(", expecting " + std::to_string(ticks) + " ticks\n"), std::string::npos) << second.out;
 }
 
 TEST(PlayRunE2ETest, OpenGlErrorInTheLoopEndsTheRunWithExitCodeOne) {
     TempDir dir;
-    const ProcessResult r = RunVorn({"--hidden", "--dev", "--game", "Launcher", "--frames", "5", "--window-size",
+    const ProcessResult r = RunPlay({"--hidden", "--dev", "--game", "Launcher", "--frames", "5", "--window-size",
                                      "320x240", "--game-arg", "test.gl-error-frame=0"},
                                     In(dir));
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_NE(r.err.find("Vorn: OpenGL error during frame: 1280\n"), std::string::npos) << r.err;
     EXPECT_EQ(r.out.find("Completed"), std::string::npos);
 
-    const ProcessResult plain = RunVorn({"--hidden", "--game", "Launcher", "--frames", "2", "--window-size", "320x240",
+    const ProcessResult plain = RunPlay({"--hidden", "--game", "Launcher", "--frames", "2", "--window-size", "320x240",
                                          "--game-arg", "test.gl-error-frame=0"},
                                         In(dir));
     EXPECT_EQ(plain.exitCode, 0) << "only development runs take the hook: " << plain.err;
@@ -166,7 +174,7 @@ TEST(PlayRunE2ETest, HiddenRunLeavesTheUsersSettingsAlone) {
     Vorn::Testing::WriteBytes(user, "volume=0.9\n");
     const auto before = std::filesystem::last_write_time(user);
     const ProcessResult r =
-        RunVorn({"--hidden", "--game", "Launcher", "--frames", "3", "--window-size", "320x240"}, In(dir));
+        RunPlay({"--hidden", "--game", "Launcher", "--frames", "3", "--window-size", "320x240"}, In(dir));
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(ReadBytes(user), "volume=0.9\n");
     EXPECT_EQ(std::filesystem::last_write_time(user), before);
@@ -185,7 +193,7 @@ TEST(PlayRunE2ETest, ScriptedAndPausedModesRunToTheirEnd) {
         TempDir dir;
         std::vector<std::string> args = {"--game", "Launcher", "--window-size", "320x240"};
         args.insert(args.end(), mode.begin(), mode.end());
-        const ProcessResult r = RunVorn(args, In(dir));
+        const ProcessResult r = RunPlay(args, In(dir));
         EXPECT_EQ(r.exitCode, 0) << mode[0] << r.err;
         EXPECT_NE(r.out.find("Completed "), std::string::npos) << mode[0];
         if (mode[0] == "--benchmark") {
@@ -198,7 +206,7 @@ TEST(PlayRunE2ETest, ScriptedAndPausedModesRunToTheirEnd) {
 TEST(PlayRunE2ETest, VisibleRunIsPacedToTheDisplaysFrameLimit) {
     TempDir dir;
     Vorn::Testing::WriteBytes(dir / "s.ini", "frame_limit=60\nvsync=0\n");
-    const ProcessResult r = RunVorn({"--game", "Launcher", "--frames", "30", "--window-size", "320x240", "--settings-file",
+    const ProcessResult r = RunPlay({"--game", "Launcher", "--frames", "30", "--window-size", "320x240", "--settings-file",
                                      "s.ini", "--profile", "p.csv"},
                                     In(dir));
     ASSERT_EQ(r.exitCode, 0) << r.err;
@@ -220,7 +228,7 @@ TEST(PlayRunE2ETest, HugeFrameLimitStartsWithoutReservingIt) {
     for (bool profile : {false, true}) {
         TempDir dir;
         std::vector<std::string> argv = {VORN_EXE,   "--hidden",      "--game",  "Launcher", "--frames",
-                                         "2000000000", "--window-size", "320x240"};
+                                         "2000000000", "--window-size", "320x240", "--asset-root", SourceDir().string()};
         if (profile) argv.insert(argv.end(), {"--profile", (dir / "p.csv").string()});
         ProcessOptions o = In(dir);
         Vorn::Testing::ChildProcess child(argv, o);

@@ -61,7 +61,8 @@ struct Fault {
 };
 
 TEST(SelfTest, ASwappedFixtureStopsTheRunAtItsCheck) {
-    const std::string yellowTop = "\xff\xff\x00" "\x00\xff\xff" "\xff\x00\xff" "\xff\x00\x00" "\x00\xff\x00" "\x00\x00\xff";
+    // All 18 bytes: the literal holds zero bytes, so its length is given.
+    const std::string yellowTop("\xff\xff\x00" "\x00\xff\xff" "\xff\x00\xff" "\xff\x00\x00" "\x00\xff\x00" "\x00\x00\xff", 18);
     const Fault faults[] = {
         {"odd-width picture upside down", "Tests/fixtures/odd-width.ppm", Ppm(3, 2, yellowTop), 5,
          "Image orientation / row upload"},

@@ -29,6 +29,8 @@ GlyphBitmap RasterizeGlyph(const Font& font, const GlyphKey& key, int glyph, dou
                            double dilation) {
     GlyphBitmap bitmap;
     bitmap.key = key;
+    // No outline for a glyph the font lacks, nor at a size no atlas could hold.
+    if (glyph < 0 || glyph >= font.info.numGlyphs || !(size > 0 && size < 65536)) return bitmap;
     const float scale = static_cast<float>(size / font.unitsPerEm);
     const float shift = subpixel * 0.25f;
     int x0 = 0, y0 = 0, x1 = 0, y1 = 0;

@@ -4,6 +4,7 @@
 
 #include "Engine/Assets/AssetRoot.h"
 #include "Engine/Canvas2D/Context.h"
+#include "Engine/Canvas2D/FontCheck.h"
 
 namespace Vorn::Canvas2D {
 
@@ -35,14 +36,23 @@ size_t FindTable(const std::vector<unsigned char>& d, size_t fontStart, const ch
 }  // namespace
 
 bool ParseFont(Font& font) {
-    if (font.data.size() < 12) return false;
+    // stb_truetype trusts the file: only a font whose every offset it follows stays inside
+    // the file reaches it.
+    FontLayout layout;
+    if (!CheckFontLayout(font.data.data(), font.data.size(), layout)) return false;
     int start = stbtt_GetFontOffsetForIndex(font.data.data(), 0);
-    if (start < 0) return false;
+    if (start != layout.fontStart) return false;
     size_t head = FindTable(font.data, static_cast<size_t>(start), "head", 20);
     size_t hhea = FindTable(font.data, static_cast<size_t>(start), "hhea", 36);
-    // stb_truetype trusts these tables; refuse a file without them instead of reading past it.
     if (!head || !hhea) return false;
     if (!stbtt_InitFont(&font.info, font.data.data(), start)) return false;
+    if (font.info.numGlyphs != layout.numGlyphs) return false;
+    // stb_truetype sizes the CFF data at 512 MiB whatever the file holds; later reads stay
+    // inside the table the check walked.
+    if (layout.cffSize > 0) {
+        font.info.cff.size = layout.cffSize;
+        if (font.info.fdselect.size > 0) font.info.fdselect.size = layout.fdselectSize;
+    }
     font.unitsPerEm = U16(font.data, head + 18);
     if (font.unitsPerEm == 0) return false;
     int hheaAscender = S16(font.data, hhea + 4);
@@ -61,18 +71,22 @@ bool ParseFont(Font& font) {
 int Font::GlyphIndex(uint32_t codePoint) {
     auto found = glyphIndexCache.find(codePoint);
     if (found != glyphIndexCache.end()) return found->second;
-    int glyph = stbtt_FindGlyphIndex(&info, static_cast<int>(codePoint));
+    int glyph = codePoint > 0x10FFFF ? 0 : stbtt_FindGlyphIndex(&info, static_cast<int>(codePoint));
+    // A cmap may name glyphs the font does not have; they draw as glyph 0.
+    if (glyph < 0 || glyph >= info.numGlyphs) glyph = 0;
     glyphIndexCache.emplace(codePoint, glyph);
     return glyph;
 }
 
 int Font::Advance(int glyph) const {
     int advance = 0, bearing = 0;
+    if (glyph < 0 || glyph >= info.numGlyphs) glyph = 0;
     stbtt_GetGlyphHMetrics(&info, glyph, &advance, &bearing);
     return advance;
 }
 
 int Font::Kern(int previous, int glyph) const {
+    if (previous < 0 || previous >= info.numGlyphs || glyph < 0 || glyph >= info.numGlyphs) return 0;
     return stbtt_GetGlyphKernAdvance(const_cast<stbtt_fontinfo*>(&info), previous, glyph);
 }
 

@@ -41,30 +41,83 @@ void HalveToFit(std::string& pixels, int& width, int& height, int channels, int 
 
 namespace {
 
-// Debian's stb_image (2.27) reads 16-bit PNM samples in the wrong byte order and garbles them when
-// asked for another channel count, so those files are read here: the samples are the last
-// width x height x channels big-endian pairs of the file, and 8 bits keep the high byte as the
-// decoder does for 16-bit PNG.
-bool IsWidePnm(const std::string& bytes) {
-    return bytes.size() > 2 && bytes[0] == 'P' && (bytes[1] == '5' || bytes[1] == '6') &&
-           stbi_is_16_bit_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()), static_cast<int>(bytes.size()));
+// Binary PNM (P5 grey, P6 colour) is read here rather than by stb_image, which ignores maxval
+// (16-bit files of maxval 1023 or 4095 come out near black, 8-bit ones below 255 unscaled),
+// takes 16-bit samples from the end of the file and allocates the declared size before it
+// knows the file holds it. Samples follow the header's single white-space byte; only the
+// first picture of a file is read; each sample is scaled by 255 / maxval with rounding.
+bool IsBinaryPnm(const std::string& bytes) {
+    return bytes.size() >= 2 && bytes[0] == 'P' && (bytes[1] == '5' || bytes[1] == '6');
 }
 
-std::string WidePnmToEightBits(const std::string& bytes, int& width, int& height, int& comp) {
-    if (!stbi_info_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()), static_cast<int>(bytes.size()), &width,
-                               &height, &comp))
+// Next header number; skips white space and '#' comments before it.
+bool PnmNumber(const std::string& b, size_t& at, uint32_t& value) {
+    while (at < b.size()) {
+        const char c = b[at];
+        if (c == '#') {
+            while (at < b.size() && b[at] != '\n' && b[at] != '\r') ++at;
+        } else if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f') {
+            ++at;
+        } else {
+            break;
+        }
+    }
+    if (at >= b.size() || b[at] < '0' || b[at] > '9') return false;
+    uint64_t v = 0;
+    while (at < b.size() && b[at] >= '0' && b[at] <= '9') {
+        v = v * 10 + uint64_t(b[at++] - '0');
+        if (v > 0xFFFFFFFFu) return false;
+    }
+    value = static_cast<uint32_t>(v);
+    return true;
+}
+
+std::string DecodePnm(const std::string& bytes, int& width, int& height, int& comp, std::string& reason) {
+    comp = bytes[1] == '5' ? 1 : 3;
+    size_t at = 2;
+    uint32_t w = 0, h = 0, maxval = 0;
+    if (!PnmNumber(bytes, at, w) || !PnmNumber(bytes, at, h) || !PnmNumber(bytes, at, maxval) || at >= bytes.size()) {
+        reason = "PNM header cut short";
         return {};
-    const size_t samples = static_cast<size_t>(width) * height * comp;
-    if (width < 1 || height < 1 || samples * 2 > bytes.size()) return {};
-    const size_t start = bytes.size() - samples * 2;
+    }
+    ++at;  // the one white-space byte before the samples
+    if (w == 0 || h == 0) {
+        reason = "picture has zero width or height";
+        return {};
+    }
+    if (maxval == 0 || maxval > 65535) {
+        reason = "PNM maxval out of range";
+        return {};
+    }
+    if (w > (1u << 24) || h > (1u << 24)) {
+        reason = "picture too large";
+        return {};
+    }
+    const uint64_t samples = uint64_t(w) * h * comp;
+    const uint64_t wide = maxval > 255 ? 2 : 1;
+    // The declared size against the bytes present, before anything is allocated.
+    if (samples * wide > bytes.size() - at) {
+        reason = "image data shorter than its declared size";
+        return {};
+    }
+    width = static_cast<int>(w);
+    height = static_cast<int>(h);
     std::string out(samples, '\0');
-    for (size_t i = 0; i < samples; ++i) out[i] = bytes[start + 2 * i];
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data() + at);
+    for (uint64_t i = 0; i < samples; ++i) {
+        const uint32_t v = wide == 2 ? uint32_t(p[2 * i]) << 8 | p[2 * i + 1] : p[i];
+        out[i] = static_cast<char>((std::min(v, maxval) * 255 + maxval / 2) / maxval);
+    }
     // Bottom row first, like every other decode.
     const size_t row = static_cast<size_t>(width) * comp;
     for (int y = 0; y < height / 2; ++y)
         std::swap_ranges(out.begin() + y * row, out.begin() + (y + 1) * row, out.begin() + (height - 1 - y) * row);
     return out;
 }
+
+// The most pixels a compressed picture may declare per byte of file: a PNG of 1-bit samples
+// at deflate's largest ratio (about 1032:1) gives some 8300; anything beyond cannot be real.
+constexpr uint64_t kPixelsPerByte = 8400;
 
 std::string ConvertChannels(const stbi_uc* data, int count, int from, int to) {
     std::string out(static_cast<size_t>(count) * to, '\0');
@@ -87,6 +140,49 @@ std::string ConvertChannels(const stbi_uc* data, int count, int from, int to) {
 
 }  // namespace
 
+namespace Vorn::Textures {
+
+std::string DecodeImage(const std::string& bytes, int channels, int& width, int& height, std::string& reason) {
+    width = height = 0;
+    int comp = 0;
+    std::string pixels;
+    if (IsBinaryPnm(bytes)) {
+        const std::string native = DecodePnm(bytes, width, height, comp, reason);
+        if (!native.empty())
+            pixels = ConvertChannels(reinterpret_cast<const stbi_uc*>(native.data()), width * height, comp, channels);
+    } else {
+        const auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());
+        const int size = static_cast<int>(std::min<size_t>(bytes.size(), INT32_MAX));
+        int w = 0, h = 0;
+        if (stbi_info_from_memory(data, size, &w, &h, &comp)) {
+            if (w <= 0 || h <= 0) {
+                reason = "picture has zero width or height";
+            } else if (uint64_t(w) * uint64_t(h) > kPixelsPerByte * bytes.size()) {
+                reason = "image data shorter than its declared size";
+            }
+        }
+        if (reason.empty()) {
+            stbi_uc* decoded = stbi_load_from_memory(data, size, &width, &height, &comp, channels);
+            if (decoded && width > 0 && height > 0) {
+                pixels.assign(reinterpret_cast<const char*>(decoded), static_cast<size_t>(width) * height * channels);
+            } else if (decoded) {
+                reason = "picture has zero width or height";
+            } else {
+                const char* why = stbi_failure_reason();
+                reason = why && *why ? why : "corrupt image data";
+            }
+            stbi_image_free(decoded);
+        }
+    }
+    if (pixels.empty()) {
+        width = height = 0;
+        if (reason.empty()) reason = "corrupt image data";
+    }
+    return pixels;
+}
+
+}  // namespace Vorn::Textures
+
 Texture2D::Texture2D(const std::string& file, unsigned format, int maxSize) {
     type = "texture_diffuse";
     GLenum internal = 0;
@@ -107,26 +203,7 @@ Texture2D::Texture2D(const std::string& file, unsigned format, int maxSize) {
     if (!Vorn::Package::ReadFile(file, bytes)) {
         reason = "cannot read file";
     } else {
-        int comp = 0;
-        stbi_uc* data = nullptr;
-        if (IsWidePnm(bytes)) {
-            const std::string native = WidePnmToEightBits(bytes, width, height, comp);
-            if (!native.empty())
-                pixels = ConvertChannels(reinterpret_cast<const stbi_uc*>(native.data()), width * height, comp, channels);
-            else
-                reason = "corrupt image data";
-        } else {
-            data = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()),
-                                         static_cast<int>(std::min<size_t>(bytes.size(), INT32_MAX)), &width, &height,
-                                         &comp, channels);
-        }
-        if (data) {
-            pixels.assign(reinterpret_cast<const char*>(data), static_cast<size_t>(width) * height * channels);
-            stbi_image_free(data);
-        } else if (pixels.empty() && reason.empty()) {
-            const char* why = stbi_failure_reason();
-            reason = why && *why ? why : "corrupt image data";
-        }
+        pixels = Vorn::Textures::DecodeImage(bytes, channels, width, height, reason);
     }
     if (pixels.empty()) {
         width = height = 0;

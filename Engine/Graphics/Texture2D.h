@@ -32,4 +32,9 @@ namespace Vorn::Textures {
 // Pixels of an 8-bit image halved with rounded 2 x 2 means (the last row or column repeats on odd
 // sizes) until both sides are at most maxSize. Exposed for tests and tools.
 void HalveToFit(std::string& pixels, int& width, int& height, int channels, int maxSize);
+// Decodes an image file's bytes to 8-bit pixels of the given channel count, bottom row first;
+// empty with a reason ("corrupt image data", ...) when it cannot. Binary PNM is read here
+// (samples scaled by maxval); other formats go to stb_image after their declared size is
+// checked against the bytes present.
+std::string DecodeImage(const std::string& bytes, int channels, int& width, int& height, std::string& reason);
 }  // namespace Vorn::Textures

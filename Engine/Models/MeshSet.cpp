@@ -44,7 +44,10 @@ void CollectNodeMeshes(const aiScene* scene, const aiNode* node, const glm::mat4
             for (unsigned k = 0; k < mesh->mFaces[f].mNumIndices; ++k) data.indices.push_back(mesh->mFaces[f].mIndices[k]);
         set.meshes.push_back(std::move(data));
     }
-    for (unsigned c = 0; c < node->mNumChildren; ++c) CollectNodeMeshes(scene, node->mChildren[c], world, set);
+    for (unsigned c = 0; c < node->mNumChildren; ++c) {
+        // Scenes imported without validation can hold null children (empty RAW groups).
+        if (node->mChildren[c]) CollectNodeMeshes(scene, node->mChildren[c], world, set);
+    }
 }
 
 }  // namespace Vorn::Models

@@ -30,6 +30,24 @@ namespace {
 constexpr unsigned kImportFlags = aiProcess_Triangulate | aiProcess_GenNormals | aiProcess_LimitBoneWeights;
 static_assert(kImportFlags == 0x228);
 
+// Some importers hand back scenes with null nodes (RAW files with empty groups) or nodes
+// naming meshes that do not exist; such a scene fails the load instead of being walked.
+// Assimp's own validation step is not used: it also refuses meshes without faces, which a
+// load skips instead.
+std::string SceneFault(const aiScene* scene, const aiNode* node) {
+    if (!node) return "the scene has a null node";
+    for (unsigned i = 0; i < node->mNumMeshes; ++i) {
+        const unsigned m = node->mMeshes[i];
+        if (m >= scene->mNumMeshes || !scene->mMeshes[m]) return "a node names a mesh the scene lacks";
+    }
+    if (node->mNumChildren && !node->mChildren) return "the scene has a null node";
+    for (unsigned c = 0; c < node->mNumChildren; ++c) {
+        std::string fault = SceneFault(scene, node->mChildren[c]);
+        if (!fault.empty()) return fault;
+    }
+    return {};
+}
+
 // The first texture of the type that is a file (embedded "*N" textures are not used).
 std::string TexturePath(const aiMaterial* material, aiTextureType type) {
     if (material->GetTextureCount(type) == 0) return {};
@@ -220,8 +238,18 @@ void SkinnedModel::Load(const std::string& path, bool zUp) {
     Assimp::Importer importer;
     importer.SetIOHandler(new Assets::ModelFiles());
     const aiScene* scene = importer.ReadFile(name, kImportFlags);
-    if (!scene || (scene->mFlags & AI_SCENE_FLAGS_INCOMPLETE) || !scene->mRootNode)
-        throw std::runtime_error("Cannot load skinned model: " + name + " (" + importer.GetErrorString() + ")");
+    if (!scene || (scene->mFlags & AI_SCENE_FLAGS_INCOMPLETE) || !scene->mRootNode) {
+        // The importer leaves its error empty for scenes it returns incomplete.
+        std::string reason = importer.GetErrorString();
+        if (reason.empty())
+            reason = !scene ? "the importer gave no scene" : !scene->mRootNode ? "the scene has no root node" : "the scene is incomplete";
+        throw std::runtime_error("Cannot load skinned model: " + name + " (" + reason + ")");
+    }
+    if (const std::string fault = SceneFault(scene, scene->mRootNode); !fault.empty())
+        throw std::runtime_error("Cannot load skinned model: " + name + " (" + fault + ")");
+    for (unsigned m = 0; m < scene->mNumMeshes; ++m) {
+        if (!scene->mMeshes[m]) throw std::runtime_error("Cannot load skinned model: " + name + " (the scene has a null mesh)");
+    }
 
     ReadNode(scene->mRootNode, -1);
 

@@ -183,6 +183,14 @@ TEST_F(SkinnedModelTest, FailuresNameTheFile) {
     const std::string broken = LoadError((kFixtures / "broken.gltf").string());
     EXPECT_EQ(broken.rfind("Cannot load skinned model: " + (Vorn::Testing::SourceDir() / kFixtures / "broken.gltf").string() + " (", 0), 0u) << broken;
     EXPECT_EQ(broken.back(), ')');
+    // A RAW scene whose empty groups leave null child nodes, and a scene of nodes only that
+    // the importer marks incomplete: both say why.
+    const std::string nullNode = (Vorn::Testing::SourceDir() / kFixtures / "null-node.raw").string();
+    EXPECT_EQ(LoadError((kFixtures / "null-node.raw").string()),
+              "Cannot load skinned model: " + nullNode + " (the scene has a null node)");
+    const std::string nodesOnly = (Vorn::Testing::SourceDir() / kFixtures / "nodes-only.gltf").string();
+    EXPECT_EQ(LoadError((kFixtures / "nodes-only.gltf").string()),
+              "Cannot load skinned model: " + nodesOnly + " (the scene is incomplete)");
     EXPECT_EQ(LoadError((kFixtures / "points.obj").string()),
               "Skinned model contains no meshes: " + (Vorn::Testing::SourceDir() / kFixtures / "points.obj").string());
 
@@ -191,6 +199,11 @@ TEST_F(SkinnedModelTest, FailuresNameTheFile) {
     fs::copy_file(Vorn::Testing::SourceDir() / kFixtures / "rig.bin", dir / "rig.bin");
     EXPECT_EQ(LoadError((dir / "rig.gltf").string()).rfind("Cannot load texture: " + (dir / "rig.png").string(), 0), 0u)
         << "the texture's own message";
+    // A texture of zero height names that reason too.
+    Vorn::Testing::WriteBytes(dir / "rig.png", "P6\n4 0\n255\n");
+    EXPECT_EQ(LoadError((dir / "rig.gltf").string()),
+              "Cannot load texture: " + (dir / "rig.png").string() + " (picture has zero width or height)");
+    fs::remove(dir / "rig.png");
     SkinnedModel failed;
     EXPECT_THROW(failed.Load((dir / "rig.gltf").string(), false), std::runtime_error);
     EXPECT_TRUE(failed.meshes.empty()) << "no record without its buffers";

@@ -3,6 +3,10 @@
 
 #include <luajit.h>
 
+#include <cstddef>
+
+#include "Engine/Scripting/ScriptLimits.h"
+
 namespace Vorn::Scripts {
 
 void OpenSandbox(sol::state_view state) {
@@ -32,6 +36,8 @@ void OpenSandbox(sol::state_view state) {
         lua_setfield(L, -2, "randomseed");
     }
     lua_settop(L, top);
+    InstallScriptLimits(L);
+    LimitMemory(L, ScriptMemoryLimit());
 }
 
 int& BudgetCounter() {
@@ -39,7 +45,27 @@ int& BudgetCounter() {
     return counter;
 }
 
+namespace {
+bool& ActiveFlag() {
+    thread_local bool active = false;
+    return active;
+}
+
+// Where the outermost guard of this thread was opened: the hook measures the C stack a
+// guarded call has used from there, so that recursion through host functions bound to Lua
+// (which the library's depth count cannot see) ends in a Lua error, not a stack overflow.
+const char*& StackBase() {
+    thread_local const char* base = nullptr;
+    return base;
+}
+constexpr std::ptrdiff_t kMaxScriptStack = std::ptrdiff_t(3) << 20;
+}  // namespace
+
+bool BudgetActive() { return ActiveFlag(); }
+
 void BudgetHook(lua_State* L, lua_Debug*) {
+    const char here = 0;
+    if (StackBase() && StackBase() - &here > kMaxScriptStack) luaL_error(L, "%s", kCCallMessage);
     int& counter = BudgetCounter();
     counter -= 1000;
     if (counter < 1) luaL_error(L, "%s", kBudgetMessage);
@@ -50,14 +76,30 @@ InstructionBudget::InstructionBudget(lua_State* L, int budget)
       previousHook_(lua_gethook(L)),
       previousMask_(lua_gethookmask(L)),
       previousCount_(lua_gethookcount(L)),
-      previousBudget_(BudgetCounter()) {
+      previousBudget_(BudgetCounter()),
+      previousActive_(ActiveFlag()) {
     BudgetCounter() = budget;
+    if (!ActiveFlag()) {
+        const char marker = 0;
+        StackBase() = &marker;
+    }
+    ActiveFlag() = true;
     lua_sethook(L, &BudgetHook, LUA_MASKCOUNT, 1000);
 }
 
 InstructionBudget::~InstructionBudget() {
     lua_sethook(L_, previousHook_, previousMask_, previousCount_);
     BudgetCounter() = previousBudget_;
+    ActiveFlag() = previousActive_;
+    if (!previousActive_) StackBase() = nullptr;
+    // A script stopped by the memory cap leaves its garbage behind; collect it now, so the
+    // state's next call starts with room again.
+    // Protected, since a finalizer could raise an error and this runs in a destructor.
+    if (TakeMemoryRefusal(L_)) {
+        const int top = lua_gettop(L_);
+        lua_cpcall(L_, [](lua_State* L) { return lua_gc(L, LUA_GCCOLLECT, 0), 0; }, nullptr);
+        lua_settop(L_, top);
+    }
 }
 
 LeaseScope::LeaseScope(std::shared_ptr<Lease>& slot) : slot_(slot), previous_(slot) {

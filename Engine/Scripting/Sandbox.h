@@ -22,11 +22,14 @@ inline constexpr const char* kBudgetMessage =
 inline constexpr const char* kExpiredMessage = "Script context expired; use the context passed to this hook";
 
 // Prepares a fresh state for game scripts; call it before anything else is bound or run.
-// Code in a sandboxed state always runs interpreted, so budgets apply to it.
+// Code in a sandboxed state always runs interpreted, so budgets apply to it; its memory is
+// capped and its library loops metered (ScriptLimits.h).
 void OpenSandbox(sol::state_view state);
 
 // Instructions the running guarded call may still execute on this thread.
 int& BudgetCounter();
+// True while an InstructionBudget guard is open on this thread.
+bool BudgetActive();
 
 void BudgetHook(lua_State* L, lua_Debug* ar);
 
@@ -43,6 +46,7 @@ private:
     int previousMask_;
     int previousCount_;
     int previousBudget_;
+    bool previousActive_;
 };
 
 struct Lease {

@@ -111,13 +111,19 @@ TEST_F(FontsTest, NamesMatchCaseSensitivelyAndDeepFilesAreNotIndexed) {
 }
 
 TEST_F(FontsTest, SystemFontsAreFoundThroughTheSystemFolders) {
-    // The build machine carries DejaVu (fonts-dejavu-core); it is the last regular candidate.
-    const auto regular = Fonts::ResolveFont(Fonts::Regular);
-    ASSERT_TRUE(regular);
-    EXPECT_TRUE(fs::is_regular_file(*regular));
-    const auto bold = Fonts::ResolveFont(Fonts::ArabicBold);
-    ASSERT_TRUE(bold);
-    EXPECT_EQ(bold->filename(), "DejaVuSans-Bold.ttf");
+    // The build machine carries DejaVu (fonts-dejavu-core), the last candidate of each list;
+    // other installed fonts may come first. Whatever the machine holds, each kind resolves to
+    // the first candidate found in the system folders.
+    for (int kind : {Fonts::Regular, Fonts::Bold, Fonts::ArabicRegular, Fonts::ArabicBold}) {
+        SCOPED_TRACE(kind);
+        const auto resolved = Fonts::ResolveFont(kind);
+        ASSERT_TRUE(resolved);
+        EXPECT_TRUE(fs::is_regular_file(*resolved));
+        std::optional<fs::path> first;
+        for (const std::string& name : Fonts::FallbackList(kind))
+            if ((first = Fonts::FindFontFile(name))) break;
+        EXPECT_EQ(resolved, first);
+    }
 }
 
 }  // namespace

@@ -134,8 +134,10 @@ void LineLayout::Reset(std::u16string text, LayoutParams params) {
 void LineLayout::LayoutParagraph(int start, int end, int separatorEnd) {
     const int firstCluster = static_cast<int>(clusters_.size());
     const uint8_t base = params_.rightToLeft ? 1 : 0;
-    // Control characters have no glyphs: a tab shapes as a space, the others as nothing.
+    // Control characters have no glyphs: a tab shapes as a space, the others as nothing. The
+    // bidi pass still sees them as they are (a tab is a segment separator, not a space).
     std::u16string para = text_.substr(start, end - start);
+    const std::u16string original = para;
     for (char16_t& u : para)
         if (u < 0x20 || (u >= 0x7F && u < 0xA0)) u = u == u'\t' ? u' ' : u'\u200B';
 
@@ -155,7 +157,12 @@ void LineLayout::LayoutParagraph(int start, int end, int separatorEnd) {
         std::vector<FriBidiCharType> types(n);
         std::vector<FriBidiBracketType> brackets(n);
         std::vector<FriBidiLevel> levels(n, base);
-        fribidi_get_bidi_types(cps.data(), n, types.data());
+        std::vector<FriBidiChar> bidiCps(n);
+        for (int k = 0; k < n; ++k) {
+            const char16_t u = original[static_cast<size_t>(offsets[k])];
+            bidiCps[k] = (u < 0x20 || (u >= 0x7F && u < 0xA0)) ? FriBidiChar(u) : cps[k];
+        }
+        fribidi_get_bidi_types(bidiCps.data(), n, types.data());
         const auto isBox = [&](int k) {
             const int position = start + offsets[k];
             auto it = std::lower_bound(params_.boxes.begin(), params_.boxes.end(), position,
@@ -167,7 +174,7 @@ void LineLayout::LayoutParagraph(int start, int end, int separatorEnd) {
             boxes[k] = isBox(k);
             if (boxes[k]) types[k] = FRIBIDI_TYPE_ON;
         }
-        fribidi_get_bracket_types(cps.data(), n, types.data(), brackets.data());
+        fribidi_get_bracket_types(bidiCps.data(), n, types.data(), brackets.data());
         FriBidiParType direction = params_.rightToLeft ? FRIBIDI_PAR_RTL : FRIBIDI_PAR_LTR;
         if (fribidi_get_par_embedding_levels_ex(types.data(), brackets.data(), n, &direction, levels.data()) == 0)
             std::fill(levels.begin(), levels.end(), base);

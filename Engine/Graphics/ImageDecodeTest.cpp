@@ -1,0 +1,125 @@
+// Picture decoding without GL: binary PNM samples scaled by maxval and read right after the
+// header (checked against ffmpeg's decode when ffmpeg is installed), and declared sizes
+// checked against the bytes present.
+#include <gtest/gtest.h>
+
+#include <stb_image_write.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "Engine/Graphics/Texture2D.h"
+#include "Engine/Testing/TestSupport.h"
+
+using namespace Vorn;
+
+namespace {
+
+std::string Be16(const std::vector<uint16_t>& v) {
+    std::string s;
+    for (uint16_t x : v) s += {char(x >> 8), char(x)};
+    return s;
+}
+
+// ffmpeg's first picture of a file as 8-bit grey or RGB, top row first; empty without ffmpeg.
+std::string FfmpegDecode(const Testing::TempDir& dir, const std::string& bytes, bool colour) {
+    if (std::system("command -v ffmpeg >/dev/null 2>&1") != 0) return {};
+    const std::string in = (dir / "in.pnm").string(), out = (dir / "out.raw").string();
+    Testing::WriteBytes(in, bytes);
+    std::remove(out.c_str());
+    const std::string command = std::string("ffmpeg -nostdin -v error -y -i '") + in + "' -frames:v 1 -f rawvideo -pix_fmt " +
+                                (colour ? "rgb24" : "gray") + " '" + out + "'";
+    if (std::system(command.c_str()) != 0) return {};
+    return Testing::ReadBytes(out);
+}
+
+// Decoded rows top first again, so they compare with the file's order.
+std::string TopFirst(const std::string& px, int width, int height, int channels) {
+    std::string out;
+    const size_t row = size_t(width) * channels;
+    for (int y = height - 1; y >= 0; --y) out += px.substr(size_t(y) * row, row);
+    return out;
+}
+
+}  // namespace
+
+TEST(ImageDecode, PnmSamplesScaleByMaxvalAndStartAfterTheHeader) {
+    Testing::TempDir dir("image-decode");
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool colour;
+        std::vector<int> expected;  // top row first
+    };
+    const std::string grey8 = "P5\n2 2\n255\n" + std::string("\x10\x80\xC0\xFF", 4);
+    const std::vector<Case> cases = {
+        {"16-bit maxval 4095", "P5\n3 2\n4095\n" + Be16({0, 1024, 2048, 3000, 4000, 4095}), false,
+         {0, 64, 128, 187, 249, 255}},
+        {"16-bit maxval 1023 colour", "P6 1 1 1023 " + Be16({1023, 512, 0}), true, {255, 128, 0}},
+        {"8-bit maxval 100", "P6\n# a comment\n2 1\n100\n" + std::string("\x00\x32\x64\x0A\x14\x1E", 6), true,
+         {0, 128, 255, 26, 51, 77}},
+        {"one trailing byte", grey8 + "x", false, {0x10, 0x80, 0xC0, 0xFF}},
+        {"two pictures in one file", grey8 + "P5\n2 2\n255\n" + std::string("\x01\x02\x03\x04", 4), false,
+         {0x10, 0x80, 0xC0, 0xFF}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int channels = c.colour ? 3 : 1;
+        int w = 0, h = 0;
+        std::string reason;
+        const std::string px = Textures::DecodeImage(c.bytes, channels, w, h, reason);
+        ASSERT_FALSE(px.empty()) << reason;
+        const std::string top = TopFirst(px, w, h, channels);
+        ASSERT_EQ(top.size(), c.expected.size());
+        for (size_t i = 0; i < top.size(); ++i) EXPECT_EQ(uint8_t(top[i]), c.expected[i]) << i;
+        const std::string ffmpeg = FfmpegDecode(dir, c.bytes, c.colour);
+        if (ffmpeg.empty()) continue;
+        ASSERT_EQ(ffmpeg.size(), top.size());
+        for (size_t i = 0; i < top.size(); ++i) EXPECT_NEAR(uint8_t(top[i]), uint8_t(ffmpeg[i]), 1) << "ffmpeg " << i;
+    }
+}
+
+TEST(ImageDecode, BrokenPicturesNameTheirReason) {
+    std::string png;
+    const uint8_t rgb[3] = {1, 2, 3};
+    stbi_write_png_to_func([](void* c, void* d, int n) { static_cast<std::string*>(c)->append(static_cast<char*>(d), n); },
+                           &png, 1, 1, 3, rgb, 3);
+    std::string hugePng = png;  // IHDR width and height at bytes 16 to 23
+    for (int i : {16, 20}) hugePng.replace(i, 4, std::string("\x00\x00\x3E\x80", 4));  // 16000 each
+    std::string zeroPng = png;
+    zeroPng.replace(16, 4, std::string(4, '\0'));
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::string reason;
+    };
+    const std::vector<Case> cases = {
+        {"16 bytes declaring 841 x 841484", "P5 841 841484 1 ", "image data shorter than its declared size"},
+        {"samples cut short", "P5\n4 4\n255\n" + std::string(15, '\x7F'), "image data shorter than its declared size"},
+        {"zero width", "P5\n0 2\n255\n", "picture has zero width or height"},
+        {"header cut short", "P6\n3", "PNM header cut short"},
+        {"maxval 0", "P5 1 1 0 \x01", "PNM maxval out of range"},
+        {"PNG declaring 16000 x 16000", hugePng, "image data shorter than its declared size"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int w = 7, h = 7;
+        std::string reason;
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_TRUE(Textures::DecodeImage(c.bytes, 4, w, h, reason).empty());
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(200));
+        EXPECT_EQ(reason, c.reason);
+        EXPECT_EQ(w, 0);
+        EXPECT_EQ(h, 0);
+    }
+    // Whatever stb_image refuses also comes with a reason.
+    for (const std::string& bytes : {zeroPng, png.substr(0, 20), std::string("GIF89a"), std::string()}) {
+        int w = 0, h = 0;
+        std::string reason;
+        EXPECT_TRUE(Textures::DecodeImage(bytes, 4, w, h, reason).empty());
+        EXPECT_FALSE(reason.empty()) << bytes.size();
+    }
+}
