@@ -34,7 +34,7 @@ GlyphBitmap RasterizeGlyph(const Font& font, const GlyphKey& key, int glyph, dou
     const float scale = static_cast<float>(size / font.unitsPerEm);
     const float shift = subpixel * 0.25f;
     int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-    stbtt_GetGlyphBitmapBoxSubpixel(&font.info, glyph, scale, scale, shift, 0, &x0, &y0, &x1, &y1);
+    Stbtt::GetGlyphBitmapBoxSubpixel(&font.info, glyph, scale, scale, shift, 0, &x0, &y0, &x1, &y1);
     const int w = x1 - x0, h = y1 - y0;
     if (w <= 0 || h <= 0) return bitmap;
     const int mg = dilation > 0 ? static_cast<int>(std::ceil(dilation)) + 1 : 0;
@@ -45,7 +45,7 @@ GlyphBitmap RasterizeGlyph(const Font& font, const GlyphKey& key, int glyph, dou
     bitmap.width = w + 2 * mg;
     bitmap.height = h + 2 * mg;
     bitmap.pixels.assign(static_cast<size_t>(bitmap.width) * bitmap.height, 0);
-    stbtt_MakeGlyphBitmapSubpixel(&font.info, bitmap.pixels.data() + static_cast<size_t>(mg) * bitmap.width + mg, w, h,
+    Stbtt::MakeGlyphBitmapSubpixel(&font.info, bitmap.pixels.data() + static_cast<size_t>(mg) * bitmap.width + mg, w, h,
                                   bitmap.width, scale, scale, shift, 0, glyph);
     if (dilation > 0) DilateCoverage(bitmap.pixels, bitmap.width, bitmap.height, dilation);
     return bitmap;

@@ -40,12 +40,12 @@ bool ParseFont(Font& font) {
     // the file reaches it.
     FontLayout layout;
     if (!CheckFontLayout(font.data.data(), font.data.size(), layout)) return false;
-    int start = stbtt_GetFontOffsetForIndex(font.data.data(), 0);
+    int start = Stbtt::GetFontOffsetForIndex(font.data.data(), 0);
     if (start != layout.fontStart) return false;
     size_t head = FindTable(font.data, static_cast<size_t>(start), "head", 20);
     size_t hhea = FindTable(font.data, static_cast<size_t>(start), "hhea", 36);
     if (!head || !hhea) return false;
-    if (!stbtt_InitFont(&font.info, font.data.data(), start)) return false;
+    if (!Stbtt::InitFont(&font.info, font.data.data(), start)) return false;
     if (font.info.numGlyphs != layout.numGlyphs) return false;
     // stb_truetype sizes the CFF data at 512 MiB whatever the file holds; later reads stay
     // inside the table the check walked.
@@ -71,7 +71,7 @@ bool ParseFont(Font& font) {
 int Font::GlyphIndex(uint32_t codePoint) {
     auto found = glyphIndexCache.find(codePoint);
     if (found != glyphIndexCache.end()) return found->second;
-    int glyph = codePoint > 0x10FFFF ? 0 : stbtt_FindGlyphIndex(&info, static_cast<int>(codePoint));
+    int glyph = codePoint > 0x10FFFF ? 0 : Stbtt::FindGlyphIndex(&info, static_cast<int>(codePoint));
     // A cmap may name glyphs the font does not have; they draw as glyph 0.
     if (glyph < 0 || glyph >= info.numGlyphs) glyph = 0;
     glyphIndexCache.emplace(codePoint, glyph);
@@ -81,13 +81,13 @@ int Font::GlyphIndex(uint32_t codePoint) {
 int Font::Advance(int glyph) const {
     int advance = 0, bearing = 0;
     if (glyph < 0 || glyph >= info.numGlyphs) glyph = 0;
-    stbtt_GetGlyphHMetrics(&info, glyph, &advance, &bearing);
+    Stbtt::GetGlyphHMetrics(&info, glyph, &advance, &bearing);
     return advance;
 }
 
 int Font::Kern(int previous, int glyph) const {
     if (previous < 0 || previous >= info.numGlyphs || glyph < 0 || glyph >= info.numGlyphs) return 0;
-    return stbtt_GetGlyphKernAdvance(const_cast<stbtt_fontinfo*>(&info), previous, glyph);
+    return Stbtt::GetGlyphKernAdvance(&info, previous, glyph);
 }
 
 std::vector<uint32_t> DecodeUtf8(const std::string& text) {

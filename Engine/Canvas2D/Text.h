@@ -5,7 +5,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include <stb_truetype.h>
+#include "Engine/Canvas2D/StbTrueType.h"
 
 namespace Vorn::Canvas2D {
 
