@@ -263,9 +263,9 @@ void Studio::ChoiceCombo(const LuaContext& context, const std::string& name, con
     if (picked) PatchInspected(context.path + "[" + Scripts::QuoteString(name) + "]", Scripts::QuoteString(chosen));
 }
 
-void Studio::InspectorBody(Bridge& bridge) {
+void Studio::NodeEditor(Bridge& bridge) {
     EvalInspector();
-    if (tab == 2) GraphNodeEditor(bridge);
+    if (tab == 2) GraphNodeFields(bridge);
     if (tab == 3 && EvalTimeline()) return;
     if (inspectorRoot.valid()) DrawLuaValue(inspectorRoot, "", 0);
 }
