@@ -263,6 +263,9 @@ private:
     // Patches the script whose table the inspector shows.
     void PatchInspected(const std::string& path, const std::string& value);
     void GraphNodeFields(Bridge& bridge);
+    // Runs a read of the evaluated table in a protected call on the inspector's state, under its
+    // budget: whatever a metamethod does there (loop, raise) comes back as a std::runtime_error.
+    void ReadEvaluated(const std::function<void()>& read);
 };
 
 // The access-path text of one key: a quoted string or a number with up to 12 significant digits.

@@ -35,8 +35,9 @@ std::string CardDetail(const EventNode& node) {
 
 std::optional<EventGraph> Studio::ReadEventGraph(const Bridge& bridge) {
     if (!inspectorState || !inspectorRoot.valid() || !CurrentBuffer(project)) return std::nullopt;
-    Scripts::InstructionBudget budget(inspectorState->lua_state(), kInspectorBudget);
-    return bridge.readEventGraph(sol::object(inspectorRoot), project.selected);
+    std::optional<EventGraph> graph;
+    ReadEvaluated([&] { graph = bridge.readEventGraph(sol::object(inspectorRoot), project.selected); });
+    return graph;
 }
 
 void Studio::EventGraphView(Bridge& bridge, float width, float height) {

@@ -139,6 +139,19 @@ TEST_F(GraphTest, InvalidGraphsShowTheReadersMessageAndNoCanvas) {
     EXPECT_TRUE(Has(studio.project.error, Scripts::kBudgetMessage)) << studio.project.error;
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
 
+    // A host reader on the bare C API, unprotected: a looping metamethod still stops, with the message.
+    Editor::Bridge bare = host.Make();
+    bare.readEventGraph = [](const sol::object& table, const std::string&) -> std::optional<Editor::EventGraph> {
+        lua_State* L = table.lua_state();
+        table.push(L);
+        lua_getfield(L, -1, "kind");
+        lua_pop(L, 2);
+        return std::nullopt;
+    };
+    Text() = "return setmetatable({}, {__index=function() while true do end end})";
+    ui.Frame([&] { studio.Draw(bare); });
+    EXPECT_TRUE(Has(studio.project.error, Scripts::kBudgetMessage)) << studio.project.error;
+
     Text() = "return {}";
     studio.project.error.clear();
     const std::string text = ui.FrameText([&] {

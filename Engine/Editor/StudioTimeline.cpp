@@ -32,8 +32,9 @@ std::string Index(size_t n) { return "[" + std::to_string(n) + "]"; }
 
 CinematicScene Studio::ReadScene(const Bridge& bridge) {
     if (!inspectorState || !inspectorRoot.valid()) throw std::runtime_error("Select a cinematic Lua file");
-    Scripts::InstructionBudget budget(inspectorState->lua_state(), kInspectorBudget);
-    return bridge.readScene(sol::object(inspectorRoot));
+    CinematicScene scene;
+    ReadEvaluated([&] { scene = bridge.readScene(sol::object(inspectorRoot)); });
+    return scene;
 }
 
 void Studio::TimelineView(Bridge& bridge) {
