@@ -197,6 +197,11 @@ TEST_F(GraphTest, NodeEditorShowsTheSelectedNodesFieldsAndPatchesLinks) {
     Run();
     EXPECT_TRUE(Has(Text(), "__vorn[\"nodes\"][1][\"next\"] = \"done\"\n")) << Text();
 
+    studio.selection = 1;
+    Run();
+    ui.Type(UiTestHost::ItemId("##vorn_inspector", "Number"), "2.5", Body());
+    EXPECT_TRUE(Has(Text(), "__vorn[\"nodes\"][2][\"number\"] = 2.500000\n")) << Text();
+
     studio.selection = 9;  // past the end after an edit of the source
     Run();
     EXPECT_EQ(studio.project.error, "");

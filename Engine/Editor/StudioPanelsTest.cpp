@@ -38,6 +38,7 @@ protected:
         b.entities = entities;
         b.triggers = {{"power", "Power cut"}, {"graph:events/a.lua", "events/a.lua"}};
         b.behaviors = behaviors;
+        b.levels = levels;
         b.revision = revision;
         return b;
     }
@@ -62,6 +63,7 @@ protected:
     Testing::StudioHost host;
     std::vector<Entity> entities;
     std::vector<Editor::Behavior> behaviors;
+    std::vector<Editor::Choice> levels;
     int64_t revision = 1;
     Testing::TempDir dir{"vorn-studio-panels"};
 };
@@ -148,6 +150,17 @@ TEST_F(PanelsTest, BehaviorComboOpensTheScriptOrNamesTheMissingOne) {
     EXPECT_EQ(studio.project.status, "Orders and tips.");
 }
 
+TEST_F(PanelsTest, LevelComboChoosesThroughTheHost) {
+    levels = {{"shifts/day1.lua", "Day 1"}, {"shifts/test_service.lua", "Serving test"}};
+    Run();
+    UiTestHost::Click("##vorn_project", "##level");
+    Run();
+    Run();
+    UiTestHost::Click("##Combo_00", "Serving test", {"shifts/test_service.lua"});
+    Run();
+    EXPECT_EQ(host.calls, (std::vector<std::string>{"chooseLevel shifts/test_service.lua"}));
+}
+
 TEST_F(PanelsTest, ObjectFieldsFollowTheKindAndCommitWhenLeft) {
     entities = {{"props:0", "Crate", "prop", {1, 2, 0.5f}, {1, 1, 1}, 0, true, false},
                 {"walls:0", "Wall 1", "wall", {3, 4, 0}, {2, 0.2f, 2.2f}, 0, true, false}};
@@ -171,6 +184,13 @@ TEST_F(PanelsTest, ObjectFieldsFollowTheKindAndCommitWhenLeft) {
     EXPECT_EQ(wall.position[1], 4);
     EXPECT_EQ(wall.size[1], 0.2f) << "the whole copy goes to the host";
     EXPECT_TRUE(wall.hasSize);
+
+    // The host keeps the wall where it was: the copy shows its value again once it says so.
+    Run();
+    EXPECT_EQ(studio.editEntity.position[0], 5) << "the copy stays while the revision does";
+    revision = 2;
+    Run();
+    EXPECT_EQ(studio.editEntity.position[0], 3);
 
     studio.selection = 0;
     text = RunText();

@@ -41,6 +41,14 @@ protected:
         return [this] { studio.Draw(host.Make()); };
     }
     void Run() { ui.Frame(Body()); }
+    // The mouse moves there over two frames: after keyboard activation ImGui ignores a mouse
+    // that never moved.
+    void MoveTo(float x, float y) {
+        ImGui::GetIO().MousePos = ImVec2(x - 5, y);
+        Run();
+        ImGui::GetIO().MousePos = ImVec2(x, y);
+        Run();
+    }
     std::string RunText() {
         const std::string text = ui.FrameText([this] {
             Editor::Bridge b = host.Make();
@@ -146,11 +154,7 @@ TEST_F(TimelineTest, LinesAndKeysFocusTheirPathsAndAnotherScriptRewinds) {
     const float T = tracks->ContentRegionRect.Max.x - x0 - 140 * s;
     ImGuiIO& io = ImGui::GetIO();
     const ImVec2 target(x0 + 140 * s + 4.0f / 25 * T + 3, tracks->DC.CursorStartPos.y + 12 * s);
-    // The mouse moves there first: after keyboard activation ImGui ignores a mouse that never moved.
-    io.MousePos = ImVec2(target.x - 5, target.y);
-    Run();
-    io.MousePos = target;
-    Run();
+    MoveTo(target.x, target.y);
     io.MouseDown[0] = true;
     Run();
 
@@ -158,6 +162,15 @@ TEST_F(TimelineTest, LinesAndKeysFocusTheirPathsAndAnotherScriptRewinds) {
     Run();
     EXPECT_EQ(studio.focusPath, "[\"camera\"][2]");
     EXPECT_EQ(studio.playhead, 4.0f);
+    // The actor's row below it, at its key at 6 s.
+    const float actorRow = tracks->DC.CursorStartPos.y + (27 + 8 + 12) * s;
+    MoveTo(x0 + 140 * s + 6.0f / 25 * T - 4, actorRow);
+    io.MouseDown[0] = true;
+    Run();
+    io.MouseDown[0] = false;
+    Run();
+    EXPECT_EQ(studio.focusPath, "[\"actors\"][1][\"keys\"][2]");
+    EXPECT_EQ(studio.playhead, 6.0f);
 
     studio.scenePlaying = true;
     studio.project.selected = "cinematics/ending.lua";
