@@ -16,6 +16,7 @@
 //   SceneOverlay                       rings, gizmo, picking and dragging on the game view
 //   TimelineView ... AddCameraKey      the cinematic timeline (StudioTimeline.cpp)
 //   EventGraphView, NodeEditor         the event-graph cards and node fields (StudioGraph.cpp)
+//   EventGraph.h                       the records the host's readers fill; StepEventGraph
 //
 // Script keys are relative ".lua" paths; they stay inside the project (checked on resolved paths,
 // links followed, case-sensitively) and are compared for duplicates in the lower-cased comparison
@@ -98,10 +99,12 @@ struct Bridge {
     std::string level;
     std::string hint;
 
-    // The host's readers of an evaluated script table, in the Studio's own records. Each raises
-    // the game reader's message for an invalid table; the Studio calls them under the inspector's
-    // instruction budget, so a table's metamethods cannot hang it. Empty ones throw when called.
-    // The graph reader gives nothing for a table that is not an event graph.
+    // The host's readers of an evaluated script table, in the Studio's own records (EventGraph.h),
+    // so that the Studio needs no game. Each raises the game reader's message for an invalid
+    // table; the graph reader gives nothing for a table that is not an event graph. The Studio
+    // calls them in a protected call under the inspector's instruction budget, so a table's
+    // metamethods can neither hang it nor end the process. Like the callbacks above, an empty
+    // reader throws when the Event graph or Cinematics tab needs it.
     std::function<std::optional<EventGraph>(const sol::object& table, const std::string& id)> readEventGraph;
     std::function<CinematicScene(const sol::object& table)> readScene;
 };
