@@ -1,17 +1,25 @@
+#include <epoxy/gl.h>
 #include <gtest/gtest.h>
+#include <backends/imgui_impl_opengl3.h>
+
+#include <array>
+#include <cstdlib>
 
 #include <chrono>
 #include <string>
 
+#include "Engine/Assets/AssetRoot.h"
 #include "Engine/Editor/Studio.h"
 #include "Engine/Editor/StudioTestHost.h"
 #include "Engine/Editor/UiTestHost.h"
 #include "Engine/Scripting/Sandbox.h"
+#include "Engine/Testing/GLTestContext.h"
 #include "Engine/Testing/TestSupport.h"
 
 using namespace Vorn;
 using Editor::Studio;
 using Testing::UiTestHost;
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -198,6 +206,61 @@ TEST_F(TimelineTest, InvalidScenesShowTheReadersMessageAndCannotHang) {
     UiTestHost::Click("##vorn_timeline", "cinematics/ending.lua");
     Run();
     EXPECT_EQ(studio.project.selected, "cinematics/ending.lua");
+}
+
+// Under Xvfb with the OpenGL 3 back end: a track row read back from the frame.
+class TimelineReadBackTest : public TimelineTest {
+protected:
+    void SetUp() override {
+        if (!Testing::HaveDisplay()) GTEST_SKIP() << "no display";
+        TimelineTest::SetUp();
+        gl = std::make_unique<Testing::GLTestContext>(1600, 900);
+        ASSERT_TRUE(ImGui_ImplOpenGL3_Init("#version 330 core"));
+        savedRoot = Package::AssetRoot;
+        Package::AssetRoot = Testing::SourceDir();
+    }
+    void TearDown() override {
+        if (!gl) return;
+        ImGui_ImplOpenGL3_Shutdown();
+        Package::AssetRoot = savedRoot;
+    }
+    std::vector<uint8_t> Render() {
+        gl->BindOffscreen();
+        glViewport(0, 0, 1600, 900);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        ImGui_ImplOpenGL3_NewFrame();
+        Run();
+        ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+        return gl->ReadPixels();
+    }
+    static bool Near(const std::vector<uint8_t>& px, float x, float y, int r, int g, int b) {
+        const uint8_t* c = &px[(size_t(900 - 1 - static_cast<int>(y)) * 1600 + static_cast<int>(x)) * 4];
+        return std::abs(c[0] - r) <= 4 && std::abs(c[1] - g) <= 4 && std::abs(c[2] - b) <= 4;
+    }
+
+    std::unique_ptr<Testing::GLTestContext> gl;
+    fs::path savedRoot;
+};
+
+TEST_F(TimelineReadBackTest, KeysSitAtTheirTimesAndTheFocusedOneStandsOut) {
+    Render();
+    studio.focusPath = "[\"camera\"][2]";
+    studio.playhead = 10;
+    Render();
+    const std::vector<uint8_t> px = Render();
+    ImGuiWindow* tracks = UiTestHost::Window(Tracks().c_str());
+    ASSERT_NE(tracks, nullptr);
+    const float s = studio.scale, x0 = tracks->DC.CursorStartPos.x, y0 = tracks->DC.CursorStartPos.y;
+    const float T = tracks->ContentRegionRect.Max.x - x0 - 140 * s;
+    auto x = [&](float t) { return x0 + 140 * s + t / 25 * T; };
+    const float mid = y0 + 12 * s;
+    EXPECT_TRUE(Near(px, x(0) + 3, mid, 37, 104, 94)) << "the first camera key";
+    EXPECT_TRUE(Near(px, x(4), mid, 191, 88, 51)) << "the focused key";
+    EXPECT_TRUE(Near(px, x(2), mid, 200, 207, 190)) << "the track line between them";
+    EXPECT_TRUE(Near(px, x(10), y0 + 20 * s, 222, 167, 75)) << "the playhead";
+    EXPECT_TRUE(Near(px, x(6), mid + (27 + 8) * s, 37, 104, 94)) << "the actor's key at 6 s";
+    EXPECT_FALSE(Near(px, x(4), mid + (27 + 8) * s, 37, 104, 94)) << "no actor key at 4 s";
 }
 
 }  // namespace
