@@ -245,7 +245,7 @@ void Studio::ReadEvaluated(const std::function<void()>& read) {
         const std::function<void()>* read;
         bool failed = false;
         std::string message;
-    } call{&read};
+    } call{&read, false, {}};
     const int top = lua_gettop(L);
     lua_pushcfunction(L, [](lua_State* state) -> int {
         auto* c = static_cast<Call*>(lua_touserdata(state, 1));
