@@ -12,6 +12,11 @@
 //   LoadProject ... CheckSyntax        the draft (StudioProject.cpp)
 //   SaveSources, ExportMod             writing the draft out (StudioSave.cpp)
 //   EvalInspector ... ChoiceCombo      the Lua inspector and its patch lines (StudioInspector.cpp)
+//   ProjectPanel, SceneInspector       the side panels (StudioPanels.cpp)
+//   SceneOverlay                       rings, gizmo, picking and dragging on the game view
+//   TimelineView ... AddCameraKey      the cinematic timeline (StudioTimeline.cpp)
+//   EventGraphView, NodeEditor         the event-graph cards and node fields (StudioGraph.cpp)
+//   EventGraph.h                       the records the host's readers fill; StepEventGraph
 //
 // Script keys are relative ".lua" paths; they stay inside the project (checked on resolved paths,
 // links followed, case-sensitively) and are compared for duplicates in the lower-cased comparison
@@ -24,10 +29,12 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "Engine/Editor/EventGraph.h"
 #include "Engine/Graphics/BrandLogo.h"
 #include "Engine/Scripting/ScriptFiles.h"
 #include "Engine/Scripting/Sol.h"
@@ -91,6 +98,15 @@ struct Bridge {
     int64_t revision = 0;
     std::string level;
     std::string hint;
+
+    // The host's readers of an evaluated script table, in the Studio's own records (EventGraph.h),
+    // so that the Studio needs no game. Each raises the game reader's message for an invalid
+    // table; the graph reader gives nothing for a table that is not an event graph. The Studio
+    // calls them in a protected call under the inspector's instruction budget, so a table's
+    // metamethods can neither hang it nor end the process. Like the callbacks above, an empty
+    // reader throws when the Event graph or Cinematics tab needs it.
+    std::function<std::optional<EventGraph>(const sol::object& table, const std::string& id)> readEventGraph;
+    std::function<CinematicScene(const sol::object& table)> readScene;
 };
 
 class EditBuffer {
@@ -187,8 +203,13 @@ public:
     void SceneInspector(Bridge& bridge);
     void SceneOverlay(Bridge& bridge);
     void TimelineView(Bridge& bridge);
-    void GraphNodeEditor(Bridge& bridge);
-    void GraphView(Bridge& bridge, float width, float height);
+    void DrawTimeline(Bridge& bridge);
+    void DrawTimelineTrack(const CinematicScene& scene, const std::string& label, const std::string& path,
+                           const std::vector<double>& keys);
+    // "Add camera key here": a copy of the key before the playhead, at the playhead.
+    void AddCameraKey(const CinematicScene& scene);
+    // The document panel's body on the Event graph tab.
+    void EventGraphView(Bridge& bridge, float width, float height);
 
     // ---- the draft ----
     static std::filesystem::path ScriptPath(const std::filesystem::path& root, const std::string& path);
@@ -231,8 +252,12 @@ public:
         std::string path;
     };
     void ChoiceCombo(const LuaContext& context, const std::string& name, const std::vector<std::string>& choices);
-    // The inspector panel's body on the Lua tabs.
-    void InspectorBody(Bridge& bridge);
+    // The inspector panel's body on the Lua tabs: the selected graph node's fields on the Event
+    // graph tab, the focused timeline key on the Cinematics tab, else the value tree.
+    void NodeEditor(Bridge& bridge);
+    // The evaluated table through the host's readers, under the inspector's budget.
+    std::optional<EventGraph> ReadEventGraph(const Bridge& bridge);
+    CinematicScene ReadScene(const Bridge& bridge);
 
 private:
     void Toolbar(Bridge& bridge);
@@ -240,6 +265,10 @@ private:
     void StatusLine(const Bridge& bridge);
     // Patches the script whose table the inspector shows.
     void PatchInspected(const std::string& path, const std::string& value);
+    void GraphNodeFields(Bridge& bridge);
+    // Runs a read of the evaluated table in a protected call on the inspector's state, under its
+    // budget: whatever a metamethod does there (loop, raise) comes back as a std::runtime_error.
+    void ReadEvaluated(const std::function<void()>& read);
 };
 
 // The access-path text of one key: a quoted string or a number with up to 12 significant digits.

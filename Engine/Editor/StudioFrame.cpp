@@ -164,7 +164,7 @@ void Studio::Draw(Bridge bridge, ImFont* font) {
                 SceneInspector(bridge);
             } else {
                 ImGui::TextUnformatted("LUA DATA INSPECTOR");
-                CallBridge([&] { InspectorBody(bridge); }, false);
+                CallBridge([&] { NodeEditor(bridge); }, false);
             }
             ImGui::End();
 
@@ -286,7 +286,7 @@ void Studio::ScriptTab(Bridge& bridge) {
     ImGui::TextUnformatted(buffer->path.c_str());
     if (tab == 2) {
         const ImVec2 room = ImGui::GetContentRegionAvail();
-        GraphView(bridge, room.x, room.y);
+        EventGraphView(bridge, room.x, room.y);
         return;
     }
     for (const Behavior& behavior : bridge.behaviors) {

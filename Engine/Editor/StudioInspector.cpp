@@ -238,6 +238,42 @@ bool Studio::EvalTimeline() {
     return true;
 }
 
+void Studio::ReadEvaluated(const std::function<void()>& read) {
+    if (!inspectorState) throw std::runtime_error("Inspector expects a returned Lua table");
+    lua_State* L = inspectorState->lua_state();
+    struct Call {
+        const std::function<void()>* read;
+        bool failed = false;
+        std::string message;
+    } call{&read, false, {}};
+    const int top = lua_gettop(L);
+    lua_pushcfunction(L, [](lua_State* state) -> int {
+        auto* c = static_cast<Call*>(lua_touserdata(state, 1));
+        // C++ errors stay C++ errors with their text; a Lua error raised inside the read (an
+        // unprotected access whose metamethod fails or runs out of budget) unwinds to the pcall.
+        try {
+            (*c->read)();
+        } catch (const std::exception& e) {
+            c->failed = true;
+            c->message = e.what();
+        }
+        return 0;
+    });
+    lua_pushlightuserdata(L, &call);
+    int status;
+    {
+        Scripts::InstructionBudget budget(L, kInspectorBudget);
+        status = lua_pcall(L, 1, 0, 0);
+    }
+    if (status != 0) {
+        std::string message = sol::to_text(L, -1);
+        lua_settop(L, top);
+        throw std::runtime_error(message);
+    }
+    lua_settop(L, top);
+    if (call.failed) throw std::runtime_error(call.message);
+}
+
 void Studio::ChoiceCombo(const LuaContext& context, const std::string& name, const std::vector<std::string>& choices) {
     std::string current;
     if (lua_State* L = context.table.lua_state()) {
@@ -263,9 +299,9 @@ void Studio::ChoiceCombo(const LuaContext& context, const std::string& name, con
     if (picked) PatchInspected(context.path + "[" + Scripts::QuoteString(name) + "]", Scripts::QuoteString(chosen));
 }
 
-void Studio::InspectorBody(Bridge& bridge) {
+void Studio::NodeEditor(Bridge& bridge) {
     EvalInspector();
-    if (tab == 2) GraphNodeEditor(bridge);
+    if (tab == 2) GraphNodeFields(bridge);
     if (tab == 3 && EvalTimeline()) return;
     if (inspectorRoot.valid()) DrawLuaValue(inspectorRoot, "", 0);
 }

@@ -151,12 +151,12 @@ protected:
 
 TEST_F(InspectorUiTest, CheckboxEditBecomesAPatchAndTheTreeFollows) {
     Text() = "return {flag=false, nested={deep=true}, name='x', f=print}";
-    Frame([&] { studio.InspectorBody(bridge); });
+    Frame([&] { studio.NodeEditor(bridge); });
     ASSERT_TRUE(studio.inspectorRoot.valid());
     Testing::UiTestHost::Click("T", "flag", {"[\"flag\"]"});
-    Frame([&] { studio.InspectorBody(bridge); });
+    Frame([&] { studio.NodeEditor(bridge); });
     EXPECT_NE(Text().find("__vorn[\"flag\"] = true\n"), std::string::npos) << Text();
-    Frame([&] { studio.InspectorBody(bridge); });
+    Frame([&] { studio.NodeEditor(bridge); });
     EXPECT_EQ(studio.inspectedText, Text()) << "evaluated again after the patch";
 }
 

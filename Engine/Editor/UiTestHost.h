@@ -34,7 +34,35 @@ public:
         ImGui::Render();
     }
 
+    // A frame whose body runs inside a window of its own, handing back every text the body
+    // rendered (ImGui's text log, which ends with the first top-level window that ends: so the
+    // body draws a panel's content, not whole windows).
+    std::string FrameText(const std::function<void()>& body) {
+        std::string text;
+        ImGui::NewFrame();
+        ImGui::SetNextWindowSize(ImGui::GetIO().DisplaySize);
+        // Never focused and never hovered: the next frames' clicks and typing go where they went.
+        ImGui::Begin("##text", nullptr,
+                     ImGuiWindowFlags_NoFocusOnAppearing | ImGuiWindowFlags_NoBringToFrontOnFocus |
+                         ImGuiWindowFlags_NoInputs | ImGuiWindowFlags_NoSavedSettings);
+        ImGui::LogToBuffer();
+        body();
+        ImGuiContext& g = *GImGui;
+        text = g.LogBuffer.c_str();
+        ImGui::LogFinish();
+        ImGui::End();
+        ImGui::Render();
+        return text;
+    }
+
     static ImGuiWindow* Window(const char* name) { return ImGui::FindWindowByName(name); }
+    // A child window begun as `child` inside `parent` ("parent/child_XXXXXXXX"); empty when none.
+    static std::string ChildName(const std::string& parent, const std::string& child) {
+        const std::string prefix = parent + "/" + child + "_";
+        for (ImGuiWindow* w : GImGui->Windows)
+            if (std::string(w->Name).rfind(prefix, 0) == 0) return w->Name;
+        return {};
+    }
     // The window took part in the last frame.
     static bool Drawn(const char* name) {
         ImGuiWindow* w = Window(name);
@@ -50,6 +78,30 @@ public:
     // Presses the widget during the next frame, as keyboard navigation would.
     static void Click(const char* window, const std::string& label, std::initializer_list<std::string> pushes = {}) {
         ImGui::ActivateItem(ItemId(window, label, pushes));
+    }
+
+    // Starts text input in the field with this id on the next frame, as keyboard navigation would
+    // (the field's text is selected, so typing replaces it).
+    static void Focus(ImGuiID id) {
+        GImGui->NavInputSource = ImGuiInputSource_Keyboard;
+        ImGui::ActivateItem(id);
+    }
+    // Holds a key down for the next frame (the caller releases it with the frame after).
+    static void SetKey(ImGuiKey key, bool down) {
+        ImGuiIO& io = ImGui::GetIO();
+        io.KeyMap[key] = 256 + key;
+        io.KeysDown[256 + key] = down;
+    }
+    // Focus, type, Enter: a field edited and left, over four frames.
+    void Type(ImGuiID id, const std::string& text, const std::function<void()>& body) {
+        Focus(id);
+        Frame(body);
+        ImGui::GetIO().AddInputCharactersUTF8(text.c_str());
+        Frame(body);
+        SetKey(ImGuiKey_Enter, true);
+        Frame(body);
+        SetKey(ImGuiKey_Enter, false);
+        Frame(body);
     }
 
 private:
