@@ -75,6 +75,7 @@ std::string Session::ReadyText() {
 void Session::ApplySettings(const Vorn::Settings::UserSettings& settings) {
     settings_ = settings;
     settings_.Clamp();
+    volume = settings_.volume;
 }
 
 Vorn::Settings::UserSettings Session::GetSettings() {
