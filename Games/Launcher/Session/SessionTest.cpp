@@ -262,6 +262,17 @@ TEST_F(LauncherSession, ChangedModuleReloadsOnceAndAFailedReloadKeepsTheOldScrip
     EXPECT_EQ(session->LoadCount(), 2);
     EXPECT_EQ(At(5, 5), 0x0000FFu);
 
+    // F5 reloads too, and takes the key press; F3 opens the settings window.
+    auto& keys = Vorn::Input::State();
+    keys.keyPressed[GLFW_KEY_F5] = true;
+    keys.keyPressed[GLFW_KEY_F3] = true;
+    testing::internal::CaptureStdout();
+    session->HandleKeys(nullptr);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "LAUNCHER scripts reloaded (2 files)\n");
+    EXPECT_EQ(session->LoadCount(), 3);
+    EXPECT_FALSE(keys.keyPressed[GLFW_KEY_F5]);
+    EXPECT_TRUE(session->settingsOpen);
+
     Launcher::Scripts* old = session->Loaded();
     Script("main.lua", "return {");
     testing::internal::CaptureStderr();
@@ -274,7 +285,7 @@ TEST_F(LauncherSession, ChangedModuleReloadsOnceAndAFailedReloadKeepsTheOldScrip
     Frame();
     EXPECT_EQ(Global("count").as<int>(), count) << "and silent";
     EXPECT_FALSE(Near(At(5, 60), 0x0000FF, 40)) << "the stopped screen covers them";
-    EXPECT_EQ(session->LoadCount(), 2);
+    EXPECT_EQ(session->LoadCount(), 3);
 }
 
 TEST_F(LauncherSession, HostValuesArgumentsVersionAndCapture) {
@@ -292,6 +303,22 @@ TEST_F(LauncherSession, HostValuesArgumentsVersionAndCapture) {
     session->ReloadScripts();
     EXPECT_EQ(Text("version"), "2.1.0");
 
+    // The scripts' own settings text lives in the home folder.
+    Run("saved = host.save('pick=alpha\\n'); loaded = host.load()");
+    EXPECT_TRUE(Global("saved").as<bool>());
+    EXPECT_EQ(Text("loaded"), "pick=alpha\n");
+    EXPECT_EQ(Vorn::Testing::ReadBytes(home / "settings.txt"), "pick=alpha\n");
+
+    // Modifier names are exact; a Super key counts as Ctrl.
+    auto& keys = Vorn::Input::State();
+    keys.keyDown[GLFW_KEY_LEFT_SUPER] = true;
+    keys.keyDown[GLFW_KEY_RIGHT_SHIFT] = true;
+    Run("ctrl, shift, Shift = host.held('ctrl'), host.held('shift'), host.held('Shift')");
+    keys.Reset();
+    EXPECT_TRUE(Global("ctrl").as<bool>());
+    EXPECT_TRUE(Global("shift").as<bool>());
+    EXPECT_FALSE(Global("Shift").as<bool>());
+
     Run("host.capture('shots/a.ppm')");
     EXPECT_EQ(session->TakeScreenshotPath(), (home / "shots/a.ppm").string());
     EXPECT_EQ(session->TakeScreenshotPath(), "");
@@ -302,6 +329,34 @@ TEST_F(LauncherSession, HostValuesArgumentsVersionAndCapture) {
         EXPECT_NE(result.error_text().find("is not a path inside the launcher's folder"), std::string::npos) << bad;
     }
     EXPECT_EQ(session->TakeScreenshotPath(), "");
+}
+
+// Hidden in the tray, the frame loop skips frames while the frame hook keeps running; a failing
+// hook brings the window back. A quit asks the window to close.
+TEST_F(LauncherSession, TrayIdleAndQuit) {
+    Script("main.lua", "idle = ''\n"
+                       "return { ui = function() end, frame = function(dt, hidden)\n"
+                       "  if hidden then idle = idle .. dt .. ';' if dt > 1 then error('bad') end end end }\n");
+    Start();
+    EXPECT_FALSE(session->IdleTick(0.25)) << "a shown window draws its frames";
+    glfwShowWindow(gl->Window());
+    Run("host.hide_to_tray()");
+    ASSERT_TRUE(session->Tray().Shown());
+    EXPECT_TRUE(session->IdleTick(0.25));
+    EXPECT_DOUBLE_EQ(session->Clock(), 0.25) << "idle time is not capped";
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(session->IdleTick(2));
+    testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(session->Tray().Shown());
+    EXPECT_TRUE(glfwGetWindowAttrib(gl->Window(), GLFW_VISIBLE));
+    EXPECT_EQ(Text("idle"), "0.25;2;");
+
+    session->RenderWorld(0, 0);
+    EXPECT_EQ(session->CanvasWidth(), 1);
+    EXPECT_EQ(session->CanvasHeight(), 1);
+    Run("host.quit()");
+    session->HandleKeys(gl->Window());
+    EXPECT_TRUE(glfwWindowShouldClose(gl->Window()));
 }
 
 TEST_F(LauncherSession, ReportRunAndAStatsHookThatLoops) {
