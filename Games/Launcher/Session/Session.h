@@ -125,7 +125,7 @@ public:
     // What the script functions do (SessionDrawing.cpp).
     std::string ReadVersion() const;
     int LoadFont(const std::string& name);
-    void Log(const std::string& message) const;
+    static void Log(const std::string& message);  // "LAUNCHER: " + message on standard output
     bool Report(const std::string& text) const;
     void SetCapture(const std::string& path);
     bool Drawing() const { return drawing_; }

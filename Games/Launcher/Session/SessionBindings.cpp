@@ -101,10 +101,7 @@ void BindHost(sol::table host, Session* s) {
         return std::make_tuple(s->CanvasWidth(), s->CanvasHeight(), s->ContentScale());
     });
     host.set_function("clock", [s] { return s->Clock(); });
-    host.set_function("log", [](const std::string& message) {
-        std::printf("LAUNCHER: %s\n", message.c_str());
-        std::fflush(stdout);
-    });
+    host.set_function("log", [](const std::string& message) { Session::Log(message); });
     host.set_function("capture", [s](const std::string& path) { s->SetCapture(path); });
     host.set_function("load", [s] { return ReadFileText(s->SettingsText()); });
     host.set_function("save", [s](const std::string& text) { return Vorn::Util::WriteFileAtomic(s->SettingsText(), text); });

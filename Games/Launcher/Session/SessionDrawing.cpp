@@ -44,7 +44,7 @@ int Session::LoadFont(const std::string& name) {
     return static_cast<int>(fonts_.size()) - 1;
 }
 
-void Session::Log(const std::string& message) const {
+void Session::Log(const std::string& message) {
     std::printf("LAUNCHER: %s\n", message.c_str());
     std::fflush(stdout);
 }

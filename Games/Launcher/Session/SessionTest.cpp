@@ -286,6 +286,14 @@ TEST_F(LauncherSession, ChangedModuleReloadsOnceAndAFailedReloadKeepsTheOldScrip
     EXPECT_EQ(Global("count").as<int>(), count) << "and silent";
     EXPECT_FALSE(Near(At(5, 60), 0x0000FF, 40)) << "the stopped screen covers them";
     EXPECT_EQ(session->LoadCount(), 3);
+
+    // The failed load watched what it read: fixing main.lua starts the scripts again.
+    Script("main.lua", "return { frame = function() end, ui = function() ui.rect(0, 0, 96, 64, 0x00FF00) end }\n");
+    testing::internal::CaptureStdout();
+    for (int i = 0; i < 5; ++i) Frame(0.1);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "LAUNCHER scripts reloaded (1 files)\n");
+    EXPECT_TRUE(session->ScriptError().empty()) << session->ScriptError();
+    EXPECT_EQ(At(5, 5), 0x00FF00u);
 }
 
 TEST_F(LauncherSession, HostValuesArgumentsVersionAndCapture) {
