@@ -171,6 +171,20 @@ TEST_F(LauncherSession, TextAndPolygons) {
     EXPECT_NE(size12, none);
     EXPECT_EQ(picture("ui.text('Hg', 4, 40, 12, 99)"), picture("ui.text('Hg', 4, 40, 12, 1)")) << "font 99 is font 1";
 
+    Run("empty = ui.text_w('', 12); plain = ui.text_w('Hg', 12); spaced = ui.text_w('Hg', 12, 0, 2)");
+    EXPECT_EQ(Global("empty").as<double>(), 0);
+    EXPECT_GT(Global("plain").as<double>(), 0);
+    EXPECT_DOUBLE_EQ(Global("spaced").as<double>(), Global("plain").as<double>() + 4);
+
+    // Dashes of 4 with gaps of 4, then solid again; width 0 keeps the last width (6).
+    picture("ui.line(0, 10, 96, 10, 2, 0xFFFFFF, 1, 4); ui.line(0, 30, 96, 30, 6, 0xFFFFFF)"
+            "ui.line(0, 50, 96, 50, 0, 0xFFFFFF)");
+    EXPECT_EQ(At(1, 10), 0xFFFFFFu);
+    EXPECT_TRUE(Near(At(5, 10), kBackdrop)) << std::hex << At(5, 10);
+    EXPECT_EQ(At(9, 10), 0xFFFFFFu);
+    EXPECT_EQ(At(5, 30), 0xFFFFFFu) << "no dash given: solid";
+    EXPECT_EQ(At(5, 52), 0xFFFFFFu) << "width 0 kept the width of 6";
+
     EXPECT_EQ(picture("ui.poly(0xFF0000, 1, 0, 0, 90, 0, 0)"), none) << "7 arguments draw nothing";
     const auto triangle = picture("ui.poly(0xFF0000, 1, 0, 0, 90, 0, 0, 60)");
     EXPECT_EQ(At(10, 10), 0xFF0000u);
