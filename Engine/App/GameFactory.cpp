@@ -2,14 +2,14 @@
 
 #include "Engine/App/PlaceholderSession.h"
 #include "Games/Ferrant/Session/Session.h"
+#include "Games/Launcher/Session/Session.h"
 
 namespace Vorn::Games {
 
 namespace {
 
-// A game not yet in the build gets a placeholder session naming the missing game.
-// Each game's entry is replaced by its real session (and the Launcher's by the game hub) in the
-// change that builds that game.
+// Games not in the build yet get a placeholder session naming the missing game; each game's
+// entry is replaced by its real session in the change that builds that game.
 std::unique_ptr<IGame> Placeholder(const char* game, const GameSpec& spec, const std::string& savePath) {
     return std::make_unique<PlaceholderSession>(game, spec, savePath);
 }
@@ -31,7 +31,7 @@ std::unique_ptr<IGame> CreateGame(bool audio, const GameSpec& spec, const std::s
     if (id == "tamsek") return Placeholder("Tamsek", spec, savePath);
     if (id == "nivo") return Placeholder("Nivo", spec, savePath);
     if (id == "veyl") return Placeholder("Veyl", spec, savePath);
-    return Placeholder("Launcher", spec, savePath);
+    return std::make_unique<Launcher::Session>(spec, savePath);
 }
 
 std::vector<std::string> GameSoundNames(const GameSpec& spec) {

@@ -7,6 +7,7 @@
 #include "Engine/Testing/GLTestContext.h"
 #include "Engine/Testing/TestSupport.h"
 #include "Games/Ferrant/Session/Session.h"
+#include "Games/Launcher/Session/Session.h"
 
 using namespace Vorn::Games;
 
@@ -18,16 +19,31 @@ GameSpec SpecWithId(const std::string& id) {
     return spec;
 }
 
+// The Launcher's rows build the real hub: its scripts come from the checkout, its games folder
+// is a scratch one.
+class GameFactory : public ::testing::Test {
+protected:
+    void SetUp() override { Vorn::Package::AssetRoot = Vorn::Testing::SourceDir(); }
+    void TearDown() override { Vorn::Package::AssetRoot.clear(); }
+    GameSpec Spec(const std::string& id) {
+        GameSpec spec = SpecWithId(id);
+        spec.gameArgs["launcher.home"] = home.Path().string();
+        return spec;
+    }
+    Vorn::Testing::TempDir home;
+};
+
 }  // namespace
 
-TEST(GameFactory, LowerIdFoldsOnlyAsciiCapitals) {
+TEST_F(GameFactory, LowerIdFoldsOnlyAsciiCapitals) {
     EXPECT_EQ(LowerId("TaMsEk"), "tamsek");
     EXPECT_EQ(LowerId("VornStudio-2 \xC3\x89"), "vornstudio-2 \xC3\x89");
     EXPECT_EQ(LowerId(""), "");
 }
 
-// The games not built yet are placeholders, so the session's game name shows which entry was chosen.
-TEST(GameFactory, IdTableAndLoadingStyles) {
+// The games not built yet are placeholders, so the session's game name shows which entry was
+// chosen; every other id gets the Launcher's hub.
+TEST_F(GameFactory, IdTableAndLoadingStyles) {
     struct Case {
         std::string id;
         std::string game;
@@ -47,14 +63,22 @@ TEST(GameFactory, IdTableAndLoadingStyles) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
-        GameSpec spec = SpecWithId(c.id);
+        GameSpec spec = Spec(c.id);
         spec.title = "T";
         auto session = CreateGame(true, spec, "save.dat");
-        auto* placeholder = dynamic_cast<PlaceholderSession*>(session.get());
-        ASSERT_NE(placeholder, nullptr);
-        EXPECT_EQ(placeholder->GameName(), c.game);
-        EXPECT_EQ(placeholder->Spec().id, c.id);  // the spec is passed on unchanged
-        EXPECT_EQ(session->ReadyText(), c.game + " is not built yet");
+        if (c.game == "Launcher") {
+            auto* hub = dynamic_cast<Launcher::Session*>(session.get());
+            ASSERT_NE(hub, nullptr);
+            EXPECT_EQ(hub->Spec().id, c.id);
+            EXPECT_EQ(hub->SettingsText(), "save.dat") << "the save-file path is the scripts' settings text";
+            EXPECT_EQ(session->ReadyText().rfind("Vorn Launcher on Vorn 0.5.0, ", 0), 0u) << session->ReadyText();
+        } else {
+            auto* placeholder = dynamic_cast<PlaceholderSession*>(session.get());
+            ASSERT_NE(placeholder, nullptr);
+            EXPECT_EQ(placeholder->GameName(), c.game);
+            EXPECT_EQ(placeholder->Spec().id, c.id);  // the spec is passed on unchanged
+            EXPECT_EQ(session->ReadyText(), c.game + " is not built yet");
+        }
         const Vorn::Loading::LoadingStyle style = LoadingStyleFor(spec);
         EXPECT_EQ(style.count, c.stickers);
         EXPECT_EQ(style.tiled, c.stickers == 18);
@@ -63,7 +87,7 @@ TEST(GameFactory, IdTableAndLoadingStyles) {
 }
 
 // The delivery game is real: its session loads the game's own scripts from the checkout.
-TEST(GameFactory, FerrantIsTheRealSession) {
+TEST_F(GameFactory, FerrantIsTheRealSession) {
     if (!Vorn::Testing::HaveDisplay()) GTEST_SKIP() << "no display";
     Vorn::Testing::GLTestContext gl;
     Vorn::Package::AssetRoot = Vorn::Testing::SourceDir();
@@ -78,12 +102,12 @@ TEST(GameFactory, FerrantIsTheRealSession) {
     EXPECT_EQ(LoadingStyleFor(spec).count, 14);
 }
 
-TEST(GameFactory, SoundNamesAreEmptyForGamesWithoutAList) {
+TEST_F(GameFactory, SoundNamesAreEmptyForGamesWithoutAList) {
     for (const char* id : {"Corvane", "ferrant", "veyl", "Launcher", "VornStudio", "tamsek "})
         EXPECT_TRUE(GameSoundNames(SpecWithId(id)).empty()) << id;
 }
 
-TEST(GameFactory, PlaceholderKeepsItsSettingsStable) {
+TEST_F(GameFactory, PlaceholderKeepsItsSettingsStable) {
     auto session = CreateGame(false, SpecWithId("nivo"), "");
     Vorn::Settings::UserSettings given;
     given.volume = 0.6f;

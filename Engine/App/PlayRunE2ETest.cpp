@@ -42,13 +42,6 @@ bool Near(uint32_t a, uint32_t b, int tolerance) {
     return true;
 }
 
-// Runs from a scratch working folder, so the checkout is named as the asset root: the build
-// folder (and with it the executable) may lie anywhere.
-ProcessResult RunPlay(std::vector<std::string> args, const ProcessOptions& options) {
-    args.insert(args.begin(), {"--asset-root", SourceDir().string()});
-    return RunVorn(args, options);
-}
-
 ProcessOptions In(const TempDir& dir) {
     ProcessOptions o;
     o.workingDir = dir.Path();  // a visible run's imgui.ini lands here, not in the checkout
@@ -58,10 +51,29 @@ ProcessOptions In(const TempDir& dir) {
 
 constexpr uint32_t kWall = 0x273936;
 
+// The runs below test the frame loop, not the hub: their asset root is the checkout's engine
+// files with a Launcher of two rectangles (the background and a bar in the lower left corner).
+std::vector<std::string> WithRoot(const TempDir& dir, std::vector<std::string> args) {
+    const std::filesystem::path root = dir / "root";
+    if (!std::filesystem::exists(root)) {
+        std::filesystem::create_directories(root);
+        for (const char* folder : {"Shaders", "Brand"})
+            std::filesystem::create_directory_symlink(Vorn::Testing::SourceDir() / folder, root / folder);
+        Vorn::Testing::WriteBytes(root / "Games/Launcher/Scripts/main.lua",
+                                  "return { frame = function() end, ui = function()\n"
+                                  "  local w, h = host.screen()\n"
+                                  "  ui.rect(0, 0, w, h, 0x273936)\n"
+                                  "  ui.rect(16, h - 40, 184, 32, 0xEBE6D6)\n"
+                                  "end }\n");
+    }
+    args.insert(args.end(), {"--asset-root", root.string()});
+    return args;
+}
+
 TEST(PlayRunE2ETest, VisibleRunPrintsItsLinesWritesPictureAndProfile) {
     TempDir dir;
-    const ProcessResult r = RunPlay({"--game", "Launcher", "--frames", "120", "--window-size", "320x240", "--screenshot",
-                                     "s.ppm", "--profile", "p.csv", "--settings-file", "s.ini"},
+    const ProcessResult r = RunVorn(WithRoot(dir, {"--game", "Launcher", "--frames", "120", "--window-size", "320x240", "--screenshot",
+                                     "s.ppm", "--profile", "p.csv", "--settings-file", "s.ini"}),
                                     In(dir));
     ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
     const char* order[] = {"[present] ",
@@ -69,7 +81,7 @@ TEST(PlayRunE2ETest, VisibleRunPrintsItsLinesWritesPictureAndProfile) {
                            "[loading] text renderer: ",
                            "[loading] interface setup: ",
                            "[loading] game: ",
-                           "Launcher ready: Launcher is not built yet\n",
+                           "Launcher / Vorn Launcher ready: Vorn Launcher on Vorn 0.5.0, 1 scripts\n",
                            "[loading] post-process: ",
                            "Settings: s.ini | volume 25%\n",
                            "[loading] interface textures: ",
@@ -91,11 +103,11 @@ TEST(PlayRunE2ETest, VisibleRunPrintsItsLinesWritesPictureAndProfile) {
     // The wall has fallen by the last frame: the session's own background everywhere.
     EXPECT_TRUE(Near(shot.At(160, 120), kWall, 1)) << std::hex << shot.At(160, 120);
     EXPECT_TRUE(Near(shot.At(0, 0), kWall, 1));
-    // The stand-in session writes its ready text in the lower left corner.
+    // The fixture's scripts draw a bar in the lower left corner.
     int inked = 0;
     for (int y = shot.height - 40; y < shot.height - 8; ++y)
         for (int x = 16; x < 200; ++x) inked += Near(shot.At(x, y), 0xEBE6D6, 40) ? 1 : 0;
-    EXPECT_GT(inked, 50) << "no ready text in the corner";
+    EXPECT_GT(inked, 50) << "no bar in the corner";
 
     std::istringstream csv(ReadBytes(dir / "p.csv"));
     std::string line;
@@ -110,7 +122,7 @@ TEST(PlayRunE2ETest, VisibleRunPrintsItsLinesWritesPictureAndProfile) {
 TEST(PlayRunE2ETest, HiddenRunWritesTheLoadingScreensFinalFrame) {
     TempDir dir;
     const ProcessResult r =
-        RunPlay({"--hidden", "--game", "Launcher", "--frames", "2", "--window-size", "320x240", "--loading-screen", "w.ppm"},
+        RunVorn(WithRoot(dir, {"--hidden", "--game", "Launcher", "--frames", "2", "--window-size", "320x240", "--loading-screen", "w.ppm"}),
                 In(dir));
     ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
     EXPECT_NE(r.out.find("first load"), std::string::npos) << "a hidden run keeps no timing file";
@@ -125,14 +137,14 @@ TEST(PlayRunE2ETest, HiddenRunWritesTheLoadingScreensFinalFrame) {
 TEST(PlayRunE2ETest, HiddenRunScreenshotShowsTheSessionsFrame) {
     TempDir dir;
     const ProcessResult r =
-        RunPlay({"--hidden", "--game", "Launcher", "--frames", "1", "--window-size", "200x150", "--screenshot", "h.ppm"},
+        RunVorn(WithRoot(dir, {"--hidden", "--game", "Launcher", "--frames", "1", "--window-size", "200x150", "--screenshot", "h.ppm"}),
                 In(dir));
     ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
     EXPECT_NE(r.out.find("Completed 1 frames without OpenGL errors.\n"), std::string::npos);
     const Picture shot = ReadPpm(dir / "h.ppm");
     ASSERT_EQ(shot.width, 200);
     ASSERT_EQ(shot.height, 150);
-    EXPECT_TRUE(Near(shot.At(100, 75), 0x273936, 1)) << "the stand-in session's background, no wall: " << std::hex
+    EXPECT_TRUE(Near(shot.At(100, 75), 0x273936, 1)) << "the scripts' background, no wall: " << std::hex
                                                        << shot.At(100, 75);
 }
 
@@ -140,7 +152,7 @@ TEST(PlayRunE2ETest, TimingFileBesideTheSettingsIsWrittenThenRead) {
     TempDir dir;
     const std::vector<std::string> args = {"--game", "Launcher", "--frames", "1", "--window-size", "320x240",
                                            "--settings-file", (dir / "cfg/s.ini").string()};
-    const ProcessResult first = RunPlay(args, In(dir));
+    const ProcessResult first = RunVorn(WithRoot(dir, args), In(dir));
     ASSERT_EQ(first.exitCode, 0) << first.err;
     EXPECT_NE(first.out.find(" stickers, first load\n"), std::string::npos);
     const std::string timing = ReadBytes(dir / "cfg/loading.ini");
@@ -148,22 +160,22 @@ TEST(PlayRunE2ETest, TimingFileBesideTheSettingsIsWrittenThenRead) {
     const int ticks = std::atoi(timing.c_str() + timing.find("ticks=") + 6);
     EXPECT_GE(ticks, 6) << "five named steps and the finish";
 
-    const ProcessResult second = RunPlay(args, In(dir));
+    const ProcessResult second = RunVorn(WithRoot(dir, args), In(dir));
     ASSERT_EQ(second.exitCode, 0) << second.err;
     EXPECT_NE(second.out.find(", expecting " + std::to_string(ticks) + " ticks\n"), std::string::npos) << second.out;
 }
 
 TEST(PlayRunE2ETest, OpenGlErrorInTheLoopEndsTheRunWithExitCodeOne) {
     TempDir dir;
-    const ProcessResult r = RunPlay({"--hidden", "--dev", "--game", "Launcher", "--frames", "5", "--window-size",
-                                     "320x240", "--game-arg", "test.gl-error-frame=0"},
+    const ProcessResult r = RunVorn(WithRoot(dir, {"--hidden", "--dev", "--game", "Launcher", "--frames", "5", "--window-size",
+                                     "320x240", "--game-arg", "test.gl-error-frame=0"}),
                                     In(dir));
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_NE(r.err.find("Vorn: OpenGL error during frame: 1280\n"), std::string::npos) << r.err;
     EXPECT_EQ(r.out.find("Completed"), std::string::npos);
 
-    const ProcessResult plain = RunPlay({"--hidden", "--game", "Launcher", "--frames", "2", "--window-size", "320x240",
-                                         "--game-arg", "test.gl-error-frame=0"},
+    const ProcessResult plain = RunVorn(WithRoot(dir, {"--hidden", "--game", "Launcher", "--frames", "2", "--window-size", "320x240",
+                                         "--game-arg", "test.gl-error-frame=0"}),
                                         In(dir));
     EXPECT_EQ(plain.exitCode, 0) << "only development runs take the hook: " << plain.err;
 }
@@ -174,7 +186,7 @@ TEST(PlayRunE2ETest, HiddenRunLeavesTheUsersSettingsAlone) {
     Vorn::Testing::WriteBytes(user, "volume=0.9\n");
     const auto before = std::filesystem::last_write_time(user);
     const ProcessResult r =
-        RunPlay({"--hidden", "--game", "Launcher", "--frames", "3", "--window-size", "320x240"}, In(dir));
+        RunVorn(WithRoot(dir, {"--hidden", "--game", "Launcher", "--frames", "3", "--window-size", "320x240"}), In(dir));
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(ReadBytes(user), "volume=0.9\n");
     EXPECT_EQ(std::filesystem::last_write_time(user), before);
@@ -193,7 +205,7 @@ TEST(PlayRunE2ETest, ScriptedAndPausedModesRunToTheirEnd) {
         TempDir dir;
         std::vector<std::string> args = {"--game", "Launcher", "--window-size", "320x240"};
         args.insert(args.end(), mode.begin(), mode.end());
-        const ProcessResult r = RunPlay(args, In(dir));
+        const ProcessResult r = RunVorn(WithRoot(dir, args), In(dir));
         EXPECT_EQ(r.exitCode, 0) << mode[0] << r.err;
         EXPECT_NE(r.out.find("Completed "), std::string::npos) << mode[0];
         if (mode[0] == "--benchmark") {
@@ -206,8 +218,8 @@ TEST(PlayRunE2ETest, ScriptedAndPausedModesRunToTheirEnd) {
 TEST(PlayRunE2ETest, VisibleRunIsPacedToTheDisplaysFrameLimit) {
     TempDir dir;
     Vorn::Testing::WriteBytes(dir / "s.ini", "frame_limit=60\nvsync=0\n");
-    const ProcessResult r = RunPlay({"--game", "Launcher", "--frames", "30", "--window-size", "320x240", "--settings-file",
-                                     "s.ini", "--profile", "p.csv"},
+    const ProcessResult r = RunVorn(WithRoot(dir, {"--game", "Launcher", "--frames", "30", "--window-size", "320x240", "--settings-file",
+                                     "s.ini", "--profile", "p.csv"}),
                                     In(dir));
     ASSERT_EQ(r.exitCode, 0) << r.err;
     std::istringstream csv(ReadBytes(dir / "p.csv"));
@@ -230,6 +242,7 @@ TEST(PlayRunE2ETest, HugeFrameLimitStartsWithoutReservingIt) {
         std::vector<std::string> argv = {VORN_EXE,   "--hidden",      "--game",  "Launcher", "--frames",
                                          "2000000000", "--window-size", "320x240", "--asset-root", SourceDir().string()};
         if (profile) argv.insert(argv.end(), {"--profile", (dir / "p.csv").string()});
+        argv = WithRoot(dir, argv);
         ProcessOptions o = In(dir);
         Vorn::Testing::ChildProcess child(argv, o);
         bool running = false;

@@ -36,7 +36,7 @@ TEST(ToolsE2E, PackWritesAPackageAndReportsBadFolders) {
 TEST(ToolsE2E, StartUpServesFilesFromAPackedFolder) {
     TempDir dir;
     fs::copy(SourceDir() / "Shaders", dir / "src", fs::copy_options::recursive);
-    fs::create_directories(dir / "root/Games/Launcher");
+    WriteBytes(dir / "root/Games/Launcher/Scripts/main.lua", "return { frame = function() end, ui = function() end }\n");
     const std::vector<std::string> pack{"--pack", (dir / "src").string(), (dir / "root/Shaders.vorn").string()};
     const std::vector<std::string> run{"--hidden", "--frames", "1", "--asset-root", (dir / "root").string()};
     ASSERT_EQ(RunVorn(pack).exitCode, 0);
