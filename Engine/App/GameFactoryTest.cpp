@@ -2,7 +2,11 @@
 
 #include "Engine/App/GameFactory.h"
 #include "Engine/App/GameFactoryStyle.h"
+#include "Engine/App/GameResolve.h"
 #include "Engine/App/PlaceholderSession.h"
+#include "Engine/Testing/GLTestContext.h"
+#include "Engine/Testing/TestSupport.h"
+#include "Games/Ossel/Session/Session.h"
 
 using namespace Vorn::Games;
 
@@ -22,7 +26,8 @@ TEST(GameFactory, LowerIdFoldsOnlyAsciiCapitals) {
     EXPECT_EQ(LowerId(""), "");
 }
 
-// Every game is still a placeholder, so the session's game name shows which entry was chosen.
+// The games not built yet are placeholders, so the session's game name shows which entry was
+// chosen; ossel builds its real session (which needs a GL context and its game folder).
 TEST(GameFactory, IdTableAndLoadingStyles) {
     struct Case {
         std::string id;
@@ -30,7 +35,7 @@ TEST(GameFactory, IdTableAndLoadingStyles) {
         int stickers;  // 18 for the kitchen style, 14 for the default one
     };
     const Case cases[] = {
-        {"ossel", "Ossel", 14},
+        {"ossel", "", 14},
         {"Corvane", "Corvane", 14},
         {"FERRANT", "Ferrant", 14},
         {"TaMsEk", "Tamsek", 18},
@@ -46,6 +51,23 @@ TEST(GameFactory, IdTableAndLoadingStyles) {
         SCOPED_TRACE(c.id);
         GameSpec spec = SpecWithId(c.id);
         spec.title = "T";
+        if (c.game.empty()) {
+            if (!Vorn::Testing::HaveDisplay()) continue;
+            Vorn::Testing::GLTestContext gl;
+            Vorn::Testing::TempDir dir("factory-ossel");
+            spec.dir = Vorn::Testing::SourceDir() / "Games" / "Ossel";
+            ReadGameConfig(spec);
+            auto session = CreateGame(false, spec, (dir.Path() / "best.txt").string());
+            auto* ossel = dynamic_cast<Ossel::Session*>(session.get());
+            ASSERT_NE(ossel, nullptr);
+            EXPECT_EQ(ossel->spec.id, c.id);
+            EXPECT_EQ(ossel->bestPath, dir.Path() / "best.txt");
+            EXPECT_FALSE(ossel->audioEnabled);
+            EXPECT_FALSE(session->ReadyText().empty());
+            EXPECT_EQ(session->ReadyText().find("not built yet"), std::string::npos);
+            EXPECT_EQ(LoadingStyleFor(spec).count, c.stickers);
+            continue;
+        }
         auto session = CreateGame(true, spec, "save.dat");
         auto* placeholder = dynamic_cast<PlaceholderSession*>(session.get());
         ASSERT_NE(placeholder, nullptr);
@@ -62,6 +84,34 @@ TEST(GameFactory, IdTableAndLoadingStyles) {
 TEST(GameFactory, SoundNamesAreEmptyForGamesWithoutAList) {
     for (const char* id : {"Corvane", "ferrant", "veyl", "Launcher", "VornStudio", "tamsek "})
         EXPECT_TRUE(GameSoundNames(SpecWithId(id)).empty()) << id;
+}
+
+TEST(GameFactory, OsselSoundsComeFromScoreLuaAlone) {
+    GameSpec spec = SpecWithId("OSSEL");
+    spec.dir = Vorn::Testing::SourceDir() / "Games" / "Ossel";
+    EXPECT_EQ(GameSoundNames(spec), (std::vector<std::string>{"strike", "crack", "step", "chime", "wind"}));
+
+    // score.lua runs without the game's API, and its errors reach the caller.
+    Vorn::Testing::TempDir dir("factory-sounds");
+    spec.dir = dir.Path();
+    Vorn::Testing::WriteBytes(dir / "Scripts" / "score.lua", "sounds = {}\n");
+    EXPECT_THROW(
+        {
+            try {
+                GameSoundNames(spec);
+            } catch (const std::runtime_error& e) {
+                EXPECT_STREQ(e.what(), "OSSEL: empty list sounds");
+                throw;
+            }
+        },
+        std::runtime_error);
+    Vorn::Testing::WriteBytes(dir / "Scripts" / "score.lua", "trace('no api here')\nsounds = { 'a' }\n");
+    try {
+        GameSoundNames(spec);
+        ADD_FAILURE() << "score.lua reached the game's API";
+    } catch (const std::runtime_error& e) {
+        EXPECT_EQ(std::string(e.what()).rfind("OSSEL: ", 0), 0u);
+    }
 }
 
 TEST(GameFactory, PlaceholderKeepsItsSettingsStable) {
