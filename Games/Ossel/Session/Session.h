@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <istream>
 #include <map>
 #include <memory>
 #include <string>
@@ -74,6 +75,8 @@ void CheckCall(const sol::protected_function_result& result);
 std::vector<std::string> ReadStringList(lua_State* L, const std::string& name);
 // 1 to 63 letters, digits, '_' and '-': a model or page name that cannot leave its folder.
 bool IsAssetName(const std::string& name);
+// The first number of a best-score file; 0 when there is none, or it is negative or not finite.
+double ReadBestScore(std::istream& in);
 std::filesystem::path ModelPath(const GameSpec& spec, const std::string& file);
 // A textured binary glTF, normalised to a unit box standing on z = 0. Throws "Need textured GLB ",
 // "Empty model " or "Cannot decode albedo in " + the path.

@@ -68,6 +68,13 @@ bool IsAssetName(const std::string& name) {
     return true;
 }
 
+double ReadBestScore(std::istream& in) {
+    in.imbue(std::locale::classic());
+    double value = 0.0;
+    if (in >> value && std::isfinite(value) && value >= 0.0) return value;
+    return 0.0;
+}
+
 fs::path ModelPath(const GameSpec& spec, const std::string& file) { return fs::path(spec.dir) / "Models" / file; }
 
 std::unique_ptr<TexturedModel> LoadTexturedGlb(const fs::path& path) {
@@ -184,9 +191,7 @@ void Session::LoadScripts(bool force) {
     double best = 0.0;
     if (!spec.newGame) {
         std::ifstream in(bestPath);
-        in.imbue(std::locale::classic());
-        double value = 0.0;
-        if (in >> value && std::isfinite(value) && value >= 0.0) best = value;
+        best = ReadBestScore(in);
     }
     if (scripts) {
         const std::string carried = Vorn::Scripts::ToSource(scripts->globals().get<sol::object>("s"), 0);
