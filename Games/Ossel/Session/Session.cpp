@@ -129,8 +129,21 @@ TexturedModel::~TexturedModel() {
     if (indexBuffer) glDeleteBuffers(1, &indexBuffer);
 }
 
-std::string Session::TitleSuffix() { return scripts->globals().get<std::string>("chapter"); }
-std::string Session::ReadyText() { return scripts->globals().get<std::string>("summary"); }
+namespace {
+
+// The scripts must set these as strings; anything else is their error.
+std::string GlobalText(sol::state& lua, const char* name) {
+    sol::object value = lua.globals().get<sol::object>(name);
+    if (value.get_type() != sol::type::string)
+        throw sol::error(std::string(name) + ": not a string (got " + std::string(sol::type_name(value.get_type())) +
+                         ")");
+    return value.as<std::string>();
+}
+
+}  // namespace
+
+std::string Session::TitleSuffix() { return GlobalText(*scripts, "chapter"); }
+std::string Session::ReadyText() { return GlobalText(*scripts, "summary"); }
 
 void Session::ApplySettings(const Vorn::Settings::UserSettings& given) {
     settings = given;

@@ -208,6 +208,8 @@ TEST_F(OsselSession, ConstructionReadsTheScriptsAndPaths) {
     EXPECT_EQ(Get<std::string>(*session, "edition"), "0.1.0");
     EXPECT_EQ(Get<int>(*session, "s.boots"), 1);
     EXPECT_EQ(session->GetPostEffects(), &session->post);
+    Lua(*session, "chapter = 3");
+    EXPECT_THROW(session->TitleSuffix(), std::runtime_error);
 
     // Without a save file the best score sits beside the per-user settings file.
     const char* saved = std::getenv("LOCALAPPDATA");

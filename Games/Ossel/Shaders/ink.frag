@@ -15,12 +15,8 @@ float Sunlight(vec3 n, vec3 toSun) {
     vec3 s = sunPosition.xyz / sunPosition.w * 0.5 + 0.5;
     if (s.x <= 0.0 || s.x >= 1.0 || s.y <= 0.0 || s.y >= 1.0 || s.z >= 1.0) return 1.0;
     float bias = 0.0008 + 0.0015 * (1.0 - max(dot(n, toSun), 0.0));
-    float texel = 1.0 / 2048.0;
-    float sum = 0.0;
-    for (int y = -1; y <= 1; ++y)
-        for (int x = -1; x <= 1; ++x)
-            sum += texture(sun, vec3(s.xy + vec2(x, y) * texel * 1.5, s.z - bias));
-    return sum / 9.0;
+    // The shadow sampler filters linearly, so one lookup already blends four depth tests.
+    return texture(sun, vec3(s.xy, s.z - bias));
 }
 
 void main() {
