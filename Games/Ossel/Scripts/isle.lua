@@ -7,7 +7,7 @@ printStyle = { ink = 0.55, edge = 0.8, threshold = 0.0035, r = 0.08, g = 0.05, b
 chapter = "Dusk on the Stone Isle"
 summary = "Walk the isle and break the standing bones"
 
-ISLE_RADIUS = 18
+ISLE_RADIUS = 13
 START = { x = 0, y = -6, yaw = 0 }
 
 -- Standing bones: x, y, turn.

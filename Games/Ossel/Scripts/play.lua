@@ -146,7 +146,7 @@ function world(fov)
   local r = s
   local eye = EYE - 0.55 * r.crouch + r.z + math.sin(r.bob) * 0.03
   view(r.x, r.y, eye, r.yaw, r.pitch, math.sin(r.bob * 0.5) * 0.01, fov, r.time * 0.01, 0.012)
-  place("isle", 0, 0, -1.2, 44, 44, 1.2, 0, 0, 0)
+  place("isle", 0, 0, -1.2, 30, 30, 1.2, 0, 0, 0)
   for _, k in ipairs(ROCKS) do place("rock", k[1], k[2], 0, k[3], k[4], k[5], k[6], 0, 0) end
   for _, b in ipairs(r.bones) do
     if not b.broken then place("bone", b.x, b.y, 0, 0.7, 0.7, 2.3 - 0.25 * b.hits, b.turn, 0, b.flash) end
