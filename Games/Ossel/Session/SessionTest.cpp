@@ -742,6 +742,51 @@ TEST_F(OsselSession, ModelsAreNormalisedToAUnitBox) {
     EXPECT_FALSE(Ossel::IsAssetName(".."));
 }
 
+TEST_F(OsselSession, GameScriptsStrikeBonesAndAnswerTheMenu) {
+    fs::copy(Vorn::Testing::SourceDir() / "Games" / "Ossel" / "Scripts", game_ / "Scripts",
+             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    spec_.rules = {"score.lua", "isle.lua", "play.lua", "tours.lua"};
+    auto session = Make();
+    session->HandleKeys(Window());
+    session->settings.sensitivity = 0.1f;
+
+    // Three strikes break the bone in front; each strike counts in the shot count.
+    Lua(*session, "s.x, s.y, s.yaw = -3, -2.5, 0");
+    Vorn::Input::PlayerInput strike;
+    strike.flags[9] = 1;  // V or F
+    for (int i = 0; i < 6; ++i) session->Update(0.1f, strike, true);
+    EXPECT_EQ(Get<int>(*session, "s.broken"), 1);
+    EXPECT_EQ(Get<int>(*session, "s.score"), 100);
+    EXPECT_EQ(session->ShotCount(), 3);
+    EXPECT_EQ(Get<int>(*session, "#s.shards"), 3);
+
+    // Pause menu: Right raises the sensitivity, R starts a new round and resumes, Q quits.
+    Press(GLFW_KEY_ESCAPE);
+    session->HandleKeys(Window());
+    ASSERT_TRUE(session->IsPaused());
+    Press(GLFW_KEY_RIGHT);
+    session->HandleKeys(Window());
+    EXPECT_NEAR(session->GetSettings().sensitivity, 0.11f, 1e-6);
+    Press(GLFW_KEY_R);
+    session->HandleKeys(Window());
+    EXPECT_FALSE(session->IsPaused());
+    EXPECT_EQ(Get<int>(*session, "s.broken"), 0);
+    Press(GLFW_KEY_ESCAPE);
+    session->HandleKeys(Window());
+    Press(GLFW_KEY_Q);
+    session->HandleKeys(Window());
+    EXPECT_TRUE(glfwWindowShouldClose(Window()));
+    glfwSetWindowShouldClose(Window(), GLFW_FALSE);
+    session->SetPaused(Window(), false);
+
+    // Every frame of the real hooks draws without a GL error.
+    Target target(128, 96);
+    target.Draw(*session);
+    DrawHud(*session);
+    EndHud();
+    EXPECT_FALSE(session->placements.empty());
+}
+
 TEST_F(OsselSession, SuspendResumeAndPauseGain) {
     auto session = Make();
     session->OnResume();  // without a suspend: nothing
