@@ -59,7 +59,13 @@ void Session::bind(sol::state& lua) {
     lua["edition"] = version;
 
     lua.set_function("view", &Session::View, this);
-    lua.set_function("pose", &Session::Pose, this);
+    // A joint table, or a userdata that indexes like one.
+    lua.set_function("pose", [this](sol::object joints, float x, float y, float scale, float facing, float distance) {
+        const sol::type t = joints.get_type();
+        if (t != sol::type::table && t != sol::type::userdata)
+            throw std::runtime_error("bad argument #1 (expected table, got " + std::string(sol::type_name(t)) + ")");
+        Pose(sol::table(joints), x, y, scale, facing, distance);
+    });
     lua.set_function("landmark", [this](const std::string& joint, float x, float y, float z) {
         auto it = figure.nodeIndex.find(joint);
         if (it == figure.nodeIndex.end()) throw std::runtime_error("Unknown joint " + joint);

@@ -613,6 +613,9 @@ TEST_F(OsselSession, PoseRestPaletteChargesAndLandmarks) {
     EXPECT_FALSE(session->scripts->safe_script("landmark('Nope', 0, 0, 0)").valid());
     EXPECT_NE(session->scripts->safe_script("landmark('Nope', 0, 0, 0)").error_text().find("Unknown joint Nope"),
               std::string::npos);
+    const auto refused = session->scripts->safe_script("pose(3, 0.5, 0.5, 1, 1, 2)");
+    EXPECT_FALSE(refused.valid());
+    EXPECT_NE(refused.error_text().find("bad argument #1"), std::string::npos);
     GLint front = 0;
     glGetIntegerv(GL_FRONT_FACE, &front);
     EXPECT_EQ(front, GL_CCW);
@@ -705,6 +708,14 @@ TEST_F(OsselSession, ViewAndPlaceMatrices) {
     EXPECT_NEAR(side.y, 1.0f, 1e-5);
     EXPECT_FLOAT_EQ(session->placements[0].struck, 0.5f);
     EXPECT_FALSE(session->scripts->safe_script("place('nope', 0, 0, 0, 1, 1, 1, 0, 0, 0)").valid());
+    // Arguments are strict: nil is no boolean, a numeric string no number.
+    EXPECT_FALSE(session->scripts->safe_script("status(nil, false, false, 0)").valid());
+    EXPECT_FALSE(session->scripts->safe_script("project('1', 0, 0)").valid());
+    Lua(*session, "status(true, false, true, 7)");
+    EXPECT_TRUE(session->IsAirborne());
+    EXPECT_FALSE(session->TourFlagA());
+    EXPECT_TRUE(session->TourFlagB());
+    EXPECT_EQ(session->ShotCount(), 7);
 }
 
 TEST_F(OsselSession, ModelsAreNormalisedToAUnitBox) {
