@@ -1,6 +1,9 @@
 #include "Engine/App/GameFactory.h"
 
 #include "Engine/App/PlaceholderSession.h"
+#include "Engine/Scripting/Sandbox.h"
+#include "Engine/Scripting/ScriptFiles.h"
+#include "Games/Ossel/Session/Session.h"
 #include "Games/Ferrant/Session/Session.h"
 #include "Games/Launcher/Session/Session.h"
 
@@ -14,10 +17,16 @@ std::unique_ptr<IGame> Placeholder(const char* game, const GameSpec& spec, const
     return std::make_unique<PlaceholderSession>(game, spec, savePath);
 }
 
-// Sound lists of the three games that have one. Each stays empty until its game is built:
-// ossel runs its score.lua, tamsek copies its sound catalogue, nivo loads its scripts and lists
-// every file of its audio script.
-std::vector<std::string> OsselSoundNames(const GameSpec&) { return {}; }
+// Sound lists of the three games that have one. Tamsek's and Nivo's stay empty until those games
+// are built: tamsek copies its sound catalogue, nivo loads its scripts and lists every file of its
+// audio script.
+// Ossel's score.lua runs alone, without the game's API, and names the sounds.
+std::vector<std::string> OsselSoundNames(const GameSpec& spec) {
+    sol::state lua;
+    Vorn::Scripts::OpenSandbox(lua);
+    Ossel::CheckCall(Vorn::Scripts::RunFile(lua, Vorn::Scripts::ScriptFolder::Resolve(spec, "score.lua")));
+    return Ossel::ReadStringList(lua, "sounds");
+}
 std::vector<std::string> TamsekSoundNames(const GameSpec&) { return {}; }
 std::vector<std::string> NivoSoundNames(const GameSpec&) { return {}; }
 
@@ -25,7 +34,7 @@ std::vector<std::string> NivoSoundNames(const GameSpec&) { return {}; }
 
 std::unique_ptr<IGame> CreateGame(bool audio, const GameSpec& spec, const std::string& savePath) {
     const std::string id = LowerId(spec.id);
-    if (id == "ossel") return Placeholder("Ossel", spec, savePath);
+    if (id == "ossel") return std::make_unique<Ossel::Session>(audio, spec, savePath);
     if (id == "corvane") return Placeholder("Corvane", spec, savePath);
     if (id == "ferrant") return std::make_unique<Ferrant::Session>(audio, spec, savePath);
     if (id == "tamsek") return Placeholder("Tamsek", spec, savePath);

@@ -2,12 +2,14 @@
 
 #include "Engine/App/GameFactory.h"
 #include "Engine/App/GameFactoryStyle.h"
+#include "Engine/App/GameResolve.h"
 #include "Engine/App/PlaceholderSession.h"
 #include "Engine/Assets/AssetRoot.h"
 #include "Engine/Testing/GLTestContext.h"
 #include "Engine/Testing/TestSupport.h"
 #include "Games/Ferrant/Session/Session.h"
 #include "Games/Launcher/Session/Session.h"
+#include "Games/Ossel/Session/Session.h"
 
 using namespace Vorn::Games;
 
@@ -50,7 +52,6 @@ TEST_F(GameFactory, IdTableAndLoadingStyles) {
         int stickers;  // 18 for the kitchen style, 14 for the default one
     };
     const Case cases[] = {
-        {"ossel", "Ossel", 14},
         {"Corvane", "Corvane", 14},
         {"TaMsEk", "Tamsek", 18},
         {"nivo", "Nivo", 14},
@@ -86,6 +87,24 @@ TEST_F(GameFactory, IdTableAndLoadingStyles) {
     }
 }
 
+// Ossel is real: its session needs a GL context and its game folder.
+TEST_F(GameFactory, OsselIsTheRealSession) {
+    if (!Vorn::Testing::HaveDisplay()) GTEST_SKIP() << "no display";
+    Vorn::Testing::GLTestContext gl;
+    Vorn::Testing::TempDir dir("factory-ossel");
+    GameSpec spec = SpecWithId("ossel");
+    spec.dir = Vorn::Testing::SourceDir() / "Games" / "Ossel";
+    ReadGameConfig(spec);
+    auto session = CreateGame(false, spec, (dir.Path() / "best.txt").string());
+    auto* ossel = dynamic_cast<Ossel::Session*>(session.get());
+    ASSERT_NE(ossel, nullptr);
+    EXPECT_EQ(ossel->spec.id, "ossel");
+    EXPECT_EQ(ossel->bestPath, dir.Path() / "best.txt");
+    EXPECT_FALSE(ossel->audioEnabled);
+    EXPECT_EQ(session->ReadyText().find("not built yet"), std::string::npos) << session->ReadyText();
+    EXPECT_EQ(LoadingStyleFor(spec).count, 14);
+}
+
 // The delivery game is real: its session loads the game's own scripts from the checkout.
 TEST_F(GameFactory, FerrantIsTheRealSession) {
     if (!Vorn::Testing::HaveDisplay()) GTEST_SKIP() << "no display";
@@ -105,6 +124,34 @@ TEST_F(GameFactory, FerrantIsTheRealSession) {
 TEST_F(GameFactory, SoundNamesAreEmptyForGamesWithoutAList) {
     for (const char* id : {"Corvane", "ferrant", "veyl", "Launcher", "VornStudio", "tamsek "})
         EXPECT_TRUE(GameSoundNames(SpecWithId(id)).empty()) << id;
+}
+
+TEST_F(GameFactory, OsselSoundsComeFromScoreLuaAlone) {
+    GameSpec spec = SpecWithId("OSSEL");
+    spec.dir = Vorn::Testing::SourceDir() / "Games" / "Ossel";
+    EXPECT_EQ(GameSoundNames(spec), (std::vector<std::string>{"strike", "crack", "step", "chime", "wind"}));
+
+    // score.lua runs without the game's API, and its errors reach the caller.
+    Vorn::Testing::TempDir dir("factory-sounds");
+    spec.dir = dir.Path();
+    Vorn::Testing::WriteBytes(dir / "Scripts" / "score.lua", "sounds = {}\n");
+    EXPECT_THROW(
+        {
+            try {
+                GameSoundNames(spec);
+            } catch (const std::runtime_error& e) {
+                EXPECT_STREQ(e.what(), "OSSEL: empty list sounds");
+                throw;
+            }
+        },
+        std::runtime_error);
+    Vorn::Testing::WriteBytes(dir / "Scripts" / "score.lua", "trace('no api here')\nsounds = { 'a' }\n");
+    try {
+        GameSoundNames(spec);
+        ADD_FAILURE() << "score.lua reached the game's API";
+    } catch (const std::runtime_error& e) {
+        EXPECT_EQ(std::string(e.what()).rfind("OSSEL: ", 0), 0u);
+    }
 }
 
 TEST_F(GameFactory, PlaceholderKeepsItsSettingsStable) {

@@ -1,0 +1,377 @@
+#!/usr/bin/env python3
+"""Writes the Ossel game's generated assets (Games/Ossel) and the figure fixtures of its tests.
+
+Games/Ossel/Models/eclipse.gltf/.bin/.png   the jointed figure: a forearm and hand on six bones
+                                            (Forearm, Hand, Thumb, Index, Middle, Little), read
+                                            with its own axes: +y up the arm, +z toward the viewer
+Games/Ossel/Models/<prop>.glb               isle, rock, bone, shard: one mesh each with an
+                                            embedded PNG (glTF is y-up; the game turns it z-up)
+Games/Ossel/Art/<page>.png                  sea (sky over sea), enamel (the figure's glaze),
+                                            hud (a 4 x 2 icon sheet)
+Games/Ossel/Audio/<sound>_0.wav             strike, crack, step, chime, wind: mono 16-bit 44100 Hz
+Tests/fixtures/ossel/chain<N>.gltf/.bin     a textured strip on a chain of N bones (0, 24, 25)
+
+Run from anywhere; the output is committed, so only rerun it after changing this script.
+"""
+import json
+import math
+import os
+import random
+import struct
+import zlib
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.join(HERE, "..", "..")
+GAME = os.path.join(ROOT, "Games", "Ossel")
+FIXTURES = os.path.join(ROOT, "Tests", "fixtures", "ossel")
+
+FLOAT, UINT, UBYTE = 5126, 5125, 5121
+ARRAY_BUFFER, ELEMENT_ARRAY_BUFFER = 34962, 34963
+
+
+def png(width, height, pixel):
+    """An 8-bit RGBA PNG; pixel(x, y) gives (r, g, b, a) with y = 0 at the top."""
+    raw = bytearray()
+    for y in range(height):
+        raw.append(0)
+        for x in range(width):
+            raw += bytes(max(0, min(255, int(c))) for c in pixel(x, y))
+
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
+
+    header = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)
+    return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(bytes(raw), 9)) + chunk(b"IEND", b"")
+
+
+class Buffer:
+    def __init__(self):
+        self.data = bytearray()
+        self.views = []
+        self.accessors = []
+
+    def view(self, payload, target=None):
+        while len(self.data) % 4:
+            self.data.append(0)
+        view = {"buffer": 0, "byteOffset": len(self.data), "byteLength": len(payload)}
+        if target:
+            view["target"] = target
+        self.data += payload
+        self.views.append(view)
+        return len(self.views) - 1
+
+    def accessor(self, fmt, component, kind, values, target=None, bounds=False):
+        flat = [c for v in values for c in (v if isinstance(v, (list, tuple)) else [v])]
+        view = self.view(struct.pack("<" + fmt * len(flat), *flat), target)
+        acc = {"bufferView": view, "componentType": component, "count": len(values), "type": kind}
+        if bounds:
+            width = len(values[0])
+            acc["min"] = [min(v[i] for v in values) for i in range(width)]
+            acc["max"] = [max(v[i] for v in values) for i in range(width)]
+        self.accessors.append(acc)
+        return len(self.accessors) - 1
+
+
+def glb(doc, binary):
+    text = json.dumps(doc, separators=(",", ":")).encode()
+    text += b" " * (-len(text) % 4)
+    binary = bytes(binary) + b"\0" * (-len(binary) % 4)
+    body = struct.pack("<I4s", len(text), b"JSON") + text + struct.pack("<I4s", len(binary), b"BIN\0") + binary
+    return struct.pack("<4sII", b"glTF", 2, 12 + len(body)) + body
+
+
+class Mesh:
+    """Flat-shaded triangles with uvs and, for skinned meshes, one bone per vertex."""
+
+    def __init__(self):
+        self.pos, self.nor, self.uv, self.bone, self.idx = [], [], [], [], []
+
+    def quad(self, a, b, c, d, uvs=((0, 0), (1, 0), (1, 1), (0, 1)), bone=0):
+        """Corners counter-clockwise seen from outside."""
+        u = [b[i] - a[i] for i in range(3)]
+        v = [d[i] - a[i] for i in range(3)]
+        n = [u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]]
+        length = math.sqrt(sum(x * x for x in n)) or 1.0
+        n = [x / length for x in n]
+        base = len(self.pos)
+        for p, t in zip((a, b, c, d), uvs):
+            self.pos.append(tuple(p))
+            self.nor.append(tuple(n))
+            self.uv.append(tuple(t))
+            self.bone.append(bone)
+        self.idx += [base, base + 1, base + 2, base, base + 2, base + 3]
+
+    def tri(self, a, b, c, uvs=((0, 0), (1, 0), (0.5, 1))):
+        u = [b[i] - a[i] for i in range(3)]
+        v = [c[i] - a[i] for i in range(3)]
+        n = [u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]]
+        length = math.sqrt(sum(x * x for x in n)) or 1.0
+        base = len(self.pos)
+        for p, t in zip((a, b, c), uvs):
+            self.pos.append(tuple(p))
+            self.nor.append(tuple(x / length for x in n))
+            self.uv.append(tuple(t))
+            self.bone.append(0)
+        self.idx += [base, base + 1, base + 2]
+
+    def box(self, lo, hi, bone=0, v0=0.0, v1=1.0):
+        x0, y0, z0 = lo
+        x1, y1, z1 = hi
+        uv = ((0, v0), (1, v0), (1, v1), (0, v1))
+        self.quad((x0, y0, z1), (x1, y0, z1), (x1, y1, z1), (x0, y1, z1), uv, bone)  # +z
+        self.quad((x1, y0, z0), (x0, y0, z0), (x0, y1, z0), (x1, y1, z0), uv, bone)  # -z
+        self.quad((x1, y0, z1), (x1, y0, z0), (x1, y1, z0), (x1, y1, z1), uv, bone)  # +x
+        self.quad((x0, y0, z0), (x0, y0, z1), (x0, y1, z1), (x0, y1, z0), uv, bone)  # -x
+        self.quad((x0, y1, z1), (x1, y1, z1), (x1, y1, z0), (x0, y1, z0), uv, bone)  # +y
+        self.quad((x0, y0, z0), (x1, y0, z0), (x1, y0, z1), (x0, y0, z1), uv, bone)  # -y
+
+    def prism(self, sides, radius_bottom, radius_top, height, wobble=0.0, seed=1):
+        rnd = random.Random(seed)
+        ring = []
+        for i in range(sides):
+            a = 2 * math.pi * i / sides
+            r = 1.0 + rnd.uniform(-wobble, wobble)
+            ring.append((math.cos(a) * r, math.sin(a) * r))
+        for i in range(sides):
+            c0, c1 = ring[i], ring[(i + 1) % sides]
+            b0 = (c0[0] * radius_bottom, 0, -c0[1] * radius_bottom)
+            b1 = (c1[0] * radius_bottom, 0, -c1[1] * radius_bottom)
+            t0 = (c0[0] * radius_top, height, -c0[1] * radius_top)
+            t1 = (c1[0] * radius_top, height, -c1[1] * radius_top)
+            u0, u1 = i / sides, (i + 1) / sides
+            self.quad(b0, b1, t1, t0, ((u0, 0), (u1, 0), (u1, 0.8), (u0, 0.8)))
+            self.tri((0, height, 0), t0, t1, ((0.5, 1.0), (u0, 0.85), (u1, 0.85)))
+            self.tri((0, 0, 0), b1, b0, ((0.5, 0.0), (u1, 0.1), (u0, 0.1)))
+
+
+def prop_glb(mesh, texture):
+    buf = Buffer()
+    pos = buf.accessor("f", FLOAT, "VEC3", mesh.pos, ARRAY_BUFFER, bounds=True)
+    nor = buf.accessor("f", FLOAT, "VEC3", mesh.nor, ARRAY_BUFFER)
+    uv = buf.accessor("f", FLOAT, "VEC2", mesh.uv, ARRAY_BUFFER)
+    idx = buf.accessor("I", UINT, "SCALAR", mesh.idx, ELEMENT_ARRAY_BUFFER)
+    image = buf.view(texture)
+    doc = {
+        "asset": {"version": "2.0", "generator": "make_ossel_assets.py"},
+        "scene": 0,
+        "scenes": [{"nodes": [0]}],
+        "nodes": [{"name": "Prop", "mesh": 0}],
+        "meshes": [{"name": "PropMesh", "primitives": [{
+            "attributes": {"POSITION": pos, "NORMAL": nor, "TEXCOORD_0": uv}, "indices": idx, "material": 0}]}],
+        "materials": [{"name": "Albedo", "pbrMetallicRoughness": {"baseColorTexture": {"index": 0},
+                                                                  "metallicFactor": 0.0}}],
+        "textures": [{"source": 0}],
+        "images": [{"bufferView": image, "mimeType": "image/png"}],
+        "accessors": buf.accessors,
+        "bufferViews": buf.views,
+        "buffers": [{"byteLength": len(buf.data)}],
+    }
+    return glb(doc, buf.data)
+
+
+def skinned_gltf(mesh, joints, bin_name, image_name, root_name="Eclipse"):
+    """joints: list of (name, parent index or -1, local translation). One skin over all of them."""
+    buf = Buffer()
+    pos = buf.accessor("f", FLOAT, "VEC3", mesh.pos, ARRAY_BUFFER, bounds=True)
+    nor = buf.accessor("f", FLOAT, "VEC3", mesh.nor, ARRAY_BUFFER)
+    uv = buf.accessor("f", FLOAT, "VEC2", mesh.uv, ARRAY_BUFFER)
+    jnt = buf.accessor("B", UBYTE, "VEC4", [(b, 0, 0, 0) for b in mesh.bone], ARRAY_BUFFER)
+    wgt = buf.accessor("f", FLOAT, "VEC4", [(1.0, 0, 0, 0)] * len(mesh.bone), ARRAY_BUFFER)
+    idx = buf.accessor("I", UINT, "SCALAR", mesh.idx, ELEMENT_ARRAY_BUFFER)
+    nodes = [{"name": root_name, "children": []}]
+    globals_ = []
+    for i, (name, parent, t) in enumerate(joints):
+        g = list(t) if parent < 0 else [globals_[parent][k] + t[k] for k in range(3)]
+        globals_.append(g)
+        nodes.append({"name": name, "translation": list(t), "children": []})
+    for i, (name, parent, t) in enumerate(joints):
+        (nodes[0] if parent < 0 else nodes[parent + 1])["children"].append(i + 1)
+    skin_node = len(nodes)
+    nodes.append({"name": "Skin", "mesh": 0, "skin": 0})
+    nodes[0]["children"].append(skin_node)
+    for n in nodes:
+        if "children" in n and not n["children"]:
+            n.pop("children")
+    doc = {
+        "asset": {"version": "2.0", "generator": "make_ossel_assets.py"},
+        "scene": 0,
+        "scenes": [{"nodes": [0]}],
+        "nodes": nodes,
+        "meshes": [{"name": "SkinMesh", "primitives": [{
+            "attributes": {"POSITION": pos, "NORMAL": nor, "TEXCOORD_0": uv, "JOINTS_0": jnt, "WEIGHTS_0": wgt},
+            "indices": idx, "material": 0}]}],
+        "materials": [{"name": "Glaze", "pbrMetallicRoughness": {"baseColorTexture": {"index": 0},
+                                                                 "metallicFactor": 0.0}}],
+        "textures": [{"source": 0, "sampler": 0}],
+        "samplers": [{"magFilter": 9729, "minFilter": 9987}],
+        "images": [{"uri": image_name}],
+        "accessors": buf.accessors,
+        "bufferViews": buf.views,
+        "buffers": [{"byteLength": 0, "uri": bin_name}],
+    }
+    if joints:
+        ibm = buf.accessor("f", FLOAT, "MAT4", [
+            [1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, -g[0], -g[1], -g[2], 1] for g in globals_])
+        doc["skins"] = [{"joints": list(range(1, len(joints) + 1)), "inverseBindMatrices": ibm, "skeleton": 1}]
+    else:
+        doc["nodes"][skin_node].pop("skin")
+        prim = doc["meshes"][0]["primitives"][0]["attributes"]
+        prim.pop("JOINTS_0")
+        prim.pop("WEIGHTS_0")
+    doc["buffers"][0]["byteLength"] = len(buf.data)
+    return json.dumps(doc, indent=1) + "\n", bytes(buf.data)
+
+
+def eclipse():
+    # Global joint positions: the elbow end of the forearm is the figure's low point, the wrist
+    # sits at the origin, the fingers start at the knuckles.
+    joints = [
+        ("Forearm", -1, (0.0, -0.62, 0.0)),
+        ("Hand", 0, (0.0, 0.62, 0.0)),
+        ("Thumb", 1, (-0.1, 0.06, 0.02)),
+        ("Index", 1, (-0.06, 0.2, 0.0)),
+        ("Middle", 1, (0.0, 0.21, 0.0)),
+        ("Little", 1, (0.07, 0.19, 0.0)),
+    ]
+    m = Mesh()
+    m.box((-0.075, -0.62, -0.06), (0.075, 0.0, 0.06), bone=0, v0=0.0, v1=0.4)
+    m.box((-0.1, 0.0, -0.035), (0.1, 0.2, 0.035), bone=1, v0=0.4, v1=0.6)
+    m.box((-0.16, 0.04, -0.02), (-0.1, 0.13, 0.03), bone=2, v0=0.6, v1=0.7)
+    m.box((-0.09, 0.2, -0.025), (-0.035, 0.33, 0.025), bone=3, v0=0.7, v1=1.0)
+    m.box((-0.027, 0.2, -0.025), (0.027, 0.35, 0.025), bone=4, v0=0.7, v1=1.0)
+    m.box((0.035, 0.2, -0.025), (0.095, 0.3, 0.025), bone=5, v0=0.7, v1=1.0)
+    return m, joints
+
+
+def chain(count):
+    m = Mesh()
+    joints = []
+    for i in range(max(count, 1)):
+        m.box((-0.05, i * 0.04, -0.02), (0.05, i * 0.04 + 0.04, 0.02), bone=i if count else 0)
+        if count:
+            joints.append(("J%d" % i, i - 1, (0.0, 0.04 if i else 0.0, 0.0)))
+    return m, joints
+
+
+def wav(samples):
+    data = b"".join(struct.pack("<h", max(-32767, min(32767, int(s * 32767)))) for s in samples)
+    header = struct.pack("<4sI4s4sIHHIIHH4sI", b"RIFF", 36 + len(data), b"WAVE", b"fmt ", 16, 1, 1, 44100,
+                         88200, 2, 16, b"data", len(data))
+    return header + data
+
+
+def sounds():
+    rate = 44100
+    rnd = random.Random(7)
+
+    def env(i, n, attack=0.004):
+        t = i / rate
+        return min(1.0, t / attack) * (1.0 - i / n) ** 2
+
+    out = {}
+    n = int(0.16 * rate)
+    out["strike"] = [0.8 * env(i, n) * (math.sin(2 * math.pi * 180 * i / rate) * 0.6 + rnd.uniform(-0.4, 0.4))
+                     for i in range(n)]
+    n = int(0.35 * rate)
+    out["crack"] = [0.9 * env(i, n, 0.001) * rnd.uniform(-1, 1) * (0.5 + 0.5 * math.sin(i * 0.02)) for i in range(n)]
+    n = int(0.09 * rate)
+    out["step"] = [0.5 * env(i, n) * rnd.uniform(-1, 1) for i in range(n)]
+    n = int(0.6 * rate)
+    out["chime"] = [0.5 * (1 - i / n) ** 1.5 * (math.sin(2 * math.pi * 880 * i / rate) +
+                                                0.5 * math.sin(2 * math.pi * 1320 * i / rate)) for i in range(n)]
+    # Wind: low-passed noise whose ends meet, so the loop has no click.
+    n = int(1.5 * rate)
+    z, wind = 0.0, []
+    for i in range(n):
+        z += (rnd.uniform(-1, 1) - z) * 0.02
+        wind.append(z)
+    fade = 2000
+    for i in range(fade):
+        w = i / fade
+        wind[i] = wind[i] * w + wind[n - fade + i] * (1 - w)
+    wind = wind[: n - fade]
+    peak = max(abs(s) for s in wind) or 1.0
+    out["wind"] = [0.6 * s / peak for s in wind]
+    return out
+
+
+def main():
+    os.makedirs(os.path.join(GAME, "Models"), exist_ok=True)
+    os.makedirs(os.path.join(GAME, "Art"), exist_ok=True)
+    os.makedirs(os.path.join(GAME, "Audio"), exist_ok=True)
+    os.makedirs(FIXTURES, exist_ok=True)
+
+    def write(path, data):
+        with open(path, "wb" if isinstance(data, bytes) else "w") as f:
+            f.write(data)
+
+    rnd = random.Random(3)
+
+    def noise_tex(base, spread, size=32, stripes=0):
+        cells = [[rnd.uniform(-spread, spread) for _ in range(size)] for _ in range(size)]
+        return png(size, size, lambda x, y: [base[k] + cells[y][x] + (18 if stripes and (y // stripes) % 2 else 0)
+                                              for k in range(3)] + [255])
+
+    # The figure's own texture: pale glazed clay, darker toward the elbow.
+    write(os.path.join(GAME, "Models", "eclipse.png"),
+          png(16, 32, lambda x, y: (225 - (31 - y) * 2, 205 - (31 - y) * 2, 180 - (31 - y), 255)))
+    m, joints = eclipse()
+    text, binary = skinned_gltf(m, joints, "eclipse.bin", "eclipse.png")
+    write(os.path.join(GAME, "Models", "eclipse.gltf"), text)
+    write(os.path.join(GAME, "Models", "eclipse.bin"), binary)
+
+    isle = Mesh()
+    isle.prism(12, 1.0, 0.94, 0.3, wobble=0.06, seed=4)
+    write(os.path.join(GAME, "Models", "isle.glb"), prop_glb(isle, noise_tex((104, 112, 96), 14)))
+    rock = Mesh()
+    rock.prism(7, 1.0, 0.55, 0.8, wobble=0.25, seed=9)
+    write(os.path.join(GAME, "Models", "rock.glb"), prop_glb(rock, noise_tex((120, 112, 104), 20)))
+    bone = Mesh()
+    bone.prism(6, 0.35, 0.22, 2.0, wobble=0.1, seed=2)
+    write(os.path.join(GAME, "Models", "bone.glb"), prop_glb(bone, noise_tex((236, 226, 200), 10, stripes=4)))
+    shard = Mesh()
+    shard.prism(4, 0.5, 0.05, 0.7, wobble=0.2, seed=5)
+    write(os.path.join(GAME, "Models", "shard.glb"), prop_glb(shard, noise_tex((250, 240, 214), 6)))
+
+    # sea: the upper half is the sky (dusk, warm at the horizon), the lower half the sea.
+    def sea(x, y):
+        if y < 64:
+            t = y / 63.0
+            return (40 + 190 * t ** 2, 60 + 100 * t ** 2, 120 + 30 * t, 255)
+        t = (y - 64) / 63.0
+        wave = 10 * math.sin(x * 0.35 + y * 0.9) * (1 - t)
+        return (40 + wave, 70 + 30 * (1 - t) + wave, 100 + 20 * (1 - t) + wave, 255)
+    write(os.path.join(GAME, "Art", "sea.png"), png(128, 128, sea))
+    write(os.path.join(GAME, "Art", "enamel.png"),
+          png(32, 32, lambda x, y: (200 + 30 * math.sin(x * 0.6), 210 + 20 * math.sin(y * 0.5), 220, 255)))
+
+    # hud: 4 x 2 cells of 32 x 32: bone, broken bone, clock, heart / star, ring, dot, cross.
+    def hud(x, y):
+        cell, cx, cy = (y // 32) * 4 + (x // 32), x % 32 - 15.5, y % 32 - 15.5
+        r = math.hypot(cx, cy)
+        on = {
+            0: abs(cx) < 4 and abs(cy) < 13,
+            1: abs(cx) < 4 and abs(cy) < 13 and abs(cy - cx * 0.5) > 2,
+            2: 10 < r < 14 or (abs(cx) < 1.5 and -10 < cy < 0),
+            3: r < 12 and cy > -6 or math.hypot(cx - 5, cy + 5) < 6 or math.hypot(cx + 5, cy + 5) < 6,
+            4: abs(cx) + abs(cy) < 13,
+            5: 9 < r < 13,
+            6: r < 6,
+            7: abs(cx - cy) < 3 or abs(cx + cy) < 3,
+        }[cell] and r < 15
+        return (250, 244, 230, 255) if on else (0, 0, 0, 0)
+    write(os.path.join(GAME, "Art", "hud.png"), png(128, 64, hud))
+
+    for name, samples in sounds().items():
+        write(os.path.join(GAME, "Audio", name + "_0.wav"), wav(samples))
+
+    write(os.path.join(FIXTURES, "chain.png"), png(2, 2, lambda x, y: (200, 180, 160, 255)))
+    for count in (0, 24, 25):
+        m, joints = chain(count)
+        text, binary = skinned_gltf(m, joints, "chain%d.bin" % count, "chain.png")
+        write(os.path.join(FIXTURES, "chain%d.gltf" % count), text)
+        write(os.path.join(FIXTURES, "chain%d.bin" % count), binary)
+
+
+if __name__ == "__main__":
+    main()
