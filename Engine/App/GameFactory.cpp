@@ -1,14 +1,15 @@
 #include "Engine/App/GameFactory.h"
 
 #include "Engine/App/PlaceholderSession.h"
+#include "Games/Corvane/Session/Session.h"
 
 namespace Vorn::Games {
 
 namespace {
 
-// No game is in the build yet, so every id gets a placeholder session naming the missing game.
-// Each game's entry is replaced by its real session (and the Launcher's by the game hub) in the
-// change that builds that game.
+// Games not in the build yet get a placeholder session naming the missing game. Each game's entry
+// is replaced by its real session (and the Launcher's by the game hub) in the change that builds
+// that game.
 std::unique_ptr<IGame> Placeholder(const char* game, const GameSpec& spec, const std::string& savePath) {
     return std::make_unique<PlaceholderSession>(game, spec, savePath);
 }
@@ -23,10 +24,9 @@ std::vector<std::string> NivoSoundNames(const GameSpec&) { return {}; }
 }  // namespace
 
 std::unique_ptr<IGame> CreateGame(bool audio, const GameSpec& spec, const std::string& savePath) {
-    (void)audio;  // taken by every game's session; the Launcher's has no audio switch
     const std::string id = LowerId(spec.id);
     if (id == "ossel") return Placeholder("Ossel", spec, savePath);
-    if (id == "corvane") return Placeholder("Corvane", spec, savePath);
+    if (id == "corvane") return std::make_unique<Corvane::Session>(audio, spec, savePath);
     if (id == "ferrant") return Placeholder("Ferrant", spec, savePath);
     if (id == "tamsek") return Placeholder("Tamsek", spec, savePath);
     if (id == "nivo") return Placeholder("Nivo", spec, savePath);
