@@ -3,6 +3,10 @@
 #include "Engine/App/GameFactory.h"
 #include "Engine/App/GameFactoryStyle.h"
 #include "Engine/App/PlaceholderSession.h"
+#include "Engine/Assets/AssetRoot.h"
+#include "Engine/Testing/GLTestContext.h"
+#include "Engine/Testing/TestSupport.h"
+#include "Games/Corvane/Session/Session.h"
 
 using namespace Vorn::Games;
 
@@ -22,7 +26,7 @@ TEST(GameFactory, LowerIdFoldsOnlyAsciiCapitals) {
     EXPECT_EQ(LowerId(""), "");
 }
 
-// Every game is still a placeholder, so the session's game name shows which entry was chosen.
+// The games not built yet are placeholders, so the session's game name shows which entry was chosen.
 TEST(GameFactory, IdTableAndLoadingStyles) {
     struct Case {
         std::string id;
@@ -31,7 +35,6 @@ TEST(GameFactory, IdTableAndLoadingStyles) {
     };
     const Case cases[] = {
         {"ossel", "Ossel", 14},
-        {"Corvane", "Corvane", 14},
         {"FERRANT", "Ferrant", 14},
         {"TaMsEk", "Tamsek", 18},
         {"nivo", "Nivo", 14},
@@ -57,6 +60,23 @@ TEST(GameFactory, IdTableAndLoadingStyles) {
         EXPECT_EQ(style.tiled, c.stickers == 18);
         EXPECT_EQ(LoadingStyleKindFor(spec) == LoadingStyleKind::Kitchen, c.stickers == 18);
     }
+}
+
+// The rooftop game's entry builds its real session from the checkout's game folder.
+TEST(GameFactory, CorvaneBuildsItsSession) {
+    if (!Vorn::Testing::HaveDisplay()) GTEST_SKIP() << "no display";
+    Vorn::Testing::GLTestContext context;
+    Vorn::Package::AssetRoot = Vorn::Testing::SourceDir();
+    GameSpec spec = SpecWithId("Corvane");
+    spec.dir = "Games/Corvane";
+    spec.level = "courtyard.lua";
+    auto session = CreateGame(false, spec, (Vorn::Testing::ScratchDataFolder() / "corvane-records.txt").string());
+    auto* corvane = dynamic_cast<Corvane::Session*>(session.get());
+    ASSERT_NE(corvane, nullptr);
+    EXPECT_EQ(corvane->spec.id, "Corvane");
+    EXPECT_EQ(session->TitleSuffix(), "Harbour Courtyard");
+    EXPECT_EQ(session->ReadyText().rfind("ZOFTR: Corvane on Vorn 0.5.0 \xE2\x80\x94 ", 0), 0u);
+    EXPECT_EQ(LoadingStyleFor(spec).count, 14);
 }
 
 TEST(GameFactory, SoundNamesAreEmptyForGamesWithoutAList) {
