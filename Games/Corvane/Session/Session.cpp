@@ -297,7 +297,7 @@ Vorn::Input::PlayerInput Session::ReadInput(GLFWwindow*) { return Vorn::Input::P
 
 Vorn::Input::PlayerInput Session::TourInput(int tourKind, int frame) {
     if (tourKind >= 2 && tourKind <= 4) {
-        if (!tourActive && !spec.levelGiven && course != "courtyard.lua") {
+        if (!tourActive && !spec.levelGiven) {
             try {
                 CourseConfig next = LoadCourse(spec, "courtyard.lua");
                 LoadScenery(next);

@@ -281,3 +281,30 @@ TEST_F(SessionTest, KeysBecomeKiteInput) {
     EXPECT_TRUE(k.jumpHeld);
     EXPECT_FALSE(k.jumpPressed);
 }
+
+TEST_F(SessionTest, ScriptedToursStartOnTheCourtyardUnlessALevelWasGiven) {
+    GameCopy game;
+    auto s = game.Make("harbor_run.lua");
+    s->TourInput(2, 0);
+    EXPECT_EQ(s->course, "courtyard.lua");
+    EXPECT_EQ(s->world.level.title, "Harbour Courtyard");
+    EXPECT_TRUE(s->tourActive);
+    s->course = "elsewhere.lua";  // only the first tour frame switches
+    s->TourInput(2, 1);
+    EXPECT_EQ(s->course, "elsewhere.lua");
+    EXPECT_EQ(s->tourFrame, 1);
+    // A tour blocks the run keys.
+    s->world.player.pos = glm::vec3(5.0f, 5.0f, 5.0f);
+    Press(GLFW_KEY_R);
+    s->HandleKeys(Window());
+    EXPECT_EQ(s->world.player.pos, glm::vec3(5.0f, 5.0f, 5.0f));
+
+    game.spec.levelGiven = true;
+    auto given = game.Make("harbor_run.lua");
+    given->TourInput(3, 0);
+    EXPECT_EQ(given->course, "harbor_run.lua");
+    EXPECT_TRUE(given->tourActive);
+    auto demo = game.Make("harbor_run.lua");
+    demo->TourInput(1, 0);  // the demo tour is not the game's
+    EXPECT_FALSE(demo->tourActive);
+}
