@@ -308,3 +308,55 @@ TEST_F(SessionTest, ScriptedToursStartOnTheCourtyardUnlessALevelWasGiven) {
     demo->TourInput(1, 0);  // the demo tour is not the game's
     EXPECT_FALSE(demo->tourActive);
 }
+
+TEST_F(SessionTest, SceneryModelsAndTexturesLoadOncePerSession) {
+    GameCopy game;
+    std::filesystem::copy_file(game.Game("Models/prop_crate.gltf"), game.Game("Models/crate_stack.gltf"));
+    game.WriteLevel("stacks.lua", R"(level = { title = "Stacks", spawn = { 0, 0, 0 }, spawn_yaw = 0,
+      shore = { -60, 60, 80, 120 },
+      blocks = { { x = 0, y = 0, z = -0.5, sx = 10, sy = 10, sz = 1, mat = 2, color = "cobble" } },
+      scenery = { { model = "crate_stack.gltf", x = 0, y = 0, z = 0 },
+                  { model = "crate_stack.gltf", x = 3, y = 0, z = 0, yaw = 90, scale = 2 } } })");
+    auto s = game.Make("stacks.lua");
+    ASSERT_EQ(s->sceneryModels.size(), 1u);
+    const Vorn::Models::SkinnedModel* model = s->sceneryModels.at("crate_stack.gltf").get();
+    const Texture2D* sky = s->sceneryTextures.at(s->world.style.sky_painting).get();
+    // A model without clips gets an empty one, so every model can be posed by clip 0.
+    EXPECT_EQ(model->clips.size(), 1u);
+    s->sceneryModels.at("crate_stack.gltf")->EvaluatePose(0, 0.5f, true, 1.0f);
+    ASSERT_TRUE(s->SwitchCourse("courtyard.lua"));
+    ASSERT_TRUE(s->SwitchCourse("stacks.lua"));
+    EXPECT_EQ(s->sceneryModels.at("crate_stack.gltf").get(), model);
+    EXPECT_EQ(s->sceneryTextures.at(s->world.style.sky_painting).get(), sky);
+    // Placement: scaled, turned by yaw + 90 degrees (180 here), lifted and moved.
+    const glm::mat4 m = s->SceneryMatrix(s->world.level.scenery[1], 0.5f, 0.0f);
+    const glm::vec4 p = m * glm::vec4(0.0f, 1.0f, 0.0f, 1.0f);
+    EXPECT_NEAR(p.x, 3.0f, 1e-5f);
+    EXPECT_NEAR(p.y, -2.0f, 1e-5f);
+    EXPECT_NEAR(p.z, 0.5f, 1e-5f);
+}
+
+TEST_F(SessionTest, StepEventsBecomePopupsAndWaitOutTheHitStop) {
+    GameCopy game;
+    auto s = game.Make();
+    GameEvent heat;
+    heat.kind = 46;
+    heat.z = 2.0f;
+    heat.value = 2;
+    s->world.events.push_back(heat);
+    s->world.hitStop = 1.0f;
+    s->Update(1.0f / 60.0f, {}, true);
+    EXPECT_TRUE(s->popups.empty());
+    EXPECT_EQ(s->world.events.size(), 1u);  // kept for the first step after the stop
+    s->world.hitStop = 0.0f;
+    s->Update(1.0f / 120.0f, {}, true);
+    EXPECT_TRUE(s->world.events.empty());
+    ASSERT_EQ(s->popups.size(), 1u);
+    EXPECT_EQ(s->popups[0].text, "HEAT LEVEL 2!");
+    EXPECT_FLOAT_EQ(s->popups[0].life, 1.2f);
+    const float z = s->popups[0].pos.z;
+    s->Update(0.05f, {}, true);
+    EXPECT_NEAR(s->popups[0].pos.z, z + 1.45f * 0.05f, 1e-5f);
+    for (int i = 0; i < 30; ++i) s->Update(0.05f, {}, true);
+    EXPECT_TRUE(s->popups.empty());
+}
