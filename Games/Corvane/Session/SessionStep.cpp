@@ -290,8 +290,9 @@ void Session::Update(float dt, const Vorn::Input::PlayerInput&, bool active) {
 }
 
 void Session::StepPlayer(const KiteInput&) {
-    // The kite stands where it is until its movement is in.
+    // The kite stands where it is until its movement is in; the run clock still counts.
     world.player.prevPos = world.player.pos;
+    if (world.started) world.runClock += kStep;
 }
 
 void Session::FixedStep(const KiteInput& frameInput) {
@@ -312,7 +313,6 @@ void Session::FixedStep(const KiteInput& frameInput) {
             world.started = true;
         if (world.started) {
             StepPlayer(input);
-            world.runClock += kStep;
         } else {
             world.player.prevPos = world.player.pos;
         }
