@@ -272,13 +272,15 @@ std::string Session::ReadyText() {
 }
 
 void Session::ApplySettings(const Vorn::Settings::UserSettings& settings) {
+    appliedSettings = settings;
     volume = settings.volume;
     lookSensitivity = settings.sensitivity;
     invertLook = settings.invertY;
 }
 
 Vorn::Settings::UserSettings Session::GetSettings() {
-    Vorn::Settings::UserSettings s;
+    // The settings the game does not use are handed back as they came, so the file keeps them.
+    Vorn::Settings::UserSettings s = appliedSettings;
     s.volume = volume;
     s.sensitivity = lookSensitivity;
     s.invertY = invertLook;

@@ -147,7 +147,8 @@ public:
     int64_t mouseLookId = 0;
     PendingPresses pending;
     bool padActive = false;
-    int stepsLastFrame = 0;  // fixed steps run by the last Update
+    int stepsLastFrame = 0;
+    Vorn::Settings::UserSettings appliedSettings;  // fixed steps run by the last Update
     glm::mat4 lightVP{1.0f};
     glm::mat4 viewProjection{1.0f};
 

@@ -360,3 +360,21 @@ TEST_F(SessionTest, StepEventsBecomePopupsAndWaitOutTheHitStop) {
     for (int i = 0; i < 30; ++i) s->Update(0.05f, {}, true);
     EXPECT_TRUE(s->popups.empty());
 }
+
+TEST_F(SessionTest, SettingsKeepWhatTheGameDoesNotUse) {
+    GameCopy game;
+    auto s = game.Make();
+    Vorn::Settings::UserSettings given;
+    given.volume = 0.6f;
+    given.sensitivity = 0.3f;
+    given.invertY = true;
+    given.language = 1;
+    given.uiScale = 1.4f;
+    s->ApplySettings(given);
+    EXPECT_FLOAT_EQ(s->volume, 0.6f);
+    EXPECT_FLOAT_EQ(s->lookSensitivity, 0.3f);
+    EXPECT_TRUE(s->invertLook);
+    EXPECT_TRUE(s->GetSettings().Equals(given));  // nothing to save frame after frame
+    s->invertLook = false;
+    EXPECT_FALSE(s->GetSettings().invertY);
+}
