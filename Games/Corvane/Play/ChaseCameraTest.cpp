@@ -109,3 +109,21 @@ TEST(CorvaneCamera, ZeroTimeStepChangesNothing) {
     EXPECT_FLOAT_EQ(cam.yawRate, 0.0f);
     EXPECT_TRUE(std::isfinite(cam.yawRate));
 }
+
+TEST(CorvaneCamera, ResetPutsTheCameraBehindTheKite) {
+    OpenWorld w;
+    w.player.pos = glm::vec3(2.0f, 3.0f, 1.0f);
+    w.player.yaw = 0.0f;  // facing +x
+    ChaseCamera cam;
+    cam.shake.Add(0.2f, glm::vec3(1.0f, 0.0f, 0.0f));
+    cam.Reset(w.player, w);
+    EXPECT_FLOAT_EQ(cam.yaw, 0.0f);
+    EXPECT_FLOAT_EQ(cam.pitch, w.tuning.cam_pitch_default);
+    EXPECT_FLOAT_EQ(cam.fov, w.tuning.cam_fov_base);
+    EXPECT_FLOAT_EQ(cam.shake.amplitude, 0.0f);
+    EXPECT_NEAR(cam.target.z, 1.0f + w.tuning.cam_height, 1e-5f);
+    EXPECT_LT(cam.eye.x, w.player.pos.x - 4.0f);  // behind, along -x
+    EXPECT_NEAR(cam.eye.y, w.player.pos.y, 1e-4f);
+    EXPECT_GT(cam.eye.z, cam.target.z);  // above, looking down a little
+    EXPECT_NEAR(glm::length(cam.eye - cam.target), w.tuning.cam_dist_base, 1e-4f);
+}

@@ -44,6 +44,8 @@ float ChooseAnisotropy(bool hasExtension, float driverMax);
 void ReadRouteArg(const std::map<std::string, std::string>& args, bool& cable, bool& miss);
 // "records.txt" in the "Corvane" user data folder unless a save file is given.
 std::filesystem::path RecordsPath(const std::string& saveFile);
+// The sun's view-projection over an 88 m square around centre, snapped to whole shadow texels.
+glm::mat4 ShadowLightMatrix(glm::vec3 sunDir, glm::vec3 centre);
 // The projection of the world pass: a height of 0 counts as 1.
 glm::mat4 WorldProjection(float fovDegrees, int width, int height);
 

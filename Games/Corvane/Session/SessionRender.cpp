@@ -42,6 +42,17 @@ int KindSlot(const std::string& kind) {
 
 }  // namespace
 
+glm::mat4 ShadowLightMatrix(glm::vec3 sunDir, glm::vec3 centre) {
+    const glm::vec3 up = std::fabs(sunDir.z) > 0.92f ? glm::vec3(0.0f, 1.0f, 0.0f) : glm::vec3(0.0f, 0.0f, 1.0f);
+    const glm::mat4 view = glm::lookAtRH(centre + 68.0f * sunDir, centre, up);
+    // Snap the light's frame to whole texels so the shadow edges hold still as the kite moves.
+    const glm::vec4 origin = view * glm::vec4(0.0f, 0.0f, 0.0f, 1.0f);
+    const float ox = std::floor(origin.x / kShadowTexel) * kShadowTexel - origin.x;
+    const float oy = std::floor(origin.y / kShadowTexel) * kShadowTexel - origin.y;
+    return glm::orthoRH_NO(-44.0f, 44.0f, -44.0f, 44.0f, 2.0f, 165.0f) *
+           glm::translate(glm::mat4(1.0f), glm::vec3(ox, oy, 0.0f)) * view;
+}
+
 void SetUniform4(ShaderProgram& program, const char* name, float x, float y, float z, float w) {
     glUniform4f(program.Uniform(name), x, y, z, w);
 }
@@ -116,15 +127,7 @@ void Session::SetWorldUniforms(const glm::mat4& view, const glm::mat4& projectio
 void Session::ShadowPass(glm::vec3 centre) {
     GLint previous = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
-    const glm::vec3 L = world.style.sun_dir;
-    const glm::vec3 up = std::fabs(L.z) > 0.92f ? glm::vec3(0.0f, 1.0f, 0.0f) : glm::vec3(0.0f, 0.0f, 1.0f);
-    const glm::mat4 view = glm::lookAtRH(centre + 68.0f * L, centre, up);
-    // Snap the light's frame to whole texels so the shadow edges hold still as the kite moves.
-    const glm::vec4 origin = view * glm::vec4(0.0f, 0.0f, 0.0f, 1.0f);
-    const float ox = std::floor(origin.x / kShadowTexel) * kShadowTexel - origin.x;
-    const float oy = std::floor(origin.y / kShadowTexel) * kShadowTexel - origin.y;
-    lightVP = glm::orthoRH_NO(-44.0f, 44.0f, -44.0f, 44.0f, 2.0f, 165.0f) *
-              glm::translate(glm::mat4(1.0f), glm::vec3(ox, oy, 0.0f)) * view;
+    lightVP = ShadowLightMatrix(world.style.sun_dir, centre);
 
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer);
     glViewport(0, 0, 2048, 2048);

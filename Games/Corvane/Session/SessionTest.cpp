@@ -54,6 +54,29 @@ TEST(CorvaneSessionRules, ZeroHeightCountsAsOne) {
         for (int r = 0; r < 4; ++r) EXPECT_FLOAT_EQ(flat[c][r], wide[c][r]);
 }
 
+TEST(CorvaneSessionRules, ShadowTexelsHoldStillAsTheKiteMoves) {
+    const glm::vec3 sun = glm::normalize(glm::vec3(-0.45f, 0.35f, 0.82f));
+    const glm::vec3 centre(10.0f, 20.0f, 4.0f);
+    const glm::vec4 point(13.0f, 17.0f, 2.0f, 1.0f);
+    // A move of a fraction of a texel (88 m / 2048) changes the matrix, but the texel grid stays.
+    auto texel = [&](glm::vec3 c) {
+        const glm::vec4 p = ShadowLightMatrix(sun, c) * point;
+        return glm::vec2(p.x, p.y) * 0.5f * 2048.0f;  // texel coordinates from the centre
+    };
+    const glm::vec2 a = texel(centre), b = texel(centre + glm::vec3(0.002f, -0.001f, 0.0f));
+    const glm::vec2 shift = a - b;
+    EXPECT_NEAR(shift.x, std::round(shift.x), 0.02f);
+    EXPECT_NEAR(shift.y, std::round(shift.y), 0.02f);
+    EXPECT_LE(std::fabs(shift.x) + std::fabs(shift.y), 2.0f);
+    // A sun almost straight down still gives a finite frame (with +y as its up).
+    const glm::mat4 overhead = ShadowLightMatrix(glm::normalize(glm::vec3(0.05f, 0.0f, 1.0f)), centre);
+    for (int c = 0; c < 4; ++c)
+        for (int r = 0; r < 4; ++r) EXPECT_TRUE(std::isfinite(overhead[c][r]));
+    const glm::vec4 below = overhead * glm::vec4(centre, 1.0f);
+    EXPECT_NEAR(below.x, 0.0f, 0.05f);
+    EXPECT_NEAR(below.y, 0.0f, 0.05f);
+}
+
 TEST_F(SessionTest, StartsFromTheGameFolder) {
     GameCopy game;
     game.spec.gameArgs["corvane.route"] = "cable";
