@@ -6,6 +6,7 @@
 #include "Games/Ossel/Session/Session.h"
 #include "Games/Ferrant/Session/Session.h"
 #include "Games/Launcher/Session/Session.h"
+#include "Games/Corvane/Session/Session.h"
 
 namespace Vorn::Games {
 
@@ -35,7 +36,7 @@ std::vector<std::string> NivoSoundNames(const GameSpec&) { return {}; }
 std::unique_ptr<IGame> CreateGame(bool audio, const GameSpec& spec, const std::string& savePath) {
     const std::string id = LowerId(spec.id);
     if (id == "ossel") return std::make_unique<Ossel::Session>(audio, spec, savePath);
-    if (id == "corvane") return Placeholder("Corvane", spec, savePath);
+    if (id == "corvane") return std::make_unique<Corvane::Session>(audio, spec, savePath);
     if (id == "ferrant") return std::make_unique<Ferrant::Session>(audio, spec, savePath);
     if (id == "tamsek") return Placeholder("Tamsek", spec, savePath);
     if (id == "nivo") return Placeholder("Nivo", spec, savePath);

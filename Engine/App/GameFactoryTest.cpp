@@ -10,6 +10,7 @@
 #include "Games/Ferrant/Session/Session.h"
 #include "Games/Launcher/Session/Session.h"
 #include "Games/Ossel/Session/Session.h"
+#include "Games/Corvane/Session/Session.h"
 
 using namespace Vorn::Games;
 
@@ -52,7 +53,6 @@ TEST_F(GameFactory, IdTableAndLoadingStyles) {
         int stickers;  // 18 for the kitchen style, 14 for the default one
     };
     const Case cases[] = {
-        {"Corvane", "Corvane", 14},
         {"TaMsEk", "Tamsek", 18},
         {"nivo", "Nivo", 14},
         {"Veyl", "Veyl", 14},
@@ -118,6 +118,23 @@ TEST_F(GameFactory, FerrantIsTheRealSession) {
     EXPECT_EQ(ferrant->spec.id, "FERRANT");
     EXPECT_EQ(session->ReadyText().rfind("Ferrant on Vorn 0.5.0, ", 0), 0u) << session->ReadyText();
     EXPECT_FALSE(session->CapturesMouse());
+    EXPECT_EQ(LoadingStyleFor(spec).count, 14);
+}
+
+// The rooftop game's entry builds its real session from the checkout's game folder.
+TEST_F(GameFactory, CorvaneBuildsItsSession) {
+    if (!Vorn::Testing::HaveDisplay()) GTEST_SKIP() << "no display";
+    Vorn::Testing::GLTestContext context;
+    Vorn::Package::AssetRoot = Vorn::Testing::SourceDir();
+    GameSpec spec = SpecWithId("Corvane");
+    spec.dir = "Games/Corvane";
+    spec.level = "courtyard.lua";
+    auto session = CreateGame(false, spec, (Vorn::Testing::ScratchDataFolder() / "corvane-records.txt").string());
+    auto* corvane = dynamic_cast<Corvane::Session*>(session.get());
+    ASSERT_NE(corvane, nullptr);
+    EXPECT_EQ(corvane->spec.id, "Corvane");
+    EXPECT_EQ(session->TitleSuffix(), "Harbour Courtyard");
+    EXPECT_EQ(session->ReadyText().rfind("ZOFTR: Corvane on Vorn 0.5.0 \xE2\x80\x94 ", 0), 0u);
     EXPECT_EQ(LoadingStyleFor(spec).count, 14);
 }
 

@@ -1,0 +1,419 @@
+// The session's set-up and tear-down, its IGame slots, hotkeys, course switch and script reload,
+// and the prop and scenery models.
+#include "Games/Corvane/Session/Session.h"
+
+#include <epoxy/gl.h>
+#define GLFW_INCLUDE_NONE
+#include <GLFW/glfw3.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <stdexcept>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include <imgui.h>
+
+#include "Engine/Assets/AssetRoot.h"
+#include "Engine/Platform/Input.h"
+#include "Engine/Platform/Util.h"
+
+namespace fs = std::filesystem;
+
+namespace Corvane {
+
+const std::array<const char*, kModelSlots> kModelFiles = {
+    "enemy_scout.gltf",     "enemy_turret.gltf",    "prop_crate.gltf",       "prop_can.gltf",
+    "prop_lamp.gltf",       "prop_stall.gltf",      "prop_palm.gltf",        "prop_boat.gltf",
+    "prop_beacon.gltf",     "boss_sentinel.gltf",   "prop_fountain.gltf",    "prop_belltower.gltf",
+    "bldg_villa_red.gltf",  "bldg_villa_blue.gltf", "bldg_lighthouse.gltf",  "prop_island_cliff.gltf",
+    "bldg_harbor_house.gltf", "bldg_clock_crown.gltf"};
+
+namespace {
+
+constexpr GLenum kMaxAnisotropyEnum = 0x84FF;  // GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT
+constexpr GLenum kAnisotropyEnum = 0x84FE;     // GL_TEXTURE_MAX_ANISOTROPY_EXT
+
+bool HasAnisotropyExtension() {
+    GLint count = 0;
+    glGetIntegerv(GL_NUM_EXTENSIONS, &count);
+    for (GLint i = 0; i < count; ++i) {
+        const char* name = reinterpret_cast<const char*>(glGetStringi(GL_EXTENSIONS, static_cast<GLuint>(i)));
+        if (name && std::strcmp(name, "GL_EXT_texture_filter_anisotropic") == 0) return true;
+    }
+    return false;
+}
+
+// One program from two files of the game's Shaders folder; the shader objects go on every path.
+std::shared_ptr<ShaderProgram> BuildProgram(const Vorn::Games::GameSpec& spec, const char* vert, const char* frag) {
+    auto program = std::make_shared<ShaderProgram>();
+    GLuint vs = glCreateShader(GL_VERTEX_SHADER), fs = glCreateShader(GL_FRAGMENT_SHADER);
+    try {
+        Vorn::Gl::LoadShaderSource(&vs, Vorn::Package::AssetPath(spec.dir / "Shaders" / vert));
+        Vorn::Gl::CompileShader(&vs);
+        Vorn::Gl::LoadShaderSource(&fs, Vorn::Package::AssetPath(spec.dir / "Shaders" / frag));
+        Vorn::Gl::CompileShader(&fs);
+        glAttachShader(program->program, vs);
+        glAttachShader(program->program, fs);
+        program->Link();
+    } catch (...) {
+        glDeleteShader(vs);
+        glDeleteShader(fs);
+        throw;
+    }
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    return program;
+}
+
+void SetTextureFilters(GLenum wrap, bool anisotropic, float anisotropy) {
+    glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, static_cast<GLint>(wrap));
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, static_cast<GLint>(wrap));
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    if (anisotropic && anisotropy > 1.0f) glTexParameterf(GL_TEXTURE_2D, kAnisotropyEnum, anisotropy);
+}
+
+}  // namespace
+
+float ChooseAnisotropy(bool hasExtension, float driverMax) {
+    if (!hasExtension) return 1.0f;
+    return std::max(1.0f, std::min(driverMax, 8.0f));
+}
+
+void ReadRouteArg(const std::map<std::string, std::string>& args, bool& cable, bool& miss) {
+    auto it = args.find("corvane.route");
+    if (it == args.end()) return;
+    cable = it->second == "cable";
+    miss = it->second == "miss";
+}
+
+fs::path RecordsPath(const std::string& saveFile) {
+    if (!saveFile.empty()) return fs::path(saveFile);
+    return Vorn::Util::UserDataFolder("Corvane") / "records.txt";
+}
+
+glm::mat4 WorldProjection(float fovDegrees, int width, int height) {
+    const float aspect = static_cast<float>(width) / static_cast<float>(std::max(height, 1));
+    return glm::perspectiveRH_NO(glm::radians(fovDegrees), aspect, 0.15f, 680.0f);
+}
+
+Session::Session(bool audio, Vorn::Games::GameSpec specIn, const std::string& saveFile)
+    : spec(std::move(specIn)), course(spec.level) {
+    (void)audio;  // the game is silent until its sound is in
+    recordsPath = RecordsPath(saveFile);
+    saveFileGiven = !saveFile.empty();
+    ReadRouteArg(spec.gameArgs, cableRoute, missRoute);
+    auto arg = [&](const char* key, std::string& out) {
+        if (auto it = spec.gameArgs.find(key); it != spec.gameArgs.end()) out = it->second;
+    };
+    arg("corvane.shots", shotsFolder);
+    arg("corvane.anim_sheet", animSheetFolder);
+    arg("corvane.record_par", recordParPath);
+
+    world.ApplyCourse(LoadCourse(spec, course), false);
+    camera.Reset(world.player, world);
+    LoadRecords();
+    meshes.Build();
+    BuildPrograms();
+    try {
+        BuildShadowMap();
+        hasAnisotropy = HasAnisotropyExtension();
+        if (hasAnisotropy) {
+            GLfloat driverMax = 1.0f;
+            glGetFloatv(kMaxAnisotropyEnum, &driverMax);
+            anisotropy = ChooseAnisotropy(true, driverMax);
+        }
+        LoadScenery(world);
+        for (int i = 0; i < kModelSlots; ++i) loaded[i] = LoadPropModel(models[i], kModelFiles[i], i >= kPropFountain);
+        if (loaded[kBossSentinel]) {
+            const Vorn::Models::SkinnedModel& m = models[kBossSentinel];
+            boss.idle = m.FindClip("Boss_Idle");
+            boss.walk = m.FindClip("Boss_Walk");
+            boss.volley = m.FindClip("Boss_Volley");
+            boss.stomp = m.FindClip("Boss_Stomp");
+            boss.stagger = m.FindClip("Boss_Stagger");
+            boss.defeat = m.FindClip("Boss_Defeat");
+            boss.current = boss.previous = boss.idle;
+        }
+    } catch (...) {
+        if (shadowTexture) glDeleteTextures(1, &shadowTexture);
+        if (shadowFramebuffer) glDeleteFramebuffers(1, &shadowFramebuffer);
+        throw;
+    }
+    mouseLookId = Vorn::Input::AddMouseLookListener([this](float dx, float dy, float, float) { MouseLook(dx, dy); });
+    if (!world.level.HasRoute()) ShowMessage(world.Text("opening"), 3.0f);
+}
+
+Session::~Session() {
+    Vorn::Input::RemoveMouseLookListener(mouseLookId);
+    if (shadowTexture) glDeleteTextures(1, &shadowTexture);
+    if (shadowFramebuffer) glDeleteFramebuffers(1, &shadowFramebuffer);
+}
+
+void Session::BuildPrograms() {
+    mainProgram = BuildProgram(spec, "corvane.vert", "corvane.frag");
+    skyProgram = BuildProgram(spec, "sky.vert", "sky.frag");
+    skinProgram = BuildProgram(spec, "corvane_skin.vert", "corvane_skin.frag");
+    shadowProgram = BuildProgram(spec, "corvane_shadow.vert", "corvane_shadow.frag");
+    shadowSkinProgram = BuildProgram(spec, "corvane_shadow_skin.vert", "corvane_shadow.frag");
+}
+
+void Session::BuildShadowMap() {
+    glGenFramebuffers(1, &shadowFramebuffer);
+    glGenTextures(1, &shadowTexture);
+    glBindTexture(GL_TEXTURE_2D, shadowTexture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, 2048, 2048, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    GLint previous = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTexture, 0);
+    glDrawBuffer(GL_NONE);
+    glReadBuffer(GL_NONE);
+    shadowReady = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+    glBindTexture(GL_TEXTURE_2D, 0);
+}
+
+bool Session::LoadPropModel(Vorn::Models::SkinnedModel& model, const std::string& file, bool repeatTextures) {
+    const fs::path path = Vorn::Package::AssetPath(spec.dir / "Models" / file);
+    if (!Vorn::Package::Exists(path)) return false;
+    try {
+        model.Load(path.string(), false);
+        for (const Vorn::Models::ModelMesh& mesh : model.meshes) {
+            if (!mesh.texture) continue;
+            glBindTexture(GL_TEXTURE_2D, mesh.texture->id);
+            SetTextureFilters(repeatTextures ? GL_REPEAT : GL_CLAMP_TO_EDGE, hasAnisotropy, anisotropy);
+        }
+        glBindTexture(GL_TEXTURE_2D, 0);
+        if (model.clips.empty()) model.clips.emplace_back();
+        return true;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "Corvane model load failed (%s): %s\n", file.c_str(), e.what());
+        return false;
+    }
+}
+
+void Session::LoadSceneryTexture(const std::string& name) {
+    if (name.empty() || sceneryTextures.count(name)) return;
+    auto texture = std::make_unique<Texture2D>(Vorn::Package::AssetPath(spec.dir / "Models" / name).string(), GL_RGBA);
+    glBindTexture(GL_TEXTURE_2D, texture->id);
+    SetTextureFilters(GL_MIRRORED_REPEAT, hasAnisotropy, anisotropy);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    sceneryTextures[name] = std::move(texture);
+}
+
+void Session::LoadGraffitiTextures(const CourseConfig& config) {
+    for (const TagSpot& spot : config.level.tag_spots) {
+        if (spot.mural.empty() || graffitiTextures.count(spot.mural)) continue;
+        const fs::path path = Vorn::Package::AssetPath(spec.dir / "Textures" / "Graffiti" / spot.mural);
+        if (!Vorn::Package::Exists(path)) continue;
+        auto texture = std::make_unique<Texture2D>(path.string(), GL_RGBA);
+        glBindTexture(GL_TEXTURE_2D, texture->id);
+        SetTextureFilters(GL_CLAMP_TO_EDGE, hasAnisotropy, anisotropy);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        graffitiTextures[spot.mural] = std::move(texture);
+    }
+}
+
+void Session::LoadScenery(const CourseConfig& config) {
+    LoadSceneryTexture(config.style.sky_painting);
+    LoadSceneryTexture(config.style.booster_art);
+    if (!config.level.paving.texture.empty()) LoadSceneryTexture(config.level.paving.texture);
+    for (const SceneryItem& item : config.level.scenery) {
+        if (item.model.empty() || sceneryModels.count(item.model)) continue;
+        auto model = std::make_unique<Vorn::Models::SkinnedModel>();
+        if (!LoadPropModel(*model, item.model, false))
+            throw std::runtime_error("Cannot load Corvane scenery model " + item.model);
+        sceneryModels[item.model] = std::move(model);
+    }
+    LoadGraffitiTextures(config);
+}
+
+glm::mat4 Session::SceneryMatrix(const SceneryItem& item, float lift, float pitchDegrees) const {
+    float dx = 0.0f;
+    if (item.moving) {
+        for (const Block& b : world.level.blocks)
+            if (b.moving) {
+                dx = b.pos.x - b.home.x;
+                break;
+            }
+    }
+    glm::mat4 m = glm::translate(glm::mat4(1.0f), glm::vec3(item.pos.x + dx, item.pos.y, item.pos.z + lift));
+    m = glm::rotate(m, glm::radians(item.yaw + 90.0f), glm::vec3(0.0f, 0.0f, 1.0f));
+    m = glm::rotate(m, glm::radians(pitchDegrees), glm::vec3(0.0f, 1.0f, 0.0f));
+    return glm::scale(m, item.scale);
+}
+
+void Session::LoadRecords() {
+    bestSplits.clear();
+    splits.clear();
+    if (world.level.HasRoute()) ghost.Load(spec, recordsPath.parent_path(), world.level.delivery.key, false);
+}
+
+void Session::FinishCourse() {}
+
+void Session::ShowMessage(const std::string& text, float seconds) {
+    message = text;
+    messageTimer = seconds;
+}
+
+std::string Session::TitleSuffix() { return world.level.title; }
+
+std::string Session::ReadyText() {
+    return "ZOFTR: Corvane on Vorn 0.5.0 \xE2\x80\x94 " + std::to_string(world.level.blocks.size()) +
+           " blocks, Plenx System Wall + Extended Parkour";
+}
+
+void Session::ApplySettings(const Vorn::Settings::UserSettings& settings) {
+    appliedSettings = settings;
+    volume = settings.volume;
+    lookSensitivity = settings.sensitivity;
+    invertLook = settings.invertY;
+}
+
+Vorn::Settings::UserSettings Session::GetSettings() {
+    // The settings the game does not use are handed back as they came, so the file keeps them.
+    Vorn::Settings::UserSettings s = appliedSettings;
+    s.volume = volume;
+    s.sensitivity = lookSensitivity;
+    s.invertY = invertLook;
+    return s;
+}
+
+void Session::SetPaused(GLFWwindow* window, bool value) {
+    paused = value;
+    accumulator = 0.0f;
+    if (window) glfwSetInputMode(window, GLFW_CURSOR, paused ? GLFW_CURSOR_NORMAL : GLFW_CURSOR_DISABLED);
+    Vorn::Input::State().Reset();
+    pending.ClearForPause();
+}
+
+Vorn::Input::PlayerInput Session::ReadInput(GLFWwindow*) { return Vorn::Input::PlayerInput{}; }
+
+Vorn::Input::PlayerInput Session::TourInput(int tourKind, int frame) {
+    if (tourKind >= 2 && tourKind <= 4) {
+        if (!tourActive && !spec.levelGiven) {
+            try {
+                CourseConfig next = LoadCourse(spec, "courtyard.lua");
+                LoadScenery(next);
+                world.ApplyCourse(std::move(next), false);
+                course = "courtyard.lua";
+                RestartRun();
+                LoadRecords();
+            } catch (const std::exception& e) {
+                lastError = e.what();
+                ShowMessage("Course load error: " + lastError, 5.0f);
+            }
+        }
+        tourActive = true;
+        tourFrame = frame;
+    }
+    return Vorn::Input::PlayerInput{};
+}
+
+void Session::DrawUi() {
+    if (messageTimer <= 0.0f || message.empty() || !ImGui::GetCurrentContext()) return;
+    const ImVec2 size = ImGui::GetIO().DisplaySize;
+    ImDrawList* list = ImGui::GetForegroundDrawList();
+    const ImVec2 extent = ImGui::CalcTextSize(message.c_str());
+    const ImVec2 at((size.x - extent.x) * 0.5f, size.y * 0.32f);
+    const float fade = std::min(messageTimer / 0.4f, 1.0f);
+    list->AddRectFilled(ImVec2(at.x - 14.0f, at.y - 8.0f), ImVec2(at.x + extent.x + 14.0f, at.y + extent.y + 8.0f),
+                        IM_COL32(12, 16, 28, static_cast<int>(170 * fade)), 6.0f);
+    list->AddText(at, IM_COL32(255, 240, 214, static_cast<int>(255 * fade)), message.c_str());
+}
+
+std::string Session::TakeScreenshotPath() {
+    std::string path = std::move(pendingScreenshot);
+    pendingScreenshot.clear();
+    return path;
+}
+
+void Session::MouseLook(float dx, float dy) {
+    if (paused || settingsOpen || tourActive) return;
+    camera.Look(dx, dy, lookSensitivity, invertLook);
+}
+
+void Session::RestartRun() {
+    accumulator = 0.0f;
+    world.ResetRun();
+    ghost.recorded.clear();
+    ghost.sampleClock = 0.0f;
+    splits.clear();
+    popups.clear();
+    resultsDismissed = false;
+    pending = PendingPresses{};
+    camera.Reset(world.player, world);
+    messageTimer = 0.0f;
+}
+
+bool Session::SwitchCourse(const std::string& name) {
+    try {
+        CourseConfig next = LoadCourse(spec, name);
+        LoadScenery(next);
+        world.ApplyCourse(std::move(next), false);
+        course = name;
+        RestartRun();
+        LoadRecords();
+        if (!world.level.HasRoute()) ShowMessage(world.level.title, 2.0f);
+        return true;
+    } catch (const std::exception& e) {
+        lastError = e.what();
+        ShowMessage("Course load error: " + lastError, 5.0f);
+        return false;
+    }
+}
+
+bool Session::ReloadScripts() {
+    try {
+        CourseConfig next = LoadCourse(spec, course);
+        LoadScenery(next);
+        const bool keep = !world.level.HasRoute() && !next.level.HasRoute();
+        world.ApplyCourse(std::move(next), keep);
+        if (!keep) RestartRun();
+        lastError.clear();
+        ShowMessage(world.Text("reload"), 2.8f);
+        std::printf("Corvane scripts reloaded cleanly.\n");
+        return true;
+    } catch (const std::exception& e) {
+        lastError = e.what();
+        ShowMessage("Lua error: " + lastError, 5.0f);
+        std::fprintf(stderr, "Corvane Lua reload failed: %s\n", lastError.c_str());
+        return false;
+    }
+}
+
+void Session::HandleKeys(GLFWwindow* window) {
+    Vorn::Input::InputState& in = Vorn::Input::State();
+    auto take = [&](int key) {
+        const bool hit = in.keyPressed[key];
+        in.keyPressed[key] = false;
+        return hit;
+    };
+    if (take(GLFW_KEY_ESCAPE)) SetPaused(window, !paused);
+    const bool free = !paused && !tourActive;
+    if (take(GLFW_KEY_F4) && free) SwitchCourse(world.NextCourse(course));
+    // The radio keys are read (and consumed) here; the radio itself is not in the game yet.
+    take(GLFW_KEY_LEFT_BRACKET);
+    take(GLFW_KEY_RIGHT_BRACKET);
+    take(GLFW_KEY_F2);
+    if (take(GLFW_KEY_G) && free && world.level.HasRoute()) {
+        ghost.shown = !ghost.shown;
+        if (!ghost.shown) ShowMessage("Ghost runner: OFF", 2.2f);
+        else if (ghost.samples.size() < 2) ShowMessage("Ghost runner: ON (set a PB!)", 2.2f);
+        else ShowMessage("Ghost runner: ON (" + ghost.label + ")", 2.2f);
+    }
+    if (take(GLFW_KEY_F5)) ReloadScripts();
+    if (take(GLFW_KEY_F3)) settingsOpen = !settingsOpen;
+    if (take(GLFW_KEY_R) && free) RestartRun();
+    if (world.missionState == 2 && !resultsDismissed && free && take(GLFW_KEY_SPACE)) resultsDismissed = true;
+}
+
+}  // namespace Corvane

@@ -1,0 +1,177 @@
+#pragma once
+// The rooftop game's session: it loads a course, reads keys, mouse and pad 0 as kite input,
+// steps the world at 1/120 s, follows the kite with the chase camera and draws the town with a
+// sun shadow map, sky and fog.
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <glm/mat4x4.hpp>
+#include <glm/vec3.hpp>
+
+#include "Engine/App/GameSpec.h"
+#include "Engine/App/IGame.h"
+#include "Engine/Graphics/ShaderProgram.h"
+#include "Engine/Graphics/Texture2D.h"
+#include "Engine/Models/SkinnedModel.h"
+#include "Games/Corvane/Play/ChaseCamera.h"
+#include "Games/Corvane/Play/World.h"
+#include "Games/Corvane/Session/GhostRun.h"
+#include "Games/Corvane/Session/KiteInput.h"
+#include "Games/Corvane/Session/Mesh.h"
+
+namespace Corvane {
+
+inline constexpr float kStep = 1.0f / 120.0f;
+inline constexpr int kMaxStepsPerFrame = 10;
+inline constexpr int kModelSlots = 18;
+
+// Model table slots (0-based here; the table counts from 1).
+enum ModelSlot : int {
+    kEnemyScout = 0, kEnemyTurret, kPropCrate, kPropCan, kPropLamp, kPropStall, kPropPalm, kPropBoat, kPropBeacon,
+    kBossSentinel, kPropFountain, kPropBelltower, kVillaRed, kVillaBlue, kLighthouse, kIslandCliff, kHarborHouse,
+    kClockCrown,
+};
+extern const std::array<const char*, kModelSlots> kModelFiles;
+
+// The anisotropy the session uses: the driver's maximum capped at 8, or 1 without the extension.
+float ChooseAnisotropy(bool hasExtension, float driverMax);
+// The route game argument: exactly "cable" or exactly "miss".
+void ReadRouteArg(const std::map<std::string, std::string>& args, bool& cable, bool& miss);
+// "records.txt" in the "Corvane" user data folder unless a save file is given.
+std::filesystem::path RecordsPath(const std::string& saveFile);
+// The sun's view-projection over an 88 m square around centre, snapped to whole shadow texels.
+glm::mat4 ShadowLightMatrix(glm::vec3 sunDir, glm::vec3 centre);
+// The projection of the world pass: a height of 0 counts as 1.
+glm::mat4 WorldProjection(float fovDegrees, int width, int height);
+
+struct Popup {
+    glm::vec3 pos{0.0f};
+    std::string text;
+    glm::vec3 color{1.0f};
+    float age = 0.0f;
+    float life = 1.0f;
+};
+
+struct BossClips {
+    int idle = -1, walk = -1, volley = -1, stomp = -1, stagger = -1, defeat = -1;
+    int current = -1, previous = -1;
+    float currentTime = 0.0f, previousTime = 0.0f;
+    bool currentLoop = true, previousLoop = true;
+    float blend = 1.0f;
+    float blendDuration = 0.16f;
+    int lastAttack = 0;
+    std::string forcedClip;
+    float forcedTime = 0.5f;
+    float defeatedFor = 0.0f;  // seconds since the boss fell
+};
+
+class Session : public IGame {
+public:
+    Session(bool audio, Vorn::Games::GameSpec spec, const std::string& saveFile);
+    ~Session() override;
+
+    std::string TitleSuffix() override;
+    std::string ReadyText() override;
+    void ApplySettings(const Vorn::Settings::UserSettings& settings) override;
+    Vorn::Settings::UserSettings GetSettings() override;
+    bool IsPaused() override { return paused; }
+    void SetPaused(GLFWwindow* window, bool paused) override;
+    void HandleKeys(GLFWwindow* window) override;
+    Vorn::Input::PlayerInput ReadInput(GLFWwindow* window) override;
+    Vorn::Input::PlayerInput TourInput(int tourKind, int frame) override;
+    void Update(float dt, const Vorn::Input::PlayerInput& input, bool active) override;
+    void RenderWorld(int width, int height) override;
+    void DrawUi() override;
+    bool IsAirborne() override { return !world.player.grounded; }
+    bool TourFlagA() override { return world.player.IsOnWall(); }
+    std::string TakeScreenshotPath() override;
+
+    KiteInput ReadKiteInput(GLFWwindow* window);
+    void MouseLook(float dx, float dy);
+    void RestartRun();
+    bool SwitchCourse(const std::string& course);
+    bool ReloadScripts();
+    void LoadScenery(const CourseConfig& config);
+    bool LoadPropModel(Vorn::Models::SkinnedModel& model, const std::string& file, bool repeatTextures);
+    void LoadRecords();
+    void FinishCourse();
+    glm::mat4 SceneryMatrix(const SceneryItem& item, float lift, float pitchDegrees) const;
+    void ShowMessage(const std::string& text, float seconds);
+
+    // Drawing helpers of the world pass.
+    void DrawMesh(const glm::mat4& model, glm::vec3 tint, int material, float alpha, int mesh, int isHero);
+    void DrawShadowModel(Vorn::Models::SkinnedModel& model, const glm::mat4& matrix);
+    void DrawSkinnedModel(Vorn::Models::SkinnedModel& model, const glm::mat4& matrix, glm::vec3 tint, float emissive);
+    void SetWorldUniforms(const glm::mat4& view, const glm::mat4& projection);
+
+    // Set-up state and members, in set-up order.
+    Vorn::Games::GameSpec spec;
+    std::string course;
+    World world;
+    ChaseCamera camera;
+    GhostRun ghost;
+    WorldMeshes meshes;
+    std::array<Vorn::Models::SkinnedModel, kModelSlots> models;
+    std::array<bool, kModelSlots> loaded{};
+    std::map<std::string, std::unique_ptr<Vorn::Models::SkinnedModel>> sceneryModels;
+    std::map<std::string, std::unique_ptr<Texture2D>> sceneryTextures;
+    std::map<std::string, std::unique_ptr<Texture2D>> graffitiTextures;
+    BossClips boss;
+    std::vector<Popup> popups;
+    std::shared_ptr<ShaderProgram> mainProgram, skyProgram, skinProgram, shadowProgram, shadowSkinProgram;
+    uint32_t shadowFramebuffer = 0, shadowTexture = 0;
+    bool shadowReady = false;
+    float lookSensitivity = 0.12f;
+    bool invertLook = false;
+    float accumulator = 0.0f;
+    float frameTime = 1.0f / 60.0f;
+    float clock = 0.0f;
+    float messageTimer = 0.0f;
+    std::string message;
+    bool paused = false;
+    bool tourActive = false;
+    int tourFrame = 0;
+    bool resultsDismissed = false;
+    std::string lastError;
+    std::string pendingScreenshot;
+    std::string shotsFolder, animSheetFolder, recordParPath;
+    float anisotropy = 1.0f;
+    bool hasAnisotropy = false;
+    std::filesystem::path recordsPath;
+    bool saveFileGiven = false;
+    std::vector<float> splits, bestSplits;
+    bool cableRoute = false, missRoute = false;
+    int64_t mouseLookId = 0;
+    PendingPresses pending;
+    bool padActive = false;
+    int stepsLastFrame = 0;
+    Vorn::Settings::UserSettings appliedSettings;  // fixed steps run by the last Update
+    glm::mat4 lightVP{1.0f};
+    glm::mat4 viewProjection{1.0f};
+
+private:
+    void BuildPrograms();
+    void BuildShadowMap();
+    void LoadSceneryTexture(const std::string& name);
+    void LoadGraffitiTextures(const CourseConfig& config);
+    void FixedStep(const KiteInput& frameInput);
+    void StepPlayer(const KiteInput& input);
+    void AddPopups();
+    void PoseBoss(float dt);
+    void ShadowPass(glm::vec3 centre);
+
+    // Edge latches of the kite input.
+    struct Latches {
+        bool q = false, e = false, rmb = false, space = false, fire = false, lock = false, f = false, c = false,
+             x = false, dir[4] = {false, false, false, false};
+        bool padA = false, padX = false, padY = false, padLStick = false, padRB = false, padLock = false, padB = false,
+             padLeft = false, padRight = false, padDir = false;
+    } latch_;
+};
+
+}  // namespace Corvane

@@ -1,0 +1,52 @@
+// `vorn --game corvane` runs the rooftop game hidden and its screenshot shows the town: sky
+// above, a lit and fogged town below.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <set>
+#include <sstream>
+
+#include "Engine/Testing/TestSupport.h"
+
+using Vorn::Testing::ReadBytes;
+using Vorn::Testing::RunVorn;
+using Vorn::Testing::TempDir;
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+TEST(CorvaneRun, HiddenRunReadiesTheCourseAndShowsTheTown) {
+    TempDir dir("corvane-run");
+    const std::string shot = (dir / "s.ppm").string();
+    const auto run = RunVorn({"--game", "corvane", "--hidden", "--frames", "20", "--screenshot", shot,
+                              "--save-file", (dir / "records.txt").string()});
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_THAT(run.out, HasSubstr("Corvane / Harbour Courtyard ready: ZOFTR: Corvane on Vorn 0.5.0 \xE2\x80\x94 "));
+    EXPECT_THAT(run.out, HasSubstr(" blocks, Plenx System Wall + Extended Parkour\n"));
+    EXPECT_THAT(run.out, Not(HasSubstr("not built yet")));
+    EXPECT_THAT(run.out, HasSubstr("Completed 20 frames without OpenGL errors."));
+
+    const std::string ppm = ReadBytes(shot);
+    std::istringstream header(ppm);
+    std::string magic;
+    int w = 0, h = 0, max = 0;
+    header >> magic >> w >> h >> max;
+    ASSERT_EQ(magic, "P6");
+    ASSERT_GT(w, 0);
+    ASSERT_GT(h, 0);
+    const size_t start = static_cast<size_t>(header.tellg()) + 1;
+    ASSERT_EQ(ppm.size(), start + static_cast<size_t>(w) * h * 3);
+    std::set<int> colours;
+    double top[3] = {0, 0, 0}, bottom[3] = {0, 0, 0};
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const unsigned char* p = reinterpret_cast<const unsigned char*>(ppm.data()) + start + (size_t(y) * w + x) * 3;
+            colours.insert((p[0] >> 3) << 10 | (p[1] >> 3) << 5 | (p[2] >> 3));
+            double* half = y < h / 2 ? top : bottom;  // rows run from the top
+            for (int c = 0; c < 3; ++c) half[c] += p[c];
+        }
+    EXPECT_GT(colours.size(), 60u);
+    const double n = double(w) * (h / 2);
+    double difference = 0;
+    for (int c = 0; c < 3; ++c) difference += std::abs(top[c] - bottom[c]) / n;
+    EXPECT_GT(difference, 12.0);
+}

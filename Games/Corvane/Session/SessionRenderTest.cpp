@@ -1,0 +1,193 @@
+// The world pass read back from small fixture courses: sun shadows, glowing blocks that cast
+// none, hidden blocks, the pennant lines and the frame buffer the pass must hand back.
+#include <epoxy/gl.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "Games/Corvane/Session/SessionFixture.h"
+
+using namespace Corvane;
+using namespace CorvaneTest;
+
+namespace {
+
+constexpr int kW = 320, kH = 240;
+
+// A colour target with depth, as the post-processing pass binds one.
+struct Target {
+    GLuint fbo = 0, colour = 0, depth = 0;
+    Target() {
+        glGenFramebuffers(1, &fbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        glGenRenderbuffers(1, &colour);
+        glBindRenderbuffer(GL_RENDERBUFFER, colour);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, kW, kH);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
+        glGenRenderbuffers(1, &depth);
+        glBindRenderbuffer(GL_RENDERBUFFER, depth);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, kW, kH);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
+    }
+    ~Target() {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glDeleteRenderbuffers(1, &colour);
+        glDeleteRenderbuffers(1, &depth);
+        glDeleteFramebuffers(1, &fbo);
+    }
+    std::vector<uint8_t> Pixels() const {
+        std::vector<uint8_t> out(kW * kH * 4);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
+        glReadPixels(0, 0, kW, kH, GL_RGBA, GL_UNSIGNED_BYTE, out.data());
+        return out;
+    }
+};
+
+struct Rgb {
+    int r, g, b;
+    int Sum() const { return r + g + b; }
+};
+
+// Shade Yard: a tall block, a low block in its shadow (the sun comes from -x, +y, above) and
+// the same low block out in the sun.
+std::string ShadeLevel(int tallMat, bool tallHidden) {
+    return "level = { title = \"Shade Yard\", spawn = { 0, -10, 0 }, spawn_yaw = 90, shore = { 200, 201, 200, 201 },\n"
+           "  blocks = {\n"
+           "    { x = 0, y = 0, z = -0.5, sx = 200, sy = 200, sz = 1, mat = 2, color = \"cobble\" },\n"
+           "    { x = 0, y = 0, z = 5, sx = 2, sy = 2, sz = 10, mat = " +
+           std::to_string(tallMat) + ", color = \"stucco\", hidden = " + (tallHidden ? "true" : "false") +
+           " },\n"
+           "    { x = 3, y = -2.3, z = 0.5, sx = 1.6, sy = 1.6, sz = 1, mat = 1, color = \"trim\" },\n"
+           "    { x = -12, y = 6, z = 0.5, sx = 1.6, sy = 1.6, sz = 1, mat = 1, color = \"trim\" },\n"
+           "  } }\n";
+}
+
+class SessionRender : public SessionTest {
+protected:
+    // The pixel at the centre of a view from eye toward target.
+    static Rgb Look(Session& s, glm::vec3 eye, glm::vec3 target) {
+        const std::vector<uint8_t> px = Frame(s, eye, target);
+        const size_t i = (static_cast<size_t>(kH / 2) * kW + kW / 2) * 4;
+        return Rgb{px[i], px[i + 1], px[i + 2]};
+    }
+    static std::vector<uint8_t> Frame(Session& s, glm::vec3 eye, glm::vec3 target) {
+        Target t;
+        s.camera.eye = eye;
+        s.camera.target = target;
+        s.camera.roll = 0.0f;
+        s.camera.fov = 60.0f;
+        s.RenderWorld(kW, kH);
+        GLint bound = 0;
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+        EXPECT_EQ(static_cast<GLuint>(bound), t.fbo);  // the shadow pass hands the target back
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+        return t.Pixels();
+    }
+    // The top of the shaded and of the sunny low block, seen the same way.
+    static std::pair<Rgb, Rgb> Tops(Session& s) {
+        const glm::vec3 view(0.0f, -2.0f, 4.0f);
+        const glm::vec3 shade(3.0f, -2.3f, 1.0f), sun(-12.0f, 6.0f, 1.0f);
+        return {Look(s, shade + view, shade), Look(s, sun + view, sun)};
+    }
+};
+
+}  // namespace
+
+TEST_F(SessionRender, ABlockInATallerBlocksShadowIsDarker) {
+    GameCopy game;
+    game.WriteLevel("shade.lua", ShadeLevel(1, false));
+    auto s = game.Make("shade.lua");
+    ASSERT_TRUE(s->shadowReady);
+    const auto [shade, sun] = Tops(*s);
+    EXPECT_LT(shade.Sum(), sun.Sum() * 0.85) << shade.Sum() << " vs " << sun.Sum();
+
+    // Without the shadow map the same frame has no shadow.
+    s->shadowReady = false;
+    const auto [flatShade, flatSun] = Tops(*s);
+    EXPECT_NEAR(flatShade.Sum(), flatSun.Sum(), 12);
+}
+
+TEST_F(SessionRender, GlowingBlocksAreLitButCastNoShadowAndHiddenOnesAreNotDrawn) {
+    GameCopy game;
+    const glm::vec3 side(0.0f, -1.0f, 5.0f), front(0.0f, -7.0f, 5.0f);
+    Rgb tallLit{}, tallGlow{}, tallHidden{};
+    {
+        game.WriteLevel("shade.lua", ShadeLevel(1, false));
+        auto s = game.Make("shade.lua");
+        tallLit = Look(*s, front, side);
+    }
+    {
+        game.WriteLevel("shade.lua", ShadeLevel(9, false));
+        auto s = game.Make("shade.lua");
+        const auto [shade, sun] = Tops(*s);
+        EXPECT_NEAR(shade.Sum(), sun.Sum(), 12);
+        tallGlow = Look(*s, front, side);
+        // Lit: the glowing face is brighter than the sunlit plaster face seen the same way.
+        EXPECT_GT(tallGlow.Sum(), tallLit.Sum());
+    }
+    {
+        game.WriteLevel("shade.lua", ShadeLevel(1, true));
+        auto s = game.Make("shade.lua");
+        const auto [shade, sun] = Tops(*s);
+        EXPECT_NEAR(shade.Sum(), sun.Sum(), 12);
+        tallHidden = Look(*s, front, side);  // what lies beyond, not the block
+        EXPECT_NE(tallHidden.Sum(), tallLit.Sum());
+        EXPECT_NE(tallHidden.Sum(), tallGlow.Sum());
+    }
+}
+
+TEST_F(SessionRender, PennantsHangOnTheirRope) {
+    GameCopy game;
+    auto level = [](int count) {
+        return "level = { title = \"Flags\", spawn = { 0, -20, 0 }, spawn_yaw = 90, shore = { 200, 201, 200, 201 },\n"
+               "  blocks = { { x = 0, y = 0, z = -0.5, sx = 100, sy = 100, sz = 1, mat = 2, color = \"cobble\" } },\n"
+               "  pennants = { { ax = -1.5, ay = 0, az = 2.5, bx = 1.5, by = 0, bz = 2.5, count = " +
+               std::to_string(count) + " } } }\n";
+    };
+    struct Seen {
+        int gold = 0, blue = 0, rope = 0;
+    };
+    auto count = [&](int pennants) {
+        game.WriteLevel("flags.lua", level(pennants));
+        auto s = game.Make("flags.lua");
+        const std::vector<uint8_t> px = Frame(*s, glm::vec3(0.0f, -2.2f, 2.0f), glm::vec3(0.0f, 0.0f, 2.1f));
+        Seen seen;
+        for (size_t i = 0; i < px.size(); i += 4) {
+            const int r = px[i], g = px[i + 1], b = px[i + 2];
+            if (r > 180 && g > 130 && b < 90) ++seen.gold;
+            if (b > 170 && r < 110 && g < 150) ++seen.blue;
+            if (r < 70 && g < 80 && b < 95) ++seen.rope;
+        }
+        return seen;
+    };
+    const Seen none = count(0);
+    EXPECT_EQ(none.gold, 0);
+    EXPECT_EQ(none.blue, 0);
+    EXPECT_GT(none.rope, 0);
+    const Seen one = count(1);
+    EXPECT_GT(one.gold, 0);
+    EXPECT_EQ(one.blue, 0);
+    const Seen two = count(2);
+    EXPECT_GT(two.gold, 0);
+    EXPECT_GT(two.blue, 0);
+    EXPECT_GT(two.rope, 0);
+}
+
+TEST_F(SessionRender, ZeroHeightFrameDrawsWithoutError) {
+    GameCopy game;
+    auto s = game.Make();
+    Target t;
+    s->RenderWorld(kW, 0);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    // The shipped course: sky above, the lit town below.
+    const std::vector<uint8_t> px = Frame(*s, s->camera.eye, s->camera.target);
+    long top = 0, bottom = 0;
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) {
+            const size_t i = (static_cast<size_t>(y) * kW + x) * 4;
+            (y >= kH / 2 ? top : bottom) += px[i] + px[i + 1] + px[i + 2];
+        }
+    EXPECT_NE(top, bottom);
+}

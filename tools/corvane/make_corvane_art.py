@@ -1,0 +1,292 @@
+#!/usr/bin/env python3
+"""Writes the rooftop game's models and pictures (Games/Corvane/Models, Textures/Graffiti).
+
+Models are built from coloured boxes, authored z up with the front along +y (the game turns a
+model by yaw + 90 degrees and loads it without an up-axis change):
+
+enemy_scout.gltf    a drone: a body, a lens and two rotor arms
+enemy_turret.gltf   a squat base with a barrel
+prop_beacon.gltf    a relay mast with a glowing head
+prop_crate.gltf     a crate
+prop_can.gltf       a spray can
+boss_sentinel.gltf  the riot mech: body, legs, arms, a "BackCore" node on its back, skinned to a
+                    Root and a Core joint, with the clips Boss_Idle, Boss_Walk, Boss_Volley,
+                    Boss_Stomp, Boss_Stagger and Boss_Defeat
+
+Pictures: sky_dusk.png (the painted cloud band, with alpha), booster.png (pad and ring art),
+paving_plaza.png, and the graffiti murals mural_corvane.png and mural_veder_bay_xl.png.
+
+Run from anywhere; the output is committed, so only rerun it after changing this script.
+"""
+import json
+import math
+import os
+import random
+import struct
+import zlib
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+GAME = os.path.join(HERE, "..", "..", "Games", "Corvane")
+FLOAT, UBYTE, UINT = 5126, 5121, 5125
+ARRAY_BUFFER, ELEMENT_ARRAY_BUFFER = 34962, 34963
+
+
+def png(width, height, pixel, alpha=False):
+    """An 8-bit PNG; pixel(x, y) gives (r, g, b[, a]) with y = 0 the top row."""
+    channels = 4 if alpha else 3
+    raw = bytearray()
+    for y in range(height):
+        raw.append(0)
+        for x in range(width):
+            raw.extend(max(0, min(255, int(c))) for c in pixel(x, y)[:channels])
+
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
+
+    header = struct.pack(">IIBBBBB", width, height, 8, 6 if alpha else 2, 0, 0, 0)
+    return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(bytes(raw), 9)) + chunk(b"IEND", b"")
+
+
+class Buffer:
+    def __init__(self):
+        self.data = bytearray()
+        self.views = []
+        self.accessors = []
+
+    def accessor(self, fmt, component, kind, values, target=None, bounds=False):
+        while len(self.data) % 4:
+            self.data.append(0)
+        flat = [c for v in values for c in (v if isinstance(v, (list, tuple)) else [v])]
+        payload = struct.pack("<" + fmt * len(flat), *flat)
+        view = {"buffer": 0, "byteOffset": len(self.data), "byteLength": len(payload)}
+        if target:
+            view["target"] = target
+        self.data += payload
+        self.views.append(view)
+        acc = {"bufferView": len(self.views) - 1, "componentType": component, "count": len(values), "type": kind}
+        if bounds:
+            width = len(values[0]) if isinstance(values[0], (list, tuple)) else 1
+            pick = (lambda v, i: v[i]) if width > 1 or isinstance(values[0], (list, tuple)) else (lambda v, i: v)
+            acc["min"] = [min(pick(v, i) for v in values) for i in range(width)]
+            acc["max"] = [max(pick(v, i) for v in values) for i in range(width)]
+        self.accessors.append(acc)
+        return len(self.accessors) - 1
+
+
+def box(cx, cy, cz, sx, sy, sz):
+    """24 vertices and 36 indices of an axis-aligned box, outward normals."""
+    pos, nor, idx = [], [], []
+    for axis in range(3):
+        for sign in (-1, 1):
+            b, c = (axis + 1) % 3, (axis + 2) % 3
+            base = len(pos)
+            for u, v in ((-1, -1), (1, -1), (1, 1), (-1, 1)):
+                p = [0.0, 0.0, 0.0]
+                p[axis] = sign * 0.5
+                p[b] = u * 0.5
+                p[c] = v * 0.5
+                pos.append((cx + p[0] * sx, cy + p[1] * sy, cz + p[2] * sz))
+                n = [0.0, 0.0, 0.0]
+                n[axis] = float(sign)
+                nor.append(tuple(n))
+            quad = [0, 1, 2, 0, 2, 3] if sign > 0 else [0, 2, 1, 0, 3, 2]
+            idx += [base + k for k in quad]
+    return pos, nor, idx
+
+
+def model(parts, skin=None, animations=None, extra_nodes=None):
+    """parts: (name, colour, boxes, joint) tuples; joint picks the skin joint (skinned models)."""
+    buf = Buffer()
+    meshes, materials, nodes = [], [], []
+    for name, colour, boxes, joint in parts:
+        pos, nor, idx = [], [], []
+        for b in boxes:
+            p, n, i = box(*b)
+            idx += [len(pos) + k for k in i]
+            pos += p
+            nor += n
+        attributes = {"POSITION": buf.accessor("f", FLOAT, "VEC3", pos, ARRAY_BUFFER, bounds=True),
+                      "NORMAL": buf.accessor("f", FLOAT, "VEC3", nor, ARRAY_BUFFER)}
+        if skin:
+            attributes["JOINTS_0"] = buf.accessor("B", UBYTE, "VEC4", [(joint, 0, 0, 0)] * len(pos), ARRAY_BUFFER)
+            attributes["WEIGHTS_0"] = buf.accessor("f", FLOAT, "VEC4", [(1.0, 0.0, 0.0, 0.0)] * len(pos), ARRAY_BUFFER)
+        indices = buf.accessor("I", UINT, "SCALAR", idx, ELEMENT_ARRAY_BUFFER)
+        materials.append({"name": name + "Paint", "pbrMetallicRoughness": {
+            "baseColorFactor": list(colour) + [1.0], "metallicFactor": 0.0, "roughnessFactor": 0.8}})
+        meshes.append({"name": name, "primitives": [{"attributes": attributes, "indices": indices,
+                                                     "material": len(materials) - 1}]})
+    doc = {"asset": {"version": "2.0", "generator": "make_corvane_art.py"}, "scene": 0, "materials": materials,
+           "meshes": meshes}
+    if skin:
+        joints, parents = skin
+        # Nodes: 0 the armature, then the joints, then the mesh nodes.
+        nodes.append({"name": "Armature", "children": [1]})
+        for j, (jname, translation) in enumerate(joints):
+            node = {"name": jname, "translation": list(translation)}
+            kids = [k + 1 for k, parent in enumerate(parents) if parent == j]
+            if kids:
+                node["children"] = kids
+            nodes.append(node)
+        first_mesh = len(nodes)
+        for m in range(len(meshes)):
+            nodes.append({"name": meshes[m]["name"], "mesh": m, "skin": 0})
+        # Inverse binds: each joint's global translation undone.
+        def global_t(j):
+            t = [0.0, 0.0, 0.0]
+            while j >= 0:
+                t = [a + b for a, b in zip(t, joints[j][1])]
+                j = parents[j]
+            return t
+        ibm = []
+        for j in range(len(joints)):
+            g = global_t(j)
+            ibm.append([1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, -g[0], -g[1], -g[2], 1])
+        doc["skins"] = [{"joints": list(range(1, len(joints) + 1)),
+                         "inverseBindMatrices": buf.accessor("f", FLOAT, "MAT4", ibm), "skeleton": 1}]
+        doc["scenes"] = [{"nodes": [0] + list(range(first_mesh, len(nodes)))}]
+        if animations:
+            anims = []
+            for aname, channels in animations:
+                samplers, chans = [], []
+                for joint, path, times, values in channels:
+                    t = buf.accessor("f", FLOAT, "SCALAR", times, bounds=True)
+                    v = buf.accessor("f", FLOAT, "VEC4" if path == "rotation" else "VEC3", values)
+                    samplers.append({"input": t, "output": v, "interpolation": "LINEAR"})
+                    chans.append({"sampler": len(samplers) - 1, "target": {"node": joint + 1, "path": path}})
+                anims.append({"name": aname, "samplers": samplers, "channels": chans})
+            doc["animations"] = anims
+    else:
+        for m in range(len(meshes)):
+            nodes.append({"name": meshes[m]["name"], "mesh": m})
+        doc["scenes"] = [{"nodes": list(range(len(nodes)))}]
+    for name, translation in extra_nodes or []:
+        nodes.append({"name": name, "translation": list(translation)})
+        doc["scenes"][0]["nodes"].append(len(nodes) - 1)
+    doc["nodes"] = nodes
+    doc["accessors"] = buf.accessors
+    doc["bufferViews"] = buf.views
+    import base64
+    doc["buffers"] = [{"byteLength": len(buf.data),
+                       "uri": "data:application/octet-stream;base64," + base64.b64encode(bytes(buf.data)).decode()}]
+    return doc
+
+
+def quat_z(deg):
+    h = math.radians(deg) / 2
+    return (0.0, 0.0, math.sin(h), math.cos(h))
+
+
+def quat_x(deg):
+    h = math.radians(deg) / 2
+    return (math.sin(h), 0.0, 0.0, math.cos(h))
+
+
+def boss_model():
+    steel, dark, amber, cyan = (0.46, 0.5, 0.58), (0.2, 0.22, 0.27), (0.95, 0.55, 0.12), (0.2, 0.9, 1.0)
+    parts = [
+        ("Hull", steel, [(0, 0, 1.2, 1.1, 0.8, 0.8), (0, 0.12, 1.75, 0.7, 0.5, 0.3)], 1),
+        ("Legs", dark, [(-0.35, 0, 0.4, 0.28, 0.34, 0.8), (0.35, 0, 0.4, 0.28, 0.34, 0.8)], 0),
+        ("Arms", dark, [(-0.72, 0.1, 1.15, 0.3, 0.7, 0.3), (0.72, 0.1, 1.15, 0.3, 0.7, 0.3)], 1),
+        ("Visor", amber, [(0, 0.42, 1.78, 0.5, 0.06, 0.12)], 1),
+        ("Core", cyan, [(0, -0.45, 1.25, 0.32, 0.12, 0.32)], 1),
+    ]
+    joints = [("Root", (0, 0, 0)), ("Core", (0, 0, 0.8))]
+    parents = [-1, 0]
+    up = lambda z: (0, 0, z)
+    animations = [
+        ("Boss_Idle", [(1, "translation", [0, 1, 2], [up(0.8), up(0.84), up(0.8)])]),
+        ("Boss_Walk", [(0, "rotation", [0, 0.5, 1.0], [quat_z(-6), quat_z(6), quat_z(-6)]),
+                       (1, "translation", [0, 0.25, 0.5, 0.75, 1.0], [up(0.8), up(0.86), up(0.8), up(0.86), up(0.8)])]),
+        ("Boss_Volley", [(1, "rotation", [0, 0.3, 0.8], [quat_x(0), quat_x(-12), quat_x(0)])]),
+        ("Boss_Stomp", [(0, "translation", [0, 0.4, 0.6, 1.0], [up(0), up(0.5), up(-0.1), up(0)])]),
+        ("Boss_Stagger", [(1, "rotation", [0, 0.3, 0.6], [quat_x(0), quat_x(14), quat_x(0)])]),
+        ("Boss_Defeat", [(1, "rotation", [0, 1.2], [quat_x(0), quat_x(70)]),
+                         (1, "translation", [0, 1.2], [up(0.8), up(0.2)])]),
+    ]
+    return model(parts, skin=(joints, parents), animations=animations, extra_nodes=[("BackCore", (0, -0.5, 1.25))])
+
+
+def write_png(path, data):
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "wb") as f:
+        f.write(data)
+
+
+def main():
+    models = os.path.join(GAME, "Models")
+    os.makedirs(models, exist_ok=True)
+    docs = {
+        "enemy_scout.gltf": model([
+            ("Body", (0.3, 0.34, 0.4), [(0, 0, 0, 0.5, 0.5, 0.3)], 0),
+            ("Lens", (1.0, 0.3, 0.2), [(0, 0.26, 0.02, 0.18, 0.04, 0.12)], 0),
+            ("Rotors", (0.15, 0.16, 0.2), [(-0.4, 0, 0.12, 0.35, 0.08, 0.04), (0.4, 0, 0.12, 0.35, 0.08, 0.04)], 0)]),
+        "enemy_turret.gltf": model([
+            ("Base", (0.35, 0.37, 0.42), [(0, 0, 0.2, 0.8, 0.8, 0.4)], 0),
+            ("Head", (0.55, 0.2, 0.18), [(0, 0, 0.55, 0.5, 0.5, 0.3)], 0),
+            ("Barrel", (0.12, 0.12, 0.14), [(0, 0.45, 0.55, 0.12, 0.5, 0.12)], 0)]),
+        "prop_beacon.gltf": model([
+            ("Mast", (0.3, 0.32, 0.36), [(0, 0, 0.4, 0.16, 0.16, 0.8)], 0),
+            ("Head", (0.2, 0.9, 1.0), [(0, 0, 0.88, 0.3, 0.3, 0.2)], 0),
+            ("Foot", (0.2, 0.2, 0.24), [(0, 0, 0.04, 0.4, 0.4, 0.08)], 0)]),
+        "prop_crate.gltf": model([("Crate", (0.62, 0.42, 0.22), [(0, 0, 0.25, 0.5, 0.5, 0.5)], 0)]),
+        "prop_can.gltf": model([
+            ("Can", (0.85, 0.2, 0.24), [(0, 0, 0.2, 0.2, 0.2, 0.4)], 0),
+            ("Cap", (0.9, 0.9, 0.92), [(0, 0, 0.44, 0.12, 0.12, 0.08)], 0)]),
+        "boss_sentinel.gltf": boss_model(),
+    }
+    for name, doc in docs.items():
+        with open(os.path.join(models, name), "w") as f:
+            json.dump(doc, f, separators=(",", ":"))
+            f.write("\n")
+
+    rnd = random.Random(7)
+    blobs = [(rnd.random() * 256, rnd.random() * 40 + 8, rnd.random() * 18 + 8) for _ in range(40)]
+
+    def cloud(x, y):
+        a = 0.0
+        for bx, by, r in blobs:
+            dx = min(abs(x - bx), 256 - abs(x - bx))
+            d = (dx * dx + (y - by) ** 2 * 4) / (r * r)
+            a = max(a, max(0.0, 1.0 - d))
+        shade = 200 + 55 * (1 - y / 64)
+        return (shade, shade * 0.86, shade * 0.8, a * 230)
+
+    write_png(os.path.join(models, "sky_dusk.png"), png(256, 64, cloud, alpha=True))
+
+    def booster(x, y):
+        u, v = x / 63.0 - 0.5, y / 63.0 - 0.5
+        r = math.hypot(u, v)
+        ring = 1.0 if 0.3 < r < 0.45 else 0.0
+        chevron = 1.0 if abs(abs(u) * 1.2 - (v + 0.2) % 0.3) < 0.05 and r < 0.3 else 0.0
+        k = max(ring, chevron)
+        return (40 + 200 * k, 160 + 90 * k, 220 + 35 * k, 255)
+
+    write_png(os.path.join(models, "booster.png"), png(64, 64, booster, alpha=True))
+
+    def paving(x, y):
+        row = y // 16
+        edge = (x + (8 if row % 2 else 0)) % 16 in (0, 15) or y % 16 in (0, 15)
+        tone = 150 + ((x // 16 * 7 + row * 13) % 5) * 12
+        return (tone * (0.6 if edge else 1.0), tone * (0.55 if edge else 0.92), tone * (0.5 if edge else 0.84))
+
+    write_png(os.path.join(models, "paving_plaza.png"), png(64, 64, paving))
+
+    graffiti = os.path.join(GAME, "Textures", "Graffiti")
+
+    def mural(palette):
+        def pixel(x, y):
+            u, v = x / 63.0, y / 63.0
+            stripe = int((u + v * 0.6) * 6) % len(palette)
+            inside = (u - 0.5) ** 2 / 0.22 + (v - 0.5) ** 2 / 0.12 < 1.0
+            c = palette[stripe]
+            return (c[0], c[1], c[2], 235 if inside else 0)
+        return pixel
+
+    write_png(os.path.join(graffiti, "mural_corvane.png"),
+              png(64, 64, mural([(240, 90, 40), (250, 200, 60), (40, 180, 200)]), alpha=True))
+    write_png(os.path.join(graffiti, "mural_veder_bay_xl.png"),
+              png(64, 64, mural([(200, 40, 120), (60, 220, 160), (250, 240, 220), (30, 60, 200)]), alpha=True))
+
+
+if __name__ == "__main__":
+    main()
