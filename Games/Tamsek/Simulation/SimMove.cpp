@@ -24,6 +24,12 @@ WallRect PropRect(const SceneProp& prop) {
 }
 
 float Length(Point p) { return std::sqrt(p.x * p.x + p.y * p.y); }
+
+// Clearly apart (with a margin, so the exact test below is never needed to decide): no push.
+inline bool FarFrom(Point p, float r, float x0, float y0, float x1, float y1) {
+    const float m = r + 1e-3f;
+    return p.x + m < x0 || p.x - m > x1 || p.y + m < y0 || p.y - m > y1;
+}
 }  // namespace
 
 bool Sim::IsBlocked(Point p, float r) const {
@@ -69,19 +75,21 @@ Point Sim::MoveWithCollision(Point p, float r) const {
     const Kitchen& k = Layout();
     const float maxX = k.exterior ? k.x1 + k.patioWidth : k.x1;
     const float maxY = k.exterior ? k.y1 + 0.45f : k.y1;
+    auto push = [&](const WallRect& w) {
+        if (!FarFrom(p, r, w.x0, w.y0, w.x1, w.y1)) p = PushOutOfRect(p, w, r);
+    };
     for (int pass = 0; pass < 3; ++pass) {
         p.x = std::min(std::max(p.x, k.x0 + r), maxX - r);
         p.y = std::min(std::max(p.y, k.y0 + r), maxY - r);
-        ForEachObstacle(k, [&](const WallRect& w) { p = PushOutOfRect(p, w, r); });
+        ForEachObstacle(k, push);
         for (const SceneProp& prop : k.props)
-            if (PropIsSolid(prop)) p = PushOutOfRect(p, PropRect(prop), r);
+            if (PropIsSolid(prop)) push(PropRect(prop));
         for (size_t t = 0; t < tables.size(); ++t) {
             const Point c = TablePointOf(static_cast<int32_t>(t));
-            p = PushOutOfRect(p, WallRect{c.x - 0.65f, c.y - 0.6f, c.x + 0.65f, c.y + 0.6f}, r);
+            push(WallRect{c.x - 0.65f, c.y - 0.6f, c.x + 0.65f, c.y + 0.6f});
         }
         for (const Station& s : stations)
-            p = PushOutOfRect(
-                p, WallRect{s.position.x - 0.5f, s.position.y - 0.5f, s.position.x + 0.5f, s.position.y + 0.5f}, r);
+            push(WallRect{s.position.x - 0.5f, s.position.y - 0.5f, s.position.x + 0.5f, s.position.y + 0.5f});
     }
     return p;
 }
@@ -141,7 +149,11 @@ int32_t Sim::StationInReach(const Chef& chef) const {
     if (machineStation >= 0 && machineCarrier < 0 && machineLock == 0) {
         if (score(2003, machinePoint, machinePoint)) return 2003;
     }
+    // A station whose offered points all lie 0.86 m from its centre is out of reach when its centre
+    // is clearly farther than reach + 0.15 + 0.86: skip it before any trigonometry.
+    const float far = reach + 0.15f + 0.86f + 0.01f;
     for (const Station& s : stations) {
+        if (std::fabs(s.position.x - chef.position.x) > far || std::fabs(s.position.y - chef.position.y) > far) continue;
         if (s.kind == static_cast<uint8_t>(StationKind::Assembly) || s.kind == static_cast<uint8_t>(StationKind::Counter)) {
             for (const Point& side : kSides)
                 score(s.id, {s.position.x + side.x * 0.86f, s.position.y + side.y * 0.86f}, s.position);
