@@ -326,7 +326,7 @@ TEST(ShippedShifts, PatiosReachableAndCuratedMenusProducible) {
 
 // ---- determinism ----
 
-std::vector<uint64_t> PlayShift(const DataSet& d, uint64_t seed, int crew) {
+std::vector<uint64_t> PlayShift(const DataSet& d, uint64_t seed, int crew, int32_t* served = nullptr) {
     auto sim = Start(d, crew, {}, nullptr, seed);
     Testing::KitchenBot bot(*sim);
     Frames frames{};
@@ -337,12 +337,15 @@ std::vector<uint64_t> PlayShift(const DataSet& d, uint64_t seed, int crew) {
         sim->events.clear();
         digests.push_back(Testing::StateDigest(*sim));
     }
+    if (served) *served = sim->served;
     return digests;
 }
 
 TEST(SimDeterminism, SameInputsSameShiftOtherSeedDiffers) {
     const DataSet& d = Shipped("b02");
-    const auto a = PlayShift(d, 11, 2);
+    int32_t served = 0;
+    const auto a = PlayShift(d, 11, 2, &served);
+    EXPECT_GT(served, 0);  // the kitchen was busy
     const auto b = PlayShift(d, 11, 2);
     ASSERT_EQ(a.size(), b.size());
     ASSERT_GT(a.size(), 20000u);

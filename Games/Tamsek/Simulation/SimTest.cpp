@@ -270,6 +270,49 @@ TEST(SimTick, CheckEndStarsAndReasons) {
     EXPECT_EQ(failed->result.earned, 2);
 }
 
+TEST(SimTick, TimedPowerCutAndRush) {
+    DataSet d = Shipped("lab");
+    d.shift.waves.clear();
+    ShiftEvent cut;
+    cut.powerCut = true;
+    cut.atSeconds = 1;
+    cut.durationSeconds = 2;
+    ShiftEvent rush;
+    rush.atSeconds = 5;
+    rush.warnSeconds = 2;
+    rush.customers = {0, 0};
+    rush.gaps = {1};
+    d.shift.events = {cut, rush};
+    auto sim = Start(d);
+    sim->hearts = 99;
+    const int32_t kettle = StationOf(*sim, "kettle");
+    sim->stations[kettle].state = 2;
+    sim->stations[kettle].deadline = 1000000;
+    const int64_t prep = SecondsToTicks(d.shift.preparationSeconds);
+    auto count = [&](uint8_t kind) {
+        return std::count_if(sim->events.begin(), sim->events.end(), [&](const SimEvent& e) { return e.kind == kind; });
+    };
+    TickN(*sim, static_cast<int>(prep + 120));
+    EXPECT_TRUE(sim->powerCut);
+    EXPECT_FALSE(sim->stations[kettle].powered);
+    EXPECT_TRUE(sim->stations[StationOf(*sim, "pot_rice")].powered);
+    EXPECT_EQ(count(EvPowerCut), 1);
+    const int64_t held = sim->stations[kettle].deadline;
+    TickN(*sim, 100);
+    EXPECT_EQ(sim->stations[kettle].deadline, held + 100);  // a stopped station waits
+    TickN(*sim, 140);
+    EXPECT_FALSE(sim->powerCut);
+    EXPECT_EQ(count(EvPowerBack), 1);
+    TickN(*sim, static_cast<int>(prep + 3 * 120 - sim->tick));
+    EXPECT_EQ(count(EvRush), 1);
+    EXPECT_EQ(sim->admitted, 0);
+    TickN(*sim, 2 * 120);
+    EXPECT_EQ(sim->admitted, 1);
+    TickN(*sim, 120);
+    EXPECT_EQ(sim->admitted, 2);
+    EXPECT_TRUE(sim->eventRunners[1].done);
+}
+
 // ---- movement ----
 
 TEST(SimMove, SlidesAlongWallsAndPushesOut) {
@@ -654,6 +697,28 @@ TEST(SimActions, BrewTeaThroughInputFrames) {
     EXPECT_TRUE(cup->finished);
     EXPECT_EQ(cup->recipe, IndexOf(sim->data->recipeIndex, "tea"));
     EXPECT_TRUE(sim->CheckItemLinks());
+}
+
+TEST(SimActions, TheOtherHandActsBySwapping) {
+    Kit k = MakeKit(Shipped("lab"));
+    Sim& sim = *k.sim;
+    const int32_t cup = k.Give(k.Cont("cup"));
+    StandAt(sim, 0, StationOf(sim, "pantry_tea"));
+    Frames f{};
+    f[0].otherInteract = 1;
+    sim.Tick(f);
+    EXPECT_EQ(k.chef->hands[0], cup);
+    ASSERT_GE(k.chef->hands[1], 0);
+    EXPECT_EQ(sim.Item(k.chef->hands[1])->CountOf(k.Comp("tea")), 1);
+    EXPECT_TRUE(sim.CheckItemLinks());
+    // One hand only: the other button acts as the main one, and a full hand refuses.
+    Kit one = MakeKit(Shipped("lab"));
+    one.chef->twoHands = 0;
+    one.Give(one.Cont("cup"));
+    StandAt(*one.sim, 0, StationOf(*one.sim, "pantry_tea"));
+    one.sim->Tick(f);
+    EXPECT_EQ(one.chef->status, "hands full");
+    EXPECT_EQ(one.chef->hands[1], -1);
 }
 
 // ---- customers ----
