@@ -281,8 +281,10 @@ TEST(ShippedKitchens, SpawnsFrontsQueuesAndSpareCounterRoom) {
             if (spare) EXPECT_EQ(sim->DefOf(sim->stations.back()).id, "spare_counter");
             for (const Point& s : k.spawns) EXPECT_FALSE(sim->IsBlocked(s, any.chefRadius));
             const Flood flood(*sim);
-            for (const Station& s : sim->stations)
+            for (const Station& s : sim->stations) {
+                EXPECT_FALSE(sim->IsBlocked(Sim::StationFrontPoint(s), any.chefRadius)) << sim->DefOf(s).id;
                 EXPECT_TRUE(flood.Reaches(Sim::StationFrontPoint(s))) << sim->DefOf(s).id << " spare " << spare;
+            }
             EXPECT_TRUE(sim->IsPatioReachable());
         }
     }

@@ -12,7 +12,7 @@ constexpr uint8_t K(StationKind k) { return static_cast<uint8_t>(k); }
 }  // namespace
 
 void Sim::Tick(const std::array<InputFrame, kSeats>& frames) {
-    if (finished) return;
+    if (finished || !data) return;  // a Sim is set up by StartShift before it runs
     ++tick;
     const Shift& shift = data->shift;
 
@@ -253,7 +253,7 @@ void Sim::TickPhases() {
 }
 
 void Sim::CheckEnd() {
-    if (finished) return;
+    if (finished || !data) return;
     const Shift& shift = data->shift;
     endPhase = phase;
     result.revenue = revenue;
