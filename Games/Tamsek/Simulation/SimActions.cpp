@@ -10,7 +10,6 @@ namespace Tamsek {
 
 namespace {
 constexpr uint8_t K(StationKind k) { return static_cast<uint8_t>(k); }
-int64_t Ticks(double seconds) { return static_cast<int64_t>(seconds * 120.0 + 0.5); }
 
 const std::vector<NeedEntry>& NeedFor(const RecipeDef& r, int32_t size) {
     return size == 1 && !r.needLarge.empty() ? r.needLarge : r.need;

@@ -229,7 +229,6 @@ void Sim::StartShift(const DataSet& d, int32_t crew, const std::vector<int32_t>&
     }
     // 14
     ResetChefs();
-    const float r = d.chefRadius;
     for (int32_t i = 0; i < chefCount; ++i) {
         Point spawn = kitchen.spawns.empty() ? Point{kitchen.x0 + 1, kitchen.y0 + 1}
                                              : kitchen.spawns[static_cast<size_t>(i) % kitchen.spawns.size()];
@@ -262,7 +261,6 @@ void Sim::StartShift(const DataSet& d, int32_t crew, const std::vector<int32_t>&
         c.position = c.previousPosition = spawn;
         c.facing = -1.57f;
     }
-    (void)r;
     // 15
     waveRunners.clear();
     for (size_t i = 0; i < shift.waves.size(); ++i)

@@ -450,7 +450,6 @@ Kit MakeKit(const DataSet& d, int crew = 1) {
 
 TEST(SimActions, EveryStatusText) {
     const DataSet& d = Shipped("lab");
-    const int32_t koshary = IndexOf(d.recipeIndex, "koshary");
     struct Case {
         const char* want;
         std::function<std::string(Kit&)> run;
@@ -503,12 +502,9 @@ TEST(SimActions, EveryStatusText) {
              k.Give(k.Cont("cup")); k.chef->target = -1;
              std::string t; k.sim->Drop(*k.chef, t); return t; }},
     };
-    (void)koshary;
     for (const Case& c : cases) {
         Kit k = MakeKit(d);
-        const size_t items = k.sim->items.size();
         EXPECT_EQ(c.run(k), c.want);
-        (void)items;
     }
 }
 
