@@ -106,6 +106,8 @@ GuestLook GuestAppearance(const GuestFields& g, const CustomerDef& type) {
 
 bool CanPlaceStation(const Kitchen& k, const std::vector<StationPlacement>& placements, size_t self, float x, float y,
                      float facing) {
+    // A spot that is not a number stands nowhere (every comparison below would pass it).
+    if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(facing)) return false;
     const float mx = x + 0.86f * std::cos(facing), my = y + 0.86f * std::sin(facing);
     if (k.exterior && x > k.x1 - 2 && std::fabs(y - (k.y1 + k.patioDoorOffset)) < 1.35f) return false;
     if (x - 0.5f < k.x0 - 0.01f || x + 0.5f > k.x1 + 0.01f || y - 0.5f < k.y0 - 0.01f || y + 0.5f > k.y1 + 0.01f)

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace Tamsek {
 namespace {
 
@@ -90,6 +92,9 @@ TEST(KitchenGeometry, CanPlaceStation) {
     EXPECT_TRUE(CanPlaceStation(k, none, 0, 5.3f, 4, 3.14159265f));
     k.spawns = {{5, 4.5f}};
     EXPECT_FALSE(CanPlaceStation(k, none, 0, 5.3f, 4, 3.14159265f));
+    const float nan = std::nanf("");
+    EXPECT_FALSE(CanPlaceStation(k, none, 0, nan, 4, 0));
+    EXPECT_FALSE(CanPlaceStation(k, none, 0, 2, 2, nan));
 }
 
 }  // namespace

@@ -98,6 +98,7 @@ TEST(SimStart, SavedArrangement) {
     LayoutOverrides& o = saved["house"];
     o["counter_a:1"] = {7.5f, 3.0f, 0};
     o["pantry_tea:0"] = {0.2f, 0.2f, 0};  // into the corner walls
+    o[key(1) + ":0"] = {std::nanf(""), 3.0f, 0};  // a damaged save
     // The fourth and fifth placements swap places.
     o[key(3) + ":0"] = {original[4].x, original[4].y, original[4].facing};
     o[key(4) + ":0"] = {original[3].x, original[3].y, original[3].facing};
@@ -107,7 +108,8 @@ TEST(SimStart, SavedArrangement) {
     EXPECT_FLOAT_EQ(sim->stations[3].position.x, original[4].x);
     EXPECT_FLOAT_EQ(sim->stations[4].position.x, original[3].x);
     EXPECT_FLOAT_EQ(sim->stations[0].position.x, original[0].x);
-    EXPECT_EQ(sim->refusedPlacements, std::vector<int32_t>{0});
+    EXPECT_EQ(sim->refusedPlacements, (std::vector<int32_t>{0, 1}));
+    EXPECT_FLOAT_EQ(sim->stations[1].position.x, original[1].x);
     EXPECT_FLOAT_EQ(sim->kitchen.stations[second].y, 3.0f);
 
 }
