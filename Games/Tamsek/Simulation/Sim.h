@@ -389,6 +389,8 @@ public:
 
     // ---- movement ----
     bool IsBlocked(Point p, float radius) const;
+    // The same without the stations: walkable area, obstacles, props and tables.
+    bool IsBlockedBesideStations(Point p, float radius) const;
     Point MoveWithCollision(Point p, float radius) const;
     static Point PushOutOfRect(Point p, const WallRect& r, float radius);
     bool IsSpawnFree(Point p) const;

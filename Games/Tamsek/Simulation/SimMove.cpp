@@ -1,5 +1,6 @@
 // Chef movement, collision and the choice of what a chef would act on.
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "Games/Tamsek/Simulation/Sim.h"
@@ -33,6 +34,13 @@ inline bool FarFrom(Point p, float r, float x0, float y0, float x1, float y1) {
 }  // namespace
 
 bool Sim::IsBlocked(Point p, float r) const {
+    if (IsBlockedBesideStations(p, r)) return true;
+    for (const Station& s : stations)
+        if (std::fabs(p.x - s.position.x) < 0.5f + r && std::fabs(p.y - s.position.y) < 0.5f + r) return true;
+    return false;
+}
+
+bool Sim::IsBlockedBesideStations(Point p, float r) const {
     const Kitchen& k = Layout();
     const float maxX = k.exterior ? k.x1 + k.patioWidth : k.x1;
     const float maxY = k.exterior ? k.y1 + 0.45f : k.y1;
@@ -48,8 +56,6 @@ bool Sim::IsBlocked(Point p, float r) const {
         const Point c = TablePointOf(static_cast<int32_t>(t));
         if (std::fabs(p.x - c.x) < r + 0.65f && std::fabs(p.y - c.y) < r + 0.6f) return true;
     }
-    for (const Station& s : stations)
-        if (std::fabs(p.x - s.position.x) < 0.5f + r && std::fabs(p.y - s.position.y) < 0.5f + r) return true;
     return false;
 }
 
@@ -117,6 +123,29 @@ int32_t Sim::StationInReach(const Chef& chef) const {
     int32_t best = -1;
     const float reach = Reach();
     const Point facing{std::cos(chef.facing), std::sin(chef.facing)};
+    // Every sight-line point lies within reach + 0.15 of the chef, so only stations whose square
+    // (grown by the 0.02 sight radius) comes that close can block one.
+    const float near = reach + 0.15f + 0.52f + 0.01f;
+    std::array<int32_t, 64> nearby;
+    size_t nearCount = 0;
+    bool tooMany = false;
+    for (const Station& s : stations) {
+        if (std::fabs(s.position.x - chef.position.x) > near || std::fabs(s.position.y - chef.position.y) > near) continue;
+        if (nearCount == nearby.size()) {
+            tooMany = true;
+            break;
+        }
+        nearby[nearCount++] = s.id;
+    }
+    auto sightBlocked = [&](Point q) {
+        if (tooMany) return IsBlocked(q, 0.02f);
+        if (IsBlockedBesideStations(q, 0.02f)) return true;
+        for (size_t i = 0; i < nearCount; ++i) {
+            const Point c = stations[nearby[i]].position;
+            if (std::fabs(q.x - c.x) < 0.5f + 0.02f && std::fabs(q.y - c.y) < 0.5f + 0.02f) return true;
+        }
+        return false;
+    };
     auto score = [&](int32_t id, Point point, Point centre) {
         const float dx = point.x - chef.position.x, dy = point.y - chef.position.y;
         const float d = std::sqrt(dx * dx + dy * dy);
@@ -127,7 +156,7 @@ int32_t Sim::StationInReach(const Chef& chef) const {
         if (o < -0.2f && d > 0.18f) return false;
         for (int i = 1; i < 8; ++i) {
             const float f = static_cast<float>(i) / 8.0f;
-            if (IsBlocked({chef.position.x + dx * f, chef.position.y + dy * f}, 0.02f)) return false;
+            if (sightBlocked({chef.position.x + dx * f, chef.position.y + dy * f})) return false;
         }
         float s = d - 0.35f * o;
         if (id == chef.target) s -= 0.22f;
