@@ -1,0 +1,79 @@
+// A busy shift, headless: the endless shift in its party kitchen at its top arrival rate, chefs
+// driven by a deterministic input bot, for ten simulated minutes. Three set-ups, interleaved over
+// several rounds: eight chefs with the shipped rules, one chef with the shipped rules, eight chefs
+// without rules files. The yardstick is real time (120 ticks a second); only Sim::Tick is timed,
+// not the bot that makes the input frames.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <vector>
+
+#include "Games/Tamsek/Simulation/SimTestSupport.h"
+
+namespace {
+
+using namespace Tamsek;
+
+struct Run {
+    double ticksPerSecond = 0;
+    int32_t admitted = 0, served = 0;
+};
+
+Run Play(const DataSet& data, int crew) {
+    auto sim = MakeSim();
+    sim->StartShift(data, crew, {}, 20261231, nullptr);
+    // Straight into service at the top rate, and enough hearts to last the ten minutes.
+    sim->hearts = 1 << 30;
+    sim->phase = 1;
+    sim->serviceStartTick = sim->tick - 4 * 10800;
+    sim->phaseDeadline = sim->tick + 1;
+    for (WaveRunner& w : sim->waveRunners) w.nextTick = sim->tick + 1;
+    Testing::KitchenBot bot(*sim);
+    std::array<InputFrame, kSeats> frames{};
+    const int ticks = 10 * 60 * 120;
+    std::chrono::steady_clock::duration spent{};
+    for (int i = 0; i < ticks; ++i) {
+        bot.Frames(*sim, frames);
+        const auto t0 = std::chrono::steady_clock::now();
+        sim->Tick(frames);
+        spent += std::chrono::steady_clock::now() - t0;
+        sim->events.clear();
+    }
+    Run r;
+    r.ticksPerSecond = ticks / std::chrono::duration<double>(spent).count();
+    r.admitted = sim->admitted;
+    r.served = sim->served;
+    return r;
+}
+
+}  // namespace
+
+int main() {
+    const DataSet& shipped = Testing::Shipped("endless");
+    DataSet bare = shipped;
+    bare.ruleSet.reset();
+    struct Setup {
+        const char* name;
+        const DataSet* data;
+        int crew;
+        std::vector<Run> runs;
+    } setups[] = {{"8 chefs, shipped rules", &shipped, 8, {}},
+                  {"1 chef, shipped rules", &shipped, 1, {}},
+                  {"8 chefs, no rules files", &bare, 8, {}}};
+    const int rounds = 5;
+    for (int round = 0; round < rounds; ++round)
+        for (Setup& s : setups) s.runs.push_back(Play(*s.data, s.crew));
+    std::printf("endless, %s kitchen at 8 chefs, ten simulated minutes (72000 ticks), %d rounds\n",
+                shipped.shift.profiles[8].layout.c_str(), rounds);
+    for (Setup& s : setups) {
+        std::vector<double> tps;
+        for (const Run& r : s.runs) tps.push_back(r.ticksPerSecond);
+        std::sort(tps.begin(), tps.end());
+        const double median = tps[tps.size() / 2];
+        std::printf("%-26s ticks/s min %.0f median %.0f max %.0f | %.0fx real time (min %.0fx, max %.0fx) | "
+                    "admitted %d served %d\n",
+                    s.name, tps.front(), median, tps.back(), median / 120.0, tps.front() / 120.0, tps.back() / 120.0,
+                    s.runs[0].admitted, s.runs[0].served);
+    }
+    return 0;
+}
