@@ -85,6 +85,17 @@ bool IsNeutralScript(hb_script_t s) {
 
 constexpr int kBoxFont = -1;
 
+struct ParagraphScratch {
+    std::u16string para, original;
+    std::vector<FriBidiChar> cps, bidiCps;
+    std::vector<int> offsets, fonts;
+    std::vector<FriBidiCharType> types;
+    std::vector<FriBidiBracketType> brackets;
+    std::vector<FriBidiLevel> levels;
+    std::vector<char> boxes;
+    std::vector<hb_script_t> scripts;
+};
+
 }  // namespace
 
 LineLayout::LineLayout(std::u16string text, LayoutParams params) { Reset(std::move(text), std::move(params)); }
@@ -136,13 +147,20 @@ void LineLayout::LayoutParagraph(int start, int end, int separatorEnd) {
     const uint8_t base = params_.rightToLeft ? 1 : 0;
     // Control characters have no glyphs: a tab shapes as a space, the others as nothing. The
     // bidi pass still sees them as they are (a tab is a segment separator, not a space).
-    std::u16string para = text_.substr(start, end - start);
-    const std::u16string original = para;
+    // The paragraph's working arrays live on between layouts: a layout miss allocates only what
+    // it keeps. One set per thread.
+    static thread_local ParagraphScratch scratch;
+    std::u16string& para = scratch.para;
+    std::u16string& original = scratch.original;
+    para.assign(text_, static_cast<size_t>(start), static_cast<size_t>(end - start));
+    original = para;
     for (char16_t& u : para)
         if (u < 0x20 || (u >= 0x7F && u < 0xA0)) u = u == u'\t' ? u' ' : u'\u200B';
 
-    std::vector<FriBidiChar> cps;
-    std::vector<int> offsets;  // UTF-16 offset of each code point inside the paragraph
+    std::vector<FriBidiChar>& cps = scratch.cps;
+    std::vector<int>& offsets = scratch.offsets;  // UTF-16 offset of each code point inside the paragraph
+    cps.clear();
+    offsets.clear();
     for (size_t i = 0; i < para.size();) {
         const char32_t cp = CodePointAt(para, i);
         cps.push_back(cp);
@@ -154,10 +172,14 @@ void LineLayout::LayoutParagraph(int start, int end, int separatorEnd) {
 
     if (n > 0) {
         // Bidirectional levels; inline boxes are neutral like the object replacement character.
-        std::vector<FriBidiCharType> types(n);
-        std::vector<FriBidiBracketType> brackets(n);
-        std::vector<FriBidiLevel> levels(n, base);
-        std::vector<FriBidiChar> bidiCps(n);
+        std::vector<FriBidiCharType>& types = scratch.types;
+        std::vector<FriBidiBracketType>& brackets = scratch.brackets;
+        std::vector<FriBidiLevel>& levels = scratch.levels;
+        std::vector<FriBidiChar>& bidiCps = scratch.bidiCps;
+        types.assign(n, 0);
+        brackets.assign(n, 0);
+        levels.assign(n, base);
+        bidiCps.resize(n);
         for (int k = 0; k < n; ++k) {
             const char16_t u = original[static_cast<size_t>(offsets[k])];
             bidiCps[k] = (u < 0x20 || (u >= 0x7F && u < 0xA0)) ? FriBidiChar(u) : cps[k];
@@ -169,11 +191,13 @@ void LineLayout::LayoutParagraph(int start, int end, int separatorEnd) {
                                        [](const InlineBox& b, int p) { return b.position < p; });
             return it != params_.boxes.end() && it->position == position;
         };
-        std::vector<char> boxes(n);
-        for (int k = 0; k < n; ++k) {
-            boxes[k] = isBox(k);
-            if (boxes[k]) types[k] = FRIBIDI_TYPE_ON;
-        }
+        std::vector<char>& boxes = scratch.boxes;
+        boxes.assign(n, 0);
+        if (!params_.boxes.empty())
+            for (int k = 0; k < n; ++k) {
+                boxes[k] = isBox(k);
+                if (boxes[k]) types[k] = FRIBIDI_TYPE_ON;
+            }
         fribidi_get_bracket_types(bidiCps.data(), n, types.data(), brackets.data());
         FriBidiParType direction = params_.rightToLeft ? FRIBIDI_PAR_RTL : FRIBIDI_PAR_LTR;
         if (fribidi_get_par_embedding_levels_ex(types.data(), brackets.data(), n, &direction, levels.data()) == 0)
@@ -181,7 +205,8 @@ void LineLayout::LayoutParagraph(int start, int end, int separatorEnd) {
 
         // The face of each character: marks, joiners and formatting stay with what precedes them,
         // spaces and punctuation too when that face has them; else the first face that has it.
-        std::vector<int> fonts(n);
+        std::vector<int>& fonts = scratch.fonts;
+        fonts.assign(n, 0);
         int previous = -2;
         for (int k = 0; k < n; ++k) {
             const char32_t cp = cps[k];
@@ -205,7 +230,8 @@ void LineLayout::LayoutParagraph(int start, int end, int separatorEnd) {
         }
 
         // Scripts, with common and inherited characters taking their neighbours' script.
-        std::vector<hb_script_t> scripts(n);
+        std::vector<hb_script_t>& scripts = scratch.scripts;
+        scripts.assign(n, HB_SCRIPT_INVALID);
         hb_script_t last = HB_SCRIPT_INVALID;
         for (int k = 0; k < n; ++k) {
             scripts[k] = hb_unicode_script(Ucd(), cps[k]);
