@@ -1,0 +1,143 @@
+// The Arabic catalogue: its file format, the whole-text and phrase lookups, and the shipped file
+// against the shipped data.
+#include "Games/Tamsek/Data/LanguageCatalogue.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+
+#include "Engine/App/GameResolve.h"
+#include "Engine/Assets/AssetRoot.h"
+#include "Engine/Testing/TestSupport.h"
+#include "Games/Tamsek/Data/DataSet.h"
+
+namespace Tamsek {
+namespace {
+
+namespace fs = std::filesystem;
+namespace LC = LanguageCatalogue;
+
+class Catalogue : public ::testing::Test {
+protected:
+    void Use(const std::string& text) {
+        Vorn::Testing::WriteBytes(dir / "ar.tsv", text);
+        LC::Load((dir / "ar.tsv").string());
+    }
+    std::string ErrorOf(const std::string& text) {
+        try {
+            Use(text);
+        } catch (const std::exception& e) {
+            return e.what();
+        }
+        return "";
+    }
+    Vorn::Testing::TempDir dir{"tamsek-locale"};
+};
+
+TEST_F(Catalogue, WholeTextsAndPhrases) {
+    Use("# rows\n"
+        "Serve\tقدّم\n"
+        "Served\tاتقدّم\n"
+        "Served fast\tاتقدّم بسرعة خالص\n"
+        "Table\tترابيزة\n"
+        " left\t شمال\n"
+        "Score:\tالنتيجة:\n"
+        "fast\tبسرعة\r\n");
+    struct Case {
+        const char* text;
+        const char* shown;
+    } cases[] = {
+        {"Served fast", "اتقدّم بسرعة خالص"},   // whole text wins over its phrases
+        {"Served very fast", "اتقدّم very بسرعة"},  // the longest phrase first
+        {"Serve!", "قدّم!"},
+        {"Serves", "Serves"},  // a letter after the key blocks it
+        {"reServe", "reServe"},  // and a letter before it
+        {"Table2", "ترابيزة2"},  // digits are boundaries
+        {"Table_3 (Table)", "ترابيزة_3 (ترابيزة)"},
+        {"one left", "one شمال"},     // a leading space: no boundary test before
+        {"Score:12", "النتيجة:12"},  // a trailing colon: none after
+        {"Tableau", "Tableau"},
+        {"nothing here", "nothing here"},
+        {"", ""},
+        {"fastfast", "fastfast"},
+        {"\xD9\x85Serve\xD9\x85", "\xD9\x85قدّم\xD9\x85"},  // non-ASCII bytes are boundaries
+    };
+    for (const Case& c : cases) EXPECT_EQ(LC::Translate(c.text), c.shown) << c.text;
+
+    // Without the longer row, "Served" is left alone.
+    Use("Serve\tقدّم\n");
+    EXPECT_EQ(LC::Translate("Served"), "Served");
+    // Translations are not scanned again.
+    Use("a b\tServe b\nServe\tX\nb\tY\n");
+    EXPECT_EQ(LC::Translate("a b b"), "Serve b Y");
+}
+
+TEST_F(Catalogue, EscapesTabsAndComments) {
+    Use("a\\nb\tone\\ntwo\n"
+        "tab\tleft\tright\n"
+        "back\\\\n\tslash\\x\n");
+    EXPECT_EQ(LC::Translate("a\nb"), "one\ntwo");
+    EXPECT_EQ(LC::Translate("tab"), "left\tright");
+    EXPECT_EQ(LC::Translate("back\\\n"), "slash\\x") << "a doubled backslash keeps one before the line feed";
+    EXPECT_EQ(LC::Size(), 3u);
+    EXPECT_EQ(LC::Unescape("x\\n\\t\\"), "x\n\\t\\");
+
+    Use("# only comments\n\n#\tnot a row\n\r\n");
+    EXPECT_EQ(LC::Size(), 0u);
+    EXPECT_EQ(LC::Translate("a\nb"), "a\nb") << "a later load replaces the catalogue";
+}
+
+TEST_F(Catalogue, Errors) {
+    EXPECT_EQ(ErrorOf("# one\n\nA\tB\n# four\n\nC\tD\nno tab here\n"), "Invalid language catalogue row 7");
+    EXPECT_EQ(ErrorOf("\tempty key\n"), "Invalid language catalogue row 1");
+    EXPECT_EQ(ErrorOf("x\ty\nempty translation\t\n"), "Invalid language catalogue row 2");
+    EXPECT_EQ(ErrorOf("Tea\tشاي\nTea\tشاي\n"), "Duplicate translation: Tea");
+    EXPECT_EQ(ErrorOf("a\\nb\t1\na\nb\t2\na\\nb\t3\n"), "Invalid language catalogue row 2");
+    EXPECT_EQ(ErrorOf("a\\nb\t1\nx\t2\na\\nb\t3\n"), "Duplicate translation: a\nb");
+    const std::string missing = (dir / "none.tsv").string();
+    try {
+        LC::Load(missing);
+        ADD_FAILURE() << "loaded a missing file";
+    } catch (const std::exception& e) {
+        EXPECT_EQ(std::string(e.what()), "Cannot load language catalogue: " + missing);
+    }
+}
+
+// Every recipe, station, campaign day name, brief and intro text of the shipped game has a row.
+TEST(ShippedCatalogue, CoversTheShippedData) {
+    const fs::path root = VORN_SOURCE_DIR;
+    LC::Load((root / "Games/Tamsek/Locales/ar-EG.tsv").string());
+    EXPECT_GT(LC::Size(), 50u);
+
+    Vorn::Package::AssetRoot = root;
+    Vorn::Games::GameSpec spec;
+    spec.id = "tamsek";
+    spec.dir = "Games/Tamsek";
+    Vorn::Games::ReadGameConfig(spec);
+    std::set<std::string> texts;
+    for (const auto& entry : fs::directory_iterator(root / "Games/Tamsek/Scripts/shifts")) {
+        if (entry.path().extension() != ".lua") continue;
+        DataSet data;
+        DataSet::Load(data, spec, "shifts/" + entry.path().filename().string());
+        for (const auto& r : data.recipes) texts.insert(r.name);
+        for (const auto& s : data.stations) texts.insert(s.name);
+        texts.insert(data.shift.name);
+        texts.insert(data.shift.brief);
+        for (const auto& line : data.shift.intro) texts.insert(line);
+    }
+    texts.erase("");
+    ASSERT_GT(texts.size(), 30u);
+    for (const std::string& text : texts) {
+        const std::string* shown = LC::Find(text);
+        if (!shown) {
+            ADD_FAILURE() << "no row for: " << text;
+            continue;
+        }
+        EXPECT_EQ(LC::Translate(text), *shown);
+        EXPECT_EQ(*shown, LC::Translate(*shown)) << "the Arabic holds an English key: " << text;
+    }
+}
+
+}  // namespace
+}  // namespace Tamsek
