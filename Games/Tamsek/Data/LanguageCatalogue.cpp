@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <fstream>
+#include <iterator>
 #include <stdexcept>
 #include <unordered_map>
 #include <vector>
@@ -47,35 +48,52 @@ std::string Unescape(std::string_view field) {
 }
 
 void Load(const std::string& path) {
+    State() = Catalogue{};
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw std::runtime_error("Cannot load language catalogue: " + path);
+    LoadText(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
+}
+
+void LoadText(std::string_view bytes) {
     Catalogue& c = State();
     c.whole.clear();
     c.phrases.clear();
     for (auto& list : c.byFirstByte) list.clear();
 
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw std::runtime_error("Cannot load language catalogue: " + path);
-    std::string line;
+    // Rows read before a failing row stay, fully indexed.
+    auto finish = [&c] {
+        std::stable_sort(c.phrases.begin(), c.phrases.end(),
+                         [](const Phrase& a, const Phrase& b) { return a.key.size() > b.key.size(); });
+        for (uint32_t i = 0; i < c.phrases.size(); ++i)
+            c.byFirstByte[static_cast<unsigned char>(c.phrases[i].key.front())].push_back(i);
+    };
     size_t number = 0;
-    while (std::getline(in, line)) {
+    try {
+    for (size_t start = 0; start < bytes.size();) {
+        size_t end = bytes.find('\n', start);
+        if (end == std::string_view::npos) end = bytes.size();
+        std::string_view line = bytes.substr(start, end - start);
+        start = end + 1;
         ++number;
-        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         if (line.empty() || line[0] == '#') continue;
         const size_t tab = line.find('\t');
-        if (tab == std::string::npos || tab == 0 || tab + 1 == line.size())
+        if (tab == std::string_view::npos || tab == 0 || tab + 1 == line.size())
             throw std::runtime_error("Invalid language catalogue row " + std::to_string(number));
         Phrase phrase;
-        phrase.key = Unescape(std::string_view(line).substr(0, tab));
-        phrase.translation = Unescape(std::string_view(line).substr(tab + 1));
+        phrase.key = Unescape(line.substr(0, tab));
+        phrase.translation = Unescape(line.substr(tab + 1));
         if (!c.whole.emplace(phrase.key, phrase.translation).second)
             throw std::runtime_error("Duplicate translation: " + phrase.key);
         phrase.letterFirst = IsLetter(static_cast<unsigned char>(phrase.key.front()));
         phrase.letterLast = IsLetter(static_cast<unsigned char>(phrase.key.back()));
         c.phrases.push_back(std::move(phrase));
     }
-    std::stable_sort(c.phrases.begin(), c.phrases.end(),
-                     [](const Phrase& a, const Phrase& b) { return a.key.size() > b.key.size(); });
-    for (uint32_t i = 0; i < c.phrases.size(); ++i)
-        c.byFirstByte[static_cast<unsigned char>(c.phrases[i].key.front())].push_back(i);
+    } catch (...) {
+        finish();
+        throw;
+    }
+    finish();
 }
 
 std::string Translate(std::string_view text) {

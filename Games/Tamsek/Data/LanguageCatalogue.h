@@ -13,6 +13,8 @@
 namespace Tamsek::LanguageCatalogue {
 
 void Load(const std::string& path);
+// The same from the file's bytes (a failed row throws the same messages).
+void LoadText(std::string_view bytes);
 std::string Translate(std::string_view text);
 std::string Unescape(std::string_view field);
 

@@ -5,12 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <algorithm>
+#include <cctype>
 #include <set>
+#include <sstream>
 
 #include "Engine/App/GameResolve.h"
 #include "Engine/Assets/AssetRoot.h"
 #include "Engine/Testing/TestSupport.h"
 #include "Games/Tamsek/Data/DataSet.h"
+#include "Games/Tamsek/Data/LocaleTexts.h"
 
 namespace Tamsek {
 namespace {
@@ -104,31 +108,47 @@ TEST_F(Catalogue, Errors) {
     }
 }
 
-// Every recipe, station, campaign day name, brief and intro text of the shipped game has a row.
-TEST(ShippedCatalogue, CoversTheShippedData) {
-    const fs::path root = VORN_SOURCE_DIR;
-    LC::Load((root / "Games/Tamsek/Locales/ar-EG.tsv").string());
-    EXPECT_GT(LC::Size(), 50u);
-
-    Vorn::Package::AssetRoot = root;
-    Vorn::Games::GameSpec spec;
-    spec.id = "tamsek";
-    spec.dir = "Games/Tamsek";
-    Vorn::Games::ReadGameConfig(spec);
-    std::set<std::string> texts;
-    for (const auto& entry : fs::directory_iterator(root / "Games/Tamsek/Scripts/shifts")) {
-        if (entry.path().extension() != ".lua") continue;
-        DataSet data;
-        DataSet::Load(data, spec, "shifts/" + entry.path().filename().string());
-        for (const auto& r : data.recipes) texts.insert(r.name);
-        for (const auto& s : data.stations) texts.insert(s.name);
-        texts.insert(data.shift.name);
-        texts.insert(data.shift.brief);
-        for (const auto& line : data.shift.intro) texts.insert(line);
+// The whole scan written out as plainly as it is described, to hold the faster lookup to.
+std::string ReferenceTranslate(const std::vector<std::pair<std::string, std::string>>& rows, const std::string& text) {
+    if (text.empty()) return "";
+    for (const auto& [key, value] : rows)
+        if (key == text) return value;
+    std::vector<std::pair<std::string, std::string>> phrases = rows;
+    std::stable_sort(phrases.begin(), phrases.end(), [](const auto& a, const auto& b) { return a.first.size() > b.first.size(); });
+    auto letter = [](char c) { return std::isalpha(static_cast<unsigned char>(c)) && static_cast<unsigned char>(c) < 128; };
+    std::string out;
+    for (size_t i = 0; i < text.size();) {
+        bool matched = false;
+        for (const auto& [key, value] : phrases) {
+            if (text.compare(i, key.size(), key) != 0) continue;
+            if (i > 0 && letter(key.front()) && letter(text[i - 1])) continue;
+            if (i + key.size() < text.size() && letter(key.back()) && letter(text[i + key.size()])) continue;
+            out += value;
+            i += key.size();
+            matched = true;
+            break;
+        }
+        if (!matched) out += text[i++];
     }
-    texts.erase("");
-    ASSERT_GT(texts.size(), 30u);
-    for (const std::string& text : texts) {
+    return out;
+}
+
+class ShippedCatalogue : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        LC::Load((fs::path(VORN_SOURCE_DIR) / "Games/Tamsek/Locales/ar-EG.tsv").string());
+        texts_ = new std::vector<std::string>(Testing::ShippedTexts(VORN_SOURCE_DIR));
+    }
+    static void TearDownTestSuite() { delete texts_; }
+    static inline std::vector<std::string>* texts_ = nullptr;
+};
+
+// Every recipe, station, campaign day name, brief and intro text of the shipped game has a row.
+TEST_F(ShippedCatalogue, CoversTheShippedData) {
+    LC::Load((fs::path(VORN_SOURCE_DIR) / "Games/Tamsek/Locales/ar-EG.tsv").string());
+    EXPECT_GT(LC::Size(), 50u);
+    ASSERT_GT(texts_->size(), 30u);
+    for (const std::string& text : *texts_) {
         const std::string* shown = LC::Find(text);
         if (!shown) {
             ADD_FAILURE() << "no row for: " << text;
@@ -137,6 +157,23 @@ TEST(ShippedCatalogue, CoversTheShippedData) {
         EXPECT_EQ(LC::Translate(text), *shown);
         EXPECT_EQ(*shown, LC::Translate(*shown)) << "the Arabic holds an English key: " << text;
     }
+}
+
+TEST_F(ShippedCatalogue, LookupEqualsThePlainScan) {
+    const std::string file = Vorn::Testing::ReadBytes(fs::path(VORN_SOURCE_DIR) / "Games/Tamsek/Locales/ar-EG.tsv");
+    std::vector<std::pair<std::string, std::string>> rows;
+    std::istringstream in(file);
+    for (std::string line; std::getline(in, line);) {
+        if (line.empty() || line[0] == '#') continue;
+        const size_t tab = line.find('\t');
+        rows.emplace_back(LC::Unescape(line.substr(0, tab)), LC::Unescape(line.substr(tab + 1)));
+    }
+    LC::Load((fs::path(VORN_SOURCE_DIR) / "Games/Tamsek/Locales/ar-EG.tsv").string());
+    std::vector<std::string> texts = Testing::FrameTexts(*texts_);
+    // Every cut of a few sentences, so keys meet the text's ends and boundaries everywhere.
+    for (size_t s = 150; s < 160; ++s)
+        for (size_t from = 0; from < texts[s].size(); from += 3) texts.push_back(texts[s].substr(from, 17));
+    for (const std::string& text : texts) EXPECT_EQ(LC::Translate(text), ReferenceTranslate(rows, text)) << text;
 }
 
 }  // namespace

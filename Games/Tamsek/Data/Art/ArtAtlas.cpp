@@ -137,6 +137,7 @@ std::vector<uint8_t> Reduce(const std::vector<uint8_t>& pixels, int n, bool art)
 }
 
 uint32_t Bake(int n, const DrawFunction& draw, bool art) {
+    if (n <= 0 || n > 1024) return 0;
     const int d = 4 * n;
     GLint packAlignment = 4, unpackAlignment = 4, framebuffer = 0, texture = 0, viewport[4] = {0, 0, 0, 0};
     glGetIntegerv(GL_PACK_ALIGNMENT, &packAlignment);

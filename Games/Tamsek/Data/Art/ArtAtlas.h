@@ -3,7 +3,8 @@
 // reduced to cells, limited to a few colours and, unless the art flag is set, shaded and outlined.
 //
 //   Find(key, n, draw, art)   the cached texture of a picture, baked on first use
-//   Bake(n, draw, art)        a new texture (needs the GL context and the ImGui context)
+//   Bake(n, draw, art)        a new texture (needs the GL context and the ImGui context);
+//                             0 for n outside 1 to 1024
 //   Reduce(pixels, n, art)    the colour reduction alone, from 4n x 4n RGBA read-back pixels
 //   Baking()                  set while a drawing function runs (widgets then draw plain shapes)
 //

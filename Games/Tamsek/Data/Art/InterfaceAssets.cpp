@@ -80,15 +80,6 @@ std::unordered_map<std::string, TexturePtr>& ArtTextures() {
     return textures;
 }
 
-// A skin file name that stays inside the skin folder, or nothing.
-std::optional<fs::path> InsideFolder(const std::string& name) {
-    const fs::path rel(name);
-    if (rel.empty() || rel.has_root_name() || rel.has_root_directory()) return std::nullopt;
-    const fs::path normal = rel.lexically_normal();
-    if (normal.empty() || normal == "." || *normal.begin() == "..") return std::nullopt;
-    return normal;
-}
-
 bool IsFile(const fs::path& path) {
     std::error_code ec;
     return fs::is_regular_file(path, ec) || Vorn::Package::FindEntry(path) != nullptr;
@@ -113,6 +104,7 @@ ImFont* LoadPixelFont(const std::string& fileName, float sizePixels, std::string
 void LoadFontsAndLocale() {
     LanguageCatalogue::Load(Vorn::Package::AssetPath("Games/Tamsek/Locales/ar-EG.tsv").string());
     Vorn::Fonts::RegisterFolder(Vorn::Package::AssetPath("Fonts"));
+    if (!ImGui::GetCurrentContext()) return;  // no interface: no fonts to add
 
     UI::InterfaceFonts& fonts = UI::Fonts();
     const ImFontConfig defaults;
@@ -144,26 +136,16 @@ void LoadMenuSkin(const fs::path& folder) {
     const fs::path base = Vorn::Package::AssetPath(folder);
     const auto text = Vorn::Package::ReadFileOptional(base / "menu.txt");
     if (!text) return;
-    std::istringstream in(*text);
     UI::MenuSkin& skin = UI::Skin();
-    std::string name, file;
-    int left = 0, top = 0, right = 0, bottom = 0;
-    while (in >> name >> file >> left >> top >> right >> bottom) {
-        const auto rel = InsideFolder(file);
+    for (const UI::SkinRecord& record : UI::ParseMenuSkin(*text)) {
+        const auto rel = UI::SkinFileInFolder(record.file);
         if (!rel || !IsFile(base / *rel)) continue;  // names that leave the folder count as missing
         TexturePtr texture = LoadTexture(base / *rel);
         SetTextureModes(texture->id, 0);
-        const UI::SkinSprite sprite{texture->id, texture->width, texture->height, left, top, right, bottom};
+        const UI::SkinSprite sprite{texture->id, texture->width,  texture->height, record.left,
+                                    record.top,  record.right,    record.bottom};
         SkinTextures().push_back(std::move(texture));
-
-        UI::SkinSprite* slot = nullptr;
-        for (size_t i = 0; i < UI::kSkinSpriteNames.size(); ++i)
-            if (name == UI::kSkinSpriteNames[i]) slot = &skin.sprites[i];
-        if (!slot && name.rfind("icon", 0) == 0) {
-            const long index = std::strtol(name.c_str() + 4, nullptr, 10);
-            if (index >= 0 && index < static_cast<long>(skin.icons.size())) slot = &skin.icons[static_cast<size_t>(index)];
-        }
-        if (slot) *slot = sprite;
+        if (UI::SkinSprite* slot = UI::SkinSlot(skin, record.name)) *slot = sprite;
     }
 }
 
@@ -211,6 +193,30 @@ void SelectFonts(bool pixel) {
     f.title = pixel && f.pixelTitle ? f.pixelTitle : f.systemTitle;
     Vorn::Text::PrimaryFontFile = pixel && f.pixelBody ? fs::path(f.pixelBodyPath) : fs::path();
     Vorn::Text::SecondaryFontFile = pixel && f.pixelTitle ? fs::path(f.pixelTitlePath) : fs::path();
+}
+
+std::vector<SkinRecord> ParseMenuSkin(const std::string& text) {
+    std::vector<SkinRecord> records;
+    std::istringstream in(text);
+    SkinRecord r;
+    while (in >> r.name >> r.file >> r.left >> r.top >> r.right >> r.bottom) records.push_back(r);
+    return records;
+}
+
+SkinSprite* SkinSlot(MenuSkin& skin, const std::string& name) {
+    for (size_t i = 0; i < kSkinSpriteNames.size(); ++i)
+        if (name == kSkinSpriteNames[i]) return &skin.sprites[i];
+    if (name.rfind("icon", 0) != 0) return nullptr;
+    const long index = std::strtol(name.c_str() + 4, nullptr, 10);
+    return index >= 0 && index < static_cast<long>(skin.icons.size()) ? &skin.icons[static_cast<size_t>(index)] : nullptr;
+}
+
+std::optional<fs::path> SkinFileInFolder(const std::string& file) {
+    const fs::path rel(file);
+    if (rel.empty() || rel.has_root_name() || rel.has_root_directory()) return std::nullopt;
+    const fs::path normal = rel.lexically_normal();
+    if (normal.empty() || normal == "." || *normal.begin() == "..") return std::nullopt;
+    return normal;
 }
 
 const SkinSprite* MenuSkin::Find(const std::string& name) const {

@@ -20,6 +20,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <imgui.h>
 
@@ -65,6 +66,19 @@ struct MenuSkin {
     const SkinSprite* Find(const std::string& name) const;
 };
 MenuSkin& Skin();
+
+// One record of "menu.txt": name, file and four borders. Reading stops at the first field that
+// cannot be read; a partly read record is dropped.
+struct SkinRecord {
+    std::string name, file;
+    int left = 0, top = 0, right = 0, bottom = 0;
+};
+std::vector<SkinRecord> ParseMenuSkin(const std::string& text);
+// The slot a record name fills: a named sprite, or icon 0 to 11 ("icon" and a decimal number);
+// null for any other name.
+SkinSprite* SkinSlot(MenuSkin& skin, const std::string& name);
+// A record's file name relative to the skin folder, or nothing when it is absolute or climbs out.
+std::optional<std::filesystem::path> SkinFileInFolder(const std::string& file);
 
 struct Rect {
     float x = 0, y = 0, width = 0, height = 0;
