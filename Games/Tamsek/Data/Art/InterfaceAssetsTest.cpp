@@ -175,6 +175,16 @@ TEST_F(InterfaceAssets, MenuSkinRecords) {
     EXPECT_EQ(UI::Skin().Find("panel"), nullptr);
 }
 
+TEST_F(InterfaceAssets, ShippedSkinFillsEveryNamedSprite) {
+    LoadMenuSkin("Games/Tamsek/Art/Menu");
+    for (const char* name : UI::kSkinSpriteNames) {
+        const UI::SkinSprite* sprite = UI::Skin().Find(name);
+        ASSERT_NE(sprite, nullptr) << name;
+        EXPECT_LE(sprite->left + sprite->right, sprite->width) << name;
+        EXPECT_LE(sprite->top + sprite->bottom, sprite->height) << name;
+    }
+}
+
 TEST_F(InterfaceAssets, PictureFolderKeys) {
     TempDir dir("tamsek-icons");
     const fs::path image = Vorn::Testing::SourceDir() / "Games/Tamsek/Brand/app-icon.png";
