@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
@@ -50,7 +51,9 @@ std::string Unescape(std::string_view field) {
 void Load(const std::string& path) {
     State() = Catalogue{};
     std::ifstream in(path, std::ios::binary);
-    if (!in) throw std::runtime_error("Cannot load language catalogue: " + path);
+    std::error_code ec;
+    if (!in || std::filesystem::is_directory(path, ec))
+        throw std::runtime_error("Cannot load language catalogue: " + path);
     LoadText(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
 }
 

@@ -99,12 +99,13 @@ TEST_F(Catalogue, Errors) {
     EXPECT_EQ(ErrorOf("Tea\tشاي\nTea\tشاي\n"), "Duplicate translation: Tea");
     EXPECT_EQ(ErrorOf("a\\nb\t1\na\nb\t2\na\\nb\t3\n"), "Invalid language catalogue row 2");
     EXPECT_EQ(ErrorOf("a\\nb\t1\nx\t2\na\\nb\t3\n"), "Duplicate translation: a\nb");
-    const std::string missing = (dir / "none.tsv").string();
-    try {
-        LC::Load(missing);
-        ADD_FAILURE() << "loaded a missing file";
-    } catch (const std::exception& e) {
-        EXPECT_EQ(std::string(e.what()), "Cannot load language catalogue: " + missing);
+    for (const std::string& missing : {(dir / "none.tsv").string(), dir.Path().string()}) {
+        try {
+            LC::Load(missing);
+            ADD_FAILURE() << "loaded " << missing;
+        } catch (const std::exception& e) {
+            EXPECT_EQ(std::string(e.what()), "Cannot load language catalogue: " + missing);
+        }
     }
 }
 

@@ -59,7 +59,8 @@ bool IsFont(const std::string& bytes) {
 // A font file added to the atlas, or null when it cannot be read. The atlas owns the copy.
 ImFont* AddFontFile(const fs::path& path, float size, const ImFontConfig& base) {
     std::ifstream in(path, std::ios::binary);
-    if (!in) return nullptr;
+    std::error_code ec;
+    if (!in || fs::is_directory(path, ec)) return nullptr;
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (bytes.empty() || !IsFont(bytes)) return nullptr;
     void* data = ImGui::MemAlloc(bytes.size());
@@ -191,8 +192,13 @@ void SelectFonts(bool pixel) {
     InterfaceFonts& f = Fonts();
     f.body = pixel && f.pixelBody ? f.pixelBody : f.systemBody;
     f.title = pixel && f.pixelTitle ? f.pixelTitle : f.systemTitle;
-    Vorn::Text::PrimaryFontFile = pixel && f.pixelBody ? fs::path(f.pixelBodyPath) : fs::path();
-    Vorn::Text::SecondaryFontFile = pixel && f.pixelTitle ? fs::path(f.pixelTitlePath) : fs::path();
+    // The layout's own collection: the loaded pixel files, the body's first (an empty primary
+    // file means no collection at all, so a lone title file moves up).
+    std::vector<fs::path> files;
+    if (pixel && f.pixelBody) files.emplace_back(f.pixelBodyPath);
+    if (pixel && f.pixelTitle) files.emplace_back(f.pixelTitlePath);
+    Vorn::Text::PrimaryFontFile = files.size() > 0 ? files[0] : fs::path();
+    Vorn::Text::SecondaryFontFile = files.size() > 1 ? files[1] : fs::path();
 }
 
 std::vector<SkinRecord> ParseMenuSkin(const std::string& text) {

@@ -117,6 +117,14 @@ TEST_F(InterfaceAssets, PixelFontVariableForms) {
     const int title = InkHeight(f.pixelTitle);
     EXPECT_GT(body, 20);
     EXPECT_NEAR(double(title) / body, 88.0 / 40.0, 0.25);
+    // Only a title file: it alone makes the layout's collection.
+    ImGui::GetIO().Fonts->Clear();
+    setenv("TAMSEK_PIXEL_FONT", (";" + b).c_str(), 1);
+    LoadFontsAndLocale();
+    UI::SelectFonts(true);
+    EXPECT_EQ(f.body, f.systemBody);
+    EXPECT_EQ(f.title, f.pixelTitle);
+    EXPECT_EQ(Vorn::Text::PrimaryFontFile, fs::path(b));
     UI::SelectFonts(false);
     EXPECT_EQ(f.body, f.systemBody);
     EXPECT_TRUE(Vorn::Text::SecondaryFontFile.empty());
