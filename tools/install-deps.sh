@@ -9,7 +9,7 @@ packages=(
   libassimp-dev libzstd-dev zlib1g-dev libstb-dev libglm-dev libfreetype-dev libharfbuzz-dev
   libfribidi-dev fonts-dejavu-core fonts-wqy-microhei libasound2-dev libcurl4-openssl-dev
   ffmpeg libgtest-dev libgmock-dev libbenchmark-dev python3
-  libcairo2-dev openssl zstd
+  libcairo2-dev openssl zstd libx11-dev
   clang libclang-rt-14-dev
 )
 
