@@ -5,9 +5,23 @@
 namespace Ferrant {
 
 class Session;
+class Renderer;
 
 void BindHost(Session& session, sol::table host);  // HostTable.cpp, first part
 void BindHostTail(Session& session, sol::table host);  // HostTable.cpp, after the online entries
+void BindPix(Session& session, sol::table pix);    // PixTable.cpp
 void BindUi(Session& session, sol::table ui);      // UiTable.cpp
+
+// The pixel discs and rings of pix, made of rectangles (PixTable.cpp).
+void Disc(Renderer& renderer, double cx, double cy, double radius, double colour, double alpha);
+void Ring(Renderer& renderer, double cx, double cy, double radius, double colour, double alpha);
+
+// An optional argument: absent, nil or of another type gives the default.
+inline double OptNumber(const sol::object& value, double fallback) {
+    return value.get_type() == sol::type::number ? value.as<double>() : fallback;
+}
+inline bool OptBool(const sol::object& value, bool fallback) {
+    return value.get_type() == sol::type::boolean ? value.as<bool>() : fallback;
+}
 
 }  // namespace Ferrant
