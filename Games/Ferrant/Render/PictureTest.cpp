@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <epoxy/gl.h>
+#include <stb_image.h>
 #include <stb_image_write.h>
 
 #include <chrono>
@@ -68,6 +69,7 @@ protected:
 }  // namespace
 
 TEST_F(FerrantPictures, InkBoxHoldsTheOpaquePixelsOrTheWholePicture) {
+    stbi_set_flip_vertically_on_load(1);  // as the engine's textures leave it
     Png("clear.png", 8, 6);
     Png("dot.png", 8, 9, {{3, 5}});
     const Renderer::DecodedPicture clear = Renderer::DecodePicture(dir / "Art/clear.png");
@@ -99,9 +101,10 @@ TEST_F(FerrantPictures, LoadWaitsForThePictureTheLoaderIsDecoding) {
         renderer->loading = "slow";
     }
     // Stands in for the loader: finishes the picture a little later.
+    Renderer::DecodedPicture finished = Renderer::DecodePicture(dir / "Art/slow.png");
     std::thread loader([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(60));
-        Renderer::DecodedPicture d = Renderer::DecodePicture(dir / "Art/slow.png");
+        Renderer::DecodedPicture d = std::move(finished);
         std::lock_guard<std::mutex> lock(renderer->loaderMutex);
         renderer->decoded["slow"] = std::move(d);
         renderer->loading.clear();

@@ -22,14 +22,28 @@ double NowMs() {
 // A frame never uploads more pixel bytes than this.
 constexpr size_t kUploadByteCap = 4194303;
 
+// Decodes with whatever flip this thread has: the loader turns it off for itself once.
+Renderer::DecodedPicture DecodeFile(const std::filesystem::path& path);
+
 }  // namespace
+
+Renderer::DecodedPicture Renderer::DecodePicture(const std::filesystem::path& path) {
+    // Pictures keep their first row on top; the engine's textures want the flip, so it goes
+    // back on afterwards.
+    stbi_set_flip_vertically_on_load(0);
+    DecodedPicture out = DecodeFile(path);
+    stbi_set_flip_vertically_on_load(1);
+    return out;
+}
 
 std::filesystem::path Renderer::PicturePath(const std::string& name) const {
     return Vorn::Package::AssetPath(root / "Art" / (name + ".png"));
 }
 
-Renderer::DecodedPicture Renderer::DecodePicture(const std::filesystem::path& path) {
-    DecodedPicture out;
+namespace {
+
+Renderer::DecodedPicture DecodeFile(const std::filesystem::path& path) {
+    Renderer::DecodedPicture out;
     std::string bytes;
     if (!Vorn::Package::ReadFile(path, bytes)) {
         out.error = "cannot read the file";
@@ -74,6 +88,8 @@ Renderer::DecodedPicture Renderer::DecodePicture(const std::filesystem::path& pa
     out.y1 = y1;
     return out;
 }
+
+}  // namespace
 
 Renderer::Picture Renderer::UploadPicture(DecodedPicture& source) {
     Picture p;
@@ -169,7 +185,7 @@ void Renderer::LoaderMain() {
         loading = name;
         const std::filesystem::path path = PicturePath(name);
         lock.unlock();
-        DecodedPicture picture = DecodePicture(path);
+        DecodedPicture picture = DecodeFile(path);
         lock.lock();
         // A failure is left for the main thread's own load to report.
         if (!picture.pixels.empty()) decoded[name] = std::move(picture);

@@ -108,6 +108,8 @@ public:
     std::vector<std::string> ListPictures(const std::string& prefix);
     // Art/<name>.png under the game folder.
     std::filesystem::path PicturePath(const std::string& name) const;
+    // Main thread: it turns stb's process-wide flip off and on again (the loader decodes with
+    // its own thread's flip off).
     static DecodedPicture DecodePicture(const std::filesystem::path& path);
     static Picture UploadPicture(DecodedPicture& decoded);
 
