@@ -21,6 +21,7 @@ protected:
         Start();
     }
     void Frame(int w = 64, int h = 64) {
+        screen.reset();  // the old one unbinds as it goes
         screen = std::make_unique<Ferrant::Testing::Target>(w, h);
         session->RenderWorld(w, h);
         ASSERT_TRUE(session->scriptError.empty()) << session->scriptError;
