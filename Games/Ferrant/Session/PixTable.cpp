@@ -1,6 +1,7 @@
 // The `pix` table: pixel art in named targets, composed and presented at a whole scale. Each
 // entry reads its arguments, clamps them in floating point and calls one renderer operation.
 #include <cmath>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -60,37 +61,37 @@ void BindPix(Session& s, sol::table pix) {
         r->alpha = 1;
         r->SetClip(false, 0, 0, 0, 0);
     });
-    pix.set_function("clear", [r](double colour, sol::object alpha, sol::object depth) {
-        r->Clear(colour, OptNumber(alpha, 1), OptBool(depth, true));
+    pix.set_function("clear", [r](double colour, std::optional<double> alpha, std::optional<bool> depth) {
+        r->Clear(colour, alpha.value_or(1), depth.value_or(true));
     });
-    pix.set_function("rect", [r](double x, double y, double w, double h, double colour, sol::object alpha) {
-        r->FillRect(x, y, w, h, colour, OptNumber(alpha, 1));
+    pix.set_function("rect", [r](double x, double y, double w, double h, double colour, std::optional<double> alpha) {
+        r->FillRect(x, y, w, h, colour, alpha.value_or(1));
     });
     pix.set_function("image", [r](const std::string& name, double sx, double sy, double sw, double sh, double dx,
-                                  double dy, double dw, double dh, sol::object alpha, sol::object tint) {
+                                  double dy, double dw, double dh, std::optional<double> alpha, std::optional<double> tint) {
         const Renderer::Picture& p = r->LoadPicture(name);
-        const auto rgb = static_cast<unsigned>(ClampToInt(OptNumber(tint, 16777215), 0, 16777215, 0));
+        const auto rgb = static_cast<unsigned>(ClampToInt(tint.value_or(16777215), 0, 16777215, 0));
         r->PushQuad(p.texture, dx, dy, dw, dh, sx / p.width, sy / p.height, (sx + sw) / p.width,
                     (sy + sh) / p.height, int((rgb >> 16) & 0xFF), int((rgb >> 8) & 0xFF), int(rgb & 0xFF),
-                    OptNumber(alpha, 1));
+                    alpha.value_or(1));
     });
-    pix.set_function("disc", [r](double cx, double cy, double radius, double colour, sol::object alpha) {
-        Disc(*r, cx, cy, radius, colour, OptNumber(alpha, 1));
+    pix.set_function("disc", [r](double cx, double cy, double radius, double colour, std::optional<double> alpha) {
+        Disc(*r, cx, cy, radius, colour, alpha.value_or(1));
     });
-    pix.set_function("ring", [r](double cx, double cy, double radius, double colour, sol::object alpha) {
-        Ring(*r, cx, cy, radius, colour, OptNumber(alpha, 1));
+    pix.set_function("ring", [r](double cx, double cy, double radius, double colour, std::optional<double> alpha) {
+        Ring(*r, cx, cy, radius, colour, alpha.value_or(1));
     });
-    pix.set_function("line", [r](double x0, double y0, double x1, double y1, double colour, sol::object alpha,
-                                 sol::object width) {
-        r->DrawLine(x0, y0, x1, y1, colour, OptNumber(alpha, 1), OptNumber(width, 1));
+    pix.set_function("line", [r](double x0, double y0, double x1, double y1, double colour, std::optional<double> alpha,
+                                 std::optional<double> width) {
+        r->DrawLine(x0, y0, x1, y1, colour, alpha.value_or(1), width.value_or(1));
     });
     pix.set_function("info", [r](const std::string& name) {
         const Renderer::Picture& p = r->LoadPicture(name);
         return std::make_tuple(p.width, p.height, p.x0, p.y0, p.x1, p.y1);
     });
     pix.set_function("has", [r](const std::string& name) { return r->HasPicture(name); });
-    pix.set_function("warm", [session](sol::table names, sol::object urgent) {
-        session->WarmPictures(names, OptBool(urgent, false));
+    pix.set_function("warm", [session](sol::table names, std::optional<bool> urgent) {
+        session->WarmPictures(names, urgent.value_or(false));
     });
     pix.set_function("names", [session](sol::this_state L, const std::string& prefix) {
         return session->PictureNames(L, prefix);
@@ -106,10 +107,10 @@ void BindPix(Session& s, sol::table pix) {
     pix.set_function("alpha", [r](double a) { r->alpha = a > 0 ? std::min(a, 1.0) : 0.0; });
     pix.set_function("clip", [r](double x, double y, double w, double h) { r->SetClip(true, x, y, w, h); });
     pix.set_function("unclip", [r] { r->SetClip(false, 0, 0, 0, 0); });
-    pix.set_function("blit", [r](const std::string& name, sol::object alpha, sol::object sx, sol::object sy,
-                                 sol::object sw, sol::object sh) {
-        r->DrawTarget(name, OptNumber(alpha, 1), nullptr, 0, OptNumber(sx, 0), OptNumber(sy, 0), OptNumber(sw, 0),
-                      OptNumber(sh, 0), 16777215, 0);
+    pix.set_function("blit", [r](const std::string& name, std::optional<double> alpha, std::optional<double> sx, std::optional<double> sy,
+                                 std::optional<double> sw, std::optional<double> sh) {
+        r->DrawTarget(name, alpha.value_or(1), nullptr, 0, sx.value_or(0), sy.value_or(0), sw.value_or(0),
+                      sh.value_or(0), 16777215, 0);
     });
     pix.set_function("detail", [r](double n) {
         const int detail = ClampToInt(n, 1, 8, 1);
@@ -117,8 +118,8 @@ void BindPix(Session& s, sol::table pix) {
         r->Flush2D();
         r->pixelScale = detail;
     });
-    pix.set_function("present", [session, r](const std::string& name, double scale, sol::object border) {
-        r->Present(name, session->width, session->height, ClampToInt(scale, 1, 4096, 1), OptNumber(border, 0));
+    pix.set_function("present", [session, r](const std::string& name, double scale, std::optional<double> border) {
+        r->Present(name, session->width, session->height, ClampToInt(scale, 1, 4096, 1), border.value_or(0));
     });
 }
 

@@ -151,3 +151,21 @@ TEST_F(FerrantPix, PicturesByNameFromLua) {
     EXPECT_TRUE(session->renderer.queue.empty());
     EXPECT_FALSE(session->renderer.loaderThread.joinable()) << "nothing queued, so no loader";
 }
+
+TEST_F(FerrantPix, ShaderFailuresEndTheStart) {
+    Script("main.lua", "return { frame = function() end, draw = function() end, ui = function() end }");
+    auto failure = [&] {
+        try {
+            Start();
+        } catch (const std::exception& e) {
+            return std::string(e.what());
+        }
+        return std::string("started");
+    };
+    Vorn::Testing::WriteBytes(dir / "Shaders/near.frag", "#version 330 core\nthis is not glsl\n");
+    EXPECT_EQ(failure().rfind("Shader compilation failed: ", 0), 0u);
+    std::filesystem::copy_file(Vorn::Testing::SourceDir() / "Games/Ferrant/Shaders/near.frag", dir / "Shaders/near.frag",
+                               std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::remove(dir / "Shaders/edge.frag");
+    EXPECT_EQ(failure().rfind("Cannot open shader: ", 0), 0u);
+}

@@ -16,12 +16,4 @@ void BindUi(Session& session, sol::table ui);      // UiTable.cpp
 void Disc(Renderer& renderer, double cx, double cy, double radius, double colour, double alpha);
 void Ring(Renderer& renderer, double cx, double cy, double radius, double colour, double alpha);
 
-// An optional argument: absent, nil or of another type gives the default.
-inline double OptNumber(const sol::object& value, double fallback) {
-    return value.get_type() == sol::type::number ? value.as<double>() : fallback;
-}
-inline bool OptBool(const sol::object& value, bool fallback) {
-    return value.get_type() == sol::type::boolean ? value.as<bool>() : fallback;
-}
-
 }  // namespace Ferrant

@@ -96,11 +96,11 @@ void BindUi(Session& s, sol::table ui) {
     ui.set_function("translate", [session, canvas](double x, double y) {
         if (session->inUiPass) canvas->Translate(x, y);
     });
-    ui.set_function("scale", [session, canvas](double sx, double sy, sol::object keepText) {
+    ui.set_function("scale", [session, canvas](double sx, double sy, std::optional<bool> keepText) {
         if (!session->inUiPass) return;
         canvas->Transform(sx, 0, 0, sy, 0, 0);
         const double k = std::sqrt(std::fabs(sx * sy));
-        if (OptBool(keepText, false) && k > 0) canvas->textPixelScale *= k;
+        if (keepText.value_or(false) && k > 0) canvas->textPixelScale *= k;
     });
     ui.set_function("rotate", [session, canvas](double angle) {
         if (session->inUiPass) canvas->Rotate(angle);
@@ -159,12 +159,12 @@ void BindUi(Session& s, sol::table ui) {
     });
     ui.set("poly", static_cast<lua_CFunction>(&UiPoly));
     ui.set("text", static_cast<lua_CFunction>(&UiText));
-    ui.set_function("text_w", [session, canvas](const std::string& text, double size, sol::object font,
-                                                sol::object spacing) -> double {
+    ui.set_function("text_w", [session, canvas](const std::string& text, double size, std::optional<double> font,
+                                                std::optional<double> spacing) -> double {
         if (session->fonts.empty()) return 0.0;
-        canvas->font = session->fonts[size_t(ClampToInt(OptNumber(font, 0), 0, int(session->fonts.size()) - 1, 0))];
+        canvas->font = session->fonts[size_t(ClampToInt(font.value_or(0), 0, int(session->fonts.size()) - 1, 0))];
         canvas->fontSize = size;
-        const double extra = OptNumber(spacing, 0);
+        const double extra = spacing.value_or(0);
         canvas->letterSpacing = std::isfinite(extra) ? extra : 0;
         const double width = canvas->MeasureText(text);
         canvas->letterSpacing = 0;
