@@ -4,6 +4,8 @@
 
 #include <stb_image_write.h>
 
+#include <cstring>
+
 #include "Games/Ferrant/Session/FerrantTestSupport.h"
 
 using Ferrant::Testing::FerrantTest;
@@ -130,4 +132,28 @@ TEST_F(FerrantUi, NoFontsMeansNoTextAndNoWidth) {
     EXPECT_EQ(Eval("return tostring(ui.text_w('Hello', 20))"), "0");
     const Ferrant::Testing::Target& t = Frame(64, 40);
     for (size_t i = 0; i < t.pixels.size(); i += 4) ASSERT_NEAR(t.pixels[i], 128, 2);
+}
+
+// Bands 30 rows apart hold the same text drawn two ways; each pair must match pixel for pixel.
+TEST_F(FerrantUi, TextDefaultsSizeAlignmentAndFontPosition) {
+    StartUi(R"(
+      ui.text('Hi', 4, 20, 0)               -- size 0 draws at 12
+      ui.text('Hi', 4, 50, 12)
+      ui.text('Hi', 4, 80, 12, 0, 5)         -- alignment 5 is the start
+      ui.text('Hi', 4, 110, 16, 99)          -- font 99 is the last
+      ui.text('Hi', 4, 140, 16, 1)
+    )");
+    const Ferrant::Testing::Target& t = Frame(64, 150);
+    auto same = [&](int top, int other) {
+        int lit = 0;
+        for (int y = 0; y < 30; ++y)
+            for (int x = 0; x < 64; ++x) {
+                if (std::memcmp(t.At(x, top + y), t.At(x, other + y), 3) != 0) return false;
+                lit += t.At(x, top + y)[0] > 200;
+            }
+        return lit > 5;
+    };
+    EXPECT_TRUE(same(0, 30));
+    EXPECT_TRUE(same(30, 60));
+    EXPECT_TRUE(same(90, 120));
 }
