@@ -82,14 +82,17 @@ int main(int argc, char** argv) {
     spec.id = "ferrant";
     spec.dir = dir.Path();
     Ferrant::Session session(false, spec, (dir / "save.txt").string());
+    double finishMs = 0;  // of the last frame, the wait in glFinish
     auto frame = [&](bool alternate, bool rects = false) {
         session.host->lua["alternate"] = alternate;
         session.host->lua["rects"] = rects;
         const long long draws = session.renderer.drawCalls;
         const double t0 = NowMs();
         session.RenderWorld(640, 360);
+        const double t1 = NowMs();
         glFinish();
         const double ms = NowMs() - t0;
+        finishMs = NowMs() - t1;
         if (!session.scriptError.empty()) std::printf("the draw failed: %s\n", session.scriptError.c_str());
         return std::make_pair(ms, session.renderer.drawCalls - draws);
     };
@@ -116,18 +119,20 @@ int main(int argc, char** argv) {
                 *std::max_element(ratio.begin(), ratio.end()));
     // The same with the batched side as pix.rect calls (the white texture, fewer arguments and no
     // picture to look up), against the alternating pictures above.
-    std::vector<double> rects, rectRatio;
+    std::vector<double> rects, rectRatio, rectFinish;
     for (int round = 0; round < 8; ++round) {
         const bool first = round % 2 == 0;
         const auto a = first ? frame(false, true) : frame(true), b = first ? frame(true) : frame(false, true);
         const auto& batched = first ? a : b;
         const auto& alternating = first ? b : a;
         rects.push_back(batched.first);
+        rectFinish.push_back(first ? 0 : finishMs);
         rectRatio.push_back(alternating.first / batched.first);
     }
-    std::printf("100000 pix.rect calls from Lua: %.2f ms (median); alternating pictures/rects: min %.1f  median %.1f  "
-                "max %.1f\n",
-                Median(rects), *std::min_element(rectRatio.begin(), rectRatio.end()), Median(rectRatio),
+    std::erase(rectFinish, 0.0);
+    std::printf("100000 pix.rect calls from Lua: %.2f ms (median, of which %.2f ms waiting for the GL to finish); "
+                "alternating pictures/rects: min %.1f  median %.1f  max %.1f\n",
+                Median(rects), Median(rectFinish), *std::min_element(rectRatio.begin(), rectRatio.end()), Median(rectRatio),
                 *std::max_element(rectRatio.begin(), rectRatio.end()));
 
     if (batchOnly) return 0;
