@@ -3,26 +3,11 @@
 local state = require("state")
 local art = require("art")
 
--- 20 x 11 tiles: '.' street, '#' building, '~' water, '=' pier, 'N' the Newsstand.
-local route = {
-  title = "Harbour loop",
-  time = 60,
-  map = {
-    "~~~~~~~~~~~~~~~~~~~~",
-    "~~==~~~~~~~~~~~==~~~",
-    "....N...............",
-    ".##.###.####.###.##.",
-    ".##.###.####.###.##.",
-    "....................",
-    ".###.##.####.##.###.",
-    ".###.##.####.##.###.",
-    "....................",
-    ".####.#####.#####.#.",
-    "....................",
-  },
-  start = { 4, 2 },
-  drops = { { 9, 5, "Baker" }, { 14, 8, "Harbour office" }, { 2, 10, "Ropewalk" } },
-}
+-- The chapter's routes, ridden in turn: a finished route moves on to the next one.
+local chapter = require("chapters.one")
+local routes = {}
+for i, name in ipairs(chapter.routes) do routes[i] = require(name) end
+local route = routes[1]
 
 -- Column of each map character in the tiles picture (16 x 16 each).
 local tile_index = { ["."] = 0, ["#"] = 1, ["~"] = 2, ["="] = 3, N = 4 }
@@ -66,6 +51,8 @@ local function next_step(c, r, tc, tr)
 end
 
 function screen.enter()
+  state.route_index = state.route_index or 1
+  route = routes[state.route_index]
   run = {
     x = route.start[1] + 0.5, y = route.start[2] + 0.5, left = route.time, elapsed = 0,
     done = {}, delivered = 0, autoplay = host.arg("ferrant.autoplay") == "1", facing = 0, moving = 0,
@@ -117,6 +104,7 @@ function screen.frame(dt)
   end
   if run.delivered == #route.drops then
     state.routes = state.routes + 1
+    state.route_index = state.route_index % #routes + 1
     state.go("results", { ok = true, seconds = run.elapsed, delivered = run.delivered, drops = #route.drops,
       autoplay = run.autoplay })
   elseif run.left <= 0 then
@@ -153,7 +141,7 @@ function screen.ui(w, h, fonts)
   if not run then return end
   local s = math.max(14, h * 0.03)
   ui.rrect(8, 8, w - 16, s * 2.2, s * 0.4, 0x14203a, 0.8)
-  ui.text(route.title, 20, 8 + s * 1.5, s, fonts.title, 0, 0xf2c94c, 1, 0x14203a, 2)
+  ui.text(chapter.title .. ": " .. route.title, 20, 8 + s * 1.5, s, fonts.title, 0, 0xf2c94c, 1, 0x14203a, 2)
   local bar = math.max(0, run.left / route.time)
   local bx, bw = w * 0.35, w * 0.35
   ui.rect(bx, 8 + s * 0.7, bw, s * 0.8, 0x26344f)
