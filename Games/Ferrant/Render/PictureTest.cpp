@@ -167,6 +167,16 @@ TEST_F(FerrantPictures, BadNamesAndBadFilesGiveTheirMessages) {
                                     0),
               0u);
     Vorn::Testing::WriteBytes(dir / "Art/broken.png", "not a png at all");
+    // The loader drops what it cannot decode; the load on the main thread reports it.
+    renderer->QueuePictures({"broken"}, false);
+    for (int i = 0; i < 500; ++i) {
+        {
+            std::lock_guard<std::mutex> lock(renderer->loaderMutex);
+            if (renderer->queue.empty() && renderer->loading.empty()) break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_TRUE(renderer->decoded.empty());
     const std::string broken = message("broken");
     EXPECT_EQ(broken.rfind("cannot load the picture ", 0), 0u) << broken;
     EXPECT_EQ(broken.back(), ')');

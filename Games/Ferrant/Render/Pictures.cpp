@@ -188,8 +188,10 @@ void Renderer::LoaderMain() {
         DecodedPicture picture = DecodeFile(path);
         lock.lock();
         // A failure is left for the main thread's own load to report.
-        if (!picture.pixels.empty()) decoded[name] = std::move(picture);
-        loaderDone.push_back(name);
+        if (!picture.pixels.empty()) {
+            decoded[name] = std::move(picture);
+            loaderDone.push_back(name);  // a success is never decoded again, so this stays small
+        }
         loading.clear();
         pictureDone.notify_all();
     }

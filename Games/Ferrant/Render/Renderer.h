@@ -151,8 +151,8 @@ public:
 
     LoadStat pictureStats, modelStats, figureStats, meshStats;
 
-    // Draw calls of the 2D path so far, and the names the loader decoded in order (read by tests
-    // and the benchmark).
+    // Draw calls of the 2D path so far, and the names the loader decoded, in order (read by tests
+    // and the benchmark; guarded by loaderMutex).
     long long drawCalls = 0;
     std::vector<std::string> loaderDone;
 
