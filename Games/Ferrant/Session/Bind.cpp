@@ -14,7 +14,7 @@ void Session::Bind(sol::state& lua) {
     Vorn::Online::Bind(host, onlineRequests, "com.vorn.zoftr.ach.");
     BindHostTail(*this, host);
 
-    lua.create_named_table("pix");
+    BindPix(*this, lua.create_named_table("pix"));
     sol::table g3 = lua.create_named_table("g3");
     g3.set("target_tex", true);
     BindUi(*this, lua.create_named_table("ui"));

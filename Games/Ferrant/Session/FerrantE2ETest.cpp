@@ -1,7 +1,9 @@
 // The built vorn running the game's own scripts, hidden.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 
 #include "Engine/Testing/TestSupport.h"
@@ -30,7 +32,7 @@ std::string LineStarting(const std::string& out, const std::string& start) {
 TEST(FerrantE2E, PlainRunReportsItsScriptsAndStats) {
     const ProcessResult r = Ferrant({"--frames", "300"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_NE(r.out.find("Ferrant ready: Ferrant on Vorn 0.5.0, 6 scripts"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Ferrant ready: Ferrant on Vorn 0.5.0, 10 scripts"), std::string::npos) << r.out;
     EXPECT_EQ(LineStarting(r.out, "FERRANT stats: "), "FERRANT stats: deliveries=0 routes=0 screen=newsstand loads=1");
 }
 
@@ -41,6 +43,40 @@ TEST(FerrantE2E, AutoplayRidesARouteToTheEnd) {
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const std::string stats = LineStarting(r.out, "FERRANT stats: ");
     EXPECT_EQ(stats.rfind("FERRANT stats: deliveries=3 routes=1 screen=", 0), 0u) << stats;
+}
+
+// The Newsstand is pixel art at four times its 320 x 180 in a 1280 x 720 window: away from the
+// interface every 4 x 4 block of the shot is one colour.
+TEST(FerrantE2E, NewsstandIsPixelArtAtAWholeScale) {
+    Vorn::Testing::TempDir shots("ferrant-e2e");
+    const std::string shot = (shots / "s.ppm").string();
+    const ProcessResult r = Ferrant({"--frames", "120", "--window-size", "1280x720", "--screenshot", shot,
+                                     "--game-arg", "ferrant.hitch=0.001"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.out.find("FERRANT hitch frame "), std::string::npos);
+    const std::string hitch = LineStarting(r.out, "FERRANT hitch frame 1: ");
+    EXPECT_NE(hitch.find("; pictures "), std::string::npos) << hitch;
+    EXPECT_NE(hitch.find("newsstand*"), std::string::npos) << "drawn before any warm-up: decoded on the spot";
+
+    const std::string ppm = Vorn::Testing::ReadBytes(shot);
+    const std::string header = "P6\n1280 720\n255\n";
+    ASSERT_EQ(ppm.rfind(header, 0), 0u);
+    const unsigned char* px = reinterpret_cast<const unsigned char*>(ppm.data() + header.size());
+    ASSERT_EQ(ppm.size(), header.size() + size_t(1280) * 720 * 3);
+    auto at = [&](int x, int y) { return px + (size_t(y) * 1280 + x) * 3; };
+    int odd = 0, colours = 0;
+    std::vector<int> seen;
+    for (int by = 0; by < 720; by += 4)
+        for (int bx = 0; bx < 736; bx += 4) {  // the menu starts right of this
+            const unsigned char* first = at(bx, by);
+            for (int y = by; y < by + 4; ++y)
+                for (int x = bx; x < bx + 4; ++x) odd += std::memcmp(at(x, y), first, 3) != 0;
+            const int rgb = first[0] << 16 | first[1] << 8 | first[2];
+            if (std::find(seen.begin(), seen.end(), rgb) == seen.end()) seen.push_back(rgb);
+        }
+    colours = int(seen.size());
+    EXPECT_EQ(odd, 0);
+    EXPECT_GT(colours, 12) << "the picture, not a plain fill";
 }
 
 TEST(FerrantE2E, CrashCardShotThenRecovery) {

@@ -1,6 +1,6 @@
 #pragma once
-// A game folder of its own per test (scripts written by the test, the game's fonts copied in),
-// a GL context for the canvas, and a few calls into the running scripts.
+// A game folder of its own per test (scripts written by the test, the game's fonts and shaders
+// copied in), a GL context for the canvas, and a few calls into the running scripts.
 #include <gtest/gtest.h>
 
 #include <epoxy/gl.h>
@@ -49,6 +49,8 @@ protected:
         std::filesystem::create_directories(dir / "Fonts");
         for (const char* font : {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf"})
             std::filesystem::copy_file(Vorn::Testing::SourceDir() / "Games/Ferrant/Fonts" / font, dir / "Fonts" / font);
+        // The game's shaders: the session compiles them as it starts.
+        std::filesystem::copy(Vorn::Testing::SourceDir() / "Games/Ferrant/Shaders", dir / "Shaders");
     }
     void TearDown() override {
         session.reset();

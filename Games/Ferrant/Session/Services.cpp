@@ -52,6 +52,44 @@ int Session::LoadFont(const std::string& file) {
     return int(fonts.size()) - 1;
 }
 
+void Session::WarmPictures(sol::table list, bool urgent) {
+    std::vector<std::string> names;
+    const size_t n = list.size();
+    for (size_t i = 1; i <= n; ++i) {
+        sol::object item = list.get<sol::object>(i);
+        if (item.get_type() == sol::type::string) names.push_back(item.as<std::string>());
+    }
+    renderer.QueuePictures(names, urgent);
+}
+
+sol::table Session::PictureNames(lua_State* L, const std::string& prefix) {
+    sol::state_view lua(L);
+    sol::table out = lua.create_table();
+    int i = 0;
+    for (const std::string& name : renderer.ListPictures(prefix)) out.set(++i, name);
+    return out;
+}
+
+const UiImageEntry* Session::FindUiImage(const std::string& name) {
+    if (const auto it = uiPictures.find(name); it != uiPictures.end())
+        return it->second.image >= 0 ? &it->second : nullptr;
+    UiImageEntry entry;
+    if (IsAssetName(name)) {
+        Renderer::DecodedPicture picture = Renderer::DecodePicture(renderer.PicturePath(name));
+        if (!picture.pixels.empty()) {
+            for (size_t i = 0; i < picture.pixels.size(); i += 4) {
+                const unsigned a = picture.pixels[i + 3];
+                for (int c = 0; c < 3; ++c) picture.pixels[i + c] = uint8_t((picture.pixels[i + c] * a + 127) / 255);
+            }
+            entry.image = canvas.UploadImage(picture.width, picture.height, picture.pixels.data());
+            entry.width = picture.width;
+            entry.height = picture.height;
+        }
+    }
+    UiImageEntry& stored = uiPictures[name] = entry;
+    return stored.image >= 0 ? &stored : nullptr;
+}
+
 Vorn::Canvas2D::Rgba UiColour(double colour, std::optional<double> alpha) {
     const double c = colour > 0 ? std::min(colour, 16777215.0) : 0.0;  // NaN reads as black
     const auto rgb = static_cast<unsigned>(c);

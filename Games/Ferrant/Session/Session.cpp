@@ -79,6 +79,8 @@ Session::Session(bool audioOn, Vorn::Games::GameSpec gameSpec, const std::string
     if (auto budget = NonNegativeOption(*this, "ferrant.glyph_budget")) canvas.glyphBudgetMs = *budget;
     else canvas.glyphBudgetMs = spec.gameArgs.count("ferrant.shots") ? 0.0 : 2.0;  // shots want every glyph drawn
 
+    renderer.LoadShaders(spec.dir);
+
     LoadScripts();
 }
 

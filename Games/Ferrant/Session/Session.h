@@ -26,6 +26,7 @@
 #include "Engine/Scripting/Require.h"
 #include "Engine/Scripting/ScriptFiles.h"
 #include "Engine/Scripting/Sol.h"
+#include "Games/Ferrant/Render/Renderer.h"
 
 namespace Vorn::Audio {
 class Device;
@@ -55,6 +56,12 @@ struct CrashButton {
     std::string action;
     double x = 0, y = 0, width = 0, height = 0;
     bool Contains(double px, double py) const { return px >= x && py >= y && px < x + width && py < y + height; }
+};
+
+// A picture of the interface canvas: its canvas image (-1 when it could not be loaded) and size.
+struct UiImageEntry {
+    int image = -1;
+    int width = 0, height = 0;
 };
 
 struct FrameTimes {
@@ -103,6 +110,10 @@ public:
     // --- Services the entries call (Services.cpp) ---
     bool KeyHeld(const std::string& name) const;
     int LoadFont(const std::string& file);
+    void WarmPictures(sol::table names, bool urgent);
+    sol::table PictureNames(lua_State* L, const std::string& prefix);
+    // The canvas's premultiplied copy of Art/<name>.png, or null; failures are remembered too.
+    const UiImageEntry* FindUiImage(const std::string& name);
     void DrawCrashScreen();  // CrashScreen.cpp
 
     // --- Frame parts (SessionFrame.cpp), public so tests can drive them ---
@@ -136,8 +147,10 @@ public:
     Vorn::Games::GameSpec spec;
     Vorn::Settings::UserSettings settings;
     bool audio = false;
+    Renderer renderer;
     Vorn::Canvas2D::Context canvas;
     std::vector<int> fonts;  // canvas font index of each ui.font call
+    std::map<std::string, UiImageEntry> uiPictures;
     const Vorn::Package::Archive* contentPackage = nullptr;
     bool demo = false;
     bool editor = false;

@@ -283,11 +283,18 @@ void Session::RenderWorld(int w, int h) {
     GLint framebuffer = 0;
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &framebuffer);
     const double t0 = NowMs();
+    renderer.outputFramebuffer = static_cast<unsigned>(framebuffer);
+    renderer.UploadReadyPictures(2.0);
 
+    // The scripts start every frame on the screen, with no target and no scissor.
+    renderer.Unbind();
+    glDisable(GL_SCISSOR_TEST);
     const bool drew = host && scriptError.empty() && CallDraw();
+    renderer.Flush2D();
     const double tDraw = NowMs();
 
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(framebuffer));
+    renderer.Unbind();
     glViewport(0, 0, width, height);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_SCISSOR_TEST);
@@ -325,6 +332,19 @@ void Session::HitchReport() {
                       frameNumber, total, times.update, times.music, times.input, times.lua, times.draw, times.ui,
                       times.before, kb - times.luaKbStart);
         line = buf;
+        const struct {
+            const char* what;
+            const Renderer::LoadStat& stat;
+        } loads[] = {{"pictures", renderer.pictureStats},
+                     {"models", renderer.modelStats},
+                     {"figures", renderer.figureStats},
+                     {"meshes", renderer.meshStats}};
+        for (const auto& l : loads) {
+            if (l.stat.count == 0) continue;
+            line += "; " + std::string(l.what) + " " + std::to_string(l.stat.count);
+            std::snprintf(buf, sizeof buf, " (%.1f ms: ", l.stat.totalMs);
+            line += buf + l.stat.names + ")";
+        }
         if (savesThisFrame > 0) {
             std::snprintf(buf, sizeof buf, "; saves %d (%.1f ms)", savesThisFrame, times.saves);
             line += buf;
@@ -337,6 +357,7 @@ void Session::HitchReport() {
         std::printf("%s\n", line.c_str());
         std::fflush(stdout);
     }
+    renderer.ResetLoadStats();
     canvas.glyphsMade = 0;
     canvas.atlasResets = 0;
     savesThisFrame = 0;

@@ -1,29 +1,17 @@
 -- A delivery route: ride from the Newsstand to every door on the map before the time runs out.
 -- Arrows, WASD or the left stick steer; with ferrant.autoplay=1 the courier rides by itself.
 local state = require("state")
+local art = require("art")
 
--- 20 x 11 tiles: '.' street, '#' building, '~' water, '=' pier, 'N' the Newsstand.
-local route = {
-  title = "Harbour loop",
-  time = 60,
-  map = {
-    "~~~~~~~~~~~~~~~~~~~~",
-    "~~==~~~~~~~~~~~==~~~",
-    "....N...............",
-    ".##.###.####.###.##.",
-    ".##.###.####.###.##.",
-    "....................",
-    ".###.##.####.##.###.",
-    ".###.##.####.##.###.",
-    "....................",
-    ".####.#####.#####.#.",
-    "....................",
-  },
-  start = { 4, 2 },
-  drops = { { 9, 5, "Baker" }, { 14, 8, "Harbour office" }, { 2, 10, "Ropewalk" } },
-}
+-- The chapter's routes, ridden in turn: a finished route moves on to the next one.
+local chapter = require("chapters.one")
+local routes = {}
+for i, name in ipairs(chapter.routes) do routes[i] = require(name) end
+local route = routes[1]
 
-local colours = { ["."] = 0x9a968c, ["#"] = 0x7a4a3a, ["~"] = 0x2c6e9a, ["="] = 0x8a6a44, N = 0x3a6e4a }
+-- Column of each map character in the tiles picture (16 x 16 each).
+local tile_index = { ["."] = 0, ["#"] = 1, ["~"] = 2, ["="] = 3, N = 4 }
+local TOP = 2  -- the map's 176 pixel rows sit in the middle of the 180 of the screen
 local SPEED = 4.5  -- tiles a second
 local AUTO_SPEED = 12  -- the courier riding by itself is quick about it
 
@@ -63,9 +51,11 @@ local function next_step(c, r, tc, tr)
 end
 
 function screen.enter()
+  state.route_index = state.route_index or 1
+  route = routes[state.route_index]
   run = {
     x = route.start[1] + 0.5, y = route.start[2] + 0.5, left = route.time, elapsed = 0,
-    done = {}, delivered = 0, autoplay = host.arg("ferrant.autoplay") == "1",
+    done = {}, delivered = 0, autoplay = host.arg("ferrant.autoplay") == "1", facing = 0, moving = 0,
   }
 end
 
@@ -95,6 +85,10 @@ function screen.frame(dt)
   run.left = run.left - dt
   run.elapsed = run.elapsed + dt
   local dx, dy = steer()
+  if math.abs(dx) > 0.01 or math.abs(dy) > 0.01 then
+    if math.abs(dx) > math.abs(dy) then run.facing = dx < 0 and 2 or 3 else run.facing = dy < 0 and 1 or 0 end
+    run.moving = run.moving + dt
+  end
   local step = (run.autoplay and AUTO_SPEED or SPEED) * dt
   local nx = run.x + dx * step
   if open(math.floor(nx), math.floor(run.y)) then run.x = nx end
@@ -110,6 +104,7 @@ function screen.frame(dt)
   end
   if run.delivered == #route.drops then
     state.routes = state.routes + 1
+    state.route_index = state.route_index % #routes + 1
     state.go("results", { ok = true, seconds = run.elapsed, delivered = run.delivered, drops = #route.drops,
       autoplay = run.autoplay })
   elseif run.left <= 0 then
@@ -122,30 +117,39 @@ function screen.key(name)
   if state.is_back(name) then state.go("newsstand") end
 end
 
-function screen.ui(w, h)
+-- The town in pixel art: tiles, the doors still waiting and the courier on the bike.
+function screen.draw()
   if not run then return end
-  ui.rect(0, 0, w, h, 0x101a2e)
-  local cols, rows = #route.map[1], #route.map
-  local t = math.floor(math.min(w / cols, (h * 0.9) / rows))
-  local ox, oy = math.floor((w - t * cols) / 2), math.floor(h * 0.1 + (h * 0.9 - t * rows) / 2)
-  for r = 0, rows - 1 do
-    for c = 0, cols - 1 do
-      ui.rect(ox + c * t, oy + r * t, t, t, colours[tile(c, r)] or 0x000000)
+  art.begin()
+  for r = 0, #route.map - 1 do
+    for c = 0, #route.map[1] - 1 do
+      local t = tile_index[tile(c, r)] or 1
+      pix.image("tiles", t * 16, 0, 16, 16, c * 16, TOP + r * 16, 16, 16)
     end
   end
   for i, d in ipairs(route.drops) do
-    if not run.done[i] then
-      ui.rrect(ox + d[1] * t + t * 0.2, oy + d[2] * t + t * 0.1, t * 0.6, t * 0.8, t * 0.1, 0xf2c94c)
-    end
+    if not run.done[i] then pix.image("drop", 0, 0, 16, 16, d[1] * 16, TOP + d[2] * 16, 16, 16) end
   end
-  ui.circle(ox + run.x * t, oy + run.y * t, t * 0.35, 0xe05a4a)
-  ui.circle(ox + run.x * t, oy + run.y * t, t * 0.15, 0xf8f0e0)
-  -- Time left and parcels still on the bike.
+  local frame = math.floor(run.moving * 8) % 2
+  local x, y = math.floor(run.x * 16 - 8), math.floor(TOP + run.y * 16 - 8)
+  pix.image("courier", (run.facing * 2 + frame) * 16, 0, 16, 16, x, y, 16, 16)
+  art.finish()
+end
+
+-- Route name, time left and the parcels still on the bike, over the picture.
+function screen.ui(w, h, fonts)
+  if not run then return end
+  local s = math.max(14, h * 0.03)
+  ui.rrect(8, 8, w - 16, s * 2.2, s * 0.4, 0x14203a, 0.8)
+  ui.text(chapter.title .. ": " .. route.title, 20, 8 + s * 1.5, s, fonts.title, 0, 0xf2c94c, 1, 0x14203a, 2)
   local bar = math.max(0, run.left / route.time)
-  ui.rect(16, 16, (w - 32), h * 0.03, 0x26344f)
-  ui.rect(16, 16, (w - 32) * bar, h * 0.03, bar > 0.25 and 0x5cc46a or 0xe05a4a)
-  for i = 1, #route.drops - run.delivered do
-    ui.rect(16 + (i - 1) * h * 0.045, 24 + h * 0.03, h * 0.035, h * 0.035, 0xc98a3a)
+  local bx, bw = w * 0.35, w * 0.35
+  ui.rect(bx, 8 + s * 0.7, bw, s * 0.8, 0x26344f)
+  ui.rect(bx, 8 + s * 0.7, bw * bar, s * 0.8, bar > 0.25 and 0x5cc46a or 0xe05a4a)
+  ui.text(string.format("%d s", math.max(0, math.ceil(run.left))), bx + bw + s, 8 + s * 1.5, s, fonts.text, 0)
+  local left = #route.drops - run.delivered
+  for i = 1, left do
+    ui.image("icon_parcel", w - 20 - i * s * 1.8, 8 + s * 0.2, s * 1.6, s * 1.6)
   end
 end
 

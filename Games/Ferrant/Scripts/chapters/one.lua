@@ -1,0 +1,1 @@
+return { title = "Harbour Week", routes = { "levels.harbour", "levels.market" } }
