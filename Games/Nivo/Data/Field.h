@@ -71,6 +71,7 @@ public:
     std::vector<std::string> Keys() const;
     void AllowOnly(std::initializer_list<const char*> names) const;
     void AllowOnly(const std::vector<std::string>& names) const;
+    void AllowOnlyNames(const std::vector<std::string>& names) const { AllowOnly(names); }
     uint64_t List(uint64_t min, uint64_t max) const;
 
     // Outline name to its index 0..39; chapter name to 0..8 (9 for endless where allowed);
@@ -78,6 +79,7 @@ public:
     int32_t Pad() const;
     int32_t Chapter(bool allowEndless) const;
     uint32_t ChapterMask(bool allowEndless) const;
+    uint32_t ChapterSet(bool allowEndless) const { return ChapterMask(allowEndless); }
 
     [[noreturn]] void Fail(const std::string& message) const;
 
