@@ -107,6 +107,12 @@ TEST_F(Modules, MissingOverriddenEmptyAndFailingModules) {
         {Vorn::Scripts::CanonicalText("Games/Nivo/Scripts/draft.lua"), "return { from = 'editor' }"}};
     Vorn::Scripts::SetScriptOverrides(&overrides);
     EXPECT_EQ(LoadModule(set, "draft").Get("from").String(), "editor");
+
+    // A module file that links out of the scripts folder is not followed.
+    Vorn::Testing::WriteBytes(root / "elsewhere/secret.lua", "return {}");
+    fs::create_symlink(root / "elsewhere/secret.lua", root / "Games/Nivo/Scripts/secret.lua");
+    EXPECT_EQ(LoadFails(set, "secret"), "secret.lua: refused " + (root / "Games/Nivo/Scripts/secret.lua").generic_string() +
+                                            " (the path leads outside its scripts folder)");
 }
 
 TEST_F(Modules, BytecodeOnlyFromAPinnedPackage) {
