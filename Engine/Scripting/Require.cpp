@@ -29,7 +29,8 @@ bool IsModuleName(const char* s, size_t n) {
 
 // Finds, reads and loads the module's chunk. On success the function is pushed and 0 returned;
 // on failure the message is pushed and 1 returned (the caller raises it).
-int Locate(lua_State* L, ModuleHost& host, const std::string& name) {
+int Locate(lua_State* L, void* owner, const std::string& name) {
+    ModuleHost& host = *static_cast<ModuleHost*>(owner);
     std::string message;
     {
         std::string file = name;
@@ -92,10 +93,12 @@ int Locate(lua_State* L, ModuleHost& host, const std::string& name) {
 
 }  // namespace
 
-int Require(lua_State* L) {
+int Require(lua_State* L) { return RequireWith(L, &Locate); }
+
+int RequireWith(lua_State* L, ModuleLocator locate) {
     luaL_checkstring(L, 1);
     lua_settop(L, 1);
-    auto* host = static_cast<ModuleHost*>(lua_touserdata(L, lua_upvalueindex(1)));
+    void* host = lua_touserdata(L, lua_upvalueindex(1));
     const int loaded = lua_upvalueindex(2);
 
     lua_pushvalue(L, 1);
@@ -112,7 +115,7 @@ int Require(lua_State* L) {
     }
     int failed = 0;
     try {
-        failed = Locate(L, *host, std::string(s, n));
+        failed = locate(L, host, std::string(s, n));
     } catch (const std::exception& e) {
         lua_pushstring(L, e.what());
         failed = 1;

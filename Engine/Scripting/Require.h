@@ -6,6 +6,7 @@
 //
 // Install right after OpenSandbox:  InstallRequire(lua, host)  (the host must outlive the state).
 #include <filesystem>
+#include <string>
 #include <vector>
 
 #include "Engine/Assets/Package.h"
@@ -22,6 +23,15 @@ struct ModuleHost {
 
 // The lua_CFunction; upvalue 1 is the host (light userdata), upvalue 2 the loaded table.
 int Require(lua_State* L);
+
+// Finds and loads one module's chunk for a host of its own kind: on success pushes the chunk and
+// returns 0, else pushes the message and returns 1. It must leave no C++ object alive on return.
+using ModuleLocator = int (*)(lua_State* L, void* host, const std::string& name);
+
+// The part of `require` every host shares: argument, cache with its loading marker (one address
+// for the whole program), the module-name check, the call with the name and the cached result.
+// Upvalue 1 is the host handed to locate, upvalue 2 the loaded table.
+int RequireWith(lua_State* L, ModuleLocator locate);
 
 // Stores a closure of Require with a fresh loaded table as the global `require`.
 void InstallRequire(sol::state_view state, ModuleHost& host);

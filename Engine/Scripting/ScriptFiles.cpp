@@ -74,6 +74,8 @@ std::string ReadScript(const fs::path& path) {
     return ReadScriptFrom(path, verified);
 }
 
+std::string ReadScript(const fs::path& path, bool& verified) { return ReadScriptFrom(path, verified); }
+
 sol::protected_function_result RunFile(sol::state_view state, const fs::path& path) {
     bool verified = false;
     std::string text = ReadScriptFrom(path, verified);

@@ -35,6 +35,9 @@ const ScriptOverrides* InstalledScriptOverrides();
 std::string CanonicalText(const std::filesystem::path& path);
 
 std::string ReadScript(const std::filesystem::path& path);
+// The same, with whether the text came from a mounted package that matched its pin (the only
+// place compiled chunks are trusted from).
+std::string ReadScript(const std::filesystem::path& path, bool& verified);
 
 sol::protected_function_result RunFile(sol::state_view state, const std::filesystem::path& path);
 

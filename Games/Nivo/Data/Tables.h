@@ -1,0 +1,51 @@
+#pragma once
+// One loaded script set of the winter game: its own Lua state with its own `require`, the texts
+// its records point to, the files it read and its tuning.
+//
+//   Tables set;                      copies ScriptsFolder, opens a sandboxed state, installs require
+//   LoadModule(set, "rules.base")    rules/base.lua's returned table as a checked Field
+//   set.Keep(text)                   a copy of text that stays put for the set's life
+#include <deque>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Engine/Scripting/Sol.h"
+#include "Games/Nivo/Data/Field.h"
+#include "Games/Nivo/Data/Tuning.h"
+
+namespace Nivo::Lua {
+
+// Where script sets find their modules; relative paths lie below the asset root.
+extern std::filesystem::path ScriptsFolder;
+
+struct FileRead {
+    std::string name;  // relative to the scripts folder, as rules/base.lua
+    std::filesystem::path path;
+};
+
+struct Tables {
+    std::filesystem::path folder;  // copied from ScriptsFolder when the set is made
+    sol::state lua;
+    std::deque<std::string> texts;
+    std::vector<FileRead> filesRead;
+    Tuning tuning;
+
+    Tables();
+    Tables(const Tables&) = delete;
+    Tables& operator=(const Tables&) = delete;
+
+    const char* Keep(std::string_view text);
+};
+
+// The set's `require` (upvalue 1 the set, upvalue 2 its module cache).
+int Require(lua_State* L);
+// Stores a closure of Require with a fresh cache as the global `require` of the set's state.
+void InstallRequire(Tables& set);
+
+// Requires the module in a protected call and gives its table, with the file name
+// "<name with dots as slashes>.lua" and an empty path.
+Field LoadModule(Tables& set, const std::string& name);
+
+}  // namespace Nivo::Lua
