@@ -7,9 +7,9 @@ return {
   surface = 0,
   bounds_min = { -4.5, -0.5, -4.0 },
   bounds_max = { 4.5, 3.2, 3.2 },
-  spawn = { pos = { 0, 0, 1.2 }, yaw = 180, cam_pitch = 9 },
+  spawn = { pos = { 0, 0, 1.2 }, yaw = 0, cam_pitch = 9 },
   entries = {
-    from_street = { pos = { 0, 0, 1.8 }, yaw = 180 },
+    from_street = { pos = { 0, 0, 1.8 }, yaw = 0 },
   },
   sky = {
     color = { 0.04, 0.04, 0.06 },

@@ -12,7 +12,7 @@ return {
   tape_duration_sec = 0,
   bounds_min = { -10, -2, -24 },
   bounds_max = { 10, 12, 4 },
-  spawn = { pos = { 0, 0, -2.1 }, yaw = 180 },
+  spawn = { pos = { 0, 0, -2.1 }, yaw = 0 },
   sky = {
     color = { 0.52, 0.54, 0.56 },
     ambient_sky = { 0.6, 0.62, 0.64 },

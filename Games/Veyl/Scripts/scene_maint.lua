@@ -6,9 +6,9 @@ return {
   indoor = true,
   bounds_min = { -3, -0.5, -3 },
   bounds_max = { 3, 3, 3 },
-  spawn = { pos = { 0, 0, 1.6 }, yaw = 180 },
+  spawn = { pos = { 0, 0, 1.6 }, yaw = 0 },
   entries = {
-    from_street = { pos = { 0, 0, 1.6 }, yaw = 180 },
+    from_street = { pos = { 0, 0, 1.6 }, yaw = 0 },
   },
   lights = {
     { pos = { 0, 2.4, 0 }, color = { 1.0, 0.7, 0.45 }, radius = 5, flicker = 0.4, tag = "bulb" },

@@ -7,9 +7,9 @@ return {
   surface = 2,
   bounds_min = { -5, -0.5, -7 },
   bounds_max = { 5, 3.4, 3.5 },
-  spawn = { pos = { 0.18, 0, 2.35 }, yaw = 180 },
+  spawn = { pos = { 0.18, 0, 2.35 }, yaw = 0 },
   entries = {
-    from_street = { pos = { 0.18, 0, 2.35 }, yaw = 180 },
+    from_street = { pos = { 0.18, 0, 2.35 }, yaw = 0 },
   },
   sky = {
     color = { 0.05, 0.05, 0.05 },
@@ -28,7 +28,7 @@ return {
     { tag = "mag_rack", model = "mart_mag_rack", pos = { -3.6, 0, -1.2 }, rot = 90, solid = true },
   },
   npcs = {
-    { kind = "cashier", pos = { 2.0, 0, -5.3 }, yaw = 0 },
+    { kind = "cashier", pos = { 2.0, 0, -5.3 }, yaw = 180 },
   },
   triggers = {
     { pos = { 0.18, 0, 3.1 }, radius = 0.9, target = 2, entry = "from_mart" },

@@ -8,11 +8,11 @@ return {
   surface = 1,
   bounds_min = { -16, -1, -16 },
   bounds_max = { 16, 12, 10 },
-  spawn = { pos = { 0.8, 0.14, 4.6 }, yaw = 180, cam_pitch = 9 },
+  spawn = { pos = { 0.8, 0.14, 4.6 }, yaw = 0, cam_pitch = 9 },
   entries = {
-    from_apartment = { pos = { -12.55, 0.14, 5.75 }, yaw = 90 },
+    from_apartment = { pos = { -12.55, 0.14, 5.75 }, yaw = -90 },
     from_mart = { pos = { 3.2, 0.14, 2.4 }, yaw = 180 },
-    from_maint = { pos = { 8.45, 0.14, -10.35 }, yaw = 0 },
+    from_maint = { pos = { 8.45, 0.14, -10.35 }, yaw = 180 },
   },
   sky = {
     color = { 0.3, 0.36, 0.46 },
@@ -36,7 +36,7 @@ return {
     { tag = "player_barrier", shape = "collider", solid = true, only_if = "guarding",
       pos = { 7.0, 0.14, -6.5 }, size = { 2.8, 2.2, 0.3 }, alpha = 0, unlit = true },
     { interact = "keypad", tag = "keypad", model = "item_keypad",
-      pos = { 9.1, 1.3, -11.4 }, rot = 90, interact_radius = 1.2 },
+      pos = { 7.45, 1.3, -11.6 }, rot = 90, interact_radius = 1.2 },
     { interact = "tape1", tag = "tape1_pickup", model = "item_vhsc_tape",
       pos = { 7.8, 0.2, -9.2 }, rot = 35, interact_radius = 1.2 },
     { tag = "trench_shadow", shape = "shadow", pos = { 7.2, 0.15, -6.0 }, size = { 0.9, 0.01, 0.9 }, alpha = 0.5 },
@@ -52,6 +52,6 @@ return {
   triggers = {
     { pos = { -12.55, 0.14, 6.6 }, radius = 1.0, target = 1, entry = "from_street" },
     { pos = { 3.2, 0.14, 1.4 }, radius = 1.0, target = 3, entry = "from_street" },
-    { pos = { 8.45, 0.14, -11.3 }, radius = 0.9, target = 5, entry = "from_street", require = "keypad_unlocked" },
+    { pos = { 8.45, 0.14, -12.0 }, radius = 0.8, target = 5, entry = "from_street", require = "keypad_unlocked" },
   },
 }

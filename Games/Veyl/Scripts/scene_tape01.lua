@@ -13,7 +13,7 @@ return {
   surface = 1,
   bounds_min = { -4, -1, -16 },
   bounds_max = { 14, 10, 6 },
-  spawn = { pos = { 1.15, 0.14, 3.1 }, yaw = 200 },
+  spawn = { pos = { 1.15, 0.14, 3.1 }, yaw = -32 },
   sky = {
     color = { 0.06, 0.07, 0.1 },
     ambient_sky = { 0.3, 0.32, 0.4 },
