@@ -97,6 +97,51 @@ TEST(TurfHeat, OneTagRaisesHeatThreeTimesAndTheBossGuardsTheTurf) {
     EXPECT_EQ(calm->missionState, 2);
 }
 
+TEST(TurfHeat, TaggingFollowsThePatternAndTricksScore) {
+    auto w = TurfWorld(25);
+    w->level.tag_spots[0].size = kTagMedium;
+    w->level.tag_spots[0].pattern = {0, 1, 2};
+    KiteInput tag;
+    tag.tagPressed = true;
+    w->StepPlayer(tag);
+    ASSERT_EQ(w->player.state, PlayerState::Tagging);
+    EXPECT_EQ(w->activeTag, 0);
+    EXPECT_FLOAT_EQ(w->chainTimer, 0.8f);
+    auto press = [&](int32_t dir) {
+        KiteInput in;
+        in.tagDirection = dir;
+        w->StepPlayer(in);
+    };
+    press(3);  // wrong
+    EXPECT_FLOAT_EQ(w->tagError, 0.28f);
+    EXPECT_EQ(w->tagStroke, 0);
+    press(0);
+    press(1);
+    EXPECT_EQ(w->player.state, PlayerState::Tagging);
+    press(2);
+    EXPECT_EQ(w->player.state, PlayerState::Ground);
+    EXPECT_TRUE(w->tagStates[0].tagged);
+    EXPECT_EQ(w->rep, 25);
+    EXPECT_EQ(w->chainLabel, "MURAL TAG!");
+    EXPECT_EQ(CountEvents(*w, 45), 1);
+
+    // Air tricks: plain and boosted.
+    auto t = TurfWorld(10);
+    Place(*t, Vec3(0, 0, 3), 90, false);
+    KiteInput trick;
+    trick.trick = 1;
+    t->StepPlayer(trick);
+    EXPECT_EQ(t->lastTrick, "360 AIR SPIN");
+    EXPECT_EQ(t->chainPoints, 180);
+    for (int i = 0; i < 40; ++i) t->StepPlayer(KiteInput{});
+    const float gauge = t->player.gauge;
+    trick.trick = 3;
+    t->StepPlayer(trick);
+    EXPECT_EQ(t->lastTrick, "SOLAR NOVA FLIP");
+    EXPECT_EQ(t->chainLabel, "SOLAR NOVA FLIP!");
+    EXPECT_NEAR(t->player.gauge, gauge - 0.18f, 0.01f);
+}
+
 TEST(BossHits, ArmourBackCoreAndStagger) {
     struct Case {
         const char* name;
