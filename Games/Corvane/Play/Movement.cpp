@@ -439,7 +439,8 @@ void World::StepPlayer(const KiteInput& input) {
     p.prevVelY = p.vel.y;
 
     p.stateTime += kDt;
-    for (float* t : {&p.strikeTimer, &p.strikeCooldown, &p.skidTimer, &p.rollCooldown, &p.reattachTimer,
+    p.strafe = input.moveRight;
+    for (float* t : {&p.strikeTimer, &p.meleeTimer, &p.strikeCooldown, &p.skidTimer, &p.rollCooldown, &p.reattachTimer,
                      &p.railCooldown, &p.trickTimer, &p.trickCooldown, &ventCooldown})
         CountDown(*t);
     for (float& t : ringTimers) CountDown(t);
