@@ -2,6 +2,7 @@
 // The kite: its movement state and what movement, combat, the camera and the pose read of it.
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 #include <glm/vec3.hpp>
 
@@ -71,7 +72,7 @@ struct Player {
     int32_t lastChainWall = -1;
     int32_t hitCount = 0;
     float skidTimer = 0.0f;
-    float manualBalance = 0.0f;
+    float manualBalance = 1.0f;
     int32_t chainCount = 0;
     bool hideGuide = false;
     // Combat and pose values, set by movement and combat and read by the HUD and the pose.
@@ -90,6 +91,49 @@ struct Player {
     float trickTimer = 0.0f;
     int32_t trickKind = 0;
     bool doubleSpin = false;
+
+    // Movement working values.
+    bool exhausted = false;       // the gauge ran dry while dashing; cleared when dash is released
+    float landingPulse = 0.0f;    // 0..1, read by the animator
+    float footTimer = 0.0f;
+    int32_t footCount = 0;
+    float phaseTimer = 0.0f;      // the wall states' second step timer
+    float runPhase = 0.0f;        // radians
+    int32_t comboCount = 0;
+    float comboWindow = 0.0f;
+    float strikeTimer = 0.0f;     // strike duration left
+    float strikeCooldown = 0.0f;
+    float contactTimer = 0.0f;
+    Vec3 rollDir{0.0f, 1.0f, 0.0f};
+    float rollCooldown = 0.0f;
+    float invulnTimer = 0.0f;
+    float trickCooldown = 0.0f;
+    bool trickBoosted = false;
+    Vec3 safePos{0.0f};
+    float safeYaw = 90.0f;
+    float prevVelX = 0.0f, prevVelY = 0.0f;
+    // Walls.
+    int32_t lastWallId = -1;
+    float reattachTimer = 0.0f;
+    std::vector<int32_t> usedWalls;  // blocks that refunded gauge since the last landing
+    bool wallRefund = false;
+    Vec3 latDir{0.0f};
+    float latSide = 1.0f;
+    float carrySpeed = 0.0f;
+    Vec3 vaultStart{0.0f}, vaultTarget{0.0f}, vaultDir{0.0f};
+    float vaultYaw = 0.0f;
+    // Rails.
+    Vec3 grindDir{0.0f, 1.0f, 0.0f};
+    float sparkTimer = 0.0f;
+    int32_t sparkCount = 0;
+    // Combat.
+    float fireCooldown = 0.0f;
+    float chargeTime = 0.0f;
+    Vec3 diveDir{0.0f};
+    Vec3 lookPoint{0.0f};
+    bool hasLook = false;
+    float localForward = 0.0f, localRight = 0.0f;
+    float accelForward = 0.0f, accelRight = 0.0f;
 
     bool IsOnWall() const {
         const uint32_t s = static_cast<uint32_t>(state);

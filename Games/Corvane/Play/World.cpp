@@ -136,6 +136,23 @@ void World::ResetRun() {
         boss.active = boss.alive = true;
     }
 
+    shots.clear();
+    shards.clear();
+    ring = ShockRing{};
+    ventCooldown = 0.0f;
+    nextGate = 0;
+    passStarted = false;
+    courseClock = passTime = 0.0f;
+    stopIndex = 0;
+    splits.clear();
+    focusTimer = recoveryTimer = 0.0f;
+    grindFlag = false;
+    blockOffset = 0.0f;
+    tagError = 0.0f;
+    turfTimers[0] = turfTimers[1] = 0.0f;
+    player.safePos = level.spawn;
+    player.safeYaw = level.spawn_yaw;
+
     ringTimers.assign(level.boost_rings.size(), 0.0f);
     hitStop = feedback = 0.0f;
     runClock = clearTime = 0.0f;

@@ -94,6 +94,12 @@ struct GrindRail {
     // Two points from the ends when fewer are given, a closed loop, ends from the points,
     // segments of at least 0.01 m and a total of at least 0.5 m.
     void Build();
+    // The point and unit tangent at an arc distance (wrapped on a loop, held to the ends otherwise).
+    void Sample(float distance, Vec3& position, Vec3& direction, int32_t& segment) const;
+    // The closest point of the rail to a point: its distance, arc length, tangent and segment.
+    void Nearest(Vec3 point, float& distance, float& arc, Vec3& tangent, int32_t& segment) const;
+    // Whether passing from one segment to the other turns enough to count as a corner.
+    bool IsCorner(int32_t segmentA, int32_t segmentB) const;
 };
 
 struct Checkpoint {
