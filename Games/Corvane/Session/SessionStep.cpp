@@ -289,10 +289,10 @@ void Session::Update(float dt, const Vorn::Input::PlayerInput&, bool active) {
     camera.Update(&world, world.player, world, dt, false);
 }
 
-void Session::StepPlayer(const KiteInput&) {
-    // The kite stands where it is until its movement is in; the run clock still counts.
-    world.player.prevPos = world.player.pos;
-    if (world.started) world.runClock += kStep;
+void Session::StepPlayer(const KiteInput& input) {
+    const PlayerState before = world.player.state;
+    world.StepPlayer(input);
+    if (world.level.HasRoute()) world.AwardMovePoints(before);
 }
 
 void Session::FixedStep(const KiteInput& frameInput) {
