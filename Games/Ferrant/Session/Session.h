@@ -26,6 +26,7 @@
 #include "Engine/Scripting/Require.h"
 #include "Engine/Scripting/ScriptFiles.h"
 #include "Engine/Scripting/Sol.h"
+#include "Games/Ferrant/Session/Music.h"
 
 namespace Vorn::Audio {
 class Device;
@@ -103,6 +104,8 @@ public:
     // --- Services the entries call (Services.cpp) ---
     bool KeyHeld(const std::string& name) const;
     int LoadFont(const std::string& file);
+    // snd.bank (SoundTable.cpp): a new list replaces the device; the same list keeps it.
+    bool LoadSound(const sol::table& names);
     void DrawCrashScreen();  // CrashScreen.cpp
 
     // --- Frame parts (SessionFrame.cpp), public so tests can drive them ---
@@ -153,6 +156,9 @@ public:
     CrashButton crashStatePill;  // where the card drew the report state, for readers of the card
     std::unique_ptr<Vorn::Audio::Device> audioDevice;
     bool soundOn = true;
+    std::vector<std::string> soundNames;      // the bank, in bank order
+    std::map<std::string, int> soundIndex;    // name to its last position in the bank
+    std::unique_ptr<Music> music = std::make_unique<Music>();
     bool musicClockByScript = false;
     int width = 1, height = 1;
     double uiScale = 1.0;

@@ -1,6 +1,7 @@
 -- A delivery route: ride from the Newsstand to every door on the map before the time runs out.
 -- Arrows, WASD or the left stick steer; with ferrant.autoplay=1 the courier rides by itself.
 local state = require("state")
+local sound = require("sound")
 
 -- 20 x 11 tiles: '.' street, '#' building, '~' water, '=' pier, 'N' the Newsstand.
 local route = {
@@ -95,7 +96,10 @@ function screen.frame(dt)
   run.left = run.left - dt
   run.elapsed = run.elapsed + dt
   local dx, dy = steer()
-  local step = (run.autoplay and AUTO_SPEED or SPEED) * dt
+  -- Shift or the right bumper is a burst of speed, and the music quickens with it.
+  local boost = host.held("shift") or host.held("pad_rb")
+  sound.boost(boost)
+  local step = (run.autoplay and AUTO_SPEED or SPEED) * (boost and 1.5 or 1) * dt
   local nx = run.x + dx * step
   if open(math.floor(nx), math.floor(run.y)) then run.x = nx end
   local ny = run.y + dy * step
@@ -106,6 +110,7 @@ function screen.frame(dt)
       run.done[i] = true
       run.delivered = run.delivered + 1
       state.deliveries = state.deliveries + 1
+      sound.delivered()
     end
   end
   if run.delivered == #route.drops then
