@@ -29,6 +29,13 @@ constexpr double kAheadSeconds = 0.1;  // how far the frame step keeps deck 0 fi
 // Far beyond any song, yet exact in a double and safe to turn into a frame count.
 constexpr double kFarFrames = 1e15;
 
+// floor() for the sample index without a library call on baseline x86-64.
+inline double FloorIndex(double x) {
+    if (!(x > -9e15 && x < 9e15)) return x;
+    const double t = double(int64_t(x));
+    return t > x ? t - 1 : t;
+}
+
 double FiniteOr(double v, double fallback) { return std::isfinite(v) ? v : fallback; }
 
 std::string Format(const char* format, auto... args) {
@@ -399,6 +406,7 @@ void Music::SetRate(double rate) {
 void Music::SetGain(double gain, std::optional<double> time) {
     if (std::isfinite(gain)) gain_ = std::clamp(gain, 0.0, 2.0);
     gainTime_ = std::clamp(FiniteOr(time.value_or(0.3), 0.3), 0.005, 10.0);
+    gainPole_ = 1.0 - std::exp(-1.0 / (gainTime_ * kMusicRate));
     if (device_ && !hold_) device_->SetMusicDeck(0, float(gain_), float(gainTime_));
 }
 
@@ -410,7 +418,7 @@ void Music::FadeTail(const Song* song, double position, double fade, bool ringOu
     if (remaining < 2) return;
     if (!ringOut) fade = std::min(std::max(fade, 1.0), std::max(remaining - 2, 1.0));
     if (tails_.size() >= kMaxTails) tails_.erase(tails_.begin());
-    tails_.push_back(Tail{song, position, fade, fade, ringOut});
+    tails_.push_back(Tail{song, position, fade, fade, 1.0 / std::max(fade, 1.0), ringOut});
 }
 
 void Music::MarkSegment() {
@@ -434,7 +442,7 @@ void Music::SwitchToNext() {
 
 void Music::Advance(float& outLeft, float& outRight) {
     rate_ += (targetRate_ - rate_) * kRatePole;
-    recordGain_ += (gain_ - recordGain_) * (1.0 - std::exp(-1.0 / (gainTime_ * kMusicRate)));
+    recordGain_ += (gain_ - recordGain_) * gainPole_;
     const bool wasSilent = hold_ && holdLevel_ <= 0;
     holdLevel_ = hold_ ? std::max(0.0, holdLevel_ - kHoldDown) : std::min(1.0, holdLevel_ + kHoldUp);
     const bool frozen = hold_ && holdLevel_ <= 0;
@@ -473,7 +481,7 @@ void Music::Advance(float& outLeft, float& outRight) {
 
     double left = 0, right = 0;
     if (current_) {
-        const double index = std::floor(position_ + current_->offset + 0.5);
+        const double index = FloorIndex(position_ + current_->offset + 0.5);
         if (index >= double(current_->frames)) {
             current_ = nullptr;  // past the last sample
             MarkSegment();
@@ -490,13 +498,13 @@ void Music::Advance(float& outLeft, float& outRight) {
     }
     for (size_t i = 0; i < tails_.size();) {
         Tail& tail = tails_[i];
-        const double index = std::floor(tail.position + tail.song->offset + 0.5);
+        const double index = FloorIndex(tail.position + tail.song->offset + 0.5);
         if (index >= double(tail.song->frames) || (!tail.ringOut && tail.left <= 0)) {
             tails_.erase(tails_.begin() + std::ptrdiff_t(i));
             continue;
         }
         const size_t at = size_t(std::max(index, 0.0)) * 2;
-        const double gain = tail.ringOut ? 1 : tail.left / tail.fade;
+        const double gain = tail.ringOut ? 1 : tail.left * tail.invFade;
         left += tail.song->samples[at] * gain;
         right += tail.song->samples[at + 1] * gain;
         if (!frozen) {
@@ -505,7 +513,7 @@ void Music::Advance(float& outLeft, float& outRight) {
         }
         ++i;
     }
-    const double scale = std::clamp((rate_ - 0.05) / 0.2, 0.0, 1.0) * holdLevel_ / 32768.0;
+    const double scale = std::clamp((rate_ - 0.05) * 5.0, 0.0, 1.0) * holdLevel_ * (1.0 / 32768.0);
     outLeft = float(left * scale);
     outRight = float(right * scale);
 }

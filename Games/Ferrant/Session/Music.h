@@ -131,6 +131,7 @@ private:
         double position;
         double fade;
         double left;
+        double invFade;
         bool ringOut;
     };
     struct Segment {
@@ -164,6 +165,7 @@ private:
     double latency_ = 0.02;
     double targetRate_ = 1, rate_ = 1, loggedRate_ = 1;
     double gain_ = 0.5, gainTime_ = 0.3, recordGain_ = 0.5;
+    double gainPole_ = 7.558293e-05;  // 1 - exp(-1 / (0.3 s x 44100))
     bool hold_ = false;
     double holdLevel_ = 1;
 

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,13 @@
 #include "Games/Ferrant/Session/Music.h"
 
 namespace {
+
+// This thread's processor time: on a busy machine the wall clock also counts other programs' turns.
+double CpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
 
 double Seconds(std::chrono::steady_clock::time_point since) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
@@ -35,7 +43,7 @@ int main() {
         return 1;
     }
 
-    std::vector<double> decode, mix;
+    std::vector<double> decode, mix, mixCpu;
     std::vector<float> out(44100 * 2);
     for (int round = 0; round < 5; ++round) {
         Ferrant::Music music;
@@ -53,10 +61,13 @@ int main() {
         }
         if (music.TailCount() != 6) std::fprintf(stderr, "expected six tails, have %d\n", music.TailCount());
         const auto t1 = std::chrono::steady_clock::now();
+        const double c1 = CpuSeconds();
         for (int second = 0; second < 5; ++second) music.Render(out.data(), 44100);
         mix.push_back(5.0 / Seconds(t1));
+        mixCpu.push_back(5.0 / (CpuSeconds() - c1));
     }
-    Print("Ferrant::Music mixing one song with six tails", mix, 300);
+    Print("Ferrant::Music mixing one song with six tails (wall clock)", mix, 300);
+    Print("Ferrant::Music mixing one song with six tails (this thread's processor time)", mixCpu, 300);
     Print("Ferrant::Music decoding a three-minute song on its worker", decode, 50);
     return 0;
 }
