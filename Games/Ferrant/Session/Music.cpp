@@ -77,6 +77,8 @@ DecodeResult DecodeSong(const std::string& bytes, std::vector<int16_t>& frames) 
         return DecodeResult::WrongFormat;
     }
     const int channels = info.channels;
+    // The stream's own length is a hint only (a damaged file may claim anything).
+    frames.reserve(size_t(std::min<int64_t>(stb_vorbis_stream_length_in_samples(v), int64_t(44100) * 600)) * 2);
     std::vector<short> chunk(size_t(4096) * size_t(channels));
     while (int64_t(frames.size() / 2) < kMaxSongFrames) {
         const int n = stb_vorbis_get_samples_short_interleaved(v, channels, chunk.data(), int(chunk.size()));
@@ -418,7 +420,8 @@ void Music::FadeTail(const Song* song, double position, double fade, bool ringOu
     if (remaining < 2) return;
     if (!ringOut) fade = std::min(std::max(fade, 1.0), std::max(remaining - 2, 1.0));
     if (tails_.size() >= kMaxTails) tails_.erase(tails_.begin());
-    tails_.push_back(Tail{song, position, fade, fade, 1.0 / std::max(fade, 1.0), ringOut});
+    tails_.push_back(Tail{song, position, fade, fade, 1.0 / std::max(fade, 1.0), ringOut, song->samples.data(),
+                          double(song->frames), song->offset + 0.5});
 }
 
 void Music::MarkSegment() {
@@ -498,15 +501,15 @@ void Music::Advance(float& outLeft, float& outRight) {
     }
     for (size_t i = 0; i < tails_.size();) {
         Tail& tail = tails_[i];
-        const double index = FloorIndex(tail.position + tail.song->offset + 0.5);
-        if (index >= double(tail.song->frames) || (!tail.ringOut && tail.left <= 0)) {
+        const double index = FloorIndex(tail.position + tail.shift);
+        if (index >= tail.end || (!tail.ringOut && tail.left <= 0)) {
             tails_.erase(tails_.begin() + std::ptrdiff_t(i));
             continue;
         }
         const size_t at = size_t(std::max(index, 0.0)) * 2;
         const double gain = tail.ringOut ? 1 : tail.left * tail.invFade;
-        left += tail.song->samples[at] * gain;
-        right += tail.song->samples[at + 1] * gain;
+        left += tail.data[at] * gain;
+        right += tail.data[at + 1] * gain;
         if (!frozen) {
             tail.position += rate_;
             tail.left -= 1;

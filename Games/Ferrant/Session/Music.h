@@ -133,6 +133,9 @@ private:
         double left;
         double invFade;
         bool ringOut;
+        const int16_t* data;  // the song's samples, its frame count and read shift, at hand
+        double end;
+        double shift;
     };
     struct Segment {
         int64_t start;
