@@ -97,6 +97,23 @@ TEST_F(MusicFixture, FailedSongsAreNamedAndTheirCuesDropped) {
     EXPECT_EQ(music.Problems(), wide + "; " + gone);
 }
 
+// mono44k.ogg: a quarter second of 330 Hz in one channel (ffmpeg's sine source, libvorbis -q:a 0).
+TEST(MusicDecode, MonoFillsBothSidesAndGarbageIsNotRead) {
+    std::vector<int16_t> frames;
+    ASSERT_EQ(DecodeSong(Vorn::Testing::ReadBytes(kFixtures / "mono44k.ogg"), frames), DecodeResult::Ok);
+    ASSERT_GE(frames.size(), size_t(2 * 11000));
+    bool sound = false;
+    for (size_t i = 0; i < frames.size(); i += 2) {
+        ASSERT_EQ(frames[i], frames[i + 1]) << i;
+        sound |= frames[i] != 0;
+    }
+    EXPECT_TRUE(sound);
+    EXPECT_EQ(DecodeSong("", frames), DecodeResult::NotRead);
+    EXPECT_EQ(DecodeSong("OggS but not really an Ogg Vorbis stream", frames), DecodeResult::NotRead);
+    EXPECT_TRUE(frames.empty());
+    EXPECT_EQ(DecodeSong(Vorn::Testing::ReadBytes(kFixtures / "tone48k.ogg"), frames), DecodeResult::WrongFormat);
+}
+
 TEST_F(MusicFixture, ACueWaitsForItsSongThenSwitches) {
     Song("a", 2, true);
     EXPECT_TRUE(music.Cue("a", "later", 1, 0)) << "an unknown mode is now";
