@@ -240,8 +240,8 @@ double Music::Latency() const {
     return device_ ? latency_ + double(device_->MusicBuffered(0)) / kMusicRate : 0;
 }
 
-Music::Now_ Music::NowPlaying() const {
-    Now_ now;
+Music::NowInfo Music::NowPlaying() const {
+    NowInfo now;
     now.playing = current_ ? current_->name : "";
     now.next = NextSongName();
     now.latency = Latency();
@@ -329,7 +329,7 @@ bool Music::Cue(const std::string& name, const std::string& modeText, double x, 
     const int mode = modeText == "beat" ? OnBeat : modeText == "end" ? AtEnd : modeText == "in" ? In : Now;
     x = std::clamp(FiniteOr(x, 1), -kFarFrames, kFarFrames);
     fromBeat = std::clamp(FiniteOr(fromBeat, 0), 0.0, kFarFrames);
-    pending_ = Cue_{song, mode, x, fromBeat};
+    pending_ = PendingCue{song, mode, x, fromBeat};
     Log(Format("asked for %s %s %.2f from beat %.2f (playing %s at beat %.2f)", name.c_str(), ModeWords(mode), x,
                fromBeat, current_ ? current_->name.c_str() : "-", CurrentBeat()));
     ApplyCue();
@@ -341,7 +341,7 @@ void Music::ApplyCue() {
     Song* song = pending_->song;
     const int state = song->state.load(std::memory_order_acquire);
     if (state == 0) return;
-    const Cue_ cue = *pending_;
+    const PendingCue cue = *pending_;
     pending_.reset();
     if (state < 0) return;
 

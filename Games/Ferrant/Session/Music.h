@@ -80,7 +80,7 @@ public:
     // Writes the recording and its ".txt" log when frames were recorded; false when nothing was written.
     bool SaveRecording();
 
-    struct Now_ {
+    struct NowInfo {
         std::string heard;
         double heardBeat = 0;
         std::string playing;
@@ -88,7 +88,7 @@ public:
         double latency = 0;
         double rate = 1;
     };
-    Now_ NowPlaying() const;
+    NowInfo NowPlaying() const;
 
     // --- The frame step ---
     // The session's update: notices a new or vanished device (opening deck 0's ring), then keeps
@@ -176,12 +176,12 @@ private:
     double position_ = 0;
     double fadeIn_ = 0, fadeInLength_ = 1;
 
-    struct Cue_ {
+    struct PendingCue {
         Song* song = nullptr;
         int mode = Now;
         double x = 1, fromBeat = 0;
     };
-    std::optional<Cue_> pending_;
+    std::optional<PendingCue> pending_;
     struct Armed {
         Song* next = nullptr;
         double switchAt = 0;

@@ -325,7 +325,7 @@ TEST_F(MusicFixture, HeardPositionLagsTheMixByTheRingAndTheLatency) {
     ASSERT_TRUE(music.DeckFed());
     const uint64_t queued = device.MusicBuffered(0);
     EXPECT_EQ(queued, 4410u);
-    const Music::Now_ now = music.NowPlaying();
+    const Music::NowInfo now = music.NowPlaying();
     EXPECT_EQ(now.playing, "a");
     EXPECT_NEAR(now.latency, 0.02 + 4410.0 / 44100, 1e-9);
     EXPECT_EQ(now.heard, "") << "nothing of it has reached the listener yet";
@@ -333,7 +333,7 @@ TEST_F(MusicFixture, HeardPositionLagsTheMixByTheRingAndTheLatency) {
     std::vector<int16_t> out(2 * 4410);
     device.Render(out.data(), 4410);
     music.Update(0, &device);
-    const Music::Now_ later = music.NowPlaying();
+    const Music::NowInfo later = music.NowPlaying();
     EXPECT_EQ(later.heard, "a");
     const double heard = music.Position() - double(device.MusicBuffered(0)) - 0.02 * 44100;
     EXPECT_NEAR(later.heardBeat, heard / 22050, 1e-6);

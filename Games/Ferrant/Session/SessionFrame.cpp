@@ -347,7 +347,7 @@ void Session::HitchReport() {
 
 void Session::DrawDebugRows() {
     ImGui::Text("Ferrant: %d scripts, loaded %d time(s)", int(watched.size()), loadCount);
-    const Music::Now_ now = music->NowPlaying();
+    const Music::NowInfo now = music->NowPlaying();
     const std::string next = now.next.empty() ? "" : " -> " + now.next;
     ImGui::Text("music: %s beat %.2f (x%.2f, %.0f ms ahead, %u gaps)%s", now.heard.empty() ? "-" : now.heard.c_str(),
                 now.heardBeat, now.rate, now.latency * 1000.0, audioDevice ? audioDevice->underruns.load() : 0u,

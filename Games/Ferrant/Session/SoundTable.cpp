@@ -153,7 +153,7 @@ void BindSnd(Session& s, sol::table snd) {
     snd.set_function("music_seek", [music](double beat) { music->Jump(beat); });
     snd.set_function("music_gain", [music](double gain, sol::object time) { music->SetGain(gain, NumberArg(time)); });
     snd.set_function("music_now", [music] {
-        const Music::Now_ now = music->NowPlaying();
+        const Music::NowInfo now = music->NowPlaying();
         return std::make_tuple(now.heard, now.heardBeat, now.playing, now.next, now.latency, now.rate);
     });
     snd.set_function("music_clock", [session](bool on) { session->musicClockByScript = on; });
