@@ -159,6 +159,21 @@ void Device::Resume() {
     if (paused.exchange(false)) Wake();
 }
 
+bool Device::OpenMusicRing(int deck, double seconds) {
+    if (deck < 0 || deck > 1 || !std::isfinite(seconds)) return false;
+    const uint64_t capacity = uint64_t(std::clamp(seconds, 0.0, 600.0) * SampleRate);
+    if (capacity == 0) return false;
+    DeckState& d = decks_[deck];
+    if (d.active.load(std::memory_order_acquire)) return true;
+    // Set up before the deck turns active; the mixer only looks at an active deck.
+    d.ring.assign(size_t(capacity) * 2, 0.0f);
+    d.capacity = capacity;
+    d.write.exchange(0);
+    d.read.exchange(0);
+    d.active.store(1, std::memory_order_release);
+    return true;
+}
+
 int Device::WriteMusic(int deck, const float* frames, int count) {
     if (deck < 0 || deck > 1 || count <= 0) return 0;
     DeckState& d = decks_[deck];

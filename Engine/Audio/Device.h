@@ -156,6 +156,10 @@ public:
     void Pause();
     void Resume();
 
+    // Gives deck 0 or 1 a ring of the given length for callers that mix their own frames (a
+    // music deck otherwise opens through Vorn::Music::Deck). A deck that has its ring keeps it.
+    // False for a deck out of range or a length under one frame.
+    bool OpenMusicRing(int deck, double seconds);
     int WriteMusic(int deck, const float* frames, int count);
     void SetMusicDeck(int deck, float volume, float time);
 

@@ -208,3 +208,38 @@ TEST(Device, AudioTestFailsWhenNoOutputOpens) {
 
 }  // namespace
 }  // namespace Vorn::Audio
+
+namespace Vorn::Audio {
+namespace {
+
+TEST(Device, MusicRingOpensWithoutAFileAndCarriesWrittenFrames) {
+    DeviceConfig config;
+    config.channels = 2;
+    Device d(false, "", {}, config);
+    d.offline = true;
+    EXPECT_FALSE(d.OpenMusicRing(2, 1.0));
+    EXPECT_FALSE(d.OpenMusicRing(0, 0.0));
+    EXPECT_FALSE(d.OpenMusicRing(0, std::nan("")));
+    const float frames[4] = {0.25f, -0.25f, 0.25f, -0.25f};
+    EXPECT_EQ(d.WriteMusic(0, frames, 2), 0) << "no ring yet";
+
+    ASSERT_TRUE(d.OpenMusicRing(0, 0.01));  // 441 frames
+    EXPECT_EQ(d.MusicDeck(0).capacity, 441u);
+    EXPECT_TRUE(d.OpenMusicRing(0, 5.0));
+    EXPECT_EQ(d.MusicDeck(0).capacity, 441u) << "an open ring is kept";
+
+    std::vector<float> many(1000 * 2, 0.25f);
+    for (size_t i = 1; i < many.size(); i += 2) many[i] = -0.25f;
+    EXPECT_EQ(d.WriteMusic(0, many.data(), 1000), 441);
+    d.masterVolume.store(1.0f);
+    d.SetMusicDeck(0, 1.0f, 0.001f);
+    std::vector<int16_t> out(400 * 2);
+    d.Render(out.data(), 400);
+    EXPECT_EQ(d.MusicBuffered(0), 41u);
+    // Once the deck's volume has ramped up the frames come through, left positive, right negative.
+    EXPECT_GT(out[399 * 2], 4000);
+    EXPECT_LT(out[399 * 2 + 1], -4000);
+}
+
+}  // namespace
+}  // namespace Vorn::Audio

@@ -47,18 +47,7 @@ bool Deck::Open(Vorn::Audio::Device& dev, int deckIndex, const std::string& path
     device = &dev;
     deck = deckIndex;
     const double seconds = std::isfinite(ringSeconds) ? std::max(0.0f, ringSeconds) : 0.0;
-    const uint64_t capacity = uint64_t(seconds * Vorn::Audio::SampleRate);
-    if ((deckIndex == 0 || deckIndex == 1) && capacity > 0) {
-        Vorn::Audio::DeckState& d = dev.decks_[deckIndex];
-        if (!d.active.load(std::memory_order_acquire)) {
-            // Set up before the deck turns active; the mixer only looks at an active deck.
-            d.ring.assign(size_t(capacity) * 2, 0.0f);
-            d.capacity = capacity;
-            d.write.exchange(0);
-            d.read.exchange(0);
-            d.active.store(1, std::memory_order_release);
-        }
-    }
+    dev.OpenMusicRing(deckIndex, seconds);
     scratch.assign(size_t(kScratchFrames) * 2, 0.0f);
     return true;
 }

@@ -8,6 +8,7 @@ if crash == "load" then error("test crash in load") end
 local fonts = { text = ui.font("DejaVuSans.ttf"), title = ui.font("DejaVuSans-Bold.ttf") }
 
 local state = require("state")
+local sound = require("sound")
 local panel = require("screens.panel")
 local screens = {
   newsstand = require("screens.newsstand"),
@@ -24,6 +25,7 @@ local function enter(id, info)
   if not screens[id] then id = "newsstand" end
   state.screen = id
   current = screens[id]
+  sound.screen(id)
   if current.enter then current.enter(info) end
 end
 

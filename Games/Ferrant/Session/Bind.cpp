@@ -19,7 +19,7 @@ void Session::Bind(sol::state& lua) {
     g3.set("target_tex", true);
     BindUi(*this, lua.create_named_table("ui"));
     musicClockByScript = false;  // a fresh state starts with the session's own music clock
-    lua.create_named_table("snd");
+    BindSnd(*this, lua.create_named_table("snd"));
     lua.create_named_table("net");
 }
 

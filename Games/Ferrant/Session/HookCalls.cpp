@@ -43,7 +43,8 @@ void Session::HookFailed(const std::string& message) {
     scriptError = Vorn::Scripts::TidyLuaError(message);
     crashReport = Vorn::Crash::Report("lua", scriptError, message);
     crashFrames = 0;
-    if (audioDevice) audioDevice->Trigger(-2);  // fade every voice out
+    if (audioDevice) audioDevice->Trigger(Vorn::Audio::FadeAllCommand);  // fade every voice out
+    music->Stop(0.08);
 }
 
 bool Session::CallKey(const char* name) {

@@ -27,6 +27,7 @@
 #include "Engine/Scripting/ScriptFiles.h"
 #include "Engine/Scripting/Sol.h"
 #include "Games/Ferrant/Render/Renderer.h"
+#include "Games/Ferrant/Session/Music.h"
 
 namespace Vorn::Audio {
 class Device;
@@ -114,6 +115,8 @@ public:
     sol::table PictureNames(lua_State* L, const std::string& prefix);
     // The canvas's premultiplied copy of Art/<name>.png, or null; failures are remembered too.
     const UiImageEntry* FindUiImage(const std::string& name);
+    // snd.bank (SoundTable.cpp): a new list replaces the device; the same list keeps it.
+    bool LoadSound(const sol::table& names);
     void DrawCrashScreen();  // CrashScreen.cpp
 
     // --- Frame parts (SessionFrame.cpp), public so tests can drive them ---
@@ -166,6 +169,9 @@ public:
     CrashButton crashStatePill;  // where the card drew the report state, for readers of the card
     std::unique_ptr<Vorn::Audio::Device> audioDevice;
     bool soundOn = true;
+    std::vector<std::string> soundNames;      // the bank, in bank order
+    std::map<std::string, int> soundIndex;    // name to its last position in the bank
+    std::unique_ptr<Music> music = std::make_unique<Music>();
     bool musicClockByScript = false;
     int width = 1, height = 1;
     double uiScale = 1.0;

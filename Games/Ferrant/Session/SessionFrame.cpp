@@ -126,14 +126,16 @@ void Session::Update(float dtIn, const Vorn::Input::PlayerInput&, bool active) {
     clock += dt;
     if (audioDevice) audioDevice->masterVolume.store(soundOn ? std::clamp(volume, 0.0f, 1.0f) * 0.85f : 0.0f);
     const double tMusic = NowMs();
-    times.music = tMusic - tMusic;  // the music engine steps here once it is in the game
+    // Without live output the scripts may take the music clock (snd.music_step).
+    if (!(musicClockByScript && !audio)) music->Update(dt, audioDevice.get());
+    times.music = NowMs() - tMusic;
 
     StepHotReload(dt);
 
     PointerEvents();
     PollPad(active);
     const double tInput = NowMs();
-    times.input = tInput - tMusic;
+    times.input = tInput - tMusic - times.music;
 
     if (!scriptError.empty()) {
         ++crashFrames;
@@ -366,7 +368,11 @@ void Session::HitchReport() {
 
 void Session::DrawDebugRows() {
     ImGui::Text("Ferrant: %d scripts, loaded %d time(s)", int(watched.size()), loadCount);
-    ImGui::Text("music: %s beat %.2f (x%.2f, %.0f ms ahead, %u gaps)%s", "-", 0.0, 1.0, 0.0, 0u, "");
+    const Music::NowInfo now = music->NowPlaying();
+    const std::string next = now.next.empty() ? "" : " -> " + now.next;
+    ImGui::Text("music: %s beat %.2f (x%.2f, %.0f ms ahead, %u gaps)%s", now.heard.empty() ? "-" : now.heard.c_str(),
+                now.heardBeat, now.rate, now.latency * 1000.0, audioDevice ? audioDevice->underruns.load() : 0u,
+                next.c_str());
     if (!scriptError.empty()) ImGui::TextWrapped("%s", scriptError.c_str());
 }
 

@@ -15,6 +15,7 @@ local screen = { selected = 1, rects = {}, clock = 0 }
 local function activate(i)
   local item = items[i]
   if item.id == "quit" then
+    require("sound").quit()
     if host.quit then host.quit() end
   else
     state.go(item.id)

@@ -2,6 +2,7 @@
 -- Arrows, WASD or the left stick steer; with ferrant.autoplay=1 the courier rides by itself.
 local state = require("state")
 local art = require("art")
+local sound = require("sound")
 
 -- The chapter's routes, ridden in turn: a finished route moves on to the next one.
 local chapter = require("chapters.one")
@@ -89,7 +90,10 @@ function screen.frame(dt)
     if math.abs(dx) > math.abs(dy) then run.facing = dx < 0 and 2 or 3 else run.facing = dy < 0 and 1 or 0 end
     run.moving = run.moving + dt
   end
-  local step = (run.autoplay and AUTO_SPEED or SPEED) * dt
+  -- Shift or the right bumper is a burst of speed, and the music quickens with it.
+  local boost = host.held("shift") or host.held("pad_rb")
+  sound.boost(boost)
+  local step = (run.autoplay and AUTO_SPEED or SPEED) * (boost and 1.5 or 1) * dt
   local nx = run.x + dx * step
   if open(math.floor(nx), math.floor(run.y)) then run.x = nx end
   local ny = run.y + dy * step
@@ -100,6 +104,7 @@ function screen.frame(dt)
       run.done[i] = true
       run.delivered = run.delivered + 1
       state.deliveries = state.deliveries + 1
+      sound.delivered()
     end
   end
   if run.delivered == #route.drops then
