@@ -1,0 +1,548 @@
+// World events through chef input: incidents, the football kid, goal windows, patio tables,
+// event-graph actions, the hook context tables and hands-on batches.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <set>
+
+#include "Games/Tamsek/Simulation/Sim.h"
+#include "Games/Tamsek/Simulation/SimTestSupport.h"
+
+namespace Tamsek {
+namespace {
+
+using Testing::Shipped;
+using Testing::StandAt;
+using Testing::StationOf;
+using Frames = std::array<InputFrame, kSeats>;
+
+std::unique_ptr<Sim> Start(const DataSet& d, int32_t crew = 1, const std::vector<std::string>& upgrades = {},
+                           uint64_t seed = 7) {
+    std::vector<int32_t> owned;
+    for (const std::string& u : upgrades) owned.push_back(IndexOf(d.upgradeIndex, u));
+    auto sim = MakeSim();
+    sim->StartShift(d, crew, owned, seed, nullptr);
+    sim->hearts = 99;
+    return sim;
+}
+
+// Straight into service with nothing arriving on its own.
+std::unique_ptr<Sim> InService(const DataSet& d, int32_t crew = 1, const std::vector<std::string>& upgrades = {}) {
+    auto sim = Start(d, crew, upgrades);
+    sim->phase = 1;
+    sim->phaseDeadline = sim->tick + 120 * 600;
+    sim->waveRunners.clear();
+    sim->nextIncidentTick = 0;
+    return sim;
+}
+
+void TickN(Sim& sim, int n, const Frames& frames = {}) {
+    for (int i = 0; i < n; ++i) sim.Tick(frames);
+}
+
+// Puts a chef just off a point, facing it, and returns its reach target.
+int32_t StandFacing(Sim& sim, int seat, Point p, float from = 3.14159265f, float d = 0.35f) {
+    Chef& c = sim.chefs[seat];
+    c.position = c.previousPosition = {p.x + d * std::cos(from), p.y + d * std::sin(from)};
+    c.velocity = {0, 0};
+    c.facing = from + 3.14159265f;
+    c.target = sim.StationInReach(c);
+    return c.target;
+}
+
+int CountEvents(const Sim& sim, uint8_t kind) {
+    return static_cast<int>(
+        std::count_if(sim.events.begin(), sim.events.end(), [&](const SimEvent& e) { return e.kind == kind; }));
+}
+
+Point BreakerReach(const Sim& sim) {
+    const Point b = sim.BreakerPoint();
+    return {b.x, b.y - 0.45f};
+}
+
+// ---- incidents ----
+
+TEST(SimIncidents, BreakerNeedsTwoResetsSoloThreeInACrew) {
+    for (int crew : {1, 2, 4, 8}) {
+        SCOPED_TRACE(crew);
+        auto sim = InService(Shipped("q06"), crew);
+        ASSERT_TRUE(sim->StartIncident(1, true));
+        EXPECT_TRUE(sim->powerCut);
+        EXPECT_FALSE(sim->StartIncident(3, true));  // one incident at a time
+        for (int i = 0; i < crew; ++i) sim->chefs[i].position = {sim->kitchen.x0 + 1 + 0.7f * i, sim->kitchen.y0 + 1};
+        ASSERT_EQ(StandFacing(*sim, 0, BreakerReach(*sim)), 2000);
+        // A timed press in the middle half of a 240-tick window resets at once.
+        Frames press{};
+        press[0].interact = 1;
+        const int64_t start = sim->incidentStart;
+        while (sim->breakerResets == 0 && sim->tick < start + 300) sim->Tick(press);
+        EXPECT_EQ(sim->breakerResets, 1);
+        EXPECT_EQ((sim->tick - start) % 240, 60);
+        // Holding instead takes breaker_hold (2.4 s).
+        Frames hold{};
+        hold[0].work = hold[0].workHeld = 1;
+        const int64_t holdStart = sim->tick;
+        while (sim->breakerResets == 1 && sim->tick < holdStart + 400) sim->Tick(hold);
+        EXPECT_EQ(sim->tick - holdStart, 288);
+        if (crew == 1) {
+            EXPECT_FALSE(sim->powerCut);
+            EXPECT_EQ(sim->incident, 0);
+            continue;
+        }
+        EXPECT_TRUE(sim->powerCut);
+        // The first chef drops out; a second chef finishes the job.
+        sim->chefs[0].present = 0;
+        TickN(*sim, 2);
+        EXPECT_EQ(sim->incidentUser, -1);
+        ASSERT_EQ(StandFacing(*sim, 1, BreakerReach(*sim)), 2000);
+        Frames second{};
+        second[1].work = second[1].workHeld = 1;
+        TickN(*sim, 300, second);
+        EXPECT_FALSE(sim->powerCut);
+        EXPECT_EQ(sim->breakerResets, 3);
+    }
+}
+
+TEST(SimIncidents, MoppingTakesLessOneHanded) {
+    for (int twoHands : {1, 0}) {
+        auto sim = InService(Shipped("q06"));
+        ASSERT_TRUE(sim->StartIncident(4, true));
+        EXPECT_EQ(sim->stations[sim->incidentStation].kind, static_cast<uint8_t>(StationKind::Drinks));
+        sim->chefs[0].twoHands = static_cast<uint8_t>(twoHands);
+        ASSERT_EQ(StandFacing(*sim, 0, sim->incidentPoint, 1.5708f, 0.3f), 2004);
+        Frames hold{};
+        hold[0].work = hold[0].workHeld = 1;
+        int ticks = 0;
+        while (sim->incident == 4 && ticks < 400) {
+            sim->Tick(hold);
+            ++ticks;
+        }
+        EXPECT_EQ(ticks, twoHands ? 300 : 255);
+        EXPECT_EQ(sim->chefs[0].status, "All dry!");
+    }
+}
+
+TEST(SimIncidents, ExtinguisherNeedsToFaceTheFire) {
+    auto sim = InService(Shipped("q06"));
+    ASSERT_TRUE(sim->StartIncident(3, true));
+    const int32_t fire = sim->incidentStation;
+    TickN(*sim, 360);
+    EXPECT_EQ(sim->incidentStage, 1);
+    EXPECT_TRUE(sim->IsStationStopped(sim->stations[fire]));
+    ASSERT_EQ(StandFacing(*sim, 0, sim->toolSpot, 3.14159265f, 0.3f), 2001);
+    Frames take{};
+    take[0].interact = 1;
+    sim->Tick(take);
+    ASSERT_EQ(sim->toolHolder, 0);
+    // Stand 1.5 m in front of the station, facing away: no progress.
+    const Station& s = sim->stations[fire];
+    Chef& c = sim->chefs[0];
+    c.position = c.previousPosition = {s.position.x + 1.5f * std::cos(s.facing), s.position.y + 1.5f * std::sin(s.facing)};
+    c.facing = s.facing;
+    Frames spray{};
+    spray[0].work = spray[0].workHeld = 1;
+    TickN(*sim, 600, spray);
+    EXPECT_EQ(sim->incident, 3);
+    EXPECT_FLOAT_EQ(sim->incidentProgress, 0.0f);
+    c.facing = s.facing + 3.14159265f;
+    int ticks = 0;
+    while (sim->incident == 3 && ticks < 700) {
+        sim->Tick(spray);
+        ++ticks;
+    }
+    EXPECT_EQ(ticks, 480);
+    EXPECT_FALSE(sim->IsStationStopped(sim->stations[fire]));
+}
+
+TEST(SimIncidents, KidKicksAndTheFallenMachineGoesBack) {
+    for (int crew : {1, 2, 4, 8}) {
+        SCOPED_TRACE(crew);
+        auto sim = InService(Shipped("q06"), crew);
+        for (int i = 0; i < crew; ++i) sim->chefs[i].position = {sim->kitchen.x0 + 1 + 0.7f * i, sim->kitchen.y0 + 1};
+        ASSERT_TRUE(sim->StartIncident(2, true));
+        const int32_t target = sim->incidentStation;
+        Station& st = sim->stations[target];
+        st.state = 2;
+        st.deadline = sim->tick + 100000;
+        EXPECT_EQ(sim->incidentPoint.x, sim->KidGate().x);
+        bool reachedDoor = false;
+        int ticks = 0;
+        while (sim->machineStation < 0 && ticks < 120 * 30) {
+            sim->Tick({});
+            ++ticks;
+            if (std::fabs(sim->incidentPoint.x - sim->kickPoint.x) < 0.01f &&
+                std::fabs(sim->incidentPoint.y - sim->kickPoint.y) < 0.01f)
+                reachedDoor = true;
+        }
+        ASSERT_TRUE(reachedDoor);
+        ASSERT_EQ(sim->machineStation, target);
+        EXPECT_TRUE(sim->scriptError.empty()) << sim->scriptError;
+        EXPECT_TRUE(sim->ballImpacted);
+        // The cook timer stands still while the machine is off.
+        const int64_t frozen = sim->stations[target].deadline;
+        sim->Tick({});
+        EXPECT_EQ(sim->stations[target].deadline, frozen + 1);
+        // Before it settles: refused; with full hands: refused; then lifted.
+        ASSERT_EQ(StandFacing(*sim, 0, sim->machinePoint, 3.14159265f, 0.3f), 2003);
+        Frames lift{};
+        lift[0].interact = 1;
+        sim->Tick(lift);
+        EXPECT_EQ(sim->chefs[0].status, "Wait for it to settle");
+        TickN(*sim, static_cast<int>(sim->machineSettle - sim->tick));
+        const int32_t plate = sim->CreateDish(-1, 0).id;
+        sim->MoveDish(plate, {ItemPlace::Chef, 0, -1});
+        StandFacing(*sim, 0, sim->machinePoint, 3.14159265f, 0.3f);
+        sim->Tick(lift);
+        EXPECT_EQ(sim->chefs[0].status, "Empty your hands to lift the machine");
+        sim->DestroyDish(plate);
+        sim->chefs[0].hands = {-1, -1};
+        sim->Tick(lift);
+        ASSERT_TRUE(sim->CarriesMachine(sim->chefs[0])) << sim->chefs[0].status << " " << sim->chefs[0].target;
+        // A carrier who drops out sets it down where it stands.
+        if (crew > 1) {
+            sim->chefs[0].present = 0;
+            sim->Tick({});
+            EXPECT_EQ(sim->machineCarrier, -1);
+            sim->chefs[0].present = 1;
+            TickN(*sim, 43);
+            EXPECT_EQ(StandFacing(*sim, 0, sim->machinePoint, 3.14159265f, 0.3f), 2003);
+            sim->Tick(lift);
+            ASSERT_TRUE(sim->CarriesMachine(sim->chefs[0])) << sim->chefs[0].status << " " << sim->machineLock << " " << sim->machineSettle << " " << sim->tick;
+        }
+        StandAt(*sim, 0, target);
+        const int64_t before = sim->stations[target].deadline;
+        sim->Tick(lift);
+        EXPECT_GT(sim->machineLock, 0);
+        EXPECT_EQ(sim->machineReturnStart, sim->tick);
+        TickN(*sim, 42);
+        EXPECT_EQ(sim->machineStation, -1);
+        EXPECT_EQ(sim->stations[target].deadline, before + 42);  // frozen until the machine was back
+        // The kid leaves on its own and the incident ends.
+        TickN(*sim, 120 * 12);
+        EXPECT_EQ(sim->incident, 0);
+    }
+}
+
+TEST(SimIncidents, ScoldedKidNeverReturnsAndAKidNeedsItsScript) {
+    auto sim = InService(Shipped("q06"));
+    ASSERT_TRUE(sim->StartIncident(2, true));
+    TickN(*sim, 30);
+    ASSERT_EQ(StandFacing(*sim, 0, sim->incidentPoint, 3.14159265f, 0.4f), 2002);
+    Frames scold{};
+    scold[0].interact = 1;
+    sim->Tick(scold);
+    EXPECT_TRUE(sim->kidScolded);
+    EXPECT_EQ(sim->chefs[0].status, "Oi! No football in the kitchen!");
+    TickN(*sim, 120 * 15);
+    EXPECT_EQ(sim->incident, 0);
+    EXPECT_EQ(sim->machineStation, -1);
+    EXPECT_FALSE(sim->StartIncident(2, false));  // scolded: no natural kid any more
+    EXPECT_TRUE(sim->StartIncident(2, true));
+    sim->EndIncident();
+
+    // Without a kid script, no kid starts; one whose script stops ends at its stage deadline.
+    DataSet bare = Shipped("q06");
+    bare.ruleSet.reset();
+    auto none = InService(bare);
+    EXPECT_FALSE(none->StartIncident(2, true));
+    auto stopped = InService(Shipped("q06"));
+    ASSERT_TRUE(stopped->StartIncident(2, true));
+    stopped->scriptError = "stopped";
+    TickN(*stopped, 2400);
+    EXPECT_EQ(stopped->incident, 0);
+    EXPECT_EQ(stopped->turnedAway, 0);
+}
+
+TEST(SimIncidents, NaturalIncidentsOncePerShiftWithReliefForSmallCrews) {
+    for (int crew : {1, 4}) {
+        SCOPED_TRACE(crew);
+        DataSet d = Shipped("q06");
+        d.shift.incidents = 8;  // spills only
+        auto sim = InService(d, crew);
+        sim->AdmitCustomer(0);
+        const int64_t patience = sim->customers.back().patienceDeadline;
+        sim->nextIncidentTick = sim->tick + 1;
+        const uint64_t footballRng = sim->footballRng;
+        sim->Tick({});
+        ASSERT_EQ(sim->incident, 4);
+        EXPECT_EQ(sim->naturalIncidents, 1);
+        EXPECT_EQ(sim->footballRng, footballRng);  // drawn from the incident stream only
+        EXPECT_EQ(sim->customers.back().patienceDeadline, patience + (crew <= 2 ? 1200 : 0));
+        sim->EndIncident();
+        sim->nextIncidentTick = sim->tick + 1;
+        TickN(*sim, 2000);
+        EXPECT_EQ(sim->incident, 0);
+        EXPECT_EQ(sim->naturalIncidents, 1);
+    }
+}
+
+// ---- football moments ----
+
+TEST(SimFootball, SlotsWindowsAndFrozenPatience) {
+    DataSet d = Shipped("q06");
+    d.shift.worldEvents = true;
+    d.football.chance = 1;
+    d.shift.events.clear();
+    auto sim = Start(d);
+    const int64_t prep = SecondsToTicks(d.shift.preparationSeconds);
+    std::set<int64_t> slots;
+    for (uint64_t seed = 1; seed < 400; ++seed) {
+        sim->footballRng = seed * 0x9E3779B97F4A7C15ULL;
+        sim->phaseDeadline = prep + 240 * 120;
+        sim->goalCount = 0;
+        sim->ScheduleFootball(prep + 75 * 120);
+        slots.insert((sim->footballNextTick - prep) / 120);
+    }
+    EXPECT_EQ(*slots.begin(), 75);
+    EXPECT_EQ(*slots.rbegin(), 195);
+    // A timed event removes the slots within event_gap of it.
+    ShiftEvent cut;
+    cut.powerCut = true;
+    cut.atSeconds = 100;
+    cut.durationSeconds = 12;
+    d.shift.events = {cut};
+    auto withCut = Start(d);
+    EXPECT_FALSE(withCut->IsEventWindowFree(prep + 160 * 120 - 15 * 120 - 60 * 120 + 1, prep + 160 * 120 - 60 * 120 + 1));
+    EXPECT_TRUE(withCut->IsEventWindowFree(prep + 172 * 120, prep + 187 * 120));
+
+    // A goal window freezes waiting guests' patience exactly; no retry in a campaign shift.
+    auto s = InService(d);
+    s->eventRunners.clear();
+    s->AdmitCustomer(0);
+    s->footballNextTick = s->tick + 1;
+    const int64_t left = s->customers.back().patienceDeadline - s->tick;
+    s->Tick({});
+    ASSERT_EQ(s->goalCount, 1);
+    EXPECT_EQ(CountEvents(*s, EvGoalWindow), 1);
+    TickN(*s, 15 * 120);
+    EXPECT_EQ(s->customers.back().patienceDeadline - s->tick, left - 1);
+    TickN(*s, 10);
+    EXPECT_EQ(s->customers.back().patienceDeadline - s->tick, left - 11);
+    s->ScheduleFootball(s->tick);
+    EXPECT_EQ(s->footballNextTick, 0);
+    // The draw failing is not retried.
+    d.football.chance = 0;
+    auto miss = InService(d);
+    miss->eventRunners.clear();
+    miss->AdmitCustomer(0);
+    miss->footballNextTick = miss->tick + 1;
+    TickN(*miss, 5);
+    EXPECT_EQ(miss->goalCount, 0);
+    EXPECT_EQ(miss->footballNextTick, 0);
+    // Endless shifts schedule the next moment after the cooldown.
+    d.shift.endless = true;
+    auto endless = InService(d);
+    endless->eventRunners.clear();
+    endless->footballNextTick = endless->tick + 1;
+    endless->Tick({});
+    EXPECT_GE(endless->footballNextTick, endless->tick + SecondsToTicks(15) + SecondsToTicks(180));
+}
+
+// ---- patio tables ----
+
+TEST(SimTables, SeatingServingExtrasAndClearing) {
+    for (bool caddy : {false, true}) {
+        SCOPED_TRACE(caddy);
+        auto sim = InService(Shipped("q06"), 2, caddy ? std::vector<std::string>{"table_caddy"} : std::vector<std::string>{});
+        ASSERT_EQ(sim->tables.size(), 2u);
+        const int32_t regular = IndexOf(sim->data->customerIndex, "regular");
+        for (int i = 0; i < 3; ++i) sim->AdmitCustomer(regular);
+        ASSERT_EQ(sim->customers.size(), 3u);
+        EXPECT_EQ(sim->customers[0].table, 0);
+        EXPECT_EQ(sim->customers[1].table, -1);
+        EXPECT_EQ(sim->customers[2].table, 1);
+        Customer& guest = sim->customers[0];
+        EXPECT_EQ(guest.patienceDeadline - sim->tick, guest.patienceTicks);
+        for (const OrderLine& l : guest.lines) EXPECT_FALSE(l.packaged);
+        // Serve each line at the table, a wrong dish first.
+        ASSERT_EQ(StandFacing(*sim, 0, sim->TablePointOf(0), 3.14159265f, 0.99f), 2100);
+        Frames serve{};
+        serve[0].interact = 1;
+        auto hand = [&](int32_t recipe) {
+            const RecipeDef& r = sim->data->recipes[recipe];
+            Dish& dish = sim->CreateDish(r.container, 0);
+            dish.recipe = recipe;
+            dish.finished = 1;
+            sim->MoveDish(dish.id, {ItemPlace::Chef, 0, -1});
+        };
+        const int32_t tea = IndexOf(sim->data->recipeIndex, "tea");
+        const int32_t wrong = guest.lines[0].recipe == tea ? IndexOf(sim->data->recipeIndex, "pickles") : tea;
+        hand(wrong);
+        sim->Tick(serve);
+        EXPECT_EQ(sim->chefs[0].status, "No matching order - keep your dish");
+        sim->DestroyDish(sim->chefs[0].hands[0]);
+        sim->chefs[0].hands[0] = -1;
+        const int64_t deadline = sim->customers[0].patienceDeadline;
+        const size_t lines = sim->customers[0].lines.size();
+        for (size_t i = 0; i < lines; ++i) {
+            hand(sim->customers[0].lines[i].recipe);
+            sim->Tick(serve);
+            sim->Tick({});
+            if (i == 0 && lines > 1) EXPECT_EQ(sim->customers[0].patienceDeadline, deadline + SecondsToTicks(10) + 1 - 1);
+        }
+        EXPECT_EQ(sim->tables[0].state, 2);
+        // Eating, then the one extra, then leaving and dirty.
+        TickN(*sim, static_cast<int>(sim->tables[0].until - sim->tick));
+        ASSERT_EQ(sim->tables[0].state, 3);
+        EXPECT_TRUE(sim->customers.back().tableExtra);
+        hand(sim->customers.back().lines[0].recipe);
+        sim->Tick(serve);
+        EXPECT_EQ(sim->tables[0].state, 2);
+        TickN(*sim, SecondsToTicks(5) + 1);
+        EXPECT_EQ(sim->tables[0].state, 4);
+        TickN(*sim, SecondsToTicks(3.2f));
+        EXPECT_EQ(sim->tables[0].state, 5);
+        // A dirty table seats nobody until cleared.
+        Frames clear{};
+        clear[0].work = clear[0].workHeld = 1;
+        int ticks = 0;
+        while (sim->tables[0].state == 5 && ticks < 400) {
+            sim->Tick(clear);
+            ++ticks;
+        }
+        EXPECT_EQ(ticks, caddy ? 72 : 144);
+        EXPECT_EQ(sim->tables[0].state, 0);
+    }
+}
+
+TEST(SimTables, GroupsAndNoExtraWhileClosing) {
+    DataSet d = Shipped("q06");
+    d.shift.tableGroups = true;
+    auto sim = InService(d, 2);
+    sim->AdmitCustomer(IndexOf(d.customerIndex, "regular"));
+    EXPECT_EQ(sim->tables[0].group, 3);
+    EXPECT_EQ(sim->customers[0].lines.size(), static_cast<size_t>(std::min(3, sim->profile.maxItems)));
+    sim->tables[0].state = 2;
+    sim->tables[0].until = sim->tick + 1;
+    sim->phase = 2;
+    sim->Tick({});
+    EXPECT_EQ(sim->tables[0].state, 4);
+    EXPECT_EQ(sim->tables[0].extraOrdered, 0);
+}
+
+// ---- event graphs and their actions ----
+
+TEST(SimGraphs, ActionsAndTheLatchedError) {
+    auto sim = InService(Shipped("q06"));
+    EXPECT_TRUE(sim->RunEventAction("spill", "", 0));
+    EXPECT_FALSE(sim->RunEventAction("goal", "", 15));
+    sim->EndIncident();
+    EXPECT_TRUE(sim->RunEventAction("goal", "", 500));
+    sim->Tick({});
+    EXPECT_EQ(sim->goalWindowEnd - sim->goalStart, 60 * 120);
+    EXPECT_FALSE(sim->TestCondition("quiet"));
+    EXPECT_TRUE(sim->TestCondition("solo"));
+    EXPECT_THROW(sim->TestCondition("sunny"), std::runtime_error);
+    EXPECT_FALSE(sim->RunEventAction("admit", "martian", 0));
+    for (int i = 0; i < 10; ++i) EXPECT_TRUE(sim->RunEventAction("admit", "", 0));
+    EXPECT_EQ(sim->WaitingCount(), sim->profile.maxOrders);
+    const int64_t before = sim->customers[0].patienceDeadline;
+    EXPECT_TRUE(sim->RunEventAction("patience", "", 500));
+    EXPECT_EQ(sim->customers[0].patienceDeadline, before + 14400);
+    EXPECT_TRUE(sim->RunEventAction("patience", "", -5));
+    EXPECT_EQ(sim->customers[0].patienceDeadline, before + 14400);
+    EXPECT_TRUE(sim->RunEventAction("fill_stations", "", 0));
+    EXPECT_FALSE(sim->RunEventAction("graph:nothing", "", 0));
+    EXPECT_TRUE(sim->RunEventAction("rush", "regular", 2));  // the shipped on_event
+    EXPECT_FALSE(sim->RunEventAction("dance", "", 0));
+    DataSet bare = Shipped("q06");
+    bare.ruleSet.reset();
+    auto none = InService(bare);
+    EXPECT_FALSE(none->RunEventAction("patience", "", 5));
+    EXPECT_FALSE(none->RunEventAction("dance", "", 0));
+
+    // An unknown condition stops every graph and the kid script for the rest of the shift.
+    DataSet d = Shipped("q06");
+    sol::state lua;
+    lua.open_libraries(sol::lib::base);
+    auto graph = [&](const std::string& src, const std::string& id) {
+        return ReadEventGraph(lua.safe_script(src).get<sol::object>(), id);
+    };
+    d.eventGraphs = {graph(R"(return { kind = "event_graph", enabled = true, first = 0, nodes = {
+        { id = "start", op = "branch", condition = "sunny", next = "e", otherwise = "e" }, { id = "e", op = "end" } } })",
+                           "events/a.lua"),
+                     graph(R"(return { kind = "event_graph", name = "Second", nodes = {
+        { id = "start", action = "spill", next = "e" }, { id = "e", op = "end" } } })",
+                           "events/b.lua")};
+    auto run = Start(d);
+    TickN(*run, static_cast<int>(SecondsToTicks(d.shift.preparationSeconds)));
+    ASSERT_EQ(run->phase, 1);
+    EXPECT_TRUE(run->RunEventAction("graph:events/b.lua", "", 0));
+    TickN(*run, 3);
+    EXPECT_EQ(run->scriptError, "Unknown graph condition: sunny");
+    EXPECT_EQ(run->incident, 0);  // the later graph was not stepped
+    EXPECT_FALSE(run->StartIncident(2, true));
+}
+
+// ---- context tables ----
+
+TEST(SimContext, KidContextCallbacks) {
+    DataSet d = Shipped("q06");
+    auto sim = InService(d);
+    ASSERT_TRUE(sim->StartIncident(2, true));
+    RuleSet& rules = *d.ruleSet;
+    auto run = [&](const std::string& body) {
+        sim->scriptError.clear();
+        rules.lua["tick_body"] = rules.lua.load(body).get<sol::protected_function>();
+        const int ref = rules.hooks[static_cast<int>(Hook::TickIncident)];
+        rules.hooks[static_cast<int>(Hook::TickIncident)] =
+            (rules.lua.safe_script("return function(ctx, n) return tick_body()(ctx, n) end").get<sol::function>().push(),
+             luaL_ref(rules.lua.lua_state(), LUA_REGISTRYINDEX));
+        sim->TickKidScript();
+        luaL_unref(rules.lua.lua_state(), LUA_REGISTRYINDEX, rules.hooks[static_cast<int>(Hook::TickIncident)]);
+        rules.hooks[static_cast<int>(Hook::TickIncident)] = ref;
+        return sim->scriptError;
+    };
+    EXPECT_EQ(run("return function(ctx, n) ctx.stage(5, 60) end"), "");
+    EXPECT_EQ(sim->incidentStage, 5);
+    EXPECT_EQ(sim->incidentDeadline, sim->tick + 7200);
+    EXPECT_NE(run("return function(ctx, n) ctx.stage(6, 1) end").find("Invalid NPC stage/duration"), std::string::npos);
+    EXPECT_EQ(sim->incident, 0);  // a failing kid script ends the kid
+    ASSERT_TRUE((sim->scriptError.clear(), sim->StartIncident(2, true)));
+    EXPECT_NE(run("return function(ctx, n) ctx.stage(1, 61) end").find("Invalid NPC stage/duration"), std::string::npos);
+    ASSERT_TRUE((sim->scriptError.clear(), sim->StartIncident(2, true)));
+    TickN(*sim, 5);
+    EXPECT_EQ(run("return function(ctx, n) ctx.ball_flight(2); ctx.ball_flight(0.5); kept = ctx end"), "");
+    EXPECT_TRUE(sim->ballKicked);
+    EXPECT_EQ(sim->ballLaunchTick, sim->tick - 90);
+    const Point st = sim->stations[sim->incidentStation].position;
+    EXPECT_NEAR(sim->ballPoint.x, (sim->kickPoint.x + st.x) / 2, 1e-4);
+    EXPECT_NEAR(sim->ballHeight, 0.16f + 0.32f + 0.9f, 1e-4);
+    EXPECT_NE(run("return function(ctx, n) kept.stage(1, 1) end").find("Script context expired"), std::string::npos);
+    ASSERT_TRUE((sim->scriptError.clear(), sim->StartIncident(2, true)));
+    EXPECT_EQ(run("return function(ctx, n) got = { n.kind, n.stage, n.remaining, n.scolded, n.kicked, n.impacted, "
+                  "ctx.rand(0), ctx.rand(1) } end"),
+              "");
+    sol::table got = rules.lua["got"];
+    EXPECT_EQ(got.get<int>(1), 2);
+    EXPECT_EQ(got.get<int>(2), 4);
+    EXPECT_DOUBLE_EQ(got.get<double>(3), 20.0);
+    EXPECT_EQ(got.get<int>(7), 0);
+}
+
+TEST(SimContext, NestedAdmitKeepsTheOuterContext) {
+    DataSet d = Shipped("q06");
+    sol::state& lua = d.ruleSet->lua;
+    const int ref = d.ruleSet->hooks[static_cast<int>(Hook::OnEvent)];
+    lua.safe_script("nested_ok = false");
+    lua.safe_script("return function(ctx, action) ctx.admit('regular'); nested_ok = ctx.rand(5) >= 0; return true end")
+        .get<sol::function>()
+        .push();
+    d.ruleSet->hooks[static_cast<int>(Hook::OnEvent)] = luaL_ref(lua.lua_state(), LUA_REGISTRYINDEX);
+    lua.safe_script("return function(ctx, a) return { lines = { { recipe = ctx.recipes()[1] } } } end")
+        .get<sol::function>()
+        .push();
+    d.ruleSet->hooks[static_cast<int>(Hook::OnAdmit)] = luaL_ref(lua.lua_state(), LUA_REGISTRYINDEX);
+    auto sim = InService(d);
+    EXPECT_TRUE(sim->RunEventAction("custom", "", 0));
+    EXPECT_TRUE(sim->scriptError.empty()) << sim->scriptError;
+    EXPECT_TRUE(lua["nested_ok"].get<bool>());
+    EXPECT_EQ(sim->customers.size(), 1u);
+    luaL_unref(lua.lua_state(), LUA_REGISTRYINDEX, d.ruleSet->hooks[static_cast<int>(Hook::OnEvent)]);
+    luaL_unref(lua.lua_state(), LUA_REGISTRYINDEX, d.ruleSet->hooks[static_cast<int>(Hook::OnAdmit)]);
+    d.ruleSet->hooks[static_cast<int>(Hook::OnEvent)] = ref;
+    d.ruleSet->hooks[static_cast<int>(Hook::OnAdmit)] = LUA_NOREF;
+}
+
+}  // namespace
+}  // namespace Tamsek
