@@ -544,5 +544,131 @@ TEST(SimContext, NestedAdmitKeepsTheOuterContext) {
     d.ruleSet->hooks[static_cast<int>(Hook::OnAdmit)] = LUA_NOREF;
 }
 
+
+// ---- lessons through chef input ----
+
+// Brews one tea with chef 0 the way a player does: leaves, kettle, cup, serving board.
+bool BrewTea(Sim& sim) {
+    Frames f{};
+    auto press = [&](int32_t station, InputFrame frame) {
+        StandAt(sim, 0, station);
+        f[0] = frame;
+        sim.Tick(f);
+    };
+    InputFrame tap;
+    tap.interact = 1;
+    InputFrame hold;
+    hold.workHeld = 1;
+    const int32_t kettle = StationOf(sim, "kettle");
+    if (kettle < 0) return false;
+    if (sim.stations[kettle].state != 3) {
+        press(StationOf(sim, "pantry_tea"), tap);
+        press(kettle, tap);
+        for (int i = 0; i < 200 && sim.stations[kettle].state == 1; ++i) press(kettle, hold);
+        for (int i = 0; i < 20 * 120 && sim.stations[kettle].state == 2; ++i) press(kettle, InputFrame());
+    }
+    press(StationOf(sim, "rack_cups"), tap);
+    press(kettle, tap);
+    for (int i = 0; i < 200; ++i) {
+        const Dish* cup = sim.chefs[0].hands[0] >= 0 ? sim.Item(sim.chefs[0].hands[0]) : nullptr;
+        if (cup && cup->finished) return true;
+        press(StationOf(sim, "assembly"), hold);
+    }
+    return false;
+}
+
+// Plays the shift's lesson with chef 0 until it is done; false when it got stuck.
+bool PlayLesson(Sim& sim) {
+    const Shift& shift = sim.data->shift;
+    Frames tap{}, hold{};
+    tap[0].interact = 1;
+    hold[0].work = hold[0].workHeld = 1;
+    for (int guard = 0; guard < 120 * 120; ++guard) {
+        if (sim.IsLessonDone() && sim.tick > 1) return true;
+        if (sim.finished) return false;
+        switch (shift.incidentLesson) {
+        case 1:
+            StandFacing(sim, 0, BreakerReach(sim));
+            sim.Tick(hold);
+            continue;
+        case 2:
+            if (sim.incident == 2 && !sim.kidScolded) {
+                StandFacing(sim, 0, sim.incidentPoint, 3.14159265f, 0.4f);
+                sim.Tick(tap);
+            } else {
+                sim.Tick({});
+            }
+            continue;
+        case 3:
+            if (sim.toolHolder != 0) {
+                StandFacing(sim, 0, sim.toolSpot, 3.14159265f, 0.3f);
+                sim.Tick(tap);
+            } else if (sim.incident == 3) {
+                const Station& st = sim.stations[sim.incidentStation];
+                Chef& c = sim.chefs[0];
+                c.position = c.previousPosition = {st.position.x + 1.4f * std::cos(st.facing),
+                                                   st.position.y + 1.4f * std::sin(st.facing)};
+                c.facing = st.facing + 3.14159265f;
+                sim.Tick(hold);
+            } else {
+                sim.Tick({});
+            }
+            continue;
+        case 4:
+            if (sim.incident == 4) StandFacing(sim, 0, sim.incidentPoint, 1.5708f, 0.3f);
+            sim.Tick(hold);
+            continue;
+        default:
+            break;
+        }
+        if (shift.tableLesson) {
+            if (sim.tables.empty()) return false;
+            const Table& t = sim.tables[0];
+            if (t.state == 1 || t.state == 3) {
+                if (sim.chefs[0].hands[0] < 0 && !BrewTea(sim)) return false;
+                StandFacing(sim, 0, sim.TablePointOf(0), 3.14159265f, 0.99f);
+                sim.Tick(tap);
+            } else if (t.state == 5) {
+                StandFacing(sim, 0, sim.TablePointOf(0), 3.14159265f, 0.99f);
+                sim.Tick(hold);
+            } else {
+                sim.Tick({});
+            }
+            continue;
+        }
+        if (shift.serviceLesson && sim.chefs[0].serves == 0) {
+            if (sim.chefs[0].hands[0] < 0 && !BrewTea(sim)) return false;
+            const int32_t window = StationOf(sim, "window");
+            if (window < 0) return false;
+            StandAt(sim, 0, window);
+            sim.Tick(tap);
+            continue;
+        }
+        sim.Tick({});
+    }
+    return false;
+}
+
+TEST(SimLessons, TestKitchensAndTheFirstPatioLessonCompleteAndPayNothing) {
+    for (const char* id : {"test_power", "test_football", "test_fire", "test_spill", "test_goal", "test_service",
+                           "test_patio", "q01"}) {
+        for (int crew : {1, 2, 8}) {
+            SCOPED_TRACE(std::string(id) + " x" + std::to_string(crew));
+            const DataSet& d = Shipped(id);
+            auto sim = MakeSim();
+            sim->StartShift(d, crew, {}, 11, nullptr);
+            if (!d.shift.sandbox) sim->clockHeld = 1;  // the session holds the clock for a lesson
+            EXPECT_TRUE(PlayLesson(*sim)) << "tick " << sim->tick << " incident " << int(sim->incident);
+            EXPECT_EQ(sim->revenue, 0);
+            EXPECT_EQ(sim->tips, 0);
+            EXPECT_TRUE(sim->scriptError.empty()) << sim->scriptError;
+            if (d.shift.tableLesson) {
+                ASSERT_FALSE(sim->customers.empty());
+                EXPECT_EQ(sim->customers[0].lines.size(), 1u);
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace Tamsek
