@@ -670,5 +670,132 @@ TEST(SimLessons, TestKitchensAndTheFirstPatioLessonCompleteAndPayNothing) {
     }
 }
 
+
+// ---- hands-on batches with the shipped rules ----
+
+struct HandsOn {
+    std::unique_ptr<Sim> sim;
+    int32_t board = -1;
+    Frames frames{};
+
+    explicit HandsOn(const DataSet& d) : sim(InService(d)) {
+        sim->handsOnEnabled = 1;
+        board = StationOf(*sim, "salad_board");
+    }
+    void Press(int32_t station, InputFrame f) {
+        StandAt(*sim, 0, station);
+        frames[0] = f;
+        sim->Tick(frames);
+    }
+    // Loads the board: the refill starts a cut batch at once.
+    void LoadBoard() {
+        InputFrame tap;
+        tap.interact = 1;
+        Press(StationOf(*sim, "pantry_salad"), tap);
+        Press(board, tap);
+    }
+    // Lets go of Work, then holds it until the cues are entered.
+    int EnterCues() {
+        Press(board, InputFrame());
+        InputFrame hold;
+        hold.work = 1;
+        int ticks = 0;
+        while (sim->stations[board].cueChef != 0 && ticks < 100) {
+            Press(board, hold);
+            ++ticks;
+        }
+        return ticks;
+    }
+    // Answers step `step` `offset` ticks after its due tick.
+    void Answer(int step, int64_t offset, int direction, int64_t batch = -1) {
+        const Station& s = sim->stations[board];
+        const int64_t due = s.cueStart + s.beat * step + s.beat / 2;
+        while (sim->tick + 1 < due + offset) Press(board, InputFrame());
+        InputFrame a;
+        a.cueDirection = static_cast<int8_t>(direction);
+        a.cueStep = static_cast<uint8_t>(step);
+        a.cueStation = static_cast<int16_t>(board);
+        a.cueBatch = batch >= 0 ? static_cast<uint32_t>(batch) : s.batchNumber;
+        Press(board, a);
+    }
+};
+
+TEST(SimHandsOn, CutBatchThreePerfectHitsTakeTheFullBonus) {
+    HandsOn h(Shipped("q06"));
+    ASSERT_GE(h.board, 0);
+    h.LoadBoard();
+    Station& s = h.sim->stations[h.board];
+    ASSERT_EQ(s.batchKind, 1);
+    EXPECT_EQ(s.state, 2);
+    EXPECT_EQ(s.steps, 3);
+    EXPECT_EQ(s.speedup, 960 * 3 / 10 / 3);
+    EXPECT_EQ(h.EnterCues(), 24);
+    const int64_t deadline = s.deadline;
+    // The cut pattern is right, left, right.
+    const int want[3] = {1, -1, 1};
+    h.Answer(0, 0, want[0], s.batchNumber - 1);  // an old batch is ignored
+    EXPECT_EQ(s.triedBits, 0);
+    for (int i = 0; i < 3; ++i) h.Answer(i, 0, want[i]);
+    EXPECT_EQ(s.hitBits, 7);
+    EXPECT_EQ(s.saved, 3 * s.speedup);
+    EXPECT_EQ(s.deadline, deadline - 3 * s.speedup);
+    h.Answer(1, 0, want[1]);  // an answered step is ignored
+    EXPECT_EQ(s.saved, 3 * s.speedup);
+}
+
+TEST(SimHandsOn, LateWrongAndLeaving) {
+    HandsOn h(Shipped("q06"));
+    h.LoadBoard();
+    Station& s = h.sim->stations[h.board];
+    h.EnterCues();
+    // One tick past the grace is refused.
+    h.Answer(0, s.window / 2 + s.grace + 1, 1);
+    EXPECT_EQ(s.triedBits, 0);
+    EXPECT_EQ(h.sim->chefs[0].status, "Too late - try the next cue");
+    // A wrong direction counts as tried, not hit.
+    h.Answer(1, 0, 1);
+    EXPECT_EQ(s.triedBits, 2);
+    EXPECT_EQ(s.hitBits, 0);
+    // Moving off releases the cues.
+    InputFrame walk;
+    walk.moveX = 1;
+    h.Press(h.board, walk);
+    EXPECT_EQ(s.cueChef, -1);
+
+    // Stirring: a cook started by work on the ful pot asks for a stir batch.
+    const int32_t pot = StationOf(*h.sim, "pot_ful");
+    ASSERT_GE(pot, 0);
+    h.sim->stations[pot].state = 1;
+    h.sim->chefs[0].workLatch = 0;
+    InputFrame hold;
+    hold.work = 1;
+    for (int i = 0; i < 200 && h.sim->stations[pot].state == 1; ++i) h.Press(pot, hold);
+    EXPECT_EQ(h.sim->stations[pot].state, 2);
+    EXPECT_EQ(h.sim->stations[pot].batchKind, 2);
+}
+
+TEST(SimHandsOn, BadBatchResultAndTheLesson) {
+    DataSet d = Shipped("q06");
+    RuleSet& rules = *d.ruleSet;
+    const int ref = rules.hooks[static_cast<int>(Hook::HandsOnBatch)];
+    for (const char* result : {"{ kind = 1, steps = 7 }", "{ kind = 1, beat = 0.5, window = 0.8 }"}) {
+        rules.lua.safe_script(std::string("return function(a) return ") + result + " end").get<sol::function>().push();
+        rules.hooks[static_cast<int>(Hook::HandsOnBatch)] = luaL_ref(rules.lua.lua_state(), LUA_REGISTRYINDEX);
+        HandsOn h(d);
+        h.LoadBoard();
+        EXPECT_EQ(h.sim->stations[h.board].batchKind, 0);
+        EXPECT_EQ(h.sim->scriptError, "hands_on_batch: invalid kind, cues, timing or reward");
+        luaL_unref(rules.lua.lua_state(), LUA_REGISTRYINDEX, rules.hooks[static_cast<int>(Hook::HandsOnBatch)]);
+        rules.hooks[static_cast<int>(Hook::HandsOnBatch)] = ref;
+    }
+    HandsOn lesson(d);
+    ASSERT_TRUE(lesson.sim->StartHandsOnLesson());
+    EXPECT_EQ(lesson.sim->handsOnStation, lesson.board);
+    EXPECT_TRUE(lesson.sim->clockHeld);
+    EXPECT_EQ(lesson.sim->HandsOnStage(), 0);
+    EXPECT_EQ(lesson.sim->HandsOnStation(), StationOf(*lesson.sim, "pantry_salad"));
+    EXPECT_FALSE(lesson.sim->IsLessonDone());
+}
+
 }  // namespace
 }  // namespace Tamsek
