@@ -29,11 +29,16 @@ Run Play(const DataSet& data, int crew) {
     sim->hearts = 1 << 30;
     sim->phase = 1;
     sim->serviceStartTick = sim->tick - 4 * 10800;
-    sim->phaseDeadline = sim->tick + 1;
+    const int ticks = 10 * 60 * 120;
+    // An endless service has no deadline; a campaign service is stretched over the whole run.
+    sim->phaseDeadline = sim->tick + (data.shift.endless ? 1 : ticks + 120);
     for (WaveRunner& w : sim->waveRunners) w.nextTick = sim->tick + 1;
+    if (!data.shift.endless) {
+        for (EventGraphRun& g : sim->graphRunners) g.nextStart = sim->tick + 1;
+        sim->ScheduleFootball(sim->tick + 120);
+    }
     Testing::KitchenBot bot(*sim);
     std::array<InputFrame, kSeats> frames{};
-    const int ticks = 10 * 60 * 120;
     std::chrono::steady_clock::duration spent{};
     for (int i = 0; i < ticks; ++i) {
         if (sim->incident == 4 && sim->tick - sim->incidentStart >= 1200) sim->EndIncident();
@@ -61,6 +66,7 @@ int main() {
     DataSet patio = Testing::Shipped("q06");
     patio.shift.worldEvents = true;
     patio.football.enabled = true;
+    for (ShiftWave& w : patio.shift.waves) w.endSeconds = 1e6f;  // guests keep coming for the ten minutes
     {
         sol::state lua;
         lua.open_libraries(sol::lib::base);

@@ -103,15 +103,18 @@ bool Sim::RunEventAction(const std::string& action, const std::string& value, do
         return true;
     }
     if (action.size() > 6 && action.compare(0, 6, "graph:") == 0) {
-        // Graphs are named by id; a graph without a name of its own is named by its id as well.
+        // Graphs are named by their id, as the Studio's triggers write them; a shown name is
+        // only a fallback (and defaults to the id anyway).
         const std::string name = action.substr(6);
-        for (size_t i = 0; i < data->eventGraphs.size() && i < graphRunners.size(); ++i) {
-            const EventGraph& g = data->eventGraphs[i];
-            if (g.id == name || g.name == name) {
-                g.Start(graphRunners[i], tick);
-                return true;
+        const size_t n = std::min(data->eventGraphs.size(), graphRunners.size());
+        for (int pass = 0; pass < 2; ++pass)
+            for (size_t i = 0; i < n; ++i) {
+                const EventGraph& g = data->eventGraphs[i];
+                if ((pass == 0 ? g.id : g.name) == name) {
+                    g.Start(graphRunners[i], tick);
+                    return true;
+                }
             }
-        }
         return false;
     }
     if (!rules || !rules->Has(Hook::OnEvent)) return false;
