@@ -474,6 +474,72 @@ TEST(SimGraphs, ActionsAndTheLatchedError) {
     EXPECT_FALSE(run->StartIncident(2, true));
 }
 
+TEST(SimGraphs, TemplateInTheKitchenAndAMissingHook) {
+    DataSet d = Shipped("q06");
+    sol::state lua;
+    lua.open_libraries(sol::lib::base);
+    auto graph = [&](const std::string& src, const std::string& id) {
+        return ReadEventGraph(lua.safe_script(src).get<sol::object>(), id);
+    };
+    d.eventGraphs = {graph(R"(return { kind = "event_graph", name = "A cheer, then a visitor", nodes = {
+        { id = "start", action = "goal", number = 15, next = "wait" },
+        { id = "wait", op = "wait", number = 16, next = "guest" },
+        { id = "guest", action = "admit", value = "regular", next = "done" }, { id = "done", op = "end" } } })",
+                           "events/cheer.lua")};
+    auto sim = InService(d);
+    sim->graphRunners.assign(1, EventGraphRun{});
+    TickN(*sim, 10);
+    const int64_t t = sim->tick + 1;
+    ASSERT_TRUE(sim->RunEventAction("graph:events/cheer.lua", "", 0));
+    sim->Tick({});
+    EXPECT_EQ(sim->goalCount, 1);
+    EXPECT_EQ(sim->goalStart, t);
+    EXPECT_EQ(sim->graphRunners[0].waitUntil, t + 1920);
+    TickN(*sim, 99);
+    EXPECT_EQ(sim->admitted, 0);
+    TickN(*sim, static_cast<int>(t + 1920 - sim->tick));
+    EXPECT_EQ(sim->admitted, 1);
+    EXPECT_FALSE(sim->graphRunners[0].active);
+
+    // A custom action without an on_event hook fails the node and latches the error.
+    DataSet bare = Shipped("q06");
+    bare.ruleSet.reset();
+    bare.eventGraphs = {graph(R"(return { kind = "event_graph", nodes = {
+        { id = "start", action = "dance", next = "done" }, { id = "done", op = "end" } } })",
+                              "events/dance.lua")};
+    auto none = InService(bare);
+    none->graphRunners.assign(1, EventGraphRun{});
+    ASSERT_TRUE(none->RunEventAction("graph:events/dance.lua", "", 0));
+    TickN(*none, 2);
+    EXPECT_EQ(none->scriptError, "events/dance.lua: action failed: dance");
+    EXPECT_TRUE(none->graphRunners[0].active);  // left where it failed, never stepped again
+}
+
+TEST(SimFootball, KidWalksAroundAndStopsWhereBlocked) {
+    auto sim = InService(Shipped("q06"));
+    ASSERT_TRUE(sim->StartIncident(2, true));
+    // From the street gate to the patio door: the grid path bends round the tables.
+    int ticks = 0;
+    bool arrived = false;
+    while (!arrived && ticks < 120 * 20) {
+        arrived = sim->WalkKid(sim->kickPoint, 2.4f);
+        ++ticks;
+    }
+    EXPECT_TRUE(arrived);
+    EXPECT_GT(sim->kidPath.size(), 2u);
+    // A station dropped onto the next step blocks it: the path goes and the walk reports false.
+    sim->kidPath.clear();
+    const Point exitPoint = sim->KidGate();
+    sim->WalkKid(exitPoint, 2.4f);  // plans the way out and takes its first step
+    ASSERT_FALSE(sim->kidPath.empty());
+    Station block = sim->stations[0];
+    block.id = static_cast<int32_t>(sim->stations.size());
+    block.position = sim->kidPath[static_cast<size_t>(sim->kidPathStep)];
+    sim->stations.push_back(block);
+    EXPECT_FALSE(sim->WalkKid(exitPoint, 10.0f));
+    EXPECT_TRUE(sim->kidPath.empty());
+}
+
 // ---- context tables ----
 
 TEST(SimContext, KidContextCallbacks) {
