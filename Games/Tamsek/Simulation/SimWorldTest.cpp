@@ -104,8 +104,11 @@ TEST(SimIncidents, BreakerNeedsTwoResetsSoloThreeInACrew) {
 }
 
 TEST(SimIncidents, MoppingTakesLessOneHanded) {
+    for (int crew : {1, 2, 4, 8})
     for (int twoHands : {1, 0}) {
-        auto sim = InService(Shipped("q06"));
+        SCOPED_TRACE(crew);
+        auto sim = InService(Shipped("q06"), crew);
+        for (int i = 1; i < crew; ++i) sim->chefs[i].position = {sim->kitchen.x0 + 1 + 0.7f * i, sim->kitchen.y0 + 1};
         ASSERT_TRUE(sim->StartIncident(4, true));
         EXPECT_EQ(sim->stations[sim->incidentStation].kind, static_cast<uint8_t>(StationKind::Drinks));
         sim->chefs[0].twoHands = static_cast<uint8_t>(twoHands);
@@ -123,7 +126,10 @@ TEST(SimIncidents, MoppingTakesLessOneHanded) {
 }
 
 TEST(SimIncidents, ExtinguisherNeedsToFaceTheFire) {
-    auto sim = InService(Shipped("q06"));
+    for (int crew : {1, 2, 4, 8}) {
+    SCOPED_TRACE(crew);
+    auto sim = InService(Shipped("q06"), crew);
+    for (int i = 1; i < crew; ++i) sim->chefs[i].position = {sim->kitchen.x0 + 1 + 0.7f * i, sim->kitchen.y0 + 1};
     ASSERT_TRUE(sim->StartIncident(3, true));
     const int32_t fire = sim->incidentStation;
     TickN(*sim, 360);
@@ -152,6 +158,7 @@ TEST(SimIncidents, ExtinguisherNeedsToFaceTheFire) {
     }
     EXPECT_EQ(ticks, 480);
     EXPECT_FALSE(sim->IsStationStopped(sim->stations[fire]));
+    }
 }
 
 TEST(SimIncidents, KidKicksAndTheFallenMachineGoesBack) {
@@ -217,6 +224,8 @@ TEST(SimIncidents, KidKicksAndTheFallenMachineGoesBack) {
         TickN(*sim, 42);
         EXPECT_EQ(sim->machineStation, -1);
         EXPECT_EQ(sim->stations[target].deadline, before + 42);  // frozen until the machine was back
+        sim->Tick({});
+        EXPECT_EQ(sim->stations[target].deadline, before + 42);  // and runs again
         // The kid leaves on its own and the incident ends.
         TickN(*sim, 120 * 12);
         EXPECT_EQ(sim->incident, 0);
@@ -372,13 +381,13 @@ TEST(SimTables, SeatingServingExtrasAndClearing) {
         EXPECT_EQ(sim->chefs[0].status, "No matching order - keep your dish");
         sim->DestroyDish(sim->chefs[0].hands[0]);
         sim->chefs[0].hands[0] = -1;
+        // Three lines: only the first partial serve buys patience.
+        sim->customers[0].lines.assign(3, sim->customers[0].lines[0]);
         const int64_t deadline = sim->customers[0].patienceDeadline;
-        const size_t lines = sim->customers[0].lines.size();
-        for (size_t i = 0; i < lines; ++i) {
+        for (size_t i = 0; i < 3; ++i) {
             hand(sim->customers[0].lines[i].recipe);
             sim->Tick(serve);
-            sim->Tick({});
-            if (i == 0 && lines > 1) EXPECT_EQ(sim->customers[0].patienceDeadline, deadline + SecondsToTicks(10) + 1 - 1);
+            if (i < 2) EXPECT_EQ(sim->customers[0].patienceDeadline, deadline + SecondsToTicks(10));
         }
         EXPECT_EQ(sim->tables[0].state, 2);
         // Eating, then the one extra, then leaving and dirty.
@@ -579,6 +588,16 @@ TEST(SimContext, KidContextCallbacks) {
     EXPECT_EQ(run("return function(ctx, n) got = { n.kind, n.stage, n.remaining, n.scolded, n.kicked, n.impacted, "
                   "ctx.rand(0), ctx.rand(1) } end"),
               "");
+    EXPECT_EQ(run("return function(ctx, n) names = {} for k in pairs(ctx) do names[#names + 1] = k end "
+                  "table.sort(names) names = table.concat(names, ' ') "
+                  "f = ctx.randf() r = ctx.rand(2) end"),
+              "");
+    EXPECT_EQ(rules.lua["names"].get<std::string>(),
+              "admit ball_flight ball_rest face_target finish has_upgrade hit incident mod_bit patience rand randf "
+              "recipe_large recipe_mods recipe_price recipes requests stage walk");
+    EXPECT_GE(rules.lua["f"].get<double>(), 0.0);
+    EXPECT_LT(rules.lua["f"].get<double>(), 1.0);
+    EXPECT_TRUE(rules.lua["r"].get<int>() == 0 || rules.lua["r"].get<int>() == 1);
     sol::table got = rules.lua["got"];
     EXPECT_EQ(got.get<int>(1), 2);
     EXPECT_EQ(got.get<int>(2), 4);
