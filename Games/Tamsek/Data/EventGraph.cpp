@@ -1,5 +1,6 @@
 #include "Games/Tamsek/Data/EventGraph.h"
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 #include <stdexcept>
@@ -18,6 +19,37 @@ void EventGraph::Start(EventGraphRun& run, int64_t tick) const {
     run.node = FindNode(entry);
     run.waitUntil = tick;
     run.active = true;
+}
+
+void EventGraph::Step(const EventGraph& g, EventGraphRun& run, int64_t tick, bool mayStart, EventGraphHost& host) {
+    if (!run.active && mayStart && g.enabled && tick >= run.nextStart) {
+        run.nextStart = tick + static_cast<int64_t>(g.interval * 120.0);
+        const double u = static_cast<double>(host.NextIncidentRandom() >> 40) * (1.0 / 16777216.0);
+        if (g.chance > u) g.Start(run, tick);
+    }
+    if (!run.active || tick < run.waitUntil) return;
+    for (int transitions = 0;;) {
+        if (run.node < 0 || static_cast<size_t>(run.node) >= g.nodes.size())
+            throw std::runtime_error(g.id + ": invalid event state");
+        const EventNode& n = g.nodes[static_cast<size_t>(run.node)];
+        if (n.op == "end") {
+            run.active = false;
+            run.node = -1;
+            return;
+        }
+        const std::string target = n.op == "branch" && !host.TestCondition(n.condition) ? n.otherwise : n.next;
+        if (n.op == "action" && !host.RunEventAction(n.action, n.value, n.number))
+            throw std::runtime_error(g.id + ": action failed: " + n.action);
+        run.node = g.FindNode(target);
+        if (n.op == "wait") {
+            run.waitUntil = tick + std::max<int64_t>(1, static_cast<int64_t>(n.number * 120.0));
+            return;
+        }
+        if (++transitions >= 32) {
+            run.active = false;
+            throw std::runtime_error(g.id + ": event cycle needs a Wait node (32 transitions per tick limit)");
+        }
+    }
 }
 
 bool ReadKind(const sol::object& value) {

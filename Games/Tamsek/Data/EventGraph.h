@@ -31,6 +31,16 @@ struct EventGraphRun {
     bool active = false;
 };
 
+// What a graph run needs of the kitchen: the incident random stream, actions and conditions.
+class EventGraphHost {
+public:
+    virtual ~EventGraphHost() = default;
+    virtual uint64_t NextIncidentRandom() = 0;
+    virtual bool RunEventAction(const std::string& action, const std::string& value, double number) = 0;
+    // Throws "Unknown graph condition: " + name for a name it does not know.
+    virtual bool TestCondition(const std::string& name) = 0;
+};
+
 struct EventGraph {
     std::string id;  // the script's path below the scripts folder, such as events/cheer.lua
     std::string name;
@@ -45,6 +55,9 @@ struct EventGraph {
 
     int32_t FindNode(const std::string& nodeId) const;
     void Start(EventGraphRun& run, int64_t tick) const;
+    // One tick of one graph: a start attempt when allowed, then nodes up to a wait, the end or
+    // 32 transitions. Throws std::runtime_error with the graph's id and the reason.
+    static void Step(const EventGraph& graph, EventGraphRun& run, int64_t tick, bool mayStart, EventGraphHost& host);
 };
 
 // Whether the value is a table whose own kind field is the text "event_graph".

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <stdexcept>
+#include <vector>
+
 #include "Engine/Scripting/Sandbox.h"
 
 namespace Tamsek {
@@ -145,6 +149,140 @@ TEST(EventGraphReader, DefaultsOfAMinimalGraph) {
     EXPECT_DOUBLE_EQ(g.nodes[1].x, 210);
     EXPECT_DOUBLE_EQ(g.nodes[1].y, 80);
     EXPECT_FALSE(ReadKind(sol::object()));
+}
+
+
+// A kitchen stand-in that records every action and answers conditions from a table.
+struct FakeHost : EventGraphHost {
+    uint64_t rng = 88172645463325252ULL;
+    int draws = 0;
+    std::vector<std::pair<int64_t, std::string>> actions;
+    int64_t* now = nullptr;
+    bool fail = false;
+    std::map<std::string, bool> conditions{{"solo", true}};
+    uint64_t NextIncidentRandom() override {
+        ++draws;
+        rng ^= rng >> 12;
+        rng ^= rng << 25;
+        rng ^= rng >> 27;
+        return rng * 0x2545F4914F6CDD1DULL;
+    }
+    bool RunEventAction(const std::string& action, const std::string&, double) override {
+        actions.push_back({now ? *now : 0, action});
+        return !fail;
+    }
+    bool TestCondition(const std::string& name) override {
+        auto it = conditions.find(name);
+        if (it == conditions.end()) throw std::runtime_error("Unknown graph condition: " + name);
+        return it->second;
+    }
+};
+
+EventGraph Read(const std::string& chunk) {
+    sol::state lua;
+    Vorn::Scripts::OpenSandbox(lua);
+    return ReadEventGraph(Evaluate(lua, chunk), "events/g.lua");
+}
+
+std::string StepError(const EventGraph& g, EventGraphRun& run, int64_t tick, FakeHost& host) {
+    try {
+        EventGraph::Step(g, run, tick, true, host);
+    } catch (const std::exception& e) {
+        return e.what();
+    }
+    return "";
+}
+
+TEST(EventGraphRunner, TemplateRunsGoalWaitsThenAdmits) {
+    const EventGraph g = Read(kTemplate);
+    FakeHost host;
+    int64_t t = 5000;
+    host.now = &t;
+    EventGraphRun run;
+    g.Start(run, t);
+    for (; t <= 5000 + 1920; ++t) EventGraph::Step(g, run, t, true, host);
+    ASSERT_EQ(host.actions.size(), 2u);
+    EXPECT_EQ(host.actions[0], (std::pair<int64_t, std::string>{5000, "goal"}));
+    EXPECT_EQ(host.actions[1], (std::pair<int64_t, std::string>{5000 + 1920, "admit"}));
+    EXPECT_FALSE(run.active);
+    EXPECT_EQ(run.node, -1);
+    EXPECT_EQ(host.draws, 0);  // a disabled graph never attempts a start
+}
+
+TEST(EventGraphRunner, StartAttemptsChanceAndWaits) {
+    // chance 0: the next-start tick moves every interval, but nothing runs.
+    const EventGraph never = Read(R"(return { kind = "event_graph", enabled = true, first = 0, interval = 180,
+      chance = 0, nodes = { { id = "start", action = "kid", next = "e" }, { id = "e", op = "end" } } })");
+    FakeHost host;
+    EventGraphRun run;
+    run.nextStart = 100;
+    EventGraph::Step(never, run, 99, true, host);
+    EXPECT_EQ(host.draws, 0);
+    EventGraph::Step(never, run, 150, false, host);  // starts blocked: the attempt waits
+    EXPECT_EQ(host.draws, 0);
+    EventGraph::Step(never, run, 151, true, host);
+    EXPECT_EQ(host.draws, 1);
+    EXPECT_EQ(run.nextStart, 151 + 21600);
+    EXPECT_FALSE(run.active);
+    EXPECT_TRUE(host.actions.empty());
+
+    // Waits of 0 and 1.5 s last one and 180 ticks.
+    const EventGraph waits = Read(R"(return { kind = "event_graph", enabled = true, first = 0, chance = 1, nodes = {
+      { id = "start", op = "wait", number = 0, next = "a" }, { id = "a", action = "x", next = "w" },
+      { id = "w", op = "wait", number = 1.5, next = "b" }, { id = "b", action = "y", next = "e" },
+      { id = "e", op = "end" } } })");
+    FakeHost h2;
+    int64_t t = 0;
+    h2.now = &t;
+    EventGraphRun r2;
+    for (t = 10; t < 400; ++t) EventGraph::Step(waits, r2, t, true, h2);
+    ASSERT_EQ(h2.actions.size(), 2u);
+    EXPECT_EQ(h2.actions[0].first, 11);
+    EXPECT_EQ(h2.actions[1].first, 11 + 180);
+}
+
+TEST(EventGraphRunner, Errors) {
+    FakeHost host;
+    const EventGraph loop = Read(R"(return { kind = "event_graph", nodes = {
+      { id = "start", action = "spill", next = "start" } } })");
+    EventGraphRun run;
+    loop.Start(run, 0);
+    EXPECT_EQ(StepError(loop, run, 0, host),
+              "events/g.lua: event cycle needs a Wait node (32 transitions per tick limit)");
+    EXPECT_EQ(host.actions.size(), 32u);
+    EXPECT_FALSE(run.active);
+
+    const EventGraph branch = Read(R"(return { kind = "event_graph", nodes = {
+      { id = "start", op = "branch", condition = "solo", next = "a", otherwise = "b" },
+      { id = "a", action = "one", next = "e" }, { id = "b", action = "two", next = "e" }, { id = "e", op = "end" } } })");
+    for (bool solo : {true, false}) {
+        FakeHost h;
+        h.conditions["solo"] = solo;
+        EventGraphRun r;
+        branch.Start(r, 0);
+        EXPECT_EQ(StepError(branch, r, 0, h), "");
+        ASSERT_EQ(h.actions.size(), 1u);
+        EXPECT_EQ(h.actions[0].second, solo ? "one" : "two");
+    }
+    FakeHost unknown;
+    unknown.conditions.clear();
+    EventGraphRun r;
+    branch.Start(r, 0);
+    EXPECT_EQ(StepError(branch, r, 0, unknown), "Unknown graph condition: solo");
+    EXPECT_TRUE(r.active);
+
+    FakeHost failing;
+    failing.fail = true;
+    EventGraphRun f;
+    loop.Start(f, 0);
+    EXPECT_EQ(StepError(loop, f, 0, failing), "events/g.lua: action failed: spill");
+    EXPECT_TRUE(f.active);
+    EXPECT_EQ(f.node, 0);
+
+    EventGraphRun bad;
+    bad.active = true;
+    bad.node = 7;
+    EXPECT_EQ(StepError(loop, bad, 0, host), "events/g.lua: invalid event state");
 }
 
 }  // namespace

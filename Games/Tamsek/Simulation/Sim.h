@@ -222,7 +222,10 @@ struct Table {
     uint8_t state = 0;  // 0 free, 1 seated, 2 eating, 3 extra ordered, 4 leaving, 5 to be cleared
     int32_t customer = -1;
     int32_t walker = -1;
-    int64_t stepEnd = 0;
+    int32_t group = 1;
+    int64_t until = 0;
+    float clearProgress = 0;
+    int64_t lastClearTick = -1;
     uint8_t extraOrdered = 0;
 };
 
@@ -328,9 +331,28 @@ struct SimState {
     int64_t nextIncidentTick = 0;
     int64_t incidentStart = 0;
     int64_t incidentWarn = 0;
-    int64_t incidentProgress = 0;
+    int64_t incidentDeadline = 0;
+    int32_t incidentStage = 0;
+    int32_t incidentUser = -1;
+    int64_t incidentUserTick = -1;
+    float incidentProgress = 0;
+    int32_t breakerResets = 0;
     int32_t incidentCount = 0;
-    uint8_t incidentDone = 0;
+    int32_t naturalIncidents = 0;
+    uint8_t lessonIncidentStarted = 0;
+    uint8_t incidentDone = 0;  // the test kitchen's lesson incident is done
+    Point kickPoint;
+    float kidFacing = 3.14159265f;
+    uint8_t kidWalking = 0;
+    uint8_t kidScolded = 0;
+    uint8_t ballKicked = 0;
+    uint8_t ballImpacted = 0;
+    Point ballPoint;
+    float ballHeight = 0.16f;
+    int64_t ballLaunchTick = 0;
+    int64_t sprayUntil = 0;
+    int64_t machineSettle = 0;
+    int64_t goalStart = 0;
     uint8_t tableLessonDone = 0;
     int32_t incidentStation = -1;
     Point incidentPoint;
@@ -347,6 +369,7 @@ struct SimState {
     int64_t machineFallStart = 0, machineFallEnd = 0, machineLiftTick = 0, machineReturnStart = 0;
     std::vector<Point> kidPath;
     int32_t kidPathStep = 0;
+    Point kidPathTarget;
     std::vector<Table> tables;
     std::string scriptError;
     std::vector<EventGraphRun> graphRunners;
@@ -441,20 +464,52 @@ public:
     // ---- navigation ----
     bool IsPatioReachable() const;
 
-    // ---- world events, tables and hands-on (filled in by their own code) ----
+    // ---- world events: graphs, incidents, football, tables, hands-on ----
+    // A rules-file setting, or the default without a rules file or such a setting.
+    double Setting(const char* name, double fallback) const;
     void TickEventGraphs();
+    bool RunEventAction(const std::string& action, const std::string& value, double number);
+    bool TestCondition(const std::string& name) const;
+    sol::table EventContext(RuleSet& rules, sol::state_view lua, const std::shared_ptr<Vorn::Scripts::Lease>& lease);
+    bool GoalWindowOpen() const { return goalStart > 0 && goalStart <= tick && tick < goalWindowEnd; }
+
+    bool StartIncident(uint8_t kind, bool scripted);
+    void EndIncident();
     void TickIncidents();
-    void TickFootball();
-    void TickHandsOn();
     bool UseIncident(Chef& chef, const InputFrame& frame);
-    bool JudgeCue(Chef& chef, const InputFrame& frame);
     bool IsStationStopped(const Station& station) const;
-    bool TryHandsOnBatch(Station& station, Chef& chef, int64_t durationTicks);
+    void DropMachine();
+    bool FindMachineDropSpot(const Station& station, Point& out) const;
+    void SetMachineDown(Chef& chef);
+    bool CarriesMachine(const Chef& chef) const { return machineStation >= 0 && machineCarrier == chef.seat; }
+    float MopSeconds() const;
+    bool IsArcClear(const Station& station, Point from) const;
+    Point KidGate() const;
+    Point BreakerPoint() const;
+    // A grid path over the kitchen and its patio; empty when there is none.
+    void PlanPath(std::vector<Point>& path, Point from, Point to, float radius) const;
+
+    bool IsEventWindowFree(int64_t from, int64_t to) const;
     void ScheduleFootball(int64_t from);
+    void TickFootball();
+    bool WalkKid(Point target, float speed);
+    void TickKidScript();
+
     void SeatGuest(Customer& customer, WalkState& walker);
+    void ServeTable(Chef& chef, Customer& customer);
     void StartEating(Customer& customer);
     void ClearTable(int32_t table);
-    bool IsArcClear(const Station& station, Point from) const;
+    void TickTables();
+
+    bool HandsOnBatch(Station& station, int64_t durationTicks);
+    bool TryHandsOnBatch(Station& station, Chef& chef, int64_t durationTicks);
+    int32_t CueTargetStation(const Chef& chef) const;
+    bool JudgeCue(Chef& chef, const InputFrame& frame);
+    void SetCueMessage(Chef& chef, const Station& station, const std::string& text);
+    bool StartHandsOnLesson();
+    void TickHandsOn();
+    int32_t HandsOnStage() const;
+    int32_t HandsOnStation() const;
 
 private:
     void TickStations();

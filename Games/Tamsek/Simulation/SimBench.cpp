@@ -1,8 +1,11 @@
 // A busy shift, headless: the endless shift in its party kitchen at its top arrival rate, chefs
-// driven by a deterministic input bot, for ten simulated minutes. Three set-ups, interleaved over
+// driven by a deterministic input bot, for ten simulated minutes. Four set-ups, interleaved over
 // several rounds: eight chefs with the shipped rules, one chef with the shipped rules, eight chefs
-// without rules files. The yardstick is real time (120 ticks a second); only Sim::Tick is timed,
-// not the bot that makes the input frames.
+// without rules files, and a patio run: q06 in its party kitchen with eight chefs, its tables,
+// football moments and a spill every 60 simulated seconds from an enabled event graph added to a
+// copy of the data (the bot does not mop, so a spill is wiped after 10 s outside the timed step).
+// The yardstick is real time (120 ticks a second); only Sim::Tick is timed, not the bot that makes
+// the input frames.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -16,7 +19,7 @@ using namespace Tamsek;
 
 struct Run {
     double ticksPerSecond = 0;
-    int32_t admitted = 0, served = 0;
+    int32_t admitted = 0, served = 0, incidents = 0, goals = 0;
 };
 
 Run Play(const DataSet& data, int crew) {
@@ -26,13 +29,19 @@ Run Play(const DataSet& data, int crew) {
     sim->hearts = 1 << 30;
     sim->phase = 1;
     sim->serviceStartTick = sim->tick - 4 * 10800;
-    sim->phaseDeadline = sim->tick + 1;
+    const int ticks = 10 * 60 * 120;
+    // An endless service has no deadline; a campaign service is stretched over the whole run.
+    sim->phaseDeadline = sim->tick + (data.shift.endless ? 1 : ticks + 120);
     for (WaveRunner& w : sim->waveRunners) w.nextTick = sim->tick + 1;
+    if (!data.shift.endless) {
+        for (EventGraphRun& g : sim->graphRunners) g.nextStart = sim->tick + 1;
+        sim->ScheduleFootball(sim->tick + 120);
+    }
     Testing::KitchenBot bot(*sim);
     std::array<InputFrame, kSeats> frames{};
-    const int ticks = 10 * 60 * 120;
     std::chrono::steady_clock::duration spent{};
     for (int i = 0; i < ticks; ++i) {
+        if (sim->incident == 4 && sim->tick - sim->incidentStart >= 1200) sim->EndIncident();
         bot.Frames(*sim, frames);
         const auto t0 = std::chrono::steady_clock::now();
         sim->Tick(frames);
@@ -43,6 +52,8 @@ Run Play(const DataSet& data, int crew) {
     r.ticksPerSecond = ticks / std::chrono::duration<double>(spent).count();
     r.admitted = sim->admitted;
     r.served = sim->served;
+    r.incidents = sim->incidentCount;
+    r.goals = sim->goalCount;
     return r;
 }
 
@@ -52,6 +63,20 @@ int main() {
     const DataSet& shipped = Testing::Shipped("endless");
     DataSet bare = shipped;
     bare.ruleSet.reset();
+    DataSet patio = Testing::Shipped("q06");
+    patio.shift.worldEvents = true;
+    patio.football.enabled = true;
+    for (ShiftWave& w : patio.shift.waves) w.endSeconds = 1e6f;  // guests keep coming for the ten minutes
+    {
+        sol::state lua;
+        lua.open_libraries(sol::lib::base);
+        patio.eventGraphs.push_back(ReadEventGraph(lua.safe_script(R"(return { kind = "event_graph",
+            name = "Spill a minute", enabled = true, first = 0, interval = 60, chance = 1, nodes = {
+              { id = "start", op = "branch", condition = "quiet", next = "spill", otherwise = "done" },
+              { id = "spill", action = "spill", next = "done" },
+              { id = "done", op = "end" } } })").get<sol::object>(),
+                                                   "events/bench_spill.lua"));
+    }
     struct Setup {
         const char* name;
         const DataSet* data;
@@ -59,21 +84,22 @@ int main() {
         std::vector<Run> runs;
     } setups[] = {{"8 chefs, shipped rules", &shipped, 8, {}},
                   {"1 chef, shipped rules", &shipped, 1, {}},
-                  {"8 chefs, no rules files", &bare, 8, {}}};
+                  {"8 chefs, no rules files", &bare, 8, {}},
+                  {"q06 patio, 8 chefs", &patio, 8, {}}};
     const int rounds = 5;
     for (int round = 0; round < rounds; ++round)
         for (Setup& s : setups) s.runs.push_back(Play(*s.data, s.crew));
-    std::printf("endless, %s kitchen at 8 chefs, ten simulated minutes (72000 ticks), %d rounds\n",
-                shipped.shift.profiles[8].layout.c_str(), rounds);
+    std::printf("endless, %s kitchen at 8 chefs (q06: %s), ten simulated minutes (72000 ticks), %d rounds\n",
+                shipped.shift.profiles[8].layout.c_str(), patio.shift.profiles[8].layout.c_str(), rounds);
     for (Setup& s : setups) {
         std::vector<double> tps;
         for (const Run& r : s.runs) tps.push_back(r.ticksPerSecond);
         std::sort(tps.begin(), tps.end());
         const double median = tps[tps.size() / 2];
         std::printf("%-26s ticks/s min %.0f median %.0f max %.0f | %.0fx real time (min %.0fx, max %.0fx) | "
-                    "admitted %d served %d\n",
+                    "admitted %d served %d incidents %d goals %d\n",
                     s.name, tps.front(), median, tps.back(), median / 120.0, tps.front() / 120.0, tps.back() / 120.0,
-                    s.runs[0].admitted, s.runs[0].served);
+                    s.runs[0].admitted, s.runs[0].served, s.runs[0].incidents, s.runs[0].goals);
     }
     return 0;
 }

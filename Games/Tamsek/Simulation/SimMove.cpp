@@ -199,7 +199,7 @@ int32_t Sim::StationInReach(const Chef& chef) const {
             score(2000, b, b);
         }
         if (toolHolder < 0) score(2001, toolSpot, toolSpot);
-        if (incident == 2 && !incidentDone) score(2002, incidentPoint, incidentPoint);
+        if (incident == 2 && !kidScolded) score(2002, incidentPoint, incidentPoint);
         for (size_t j = 0; j < tables.size(); ++j) {
             const Point c = TablePointOf(static_cast<int32_t>(j));
             for (const Point& side : kSides) {
