@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <gtest/gtest.h>
+#include <imgui.h>
 
 #include <string>
 
@@ -68,9 +69,13 @@ protected:
         session = std::make_unique<Launcher::Session>(spec, "");
         return *session;
     }
+    // One frame as the shell runs it (inside a Dear ImGui frame when the test made a context).
     void Frame(double dt = 1.0 / 60.0) {
+        const bool imgui = ImGui::GetCurrentContext() != nullptr;
+        if (imgui) ImGui::NewFrame();
         session->Update(static_cast<float>(dt), {}, true);
         session->RenderWorld(kW, kH);
+        if (imgui) ImGui::EndFrame();
     }
     // Runs a chunk in the scripts' state; its error text, empty when it ran.
     std::string Try(const std::string& code) {
@@ -90,7 +95,7 @@ protected:
         }, timeoutMs);
     }
 
-    static constexpr int kW = 96, kH = 64;
+    int kW = 96, kH = 64;  // a derived fixture may set a larger canvas in its constructor
     std::unique_ptr<Vorn::Testing::GLTestContext> gl;
     Server server;
     Vorn::Testing::TempDir root, home;
