@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 #include <random>
+#include <string_view>
 
 #include "Engine/Assets/Sha256.h"
 #include "Engine/Online/Http.h"
@@ -111,6 +112,42 @@ std::string SignIn::QueryValue(const std::string& target, const std::string& key
     }
 }
 
+std::string SignIn::RequestTarget(const std::string& head) {
+    const size_t first = head.find(' ');
+    if (first == std::string::npos) return "";
+    const size_t second = head.find(' ', first + 1);
+    if (second == std::string::npos) return "";
+    return head.substr(first + 1, second - first - 1);
+}
+
+int SignIn::Judge(const std::string& head, std::string& error, std::string& grant) {
+    if (head.rfind("GET /signed-in?", 0) != 0) return 0;
+    const std::string target = RequestTarget(head);
+    error = QueryValue(target, "error");
+    if (!error.empty()) return 1;
+    grant = QueryValue(target, "grant");
+    return IsGrant(grant) ? 2 : 3;
+}
+
+bool SignIn::ReadSession(const std::string& body, Signed& out) {
+    out = {};
+    size_t at = 0;
+    while (at < body.size()) {
+        size_t end = body.find('\n', at);
+        if (end == std::string::npos) end = body.size();
+        const size_t tab = body.find('\t', at);
+        if (tab != std::string::npos && tab < end) {
+            const std::string_view key(body.data() + at, tab - at);
+            std::string value = body.substr(tab + 1, end - tab - 1);
+            if (key == "session") out.session = std::move(value);
+            else if (key == "name") out.name = std::move(value);
+            else if (key == "via") out.via = std::move(value);
+        }
+        at = end + 1;
+    }
+    return !out.session.empty() && !out.name.empty();
+}
+
 std::string SignIn::Page(const std::string& status, const std::string& title, const std::string& text) {
     const std::string body =
         "<!doctype html><meta charset=utf-8><meta name=viewport content='width=device-width'><title>" + title +
@@ -164,32 +201,25 @@ void SignIn::Run(int& listener, const std::string& serverBase, const std::string
             if (Loopback::Receive(client, head, 2048) <= 0) break;
         }
 
-        std::string target;
-        const size_t first = head.find(' ');
-        if (first != std::string::npos) {
-            const size_t second = head.find(' ', first + 1);
-            if (second != std::string::npos) target = head.substr(first + 1, second - first - 1);
-        }
         auto answer = [&](const char* status, const char* title, const std::string& text) {
             Loopback::SendAll(client, Page(status, title, text));
             Loopback::Close(client);
         };
-        if (head.rfind("GET /signed-in?", 0) != 0) {
-            answer("404 Not Found", "Nothing here", "Go back to " + appName + ".");
-            continue;
+        std::string error, grant;
+        switch (Judge(head, error, grant)) {
+            case 0:
+                answer("404 Not Found", "Nothing here", "Go back to " + appName + ".");
+                continue;
+            case 1:
+                answer("200 OK", "Not signed in", "You can close this page and try again from " + appName + ".");
+                return Fail(error == "declined" ? "it was turned down in the browser" : "the service did not answer");
+            case 2:
+                answer("200 OK", "You're signed in", "You can close this page and go back to " + appName + ".");
+                Loopback::Close(listener);
+                return Exchange(serverBase, grant, verifier);
+            default:
+                answer("400 Bad Request", "That did not work", "Try again from " + appName + ".");
         }
-        const std::string error = QueryValue(target, "error");
-        if (!error.empty()) {
-            answer("200 OK", "Not signed in", "You can close this page and try again from " + appName + ".");
-            return Fail(error == "declined" ? "it was turned down in the browser" : "the service did not answer");
-        }
-        const std::string grant = QueryValue(target, "grant");
-        if (IsGrant(grant)) {
-            answer("200 OK", "You're signed in", "You can close this page and go back to " + appName + ".");
-            Loopback::Close(listener);
-            return Exchange(serverBase, grant, verifier);
-        }
-        answer("400 Bad Request", "That did not work", "Try again from " + appName + ".");
     }
 }
 
@@ -201,26 +231,13 @@ void SignIn::Exchange(const std::string& serverBase, const std::string& grant, c
         return;
     }
     if (reply.status >= 200 && reply.status <= 299) {
-        std::string session, name, via;
-        size_t at = 0;
-        while (at <= reply.body.size()) {
-            size_t end = reply.body.find('\n', at);
-            if (end == std::string::npos) end = reply.body.size();
-            const std::string line = reply.body.substr(at, end - at);
-            at = end + 1;
-            const size_t tab = line.find('\t');
-            if (tab == std::string::npos) continue;
-            const std::string key = line.substr(0, tab), value = line.substr(tab + 1);
-            if (key == "session") session = value;
-            else if (key == "name") name = value;
-            else if (key == "via") via = value;
-        }
-        if (session.empty() || name.empty()) return Fail("the server's answer was not readable");
+        Signed got;
+        if (!ReadSession(reply.body, got)) return Fail("the server's answer was not readable");
         {
             std::lock_guard lock(mutex_);
-            session_ = std::move(session);
-            name_ = std::move(name);
-            via_ = std::move(via);
+            session_ = std::move(got.session);
+            name_ = std::move(got.name);
+            via_ = std::move(got.via);
         }
         state_ = kDone;
         return;

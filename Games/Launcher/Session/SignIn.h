@@ -39,6 +39,14 @@ public:
     static const char* StateName(int32_t state);
     // The value of key in the target's query, taken literally; empty when absent.
     static std::string QueryValue(const std::string& target, const std::string& key);
+    // The request target of a request head: between its first two spaces, else empty.
+    static std::string RequestTarget(const std::string& head);
+    // What the browser's request asks for: 0 another page, 1 a declined or failed sign-in
+    // (error set), 2 a valid grant (grant set), 3 anything else on the signed-in path.
+    static int Judge(const std::string& head, std::string& error, std::string& grant);
+    // The "session", "name" and "via" lines of the exchange's reply; true when session and name
+    // are both there.
+    static bool ReadSession(const std::string& body, Signed& out);
     // One whole HTTP response with the small page the listener shows.
     static std::string Page(const std::string& status, const std::string& title, const std::string& text);
     // Seconds the browser has to come back.

@@ -67,6 +67,8 @@ function catalog.refresh()
     rows[#rows + 1] = row
     seen[id] = true
   end
+  catalog.launcherInstalled = lib.installed("launcher")
+  catalog.selfNewer = lib.self_newer()
   for _, id in ipairs(catalog.order) do add(id, catalog.games[id]) end
   for _, id in ipairs(lib.installed_games()) do
     if not seen[id] and id ~= "launcher" then add(id, nil) end

@@ -160,7 +160,7 @@ function library.draw(top)
   y = y + 16 * s
 
   -- The launcher's own update.
-  local built = lib.installed("launcher")
+  local built = catalog.launcherInstalled
   if catalog.launcher and (not built or built < catalog.launcher) then
     local job = lib.job("launcher")
     if job == "waiting" or job == "listing" or job == "downloading" or job == "placing" then
@@ -171,7 +171,7 @@ function library.draw(top)
       end, "install:launcher")
     end
     y = y + 36 * s
-  elseif lib.self_newer() then
+  elseif catalog.selfNewer then
     draw.button("Restart to update", x + w, y, function() act(lib.restart(), "the new launcher did not start") end,
       "restart")
     y = y + 36 * s
