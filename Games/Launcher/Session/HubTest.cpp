@@ -95,6 +95,17 @@ TEST_F(Hub, InstallPlayRemoveAndSignInByPointer) {
     EXPECT_EQ(session->ScriptError(), "");
 
     EXPECT_EQ(Text("launcher_hub.notes[1]"), "Pim & Posy stopped (exit code 4)");
+
+    // The invite code typed into its field reaches the library's requests.
+    Click("code-edit");
+    session->CallChar("ab c");
+    session->CallKey("back");
+    Click("code");
+    bool carried = false;
+    for (const auto& [name, value] : session->Library().RequestHeaders())
+        if (value == "Bearer ab") carried = true;
+    EXPECT_TRUE(carried);
+    EXPECT_EQ(session->ScriptError(), "");
     // No secret is in the saved preferences.
     const std::string saved = ReadBytes(home / "settings.txt");
     EXPECT_EQ(saved.find("S-" + grant.substr(0, 16)), std::string::npos);

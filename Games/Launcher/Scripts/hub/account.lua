@@ -57,6 +57,8 @@ end
 
 function account.type(text)
   if not account.editing then return end
+  -- Codes are letters, digits and dashes; anything else typed is dropped.
+  text = text:gsub("[^%w%-_]", "")
   if #code + #text <= 64 then code = code .. text end
   account.codeLength = #code
 end
@@ -66,7 +68,7 @@ function account.key(name)
   if name == "back" then
     code = code:sub(1, -2)
   elseif name == "paste" then
-    local pasted = host.clipboard():gsub("[%c%s]", "")
+    local pasted = host.clipboard():gsub("[^%w%-_]", "")
     if #code + #pasted <= 64 then code = code .. pasted end
   elseif name == "enter" then
     account.useCode()

@@ -111,12 +111,15 @@ local function drawAccount(top)
     draw.text("Waiting for the browser…", right, y + 19 * s, 13, false, c.card, 2)
     local address = account.address()
     if address ~= "" then
-      draw.text("Open " .. address, draw.w - 16 * s, top + 18 * s, 11, false, c.light, 2)
+      draw.text("No browser opened: open this page to sign in", 16 * s, top + 20 * s, 11, true, c.edge)
+      draw.text(address, 16 * s, top + 36 * s, 11, false, c.light)
+      return 36 * s
     end
   else
     right = draw.button("Sign in", right, y, account.start, "signin") - 10 * s
     if account.problem ~= "" then draw.text(account.problem, right, y + 19 * s, 12, false, c.edge, 2) end
   end
+  return 0
 end
 
 local function drawFooter()
@@ -144,9 +147,8 @@ end
 
 function library.draw(top)
   local s, c = draw.s, draw.colour
-  drawAccount(top)
   local x, w = 16 * s, draw.w - 32 * s
-  local y = top + 30 * s
+  local y = top + 30 * s + drawAccount(top)
 
   -- The catalogue's state.
   if catalog.status == "loading" then
