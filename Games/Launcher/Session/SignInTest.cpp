@@ -32,6 +32,21 @@ std::string Browse(int port, const std::string& request) {
     return out;
 }
 
+// A browser that sends its request and hangs up at once, resetting the connection.
+void BrowseAndHangUp(int port, const std::string& request) {
+    int s = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(static_cast<uint16_t>(port));
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0) {
+        ::send(s, request.data(), request.size(), MSG_NOSIGNAL);
+        linger reset{1, 0};
+        ::setsockopt(s, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+    }
+    ::close(s);
+}
+
 std::string Get(const std::string& target) { return "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n"; }
 
 class SignInFlow : public ::testing::Test {
@@ -83,6 +98,9 @@ TEST_F(SignInFlow, StrayRequestsKeepItWaitingAndAGrantSignsIn) {
         EXPECT_EQ(page.rfind("HTTP/1.1 400 Bad Request\r\n", 0), 0u) << bad;
         EXPECT_NE(page.find("<h1>That did not work</h1><p>Try again from the Vorn Launcher.</p>"), std::string::npos);
     }
+    // Browsers that hang up in the middle of their request cost nothing: the page sent to the
+    // closed connection raises no SIGPIPE.
+    for (int i = 0; i < 5; ++i) BrowseAndHangUp(port, "GET /favicon.ico HTTP/1.1\r\n");
     EXPECT_EQ(signin.GetState(), SignIn::kWaiting);
 
     const std::string page = Browse(port, Get("/signed-in?error=&grant=" + grant));
