@@ -6,6 +6,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
+
 #include "Engine/Online/Http.h"
 #include "Games/Launcher/Library/LibraryTestSupport.h"
 #include "Games/Launcher/Session/SignIn.h"
@@ -102,6 +104,14 @@ TEST_F(SignInFlow, StrayRequestsKeepItWaitingAndAGrantSignsIn) {
     // closed connection raises no SIGPIPE.
     for (int i = 0; i < 5; ++i) BrowseAndHangUp(port, "GET /favicon.ico HTTP/1.1\r\n");
     EXPECT_EQ(signin.GetState(), SignIn::kWaiting);
+
+    // Half a request head and silence: judged on what came, after two seconds.
+    const auto before = std::chrono::steady_clock::now();
+    EXPECT_EQ(Browse(port, "GET /signed-in?grant=" + grant + " HTTP/1.1\r\n").rfind("HTTP/1.1 200 OK\r\n", 0), 0u);
+    EXPECT_GE(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(1900));
+    ASSERT_EQ(Settle(), SignIn::kDone) << signin.Error();
+    std::filesystem::remove(server.Root() / "account-bodies.txt");
+    Begin();
 
     const std::string page = Browse(port, Get("/signed-in?error=&grant=" + grant));
     EXPECT_EQ(page.rfind("HTTP/1.1 200 OK\r\n", 0), 0u) << page;

@@ -157,7 +157,7 @@ function library.draw(top)
     draw.text("Offline: " .. catalog.problem .. ". Installed games only.", x, y, 13, false, c.edge)
     draw.button("Retry", x + w, y - 19 * s, catalog.fetch, "retry")
   else
-    draw.text(#catalog.rows .. " games", x, y, 13, false, c.light)
+    draw.text(#catalog.rows .. (#catalog.rows == 1 and " game" or " games"), x, y, 13, false, c.light)
   end
   y = y + 16 * s
 
