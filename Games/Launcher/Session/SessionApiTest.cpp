@@ -41,7 +41,8 @@ TEST_F(SessionOnServer, NetRequestsAndPolls) {
     EXPECT_EQ(Text("table.concat({tostring(got[b][1]), got[b][2], got[b][3], '[' .. got[b][4] .. ']'}, '|')"),
               "false|403|not invited|[]");
     EXPECT_EQ(Text("tostring(got[c][1]) .. '|' .. got[c][4]"), "false|the reply was too long");
-    EXPECT_EQ(Text("select('#', net.poll(a)) .. tostring(net.poll(a)) .. tostring(net.poll(99))"), "1nilnil");
+    EXPECT_EQ(Text("select('#', net.poll(a)) .. tostring(net.poll(a)) .. tostring(net.poll(99)) .. tostring(net.poll(2^40))"),
+              "1nilnilnil");
     EXPECT_EQ(server.Requests("/api/launcher/catalog").at(0).path, "/api/launcher/catalog?x=1&y=%20z");
 
     for (const char* bad : {"net.get(5)", "net.post('x')", "net.poll(1.5)", "net.poll('1')"})

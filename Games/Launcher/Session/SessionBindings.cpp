@@ -204,9 +204,10 @@ void BindNet(sol::table net, Session* s) {
     net.set_function("post", [s](const std::string& path, const std::string& body) {
         return s->StartAccountRequest(path, body);
     });
-    net.set_function("poll", [s](int32_t id) {
+    net.set_function("poll", [s](int64_t id) {
         Values out;
-        std::shared_ptr<Request> r = s->PollRequest(id);
+        // An id no request can have is simply unknown.
+        std::shared_ptr<Request> r = id >= 1 && id <= INT32_MAX ? s->PollRequest(static_cast<int32_t>(id)) : nullptr;
         if (!r) return out << sol::lua_nil;
         return out << r->ok << int64_t(r->status) << r->reply << r->error;
     });
