@@ -2,6 +2,8 @@
 // the way a player clicks: install a catalogue game, play it, remove it, sign in.
 #include <sys/stat.h>
 
+#include <GLFW/glfw3.h>
+
 #include "Games/Launcher/Session/SessionTestSupport.h"
 
 using namespace LauncherTest;
@@ -79,7 +81,14 @@ TEST_F(Hub, InstallPlayRemoveAndSignInByPointer) {
     ASSERT_TRUE(FramesUntil("launcher_hub.find('signout') ~= nil"));
     EXPECT_NE(Stats().find(" signed_in=yes\n"), std::string::npos);
 
+    // With hiding chosen the hub leaves the screen while the game runs and comes back by itself.
+    glfwShowWindow(gl->Window());
+    Click("hide");
     Click("play:tamsek");
+    EXPECT_TRUE(session->Tray().Shown());
+    ASSERT_TRUE(WaitUntil([&] { return !session->IdleTick(0.05); }));
+    EXPECT_FALSE(session->Tray().Shown());
+    EXPECT_TRUE(glfwGetWindowAttrib(gl->Window(), GLFW_VISIBLE));
     const fs::path env = home / "games/tamsek/3/env.txt";
     ASSERT_TRUE(WaitUntil([&] { return fs::exists(env); }));
     EXPECT_NE(ReadBytes(env).find("VORN_PLAYER_NAME=Test Player\n"), std::string::npos);
@@ -110,5 +119,5 @@ TEST_F(Hub, InstallPlayRemoveAndSignInByPointer) {
     const std::string saved = ReadBytes(home / "settings.txt");
     EXPECT_EQ(saved.find("S-" + grant.substr(0, 16)), std::string::npos);
     EXPECT_EQ(saved.find(grant), std::string::npos);
-    EXPECT_NE(saved.find("selected=tamsek"), std::string::npos) << saved;
+    EXPECT_EQ(saved, "selected=tamsek\nhide=1\n");
 }
