@@ -81,6 +81,11 @@ GameLibrary::~GameLibrary() {
     for (auto& w : workers) w.join();
 }
 
+void GameLibrary::StartWorker(std::function<void()> work) {
+    std::lock_guard lock(mutex_);
+    planWorkers_.emplace_back(std::move(work));
+}
+
 void GameLibrary::SetInviteCode(std::string code) {
     std::lock_guard lock(mutex_);
     inviteCode_ = std::move(code);
@@ -262,6 +267,12 @@ bool GameLibrary::Play(const std::string& id, std::string& error) {
 bool GameLibrary::IsRunning(const std::string& id) {
     auto found = running_.find(id);
     return found != running_.end() && found->second.process && WaitProcess(&*found->second.process);
+}
+
+bool GameLibrary::AnyRunning() {
+    for (auto& [id, game] : running_)
+        if (game.process && WaitProcess(&*game.process)) return true;
+    return false;
 }
 
 void GameLibrary::Reap() {

@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -143,11 +144,16 @@ public:
     void Cancel(const std::string& id);
     // The plan of that build, computed in the background on first request and kept.
     std::shared_ptr<Plan> MakePlan(const std::string& id, int32_t build);
+    // Starts a worker the library waits for when it is destroyed (the scripts' web requests);
+    // a thread that cannot start is thrown.
+    void StartWorker(std::function<void()> work);
 
     // Starts the installed build's program in its folder with the player's variables; false
     // with "it is not installed", "it is already running" or the system's error.
     bool Play(const std::string& id, std::string& error);
     bool IsRunning(const std::string& id);
+    // Whether any started game still runs (ended ones stay in the map until Reap).
+    bool AnyRunning();
     // Collects ended games; a non-zero exit code queues a crash note.
     void Reap();
     // Deletes the game's folder; false with "not a game", "close the game first" or

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <thread>
 
 extern char** environ;
 
@@ -104,6 +105,26 @@ std::optional<Process> StartProcess(const std::filesystem::path& program, const 
         return std::nullopt;
     }
     return Process(pid);
+}
+
+bool OpenFolder(const std::filesystem::path& folder) {
+    std::string program = "xdg-open";
+    std::string target = folder.string();
+    char* argv[] = {program.data(), target.data(), nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+    pid_t pid = -1;
+    const int rc = posix_spawnp(&pid, "xdg-open", &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0) return false;
+    // Reaped in the background so the opener leaves no zombie behind.
+    std::thread([pid] {
+        int status = 0;
+        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+    }).detach();
+    return true;
 }
 
 std::string QuoteArgument(const std::string& argument) {

@@ -50,6 +50,10 @@ std::string QuoteArgument(const std::string& argument);
 // The player's three variables for a started game when via and name are both set, else none.
 Environment PlayerEnvironment(const std::string& via, const std::string& name, const std::string& ticket);
 
+// Shows a folder in the desktop's file browser (xdg-open with the folder as its one argument,
+// no shell); true when the opener started.
+bool OpenFolder(const std::filesystem::path& folder);
+
 // True while the process runs; the first time it finds the process ended it records the exit
 // code. False with no process.
 bool WaitProcess(Process* process);

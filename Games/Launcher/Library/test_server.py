@@ -12,7 +12,22 @@ Requests must carry "User-Agent: Vorn-Launcher" (else 400); when ROOT/invite exi
 carry "Authorization: Bearer <its text>", and when ROOT/session exists "X-Vorn-Session: <its
 text>" (else 401). Every request is logged to ROOT/log.txt as
 "<monotonic seconds> TAB <path> TAB <range or -> TAB <status>".
+
+Other Launcher pages: /api/launcher/<name>[?query] answers ROOT/pages/<name> (the hub's
+catalogue, for one) with the same header checks.
+
+The account side:
+  GET /api/account/<provider>/start?port=P&challenge=C (the page the browser is sent to)
+      answers a fresh grant (64 hex digits) tied to the challenge.
+  POST /api/account/session  takes exactly {"grant":"...","verifier":"..."}; the grant must be
+      one it gave and the SHA-256 of the verifier its challenge (else 400). It answers
+      ROOT/account/session (default "session", "name" and "via" lines), steered by
+      ROOT/account/session.status ("<code>") and ROOT/account/session.slow (waits 1.5 s).
+      Every body is appended to ROOT/account-bodies.txt, one a line.
+  POST /api/account/<name>  answers ROOT/account/<name> with the code in <name>.status (200).
 """
+import hashlib
+import re
 import os
 import sys
 import threading
@@ -22,6 +37,8 @@ from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 ROOT = sys.argv[1]
 LOCK = threading.Lock()
 DAMAGE = {}  # served path -> answers still to damage
+GRANTS = {}  # grant -> challenge
+GRANT_BODY = re.compile(r'^\{"grant":"([0-9a-f]{64})","verifier":"([0-9a-f]{64})"\}$')
 
 
 def read_text(path):
@@ -83,11 +100,60 @@ class Handler(BaseHTTPRequestHandler):
             return True
         return False
 
+    def do_POST(self):
+        length = int(self.headers.get("Content-Length") or 0)
+        body = self.rfile.read(length) if length else b""
+        prefix = "/api/account/"
+        name = self.path[len(prefix):] if self.path.startswith(prefix) else ""
+        if not re.match(r"^[a-z0-9_-]+$", name):
+            return self.answer(404, b"unknown route\n")
+        folder = os.path.join(ROOT, "account")
+        if name == "session":
+            with LOCK:
+                with open(os.path.join(ROOT, "account-bodies.txt"), "ab") as f:
+                    f.write(body + b"\n")
+            m = GRANT_BODY.match(body.decode("utf-8", "replace"))
+            with LOCK:
+                challenge = GRANTS.get(m.group(1)) if m else None
+            if not m or challenge != hashlib.sha256(m.group(2).encode()).hexdigest():
+                return self.answer(400, b"bad grant\n")
+            if os.path.exists(os.path.join(folder, "session.slow")):
+                time.sleep(1.5)
+            status = read_text(os.path.join(folder, "session.status"))
+            reply = read_text(os.path.join(folder, "session"))
+            if reply is None:
+                reply = "session\tS-" + m.group(1)[:16] + "\nname\tTest Player\nvia\tdiscord"
+            return self.answer(int(status or 200), (reply + "\n").encode())
+        path = os.path.join(folder, name)
+        try:
+            with open(path, "rb") as f:
+                reply = f.read()
+        except OSError:
+            return self.answer(404, b"not here\n")
+        self.answer(int(read_text(path + ".status") or 200), reply)
+
     def do_GET(self):
+        if self.path.startswith("/api/account/"):
+            m = re.match(r"^/api/account/[a-z]+/start\?port=(\d+)&challenge=([0-9a-f]{64})$", self.path)
+            if not m:
+                return self.answer(400, b"bad start\n")
+            grant = hashlib.sha256(os.urandom(16)).hexdigest()
+            with LOCK:
+                GRANTS[grant] = m.group(2)
+            return self.answer(200, grant.encode())
         prefix = "/api/launcher/"
         if not self.path.startswith(prefix):
             return self.answer(404, b"unknown route\n")
         rel = self.path[len(prefix):]
+        page = rel.split("?")[0]
+        if re.match(r"^[a-z0-9_-]+$", page) and page not in ("builds", "files"):
+            if self.headers_refused():
+                return
+            try:
+                with open(os.path.join(ROOT, "pages", page), "rb") as f:
+                    return self.answer(200, f.read())
+            except OSError:
+                return self.answer(404, b"not here\n")
         parts = rel.split("/")
         if not ((len(parts) == 3 and parts[0] == "builds") or (len(parts) == 2 and parts[0] == "files")) \
                 or any(p in ("", ".", "..") for p in parts):

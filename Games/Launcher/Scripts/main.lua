@@ -1,30 +1,68 @@
 -- The Vorn Launcher's hub. This file returns the hooks the launcher calls: frame and ui every
 -- frame, pointer, key and char for input, stats at the end of a run.
 -- The scripts-stopped screen writes its title in the first font loaded and its text in the last.
-local fonts = {
+local draw = require("hub.draw")
+draw.fonts = {
   regular = ui.font("DejaVuSans.ttf"),
   bold = ui.font("DejaVuSans-Bold.ttf"),
 }
 
 local start = require("hub.start")
-start.setup(fonts)
+local catalog = require("hub.catalog")
+local account = require("hub.account")
+local library = require("hub.library")
+
+library.load()
+catalog.fetch()
+
+-- The drawn buttons by id, for the session's tests: launcher_hub.find("play:tamsek").
+launcher_hub = { find = draw.find, notes = library.notes }
 
 local hub = {}
 
 function hub.frame(dt, idle)
+  if idle then
+    -- Hidden while a game runs: come back as soon as none does.
+    library.frame(dt)
+    if not lib.any_running() then host.restore_from_tray() end
+    return
+  end
   start.frame(dt)
+  account.frame()
+  catalog.frame(dt)
+  library.frame(dt)
 end
 
 function hub.ui()
-  start.draw()
+  draw.measure()
+  draw.begin()
+  local top = start.draw()
+  library.draw(top)
+  draw.finish()
 end
 
 function hub.pointer(kind, x, y, amount)
-  start.pointer(kind, x, y)
+  if kind ~= "down" then return end
+  local b = draw.hit(x, y)
+  if b then b.action() end
+end
+
+function hub.key(name)
+  account.key(name)
+end
+
+hub["char"] = function(text)
+  account.type(text)
 end
 
 function hub.stats()
-  return "screen=start"
+  local installed, jobs = {}, {}
+  for _, row in ipairs(catalog.rows) do
+    if row.installed then installed[#installed + 1] = row.id end
+    if row.job then jobs[#jobs + 1] = row.id .. ":" .. row.job.state end
+  end
+  return "screen=library games=" .. #catalog.order .. " installed=" .. table.concat(installed, ",") .. " jobs=" ..
+    table.concat(jobs, ",") .. " signed_in=" .. (account.name and "yes" or "no")
 end
 
 return hub

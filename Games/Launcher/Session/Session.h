@@ -9,9 +9,11 @@
 //   SessionHome.cpp     the home folder, moving a per-user library into it, the hand-over
 //   SessionScripts.cpp  loading and reloading the scripts, hook calls
 //   SessionDrawing.cpp  what the drawing and host functions of the scripts do
-//   SessionBindings.cpp the Lua tables themselves (host, ui; net, signin and lib beside them)
+//   SessionRequests.cpp the scripts' web requests, the sign-in, restarting into a newer build
+//   SessionBindings.cpp the Lua tables themselves (host, ui, net, signin, lib)
 //
 // Everything here runs on the main thread.
+#include <atomic>
 #include <compare>
 #include <cstdint>
 #include <filesystem>
@@ -31,6 +33,7 @@
 #include "Engine/Scripting/Sol.h"
 #include "Games/Launcher/Library/GameLibrary.h"
 #include "Games/Launcher/Library/TrayIcon.h"
+#include "Games/Launcher/Session/SignIn.h"
 
 namespace Launcher {
 
@@ -58,6 +61,19 @@ struct Scripts {
     sol::state lua;
     sol::protected_function frame, ui, pointer, key, text, stats;  // text is the `char` hook
 };
+
+// One web request started by the scripts, shared with its worker. The worker writes the
+// results, then sets done last; a poll reads done first.
+struct Request {
+    std::atomic<bool> done{false};
+    bool ok = false;
+    int32_t status = 0;
+    std::string error;
+    std::string reply;
+};
+
+// Replies of the scripts' Launcher requests stop growing here.
+inline constexpr uint64_t kRequestReplyCap = 1048576;
 
 struct WallTileKey {
     int32_t size = 0;    // pixels, 4..128
@@ -139,6 +155,18 @@ public:
     // The font list entry for a script's font number.
     int FontEntry(double font) const;
 
+    // Web requests and the sign-in (SessionRequests.cpp). Ids start at 1 and are shared.
+    int32_t StartRequest(const std::string& path);
+    int32_t StartAccountRequest(const std::string& path, const std::string& body);
+    // Null while the request runs or when the id is unknown; a finished request is handed out once.
+    std::shared_ptr<Request> PollRequest(int32_t id);
+    void StartSignIn();
+    SignIn& SignInState() { return signIn_; }
+    // Whether the installed launcher build is another program than this one (packaged only).
+    bool SelfNewer();
+    // Starts the installed launcher build with our game arguments and asks to quit.
+    bool Restart();
+
     // State the tables and the tests read.
     const Vorn::Games::GameSpec& Spec() const { return spec_; }
     std::optional<std::string> Arg(const std::string& key) const;
@@ -190,6 +218,9 @@ private:
     std::filesystem::path settingsFile_;
     TrayIcon tray_;
     std::unique_ptr<GameLibrary> library_;
+    std::map<int32_t, std::shared_ptr<Request>> requests_;
+    int32_t nextRequest_ = 1;
+    SignIn signIn_;
     // Last, so the scripts go first at tear-down (they may hold nothing of the others).
     std::unique_ptr<Scripts> scripts_;
 };

@@ -8,12 +8,39 @@
 #include <cmath>
 #include <string>
 #include <tuple>
+#include <variant>
+#include <vector>
 
 #include "Engine/Platform/AtomicFile.h"
 #include "Engine/Platform/Input.h"
 #include "Engine/Platform/Util.h"
 #include "Games/Launcher/Library/BuildFileList.h"
 #include "Games/Launcher/Session/Session.h"
+
+namespace Launcher {
+
+// Results of mixed kinds and number, pushed in order: nil alone, false alone, or several values.
+struct Values {
+    using Item = std::variant<sol::lua_nil_t, bool, double, int64_t, std::string>;
+    std::vector<Item> items;
+    Values& operator<<(Item item) {
+        items.push_back(std::move(item));
+        return *this;
+    }
+};
+
+}  // namespace Launcher
+
+namespace sol::stack {
+template <>
+struct traits<Launcher::Values> {
+    static constexpr const char* label = "values";
+    static int push(lua_State* L, const Launcher::Values& v) {
+        for (const auto& item : v.items) std::visit([L](const auto& x) { stack::push(L, x); }, item);
+        return static_cast<int>(v.items.size());
+    }
+};
+}  // namespace sol::stack
 
 namespace Launcher {
 
@@ -171,17 +198,127 @@ void BindUi(sol::table ui, Session* s) {
     });
 }
 
+void BindNet(sol::table net, Session* s) {
+    net.set_function("server", [s] { return s->Library().ServerBase(); });
+    net.set_function("get", [s](const std::string& path) { return s->StartRequest(path); });
+    net.set_function("post", [s](const std::string& path, const std::string& body) {
+        return s->StartAccountRequest(path, body);
+    });
+    net.set_function("poll", [s](int64_t id) {
+        Values out;
+        // An id no request can have is simply unknown.
+        std::shared_ptr<Request> r = id >= 1 && id <= INT32_MAX ? s->PollRequest(static_cast<int32_t>(id)) : nullptr;
+        if (!r) return out << sol::lua_nil;
+        return out << r->ok << int64_t(r->status) << r->reply << r->error;
+    });
+}
+
+void BindSignIn(sol::table signin, Session* s) {
+    signin.set_function("start", [s] { s->StartSignIn(); });
+    signin.set_function("cancel", [s] { s->SignInState().Cancel(); });
+    signin.set_function("address", [s] { return s->SignInState().Address(); });
+    signin.set_function("state", [s] {
+        const SignIn& sign = s->SignInState();
+        const int32_t state = sign.GetState();
+        Values out;
+        out << std::string(SignIn::StateName(state));
+        if (state == SignIn::kDone) {
+            const SignIn::Signed result = sign.Result();
+            out << result.session << result.name;
+        } else if (state == SignIn::kFailed) {
+            out << sign.Error();
+        }
+        return out;
+    });
+}
+
+// A script's build number as a library build; 0 when it is out of range.
+int32_t BuildNumber(int64_t build) { return build >= 1 && build <= INT32_MAX ? static_cast<int32_t>(build) : 0; }
+
+void BindLib(sol::table lib, Session* s) {
+    GameLibrary* l = &s->Library();
+    lib.set_function("set_code", [l](const std::string& code) { l->SetInviteCode(code); });
+    lib.set_function("set_session", [l](const std::string& token) { l->SetSessionToken(token); });
+    lib.set_function("set_player", [l](const std::string& via, const std::string& name, const std::string& ticket) {
+        l->SetPlayer(via, name, ticket);
+    });
+    lib.set_function("installed", [l](const std::string& game) {
+        Values out;
+        BuildFileList list;
+        if (!l->ReadInstalled(game, list)) return out << sol::lua_nil;
+        return out << int64_t(list.build) << list.field4 << list.field7 << list.field6;
+    });
+    lib.set_function("installed_games", [l](sol::this_state state) {
+        sol::table games = sol::state_view(state).create_table();
+        int i = 1;
+        for (const std::string& id : l->ScanInstalled()) games.set(i++, id);
+        return games;
+    });
+    lib.set_function("install", [l](const std::string& game, int64_t build) {
+        const int32_t b = BuildNumber(build);
+        if (!IsGameId(game) || b < 1) return false;
+        l->Install(game, b);
+        return true;
+    });
+    lib.set_function("job", [l](const std::string& game) {
+        Values out;
+        std::shared_ptr<Job> job = l->FindJob(game);
+        if (!job) return out << sol::lua_nil;
+        const int32_t state = std::clamp(job->state.load(), 0, 6);
+        return out << std::string(JobStateName(state)) << double(job->BytesSoFar()) << double(job->bytesTotal.load())
+                   << int64_t(job->filesDone.load()) << int64_t(job->filesTotal.load()) << job->Error()
+                   << int64_t(job->build);
+    });
+    lib.set_function("cancel", [l](const std::string& game) { l->Cancel(game); });
+    lib.set_function("plan", [l](const std::string& game, int64_t build) {
+        Values out;
+        const int32_t b = BuildNumber(build);
+        if (!IsGameId(game) || b < 1) return out << false;
+        std::shared_ptr<Plan> plan = l->MakePlan(game, b);
+        if (!plan->done.load()) return out << sol::lua_nil;
+        return out << plan->ok.load() << double(plan->bytes.load()) << int64_t(plan->files.load());
+    });
+    lib.set_function("play", [l](const std::string& game) {
+        std::string error;
+        const bool ok = l->Play(game, error);
+        return std::make_tuple(ok, ok ? std::string() : error);
+    });
+    lib.set_function("running", [l](const std::string& game) { return l->IsRunning(game); });
+    lib.set_function("any_running", [l] { return l->AnyRunning(); });
+    lib.set_function("take_crash", [l] {
+        Values out;
+        std::optional<GameCrash> crash = l->TakeCrash();
+        if (!crash) return out << sol::lua_nil;
+        return out << crash->gameId << crash->shownName << int64_t(crash->exitCode) << crash->reportId
+                   << crash->reported;
+    });
+    lib.set_function("remove", [l](const std::string& game) {
+        std::string error;
+        const bool ok = l->Remove(game, error);
+        return std::make_tuple(ok, ok ? std::string() : error);
+    });
+    lib.set_function("open_folder", [l](const std::string& game) {
+        const std::filesystem::path folder = l->InstalledBuildDir(game);
+        return !folder.empty() && OpenFolder(folder);
+    });
+    lib.set_function("packaged", [] { return Session::IsPackaged(); });
+    lib.set_function("self_newer", [s] { return s->SelfNewer(); });
+    lib.set_function("restart", [s] { return s->Restart(); });
+}
+
 }  // namespace
 
 void Session::Bind(sol::state& lua) {
     sol::table host = lua.create_named_table("host");
     sol::table ui = lua.create_named_table("ui");
-    // The web requests, the sign-in and the game library fill these three.
-    lua.create_named_table("net");
-    lua.create_named_table("signin");
-    lua.create_named_table("lib");
+    sol::table net = lua.create_named_table("net");
+    sol::table signin = lua.create_named_table("signin");
+    sol::table lib = lua.create_named_table("lib");
     BindHost(host, this);
     BindUi(ui, this);
+    BindNet(net, this);
+    BindSignIn(signin, this);
+    BindLib(lib, this);
 }
 
 }  // namespace Launcher

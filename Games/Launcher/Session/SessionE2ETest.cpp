@@ -11,6 +11,7 @@
 
 #include "Engine/Online/Crash.h"
 #include "Engine/Testing/TestSupport.h"
+#include "Games/Launcher/Library/LibraryTestSupport.h"
 
 namespace fs = std::filesystem;
 using namespace Vorn::Testing;
@@ -80,8 +81,10 @@ TEST(LauncherE2E, NoGameShowsTheStartScreen) {
                                     In(dir));
     ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
     EXPECT_NE(r.out.find("LAUNCHER: games in " + home.string() + "\n"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("ready: Vorn Launcher on Vorn 0.5.0, 2 scripts\n"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("\nLAUNCHER stats: screen=start\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("ready: Vorn Launcher on Vorn 0.5.0, 6 scripts\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\nLAUNCHER stats: screen=library games=0 installed= jobs= signed_in=no\n"), std::string::npos)
+        << r.out;
+    EXPECT_EQ(r.err.find("LAUNCHER scripts: "), std::string::npos) << r.err;
     EXPECT_TRUE(fs::is_directory(home)) << "the home folder is made";
 
     const Picture shot = ReadPpm(dir / "s.ppm");
@@ -180,4 +183,33 @@ TEST(LauncherE2E, PackagedProgramHandsOverToItsInstalledBuild) {
     const fs::path recorded = games / "7/args.txt";
     for (int i = 0; i < 100 && !fs::exists(recorded); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_EQ(ReadBytes(recorded), "--game-arg\na=1\n--game-arg\nb=\n");
+}
+
+// The hub's own scripts for 600 frames against the local web service: the catalogue's rows are
+// drawn, the scripts never stop, and the stats line counts the service's games.
+TEST(LauncherE2E, HubRunsAgainstTheLocalService) {
+    LauncherTest::Server server;
+    WriteBytes(server.Root() / "pages/catalog", "game\ttamsek\t3\tPim & Posy\tA kitchen co-op\n"
+                                                "game\tnivo\t2\tHollowmere\tWinter camp\nnoise\n"
+                                                "game\tlauncher\t5\tVorn Launcher\t\n");
+    TempDir dir;
+    const ProcessResult r = RunVorn({"--hidden", "--frames", "600", "--asset-root", SourceDir().string(), "--window-size",
+                                     "900x560", "--screenshot", "s.ppm", "--game-arg",
+                                     "launcher.home=" + (dir / "home").string(), "--game-arg",
+                                     "launcher.server=" + server.Base(), "--game-arg", "launcher.browser=0"},
+                                    In(dir));
+    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+    EXPECT_EQ(r.err.find("LAUNCHER scripts: "), std::string::npos) << r.err;
+    EXPECT_NE(r.out.find("\nLAUNCHER stats: screen=library games=2 installed= jobs= signed_in=no\n"), std::string::npos)
+        << r.out;
+    EXPECT_EQ(server.Requests("/api/launcher/catalog").size(), 1u);
+    EXPECT_GE(server.Requests("/api/launcher/builds/tamsek/3").size(), 1u) << "the install button asks for its size";
+
+    // Two cream rows stand on the wall.
+    const Picture shot = ReadPpm(dir / "s.ppm");
+    ASSERT_EQ(shot.width, 900);
+    int cream = 0;
+    for (int y = 0; y < shot.height; y += 4)
+        if (shot.At(300, y) == 0xF4EDDCu) ++cream;
+    EXPECT_GE(cream, 20) << "the catalogue's rows";
 }
