@@ -8,7 +8,10 @@
 #include <unistd.h>
 #include <vector>
 
+#include "Engine/App/GameResolve.h"
+#include "Engine/Assets/AssetRoot.h"
 #include "Games/Tamsek/Data/LanguageCatalogue.h"
+#include "Games/Tamsek/Data/Sound/SoundTestSupport.h"
 #include "Games/Tamsek/Simulation/Feedback/KitchenFeedback.h"
 
 namespace Tamsek {
@@ -477,6 +480,39 @@ TEST(AudioRecorder, WritesTheWaveHeaderFieldByField) {
     EXPECT_EQ(int16_t(u16(44 + 2 * 88199)), 1234);
     recorder.path = (std::filesystem::temp_directory_path() / "no-such-dir" / "x.wav").string();
     EXPECT_FALSE(recorder.WriteWav());
+}
+
+}  // namespace
+}  // namespace Tamsek
+
+namespace Tamsek {
+namespace {
+
+TEST(Feel, ShippedFeelNamesCatalogueSounds) {
+    Vorn::Package::AssetRoot = VORN_SOURCE_DIR;
+    Vorn::Games::GameSpec spec;
+    spec.id = "tamsek";
+    spec.dir = "Games/Tamsek";
+    Vorn::Games::ReadGameConfig(spec);
+    DataSet data;
+    DataSet::Load(data, spec, "");
+    EXPECT_NO_THROW(CheckFeelRules(data));
+}
+
+TEST(AudioRecorder, RecordsPlayTimeThroughTheMixer) {
+    auto device = Testing::OfflineDevice();
+    AudioRecorder recorder;
+    device->Trigger(0);
+    recorder.Record(*device, 0.5);  // no path: not recording
+    EXPECT_TRUE(recorder.samples.empty());
+    recorder.path = "unused.wav";
+    // Frames owed by short frames add up to 44100 a second.
+    for (int i = 0; i < 60; ++i) recorder.Record(*device, 1.0 / 60.0);
+    EXPECT_NEAR(double(recorder.samples.size()), 2.0 * 44100.0, 2.0);
+    EXPECT_EQ(recorder.channels, 2);
+    int loud = 0;
+    for (int16_t s : recorder.samples) loud += s != 0;
+    EXPECT_GT(loud, 1000);  // the pickup sound was mixed in
 }
 
 }  // namespace
