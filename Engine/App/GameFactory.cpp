@@ -7,6 +7,7 @@
 #include "Games/Ferrant/Session/Session.h"
 #include "Games/Launcher/Session/Session.h"
 #include "Games/Corvane/Session/Session.h"
+#include "Games/Tamsek/Data/Sound/SoundCatalog.h"
 
 namespace Vorn::Games {
 
@@ -18,9 +19,8 @@ std::unique_ptr<IGame> Placeholder(const char* game, const GameSpec& spec, const
     return std::make_unique<PlaceholderSession>(game, spec, savePath);
 }
 
-// Sound lists of the three games that have one. Tamsek's and Nivo's stay empty until those games
-// are built: tamsek copies its sound catalogue, nivo loads its scripts and lists every file of its
-// audio script.
+// Sound lists of the three games that have one. Tamsek copies its sound catalogue; Nivo's stays
+// empty until that game is built (it loads its scripts and lists every file of its audio script).
 // Ossel's score.lua runs alone, without the game's API, and names the sounds.
 std::vector<std::string> OsselSoundNames(const GameSpec& spec) {
     sol::state lua;
@@ -28,7 +28,7 @@ std::vector<std::string> OsselSoundNames(const GameSpec& spec) {
     Ossel::CheckCall(Vorn::Scripts::RunFile(lua, Vorn::Scripts::ScriptFolder::Resolve(spec, "score.lua")));
     return Ossel::ReadStringList(lua, "sounds");
 }
-std::vector<std::string> TamsekSoundNames(const GameSpec&) { return {}; }
+std::vector<std::string> TamsekSoundNames(const GameSpec&) { return Tamsek::SoundCatalog(); }
 std::vector<std::string> NivoSoundNames(const GameSpec&) { return {}; }
 
 }  // namespace

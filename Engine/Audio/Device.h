@@ -172,6 +172,10 @@ public:
     int Channels() const { return config_.channels; }
     const SampleTable& Samples() const { return *samples_; }
     const std::vector<float>& Sample(int sound, int variant) const;
+    // The loop level last stored by SetBusVolume (0 for an index outside the list).
+    float BusVolume(int sound) const {
+        return sound >= 0 && sound < soundCount_ ? loopLevels_[size_t(sound)].load() : 0.0f;
+    }
     uint64_t MusicBuffered(int deck) const;
     const DeckState& MusicDeck(int deck) const { return decks_[deck & 1]; }
     int32_t MusicStarved(int deck) const;
