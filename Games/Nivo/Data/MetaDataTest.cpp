@@ -98,9 +98,7 @@ TEST_F(MetaData, ShippedModulesReadWholeAndTheirTextsOutliveTheLuaValues) {
     };
     before = snapshot();
     lua_State* L = set.lua.lua_state();
-    lua_getfield(L, LUA_GLOBALSINDEX, "require");
-    lua_pop(L, 1);
-    lua_pushnil(L);
+    lua_pushnil(L);  // the module cache lives only in require's closure
     lua_setfield(L, LUA_GLOBALSINDEX, "require");
     lua_gc(L, LUA_GCCOLLECT, 0);
     lua_gc(L, LUA_GCCOLLECT, 0);
