@@ -18,6 +18,10 @@
 
 #include "Engine/Scripting/Sol.h"
 
+namespace Nivo {
+struct Rgba;
+}
+
 namespace Nivo::Lua {
 
 class Error : public std::runtime_error {
@@ -80,6 +84,11 @@ public:
     int32_t Chapter(bool allowEndless) const;
     uint32_t ChapterMask(bool allowEndless) const;
     uint32_t ChapterSet(bool allowEndless) const { return ChapterMask(allowEndless); }
+    // A danger name to 0..4; a count the save keeps, a chapter's wins (100 + chapter) or a feat
+    // (200 + feat); a "#RRGGBB" colour (GameData.h).
+    int32_t Danger() const;
+    int32_t SaveCount() const;
+    Nivo::Rgba Colour() const;
 
     [[noreturn]] void Fail(const std::string& message) const;
 

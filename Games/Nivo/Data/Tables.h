@@ -13,6 +13,7 @@
 
 #include "Engine/Scripting/Sol.h"
 #include "Games/Nivo/Data/Field.h"
+#include "Games/Nivo/Data/GameData.h"
 #include "Games/Nivo/Data/Tuning.h"
 
 namespace Nivo::Lua {
@@ -31,6 +32,9 @@ struct Tables {
     std::deque<std::string> texts;
     std::vector<FileRead> filesRead;
     Tuning tuning;
+    GameData data;
+    DeepWinter deep_winter;
+    FreeEmbers free_embers;
 
     Tables();
     Tables(const Tables&) = delete;

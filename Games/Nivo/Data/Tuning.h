@@ -42,6 +42,32 @@ struct AvalancheLane {
     int32_t fence = 0;
 };
 
+// Building kinds in the order the run and the renderer number them.
+inline constexpr int kKindCount = 13;
+inline constexpr int kPadCount = 40;
+
+// One kind's outline size and footprint: half width, box top, box bottom, steering size, lift.
+struct KindShape {
+    double w = 0, h = 0;
+    std::array<double, 5> foot{};
+};
+
+struct PadSpec {
+    const char* id = "";  // the outline name table's own string
+    int32_t kind = 0;     // 0..11
+    double x = 0, y = 0;
+    int32_t cost = 0;
+    const char* label = "";
+    int32_t after = -1;  // -1 start, -2 tutorial, else the pad that must be built first
+    uint32_t only = 0;   // 0 everywhere, a chapter mask, or 4096 for nowhere
+};
+
+struct SurvivorPlacement {
+    std::vector<double> distances;
+    double start = 0, step = 0, rand = 0;
+    std::vector<const char*> coats, hats;
+};
+
 struct Tuning {
     double world_radius = 0, world_feed_reach = 0, world_spring_time = 0;
 
@@ -126,6 +152,12 @@ struct Tuning {
     std::vector<GustPreset> gusts;
     std::array<double, 4> bot_search_rings{};
     double bot_fires_ring = 0;
+
+    // camp.lua
+    std::array<std::array<double, 2>, kKindCount> kind_size{};  // w, h
+    std::array<std::array<double, 5>, kKindCount> kind_foot{};
+    std::array<PadSpec, kPadCount> pads{};
+    SurvivorPlacement survivors;
 };
 
 namespace Lua {
