@@ -38,6 +38,25 @@ void CompileShader(unsigned* shader) {
     Vorn::Loading::Pulse();
 }
 
+void LinkProgramFiles(::ShaderProgram& program, const std::filesystem::path& vertex,
+                      const std::filesystem::path& fragment) {
+    struct Shaders {
+        unsigned vertex = glCreateShader(GL_VERTEX_SHADER);
+        unsigned fragment = glCreateShader(GL_FRAGMENT_SHADER);
+        ~Shaders() {
+            glDeleteShader(vertex);
+            glDeleteShader(fragment);
+        }
+    } shaders;
+    LoadShaderSource(&shaders.vertex, vertex);
+    LoadShaderSource(&shaders.fragment, fragment);
+    CompileShader(&shaders.vertex);
+    CompileShader(&shaders.fragment);
+    glAttachShader(program.program, shaders.vertex);
+    glAttachShader(program.program, shaders.fragment);
+    program.Link();
+}
+
 }  // namespace Vorn::Gl
 
 ShaderProgram::ShaderProgram() : program(glCreateProgram()) {}

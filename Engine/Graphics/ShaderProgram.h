@@ -1,17 +1,15 @@
 #pragma once
 // Shader sources, compilation and linked programs with a per-name cache of uniform locations.
 //
-// Building a program:
+// Building a program from two files:
 //   auto program = std::make_shared<ShaderProgram>();
-//   GLuint vs = glCreateShader(GL_VERTEX_SHADER), fs = ...;   // each held by a scope guard
-//   Vorn::Gl::LoadShaderSource(&vs, "Shaders/x.vert"); ... LoadShaderSource(&fs, ...);
-//   Vorn::Gl::CompileShader(&vs); Vorn::Gl::CompileShader(&fs);
-//   glAttachShader(program->program, vs); ... program->Link();
-//   glDeleteShader(vs); glDeleteShader(fs);
+//   Vorn::Gl::LinkProgramFiles(*program, "Shaders/x.vert", "Shaders/x.frag");
 #include <cstdint>
 #include <filesystem>
 #include <string>
 #include <unordered_map>
+
+struct ShaderProgram;
 
 namespace Vorn::Gl {
 
@@ -21,6 +19,10 @@ void LoadShaderSource(unsigned* shader, std::filesystem::path path);
 // Throws "Shader compilation failed: <log>" (log cut at 511 characters); a success counts one
 // loading-screen work unit.
 void CompileShader(unsigned* shader);
+// Loads both sources, compiles them in that order, attaches them to the program and links it;
+// the shader objects are deleted on every path. Throws what the three steps throw.
+void LinkProgramFiles(::ShaderProgram& program, const std::filesystem::path& vertex,
+                      const std::filesystem::path& fragment);
 // Removes every carriage return in place, keeping line feeds (so log line numbers match the file).
 void StripCarriageReturns(std::string& text);
 

@@ -48,22 +48,8 @@ bool HasAnisotropyExtension() {
 // One program from two files of the game's Shaders folder; the shader objects go on every path.
 std::shared_ptr<ShaderProgram> BuildProgram(const Vorn::Games::GameSpec& spec, const char* vert, const char* frag) {
     auto program = std::make_shared<ShaderProgram>();
-    GLuint vs = glCreateShader(GL_VERTEX_SHADER), fs = glCreateShader(GL_FRAGMENT_SHADER);
-    try {
-        Vorn::Gl::LoadShaderSource(&vs, Vorn::Package::AssetPath(spec.dir / "Shaders" / vert));
-        Vorn::Gl::CompileShader(&vs);
-        Vorn::Gl::LoadShaderSource(&fs, Vorn::Package::AssetPath(spec.dir / "Shaders" / frag));
-        Vorn::Gl::CompileShader(&fs);
-        glAttachShader(program->program, vs);
-        glAttachShader(program->program, fs);
-        program->Link();
-    } catch (...) {
-        glDeleteShader(vs);
-        glDeleteShader(fs);
-        throw;
-    }
-    glDeleteShader(vs);
-    glDeleteShader(fs);
+    Vorn::Gl::LinkProgramFiles(*program, Vorn::Package::AssetPath(spec.dir / "Shaders" / vert),
+                               Vorn::Package::AssetPath(spec.dir / "Shaders" / frag));
     return program;
 }
 

@@ -32,22 +32,7 @@ void DefaultBlend() {
 // Both shader objects go, whether the program links or not.
 std::shared_ptr<ShaderProgram> Compile(const std::filesystem::path& folder, const char* vertex, const char* fragment) {
     auto program = std::make_shared<ShaderProgram>();
-    GLuint vs = glCreateShader(GL_VERTEX_SHADER), fs = glCreateShader(GL_FRAGMENT_SHADER);
-    try {
-        Vorn::Gl::LoadShaderSource(&vs, folder / vertex);
-        Vorn::Gl::LoadShaderSource(&fs, folder / fragment);
-        Vorn::Gl::CompileShader(&vs);
-        Vorn::Gl::CompileShader(&fs);
-        glAttachShader(program->program, vs);
-        glAttachShader(program->program, fs);
-        program->Link();
-    } catch (...) {
-        glDeleteShader(vs);
-        glDeleteShader(fs);
-        throw;
-    }
-    glDeleteShader(vs);
-    glDeleteShader(fs);
+    Vorn::Gl::LinkProgramFiles(*program, folder / vertex, folder / fragment);
     return program;
 }
 

@@ -19,21 +19,8 @@ namespace Ossel {
 namespace fs = std::filesystem;
 
 void LoadShaderPair(ShaderProgram& program, const GameSpec& spec, const std::string& name) {
-    struct Shaders {
-        unsigned vertex = glCreateShader(GL_VERTEX_SHADER);
-        unsigned fragment = glCreateShader(GL_FRAGMENT_SHADER);
-        ~Shaders() {
-            glDeleteShader(vertex);
-            glDeleteShader(fragment);
-        }
-    } shaders;
-    Vorn::Gl::LoadShaderSource(&shaders.vertex, Vorn::Scripts::ShaderFolder(spec, name + ".vert"));
-    Vorn::Gl::LoadShaderSource(&shaders.fragment, Vorn::Scripts::ShaderFolder(spec, name + ".frag"));
-    Vorn::Gl::CompileShader(&shaders.vertex);
-    Vorn::Gl::CompileShader(&shaders.fragment);
-    glAttachShader(program.program, shaders.vertex);
-    glAttachShader(program.program, shaders.fragment);
-    program.Link();
+    Vorn::Gl::LinkProgramFiles(program, Vorn::Scripts::ShaderFolder(spec, name + ".vert"),
+                               Vorn::Scripts::ShaderFolder(spec, name + ".frag"));
 }
 
 namespace {
