@@ -87,10 +87,12 @@ void RestoreProgram(GLint saved) {
     glUseProgram(saved != 0 && glIsProgram(static_cast<GLuint>(saved)) ? static_cast<GLuint>(saved) : 0);
 }
 
-// Half width of a square covering both spans with 0.6 of margin, in steps of 0.5.
-float FitHalf(float spanX, float spanY) { return std::ceil((std::max(spanY, spanX) * 0.5f + 0.6f) * 2.0f) * 0.5f; }
+float FitHalf(float spanX, float spanY) { return ShadowHalfWidth(spanX, spanY); }
 
 }  // namespace
+
+float ShadowHalfWidth(float spanX, float spanY) { return std::ceil((std::max(spanY, spanX) * 0.5f + 0.6f) * 2.0f) * 0.5f; }
+float ShadowTexel(float extent) { return std::max(0.000732421875f, 0.05f / extent); }
 
 void Renderer::Init(const Vorn::Games::GameSpec& spec) {
     const std::filesystem::path folder = spec.dir / "Shaders";
@@ -296,7 +298,7 @@ void Renderer::SetFrameUniforms(bool lighting, const FrameLight& l, const glm::v
     p.SetMat4("shadowVP", glm::value_ptr(kit->shadowVP));
     p.SetMat4("heightVP", glm::value_ptr(kit->heightVP));
     p.SetVec3("heightRange", &kit->heightRange.x);
-    const float t = std::max(0.000732421875f, 0.05f / kit->shadowExtent);
+    const float t = ShadowTexel(kit->shadowExtent);
     p.SetVec2("shadowTexel", t, t);
     p.SetFloat("shadowFloor", 0.24f);
     if (l.lightCount > 0) {

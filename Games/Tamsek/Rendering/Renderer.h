@@ -81,6 +81,11 @@ struct ShadowFit {
     glm::mat4 shadowVP{1}, heightVP{1};
 };
 
+// Half width of the shadow square for two sun-space spans (0.6 of margin, steps of 0.5), and the
+// filter step of a shadow map of a given extent.
+float ShadowHalfWidth(float spanX, float spanY);
+float ShadowTexel(float extent);
+
 // Glow level and flag switch handed to the traffic.
 struct StreetState {
     float glow = 0;
