@@ -25,13 +25,21 @@ void LowWall(Builder& b, const KitchenPalette& palette, const glm::vec2& a, cons
 void Renderer::LowWall(Builder& b, const glm::vec2& a, const glm::vec2& c) { Tamsek::LowWall(b, palette, a, c); }
 
 void Renderer::BuildKitchen(const DataSet& dataSet, const Kitchen& kitchen) {
-    VertexList verts = BuildKitchenVertices(dataSet, kitchen);
-    staticMesh.Upload(verts);
+    // The editor rebuilds on every drag: the list keeps its capacity between builds, so a
+    // rebuild costs no fresh allocation of several megabytes.
+    staticScratch.clear();
+    BuildKitchenInto(staticScratch, dataSet, kitchen);
+    staticMesh.Upload(staticScratch);
 }
 
-VertexList Renderer::BuildKitchenVertices(const DataSet& dataSet, const Kitchen& k) {
-    evening = -1;
+VertexList Renderer::BuildKitchenVertices(const DataSet& dataSet, const Kitchen& kitchen) {
     VertexList verts;
+    BuildKitchenInto(verts, dataSet, kitchen);
+    return verts;
+}
+
+void Renderer::BuildKitchenInto(VertexList& verts, const DataSet& dataSet, const Kitchen& k) {
+    evening = -1;
     Builder b{&verts};
     const float x0 = k.x0, y0 = k.y0, x1 = k.x1, y1 = k.y1;
     const float W = x1 - x0, D = y1 - y0, cx = (x0 + x1) / 2, cy = (y0 + y1) / 2;
@@ -110,7 +118,6 @@ VertexList Renderer::BuildKitchenVertices(const DataSet& dataSet, const Kitchen&
             SphereAt(b, {x + 0.15f * std::cos(1.3f * l), y + 0.15f * std::sin(1.3f * l), 0.62f}, {0.32f, 0.32f, 0.47f}, LeafGreen,
                      8);
     }
-    return verts;
 }
 
 void Renderer::BuildStation(Builder& b, const DataSet& data, const StationPlacement& pl) {

@@ -292,3 +292,61 @@ TEST_F(TamsekKitchenBuild, TrafficRepeatsForTheSameClockAndKeepsToItsWindow) {
     EXPECT_GT(lane(t, 13.85f).size(), lane(t, 14).size());
     EXPECT_EQ(lane(t, 13.95f).size(), lane(t, 14).size());
 }
+
+TEST_F(TamsekKitchenBuild, ExteriorLanesGlowTowardsEveningAndKeepTheSegmentCap) {
+    EXPECT_FLOAT_EQ(Renderer::StreetFor(0.1f, false).glow, 0);
+    EXPECT_FLOAT_EQ(Renderer::StreetFor(0.28f, false).glow, 0.5f);
+    EXPECT_FLOAT_EQ(Renderer::StreetFor(0.5f, true).glow, 1);
+    EXPECT_TRUE(Renderer::StreetFor(0.5f, true).waveFlags);
+
+    Kitchen k = Plain(0, 0, 8, 6);
+    // an overhead view of the whole street corner
+    renderer->viewProj = glm::ortho(-40.0f, 40.0f, -40.0f, 40.0f, 0.1f, 80.0f) *
+                         glm::lookAt(glm::vec3(4, 3, 30), glm::vec3(4, 3, 0), glm::vec3(0, 1, 0));
+    VertexList v;
+    Builder b{&v};
+    renderer->DrawExterior(b, k, 0.5f, false);
+    EXPECT_TRUE(v.empty());  // no street backdrop, no traffic
+    k.streetBackdrop = true;
+    size_t total = 0;
+    for (float t = 0; t < 60; t += 7.5f) {
+        v.clear();
+        renderer->time = t;
+        renderer->DrawExterior(b, k, 0.5f, false);
+        total += v.size();
+        EXPECT_EQ(b.maxSegments, 64);
+        EXPECT_EQ(b.material, glm::vec2(0, 0));
+        bool lampSeen = false;
+        for (const auto& x : v) lampSeen = lampSeen || x.material.y > 0.8f;
+        if (!v.empty()) EXPECT_TRUE(lampSeen) << t;  // full evening: lamps at 0.92 x 0.9
+    }
+    EXPECT_GT(total, 0u);
+}
+
+TEST_F(TamsekKitchenBuild, BoxEventsFeedTheLidAnimation) {
+    SimEvent e;
+    e.kind = EvBoxed;
+    e.a = 12;
+    e.b = 1;
+    renderer->time = 3;
+    renderer->CollectEvents(e);
+    e.kind = 3;
+    e.a = 13;
+    renderer->CollectEvents(e);
+    ASSERT_EQ(renderer->boxToggles.size(), 1u);
+    EXPECT_EQ(renderer->boxToggles[12].time, 3);
+    EXPECT_TRUE(renderer->boxToggles[12].boxed);
+}
+
+TEST_F(TamsekKitchenBuild, GuestLabelsSortTopOfScreenFirstAndStably) {
+    Kitchen k = Plain(0, 0, 8, 8);
+    renderer->viewProj = glm::ortho(-5.0f, 5.0f, -5.0f, 5.0f, 0.1f, 50.0f) *
+                         glm::lookAt(glm::vec3(4, 4, 20), glm::vec3(4, 4, 0), glm::vec3(0, 1, 0));
+    std::vector<Sim::WalkState> guests(3);
+    for (int i = 0; i < 3; ++i) guests[i].customer = i;
+    // all at the same path point: equal heights keep their order
+    std::stable_sort(guests.begin(), guests.end(),
+                     [&](const Sim::WalkState& a, const Sim::WalkState& b) { return renderer->GuestLabelAbove(k, a, b); });
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(guests[i].customer, i);
+    EXPECT_FALSE(renderer->GuestLabelAbove(k, guests[0], guests[1]));
+}

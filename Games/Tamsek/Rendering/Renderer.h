@@ -130,6 +130,7 @@ struct Renderer {
     };
     std::map<int32_t, BoxToggle> boxToggles;  // by dish id
     int32_t depthPasses = 0;                  // depth passes drawn so far
+    VertexList staticScratch;                 // source of staticMesh, kept for its capacity
 
     Renderer() = default;
     Renderer(const Renderer&) = delete;
@@ -148,6 +149,7 @@ struct Renderer {
     // The static kitchen
     void BuildKitchen(const DataSet& dataSet, const Kitchen& kitchen);
     VertexList BuildKitchenVertices(const DataSet& dataSet, const Kitchen& kitchen);
+    void BuildKitchenInto(VertexList& out, const DataSet& dataSet, const Kitchen& kitchen);
     void BuildStation(Builder& b, const DataSet& dataSet, const StationPlacement& placement);
     void BuildBackdrop(Builder& b, const Kitchen& kitchen);
     void BuildFacade(Builder& b, const glm::vec3& base, float angle, int index);
@@ -159,11 +161,19 @@ struct Renderer {
     void FoodMesh(Builder& b, const DataSet& dataSet, int32_t component, const glm::vec3& base, float scale, float yaw);
     void DishMesh(Builder& b, const DataSet& dataSet, const Dish& dish, const glm::vec3& base, float yaw);
     void CollectBoxToggle(int32_t dishId, bool boxed) { boxToggles[dishId] = {time, boxed}; }
+    // Keeps what the meshes animate from a Sim event (a dish's boxed flag toggling).
+    void CollectEvents(const SimEvent& event);
+
+    // Label order: true when guest a's head (1.83 m over its path point) is higher on screen.
+    bool GuestLabelAbove(const Kitchen& kitchen, const Sim::WalkState& a, const Sim::WalkState& b) const;
 
     // Street traffic
     void TrafficLane(Builder& b, int32_t lane, const glm::vec2& start, const glm::vec2& direction, float length, float speed,
                      float from, float to, const StreetState& street);
     void WavingFlag(Builder& b, const glm::vec3& base, float height, float phase);
+    // The four lanes around a street-corner kitchen; flags wave while a goal window is open.
+    void DrawExterior(Builder& b, const Kitchen& kitchen, float eveningAmount, bool goalOpen);
+    static StreetState StreetFor(float eveningAmount, bool goalOpen);
 };
 
 // One slot of a traffic lane, a pure function of the lane and the slot number.

@@ -90,6 +90,33 @@ void Renderer::TrafficLane(Builder& b, int32_t lane, const glm::vec2& S, const g
     }
 }
 
+StreetState Renderer::StreetFor(float x, bool goalOpen) {
+    const float s = std::clamp((x - 0.16f) / 0.24f, 0.0f, 1.0f);
+    return {s * s * (3 - 2 * s), goalOpen};
+}
+
+void Renderer::DrawExterior(Builder& b, const Kitchen& k, float x, bool goalOpen) {
+    if (!k.streetBackdrop) return;
+    const int32_t savedSegments = b.maxSegments;
+    b.maxSegments = 6;
+    const StreetState street = StreetFor(x, goalOpen);
+    const float cx = (k.x0 + k.x1) / 2, cy = (k.y0 + k.y1) / 2, m = k.y0 - 3.35f, f = k.x0 - 3.35f;
+    TrafficLane(b, 0, {cx + 40, m - 1}, {-1, 0}, 80, 3.7f, 14, 66, street);
+    TrafficLane(b, 1, {cx - 40, m - 2.3f}, {1, 0}, 80, 4.2f, 14, 66, street);
+    TrafficLane(b, 2, {f - 3.05f, cy + 40}, {0, -1}, 80, 3.5f, 14, cy + 40 - (m + 0.9f), street);
+    TrafficLane(b, 3, {f - 1.05f, m + 0.9f}, {0, 1}, 60, 4, 0, 46, street);
+    b.maxSegments = savedSegments;
+}
+
+void Renderer::CollectEvents(const SimEvent& event) {
+    if (event.kind == EvBoxed) CollectBoxToggle(event.a, event.b != 0);
+}
+
+bool Renderer::GuestLabelAbove(const Kitchen& kitchen, const Sim::WalkState& a, const Sim::WalkState& b) const {
+    const Point pa = GuestPathPoint(kitchen, a), pb = GuestPathPoint(kitchen, b);
+    return WorldToScreen({pa.x, pa.y, 1.83f}).y < WorldToScreen({pb.x, pb.y, 1.83f}).y;
+}
+
 void Renderer::WavingFlag(Builder& b, const glm::vec3& P, float H, float phase) {
     b.Rod(P, P + glm::vec3(0, 0, H), 0.035f, {0.4f, 0.32f, 0.22f});
     const float w = std::sin(9 * time + phase);
