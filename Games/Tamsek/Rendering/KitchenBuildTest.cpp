@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstring>
 
+#include <glm/gtc/matrix_transform.hpp>
+
 #include "Engine/Graphics/GlTestFixture.h"
 #include "Games/Tamsek/Rendering/Renderer.h"
 
