@@ -344,11 +344,19 @@ TEST_F(TamsekKitchenBuild, GuestLabelsSortTopOfScreenFirstAndStably) {
     Kitchen k = Plain(0, 0, 8, 8);
     renderer->viewProj = glm::ortho(-5.0f, 5.0f, -5.0f, 5.0f, 0.1f, 50.0f) *
                          glm::lookAt(glm::vec3(4, 4, 20), glm::vec3(4, 4, 0), glm::vec3(0, 1, 0));
+    k.exterior = true;
+    k.tables.push_back({10, 6});
+    // guests 0 and 2 stand at the patio gate (low on screen), guest 1 has reached its seat
     std::vector<Sim::WalkState> guests(3);
-    for (int i = 0; i < 3; ++i) guests[i].customer = i;
-    // all at the same path point: equal heights keep their order
+    for (int i = 0; i < 3; ++i) {
+        guests[i].customer = i;
+        guests[i].table = 0;
+        guests[i].progress = i == 1 ? 1.0f : 0.0f;
+    }
     std::stable_sort(guests.begin(), guests.end(),
                      [&](const Sim::WalkState& a, const Sim::WalkState& b) { return renderer->GuestLabelAbove(k, a, b); });
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(guests[i].customer, i);
-    EXPECT_FALSE(renderer->GuestLabelAbove(k, guests[0], guests[1]));
+    EXPECT_EQ(guests[0].customer, 1);
+    EXPECT_EQ(guests[1].customer, 0);  // equal heights keep their order
+    EXPECT_EQ(guests[2].customer, 2);
+    EXPECT_FALSE(renderer->GuestLabelAbove(k, guests[1], guests[2]));
 }
