@@ -116,11 +116,13 @@ void Renderer::Init(const Vorn::Games::GameSpec& spec) {
 
 LightingKit::LightingKit(const Vorn::Games::GameSpec& spec) : depthProgram(std::make_shared<ShaderProgram>()) {
     BuildProgram(*depthProgram, spec.dir / "Shaders", "tamsek_depth.vert", "tamsek_depth.frag");
-    GLint savedFbo = 0;
+    GLint savedFbo = 0, savedRead = 0;
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &savedFbo);
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &savedRead);
     const bool a = CreateDepthTarget(shadowFbo, shadowTex, 2048, true);
     const bool b = CreateDepthTarget(heightFbo, heightTex, 1024, false);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(savedFbo));
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(savedRead));
     glBindTexture(GL_TEXTURE_2D, 0);
     ready = a && b;
 }
@@ -231,8 +233,9 @@ bool Renderer::RenderShadowMaps(const glm::mat4& v, const glm::vec3& s, const st
     kit->heightVP = fit.heightVP;
     kit->heightRange = {12, 0, 13.5f};
 
-    GLint fbo = 0, viewport[4] = {0, 0, 0, 0}, poly[2] = {GL_FILL, GL_FILL}, prog = 0;
+    GLint fbo = 0, readFbo = 0, viewport[4] = {0, 0, 0, 0}, poly[2] = {GL_FILL, GL_FILL}, prog = 0;
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &fbo);
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &readFbo);
     glGetIntegerv(GL_VIEWPORT, viewport);
     glGetIntegerv(GL_POLYGON_MODE, poly);
     if (poly[0] == 0) poly[0] = GL_FILL;
@@ -262,7 +265,8 @@ bool Renderer::RenderShadowMaps(const glm::mat4& v, const glm::vec3& s, const st
     kit->RenderDepthPass(meshes, kit->heightFbo, 1024, kit->heightVP);
     depthPasses += 2;
 
-    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(fbo));
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(fbo));
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(readFbo));
     glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
     glPolygonMode(GL_FRONT_AND_BACK, static_cast<GLenum>(poly[0]));
     if (scissor) glEnable(GL_SCISSOR_TEST);

@@ -117,6 +117,13 @@ TEST_F(TamsekLighting, InnerWallShadowsTheFloorOnlyWithSoftLighting) {
         glViewport(0, 0, 64, 64);
         const FrameLight light = r.FrameLighting(SkyKey{}, 0.1f);
         const bool lit = r.kitActive && r.RenderShadowMaps(r.viewProj, light.sunDir, {&r.staticMesh, &r.dynamicMesh});
+        GLint drawFbo = 0, readFbo = 0, viewport[4] = {};
+        glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &drawFbo);
+        glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &readFbo);
+        glGetIntegerv(GL_VIEWPORT, viewport);
+        EXPECT_EQ(static_cast<unsigned>(drawFbo), Context().OffscreenFramebuffer());
+        EXPECT_EQ(static_cast<unsigned>(readFbo), Context().OffscreenFramebuffer());
+        EXPECT_EQ(viewport[2], 64);
         r.program->Use();
         r.SetFrameUniforms(lit, light, {0, 0, 1});
         r.program->SetMat4("view", glm::value_ptr(view));
