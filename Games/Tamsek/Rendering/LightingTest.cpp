@@ -198,3 +198,40 @@ TEST_F(TamsekLighting, EmptyMeshUploadsAsNothing) {
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     EXPECT_EQ(size, 36 * 88);
 }
+
+TEST_F(TamsekLighting, OverlayDrawsFlatAndSelfLitPartsGlow) {
+    Renderer r;
+    r.Init(SpecAt(GameFolder()));
+    // two floor quads side by side: the left one plain, the right one self-lit
+    VertexList v;
+    Builder b{&v};
+    b.Quad({-0.5f, 0, 0}, {1, 0, 0}, {0, 1, 0}, 1, 2, {0.4f, 0.3f, 0.2f});
+    b.material = {0, 0.92f};
+    b.Quad({0.5f, 0, 0}, {1, 0, 0}, {0, 1, 0}, 1, 2, {0.4f, 0.3f, 0.2f});
+    Mesh mesh;
+    mesh.Upload(v);
+    const glm::mat4 view = glm::lookAt(glm::vec3(0, 0, 5), glm::vec3(0), glm::vec3(0, 1, 0));
+    const glm::mat4 proj = glm::ortho(-1.0f, 1.0f, -1.0f, 1.0f, 0.1f, 10.0f), model(1);
+    auto draw = [&](int overlay) {
+        Context().BindOffscreen();
+        glViewport(0, 0, 64, 64);
+        r.program->Use();
+        r.SetFrameUniforms(false, r.FrameLighting(SkyKey{}, 0.1f), {0, 0, 1});
+        r.program->SetInt("overlay", overlay);
+        r.program->SetMat4("view", glm::value_ptr(view));
+        r.program->SetMat4("projection", glm::value_ptr(proj));
+        r.program->SetMat4("model", glm::value_ptr(model));
+        r.program->SetFloat("pulse", 0);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        mesh.Draw();
+        glUseProgram(0);
+    };
+    draw(1);
+    const uint32_t flat = Context().Pixel(16, 32);
+    EXPECT_NEAR(Red(flat), 102, 1);  // 0.4 of 255, untouched by light
+    EXPECT_EQ(flat, Context().Pixel(48, 32));
+    draw(0);
+    EXPECT_NE(Context().Pixel(16, 32), flat);
+    EXPECT_GT(Sum(Context().Pixel(48, 32)), Sum(Context().Pixel(16, 32)) + 60);
+}
