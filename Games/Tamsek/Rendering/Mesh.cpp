@@ -1,0 +1,170 @@
+#include "Games/Tamsek/Rendering/Mesh.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+
+#include <glm/geometric.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+
+namespace Tamsek {
+
+namespace {
+constexpr float TwoPi = 6.2831855f;
+constexpr float Pi = 3.1415925f;
+}  // namespace
+
+Mesh::Mesh() {
+    glGenVertexArrays(1, &vao);
+    glGenBuffers(1, &vbo);
+}
+
+Mesh::~Mesh() {
+    if (vbo) glDeleteBuffers(1, &vbo);
+    if (vao) glDeleteVertexArrays(1, &vao);
+}
+
+void Mesh::Upload(const VertexList& verts) {
+    count = static_cast<int32_t>(verts.size());
+    glBindVertexArray(vao);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(Tamsek::Vertex)),
+                 verts.empty() ? nullptr : verts.data(), GL_STATIC_DRAW);
+    for (GLuint i = 0; i < 4; ++i) glEnableVertexAttribArray(i);
+    const GLsizei stride = sizeof(Tamsek::Vertex);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Tamsek::Vertex, position)));
+    glVertexAttribPointer(2, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Tamsek::Vertex, normal)));
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Tamsek::Vertex, material)));
+    glVertexAttribPointer(3, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Tamsek::Vertex, color)));
+    glBindVertexArray(0);
+}
+
+void Mesh::Draw() const {
+    if (count == 0) return;
+    glBindVertexArray(vao);
+    glDrawArrays(GL_TRIANGLES, 0, count);
+    glBindVertexArray(0);
+}
+
+glm::mat4 PartMatrix(const glm::vec3& centre, const glm::vec3& size, float angle) {
+    glm::mat4 m = glm::translate(glm::mat4(1), centre);
+    if (angle != 0) m = glm::rotate(m, angle, glm::vec3(0, 0, 1));
+    return glm::scale(m, size);
+}
+
+void Builder::Vertex(const glm::vec3& position, const glm::vec3& normal, const glm::mat4& model, const glm::mat3& normalMatrix,
+                     const glm::vec3& color) {
+    Tamsek::Vertex v;
+    v.position = glm::vec3(model * glm::vec4(position, 1));
+    glm::vec3 n = normalMatrix * normal;
+    v.normal = n / std::sqrt(glm::dot(n, n));
+    v.material = material;
+    v.color = color;
+    out->push_back(v);
+}
+
+void Builder::Triangle(const glm::vec3& a, const glm::vec3& b, const glm::vec3& c, const glm::vec3& normal,
+                       const glm::mat4& model, const glm::mat3& normalMatrix, const glm::vec3& color) {
+    Vertex(a, normal, model, normalMatrix, color);
+    Vertex(b, normal, model, normalMatrix, color);
+    Vertex(c, normal, model, normalMatrix, color);
+}
+
+void Builder::Box(const glm::mat4& model, const glm::vec3& color) {
+    const glm::mat3 nm(model);
+    static const float us[4] = {-0.5f, 0.5f, 0.5f, -0.5f};
+    static const float vs[4] = {-0.5f, -0.5f, 0.5f, 0.5f};
+    for (int d = 0; d < 3; ++d) {
+        const int u = (d + 1) % 3, w = (d + 2) % 3;
+        for (int s = -1; s <= 1; s += 2) {
+            glm::vec3 n(0);
+            n[d] = static_cast<float>(s);
+            glm::vec3 c[4];
+            for (int k = 0; k < 4; ++k) {
+                c[k][d] = 0.5f * s;
+                c[k][u] = us[k];
+                c[k][w] = vs[k];
+            }
+            Triangle(c[0], c[1], c[2], n, model, nm, color);
+            Triangle(c[0], c[2], c[3], n, model, nm, color);
+        }
+    }
+}
+
+void Builder::Cylinder(const glm::mat4& model, const glm::vec3& color, int32_t segments) {
+    const glm::mat3 nm(model);
+    const int n = std::max(3, std::min(segments, maxSegments));
+    for (int i = 0; i < n; ++i) {
+        const float a0 = i * TwoPi / n, a1 = (i + 1) * TwoPi / n;
+        const glm::vec3 b0(0.5f * std::cos(a0), 0.5f * std::sin(a0), -0.5f), b1(0.5f * std::cos(a1), 0.5f * std::sin(a1), -0.5f);
+        const glm::vec3 t1(b1.x, b1.y, 0.5f), t0(b0.x, b0.y, 0.5f);
+        const float m = (a0 + a1) / 2;
+        const glm::vec3 side(std::cos(m), std::sin(m), 0);
+        Triangle(b0, b1, t1, side, model, nm, color);
+        Triangle(b0, t1, t0, side, model, nm, color);
+        Triangle({0, 0, 0.5f}, t0, t1, {0, 0, 1}, model, nm, color);
+        Triangle({0, 0, -0.5f}, b1, b0, {0, 0, -1}, model, nm, color);
+    }
+}
+
+void Builder::Sphere(const glm::mat4& model, const glm::vec3& color, int32_t segments) {
+    const glm::mat3 nm(model);
+    const int n = std::max(4, std::min(segments, maxSegments));
+    const int rings = n / 2;
+    const float quarter = n / 4.0f, half = n / 2.0f;
+    auto at = [](float th, float ph) {
+        return glm::vec3(0.5f * std::cos(th) * std::cos(ph), 0.5f * std::sin(th) * std::cos(ph), 0.5f * std::sin(ph));
+    };
+    for (int i = 0; i < rings; ++i) {
+        const float p0 = (i - quarter) * Pi / half, p1 = (i + 1 - quarter) * Pi / half;
+        for (int j = 0; j < n; ++j) {
+            const float t0 = j * TwoPi / n, t1 = (j + 1) * TwoPi / n;
+            const glm::vec3 p00 = at(t0, p0), p10 = at(t1, p0), p11 = at(t1, p1), p01 = at(t0, p1);
+            const glm::vec3 mid = (p00 + p11) / 2.0f;
+            const glm::vec3 normal = mid / glm::length(mid);
+            Triangle(p00, p10, p11, normal, model, nm, color);
+            Triangle(p00, p11, p01, normal, model, nm, color);
+        }
+    }
+}
+
+void Builder::RingArc(const glm::mat4& model, const glm::vec3& color, float fraction, int32_t segments) {
+    const glm::mat3 nm(model);
+    const float f = std::clamp(fraction, 0.0f, 1.0f);
+    const float sweep = f * TwoPi;
+    const int n = std::max(1, static_cast<int>(segments * fraction));
+    for (int k = 0; k < n; ++k) {
+        const float a0 = k * sweep / n - 1.5708f, a1 = (k + 1) * sweep / n - 1.5708f;
+        const glm::vec3 d0(std::cos(a0), std::sin(a0), 0), d1(std::cos(a1), std::sin(a1), 0);
+        Triangle(0.32f * d0, 0.5f * d0, 0.5f * d1, {0, 0, 1}, model, nm, color);
+        Triangle(0.32f * d0, 0.5f * d1, 0.32f * d1, {0, 0, 1}, model, nm, color);
+    }
+}
+
+void Builder::Quad(const glm::vec3& center, const glm::vec3& axisU, const glm::vec3& axisV, float width, float height,
+                   const glm::vec3& color) {
+    const glm::vec3 u = axisU * (width / 2), v = axisV * (height / 2);
+    const glm::vec3 n = glm::cross(axisU, axisV);
+    const glm::mat4 id(1);
+    const glm::mat3 nid(1);
+    Triangle(center - u - v, center + u - v, center + u + v, n, id, nid, color);
+    Triangle(center - u - v, center + u + v, center - u + v, n, id, nid, color);
+}
+
+void Builder::Rod(const glm::vec3& from, const glm::vec3& to, float diameter, const glm::vec3& color) {
+    const glm::vec3 delta = to - from;
+    const float len = glm::length(delta);
+    glm::mat4 m = glm::translate(glm::mat4(1), (from + to) * 0.5f);
+    if (len > 0.001f) {
+        const glm::vec3 d = delta / len;
+        const glm::vec3 axis(-d.y, d.x, 0);
+        const float al = glm::length(axis);
+        if (al > 0.001f) m = glm::rotate(m, std::acos(std::clamp(d.z, -1.0f, 1.0f)), axis / al);
+    }
+    m = glm::scale(m, glm::vec3(diameter, diameter, len));
+    Cylinder(m, color, 8);
+}
+
+}  // namespace Tamsek
