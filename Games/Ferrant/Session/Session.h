@@ -27,6 +27,7 @@
 #include "Engine/Scripting/ScriptFiles.h"
 #include "Engine/Scripting/Sol.h"
 #include "Games/Ferrant/Render/Renderer.h"
+#include "Games/Ferrant/Session/RoomClient.h"
 
 namespace Vorn::Audio {
 class Device;
@@ -35,6 +36,7 @@ class Device;
 namespace Ferrant {
 
 class HookWatch;
+class SaveWriter;
 
 inline constexpr const char* kVersion = "0.5.0";
 inline constexpr const char* kFallbackGameVersion = "0.1.0";
@@ -115,6 +117,10 @@ public:
     // The canvas's premultiplied copy of Art/<name>.png, or null; failures are remembered too.
     const UiImageEntry* FindUiImage(const std::string& name);
     void DrawCrashScreen();  // CrashScreen.cpp
+    // The save text and screenshots (ServiceTable.cpp).
+    bool SaveText(std::string text);
+    std::string LoadText();  // waits for the writer; "" without a readable save
+    void RequestCapture(const std::string& path);
 
     // --- Frame parts (SessionFrame.cpp), public so tests can drive them ---
     void PointerEvents();
@@ -174,6 +180,10 @@ public:
     bool leftHeld = false, leftHeldLast = false, rightHeldLast = false, middleHeldLast = false;
     double pointerX = 0, pointerY = 0;
     std::filesystem::path savePath;
+    std::unique_ptr<SaveWriter> saveWriter;  // writes a pending text when destroyed
+    RoomClient room;                         // closed at every script load
+    std::vector<RoomMessage> inbox;          // what the last net.poll received
+    std::string defaultRelay;
     std::string screenshotRequest;
     Vorn::Online::Requests onlineRequests;
     double hitchMs = 0;
@@ -197,6 +207,10 @@ private:
 // The save file when the constructor was given none: the data folder's save.txt when that
 // folder is absolute, else a file in the working folder.
 std::filesystem::path SavePathFor(const std::filesystem::path& dataFolder, bool demo);
+
+// Where host.capture may write: a ".ppm" path that, made lexically normal, lies inside the shots
+// folder (a relative one is taken under it); nothing without a shots folder.
+std::optional<std::filesystem::path> ShotPath(const std::string& shotsFolder, const std::string& path);
 
 // The crash card's report pill: its text and colour for the report's upload state.
 struct ReportState {

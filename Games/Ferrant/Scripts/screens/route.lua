@@ -53,6 +53,7 @@ end
 function screen.enter()
   state.route_index = state.route_index or 1
   route = routes[state.route_index]
+  state.route_name = chapter.routes[state.route_index]
   run = {
     x = route.start[1] + 0.5, y = route.start[2] + 0.5, left = route.time, elapsed = 0,
     done = {}, delivered = 0, autoplay = host.arg("ferrant.autoplay") == "1", facing = 0, moving = 0,
@@ -100,9 +101,11 @@ function screen.frame(dt)
       run.done[i] = true
       run.delivered = run.delivered + 1
       state.deliveries = state.deliveries + 1
+      if state.deliveries == 1 then host.achieve("first_delivery") end
     end
   end
   if run.delivered == #route.drops then
+    require("save").finished((chapter.routes[state.route_index]:gsub("^levels%.", "")), run.elapsed)
     state.routes = state.routes + 1
     state.route_index = state.route_index % #routes + 1
     state.go("results", { ok = true, seconds = run.elapsed, delivered = run.delivered, drops = #route.drops,
