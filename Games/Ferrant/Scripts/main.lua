@@ -30,6 +30,12 @@ local screens = {
   editor = panel.make("editor", 0x9f7f3f),
 }
 
+-- What friends see per screen; the shipped build has no application id, so nothing is shared.
+local presence = {
+  newsstand = "At the Newsstand", route = "Riding a route", results = "Counting the drops", rooms = "In the rooms",
+  settings = "In the settings", street = "Looking down the street", editor = "Drawing a route",
+}
+
 local current
 local function enter(id, info)
   if not screens[id] then id = "newsstand" end
@@ -37,6 +43,7 @@ local function enter(id, info)
   current = screens[id]
   host.crash_state(id, state.route_name or "", "enter " .. id)
   host.crash_crumb("screen " .. id)
+  host.presence({ app = "", details = presence[id], state = string.format("%d deliveries", state.deliveries) })
   if current.enter then current.enter(info) end
 end
 

@@ -51,13 +51,17 @@ struct Stepped {
     Stepped() {
         client.clock = [this] { return now; };
     }
-    // Lets datagrams in flight arrive, then polls once at the given time.
+    // Polls a few times at the given time, letting datagrams in flight arrive on a busy machine;
+    // the timers send nothing twice at one time.
     std::vector<RoomMessage> PollAt(double t) {
         now = t;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        std::vector<RoomMessage> inbox;
-        client.Poll(inbox);
-        return inbox;
+        std::vector<RoomMessage> all, inbox;
+        for (int i = 0; i < 4; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(15));
+            client.Poll(inbox);
+            all.insert(all.end(), inbox.begin(), inbox.end());
+        }
+        return all;
     }
 };
 

@@ -56,6 +56,8 @@ void BindHostServices(Session& s, sol::table host) {
         if (url.rfind("https://", 0) != 0 && url.rfind("http://", 0) != 0) return false;
         return Vorn::Util::OpenUrl(url);
     });
+    host.set_function("presence", [session](sol::object activity) { session->SetPresence(activity); });
+    host.set_function("presence_join", [session] { return session->TakePresenceJoin(); });
     host.set_function("crt", [session] { return session->display.crt; });
     host.set_function("set_crt", [session](bool on) { session->display.crt = on; });
     host.set_function("crt_mix", [session](double strength) {

@@ -17,6 +17,7 @@
 #include "Engine/Audio/Device.h"
 #include "Games/Ferrant/Session/HookWatch.h"
 #include "Games/Ferrant/Session/SaveWriter.h"
+#include "Engine/Online/DiscordGeneral.h"
 #include "Engine/Platform/AtomicFile.h"
 #include "Engine/Platform/Util.h"
 #include "Engine/Scripting/LuaText.h"

@@ -37,6 +37,7 @@ namespace Ferrant {
 
 class HookWatch;
 class SaveWriter;
+class Presence;
 
 inline constexpr const char* kVersion = "0.5.0";
 inline constexpr const char* kFallbackGameVersion = "0.1.0";
@@ -121,6 +122,9 @@ public:
     bool SaveText(std::string text);
     std::string LoadText();  // waits for the writer; "" without a readable save
     void RequestCapture(const std::string& path);
+    // The scripts' activity table, or anything else to clear it (PresenceService.cpp).
+    void SetPresence(sol::object activity);
+    std::string TakePresenceJoin();  // "" when no invitation arrived since the last call
 
     // --- Frame parts (SessionFrame.cpp), public so tests can drive them ---
     void PointerEvents();
@@ -184,6 +188,9 @@ public:
     RoomClient room;                         // closed at every script load
     std::vector<RoomMessage> inbox;          // what the last net.poll received
     std::string defaultRelay;
+    std::unique_ptr<Presence> presence;     // started by the first activity shown
+    std::vector<std::string> presenceBases;  // Discord socket bases; empty: the system's
+    std::string lastPresenceJson;
     std::string screenshotRequest;
     Vorn::Online::Requests onlineRequests;
     double hitchMs = 0;
