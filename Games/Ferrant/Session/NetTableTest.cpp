@@ -2,6 +2,7 @@
 #include <chrono>
 #include <thread>
 
+#include "Engine/Online/RelayDatagram.h"
 #include "Games/Ferrant/Session/FerrantTestSupport.h"
 #include "Games/Ferrant/Session/RoomClient.h"
 #include "Games/Ferrant/Session/Tables.h"
@@ -17,7 +18,7 @@ protected:
         Vorn::Testing::WriteBytes(dir / "network.cfg", "vornet=127.0.0.1:9\n");
         Start();
     }
-    void Settle() { std::this_thread::sleep_for(std::chrono::milliseconds(30)); }
+    void Settle() { std::this_thread::sleep_for(std::chrono::milliseconds(80)); }
 };
 
 }  // namespace
@@ -87,4 +88,34 @@ TEST(FerrantNetPrune, PendingGuestsLeaveOnceHeardDirectlyOrTooLate) {
     host.PrunePeers(5.0);
     ASSERT_EQ(host.pendingPeers.size(), 1u);
     EXPECT_TRUE(Ferrant::SameEndpoint(host.pendingPeers[0].endpoint, a));
+}
+
+TEST_F(FerrantNet, ForcedRelayCarriesAllDataAsForwardsAndDeliveries) {
+    Script("main.lua", kMain);
+    Vorn::Net::Transport relay;
+    ASSERT_TRUE(relay.Bind(AF_INET, 0));
+    Vorn::Testing::WriteBytes(dir / "network.cfg", "vornet=127.0.0.1:" + std::to_string(relay.LocalPort()) + "\n");
+    Start();
+    setenv("VORN_NET_RELAY", "1", 1);
+    EXPECT_EQ(Eval("return net.join('ABCDEF').state"), "resolving");
+    unsetenv("VORN_NET_RELAY");
+    const auto guest = Vorn::Net::ParseEndpoint("127.0.0.1:" + std::to_string(session->room.localPort), 1);
+    relay.Send(guest, Vorn::Net::Relay::Found(1, 0x7F000001, 5000));
+    Settle();
+    EXPECT_EQ(Eval("net.poll() local s = net.status() return s.state .. ' ' .. tostring(s.peers[1].relayed)"),
+              "ready true");
+    EXPECT_EQ(Eval("return tostring(net.send(1, 'pos 3 4'))"), "true");
+    Settle();
+    std::vector<Vorn::Net::Datagram> got;
+    relay.Receive(got);
+    bool forwarded = false;
+    for (const auto& d : got) {
+        if (d.payload.size() < 3 || d.payload[2] != Vorn::Net::Relay::kForward) continue;
+        const auto m = Vorn::Net::Relay::Read(d.payload.data(), d.payload.size());
+        forwarded = m.port == 5000 && std::string(m.payload.begin(), m.payload.end()) == "ZW\1pos 3 4";
+    }
+    EXPECT_TRUE(forwarded);
+    relay.Send(guest, Vorn::Net::Relay::Delivered(0x7F000001, 5000, {'Z', 'W', 1, 'o', 'k'}));
+    Settle();
+    EXPECT_EQ(Eval("local m = net.poll()[1] return m.bytes .. ' ' .. tostring(m.relayed)"), "ok true");
 }
