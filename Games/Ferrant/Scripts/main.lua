@@ -27,7 +27,7 @@ local screens = {
   rooms = panel.make("rooms", 0x2f7f9f),
   settings = require("screens.settings"),
   street = panel.make("street", 0x4f8f5a),
-  editor = panel.make("editor", 0x9f7f3f),
+  editor = require("screens.editor"),
 }
 
 -- What friends see per screen; the shipped build has no application id, so nothing is shared.
@@ -52,7 +52,8 @@ if host.arg("ferrant.net") then smoke.start(host.arg("ferrant.net")) end
 
 local starts = { newsstand = true, route = true, rooms = true, street = true, settings = true }
 local start = host.arg("ferrant.start")
-enter(starts[start] and start or "newsstand")
+if host.arg("ferrant.edit") == "1" and host.write_level then start = "editor" end
+enter((starts[start] or start == "editor") and start or "newsstand")
 
 -- ferrant.test_crash makes one hook raise on its first call (or loop, or fail the load above).
 local raised = {}

@@ -1,0 +1,31 @@
+// The route editor of the game's own scripts: a drop added with the keys is written back as a
+// level script that reads again.
+#include "Games/Ferrant/Session/FerrantTestSupport.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+class FerrantEditor : public Ferrant::Testing::FerrantTest {};
+}  // namespace
+
+TEST_F(FerrantEditor, RouteEditorWritesALevelScriptThatReadsAgain) {
+    fs::copy(Vorn::Testing::SourceDir() / "Games/Ferrant/Scripts", dir / "Scripts", fs::copy_options::recursive);
+    Ferrant::Session& s = Start({{"ferrant.edit", "1"}});
+    ASSERT_TRUE(s.scriptError.empty()) << s.scriptError;
+    // From the start tile (4, 2) one step right is street; a building is refused.
+    for (const char* key : {"right", "space", "down", "space"}) ASSERT_TRUE(s.CallKey(key));
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(s.CallKey("s"));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "FERRANT: editor wrote levels.harbour\n");
+
+    const std::string text = Eval("return host.read_level('levels.harbour')");
+    EXPECT_EQ(text.rfind("-- Written by the route editor.\nreturn {", 0), 0u) << text;
+    sol::state lua;
+    sol::table level = lua.safe_script(text);
+    EXPECT_EQ(level.get<std::string>("title"), "Harbour loop");
+    sol::table drops = level["drops"];
+    ASSERT_EQ(drops.size(), 4u);
+    EXPECT_EQ(drops[4][1].get<int>(), 5);
+    EXPECT_EQ(drops[4][2].get<int>(), 2);
+    EXPECT_EQ(level["map"].get<sol::table>().size(), 11u);
+}
