@@ -1,6 +1,7 @@
 // The route editor of the game's own scripts: a drop added with the keys is written back as a
 // level script that reads again.
 #include "Games/Ferrant/Session/FerrantTestSupport.h"
+#include "Games/Ferrant/Session/SaveWriter.h"
 
 namespace fs = std::filesystem;
 
@@ -28,4 +29,26 @@ TEST_F(FerrantEditor, RouteEditorWritesALevelScriptThatReadsAgain) {
     EXPECT_EQ(drops[4][1].get<int>(), 5);
     EXPECT_EQ(drops[4][2].get<int>(), 2);
     EXPECT_EQ(level["map"].get<sol::table>().size(), 11u);
+}
+
+TEST_F(FerrantEditor, EscapeOnARidePausesAndTheSettingsAreSaved) {
+    fs::copy(Vorn::Testing::SourceDir() / "Games/Ferrant/Scripts", dir / "Scripts", fs::copy_options::recursive);
+    Ferrant::Session& s = Start({{"ferrant.start", "route"}});
+    ASSERT_TRUE(s.scriptError.empty()) << s.scriptError;
+    auto screen = [&] { return Eval("return require('state').screen"); };
+    ASSERT_TRUE(s.CallFrame(0.5));
+    ASSERT_TRUE(s.CallKey("escape"));
+    ASSERT_TRUE(s.CallFrame(0.0));
+    EXPECT_EQ(screen(), "settings");
+    // Down past "Ride on" and "Sound" to the CRT row, and switch it on.
+    for (const char* key : {"down", "down", "enter"}) ASSERT_TRUE(s.CallKey(key));
+    EXPECT_TRUE(s.display.crt);
+    s.saveWriter->WaitIdle();
+    std::string saved;
+    Vorn::Package::ReadFile(dir / "save.txt", saved);
+    EXPECT_NE(saved.find("crt=1\n"), std::string::npos) << saved;
+    ASSERT_TRUE(s.CallKey("escape"));
+    ASSERT_TRUE(s.CallFrame(0.0));
+    EXPECT_EQ(screen(), "route");
+    EXPECT_EQ(Eval("return tostring(require('state').route_name)"), "levels.harbour");
 }

@@ -50,7 +50,8 @@ local function next_step(c, r, tc, tr)
   return c, r
 end
 
-function screen.enter()
+function screen.enter(info)
+  if info and info.resume and run then return end  -- back from the pause panel, the ride goes on
   state.route_index = state.route_index or 1
   route = routes[state.route_index]
   state.route_name = chapter.routes[state.route_index]
@@ -116,8 +117,9 @@ function screen.frame(dt)
   end
 end
 
+-- Escape or the pad's start button pauses: the panel offers to ride on.
 function screen.key(name)
-  if state.is_back(name) then state.go("newsstand") end
+  if state.is_back(name) then state.go("settings", { paused = true }) end
 end
 
 -- The town in pixel art: tiles, the doors still waiting and the courier on the bike.

@@ -31,8 +31,11 @@ local rows = {
   { label = "Quit", action = function() host.quit() end },
 }
 
+local resume = { label = "Ride on", action = function() state.go("route", { resume = true }) end }
+local shown = rows
+
 local function activate(i, step)
-  local row = rows[i]
+  local row = shown[i]
   if row.action then
     if not step then row.action() end
   else
@@ -41,17 +44,24 @@ local function activate(i, step)
   end
 end
 
-function screen.enter()
+-- Opened from a ride it is the pause panel, with a way back to the ride first.
+function screen.enter(info)
   screen.selected = 1
+  screen.paused = info and info.paused
+  shown = rows
+  if screen.paused then
+    shown = { resume }
+    for _, row in ipairs(rows) do shown[#shown + 1] = row end
+  end
 end
 
 function screen.key(name)
   if state.is_back(name) then
-    state.go("newsstand")
+    if screen.paused then state.go("route", { resume = true }) else state.go("newsstand") end
   elseif state.is_up(name) then
-    screen.selected = (screen.selected - 2) % #rows + 1
+    screen.selected = (screen.selected - 2) % #shown + 1
   elseif state.is_down(name) then
-    screen.selected = screen.selected % #rows + 1
+    screen.selected = screen.selected % #shown + 1
   elseif name == "left" or name == "pad_left" then
     activate(screen.selected, -1)
   elseif name == "right" or name == "pad_right" then
@@ -74,9 +84,9 @@ function screen.ui(w, h, fonts)
   ui.rect(0, 0, w, h, 0x101a2e)
   local bw, bh = math.min(w * 0.5, 560), math.max(26, h * 0.07)
   local bx, by = (w - bw) / 2, h * 0.16
-  ui.rrect(bx - 16, by - 16, bw + 32, #rows * (bh + 8) + 24, 12, 0x1e2c48)
+  ui.rrect(bx - 16, by - 16, bw + 32, #shown * (bh + 8) + 24, 12, 0x1e2c48)
   screen.rects = {}
-  for i, row in ipairs(rows) do
+  for i, row in ipairs(shown) do
     local y = by + (i - 1) * (bh + 8)
     local selected = i == screen.selected
     ui.rrect(bx, y, bw, bh, 8, selected and 0xa68ae0 or 0x26344f)
