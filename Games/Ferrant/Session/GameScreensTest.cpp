@@ -1,5 +1,5 @@
-// The route editor of the game's own scripts: a drop added with the keys is written back as a
-// level script that reads again.
+// The game's own screens driven by keys: the route editor writes a level script that reads
+// again, Escape on a ride pauses, and the Rooms screen hosts and joins.
 #include "Games/Ferrant/Session/FerrantTestSupport.h"
 #include "Games/Ferrant/Session/SaveWriter.h"
 
@@ -51,4 +51,20 @@ TEST_F(FerrantEditor, EscapeOnARidePausesAndTheSettingsAreSaved) {
     ASSERT_TRUE(s.CallFrame(0.0));
     EXPECT_EQ(screen(), "route");
     EXPECT_EQ(Eval("return tostring(require('state').route_name)"), "levels.harbour");
+}
+
+TEST_F(FerrantEditor, TheRoomsScreenHostsAndJoinsByTypedAddress) {
+    fs::copy(Vorn::Testing::SourceDir() / "Games/Ferrant/Scripts", dir / "Scripts", fs::copy_options::recursive);
+    Vorn::Testing::WriteBytes(dir / "network.cfg", "vornet=127.0.0.1:9\n");
+    Ferrant::Session& s = Start({{"ferrant.start", "rooms"}});
+    ASSERT_TRUE(s.scriptError.empty()) << s.scriptError;
+    ASSERT_TRUE(s.CallKey("h"));
+    EXPECT_EQ(s.room.StateName(), "registering");
+    for (const char* key : {"1", "2", "7", "period", "0", "period", "0", "period", "1", "semicolon", "9", "enter"})
+        ASSERT_TRUE(s.CallKey(key));
+    EXPECT_EQ(s.room.StateName(), "ready");
+    EXPECT_EQ(s.room.peers.at(0).endpoint.ToString(), "127.0.0.1:9");
+    ASSERT_TRUE(s.CallFrame(0.1));
+    ASSERT_TRUE(s.CallKey("escape"));
+    EXPECT_EQ(s.room.StateName(), "idle");
 }
