@@ -9,15 +9,32 @@ local fonts = { text = ui.font("DejaVuSans.ttf"), title = ui.font("DejaVuSans-Bo
 
 local state = require("state")
 local sound = require("sound")
+local save = require("save")
+
+-- The save is read at every load; a run counts once, not at every editor reload.
+save.read()
+if save.get("crt") then host.set_crt(save.get("crt") == "1") end
+if save.number("crt_mix") then host.crt_mix(save.number("crt_mix")) end
+if save.get("fullscreen") then host.set_fullscreen(save.get("fullscreen") == "1") end
+if host.loads == 1 then
+  save.set("runs", save.number("runs", 0) + 1)
+  save.write()
+end
 local panel = require("screens.panel")
 local screens = {
   newsstand = require("screens.newsstand"),
   route = require("screens.route"),
   results = require("screens.results"),
-  rooms = panel.make("rooms", 0x2f7f9f),
-  settings = panel.make("settings", 0x7f5fa0),
+  rooms = require("screens.rooms"),
+  settings = require("screens.settings"),
   street = panel.make("street", 0x4f8f5a),
-  editor = panel.make("editor", 0x9f7f3f),
+  editor = require("screens.editor"),
+}
+
+-- What friends see per screen; the shipped build has no application id, so nothing is shared.
+local presence = {
+  newsstand = "At the Newsstand", route = "Riding a route", results = "Counting the drops", rooms = "In the rooms",
+  settings = "In the settings", street = "Looking down the street", editor = "Drawing a route",
 }
 
 local current
@@ -26,12 +43,19 @@ local function enter(id, info)
   state.screen = id
   current = screens[id]
   sound.screen(id)
+  host.crash_state(id, state.route_name or "", "enter " .. id)
+  host.crash_crumb("screen " .. id)
+  host.presence({ app = "", details = presence[id], state = string.format("%d deliveries", state.deliveries) })
   if current.enter then current.enter(info) end
 end
 
+local smoke = require("netsmoke")
+if host.arg("ferrant.net") then smoke.start(host.arg("ferrant.net")) end
+
 local starts = { newsstand = true, route = true, rooms = true, street = true, settings = true }
 local start = host.arg("ferrant.start")
-enter(starts[start] and start or "newsstand")
+if host.arg("ferrant.edit") == "1" and host.write_level then start = "editor" end
+enter((starts[start] or start == "editor") and start or "newsstand")
 
 -- ferrant.test_crash makes one hook raise on its first call (or loop, or fail the load above).
 local raised = {}
@@ -55,6 +79,7 @@ function game.frame(dt)
     enter(go.id, go.info)
   end
   if current.frame then current.frame(dt) end
+  smoke.frame(dt)
 end
 
 function game.draw()
@@ -78,8 +103,10 @@ function game.pointer(kind, x, y, turn)
 end
 
 function game.stats()
-  return string.format("deliveries=%d routes=%d screen=%s loads=%d", state.deliveries, state.routes, state.screen,
-    host.loads)
+  local text = string.format("deliveries=%d routes=%d screen=%s loads=%d", state.deliveries, state.routes,
+    state.screen, host.loads)
+  if host.arg("ferrant.net") then text = text .. " peers=" .. smoke.peers() end
+  return text
 end
 
 return game

@@ -9,6 +9,7 @@ namespace Ferrant {
 void Session::Bind(sol::state& lua) {
     sol::table host = lua.create_named_table("host");
     BindHost(*this, host);
+    BindHostServices(*this, host);
     if (editor) BindEditor(host);
     host.set("version", kVersion);
     Vorn::Online::Bind(host, onlineRequests, "com.vorn.zoftr.ach.");
@@ -20,7 +21,7 @@ void Session::Bind(sol::state& lua) {
     BindUi(*this, lua.create_named_table("ui"));
     musicClockByScript = false;  // a fresh state starts with the session's own music clock
     BindSnd(*this, lua.create_named_table("snd"));
-    lua.create_named_table("net");
+    BindNet(*this, lua.create_named_table("net"));
 }
 
 }  // namespace Ferrant

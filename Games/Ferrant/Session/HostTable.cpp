@@ -63,7 +63,6 @@ void BindHost(Session& s, sol::table host) {
     host.set_function("rumble", [](double, double, double) {});
     host.set_function("can_fullscreen", [] { return true; });
     host.set_function("can_quit", [] { return true; });
-    host.set_function("quit", [session] { session->RunAction("quit"); });
 }
 
 void Session::BindEditor(sol::table hostTable) {

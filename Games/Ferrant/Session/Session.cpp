@@ -16,6 +16,8 @@
 #include "Engine/Assets/AssetRoot.h"
 #include "Engine/Audio/Device.h"
 #include "Games/Ferrant/Session/HookWatch.h"
+#include "Games/Ferrant/Session/SaveWriter.h"
+#include "Engine/Online/DiscordGeneral.h"
 #include "Engine/Platform/AtomicFile.h"
 #include "Engine/Platform/Util.h"
 #include "Engine/Scripting/LuaText.h"
@@ -70,6 +72,8 @@ Session::Session(bool audioOn, Vorn::Games::GameSpec gameSpec, const std::string
 
     savePath = saveFile.empty() ? SavePathFor(Vorn::Util::UserDataFolder(demo ? "FERRANT_DEMO" : "FERRANT"), demo)
                                 : fs::path(saveFile);
+    saveWriter = std::make_unique<SaveWriter>(savePath);
+    defaultRelay = RelayAddress(spec.dir);
     if (auto hitch = NonNegativeOption(*this, "ferrant.hitch")) hitchMs = *hitch;
 
     // One large atlas from the start: growing it in play would stall a frame.
@@ -86,6 +90,7 @@ Session::Session(bool audioOn, Vorn::Games::GameSpec gameSpec, const std::string
 
 Session::~Session() {
     host.reset();
+    saveWriter.reset();  // the last text reaches the disk before the session goes
     if (g_current == this) g_current = nullptr;
 }
 
@@ -95,6 +100,7 @@ std::string Session::Option(const std::string& key) const {
 }
 
 void Session::LoadScripts() {
+    room.Close();  // a fresh script set starts outside any room
     auto fresh = std::make_unique<ScriptHost>();
     fresh->modules.scriptRoot = ScriptsFolder();
     fresh->modules.package = contentPackage;
@@ -177,6 +183,7 @@ void Session::RunAction(const std::string& action) {
             copiedUntil = clock + 2.0;
         }
     } else if (action == "quit") {
+        saveWriter->WaitIdle();  // the run never ends with a save still queued
         quitRequested = true;
     }
 }

@@ -28,6 +28,7 @@
 #include "Engine/Scripting/Sol.h"
 #include "Games/Ferrant/Render/Renderer.h"
 #include "Games/Ferrant/Session/Music.h"
+#include "Games/Ferrant/Session/RoomClient.h"
 
 namespace Vorn::Audio {
 class Device;
@@ -36,6 +37,8 @@ class Device;
 namespace Ferrant {
 
 class HookWatch;
+class SaveWriter;
+class Presence;
 
 inline constexpr const char* kVersion = "0.5.0";
 inline constexpr const char* kFallbackGameVersion = "0.1.0";
@@ -118,6 +121,13 @@ public:
     // snd.bank (SoundTable.cpp): a new list replaces the device; the same list keeps it.
     bool LoadSound(const sol::table& names);
     void DrawCrashScreen();  // CrashScreen.cpp
+    // The save text and screenshots (ServiceTable.cpp).
+    bool SaveText(std::string text);
+    std::string LoadText();  // waits for the writer; "" without a readable save
+    void RequestCapture(const std::string& path);
+    // The scripts' activity table, or anything else to clear it (PresenceService.cpp).
+    void SetPresence(sol::object activity);
+    std::string TakePresenceJoin();  // "" when no invitation arrived since the last call
 
     // --- Frame parts (SessionFrame.cpp), public so tests can drive them ---
     void PointerEvents();
@@ -180,6 +190,13 @@ public:
     bool leftHeld = false, leftHeldLast = false, rightHeldLast = false, middleHeldLast = false;
     double pointerX = 0, pointerY = 0;
     std::filesystem::path savePath;
+    std::unique_ptr<SaveWriter> saveWriter;  // writes a pending text when destroyed
+    RoomClient room;                         // closed at every script load
+    std::vector<RoomMessage> inbox;          // what the last net.poll received
+    std::string defaultRelay;
+    std::unique_ptr<Presence> presence;     // started by the first activity shown
+    std::vector<std::string> presenceBases;  // Discord socket bases; empty: the system's
+    std::string lastPresenceJson;
     std::string screenshotRequest;
     Vorn::Online::Requests onlineRequests;
     double hitchMs = 0;
@@ -203,6 +220,10 @@ private:
 // The save file when the constructor was given none: the data folder's save.txt when that
 // folder is absolute, else a file in the working folder.
 std::filesystem::path SavePathFor(const std::filesystem::path& dataFolder, bool demo);
+
+// Where host.capture may write: a ".ppm" path that, made lexically normal, lies inside the shots
+// folder (a relative one is taken under it); nothing without a shots folder.
+std::optional<std::filesystem::path> ShotPath(const std::string& shotsFolder, const std::string& path);
 
 // The crash card's report pill: its text and colour for the report's upload state.
 struct ReportState {

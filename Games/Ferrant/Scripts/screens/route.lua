@@ -51,9 +51,11 @@ local function next_step(c, r, tc, tr)
   return c, r
 end
 
-function screen.enter()
+function screen.enter(info)
+  if info and info.resume and run then return end  -- back from the pause panel, the ride goes on
   state.route_index = state.route_index or 1
   route = routes[state.route_index]
+  state.route_name = chapter.routes[state.route_index]
   run = {
     x = route.start[1] + 0.5, y = route.start[2] + 0.5, left = route.time, elapsed = 0,
     done = {}, delivered = 0, autoplay = host.arg("ferrant.autoplay") == "1", facing = 0, moving = 0,
@@ -105,9 +107,11 @@ function screen.frame(dt)
       run.delivered = run.delivered + 1
       state.deliveries = state.deliveries + 1
       sound.delivered()
+      if state.deliveries == 1 then host.achieve("first_delivery") end
     end
   end
   if run.delivered == #route.drops then
+    require("save").finished((chapter.routes[state.route_index]:gsub("^levels%.", "")), run.elapsed)
     state.routes = state.routes + 1
     state.route_index = state.route_index % #routes + 1
     state.go("results", { ok = true, seconds = run.elapsed, delivered = run.delivered, drops = #route.drops,
@@ -118,8 +122,9 @@ function screen.frame(dt)
   end
 end
 
+-- Escape or the pad's start button pauses: the panel offers to ride on.
 function screen.key(name)
-  if state.is_back(name) then state.go("newsstand") end
+  if state.is_back(name) then state.go("settings", { paused = true }) end
 end
 
 -- The town in pixel art: tiles, the doors still waiting and the courier on the bike.

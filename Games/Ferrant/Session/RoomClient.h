@@ -1,0 +1,103 @@
+#pragma once
+// The game's online rooms: one UDP socket that talks to the room-code relay ("XJ" datagrams) and
+// to the other players ("ZW" packets: 'Z' 'W', a type byte — 1 data, 2 hello — then the data).
+// No thread of its own: receiving, retries and timers all run inside Poll.
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "Engine/Online/Transport.h"
+
+namespace Ferrant {
+
+inline constexpr const char* kRelayHost = "rooms.vorn.invalid";
+inline constexpr uint16_t kRelayPort = 47100;
+inline constexpr uint16_t kDirectPort = 47000;
+inline constexpr size_t kMaxPayload = 7600;
+// A flood of made-up senders must not grow the lists without end.
+inline constexpr size_t kMaxPeers = 32;
+inline constexpr size_t kMaxPendingPeers = 32;
+
+struct RoomPeer {
+    int id = 0;
+    Vorn::Net::Endpoint endpoint;
+    bool relayed = false;
+    double lastHeard = 0;
+};
+
+struct PendingPeer {
+    Vorn::Net::Endpoint endpoint;
+    double until = 0;
+    double nextHello = 0;
+};
+
+struct RoomMessage {
+    int peer = 0;
+    std::string bytes;
+    bool relayed = false;
+};
+
+// The relay address of network.cfg's first "vornet=" line with a value, else the built-in one.
+std::string RelayAddress(const std::filesystem::path& gameFolder);
+// Whether VORN_NET_RELAY asks for all traffic through the relay.
+bool RelayForcedByEnvironment();
+// Same family, address bytes and port.
+bool SameEndpoint(const Vorn::Net::Endpoint& a, const Vorn::Net::Endpoint& b);
+// An IPv4 endpoint from a host-order address and port.
+Vorn::Net::Endpoint Ipv4Endpoint(uint32_t address, uint16_t port);
+
+class RoomClient {
+public:
+    enum Role { kNone = 0, kHost = 1, kGuest = 2 };
+    enum State { kIdle = 0, kRegistering, kHosting, kResolving, kPunching, kReady, kFailed };
+
+    // Steady seconds; tests step it by hand.
+    std::function<double()> clock;
+
+    RoomClient();
+    bool OpenSocket(uint16_t port, const std::string& relayAddress);
+    bool Start(const std::string& joinText, const std::string& relayAddress);
+    void Poll(std::vector<RoomMessage>& inbox);
+    // One received datagram (Poll calls it for each).
+    void HandleDatagram(const Vorn::Net::Endpoint& from, const uint8_t* data, size_t size, double now,
+                        std::vector<RoomMessage>& inbox);
+    void SendTo(const Vorn::Net::Endpoint& endpoint, bool relayed, const std::vector<uint8_t>& payload);
+    void SendHello(const Vorn::Net::Endpoint& endpoint);
+    RoomPeer* FindOrAddPeer(const Vorn::Net::Endpoint& endpoint, bool relayed, double now);
+    void PrunePeers(double now);
+    void Close();
+    uint16_t LocalPort() const;
+    std::string StateName() const;
+    double Now() const { return clock(); }
+
+    Vorn::Net::Transport transport;
+    int role = kNone;
+    int state = kIdle;
+    uint16_t localPort = 0;
+    Vorn::Net::Endpoint relay;
+    bool hasRelay = false;
+    bool relayForced = false;
+    uint32_t roomNumber = 0;
+    std::string roomCode;
+    std::string error;
+    double lastRegister = -30.0;
+    double lastKeepAlive = -30.0;
+    double nextResolve = 0;
+    double punchDeadline = 0;
+    double nextPunch = 0;
+    double resolveDeadline = 0;
+    bool heardDirect = false;
+    int nextPeerId = 1;
+    std::vector<RoomPeer> peers;
+    std::vector<PendingPeer> pendingPeers;
+
+private:
+    void HandleRelay(const uint8_t* data, size_t size, double now, std::vector<RoomMessage>& inbox);
+    void HandlePeerPacket(const Vorn::Net::Endpoint& from, const uint8_t* data, size_t size, bool relayed,
+                          double now, std::vector<RoomMessage>& inbox);
+    void RunTimers(double now);
+};
+
+}  // namespace Ferrant

@@ -1,0 +1,45 @@
+#pragma once
+// Writes the game's save text on a worker thread so the scripts can save whenever something
+// changes without stalling a frame. Only the newest text matters: one handed over while an older
+// one still waits replaces it.
+#include <condition_variable>
+#include <filesystem>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+
+namespace Ferrant {
+
+class SaveWriter {
+public:
+    // How a text reaches the disk; tests slow it down. The default is WriteFileAtomic.
+    using WriteFn = std::function<bool(const std::filesystem::path&, const std::string&)>;
+
+    explicit SaveWriter(std::filesystem::path path, WriteFn write = nullptr);
+    // Writes a text still pending, then stops the worker.
+    ~SaveWriter();
+    SaveWriter(const SaveWriter&) = delete;
+    SaveWriter& operator=(const SaveWriter&) = delete;
+
+    // Never touches the disk; starts the worker on first use.
+    bool Submit(std::string text);
+    // Returns once nothing is pending and no write runs.
+    void WaitIdle();
+    const std::filesystem::path& Path() const { return path_; }
+    int Writes();  // writes finished so far, failed ones too
+
+private:
+    void Run();
+
+    std::filesystem::path path_;
+    WriteFn write_;
+    std::mutex lock_;
+    std::condition_variable work_, idle_;
+    std::string pendingText_;
+    std::thread worker_;
+    bool pending_ = false, busy_ = false, stop_ = false;
+    int writes_ = 0;
+};
+
+}  // namespace Ferrant
