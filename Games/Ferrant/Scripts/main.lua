@@ -16,6 +16,7 @@ save.read()
 if save.get("crt") then host.set_crt(save.get("crt") == "1") end
 if save.number("crt_mix") then host.crt_mix(save.number("crt_mix")) end
 if save.get("fullscreen") then host.set_fullscreen(save.get("fullscreen") == "1") end
+snd.on(save.get("sound", "1") == "1")
 if host.loads == 1 then
   save.set("runs", save.number("runs", 0) + 1)
   save.write()
@@ -42,7 +43,7 @@ local function enter(id, info)
   if not screens[id] then id = "newsstand" end
   state.screen = id
   current = screens[id]
-  sound.screen(id)
+  sound.screen(id, info)
   host.crash_state(id, state.route_name or "", "enter " .. id)
   host.crash_crumb("screen " .. id)
   host.presence({ app = "", details = presence[id], state = string.format("%d deliveries", state.deliveries) })

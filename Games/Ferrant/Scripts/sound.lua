@@ -15,7 +15,10 @@ function M.play(name, gain, pitch, pan)
 end
 
 -- The song of a screen: the Newsstand at once, a route on the next bar, results when the lap ends.
-function M.screen(id)
+-- Any screen but the pause panel lets go of a pause; a ride resumed keeps its song.
+function M.screen(id, info)
+  if id ~= "settings" then M.pause(false) end
+  if info and info.resume then return end
   if id == "newsstand" then
     snd.music_play("newsstand", "now")
   elseif id == "route" then

@@ -2,6 +2,7 @@
 -- quit. Every change is stored in the save at once.
 local state = require("state")
 local save = require("save")
+local sound = require("sound")
 
 local screen = { selected = 1, rects = {} }
 
@@ -9,7 +10,10 @@ local function on(key, default) return save.get(key, default) == "1" end
 
 local rows = {
   { label = "Sound", value = function() return on("sound", "1") and "on" or "off" end,
-    change = function() save.set("sound", on("sound", "1") and 0 or 1) end },
+    change = function()
+      save.set("sound", on("sound", "1") and 0 or 1)
+      snd.on(on("sound", "1"))
+    end },
   { label = "CRT", value = function() return host.crt() and "on" or "off" end,
     change = function()
       host.set_crt(not host.crt())
@@ -50,6 +54,7 @@ function screen.enter(info)
   screen.paused = info and info.paused
   shown = rows
   if screen.paused then
+    sound.pause(true)
     shown = { resume }
     for _, row in ipairs(rows) do shown[#shown + 1] = row end
   end
