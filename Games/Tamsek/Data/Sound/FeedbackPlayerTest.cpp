@@ -79,10 +79,16 @@ TEST_F(PlayerFixture, LoopLevelsFollowTheScreenAndKitchen) {
 
     sim.incident = 3;
     sim.tick = 100;
-    sim.incidentStart = 50;
+    player.UpdateMusic();
+    EXPECT_FLOAT_EQ(Level(kSoundFire), 0.0f);  // still the warning
+    sim.incidentStage = 1;
     player.UpdateMusic();
     EXPECT_FLOAT_EQ(Level(kSoundFire), 0.55f * 0.5f);
     sim.toolHolder = 0;
+    sim.sprayUntil = 99;  // held, the spray ended
+    player.UpdateMusic();
+    EXPECT_FLOAT_EQ(Level(kSoundHiss), 0.0f);
+    sim.sprayUntil = 100;
     player.UpdateMusic();
     EXPECT_FLOAT_EQ(Level(kSoundHiss), 0.65f * 0.5f);
 
@@ -239,7 +245,7 @@ TEST_F(PlayerFixture, KitchenChangesQueueChefLines) {
     served.kind = EvServed;
     sim.events.push_back(served);
     sim.machineStation = 3;
-    sim.machineReturnStart = 500;
+    sim.machineLock = 500;  // being put back
     player.VoiceTriggers();
     EXPECT_TRUE(player.queue.empty());  // no serve remarks in the tutorial
     sim.machineStation = -1;

@@ -4,21 +4,25 @@ namespace Tamsek {
 
 namespace {
 constexpr uint8_t kFireIncident = 3;
-}
+constexpr int32_t kFireBurning = 1;  // the fire's stage after its warning
+}  // namespace
 
 KitchenFacts ReadKitchen(const Sim& sim) {
     KitchenFacts f;
-    const bool lesson = sim.handsOnStation >= 0 && !sim.handsOnDone;
+    // A hands-on lesson runs while it holds the clock and is not done.
+    const bool lesson = sim.clockHeld && sim.handsOnStation >= 0 && !sim.handsOnDone;
     f.practice = (sim.data && sim.data->shift.sandbox) || lesson;
     f.powerCut = sim.powerCut != 0;
-    // A fire burns from the end of its warning until it is put out.
-    f.fireBurning = sim.incident == kFireIncident && sim.tick >= sim.incidentStart;
-    f.spraying = f.fireBurning && sim.toolHolder >= 0;
+    f.fireBurning = sim.incident == kFireIncident && sim.incidentStage == kFireBurning;
+    f.kidScolded = sim.kidScolded != 0;
+    f.spraying = sim.toolHolder >= 0 && sim.sprayUntil >= sim.tick;
     f.phase = sim.phase;
     for (const Chef& chef : sim.chefs) f.serves += chef.serves;
     f.liftingChef = sim.machineCarrier;
     f.fallenStation = sim.machineStation;
-    f.returnEnd = sim.machineReturnStart;
+    // The machine is back in place at its lock tick, set when a chef starts putting it back.
+    f.returnEnd = sim.machineLock;
+    f.handsOnStage = sim.HandsOnStage();
     return f;
 }
 
