@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "Engine/Online/RelayDatagram.h"
-#include "Games/Tamsek/Session/Room/Wire.h"
+#include "Games/Tamsek/Session/Room/Packets.h"
 
 using namespace Tamsek;
 
@@ -30,6 +30,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     std::vector<uint8_t> again = bytes;
     if (!Wire::Expand(again) && again != bytes) __builtin_trap();
+
+    // Every small packet reader, whatever the type byte says.
+    Wire::HelloPacket::Read(bytes);
+    if (auto in = Wire::InputPacket::Read(bytes)) {
+        if (in->edges.size() > Wire::kEdgesPerInput || in->seat >= kSeats) __builtin_trap();
+    }
+    Wire::LeavePacket::Read(bytes);
+    Wire::ProfilePacket::Read(bytes);
+    Wire::ReadRefusal(bytes);
+    Wire::ReadRunAck(bytes);
 
     if (auto m = Vorn::Net::Relay::Parse(bytes)) {
         if ((m->type == 4 || m->type == 'g') && m->payload.size() + 9 != bytes.size()) __builtin_trap();
