@@ -34,6 +34,8 @@ public:
     uint32_t ReadU32();
     std::string ReadString();
     bool Ok() const { return ok_; }
+    // Marks the read as failed (a field out of range), so later reads yield zero too.
+    void Fail() { ok_ = false; }
     uint64_t Remaining() const { return remaining_; }
 
 private:

@@ -44,6 +44,13 @@ TEST(ByteCodec, ShortReadsPoisonTheReader) {
     ByteReader r3(three);
     EXPECT_EQ(r3.ReadU32(), 0x030201u);
     EXPECT_FALSE(r3.Ok());
+
+    // A reader that found a field out of range fails the same way.
+    ByteReader rf(three);
+    EXPECT_EQ(rf.ReadU8(), 1);
+    rf.Fail();
+    EXPECT_FALSE(rf.Ok());
+    EXPECT_EQ(rf.ReadU8(), 0);
 }
 
 TEST(ByteCodec, Strings) {
