@@ -251,14 +251,6 @@ glm::mat4 Session::SceneryMatrix(const SceneryItem& item, float lift, float pitc
     return glm::scale(m, item.scale);
 }
 
-void Session::LoadRecords() {
-    bestSplits.clear();
-    splits.clear();
-    if (world.level.HasRoute()) ghost.Load(spec, recordsPath.parent_path(), world.level.delivery.key, false);
-}
-
-void Session::FinishCourse() {}
-
 void Session::ShowMessage(const std::string& text, float seconds) {
     message = text;
     messageTimer = seconds;
@@ -349,6 +341,7 @@ void Session::RestartRun() {
     splits.clear();
     popups.clear();
     resultsDismissed = false;
+    newRecord = false;
     pending = PendingPresses{};
     camera.Reset(world.player, world);
     messageTimer = 0.0f;

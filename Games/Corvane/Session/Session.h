@@ -145,6 +145,8 @@ public:
     std::filesystem::path recordsPath;
     bool saveFileGiven = false;
     std::vector<float> splits, bestSplits;
+    float best = 0.0f;       // best finish time of the course, 0 for none
+    bool newRecord = false;  // the last finished run set the best
     bool cableRoute = false, missRoute = false;
     int64_t mouseLookId = 0;
     PendingPresses pending;
