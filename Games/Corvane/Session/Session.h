@@ -23,6 +23,9 @@
 #include "Games/Corvane/Session/GhostRun.h"
 #include "Games/Corvane/Session/KiteInput.h"
 #include "Games/Corvane/Session/Mesh.h"
+#include "Games/Corvane/Session/Sound.h"
+
+struct ImDrawList;
 
 namespace Corvane {
 
@@ -102,6 +105,7 @@ public:
     void FinishCourse();
     glm::mat4 SceneryMatrix(const SceneryItem& item, float lift, float pitchDegrees) const;
     void ShowMessage(const std::string& text, float seconds);
+    void DrawRadioHud(ImDrawList* drawList, float width, float u);
 
     // Drawing helpers of the world pass.
     void DrawMesh(const glm::mat4& model, glm::vec3 tint, int material, float alpha, int mesh, int isHero);
@@ -123,6 +127,7 @@ public:
     std::map<std::string, std::unique_ptr<Texture2D>> graffitiTextures;
     BossClips boss;
     std::vector<Popup> popups;
+    Sound sound;
     std::shared_ptr<ShaderProgram> mainProgram, skyProgram, skinProgram, shadowProgram, shadowSkinProgram;
     uint32_t shadowFramebuffer = 0, shadowTexture = 0;
     bool shadowReady = false;
