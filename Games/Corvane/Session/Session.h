@@ -90,6 +90,8 @@ public:
     void Update(float dt, const Vorn::Input::PlayerInput& input, bool active) override;
     void RenderWorld(int width, int height) override;
     void DrawUi() override;
+    void DrawMenus(GLFWwindow* window, const std::string& saveError) override;
+    void DrawDebugRows() override;
     bool IsAirborne() override { return !world.player.grounded; }
     bool TourFlagA() override { return world.player.IsOnWall(); }
     std::string TakeScreenshotPath() override;
@@ -106,6 +108,9 @@ public:
     glm::mat4 SceneryMatrix(const SceneryItem& item, float lift, float pitchDegrees) const;
     void ShowMessage(const std::string& text, float seconds);
     void DrawRadioHud(ImDrawList* drawList, float width, float u);
+    // The pause menu's buttons in order: resume, restart, ghost (route courses), radio (two or
+    // more stations), then one per course.
+    std::vector<std::string> PauseMenuButtons();
 
     // Drawing helpers of the world pass.
     void DrawMesh(const glm::mat4& model, glm::vec3 tint, int material, float alpha, int mesh, int isHero);
