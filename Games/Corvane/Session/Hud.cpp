@@ -46,14 +46,80 @@ float TextWidth(const char* text) { return std::ceil(ImGui::CalcTextSize(text).x
 
 }  // namespace
 
-void Session::DrawRadioHud(ImDrawList* dl, float W, float u) {
-    if (sound.messageLeft <= 0.0f || sound.message.empty()) return;
-    const float f = std::min(sound.messageLeft, 1.0f);
-    const char* text = sound.message.c_str();
-    const float x = W - TextWidth(text) - 28.0f * u, y = 110.0f * u;
-    dl->AddRectFilled(ImVec2(x - 10.0f * u, y - 5.0f * u), ImVec2(W - 18.0f * u, y + ImGui::GetTextLineHeight() + 5.0f * u),
-                      Rgba(16, 24, 34, int(200 * f)), 4.0f * u);
-    dl->AddText(ImVec2(x, y), StyleA(world.style.hud_gauge, int(255 * f)), text);
+float RepShare(int rep, int targetRep) {
+    return std::clamp(float(rep) / float(std::max(targetRep, 1)), 0.0f, 1.0f);
+}
+
+bool TurfHintShown(bool spotInReach, bool tour, bool chain, float runClock) {
+    return !spotInReach && !tour && !chain && runClock < 14.0f;
+}
+
+namespace {
+
+void SizedText(ImDrawList* dl, float size, ImVec2 at, ImU32 col, const char* text) {
+    dl->AddText(ImGui::GetFont(), size > 0.0f ? size : ImGui::GetFontSize(), at, col, text);
+}
+ImVec2 SizedExtent(float size, const char* text) {
+    return ImGui::GetFont()->CalcTextSizeA(size > 0.0f ? size : ImGui::GetFontSize(), 1e9f, 0.0f, text);
+}
+
+}  // namespace
+
+void Session::DrawTurfHud(ImDrawList* dl, float W, float H, float s) {
+    if (!world.IsTurf()) return;
+    const ImU32 panel = Rgba(9, 32, 54, 232), amber = Rgba(255, 196, 36, 255), cyan = Rgba(36, 234, 245, 255),
+                cream = Rgba(255, 245, 210, 245), red = Rgba(246, 74, 48, 255), dim = Rgba(120, 150, 175, 160);
+    dl->AddRectFilled(ImVec2(26 * s, 24 * s), ImVec2(302 * s, 120 * s), Rgba(0, 16, 32, 95), 6 * s);
+    dl->AddRectFilled(ImVec2(22 * s, 20 * s), ImVec2(298 * s, 116 * s), panel, 6 * s);
+    dl->AddRectFilled(ImVec2(22 * s, 20 * s), ImVec2(29 * s, 116 * s), amber, 3 * s);
+    dl->AddRect(ImVec2(22 * s, 20 * s), ImVec2(298 * s, 116 * s), cyan, 6 * s, 0, 1.6f * s);
+    const Turf& turf = world.level.turf;
+    SizedText(dl, 15 * s, ImVec2(38 * s, 27 * s), amber, turf.district.c_str());
+    char buf[128];
+    std::snprintf(buf, sizeof buf, "SCORE  %d%s", world.score, world.rivalBeaten ? "  [RIVAL KO]" : "");
+    SizedText(dl, 17 * s, ImVec2(38 * s, 47 * s), cream, buf);
+    std::snprintf(buf, sizeof buf, "REP  %d/%d   TAGS  %d/%d", world.rep, turf.target_rep, world.tagsDone,
+                  int(world.level.tag_spots.size()));
+    SizedText(dl, 13 * s, ImVec2(38 * s, 69 * s), cyan, buf);
+    dl->AddRectFilled(ImVec2(38 * s, 88 * s), ImVec2(190 * s, 98 * s), Rgba(18, 46, 72, 230), 3 * s);
+    const float fill = 152 * s * RepShare(world.rep, turf.target_rep);
+    if (fill > 0.01f) dl->AddRectFilled(ImVec2(38 * s, 88 * s), ImVec2(38 * s + fill, 98 * s), amber, 3 * s);
+    SizedText(dl, 12 * s, ImVec2(200 * s, 86 * s), world.heat == 0 ? Rgba(150, 180, 205, 180) : red, "HEAT");
+    for (int n = 1; n <= 3; ++n) {
+        const ImVec2 c((242 + 18 * (n - 1)) * s, 92 * s);
+        if (world.heat >= n) Diamond(dl, c, 7 * s, n == 3 ? red : amber, true, 0.0f);
+        else Diamond(dl, c, 5.5f * s, dim, false, 1.4f * s);
+    }
+    if (world.missionState != 2 && TurfHintShown(false, tourActive, world.chainMultiplier > 0, world.runClock)) {
+        const char* hint = "[Q/F/RMB] Tricks   [C] Jet-Manual (links combos)   [E] Tag Graffiti   [[ / ]] Radio";
+        const ImVec2 ext = SizedExtent(13.5f * s, hint);
+        const ImVec2 at((W - ext.x) / 2, H - 36 * s);
+        dl->AddRectFilled(ImVec2(at.x - 14 * s, at.y - 5 * s), ImVec2(at.x + ext.x + 14 * s, at.y + ext.y + 6 * s),
+                          Rgba(9, 32, 54, 200), 6 * s);
+        SizedText(dl, 13.5f * s, at, cream, hint);
+    }
+}
+
+void Session::DrawRadioHud(ImDrawList* dl, float W, float s) {
+    const bool turf = world.IsTurf();
+    if (sound.stations.empty() && sound.messageLeft <= 0.0f) return;
+    if (!turf && sound.messageLeft <= 0.0f) return;
+    const float a = turf ? 0.94f : std::clamp(sound.messageLeft, 0.0f, 1.0f);
+    const std::string name = world.missionState == 1 ? "IRON AEGIS RIOT" : sound.CurrentName();
+    const std::string line = sound.messageLeft > 0.0f && !turf ? sound.message : "RADIO  [ / ]   " + name;
+    const float w = SizedExtent(13.5f * s, line.c_str()).x;
+    const float left = W - 22 * s - (48 * s + w);
+    dl->AddRectFilled(ImVec2(left, 20 * s), ImVec2(W - 22 * s, 48 * s), Rgba(10, 28, 46, int(222 * a)), 5 * s);
+    dl->AddRect(ImVec2(left, 20 * s), ImVec2(W - 22 * s, 48 * s),
+                world.missionState == 1 ? Rgba(255, 76, 56, int(240 * a)) : Rgba(255, 198, 36, int(255 * a)), 5 * s, 0,
+                1.6f * s);
+    for (int i = 0; i < 4; ++i) {
+        const float h = (std::fabs(std::sin((1.9f * i + 7.5f) * clock + 1.1f * i)) * 10 + 5) * s;
+        const float x = left + (10 + 5.5f * i) * s;
+        dl->AddRectFilled(ImVec2(x, 42 * s - h), ImVec2(x + 3.5f * s, 42 * s),
+                          i % 2 == 0 ? Rgba(255, 198, 36, int(255 * a)) : Rgba(48, 236, 245, int(255 * a)));
+    }
+    SizedText(dl, 13.5f * s, ImVec2(left + 36 * s, 27 * s), Rgba(255, 249, 220, int(255 * a)), line.c_str());
 }
 
 void Session::DrawUi() {
@@ -70,6 +136,7 @@ void Session::DrawUi() {
     char buf[96];
 
     DrawRadioHud(dl, W, u);
+    if (!route) DrawTurfHud(dl, W, H, u);
     if (route && (!world.started || world.missionState == 2)) {
         if (messageTimer > 0.0f && !message.empty())
             dl->AddText(ImVec2(22.0f * u, 22.0f * u), Rgba(255, 255, 255, 255), message.c_str());

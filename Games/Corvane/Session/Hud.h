@@ -14,5 +14,9 @@ uint32_t PackColour(Vec3 colour, float alpha);
 int LitPips(float hp, float maxHp);
 // 'S', 'A' or 'B' from the clear time, best flow and hit count.
 char StyleRank(float clearTime, int bestFlow, int hits);
+// The reputation bar's share; a target of 0 counts as 1.
+float RepShare(int rep, int targetRep);
+// The turf controls hint: no tag spot in reach, no tour, no chain and under 14 s of run time.
+bool TurfHintShown(bool spotInReach, bool tour, bool chain, float runClock);
 
 }  // namespace Corvane

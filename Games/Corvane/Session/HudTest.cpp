@@ -25,6 +25,13 @@ TEST(CorvaneHudRules, ScaleRankAndPips) {
     EXPECT_EQ(LitPips(0.5f, 10.0f), 1);
     EXPECT_EQ(LitPips(0.0f, 10.0f), 0);
     EXPECT_EQ(LitPips(10.0f, 10.0f), 10);
+    EXPECT_FLOAT_EQ(RepShare(5, 0), 1.0f);
+    EXPECT_FLOAT_EQ(RepShare(35, 140), 0.25f);
+    EXPECT_TRUE(TurfHintShown(false, false, false, 13.9f));
+    EXPECT_FALSE(TurfHintShown(false, false, false, 14.0f));
+    EXPECT_FALSE(TurfHintShown(true, false, false, 1.0f));
+    EXPECT_FALSE(TurfHintShown(false, true, false, 1.0f));
+    EXPECT_FALSE(TurfHintShown(false, false, true, 1.0f));
     EXPECT_EQ(PackColour(Vec3(1.0f, 0.5f, -1.0f), 2.0f), 0xFF007FFFu);
 }
 
@@ -128,4 +135,20 @@ TEST_F(HudReadBack, RouteBeforeTheStartShowsOnlyItsMessage) {
     s->world.started = true;
     Frame(*s);
     EXPECT_NE(At(1240, 682), 0u);
+}
+
+TEST_F(HudReadBack, HeatThreeFillsThreeDiamondsTheThirdRed) {
+    GameCopy game;
+    auto s = game.Make("veder_funk.lua");
+    s->messageTimer = 0.0f;
+    ASSERT_TRUE(s->world.IsTurf());
+    s->world.heat = 3;
+    Frame(*s);
+    EXPECT_EQ(At(242, 92), 0xFFC424u);
+    EXPECT_EQ(At(260, 92), 0xFFC424u);
+    EXPECT_EQ(At(278, 92), 0xF64A30u);
+    s->world.heat = 1;
+    Frame(*s);
+    EXPECT_EQ(At(242, 92), 0xFFC424u);
+    EXPECT_NE(At(278, 92), 0xF64A30u);
 }

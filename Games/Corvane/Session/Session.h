@@ -108,6 +108,7 @@ public:
     glm::mat4 SceneryMatrix(const SceneryItem& item, float lift, float pitchDegrees) const;
     void ShowMessage(const std::string& text, float seconds);
     void DrawRadioHud(ImDrawList* drawList, float width, float u);
+    void DrawTurfHud(ImDrawList* drawList, float width, float height, float u);
     // The pause menu's buttons in order: resume, restart, ghost (route courses), radio (two or
     // more stations), then one per course.
     std::vector<std::string> PauseMenuButtons();
