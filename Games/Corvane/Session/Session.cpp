@@ -88,7 +88,6 @@ glm::mat4 WorldProjection(float fovDegrees, int width, int height) {
 
 Session::Session(bool audio, Vorn::Games::GameSpec specIn, const std::string& saveFile)
     : spec(std::move(specIn)), course(spec.level) {
-    (void)audio;  // the game is silent until its sound is in
     recordsPath = RecordsPath(saveFile);
     saveFileGiven = !saveFile.empty();
     ReadRouteArg(spec.gameArgs, cableRoute, missRoute);
@@ -102,6 +101,7 @@ Session::Session(bool audio, Vorn::Games::GameSpec specIn, const std::string& sa
     world.ApplyCourse(LoadCourse(spec, course), false);
     camera.Reset(world.player, world);
     LoadRecords();
+    sound.Init(audio, spec);
     meshes.Build();
     BuildPrograms();
     try {
@@ -134,6 +134,7 @@ Session::Session(bool audio, Vorn::Games::GameSpec specIn, const std::string& sa
 }
 
 Session::~Session() {
+    sound.Close();
     Vorn::Input::RemoveMouseLookListener(mouseLookId);
     if (shadowTexture) glDeleteTextures(1, &shadowTexture);
     if (shadowFramebuffer) glDeleteFramebuffers(1, &shadowFramebuffer);
@@ -237,14 +238,6 @@ glm::mat4 Session::SceneryMatrix(const SceneryItem& item, float lift, float pitc
     return glm::scale(m, item.scale);
 }
 
-void Session::LoadRecords() {
-    bestSplits.clear();
-    splits.clear();
-    if (world.level.HasRoute()) ghost.Load(spec, recordsPath.parent_path(), world.level.delivery.key, false);
-}
-
-void Session::FinishCourse() {}
-
 void Session::ShowMessage(const std::string& text, float seconds) {
     message = text;
     messageTimer = seconds;
@@ -276,6 +269,12 @@ Vorn::Settings::UserSettings Session::GetSettings() {
 void Session::SetPaused(GLFWwindow* window, bool value) {
     paused = value;
     accumulator = 0.0f;
+    if (paused && sound.device) {
+        sound.device->SetBusVolume(kCueVjetLoop, 0.0f);
+        sound.device->SetBusVolume(kCueRailLoop, 0.0f);
+        sound.device->SetMusicDeck(0, 0.04f, 0.25f);
+        sound.device->SetMusicDeck(1, 0.04f, 0.25f);
+    }
     if (window) glfwSetInputMode(window, GLFW_CURSOR, paused ? GLFW_CURSOR_NORMAL : GLFW_CURSOR_DISABLED);
     Vorn::Input::State().Reset();
     pending.ClearForPause();
@@ -304,18 +303,6 @@ Vorn::Input::PlayerInput Session::TourInput(int tourKind, int frame) {
     return Vorn::Input::PlayerInput{};
 }
 
-void Session::DrawUi() {
-    if (messageTimer <= 0.0f || message.empty() || !ImGui::GetCurrentContext()) return;
-    const ImVec2 size = ImGui::GetIO().DisplaySize;
-    ImDrawList* list = ImGui::GetForegroundDrawList();
-    const ImVec2 extent = ImGui::CalcTextSize(message.c_str());
-    const ImVec2 at((size.x - extent.x) * 0.5f, size.y * 0.32f);
-    const float fade = std::min(messageTimer / 0.4f, 1.0f);
-    list->AddRectFilled(ImVec2(at.x - 14.0f, at.y - 8.0f), ImVec2(at.x + extent.x + 14.0f, at.y + extent.y + 8.0f),
-                        IM_COL32(12, 16, 28, static_cast<int>(170 * fade)), 6.0f);
-    list->AddText(at, IM_COL32(255, 240, 214, static_cast<int>(255 * fade)), message.c_str());
-}
-
 std::string Session::TakeScreenshotPath() {
     std::string path = std::move(pendingScreenshot);
     pendingScreenshot.clear();
@@ -335,6 +322,7 @@ void Session::RestartRun() {
     splits.clear();
     popups.clear();
     resultsDismissed = false;
+    newRecord = false;
     pending = PendingPresses{};
     camera.Reset(world.player, world);
     messageTimer = 0.0f;
@@ -386,10 +374,9 @@ void Session::HandleKeys(GLFWwindow* window) {
     if (take(GLFW_KEY_ESCAPE)) SetPaused(window, !paused);
     const bool free = !paused && !tourActive;
     if (take(GLFW_KEY_F4) && free) SwitchCourse(world.NextCourse(course));
-    // The radio keys are read (and consumed) here; the radio itself is not in the game yet.
-    take(GLFW_KEY_LEFT_BRACKET);
-    take(GLFW_KEY_RIGHT_BRACKET);
-    take(GLFW_KEY_F2);
+    if (take(GLFW_KEY_LEFT_BRACKET) && !paused) sound.Tune(-1);
+    const bool next = take(GLFW_KEY_RIGHT_BRACKET);
+    if ((take(GLFW_KEY_F2) || next) && !paused) sound.Tune(+1);
     if (take(GLFW_KEY_G) && free && world.level.HasRoute()) {
         ghost.shown = !ghost.shown;
         if (!ghost.shown) ShowMessage("Ghost runner: OFF", 2.2f);

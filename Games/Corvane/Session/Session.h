@@ -23,6 +23,9 @@
 #include "Games/Corvane/Session/GhostRun.h"
 #include "Games/Corvane/Session/KiteInput.h"
 #include "Games/Corvane/Session/Mesh.h"
+#include "Games/Corvane/Session/Sound.h"
+
+struct ImDrawList;
 
 namespace Corvane {
 
@@ -87,6 +90,8 @@ public:
     void Update(float dt, const Vorn::Input::PlayerInput& input, bool active) override;
     void RenderWorld(int width, int height) override;
     void DrawUi() override;
+    void DrawMenus(GLFWwindow* window, const std::string& saveError) override;
+    void DrawDebugRows() override;
     bool IsAirborne() override { return !world.player.grounded; }
     bool TourFlagA() override { return world.player.IsOnWall(); }
     std::string TakeScreenshotPath() override;
@@ -102,6 +107,11 @@ public:
     void FinishCourse();
     glm::mat4 SceneryMatrix(const SceneryItem& item, float lift, float pitchDegrees) const;
     void ShowMessage(const std::string& text, float seconds);
+    void DrawRadioHud(ImDrawList* drawList, float width, float u);
+    void DrawTurfHud(ImDrawList* drawList, float width, float height, float u);
+    // The pause menu's buttons in order: resume, restart, ghost (route courses), radio (two or
+    // more stations), then one per course.
+    std::vector<std::string> PauseMenuButtons();
 
     // Drawing helpers of the world pass.
     void DrawMesh(const glm::mat4& model, glm::vec3 tint, int material, float alpha, int mesh, int isHero);
@@ -123,6 +133,7 @@ public:
     std::map<std::string, std::unique_ptr<Texture2D>> graffitiTextures;
     BossClips boss;
     std::vector<Popup> popups;
+    Sound sound;
     std::shared_ptr<ShaderProgram> mainProgram, skyProgram, skinProgram, shadowProgram, shadowSkinProgram;
     uint32_t shadowFramebuffer = 0, shadowTexture = 0;
     bool shadowReady = false;
@@ -145,6 +156,8 @@ public:
     std::filesystem::path recordsPath;
     bool saveFileGiven = false;
     std::vector<float> splits, bestSplits;
+    float best = 0.0f;       // best finish time of the course, 0 for none
+    bool newRecord = false;  // the last finished run set the best
     bool cableRoute = false, missRoute = false;
     int64_t mouseLookId = 0;
     PendingPresses pending;

@@ -23,6 +23,9 @@ TEST(CorvaneRun, HiddenRunReadiesTheCourseAndShowsTheTown) {
     EXPECT_THAT(run.out, HasSubstr("Corvane / Harbour Courtyard ready: ZOFTR: Corvane on Vorn 0.5.0 \xE2\x80\x94 "));
     EXPECT_THAT(run.out, HasSubstr(" blocks, Plenx System Wall + Extended Parkour\n"));
     EXPECT_THAT(run.out, Not(HasSubstr("not built yet")));
+    // The stations and the boss theme open from the game folder.
+    EXPECT_THAT(run.out, Not(HasSubstr("Corvane radio open warning (")));
+    EXPECT_THAT(run.out, Not(HasSubstr("Corvane boss music open warning: ")));
     EXPECT_THAT(run.out, HasSubstr("Completed 20 frames without OpenGL errors."));
 
     const std::string ppm = ReadBytes(shot);

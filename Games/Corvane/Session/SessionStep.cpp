@@ -261,7 +261,9 @@ void Session::Update(float dt, const Vorn::Input::PlayerInput&, bool active) {
                  popups.end());
 
     stepsLastFrame = 0;
-    if ((!active && !tourActive) || paused) return;
+    const bool running = (active || tourActive) && !paused;
+    sound.UpdateMusic(world.player, world.missionState, !running, dt, world);
+    if (!running) return;
 
     KiteInput input;
     if (tourActive) {
@@ -321,6 +323,7 @@ void Session::FixedStep(const KiteInput& frameInput) {
         ghost.AddSample(world.runClock, world.player, kStep, false);
     if (world.level.HasRoute() && missionBefore != 2 && world.missionState == 2) FinishCourse();
     AddPopups();
+    sound.PlayEventCues(world.events, world.player.pos, camera.yaw, world);
     camera.shake.OnEvents(world.events);
     world.events.clear();
 }

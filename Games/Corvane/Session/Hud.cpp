@@ -1,0 +1,316 @@
+// The play HUD: jet gauge, speed readout, combat panel, objective panels, chain, world message,
+// results card and session message, drawn straight into ImGui's foreground list.
+#include "Games/Corvane/Session/Hud.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include <imgui.h>
+
+#include "Games/Corvane/Session/Session.h"
+
+namespace Corvane {
+
+float HudScale(float width, float height) { return std::clamp(std::min(width, height) / 720.0f, 0.7f, 1.6f); }
+
+static uint32_t Byte(float v) { return static_cast<uint32_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f); }
+
+uint32_t PackColour(Vec3 c, float alpha) {
+    return Byte(c.x) | Byte(c.y) << 8 | Byte(c.z) << 16 | Byte(alpha) << 24;
+}
+
+int LitPips(float hp, float maxHp) {
+    return static_cast<int>(std::ceil(std::clamp(hp / std::max(maxHp, 1.0f), 0.0f, 1.0f) * 10.0f));
+}
+
+char StyleRank(float clearTime, int bestFlow, int hits) {
+    if (clearTime <= 75.0f && bestFlow >= 6 && hits <= 2) return 'S';
+    if (clearTime <= 130.0f && hits <= 5) return 'A';
+    return 'B';
+}
+
+namespace {
+
+ImU32 Rgba(int r, int g, int b, int a) { return IM_COL32(r, g, b, a); }
+// A style colour with an alpha byte.
+ImU32 StyleA(Vec3 c, int a) { return Byte(c.x) | Byte(c.y) << 8 | Byte(c.z) << 16 | uint32_t(a) << 24; }
+
+void Diamond(ImDrawList* dl, ImVec2 c, float r, ImU32 col, bool filled, float thick) {
+    const ImVec2 pts[4] = {{c.x, c.y - r}, {c.x + r, c.y}, {c.x, c.y + r}, {c.x - r, c.y}};
+    if (filled) dl->AddConvexPolyFilled(pts, 4, col);
+    else dl->AddPolyline(pts, 4, col, ImDrawFlags_Closed, thick);
+}
+
+float TextWidth(const char* text) { return std::ceil(ImGui::CalcTextSize(text).x); }
+
+}  // namespace
+
+float RepShare(int rep, int targetRep) {
+    return std::clamp(float(rep) / float(std::max(targetRep, 1)), 0.0f, 1.0f);
+}
+
+bool TurfHintShown(bool spotInReach, bool tour, bool chain, float runClock) {
+    return !spotInReach && !tour && !chain && runClock < 14.0f;
+}
+
+namespace {
+
+void SizedText(ImDrawList* dl, float size, ImVec2 at, ImU32 col, const char* text) {
+    dl->AddText(ImGui::GetFont(), size > 0.0f ? size : ImGui::GetFontSize(), at, col, text);
+}
+ImVec2 SizedExtent(float size, const char* text) {
+    return ImGui::GetFont()->CalcTextSizeA(size > 0.0f ? size : ImGui::GetFontSize(), 1e9f, 0.0f, text);
+}
+
+}  // namespace
+
+void Session::DrawTurfHud(ImDrawList* dl, float W, float H, float s) {
+    if (!world.IsTurf()) return;
+    const ImU32 panel = Rgba(9, 32, 54, 232), amber = Rgba(255, 196, 36, 255), cyan = Rgba(36, 234, 245, 255),
+                cream = Rgba(255, 245, 210, 245), red = Rgba(246, 74, 48, 255), dim = Rgba(120, 150, 175, 160);
+    dl->AddRectFilled(ImVec2(26 * s, 24 * s), ImVec2(302 * s, 120 * s), Rgba(0, 16, 32, 95), 6 * s);
+    dl->AddRectFilled(ImVec2(22 * s, 20 * s), ImVec2(298 * s, 116 * s), panel, 6 * s);
+    dl->AddRectFilled(ImVec2(22 * s, 20 * s), ImVec2(29 * s, 116 * s), amber, 3 * s);
+    dl->AddRect(ImVec2(22 * s, 20 * s), ImVec2(298 * s, 116 * s), cyan, 6 * s, 0, 1.6f * s);
+    const Turf& turf = world.level.turf;
+    SizedText(dl, 15 * s, ImVec2(38 * s, 27 * s), amber, turf.district.c_str());
+    char buf[128];
+    std::snprintf(buf, sizeof buf, "SCORE  %d%s", world.score, world.rivalBeaten ? "  [RIVAL KO]" : "");
+    SizedText(dl, 17 * s, ImVec2(38 * s, 47 * s), cream, buf);
+    std::snprintf(buf, sizeof buf, "REP  %d/%d   TAGS  %d/%d", world.rep, turf.target_rep, world.tagsDone,
+                  int(world.level.tag_spots.size()));
+    SizedText(dl, 13 * s, ImVec2(38 * s, 69 * s), cyan, buf);
+    dl->AddRectFilled(ImVec2(38 * s, 88 * s), ImVec2(190 * s, 98 * s), Rgba(18, 46, 72, 230), 3 * s);
+    const float fill = 152 * s * RepShare(world.rep, turf.target_rep);
+    if (fill > 0.01f) dl->AddRectFilled(ImVec2(38 * s, 88 * s), ImVec2(38 * s + fill, 98 * s), amber, 3 * s);
+    SizedText(dl, 12 * s, ImVec2(200 * s, 86 * s), world.heat == 0 ? Rgba(150, 180, 205, 180) : red, "HEAT");
+    for (int n = 1; n <= 3; ++n) {
+        const ImVec2 c((242 + 18 * (n - 1)) * s, 92 * s);
+        if (world.heat >= n) Diamond(dl, c, 7 * s, n == 3 ? red : amber, true, 0.0f);
+        else Diamond(dl, c, 5.5f * s, dim, false, 1.4f * s);
+    }
+    if (world.missionState != 2 && TurfHintShown(false, tourActive, world.chainMultiplier > 0, world.runClock)) {
+        const char* hint = "[Q/F/RMB] Tricks   [C] Jet-Manual (links combos)   [E] Tag Graffiti   [[ / ]] Radio";
+        const ImVec2 ext = SizedExtent(13.5f * s, hint);
+        const ImVec2 at((W - ext.x) / 2, H - 36 * s);
+        dl->AddRectFilled(ImVec2(at.x - 14 * s, at.y - 5 * s), ImVec2(at.x + ext.x + 14 * s, at.y + ext.y + 6 * s),
+                          Rgba(9, 32, 54, 200), 6 * s);
+        SizedText(dl, 13.5f * s, at, cream, hint);
+    }
+}
+
+void Session::DrawRadioHud(ImDrawList* dl, float W, float s) {
+    const bool turf = world.IsTurf();
+    if (sound.stations.empty() && sound.messageLeft <= 0.0f) return;
+    if (!turf && sound.messageLeft <= 0.0f) return;
+    const float a = turf ? 0.94f : std::clamp(sound.messageLeft, 0.0f, 1.0f);
+    const std::string name = world.missionState == 1 ? "IRON AEGIS RIOT" : sound.CurrentName();
+    const std::string line = sound.messageLeft > 0.0f && !turf ? sound.message : "RADIO  [ / ]   " + name;
+    const float w = SizedExtent(13.5f * s, line.c_str()).x;
+    const float left = W - 22 * s - (48 * s + w);
+    dl->AddRectFilled(ImVec2(left, 20 * s), ImVec2(W - 22 * s, 48 * s), Rgba(10, 28, 46, int(222 * a)), 5 * s);
+    dl->AddRect(ImVec2(left, 20 * s), ImVec2(W - 22 * s, 48 * s),
+                world.missionState == 1 ? Rgba(255, 76, 56, int(240 * a)) : Rgba(255, 198, 36, int(255 * a)), 5 * s, 0,
+                1.6f * s);
+    for (int i = 0; i < 4; ++i) {
+        const float h = (std::fabs(std::sin((1.9f * i + 7.5f) * clock + 1.1f * i)) * 10 + 5) * s;
+        const float x = left + (10 + 5.5f * i) * s;
+        dl->AddRectFilled(ImVec2(x, 42 * s - h), ImVec2(x + 3.5f * s, 42 * s),
+                          i % 2 == 0 ? Rgba(255, 198, 36, int(255 * a)) : Rgba(48, 236, 245, int(255 * a)));
+    }
+    SizedText(dl, 13.5f * s, ImVec2(left + 36 * s, 27 * s), Rgba(255, 249, 220, int(255 * a)), line.c_str());
+}
+
+void Session::DrawUi() {
+    if (!ImGui::GetCurrentContext()) return;
+    if (paused || (tourActive && !animSheetFolder.empty())) return;
+    const ImVec2 size = ImGui::GetIO().DisplaySize;
+    const float W = size.x, H = size.y;
+    if (W < 10.0f || H < 10.0f) return;
+    ImDrawList* dl = ImGui::GetForegroundDrawList();
+    const float u = HudScale(W, H);
+    const Style& st = world.style;
+    const Player& p = world.player;
+    const bool route = world.level.HasRoute();
+    char buf[96];
+
+    DrawRadioHud(dl, W, u);
+    if (!route) DrawTurfHud(dl, W, H, u);
+    if (route && (!world.started || world.missionState == 2)) {
+        if (messageTimer > 0.0f && !message.empty())
+            dl->AddText(ImVec2(22.0f * u, 22.0f * u), Rgba(255, 255, 255, 255), message.c_str());
+        return;
+    }
+
+    // Jet gauge.
+    const float x0 = W - 52.0f * u, x1 = W - 28.0f * u, y0 = H - 182.0f * u, y1 = H - 28.0f * u;
+    dl->AddRectFilled(ImVec2(x0 - 5 * u, y0 - 10 * u), ImVec2(x1 + 5 * u, y1 + 6 * u), Rgba(28, 35, 42, 230), 5 * u);
+    dl->AddRect(ImVec2(x0 - 5 * u, y0 - 10 * u), ImVec2(x1 + 5 * u, y1 + 6 * u), StyleA(st.hud_frame, 255), 5 * u, 0,
+                2 * u);
+    dl->AddRectFilled(ImVec2(x0, y0), ImVec2(x1, y1), Rgba(16, 22, 28, 240), 3 * u);
+    const float F = std::clamp(p.gauge, 0.0f, 1.0f) * 154.0f * u;
+    if (F > 1.0f) {
+        dl->AddRectFilled(ImVec2(x0 + 3 * u, y1 - F), ImVec2(x1 - 3 * u, y1 - 2 * u),
+                          StyleA(p.gauge < 0.22f ? st.hud_gauge_lo : st.hud_gauge, 255), 2 * u);
+        dl->AddRectFilled(ImVec2(x0 + 5 * u, y1 - F + 2 * u), ImVec2(x0 + 8 * u, y1 - 3 * u), Rgba(230, 255, 250, 175), u);
+    }
+    dl->AddText(ImVec2(x0 - 6 * u, y0 - 28 * u), Rgba(235, 245, 255, 220), world.Text("dash").c_str());
+
+    // Speed readout.
+    const float S = std::sqrt(p.vel.x * p.vel.x + p.vel.y * p.vel.y);
+    if (S > 11.8f && world.missionState != 2) {
+        char speed[24];
+        std::snprintf(speed, sizeof speed, "%.1f m/s", S);
+        ImFont* font = ImGui::GetFont();
+        const float fs = 13.0f * u;
+        const ImVec2 ext = font->CalcTextSizeA(fs, 1e9f, 0.0f, speed);
+        const ImVec2 at(x1 - ext.x - 10 * u, y0 - 54 * u);
+        dl->AddRectFilled(ImVec2(at.x - 6 * u, at.y - 3 * u), ImVec2(x1 + 5 * u, at.y + ext.y + 4 * u),
+                          Rgba(16, 24, 34, 210), 4 * u);
+        dl->AddText(font, fs, at, StyleA(S > 16.5f ? st.vfx_spark_hi : st.hud_gauge, 255), speed);
+    }
+
+    // Combat panel.
+    const bool hot = p.state == PlayerState::WallSprintVJet || p.state == PlayerState::WallLateral ||
+                     p.state == PlayerState::DiveKick || p.charge >= 0.85f;
+    const ImU32 K = hot ? StyleA(st.vfx_spark_hi, 255)
+                        : p.weapon == 1 ? PackColour(Vec3(1.0f, 0.56f, 0.16f), 1.0f) : StyleA(st.hud_gauge, 255);
+    if (world.HasObjectives()) {
+        dl->AddRectFilled(ImVec2(22 * u, H - 154 * u), ImVec2(46 * u, H - 26 * u), Rgba(28, 35, 42, 225), 5 * u);
+        dl->AddRect(ImVec2(22 * u, H - 154 * u), ImVec2(46 * u, H - 26 * u), StyleA(st.hud_frame, 255), 5 * u, 0, 2 * u);
+        const int n = LitPips(p.hp, p.maxHp);
+        for (int i = 0; i < 10; ++i)
+            dl->AddRectFilled(ImVec2(27 * u, H - 40 * u - 11.2f * u * i), ImVec2(41 * u, H - 32 * u - 11.2f * u * i),
+                              i < n ? StyleA(st.hud_amber, 255) : Rgba(36, 44, 54, 190), 1.5f * u);
+        dl->AddCircleFilled(ImVec2(60 * u, H - 38 * u), 13 * u, Rgba(28, 35, 42, 235));
+        dl->AddCircleFilled(ImVec2(60 * u, H - 38 * u), 9.5f * u, K);
+        const ImU32 tag = p.weapon == 1 ? Rgba(255, 192, 62, 245) : StyleA(st.hud_gauge, 255);
+        dl->AddRectFilled(ImVec2(80 * u, H - 50 * u), ImVec2(158 * u, H - 27 * u), Rgba(20, 27, 36, 220), 4 * u);
+        dl->AddRect(ImVec2(80 * u, H - 50 * u), ImVec2(158 * u, H - 27 * u), tag, 4 * u, 0, 1.5f * u);
+        dl->AddText(ImVec2(88 * u, H - 45 * u), tag, world.Text(p.weapon == 1 ? "spread" : "pulse").c_str());
+    }
+
+    // Top panel.
+    const auto& gates = world.level.checkpoints;
+    if (!gates.empty() && world.missionState != 2) {
+        std::snprintf(buf, sizeof buf, "PARKOUR PASS   %d / %d   |   %.1f s", world.nextGate, int(gates.size()),
+                      world.passStarted ? world.runClock : 0.0f);
+        dl->AddRectFilled(ImVec2(22 * u, 20 * u), ImVec2(300 * u, 54 * u), Rgba(18, 25, 34, 215), 6 * u);
+        dl->AddRect(ImVec2(22 * u, 20 * u), ImVec2(300 * u, 54 * u), StyleA(st.hud_gauge, 229), 6 * u, 0, 1.6f * u);
+        dl->AddText(ImVec2(34 * u, 29 * u), Rgba(238, 246, 255, 245), buf);
+    } else if (world.missionState == 0 && !world.relays.empty()) {
+        int shattered = 0;
+        for (const Relay& r : world.relays) shattered += r.alive ? 0 : 1;
+        char relays[64];
+        std::snprintf(relays, sizeof relays, "RELAYS  %d / %d", shattered, int(world.relays.size()));
+        dl->AddRectFilled(ImVec2(22 * u, 20 * u), ImVec2(196 * u, 54 * u), Rgba(18, 25, 34, 212), 6 * u);
+        dl->AddRect(ImVec2(22 * u, 20 * u), ImVec2(196 * u, 54 * u), StyleA(st.hud_frame, 216), 6 * u, 0, 1.6f * u);
+        dl->AddText(ImVec2(34 * u, 29 * u), Rgba(238, 246, 255, 240), relays);
+        for (size_t i = 0; i < world.relays.size(); ++i) {
+            const ImVec2 c(136 * u + 18 * u * float(i), 37 * u);
+            if (world.relays[i].alive) Diamond(dl, c, 6 * u, StyleA(st.hud_gauge, 242), true, 0.0f);
+            else Diamond(dl, c, 6 * u, Rgba(140, 165, 190, 150), false, 1.5f * u);
+        }
+    } else if (world.missionState == 1 && world.boss.active && world.boss.alive) {
+        const float B = std::min(430 * u, 0.38f * W), left = (W - B) / 2;
+        dl->AddRectFilled(ImVec2(left - 10 * u, 4 * u), ImVec2(left + B + 10 * u, 50 * u), Rgba(18, 24, 34, 222), 6 * u);
+        dl->AddRect(ImVec2(left - 10 * u, 4 * u), ImVec2(left + B + 10 * u, 50 * u), Rgba(240, 92, 68, 210), 6 * u, 0,
+                    1.8f * u);
+        dl->AddText(ImVec2(left, 8 * u), Rgba(255, 232, 185, 245), world.Text("boss").c_str());
+        if (world.stats.criticals == 0) {
+            const std::string& flank = world.Text("flank");
+            dl->AddText(ImVec2(left + B - TextWidth(flank.c_str()), 8 * u), PackColour(st.hud_gauge, 0.95f),
+                        flank.c_str());
+        }
+        dl->AddRectFilled(ImVec2(left, 26 * u), ImVec2(left + B, 40 * u), Rgba(34, 22, 26, 240), 3 * u);
+        const float share = std::clamp(world.boss.hp / std::max(world.boss.fullHp, 1.0f), 0.0f, 1.0f);
+        dl->AddRectFilled(ImVec2(left + 2 * u, 28 * u), ImVec2(left + 2 * u + (B - 4 * u) * share, 38 * u),
+                          world.boss.staggerTimer > 0.0f ? Rgba(255, 214, 72, 250) : Rgba(236, 64, 58, 250), 2 * u);
+    }
+
+    // Flow chain.
+    if (!world.IsTurf() && p.flowCount >= 2 && world.missionState != 2) {
+        char chain[32];
+        std::snprintf(chain, sizeof chain, "x%d CHAIN", p.flowCount);
+        dl->AddRectFilled(ImVec2(W - 132 * u, 66 * u), ImVec2(W - 28 * u, 96 * u), Rgba(20, 26, 36, 215), 5 * u);
+        dl->AddRect(ImVec2(W - 132 * u, 66 * u), ImVec2(W - 28 * u, 96 * u), StyleA(st.vfx_spark_hi, 234), 5 * u, 0,
+                    1.6f * u);
+        dl->AddText(ImVec2(W - 122 * u, 73 * u), StyleA(st.vfx_spark_hi, 255), chain);
+    }
+
+    // Popups over their world points.
+    if (world.missionState != 2) {
+        for (const Popup& pop : popups) {
+            const glm::vec4 clip = viewProjection * glm::vec4(pop.pos, 1.0f);
+            if (clip.w <= 0.2f) continue;
+            const float sx = (clip.x / clip.w * 0.5f + 0.5f) * W, sy = (0.5f - clip.y / clip.w * 0.5f) * H;
+            if (sx < 10 || sx > W - 10 || sy < 10 || sy > H - 10) continue;
+            const float t = pop.age / pop.life;
+            const float a = std::clamp(1.0f - t * t, 0.0f, 1.0f);
+            const ImVec2 ext = ImGui::CalcTextSize(pop.text.c_str());
+            const ImVec2 at(sx - std::ceil(ext.x) / 2, sy - ext.y / 2);
+            dl->AddText(ImVec2(at.x + 1.5f, at.y + 1.5f), Rgba(12, 18, 26, int(210 * a)), pop.text.c_str());
+            dl->AddText(at, PackColour(pop.color, a), pop.text.c_str());
+        }
+    }
+
+    // World message banner.
+    if (!route && world.messageTimer > 0.0f && !world.message.empty() && world.missionState != 2 && !tourActive) {
+        const float f = std::min(world.messageTimer, 1.0f);
+        const char* text = world.message.c_str();
+        const ImVec2 ext = ImGui::CalcTextSize(text);
+        const float tx = (W - std::ceil(ext.x)) / 2, ty = 66 * u;
+        const bool fight = world.missionState == 1;
+        dl->AddRectFilled(ImVec2(tx - 18, ty - 8), ImVec2(tx + std::ceil(ext.x) + 18, ty + ext.y + 8),
+                          Rgba(fight ? 64 : 18, 24, 34, int(218 * f)), 6.0f);
+        dl->AddRect(ImVec2(tx - 18, ty - 8), ImVec2(tx + std::ceil(ext.x) + 18, ty + ext.y + 8),
+                    fight ? Rgba(255, 96, 68, int(235 * f)) : StyleA(st.hud_gauge, int(std::clamp(f, 0.0f, 1.0f) * 255)),
+                    6.0f, 0, 1.8f);
+        dl->AddText(ImVec2(tx, ty), Rgba(250, 250, 255, int(255 * f)), text);
+    }
+
+    // Results card.
+    if (world.missionState == 2 && !resultsDismissed) {
+        const float cx = (W - 380 * u) / 2, cy = (H - 218 * u) / 2 - 24 * u;
+        const bool turf = world.IsTurf();
+        dl->AddRectFilled(ImVec2(cx, cy), ImVec2(cx + 380 * u, cy + 218 * u), Rgba(14, 28, 44, 236), 10 * u);
+        dl->AddRect(ImVec2(cx, cy), ImVec2(cx + 380 * u, cy + 218 * u), StyleA(turf ? st.vfx_spark_hi : st.hud_gauge, 255),
+                    10 * u, 0, 2.4f * u);
+        dl->AddRectFilled(ImVec2(cx + 10 * u, cy + 10 * u), ImVec2(cx + 370 * u, cy + 44 * u), Rgba(24, 46, 68, 224), 6 * u);
+        const std::string title = turf ? world.level.turf.district + "  /  TURF SECURED!"
+                                       : world.Text(gates.empty() ? "raid_result" : "pass_result");
+        dl->AddText(ImVec2(cx + 24 * u, cy + 20 * u), StyleA(st.vfx_spark_hi, 255), title.c_str());
+        char lines[4][64];
+        if (turf) {
+            std::snprintf(lines[0], 64, "TOTAL SCORE:  %d   (BEST COMBO: %d)", world.score, world.bestCombo);
+            std::snprintf(lines[1], 64, "REP EARNED:   %d / %d   |   TIME: %.1f s", world.rep,
+                          world.level.turf.target_rep, world.clearTime);
+            std::snprintf(lines[2], 64, "MURALS TAGGED: %d / %d   |   CANS: %d", world.tagsDone,
+                          int(world.level.tag_spots.size()), world.stats.cans);
+            std::snprintf(lines[3], 64, "CORNER BOOSTS: %d   |   MANUALS: %d", world.stats.corners, 0);  // manuals are not counted by the world yet
+        } else {
+            std::snprintf(lines[0], 64, "STYLE RANK:  %c", StyleRank(world.clearTime, p.bestFlow, p.hitCount));
+            std::snprintf(lines[1], 64, "CLEAR TIME:  %.1f s", world.clearTime);
+            std::snprintf(lines[2], 64, "MAX CHAIN:   x%d   |   DIVE-KICKS: %d", p.bestFlow, world.stats.diveKicks);
+            std::snprintf(lines[3], 64, "CORE CRITS:  %d   |   RELAYS: %d / %d", world.stats.criticals,
+                          world.stats.relaysBroken, int(world.relays.size()));
+        }
+        const ImU32 colours[4] = {StyleA(st.vfx_spark_hi, 255), Rgba(238, 246, 255, 245), Rgba(214, 238, 255, 235),
+                                  StyleA(st.hud_gauge, 255)};
+        for (int i = 0; i < 4; ++i) dl->AddText(ImVec2(cx + 26 * u, cy + (62 + 26 * i) * u), colours[i], lines[i]);
+        dl->AddText(ImVec2(cx + 26 * u, cy + 178 * u), Rgba(255, 224, 130, 235), "[R] PLAY AGAIN   |   [SPACE] FREE-ROAM");
+    }
+
+    // Session message.
+    if (messageTimer > 0.0f && !message.empty() && !tourActive) {
+        const float f = std::min(messageTimer, 1.0f);
+        const ImVec2 ext = ImGui::CalcTextSize(message.c_str());
+        const float tx = (W - std::ceil(ext.x)) / 2, ty = 22 * u;
+        dl->AddRectFilled(ImVec2(tx - 14, ty - 7), ImVec2(tx + std::ceil(ext.x) + 14, ty + ext.y + 7),
+                          Rgba(18, 24, 34, int(205 * f)), 6.0f);
+        dl->AddText(ImVec2(tx, ty), Rgba(245, 248, 255, int(255 * f)), message.c_str());
+    }
+}
+
+}  // namespace Corvane

@@ -1,0 +1,134 @@
+// The records file and the session's course finish: reading the best time, deciding a new
+// record, rewriting the file atomically and storing the personal-best and pacemaker ghosts.
+#include "Games/Corvane/Session/Records.h"
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "Engine/Platform/AtomicFile.h"
+#include "Engine/Platform/Util.h"
+#include "Games/Corvane/Session/Session.h"
+
+namespace fs = std::filesystem;
+
+namespace Corvane {
+
+bool ReadRecord(std::istream& in, const std::string& key, size_t stopCount, float& best, std::vector<float>& splits) {
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream words(line);
+        std::string word;
+        float value = 0.0f;
+        if (!(words >> word >> value) || word != key || !std::isfinite(value) || value <= 0.0f) continue;
+        std::vector<float> read;
+        bool ok = true;
+        float previous = 0.0f;
+        for (size_t i = 0; i < stopCount && ok; ++i) {
+            float split = 0.0f;
+            if (!(words >> split) || !std::isfinite(split) || split <= 0.0f || split > value || split < previous) {
+                ok = false;
+                break;
+            }
+            previous = split;
+            read.push_back(split);
+        }
+        if (!ok) continue;
+        best = value;
+        splits = std::move(read);
+        return true;
+    }
+    return false;
+}
+
+std::string FormatRecordFloat(float value) {
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%.9g", static_cast<double>(value));
+    return buf;
+}
+
+std::string RewriteRecords(const std::string& existing, const std::string& key, float best,
+                           const std::vector<float>& splits) {
+    std::string out;
+    std::istringstream in(existing);
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream words(line);
+        std::string first;
+        if (!(words >> first) || first == key) continue;
+        out += line;
+        out += '\n';
+    }
+    out += key + " " + FormatRecordFloat(best);
+    for (float s : splits) out += " " + FormatRecordFloat(s);
+    out += '\n';
+    return out;
+}
+
+std::string QuotePath(const std::string& path) {
+    std::string out = "\"";
+    for (char c : path) {
+        if (c == '"' || c == '\\') out += '\\';
+        out += c;
+    }
+    return out + "\"";
+}
+
+static fs::path GhostFolder(const fs::path& recordsPath) {
+    return recordsPath.has_parent_path() ? recordsPath.parent_path() : Vorn::Util::UserDataFolder("Corvane");
+}
+
+void Session::LoadRecords() {
+    best = 0.0f;
+    bestSplits.clear();
+    if (!world.level.HasRoute()) {
+        ghost.samples.clear();
+        ghost.label.clear();
+        ghost.total = 0.0f;
+        return;
+    }
+    const std::string& key = world.level.delivery.key;
+    ghost.Load(spec, GhostFolder(recordsPath), key, spec.newGame);
+    if (spec.newGame) return;
+    std::ifstream in(recordsPath, std::ios::binary);
+    if (!in) return;
+    if (ReadRecord(in, key, world.level.delivery.stops.size(), best, bestSplits))
+        std::cout << "Corvane previous best " << best << std::endl;
+}
+
+void Session::FinishCourse() {
+    const std::string& key = world.level.delivery.key;
+    const float finish = world.passTime;
+    ghost.AddSample(finish, world.player, 0.0f, true);
+    ghost.sampleClock = 0.0f;
+    if (!recordParPath.empty()) {
+        if (ghost.Save(fs::path(recordParPath), key, finish, "EXPRESS"))
+            std::cout << "Corvane saved Express Pacemaker ghost to " << recordParPath << " (" << ghost.recorded.size()
+                      << " samples, " << finish << "s)" << std::endl;
+    }
+    if (best != 0.0f && !(best > finish)) {
+        newRecord = false;
+        return;
+    }
+    newRecord = true;
+    best = finish;
+    bestSplits = world.splits;
+    if (tourActive && !saveFileGiven) return;
+
+    std::string existing;
+    Vorn::Util::ReadWholeFile(recordsPath, existing);
+    std::error_code ec;
+    if (recordsPath.has_parent_path()) fs::create_directories(recordsPath.parent_path(), ec);
+    if (Vorn::Util::WriteFileAtomic(recordsPath, RewriteRecords(existing, key, best, bestSplits))) {
+        const fs::path folder = GhostFolder(recordsPath);
+        if (ghost.Save(folder / ("ghost_" + key + ".txt"), key, best, "PB")) ghost.Load(spec, folder, key, false);
+    } else {
+        const std::string text = world.Text("save_error");
+        ShowMessage(text, 6.0f);
+        std::cerr << text << " " << QuotePath(recordsPath.string()) << std::endl;
+    }
+}
+
+}  // namespace Corvane

@@ -1,0 +1,150 @@
+// Best times on real files: reading the first valid line, the finish that decides a record, the
+// rewrite that keeps other courses, tours and --new-game, and a records path that cannot be written.
+#include "Games/Corvane/Session/Records.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "Engine/Platform/Util.h"
+#include "Games/Corvane/Session/SessionFixture.h"
+
+using namespace Corvane;
+using namespace CorvaneTest;
+using ::testing::HasSubstr;
+
+namespace {
+
+std::string ReadText(const std::filesystem::path& path) {
+    std::string text;
+    Vorn::Util::ReadWholeFile(path, text);
+    return text;
+}
+
+// Finishes the current run at `time` with evenly spread splits.
+void Finish(Session& s, float time) {
+    if (s.ghost.recorded.empty()) s.ghost.AddSample(0.0f, s.world.player, 0.0f, true);
+    s.world.passTime = time;
+    s.world.splits = {time * 0.25f, time * 0.5f, time};
+    s.world.missionState = 2;
+    s.FinishCourse();
+}
+
+}  // namespace
+
+TEST(CorvaneRecords, ReadsTheFirstValidLine) {
+    struct Case {
+        const char* text;
+        bool found;
+        float best;
+    };
+    const Case cases[] = {
+        {"harbor_run 60 10 20 60\n", true, 60.0f},
+        {"harbor_run 60 10 20\nharbor_run 70 10 20 70\n", true, 70.0f},       // too few splits
+        {"harbor_run 60 10 61 60\nharbor_run 71 1 2 3\n", true, 71.0f},       // a split above the best
+        {"harbor_run 60 30 20 60\n", false, 0.0f},                            // splits going down
+        {"harbor_run 0 0 0 0\nharbor_run inf 1 2 3\nharbor_run nan 1 2 3\n", false, 0.0f},
+        {"other 50 1 2 3\nharbor_runx 50 1 2 3\n", false, 0.0f},
+        {"harbor_run 60 10 20 30 extra words\n", true, 60.0f},
+        {"harbor_run 60 10 20 -1\n", false, 0.0f},
+        {"", false, 0.0f},
+    };
+    for (const Case& c : cases) {
+        std::istringstream in(c.text);
+        float best = 0.0f;
+        std::vector<float> splits;
+        EXPECT_EQ(ReadRecord(in, "harbor_run", 3, best, splits), c.found) << c.text;
+        EXPECT_FLOAT_EQ(best, c.best) << c.text;
+        EXPECT_EQ(splits.size(), c.found ? 3u : 0u) << c.text;
+    }
+}
+
+TEST(CorvaneRecords, WritesNineDigitsAndKeepsOtherCourses) {
+    EXPECT_EQ(FormatRecordFloat(61.25f), "61.25");
+    EXPECT_EQ(FormatRecordFloat(1.0f / 3.0f), "0.333333343");
+    EXPECT_EQ(FormatRecordFloat(100.0f), "100");
+    EXPECT_EQ(RewriteRecords("alpha 5 1\nharbor_run 9 1 2 3\n\nbeta 7 2\n", "harbor_run", 8.5f, {1, 2, 8.5f}),
+              "alpha 5 1\nbeta 7 2\nharbor_run 8.5 1 2 8.5\n");
+    EXPECT_EQ(QuotePath("C:\\a \"b\"/c"), "\"C:\\\\a \\\"b\\\"/c\"");
+}
+
+TEST_F(SessionTest, FirstFinishIsARecordAndAnEqualOneIsNot) {
+    GameCopy game;
+    Vorn::Testing::WriteBytes(game.dir / "records.txt", "alpha 5 1\nharbor_run bad\nbeta 7 2\n");
+    auto s = game.Make("harbor_run.lua");
+    EXPECT_FLOAT_EQ(s->best, 0.0f);
+    Finish(*s, 40.0f);
+    EXPECT_TRUE(s->newRecord);
+    EXPECT_FLOAT_EQ(s->best, 40.0f);
+    EXPECT_EQ(ReadText(game.dir / "records.txt"), "alpha 5 1\nbeta 7 2\nharbor_run 40 10 20 40\n");
+    EXPECT_TRUE(std::filesystem::exists(game.dir / "ghost_harbor_run.txt"));
+    EXPECT_EQ(s->ghost.label, "PB");
+
+    s->RestartRun();
+    EXPECT_FALSE(s->newRecord);
+    Finish(*s, 40.0f);
+    EXPECT_FALSE(s->newRecord);
+    Finish(*s, 39.5f);
+    EXPECT_TRUE(s->newRecord);
+
+    // The next start reads the best back and says so.
+    testing::internal::CaptureStdout();
+    auto again = game.Make("harbor_run.lua");
+    EXPECT_THAT(testing::internal::GetCapturedStdout(), HasSubstr("Corvane previous best 39.5\n"));
+    EXPECT_FLOAT_EQ(again->best, 39.5f);
+    EXPECT_EQ(again->bestSplits.size(), 3u);
+}
+
+TEST_F(SessionTest, NewGameReadsNothingButWrites) {
+    GameCopy game;
+    Vorn::Testing::WriteBytes(game.dir / "records.txt", "harbor_run 30 10 20 30\n");
+    game.spec.newGame = true;
+    auto s = game.Make("harbor_run.lua");
+    EXPECT_FLOAT_EQ(s->best, 0.0f);
+    Finish(*s, 50.0f);
+    EXPECT_TRUE(s->newRecord);
+    EXPECT_EQ(ReadText(game.dir / "records.txt"), "harbor_run 50 12.5 25 50\n");
+}
+
+TEST_F(SessionTest, TourWithoutSaveFileWritesNothing) {
+    GameCopy game;
+    Vorn::Testing::TempDir data("corvane-user");
+    setenv("LOCALAPPDATA", data.Path().c_str(), 1);
+    game.spec.level = "harbor_run.lua";
+    Session s(false, game.spec, "");
+    s.tourActive = true;
+    Finish(s, 45.0f);
+    EXPECT_TRUE(s.newRecord);
+    EXPECT_FLOAT_EQ(s.best, 45.0f);
+    EXPECT_FALSE(std::filesystem::exists(data.Path() / "Corvane" / "records.txt"));
+    EXPECT_FALSE(std::filesystem::exists(data.Path() / "Corvane" / "ghost_harbor_run.txt"));
+}
+
+TEST_F(SessionTest, UnwritableRecordsShowTheSaveError) {
+    GameCopy game;
+    Vorn::Testing::WriteBytes(game.dir / "plain", "not a folder");
+    game.spec.level = "harbor_run.lua";
+    const std::string path = (game.dir / "plain" / "records.txt").string();
+    Session s(false, game.spec, path);
+    testing::internal::CaptureStderr();
+    Finish(s, 45.0f);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(s.message, s.world.Text("save_error"));
+    EXPECT_FLOAT_EQ(s.messageTimer, 6.0f);
+    EXPECT_EQ(err, s.world.Text("save_error") + " " + QuotePath(path) + "\n");
+    EXPECT_TRUE(s.newRecord);
+    EXPECT_FLOAT_EQ(s.best, 45.0f);
+}
+
+TEST_F(SessionTest, PacemakerGhostIsSavedOnEveryFinish) {
+    GameCopy game;
+    const std::string par = (game.dir / "par.txt").string();
+    game.spec.gameArgs["corvane.record_par"] = par;
+    auto s = game.Make("harbor_run.lua");
+    testing::internal::CaptureStdout();
+    Finish(*s, 42.0f);
+    EXPECT_THAT(testing::internal::GetCapturedStdout(),
+                HasSubstr("Corvane saved Express Pacemaker ghost to " + par + " (2 samples, 42s)\n"));
+    EXPECT_THAT(ReadText(par), HasSubstr("EXPRESS"));
+}
