@@ -1,5 +1,7 @@
 #!/usr/bin/env python3
-"""Writes the kite, the rooftop game's hero: Games/Corvane/Models/kite_plenx.gltf.
+"""Writes the kite, the rooftop game's hero (Games/Corvane/Models/kite_plenx.gltf), and the
+effects atlas tex_vfx_atlas.png: 4 x 2 white cells whose alpha is the shape (0 flash, 1 puff,
+2 spark streak, 3 ring, 4 star glow, 5 soft glow, 6 ribbon band, 7 puff).
 
 A box figure authored z up with the front along +y, skinned to the "mixamorig:" skeleton plus a
 "Scarf" / "ScarfTip" chain, with a back thruster part ("Kite_Thruster") and the 28 Kite_* clips
@@ -97,7 +99,30 @@ def kite():
     return art.model(parts, skin=(joints, parents), animations=animations)
 
 
+def atlas_pixel(x, y):
+    cell = (x // 64) + 4 * (y // 64)
+    u, v = (x % 64) / 63.0 * 2 - 1, (y % 64) / 63.0 * 2 - 1
+    r = math.hypot(u, v)
+    if cell == 0:
+        a = max(0.0, 1 - r) ** 1.5
+    elif cell in (1, 7):
+        wobble = 0.12 * math.sin(5 * math.atan2(v, u) + cell)
+        a = max(0.0, 1 - r / (0.85 + wobble)) ** 0.8
+    elif cell == 2:
+        a = max(0.0, 1 - abs(u) * 1.6) * max(0.0, 1 - abs(v))
+    elif cell == 3:
+        a = max(0.0, 1 - abs(r - 0.78) / 0.14) if r < 1 else 0.0
+    elif cell == 4:
+        a = max(max(0.0, 1 - r) ** 2, max(0.0, 1 - abs(u * v) * 30) * max(0.0, 1 - r))
+    elif cell == 5:
+        a = max(0.0, 1 - r * r)
+    else:
+        a = max(0.0, 1 - abs(v)) ** 0.7
+    return (255, 255, 255, 255 * min(1.0, a))
+
+
 def main():
+    art.write_png(os.path.join(art.GAME, "Models", "tex_vfx_atlas.png"), art.png(256, 128, atlas_pixel, alpha=True))
     doc = kite()
     doc["asset"]["generator"] = "make_kite.py"
     path = os.path.join(art.GAME, "Models", "kite_plenx.gltf")

@@ -286,6 +286,7 @@ void Session::Update(float dt, const Vorn::Input::PlayerInput&, bool active) {
             break;
         }
     }
+    vfx.UpdateTrails(world.player, hero.leftFoot, hero.rightFoot, hero.backPoint, dt);
     camera.Update(&world, world.player, world, dt, false);
 }
 
@@ -321,6 +322,7 @@ void Session::FixedStep(const KiteInput& frameInput) {
         ghost.AddSample(world.runClock, world.player, kStep, false);
     if (world.level.HasRoute() && missionBefore != 2 && world.missionState == 2) FinishCourse();
     AddPopups();
+    vfx.Update(world.events, world.style, world);
     camera.shake.OnEvents(world.events);
     world.events.clear();
 }
