@@ -116,12 +116,18 @@ public:
     void DrawProps(float alpha);
     void DrawTranslucentProps(float alpha);
     void DrawFallbackHero(HeroAnimator& animator, const Player& player, const Style& style, float alpha);
+    void DrawTurfMarkers();
+    void DrawDecals();
+    void DrawCourseMarkers();  // jump pads and boost rings
+    void DrawRouteStops();
     struct MeshDrawRecord {
         glm::mat4 model;
         glm::vec3 tint;
         int material, mesh, isHero;
         float alpha;
+        float reveal;  // the decal reveal of a material 14 draw, else 0
     };
+    float decalReveal = 0.0f;
     std::vector<MeshDrawRecord>* drawLog = nullptr;  // when set, DrawMesh also records each draw
 
     // Set-up state and members, in set-up order.

@@ -68,6 +68,30 @@ void Session::DrawProps(float alpha) {
         }
     }
 
+    // Buster in hand.
+    if (hero.loaded && hero.anchorsValid && (world.HasObjectives() || hero.aimWeight > 0.05f || pl.charge > 0.02f)) {
+        glm::vec3 x = hero.handPoint - hero.forearmPoint;
+        if (glm::length(x) > 0.04f) {
+            x = glm::normalize(x);
+        } else {
+            const glm::vec3 aim = pl.aimPoint - (pl.pos + glm::vec3(0, 0, 1.2f));
+            x = glm::length(aim) > 0.0f ? glm::normalize(aim) : glm::vec3(0, 1, 0);
+        }
+        glm::vec3 y = glm::cross(x, glm::vec3(0, 0, 1));
+        if (glm::length(y) < 0.05f) y = glm::cross(x, glm::vec3(1, 0, 0));
+        y = glm::normalize(y);
+        const glm::vec3 z = glm::cross(y, x);
+        const glm::mat4 B = Columns(x, y, z, Lerp(hero.forearmPoint, hero.handPoint, 0.74f));
+        const glm::vec3 glow = pl.weapon == 1 || pl.charge >= 0.85f ? spark : cyan;
+        const float k = 1.0f + 0.28f * pl.charge + 0.18f * pl.recoil;
+        const glm::mat4 turned = glm::rotate(glm::mat4(1.0f), glm::radians(90.0f), glm::vec3(0, 1, 0));
+        DrawMesh(Size(B * turned, {0.115f, 0.115f, 0.3f}), {0.18f, 0.22f, 0.28f}, 6, 1.0f, kMeshCylinder, 1);
+        DrawMesh(Size(B * At({0.01f, 0, 0.055f}), {0.24f, 0.088f, 0.036f}), st.kite[kKiteJacket], 7, 1.0f, kMeshBox, 1);
+        for (float e : {-1.0f, 1.0f})
+            DrawMesh(Size(B * At({0.09f, 0.07f * e * k, 0}), {0.16f, 0.02f, 0.04f}), glow, 9, 1.0f, kMeshBox, 1);
+        DrawMesh(Size(B * At({0.165f, 0, 0}) * turned, {0.095f * k, 0.095f * k, 0.05f}), glow, 9, 1.0f, kMeshCylinder, 1);
+    }
+
     // Buoys.
     if (Courtyard(course)) {
         const glm::vec2 spots[2] = {{-7.5f, 80.5f}, {20.5f, 79.0f}};
@@ -195,6 +219,8 @@ void Session::DrawProps(float alpha) {
         DrawMesh(Size(At(hero.muzzlePoint), glm::vec3(s)), pl.charge >= 0.85f ? spark : cyan, 9, 1.0f, kMeshSphere, 0);
     }
 
+    DrawCourseMarkers();
+
     // Grind rails.
     for (const GrindRail& rail : world.level.grind_rails) {
         const size_t n = rail.points.size();
@@ -217,6 +243,123 @@ void Session::DrawProps(float alpha) {
                      1.0f, kMeshCylinder, 0);
         }
     }
+    DrawTurfMarkers();
+    DrawRouteStops();
+}
+
+namespace {
+
+// The wall frame of a tag spot: side, up and the unit wall normal.
+void SpotFrame(const TagSpot& spot, glm::vec3& s, glm::vec3& u, glm::vec3& n) {
+    n = glm::length(spot.normal) > 0.0f ? glm::normalize(spot.normal) : glm::vec3(0, -1, 0);
+    s = glm::cross(glm::vec3(0, 0, 1), n);
+    s = glm::length(s) < 0.05f ? glm::vec3(1, 0, 0) : glm::normalize(s);
+    u = glm::cross(n, s);
+}
+
+}  // namespace
+
+void Session::DrawTurfMarkers() {
+    if (!world.IsTurf()) return;
+    const Style& st = world.style;
+    const float time = clock;
+    const auto& cans = world.level.spray_cans;
+    for (size_t i = 0; i < cans.size() && i < world.sprayCans.size(); ++i) {
+        if (!world.sprayCans[i].available) continue;
+        const glm::vec3 c = cans[i];
+        const float bob = 0.16f * std::sin(0.9f * i + 4.2f * time);
+        glm::mat4 q = RotZ(At({c.x, c.y, c.z + bob}), 0.7f * i + 2.8f * time);
+        q = glm::rotate(q, 0.24f, glm::vec3(1, 0, 0));
+        const glm::vec3 colour = i % 3 == 0 ? st.vfx_cyan : i % 3 == 1 ? st.vfx_spark_hi : glm::vec3(1.0f, 0.36f, 0.16f);
+        DrawMesh(Size(q, {0.26f, 0.26f, 0.54f}), colour, 7, 1.0f, kMeshCylinder, 0);
+        DrawMesh(Size(q, {0.275f, 0.275f, 0.14f}), {0.06f, 0.14f, 0.24f}, 7, 1.0f, kMeshCylinder, 0);
+        DrawMesh(Size(q * At({0, 0, 0.3f}), {0.22f, 0.22f, 0.14f}), {0.97f, 0.98f, 1.0f}, 9, 1.0f, kMeshSphere, 0);
+        DrawMesh(Size(q * At({0, 0, 0.4f}), glm::vec3(0.09f)), st.vfx_spark_hi, 9, 1.0f, kMeshCylinder, 0);
+        DrawMesh(Size(At({c.x, c.y, c.z + bob - 0.3f}), {0.42f, 0.42f, 0.08f}), colour, 9, 0.85f, kMeshRing, 0);
+    }
+    const auto& spots = world.level.tag_spots;
+    for (size_t j = 0; j < spots.size(); ++j) {
+        if (j < world.tagStates.size() && world.tagStates[j].tagged) continue;
+        glm::vec3 s, u, n;
+        SpotFrame(spots[j], s, u, n);
+        const glm::mat4 F = Columns(s, u, n, spots[j].pos + 0.07f * n);
+        const float q = 0.94f + 0.06f * std::sin(6.5f * time + j);
+        const float hw = 0.5f * spots[j].w * q, hh = 0.5f * spots[j].h * q;
+        const glm::vec3 c = spots[j].size == 2 ? glm::vec3(1.0f, 0.32f, 0.16f)
+                            : spots[j].size == 1 ? st.vfx_spark_hi
+                                                 : st.vfx_cyan;
+        for (float e : {1.0f, -1.0f}) {
+            DrawMesh(Size(F * At({0, e * hh, 0}), {2.0f * hw, 0.11f, 0.06f}), c, 9, 1.0f, kMeshBox, 0);
+            DrawMesh(Size(F * At({-e * hw, 0, 0}), {0.11f, 2.0f * hh, 0.06f}), c, 9, 1.0f, kMeshBox, 0);
+        }
+        DrawMesh(Size(RotZ(F * At({0, 0, 0.22f}), 2.6f * time + j), {0.42f, 0.42f, 0.16f}), c, 9, 1.0f, kMeshBox, 0);
+    }
+}
+
+void Session::DrawDecals() {
+    if (!world.IsTurf()) return;
+    ShaderProgram& p = *mainProgram;
+    const auto& spots = world.level.tag_spots;
+    for (size_t j = 0; j < spots.size() && j < world.tagStates.size(); ++j) {
+        const TagState& state = world.tagStates[j];
+        if (!(state.reveal > 0.01f || state.tagged)) continue;
+        auto it = graffitiTextures.find(spots[j].mural);
+        if (it == graffitiTextures.end() || !it->second) continue;
+        glm::vec3 s, u, n;
+        SpotFrame(spots[j], s, u, n);
+        it->second->Bind(4);
+        glUniform1i(p.Uniform("uDecal"), 4);
+        decalReveal = state.tagged ? 1.01f : std::clamp(state.reveal, 0.05f, 1.0f);
+        glUniform1f(p.Uniform("uReveal"), decalReveal);
+        glActiveTexture(GL_TEXTURE0);
+        const float f = 1.0f + 0.45f * state.flash;
+        DrawMesh(Columns(s * spots[j].w, u * spots[j].h, n, spots[j].pos + 0.095f * n), glm::vec3(f), 14, 1.0f,
+                 kMeshQuad, 0);
+        decalReveal = 0.0f;
+    }
+}
+
+void Session::DrawCourseMarkers() {
+    const Style& st = world.style;
+    const glm::vec3 spark = st.vfx_spark_hi, cyan = st.vfx_cyan;
+    const float time = clock;
+    ShaderProgram& p = *mainProgram;
+    if (auto it = sceneryTextures.find(st.booster_art); it != sceneryTextures.end() && it->second) it->second->Bind(3);
+    glUniform1i(p.Uniform("uBooster"), 3);
+    glActiveTexture(GL_TEXTURE0);
+    for (const JumpPad& pad : world.level.jump_pads) {
+        const glm::mat4 P = Size(At(pad.pos), glm::vec3(pad.r));
+        DrawMesh(P, glm::vec3(1.0f), 11, 1.0f, kMeshRing, 0);
+        DrawMesh(Size(RotZ(P, st.vent_speed * time), glm::vec3(1.86f)), cyan, 12, 1.0f, kMeshQuad, 0);
+        const glm::vec3 right = glm::normalize(glm::cross(glm::vec3(0, 0, 1), camera.eye - pad.pos + glm::vec3(0.001f, 0, 0)));
+        const glm::vec3 up(0, 0, 1);
+        DrawMesh(P * Columns(right, up, glm::cross(right, up),
+                             {0.0f, 0.0f, 0.68f + 0.09f * std::sin(3.0f * st.vent_speed * time)}),
+                 spark, 13, 1.0f, kMeshQuad, 0);
+    }
+    for (const BoostRing& ring : world.level.boost_rings) {
+        const glm::vec3 n = glm::length(ring.dir) > 0.0f ? glm::normalize(ring.dir) : glm::vec3(0, 1, 0);
+        const glm::vec3 ref = std::abs(n.z) >= 0.8f ? glm::vec3(1, 0, 0) : glm::vec3(0, 0, 1);
+        const glm::vec3 x = glm::normalize(glm::cross(n, ref));
+        const glm::mat4 m = RotZ(Columns(x, glm::cross(n, x), n, ring.pos), st.ring_speed * time);
+        DrawMesh(Size(m, glm::vec3(ring.r)), glm::vec3(1.0f), 11, 1.0f, kMeshRing, 0);
+    }
+}
+
+void Session::DrawRouteStops() {
+    const auto& stops = world.level.delivery.stops;
+    const int c = world.stopIndex;
+    const glm::vec3 spark = world.style.vfx_spark_hi, cyan = world.style.vfx_cyan;
+    for (int j = 0; j < static_cast<int>(stops.size()); ++j) {
+        const glm::vec3 colour = j == c ? spark : j < c ? glm::vec3(0.32f, 0.85f, 0.52f) : cyan;
+        const float h = std::min(0.82f * stops[j].half.x, 2.6f);
+        for (float e : {1.0f, -1.0f})
+            DrawMesh(Size(At(stops[j].at + glm::vec3(e * h, 0, 0)), {0.26f, 0.26f, 3.4f}), colour, 9, 1.0f,
+                     kMeshCylinder, 0);
+        if (j == c)
+            DrawMesh(Size(At(stops[j].at + glm::vec3(0, 0, 2.25f + 0.28f * std::sin(6.0f * clock))), {2.0f * h, 0.18f, 0.22f}),
+                     spark, 9, 1.0f, kMeshBox, 0);
+    }
 }
 
 void Session::DrawTranslucentProps(float alpha) {
@@ -224,6 +367,7 @@ void Session::DrawTranslucentProps(float alpha) {
     const float time = clock;
     const Player& pl = world.player;
     const glm::vec3 p = Lerp(pl.prevPos, pl.pos, alpha);
+    DrawDecals();
     const float ground = world.GroundBelow(p, 28.0f);
     if (ground > -50.0f) {
         const float height = std::max(p.z - ground, 0.0f);

@@ -167,3 +167,37 @@ TEST_F(SessionTest, RailsShadowsAndTheCourtyardsOwnProps) {
     for (const auto& r : d) blobs2 += Same(r.tint, {0.1f, 0.16f, 0.26f}) && r.material == 10;
     EXPECT_EQ(blobs2, 1);
 }
+
+TEST_F(SessionTest, ADoneTagShowsItsWholeDecalAndNoFrameAFreshOneOnlyItsFrame) {
+    GameCopy game;
+    auto s = game.Make("veder_funk.lua");
+    World& w = s->world;
+    ASSERT_TRUE(w.IsTurf());
+    ASSERT_GE(w.level.tag_spots.size(), 2u);
+    ASSERT_GE(w.tagStates.size(), 2u);
+    for (auto& t : w.tagStates) t = TagState{};
+    w.tagStates[0].tagged = true;
+    w.tagStates[1].reveal = 0.005f;
+    const Draws d = Frame(*s);
+    // Frames are four bars and a spinner in the spot's colour; decals are material 14.
+    const auto frameColour = [&](const TagSpot& spot) {
+        return spot.size == 2 ? glm::vec3(1.0f, 0.32f, 0.16f) : spot.size == 1 ? w.style.vfx_spark_hi : w.style.vfx_cyan;
+    };
+    const auto framesAt = [&](const TagSpot& spot) {
+        int n = 0;
+        for (const auto& r : d) {
+            const glm::vec3 origin(r.model[3]);
+            n += r.material == 9 && Same(r.tint, frameColour(spot)) && glm::length(origin - spot.pos) < 0.5f * (spot.w + spot.h) + 0.5f &&
+                 r.mesh == kMeshBox;
+        }
+        return n;
+    };
+    std::vector<float> reveals;
+    for (const auto& r : d)
+        if (r.material == 14) reveals.push_back(r.reveal);
+    ASSERT_EQ(reveals.size(), 1u);
+    EXPECT_FLOAT_EQ(reveals[0], 1.01f);
+    EXPECT_EQ(framesAt(w.level.tag_spots[1]), 5);
+    if (glm::length(w.level.tag_spots[0].pos - w.level.tag_spots[1].pos) > 8.0f)
+        EXPECT_EQ(framesAt(w.level.tag_spots[0]), 0);
+}

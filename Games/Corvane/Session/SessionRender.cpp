@@ -64,7 +64,7 @@ void Session::DrawMesh(const glm::mat4& model, glm::vec3 tint, int material, flo
     glUniform1i(p.Uniform("uMaterial"), material);
     glUniform1f(p.Uniform("uAlpha"), alpha);
     glUniform1i(p.Uniform("uIsHero"), isHero);
-    if (drawLog) drawLog->push_back({model, tint, material, mesh, isHero, alpha});
+    if (drawLog) drawLog->push_back({model, tint, material, mesh, isHero, alpha, decalReveal});
     meshes.Draw(mesh);
 }
 
