@@ -487,14 +487,15 @@ void Vfx::UpdateTrails(const Player& player, V3 leftFoot, V3 rightFoot, V3 back,
 
 void Vfx::PushQuad(std::vector<VfxVertex>& list, V3 a, V3 b, V3 c, V3 d, float u0, float v0, float u1, float v1,
                    glm::vec4 k) {
-    const VfxVertex A{a.x, a.y, a.z, u0, v0, k.r, k.g, k.b, k.a}, B{b.x, b.y, b.z, u1, v0, k.r, k.g, k.b, k.a},
-        C{c.x, c.y, c.z, u1, v1, k.r, k.g, k.b, k.a}, D{d.x, d.y, d.z, u0, v1, k.r, k.g, k.b, k.a};
-    list.push_back(A);
-    list.push_back(B);
-    list.push_back(C);
-    list.push_back(A);
-    list.push_back(C);
-    list.push_back(D);
+    const size_t n = list.size();
+    list.resize(n + 6);
+    VfxVertex* v = list.data() + n;
+    v[0] = {a.x, a.y, a.z, u0, v0, k.r, k.g, k.b, k.a};
+    v[1] = {b.x, b.y, b.z, u1, v0, k.r, k.g, k.b, k.a};
+    v[2] = {c.x, c.y, c.z, u1, v1, k.r, k.g, k.b, k.a};
+    v[3] = v[0];
+    v[4] = v[2];
+    v[5] = {d.x, d.y, d.z, u0, v1, k.r, k.g, k.b, k.a};
 }
 
 V3 Vfx::RibbonSide(int k, int j, V3 dir, V3 eye, V3 up, V3 right) const {
@@ -569,8 +570,9 @@ void Vfx::Build(const Style& st, const glm::mat4& view, V3 eye, const Boss& boss
         if (alpha <= 0.01f) continue;
         const float s = 1.0f - (1.0f - t) * (1.0f - t);
         const float size = (1.0f - s) * p.startSize + s * p.endSize;
-        const V3 A = (std::cos(p.angle) * R + std::sin(p.angle) * U) * size;
-        const V3 B = (std::cos(p.angle) * U - std::sin(p.angle) * R) * size;
+        const float ca = std::cos(p.angle) * size, sa = std::sin(p.angle) * size;
+        const V3 A = ca * R + sa * U;
+        const V3 B = ca * U - sa * R;
         const int col = p.cell % 4;
         const float u0 = col * 0.25f + 0.004f, u1 = (col + 1) * 0.25f - 0.004f;
         const float vBase = p.cell < 4 ? 0.5f : 0.0f;
