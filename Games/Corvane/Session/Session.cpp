@@ -114,6 +114,8 @@ Session::Session(bool audio, Vorn::Games::GameSpec specIn, const std::string& sa
         }
         LoadScenery(world);
         for (int i = 0; i < kModelSlots; ++i) loaded[i] = LoadPropModel(models[i], kModelFiles[i], i >= kPropFountain);
+        HeroAnimator::Load(hero, spec);
+        vfx.Init(spec);
         if (loaded[kBossSentinel]) {
             const Vorn::Models::SkinnedModel& m = models[kBossSentinel];
             boss.idle = m.FindClip("Boss_Idle");
@@ -316,6 +318,7 @@ void Session::MouseLook(float dx, float dy) {
 
 void Session::RestartRun() {
     accumulator = 0.0f;
+    vfx.Clear();
     world.ResetRun();
     ghost.recorded.clear();
     ghost.sampleClock = 0.0f;

@@ -19,6 +19,8 @@
 #include "Engine/Graphics/Texture2D.h"
 #include "Engine/Models/SkinnedModel.h"
 #include "Games/Corvane/Play/ChaseCamera.h"
+#include "Games/Corvane/Play/HeroAnimator.h"
+#include "Games/Corvane/Play/Vfx.h"
 #include "Games/Corvane/Play/World.h"
 #include "Games/Corvane/Session/GhostRun.h"
 #include "Games/Corvane/Session/KiteInput.h"
@@ -118,6 +120,25 @@ public:
     void DrawShadowModel(Vorn::Models::SkinnedModel& model, const glm::mat4& matrix);
     void DrawSkinnedModel(Vorn::Models::SkinnedModel& model, const glm::mat4& matrix, glm::vec3 tint, float emissive);
     void SetWorldUniforms(const glm::mat4& view, const glm::mat4& projection);
+    // The hero (or its stand-in), the ghost and the procedural props, after the skinned models.
+    void DrawHeroAndProps(float alpha);
+    void DrawHeroAndGhost(float alpha);
+    void DrawProps(float alpha);
+    void DrawTranslucentProps(float alpha);
+    void DrawFallbackHero(HeroAnimator& animator, const Player& player, const Style& style, float alpha);
+    void DrawTurfMarkers();
+    void DrawDecals();
+    void DrawCourseMarkers();  // jump pads and boost rings
+    void DrawRouteStops();
+    struct MeshDrawRecord {
+        glm::mat4 model;
+        glm::vec3 tint;
+        int material, mesh, isHero;
+        float alpha;
+        float reveal;  // the decal reveal of a material 14 draw, else 0
+    };
+    float decalReveal = 0.0f;
+    std::vector<MeshDrawRecord>* drawLog = nullptr;  // when set, DrawMesh also records each draw
 
     // Set-up state and members, in set-up order.
     Vorn::Games::GameSpec spec;
@@ -132,6 +153,8 @@ public:
     std::map<std::string, std::unique_ptr<Texture2D>> sceneryTextures;
     std::map<std::string, std::unique_ptr<Texture2D>> graffitiTextures;
     BossClips boss;
+    HeroAnimator hero;
+    Vfx vfx;
     std::vector<Popup> popups;
     Sound sound;
     std::shared_ptr<ShaderProgram> mainProgram, skyProgram, skinProgram, shadowProgram, shadowSkinProgram;

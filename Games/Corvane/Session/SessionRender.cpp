@@ -64,6 +64,7 @@ void Session::DrawMesh(const glm::mat4& model, glm::vec3 tint, int material, flo
     glUniform1i(p.Uniform("uMaterial"), material);
     glUniform1f(p.Uniform("uAlpha"), alpha);
     glUniform1i(p.Uniform("uIsHero"), isHero);
+    if (drawLog) drawLog->push_back({model, tint, material, mesh, isHero, alpha, decalReveal});
     meshes.Draw(mesh);
 }
 
@@ -403,6 +404,9 @@ void Session::RenderWorld(int width, int height) {
         DrawSkinnedModel(models[kBossSentinel], glm::scale(place(Mix(bs.prevPos, bs.pos, alpha), yaw), glm::vec3(3.35f)),
                          tint, 0.0f);
     }
+    SetWorldUniforms(view, projection);
+    DrawHeroAndProps(alpha);
+    vfx.Draw(world.style, view, projection, camera.eye, world.boss, world);
     glBindVertexArray(0);
     glUseProgram(0);
 }

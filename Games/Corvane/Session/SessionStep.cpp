@@ -288,6 +288,7 @@ void Session::Update(float dt, const Vorn::Input::PlayerInput&, bool active) {
             break;
         }
     }
+    vfx.UpdateTrails(world.player, hero.leftFoot, hero.rightFoot, hero.backPoint, dt);
     camera.Update(&world, world.player, world, dt, false);
 }
 
@@ -324,6 +325,7 @@ void Session::FixedStep(const KiteInput& frameInput) {
     if (world.level.HasRoute() && missionBefore != 2 && world.missionState == 2) FinishCourse();
     AddPopups();
     sound.PlayEventCues(world.events, world.player.pos, camera.yaw, world);
+    vfx.Update(world.events, world.style, world);
     camera.shake.OnEvents(world.events);
     world.events.clear();
 }

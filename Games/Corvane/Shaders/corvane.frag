@@ -27,6 +27,9 @@ uniform sampler2D uPaving;
 uniform int uHasPaving;
 uniform sampler2D uShadowMap;
 uniform int uHasShadow;
+uniform sampler2D uBooster;  // pad and ring art (material 11)
+uniform sampler2D uDecal;    // a graffiti decal (material 14), revealed left to right
+uniform float uReveal;
 
 out vec4 fragColor;
 
@@ -64,6 +67,17 @@ void main() {
     if (inWater) base = mix(base, vec3(0.08, 0.3, 0.46), 0.85);
 
     vec3 colour;
+    if (uMaterial == 11) {
+        vec4 art = texture(uBooster, vUv);
+        fragColor = vec4(base * mix(vec3(0.55), art.rgb * 1.3, art.a), uAlpha);
+        return;
+    }
+    if (uMaterial == 14) {
+        vec4 art = texture(uDecal, vUv);
+        float shown = step(vUv.x, uReveal);
+        fragColor = vec4(art.rgb * base, art.a * shown * uAlpha);
+        return;
+    }
     if (uMaterial == 8) {
         colour = base;
     } else if (uMaterial == 9 || uMaterial == 12 || uMaterial == 13) {
