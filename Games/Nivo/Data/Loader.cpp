@@ -58,6 +58,7 @@ void Tables::Read() {
     ReadKit(LoadModule(*this, "kit"), *this);
     ReadHearth(LoadModule(*this, "hearth"), *this);
     ReadLooks(LoadModule(*this, "looks"), *this);
+    ReadTrophies(LoadModule(*this, "trophies"), *this);
     ReadAudio(LoadModule(*this, "audio"), *this);
     const Field reminders = LoadModule(*this, "reminders");
     reminders.AllowOnly({"schedule"});

@@ -14,6 +14,7 @@
 #include "Engine/Scripting/Sol.h"
 #include "Games/Nivo/Data/Audio.h"
 #include "Games/Nivo/Data/Field.h"
+#include "Games/Nivo/Data/Trophies.h"
 #include "Games/Nivo/Data/GameData.h"
 #include "Games/Nivo/Data/Tuning.h"
 
@@ -39,6 +40,7 @@ struct Tables {
     DeepWinter deep_winter;
     FreeEmbers free_embers;
     AudioData audio;
+    TrophyData trophies;
 
     Tables();
     Tables(const Tables&) = delete;
