@@ -8,6 +8,8 @@
 #include "Games/Launcher/Session/Session.h"
 #include "Games/Corvane/Session/Session.h"
 #include "Games/Tamsek/Data/Sound/SoundCatalog.h"
+#include "Games/Nivo/Data/Audio.h"
+#include "Games/Nivo/Data/Loader.h"
 
 namespace Vorn::Games {
 
@@ -19,9 +21,8 @@ std::unique_ptr<IGame> Placeholder(const char* game, const GameSpec& spec, const
     return std::make_unique<PlaceholderSession>(game, spec, savePath);
 }
 
-// Sound lists of the three games that have one. Tamsek copies its sound catalogue; Nivo's stays
-// empty until that game is built (it loads its scripts and lists every file of its audio script).
-// Ossel's score.lua runs alone, without the game's API, and names the sounds.
+// Sound lists of the three games that have one. Tamsek copies its sound catalogue; Nivo loads
+// its scripts and lists every file of its audio script. Ossel's score.lua runs alone, without the game's API, and names the sounds.
 std::vector<std::string> OsselSoundNames(const GameSpec& spec) {
     sol::state lua;
     Vorn::Scripts::OpenSandbox(lua);
@@ -29,7 +30,19 @@ std::vector<std::string> OsselSoundNames(const GameSpec& spec) {
     return Ossel::ReadStringList(lua, "sounds");
 }
 std::vector<std::string> TamsekSoundNames(const GameSpec&) { return Tamsek::SoundCatalog(); }
-std::vector<std::string> NivoSoundNames(const GameSpec&) { return {}; }
+std::vector<std::string> NivoSoundNames(const GameSpec& spec) {
+    namespace L = Nivo::Lua;
+    const std::filesystem::path folder = spec.dir / "Scripts";
+    if (folder != L::ScriptsFolder) {
+        L::ScriptsFolder = folder;
+        if (L::ScriptsLoaded) {
+            const L::ScriptLoadResult r = L::LoadScripts();
+            if (!r.ok) throw L::Error("Hollowmere's scripts (" + folder.generic_string() + "): " + r.error);
+        }
+    }
+    L::EnsureScripts();
+    return Nivo::Sound::FileList();
+}
 
 }  // namespace
 

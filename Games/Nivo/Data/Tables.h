@@ -12,7 +12,9 @@
 #include <vector>
 
 #include "Engine/Scripting/Sol.h"
+#include "Games/Nivo/Data/Audio.h"
 #include "Games/Nivo/Data/Field.h"
+#include "Games/Nivo/Data/Trophies.h"
 #include "Games/Nivo/Data/GameData.h"
 #include "Games/Nivo/Data/Tuning.h"
 
@@ -30,17 +32,25 @@ struct Tables {
     std::filesystem::path folder;  // copied from ScriptsFolder when the set is made
     sol::state lua;
     std::deque<std::string> texts;
+    sol::protected_function schedule;  // reminders.lua's schedule
+    bool uiBound = false;
     std::vector<FileRead> filesRead;
     Tuning tuning;
     GameData data;
     DeepWinter deep_winter;
     FreeEmbers free_embers;
+    AudioData audio;
+    TrophyData trophies;
 
     Tables();
     Tables(const Tables&) = delete;
     Tables& operator=(const Tables&) = delete;
 
     const char* Keep(std::string_view text);
+
+    // Opens a fresh state and reads every module into the set in the fixed order, all under
+    // one instruction budget. Throws Error (or a reader's exception) at the first fault.
+    void Read();
 };
 
 // The set's `require` (upvalue 1 the set, upvalue 2 its module cache).

@@ -1,0 +1,186 @@
+// Script sets: reading, publishing with a trial run and roll-back, and the reload poll.
+#include "Games/Nivo/Data/Loader.h"
+
+#include "Engine/Scripting/Sandbox.h"
+#include "Games/Nivo/Data/Audio.h"
+#include "Games/Nivo/Data/Field.h"
+#include "Games/Nivo/Data/Progress.h"
+
+#include <set>
+
+namespace Nivo {
+
+namespace {
+
+Tuning& LiveTuningRecord() {
+    static Tuning tuning;
+    return tuning;
+}
+
+struct Live {
+    const GameData* data = nullptr;
+    DeepWinter deep_winter;
+    FreeEmbers free_embers;
+};
+Live live;
+bool loading = false;
+double countdown = 0;
+std::vector<Vorn::Scripts::FileStamp> watch;
+
+constexpr int kLoadBudget = 20000000;
+constexpr int64_t kTrialTime = 1762084800;
+
+}  // namespace
+
+namespace Lua {
+
+bool ScriptsLoaded = false;
+int32_t Generation = 0;
+std::string LastScriptError;
+std::function<void(Tables&)> ScriptSetCreated;
+
+std::vector<std::unique_ptr<Tables>>& ScriptSets() {
+    static std::vector<std::unique_ptr<Tables>> sets;
+    return sets;
+}
+
+void Tables::Read() {
+    schedule = sol::protected_function();
+    lua = sol::state();
+    Vorn::Scripts::OpenSandbox(lua);
+    InstallRequire(*this);
+    if (ScriptSetCreated) ScriptSetCreated(*this);
+
+    Vorn::Scripts::InstructionBudget budget(lua.lua_state(), kLoadBudget);
+    ReadTuning(LoadModule(*this, "tuning"), *this);
+    ReadCamp(LoadModule(*this, "camp"), *this);
+    ReadChapters(LoadModule(*this, "chapters"), *this);
+    ReadKit(LoadModule(*this, "kit"), *this);
+    ReadHearth(LoadModule(*this, "hearth"), *this);
+    ReadLooks(LoadModule(*this, "looks"), *this);
+    ReadTrophies(LoadModule(*this, "trophies"), *this);
+    ReadAudio(LoadModule(*this, "audio"), *this);
+    const Field reminders = LoadModule(*this, "reminders");
+    reminders.AllowOnly({"schedule"});
+    schedule = reminders.Get("schedule").Function();
+}
+
+const std::vector<Vorn::Scripts::FileStamp>& WatchList() { return watch; }
+
+void WatchScriptFiles(const Tables& set) {
+    std::vector<Vorn::Scripts::FileStamp> list;
+    std::set<std::string> seen;
+    auto add = [&](const Tables& s) {
+        for (const FileRead& f : s.filesRead) {
+            const std::string key = f.path.generic_string();
+            if (seen.insert(key).second) list.emplace_back(f.path);
+        }
+    };
+    add(set);
+    if (!ScriptSets().empty() && ScriptSets().back().get() != &set) add(*ScriptSets().back());
+    watch = std::move(list);
+}
+
+ScriptLoadResult LoadScripts() {
+    ScriptLoadResult result;
+    result.attempted = true;
+    if (loading) {
+        result.error = "the scripts are already loading";
+        return result;
+    }
+    auto set = std::make_unique<Tables>();
+    set->folder = ScriptsFolder;
+    loading = true;
+    try {
+        set->Read();
+        loading = false;
+    } catch (const std::exception& e) {
+        loading = false;
+        WatchScriptFiles(*set);
+        result.error = e.what();
+        LastScriptError = result.error;
+        return result;
+    }
+    WatchScriptFiles(*set);
+    result.files = static_cast<int32_t>(set->filesRead.size());
+
+    const Tuning saved = LiveTuningRecord();
+    const Live savedLive = live;
+    const bool savedLoaded = ScriptsLoaded;
+
+    LiveTuningRecord() = set->tuning;
+    live.data = &set->data;
+    live.deep_winter = set->deep_winter;
+    live.free_embers = set->free_embers;
+    Tables& fresh = *set;
+    ScriptSets().push_back(std::move(set));
+    ++Generation;
+    ScriptsLoaded = true;
+
+    try {
+        NivoSave trial;
+        trial.wins[0] = 1;
+        trial.wins[1] = 1;
+        trial.daily_last = 20000;
+        trial.daily_streak = 2;
+        ScheduleFromScript(fresh, trial, kTrialTime);
+    } catch (const std::exception& e) {
+        LiveTuningRecord() = saved;
+        live = savedLive;
+        ScriptsLoaded = savedLoaded;
+        result.error = e.what();
+        ScriptSets().pop_back();
+        --Generation;
+        LastScriptError = result.error;
+        return result;
+    }
+    result.ok = true;
+    LastScriptError.clear();
+    return result;
+}
+
+ScriptLoadResult ReloadIfChanged(double dt) {
+    countdown -= dt;
+    if (countdown > 0 || !ScriptsLoaded) return {};
+    countdown = 0.5;
+    for (const Vorn::Scripts::FileStamp& old : watch) {
+        const Vorn::Scripts::FileStamp now(old.path);
+        if (now.path != old.path || !(now == old)) return LoadScripts();
+    }
+    return {};
+}
+
+void EnsureScripts() {
+    if (ScriptsLoaded) return;
+    const ScriptLoadResult r = LoadScripts();
+    if (!r.ok) throw Error("Hollowmere's scripts (" + ScriptsFolder.generic_string() + "): " + r.error);
+}
+
+}  // namespace Lua
+
+Tuning& LiveTuning() {
+    Lua::EnsureScripts();
+    return LiveTuningRecord();
+}
+
+const GameData& CurrentData() {
+    Lua::EnsureScripts();
+    return *live.data;
+}
+
+const DeepWinter& LiveDeepWinter() {
+    Lua::EnsureScripts();
+    return live.deep_winter;
+}
+
+const FreeEmbers& LiveFreeEmbers() {
+    Lua::EnsureScripts();
+    return live.free_embers;
+}
+
+Lua::Tables& NewestScripts() {
+    Lua::EnsureScripts();
+    return *Lua::ScriptSets().back();
+}
+
+}  // namespace Nivo
