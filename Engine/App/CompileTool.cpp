@@ -1,6 +1,7 @@
 #include "Engine/App/CompileTool.h"
 
 #include <algorithm>
+#include <chrono>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -14,6 +15,7 @@ extern "C" {
 #include <lualib.h>
 }
 
+#include "Engine/App/WorkPool.h"
 #include "Engine/Assets/SourceDigest.h"
 #include "Engine/Platform/Util.h"
 
@@ -42,6 +44,9 @@ bool WriteWhole(const fs::path& path, const std::string& bytes) {
 struct Compiled {
     fs::path path;
     std::string bytecode;
+    std::string error;  // the failure line, without "luac: "
+    bool fromSource = false;
+    uint64_t digest = 0;
 };
 
 // string.dump(chunk, true) of the chunk on top of the stack, which it pops.
@@ -67,12 +72,6 @@ bool DumpStripped(lua_State* L, std::string& out, std::string& error) {
 }  // namespace
 
 int CompileScripts(const fs::path& folder) {
-    std::unique_ptr<lua_State, StateDeleter> state(luaL_newstate());
-    lua_State* L = state.get();
-    lua_pushcfunction(L, luaopen_string);
-    lua_pushstring(L, LUA_STRLIBNAME);
-    lua_call(L, 1, 0);
-
     Games::SourceDigests digests = Games::LoadSourceDigests(folder);
 
     std::vector<fs::path> files;
@@ -85,21 +84,49 @@ int CompileScripts(const fs::path& folder) {
     std::sort(files.begin(), files.end());
 
     // Compile everything in memory first, so that a bad file leaves every source untouched.
-    std::vector<Compiled> compiled;
-    std::string text;
-    for (const fs::path& path : files) {
-        if (!Vorn::Util::ReadWholeFile(path, text)) return Fail("cannot read " + path.string());
-        const std::string name = path.lexically_relative(folder).generic_string();
-        if (!Games::IsLuaBytecode(text)) digests[name] = Games::SourceDigest(text);
-        if (luaL_loadfile(L, path.c_str()) != 0) {
-            const char* message = lua_tostring(L, -1);
-            return Fail(message ? message : "cannot load " + path.string());
+    // Workers compile, each in a Lua state of its own with only the string library; the first
+    // failure in file order is the one reported.
+    std::vector<Compiled> compiled(files.size());
+    if (!files.empty()) {
+        const int threads = std::min<int>(ToolThreads(), static_cast<int>(files.size()));
+        std::vector<std::unique_ptr<lua_State, StateDeleter>> states(threads);
+        const auto compile = [&](int worker, size_t i) {
+            if (!states[worker]) {
+                states[worker].reset(luaL_newstate());
+                lua_State* S = states[worker].get();
+                lua_pushcfunction(S, luaopen_string);
+                lua_pushstring(S, LUA_STRLIBNAME);
+                lua_call(S, 1, 0);
+            }
+            lua_State* L = states[worker].get();
+            const fs::path& path = files[i];
+            Compiled& c = compiled[i];
+            c.path = path;
+            std::string text;
+            if (!Vorn::Util::ReadWholeFile(path, text)) {
+                c.error = "cannot read " + path.string();
+                return;
+            }
+            if (!Games::IsLuaBytecode(text)) {
+                c.fromSource = true;
+                c.digest = Games::SourceDigest(text);
+            }
+            if (luaL_loadfile(L, path.c_str()) != 0) {
+                const char* message = lua_tostring(L, -1);
+                c.error = message ? message : "cannot load " + path.string();
+                lua_pop(L, 1);
+                return;
+            }
+            std::string error;
+            if (!DumpStripped(L, c.bytecode, error)) c.error = error.empty() ? "dump failed for " + path.string() : error;
+        };
+        WorkPool pool(threads, files.size(), files.size(), compile);
+        for (size_t i = 0; i < files.size(); ++i) {
+            while (!pool.WaitFor(i, std::chrono::milliseconds(1000))) {
+            }
+            if (!compiled[i].error.empty()) return Fail(compiled[i].error);
+            if (compiled[i].fromSource) digests[files[i].lexically_relative(folder).generic_string()] = compiled[i].digest;
         }
-        std::string bytecode, error;
-        if (!DumpStripped(L, bytecode, error)) {
-            return Fail(error.empty() ? "dump failed for " + path.string() : error);
-        }
-        compiled.push_back({path, std::move(bytecode)});
     }
 
     // Each file is written beside itself first and renamed over the source once all are written.

@@ -45,6 +45,9 @@ TEST(CompileTool, SyntaxErrorLeavesTheFolderAsItWas) {
     WriteBytes(dir / "s/a.lua", "return 1\n");
     WriteBytes(dir / "s/b.lua", "local x = \nreturn = 2\n");
     WriteBytes(dir / "s/c.lua", "return 3\n");
+    // Files are compiled on several workers: the failure reported is still the first in order.
+    for (int i = 0; i < 10; ++i) WriteBytes(dir / "s" / ("m" + std::to_string(i) + ".lua"), "return " + std::to_string(i) + "\n");
+    WriteBytes(dir / "s/z.lua", "return )\n");
     WriteBytes(dir / "s/source-digests.txt", "old\t0000000000000001\n");
     testing::internal::CaptureStderr();
     EXPECT_EQ(CompileScripts(dir / "s"), -1);
@@ -53,7 +56,7 @@ TEST(CompileTool, SyntaxErrorLeavesTheFolderAsItWas) {
     EXPECT_EQ(ReadBytes(dir / "s/a.lua"), "return 1\n");
     EXPECT_EQ(ReadBytes(dir / "s/c.lua"), "return 3\n");
     EXPECT_EQ(ReadBytes(dir / "s/source-digests.txt"), "old\t0000000000000001\n");
-    EXPECT_EQ(std::distance(fs::directory_iterator(dir / "s"), fs::directory_iterator()), 4);  // no leftovers
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir / "s"), fs::directory_iterator()), 15);  // no leftovers
 }
 
 TEST(CompileTool, EmptyAndMissingFolders) {

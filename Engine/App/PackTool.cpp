@@ -1,8 +1,12 @@
 #include "Engine/App/PackTool.h"
 
+#include <unistd.h>
 #include <zstd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <memory>
+#include <optional>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -10,6 +14,7 @@
 #include <system_error>
 #include <vector>
 
+#include "Engine/App/WorkPool.h"
 #include "Engine/Platform/Util.h"
 
 namespace Vorn::Package {
@@ -84,9 +89,46 @@ struct ContextDeleter {
     void operator()(ZSTD_CCtx* c) const { ZSTD_freeCCtx(c); }
 };
 
+// One compressible entry as a worker leaves it for the writer.
+struct Squeezed {
+    std::string bytes;  // what goes into the package
+    uint64_t size = 0;  // the file's own size
+    uint32_t method = 0;
+    std::string error;  // the failure line, without "pack: "
+};
+
+// The line that shows how far a run has got, when standard error is a terminal.
+struct Progress {
+    using Clock = std::chrono::steady_clock;
+    bool on = false, shown = false;
+    size_t total = 0, done = 0;
+    uint64_t in = 0, out = 0;
+    Clock::time_point start = Clock::now(), last{};
+    void Show(bool now = false) {
+        if (!on) return;
+        const Clock::time_point t = Clock::now();
+        if (!now && t - last < std::chrono::milliseconds(100)) return;
+        last = t;
+        std::fprintf(stderr, "\r\033[KPacking %zu of %zu files, %.1f MB in, %.1f MB out, %.1f s", done, total,
+                     in / 1048576.0, out / 1048576.0, std::chrono::duration<double>(t - start).count());
+        std::fflush(stderr);
+        shown = true;
+    }
+    void Clear() {
+        if (!shown) return;
+        std::fputs("\r\033[K", stderr);
+        std::fflush(stderr);
+        shown = false;
+    }
+};
+
 }  // namespace
 
 int WriteArchive(const fs::path& folder, const fs::path& output) {
+    return WriteArchive(folder, output, Vorn::App::ToolThreads());
+}
+
+int WriteArchive(const fs::path& folder, const fs::path& output, int threads) {
     std::error_code ec;
     if (!fs::is_directory(folder, ec)) return Fail("no folder " + folder.string());
 
@@ -104,55 +146,89 @@ int WriteArchive(const fs::path& folder, const fs::path& output) {
     fs::path temporary = output;
     temporary += ".tmp";
     // Entries go straight to the temporary file and the table follows them, so memory holds
-    // one file at a time whatever the folder's size. The header is written last, over the
+    // a few files per worker whatever the folder's size. The header is written last, over the
     // 32 bytes kept for it.
     std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
     if (!out) return Fail("cannot write " + temporary.string());
     PackWriter writer{out};
+    Progress progress;
+    progress.on = isatty(STDERR_FILENO) != 0;
+    progress.total = names.size();
     const auto failed = [&](const std::string& message) {
+        progress.Clear();
         out.close();
         fs::remove(temporary, ec);
         return Fail(message);
     };
     const auto writeFailed = [&] { return failed("cannot write " + temporary.string()); };
     writer.Zeros(32);
+    progress.Show(true);
 
-    std::unique_ptr<ZSTD_CCtx, ContextDeleter> context(ZSTD_createCCtx());
-    ZSTD_CCtx_setParameter(context.get(), ZSTD_c_compressionLevel, 19);
-    ZSTD_CCtx_setParameter(context.get(), ZSTD_c_checksumFlag, 1);
-    ZSTD_CCtx_setParameter(context.get(), ZSTD_c_contentSizeFlag, 1);
+    // Workers read and compress the compressible files; this thread writes every entry in
+    // order, copying stored files itself. Each worker has its own context with the same
+    // settings, so a frame is the same bytes whichever worker made it.
+    std::vector<size_t> jobName;
+    for (size_t i = 0; i < names.size(); ++i) {
+        if (Compressible(names[i])) jobName.push_back(i);
+    }
+    threads = std::max(1, std::min<int>(threads, static_cast<int>(std::max<size_t>(jobName.size(), 1))));
+    std::vector<std::unique_ptr<ZSTD_CCtx, ContextDeleter>> contexts;
+    for (int i = 0; i < threads; ++i) {
+        contexts.emplace_back(ZSTD_createCCtx());
+        ZSTD_CCtx_setParameter(contexts.back().get(), ZSTD_c_compressionLevel, 19);
+        ZSTD_CCtx_setParameter(contexts.back().get(), ZSTD_c_checksumFlag, 1);
+        ZSTD_CCtx_setParameter(contexts.back().get(), ZSTD_c_contentSizeFlag, 1);
+    }
+    std::vector<Squeezed> results(jobName.size());
+    const auto squeeze = [&](int worker, size_t job) {
+        const std::string& name = names[jobName[job]];
+        Squeezed& r = results[job];
+        std::string file;
+        if (!Vorn::Util::ReadWholeFile(folder / name, file)) {
+            r.error = "cannot read " + name;
+            return;
+        }
+        r.size = file.size();
+        if (!file.empty()) {
+            std::string packed(ZSTD_compressBound(file.size()), '\0');
+            const size_t length =
+                ZSTD_compress2(contexts[worker].get(), packed.data(), packed.size(), file.data(), file.size());
+            if (ZSTD_isError(length)) {
+                r.error = name + ": " + ZSTD_getErrorName(length);
+                return;
+            }
+            if (length < file.size() - file.size() / 33) {
+                r.bytes.assign(packed.data(), length);
+                r.method = 1;
+                return;
+            }
+        }
+        r.bytes = std::move(file);
+    };
+    // Two entries per worker: one being compressed, one finished and waiting its turn.
+    std::optional<Vorn::App::WorkPool> pool;
+    if (!jobName.empty()) pool.emplace(threads, jobName.size(), 2 * static_cast<size_t>(threads), squeeze);
 
     std::string table;
     uint64_t total = 0;
-    size_t squeezed = 0;
-    std::string file, packed;
+    size_t squeezed = 0, job = 0;
     std::vector<char> chunk;
     for (const std::string& name : names) {
         writer.Zeros((16 - writer.written % 16) % 16);
         const uint64_t offset = writer.written;
         uint64_t size = 0, storedSize = 0;
         uint32_t method = 0;
-        if (Compressible(name)) {
-            if (!Vorn::Util::ReadWholeFile(folder / name, file)) return failed("cannot read " + name);
-            size = file.size();
-            const std::string* stored = &file;
-            if (!file.empty()) {
-                packed.resize(ZSTD_compressBound(file.size()));
-                const size_t length =
-                    ZSTD_compress2(context.get(), packed.data(), packed.size(), file.data(), file.size());
-                if (ZSTD_isError(length)) return failed(name + ": " + ZSTD_getErrorName(length));
-                if (length < file.size() - file.size() / 33) {
-                    packed.resize(length);
-                    stored = &packed;
-                    method = 1;
-                    ++squeezed;
-                }
-            }
-            writer.Bytes(stored->data(), stored->size());
-            storedSize = stored->size();
-            // A large file's buffers are not kept for the rest of the run.
-            if (file.capacity() > kCopyChunk) std::string().swap(file);
-            if (packed.capacity() > kCopyChunk) std::string().swap(packed);
+        if (job < jobName.size() && &names[jobName[job]] == &name) {
+            while (!pool->WaitFor(job, std::chrono::milliseconds(100))) progress.Show();
+            Squeezed& r = results[job];
+            if (!r.error.empty()) return failed(r.error);
+            writer.Bytes(r.bytes.data(), r.bytes.size());
+            size = r.size;
+            storedSize = r.bytes.size();
+            method = r.method;
+            squeezed += method;
+            std::string().swap(r.bytes);
+            pool->Release(job++);
         } else {
             // Stored whatever its size: copied through in pieces.
             if (!CopyStored(folder / name, writer, chunk, size)) return failed("cannot read " + name);
@@ -166,8 +242,13 @@ int WriteArchive(const fs::path& folder, const fs::path& output) {
         PutU32(table, static_cast<uint32_t>(name.size()));
         table += name;
         total += size;
+        ++progress.done;
+        progress.in += size;
+        progress.out += storedSize;
+        progress.Show();
     }
-    context.reset();
+    pool.reset();
+    contexts.clear();
     writer.Zeros((16 - writer.written % 16) % 16);
     const uint64_t tableOffset = writer.written;
     writer.Bytes(table.data(), table.size());
@@ -183,6 +264,7 @@ int WriteArchive(const fs::path& folder, const fs::path& output) {
     out.close();
     if (!out) return writeFailed();
 
+    progress.Clear();
     fs::rename(temporary, output, ec);
     if (ec) {
         fs::remove(output, ec);

@@ -6,6 +6,9 @@ namespace Vorn::Package {
 
 // Writes the package through "<out>.tmp" and a rename. Returns the exit code: 0, or 1 after a
 // "pack: " line on standard error. The summary goes to standard output.
+// Files are compressed on ToolThreads() workers; the package is the same bytes whatever the number.
+// When standard error is a terminal a progress line shows there, cleared before the summary.
 int WriteArchive(const std::filesystem::path& folder, const std::filesystem::path& output);
+int WriteArchive(const std::filesystem::path& folder, const std::filesystem::path& output, int threads);
 
 }  // namespace Vorn::Package

@@ -3,9 +3,11 @@
 // - SHA-256 of one 256 MiB file (in the page cache) against `openssl dgst -sha256`, which uses
 //   the same SHA instructions, and against `sha256sum`; both tools read the file themselves, as
 //   the hash here reads it in 1 MiB pieces. One thread each.
-// - Packing a folder of text files against the zstd command line doing the same per-file work:
-//   one level-19 frame per file with checksum and content size, one thread (--single-thread),
-//   each file read and its frame written out.
+// - Packing a folder of text files on one worker against the zstd command line doing the same
+//   per-file work: one level-19 frame per file with checksum and content size, one thread
+//   (--single-thread), each file read and its frame written out; and all workers against one.
+// - Packing 200 files of 2-3 MB on every core against `xargs -P <cores> zstd -19 -T1`, one file
+//   a process: the same per-file work with the same parallelism; and that run's peak memory.
 // - The peak memory of packing a generated 2 GB folder of 1,000 files (getrusage of a child).
 // - Reading a packed game folder through the package layer against reading its loose files.
 #include <fcntl.h>
@@ -25,6 +27,7 @@
 #include <vector>
 
 #include "Engine/App/PackTool.h"
+#include "Engine/App/WorkPool.h"
 #include "Engine/Assets/AssetRoot.h"
 #include "Engine/Assets/Package.h"
 #include "Engine/Assets/Sha256.h"
@@ -92,6 +95,18 @@ double Time(F&& f) {
 }
 
 // Packs in a child process and returns its peak resident memory in MB (negative on failure).
+void QuietPack(const fs::path& folder, const fs::path& out, int threads) {
+    std::fflush(stdout);
+    const int saved = dup(1);
+    const int null = open("/dev/null", O_WRONLY);
+    dup2(null, 1);
+    Vorn::Package::WriteArchive(folder, out, threads);
+    std::fflush(stdout);
+    dup2(saved, 1);
+    close(null);
+    close(saved);
+}
+
 double PackPeakMb(const fs::path& folder, const fs::path& out) {
     std::fflush(nullptr);
     const pid_t child = fork();
@@ -135,6 +150,7 @@ std::vector<std::string> MakeGameFolder(const fs::path& folder) {
 int main() {
     const fs::path work = fs::temp_directory_path() / ("vorn-bench-" + std::to_string(getpid()));
     fs::create_directories(work);
+    const int cores = Vorn::App::ToolThreads();
 
     // SHA-256 on 256 MiB.
     const fs::path big = work / "random.bin";
@@ -186,28 +202,68 @@ int main() {
         }
         fs::create_directories(work / "zst");
         const bool haveZstd = RunQuiet(args) == 0;
-        const auto pack = [&] {
-            std::fflush(stdout);
-            const int saved = dup(1);
-            const int null = open("/dev/null", O_WRONLY);
-            dup2(null, 1);
-            Vorn::Package::WriteArchive(texts, work / "texts.vorn");
-            std::fflush(stdout);
-            dup2(saved, 1);
-            close(null);
-            close(saved);
+        const auto pack = [&](int threads) {
+            QuietPack(texts, work / "texts.vorn", threads);
         };
-        pack();
-        std::vector<double> packMibs, vsZstd;
+        pack(1);
+        pack(cores);
+        std::vector<double> packMibs, vsZstd, vsOne;
         for (int r = 0; r < 5; ++r) {
-            const double ours = Time(pack);
-            packMibs.push_back(bytes / 1048576.0 / ours);
-            if (haveZstd) vsZstd.push_back(Time([&] { RunQuiet(args); }) / ours);
+            const double one = Time([&] { pack(1); });
+            packMibs.push_back(bytes / 1048576.0 / one);
+            if (haveZstd) vsZstd.push_back(Time([&] { RunQuiet(args); }) / one);
+            vsOne.push_back(one / Time([&] { pack(cores); }));
         }
         std::printf("Packing 120 text files (%.1f MiB) at level 19, 5 rounds\n", bytes / 1048576.0);
-        Print("Vorn --pack", packMibs, " MiB/s");
-        if (haveZstd) Print("speed ratio --pack / zstd -19 --single-thread", vsZstd, "");
+        Print("Vorn --pack, one worker", packMibs, " MiB/s");
+        if (haveZstd) Print("speed ratio --pack (1 worker) / zstd -19 --single-thread", vsZstd, "");
         else std::printf("zstd: command not installed\n");
+        char label[80];
+        std::snprintf(label, sizeof label, "speed ratio --pack on %d workers / on 1 worker", cores);
+        Print(label, vsOne, "");
+    }
+
+    // Packing 200 files of 2-3 MB on every core against zstd run on each file by xargs with as
+    // many processes: the same per-file work (one level-19 frame with checksum and content size,
+    // each file read and its frame written out) with the same parallelism.
+    {
+        const fs::path texts = work / "big-texts";
+        fs::create_directories(texts);
+        fs::create_directories(work / "big-zst");
+        std::mt19937 rng(9);
+        const std::string words[] = {"local ", "function ", "return ", "end\n", "self.", "x = x + 1\n", "if ",
+                                     "then ", "for i = 1, #t do\n", "  ", "table.insert(t, v)\n", "-- note\n"};
+        std::string list;
+        uint64_t bytes = 0;
+        for (int i = 0; i < 200; ++i) {
+            std::string text;
+            const size_t size = 2000000 + rng() % 1000000;
+            while (text.size() < size) text += words[rng() % std::size(words)] + std::to_string(rng() % 100000) + " ";
+            const fs::path file = texts / ("t" + std::to_string(i) + ".txt");
+            std::ofstream(file, std::ios::binary) << text;
+            list += file.string() + "\n";
+            bytes += text.size();
+        }
+        std::ofstream(work / "big-list.txt", std::ios::binary) << list;
+        const std::vector<std::string> xargs = {"xargs", "-a", (work / "big-list.txt").string(), "-P",
+                                                std::to_string(cores), "-n", "1", "zstd", "-19", "-T1", "-q", "-f",
+                                                "--output-dir-flat", (work / "big-zst").string()};
+        const bool haveZstd = RunQuiet(xargs) == 0;
+        QuietPack(texts, work / "big.vorn", cores);
+        std::vector<double> packMibs, vsZstd;
+        for (int r = 0; r < 3; ++r) {
+            const double ours = Time([&] { QuietPack(texts, work / "big.vorn", cores); });
+            packMibs.push_back(bytes / 1048576.0 / ours);
+            if (haveZstd) vsZstd.push_back(Time([&] { RunQuiet(xargs); }) / ours);
+        }
+        std::printf("Packing 200 text files (%.1f MiB) at level 19 on %d cores, 3 rounds\n", bytes / 1048576.0, cores);
+        Print("Vorn --pack", packMibs, " MiB/s");
+        if (haveZstd) Print("speed ratio --pack / xargs -P cores zstd -19 -T1", vsZstd, "");
+        else std::printf("zstd or xargs: not installed\n");
+        std::printf("peak memory of that pack: %.1f MB\n", PackPeakMb(texts, work / "big.vorn"));
+        fs::remove_all(texts);
+        fs::remove_all(work / "big-zst");
+        fs::remove(work / "big.vorn");
     }
 
     // Peak memory of packing 2 GB: 1,000 files of incompressible bytes, stored as pictures are.

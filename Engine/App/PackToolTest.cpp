@@ -11,6 +11,7 @@
 #include <cstring>
 #include <fstream>
 #include <random>
+#include <regex>
 
 #include "Engine/Assets/AssetRoot.h"
 #include "Engine/Assets/Package.h"
@@ -114,6 +115,84 @@ TEST(PackTool, StoresOrSqueezesEachFileAndReadsBackByteForByte) {
         ASSERT_TRUE(archive.Read(e, out)) << e.name;
         EXPECT_EQ(out, files.at(e.name)) << e.name;
     }
+}
+
+namespace {
+
+// A mixed folder: texts that squeeze, noise that does not, pictures, nested and dotted folders.
+void WriteMixedFolder(const fs::path& src, int files) {
+    std::mt19937 rng(11);
+    for (int i = 0; i < files; ++i) {
+        const std::string folder = i % 3 == 0 ? "" : (i % 3 == 1 ? "sub/" : ".hidden/deeper/");
+        std::string bytes;
+        if (i % 4 == 0) {
+            bytes = Noise(1000 + i * 37);
+        } else {
+            for (int k = 0; k < 200 + i * 60; ++k) bytes += "word" + std::to_string(rng() % 50) + ' ';
+        }
+        WriteBytes(src / (folder + "f" + std::to_string(i) + (i % 5 == 0 ? ".png" : ".txt")), bytes);
+    }
+    WriteBytes(src / "empty.txt", "");
+    WriteBytes(src / ".dotfile", "left out");
+}
+
+}  // namespace
+
+// However many workers compress, the package is the single-threaded one, byte for byte.
+TEST(PackTool, PackageIsTheSameWhateverTheNumberOfWorkers) {
+    TempDir dir;
+    WriteMixedFolder(dir / "src", 60);
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(WriteArchive(dir / "src", dir / "one.vorn", 1), 0);
+    const std::string summary = testing::internal::GetCapturedStdout();
+    const std::string one = ReadBytes(dir / "one.vorn");
+    for (int threads : {2, 8, 32}) {
+        testing::internal::CaptureStdout();
+        ASSERT_EQ(WriteArchive(dir / "src", dir / "many.vorn", threads), 0);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), std::regex_replace(summary, std::regex("one\\.vorn"), "many.vorn"));
+        EXPECT_TRUE(ReadBytes(dir / "many.vorn") == one) << threads << " workers";
+    }
+    Archive archive;
+    archive.path = dir / "many.vorn";
+    ASSERT_EQ(archive.Open({}), "");
+    EXPECT_EQ(archive.entries.size(), 61u);
+    int squeezed = 0;
+    std::string out;
+    for (const Entry& e : archive.entries) {
+        ASSERT_TRUE(archive.Read(e, out)) << e.name;
+        EXPECT_TRUE(out == ReadBytes(dir / "src" / e.name)) << e.name;
+        squeezed += e.method == 1;
+    }
+    EXPECT_GT(squeezed, 20);
+}
+
+// A file that cannot be read in the middle of a run on many workers: one line, exit code 1, and
+// neither the package nor its temporary file. The run is made in a child that is not root, so
+// that a file without read permission really cannot be read.
+TEST(PackTool, ReadFailureInAParallelRunLeavesNothing) {
+    TempDir dir;
+    WriteMixedFolder(dir / "src", 60);
+    fs::create_directories(dir / "out");
+    fs::permissions(dir.Path(), fs::perms::all);
+    fs::permissions(dir / "out", fs::perms::all);
+    for (const char* sub : {"src", "src/sub", "src/.hidden", "src/.hidden/deeper"}) fs::permissions(dir / sub, fs::perms::all);
+    fs::permissions(dir / "src/sub/f31.txt", fs::perms::none);
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (getuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(3);
+        if (!std::freopen((dir / "out/err.txt").c_str(), "w", stderr)) _exit(4);
+        if (!std::freopen("/dev/null", "w", stdout)) _exit(4);
+        _exit(WriteArchive(dir / "src", dir / "out/p.vorn", 8));
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_EQ(ReadBytes(dir / "out/err.txt"), "pack: cannot read sub/f31.txt\n");
+    EXPECT_FALSE(fs::exists(dir / "out/p.vorn"));
+    EXPECT_FALSE(fs::exists(dir / "out/p.vorn.tmp"));
 }
 
 TEST(PackTool, EmptyFolderGivesAnEmptyPackageAndAMissingOneFails) {
@@ -228,7 +307,7 @@ TEST(PackTool, TwoGigabyteFolderPacksInBoundedMemory) {
     ASSERT_GE(child, 0);
     if (child == 0) {
         if (!std::freopen("/dev/null", "w", stdout)) _exit(3);
-        _exit(WriteArchive(dir / "src", dir / "big.vorn"));
+        _exit(WriteArchive(dir / "src", dir / "big.vorn", 8));
     }
     int status = 0;
     rusage usage{};
