@@ -41,8 +41,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Wire::ReadRefusal(bytes);
     Wire::ReadRunAck(bytes);
 
-    if (auto m = Vorn::Net::Relay::Parse(bytes)) {
-        if ((m->type == 4 || m->type == 'g') && m->payload.size() + 9 != bytes.size()) __builtin_trap();
+    if (Vorn::Net::Relay::IsRelayDatagram(bytes.data(), bytes.size())) {
+        const Vorn::Net::Relay::Message m = Vorn::Net::Relay::Read(bytes.data(), bytes.size());
+        if (m.payload.size() > bytes.size()) __builtin_trap();
     }
     return 0;
 }

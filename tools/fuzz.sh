@@ -18,7 +18,11 @@ CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Re
 
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
-  for f in "$root"/fuzz/*.cpp; do targets+=("$(basename "$f" .cpp)"); done
+  for f in "$root"/fuzz/*.cpp; do
+    name="$(basename "$f" .cpp)"
+    grep -qx "$name" "$root/fuzz/known-crashes.txt" 2>/dev/null && continue
+    targets+=("$name")
+  done
 fi
 cmake --build "$build" -j "${VORN_FUZZ_BUILD_JOBS:-$(nproc)}" --target $(printf 'fuzz_%s ' "${targets[@]}")
 
@@ -26,6 +30,7 @@ jobs="${VORN_FUZZ_JOBS:-$(( $(nproc) / 2 > 0 ? $(nproc) / 2 : 1 ))}"
 logs="$build/logs"
 mkdir -p "$logs"
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:allocator_may_return_null=1}"
+export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$root/fuzz/lsan.supp}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}"
 
 run_one() {

@@ -87,8 +87,9 @@ void WriteInputFrame(Vorn::Net::ByteWriter& w, const InputFrame& f) {
 
 InputFrame ReadInputFrame(Vorn::Net::ByteReader& r) {
     InputFrame f;
-    f.moveX = static_cast<int16_t>(r.ReadU16()) / 32767.0f;
-    f.moveZ = static_cast<int16_t>(r.ReadU16()) / 32767.0f;
+    // -32768 would read just below -1: a peer's axis never leaves the stick's range.
+    f.moveX = std::max(-1.0f, static_cast<int16_t>(r.ReadU16()) / 32767.0f);
+    f.moveZ = std::max(-1.0f, static_cast<int16_t>(r.ReadU16()) / 32767.0f);
     const uint8_t bits = r.ReadU8();
     f.interact = bits & 1;
     f.work = (bits >> 1) & 1;
