@@ -1,0 +1,295 @@
+#include <epoxy/gl.h>
+#define GLFW_INCLUDE_NONE
+#include <GLFW/glfw3.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "Engine/App/AppShell.h"
+#include "Games/Tamsek/Data/Sound/SoundCatalog.h"
+#include "Games/Tamsek/Session/Session.h"
+
+namespace Tamsek {
+
+namespace {
+
+constexpr float kTick = 1.0f / 120.0f;
+
+}  // namespace
+
+void Session::Update(float dt, const Vorn::Input::PlayerInput&, bool active) {
+    if (onlineCheck) {
+        onlineCheck = false;
+        return;
+    }
+    DisplayTrialTimeout(glfwGetTime());
+    presence.TakeInvites();  // invitations are answered by the room screens, which are not here yet
+
+    lastStep = dt;
+    clock += dt;
+    feelSession.clock = clock;
+    feelSession.screen = int32_t(screen);
+
+    const uint32_t key = uint32_t(screen) + (displayTrial ? 256u : 0u) + (paused && screen == Screen::Play ? 512u : 0u);
+    if (key != screenKey) {
+        screenKey = key;
+        screenKeyTime = clock;
+    }
+
+    if (!recorder.path.empty()) recorder.Record(sound, dt);
+    UpdateStory(dt);
+    feedback.Tick(dt);
+    if (!(screen == Screen::Story && storyPaused)) voiceBusy = std::max(0.0f, voiceBusy - dt);
+    for (Toast& t : toasts) t.seconds -= dt;
+    toasts.erase(std::remove_if(toasts.begin(), toasts.end(), [](const Toast& t) { return t.seconds <= 0; }),
+                 toasts.end());
+
+    if (autoStart && screen == Screen::Title && !displayTrial) {
+        autoStart = false;
+        const int forced = ForcedCrew();
+        localCrew = forced >= 1 ? forced : 1;
+        quickStart = true;
+        StartShift();
+    }
+    if (screen == Screen::Play && tourKind == 0) OnPadLost();
+    CheckEventTrophies();
+
+    const bool stepping = active && screen == Screen::Play && !paused && !padLostPause && introTip == -1 && sim &&
+                          !sim->finished;
+    if (!stepping && sim && sim->finished && screen == Screen::Play) OfferRevive();
+
+    feedbackSession.playScreen = screen == Screen::Play;
+    feedbackSession.paused = paused;
+    feedbackSession.waitingForPad = padLostPause;
+    feedbackSession.introTip = introTip;
+    feedbackSession.settingsOpen = settingsModal || settingsOpen;
+    feedbackSession.clock = clock;
+    feedbackSession.masterVolume = volume;
+    feedbackSession.ambienceVolume = ambienceVolume;
+    feedbackSession.musicVolume = musicVolume;
+    feedback.sim = sim.get();
+    feedback.UpdateMusic();
+
+    // The service window's count-down opens the held kitchen clock.
+    if (windowCountdown > 0) {
+        windowCountdown -= dt;
+        if (windowCountdown <= 0 && sim) {
+            windowCountdown = 0;
+            sim->clockHeld = 0;
+        }
+    }
+    PublishPresence();
+
+    ticksLastFrame = 0;
+    if (!stepping) {
+        accumulator = 0;
+        return;
+    }
+    accumulator += std::min(dt, 0.05f) * timeScale;
+    std::array<InputFrame, kSeats> frames{};
+    bool first = true;
+    while (accumulator + 0.000001f >= kTick) {
+        if (first) {
+            seats.TakeFrames(frames);
+            if (emoteRequest != 0) {
+                const int seat = std::max(0, KeyboardChefSeat());
+                frames[size_t(seat)].emote = uint8_t(emoteRequest);
+                emoteRequest = 0;
+            }
+            first = false;
+        } else {
+            for (InputFrame& f : frames) f.ClearButtons();
+        }
+        sim->Tick(frames);
+        ++ticksLastFrame;
+        accumulator -= kTick;
+    }
+    IncidentToasts();
+}
+
+void Session::IncidentToasts() {
+    if (!sim) return;
+    feedback.VoiceTriggers();
+    const int filter = online == 0 ? -1 : (online == 1 ? 0 : ClientSlot());
+    auto ready = [&](int cue, int64_t tick) {
+        return cue >= 0 && size_t(cue) < cueCooldowns.size() && tick >= cueCooldowns[size_t(cue)];
+    };
+    for (int k : feedback.observer.Poll(*sim, filter)) {
+        const int cue = kFirstFeedbackCue + k;
+        if (!ready(cue, sim->tick)) continue;
+        feedback.Play(cue);
+        cueCooldowns[size_t(cue)] = sim->tick + 14;
+        if (k == 0 || k == 1) hitFlash = clock + 1.3f;
+    }
+    for (const SimEvent& e : sim->events) {
+        renderer.CollectEvents(e);
+        if (!(e.kind == EvWorkStart && e.b == 1)) {
+            const bool foreignCue = e.kind == EvStatus && online != 0 && e.a != filter;
+            const int cue = foreignCue ? -1 : feedback.SoundFor(e);
+            if (ready(cue, e.tick)) {
+                feedback.Play(cue);
+                const int gap = e.kind == EvStatus ? 78 : (e.kind == EvWorkStart ? 38 : 11);
+                cueCooldowns[size_t(cue)] = e.tick + gap;
+            }
+        }
+        switch (e.kind) {
+            case EvWalkout:
+                AddToast("A customer walked out!", 2.5f);
+                break;
+            case EvIncident:
+                if (sim->clockHeld)
+                    AddToast(e.a == 2 ? "Football on the patio!"
+                                      : (e.a == 4 ? "Something spilled! Mop it up" : "Sparks! Grab the extinguisher"),
+                             2.5f);
+                break;
+            case EvRush:
+                AddToast("Rush incoming!", 2.5f);
+                break;
+            case EvPowerCut:
+                // A cut with a breaker to reset carries the breaker's spot.
+                if (e.payload == 0) AddToast("Power cut \xE2\x80\x94 fryers down!", 2.5f);
+                else if (sim->clockHeld) AddToast("Power cut - reset the outside breaker", 2.5f);
+                break;
+            case EvBurnt:
+                AddToast("Something burned!", 2.5f);
+                break;
+            case EvCleared:
+                if (e.a >= 1) AddToast("Wasted food  /  -" + std::to_string(e.a) + " EGP", 2.5f);
+                break;
+            default:
+                break;
+        }
+    }
+    if (eventLog) eventLog->insert(eventLog->end(), sim->events.begin(), sim->events.end());
+    sim->events.clear();
+}
+
+void Session::NextIntroTip() {
+    if (introTip < 0) return;
+    ++introTip;
+    if (introTip >= int32_t(data.shift.intro.size())) {
+        introTip = -1;
+        if (!studioPreview && !data.shift.sandbox) {
+            profile.MarkIntroSeen(data.shift.id);
+            SaveProfile();
+        }
+        if (sim && !data.shift.tutorial) {
+            sim->clockHeld = 1;
+            windowCountdown = 0;
+        }
+    }
+    ResetLocalInput();
+}
+
+void Session::Suspend() {
+    if (!soundSuspended.exchange(true)) sound.Pause();
+    std::printf("Tamsek: suspended (tick %lld, paused %d)\n", (long long)(sim ? sim->tick : 0), paused ? 1 : 0);
+    std::fflush(stdout);
+}
+
+void Session::Resume() {
+    if (reviveState != 2 && soundSuspended.exchange(false)) sound.Resume();
+    std::printf("Tamsek: resumed (tick %lld, paused %d)\n", (long long)(sim ? sim->tick : 0), paused ? 1 : 0);
+    std::fflush(stdout);
+}
+
+void Session::Render(int width, int height) {
+    const Palette& palette = Palettes::All()[size_t(paletteIndex)];
+    glClearColor(palette.background.r, palette.background.g, palette.background.b, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+    if (GLFWwindow* window = glfwGetCurrentContext()) {
+        const Vorn::Window::SafeArea area = Vorn::Window::SafeAreaInsets(window);
+        compact = Vorn::Window::IsPhoneLayout(window);
+        safeRect = area.width > 0 && area.height > 0 ? UI::Rect{area.x, area.y, area.width, area.height}
+                                                     : UI::Rect{0, 0, float(width), float(height)};
+    } else {
+        safeRect = {0, 0, float(width), float(height)};
+    }
+    UI::SafeArea() = safeRect;
+    renderer.zoom = viewZoom;
+    renderer.eyeHeight = viewTilt;
+    renderer.narrowView = compact;
+
+    if (!sim) return;
+    switch (screen) {
+        case Screen::Story:
+        case Screen::Credits:
+        case Screen::ReadyRoom:
+        case Screen::Chef:
+        case Screen::Lobby:
+            return;  // their scenes come with their screens
+        default:
+            break;
+    }
+    UI::Rect view = safeRect;
+    if (compact) {
+        const float s = std::min(safeRect.height / 900.0f, safeRect.width / 1600.0f);
+        view = {0, 84 * s, float(width), float(height) - 84 * s};
+    }
+    const float step = screen == Screen::Play && paused ? 0.0f : lastStep;
+    DrawKitchen(renderer, data, sim->Layout(), *sim, width, height, step, view);
+}
+
+// Until the renderer's own frame pass is in, the kitchen view is the lit static kitchen under
+// the pass's camera.
+void Session::DrawKitchen(Renderer& r, const DataSet& dataSet, const Kitchen& k, const Sim& kitchenSim, int width,
+                          int height, float step, const UI::Rect& viewport) {
+    const int vw = viewport.width > 0 ? int(viewport.width) : width;
+    const int vh = viewport.width > 0 ? int(viewport.height) : height;
+    if (vw <= 0 || vh <= 0) return;
+    const int vx = viewport.width > 0 ? int(viewport.x) : 0;
+    const int vy = viewport.width > 0 ? height - int(viewport.y) - vh : 0;
+    GLint target = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
+    r.time += step;
+    r.kitActive = r.softLighting && r.kit && r.kit->ready;
+    r.data = &dataSet;
+
+    const float w = k.x1 - k.x0, h = k.y1 - k.y0;
+    const float margin = k.exterior ? 3.15f : 2.05f;
+    glm::vec3 aim((k.x0 + k.x1) * 0.5f - 0.6f + (k.exterior ? 1.9f : 0.0f) + r.pan.x,
+                  (k.y0 + k.y1) * 0.5f - 0.6f + r.pan.y, 0);
+    float half = (std::max(w, h) * 0.54f + margin) / std::max(0.1f, r.zoom);
+    if (r.fixedCamera) {
+        aim = r.fixedTarget;
+        half = r.fixedSize;
+    }
+    const glm::vec3 eye = aim + glm::vec3(9, 9, r.eyeHeight * 11.5f);
+    const glm::mat4 view = glm::lookAt(eye, aim, glm::vec3(0, 0, 1));
+    const float aspect = float(vw) / float(vh);
+    const glm::mat4 projection = glm::ortho(-half * aspect, half * aspect, -half, half, -30.0f, 60.0f);
+    r.viewProj = projection * view;
+    r.viewportWidth = vw;
+    r.viewportHeight = vh;
+    r.viewportX = float(viewport.width > 0 ? viewport.x : 0);
+    r.viewportY = float(viewport.width > 0 ? viewport.y : 0);
+    r.cameraRight = glm::normalize(glm::vec3(view[0][0], view[1][0], view[2][0]));
+    r.cameraUp = glm::normalize(glm::vec3(view[0][1], view[1][1], view[2][1]));
+
+    const float hour = dataSet.shift.hour;
+    const FrameLight light = r.FrameLighting(SampleSky(dataSet.daylight.sky, hour), std::max(0.0f, r.evening));
+    const bool lit = r.kitActive && r.RenderShadowMaps(r.viewProj, light.sunDir, {&r.staticMesh});
+    glBindFramebuffer(GL_FRAMEBUFFER, GLuint(target));
+    glViewport(vx, vy, vw, vh);
+    r.program->Use();
+    r.SetFrameUniforms(lit, light, glm::normalize(eye - aim));
+    r.program->SetMat4("view", glm::value_ptr(view));
+    r.program->SetMat4("projection", glm::value_ptr(projection));
+    const glm::mat4 model(1);
+    r.program->SetMat4("model", glm::value_ptr(model));
+    r.program->SetFloat("pulse", 0);
+    glEnable(GL_DEPTH_TEST);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    r.staticMesh.Draw();
+    glDisable(GL_DEPTH_TEST);
+    glUseProgram(0);
+    glViewport(0, 0, width, height);
+    (void)kitchenSim;
+}
+
+}  // namespace Tamsek
