@@ -174,7 +174,7 @@ Session::Session(bool audio, Vorn::Games::GameSpec gameSpec, const std::string& 
 
     sim = MakeSim();
     sim->StartShift(data, 1, {}, 1, nullptr);
-    renderer.BuildKitchen(data, sim->Layout());
+    RebuildKitchen();
     Vorn::Loading::Step("tamsek kitchen");
 
     // The menus show a kitchen that cooks forever: nothing finishes or burns behind them.
@@ -354,7 +354,12 @@ void Session::SetPalette(int index) {
     renderer.sunTintScale = p.sunTint;
     renderer.ambientScale = p.ambient;
     if (ImGui::GetCurrentContext()) UI::SelectFonts(p.pixelFont);
-    if (sim) renderer.BuildKitchen(data, sim->Layout());
+    if (sim) RebuildKitchen();
+}
+
+void Session::RebuildKitchen() {
+    renderer.BuildKitchen(data, sim->Layout());
+    shadowCache = {};
 }
 
 // ---------------------------------------------------------------------------------------------

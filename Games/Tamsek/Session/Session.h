@@ -100,6 +100,8 @@ public:
     void CloseSettings();
     bool ResetProgress();
     void SetPalette(int index);
+    // The main renderer's static kitchen from the data set and the Sim's layout.
+    void RebuildKitchen();
 
     // ---- shifts ----
     void StartShift();
@@ -280,6 +282,14 @@ public:
     float windowCountdown = 0;
     UI::Rect safeRect;
     bool compact = false;
+    struct ShadowCache {
+        const Renderer* renderer = nullptr;
+        glm::mat4 viewProj{0};
+        glm::vec3 sun{0};
+        int32_t vertices = -1;
+        unsigned buffer = 0;
+        bool lit = false;
+    } shadowCache;
 };
 
 }  // namespace Tamsek

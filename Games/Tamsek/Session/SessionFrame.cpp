@@ -54,6 +54,7 @@ void Session::Update(float dt, const Vorn::Input::PlayerInput&, bool active) {
         localCrew = forced >= 1 ? forced : 1;
         quickStart = true;
         StartShift();
+        std::printf("Tamsek: started shift %s by itself (crew %d)\n", data.shift.id.c_str(), int(localCrew));
     }
     if (screen == Screen::Play && tourKind == 0) OnPadLost();
     CheckEventTrophies();
@@ -211,6 +212,7 @@ void Session::Render(int width, int height) {
         safeRect = {0, 0, float(width), float(height)};
     }
     UI::SafeArea() = safeRect;
+    renderer.softLighting = display.softLighting;
     renderer.zoom = viewZoom;
     renderer.eyeHeight = viewTilt;
     renderer.narrowView = compact;
@@ -273,7 +275,16 @@ void Session::DrawKitchen(Renderer& r, const DataSet& dataSet, const Kitchen& k,
 
     const float hour = dataSet.shift.hour;
     const FrameLight light = r.FrameLighting(SampleSky(dataSet.daylight.sky, hour), std::max(0.0f, r.evening));
-    const bool lit = r.kitActive && r.RenderShadowMaps(r.viewProj, light.sunDir, {&r.staticMesh});
+    // Only the static kitchen casts shadows here, so its maps stand until the view, the sun or
+    // the kitchen changes.
+    ShadowCache& cache = shadowCache;
+    const bool same = &r == cache.renderer && r.viewProj == cache.viewProj && light.sunDir == cache.sun &&
+                      r.staticMesh.count == cache.vertices && r.staticMesh.vbo == cache.buffer;
+    bool lit = false;
+    if (r.kitActive) {
+        lit = same && cache.lit ? true : r.RenderShadowMaps(r.viewProj, light.sunDir, {&r.staticMesh});
+        cache = {&r, r.viewProj, light.sunDir, r.staticMesh.count, r.staticMesh.vbo, lit};
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, GLuint(target));
     glViewport(vx, vy, vw, vh);
     r.program->Use();

@@ -116,7 +116,7 @@ void Session::StartShift() {
         c.twoHands = kHandFlags[seat - 1] != 0;
     }
 
-    renderer.BuildKitchen(data, sim->Layout());
+    RebuildKitchen();
     if (!quickStart && (tourKind == 0 || sandbox) && (data.shift.incidentLesson != 0 || data.shift.tableLesson))
         sim->clockHeld = 1;
     if (campaignPlay && !studioPreview && online != 2 && !profile.IntroSeen("hands_on") &&
