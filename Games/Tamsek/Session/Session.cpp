@@ -400,6 +400,33 @@ void Session::OpenTestKitchen() {
 
 void Session::LeaveRoom() { online = 0; }
 
-void Session::DrawSheets() {}
+// The screens proper come with the menus; until then the title offers the day and every screen
+// shows its toasts.
+void Session::DrawSheets() {
+    if (!ImGui::GetCurrentContext()) return;
+    const ImVec2 size = ImGui::GetIO().DisplaySize;
+    if (screen == Screen::Title && !settingsModal) {
+        ImGui::SetNextWindowPos(ImVec2(size.x * 0.5f, size.y * 0.8f), ImGuiCond_Always, ImVec2(0.5f, 0.5f));
+        ImGui::Begin("##tamsek_title", nullptr,
+                     ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoMove |
+                         ImGuiWindowFlags_NoSavedSettings);
+        ImGui::TextUnformatted("Pim & Posy");
+        if (ImGui::Button("Open the kitchen")) {
+            widgetSounds |= 4u;
+            StartShift();
+        }
+        ImGui::End();
+    }
+    ImDrawList* draw = ImGui::GetForegroundDrawList();
+    float y = size.y * 0.12f;
+    for (const Toast& t : toasts) {
+        const ImVec2 text = ImGui::CalcTextSize(t.text.c_str());
+        const ImVec2 at(size.x * 0.5f - text.x * 0.5f, y);
+        draw->AddRectFilled(ImVec2(at.x - 12, at.y - 6), ImVec2(at.x + text.x + 12, at.y + text.y + 6),
+                            IM_COL32(40, 28, 20, 215), 6.0f);
+        draw->AddText(at, IM_COL32(250, 244, 230, 255), t.text.c_str());
+        y += text.y + 18;
+    }
+}
 
 }  // namespace Tamsek

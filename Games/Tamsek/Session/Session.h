@@ -272,6 +272,7 @@ public:
     float snapshotTimer = 0;
     uint32_t screenKey = 0;
     float screenKeyTime = -100;
+    uint32_t widgetSounds = 0;  // raised by the menu widgets: 1 hover moved, 2 press, 4 main press
     std::vector<int64_t> cueCooldowns;
     int32_t frameCounter = 0;
     std::atomic<bool> soundSuspended{false};

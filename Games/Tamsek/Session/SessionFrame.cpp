@@ -40,6 +40,13 @@ void Session::Update(float dt, const Vorn::Input::PlayerInput&, bool active) {
         screenKeyTime = clock;
     }
 
+    const uint32_t sounds = widgetSounds;
+    widgetSounds = 0;
+    if (sounds != 0 && data.feel.read) {
+        if (sounds & 4u) feel.PlayFeel(data.feel.pressMain);
+        else if (sounds & 2u) feel.PlayFeel(data.feel.press);
+        else if (clock - screenKeyTime >= data.feel.quietAfterOpen) feel.PlayFeel(data.feel.hover);
+    }
     if (!recorder.path.empty()) recorder.Record(sound, dt);
     UpdateStory(dt);
     feedback.Tick(dt);

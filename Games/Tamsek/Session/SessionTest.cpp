@@ -429,3 +429,69 @@ TEST_F(SessionTest, RendersTheLitKitchen) {
     const uint32_t middle = Context().Pixel(160, 90);
     EXPECT_GT(int(middle >> 24) + int((middle >> 16) & 255) + int((middle >> 8) & 255), 120) << std::hex << middle;
 }
+
+TEST_F(SessionTest, OwnedUpgradesAndHouses) {
+    auto s = Make();
+    s->profile.upgrades = {"patio_table", "nosuch", "fast_kettle", "first_bite"};
+    const IdIndex& at = s->data.upgradeIndex;
+    ASSERT_EQ(s->data.shift.tables, 0) << "the first day has no tables, so the patio table does not apply";
+    EXPECT_EQ(s->ShiftUpgrades(), (std::vector<int32_t>{IndexOf(at, "first_bite"), IndexOf(at, "fast_kettle")}));
+    EXPECT_EQ(s->OwnedUpgradeIndices(),
+              (std::vector<int32_t>{IndexOf(at, "patio_table"), IndexOf(at, "fast_kettle"), IndexOf(at, "first_bite")}));
+    UpgradeDef u;
+    u.opens = "qada";
+    EXPECT_EQ(Session::RestaurantName(u), "El Qa'da");
+    u.opens = "grill";
+    EXPECT_EQ(Session::RestaurantName(u), "the Grill");
+    u.opens = "house";
+    EXPECT_EQ(Session::RestaurantName(u), "");
+    EXPECT_TRUE(s->HouseUnlocked(u));
+    u.opens = "breakfast";
+    EXPECT_TRUE(s->HouseUnlocked(u));
+    u.opens = "nowhere";
+    EXPECT_FALSE(s->HouseUnlocked(u));
+}
+
+// A save that fails says so, on standard error and on screen; the result stays in memory.
+TEST_F(SessionTest, AFailedSaveIsReported) {
+    auto s = Make();
+    s->shiftPath = "shifts/b02.lua";
+    s->StartShift();
+    s->introTip = -1;
+    s->savePath = dir / "blocked";
+    std::filesystem::create_directories(dir / "blocked" / "x");
+    s->sim->finished = 1;
+    s->sim->result.passed = 1;
+    s->sim->result.stars = 3;
+    s->sim->result.runId = 77;
+    testing::internal::CaptureStderr();
+    s->Update(0.01f, kInput, true);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err.rfind("Tamsek: campaign not saved: could not replace save (", 0), 0u) << err;
+    EXPECT_EQ(s->screen, Screen::Results);
+    EXPECT_EQ(s->profile.stars["b02"], 3);
+    ASSERT_FALSE(s->toasts.empty());
+    EXPECT_EQ(s->toasts.back().text.rfind("Campaign not saved: ", 0), 0u);
+    EXPECT_FLOAT_EQ(s->toasts.back().seconds, 3.0f);
+}
+
+TEST_F(SessionTest, EmoteWheel) {
+    auto s = Playing();
+    Vorn::Input::InputState& in = Vorn::Input::State();
+    in.keyDown[GLFW_KEY_T] = true;
+    in.keyDown[GLFW_KEY_D] = true;
+    s->PollSeats();
+    EXPECT_TRUE(s->emoteOpen);
+    EXPECT_EQ(s->emoteSector, 2);
+    EXPECT_EQ(s->seats.frames[0].moveX, 0) << "the wheel holds the chef";
+    in.keyDown[GLFW_KEY_S] = true;
+    s->PollSeats();
+    EXPECT_EQ(s->emoteSector, 3);
+    in.keyDown[GLFW_KEY_T] = in.keyDown[GLFW_KEY_D] = in.keyDown[GLFW_KEY_S] = false;
+    s->PollSeats();
+    EXPECT_FALSE(s->emoteOpen);
+    EXPECT_EQ(s->emoteRequest, 4);
+    s->Update(1.0f / 120.0f, kInput, true);
+    EXPECT_EQ(s->sim->chefs[0].emote, 4);
+    EXPECT_EQ(s->emoteRequest, 0);
+}
