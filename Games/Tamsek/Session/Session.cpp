@@ -405,7 +405,7 @@ void Session::LeaveRoom() { online = 0; }
 void Session::DrawSheets() {
     if (!ImGui::GetCurrentContext()) return;
     const ImVec2 size = ImGui::GetIO().DisplaySize;
-    if (screen == Screen::Title && !settingsModal) {
+    if ((screen == Screen::Title || screen == Screen::Lobby) && !settingsModal) {
         ImGui::SetNextWindowPos(ImVec2(size.x * 0.5f, size.y * 0.8f), ImGuiCond_Always, ImVec2(0.5f, 0.5f));
         ImGui::Begin("##tamsek_title", nullptr,
                      ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoMove |
@@ -418,6 +418,11 @@ void Session::DrawSheets() {
         ImGui::End();
     }
     ImDrawList* draw = ImGui::GetForegroundDrawList();
+    if (screen == Screen::Play && paused) {
+        const char* line = "Paused - Esc to go on";
+        const ImVec2 text = ImGui::CalcTextSize(line);
+        draw->AddText(ImVec2(size.x * 0.5f - text.x * 0.5f, size.y * 0.5f), IM_COL32(250, 244, 230, 255), line);
+    }
     float y = size.y * 0.12f;
     for (const Toast& t : toasts) {
         const ImVec2 text = ImGui::CalcTextSize(t.text.c_str());
