@@ -418,10 +418,19 @@ void Session::DrawSheets() {
         ImGui::End();
     }
     ImDrawList* draw = ImGui::GetForegroundDrawList();
-    if (screen == Screen::Play && paused) {
-        const char* line = "Paused - Esc to go on";
-        const ImVec2 text = ImGui::CalcTextSize(line);
-        draw->AddText(ImVec2(size.x * 0.5f - text.x * 0.5f, size.y * 0.5f), IM_COL32(250, 244, 230, 255), line);
+    std::string line;
+    if (screen == Screen::Play && introTip >= 0 && introTip < int32_t(data.shift.intro.size()))
+        line = data.shift.intro[size_t(introTip)] + "   (Enter)";
+    else if (screen == Screen::Play && paused)
+        line = "Paused - Esc to go on";
+    else if (screen == Screen::Results && sim)
+        line = "Shift over: " + std::to_string(sim->result.stars) + " stars - Esc for the title";
+    if (!line.empty()) {
+        const ImVec2 text = ImGui::CalcTextSize(line.c_str());
+        const ImVec2 at(size.x * 0.5f - text.x * 0.5f, size.y * 0.5f);
+        draw->AddRectFilled(ImVec2(at.x - 16, at.y - 10), ImVec2(at.x + text.x + 16, at.y + text.y + 10),
+                            IM_COL32(40, 28, 20, 225), 8.0f);
+        draw->AddText(at, IM_COL32(250, 244, 230, 255), line.c_str());
     }
     float y = size.y * 0.12f;
     for (const Toast& t : toasts) {
