@@ -33,6 +33,8 @@ void Session::Update(float dt, const Vorn::Input::PlayerInput&, bool active) {
     clock += dt;
     feelSession.clock = clock;
     feelSession.screen = int32_t(screen);
+    feelSession.suppressed = reducedEffects;
+    feel.TrackResultsScreen(screen == Screen::Results, screen == Screen::Shop, sim ? sim->runId : 0);
 
     const uint32_t key = uint32_t(screen) + (displayTrial ? 256u : 0u) + (paused && screen == Screen::Play ? 512u : 0u);
     if (key != screenKey) {

@@ -495,3 +495,53 @@ TEST_F(SessionTest, EmoteWheel) {
     EXPECT_EQ(s->sim->chefs[0].emote, 4);
     EXPECT_EQ(s->emoteRequest, 0);
 }
+
+// A pad's start pauses and resumes; its B resumes only a paused shift (in play B drops).
+TEST_F(SessionTest, PadStartAndB) {
+    auto s = Playing();
+    joysticks.pads[0].present = true;
+    auto tap = [&](int button) {
+        joysticks.pads[0].state.buttons[button] = GLFW_PRESS;
+        s->HandleKeys(Window());
+        joysticks.pads[0].state.buttons[button] = GLFW_RELEASE;
+        s->HandleKeys(Window());
+    };
+    tap(GLFW_GAMEPAD_BUTTON_B);
+    EXPECT_FALSE(s->paused);
+    tap(GLFW_GAMEPAD_BUTTON_START);
+    EXPECT_TRUE(s->paused);
+    tap(GLFW_GAMEPAD_BUTTON_START);
+    EXPECT_FALSE(s->paused);
+    tap(GLFW_GAMEPAD_BUTTON_START);
+    tap(GLFW_GAMEPAD_BUTTON_B);
+    EXPECT_FALSE(s->paused);
+}
+
+// The last intro card marks the day as seen and holds the clock until the window opens; a day
+// already seen saves nothing new but still holds it.
+TEST_F(SessionTest, IntroCards) {
+    auto s = Make();
+    s->shiftPath = "shifts/b01.lua";
+    s->StartShift();
+    ASSERT_FALSE(s->data.shift.intro.empty()) << "the first day has intro cards";
+    ASSERT_EQ(s->introTip, 0);
+    const int64_t tick = s->sim->tick;
+    s->Update(0.05f, kInput, true);
+    EXPECT_EQ(s->sim->tick, tick) << "the kitchen waits behind a card";
+    for (size_t i = 0; i < s->data.shift.intro.size(); ++i) {
+        Press(GLFW_KEY_ENTER);
+        s->HandleKeys(Window());
+    }
+    EXPECT_EQ(s->introTip, -1);
+    EXPECT_TRUE(s->sim->clockHeld);
+    EXPECT_TRUE(CampaignProfile::Load(dir / "campaign.ini").IntroSeen("b01"));
+    const std::string saved = Vorn::Testing::ReadBytes(dir / "campaign.ini");
+
+    s->StartShift();
+    EXPECT_EQ(s->introTip, -1) << "seen once is enough";
+    s->introTip = int32_t(s->data.shift.intro.size()) - 1;
+    s->sim->clockHeld = 0;
+    s->NextIntroTip();
+    EXPECT_TRUE(s->sim->clockHeld);
+    EXPECT_EQ(Vorn::Testing::ReadBytes(dir / "campaign.ini"), saved);
+}
