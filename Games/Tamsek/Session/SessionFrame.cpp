@@ -93,6 +93,8 @@ void Session::Update(float dt, const Vorn::Input::PlayerInput&, bool active) {
         }
     }
     PublishPresence();
+    // A client's step and a host's room step and snapshots join here with the room host and
+    // client; until then the session is always offline (online 0).
 
     ticksLastFrame = 0;
     if (!stepping) {

@@ -116,6 +116,7 @@ void Session::StartShift() {
         c.twoHands = kHandFlags[seat - 1] != 0;
     }
 
+    // A host seats its peers' chefs here once the room host is in.
     RebuildKitchen();
     if (!quickStart && (tourKind == 0 || sandbox) && (data.shift.incidentLesson != 0 || data.shift.tableLesson))
         sim->clockHeld = 1;
