@@ -90,11 +90,7 @@ int SeatMap::SeatOf(int device, int forced) const {
 
 void SeatMap::TakeFrames(std::array<InputFrame, kSeats>& out) {
     out = frames;
-    for (InputFrame& f : frames) {
-        f.interact = f.otherInteract = f.drop = f.pingTicket = f.emote = 0;
-        f.cycleTicket = 0;
-        f.cueDirection = 0;
-    }
+    for (InputFrame& f : frames) f.ClearButtons();
 }
 
 void SeatMap::UpdatePad(int pad, const GLFWgamepadstate* state, int family, bool keyboardActive) {
