@@ -114,6 +114,7 @@ void Renderer::AddPointLights(FrameLight& l, const DataSet& data, const Kitchen&
 
 void Renderer::BuildFrame(const DataSet& data, const Kitchen& k, const Sim& sim, float aspect, float dt,
                           const ExtraGeometry& extra) {
+    time += dt;
     kitActive = softLighting && kit && kit->ready;
     SetCamera(k, aspect);
 
@@ -319,7 +320,6 @@ void Renderer::Render(const DataSet& data, const Kitchen& k, const Sim& sim, int
     const float x = whole ? 0 : vp.x, y = whole ? 0 : vp.y;
     glViewport(static_cast<GLint>(x), static_cast<GLint>(static_cast<float>(H) - y - static_cast<float>(h)), w, h);
     viewportX = x, viewportY = y, viewportWidth = w, viewportHeight = h;
-    time += dt;
     BuildFrame(data, k, sim, h > 0 ? static_cast<float>(w) / static_cast<float>(h) : 1.0f, dt, extra);
 
     dynamicMesh.Upload(dynamicVerts);

@@ -206,7 +206,7 @@ struct Renderer {
     // GL viewport is the whole window again on return.
     void Render(const DataSet& dataSet, const Kitchen& kitchen, const Sim& sim, int windowWidth, int windowHeight,
                 float frameSeconds, Rect viewport, const ExtraGeometry& extra = {});
-    // The frame's geometry alone (no GL): camera, night level, both vertex lists and the lights.
+    // The frame's geometry alone (no GL): clock, camera, night level, both vertex lists, the lights.
     void BuildFrame(const DataSet& dataSet, const Kitchen& kitchen, const Sim& sim, float aspect, float frameSeconds,
                     const ExtraGeometry& extra = {});
     void SetCamera(const Kitchen& kitchen, float aspect);
