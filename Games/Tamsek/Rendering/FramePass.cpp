@@ -388,6 +388,7 @@ void Renderer::RenderChefLineup(const Chef* chefs, int count, int W, int H, Rect
     const int w = vp.width > 0 ? vp.width : W, h = vp.width > 0 ? vp.height : H;
     const float x = vp.width > 0 ? vp.x : 0, y = vp.width > 0 ? vp.y : 0;
     glViewport(static_cast<GLint>(x), static_cast<GLint>(static_cast<float>(H) - (y + static_cast<float>(h))), w, h);
+    viewportX = x, viewportY = y, viewportWidth = w, viewportHeight = h;
     time += dt;
     BuildChefLineup(chefs, std::max(count, 0), h > 0 ? static_cast<float>(w) / static_cast<float>(h) : 1.0f, turn, first);
     dynamicMesh.Upload(dynamicVerts);
