@@ -40,14 +40,17 @@ struct Frame {
     void Rod(const glm::vec3& a, const glm::vec3& z, float d, const glm::vec3& col) { b.Rod(At(a), At(z), d, col); }
 };
 
-// Moves every vertex from `first` on through m; normals by the inverse transpose.
-void TransformFrom(VertexList& v, size_t first, const glm::mat4& m) {
-    const glm::mat3 n = glm::inverseTranspose(glm::mat3(m));
+// Places the vertices from `first` on: scale (w, w, h), turn by a about z, move to (x, y). Normals
+// take the inverse transpose of that, renormalised.
+void PlaceFrom(VertexList& v, size_t first, float x, float y, float a, float w, float h) {
+    const float c = std::cos(a), s = std::sin(a), cw = c * w, sw = s * w, k = w / h;
     for (size_t i = first; i < v.size(); ++i) {
-        v[i].position = glm::vec3(m * glm::vec4(v[i].position, 1));
-        const glm::vec3 q = n * v[i].normal;
-        const float l = glm::length(q);
-        if (l > 0) v[i].normal = q / l;
+        glm::vec3& p = v[i].position;
+        p = {cw * p.x - sw * p.y + x, sw * p.x + cw * p.y + y, h * p.z};
+        glm::vec3& n = v[i].normal;
+        const glm::vec3 q(c * n.x - s * n.y, s * n.x + c * n.y, k * n.z);
+        const float l2 = glm::dot(q, q);
+        if (l2 > 0) n = q * (1 / std::sqrt(l2));
     }
 }
 
@@ -338,9 +341,7 @@ void Renderer::DrawGuest(Builder& b, const DataSet&, const Kitchen& kitchen, con
         }
         facing = std::atan2(dy, dx);
     }
-    const glm::mat4 M = glm::scale(glm::rotate(glm::translate(glm::mat4(1), {path.x, path.y, 0}), facing, {0, 0, 1}),
-                                   {look.width, look.width, look.height});
-    TransformFrom(*b.out, mark, M);
+    PlaceFrom(*b.out, mark, path.x, path.y, facing, look.width, look.height);
 }
 
 }  // namespace Tamsek

@@ -54,22 +54,46 @@ glm::mat4 PartMatrix(const glm::vec3& centre, const glm::vec3& size, float angle
     return glm::scale(m, size);
 }
 
-void Builder::Vertex(const glm::vec3& position, const glm::vec3& normal, const glm::mat4& model, const glm::mat3& normalMatrix,
-                     const glm::vec3& color) {
-    Tamsek::Vertex v;
-    v.position = glm::vec3(model * glm::vec4(position, 1));
-    glm::vec3 n = normalMatrix * normal;
-    v.normal = n / std::sqrt(glm::dot(n, n));
+namespace {
+
+// The frame lists hold hundreds of thousands of vertices: each is appended as a copy of a blank
+// record (a few wide moves) and filled in place; a triangle's shared normal is turned once.
+const Tamsek::Vertex kBlank{};
+
+inline void Put(VertexList& out, const glm::vec3& p, const glm::vec3& n, const glm::vec2& material, const glm::vec3& color) {
+    out.push_back(kBlank);
+    Tamsek::Vertex& v = out.back();
+    v.position = p;
+    v.normal = n;
     v.material = material;
     v.color = color;
-    out->push_back(v);
+}
+
+// model x (p, 1) without its w row, in glm's own order of operations
+inline glm::vec3 Apply(const glm::mat4& m, const glm::vec3& p) {
+    return {(m[0][0] * p.x + m[1][0] * p.y) + (m[2][0] * p.z + m[3][0]),
+            (m[0][1] * p.x + m[1][1] * p.y) + (m[2][1] * p.z + m[3][1]),
+            (m[0][2] * p.x + m[1][2] * p.y) + (m[2][2] * p.z + m[3][2])};
+}
+
+inline glm::vec3 TurnNormal(const glm::mat3& normalMatrix, const glm::vec3& normal) {
+    const glm::vec3 n = normalMatrix * normal;
+    return n / std::sqrt(glm::dot(n, n));
+}
+
+}  // namespace
+
+void Builder::Vertex(const glm::vec3& position, const glm::vec3& normal, const glm::mat4& model, const glm::mat3& normalMatrix,
+                     const glm::vec3& color) {
+    Put(*out, Apply(model, position), TurnNormal(normalMatrix, normal), material, color);
 }
 
 void Builder::Triangle(const glm::vec3& a, const glm::vec3& b, const glm::vec3& c, const glm::vec3& normal,
                        const glm::mat4& model, const glm::mat3& normalMatrix, const glm::vec3& color) {
-    Vertex(a, normal, model, normalMatrix, color);
-    Vertex(b, normal, model, normalMatrix, color);
-    Vertex(c, normal, model, normalMatrix, color);
+    const glm::vec3 n = TurnNormal(normalMatrix, normal);
+    Put(*out, Apply(model, a), n, material, color);
+    Put(*out, Apply(model, b), n, material, color);
+    Put(*out, Apply(model, c), n, material, color);
 }
 
 void Builder::Box(const glm::mat4& model, const glm::vec3& color) {
@@ -114,14 +138,24 @@ void Builder::Sphere(const glm::mat4& model, const glm::vec3& color, int32_t seg
     const int n = std::max(4, std::min(segments, maxSegments));
     const int rings = n / 2;
     const float quarter = n / 4.0f, half = n / 2.0f;
-    auto at = [](float th, float ph) {
-        return glm::vec3(0.5f * std::cos(th) * std::cos(ph), 0.5f * std::sin(th) * std::cos(ph), 0.5f * std::sin(ph));
+    // the corner grid once per sphere; each corner is shared by four quads
+    constexpr int kMax = 65;
+    glm::vec2 around[kMax];  // (cos, sin) of the longitude
+    glm::vec2 up[kMax];      // (cos, sin) of the latitude
+    for (int j = 0; j <= n; ++j) {
+        const float t = j * TwoPi / n;
+        around[j] = {std::cos(t), std::sin(t)};
+    }
+    for (int i = 0; i <= rings; ++i) {
+        const float p = (i - quarter) * Pi / half;
+        up[i] = {std::cos(p), std::sin(p)};
+    }
+    auto at = [&](int j, int i) {
+        return glm::vec3(0.5f * around[j].x * up[i].x, 0.5f * around[j].y * up[i].x, 0.5f * up[i].y);
     };
     for (int i = 0; i < rings; ++i) {
-        const float p0 = (i - quarter) * Pi / half, p1 = (i + 1 - quarter) * Pi / half;
         for (int j = 0; j < n; ++j) {
-            const float t0 = j * TwoPi / n, t1 = (j + 1) * TwoPi / n;
-            const glm::vec3 p00 = at(t0, p0), p10 = at(t1, p0), p11 = at(t1, p1), p01 = at(t0, p1);
+            const glm::vec3 p00 = at(j, i), p10 = at(j + 1, i), p11 = at(j + 1, i + 1), p01 = at(j, i + 1);
             const glm::vec3 mid = (p00 + p11) / 2.0f;
             const glm::vec3 normal = mid / glm::length(mid);
             Triangle(p00, p10, p11, normal, model, nm, color);
