@@ -340,6 +340,21 @@ TEST_F(TamsekKitchenProps, TablesChairsCompanionsAndPlates) {
     });
     EXPECT_EQ(crumbs.count, 3u * 108);  // one plate of crumbs on the dirty table
     EXPECT_NEAR((crumbs.lo.x + crumbs.hi.x) / 2, 12 - 0.32f, 1e-4f);
+
+    // bought caddies and shades stand on every table at once, free ones too
+    const glm::vec3 caddy(0.23f, 0.45f, 0.35f), shade(0.27f, 0.51f, 0.42f);
+    sim->tables[2].state = 0;
+    EXPECT_EQ(CountColour(dyn, caddy), 0u);
+    data.upgradeIndex = {{"table_caddy", 0}, {"patio_shade", 1}};
+    sim->ownedUpgrades = {0};
+    Clear();
+    r->DrawTablesAndIncidents(b, data, kitchen, *sim);
+    EXPECT_EQ(CountColour(dyn, caddy), 3u * 36);
+    EXPECT_EQ(CountColour(dyn, shade), 0u);
+    sim->ownedUpgrades = {1, 0};
+    Clear();
+    r->DrawTablesAndIncidents(b, data, kitchen, *sim);
+    EXPECT_EQ(CountColour(dyn, shade), 3u * 2 * 36);
 }
 
 TEST_F(TamsekKitchenProps, BreakerExtinguisherFireAndKid) {
