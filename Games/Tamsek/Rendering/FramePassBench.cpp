@@ -102,6 +102,40 @@ int main(int argc, char** argv) {
     glDeleteRenderbuffers(1, &colour);
     glDeleteRenderbuffers(1, &depth);
 
+    // where the vertices come from: each part once more on a scratch list
+    {
+        Tamsek::VertexList scratch, over;
+        Tamsek::Builder b{&scratch}, o{&over};
+        renderer.overlayBuilder = &o;
+        auto part = [&](const char* name, auto&& build) {
+            scratch.clear();
+            over.clear();
+            const auto t0 = Clock::now();
+            build();
+            std::printf("  %-22s %7zu + %5zu vertices  %.3f ms\n", name, scratch.size(), over.size(), Ms(Clock::now() - t0));
+        };
+        part("chefs", [&] {
+            for (const Tamsek::Chef& c : sim->chefs) {
+                renderer.handItems = {sim->Item(c.hands[0]), nullptr};
+                renderer.DrawChef(b, c, Tamsek::ChefColorOf(c.look[1], c.seat), 0, false, false);
+            }
+            renderer.handItems = {nullptr, nullptr};
+        });
+        part("guests", [&] {
+            for (const auto& w : sim->walkers) renderer.DrawGuest(b, data, kitchen, w, data.customers[0], sim->tick, false, nullptr);
+        });
+        part("tables and incidents", [&] { renderer.DrawTablesAndIncidents(b, data, kitchen, *sim); });
+        part("street life", [&] { renderer.DrawStreetLife(b, data, kitchen, *sim, 0.5f); });
+        part("machines and effects", [&] {
+            for (const Tamsek::Station& s : sim->stations) {
+                const Tamsek::StationDef& d = data.stations[static_cast<size_t>(s.def)];
+                if (s.kind == 1 || s.kind == 2 || s.kind == 3 || s.kind == 6) renderer.BuildStationMachine(b, d, {s.position.x, s.position.y});
+                renderer.BuildCookingEffects(b, &o, data, s, d, {s.position.x, s.position.y});
+            }
+        });
+        renderer.overlayBuilder = nullptr;
+    }
+
     std::vector<double> headroom;
     for (double b : build) headroom.push_back(1000.0 / 60 / std::max(b, 1e-6));
     const Stats b = Summary(build), h = Summary(headroom), s = Summary(soft), f = Summary(flat);

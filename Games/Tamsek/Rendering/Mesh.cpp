@@ -111,8 +111,14 @@ void Builder::Box(const glm::mat4& model, const glm::vec3& color) {
                 c[k][u] = us[k];
                 c[k][w] = vs[k];
             }
-            Triangle(c[0], c[1], c[2], n, model, nm, color);
-            Triangle(c[0], c[2], c[3], n, model, nm, color);
+            const glm::vec3 tn = TurnNormal(nm, n);
+            const glm::vec3 p0 = Apply(model, c[0]), p1 = Apply(model, c[1]), p2 = Apply(model, c[2]), p3 = Apply(model, c[3]);
+            Put(*out, p0, tn, material, color);
+            Put(*out, p1, tn, material, color);
+            Put(*out, p2, tn, material, color);
+            Put(*out, p0, tn, material, color);
+            Put(*out, p2, tn, material, color);
+            Put(*out, p3, tn, material, color);
         }
     }
 }
@@ -120,16 +126,28 @@ void Builder::Box(const glm::mat4& model, const glm::vec3& color) {
 void Builder::Cylinder(const glm::mat4& model, const glm::vec3& color, int32_t segments) {
     const glm::mat3 nm(model);
     const int n = std::max(3, std::min(segments, maxSegments));
+    // the caps' normals and centres are the same for every segment
+    const glm::vec3 topN = TurnNormal(nm, {0, 0, 1}), bottomN = TurnNormal(nm, {0, 0, -1});
+    const glm::vec3 top = Apply(model, {0, 0, 0.5f}), bottom = Apply(model, {0, 0, -0.5f});
     for (int i = 0; i < n; ++i) {
         const float a0 = i * TwoPi / n, a1 = (i + 1) * TwoPi / n;
         const glm::vec3 b0(0.5f * std::cos(a0), 0.5f * std::sin(a0), -0.5f), b1(0.5f * std::cos(a1), 0.5f * std::sin(a1), -0.5f);
         const glm::vec3 t1(b1.x, b1.y, 0.5f), t0(b0.x, b0.y, 0.5f);
         const float m = (a0 + a1) / 2;
-        const glm::vec3 side(std::cos(m), std::sin(m), 0);
-        Triangle(b0, b1, t1, side, model, nm, color);
-        Triangle(b0, t1, t0, side, model, nm, color);
-        Triangle({0, 0, 0.5f}, t0, t1, {0, 0, 1}, model, nm, color);
-        Triangle({0, 0, -0.5f}, b1, b0, {0, 0, -1}, model, nm, color);
+        const glm::vec3 sideN = TurnNormal(nm, {std::cos(m), std::sin(m), 0});
+        const glm::vec3 B0 = Apply(model, b0), B1 = Apply(model, b1), T0 = Apply(model, t0), T1 = Apply(model, t1);
+        Put(*out, B0, sideN, material, color);
+        Put(*out, B1, sideN, material, color);
+        Put(*out, T1, sideN, material, color);
+        Put(*out, B0, sideN, material, color);
+        Put(*out, T1, sideN, material, color);
+        Put(*out, T0, sideN, material, color);
+        Put(*out, top, topN, material, color);
+        Put(*out, T0, topN, material, color);
+        Put(*out, T1, topN, material, color);
+        Put(*out, bottom, bottomN, material, color);
+        Put(*out, B1, bottomN, material, color);
+        Put(*out, B0, bottomN, material, color);
     }
 }
 
@@ -138,7 +156,7 @@ void Builder::Sphere(const glm::mat4& model, const glm::vec3& color, int32_t seg
     const int n = std::max(4, std::min(segments, maxSegments));
     const int rings = n / 2;
     const float quarter = n / 4.0f, half = n / 2.0f;
-    // the corner grid once per sphere; each corner is shared by four quads
+    // the corner grid once per sphere, local and placed: each corner is shared by four quads
     constexpr int kMax = 65;
     glm::vec2 around[kMax];  // (cos, sin) of the longitude
     glm::vec2 up[kMax];      // (cos, sin) of the latitude
@@ -150,16 +168,27 @@ void Builder::Sphere(const glm::mat4& model, const glm::vec3& color, int32_t seg
         const float p = (i - quarter) * Pi / half;
         up[i] = {std::cos(p), std::sin(p)};
     }
-    auto at = [&](int j, int i) {
-        return glm::vec3(0.5f * around[j].x * up[i].x, 0.5f * around[j].y * up[i].x, 0.5f * up[i].y);
-    };
+    static thread_local std::vector<glm::vec3> local, placed;
+    const size_t stride = static_cast<size_t>(n + 1);
+    local.resize(stride * static_cast<size_t>(rings + 1));
+    placed.resize(local.size());
+    for (int i = 0; i <= rings; ++i)
+        for (int j = 0; j <= n; ++j) {
+            const glm::vec3 q(0.5f * around[j].x * up[i].x, 0.5f * around[j].y * up[i].x, 0.5f * up[i].y);
+            local[i * stride + j] = q;
+            placed[i * stride + j] = Apply(model, q);
+        }
     for (int i = 0; i < rings; ++i) {
         for (int j = 0; j < n; ++j) {
-            const glm::vec3 p00 = at(j, i), p10 = at(j + 1, i), p11 = at(j + 1, i + 1), p01 = at(j, i + 1);
-            const glm::vec3 mid = (p00 + p11) / 2.0f;
-            const glm::vec3 normal = mid / glm::length(mid);
-            Triangle(p00, p10, p11, normal, model, nm, color);
-            Triangle(p00, p11, p01, normal, model, nm, color);
+            const size_t k00 = i * stride + j, k10 = k00 + 1, k01 = k00 + stride, k11 = k01 + 1;
+            const glm::vec3 mid = (local[k00] + local[k11]) / 2.0f;
+            const glm::vec3 normal = TurnNormal(nm, mid / glm::length(mid));
+            Put(*out, placed[k00], normal, material, color);
+            Put(*out, placed[k10], normal, material, color);
+            Put(*out, placed[k11], normal, material, color);
+            Put(*out, placed[k00], normal, material, color);
+            Put(*out, placed[k11], normal, material, color);
+            Put(*out, placed[k01], normal, material, color);
         }
     }
 }
