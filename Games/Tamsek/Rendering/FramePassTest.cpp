@@ -61,6 +61,20 @@ struct Window {
         return {pixels[i], pixels[i + 1], pixels[i + 2]};
     }
     bool Clear(int x, int y) const { return At(x, y) == glm::ivec3(255, 0, 255); }
+    // With TAMSEK_FRAME_DUMP naming a folder, keeps the read-back picture there to look at.
+    void Dump(const char* name) const {
+        const char* folder = std::getenv("TAMSEK_FRAME_DUMP");
+        if (!folder) return;
+        FILE* f = std::fopen((fs::path(folder) / (std::string(name) + ".ppm")).string().c_str(), "wb");
+        if (!f) return;
+        std::fprintf(f, "P6 %d %d 255\n", w, h);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const glm::ivec3 p = At(x, y);
+                std::fputc(p.x, f), std::fputc(p.y, f), std::fputc(p.z, f);
+            }
+        std::fclose(f);
+    }
 };
 
 bool Matches(const glm::ivec3& p, const glm::vec3& c, int tol) {
@@ -110,16 +124,7 @@ TEST_F(TamsekFramePass, BusyKitchenDrawsIntoItsRectangleOnly) {
     EXPECT_TRUE(r->kitActive);
     EXPECT_EQ(r->viewportWidth, 640);
     win.Read();
-    if (const char* dump = std::getenv("TAMSEK_FRAME_DUMP")) {
-        FILE* f = std::fopen(dump, "wb");
-        std::fprintf(f, "P6 %d %d 255\n", win.w, win.h);
-        for (int y = 0; y < win.h; ++y)
-            for (int x = 0; x < win.w; ++x) {
-                const glm::ivec3 p = win.At(x, y);
-                std::fputc(p.x, f), std::fputc(p.y, f), std::fputc(p.z, f);
-            }
-        std::fclose(f);
-    }
+    win.Dump("busy");
 
     size_t outsideDrawn = 0, inside = 0, insideDrawn = 0;
     for (int y = 0; y < win.h; y += 3) {
@@ -367,5 +372,6 @@ TEST_F(TamsekFramePass, ChefLineupReadBack) {
     lineup(4, 4, {0, 270, 960, 270});
     win.Read();
     checkRow(4, 4);
+    win.Dump("lineup8");
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
