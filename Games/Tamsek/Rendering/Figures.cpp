@@ -40,20 +40,6 @@ struct Frame {
     void Rod(const glm::vec3& a, const glm::vec3& z, float d, const glm::vec3& col) { b.Rod(At(a), At(z), d, col); }
 };
 
-// Places the vertices from `first` on: scale (w, w, h), turn by a about z, move to (x, y). Normals
-// take the inverse transpose of that, renormalised.
-void PlaceFrom(VertexList& v, size_t first, float x, float y, float a, float w, float h) {
-    const float c = std::cos(a), s = std::sin(a), cw = c * w, sw = s * w, k = w / h;
-    for (size_t i = first; i < v.size(); ++i) {
-        glm::vec3& p = v[i].position;
-        p = {cw * p.x - sw * p.y + x, sw * p.x + cw * p.y + y, h * p.z};
-        glm::vec3& n = v[i].normal;
-        const glm::vec3 q(c * n.x - s * n.y, s * n.x + c * n.y, k * n.z);
-        const float l2 = glm::dot(q, q);
-        if (l2 > 0) n = q * (1 / std::sqrt(l2));
-    }
-}
-
 }  // namespace
 
 void SeatedFold(VertexList& v, size_t first) {
@@ -265,7 +251,34 @@ void Renderer::DrawGuest(Builder& b, const DataSet&, const Kitchen& kitchen, con
     const float walkPhase = (static_cast<float>(w.slot) + time) * (look.variant == 3 ? 0.72f : 1.0f);
     const float s = walking ? std::sin(11 * walkPhase) : 0.0f;
     const float bob = walking ? 0.055f * std::fabs(s) : 0.014f * std::sin(2.5f * time + static_cast<float>(look.seed));
-    const size_t mark = b.out->size();
+    const bool seatedAtTable = !pose && w.state == 1 && w.table >= 0;
+    float facing;
+    if (pose) {
+        facing = pose->facing;
+    } else if (seatedAtTable) {
+        facing = -1.5707964f;
+    } else if (w.state == 1 || thanking) {
+        facing = (w.slot % 2 != 0) ? 0.0f : 1.5707964f;
+    } else {
+        Sim::WalkState ahead = w;
+        const float step = w.state == 2 ? -0.01f : 0.01f;
+        ahead.progress = w.progress + step;
+        Point q = GuestPathPoint(kitchen, ahead);
+        float dx = q.x - path.x, dy = q.y - path.y;
+        if (dx * dx + dy * dy < 0.001f * 0.001f) {
+            ahead.progress = w.progress - step;
+            q = GuestPathPoint(kitchen, ahead);
+            dx = path.x - q.x, dy = path.y - q.y;
+        }
+        facing = std::atan2(dy, dx);
+    }
+    // built at the origin facing +x, every vertex placed as it is appended
+    Builder::Placement place;
+    place.x = path.x, place.y = path.y, place.c = std::cos(facing), place.s = std::sin(facing);
+    place.w = look.width, place.h = look.height;
+    place.fold = (pose && pose->seated) || seatedAtTable;
+    const Builder::Placement* saved = b.place;
+    b.place = &place;
     const glm::vec3 shirt(look.body.r, look.body.g, look.body.b), hair(look.hair.r, look.hair.g, look.hair.b);
     BuildFigure(b, {0, 0}, 0, shirt, walkPhase, walking, false, false, 0, false, waving, look.seed, 0, look.style, 0, hair,
                 cheering);
@@ -318,30 +331,7 @@ void Renderer::DrawGuest(Builder& b, const DataSet&, const Kitchen& kitchen, con
         break;
     }
 
-    const bool seatedAtTable = !pose && w.state == 1 && w.table >= 0;
-    if ((pose && pose->seated) || seatedAtTable) SeatedFold(*b.out, mark);
-
-    float facing;
-    if (pose) {
-        facing = pose->facing;
-    } else if (seatedAtTable) {
-        facing = -1.5707964f;
-    } else if (w.state == 1 || thanking) {
-        facing = (w.slot % 2 != 0) ? 0.0f : 1.5707964f;
-    } else {
-        Sim::WalkState ahead = w;
-        const float step = w.state == 2 ? -0.01f : 0.01f;
-        ahead.progress = w.progress + step;
-        Point q = GuestPathPoint(kitchen, ahead);
-        float dx = q.x - path.x, dy = q.y - path.y;
-        if (dx * dx + dy * dy < 0.001f * 0.001f) {
-            ahead.progress = w.progress - step;
-            q = GuestPathPoint(kitchen, ahead);
-            dx = path.x - q.x, dy = path.y - q.y;
-        }
-        facing = std::atan2(dy, dx);
-    }
-    PlaceFrom(*b.out, mark, path.x, path.y, facing, look.width, look.height);
+    b.place = saved;
 }
 
 }  // namespace Tamsek

@@ -60,12 +60,27 @@ namespace {
 // record (a few wide moves) and filled in place; a triangle's shared normal is turned once.
 const Tamsek::Vertex kBlank{};
 
-inline void Put(VertexList& out, const glm::vec3& p, const glm::vec3& n, const glm::vec2& material, const glm::vec3& color) {
-    out.push_back(kBlank);
-    Tamsek::Vertex& v = out.back();
+inline void PutPlaced(const Builder& b, glm::vec3 p, const glm::vec3& n, const glm::vec3& color) {
+    const Builder::Placement& q = *b.place;
+    if (q.fold) p.z = p.z < 0.6f ? 0.3f * p.z + 0.27f : p.z - 0.15f;
+    const float cw = q.c * q.w, sw = q.s * q.w;
+    const glm::vec3 m(q.c * n.x - q.s * n.y, q.s * n.x + q.c * n.y, q.w / q.h * n.z);
+    const float l2 = glm::dot(m, m);
+    b.out->push_back(kBlank);
+    Tamsek::Vertex& v = b.out->back();
+    v.position = {cw * p.x - sw * p.y + q.x, sw * p.x + cw * p.y + q.y, q.h * p.z};
+    v.normal = l2 > 0 ? m * (1 / std::sqrt(l2)) : n;
+    v.material = b.material;
+    v.color = color;
+}
+
+inline void Put(const Builder& b, const glm::vec3& p, const glm::vec3& n, const glm::vec3& color) {
+    if (b.place) return PutPlaced(b, p, n, color);
+    b.out->push_back(kBlank);
+    Tamsek::Vertex& v = b.out->back();
     v.position = p;
     v.normal = n;
-    v.material = material;
+    v.material = b.material;
     v.color = color;
 }
 
@@ -85,15 +100,15 @@ inline glm::vec3 TurnNormal(const glm::mat3& normalMatrix, const glm::vec3& norm
 
 void Builder::Vertex(const glm::vec3& position, const glm::vec3& normal, const glm::mat4& model, const glm::mat3& normalMatrix,
                      const glm::vec3& color) {
-    Put(*out, Apply(model, position), TurnNormal(normalMatrix, normal), material, color);
+    Put(*this, Apply(model, position), TurnNormal(normalMatrix, normal), color);
 }
 
 void Builder::Triangle(const glm::vec3& a, const glm::vec3& b, const glm::vec3& c, const glm::vec3& normal,
                        const glm::mat4& model, const glm::mat3& normalMatrix, const glm::vec3& color) {
     const glm::vec3 n = TurnNormal(normalMatrix, normal);
-    Put(*out, Apply(model, a), n, material, color);
-    Put(*out, Apply(model, b), n, material, color);
-    Put(*out, Apply(model, c), n, material, color);
+    Put(*this, Apply(model, a), n, color);
+    Put(*this, Apply(model, b), n, color);
+    Put(*this, Apply(model, c), n, color);
 }
 
 void Builder::Box(const glm::mat4& model, const glm::vec3& color) {
@@ -113,12 +128,12 @@ void Builder::Box(const glm::mat4& model, const glm::vec3& color) {
             }
             const glm::vec3 tn = TurnNormal(nm, n);
             const glm::vec3 p0 = Apply(model, c[0]), p1 = Apply(model, c[1]), p2 = Apply(model, c[2]), p3 = Apply(model, c[3]);
-            Put(*out, p0, tn, material, color);
-            Put(*out, p1, tn, material, color);
-            Put(*out, p2, tn, material, color);
-            Put(*out, p0, tn, material, color);
-            Put(*out, p2, tn, material, color);
-            Put(*out, p3, tn, material, color);
+            Put(*this, p0, tn, color);
+            Put(*this, p1, tn, color);
+            Put(*this, p2, tn, color);
+            Put(*this, p0, tn, color);
+            Put(*this, p2, tn, color);
+            Put(*this, p3, tn, color);
         }
     }
 }
@@ -136,18 +151,18 @@ void Builder::Cylinder(const glm::mat4& model, const glm::vec3& color, int32_t s
         const float m = (a0 + a1) / 2;
         const glm::vec3 sideN = TurnNormal(nm, {std::cos(m), std::sin(m), 0});
         const glm::vec3 B0 = Apply(model, b0), B1 = Apply(model, b1), T0 = Apply(model, t0), T1 = Apply(model, t1);
-        Put(*out, B0, sideN, material, color);
-        Put(*out, B1, sideN, material, color);
-        Put(*out, T1, sideN, material, color);
-        Put(*out, B0, sideN, material, color);
-        Put(*out, T1, sideN, material, color);
-        Put(*out, T0, sideN, material, color);
-        Put(*out, top, topN, material, color);
-        Put(*out, T0, topN, material, color);
-        Put(*out, T1, topN, material, color);
-        Put(*out, bottom, bottomN, material, color);
-        Put(*out, B1, bottomN, material, color);
-        Put(*out, B0, bottomN, material, color);
+        Put(*this, B0, sideN, color);
+        Put(*this, B1, sideN, color);
+        Put(*this, T1, sideN, color);
+        Put(*this, B0, sideN, color);
+        Put(*this, T1, sideN, color);
+        Put(*this, T0, sideN, color);
+        Put(*this, top, topN, color);
+        Put(*this, T0, topN, color);
+        Put(*this, T1, topN, color);
+        Put(*this, bottom, bottomN, color);
+        Put(*this, B1, bottomN, color);
+        Put(*this, B0, bottomN, color);
     }
 }
 
@@ -183,12 +198,12 @@ void Builder::Sphere(const glm::mat4& model, const glm::vec3& color, int32_t seg
             const size_t k00 = i * stride + j, k10 = k00 + 1, k01 = k00 + stride, k11 = k01 + 1;
             const glm::vec3 mid = (local[k00] + local[k11]) / 2.0f;
             const glm::vec3 normal = TurnNormal(nm, mid / glm::length(mid));
-            Put(*out, placed[k00], normal, material, color);
-            Put(*out, placed[k10], normal, material, color);
-            Put(*out, placed[k11], normal, material, color);
-            Put(*out, placed[k00], normal, material, color);
-            Put(*out, placed[k11], normal, material, color);
-            Put(*out, placed[k01], normal, material, color);
+            Put(*this, placed[k00], normal, color);
+            Put(*this, placed[k10], normal, color);
+            Put(*this, placed[k11], normal, color);
+            Put(*this, placed[k00], normal, color);
+            Put(*this, placed[k11], normal, color);
+            Put(*this, placed[k01], normal, color);
         }
     }
 }
