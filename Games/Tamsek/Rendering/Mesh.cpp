@@ -60,16 +60,20 @@ namespace {
 // record (a few wide moves) and filled in place; a triangle's shared normal is turned once.
 const Tamsek::Vertex kBlank{};
 
-inline void PutPlaced(const Builder& b, glm::vec3 p, const glm::vec3& n, const glm::vec3& color) {
+__attribute__((noinline)) void PutPlaced(const Builder& b, glm::vec3 p, const glm::vec3& n, const glm::vec3& color) {
     const Builder::Placement& q = *b.place;
     if (q.fold) p.z = p.z < 0.6f ? 0.3f * p.z + 0.27f : p.z - 0.15f;
     const float cw = q.c * q.w, sw = q.s * q.w;
-    const glm::vec3 m(q.c * n.x - q.s * n.y, q.s * n.x + q.c * n.y, q.w / q.h * n.z);
-    const float l2 = glm::dot(m, m);
+    if (n != q.lastIn) {
+        const glm::vec3 m(q.c * n.x - q.s * n.y, q.s * n.x + q.c * n.y, q.w / q.h * n.z);
+        const float l2 = glm::dot(m, m);
+        q.lastIn = n;
+        q.lastOut = l2 > 0 ? m * (1 / std::sqrt(l2)) : n;
+    }
     b.out->push_back(kBlank);
     Tamsek::Vertex& v = b.out->back();
     v.position = {cw * p.x - sw * p.y + q.x, sw * p.x + cw * p.y + q.y, q.h * p.z};
-    v.normal = l2 > 0 ? m * (1 / std::sqrt(l2)) : n;
+    v.normal = q.lastOut;
     v.material = b.material;
     v.color = color;
 }

@@ -50,6 +50,8 @@ struct Builder {
     struct Placement {
         float x = 0, y = 0, c = 1, s = 0, w = 1, h = 1;
         bool fold = false;
+        // the last normal placed: a face's vertices share theirs
+        mutable glm::vec3 lastIn{0}, lastOut{0};
     };
 
     VertexList* out = nullptr;
