@@ -327,6 +327,13 @@ TEST_F(TamsekKitchenProps, TablesChairsCompanionsAndPlates) {
     // seated companions: nothing of them below the chair
     EXPECT_GE(Where(dyn, [&](const Vertex& v) { return Near(v.color, shirt); }).lo.z, 0.27f);
 
+    // a group no table holds, from a peer's snapshot, still lays three plates
+    sim->tables[2].group = 1 << 30;
+    Clear();
+    r->DrawTablesAndIncidents(b, data, kitchen, *sim);
+    EXPECT_EQ(CountColour(dyn, {0.6f, 0.34f, 0.15f}), 3u * 3 * 300);
+    sim->tables[2].group = 3;
+
     sim->tables[0].state = 4;
     sim->tables[1].state = 5;
     sim->tables[1].group = 1;

@@ -104,7 +104,9 @@ void Renderer::DrawTablesAndIncidents(Builder& b, const DataSet& data, const Kit
                       s % 2 == 0 ? glm::vec3(0.27f, 0.51f, 0.42f) : kCream);
         }
         const bool plates = table.state == 2 || table.state == 3 || table.state == 5;
-        for (int n = 0; plates && n < table.group; ++n) {
+        // a table seats three at most; a larger group from a peer's snapshot gets no more plates
+        const int32_t served = std::min(table.group, 3);
+        for (int n = 0; plates && n < served; ++n) {
             const float px = tx - 0.32f + 0.32f * n;
             SphereAt(b, {px, ty, 0.88f}, {0.3f, 0.3f, 0.035f}, kCream, 12);
             if (table.state == 5) {
