@@ -102,12 +102,15 @@ int main(int argc, char** argv) {
     glDeleteRenderbuffers(1, &colour);
     glDeleteRenderbuffers(1, &depth);
 
-    // where the vertices come from: each part once more on a scratch list
+    // where the vertices come from: each part on a scratch list, timed on its second build
     {
         Tamsek::VertexList scratch, over;
         Tamsek::Builder b{&scratch}, o{&over};
         renderer.overlayBuilder = &o;
         auto part = [&](const char* name, auto&& build) {
+            scratch.clear();
+            over.clear();
+            build();  // warm: the lists keep their room
             scratch.clear();
             over.clear();
             const auto t0 = Clock::now();
