@@ -34,6 +34,7 @@ protected:
     void LoadKite(HeroAnimator& a, const std::string& text) {
         const auto path = dir_ / "kite.gltf";
         WriteBytes(path, text);
+        WriteBytes(dir_ / "kite_plenx.png", ReadBytes(SourceDir() / "Games/Corvane/Models/kite_plenx.png"));
         ASSERT_TRUE(a.LoadFile(path.string()));
     }
     int Node(const HeroAnimator& a, const std::string& name) { return a.nodeIndex.at(name); }
@@ -169,8 +170,8 @@ TEST_F(HeroAnimatorTest, AttachmentPointsFollowTheBones) {
     EXPECT_TRUE(near(a.leftFoot, {1.228f, 2.146f, 2.806f}));
     EXPECT_TRUE(near(a.rightFoot, {0.772f, 2.146f, 2.806f}));
     EXPECT_TRUE(near(a.backPoint, {1.0f, 3.28f, 3.0f}));
-    EXPECT_TRUE(near(a.handPoint, {1.7f, 2.0f, 4.47f}));       // the right hand joint of the rig
-    EXPECT_TRUE(near(a.forearmPoint, {1.46f, 2.0f, 4.47f}));
+    EXPECT_TRUE(near(a.handPoint, {0.3f, 2.0f, 4.47f}));  // the right hand joint, on -x as the rig faces -y
+    EXPECT_TRUE(near(a.forearmPoint, {0.54f, 2.0f, 4.47f}));
     EXPECT_NEAR(glm::length(a.muzzlePoint - a.handPoint), 0.26f, 1e-4f);
 }
 

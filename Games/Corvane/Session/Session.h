@@ -148,6 +148,9 @@ public:
     void DrawDecals();
     void DrawCourseMarkers();  // jump pads and boost rings
     void DrawRouteStops();
+    // Where the boss's back core is drawn: its model's "BackCore" node in the current pose, or the
+    // fight's back-core point without the model.
+    glm::vec3 BossBackCore(float alpha) const;
     struct MeshDrawRecord {
         glm::mat4 model;
         glm::vec3 tint;

@@ -115,10 +115,15 @@ TEST_F(SessionTest, StandInsShowForMissingModelsOnly) {
     crate.color = {0.31f, 0.32f, 0.33f};
     crate.pos = crate.prevPos = w.player.pos + glm::vec3(1.0f, 3.0f, 0.4f);
     w.props.push_back(crate);
-    const glm::vec3 scoutColour(0.92f, 0.3f, 0.28f), pillar(0.28f, 0.36f, 0.46f), flash(1.0f, 0.42f, 0.16f);
+    w.boss.active = w.boss.alive = true;
+    w.boss.pos = w.boss.prevPos = w.player.pos + glm::vec3(0.0f, 9.0f, 0.0f);
+    const glm::vec3 scoutColour(0.92f, 0.3f, 0.28f), pillar(0.28f, 0.36f, 0.46f), flash(1.0f, 0.42f, 0.16f),
+        bossBody(0.65f, 0.18f, 0.22f), halo(0.92f, 1.0f, 1.0f);
     for (bool present : {false, true}) {
-        s->loaded[kEnemyScout] = s->loaded[kPropBeacon] = s->loaded[kPropCrate] = present;
+        s->loaded[kEnemyScout] = s->loaded[kPropBeacon] = s->loaded[kPropCrate] = s->loaded[kBossSentinel] = present;
         const Draws d = Frame(*s);
+        EXPECT_EQ(Count(d, bossBody, 7), present ? 0 : 1);
+        EXPECT_EQ(Count(d, halo, 9), 1);  // the back core either way
         EXPECT_EQ(Count(d, scoutColour, 7), present ? 0 : 1);
         EXPECT_EQ(Count(d, pillar, 6), present ? 0 : 1);
         EXPECT_EQ(Count(d, crate.color, 6), present ? 0 : 1);
@@ -139,6 +144,17 @@ TEST_F(SessionTest, RailsShadowsAndTheCourtyardsOwnProps) {
     EXPECT_EQ(Count(d, body, 6), 1);
     EXPECT_EQ(Count(d, post, 6), 2);
     EXPECT_EQ(Count(d, fountain, 9), 1);
+
+    // A segment under 0.25 m draws no body, but the post at its far end still stands.
+    GrindRail kinked;
+    const glm::vec3 a = w.player.pos + glm::vec3(3, 3, 1);
+    kinked.points = {a, a + glm::vec3(0, 3, 0), a + glm::vec3(0, 3.1f, 0), a + glm::vec3(0, 6.1f, 0),
+                     a + glm::vec3(0, 9.1f, 0)};
+    w.level.grind_rails = {kinked};
+    d = Frame(*s);
+    EXPECT_EQ(Count(d, body, 6), 3);
+    EXPECT_EQ(Count(d, post, 6), 3);  // points 0, 2 and the last
+    w.level.grind_rails = {rail};
 
     // High above the ground the blob shadow is at its smallest and faintest.
     w.player.pos.z += 40.0f;
@@ -200,4 +216,36 @@ TEST_F(SessionTest, ADoneTagShowsItsWholeDecalAndNoFrameAFreshOneOnlyItsFrame) {
     EXPECT_EQ(framesAt(w.level.tag_spots[1]), 5);
     if (glm::length(w.level.tag_spots[0].pos - w.level.tag_spots[1].pos) > 8.0f)
         EXPECT_EQ(framesAt(w.level.tag_spots[0]), 0);
+}
+
+TEST_F(SessionTest, TheBossCoreRidesItsModelsBackCoreNode) {
+    GameCopy game;
+    auto s = game.Make();
+    World& w = s->world;
+    ASSERT_TRUE(s->loaded[kBossSentinel]);
+    w.boss.active = w.boss.alive = true;
+    w.boss.pos = w.boss.prevPos = w.player.pos + glm::vec3(0.0f, 9.0f, 0.0f);
+    w.boss.yaw = w.boss.shownYaw = -90.0f;
+    const glm::vec3 halo(0.92f, 1.0f, 1.0f);
+    auto haloAt = [&] {
+        const Draws d = Frame(*s);
+        for (const auto& r : d)
+            if (Same(r.tint, halo) && r.material == 9) return glm::vec3(r.model[3]);
+        ADD_FAILURE() << "no back core drawn";
+        return glm::vec3(0.0f);
+    };
+    // At rest the node puts the core on the point the fight aims at.
+    s->boss.forcedClip = "Boss_Idle";
+    s->boss.forcedTime = 0.0f;
+    const glm::vec3 rest = haloAt();
+    EXPECT_LT(glm::length(rest - w.boss.BackCorePoint()), 0.02f);
+    // It follows the pose: the falling mech carries it along.
+    s->boss.forcedClip = "Boss_Defeat";
+    s->boss.forcedTime = 1.0f;
+    const glm::vec3 fallen = haloAt();
+    EXPECT_GT(glm::length(fallen - rest), 0.3f);
+    EXPECT_EQ(s->BossBackCore(1.0f), fallen);
+    // Without the model the fight's point is used as it is.
+    s->loaded[kBossSentinel] = false;
+    EXPECT_EQ(haloAt(), w.boss.BackCorePoint());
 }
