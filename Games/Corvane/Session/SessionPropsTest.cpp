@@ -39,7 +39,7 @@ struct Target {
 using Draws = std::vector<Session::MeshDrawRecord>;
 
 // One frame looking at the kite from behind; the draws DrawMesh saw and the centre pixel.
-Draws Frame(Session& s, glm::vec3* centre = nullptr) {
+Draws Frame(Session& s, glm::vec3* centre = nullptr, std::vector<uint8_t>* pixels = nullptr) {
     Target t;
     const glm::vec3 p = s.world.player.pos;
     s.camera.eye = p + glm::vec3(0.0f, -3.5f, 1.2f);
@@ -55,6 +55,10 @@ Draws Frame(Session& s, glm::vec3* centre = nullptr) {
         uint8_t px[4];
         glReadPixels(kW / 2, kH / 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, px);
         *centre = glm::vec3(px[0], px[1], px[2]) / 255.0f;
+    }
+    if (pixels) {
+        pixels->resize(size_t(kW) * kH * 4);
+        glReadPixels(0, 0, kW, kH, GL_RGBA, GL_UNSIGNED_BYTE, pixels->data());
     }
     return draws;
 }
@@ -248,4 +252,43 @@ TEST_F(SessionTest, TheBossCoreRidesItsModelsBackCoreNode) {
     // Without the model the fight's point is used as it is.
     s->loaded[kBossSentinel] = false;
     EXPECT_EQ(haloAt(), w.boss.BackCorePoint());
+}
+
+TEST_F(SessionTest, ThePosedKiteShowsItsJacketItsHairAndItsPose) {
+    GameCopy game;
+    auto s = game.Make();
+    ASSERT_TRUE(s->hero.loaded);
+    World& w = s->world;
+    w.enemies.clear();
+    w.relays.clear();
+    w.player.prevPos = w.player.pos;
+    w.player.yaw = w.player.shownYaw = 90.0f;  // facing away from the camera
+    for (const auto& mesh : s->hero.meshes)
+        EXPECT_EQ(mesh.texture != nullptr, mesh.name.find("Thruster") == std::string::npos) << mesh.name;
+
+    s->hero.previewClip = "Kite_Idle";
+    s->hero.previewTime = 0.0f;
+    std::vector<uint8_t> idle, again, kick;
+    Frame(*s, nullptr, &idle);
+    auto colourAt = [&](const std::vector<uint8_t>& px, glm::vec3 offset) {
+        const glm::vec4 clip = s->viewProjection * glm::vec4(w.player.pos + offset, 1.0f);
+        const int x = int((clip.x / clip.w * 0.5f + 0.5f) * kW), y = int((clip.y / clip.w * 0.5f + 0.5f) * kH);
+        const uint8_t* p = &px[(size_t(y) * kW + size_t(x)) * 4];
+        return glm::vec3(p[0], p[1], p[2]) / 255.0f;
+    };
+    const glm::vec3 back = colourAt(idle, {0.14f, -0.12f, 1.1f});  // beside the thruster
+    EXPECT_GT(Hue(back), 0.45f) << "the jacket's blue back";
+    const glm::vec3 hair = colourAt(idle, {0.0f, -0.12f, 1.62f});
+    const glm::vec3 forearm = colourAt(idle, {0.55f, -0.05f, 1.47f});
+    EXPECT_LT(hair.g / hair.r, forearm.g / forearm.r - 0.1f) << "the back of the head is hair, not skin";
+
+    Frame(*s, nullptr, &again);
+    EXPECT_EQ(idle, again) << "the same preview, the same picture";
+    s->hero.previewClip = "Kite_Kick";
+    s->hero.previewTime = 1.0f;
+    Frame(*s, nullptr, &kick);
+    int changed = 0;
+    for (size_t i = 0; i < idle.size(); i += 4)
+        changed += std::abs(int(idle[i]) - int(kick[i])) + std::abs(int(idle[i + 1]) - int(kick[i + 1])) > 40;
+    EXPECT_GT(changed, 30) << "the kicking leg moves";
 }
