@@ -65,8 +65,10 @@ def clip(name, i):
         return gait(40, 0.7)
     if name in ("Dash", "StrafeL", "StrafeR", "Backpedal", "WallClimb", "WallLateralL", "WallLateralR"):
         return gait(32, 0.6)
-    if name in ("Melee1", "Melee2", "Kick"):
-        return pose("RightArm" if name != "Kick" else "RightUpLeg", -70, 0.4)
+    if name in ("Melee1", "Melee2"):
+        return pose("RightArm", 80, 0.4)  # the hanging arm punches forward
+    if name == "Kick":
+        return pose("RightUpLeg", 70, 0.4)
     if name == "Idle":
         return [(J["Spine1"], "rotation", [0, 1, 2], [art.quat_x(0), art.quat_x(3), art.quat_x(0)])]
     # Everything else: one joint leaning to a held pose, each clip a little different.
@@ -111,6 +113,37 @@ def texture_pixel(x, y):
     return w
 
 
+def quat_y(deg):
+    h = math.radians(deg) / 2
+    return (0.0, math.sin(h), 0.0, math.cos(h))
+
+
+def quat_mul(a, b):
+    ax, ay, az, aw = a
+    bx, by, bz, bw = b
+    return (aw * bx + ax * bw + ay * bz - az * by, aw * by - ax * bz + ay * bw + az * bx,
+            aw * bz + ax * by - ay * bx + az * bw, aw * bw - ax * bx - ay * by - az * bz)
+
+
+# The rig binds in a T-pose; every clip lets the arms hang 70 degrees down from it, under whatever
+# swing the clip gives them.
+LOWERED = {J["LeftArm"]: quat_y(-70), J["RightArm"]: quat_y(70)}
+
+
+def with_arms_down(channels):
+    out, seen = [], set()
+    end = max((t[-1] for _, _, t, _ in channels), default=1.0)
+    for joint, path, times, values in channels:
+        if path == "rotation" and joint in LOWERED:
+            values = [quat_mul(v, LOWERED[joint]) for v in values]
+            seen.add(joint)
+        out.append((joint, path, times, values))
+    for joint, q in LOWERED.items():
+        if joint not in seen:
+            out.append((joint, "rotation", [0, end], [q, q]))
+    return out
+
+
 def kite():
     jacket, skin, trousers, scarf, cyan = (0.2, 0.45, 0.7), (0.92, 0.74, 0.6), (0.18, 0.2, 0.26), (0.8, 0.16, 0.2), \
         (0.2, 0.9, 1.0)
@@ -138,7 +171,7 @@ def kite():
     ]
     joints = [(name, t) for name, t, _ in JOINTS]
     parents = [p for _, _, p in JOINTS]
-    animations = [("Kite_" + name, clip(name, i)) for i, name in enumerate(CLIPS)]
+    animations = [("Kite_" + name, with_arms_down(clip(name, i))) for i, name in enumerate(CLIPS)]
     return art.model(parts, skin=(joints, parents), animations=animations, texture="kite_plenx.png")
 
 
