@@ -271,7 +271,7 @@ bool ReadBody(ByteReader& r, Sim& s, const Sim& before) {
         c.emoteUntil = in.Low();
         if (c.cueHold > 23 || !Within(c.cueHoldStation, -1, static_cast<int64_t>(stationsBefore) - 1)) return false;
         if (style & 0x9c) return false;
-        if (c.seat != i || (id & 0xc0) || c.work > 6 || c.emote > 8 || c.name.size() > 32 || !ValidLook(c.look))
+        if ((i < s.chefCount ? c.seat != i : c.seat >= kSeats) || (id & 0xc0) || c.work > 6 || c.emote > 8 || c.name.size() > 32 || !ValidLook(c.look))
             return false;
         if (!Finite(c.position) || !Finite(c.velocity) || !Finite(c.previousPosition) || !Finite(c.facing) ||
             !Finite(c.walkTime) || !Finite(c.actionTime))
