@@ -266,6 +266,14 @@ TEST_F(Room, ReadinessNeedsTheCurrentRevision) {
     EXPECT_EQ(p->client.revision, static_cast<uint32_t>(host.revision));
     EXPECT_EQ(p->client.selectedShift, kShift);
 
+    // Upgrades this build does not know are dropped from the mirrored list.
+    ASSERT_GE(p->sim->data->upgrades.size(), 2u);
+    host.ownedUpgrades = {0, 9999, 1, -3};
+    host.SendRoster(*hostSim, kShift);
+    Settle();
+    Pump({p.get()});
+    EXPECT_EQ(p->client.ownedUpgrades, (std::vector<int32_t>{0, 1}));
+
     // A Profile for an older revision updates nothing but last seen.
     p->client.ready = true;
     p->client.revision = static_cast<uint32_t>(host.revision - 1);
@@ -458,4 +466,62 @@ TEST_F(Room, ImpairedLinkActsEveryEdgeOnceInOrder) {
     ASSERT_TRUE(player.client.joined);
     EXPECT_EQ(sent.size(), 120u);
     EXPECT_EQ(acted, sent);
+}
+
+TEST_F(Room, SnapshotsKeepTheLocalPredictionWithinReach) {
+    auto p = Join(0x99);
+    ASSERT_TRUE(p->client.joined);
+    ASSERT_EQ(p->client.seat, 1);
+    Pump({p.get()});  // the RunAck
+    const Point at{3.0f, 3.0f};
+    struct Case {
+        const char* name;
+        float offset;
+        std::vector<RoomClient::TrailPoint> trail;
+        float expectX;
+        bool trailKept;
+    };
+    const Case cases[] = {
+        {"1.0 m: kept, a quarter of the way back", 1.0f, {}, 3.75f, true},
+        {"0.04 m: inside the dead band", 0.04f, {}, 3.04f, true},
+        {"2.0 m: the host's position stands", 2.0f, {{0, 5.5f, 3.0f}, {0, 6.0f, 3.0f}}, 3.0f, false},
+        {"2.0 m but the trail passes near", 2.0f, {{0, 3.5f, 2.0f}, {0, 3.5f, 4.0f}}, 4.875f, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        hostSim->chefs[1].position = hostSim->chefs[1].previousPosition = at;
+        p->sim->chefs[1].position = {at.x + c.offset, at.y};
+        p->client.trail = c.trail;
+        host.BroadcastSnapshot(*hostSim);
+        Settle();
+        ASSERT_TRUE(p->client.Tick(p->sim.get(), now));
+        EXPECT_NEAR(p->sim->chefs[1].position.x, c.expectX, 1e-4f);
+        EXPECT_NEAR(p->sim->chefs[1].position.y, at.y, 1e-4f);
+        EXPECT_EQ(!p->client.trail.empty(), c.trailKept && !c.trail.empty());
+    }
+}
+
+TEST_F(Room, AWelcomeForANewRunDropsPendingEdges) {
+    auto p = Join(0x42);
+    ASSERT_TRUE(p->client.joined);
+    Pump({p.get()});
+    InputFrame press;
+    press.interact = 1;
+    p->client.QueueInput(press);
+    p->client.QueueInput(press);
+    ASSERT_EQ(p->client.edges.Pending().size(), 2u);
+
+    host.peers[0].acknowledgedRun = 0;  // the same run, welcomed again
+    host.SendShiftStart(*hostSim, kShift);
+    Settle();
+    p->client.Tick(p->sim.get(), now);
+    EXPECT_TRUE(p->client.pendingShift);
+    EXPECT_EQ(p->client.edges.Pending().size(), 2u);
+
+    hostSim->runId += 1;  // a new run
+    host.SendShiftStart(*hostSim, kShift);
+    Settle();
+    p->client.Tick(p->sim.get(), now);
+    EXPECT_EQ(p->client.runId, hostSim->runId);
+    EXPECT_TRUE(p->client.edges.Pending().empty());
 }
