@@ -463,6 +463,8 @@ bool ReadBody(ByteReader& r, Sim& s, const Sim& before) {
         const Chef& c = s.chefs[i];
         if (!ValidTarget(c.target, s.stations.size(), floorSpots, s.tables.size())) return false;
         if (c.ticket != -1 && !s.CustomerById(c.ticket)) return false;
+        if (!ValidItemRef(s, c.hands[0], ItemPlace::Chef, i, -1) || !ValidItemRef(s, c.hands[1], ItemPlace::Chef, i, -1))
+            return false;
     }
     for (const Station& t : s.stations) {
         if (!ValidItemRef(s, t.held, ItemPlace::Inside, t.id, -1)) return false;

@@ -150,6 +150,7 @@ TEST(KitchenSnapshot, EveryFailedCheckFailsTheReadAndLeavesTheSimAsItWas) {
         {"chef name of 33 bytes", [](Sim& s) { s.chefs[1].name = std::string(33, 'n'); }, nullptr},
         {"apron colour 9", [](Sim& s) { s.chefs[1].look[1] = 9; }, nullptr},
         {"hand names an unknown item", [](Sim& s) { s.chefs[7].hands[0] = 999999; }, nullptr},
+        {"hand of -5", [](Sim& s) { s.chefs[6].hands[1] = -5; }, nullptr},
         {"reach target beyond the stations", [](Sim& s) { s.chefs[3].target = 999; }, nullptr},
         {"ticket of an unknown customer", [](Sim& s) { s.chefs[3].ticket = 999999; }, nullptr},
         {"work station beyond the stations", [](Sim& s) { s.chefs[3].workStation = 999; }, nullptr},

@@ -113,7 +113,7 @@ void RoomClient::Leave() {
 }
 
 void RoomClient::ApplySnapshot(Sim& sim) {
-    if (pendingSnapshot.empty()) return;
+    if (!pendingShift) return;
     ByteReader r(pendingSnapshot);
     const bool ok = KitchenSnapshot::Read(r, sim);
     pendingSnapshot.clear();

@@ -315,7 +315,7 @@ void RoomHost::HandleProfile(Sim& sim, const Packet& p) {
 }
 
 void RoomHost::HandleRelay(const Vorn::Net::Datagram& d, std::vector<Packet>& packets) {
-    if (!(d.from == relay.endpoint)) return;
+    if (!relay.valid || !(d.from == relay.endpoint)) return;
     const RelayWire::Message m = RelayWire::Read(d.payload.data(), d.payload.size());
     switch (m.type) {
     case RelayWire::kRegistered:
