@@ -15,8 +15,11 @@ namespace {
 
 const Sim& Base() {
     static Sim* sim = [] {
+        // Without the rules file: the tick runs the built-in rules and no Lua state outlives a run.
+        auto* data = new DataSet(Testing::Shipped("endless"));
+        data->ruleSet.reset();
         auto* s = new Sim();
-        s->StartShift(Testing::Shipped("endless"), 8, {}, 5, nullptr);
+        s->StartShift(*data, 8, {}, 5, nullptr);
         return s;
     }();
     return *sim;
