@@ -525,3 +525,42 @@ TEST_F(Room, AWelcomeForANewRunDropsPendingEdges) {
     EXPECT_EQ(p->client.runId, hostSim->runId);
     EXPECT_TRUE(p->client.edges.Pending().empty());
 }
+
+TEST_F(Room, ClientTimeOutsAndTheEdgeLimit) {
+    // Nobody answers: the handshake ends 15 s after the first tick.
+    Vorn::Net::Transport silent;
+    ASSERT_TRUE(silent.Open(0));
+    RoomClient lonely;
+    ASSERT_TRUE(lonely.ConnectDirect("127.0.0.1:" + std::to_string(silent.LocalPort())));
+    lonely.Tick(nullptr, now);
+    lonely.Tick(nullptr, now + 14.9);
+    EXPECT_FALSE(lonely.ended);
+    lonely.Tick(nullptr, now + 15.1);
+    EXPECT_TRUE(lonely.ended);
+    EXPECT_TRUE(lonely.status.empty());
+
+    // A joined client that hears nothing for 10 s is out of the room.
+    auto p = Join(0x77);
+    ASSERT_TRUE(p->client.joined);
+    const double heard = p->client.lastHeard;
+    p->client.Tick(p->sim.get(), heard + 9.9);
+    EXPECT_TRUE(p->client.joined);
+    p->client.Tick(p->sim.get(), heard + 10.1);
+    EXPECT_FALSE(p->client.joined);
+    EXPECT_EQ(p->client.seat, -1);
+
+    // 128 unacknowledged edges are the most a client keeps; the next ends the connection.
+    auto q = Join(0x78);
+    ASSERT_TRUE(q->client.joined);
+    InputFrame press;
+    press.interact = 1;
+    for (int i = 0; i < 128; ++i) q->client.QueueInput(press);
+    EXPECT_TRUE(q->client.joined);
+    InputFrame still;
+    q->client.QueueInput(still);  // no edge: still fine
+    EXPECT_TRUE(q->client.joined);
+    q->client.QueueInput(press);
+    EXPECT_FALSE(q->client.joined);
+    EXPECT_TRUE(q->client.ended);
+    EXPECT_EQ(q->client.status, "Connection too slow to keep kitchen actions in sync. Please rejoin.");
+}
