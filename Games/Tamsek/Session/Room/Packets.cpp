@@ -202,7 +202,7 @@ bool WelcomePacket::IsValid() const {
 
 std::vector<uint8_t> WriteSnapshot(uint32_t number, const Sim& sim, const EdgeAcks& acks) {
     auto out = Begin(PacketType::Snapshot);
-    out.reserve(16384);
+    out.reserve(65536);
     ByteWriter w(out);
     w.WriteU32(number);
     w.WriteU64(sim.runId);

@@ -1,6 +1,7 @@
-// Kitchen snapshots against their cadence. The busiest content kitchen: the endless shift with
-// eight chefs after ten minutes of bot play at the top arrival rate (a long order history), with
-// an item in every free hand and counter slot. Host side: Snapshot packet written (body, events,
+// Kitchen snapshots against their cadence. The busiest content kitchen: of the endless shift and
+// the last campaign shift of each restaurant, each with eight chefs after ten minutes of bot play
+// (and the endless shift after an hour: the order history only grows), a full order board and an
+// item in every free hand and counter slot, the one with the largest snapshot. Host side: Snapshot packet written (body, events,
 // state hash, acknowledgements) and compressed; client side: the same datagram expanded, read
 // into a Sim of the same shift and hashed. The yardstick is the host's snapshot cadence, 1/15 s
 // of real time: each ratio is that cadence over the time of one side's work, on one core. Rounds
@@ -8,6 +9,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "Games/Tamsek/Session/Room/KitchenSnapshot.h"
@@ -31,11 +35,26 @@ Stats Summarise(std::vector<double> v) {
 }  // namespace
 
 int main() {
-    auto host = Testing::BusyKitchen("endless", 8, 120 * 600);
-    // A full order board: admit until the profile's limit.
-    for (int i = 0; i < 16; ++i) host->AdmitCustomer(0);
-    for (int i = 0; i < 12; ++i) host->Emit(EvServed, 0, i, i);
-    auto client = Testing::FreshKitchen("endless", 8);
+    // The candidates' sizes side by side; the largest is timed.
+    std::unique_ptr<Sim> host;
+    std::string busiest;
+    size_t largest = 0;
+    const std::pair<const char*, int> candidates[] = {{"endless", 10}, {"endless", 60}, {"q06", 10}, {"g06", 10}, {"b05", 10}};
+    for (const auto& [shift, minutes] : candidates) {
+        auto sim = Testing::BusyKitchen(shift, 8, 120 * 60 * minutes);
+        // A full order board: admit until the profile's limit.
+        for (int i = 0; i < 16; ++i) sim->AdmitCustomer(0);
+        for (int i = 0; i < 12; ++i) sim->Emit(EvServed, 0, i, i);
+        const std::vector<uint8_t> packet = Wire::WriteSnapshot(1, *sim, {});
+        std::printf("%-8s after %2d min: %3zu customers, %6zu bytes plain, %5zu compressed\n", shift, minutes,
+                    sim->customers.size(), packet.size(), Wire::Compress(packet).size());
+        if (packet.size() > largest) {
+            largest = packet.size();
+            busiest = shift;
+            host = std::move(sim);
+        }
+    }
+    auto client = Testing::FreshKitchen(busiest, 8);
     Wire::EdgeAcks acks;
     acks.runId = host->runId;
 
@@ -69,8 +88,8 @@ int main() {
         clientRatio.push_back(cadence / clientSeconds);
     }
 
-    std::printf("kitchen: %d chefs, %zu stations, %zu items, %zu customers, %zu walkers, %zu events\n",
-                host->chefCount, host->stations.size(), host->items.size(), host->customers.size(),
+    std::printf("timed: %s, %d chefs, %zu stations, %zu items, %zu customers, %zu walkers, %zu events\n",
+                busiest.c_str(), host->chefCount, host->stations.size(), host->items.size(), host->customers.size(),
                 host->walkers.size(), host->events.size());
     std::printf("snapshot packet: %zu bytes plain, %zu bytes compressed (limit 32768; receive buffer 65536)\n",
                 plain.size(), wire.size());
