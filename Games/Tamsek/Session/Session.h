@@ -30,6 +30,8 @@
 #include "Games/Tamsek/Data/Sound/FeedbackPlayer.h"
 #include "Games/Tamsek/Rendering/Renderer.h"
 #include "Games/Tamsek/Session/Campaign.h"
+#include "Games/Tamsek/Session/Room/RoomClient.h"
+#include "Games/Tamsek/Session/Room/RoomHost.h"
 #include "Games/Tamsek/Session/Seats.h"
 #include "Games/Tamsek/Simulation/Feedback/KitchenFeedback.h"
 #include "Games/Tamsek/Simulation/Sim.h"
@@ -106,6 +108,7 @@ public:
     // ---- shifts ----
     void StartShift();
     void FinishShift();
+    void SeatPeers();
     void OfferRevive();
     std::vector<int32_t> ShiftUpgrades() const;
     std::vector<int32_t> OwnedUpgradeIndices() const;
@@ -201,6 +204,8 @@ public:
     int32_t language = 0;
 
     int32_t online = 0;  // 0 none, 1 host, 2 client
+    RoomHost host;
+    RoomClient client;
     int32_t clientSeat = 0;
     std::string directAddress = "127.0.0.1:47000";
     std::string relayAddress;

@@ -93,8 +93,8 @@ void Session::Update(float dt, const Vorn::Input::PlayerInput&, bool active) {
         }
     }
     PublishPresence();
-    // A client's step and a host's room step and snapshots join here with the room host and
-    // client; until then the session is always offline (online 0).
+    // The online client's step and the room host's frame step, roster and finished-shift
+    // snapshots join here with the room flow.
 
     ticksLastFrame = 0;
     if (!stepping) {
@@ -116,9 +116,21 @@ void Session::Update(float dt, const Vorn::Input::PlayerInput&, bool active) {
         } else {
             for (InputFrame& f : frames) f.ClearButtons();
         }
+        if (online == 1) {
+            for (RoomPeer& peer : host.peers)
+                if (peer.seat >= 0 && peer.seat < kSeats)
+                    frames[size_t(peer.seat)] = peer.receiver.Next(frames[size_t(peer.seat)]);
+        }
         sim->Tick(frames);
         ++ticksLastFrame;
         accumulator -= kTick;
+    }
+    if (online == 1) {
+        snapshotTimer += dt;
+        if (snapshotTimer >= 1.0f / 15.0f) {
+            host.BroadcastSnapshot(*sim);
+            snapshotTimer = 0;
+        }
     }
     IncidentToasts();
 }

@@ -92,7 +92,7 @@ void Session::StartShift() {
     reviveState = 0;
     revived = false;
 
-    const int32_t crew = std::min(localCrew, 8);
+    const int32_t crew = std::min(localCrew + (online == 1 ? host.maxPeers : 0), 8);
     const uint64_t seed = tourKind != 0 ? 0
                                         : uint64_t(std::chrono::steady_clock::now().time_since_epoch().count()) %
                                               1000000000ull;
@@ -102,6 +102,7 @@ void Session::StartShift() {
     const std::vector<int32_t> upgrades = sandbox ? std::vector<int32_t>{} : ShiftUpgrades();
     sim->StartShift(data, crew, upgrades, lastRunSeed, sandbox ? nullptr : &profile.layout);
     sim->handsOnEnabled = handsOnPlay && !data.shift.tutorial;
+    host.handsOn = handsOnPlay;
 
     Chef& me = sim->chefs[0];
     me.name = profile.chef_name;
@@ -116,7 +117,7 @@ void Session::StartShift() {
         c.twoHands = kHandFlags[seat - 1] != 0;
     }
 
-    // A host seats its peers' chefs here once the room host is in.
+    if (online == 1) SeatPeers();
     RebuildKitchen();
     if (!quickStart && (tourKind == 0 || sandbox) && (data.shift.incidentLesson != 0 || data.shift.tableLesson))
         sim->clockHeld = 1;
@@ -155,6 +156,33 @@ void Session::StartShift() {
     if (!sim->refusedPlacements.empty()) AddToast("Some stations are back in their usual spots today.", 5.0f);
 }
 
+// The room's chefs take their seats in a new kitchen: only the seats of the local crew and of
+// the peers play, and every peer's input starts over with the new run.
+void Session::SeatPeers() {
+    for (int32_t seat = std::min(localCrew, 8); seat < sim->chefCount; ++seat) {
+        sim->chefs[size_t(seat)].active = 0;
+        sim->chefs[size_t(seat)].present = 0;
+    }
+    for (RoomPeer& peer : host.peers) {
+        if (peer.seat >= 0 && peer.seat < sim->chefCount) {
+            Chef& c = sim->chefs[size_t(peer.seat)];
+            c.active = c.present = 1;
+            c.name = peer.name;
+            c.look = {peer.look.headwear, peer.look.apron, peer.look.skin, uint8_t(peer.look.pattern & 3)};
+            c.build = peer.look.build;
+            c.twoHands = peer.look.twoHands;
+        }
+        peer.receiver = InputEdgeReceiver{};
+        peer.receiverRun = sim->runId;
+        peer.lastInputNumber = 0;
+    }
+    host.liveFrames.fill(InputFrame{});
+    int32_t playing = 0;
+    for (int32_t seat = 0; seat < sim->chefCount; ++seat)
+        playing += sim->chefs[size_t(seat)].active && sim->chefs[size_t(seat)].present;
+    sim->SetCrewSize(playing);
+}
+
 void Session::FinishShift() {
     if (!sim) return;
     if (studioPreview) {
@@ -176,6 +204,7 @@ void Session::FinishShift() {
     CheckShiftTrophies();
     screen = Screen::Results;
     screenTime = 0;
+    if (online == 1) host.BroadcastSnapshot(*sim);  // the crew sees the end
     if (data.shift.id == "q06" && sim->result.passed && campaignPlay && tourKind == 0 &&
         !profile.IntroSeen("story.ending")) {
         StartStory("cinematics/ending.lua", Screen::Results);

@@ -545,3 +545,42 @@ TEST_F(SessionTest, IntroCards) {
     EXPECT_TRUE(s->sim->clockHeld);
     EXPECT_EQ(Vorn::Testing::ReadBytes(dir / "campaign.ini"), saved);
 }
+
+// As host the kitchen has seats for the room: the peers' chefs play with their names and looks,
+// the empty seats do not, and snapshots go out 15 times a second while the kitchen steps.
+TEST_F(SessionTest, AHostSeatsItsPeers) {
+    auto s = Make();
+    s->online = 1;
+    s->host.maxPeers = 3;
+    RoomPeer peer;
+    peer.seat = 2;
+    peer.name = "Posy";
+    peer.look.headwear = 4;
+    peer.look.apron = 6;
+    peer.look.build = true;
+    peer.confirmed = true;
+    s->host.peers.push_back(peer);
+    s->host.liveFrames[2].moveX = 1;
+    s->quickStart = true;
+    s->StartShift();
+    ASSERT_EQ(s->sim->chefCount, 4);
+    EXPECT_TRUE(s->sim->chefs[0].active);
+    EXPECT_FALSE(s->sim->chefs[1].active);
+    EXPECT_FALSE(s->sim->chefs[3].present);
+    const Chef& posy = s->sim->chefs[2];
+    EXPECT_TRUE(posy.active && posy.present);
+    EXPECT_EQ(posy.name, "Posy");
+    EXPECT_EQ(posy.look[0], 4);
+    EXPECT_EQ(posy.look[1], 6);
+    EXPECT_TRUE(posy.build);
+    EXPECT_EQ(s->sim->crewSize, 2);
+    EXPECT_EQ(s->host.peers[0].receiverRun, s->sim->runId);
+    EXPECT_EQ(s->host.liveFrames[2].moveX, 0);
+    EXPECT_TRUE(s->host.handsOn);
+
+    const uint32_t before = s->host.hostPacketNumber;
+    for (int i = 0; i < 15; ++i) s->Update(1.0f / 60.0f, kInput, true);
+    const uint32_t sent = s->host.hostPacketNumber - before;
+    EXPECT_GE(sent, 3u);
+    EXPECT_LE(sent, 4u);
+}
