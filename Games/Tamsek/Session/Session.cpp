@@ -359,7 +359,6 @@ void Session::SetPalette(int index) {
 
 void Session::RebuildKitchen() {
     renderer.BuildKitchen(data, sim->Layout());
-    shadowCache = {};
 }
 
 // ---------------------------------------------------------------------------------------------

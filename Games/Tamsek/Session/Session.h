@@ -156,7 +156,8 @@ public:
     void CheckShiftTrophies() {}
     void PublishPresence() {}
 
-    // Draws the kitchen of a Sim into a window rectangle (x, y, width, height from the top left).
+    // Draws the kitchen of a Sim into a window rectangle (x, y, width, height from the top left)
+    // through the renderer's frame pass.
     void DrawKitchen(Renderer& renderer, const DataSet& dataSet, const Kitchen& kitchen, const Sim& kitchenSim,
                      int width, int height, float step, const UI::Rect& viewport);
 
@@ -288,14 +289,6 @@ public:
     float windowCountdown = 0;
     UI::Rect safeRect;
     bool compact = false;
-    struct ShadowCache {
-        const Renderer* renderer = nullptr;
-        glm::mat4 viewProj{0};
-        glm::vec3 sun{0};
-        int32_t vertices = -1;
-        unsigned buffer = 0;
-        bool lit = false;
-    } shadowCache;
 };
 
 }  // namespace Tamsek

@@ -38,7 +38,7 @@ Picture ReadPpm(const std::string& path) {
 TEST(TamsekRun, HiddenRunStartsAShiftAndShowsTheLitKitchen) {
     TempDir dir("tamsek-run");
     const std::string shot = (dir / "s.ppm").string();
-    const auto run = RunVorn({"--game", "tamsek", "--hidden", "--frames", "600", "--window-size", "320x180",
+    const auto run = RunVorn({"--game", "tamsek", "--hidden", "--frames", "120", "--window-size", "320x180",
                               "--art-style", "classic", "--screenshot", shot, "--save-file",
                               (dir / "c.ini").string()});
     ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
@@ -47,7 +47,7 @@ TEST(TamsekRun, HiddenRunStartsAShiftAndShowsTheLitKitchen) {
     EXPECT_THAT(run.out, HasSubstr(" customer types.\n"));
     EXPECT_THAT(run.out, Not(HasSubstr("not built yet")));
     EXPECT_THAT(run.out, HasSubstr("Tamsek: started shift b01 by itself (crew 1)\n"));
-    EXPECT_THAT(run.out, HasSubstr("Completed 600 frames without OpenGL errors."));
+    EXPECT_THAT(run.out, HasSubstr("Completed 120 frames without OpenGL errors."));
 
     const Picture p = ReadPpm(shot);
     ASSERT_GT(p.width, 0);

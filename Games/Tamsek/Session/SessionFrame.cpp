@@ -241,89 +241,56 @@ void Session::Render(int width, int height) {
     renderer.narrowView = compact;
 
     if (!sim) return;
+    const float s = std::min(safeRect.height / 900.0f, safeRect.width / 1600.0f);
+    const float ox = safeRect.x + (safeRect.width - 1600 * s) * 0.5f, oy = safeRect.y + (safeRect.height - 900 * s) * 0.5f;
+    auto design = [&](float x, float y, float w, float h) {
+        Renderer::Rect r;
+        r.x = ox + x * s;
+        r.y = oy + y * s;
+        r.width = std::max(1, int32_t(w * s));
+        r.height = std::max(1, int32_t(h * s));
+        return r;
+    };
     switch (screen) {
         case Screen::Story:
         case Screen::Credits:
-        case Screen::ReadyRoom:
-        case Screen::Chef:
         case Screen::Lobby:
-            return;  // their scenes come with their screens
+            return;  // the story scene and the day preview come with their screens
+        case Screen::ReadyRoom: {
+            const int count = std::min(sim->chefCount, kSeats);
+            if (count <= 4) {
+                renderer.RenderChefLineup(sim->chefs.data(), count, width, height, design(65, 174, 1470, 310),
+                                          lastStep * 0.5f, 0, 0);
+            } else {
+                renderer.RenderChefLineup(sim->chefs.data(), 4, width, height, design(65, 165, 1470, 172),
+                                          lastStep * 0.5f, 0, 0);
+                renderer.RenderChefLineup(sim->chefs.data() + 4, count - 4, width, height, design(65, 343, 1470, 172),
+                                          0, 0, 4);
+            }
+            glViewport(0, 0, width, height);
+            return;
+        }
+        case Screen::Chef:
+            renderer.RenderChefLineup(sim->chefs.data(), 1, width, height, design(600, 112, 930, 480), lastStep, 0, 0);
+            glViewport(0, 0, width, height);
+            return;
         default:
             break;
     }
     UI::Rect view = safeRect;
-    if (compact) {
-        const float s = std::min(safeRect.height / 900.0f, safeRect.width / 1600.0f);
-        view = {0, 84 * s, float(width), float(height) - 84 * s};
-    }
+    if (compact) view = {0, 84 * s, float(width), float(height) - 84 * s};
     const float step = screen == Screen::Play && paused ? 0.0f : lastStep;
     DrawKitchen(renderer, data, sim->Layout(), *sim, width, height, step, view);
 }
 
-// Until the renderer's own frame pass is in, the kitchen view is the lit static kitchen under
-// the pass's camera.
 void Session::DrawKitchen(Renderer& r, const DataSet& dataSet, const Kitchen& k, const Sim& kitchenSim, int width,
                           int height, float step, const UI::Rect& viewport) {
-    const int vw = viewport.width > 0 ? int(viewport.width) : width;
-    const int vh = viewport.width > 0 ? int(viewport.height) : height;
-    if (vw <= 0 || vh <= 0) return;
-    const int vx = viewport.width > 0 ? int(viewport.x) : 0;
-    const int vy = viewport.width > 0 ? height - int(viewport.y) - vh : 0;
-    GLint target = 0;
-    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
-    r.time += step;
-    r.kitActive = r.softLighting && r.kit && r.kit->ready;
-    r.data = &dataSet;
-
-    const float w = k.x1 - k.x0, h = k.y1 - k.y0;
-    const float margin = k.exterior ? 3.15f : 2.05f;
-    glm::vec3 aim((k.x0 + k.x1) * 0.5f - 0.6f + (k.exterior ? 1.9f : 0.0f) + r.pan.x,
-                  (k.y0 + k.y1) * 0.5f - 0.6f + r.pan.y, 0);
-    float half = (std::max(w, h) * 0.54f + margin) / std::max(0.1f, r.zoom);
-    if (r.fixedCamera) {
-        aim = r.fixedTarget;
-        half = r.fixedSize;
-    }
-    const glm::vec3 eye = aim + glm::vec3(9, 9, r.eyeHeight * 11.5f);
-    const glm::mat4 view = glm::lookAt(eye, aim, glm::vec3(0, 0, 1));
-    const float aspect = float(vw) / float(vh);
-    const glm::mat4 projection = glm::ortho(-half * aspect, half * aspect, -half, half, -30.0f, 60.0f);
-    r.viewProj = projection * view;
-    r.viewportWidth = vw;
-    r.viewportHeight = vh;
-    r.viewportX = float(viewport.width > 0 ? viewport.x : 0);
-    r.viewportY = float(viewport.width > 0 ? viewport.y : 0);
-    r.cameraRight = glm::normalize(glm::vec3(view[0][0], view[1][0], view[2][0]));
-    r.cameraUp = glm::normalize(glm::vec3(view[0][1], view[1][1], view[2][1]));
-
-    const float hour = dataSet.shift.hour;
-    const FrameLight light = r.FrameLighting(SampleSky(dataSet.daylight.sky, hour), std::max(0.0f, r.evening));
-    // Only the static kitchen casts shadows here, so its maps stand until the view, the sun or
-    // the kitchen changes.
-    ShadowCache& cache = shadowCache;
-    const bool same = &r == cache.renderer && r.viewProj == cache.viewProj && light.sunDir == cache.sun &&
-                      r.staticMesh.count == cache.vertices && r.staticMesh.vbo == cache.buffer;
-    bool lit = false;
-    if (r.kitActive) {
-        lit = same && cache.lit ? true : r.RenderShadowMaps(r.viewProj, light.sunDir, {&r.staticMesh});
-        cache = {&r, r.viewProj, light.sunDir, r.staticMesh.count, r.staticMesh.vbo, lit};
-    }
-    glBindFramebuffer(GL_FRAMEBUFFER, GLuint(target));
-    glViewport(vx, vy, vw, vh);
-    r.program->Use();
-    r.SetFrameUniforms(lit, light, glm::normalize(eye - aim));
-    r.program->SetMat4("view", glm::value_ptr(view));
-    r.program->SetMat4("projection", glm::value_ptr(projection));
-    const glm::mat4 model(1);
-    r.program->SetMat4("model", glm::value_ptr(model));
-    r.program->SetFloat("pulse", 0);
-    glEnable(GL_DEPTH_TEST);
-    glClear(GL_DEPTH_BUFFER_BIT);
-    r.staticMesh.Draw();
-    glDisable(GL_DEPTH_TEST);
-    glUseProgram(0);
-    glViewport(0, 0, width, height);
-    (void)kitchenSim;
+    Renderer::Rect rect;
+    rect.x = viewport.x;
+    rect.y = viewport.y;
+    rect.width = int32_t(viewport.width);
+    rect.height = int32_t(viewport.height);
+    r.Render(dataSet, k, kitchenSim, width, height, step, rect);
 }
 
 }  // namespace Tamsek
