@@ -1,0 +1,32 @@
+// One frame. The frame logic so far: the pad snapshot, the clock and a render that sizes the
+// targets and clears to the scene's sky colour.
+#include <epoxy/gl.h>
+
+#include <algorithm>
+
+#include "Games/Veyl/Session.h"
+
+namespace Veyl {
+
+void Session::HandleKeys(GLFWwindow* w) {
+    window = w;
+    pad.Poll(w, data.tuning.controller, lookDelta[0] != 0.0f || lookDelta[1] != 0.0f);
+}
+
+void Session::Update(float dt, const Vorn::Input::PlayerInput&, bool) {
+    dt = std::clamp(dt, 0.001f, 0.05f);
+    clock += dt;
+    entryGrace = std::max(0.0f, entryGrace - dt);
+    lookDelta[0] = lookDelta[1] = 0.0f;
+}
+
+void Session::RenderWorld(int width, int height) {
+    BuildFramebuffers(width, height);
+    const Vec3& sky = data.scenes[static_cast<size_t>(sceneIndex)].sky_color;
+    glClearColor(sky.x, sky.y, sky.z, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+void Session::DrawUi() {}
+
+}  // namespace Veyl
