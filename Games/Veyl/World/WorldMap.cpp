@@ -71,6 +71,10 @@ MapImport LoadMap(const std::filesystem::path& path) {
     importer.SetIOHandler(new Assets::ModelFiles());
     importer.SetPropertyInteger(AI_CONFIG_PP_SBP_REMOVE, aiPrimitiveType_POINT | aiPrimitiveType_LINE);
     const aiScene* scene = importer.ReadFile(name, aiProcess_Triangulate | aiProcess_GenNormals | aiProcess_SortByPType);
+    // Assimp itself refuses a file whose every mesh the primitive sort removed.
+    const std::string error = importer.GetErrorString();
+    if (!scene && error.find("No meshes remaining") != std::string::npos)
+        throw std::runtime_error("Map file contains no meshes: " + name);
     if (!scene || (scene->mFlags & AI_SCENE_FLAGS_INCOMPLETE) || !scene->mRootNode)
         throw std::runtime_error("Cannot load map file: " + name + " (" + importer.GetErrorString() + ")");
     MapImport out;
