@@ -10,6 +10,9 @@ Models    the rigged protagonist (Idle, Walk, Jog, CrouchIdle, CrouchWalk and si
           the walking NPCs (Idle, Walk, a RightHand bone), the cashier and the static props.
 Audio     the door latch and the four booth hints, mono 16-bit 44100 Hz.
 
+Fixtures for the tests go to Tests/fixtures/veyl: still_jog.gltf, a protagonist whose Jog
+clip has one key (it lasts 0 s).
+
 Run from anywhere; the output is committed, so only rerun it after changing this script.
 """
 import base64
@@ -517,8 +520,8 @@ def walking(r, hips_y, walk_sec=1.0):
                               "Hips": bob(walk_sec, (0, hips_y, 0), 0.03)})
 
 
-def protagonist():
-    r = humanoid("protagonist", (0.35, 0.38, 0.45))
+def protagonist(name="protagonist", jog_sec=0.7):
+    r = humanoid(name, (0.35, 0.38, 0.45))
     names = {j[0]: i for i, j in enumerate(r.joints)}
     for side in ("Left", "Right"):
         foot = names[side + "Foot"]
@@ -526,9 +529,12 @@ def protagonist():
         r.marker(side + "BallContact", foot, (0, -0.05, 0.12))
         r.marker(side + "ToeContact", foot, (0, -0.05, 0.2))
     walking(r, 0.95, 1.0)
-    r.clip("Jog", 0.7, {"LeftUpLeg": swing(0.7, 40), "RightUpLeg": swing(0.7, 40, phase=0.5),
-                        "LeftArm": swing(0.7, 30, phase=0.5), "RightArm": swing(0.7, 30),
-                        "Hips": bob(0.7, (0, 0.95, 0), 0.06)})
+    if jog_sec > 0:
+        r.clip("Jog", jog_sec, {"LeftUpLeg": swing(jog_sec, 40), "RightUpLeg": swing(jog_sec, 40, phase=0.5),
+                                "LeftArm": swing(jog_sec, 30, phase=0.5), "RightArm": swing(jog_sec, 30),
+                                "Hips": bob(jog_sec, (0, 0.95, 0), 0.06)})
+    else:  # one key: the clip lasts 0 s
+        r.clip("Jog", 0, {"Hips": ("translation", [(0, (0, 0.95, 0))])})
     crouch = (0, 0.62, 0)
     r.clip("CrouchIdle", 2.0, {"Hips": ("translation", [(0, crouch), (2.0, crouch)]),
                                "LeftUpLeg": ("rotation", [(0, quat_axis((1, 0, 0), -60)), (2.0, quat_axis((1, 0, 0), -60))]),
@@ -656,6 +662,13 @@ def main():
         write("Models/%s.gltf" % name, text)
         write("Models/%s.bin" % name, binary)
     write("Audio/door_latch_0.wav", wav(latch()))
+    fixtures = os.path.join(HERE, "..", "..", "Tests", "fixtures", "veyl")
+    os.makedirs(fixtures, exist_ok=True)
+    text, binary = protagonist("still_jog", 0).write()
+    with open(os.path.join(fixtures, "still_jog.gltf"), "w") as f:
+        f.write(text)
+    with open(os.path.join(fixtures, "still_jog.bin"), "wb") as f:
+        f.write(binary)
     for i, clip in enumerate(("hint_camera", "hint_tv", "hint_wall", "hint_maintenance")):
         write("Audio/%s_0.wav" % clip, wav(murmur(i + 1)))
 
