@@ -4,6 +4,7 @@
 #include <GLFW/glfw3.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <stdexcept>
@@ -14,6 +15,24 @@
 #include "Engine/Platform/Input.h"
 
 namespace Veyl {
+
+namespace {
+
+// Milliseconds since the last call (the first call starts the watch).
+class Stopwatch {
+public:
+    double Lap() {
+        const auto now = std::chrono::steady_clock::now();
+        const double ms = std::chrono::duration<double, std::milli>(now - last_).count();
+        last_ = now;
+        return ms;
+    }
+
+private:
+    std::chrono::steady_clock::time_point last_ = std::chrono::steady_clock::now();
+};
+
+}  // namespace
 
 int VolumeStep(float v) { return std::clamp(static_cast<int>(std::lround(v * 100.0f / 10.0f)) * 10, 0, 100); }
 
@@ -29,7 +48,9 @@ Session::Session(bool audioOn, const GameSpec& givenSpec, const std::string& /*s
     glGenVertexArrays(1, &fullscreenVao);
 
     // 2. The data scripts and their sounds.
+    Stopwatch watch;
     LoadData();
+    startupSplit.data = watch.Lap();
 
     // 3. Start values out of the data.
     negativeOn = data.tuning.negative.default_on;
@@ -48,16 +69,22 @@ Session::Session(bool audioOn, const GameSpec& givenSpec, const std::string& /*s
         widescreen = it->second == "1" || it->second == "true" || it->second == "on";
 
     // 6. Textures, primitives, the overlay batch and the editor.
+    watch.Lap();
     textures.Init(spec.dir);
     BuildPrimitiveMeshes(*primitives[0], *primitives[1], *primitives[2]);
     overlay.CreateBatch();
     editor.Init(spec);
+    startupSplit.textures = watch.Lap();
 
     // 7. Shaders, the protagonist, the maps, then every model the game draws.
     LoadShaders();
+    startupSplit.shaders = watch.Lap();
     LoadProtagonist();
+    startupSplit.models = watch.Lap();
     LoadMaps();
+    startupSplit.maps = watch.Lap();
     LoadViewmodel();
+    startupSplit.models += watch.Lap();
 
     // 8. Sound output.
     audioEnabled = audioOn;

@@ -182,6 +182,11 @@ public:
     float bootTime = 0.0f, bootHandoffTime = 0.0f, bootSkipHintTime = 0.0f;
     float frameMs = 16.6f;
 
+    // Milliseconds the constructor spent on each kind of work.
+    struct StartupSplit {
+        double data = 0, textures = 0, maps = 0, shaders = 0, models = 0;
+    } startupSplit;
+
 private:
     // Checks a walking NPC's model: Idle, Walk and a RightHand bone.
     void CheckWalkingModel(const std::string& name);
