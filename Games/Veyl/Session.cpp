@@ -216,17 +216,7 @@ void Session::EnterScene(int index, const std::string& entry) {
         }
     }
 
-    boothStage = 0;
-    boothTimer = callerTravel = receiverTimer = 0.0f;
-    callerMoved = false;
-    callerAtPost = true;
-    ringing = false;
-    ringTimer = 0.0f;
-    hintSoundIndex = -1;
-    audio.hintIndex.store(0);
-    audio.hintGain.store(0.0f);
-    audio.hintSound.store(nullptr);
-    PlaceCaller();
+    ResetBooth();
 
     playbackClockRunning = playbackTape != 1;
     if (sceneIndex == 1 && !loopActive) {

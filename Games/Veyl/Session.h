@@ -2,6 +2,7 @@
 // The Veyl game's session: it owns the data, textures, maps, models, shaders, render targets,
 // sound output, overlay, editor, video player and all run-time state.
 #include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
 
 #include <array>
 #include <cstdint>
@@ -74,6 +75,31 @@ public:
     void LoadShaders();
     void MakeShadowTarget(unsigned& fbo, unsigned& texture);
     void BuildFramebuffers(int width, int height);
+
+    // Collision, rays and prop geometry.
+    void ResolvePlayerCollision(glm::vec3& pos);
+    float RayDistance(const glm::vec3& origin, const glm::vec3& dir, float maxDist, float radius, bool includeNpcs);
+    bool SightBlocked(const glm::vec3& from, const glm::vec3& to);
+    glm::mat4 PropModelMatrix(const PropDef& prop, const glm::vec3& viewer);
+    void DrawPrimitiveForShape(const std::string& shape);
+    // The 2020 layer does not block: the negative view is up, or the scene always peels it.
+    bool Peeled() const;
+
+    // Story state.
+    bool OwnsItem(const std::string& id) const;
+    bool PropActive(const PropDef& prop) const;
+    bool TriggerAllowed(const std::string& require) const;
+    void StartTape(int tapeId);
+    void EndPlayback();
+    void StartTransition(int targetScene, const std::string& entry, int sound);
+    void StartRewind(bool caught);
+    void ResetGame();
+    void HandleKeypad(GLFWwindow* window);
+    void SubmitKeypad();
+    // Posts a one-shot cue to the sound output (only with sound on).
+    void PostCue(int cue);
+    // Phone booth sequence back to its start: stage 0, timers, caller at the post, no hint.
+    void ResetBooth();
 
     // Render targets and sizes.
     int sceneWidth = 0, sceneHeight = 0;
@@ -187,10 +213,54 @@ public:
         double data = 0, textures = 0, maps = 0, shaders = 0, models = 0;
     } startupSplit;
 
+    // Story, tape and loop members the frame update and story share.
+    float playTime = 0.0f, endingTime = 0.0f, inventoryIdleTime = 0.0f;
+    int loadingTapeId = 0, tapeLoadStage = 0;
+    float tapeLoadTime = 0.0f;
+    bool hardResetPending = false, negativePress = false, quitArmed = false, recaptureCursor = false;
+    int returnScene = 1;
+    glm::vec3 returnPos{0.0f};
+    float returnBodyYaw = 0.0f, returnCamYaw = 0.0f, returnCamPitch = 0.14f, returnCamDistance = 0.0f,
+          returnCrouch = 0.0f, returnRaise = 0.0f;
+    float keypadWrongFlash = 0.0f, keypadOkFlash = 0.0f;
+    int pauseRow = 0;
+    std::string lastPickup;
+    bool tvClueSeen = false, wallClueSeen = false;
+    bool censorValid = false, lungeActive = false;
+    float callerWalkBlend = 0.0f, observerWalkBlend = 0.0f;
+    bool hintPlayed[4] = {false, false, false, false};
+    int boothUses = 0, hintZone = -1;
+    float hintZoneTime = 0.0f;
+
+    // Watch, snap and movement of the frame update.
+    bool watchEngaged = false, snapDone = false, running = false, padUse = false;
+    float snapYawRate = 0.0f, snapPitchRate = 0.0f, moveDistance = 0.0f;
+    glm::vec2 moveDir{0.0f, -1.0f};
+
+    // Frame update helpers.
+    enum class SoundPath { bootIntro, bootHandoff, ending, rewind, editor, menu, tapeLoading, tapeStart, play };
+    void PublishSound(SoundPath path, float ringLevel = 0.0f);
+    void UpdateWatch(float dt);
+    void UpdateLook(float dt);
+    void UpdateMovement(float dt, const Vorn::Input::PlayerInput& input, bool crouchHeld, bool camUp);
+    void UpdateTriggers();
+    void UpdateSnapHold(float dt, bool active);
+    // The view ray from the eye hits the wall clock's face; hit is the point on it.
+    bool ViewHitsClockFace(glm::vec3& hit);
+    // Calls into the interactions, phone booth, NPCs and gait of the play path.
+    void UpdateInteractions() {}
+    void UseFocus() {}
+    float UpdateStreet(float) { return 0.0f; }
+    void UpdateNpcs(float) {}
+    void UpdateGait(float, float, int) {}
+
 private:
     // Checks a walking NPC's model: Idle, Walk and a RightHand bone.
     void CheckWalkingModel(const std::string& name);
 };
+
+// The shortest-arc rotation taking direction a onto direction b (a half turn for opposites).
+glm::quat RotationBetween(const glm::vec3& a, const glm::vec3& b);
 
 // round(v x 100 / 10) x 10, half away from zero, kept to 0..100.
 int VolumeStep(float v);

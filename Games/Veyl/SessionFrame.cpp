@@ -1,5 +1,5 @@
-// One frame. The frame logic so far: the pad snapshot, the clock and a render that sizes the
-// targets and clears to the scene's sky colour.
+// The key slot and the render: so far the pad snapshot, and a render that sizes the targets and
+// clears to the scene's sky colour.
 #include <epoxy/gl.h>
 
 #include <algorithm>
@@ -11,13 +11,6 @@ namespace Veyl {
 void Session::HandleKeys(GLFWwindow* w) {
     window = w;
     pad.Poll(w, data.tuning.controller, lookDelta[0] != 0.0f || lookDelta[1] != 0.0f);
-}
-
-void Session::Update(float dt, const Vorn::Input::PlayerInput&, bool) {
-    dt = std::clamp(dt, 0.001f, 0.05f);
-    clock += dt;
-    entryGrace = std::max(0.0f, entryGrace - dt);
-    lookDelta[0] = lookDelta[1] = 0.0f;
 }
 
 void Session::RenderWorld(int width, int height) {
