@@ -444,4 +444,113 @@ TEST_F(VeylPlay, ClockSnapDecidedOnTheFirstRaiseFrame) {
     EXPECT_EQ(s->snapTimer, 0.0f);
 }
 
+// Keys and the pause menu, through the engine's press table.
+class VeylKeys : public VeylPlay {
+protected:
+    void Key(int key) {
+        Press(key);
+        s->HandleKeys(gl->Window());
+    }
+    // Moves the main page's cursor to the row of that id.
+    void Row(const std::string& id) {
+        const auto& items = s->data.tuning.pause.items;
+        for (size_t i = 0; i < items.size(); ++i)
+            if (items[i].id == id) s->pauseRow = static_cast<int>(i);
+    }
+    void GraphicsRow(const std::string& id) {
+        const auto& items = s->data.tuning.pause.graphics_items;
+        for (size_t i = 0; i < items.size(); ++i)
+            if (items[i].id == id) s->graphicsRow = static_cast<int>(i);
+    }
+};
+
+TEST_F(VeylKeys, FullscreenToggles) {
+    s->display.mode = 0;
+    Key(GLFW_KEY_F11);
+    EXPECT_EQ(s->display.mode, 1);
+    Hold(GLFW_KEY_LEFT_ALT);
+    Key(GLFW_KEY_ENTER);
+    EXPECT_EQ(s->display.mode, 0);
+    Hold(GLFW_KEY_LEFT_ALT, false);
+    s->display.mode = -1;
+    Key(GLFW_KEY_F11);
+    EXPECT_EQ(s->display.mode, 1) << "anything but 1 becomes 1";
+}
+
+TEST_F(VeylKeys, PauseMenuRows) {
+    Key(GLFW_KEY_ESCAPE);
+    ASSERT_TRUE(s->paused);
+    // Quit needs two confirms on the same row; moving away disarms.
+    Row("quit");
+    Key(GLFW_KEY_ENTER);
+    EXPECT_TRUE(s->quitArmed);
+    EXPECT_FALSE(glfwWindowShouldClose(gl->Window()));
+    Key(GLFW_KEY_UP);
+    EXPECT_FALSE(s->quitArmed);
+    Row("quit");
+    Key(GLFW_KEY_ENTER);
+    Key(GLFW_KEY_ENTER);
+    EXPECT_TRUE(glfwWindowShouldClose(gl->Window()));
+    glfwSetWindowShouldClose(gl->Window(), GLFW_FALSE);
+    s->quitArmed = false;
+
+    Row("audio");
+    s->volumePercent = 100;
+    TakeCue();
+    Key(GLFW_KEY_RIGHT);
+    EXPECT_EQ(s->volumePercent, 100);
+    EXPECT_EQ(TakeCue(), 4);
+    s->volumePercent = 0;
+    Key(GLFW_KEY_LEFT);
+    EXPECT_EQ(s->volumePercent, 0);
+    EXPECT_EQ(TakeCue(), 0);
+    Key(GLFW_KEY_D);
+    EXPECT_EQ(s->volumePercent, 10);
+    EXPECT_FLOAT_EQ(s->audio.masterVolume.load(), 0.1f);
+
+    // The graphics page: the frame limit steps, Esc goes back to the main page.
+    Row("graphics");
+    Key(GLFW_KEY_ENTER);
+    ASSERT_EQ(s->pausePage, 1);
+    GraphicsRow("fps");
+    s->display.frameLimit = 0;
+    Key(GLFW_KEY_LEFT);
+    EXPECT_EQ(s->display.frameLimit, 120);
+    Key(GLFW_KEY_RIGHT);
+    EXPECT_EQ(s->display.frameLimit, 0);
+    s->display.frameLimit = 50;
+    Key(GLFW_KEY_RIGHT);
+    EXPECT_EQ(s->display.frameLimit, 120) << "50 counts as 60";
+    GraphicsRow("resolution");
+    s->resolutionMode = 0;
+    Key(GLFW_KEY_LEFT);
+    EXPECT_EQ(s->resolutionMode, 3);
+    GraphicsRow("textures");
+    Key(GLFW_KEY_RIGHT);
+    EXPECT_EQ(s->textureQuality, 2);
+    Key(GLFW_KEY_ESCAPE);
+    EXPECT_TRUE(s->paused);
+    EXPECT_EQ(s->pausePage, 0);
+    Key(GLFW_KEY_ESCAPE);
+    EXPECT_FALSE(s->paused);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(VeylKeys, EWhilePausedDoesNotReachThePlay) {
+    Key(GLFW_KEY_ESCAPE);
+    ASSERT_TRUE(s->paused);
+    // Esc closes the menu in the same frame as E: the update must not see E.
+    Press(GLFW_KEY_E);
+    Key(GLFW_KEY_ESCAPE);
+    EXPECT_FALSE(s->paused);
+    EXPECT_FALSE(Vorn::Input::State().keyPressed[GLFW_KEY_E]);
+    // Reset rewinds the loop.
+    Key(GLFW_KEY_ESCAPE);
+    Row("reset");
+    Key(GLFW_KEY_ENTER);
+    EXPECT_FALSE(s->paused);
+    EXPECT_TRUE(s->rewinding);
+}
+
 }  // namespace
+

@@ -237,6 +237,14 @@ public:
     float snapYawRate = 0.0f, snapPitchRate = 0.0f, moveDistance = 0.0f;
     glm::vec2 moveDir{0.0f, -1.0f};
 
+    // Keys and menus.
+    void CaptureMouse();
+    void ResetMouseLook();
+    void TogglePause();
+    void MenuPage(bool up, bool down, bool left, bool right, bool confirm);
+    void SetTextureQuality(int level);
+    static int NextFrameLimit(int current, int step);
+
     // Frame update helpers.
     enum class SoundPath { bootIntro, bootHandoff, ending, rewind, editor, menu, tapeLoading, tapeStart, play };
     void PublishSound(SoundPath path, float ringLevel = 0.0f);

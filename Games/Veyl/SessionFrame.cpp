@@ -1,5 +1,4 @@
-// The key slot and the render: so far the pad snapshot, and a render that sizes the targets and
-// clears to the scene's sky colour.
+// The render so far: it sizes the targets and clears to the scene's sky colour.
 #include <epoxy/gl.h>
 
 #include <algorithm>
@@ -7,11 +6,6 @@
 #include "Games/Veyl/Session.h"
 
 namespace Veyl {
-
-void Session::HandleKeys(GLFWwindow* w) {
-    window = w;
-    pad.Poll(w, data.tuning.controller, lookDelta[0] != 0.0f || lookDelta[1] != 0.0f);
-}
 
 void Session::RenderWorld(int width, int height) {
     BuildFramebuffers(width, height);

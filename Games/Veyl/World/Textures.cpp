@@ -151,6 +151,10 @@ void TextureTable::Load(const std::string& name, const std::string& file, bool r
     }
 }
 
+void TextureTable::ForEachLoaded(const std::function<void(const std::string&, unsigned)>& fn) const {
+    for (const auto& [name, texture] : loaded_) fn(name, texture->id);
+}
+
 unsigned TextureTable::Get(const std::string& name) const {
     if (auto it = loaded_.find(name); it != loaded_.end()) return it->second->id;
     if (auto it = generated_.find(name); it != generated_.end()) return it->second;

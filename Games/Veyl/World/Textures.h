@@ -2,6 +2,7 @@
 // The game's named textures (three made in code, the rest PNG files of the game's Textures
 // folder) and the grammar of map material names: m_<texture key>__<tag>_<tag>...
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -30,6 +31,8 @@ public:
 
     const std::filesystem::path& Folder() const { return folder_; }
     size_t LoadedCount() const { return loaded_.size(); }
+    // Calls fn(name, GL texture id) for every file texture.
+    void ForEachLoaded(const std::function<void(const std::string&, unsigned)>& fn) const;
 
 private:
     std::unordered_map<std::string, unsigned> generated_;
