@@ -143,7 +143,7 @@ void Session::LoadData() {
         throw std::runtime_error("Missing or empty Veyl latch sound: " + latchClip);
     audio.latchSound.store(&(*latch)[0]);
     audio.latchGain.store(fresh.rules.door_unlock.gain);
-    for (size_t i = 0; i < 4; ++i) audio.hintSounds[i] = hints && i < hints->size() ? &(*hints)[i] : nullptr;
+    for (size_t i = 0; i < 4; ++i) audio.hintSounds[i].store(hints && i < hints->size() ? &(*hints)[i] : nullptr);
     data.tuning = std::move(fresh.tuning);
     data.rules = std::move(fresh.rules);
     data.scenes = std::move(fresh.scenes);

@@ -72,7 +72,7 @@ TEST_F(VeylSession, ConstructionLoadsEverything) {
     EXPECT_NE(s->textures.Get("fracture"), s->textures.Get("white"));
     EXPECT_NE(s->audio.latchSound.load(), nullptr);
     EXPECT_FALSE(s->audio.latchSound.load()->empty());
-    for (const auto* hint : s->audio.hintSounds) EXPECT_TRUE(hint && !hint->empty());
+    for (const auto& slot : s->audio.hintSounds) EXPECT_TRUE(slot.load() && !slot.load()->empty());
     EXPECT_FLOAT_EQ(s->audio.latchGain.load(), s->data.rules.door_unlock.gain);
     EXPECT_EQ(s->volumePercent, 70);  // 0.72 in the shipped tuning
     EXPECT_EQ(s->loopRemaining, s->data.rules.loop_initial_sec);

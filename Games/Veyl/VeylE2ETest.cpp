@@ -15,10 +15,12 @@ using Vorn::Testing::TempDir;
 
 namespace {
 
-ProcessResult Veyl(std::vector<std::string> args, const fs::path& root, const fs::path& data) {
-    args.insert(args.begin(), {"--game", "veyl", "--hidden", "--asset-root", root.string()});
+ProcessResult Veyl(std::vector<std::string> args, const fs::path& root, const fs::path& data, bool hidden = true) {
+    args.insert(args.begin(), {"--game", "veyl", "--asset-root", root.string()});
+    if (hidden) args.insert(args.begin(), "--hidden");
     ProcessOptions options;
     options.env["LOCALAPPDATA"] = data.string();
+    options.env["VORN_AUDIO"] = "null";
     return RunVorn(args, options);
 }
 
@@ -34,6 +36,16 @@ TEST(VeylE2E, ShippedGameStartsAndRuns) {
     r = Veyl({"--frames", "3", "--game-arg", "scene=2"}, root, dir / "data");
     ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
     EXPECT_NE(r.out.find("Veyl / Street ready: "), std::string::npos) << r.out;
+}
+
+// A shown window has sound: the mixer thread runs on the null sink and stops at exit.
+TEST(VeylE2E, WindowedRunWithSound) {
+    TempDir dir("veyl-e2e-sound");
+    const ProcessResult r =
+        Veyl({"--frames", "600", "--game-arg", "skip_boot=1"}, Vorn::Testing::SourceDir(), dir / "data", false);
+    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+    EXPECT_NE(r.out.find("Completed 600 frames"), std::string::npos) << r.out;
+    EXPECT_EQ(r.err.find("[veyl]"), std::string::npos) << r.err;
 }
 
 TEST(VeylE2E, BrokenAssetRootsStopStartUp) {
