@@ -536,6 +536,21 @@ TEST_F(VeylKeys, PauseMenuRows) {
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
+TEST_F(VeylKeys, F3TogglesTheEditor) {
+    s->playerPos = glm::vec3(1, 0, 2);
+    s->camYaw = 0.5f;
+    Key(GLFW_KEY_F3);
+    ASSERT_TRUE(s->editor.open);
+    EXPECT_EQ(s->editor.flyPos, glm::vec3(1, 2.6f, 5.2f));
+    EXPECT_FLOAT_EQ(s->editor.flyYaw, 0.5f);
+    EXPECT_FLOAT_EQ(s->editor.flyPitch, -0.28f);
+    EXPECT_EQ(s->editor.status.rfind("3D World Editor ON ", 0), 0u);
+    EXPECT_FALSE(s->CapturesMouse());
+    Key(GLFW_KEY_ESCAPE);
+    EXPECT_FALSE(s->editor.open);
+    EXPECT_FALSE(s->paused) << "Esc closed the editor, it did not pause";
+}
+
 TEST_F(VeylKeys, EWhilePausedDoesNotReachThePlay) {
     Key(GLFW_KEY_ESCAPE);
     ASSERT_TRUE(s->paused);
