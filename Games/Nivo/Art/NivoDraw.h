@@ -1,0 +1,183 @@
+#pragma once
+// The winter camp's painters: every person, tree, building and prop is a vector painting made
+// each frame on the engine canvas. Free functions taking the canvas first; none keeps state
+// between frames, animation comes only from the time and phase arguments.
+//
+//   Palette, primitives, colour helpers     (Primitives.cpp)
+//   PaintCoatPattern                        (CoatPatterns.cpp)
+//   PersonStyle, Person and companions      (People.cpp)
+//   SkyPalette, Tree                        (Trees.cpp)
+//   CampFire, Banner, Cabin ... Road        (Buildings.cpp)
+//   piles, icons, outlines, world-UI shapes (Props.cpp)
+//
+// Coordinates are canvas units with y growing downwards; angles are radians.
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "Engine/Canvas2D/Context.h"
+
+namespace Nivo {
+
+struct Building;
+struct Outline;
+struct Sim;
+
+// x with at most one decimal: "3", "2.5", "-2"; never "-0".
+std::string FormatTenths(double x);
+
+namespace Draw {
+
+using Vorn::Canvas2D::Context;
+using Vorn::Canvas2D::Rgba;
+
+// ---- The art palette: the colours of the worn looks, read by the painters at draw time ----
+
+struct ArtPalette {
+    Rgba fireCore, fireMid, fireTip;
+    Rgba cabinWall, cabinPlank, cabinPost, cabinDoor;
+    int32_t bannerIndex = 0;
+    Rgba bannerCloth, bannerTrim;
+    Rgba coat, hat, coatPat;
+    int32_t hatKind = 0;
+    int32_t pattern = 0;
+    int32_t auraIndex = 0;
+    int32_t skyKind = 0;  // the tree look of the valley shown
+    bool coal = false;    // the camp burns coal: carried loads and piles show lumps
+};
+
+extern ArtPalette Palette;
+// Puts every field back to the look-free defaults (also done before main).
+void InitPalette();
+
+// ---- Primitives: each begins a new path (the caller's path is dropped) and leaves it current ----
+
+void RoundRectPath(Context& ctx, double x, double y, double w, double h, double r);
+void RoundRectPathRadii(Context& ctx, double x, double y, double w, double h, double tl, double tr, double br,
+                        double bl);
+void FillEllipse(Context& ctx, double x, double y, double rx, double ry);
+void FillCircle(Context& ctx, double x, double y, double r);
+void FillStar(Context& ctx, double x, double y, double R, double rotation);
+void FillRoundRect(Context& ctx, double x, double y, double w, double h, double r);
+
+// ---- Colour helpers (pure) ----
+
+// Toward black (amount < 0) or white (amount > 0) in whole bytes; alpha 1.
+Rgba Shade(const Rgba& colour, double amount);
+// a + (b - a)·t in all four channels; t is not clamped.
+Rgba MixColor(const Rgba& a, const Rgba& b, double t);
+// hue in turns; alpha 1.
+Rgba HsvColor(double hue, double saturation, double value);
+
+// The pop-in scale of a tree or building of that age: 1 + 2.70158 (g-1)^3 + 1.70158 (g-1)^2.
+double PopIn(double age);
+
+// ---- Coat patterns ----
+
+namespace CoatPattern {
+enum : int32_t {
+    plain = 0, stripes = 1, plaid = 2, dots = 3, nordic = 4, camo = 5,
+    aurora = 10, prism = 11, galaxy = 12, ember = 13, frost = 14, snowfall = 15, lanterns = 16,
+    hearth = 17, starlit = 18, polar = 19, comet = 20, deepfrost = 21, storm = 22
+};
+}
+
+// Paints the pattern over a person's torso, clipped to it; plain returns at once.
+void PaintCoatPattern(Context& ctx, int32_t kind, const Rgba& coat, const Rgba& pat, double time, bool fromBehind);
+
+// ---- People ----
+
+struct PersonStyle {
+    Rgba coat, hat, scarf, skin, hair;
+    int32_t facing = 0;  // -1 left, 0 towards the viewer, +1 right
+    bool fromBehind = false;
+    double walkPhase = 0;
+    bool walking = false;
+    int32_t logs = 0;
+    double logSway = 0;
+    bool frozen = false;
+    bool chopping = false;
+    bool eyesClosed = false;
+    double actionPhase = 0;  // turns
+    double time = 0;
+    int32_t index = 0;
+    int32_t hatKind = 0;
+    int32_t pattern = 0;
+    Rgba patternColor;
+};
+
+void BaseStyle(PersonStyle& style);
+void PlayerStyle(PersonStyle& style);
+// Survivor n's colours from the camp data's coat and hat lists.
+void SurvivorStyle(PersonStyle& style, int32_t n);
+
+void Person(Context& ctx, double x, double y, const PersonStyle& style);
+// The parts Person paints, in its frames; g grows every shape on each side (outline pass).
+void PersonPass(Context& ctx, const PersonStyle& style, double g, bool outline);
+void CarriedLogs(Context& ctx, int32_t count, double sway, double baseY);
+void FrostShell(Context& ctx, double x, double y, double melt, double time);
+void WarmingPile(Context& ctx, double x, double y, int32_t given, int32_t cost, double time);
+
+// ---- Sky and trees ----
+
+struct Sky {
+    int32_t look = 0;
+    Rgba wash, tone1, tone2, tone3, mist, light;
+    bool dark = false;
+};
+
+Sky SkyPalette(int32_t valley, bool night);
+// A tree of the palette's tree look (skyKind), or its stump.
+void Tree(Context& ctx, double x, double y, double size, bool stump, double growth, double shake, double time);
+void TreeShape(Context& ctx, int32_t look, double x, double y, double size, bool stump, double growth, double shake,
+               double time);
+void BirchBranch(Context& ctx, double x0, double y0, double x1, double y1, double width);
+
+// ---- Camp fire and buildings ----
+
+// What the furnace painter reads: level from 0, seconds since the last upgrade, fuel.
+struct FurnaceLook {
+    int32_t level = 0;
+    double age = 1;
+    double fuel = 0;
+};
+// The fuel capacity of a furnace level from the camp tuning (the last level's beyond the list).
+double FurnaceCapacity(int32_t level);
+
+void CampFire(Context& ctx, const FurnaceLook& furnace, double time);
+void Banner(Context& ctx, double x, double y, double time);
+// The building painters at a foot point with the building's age; lodged counts the hut's people.
+void CabinAt(Context& ctx, double x, double y, double age, int32_t lodged, bool lit);
+void TowerAt(Context& ctx, double x, double y, double age, bool lit, double time);
+void ShedAt(Context& ctx, double x, double y, double age);
+void TorchAt(Context& ctx, double x, double y, double age, double fuel, double capacity, double time, bool night);
+void CookfireAt(Context& ctx, double x, double y, double age, bool night, double time);
+void Road(Context& ctx, double x0, double y0, double x1, double y1, double width);
+
+// ---- Props, icons and world-UI shapes ----
+
+void CampPile(Context& ctx, int32_t count);
+void LogPile(Context& ctx, double x, double y, int32_t count);
+void LogIcon(Context& ctx, double x, double y, double scale);
+// Building kind pictures in the current fill paint; kinds 7..12 go to ItemIconMore.
+void ItemIcon(Context& ctx, int32_t kind, double x, double y, double scale);
+// Kinds 7 to 12 at the current transform; any other kind paints nothing.
+void ItemIconMore(Context& ctx, int32_t kind);
+
+// The outline painter's view of a pad waiting to be built. state: 0 plain, 1 selected or next.
+struct OutlineLook {
+    double x = 0, y = 0, w = 0, h = 0;
+    int32_t cost = 0, given = 0, kind = 0;
+};
+void OutlinePadAt(Context& ctx, const OutlineLook& outline, double time, int32_t state);
+
+void Panel(Context& ctx, double x, double y, double w, double h, const Rgba& fill, std::optional<Rgba> stroke,
+           double lift);
+void Bubble(Context& ctx, double x, double y, const std::string& text, const Rgba& colour, double scale);
+void Glow(Context& ctx, double x, double y, double arm, const Rgba& colour);
+
+// The canvas font handle the bubbles use (the UI font); below 0 keeps the canvas's font.
+extern int32_t UiFont;
+
+}  // namespace Draw
+}  // namespace Nivo
