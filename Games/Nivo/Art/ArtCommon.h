@@ -88,6 +88,16 @@ inline void Line(Context& c, double x0, double y0, double x1, double y1) {
     c.Stroke();
 }
 
+// A straight band of the given width filled with the fill paint. Inside a clip this stands in
+// for a stroke: the canvas clips fills but not strokes.
+inline void FillLine(Context& c, double x0, double y0, double x1, double y1, double width) {
+    const double dx = x1 - x0, dy = y1 - y0, l = std::hypot(dx, dy);
+    if (!(l > 0)) return;
+    const double nx = -dy / l * width / 2, ny = dx / l * width / 2;
+    PolyPath(c, {{x0 + nx, y0 + ny}, {x1 + nx, y1 + ny}, {x1 - nx, y1 - ny}, {x0 - nx, y0 - ny}});
+    c.Fill();
+}
+
 // The shadow colour under people, trees and buildings.
 inline Rgba ShadowColour(double alpha) { return Hex(0x1E3234, alpha); }
 

@@ -39,11 +39,9 @@ void RadialCircle(Context& c, double x, double y, double r, const Rgba& inner, c
     FillCircle(c, x, y, r);
 }
 
-void Polyline(Context& c, const Pt* points, int count) {
-    c.BeginPath();
-    c.MoveTo(points[0].x, points[0].y);
-    for (int i = 1; i < count; ++i) c.LineTo(points[i].x, points[i].y);
-    c.Stroke();
+// Lines are filled bands so that the torso clip holds them too.
+void Polyline(Context& c, const Pt* points, int count, double width) {
+    for (int i = 1; i < count; ++i) FillLine(c, points[i - 1].x, points[i - 1].y, points[i].x, points[i].y, width);
 }
 
 void Stripes(Context& c, const Rgba& pat) {
@@ -123,9 +121,8 @@ void Galaxy(Context& c, double t) {
     const double s = Frac(0.23 * t);
     if (s < 0.12) {
         const double u = s / 0.12;
-        SetStroke(c, WithAlpha(kWhite, 0.8 * (1 - u)));
-        c.SetLineWidth(0.8);
-        Line(c, 26 * u - 16, 14 * u - 44, 26 * u - 12, 14 * u - 42);
+        SetFill(c, WithAlpha(kWhite, 0.8 * (1 - u)));
+        FillLine(c, 26 * u - 16, 14 * u - 44, 26 * u - 12, 14 * u - 42, 0.8);
     }
 }
 
@@ -165,11 +162,10 @@ void Snowfall(Context& c, const Rgba& pat, double t) {
         SetFill(c, Times(pat, 0.55 + 0.35 * Frac(0.29 * i)));
         FillCircle(c, x, y, 0.7 * z);
         if (i % 4 != 0) continue;
-        SetStroke(c, Times(pat, 0.8));
-        c.SetLineWidth(0.4);
+        SetFill(c, Times(pat, 0.8));
         for (int n = 0; n < 3; ++n) {
             const double a = n * kPi / 3 + 0.4 * t, dx = std::cos(a) * 1.6 * z, dy = std::sin(a) * 1.6 * z;
-            Line(c, x - dx, y - dy, x + dx, y + dy);
+            FillLine(c, x - dx, y - dy, x + dx, y + dy, 0.4);
         }
     }
 }
@@ -186,21 +182,14 @@ void Lanterns(Context& c, const Rgba& pat, double t) {
 }
 
 void Hearth(Context& c, const Rgba& pat, double t) {
-    SetStroke(c, Times(pat, 0.6));
-    c.SetLineWidth(1.1);
+    SetFill(c, Times(pat, 0.6));
     for (int k = 0; k < 5; ++k) {
         const double base = -12 + 6 * k;
-        c.BeginPath();
-        bool first = true;
-        for (double y = -9; y >= -47; y -= 2) {
-            const double x = base + 2.2 * std::sin(0.28 * y + 2.2 * t + 1.7 * k) * (1 - (y + 47) / 76);
-            if (first)
-                c.MoveTo(x, y);
-            else
-                c.LineTo(x, y);
-            first = false;
-        }
-        c.Stroke();
+        Pt points[20];
+        int n = 0;
+        for (double y = -9; y >= -47; y -= 2)
+            points[n++] = {base + 2.2 * std::sin(0.28 * y + 2.2 * t + 1.7 * k) * (1 - (y + 47) / 76), y};
+        Polyline(c, points, n, 1.1);
     }
     const double q = 60 * Frac(0.25 * t) - 30;
     Sweep(c, q, 7, pat, 0.4 * pat.a, {{q - 1, -46}, {q + 13, -46}, {q + 1, -10}, {q - 13, -10}});
@@ -258,9 +247,8 @@ void Deepfrost(Context& c, const Rgba& pat, double t) {
                                          {{12, -42}, {7, -36}, {9, -30}, {4, -26}, {6, -18}},
                                          {{-12, -18}, {-6, -21}, {-1, -30}, {3, -34}, {9, -38}}};
     for (int k = 0; k < 3; ++k) {
-        SetStroke(c, Times(pat, 0.55));
-        c.SetLineWidth(0.7);
-        Polyline(c, kCracks[k], 5);
+        SetFill(c, Times(pat, 0.55));
+        Polyline(c, kCracks[k], 5, 0.7);
         const double s = 4 * Frac(0.37 * k + 0.35 * t);
         const int n = std::min(static_cast<int>(s), 3);
         const double f = s - n;
@@ -271,21 +259,19 @@ void Deepfrost(Context& c, const Rgba& pat, double t) {
 }
 
 void Storm(Context& c, const Rgba& pat, double t) {
-    c.SetLineWidth(0.6);
     for (int i = 0; i < 12; ++i) {
-        SetStroke(c, WithAlpha(kWhite, 0.4 + 0.3 * Frac(0.3 * i)));
+        SetFill(c, WithAlpha(kWhite, 0.4 + 0.3 * Frac(0.3 * i)));
         const double x = 44 * Frac(0.618 * i + 0.9 * t) - 22, y = 36 * Frac(0.377 * i + 0.35 * t) - 46;
-        Line(c, x, y, x - 4, y - 1.6);
+        FillLine(c, x, y, x - 4, y - 1.6, 0.6);
     }
     const double f = Frac(0.31 * t);
     if (f >= 0.09) return;
     const double flash = (f < 0.03 || (f > 0.05 && f < 0.07)) ? 1 : 0.25;
     const double bx = 12 * Frac(0.618 * std::floor(0.31 * t)) - 6;
     Rect(c, -16, -46, 32, 36, WithAlpha(kWhite, 0.22 * flash));
-    SetStroke(c, Times(pat, flash));
-    c.SetLineWidth(1.1);
+    SetFill(c, Times(pat, flash));
     const Pt bolt[6] = {{bx, -46}, {bx - 3, -36}, {bx + 1.5, -33}, {bx - 2, -22}, {bx + 2, -19}, {bx - 1, -12}};
-    Polyline(c, bolt, 6);
+    Polyline(c, bolt, 6, 1.1);
 }
 
 }  // namespace
