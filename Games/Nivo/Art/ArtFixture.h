@@ -8,6 +8,8 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <string>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -92,6 +94,20 @@ protected:
                     b[2] = std::max(b[2], x + 1), b[3] = std::max(b[3], y + 1);
                 }
         return b;
+    }
+
+    // The last frame as a binary PPM over a light grey ground, for a person to look at.
+    void SavePpm(const std::filesystem::path& path) const {
+        std::string out = "P6\n" + std::to_string(W) + " " + std::to_string(H) + "\n255\n";
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x) {
+                const Px p = Device(x, y);
+                for (int v : {p.r, p.g, p.b}) out.push_back(static_cast<char>(v + (255 - p.a) * 200 / 255));
+            }
+        std::FILE* f = std::fopen(path.string().c_str(), "wb");
+        if (!f) return;
+        std::fwrite(out.data(), 1, out.size(), f);
+        std::fclose(f);
     }
 
     static inline std::unique_ptr<Vorn::Testing::GLTestContext> gl;
