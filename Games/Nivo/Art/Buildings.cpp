@@ -5,6 +5,7 @@
 
 #include "Games/Nivo/Art/ArtCommon.h"
 #include "Games/Nivo/Data/Loader.h"
+#include "Games/Nivo/Simulation/Sim.h"
 
 namespace Nivo::Draw {
 
@@ -279,6 +280,28 @@ void Road(Context& ctx, double x0, double y0, double x1, double y1, double width
         Rect(ctx, A + 1, 1 - W / 2, 10, 2, Rgba(255, 255, 255, 0.55));
     }
     ctx.Restore();
+}
+
+// The run's building record keeps no clock of its own yet: a building stands at full size.
+double BuildingAge(const Building& building) { return 1; }
+
+// The run counts furnace levels from 1 and keeps no upgrade clock.
+FurnaceLook FurnaceOf(const Sim& sim) { return FurnaceLook{std::max(0, sim.furnace_level - 1), 1, sim.fuel}; }
+
+void CampFire(Context& ctx, const Sim& sim, double time) { CampFire(ctx, FurnaceOf(sim), time); }
+
+void Cabin(Context& ctx, const Building& b, bool lit) { CabinAt(ctx, b.x, b.y, BuildingAge(b), b.residents, lit); }
+
+void Tower(Context& ctx, const Building& b, bool lit, double time) { TowerAt(ctx, b.x, b.y, BuildingAge(b), lit, time); }
+
+void Shed(Context& ctx, const Building& b) { ShedAt(ctx, b.x, b.y, BuildingAge(b)); }
+
+void Torch(Context& ctx, const Building& b, double time, bool night) {
+    TorchAt(ctx, b.x, b.y, BuildingAge(b), b.fuel, b.cap, time, night);
+}
+
+void Cookfire(Context& ctx, const Building& b, bool night, double time) {
+    CookfireAt(ctx, b.x, b.y, BuildingAge(b), night, time);
 }
 
 }  // namespace Nivo::Draw

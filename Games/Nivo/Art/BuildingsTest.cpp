@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "Games/Nivo/Art/ArtFixture.h"
+#include "Games/Nivo/Simulation/Sim.h"
 
 using namespace Nivo::Draw;
 using Nivo::Testing::ArtFixture;
@@ -132,6 +133,29 @@ TEST_F(Buildings, AShortRoadHasNoPlank) {
     EXPECT_TRUE(Near(At(25, 0), 0xA06A45, 2));
     Render([](Context& c) { Road(c, 0, 0, 0, 40, 20); }, 128, 20, 4);  // turned to run downwards
     EXPECT_TRUE(Near(At(0, 10), 0x8E5A3E, 2));
+}
+
+TEST_F(Buildings, TheRunsRecordsReachThePainters) {
+    Nivo::Sim sim;
+    sim.furnace_level = 1;
+    sim.fuel = 0;
+    EXPECT_EQ(FurnaceOf(sim).level, 0);
+    sim.furnace_level = 4;
+    EXPECT_EQ(FurnaceOf(sim).level, 3);
+    Render([&](Context& c) { CampFire(c, sim, 0); }, 128, 230);
+    EXPECT_NEAR(RowWidth(-0.87 * 94 + 4.5), 2 * (6 * 3 + 34), 2);
+
+    Nivo::Building hut;
+    hut.kind = Nivo::BuildKind::hut;
+    hut.x = 10, hut.y = 20, hut.residents = 1;
+    Render([&](Context& c) { Cabin(c, hut, true); }, 118, 180);
+    EXPECT_TRUE(Near(At(-36 + 10, -41 + 20), 0xF4C25E, 2));
+
+    Nivo::Building torch;
+    torch.kind = Nivo::BuildKind::torch;
+    torch.cap = 6, torch.fuel = 0;
+    Render([&](Context& c) { Torch(c, torch, 0, false); }, 128, 200, 2);
+    EXPECT_TRUE(Near(At(0, -66), 0x2E2C2A, 2));
 }
 
 }  // namespace

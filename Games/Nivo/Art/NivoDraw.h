@@ -154,6 +154,16 @@ void TorchAt(Context& ctx, double x, double y, double age, double fuel, double c
 void CookfireAt(Context& ctx, double x, double y, double age, bool night, double time);
 void Road(Context& ctx, double x0, double y0, double x1, double y1, double width);
 
+// The same painters reading the run's records.
+double BuildingAge(const Building& building);
+FurnaceLook FurnaceOf(const Sim& sim);
+void CampFire(Context& ctx, const Sim& sim, double time);
+void Cabin(Context& ctx, const Building& building, bool lit);
+void Tower(Context& ctx, const Building& building, bool lit, double time);
+void Shed(Context& ctx, const Building& building);
+void Torch(Context& ctx, const Building& building, double time, bool night);
+void Cookfire(Context& ctx, const Building& building, bool night, double time);
+
 // ---- Props, icons and world-UI shapes ----
 
 void CampPile(Context& ctx, int32_t count);
@@ -170,6 +180,7 @@ struct OutlineLook {
     int32_t cost = 0, given = 0, kind = 0;
 };
 void OutlinePadAt(Context& ctx, const OutlineLook& outline, double time, int32_t state);
+void OutlinePad(Context& ctx, const Outline& outline, double time, int32_t state);
 
 void Panel(Context& ctx, double x, double y, double w, double h, const Rgba& fill, std::optional<Rgba> stroke,
            double lift);

@@ -5,6 +5,7 @@
 
 #include "Games/Nivo/Art/ArtCommon.h"
 #include "Games/Nivo/Data/Loader.h"
+#include "Games/Nivo/Simulation/Sim.h"
 
 namespace Nivo::Draw {
 
@@ -231,6 +232,11 @@ void OutlinePadAt(Context& ctx, const OutlineLook& outline, double time, int32_t
         ctx.Restore();
     }
     ctx.Restore();
+}
+
+void OutlinePad(Context& ctx, const Outline& outline, double time, int32_t state) {
+    OutlinePadAt(ctx, OutlineLook{outline.x, outline.y, outline.w, outline.h, outline.cost, outline.given, outline.kind}, time,
+                 state);
 }
 
 void Panel(Context& ctx, double x, double y, double w, double h, const Rgba& fill, std::optional<Rgba> stroke,
