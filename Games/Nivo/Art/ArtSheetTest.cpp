@@ -14,6 +14,7 @@
 #include "Engine/Testing/GLTestContext.h"
 #include "Games/Nivo/Art/ArtFixture.h"
 #include "Games/Nivo/Art/NivoDraw.h"
+#include "Games/Nivo/Data/Tuning.h"
 
 using namespace Nivo::Draw;
 using Vorn::Canvas2D::Context;
@@ -114,6 +115,67 @@ std::vector<Cell> Cells() {
     add("cook house", 0.75, [](Context& c) { CookfireAt(c, -10, 0, 1, true, 0.6); });
     add("road", 1, [](Context& c) { Road(c, -50, -20, 50, -40, 22); });
     add("road short", 3, [](Context& c) { Road(c, -3, -10, 4, -10, 20); });
+    add("beacon", 1.4, [](Context& c) { BeaconAt(c, 0, 0, 1, 4, 6, 0.3); });
+    add("beacon cold", 1.4, [](Context& c) { BeaconAt(c, 0, 0, 1, 0, 6, 0.3); });
+    add("hearth", 0.9, [](Context& c) { HearthAt(c, 0, 0, 1, 5, 6, 0.3); });
+    add("hearth cold", 0.9, [](Context& c) { HearthAt(c, 0, 0, 1, 0, 6, 0.3); });
+    add("lantern", 1.2, [](Context& c) { LanternAt(c, -10, 0, 1, 2, 0.3); });
+    add("lantern dark", 1.2, [](Context& c) { LanternAt(c, -10, 0, 1, 0, 0.3); });
+    add("fence", 0.75, [](Context& c) { FenceAt(c, 0, -10, 1); });
+    add("stone wall", 0.75, [](Context& c) { StoneWallAt(c, 0, -10, 1); });
+    add("lighthouse day", 0.6, [](Context& c) { LighthouseAt(c, 0, 0, 1, 3, 1, false); });
+    add("lighthouse night", 0.6, [](Context& c) { LighthouseAt(c, 0, 0, 1, 3, 1, true); });
+    add("lighthouse out", 0.6, [](Context& c) { LighthouseAt(c, 0, 0, 1, 0, 1, true); });
+    add("pyre", 0.55, [](Context& c) { PyreAt(c, 0, 0, 1, 0.3); });
+    add("lake", 1, [](Context& c) {
+        const auto& t = Nivo::LiveTuning();
+        const double k = 60 / (t.lake_shore_r + 16);
+        c.Transform(k, 0, 0, k, 0, -64);
+        LakeSurface(c);
+    });
+    add("ice cells", 1, [](Context& c) {
+        LakeCell(c, -32, -60, 0.3, 1, 3), LakeCell(c, 30, -60, 0.9, 1, 5), LakeCell(c, 0, -24, 1.2, 1, 7);
+    });
+    add("harbour", 0.5, [](Context& c) {
+        const auto& t = Nivo::LiveTuning();
+        c.Transform(1, 0, 0, 1, -t.harbour_pier_x, -t.harbour_sea_y);
+        Harbour(c, t.harbour_pier_x - 128, t.harbour_pier_x + 128, t.harbour_sea_y - 240, 12);
+    });
+    add("pier", 0.7, [](Context& c) {
+        const auto& t = Nivo::LiveTuning();
+        c.Transform(1, 0, 0, 1, -t.harbour_pier_x, -t.harbour_pier_y - 10);
+        Pier(c, 13);
+    });
+    add("boat", 0.8, [](Context& c) {
+        const auto& t = Nivo::LiveTuning();
+        c.Transform(1, 0, 0, 1, -t.harbour_pier_x - 90, -t.harbour_pier_y + 130 - 20);
+        Boat(c, 1, 0.4);
+    });
+    add("lane open, warned", 0.5, [](Context& c) {
+        Lane(c, Nivo::AvalancheLane{-100, 100, -230, -20, 0}, false, 1, 0.1);
+    });
+    add("lane closed", 0.5, [](Context& c) { Lane(c, Nivo::AvalancheLane{-100, 100, -230, -20, 0}, true, 0, 0.1); });
+    add("avalanche", 0.5, [](Context& c) { Avalanche(c, Nivo::AvalancheLane{-100, 100, -230, -20, 0}, -60, 0.2); });
+    add("volcano", 0.07, [](Context& c) { Volcano(c, 0, -400, 1, 0.5); });
+    add("vent", 1, [](Context& c) { Scorch(c, 0, -20, 45, 0.4); });
+    add("stone hot", 2, [](Context& c) { FallingStone(c, 0, -8, 6, 10, 0.2); });
+    add("stone cooled", 2, [](Context& c) { FallingStone(c, 0, -8, 0, 10, 0.2); });
+    add("smoulder", 0.8, [](Context& c) { Smoulder(c, 0, -4, 0.4); });
+    add("marker", 1, [](Context& c) { DangerMeter(c, -25, -40, 22, 0.6, false, 0.1), DangerMeter(c, 30, -40, 22, 0.6, true, 0.1); });
+    add("stone in flight", 0.8, [](Context& c) { Eruption(c, -300, -300, 30, -10, 0.6, 0.1, 120, 0.8); });
+    add("wolf", 1.3, [](Context& c) { Wolf(c, -8, 0, WolfPose(1, 0.4, 0)); });
+    add("wolf left", 1.3, [](Context& c) { Wolf(c, 8, 0, WolfPose(-1, 0.4, 0)); });
+    add("wolf lying", 1.3, [](Context& c) { Wolf(c, 8, 0, WolfLyingPose(0.4, 0)); });
+    add("wolf snarling", 1.3, [](Context& c) {
+        WolfPoseData p = WolfPose(1, 0.4, 0);
+        p.jaw = 0.8, p.alert = 0.3, p.ear = 0.6, p.pitch = 0.15, p.squat = 1, p.tailLift = -0.2;
+        Wolf(c, -8, 0, p);
+    });
+    add("wolf with log", 1.3, [](Context& c) {
+        WolfPoseData p = WolfPose(0.6, 0.4, 0);
+        p.carry = 1, p.headReach = 2, p.lean = 0.6;
+        Wolf(c, -8, 0, p);
+    });
     add("pile 0", 1.4, [](Context& c) { LogPile(c, 0, 0, 0); });
     add("pile 8", 1.4, [](Context& c) { LogPile(c, 0, 0, 8); });
     add("pile 21", 1.4, [](Context& c) { LogPile(c, 0, 0, 30); });

@@ -14,11 +14,13 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "Engine/Canvas2D/Context.h"
 
 namespace Nivo {
 
+struct AvalancheLane;
 struct Building;
 struct Outline;
 struct Sim;
@@ -163,6 +165,80 @@ void Tower(Context& ctx, const Building& building, bool lit, double time);
 void Shed(Context& ctx, const Building& building);
 void Torch(Context& ctx, const Building& building, double time, bool night);
 void Cookfire(Context& ctx, const Building& building, bool night, double time);
+
+// ---- Fire and light buildings, fences ----
+
+void BeaconAt(Context& ctx, double x, double y, double age, double fuel, double capacity, double time);
+void HearthAt(Context& ctx, double x, double y, double age, double fuel, double capacity, double time);
+void LanternAt(Context& ctx, double x, double y, double age, double fuel, double time);
+void FenceAt(Context& ctx, double x, double y, double age);
+void StoneWallAt(Context& ctx, double x, double y, double age);
+void LighthouseAt(Context& ctx, double x, double y, double age, double fuel, double time, bool night);
+void PyreAt(Context& ctx, double x, double y, double age, double time);
+void Beacon(Context& ctx, const Building& building, double time);
+void Hearth(Context& ctx, const Building& building, double time);
+void Lantern(Context& ctx, const Building& building, double time);
+void Fence(Context& ctx, const Building& building);
+void StoneWall(Context& ctx, const Building& building);
+void Lighthouse(Context& ctx, const Building& building, double time, bool night);
+void Pyre(Context& ctx, const Building& building, double time);
+
+// ---- Lake, harbour, pier and boat (sizes and places from the camp tuning) ----
+
+void LakeSurface(Context& ctx);
+// f = wear / limit: nothing below 0.15, cracks up to 0.97, a hole beyond.
+void LakeCell(Context& ctx, double x, double y, double wear, double limit, int32_t index);
+// Nothing when the view's top lies below the sea line.
+void Harbour(Context& ctx, double left, double right, double top, double time);
+void Pier(Context& ctx, int32_t logs);
+// arrival: seconds since the boat arrived over 4 (held into 0..1).
+void Boat(Context& ctx, double arrival, double time);
+
+// ---- Dangers: lanes, avalanche, volcano, vents, stones ----
+
+void Lane(Context& ctx, const AvalancheLane& lane, bool closed, double warning, double time);
+void Avalanche(Context& ctx, const AvalancheLane& lane, double frontY, double time);
+void Volcano(Context& ctx, double x, double y, double heat, double time);
+void Scorch(Context& ctx, double x, double y, double r, double time);
+void FallingStone(Context& ctx, double x, double y, double heatLeft, double cool, double time);
+void Smoulder(Context& ctx, double x, double y, double time);
+// The landing marker of a stone in flight (f: flight fraction 0..1).
+void DangerMeter(Context& ctx, double x, double y, double r, double f, bool harmless, double time);
+void Eruption(Context& ctx, double x0, double y0, double x1, double y1, double f, double time, double H, double k);
+
+// ---- Wolves ----
+
+// A wolf's pose: canvas units before the painter's 1.25 scale, facing +x before mirroring.
+struct WolfPoseData {
+    double facing = 1;  // sign: the side faced; a magnitude below 1 foreshortens while turning
+    double feet[8] = {};  // four foot targets (x, y) under the wolf, legs 0..3
+    double rise = 0, pitch = 0, squat = 0, lie = 0, lean = 0;
+    double headAngle = 0, headReach = 0, ear = 0, jaw = 0, alert = 0;
+    double tailLift = 0, tailWag = 0, carry = 0;
+};
+
+struct WolfPoint {
+    double x = 0, y = 0;
+};
+struct LegSolution {
+    WolfPoint knee, foot;
+};
+
+void Wolf(Context& ctx, double x, double y, const WolfPoseData& pose);
+// Where the painted eye of a wolf at (x, y) lies on the canvas.
+WolfPoint WolfHead(const WolfPoseData& pose, double x, double y);
+WolfPoseData WolfPose(double facing, double t, double offset);
+WolfPoseData WolfLyingPose(double t, double offset);
+// The tail lift of a standing wolf (the camp's animation tuning).
+double WolfStandTail();
+
+LegSolution SolveLeg(WolfPoint hip, WolfPoint target, double thigh, double shin, double bend);
+void Limb(Context& ctx, double x0, double y0, double r0, double x1, double y1, double r1);
+void AddQuadPoints(std::vector<WolfPoint>& points, double cx, double cy, double x, double y, int n);
+std::vector<WolfPoint> OffsetPolygon(const std::vector<WolfPoint>& points, double d);
+void FillOutline(Context& ctx, const std::vector<WolfPoint>& points);
+std::vector<WolfPoint> WolfEarShape(const WolfPoseData& pose, bool far);
+std::vector<WolfPoint> WolfTailShape(const WolfPoseData& pose, int first, double grow);
 
 // ---- Props, icons and world-UI shapes ----
 
