@@ -83,7 +83,7 @@ struct Figure {
     }
 };
 
-void Legs(Context& c, const Figure& f, double g, bool outline) {
+void PersonLegs(Context& c, const Figure& f, double g, bool outline) {
     const double bases[2] = {-8.5, 1.5};
     const double lifts[2] = {f.liftLeft, f.liftRight};
     for (int i = 0; i < 2; ++i) {
@@ -95,7 +95,7 @@ void Legs(Context& c, const Figure& f, double g, bool outline) {
     }
 }
 
-void Arm(Context& c, const Figure& f, double side, double angle, double length, double g, bool outline) {
+void PersonArm(Context& c, const Figure& f, double side, double angle, double length, double g, bool outline) {
     c.Save();
     Translate(c, side, -38);
     c.Rotate(angle);
@@ -105,7 +105,7 @@ void Arm(Context& c, const Figure& f, double side, double angle, double length, 
     c.Restore();
 }
 
-void Arms(Context& c, const Figure& f, double g, bool outline) {
+void PersonArms(Context& c, const Figure& f, double g, bool outline) {
     const PersonStyle& s = f.s;
     const Rgba sleeve = f.Pick(outline, Shade(f.coat, -0.12));
     const Rgba mitten = f.Pick(outline, f.mittens);
@@ -117,13 +117,13 @@ void Arms(Context& c, const Figure& f, double g, bool outline) {
         return;
     }
     if (!s.chopping) {
-        Arm(c, f, -15.5, 0.04 * f.F * f.G + 0.12, 16 + f.swing, g, outline);
-        Arm(c, f, 15.5, 0.04 * f.F * f.G - 0.12, 16 - f.swing, g, outline);
+        PersonArm(c, f, -15.5, 0.04 * f.F * f.G + 0.12, 16 + f.swing, g, outline);
+        PersonArm(c, f, 15.5, 0.04 * f.F * f.G - 0.12, 16 - f.swing, g, outline);
         return;
     }
     const double d = s.facing < 0 ? -1 : 1;
     const double w = 1.3 * std::sin(2 * kPi * s.actionPhase) - 1.9;
-    Arm(c, f, -15.5 * d, 0.12 * d, 16, g, outline);
+    PersonArm(c, f, -15.5 * d, 0.12 * d, 16, g, outline);
     c.Save();
     Translate(c, 13 * d, -38);
     c.Rotate(d * w);
@@ -253,7 +253,7 @@ void Hat(Context& c, const Figure& f, double g, bool outline) {
     }
 }
 
-void Body(Context& c, const Figure& f, double g, bool outline) {
+void PersonBody(Context& c, const Figure& f, double g, bool outline) {
     const PersonStyle& s = f.s;
     // 1-2: torso and hem in the coat fill.
     if (!outline && f.prism) {
@@ -325,12 +325,12 @@ void Body(Context& c, const Figure& f, double g, bool outline) {
 }
 
 void Pass(Context& c, const Figure& f, double g, bool outline) {
-    Legs(c, f, g, outline);
+    PersonLegs(c, f, g, outline);
     f.EnterBodyFrame(c);
     const bool armsFirst = f.facesViewer || f.s.logs > 0;
-    if (armsFirst) Arms(c, f, g, outline);
-    Body(c, f, g, outline);
-    if (!armsFirst) Arms(c, f, g, outline);
+    if (armsFirst) PersonArms(c, f, g, outline);
+    PersonBody(c, f, g, outline);
+    if (!armsFirst) PersonArms(c, f, g, outline);
     c.Restore();
 }
 
