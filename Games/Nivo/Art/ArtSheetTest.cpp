@@ -13,6 +13,7 @@
 #include "Engine/Canvas2D/Context.h"
 #include "Engine/Testing/GLTestContext.h"
 #include "Games/Nivo/Art/ArtFixture.h"
+#include "Games/Nivo/Art/NivoAura.h"
 #include "Games/Nivo/Art/NivoDraw.h"
 #include "Games/Nivo/Data/Tuning.h"
 
@@ -40,6 +41,32 @@ PersonStyle Figure(const std::function<void(PersonStyle&)>& pose, int survivor =
     s.time = 1.3;
     pose(s);
     return s;
+}
+
+// A layer of each kind with the values the looks reader gives it by default.
+Nivo::AuraLayer SheetLayer(int kind) {
+    using K = Nivo::AuraLayerKind;
+    Nivo::AuraLayer l;
+    l.kind = kind;
+    l.color = {1.0f, 0.78f, 0.35f, 1};
+    l.color2 = {0.45f, 0.7f, 1.0f, 1};
+    l.light = true;
+    switch (static_cast<K>(kind)) {
+        case K::glow: l.radius = 40, l.y = 40, l.alpha = 0.5, l.squash = 1, l.speed = 0.3; break;
+        case K::rays: l.count = 12, l.radius = 60, l.y = 42, l.width = 0.09, l.speed = 0.12, l.alpha = 0.3; break;
+        case K::ground: l.count = 10, l.radius = 30, l.width = 1.6, l.alpha = 0.8, l.speed = 0.3, l.size = 3, l.style = 3; break;
+        case K::rise: l.count = 8, l.radius = 20, l.height = 70, l.speed = 0.35, l.size = 2.4, l.sway = 3, l.shape = 1; break;
+        case K::fall: l.count = 12, l.shape = 3, l.radius = 34, l.height = 90, l.speed = 0.25, l.size = 2.4, l.sway = 4; break;
+        case K::orbit: l.count = 6, l.radius = 30, l.y = 40, l.speed = 0.6, l.size = 3, l.shape = 4, l.trail = 4; break;
+        case K::ribbon: l.count = 3, l.radius = 40, l.y = 80, l.height = 9, l.width = 12, l.speed = 0.5, l.sway = 6, l.alpha = 0.6; break;
+        case K::whirl: l.count = 10, l.radius = 38, l.inner = 22, l.height = 80, l.speed = 1.6, l.width = 1.4, l.alpha = 0.7, l.size = 1.6, l.flash = 1; break;
+        case K::burst: l.count = 5, l.shape = 2, l.radius = 16, l.speed = 1.4, l.size = 2; break;
+        case K::wisps: l.count = 2, l.radius = 32, l.y = 44, l.squash = 0.4, l.speed = 1.1, l.size = 4, l.trail = 8, l.bob = 8; break;
+        case K::prints: l.count = 10, l.shape = 15, l.radius = 34, l.speed = 1.2, l.size = 3.4, l.alpha = 0.8; break;
+        case K::halo: l.radius = 18, l.y = 62, l.width = 2, l.alpha = 0.8, l.size = 4; break;
+        case K::spiral: l.count = 10, l.radius = 24, l.height = 80, l.speed = 0.3, l.size = 2.4, l.width = 1.5, l.squash = 0.4, l.shape = 5; break;
+    }
+    return l;
 }
 
 std::vector<Cell> Cells() {
@@ -176,6 +203,32 @@ std::vector<Cell> Cells() {
         p.carry = 1, p.headReach = 2, p.lean = 0.6;
         Wolf(c, -8, 0, p);
     });
+    static const char* kKindNames[13] = {"glow", "rays", "ground", "rise", "fall", "orbit", "ribbon",
+                                         "whirl", "burst", "wisps", "prints", "halo", "spiral"};
+    for (int kind = 0; kind < 13; ++kind) {
+        add(std::string("aura ") + kKindNames[kind], 1, [kind](Context& c) {
+            Nivo::AuraLook aura;
+            aura.layers = {SheetLayer(kind)};
+            AuraState state;
+            state.time = 1.05;
+            state.night = 0.4;
+            Aura(c, &aura, 0, 0, AuraPass::behind, state);
+            PersonStyle s;
+            BaseStyle(s);
+            s.time = 1.3;
+            Person(c, 0, 0, s);
+            Aura(c, &aura, 0, 0, AuraPass::front, state);
+        });
+        const bool lights = kind != 0 && kind != 1 && kind != 11;  // glows, rays and halos light the night view instead
+        if (lights) add(std::string("aura ") + kKindNames[kind] + " light", 1, [kind](Context& c) {
+                Nivo::AuraLook aura;
+                aura.layers = {SheetLayer(kind)};
+                AuraState state;
+                state.time = 1.05;
+                state.lightPass = 0.8;
+                Aura(c, &aura, 0, 0, AuraPass::light, state);
+            });
+    }
     add("pile 0", 1.4, [](Context& c) { LogPile(c, 0, 0, 0); });
     add("pile 8", 1.4, [](Context& c) { LogPile(c, 0, 0, 8); });
     add("pile 21", 1.4, [](Context& c) { LogPile(c, 0, 0, 30); });
