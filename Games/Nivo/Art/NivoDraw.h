@@ -24,6 +24,7 @@ struct AvalancheLane;
 struct Building;
 struct Outline;
 struct Sim;
+struct Wolf;
 
 // x with at most one decimal: "3", "2.5", "-2"; never "-0".
 std::string FormatTenths(double x);
@@ -231,6 +232,81 @@ WolfPoseData WolfPose(double facing, double t, double offset);
 WolfPoseData WolfLyingPose(double t, double offset);
 // The tail lift of a standing wolf (the camp's animation tuning).
 double WolfStandTail();
+
+// ---- Wolf gait: planted feet, steps, turning, lying down, stalking, biting, carrying ----
+
+// The camp's animation tuning for wolves (the looks of anim.lua's `wolves`).
+struct WolfGaitTable {
+    double stride = 0, duty = 0.5;
+    double feet[4] = {};
+    double lift = 0, bob = 0;
+    int32_t bobs = 1;
+    double at = 0, pitch = 0, head = 0;
+};
+struct WolfAnim {
+    double stand = 6;
+    double trot[2] = {40, 70};
+    double run[2] = {110, 150};
+    WolfGaitTable walk{34, 0.62, {0, 0.5, 0.75, 0.25}, 3, 0.6, 2, 0, 0.02, 0.04};
+    WolfGaitTable trotGait{52, 0.45, {0, 0.5, 0.5, 0}, 4.5, 1.2, 2, 0.1, 0.03, 0.05};
+    WolfGaitTable runGait{80, 0.32, {0, 0.1, 0.55, 0.65}, 6, 2.4, 1, 0.2, 0.08, 0.08};
+    double follow = 0.12, settle = 0.22, turn = 0.35, turnSpeed = 12, depth = 0.5, quarter = 0.5;
+    double tailStand = 0.35, tailWalk = 0.6, tailRun = 0.9, tailTuck = -0.9, tailSway = 0.12;
+    double lunge = 0.6, shy = 0.8, wake = 1.2, lieAfter = 8, lieTime = 1.5;
+    double lure = 260;  // how near a tempted wolf must be to the player
+};
+// The wolves' animation tuning in force.
+WolfAnim& LiveWolfAnim();
+
+// What the gait reads of a wolf of the run.
+struct WolfTrack {
+    double x = 0, y = 0, vx = 0, vy = 0;
+    double cooldown = 0, seed = 0;
+    int32_t facing = 1;
+    bool attacking = false, fleeing = false;
+    int32_t target = -1;
+    bool raider = false;
+};
+WolfTrack TrackOf(const ::Nivo::Wolf& wolf);
+
+struct WolfScene {
+    double dt = 0, time = 0, playerX = 0, playerY = 0;
+    bool night = false, tempting = false;
+    int32_t biteLogs = -1;
+};
+
+struct WolfFoot {
+    double x = 0, y = 0;              // relative to the wolf
+    double plantX = 0, plantY = 0;    // planted world point
+    double startX = 0, startY = 0, startPhase = 0;
+    double settleTime = 0, settleDuration = 0, lift = 0;
+    int32_t state = 0;  // 0 planted, 1 stepping, 2 settling
+};
+
+struct WolfGaitState {
+    bool started = false;
+    double seed = 0;
+    double lastX = 0, lastY = 0;
+    double velX = 0, velY = 0, speed = 0;
+    double cycle = 0, heading = 0, moving = 0;
+    double turnDir = 1;
+    double idle = 0, lie = 0, stalk = 0, pounce = 0, attacking = 0, fleeing = 0;
+    double bite = -1, shy = 0, carry = 0;
+    bool carrying = false, resetFeet = true;
+    double lastCooldown = 0;
+    bool lastAttacking = false, lastRaider = false;
+    double lastVx = 0, lastVy = 0;
+    WolfFoot feet[4];
+    WolfPoseData pose;
+    WolfGaitState() { pose.alert = 1, pose.tailLift = 0.95; }
+};
+
+void WolfGait(WolfGaitState& state, const WolfTrack& wolf, const WolfScene& scene);
+// The walk, trot and run shares of the gait at a speed.
+void WolfGaitWeights(double speed, double weights[3]);
+// One state per wolf, kept for a wolf still within 60 units of its last place.
+void BuildPoses(std::vector<WolfGaitState>& states, const std::vector<WolfTrack>& wolves, const WolfScene& scene,
+                int32_t& counter);
 
 LegSolution SolveLeg(WolfPoint hip, WolfPoint target, double thigh, double shin, double bend);
 void Limb(Context& ctx, double x0, double y0, double r0, double x1, double y1, double r1);

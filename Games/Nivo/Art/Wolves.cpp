@@ -124,7 +124,7 @@ void LegStep(Context& c, const Leg& leg, const LegSpec& L, double g, const Rgba&
 
 }  // namespace
 
-double WolfStandTail() { return 0.35; }  // until the camp's animation tuning carries it
+double WolfStandTail() { return LiveWolfAnim().tailStand; }
 
 LegSolution SolveLeg(WolfPoint hip, WolfPoint target, double thigh, double shin, double bend) {
     double dx = target.x - hip.x, dy = target.y - hip.y;
