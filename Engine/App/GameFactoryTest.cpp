@@ -12,6 +12,7 @@
 #include "Games/Ossel/Session/Session.h"
 #include "Games/Corvane/Session/Session.h"
 #include "Games/Tamsek/Session/Session.h"
+#include "Games/Veyl/Session.h"
 
 using namespace Vorn::Games;
 
@@ -55,7 +56,6 @@ TEST_F(GameFactory, IdTableAndLoadingStyles) {
     };
     const Case cases[] = {
         {"nivo", "Nivo", 14},
-        {"Veyl", "Veyl", 14},
         {" tamsek", "Launcher", 14},
         {"tamsek2", "Launcher", 14},
         {"Launcher", "Launcher", 14},
@@ -159,6 +159,22 @@ TEST_F(GameFactory, TamsekIsTheRealSession) {
     EXPECT_EQ(style.count, 18);
     EXPECT_TRUE(style.tiled);
     EXPECT_EQ(LoadingStyleKindFor(spec), LoadingStyleKind::Kitchen);
+}
+
+// The 3D world game's entry builds its real session from the checkout's game folder.
+TEST_F(GameFactory, VeylBuildsItsSession) {
+    if (!Vorn::Testing::HaveDisplay()) GTEST_SKIP() << "no display";
+    Vorn::Testing::GLTestContext context;
+    GameSpec spec = SpecWithId("Veyl");
+    spec.dir = "Games/Veyl";
+    auto session = CreateGame(false, spec, "");
+    auto* veyl = dynamic_cast<Veyl::Session*>(session.get());
+    ASSERT_NE(veyl, nullptr);
+    EXPECT_EQ(veyl->spec.id, "Veyl");
+    EXPECT_EQ(session->TitleSuffix(), "Apartment");
+    EXPECT_EQ(session->ReadyText(), veyl->data.tuning.boot_summary);
+    EXPECT_TRUE(session->CapturesMouse());
+    EXPECT_EQ(LoadingStyleFor(spec).count, 14);
 }
 
 TEST_F(GameFactory, SoundNamesAreEmptyForGamesWithoutAList) {
