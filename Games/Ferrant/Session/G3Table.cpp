@@ -185,7 +185,8 @@ int JointEntry(lua_State* L) {
     return Raw(L, [&](Session& s) {
         Renderer::Figure& figure = s.renderer.LoadFigure(draw.figure);
         draw.turns = ReadTurns(L, 20, draw.figure, figure);
-        const std::optional<glm::vec3> at = s.renderer.JointPosition(draw.figure, joint, std::move(draw));
+        const std::string name = draw.figure;
+        const std::optional<glm::vec3> at = s.renderer.JointPosition(name, joint, std::move(draw));
         if (!at) return 0;
         lua_pushnumber(L, at->x);
         lua_pushnumber(L, at->y);
