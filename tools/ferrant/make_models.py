@@ -7,7 +7,8 @@
     courier_rig.gltf/.bin/.png  the courier: 15 bones ("Hips" first), each body part a box bound
                                 wholly to its bone, clips "Idle", "Ride" and "Wave"
 
-Fixtures: lit (five faces with known normals, base colour), textured (a loose texture), embedded
+Fixtures: lit (five faces with known normals, base colour), glossy (a base colour and a
+specular-glossiness diffuse colour), textured (a loose texture), embedded
 (a texture inside the buffer), escape (a texture path leaving the game folder), missing_tex,
 broken (cut-off JSON), bones48 and bones49 (chains of that many bones, "rig:" prefixed names).
 
@@ -313,6 +314,13 @@ def main():
     plain = {"name": "plain", "pbrMetallicRoughness": {"baseColorFactor": [1.0, 0.5, 0.25, 1.0], "metallicFactor": 0}}
     doc, _ = static_doc("lit", lit, plain, None)
     write(FIXTURES, "lit.gltf", json.dumps(doc, indent=1) + "\n")
+
+    # glossy: a blue base colour and a green specular-glossiness diffuse on one up-facing quad.
+    glossy = {"name": "glossy", "pbrMetallicRoughness": {"baseColorFactor": [0.0, 0.0, 1.0, 1.0]},
+              "extensions": {"KHR_materials_pbrSpecularGlossiness": {"diffuseFactor": [0.0, 1.0, 0.0, 1.0]}}}
+    doc, _ = static_doc("glossy", lit[:1], glossy, None)
+    doc["extensionsUsed"] = ["KHR_materials_pbrSpecularGlossiness"]
+    write(FIXTURES, "glossy.gltf", json.dumps(doc, indent=1) + "\n")
 
     square = [((0, 1, 0), [(0, 0, 0), (0, 0, 1), (1, 0, 1), (1, 0, 0)], (0.5, 0.5))]
     for name, uri in (("textured", "chain.png"), ("escape", "../../../../Games/Ferrant/Models/kiosk.png"),

@@ -222,6 +222,13 @@ TEST_F(FerrantScene, ModelsBakeBandLightIntoVertexColours) {
     }
     EXPECT_EQ(v[0].v, 0.0f);  // the file's own v: the pictures keep their top row first
 
+    // The base colour comes before the diffuse one.
+    glBindBuffer(GL_ARRAY_BUFFER, renderer->meshes.at(renderer->LoadModel("glossy")).buffer);
+    glGetBufferSubData(GL_ARRAY_BUFFER, 0, sizeof(v[0]), v.data());
+    EXPECT_EQ(v[0].r, 0);
+    EXPECT_EQ(v[0].g, 0);
+    EXPECT_EQ(v[0].b, 255);
+
     EXPECT_EQ(unsigned(renderer->meshes.at(renderer->LoadModel("embedded")).ranges[0].texture), renderer->whiteTexture);
     const int textured = renderer->LoadModel("textured");
     EXPECT_NE(unsigned(renderer->meshes.at(textured).ranges[0].texture), renderer->whiteTexture);
