@@ -364,3 +364,29 @@ TEST_F(FerrantScene, InkMarksDepthStepsOnlyInPerspectiveOnTheWorldSize) {
     renderer->DrawInk(0x0000FF, 1, 1000, 2000, 0.01, 1);
     EXPECT_EQ(All(), small);
 }
+
+TEST_F(FerrantScene, FlatOutlinedFiguresGetAnInkRingAndTheirFlash) {
+    renderer->pixelScale = 2;
+    renderer->SetTarget("world", 128, 128);
+    renderer->Clear(0xFFFFFF, 1, true);
+    renderer->SetFlat(1);
+    Renderer::FigureDraw draw;
+    draw.figure = "bones48";
+    draw.clipA = "Stand";
+    draw.flash = {1, 0, 0, 1};
+    Renderer::Placement place;
+    place.x = 32;
+    place.y = 60;  // flat: the pole stands up the screen from here
+    place.size = 10;
+    draw.model = renderer->FigureMatrix(place);
+    renderer->QueueFigure(draw);
+    renderer->DrawFigures("figures", 1, true, 1, 0x140F24, 0xFFFFFF);
+    EXPECT_EQ(renderer->blockSize, 0);
+    EXPECT_NE(renderer->Find("figures-near"), nullptr);
+    // Device pixels: the pole is 1 unit = 2 pixels wide around x = 64, from y = 120 up.
+    EXPECT_EQ(At(64, 100), 0xFF0000FFu);
+    int inked = 0;
+    for (int x = 56; x < 72; ++x) inked += At(x, 100) == 0x140F24FFu;
+    EXPECT_GT(inked, 0);
+    EXPECT_EQ(At(100, 100), 0xFFFFFFFFu);
+}
