@@ -2,7 +2,10 @@
 #include "Games/Nivo/Data/Loader.h"
 
 #include "Engine/Scripting/Sandbox.h"
+#include "Games/Nivo/Data/Anim.h"
 #include "Games/Nivo/Data/Audio.h"
+#include "Games/Nivo/Data/Nights.h"
+#include "Games/Nivo/Data/Ui.h"
 #include "Games/Nivo/Data/Field.h"
 #include "Games/Nivo/Data/Progress.h"
 
@@ -46,6 +49,7 @@ std::vector<std::unique_ptr<Tables>>& ScriptSets() {
 
 void Tables::Read() {
     schedule = sol::protected_function();
+    ui = UiData();
     lua = sol::state();
     Vorn::Scripts::OpenSandbox(lua);
     InstallRequire(*this);
@@ -58,11 +62,15 @@ void Tables::Read() {
     ReadKit(LoadModule(*this, "kit"), *this);
     ReadHearth(LoadModule(*this, "hearth"), *this);
     ReadLooks(LoadModule(*this, "looks"), *this);
+    ReadAnim(LoadModule(*this, "anim"), *this);
     ReadTrophies(LoadModule(*this, "trophies"), *this);
+    ReadStorms(LoadModule(*this, "storms"), *this);
+    ReadNights(LoadModule(*this, "nights"), *this);
     ReadAudio(LoadModule(*this, "audio"), *this);
     const Field reminders = LoadModule(*this, "reminders");
     reminders.AllowOnly({"schedule"});
     schedule = reminders.Get("schedule").Function();
+    ReadUi(*this);
 }
 
 const std::vector<Vorn::Scripts::FileStamp>& WatchList() { return watch; }

@@ -12,11 +12,14 @@
 #include <vector>
 
 #include "Engine/Scripting/Sol.h"
+#include "Games/Nivo/Data/Anim.h"
 #include "Games/Nivo/Data/Audio.h"
 #include "Games/Nivo/Data/Field.h"
 #include "Games/Nivo/Data/Trophies.h"
 #include "Games/Nivo/Data/GameData.h"
+#include "Games/Nivo/Data/Nights.h"
 #include "Games/Nivo/Data/Tuning.h"
+#include "Games/Nivo/Data/Ui.h"
 
 namespace Nivo::Lua {
 
@@ -41,6 +44,10 @@ struct Tables {
     FreeEmbers free_embers;
     AudioData audio;
     TrophyData trophies;
+    WolfAnim anim;
+    StormData storms;
+    NightData nights;
+    UiData ui;  // its references belong to lua, declared before it
 
     Tables();
     Tables(const Tables&) = delete;

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "Games/Nivo/Data/References.h"
 #include "Games/Nivo/Data/RunConfig.h"
 #include "Games/Nivo/Data/Tuning.h"
 
@@ -21,8 +22,6 @@ struct Rules;
 namespace BuildKind {
 enum : int32_t { hut, furnace, pack, tower, shed, torch, cook, road, beacon, fence, lighthouse, pyre, hearth };
 }
-// "shed" for shed and for any value outside the table.
-const char* BuildKindName(int32_t kind);
 
 namespace PadId {
 enum : int32_t {
@@ -37,9 +36,6 @@ namespace SurvivorState {
 enum : int32_t { frozen, hidden, follow, to_hut, inside, to_seat, idle, worker };
 }
 extern const std::array<const char*, 8> SurvivorStateNames;
-
-// The ways the autoplayer chases a night goal.
-extern const std::array<const char*, 11> GoalKindNames;
 
 // Sim event kinds; the session reacts to each by its name.
 namespace Ev {
