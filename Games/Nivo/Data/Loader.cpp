@@ -11,6 +11,10 @@
 
 #include <set>
 
+#include <sys/stat.h>
+
+#include "Engine/Assets/AssetRoot.h"
+
 namespace Nivo {
 
 namespace {
@@ -29,6 +33,30 @@ Live live;
 bool loading = false;
 double countdown = 0;
 std::vector<Vorn::Scripts::FileStamp> watch;
+
+// What one stat call says of a watched file: the same facts as its FileStamp, taken in one
+// system call so that a poll over the whole list stays cheap.
+struct QuickStamp {
+    std::string path;  // as the file system sees it
+    bool isFile = false;
+    int64_t seconds = 0, nanos = 0;
+    int64_t size = -1;
+    bool operator==(const QuickStamp&) const = default;
+};
+std::vector<QuickStamp> quick;
+
+void Restamp(QuickStamp& q) {
+    q.isFile = false;
+    q.seconds = q.nanos = 0;
+    q.size = -1;
+    struct stat st {};
+    if (::stat(q.path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+        q.isFile = true;
+        q.seconds = st.st_mtim.tv_sec;
+        q.nanos = st.st_mtim.tv_nsec;
+        q.size = st.st_size;
+    }
+}
 
 constexpr int kLoadBudget = 20000000;
 constexpr int64_t kTrialTime = 1762084800;
@@ -87,6 +115,12 @@ void WatchScriptFiles(const Tables& set) {
     add(set);
     if (!ScriptSets().empty() && ScriptSets().back().get() != &set) add(*ScriptSets().back());
     watch = std::move(list);
+    quick.clear();
+    for (const Vorn::Scripts::FileStamp& stamp : watch) {
+        QuickStamp& q = quick.emplace_back();
+        q.path = Vorn::Package::AssetPath(stamp.path).string();
+        Restamp(q);
+    }
 }
 
 ScriptLoadResult LoadScripts() {
@@ -151,9 +185,11 @@ ScriptLoadResult ReloadIfChanged(double dt) {
     countdown -= dt;
     if (countdown > 0 || !ScriptsLoaded) return {};
     countdown = 0.5;
-    for (const Vorn::Scripts::FileStamp& old : watch) {
-        const Vorn::Scripts::FileStamp now(old.path);
-        if (now.path != old.path || !(now == old)) return LoadScripts();
+    QuickStamp now;
+    for (const QuickStamp& old : quick) {
+        now.path.assign(old.path);
+        Restamp(now);
+        if (!(now == old)) return LoadScripts();
     }
     return {};
 }
