@@ -78,6 +78,7 @@ std::vector<std::unique_ptr<Tables>>& ScriptSets() {
 void Tables::Read() {
     schedule = sol::protected_function();
     ui = UiData();
+    rulesCache.clear();
     lua = sol::state();
     Vorn::Scripts::OpenSandbox(lua);
     InstallRequire(*this);
@@ -94,6 +95,8 @@ void Tables::Read() {
     ReadTrophies(LoadModule(*this, "trophies"), *this);
     ReadStorms(LoadModule(*this, "storms"), *this);
     ReadNights(LoadModule(*this, "nights"), *this);
+    ReadRulesScript(*this);
+    EndlessNames(*this);
     ReadAudio(LoadModule(*this, "audio"), *this);
     const Field reminders = LoadModule(*this, "reminders");
     reminders.AllowOnly({"schedule"});

@@ -7,6 +7,8 @@
 
 namespace Nivo {
 
+struct Rules;
+
 struct RunConfig {
     int32_t chapter = 0;  // 0..8; 9 stands for endless in look-ups
     bool endless = false;
@@ -43,6 +45,9 @@ struct RunConfig {
     int32_t carry_extra = 0;
     int32_t hardship = -1;
     int32_t boon_or_storm[2] = {-1, -1};
+
+    // The rules of a run with these settings (built once per rules key in the newest set).
+    Nivo::Rules& Rules() const;
 };
 // Run files store the record as it lies in memory.
 static_assert(sizeof(RunConfig) == 216);

@@ -7,6 +7,8 @@
 //   set.Keep(text)                   a copy of text that stays put for the set's life
 #include <deque>
 #include <filesystem>
+#include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,6 +20,7 @@
 #include "Games/Nivo/Data/Trophies.h"
 #include "Games/Nivo/Data/GameData.h"
 #include "Games/Nivo/Data/Nights.h"
+#include "Games/Nivo/Data/Rules.h"
 #include "Games/Nivo/Data/Tuning.h"
 #include "Games/Nivo/Data/Ui.h"
 
@@ -49,6 +52,12 @@ struct Tables {
     StormData storms;
     NightData nights;
     UiData ui;  // its references belong to lua, declared before it
+    std::array<std::vector<RulesScript>, 10> rulesScripts;  // per chapter key, then endless
+    RulesScript deepWinterScript;
+    std::vector<RulesScript> modScripts;  // one slot per storms.lua mod
+    int runTable = -2;
+    bool runTableBuilt = false;  // the simulation made it the run object
+    std::map<std::string, std::unique_ptr<Rules>> rulesCache;
 
     Tables();
     Tables(const Tables&) = delete;
