@@ -206,22 +206,23 @@ struct SimEvent {
     int32_t id = 0;
 };
 
+// The run's tallies, in the order run.stats names them.
 struct RunCounters {
     int32_t fed = 0;
     int32_t burned = 0;
     int32_t rescued = 0;
-    int32_t counter4 = 0;
+    int32_t built = 0;
     int32_t chopped = 0;
     int32_t frozen = 0;
-    int32_t best_night = 0;
-    int32_t built = 0;
-    int32_t bites = 0;
-    int32_t raids = 0;
+    int32_t nights = 0;  // best night reached
+    int32_t dodged = 0;
     int32_t buried = 0;
+    int32_t plunges = 0;
+    int32_t bitten = 0;
     int32_t lantern_out = 0;
-    int32_t fire_out = 0;
-    int32_t counter14 = 0;
-    int32_t counter15 = 0;
+    int32_t furnace_out = 0;
+    int32_t light_out = 0;
+    int32_t raids = 0;
 };
 
 // One value the rules keep with run.set_var.
@@ -241,7 +242,37 @@ struct HearthAssignment {
     int32_t hearth = -1;
 };
 
+// Where setup hooks say the first trees may not stand (run.no_trees_ring and its sisters).
+struct TreeRule {
+    int32_t kind = 0;  // 0 ring, 1 at most, 2 below, 3 box
+    double a = 0, b = 0, c = 0;
+    int32_t n = 0;
+    int32_t count = 0;
+};
+
 struct Sim {
+    // A fresh run from a seed and its settings: rules, survivors, trees, the setup and placed
+    // hooks and the first outlines. Throws Lua::Error when a rules hook fails.
+    void Start(int32_t seed, const RunConfig& config);
+    void OpenOutlines();
+    void SendHome(Survivor& survivor);
+    void RunBuiltHooks(int32_t pad);
+    int32_t HutWithRoom(double x, double y) const;
+    // Runs every hook of that kind in one hook frame (no extra argument).
+    void RunHooks(int32_t hook, void* data);
+    void AddEvent(int32_t kind);
+    // One draw of the run's own mixer, in [0, 1).
+    double Random();
+
+    // Queries.
+    const PadSpec* PadAt(int32_t pad) const;  // fixed or grown
+    int32_t PadCount() const { return kPadCount + static_cast<int32_t>(grown_pads.size()); }
+    bool PadOffered(int32_t pad) const;       // the chapter rule
+    const Outline* FindOutline(int32_t pad) const;
+    const Building* FindBuilding(int32_t id) const;
+    int32_t FuelCap() const;
+    double FireRadius() const;
+
     int32_t seed = 0;
     uint32_t rng = 0;
     double t = 0;
@@ -320,7 +351,7 @@ struct Sim {
     int32_t hardship = -1;
     int32_t hard_next = -1;
     int32_t goal_kind = 0;
-    std::vector<int32_t> chips;
+    std::vector<int32_t> boons_taken;  // nights.lua boon indices, in the order taken
     std::array<int32_t, 3> boon_offer{-1, -1, -1};
     bool boon_pending = false;
     RunConfig base_config;
