@@ -91,8 +91,6 @@ void PushNightsId(lua_State* L, int32_t index, int which) {
         lua_pushnil(L);
 }
 
-void ApplyModifiers(Sim& s);
-
 const std::vector<RunField>& BuildRunFields() {
     static const std::vector<RunField> fields = {
         {"chapter", NUM(s.config.endless ? 9 : s.config.chapter), nullptr},
@@ -173,7 +171,7 @@ const std::vector<RunField>& BuildRunFields() {
          SET(Nights(L, true); const int32_t h = lua_isnil(L, 3) ? -1 : Lua::NightsLookupHardship(L, "run.hardship");
              if (h != s.hardship) {
                  s.hardship = h;
-                 ApplyModifiers(s);
+                 s.ApplyModifiers();
              })},
         {"hard_next", GET(PushNightsId(L, s.hard_next, 1)),
          SET(Nights(L, true); s.hard_next = lua_isnil(L, 3) ? -1 : Lua::NightsLookupHardship(L, "run.hard_next"))},
@@ -266,59 +264,6 @@ const std::vector<RunField>& StatsFields() {
 #undef FLAG
 
 // --- boons and settings ---------------------------------------------------------------------
-
-void Apply(RunConfig& config, const std::vector<RunMod>& mods) {
-    for (const RunMod& m : mods) {
-        if (!m.field) continue;
-        if (m.field->whole) {
-            int32_t& v = config.*(m.field->whole);
-            const double whole = std::trunc(m.value);
-            if (m.operation == 0) v = static_cast<int32_t>(whole);
-            if (m.operation == 1) v = static_cast<int32_t>(std::trunc(v * m.value));
-            if (m.operation == 2) v += static_cast<int32_t>(whole);
-        } else {
-            double& v = config.*(m.field->number);
-            if (m.operation == 0) v = m.value;
-            if (m.operation == 1) v *= m.value;
-            if (m.operation == 2) v += m.value;
-        }
-    }
-}
-
-void ApplyModifiers(Sim& s) {
-    const RunScope& scope = CurrentRun();
-    const NightData* nights = scope.rules ? scope.rules->nights : (s.rules ? s.rules->nights : nullptr);
-    RunConfig config = s.base_config;
-    const int32_t tools = config.second_int;
-    if (nights) {
-        for (int32_t b : s.boons_taken) {
-            if (b < 0 || static_cast<size_t>(b) >= nights->boons.size()) continue;
-            const Boon& boon = nights->boons[static_cast<size_t>(b)];
-            Apply(config, boon.effect);
-            if (config.tool >= 0 && config.tool < 5) Apply(config, boon.tools[static_cast<size_t>(config.tool)]);
-        }
-        if (s.hardship >= 0 && static_cast<size_t>(s.hardship) < nights->hardships.size())
-            Apply(config, nights->hardships[static_cast<size_t>(s.hardship)].effect);
-    }
-    config.second_int = tools | s.config.second_int;
-    if (config.carry_extra != s.config.carry_extra)
-        s.player.cap2 = std::max(1, s.player.cap2 + config.carry_extra - s.config.carry_extra);
-    const bool costs = config.cost_mul != s.config.cost_mul;
-    s.config = config;
-    if (!costs) return;
-    const Tuning& t = TuningOf();
-    for (Outline& o : s.outlines) {
-        const PadSpec* pad = s.PadAt(o.pad);
-        if (!pad) continue;
-        int32_t cost = pad->cost;
-        if (s.params.chapter_prices)
-            cost = static_cast<int32_t>(std::round(pad->cost * t.camp_chapter_cost * config.cost_mul));
-        else if (config.cost_mul != 1.0)
-            cost = std::max(1, static_cast<int32_t>(std::round(pad->cost * config.cost_mul)));
-        if (o.given > 0) cost = std::max(cost, o.given + 1);
-        o.cost = cost;
-    }
-}
 
 // --- proxies --------------------------------------------------------------------------------
 

@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "Engine/Scripting/Sandbox.h"
 #include "Games/Nivo/Data/Loader.h"
 #include "Games/Nivo/Data/Tables.h"
@@ -337,6 +339,146 @@ TEST_F(Runs, OlderRunsKeepTheirRulesAfterAReload) {
     EXPECT_EQ(Hook(before, RulesHook::night, "run.pile = 9"), "");
     EXPECT_EQ(before.pile, 9);
     EXPECT_EQ(old->data, &Lua::ScriptSets()[Lua::ScriptSets().size() - 2]->data);
+}
+
+TEST_F(Runs, QuestionsTakeCheckedAnswers) {
+    Sim sim = Started(Chapter(0));
+    Rules rules = *sim.rules;
+    lua_State* L = rules.L;
+    auto answer = [&](int32_t hook, const std::string& body) {
+        const std::string code = "local run = ... " + body;
+        luaL_loadbuffer(L, code.data(), code.size(), "=t");
+        rules.hooks[static_cast<size_t>(hook)] = {luaL_ref(L, LUA_REGISTRYINDEX)};
+    };
+    sim.rules = &rules;
+    auto error = [&](auto&& ask) {
+        try {
+            ask();
+        } catch (const Lua::Error& e) {
+            return std::string(e.what());
+        }
+        return std::string();
+    };
+    int32_t lane = 9;
+    EXPECT_FALSE(sim.AskLane(lane));  // no hook: the caller's default stays
+    EXPECT_EQ(lane, 9);
+    struct LaneCase {
+        const char* body;
+        int32_t lane;
+        std::string error;
+    };
+    const LaneCase lanes[] = {
+        {"return 5", 4, ""},
+        {"return nil", -1, ""},
+        {"return 0", 9, "Hollowmere's rules (hollow, slide): expected a lane from 1 to 5 or nil, got 0"},
+        {"return 6", 9, "Hollowmere's rules (hollow, slide): expected a lane from 1 to 5 or nil, got 6"},
+        {"return 'x'", 9, "Hollowmere's rules (hollow, slide): expected a lane from 1 to 5 or nil, got \"x\""},
+    };
+    for (const LaneCase& c : lanes) {
+        lane = 9;
+        answer(RulesHook::slide, c.body);
+        EXPECT_EQ(error([&] { sim.AskLane(lane); }), c.error) << c.body;
+        EXPECT_EQ(lane, c.lane) << c.body;
+    }
+    int32_t stones = -1;
+    answer(RulesHook::erupt, "return 2.5");
+    EXPECT_EQ(error([&] { sim.AskStones(stones); }),
+              "Hollowmere's rules (hollow, erupt): expected how many stones (0-100) or nil, got 2.5");
+    answer(RulesHook::erupt, "return 0");
+    EXPECT_TRUE(sim.AskStones(stones));
+    EXPECT_EQ(stones, 0);
+    double x = 0, y = 0;
+    answer(RulesHook::stone, "return 3");
+    EXPECT_EQ(error([&] { sim.AskStoneSpot(x, y); }),
+              "Hollowmere's rules (hollow, stone): expected where the stone lands (x, y), got 3, nil");
+    answer(RulesHook::stone, "run.pile = 4 return 1, 2");
+    EXPECT_TRUE(sim.AskStoneSpot(x, y));
+    EXPECT_EQ(y, 2);
+    EXPECT_EQ(sim.pile, 4);  // stone hooks may change the run
+    EXPECT_EQ(lua_gettop(L), 0);
+    rules.hooks[RulesHook::next_eruption].clear();
+    EXPECT_EQ(error([&] { sim.CheckEruptions(); }),
+              "Hollowmere's rules (hollow, next_eruption): the volcano is on but no rules script says when it next "
+              "erupts (use rules/eruptions.lua)");
+    // The offer question sees the run read-only and checks the survivor's number.
+    answer(RulesHook::offer, "return 5, 'coats'");
+    int32_t survivor = 0, tool = 0;
+    EXPECT_EQ(error([&] { sim.AskOffer(survivor, tool); }),
+              "Hollowmere's rules (hollow, offer): expected a survivor's number (1-4) or nil first, got 5");
+    answer(RulesHook::offer, "return 2, 'coats'");
+    EXPECT_TRUE(sim.AskOffer(survivor, tool));
+    EXPECT_EQ(survivor, 1);
+    EXPECT_EQ(tool, 2);
+    answer(RulesHook::goal, "run.pile = 1 return true");
+    EXPECT_EQ(error([&] { sim.AskGoalMet(); }),
+              "Hollowmere's rules (hollow, goal): t:1: run.pile: goal() looks at the run and cannot change it");
+    EXPECT_EQ(CurrentRun().sim, nullptr);
+}
+
+TEST_F(Runs, OnlyTheLastScriptsQuestionIsAsked) {
+    // Harbour-like list: two scripts both answer offer; the later one counts.
+    Sim sim = Started(Chapter(0));
+    Rules rules = *sim.rules;
+    lua_State* L = rules.L;
+    luaL_loadstring(L, "return { offer = function() return 1 end }");
+    lua_call(L, 0, 1);
+    const int first = luaL_ref(L, LUA_REGISTRYINDEX);
+    luaL_loadstring(L, "return { offer = function() return 3 end }");
+    lua_call(L, 0, 1);
+    const int second = luaL_ref(L, LUA_REGISTRYINDEX);
+    Lua::Tables& set = *Lua::ScriptSets().back();
+    auto& list = set.rulesScripts[0];
+    list.push_back({"first", first});
+    list.push_back({"second", second});
+    set.rulesCache.clear();
+    Sim asked = Started(Chapter(0));
+    int32_t survivor = 0, tool = 0;
+    ASSERT_TRUE(asked.AskOffer(survivor, tool));
+    EXPECT_EQ(survivor, 2);
+    list.resize(list.size() - 2);
+    set.rulesCache.clear();
+}
+
+TEST_F(Runs, BoonsAreTakenInOrderAndRecomputeCosts) {
+    Sim sim = Started(Chapter(0));
+    sim.tut_done = true;
+    sim.tut = 5;
+    sim.OpenOutlines();
+    ASSERT_FALSE(sim.outlines.empty());
+    const int32_t before = sim.outlines[0].cost;
+    const NightData& nights = *sim.rules->nights;
+    int32_t sharp = -1;
+    for (size_t b = 0; b < nights.boons.size(); ++b)
+        if (std::string(nights.boons[b].id) == "sharp_axe") sharp = static_cast<int32_t>(b);
+    ASSERT_GE(sharp, 0);
+    sim.boon_offer = {-1, sharp, -1};
+    sim.boon_pending = true;
+    sim.ChooseBoon(1);
+    sim.boon_offer = {sharp, -1, -1};
+    sim.boon_pending = true;
+    sim.ChooseBoon(7);  // clamped to the last slot, which is empty
+    EXPECT_EQ(sim.boons_taken, std::vector<int32_t>{sharp});
+    EXPECT_DOUBLE_EQ(sim.config.chop_mul, 0.85);
+    sim.boon_offer = {sharp, -1, -1};
+    sim.boon_pending = true;
+    sim.ChooseBoon(0);
+    EXPECT_DOUBLE_EQ(sim.config.chop_mul, 0.85 * 0.85);
+    EXPECT_FALSE(sim.boon_pending);
+    // A hardship that raises costs recomputes the open outlines.
+    Lua::Tables& set = *Lua::ScriptSets().back();
+    RunMod dear;
+    dear.operation = 1;
+    for (const RunField& f : RunFields)
+        if (std::string(f.name) == "cost_mul") dear.field = &f;
+    dear.value = 2;
+    NightData& editable = set.nights;
+    editable.hardships.push_back({"dear", {dear}});
+    EXPECT_EQ(Hook(sim, RulesHook::night, "run.hardship = 'dear'"), "");
+    const PadSpec& pad = *sim.PadAt(sim.outlines[0].pad);
+    EXPECT_EQ(sim.outlines[0].cost,
+              static_cast<int32_t>(std::round(pad.cost * LiveTuning().camp_chapter_cost * 2.0)));
+    EXPECT_GT(sim.outlines[0].cost, before);
+    editable.hardships.pop_back();
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "Games/Nivo/Data/References.h"
 #include "Games/Nivo/Data/RunConfig.h"
 #include "Games/Nivo/Data/Tuning.h"
+#include "Games/Nivo/Simulation/UiArg.h"
 
 namespace Nivo {
 
@@ -263,6 +264,27 @@ struct Sim {
     void AddEvent(int32_t kind);
     // One draw of the run's own mixer, in [0, 1).
     double Random();
+
+    // Questions to the rules: each gives whether a hook answered; a wrong answer throws the
+    // rules error. Only the last script's hook of a question is asked.
+    bool AskLane(int32_t& lane);  // 0..4, -1 for nil (the slides stop)
+    bool AskNextSlide(double& seconds);
+    bool AskStones(int32_t& stones);  // nil gives 0
+    bool AskNextEruption(double& seconds);
+    bool AskStoneSpot(double& x, double& y);
+    bool AskHooksBool(int32_t hook, bool& answer);
+    bool ChallengeOn();  // false without a hook
+    bool AskGoalMet();   // true without a hook
+    bool AskObjectiveKey(std::string& key, std::vector<UiArg>& args);
+    bool AskOffer(int32_t& survivor, int32_t& tool);  // survivor index or -1; tool 1, 2, 4 or 0
+    bool AskChips(int32_t& icon, bool& done, std::string& key, std::vector<UiArg>& args);
+    double CheckEruptions();
+    [[noreturn]] void ThrowRulesError(int32_t hook, const std::string& message) const;
+    // Boons: take the offered one in a slot, recompute the settings, run the boon hooks.
+    void ChooseBoon(int32_t slot);
+    void ApplyModifiers();
+    void RunBoonHooks(int32_t boon);
+    int32_t RarestOffer() const;
 
     // Queries.
     const PadSpec* PadAt(int32_t pad) const;  // fixed or grown
