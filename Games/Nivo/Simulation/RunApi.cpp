@@ -867,16 +867,8 @@ int FnAddOutline(lua_State* L) {
     pad.after = -2;
     pad.only = 256;
     s.grown_pads.push_back(pad);
-    // Trees under the new outline are felled.
-    const Tuning& t = TuningOf();
-    const auto& size = t.kind_size[static_cast<size_t>(kind)];
-    for (Tree& tree : s.trees) {
-        if (std::fabs(tree.x - x) < size[0] / 2 + t.trees_outline_side && tree.y > y - size[1] / 2 - t.trees_outline_back &&
-            tree.y < y + size[1] / 2 + t.trees_outline_front) {
-            tree.logs = 0;
-            tree.pinned = true;
-        }
-    }
+    s.ClearUnder(kind, x, y);
+    s.GrowValley(x, y, 900);
     s.OpenOutlines();
     lua_pushnumber(L, kPadCount + static_cast<double>(s.grown_pads.size()) - 1);
     return 1;
@@ -898,11 +890,17 @@ int FnAddSurvivor(lua_State* L) {
     v.side = place % 2 ? 1 : -1;
     s.survivors.push_back(v);
     s.params.survivors = static_cast<int32_t>(s.survivors.size());
-    for (Tree& tree : s.trees)
-        if (!tree.pinned && std::hypot(tree.x - x, tree.y - y) < 75) {
-            tree.logs = 0;
-            tree.pinned = true;
-        }
+    s.GrowTreesAround(x, y, 90, [&](Tree& tree) {
+        if (tree.pinned || std::hypot(tree.x - x, tree.y - y) >= 75) return;
+        tree.logs = 0;
+        tree.pinned = true;
+        for (Survivor& w : s.survivors)
+            if (w.tree == tree.id) {
+                w.tree = -1;
+                if (w.task == 1 || w.task == 2) w.task = w.carried > 0 ? 3 : 0;
+            }
+    });
+    s.GrowValley(x, y, 700);
     const RunScope& scope = CurrentRun();
     if (scope.rules) SyncSurvivors(L, scope.rules->runTable, s.params.survivors);
     lua_pushnumber(L, place + 1);

@@ -482,3 +482,55 @@ TEST_F(Runs, BoonsAreTakenInOrderAndRecomputeCosts) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Runs, ValleyCellsGrowOnceAndFollowTheSeed) {
+    RunConfig config;
+    config.endless = true;
+    Sim a = Started(config, 11), b = Started(config, 11), c = Started(config, 12);
+    ASSERT_FALSE(a.cells.empty());
+    ASSERT_GT(a.trees.size(), 0u);
+    EXPECT_EQ(a.cells, b.cells);
+    ASSERT_EQ(a.trees.size(), b.trees.size());
+    for (size_t i = 0; i < a.trees.size(); ++i) EXPECT_EQ(a.trees[i].x, b.trees[i].x);
+    EXPECT_NE(a.trees[0].x, c.trees[0].x);
+    const size_t trees = a.trees.size();
+    a.GrowValley(3000, 0, 600);
+    const size_t grown = a.trees.size();
+    EXPECT_GT(grown, trees);
+    a.GrowValley(3000, 0, 600);
+    EXPECT_EQ(a.trees.size(), grown);
+    // The grid lists every tree once, under its own cell.
+    size_t listed = 0;
+    for (const TreeCell& cell : a.tree_grid) listed += cell.trees.size();
+    EXPECT_EQ(listed, a.trees.size());
+    int32_t near = 0;
+    a.GrowTreesAround(3000, 0, 10, [&](const Tree&) { ++near; });
+    EXPECT_GT(near, 0);
+    EXPECT_LT(near, static_cast<int32_t>(a.trees.size()));
+}
+
+TEST_F(Runs, Queries) {
+    Sim sim = Started(Chapter(1));
+    const Tuning& t = LiveTuning();
+    sim.phase = 1;
+    sim.night = 1;
+    EXPECT_DOUBLE_EQ(sim.NightLength(), t.clock_night);
+    sim.night = t.camp_deep_winter + 5;
+    const double held = sim.NightLength();
+    sim.night = t.camp_deep_winter;
+    EXPECT_DOUBLE_EQ(sim.NightLength(), held);  // cold_stops holds the night
+    Sim dark = Started(Chapter(7));
+    EXPECT_DOUBLE_EQ(dark.NightLength(), 1e9);
+    sim.fuel = 1e9;
+    EXPECT_DOUBLE_EQ(sim.FireRadius(), t.furnace_reach[0]);
+    sim.fuel = 0;
+    EXPECT_DOUBLE_EQ(sim.FireRadius(), t.furnace_embers_reach);
+    EXPECT_LT(sim.Temperature(), 0);
+    EXPECT_GT(sim.BurnRate(), 0);
+    EXPECT_EQ(sim.NearestHearth(10, 10), -1);
+    EXPECT_EQ(sim.BuildingSpot(-1), std::make_pair(t.camp_pile_x, t.camp_pile_y));
+}
+
+}  // namespace

@@ -3,7 +3,9 @@
 // it whole when a run starts or a run file is read. Run files store the small records exactly
 // as they lie in memory, so their fields, order and sizes are fixed (checked below); texts in
 // them point into a script set and are never written.
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -294,6 +296,34 @@ struct Sim {
     const Building* FindBuilding(int32_t id) const;
     int32_t FuelCap() const;
     double FireRadius() const;
+    bool PadBuilt(int32_t lane) const;  // the lane's fence
+    bool PadFree(int32_t lane) const;
+    int32_t SurvivorsShown() const;
+    double EffectiveNight(int32_t n) const;
+    double EffectiveDay(int32_t d) const;
+    double NightLength() const;
+    double PhaseLength() const;
+    double BurnRate() const;
+    double BurnWith(double base) const;
+    double BuildingBurn(const Building& b) const;
+    double LightRadiusOf(const Building& b) const;
+    double WarmRadiusOf(int32_t kind) const;
+    double Temperature() const;
+    int32_t NearestHearth(double x, double y) const;
+    int32_t NearestHearthInReach(double x, double y) const;
+    bool HearthCold(const Building& b) const;
+    std::pair<double, double> BuildingSpot(int32_t id) const;
+    int32_t WorkersAt(int32_t hearth) const;
+    int32_t AssignedCount(int32_t hearth) const;
+    int32_t Residents(int32_t hearth) const;  // -1: the camp
+
+    // The infinite valley: 512-unit cells made on first sight, and its trees by cell.
+    void GrowValley(double x, double y, double r);
+    template <class Visit>
+    void GrowTreesAround(double x, double y, double r, Visit&& visit);
+    bool Connected(int32_t a, int32_t b) const;
+    // Pins and fells the trees under a new building's box.
+    void ClearUnder(int32_t kind, double x, double y);
 
     int32_t seed = 0;
     uint32_t rng = 0;
@@ -397,6 +427,34 @@ struct Sim {
     std::vector<RunVar> vars;
     std::vector<SimEvent> events;
 };
+
+inline uint64_t CellKey(int32_t cx, int32_t cy) {
+    return (static_cast<uint64_t>(static_cast<uint32_t>(cx)) << 32) | static_cast<uint32_t>(cy);
+}
+
+template <class Visit>
+void Sim::GrowTreesAround(double x, double y, double r, Visit&& visit) {
+    if (!params.infinite) {
+        for (Tree& t : trees) visit(t);
+        return;
+    }
+    const int32_t x0 = static_cast<int32_t>(std::floor((x - r) / 512)), x1 = static_cast<int32_t>(std::floor((x + r) / 512));
+    const int32_t y0 = static_cast<int32_t>(std::floor((y - r) / 512)), y1 = static_cast<int32_t>(std::floor((y + r) / 512));
+    for (int32_t cx = x0; cx <= x1; ++cx)
+        for (int32_t cy = y0; cy <= y1; ++cy) {
+            const uint64_t key = CellKey(cx, cy);
+            auto it = std::lower_bound(tree_grid.begin(), tree_grid.end(), key,
+                                       [](const TreeCell& c, uint64_t k) { return c.key < k; });
+            if (it == tree_grid.end() || it->key != key) continue;
+            for (int32_t i : it->trees) visit(trees[static_cast<size_t>(i)]);
+        }
+}
+
+inline double EaseOutCubic(double x) { return 1 - (1 - x) * (1 - x) * (1 - x); }
+inline double EaseOutBack(double x) { return 1 + 2.70158 * (x - 1) * (x - 1) * (x - 1) + 1.70158 * (x - 1) * (x - 1); }
+inline double Hypot(double x, double y) { return std::hypot(x, y); }
+bool OnLake(double x, double y);
+bool LaneContains(int32_t lane, double v, double margin);
 
 // Run files copy these records whole.
 static_assert(sizeof(Tree) == 72);

@@ -150,7 +150,9 @@ void Sim::Start(int32_t runSeed, const RunConfig& runConfig) {
         survivors.push_back(s);
     }
 
-    if (!params.infinite) {
+    if (params.infinite) {
+        GrowValley(0, 0, t.world_radius + 400);
+    } else {
         const double reach = t.world_radius - t.trees_edge;
         for (int32_t tries = 0; tries < t.trees_tries && static_cast<int32_t>(trees.size()) < params.trees; ++tries) {
             // Two draws at once: the radius from the new state, the angle from the one between.
@@ -313,8 +315,13 @@ void Sim::RunBuiltHooks(int32_t pad) {
         default: add = false; break;
     }
     if (add) {
+        if (params.infinite && b.kind == BuildKind::hut) b.hearth = NearestHearthInReach(b.x, b.y);
         buildings.push_back(b);
-        if (params.infinite) valley_far = std::fmax(valley_far, std::hypot(b.x, b.y));
+        ClearUnder(b.kind, b.x, b.y);
+        if (params.infinite) {
+            if (b.kind == BuildKind::hearth) GrowValley(b.x, b.y, 1400);
+            valley_far = std::fmax(valley_far, std::hypot(b.x, b.y));
+        }
     }
     if (HasHooks(*this, RulesHook::built)) {
         HookFrame frame(*this, RulesHook::built, nullptr);
