@@ -57,6 +57,7 @@ struct Tables {
     std::vector<RulesScript> modScripts;  // one slot per storms.lua mod
     int runTable = -2;
     bool runTableBuilt = false;  // the simulation made it the run object
+    int survivorsRef = -2;       // the run object's survivors table, once built
     std::map<std::string, std::unique_ptr<Rules>> rulesCache;
 
     Tables();

@@ -16,7 +16,7 @@ return {
     { id = "deep_snow", name = "Deep Snow", text = "Walking is slow in the drifts.",
       effect = { mul = { speed_mul = 0.9 } }, except = { "long_night" } },
     { id = "bold_wolves", name = "Bold Wolves", text = "Wolves come closer to the light.",
-      effect = { mul = { wolf_sight = 1.3 } }, only = { "wolf_pass" } },
+      effect = { mul = { wolf_sight = 1.3 } }, only = { "wolf_pass" }, rules = "storm_wolves" },
     { id = "warm_coats", name = "Warm Coats", text = "Spare coats soften the cold.", boon = true,
       effect = { mul = { cold_mul = 0.85 } }, undoes = "bitter_cold" },
     { id = "dry_wood", name = "Dry Wood", text = "Dry logs burn slower.", boon = true,

@@ -1128,13 +1128,21 @@ void EnsureRunTable(const Rules& rules) {
     lua_State* L = rules.L;
     lua_rawgeti(L, LUA_REGISTRYINDEX, rules.runTable);
     MakeRunObject(L);
+    lua_getfield(L, -1, "survivors");
+    rules.set->survivorsRef = luaL_ref(L, LUA_REGISTRYINDEX);
     lua_pop(L, 1);
     rules.set->runTableBuilt = true;
 }
 
 void SyncSurvivors(lua_State* L, int runRef, int32_t count) {
-    lua_rawgeti(L, LUA_REGISTRYINDEX, runRef);
-    lua_getfield(L, -1, "survivors");
+    const RunScope& scope = CurrentRun();
+    if (scope.rules && scope.rules->set && scope.rules->set->survivorsRef >= 0 && scope.rules->runTable == runRef) {
+        lua_pushnil(L);  // keeps the two pops below alike
+        lua_rawgeti(L, LUA_REGISTRYINDEX, scope.rules->set->survivorsRef);
+    } else {
+        lua_rawgeti(L, LUA_REGISTRYINDEX, runRef);
+        lua_getfield(L, -1, "survivors");
+    }
     if (lua_type(L, -1) != LUA_TTABLE) {
         lua_pop(L, 2);
         return;

@@ -90,6 +90,22 @@ TEST_F(Runs, EveryChapterStartsFromTheShippedScripts) {
     storm.hardship = 0;
     storm.boon_or_storm[0] = 1;
     EXPECT_EQ(Started(storm).survivors.size(), 12u);
+    EXPECT_EQ(Started(storm).rules->label, "frozen_lake");  // those mods name no script
+    // A mod that names a script adds it, its name to the key and ", storm" to the label.
+    const Lua::Tables& set = *Lua::ScriptSets().back();
+    int32_t bold = -1;
+    for (size_t m = 0; m < set.storms.mods.size(); ++m)
+        if (set.storms.mods[m].rules) bold = static_cast<int32_t>(m);
+    ASSERT_GE(bold, 0);
+    RunConfig wolves = Chapter(1);
+    wolves.storm = 1;
+    wolves.boon_or_storm[1] = bold;
+    Sim stormy = Started(wolves);
+    EXPECT_EQ(stormy.rules->label, "wolf_pass, storm");
+    EXPECT_EQ(set.rulesCache.count("1 storm_wolves"), 1u);
+    ASSERT_EQ(stormy.rules->hooks[RulesHook::night].size(), 1u);
+    stormy.RunHooks(RulesHook::night, nullptr);
+    EXPECT_EQ(stormy.wolf_pack, 1);
 }
 
 TEST_F(Runs, EqualSeedsGiveEqualRuns) {
