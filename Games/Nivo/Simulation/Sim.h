@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -245,6 +246,22 @@ struct HearthAssignment {
     int32_t hearth = -1;
 };
 
+// The player's input for one step.
+struct SimInput {
+    double x = 0, y = 0;  // stick, each -1..1
+    bool fog = false;     // the fog action
+    int32_t boat = 0;     // the boat choice
+};
+
+// The autoplayer's plan, kept by the caller between steps and zeroed when a run starts.
+struct AutoPlan {
+    int32_t task = 0;  // 0 none, 1 warm up, 2 chop, 3 outline, 4 survivor, 5 pile, 6 building, 8 walk
+    int32_t target = -1;
+    double x = 0, y = 0;
+    int32_t visits = 0;
+    bool all = false;
+};
+
 // Where setup hooks say the first trees may not stand (run.no_trees_ring and its sisters).
 struct TreeRule {
     int32_t kind = 0;  // 0 ring, 1 at most, 2 below, 3 box
@@ -266,6 +283,30 @@ struct Sim {
     void AddEvent(int32_t kind);
     // One draw of the run's own mixer, in [0, 1).
     double Random();
+
+    // The autoplayer: the input for the next step, from the run as it stands.
+    SimInput AutoInput(AutoPlan& plan) const;
+    // The open outline to work on next, or -1.
+    int32_t NextOutline() const;
+
+    // One fixed step of the run (the session uses 1/60 s).
+    void Step(double dt, const SimInput& input);
+    // Camp mechanics the step uses.
+    bool MoveAgent(Survivor& walker, double gx, double gy, double speed, double dt, double arrive);
+    void StepWorker(Survivor& worker, double dt);
+    double PushOut(double& x, double& y, double r) const;
+    void ThrowLog(double fx, double fy, int32_t target, int32_t id, double duration);
+    std::pair<double, double> ThrowTarget(const ThrownLog& log) const;
+    void LandLog(const ThrownLog& log);
+    void DropLogs(int32_t count);
+    void FellTree(Tree& tree);
+    void FreeSurvivor(int32_t index);
+    bool InLight(double x, double y, double margin) const;
+    int32_t PadsTotal() const;
+    int32_t PadsLeft() const;
+    bool AllSettled() const;
+    // The run-state report and a table of counts, each one line of JSON.
+    std::string StateJson() const;
 
     // Questions to the rules: each gives whether a hook answered; a wrong answer throws the
     // rules error. Only the last script's hook of a question is asked.
@@ -427,6 +468,8 @@ struct Sim {
     std::vector<RunVar> vars;
     std::vector<SimEvent> events;
 };
+
+std::string CountsJson(const std::map<std::string, int32_t>& counts);
 
 inline uint64_t CellKey(int32_t cx, int32_t cy) {
     return (static_cast<uint64_t>(static_cast<uint32_t>(cx)) << 32) | static_cast<uint32_t>(cy);

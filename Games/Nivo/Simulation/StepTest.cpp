@@ -1,0 +1,173 @@
+// The run step, the run-state report and the autoplayer, headless.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "Games/Nivo/Data/Loader.h"
+#include "Games/Nivo/Simulation/Hooks.h"
+
+namespace fs = std::filesystem;
+using namespace Nivo;
+using ::testing::HasSubstr;
+
+namespace {
+
+constexpr double kDt = 1.0 / 60;
+
+struct Steps : ::testing::Test {
+    void SetUp() override {
+        if (!Lua::ScriptsLoaded) Lua::ScriptsFolder = fs::path(VORN_SOURCE_DIR) / "Games/Nivo/Scripts";
+        Lua::EnsureScripts();
+    }
+    static Sim Started(int32_t chapter, int32_t seed = 3, bool endless = false) {
+        RunConfig config;
+        config.chapter = chapter;
+        config.endless = endless;
+        Sim sim;
+        sim.Start(seed, config);
+        return sim;
+    }
+    static int Count(const Sim& sim, int32_t kind) {
+        int n = 0;
+        for (const SimEvent& e : sim.events) n += e.kind == kind;
+        return n;
+    }
+};
+
+TEST_F(Steps, FreshReportAndNumberText) {
+    Sim sim = Started(0);
+    const std::string j = sim.StateJson();
+    EXPECT_THAT(j, HasSubstr("{\"t\":0,\"phase\":\"day\",\"day\":1,\"night\":0,"));
+    EXPECT_THAT(j, HasSubstr("\"result\":null"));
+    EXPECT_THAT(j, HasSubstr("\"pads\":[]"));  // the tutorial opens none yet
+    sim.t = 3.0;
+    sim.fuel = -0.04;
+    EXPECT_THAT(sim.StateJson(), HasSubstr("{\"t\":3,"));
+    EXPECT_THAT(sim.StateJson(), HasSubstr("\"fuel\":0,"));
+    EXPECT_EQ(CountsJson({}), "{}");
+    EXPECT_EQ(CountsJson({{"b", 2}, {"a", 1}}), "{\"a\":1,\"b\":2}");
+}
+
+TEST_F(Steps, ClockPhasesAndTheEnd) {
+    Sim sim = Started(1);
+    const Tuning& t = LiveTuning();
+    sim.fuel = 1e6;  // keeps the fire going
+    // Day 1 ends into night 1; the night number follows the day.
+    while (sim.phase == 0) sim.Step(kDt, {});
+    EXPECT_EQ(sim.night, 1);
+    EXPECT_EQ(Count(sim, Ev::night), 1);
+    EXPECT_EQ(Count(sim, Ev::dusk), 1);
+    while (sim.phase == 1) sim.Step(kDt, {});
+    EXPECT_EQ(sim.day, 2);
+    EXPECT_EQ(Count(sim, Ev::dawn), 1);
+    EXPECT_NEAR(sim.t, t.clock_first_day * sim.config.day_mul + t.clock_night, 0.05);
+    while (sim.day < 3 || sim.phase == 0) sim.Step(kDt, {});
+    EXPECT_EQ(sim.night, 3);
+
+    // A finished run is left alone.
+    sim.result = 2;
+    const std::string before = sim.StateJson();
+    sim.Step(kDt, {1, 0});
+    EXPECT_EQ(sim.StateJson(), before);
+
+    // The fire dies: out once, then over after the embers time.
+    Sim cold = Started(1);
+    cold.fuel = 0.0001;
+    int steps = 0;
+    while (cold.result == 0 && steps++ < 100000) cold.Step(kDt, {});
+    EXPECT_EQ(cold.result, 2u);
+    EXPECT_EQ(Count(cold, Ev::out), 1);
+    EXPECT_EQ(Count(cold, Ev::over), 1);
+}
+
+TEST_F(Steps, LongNightHoursAndLowFuelWarnings) {
+    Sim dark = Started(7);
+    const Tuning& t = LiveTuning();
+    dark.fuel = 1e6;
+    const int32_t night = dark.night, phase = dark.phase;
+    for (int i = 0; i < static_cast<int>(t.long_night_hour / kDt) + 2; ++i) dark.Step(kDt, {});
+    EXPECT_EQ(dark.night, night + 1);
+    EXPECT_EQ(dark.phase, phase);
+
+    Sim sim = Started(1);
+    const double cap = sim.FuelCap();
+    sim.fuel = cap * t.furnace_low * 0.9;
+    sim.Step(kDt, {});
+    sim.Step(kDt, {});
+    EXPECT_EQ(Count(sim, Ev::low), 1);  // once per drop
+    sim.fuel = cap;
+    sim.Step(kDt, {});
+    sim.fuel = cap * t.furnace_low * 0.9;
+    sim.Step(kDt, {});
+    EXPECT_EQ(Count(sim, Ev::low), 2);
+}
+
+TEST_F(Steps, FreezingDropsTheLogsAndSendsFollowersHome) {
+    Sim sim = Started(1);
+    sim.fuel = 1e6;
+    sim.player.x = 700;
+    sim.player.y = 0;
+    sim.player.stack = 5;
+    sim.player.warmth = 0.0001;
+    sim.survivors[0].state = SurvivorState::follow;
+    sim.followers = {0};
+    sim.Step(kDt, {});
+    EXPECT_EQ(sim.player.stack, 0);
+    EXPECT_GT(sim.player.respawn, 0);
+    EXPECT_TRUE(sim.followers.empty());
+    EXPECT_EQ(sim.survivors[0].state, SurvivorState::to_seat);
+    EXPECT_EQ(Count(sim, Ev::freeze), 1);
+    EXPECT_EQ(sim.events.back().n, 5);
+}
+
+TEST_F(Steps, EqualSeedsAndInputsGiveEqualRuns) {
+    Sim a = Started(0, 9), b = Started(0, 9), c = Started(0, 10);
+    AutoPlan pa, pb, pc;
+    bool differs = false;
+    for (int i = 0; i < 6000; ++i) {
+        a.Step(kDt, a.AutoInput(pa));
+        b.Step(kDt, b.AutoInput(pb));
+        c.Step(kDt, c.AutoInput(pc));
+        if (i % 600 == 0) {
+            ASSERT_EQ(a.StateJson(), b.StateJson()) << i;
+            differs = differs || a.StateJson() != c.StateJson();
+        }
+    }
+    EXPECT_TRUE(differs);
+}
+
+TEST_F(Steps, TheBotWinsPineHollow) {
+    const int32_t wanted[] = {Ev::chop, Ev::feed, Ev::built, Ev::nivoed, Ev::home, Ev::revealed,
+                              Ev::night, Ev::dawn, Ev::gust, Ev::spring, Ev::win};
+    for (int32_t seed = 1; seed <= 5; ++seed) {
+        SCOPED_TRACE(seed);
+        Sim sim = Started(0, seed);
+        AutoPlan plan;
+        std::set<int32_t> seen;
+        for (int steps = 0; sim.result == 0 && steps < 60 * 60 * 30; ++steps) {
+            sim.Step(kDt, sim.AutoInput(plan));
+            for (const SimEvent& e : sim.events) seen.insert(e.kind);
+            sim.events.clear();  // as the session does each frame
+        }
+        EXPECT_EQ(sim.result, 1u) << sim.StateJson() << " plan " << plan.task << " " << plan.target << " at "
+                                  << plan.x << "," << plan.y << " player " << sim.player.x << "," << sim.player.y;
+        EXPECT_EQ(sim.PadsLeft(), 0);
+        EXPECT_TRUE(sim.AllSettled());
+        for (int32_t kind : wanted) EXPECT_TRUE(seen.count(kind)) << EvNames[static_cast<size_t>(kind)];
+    }
+}
+
+TEST_F(Steps, TheBotKeepsAnEndlessCampAlive) {
+    Sim sim = Started(0, 4, true);
+    AutoPlan plan;
+    for (int steps = 0; sim.result == 0 && sim.night < 10 && steps < 60 * 60 * 60; ++steps) {
+        sim.Step(kDt, sim.AutoInput(plan));
+        sim.events.clear();
+    }
+    EXPECT_EQ(sim.result, 0u) << sim.StateJson();
+    EXPECT_GE(sim.night, 10);
+    EXPECT_FALSE(sim.spring);  // endless never springs
+}
+
+}  // namespace
