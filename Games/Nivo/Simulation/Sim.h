@@ -294,6 +294,8 @@ struct Sim {
     // Camp mechanics the step uses.
     bool MoveAgent(Survivor& walker, double gx, double gy, double speed, double dt, double arrive);
     void StepWorker(Survivor& worker, double dt);
+    void StepAvalanche(double dt);
+    void StepVolcano(double dt);
     double PushOut(double& x, double& y, double r) const;
     void ThrowLog(double fx, double fy, int32_t target, int32_t id, double duration);
     std::pair<double, double> ThrowTarget(const ThrownLog& log) const;

@@ -677,6 +677,9 @@ void Sim::Step(double dt, const SimInput& input) {
         }
     }
 
+    if (params.avalanches) StepAvalanche(dt);
+    if (params.volcano) StepVolcano(dt);
+
     // Thrown logs, last first.
     for (size_t k = thrown.size(); k-- > 0;) {
         ThrownLog& log = thrown[k];

@@ -170,4 +170,75 @@ TEST_F(Steps, TheBotKeepsAnEndlessCampAlive) {
     EXPECT_FALSE(sim.spring);  // endless never springs
 }
 
+TEST_F(Steps, HazardsAskTheirRules) {
+    auto stepError = [](Sim& sim) {
+        try {
+            for (int i = 0; i < 3; ++i) sim.Step(kDt, {});
+        } catch (const Lua::Error& e) {
+            return std::string(e.what());
+        }
+        return std::string();
+    };
+    Sim slides = Started(5);
+    slides.fuel = 1e6;
+    Rules none = *slides.rules;
+    none.hooks[RulesHook::slide].clear();
+    none.hooks[RulesHook::next_slide].clear();
+    slides.rules = &none;
+    slides.av_timer = 0.001;
+    EXPECT_EQ(stepError(slides),
+              "Hollowmere's rules (avalanche, slide): avalanches are on but no rules script picks their lane (use "
+              "rules/slides.lua)");
+    // A nil lane stops the slides for the run.
+    lua_State* L = none.L;
+    luaL_loadstring(L, "return nil");
+    none.hooks[RulesHook::slide] = {luaL_ref(L, LUA_REGISTRYINDEX)};
+    slides.av_timer = 0.001;
+    EXPECT_EQ(stepError(slides), "");
+    EXPECT_GT(slides.av_timer, 1e8);  // 1e9 less the steps since
+    EXPECT_EQ(slides.av_lane, -1);
+
+    Sim peak = Started(8);
+    peak.fuel = 1e6;
+    EXPECT_GT(peak.eruption_timer, 30);
+    Rules quiet = *peak.rules;
+    L = quiet.L;
+    luaL_loadstring(L, "return 0");
+    quiet.hooks[RulesHook::erupt] = {luaL_ref(L, LUA_REGISTRYINDEX)};
+    peak.rules = &quiet;
+    peak.eruption_timer = 0.001;
+    EXPECT_EQ(stepError(peak), "");
+    EXPECT_GT(peak.eruption_timer, 30);  // zero stones: the next wait starts at once
+    quiet.hooks[RulesHook::erupt].clear();
+    peak.eruption_timer = 0.001;
+    EXPECT_EQ(stepError(peak),
+              "Hollowmere's rules (ember_peak, erupt): the volcano is on but no rules script says how it erupts (use "
+              "rules/eruptions.lua)");
+    quiet.hooks[RulesHook::erupt] = peak.rules->hooks[RulesHook::erupt];
+    luaL_loadstring(L, "return 2");
+    quiet.hooks[RulesHook::erupt] = {luaL_ref(L, LUA_REGISTRYINDEX)};
+    quiet.hooks[RulesHook::stone].clear();
+    peak.eruption_timer = 0.001;
+    EXPECT_EQ(stepError(peak),
+              "Hollowmere's rules (ember_peak, stone): the volcano is on but no rules script aims its stones (use "
+              "rules/eruptions.lua)");
+}
+
+TEST_F(Steps, HazardChaptersRunWithTheirShippedRules) {
+    for (int32_t chapter : {5, 8}) {
+        Sim sim = Started(chapter, 2);
+        sim.av_timer = 1;
+        sim.eruption_timer = 1;
+        AutoPlan plan;
+        std::set<int32_t> seen;
+        for (int i = 0; i < 60 * 90 && sim.result == 0; ++i) {
+            sim.Step(kDt, sim.AutoInput(plan));
+            for (const SimEvent& e : sim.events) seen.insert(e.kind);
+            sim.events.clear();
+        }
+        if (chapter == 5) EXPECT_TRUE(seen.count(Ev::avalanche));
+        if (chapter == 8) EXPECT_TRUE(seen.count(Ev::erupt) && seen.count(Ev::stone));
+    }
+}
+
 }  // namespace
