@@ -31,6 +31,44 @@ int32_t NearestLane(double x) {
 
 }  // namespace
 
+void Sim::StepBuildingFires(double dt) {
+    for (size_t i = 0; i < buildings.size(); ++i) {
+        Building& b = buildings[i];
+        if (b.kind == BuildKind::hearth) b.cold = b.fuel > 0 ? 0 : b.cold + dt;
+        if (b.kind != BuildKind::torch && b.kind != BuildKind::beacon && b.kind != BuildKind::lighthouse &&
+            b.kind != BuildKind::hearth)
+            continue;
+        if (b.fuel <= 0) continue;
+        const double before = b.fuel;
+        b.fuel = std::fmax(0.0, b.fuel - BuildingBurn(b) * dt);
+        if (before >= 0.3 * b.cap && b.fuel < 0.3 * b.cap) {
+            SimEvent e;
+            e.kind = Ev::fireLow;
+            e.x = b.x;
+            e.y = b.y;
+            e.id = b.id;
+            e.n = b.kind;
+            events.push_back(e);
+        }
+        if (b.fuel <= 0) {
+            SimEvent e;
+            e.kind = Ev::fireOut;
+            e.x = b.x;
+            e.y = b.y;
+            e.id = b.id;
+            e.n = b.kind;
+            events.push_back(e);
+            ++counters.light_out;
+            if (HasHooks(*this, RulesHook::fire_out)) {
+                const Building copy = b;  // hooks may grow the list
+                HookFrame frame(*this, RulesHook::fire_out, nullptr);
+                for (int ref : rules->hooks[RulesHook::fire_out])
+                    rules->CallFireOut(ref, copy.pad, copy.kind, copy.x, copy.y);
+            }
+        }
+    }
+}
+
 void Sim::StepAvalanche(double dt) {
     const Tuning& t = T();
     for (double& fresh : av_clocks) fresh = std::fmax(0.0, fresh - dt);

@@ -295,6 +295,12 @@ struct Sim {
     bool MoveAgent(Survivor& walker, double gx, double gy, double speed, double dt, double arrive);
     void StepWorker(Survivor& worker, double dt);
     void StepAvalanche(double dt);
+    void StepBuildingFires(double dt);
+    void StepIce(double dt);
+    void StepWolves(double dt);
+    void SpawnWolves(int32_t n);
+    void RunBoatHooks(int32_t pick);
+    bool OnBridge(double x, double y) const;
     void StepVolcano(double dt);
     double PushOut(double& x, double& y, double r) const;
     void ThrowLog(double fx, double fy, int32_t target, int32_t id, double duration);
@@ -415,6 +421,8 @@ struct Sim {
     double valley_far = 0;
     bool valley_flag = false;
     std::vector<float> ice;  // 25 x 25 cells of wear in a lake chapter
+    double crack_t = 0;      // the ice under the player giving way (not kept in run files)
+    bool crack_seen = false;
     bool spring = false;
     double spring_left = 0;
     int32_t pending_pick = -1;

@@ -531,7 +531,7 @@ void Sim::Step(double dt, const SimInput& input) {
             sy /= len;
         }
         if (len > 0.15) moved = true;
-        const bool ice = params.lake && OnLake(p.x, p.y);
+        const bool ice = params.lake && OnLake(p.x, p.y) && !OnBridge(p.x, p.y);
         const double speed = t.player_speed * (ice ? t.player_ice_speed : 1.0) * config.speed_mul;
         const double grip = ice ? t.player_ice_grip : t.player_grip;
         const double k = 1 - std::exp(-grip * dt);
@@ -677,8 +677,11 @@ void Sim::Step(double dt, const SimInput& input) {
         }
     }
 
+    if (params.lake) StepIce(dt);
+    if (params.wolves) StepWolves(dt);
     if (params.avalanches) StepAvalanche(dt);
     if (params.volcano) StepVolcano(dt);
+    StepBuildingFires(dt);
 
     // Thrown logs, last first.
     for (size_t k = thrown.size(); k-- > 0;) {

@@ -2,6 +2,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <set>
 
 #include "Games/Nivo/Data/Loader.h"
@@ -239,6 +240,100 @@ TEST_F(Steps, HazardChaptersRunWithTheirShippedRules) {
         if (chapter == 5) EXPECT_TRUE(seen.count(Ev::avalanche));
         if (chapter == 8) EXPECT_TRUE(seen.count(Ev::erupt) && seen.count(Ev::stone));
     }
+}
+
+TEST_F(Steps, CampMechanics) {
+    Sim sim = Started(1);
+    sim.fuel = 1e6;
+    // A walker at the very centre leaves the furnace straight down.
+    double x = 0, y = 0;
+    sim.PushOut(x, y, 13);
+    EXPECT_DOUBLE_EQ(x, 0);
+    EXPECT_DOUBLE_EQ(y, sim.furnace_level * 6 + 53);
+    // A log thrown at the player lands where the player has gone.
+    sim.player.x = 300;
+    sim.player.y = 0;
+    sim.ThrowLog(0, 0, 0, -1, 0.3);
+    ++sim.player.incoming;
+    sim.player.x = 320;
+    for (int i = 0; i < 30; ++i) sim.Step(kDt, {});
+    EXPECT_EQ(sim.player.stack, 1);
+    EXPECT_EQ(Count(sim, Ev::pick), 1);
+    // A log for an outline that is gone lands with no effect.
+    const size_t events = sim.events.size();
+    ThrownLog lost;
+    lost.target = 3;
+    lost.target_id = 39;
+    sim.LandLog(lost);
+    EXPECT_EQ(sim.events.size(), events);
+    // Freeing someone who is not frozen does nothing.
+    sim.survivors[0].state = SurvivorState::idle;
+    const int32_t rescued = sim.counters.rescued;
+    sim.FreeSurvivor(0);
+    sim.FreeSurvivor(99);
+    EXPECT_EQ(sim.counters.rescued, rescued);
+    EXPECT_EQ(sim.survivors[0].state, SurvivorState::idle);
+}
+
+TEST_F(Steps, WolvesFleeByDayAndShunTheLight) {
+    Sim sim = Started(1);
+    sim.fuel = 1e6;
+    sim.phase = 1;
+    sim.wolf_pack = 3;
+    sim.phase_t = 0;
+    sim.StepWolves(kDt);
+    ASSERT_EQ(sim.wolves.size(), 3u);
+    EXPECT_EQ(Count(sim, Ev::wolves), 1);
+    // A free wolf never steps into the furnace's light.
+    for (int i = 0; i < 60 * 20; ++i) {
+        sim.player.x = 0;
+        sim.player.y = 70;
+        sim.StepWolves(kDt);
+        for (const Wolf& w : sim.wolves) EXPECT_GE(std::hypot(w.x, w.y), sim.fire_r * 0.9);
+    }
+    sim.phase = 0;
+    sim.StepWolves(kDt);
+    for (const Wolf& w : sim.wolves) EXPECT_TRUE(w.fleeing);
+}
+
+TEST_F(Steps, IceHoldsAnEmptyHandedPlayerAndBridgesNeedAllThreePads) {
+    Sim sim = Started(2);
+    const Tuning& t = LiveTuning();
+    const double mid = (t.lake_island_r + t.lake_shore_r) / 2;
+    sim.player.x = mid;
+    sim.player.y = 0;
+    for (int i = 0; i < 600; ++i) sim.StepIce(kDt);
+    EXPECT_EQ(Count(sim, Ev::crack), 0);
+    EXPECT_EQ(Count(sim, Ev::plunge), 0);
+    sim.player.stack = 50;
+    for (int i = 0; i < 600 && Count(sim, Ev::plunge) == 0; ++i) sim.StepIce(kDt);
+    EXPECT_EQ(Count(sim, Ev::crack), 1);
+    EXPECT_EQ(Count(sim, Ev::plunge), 1);
+    EXPECT_EQ(sim.player.stack, 0);
+    // Two of a bridge's three pads are not a way across.
+    const IceBridge& bridge = t.lake_bridges[0];
+    const PadSpec& first = t.pads[static_cast<size_t>(bridge.first)];
+    sim.pad_built[static_cast<size_t>(bridge.first)] = 1;
+    sim.pad_built[static_cast<size_t>(bridge.first + 1)] = 1;
+    EXPECT_FALSE(sim.OnBridge(first.x, first.y));
+    sim.pad_built[static_cast<size_t>(bridge.first + 2)] = 1;
+    EXPECT_TRUE(sim.OnBridge(first.x, first.y));
+}
+
+TEST_F(Steps, BuildingFiresBurnOutWithTheirEvent) {
+    Sim sim = Started(1);
+    Building torch;
+    torch.id = 7;
+    torch.kind = BuildKind::torch;
+    torch.pad = PadId::torch1;
+    torch.fuel = 0.001;
+    torch.cap = 10;
+    sim.buildings.push_back(torch);
+    sim.phase = 1;
+    sim.StepBuildingFires(1);
+    EXPECT_EQ(sim.buildings.back().fuel, 0);
+    EXPECT_EQ(Count(sim, Ev::fireOut), 1);
+    EXPECT_EQ(sim.counters.light_out, 1);
 }
 
 }  // namespace
