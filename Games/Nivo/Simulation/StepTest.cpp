@@ -336,4 +336,64 @@ TEST_F(Steps, BuildingFiresBurnOutWithTheirEvent) {
     EXPECT_EQ(sim.counters.light_out, 1);
 }
 
+TEST_F(Steps, SpringIsCheckedBeforeTheFire) {
+    Sim sim = Started(1);
+    sim.spring = true;
+    sim.spring_left = kDt / 2;
+    sim.fuel = 0;
+    sim.out_t = 1e6;  // the fire is long out
+    sim.Step(kDt, {});
+    EXPECT_EQ(sim.result, 1u);
+    EXPECT_EQ(Count(sim, Ev::win), 1);
+    EXPECT_EQ(Count(sim, Ev::over), 0);
+}
+
+TEST_F(Steps, FencesNarrowLanesAndWallsStopStones) {
+    const Tuning& t = LiveTuning();
+    Sim sim = Started(5);
+    sim.fuel = 1e6;
+    Rules fixed = *sim.rules;
+    lua_State* L = fixed.L;
+    luaL_loadstring(L, "return 3");
+    fixed.hooks[RulesHook::slide] = {luaL_ref(L, LUA_REGISTRYINDEX)};
+    sim.rules = &fixed;
+    const AvalancheLane& lane = t.avalanche_lanes[2];
+    sim.pad_built[static_cast<size_t>(lane.fence)] = 1;
+    sim.av_timer = 0.001;
+    sim.StepAvalanche(kDt);
+    ASSERT_EQ(sim.av_lane, 2);
+    EXPECT_NEAR(sim.av_values[2] - sim.av_values[1], (1 - t.avalanche_narrow) * (lane.x1 - lane.x0), 1e-9);
+
+    Sim peak = Started(8);
+    peak.fuel = 1e6;
+    Rules aim = *peak.rules;
+    L = aim.L;
+    const std::string spot = "return 1, " + std::to_string(lane.top + 300);
+    luaL_loadstring(L, "return 1");
+    aim.hooks[RulesHook::erupt] = {luaL_ref(L, LUA_REGISTRYINDEX)};
+    luaL_loadstring(L, spot.c_str());
+    aim.hooks[RulesHook::stone] = {luaL_ref(L, LUA_REGISTRYINDEX)};
+    peak.rules = &aim;
+    peak.pad_built[static_cast<size_t>(lane.fence)] = 1;
+    peak.player.x = 1;
+    peak.player.y = lane.top + 300;
+    peak.player.stack = 4;
+    peak.pile = 5;
+    peak.eruption_timer = 0.001;
+    for (int i = 0; i < 60 * 5; ++i) peak.StepVolcano(kDt);
+    EXPECT_EQ(Count(peak, Ev::stone), 1);
+    EXPECT_TRUE(peak.events[0].kind == Ev::erupt);
+    EXPECT_EQ(Count(peak, Ev::scorched), 0);  // the wall took it
+    EXPECT_EQ(peak.player.stack, 4);
+    EXPECT_TRUE(peak.lava.empty());
+}
+
+TEST_F(Steps, AHugeDropLosesEverythingButFliesAFew) {
+    Sim sim = Started(1);
+    sim.player.stack = 2000000000;
+    sim.DropLogs(2000000000);
+    EXPECT_EQ(sim.player.stack, 0);
+    EXPECT_EQ(sim.thrown.size(), 24u);
+}
+
 }  // namespace
