@@ -301,6 +301,11 @@ struct Sim {
     void SpawnWolves(int32_t n);
     void RunBoatHooks(int32_t pick);
     bool OnBridge(double x, double y) const;
+    // Fog chapters: "off", a blocked reason of tuning.lua's fog.blocked, or "" when a beacon may
+    // be placed where the player stands.
+    std::string BeaconState() const;
+    bool PlaceBeacon();
+    int32_t BeaconCount() const;
     void StepVolcano(double dt);
     double PushOut(double& x, double& y, double r) const;
     void ThrowLog(double fx, double fy, int32_t target, int32_t id, double duration);

@@ -677,6 +677,7 @@ void Sim::Step(double dt, const SimInput& input) {
         }
     }
 
+    if (input.fog && params.fog) PlaceBeacon();
     if (params.lake) StepIce(dt);
     if (params.wolves) StepWolves(dt);
     if (params.avalanches) StepAvalanche(dt);
@@ -753,7 +754,12 @@ void Sim::Step(double dt, const SimInput& input) {
                 break;
             }
             case SurvivorState::frozen: {
-                if (!s.found && (std::hypot(s.x, s.y) < fire_r)) {
+                bool seen = std::hypot(s.x, s.y) < fire_r ||
+                            (p.respawn <= 0 && std::hypot(s.x - p.x, s.y - p.y) < t.fog_found_r * config.fog_sight);
+                for (const Building& b : buildings)
+                    seen = seen || (b.kind == BuildKind::beacon && b.fuel > 0 &&
+                                    std::hypot(s.x - b.x, s.y - b.y) < 60 + t.fires_beacon.reach);
+                if (!s.found && seen) {
                     s.found = true;
                     emit(Ev::found, s.x, s.y, s.id, 0);
                 }

@@ -396,4 +396,27 @@ TEST_F(Steps, AHugeDropLosesEverythingButFliesAFew) {
     EXPECT_EQ(sim.thrown.size(), 24u);
 }
 
+TEST_F(Steps, BeaconsInTheFog) {
+    const Tuning& t = LiveTuning();
+    Sim clear = Started(1);
+    EXPECT_EQ(clear.BeaconState(), "off");
+    Sim sim = Started(3);
+    sim.player.x = 0;
+    sim.player.y = 70;
+    sim.player.stack = t.fog_beacon_cost - 1;
+    EXPECT_EQ(sim.BeaconState(), t.fog_blocked[1]);
+    sim.player.stack = t.fog_beacon_cost;
+    EXPECT_EQ(sim.BeaconState(), t.fog_blocked[2]);  // too near the camp
+    sim.player.x = t.fog_beacon_min_r + 200;
+    sim.player.y = 0;
+    sim.outlines.clear();
+    EXPECT_EQ(sim.BeaconState(), "");
+    sim.Step(kDt, {0, 0, true});
+    EXPECT_EQ(sim.BeaconCount(), 1);
+    EXPECT_EQ(sim.player.stack, 0);
+    EXPECT_EQ(Count(sim, Ev::placed), 1);
+    sim.player.stack = t.fog_beacon_cost;
+    EXPECT_EQ(sim.BeaconState(), t.fog_blocked[3]);  // the first is too near
+}
+
 }  // namespace
