@@ -66,6 +66,43 @@ double Sim::PushOut(double& x, double& y, double r) const {
     return std::hypot(x, y);
 }
 
+std::pair<double, double> Sim::Steer(const Survivor& w, double dx, double dy, int32_t ignoreTree, double gx,
+                                     double gy) const {
+    const Tuning& t = T();
+    const double toGoal = std::hypot(gx - w.x, gy - w.y);
+    double ax = 0, ay = 0;
+    auto avoid = [&](double ox, double oy, double c, double a) {
+        const double rx = ox - w.x, ry = oy - w.y;
+        if (std::hypot(rx, ry) < c * 0.5) return;
+        const double m = rx * dx + ry * dy;
+        if (m < -0.3 * c || m > a || m > toGoal) return;
+        const double px = rx - dx * m, py = ry - dy * m, f = std::hypot(px, py);
+        if (f >= c) return;
+        const double u = (c - f) / c;
+        if (f < 0.01) {
+            ax += -dy * u;
+            ay += dx * u;
+        } else {
+            ax -= px / f * u;
+            ay -= py / f * u;
+        }
+    };
+    for (const Tree& tree : trees)
+        if (tree.id != ignoreTree && !tree.pinned && tree.logs > 0 && std::fabs(tree.x - w.x) < 90 &&
+            std::fabs(tree.y - w.y) < 90)
+            avoid(tree.x, tree.y, 34, 70);
+    for (const Building& b : buildings) {
+        const auto& foot = t.kind_foot[static_cast<size_t>(b.kind < 0 || b.kind >= kKindCount ? 0 : b.kind)];
+        avoid(b.x, b.y - foot[4], foot[3], 140);
+    }
+    avoid(0, 0, furnace_level * 6 + 64, 120);
+    avoid(t.camp_pile_x, t.camp_pile_y, 46, 80);
+    double sx = dx + 1.4 * ax, sy = dy + 1.4 * ay;
+    double len = std::hypot(sx, sy);
+    if (len == 0) len = 1;
+    return {sx / len, sy / len};
+}
+
 bool Sim::MoveAgent(Survivor& w, double gx, double gy, double speed, double dt, double arrive) {
     const double dx = gx - w.x, dy = gy - w.y, dist = std::hypot(dx, dy);
     const double r = 1 - std::exp(-10 * dt);
@@ -76,8 +113,9 @@ bool Sim::MoveAgent(Survivor& w, double gx, double gy, double speed, double dt, 
         return true;
     }
     const double top = std::fmin((dist - arrive) * 6 + 30, speed);
-    w.vx += (top * dx / dist - w.vx) * r;
-    w.vy += (top * dy / dist - w.vy) * r;
+    const auto [ux, uy] = Steer(w, dx / dist, dy / dist, w.tree, gx, gy);
+    w.vx += (top * ux - w.vx) * r;
+    w.vy += (top * uy - w.vy) * r;
     w.x += w.vx * dt;
     w.y += w.vy * dt;
     PushOut(w.x, w.y, 13);
