@@ -377,7 +377,15 @@ struct Sim {
     // The infinite valley: 512-unit cells made on first sight, and its trees by cell.
     void GrowValley(double x, double y, double r);
     template <class Visit>
-    void GrowTreesAround(double x, double y, double r, Visit&& visit);
+    void GrowTreesAround(double x, double y, double r, Visit&& visit) {
+        VisitTrees(*this, x, y, r, visit);
+    }
+    template <class Visit>
+    void GrowTreesAround(double x, double y, double r, Visit&& visit) const {
+        VisitTrees(*this, x, y, r, visit);
+    }
+    template <class Self, class Visit>
+    static void VisitTrees(Self& sim, double x, double y, double r, Visit& visit);
     bool Connected(int32_t a, int32_t b) const;
     // Pins and fells the trees under a new building's box.
     void ClearUnder(int32_t kind, double x, double y);
@@ -493,10 +501,10 @@ inline uint64_t CellKey(int32_t cx, int32_t cy) {
     return (static_cast<uint64_t>(static_cast<uint32_t>(cx)) << 32) | static_cast<uint32_t>(cy);
 }
 
-template <class Visit>
-void Sim::GrowTreesAround(double x, double y, double r, Visit&& visit) {
-    if (!params.infinite) {
-        for (Tree& t : trees) visit(t);
+template <class Self, class Visit>
+void Sim::VisitTrees(Self& sim, double x, double y, double r, Visit& visit) {
+    if (!sim.params.infinite) {
+        for (auto& t : sim.trees) visit(t);
         return;
     }
     const int32_t x0 = static_cast<int32_t>(std::floor((x - r) / 512)), x1 = static_cast<int32_t>(std::floor((x + r) / 512));
@@ -504,10 +512,10 @@ void Sim::GrowTreesAround(double x, double y, double r, Visit&& visit) {
     for (int32_t cx = x0; cx <= x1; ++cx)
         for (int32_t cy = y0; cy <= y1; ++cy) {
             const uint64_t key = CellKey(cx, cy);
-            auto it = std::lower_bound(tree_grid.begin(), tree_grid.end(), key,
+            auto it = std::lower_bound(sim.tree_grid.begin(), sim.tree_grid.end(), key,
                                        [](const TreeCell& c, uint64_t k) { return c.key < k; });
-            if (it == tree_grid.end() || it->key != key) continue;
-            for (int32_t i : it->trees) visit(trees[static_cast<size_t>(i)]);
+            if (it == sim.tree_grid.end() || it->key != key) continue;
+            for (int32_t i : it->trees) visit(sim.trees[static_cast<size_t>(i)]);
         }
 }
 

@@ -87,10 +87,11 @@ std::pair<double, double> Sim::Steer(const Survivor& w, double dx, double dy, in
             ay -= py / f * u;
         }
     };
-    for (const Tree& tree : trees)
+    GrowTreesAround(w.x, w.y, 90, [&](const Tree& tree) {
         if (tree.id != ignoreTree && !tree.pinned && tree.logs > 0 && std::fabs(tree.x - w.x) < 90 &&
             std::fabs(tree.y - w.y) < 90)
             avoid(tree.x, tree.y, 34, 70);
+    });
     for (const Building& b : buildings) {
         const auto& foot = t.kind_foot[static_cast<size_t>(b.kind < 0 || b.kind >= kKindCount ? 0 : b.kind)];
         avoid(b.x, b.y - foot[4], foot[3], 140);
