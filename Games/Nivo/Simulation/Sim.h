@@ -294,6 +294,7 @@ struct Sim {
     // Camp mechanics the step uses.
     bool MoveAgent(Survivor& walker, double gx, double gy, double speed, double dt, double arrive);
     void StepWorker(Survivor& worker, double dt);
+    double GroundFactor(double x, double y) const;
     // A unit direction round the camp's obstacles.
     std::pair<double, double> Steer(const Survivor& walker, double dx, double dy, int32_t ignoreTree, double gx,
                                     double gy) const;

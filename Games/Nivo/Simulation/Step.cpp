@@ -11,6 +11,13 @@ namespace {
 
 const Tuning& T() { return LiveTuning(); }
 
+// Constants of the run that tuning.lua has no key for.
+// How much faster walkers go on a built road.
+constexpr double kRoadGround = 1.35;
+// A player slower than this stands by a frozen survivor and gives it logs one by one even when
+// carrying fewer than it still needs.
+constexpr double kThrowSpeed = 60;
+
 double Ease(double k) { return k < 0.5 ? 2 * k * k : 1 - (2 - 2 * k) * (2 - 2 * k) / 2; }
 
 const FireTuning* FireOf(const Tuning& t, int32_t kind) {
@@ -26,6 +33,16 @@ const FireTuning* FireOf(const Tuning& t, int32_t kind) {
 }  // namespace
 
 // --- camp mechanics -------------------------------------------------------------------------
+
+double Sim::GroundFactor(double x, double y) const {
+    for (int32_t pad : built_pads) {
+        const PadSpec* spec = PadAt(pad);
+        if (!spec || spec->kind != BuildKind::road) continue;
+        const auto& size = T().kind_size[BuildKind::road];
+        if (std::fabs(x - spec->x) < size[0] / 2 && std::fabs(y - spec->y) < size[1] / 2) return kRoadGround;
+    }
+    return 1.0;
+}
 
 double Sim::PushOut(double& x, double& y, double r) const {
     const Tuning& t = T();
@@ -334,7 +351,7 @@ bool Sim::AllSettled() const {
 // tree and waits at its hut. Tasks: 0 choose, 1 walk to the tree, 2 chop, 3 carry home.
 void Sim::StepWorker(Survivor& w, double dt) {
     const Tuning& t = T();
-    const double speed = phase == 1 ? t.workers_night_speed : t.workers_speed;
+    const double speed = GroundFactor(w.x, w.y) * (phase == 1 ? t.workers_night_speed : t.workers_speed);
     const double dropX = t.camp_pile_x, dropY = t.camp_pile_y + 30;
     auto release = [&] {
         if (w.tree >= 0 && static_cast<size_t>(w.tree) < trees.size() && trees[static_cast<size_t>(w.tree)].owner == w.id)
@@ -571,7 +588,7 @@ void Sim::Step(double dt, const SimInput& input) {
         }
         if (len > 0.15) moved = true;
         const bool ice = params.lake && OnLake(p.x, p.y) && !OnBridge(p.x, p.y);
-        const double speed = t.player_speed * (ice ? t.player_ice_speed : 1.0) * config.speed_mul;
+        const double speed = GroundFactor(p.x, p.y) * t.player_speed * (ice ? t.player_ice_speed : 1.0) * config.speed_mul;
         const double grip = ice ? t.player_ice_grip : t.player_grip;
         const double k = 1 - std::exp(-grip * dt);
         const double oldVx = p.vx;
@@ -696,7 +713,8 @@ void Sim::Step(double dt, const SimInput& input) {
                 if (s.state != SurvivorState::frozen || std::hypot(s.x - p.x, s.y - p.y) > 80) continue;
                 int32_t flying = 0;
                 for (const ThrownLog& log : thrown) flying += log.target == 4 && log.target_id == static_cast<int32_t>(i);
-                if (s.paid + flying < s.cost) {
+                const bool slow = std::hypot(p.vx, p.vy) < kThrowSpeed;
+                if (s.paid + flying < s.cost && (p.stack >= s.cost - s.paid - flying || slow)) {
                     ThrowLog(fx, fy, 4, static_cast<int32_t>(i), 0.36);
                     p.throw_timer = 0.14;
                     thrownOne = true;
