@@ -305,6 +305,9 @@ struct Sim {
     void SpawnWolves(int32_t n);
     void RunBoatHooks(int32_t pick);
     bool OnBridge(double x, double y) const;
+    // The next point of the way from one place to another over a built bridge of the lake.
+    std::pair<double, double> LakeDetour(double fx, double fy, double gx, double gy) const;
+    bool MoveAcrossLake(Survivor& walker, double gx, double gy, double speed, double dt, double arrive);
     // Fog chapters: "off", a blocked reason of tuning.lua's fog.blocked, or "" when a beacon may
     // be placed where the player stands.
     std::string BeaconState() const;

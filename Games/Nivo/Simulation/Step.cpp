@@ -396,7 +396,7 @@ void Sim::StepWorker(Survivor& w, double dt) {
                 w.task = w.carried > 0 ? 3 : 0;
                 break;
             }
-            if (MoveAgent(w, tree.x + 30 * w.side, tree.y + 6, speed, dt, 14)) {
+            if (MoveAcrossLake(w, tree.x + 30 * w.side, tree.y + 6, speed, dt, 14)) {
                 w.task = 2;
                 w.chop = 0;
             }
@@ -430,7 +430,7 @@ void Sim::StepWorker(Survivor& w, double dt) {
             break;
         }
         case 3:
-            if (MoveAgent(w, dropX, dropY, speed, dt, 20)) {
+            if (MoveAcrossLake(w, dropX, dropY, speed, dt, 20)) {
                 pile_incoming += w.carried;
                 for (int32_t i = 0; i < w.carried; ++i) ThrowLog(w.x, w.y - 30, 2, -1, 0.3 + 0.05 * i);
                 w.carried = 0;
@@ -784,7 +784,7 @@ void Sim::Step(double dt, const SimInput& input) {
             case SurvivorState::to_hut: {
                 const auto [hx, hy] = BuildingSpot(s.home);
                 s.task_t += dt;
-                if (MoveAgent(s, hx, hy, 160, dt, 8) || s.task_t > 15) {
+                if (MoveAcrossLake(s, hx, hy, 160, dt, 8) || s.task_t > 15) {
                     s.state = SurvivorState::inside;
                     s.wait = 0.9;
                     emit(Ev::home, hx, hy, s.id, 0);

@@ -316,8 +316,14 @@ TEST_F(Steps, IceHoldsAnEmptyHandedPlayerAndBridgesNeedAllThreePads) {
     sim.pad_built[static_cast<size_t>(bridge.first)] = 1;
     sim.pad_built[static_cast<size_t>(bridge.first + 1)] = 1;
     EXPECT_FALSE(sim.OnBridge(first.x, first.y));
+    const double inner = t.lake_island_r - 60, outer = t.lake_shore_r + 100;
+    EXPECT_EQ(sim.LakeDetour(inner, 0, -outer, 0), std::make_pair(-outer, 0.0));  // no way across yet
     sim.pad_built[static_cast<size_t>(bridge.first + 2)] = 1;
     EXPECT_TRUE(sim.OnBridge(first.x, first.y));
+    // With the bridge, a walk from the island out goes by it first.
+    const auto [wx, wy] = sim.LakeDetour(inner, 0, -outer, 0);
+    EXPECT_NEAR(std::hypot(wx, wy), t.lake_island_r - 40, 1e-6);
+    EXPECT_NEAR(std::atan2(wy, wx), bridge.angle, 1e-9);
 }
 
 TEST_F(Steps, BuildingFiresBurnOutWithTheirEvent) {

@@ -43,6 +43,57 @@ bool Sim::OnBridge(double x, double y) const {
     return false;
 }
 
+std::pair<double, double> Sim::LakeDetour(double fx, double fy, double gx, double gy) const {
+    const Tuning& t = T();
+    if (!params.lake) return {gx, gy};
+    const double goalR = std::hypot(gx, gy);
+    if (goalR > t.lake_island_r && goalR < t.lake_shore_r) return {gx, gy};  // a goal on the water
+    const double mid = (t.lake_island_r + t.lake_shore_r) / 2;
+    const double fromR = std::hypot(fx, fy);
+    const double fromA = std::atan2(fy, fx), goalA = std::atan2(gy, gx);
+    auto diff = [](double a, double b) { return std::remainder(a - b, 2 * M_PI); };
+    auto turned = [&](double toward) {
+        const double step = std::clamp(diff(toward, fromA), -0.3, 0.3);
+        const double r = std::fmax(t.lake_shore_r + 60, fromR);
+        return std::make_pair(std::cos(fromA + step) * r, std::sin(fromA + step) * r);
+    };
+    if ((fromR < mid) != (goalR < mid)) {
+        const double cross = fromR < mid ? goalA : fromA;
+        int32_t best = -1;
+        double bestD = 0;
+        for (int32_t b = 0; b < 2; ++b) {
+            const IceBridge& bridge = t.lake_bridges[static_cast<size_t>(b)];
+            bool built = true;
+            for (int32_t p = bridge.first; p < bridge.first + 3; ++p)
+                built = built && p >= 0 && p < kPadCount && pad_built[static_cast<size_t>(p)];
+            if (!built) continue;
+            const double d = std::fabs(diff(bridge.angle, cross));
+            if (best < 0 || d < bestD) {
+                best = b;
+                bestD = d;
+            }
+        }
+        if (best < 0) return {gx, gy};
+        const double a = t.lake_bridges[static_cast<size_t>(best)].angle;
+        const double ox = std::cos(a) * (t.lake_shore_r + 40), oy = std::sin(a) * (t.lake_shore_r + 40);
+        const double ix = std::cos(a) * (t.lake_island_r - 40), iy = std::sin(a) * (t.lake_island_r - 40);
+        if (DistToSegment(fx, fy, ix, iy, ox, oy) < 34) return fromR < mid ? std::make_pair(ox, oy) : std::make_pair(ix, iy);
+        if (fromR < mid) return {ix, iy};
+        if (std::hypot(fx - ox, fy - oy) < 40) return {ix, iy};
+        if (std::fabs(diff(fromA, a)) < 0.3 && fromR >= t.lake_shore_r) return {ox, oy};
+        return turned(a);
+    }
+    if (fromR >= mid && goalR >= mid && std::fabs(diff(goalA, fromA)) > 0.35) return turned(goalA);
+    return {gx, gy};
+}
+
+bool Sim::MoveAcrossLake(Survivor& w, double gx, double gy, double speed, double dt, double arrive) {
+    const auto [wx, wy] = LakeDetour(w.x, w.y, gx, gy);
+    if (wx == gx && wy == gy) return MoveAgent(w, gx, gy, speed, dt, arrive);
+    MoveAgent(w, wx, wy, speed, dt, 10);
+    return false;
+}
+
 void Sim::StepIce(double dt) {
     const Tuning& t = T();
     if (ice.size() != 625) ice.assign(625, 0.0f);
