@@ -34,7 +34,18 @@ int32_t NearestLane(double x) {
 void Sim::StepBuildingFires(double dt) {
     for (size_t i = 0; i < buildings.size(); ++i) {
         Building& b = buildings[i];
-        if (b.kind == BuildKind::hearth) b.cold = b.fuel > 0 ? 0 : b.cold + dt;
+        if (b.kind == BuildKind::hearth) {
+            b.feed = static_cast<float>(b.feed - dt);
+            if (b.store > 0 && b.fuel + b.incoming < b.cap - 0.5 && b.feed <= 0) {
+                const int32_t id = b.id;
+                const double sx = b.x + 64, sy = b.y + 8;
+                --b.store;
+                ++b.incoming;
+                b.feed = 0.3f;
+                ThrowLog(sx, sy, 5, id, 0.42);
+            }
+            b.cold = b.fuel > 0 ? 0 : b.cold + dt;
+        }
         if (b.kind != BuildKind::torch && b.kind != BuildKind::beacon && b.kind != BuildKind::lighthouse &&
             b.kind != BuildKind::hearth)
             continue;

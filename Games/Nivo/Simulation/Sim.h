@@ -155,6 +155,7 @@ struct Building {
     double cold = 0;      // seconds a lived-in hearth has been out
     double flare = 0;
     bool lit = false;
+    float feed = 0;  // a hearth's seconds to its next log from its store
 };
 
 struct ThrownLog {
