@@ -628,6 +628,20 @@ void Sim::Step(double dt, const SimInput& input) {
             if (params.lantern || dark) cold *= p.lantern <= 0 ? t.cold_dark : config.lantern_warm;
             p.warmth -= cold * dt;
         }
+        if (params.lantern || dark) {
+            if (InLight(p.x, p.y, 0)) {
+                p.lantern = std::fmin(100.0, p.lantern + t.mine_lantern_refill * dt);
+                if (p.lantern > t.mine_lantern_ok) p.lantern_warned = false;
+            } else if (p.lantern > 0) {
+                const double before = p.lantern;
+                p.lantern = std::fmax(0.0, p.lantern - t.mine_lantern_burn * config.hazard_mul * dt / config.lantern_mul);
+                if (p.lantern <= 0) ++counters.lantern_out;
+                if (before >= t.mine_lantern_warn && p.lantern < t.mine_lantern_warn && !p.lantern_warned) {
+                    p.lantern_warned = true;
+                    emit(Ev::lantern, p.x, p.y, static_cast<int32_t>(p.lantern), 0);
+                }
+            }
+        }
         if (p.warmth <= 0) {
             p.respawn = t.player_frozen_time;
             p.warmth = 0;
@@ -649,7 +663,7 @@ void Sim::Step(double dt, const SimInput& input) {
         const double chopTime = t.camp_chop_time * config.chop_mul;
         Tree* nearest = nullptr;
         double best = 64;
-        if (p.stack + p.incoming < p.cap2) {
+        if (p.stack + p.incoming < p.cap2 && !((params.lantern || dark) && p.lantern <= 0)) {
             GrowTreesAround(p.x, p.y, 64, [&](Tree& tree) {
                 if (tree.pinned || tree.logs <= 0 || tree.growth < 1) return;
                 const double d = std::hypot(tree.x - p.x, tree.y - p.y);

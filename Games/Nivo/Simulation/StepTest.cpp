@@ -425,4 +425,27 @@ TEST_F(Steps, BeaconsInTheFog) {
     EXPECT_EQ(sim.BeaconState(), t.fog_blocked[3]);  // the first is too near
 }
 
+TEST_F(Steps, TheLanternDrainsInTheDark) {
+    const Tuning& t = LiveTuning();
+    Sim sim = Started(4);
+    sim.fuel = 1e6;
+    sim.player.x = 800;
+    sim.player.y = 0;
+    sim.player.warmth = 100;
+    for (int i = 0; i < 60 * 120 && sim.player.lantern > 0; ++i) {
+        sim.player.x = 800;
+        sim.player.y = 0;
+        sim.player.warmth = 100;
+        sim.Step(kDt, {});
+    }
+    EXPECT_EQ(sim.player.lantern, 0);
+    EXPECT_EQ(Count(sim, Ev::lantern), 1);
+    EXPECT_EQ(sim.counters.lantern_out, 1);
+    // Back in the light it fills again.
+    sim.player.x = 0;
+    sim.player.y = 70;
+    for (int i = 0; i < 60; ++i) sim.Step(kDt, {});
+    EXPECT_NEAR(sim.player.lantern, t.mine_lantern_refill, t.mine_lantern_refill * 0.1);
+}
+
 }  // namespace
