@@ -11,7 +11,9 @@
 
 #include <set>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "Engine/Assets/AssetRoot.h"
 
@@ -37,20 +39,24 @@ std::vector<Vorn::Scripts::FileStamp> watch;
 // What one stat call says of a watched file: the same facts as its FileStamp, taken in one
 // system call so that a poll over the whole list stays cheap.
 struct QuickStamp {
-    std::string path;  // as the file system sees it
+    std::string path;  // as the file system sees it, or below the watched folder
+    bool relative = false;
     bool isFile = false;
     int64_t seconds = 0, nanos = 0;
     int64_t size = -1;
     bool operator==(const QuickStamp&) const = default;
 };
 std::vector<QuickStamp> quick;
+// The scripts folder held open, so that each stat walks only the part below it.
+int folderFd = -1;
 
 void Restamp(QuickStamp& q) {
     q.isFile = false;
     q.seconds = q.nanos = 0;
     q.size = -1;
     struct stat st {};
-    if (::stat(q.path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+    const int rc = q.relative ? ::fstatat(folderFd, q.path.c_str(), &st, 0) : ::stat(q.path.c_str(), &st);
+    if (rc == 0 && S_ISREG(st.st_mode)) {
         q.isFile = true;
         q.seconds = st.st_mtim.tv_sec;
         q.nanos = st.st_mtim.tv_nsec;
@@ -119,9 +125,17 @@ void WatchScriptFiles(const Tables& set) {
     if (!ScriptSets().empty() && ScriptSets().back().get() != &set) add(*ScriptSets().back());
     watch = std::move(list);
     quick.clear();
+    if (folderFd >= 0) ::close(folderFd);
+    const std::string base = Vorn::Package::AssetPath(set.folder).lexically_normal().string();
+    folderFd = ::open(base.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     for (const Vorn::Scripts::FileStamp& stamp : watch) {
         QuickStamp& q = quick.emplace_back();
-        q.path = Vorn::Package::AssetPath(stamp.path).string();
+        q.path = Vorn::Package::AssetPath(stamp.path).lexically_normal().string();
+        if (folderFd >= 0 && q.path.size() > base.size() + 1 && q.path.compare(0, base.size(), base) == 0 &&
+            q.path[base.size()] == '/') {
+            q.path.erase(0, base.size() + 1);
+            q.relative = true;
+        }
         Restamp(q);
     }
 }
@@ -191,6 +205,7 @@ ScriptLoadResult ReloadIfChanged(double dt) {
     QuickStamp now;
     for (const QuickStamp& old : quick) {
         now.path.assign(old.path);
+        now.relative = old.relative;
         Restamp(now);
         if (!(now == old)) return LoadScripts();
     }
