@@ -252,12 +252,13 @@ TEST(Progress, TableFromASave) {
         return t;
     };
     NivoSave peak;
-    peak.wins[8] = 5;
+    peak.valley_wins[8] = 5;
     EXPECT_FALSE(table(peak)["storm_open"].get<bool>());
     EXPECT_EQ(table(peak)["next_chapter"].get<std::string>(), "hollow");
 
     NivoSave two;
-    two.wins[0] = two.wins[1] = 1;
+    two.valley_wins[0] = two.valley_wins[1] = 1;
+    two.stars[0] = 7;  // frozen_lake asks for three stars
     two.daily_last = 20000;
     sol::table t = table(two);
     EXPECT_EQ(t["next_chapter"].get<std::string>(), "frozen_lake");
@@ -269,7 +270,7 @@ TEST(Progress, TableFromASave) {
     EXPECT_FALSE(lua.safe_script("return p.storm({})", sol::script_pass_on_error).valid());
 
     NivoSave all;
-    all.wins.fill(1);
+    all.valley_wins.fill(1);
     EXPECT_EQ(table(all)["next_chapter"].get_type(), sol::type::lua_nil);
 }
 

@@ -1,4 +1,4 @@
-// Progress rules, the progress table and the reminders' schedule call.
+// The progress table and the reminders' schedule call.
 #include "Games/Nivo/Data/Progress.h"
 
 #include <cmath>
@@ -13,36 +13,6 @@
 #include "Games/Nivo/Data/Tables.h"
 
 namespace Nivo {
-
-namespace {
-// Story chapters won before the weekly storm opens, until storms.lua gives its own.
-constexpr int32_t kStormOpensAfter = 2;
-}  // namespace
-
-bool NivoSave::Unlocked(int32_t chapter) const {
-    if (chapter <= 0) return chapter == 0;
-    if (chapter > 8) return false;
-    return wins[static_cast<size_t>(chapter - 1)] > 0;
-}
-
-int32_t NivoSave::TotalStars() const {
-    int32_t stars = 0;
-    for (int32_t w : wins) stars += w > 0 ? 1 : 0;
-    return stars;
-}
-
-WeeklyStormInfo NivoSave::WeeklyStorm(int32_t day) const {
-    WeeklyStormInfo storm;
-    // Weeks start on day 0 of the epoch shifted to Monday; the week number seeds the pick.
-    const int64_t week = (static_cast<int64_t>(day) + 3) >= 0 ? (static_cast<int64_t>(day) + 3) / 7
-                                                              : ((static_cast<int64_t>(day) + 3) - 6) / 7;
-    uint64_t h = static_cast<uint64_t>(week) * 0x9E3779B97F4A7C15ull;
-    h ^= h >> 31;
-    h *= 0xBF58476D1CE4E5B9ull;
-    h ^= h >> 27;
-    storm.chapter = static_cast<int32_t>(h % 8);
-    return storm;
-}
 
 int32_t LocalDay(int64_t time) {
     std::time_t t = static_cast<std::time_t>(time);
@@ -116,7 +86,8 @@ int SaveGc(lua_State* L) {
 }  // namespace
 
 int PushRunResult(const NivoSave& save, lua_State* L, int32_t day) {
-    const WeeklyStormInfo storm = save.WeeklyStorm(day);
+    NivoSave copy = save;
+    const WeeklyStormInfo storm = copy.WeeklyStorm(day);
     const GameData* data = NewestData();
     auto chapterId = [&](int32_t c) -> const char* {
         c = c < 0 ? 0 : c > 8 ? 8 : c;
@@ -142,16 +113,12 @@ int PushRunResult(const NivoSave& save, lua_State* L, int32_t day) {
 int PushProgress(lua_State* L, const NivoSave& save) {
     const GameData* data = NewestData();
     lua_newtable(L);
-    int won = 0;
-    for (int c = 0; c < 8; ++c) won += save.wins[static_cast<size_t>(c)] > 0;
-    lua_pushboolean(L, won >= kStormOpensAfter);
+    lua_pushboolean(L, save.StoryChaptersWon() >= StormThreshold());
     lua_setfield(L, -2, "storm_open");
-    for (int c = 0; c < 9; ++c) {
-        if (save.Unlocked(c) && save.wins[static_cast<size_t>(c)] < 1) {
-            lua_pushstring(L, ChapterNames[static_cast<size_t>(c)]);
-            lua_setfield(L, -2, "next_chapter");
-            break;
-        }
+    const int32_t next = save.FirstOpenUnwon();
+    if (next >= 0 && next < kChapterSlots) {
+        lua_pushstring(L, ChapterNames[static_cast<size_t>(next)]);
+        lua_setfield(L, -2, "next_chapter");
     }
     lua_pushnumber(L, save.daily_last);
     lua_setfield(L, -2, "daily_last");
