@@ -9,6 +9,7 @@
 #include "Engine/Testing/TestSupport.h"
 #include "Games/Nivo/Data/Loader.h"
 #include "Games/Nivo/Data/NivoSave.h"
+#include "Games/Nivo/Data/Progress.h"
 
 namespace fs = std::filesystem;
 using namespace Nivo;
@@ -310,6 +311,43 @@ TEST_F(Rules, RecordRunPaysRoundsAndOpens) {
     EXPECT_EQ(s.endless_best, 7);
     EXPECT_EQ(s.endless_goals, 3);
     EXPECT_EQ(s.wins, 2);
+}
+
+}  // namespace
+
+namespace {
+
+// Local days follow the local calendar, also across the changes of daylight saving time.
+TEST(LocalDays, FollowTheLocalCalendar) {
+    const char* saved = std::getenv("TZ");
+    const std::string keep = saved ? saved : "";
+    struct Zone {
+        const char* tz;
+        int64_t lateUtc;  // 2025-11-01 23:30 UTC
+        int32_t lateDay;
+    };
+    for (const Zone& z : {Zone{"UTC", 20394LL * 86400 - 1800, 20393}, Zone{"Europe/Berlin", 20394LL * 86400 - 1800, 20394},
+                          Zone{"America/New_York", 20394LL * 86400 + 3 * 3600, 20393}}) {
+        SCOPED_TRACE(z.tz);
+        setenv("TZ", z.tz, 1);
+        tzset();
+        EXPECT_EQ(LocalDay(z.lateUtc), z.lateDay);
+        for (int32_t day : {0, 20393, 20540, 20541, 20542, 20750, 20751, 20752})
+            for (double hour : {0.0, 12.0, 18.0, 23.5}) {
+                const int64_t at = LocalTime(day, hour);
+                EXPECT_EQ(LocalDay(at), day) << day << " " << hour;
+                EXPECT_EQ(LocalDay(at - 1), hour == 0.0 ? day - 1 : day) << day << " " << hour;
+            }
+    }
+    setenv("TZ", "Europe/Berlin", 1);
+    tzset();
+    EXPECT_EQ(LocalTime(20541, 12), 1774778400);  // noon of summer time is 10:00 UTC
+    EXPECT_EQ(LocalTime(20542, 0) - LocalTime(20541, 0), 23 * 3600);
+    if (saved)
+        setenv("TZ", keep.c_str(), 1);
+    else
+        unsetenv("TZ");
+    tzset();
 }
 
 }  // namespace

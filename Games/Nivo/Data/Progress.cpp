@@ -32,13 +32,16 @@ int32_t LocalDay(int64_t time) {
 }
 
 int64_t LocalTime(int32_t day, double hours) {
+    // The clock hour of that local date: mktime knows the days that have 23 or 25 hours.
+    const double whole = std::floor(hours);
     std::tm tm{};
     tm.tm_year = 70;
     tm.tm_mon = 0;
     tm.tm_mday = 1 + day;
+    tm.tm_hour = static_cast<int>(whole);
+    tm.tm_sec = static_cast<int>(std::lround((hours - whole) * 3600.0));
     tm.tm_isdst = -1;
-    const std::time_t midnight = mktime(&tm);
-    return static_cast<int64_t>(midnight) + static_cast<int64_t>(std::llround(hours * 3600.0));
+    return static_cast<int64_t>(mktime(&tm));
 }
 
 namespace Lua {

@@ -17,7 +17,7 @@ namespace Nivo {
 
 // Local calendar day (days since 1970-01-01) of a time in seconds since then.
 int32_t LocalDay(int64_t time);
-// Seconds since 1970 of local midnight starting day, plus hours.
+// Seconds since 1970 of that local day at the given clock hour.
 int64_t LocalTime(int32_t day, double hours);
 
 namespace Lua {
