@@ -44,6 +44,8 @@ struct RunConfig {
     int32_t hardship = -1;
     int32_t boon_or_storm[2] = {-1, -1};
 };
+// Run files store the record as it lies in memory.
+static_assert(sizeof(RunConfig) == 216);
 
 // One named run setting: exactly one of the two members is set.
 struct RunField {

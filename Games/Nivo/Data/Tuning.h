@@ -2,6 +2,7 @@
 // tuning.lua's numbers as the run simulation reads them. Members are named after their section
 // and key; texts point into the script set's text store and live as long as the set.
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -26,6 +27,22 @@ struct GustPreset {
     double day_burn = 1.0;
     double day_cold = 1.0;
 };
+
+// The chapter parameters of a run, from the params of the chapter's rules script.
+struct ChapterParams {
+    bool wolves = false, lake = false, fog = false, lantern = false, coal = false, avalanches = false,
+         lighthouse = false, no_day = false, torches = false, volcano = false;
+    double burn = 1.0, cold = 1.0, regrow = 1.0;
+    int32_t trees = 300;
+    GustPreset gusts;
+    bool cold_stops = true, chapter_prices = true;
+    int32_t survivors = 12;
+    int32_t beds = 2;
+    bool infinite = false;
+    double grow_until = 0.0, grow_after = 0.0;
+};
+static_assert(sizeof(GustPreset) == 80);
+static_assert(sizeof(ChapterParams) == 160 && offsetof(ChapterParams, gusts) == 48);
 
 struct FireTuning {
     double cap = 0, reach = 0, light = 0, warm = 0, burn = 0, gust_burn = 0;
@@ -158,6 +175,9 @@ struct Tuning {
     std::array<std::array<double, 5>, kKindCount> kind_foot{};
     std::array<PadSpec, kPadCount> pads{};
     SurvivorPlacement survivors;
+
+    // Chapters 0..8 and endless (9), from the rules scripts' params.
+    std::array<ChapterParams, 10> chapter_params{};
 };
 
 namespace Lua {
