@@ -334,7 +334,7 @@ int32_t NivoSave::RecordRun(const RunResult& run, std::string& opened) {
         valley_wins[i] = AddSat(valley_wins[i], 1);
         wins = AddSat(wins, 1);
         stars[i] |= run.stars & 7;
-        if (run.deep) frost |= 1 << chapter;
+        if (run.deep && chapter < 8) frost |= 1 << chapter;  // frost holds the story's eight
         for (int32_t c = 0; c < kChapterSlots; ++c) {
             if (c == chapter || before[static_cast<size_t>(c)] || !Unlocked(c)) continue;
             if (static_cast<size_t>(c) < d.chapters.size()) opened = d.chapters[static_cast<size_t>(c)].name;

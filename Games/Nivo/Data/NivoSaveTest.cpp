@@ -293,6 +293,10 @@ TEST_F(Rules, RecordRunPaysRoundsAndOpens) {
     EXPECT_EQ(opened, "The Frozen Lake");
     EXPECT_EQ(s.frost, 0b10);
     EXPECT_EQ(s.stars[1], 0b110);
+    RunResult bonus{.won = true, .chapter = 8, .deep = true};
+    s.RecordRun(bonus, opened);
+    EXPECT_EQ(s.frost, 0b10);  // an 8-bit set of the story's chapters
+    EXPECT_EQ(s.valley_wins[8], 1);
 
     // Endless: the best night and its goals.
     RunResult endless{.nights = 7, .endless = true, .goals = 2};
@@ -310,7 +314,7 @@ TEST_F(Rules, RecordRunPaysRoundsAndOpens) {
     s.RecordRun(endless, opened);
     EXPECT_EQ(s.endless_best, 7);
     EXPECT_EQ(s.endless_goals, 3);
-    EXPECT_EQ(s.wins, 2);
+    EXPECT_EQ(s.wins, 3);
 }
 
 }  // namespace
