@@ -1,10 +1,8 @@
 // The progress file "save.ini": key=value lines read forgivingly (anything odd is skipped or
 // clamped) and written whole through an atomic replace.
 #include <algorithm>
-#include <cstring>
 #include <filesystem>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <system_error>
