@@ -110,7 +110,8 @@ private:
             out += static_cast<char>(0x80 | (cp & 0x3F));
         }
     }
-    // At most maxChars characters; control characters are dropped.
+    // At most maxChars characters (and four bytes each, whatever the bytes are); control
+    // characters are dropped.
     bool String(std::string& out, size_t maxChars) {
         if (!Eat('"')) return false;
         size_t chars = 0;
@@ -148,7 +149,7 @@ private:
                 out += static_cast<char>(c);
                 if ((c & 0xC0) != 0x80) ++chars;
             }
-            if (chars > maxChars) return false;
+            if (chars > maxChars || out.size() > 4 * maxChars) return false;
         }
         return true;
     }

@@ -384,6 +384,7 @@ TEST(BoardRanksReader, BoundsEverything) {
         "{\"rank\":1,\"rows\":[[1,\"a\tb\",1,1]]}",
         R"({"rank":1,"rows":[[1,"open,1,1]]})",
         R"({"rank":1,"rows":[[[1],"n",1,1]]})",
+        R"({"rank":1,"rows":[[1,")" + std::string(129, '\xA8') + R"(",1,1]]})",  // no characters, too many bytes
         many,
     };
     for (const std::string& text : bad) {
