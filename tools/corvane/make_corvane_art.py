@@ -1,16 +1,17 @@
 #!/usr/bin/env python3
 """Writes the rooftop game's models and pictures (Games/Corvane/Models, Textures/Graffiti).
 
-Models are built from coloured boxes, authored z up with the front along +y (the game turns a
-model by yaw + 90 degrees and loads it without an up-axis change):
+Models are built from coloured boxes, authored z up with the front along +y and written turned
+half a turn about z, so the front lies along -y: the game turns a model by yaw + 90 degrees, which
+brings -y round to the yaw, and loads it without an up-axis change:
 
 enemy_scout.gltf    a drone: a body, a lens and two rotor arms
 enemy_turret.gltf   a squat base with a barrel
 prop_beacon.gltf    a relay mast with a glowing head
 prop_crate.gltf     a crate
 prop_can.gltf       a spray can
-boss_sentinel.gltf  the riot mech: body, legs, arms, a "BackCore" node on its back, skinned to a
-                    Root and a Core joint, with the clips Boss_Idle, Boss_Walk, Boss_Volley,
+boss_sentinel.gltf  the riot mech: body, legs, arms, a "BackCore" node on its back riding the Core
+                    joint, skinned to a Root and a Core joint, with the clips Boss_Idle, Boss_Walk, Boss_Volley,
                     Boss_Stomp, Boss_Stagger and Boss_Defeat
 
 Pictures: sky_dusk.png (the painted cloud band, with alpha), booster.png (pad and ring art),
@@ -73,13 +74,18 @@ class Buffer:
         return len(self.accessors) - 1
 
 
-def box(cx, cy, cz, sx, sy, sz):
-    """24 vertices and 36 indices of an axis-aligned box, outward normals."""
-    pos, nor, idx = [], [], []
+FACES = {(0, -1): "-x", (0, 1): "+x", (1, -1): "-y", (1, 1): "+y", (2, -1): "-z", (2, 1): "+z"}
+
+
+def box(cx, cy, cz, sx, sy, sz, cells=None):
+    """24 vertices and 36 indices of an axis-aligned box, outward normals; with cells (a map from
+    "+x" .. "-z", or "*" for the rest, to a (u0, v0, u1, v1) rectangle) also texture coordinates."""
+    pos, nor, idx, uvs = [], [], [], []
     for axis in range(3):
         for sign in (-1, 1):
             b, c = (axis + 1) % 3, (axis + 2) % 3
             base = len(pos)
+            rect = (cells or {}).get(FACES[(axis, sign)], (cells or {}).get("*", (0, 0, 1, 1)))
             for u, v in ((-1, -1), (1, -1), (1, 1), (-1, 1)):
                 p = [0.0, 0.0, 0.0]
                 p[axis] = sign * 0.5
@@ -89,36 +95,63 @@ def box(cx, cy, cz, sx, sy, sz):
                 n = [0.0, 0.0, 0.0]
                 n[axis] = float(sign)
                 nor.append(tuple(n))
+                # The face's "up" (the larger of b and c that is z when it is z) reads down the cell.
+                fu, fv = (u, v) if c == 2 or axis == 2 else (v, u)
+                uvs.append((rect[0] + (fu + 1) / 2 * (rect[2] - rect[0]), rect[3] - (fv + 1) / 2 * (rect[3] - rect[1])))
             quad = [0, 1, 2, 0, 2, 3] if sign > 0 else [0, 2, 1, 0, 3, 2]
             idx += [base + k for k in quad]
-    return pos, nor, idx
+    return pos, nor, idx, uvs
 
 
-def model(parts, skin=None, animations=None, extra_nodes=None):
-    """parts: (name, colour, boxes, joint) tuples; joint picks the skin joint (skinned models)."""
+def turned(v):
+    """A point or direction turned half a turn about z."""
+    return (-v[0], -v[1], v[2])
+
+
+def turned_quat(q):
+    """A rotation seen from the frame turned half a turn about z."""
+    return (-q[0], -q[1], q[2], q[3])
+
+
+def model(parts, skin=None, animations=None, extra_nodes=None, texture=None):
+    """parts: (name, colour, boxes, joint[, cells]) tuples; joint picks the skin joint (skinned
+    models); a part with cells is textured with the picture file `texture` beside the model.
+    extra_nodes: (name, translation[, parent joint]) empty nodes."""
     buf = Buffer()
     meshes, materials, nodes = [], [], []
-    for name, colour, boxes, joint in parts:
-        pos, nor, idx = [], [], []
+    for part in parts:
+        name, colour, boxes, joint = part[:4]
+        cells = part[4] if len(part) > 4 else None
+        pos, nor, idx, uv = [], [], [], []
         for b in boxes:
-            p, n, i = box(*b)
+            p, n, i, t = box(*b, cells=cells)
             idx += [len(pos) + k for k in i]
-            pos += p
-            nor += n
+            pos += [turned(v) for v in p]
+            nor += [turned(v) for v in n]
+            uv += t
         attributes = {"POSITION": buf.accessor("f", FLOAT, "VEC3", pos, ARRAY_BUFFER, bounds=True),
                       "NORMAL": buf.accessor("f", FLOAT, "VEC3", nor, ARRAY_BUFFER)}
+        if cells and texture:
+            attributes["TEXCOORD_0"] = buf.accessor("f", FLOAT, "VEC2", uv, ARRAY_BUFFER)
         if skin:
             attributes["JOINTS_0"] = buf.accessor("B", UBYTE, "VEC4", [(joint, 0, 0, 0)] * len(pos), ARRAY_BUFFER)
             attributes["WEIGHTS_0"] = buf.accessor("f", FLOAT, "VEC4", [(1.0, 0.0, 0.0, 0.0)] * len(pos), ARRAY_BUFFER)
         indices = buf.accessor("I", UINT, "SCALAR", idx, ELEMENT_ARRAY_BUFFER)
-        materials.append({"name": name + "Paint", "pbrMetallicRoughness": {
-            "baseColorFactor": list(colour) + [1.0], "metallicFactor": 0.0, "roughnessFactor": 0.8}})
+        paint = {"baseColorFactor": list(colour) + [1.0], "metallicFactor": 0.0, "roughnessFactor": 0.8}
+        if cells and texture:
+            paint["baseColorTexture"] = {"index": 0}
+        materials.append({"name": name + "Paint", "pbrMetallicRoughness": paint})
         meshes.append({"name": name, "primitives": [{"attributes": attributes, "indices": indices,
                                                      "material": len(materials) - 1}]})
     doc = {"asset": {"version": "2.0", "generator": "make_corvane_art.py"}, "scene": 0, "materials": materials,
            "meshes": meshes}
+    if texture:
+        doc["images"] = [{"uri": texture}]
+        doc["samplers"] = [{"magFilter": 9729, "minFilter": 9987, "wrapS": 33071, "wrapT": 33071}]
+        doc["textures"] = [{"source": 0, "sampler": 0}]
     if skin:
         joints, parents = skin
+        joints = [(jname, turned(t)) for jname, t in joints]
         # Nodes: 0 the armature, then the joints, then the mesh nodes.
         nodes.append({"name": "Armature", "children": [1]})
         for j, (jname, translation) in enumerate(joints):
@@ -149,6 +182,7 @@ def model(parts, skin=None, animations=None, extra_nodes=None):
             for aname, channels in animations:
                 samplers, chans = [], []
                 for joint, path, times, values in channels:
+                    values = [turned_quat(v) if path == "rotation" else turned(v) for v in values]
                     t = buf.accessor("f", FLOAT, "SCALAR", times, bounds=True)
                     v = buf.accessor("f", FLOAT, "VEC4" if path == "rotation" else "VEC3", values)
                     samplers.append({"input": t, "output": v, "interpolation": "LINEAR"})
@@ -159,9 +193,13 @@ def model(parts, skin=None, animations=None, extra_nodes=None):
         for m in range(len(meshes)):
             nodes.append({"name": meshes[m]["name"], "mesh": m})
         doc["scenes"] = [{"nodes": list(range(len(nodes)))}]
-    for name, translation in extra_nodes or []:
-        nodes.append({"name": name, "translation": list(translation)})
-        doc["scenes"][0]["nodes"].append(len(nodes) - 1)
+    for extra in extra_nodes or []:
+        name, translation = extra[:2]
+        nodes.append({"name": name, "translation": list(turned(translation))})
+        if len(extra) > 2 and skin:  # a child of a joint, so it follows the pose
+            nodes[extra[2] + 1].setdefault("children", []).append(len(nodes) - 1)
+        else:
+            doc["scenes"][0]["nodes"].append(len(nodes) - 1)
     doc["nodes"] = nodes
     doc["accessors"] = buf.accessors
     doc["bufferViews"] = buf.views
@@ -182,28 +220,35 @@ def quat_x(deg):
 
 
 def boss_model():
+    """Authored at 1/3.35 of its size in the world (the game draws it 3.35 times larger). Its
+    "BackCore" node rides the Core joint at (0, -0.15, 0.358) in the rest pose: the game puts the
+    drawn back core at 3.35 times that point, moved back by the course's rear depth less 0.5025,
+    which in the rest pose lands on the point the fight aims at (rear_depth back, 1.2 m up)."""
     steel, dark, amber, cyan = (0.46, 0.5, 0.58), (0.2, 0.22, 0.27), (0.95, 0.55, 0.12), (0.2, 0.9, 1.0)
     parts = [
-        ("Hull", steel, [(0, 0, 1.2, 1.1, 0.8, 0.8), (0, 0.12, 1.75, 0.7, 0.5, 0.3)], 1),
-        ("Legs", dark, [(-0.35, 0, 0.4, 0.28, 0.34, 0.8), (0.35, 0, 0.4, 0.28, 0.34, 0.8)], 0),
-        ("Arms", dark, [(-0.72, 0.1, 1.15, 0.3, 0.7, 0.3), (0.72, 0.1, 1.15, 0.3, 0.7, 0.3)], 1),
-        ("Visor", amber, [(0, 0.42, 1.78, 0.5, 0.06, 0.12)], 1),
-        ("Core", cyan, [(0, -0.45, 1.25, 0.32, 0.12, 0.32)], 1),
+        ("Hull", steel, [(0, 0, 0.58, 0.7, 0.62, 0.5), (0, 0.06, 0.9, 0.42, 0.32, 0.16)], 1),
+        ("Legs", dark, [(-0.22, 0, 0.15, 0.17, 0.22, 0.3), (0.22, 0, 0.15, 0.17, 0.22, 0.3)], 0),
+        ("Arms", dark, [(-0.45, 0.06, 0.56, 0.18, 0.44, 0.18), (0.45, 0.06, 0.56, 0.18, 0.44, 0.18)], 1),
+        ("Visor", amber, [(0, 0.225, 0.92, 0.3, 0.03, 0.07)], 1),
+        ("CoreGlow", cyan, [(0, -0.33, 0.42, 0.2, 0.06, 0.2)], 1),  # not "Core": that name is the joint's
     ]
-    joints = [("Root", (0, 0, 0)), ("Core", (0, 0, 0.8))]
+    waist = 0.33
+    joints = [("Root", (0, 0, 0)), ("Core", (0, 0, waist))]
     parents = [-1, 0]
     up = lambda z: (0, 0, z)
     animations = [
-        ("Boss_Idle", [(1, "translation", [0, 1, 2], [up(0.8), up(0.84), up(0.8)])]),
+        ("Boss_Idle", [(1, "translation", [0, 1, 2], [up(waist), up(waist + 0.012), up(waist)])]),
         ("Boss_Walk", [(0, "rotation", [0, 0.5, 1.0], [quat_z(-6), quat_z(6), quat_z(-6)]),
-                       (1, "translation", [0, 0.25, 0.5, 0.75, 1.0], [up(0.8), up(0.86), up(0.8), up(0.86), up(0.8)])]),
+                       (1, "translation", [0, 0.25, 0.5, 0.75, 1.0],
+                        [up(waist), up(waist + 0.02), up(waist), up(waist + 0.02), up(waist)])]),
         ("Boss_Volley", [(1, "rotation", [0, 0.3, 0.8], [quat_x(0), quat_x(-12), quat_x(0)])]),
-        ("Boss_Stomp", [(0, "translation", [0, 0.4, 0.6, 1.0], [up(0), up(0.5), up(-0.1), up(0)])]),
+        ("Boss_Stomp", [(0, "translation", [0, 0.4, 0.6, 1.0], [up(0), up(0.15), up(-0.03), up(0)])]),
         ("Boss_Stagger", [(1, "rotation", [0, 0.3, 0.6], [quat_x(0), quat_x(14), quat_x(0)])]),
         ("Boss_Defeat", [(1, "rotation", [0, 1.2], [quat_x(0), quat_x(70)]),
-                         (1, "translation", [0, 1.2], [up(0.8), up(0.2)])]),
+                         (1, "translation", [0, 1.2], [up(waist), up(0.08)])]),
     ]
-    return model(parts, skin=(joints, parents), animations=animations, extra_nodes=[("BackCore", (0, -0.5, 1.25))])
+    return model(parts, skin=(joints, parents), animations=animations,
+                 extra_nodes=[("BackCore", (0, -0.15, 0.358 - waist), 1)])
 
 
 def write_png(path, data):

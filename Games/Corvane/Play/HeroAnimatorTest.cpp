@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -34,6 +35,7 @@ protected:
     void LoadKite(HeroAnimator& a, const std::string& text) {
         const auto path = dir_ / "kite.gltf";
         WriteBytes(path, text);
+        WriteBytes(dir_ / "kite_plenx.png", ReadBytes(SourceDir() / "Games/Corvane/Models/kite_plenx.png"));
         ASSERT_TRUE(a.LoadFile(path.string()));
     }
     int Node(const HeroAnimator& a, const std::string& name) { return a.nodeIndex.at(name); }
@@ -164,13 +166,15 @@ TEST_F(HeroAnimatorTest, AttachmentPointsFollowTheBones) {
     const glm::mat4 m = glm::translate(glm::mat4(1.0f), glm::vec3(1.0f, 2.0f, 3.0f));
     a.Pose(Walker(0.0f), 0, course_, m, 0.0f, 0.0f);
     ASSERT_TRUE(a.anchorsValid);
-    // In the bind pose the palette is the identity: the points are the bind-space offsets.
-    const auto near = [](glm::vec3 a, glm::vec3 b) { return glm::length(a - b) < 1e-4f; };
+    // Idle keeps the legs and spine at their bind pose, so the feet and back points are the
+    // bind-space offsets; the right arm hangs 70 degrees down from the shoulder at (0.8, 2, 4.47).
+    const auto near = [](glm::vec3 a, glm::vec3 b) { return glm::length(a - b) < 1e-3f; };
     EXPECT_TRUE(near(a.leftFoot, {1.228f, 2.146f, 2.806f}));
     EXPECT_TRUE(near(a.rightFoot, {0.772f, 2.146f, 2.806f}));
     EXPECT_TRUE(near(a.backPoint, {1.0f, 3.28f, 3.0f}));
-    EXPECT_TRUE(near(a.handPoint, {1.7f, 2.0f, 4.47f}));       // the right hand joint of the rig
-    EXPECT_TRUE(near(a.forearmPoint, {1.46f, 2.0f, 4.47f}));
+    const float c = std::cos(glm::radians(70.0f)), s = std::sin(glm::radians(70.0f));
+    EXPECT_TRUE(near(a.forearmPoint, {0.8f - 0.26f * c, 2.0f, 4.47f - 0.26f * s}));  // the rig faces -y: right is -x
+    EXPECT_TRUE(near(a.handPoint, {0.8f - 0.5f * c, 2.0f, 4.47f - 0.5f * s}));
     EXPECT_NEAR(glm::length(a.muzzlePoint - a.handPoint), 0.26f, 1e-4f);
 }
 

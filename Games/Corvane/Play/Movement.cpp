@@ -257,7 +257,10 @@ void World::StepGroundAir(const KiteInput& input, Vec3 wish, float w, bool& stri
             if (p.state != PlayerState::Manual) {
                 SetState(PlayerState::Manual);
                 p.footTimer = 0.0f;
-                if (chain) AwardTrick("JET MANUAL", 160, 1, false);
+                if (chain) {
+                    AwardTrick("JET MANUAL", 160, 1, false);
+                    ++stats.manuals;
+                }
                 Push(9, p.pos);
             }
             p.manualBalance = std::max(0.0f, p.manualBalance - 0.0025f);
@@ -381,7 +384,10 @@ void World::StepGroundAir(const KiteInput& input, Vec3 wish, float w, bool& stri
         ++stats.landings;
         if (IsTurf() && input.manualHeld && p.manualBalance > 0.08f) {
             SetState(PlayerState::Manual);
-            if (chainPoints > 0) AwardTrick("JET MANUAL", 160, 1, false);
+            if (chainPoints > 0) {
+                AwardTrick("JET MANUAL", 160, 1, false);
+                ++stats.manuals;
+            }
         } else if (input.dashHeld && !p.exhausted && p.gauge > tuning.gauge_min_engage && w > 0.1f) {
             SetState(PlayerState::GroundDash);
         } else {

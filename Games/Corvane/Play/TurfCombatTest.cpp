@@ -69,6 +69,22 @@ std::unique_ptr<World> TurfWorld(int32_t rep) {
     return w;
 }
 
+TEST(TrickChain, AManualBegunWithAChainOpenCountsAsALink) {
+    auto w = LoadWorld("", "turf = { rival_score = 100000 },");
+    KiteInput in = Toward(90.0f);
+    in.manualHeld = true;
+    w->StepPlayer(in);
+    EXPECT_EQ(w->player.state, PlayerState::Manual);
+    EXPECT_EQ(w->stats.manuals, 0) << "no chain was open";
+    w->StepPlayer(Toward(90.0f));  // off the manual
+    w->AwardTrick("KICKFLIP", 100, 1, false);
+    w->StepPlayer(in);
+    EXPECT_EQ(w->player.state, PlayerState::Manual);
+    EXPECT_EQ(w->stats.manuals, 1);
+    for (int i = 0; i < 30; ++i) w->StepPlayer(in);
+    EXPECT_EQ(w->stats.manuals, 1) << "one per manual, not per step";
+}
+
 TEST(TurfHeat, OneTagRaisesHeatThreeTimesAndTheBossGuardsTheTurf) {
     auto w = TurfWorld(200);
     EXPECT_FALSE(w->boss.active);

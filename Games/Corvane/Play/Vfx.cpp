@@ -485,11 +485,20 @@ void Vfx::UpdateTrails(const Player& player, V3 leftFoot, V3 rightFoot, V3 back,
     Compact(rings);
 }
 
-void Vfx::PushQuad(std::vector<VfxVertex>& list, V3 a, V3 b, V3 c, V3 d, float u0, float v0, float u1, float v1,
-                   glm::vec4 k) {
-    const size_t n = list.size();
-    list.resize(n + 6);
-    VfxVertex* v = list.data() + n;
+namespace {
+
+// Six slots for one quad at the end of the written part of a list. The lists stand at their full
+// capacity while a frame is built, so within the reserves this only hands out the next slots.
+inline VfxVertex* Slots(std::vector<VfxVertex>& list, size_t& used) {
+    if (used + 6 > list.size()) list.resize(std::max(list.size() * 2, used + 6));
+    VfxVertex* v = list.data() + used;
+    used += 6;
+    return v;
+}
+
+inline void PushQuad(std::vector<VfxVertex>& list, size_t& used, V3 a, V3 b, V3 c, V3 d, float u0, float v0, float u1,
+                     float v1, glm::vec4 k) {
+    VfxVertex* v = Slots(list, used);
     v[0] = {a.x, a.y, a.z, u0, v0, k.r, k.g, k.b, k.a};
     v[1] = {b.x, b.y, b.z, u1, v0, k.r, k.g, k.b, k.a};
     v[2] = {c.x, c.y, c.z, u1, v1, k.r, k.g, k.b, k.a};
@@ -497,6 +506,8 @@ void Vfx::PushQuad(std::vector<VfxVertex>& list, V3 a, V3 b, V3 c, V3 d, float u
     v[4] = v[2];
     v[5] = {d.x, d.y, d.z, u0, v1, k.r, k.g, k.b, k.a};
 }
+
+}  // namespace
 
 V3 Vfx::RibbonSide(int k, int j, V3 dir, V3 eye, V3 up, V3 right) const {
     const auto point = [&](int i) { return k == 0 ? trail[i].left : k == 1 ? trail[i].right : trail[i].back; };
@@ -516,7 +527,8 @@ V3 Vfx::RibbonSide(int k, int j, V3 dir, V3 eye, V3 up, V3 right) const {
     return len > 0.0001f ? side / len : right;
 }
 
-void Vfx::BuildRibbon(int k, V3 colour, float newWidth, float oldWidth, float gain, V3 eye, V3 up, V3 right) {
+void Vfx::BuildRibbon(int k, V3 colour, float newWidth, float oldWidth, float gain, V3 eye, V3 up, V3 right,
+                      size_t& used) {
     const auto point = [&](int i) { return k == 0 ? trail[i].left : k == 1 ? trail[i].right : trail[i].back; };
     for (int i = 0; i + 1 < static_cast<int>(trail.size()); ++i) {
         if (k < 2 && !(trail[i].foot && trail[i + 1].foot)) continue;
@@ -539,29 +551,28 @@ void Vfx::BuildRibbon(int k, V3 colour, float newWidth, float oldWidth, float ga
             lo[s] = P[s] + o - h * side;
             hiEdge[s] = P[s] + o + h * side;
         }
-        const VfxVertex a{lo[0].x, lo[0].y, lo[0].z, u[0], 0.008f, c[0].r, c[0].g, c[0].b, c[0].a};
-        const VfxVertex b{lo[1].x, lo[1].y, lo[1].z, u[1], 0.008f, c[1].r, c[1].g, c[1].b, c[1].a};
-        const VfxVertex cc{hiEdge[1].x, hiEdge[1].y, hiEdge[1].z, u[1], 0.492f, c[1].r, c[1].g, c[1].b, c[1].a};
-        const VfxVertex d{hiEdge[0].x, hiEdge[0].y, hiEdge[0].z, u[0], 0.492f, c[0].r, c[0].g, c[0].b, c[0].a};
-        additiveList.push_back(a);
-        additiveList.push_back(b);
-        additiveList.push_back(cc);
-        additiveList.push_back(a);
-        additiveList.push_back(cc);
-        additiveList.push_back(d);
+        VfxVertex* v = Slots(additiveList, used);
+        v[0] = {lo[0].x, lo[0].y, lo[0].z, u[0], 0.008f, c[0].r, c[0].g, c[0].b, c[0].a};
+        v[1] = {lo[1].x, lo[1].y, lo[1].z, u[1], 0.008f, c[1].r, c[1].g, c[1].b, c[1].a};
+        v[2] = {hiEdge[1].x, hiEdge[1].y, hiEdge[1].z, u[1], 0.492f, c[1].r, c[1].g, c[1].b, c[1].a};
+        v[3] = v[0];
+        v[4] = v[2];
+        v[5] = {hiEdge[0].x, hiEdge[0].y, hiEdge[0].z, u[0], 0.492f, c[0].r, c[0].g, c[0].b, c[0].a};
     }
 }
 
 void Vfx::Build(const Style& st, const glm::mat4& view, V3 eye, const Boss& boss, const World& world) {
-    alphaList.clear();
-    additiveList.clear();
+    // Both lists stand at their capacity while the frame is written, then are cut to what was used.
+    alphaList.resize(alphaList.capacity());
+    additiveList.resize(additiveList.capacity());
+    size_t alphaUsed = 0, additiveUsed = 0;
     const V3 R(view[0][0], view[1][0], view[2][0]), U(view[0][1], view[1][1], view[2][1]);
     const float G = world.travel.flash_gain;
     const auto T = [](float age, float life) { return std::clamp(age / std::max(life, 0.01f), 0.0f, 1.0f); };
     if (trail.size() >= 2) {
-        BuildRibbon(0, st.vfx_ribbon, 0.14f, 0.32f, world.travel.trail_gain, eye, U, R);
-        BuildRibbon(1, st.vfx_ribbon, 0.14f, 0.32f, world.travel.trail_gain, eye, U, R);
-        BuildRibbon(2, st.vfx_cyan, 0.26f, 0.06f, 0.8f, eye, U, R);
+        BuildRibbon(0, st.vfx_ribbon, 0.14f, 0.32f, world.travel.trail_gain, eye, U, R, additiveUsed);
+        BuildRibbon(1, st.vfx_ribbon, 0.14f, 0.32f, world.travel.trail_gain, eye, U, R, additiveUsed);
+        BuildRibbon(2, st.vfx_cyan, 0.26f, 0.06f, 0.8f, eye, U, R, additiveUsed);
     }
     for (const VfxParticle& p : particles) {
         const float t = T(p.age, p.life);
@@ -576,7 +587,7 @@ void Vfx::Build(const Style& st, const glm::mat4& view, V3 eye, const Boss& boss
         const int col = p.cell % 4;
         const float u0 = col * 0.25f + 0.004f, u1 = (col + 1) * 0.25f - 0.004f;
         const float vBase = p.cell < 4 ? 0.5f : 0.0f;
-        PushQuad(p.additive ? additiveList : alphaList, p.pos - A - B, p.pos + A - B, p.pos + A + B, p.pos - A + B, u0,
+        PushQuad(p.additive ? additiveList : alphaList, p.additive ? additiveUsed : alphaUsed, p.pos - A - B, p.pos + A - B, p.pos + A + B, p.pos - A + B, u0,
                  vBase + 0.008f, u1, vBase + 0.5f - 0.008f, glm::vec4(p.color, alpha));
     }
     for (const VfxSpark& s : sparks) {
@@ -589,13 +600,13 @@ void Vfx::Build(const Style& st, const glm::mat4& view, V3 eye, const Boss& boss
         const float width = (1.0f - 0.35f * t) * s.width;
         const float L = (std::min(0.085f * speed, 1.4f) + 0.55f) * s.length * (1.0f - 0.45f * t);
         const V3 backEnd = s.pos - 0.72f * L * d, front = s.pos + 0.28f * L * d;
-        PushQuad(additiveList, backEnd - width * side, front - width * side, front + width * side,
+        PushQuad(additiveList, additiveUsed, backEnd - width * side, front - width * side, front + width * side,
                  backEnd + width * side, 0.504f, 0.508f, 0.746f, 0.992f, glm::vec4(s.color, 1.0f - t * t));
     }
     if (world.ring.live) {
         const V3 c = world.ring.centre;
         const float h = world.ring.radius / 0.78f;
-        PushQuad(alphaList, {c.x - h, c.y - h, c.z}, {c.x + h, c.y - h, c.z}, {c.x + h, c.y + h, c.z},
+        PushQuad(alphaList, alphaUsed, {c.x - h, c.y - h, c.z}, {c.x + h, c.y - h, c.z}, {c.x + h, c.y + h, c.z},
                  {c.x - h, c.y + h, c.z}, 0.754f, 0.508f, 0.996f, 0.992f, glm::vec4(st.hud_amber, 1.0f));
     }
     (void)boss;
@@ -607,9 +618,11 @@ void Vfx::Build(const Style& st, const glm::mat4& view, V3 eye, const Boss& boss
         const float size = (1.0f - s) * r.startSize + s * r.endSize;
         const Frame f = AxisFrame(r.normal);
         const V3 c = r.pos + 0.05f * f.d, a = f.e1 * size, b = f.e2 * size;
-        PushQuad(additiveList, c - a - b, c + a - b, c + a + b, c - a + b, 0.754f, 0.508f, 0.996f, 0.992f,
+        PushQuad(additiveList, additiveUsed, c - a - b, c + a - b, c + a + b, c - a + b, 0.754f, 0.508f, 0.996f, 0.992f,
                  glm::vec4(r.color, alpha));
     }
+    alphaList.resize(alphaUsed);
+    additiveList.resize(additiveUsed);
 }
 
 void Vfx::Draw(const Style& style, const glm::mat4& view, const glm::mat4& projection, V3 eye, const Boss& boss,

@@ -44,6 +44,10 @@ struct TrailSample {
 };
 struct VfxVertex {
     float x, y, z, u, v, r, g, b, a;
+    // Left uninitialised, so growing a list to write a quad costs no zero fill first.
+    VfxVertex() {}  // NOLINT(modernize-use-equals-default)
+    constexpr VfxVertex(float x_, float y_, float z_, float u_, float v_, float r_, float g_, float b_, float a_)
+        : x(x_), y(y_), z(z_), u(u_), v(v_), r(r_), g(g_), b(b_), a(a_) {}
 };
 static_assert(sizeof(VfxVertex) == 36);
 
@@ -85,10 +89,8 @@ public:
     bool ready = false;
 
 private:
-    void PushQuad(std::vector<VfxVertex>& list, glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 d, float u0,
-                  float v0, float u1, float v1, glm::vec4 colour);
     void BuildRibbon(int k, glm::vec3 colour, float newWidth, float oldWidth, float gain, glm::vec3 eye, glm::vec3 up,
-                     glm::vec3 right);
+                     glm::vec3 right, size_t& used);
     glm::vec3 RibbonSide(int k, int j, glm::vec3 dir, glm::vec3 eye, glm::vec3 up, glm::vec3 right) const;
 };
 

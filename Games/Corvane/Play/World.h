@@ -146,6 +146,7 @@ struct RunStats {
     int32_t cans = 0, cansTotal = 0, gates = 0, tricks = 0, tags = 0, bestCombo = 0, finalScore = 0;
     int32_t shots = 0, charged = 0, spread = 0, diveKicks = 0, shards = 0, cratesSmashed = 0, crateHits = 0;
     int32_t meleeHits = 0, kiteHits = 0, criticals = 0, enemyHits = 0, bossHits = 0, relayHits = 0;
+    int32_t manuals = 0;  // manuals begun with a chain open (the combo link)
 };
 
 struct Shot {

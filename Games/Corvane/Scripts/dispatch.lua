@@ -97,6 +97,63 @@ function dispatch.check()
   end
 end
 
+-- The route ticket. The session calls this every frame of a delivery course with the run's
+-- numbers (stage, total, falls, started, finished, record, best, time, x, y, z, wall, rail, high,
+-- recovered, chain, clock, bell, pad, ghost_on, ghost_label and, once a best split exists for the
+-- stop just passed, delta) and draws the words it returns.
+local function stopwatch(t)
+  local m = math.floor(t / 60)
+  return string.format("%d:%05.2f", m, t - m * 60)
+end
+
+local legs = {
+  "Pick up the parcel on the market roof",
+  "Run it over the rails to the drop roof",
+  "Bring the receipt down to the quay",
+}
+
+function dispatch.card(hud)
+  local jump = hud.pad and "[A]" or "[SPACE]"
+  if not hud.started then
+    local card = {
+      header = "HARBOUR DISPATCH  /  " .. hud.total .. " STOPS",
+      title = "READY TO RUN",
+      line = hud.best > 0 and ("Best  " .. stopwatch(hud.best)) or "No best time yet",
+      detail = hud.ghost_on and ("Racing the " .. hud.ghost_label .. " ghost") or "No ghost to race yet",
+      prompt = hud.pad and "Move the stick to start the clock" or "Move to start the clock",
+    }
+    return card
+  end
+  if hud.finished then
+    local medal = "B"
+    if hud.falls == 0 and hud.chain >= 3 then medal = "S" elseif hud.falls <= 1 then medal = "A" end
+    return {
+      header = hud.record and "DELIVERED  /  NEW BEST" or "DELIVERED",
+      title = stopwatch(hud.time),
+      line = hud.record and "A new best time for the harbour" or ("Best  " .. stopwatch(hud.best)),
+      detail = "Falls " .. hud.falls .. "   /   chain x" .. hud.chain,
+      prompt = jump .. " Run it again",
+      medal = medal,
+      badge = hud.falls == 0 and "CLEAN RUN" or nil,
+    }
+  end
+  local card = {
+    title = "STOP " .. hud.stage .. " / " .. hud.total,
+    line = stopwatch(hud.time),
+    prompt = legs[math.min(hud.stage, #legs)] or "Keep moving",
+  }
+  if hud.recovered then
+    card.detail = "Back on the route. Keep moving."
+  elseif hud.delta then
+    card.detail = string.format("%+.2fs against your best", hud.delta)
+  elseif hud.rail then
+    card.detail = "Ride it out"
+  elseif hud.wall then
+    card.detail = "Hold the wall"
+  end
+  return card
+end
+
 -- Feel numbers; every one of them is positive.
 travel = {
   carry_cap = 13.5,      -- speed kept through a vault

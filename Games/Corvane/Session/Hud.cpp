@@ -8,6 +8,10 @@
 
 #include <imgui.h>
 
+#include <glm/gtc/constants.hpp>
+#include <glm/trigonometric.hpp>
+#include <glm/geometric.hpp>
+
 #include "Games/Corvane/Session/Session.h"
 
 namespace Corvane {
@@ -90,13 +94,99 @@ void Session::DrawTurfHud(ImDrawList* dl, float W, float H, float s) {
         if (world.heat >= n) Diamond(dl, c, 7 * s, n == 3 ? red : amber, true, 0.0f);
         else Diamond(dl, c, 5.5f * s, dim, false, 1.4f * s);
     }
-    if (world.missionState != 2 && TurfHintShown(false, tourActive, world.chainMultiplier > 0, world.runClock)) {
-        const char* hint = "[Q/F/RMB] Tricks   [C] Jet-Manual (links combos)   [E] Tag Graffiti   [[ / ]] Radio";
-        const ImVec2 ext = SizedExtent(13.5f * s, hint);
-        const ImVec2 at((W - ext.x) / 2, H - 36 * s);
-        dl->AddRectFilled(ImVec2(at.x - 14 * s, at.y - 5 * s), ImVec2(at.x + ext.x + 14 * s, at.y + ext.y + 6 * s),
-                          Rgba(9, 32, 54, 200), 6 * s);
-        SizedText(dl, 13.5f * s, at, cream, hint);
+
+    const Player& p = world.player;
+    const bool finished = world.missionState == 2;
+    const float cx = W * 0.5f;
+    // A text centred on cx with its top at y, on a rounded panel reaching padX beside it.
+    auto panelText = [&](const char* text, float size, float top, float padX, float padTop, float padBottom,
+                         ImU32 fill, ImU32 colour, ImU32 outline, float outlineThick) {
+        const ImVec2 ext = SizedExtent(size, text);
+        const ImVec2 at(cx - std::ceil(ext.x) * 0.5f, top);
+        const ImVec2 a(at.x - padX, top - padTop), b(at.x + std::ceil(ext.x) + padX, top + ext.y + padBottom);
+        dl->AddRectFilled(a, b, fill, 6 * s);
+        if (outlineThick > 0.0f) dl->AddRect(a, b, outline, 6 * s, 0, outlineThick);
+        SizedText(dl, size, at, colour, text);
+    };
+
+    // Flow chain.
+    const float chainTop = H - 102 * s;
+    if (world.chainMultiplier > 0 && !finished) {
+        const std::string title = world.chainLabel.empty() ? "FLOW CHAIN" : world.chainLabel;
+        std::snprintf(buf, sizeof buf, "%d  x %d   =   %d", world.chainPoints, world.chainMultiplier,
+                      world.chainPoints * world.chainMultiplier);
+        const ImVec2 te = SizedExtent(15 * s, title.c_str()), se = SizedExtent(24 * s, buf);
+        const float hw = (std::max(te.x, se.x) + 46 * s) * 0.5f;
+        const ImVec2 quad[4] = {{cx - hw + 12 * s, chainTop}, {cx + hw + 12 * s, chainTop},
+                                {cx + hw - 12 * s, chainTop + 56 * s}, {cx - hw - 12 * s, chainTop + 56 * s}};
+        dl->AddConvexPolyFilled(quad, 4, panel);
+        dl->AddPolyline(quad, 4, p.state == PlayerState::Manual ? cyan : amber, ImDrawFlags_Closed, 2.4f * s);
+        SizedText(dl, 15 * s, ImVec2(cx - te.x * 0.5f, chainTop + 6 * s), cyan, title.c_str());
+        SizedText(dl, 24 * s, ImVec2(cx - se.x * 0.5f, chainTop + 25 * s), amber, buf);
+    }
+
+    // Jet-manual meter.
+    if (p.state == PlayerState::Manual) {
+        const float top = chainTop + 62 * s, left = cx - 95 * s;
+        dl->AddRectFilled(ImVec2(left, top), ImVec2(left + 190 * s, top + 8 * s), panel, 3 * s);
+        const float balance = std::clamp(p.manualBalance, 0.0f, 1.0f);
+        if (balance > 0.0f)
+            dl->AddRectFilled(ImVec2(left, top), ImVec2(left + 190 * s * balance, top + 8 * s),
+                              balance < 0.25f ? red : cyan, 3 * s);
+        const ImVec2 ext = SizedExtent(11.5f * s, "MANUAL [C]");
+        SizedText(dl, 11.5f * s, ImVec2(left + 198 * s, top + 4 * s - ext.y * 0.5f), cream, "MANUAL [C]");
+    }
+
+    // Banked bonus.
+    if (world.chainMultiplier == 0 && world.chainPoints == 0 && world.bankPopupTimer > 0.0f && world.lastBank >= 1) {
+        const float t = std::clamp(world.bankPopupTimer, 0.0f, 1.0f);
+        std::snprintf(buf, sizeof buf, "BANKED  +%d!", world.lastBank);
+        panelText(buf, 24 * s, H - 88 * s, 18 * s, 6 * s, 8 * s, Rgba(9, 32, 54, int(225 * t)),
+                  Rgba(255, 206, 46, int(255 * t)), 0, 0.0f);
+    }
+
+    const auto& spots = world.level.tag_spots;
+    const bool spraying = p.state == PlayerState::Tagging && world.activeTag >= 0 &&
+                          world.activeTag < static_cast<int32_t>(spots.size());
+    if (spraying) {
+        const TagSpot& spot = spots[size_t(world.activeTag)];
+        const ImVec2 c(cx, H * 0.5f);
+        dl->AddCircleFilled(c, 84 * s, Rgba(9, 32, 54, 215));
+        dl->AddCircle(c, 83.5f * s, world.tagError > 0.0f ? red : amber, 0, 3 * s);
+        static const char* const kLabels[4] = {"W / UP", "D / RT", "S / DN", "A / LT"};
+        const ImVec2 offsets[4] = {{0, -0.62f * 68 * s}, {0.68f * 68 * s, 0}, {0, 0.62f * 68 * s}, {-0.68f * 68 * s, 0}};
+        const int expected = world.tagStroke < static_cast<int32_t>(spot.pattern.size())
+                                 ? spot.pattern[size_t(world.tagStroke)]
+                                 : -1;
+        for (int d = 0; d < 4; ++d) {
+            const ImVec2 at(c.x + offsets[d].x, c.y + offsets[d].y);
+            const bool next = d == expected;
+            if (next) {
+                dl->AddCircleFilled(at, 22 * s, amber);
+                dl->AddCircle(at, 26 * s, cream, 0, 2 * s);
+            } else {
+                dl->AddCircleFilled(at, 14 * s, Rgba(28, 56, 84, 220));
+            }
+            const float size = (next ? 13.0f : 11.0f) * s;
+            const ImVec2 ext = SizedExtent(size, kLabels[d]);
+            SizedText(dl, size, ImVec2(at.x - ext.x * 0.5f, at.y - ext.y * 0.5f), next ? panel : cream, kLabels[d]);
+        }
+        std::snprintf(buf, sizeof buf, "SPRAYING: %s  (%d/%d)   [SPACE] Cancel", spot.name.c_str(), world.tagStroke,
+                      int(spot.pattern.size()));
+        panelText(buf, 15 * s, H * 0.5f + 97 * s, 14 * s, 5 * s, 6 * s, panel, cream, 0, 0.0f);
+    } else if (!finished) {
+        const int32_t near = world.NearestTagSpot(5.2f);
+        if (near >= 0 && near < static_cast<int32_t>(spots.size())) {
+            const TagSpot& spot = spots[size_t(near)];
+            static const char* const kKinds[3] = {"SLAP TAG", "PAINT MURAL", "XL PIECE"};
+            const int kind = std::clamp(spot.size, 0, 2);
+            std::snprintf(buf, sizeof buf, "[E / LMB]  %s: %s  (+%d REP)", kKinds[kind], spot.name.c_str(), spot.rep);
+            panelText(buf, 16 * s, H - 152 * s, 16 * s, 6 * s, 8 * s, panel, cream, kind == 2 ? red : amber, 2 * s);
+        } else if (TurfHintShown(false, tourActive, world.chainMultiplier > 0 || world.chainPoints > 0,
+                                 world.runClock)) {
+            const char* hint = "[Q/F/RMB] Tricks   [C] Jet-Manual (links combos)   [E] Tag Graffiti   [[ / ]] Radio";
+            panelText(hint, 13.5f * s, H - 36 * s, 14 * s, 5 * s, 6 * s, Rgba(9, 32, 54, 200), cream, 0, 0.0f);
+        }
     }
 }
 
@@ -122,6 +212,31 @@ void Session::DrawRadioHud(ImDrawList* dl, float W, float s) {
     SizedText(dl, 13.5f * s, ImVec2(left + 36 * s, 27 * s), Rgba(255, 249, 220, int(255 * a)), line.c_str());
 }
 
+float SpeedLineNoise(int seed) {
+    const float v = std::sin(static_cast<float>(seed) * 12.9898f) * 43758.547f;
+    return v - std::floor(v);
+}
+
+bool RelayEdgeMarker(const glm::mat4& viewProjection, Vec3 point, float W, float H, float u, glm::vec2& at) {
+    const glm::vec4 clip = viewProjection * glm::vec4(point, 1.0f);
+    glm::vec2 n;
+    if (clip.w <= 0.1f) {
+        n = glm::vec2(-clip.x, -clip.y);
+    } else {
+        n = glm::vec2(clip.x, clip.y) / clip.w;
+        if (std::fabs(n.x) <= 0.92f && std::fabs(n.y) <= 0.88f) return false;
+    }
+    const float d = std::max(glm::length(n), 0.001f);
+    at.x = std::clamp((0.5f + 0.45f * n.x / d) * W, 38.0f * u, W - 38.0f * u);
+    at.y = std::clamp((0.5f - 0.42f * n.y / d) * H, 64.0f * u, H - 64.0f * u);
+    return true;
+}
+
+bool BackCoreMarkerShown(Vec3 eye, const Boss& boss) {
+    const float yaw = glm::radians(boss.yaw);
+    return (eye.x - boss.pos.x) * std::cos(yaw) + (eye.y - boss.pos.y) * std::sin(yaw) < 0.25f;
+}
+
 void Session::DrawUi() {
     if (!ImGui::GetCurrentContext()) return;
     if (paused || (tourActive && !animSheetFolder.empty())) return;
@@ -135,12 +250,53 @@ void Session::DrawUi() {
     const bool route = world.level.HasRoute();
     char buf[96];
 
-    DrawRadioHud(dl, W, u);
-    if (!route) DrawTurfHud(dl, W, H, u);
-    if (route && (!world.started || world.missionState == 2)) {
-        if (messageTimer > 0.0f && !message.empty())
-            dl->AddText(ImVec2(22.0f * u, 22.0f * u), Rgba(255, 255, 255, 255), message.c_str());
-        return;
+    // The script-fed overlays; a script error is reported once and the rest of the HUD still draws.
+    auto guarded = [&](auto&& draw) {
+        try {
+            draw();
+        } catch (const std::runtime_error& e) {
+            if (hudError != e.what()) {
+                hudError = e.what();
+                lastError = hudError;
+                std::fprintf(stderr, "Corvane HUD error: %s\n", hudError.c_str());
+            }
+        }
+    };
+    if (route) {
+        guarded([&] { DrawDispatchCard(dl, W, H, u); });
+        guarded([&] { DrawRadioHud(dl, W, u); });
+        if (!world.started || world.missionState == 2) {
+            if (messageTimer > 0.0f && !message.empty())
+                dl->AddText(ImVec2(22.0f * u, 22.0f * u), Rgba(255, 255, 255, 255), message.c_str());
+            return;
+        }
+    } else {
+        guarded([&] { DrawRadioHud(dl, W, u); });
+        guarded([&] { DrawTurfHud(dl, W, H, u); });
+    }
+
+    // Speed lines: 24 spokes from the screen's centre, reshuffled 24 times a second.
+    const PlayerState ps = p.state;
+    if (ps == PlayerState::GroundDash || ps == PlayerState::WallSprintVJet || ps == PlayerState::WallLateral ||
+        ps == PlayerState::WallKick || ps == PlayerState::DiveKick || ps == PlayerState::RailGrind) {
+        const float L = (ps == PlayerState::WallSprintVJet || ps == PlayerState::WallLateral ||
+                         ps == PlayerState::DiveKick)
+                            ? 0.44f
+                            : 0.28f;
+        const ImVec2 c(W * 0.5f, H * 0.5f);
+        const float R = std::sqrt(c.x * c.x + c.y * c.y), outer = 1.06f * R;
+        const int s0 = 7 * static_cast<int>(clock * 24.0f);
+        const ImU32 white = Rgba(255, 255, 255, int(L * 255.0f));
+        const ImU32 lead = StyleA(ps == PlayerState::DiveKick ? st.vfx_spark_hi : st.hud_gauge,
+                                  int(std::clamp(0.85f * L, 0.0f, 1.0f) * 255.0f));
+        for (int j = 0; j < 24; ++j) {
+            const float r = SpeedLineNoise(s0 + 19 * j);
+            const float angle = glm::radians((float(j) + 0.45f * r) * 15.0f);
+            const float inner = (0.72f + 0.14f * r) * R;
+            const float ca = std::cos(angle), sa = std::sin(angle);
+            dl->AddLine(ImVec2(c.x + inner * ca, c.y + inner * sa), ImVec2(c.x + outer * ca, c.y + outer * sa),
+                        j % 4 == 0 ? lead : white, (1.5f + 1.5f * r) * u);
+        }
     }
 
     // Jet gauge.
@@ -239,20 +395,86 @@ void Session::DrawUi() {
         dl->AddText(ImVec2(W - 122 * u, 73 * u), StyleA(st.vfx_spark_hi, 255), chain);
     }
 
-    // Popups over their world points.
+    // World-point layer: reticle, lock-on, relay edge markers, the back core and popups.
     if (world.missionState != 2) {
+        auto project = [&](Vec3 point, float minW, glm::vec2& at) {
+            const glm::vec4 clip = viewProjection * glm::vec4(point, 1.0f);
+            if (clip.w <= minW) return false;
+            at = glm::vec2((clip.x / clip.w * 0.5f + 0.5f) * W, (0.5f - clip.y / clip.w * 0.5f) * H);
+            return true;
+        };
+        if (world.HasObjectives() || p.lockTarget > 0 || p.shotPoseTimer > 0.0f) {
+            const ImVec2 c(W * 0.5f, H * 0.5f);
+            const float ring = (7.0f + 6.0f * p.recoil) * u;
+            const ImU32 col = p.charge >= 0.85f || p.weapon == 1 ? StyleA(st.vfx_spark_hi, 234)
+                              : p.lockTarget > 0                 ? StyleA(st.hud_gauge, 216)
+                                                                 : Rgba(240, 248, 255, 130);
+            if (ring >= 0.5f) dl->AddCircle(c, ring, col, 18, 1.6f * u);
+            dl->AddCircleFilled(c, 2.2f * u, col);
+            if (p.charge > 0.06f) {
+                const float a0 = glm::radians(-90.0f), a1 = glm::radians(p.charge * 360.0f - 90.0f);
+                dl->PathArcTo(c, ring + 5.0f * u, a0, a1, 24);
+                dl->PathStroke(StyleA(p.charge >= 0.85f ? st.vfx_spark_hi : st.hud_gauge, 242), 0, 2.8f * u);
+            }
+        }
+        TargetInfo target;
+        glm::vec2 at;
+        if (world.DescribeTarget(p.lockTarget, target) && project(target.point, 0.2f, at) && at.x > 10 &&
+            at.x < W - 10 && at.y > 10 && at.y < H - 10) {
+            float markSize = 15.0f * u, spin = glm::radians(45.0f), thick = 1.8f * u;
+            ImU32 col = PackColour(st.hud_gauge, 0.78f);
+            if (p.lockActive) {
+                markSize = (target.boss ? 28.0f : 22.0f) * u;
+                spin = clock * 2.4f;
+                col = PackColour(st.vfx_spark_hi, 0.96f);
+                thick = 2.6f * u;
+            }
+            ImVec2 pts[4];
+            for (int k = 0; k < 4; ++k) {
+                const float a = spin + glm::radians(90.0f * float(k));
+                pts[k] = ImVec2(at.x + markSize * std::cos(a), at.y + markSize * std::sin(a));
+            }
+            dl->AddPolyline(pts, 4, col, ImDrawFlags_Closed, thick);
+            if (p.lockActive && !target.boss) {
+                dl->AddCircle(ImVec2(at.x, at.y), 0.45f * markSize, PackColour(st.hud_gauge, 0.9f), 16, 1.8f * u);
+                const float bw = 46.0f * u, bh = 5.5f * u;
+                const ImVec2 b0(at.x - bw * 0.5f, at.y - markSize - 14.0f * u);
+                dl->AddRectFilled(ImVec2(b0.x - 2, b0.y - 2), ImVec2(b0.x + bw + 2, b0.y + bh + 2), Rgba(20, 26, 34, 215),
+                                  2.0f);
+                const float share = std::clamp(target.hp / std::max(target.fullHp, 1.0f), 0.0f, 1.0f);
+                dl->AddRectFilled(b0, ImVec2(b0.x + share * bw, b0.y + bh),
+                                  target.relay ? PackColour(st.hud_gauge, 1.0f) : Rgba(255, 86, 68, 245), 1.5f);
+            }
+        }
+        if (world.missionState == 0 && !tourActive) {
+            for (const Relay& r : world.relays) {
+                if (!r.alive || !RelayEdgeMarker(viewProjection, r.pos + Vec3(0.0f, 0.0f, 2.95f), W, H, u, at)) continue;
+                Diamond(dl, ImVec2(at.x, at.y), 7.0f * u, StyleA(st.hud_gauge, 219), true, 0.0f);
+                Diamond(dl, ImVec2(at.x, at.y), 7.0f * u, Rgba(255, 255, 255, 210), false, 1.4f * u);
+            }
+        }
+        if (world.missionState == 1 && world.boss.active && world.boss.alive && BackCoreMarkerShown(camera.eye, world.boss) &&
+            project(world.boss.BackCorePoint(), 0.2f, at) && at.x > 20 && at.x < W - 20 && at.y > 20 && at.y < H - 20)
+            dl->AddCircle(ImVec2(at.x, at.y), (14.0f + 3.0f * std::sin(10.0f * clock)) * u,
+                          PackColour(st.vfx_cyan, 0.92f), 20, 2.2f * u);
+
         for (const Popup& pop : popups) {
-            const glm::vec4 clip = viewProjection * glm::vec4(pop.pos, 1.0f);
-            if (clip.w <= 0.2f) continue;
-            const float sx = (clip.x / clip.w * 0.5f + 0.5f) * W, sy = (0.5f - clip.y / clip.w * 0.5f) * H;
+            if (!project(pop.pos, 0.2f, at)) continue;
+            const float sx = at.x, sy = at.y;
             if (sx < 10 || sx > W - 10 || sy < 10 || sy > H - 10) continue;
             const float t = pop.age / pop.life;
             const float a = std::clamp(1.0f - t * t, 0.0f, 1.0f);
             const ImVec2 ext = ImGui::CalcTextSize(pop.text.c_str());
-            const ImVec2 at(sx - std::ceil(ext.x) / 2, sy - ext.y / 2);
-            dl->AddText(ImVec2(at.x + 1.5f, at.y + 1.5f), Rgba(12, 18, 26, int(210 * a)), pop.text.c_str());
-            dl->AddText(at, PackColour(pop.color, a), pop.text.c_str());
+            const ImVec2 tp(sx - std::ceil(ext.x) / 2, sy - ext.y / 2);
+            dl->AddText(ImVec2(tp.x + 1.5f, tp.y + 1.5f), Rgba(12, 18, 26, int(210 * a)), pop.text.c_str());
+            dl->AddText(tp, PackColour(pop.color, a), pop.text.c_str());
         }
+    }
+
+    // Player-state box while the settings window is open.
+    if (settingsOpen) {
+        dl->AddRectFilled(ImVec2(166 * u, H - 50 * u), ImVec2(302 * u, H - 27 * u), Rgba(18, 24, 32, 210), 4 * u);
+        dl->AddText(ImVec2(174 * u, H - 45 * u), K | 0xFF000000u, PlayerStateName(p.state));
     }
 
     // World message banner.
@@ -288,7 +510,8 @@ void Session::DrawUi() {
                           world.level.turf.target_rep, world.clearTime);
             std::snprintf(lines[2], 64, "MURALS TAGGED: %d / %d   |   CANS: %d", world.tagsDone,
                           int(world.level.tag_spots.size()), world.stats.cans);
-            std::snprintf(lines[3], 64, "CORNER BOOSTS: %d   |   MANUALS: %d", world.stats.corners, 0);  // manuals are not counted by the world yet
+            std::snprintf(lines[3], 64, "CORNER BOOSTS: %d   |   MANUALS: %d", world.stats.corners,
+                          world.stats.manuals);
         } else {
             std::snprintf(lines[0], 64, "STYLE RANK:  %c", StyleRank(world.clearTime, p.bestFlow, p.hitCount));
             std::snprintf(lines[1], 64, "CLEAR TIME:  %.1f s", world.clearTime);

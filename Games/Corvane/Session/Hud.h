@@ -2,7 +2,10 @@
 // The play HUD's pure rules: the UI scale, the gauge colour, HP pips, the style rank and colour packing.
 #include <cstdint>
 
-#include "Games/Corvane/Play/Player.h"
+#include <glm/mat4x4.hpp>
+#include <glm/vec2.hpp>
+
+#include "Games/Corvane/Play/World.h"
 
 namespace Corvane {
 
@@ -18,5 +21,12 @@ char StyleRank(float clearTime, int bestFlow, int hits);
 float RepShare(int rep, int targetRep);
 // The turf controls hint: no tag spot in reach, no tour, no chain and under 14 s of run time.
 bool TurfHintShown(bool spotInReach, bool tour, bool chain, float runClock);
+
+// The speed lines' noise: fract(sin(seed * 12.9898) * 43758.547) in single precision.
+float SpeedLineNoise(int seed);
+// Where the edge marker of an off-screen relay point goes; false while the point is on screen.
+bool RelayEdgeMarker(const glm::mat4& viewProjection, Vec3 point, float width, float height, float u, glm::vec2& at);
+// The back-core marker shows unless the camera stands in front of the boss.
+bool BackCoreMarkerShown(Vec3 eye, const Boss& boss);
 
 }  // namespace Corvane

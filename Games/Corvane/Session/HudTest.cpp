@@ -9,6 +9,10 @@
 #include <imgui.h>
 
 #include "Engine/Testing/GLTestContext.h"
+#include <gmock/gmock.h>
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "Engine/Scripting/Sandbox.h"
 #include "Games/Corvane/Session/SessionFixture.h"
 
 using namespace Corvane;
@@ -56,7 +60,7 @@ protected:
         if (!gl_) GTEST_SKIP() << "no display";
     }
     // One HUD frame at w x h; the number of vertices drawn.
-    int Frame(Session& s, float w = 1280, float h = 720) {
+    int Frame(Session& s, float w = 1280, float h = 720, bool menus = false) {
         gl_->BindOffscreen();
         glViewport(0, 0, 1280, 720);
         glClearColor(0, 0, 0, 1);
@@ -67,6 +71,7 @@ protected:
         ImGui_ImplOpenGL3_NewFrame();
         ImGui::NewFrame();
         s.DrawUi();
+        if (menus) s.DrawMenus(nullptr, "");
         ImGui::Render();
         ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
         return ImGui::GetDrawData()->TotalVtxCount;
@@ -76,6 +81,18 @@ protected:
     static uint32_t Bytes(Vec3 c) {
         auto b = [](float v) { return uint32_t(std::clamp(v, 0.0f, 1.0f) * 255.0f); };
         return b(c.x) << 16 | b(c.y) << 8 | b(c.z);
+    }
+    static bool Lit(int x, int y) { return At(x, y) != 0u; }
+    // Lit pixels in a rectangle of the frame.
+    static int LitIn(int x0, int y0, int x1, int y1) {
+        int n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) n += Lit(x, y);
+        return n;
+    }
+    // A camera at eye looking at target, for the markers that project world points.
+    static glm::mat4 Look(glm::vec3 eye, glm::vec3 target) {
+        return WorldProjection(60.0f, 1280, 720) * glm::lookAt(eye, target, glm::vec3(0.0f, 0.0f, 1.0f));
     }
     static inline std::unique_ptr<Vorn::Testing::GLTestContext> gl_;
 };
@@ -151,4 +168,264 @@ TEST_F(HudReadBack, HeatThreeFillsThreeDiamondsTheThirdRed) {
     Frame(*s);
     EXPECT_EQ(At(242, 92), 0xFFC424u);
     EXPECT_NE(At(278, 92), 0xF64A30u);
+}
+
+TEST_F(HudReadBack, SpeedLinesOnlyInTheFastStates) {
+    GameCopy game;
+    auto s = game.Make();
+    s->messageTimer = 0.0f;
+    s->world.relays.clear();  // no edge markers in the sampled corner
+    Frame(*s);
+    EXPECT_EQ(LitIn(1100, 60, 1280, 300), 0);
+    s->world.player.state = PlayerState::GroundDash;
+    Frame(*s);
+    const int dash = LitIn(1100, 60, 1280, 300);
+    EXPECT_GT(dash, 40);
+    s->world.player.state = PlayerState::WallSprintVJet;  // brighter lines
+    Frame(*s);
+    EXPECT_GT(LitIn(1100, 60, 1280, 300), 0);
+    EXPECT_NEAR(SpeedLineNoise(7), std::sin(7.0f * 12.9898f) * 43758.547f - std::floor(std::sin(7.0f * 12.9898f) * 43758.547f), 1e-6f);
+}
+
+TEST_F(HudReadBack, StateBoxWhileTheSettingsAreOpenAlsoOverTheResults) {
+    GameCopy game;
+    auto s = game.Make();
+    s->messageTimer = 0.0f;
+    Frame(*s);
+    EXPECT_FALSE(Lit(295, 720 - 30));
+    s->settingsOpen = true;
+    Frame(*s);
+    EXPECT_TRUE(Lit(295, 720 - 30));
+    s->world.missionState = 2;
+    s->world.clearTime = 50.0f;
+    Frame(*s);
+    EXPECT_TRUE(Lit(295, 720 - 30));
+    EXPECT_TRUE(Lit(640, 300)) << "the results card";
+}
+
+TEST_F(HudReadBack, LockOnBarOverItsRelayAndMarkersAtTheEdges) {
+    GameCopy game;
+    auto s = game.Make();
+    s->messageTimer = 0.0f;
+    World& w = s->world;
+    Relay& relay = w.relays[0];
+    const glm::vec3 point = relay.TargetPoint();
+    s->viewProjection = Look(point + glm::vec3(0.0f, -8.0f, 0.0f), point);
+    w.player.lockTarget = relay.id;
+    w.player.lockActive = true;
+    relay.hp = relay.fullHp;
+    Frame(*s);
+    // Screen centre is the relay; the HP bar's top lies 22u + 14u above it, 46u wide.
+    EXPECT_EQ(At(640, 360 - 36 + 3), Bytes(w.style.hud_gauge));
+    relay.hp = relay.fullHp * 0.5f;
+    Frame(*s);
+    EXPECT_EQ(At(640 - 12, 360 - 33), Bytes(w.style.hud_gauge));
+    EXPECT_NE(At(640 + 12, 360 - 33), Bytes(w.style.hud_gauge)) << "the right half is empty";
+
+    glm::vec2 at;
+    EXPECT_FALSE(RelayEdgeMarker(s->viewProjection, point, 1280, 720, 1.0f, at)) << "on screen";
+    ASSERT_TRUE(RelayEdgeMarker(s->viewProjection, point + glm::vec3(60.0f, 0.0f, 0.0f), 1280, 720, 1.0f, at));
+    EXPECT_GT(at.x, 0.9f * 1280);
+    EXPECT_NEAR(at.y, 360.0f, 2.0f);
+    ASSERT_TRUE(RelayEdgeMarker(s->viewProjection, point + glm::vec3(0.0f, -30.0f, 40.0f), 1280, 720, 1.0f, at))
+        << "behind the camera";
+    EXPECT_GE(at.x, 38.0f);
+    EXPECT_LE(at.x, 1280.0f - 38.0f);
+    EXPECT_GE(at.y, 64.0f);
+
+    Boss boss;
+    boss.yaw = 90.0f;  // facing +y
+    EXPECT_TRUE(BackCoreMarkerShown(glm::vec3(0.0f, -6.0f, 2.0f), boss));
+    EXPECT_FALSE(BackCoreMarkerShown(glm::vec3(0.0f, 6.0f, 2.0f), boss));
+}
+
+TEST_F(HudReadBack, TurfChainManualSprayAndPromptPanels) {
+    GameCopy game;
+    auto s = game.Make("veder_funk.lua");
+    s->messageTimer = 0.0f;
+    World& w = s->world;
+    w.relays.clear();
+    w.enemies.clear();
+    auto amberish = [](uint32_t rgb) { return int(rgb >> 16) > int(rgb & 0xFF) + 60; };
+    auto cyanish = [](uint32_t rgb) { return int(rgb & 0xFF) > int(rgb >> 16) + 60; };
+    const int top = 720 - 102;
+    w.chainPoints = 100;
+    w.chainMultiplier = 2;
+    Frame(*s);
+    EXPECT_TRUE(amberish(At(640, top + 56))) << "amber outline off the manual";
+    w.player.state = PlayerState::Manual;
+    w.player.manualBalance = 0.2f;
+    Frame(*s);
+    EXPECT_TRUE(cyanish(At(640, top + 56))) << "cyan outline on the manual";
+    EXPECT_EQ(At(640 - 95 + 10, top + 66), 0xF64A30u) << "a low balance is red";
+    w.player.manualBalance = 0.9f;
+    Frame(*s);
+    EXPECT_EQ(At(640 - 95 + 10, top + 66), 0x24EAF5u);
+
+    // Banked bonus once the chain is gone.
+    w.player.state = PlayerState::Ground;
+    w.chainPoints = w.chainMultiplier = 0;
+    w.lastBank = 500;
+    w.bankPopupTimer = 2.0f;
+    w.runClock = 30.0f;
+    Frame(*s);
+    EXPECT_TRUE(Lit(580, 720 - 88 - 3));
+    w.bankPopupTimer = 0.0f;
+    Frame(*s);
+    EXPECT_FALSE(Lit(580, 720 - 88 - 3));
+
+    // Spraying the crown: the expected direction's button is large and amber.
+    const TagSpot& crown = w.level.tag_spots[0];
+    ASSERT_FALSE(crown.pattern.empty());
+    w.player.state = PlayerState::Tagging;
+    w.activeTag = 0;
+    w.tagStroke = 0;
+    Frame(*s);
+    const glm::vec2 offsets[4] = {{0, -0.62f * 68}, {0.68f * 68, 0}, {0, 0.62f * 68}, {-0.68f * 68, 0}};
+    const int d = crown.pattern[0];
+    // Sampled below each label: inside the large button, outside the small ones.
+    EXPECT_EQ(At(int(640 + offsets[d].x), int(360 + offsets[d].y + 15)), 0xFFC424u);
+    EXPECT_NE(At(int(640 + offsets[(d + 1) % 4].x), int(360 + offsets[(d + 1) % 4].y + 15)), 0xFFC424u);
+
+    // Next to the XL spot: the prompt's outline is red; a plain spot's is amber.
+    w.player.state = PlayerState::Ground;
+    w.activeTag = -1;
+    w.player.pos = crown.pos + crown.normal * 2.0f;
+    Frame(*s);
+    const int promptTop = 720 - 152;
+    int x = 0;
+    while (x < 640 && !Lit(x, promptTop + 5)) ++x;  // the panel's left edge
+    ASSERT_LT(x, 640);
+    const uint32_t edge = At(x + 1, promptTop + 5);
+    EXPECT_GT(int(edge >> 16) - int(edge >> 8 & 0xFF), 120) << "red, not amber: " << std::hex << edge;
+}
+
+TEST_F(HudReadBack, DispatchTicketResultCardAndMedal) {
+    GameCopy game;
+    auto s = game.Make("harbor_run.lua");
+    s->messageTimer = 0.0f;
+    const Ticket& t = s->world.ticket;
+    Frame(*s);
+    const int y0 = 720 - 215;
+    EXPECT_EQ(At(24 + 366 - 10, y0 + 170), Bytes(t.paper)) << "the ready card is 366 wide";
+    EXPECT_EQ(At(24 + 200, y0 + 5), Bytes(t.ink)) << "its header band";
+    EXPECT_EQ(At(24 + 366 + 20, y0 + 170), 0u);
+
+    s->world.started = true;
+    Frame(*s);
+    EXPECT_EQ(At(24 + 100, 22 + 3), Bytes(t.ink)) << "ticket head";
+    EXPECT_EQ(At(24 + 2, 22 + 30), Bytes(t.accent)) << "its stripe";
+    EXPECT_EQ(At(24 + 258, 22 + 42), Bytes(t.paper)) << "ticket foot";
+
+    s->world.missionState = 2;
+    s->world.runClock = 70.0f;
+    s->world.player.chainCount = 3;
+    Frame(*s);
+    const ImVec2 medal(24 + 434 - 44, float(y0 + 84));
+    EXPECT_EQ(At(int(medal.x + 27.5f), int(medal.y)), 0xECAC18u) << "an S medal is gold";
+    EXPECT_EQ(At(24 + 434 - 6, y0 - 17), Bytes(t.accent)) << "the CLEAN RUN badge";
+}
+
+TEST_F(HudReadBack, AFailingCardIsReportedOnceAndTheHudGoesOn) {
+    GameCopy game;
+    auto s = game.Make("harbor_run.lua");
+    s->messageTimer = 0.0f;
+    s->world.started = true;
+    s->world.lua->script("function dispatch.card() while true do end end");
+    testing::internal::CaptureStderr();
+    Frame(*s);
+    Frame(*s);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_THAT(err, ::testing::StartsWith("Corvane HUD error: Corvane Lua error (dispatch.card): "));
+    EXPECT_THAT(err, ::testing::HasSubstr(Vorn::Scripts::kBudgetMessage));
+    EXPECT_EQ(err.find("Corvane HUD error", 1), std::string::npos) << "reported once";
+    EXPECT_EQ(At(1240, 682), Bytes(s->world.style.hud_gauge)) << "the gauge still draws";
+    EXPECT_THAT(s->lastError, ::testing::HasSubstr(Vorn::Scripts::kBudgetMessage));
+}
+
+TEST_F(HudReadBack, ChoosingTheCurrentCourseReloadsItAndResumes) {
+    GameCopy game;
+    auto s = game.Make();
+    s->messageTimer = 0.0f;
+    s->paused = true;
+    const glm::vec3 spawn = s->world.player.pos;
+    s->world.player.pos += glm::vec3(5.0f, 5.0f, 0.0f);
+    Frame(*s, 1280, 720, true);
+    Frame(*s, 1280, 720, true);  // a new window sizes itself over its first frames
+    const auto it = std::find_if(s->menuRects.begin(), s->menuRects.end(),
+                                 [](const Session::MenuButtonRect& r) { return r.label.rfind("> ", 0) == 0; });
+    ASSERT_NE(it, s->menuRects.end());
+    const ImVec2 c(it->x0 + 12, (it->y0 + it->y1) / 2);
+    EXPECT_TRUE(Lit(int(c.x), int(c.y))) << "the menu is drawn";
+
+    // The course file changes on disk; picking it again reads it anew.
+    std::string text = Vorn::Testing::ReadBytes(game.Game("Scripts/levels/courtyard.lua"));
+    Vorn::Testing::WriteBytes(game.Game("Scripts/levels/courtyard.lua"), text + "\nlevel.title = 'Edited Yard'\n");
+    ImGuiIO& io = ImGui::GetIO();
+    io.MousePos = c;
+    Frame(*s, 1280, 720, true);
+    io.MouseDown[0] = true;
+    Frame(*s, 1280, 720, true);
+    io.MouseDown[0] = false;
+    Frame(*s, 1280, 720, true);
+    EXPECT_FALSE(s->paused);
+    EXPECT_EQ(s->world.level.title, "Edited Yard");
+    EXPECT_EQ(s->world.player.pos, spawn) << "the run starts over";
+    Frame(*s, 1280, 720, true);
+    EXPECT_FALSE(Lit(int(c.x), int(c.y))) << "the menu is gone";
+}
+
+TEST_F(HudReadBack, DispatchTableAndMarkers) {
+    GameCopy game;
+    auto s = game.Make("harbor_run.lua");
+    World& w = s->world;
+    sol::table t = s->BuildDispatchTable();
+    EXPECT_EQ(t.get<int>("stage"), 1);
+    EXPECT_EQ(t.get<int>("total"), 3);
+    EXPECT_FALSE(t.get<bool>("started"));
+    EXPECT_EQ(t.get<float>("clock"), 0.0f);
+    EXPECT_EQ(t.get<sol::object>("delta").get_type(), sol::type::lua_nil);
+    EXPECT_EQ(s->CallDispatchCard().title, "READY TO RUN");
+
+    w.splits = {12.5f};
+    w.stopIndex = 1;
+    t = s->BuildDispatchTable();
+    EXPECT_EQ(t.get<float>("clock"), 12.5f);
+    EXPECT_EQ(t.get<float>("bell"), 0.0f);
+    EXPECT_EQ(t.get<sol::object>("delta").get_type(), sol::type::lua_nil) << "no best run yet";
+    s->bestSplits = {12.0f, 30.0f, 50.0f};
+    EXPECT_FLOAT_EQ(s->BuildDispatchTable().get<float>("delta"), 0.5f);
+
+    // Guide marker: to the next stop unless the card gives a point; on a side edge when behind.
+    w.started = true;
+    w.stopIndex = 0;
+    w.player.pos = glm::vec3(0.0f, 0.0f, 0.2f);
+    s->viewProjection = Look(glm::vec3(0.0f, -5.0f, 3.0f), glm::vec3(0.0f, 20.0f, 2.0f));
+    DispatchCard card;
+    Session::DispatchMarks m = s->DispatchMarkers(card, 1280, 720, 1.0f);
+    ASSERT_TRUE(m.guide);
+    EXPECT_NEAR(m.guideDistance, glm::length(w.level.delivery.stops[0].at - w.player.pos), 1e-3f);
+    card.hasGuide = true;
+    card.guide = glm::vec3(0.0f, 5.0f, 0.0f);  // nearer than 8 m
+    EXPECT_FALSE(s->DispatchMarkers(card, 1280, 720, 1.0f).guide);
+    card.guide = glm::vec3(0.0f, -40.0f, 0.0f);
+    m = s->DispatchMarkers(card, 1280, 720, 1.0f);
+    ASSERT_TRUE(m.guide);
+    EXPECT_FLOAT_EQ(m.guideAt.y, 0.48f * 720);
+    EXPECT_TRUE(m.guideAt.x == 44.0f || m.guideAt.x == 1280.0f - 44.0f);
+    const glm::vec2 right = GuideScreenPoint(s->viewProjection, glm::vec3(-30.0f, -40.0f, 2.0f), 1280, 720, 1.0f);
+    EXPECT_EQ(right, glm::vec2(1280.0f - 44.0f, 0.48f * 720)) << "behind and to the left shows on the right edge";
+    const glm::vec2 low = GuideScreenPoint(s->viewProjection, glm::vec3(0.0f, 12.0f, -3.0f), 1280, 720, 1.0f);
+    EXPECT_FLOAT_EQ(low.y, 0.32f * 720) << "pulled up out of the middle";
+
+    // Ghost tag: only between 1.8 and 95 m.
+    s->ghost.label = "PB";
+    for (float d : {1.0f, 10.0f, 90.0f, 120.0f}) {
+        s->ghost.samples = {GhostSample{0.0f, 0.0f, d, 0.2f, 90.0f, 0}, GhostSample{100.0f, 0.0f, d, 0.2f, 90.0f, 0}};
+        w.runClock = 1.0f;
+        m = s->DispatchMarkers(DispatchCard{}, 1280, 720, 1.0f);
+        EXPECT_EQ(m.ghost, d > 1.8f && d < 95.0f) << d;
+    }
+    EXPECT_TRUE(GhostTagInRange(1.8f));
+    EXPECT_FALSE(GhostTagInRange(95.01f));
 }

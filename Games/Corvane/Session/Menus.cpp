@@ -54,32 +54,41 @@ void Session::DrawMenus(GLFWwindow* window, const std::string&) {
     ImGui::SetNextWindowPos(ImVec2(size.x * 0.5f, size.y * 0.5f), ImGuiCond_Always, ImVec2(0.5f, 0.5f));
     ImGui::SetNextWindowSize(ImVec2(460.0f, 0.0f));
     const std::string title = world.Text("pause");
+    menuRects.clear();
+    size_t b = 0;
+    // One full-width button; its rectangle is kept for whoever drives the menu from outside.
+    auto button = [&](float height) {
+        const std::string& label = buttons[b++];
+        const bool hit = ImGui::Button(label.c_str(), ImVec2(-1.0f, height));
+        const ImVec2 lo = ImGui::GetItemRectMin(), hi = ImGui::GetItemRectMax();
+        menuRects.push_back({label, lo.x, lo.y, hi.x, hi.y});
+        return hit;
+    };
     if (ImGui::Begin(title.c_str(), nullptr, ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoCollapse)) {
         ImGui::TextUnformatted(world.level.title.c_str());
         ImGui::Separator();
-        size_t b = 0;
-        if (ImGui::Button(buttons[b++].c_str(), ImVec2(-1.0f, 32.0f))) SetPaused(window, false);
-        if (ImGui::Button(buttons[b++].c_str(), ImVec2(-1.0f, 28.0f))) {
+        bool resume = button(32.0f);
+        if (button(28.0f)) {
             RestartRun();
-            SetPaused(window, false);
+            resume = true;
         }
-        if (world.level.HasRoute() && ImGui::Button(buttons[b++].c_str(), ImVec2(-1.0f, 26.0f)))
-            ghost.shown = !ghost.shown;
-        if (sound.stations.size() > 1 && ImGui::Button(buttons[b++].c_str(), ImVec2(-1.0f, 26.0f))) sound.Tune(+1);
+        if (world.level.HasRoute() && button(26.0f)) ghost.shown = !ghost.shown;
+        if (sound.stations.size() > 1 && button(26.0f)) sound.Tune(+1);
         ImGui::Separator();
         ImGui::TextUnformatted("Select Course   [F4]");
         std::string chosen;
         for (const std::string& file : world.courses) {
             ImGui::PushID(file.c_str());
-            if (ImGui::Button(buttons[b++].c_str(), ImVec2(-1.0f, 26.0f))) chosen = file;
+            if (button(26.0f)) chosen = file;
             ImGui::PopID();
         }
         ImGui::Separator();
         for (const std::string& line : world.help) ImGui::TextUnformatted(line.c_str());
         if (!chosen.empty()) {
             SwitchCourse(chosen);
-            SetPaused(window, false);
+            resume = true;
         }
+        if (resume) SetPaused(window, false);
     }
     ImGui::End();
 }

@@ -7,6 +7,9 @@
 
 #include <sstream>
 
+#define GLFW_INCLUDE_NONE
+#include <GLFW/glfw3.h>
+
 #include "Engine/Platform/Util.h"
 #include "Games/Corvane/Session/SessionFixture.h"
 
@@ -147,4 +150,47 @@ TEST_F(SessionTest, PacemakerGhostIsSavedOnEveryFinish) {
     EXPECT_THAT(testing::internal::GetCapturedStdout(),
                 HasSubstr("Corvane saved Express Pacemaker ghost to " + par + " (2 samples, 42s)\n"));
     EXPECT_THAT(ReadText(par), HasSubstr("EXPRESS"));
+}
+
+TEST_F(SessionTest, ARealRunToTheFinishWritesTheRecordAndThePersonalBestGhost) {
+    GameCopy game;
+    game.WriteLevel("straight.lua", R"(
+level = {
+  title = "Straight", spawn = { 0, 0, 0.2 }, spawn_yaw = 90, shore = { 0, 0, 0, 0 },
+  blocks = { { x = 0, y = 10, z = -0.5, sx = 20, sy = 40, sz = 1, mat = 1, color = "cobble" } },
+  delivery = { key = "straight", travel = 0, period = 10, recovery_hint = 2, roof_pitch = 0, stops = {
+    { action = "pickup", at = { 0, 6, 0.5 }, half = { 3, 1.5, 2 } },
+    { action = "finish", at = { 0, 14, 0.5 }, half = { 3, 1.5, 2 }, ground = true },
+  } },
+}
+)");
+    auto s = game.Make("straight.lua");
+    Vorn::Input::State().keyDown[GLFW_KEY_W] = true;
+    int frames = 0;
+    while (s->world.missionState != 2 && frames < 600) {
+        s->Update(1.0f / 60.0f, Vorn::Input::PlayerInput{}, true);
+        ++frames;
+    }
+    Vorn::Input::State().keyDown[GLFW_KEY_W] = false;
+    ASSERT_EQ(s->world.missionState, 2) << "the kite never reached the finish";
+    EXPECT_TRUE(s->newRecord);
+    const float time = s->world.passTime;
+    EXPECT_GT(time, 1.0f);
+    ASSERT_EQ(s->world.splits.size(), 2u);
+    std::istringstream line(ReadText(game.dir / "records.txt"));
+    std::string key;
+    float best = 0.0f, first = 0.0f, second = 0.0f;
+    line >> key >> best >> first >> second;
+    EXPECT_EQ(key, "straight");
+    EXPECT_FLOAT_EQ(best, time);
+    EXPECT_LT(first, second);
+    EXPECT_FLOAT_EQ(second, time);
+    EXPECT_GT(s->ghost.samples.size(), 10u) << "the run raced next is the one just recorded";
+    EXPECT_EQ(s->ghost.label, "PB");
+
+    testing::internal::CaptureStdout();
+    auto again = game.Make("straight.lua");
+    EXPECT_THAT(testing::internal::GetCapturedStdout(), HasSubstr("Corvane previous best "));
+    EXPECT_FLOAT_EQ(again->best, time);
+    EXPECT_EQ(again->bestSplits, s->world.splits);
 }

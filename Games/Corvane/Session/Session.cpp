@@ -322,7 +322,6 @@ void Session::RestartRun() {
     world.ResetRun();
     ghost.recorded.clear();
     ghost.sampleClock = 0.0f;
-    splits.clear();
     popups.clear();
     resultsDismissed = false;
     newRecord = false;

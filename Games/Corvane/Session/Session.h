@@ -22,6 +22,7 @@
 #include "Games/Corvane/Play/HeroAnimator.h"
 #include "Games/Corvane/Play/Vfx.h"
 #include "Games/Corvane/Play/World.h"
+#include "Games/Corvane/Session/DispatchCard.h"
 #include "Games/Corvane/Session/GhostRun.h"
 #include "Games/Corvane/Session/KiteInput.h"
 #include "Games/Corvane/Session/Mesh.h"
@@ -110,10 +111,27 @@ public:
     glm::mat4 SceneryMatrix(const SceneryItem& item, float lift, float pitchDegrees) const;
     void ShowMessage(const std::string& text, float seconds);
     void DrawRadioHud(ImDrawList* drawList, float width, float u);
+    // The route ticket: the run's numbers as a Lua table, dispatch.card's answer (under the call
+    // budget; a script error throws std::runtime_error), the guide and ghost markers, the drawing.
+    sol::table BuildDispatchTable();
+    DispatchCard CallDispatchCard();
+    struct DispatchMarks {
+        bool guide = false, ghost = false;
+        glm::vec2 guideAt{0.0f}, ghostAt{0.0f};
+        float guideDistance = 0.0f, ghostDistance = 0.0f;
+    };
+    DispatchMarks DispatchMarkers(const DispatchCard& card, float width, float height, float s) const;
+    void DrawDispatchCard(ImDrawList* drawList, float width, float height, float s);
     void DrawTurfHud(ImDrawList* drawList, float width, float height, float u);
     // The pause menu's buttons in order: resume, restart, ghost (route courses), radio (two or
     // more stations), then one per course.
     std::vector<std::string> PauseMenuButtons();
+    // Where the last pause menu put each button, in screen pixels.
+    struct MenuButtonRect {
+        std::string label;
+        float x0, y0, x1, y1;
+    };
+    std::vector<MenuButtonRect> menuRects;
 
     // Drawing helpers of the world pass.
     void DrawMesh(const glm::mat4& model, glm::vec3 tint, int material, float alpha, int mesh, int isHero);
@@ -130,6 +148,9 @@ public:
     void DrawDecals();
     void DrawCourseMarkers();  // jump pads and boost rings
     void DrawRouteStops();
+    // Where the boss's back core is drawn: its model's "BackCore" node in the current pose, or the
+    // fight's back-core point without the model.
+    glm::vec3 BossBackCore(float alpha) const;
     struct MeshDrawRecord {
         glm::mat4 model;
         glm::vec3 tint;
@@ -172,13 +193,14 @@ public:
     int tourFrame = 0;
     bool resultsDismissed = false;
     std::string lastError;
+    std::string hudError;  // the last HUD script error reported, so it prints once
     std::string pendingScreenshot;
     std::string shotsFolder, animSheetFolder, recordParPath;
     float anisotropy = 1.0f;
     bool hasAnisotropy = false;
     std::filesystem::path recordsPath;
     bool saveFileGiven = false;
-    std::vector<float> splits, bestSplits;
+    std::vector<float> bestSplits;  // the best run's split at each stop
     float best = 0.0f;       // best finish time of the course, 0 for none
     bool newRecord = false;  // the last finished run set the best
     bool cableRoute = false, missRoute = false;

@@ -173,7 +173,7 @@ void Session::DrawProps(float alpha) {
         if (!loaded[kBossSentinel])
             DrawMesh(Size(At(bs.CorePoint()), {2.2f, 2.2f, 3.2f}), {0.65f, 0.18f, 0.22f}, 7, 1.0f, kMeshBox, 0);
         const float q = (bs.staggerTimer > 0.0f ? 1.28f : 1.0f) + 0.14f * std::sin(14.0f * time);
-        const glm::vec3 back = bs.BackCorePoint();
+        const glm::vec3 back = BossBackCore(alpha);
         DrawMesh(Size(RotZ(At(back), 3.0f * time), {0.56f * q, 0.56f * q, 0.82f * q}), bs.flash2 > 0.0f ? spark : cyan, 9,
                  1.0f, kMeshSphere, 0);
         DrawMesh(Size(At(back), glm::vec3(0.34f * q)), {0.92f, 1.0f, 1.0f}, 9, 1.0f, kMeshSphere, 0);
@@ -415,6 +415,22 @@ void Session::DrawHeroAndProps(float alpha) {
     DrawTranslucentProps(alpha);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
+}
+
+glm::vec3 Session::BossBackCore(float alpha) const {
+    const Boss& bs = world.boss;
+    if (!loaded[kBossSentinel]) return bs.BackCorePoint();
+    const Vorn::Models::SkinnedModel& m = models[kBossSentinel];
+    const auto it = m.nodeIndex.find("BackCore");
+    if (it == m.nodeIndex.end() || it->second < 0 || size_t(it->second) >= m.globals.size()) return bs.BackCorePoint();
+    // The node in the current pose, placed as the model is drawn (3.35 times, turned by yaw + 90),
+    // then moved back so a model whose node sits 0.5025 m behind its centre puts the core at the
+    // course's rear depth.
+    const float yaw = bs.prevPos == bs.pos ? bs.yaw : bs.shownYaw;
+    const glm::vec3 node(m.globals[size_t(it->second)] * glm::vec4(0.0f, 0.0f, 0.0f, 1.0f));
+    const glm::vec3 turned(glm::rotate(glm::mat4(1.0f), glm::radians(yaw + 90.0f), glm::vec3(0, 0, 1)) *
+                           glm::vec4(node, 1.0f));
+    return Lerp(bs.prevPos, bs.pos, alpha) + 3.35f * turned - bs.Facing() * (bs.rearDepth - 0.5025f);
 }
 
 }  // namespace Corvane

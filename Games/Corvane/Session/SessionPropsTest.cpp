@@ -39,7 +39,7 @@ struct Target {
 using Draws = std::vector<Session::MeshDrawRecord>;
 
 // One frame looking at the kite from behind; the draws DrawMesh saw and the centre pixel.
-Draws Frame(Session& s, glm::vec3* centre = nullptr) {
+Draws Frame(Session& s, glm::vec3* centre = nullptr, std::vector<uint8_t>* pixels = nullptr) {
     Target t;
     const glm::vec3 p = s.world.player.pos;
     s.camera.eye = p + glm::vec3(0.0f, -3.5f, 1.2f);
@@ -55,6 +55,10 @@ Draws Frame(Session& s, glm::vec3* centre = nullptr) {
         uint8_t px[4];
         glReadPixels(kW / 2, kH / 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, px);
         *centre = glm::vec3(px[0], px[1], px[2]) / 255.0f;
+    }
+    if (pixels) {
+        pixels->resize(size_t(kW) * kH * 4);
+        glReadPixels(0, 0, kW, kH, GL_RGBA, GL_UNSIGNED_BYTE, pixels->data());
     }
     return draws;
 }
@@ -115,10 +119,15 @@ TEST_F(SessionTest, StandInsShowForMissingModelsOnly) {
     crate.color = {0.31f, 0.32f, 0.33f};
     crate.pos = crate.prevPos = w.player.pos + glm::vec3(1.0f, 3.0f, 0.4f);
     w.props.push_back(crate);
-    const glm::vec3 scoutColour(0.92f, 0.3f, 0.28f), pillar(0.28f, 0.36f, 0.46f), flash(1.0f, 0.42f, 0.16f);
+    w.boss.active = w.boss.alive = true;
+    w.boss.pos = w.boss.prevPos = w.player.pos + glm::vec3(0.0f, 9.0f, 0.0f);
+    const glm::vec3 scoutColour(0.92f, 0.3f, 0.28f), pillar(0.28f, 0.36f, 0.46f), flash(1.0f, 0.42f, 0.16f),
+        bossBody(0.65f, 0.18f, 0.22f), halo(0.92f, 1.0f, 1.0f);
     for (bool present : {false, true}) {
-        s->loaded[kEnemyScout] = s->loaded[kPropBeacon] = s->loaded[kPropCrate] = present;
+        s->loaded[kEnemyScout] = s->loaded[kPropBeacon] = s->loaded[kPropCrate] = s->loaded[kBossSentinel] = present;
         const Draws d = Frame(*s);
+        EXPECT_EQ(Count(d, bossBody, 7), present ? 0 : 1);
+        EXPECT_EQ(Count(d, halo, 9), 1);  // the back core either way
         EXPECT_EQ(Count(d, scoutColour, 7), present ? 0 : 1);
         EXPECT_EQ(Count(d, pillar, 6), present ? 0 : 1);
         EXPECT_EQ(Count(d, crate.color, 6), present ? 0 : 1);
@@ -139,6 +148,17 @@ TEST_F(SessionTest, RailsShadowsAndTheCourtyardsOwnProps) {
     EXPECT_EQ(Count(d, body, 6), 1);
     EXPECT_EQ(Count(d, post, 6), 2);
     EXPECT_EQ(Count(d, fountain, 9), 1);
+
+    // A segment under 0.25 m draws no body, but the post at its far end still stands.
+    GrindRail kinked;
+    const glm::vec3 a = w.player.pos + glm::vec3(3, 3, 1);
+    kinked.points = {a, a + glm::vec3(0, 3, 0), a + glm::vec3(0, 3.1f, 0), a + glm::vec3(0, 6.1f, 0),
+                     a + glm::vec3(0, 9.1f, 0)};
+    w.level.grind_rails = {kinked};
+    d = Frame(*s);
+    EXPECT_EQ(Count(d, body, 6), 3);
+    EXPECT_EQ(Count(d, post, 6), 3);  // points 0, 2 and the last
+    w.level.grind_rails = {rail};
 
     // High above the ground the blob shadow is at its smallest and faintest.
     w.player.pos.z += 40.0f;
@@ -200,4 +220,75 @@ TEST_F(SessionTest, ADoneTagShowsItsWholeDecalAndNoFrameAFreshOneOnlyItsFrame) {
     EXPECT_EQ(framesAt(w.level.tag_spots[1]), 5);
     if (glm::length(w.level.tag_spots[0].pos - w.level.tag_spots[1].pos) > 8.0f)
         EXPECT_EQ(framesAt(w.level.tag_spots[0]), 0);
+}
+
+TEST_F(SessionTest, TheBossCoreRidesItsModelsBackCoreNode) {
+    GameCopy game;
+    auto s = game.Make();
+    World& w = s->world;
+    ASSERT_TRUE(s->loaded[kBossSentinel]);
+    w.boss.active = w.boss.alive = true;
+    w.boss.pos = w.boss.prevPos = w.player.pos + glm::vec3(0.0f, 9.0f, 0.0f);
+    w.boss.yaw = w.boss.shownYaw = -90.0f;
+    const glm::vec3 halo(0.92f, 1.0f, 1.0f);
+    auto haloAt = [&] {
+        const Draws d = Frame(*s);
+        for (const auto& r : d)
+            if (Same(r.tint, halo) && r.material == 9) return glm::vec3(r.model[3]);
+        ADD_FAILURE() << "no back core drawn";
+        return glm::vec3(0.0f);
+    };
+    // At rest the node puts the core on the point the fight aims at.
+    s->boss.forcedClip = "Boss_Idle";
+    s->boss.forcedTime = 0.0f;
+    const glm::vec3 rest = haloAt();
+    EXPECT_LT(glm::length(rest - w.boss.BackCorePoint()), 0.02f);
+    // It follows the pose: the falling mech carries it along.
+    s->boss.forcedClip = "Boss_Defeat";
+    s->boss.forcedTime = 1.0f;
+    const glm::vec3 fallen = haloAt();
+    EXPECT_GT(glm::length(fallen - rest), 0.3f);
+    EXPECT_EQ(s->BossBackCore(1.0f), fallen);
+    // Without the model the fight's point is used as it is.
+    s->loaded[kBossSentinel] = false;
+    EXPECT_EQ(haloAt(), w.boss.BackCorePoint());
+}
+
+TEST_F(SessionTest, ThePosedKiteShowsItsJacketItsHairAndItsPose) {
+    GameCopy game;
+    auto s = game.Make();
+    ASSERT_TRUE(s->hero.loaded);
+    World& w = s->world;
+    w.enemies.clear();
+    w.relays.clear();
+    w.player.prevPos = w.player.pos;
+    w.player.yaw = w.player.shownYaw = 90.0f;  // facing away from the camera
+    for (const auto& mesh : s->hero.meshes)
+        EXPECT_EQ(mesh.texture != nullptr, mesh.name.find("Thruster") == std::string::npos) << mesh.name;
+
+    s->hero.previewClip = "Kite_Idle";
+    s->hero.previewTime = 0.0f;
+    std::vector<uint8_t> idle, again, kick;
+    Frame(*s, nullptr, &idle);
+    auto colourAt = [&](const std::vector<uint8_t>& px, glm::vec3 offset) {
+        const glm::vec4 clip = s->viewProjection * glm::vec4(w.player.pos + offset, 1.0f);
+        const int x = int((clip.x / clip.w * 0.5f + 0.5f) * kW), y = int((clip.y / clip.w * 0.5f + 0.5f) * kH);
+        const uint8_t* p = &px[(size_t(y) * kW + size_t(x)) * 4];
+        return glm::vec3(p[0], p[1], p[2]) / 255.0f;
+    };
+    const glm::vec3 back = colourAt(idle, {0.14f, -0.12f, 1.1f});  // beside the thruster
+    EXPECT_GT(Hue(back), 0.45f) << "the jacket's blue back";
+    const glm::vec3 hair = colourAt(idle, {0.0f, -0.12f, 1.62f});
+    const glm::vec3 forearm = colourAt(idle, {0.55f, -0.05f, 1.47f});
+    EXPECT_LT(hair.g / hair.r, forearm.g / forearm.r - 0.1f) << "the back of the head is hair, not skin";
+
+    Frame(*s, nullptr, &again);
+    EXPECT_EQ(idle, again) << "the same preview, the same picture";
+    s->hero.previewClip = "Kite_Kick";
+    s->hero.previewTime = 1.0f;
+    Frame(*s, nullptr, &kick);
+    int changed = 0;
+    for (size_t i = 0; i < idle.size(); i += 4)
+        changed += std::abs(int(idle[i]) - int(kick[i])) + std::abs(int(idle[i + 1]) - int(kick[i + 1])) > 40;
+    EXPECT_GT(changed, 30) << "the kicking leg moves";
 }

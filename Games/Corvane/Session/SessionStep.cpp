@@ -351,7 +351,7 @@ void Session::AddPopups() {
                     add(text("gate"), 0.6f, s.vfx_cyan, 0.8f);
                     break;
                 }
-                const size_t n = splits.size();
+                const size_t n = world.splits.size();
                 char buf[64];
                 if (n == 0) break;
                 if (n > bestSplits.size()) {
@@ -359,7 +359,7 @@ void Session::AddPopups() {
                                   static_cast<int>(world.level.delivery.stops.size()));
                     add(buf, 1.2f, s.vfx_spark_hi, 1.05f);
                 } else {
-                    const float d = splits.back() - bestSplits[n - 1];
+                    const float d = world.splits.back() - bestSplits[n - 1];
                     std::snprintf(buf, sizeof buf, "SPLIT  %+.2fs", d);
                     add(buf, 1.2f, d <= 0.0f ? glm::vec3(0.32f, 0.96f, 0.68f) : s.vfx_spark_hi, 1.15f);
                 }

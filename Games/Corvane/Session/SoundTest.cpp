@@ -158,3 +158,36 @@ TEST(CorvaneSound, TuningTwiceStartsTheStationTwoAway) {
     one.Tune(+1);
     EXPECT_EQ(one.pending, -1);
 }
+
+TEST(CorvaneSound, OneFootstepCuePerStride) {
+    GameFolder game({}, false);
+    Sound s;
+    s.Init(false, game.spec);
+    ASSERT_TRUE(s.device);
+    s.device->offline = true;
+    CourseConfig config;
+    config.travel.run_cycle = 1.0f;  // strides 0.5 s apart, longer than the step sound
+    config.travel.dash_cycle = 0.42f;
+    config.travel.carry_cap = 13.5f;
+    Player p;
+    p.grounded = true;
+    std::vector<int16_t> out(735 * 2);
+    uint32_t started = 0, previous = 0;
+    auto frame = [&] {
+        s.UpdateMusic(p, 0, false, 1.0f / 60.0f, config);
+        s.device->Render(out.data(), 735);
+        const uint32_t now = s.device->activeVoices.load();
+        if (now > previous) started += now - previous;
+        previous = now;
+    };
+    frame();  // standing: the stride starts at 0.6 so the first step comes early
+    EXPECT_EQ(started, 0u);
+    p.vel = Vec3(config.tuning.run_speed, 0.0f, 0.0f);
+    const float rate = FootstepRate(p, config.tuning.run_speed, config.tuning, config.travel);
+    ASSERT_FLOAT_EQ(rate, 2.0f);
+    for (int i = 0; i < 15; ++i) frame();
+    EXPECT_EQ(started, 1u) << "from 0.6, the first step falls within the first quarter second";
+    for (int i = 0; i < 105; ++i) frame();
+    EXPECT_EQ(started, uint32_t(std::floor(0.6f + rate * 2.0f)));
+    s.Close();
+}
