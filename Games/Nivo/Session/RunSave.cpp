@@ -121,6 +121,40 @@ struct BlockGet {
     template <class T> std::enable_if_t<kPlain<T>> operator()(T& f) { std::memcpy(&f, block + At(&f), sizeof f); }
 };
 
+// Notes where each field lies, to prove that the walks leave no field out.
+struct Layout {
+    const char* base;
+    std::vector<std::array<size_t, 3>> fields;  // offset, size, alignment
+    template <class T> void Note(const T& f) {
+        fields.push_back({static_cast<size_t>(reinterpret_cast<const char*>(&f) - base), sizeof f, alignof(T)});
+    }
+    void operator()(const bool& f) { Note(f); }
+    void operator()(const char* const& f) { Note(f); }
+    template <class T, size_t N> void operator()(const std::array<T, N>& a) {
+        for (const T& x : a) (*this)(x);
+    }
+    template <class T, size_t N> void operator()(const T (&a)[N]) {
+        for (const T& x : a) (*this)(x);
+    }
+    void operator()(const GustPreset& g) { Walk(*this, const_cast<GustPreset&>(g)); }
+    template <class T> std::enable_if_t<kPlain<T>> operator()(const T& f) { Note(f); }
+};
+
+size_t AlignUp(size_t n, size_t a) { return (n + a - 1) / a * a; }
+
+// Only the padding the compiler must insert may lie between the walked fields.
+template <class R> bool Covered() {
+    R r{};
+    Layout layout{reinterpret_cast<const char*>(&r), {}};
+    Walk(layout, r);
+    size_t end = 0;
+    for (const auto& [offset, size, align] : layout.fields) {
+        if (offset != AlignUp(end, align)) return false;
+        end = offset + size;
+    }
+    return AlignUp(end, alignof(R)) == sizeof(R);
+}
+
 // ---- writing ---------------------------------------------------------------------------------
 
 class Writer {
@@ -628,6 +662,29 @@ fs::path ChapterPath(const fs::path& savePath, int32_t chapter) {
 uint32_t LayoutHash() { return Fnv({72, 200, 72, 96, 80, 72, 184, 60, 216, 160, 56, 4, 60, 40, 13}); }
 
 uint32_t TailHash() { return Fnv({40, 24, 16}); }
+
+std::vector<std::string> RecordsNotWhollyWritten() {
+    std::vector<std::string> out;
+    auto check = [&out](bool covered, const char* name) {
+        if (!covered) out.push_back(name);
+    };
+    check(Covered<Player>(), "Player");
+    check(Covered<Tree>(), "Tree");
+    check(Covered<Survivor>(), "Survivor");
+    check(Covered<Outline>(), "Outline");
+    check(Covered<Building>(), "Building");
+    check(Covered<ThrownLog>(), "ThrownLog");
+    check(Covered<Wolf>(), "Wolf");
+    check(Covered<Stone>(), "Stone");
+    check(Covered<LavaPatch>(), "LavaPatch");
+    check(Covered<Smoulder>(), "Smoulder");
+    check(Covered<PadSpec>(), "PadSpec");
+    check(Covered<RunCounters>(), "RunCounters");
+    check(Covered<RunConfig>(), "RunConfig");
+    check(Covered<ChapterParams>(), "ChapterParams");
+    check(Covered<GustPreset>(), "GustPreset");
+    return out;
+}
 
 bool ReadFile(const fs::path& path, std::string& bytes) { return Vorn::Util::ReadWholeFile(path, bytes); }
 

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "Games/Nivo/Simulation/Sim.h"
 
@@ -46,6 +47,8 @@ std::filesystem::path EndlessPath(const std::filesystem::path& savePath);
 std::filesystem::path ChapterPath(const std::filesystem::path& savePath, int32_t chapter);
 uint32_t LayoutHash();
 uint32_t TailHash();
+// Records whose walked fields leave gaps wider than padding: a field the writer forgets.
+std::vector<std::string> RecordsNotWhollyWritten();
 bool ReadFile(const std::filesystem::path& path, std::string& bytes);
 
 // The whole file for a run, and the header of such bytes.

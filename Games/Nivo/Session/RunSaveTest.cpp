@@ -382,6 +382,8 @@ TEST_F(RunSaves, OlderVersionsLoadAndPeek) {
     EXPECT_FALSE(PeekRun(dir / "missing.bin").ok);
 }
 
+TEST(RunSaveLayout, WalkedFieldsLeaveOnlyPadding) { EXPECT_THAT(RunSave::RecordsNotWhollyWritten(), ::testing::IsEmpty()); }
+
 TEST(RunSaveLayout, HashesOverTheRecordSizes) {
     // FNV-1a folding each size in whole, not byte by byte.
     uint32_t h = 0x811C9DC5u;
