@@ -121,7 +121,7 @@ struct BlockGet {
     template <class T> std::enable_if_t<kPlain<T>> operator()(T& f) { std::memcpy(&f, block + At(&f), sizeof f); }
 };
 
-// Notes where each field lies, to prove that the walks leave no field out.
+// Notes where each walked field lies, to catch a field the walks leave out.
 struct Layout {
     const char* base;
     std::vector<std::array<size_t, 3>> fields;  // offset, size, alignment
