@@ -11,6 +11,7 @@
 #include "Games/Launcher/Session/Session.h"
 #include "Games/Ossel/Session/Session.h"
 #include "Games/Corvane/Session/Session.h"
+#include "Games/Veyl/Session.h"
 
 using namespace Vorn::Games;
 
@@ -55,7 +56,6 @@ TEST_F(GameFactory, IdTableAndLoadingStyles) {
     const Case cases[] = {
         {"TaMsEk", "Tamsek", 18},
         {"nivo", "Nivo", 14},
-        {"Veyl", "Veyl", 14},
         {" tamsek", "Launcher", 14},
         {"tamsek2", "Launcher", 14},
         {"Launcher", "Launcher", 14},
@@ -135,6 +135,22 @@ TEST_F(GameFactory, CorvaneBuildsItsSession) {
     EXPECT_EQ(corvane->spec.id, "Corvane");
     EXPECT_EQ(session->TitleSuffix(), "Harbour Courtyard");
     EXPECT_EQ(session->ReadyText().rfind("ZOFTR: Corvane on Vorn 0.5.0 \xE2\x80\x94 ", 0), 0u);
+    EXPECT_EQ(LoadingStyleFor(spec).count, 14);
+}
+
+// The 3D world game's entry builds its real session from the checkout's game folder.
+TEST_F(GameFactory, VeylBuildsItsSession) {
+    if (!Vorn::Testing::HaveDisplay()) GTEST_SKIP() << "no display";
+    Vorn::Testing::GLTestContext context;
+    GameSpec spec = SpecWithId("Veyl");
+    spec.dir = "Games/Veyl";
+    auto session = CreateGame(false, spec, "");
+    auto* veyl = dynamic_cast<Veyl::Session*>(session.get());
+    ASSERT_NE(veyl, nullptr);
+    EXPECT_EQ(veyl->spec.id, "Veyl");
+    EXPECT_EQ(session->TitleSuffix(), "Apartment");
+    EXPECT_EQ(session->ReadyText(), veyl->data.tuning.boot_summary);
+    EXPECT_TRUE(session->CapturesMouse());
     EXPECT_EQ(LoadingStyleFor(spec).count, 14);
 }
 
