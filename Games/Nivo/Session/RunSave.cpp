@@ -638,8 +638,8 @@ void Restore(Sim& s) {
         const size_t row = s.config.endless ? 9 : static_cast<size_t>(std::clamp(s.config.chapter, 0, 8));
         s.params.gusts = tuning.chapter_params[row].gusts;
     }
-    // The run's rules are found again from its configuration once the run's rules exist.
-    s.rules = nullptr;
+    // The rules are found again from the run's settings in the newest script set.
+    s.rules = &s.config.Rules();
     s.events.clear();
     s.pending_pick = -1;
     for (Survivor& v : s.survivors)

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 
 #include "Engine/Testing/TestSupport.h"
@@ -197,7 +198,7 @@ TEST_F(RunSaves, WhatIsSavedComesBackWhole) {
     EXPECT_STREQ(loaded.grown_pads[0].id, "grown");
     EXPECT_STREQ(loaded.params.gusts.name, "squall");
     EXPECT_DOUBLE_EQ(loaded.params.gusts.day_cold, 1.3);
-    EXPECT_EQ(loaded.rules, nullptr);
+    EXPECT_EQ(loaded.rules, &loaded.config.Rules());
 
     // Unknown gust numbers fall back to the chapter's own; a rescue under way is forgotten.
     Sim odd = run;
@@ -229,6 +230,34 @@ TEST_F(RunSaves, WhatIsSavedComesBackWhole) {
     ASSERT_TRUE(SaveRun(endless, carry, RunSave::EndlessPath(save)));
     EXPECT_TRUE(LoadRun(loaded, back, RunSave::EndlessPath(save), true));
     EXPECT_TRUE(loaded.config.endless);
+}
+
+TEST_F(RunSaves, ALoadedRunGoesOnAsTheRunItWasSavedFrom) {
+    RunConfig config;
+    config.chapter = 1;
+    Sim played;
+    played.Start(11, config);
+    AutoPlan plan;
+    constexpr double kDt = 1.0 / 60;
+    for (int i = 0; i < 900; ++i) {
+        played.Step(kDt, played.AutoInput(plan));
+        played.events.clear();
+    }
+    const fs::path path = dir / "chapter-run-1.bin";
+    ASSERT_TRUE(SaveRun(played, SampleCarry(), path));
+    Sim loaded;
+    RunCarry carry;
+    ASSERT_TRUE(LoadRun(loaded, carry, path, false));
+    EXPECT_EQ(loaded.rules, played.rules);
+    // The same inputs from here on: the autoplayer's plan lives with the caller, not the file.
+    for (int i = 0; i < 600; ++i) {
+        const SimInput input{std::sin(i * 0.05), std::cos(i * 0.031), i % 240 == 0, 0};
+        played.Step(kDt, input);
+        loaded.Step(kDt, input);
+        played.events.clear();
+        loaded.events.clear();
+    }
+    EXPECT_EQ(loaded.StateJson(), played.StateJson());
 }
 
 TEST_F(RunSaves, DamagedAndForeignFilesAreRefused) {
