@@ -5,10 +5,13 @@
 #include <chrono>
 #include <cstdio>
 #include <exception>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 
 #include "Engine/Assets/AssetRoot.h"
 #include "Games/Tamsek/Tests/Fixtures.h"
+#include "Games/Tamsek/Tests/MockDiscordPipe.h"
 #include "Games/Tamsek/Tests/Runner.h"
 #include "Games/Tamsek/Tests/Suites.h"
 
@@ -55,6 +58,12 @@ void RunAlone(const std::string& name, int expected) {
 }
 
 TEST(Suite, NetworkConfig) { RunAlone("NetworkConfig", 9); }
-TEST(Suite, DiscordPresence) { RunAlone("DiscordPresence", 30); }
+TEST(Suite, DiscordPresence) {
+    // A socket file left by an earlier run of this pid is replaced, and none is left behind.
+    const std::filesystem::path socket = MockDiscordPipe::BaseName() + "0";
+    std::ofstream(socket) << "stale";
+    RunAlone("DiscordPresence", 30);
+    EXPECT_FALSE(std::filesystem::exists(socket));
+}
 
 }  // namespace
