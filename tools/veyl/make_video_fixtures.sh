@@ -28,3 +28,6 @@ ff -f lavfi -i "$src:duration=0.4" -c:v mpeg2video -an -f vob "$out/mpeg2.vob"
 # Truncated and random bytes.
 head -c 30000 "$out/ipb_320x240.mpg" > "$out/truncated.mpg"
 python3 -c "import random,sys; r=random.Random(85); sys.stdout.buffer.write(bytes(r.getrandbits(8) for _ in range(20000)))" > "$out/random.bin"
+# Bare layer II frames at two bitrates, for the decoder on its own.
+ff -f lavfi -i "sine=frequency=660:sample_rate=44100:duration=0.3" -ac 2 -c:a mp2 -b:a 192k -f mp2 "$out/tone_192k.mp2"
+ff -f lavfi -i "sine=frequency=330:sample_rate=44100:duration=0.2" -ac 2 -c:a mp2 -b:a 96k -f mp2 "$out/tone_96k.mp2"

@@ -68,8 +68,8 @@ const Table& ChooseTable(int rate_index, int bitrate_per_channel) {
   return kTables[1];
 }
 
-// Requantised values carry 2^15, the window another 2^15; the codes run opposite to the sign.
-const float kOutputScale = -1.0f / 1073741824.0f;
+// Requantised values carry 2^27, the window 2^15; the codes run opposite to the sign.
+const float kOutputScale = float(-1.0 / 4398046511104.0);
 
 const int32_t kScaleBase[3] = {33554432, 26632170, 21137968};
 
@@ -200,8 +200,10 @@ void Mpeg1AudioDecoder::Requantize(int ch, int sb, int part, const int* codes, i
     F = (kScaleBase[sf % 3] + ((1 << shift) >> 1)) >> shift;
   }
   for (int i = 0; i < 3; ++i) {
-    int32_t m = (65536 / (levels + 1)) * (((levels + 1) >> 1) - 1 - codes[i]);
-    out[i] = (m * (F >> 12) + ((m * (F & 4095) + 2048) >> 12)) >> 12;
+    // (L - 1 - 2c) / L of full scale, as the standard's C and D constants give; the sign is turned.
+    // Twelve more fractional bits than 16-bit output needs keep quiet subbands exact to float.
+    int64_t m = (int64_t(levels - 1 - 2 * codes[i]) << 27) / levels;
+    out[i] = int32_t((m * F) >> 24);
   }
 }
 

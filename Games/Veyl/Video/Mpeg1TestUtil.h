@@ -93,13 +93,19 @@ inline std::vector<uint8_t> FfmpegPictures(const std::string& clip) {
   return ReadBytes(out);
 }
 
-inline std::vector<float> FfmpegSound(const std::string& clip) {
+inline std::vector<float> FfmpegSound(const std::string& clip, bool mono = false) {
   std::string out = TempPath("ref.f32");
   EXPECT_TRUE(Run("ffmpeg -v error -y -threads 1 -c:a mp2float -i '" + clip +
-                  "' -map 0:a -ac 2 -f f32le -c:a pcm_f32le '" + out + "'"));
+                  "' -map 0:a -f f32le -c:a pcm_f32le '" + out + "'"));
   auto bytes = ReadBytes(out);
   std::vector<float> s(bytes.size() / 4);
   std::memcpy(s.data(), bytes.data(), s.size() * 4);
+  if (mono) {
+    // Our output carries a single channel on both sides.
+    std::vector<float> both(s.size() * 2);
+    for (size_t i = 0; i < s.size(); ++i) both[2 * i] = both[2 * i + 1] = s[i];
+    return both;
+  }
   return s;
 }
 
