@@ -32,6 +32,7 @@ Mpeg1Buffer Mpeg1Buffer::Fixed(const uint8_t* bytes, size_t size) {
   b.data_ = bytes;
   b.length_ = size;
   b.total_size_ = size;
+  b.size_known_ = true;
   return b;
 }
 
@@ -157,6 +158,7 @@ size_t Mpeg1Buffer::Write(const uint8_t* bytes, size_t n) {
   if (fixed_) return 0;
   if (discard_read_bytes) DiscardReadBytes();
   total_size_ = 0;
+  size_known_ = false;
   size_t capacity = owned_.size() ? owned_.size() : 1;
   while (length_ + n > capacity) capacity *= 2;
   if (capacity != owned_.size()) {
@@ -177,6 +179,7 @@ void Mpeg1Buffer::SeekTo(size_t byte) {
     if (byte == 0) {
       length_ = 0;
       total_size_ = 0;
+      size_known_ = false;
       position_ = 0;
     }
     return;

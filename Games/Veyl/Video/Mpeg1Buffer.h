@@ -48,7 +48,10 @@ class Mpeg1Buffer {
   void Rewind();
   void SeekTo(size_t byte);
   size_t Tell() const { return size_t(position_ >> 3); }
-  void SignalEnd() { total_size_ = length_; }
+  void SignalEnd() {
+    total_size_ = length_;
+    size_known_ = true;
+  }
   // Drops the whole bytes already read (growing buffers only).
   void DiscardReadBytes();
 
@@ -67,12 +70,13 @@ class Mpeg1Buffer {
  private:
   Mpeg1Buffer() = default;
   void MarkEndIfComplete() {
-    if (total_size_ != 0 && length_ == total_size_) ended_ = true;
+    if (size_known_ && length_ == total_size_) ended_ = true;
   }
 
   uint64_t position_ = 0;
   size_t length_ = 0;
   size_t total_size_ = 0;
+  bool size_known_ = false;  // an empty source is known to be empty
   bool ended_ = false;
   bool fixed_ = true;
   LoadCallback load_ = nullptr;

@@ -133,6 +133,7 @@ double Mpeg1Demux::StartTime(int type) {
   if (start_time_ != -1) return start_time_;
   size_t position = source_->Tell();
   int start_code = start_code_;
+  double last = last_pts;
   source_->Rewind();
   ForgetPacket();
   start_code_ = -1;
@@ -144,6 +145,7 @@ double Mpeg1Demux::StartTime(int type) {
   }
   source_->SeekTo(position);
   start_code_ = start_code;
+  last_pts = last;  // the stamp that belongs to the restored position
   ForgetPacket();
   return start_time_;
 }
@@ -153,6 +155,7 @@ double Mpeg1Demux::Duration(int type) {
   if (duration_ != -1 && duration_size_ == size) return duration_;
   size_t position = source_->Tell();
   int start_code = start_code_;
+  double restored_pts = last_pts;
   double last = -1;
   for (size_t range = 65536; range <= 4194304; range *= 2) {
     size_t from = range > size ? 0 : size - range;
@@ -169,6 +172,7 @@ double Mpeg1Demux::Duration(int type) {
   }
   source_->SeekTo(position);
   start_code_ = start_code;
+  last_pts = restored_pts;
   ForgetPacket();
   duration_size_ = size;
   return duration_;

@@ -202,7 +202,8 @@ bool Mpeg1VideoDecoder::HasHeader() {
 
 bool Mpeg1VideoDecoder::ReadSequenceHeader() {
   Mpeg1Buffer& b = *buffer_;
-  if (!b.Has(1088)) return false;
+  // A short stream that has ended is read as it stands (missing bits read as zeros).
+  if (!b.Has(1088) && !b.Ended()) return false;
   start_code_ = -1;
   int w = int(b.Read(12));
   int h = int(b.Read(12));
@@ -257,6 +258,7 @@ void Mpeg1VideoDecoder::Rewind() {
   time = 0;
   frames_decoded = 0;
   has_reference_ = false;
+  references_ = 0;
   start_code_ = -1;
 }
 
@@ -303,7 +305,12 @@ const Mpeg1Frame* Mpeg1VideoDecoder::Decode() {
     start_code_ = -1;
     DecodePicture();
     Mpeg1Frame* out;
-    if (picture_type_ == 3) {
+    if (picture_type_ != 3) ++references_;
+    if (picture_type_ == 3 && references_ < 2) {
+      // A B picture that leads the first reference after a rewind lacks its forward reference: after a
+      // seek into an open group it would show garbage under the intra picture's time.
+      continue;
+    } else if (picture_type_ == 3) {
       out = current_;
     } else if (!has_reference_) {
       has_reference_ = true;
@@ -547,6 +554,7 @@ void Mpeg1VideoDecoder::DecodeBlock(int block) {
     matrix = non_intra_matrix_;
   }
   bool only_dc = true;
+  bool dropped = false;
   for (;;) {
     int run, level;
     if (!mb_intra_ && n == 0 && b.Peek(1) == 1) {
@@ -567,14 +575,15 @@ void Mpeg1VideoDecoder::DecodeBlock(int block) {
         level = code & 0xFF;
         if (b.Read(1)) level = -level;
       } else {
-        run = 64;  // an unknown code: drop the block
-        level = 0;
+        dropped = true;  // an unknown code: nothing more of this block can be read
+        break;
       }
     }
     n += run;
     if (n > 63) {
-      std::memset(block_, 0, sizeof block_);
-      return;
+      // Read on to the end of the block so the next one starts in its place.
+      dropped = true;
+      continue;
     }
     int position = kZigzag[n];
     ++n;
@@ -588,6 +597,10 @@ void Mpeg1VideoDecoder::DecodeBlock(int block) {
     value = std::clamp(value, -2048, 2047);
     block_[position] = value * kPrescale.value[position];
     if (position != 0) only_dc = false;
+  }
+  if (dropped) {
+    std::memset(block_, 0, sizeof block_);
+    return;
   }
 
   int stride, x, y;

@@ -68,6 +68,7 @@ class Mpeg1VideoDecoder {
   std::vector<uint8_t> memory_;
   bool has_sequence_header_ = false;
   bool has_reference_ = false;
+  int references_ = 0;  // I and P pictures decoded since the last rewind
 
   uint8_t intra_matrix_[64];
   uint8_t non_intra_matrix_[64];
