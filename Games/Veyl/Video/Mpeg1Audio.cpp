@@ -75,10 +75,10 @@ const int32_t kScaleBase[3] = {33554432, 26632170, 21137968};
 
 // The matrixing cosines, for the 32 x 64 product.
 struct Matrix {
-  float n[64][32];
+  float n[32][32];  // cos(m (2k + 1) pi / 64)
   Matrix() {
-    for (int i = 0; i < 64; ++i)
-      for (int k = 0; k < 32; ++k) n[i][k] = float(std::cos((16 + i) * (2 * k + 1) * M_PI / 64.0));
+    for (int m = 0; m < 32; ++m)
+      for (int k = 0; k < 32; ++k) n[m][k] = float(std::cos(m * (2 * k + 1) * M_PI / 64.0));
   }
 };
 const Matrix kMatrix;
@@ -278,12 +278,24 @@ void Mpeg1AudioDecoder::DecodeFrame() {
 }
 
 void Mpeg1AudioDecoder::Synthesize(int ch, const int32_t* values) {
-  float* v = v_[ch] + v_pos_;
-  for (int i = 0; i < 64; ++i) {
+  // The 64 matrixed values come from the 32 sums c(m) = sum of S[k] cos(m (2k + 1) pi / 64), m < 32:
+  // c(32) = 0, c(64 - m) = -c(m) and c(64 + m) = -c(m).
+  float c[32];
+  float s[32];
+  for (int k = 0; k < 32; ++k) s[k] = float(values[k]);
+  for (int m = 0; m < 32; ++m) {
+    const float* row = kMatrix.n[m];
     float sum = 0;
-    for (int k = 0; k < 32; ++k) sum += kMatrix.n[i][k] * float(values[k]);
-    v[i] = sum;
+    for (int k = 0; k < 32; ++k) sum += row[k] * s[k];
+    c[m] = sum;
   }
+  float* v = v_[ch] + v_pos_;
+  for (int i = 0; i < 16; ++i) v[i] = c[16 + i];
+  v[16] = 0;
+  for (int i = 17; i <= 32; ++i) v[i] = -c[48 - i];
+  for (int i = 33; i <= 47; ++i) v[i] = -c[48 - i];
+  v[48] = -c[0];
+  for (int i = 49; i < 64; ++i) v[i] = -c[i - 48];
   const float* base = v_[ch];
   for (int j = 0; j < 32; ++j) {
     float sum = 0;

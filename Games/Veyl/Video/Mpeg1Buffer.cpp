@@ -56,6 +56,16 @@ bool Mpeg1Buffer::Has(size_t bits) {
 }
 
 uint32_t Mpeg1Buffer::Read(int bits) {
+  if (bits <= 0) return 0;
+  size_t at = size_t(position_ >> 3);
+  if (at + 8 <= length_) {
+    // Eight bytes in hand: one big-endian load covers any 32 bits at any offset.
+    uint64_t word = 0;
+    for (int i = 0; i < 8; ++i) word = (word << 8) | data_[at + size_t(i)];
+    uint32_t value = uint32_t((word << (position_ & 7)) >> (64 - bits));
+    position_ += uint64_t(bits);
+    return value;
+  }
   if (!Has(size_t(bits))) return 0;
   uint32_t value = 0;
   while (bits > 0) {
@@ -128,6 +138,18 @@ int Mpeg1Buffer::NextStartCode() {
 int Mpeg1Buffer::ReadCode(const Mpeg1CodeTree& tree) {
   const int32_t* nodes = tree.nodes.data();
   size_t node = 0;
+  if (position_ + 32 <= uint64_t(length_) * 8) {
+    // Every code is shorter than 32 bits: walk without asking for data.
+    for (int depth = 0; depth < 32; ++depth) {
+      int bit = (data_[position_ >> 3] >> (7 - (position_ & 7))) & 1;
+      ++position_;
+      int32_t entry = nodes[node * 2 + size_t(bit)];
+      if (entry == 0) return Mpeg1CodeTree::Invalid;
+      if (entry & Mpeg1CodeTree::LeafFlag) return int16_t(entry & 0xFFFF);
+      node = size_t(entry);
+    }
+    return Mpeg1CodeTree::Invalid;
+  }
   for (int depth = 0; depth < 32; ++depth) {
     if (!Has(1)) return Mpeg1CodeTree::Invalid;
     int bit = (data_[position_ >> 3] >> (7 - (position_ & 7))) & 1;
