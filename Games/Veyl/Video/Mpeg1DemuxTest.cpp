@@ -83,7 +83,7 @@ TEST(Mpeg1Demux, PacketFieldsAndTimeStamps) {
   w.Packet(0xE0, 20, 3, true, 2, uint64_t(1) << 32);
   w.Packet(0xE0, 9, 0, false, 0, 0);
   w.Packet(0xC0, 4, 0, false, 1, 90000);
-  w.Put(0, 128);  // a packet header is read with 16 bytes in hand
+  for (int i = 0; i < 16; ++i) w.Put(0, 8);  // a packet header is read with 16 bytes in hand
   auto demux = DemuxOver(w.bytes);
   ASSERT_TRUE(demux->HasHeaders());
   EXPECT_EQ(demux->audio_bound, 1);
