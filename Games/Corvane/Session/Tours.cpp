@@ -234,41 +234,45 @@ const char* const kFilmstripNames[kFilmstripPoses] = {
     "d05_boss_stomp_slam", "d06_boss_stagger_back", "d07_boss_defeat"};
 
 namespace {
-// One filmstrip pose: the kite's state and speed (or the boss's clip), and where the camera looks.
+// One filmstrip pose: the kite's state, speed and clip (with an upper-body overlay), or the boss's
+// clip, and where the camera looks from.
 struct Pose {
     PlayerState state;
-    float speed, stateTime;
+    float speed;
+    const char* clip;
+    float clipTime;
+    const char* overlay;
     const char* bossClip;
     float camYaw, camPitch;
 };
 const Pose kPoses[kFilmstripPoses] = {
-    {PlayerState::Ground, 0.0f, 0.0f, nullptr, 90.0f, 10.0f},
-    {PlayerState::Ground, 3.0f, 0.2f, nullptr, 60.0f, 10.0f},
-    {PlayerState::Ground, 6.4f, 0.2f, nullptr, 60.0f, 10.0f},
-    {PlayerState::GroundDash, 11.4f, 0.2f, nullptr, 60.0f, 10.0f},
-    {PlayerState::Ground, 7.0f, 0.1f, nullptr, 120.0f, 10.0f},
-    {PlayerState::Ground, 4.0f, 0.2f, nullptr, 90.0f, 10.0f},
-    {PlayerState::Ground, -3.0f, 0.2f, nullptr, 90.0f, 10.0f},
-    {PlayerState::Ground, 6.0f, 0.2f, nullptr, 60.0f, 10.0f},
-    {PlayerState::Ground, 0.0f, 0.05f, nullptr, 40.0f, 8.0f},
-    {PlayerState::Ground, 0.0f, 0.05f, nullptr, 40.0f, 8.0f},
-    {PlayerState::Ground, 0.0f, 0.05f, nullptr, 40.0f, 8.0f},
-    {PlayerState::Ground, 6.0f, 0.05f, nullptr, 40.0f, 8.0f},
-    {PlayerState::DodgeRoll, 8.0f, 0.12f, nullptr, 60.0f, 10.0f},
-    {PlayerState::DiveKick, 12.0f, 0.1f, nullptr, 30.0f, 4.0f},
-    {PlayerState::Ground, 0.0f, 0.05f, nullptr, 60.0f, 10.0f},
-    {PlayerState::Ground, 0.0f, 0.4f, nullptr, 90.0f, 6.0f},
-    {PlayerState::WallPlant, 0.0f, 0.1f, nullptr, 30.0f, 6.0f},
-    {PlayerState::WallSprintVJet, 0.0f, 0.3f, nullptr, 30.0f, 0.0f},
-    {PlayerState::WallLateral, 0.0f, 0.3f, nullptr, 0.0f, 6.0f},
-    {PlayerState::RoofSideVault, 0.0f, 0.3f, nullptr, 30.0f, 8.0f},
-    {PlayerState::Ground, 0.0f, 0.0f, "Boss_Idle", 90.0f, 8.0f},
-    {PlayerState::Ground, 0.0f, 0.0f, "Boss_Walk", 90.0f, 8.0f},
-    {PlayerState::Ground, 0.0f, 0.0f, "Boss_Volley", 90.0f, 8.0f},
-    {PlayerState::Ground, 0.0f, 0.0f, "Boss_Stomp", 90.0f, 8.0f},
-    {PlayerState::Ground, 0.0f, 0.0f, "Boss_Stomp", 90.0f, 8.0f},
-    {PlayerState::Ground, 0.0f, 0.0f, "Boss_Stagger", 90.0f, 8.0f},
-    {PlayerState::Ground, 0.0f, 0.0f, "Boss_Defeat", 90.0f, 8.0f},
+    {PlayerState::Ground, 0.0f, "Kite_IdleFidget", 0.45f, nullptr, nullptr, 120.0f, 10.0f},
+    {PlayerState::Ground, 3.0f, "Kite_Walk", 0.3f, nullptr, nullptr, 60.0f, 10.0f},
+    {PlayerState::Ground, 6.4f, "Kite_Run", 0.3f, nullptr, nullptr, 60.0f, 10.0f},
+    {PlayerState::GroundDash, 11.4f, "Kite_Dash", 0.3f, nullptr, nullptr, 60.0f, 10.0f},
+    {PlayerState::Ground, 7.0f, "Kite_Skid", 0.4f, nullptr, nullptr, 150.0f, 10.0f},
+    {PlayerState::Ground, 4.0f, "Kite_StrafeL", 0.3f, nullptr, nullptr, 90.0f, 10.0f},
+    {PlayerState::Ground, 3.0f, "Kite_Backpedal", 0.3f, nullptr, nullptr, 120.0f, 10.0f},
+    {PlayerState::Ground, 6.0f, "Kite_Run", 0.3f, "Kite_Melee1", nullptr, 60.0f, 10.0f},
+    {PlayerState::Ground, 0.0f, "Kite_Melee1", 0.5f, nullptr, nullptr, 30.0f, 8.0f},
+    {PlayerState::Ground, 0.0f, "Kite_Melee2", 0.5f, nullptr, nullptr, 30.0f, 8.0f},
+    {PlayerState::Ground, 0.0f, "Kite_Kick", 0.5f, nullptr, nullptr, 30.0f, 8.0f},
+    {PlayerState::Ground, 6.0f, "Kite_Run", 0.6f, "Kite_Melee2", nullptr, 30.0f, 8.0f},
+    {PlayerState::DodgeRoll, 8.0f, "Kite_DodgeRoll", 0.4f, nullptr, nullptr, 60.0f, 10.0f},
+    {PlayerState::DiveKick, 12.0f, "Kite_DiveKick", 0.4f, nullptr, nullptr, 30.0f, 4.0f},
+    {PlayerState::Ground, 0.0f, "Kite_Hurt", 0.35f, nullptr, nullptr, 60.0f, 10.0f},
+    {PlayerState::Ground, 0.0f, "Kite_Victory", 0.6f, nullptr, nullptr, 150.0f, 6.0f},
+    {PlayerState::WallPlant, 0.0f, "Kite_WallPlant", 0.5f, nullptr, nullptr, 30.0f, 6.0f},
+    {PlayerState::WallSprintVJet, 0.0f, "Kite_WallClimb", 0.3f, nullptr, nullptr, 30.0f, 0.0f},
+    {PlayerState::WallLateral, 0.0f, "Kite_WallLateralL", 0.3f, nullptr, nullptr, 0.0f, 6.0f},
+    {PlayerState::RoofSideVault, 0.0f, "Kite_RoofSideVault", 0.4f, nullptr, nullptr, 30.0f, 8.0f},
+    {PlayerState::Ground, 0.0f, nullptr, 0.0f, nullptr, "Boss_Idle", 90.0f, 8.0f},
+    {PlayerState::Ground, 0.0f, nullptr, 0.0f, nullptr, "Boss_Walk", 90.0f, 8.0f},
+    {PlayerState::Ground, 0.0f, nullptr, 0.0f, nullptr, "Boss_Volley", 90.0f, 8.0f},
+    {PlayerState::Ground, 0.0f, nullptr, 0.0f, nullptr, "Boss_Stomp", 90.0f, 8.0f},
+    {PlayerState::Ground, 0.0f, nullptr, 0.0f, nullptr, "Boss_Stomp", 90.0f, 8.0f},
+    {PlayerState::Ground, 0.0f, nullptr, 0.0f, nullptr, "Boss_Stagger", 90.0f, 8.0f},
+    {PlayerState::Ground, 0.0f, nullptr, 0.0f, nullptr, "Boss_Defeat", 90.0f, 8.0f},
 };
 }  // namespace
 
@@ -285,26 +289,14 @@ KiteInput FilmstripPilot(Session& s, int frame) {
         Place(s, at, Vec3(0.0f, pose.speed, 0.0f), yaw, pose.state <= PlayerState::GroundDash, pose.state, 1.0f,
               pose.camYaw, pose.camPitch);
         Player& p = w.player;
-        p.stateTime = pose.stateTime;
-        p.meleeTimer = p.strikeTimer = 0.0f;
-        p.hurtTimer = 0.0f;
-        p.strafe = 0.0f;
+        p.stateTime = 0.2f;
         const std::string name = kFilmstripNames[index];
-        if (name == "a05_skid") p.skidTimer = 0.2f;
-        if (name == "a06_strafe_l") {
-            p.strafe = -1.0f;
-            p.vel = Vec3(-4.0f, 0.0f, 0.0f);
-        }
-        if (name == "a08_run_and_shoot" || name == "b04_run_punch_mask") p.shotPoseTimer = 0.3f;
-        if (name.rfind("b0", 0) == 0 && index >= 8 && index <= 11) {
-            p.meleeStep = index == 8 ? 1 : index == 9 ? 2 : 3;
-            p.meleeTimer = p.strikeTimer = 0.2f;
-        }
-        if (name == "b07_hurt_flinch") p.hurtTimer = 0.3f;
-        if (name == "c01_wall_plant" || name == "c02_wall_climb" || name == "c03_wall_lateral") {
-            p.grounded = false;
-            p.wallNormal = Vec3(0.0f, -1.0f, 0.0f);
-        }
+        if (name == "a06_strafe_l") p.vel = Vec3(-pose.speed, 0.0f, 0.0f);
+        if (name == "a07_backpedal") p.vel = Vec3(0.0f, -pose.speed, 0.0f);
+        s.hero.previewClip = pose.clip ? pose.clip : "Kite_Idle";
+        s.hero.previewTime = pose.clipTime;
+        s.hero.overlayPreviewClip = pose.overlay ? pose.overlay : "";
+        s.hero.overlayPreviewTime = 0.45f;
         s.boss.forcedClip = pose.bossClip ? pose.bossClip : "";
         s.boss.forcedTime = name == "d05_boss_stomp_slam" ? 0.85f : name == "d04_boss_stomp_up" ? 0.35f : 0.5f;
         if (pose.bossClip) {
