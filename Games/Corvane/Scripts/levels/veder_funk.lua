@@ -8,7 +8,7 @@ end
 
 level = {
   title = "Veder Funk Plaza",
-  spawn = { 0, -19.5, 0.05 },
+  spawn = { 0, -20, 0.2 },
   spawn_yaw = 90,
   blocks = {
     box(0, 0, -0.5, 70, 70, 1, "cobble", { mat = 2 }),
