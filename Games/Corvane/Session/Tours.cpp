@@ -266,13 +266,13 @@ const Pose kPoses[kFilmstripPoses] = {
     {PlayerState::WallSprintVJet, 0.0f, "Kite_WallClimb", 0.3f, nullptr, nullptr, 30.0f, 0.0f},
     {PlayerState::WallLateral, 0.0f, "Kite_WallLateralL", 0.3f, nullptr, nullptr, 0.0f, 6.0f},
     {PlayerState::RoofSideVault, 0.0f, "Kite_RoofSideVault", 0.4f, nullptr, nullptr, 30.0f, 8.0f},
-    {PlayerState::Ground, 0.0f, nullptr, 0.0f, nullptr, "Boss_Idle", 90.0f, 8.0f},
-    {PlayerState::Ground, 0.0f, nullptr, 0.0f, nullptr, "Boss_Walk", 90.0f, 8.0f},
-    {PlayerState::Ground, 0.0f, nullptr, 0.0f, nullptr, "Boss_Volley", 90.0f, 8.0f},
-    {PlayerState::Ground, 0.0f, nullptr, 0.0f, nullptr, "Boss_Stomp", 90.0f, 8.0f},
-    {PlayerState::Ground, 0.0f, nullptr, 0.0f, nullptr, "Boss_Stomp", 90.0f, 8.0f},
-    {PlayerState::Ground, 0.0f, nullptr, 0.0f, nullptr, "Boss_Stagger", 90.0f, 8.0f},
-    {PlayerState::Ground, 0.0f, nullptr, 0.0f, nullptr, "Boss_Defeat", 90.0f, 8.0f},
+    {PlayerState::Ground, 0.0f, nullptr, 0.0f, nullptr, "Boss_Idle", 80.0f, 4.0f},
+    {PlayerState::Ground, 0.0f, nullptr, 0.0f, nullptr, "Boss_Walk", 80.0f, 4.0f},
+    {PlayerState::Ground, 0.0f, nullptr, 0.0f, nullptr, "Boss_Volley", 80.0f, 4.0f},
+    {PlayerState::Ground, 0.0f, nullptr, 0.0f, nullptr, "Boss_Stomp", 80.0f, 4.0f},
+    {PlayerState::Ground, 0.0f, nullptr, 0.0f, nullptr, "Boss_Stomp", 80.0f, 4.0f},
+    {PlayerState::Ground, 0.0f, nullptr, 0.0f, nullptr, "Boss_Stagger", 80.0f, 4.0f},
+    {PlayerState::Ground, 0.0f, nullptr, 0.0f, nullptr, "Boss_Defeat", 80.0f, 4.0f},
 };
 }  // namespace
 
@@ -303,14 +303,13 @@ KiteInput FilmstripPilot(Session& s, int frame) {
             if (!w.boss.active) w.StartBoss();
             w.boss.active = true;
             w.boss.alive = name != "d07_boss_defeat";
-            w.boss.pos = w.boss.prevPos = at + Vec3(0.0f, 7.0f, 0.0f);
+            w.boss.pos = w.boss.prevPos = at + Vec3(3.0f, 9.0f, 0.0f);  // ahead and clear of the kite
             w.boss.yaw = w.boss.shownYaw = -90.0f;
             w.boss.staggerTimer = name == "d06_boss_stagger_back" ? 1.0f : 0.0f;
             s.boss.defeatedFor = 0.5f;
         } else {
             w.boss.active = false;
         }
-        s.camera.distance = pose.bossClip ? 12.0f : 4.5f;
     }
     if (frame % 6 == 3 && !s.animSheetFolder.empty()) {
         bool& taken = s.tour.taken[kFilmstripNames[index]];

@@ -39,6 +39,7 @@ Round Run(const fs::path& scratch) {
                                         profile.string()};
     Vorn::Testing::ProcessOptions options;
     options.env["LOCALAPPDATA"] = (scratch / "data").string();
+    options.timeoutMs = 900000;  // a slow machine is reported, not cut off
     const auto start = std::chrono::steady_clock::now();
     const Vorn::Testing::ProcessResult r = Vorn::Testing::RunProcess(argv, options);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
