@@ -2,21 +2,6 @@
 
 namespace Vorn::Net {
 
-void ByteWriter::WriteU16(uint16_t v) {
-    out_.push_back(static_cast<uint8_t>(v & 0xff));
-    out_.push_back(static_cast<uint8_t>(v >> 8));
-}
-
-void ByteWriter::WriteU32(uint32_t v) {
-    WriteU16(static_cast<uint16_t>(v & 0xffff));
-    WriteU16(static_cast<uint16_t>(v >> 16));
-}
-
-void ByteWriter::WriteU64(uint64_t v) {
-    WriteU32(static_cast<uint32_t>(v & 0xffffffffu));
-    WriteU32(static_cast<uint32_t>(v >> 32));
-}
-
 void ByteWriter::WriteString(const std::string& s) {
     WriteU16(static_cast<uint16_t>(s.size()));
     out_.insert(out_.end(), s.begin(), s.end());

@@ -10,10 +10,21 @@ namespace Vorn::Net {
 class ByteWriter {
 public:
     explicit ByteWriter(std::vector<uint8_t>& out) : out_(out) {}
+    // Inline: a kitchen snapshot is tens of thousands of these, fifteen times a second.
     void WriteU8(uint8_t v) { out_.push_back(v); }
-    void WriteU16(uint16_t v);
-    void WriteU32(uint32_t v);
-    void WriteU64(uint64_t v);
+    void WriteU16(uint16_t v) {
+        const uint8_t b[2] = {static_cast<uint8_t>(v & 0xff), static_cast<uint8_t>(v >> 8)};
+        out_.insert(out_.end(), b, b + 2);
+    }
+    void WriteU32(uint32_t v) {
+        const uint8_t b[4] = {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v >> 16),
+                              static_cast<uint8_t>(v >> 24)};
+        out_.insert(out_.end(), b, b + 4);
+    }
+    void WriteU64(uint64_t v) {
+        WriteU32(static_cast<uint32_t>(v & 0xffffffffu));
+        WriteU32(static_cast<uint32_t>(v >> 32));
+    }
     void WriteBool(bool v) { out_.push_back(v ? 1 : 0); }
     // A 16-bit length and the bytes; callers keep strings under 65536 bytes.
     void WriteString(const std::string& s);

@@ -50,6 +50,7 @@ void TestRelay::Run() {
             if (m.type == Relay::kRegister) {
                 const uint32_t code = nextRoom_++;
                 rooms_[code] = d.from;
+                newestHost_ = d.from;
                 socket_.Send(d.from, Relay::Registered(code));
             } else if (m.type == Relay::kKeepAlive) {
                 socket_.Send(d.from, rooms_.count(m.code) ? Relay::Registered(m.code) : Relay::Denied(Relay::kRoomExpired));
@@ -61,9 +62,13 @@ void TestRelay::Run() {
                 }
                 const Vorn::Net::Endpoint& host = room->second;
                 socket_.Send(host, Relay::Found(m.code, Ipv4(d.from), d.from.Port()));
-                socket_.Send(d.from, Relay::Found(m.code, Ipv4(host), host.Port()));
+                const uint32_t alias = hostAlias;
+                socket_.Send(d.from, Relay::Found(m.code, alias ? alias : Ipv4(host), host.Port()));
             } else if (m.type == Relay::kForward) {
-                socket_.Send(At(m.address, m.port), Relay::Delivered(Ipv4(d.from), d.from.Port(), m.payload));
+                const uint32_t alias = hostAlias;
+                const bool toHost = alias && m.address == alias;
+                const uint32_t sender = alias && d.from == newestHost_ ? alias : Ipv4(d.from);
+                socket_.Send(toHost ? newestHost_ : At(m.address, m.port), Relay::Delivered(sender, d.from.Port(), m.payload));
                 ++forwarded;
             }
         }

@@ -22,6 +22,10 @@ public:
     uint16_t Port() const { return port_; }
     std::string Address() const { return "127.0.0.1:" + std::to_string(port_); }
     std::atomic<int> forwarded{0};  // forwards passed on
+    // When set (before any traffic), guests learn the host by this IPv4 address (host byte order)
+    // instead of its real one, as behind a NAT that no direct packet crosses: deliveries from the
+    // host carry it, and forwards addressed to it reach the host of the newest room.
+    std::atomic<uint32_t> hostAlias{0};
 
 private:
     void Run();
@@ -31,6 +35,7 @@ private:
     std::atomic<bool> stop_{false};
     std::map<uint32_t, Vorn::Net::Endpoint> rooms_;
     uint32_t nextRoom_ = 4242;
+    Vorn::Net::Endpoint newestHost_;
     std::thread worker_;
 };
 

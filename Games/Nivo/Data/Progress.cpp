@@ -15,7 +15,7 @@
 namespace Nivo {
 
 namespace {
-// Story chapters won before the weekly storm opens, until storms.lua gives its own.
+// Story chapters won before the weekly storm opens while no script set is loaded.
 constexpr int32_t kStormOpensAfter = 2;
 }  // namespace
 
@@ -32,17 +32,60 @@ int32_t NivoSave::TotalStars() const {
 }
 
 WeeklyStormInfo NivoSave::WeeklyStorm(int32_t day) const {
+    const int32_t week = (day + 3) / 7;
+    std::vector<int32_t> won;
+    for (int32_t c = 0; c < 8; ++c)
+        if (wins[static_cast<size_t>(c)] > 0) won.push_back(c);
+    uint32_t x = static_cast<uint32_t>(week) ^ 0x5BD1E995u;
+    x ^= x >> 16;
+    x *= 0x7FEB352Du;
+    x ^= x >> 15;
+    x *= 0x846CA68Bu;
+    const uint32_t h = x ^ (x >> 16);
+    const int32_t chapter = won.empty() ? 0 : won[h % won.size()];
+    const Lua::Tables* set = Lua::ScriptSets().empty() ? nullptr : Lua::ScriptSets().back().get();
+    if (!set) {
+        WeeklyStormInfo storm;
+        storm.chapter = chapter;
+        return storm;
+    }
+    return Lua::StormOfWeek(set->storms, week, chapter);
+}
+
+namespace Lua {
+
+WeeklyStormInfo StormOfWeek(const StormData& storms, int32_t week, int32_t chapter) {
     WeeklyStormInfo storm;
-    // Weeks start on day 0 of the epoch shifted to Monday; the week number seeds the pick.
-    const int64_t week = (static_cast<int64_t>(day) + 3) >= 0 ? (static_cast<int64_t>(day) + 3) / 7
-                                                              : ((static_cast<int64_t>(day) + 3) - 6) / 7;
-    uint64_t h = static_cast<uint64_t>(week) * 0x9E3779B97F4A7C15ull;
-    h ^= h >> 31;
-    h *= 0xBF58476D1CE4E5B9ull;
-    h ^= h >> 27;
-    storm.chapter = static_cast<int32_t>(h % 8);
+    storm.chapter = chapter;
+    const int32_t c = chapter < 0 ? 0 : chapter > 8 ? 8 : chapter;
+    if (c < 8 && storms.rewards.size() == 8) storm.reward = storms.rewards[static_cast<size_t>(c)];
+    const uint32_t bit = ChapterBit(c);
+    std::vector<int32_t> hard, boons;
+    for (size_t k = 0; k < storms.mods.size(); ++k)
+        if (storms.mods[k].chapters & bit) (storms.mods[k].boon ? boons : hard).push_back(static_cast<int32_t>(k));
+    if (hard.size() < 2) return storm;
+    // The week and chapter pick the pair and the boon, so a week's storm is the same everywhere.
+    uint32_t g = static_cast<uint32_t>(week) * 0x9E3779B1u ^ static_cast<uint32_t>(c) * 0x85EBCA77u;
+    g ^= g >> 16;
+    g *= 0x7FEB352Du;
+    g ^= g >> 15;
+    g *= 0x846CA68Bu;
+    g ^= g >> 16;
+    const size_t n = hard.size();
+    const size_t first = g % n;
+    const size_t second = (first + 1 + (g >> 8) % (n - 1)) % n;
+    storm.hardships[0] = hard[first];
+    storm.hardships[1] = hard[second];
+    std::vector<int32_t> fitting;
+    for (int32_t k : boons) {
+        const int32_t undoes = storms.mods[static_cast<size_t>(k)].undoes;
+        if (undoes != storm.hardships[0] && undoes != storm.hardships[1]) fitting.push_back(k);
+    }
+    if (!fitting.empty()) storm.boon = fitting[(g >> 20) % fitting.size()];
     return storm;
 }
+
+}  // namespace Lua
 
 int32_t LocalDay(int64_t time) {
     std::time_t t = static_cast<std::time_t>(time);
@@ -117,7 +160,6 @@ int SaveGc(lua_State* L) {
 
 int PushRunResult(const NivoSave& save, lua_State* L, int32_t day) {
     const WeeklyStormInfo storm = save.WeeklyStorm(day);
-    const GameData* data = NewestData();
     auto chapterId = [&](int32_t c) -> const char* {
         c = c < 0 ? 0 : c > 8 ? 8 : c;
         return ChapterNames[static_cast<size_t>(c)];
@@ -125,17 +167,21 @@ int PushRunResult(const NivoSave& save, lua_State* L, int32_t day) {
     lua_newtable(L);
     lua_pushstring(L, chapterId(storm.chapter));
     lua_setfield(L, -2, "chapter");
+    auto modId = [&](int32_t k) -> const char* {
+        const Tables* set = ScriptSets().empty() ? nullptr : ScriptSets().back().get();
+        if (!set || k < 0 || static_cast<size_t>(k) >= set->storms.mods.size()) return "";
+        return set->storms.mods[static_cast<size_t>(k)].id;
+    };
     lua_createtable(L, 2, 0);
     for (int i = 0; i < 2; ++i) {
-        lua_pushstring(L, "");
+        lua_pushstring(L, modId(storm.hardships[i]));
         lua_rawseti(L, -2, i + 1);
     }
     lua_setfield(L, -2, "hardships");
-    lua_pushstring(L, "");
+    lua_pushstring(L, modId(storm.boon));
     lua_setfield(L, -2, "boon");
     lua_pushnumber(L, storm.reward);
     lua_setfield(L, -2, "reward");
-    (void)data;
     return luaL_ref(L, LUA_REGISTRYINDEX);
 }
 
@@ -144,7 +190,8 @@ int PushProgress(lua_State* L, const NivoSave& save) {
     lua_newtable(L);
     int won = 0;
     for (int c = 0; c < 8; ++c) won += save.wins[static_cast<size_t>(c)] > 0;
-    lua_pushboolean(L, won >= kStormOpensAfter);
+    const int32_t opensAfter = ScriptSets().empty() ? kStormOpensAfter : ScriptSets().back()->storms.opens_after;
+    lua_pushboolean(L, won >= opensAfter);
     lua_setfield(L, -2, "storm_open");
     for (int c = 0; c < 9; ++c) {
         if (save.Unlocked(c) && save.wins[static_cast<size_t>(c)] < 1) {

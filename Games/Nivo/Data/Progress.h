@@ -14,11 +14,14 @@ struct lua_State;
 
 namespace Nivo {
 
+struct StormData;
+
 struct WeeklyStormInfo {
     int32_t chapter = 0;
     int32_t hardships[2] = {-1, -1};  // storms.lua mod indices
     int32_t boon = -1;
     int32_t reward = 0;
+    bool operator==(const WeeklyStormInfo&) const = default;
 };
 
 struct NivoSave {
@@ -46,6 +49,10 @@ int64_t LocalTime(int32_t day, double hours);
 namespace Lua {
 
 struct Tables;
+
+// The storm of a week on a chapter: two hardships that fit it picked by the week's hash, a
+// fitting boon that undoes neither, and the ladder's rung for the chapter as the reward.
+WeeklyStormInfo StormOfWeek(const StormData& storms, int32_t week, int32_t chapter);
 
 struct Reminder {
     std::string id;

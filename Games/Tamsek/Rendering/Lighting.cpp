@@ -36,6 +36,7 @@ KitchenPalette KitchenPalette::Warm() {
     p.pavement = {0.6588f, 0.6118f, 0.5647f};
     p.kerb = {0.8f, 0.7373f, 0.6431f};
     p.ground = {0.4627f, 0.4235f, 0.3922f};
+    p.potInside = {0.4706f, 0.4941f, 0.5176f};
     return p;
 }
 

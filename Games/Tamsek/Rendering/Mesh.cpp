@@ -54,22 +54,65 @@ glm::mat4 PartMatrix(const glm::vec3& centre, const glm::vec3& size, float angle
     return glm::scale(m, size);
 }
 
+namespace {
+
+// The frame lists hold hundreds of thousands of vertices: each is appended as a copy of a blank
+// record (a few wide moves) and filled in place; a triangle's shared normal is turned once.
+const Tamsek::Vertex kBlank{};
+
+__attribute__((noinline)) void PutPlaced(const Builder& b, glm::vec3 p, const glm::vec3& n, const glm::vec3& color) {
+    const Builder::Placement& q = *b.place;
+    if (q.fold) p.z = p.z < 0.6f ? 0.3f * p.z + 0.27f : p.z - 0.15f;
+    const float cw = q.c * q.w, sw = q.s * q.w;
+    if (n != q.lastIn) {
+        const glm::vec3 m(q.c * n.x - q.s * n.y, q.s * n.x + q.c * n.y, q.w / q.h * n.z);
+        const float l2 = glm::dot(m, m);
+        q.lastIn = n;
+        q.lastOut = l2 > 0 ? m * (1 / std::sqrt(l2)) : n;
+    }
+    b.out->push_back(kBlank);
+    Tamsek::Vertex& v = b.out->back();
+    v.position = {cw * p.x - sw * p.y + q.x, sw * p.x + cw * p.y + q.y, q.h * p.z};
+    v.normal = q.lastOut;
+    v.material = b.material;
+    v.color = color;
+}
+
+inline void Put(const Builder& b, const glm::vec3& p, const glm::vec3& n, const glm::vec3& color) {
+    if (b.place) return PutPlaced(b, p, n, color);
+    b.out->push_back(kBlank);
+    Tamsek::Vertex& v = b.out->back();
+    v.position = p;
+    v.normal = n;
+    v.material = b.material;
+    v.color = color;
+}
+
+// model x (p, 1) without its w row, in glm's own order of operations
+inline glm::vec3 Apply(const glm::mat4& m, const glm::vec3& p) {
+    return {(m[0][0] * p.x + m[1][0] * p.y) + (m[2][0] * p.z + m[3][0]),
+            (m[0][1] * p.x + m[1][1] * p.y) + (m[2][1] * p.z + m[3][1]),
+            (m[0][2] * p.x + m[1][2] * p.y) + (m[2][2] * p.z + m[3][2])};
+}
+
+inline glm::vec3 TurnNormal(const glm::mat3& normalMatrix, const glm::vec3& normal) {
+    const glm::vec3 n = normalMatrix * normal;
+    return n / std::sqrt(glm::dot(n, n));
+}
+
+}  // namespace
+
 void Builder::Vertex(const glm::vec3& position, const glm::vec3& normal, const glm::mat4& model, const glm::mat3& normalMatrix,
                      const glm::vec3& color) {
-    Tamsek::Vertex v;
-    v.position = glm::vec3(model * glm::vec4(position, 1));
-    glm::vec3 n = normalMatrix * normal;
-    v.normal = n / std::sqrt(glm::dot(n, n));
-    v.material = material;
-    v.color = color;
-    out->push_back(v);
+    Put(*this, Apply(model, position), TurnNormal(normalMatrix, normal), color);
 }
 
 void Builder::Triangle(const glm::vec3& a, const glm::vec3& b, const glm::vec3& c, const glm::vec3& normal,
                        const glm::mat4& model, const glm::mat3& normalMatrix, const glm::vec3& color) {
-    Vertex(a, normal, model, normalMatrix, color);
-    Vertex(b, normal, model, normalMatrix, color);
-    Vertex(c, normal, model, normalMatrix, color);
+    const glm::vec3 n = TurnNormal(normalMatrix, normal);
+    Put(*this, Apply(model, a), n, color);
+    Put(*this, Apply(model, b), n, color);
+    Put(*this, Apply(model, c), n, color);
 }
 
 void Builder::Box(const glm::mat4& model, const glm::vec3& color) {
@@ -87,8 +130,14 @@ void Builder::Box(const glm::mat4& model, const glm::vec3& color) {
                 c[k][u] = us[k];
                 c[k][w] = vs[k];
             }
-            Triangle(c[0], c[1], c[2], n, model, nm, color);
-            Triangle(c[0], c[2], c[3], n, model, nm, color);
+            const glm::vec3 tn = TurnNormal(nm, n);
+            const glm::vec3 p0 = Apply(model, c[0]), p1 = Apply(model, c[1]), p2 = Apply(model, c[2]), p3 = Apply(model, c[3]);
+            Put(*this, p0, tn, color);
+            Put(*this, p1, tn, color);
+            Put(*this, p2, tn, color);
+            Put(*this, p0, tn, color);
+            Put(*this, p2, tn, color);
+            Put(*this, p3, tn, color);
         }
     }
 }
@@ -96,16 +145,28 @@ void Builder::Box(const glm::mat4& model, const glm::vec3& color) {
 void Builder::Cylinder(const glm::mat4& model, const glm::vec3& color, int32_t segments) {
     const glm::mat3 nm(model);
     const int n = std::max(3, std::min(segments, maxSegments));
+    // the caps' normals and centres are the same for every segment
+    const glm::vec3 topN = TurnNormal(nm, {0, 0, 1}), bottomN = TurnNormal(nm, {0, 0, -1});
+    const glm::vec3 top = Apply(model, {0, 0, 0.5f}), bottom = Apply(model, {0, 0, -0.5f});
     for (int i = 0; i < n; ++i) {
         const float a0 = i * TwoPi / n, a1 = (i + 1) * TwoPi / n;
         const glm::vec3 b0(0.5f * std::cos(a0), 0.5f * std::sin(a0), -0.5f), b1(0.5f * std::cos(a1), 0.5f * std::sin(a1), -0.5f);
         const glm::vec3 t1(b1.x, b1.y, 0.5f), t0(b0.x, b0.y, 0.5f);
         const float m = (a0 + a1) / 2;
-        const glm::vec3 side(std::cos(m), std::sin(m), 0);
-        Triangle(b0, b1, t1, side, model, nm, color);
-        Triangle(b0, t1, t0, side, model, nm, color);
-        Triangle({0, 0, 0.5f}, t0, t1, {0, 0, 1}, model, nm, color);
-        Triangle({0, 0, -0.5f}, b1, b0, {0, 0, -1}, model, nm, color);
+        const glm::vec3 sideN = TurnNormal(nm, {std::cos(m), std::sin(m), 0});
+        const glm::vec3 B0 = Apply(model, b0), B1 = Apply(model, b1), T0 = Apply(model, t0), T1 = Apply(model, t1);
+        Put(*this, B0, sideN, color);
+        Put(*this, B1, sideN, color);
+        Put(*this, T1, sideN, color);
+        Put(*this, B0, sideN, color);
+        Put(*this, T1, sideN, color);
+        Put(*this, T0, sideN, color);
+        Put(*this, top, topN, color);
+        Put(*this, T0, topN, color);
+        Put(*this, T1, topN, color);
+        Put(*this, bottom, bottomN, color);
+        Put(*this, B1, bottomN, color);
+        Put(*this, B0, bottomN, color);
     }
 }
 
@@ -114,18 +175,39 @@ void Builder::Sphere(const glm::mat4& model, const glm::vec3& color, int32_t seg
     const int n = std::max(4, std::min(segments, maxSegments));
     const int rings = n / 2;
     const float quarter = n / 4.0f, half = n / 2.0f;
-    auto at = [](float th, float ph) {
-        return glm::vec3(0.5f * std::cos(th) * std::cos(ph), 0.5f * std::sin(th) * std::cos(ph), 0.5f * std::sin(ph));
-    };
+    // the corner grid once per sphere, local and placed: each corner is shared by four quads
+    constexpr int kMax = 65;
+    glm::vec2 around[kMax];  // (cos, sin) of the longitude
+    glm::vec2 up[kMax];      // (cos, sin) of the latitude
+    for (int j = 0; j <= n; ++j) {
+        const float t = j * TwoPi / n;
+        around[j] = {std::cos(t), std::sin(t)};
+    }
+    for (int i = 0; i <= rings; ++i) {
+        const float p = (i - quarter) * Pi / half;
+        up[i] = {std::cos(p), std::sin(p)};
+    }
+    static thread_local std::vector<glm::vec3> local, placed;
+    const size_t stride = static_cast<size_t>(n + 1);
+    local.resize(stride * static_cast<size_t>(rings + 1));
+    placed.resize(local.size());
+    for (int i = 0; i <= rings; ++i)
+        for (int j = 0; j <= n; ++j) {
+            const glm::vec3 q(0.5f * around[j].x * up[i].x, 0.5f * around[j].y * up[i].x, 0.5f * up[i].y);
+            local[i * stride + j] = q;
+            placed[i * stride + j] = Apply(model, q);
+        }
     for (int i = 0; i < rings; ++i) {
-        const float p0 = (i - quarter) * Pi / half, p1 = (i + 1 - quarter) * Pi / half;
         for (int j = 0; j < n; ++j) {
-            const float t0 = j * TwoPi / n, t1 = (j + 1) * TwoPi / n;
-            const glm::vec3 p00 = at(t0, p0), p10 = at(t1, p0), p11 = at(t1, p1), p01 = at(t0, p1);
-            const glm::vec3 mid = (p00 + p11) / 2.0f;
-            const glm::vec3 normal = mid / glm::length(mid);
-            Triangle(p00, p10, p11, normal, model, nm, color);
-            Triangle(p00, p11, p01, normal, model, nm, color);
+            const size_t k00 = i * stride + j, k10 = k00 + 1, k01 = k00 + stride, k11 = k01 + 1;
+            const glm::vec3 mid = (local[k00] + local[k11]) / 2.0f;
+            const glm::vec3 normal = TurnNormal(nm, mid / glm::length(mid));
+            Put(*this, placed[k00], normal, color);
+            Put(*this, placed[k10], normal, color);
+            Put(*this, placed[k11], normal, color);
+            Put(*this, placed[k00], normal, color);
+            Put(*this, placed[k11], normal, color);
+            Put(*this, placed[k01], normal, color);
         }
     }
 }

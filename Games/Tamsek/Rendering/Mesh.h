@@ -43,9 +43,21 @@ struct Mesh {
 };
 
 struct Builder {
+    // Where a figure built at the origin goes, applied to each vertex as it is appended: heights
+    // folded for sitting (below 0.6: 0.3 z + 0.27, else z - 0.15) when `fold`, then scaled
+    // (w, w, h), turned by the angle of (c, s) about z and moved to (x, y). Normals follow the
+    // inverse transpose of that, renormalised.
+    struct Placement {
+        float x = 0, y = 0, c = 1, s = 0, w = 1, h = 1;
+        bool fold = false;
+        // the last normal placed: a face's vertices share theirs
+        mutable glm::vec3 lastIn{0}, lastOut{0};
+    };
+
     VertexList* out = nullptr;
     glm::vec2 material{0, 0};
     int32_t maxSegments = 64;
+    const Placement* place = nullptr;
 
     void Vertex(const glm::vec3& position, const glm::vec3& normal, const glm::mat4& model, const glm::mat3& normalMatrix,
                 const glm::vec3& color);

@@ -9,6 +9,7 @@
 // Builders append to a Builder; none leaves a changed material behind.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -39,6 +40,7 @@ struct KitchenPalette {
     bool cabinetDetail = false;
     float groutWidth = 0.018f;
     glm::vec3 road{0.31f, 0.34f, 0.32f}, pavement{0.72f, 0.7f, 0.6f}, kerb{0.83f, 0.79f, 0.65f}, ground{0.68f, 0.66f, 0.56f};
+    glm::vec3 potInside{0.13f, 0.17f, 0.16f};
 
     static KitchenPalette Classic();
     static KitchenPalette Warm();
@@ -86,11 +88,31 @@ struct ShadowFit {
 float ShadowHalfWidth(float spanX, float spanY);
 float ShadowTexel(float extent);
 
-// Glow level and flag switch handed to the traffic.
+// What every street drawer reads of one frame: the lamps' glow, the football window and the day.
 struct StreetState {
-    float glow = 0;
-    bool waveFlags = false;
+    float glow = 0;          // smoothstep of (night - 0.16) / 0.24
+    bool waveFlags = false;  // a football window is open
+    bool matchDay = false;   // the day has world events or is the goal lesson
+    float windowSeconds = 0; // seconds since the window opened, 0 outside it
+    int32_t goals = 0;
 };
+
+// A figure that is not a Sim customer (street people, story actors).
+struct GuestPose {
+    glm::vec2 position{0, 0};
+    float facing = 0;
+    bool walking = false;
+    bool seated = false;
+    bool cheering = false;
+};
+
+// Skin rows of every figure; an index outside 0..5 reads the nearest row.
+glm::vec3 SkinTone(int32_t index);
+// The eight crew colours; a colour byte with bit 7 set takes the seat's entry.
+extern const std::array<glm::vec3, 8> ChefColors;
+glm::vec3 ChefColorOf(uint8_t colourByte, int32_t seat);
+// The street's figure hash (lane, slot).
+uint32_t StreetHash(int32_t lane, int64_t slot);
 
 struct Renderer {
     std::shared_ptr<ShaderProgram> program = std::make_shared<ShaderProgram>();
@@ -163,6 +185,73 @@ struct Renderer {
     void CollectBoxToggle(int32_t dishId, bool boxed) { boxToggles[dishId] = {time, boxed}; }
     // Keeps what the meshes animate from a Sim event (a dish's boxed flag toggling).
     void CollectEvents(const SimEvent& event);
+
+    // ---- the frame pass ----
+    struct Rect {
+        float x = 0, y = 0;
+        int32_t width = 0, height = 0;  // a width of 0 or less is the whole window
+    };
+    using ExtraGeometry = std::function<void(Builder&)>;
+    struct Effect {
+        float x = 0, y = 0, age = 0;
+        int32_t value = 0;
+        bool burst = false;  // a toggle burst; else a served sparkle
+    };
+    std::vector<Effect> effects;
+    glm::mat4 viewMatrix{1}, projMatrix{1};
+    glm::vec3 eyePoint{0}, targetPoint{0};
+    FrameLight frameLight;  // the lighting of the last frame built
+
+    // Draws one frame of the kitchen into the viewport (window pixels from the top left); the
+    // GL viewport is the whole window again on return.
+    void Render(const DataSet& dataSet, const Kitchen& kitchen, const Sim& sim, int windowWidth, int windowHeight,
+                float frameSeconds, Rect viewport, const ExtraGeometry& extra = {});
+    // The frame's geometry alone (no GL): clock, camera, night level, both vertex lists, the lights.
+    void BuildFrame(const DataSet& dataSet, const Kitchen& kitchen, const Sim& sim, float aspect, float frameSeconds,
+                    const ExtraGeometry& extra = {});
+    void SetCamera(const Kitchen& kitchen, float aspect);
+    void AddPointLights(FrameLight& light, const DataSet& dataSet, const Kitchen& kitchen, const Sim& sim, Builder* overlay);
+    // Chefs on pedestals in a row (one larger figure for a count of 1), with fixed camera and light.
+    void RenderChefLineup(const Chef* chefs, int count, int windowWidth, int windowHeight, Rect viewport,
+                          float frameSeconds, float turn, int first);
+    void BuildChefLineup(const Chef* chefs, int count, float aspect, float turn, int first);
+
+    // ---- station machines and cooking ----
+    void BuildStationMachine(Builder& b, const StationDef& def, const glm::vec2& point);
+    glm::mat4 FallenMachineMatrix(const Sim& sim, size_t firstVertex) const;
+    bool FallenMachineMatrix(glm::mat4& out, const Sim& sim, size_t firstVertex) const;
+    void BuildCookingEffects(Builder& b, Builder* overlay, const DataSet& dataSet, const Station& station,
+                             const StationDef& def, const glm::vec2& point);
+
+    // ---- people ----
+    void BuildFigure(Builder& b, const glm::vec2& position, float heading, const glm::vec3& bodyColour, float walkPhase,
+                     bool walking, bool isChef, bool carrying, float reach, bool working, bool waving, int32_t seed,
+                     int32_t hat, int32_t skinTone, int32_t outfitPattern, const glm::vec3& hairColour,
+                     bool cheering) const;
+    void DrawChef(Builder& b, const Chef& chef, const glm::vec3& bodyColour, float actionHold, bool toolInHand, bool atCue);
+    void DrawGuest(Builder& b, const DataSet& dataSet, const Kitchen& kitchen, const Sim::WalkState& walker,
+                   const CustomerDef& type, int64_t tick, bool goal, const GuestPose* pose);
+    void BuildGuestPack(Builder& b, const glm::vec3& colour, bool deliveryBox, float bob) const;
+
+    // ---- props and incidents ----
+    void DrawTablesAndIncidents(Builder& b, const DataSet& dataSet, const Kitchen& kitchen, const Sim& sim);
+    void DrawSpill(Builder& b, const Sim& sim);
+    static void BuildExtinguisher(Builder& b, const glm::vec3& base, float angle);
+
+    // ---- street life ----
+    StreetState StreetStateOf(const DataSet& dataSet, const Sim& sim, float night) const;
+    void DrawStreetLife(Builder& b, const DataSet& dataSet, const Kitchen& kitchen, const Sim& sim, float night);
+    void DrawKitchenTv(Builder& b, const Station& station, const StreetState& street);
+    void DrawMatchScreen(Builder& b, const glm::vec3& centre, const glm::vec3& right, const glm::vec3& up, float width,
+                         float height, const StreetState& street, int seed);
+    void DrawWalkers(Builder& b, const DataSet& dataSet, const Kitchen& kitchen, int lane, const glm::vec2& start,
+                     const glm::vec2& direction, float length, float speed, float near, float far,
+                     const StreetState& street);
+    void DrawSidewalkScene(Builder& b, const DataSet& dataSet, const Kitchen& kitchen, const StreetState& street);
+    void DrawCafe(Builder& b, const DataSet& dataSet, const Kitchen& kitchen, const glm::vec2& corner,
+                  const StreetState& street);
+    // True when a world point lies within the given share of the half-screen.
+    bool OnScreen(const glm::vec3& p, float share) const;
 
     // Label order: true when guest a's head (1.83 m over its path point) is higher on screen.
     bool GuestLabelAbove(const Kitchen& kitchen, const Sim::WalkState& a, const Sim::WalkState& b) const;

@@ -108,10 +108,6 @@ void Renderer::DrawExterior(Builder& b, const Kitchen& k, float x, bool goalOpen
     b.maxSegments = savedSegments;
 }
 
-void Renderer::CollectEvents(const SimEvent& event) {
-    if (event.kind == EvBoxed) CollectBoxToggle(event.a, event.b != 0);
-}
-
 bool Renderer::GuestLabelAbove(const Kitchen& kitchen, const Sim::WalkState& a, const Sim::WalkState& b) const {
     const Point pa = GuestPathPoint(kitchen, a), pb = GuestPathPoint(kitchen, b);
     return WorldToScreen({pa.x, pa.y, 1.83f}).y < WorldToScreen({pb.x, pb.y, 1.83f}).y;

@@ -1,5 +1,7 @@
 #include "Games/Tamsek/Session/Room/Packets.h"
 
+#include "Games/Tamsek/Session/Room/KitchenSnapshot.h"
+
 namespace Tamsek::Wire {
 namespace {
 
@@ -131,6 +133,132 @@ std::optional<uint64_t> ReadRunAck(const std::vector<uint8_t>& packet) {
     const uint64_t id = ReadU64(r);
     if (!r.Ok()) return std::nullopt;
     return id;
+}
+
+void EdgeAcks::Write(ByteWriter& w) const {
+    w.WriteU64(runId);
+    for (uint32_t n : numbers) w.WriteU32(n);
+}
+
+EdgeAcks EdgeAcks::Read(ByteReader& r) {
+    EdgeAcks a;
+    a.runId = ReadU64(r);
+    for (uint32_t& n : a.numbers) n = r.ReadU32();
+    return a;
+}
+
+bool IsValidLook(const ChefLook& look) {
+    return look.headwear <= 5 && (look.apron < 8 || look.apron == 255) && look.skin <= 5 && look.pattern <= 3;
+}
+
+void ApplyLook(const ChefLook& look, Chef& chef) {
+    chef.look = {look.headwear, look.apron, look.skin, static_cast<uint8_t>(look.pattern & 3)};
+    chef.build = look.build ? 1 : 0;
+    chef.twoHands = look.twoHands ? 1 : 0;
+}
+
+ChefLook LookOf(const Chef& chef) {
+    ChefLook look;
+    look.headwear = chef.look[0];
+    look.apron = chef.look[1];
+    look.skin = chef.look[2];
+    look.pattern = chef.look[3] & 3;
+    look.build = chef.build != 0;
+    look.twoHands = chef.twoHands != 0;
+    return look;
+}
+
+std::vector<uint8_t> WelcomePacket::Write(const Sim& sim) const {
+    auto out = Begin(PacketType::Welcome);
+    ByteWriter w(out);
+    w.WriteU16(protocol);
+    w.WriteBool(lobby);
+    w.WriteU8(seat);
+    w.WriteU8(chefCount);
+    w.WriteU64(runId);
+    w.WriteString(shiftPath);
+    KitchenSnapshot::Write(w, sim);
+    return out;
+}
+
+WelcomePacket WelcomePacket::Read(const std::vector<uint8_t>& packet, bool& ok) {
+    WelcomePacket p;
+    ByteReader r = Body(packet);
+    p.protocol = r.ReadU16();
+    p.lobby = r.ReadU8() != 0;
+    p.seat = r.ReadU8();
+    p.chefCount = r.ReadU8();
+    p.runId = ReadU64(r);
+    p.shiftPath = r.ReadString();
+    ok = r.Ok() && TypeOf(packet) == uint8_t(PacketType::Welcome);
+    if (ok) p.snapshot.assign(packet.end() - static_cast<std::ptrdiff_t>(r.Remaining()), packet.end());
+    return p;
+}
+
+bool WelcomePacket::IsValid() const {
+    if (seat > 7 || chefCount < 1 || chefCount > 8 || seat >= chefCount) return false;
+    return shiftPath.size() <= 96 && shiftPath.rfind("shifts/", 0) == 0 && shiftPath.find("..") == std::string::npos;
+}
+
+std::vector<uint8_t> WriteSnapshot(uint32_t number, const Sim& sim, const EdgeAcks& acks) {
+    auto out = Begin(PacketType::Snapshot);
+    out.reserve(65536);
+    ByteWriter w(out);
+    w.WriteU32(number);
+    w.WriteU64(sim.runId);
+    KitchenSnapshot::Write(w, sim);
+    KitchenSnapshot::WriteEvents(w, sim);
+    w.WriteU32(KitchenSnapshot::Hash(sim));
+    acks.Write(w);
+    return out;
+}
+
+std::vector<uint8_t> RosterPacket::Write() const {
+    auto out = Begin(PacketType::Roster);
+    ByteWriter w(out);
+    w.WriteU32(number);
+    w.WriteU32(revision);
+    w.WriteBool(lobby);
+    w.WriteBool(paused);
+    w.WriteString(shiftPath);
+    w.WriteBool(handsOn);
+    for (const Seat& s : seats) {
+        w.WriteBool(s.occupied);
+        w.WriteBool(s.ready);
+        w.WriteString(s.name.substr(0, 32));
+        WriteLook(w, s.look);
+    }
+    w.WriteU32(wallet);
+    const size_t n = std::min<size_t>(upgrades.size(), 65535);
+    w.WriteU16(static_cast<uint16_t>(n));
+    for (size_t i = 0; i < n; ++i) w.WriteU32(static_cast<uint32_t>(upgrades[i]));
+    acks.Write(w);
+    return out;
+}
+
+std::optional<RosterPacket> RosterPacket::Read(const std::vector<uint8_t>& packet) {
+    if (TypeOf(packet) != uint8_t(PacketType::Roster)) return std::nullopt;
+    ByteReader r = Body(packet);
+    RosterPacket p;
+    p.number = r.ReadU32();
+    p.revision = r.ReadU32();
+    p.lobby = r.ReadU8() != 0;
+    p.paused = r.ReadU8() != 0;
+    p.shiftPath = r.ReadString();
+    p.handsOn = r.ReadU8() != 0;
+    for (Seat& s : p.seats) {
+        s.occupied = r.ReadU8() != 0;
+        s.ready = r.ReadU8() != 0;
+        s.name = ReadName(r);
+        s.look = ReadLook(r);
+        if (!IsValidLook(s.look)) r.Fail();
+    }
+    p.wallet = r.ReadU32();
+    const uint16_t n = r.ReadU16();
+    for (uint16_t i = 0; i < n && r.Ok(); ++i) p.upgrades.push_back(static_cast<int32_t>(r.ReadU32()));
+    p.acks = EdgeAcks::Read(r);
+    if (!r.Ok()) return std::nullopt;
+    return p;
 }
 
 }  // namespace Tamsek::Wire

@@ -91,3 +91,43 @@ TEST(Packets, Rejections) {
     EXPECT_FALSE(LeavePacket::Read({'Q', 'X', 5}));
     EXPECT_FALSE(ReadRunAck({'Q', 'X', 10, 1, 2, 3}));
 }
+
+TEST(Packets, RosterRoundTripAndRejections) {
+    RosterPacket roster;
+    roster.number = 9;
+    roster.revision = 4;
+    roster.lobby = true;
+    roster.shiftPath = "shifts/q01.lua";
+    roster.seats[0] = {true, true, "Host", ChefLook{}};
+    roster.seats[3].occupied = true;
+    roster.seats[3].look.apron = 7;
+    roster.seats[3].look.twoHands = true;
+    roster.wallet = 120;
+    roster.upgrades = {2, 5};
+    roster.acks.runId = 77;
+    roster.acks.numbers[3] = 41;
+    const auto back = RosterPacket::Read(roster.Write());
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->number, 9u);
+    EXPECT_TRUE(back->lobby);
+    EXPECT_FALSE(back->paused);
+    EXPECT_EQ(back->shiftPath, "shifts/q01.lua");
+    EXPECT_EQ(back->seats[0].name, "Host");
+    EXPECT_TRUE(back->seats[0].ready);
+    EXPECT_EQ(back->seats[3].look.apron, 7);
+    EXPECT_TRUE(back->seats[3].look.twoHands);
+    EXPECT_EQ(back->wallet, 120u);
+    EXPECT_EQ(back->upgrades, (std::vector<int32_t>{2, 5}));
+    EXPECT_EQ(back->acks.runId, 77u);
+    EXPECT_EQ(back->acks.numbers[3], 41u);
+
+    std::vector<uint8_t> cut = roster.Write();
+    cut.pop_back();
+    EXPECT_FALSE(RosterPacket::Read(cut));
+    RosterPacket badLook = roster;
+    badLook.seats[5].look.headwear = 6;
+    EXPECT_FALSE(RosterPacket::Read(badLook.Write()));
+    RosterPacket badApron = roster;
+    badApron.seats[5].look.apron = 8;
+    EXPECT_FALSE(RosterPacket::Read(badApron.Write()));
+}

@@ -31,12 +31,34 @@ bool IsPacket(const std::vector<uint8_t>& bytes) {
     return bytes.size() >= 3 && bytes[0] == 'Q' && bytes[1] == 'X';
 }
 
+namespace {
+
+// One deflate state per thread, reset for each packet: setting a stream up costs more than
+// compressing a snapshot at level 1. The output is the same as compress2's.
+struct Deflater {
+    z_stream stream{};
+    bool ready = false;
+    Deflater() { ready = deflateInit(&stream, 1) == Z_OK; }
+    ~Deflater() {
+        if (ready) deflateEnd(&stream);
+    }
+};
+
+}  // namespace
+
 std::vector<uint8_t> Compress(const std::vector<uint8_t>& packet) {
     if (packet.size() < kCompressMin || packet.size() > kPlainMax) return packet;
-    uLongf size = compressBound(static_cast<uLong>(packet.size()));
-    std::vector<uint8_t> out(7 + size);
-    if (compress2(out.data() + 7, &size, packet.data(), static_cast<uLong>(packet.size()), 1) != Z_OK)
-        return packet;
+    thread_local Deflater deflater;
+    if (!deflater.ready || deflateReset(&deflater.stream) != Z_OK) return packet;
+    const uLong bound = compressBound(static_cast<uLong>(packet.size()));
+    std::vector<uint8_t> out(7 + bound);
+    z_stream& z = deflater.stream;
+    z.next_in = const_cast<Bytef*>(packet.data());
+    z.avail_in = static_cast<uInt>(packet.size());
+    z.next_out = out.data() + 7;
+    z.avail_out = static_cast<uInt>(bound);
+    if (deflate(&z, Z_FINISH) != Z_STREAM_END) return packet;
+    const size_t size = bound - z.avail_out;
     if (7 + size >= packet.size()) return packet;
     out.resize(7 + size);
     out[0] = 'Q';

@@ -111,6 +111,12 @@ public:
     uint32_t LastAccepted() const { return last_; }
     size_t Queued() const { return queued_.size(); }
     void Clear() { queued_.clear(); }
+    // Empties the queue and forgets the held buttons; the edge count goes on, so later edges
+    // still follow in sequence.
+    void Drain() {
+        queued_.clear();
+        current_ = InputFrame{};
+    }
 
 private:
     uint32_t last_ = 0;

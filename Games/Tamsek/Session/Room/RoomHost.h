@@ -1,0 +1,115 @@
+#pragma once
+// The host of an online kitchen: its UDP socket, one peer per remote chef seat, the ready-room
+// state and its registration with the relay. Polled once per frame; never blocks, never throws.
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "Engine/Online/Transport.h"
+#include "Games/Tamsek/Session/Room/Packets.h"
+#include "Games/Tamsek/Session/Room/Wire.h"
+
+namespace Tamsek {
+
+struct RoomPeer {
+    Vorn::Net::Endpoint endpoint;
+    int32_t seat = 0;
+    double lastSeen = 0;
+    uint32_t lastInputNumber = 0;
+    bool welcomed = false;
+    bool relayed = false;
+    uint64_t netId = 0;
+    std::string name;
+    Wire::ChefLook look;
+    uint64_t acknowledgedRun = 0;
+    uint64_t receiverRun = 0;
+    InputEdgeReceiver receiver;
+    // Anyone can send a Hello with any source address. Until the peer answers with RunAck, Profile
+    // or Input it gets nothing but rate-limited Welcomes in reply to its Hellos, and it is dropped
+    // 10 s after its first Hello.
+    bool confirmed = false;
+    double firstHello = 0;
+    double lastWelcome = -10;
+};
+
+class RoomHost {
+public:
+    // Welcomes to an unconfirmed peer: at most one per half second.
+    static constexpr double kUnconfirmedWelcomeGap = 0.5;
+    // A known net id from a new address takes its seat only once the old address has been silent
+    // this long: the net id travels in clear.
+    static constexpr double kTakeoverSilence = 2.0;
+    static constexpr double kPeerTimeout = 10.0;
+
+    struct Punch {
+        Vorn::Net::Endpoint endpoint;
+        double deadline = 0;
+        double nextSend = 0;
+    };
+    struct Relay {
+        Vorn::Net::Endpoint endpoint;
+        bool valid = false;
+        uint32_t roomId = 0;
+        double lastKeepAlive = -20;
+        double lastRequest = -20;
+    };
+
+    Vorn::Net::Transport transport;
+    Vorn::Net::Endpoint localEndpoint;
+    std::vector<RoomPeer> peers;
+    std::array<InputFrame, kSeats> liveFrames{};
+    uint32_t hostPacketNumber = 0;
+    int32_t maxPeers = 3;
+    bool lobby = false;
+    bool paused = false;
+    bool handsOn = false;
+    std::array<uint8_t, kSeats> ready{};
+    int32_t revision = 1;
+    uint32_t wallet = 0;
+    std::vector<int32_t> ownedUpgrades;
+    double clock = 0;
+    Relay relay;
+    std::vector<Punch> punches;
+
+    bool Open(uint16_t port);
+    // Registers the room with the relay: room requests start once more than 1 s has passed.
+    void UseRelay(const Vorn::Net::Endpoint& relayEndpoint, double now);
+    void Tick(Sim& sim, const std::string& shiftPath, int32_t firstRemoteSeat, double now);
+    void SendTo(const RoomPeer& peer, const std::vector<uint8_t>& packet);
+    int32_t FindPeer(const Vorn::Net::Endpoint& endpoint) const;
+    InputFrame TakeInput(int32_t seat);
+    void BroadcastSnapshot(const Sim& sim);
+    void WriteEdgeAcks(Vorn::Net::ByteWriter& w, uint64_t runId) const;
+    Wire::EdgeAcks EdgeAcksFor(uint64_t runId) const;
+    void SendRoster(const Sim& sim, const std::string& selectedShift);
+    void SendShiftStart(const Sim& sim, const std::string& shiftPath);
+    bool RemoveSlot(Sim& sim, int32_t seat);
+    void Close(Sim& sim);
+
+    struct Packet {
+        Vorn::Net::Endpoint from;
+        bool relayed = false;
+        std::vector<uint8_t> bytes;
+    };
+    void HandleRelay(const Vorn::Net::Datagram& datagram, std::vector<Packet>& packets);
+
+private:
+    void HandleHello(Sim& sim, const Packet& p, const std::string& shiftPath, int32_t firstRemoteSeat);
+    void HandleInput(Sim& sim, const Packet& p);
+    void HandleProfile(Sim& sim, const Packet& p);
+    void SendWelcome(RoomPeer& peer, const Sim& sim, const std::string& shiftPath);
+    void Refuse(const Packet& p, const std::string& text);
+    void ResetSeat(int32_t seat);
+    void Erase(Sim& sim, size_t index, bool clearAllReady);
+    void Forward(const Vorn::Net::Endpoint& to, const std::vector<uint8_t>& packet, bool relayed);
+    // Peers that may receive the room's broadcasts.
+    bool Broadcasts(const RoomPeer& peer) const { return peer.confirmed; }
+};
+
+// The IPv4 address a relay forward names: the relay id when there is one, else the endpoint's
+// IPv4 address (the last four bytes of an IPv6 one), in host byte order.
+uint32_t RelayAddressOf(const Vorn::Net::Endpoint& endpoint);
+Vorn::Net::Endpoint Ipv4Endpoint(uint32_t address, uint16_t port, bool asRelayPeer);
+
+}  // namespace Tamsek

@@ -1,0 +1,202 @@
+// Rooms found by code through a loopback relay on the relay port.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <thread>
+
+#include "Engine/Online/RelayDatagram.h"
+#include "Engine/Online/RoomCode.h"
+#include "Engine/Testing/TestRelay.h"
+#include "Games/Tamsek/Session/Room/RoomClient.h"
+#include "Games/Tamsek/Session/Room/RoomHost.h"
+#include "Games/Tamsek/Session/Room/RoomTestSupport.h"
+
+using namespace Tamsek;
+namespace Relay = Vorn::Net::Relay;
+
+namespace {
+
+const std::string kShift = "shifts/endless.lua";
+
+void Settle() { std::this_thread::sleep_for(std::chrono::milliseconds(4)); }
+
+struct Relayed : ::testing::Test {
+    Vorn::Testing::TestRelay relay{47100};
+    Vorn::Net::Endpoint relayAt = Vorn::Net::ParseEndpoint("127.0.0.1", 47100);
+    std::unique_ptr<Sim> hostSim = Testing::FreshKitchen("endless", 4, 7);
+    std::unique_ptr<Sim> clientSim = Testing::FreshKitchen("endless", 4, 1);
+    RoomHost host;
+    RoomClient client;
+    double now = 50;
+
+    void SetUp() override {
+        hostSim->chefs[0].active = 1;
+        ASSERT_TRUE(host.Open(0));
+        host.UseRelay(relayAt, now);
+        client.netId = 77;
+        client.name = "Guest";
+    }
+
+    void Step(bool withClient = true, double dt = 0.1) {
+        host.Tick(*hostSim, kShift, 1, now);
+        Settle();
+        if (withClient) {
+            client.Tick(clientSim.get(), now);
+            if (client.pendingShift) client.ApplySnapshot(*clientSim);
+            Settle();
+        }
+        now += dt;
+    }
+
+    uint32_t OpenRoom() {
+        for (int i = 0; i < 30 && host.relay.roomId == 0; ++i) Step(false);
+        return host.relay.roomId;
+    }
+
+    bool JoinUntil(double seconds) {
+        const double end = now + seconds;
+        while (now < end && !client.joined && !client.ended) Step();
+        return client.joined;
+    }
+};
+
+}  // namespace
+
+TEST_F(Relayed, HostGetsACodeAndAJoinGoesDirect) {
+    const uint32_t room = OpenRoom();
+    ASSERT_NE(room, 0u);
+    const std::string code = Vorn::Net::RoomCode::Encode(room);
+    EXPECT_EQ(code.size(), 6u);
+    uint32_t typed = 0;
+    ASSERT_TRUE(Vorn::Net::RoomCode::Decode(code.substr(0, 3) + "-" + code.substr(3), typed));
+
+    ASSERT_TRUE(client.JoinByCode(relayAt, typed));
+    ASSERT_TRUE(JoinUntil(5)) << client.status;
+    EXPECT_FALSE(client.relayed);
+    EXPECT_EQ(client.joinMode, 2);
+    ASSERT_EQ(host.peers.size(), 1u);
+    EXPECT_FALSE(host.peers[0].relayed);
+    EXPECT_TRUE(host.punches.empty());  // the client became a peer
+    EXPECT_EQ(relay.forwarded.load(), 0);
+}
+
+TEST_F(Relayed, FoundStartsPunchesEveryFourTenthsUntilTenSeconds) {
+    const uint32_t room = OpenRoom();
+    ASSERT_NE(room, 0u);
+    Vorn::Net::Transport guest;
+    ASSERT_TRUE(guest.Open(0));
+    guest.Send(relayAt, Relay::Resolve(room));
+    std::vector<double> punches;
+    double found = -1;
+    for (int i = 0; i < 130; ++i) {
+        host.Tick(*hostSim, kShift, 1, now);
+        if (found < 0 && !host.punches.empty()) found = now;
+        Settle();
+        std::vector<Vorn::Net::Datagram> got;
+        guest.Receive(got);
+        for (const auto& d : got)
+            if (Wire::TypeOf(d.payload) == uint8_t(Wire::PacketType::Punch)) punches.push_back(now);
+        now += 0.1;
+        if (i == 0) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ASSERT_GE(found, 0);
+    ASSERT_GE(punches.size(), 3u);
+    EXPECT_NEAR(punches[0] - found, 0.0, 1e-6);
+    EXPECT_NEAR(punches[1] - found, 0.4, 0.11);  // ticks come every 0.1 s
+    EXPECT_NEAR(punches[2] - found, 0.8, 0.21);
+    EXPECT_LT(punches.back() - found, 10.0);
+    EXPECT_GE(punches.back() - found, 9.4);
+    EXPECT_TRUE(host.punches.empty());
+}
+
+TEST_F(Relayed, ForceRelayCarriesEverythingThroughTheRelay) {
+    const uint32_t room = OpenRoom();
+    ASSERT_NE(room, 0u);
+    client.forceRelay = true;
+    ASSERT_TRUE(client.JoinByCode(relayAt, room));
+    EXPECT_TRUE(client.relayed);
+    ASSERT_TRUE(JoinUntil(5)) << client.status;
+    EXPECT_TRUE(client.relayed);
+    EXPECT_EQ(client.joinMode, 0);
+    ASSERT_EQ(host.peers.size(), 1u);
+    EXPECT_TRUE(host.peers[0].relayed);
+    Step();  // the RunAck arrives
+    ASSERT_TRUE(host.peers[0].confirmed);
+    const int before = relay.forwarded.load();
+    EXPECT_GE(before, 3);  // Hello, Welcome, RunAck
+
+    host.BroadcastSnapshot(*hostSim);
+    Settle();
+    Settle();
+    EXPECT_TRUE(client.Tick(clientSim.get(), now));
+    EXPECT_GT(relay.forwarded.load(), before);
+}
+
+TEST_F(Relayed, ClientFallsBackToTheRelayWhenTheHostCannotBeReached) {
+    // The relay names the host by a documentation address no packet reaches.
+    relay.hostAlias = (192u << 24) | (0u << 16) | (2u << 8) | 10u;
+    const uint32_t room = OpenRoom();
+    ASSERT_NE(room, 0u);
+    ASSERT_TRUE(client.JoinByCode(relayAt, room));
+    double found = -1;
+    while (now < 70 && !client.joined && !client.ended) {
+        Step();
+        if (found < 0 && client.joinMode == 2) found = now;
+        if (found >= 0 && now - found < 7.9) {
+            EXPECT_FALSE(client.relayed);
+            EXPECT_TRUE(host.peers.empty());
+        }
+    }
+    ASSERT_TRUE(client.joined) << client.status;
+    EXPECT_TRUE(client.relayed);
+    EXPECT_GE(now - found, 8.0);
+    ASSERT_EQ(host.peers.size(), 1u);
+    EXPECT_TRUE(host.peers[0].relayed);
+}
+
+TEST_F(Relayed, UnknownCodeEndsTheJoin) {
+    ASSERT_TRUE(client.JoinByCode(relayAt, 123456));
+    for (int i = 0; i < 10 && !client.ended; ++i) Step();
+    EXPECT_TRUE(client.ended);
+    EXPECT_FALSE(client.joined);
+}
+
+TEST_F(Relayed, RepliesFromOtherAddressesAreIgnored) {
+    Vorn::Net::Transport stranger;
+    ASSERT_TRUE(stranger.Open(0));
+    ASSERT_TRUE(client.JoinByCode(relayAt, 4444));
+    const auto clientAt = Vorn::Net::ParseEndpoint("127.0.0.1", client.transport.LocalPort());
+    stranger.Send(clientAt, Relay::Found(4444, 0x7f000001, 9));
+    stranger.Send(clientAt, Relay::Denied(0));
+    const auto hostAt = Vorn::Net::ParseEndpoint("127.0.0.1", host.transport.LocalPort());
+    stranger.Send(hostAt, Relay::Registered(999));
+    stranger.Send(hostAt, Relay::Found(1, 0x7f000001, 9));
+    Settle();
+    host.Tick(*hostSim, kShift, 1, now);
+    const uint32_t roomBefore = host.relay.roomId;
+    EXPECT_NE(roomBefore, 999u);
+    EXPECT_TRUE(host.punches.empty());
+    client.Tick(clientSim.get(), now);
+    EXPECT_EQ(client.joinMode, 1);
+    EXPECT_FALSE(client.ended);
+    EXPECT_FALSE(client.host.Port() == 9);
+
+    // A relayed 'g' that names someone other than the host is dropped.
+    RoomClient other;
+    other.host = Ipv4Endpoint(0x7f000001, 47000, true);
+    other.relayEndpoint = relayAt;
+    std::vector<RoomClient::Packet> packets;
+    Vorn::Net::Datagram g{relayAt, Relay::Delivered(0x7f000001, 47001, Wire::WriteRefusal("x"))};
+    other.HandleRelay(g, packets, now);
+    EXPECT_TRUE(packets.empty());
+    g.payload = Relay::Delivered(0x7f000001, 47000, Wire::WriteRefusal("x"));
+    other.HandleRelay(g, packets, now);
+    EXPECT_EQ(packets.size(), 1u);
+    // An 'f' for another room code is ignored.
+    other.joinMode = 1;
+    other.roomCode = 5;
+    Vorn::Net::Datagram f{relayAt, Relay::Found(6, 0x7f000001, 1234)};
+    other.HandleRelay(f, packets, now);
+    EXPECT_EQ(other.joinMode, 1);
+}

@@ -1,0 +1,677 @@
+#!/usr/bin/env python3
+"""Writes Veyl's textures, maps, models and sound clips (Games/Veyl/Textures, Maps, Models, Audio).
+
+Textures  the 33 table textures, the soundstage sky and the fracture mask: small RGBA PNGs; the
+          clue pictures (tv_04xx, tv_0419, code_19, the news) carry their digits.
+Maps      six glTF scenes of boxes and quads. Mesh names give collision (floor_, wall_, glass_,
+          layer2020_, voidsolid_, voidclimax_); material names give texture and tags
+          (m_<texture>__<tags>).
+Models    the rigged protagonist (Idle, Walk, Jog, CrouchIdle, CrouchWalk and six sole markers),
+          the walking NPCs (Idle, Walk, a RightHand bone), the cashier and the static props.
+Audio     the door latch and the four booth hints, mono 16-bit 44100 Hz.
+
+Fixtures for the tests go to Tests/fixtures/veyl: still_jog.gltf, a protagonist whose Jog
+clip has one key (it lasts 0 s).
+
+Run from anywhere; the output is committed, so only rerun it after changing this script.
+"""
+import base64
+import json
+import math
+import os
+import random
+import struct
+import zlib
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+GAME = os.path.join(HERE, "..", "..", "Games", "Veyl")
+
+FLOAT, UINT, UBYTE = 5126, 5125, 5121
+ARRAY_BUFFER, ELEMENT_ARRAY_BUFFER = 34962, 34963
+
+
+# ---------------------------------------------------------------------------------------- pictures
+def png(width, height, pixel):
+    """An 8-bit RGBA PNG; pixel(x, y) gives (r, g, b, a) with y = 0 the top row."""
+    raw = bytearray()
+    for y in range(height):
+        raw.append(0)
+        for x in range(width):
+            raw += bytes(max(0, min(255, int(c))) for c in pixel(x, y))
+
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
+
+    header = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)
+    return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(bytes(raw), 9)) + chunk(
+        b"IEND", b"")
+
+
+# 3 x 5 digits and the few letters the clues use.
+GLYPHS = {
+    "0": ["111", "101", "101", "101", "111"], "1": ["010", "110", "010", "010", "111"],
+    "2": ["111", "001", "111", "100", "111"], "4": ["101", "101", "111", "001", "001"],
+    "9": ["111", "101", "111", "001", "111"], "X": ["101", "101", "010", "101", "101"],
+    "N": ["101", "111", "111", "111", "101"], "E": ["111", "100", "110", "100", "111"],
+    "W": ["101", "101", "111", "111", "101"], "S": ["111", "100", "111", "001", "111"],
+}
+
+
+def text_mask(text, scale, width, height):
+    """A set of (x, y) pixels of the text, centred."""
+    cols = len(text) * 4 - 1
+    ox = (width - cols * scale) // 2
+    oy = (height - 5 * scale) // 2
+    on = set()
+    for i, ch in enumerate(text):
+        rows = GLYPHS[ch]
+        for gy in range(5):
+            for gx in range(3):
+                if rows[gy][gx] == "1":
+                    for sy in range(scale):
+                        for sx in range(scale):
+                            on.add((ox + (i * 4 + gx) * scale + sx, oy + gy * scale + sy))
+    return on
+
+
+def noise(seed):
+    rng = random.Random(seed)
+    return [rng.random() for _ in range(64 * 64)]
+
+
+def tiled(base, line, seed, cell=8, jitter=18):
+    n = noise(seed)
+
+    def px(x, y):
+        j = (n[(y % 64) * 64 + (x % 64)] - 0.5) * jitter
+        edge = x % cell == 0 or y % cell == 0
+        c = line if edge else base
+        return (c[0] + j, c[1] + j, c[2] + j, 255)
+    return px
+
+
+def bricks(base, mortar, seed):
+    n = noise(seed)
+
+    def px(x, y):
+        row = y // 6
+        shift = 4 if row % 2 else 0
+        edge = y % 6 == 0 or (x + shift) % 12 == 0
+        j = (n[(y % 64) * 64 + (x % 64)] - 0.5) * 24
+        c = mortar if edge else base
+        return (c[0] + j, c[1] + j, c[2] + j, 255)
+    return px
+
+
+def grain(base, seed, amount=30):
+    n = noise(seed)
+    return lambda x, y: tuple(c + (n[(y % 64) * 64 + (x % 64)] - 0.5) * amount for c in base) + (255,)
+
+
+def sky(top, bottom, seed, stars=0.0):
+    n = noise(seed)
+
+    def px(x, y):
+        t = y / 31.0
+        c = [top[i] * (1 - t) + bottom[i] * t for i in range(3)]
+        if stars and n[(y % 64) * 64 + x] > 1 - stars:
+            c = [230, 230, 240]
+        return (c[0], c[1], c[2], 255)
+    return px
+
+
+def screen(text, ink, paper, scale=3):
+    def make(w, h):
+        on = text_mask(text, scale, w, h)
+
+        def px(x, y):
+            scan = 0.85 if y % 2 else 1.0
+            c = ink if (x, y) in on else paper
+            return (c[0] * scan, c[1] * scan, c[2] * scan, 255)
+        return px
+    return make
+
+
+def sprite(colour, shape):
+    """A cut-out picture with alpha: a leafy blob or a tuft of blades."""
+    def px(x, y):
+        u, v = (x + 0.5) / 32 * 2 - 1, (y + 0.5) / 32 * 2 - 1
+        if shape == "leaf":
+            inside = u * u + v * v < 0.8 + 0.15 * math.sin(7 * math.atan2(v, u))
+        else:
+            inside = v > -0.8 and abs(math.sin(u * 9)) > (v + 1) * 0.45
+        return (colour[0], colour[1], colour[2], 255 if inside else 0)
+    return px
+
+
+def clock_face(x, y):
+    u, v = (x + 0.5) / 32 * 2 - 1, (y + 0.5) / 32 * 2 - 1
+    r = math.hypot(u, v)
+    if r > 0.96:
+        return (40, 36, 30, 255)
+    a = math.atan2(v, u)
+    tick = r > 0.78 and abs(math.sin(a * 6)) < 0.12
+    return (30, 30, 30, 255) if tick else (236, 230, 212, 255)
+
+
+def textures():
+    t = {}
+
+    def add(name, pixel, size=32):
+        t[name] = png(size, size, pixel)
+
+    add("tex_wallpaper.png", lambda x, y: (150 + 20 * ((x // 4) % 2), 128, 100, 255))
+    add("tex_carpet.png", grain((92, 60, 50), 1, 40))
+    add("tex_tv_news.png", screen("NEWS", (240, 240, 240), (30, 60, 140))(32, 32), 32)
+    add("tex_calendar.png", tiled((235, 232, 220), (160, 40, 40), 2, cell=6, jitter=4))
+    add("tex_painting.png", lambda x, y: (60 + x * 4, 90 + y * 2, 120 - x * 2, 255))
+    add("tex_sky_day.png", sky((90, 140, 210), (190, 210, 230), 3))
+    add("tex_apt_glass.png", lambda x, y: (170, 200, 210, 120))
+    add("tex_mart_glass.png", lambda x, y: (180, 210, 200, 110))
+    add("tex_asphalt.png", grain((58, 58, 62), 4, 26))
+    add("tex_sidewalk.png", tiled((150, 148, 140), (110, 108, 102), 5, cell=16))
+    add("tex_brick_wall.png", bricks((140, 70, 52), (170, 160, 150), 6))
+    add("tex_store_tile.png", tiled((220, 222, 216), (150, 152, 148), 7, cell=8, jitter=8))
+    add("tex_ceiling_mart.png", tiled((230, 230, 226), (190, 190, 186), 8, cell=16, jitter=6))
+    add("tex_mart_wall.png", grain((200, 206, 190), 9, 12))
+    add("tex_cinderblock.png", bricks((150, 150, 146), (120, 120, 116), 10))
+    add("tex_minimart_sign.png", screen("24", (250, 230, 60), (160, 30, 30), 4)(32, 32))
+    add("tex_sky_overcast.png", sky((140, 146, 152), (190, 192, 194), 11))
+    add("tex_sky_night.png", sky((8, 10, 24), (30, 34, 60), 12, stars=0.02))
+    add("tex_leaf_branch.png", sprite((50, 96, 40), "leaf"))
+    add("tex_grass_tuft.png", sprite((80, 120, 50), "grass"))
+    add("tex_mart_poster.png", lambda x, y: (220, 60 + y * 4, 40, 255))
+    add("tex_storm_drain.png", lambda x, y: (40, 40, 44, 255) if x % 4 < 2 else (90, 90, 94, 255))
+    add("tex_chainlink.png", lambda x, y: (150, 154, 150, 255) if (x + y) % 8 == 0 or (x - y) % 8 == 0 else
+        (0, 0, 0, 0))
+    add("tex_cooler_drinks.png", lambda x, y: ((200, 40, 40), (40, 160, 60), (40, 80, 200))[(x // 6) % 3] + (255,))
+    add("tex_minimart_interior.png", grain((180, 176, 150), 13, 30))
+    add("tex_bunker_concrete.png", grain((120, 118, 112), 14, 34))
+    add("tex_alley_ground.png", grain((70, 66, 60), 15, 40))
+    add("tex_steel_door.png", tiled((110, 116, 120), (80, 84, 88), 16, cell=16, jitter=10))
+    add("tex_tv_0419.png", screen("0419", (250, 250, 250), (20, 20, 20), 2)(32, 32))
+    add("tex_tv_04xx.png", screen("04XX", (250, 250, 250), (20, 20, 20), 2)(32, 32))
+    add("tex_tv_news_close.png", screen("NEWS", (250, 250, 250), (120, 20, 20), 2)(32, 32))
+    add("tex_code_19.png", screen("19", (240, 240, 230), (50, 46, 40), 4)(32, 32))
+    add("tex_wall_clock.png", clock_face)
+    add("tex_sky_soundstage.png", lambda x, y: (30, 30, 30, 255) if (x // 4 + y // 4) % 2 else (60, 60, 60, 255))
+    add("tex_fracture_mask.png", lambda x, y: (255, 255, 255, 255 if abs(x - 16 + math.sin(y * 0.7) * 4) < 2 else 0))
+    return t
+
+
+# ---------------------------------------------------------------------------------------- glTF
+class Buffer:
+    def __init__(self):
+        self.data = bytearray()
+        self.views = []
+        self.accessors = []
+
+    def accessor(self, fmt, component, kind, values, target=None, bounds=False):
+        while len(self.data) % 4:
+            self.data.append(0)
+        flat = [c for v in values for c in (v if isinstance(v, (list, tuple)) else [v])]
+        payload = struct.pack("<" + fmt * len(flat), *flat)
+        view = {"buffer": 0, "byteOffset": len(self.data), "byteLength": len(payload)}
+        if target:
+            view["target"] = target
+        self.data += payload
+        self.views.append(view)
+        acc = {"bufferView": len(self.views) - 1, "componentType": component, "count": len(values), "type": kind}
+        if bounds:
+            width = len(values[0]) if isinstance(values[0], (list, tuple)) else 1
+            pick = (lambda v, i: v[i]) if width > 1 else (lambda v, i: v)
+            acc["min"] = [min(pick(v, i) for v in values) for i in range(width)]
+            acc["max"] = [max(pick(v, i) for v in values) for i in range(width)]
+        self.accessors.append(acc)
+        return len(self.accessors) - 1
+
+
+FACES = [  # normal, four corners of a unit cube (0..1), counter-clockwise seen from outside
+    ((0, 0, 1), [(0, 0, 1), (1, 0, 1), (1, 1, 1), (0, 1, 1)]),
+    ((0, 0, -1), [(1, 0, 0), (0, 0, 0), (0, 1, 0), (1, 1, 0)]),
+    ((-1, 0, 0), [(0, 0, 0), (0, 0, 1), (0, 1, 1), (0, 1, 0)]),
+    ((1, 0, 0), [(1, 0, 1), (1, 0, 0), (1, 1, 0), (1, 1, 1)]),
+    ((0, 1, 0), [(0, 1, 1), (1, 1, 1), (1, 1, 0), (0, 1, 0)]),
+    ((0, -1, 0), [(0, 0, 0), (1, 0, 0), (1, 0, 1), (0, 0, 1)]),
+]
+
+
+class Geometry:
+    def __init__(self):
+        self.pos, self.nor, self.uv, self.idx, self.bone = [], [], [], [], []
+
+    def box(self, lo, hi, uv_scale=1.0, bone=0, faces=range(6)):
+        size = [hi[i] - lo[i] for i in range(3)]
+        for f in faces:
+            n, corners = FACES[f]
+            base = len(self.pos)
+            for c in corners:
+                p = [lo[i] + c[i] * size[i] for i in range(3)]
+                self.pos.append(p)
+                self.nor.append(n)
+                # World-scaled texture coordinates on the two axes the face spans.
+                axes = [i for i in range(3) if n[i] == 0]
+                self.uv.append((p[axes[0]] * uv_scale, p[axes[1]] * uv_scale))
+                self.bone.append(bone)
+            self.idx += [base, base + 1, base + 2, base, base + 2, base + 3]
+
+    def floor(self, x0, z0, x1, z1, y, uv_scale=0.5):
+        base = len(self.pos)
+        for p in [(x0, y, z1), (x1, y, z1), (x1, y, z0), (x0, y, z0)]:
+            self.pos.append(p)
+            self.nor.append((0, 1, 0))
+            self.uv.append((p[0] * uv_scale, p[2] * uv_scale))
+            self.bone.append(0)
+        self.idx += [base, base + 1, base + 2, base, base + 2, base + 3]
+
+
+def add_mesh(doc, buf, name, geo, material, skinned=False):
+    pos = buf.accessor("f", FLOAT, "VEC3", geo.pos, ARRAY_BUFFER, bounds=True)
+    nor = buf.accessor("f", FLOAT, "VEC3", geo.nor, ARRAY_BUFFER)
+    uv = buf.accessor("f", FLOAT, "VEC2", geo.uv, ARRAY_BUFFER)
+    idx = buf.accessor("I", UINT, "SCALAR", geo.idx, ELEMENT_ARRAY_BUFFER)
+    attrs = {"POSITION": pos, "NORMAL": nor, "TEXCOORD_0": uv}
+    if skinned:
+        attrs["JOINTS_0"] = buf.accessor("B", UBYTE, "VEC4", [(b, 0, 0, 0) for b in geo.bone], ARRAY_BUFFER)
+        attrs["WEIGHTS_0"] = buf.accessor("f", FLOAT, "VEC4", [(1, 0, 0, 0)] * len(geo.bone), ARRAY_BUFFER)
+    doc["meshes"].append({"name": name, "primitives": [{"attributes": attrs, "indices": idx, "material": material}]})
+    return len(doc["meshes"]) - 1
+
+
+def new_doc():
+    return {"asset": {"version": "2.0", "generator": "make_veyl_assets.py"}, "scene": 0, "scenes": [{"nodes": []}],
+            "nodes": [], "meshes": [], "materials": []}
+
+
+def material(doc, name, colour):
+    for i, m in enumerate(doc["materials"]):
+        if m["name"] == name:
+            return i
+    doc["materials"].append({"name": name, "pbrMetallicRoughness": {
+        "baseColorFactor": list(colour) + [1.0], "metallicFactor": 0.0, "roughnessFactor": 0.9}})
+    return len(doc["materials"]) - 1
+
+
+def finish(doc, buf, bin_name):
+    doc["accessors"] = buf.accessors
+    doc["bufferViews"] = buf.views
+    doc["buffers"] = [{"byteLength": len(buf.data), "uri": bin_name}]
+    return json.dumps(doc, indent=1) + "\n", bytes(buf.data)
+
+
+# ---------------------------------------------------------------------------------------- maps
+class Map:
+    def __init__(self):
+        self.doc = new_doc()
+        self.buf = Buffer()
+
+    def mesh(self, name, material_name, colour, build):
+        geo = Geometry()
+        build(geo)
+        mat = material(self.doc, material_name, colour)
+        m = add_mesh(self.doc, self.buf, name, geo, mat)
+        self.doc["nodes"].append({"name": name, "mesh": m})
+        self.doc["scenes"][0]["nodes"].append(len(self.doc["nodes"]) - 1)
+
+    def floor(self, name, mat, x0, z0, x1, z1, y=0.0, colour=(1, 1, 1)):
+        self.mesh("floor_" + name, mat, colour, lambda g: g.floor(x0, z0, x1, z1, y))
+
+    def box(self, name, mat, lo, hi, colour=(1, 1, 1), uv=0.5):
+        self.mesh(name, mat, colour, lambda g: g.box(lo, hi, uv))
+
+    def room(self, mat, x0, z0, x1, z1, height, floor_y=0.0, door=None):
+        """Four walls 0.1 thick around the rectangle; door = (side, centre, width) leaves a gap."""
+        t = 0.1
+        walls = {"n": ((x0 - t, floor_y, z0 - t), (x1 + t, floor_y + height, z0)),
+                 "s": ((x0 - t, floor_y, z1), (x1 + t, floor_y + height, z1 + t)),
+                 "w": ((x0 - t, floor_y, z0), (x0, floor_y + height, z1)),
+                 "e": ((x1, floor_y, z0), (x1 + t, floor_y + height, z1))}
+        for side, (lo, hi) in walls.items():
+            if door and door[0] == side:
+                c, w = door[1], door[2]
+                if side in "ns":
+                    self.box("wall_%s_a" % side, mat, lo, (c - w / 2, hi[1], hi[2]))
+                    self.box("wall_%s_b" % side, mat, (c + w / 2, lo[1], lo[2]), hi)
+                else:
+                    self.box("wall_%s_a" % side, mat, lo, (hi[0], hi[1], c - w / 2))
+                    self.box("wall_%s_b" % side, mat, (lo[0], lo[1], c + w / 2), hi)
+            else:
+                self.box("wall_" + side, mat, lo, hi)
+
+
+def map_apartment():
+    m = Map()
+    m.floor("carpet", "m_carpet__ao80", -4.4, -2.4, 4.4, 3.0)
+    m.room("m_wallpaper", -4.4, -2.4, 4.4, 3.0, 3.0, door=("s", 0.0, 1.2))
+    m.box("ceiling", "m_wallpaper__nc", (-4.4, 3.0, -2.4), (4.4, 3.05, 3.0))
+    m.box("glass_window", "m_apt_glass__a40", (4.38, 1.0, -2.2), (4.4, 2.2, -0.8))
+    m.box("calendar", "m_calendar__nc", (-3.5, 1.4, -2.39), (-3.0, 1.9, -2.38))
+    m.box("painting", "m_painting__nc", (2.4, 1.5, -2.39), (3.4, 2.1, -2.38))
+    return m
+
+
+def map_street():
+    m = Map()
+    m.floor("sidewalk", "m_sidewalk", -16, -14, 16, 8, 0.14)
+    m.floor("road", "m_asphalt__wet", -16, 8, 16, 10, 0.14)
+    m.floor("alley", "m_alley_ground", 5.5, -14, 9.5, -14 + 0.01, 0.14)
+    m.box("wall_north", "m_brick_wall", (-16, 0, -14.2), (16, 6, -14))
+    m.box("wall_west", "m_brick_wall", (-16.2, 0, -14), (-16, 6, 10))
+    m.box("wall_east", "m_brick_wall", (16, 0, -14), (16.2, 6, 10))
+    m.box("wall_apartment_block", "m_brick_wall", (-16, 0, 7.0), (-13.5, 8, 7.2))
+    m.box("wall_mart_front", "m_mart_wall", (2.0, 0, 0.8), (5.0, 3.5, 1.0))
+    m.box("wall_alley_left", "m_cinderblock", (5.3, 0, -14), (5.5, 4, -7.0))
+    m.box("wall_alley_right", "m_cinderblock", (9.5, 0, -14), (9.7, 4, -7.0))
+    m.box("wall_maint_door", "m_steel_door", (7.6, 0.14, -12.6), (9.3, 2.3, -12.5))
+    m.box("layer2020_hoarding", "m_mart_poster", (-9, 0.14, -3.2), (-5, 2.6, -3.0))
+    m.box("storm_drain", "m_storm_drain__nc", (-2, 0.14, 7.5), (-1, 0.15, 7.9))
+    m.box("minimart_sign", "m_minimart_sign__u", (2.4, 2.8, 1.0), (4.6, 3.3, 1.05))
+    m.box("sky_dome", "m_sky_day__u_sky", (-40, 25, -40), (40, 26, 40))
+    return m
+
+
+def map_minimart():
+    m = Map()
+    m.floor("tile", "m_store_tile__s30", -4.2, -6.2, 4.2, 3.4)
+    m.room("m_mart_wall", -4.2, -6.2, 4.2, 3.4, 3.2, door=("s", 0.18, 1.2))
+    m.box("ceiling", "m_ceiling_mart__nc", (-4.2, 3.2, -6.2), (4.2, 3.25, 3.4))
+    m.box("glass_solid_cooler", "m_cooler_drinks__a70", (-4.1, 0, -6.0), (-1.5, 2.2, -5.6))
+    m.box("interior_back", "m_mart_interior", (-1.0, 0, -6.19), (4.0, 2.0, -6.18))
+    return m
+
+
+def map_edge():
+    m = Map()
+    m.floor("ground", "m_alley_ground", -8, -20, 8, 2)
+    m.box("wall_left", "m_bunker_concrete", (-8.2, 0, -20), (-8, 3, 2))
+    m.box("wall_right", "m_bunker_concrete", (8, 0, -20), (8.2, 3, 2))
+    m.box("voidsolid_edge", "m_bunker_concrete__vm", (-8, 0, -16.2), (8, 3, -16))
+    m.box("voidclimax_rift", "m_sky_overcast__u_vi", (-3, 0, -19), (3, 4, -18.9))
+    m.box("sky_dome", "m_sky_overcast__u_sky", (-40, 25, -40), (40, 26, 40))
+    return m
+
+
+def map_maint():
+    m = Map()
+    m.floor("concrete", "m_bunker_concrete", -2.0, -1.5, 2.0, 3.0)
+    m.room("m_cinderblock", -2.0, -1.5, 2.0, 3.0, 2.6, door=("s", 0.0, 1.0))
+    m.box("ceiling", "m_bunker_concrete__nc", (-2.0, 2.6, -1.5), (2.0, 2.65, 3.0))
+    return m
+
+
+def map_tape01():
+    m = Map()
+    m.floor("sidewalk", "m_sidewalk", -6, -14, 12, 6, 0.14)
+    m.box("wall_alley_left", "m_cinderblock", (5.3, 0, -14), (5.5, 4, -7.0))
+    m.box("wall_alley_right", "m_cinderblock", (9.5, 0, -14), (9.7, 4, -7.0))
+    m.box("wall_north", "m_brick_wall", (-6, 0, -14.2), (12, 6, -14))
+    m.box("sky_dome", "m_sky_night__u_sky", (-40, 25, -40), (40, 26, 40))
+    return m
+
+
+# ---------------------------------------------------------------------------------------- models
+def quat_axis(axis, degrees):
+    h = math.radians(degrees) / 2
+    s = math.sin(h)
+    return (axis[0] * s, axis[1] * s, axis[2] * s, math.cos(h))
+
+
+class Rig:
+    """A skinned figure of boxes: each joint owns one box of the mesh."""
+
+    def __init__(self, name, colour):
+        self.doc = new_doc()
+        self.buf = Buffer()
+        self.name = name
+        self.colour = colour
+        self.joints = []  # (name, parent joint or -1, translation, world position)
+        self.geo = Geometry()
+        self.markers = []  # (name, parent joint, translation)
+        self.clips = []
+
+    def joint(self, name, parent, offset, box=None):
+        world = offset if parent < 0 else tuple(self.joints[parent][3][i] + offset[i] for i in range(3))
+        self.joints.append((name, parent, offset, world))
+        j = len(self.joints) - 1
+        if box:
+            lo, hi = box
+            self.geo.box(tuple(world[i] + lo[i] for i in range(3)), tuple(world[i] + hi[i] for i in range(3)),
+                         bone=j)
+        return j
+
+    def marker(self, name, parent, offset):
+        self.markers.append((name, parent, offset))
+
+    def clip(self, name, duration, tracks):
+        """tracks: joint name -> ('rotation' or 'translation', [(time, value)])."""
+        self.clips.append((name, duration, tracks))
+
+    def write(self):
+        doc, buf = self.doc, self.buf
+        mat = material(doc, self.name + "_skin", self.colour)
+        mesh = add_mesh(doc, buf, self.name + "_body", self.geo, mat, skinned=True)
+        first = len(doc["nodes"])
+        for name, parent, offset, _ in self.joints:
+            doc["nodes"].append({"name": name, "translation": list(offset)})
+        for j, (name, parent, offset, _) in enumerate(self.joints):
+            if parent >= 0:
+                doc["nodes"][first + parent].setdefault("children", []).append(first + j)
+        for name, parent, offset in self.markers:
+            doc["nodes"].append({"name": name, "translation": list(offset)})
+            doc["nodes"][first + parent].setdefault("children", []).append(len(doc["nodes"]) - 1)
+        inverse = []
+        for _, _, _, world in self.joints:
+            inverse.append([1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, -world[0], -world[1], -world[2], 1])
+        ibm = buf.accessor("f", FLOAT, "MAT4", inverse)
+        doc["skins"] = [{"joints": [first + j for j in range(len(self.joints))], "inverseBindMatrices": ibm,
+                         "skeleton": first}]
+        doc["nodes"].append({"name": self.name + "_mesh", "mesh": mesh, "skin": 0})
+        doc["scenes"][0]["nodes"] = [first, len(doc["nodes"]) - 1]
+        names = {j[0]: i for i, j in enumerate(self.joints)}
+        animations = []
+        for clip_name, duration, tracks in self.clips:
+            samplers, channels = [], []
+            for joint, (path, keys) in tracks.items():
+                times = buf.accessor("f", FLOAT, "SCALAR", [k[0] for k in keys], bounds=True)
+                kind = "VEC4" if path == "rotation" else "VEC3"
+                values = buf.accessor("f", FLOAT, kind, [k[1] for k in keys])
+                samplers.append({"input": times, "output": values, "interpolation": "LINEAR"})
+                channels.append({"sampler": len(samplers) - 1,
+                                 "target": {"node": first + names[joint], "path": path}})
+            animations.append({"name": clip_name, "samplers": samplers, "channels": channels})
+        if animations:
+            doc["animations"] = animations
+        return finish(doc, buf, self.name + ".bin")
+
+
+def swing(duration, degrees, axis=(1, 0, 0), phase=0.0, steps=4):
+    keys = []
+    for i in range(steps + 1):
+        t = duration * i / steps
+        keys.append((t, quat_axis(axis, degrees * math.sin(2 * math.pi * (i / steps + phase)))))
+    return ("rotation", keys)
+
+
+def bob(duration, base, lift, steps=4):
+    return ("translation", [(duration * i / steps, (base[0], base[1] + lift * abs(math.sin(math.pi * 2 * i / steps)),
+                                                   base[2])) for i in range(steps + 1)])
+
+
+def humanoid(name, colour, hips_y=0.95):
+    r = Rig(name, colour)
+    hips = r.joint("Hips", -1, (0, hips_y, 0), ((-0.16, -0.08, -0.1), (0.16, 0.1, 0.1)))
+    spine = r.joint("Spine", hips, (0, 0.15, 0), ((-0.18, 0, -0.11), (0.18, 0.4, 0.11)))
+    neck = r.joint("Neck", spine, (0, 0.42, 0), ((-0.05, 0, -0.05), (0.05, 0.08, 0.05)))
+    r.joint("Head", neck, (0, 0.08, 0), ((-0.1, 0, -0.11), (0.1, 0.22, 0.11)))
+    for side, sx in (("Left", 1), ("Right", -1)):
+        arm = r.joint(side + "Arm", spine, (0.22 * sx, 0.38, 0), ((-0.05, -0.28, -0.05), (0.05, 0, 0.05)))
+        fore = r.joint(side + "ForeArm", arm, (0, -0.28, 0), ((-0.045, -0.25, -0.045), (0.045, 0, 0.045)))
+        r.joint(side + "Hand", fore, (0, -0.25, 0), ((-0.04, -0.09, -0.03), (0.04, 0, 0.03)))
+        leg = r.joint(side + "UpLeg", hips, (0.1 * sx, -0.05, 0), ((-0.07, -0.42, -0.07), (0.07, 0, 0.07)))
+        shin = r.joint(side + "Leg", leg, (0, -0.42, 0), ((-0.06, -0.4, -0.06), (0.06, 0, 0.06)))
+        r.joint(side + "Foot", shin, (0, -0.43, 0), ((-0.05, -0.05, -0.04), (0.05, 0.03, 0.2)))
+    return r
+
+
+def walking(r, hips_y, walk_sec=1.0):
+    r.clip("Idle", 2.0, {"Spine": swing(2.0, 2.0, (1, 0, 0))})
+    r.clip("Walk", walk_sec, {"LeftUpLeg": swing(walk_sec, 25), "RightUpLeg": swing(walk_sec, 25, phase=0.5),
+                              "LeftArm": swing(walk_sec, 18, phase=0.5), "RightArm": swing(walk_sec, 18),
+                              "Hips": bob(walk_sec, (0, hips_y, 0), 0.03)})
+
+
+def protagonist(name="protagonist", jog_sec=0.7):
+    r = humanoid(name, (0.35, 0.38, 0.45))
+    names = {j[0]: i for i, j in enumerate(r.joints)}
+    for side in ("Left", "Right"):
+        foot = names[side + "Foot"]
+        r.marker(side + "HeelContact", foot, (0, -0.05, -0.03))
+        r.marker(side + "BallContact", foot, (0, -0.05, 0.12))
+        r.marker(side + "ToeContact", foot, (0, -0.05, 0.2))
+    walking(r, 0.95, 1.0)
+    if jog_sec > 0:
+        r.clip("Jog", jog_sec, {"LeftUpLeg": swing(jog_sec, 40), "RightUpLeg": swing(jog_sec, 40, phase=0.5),
+                                "LeftArm": swing(jog_sec, 30, phase=0.5), "RightArm": swing(jog_sec, 30),
+                                "Hips": bob(jog_sec, (0, 0.95, 0), 0.06)})
+    else:  # one key: the clip lasts 0 s
+        r.clip("Jog", 0, {"Hips": ("translation", [(0, (0, 0.95, 0))])})
+    crouch = (0, 0.62, 0)
+    r.clip("CrouchIdle", 2.0, {"Hips": ("translation", [(0, crouch), (2.0, crouch)]),
+                               "LeftUpLeg": ("rotation", [(0, quat_axis((1, 0, 0), -60)), (2.0, quat_axis((1, 0, 0), -60))]),
+                               "RightUpLeg": ("rotation", [(0, quat_axis((1, 0, 0), -60)), (2.0, quat_axis((1, 0, 0), -60))])})
+    r.clip("CrouchWalk", 1.2, {"Hips": bob(1.2, crouch, 0.02), "LeftUpLeg": swing(1.2, 20, phase=0.0),
+                               "RightUpLeg": swing(1.2, 20, phase=0.5)})
+    return r
+
+
+def npc(name, colour, clips=True):
+    r = humanoid(name, colour)
+    if clips:
+        walking(r, 0.95, 1.1)
+    else:
+        r.clip("Idle", 3.0, {"Head": swing(3.0, 6, (0, 1, 0))})
+    return r
+
+
+def static_model(name, parts):
+    """parts: list of (mesh name, colour, [(lo, hi), ...])."""
+    doc = new_doc()
+    buf = Buffer()
+    for mesh_name, colour, boxes in parts:
+        geo = Geometry()
+        for lo, hi in boxes:
+            geo.box(lo, hi, 4.0)
+        mat = material(doc, mesh_name + "_mat", colour)
+        m = add_mesh(doc, buf, mesh_name, geo, mat)
+        doc["nodes"].append({"name": mesh_name, "mesh": m})
+        doc["scenes"][0]["nodes"].append(len(doc["nodes"]) - 1)
+    return finish(doc, buf, name + ".bin")
+
+
+def cube(cx, cy, cz, sx, sy, sz):
+    return ((cx - sx / 2, cy - sy / 2, cz - sz / 2), (cx + sx / 2, cy + sy / 2, cz + sz / 2))
+
+
+STATIC_MODELS = {
+    "item_watch": [("watch_strap", (0.2, 0.15, 0.1), [cube(0, 0, 0, 0.03, 0.012, 0.09)]),
+                   ("watch_dial", (0.85, 0.82, 0.7), [cube(0, 0.01, 0, 0.04, 0.01, 0.04)])],
+    "item_camcorder": [("camcorder_body", (0.15, 0.15, 0.17), [cube(0, 0, 0, 0.1, 0.12, 0.22)]),
+                       ("camcorder_lens", (0.05, 0.05, 0.06), [cube(0, 0.02, -0.14, 0.06, 0.06, 0.06)])],
+    "item_vhsc_tape": [("tape_shell", (0.1, 0.1, 0.1), [cube(0, 0, 0, 0.092, 0.023, 0.06)]),
+                       ("tape_label", (0.9, 0.9, 0.85), [cube(0, 0.012, 0, 0.06, 0.002, 0.03)])],
+    "viewmodel_right_arm": [("right_sleeve", (0.25, 0.27, 0.32), [cube(0, 0, 0.2, 0.09, 0.09, 0.4)]),
+                            ("right_hand", (0.8, 0.62, 0.5), [cube(0, 0, -0.03, 0.08, 0.04, 0.1)])],
+    "prop_briefcase": [("case_body", (0.22, 0.14, 0.08), [cube(0, -0.2, 0, 0.45, 0.32, 0.1)]),
+                       ("case_handle", (0.1, 0.07, 0.04), [cube(0, -0.02, 0, 0.12, 0.03, 0.03)])],
+    "item_keypad": [("keypad_body", (0.3, 0.3, 0.32), [cube(0, 0, 0, 0.12, 0.18, 0.03)]),
+                    ("keypad_keys", (0.7, 0.7, 0.66), [cube(0, -0.01, 0.016, 0.09, 0.12, 0.005)])],
+    "apt_tv": [("tv_cabinet", (0.12, 0.11, 0.1), [cube(0, 0.3, 0, 0.8, 0.6, 0.5)]),
+               ("tv_screen", (0.2, 0.22, 0.25), [cube(0, 0.3, 0.251, 0.6, 0.42, 0.01)])],
+    "street_phonebooth": [("booth_frame", (0.55, 0.1, 0.08), [cube(-0.45, 1.1, 0, 0.06, 2.2, 0.9), cube(0.45, 1.1, 0, 0.06, 2.2, 0.9),
+                                                            cube(0, 2.2, 0, 0.96, 0.08, 0.96), cube(0, 1.1, -0.45, 0.9, 2.2, 0.04)])],
+    "street_phone_cradle": [("cradle", (0.12, 0.12, 0.12), [cube(0, 0, 0, 0.2, 0.3, 0.08)])],
+    "street_phone_handset": [("handset", (0.08, 0.08, 0.08), [cube(0, 0, 0, 0.05, 0.22, 0.05)])],
+    "apt_cardboard_box": [("box", (0.62, 0.46, 0.3), [cube(0, 0.25, 0, 0.6, 0.5, 0.45)])],
+    "apt_curtain": [("curtain", (0.5, 0.2, 0.22), [cube(0, 1.3, 0, 1.6, 2.4, 0.03)])],
+    "edge_bush": [("bush", (0.2, 0.36, 0.16), [cube(0, 0.45, 0, 1.2, 0.9, 1.0)])],
+    "edge_fence_chainlink": [("fence", (0.6, 0.62, 0.6), [cube(0, 1.0, 0, 4.0, 2.0, 0.03)])],
+    "mart_mag_rack": [("rack", (0.4, 0.4, 0.42), [cube(0, 0.7, 0, 1.2, 1.4, 0.35)])],
+    "street_tree": [("trunk", (0.3, 0.22, 0.15), [cube(0, 1.5, 0, 0.3, 3.0, 0.3)]),
+                    ("crown", (0.18, 0.34, 0.15), [cube(0, 3.6, 0, 2.2, 1.8, 2.2)])],
+}
+
+
+# ---------------------------------------------------------------------------------------- sound
+def wav(samples):
+    data = b"".join(struct.pack("<h", max(-32767, min(32767, int(s * 32767)))) for s in samples)
+    header = b"RIFF" + struct.pack("<I", 36 + len(data)) + b"WAVE" + b"fmt " + struct.pack(
+        "<IHHIIHH", 16, 1, 1, 44100, 88200, 2, 16) + b"data" + struct.pack("<I", len(data))
+    return header + data
+
+
+def latch():
+    out = []
+    for i in range(int(44100 * 0.16)):
+        t = i / 44100
+        click = 0.0
+        for start in (0.0, 0.07):
+            if t >= start:
+                d = t - start
+                click += math.exp(-d * 180) * math.sin(2 * math.pi * 1800 * d) * 0.7
+        out.append(click)
+    return out
+
+
+def murmur(seed, seconds=1.2):
+    rng = random.Random(seed)
+    out = []
+    f = 140 + seed * 17
+    for i in range(int(44100 * seconds)):
+        t = i / 44100
+        envelope = min(1.0, t * 8) * min(1.0, (seconds - t) * 8)
+        syllable = 0.5 + 0.5 * math.sin(2 * math.pi * 3.3 * t + seed)
+        voice = math.sin(2 * math.pi * f * t) + 0.4 * math.sin(2 * math.pi * f * 2.01 * t)
+        out.append(envelope * syllable * (0.25 * voice + 0.03 * (rng.random() - 0.5)))
+    return out
+
+
+# ---------------------------------------------------------------------------------------- main
+def main():
+    def write(rel, data):
+        path = os.path.join(GAME, rel)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "wb" if isinstance(data, bytes) else "w") as f:
+            f.write(data)
+
+    for name, data in textures().items():
+        write("Textures/" + name, data)
+    for key, build in (("apartment", map_apartment), ("street", map_street), ("minimart", map_minimart),
+                       ("edge", map_edge), ("maint", map_maint), ("tape01", map_tape01)):
+        m = build()
+        text, binary = finish(m.doc, m.buf, key + ".bin")
+        write("Maps/%s.gltf" % key, text)
+        write("Maps/%s.bin" % key, binary)
+    rigs = [protagonist(), npc("npc_trenchcoat", (0.42, 0.36, 0.26)), npc("npc_observer", (0.2, 0.2, 0.24)),
+            npc("npc_cashier", (0.3, 0.5, 0.4), clips=False)]
+    for r in rigs:
+        text, binary = r.write()
+        write("Models/%s.gltf" % r.name, text)
+        write("Models/%s.bin" % r.name, binary)
+    for name, parts in STATIC_MODELS.items():
+        text, binary = static_model(name, parts)
+        write("Models/%s.gltf" % name, text)
+        write("Models/%s.bin" % name, binary)
+    write("Audio/door_latch_0.wav", wav(latch()))
+    fixtures = os.path.join(HERE, "..", "..", "Tests", "fixtures", "veyl")
+    os.makedirs(fixtures, exist_ok=True)
+    text, binary = protagonist("still_jog", 0).write()
+    with open(os.path.join(fixtures, "still_jog.gltf"), "w") as f:
+        f.write(text)
+    with open(os.path.join(fixtures, "still_jog.bin"), "wb") as f:
+        f.write(binary)
+    for i, clip in enumerate(("hint_camera", "hint_tv", "hint_wall", "hint_maintenance")):
+        write("Audio/%s_0.wav" % clip, wav(murmur(i + 1)))
+
+
+if __name__ == "__main__":
+    main()
