@@ -6,7 +6,7 @@ in vec3 vNormal;
 in vec2 vUv;
 in vec4 vLight;
 uniform sampler2D albedoMap;
-uniform sampler2D uShadowMap;
+uniform sampler2DShadow uShadowMap;
 uniform int useTexture;
 uniform vec3 tint;
 uniform vec3 uColor;
@@ -52,15 +52,24 @@ float SunVisibility(vec3 n) {
     if (uHasShadow == 0 || uReceiveShadow == 0) return 1.0;
     vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
-    float bias = max(0.003 * (1.0 - dot(n, normalize(uSunDir))), 0.001);
-    int r = clamp(uShadowPcf, 0, 2);
-    float lit = 0.0, taps = 0.0;
-    for (int y = -r; y <= r; ++y)
-        for (int x = -r; x <= r; ++x) {
-            lit += p.z - bias > texture(uShadowMap, p.xy + vec2(x, y) * uShadowTexel).r ? 0.0 : 1.0;
-            taps += 1.0;
-        }
-    return mix(1.0, lit / taps, clamp(uShadowStrength, 0.0, 1.0));
+    float bias = max(0.0025 * (1.0 - dot(n, normalize(uSunDir))), 0.0008);
+    // The map compares in hardware with linear filtering, so one tap is already a 2 x 2 filter.
+    // uShadowPcf 0: one tap; 1: two taps; 2: four taps a texel apart.
+    int pcf = clamp(uShadowPcf, 0, 2);
+    vec3 q = vec3(p.xy, p.z - bias);
+    float lit;
+    if (pcf == 0) {
+        lit = texture(uShadowMap, q);
+    } else if (pcf == 1) {
+        lit = 0.5 * (texture(uShadowMap, q + vec3(0.5, 0.5, 0.0) * uShadowTexel) +
+                     texture(uShadowMap, q - vec3(0.5, 0.5, 0.0) * uShadowTexel));
+    } else {
+        lit = 0.25 * (texture(uShadowMap, q + vec3(-1.0, -1.0, 0.0) * uShadowTexel) +
+                      texture(uShadowMap, q + vec3(1.0, -1.0, 0.0) * uShadowTexel) +
+                      texture(uShadowMap, q + vec3(-1.0, 1.0, 0.0) * uShadowTexel) +
+                      texture(uShadowMap, q + vec3(1.0, 1.0, 0.0) * uShadowTexel));
+    }
+    return mix(1.0, lit, clamp(uShadowStrength, 0.0, 1.0));
 }
 
 // A hand on the glass: distance from the segment at angle a (clockwise from 12) of length len.
@@ -83,7 +92,8 @@ void main() {
     } else {
         float hemi = n.y * 0.5 + 0.5;
         vec3 ambient = mix(uAmbientGround, uAmbientSky, hemi);
-        float sun = max(dot(n, normalize(uSunDir)), 0.0) * SunVisibility(n);
+        float sunDot = max(dot(n, normalize(uSunDir)), 0.0);
+        float sun = sunDot > 0.0 ? sunDot * SunVisibility(n) : 0.0;
         vec3 view = normalize(uCamPos - vWorld);
         float spec = uSpec * pow(max(dot(reflect(-normalize(uSunDir), n), view), 0.0), 24.0) * sun;
         float rim = uRim * pow(1.0 - max(dot(n, view), 0.0), 2.5);
