@@ -9,6 +9,7 @@
 #include "Games/Corvane/Session/Session.h"
 #include "Games/Veyl/Session.h"
 #include "Games/Tamsek/Data/Sound/SoundCatalog.h"
+#include "Games/Tamsek/Session/Session.h"
 #include "Games/Nivo/Data/Audio.h"
 #include "Games/Nivo/Data/Loader.h"
 
@@ -52,7 +53,7 @@ std::unique_ptr<IGame> CreateGame(bool audio, const GameSpec& spec, const std::s
     if (id == "ossel") return std::make_unique<Ossel::Session>(audio, spec, savePath);
     if (id == "corvane") return std::make_unique<Corvane::Session>(audio, spec, savePath);
     if (id == "ferrant") return std::make_unique<Ferrant::Session>(audio, spec, savePath);
-    if (id == "tamsek") return Placeholder("Tamsek", spec, savePath);
+    if (id == "tamsek") return std::make_unique<Tamsek::Session>(audio, spec, savePath);
     if (id == "nivo") return Placeholder("Nivo", spec, savePath);
     if (id == "veyl") return std::make_unique<Veyl::Session>(audio, spec, savePath);
     return std::make_unique<Launcher::Session>(spec, savePath);

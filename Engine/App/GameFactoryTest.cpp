@@ -11,6 +11,7 @@
 #include "Games/Launcher/Session/Session.h"
 #include "Games/Ossel/Session/Session.h"
 #include "Games/Corvane/Session/Session.h"
+#include "Games/Tamsek/Session/Session.h"
 #include "Games/Veyl/Session.h"
 
 using namespace Vorn::Games;
@@ -54,7 +55,6 @@ TEST_F(GameFactory, IdTableAndLoadingStyles) {
         int stickers;  // 18 for the kitchen style, 14 for the default one
     };
     const Case cases[] = {
-        {"TaMsEk", "Tamsek", 18},
         {"nivo", "Nivo", 14},
         {" tamsek", "Launcher", 14},
         {"tamsek2", "Launcher", 14},
@@ -136,6 +136,29 @@ TEST_F(GameFactory, CorvaneBuildsItsSession) {
     EXPECT_EQ(session->TitleSuffix(), "Harbour Courtyard");
     EXPECT_EQ(session->ReadyText().rfind("ZOFTR: Corvane on Vorn 0.5.0 \xE2\x80\x94 ", 0), 0u);
     EXPECT_EQ(LoadingStyleFor(spec).count, 14);
+}
+
+// The kitchen game's entry builds its real session from the checkout's game folder, with the
+// kitchen's loading style.
+TEST_F(GameFactory, TamsekIsTheRealSession) {
+    if (!Vorn::Testing::HaveDisplay()) GTEST_SKIP() << "no display";
+    Vorn::Testing::GLTestContext context;
+    Vorn::Testing::TempDir dir("factory-tamsek");
+    GameSpec spec = SpecWithId("TaMsEk");
+    spec.dir = "Games/Tamsek";
+    ReadGameConfig(spec);
+    auto session = CreateGame(false, spec, (dir / "campaign.ini").string());
+    auto* kitchen = dynamic_cast<Tamsek::Session*>(session.get());
+    ASSERT_NE(kitchen, nullptr);
+    EXPECT_EQ(kitchen->spec.id, "TaMsEk");
+    EXPECT_EQ(kitchen->savePath, dir / "campaign.ini");
+    EXPECT_EQ(session->ReadyText().rfind("shift b01 '", 0), 0u) << session->ReadyText();
+    EXPECT_EQ(session->ReadyText().find("not built yet"), std::string::npos);
+    EXPECT_FALSE(session->CapturesMouse());
+    const Vorn::Loading::LoadingStyle style = LoadingStyleFor(spec);
+    EXPECT_EQ(style.count, 18);
+    EXPECT_TRUE(style.tiled);
+    EXPECT_EQ(LoadingStyleKindFor(spec), LoadingStyleKind::Kitchen);
 }
 
 // The 3D world game's entry builds its real session from the checkout's game folder.

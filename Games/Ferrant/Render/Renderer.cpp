@@ -61,6 +61,11 @@ Renderer::~Renderer() {
     decoded.clear();
     // Without a context there is nothing of ours to delete (the renderer never made GL objects).
     if (!whiteTexture) return;
+    ClearModels();
+    if (meshStreamBuffer) glDeleteBuffers(1, &meshStreamBuffer);
+    if (meshStreamArray) glDeleteVertexArrays(1, &meshStreamArray);
+    if (depthCopyFramebuffer) glDeleteFramebuffers(1, &depthCopyFramebuffer);
+    if (depthCopyTexture) glDeleteTextures(1, &depthCopyTexture);
     for (auto& [name, picture] : pictures)
         if (picture.texture) glDeleteTextures(1, &picture.texture);
     for (auto& [name, target] : targets) {

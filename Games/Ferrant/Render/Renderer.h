@@ -6,6 +6,8 @@
 //
 //   Renderer.cpp   shaders, targets, the batch, composing and presenting
 //   Pictures.cpp   the picture cache, the background loader and the Art list
+//   Scene.cpp      the 3D camera, quad meshes (stored and streamed) and the ink pass
+//   Figures.cpp    static models baked into meshes, skinned figures and their pass
 //
 // Everything runs on the main thread with the GL context current, except the picture loader,
 // which meets the main thread only through its mutex and never touches GL.
@@ -16,12 +18,16 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include <glm/glm.hpp>
+
 #include "Engine/Graphics/ShaderProgram.h"
+#include "Engine/Models/SkinnedModel.h"
 
 namespace Ferrant {
 
@@ -66,6 +72,51 @@ public:
         std::string error;  // the decoder's reason when pixels is empty
     };
 
+    // 24 bytes: the layout of every mesh buffer.
+    struct MeshVertex {
+        float x, y, z;
+        float u, v;
+        uint8_t r, g, b, a;
+    };
+    struct MeshRange {
+        int32_t texture = 0, first = 0, count = 0;
+    };
+    struct Mesh {
+        unsigned array = 0, buffer = 0;
+        std::vector<MeshRange> ranges;
+    };
+    struct Corner {
+        double x, y, z, u, v;
+    };
+
+    struct JointTurn {
+        int bone = 0;
+        float x = 0, y = 0, z = 0;  // radians
+    };
+    struct FigureDraw {
+        std::vector<JointTurn> turns;
+        std::string figure, clipA, clipB;  // clipB empty: no blend
+        double timeA = 0, timeB = 0;
+        bool loopA = true, loopB = true;
+        bool pin = false;
+        float pinHeight = -1;
+        float weight = 0;  // clip A's share against clip B, 0..1
+        glm::mat4 model{1.0f};
+        glm::vec4 mul{1.0f}, flash{0.0f}, cloth{0.0f}, hot{0.0f};
+    };
+    // Where a figure stands and how it is turned and stretched (radians).
+    struct Placement {
+        double x = 0, y = 0, z = 0, turnY = 0, size = 1, turnX = 0, turnZ = 0, width = 1, height = 1;
+    };
+    struct Figure {
+        std::unique_ptr<Vorn::Models::SkinnedModel> model;
+        std::map<std::string, int> clips;  // misses are kept too (-1)
+        std::map<std::string, int> joints;
+        std::vector<std::vector<int>> descendants;  // per bone: itself and every bone below it
+        int root = -1;
+        bool linear = false;
+    };
+
     Renderer() = default;
     ~Renderer();
     Renderer(const Renderer&) = delete;
@@ -99,6 +150,36 @@ public:
     static void AddLoadStat(LoadStat& stat, double ms, const std::string& label);
     // Forgets this frame's load statistics.
     void ResetLoadStats();
+
+    // --- Camera, meshes and ink (Scene.cpp) ---
+    void SetFlat(double scale);
+    void SetCamera(glm::vec3 eye, glm::vec3 target, double fov, double nearPlane, double farPlane, double roll);
+    // Logical pixels of the bound target and clip w; 0, 0, -1 without a target or at w 0.
+    glm::vec3 Project(double x, double y, double z) const;
+    void BeginMesh();
+    void AddQuad(const std::string& texture, const Corner corners[4], double colour, double opacity);
+    int EndMesh();
+    void FlushMesh(bool glass, double opacity, double colour);
+    void DrawMesh(int id, glm::vec3 offset, double opacity, double colour, double turnY, double turnZ, double turnX,
+                  bool glass);
+    void FreeMesh(int id);
+    void DrawInk(double inkColour, double strength, double fadeNear, double fadeFar, double k, double width);
+
+    // --- Models and figures (Figures.cpp) ---
+    int LoadModel(const std::string& name);
+    Figure& LoadFigure(const std::string& name);
+    // The clip's index in the figure, found by FindClip once and remembered (misses too).
+    int ClipIndex(Figure& figure, const std::string& clip);
+    double ClipLength(const std::string& figure, const std::string& clip);
+    glm::mat4 FigureMatrix(const Placement& place) const;
+    void QueueFigure(FigureDraw draw);
+    // The joint's world position under the pose, or nothing when the figure has no such joint.
+    std::optional<glm::vec3> JointPosition(const std::string& figure, const std::string& joint, FigureDraw pose);
+    void DrawFigures(const std::string& name, double opacity, bool outline, double width, double inkColour,
+                     double edgeColour);
+    void ClearModels();
+    // The outline pass's block for a width at a detail: 8, or doubled until half of it covers the width.
+    static int OutlineBlock(double width, int detail);
 
     // --- Pictures (Pictures.cpp) ---
     bool HasPicture(const std::string& name);
@@ -151,6 +232,36 @@ public:
 
     LoadStat pictureStats, modelStats, figureStats, meshStats;
 
+    // Camera and scene state, kept across frames until an entry changes it.
+    glm::mat4 viewProj{1.0f};
+    glm::vec3 eye{0.0f};
+    glm::mat3 cameraAxes{1.0f};  // columns right, up, back
+    bool flat = true;
+    float nearPlane = 1, farPlane = 2;
+    glm::vec3 fogColour{1.0f};
+    float fogStart = 100000000.0f, fogEnd = 200000000.0f;
+    float bandShadow = 0.58f, bandMid = 0.8f, bandLit = 1.0f;
+
+    bool meshOpen = false;
+    std::map<unsigned, std::vector<MeshVertex>> openQuads;
+    double meshStart = 0;  // steady ms of g3.mesh_begin, 0: not stamped
+    std::map<int, Mesh> meshes;
+    int nextMeshId = 1;
+    unsigned meshStreamArray = 0, meshStreamBuffer = 0;
+    std::vector<MeshVertex> streamVertices;
+    std::vector<MeshRange> streamRanges;
+    unsigned depthCopyFramebuffer = 0, depthCopyTexture = 0;
+    int depthCopyWidth = 0, depthCopyHeight = 0;
+
+    std::map<std::string, int> models;
+    std::map<std::string, unsigned> modelTextures;
+    std::map<std::string, std::unique_ptr<Figure>> figures;
+    std::vector<FigureDraw> figureQueue;
+
+    // Scene draws so far and the textures of the last mesh drawn, in draw order (for tests).
+    long long sceneDrawCalls = 0;
+    std::vector<unsigned> lastMeshTextures;
+
     // Draw calls of the 2D path so far, and the names the loader decoded, in order (read by tests
     // and the benchmark; guarded by loaderMutex).
     long long drawCalls = 0;
@@ -160,6 +271,13 @@ private:
     void DrawBatch();
     void AppendCorner(float x, float y, float u, float v, const uint8_t rgba[4]);
     void LoaderMain();
+    void GatherOpenMesh(std::vector<MeshVertex>& vertices, std::vector<MeshRange>& ranges);
+    static void MeshAttributes();
+    void DrawRanges(unsigned array, const std::vector<MeshRange>& ranges, glm::vec3 offset, double opacity,
+                    double colour, const glm::mat4& turn, bool glass);
+    void PoseFigure(Figure& figure, const FigureDraw& draw, glm::mat4& model);
+    // One quad over the whole bound target sampling texture, with program already in use.
+    void FullQuad(unsigned texture, bool flipV);
 };
 
 }  // namespace Ferrant

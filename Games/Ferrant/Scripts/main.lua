@@ -28,7 +28,7 @@ local screens = {
   results = require("screens.results"),
   rooms = require("screens.rooms"),
   settings = require("screens.settings"),
-  street = panel.make("street", 0x4f8f5a),
+  street = require("screens.street"),
   editor = require("screens.editor"),
 }
 

@@ -16,8 +16,7 @@ void Session::Bind(sol::state& lua) {
     BindHostTail(*this, host);
 
     BindPix(*this, lua.create_named_table("pix"));
-    sol::table g3 = lua.create_named_table("g3");
-    g3.set("target_tex", true);
+    BindG3(*this, lua.create_named_table("g3"));
     BindUi(*this, lua.create_named_table("ui"));
     musicClockByScript = false;  // a fresh state starts with the session's own music clock
     BindSnd(*this, lua.create_named_table("snd"));

@@ -32,7 +32,7 @@ std::string LineStarting(const std::string& out, const std::string& start) {
 TEST(FerrantE2E, PlainRunReportsItsScriptsAndStats) {
     const ProcessResult r = Ferrant({"--frames", "300"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_NE(r.out.find("Ferrant ready: Ferrant on Vorn 0.5.0, 16 scripts"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Ferrant ready: Ferrant on Vorn 0.5.0, 17 scripts"), std::string::npos) << r.out;
     EXPECT_EQ(LineStarting(r.out, "FERRANT stats: "), "FERRANT stats: deliveries=0 routes=0 screen=newsstand loads=1");
 }
 
@@ -107,4 +107,43 @@ TEST(FerrantE2E, FailingLoadFailsTheStart) {
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_NE(r.err.find("Ferrant's scripts ("), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("main.lua:5: test crash in load"), std::string::npos) << r.err;
+}
+
+// The street in 3D: its first frame loads the kiosk model, the courier figure and the street
+// mesh; the shot shows the fogged sky at the top and the courier in front of the street.
+TEST(FerrantE2E, StreetViewLoadsItsModelsFiguresAndMeshes) {
+    Vorn::Testing::TempDir shots("ferrant-e2e");
+    const std::string shot = (shots / "s.ppm").string();
+    const ProcessResult r = Ferrant({"--frames", "180", "--window-size", "1280x720", "--screenshot", shot,
+                                     "--game-arg", "ferrant.start=street", "--game-arg", "ferrant.hitch=0.001"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    std::string loads;
+    for (size_t at = r.out.find("FERRANT hitch frame "); at != std::string::npos;
+         at = r.out.find("FERRANT hitch frame ", at + 1))
+        loads += r.out.substr(at, r.out.find('\n', at) - at) + "\n";
+    EXPECT_NE(loads.find("; models 1 ("), std::string::npos) << loads;
+    EXPECT_NE(loads.find("kiosk)"), std::string::npos) << loads;
+    EXPECT_NE(loads.find("; figures 1 ("), std::string::npos) << loads;
+    EXPECT_NE(loads.find("courier_rig)"), std::string::npos) << loads;
+    EXPECT_NE(loads.find("; meshes "), std::string::npos) << loads;
+    EXPECT_NE(r.out.find("Completed 180 frames without OpenGL errors"), std::string::npos) << r.out;
+
+    const std::string ppm = Vorn::Testing::ReadBytes(shot);
+    const std::string header = "P6\n1280 720\n255\n";
+    ASSERT_EQ(ppm.rfind(header, 0), 0u);
+    ASSERT_EQ(ppm.size(), header.size() + size_t(1280) * 720 * 3);
+    const unsigned char* px = reinterpret_cast<const unsigned char*>(ppm.data() + header.size());
+    auto rgb = [&](int x, int y) {
+        const unsigned char* p = px + (size_t(y) * 1280 + x) * 3;
+        return p[0] << 16 | p[1] << 8 | p[2];
+    };
+    EXPECT_EQ(rgb(640, 100), 0x9AD0E8) << "the sky";
+    // The courier's blue jacket somewhere in the middle third of the view.
+    int jacket = 0;
+    for (int y = 240; y < 480; y += 2)
+        for (int x = 400; x < 880; x += 2) {
+            const int c = rgb(x, y), r8 = c >> 16, g8 = (c >> 8) & 0xFF, b8 = c & 0xFF;
+            jacket += b8 > 120 && b8 > r8 + 60 && b8 > g8 + 40;
+        }
+    EXPECT_GT(jacket, 50);
 }

@@ -101,6 +101,7 @@ std::string Session::Option(const std::string& key) const {
 
 void Session::LoadScripts() {
     room.Close();  // a fresh script set starts outside any room
+    renderer.ClearModels();  // mesh ids and models belong to the scripts that made them
     auto fresh = std::make_unique<ScriptHost>();
     fresh->modules.scriptRoot = ScriptsFolder();
     fresh->modules.package = contentPackage;

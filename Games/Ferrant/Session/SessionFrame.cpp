@@ -292,6 +292,7 @@ void Session::RenderWorld(int w, int h) {
     renderer.Unbind();
     glDisable(GL_SCISSOR_TEST);
     const bool drew = host && scriptError.empty() && CallDraw();
+    renderer.figureQueue.clear();  // figures never drawn this frame are not carried over
     renderer.Flush2D();
     const double tDraw = NowMs();
 

@@ -15,6 +15,7 @@ void BindHostTail(Session& session, sol::table host);  // HostTable.cpp, after t
 void BindHostServices(Session& session, sol::table host);  // ServiceTable.cpp
 void BindNet(Session& session, sol::table net);  // NetTable.cpp
 void BindPix(Session& session, sol::table pix);    // PixTable.cpp
+void BindG3(Session& session, sol::table g3);      // G3Table.cpp
 void BindUi(Session& session, sol::table ui);      // UiTable.cpp
 void BindSnd(Session& session, sol::table snd);    // SoundTable.cpp
 

@@ -2,11 +2,20 @@
 #include "Games/Nivo/Data/Loader.h"
 
 #include "Engine/Scripting/Sandbox.h"
+#include "Games/Nivo/Data/Anim.h"
 #include "Games/Nivo/Data/Audio.h"
+#include "Games/Nivo/Data/Nights.h"
+#include "Games/Nivo/Data/Ui.h"
 #include "Games/Nivo/Data/Field.h"
 #include "Games/Nivo/Data/Progress.h"
 
 #include <set>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "Engine/Assets/AssetRoot.h"
 
 namespace Nivo {
 
@@ -27,6 +36,34 @@ bool loading = false;
 double countdown = 0;
 std::vector<Vorn::Scripts::FileStamp> watch;
 
+// What one stat call says of a watched file: the same facts as its FileStamp, taken in one
+// system call so that a poll over the whole list stays cheap.
+struct QuickStamp {
+    std::string path;  // as the file system sees it, or below the watched folder
+    bool relative = false;
+    bool isFile = false;
+    int64_t seconds = 0, nanos = 0;
+    int64_t size = -1;
+    bool operator==(const QuickStamp&) const = default;
+};
+std::vector<QuickStamp> quick;
+// The scripts folder held open, so that each stat walks only the part below it.
+int folderFd = -1;
+
+void Restamp(QuickStamp& q) {
+    q.isFile = false;
+    q.seconds = q.nanos = 0;
+    q.size = -1;
+    struct stat st {};
+    const int rc = q.relative ? ::fstatat(folderFd, q.path.c_str(), &st, 0) : ::stat(q.path.c_str(), &st);
+    if (rc == 0 && S_ISREG(st.st_mode)) {
+        q.isFile = true;
+        q.seconds = st.st_mtim.tv_sec;
+        q.nanos = st.st_mtim.tv_nsec;
+        q.size = st.st_size;
+    }
+}
+
 constexpr int kLoadBudget = 20000000;
 constexpr int64_t kTrialTime = 1762084800;
 
@@ -46,6 +83,8 @@ std::vector<std::unique_ptr<Tables>>& ScriptSets() {
 
 void Tables::Read() {
     schedule = sol::protected_function();
+    ui = UiData();
+    rulesCache.clear();
     lua = sol::state();
     Vorn::Scripts::OpenSandbox(lua);
     InstallRequire(*this);
@@ -58,11 +97,17 @@ void Tables::Read() {
     ReadKit(LoadModule(*this, "kit"), *this);
     ReadHearth(LoadModule(*this, "hearth"), *this);
     ReadLooks(LoadModule(*this, "looks"), *this);
+    ReadAnim(LoadModule(*this, "anim"), *this);
     ReadTrophies(LoadModule(*this, "trophies"), *this);
+    ReadStorms(LoadModule(*this, "storms"), *this);
+    ReadNights(LoadModule(*this, "nights"), *this);
+    ReadRulesScript(*this);
+    EndlessNames(*this);
     ReadAudio(LoadModule(*this, "audio"), *this);
     const Field reminders = LoadModule(*this, "reminders");
     reminders.AllowOnly({"schedule"});
     schedule = reminders.Get("schedule").Function();
+    ReadUi(*this);
 }
 
 const std::vector<Vorn::Scripts::FileStamp>& WatchList() { return watch; }
@@ -79,6 +124,20 @@ void WatchScriptFiles(const Tables& set) {
     add(set);
     if (!ScriptSets().empty() && ScriptSets().back().get() != &set) add(*ScriptSets().back());
     watch = std::move(list);
+    quick.clear();
+    if (folderFd >= 0) ::close(folderFd);
+    const std::string base = Vorn::Package::AssetPath(set.folder).lexically_normal().string();
+    folderFd = ::open(base.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    for (const Vorn::Scripts::FileStamp& stamp : watch) {
+        QuickStamp& q = quick.emplace_back();
+        q.path = Vorn::Package::AssetPath(stamp.path).lexically_normal().string();
+        if (folderFd >= 0 && q.path.size() > base.size() + 1 && q.path.compare(0, base.size(), base) == 0 &&
+            q.path[base.size()] == '/') {
+            q.path.erase(0, base.size() + 1);
+            q.relative = true;
+        }
+        Restamp(q);
+    }
 }
 
 ScriptLoadResult LoadScripts() {
@@ -119,8 +178,8 @@ ScriptLoadResult LoadScripts() {
 
     try {
         NivoSave trial;
-        trial.wins[0] = 1;
-        trial.wins[1] = 1;
+        trial.valley_wins[0] = 1;
+        trial.valley_wins[1] = 1;
         trial.daily_last = 20000;
         trial.daily_streak = 2;
         ScheduleFromScript(fresh, trial, kTrialTime);
@@ -143,9 +202,12 @@ ScriptLoadResult ReloadIfChanged(double dt) {
     countdown -= dt;
     if (countdown > 0 || !ScriptsLoaded) return {};
     countdown = 0.5;
-    for (const Vorn::Scripts::FileStamp& old : watch) {
-        const Vorn::Scripts::FileStamp now(old.path);
-        if (now.path != old.path || !(now == old)) return LoadScripts();
+    QuickStamp now;
+    for (const QuickStamp& old : quick) {
+        now.path.assign(old.path);
+        now.relative = old.relative;
+        Restamp(now);
+        if (!(now == old)) return LoadScripts();
     }
     return {};
 }

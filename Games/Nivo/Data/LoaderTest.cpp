@@ -13,6 +13,7 @@
 #include "Engine/Testing/TestSupport.h"
 #include "Games/Nivo/Data/Loader.h"
 #include "Games/Nivo/Data/Progress.h"
+#include "Games/Nivo/Data/References.h"
 
 namespace fs = std::filesystem;
 using namespace Nivo;
@@ -92,18 +93,18 @@ TEST_F(Loader, BrokenFileKeepsThePublishedSetAndIsWatched) {
     Tables* good = ScriptSets().back().get();
     const double radius = LiveTuning().world_radius;
     const int32_t generation = Generation;
-    Write("looks.lua", "return {");
+    Write("nights.lua", "return {");
     const ScriptLoadResult r = LoadScripts();
     EXPECT_FALSE(r.ok);
-    EXPECT_THAT(r.error, HasSubstr("looks.lua:"));
+    EXPECT_THAT(r.error, HasSubstr("nights.lua:"));
     EXPECT_EQ(LastScriptError, r.error);
     EXPECT_EQ(ScriptSets().back().get(), good);
     EXPECT_EQ(Generation, generation);
     EXPECT_EQ(LiveTuning().world_radius, radius);
-    EXPECT_TRUE(Watched("looks.lua"));
+    EXPECT_TRUE(Watched("nights.lua"));
     for (const FileRead& f : good->filesRead) EXPECT_TRUE(Watched(f.path.filename().string())) << f.name;
     // Mending it reloads.
-    fs::copy_file(kShipped / "looks.lua", dir / "looks.lua", fs::copy_options::overwrite_existing);
+    fs::copy_file(kShipped / "nights.lua", dir / "nights.lua", fs::copy_options::overwrite_existing);
     EXPECT_TRUE(LoadScripts().ok);
     EXPECT_TRUE(LastScriptError.empty());
 }
@@ -252,12 +253,13 @@ TEST(Progress, TableFromASave) {
         return t;
     };
     NivoSave peak;
-    peak.wins[8] = 5;
+    peak.valley_wins[8] = 5;
     EXPECT_FALSE(table(peak)["storm_open"].get<bool>());
     EXPECT_EQ(table(peak)["next_chapter"].get<std::string>(), "hollow");
 
     NivoSave two;
-    two.wins[0] = two.wins[1] = 1;
+    two.valley_wins[0] = two.valley_wins[1] = 1;
+    two.stars[0] = 7;  // frozen_lake asks for three stars
     two.daily_last = 20000;
     sol::table t = table(two);
     EXPECT_EQ(t["next_chapter"].get<std::string>(), "frozen_lake");
@@ -269,8 +271,86 @@ TEST(Progress, TableFromASave) {
     EXPECT_FALSE(lua.safe_script("return p.storm({})", sol::script_pass_on_error).valid());
 
     NivoSave all;
-    all.wins.fill(1);
+    all.valley_wins.fill(1);
     EXPECT_EQ(table(all)["next_chapter"].get_type(), sol::type::lua_nil);
+}
+
+TEST(Progress, TableReadsTheNewestSet) {
+    ScriptsFolder = kShipped;
+    EnsureScripts();
+    const Tables& set = *ScriptSets().back();
+    sol::state lua;
+    lua.open_libraries(sol::lib::base);
+    auto table = [&](const NivoSave& save) {
+        const int ref = PushProgress(lua.lua_state(), save);
+        lua_rawgeti(lua.lua_state(), LUA_REGISTRYINDEX, ref);
+        luaL_unref(lua.lua_state(), LUA_REGISTRYINDEX, ref);
+        sol::table t(lua.lua_state(), -1);
+        lua_pop(lua.lua_state(), 1);
+        return t;
+    };
+    // storm_open counts only the first eight chapters against opens_after.
+    NivoSave save;
+    for (int c = 0; c < set.storms.opens_after; ++c) save.valley_wins[static_cast<size_t>(c)] = 1;
+    EXPECT_TRUE(table(save)["storm_open"].get<bool>());
+    save.valley_wins[0] = 0;
+    save.valley_wins[8] = 3;
+    EXPECT_FALSE(table(save)["storm_open"].get<bool>());
+
+    const std::vector<int32_t>& gifts = set.data.comeback;
+    ASSERT_FALSE(gifts.empty());
+    save.gifts = 0;
+    EXPECT_EQ(table(save)["gift_next"].get<int32_t>(), gifts[0]);
+    save.gifts = static_cast<int32_t>(gifts.size());
+    EXPECT_EQ(table(save)["gift_next"].get<int32_t>(), 0);
+
+    // The storm function keeps the progress as it was when the table was made.
+    NivoSave one;
+    one.valley_wins[3] = 1;  // whiteout only: every week's storm is there
+    sol::table t = table(one);
+    one.valley_wins.fill(0);
+    one.valley_wins[5] = 1;
+    lua["p"] = t;
+    EXPECT_EQ(lua.script("return p.storm(20000).chapter").get<std::string>(), "whiteout");
+    const sol::table storm = lua.script("return p.storm('20000')");
+    const WeeklyStormInfo expected = StormOfWeek(set.storms, (20000 + 3) / 7, 3);
+    EXPECT_EQ(storm["reward"].get<int32_t>(), set.storms.rewards[3]);
+    EXPECT_EQ(storm["hardships"][1].get<std::string>(), set.storms.mods[static_cast<size_t>(expected.hardships[0])].id);
+    EXPECT_EQ(storm["hardships"][2].get<std::string>(), set.storms.mods[static_cast<size_t>(expected.hardships[1])].id);
+    EXPECT_EQ(storm["boon"].get<std::string>(), set.storms.mods[static_cast<size_t>(expected.boon)].id);
+}
+
+TEST(Progress, EveryWeeksStormFitsItsChapter) {
+    ScriptsFolder = kShipped;
+    EnsureScripts();
+    const StormData& storms = ScriptSets().back()->storms;
+    NivoSave save;
+    save.valley_wins[0] = save.valley_wins[8] = 1;
+    std::set<int32_t> seen;
+    for (int32_t day = 20000; day < 20280; day += 7) {
+        const WeeklyStormInfo w = save.WeeklyStorm(day);
+        EXPECT_EQ(w.chapter, 0);  // the only story chapter won; never Ember Peak
+    }
+    for (int32_t chapter = 0; chapter < 8; ++chapter)
+        for (int32_t week = 0; week < 60; ++week) {
+            const WeeklyStormInfo w = StormOfWeek(storms, week, chapter);
+            ASSERT_GE(w.hardships[0], 0);
+            ASSERT_GE(w.hardships[1], 0);
+            ASSERT_GE(w.boon, 0);
+            EXPECT_NE(w.hardships[0], w.hardships[1]);
+            const uint32_t bit = ChapterBit(chapter);
+            for (int32_t k : {w.hardships[0], w.hardships[1]}) {
+                EXPECT_FALSE(storms.mods[static_cast<size_t>(k)].boon);
+                EXPECT_TRUE(storms.mods[static_cast<size_t>(k)].chapters & bit);
+            }
+            const StormMod& boon = storms.mods[static_cast<size_t>(w.boon)];
+            EXPECT_TRUE(boon.boon && (boon.chapters & bit));
+            EXPECT_NE(boon.undoes, w.hardships[0]);
+            EXPECT_NE(boon.undoes, w.hardships[1]);
+            seen.insert(w.hardships[0]);
+            EXPECT_EQ(w, StormOfWeek(storms, week, chapter));
+        }
+    EXPECT_GT(seen.size(), 3u);  // the hash spreads the picks
 }
 
 TEST(Progress, LocalDaysInUtc) {

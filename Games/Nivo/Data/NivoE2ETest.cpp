@@ -52,6 +52,18 @@ TEST(NivoE2E, AudioTestRefusesABrokenSet) {
                          "number from 100 to 100000, got 50"),
               std::string::npos)
         << r.err;
+
+    // Mended, then the same for a card list one short.
+    fs::rename(scripts / "tuning_shipped.lua", scripts / "tuning.lua");
+    const fs::path cards = scripts / "ui/cards.lua";
+    fs::rename(cards, scripts / "ui/cards_shipped.lua");
+    Vorn::Testing::WriteBytes(cards, "local t = require('ui.cards_shipped')\nt.kept = nil\nreturn t");
+    const ProcessResult noKept = AudioTest(root);
+    EXPECT_EQ(noKept.exitCode, 1);
+    EXPECT_NE(noKept.err.find("Vorn: Hollowmere's scripts (Games/Nivo/Scripts): ui/cards.lua: kept: expected a "
+                              "function, got nil"),
+              std::string::npos)
+        << noKept.err;
 }
 
 }  // namespace

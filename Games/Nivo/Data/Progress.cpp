@@ -1,4 +1,4 @@
-// Progress rules, the progress table and the reminders' schedule call.
+// The progress table and the reminders' schedule call.
 #include "Games/Nivo/Data/Progress.h"
 
 #include <cmath>
@@ -14,35 +14,40 @@
 
 namespace Nivo {
 
-namespace {
-// Story chapters won before the weekly storm opens, until storms.lua gives its own.
-constexpr int32_t kStormOpensAfter = 2;
-}  // namespace
+namespace Lua {
 
-bool NivoSave::Unlocked(int32_t chapter) const {
-    if (chapter <= 0) return chapter == 0;
-    if (chapter > 8) return false;
-    return wins[static_cast<size_t>(chapter - 1)] > 0;
-}
-
-int32_t NivoSave::TotalStars() const {
-    int32_t stars = 0;
-    for (int32_t w : wins) stars += w > 0 ? 1 : 0;
-    return stars;
-}
-
-WeeklyStormInfo NivoSave::WeeklyStorm(int32_t day) const {
+WeeklyStormInfo StormOfWeek(const StormData& storms, int32_t week, int32_t chapter) {
     WeeklyStormInfo storm;
-    // Weeks start on day 0 of the epoch shifted to Monday; the week number seeds the pick.
-    const int64_t week = (static_cast<int64_t>(day) + 3) >= 0 ? (static_cast<int64_t>(day) + 3) / 7
-                                                              : ((static_cast<int64_t>(day) + 3) - 6) / 7;
-    uint64_t h = static_cast<uint64_t>(week) * 0x9E3779B97F4A7C15ull;
-    h ^= h >> 31;
-    h *= 0xBF58476D1CE4E5B9ull;
-    h ^= h >> 27;
-    storm.chapter = static_cast<int32_t>(h % 8);
+    storm.chapter = chapter;
+    const int32_t c = chapter < 0 ? 0 : chapter > 8 ? 8 : chapter;
+    if (c < 8 && storms.rewards.size() == 8) storm.reward = storms.rewards[static_cast<size_t>(c)];
+    const uint32_t bit = ChapterBit(c);
+    std::vector<int32_t> hard, boons;
+    for (size_t k = 0; k < storms.mods.size(); ++k)
+        if (storms.mods[k].chapters & bit) (storms.mods[k].boon ? boons : hard).push_back(static_cast<int32_t>(k));
+    if (hard.size() < 2) return storm;
+    // The week and chapter pick the pair and the boon, so a week's storm is the same everywhere.
+    uint32_t g = static_cast<uint32_t>(week) * 0x9E3779B1u ^ static_cast<uint32_t>(c) * 0x85EBCA77u;
+    g ^= g >> 16;
+    g *= 0x7FEB352Du;
+    g ^= g >> 15;
+    g *= 0x846CA68Bu;
+    g ^= g >> 16;
+    const size_t n = hard.size();
+    const size_t first = g % n;
+    const size_t second = (first + 1 + (g >> 8) % (n - 1)) % n;
+    storm.hardships[0] = hard[first];
+    storm.hardships[1] = hard[second];
+    std::vector<int32_t> fitting;
+    for (int32_t k : boons) {
+        const int32_t undoes = storms.mods[static_cast<size_t>(k)].undoes;
+        if (undoes != storm.hardships[0] && undoes != storm.hardships[1]) fitting.push_back(k);
+    }
+    if (!fitting.empty()) storm.boon = fitting[(g >> 20) % fitting.size()];
     return storm;
 }
+
+}  // namespace Lua
 
 int32_t LocalDay(int64_t time) {
     std::time_t t = static_cast<std::time_t>(time);
@@ -62,13 +67,16 @@ int32_t LocalDay(int64_t time) {
 }
 
 int64_t LocalTime(int32_t day, double hours) {
+    // The clock hour of that local date: mktime knows the days that have 23 or 25 hours.
+    const double whole = std::floor(hours);
     std::tm tm{};
     tm.tm_year = 70;
     tm.tm_mon = 0;
     tm.tm_mday = 1 + day;
+    tm.tm_hour = static_cast<int>(whole);
+    tm.tm_sec = static_cast<int>(std::lround((hours - whole) * 3600.0));
     tm.tm_isdst = -1;
-    const std::time_t midnight = mktime(&tm);
-    return static_cast<int64_t>(midnight) + static_cast<int64_t>(std::llround(hours * 3600.0));
+    return static_cast<int64_t>(mktime(&tm));
 }
 
 namespace Lua {
@@ -116,7 +124,8 @@ int SaveGc(lua_State* L) {
 }  // namespace
 
 int PushRunResult(const NivoSave& save, lua_State* L, int32_t day) {
-    const WeeklyStormInfo storm = save.WeeklyStorm(day);
+    NivoSave copy = save;
+    const WeeklyStormInfo storm = copy.WeeklyStorm(day);
     const GameData* data = NewestData();
     auto chapterId = [&](int32_t c) -> const char* {
         c = c < 0 ? 0 : c > 8 ? 8 : c;
@@ -125,33 +134,33 @@ int PushRunResult(const NivoSave& save, lua_State* L, int32_t day) {
     lua_newtable(L);
     lua_pushstring(L, chapterId(storm.chapter));
     lua_setfield(L, -2, "chapter");
+    auto modId = [&](int32_t k) -> const char* {
+        const Tables* set = ScriptSets().empty() ? nullptr : ScriptSets().back().get();
+        if (!set || k < 0 || static_cast<size_t>(k) >= set->storms.mods.size()) return "";
+        return set->storms.mods[static_cast<size_t>(k)].id;
+    };
     lua_createtable(L, 2, 0);
     for (int i = 0; i < 2; ++i) {
-        lua_pushstring(L, "");
+        lua_pushstring(L, modId(storm.hardships[i]));
         lua_rawseti(L, -2, i + 1);
     }
     lua_setfield(L, -2, "hardships");
-    lua_pushstring(L, "");
+    lua_pushstring(L, modId(storm.boon));
     lua_setfield(L, -2, "boon");
     lua_pushnumber(L, storm.reward);
     lua_setfield(L, -2, "reward");
-    (void)data;
     return luaL_ref(L, LUA_REGISTRYINDEX);
 }
 
 int PushProgress(lua_State* L, const NivoSave& save) {
     const GameData* data = NewestData();
     lua_newtable(L);
-    int won = 0;
-    for (int c = 0; c < 8; ++c) won += save.wins[static_cast<size_t>(c)] > 0;
-    lua_pushboolean(L, won >= kStormOpensAfter);
+    lua_pushboolean(L, save.StoryChaptersWon() >= StormThreshold());
     lua_setfield(L, -2, "storm_open");
-    for (int c = 0; c < 9; ++c) {
-        if (save.Unlocked(c) && save.wins[static_cast<size_t>(c)] < 1) {
-            lua_pushstring(L, ChapterNames[static_cast<size_t>(c)]);
-            lua_setfield(L, -2, "next_chapter");
-            break;
-        }
+    const int32_t next = save.FirstOpenUnwon();
+    if (next >= 0 && next < kChapterSlots) {
+        lua_pushstring(L, ChapterNames[static_cast<size_t>(next)]);
+        lua_setfield(L, -2, "next_chapter");
     }
     lua_pushnumber(L, save.daily_last);
     lua_setfield(L, -2, "daily_last");

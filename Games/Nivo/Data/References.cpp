@@ -2,6 +2,22 @@
 
 #include <cstring>
 
+namespace Nivo {
+
+const std::array<const char*, 13> BuildKindNames = {"hut",   "furnace", "pack",   "tower", "shed",
+                                                    "torch", "cook",    "road",   "beacon", "fence",
+                                                    "lighthouse", "pyre", "hearth"};
+
+const char* BuildKindName(int32_t kind) {
+    if (kind < 0 || kind >= static_cast<int32_t>(BuildKindNames.size())) return "shed";
+    return BuildKindNames[static_cast<size_t>(kind)];
+}
+
+const std::array<const char*, 11> GoalKindNames = {"none",   "feed",    "stoke", "warm",  "fires", "guard",
+                                                   "lantern", "rescue", "build", "chop",  "stock"};
+
+}  // namespace Nivo
+
 namespace Nivo::Lua {
 
 const std::array<const char*, 40> PadNames = {

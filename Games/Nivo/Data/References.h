@@ -17,6 +17,12 @@ struct RunMod {
     double value = 0.0;
 };
 
+// Building kinds in their order; "shed" for shed and for any value outside the table.
+extern const std::array<const char*, 13> BuildKindNames;
+const char* BuildKindName(int32_t kind);
+// The ways the autoplayer chases a night goal.
+extern const std::array<const char*, 11> GoalKindNames;
+
 namespace Lua {
 
 extern const std::array<const char*, 40> PadNames;

@@ -1,5 +1,7 @@
 #include "Games/Nivo/Data/RunConfig.h"
 
+#include "Games/Nivo/Data/Loader.h"
+
 namespace Nivo {
 
 namespace {
@@ -36,5 +38,12 @@ const std::array<RunField, kRunFieldCount> RunFields = {{
 }};
 
 const std::array<RunField, kRunFieldCount>& RunFieldsTable() { return RunFields; }
+
+RunConfig::RunConfig() {
+    const Tuning& t = LiveTuning();
+    tree_logs = t.camp_tree_logs;
+    ice_safe = t.lake_ice_holds;
+    torch_light = t.wolves_torch_light;
+}
 
 }  // namespace Nivo

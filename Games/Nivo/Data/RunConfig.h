@@ -4,10 +4,17 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 namespace Nivo {
 
+struct Rules;
+
 struct RunConfig {
+    // The defaults; tree_logs, ice_safe and torch_light come from the live tuning, so making
+    // one loads the scripts when none are loaded.
+    RunConfig();
+
     int32_t chapter = 0;  // 0..8; 9 stands for endless in look-ups
     bool endless = false;
     bool second = false;
@@ -16,7 +23,6 @@ struct RunConfig {
     double chop_mul = 1.0;
     double burn_mul = 1.0;
     double cold_mul = 1.0;
-    // The next three start from the live tuning when a run is made.
     int32_t tree_logs = 0;
     int32_t ice_safe = 0;
     double torch_light = 0.0;
@@ -43,9 +49,12 @@ struct RunConfig {
     int32_t carry_extra = 0;
     int32_t hardship = -1;
     int32_t boon_or_storm[2] = {-1, -1};
+
+    // The rules of a run with these settings (built once per rules key in the newest set).
+    Nivo::Rules& Rules() const;
 };
 // Run files store the record as it lies in memory.
-static_assert(sizeof(RunConfig) == 216);
+static_assert(sizeof(RunConfig) == 216 && std::is_trivially_copyable_v<RunConfig>);
 
 // One named run setting: exactly one of the two members is set.
 struct RunField {

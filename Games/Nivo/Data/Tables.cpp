@@ -9,6 +9,8 @@
 #include "Engine/Scripting/Sandbox.h"
 #include "Engine/Scripting/ScriptFiles.h"
 
+#include <sys/stat.h>
+
 namespace fs = std::filesystem;
 
 namespace Nivo::Lua {
@@ -28,6 +30,37 @@ bool IsPucBytecode(const std::string& text) {
     return text.size() >= 4 && static_cast<unsigned char>(text[0]) == 27 && text.compare(1, 3, "Lua") == 0;
 }
 
+// Absolute, links resolved for the part that exists, generic form.
+std::string Resolved(const fs::path& path) {
+    const fs::path asset = Vorn::Package::AssetPath(path);
+    std::error_code ec;
+    fs::path canonical = fs::weakly_canonical(asset, ec);
+    if (ec) canonical = fs::absolute(asset, ec).lexically_normal();
+    std::string text = canonical.generic_string();
+    while (text.size() > 1 && text.back() == '/') text.pop_back();
+    return text;
+}
+
+// The set's folder is resolved once. A module's own path (letters, digits, _ and slashes, never
+// "..") stays inside it unless one of its parts below the folder is a link; only then is the
+// whole path resolved.
+bool InsideSetFolder(Tables& set, const std::string& file, const fs::path& path) {
+    bool linked = file.find("..") != std::string::npos;
+    const std::string base = Vorn::Package::AssetPath(set.folder).string();
+    for (size_t at = 0; !linked && at != std::string::npos;) {
+        at = file.find('/', at + 1);
+        const std::string part = base + "/" + file.substr(0, at);
+        struct stat st {};
+        linked = ::lstat(part.c_str(), &st) != 0 || S_ISLNK(st.st_mode);
+    }
+    if (!linked) return true;
+    if (set.folderResolved.empty()) set.folderResolved = Resolved(set.folder);
+    const std::string& root = set.folderResolved;
+    const std::string full = Resolved(path);
+    const std::string prefix = root == "/" ? root : root + "/";
+    return full == root || full.compare(0, prefix.size(), prefix) == 0;
+}
+
 int Locate(lua_State* L, void* owner, const std::string& name) {
     std::string message;
     {
@@ -44,7 +77,7 @@ int Locate(lua_State* L, void* owner, const std::string& name) {
         bool read = false;
         if (overridden || Vorn::Package::Exists(path)) {
             // A loose module file that is a link out of its scripts folder is not followed.
-            if (!overridden && !Vorn::Package::FindEntry(path) && !S::InsideFolder(set.folder, path)) {
+            if (!overridden && !Vorn::Package::FindEntry(path) && !InsideSetFolder(set, file, path)) {
                 message = file + ": refused " + Vorn::Package::AssetPath(path).generic_string() +
                           " (the path leads outside its scripts folder)";
             } else {

@@ -7,16 +7,22 @@
 //   set.Keep(text)                   a copy of text that stays put for the set's life
 #include <deque>
 #include <filesystem>
+#include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "Engine/Scripting/Sol.h"
+#include "Games/Nivo/Data/Anim.h"
 #include "Games/Nivo/Data/Audio.h"
 #include "Games/Nivo/Data/Field.h"
 #include "Games/Nivo/Data/Trophies.h"
 #include "Games/Nivo/Data/GameData.h"
+#include "Games/Nivo/Data/Nights.h"
+#include "Games/Nivo/Data/Rules.h"
 #include "Games/Nivo/Data/Tuning.h"
+#include "Games/Nivo/Data/Ui.h"
 
 namespace Nivo::Lua {
 
@@ -30,6 +36,7 @@ struct FileRead {
 
 struct Tables {
     std::filesystem::path folder;  // copied from ScriptsFolder when the set is made
+    std::string folderResolved;    // folder with its links resolved, once needed
     sol::state lua;
     std::deque<std::string> texts;
     sol::protected_function schedule;  // reminders.lua's schedule
@@ -41,6 +48,17 @@ struct Tables {
     FreeEmbers free_embers;
     AudioData audio;
     TrophyData trophies;
+    WolfAnim anim;
+    StormData storms;
+    NightData nights;
+    UiData ui;  // its references belong to lua, declared before it
+    std::array<std::vector<RulesScript>, 10> rulesScripts;  // per chapter key, then endless
+    RulesScript deepWinterScript;
+    std::vector<RulesScript> modScripts;  // one slot per storms.lua mod
+    int runTable = -2;
+    bool runTableBuilt = false;  // the simulation made it the run object
+    int survivorsRef = -2;       // the run object's survivors table, once built
+    std::map<std::string, std::unique_ptr<Rules>> rulesCache;
 
     Tables();
     Tables(const Tables&) = delete;

@@ -16,7 +16,7 @@ return {
   clock = { first_day = 75, day = 60, night = 40, night_grows = 4, dusk_warning = 8 },
 
   -- { base, change per night } in degrees
-  temperature = { day = { -4, -0.5 }, night = { -12, -1.5 }, long_night = { -18, -1 } },
+  temperature = { day = { 4, 0.5 }, night = { 12, 1.5 }, long_night = { 18, 1 } },
 
   cold = { night = 2.4, night_grows = 0.15, day = 0.8, dark = 1.4 },
 

@@ -3,19 +3,8 @@
 
 namespace Nivo {
 
-const char* BuildKindName(int32_t kind) {
-    static const std::array<const char*, 13> names = {"hut",   "furnace", "pack",  "tower",      "shed",
-                                                      "torch", "cook",    "road",  "beacon",     "fence",
-                                                      "lighthouse", "pyre", "hearth"};
-    if (kind < 0 || kind >= static_cast<int32_t>(names.size())) return "shed";
-    return names[static_cast<size_t>(kind)];
-}
-
 const std::array<const char*, 8> SurvivorStateNames = {"frozen",  "hidden",  "follow", "to_hut",
                                                        "inside",  "to_seat", "idle",   "worker"};
-
-const std::array<const char*, 11> GoalKindNames = {"none",   "feed",    "stoke", "warm",  "fires", "guard",
-                                                   "lantern", "rescue", "build", "chop",  "stock"};
 
 const std::array<const char*, kEvCount> EvNames = {
     "chop",     "wchop",    "pick",     "give",     "feed",     "respawn",    "relit",   "kindle",    "padLog",

@@ -3,15 +3,20 @@
 // it whole when a run starts or a run file is read. Run files store the small records exactly
 // as they lie in memory, so their fields, order and sizes are fixed (checked below); texts in
 // them point into a script set and are never written.
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "Games/Nivo/Data/References.h"
 #include "Games/Nivo/Data/RunConfig.h"
 #include "Games/Nivo/Data/Tuning.h"
+#include "Games/Nivo/Simulation/UiArg.h"
 
 namespace Nivo {
 
@@ -21,8 +26,6 @@ struct Rules;
 namespace BuildKind {
 enum : int32_t { hut, furnace, pack, tower, shed, torch, cook, road, beacon, fence, lighthouse, pyre, hearth };
 }
-// "shed" for shed and for any value outside the table.
-const char* BuildKindName(int32_t kind);
 
 namespace PadId {
 enum : int32_t {
@@ -37,9 +40,6 @@ namespace SurvivorState {
 enum : int32_t { frozen, hidden, follow, to_hut, inside, to_seat, idle, worker };
 }
 extern const std::array<const char*, 8> SurvivorStateNames;
-
-// The ways the autoplayer chases a night goal.
-extern const std::array<const char*, 11> GoalKindNames;
 
 // Sim event kinds; the session reacts to each by its name.
 namespace Ev {
@@ -155,6 +155,7 @@ struct Building {
     double cold = 0;      // seconds a lived-in hearth has been out
     double flare = 0;
     bool lit = false;
+    float feed = 0;  // a hearth's seconds to its next log from its store
 };
 
 struct ThrownLog {
@@ -210,22 +211,23 @@ struct SimEvent {
     int32_t id = 0;
 };
 
+// The run's tallies, in the order run.stats names them.
 struct RunCounters {
     int32_t fed = 0;
     int32_t burned = 0;
     int32_t rescued = 0;
-    int32_t counter4 = 0;
+    int32_t built = 0;
     int32_t chopped = 0;
     int32_t frozen = 0;
-    int32_t best_night = 0;
-    int32_t built = 0;
-    int32_t bites = 0;
-    int32_t raids = 0;
+    int32_t nights = 0;  // best night reached
+    int32_t dodged = 0;
     int32_t buried = 0;
+    int32_t plunges = 0;
+    int32_t bitten = 0;
     int32_t lantern_out = 0;
-    int32_t fire_out = 0;
-    int32_t counter14 = 0;
-    int32_t counter15 = 0;
+    int32_t furnace_out = 0;
+    int32_t light_out = 0;
+    int32_t raids = 0;
 };
 
 // One value the rules keep with run.set_var.
@@ -245,7 +247,154 @@ struct HearthAssignment {
     int32_t hearth = -1;
 };
 
+// The player's input for one step.
+struct SimInput {
+    double x = 0, y = 0;  // stick, each -1..1
+    bool fog = false;     // the fog action
+    int32_t boat = 0;     // the boat choice
+};
+
+// The autoplayer's plan, kept by the caller between steps and zeroed when a run starts.
+struct AutoPlan {
+    int32_t task = 0;  // 0 none, 1 warm up, 2 chop, 3 outline, 4 survivor, 5 pile, 6 building, 8 walk
+    int32_t target = -1;
+    double x = 0, y = 0;
+    int32_t visits = 0;
+    bool all = false;
+};
+
+// Where setup hooks say the first trees may not stand (run.no_trees_ring and its sisters).
+struct TreeRule {
+    int32_t kind = 0;  // 0 ring, 1 at most, 2 below, 3 box
+    double a = 0, b = 0, c = 0;
+    int32_t n = 0;
+    int32_t count = 0;
+};
+
 struct Sim {
+    // A fresh run from a seed and its settings: rules, survivors, trees, the setup and placed
+    // hooks and the first outlines. Throws Lua::Error when a rules hook fails.
+    void Start(int32_t seed, const RunConfig& config);
+    void OpenOutlines();
+    void SendHome(Survivor& survivor);
+    void RunBuiltHooks(int32_t pad);
+    int32_t HutWithRoom(double x, double y) const;
+    // Runs every hook of that kind in one hook frame (no extra argument).
+    void RunHooks(int32_t hook, void* data);
+    void AddEvent(int32_t kind);
+    // One draw of the run's own mixer, in [0, 1).
+    double Random();
+
+    // The autoplayer: the input for the next step, from the run as it stands.
+    SimInput AutoInput(AutoPlan& plan) const;
+    // The open outline to work on next, or -1.
+    int32_t NextOutline() const;
+
+    // One fixed step of the run (the session uses 1/60 s).
+    void Step(double dt, const SimInput& input);
+    // Camp mechanics the step uses.
+    bool MoveAgent(Survivor& walker, double gx, double gy, double speed, double dt, double arrive);
+    void StepWorker(Survivor& worker, double dt);
+    double GroundFactor(double x, double y) const;
+    // A unit direction round the camp's obstacles.
+    std::pair<double, double> Steer(const Survivor& walker, double dx, double dy, int32_t ignoreTree, double gx,
+                                    double gy) const;
+    void StepAvalanche(double dt);
+    void StepBuildingFires(double dt);
+    void StepIce(double dt);
+    void StepWolves(double dt);
+    void SpawnWolves(int32_t n);
+    void RunBoatHooks(int32_t pick);
+    bool OnBridge(double x, double y) const;
+    // The next point of the way from one place to another over a built bridge of the lake.
+    std::pair<double, double> LakeDetour(double fx, double fy, double gx, double gy) const;
+    bool MoveAcrossLake(Survivor& walker, double gx, double gy, double speed, double dt, double arrive);
+    // Fog chapters: "off", a blocked reason of tuning.lua's fog.blocked, or "" when a beacon may
+    // be placed where the player stands.
+    std::string BeaconState() const;
+    bool PlaceBeacon();
+    int32_t BeaconCount() const;
+    void StepVolcano(double dt);
+    double PushOut(double& x, double& y, double r) const;
+    void ThrowLog(double fx, double fy, int32_t target, int32_t id, double duration);
+    std::pair<double, double> ThrowTarget(const ThrownLog& log) const;
+    void LandLog(const ThrownLog& log);
+    void DropLogs(int32_t count);
+    void FellTree(Tree& tree);
+    void FreeSurvivor(int32_t index);
+    bool InLight(double x, double y, double margin) const;
+    int32_t PadsTotal() const;
+    int32_t PadsLeft() const;
+    bool AllSettled() const;
+    // The run-state report and a table of counts, each one line of JSON.
+    std::string StateJson() const;
+
+    // Questions to the rules: each gives whether a hook answered; a wrong answer throws the
+    // rules error. Only the last script's hook of a question is asked.
+    bool AskLane(int32_t& lane);  // 0..4, -1 for nil (the slides stop)
+    bool AskNextSlide(double& seconds);
+    bool AskStones(int32_t& stones);  // nil gives 0
+    bool AskNextEruption(double& seconds);
+    bool AskStoneSpot(double& x, double& y);
+    bool AskHooksBool(int32_t hook, bool& answer);
+    bool ChallengeOn();  // false without a hook
+    bool AskGoalMet();   // true without a hook
+    bool AskObjectiveKey(std::string& key, std::vector<UiArg>& args);
+    bool AskOffer(int32_t& survivor, int32_t& tool);  // survivor index or -1; tool 1, 2, 4 or 0
+    bool AskChips(int32_t& icon, bool& done, std::string& key, std::vector<UiArg>& args);
+    double CheckEruptions();
+    [[noreturn]] void ThrowRulesError(int32_t hook, const std::string& message) const;
+    // Boons: take the offered one in a slot, recompute the settings, run the boon hooks.
+    void ChooseBoon(int32_t slot);
+    void ApplyModifiers();
+    void RunBoonHooks(int32_t boon);
+    int32_t RarestOffer() const;
+
+    // Queries.
+    const PadSpec* PadAt(int32_t pad) const;  // fixed or grown
+    int32_t PadCount() const { return kPadCount + static_cast<int32_t>(grown_pads.size()); }
+    bool PadOffered(int32_t pad) const;       // the chapter rule
+    const Outline* FindOutline(int32_t pad) const;
+    const Building* FindBuilding(int32_t id) const;
+    int32_t FuelCap() const;
+    double FireRadius() const;
+    bool PadBuilt(int32_t lane) const;  // the lane's fence
+    bool PadFree(int32_t lane) const;
+    int32_t SurvivorsShown() const;
+    double EffectiveNight(int32_t n) const;
+    double EffectiveDay(int32_t d) const;
+    double NightLength() const;
+    double PhaseLength() const;
+    double BurnRate() const;
+    double BurnWith(double base) const;
+    double BuildingBurn(const Building& b) const;
+    double LightRadiusOf(const Building& b) const;
+    double WarmRadiusOf(int32_t kind) const;
+    double Temperature() const;
+    int32_t NearestHearth(double x, double y) const;
+    int32_t NearestHearthInReach(double x, double y) const;
+    bool HearthCold(const Building& b) const;
+    std::pair<double, double> BuildingSpot(int32_t id) const;
+    int32_t WorkersAt(int32_t hearth) const;
+    int32_t AssignedCount(int32_t hearth) const;
+    int32_t Residents(int32_t hearth) const;  // -1: the camp
+
+    // The infinite valley: 512-unit cells made on first sight, and its trees by cell.
+    void GrowValley(double x, double y, double r);
+    template <class Visit>
+    void GrowTreesAround(double x, double y, double r, Visit&& visit) {
+        VisitTrees(*this, x, y, r, visit);
+    }
+    template <class Visit>
+    void GrowTreesAround(double x, double y, double r, Visit&& visit) const {
+        VisitTrees(*this, x, y, r, visit);
+    }
+    template <class Self, class Visit>
+    static void VisitTrees(Self& sim, double x, double y, double r, Visit& visit);
+    bool Connected(int32_t a, int32_t b) const;
+    // Pins and fells the trees under a new building's box.
+    void ClearUnder(int32_t kind, double x, double y);
+
     int32_t seed = 0;
     uint32_t rng = 0;
     double t = 0;
@@ -293,6 +442,8 @@ struct Sim {
     double valley_far = 0;
     bool valley_flag = false;
     std::vector<float> ice;  // 25 x 25 cells of wear in a lake chapter
+    double crack_t = 0;      // the ice under the player giving way (not kept in run files)
+    bool crack_seen = false;
     bool spring = false;
     double spring_left = 0;
     int32_t pending_pick = -1;
@@ -324,6 +475,7 @@ struct Sim {
     int32_t hardship = -1;
     int32_t hard_next = -1;
     int32_t goal_kind = 0;
+    std::vector<int32_t> boons_taken;  // nights.lua boon indices, in the order taken
     std::vector<int32_t> chips;
     std::array<int32_t, 3> boon_offer{-1, -1, -1};
     bool boon_pending = false;
@@ -348,6 +500,36 @@ struct Sim {
     std::vector<RunVar> vars;
     std::vector<SimEvent> events;
 };
+
+std::string CountsJson(const std::map<std::string, int32_t>& counts);
+
+inline uint64_t CellKey(int32_t cx, int32_t cy) {
+    return (static_cast<uint64_t>(static_cast<uint32_t>(cx)) << 32) | static_cast<uint32_t>(cy);
+}
+
+template <class Self, class Visit>
+void Sim::VisitTrees(Self& sim, double x, double y, double r, Visit& visit) {
+    if (!sim.params.infinite) {
+        for (auto& t : sim.trees) visit(t);
+        return;
+    }
+    const int32_t x0 = static_cast<int32_t>(std::floor((x - r) / 512)), x1 = static_cast<int32_t>(std::floor((x + r) / 512));
+    const int32_t y0 = static_cast<int32_t>(std::floor((y - r) / 512)), y1 = static_cast<int32_t>(std::floor((y + r) / 512));
+    for (int32_t cx = x0; cx <= x1; ++cx)
+        for (int32_t cy = y0; cy <= y1; ++cy) {
+            const uint64_t key = CellKey(cx, cy);
+            auto it = std::lower_bound(sim.tree_grid.begin(), sim.tree_grid.end(), key,
+                                       [](const TreeCell& c, uint64_t k) { return c.key < k; });
+            if (it == sim.tree_grid.end() || it->key != key) continue;
+            for (int32_t i : it->trees) visit(sim.trees[static_cast<size_t>(i)]);
+        }
+}
+
+inline double EaseOutCubic(double x) { return 1 - (1 - x) * (1 - x) * (1 - x); }
+inline double EaseOutBack(double x) { return 1 + 2.70158 * (x - 1) * (x - 1) * (x - 1) + 1.70158 * (x - 1) * (x - 1); }
+inline double Hypot(double x, double y) { return std::hypot(x, y); }
+bool OnLake(double x, double y);
+bool LaneContains(int32_t lane, double v, double margin);
 
 // Run files copy these records whole.
 static_assert(sizeof(Tree) == 72);

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "Games/Nivo/Data/Loader.h"
 #include "Games/Nivo/Data/References.h"
 #include "Games/Nivo/Simulation/Sim.h"
 
@@ -9,7 +10,11 @@ namespace Nivo {
 namespace {
 
 TEST(SimRecords, DefaultsOfAFreshRun) {
+    Lua::ScriptsFolder = std::filesystem::path(VORN_SOURCE_DIR) / "Games/Nivo/Scripts";
     Sim sim;
+    // A run's settings start from the live tuning.
+    EXPECT_EQ(sim.config.tree_logs, LiveTuning().camp_tree_logs);
+    EXPECT_EQ(sim.config.ice_safe, LiveTuning().lake_ice_holds);
     EXPECT_EQ(sim.day, 1);
     EXPECT_EQ(sim.furnace_level, 1);
     EXPECT_DOUBLE_EQ(sim.fuel, 16.0);

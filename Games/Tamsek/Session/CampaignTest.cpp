@@ -1,0 +1,261 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include "Engine/Testing/TestSupport.h"
+#include "Games/Tamsek/Session/Campaign.h"
+
+using namespace Tamsek;
+namespace fs = std::filesystem;
+
+namespace {
+
+CampaignProfile FromText(const Vorn::Testing::TempDir& dir, const std::string& text) {
+    const fs::path file = dir / "campaign.ini";
+    Vorn::Testing::WriteBytes(file, text);
+    return CampaignProfile::Load(file);
+}
+
+ShiftResult Result(uint64_t run, bool passed, int stars, int revenue, int earned) {
+    ShiftResult r;
+    r.runId = run;
+    r.passed = passed;
+    r.stars = stars;
+    r.revenue = revenue;
+    r.earned = earned;
+    return r;
+}
+
+}  // namespace
+
+TEST(TamsekCampaign, OldSaveIsMigratedAndMissingFileGivesDefaults) {
+    Vorn::Testing::TempDir dir("campaign-migrate");
+    CampaignProfile p = FromText(dir, "version=1\nwallet=640\nupgrades=fast_kettle,heat_guard\nstars.b01=3\nstars.b02=2\n");
+    EXPECT_EQ(p.version, 2);
+    EXPECT_TRUE(p.upgrades.empty());
+    EXPECT_EQ(p.wallet, 0);
+    EXPECT_EQ(p.stars_spent, 0);
+    EXPECT_EQ(p.SpendableStars(), 5);
+    EXPECT_TRUE(p.star_shop_notice);
+    EXPECT_TRUE(p.tutorial_done);  // a save with stars has been past the tutorial
+    ASSERT_TRUE(p.Save(dir / "campaign.ini"));
+    EXPECT_EQ(Vorn::Testing::ReadBytes(dir / "campaign.ini").find("wallet"), std::string::npos);
+
+    const CampaignProfile fresh = CampaignProfile::Load(dir / "absent.ini");
+    EXPECT_FALSE(fresh.star_shop_notice);
+    EXPECT_EQ(fresh.version, 2);
+    EXPECT_EQ(fresh.control_mode, -1);
+}
+
+// Values out of range are brought back; the looks have to stay inside what a room greeting
+// accepts, and automatic control (-1) is a choice that survives a save.
+TEST(TamsekCampaign, LoadClampsFields) {
+    Vorn::Testing::TempDir dir("campaign-clamp");
+    struct Case {
+        const char* text;
+        int CampaignProfile::*field;
+        int want;
+    };
+    const Case cases[] = {
+        {"stars.a=3\nstars.b=1\nstars_spent=99\n", &CampaignProfile::stars_spent, 4},
+        {"stars_spent=-5\n", &CampaignProfile::stars_spent, 0},
+        {"chef_skin=9\n", &CampaignProfile::chef_skin, 5},
+        {"chef_pattern=-4\n", &CampaignProfile::chef_pattern, 0},
+        {"chef_build=7\n", &CampaignProfile::chef_build, 1},
+        {"chef_style=-9\n", &CampaignProfile::chef_style, -1},
+        {"chef_hat=44\n", &CampaignProfile::chef_hat, 5},
+        {"chef_hat=-1\n", &CampaignProfile::chef_hat, 0},
+        {"chef_color=12\n", &CampaignProfile::chef_color, 7},
+        {"chef_color=-3\n", &CampaignProfile::chef_color, -1},
+        {"chef_hat=  +3xyz\n", &CampaignProfile::chef_hat, 3},
+        {"chef_hat=abc\n", &CampaignProfile::chef_hat, 0},
+        {"chef_skin=\n", &CampaignProfile::chef_skin, 2},  // empty keeps the default
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(FromText(dir, c.text).*(c.field), c.want);
+    }
+    EXPECT_EQ(FromText(dir, "control_mode=-1\n").control_mode, -1);
+    EXPECT_EQ(FromText(dir, "control_mode=5\n").control_mode, 1);
+    EXPECT_EQ(FromText(dir, "control_mode=\n").control_mode, -1);
+    EXPECT_EQ(FromText(dir, "vibration=0\n").vibration, false);
+    EXPECT_EQ(FromText(dir, "vibration=-2\n").vibration, true);
+    EXPECT_TRUE(FromText(dir, "chef_name=Mona\n").chef_created);
+    EXPECT_EQ(FromText(dir, "count.x=0\ncount.y=3\nintro.a=0\nintro.b=1\n").count.size(), 1u);
+}
+
+TEST(TamsekCampaign, SaveAndLoadRoundTrip) {
+    Vorn::Testing::TempDir dir("campaign-round");
+    CampaignProfile p;
+    p.total_earned = 1234;
+    p.stars_spent = 2;
+    p.upgrades = {"fast_kettle", "heat_guard"};
+    p.star_shop_notice = true;
+    p.stars = {{"b01", 3}, {"b02", 1}};
+    p.best = {{"b01", 480}};
+    p.esurv = {{"endless:2", 95}};
+    p.erev = {{"endless:2", 700}};
+    p.last_run_id = -77;
+    p.net_id = 18446744073709551615ull;
+    p.chef_name = "Mona = the chef";
+    p.chef_hat = 3;
+    p.chef_color = -1;
+    p.chef_skin = 4;
+    p.chef_pattern = 2;
+    p.chef_build = 0;
+    p.chef_style = 1;
+    p.chef_created = true;
+    p.tutorial_done = true;
+    p.arrange_introduced = true;
+    p.discord_presence = false;
+    p.point_click = false;
+    p.control_mode = -1;
+    p.vibration = false;
+    p.endless = true;
+    p.last_shift = "b02";
+    p.intro = {"b01", "story.opening"};
+    p.trophy = {"first_serve"};
+    p.count = {{"served", 12}};
+    p.layout["breakfast"] = {{"kettle:0", {1.234f, -2.004f, 3.14159f}}, {"pot_ful:1", {4, 5, 0}}};
+    p.layout["empty"] = {};
+    ASSERT_TRUE(p.Save(dir / "c.ini"));
+    const std::string text = Vorn::Testing::ReadBytes(dir / "c.ini");
+    EXPECT_EQ(text.rfind("# tamsek campaign save\nversion=2\ntotal_earned=1234\n", 0), 0u) << text;
+    EXPECT_EQ(text.find("layout.empty"), std::string::npos);
+    EXPECT_NE(text.find("layout.breakfast=kettle:0,1.23,-2.00,3.14;pot_ful:1,4.00,5.00,0.00;\n"), std::string::npos)
+        << text;
+
+    CampaignProfile back = CampaignProfile::Load(dir / "c.ini");
+    EXPECT_EQ(back.total_earned, p.total_earned);
+    EXPECT_EQ(back.stars_spent, p.stars_spent);
+    EXPECT_EQ(back.upgrades, p.upgrades);
+    EXPECT_EQ(back.star_shop_notice, p.star_shop_notice);
+    EXPECT_EQ(back.stars, p.stars);
+    EXPECT_EQ(back.best, p.best);
+    EXPECT_EQ(back.esurv, p.esurv);
+    EXPECT_EQ(back.erev, p.erev);
+    EXPECT_EQ(back.last_run_id, p.last_run_id);
+    EXPECT_EQ(back.net_id, p.net_id);
+    EXPECT_EQ(back.chef_name, p.chef_name);
+    EXPECT_EQ(back.chef_hat, 3);
+    EXPECT_EQ(back.chef_color, -1);
+    EXPECT_EQ(back.chef_skin, 4);
+    EXPECT_EQ(back.chef_pattern, 2);
+    EXPECT_EQ(back.chef_build, 0);
+    EXPECT_EQ(back.chef_style, 1);
+    EXPECT_TRUE(back.arrange_introduced);
+    EXPECT_FALSE(back.discord_presence);
+    EXPECT_FALSE(back.point_click);
+    EXPECT_EQ(back.control_mode, -1);
+    EXPECT_FALSE(back.vibration);
+    EXPECT_TRUE(back.endless);
+    EXPECT_EQ(back.last_shift, "b02");
+    EXPECT_EQ(back.intro, p.intro);
+    EXPECT_EQ(back.trophy, p.trophy);
+    EXPECT_EQ(back.count, p.count);
+    ASSERT_EQ(back.layout.size(), 1u);
+    const StationOverride& k = back.layout["breakfast"]["kettle:0"];
+    EXPECT_FLOAT_EQ(k.x, 1.23f);
+    EXPECT_FLOAT_EQ(k.y, -2.0f);
+    EXPECT_FLOAT_EQ(k.facing, 3.14f);
+}
+
+TEST(TamsekCampaign, LayoutItemsThatCannotBeReadAreDropped) {
+    const LayoutOverrides o =
+        CampaignProfile::ParseLayout("kettle:0,1,2,3;nokey,1,2,3;odd,x:1,2,3,4;pot:0,inf,1,2;pot:1,1,nan,2;"
+                                     "pot:2,1,2;fryer:0, 1.5,2.5,0.5;pan:0,1 ,2,3;kettle:0,9,9,9;");
+    ASSERT_EQ(o.size(), 2u);
+    EXPECT_FLOAT_EQ(o.at("kettle:0").x, 9);  // the later item wins
+    EXPECT_FLOAT_EQ(o.at("fryer:0").y, 2.5f);
+}
+
+TEST(TamsekCampaign, BuyingAndRecording) {
+    CampaignProfile p;
+    p.stars = {{"b01", 3}, {"b02", 9}, {"b03", -4}};
+    EXPECT_EQ(p.StarCount(), 6);  // each day counts 0..3
+    EXPECT_FALSE(p.BuyUpgrade("", 1));
+    EXPECT_FALSE(p.BuyUpgrade("kettle", 0));
+    EXPECT_FALSE(p.BuyUpgrade("kettle", 7));
+    EXPECT_TRUE(p.BuyUpgrade("kettle", 4));
+    EXPECT_FALSE(p.BuyUpgrade("kettle", 1));  // owned
+    EXPECT_EQ(p.SpendableStars(), 2);
+    p.stars_spent = 40;
+    EXPECT_EQ(p.SpendableStars(), 0);
+
+    CampaignProfile q;
+    ShiftResult day = Result(11, true, 2, 300, 250);
+    EXPECT_TRUE(q.RecordResult(day, "b01"));
+    EXPECT_EQ(q.last_stars_gained, 2);
+    ShiftResult again = Result(11, true, 2, 300, 250);
+    EXPECT_FALSE(q.RecordResult(again, "b01"));  // same run id
+    EXPECT_FALSE(q.RecordResult(day, "b01"));    // already booked
+    ShiftResult replay = Result(12, true, 1, 900, 100);
+    EXPECT_TRUE(q.RecordResult(replay, "b01"));
+    EXPECT_EQ(q.last_stars_gained, 0);
+    EXPECT_EQ(q.stars["b01"], 2);
+    EXPECT_EQ(q.best["b01"], 900);
+    ShiftResult failed = Result(13, false, 0, 50, 40);
+    EXPECT_TRUE(q.RecordResult(failed, "b02"));
+    EXPECT_EQ(q.stars.count("b02"), 0u);
+    EXPECT_EQ(q.total_earned, 390);
+    EXPECT_EQ(q.last_shift, "b02");
+    ShiftResult grill = Result(14, true, 3, 10, 10);
+    EXPECT_FALSE(q.endless);
+    q.RecordResult(grill, "g06");
+    EXPECT_TRUE(q.endless);
+    ShiftResult endless = Result(15, false, 0, 640, 10);
+    endless.endless = 1;
+    endless.crewSize = 3;
+    endless.survivedSeconds = 200;
+    q.RecordResult(endless, "endless");
+    EXPECT_EQ(q.esurv["endless:3"], 200);
+    EXPECT_EQ(q.erev["endless:3"], 640);
+
+    q.net_id = 99;
+    q.trophy.insert("t");
+    const CampaignProfile cleared = q.ClearedProgress();
+    EXPECT_TRUE(cleared.stars.empty());
+    EXPECT_FALSE(cleared.endless);
+    EXPECT_EQ(cleared.net_id, 99u);
+    EXPECT_EQ(cleared.trophy.count("t"), 1u);
+    EXPECT_EQ(cleared.last_run_id, 15);
+}
+
+// A failed save leaves the old file as it was and says why; the file (and its .tmp) is readable
+// by its owner only, since it holds the player's network identity.
+TEST(TamsekCampaign, SaveFailureKeepsTheOldFileAndSavesAreOwnerOnly) {
+    Vorn::Testing::TempDir dir("campaign-save");
+    CampaignProfile p;
+    p.net_id = 42;
+    const fs::path file = dir / "nested" / "campaign.ini";
+    std::string error = "stale";
+    ASSERT_TRUE(p.Save(file, &error));
+    EXPECT_TRUE(error.empty());
+    struct stat st {};
+    ASSERT_EQ(::stat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+    // A folder in the way of the rename: the save fails with the system's reason.
+    const fs::path blocked = dir / "blocked.ini";
+    fs::create_directories(blocked / "inside");
+    EXPECT_FALSE(p.Save(blocked, &error));
+    EXPECT_EQ(error.rfind("could not replace save (", 0), 0u) << error;
+    EXPECT_EQ(error.back(), ')');
+    EXPECT_TRUE(fs::is_directory(blocked / "inside"));
+    fs::path tmp = blocked;
+    tmp += ".tmp";
+    ASSERT_EQ(::stat(tmp.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+    // A later save over a good file that fails keeps that file's contents.
+    const std::string before = Vorn::Testing::ReadBytes(file);
+    fs::path tmpOfFile = file;
+    tmpOfFile += ".tmp";
+    fs::create_directories(tmpOfFile);  // the .tmp cannot even be opened
+    p.net_id = 7;
+    EXPECT_FALSE(p.Save(file, &error));
+    EXPECT_EQ(error, "cannot open save for write");
+    EXPECT_EQ(Vorn::Testing::ReadBytes(file), before);
+}

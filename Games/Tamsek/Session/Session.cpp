@@ -1,0 +1,445 @@
+#include "Games/Tamsek/Session/Session.h"
+
+#define GLFW_INCLUDE_NONE
+#include <GLFW/glfw3.h>
+#include <imgui.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include "Engine/App/AppShell.h"
+#include "Engine/Assets/AssetRoot.h"
+#include "Engine/Online/DiscordPipe.h"
+#include "Engine/Platform/Input.h"
+#include "Engine/Platform/LoadingPulse.h"
+#include "Games/Tamsek/Data/Art/InterfaceAssets.h"
+#include "Games/Tamsek/Data/Sound/SoundCatalog.h"
+#include "Games/Tamsek/Session/Room/NetworkConfig.h"
+
+namespace Tamsek {
+
+namespace fs = std::filesystem;
+
+const std::array<const char*, 7> kSousChefNames = {"sous Hala", "sous Omar", "sous Dina", "sous Karim",
+                                                   "sous Nour", "sous Sami", "sous Yara"};
+
+namespace {
+
+Vorn::Audio::DeviceConfig KitchenSoundConfig() {
+    Vorn::Audio::DeviceConfig c;
+    c.channels = 1;
+    c.variants = 3;
+    c.softClip = true;
+    c.compressor = false;
+    c.threshold = -24;
+    c.knee = 30;
+    c.ratio = 12;
+    c.attack = 0.003f;
+    c.release = 0.25f;
+    return c;
+}
+
+Vorn::Settings::DisplaySettings BaseDisplay() {
+    Vorn::Settings::DisplaySettings d;
+    d.mode = -1;
+    d.width = 1280;
+    d.height = 720;
+    d.vsync = true;
+    d.frameLimit = 0;
+    d.msaa = 0;
+    d.brightness = 1.0f;
+    d.softLighting = true;
+    d.crt = false;
+    return d;
+}
+
+// Loose files of the game folder, as an absolute path.
+fs::path GameFile(const Vorn::Games::GameSpec& spec, const fs::path& rel) {
+    return (Vorn::Package::AssetPath(spec.dir) / rel).lexically_normal();
+}
+
+// A decimal number from the start of the text; 0 when it does not start with one.
+float LeadingNumber(const std::string& text) {
+    std::istringstream in(text);
+    in.imbue(std::locale::classic());
+    float v = 0;
+    if (!(in >> v)) return 0;
+    return v;
+}
+
+}  // namespace
+
+std::vector<std::string> ListShiftFiles(const fs::path& folder) {
+    std::vector<std::string> list;
+    const fs::file_status st = fs::status(folder);  // throws for anything but a missing folder
+    if (!fs::is_directory(st)) return list;
+    for (fs::directory_iterator it(folder), end; it != end; ++it) {
+        const fs::path name = it->path().filename();
+        const std::string text = name.string();
+        if (name.extension() != ".lua" || text.empty() || text[0] == '.') continue;
+        list.push_back("shifts/" + text);
+    }
+    std::sort(list.begin(), list.end());
+    return list;
+}
+
+CursorSpots ReadCursorSpots(const fs::path& file) {
+    CursorSpots spots;
+    std::ifstream in(file);
+    if (!in) return spots;
+    in.imbue(std::locale::classic());
+    std::string word;
+    float x = 0, y = 0;
+    while (in >> word >> x >> y) {
+        if (word == "hand") {
+            spots.handX = x;
+            spots.handY = y;
+        } else {
+            spots.arrowX = x;
+            spots.arrowY = y;
+        }
+    }
+    return spots;
+}
+
+Session::Session(bool audio, Vorn::Games::GameSpec gameSpec, const std::string& saveFile)
+    : spec(std::move(gameSpec)),
+      sound(audio, (Vorn::Package::AssetPath(spec.dir) / "Audio").string(), SoundCatalog(), KitchenSoundConfig()),
+      presence(Vorn::Discord::DefaultPipeBases()) {
+    volume = 1.0f;
+    settingsOpen = false;
+    display = BaseDisplay();
+    crtStrength = 1.0f;
+    pendingDisplay = previousDisplay = display;
+    relayAddress = NetworkConfig::kDefaultRelay;
+    presenceStart = std::chrono::duration_cast<std::chrono::seconds>(
+                        std::chrono::system_clock::now().time_since_epoch())
+                        .count();
+    cueCooldowns.assign(SoundCatalog().size(), 0);
+
+    Vorn::Loading::Step("tamsek sounds");
+    sound.masterVolume.store(volume);
+    VoiceRules::Load(spec, feedback.voices);
+
+    savePath = saveFile.empty() ? CampaignProfile::DefaultPath() : fs::path(saveFile);
+    if (!spec.newGame) profile = CampaignProfile::Load(savePath);
+
+    presence.config = Vorn::Discord::ReadConfig(GameFile(spec, "discord.cfg"));
+    shiftPath = spec.level;
+    {
+        std::ifstream in(GameFile(spec, "network.cfg"));
+        const NetworkConfig net = NetworkConfig::Read(in);
+        relayAddress = net.relayAddress;
+        if (!spec.newGame) updates.Start(net.updateFeed);
+    }
+    shiftList = ListShiftFiles(GameFile(spec, "Scripts/shifts"));
+    if (!shiftList.empty()) {
+        const auto at = std::find(shiftList.begin(), shiftList.end(), shiftPath);
+        if (at != shiftList.end()) shiftIndex = int32_t(at - shiftList.begin());
+    }
+    Vorn::Loading::Step("tamsek save and shift list");
+
+    DataSet::Load(data, spec, shiftPath);
+    CheckFeelRules(data);
+    if (auto it = spec.gameArgs.find("tamsek.audio-record"); it != spec.gameArgs.end()) {
+        if (sound.running.load())
+            throw std::runtime_error("tamsek.audio-record is for hidden runs (--hidden), where the sound device is off");
+        recorder.path = it->second;
+        sound.offline = true;
+    }
+    onlineCheck = spec.gameArgs.count("tamsek.online-check") != 0;
+    if (auto it = spec.gameArgs.find("tamsek.transition"); it != spec.gameArgs.end())
+        transitionSeconds = LeadingNumber(it->second);
+    Vorn::Loading::Step("tamsek data");
+
+    renderer.Init(spec);
+    Vorn::Loading::Step("tamsek shaders");
+
+    const bool interface = ImGui::GetCurrentContext() != nullptr;
+    if (interface) {
+        LoadFontsAndLocale();
+        LoadBrandArt(brandArt, spec.dir);
+        LoadMenuSkin(GameFile(spec, "Art/Menu"));
+        LoadFolderTextures(GameFile(spec, "Art/Icons"));
+    }
+    SetPalette(Palettes::IndexOf(spec.artStyle));
+    const CursorSpots spots = ReadCursorSpots(GameFile(spec, "Art/Cursor/cursor.txt"));
+    Vorn::Window::SetCustomCursor(0, GameFile(spec, "Art/Cursor/arrow.png").string(), spots.arrowX, spots.arrowY);
+    Vorn::Window::SetCustomCursor(7, GameFile(spec, "Art/Cursor/hand.png").string(), spots.handX, spots.handY);
+    Vorn::Loading::Step("tamsek fonts and art");
+
+    sim = MakeSim();
+    sim->StartShift(data, 1, {}, 1, nullptr);
+    RebuildKitchen();
+    Vorn::Loading::Step("tamsek kitchen");
+
+    // The menus show a kitchen that cooks forever: nothing finishes or burns behind them.
+    for (Station& s : sim->stations) {
+        if (s.component < 0 || s.kind == uint8_t(StationKind::Supply)) continue;
+        s.state = uint8_t(CookState::Cooking);
+        s.deadline = 1199880;
+    }
+    sim->chefs[0].facing = 0.8f;
+
+    if (spec.editor) spec.dev = true;
+    pendingUiScreen = spec.uiScreen;
+    CheckProgressTrophies();
+}
+
+Session::~Session() {
+    if (!recorder.path.empty() && !recorder.samples.empty()) recorder.WriteWav();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Settings, pause and display trial
+
+Vorn::Settings::DisplaySettings Session::DisplaySettings() const { return displayTrial ? previousDisplay : display; }
+
+void Session::DisplayTrialTimeout(double now) {
+    if (displayTrial && now >= trialDeadline) CancelDisplayTrial();
+}
+
+std::string Session::WindowTitleSuffix() const { return data.shift.name.empty() ? "Koshary" : data.shift.name; }
+
+std::string Session::ReadyLine() const {
+    return "shift " + data.shift.id + " '" + data.shift.name + "', " + std::to_string(data.stations.size()) +
+           " station kinds, " + std::to_string(data.recipes.size()) + " recipes, " +
+           std::to_string(data.customers.size()) + " customer types.";
+}
+
+void Session::ApplySettings(const Vorn::Settings::UserSettings& s) {
+    volume = s.volume;
+    sound.masterVolume.store(s.volume);
+    language = s.language;
+    sensitivity = s.sensitivity;
+    ambienceVolume = s.ambienceVolume;
+    musicVolume = s.musicVolume;
+    viewZoom = s.viewZoom;
+    viewTilt = s.viewTilt;
+    screenShake = s.screenShake;
+    reducedEffects = s.reducedEffects;
+    display = s.display;
+}
+
+Vorn::Settings::UserSettings Session::ReadSettings() const {
+    Vorn::Settings::UserSettings s;
+    s.volume = volume;
+    s.language = language;
+    s.sensitivity = sensitivity;
+    s.ambienceVolume = ambienceVolume;
+    s.musicVolume = musicVolume;
+    s.viewZoom = viewZoom;
+    s.viewTilt = viewTilt;
+    s.screenShake = screenShake;
+    s.reducedEffects = reducedEffects;
+    s.display = DisplaySettings();
+    return s;
+}
+
+bool Session::IsPaused() { return paused || screen != Screen::Play; }
+
+const Vorn::Post::PostEffects* Session::PaletteEffects() const {
+    const Palette& p = Palettes::All()[size_t(paletteIndex)];
+    if (p.post.pixelRows > 0 || !p.post.palette.empty()) return &p.post;
+    return nullptr;
+}
+
+void Session::OpenSettings() {
+    settingsModal = true;
+    resetConfirm = false;
+    pendingDisplay = display;
+    settingsStatus.clear();
+    InputFrames::Clear(seats.frames);
+    if (screen == Screen::Play) {
+        pausedBeforeSettings = paused;
+        paused = true;
+    }
+}
+
+void Session::ApplySettingsNow(double now) {
+    pendingDisplay.Clamp();
+    previousDisplay = display;
+    const bool trial = pendingDisplay.mode != display.mode || pendingDisplay.width != display.width ||
+                       pendingDisplay.height != display.height;
+    display = pendingDisplay;
+    displayTrial = trial;
+    trialDeadline = now + 15.0;
+    settingsStatus = trial ? "" : "Settings applied.";
+}
+
+void Session::KeepDisplaySettings() {
+    displayTrial = false;
+    pendingDisplay = display;
+    settingsStatus = "Display settings saved.";
+}
+
+void Session::CancelDisplayTrial() {
+    if (!displayTrial) return;
+    displayTrial = false;
+    display = previousDisplay;
+    pendingDisplay = previousDisplay;
+    settingsStatus = "Previous display settings restored.";
+}
+
+void Session::ResetLocalInput() {
+    InputFrames::Clear(seats.frames);
+    Vorn::Input::InputState& in = Vorn::Input::State();
+    std::fill(std::begin(in.keyDown), std::end(in.keyDown), false);
+    std::fill(std::begin(in.keyPressed), std::end(in.keyPressed), false);
+    seats.HoldAllPads();
+}
+
+void Session::CloseSettings() {
+    CancelDisplayTrial();
+    settingsModal = false;
+    resetConfirm = false;
+    ResetLocalInput();
+}
+
+void Session::SetPaused(GLFWwindow*, bool pause) {
+    if (screen == Screen::Title && pause) screen = Screen::Lobby;
+    paused = pause;
+    screenTime = 0;
+    InputFrames::Clear(seats.frames);
+    if (!pause) CloseSettings();
+    Vorn::Input::InputState& in = Vorn::Input::State();
+    in.leftClick = in.rightClick = false;
+    in.scrollTotal = 0;
+    in.scrollSteps = 0;
+    in.wheelDelta = 0;
+    std::fill(std::begin(in.keyDown), std::end(in.keyDown), false);
+    std::fill(std::begin(in.keyPressed), std::end(in.keyPressed), false);
+}
+
+bool Session::ResetProgress() {
+    if (online != 0) {
+        settingsStatus = "Leave the online room before resetting progress.";
+        return false;
+    }
+    if (!resetConfirm) return false;
+    CampaignProfile cleared = profile.ClearedProgress();
+    if (!cleared.Save(savePath)) {
+        settingsStatus = "Could not reset progress. Your progress has been kept.";
+        return false;
+    }
+    profile = std::move(cleared);
+    if (sim) {
+        sim->result.voided = 1;
+        sim->finished = 1;
+    }
+    screen = Screen::Title;
+    paused = false;
+    padLostPause = false;
+    introTip = -1;
+    toasts.clear();
+    bannerTimer = 0;
+    CloseSettings();
+    if (sound.running.load() || !recorder.path.empty()) {
+        Vorn::Audio::PlayRequest r;
+        r.sound = 49;
+        sound.Play(r);
+    }
+    return true;
+}
+
+void Session::SetPalette(int index) {
+    paletteIndex = std::clamp(index, 0, 1);
+    const Palette& p = Palettes::All()[size_t(paletteIndex)];
+    renderer.palette = KitchenPalette::From(p);
+    renderer.toon = p.toonShading;
+    renderer.sunTintScale = p.sunTint;
+    renderer.ambientScale = p.ambient;
+    if (ImGui::GetCurrentContext()) UI::SelectFonts(p.pixelFont);
+    if (sim) RebuildKitchen();
+}
+
+void Session::RebuildKitchen() {
+    renderer.BuildKitchen(data, sim->Layout());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Neighbours that the screens, the story player, the Studio and the rooms fill in.
+
+void Session::ApplyUiScreen(const std::string&) {}
+
+void Session::StartStory(const std::string& scene, Screen returnTo) {
+    storyScene = scene;
+    storyReturn = returnTo;
+    storiesStarted.push_back(scene);
+    if (scene == "cinematics/ending.lua") profile.MarkIntroSeen("story.ending");
+    if (scene == "cinematics/opening.lua") profile.MarkIntroSeen("story.opening");
+    screen = Screen::Story;
+    screenTime = 0;
+}
+
+void Session::FinishStory() {
+    storyPaused = false;
+    screen = storyReturn;
+    screenTime = 0;
+}
+
+void Session::UpdateStory(float) {}
+
+std::vector<std::string> Session::PlayableShifts() const {
+    std::vector<std::string> list;
+    for (const std::string& id : data.campaign) list.push_back("shifts/" + id + ".lua");
+    return list;
+}
+
+bool Session::ShiftUnlocked(const std::string&) const { return true; }
+
+void Session::OpenTestKitchen() {
+    screen = Screen::TestKitchen;
+    screenTime = 0;
+}
+
+void Session::LeaveRoom() { online = 0; }
+
+// The screens proper come with the menus; until then the title offers the day and every screen
+// shows its toasts.
+void Session::DrawSheets() {
+    if (!ImGui::GetCurrentContext()) return;
+    const ImVec2 size = ImGui::GetIO().DisplaySize;
+    if ((screen == Screen::Title || screen == Screen::Lobby) && !settingsModal) {
+        ImGui::SetNextWindowPos(ImVec2(size.x * 0.5f, size.y * 0.8f), ImGuiCond_Always, ImVec2(0.5f, 0.5f));
+        ImGui::Begin("##tamsek_title", nullptr,
+                     ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoMove |
+                         ImGuiWindowFlags_NoSavedSettings);
+        ImGui::TextUnformatted("Pim & Posy");
+        if (ImGui::Button("Open the kitchen")) {
+            widgetSounds |= 4u;
+            StartShift();
+        }
+        ImGui::End();
+    }
+    ImDrawList* draw = ImGui::GetForegroundDrawList();
+    std::string line;
+    if (screen == Screen::Play && introTip >= 0 && introTip < int32_t(data.shift.intro.size()))
+        line = data.shift.intro[size_t(introTip)] + "   (Enter)";
+    else if (screen == Screen::Play && paused)
+        line = "Paused - Esc to go on";
+    else if (screen == Screen::Results && sim)
+        line = "Shift over: " + std::to_string(sim->result.stars) + " stars - Esc for the title";
+    if (!line.empty()) {
+        const ImVec2 text = ImGui::CalcTextSize(line.c_str());
+        const ImVec2 at(size.x * 0.5f - text.x * 0.5f, size.y * 0.5f);
+        draw->AddRectFilled(ImVec2(at.x - 16, at.y - 10), ImVec2(at.x + text.x + 16, at.y + text.y + 10),
+                            IM_COL32(40, 28, 20, 225), 8.0f);
+        draw->AddText(at, IM_COL32(250, 244, 230, 255), line.c_str());
+    }
+    float y = size.y * 0.12f;
+    for (const Toast& t : toasts) {
+        const ImVec2 text = ImGui::CalcTextSize(t.text.c_str());
+        const ImVec2 at(size.x * 0.5f - text.x * 0.5f, y);
+        draw->AddRectFilled(ImVec2(at.x - 12, at.y - 6), ImVec2(at.x + text.x + 12, at.y + text.y + 6),
+                            IM_COL32(40, 28, 20, 215), 6.0f);
+        draw->AddText(at, IM_COL32(250, 244, 230, 255), t.text.c_str());
+        y += text.y + 18;
+    }
+}
+
+}  // namespace Tamsek

@@ -1,0 +1,294 @@
+#pragma once
+// The kitchen game's session: it owns the shift's data, the kitchen simulation, the renderer,
+// the sound device, the campaign profile and the local seats, and the frame loop drives it
+// through its IGame slots.
+//
+//   Session(audio, spec, saveFile)   loads sounds, campaign, data, shaders, art and the first kitchen
+//   StartShift / FinishShift         one shift of the campaign (or an automatic one in hidden runs)
+//   HandleKeys / PollSeats / Update  keys, devices, the 120-tick-a-second kitchen and its feedback
+//   Render                           the current screen's 3D view
+//
+// Main thread only, with the OpenGL context current for construction and destruction.
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "Engine/App/GameSpec.h"
+#include "Engine/App/IGame.h"
+#include "Engine/Audio/Device.h"
+#include "Engine/Online/DiscordPayload.h"
+#include "Engine/Online/DiscordPresence.h"
+#include "Engine/Online/ReleaseNotice.h"
+#include "Games/Tamsek/Data/Art/InterfaceAssets.h"
+#include "Games/Tamsek/Data/Art/Palettes.h"
+#include "Games/Tamsek/Data/DataSet.h"
+#include "Games/Tamsek/Data/Sound/FeedbackPlayer.h"
+#include "Games/Tamsek/Rendering/Renderer.h"
+#include "Games/Tamsek/Session/Campaign.h"
+#include "Games/Tamsek/Session/Room/RoomClient.h"
+#include "Games/Tamsek/Session/Room/RoomHost.h"
+#include "Games/Tamsek/Session/Seats.h"
+#include "Games/Tamsek/Simulation/Feedback/KitchenFeedback.h"
+#include "Games/Tamsek/Simulation/Sim.h"
+
+namespace Tamsek {
+
+enum class Screen : int32_t {
+    Title = 0, Lobby = 1, Starting = 2, Play = 3, Results = 4, Shop = 5, Help = 6, Arrange = 7, Chef = 8, Network = 9,
+    ReadyRoom = 10, TestKitchen = 11, Story = 12, Credits = 13, Trophies = 14,
+};
+
+// The shifts a game folder offers: "shifts/<file>" for every .lua file of Scripts/shifts whose
+// name does not begin with ".", sorted byte-wise. A missing folder gives none.
+std::vector<std::string> ListShiftFiles(const std::filesystem::path& shiftsFolder);
+
+struct CursorSpots {
+    float arrowX = 4.5f, arrowY = 4.5f;
+    float handX = 25.5f, handY = 4.5f;
+};
+// Records of a word and two numbers; "hand" sets the hand, any other word the arrow. Reading
+// stops at the first record that fails; a missing file keeps the defaults.
+CursorSpots ReadCursorSpots(const std::filesystem::path& file);
+
+// The local sous chefs of seats 1 to 7.
+extern const std::array<const char*, 7> kSousChefNames;
+
+class Session : public IGame {
+public:
+    struct Toast {
+        std::string text;
+        float seconds = 0;
+    };
+
+    Session(bool audio, Vorn::Games::GameSpec spec, const std::string& saveFile);
+    ~Session() override;
+
+    // ---- IGame slots ----
+    Vorn::Settings::DisplaySettings GetDisplaySettings() override { return DisplaySettings(); }
+    void BeginFrame(double now) override { DisplayTrialTimeout(now); }
+    std::string TitleSuffix() override { return WindowTitleSuffix(); }
+    std::string ReadyText() override { return ReadyLine(); }
+    void ApplySettings(const Vorn::Settings::UserSettings& settings) override;
+    Vorn::Settings::UserSettings GetSettings() override { return ReadSettings(); }
+    bool IsPaused() override;
+    void SetPaused(GLFWwindow* window, bool pause) override;
+    void HandleKeys(GLFWwindow* window) override;
+    Vorn::Input::PlayerInput ReadInput(GLFWwindow* window) override { return PollSeats(); }
+    void Update(float dt, const Vorn::Input::PlayerInput& input, bool active) override;
+    void RenderWorld(int width, int height) override { Render(width, height); }
+    void DrawUi() override { DrawSheets(); }
+    void OnFrameTime(float frameMs) override { CountFrame(); }
+    bool CapturesMouse() override { return false; }
+    void OnSuspend() override { Suspend(); }
+    void OnResume() override { Resume(); }
+    const Vorn::Post::PostEffects* GetPostEffects() override { return PaletteEffects(); }
+
+    // ---- engine-facing operations ----
+    Vorn::Settings::DisplaySettings DisplaySettings() const;
+    void DisplayTrialTimeout(double now);
+    std::string WindowTitleSuffix() const;
+    std::string ReadyLine() const;
+    Vorn::Settings::UserSettings ReadSettings() const;
+    const Vorn::Post::PostEffects* PaletteEffects() const;
+    void OpenSettings();
+    void ApplySettingsNow(double now);
+    void KeepDisplaySettings();
+    void CancelDisplayTrial();
+    void CloseSettings();
+    bool ResetProgress();
+    void SetPalette(int index);
+    // The main renderer's static kitchen from the data set and the Sim's layout.
+    void RebuildKitchen();
+
+    // ---- shifts ----
+    void StartShift();
+    void FinishShift();
+    void SeatPeers();
+    void OfferRevive();
+    std::vector<int32_t> ShiftUpgrades() const;
+    std::vector<int32_t> OwnedUpgradeIndices() const;
+    bool HouseUnlocked(const UpgradeDef& upgrade);
+    static std::string RestaurantName(const UpgradeDef& upgrade);
+    void AddToast(const std::string& text, float seconds);
+    static int ForcedCrew();
+    // Reads TAMSEK_PLAYERS's value as ForcedCrew does (nothing: 0).
+    static int CrewFromText(const char* value);
+    // Saves the profile; a failure is reported on standard error and in a toast, and the profile
+    // in memory stays as it is. Returns the save's result.
+    bool SaveProfile();
+
+    // ---- seats ----
+    Vorn::Input::PlayerInput PollSeats();
+    void JoinSeat();
+    void OnPadLost();
+    void OnPadBack(int device);
+    void AssignedSeatMask();
+    int KeyboardChefSeat() const;
+    int ClientSlot() const;
+    void UpdateEmoteWheel();
+    void ResetLocalInput();
+
+    // ---- frame ----
+    void Render(int width, int height);
+    void CountFrame() { ++frameCounter; }
+    void Suspend();
+    void Resume();
+    void NextIntroTip();
+    void IncidentToasts();
+    void DrawSheets();
+
+    // ---- neighbours the session calls (the screens, story, Studio and rooms fill them) ----
+    void ApplyUiScreen(const std::string& name);
+    void StartStory(const std::string& scene, Screen returnTo);
+    void FinishStory();
+    void UpdateStory(float dt);
+    std::vector<std::string> PlayableShifts() const;
+    bool ShiftUnlocked(const std::string& shift) const;
+    void OpenTestKitchen();
+    void LeaveRoom();
+    void CheckProgressTrophies() {}
+    void CheckEventTrophies() {}
+    void CheckShiftTrophies() {}
+    void PublishPresence() {}
+
+    // Draws the kitchen of a Sim into a window rectangle (x, y, width, height from the top left)
+    // through the renderer's frame pass.
+    void DrawKitchen(Renderer& renderer, const DataSet& dataSet, const Kitchen& kitchen, const Sim& kitchenSim,
+                     int width, int height, float step, const UI::Rect& viewport);
+
+    // ---- state, in set-up order ----
+    Vorn::Games::GameSpec spec;
+    DataSet data;
+    std::unique_ptr<Sim> sim;
+    Renderer renderer;
+    BrandArt brandArt;
+    SeatMap seats;
+    Vorn::Audio::Device sound;
+    FeedbackSession feedbackSession;
+    FeedbackPlayer feedback{sound, feedbackSession};
+    FeelSession feelSession;
+    KitchenFeedback feel{feelSession, data, &sound};
+    CampaignProfile profile;
+    std::filesystem::path savePath;
+
+    Screen screen = Screen::Title;
+    bool paused = false;
+    float screenTime = 0;
+    float sensitivity = 0.1f;
+    int32_t localCrew = 1;
+    bool handsOnPlay = true;
+    std::vector<Toast> toasts;
+    std::string shiftPath;
+    std::vector<std::string> shiftList;
+    int32_t shiftIndex = 0;
+    int32_t paletteIndex = 0;
+
+    bool settingsModal = false;
+    bool displayTrial = false;
+    bool resetConfirm = false;
+    Vorn::Settings::DisplaySettings pendingDisplay, previousDisplay;
+    double trialDeadline = 0;
+    std::string settingsStatus;
+    bool pausedBeforeSettings = false;
+    int32_t settingsTab = 0;
+    bool settingsTabByPad = false;
+
+    float ambienceVolume = 0.65f, musicVolume = 0.45f;
+    float viewZoom = 1.12f, viewTilt = 1.0f;
+    bool reducedEffects = false;
+    float screenShake = 1.0f;
+    int32_t language = 0;
+
+    int32_t online = 0;  // 0 none, 1 host, 2 client
+    RoomHost host;
+    RoomClient client;
+    int32_t clientSeat = 0;
+    std::string directAddress = "127.0.0.1:47000";
+    std::string relayAddress;
+    int32_t directPort = 47000;
+    int32_t roomSize = 4;
+    std::string joinAddress = "127.0.0.1:47000";
+    bool onlineCheck = false;
+
+    UpdateChecker updates;
+    Vorn::Discord::Presence presence;
+    int64_t presenceStart = 0;
+
+    std::string pendingUiScreen;
+    float transitionSeconds = -1.0f;
+    AudioRecorder recorder;
+
+    // shift flow
+    bool campaignPlay = false;
+    bool quickStart = false;
+    int32_t tourKind = 0;
+    uint64_t runCounter = 0;
+    uint64_t lastRunSeed = 0;
+    int32_t introTip = -1;
+    int32_t reviveState = 0;
+    bool revived = false;
+    float bannerTimer = 0;
+    float timeScale = 1.0f;
+    struct ShiftSummary {
+        std::string id, name, house;
+    };
+    std::unordered_map<std::string, ShiftSummary> shiftSummaries;
+    Screen storyReturn = Screen::Play;
+    std::string storyScene;
+    std::vector<std::string> storiesStarted;  // every film opened, in order
+
+    // seats and keys
+    bool padLostPause = false;
+    int32_t lostPadSeat = -1;
+    bool backspaceWasDown = false;
+    bool recipeBook = false;
+    int32_t recipePage = 0;
+    bool allOrders = false;
+    bool cheatsOpen = false;
+    bool emoteOpen = false;
+    int32_t emoteSector = -1;
+    int32_t emoteRequest = 0;
+    std::array<uint32_t, kPadSlots> padHeldUi{}, padNewUi{};
+    uint32_t padNewAny = 0;
+    bool gameplayWasAllowed = false;
+    int32_t dayPage = 0;
+    bool dayPageByPad = false;
+    bool autoStart = false;
+    bool dropPadPings = false;
+    uint16_t padNavMask = 0xFFFF;
+    bool keyboardNav = true;
+    uint64_t navKeyCount = 0;
+    bool navFresh = false;  // a device acted since the menus last looked
+    bool studioOpen = false;
+    bool studioPreview = false;
+    std::string studioStatus;
+    bool storyPaused = false;
+    Screen creditsReturn = Screen::Title;
+    Screen shopReturn = Screen::Lobby;
+
+    // frame
+    float clock = 0;
+    float lastStep = 0;
+    float accumulator = 0;
+    float snapshotTimer = 0;
+    uint32_t screenKey = 0;
+    float screenKeyTime = -100;
+    uint32_t widgetSounds = 0;  // raised by the menu widgets: 1 hover moved, 2 press, 4 main press
+    std::vector<int64_t> cueCooldowns;
+    int32_t frameCounter = 0;
+    std::atomic<bool> soundSuspended{false};
+    float hitFlash = 0;
+    float voiceBusy = 0;
+    int32_t ticksLastFrame = 0;  // kitchen ticks run by the last Update
+    std::vector<SimEvent>* eventLog = nullptr;  // when set, every handled kitchen event is copied here
+    float windowCountdown = 0;
+    UI::Rect safeRect;
+    bool compact = false;
+};
+
+}  // namespace Tamsek

@@ -1,0 +1,296 @@
+#include <epoxy/gl.h>
+#define GLFW_INCLUDE_NONE
+#include <GLFW/glfw3.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "Engine/App/AppShell.h"
+#include "Games/Tamsek/Data/Sound/SoundCatalog.h"
+#include "Games/Tamsek/Session/Session.h"
+
+namespace Tamsek {
+
+namespace {
+
+constexpr float kTick = 1.0f / 120.0f;
+
+}  // namespace
+
+void Session::Update(float dt, const Vorn::Input::PlayerInput&, bool active) {
+    if (onlineCheck) {
+        onlineCheck = false;
+        return;
+    }
+    DisplayTrialTimeout(glfwGetTime());
+    presence.TakeInvites();  // invitations are answered by the room screens, which are not here yet
+
+    lastStep = dt;
+    clock += dt;
+    feelSession.clock = clock;
+    feelSession.screen = int32_t(screen);
+    feelSession.suppressed = reducedEffects;
+    feel.TrackResultsScreen(screen == Screen::Results, screen == Screen::Shop, sim ? sim->runId : 0);
+
+    const uint32_t key = uint32_t(screen) + (displayTrial ? 256u : 0u) + (paused && screen == Screen::Play ? 512u : 0u);
+    if (key != screenKey) {
+        screenKey = key;
+        screenKeyTime = clock;
+    }
+
+    const uint32_t sounds = widgetSounds;
+    widgetSounds = 0;
+    if (sounds != 0 && data.feel.read) {
+        if (sounds & 4u) feel.PlayFeel(data.feel.pressMain);
+        else if (sounds & 2u) feel.PlayFeel(data.feel.press);
+        else if (clock - screenKeyTime >= data.feel.quietAfterOpen) feel.PlayFeel(data.feel.hover);
+    }
+    if (!recorder.path.empty()) recorder.Record(sound, dt);
+    UpdateStory(dt);
+    feedback.Tick(dt);
+    if (!(screen == Screen::Story && storyPaused)) voiceBusy = std::max(0.0f, voiceBusy - dt);
+    for (Toast& t : toasts) t.seconds -= dt;
+    toasts.erase(std::remove_if(toasts.begin(), toasts.end(), [](const Toast& t) { return t.seconds <= 0; }),
+                 toasts.end());
+
+    if (autoStart && screen == Screen::Title && !displayTrial) {
+        autoStart = false;
+        const int forced = ForcedCrew();
+        localCrew = forced >= 1 ? forced : 1;
+        quickStart = true;
+        StartShift();
+        std::printf("Tamsek: started shift %s by itself (crew %d)\n", data.shift.id.c_str(), int(localCrew));
+    }
+    if (screen == Screen::Play && tourKind == 0) OnPadLost();
+    CheckEventTrophies();
+
+    const bool stepping = active && screen == Screen::Play && !paused && !padLostPause && introTip == -1 && sim &&
+                          !sim->finished;
+    if (!stepping && sim && sim->finished && screen == Screen::Play) OfferRevive();
+
+    feedbackSession.playScreen = screen == Screen::Play;
+    feedbackSession.paused = paused;
+    feedbackSession.waitingForPad = padLostPause;
+    feedbackSession.introTip = introTip;
+    feedbackSession.settingsOpen = settingsModal || settingsOpen;
+    feedbackSession.clock = clock;
+    feedbackSession.masterVolume = volume;
+    feedbackSession.ambienceVolume = ambienceVolume;
+    feedbackSession.musicVolume = musicVolume;
+    feedback.sim = sim.get();
+    feedback.UpdateMusic();
+
+    // The service window's count-down opens the held kitchen clock.
+    if (windowCountdown > 0) {
+        windowCountdown -= dt;
+        if (windowCountdown <= 0 && sim) {
+            windowCountdown = 0;
+            sim->clockHeld = 0;
+        }
+    }
+    PublishPresence();
+    // The online client's step and the room host's frame step, roster and finished-shift
+    // snapshots join here with the room flow.
+
+    ticksLastFrame = 0;
+    if (!stepping) {
+        accumulator = 0;
+        return;
+    }
+    accumulator += std::min(dt, 0.05f) * timeScale;
+    std::array<InputFrame, kSeats> frames{};
+    bool first = true;
+    while (accumulator + 0.000001f >= kTick) {
+        if (first) {
+            seats.TakeFrames(frames);
+            if (emoteRequest != 0) {
+                const int seat = std::max(0, KeyboardChefSeat());
+                frames[size_t(seat)].emote = uint8_t(emoteRequest);
+                emoteRequest = 0;
+            }
+            first = false;
+        } else {
+            for (InputFrame& f : frames) f.ClearButtons();
+        }
+        if (online == 1) {
+            for (RoomPeer& peer : host.peers)
+                if (peer.seat >= 0 && peer.seat < kSeats)
+                    frames[size_t(peer.seat)] = peer.receiver.Next(frames[size_t(peer.seat)]);
+        }
+        sim->Tick(frames);
+        ++ticksLastFrame;
+        accumulator -= kTick;
+    }
+    if (online == 1) {
+        snapshotTimer += dt;
+        if (snapshotTimer >= 1.0f / 15.0f) {
+            host.BroadcastSnapshot(*sim);
+            snapshotTimer = 0;
+        }
+    }
+    IncidentToasts();
+}
+
+void Session::IncidentToasts() {
+    if (!sim) return;
+    feedback.VoiceTriggers();
+    const int filter = online == 0 ? -1 : (online == 1 ? 0 : ClientSlot());
+    auto ready = [&](int cue, int64_t tick) {
+        return cue >= 0 && size_t(cue) < cueCooldowns.size() && tick >= cueCooldowns[size_t(cue)];
+    };
+    for (int k : feedback.observer.Poll(*sim, filter)) {
+        const int cue = kFirstFeedbackCue + k;
+        if (!ready(cue, sim->tick)) continue;
+        feedback.Play(cue);
+        cueCooldowns[size_t(cue)] = sim->tick + 14;
+        if (k == 0 || k == 1) hitFlash = clock + 1.3f;
+    }
+    for (const SimEvent& e : sim->events) {
+        renderer.CollectEvents(e);
+        if (!(e.kind == EvWorkStart && e.b == 1)) {
+            const bool foreignCue = e.kind == EvStatus && online != 0 && e.a != filter;
+            const int cue = foreignCue ? -1 : feedback.SoundFor(e);
+            if (ready(cue, e.tick)) {
+                feedback.Play(cue);
+                const int gap = e.kind == EvStatus ? 78 : (e.kind == EvWorkStart ? 38 : 11);
+                cueCooldowns[size_t(cue)] = e.tick + gap;
+            }
+        }
+        switch (e.kind) {
+            case EvWalkout:
+                AddToast("A customer walked out!", 2.5f);
+                break;
+            case EvIncident:
+                if (sim->clockHeld)
+                    AddToast(e.a == 2 ? "Football on the patio!"
+                                      : (e.a == 4 ? "Something spilled! Mop it up" : "Sparks! Grab the extinguisher"),
+                             2.5f);
+                break;
+            case EvRush:
+                AddToast("Rush incoming!", 2.5f);
+                break;
+            case EvPowerCut:
+                // A cut with a breaker to reset carries the breaker's spot.
+                if (e.payload == 0) AddToast("Power cut \xE2\x80\x94 fryers down!", 2.5f);
+                else if (sim->clockHeld) AddToast("Power cut - reset the outside breaker", 2.5f);
+                break;
+            case EvBurnt:
+                AddToast("Something burned!", 2.5f);
+                break;
+            case EvCleared:
+                if (e.a >= 1) AddToast("Wasted food  /  -" + std::to_string(e.a) + " EGP", 2.5f);
+                break;
+            default:
+                break;
+        }
+    }
+    if (eventLog) eventLog->insert(eventLog->end(), sim->events.begin(), sim->events.end());
+    sim->events.clear();
+}
+
+void Session::NextIntroTip() {
+    if (introTip < 0) return;
+    ++introTip;
+    if (introTip >= int32_t(data.shift.intro.size())) {
+        introTip = -1;
+        if (!studioPreview && !data.shift.sandbox) {
+            profile.MarkIntroSeen(data.shift.id);
+            SaveProfile();
+        }
+        if (sim && !data.shift.tutorial) {
+            sim->clockHeld = 1;
+            windowCountdown = 0;
+        }
+    }
+    ResetLocalInput();
+}
+
+void Session::Suspend() {
+    if (!soundSuspended.exchange(true)) sound.Pause();
+    std::printf("Tamsek: suspended (tick %lld, paused %d)\n", (long long)(sim ? sim->tick : 0), paused ? 1 : 0);
+    std::fflush(stdout);
+}
+
+void Session::Resume() {
+    if (reviveState != 2 && soundSuspended.exchange(false)) sound.Resume();
+    std::printf("Tamsek: resumed (tick %lld, paused %d)\n", (long long)(sim ? sim->tick : 0), paused ? 1 : 0);
+    std::fflush(stdout);
+}
+
+void Session::Render(int width, int height) {
+    const Palette& palette = Palettes::All()[size_t(paletteIndex)];
+    glClearColor(palette.background.r, palette.background.g, palette.background.b, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+    if (GLFWwindow* window = glfwGetCurrentContext()) {
+        const Vorn::Window::SafeArea area = Vorn::Window::SafeAreaInsets(window);
+        compact = Vorn::Window::IsPhoneLayout(window);
+        safeRect = area.width > 0 && area.height > 0 ? UI::Rect{area.x, area.y, area.width, area.height}
+                                                     : UI::Rect{0, 0, float(width), float(height)};
+    } else {
+        safeRect = {0, 0, float(width), float(height)};
+    }
+    UI::SafeArea() = safeRect;
+    renderer.softLighting = display.softLighting;
+    renderer.zoom = viewZoom;
+    renderer.eyeHeight = viewTilt;
+    renderer.narrowView = compact;
+
+    if (!sim) return;
+    const float s = std::min(safeRect.height / 900.0f, safeRect.width / 1600.0f);
+    const float ox = safeRect.x + (safeRect.width - 1600 * s) * 0.5f, oy = safeRect.y + (safeRect.height - 900 * s) * 0.5f;
+    auto design = [&](float x, float y, float w, float h) {
+        Renderer::Rect r;
+        r.x = ox + x * s;
+        r.y = oy + y * s;
+        r.width = std::max(1, int32_t(w * s));
+        r.height = std::max(1, int32_t(h * s));
+        return r;
+    };
+    switch (screen) {
+        case Screen::Story:
+        case Screen::Credits:
+        case Screen::Lobby:
+            return;  // the story scene and the day preview come with their screens
+        case Screen::ReadyRoom: {
+            const int count = std::min(sim->chefCount, kSeats);
+            if (count <= 4) {
+                renderer.RenderChefLineup(sim->chefs.data(), count, width, height, design(65, 174, 1470, 310),
+                                          lastStep * 0.5f, 0, 0);
+            } else {
+                renderer.RenderChefLineup(sim->chefs.data(), 4, width, height, design(65, 165, 1470, 172),
+                                          lastStep * 0.5f, 0, 0);
+                renderer.RenderChefLineup(sim->chefs.data() + 4, count - 4, width, height, design(65, 343, 1470, 172),
+                                          0, 0, 4);
+            }
+            glViewport(0, 0, width, height);
+            return;
+        }
+        case Screen::Chef:
+            renderer.RenderChefLineup(sim->chefs.data(), 1, width, height, design(600, 112, 930, 480), lastStep, 0, 0);
+            glViewport(0, 0, width, height);
+            return;
+        default:
+            break;
+    }
+    UI::Rect view = safeRect;
+    if (compact) view = {0, 84 * s, float(width), float(height) - 84 * s};
+    const float step = screen == Screen::Play && paused ? 0.0f : lastStep;
+    DrawKitchen(renderer, data, sim->Layout(), *sim, width, height, step, view);
+}
+
+void Session::DrawKitchen(Renderer& r, const DataSet& dataSet, const Kitchen& k, const Sim& kitchenSim, int width,
+                          int height, float step, const UI::Rect& viewport) {
+    Renderer::Rect rect;
+    rect.x = viewport.x;
+    rect.y = viewport.y;
+    rect.width = int32_t(viewport.width);
+    rect.height = int32_t(viewport.height);
+    r.Render(dataSet, k, kitchenSim, width, height, step, rect);
+}
+
+}  // namespace Tamsek

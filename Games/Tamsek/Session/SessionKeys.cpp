@@ -1,0 +1,219 @@
+#define GLFW_INCLUDE_NONE
+#include <GLFW/glfw3.h>
+
+#include <algorithm>
+
+#include "Engine/Platform/Gamepads.h"
+#include "Engine/Platform/Input.h"
+#include "Games/Tamsek/Session/Session.h"
+
+namespace Tamsek {
+
+namespace {
+
+bool Take(int key) {
+    bool& mark = Vorn::Input::State().keyPressed[key];
+    const bool was = mark;
+    mark = false;
+    return was;
+}
+
+// Platform buttons 0..14 as bits 0..14, the triggers as 0x8000 and 0x10000.
+uint32_t UiButtons(int pad) {
+    GLFWgamepadstate st;
+    if (!Vorn::Pads::GamepadState(pad, &st)) return 0;
+    uint32_t bits = 0;
+    for (int i = 0; i < 15; ++i)
+        if (st.buttons[i] == GLFW_PRESS) bits |= 1u << i;
+    if (TriggerDown(st.axes[GLFW_GAMEPAD_AXIS_LEFT_TRIGGER])) bits |= 0x8000;
+    if (TriggerDown(st.axes[GLFW_GAMEPAD_AXIS_RIGHT_TRIGGER])) bits |= 0x10000;
+    return bits;
+}
+
+constexpr uint32_t kUiA = 1u << GLFW_GAMEPAD_BUTTON_A, kUiB = 1u << GLFW_GAMEPAD_BUTTON_B,
+                   kUiX = 1u << GLFW_GAMEPAD_BUTTON_X, kUiY = 1u << GLFW_GAMEPAD_BUTTON_Y,
+                   kUiLB = 1u << GLFW_GAMEPAD_BUTTON_LEFT_BUMPER, kUiRB = 1u << GLFW_GAMEPAD_BUTTON_RIGHT_BUMPER,
+                   kUiStart = 1u << GLFW_GAMEPAD_BUTTON_START;
+
+void QueueMenuSound(Session& s) {
+    if (!s.sound.running.load() && s.recorder.path.empty()) return;
+    Vorn::Audio::PlayRequest r;
+    r.sound = 14;
+    s.sound.Play(r);
+}
+
+}  // namespace
+
+void Session::HandleKeys(GLFWwindow* window) {
+    if (!pendingUiScreen.empty()) {
+        const std::string name = std::move(pendingUiScreen);
+        pendingUiScreen.clear();
+        ApplyUiScreen(name);
+    }
+    padNewAny = 0;
+    for (int pad = 0; pad < kPadSlots; ++pad) {
+        const uint32_t bits = UiButtons(pad);
+        padNewUi[size_t(pad)] = bits & ~padHeldUi[size_t(pad)];
+        padHeldUi[size_t(pad)] = bits;
+        padNewAny |= padNewUi[size_t(pad)];
+    }
+    AssignedSeatMask();
+
+    if (spec.dev && Take(GLFW_KEY_F9)) {
+        // The Studio arrives with its own change; until then F9 opens and closes its flag.
+        if (!studioOpen) studioOpen = true;
+        else if (studioPreview) studioPreview = false;
+        else studioPreview = true;
+    }
+    bool back = Take(GLFW_KEY_ESCAPE);
+    if (studioOpen) {
+        if (back && studioPreview) {
+            paused = !paused;
+            screenTime = 0;
+            InputFrames::Clear(seats.frames);
+        }
+        return;
+    }
+    const bool visible = window && glfwGetWindowAttrib(window, GLFW_VISIBLE);
+    if (screen == Screen::Title && !settingsModal && spec.uiScreen.empty() && !visible) autoStart = true;
+    if ((padNewAny & kUiStart) && (screen == Screen::Play || screen == Screen::Story || screen == Screen::Credits))
+        back = true;
+
+    const bool gameplay = screen == Screen::Play && !paused && !settingsOpen && !settingsModal;
+    gameplayWasAllowed = gameplay;
+    const bool f3 = Take(GLFW_KEY_F3);
+    if ((padNewAny & kUiB) && !gameplay && screen != Screen::Story) back = true;
+
+    if (settingsModal) {
+        if (back) {
+            if (resetConfirm) {
+                resetConfirm = false;
+                settingsStatus.clear();
+            } else if (displayTrial) {
+                CancelDisplayTrial();
+            } else {
+                CloseSettings();
+            }
+        } else if (!resetConfirm && !displayTrial) {
+            const bool rb = padNewAny & kUiRB, lb = padNewAny & kUiLB;
+            if (rb != lb) {
+                settingsTab = (settingsTab + (rb ? 1 : 5)) % 6;
+                settingsTabByPad = true;
+                QueueMenuSound(*this);
+            }
+        }
+        return;
+    }
+
+    const bool newA = padNewAny & kUiA, newB = padNewAny & kUiB, newY = padNewAny & kUiY, newX = padNewAny & kUiX;
+    switch (screen) {
+        case Screen::Play: {
+            if (introTip >= 0) {
+                const bool enter = Take(GLFW_KEY_ENTER), e = Take(GLFW_KEY_E), space = Take(GLFW_KEY_SPACE);
+                if (back || enter || e || space || newA) NextIntroTip();
+                return;
+            }
+            if (reviveState != 0 && !paused) {
+                if (reviveState == 1 && (Take(GLFW_KEY_ENTER) || Take(GLFW_KEY_E) || newA)) {
+                    // No ad service here: the offer never stands.
+                } else if (back || newB) {
+                    reviveState = 0;
+                    revived = true;
+                    FinishShift();
+                }
+                return;
+            }
+            if (!paused) {
+                if (Take(GLFW_KEY_R)) recipeBook = !recipeBook;
+                if (Take(GLFW_KEY_O)) allOrders = !allOrders;
+                if (spec.dev && Take(GLFW_KEY_F8)) cheatsOpen = !cheatsOpen;
+                const int count = int(data.shift.recipes.size());
+                if (recipeBook && count > 0) {
+                    const int step = int(Take(GLFW_KEY_RIGHT)) - int(Take(GLFW_KEY_LEFT));
+                    recipePage = ((count + recipePage + step) % count + count) % count;
+                }
+                if (sim && sim->clockHeld && !data.shift.sandbox && online != 2 && !padLostPause) {
+                    const bool enter = Take(GLFW_KEY_ENTER);
+                    if (enter || newY) {
+                        if (windowCountdown <= 0 && sim->IsLessonDone()) windowCountdown = 3.0f;
+                        else if (sim->HandsOnStage() >= 0 && sim->HandsOnStage() <= 4) sim->handsOnDone = 1;
+                        QueueMenuSound(*this);
+                        if (newY) dropPadPings = true;
+                    }
+                }
+            }
+            if (back) {
+                if (settingsOpen) {
+                    settingsOpen = false;
+                } else if (!paused && (recipeBook || allOrders || cheatsOpen)) {
+                    recipeBook = allOrders = cheatsOpen = false;
+                } else {
+                    paused = !paused;
+                    screenTime = 0;
+                    ResetLocalInput();
+                }
+            } else if (f3) {
+                settingsOpen = !settingsOpen;
+                paused = true;
+            }
+            return;
+        }
+        case Screen::Story:
+            if (back) FinishStory();
+            else if (newX || Take(GLFW_KEY_SPACE)) storyPaused = !storyPaused;
+            return;
+        case Screen::Credits:
+            if (back) {
+                screen = creditsReturn;
+                screenTime = 0;
+            }
+            return;
+        default:
+            break;
+    }
+
+    const int step = int((padNewAny & kUiRB) != 0) - int((padNewAny & kUiLB) != 0);
+    if (screen == Screen::Lobby && step != 0) {
+        const int n = int(PlayableShifts().size());
+        const int pages = std::min(5, (n + 5) / 6);
+        if (pages > 0) {
+            dayPage = ((pages + dayPage + step) % pages + pages) % pages;
+            shiftIndex = std::max(0, std::min(n - 1, dayPage * 6));
+            dayPageByPad = true;
+            QueueMenuSound(*this);
+        }
+    }
+    if (!back) return;
+    switch (screen) {
+        case Screen::Lobby:
+        case Screen::Results:
+        case Screen::Help:
+            screen = Screen::Title;
+            screenTime = 0;
+            LeaveRoom();
+            break;
+        case Screen::Shop:
+            screen = shopReturn;
+            screenTime = 0;
+            break;
+        case Screen::Network:
+        case Screen::ReadyRoom:
+            LeaveRoom();
+            screen = Screen::Title;
+            screenTime = 0;
+            break;
+        case Screen::TestKitchen:
+            screen = online == 1 ? Screen::ReadyRoom : Screen::Title;
+            screenTime = 0;
+            break;
+        case Screen::Arrange:
+        case Screen::Chef:
+            screen = Screen::Lobby;
+            screenTime = 0;
+            break;
+        default:
+            break;
+    }
+}
+
+}  // namespace Tamsek

@@ -1,0 +1,224 @@
+#define GLFW_INCLUDE_NONE
+#include <GLFW/glfw3.h>
+#include <imgui.h>
+
+#include <cmath>
+
+#include "Engine/Platform/Gamepads.h"
+#include "Engine/Platform/Input.h"
+#include "Games/Tamsek/Session/Session.h"
+
+namespace Tamsek {
+
+namespace {
+
+bool KeyDown(int key) { return Vorn::Input::State().keyDown[key]; }
+
+bool PadHolds(int pad, int button) {
+    GLFWgamepadstate st;
+    return Vorn::Pads::GamepadState(pad, &st) && st.buttons[button] == GLFW_PRESS;
+}
+
+bool PadJoins(int pad) { return PadHolds(pad, GLFW_GAMEPAD_BUTTON_A) || PadHolds(pad, GLFW_GAMEPAD_BUTTON_START); }
+
+void QueueMenuSound(Session& s) {
+    if (!s.sound.running.load() && s.recorder.path.empty()) return;
+    Vorn::Audio::PlayRequest r;
+    r.sound = 14;
+    s.sound.Play(r);
+}
+
+}  // namespace
+
+int Session::KeyboardChefSeat() const {
+    if (online == 2) return 0;
+    if (seats.forcedSeat >= 0) return seats.forcedSeat;
+    if (seats.keyboardSeat > 0) return seats.keyboardSeat;
+    return 0;
+}
+
+int Session::ClientSlot() const { return online == 2 ? std::max(0, clientSeat) : 0; }
+
+Vorn::Input::PlayerInput Session::PollSeats() {
+    seats.forcedSeat = localCrew == 1 ? 0 : -1;
+    const bool allowed = screen == Screen::Play && !paused && !padLostPause && introTip == -1 &&
+                         !(studioOpen && !studioPreview) &&
+                         !(ImGui::GetCurrentContext() && ImGui::GetIO().WantTextInput);
+    const int keySeat = online == 2 ? ClientSlot() : (localCrew == 1 ? 0 : seats.keyboardSeat);
+    bool cue = false;
+    if (allowed && keySeat >= 0 && sim) {
+        for (const Station& s : sim->stations) {
+            if (s.cueChef != keySeat) continue;
+            cue = s.id >= 0;
+            break;
+        }
+    }
+    std::array<bool, kSeats> active{};
+    seats.PollDevices(active, allowed, cue);
+    UpdateEmoteWheel();
+    if (emoteOpen) {
+        const int seat = KeyboardChefSeat();
+        seats.frames[size_t(seat)].moveX = seats.frames[size_t(seat)].moveZ = 0;
+    }
+    if (dropPadPings) {
+        for (InputFrame& f : seats.frames) f.pingTicket = 0;
+        dropPadPings = false;
+    }
+    if (allowed) {
+        const int count = int(data.shift.recipes.size());
+        if (recipeBook && seats.ticketSteps != 0 && count > 0) {
+            recipePage = ((count + seats.ticketSteps % count + recipePage) % count + count) % count;
+            for (InputFrame& f : seats.frames) f.cycleTicket = 0;
+        }
+        if (seats.recipeToggle) recipeBook = !recipeBook;
+        if (seats.ordersToggle) allOrders = !allOrders;
+    }
+    if (screen == Screen::Lobby || (screen == Screen::TestKitchen && online == 0)) JoinSeat();
+
+    Vorn::Input::PlayerInput out;
+    const InputFrame& f = seats.frames[0];
+    out.move[0] = -f.moveZ;
+    out.move[1] = f.moveX;
+    out.flags[0] = 1;
+    out.flags[1] = f.interact;
+    out.choice = -1;
+    return out;
+}
+
+void Session::JoinSeat() {
+    int joining = -2;
+    if (KeyDown(GLFW_KEY_ENTER) && seats.keyboardSeat < 0) {
+        joining = -1;
+    } else {
+        for (int pad = 0; pad < kPadSlots; ++pad) {
+            if (seats.padPresent[size_t(pad)] && seats.padSeat[size_t(pad)] < 0 && PadJoins(pad)) {
+                joining = pad;
+                break;
+            }
+        }
+    }
+    if (joining != -2 && localCrew < 8) {
+        const int seat = localCrew;
+        if (joining == -1) seats.keyboardSeat = seat;
+        else seats.padSeat[size_t(joining)] = seat;
+        localCrew += 1;
+        AddToast("Chef " + std::to_string(seat + 1) + " joined (" +
+                     (joining == -1 ? std::string("keyboard") : "pad " + std::to_string(joining)) + ")",
+                 2.0f);
+        QueueMenuSound(*this);
+    }
+
+    const bool backspace = KeyDown(GLFW_KEY_BACKSPACE);
+    bool leave = backspace && !backspaceWasDown;
+    for (int pad = 0; pad < kPadSlots && !leave; ++pad)
+        leave = seats.padSeat[size_t(pad)] == localCrew - 1 && (padNewUi[size_t(pad)] & (1u << GLFW_GAMEPAD_BUTTON_BACK));
+    if (leave && localCrew >= 2) {
+        const int seat = localCrew - 1;
+        localCrew -= 1;
+        if (seats.keyboardSeat == seat) seats.keyboardSeat = -1;
+        for (int32_t& s : seats.padSeat)
+            if (s == seat) s = -1;
+        AddToast("Chef " + std::to_string(seat + 1) + " left", 2.0f);
+    }
+    backspaceWasDown = backspace;
+}
+
+void Session::OnPadLost() {
+    if (localCrew <= 1) {
+        bool lost = false, anyPresent = false;
+        for (int pad = 0; pad < kPadSlots; ++pad) {
+            lost = lost || seats.padLost[size_t(pad)];
+            anyPresent = anyPresent || seats.padPresent[size_t(pad)];
+        }
+        if (lost && !anyPresent && !paused && online != 2 && introTip == -1) {
+            paused = true;
+            screenTime = 0;
+            InputFrames::Clear(seats.frames);
+            AddToast("Controller disconnected", 3.0f);
+        }
+    } else {
+        for (int pad = 0; pad < kPadSlots; ++pad) {
+            if (!seats.padLost[size_t(pad)] || seats.padSeat[size_t(pad)] < 0) continue;
+            const int seat = seats.padSeat[size_t(pad)];
+            seats.padSeat[size_t(pad)] = -1;
+            if (sim && seat < sim->chefCount) sim->chefs[size_t(seat)].present = 0;
+            padLostPause = true;
+            lostPadSeat = seat;
+        }
+        seats.padLost.fill(false);  // a loss is taken once
+    }
+    if (!padLostPause) return;
+    int device = -2;
+    if (KeyDown(GLFW_KEY_ENTER)) {
+        device = -1;
+    } else {
+        for (int pad = 0; pad < kPadSlots; ++pad) {
+            if (seats.padPresent[size_t(pad)] && PadJoins(pad)) {
+                device = pad;
+                break;
+            }
+        }
+    }
+    if (device != -2) OnPadBack(device);
+}
+
+void Session::OnPadBack(int device) {
+    if (lostPadSeat < 0) return;
+    if (device == -1) seats.keyboardSeat = lostPadSeat;
+    else if (device >= 0 && device < kPadSlots) seats.padSeat[size_t(device)] = lostPadSeat;
+    if (sim && lostPadSeat < sim->chefCount) sim->chefs[size_t(lostPadSeat)].present = 1;
+    AddToast("Chef " + std::to_string(lostPadSeat + 1) + " back on the line", 2.0f);
+    padLostPause = false;
+    lostPadSeat = -1;
+}
+
+void Session::AssignedSeatMask() {
+    uint32_t mask = 0xFFFF;
+    bool keys = true;
+    if (screen == Screen::Lobby && !settingsModal) {
+        mask = 0;
+        for (int pad = 0; pad < kPadSlots; ++pad)
+            if (seats.padSeat[size_t(pad)] >= 0) mask |= 1u << pad;
+        const bool nobody = mask == 0 && seats.keyboardSeat < 0;
+        if (nobody) mask = 0xFFFF;
+        keys = seats.keyboardSeat >= 0 || nobody;
+    }
+    padNavMask = uint16_t(mask);
+    keyboardNav = keys;
+    if (ImGui::GetCurrentContext()) {
+        ImGuiIO& io = ImGui::GetIO();
+        if (keys) io.ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard;
+        else io.ConfigFlags &= ~ImGuiConfigFlags_NavEnableKeyboard;
+    }
+    const uint64_t keyCount = Vorn::Input::State().keyPresses;
+    if (padNewAny != 0 || keyCount != navKeyCount) {
+        navFresh = true;
+        navKeyCount = keyCount;
+    }
+}
+
+void Session::UpdateEmoteWheel() {
+    if (screen != Screen::Play || paused || !sim || sim->finished) {
+        emoteOpen = false;
+        emoteSector = -1;
+        emoteRequest = 0;
+        return;
+    }
+    const bool held = KeyDown(GLFW_KEY_T);
+    if (held) {
+        if (!emoteOpen) emoteSector = -1;
+        emoteOpen = true;
+        const float x = float(KeyDown(GLFW_KEY_D)) - float(KeyDown(GLFW_KEY_A));
+        const float z = float(KeyDown(GLFW_KEY_S)) - float(KeyDown(GLFW_KEY_W));
+        if (std::sqrt(x * x + z * z) > 0.45f) {
+            const int sector = int(std::lround(std::atan2(x, -z) / (3.14159265f / 4.0f)));
+            emoteSector = ((sector % 8) + 8) % 8;
+        }
+    } else if (emoteOpen) {
+        if (emoteSector >= 0) emoteRequest = emoteSector + 1;
+        emoteOpen = false;
+        emoteSector = -1;
+    }
+}
+
+}  // namespace Tamsek

@@ -1,0 +1,221 @@
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+
+#include "Engine/Platform/Input.h"
+#include "Engine/Platform/Util.h"
+#include "Games/Tamsek/Session/Session.h"
+
+namespace Tamsek {
+
+namespace {
+
+constexpr uint8_t kHandFlags[7] = {0, 1, 0, 1, 0, 1, 0};
+
+bool InCampaign(const DataSet& data, const std::string& id) {
+    return std::find(data.campaign.begin(), data.campaign.end(), id) != data.campaign.end();
+}
+
+}  // namespace
+
+int Session::CrewFromText(const char* value) {
+    if (!value) return 0;
+    const long n = std::strtol(value, nullptr, 10);  // 0 when it does not start with a number
+    return n >= 8 ? 8 : (n < 1 ? 1 : int(n));
+}
+
+int Session::ForcedCrew() {
+    static const int crew = CrewFromText(std::getenv("TAMSEK_PLAYERS"));
+    return crew;
+}
+
+void Session::AddToast(const std::string& text, float seconds) { toasts.push_back({text, seconds}); }
+
+bool Session::SaveProfile() {
+    std::string error;
+    if (profile.Save(savePath, &error)) return true;
+    std::fprintf(stderr, "Tamsek: campaign not saved: %s\n", error.c_str());
+    AddToast("Campaign not saved: " + error, 3.0f);
+    return false;
+}
+
+std::vector<int32_t> Session::ShiftUpgrades() const {
+    std::vector<int32_t> out;
+    for (const UpgradeDef& u : data.upgrades) {
+        if (std::find(profile.upgrades.begin(), profile.upgrades.end(), u.id) == profile.upgrades.end()) continue;
+        if (!data.CheckUpgradeNeeds(u)) continue;
+        const int32_t index = IndexOf(data.upgradeIndex, u.id);
+        if (index >= 0) out.push_back(index);
+    }
+    return out;
+}
+
+std::vector<int32_t> Session::OwnedUpgradeIndices() const {
+    std::vector<int32_t> out;
+    for (const std::string& id : profile.upgrades) {
+        const int32_t index = IndexOf(data.upgradeIndex, id);
+        if (index >= 0) out.push_back(index);
+    }
+    return out;
+}
+
+std::string Session::RestaurantName(const UpgradeDef& upgrade) {
+    static const std::unordered_map<std::string, std::string> names = {
+        {"breakfast", "Breakfast"}, {"koshary", "Koshary"}, {"grill", "the Grill"}, {"qada", "El Qa'da"}};
+    const auto it = names.find(upgrade.opens);
+    return it == names.end() ? std::string() : it->second;
+}
+
+bool Session::HouseUnlocked(const UpgradeDef& upgrade) {
+    if (upgrade.opens == "house" || spec.dev) return true;
+    for (const std::string& id : data.campaign) {
+        const std::string path = "shifts/" + id + ".lua";
+        auto it = shiftSummaries.find(path);
+        if (it == shiftSummaries.end()) {
+            DataSet day;
+            DataSet::Load(day, spec, path);
+            it = shiftSummaries.emplace(path, ShiftSummary{day.shift.id, day.shift.name, day.shift.restaurant}).first;
+        }
+        if (it->second.house == upgrade.opens) return ShiftUnlocked(path);
+    }
+    return false;
+}
+
+void Session::StartShift() {
+    campaignPlay = !quickStart && tourKind == 0;
+    // The story player's hold flag does not exist in this sound device; the stop-all does.
+    if (sound.running.load() || !recorder.path.empty()) sound.Trigger(Vorn::Audio::StopAllCommand);
+
+    DataSet::Load(data, spec, shiftPath);
+    sim = MakeSim();
+    reviveState = 0;
+    revived = false;
+
+    const int32_t crew = std::min(localCrew + (online == 1 ? host.maxPeers : 0), 8);
+    const uint64_t seed = tourKind != 0 ? 0
+                                        : uint64_t(std::chrono::steady_clock::now().time_since_epoch().count()) %
+                                              1000000000ull;
+    runCounter += 1;
+    lastRunSeed = seed + runCounter;
+    const bool sandbox = data.shift.sandbox;
+    const std::vector<int32_t> upgrades = sandbox ? std::vector<int32_t>{} : ShiftUpgrades();
+    sim->StartShift(data, crew, upgrades, lastRunSeed, sandbox ? nullptr : &profile.layout);
+    sim->handsOnEnabled = handsOnPlay && !data.shift.tutorial;
+    host.handsOn = handsOnPlay;
+
+    Chef& me = sim->chefs[0];
+    me.name = profile.chef_name;
+    me.look = {uint8_t(profile.chef_hat), uint8_t(profile.chef_color < 0 ? 255 : profile.chef_color),
+               uint8_t(profile.chef_skin), uint8_t(profile.chef_pattern)};
+    me.build = profile.chef_build != 0;
+    me.twoHands = profile.chef_style < 0 ? profile.chef_build != 0 : profile.chef_style != 0;
+    for (int seat = 1; seat < std::min(localCrew, 8); ++seat) {
+        Chef& c = sim->chefs[size_t(seat)];
+        c.name = kSousChefNames[size_t(seat - 1)];
+        c.build = kHandFlags[seat - 1];
+        c.twoHands = kHandFlags[seat - 1] != 0;
+    }
+
+    if (online == 1) SeatPeers();
+    RebuildKitchen();
+    if (!quickStart && (tourKind == 0 || sandbox) && (data.shift.incidentLesson != 0 || data.shift.tableLesson))
+        sim->clockHeld = 1;
+    if (campaignPlay && !studioPreview && online != 2 && !profile.IntroSeen("hands_on") &&
+        (data.shift.endless || InCampaign(data, data.shift.id)))
+        sim->StartHandsOnLesson();
+    introTip = (sandbox || quickStart || tourKind != 0 || profile.IntroSeen(data.shift.id) || data.shift.intro.empty())
+                   ? -1
+                   : 0;
+
+    bannerTimer = 0;
+    timeScale = 1.0f;
+    quickStart = false;
+    screen = Screen::Play;
+    paused = false;
+    screenTime = 0;
+
+    InputFrames::Clear(seats.frames);
+    CloseSettings();
+    recipeBook = allOrders = false;
+    emoteOpen = false;
+    emoteSector = -1;
+    emoteRequest = 0;
+    padLostPause = false;
+    lostPadSeat = -1;
+    toasts.clear();
+    std::fill(cueCooldowns.begin(), cueCooldowns.end(), 0);
+    feedback.sim = sim.get();
+    feedback.Start();
+
+    if (!campaignPlay) return;
+    if (data.shift.tutorial && online == 0) {
+        if (!studioPreview) StartStory("cinematics/opening.lua", Screen::Play);
+        return;
+    }
+    if (!sim->refusedPlacements.empty()) AddToast("Some stations are back in their usual spots today.", 5.0f);
+}
+
+// The room's chefs take their seats in a new kitchen: only the seats of the local crew and of
+// the peers play, and every peer's input starts over with the new run.
+void Session::SeatPeers() {
+    for (int32_t seat = std::min(localCrew, 8); seat < sim->chefCount; ++seat) {
+        sim->chefs[size_t(seat)].active = 0;
+        sim->chefs[size_t(seat)].present = 0;
+    }
+    for (RoomPeer& peer : host.peers) {
+        if (peer.seat >= 0 && peer.seat < sim->chefCount) {
+            Chef& c = sim->chefs[size_t(peer.seat)];
+            c.active = c.present = 1;
+            c.name = peer.name;
+            c.look = {peer.look.headwear, peer.look.apron, peer.look.skin, uint8_t(peer.look.pattern & 3)};
+            c.build = peer.look.build;
+            c.twoHands = peer.look.twoHands;
+        }
+        peer.receiver = InputEdgeReceiver{};
+        peer.receiverRun = sim->runId;
+        peer.lastInputNumber = 0;
+    }
+    host.liveFrames.fill(InputFrame{});
+    int32_t playing = 0;
+    for (int32_t seat = 0; seat < sim->chefCount; ++seat)
+        playing += sim->chefs[size_t(seat)].active && sim->chefs[size_t(seat)].present;
+    sim->SetCrewSize(playing);
+}
+
+void Session::FinishShift() {
+    if (!sim) return;
+    if (studioPreview) {
+        paused = true;
+        studioStatus = "Preview finished. Stop restores the draft; no campaign progress was saved.";
+        return;
+    }
+    if (data.shift.sandbox) {
+        if (online == 2) screen = Screen::ReadyRoom;
+        else OpenTestKitchen();
+        return;
+    }
+    if (data.shift.tutorial) {
+        profile.tutorial_done = true;
+        SaveProfile();
+    } else if (profile.RecordResult(sim->result, data.shift.id)) {
+        SaveProfile();
+    }
+    CheckShiftTrophies();
+    screen = Screen::Results;
+    screenTime = 0;
+    if (online == 1) host.BroadcastSnapshot(*sim);  // the crew sees the end
+    if (data.shift.id == "q06" && sim->result.passed && campaignPlay && tourKind == 0 &&
+        !profile.IntroSeen("story.ending")) {
+        StartStory("cinematics/ending.lua", Screen::Results);
+        SaveProfile();
+    }
+}
+
+void Session::OfferRevive() {
+    if (reviveState != 0) return;
+    // No ad service on this platform, so no revive is ever offered: the shift ends here.
+    FinishShift();
+}
+
+}  // namespace Tamsek

@@ -1,0 +1,586 @@
+#include <epoxy/gl.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <regex>
+
+#include "Engine/Platform/Window.h"
+#include "Games/Tamsek/Session/SessionTestSupport.h"
+
+using namespace Tamsek;
+using TamsekTest::SessionTest;
+namespace fs = std::filesystem;
+
+namespace {
+
+const Vorn::Input::PlayerInput kInput;
+
+int CountKind(const std::vector<SimEvent>& events, uint8_t kind) {
+    int n = 0;
+    for (const SimEvent& e : events) n += e.kind == kind;
+    return n;
+}
+
+}  // namespace
+
+TEST_F(SessionTest, StartsOnTheTitleWithTheBackdropKitchen) {
+    auto s = Make();
+    const std::regex ready(R"(shift b01 '[^']+', \d+ station kinds, \d+ recipes, \d+ customer types\.)");
+    EXPECT_TRUE(std::regex_match(s->ReadyText(), ready)) << s->ReadyText();
+    EXPECT_EQ(s->ReadyText(), "shift b01 '" + s->data.shift.name + "', " + std::to_string(s->data.stations.size()) +
+                                  " station kinds, " + std::to_string(s->data.recipes.size()) + " recipes, " +
+                                  std::to_string(s->data.customers.size()) + " customer types.");
+    EXPECT_EQ(s->TitleSuffix(), s->data.shift.name);
+    EXPECT_EQ(s->screen, Screen::Title);
+    EXPECT_TRUE(s->IsPaused());
+    EXPECT_FALSE(s->CapturesMouse());
+
+    // Every cooking station simmers forever behind the menus.
+    ASSERT_TRUE(s->sim);
+    int cooking = 0;
+    for (const Station& st : s->sim->stations) {
+        EXPECT_NE(st.state, uint8_t(CookState::Ready));
+        EXPECT_NE(st.state, uint8_t(CookState::Burning));
+        if (st.component >= 0 && st.kind != uint8_t(StationKind::Supply)) {
+            EXPECT_EQ(st.state, uint8_t(CookState::Cooking));
+            EXPECT_EQ(st.deadline, 1199880);
+            ++cooking;
+        }
+    }
+    EXPECT_GT(cooking, 0);
+    EXPECT_FLOAT_EQ(s->sim->chefs[0].facing, 0.8f);
+
+    // The shipped cursors with their hot spots, the shift list and the relay of network.cfg.
+    const Vorn::Window::CursorSlot& arrow = Vorn::Window::CursorSlots()[0];
+    const Vorn::Window::CursorSlot& hand = Vorn::Window::CursorSlots()[7];
+    EXPECT_EQ(arrow.width, 32);
+    EXPECT_FLOAT_EQ(arrow.hotX, 4.5f);
+    EXPECT_FLOAT_EQ(hand.hotX, 25.5f);
+    EXPECT_FLOAT_EQ(hand.hotY, 4.5f);
+    ASSERT_FALSE(s->shiftList.empty());
+    EXPECT_EQ(s->shiftList[size_t(s->shiftIndex)], "shifts/b01.lua");
+    EXPECT_TRUE(std::is_sorted(s->shiftList.begin(), s->shiftList.end()));
+    EXPECT_EQ(s->relayAddress, "rooms.vorn.invalid:47100");
+    EXPECT_FALSE(fs::exists(dir / "campaign.ini")) << "nothing is saved at start";
+}
+
+TEST_F(SessionTest, CampaignIsReadUnlessANewGameIsAsked) {
+    Vorn::Testing::WriteBytes(dir / "campaign.ini", "chef_name=Mona\nstars.b01=2\n");
+    EXPECT_EQ(Make()->profile.chef_name, "Mona");
+    spec.newGame = true;
+    auto fresh = Make();
+    EXPECT_TRUE(fresh->profile.chef_name.empty());
+    EXPECT_TRUE(fresh->profile.stars.empty());
+    EXPECT_EQ(Vorn::Testing::ReadBytes(dir / "campaign.ini"), "chef_name=Mona\nstars.b01=2\n");
+}
+
+TEST(TamsekSessionFiles, ShiftListAndCursorSpots) {
+    Vorn::Testing::TempDir d("tamsek-files");
+    EXPECT_TRUE(ListShiftFiles(d / "absent").empty());
+    for (const char* name : {"b02.lua", "b01.lua", ".b03.lua", "notes.txt", "b10.LUA"})
+        Vorn::Testing::WriteBytes(d / "shifts" / name, "");
+    EXPECT_EQ(ListShiftFiles(d / "shifts"), (std::vector<std::string>{"shifts/b01.lua", "shifts/b02.lua"}));
+
+    struct Case {
+        const char* text;
+        CursorSpots want;
+    };
+    const Case cases[] = {
+        {"hand 3 5\narrow 1 2\n", {1, 2, 3, 5}},
+        {"pointer 7 7\n", {7, 7, 25.5f, 4.5f}},
+        {"hand 3 5\narrow\nhand 9 9\n", {4.5f, 4.5f, 3, 5}},  // a record without numbers ends the reading
+        {"", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        Vorn::Testing::WriteBytes(d / "cursor.txt", c.text);
+        const CursorSpots got = ReadCursorSpots(d / "cursor.txt");
+        EXPECT_FLOAT_EQ(got.arrowX, c.want.arrowX);
+        EXPECT_FLOAT_EQ(got.arrowY, c.want.arrowY);
+        EXPECT_FLOAT_EQ(got.handX, c.want.handX);
+        EXPECT_FLOAT_EQ(got.handY, c.want.handY);
+    }
+    EXPECT_FLOAT_EQ(ReadCursorSpots(d / "none.txt").handX, 25.5f);
+}
+
+TEST_F(SessionTest, GameArguments) {
+    spec.gameArgs["tamsek.online-check"] = "0";
+    spec.gameArgs["tamsek.transition"] = "soon";
+    auto s = Make();
+    EXPECT_TRUE(s->onlineCheck);
+    EXPECT_FLOAT_EQ(s->transitionSeconds, 0.0f);
+    s->Update(0.01f, kInput, true);
+    EXPECT_FALSE(s->onlineCheck) << "the request is taken once";
+    s.reset();
+
+    spec.gameArgs = {{"tamsek.transition", "1.5s"}, {"tamsek.audio-record", (dir / "a.wav").string()}};
+    s = Make();
+    EXPECT_FLOAT_EQ(s->transitionSeconds, 1.5f);
+    for (int i = 0; i < 10; ++i) s->Update(0.02f, kInput, true);
+    s.reset();
+    EXPECT_EQ(Vorn::Testing::ReadBytes(dir / "a.wav").substr(0, 4), "RIFF");
+
+    // With the sound device running there is nothing to record from.
+    const char* before = std::getenv("VORN_AUDIO");
+    const std::string saved = before ? before : "";
+    setenv("VORN_AUDIO", "null", 1);
+    try {
+        Make(true);
+        ADD_FAILURE() << "a running device cannot record";
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "tamsek.audio-record is for hidden runs (--hidden), where the sound device is off");
+    }
+    if (before) setenv("VORN_AUDIO", saved.c_str(), 1);
+    else unsetenv("VORN_AUDIO");
+}
+
+TEST_F(SessionTest, DisplayTrialPauseAndPalette) {
+    auto s = Make();
+    const auto old = s->display;
+
+    s->OpenSettings();
+    s->pendingDisplay.brightness = 1.2f;
+    s->ApplySettingsNow(100);
+    EXPECT_FALSE(s->displayTrial);
+    EXPECT_EQ(s->settingsStatus, "Settings applied.");
+    EXPECT_FLOAT_EQ(s->GetDisplaySettings().brightness, 1.2f);
+
+    s->pendingDisplay.width = 1600;
+    s->ApplySettingsNow(200);
+    EXPECT_TRUE(s->displayTrial);
+    EXPECT_EQ(s->display.width, 1600);
+    EXPECT_EQ(s->GetDisplaySettings().width, old.width) << "an unconfirmed trial is never saved";
+    EXPECT_EQ(s->GetSettings().display.width, old.width);
+    s->BeginFrame(214.9);
+    EXPECT_TRUE(s->displayTrial);
+    s->BeginFrame(215.0);
+    EXPECT_FALSE(s->displayTrial);
+    EXPECT_EQ(s->display.width, old.width);
+    EXPECT_EQ(s->settingsStatus, "Previous display settings restored.");
+
+    s->pendingDisplay.height = 900;
+    s->ApplySettingsNow(300);
+    s->KeepDisplaySettings();
+    EXPECT_EQ(s->GetDisplaySettings().height, 900);
+    s->pendingDisplay.height = 1000;
+    s->ApplySettingsNow(301);
+    s->CloseSettings();
+    EXPECT_EQ(s->display.height, 900) << "closing the modal ends the trial";
+    s->OpenSettings();
+    s->pendingDisplay.height = 1000;
+    s->ApplySettingsNow(302);
+    s->SetPaused(nullptr, false);
+    EXPECT_EQ(s->display.height, 900) << "unpausing ends it too";
+
+    // Pausing on the title opens the lobby; every screen but play counts as paused.
+    s->SetPaused(nullptr, true);
+    EXPECT_EQ(s->screen, Screen::Lobby);
+    s->SetPaused(nullptr, false);
+    EXPECT_TRUE(s->IsPaused());
+
+    s->SetPalette(5);
+    EXPECT_EQ(s->paletteIndex, 1);
+    EXPECT_NE(s->GetPostEffects(), nullptr);
+    s->SetPalette(-3);
+    EXPECT_EQ(s->paletteIndex, 0);
+    EXPECT_EQ(s->GetPostEffects(), nullptr) << "classic has no posterising pass";
+
+    Vorn::Settings::UserSettings given;
+    given.volume = 0.7f;
+    given.sensitivity = 0.3f;
+    given.ambienceVolume = 0.2f;
+    given.musicVolume = 0.1f;
+    given.viewZoom = 1.4f;
+    given.viewTilt = 0.8f;
+    given.screenShake = 0.5f;
+    given.reducedEffects = true;
+    given.language = 1;
+    given.display.width = 1500;
+    given.fov = 100;  // not the kitchen's
+    s->ApplySettings(given);
+    Vorn::Settings::UserSettings back = s->GetSettings();
+    EXPECT_FLOAT_EQ(s->sound.masterVolume.load(), 0.7f);
+    Vorn::Settings::UserSettings want = given;
+    want.fov = Vorn::Settings::UserSettings().fov;
+    EXPECT_TRUE(back.Equals(want));
+
+    s->data.shift.name.clear();
+    EXPECT_EQ(s->TitleSuffix(), "Koshary");
+}
+
+TEST_F(SessionTest, ResetProgress) {
+    auto s = Playing();
+    s->profile.stars["b01"] = 3;
+    s->profile.chef_name = "Mona";
+    s->online = 1;
+    EXPECT_FALSE(s->ResetProgress());
+    EXPECT_EQ(s->settingsStatus, "Leave the online room before resetting progress.");
+    s->online = 0;
+    EXPECT_FALSE(s->ResetProgress()) << "not confirmed";
+    EXPECT_EQ(s->profile.stars.size(), 1u);
+
+    s->resetConfirm = true;
+    s->savePath = dir / "taken";
+    fs::create_directories(dir / "taken" / "x");
+    EXPECT_FALSE(s->ResetProgress());
+    EXPECT_EQ(s->settingsStatus, "Could not reset progress. Your progress has been kept.");
+    EXPECT_EQ(s->profile.stars.size(), 1u);
+
+    s->savePath = dir / "campaign.ini";
+    s->resetConfirm = true;
+    EXPECT_TRUE(s->ResetProgress());
+    EXPECT_TRUE(s->profile.stars.empty());
+    EXPECT_EQ(s->profile.chef_name, "Mona");
+    EXPECT_EQ(s->screen, Screen::Title);
+    EXPECT_TRUE(s->sim->finished);
+    EXPECT_TRUE(s->sim->result.voided);
+    EXPECT_EQ(CampaignProfile::Load(dir / "campaign.ini").chef_name, "Mona");
+}
+
+TEST_F(SessionTest, ShiftStarts) {
+    struct Crew {
+        const char* value;
+        int want;
+    };
+    for (const Crew& c : {Crew{nullptr, 0}, Crew{"3", 3}, Crew{"12", 8}, Crew{"0", 1}, Crew{"-2", 1}, Crew{"x", 1}})
+        EXPECT_EQ(Session::CrewFromText(c.value), c.want) << (c.value ? c.value : "(absent)");
+
+    auto s = Playing();
+    EXPECT_EQ(s->screen, Screen::Play);
+    EXPECT_FALSE(s->IsPaused());
+    EXPECT_FALSE(s->quickStart);
+    EXPECT_FALSE(s->campaignPlay);
+    const uint64_t first = s->lastRunSeed;
+    s->StartShift();
+    EXPECT_NE(s->lastRunSeed, first);
+    s->tourKind = 1;
+    s->StartShift();
+    EXPECT_EQ(s->lastRunSeed, s->runCounter) << "a tour's seed is 0 plus the start count";
+
+    // Crew of three: the sous chefs get their names.
+    s->tourKind = 0;
+    s->localCrew = 3;
+    s->quickStart = true;
+    s->StartShift();
+    EXPECT_EQ(s->sim->chefs[1].name, kSousChefNames[0]);
+    EXPECT_EQ(s->sim->chefs[2].name, kSousChefNames[1]);
+    EXPECT_TRUE(s->sim->chefs[2].twoHands);
+
+    // The tutorial opens its film.
+    s->localCrew = 1;
+    s->shiftPath = "shifts/tutorial.lua";
+    s->StartShift();
+    EXPECT_EQ(s->screen, Screen::Story);
+    EXPECT_EQ(s->storyScene, "cinematics/opening.lua");
+}
+
+TEST_F(SessionTest, TheLastDayShowsTheEndingOnce) {
+    auto s = Make();
+    s->shiftPath = "shifts/q06.lua";
+    for (int round = 0; round < 2; ++round) {
+        s->StartShift();
+        ASSERT_TRUE(s->campaignPlay);
+        s->introTip = -1;
+        s->sim->finished = 1;
+        s->sim->result.passed = 1;
+        s->sim->result.stars = 2;
+        s->sim->result.runId = 900 + uint64_t(round);
+        s->Update(0.01f, kInput, true);
+    }
+    EXPECT_EQ(std::count(s->storiesStarted.begin(), s->storiesStarted.end(), "cinematics/ending.lua"), 1);
+    EXPECT_EQ(s->profile.stars["q06"], 2);
+    EXPECT_TRUE(CampaignProfile::Load(dir / "campaign.ini").IntroSeen("story.ending"));
+}
+
+TEST_F(SessionTest, FixedStepsAndOneTickPresses) {
+    auto s = Playing();
+    std::vector<SimEvent> log;
+    s->eventLog = &log;
+    int64_t before = s->sim->tick;
+    s->Update(0.2f, kInput, true);
+    EXPECT_EQ(s->sim->tick - before, 6) << "at most 0.05 s enters a frame";
+    before = s->sim->tick;
+    s->Update(0.2f, kInput, false);
+    EXPECT_EQ(s->sim->tick, before) << "an inactive window does not step";
+
+    s->timeScale = 2;
+    before = s->sim->tick;
+    s->Update(1.0f / 60.0f, kInput, true);
+    EXPECT_EQ(s->sim->tick - before, 4);
+    s->timeScale = 1;
+
+    // A ping acts on the first of three ticks; a held stick moves the chef on all three.
+    s->sim->chefs[0].ticket = 5;
+    s->seats.frames[0].pingTicket = 1;
+    s->seats.frames[0].moveX = 1;
+    const Point start = s->sim->chefs[0].position;
+    log.clear();
+    s->Update(3.0f / 120.0f, kInput, true);
+    EXPECT_EQ(s->ticksLastFrame, 3);
+    EXPECT_EQ(CountKind(log, EvTicketPing), 1);
+    EXPECT_EQ(s->seats.frames[0].pingTicket, 0) << "taken";
+    EXPECT_NE(s->sim->chefs[0].position.x, start.x);
+}
+
+TEST_F(SessionTest, KitchenEventsBecomeToasts) {
+    auto s = Playing();
+    s->sim->Emit(EvWalkout, 0, 1, 0);
+    s->sim->Emit(EvWalkout, 0, 2, 0);
+    s->sim->Emit(EvRush, 0, 0, 0);
+    s->sim->Emit(EvCleared, 0, 12, 0);
+    s->sim->Emit(EvCleared, 0, 0, 0);
+    s->sim->Emit(EvPowerCut, 0, 0, 0);
+    s->sim->Emit(EvIncident, 0, 2, 0);  // the clock is not held: no incident toast
+    s->IncidentToasts();
+    EXPECT_EQ(std::count_if(s->toasts.begin(), s->toasts.end(),
+                            [](const Session::Toast& t) { return t.text == "A customer walked out!"; }),
+              2);
+    EXPECT_TRUE(HasToast(*s, "Rush incoming!"));
+    EXPECT_TRUE(HasToast(*s, "Wasted food  /  -12 EGP"));
+    EXPECT_TRUE(HasToast(*s, "Power cut \xE2\x80\x94 fryers down!"));
+    EXPECT_EQ(s->toasts.size(), 5u);
+    EXPECT_TRUE(s->sim->events.empty());
+    s->Update(2.6f, kInput, false);
+    EXPECT_TRUE(s->toasts.empty());
+}
+
+TEST_F(SessionTest, EscapeF9AndPaging) {
+    auto s = Playing();
+    Press(GLFW_KEY_ESCAPE);
+    s->HandleKeys(Window());
+    EXPECT_TRUE(s->paused);
+    Press(GLFW_KEY_ESCAPE);
+    s->HandleKeys(Window());
+    EXPECT_FALSE(s->paused);
+    s->recipeBook = true;
+    Press(GLFW_KEY_ESCAPE);
+    s->HandleKeys(Window());
+    EXPECT_FALSE(s->recipeBook);
+    EXPECT_FALSE(s->paused) << "the first Escape only closes the book";
+
+    Press(GLFW_KEY_F9);
+    s->HandleKeys(Window());
+    EXPECT_FALSE(s->studioOpen) << "F9 is a developer key";
+
+    // The settings modal showing a trial: Escape brings the old display back and keeps the modal.
+    s->OpenSettings();
+    const int width = s->display.width;
+    s->pendingDisplay.width = width + 100;
+    s->ApplySettingsNow(1);
+    Press(GLFW_KEY_ESCAPE);
+    s->HandleKeys(Window());
+    EXPECT_TRUE(s->settingsModal);
+    EXPECT_EQ(s->display.width, width);
+    Press(GLFW_KEY_ESCAPE);
+    s->HandleKeys(Window());
+    EXPECT_FALSE(s->settingsModal);
+
+    // Nine day cards page 0, 1 (index 6), 0 with the right bumper.
+    s->screen = Screen::Lobby;
+    s->data.campaign = {"b01", "b02", "b03", "b04", "b05", "k01", "g01", "g02", "g06"};
+    joysticks.pads[0].present = true;
+    s->HandleKeys(Window());
+    for (int want : {1, 0}) {
+        joysticks.pads[0].state.buttons[GLFW_GAMEPAD_BUTTON_RIGHT_BUMPER] = GLFW_PRESS;
+        s->HandleKeys(Window());
+        EXPECT_EQ(s->dayPage, want);
+        EXPECT_EQ(s->shiftIndex, want * 6);
+        joysticks.pads[0].state.buttons[GLFW_GAMEPAD_BUTTON_RIGHT_BUMPER] = GLFW_RELEASE;
+        s->HandleKeys(Window());
+    }
+    // A hidden window on the title asks for a shift of its own.
+    s->screen = Screen::Title;
+    s->HandleKeys(Window());
+    s->Update(0.01f, kInput, false);
+    EXPECT_EQ(s->screen, Screen::Play);
+    EXPECT_FALSE(s->campaignPlay);
+}
+
+TEST_F(SessionTest, SuspendAndResumeLines) {
+    auto s = Playing();
+    s->Update(0.05f, kInput, true);
+    testing::internal::CaptureStdout();
+    s->OnSuspend();
+    s->OnSuspend();
+    s->OnResume();
+    s->OnResume();
+    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string tick = std::to_string(s->sim->tick);
+    EXPECT_EQ(out, "Tamsek: suspended (tick " + tick + ", paused 0)\nTamsek: suspended (tick " + tick +
+                       ", paused 0)\nTamsek: resumed (tick " + tick + ", paused 0)\nTamsek: resumed (tick " + tick +
+                       ", paused 0)\n");
+    EXPECT_FALSE(s->soundSuspended.load());
+    EXPECT_FALSE(s->sound.paused.load());
+}
+
+// The classic look draws the lit kitchen over the palette's background.
+TEST_F(SessionTest, RendersTheLitKitchen) {
+    spec.artStyle = "classic";
+    auto s = Playing();
+    Context().BindOffscreen();
+    glViewport(0, 0, 320, 180);
+    s->Render(320, 180);
+    const std::vector<uint8_t> px = Context().ReadPixels();
+    const glm::vec3 bg = Palettes::All()[0].background * 255.0f;
+    int kitchen = 0;
+    for (size_t i = 0; i < px.size(); i += 4)
+        kitchen += std::abs(px[i] - bg.r) + std::abs(px[i + 1] - bg.g) + std::abs(px[i + 2] - bg.b) > 30;
+    EXPECT_GT(kitchen, 320 * 180 / 3) << "the kitchen fills the middle of the view";
+    const uint32_t middle = Context().Pixel(160, 90);
+    EXPECT_GT(int(middle >> 24) + int((middle >> 16) & 255) + int((middle >> 8) & 255), 120) << std::hex << middle;
+}
+
+TEST_F(SessionTest, OwnedUpgradesAndHouses) {
+    auto s = Make();
+    s->profile.upgrades = {"patio_table", "nosuch", "fast_kettle", "first_bite"};
+    const IdIndex& at = s->data.upgradeIndex;
+    ASSERT_EQ(s->data.shift.tables, 0) << "the first day has no tables, so the patio table does not apply";
+    EXPECT_EQ(s->ShiftUpgrades(), (std::vector<int32_t>{IndexOf(at, "first_bite"), IndexOf(at, "fast_kettle")}));
+    EXPECT_EQ(s->OwnedUpgradeIndices(),
+              (std::vector<int32_t>{IndexOf(at, "patio_table"), IndexOf(at, "fast_kettle"), IndexOf(at, "first_bite")}));
+    UpgradeDef u;
+    u.opens = "qada";
+    EXPECT_EQ(Session::RestaurantName(u), "El Qa'da");
+    u.opens = "grill";
+    EXPECT_EQ(Session::RestaurantName(u), "the Grill");
+    u.opens = "house";
+    EXPECT_EQ(Session::RestaurantName(u), "");
+    EXPECT_TRUE(s->HouseUnlocked(u));
+    u.opens = "breakfast";
+    EXPECT_TRUE(s->HouseUnlocked(u));
+    u.opens = "nowhere";
+    EXPECT_FALSE(s->HouseUnlocked(u));
+}
+
+// A save that fails says so, on standard error and on screen; the result stays in memory.
+TEST_F(SessionTest, AFailedSaveIsReported) {
+    auto s = Make();
+    s->shiftPath = "shifts/b02.lua";
+    s->StartShift();
+    s->introTip = -1;
+    s->savePath = dir / "blocked";
+    std::filesystem::create_directories(dir / "blocked" / "x");
+    s->sim->finished = 1;
+    s->sim->result.passed = 1;
+    s->sim->result.stars = 3;
+    s->sim->result.runId = 77;
+    testing::internal::CaptureStderr();
+    s->Update(0.01f, kInput, true);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err.rfind("Tamsek: campaign not saved: could not replace save (", 0), 0u) << err;
+    EXPECT_EQ(s->screen, Screen::Results);
+    EXPECT_EQ(s->profile.stars["b02"], 3);
+    ASSERT_FALSE(s->toasts.empty());
+    EXPECT_EQ(s->toasts.back().text.rfind("Campaign not saved: ", 0), 0u);
+    EXPECT_FLOAT_EQ(s->toasts.back().seconds, 3.0f);
+}
+
+TEST_F(SessionTest, EmoteWheel) {
+    auto s = Playing();
+    Vorn::Input::InputState& in = Vorn::Input::State();
+    in.keyDown[GLFW_KEY_T] = true;
+    in.keyDown[GLFW_KEY_D] = true;
+    s->PollSeats();
+    EXPECT_TRUE(s->emoteOpen);
+    EXPECT_EQ(s->emoteSector, 2);
+    EXPECT_EQ(s->seats.frames[0].moveX, 0) << "the wheel holds the chef";
+    in.keyDown[GLFW_KEY_S] = true;
+    s->PollSeats();
+    EXPECT_EQ(s->emoteSector, 3);
+    in.keyDown[GLFW_KEY_T] = in.keyDown[GLFW_KEY_D] = in.keyDown[GLFW_KEY_S] = false;
+    s->PollSeats();
+    EXPECT_FALSE(s->emoteOpen);
+    EXPECT_EQ(s->emoteRequest, 4);
+    s->Update(1.0f / 120.0f, kInput, true);
+    EXPECT_EQ(s->sim->chefs[0].emote, 4);
+    EXPECT_EQ(s->emoteRequest, 0);
+}
+
+// A pad's start pauses and resumes; its B resumes only a paused shift (in play B drops).
+TEST_F(SessionTest, PadStartAndB) {
+    auto s = Playing();
+    joysticks.pads[0].present = true;
+    auto tap = [&](int button) {
+        joysticks.pads[0].state.buttons[button] = GLFW_PRESS;
+        s->HandleKeys(Window());
+        joysticks.pads[0].state.buttons[button] = GLFW_RELEASE;
+        s->HandleKeys(Window());
+    };
+    tap(GLFW_GAMEPAD_BUTTON_B);
+    EXPECT_FALSE(s->paused);
+    tap(GLFW_GAMEPAD_BUTTON_START);
+    EXPECT_TRUE(s->paused);
+    tap(GLFW_GAMEPAD_BUTTON_START);
+    EXPECT_FALSE(s->paused);
+    tap(GLFW_GAMEPAD_BUTTON_START);
+    tap(GLFW_GAMEPAD_BUTTON_B);
+    EXPECT_FALSE(s->paused);
+}
+
+// The last intro card marks the day as seen and holds the clock until the window opens; a day
+// already seen saves nothing new but still holds it.
+TEST_F(SessionTest, IntroCards) {
+    auto s = Make();
+    s->shiftPath = "shifts/b01.lua";
+    s->StartShift();
+    ASSERT_FALSE(s->data.shift.intro.empty()) << "the first day has intro cards";
+    ASSERT_EQ(s->introTip, 0);
+    const int64_t tick = s->sim->tick;
+    s->Update(0.05f, kInput, true);
+    EXPECT_EQ(s->sim->tick, tick) << "the kitchen waits behind a card";
+    for (size_t i = 0; i < s->data.shift.intro.size(); ++i) {
+        Press(GLFW_KEY_ENTER);
+        s->HandleKeys(Window());
+    }
+    EXPECT_EQ(s->introTip, -1);
+    EXPECT_TRUE(s->sim->clockHeld);
+    EXPECT_TRUE(CampaignProfile::Load(dir / "campaign.ini").IntroSeen("b01"));
+    const std::string saved = Vorn::Testing::ReadBytes(dir / "campaign.ini");
+
+    s->StartShift();
+    EXPECT_EQ(s->introTip, -1) << "seen once is enough";
+    s->introTip = int32_t(s->data.shift.intro.size()) - 1;
+    s->sim->clockHeld = 0;
+    s->NextIntroTip();
+    EXPECT_TRUE(s->sim->clockHeld);
+    EXPECT_EQ(Vorn::Testing::ReadBytes(dir / "campaign.ini"), saved);
+}
+
+// As host the kitchen has seats for the room: the peers' chefs play with their names and looks,
+// the empty seats do not, and snapshots go out 15 times a second while the kitchen steps.
+TEST_F(SessionTest, AHostSeatsItsPeers) {
+    auto s = Make();
+    s->online = 1;
+    s->host.maxPeers = 3;
+    RoomPeer peer;
+    peer.seat = 2;
+    peer.name = "Posy";
+    peer.look.headwear = 4;
+    peer.look.apron = 6;
+    peer.look.build = true;
+    peer.confirmed = true;
+    s->host.peers.push_back(peer);
+    s->host.liveFrames[2].moveX = 1;
+    s->quickStart = true;
+    s->StartShift();
+    ASSERT_EQ(s->sim->chefCount, 4);
+    EXPECT_TRUE(s->sim->chefs[0].active);
+    EXPECT_FALSE(s->sim->chefs[1].active);
+    EXPECT_FALSE(s->sim->chefs[3].present);
+    const Chef& posy = s->sim->chefs[2];
+    EXPECT_TRUE(posy.active && posy.present);
+    EXPECT_EQ(posy.name, "Posy");
+    EXPECT_EQ(posy.look[0], 4);
+    EXPECT_EQ(posy.look[1], 6);
+    EXPECT_TRUE(posy.build);
+    EXPECT_EQ(s->sim->crewSize, 2);
+    EXPECT_EQ(s->host.peers[0].receiverRun, s->sim->runId);
+    EXPECT_EQ(s->host.liveFrames[2].moveX, 0);
+    EXPECT_TRUE(s->host.handsOn);
+
+    const uint32_t before = s->host.hostPacketNumber;
+    for (int i = 0; i < 15; ++i) s->Update(1.0f / 60.0f, kInput, true);
+    const uint32_t sent = s->host.hostPacketNumber - before;
+    EXPECT_GE(sent, 3u);
+    EXPECT_LE(sent, 4u);
+}

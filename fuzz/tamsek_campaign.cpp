@@ -1,0 +1,23 @@
+// The campaign reader on arbitrary bytes: whatever it reads stays in range, and what it writes
+// reads back the same.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "Games/Tamsek/Session/Campaign.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    const Tamsek::CampaignProfile p = Tamsek::CampaignProfile::Parse(text);
+    if (p.version < 2 || p.control_mode < -1 || p.control_mode > 1) __builtin_trap();
+    if (p.chef_hat < 0 || p.chef_hat > 5 || p.chef_color < -1 || p.chef_color > 7) __builtin_trap();
+    if (p.stars_spent < 0 || p.stars_spent > p.StarCount() || p.wallet != 0) __builtin_trap();
+    Tamsek::CampaignProfile::ParseLayout(text);
+    // A carriage return before a line end is dropped on reading, so only texts without one must
+    // read back exactly as written.
+    if (text.find('\r') == std::string::npos) {
+        const std::string once = p.Text();
+        if (Tamsek::CampaignProfile::Parse(once).Text() != once) __builtin_trap();
+    }
+    return 0;
+}
