@@ -1,0 +1,64 @@
+// `vorn --game tamsek --game-arg tamsek.online-check=1` measures a host and a guest over loopback.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "Engine/Online/Transport.h"
+#include "Engine/Testing/TestSupport.h"
+
+using Vorn::Testing::RunVorn;
+using Vorn::Testing::TempDir;
+using ::testing::HasSubstr;
+
+namespace {
+
+Vorn::Testing::ProcessResult Check(const TempDir& dir, const std::string& impairment = "") {
+    Vorn::Testing::ProcessOptions options;
+    options.env["TMPDIR"] = dir.Path().string();
+    if (!impairment.empty()) options.env["VORN_NET_IMPAIR"] = impairment;
+    return RunVorn({"--game", "tamsek", "--hidden", "--frames", "3", "--window-size", "320x180", "--save-file",
+                    (dir / "c.ini").string(), "--game-arg", "tamsek.online-check=1"},
+                   options);
+}
+
+}  // namespace
+
+TEST(TamsekOnlineCheck, PassesCleanAndImpairedAndLeavesPlantedLinksAlone) {
+    TempDir dir("tamsek-online");
+    // Links planted under the campaign files' names, and their targets, stay as they are.
+    const std::filesystem::path target = dir / "victim.txt";
+    Vorn::Testing::WriteBytes(target, "keep");
+    for (const char* name : {"tamsek_online_host.ini", "tamsek_online_guest.ini", "tamsek_online_host.ini.tmp",
+                             "tamsek_online_guest.ini.tmp"})
+        std::filesystem::create_symlink(target, dir / name);
+
+    auto run = Check(dir);
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_THAT(run.out, HasSubstr("online check (impairment none): host chef as the host sees it: "));
+    EXPECT_THAT(run.out, HasSubstr("Tamsek online check passed."));
+
+    run = Check(dir, "delay=40 jitter=10 loss=3");
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_THAT(run.out, HasSubstr("online check (impairment delay=40 jitter=10 loss=3): "));
+    EXPECT_THAT(run.out, HasSubstr("Tamsek online check passed."));
+
+    EXPECT_EQ(Vorn::Testing::ReadBytes(target.string()), "keep");
+    for (const char* name : {"tamsek_online_host.ini", "tamsek_online_guest.ini.tmp"})
+        EXPECT_TRUE(std::filesystem::is_symlink(dir / name)) << name;
+    // A passed check removes its private folder.
+    for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
+        EXPECT_EQ(entry.path().filename().string().find("tamsek-online-"), std::string::npos) << entry.path();
+}
+
+TEST(TamsekOnlineCheck, ATakenPortFailsTheCheck) {
+    TempDir dir("tamsek-online-port");
+    Vorn::Net::Transport taken;
+    ASSERT_TRUE(taken.Open(47491));
+    const auto run = Check(dir);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_THAT(run.out + run.err,
+                HasSubstr("Tamsek online check: the host could not open a room: could not open UDP :47491"));
+}
