@@ -2,11 +2,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <filesystem>
 
-#include "Engine/Online/Transport.h"
 #include "Engine/Testing/TestSupport.h"
 
 using Vorn::Testing::RunVorn;
@@ -55,10 +57,16 @@ TEST(TamsekOnlineCheck, PassesCleanAndImpairedAndLeavesPlantedLinksAlone) {
 
 TEST(TamsekOnlineCheck, ATakenPortFailsTheCheck) {
     TempDir dir("tamsek-online-port");
-    Vorn::Net::Transport taken;
-    ASSERT_TRUE(taken.Open(47491));
+    // A socket without address reuse: nobody can share the port with it.
+    const int taken = socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in at{};
+    at.sin_family = AF_INET;
+    at.sin_port = htons(47491);
+    at.sin_addr.s_addr = htonl(INADDR_ANY);
+    ASSERT_EQ(bind(taken, reinterpret_cast<sockaddr*>(&at), sizeof at), 0);
     const auto run = Check(dir);
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_THAT(run.out + run.err,
                 HasSubstr("Tamsek online check: the host could not open a room: could not open UDP :47491"));
+    close(taken);
 }

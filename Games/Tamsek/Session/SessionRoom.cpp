@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <new>
 #include <stdexcept>
 
 #include "Engine/Online/RoomCode.h"

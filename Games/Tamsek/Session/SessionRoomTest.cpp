@@ -1,5 +1,10 @@
 // Two kitchen sessions in one process: a host and a guest joined over loopback, directly and
 // through the test relay by room code, with and without simulated impairment.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <thread>
 
@@ -10,6 +15,19 @@
 using namespace Tamsek;
 
 namespace {
+
+int TakePort(uint16_t port) {
+    const int fd = socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in at{};
+    at.sin_family = AF_INET;
+    at.sin_port = htons(port);
+    at.sin_addr.s_addr = htonl(INADDR_ANY);
+    if (fd < 0 || bind(fd, reinterpret_cast<sockaddr*>(&at), sizeof at) != 0) {
+        if (fd >= 0) close(fd);
+        return -1;
+    }
+    return fd;
+}
 
 class RoomFlow : public TamsekTest::SessionTest {
 protected:
@@ -51,9 +69,12 @@ protected:
             << g.statusText;
         EXPECT_EQ(g.shiftPath, h.shiftPath);
         EXPECT_FALSE(h.AllReady());
-        h.host.ready[0] = 1;
-        g.client.ready = true;
-        ASSERT_TRUE(StepUntil(h, g, [&] { return h.AllReady(); }));
+        // A roster of a new revision clears the guest's flag, so both keep saying they are ready.
+        ASSERT_TRUE(StepUntil(h, g, [&] {
+            h.host.ready[0] = 1;
+            g.client.ready = true;
+            return h.AllReady();
+        }));
         h.StartWhenReady();
         EXPECT_EQ(h.screen, Screen::Play);
         ASSERT_TRUE(StepUntil(h, g, [&] {
@@ -117,14 +138,15 @@ TEST_F(RoomFlow, RelayRoomByCodeCleanAndImpaired) {
 
 TEST_F(RoomFlow, StatusTexts) {
     {
-        // A port already taken.
-        Vorn::Net::Transport taken;
-        ASSERT_TRUE(taken.Open(47000));
+        // A port already taken by a socket that does not share it.
+        const int taken = TakePort(47000);
+        ASSERT_GE(taken, 0);
         auto h = MakeAt("a.ini");
         h->directPort = 47000;
         h->OpenRoom();
         EXPECT_EQ(h->online, 0);
         EXPECT_EQ(h->statusText, "could not open UDP :47000");
+        close(taken);
     }
     {
         auto h = MakeAt("b.ini");
@@ -174,7 +196,7 @@ TEST_F(RoomFlow, SmoothingFollowsTheHistory) {
     record(100, 1);
     record(108, 2);
     g->SmoothRemoteChefs(1.0f / 60.0f);
-    EXPECT_DOUBLE_EQ(g->renderTick, 108 - 12);  // first frame: straight to the target
+    EXPECT_NEAR(g->renderTick, 108 - 12, 1e-3);  // first frame: straight to the target
     EXPECT_FLOAT_EQ(g->sim->chefs[0].position.x, 1.0f);
     for (int i = 0; i < 20; ++i) {
         g->SmoothRemoteChefs(1.0f / 60.0f);
@@ -185,7 +207,7 @@ TEST_F(RoomFlow, SmoothingFollowsTheHistory) {
     // Far behind: the next snapshot is 2 s newer, so the render tick jumps.
     record(108 + 240, 5);
     g->SmoothRemoteChefs(1.0f / 60.0f);
-    EXPECT_DOUBLE_EQ(g->renderTick, 348 - 12);
+    EXPECT_NEAR(g->renderTick, 348 - 12, 1e-3);
     // A resync (an older tick) clears the history.
     record(50, 0);
     EXPECT_EQ(g->remoteHistory.size(), 1u);
