@@ -12,6 +12,8 @@
 #include <stdexcept>
 #include <thread>
 
+#include <imgui.h>
+
 #include "Engine/Platform/Util.h"
 #include "Games/Tamsek/Session/Session.h"
 
@@ -45,7 +47,16 @@ std::filesystem::path PrivateFolder() {
 
 }  // namespace
 
+// The two sessions of the check draw nothing: they are built without the interface context, so
+// they load no fonts into the atlas of the frame under way.
+struct CheckWithoutInterface {
+    ImGuiContext* saved = ImGui::GetCurrentContext();
+    CheckWithoutInterface() { ImGui::SetCurrentContext(nullptr); }
+    ~CheckWithoutInterface() { ImGui::SetCurrentContext(saved); }
+};
+
 void Session::RunOnlineCheck() {
+    CheckWithoutInterface noInterface;
     const std::filesystem::path folder = PrivateFolder();
     const std::filesystem::path hostFile = folder / "tamsek_online_host.ini";
     const std::filesystem::path guestFile = folder / "tamsek_online_guest.ini";
