@@ -134,9 +134,9 @@ void Session::Update(float dt, const Vorn::Input::PlayerInput&, bool active) {
             for (InputFrame& f : frames) f.ClearButtons();
         }
         if (online == 1) {
+            // A guest's stick comes with its latest input packet, its presses as edges.
             for (RoomPeer& peer : host.peers)
-                if (peer.seat >= 0 && peer.seat < kSeats)
-                    frames[size_t(peer.seat)] = peer.receiver.Next(frames[size_t(peer.seat)]);
+                if (peer.seat >= 0 && peer.seat < kSeats) frames[size_t(peer.seat)] = host.TakeInput(peer.seat);
         }
         sim->Tick(frames);
         ++ticksLastFrame;

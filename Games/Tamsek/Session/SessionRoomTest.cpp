@@ -50,7 +50,6 @@ protected:
         }
         return done();
     }
-    bool checkWalk = false;
     void Impair(Session& h, Session& g) {
         Vorn::Net::Impairment bad;
         bad = Vorn::Net::Impairment::Parse("delay=40 jitter=10 loss=3");
@@ -93,7 +92,7 @@ protected:
             Step(h, g);
         }
         const Point after = h.sim->chefs[size_t(w)].position;
-        if (checkWalk) EXPECT_GT(std::hypot(after.x - before.x, after.y - before.y), 0.3f) << "the guest's chef never walked";
+        EXPECT_GT(std::hypot(after.x - before.x, after.y - before.y), 0.3f) << "the guest's chef never walked";
         if (!impaired) EXPECT_EQ(g.client.hashMismatches, 0);
         h.LeaveRoom();
         ASSERT_TRUE(StepUntil(h, g, [&] { return g.online == 0; }, 600));
@@ -214,14 +213,3 @@ TEST_F(RoomFlow, SmoothingFollowsTheHistory) {
     EXPECT_EQ(g->remoteHistory.size(), 1u);
 }
 
-// The guest's input does not move its chef in the host's kitchen yet.
-TEST_F(RoomFlow, DISABLED_GuestChefWalksInTheHostKitchen) {
-    checkWalk = true;
-    auto h = MakeAt("h.ini");
-    auto g = MakeAt("g.ini");
-    h->directPort = 47000;
-    h->OpenRoom();
-    g->joinAddress = "127.0.0.1:47000";
-    g->JoinRoom();
-    Play(*h, *g, false);
-}
