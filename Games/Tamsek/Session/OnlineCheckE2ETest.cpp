@@ -49,9 +49,7 @@ TEST(TamsekOnlineCheck, MeasuresAndLeavesPlantedLinksAlone) {
         EXPECT_TRUE(std::filesystem::is_symlink(dir / name)) << name;
 }
 
-// The guest's own chef is still corrected in jumps (about one frame in ten on loopback), which
-// fails the last verdict.
-TEST(TamsekOnlineCheck, DISABLED_PassesCleanAndImpaired) {
+TEST(TamsekOnlineCheck, PassesCleanAndImpaired) {
     TempDir dir("tamsek-online-pass");
     for (const std::string impairment : {"", "delay=40 jitter=10 loss=3"}) {
         const auto run = Check(dir, impairment);
