@@ -397,7 +397,7 @@ void Session::OpenTestKitchen() {
     screenTime = 0;
 }
 
-void Session::LeaveRoom() { online = 0; }
+
 
 // The screens proper come with the menus; until then the title offers the day and every screen
 // shows its toasts.

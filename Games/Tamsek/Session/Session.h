@@ -150,11 +150,45 @@ public:
     std::vector<std::string> PlayableShifts() const;
     bool ShiftUnlocked(const std::string& shift) const;
     void OpenTestKitchen();
-    void LeaveRoom();
     void CheckProgressTrophies() {}
     void CheckEventTrophies() {}
     void CheckShiftTrophies() {}
-    void PublishPresence() {}
+
+    // ---- online rooms ----
+    void OpenRoom();
+    void HostRoom(bool relay);
+    void JoinRoom();
+    void LeaveRoom();
+    bool ChooseRoomLevel(int32_t index);
+    void NextRoomLevel();
+    void SetHandsOn(bool on);
+    void OpenShop(Screen returnTo);
+    bool AllReady() const;
+    void StartWhenReady();
+    void UpdateRoomRoster(float dt);
+    void TickOnline(float dt);
+    bool CheckHostLevel(const std::string& path);
+    void ApplyHostShift();
+    void TrimRemoteHistory();
+    void SmoothRemoteChefs(float dt);
+    void ReleaseHeldButtons();
+    // Builds a host and a guest session, walks both chefs over loopback and measures how smoothly
+    // each is seen; throws "Tamsek online check: " + the reason when it fails.
+    void RunOnlineCheck();
+
+    // ---- presence ----
+    struct PresenceActivity {
+        std::string details, state;
+        int32_t partySize = 0, partyMax = 0;
+        int64_t startTime = 0;
+        std::string partyId, joinSecret;
+    };
+    PresenceActivity BuildPresence() const;
+    void PublishPresence();
+    void TakeInvites(const std::string& secret);
+    void AcceptInvite(uint32_t code);
+    void DismissInvite();
+    uint32_t CurrentRoomCode() const;
 
     // Draws the kitchen of a Sim into a window rectangle (x, y, width, height from the top left)
     // through the renderer's frame pass.
@@ -214,10 +248,37 @@ public:
     int32_t roomSize = 4;
     std::string joinAddress = "127.0.0.1:47000";
     bool onlineCheck = false;
+    bool relayRoom = false;
+    std::string shownAddress;
+    std::string statusText;
+    bool dayListOpen = false;
+    float rosterTimer = 0, profileTimer = 0, inputTimer = 0;
+    float predictAccumulator = 0;
+    double renderTick = -1;
+    float sinceSnapshot = 0;
+    struct RemoteEntry {
+        double tick = 0;
+        std::array<Point, kSeats> chefs{};
+        std::vector<float> walkers;
+        uint8_t kidState = 0;
+        Point kid, ball;
+        float ballHeight = 0;
+    };
+    std::vector<RemoteEntry> remoteHistory;
+    int32_t lastResyncs = 0;
+    InputFrame heldFrame;
+    bool hostAutoStart = false;
+    // Where the online check keeps the two campaign files; empty outside a check.
+    std::filesystem::path onlineCheckFolder;
 
     UpdateChecker updates;
     Vorn::Discord::Presence presence;
     int64_t presenceStart = 0;
+    uint64_t presenceRun = 0;
+    bool urlSchemeRegistered = false;
+    uint32_t pendingInvite = 0;
+    std::string inviteError;
+    std::string roomCodeField;
 
     std::string pendingUiScreen;
     float transitionSeconds = -1.0f;

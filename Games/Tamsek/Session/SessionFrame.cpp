@@ -24,10 +24,15 @@ constexpr float kTick = 1.0f / 120.0f;
 void Session::Update(float dt, const Vorn::Input::PlayerInput&, bool active) {
     if (onlineCheck) {
         onlineCheck = false;
+        RunOnlineCheck();
         return;
     }
     DisplayTrialTimeout(glfwGetTime());
-    presence.TakeInvites();  // invitations are answered by the room screens, which are not here yet
+    {
+        std::vector<std::string> secrets = presence.TakeInvites();
+        if (!secrets.empty() && profile.discord_presence && tourKind == 0 && pendingInvite == 0 && inviteError.empty())
+            TakeInvites(secrets.front());
+    }
 
     lastStep = dt;
     clock += dt;
@@ -68,9 +73,9 @@ void Session::Update(float dt, const Vorn::Input::PlayerInput&, bool active) {
     if (screen == Screen::Play && tourKind == 0) OnPadLost();
     CheckEventTrophies();
 
-    const bool stepping = active && screen == Screen::Play && !paused && !padLostPause && introTip == -1 && sim &&
+    const bool stepping = active && online != 2 && screen == Screen::Play && !paused && !padLostPause && introTip == -1 && sim &&
                           !sim->finished;
-    if (!stepping && sim && sim->finished && screen == Screen::Play) OfferRevive();
+    if (!stepping && online != 2 && sim && sim->finished && screen == Screen::Play) OfferRevive();
 
     feedbackSession.playScreen = screen == Screen::Play;
     feedbackSession.paused = paused;
@@ -93,12 +98,24 @@ void Session::Update(float dt, const Vorn::Input::PlayerInput&, bool active) {
         }
     }
     PublishPresence();
-    // The online client's step and the room host's frame step, roster and finished-shift
-    // snapshots join here with the room flow.
+    if (online == 2) TickOnline(dt);
+    if (online == 1 && sim) {
+        host.paused = paused;
+        host.Tick(*sim, shiftPath, localCrew, glfwGetTime());
+        UpdateRoomRoster(dt);
+    }
 
     ticksLastFrame = 0;
     if (!stepping) {
         accumulator = 0;
+        // The crew keeps seeing a finished or paused kitchen.
+        if (online == 1 && sim && !host.lobby) {
+            snapshotTimer += dt;
+            if (snapshotTimer >= 1.0f / 15.0f) {
+                host.BroadcastSnapshot(*sim);
+                snapshotTimer = 0;
+            }
+        }
         return;
     }
     accumulator += std::min(dt, 0.05f) * timeScale;
@@ -117,9 +134,9 @@ void Session::Update(float dt, const Vorn::Input::PlayerInput&, bool active) {
             for (InputFrame& f : frames) f.ClearButtons();
         }
         if (online == 1) {
+            // A guest's stick comes with its latest input packet, its presses as edges.
             for (RoomPeer& peer : host.peers)
-                if (peer.seat >= 0 && peer.seat < kSeats)
-                    frames[size_t(peer.seat)] = peer.receiver.Next(frames[size_t(peer.seat)]);
+                if (peer.seat >= 0 && peer.seat < kSeats) frames[size_t(peer.seat)] = host.TakeInput(peer.seat);
         }
         sim->Tick(frames);
         ++ticksLastFrame;

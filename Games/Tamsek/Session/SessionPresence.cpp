@@ -1,0 +1,147 @@
+// What the player's Discord profile shows, and what a join secret from Discord does.
+#define GLFW_INCLUDE_NONE
+#include <GLFW/glfw3.h>
+
+#include <algorithm>
+#include <chrono>
+
+#include "Engine/Online/RoomCode.h"
+#include "Games/Tamsek/Session/Session.h"
+
+namespace Tamsek {
+
+uint32_t Session::CurrentRoomCode() const {
+    if (!relayRoom) return 0;
+    if (online == 1) return host.relay.roomId;
+    if (online == 2 && client.joined) return client.roomCode;
+    return 0;
+}
+
+Session::PresenceActivity Session::BuildPresence() const {
+    PresenceActivity a;
+    a.startTime = presenceStart;
+    const std::string name = data.shift.name.empty() ? data.shift.id : data.shift.name;
+    switch (screen) {
+        case Screen::Title: a.details = "At the main menu"; break;
+        case Screen::Lobby:
+        case Screen::ReadyRoom: a.details = "In the ready room"; break;
+        case Screen::Starting: a.details = "Choosing the next day"; break;
+        case Screen::Play: a.details = data.shift.tutorial ? "Learning to make the first cup" : name; break;
+        case Screen::Results: a.details = "Shift complete / " + name; break;
+        case Screen::Shop: a.details = "Choosing kitchen upgrades"; break;
+        case Screen::Help: a.details = "Learning the kitchen"; break;
+        case Screen::Arrange: a.details = "Arranging the kitchen"; break;
+        case Screen::Chef: a.details = "Creating a chef"; break;
+        case Screen::Network: a.details = "Getting the crew together"; break;
+        case Screen::TestKitchen: a.details = "Trying the test kitchen"; break;
+        default: break;
+    }
+    if (online != 0) a.state = relayRoom ? "Vornet co-op" : "Online co-op";
+    else a.state = localCrew > 1 ? "Local co-op" : "Solo kitchen";
+    if (screen == Screen::Play && sim) {
+        const char* phase = nullptr;
+        if (paused || padLostPause || displayTrial || (online == 2 && client.paused)) phase = "Paused";
+        else if (sim->clockHeld || introTip >= 0) phase = "Getting ready";
+        else phase = sim->phase == 0 ? "Preparing" : (sim->phase == 2 ? "Last orders" : "Serving guests");
+        a.state += std::string(" / ") + phase;
+    }
+    if (online != 0 && sim) {
+        a.partyMax = online == 1 ? (roomSize == 8 ? 8 : 4) : std::clamp(client.seatCount, 1, 8);
+        int32_t n = 0;
+        for (const Chef& c : sim->chefs) n += c.active && c.present;
+        a.partySize = std::clamp(n, 1, a.partyMax);
+    } else if (online == 0 && localCrew > 1 &&
+               (screen == Screen::Lobby || screen == Screen::Play || screen == Screen::Results)) {
+        a.partySize = localCrew;
+        a.partyMax = 8;
+    }
+    const uint32_t code = CurrentRoomCode();
+    if (code != 0 && a.partySize < a.partyMax) {
+        a.partyId = "pim-" + Vorn::Net::RoomCode::Encode(code);
+        a.joinSecret = Vorn::Discord::MakeJoinSecret(code);
+    }
+    return a;
+}
+
+void Session::PublishPresence() {
+    if (screen == Screen::Play && sim && sim->runId != presenceRun) {
+        presenceRun = sim->runId;
+        presenceStart = std::chrono::duration_cast<std::chrono::seconds>(
+                            std::chrono::system_clock::now().time_since_epoch())
+                            .count();
+    }
+    GLFWwindow* window = glfwGetCurrentContext();
+    const bool possible = window && glfwGetWindowAttrib(window, GLFW_VISIBLE) && tourKind == 0;
+    if (possible && profile.discord_presence && Vorn::Discord::IsValidApplicationId(presence.config.applicationId) &&
+        !urlSchemeRegistered) {
+        urlSchemeRegistered = true;
+        Vorn::Discord::RegisterUrlProtocol(presence.config);
+    }
+    const PresenceActivity p = BuildPresence();
+    Vorn::Discord::Activity a;
+    a.details = p.details;
+    a.state = p.state;
+    a.partySize = p.partySize;
+    a.partyCapacity = p.partyMax;
+    a.startTime = p.startTime;
+    a.partyId = p.partyId;
+    a.joinSecret = p.joinSecret;
+    presence.Publish(a, possible && profile.discord_presence);
+}
+
+void Session::TakeInvites(const std::string& secret) {
+    uint32_t code = 0;
+    if (!Vorn::Discord::ParseJoinSecret(secret, code)) {
+        inviteError = "This invite is invalid or uses a different game version. Ask for a new invite.";
+        return;
+    }
+    if (relayRoom && online != 0 && code == CurrentRoomCode()) return;
+    if (online == 0 && screen != Screen::Play && screen != Screen::Arrange && screen != Screen::Chef && !displayTrial) {
+        if (code == 0) return;
+        LeaveRoom();
+        DismissInvite();
+        settingsOpen = false;
+        autoStart = false;
+        padLostPause = false;
+        paused = false;
+        introTip = -1;
+        accumulator = 0;
+        localCrew = 1;
+        ResetLocalInput();
+        relayRoom = true;
+        joinAddress = roomCodeField = Vorn::Net::RoomCode::Encode(code);
+        screen = Screen::Network;
+        JoinRoom();
+        return;
+    }
+    pendingInvite = code;
+    inviteError.clear();
+    InputFrames::Clear(seats.frames);
+}
+
+void Session::AcceptInvite(uint32_t code) {
+    if (code == 0) return;
+    if (displayTrial) CancelDisplayTrial();
+    LeaveRoom();
+    DismissInvite();
+    settingsOpen = false;
+    autoStart = false;
+    padLostPause = false;
+    paused = false;
+    introTip = -1;
+    accumulator = 0;
+    localCrew = 1;
+    ResetLocalInput();
+    relayRoom = true;
+    joinAddress = roomCodeField = Vorn::Net::RoomCode::Encode(code);
+    screen = Screen::Network;
+    JoinRoom();
+}
+
+void Session::DismissInvite() {
+    pendingInvite = 0;
+    inviteError.clear();
+    ResetLocalInput();
+}
+
+}  // namespace Tamsek

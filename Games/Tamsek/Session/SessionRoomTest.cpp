@@ -1,0 +1,215 @@
+// Two kitchen sessions in one process: a host and a guest joined over loopback, directly and
+// through the test relay by room code, with and without simulated impairment.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+
+#include "Engine/Online/RoomCode.h"
+#include "Engine/Testing/TestRelay.h"
+#include "Games/Tamsek/Session/SessionTestSupport.h"
+
+using namespace Tamsek;
+
+namespace {
+
+int TakePort(uint16_t port) {
+    const int fd = socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in at{};
+    at.sin_family = AF_INET;
+    at.sin_port = htons(port);
+    at.sin_addr.s_addr = htonl(INADDR_ANY);
+    if (fd < 0 || bind(fd, reinterpret_cast<sockaddr*>(&at), sizeof at) != 0) {
+        if (fd >= 0) close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+class RoomFlow : public TamsekTest::SessionTest {
+protected:
+    std::unique_ptr<Session> MakeAt(const std::string& file) {
+        return std::make_unique<Session>(false, spec, (dir / file).string());
+    }
+    void Step(Session& h, Session& g, int frames = 1) {
+        const Vorn::Input::PlayerInput none{};
+        for (int i = 0; i < frames; ++i) {
+            h.Update(1.0f / 60.0f, none, true);
+            g.Update(1.0f / 60.0f, none, true);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    }
+    template <class F>
+    bool StepUntil(Session& h, Session& g, F done, int limit = 1500) {
+        for (int i = 0; i < limit; ++i) {
+            if (done()) return true;
+            Step(h, g);
+        }
+        return done();
+    }
+    void Impair(Session& h, Session& g) {
+        Vorn::Net::Impairment bad;
+        bad = Vorn::Net::Impairment::Parse("delay=40 jitter=10 loss=3");
+        h.host.transport.SetImpairment(bad);
+        g.client.transport.SetImpairment(bad);
+    }
+
+    // The whole flow from the ready room to a guest chef walking in the host's kitchen and the
+    // host closing the room.
+    void Play(Session& h, Session& g, bool impaired) {
+        ASSERT_EQ(h.online, 1) << h.statusText;
+        EXPECT_EQ(h.screen, Screen::ReadyRoom);
+        EXPECT_TRUE(h.host.lobby);
+        ASSERT_EQ(g.online, 2) << g.statusText;
+        if (impaired) Impair(h, g);
+        ASSERT_TRUE(StepUntil(h, g, [&] { return g.client.joined && g.client.lobby && g.screen == Screen::ReadyRoom; }))
+            << g.statusText;
+        EXPECT_EQ(g.shiftPath, h.shiftPath);
+        EXPECT_FALSE(h.AllReady());
+        // A roster of a new revision clears the guest's flag, so both keep saying they are ready.
+        ASSERT_TRUE(StepUntil(h, g, [&] {
+            h.host.ready[0] = 1;
+            g.client.ready = true;
+            return h.AllReady();
+        }));
+        h.StartWhenReady();
+        EXPECT_EQ(h.screen, Screen::Play);
+        ASSERT_TRUE(StepUntil(h, g, [&] {
+            return g.screen == Screen::Play && g.sim && !g.client.lobby && g.sim->runId == h.sim->runId;
+        }));
+        EXPECT_EQ(g.sim->runId, h.sim->runId);
+        const int w = g.client.seat;
+        ASSERT_GE(w, 1);
+        h.introTip = -1;
+        h.sim->clockHeld = 0;
+        const Point before = h.sim->chefs[size_t(w)].position;
+        for (int i = 0; i < 90; ++i) {
+            g.seats.frames[0].moveX = 1;
+            g.seats.frames[0].moveZ = 0;
+            Step(h, g);
+        }
+        const Point after = h.sim->chefs[size_t(w)].position;
+        EXPECT_GT(std::hypot(after.x - before.x, after.y - before.y), 0.3f) << "the guest's chef never walked";
+        if (!impaired) EXPECT_EQ(g.client.hashMismatches, 0);
+        h.LeaveRoom();
+        ASSERT_TRUE(StepUntil(h, g, [&] { return g.online == 0; }, 600));
+        EXPECT_EQ(g.screen, Screen::Network);
+        EXPECT_EQ(g.statusText, "the host ended the session");
+    }
+};
+
+}  // namespace
+
+TEST_F(RoomFlow, DirectRoomCleanAndImpaired) {
+    for (bool impaired : {false, true}) {
+        SCOPED_TRACE(impaired ? "impaired" : "clean");
+        auto h = MakeAt(impaired ? "h2.ini" : "h1.ini");
+        auto g = MakeAt(impaired ? "g2.ini" : "g1.ini");
+        h->directPort = 47000;
+        h->OpenRoom();
+        g->joinAddress = "127.0.0.1:47000";
+        g->JoinRoom();
+        EXPECT_NE(g->profile.net_id, 0u);
+        Play(*h, *g, impaired);
+    }
+}
+
+TEST_F(RoomFlow, RelayRoomByCodeCleanAndImpaired) {
+    Vorn::Testing::TestRelay relay(47100);
+    for (bool impaired : {false, true}) {
+        SCOPED_TRACE(impaired ? "impaired" : "clean");
+        auto h = MakeAt(impaired ? "h2.ini" : "h1.ini");
+        auto g = MakeAt(impaired ? "g2.ini" : "g1.ini");
+        h->relayAddress = g->relayAddress = relay.Address();
+        h->relayRoom = g->relayRoom = true;
+        h->directPort = 0;
+        h->OpenRoom();
+        ASSERT_EQ(h->online, 1) << h->statusText;
+        ASSERT_TRUE(StepUntil(*h, *g, [&] { return h->host.relay.roomId != 0; }, 600));
+        EXPECT_TRUE(h->BuildPresence().joinSecret.size() > 0);
+        g->joinAddress = Vorn::Net::RoomCode::Encode(h->host.relay.roomId);
+        g->JoinRoom();
+        Play(*h, *g, impaired);
+    }
+}
+
+TEST_F(RoomFlow, StatusTexts) {
+    {
+        // A port already taken by a socket that does not share it.
+        const int taken = TakePort(47000);
+        ASSERT_GE(taken, 0);
+        auto h = MakeAt("a.ini");
+        h->directPort = 47000;
+        h->OpenRoom();
+        EXPECT_EQ(h->online, 0);
+        EXPECT_EQ(h->statusText, "could not open UDP :47000");
+        close(taken);
+    }
+    {
+        auto h = MakeAt("b.ini");
+        h->relayRoom = true;
+        h->relayAddress.clear();
+        h->OpenRoom();
+        EXPECT_EQ(h->online, 0);
+        EXPECT_EQ(h->statusText, "Vornet is unavailable. Please try again later.");
+    }
+    {
+        auto g = MakeAt("c.ini");
+        g->joinAddress = "[::1";
+        g->JoinRoom();
+        EXPECT_EQ(g->online, 0);
+        EXPECT_FALSE(g->statusText.empty());
+    }
+    {
+        auto g = MakeAt("d.ini");
+        g->online = 2;
+        g->client.shiftPath = "shifts/nowhere.lua";
+        g->client.pendingShift = true;
+        g->ApplyHostShift();
+        EXPECT_TRUE(g->client.ended);
+        g->Update(1.0f / 60.0f, {}, true);
+        EXPECT_EQ(g->online, 0);
+        EXPECT_EQ(g->screen, Screen::Network);
+        EXPECT_EQ(g->statusText, "The host selected an unknown level.");
+    }
+}
+
+// Remote chefs are drawn render_delay behind the newest snapshot, never past it, and a render
+// tick that fell further behind than max_behind jumps to the target.
+TEST_F(RoomFlow, SmoothingFollowsTheHistory) {
+    auto g = Playing();
+    g->online = 2;
+    g->client.joined = true;
+    g->client.seat = 1;
+    g->sim->chefs[0].active = 1;
+    g->data.online.renderDelay = 0.1f;
+    g->data.online.catchUp = 5;
+    g->data.online.maxBehind = 0.5f;
+    auto record = [&](double tick, float x) {
+        g->sim->tick = int64_t(tick);
+        g->sim->chefs[0].position = {x, 2};
+        g->TrimRemoteHistory();
+    };
+    record(100, 1);
+    record(108, 2);
+    g->SmoothRemoteChefs(1.0f / 60.0f);
+    EXPECT_NEAR(g->renderTick, 108 - 12, 1e-3);  // first frame: straight to the target
+    EXPECT_FLOAT_EQ(g->sim->chefs[0].position.x, 1.0f);
+    for (int i = 0; i < 20; ++i) {
+        g->SmoothRemoteChefs(1.0f / 60.0f);
+        EXPECT_LE(g->renderTick, 108.0);
+        EXPECT_LE(g->sim->chefs[0].position.x, 2.0f);
+    }
+    EXPECT_FLOAT_EQ(g->sim->chefs[0].position.x, 2.0f);
+    // Far behind: the next snapshot is 2 s newer, so the render tick jumps.
+    record(108 + 240, 5);
+    g->SmoothRemoteChefs(1.0f / 60.0f);
+    EXPECT_NEAR(g->renderTick, 348 - 12, 1e-3);
+    // A resync (an older tick) clears the history.
+    record(50, 0);
+    EXPECT_EQ(g->remoteHistory.size(), 1u);
+}
+
