@@ -62,7 +62,7 @@ TEST(NivoSessionE2E, ReadyLineAndAPaintedShot) {
 
 TEST(NivoSessionE2E, BotProgressAndEndLine) {
     TempDir dir("nivo-session-e2e");
-    const ProcessResult r = Nivo(dir, {"--game-arg", "nivo.autoplay=1", "--frames", "3601"});
+    const ProcessResult r = Nivo(dir, {"--window-size", "320x180", "--game-arg", "nivo.autoplay=1", "--frames", "3601"});
     ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
     EXPECT_EQ(Count(r.out, "NIVO progress: frame=3600 mode="), 1u) << r.out;
     const size_t end = r.out.find("NIVO: frames=3601 mode=");

@@ -90,6 +90,8 @@ double Session::Darkness() const {
     return sim.phase == 1 ? 0.6 * std::sin(p * 3.14159265358979) + 0.2 : 0.0;
 }
 
+double Session::UiZoom() const { return 1.0; }
+
 void Session::DrawMenus() {}
 void Session::DrawHud(double) {}
 void Session::DrawPauseScreen() {}

@@ -111,6 +111,7 @@ public:
     void PushBanner(const std::string& key, const std::string& title, const std::string& text, int32_t tone);
     void PushToast(const std::string& key, const std::string& title, const std::string& text, int32_t icon);
     double Darkness() const;
+    double UiZoom() const;
 
     GameSpec spec;
     Sim sim;
@@ -156,6 +157,7 @@ public:
     Vorn::Settings::UserSettings user;
     std::unique_ptr<Sound::Front> sound;
     double cameraX = 0, cameraY = 0;
+    bool glyphZoom = false;
     double dprOverride = 0;
     bool hud = true;
     bool paused = false;

@@ -1,6 +1,7 @@
 #include <GLFW/glfw3.h>
 
 #include <algorithm>
+#include <iterator>
 #include <cmath>
 #include <cstdio>
 #include <iostream>
@@ -22,6 +23,33 @@ std::string Tenths(double x) {
     if (s == "-0") s = "0";
     return s;
 }
+// The interface's zoom for one block of painters: the view metrics scaled by the UI zoom and put
+// back afterwards, also when a painter throws.
+class ZoomSpace {
+public:
+    explicit ZoomSpace(Session& s) : s_(s), w_(s.viewW), h_(s.viewH), ratio_(s.ratio) {
+        std::copy(std::begin(s.insets), std::end(s.insets), insets_);
+        const double z = s.UiZoom();
+        s.ratio *= z;
+        for (double& v : s.insets) v /= z;
+        s.glyphZoom = true;
+    }
+    ~ZoomSpace() {
+        s_.viewW = w_;
+        s_.viewH = h_;
+        s_.ratio = ratio_;
+        std::copy(std::begin(insets_), std::end(insets_), s_.insets);
+        s_.glyphZoom = false;
+    }
+    ZoomSpace(const ZoomSpace&) = delete;
+    ZoomSpace& operator=(const ZoomSpace&) = delete;
+
+private:
+    Session& s_;
+    double w_, h_, ratio_;
+    double insets_[4];
+};
+
 }  // namespace
 
 void Session::Update(float givenDt, const Vorn::Input::PlayerInput&, bool) {
@@ -238,16 +266,28 @@ void Session::RenderWorld(int width, int height) {
         canvas.End();
         return;
     }
-    DrawMenus();
+    {
+        ZoomSpace zoom(*this);
+        DrawMenus();
+    }
     const bool menuScreen = screen == "hearth" || screen == "trophies" || screen == "board" || screen == "settings" ||
                             screen == "chapters";
     const bool withHud = mode != 0 && hud && !menuScreen;
-    if (withHud) DrawHud(frameDt);
+    if (withHud) {
+        ZoomSpace zoom(*this);
+        DrawHud(frameDt);
+    }
     DrawWorld();
-    if (withHud) DrawPauseScreen();
-    DrawMenuScreens();
-    canvas.ResetTransform();
-    DrawNotices(frameDt);
+    if (withHud) {
+        ZoomSpace zoom(*this);
+        DrawPauseScreen();
+    }
+    {
+        ZoomSpace zoom(*this);
+        DrawMenuScreens();
+        canvas.ResetTransform();
+        DrawNotices(frameDt);
+    }
     canvas.End();
 }
 
