@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -33,7 +34,7 @@ std::string Ppm(int width, int height, const std::string& pixels) {
     return "P6\n" + std::to_string(width) + " " + std::to_string(height) + "\n255\n" + pixels;
 }
 
-TEST(SelfTest, AllGroupsThenDisplayThenKitchenDispatcher) {
+TEST(SelfTest, AllGroupsThenDisplayThenKitchenSuites) {
     const auto result = RunVorn({"--self-test"});
     ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
     std::vector<std::string> expected;
@@ -41,7 +42,6 @@ TEST(SelfTest, AllGroupsThenDisplayThenKitchenDispatcher) {
     expected.push_back("All 9 engine regression groups passed.\n");
     expected.push_back("Display: live windowed/borderless/resolution transitions passed.\n");
     expected.push_back("Tamsek tests:\n");
-    expected.push_back("Tamsek: 0/0 checks passed.\n");
     size_t at = 0;
     for (const std::string& line : expected) {
         const size_t found = result.out.find(line, at);
@@ -49,6 +49,14 @@ TEST(SelfTest, AllGroupsThenDisplayThenKitchenDispatcher) {
         at = found + line.size();
     }
     EXPECT_EQ(result.out.find("Tamsek tests:\n"), result.out.find("Display: ") + expected[10].size());
+    // The kitchen suites: every check passed and there were some.
+    EXPECT_EQ(result.out.find("\n  FAIL "), std::string::npos) << result.out;
+    std::smatch summary;
+    const std::string rest = result.out.substr(at);
+    ASSERT_TRUE(std::regex_search(rest, summary, std::regex("Tamsek: ([0-9]+)/([0-9]+) checks passed\\.\n")))
+        << result.out;
+    EXPECT_EQ(summary[1].str(), summary[2].str());
+    EXPECT_GT(std::stoi(summary[2].str()), 0);
 }
 
 // A copy of what the self-test reads from the asset root, with one change.

@@ -110,6 +110,35 @@ public:
     unsigned shadowFbo[2] = {0, 0}, shadowTex[2] = {0, 0};
     unsigned sceneFbo = 0, sceneColorTex = 0, sceneDepthTex = 0, ssaoFbo = 0, ssaoTex = 0;
     bool staticShadowValid = false;
+    // The key of the cached static shadow layer, and how often that layer was drawn.
+    int shadowKeyScene = -1, shadowKeySize = 0;
+    bool shadowKeyPeel = false, shadowKeyClimax = false;
+    glm::vec3 shadowKeyCentre{0.0f}, shadowKeyDir{0.0f};
+    glm::mat4 lightViewProj{1.0f};
+    int staticShadowRedraws = 0;
+    // The camera of the last world pass and the picture inside the target.
+    glm::mat4 viewMatrix{1.0f}, projMatrix{1.0f};
+    glm::ivec4 presentRect{0};
+    int targetWidth = 0, targetHeight = 0;
+    glm::vec4 censorRect{0.5f, 0.5f, 0.0f, 0.0f};
+    bool ssaoRan = false;
+
+    // Rendering.
+    float DuskFactor(const SceneData& scene) const;
+    void SetLightingUniforms(ShaderProgram& shader, const SceneData& scene, const glm::vec3& cameraPos,
+                             const glm::mat4& lightVP);
+    glm::mat4 RenderShadowMap(const SceneData& scene, const glm::vec3& cameraPos);
+    void DrawWorld();
+    void DrawClockHands(ShaderProgram& shader);
+    void DrawNpcs(ShaderProgram& shader, const SceneData& scene, bool shadowPass);
+    void ComposeHud(const glm::mat4& viewProj);
+    void BeginViewmodelPass(const glm::mat4& projection);
+    void DrawHeldItem(float wristSeconds);
+    void DrawTapeLoading(float wristSeconds);
+    void DrawInventoryBar();
+    void UpdateCensor(ShaderProgram& post);
+    // Whether the observer NPC entry is drawn now.
+    bool NpcVisible(const NpcDef& npc) const;
 
     // Configuration and data.
     GameSpec spec;
@@ -203,6 +232,9 @@ public:
     std::string keypadEntry;
     int keypadCursor = 0;
     bool rightMouseHeld = false;
+    bool hudHidden = false, trailerActive = false, trailerCamActive = false, padPrompts = false;
+    glm::vec3 trailerCamPos{0.0f}, trailerCamTarget{0.0f, 0.0f, -1.0f};
+    float trailerFov = 50.0f, trailerPlayerAlpha = 1.0f, ringLevel = 0.0f;
     std::string modeName, trailerClip, trailerDir, pendingScreenshot;
     int bootState = 0;
     float bootTime = 0.0f, bootHandoffTime = 0.0f, bootSkipHintTime = 0.0f;

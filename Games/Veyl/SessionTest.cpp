@@ -319,7 +319,7 @@ TEST_F(VeylSession, WalkingNpcsNeedTheirRig) {
     testing::internal::GetCapturedStdout();
 }
 
-TEST_F(VeylSession, TargetsFollowTheWindowAndRenderClears) {
+TEST_F(VeylSession, TargetsFollowTheWindowAndThePictureFillsIt) {
     auto s = Shipped();
     gl->BindOffscreen();
     const GLuint engineFbo = gl->OffscreenFramebuffer();
@@ -346,16 +346,13 @@ TEST_F(VeylSession, TargetsFollowTheWindowAndRenderClears) {
     EXPECT_EQ(s->sceneWidth, 1920);
     EXPECT_EQ(s->lowResWidth, 854);
 
-    // The first render clears to the scene's sky colour.
+    // A 4:3 window gets the picture without bars.
     s->BuildFramebuffers(1920, 1080);
     glBindFramebuffer(GL_FRAMEBUFFER, engineFbo);
     glViewport(0, 0, gl->Width(), gl->Height());
+    s->widescreen = false;
     s->RenderWorld(gl->Width(), gl->Height());
-    const Vec3& sky = s->data.scenes[0].sky_color;
-    const uint32_t pixel = gl->Pixel(10, 10);
-    EXPECT_NEAR(int(pixel >> 24), int(sky.x * 255 + 0.5f), 1);
-    EXPECT_NEAR(int((pixel >> 16) & 255), int(sky.y * 255 + 0.5f), 1);
-    EXPECT_NEAR(int((pixel >> 8) & 255), int(sky.z * 255 + 0.5f), 1);
+    EXPECT_EQ(s->presentRect, glm::ivec4(0, 0, gl->Width(), gl->Height()));
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 

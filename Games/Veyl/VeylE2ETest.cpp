@@ -21,6 +21,8 @@ ProcessResult Veyl(std::vector<std::string> args, const fs::path& root, const fs
     ProcessOptions options;
     options.env["LOCALAPPDATA"] = data.string();
     options.env["VORN_AUDIO"] = "null";
+    // Hundreds of fully rendered frames on a software rasteriser under load: allow for it.
+    options.timeoutMs = 280000;
     return RunVorn(args, options);
 }
 

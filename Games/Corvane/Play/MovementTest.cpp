@@ -349,13 +349,11 @@ TEST(KiteWalls, MoverFlushAgainstFacesAndFloorSnap) {
 
 TEST(KiteCourtyard, RunsIntoTheFirstWallAndOntoTheRoof) {
     auto w = LoadWorld("courtyard.lua");
-    // North along x = 0 to the roof's middle, then west into its east face, dashing.
-    int guard = 0;
-    while (w->player.pos.y < 20.0f && ++guard < 2000) w->StepPlayer(Toward(90));
-    KiteInput west = Toward(180, true);
+    // North from the spawn into the first roof's south face, dashing.
+    KiteInput north = Toward(90, true);
     int plantedAt = -1;
     for (int i = 0; i < 900 && !(w->stats.vaults > 0 && w->player.grounded); ++i) {
-        w->StepPlayer(west);
+        w->StepPlayer(north);
         if (plantedAt < 0 && w->player.IsOnWall()) plantedAt = i;
     }
     EXPECT_GE(plantedAt, 0);
@@ -365,8 +363,8 @@ TEST(KiteCourtyard, RunsIntoTheFirstWallAndOntoTheRoof) {
     EXPECT_EQ(w->stats.sideVaults, 1);
     EXPECT_EQ(w->stats.vaults, 1);
     EXPECT_TRUE(w->player.grounded);
-    EXPECT_NEAR(w->player.pos.z, 6.0f, 0.05f);
-    EXPECT_LT(w->player.pos.x, -8.0f);
+    EXPECT_NEAR(w->player.pos.z, 7.0f, 0.05f);
+    EXPECT_GT(w->player.pos.y, 15.0f);
 }
 
 }  // namespace

@@ -275,10 +275,12 @@ TEST_F(HudReadBack, TurfChainManualSprayAndPromptPanels) {
     EXPECT_FALSE(Lit(580, 720 - 88 - 3));
 
     // Spraying the crown: the expected direction's button is large and amber.
-    const TagSpot& crown = w.level.tag_spots[0];
+    int crownIndex = 0;
+    while (crownIndex + 1 < int(w.level.tag_spots.size()) && w.level.tag_spots[crownIndex].size != kTagLarge) ++crownIndex;
+    const TagSpot& crown = w.level.tag_spots[crownIndex];
     ASSERT_FALSE(crown.pattern.empty());
     w.player.state = PlayerState::Tagging;
-    w.activeTag = 0;
+    w.activeTag = crownIndex;
     w.tagStroke = 0;
     Frame(*s);
     const glm::vec2 offsets[4] = {{0, -0.62f * 68}, {0.68f * 68, 0}, {0, 0.62f * 68}, {-0.68f * 68, 0}};

@@ -98,8 +98,28 @@ public:
     bool IsAirborne() override { return !world.player.grounded; }
     bool TourFlagA() override { return world.player.IsOnWall(); }
     std::string TakeScreenshotPath() override;
+    void ReportRun() override;
+    void VerifyTour(int tourKind, int frames, int flagACount, int flagBCount) override;
 
     KiteInput ReadKiteInput(GLFWwindow* window);
+    // The input of one tour frame from the pilot the course calls for.
+    KiteInput RunTourCase(int frame);
+    // Puts the kite down at a point, standing, with a full gauge, and the camera behind it.
+    void TourTeleport(glm::vec3 pos, float yaw, float cameraYaw, float cameraPitch);
+    // What the tours keep between frames: the shots taken, the course script, the case flags.
+    struct TourState {
+        std::map<std::string, bool> taken;
+        bool scriptLoaded = false;
+        bool lastJump = false;
+        bool roof1 = false, roof2 = false, harbor = false, alley = false, popOff = false, combat = false,
+             mission = false;
+        float roofGauge = 0.0f;  // the best gauge on the first roof
+        int poses = 0;           // filmstrip poses shot
+        // A pilot's working values: an aim heading, a frame mark and the counters at a stage's start.
+        float aim = 0.0f;
+        int mark = -1000;
+        RunStats at;
+    } tour;
     void MouseLook(float dx, float dy);
     void RestartRun();
     bool SwitchCourse(const std::string& course);

@@ -266,9 +266,13 @@ void Session::Update(float dt, const Vorn::Input::PlayerInput&, bool active) {
     if (!running) return;
 
     KiteInput input;
+    if (tourActive && !animSheetFolder.empty()) {
+        RunTourCase(tourFrame);
+        vfx.Clear();
+        return;
+    }
     if (tourActive) {
-        input.cameraYaw = camera.yaw;
-        input.cameraPitch = camera.pitch + camera.pitchBias;
+        input = RunTourCase(tourFrame);
     } else {
         input = ReadKiteInput(glfwGetCurrentContext());
     }

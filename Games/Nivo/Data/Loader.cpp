@@ -178,8 +178,8 @@ ScriptLoadResult LoadScripts() {
 
     try {
         NivoSave trial;
-        trial.wins[0] = 1;
-        trial.wins[1] = 1;
+        trial.valley_wins[0] = 1;
+        trial.valley_wins[1] = 1;
         trial.daily_last = 20000;
         trial.daily_streak = 2;
         ScheduleFromScript(fresh, trial, kTrialTime);

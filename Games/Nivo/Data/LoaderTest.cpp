@@ -253,12 +253,13 @@ TEST(Progress, TableFromASave) {
         return t;
     };
     NivoSave peak;
-    peak.wins[8] = 5;
+    peak.valley_wins[8] = 5;
     EXPECT_FALSE(table(peak)["storm_open"].get<bool>());
     EXPECT_EQ(table(peak)["next_chapter"].get<std::string>(), "hollow");
 
     NivoSave two;
-    two.wins[0] = two.wins[1] = 1;
+    two.valley_wins[0] = two.valley_wins[1] = 1;
+    two.stars[0] = 7;  // frozen_lake asks for three stars
     two.daily_last = 20000;
     sol::table t = table(two);
     EXPECT_EQ(t["next_chapter"].get<std::string>(), "frozen_lake");
@@ -270,7 +271,7 @@ TEST(Progress, TableFromASave) {
     EXPECT_FALSE(lua.safe_script("return p.storm({})", sol::script_pass_on_error).valid());
 
     NivoSave all;
-    all.wins.fill(1);
+    all.valley_wins.fill(1);
     EXPECT_EQ(table(all)["next_chapter"].get_type(), sol::type::lua_nil);
 }
 
@@ -290,10 +291,10 @@ TEST(Progress, TableReadsTheNewestSet) {
     };
     // storm_open counts only the first eight chapters against opens_after.
     NivoSave save;
-    for (int c = 0; c < set.storms.opens_after; ++c) save.wins[static_cast<size_t>(c)] = 1;
+    for (int c = 0; c < set.storms.opens_after; ++c) save.valley_wins[static_cast<size_t>(c)] = 1;
     EXPECT_TRUE(table(save)["storm_open"].get<bool>());
-    save.wins[0] = 0;
-    save.wins[8] = 3;
+    save.valley_wins[0] = 0;
+    save.valley_wins[8] = 3;
     EXPECT_FALSE(table(save)["storm_open"].get<bool>());
 
     const std::vector<int32_t>& gifts = set.data.comeback;
@@ -305,10 +306,10 @@ TEST(Progress, TableReadsTheNewestSet) {
 
     // The storm function keeps the progress as it was when the table was made.
     NivoSave one;
-    one.wins[3] = 1;  // whiteout only: every week's storm is there
+    one.valley_wins[3] = 1;  // whiteout only: every week's storm is there
     sol::table t = table(one);
-    one.wins.fill(0);
-    one.wins[5] = 1;
+    one.valley_wins.fill(0);
+    one.valley_wins[5] = 1;
     lua["p"] = t;
     EXPECT_EQ(lua.script("return p.storm(20000).chapter").get<std::string>(), "whiteout");
     const sol::table storm = lua.script("return p.storm('20000')");
@@ -324,7 +325,7 @@ TEST(Progress, EveryWeeksStormFitsItsChapter) {
     EnsureScripts();
     const StormData& storms = ScriptSets().back()->storms;
     NivoSave save;
-    save.wins[0] = save.wins[8] = 1;
+    save.valley_wins[0] = save.valley_wins[8] = 1;
     std::set<int32_t> seen;
     for (int32_t day = 20000; day < 20280; day += 7) {
         const WeeklyStormInfo w = save.WeeklyStorm(day);

@@ -1,4 +1,4 @@
-// Progress rules, the progress table and the reminders' schedule call.
+// The progress table and the reminders' schedule call.
 #include "Games/Nivo/Data/Progress.h"
 
 #include <cmath>
@@ -13,44 +13,6 @@
 #include "Games/Nivo/Data/Tables.h"
 
 namespace Nivo {
-
-namespace {
-// Story chapters won before the weekly storm opens while no script set is loaded.
-constexpr int32_t kStormOpensAfter = 2;
-}  // namespace
-
-bool NivoSave::Unlocked(int32_t chapter) const {
-    if (chapter <= 0) return chapter == 0;
-    if (chapter > 8) return false;
-    return wins[static_cast<size_t>(chapter - 1)] > 0;
-}
-
-int32_t NivoSave::TotalStars() const {
-    int32_t stars = 0;
-    for (int32_t w : wins) stars += w > 0 ? 1 : 0;
-    return stars;
-}
-
-WeeklyStormInfo NivoSave::WeeklyStorm(int32_t day) const {
-    const int32_t week = (day + 3) / 7;
-    std::vector<int32_t> won;
-    for (int32_t c = 0; c < 8; ++c)
-        if (wins[static_cast<size_t>(c)] > 0) won.push_back(c);
-    uint32_t x = static_cast<uint32_t>(week) ^ 0x5BD1E995u;
-    x ^= x >> 16;
-    x *= 0x7FEB352Du;
-    x ^= x >> 15;
-    x *= 0x846CA68Bu;
-    const uint32_t h = x ^ (x >> 16);
-    const int32_t chapter = won.empty() ? 0 : won[h % won.size()];
-    const Lua::Tables* set = Lua::ScriptSets().empty() ? nullptr : Lua::ScriptSets().back().get();
-    if (!set) {
-        WeeklyStormInfo storm;
-        storm.chapter = chapter;
-        return storm;
-    }
-    return Lua::StormOfWeek(set->storms, week, chapter);
-}
 
 namespace Lua {
 
@@ -105,13 +67,16 @@ int32_t LocalDay(int64_t time) {
 }
 
 int64_t LocalTime(int32_t day, double hours) {
+    // The clock hour of that local date: mktime knows the days that have 23 or 25 hours.
+    const double whole = std::floor(hours);
     std::tm tm{};
     tm.tm_year = 70;
     tm.tm_mon = 0;
     tm.tm_mday = 1 + day;
+    tm.tm_hour = static_cast<int>(whole);
+    tm.tm_sec = static_cast<int>(std::lround((hours - whole) * 3600.0));
     tm.tm_isdst = -1;
-    const std::time_t midnight = mktime(&tm);
-    return static_cast<int64_t>(midnight) + static_cast<int64_t>(std::llround(hours * 3600.0));
+    return static_cast<int64_t>(mktime(&tm));
 }
 
 namespace Lua {
@@ -159,7 +124,9 @@ int SaveGc(lua_State* L) {
 }  // namespace
 
 int PushRunResult(const NivoSave& save, lua_State* L, int32_t day) {
-    const WeeklyStormInfo storm = save.WeeklyStorm(day);
+    NivoSave copy = save;
+    const WeeklyStormInfo storm = copy.WeeklyStorm(day);
+    const GameData* data = NewestData();
     auto chapterId = [&](int32_t c) -> const char* {
         c = c < 0 ? 0 : c > 8 ? 8 : c;
         return ChapterNames[static_cast<size_t>(c)];
@@ -188,17 +155,12 @@ int PushRunResult(const NivoSave& save, lua_State* L, int32_t day) {
 int PushProgress(lua_State* L, const NivoSave& save) {
     const GameData* data = NewestData();
     lua_newtable(L);
-    int won = 0;
-    for (int c = 0; c < 8; ++c) won += save.wins[static_cast<size_t>(c)] > 0;
-    const int32_t opensAfter = ScriptSets().empty() ? kStormOpensAfter : ScriptSets().back()->storms.opens_after;
-    lua_pushboolean(L, won >= opensAfter);
+    lua_pushboolean(L, save.StoryChaptersWon() >= StormThreshold());
     lua_setfield(L, -2, "storm_open");
-    for (int c = 0; c < 9; ++c) {
-        if (save.Unlocked(c) && save.wins[static_cast<size_t>(c)] < 1) {
-            lua_pushstring(L, ChapterNames[static_cast<size_t>(c)]);
-            lua_setfield(L, -2, "next_chapter");
-            break;
-        }
+    const int32_t next = save.FirstOpenUnwon();
+    if (next >= 0 && next < kChapterSlots) {
+        lua_pushstring(L, ChapterNames[static_cast<size_t>(next)]);
+        lua_setfield(L, -2, "next_chapter");
     }
     lua_pushnumber(L, save.daily_last);
     lua_setfield(L, -2, "daily_last");

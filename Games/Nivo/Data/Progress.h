@@ -1,6 +1,5 @@
 #pragma once
-// The player's progress as the data layer sees it, the rules on it that reminders.lua needs,
-// the progress table its `schedule` is called with, and that call.
+// The progress table reminders.lua's `schedule` is called with, and that call.
 //
 //   NivoSave save;                          all counts zero
 //   save.Unlocked(2)                        chapter 2 open to play
@@ -10,40 +9,17 @@
 #include <string>
 #include <vector>
 
+#include "Games/Nivo/Data/NivoSave.h"
+
 struct lua_State;
 
 namespace Nivo {
 
 struct StormData;
 
-struct WeeklyStormInfo {
-    int32_t chapter = 0;
-    int32_t hardships[2] = {-1, -1};  // storms.lua mod indices
-    int32_t boon = -1;
-    int32_t reward = 0;
-    bool operator==(const WeeklyStormInfo&) const = default;
-};
-
-struct NivoSave {
-    int32_t embers = 0, embers_total = 0;
-    int32_t daily_last = 0, daily_streak = 0, best_streak = 0, daily_count = 0;
-    std::array<int32_t, 9> wins{};
-    int32_t gifts = 0, gift_last = 0, first_day = 0;
-    bool first_rescue_done = false, coach_seen = false;
-    uint32_t intro_seen = 0;
-    int32_t bath_wins = 0, pins_wins = 0;
-
-    // Chapter 0 is always open; each later chapter opens once the one before it has a win and
-    // enough stars are earned. 8 stands for endless, which opens with the last story chapter won.
-    bool Unlocked(int32_t chapter) const;
-    // One star per chapter won.
-    int32_t TotalStars() const;
-    WeeklyStormInfo WeeklyStorm(int32_t day) const;
-};
-
 // Local calendar day (days since 1970-01-01) of a time in seconds since then.
 int32_t LocalDay(int64_t time);
-// Seconds since 1970 of local midnight starting day, plus hours.
+// Seconds since 1970 of that local day at the given clock hour.
 int64_t LocalTime(int32_t day, double hours);
 
 namespace Lua {

@@ -1,7 +1,6 @@
 // The screens and the UI binding in their least form: the title camp is an attract run, the
 // world draw paints the sky, the furnace, buildings, trees and people with the camp painters,
-// the other passes draw nothing, banners and toasts are queued records, and the progress file
-// keeps only the comeback keys. The screens' own code replaces this file.
+// the other passes draw nothing, banners and toasts are queued records. The screens' own code replaces this file.
 #include <algorithm>
 #include <cmath>
 #include <fstream>
@@ -172,41 +171,6 @@ void Session::PushToast(const std::string& key, const std::string& title, const 
     n.icon = icon;
     n.at = clock;
     toasts.push_back(n);
-}
-
-NivoSave ReadProgress(const std::string& path, int32_t& lastSeen) {
-    NivoSave save;
-    std::ifstream in(path);
-    std::string line;
-    while (std::getline(in, line)) {
-        const size_t eq = line.find('=');
-        if (eq == std::string::npos) continue;
-        const std::string key = line.substr(0, eq);
-        const int32_t v = static_cast<int32_t>(std::strtol(line.c_str() + eq + 1, nullptr, 10));
-        if (key == "embers") save.embers = v;
-        else if (key == "embers_total") save.embers_total = v;
-        else if (key == "first_day") save.first_day = v;
-        else if (key == "open_last") lastSeen = v;
-        else if (key == "gifts") save.gifts = v;
-        else if (key == "gift_last") save.gift_last = v;
-    }
-    return save;
-}
-
-bool WriteProgress(const NivoSave& save, int32_t lastSeen, const std::string& path) {
-    std::error_code ec;
-    const fs::path target(path);
-    if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
-    const fs::path temp = target.string() + ".tmp";
-    {
-        std::ofstream out(temp, std::ios::trunc);
-        if (!out) return false;
-        out << "embers=" << save.embers << "\nembers_total=" << save.embers_total << "\nfirst_day=" << save.first_day
-            << "\nopen_last=" << lastSeen << "\ngifts=" << save.gifts << "\ngift_last=" << save.gift_last << "\n";
-        if (!out) return false;
-    }
-    fs::rename(temp, target, ec);
-    return !ec;
 }
 
 }  // namespace Nivo

@@ -75,8 +75,8 @@ Session::Session(bool audio, GameSpec givenSpec, const std::string& givenSavePat
     }
     if (!givenSavePath.empty()) savePath = givenSavePath;
     else if (!privateDir.empty()) savePath = (privateDir / "save.ini").string();
-    else savePath = (Vorn::Util::UserDataFolder("NIVO") / "save.ini").string();
-    if (!spec.newGame) save = ReadProgress(savePath, lastSeen);
+    else savePath = NivoSave::Path().string();
+    if (!spec.newGame) save = NivoSave::Read(savePath);
 
     for (auto& set : Lua::ScriptSets())
         if (set && !set->uiBound) BindUi(*set);
@@ -201,7 +201,7 @@ void Session::OnResume() {
     ++resumes;
     sound->Resume();
     const int32_t day = today >= 0 ? today : LocalDay(static_cast<int64_t>(std::time(nullptr)));
-    if (day != lastSeen) CheckComeback();
+    if (day != save.open_last) CheckComeback();
 }
 
 std::string Session::TakeScreenshotPath() {
@@ -237,8 +237,8 @@ void Session::CheckComeback() {
         save.first_day = day;
         changed = true;
     }
-    if (lastSeen != day) {
-        lastSeen = day;
+    if (save.open_last != day) {
+        save.open_last = day;
         changed = true;
     }
     const std::vector<int32_t>& gifts = CurrentData().comeback;
@@ -255,6 +255,6 @@ void Session::CheckComeback() {
     if (changed) SaveProgress();
 }
 
-bool Session::SaveProgress() { return WriteProgress(save, lastSeen, savePath); }
+bool Session::SaveProgress() { return save.Write(savePath); }
 
 }  // namespace Nivo

@@ -149,7 +149,6 @@ public:
     int32_t reloads = 0;
     std::set<std::string> shownErrors;
     NivoSave save;
-    int32_t lastSeen = -1;  // the last day the game was opened
     std::string savePath;
     std::filesystem::path privateDir;  // automation's own save folder, removed with the session
     bool quiet = false;
@@ -184,10 +183,6 @@ public:
         int32_t shown = 0, rewarded = 0, closed = 0;
     } ads;
 };
-
-// The progress file's least form until the full progress file is in: the comeback keys only.
-NivoSave ReadProgress(const std::string& path, int32_t& lastSeen);
-bool WriteProgress(const NivoSave& save, int32_t lastSeen, const std::string& path);
 
 // Text escaped for a JSON string.
 std::string JsonEscape(const std::string& text);

@@ -190,11 +190,11 @@ TEST_F(SessionTest, ComebackGiftOnTheSecondDay) {
     EXPECT_EQ(s.save.gift_last, 20001);
     EXPECT_EQ(s.save.embers, gifts[0]);
     EXPECT_EQ(s.banners.size(), 1u);
-    int32_t seen = -1;
-    const NivoSave back = ReadProgress(path, seen);
+    const NivoSave back = NivoSave::Read(path);
     EXPECT_EQ(back.gifts, 1);
+    EXPECT_EQ(back.gift_last, 20001);
     EXPECT_EQ(back.first_day, 20000);
-    EXPECT_EQ(seen, 20001);
+    EXPECT_EQ(back.open_last, 20001);
 }
 
 // Automation without a save path writes into a private folder that goes with the session.

@@ -476,6 +476,7 @@ struct Sim {
     int32_t hard_next = -1;
     int32_t goal_kind = 0;
     std::vector<int32_t> boons_taken;  // nights.lua boon indices, in the order taken
+    std::vector<int32_t> chips;
     std::array<int32_t, 3> boon_offer{-1, -1, -1};
     bool boon_pending = false;
     RunConfig base_config;

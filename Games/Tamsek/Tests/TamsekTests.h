@@ -1,11 +1,10 @@
 #pragma once
-// The kitchen game's self-test dispatcher, run by --self-test after the engine's checks.
+// The kitchen game's built-in self-test, run by --self-test after the engine's checks.
 
 namespace Tamsek {
 
-// Runs the game's suites on standard output ("Tamsek tests:" first, "Tamsek: <passed>/<total>
-// checks passed." last); an exception inside a suite counts as one failure. Returns the number
-// of failed checks (0 when all passed).
+// Prints "Tamsek tests:", one "  FAIL " line per failed check and "Tamsek: <passed>/<run> checks
+// passed."; returns the number of failed checks (an exception counts as one and ends the run).
 int RunTamsekTests();
 
 }  // namespace Tamsek

@@ -51,6 +51,21 @@ struct PropDef {
     std::string only_if;
     int32_t min_loop = 0;
     int32_t max_loop = 0;
+
+    // Drawn without face culling: cut-out textures and the thin models seen from both sides.
+    static bool IsDoubleSided(const PropDef& prop) {
+        if (prop.alpha_cutoff > 0) return true;
+        for (const char* name : {"apt_curtain", "street_phonebooth", "mart_mag_rack", "street_minimart",
+                                 "edge_fence_chainlink", "edge_bush", "street_tree"})
+            if (prop.model == name) return true;
+        return false;
+    }
+    // Items the player can take: they cast into the per-frame shadow layer only.
+    static bool IsPickup(const PropDef& prop) {
+        for (const char* tag : {"booth_handset", "tape1_pickup", "watch_pickup", "camcorder_pickup", "tape2_pickup"})
+            if (prop.tag == tag) return true;
+        return false;
+    }
 };
 
 struct WireDef {

@@ -1,5 +1,6 @@
 #version 330 core
-// Shadow casters of both layouts: the world layout keeps uv at 2, the skinned one at 1.
+// Shadow casters of both layouts: map meshes and primitives keep their uv at 2 (uIsSkin 0),
+// models at 1 (uIsSkin 1, skinned when uHasBones).
 layout(location = 0) in vec3 position;
 layout(location = 1) in vec2 skinUv;
 layout(location = 2) in vec2 worldUv;
@@ -9,7 +10,7 @@ uniform mat4 model;
 uniform mat4 bones[64];
 uniform int uIsSkin;
 uniform int uHasBones;
-uniform mat4 uLightViewProj;
+uniform mat4 uLightVP;
 out vec2 vUv;
 
 void main() {
@@ -20,5 +21,5 @@ void main() {
                boneWeights.w * bones[b.w];
     }
     vUv = uIsSkin == 1 ? skinUv : worldUv;
-    gl_Position = uLightViewProj * (model * (skin * vec4(position, 1.0)));
+    gl_Position = uLightVP * (model * (skin * vec4(position, 1.0)));
 }

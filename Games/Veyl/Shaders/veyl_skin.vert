@@ -10,9 +10,11 @@ uniform mat3 uNormalMat;
 uniform mat4 bones[64];
 uniform int uHasBones;
 uniform mat4 uViewProj;
+uniform mat4 uLightVP;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
+out vec4 vLight;
 
 void main() {
     mat4 skin = mat4(1.0);
@@ -25,5 +27,6 @@ void main() {
     vWorld = world.xyz;
     vNormal = normalize(uNormalMat * (mat3(skin) * normal));
     vUv = texCoord;
+    vLight = uLightVP * world;
     gl_Position = uViewProj * world;
 }

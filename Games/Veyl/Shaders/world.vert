@@ -5,7 +5,7 @@ layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
 uniform mat4 uModel;
 uniform mat4 uViewProj;
-uniform mat4 uLightViewProj;
+uniform mat4 uLightVP;
 uniform int uUvMode;     // 0 mesh coordinates, 1 world coordinates
 uniform vec2 uUvScale;
 out vec3 vWorld;
@@ -19,6 +19,6 @@ void main() {
     vNormal = normalize(mat3(uModel) * aNormal);
     vec2 uv = uUvMode == 1 ? (abs(vNormal.y) > 0.5 ? world.xz : vec2(world.x + world.z, world.y)) : aUv;
     vUv = uv * uUvScale;
-    vLight = uLightViewProj * world;
+    vLight = uLightVP * world;
     gl_Position = uViewProj * world;
 }

@@ -1,5 +1,6 @@
--- Harbour Courtyard: a free course round a fountain square. Two tiers of roofs, a spire, a kick
--- alley, a combat yard with drones and a turret, three relays and the Iron Aegis on the quay.
+-- Harbour Courtyard: a free course round a fountain square. Two tiers of roofs, a long wall by the
+-- square, a kick alley, the 24 m spire, a combat yard with drones and a turret, the quay and
+-- harbour roofs across the boulevard, three relays and the Iron Aegis on the quay.
 local function box(x, y, z, sx, sy, sz, color, mat, extra)
   local b = { x = x, y = y, z = z, sx = sx, sy = sy, sz = sz, color = color, mat = mat or 1 }
   for k, v in pairs(extra or {}) do b[k] = v end
@@ -8,39 +9,39 @@ end
 
 level = {
   title = "Harbour Courtyard",
-  spawn = { 0, 0, 0.2 },
+  spawn = { -12, 9, 0.2 },
   spawn_yaw = 90,
   blocks = {
-    box(0, 30, -0.5, 120, 120, 1, "cobble", 2, { tag = "ground" }),
-    box(-12, 20, 3, 8, 10, 6, "stucco", 1),                        -- tier-1 roof
-    box(-12, 32, 5.5, 8, 10, 11, "stucco_warm", 1),                -- tier-2 roof
-    box(-12, 32, 11.6, 8.4, 10.4, 1.2, "roof_red", 3, { shape = "gable_x", climb = false }),
-    box(0, 56, 0.5, 60, 6, 1, "road", 2, { climb = false }),       -- the boulevard
-    box(14, 62, 4, 12, 10, 8, "stucco", 1, { tag = "harbour_roof" }),
-    box(8, 40, 4, 2, 12, 8, "trim", 1),                            -- kick alley, west wall
-    box(13, 40, 4, 2, 12, 8, "trim", 1),                           -- kick alley, east wall
+    box(0, 30, -0.5, 140, 140, 1, "cobble", 2, { tag = "ground" }),
+    box(-12, 20, 3.5, 8, 10, 7, "stucco", 1, { tag = "tier1" }),         -- top 7 m
+    box(-12, 31, 7, 8, 12, 14, "stucco_warm", 1, { tag = "tier2" }),     -- top 14 m
+    box(14, 44, 4, 10, 12, 8, "stucco", 1, { tag = "quay_roof" }),
+    box(14, 53, 0.05, 60, 6, 0.1, "road", 2, { climb = false, tag = "boulevard" }),
+    box(14, 62, 4, 12, 12, 8, "stucco_warm", 1, { tag = "harbour_roof" }),
+    box(-30, 10, 4, 1, 24, 8, "trim", 1, { tag = "long_wall" }),
+    box(36, 40, 6, 2, 10, 12, "trim", 1, { tag = "alley_west" }),
+    box(41, 40, 6, 2, 10, 12, "trim", 1, { tag = "alley_east" }),
     box(24, 24, 12, 3, 3, 24, "stucco", 1, { tag = "spire" }),
     box(0, 47, 0.5, 3, 3, 1, "ocean", 4, { shape = "cyl", climb = false, tag = "fountain" }),
     box(-26, 40, 7, 3, 3, 14, "trim", 1, { shape = "cyl", tag = "lighthouse" }),
-    box(26, 8, 1.5, 14, 12, 3, "cobble", 2, { tag = "combat_yard" }),
   },
   shore = { -60, 60, 80, 120 },
   props = {
     { x = 3, y = 10, z = 0.3, r = 0.3, color = { 0.8, 0.2, 0.2 } },
-    { x = 22, y = 6, z = 3.5, r = 0.5, color = { 0.6, 0.4, 0.2 }, kind = "crate" },
+    { x = 36, y = 2, z = 0.5, r = 0.5, color = { 0.6, 0.4, 0.2 }, kind = "crate" },
   },
   enemies = {
-    { kind = "scout", x = 24, y = 6, z = 5, hp = 3 },
-    { kind = "scout", x = 28, y = 10, z = 5, hp = 3 },
-    { kind = "turret", x = 30, y = 4, z = 3, hp = 5, yaw = 180 },
+    { kind = "scout", x = 27, y = 6, z = 1.5, hp = 2 },
+    { kind = "scout", x = 33, y = 6, z = 1.5, hp = 2 },
+    { kind = "turret", x = 30, y = 10, z = 0, hp = 4, yaw = -90 },
   },
   beacons = {
-    { x = -12, y = 32, z = 11 },
-    { x = 14, y = 62, z = 8 },
-    { x = 24, y = 24, z = 24, name = "Spire Relay" },
+    { x = -12, y = 33, z = 14, name = "Belfry Relay" },
+    { x = 14, y = 62, z = 8, name = "Harbour Relay" },
+    { x = 18, y = 44, z = 8, name = "Quay Relay" },
   },
-  boss = { bounds = { -20, 20, 64, 78 }, x = 0, y = 70, z = 0 },
+  boss = { bounds = { -20, 6, 66, 80 }, x = 0, y = 72, z = 0, hp = 20, yaw = -90 },
   pennants = {
-    { ax = -12, ay = 20, az = 6.2, bx = -12, by = 32, bz = 12, count = 10 },
+    { ax = -12, ay = 20, az = 7.2, bx = -12, by = 31, bz = 14.2, count = 10 },
   },
 }

@@ -11,27 +11,29 @@ level = {
   spawn = { 0, 0, 0.2 },
   spawn_yaw = 90,
   blocks = {
-    box(0, 100, -0.5, 60, 220, 1, "cobble", { mat = 2 }),
-    box(0, 12, 3.4, 10, 10, 6.8, "stucco"),                 -- roof band 5.6 to 8 m
-    box(0, 20, 5.9, 10, 5, 11.8, "stucco_warm"),            -- the jump band above 11.5 m
-    box(-2.4, 51.5, 6.15, 1, 16, 12.3, "trim"),             -- the lateral wall
-    box(0, 80, 6, 10, 20, 12, "roof_blue"),
-    box(0, 190, 9, 12, 12, 18, "pennant_gold", { tag = "crown" }),
+    box(0, 100, -0.5, 80, 220, 1, "cobble", { mat = 2 }),
+    box(0, 12, 3.4, 10, 10, 6.8, "stucco", { tag = "roof_band" }),        -- top 6.8 m
+    box(0, 20, 5.9, 10, 5, 11.8, "stucco_warm", { tag = "jump_band" }),   -- top 11.8 m
+    box(0, 56, 6.15, 10, 24, 12.3, "roof_blue", { tag = "lateral_roof" }),
+    box(-3.25, 58, 14.8, 0.5, 20, 5, "trim", { tag = "lateral_wall" }),
+    box(0, 100, 6.3, 6, 6, 12.6, "stucco", { tag = "skyway_deck" }),
+    box(14, 156, 13.025, 8, 14, 26.05, "stucco_warm", { tag = "vent_roof" }),
+    box(14, 185, 11, 14, 30, 22, "pennant_gold", { tag = "crown" }),
   },
   shore = { -40, 40, 210, 260 },
   boost_rings = {
-    { x = 0, y = 30, z = 13 },
+    { x = 0, y = 26, z = 14.5 },
   },
   grind_rails = {
-    { ax = 0, ay = 102.5, az = 12.6, bx = 0, by = 130, bz = 14.2, speed = 15 },
+    { ax = 0.94, ay = 104.3, az = 13.3, bx = 9.4, by = 120.2, bz = 14.6, speed = 15 },
   },
   jump_pads = {
-    { x = 0, y = 150, z = 0.1, impulse_z = 22 },
+    { x = 14, y = 160, z = 26.05, impulse_z = 16, ix = 0, iy = 17 },
   },
   checkpoints = {
-    { x = 0, y = 12, z = 7.5 },
-    { x = 0, y = 51.5, z = 9 },
-    { x = 0, y = 130, z = 15, name = "Skyway End" },
-    { x = 0, y = 190, z = 19, name = "Crown" },
+    { x = 0, y = 12, z = 8 },
+    { x = 0, y = 20, z = 13 },
+    { x = -2.4, y = 60, z = 13.5, name = "Lateral Wall" },
+    { x = 14, y = 190, z = 23, name = "Crown" },
   },
 }

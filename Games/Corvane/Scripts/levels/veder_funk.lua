@@ -12,7 +12,7 @@ level = {
   spawn_yaw = 90,
   blocks = {
     box(0, 0, -0.5, 70, 70, 1, "cobble", { mat = 2 }),
-    box(-6, -12.5, 0.95, 6, 1.4, 1.9, "trim", { tag = "manual_ledge" }),
+    box(-6, -12.5, 0.95, 6, 4, 1.9, "trim", { tag = "manual_ledge" }),
     box(0, 14, 5, 24, 4, 10, "stucco_warm", { tag = "mural_wall" }),
     box(-18, 0, 4, 4, 16, 8, "stucco"),
     box(18, 0, 4, 4, 16, 8, "stucco"),
@@ -20,19 +20,18 @@ level = {
   shore = { -40, 40, 40, 70 },
   paving = { texture = "paving_plaza.png", metres = 2.5 },
   grind_rails = {
-    { pts = { { -11.5, -16, 1.35 }, { -11.5, -8, 1.35 }, { -7, -4, 1.35 }, { 0, -4, 1.35 } } },
+    { pts = { { -11.5, -16, 1.35 }, { -11.5, -8, 1.35 }, { -7, -4, 1.35 }, { 4, -4, 1.35 }, { 8, -8, 1.35 },
+              { 8, -16, 1.35 } } },
   },
   graffiti = {
-    { pos = { 0, 11.9, 5 }, normal = { 0, -1, 0 }, size = "large", name = "Plaza Crown" },
-    { pos = { -15.9, 0, 3 }, normal = { 1, 0, 0 }, size = "medium" },
-    { pos = { 15.9, 0, 3 }, normal = { -1, 0, 0 } },
+    { pos = { 15.9, 0, 3 }, normal = { -1, 0, 0 }, rep = 20, name = "Corner Slap" },
+    { pos = { 0, 11.9, 3 }, normal = { 0, -1, 0 }, size = "large", rep = 30, name = "Plaza Crown" },
+    { pos = { -15.9, 0, 3 }, normal = { 1, 0, 0 }, size = "medium", rep = 30 },
   },
   spray_cans = { { -4, -8, 0.5 }, { 6, -6, 0.5 } },
   turf = { target_rep = 80, rival_score = 1500, heat1 = 10, heat2 = 35, heat3 = 70 },
   enemies = {
-    { x = 0, y = 4, z = 3, hp = 3, heat = 1 },
-    { x = 10, y = 4, z = 3, hp = 3, heat = 2 },
-    { x = -10, y = 4, z = 0.5, hp = 5, heat = 3, kind = "turret" },
+    { x = 24, y = 24, z = 3, hp = 3, heat = 2, aggro = 6 },
   },
   boss = { bounds = { -16, 16, -14, 10 }, x = 0, y = -8.5, z = 0, hp = 18 },
 }

@@ -1,0 +1,274 @@
+// The tour pilots in process: every course's pilot passes its checks, a short tour fails with
+// each missed case, shots stay inside the shots folder and a bad tour script stops the tour.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <initializer_list>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "Games/Corvane/Session/SessionFixture.h"
+#include "Games/Corvane/Session/Tours.h"
+
+using CorvaneTest::GameCopy;
+using CorvaneTest::SessionTest;
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+namespace {
+
+// Runs a course tour for a number of frames the way the shell does, without drawing, and gives
+// the file names of the shots it asked for, in order.
+std::vector<std::string> Drive(Corvane::Session& s, int frames) {
+    std::vector<std::string> shots;
+    for (int f = 0; f < frames; ++f) {
+        s.TourInput(4, f);
+        s.Update(1.0f / 60.0f, Vorn::Input::PlayerInput{}, true);
+        const std::string shot = s.TakeScreenshotPath();
+        if (!shot.empty()) shots.push_back(std::filesystem::path(shot).filename().string());
+        if (std::getenv("CORVANE_TRACE")) {
+            const auto& p = s.world.player;
+            std::printf("%d %s %.2f %.2f %.2f g%.2f v%.1f %.1f %.1f\n", f, Corvane::PlayerStateName(p.state), p.pos.x,
+                        p.pos.y, p.pos.z, p.gauge, p.vel.x, p.vel.y, p.vel.z);
+        }
+    }
+    s.ReportRun();
+    return shots;
+}
+
+std::string Verdict(Corvane::Session& s, int frames) {
+    try {
+        s.VerifyTour(4, frames, 0, 0);
+    } catch (const std::exception& e) {
+        return e.what();
+    }
+    return "passed";
+}
+
+std::vector<std::string> Shots(std::initializer_list<const char*> names) {
+    std::vector<std::string> out;
+    for (const char* n : names) out.push_back(std::string(n) + ".ppm");
+    return out;
+}
+
+}  // namespace
+
+TEST(CorvaneTours, ShotNamesArePlainFileNames) {
+    struct Case {
+        const char* name;
+        bool ok;
+    } cases[] = {{"01_hero_courtyard_plenx", true}, {"tf-06", true}, {"", false}, {"../x", false},
+                 {"../../x", false}, {"a/b", false}, {"a.b", false}, {"a b", false}, {"C:x", false}};
+    for (const Case& c : cases) EXPECT_EQ(Corvane::IsShotName(c.name), c.ok) << c.name;
+    EXPECT_TRUE(Corvane::IsShotName(std::string(64, 'a')));
+    EXPECT_FALSE(Corvane::IsShotName(std::string(65, 'a')));
+}
+
+struct TourCase {
+    const char* course;
+    int frames;
+    std::vector<std::string> shots;  // every shot once, in the order taken
+};
+
+class CorvaneToursRun : public SessionTest, public ::testing::WithParamInterface<TourCase> {};
+
+TEST_P(CorvaneToursRun, PilotPassesItsCourseAndTakesEachShotOnce) {
+    GameCopy game;
+    game.spec.levelGiven = true;
+    auto s = game.Make(GetParam().course);
+    s->shotsFolder = (game.dir / "shots").string();
+    const std::vector<std::string> shots = Drive(*s, GetParam().frames);
+    EXPECT_EQ(Verdict(*s, GetParam().frames), "passed");
+    EXPECT_EQ(shots, GetParam().shots);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Courses, CorvaneToursRun,
+    ::testing::Values(
+        TourCase{"courtyard.lua", 2400,
+                 Shots({"01_hero_courtyard_plenx", "02_wall_plant_crouch", "03_wall_vjet_climb", "04_roof_sideways_vault",
+                        "05_extended_lateral_wallrun", "06_extended_wall_kick", "07_empty_gauge_popoff",
+                        "08_dash_athletic_v4", "09_combat_buster_lockon", "10_veder_plaza_world", "11_quillon_divekick",
+                        "12_boss_iron_aegis", "13_mission_clear", "14_harbor_coast_boats", "15_bell_overlook_belfry",
+                        "16_harbor_clock_crown"})},
+        TourCase{"parkour_course.lua", 700,
+                 Shots({"pk01_start_shadows", "pk02_boost_ring_surge", "pk03_tachyon_lateral_vfx",
+                        "pk04_skyway_rail_grind", "pk05_launch_vent_soar", "pk06_crown_finish"})},
+        TourCase{"harbor_blitz.lua", 900,
+                 Shots({"bz01_porto_gauntlet_hero", "bz02_porto_divekick_combat", "bz03_porto_rail_action",
+                        "bz04_porto_iron_aegis", "bz05_porto_boss_flank", "bz06_porto_blitz_clear"})},
+        TourCase{"veder_funk.lua", 600,
+                 Shots({"tf01_veder_funk_plaza", "tf02_curved_rail_tricks", "tf03_jet_manual_chain",
+                        "tf04_slap_tag_mural", "tf05_xl_mural_stencil", "tf06_heat3_riot_mech"})}),
+    [](const ::testing::TestParamInfo<TourCase>& info) {
+        const std::string course = info.param.course;
+        return course.substr(0, course.find('.'));
+    });
+
+TEST_F(SessionTest, DeliveryTourPassesAndKeepsItsRecordAndGhost) {
+    GameCopy game;
+    game.spec.levelGiven = true;
+    auto s = game.Make("harbor_run.lua");
+    ::testing::internal::CaptureStdout();
+    Drive(*s, 3600);
+    std::string verdict = Verdict(*s, 3600);
+    const std::string out = ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(verdict, "passed");
+    EXPECT_THAT(out, HasSubstr("run 0 stage 0 Ground xyz "));
+    EXPECT_THAT(out, HasSubstr("\nDelivery harbor_run 3/3 splits "));
+    EXPECT_THAT(Vorn::Testing::ReadBytes(game.dir / "records.txt"), HasSubstr("harbor_run"));
+    const std::string ghost = Vorn::Testing::ReadBytes(game.dir / "ghost_harbor_run.txt");
+    EXPECT_EQ(ghost.rfind("CORVANE_GHOST 1 harbor_run ", 0), 0u);
+    EXPECT_THAT(ghost.substr(0, ghost.find('\n')), HasSubstr(" PB"));
+}
+
+namespace {
+
+// A copy of the delivery course whose tour script is the given text.
+std::unique_ptr<Corvane::Session> RouteWithPilot(GameCopy& game, const std::string& script) {
+    Vorn::Testing::WriteBytes(game.Game("Scripts/tours/harbor_run.lua"), script);
+    game.spec.levelGiven = true;
+    auto s = game.Make("harbor_run.lua");
+    s->shotsFolder = (game.dir / "shots").string();
+    return s;
+}
+
+void Step(Corvane::Session& s, int frame) {
+    s.TourInput(4, frame);
+    s.Update(1.0f / 60.0f, Vorn::Input::PlayerInput{}, true);
+}
+
+}  // namespace
+
+TEST_F(SessionTest, CoursePilotShotsStayInsideTheShotsFolder) {
+    GameCopy game;
+    auto s = RouteWithPilot(game, R"(
+        local names = { "../x", "../../x", "a/b", "ok_1", "kept", "dropped" }
+        function pilot(frame) return { y = 1, dash = true, shot = names[frame + 1] } end)");
+    const std::string folder = s->shotsFolder;
+    for (int f = 0; f < 3; ++f) {
+        Step(*s, f);
+        EXPECT_EQ(s->TakeScreenshotPath(), "") << "frame " << f;
+    }
+    Step(*s, 3);
+    EXPECT_EQ(s->TakeScreenshotPath(), folder + "/ok_1.ppm");
+    // A shot asked for while another is pending is dropped, not queued.
+    Step(*s, 4);
+    Step(*s, 5);
+    EXPECT_EQ(s->TakeScreenshotPath(), folder + "/kept.ppm");
+    EXPECT_EQ(s->TakeScreenshotPath(), "");
+}
+
+TEST_F(SessionTest, CoursePilotSteersFromTheTableAndPressesJumpOnce) {
+    GameCopy game;
+    auto s = RouteWithPilot(game, R"(
+        seen = {}
+        function pilot(frame, cable, x, y, z, grounded, gauge, stage, state, vx, vy, miss, falls, ride)
+          seen[#seen + 1] = string.format("%d %s %s %d %s", frame, tostring(grounded), state, stage, tostring(miss))
+          return { x = 0, y = 1, dash = true, jump = frame >= 1 }
+        end)");
+    s->camera.yaw = 90.0f;
+    const float y0 = s->world.player.pos.y;
+    int jumps = 0;
+    for (int f = 0; f < 40; ++f) {
+        Step(*s, f);
+        if (s->world.player.state == Corvane::PlayerState::DashJump || s->world.player.state == Corvane::PlayerState::Air)
+            ++jumps;
+    }
+    EXPECT_GT(s->world.player.pos.y, y0 + 1.0f);  // world +y is forward for a camera looking along +y
+    EXPECT_GT(jumps, 0);
+    sol::state& lua = *s->world.lua;
+    EXPECT_EQ(lua["seen"][1].get<std::string>(), "0 true Ground 0 false");
+}
+
+TEST_F(SessionTest, ABadTourScriptStopsTheTourWithItsError) {
+    struct Case {
+        const char* script;
+        const char* error;
+    } cases[] = {
+        {"function pilot() while true do end end", "instruction budget"},
+        {"while true do end", "instruction budget"},
+        {"x = 1", "no pilot"},
+        {"function pilot() error('pilot lost') end", "pilot lost"},
+        {"function pilot( end", "harbor_run.lua"},
+    };
+    for (const Case& c : cases) {
+        GameCopy game;
+        auto s = RouteWithPilot(game, c.script);
+        try {
+            Step(*s, 0);
+            ADD_FAILURE() << c.script << " ran";
+        } catch (const std::runtime_error& e) {
+            EXPECT_THAT(e.what(), HasSubstr(c.error)) << c.script;
+        }
+    }
+}
+
+TEST_F(SessionTest, TurfShotsWaitForAPendingShotAndAreTakenOnce) {
+    GameCopy game;
+    auto s = game.Make("veder_funk.lua");
+    s->shotsFolder = (game.dir / "shots").string();
+    bool taken = false;
+    s->pendingScreenshot = "busy.ppm";
+    Corvane::TourShot(*s, taken, "tf01_veder_funk_plaza");
+    EXPECT_FALSE(taken);
+    EXPECT_EQ(s->TakeScreenshotPath(), "busy.ppm");
+    Corvane::TourShot(*s, taken, "tf01_veder_funk_plaza");
+    EXPECT_TRUE(taken);
+    EXPECT_EQ(s->TakeScreenshotPath(), s->shotsFolder + "/tf01_veder_funk_plaza.ppm");
+    Corvane::TourShot(*s, taken, "tf01_veder_funk_plaza");
+    EXPECT_EQ(s->TakeScreenshotPath(), "");
+    // Without a shots folder nothing is queued and the shot stays untaken.
+    bool other = false;
+    s->shotsFolder.clear();
+    Corvane::TourShot(*s, other, "tf02_curved_rail_tricks");
+    EXPECT_FALSE(other);
+    EXPECT_EQ(s->TakeScreenshotPath(), "");
+}
+
+TEST_F(SessionTest, ShortTraversalTourListsEveryMissedCase) {
+    GameCopy game;
+    game.spec.levelGiven = true;
+    auto s = game.Make("courtyard.lua");
+    Drive(*s, 60);
+    const std::string verdict = Verdict(*s, 60);
+    EXPECT_THAT(verdict, HasSubstr("Corvane E2E tour failed:\n  - Case 1 failed: did not land on Tier 1 roof"));
+    for (const char* c : {"  - Case 2 failed", "  - Case 3 failed", "  - Case 4 failed", "  - Case 5 failed",
+                          "  - Case 6 failed"})
+        EXPECT_THAT(verdict, HasSubstr(c));
+    EXPECT_THAT(verdict, Not(HasSubstr("Case 7")));  // judged only on tours of 1200 frames or more
+}
+
+TEST_F(SessionTest, TwoTraversalToursReportTheSameRun) {
+    std::string lines[2];
+    for (std::string& line : lines) {
+        GameCopy game;
+        game.spec.levelGiven = true;
+        auto s = game.Make("courtyard.lua");
+        ::testing::internal::CaptureStdout();
+        Drive(*s, 2400);
+        line = ::testing::internal::GetCapturedStdout();
+    }
+    EXPECT_THAT(lines[0], HasSubstr("CORVANE stats: plants="));
+    EXPECT_EQ(lines[0], lines[1]);
+}
+
+TEST_F(SessionTest, FilmstripTakesEachPoseOnce) {
+    GameCopy game;
+    game.spec.levelGiven = true;
+    auto s = game.Make("courtyard.lua");
+    s->animSheetFolder = (game.dir / "sheet").string();
+    std::vector<std::string> shots;
+    for (int f = 0; f < 200; ++f) {
+        Step(*s, f);
+        if (std::string p = s->TakeScreenshotPath(); !p.empty()) shots.push_back(p);
+    }
+    ASSERT_EQ(shots.size(), 27u);
+    EXPECT_EQ(shots.front(), s->animSheetFolder + "/a01_idle_fidget.ppm");
+    EXPECT_EQ(shots.back(), s->animSheetFolder + "/d07_boss_defeat.ppm");
+    EXPECT_EQ(s->tour.poses, 27);
+}

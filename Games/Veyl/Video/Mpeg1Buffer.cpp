@@ -1,0 +1,212 @@
+#include "Games/Veyl/Video/Mpeg1Buffer.h"
+
+#include <cstring>
+
+namespace Vorn::Video {
+
+Mpeg1CodeTree::Mpeg1CodeTree(const Entry* entries, size_t count) {
+  nodes.assign(2, 0);
+  for (size_t e = 0; e < count; ++e) {
+    size_t node = 0;
+    const char* bits = entries[e].bits;
+    for (; *bits; ++bits) {
+      int bit = *bits == '1';
+      int32_t& slot = nodes[node * 2 + bit];
+      if (bits[1] == 0) {
+        slot = LeafFlag | (entries[e].value & 0xFFFF);
+      } else {
+        if (slot == 0) {
+          slot = int32_t(nodes.size() / 2);
+          nodes.push_back(0);
+          nodes.push_back(0);
+        }
+        node = size_t(nodes[node * 2 + bit]);
+      }
+    }
+  }
+}
+
+Mpeg1Buffer Mpeg1Buffer::Fixed(const uint8_t* bytes, size_t size) {
+  Mpeg1Buffer b;
+  b.fixed_ = true;
+  b.data_ = bytes;
+  b.length_ = size;
+  b.total_size_ = size;
+  b.size_known_ = true;
+  return b;
+}
+
+Mpeg1Buffer Mpeg1Buffer::Growing(size_t capacity) {
+  Mpeg1Buffer b;
+  b.fixed_ = false;
+  b.owned_.resize(capacity);
+  b.data_ = b.owned_.data();
+  b.discard_read_bytes = true;
+  return b;
+}
+
+bool Mpeg1Buffer::Has(size_t bits) {
+  if (position_ + bits <= uint64_t(length_) * 8) return true;
+  if (load_) {
+    load_(this, load_user_);
+    if (position_ + bits <= uint64_t(length_) * 8) return true;
+  }
+  MarkEndIfComplete();
+  return false;
+}
+
+uint32_t Mpeg1Buffer::Read(int bits) {
+  if (bits <= 0) return 0;
+  size_t at = size_t(position_ >> 3);
+  if (at + 8 <= length_) {
+    // Eight bytes in hand: one big-endian load covers any 32 bits at any offset.
+    uint64_t word = 0;
+    for (int i = 0; i < 8; ++i) word = (word << 8) | data_[at + size_t(i)];
+    uint32_t value = uint32_t((word << (position_ & 7)) >> (64 - bits));
+    position_ += uint64_t(bits);
+    return value;
+  }
+  if (!Has(size_t(bits))) return 0;
+  uint32_t value = 0;
+  while (bits > 0) {
+    int current = data_[position_ >> 3];
+    int remaining = 8 - int(position_ & 7);
+    int take = remaining < bits ? remaining : bits;
+    value = (value << take) | ((current >> (remaining - take)) & ((1u << take) - 1));
+    position_ += uint64_t(take);
+    bits -= take;
+  }
+  return value;
+}
+
+uint32_t Mpeg1Buffer::Peek(int bits) {
+  uint64_t saved = position_;
+  uint32_t value = Read(bits);
+  position_ = saved;
+  return value;
+}
+
+void Mpeg1Buffer::Skip(size_t bits) {
+  if (Has(bits)) position_ += bits;
+}
+
+int Mpeg1Buffer::SkipBytes(uint8_t value) {
+  Align();
+  int skipped = 0;
+  for (;;) {
+    if (position_ + 8 > uint64_t(length_) * 8) {
+      if (load_) load_(this, load_user_);
+      if (position_ + 8 > uint64_t(length_) * 8) {
+        MarkEndIfComplete();
+        return skipped;
+      }
+    }
+    if (data_[position_ >> 3] != value) return skipped;
+    position_ += 8;
+    ++skipped;
+  }
+}
+
+int Mpeg1Buffer::NextStartCode() {
+  Align();
+  for (;;) {
+    size_t at = size_t(position_ >> 3);
+    if (at + 5 > length_) {
+      if (load_) load_(this, load_user_);
+      at = size_t(position_ >> 3);
+      if (at + 5 > length_) {
+        MarkEndIfComplete();
+        return -1;
+      }
+    }
+    // Scan what is held without calling back per byte.
+    const uint8_t* p = data_;
+    size_t last = length_ - 5;
+    for (; at <= last; ++at) {
+      if (p[at + 2] > 1) {
+        continue;
+      }
+      if (p[at] == 0 && p[at + 1] == 0 && p[at + 2] == 1) {
+        position_ = uint64_t(at + 4) * 8;
+        return p[at + 3];
+      }
+    }
+    position_ = uint64_t(at) * 8;
+  }
+}
+
+int Mpeg1Buffer::ReadCode(const Mpeg1CodeTree& tree) {
+  const int32_t* nodes = tree.nodes.data();
+  size_t node = 0;
+  if (position_ + 32 <= uint64_t(length_) * 8) {
+    // Every code is shorter than 32 bits: walk without asking for data.
+    for (int depth = 0; depth < 32; ++depth) {
+      int bit = (data_[position_ >> 3] >> (7 - (position_ & 7))) & 1;
+      ++position_;
+      int32_t entry = nodes[node * 2 + size_t(bit)];
+      if (entry == 0) return Mpeg1CodeTree::Invalid;
+      if (entry & Mpeg1CodeTree::LeafFlag) return int16_t(entry & 0xFFFF);
+      node = size_t(entry);
+    }
+    return Mpeg1CodeTree::Invalid;
+  }
+  for (int depth = 0; depth < 32; ++depth) {
+    if (!Has(1)) return Mpeg1CodeTree::Invalid;
+    int bit = (data_[position_ >> 3] >> (7 - (position_ & 7))) & 1;
+    ++position_;
+    int32_t entry = nodes[node * 2 + size_t(bit)];
+    if (entry == 0) return Mpeg1CodeTree::Invalid;
+    if (entry & Mpeg1CodeTree::LeafFlag) return int16_t(entry & 0xFFFF);
+    node = size_t(entry);
+  }
+  return Mpeg1CodeTree::Invalid;
+}
+
+void Mpeg1Buffer::DiscardReadBytes() {
+  if (fixed_) return;
+  size_t read = size_t(position_ >> 3);
+  if (read == 0) return;
+  if (read >= length_) {
+    length_ = 0;
+    position_ = 0;
+    return;
+  }
+  std::memmove(owned_.data(), owned_.data() + read, length_ - read);
+  length_ -= read;
+  position_ -= uint64_t(read) * 8;
+}
+
+size_t Mpeg1Buffer::Write(const uint8_t* bytes, size_t n) {
+  if (fixed_) return 0;
+  if (discard_read_bytes) DiscardReadBytes();
+  total_size_ = 0;
+  size_known_ = false;
+  size_t capacity = owned_.size() ? owned_.size() : 1;
+  while (length_ + n > capacity) capacity *= 2;
+  if (capacity != owned_.size()) {
+    owned_.resize(capacity);
+    data_ = owned_.data();
+  }
+  if (n) std::memcpy(owned_.data() + length_, bytes, n);
+  length_ += n;
+  ended_ = false;
+  return n;
+}
+
+void Mpeg1Buffer::Rewind() { SeekTo(0); }
+
+void Mpeg1Buffer::SeekTo(size_t byte) {
+  ended_ = false;
+  if (!fixed_) {
+    if (byte == 0) {
+      length_ = 0;
+      total_size_ = 0;
+      size_known_ = false;
+      position_ = 0;
+    }
+    return;
+  }
+  if (byte < length_ || (byte == 0)) position_ = uint64_t(byte) * 8;
+}
+
+}  // namespace Vorn::Video

@@ -1,0 +1,88 @@
+#pragma once
+// Bit reader over MPEG-1 bytes: the whole file (fixed) or an elementary stream filled packet by packet (growing).
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace Vorn::Video {
+
+// A binary code tree: each node holds an entry for bit 0 and for bit 1. An entry is a child index (> 0),
+// a leaf (LeafFlag | value as 16 bits), or 0 for a code that does not exist.
+struct Mpeg1CodeTree {
+  static constexpr int32_t LeafFlag = 0x40000000;
+  static constexpr int Invalid = -32768;
+  struct Entry {
+    const char* bits;
+    int value;
+  };
+  std::vector<int32_t> nodes;  // pairs
+  Mpeg1CodeTree(const Entry* entries, size_t count);
+};
+
+class Mpeg1Buffer {
+ public:
+  using LoadCallback = void (*)(Mpeg1Buffer* buffer, void* user);
+
+  // The whole source in memory; the bytes are not owned and must outlive the buffer.
+  static Mpeg1Buffer Fixed(const uint8_t* bytes, size_t size);
+  // An elementary stream that grows as packets are written.
+  static Mpeg1Buffer Growing(size_t capacity);
+
+  Mpeg1Buffer(Mpeg1Buffer&&) noexcept = default;
+  Mpeg1Buffer& operator=(Mpeg1Buffer&&) noexcept = default;
+
+  void SetLoadCallback(LoadCallback callback, void* user) {
+    load_ = callback;
+    load_user_ = user;
+  }
+
+  bool Has(size_t bits);
+  uint32_t Read(int bits);
+  uint32_t Peek(int bits);
+  void Skip(size_t bits);
+  void Align() { position_ = (position_ + 7) & ~uint64_t(7); }
+  int SkipBytes(uint8_t value);
+  int NextStartCode();
+  int ReadCode(const Mpeg1CodeTree& tree);
+  size_t Write(const uint8_t* bytes, size_t n);
+  void Rewind();
+  void SeekTo(size_t byte);
+  size_t Tell() const { return size_t(position_ >> 3); }
+  void SignalEnd() {
+    total_size_ = length_;
+    size_known_ = true;
+  }
+  // Drops the whole bytes already read (growing buffers only).
+  void DiscardReadBytes();
+
+  bool Ended() const { return ended_; }
+  // A look-ahead returns to where it started (it never discarded anything).
+  uint64_t BitPosition() const { return position_; }
+  void SetBitPosition(uint64_t bits) { position_ = bits; }
+  void ClearEnded() { ended_ = false; }
+  bool IsFixed() const { return fixed_; }
+  size_t Length() const { return length_; }
+  size_t Capacity() const { return fixed_ ? length_ : owned_.size(); }
+  size_t TotalSize() const { return total_size_; }
+  const uint8_t* Data() const { return data_; }
+  bool discard_read_bytes = false;
+
+ private:
+  Mpeg1Buffer() = default;
+  void MarkEndIfComplete() {
+    if (size_known_ && length_ == total_size_) ended_ = true;
+  }
+
+  uint64_t position_ = 0;
+  size_t length_ = 0;
+  size_t total_size_ = 0;
+  bool size_known_ = false;  // an empty source is known to be empty
+  bool ended_ = false;
+  bool fixed_ = true;
+  LoadCallback load_ = nullptr;
+  void* load_user_ = nullptr;
+  const uint8_t* data_ = nullptr;
+  std::vector<uint8_t> owned_;
+};
+
+}  // namespace Vorn::Video

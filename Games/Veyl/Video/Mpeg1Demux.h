@@ -1,0 +1,64 @@
+#pragma once
+// Demultiplexer of an MPEG-1 system stream: pack and system headers, packets by stream id, timing and seeking.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+#include "Games/Veyl/Video/Mpeg1Buffer.h"
+
+namespace Vorn::Video {
+
+struct Mpeg1Packet {
+  int type = 0;            // stream id: 0xBD, 0xC0..0xC3, 0xE0
+  double pts = -1;         // seconds, -1 without a time stamp
+  size_t length = 0;       // payload bytes
+  const uint8_t* data = nullptr;
+};
+
+class Mpeg1Demux {
+ public:
+  static constexpr int PrivateStream = 0xBD;
+  static constexpr int AudioStream = 0xC0;
+  static constexpr int VideoStream = 0xE0;
+
+  // Over the whole source held in memory (the bytes are not owned).
+  explicit Mpeg1Demux(std::unique_ptr<Mpeg1Buffer> source);
+
+  bool HasHeaders();
+  // The next packet of a wanted stream id, valid until the next call; nullptr when there is none.
+  const Mpeg1Packet* Decode();
+  void Rewind();
+  double StartTime(int type);
+  double Duration(int type);
+  const Mpeg1Packet* Seek(double seconds, int type);
+  bool HasEnded() const { return source_->Ended(); }
+  Mpeg1Buffer& Source() { return *source_; }
+
+  int audio_bound = 0;
+  int video_bound = 0;
+  double system_clock_ref = 0;
+  double last_pts = -1;
+
+ private:
+  double ReadTime();
+  const Mpeg1Packet* ReadPacket(int type);
+  const Mpeg1Packet* FinishPacket();
+  void ForgetPacket() {
+    next_skip_ = 0;
+    incomplete_ = false;
+  }
+
+  std::unique_ptr<Mpeg1Buffer> source_;
+  double start_time_ = -1;
+  double duration_ = -1;
+  size_t duration_size_ = 0;
+  int start_code_ = -1;
+  bool has_pack_header_ = false;
+  bool has_system_header_ = false;
+  bool has_headers_ = false;
+  Mpeg1Packet packet_;
+  size_t next_skip_ = 0;
+  bool incomplete_ = false;
+};
+
+}  // namespace Vorn::Video

@@ -1,0 +1,179 @@
+#include "Games/Veyl/Video/Mpeg1Stream.h"
+
+#include <cmath>
+
+namespace Vorn::Video {
+
+Mpeg1Stream::Mpeg1Stream(std::unique_ptr<Mpeg1Demux> d) : demux(std::move(d)) {
+  video_enabled = true;
+  audio_enabled = true;
+  InitDecoders();
+}
+
+std::unique_ptr<Mpeg1Stream> Mpeg1Stream::FromMemory(const uint8_t* bytes, size_t size) {
+  auto source = std::make_unique<Mpeg1Buffer>(Mpeg1Buffer::Fixed(bytes, size));
+  return std::make_unique<Mpeg1Stream>(std::make_unique<Mpeg1Demux>(std::move(source)));
+}
+
+void Mpeg1Stream::LoadVideo(Mpeg1Buffer*, void* user) {
+  auto* s = static_cast<Mpeg1Stream*>(user);
+  s->ReadPackets(s->video_packet_type);
+}
+
+void Mpeg1Stream::LoadAudio(Mpeg1Buffer*, void* user) {
+  auto* s = static_cast<Mpeg1Stream*>(user);
+  s->ReadPackets(s->audio_packet_type);
+}
+
+void Mpeg1Stream::ReadPackets(int wanted) {
+  while (const Mpeg1Packet* p = demux->Decode()) {
+    if (video_buffer_ && p->type == video_packet_type && video_packet_type != 0) {
+      video_buffer_->Write(p->data, p->length);
+    } else if (audio_buffer_ && p->type == audio_packet_type && audio_packet_type != 0) {
+      audio_buffer_->Write(p->data, p->length);
+    } else {
+      continue;
+    }
+    if (p->type == wanted) return;
+  }
+  if (demux->HasEnded()) {
+    if (video_buffer_) video_buffer_->SignalEnd();
+    if (audio_buffer_) audio_buffer_->SignalEnd();
+  }
+}
+
+bool Mpeg1Stream::InitDecoders() {
+  if (has_decoders) return true;
+  if (!demux->HasHeaders()) return false;
+  if (demux->video_bound > 0) {
+    if (video_enabled) video_packet_type = Mpeg1Demux::VideoStream;
+    if (!video_) {
+      auto buffer = std::make_unique<Mpeg1Buffer>(Mpeg1Buffer::Growing(131072));
+      buffer->SetLoadCallback(&LoadVideo, this);
+      video_buffer_ = buffer.get();
+      video_ = std::make_unique<Mpeg1VideoDecoder>(std::move(buffer));
+    }
+  }
+  if (demux->audio_bound > 0) {
+    if (audio_enabled) audio_packet_type = Mpeg1Demux::AudioStream + audio_stream_index;
+    if (!audio_) {
+      auto buffer = std::make_unique<Mpeg1Buffer>(Mpeg1Buffer::Growing(131072));
+      buffer->SetLoadCallback(&LoadAudio, this);
+      audio_buffer_ = buffer.get();
+      audio_ = std::make_unique<Mpeg1AudioDecoder>(std::move(buffer));
+    }
+  }
+  has_decoders = true;
+  return true;
+}
+
+void Mpeg1Stream::SetAudioEnabled(bool enabled) {
+  audio_enabled = enabled;
+  audio_packet_type = enabled && audio_ ? Mpeg1Demux::AudioStream + audio_stream_index : 0;
+}
+
+void Mpeg1Stream::SetVideoEnabled(bool enabled) {
+  video_enabled = enabled;
+  video_packet_type = enabled && video_ ? Mpeg1Demux::VideoStream : 0;
+}
+
+void Mpeg1Stream::End() { has_ended = true; }
+
+void Mpeg1Stream::Decode(double seconds) {
+  if (!InitDecoders()) {
+    // A fixed source searched to its end without headers will never play.
+    if (demux->HasEnded()) End();
+    return;
+  }
+  bool video_part = picture_callback_ && video_packet_type != 0 && video_;
+  bool audio_part = sound_callback_ && audio_packet_type != 0 && audio_;
+  if (!video_part && !audio_part) {
+    // Nothing can take part, so nothing will ever come out.
+    End();
+    return;
+  }
+  bool video_failed = false, audio_failed = false;
+  double start = time;
+  for (;;) {
+    bool progress = false;
+    if (video_part && !video_failed && start + seconds > video_->time) {
+      if (const Mpeg1Frame* frame = video_->Decode()) {
+        picture_callback_(this, frame, picture_user_);
+        progress = true;
+      } else {
+        video_failed = true;
+      }
+    }
+    if (audio_part && !audio_failed && start + seconds + audio_lead_time > audio_->time) {
+      if (const Mpeg1Samples* samples = audio_->Decode()) {
+        sound_callback_(this, samples, sound_user_);
+        continue;
+      }
+      audio_failed = true;
+    }
+    if (!progress) break;
+  }
+  if ((video_part && !video_failed) || (audio_part && !audio_failed) || !demux->HasEnded()) {
+    time += seconds;
+  } else {
+    End();
+  }
+}
+
+const Mpeg1Frame* Mpeg1Stream::DecodeVideo() {
+  if (!InitDecoders() || video_packet_type == 0 || !video_) return nullptr;
+  const Mpeg1Frame* frame = video_->Decode();
+  if (frame) time = frame->time;
+  else if (demux->HasEnded()) End();
+  return frame;
+}
+
+bool Mpeg1Stream::Seek(double seconds) {
+  if (!InitDecoders() || video_packet_type == 0 || !video_) return false;
+  int type = video_packet_type;
+  double start = demux->StartTime(type);
+  double duration = demux->Duration(type);
+  double target = seconds < 0 ? 0 : seconds;
+  if (duration >= 0 && target > duration) target = duration;
+  const Mpeg1Packet* packet = demux->Seek(target, type);
+  if (!packet) return false;
+
+  int saved_audio = audio_packet_type;
+  audio_packet_type = 0;
+  video_->Rewind();
+  video_->time = packet->pts - start;
+  video_->frames_decoded = (long long)(video_->time * video_->frame_rate);
+  video_->Buffer().Write(packet->data, packet->length);
+  const Mpeg1Frame* frame = nullptr;
+  while ((frame = video_->Decode()) != nullptr) {
+    if (frame->time >= target) break;
+  }
+  audio_packet_type = saved_audio;
+  has_ended = false;
+  if (!frame) return false;
+  time = frame->time;
+  if (picture_callback_) picture_callback_(this, frame, picture_user_);
+  if (audio_packet_type == 0 || !audio_) return true;
+
+  start = demux->StartTime(type);
+  audio_->Rewind();
+  audio_->time = 0;
+  audio_->samples_decoded = 0;
+  audio_->next_frame_size = 0;
+  const Mpeg1Packet* p;
+  while ((p = demux->Decode()) != nullptr) {
+    if (p->type == video_packet_type) {
+      video_->Buffer().Write(p->data, p->length);
+    } else if (p->type == audio_packet_type && p->pts != -1 && p->pts - start > time) {
+      break;
+    }
+  }
+  if (!p) return true;
+  audio_->time = p->pts - start;
+  audio_->samples_decoded = (long long)(audio_->time * audio_->SampleRate());
+  audio_->Buffer().Write(p->data, p->length);
+  Decode(0);
+  return true;
+}
+
+}  // namespace Vorn::Video

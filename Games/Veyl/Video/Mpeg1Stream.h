@@ -1,0 +1,68 @@
+#pragma once
+// Plays an MPEG-1 system stream: feeds the video and audio decoders from the demultiplexer, hands out
+// the pictures and sound blocks that fall due, seeks and ends.
+#include <memory>
+
+#include "Games/Veyl/Video/Mpeg1Audio.h"
+#include "Games/Veyl/Video/Mpeg1Demux.h"
+#include "Games/Veyl/Video/Mpeg1Video.h"
+
+namespace Vorn::Video {
+
+class Mpeg1Stream {
+ public:
+  using PictureCallback = void (*)(Mpeg1Stream* stream, const Mpeg1Frame* frame, void* user);
+  using SoundCallback = void (*)(Mpeg1Stream* stream, const Mpeg1Samples* samples, void* user);
+
+  explicit Mpeg1Stream(std::unique_ptr<Mpeg1Demux> demux);
+  // Over bytes the caller keeps alive for the stream's life.
+  static std::unique_ptr<Mpeg1Stream> FromMemory(const uint8_t* bytes, size_t size);
+
+  bool InitDecoders();
+  void Decode(double seconds);
+  bool Seek(double seconds);
+  const Mpeg1Frame* DecodeVideo();
+  void SetAudioEnabled(bool enabled);
+  void SetVideoEnabled(bool enabled);
+
+  void SetPictureCallback(PictureCallback callback, void* user) {
+    picture_callback_ = callback;
+    picture_user_ = user;
+  }
+  void SetSoundCallback(SoundCallback callback, void* user) {
+    sound_callback_ = callback;
+    sound_user_ = user;
+  }
+  Mpeg1VideoDecoder* Video() { return video_.get(); }
+  Mpeg1AudioDecoder* Audio() { return audio_.get(); }
+  Mpeg1Demux& Demux() { return *demux; }
+
+  std::unique_ptr<Mpeg1Demux> demux;
+  double time = 0;
+  bool has_ended = false;
+  bool has_decoders = false;
+  bool video_enabled = true;
+  int video_packet_type = 0;
+  bool audio_enabled = true;
+  int audio_stream_index = 0;
+  int audio_packet_type = 0;
+  double audio_lead_time = 0;
+
+ private:
+  static void LoadVideo(Mpeg1Buffer* buffer, void* user);
+  static void LoadAudio(Mpeg1Buffer* buffer, void* user);
+  void ReadPackets(int wanted);
+  void End();
+
+  // The decoders' buffers, known before the decoders finish construction (they read at once).
+  Mpeg1Buffer* video_buffer_ = nullptr;
+  Mpeg1Buffer* audio_buffer_ = nullptr;
+  std::unique_ptr<Mpeg1VideoDecoder> video_;
+  std::unique_ptr<Mpeg1AudioDecoder> audio_;
+  PictureCallback picture_callback_ = nullptr;
+  void* picture_user_ = nullptr;
+  SoundCallback sound_callback_ = nullptr;
+  void* sound_user_ = nullptr;
+};
+
+}  // namespace Vorn::Video

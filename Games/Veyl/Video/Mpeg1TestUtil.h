@@ -1,0 +1,121 @@
+#pragma once
+// Helpers of the MPEG-1 tests: fixture bytes, decoding a whole clip, and ffmpeg as the yardstick.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <unistd.h>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "Games/Veyl/Video/Mpeg1Stream.h"
+
+namespace Vorn::Video::Testing {
+
+inline std::string Fixture(const std::string& name) {
+  return std::string(VORN_SOURCE_DIR) + "/Games/Veyl/Video/TestData/" + name;
+}
+
+inline std::vector<uint8_t> ReadBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+struct Picture {
+  double time = 0;
+  std::vector<uint8_t> i420;  // cropped to the picture size
+};
+
+inline void AppendPlane(std::vector<uint8_t>& out, const Mpeg1Plane& p, int w, int h) {
+  for (int y = 0; y < h; ++y) out.insert(out.end(), p.data + size_t(y) * size_t(p.width), p.data + size_t(y) * size_t(p.width) + w);
+}
+
+inline Picture ToI420(const Mpeg1Frame& f) {
+  Picture pic;
+  pic.time = f.time;
+  AppendPlane(pic.i420, f.y, f.width, f.height);
+  AppendPlane(pic.i420, f.cb, (f.width + 1) / 2, (f.height + 1) / 2);
+  AppendPlane(pic.i420, f.cr, (f.width + 1) / 2, (f.height + 1) / 2);
+  return pic;
+}
+
+struct Decoded {
+  std::vector<Picture> pictures;
+  std::vector<float> sound;
+  std::vector<double> block_times;
+  int width = 0, height = 0;
+  bool ended = false;
+};
+
+// Plays the whole clip through the stream clock in 10 ms steps.
+inline Decoded DecodeAll(const std::vector<uint8_t>& bytes, bool audio = true) {
+  Decoded d;
+  auto stream = Mpeg1Stream::FromMemory(bytes.data(), bytes.size());
+  stream->SetPictureCallback(
+      [](Mpeg1Stream*, const Mpeg1Frame* f, void* u) {
+        auto* d = static_cast<Decoded*>(u);
+        d->width = f->width;
+        d->height = f->height;
+        d->pictures.push_back(ToI420(*f));
+      },
+      &d);
+  if (audio) {
+    stream->SetSoundCallback(
+        [](Mpeg1Stream*, const Mpeg1Samples* s, void* u) {
+          auto* d = static_cast<Decoded*>(u);
+          d->block_times.push_back(s->time);
+          d->sound.insert(d->sound.end(), s->interleaved, s->interleaved + s->count * 2);
+        },
+        &d);
+  } else {
+    stream->SetAudioEnabled(false);
+  }
+  for (int step = 0; step < 1000000 && !stream->has_ended; ++step) stream->Decode(0.01);
+  d.ended = stream->has_ended;
+  return d;
+}
+
+// Runs a command; true when it exits 0.
+inline bool Run(const std::string& command) { return std::system((command + " >/dev/null 2>&1").c_str()) == 0; }
+
+inline std::string TempPath(const std::string& name) {
+  auto dir = std::filesystem::temp_directory_path() / ("veyl_video_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  return (dir / name).string();
+}
+
+inline std::vector<uint8_t> FfmpegPictures(const std::string& clip) {
+  std::string out = TempPath("ref.yuv");
+  EXPECT_TRUE(Run("ffmpeg -v error -y -threads 1 -i '" + clip + "' -map 0:v -f rawvideo -pix_fmt yuv420p '" + out + "'"));
+  return ReadBytes(out);
+}
+
+inline std::vector<float> FfmpegSound(const std::string& clip, bool mono = false) {
+  std::string out = TempPath("ref.f32");
+  EXPECT_TRUE(Run("ffmpeg -v error -y -threads 1 -c:a mp2float -i '" + clip +
+                  "' -map 0:a -f f32le -c:a pcm_f32le '" + out + "'"));
+  auto bytes = ReadBytes(out);
+  std::vector<float> s(bytes.size() / 4);
+  std::memcpy(s.data(), bytes.data(), s.size() * 4);
+  if (mono) {
+    // Our output carries a single channel on both sides.
+    std::vector<float> both(s.size() * 2);
+    for (size_t i = 0; i < s.size(); ++i) both[2 * i] = both[2 * i + 1] = s[i];
+    return both;
+  }
+  return s;
+}
+
+inline double Psnr(const uint8_t* a, const uint8_t* b, size_t n) {
+  double e = 0;
+  for (size_t i = 0; i < n; ++i) e += double(int(a[i]) - int(b[i])) * double(int(a[i]) - int(b[i]));
+  if (e == 0) return 99;
+  return 10 * std::log10(255.0 * 255.0 / (e / double(n)));
+}
+
+}  // namespace Vorn::Video::Testing

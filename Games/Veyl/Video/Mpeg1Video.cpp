@@ -1,0 +1,651 @@
+#include "Games/Veyl/Video/Mpeg1Video.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace Vorn::Video {
+namespace {
+
+constexpr int IncrementStuffing = 34;
+constexpr int IncrementEscape = 35;
+constexpr int CoeffEnd = -1;
+constexpr int CoeffEscape = -2;
+
+// Macroblock type flags.
+constexpr int TypeIntra = 1, TypePattern = 2, TypeBackward = 4, TypeForward = 8, TypeQuant = 16;
+
+const Mpeg1CodeTree::Entry kIncrement[] = {
+    {"1", 1}, {"011", 2}, {"010", 3}, {"0011", 4}, {"0010", 5}, {"00011", 6}, {"00010", 7},
+    {"0000111", 8}, {"0000110", 9}, {"00001011", 10}, {"00001010", 11}, {"00001001", 12},
+    {"00001000", 13}, {"00000111", 14}, {"00000110", 15}, {"0000010111", 16}, {"0000010110", 17},
+    {"0000010101", 18}, {"0000010100", 19}, {"0000010011", 20}, {"0000010010", 21},
+    {"00000100011", 22}, {"00000100010", 23}, {"00000100001", 24}, {"00000100000", 25},
+    {"00000011111", 26}, {"00000011110", 27}, {"00000011101", 28}, {"00000011100", 29},
+    {"00000011011", 30}, {"00000011010", 31}, {"00000011001", 32}, {"00000011000", 33},
+    {"00000001111", IncrementStuffing}, {"00000001000", IncrementEscape},
+};
+
+const Mpeg1CodeTree::Entry kTypeI[] = {{"1", TypeIntra}, {"01", TypeIntra | TypeQuant}};
+const Mpeg1CodeTree::Entry kTypeP[] = {
+    {"1", TypeForward | TypePattern}, {"01", TypePattern}, {"001", TypeForward},
+    {"00011", TypeIntra}, {"00010", TypeForward | TypePattern | TypeQuant},
+    {"00001", TypePattern | TypeQuant}, {"000001", TypeIntra | TypeQuant},
+};
+const Mpeg1CodeTree::Entry kTypeB[] = {
+    {"10", TypeForward | TypeBackward}, {"11", TypeForward | TypeBackward | TypePattern},
+    {"010", TypeBackward}, {"011", TypeBackward | TypePattern}, {"0010", TypeForward},
+    {"0011", TypeForward | TypePattern}, {"00011", TypeIntra},
+    {"00010", TypeForward | TypeBackward | TypePattern | TypeQuant},
+    {"000011", TypeForward | TypePattern | TypeQuant}, {"000010", TypeBackward | TypePattern | TypeQuant},
+    {"000001", TypeIntra | TypeQuant},
+};
+
+const Mpeg1CodeTree::Entry kPattern[] = {
+    {"111", 60}, {"1101", 4}, {"1100", 8}, {"1011", 16}, {"1010", 32}, {"10011", 12}, {"10010", 48},
+    {"10001", 20}, {"10000", 40}, {"01111", 28}, {"01110", 44}, {"01101", 52}, {"01100", 56},
+    {"01011", 1}, {"01010", 61}, {"01001", 2}, {"01000", 62}, {"001111", 24}, {"001110", 36},
+    {"001101", 3}, {"001100", 63}, {"0010111", 5}, {"0010110", 9}, {"0010101", 17}, {"0010100", 33},
+    {"0010011", 6}, {"0010010", 10}, {"0010001", 18}, {"0010000", 34}, {"00011111", 7},
+    {"00011110", 11}, {"00011101", 19}, {"00011100", 35}, {"00011011", 13}, {"00011010", 49},
+    {"00011001", 21}, {"00011000", 41}, {"00010111", 14}, {"00010110", 50}, {"00010101", 22},
+    {"00010100", 42}, {"00010011", 15}, {"00010010", 51}, {"00010001", 23}, {"00010000", 43},
+    {"00001111", 25}, {"00001110", 37}, {"00001101", 26}, {"00001100", 38}, {"00001011", 29},
+    {"00001010", 45}, {"00001001", 53}, {"00001000", 57}, {"00000111", 30}, {"00000110", 46},
+    {"00000101", 54}, {"00000100", 58}, {"000000111", 31}, {"000000110", 47}, {"000000101", 55},
+    {"000000100", 59}, {"000000011", 27}, {"000000010", 39},
+};
+
+const Mpeg1CodeTree::Entry kMotion[] = {
+    {"00000011001", -16}, {"00000011011", -15}, {"00000011101", -14}, {"00000011111", -13},
+    {"00000100001", -12}, {"00000100011", -11}, {"0000010011", -10}, {"0000010101", -9},
+    {"0000010111", -8}, {"00000111", -7}, {"00001001", -6}, {"00001011", -5}, {"0000111", -4},
+    {"00011", -3}, {"0011", -2}, {"011", -1}, {"1", 0}, {"010", 1}, {"0010", 2}, {"00010", 3},
+    {"0000110", 4}, {"00001010", 5}, {"00001000", 6}, {"00000110", 7}, {"0000010110", 8},
+    {"0000010100", 9}, {"0000010010", 10}, {"00000100010", 11}, {"00000100000", 12},
+    {"00000011110", 13}, {"00000011100", 14}, {"00000011010", 15}, {"00000011000", 16},
+};
+
+const Mpeg1CodeTree::Entry kDcLuma[] = {
+    {"100", 0}, {"00", 1}, {"01", 2}, {"101", 3}, {"110", 4}, {"1110", 5}, {"11110", 6},
+    {"111110", 7}, {"1111110", 8},
+};
+const Mpeg1CodeTree::Entry kDcChroma[] = {
+    {"00", 0}, {"01", 1}, {"10", 2}, {"110", 3}, {"1110", 4}, {"11110", 5}, {"111110", 6},
+    {"1111110", 7}, {"11111110", 8},
+};
+
+#define RL(run, level) ((run) << 8 | (level))
+const Mpeg1CodeTree::Entry kCoeff[] = {
+    {"10", CoeffEnd}, {"000001", CoeffEscape},
+    {"11", RL(0, 1)}, {"011", RL(1, 1)}, {"0100", RL(0, 2)}, {"0101", RL(2, 1)}, {"00101", RL(0, 3)},
+    {"00111", RL(3, 1)}, {"00110", RL(4, 1)}, {"000110", RL(1, 2)}, {"000111", RL(5, 1)},
+    {"000101", RL(6, 1)}, {"000100", RL(7, 1)}, {"0000110", RL(0, 4)}, {"0000100", RL(2, 2)},
+    {"0000111", RL(8, 1)}, {"0000101", RL(9, 1)}, {"00100110", RL(0, 5)}, {"00100001", RL(0, 6)},
+    {"00100101", RL(1, 3)}, {"00100100", RL(3, 2)}, {"00100111", RL(10, 1)}, {"00100011", RL(11, 1)},
+    {"00100010", RL(12, 1)}, {"00100000", RL(13, 1)}, {"0000001010", RL(0, 7)},
+    {"0000001100", RL(1, 4)}, {"0000001011", RL(2, 3)}, {"0000001111", RL(4, 2)},
+    {"0000001001", RL(5, 2)}, {"0000001110", RL(14, 1)}, {"0000001101", RL(15, 1)},
+    {"0000001000", RL(16, 1)}, {"000000011101", RL(0, 8)}, {"000000011000", RL(0, 9)},
+    {"000000010011", RL(0, 10)}, {"000000010000", RL(0, 11)}, {"000000011011", RL(1, 5)},
+    {"000000010100", RL(2, 4)}, {"000000011100", RL(3, 3)}, {"000000010010", RL(4, 3)},
+    {"000000011110", RL(6, 2)}, {"000000010101", RL(7, 2)}, {"000000010001", RL(8, 2)},
+    {"000000011111", RL(17, 1)}, {"000000011010", RL(18, 1)}, {"000000011001", RL(19, 1)},
+    {"000000010111", RL(20, 1)}, {"000000010110", RL(21, 1)}, {"0000000011010", RL(0, 12)},
+    {"0000000011001", RL(0, 13)}, {"0000000011000", RL(0, 14)}, {"0000000010111", RL(0, 15)},
+    {"0000000010110", RL(1, 6)}, {"0000000010101", RL(1, 7)}, {"0000000010100", RL(2, 5)},
+    {"0000000010011", RL(3, 4)}, {"0000000010010", RL(5, 3)}, {"0000000010001", RL(9, 2)},
+    {"0000000010000", RL(10, 2)}, {"0000000011111", RL(22, 1)}, {"0000000011110", RL(23, 1)},
+    {"0000000011101", RL(24, 1)}, {"0000000011100", RL(25, 1)}, {"0000000011011", RL(26, 1)},
+    {"00000000011111", RL(0, 16)}, {"00000000011110", RL(0, 17)}, {"00000000011101", RL(0, 18)},
+    {"00000000011100", RL(0, 19)}, {"00000000011011", RL(0, 20)}, {"00000000011010", RL(0, 21)},
+    {"00000000011001", RL(0, 22)}, {"00000000011000", RL(0, 23)}, {"00000000010111", RL(0, 24)},
+    {"00000000010110", RL(0, 25)}, {"00000000010101", RL(0, 26)}, {"00000000010100", RL(0, 27)},
+    {"00000000010011", RL(0, 28)}, {"00000000010010", RL(0, 29)}, {"00000000010001", RL(0, 30)},
+    {"00000000010000", RL(0, 31)}, {"000000000011000", RL(0, 32)}, {"000000000010111", RL(0, 33)},
+    {"000000000010110", RL(0, 34)}, {"000000000010101", RL(0, 35)}, {"000000000010100", RL(0, 36)},
+    {"000000000010011", RL(0, 37)}, {"000000000010010", RL(0, 38)}, {"000000000010001", RL(0, 39)},
+    {"000000000010000", RL(0, 40)}, {"000000000011111", RL(1, 8)}, {"000000000011110", RL(1, 9)},
+    {"000000000011101", RL(1, 10)}, {"000000000011100", RL(1, 11)}, {"000000000011011", RL(1, 12)},
+    {"000000000011010", RL(1, 13)}, {"000000000011001", RL(1, 14)}, {"0000000000010011", RL(1, 15)},
+    {"0000000000010010", RL(1, 16)}, {"0000000000010001", RL(1, 17)}, {"0000000000010000", RL(1, 18)},
+    {"0000000000010100", RL(6, 3)}, {"0000000000011010", RL(11, 2)}, {"0000000000011001", RL(12, 2)},
+    {"0000000000011000", RL(13, 2)}, {"0000000000010111", RL(14, 2)}, {"0000000000010110", RL(15, 2)},
+    {"0000000000010101", RL(16, 2)}, {"0000000000011111", RL(27, 1)}, {"0000000000011110", RL(28, 1)},
+    {"0000000000011101", RL(29, 1)}, {"0000000000011100", RL(30, 1)}, {"0000000000011011", RL(31, 1)},
+};
+#undef RL
+
+template <size_t N>
+Mpeg1CodeTree Tree(const Mpeg1CodeTree::Entry (&entries)[N]) {
+  return Mpeg1CodeTree(entries, N);
+}
+
+const Mpeg1CodeTree& IncrementTree() { static const Mpeg1CodeTree t = Tree(kIncrement); return t; }
+const Mpeg1CodeTree& TypeTree(int picture_type) {
+  static const Mpeg1CodeTree i = Tree(kTypeI), p = Tree(kTypeP), b = Tree(kTypeB);
+  return picture_type == 1 ? i : picture_type == 2 ? p : b;
+}
+const Mpeg1CodeTree& PatternTree() { static const Mpeg1CodeTree t = Tree(kPattern); return t; }
+const Mpeg1CodeTree& MotionTree() { static const Mpeg1CodeTree t = Tree(kMotion); return t; }
+const Mpeg1CodeTree& DcLumaTree() { static const Mpeg1CodeTree t = Tree(kDcLuma); return t; }
+const Mpeg1CodeTree& DcChromaTree() { static const Mpeg1CodeTree t = Tree(kDcChroma); return t; }
+const Mpeg1CodeTree& CoeffTree() { static const Mpeg1CodeTree t = Tree(kCoeff); return t; }
+
+const uint8_t kZigzag[64] = {
+    0,  1,  8,  16, 9,  2,  3,  10, 17, 24, 32, 25, 18, 11, 4,  5,  12, 19, 26, 33, 40, 48,
+    41, 34, 27, 20, 13, 6,  7,  14, 21, 28, 35, 42, 49, 56, 57, 50, 43, 36, 29, 22, 15, 23,
+    30, 37, 44, 51, 58, 59, 52, 45, 38, 31, 39, 46, 53, 60, 61, 54, 47, 55, 62, 63,
+};
+
+const uint8_t kDefaultIntra[64] = {
+    8,  16, 19, 22, 26, 27, 29, 34, 16, 16, 22, 24, 27, 29, 34, 37, 19, 22, 26, 27, 29, 34,
+    34, 38, 22, 22, 26, 27, 29, 34, 37, 40, 22, 26, 27, 29, 32, 35, 40, 48, 26, 27, 29, 32,
+    35, 40, 48, 58, 26, 27, 29, 34, 38, 46, 56, 69, 27, 29, 35, 38, 46, 56, 69, 83,
+};
+
+struct Prescale {
+  int32_t value[64];
+  Prescale() {
+    auto a = [](int k) { return k == 0 ? 1.0 : std::sqrt(2.0) * std::cos(k * M_PI / 16.0); };
+    for (int i = 0; i < 64; ++i) value[i] = int32_t(std::lround(32.0 * a(i % 8) * a(i / 8)));
+  }
+};
+const Prescale kPrescale;
+
+inline int R(int x) { return (x + 128) >> 8; }
+
+// One 1-D pass over 8 values spaced by `step`.
+template <bool Round>
+inline void Idct1(int32_t* s, int step) {
+  int s0 = s[0], s1 = s[step], s2 = s[2 * step], s3 = s[3 * step];
+  int s4 = s[4 * step], s5 = s[5 * step], s6 = s[6 * step], s7 = s[7 * step];
+  int r = s1 + s3 + s5 + s7, t = s2 + s6, u = s0 + s2 + s4 + s6;
+  int v = R((s1 - s7) * 473 - (s5 - s3) * 196) - r;
+  int w = R((s2 - s6) * 362) - t;
+  int A = s0 - s4 + w;
+  int q = v - R((s1 + s7 - s3 - s5) * 362);
+  int k = q + R((s1 - s7) * 196 + (s5 - s3) * 473);
+  int o0 = u + r, o7 = u - r, o1 = A + v, o6 = A - v;
+  int o2 = s0 - s4 - w - q, o5 = s0 - s4 - w + q, o3 = s0 + s4 - t + k, o4 = s0 + s4 - t - k;
+  if (Round) {
+    o0 = R(o0); o1 = R(o1); o2 = R(o2); o3 = R(o3); o4 = R(o4); o5 = R(o5); o6 = R(o6); o7 = R(o7);
+  }
+  s[0] = o0; s[step] = o1; s[2 * step] = o2; s[3 * step] = o3;
+  s[4 * step] = o4; s[5 * step] = o5; s[6 * step] = o6; s[7 * step] = o7;
+}
+
+inline uint8_t Clamp(int v) { return uint8_t(v < 0 ? 0 : v > 255 ? 255 : v); }
+
+const double kFrameRates[16] = {0, 24000.0 / 1001, 24, 25, 30000.0 / 1001, 30, 50, 60000.0 / 1001, 60,
+                                0, 0, 0, 0, 0, 0, 0};
+
+}  // namespace
+
+Mpeg1VideoDecoder::Mpeg1VideoDecoder(std::unique_ptr<Mpeg1Buffer> buffer) : buffer_(std::move(buffer)) {
+  std::memset(block_, 0, sizeof block_);
+  start_code_ = -1;
+  HasHeader();
+}
+
+bool Mpeg1VideoDecoder::HasHeader() {
+  if (has_sequence_header_) return true;
+  if (start_code_ != 0xB3) {
+    do {
+      start_code_ = buffer_->NextStartCode();
+    } while (start_code_ != 0xB3 && start_code_ != -1);
+    if (start_code_ == -1) return false;
+  }
+  if (!ReadSequenceHeader()) return false;
+  return has_sequence_header_;
+}
+
+bool Mpeg1VideoDecoder::ReadSequenceHeader() {
+  Mpeg1Buffer& b = *buffer_;
+  // A short stream that has ended is read as it stands (missing bits read as zeros).
+  if (!b.Has(1088) && !b.Ended()) return false;
+  start_code_ = -1;
+  int w = int(b.Read(12));
+  int h = int(b.Read(12));
+  b.Skip(4);
+  double rate = kFrameRates[b.Read(4)];
+  // A size of 0 or a forbidden or reserved frame rate leaves no pictures to stamp.
+  if (w == 0 || h == 0 || rate == 0) return false;
+  b.Skip(30);
+  if (b.Read(1)) {
+    for (int i = 0; i < 64; ++i) intra_matrix_[kZigzag[i]] = uint8_t(b.Read(8));
+  } else {
+    std::memcpy(intra_matrix_, kDefaultIntra, 64);
+  }
+  if (b.Read(1)) {
+    for (int i = 0; i < 64; ++i) non_intra_matrix_[kZigzag[i]] = uint8_t(b.Read(8));
+  } else {
+    std::memset(non_intra_matrix_, 16, 64);
+  }
+  width = w;
+  height = h;
+  frame_rate = rate;
+  mb_width_ = (w + 15) / 16;
+  mb_height_ = (h + 15) / 16;
+  mb_size_ = mb_width_ * mb_height_;
+  luma_width_ = mb_width_ * 16;
+  luma_height_ = mb_height_ * 16;
+  chroma_width_ = mb_width_ * 8;
+  chroma_height_ = mb_height_ * 8;
+  size_t luma = size_t(luma_width_) * size_t(luma_height_);
+  size_t chroma = size_t(chroma_width_) * size_t(chroma_height_);
+  memory_.assign((luma + 2 * chroma) * 3, 0);
+  uint8_t* p = memory_.data();
+  for (Mpeg1Frame& f : frames_) {
+    f.width = w;
+    f.height = h;
+    f.y = {luma_width_, luma_height_, p};
+    p += luma;
+    f.cr = {chroma_width_, chroma_height_, p};
+    p += chroma;
+    f.cb = {chroma_width_, chroma_height_, p};
+    p += chroma;
+  }
+  current_ = &frames_[0];
+  forward_ = &frames_[1];
+  backward_ = &frames_[2];
+  has_sequence_header_ = true;
+  return true;
+}
+
+void Mpeg1VideoDecoder::Rewind() {
+  buffer_->Rewind();
+  time = 0;
+  frames_decoded = 0;
+  has_reference_ = false;
+  references_ = 0;
+  start_code_ = -1;
+}
+
+void Mpeg1VideoDecoder::StampAndCount(Mpeg1Frame* frame) {
+  frame->time = time;
+  ++frames_decoded;
+  time = double(frames_decoded) / frame_rate;
+}
+
+static bool EndsPicture(int code) { return !(code >= 0x01 && code <= 0xAF) && code != 0xB2 && code != 0xB5; }
+
+const Mpeg1Frame* Mpeg1VideoDecoder::Decode() {
+  if (!HasHeader()) return nullptr;
+  Mpeg1Buffer& b = *buffer_;
+  for (;;) {
+    if (start_code_ != 0x00) {
+      do {
+        start_code_ = b.NextStartCode();
+      } while (start_code_ != 0x00 && start_code_ != -1);
+    }
+    if (start_code_ == -1) {
+      if (has_reference_ && b.Ended()) {
+        has_reference_ = false;
+        StampAndCount(backward_);
+        return backward_;
+      }
+      return nullptr;
+    }
+    // The whole picture must be held: look for the start code that ends it, keeping every byte.
+    if (!b.Ended()) {
+      uint64_t at = b.BitPosition();
+      bool keep = b.discard_read_bytes;
+      b.discard_read_bytes = false;
+      int code;
+      do {
+        code = b.NextStartCode();
+      } while (code != -1 && !EndsPicture(code));
+      b.discard_read_bytes = keep;
+      b.SetBitPosition(at);
+      if (code == -1 && !b.Ended()) return nullptr;
+      b.ClearEnded();
+    }
+    b.DiscardReadBytes();
+    start_code_ = -1;
+    DecodePicture();
+    Mpeg1Frame* out;
+    if (picture_type_ != 3) ++references_;
+    if (picture_type_ == 3 && references_ < 2) {
+      // A B picture that leads the first reference after a rewind lacks its forward reference: after a
+      // seek into an open group it would show garbage under the intra picture's time.
+      continue;
+    } else if (picture_type_ == 3) {
+      out = current_;
+    } else if (!has_reference_) {
+      has_reference_ = true;
+      continue;
+    } else {
+      out = forward_;
+    }
+    StampAndCount(out);
+    return out;
+  }
+}
+
+void Mpeg1VideoDecoder::DecodePicture() {
+  Mpeg1Buffer& b = *buffer_;
+  b.Skip(10);
+  picture_type_ = int(b.Read(3));
+  b.Skip(16);
+  if (picture_type_ < 1 || picture_type_ > 3) return;
+  if (picture_type_ == 2 || picture_type_ == 3) {
+    full_pel_forward_ = b.Read(1) != 0;
+    int f_code = int(b.Read(3));
+    if (f_code == 0) return;
+    forward_r_size_ = f_code - 1;
+  }
+  if (picture_type_ == 3) {
+    full_pel_backward_ = b.Read(1) != 0;
+    int f_code = int(b.Read(3));
+    if (f_code == 0) return;
+    backward_r_size_ = f_code - 1;
+  }
+  Mpeg1Frame* replaced = nullptr;
+  if (picture_type_ != 3) {
+    replaced = forward_;
+    forward_ = backward_;
+  }
+  int code = b.NextStartCode();
+  for (;;) {
+    if (code == 0xB5 || code == 0xB2) {
+      code = b.NextStartCode();
+    } else if (code >= 0x01 && code <= 0xAF) {
+      DecodeSlice(code);
+      if (mb_address_ >= mb_size_ - 1) {
+        code = -1;
+        break;
+      }
+      code = b.NextStartCode();
+    } else {
+      break;
+    }
+  }
+  start_code_ = code;
+  if (picture_type_ != 3) {
+    backward_ = current_;
+    current_ = replaced;
+  }
+}
+
+void Mpeg1VideoDecoder::DecodeSlice(int slice) {
+  Mpeg1Buffer& b = *buffer_;
+  mb_address_ = (slice - 1) * mb_width_ - 1;
+  forward_h_ = forward_v_ = backward_h_ = backward_v_ = 0;
+  dc_y_ = dc_cb_ = dc_cr_ = 128;
+  quantizer_scale_ = int(b.Read(5));
+  while (b.Read(1)) b.Skip(8);
+  bool first = true;
+  while (mb_address_ < mb_size_ - 1 && b.Peek(23) != 0) {
+    int before = mb_address_;
+    if (!DecodeMacroblock(first)) break;
+    first = false;
+    if (mb_address_ <= before) break;
+  }
+}
+
+bool Mpeg1VideoDecoder::DecodeMacroblock(bool first) {
+  Mpeg1Buffer& b = *buffer_;
+  int increment = 0;
+  for (;;) {
+    int code = b.ReadCode(IncrementTree());
+    if (code == Mpeg1CodeTree::Invalid) return false;
+    if (code == IncrementStuffing) continue;
+    if (code == IncrementEscape) {
+      increment += 33;
+      continue;
+    }
+    increment += code;
+    break;
+  }
+  if (first) {
+    mb_address_ += increment;
+  } else {
+    if (mb_address_ + increment >= mb_size_) return false;
+    if (increment > 1) {
+      dc_y_ = dc_cb_ = dc_cr_ = 128;
+      if (picture_type_ == 2) {
+        forward_h_ = forward_v_ = 0;
+        mb_forward_ = true;
+        mb_backward_ = false;
+        mb_intra_ = false;
+      }
+      while (increment > 1) {
+        ++mb_address_;
+        mb_row_ = mb_address_ / mb_width_;
+        mb_col_ = mb_address_ % mb_width_;
+        if (!mb_intra_) PredictMacroblock();
+        --increment;
+      }
+    }
+    ++mb_address_;
+  }
+  if (mb_address_ < 0) return false;
+  mb_row_ = mb_address_ / mb_width_;
+  mb_col_ = mb_address_ % mb_width_;
+  if (mb_row_ >= mb_height_) return false;
+
+  int type = b.ReadCode(TypeTree(picture_type_));
+  if (type == Mpeg1CodeTree::Invalid) return false;
+  mb_intra_ = type & TypeIntra;
+  mb_pattern_ = type & TypePattern;
+  mb_backward_ = type & TypeBackward;
+  mb_forward_ = type & TypeForward;
+  mb_quant_ = type & TypeQuant;
+  if (mb_quant_) quantizer_scale_ = int(b.Read(5));
+
+  if (mb_intra_) {
+    forward_h_ = forward_v_ = backward_h_ = backward_v_ = 0;
+  } else {
+    dc_y_ = dc_cb_ = dc_cr_ = 128;
+    if (mb_forward_) {
+      forward_h_ = DecodeMotion(forward_r_size_, forward_h_);
+      forward_v_ = DecodeMotion(forward_r_size_, forward_v_);
+    } else if (picture_type_ == 2) {
+      forward_h_ = forward_v_ = 0;
+    }
+    if (mb_backward_) {
+      backward_h_ = DecodeMotion(backward_r_size_, backward_h_);
+      backward_v_ = DecodeMotion(backward_r_size_, backward_v_);
+    }
+    if (picture_type_ == 2) mb_forward_ = true;
+    PredictMacroblock();
+  }
+
+  int pattern;
+  if (mb_pattern_) {
+    pattern = b.ReadCode(PatternTree());
+    if (pattern == Mpeg1CodeTree::Invalid) return false;
+  } else {
+    pattern = mb_intra_ ? 63 : 0;
+  }
+  for (int block = 0, mask = 32; block < 6; ++block, mask >>= 1) {
+    if (pattern & mask) DecodeBlock(block);
+  }
+  return true;
+}
+
+int Mpeg1VideoDecoder::DecodeMotion(int r_size, int previous) {
+  Mpeg1Buffer& b = *buffer_;
+  int f = 1 << r_size;
+  int code = b.ReadCode(MotionTree());
+  if (code == Mpeg1CodeTree::Invalid) code = 0;
+  int delta;
+  if (f != 1 && code != 0) {
+    int residual = int(b.Read(r_size));
+    delta = ((std::abs(code) - 1) << r_size) + residual + 1;
+    if (code < 0) delta = -delta;
+  } else {
+    delta = code;
+  }
+  int vector = previous + delta;
+  if (vector > (f << 4) - 1) vector -= f << 5;
+  else if (vector < -(f << 4)) vector += f << 5;
+  return vector;
+}
+
+namespace {
+
+// One case per half-sample step and averaging, so each inner loop is branch-free.
+template <int Size, int Hx, int Hy, bool Average>
+void PredictRows(const uint8_t* s, uint8_t* d, int stride) {
+  for (int row = 0; row < Size; ++row, s += stride, d += stride) {
+    for (int col = 0; col < Size; ++col) {
+      int v;
+      if (!Hx && !Hy) v = s[col];
+      else if (!Hx) v = (s[col] + s[col + stride] + 1) >> 1;
+      else if (!Hy) v = (s[col] + s[col + 1] + 1) >> 1;
+      else v = (s[col] + s[col + 1] + s[col + stride] + s[col + stride + 1] + 2) >> 2;
+      d[col] = Average ? uint8_t((d[col] + v + 1) >> 1) : uint8_t(v);
+    }
+  }
+}
+
+// Copies or averages a size x size block from `src` at (sx, sy) with half-sample steps hx, hy.
+template <int Size>
+void PredictBlock(const Mpeg1Plane& src, const Mpeg1Plane& dst, int x, int y, int mv_x, int mv_y, bool average) {
+  int sx = x + (mv_x >> 1), sy = y + (mv_y >> 1);
+  int hx = mv_x & 1, hy = mv_y & 1;
+  // The whole source rectangle, with the extra column and row of half samples, must lie in the plane.
+  if (sx < 0 || sy < 0 || sx + Size + hx > src.width || sy + Size + hy > src.height) return;
+  int stride = src.width;
+  const uint8_t* s = src.data + size_t(sy) * size_t(stride) + size_t(sx);
+  uint8_t* d = dst.data + size_t(y) * size_t(stride) + size_t(x);
+  switch ((hx << 2) | (hy << 1) | (average ? 1 : 0)) {
+    case 0: PredictRows<Size, 0, 0, false>(s, d, stride); break;
+    case 1: PredictRows<Size, 0, 0, true>(s, d, stride); break;
+    case 2: PredictRows<Size, 0, 1, false>(s, d, stride); break;
+    case 3: PredictRows<Size, 0, 1, true>(s, d, stride); break;
+    case 4: PredictRows<Size, 1, 0, false>(s, d, stride); break;
+    case 5: PredictRows<Size, 1, 0, true>(s, d, stride); break;
+    case 6: PredictRows<Size, 1, 1, false>(s, d, stride); break;
+    default: PredictRows<Size, 1, 1, true>(s, d, stride); break;
+  }
+}
+
+}  // namespace
+
+void Mpeg1VideoDecoder::Predict(const Mpeg1Frame& source, int mv_x, int mv_y, bool average) {
+  int x = mb_col_ * 16, y = mb_row_ * 16;
+  PredictBlock<16>(source.y, current_->y, x, y, mv_x, mv_y, average);
+  PredictBlock<8>(source.cr, current_->cr, x / 2, y / 2, mv_x / 2, mv_y / 2, average);
+  PredictBlock<8>(source.cb, current_->cb, x / 2, y / 2, mv_x / 2, mv_y / 2, average);
+}
+
+void Mpeg1VideoDecoder::PredictMacroblock() {
+  int fh = full_pel_forward_ ? forward_h_ * 2 : forward_h_;
+  int fv = full_pel_forward_ ? forward_v_ * 2 : forward_v_;
+  if (picture_type_ == 2) {
+    Predict(*forward_, fh, fv, false);
+    return;
+  }
+  int bh = full_pel_backward_ ? backward_h_ * 2 : backward_h_;
+  int bv = full_pel_backward_ ? backward_v_ * 2 : backward_v_;
+  if (mb_forward_) {
+    Predict(*forward_, fh, fv, false);
+    if (mb_backward_) Predict(*backward_, bh, bv, true);
+  } else if (mb_backward_) {
+    Predict(*backward_, bh, bv, false);
+  }
+}
+
+void Mpeg1VideoDecoder::DecodeBlock(int block) {
+  Mpeg1Buffer& b = *buffer_;
+  int n = 0;
+  const uint8_t* matrix;
+  if (mb_intra_) {
+    int* predictor = block < 4 ? &dc_y_ : block == 4 ? &dc_cb_ : &dc_cr_;
+    int size = b.ReadCode(block < 4 ? DcLumaTree() : DcChromaTree());
+    if (size == Mpeg1CodeTree::Invalid) size = 0;
+    if (size > 0) {
+      int diff = int(b.Read(size));
+      if (!(diff & (1 << (size - 1)))) diff -= (1 << size) - 1;
+      *predictor += diff;
+    }
+    block_[0] = *predictor * 256;
+    n = 1;
+    matrix = intra_matrix_;
+  } else {
+    matrix = non_intra_matrix_;
+  }
+  bool only_dc = true;
+  bool dropped = false;
+  for (;;) {
+    int run, level;
+    if (!mb_intra_ && n == 0 && b.Peek(1) == 1) {
+      b.Skip(1);
+      run = 0;
+      level = b.Read(1) ? -1 : 1;
+    } else {
+      int code = b.ReadCode(CoeffTree());
+      if (code == CoeffEnd && n > 0) break;
+      if (code == CoeffEscape) {
+        run = int(b.Read(6));
+        level = int(b.Read(8));
+        if (level == 0) level = int(b.Read(8));
+        else if (level == 128) level = int(b.Read(8)) - 256;
+        else if (level > 128) level -= 256;
+      } else if (code >= 0) {
+        run = code >> 8;
+        level = code & 0xFF;
+        if (b.Read(1)) level = -level;
+      } else {
+        dropped = true;  // an unknown code: nothing more of this block can be read
+        break;
+      }
+    }
+    n += run;
+    if (n > 63) {
+      // Read on to the end of the block so the next one starts in its place.
+      dropped = true;
+      continue;
+    }
+    int position = kZigzag[n];
+    ++n;
+    int sign = level < 0 ? -1 : 1;
+    int magnitude = level * sign;
+    int value;
+    if (mb_intra_) value = (2 * magnitude * quantizer_scale_ * matrix[position]) >> 4;
+    else value = ((2 * magnitude + 1) * quantizer_scale_ * matrix[position]) >> 4;
+    if (value != 0 && (value & 1) == 0) value -= 1;
+    value *= sign;
+    value = std::clamp(value, -2048, 2047);
+    block_[position] = value * kPrescale.value[position];
+    if (position != 0) only_dc = false;
+  }
+  if (dropped) {
+    std::memset(block_, 0, sizeof block_);
+    return;
+  }
+
+  int stride, x, y;
+  uint8_t* plane;
+  if (block < 4) {
+    stride = luma_width_;
+    x = mb_col_ * 16 + (block & 1) * 8;
+    y = mb_row_ * 16 + (block >> 1) * 8;
+    plane = current_->y.data;
+  } else {
+    stride = chroma_width_;
+    x = mb_col_ * 8;
+    y = mb_row_ * 8;
+    plane = block == 4 ? current_->cb.data : current_->cr.data;
+  }
+  uint8_t* d = plane + size_t(y) * size_t(stride) + size_t(x);
+  if (only_dc) {
+    int v = (block_[0] + 128) >> 8;
+    for (int row = 0; row < 8; ++row, d += stride) {
+      for (int col = 0; col < 8; ++col) d[col] = mb_intra_ ? Clamp(v) : Clamp(d[col] + v);
+    }
+  } else {
+    for (int col = 0; col < 8; ++col) Idct1<false>(block_ + col, 8);
+    for (int row = 0; row < 8; ++row) Idct1<true>(block_ + row * 8, 1);
+    const int32_t* s = block_;
+    for (int row = 0; row < 8; ++row, d += stride, s += 8) {
+      for (int col = 0; col < 8; ++col) d[col] = mb_intra_ ? Clamp(s[col]) : Clamp(d[col] + s[col]);
+    }
+  }
+  std::memset(block_, 0, sizeof block_);
+}
+
+}  // namespace Vorn::Video

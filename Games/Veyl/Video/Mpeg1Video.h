@@ -1,0 +1,78 @@
+#pragma once
+// MPEG-1 video decoder: pictures of three 8-bit planes in display order, each stamped with its time.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "Games/Veyl/Video/Mpeg1Buffer.h"
+
+namespace Vorn::Video {
+
+struct Mpeg1Plane {
+  int32_t width = 0;
+  int32_t height = 0;
+  uint8_t* data = nullptr;
+};
+
+struct Mpeg1Frame {
+  double time = 0;
+  int width = 0;
+  int height = 0;
+  Mpeg1Plane y, cr, cb;
+};
+
+class Mpeg1VideoDecoder {
+ public:
+  explicit Mpeg1VideoDecoder(std::unique_ptr<Mpeg1Buffer> buffer);
+
+  bool HasHeader();
+  const Mpeg1Frame* Decode();
+  void Rewind();
+  Mpeg1Buffer& Buffer() { return *buffer_; }
+
+  double frame_rate = 0;
+  double time = 0;
+  long long frames_decoded = 0;
+  int width = 0;
+  int height = 0;
+
+ private:
+  bool ReadSequenceHeader();
+  void DecodePicture();
+  void DecodeSlice(int slice);
+  bool DecodeMacroblock(bool first);
+  int DecodeMotion(int r_size, int previous);
+  void PredictMacroblock();
+  void Predict(const Mpeg1Frame& source, int mv_x, int mv_y, bool average);
+  void DecodeBlock(int block);
+  void StampAndCount(Mpeg1Frame* frame);
+
+  std::unique_ptr<Mpeg1Buffer> buffer_;
+  int mb_width_ = 0, mb_height_ = 0, mb_size_ = 0;
+  int luma_width_ = 0, luma_height_ = 0, chroma_width_ = 0, chroma_height_ = 0;
+  int start_code_ = -1;
+  int picture_type_ = 0;
+  bool full_pel_forward_ = false, full_pel_backward_ = false;
+  int forward_r_size_ = 0, backward_r_size_ = 0;
+
+  int mb_address_ = 0, mb_row_ = 0, mb_col_ = 0;
+  int quantizer_scale_ = 0;
+  int dc_y_ = 128, dc_cb_ = 128, dc_cr_ = 128;
+  int forward_h_ = 0, forward_v_ = 0, backward_h_ = 0, backward_v_ = 0;
+  bool mb_intra_ = false, mb_pattern_ = false, mb_backward_ = false, mb_forward_ = false, mb_quant_ = false;
+
+  Mpeg1Frame frames_[3];
+  Mpeg1Frame* current_ = &frames_[0];
+  Mpeg1Frame* forward_ = &frames_[1];
+  Mpeg1Frame* backward_ = &frames_[2];
+  std::vector<uint8_t> memory_;
+  bool has_sequence_header_ = false;
+  bool has_reference_ = false;
+  int references_ = 0;  // I and P pictures decoded since the last rewind
+
+  uint8_t intra_matrix_[64];
+  uint8_t non_intra_matrix_[64];
+  int32_t block_[64];
+};
+
+}  // namespace Vorn::Video

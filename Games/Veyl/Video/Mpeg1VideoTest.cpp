@@ -1,0 +1,180 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "Games/Veyl/Video/Mpeg1TestUtil.h"
+
+using namespace Vorn::Video;
+using namespace Vorn::Video::Testing;
+
+namespace {
+
+struct Clip {
+  const char* name;
+  bool exact;
+};
+
+class AgainstFfmpeg : public ::testing::TestWithParam<Clip> {};
+
+TEST_P(AgainstFfmpeg, EveryPictureMatchesInOrderAndQuality) {
+  std::string path = Fixture(GetParam().name);
+  Decoded d = DecodeAll(ReadBytes(path), false);
+  std::vector<uint8_t> ref = FfmpegPictures(path);
+  ASSERT_GT(d.width, 0);
+  size_t luma = size_t(d.width) * size_t(d.height);
+  size_t chroma = size_t((d.width + 1) / 2) * size_t((d.height + 1) / 2);
+  size_t frame = luma + 2 * chroma;
+  ASSERT_EQ(ref.size() % frame, 0u);
+  ASSERT_EQ(d.pictures.size(), ref.size() / frame);
+  double sum_y = 0, sum_c = 0;
+  for (size_t i = 0; i < d.pictures.size(); ++i) {
+    const uint8_t* ours = d.pictures[i].i420.data();
+    const uint8_t* theirs = ref.data() + i * frame;
+    if (GetParam().exact) {
+      ASSERT_EQ(0, std::memcmp(ours, theirs, frame)) << "picture " << i;
+    }
+    double y = Psnr(ours, theirs, luma);
+    double c = Psnr(ours + luma, theirs + luma, 2 * chroma);
+    EXPECT_GE(y, 38) << "luma of picture " << i;
+    EXPECT_GE(c, 38) << "chroma of picture " << i;
+    sum_y += y;
+    sum_c += c;
+  }
+  EXPECT_GE(sum_y / double(d.pictures.size()), 44);
+  EXPECT_GE(sum_c / double(d.pictures.size()), 44);
+}
+
+INSTANTIATE_TEST_SUITE_P(Clips, AgainstFfmpeg,
+                         ::testing::Values(Clip{"ipb_320x240.mpg", false}, Clip{"ipb_330x250.mpg", false},
+                                           Clip{"intra_matrix.mpg", false}, Clip{"ntsc_mono.mpg", false},
+                                           Clip{"audio_48k.mpg", false}, Clip{"flat.mpg", true}),
+                         [](const auto& info) {
+                           std::string n = info.param.name;
+                           for (char& c : n)
+                             if (!isalnum(static_cast<unsigned char>(c))) c = '_';
+                           return n;
+                         });
+
+}  // namespace
+
+namespace {
+
+// Hand-written elementary streams of one 16 x 16 macroblock a picture.
+struct VideoWriter {
+  std::vector<uint8_t> bytes;
+  int bits = 0;
+  void Put(uint32_t value, int n) {
+    for (int i = n - 1; i >= 0; --i) {
+      if (bits % 8 == 0) bytes.push_back(0);
+      if ((value >> i) & 1) bytes.back() |= uint8_t(0x80 >> (bits % 8));
+      ++bits;
+    }
+  }
+  void Bits(const char* s) {
+    for (; *s; ++s) Put(*s == '1', 1);
+  }
+  void Code(uint8_t code) {
+    while (bits % 8) Put(0, 1);
+    Put(0x000001, 24);
+    Put(code, 8);
+  }
+  void Sequence(int matrix_value = 0) {
+    Code(0xB3);
+    Put(16, 12), Put(16, 12), Put(1, 4), Put(3, 4), Put(0x3FFFF, 18), Put(1, 1), Put(20, 10), Put(0, 1);
+    Put(matrix_value ? 1 : 0, 1);
+    for (int i = 0; matrix_value && i < 64; ++i) Put(uint32_t(i == 0 ? 8 : matrix_value), 8);
+    Put(0, 1);
+  }
+  void Picture(int type) {
+    Code(0x00);
+    Put(0, 10), Put(uint32_t(type), 3), Put(0xFFFF, 16);
+    if (type == 2 || type == 3) Put(0, 1), Put(1, 3);
+    if (type == 3) Put(0, 1), Put(1, 3);
+    Put(0, 1);
+    Code(0x01);
+    Put(8, 5), Put(0, 1);
+  }
+  // An intra macroblock whose luma blocks carry the DC difference `dc_diff` (size 3 code) on block 0.
+  void IntraMacroblock(const char* block0_ac = "") {
+    Bits("1"), Bits("1");               // increment 1, intra
+    Bits("101"), Bits("110"), Bits(block0_ac), Bits("10");  // block 0: DC +6
+    for (int b = 1; b < 4; ++b) Bits("100"), Bits("10");
+    for (int b = 4; b < 6; ++b) Bits("00"), Bits("10");
+  }
+  void End() { Code(0xB7); }
+};
+
+std::vector<std::vector<uint8_t>> DecodeElementary(const std::vector<uint8_t>& bytes, std::vector<double>* times = nullptr) {
+  auto buffer = std::make_unique<Mpeg1Buffer>(Mpeg1Buffer::Growing(1024));
+  buffer->Write(bytes.data(), bytes.size());
+  buffer->SignalEnd();
+  Mpeg1VideoDecoder decoder(std::move(buffer));
+  std::vector<std::vector<uint8_t>> out;
+  while (const Mpeg1Frame* f = decoder.Decode()) {
+    out.emplace_back(f->y.data, f->y.data + 256);
+    if (times) times->push_back(f->time);
+    if (out.size() > 16) break;
+  }
+  return out;
+}
+
+TEST(Mpeg1Video, ReferencePicturesComeAfterTheirBPictures) {
+  VideoWriter w;
+  w.Sequence();
+  w.Picture(1);
+  w.IntraMacroblock();
+  w.Picture(2);
+  w.Bits("1"), w.Bits("01"), w.Bits("1010");  // pattern only: block 0 coded
+  w.Bits("1"), w.Bits("0"), w.Bits("10");     // first coefficient +1, end
+  w.Picture(3);
+  w.Bits("1"), w.Bits("0010"), w.Bits("1"), w.Bits("1");  // forward, zero vector
+  w.Picture(3);
+  w.Bits("1"), w.Bits("010"), w.Bits("1"), w.Bits("1");  // backward, zero vector
+  w.End();
+  std::vector<double> times;
+  auto pictures = DecodeElementary(w.bytes, &times);
+  ASSERT_EQ(pictures.size(), 4u);
+  // The I picture holds 134 in block 0; the P picture adds 3 there: (3 x 8 x 16) / 16 = 24, made odd
+  // to 23, prescaled by 32 and rounded away by 8 bits.
+  const int expected[] = {134, 134, 137, 137};
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(pictures[size_t(i)][0], expected[i]) << i;
+    EXPECT_EQ(pictures[size_t(i)][8], 134) << i;
+    EXPECT_DOUBLE_EQ(times[size_t(i)], i / 25.0);
+  }
+}
+
+TEST(Mpeg1Video, ARunPastTheBlockDropsOnlyThatBlock) {
+  VideoWriter w;
+  w.Sequence();
+  w.Picture(1);
+  w.IntraMacroblock("000001" "111111" "00000101");  // escape: run 63, level 5
+  w.End();
+  auto pictures = DecodeElementary(w.bytes);
+  ASSERT_EQ(pictures.size(), 1u);
+  EXPECT_EQ(pictures[0][0], 0);       // block 0 left as it was
+  EXPECT_EQ(pictures[0][8], 134);     // block 1 predicted from block 0's DC
+  EXPECT_EQ(pictures[0][8 * 16], 134);
+}
+
+TEST(Mpeg1Video, ALaterSequenceHeaderKeepsTheFirstMatrices) {
+  auto stream = [](int second_matrix) {
+    VideoWriter w;
+    w.Sequence();
+    w.Picture(1);
+    w.IntraMacroblock("11" "0");  // one AC coefficient at the second place
+    w.Sequence(second_matrix);
+    w.Picture(1);
+    w.IntraMacroblock("11" "0");
+    w.End();
+    return DecodeElementary(w.bytes);
+  };
+  auto plain = stream(0), other = stream(200);
+  ASSERT_EQ(plain.size(), 2u);
+  ASSERT_EQ(other.size(), 2u);
+  EXPECT_EQ(plain[1], other[1]);
+  EXPECT_EQ(other[0], other[1]);
+  EXPECT_NE(plain[0][0], plain[0][7]);  // the coefficient shows
+}
+
+}  // namespace
