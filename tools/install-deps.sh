@@ -7,7 +7,7 @@ packages=(
   pkg-config cmake ninja-build ccache g++ libglfw3-dev libgl-dev libegl-dev libgl1-mesa-dri
   xvfb xauth libepoxy-dev libimgui-dev libluajit-5.1-dev luajit lua-compat53-dev
   libassimp-dev libzstd-dev zlib1g-dev libstb-dev libglm-dev libfreetype-dev libharfbuzz-dev
-  libfribidi-dev fonts-dejavu-core fonts-wqy-microhei libasound2-dev libcurl4-openssl-dev
+  libfribidi-dev fonts-dejavu-core fonts-open-sans fonts-wqy-microhei libasound2-dev libcurl4-openssl-dev
   ffmpeg libgtest-dev libgmock-dev libbenchmark-dev python3
   libcairo2-dev openssl zstd libx11-dev
   clang libclang-rt-14-dev

@@ -1,6 +1,5 @@
 #include "Engine/App/GameFactory.h"
 
-#include "Engine/App/PlaceholderSession.h"
 #include "Engine/Scripting/Sandbox.h"
 #include "Engine/Scripting/ScriptFiles.h"
 #include "Games/Ossel/Session/Session.h"
@@ -12,16 +11,11 @@
 #include "Games/Tamsek/Session/Session.h"
 #include "Games/Nivo/Data/Audio.h"
 #include "Games/Nivo/Data/Loader.h"
+#include "Games/Nivo/Session/Session.h"
 
 namespace Vorn::Games {
 
 namespace {
-
-// Games not in the build yet get a placeholder session naming the missing game; each game's
-// entry is replaced by its real session in the change that builds that game.
-std::unique_ptr<IGame> Placeholder(const char* game, const GameSpec& spec, const std::string& savePath) {
-    return std::make_unique<PlaceholderSession>(game, spec, savePath);
-}
 
 // Sound lists of the three games that have one. Tamsek copies its sound catalogue; Nivo loads
 // its scripts and lists every file of its audio script. Ossel's score.lua runs alone, without the game's API, and names the sounds.
@@ -54,7 +48,7 @@ std::unique_ptr<IGame> CreateGame(bool audio, const GameSpec& spec, const std::s
     if (id == "corvane") return std::make_unique<Corvane::Session>(audio, spec, savePath);
     if (id == "ferrant") return std::make_unique<Ferrant::Session>(audio, spec, savePath);
     if (id == "tamsek") return std::make_unique<Tamsek::Session>(audio, spec, savePath);
-    if (id == "nivo") return Placeholder("Nivo", spec, savePath);
+    if (id == "nivo") return Nivo::Session::CreateSession(audio, spec, savePath);
     if (id == "veyl") return std::make_unique<Veyl::Session>(audio, spec, savePath);
     return std::make_unique<Launcher::Session>(spec, savePath);
 }

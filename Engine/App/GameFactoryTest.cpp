@@ -9,6 +9,7 @@
 #include "Engine/Testing/TestSupport.h"
 #include "Games/Ferrant/Session/Session.h"
 #include "Games/Launcher/Session/Session.h"
+#include "Games/Nivo/Session/Session.h"
 #include "Games/Ossel/Session/Session.h"
 #include "Games/Corvane/Session/Session.h"
 #include "Games/Tamsek/Session/Session.h"
@@ -55,7 +56,6 @@ TEST_F(GameFactory, IdTableAndLoadingStyles) {
         int stickers;  // 18 for the kitchen style, 14 for the default one
     };
     const Case cases[] = {
-        {"nivo", "Nivo", 14},
         {" tamsek", "Launcher", 14},
         {"tamsek2", "Launcher", 14},
         {"Launcher", "Launcher", 14},
@@ -103,6 +103,21 @@ TEST_F(GameFactory, OsselIsTheRealSession) {
     EXPECT_FALSE(ossel->audioEnabled);
     EXPECT_EQ(session->ReadyText().find("not built yet"), std::string::npos) << session->ReadyText();
     EXPECT_EQ(LoadingStyleFor(spec).count, 14);
+}
+
+// The winter game is real: its session loads the game's scripts from the checkout.
+TEST_F(GameFactory, NivoIsTheRealSession) {
+    Vorn::Testing::TempDir dir("factory-nivo");
+    GameSpec spec = SpecWithId("nivo");
+    spec.dir = Vorn::Testing::SourceDir() / "Games" / "Nivo";
+    spec.gameArgs["nivo.report"] = (dir.Path() / "r.json").string();
+    auto session = CreateGame(false, spec, (dir.Path() / "save.ini").string());
+    auto* nivo = dynamic_cast<Nivo::Session*>(session.get());
+    ASSERT_NE(nivo, nullptr);
+    EXPECT_EQ(nivo->spec.id, "nivo");
+    EXPECT_EQ(nivo->savePath, (dir.Path() / "save.ini").string());
+    EXPECT_EQ(session->ReadyText().rfind("Hollowmere (NIVO) 0.8.3 on Vorn 0.5.0, ", 0), 0u) << session->ReadyText();
+    EXPECT_EQ(session->TitleSuffix(), "Chapters");
 }
 
 // The delivery game is real: its session loads the game's own scripts from the checkout.
@@ -211,7 +226,7 @@ TEST_F(GameFactory, OsselSoundsComeFromScoreLuaAlone) {
 }
 
 TEST_F(GameFactory, PlaceholderKeepsItsSettingsStable) {
-    auto session = CreateGame(false, SpecWithId("nivo"), "");
+    auto session = std::make_unique<PlaceholderSession>("Nivo", SpecWithId("nivo"), "");
     Vorn::Settings::UserSettings given;
     given.volume = 0.6f;
     given.display.width = 1500;

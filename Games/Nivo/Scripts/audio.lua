@@ -8,6 +8,8 @@ return {
     -- the camp
     "chop", "feed", "give", "home", "respawn", "relit", "pad_log", "build_pack", "build_furnace",
     "build_wood", "freeze", "gust", "fire_low", "fire_out",
+    -- meta
+    "trophy", "boon", "victory",
   },
   beds = { "wind", "fire", "cave", "sea" },
   cave = { "chop", "dig", "pick", "crack" },

@@ -1,0 +1,260 @@
+#include "Games/Nivo/Session/Session.h"
+
+#include <stdlib.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+#include <iostream>
+
+#include "Engine/Platform/Input.h"
+#include "Engine/Platform/Util.h"
+#include "Games/Nivo/Data/Field.h"
+#include "Games/Nivo/Data/Loader.h"
+
+namespace fs = std::filesystem;
+
+namespace Nivo {
+
+namespace {
+
+std::string Arg(const Vorn::Games::GameSpec& spec, const std::string& key) {
+    auto it = spec.gameArgs.find(key);
+    return it == spec.gameArgs.end() ? std::string() : it->second;
+}
+bool Has(const Vorn::Games::GameSpec& spec, const std::string& key) { return spec.gameArgs.count(key) > 0; }
+bool Flag(const Vorn::Games::GameSpec& spec, const std::string& key) { return Arg(spec, key) == "1"; }
+// Leading digits, as the standard conversions read them; 0 when there are none.
+int32_t Int(const std::string& text) { return static_cast<int32_t>(std::strtol(text.c_str(), nullptr, 10)); }
+double Num(const std::string& text) { return std::strtod(text.c_str(), nullptr); }
+
+}  // namespace
+
+Session::Session(bool audio, GameSpec givenSpec, const std::string& givenSavePath) : spec(std::move(givenSpec)) {
+    Lua::EnsureScripts();
+    user = Vorn::Settings::DefaultsFor("nivo");
+    sound = std::make_unique<Sound::Front>(audio, spec);
+
+    // Options, in the table's order.
+    autoplay = Flag(spec, "nivo.autoplay");
+    if (Has(spec, "nivo.autoplay-until")) autoplayUntil = Num(Arg(spec, "nivo.autoplay-until"));
+    if (Has(spec, "nivo.now")) now = static_cast<int64_t>(std::strtoll(Arg(spec, "nivo.now").c_str(), nullptr, 10));
+    if (Has(spec, "nivo.today")) today = Int(Arg(spec, "nivo.today"));
+    else if (now >= 0) today = LocalDay(now);
+    medal = Arg(spec, "nivo.medal");
+    seedOverride = Int(Arg(spec, "nivo.seed"));
+    gift = Flag(spec, "nivo.gift");
+    controllerCheck = Flag(spec, "nivo.controller-check");
+    lifecycleCheck = Flag(spec, "nivo.lifecycle-check");
+    volcanoCheck = Flag(spec, "nivo.volcano-check");
+    if (Has(spec, "nivo.dpr")) dprOverride = std::clamp(Num(Arg(spec, "nivo.dpr")), 0.5, 4.0);
+    reportPath = Arg(spec, "nivo.report");
+    if (Has(spec, "nivo.trace")) trace.open(Arg(spec, "nivo.trace"), std::ios::trunc);
+    if (Has(spec, "nivo.shot-every")) {
+        shotEvery = std::max(Int(Arg(spec, "nivo.shot-every")), 1);
+        if (Has(spec, "nivo.shot-dir")) shotDir = Arg(spec, "nivo.shot-dir");
+    }
+    if (Has(spec, "nivo.audio-record")) {
+        audioRecord = Arg(spec, "nivo.audio-record");
+        const double seconds = Has(spec, "nivo.audio-record-seconds") ? Num(Arg(spec, "nivo.audio-record-seconds")) : 600;
+        sound->SetCapture(audioRecord, seconds);
+    }
+    quiet = captureOn || autoplay || trace.is_open() || !reportPath.empty() || Has(spec, "nivo.screen") ||
+            shotEvery > 0 || spec.newGame;
+
+    // Automation that runs without a save path of its own keeps its progress in a private
+    // folder, so a check or a tour never writes into the player's save.
+    const bool automation = quiet && !spec.newGame;
+    if (givenSavePath.empty() && (automation || controllerCheck || lifecycleCheck || volcanoCheck)) {
+        std::string pattern = (fs::temp_directory_path() / "nivo-run-XXXXXX").string();
+        if (char* made = ::mkdtemp(pattern.data())) {
+            privateDir = made;
+            fs::permissions(privateDir, fs::perms::owner_all, fs::perm_options::replace);
+        }
+    }
+    if (!givenSavePath.empty()) savePath = givenSavePath;
+    else if (!privateDir.empty()) savePath = (privateDir / "save.ini").string();
+    else savePath = NivoSave::Path().string();
+    if (!spec.newGame) save = NivoSave::Read(savePath);
+
+    for (auto& set : Lua::ScriptSets())
+        if (set && !set->uiBound) BindUi(*set);
+    InitGraphics();
+    ShowCard("title");
+    BuildTitleCamp();
+
+    if (Arg(spec, "nivo.start") == "play") {
+        RunConfig config;
+        StartGame(seedOverride != 0 ? seedOverride : static_cast<int32_t>(rng() & 0x7FFFFFFF), false, config);
+        ShowCard("");
+    }
+    if (Has(spec, "nivo.skip") && simLive && !titleCamp) {
+        const double until = Num(Arg(spec, "nivo.skip"));
+        try {
+            while (sim.t < until && sim.result == 0 && !sim.boat_pending && (!sim.boon_pending || Arg(spec, "nivo.pick") == "bot")) {
+                if (sim.boon_pending) sim.ChooseBoon(sim.RarestOffer());
+                if (sim.pending_pick >= 0) sim.FreeSurvivor(sim.pending_pick);
+                sim.Step(kStep, sim.AutoInput(bot));
+                sim.events.clear();
+            }
+        } catch (const Lua::Error& e) {
+            RulesFailed(e.what());
+        }
+    }
+    if (Flag(spec, "nivo.pause") && mode == 1) SetPaused(nullptr, true);
+    CheckComeback();
+}
+
+Session::~Session() {
+    for (auto& set : Lua::ScriptSets())
+        if (set) set->uiBound = false;
+    if (trace.is_open()) trace.close();
+    sound.reset();
+    if (!privateDir.empty()) {
+        std::error_code ec;
+        fs::remove_all(privateDir, ec);
+    }
+}
+
+std::unique_ptr<IGame> Session::CreateSession(bool audio, const GameSpec& spec, const std::string& savePath) {
+    const fs::path folder = spec.dir / "Scripts";
+    if (folder != Lua::ScriptsFolder) {
+        Lua::ScriptsFolder = folder;
+        if (Lua::ScriptsLoaded) {
+            const Lua::ScriptLoadResult r = Lua::LoadScripts();
+            if (!r.ok) throw Lua::Error("Hollowmere's scripts (" + folder.generic_string() + "): " + r.error);
+        }
+    }
+    return std::make_unique<Session>(audio, spec, savePath);
+}
+
+Vorn::Settings::DisplaySettings Session::GetDisplaySettings() { return display; }
+std::string Session::TitleSuffix() { return "Chapters"; }
+
+std::string Session::ReadyText() {
+    return "Hollowmere (NIVO) 0.8.3 on Vorn 0.5.0, " + std::to_string(sim.trees.size()) + " trees, audio " +
+           sound->StatusLine();
+}
+
+void Session::ApplySettings(const Vorn::Settings::UserSettings& settings) {
+    user = settings;
+    user.Clamp();
+    volume = user.volume;
+    sound->SetVolumes(user.volume, user.effectsVolume, user.ambienceVolume, user.musicVolume);
+}
+
+Vorn::Settings::UserSettings Session::GetSettings() {
+    Vorn::Settings::UserSettings s = user;
+    s.display = GetDisplaySettings();
+    return s;
+}
+
+bool Session::IsPaused() {
+    if (mode == 1 && !paused) return false;
+    if (mode == 4 && roundActive && screen.empty() && !captureOn) return false;
+    return true;
+}
+
+void Session::SetPaused(GLFWwindow*, bool pause) {
+    if (pause && mode == 1) {
+        paused = true;
+        mode = 2;
+        ShowCard("pause");
+    } else if (!pause && mode == 2 && screen == "pause") {
+        paused = false;
+        mode = 1;
+        ShowCard("");
+    }
+}
+
+void Session::HandleKeys(GLFWwindow*) {
+    auto& keys = Vorn::Input::State().keyPressed;
+    auto take = [&](int key) {
+        const bool down = keys[key];
+        keys[key] = false;
+        return down;
+    };
+    if (take(256 /* Escape */) || take(80 /* P */)) {
+        if (mode == 1) SetPaused(nullptr, true);
+        else if (mode == 2 && screen == "pause") SetPaused(nullptr, false);
+    }
+    if (take(294 /* F5 */)) ReloadScripts(0, true);
+}
+
+Vorn::Input::PlayerInput Session::TourInput(int tourKind, int) {
+    if (tourKind == 2 && !lifecycleCheck && !volcanoCheck) autoplay = true;
+    return Vorn::Input::DefaultPlayerInput();
+}
+
+void Session::DrawUi() {}
+
+void Session::DrawDebugRows() {}
+
+void Session::OnSuspend() {
+    ++suspends;
+    sound->Pause();
+    if (mode == 1) SetPaused(nullptr, true);
+}
+
+void Session::OnResume() {
+    ++resumes;
+    sound->Resume();
+    const int32_t day = today >= 0 ? today : LocalDay(static_cast<int64_t>(std::time(nullptr)));
+    if (day != save.open_last) CheckComeback();
+}
+
+std::string Session::TakeScreenshotPath() {
+    std::string path;
+    path.swap(pendingShot);
+    return path;
+}
+
+void Session::ShowCard(const std::string& name) {
+    screen = name;
+    ++screenSerial;
+    focusIndex = -1;
+}
+
+double Session::Random() {
+    if (deterministic) {
+        randomState += 0x6D2B79F5u;
+        uint32_t a = randomState;
+        a = (a ^ (a >> 15)) * (a | 1u);
+        a ^= a + (a | 0x3Du) * (a ^ (a >> 7));
+        return static_cast<double>((a >> 14) ^ a) / 4294967296.0;
+    }
+    const uint32_t p = rng();
+    const uint32_t q = rng();
+    return (static_cast<double>(q) * 2097152.0 + static_cast<double>(p >> 11)) / 9007199254740992.0;
+}
+
+void Session::CheckComeback() {
+    if (quiet && !gift) return;
+    const int32_t day = today >= 0 ? today : LocalDay(static_cast<int64_t>(std::time(nullptr)));
+    bool changed = false;
+    if (save.first_day <= 0 || save.first_day > day) {
+        save.first_day = day;
+        changed = true;
+    }
+    if (save.open_last != day) {
+        save.open_last = day;
+        changed = true;
+    }
+    const std::vector<int32_t>& gifts = CurrentData().comeback;
+    if (save.first_day < day && save.gift_last < day && save.gifts >= 0 &&
+        save.gifts < static_cast<int32_t>(gifts.size())) {
+        const int32_t embers = gifts[static_cast<size_t>(save.gifts)];
+        save.embers += embers;
+        save.embers_total += embers;
+        ++save.gifts;
+        save.gift_last = day;
+        PushBanner("comeback", UiTextV("texts", "comeback.title", false, 1), UiTextV("texts", "comeback.sub", false, 1), 0);
+        changed = true;
+    }
+    if (changed) SaveProgress();
+}
+
+bool Session::SaveProgress() { return save.Write(savePath); }
+
+}  // namespace Nivo

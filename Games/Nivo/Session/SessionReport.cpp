@@ -1,0 +1,86 @@
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "Games/Nivo/Session/Session.h"
+
+namespace Nivo {
+
+std::string JsonEscape(const std::string& text) {
+    std::string out;
+    out.reserve(text.size() + 2);
+    for (unsigned char c : text) {
+        if (c == '"' || c == '\\') {
+            out.push_back('\\');
+            out.push_back(static_cast<char>(c));
+        } else if (c == '\n') {
+            out += "\\n";
+        } else if (c == '\t') {
+            out += "\\t";
+        } else if (c < 0x20) {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\u%04x", c);
+            out += buf;
+        } else {
+            out.push_back(static_cast<char>(c));
+        }
+    }
+    return out;
+}
+
+std::string JsonNumber(double value) {
+    if (!std::isfinite(value)) return "null";
+    std::ostringstream o;
+    o << value;
+    return o.str();
+}
+
+std::string Session::ResultText() const {
+    return sim.result == 1 ? "\"win\"" : sim.result == 2 ? "\"over\"" : "null";
+}
+
+void Session::ReportRun() {
+    EndSummary();
+    if (!audioRecord.empty() && !sound->captured.empty()) Sound::Front::WriteWav(audioRecord, sound->captured);
+    std::cout << "NIVO: frames=" << frame << " mode=" << mode << " result=" << ResultText() << " day=" << sim.day
+              << " night=" << sim.night << " rescued=" << sim.counters.rescued << " built=" << sim.counters.built
+              << " perks=" << PerkDigits() << " audio=" << sound->StatusLine() << std::endl;
+}
+
+void Session::EndSummary() {
+    if (reportPath.empty()) return;
+    std::ofstream out(reportPath, std::ios::trunc);
+    if (!out) return;
+    out << "{\"frames\":" << frame << ",\"mode\":" << mode << ",\"result\":" << ResultText()
+        << ",\"summary\":" << sim.StateJson() << ",\"perks\":{\"coat\":" << int(perks[0]) << ",\"axe\":" << int(perks[1])
+        << ",\"coals\":" << int(perks[2]) << ",\"shoes\":" << int(perks[3]) << "}"
+        << ",\"rescues\":{\"games\":" << rescues.games << ",\"won\":" << rescues.won << ",\"lost\":" << rescues.lost
+        << ",\"retries\":" << rescues.retries << ",\"insta\":" << rescues.insta << ",\"baths\":" << rescues.baths
+        << ",\"bath_embers\":" << rescues.bathEmbers << "}"
+        << ",\"ads\":{\"shown\":" << ads.shown << ",\"rewarded\":" << ads.rewarded << ",\"closed\":" << ads.closed << "}"
+        << ",\"events\":" << CountsJson(eventCounts) << ",\"audio\":" << sound->StatusJson() << "}\n";
+}
+
+void Session::StateJson() {
+    const double cap = sim.FuelCap();
+    std::ostringstream o;
+    o << "{\"frame\":" << frame << ",\"clock\":" << JsonNumber(clock) << ",\"mode\":" << mode << ",\"screen\":\""
+      << JsonEscape(screen) << "\",\"x\":" << JsonNumber(sim.player.x) << ",\"y\":" << JsonNumber(sim.player.y)
+      << ",\"joy\":0,\"moved\":" << (sim.moved ? 1 : 0) << ",\"muted\":" << (sound->IsMuted() ? 1 : 0)
+      << ",\"dpr\":" << JsonNumber(ratio) << ",\"w\":" << JsonNumber(viewW) << ",\"h\":" << JsonNumber(viewH)
+      << ",\"pile\":" << sim.pile << ",\"cap\":" << JsonNumber(cap) << ",\"embers\":" << save.embers
+      << ",\"chapter\":" << sim.config.chapter << ",\"endless\":" << (sim.config.endless ? 1 : 0)
+      << ",\"spring\":" << (sim.spring ? 1 : 0) << ",\"pads_left\":" << (simLive ? sim.PadsLeft() : 0)
+      << ",\"scripts\":{\"reloads\":" << reloads << ",\"error\":\"" << JsonEscape(lastScriptError) << "\"}"
+      << ",\"rules\":{\"stopped\":" << (rulesFailed ? 1 : 0) << "}"
+      << ",\"t\":" << JsonNumber(sim.t) << ",\"built\":" << sim.counters.built << ",\"rescued\":" << sim.counters.rescued
+      << ",\"night\":" << (sim.phase == 1 ? 1 : 0) << ",\"stack\":" << sim.player.stack
+      << ",\"warmth\":" << JsonNumber(sim.player.warmth) << ",\"retain\":{\"gifts\":" << save.gifts
+      << ",\"gift_last\":" << save.gift_last << ",\"first_day\":" << save.first_day << ",\"day\":" << today << "}}";
+    trace << o.str() << '\n';
+    trace.flush();
+}
+
+}  // namespace Nivo
