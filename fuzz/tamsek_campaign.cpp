@@ -11,7 +11,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const Tamsek::CampaignProfile p = Tamsek::CampaignProfile::Parse(text);
     if (p.version < 2 || p.control_mode < -1 || p.control_mode > 1) __builtin_trap();
     if (p.chef_hat < 0 || p.chef_hat > 5 || p.chef_color < -1 || p.chef_color > 7) __builtin_trap();
-    if (p.stars_spent < 0 || p.stars_spent > p.StarCount() || p.wallet != 0) __builtin_trap();
+    // A version-2 file may still hold a legacy wallet: it is read and clamped, never written.
+    if (p.stars_spent < 0 || p.stars_spent > p.StarCount() || p.wallet < 0 || p.wallet > 1000000) __builtin_trap();
     Tamsek::CampaignProfile::ParseLayout(text);
     // A carriage return before a line end is dropped on reading, so only texts without one must
     // read back exactly as written.
