@@ -35,6 +35,13 @@ inline void SetStroke(Context& c, const Rgba& colour) { c.SetStrokeStyle(Paint::
 
 inline void Translate(Context& c, double x, double y) { c.Transform(1, 0, 0, 1, x, y); }
 inline void Scale(Context& c, double sx, double sy) { c.Transform(sx, 0, 0, sy, 0, 0); }
+// Saves, moves to the foot point and applies the pop-in scale; the caller restores.
+inline void Stand(Context& c, double x, double y, double age) {
+    c.Save();
+    Translate(c, x, y);
+    const double s = PopIn(age);
+    Scale(c, s, s);
+}
 
 // Filled at once through the transform; the path is untouched.
 inline void Rect(Context& c, double x, double y, double w, double h, const Rgba& colour) {

@@ -14,14 +14,6 @@ using Vorn::Canvas2D::Gradient;
 
 namespace {
 
-// Saves, moves to the foot point and applies the pop-in scale; the caller restores.
-void Stand(Context& c, double x, double y, double age) {
-    c.Save();
-    Translate(c, x, y);
-    const double s = PopIn(age);
-    Scale(c, s, s);
-}
-
 const Rgba kSnow = Hex(0xF7FBFA);
 
 }  // namespace

@@ -14,13 +14,6 @@ using Vorn::Canvas2D::Gradient;
 
 namespace {
 
-void Stand(Context& c, double x, double y, double age) {
-    c.Save();
-    Translate(c, x, y);
-    const double k = PopIn(age);
-    Scale(c, k, k);
-}
-
 double FuelFraction(double fuel, double capacity) { return capacity > 0 ? fuel / capacity : 0; }
 
 // A flame from its left foot through two quadratic curves to its right foot.

@@ -97,21 +97,7 @@ void Session::TakeInvites(const std::string& secret) {
     }
     if (relayRoom && online != 0 && code == CurrentRoomCode()) return;
     if (online == 0 && screen != Screen::Play && screen != Screen::Arrange && screen != Screen::Chef && !displayTrial) {
-        if (code == 0) return;
-        LeaveRoom();
-        DismissInvite();
-        settingsOpen = false;
-        autoStart = false;
-        padLostPause = false;
-        paused = false;
-        introTip = -1;
-        accumulator = 0;
-        localCrew = 1;
-        ResetLocalInput();
-        relayRoom = true;
-        joinAddress = roomCodeField = Vorn::Net::RoomCode::Encode(code);
-        screen = Screen::Network;
-        JoinRoom();
+        AcceptInvite(code);
         return;
     }
     pendingInvite = code;
