@@ -8,6 +8,7 @@
 #include <chrono>
 #include <thread>
 
+#include "Engine/Online/DiscordPayload.h"
 #include "Engine/Online/RoomCode.h"
 #include "Engine/Testing/TestRelay.h"
 #include "Games/Tamsek/Session/SessionTestSupport.h"
@@ -129,8 +130,11 @@ TEST_F(RoomFlow, RelayRoomByCodeCleanAndImpaired) {
         h->OpenRoom();
         ASSERT_EQ(h->online, 1) << h->statusText;
         ASSERT_TRUE(StepUntil(*h, *g, [&] { return h->host.relay.roomId != 0; }, 600));
-        EXPECT_TRUE(h->BuildPresence().joinSecret.size() > 0);
-        g->joinAddress = Vorn::Net::RoomCode::Encode(h->host.relay.roomId);
+        // The invitation names the room the relay gave, and the guest joins by that code.
+        uint32_t invited = 0;
+        ASSERT_TRUE(Vorn::Discord::ParseJoinSecret(h->BuildPresence().joinSecret, invited));
+        EXPECT_EQ(invited, h->host.relay.roomId);
+        g->joinAddress = Vorn::Net::RoomCode::Encode(invited);
         g->JoinRoom();
         Play(*h, *g, impaired);
     }
