@@ -18,53 +18,14 @@ import base64
 import json
 import math
 import os
-import struct
-import zlib
+import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 GAME = os.path.join(HERE, "..", "..", "Games", "Ferrant", "Models")
 FIXTURES = os.path.join(HERE, "..", "..", "Tests", "fixtures", "ferrant", "Models")
 
-FLOAT, USHORT, UBYTE = 5126, 5123, 5121
-ARRAY_BUFFER, ELEMENT_ARRAY_BUFFER = 34962, 34963
-
-
-def png(width, height, rows):
-    raw = b"".join(b"\0" + bytes(c for px in row for c in px) for row in rows)
-
-    def chunk(kind, data):
-        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
-
-    header = struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)
-    return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(raw)) + chunk(b"IEND", b"")
-
-
-class Buffer:
-    def __init__(self):
-        self.data = bytearray()
-        self.views = []
-        self.accessors = []
-
-    def view(self, payload, target=None):
-        while len(self.data) % 4:
-            self.data.append(0)
-        view = {"buffer": 0, "byteOffset": len(self.data), "byteLength": len(payload)}
-        if target:
-            view["target"] = target
-        self.data += payload
-        self.views.append(view)
-        return len(self.views) - 1
-
-    def accessor(self, fmt, component, kind, values, target=None, bounds=False):
-        flat = [c for v in values for c in (v if isinstance(v, (list, tuple)) else [v])]
-        view = self.view(struct.pack("<" + fmt * len(flat), *flat), target)
-        acc = {"bufferView": view, "componentType": component, "count": len(values), "type": kind}
-        if bounds:
-            vals = [v if isinstance(v, (list, tuple)) else [v] for v in values]
-            acc["min"] = [min(v[i] for v in vals) for i in range(len(vals[0]))]
-            acc["max"] = [max(v[i] for v in vals) for i in range(len(vals[0]))]
-        self.accessors.append(acc)
-        return len(self.accessors) - 1
+sys.path.insert(0, os.path.join(HERE, "..", "models"))
+from gltf_writer import ARRAY_BUFFER, ELEMENT_ARRAY_BUFFER, FLOAT, UBYTE, USHORT, Buffer, png  # noqa: E402
 
 
 def box(lo, hi, uv):
