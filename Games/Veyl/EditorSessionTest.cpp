@@ -131,6 +131,42 @@ TEST_F(VeylEditorSession, WindowAreasAndReload) {
     EXPECT_FALSE(UiTestHost::Drawn("VEYL 3D World Editor [F3]"));
 }
 
+TEST_F(VeylEditorSession, BlenderSyncMovesAPropAfterTheReload) {
+    std::filesystem::copy(Veyl::Testing::ShippedGame() / "Tools", folder->Path() / "Tools",
+                          std::filesystem::copy_options::recursive);
+    TempDir work("veyl-editor-blender");
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(work.Path());
+    UiTestHost host(1280, 800);
+    s->EnterScene(1, "");
+    OpenEditor();
+    host.Frame([&] { s->DrawUi(); });
+    testing::internal::CaptureStdout();
+    UiTestHost::Click("VEYL 3D World Editor [F3]", "Export -> Blender (.gltf)");
+    host.Frame([&] { s->DrawUi(); });
+    EXPECT_EQ(s->editor.status, "Exported -> build/blender/veyl_street.gltf");
+    const std::filesystem::path gltf = work / "build/blender/veyl_street.gltf";
+    ASSERT_TRUE(std::filesystem::exists(gltf));
+
+    // In Blender: the booth (prop 0) moved two metres along x.
+    const std::string code =
+        "import json, sys\ng = json.load(open(sys.argv[1]))\n"
+        "for n in g['nodes']:\n"
+        "    e = n.get('extras', {})\n"
+        "    if e.get('veyl_kind') == 'prop' and e.get('veyl_index') == 0: n['translation'][0] += 2\n"
+        "json.dump(g, open(sys.argv[1], 'w'))\n";
+    ASSERT_EQ(Vorn::Testing::RunProcess({"python3", "-c", code, gltf.string()}).exitCode, 0);
+    const float x = s->data.scenes[1].props[0].pos.x;
+    UiTestHost::Click("VEYL 3D World Editor [F3]", "Sync <- Blender");
+    host.Frame([&] { s->DrawUi(); });
+    const std::string out = testing::internal::GetCapturedStdout();
+    std::filesystem::current_path(before);
+    EXPECT_EQ(s->editor.status, "Synced Blender edits -> reloaded live!");
+    EXPECT_NE(out.find("[veyl] Reloaded Lua scripts & 3D maps cleanly.\n"), std::string::npos) << out;
+    EXPECT_NEAR(s->data.scenes[1].props[0].pos.x, x + 2, 1e-3f);
+    EXPECT_EQ(s->data.scenes[1].props.size(), 9u);
+}
+
 TEST_F(VeylEditorSession, PlayGoesOnWithoutTheWallClock) {
     OpenEditor();
     SceneData& apartment = s->data.scenes[0];
