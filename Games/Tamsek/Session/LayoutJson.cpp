@@ -33,6 +33,39 @@ float RectDistance(Point p, Point centre, Point half) {
     return std::hypot(dx, dy);
 }
 
+// What the day planner lists as new today: the recipes and guests the previous campaign day did
+// not have, and tables or incidents where it had none. Outside the campaign nothing is new.
+// (Stands in for the day planner's own list until the menus bring it.)
+std::vector<std::string> NewForShift(const Session& session) {
+    const DataSet& data = session.data;
+    std::vector<std::string> names;
+    const auto at = std::find(data.campaign.begin(), data.campaign.end(), data.shift.id);
+    if (at == data.campaign.end()) return names;
+    if (at == data.campaign.begin()) {
+        for (int32_t r : data.shift.recipes) names.push_back(data.recipes[size_t(r)].name);
+        return names;
+    }
+    DataSet before;
+    try {
+        DataSet::Load(before, session.spec, "shifts/" + *(at - 1) + ".lua");
+    } catch (const std::exception&) {
+        return names;
+    }
+    auto had = [](const std::vector<int32_t>& list, const auto& defs, const std::string& id) {
+        for (int32_t i : list)
+            if (defs[size_t(i)].id == id) return true;
+        return false;
+    };
+    for (int32_t r : data.shift.recipes)
+        if (!had(before.shift.recipes, before.recipes, data.recipes[size_t(r)].id)) names.push_back(data.recipes[size_t(r)].name);
+    for (int32_t c : data.shift.customerTypes)
+        if (!had(before.shift.customerTypes, before.customers, data.customers[size_t(c)].id))
+            names.push_back(data.customers[size_t(c)].name);
+    if (data.shift.tables > 0 && before.shift.tables == 0) names.push_back("Patio tables");
+    if (data.shift.incidents != 0 && before.shift.incidents == 0) names.push_back("Incidents");
+    return names;
+}
+
 }  // namespace
 
 std::string JsonEscape(const std::string& text) {
@@ -122,37 +155,6 @@ std::vector<Point> NavGrid::TourPath(const TourGrid& grid, Point start, Point go
     return path;
 }
 
-// The day planner's list of what is new today: the recipes and guests the previous campaign day
-// did not have. Outside the campaign nothing is new.
-std::vector<std::string> Session::CustomerGroups() const {
-    std::vector<std::string> names;
-    const auto at = std::find(data.campaign.begin(), data.campaign.end(), data.shift.id);
-    if (at == data.campaign.end()) return names;
-    if (at == data.campaign.begin()) {
-        for (int32_t r : data.shift.recipes) names.push_back(data.recipes[size_t(r)].name);
-        return names;
-    }
-    DataSet before;
-    try {
-        DataSet::Load(before, spec, "shifts/" + *(at - 1) + ".lua");
-    } catch (const std::exception&) {
-        return names;
-    }
-    auto had = [](const std::vector<int32_t>& list, const auto& defs, const std::string& id) {
-        for (int32_t i : list)
-            if (defs[size_t(i)].id == id) return true;
-        return false;
-    };
-    for (int32_t r : data.shift.recipes)
-        if (!had(before.shift.recipes, before.recipes, data.recipes[size_t(r)].id)) names.push_back(data.recipes[size_t(r)].name);
-    for (int32_t c : data.shift.customerTypes)
-        if (!had(before.shift.customerTypes, before.customers, data.customers[size_t(c)].id))
-            names.push_back(data.customers[size_t(c)].name);
-    if (data.shift.tables > 0 && before.shift.tables == 0) names.push_back("Patio tables");
-    if (data.shift.incidents != 0 && before.shift.incidents == 0) names.push_back("Incidents");
-    return names;
-}
-
 std::string Session::LayoutJsonText() {
     if (!sim) return {};
     const Sim& k = *sim;
@@ -164,7 +166,7 @@ std::string Session::LayoutJsonText() {
                     ",\"exterior\":" + (lay.exterior ? "true" : "false") + ",\"min\":" + PointText(lo) +
                     ",\"max\":" + PointText(hi) + ",\"playMax\":" + PointText(playMax) +
                     ",\"chefRadius\":" + Fixed(data.chefRadius) + ",\"new\":[";
-    const std::vector<std::string> fresh = CustomerGroups();
+    const std::vector<std::string> fresh = NewForShift(*this);
     for (size_t i = 0; i < fresh.size(); ++i) j += (i ? "," : "") + Quoted(fresh[i]);
     j += "],\"stations\":[";
     std::vector<const Station*> windows;

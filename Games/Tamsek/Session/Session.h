@@ -209,8 +209,6 @@ public:
     void RunReport();
     void LayoutJson(const std::string& file);
     std::string LayoutJsonText();
-    // The names the day planner shows as new for the running shift.
-    std::vector<std::string> CustomerGroups() const;
 
     // Draws the kitchen of a Sim into a window rectangle (x, y, width, height from the top left)
     // through the renderer's frame pass.

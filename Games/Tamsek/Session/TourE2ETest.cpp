@@ -59,7 +59,7 @@ TEST(TamsekTours, AShortDemoTourFails) {
 
 TEST(TamsekTours, AGrillTourTooShortForItsFireFails) {
     TempDir dir("tamsek-tour");
-    const auto run = RunVorn(Args(dir, {"--level-tour", "--level", "shifts/g02.lua", "--frames", "600"}));
+    const auto run = RunVorn(Args(dir, {"--level-tour", "--level", "shifts/g02.lua", "--frames", "2400"}));
     EXPECT_EQ(run.exitCode, 1) << run.out << run.err;
     EXPECT_THAT(run.err, HasSubstr("Vorn: Tamsek grill tour: "));
 }

@@ -487,13 +487,13 @@ TEST_F(Tours, VerdictsFromStagedEndStates) {
              played(s);
              for (int i = 0; i < 6; ++i) s.drivers[size_t(i)].actions = 2;
              s.sim->served = 3;
+             s.sim->hearts = 2;
          },
-         "Tamsek crew tour: the crew served 3 guests and has " + std::to_string(3) + " hearts left"},
+         "Tamsek crew tour: the crew served 3 guests and has 2 hearts left"},
     };
     for (const Case& c : cases) {
         auto s = Started(c.shift, c.crew);
         c.stage(*s);
-        if (c.expect.find("hearts left") != std::string::npos) s->sim->hearts = 3;
         EXPECT_EQ(Verdict(*s), c.expect) << c.shift;
     }
     // Demo, movement and course tours pass once a shift ran long enough.
