@@ -364,7 +364,17 @@ void Session::RebuildKitchen() {
 // ---------------------------------------------------------------------------------------------
 // Neighbours that the screens, the story player, the Studio and the rooms fill in.
 
-void Session::ApplyUiScreen(const std::string&) {}
+void Session::OpenCredits(bool) {
+    creditsReturn = screen;
+    screen = Screen::Credits;
+    screenTime = 0;
+}
+
+void Session::UnlockTrophy(const AchievementDef& achievement) {
+    if (!profile.trophy.insert(achievement.id).second) return;
+    SaveProfile();
+    AddToast("Trophy: " + (achievement.name.empty() ? achievement.id : achievement.name), 4.0f);
+}
 
 void Session::StartStory(const std::string& scene, Screen returnTo) {
     storyScene = scene;

@@ -149,8 +149,48 @@ public:
     void IncidentToasts();
     void DrawSheets();
 
-    // ---- neighbours the session calls (the screens, story, Studio and rooms fill them) ----
+    // ---- --ui-screen fixtures: one screen in a prepared state; unknown names throw ----
     void ApplyUiScreen(const std::string& name);
+    void FixtureSoloSeat();
+    void FixtureQuickShift();
+    void FixtureBusyKitchen();
+    void FixtureStandAt(int32_t seat, int32_t station);
+    bool FixtureBatch(int32_t seat, int32_t station, int32_t cuts);
+    void GiveRoll(int32_t seat, bool withFul);
+
+    // ---- chef profile, title entries and the service window ----
+    // The saved chef's name without control characters, ";" and "=", at most 24 bytes cut on a
+    // UTF-8 character boundary; "Chef" when nothing is left.
+    static std::string CleanChefName(const std::string& name);
+    Chef LocalChef() const;
+    void ApplyChefProfile();
+    void PlayFromTitle();
+    void OpenNetwork();
+    void OpenWindow(float dt);
+
+    // ---- layout editor ----
+    void LoadShift(const std::string& path);
+    void EnterArrange();
+    void ApplyLayoutPreview(float x, float z);
+    void PushLayoutToSim();
+    void SaveLayout();
+    void EndArrange(bool keep);
+
+    // ---- hands-on close-ups ----
+    void AssignHandsOnSlots();
+    bool CanPlayHandsOn() const;
+    // The local seats whose chefs play here: offline every active seat, a host seat 0, a client
+    // its own seat.
+    std::vector<int32_t> LocalHandsOnSeats() const;
+    int32_t HandsOnCueStation(int32_t seat) const;
+    UI::Rect HandsOnPanel(int32_t seat) const;
+    void HandsOnPointer(bool enabled);
+    void DrawHandsOnPanels(const UI::DesignFit& surface);
+    void MinigamePrompt(const UI::DesignFit& surface);
+
+    // ---- neighbours the session calls (the screens, story, Studio and rooms fill them) ----
+    void OpenCredits(bool film);
+    void UnlockTrophy(const AchievementDef& achievement);
     void StartStory(const std::string& scene, Screen returnTo);
     void FinishStory();
     void UpdateStory(float dt);
@@ -368,6 +408,36 @@ public:
     int32_t ticksLastFrame = 0;  // kitchen ticks run by the last Update
     std::vector<SimEvent>* eventLog = nullptr;  // when set, every handled kitchen event is copied here
     float windowCountdown = 0;
+
+    // --ui-screen fixtures
+    bool fixtureLive = false;  // feedback animations play instead of being skipped
+    int32_t shopPage = 0;
+    Screen chefReturn = Screen::Title;
+    float chefTurn = 0;
+    double storyStart = 0;
+    bool storySeek = false;
+    int32_t trophySheetPage = -1;
+    bool foodSheet = false;
+    bool keyArt = false;
+    float resultsStart = 0;
+
+    // layout editor
+    Screen arrangeReturn = Screen::Lobby;
+    int32_t editMode = 0;  // 0 free, 1 along x only, 2 along z only
+    std::string arrangeKitchen;
+    std::unique_ptr<Sim> arrangeSim;
+    Kitchen authoredKitchen, editedKitchen;
+    StationPlacement grabbed;
+    int32_t dragIndex = -1, selectedIndex = -1, activeHandle = -1;
+    bool arrangeDirty = false, arrangeBlocked = false;
+
+    // hands-on close-ups
+    std::array<int8_t, kSeats> panelSlots{-1, -1, -1, -1, -1, -1, -1, -1};
+    Point gesturePrevious{-1, -1};
+    Point cutAnchor{-1, -1};
+    bool cutConsumed = false;
+    float stirAngle = 0;
+    float cutLastDx = 0;  // horizontal motion of the last frame, to see the pointer turn back
     UI::Rect safeRect;
     bool compact = false;
 

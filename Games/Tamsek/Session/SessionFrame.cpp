@@ -89,14 +89,7 @@ void Session::Update(float dt, const Vorn::Input::PlayerInput&, bool active) {
     feedback.sim = sim.get();
     feedback.UpdateMusic();
 
-    // The service window's count-down opens the held kitchen clock.
-    if (windowCountdown > 0) {
-        windowCountdown -= dt;
-        if (windowCountdown <= 0 && sim) {
-            windowCountdown = 0;
-            sim->clockHeld = 0;
-        }
-    }
+    OpenWindow(dt);
     PublishPresence();
     if (online == 2) TickOnline(dt);
     if (online == 1 && sim) {
