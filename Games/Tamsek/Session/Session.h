@@ -33,6 +33,7 @@
 #include "Games/Tamsek/Session/Room/RoomClient.h"
 #include "Games/Tamsek/Session/Room/RoomHost.h"
 #include "Games/Tamsek/Session/Seats.h"
+#include "Games/Tamsek/Session/Tour.h"
 #include "Games/Tamsek/Simulation/Feedback/KitchenFeedback.h"
 #include "Games/Tamsek/Simulation/Sim.h"
 
@@ -78,14 +79,18 @@ public:
     bool IsPaused() override;
     void SetPaused(GLFWwindow* window, bool pause) override;
     void HandleKeys(GLFWwindow* window) override;
-    Vorn::Input::PlayerInput ReadInput(GLFWwindow* window) override { return PollSeats(); }
+    Vorn::Input::PlayerInput ReadInput(GLFWwindow* window) override;
+    Vorn::Input::PlayerInput TourInput(int kind, int frame) override { return ScriptedInput(kind, frame); }
     void Update(float dt, const Vorn::Input::PlayerInput& input, bool active) override;
     void RenderWorld(int width, int height) override { Render(width, height); }
     void DrawUi() override { DrawSheets(); }
     void OnFrameTime(float frameMs) override { CountFrame(); }
     bool CapturesMouse() override { return false; }
+    void ReportRun() override { RunReport(); }
+    void VerifyTour(int kind, int frames, int flagA, int flagB) override { TourVerdict(kind, frames, flagA, flagB); }
     void OnSuspend() override { Suspend(); }
     void OnResume() override { Resume(); }
+    std::string TakeScreenshotPath() override;
     const Vorn::Post::PostEffects* GetPostEffects() override { return PaletteEffects(); }
 
     // ---- engine-facing operations ----
@@ -138,6 +143,8 @@ public:
     void CountFrame() { ++frameCounter; }
     void Suspend();
     void Resume();
+    void TouchSuspend();
+    void TouchResume();
     void NextIntroTip();
     void IncidentToasts();
     void DrawSheets();
@@ -229,6 +236,19 @@ public:
     void AcceptInvite(uint32_t code);
     void DismissInvite();
     uint32_t CurrentRoomCode() const;
+
+    // ---- scripted tours, their verdicts, the run report and the layout JSON ----
+    Vorn::Input::PlayerInput ScriptedInput(int kind, int frame);
+    void PlanTour();
+    void ResetPlayerSlots();
+    int32_t StationByName(const std::string& id) const;
+    TourRoute RecipePlan(const std::string& recipe, int32_t mods) const;
+    TourRoute ReplanRoute(int32_t chef, std::string& recipe) const;
+    static const std::vector<std::string>& LessonShifts();
+    void TourVerdict(int kind, int frames, int flagA, int flagB);
+    void RunReport();
+    void LayoutJson(const std::string& file);
+    std::string LayoutJsonText();
 
     // Draws the kitchen of a Sim into a window rectangle (x, y, width, height from the top left)
     // through the renderer's frame pass.
@@ -420,6 +440,12 @@ public:
     float cutLastDx = 0;  // horizontal motion of the last frame, to see the pointer turn back
     UI::Rect safeRect;
     bool compact = false;
+
+    // scripted tours
+    std::array<TourDriver, kSeats> drivers;
+    TourStats tourStats;
+    int32_t tourFrame = 0;
+    TouchTour touch;
 };
 
 }  // namespace Tamsek

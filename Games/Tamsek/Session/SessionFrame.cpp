@@ -220,6 +220,7 @@ void Session::NextIntroTip() {
 }
 
 void Session::Suspend() {
+    TouchSuspend();
     if (!soundSuspended.exchange(true)) sound.Pause();
     std::printf("Tamsek: suspended (tick %lld, paused %d)\n", (long long)(sim ? sim->tick : 0), paused ? 1 : 0);
     std::fflush(stdout);
@@ -228,6 +229,7 @@ void Session::Suspend() {
 void Session::Resume() {
     if (reviveState != 2 && soundSuspended.exchange(false)) sound.Resume();
     std::printf("Tamsek: resumed (tick %lld, paused %d)\n", (long long)(sim ? sim->tick : 0), paused ? 1 : 0);
+    TouchResume();
     std::fflush(stdout);
 }
 
