@@ -8,12 +8,10 @@
 #include "Engine/Editor/Studio.h"
 #include "Games/Tamsek/Data/EventGraph.h"
 #include "Games/Tamsek/Session/Session.h"
+#include "Games/Tamsek/Session/SessionStudioDrafts.h"
 
 namespace Tamsek {
 
-namespace {
-
-// The game's graph reader, in the Studio's own records.
 Vorn::Editor::EventGraph ToStudioGraph(const EventGraph& graph) {
     Vorn::Editor::EventGraph out;
     out.id = graph.id;
@@ -35,6 +33,8 @@ Vorn::Editor::EventGraph ToStudioGraph(const EventGraph& graph) {
     }
     return out;
 }
+
+namespace {
 
 Vorn::Editor::Entity Object(std::string id, std::string label, std::string kind, float x, float y, float z) {
     Vorn::Editor::Entity e;
