@@ -39,7 +39,9 @@ Plan DefaultPlan() {
         WithSpec("RunStudioTests", RunStudioTests),
         // Cinematics (spec), CookingAnimation (spec), Tutorial (spec)
         {"load the shared data set", {}, true, false},
-        // GoalEvent (spec), UiCapture (spec), InputAndMusic (spec), DeviceGlyphs (data),
+        // GoalEvent (spec), UiCapture (spec)
+        WithSpec("InputAndMusic", InputAndMusic),
+        // DeviceGlyphs (data),
         // KitchenFixtures (spec, data), StarsAndSave (spec, data), DisconnectAndMods (spec, data),
         // WireCodec (spec), Rendezvous (spec), EightChefs (spec, data)
     };

@@ -15,6 +15,9 @@ void NetworkConfig(Check check);
 // The engine's Discord client: its codec, then a live client against MockDiscordPipe: 30 checks.
 void DiscordPresence(Check check);
 
+// The play screen's reference keys, the music loops, the settings file and the mixer: 33 checks.
+void InputAndMusic(const Vorn::Games::GameSpec& spec, Check check);
+
 // Writes text to folder/name in binary mode, replacing what was there.
 void WriteProjectFile(const std::filesystem::path& folder, const std::string& name, const std::string& text);
 

@@ -79,5 +79,6 @@ TEST(Suite, DiscordPresence) {
 }
 
 TEST_F(SessionSuite, RunStudioTests) { RunAlone("RunStudioTests", 61); }
+TEST_F(SessionSuite, InputAndMusic) { RunAlone("InputAndMusic", 33); }
 
 }  // namespace
