@@ -413,6 +413,10 @@ void Session::OpenTestKitchen() {
 // shows its toasts.
 void Session::DrawSheets() {
     if (!ImGui::GetCurrentContext()) return;
+    if (studio.open) {
+        StudioUI();
+        return;
+    }
     const ImVec2 size = ImGui::GetIO().DisplaySize;
     if ((screen == Screen::Title || screen == Screen::Lobby) && !settingsModal) {
         ImGui::SetNextWindowPos(ImVec2(size.x * 0.5f, size.y * 0.8f), ImGuiCond_Always, ImVec2(0.5f, 0.5f));
@@ -424,6 +428,7 @@ void Session::DrawSheets() {
             widgetSounds |= 4u;
             StartShift();
         }
+        if (spec.dev && ImGui::Button("Vorn Studio")) OpenStudio();
         ImGui::End();
     }
     ImDrawList* draw = ImGui::GetForegroundDrawList();

@@ -13,6 +13,8 @@
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -21,6 +23,7 @@
 #include "Engine/App/GameSpec.h"
 #include "Engine/App/IGame.h"
 #include "Engine/Audio/Device.h"
+#include "Engine/Editor/Studio.h"
 #include "Engine/Online/DiscordPayload.h"
 #include "Engine/Online/DiscordPresence.h"
 #include "Engine/Online/ReleaseNotice.h"
@@ -55,6 +58,20 @@ struct CursorSpots {
 // Records of a word and two numbers; "hand" sets the hand, any other word the arrow. Reading
 // stops at the first record that fails; a missing file keeps the defaults.
 CursorSpots ReadCursorSpots(const std::filesystem::path& file);
+
+// What the Studio keeps of the running game while it is open, and puts back when it closes.
+struct StudioSnapshot {
+    DataSet data;
+    std::unique_ptr<Sim> sim;
+    std::string storyScene;
+    Screen storyReturn = Screen::Play;
+    bool storyPaused = false;
+    Screen screen = Screen::Title;
+    bool paused = false;
+    std::string shiftPath;
+    int32_t introTip = -1;
+    float windowCountdown = 0;
+};
 
 // The local sous chefs of seats 1 to 7.
 extern const std::array<const char*, 7> kSousChefNames;
@@ -200,6 +217,36 @@ public:
     void CheckProgressTrophies() {}
     void CheckEventTrophies() {}
     void CheckShiftTrophies() {}
+
+    // ---- the Studio (SessionStudio.cpp, SessionStudioPatch.cpp, SessionStudioPanel.cpp) ----
+    // Each operation throws std::exception with the Studio's error text; none of them changes
+    // the data set, the Sim or the applied sources when it throws.
+    void OpenStudio();
+    void RestoreStudioSnapshot();
+    void StudioApply();
+    void StudioReloadLua();
+    void StudioPlayPreview();
+    void StudioStop();
+    void StudioStep();
+    void StudioTrigger(const std::string& id);
+    void StudioKey();  // F9
+    void SetPreviewChefs(int32_t chefs);
+    void SetAllStations(bool on);
+    void SetPreviewLevel(const std::string& path);
+    void StudioLoadScene(const std::string& path, float time);
+    // Object edits: rewrite one collection of the authored kitchen as an inspector patch line
+    // of its source script, then apply.
+    void StudioTransform(const Vorn::Editor::Entity& entity);
+    void StudioRemove(const std::string& id);
+    void StudioCreate(const std::string& kind);
+    using KitchenPatch = std::function<void(sol::state_view, sol::object&)>;
+    void PatchKitchen(const std::string& collection, const KitchenPatch& patch);
+    // The authored table of the current kitchen, run from its source with the drafts installed.
+    sol::table AuthoredKitchen(sol::state& lua) const;
+    // This frame's Bridge, and the Studio drawn with it.
+    Vorn::Editor::Bridge BuildStudioBridge();
+    std::vector<Vorn::Editor::Entity> StudioEntities() const;
+    void StudioUI();
 
     // ---- online rooms ----
     void OpenRoom();
@@ -385,9 +432,18 @@ public:
     bool keyboardNav = true;
     uint64_t navKeyCount = 0;
     bool navFresh = false;  // a device acted since the menus last looked
-    bool studioOpen = false;
-    bool studioPreview = false;
-    std::string studioStatus;
+    bool studioOpen = false;     // mirrors studio.open
+    bool studioPreview = false;  // mirrors studio.playing
+    std::string studioStatus;    // a status the shift flow leaves for the Studio's line
+    Vorn::Editor::Studio studio;
+    StudioSnapshot studioSnapshot;
+    std::unique_ptr<Sim> appliedSim;
+    std::map<std::string, std::string> appliedSources;
+    int32_t previewChefs = 1;
+    bool allStations = false;
+    uint64_t studioRevision = 0;
+    std::string studioSceneKey;  // the scene path and drafts the Studio's scene preview was built from
+    float studioSceneTime = 0;
     bool storyPaused = false;
     Screen creditsReturn = Screen::Title;
     Screen shopReturn = Screen::Lobby;
