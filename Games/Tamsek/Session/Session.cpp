@@ -431,6 +431,19 @@ void Session::DrawSheets() {
         if (spec.dev && ImGui::Button("Vorn Studio")) OpenStudio();
         ImGui::End();
     }
+    if (screen == Screen::Play && sim) {
+        // The close-ups and prompt cards sit in a bare full-screen window, so their buttons have one.
+        const UI::DesignFit fit = UI::FitDesignSpace(size.x, size.y);
+        ImGui::SetNextWindowPos(ImVec2(0, 0));
+        ImGui::SetNextWindowSize(size);
+        ImGui::Begin("##tamsek_hands_on", nullptr,
+                     ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoBackground | ImGuiWindowFlags_NoMove |
+                         ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoBringToFrontOnFocus |
+                         ImGuiWindowFlags_NoFocusOnAppearing);
+        MinigamePrompt(fit);
+        DrawHandsOnPanels(fit);
+        ImGui::End();
+    }
     ImDrawList* draw = ImGui::GetForegroundDrawList();
     std::string line;
     if (screen == Screen::Play && introTip >= 0 && introTip < int32_t(data.shift.intro.size()))
