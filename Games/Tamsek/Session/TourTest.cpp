@@ -605,3 +605,10 @@ TEST_F(Tours, LevelToursReachTheirVerdicts) {
 }
 
 }  // namespace
+
+TEST_F(Tours, AGrillTourTooShortForItsFireFails) {
+    auto s = Started("shifts/g02.lua", 2);
+    Run(*s, 2400);
+    EXPECT_EQ(s->sim->incidentCount, 0);
+    EXPECT_THAT(Verdict(*s), ::testing::StartsWith("Tamsek grill tour: "));
+}
