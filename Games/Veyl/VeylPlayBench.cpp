@@ -1,6 +1,7 @@
 // The play path without rendering, and the mixer in its busiest state, on one core.
-//   update: 20,000 street updates walking, crouching and filming (the camcorder up), after a
-//           warm-up of 600; yardstick: the aim of 10,000 updates a second.
+//   update: 20,000 street updates walking, crouching and filming (the camcorder up) while the
+//           guard walks to the booth and back without end, after a warm-up of 600; yardstick:
+//           the aim of 10,000 updates a second.
 //   mixer:  60 s of blocks with every bed, the ring, a hint, the ring-back tone, the hum, the
 //           bell, the drone and a cue; yardstick: the aim of 20x real time.
 // Each is run five times; min, median and max are printed.
@@ -39,6 +40,12 @@ void Play(Veyl::Session& s, int frame) {
     const int phase = (frame / 200) % 3;
     in.keyDown[GLFW_KEY_C] = phase == 1;
     in.keyDown[GLFW_KEY_V] = phase == 2;
+    if (s.boothStage == 0) {
+        // Lure the guard again: first and repeat uses take turns.
+        s.boothStage = 1;
+        s.boothStageTime = 0.0f;
+        s.boothUses = 1 + (frame / 3000) % 2;
+    }
     s.Update(1.0f / 60, input, true);
     if (s.sceneIndex != 1 || s.fading || s.rewinding) {
         s.fading = s.rewinding = false;
