@@ -31,6 +31,8 @@ void Print(const char* what, std::vector<double> v, const char* unit) {
 }
 
 // One update in the street; the input alternates between walking, crouching and filming.
+int lures = 0;
+
 void Play(Veyl::Session& s, int frame) {
     Vorn::Input::PlayerInput input;
     input.move[0] = 1.0f;
@@ -45,6 +47,7 @@ void Play(Veyl::Session& s, int frame) {
         s.boothStage = 1;
         s.boothStageTime = 0.0f;
         s.boothUses = 1 + (frame / 3000) % 2;
+        ++lures;
     }
     s.Update(1.0f / 60, input, true);
     if (s.sceneIndex != 1 || s.fading || s.rewinding) {
@@ -74,6 +77,8 @@ int main() {
         updates.push_back(20000 / Seconds(start));
     }
     Print("update", updates, "per second");
+    std::printf("update: %d lures of the guard; protagonist posed: %s\n", lures,
+                session.protagonist && !session.protagonistNodes.empty() ? "yes" : "no");
 
     Veyl::AudioOut mixer;
     const Veyl::AudioOut::Samples hint(44100 * 30, 0.1f);
