@@ -364,7 +364,17 @@ void Session::RebuildKitchen() {
 // ---------------------------------------------------------------------------------------------
 // Neighbours that the screens, the story player, the Studio and the rooms fill in.
 
-void Session::ApplyUiScreen(const std::string&) {}
+void Session::OpenCredits(bool) {
+    creditsReturn = screen;
+    screen = Screen::Credits;
+    screenTime = 0;
+}
+
+void Session::UnlockTrophy(const AchievementDef& achievement) {
+    if (!profile.trophy.insert(achievement.id).second) return;
+    SaveProfile();
+    AddToast("Trophy: " + (achievement.name.empty() ? achievement.id : achievement.name), 4.0f);
+}
 
 void Session::StartStory(const std::string& scene, Screen returnTo) {
     storyScene = scene;
@@ -403,6 +413,10 @@ void Session::OpenTestKitchen() {
 // shows its toasts.
 void Session::DrawSheets() {
     if (!ImGui::GetCurrentContext()) return;
+    if (studio.open) {
+        StudioUI();
+        return;
+    }
     const ImVec2 size = ImGui::GetIO().DisplaySize;
     if ((screen == Screen::Title || screen == Screen::Lobby) && !settingsModal) {
         ImGui::SetNextWindowPos(ImVec2(size.x * 0.5f, size.y * 0.8f), ImGuiCond_Always, ImVec2(0.5f, 0.5f));
@@ -414,6 +428,7 @@ void Session::DrawSheets() {
             widgetSounds |= 4u;
             StartShift();
         }
+        if (spec.dev && ImGui::Button("Vorn Studio")) OpenStudio();
         ImGui::End();
     }
     ImDrawList* draw = ImGui::GetForegroundDrawList();
