@@ -5,7 +5,10 @@
 // own DrawText at their starting sizes, no fitting, no button faces. Both frames use the same
 // canvas, target, Begin and End and the same clock; they alternate after warm-up, so the glyph
 // atlas is warm for both. Measured is the main thread's CPU time from Begin to End. Printed are
-// min, median and max of the kit frame, the plain frame and the ratio kit / plain.
+// min, median and max of the kit frame, the plain frame and the ratio kit / plain, then the
+// medians of the calls before End alone (text layout, paths, tessellation: the kit's own work).
+// Under Xvfb, End runs Mesa's software rasteriser on this thread, which the kit frame's many
+// more vertices pay for.
 #include <epoxy/gl.h>
 
 #include <algorithm>
@@ -102,6 +105,8 @@ int main() {
     Context canvas;
     LoadUiFonts(canvas);
     const std::vector<std::string> labels = Labels();
+    double callsMs = 0;
+    size_t lastVertices = 0, lastCommands = 0;
     auto run = [&](bool kit, double t) {
         gl.BindOffscreen();
         glClear(GL_COLOR_BUFFER_BIT);
@@ -111,6 +116,9 @@ int main() {
             KitFrame(canvas, labels, t);
         else
             PlainFrame(canvas, labels);
+        callsMs = ThreadMs() - start;
+        lastVertices = canvas.vertices.size();
+        lastCommands = canvas.commands.size();
         canvas.End();
         const double ms = ThreadMs() - start;
         glFinish();
@@ -118,19 +126,26 @@ int main() {
         return ms;
     };
     for (int i = 0; i < 30; ++i) run(true, i * 0.016), run(false, i * 0.016);
-    std::vector<double> kitMs, plainMs, ratio;
+    std::vector<double> kitMs, plainMs, ratio, kitCalls, plainCalls;
     for (int i = 0; i < 300; ++i) {
-        const double a = run(true, i * 0.016), b = run(false, i * 0.016);
+        const double a = run(true, i * 0.016);
+        kitCalls.push_back(callsMs);
+        if (i == 0) std::printf("UiBench: kit frame holds %zu vertices in %zu draw commands\n", lastVertices, lastCommands);
+        const double b = run(false, i * 0.016);
+        plainCalls.push_back(callsMs);
         kitMs.push_back(a);
         plainMs.push_back(b);
         ratio.push_back(a / std::max(b, 1e-6));
     }
     const Stats k = Summary(kitMs), p = Summary(plainMs), r = Summary(ratio);
+    const Stats kc = Summary(kitCalls), pc = Summary(plainCalls);
     std::printf("UiBench: kit frame (60 fitted buttons, 40 icons, 12 medals) CPU ms min %.3f median %.3f max %.3f\n",
                 k.min, k.median, k.max);
     std::printf("UiBench: plain DrawText of the same labels CPU ms min %.3f median %.3f max %.3f\n", p.min, p.median,
                 p.max);
     std::printf("UiBench: ratio kit / plain min %.2f median %.2f max %.2f (aim: kit <= 2 ms and <= 4x)\n", r.min,
                 r.median, r.max);
+    std::printf("UiBench: of which the calls before End: kit median %.3f ms, plain median %.3f ms\n", kc.median,
+                pc.median);
     return 0;
 }
