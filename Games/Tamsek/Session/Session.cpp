@@ -366,23 +366,7 @@ void Session::RebuildKitchen() {
 
 void Session::ApplyUiScreen(const std::string&) {}
 
-void Session::StartStory(const std::string& scene, Screen returnTo) {
-    storyScene = scene;
-    storyReturn = returnTo;
-    storiesStarted.push_back(scene);
-    if (scene == "cinematics/ending.lua") profile.MarkIntroSeen("story.ending");
-    if (scene == "cinematics/opening.lua") profile.MarkIntroSeen("story.opening");
-    screen = Screen::Story;
-    screenTime = 0;
-}
 
-void Session::FinishStory() {
-    storyPaused = false;
-    screen = storyReturn;
-    screenTime = 0;
-}
-
-void Session::UpdateStory(float) {}
 
 std::vector<std::string> Session::PlayableShifts() const {
     std::vector<std::string> list;
