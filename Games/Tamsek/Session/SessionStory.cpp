@@ -48,6 +48,10 @@ void Session::StartStory(const std::string& scene, Screen returnTo, bool record)
     }
     storyReturn = returnTo;
     storyRecord = record;
+    // A recorded scene counts as seen from its start, so that the save the caller writes next
+    // keeps the finale from replaying it; finishing marks it again and saves.
+    if (record && scene == "cinematics/ending.lua") profile.MarkIntroSeen("story.ending");
+    if (record && scene == "cinematics/opening.lua") profile.MarkIntroSeen("story.opening");
     storiesStarted.push_back(scene);
     sound.voicePaused.store(false);
     feedback.busy = 0;

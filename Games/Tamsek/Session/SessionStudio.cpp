@@ -91,6 +91,7 @@ void Session::OpenStudio() {
     StudioSnapshot& keep = studioSnapshot;
     keep.storyScene = std::move(storyScene);
     storyScene.clear();
+    studioSceneKey.clear();
     keep.storyStage = std::move(storyStage);
     keep.storyTime = storyTime;
     keep.storyReturn = storyReturn;
