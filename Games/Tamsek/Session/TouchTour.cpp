@@ -356,7 +356,7 @@ void TouchTour::Step(Session& s, GLFWwindow* window) {
                               s.safeRect.y + (s.safeRect.height - 900 * scale) * 0.5f + 460 * scale};
                 scrollStart = CreditsScroll(s);
                 sub = 0;
-                s.OpenCredits(false);  // from the play screen, so closing returns there
+                s.OpenCredits(s.screen, false);  // from the play screen, so closing returns there
                 tries = 1;
                 delay = 0.6f;
                 return;
