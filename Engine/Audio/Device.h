@@ -200,12 +200,22 @@ public:
     std::atomic<uint32_t> voicesStarted{0};
     std::atomic<uint32_t> voicesStolen{0};
     std::atomic<uint32_t> activeVoices{0};
+    // While set, every one-shot voice keeps its place: the mixer neither plays nor advances it.
+    // Unlike `paused`, loops and music still sound.
+    std::atomic<bool> voicePaused{false};
+
+    // For tests and offline callers on the thread that mixes: the active one-shot voices (with
+    // their cursors) and the loops.
+    std::vector<Voice>& ActiveVoices() { return voices_; }
+    std::vector<Loop>& ActiveLoops() { return loops_; }
 
 private:
     friend class Vorn::Music::Deck;
     friend void AudioThread(Device* device);
 
     void ConsumeRings();
+    template <class Mix>
+    void HoldVoices(const Mix& mix);
     void SyncLoops(bool withEffects);
     void RemoveFinished();
     void StartVoice(int32_t sample, float left, float right, float pitch, int32_t group, uint32_t voiceId);

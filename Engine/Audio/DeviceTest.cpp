@@ -172,6 +172,33 @@ TEST(Device, BusSettingsAreClampedOrIgnored) {
     EXPECT_EQ(d.activeVoices.load(), 0u);
 }
 
+// The voice pause freezes one-shots where they are (Render and MixVoices alike) while loops
+// keep sounding; MixVoices starts queued requests itself.
+TEST(Device, VoicePauseHoldsOneShotsWhileLoopsPlay) {
+    Sounds sounds(2, 4000);
+    Device d(false, sounds.Folder(), sounds.names, Mono());
+    d.offline = true;
+    PlayRequest shot;
+    shot.sound = 0;
+    ASSERT_NE(d.Play(shot), 0u);
+    d.SetBusVolume(1, 1.0f);
+    d.voicePaused.store(true);
+    std::vector<int16_t> out(32);
+    d.MixVoices(out.data(), 32);
+    ASSERT_EQ(d.ActiveVoices().size(), 1u);
+    EXPECT_EQ(d.ActiveVoices()[0].position, 0.0);
+    ASSERT_EQ(d.ActiveLoops().size(), 1u);
+    EXPECT_EQ(d.ActiveLoops()[0].position, 32u);
+    d.Render(out.data(), 32);
+    EXPECT_EQ(d.ActiveVoices()[0].position, 0.0);
+    EXPECT_EQ(d.activeVoices.load(), 1u);
+    d.voicePaused.store(false);
+    d.MixVoices(out.data(), 32);
+    EXPECT_EQ(d.ActiveVoices()[0].position, 32.0);
+    d.Render(out.data(), 32);
+    EXPECT_EQ(d.ActiveVoices()[0].position, 64.0);
+}
+
 TEST(Device, SessionAudioDecision) {
     struct Case { bool hidden, benchmarkAudio, silent, audio; };
     const Case cases[] = {

@@ -340,16 +340,32 @@ void Device::Render(int16_t* out, int frames) {
     }
     ConsumeRings();
     if (config_.channels == 1 && config_.softClip && !config_.compressor) {
-        MixMono(out, frames);
+        HoldVoices([&] { MixMono(out, frames); });
         return;
     }
     SyncLoops(true);
-    MixStereo(out, frames);
+    HoldVoices([&] { MixStereo(out, frames); });
 }
 
 void Device::MixVoices(int16_t* out, int frames) {
     if (frames <= 0) return;
-    MixMono(out, frames);
+    ConsumeRings();
+    HoldVoices([&] { MixMono(out, frames); });
+}
+
+// While the voice pause is on, the one-shot voices sit out the mix where they are; loops and
+// music go on. The swap moves no sample and allocates nothing.
+template <class Mix>
+void Device::HoldVoices(const Mix& mix) {
+    if (!voicePaused.load(std::memory_order_relaxed)) {
+        mix();
+        return;
+    }
+    std::vector<Voice> held;
+    held.swap(voices_);
+    mix();
+    voices_.swap(held);
+    activeVoices.store(uint32_t(voices_.size()), std::memory_order_relaxed);
 }
 
 // Mixing voices into a chunk's sums (mono: one sum of the mean of both gains).

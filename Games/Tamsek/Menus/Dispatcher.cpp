@@ -57,14 +57,14 @@ void Session::TrackScreenChange() {
 
 void Session::DrawScreen() {
     if (!ImGui::GetCurrentContext()) return;
-    if (studioOpen) {
+    if (studio.open) {
         const ImVec2 d = ImGui::GetIO().DisplaySize;
         const float s = std::min(d.y / 900.0f, d.x / 1600.0f);
-        if (studioDocument == 3 && !studioPreview && studioSceneLoaded) {
+        if (studio.tab == 3 && !studio.playing && !studioSceneKey.empty()) {
             UI::Restore<UI::PixelRect> keep(UI::ViewportOverride, {270 * s, 128 * s, d.x - 635 * s, d.y - 465 * s});
             DrawStory(true);
         }
-        if (studioPreview && !studioPreviewHeld) {
+        if (studio.PlayingLive()) {
             UI::Restore<UI::PixelRect> keep(UI::ViewportOverride, {0, 64 * s, d.x, d.y - 110 * s});
             DrawPlay();
         }
@@ -108,7 +108,7 @@ void Session::DrawScreen() {
     bool fade = T > 0;
     if (fade && transitionSeconds < 0) {
         if (reducedEffects) fade = false;
-        if (uiScreenFixture && !uiScreenLive) fade = false;
+        if (uiScreenFixture && !fixtureLive) fade = false;
     }
     if (fade && !IsFadeScreen(screen) && !IsFadeScreen(previousScreen)) fade = false;
     if (fade) {
@@ -162,7 +162,5 @@ std::vector<std::string> DebugRowLines(const Sim* sim) {
 void Session::DebugRows() {
     for (const std::string& row : DebugRowLines(sim.get())) ImGui::TextUnformatted(row.c_str());
 }
-
-std::string Session::TakeScreenshotPath() { return std::exchange(pendingScreenshot, std::string()); }
 
 }  // namespace Tamsek

@@ -248,7 +248,7 @@ TEST_F(Dispatcher, DebugRowsShowTheKitchen) {
 }
 
 TEST_F(Dispatcher, AScreenshotPathIsHandedOverOnce) {
-    s_->pendingScreenshot = "shot.ppm";
+    s_->touch.screenshot = "shot.ppm";
     EXPECT_EQ(s_->TakeScreenshotPath(), "shot.ppm");
     EXPECT_EQ(s_->TakeScreenshotPath(), "");
 }

@@ -34,6 +34,7 @@ void Session::DrawTitle() {
         widgetSounds |= 4u;
         StartShift();
     }
+    if (spec.dev && ImGui::Button("Vorn Studio")) OpenStudio();
     ImGui::End();
 }
 
@@ -67,6 +68,5 @@ void Session::DrawCredits() {}
 void Session::DrawTrophies() {}
 void Session::DrawDiscordInvite() {}
 void Session::DrawCheats() {}
-void Session::StudioUI() {}
 
 }  // namespace Tamsek

@@ -188,9 +188,8 @@ Session::Session(bool audio, Vorn::Games::GameSpec gameSpec, const std::string& 
 
     if (spec.editor) spec.dev = true;
     pendingUiScreen = spec.uiScreen;
-    // The screen dispatcher's view of the fixture: no fade unless the name asks for a live one.
+    // A fixture shows no fade unless its name asks for a live one.
     uiScreenFixture = !spec.uiScreen.empty();
-    uiScreenLive = spec.uiScreen.size() > 5 && spec.uiScreen.compare(spec.uiScreen.size() - 5, 5, "-live") == 0;
     // Tours, touch tours and captures press controls by name.
     UI::RecordControls = true;
     CheckProgressTrophies();
@@ -372,7 +371,17 @@ void Session::RebuildKitchen() {
 // ---------------------------------------------------------------------------------------------
 // Neighbours that the screens, the story player, the Studio and the rooms fill in.
 
-void Session::ApplyUiScreen(const std::string&) {}
+void Session::OpenCredits(bool) {
+    creditsReturn = screen;
+    screen = Screen::Credits;
+    screenTime = 0;
+}
+
+void Session::UnlockTrophy(const AchievementDef& achievement) {
+    if (!profile.trophy.insert(achievement.id).second) return;
+    SaveProfile();
+    AddToast("Trophy: " + (achievement.name.empty() ? achievement.id : achievement.name), 4.0f);
+}
 
 void Session::StartStory(const std::string& scene, Screen returnTo) {
     storyScene = scene;

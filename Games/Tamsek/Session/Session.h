@@ -13,6 +13,8 @@
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -21,6 +23,7 @@
 #include "Engine/App/GameSpec.h"
 #include "Engine/App/IGame.h"
 #include "Engine/Audio/Device.h"
+#include "Engine/Editor/Studio.h"
 #include "Engine/Online/DiscordPayload.h"
 #include "Engine/Online/DiscordPresence.h"
 #include "Engine/Online/ReleaseNotice.h"
@@ -34,6 +37,7 @@
 #include "Games/Tamsek/Session/Room/RoomClient.h"
 #include "Games/Tamsek/Session/Room/RoomHost.h"
 #include "Games/Tamsek/Session/Seats.h"
+#include "Games/Tamsek/Session/Tour.h"
 #include "Games/Tamsek/Simulation/Feedback/KitchenFeedback.h"
 #include "Games/Tamsek/Simulation/Sim.h"
 
@@ -55,6 +59,20 @@ struct CursorSpots {
 // Records of a word and two numbers; "hand" sets the hand, any other word the arrow. Reading
 // stops at the first record that fails; a missing file keeps the defaults.
 CursorSpots ReadCursorSpots(const std::filesystem::path& file);
+
+// What the Studio keeps of the running game while it is open, and puts back when it closes.
+struct StudioSnapshot {
+    DataSet data;
+    std::unique_ptr<Sim> sim;
+    std::string storyScene;
+    Screen storyReturn = Screen::Play;
+    bool storyPaused = false;
+    Screen screen = Screen::Title;
+    bool paused = false;
+    std::string shiftPath;
+    int32_t introTip = -1;
+    float windowCountdown = 0;
+};
 
 // The local sous chefs of seats 1 to 7.
 extern const std::array<const char*, 7> kSousChefNames;
@@ -79,16 +97,19 @@ public:
     bool IsPaused() override;
     void SetPaused(GLFWwindow* window, bool pause) override;
     void HandleKeys(GLFWwindow* window) override;
-    Vorn::Input::PlayerInput ReadInput(GLFWwindow* window) override { return PollSeats(); }
+    Vorn::Input::PlayerInput ReadInput(GLFWwindow* window) override;
+    Vorn::Input::PlayerInput TourInput(int kind, int frame) override { return ScriptedInput(kind, frame); }
     void Update(float dt, const Vorn::Input::PlayerInput& input, bool active) override;
     void RenderWorld(int width, int height) override { Render(width, height); }
     void DrawUi() override { DrawScreen(); }
     void DrawDebugRows() override { DebugRows(); }
-    std::string TakeScreenshotPath() override;
     void OnFrameTime(float frameMs) override { CountFrame(); }
     bool CapturesMouse() override { return false; }
+    void ReportRun() override { RunReport(); }
+    void VerifyTour(int kind, int frames, int flagA, int flagB) override { TourVerdict(kind, frames, flagA, flagB); }
     void OnSuspend() override { Suspend(); }
     void OnResume() override { Resume(); }
+    std::string TakeScreenshotPath() override;
     const Vorn::Post::PostEffects* GetPostEffects() override { return PaletteEffects(); }
 
     // ---- engine-facing operations ----
@@ -141,6 +162,8 @@ public:
     void CountFrame() { ++frameCounter; }
     void Suspend();
     void Resume();
+    void TouchSuspend();
+    void TouchResume();
     void NextIntroTip();
     void IncidentToasts();
     void DrawSheets();
@@ -169,10 +192,49 @@ public:
     void DrawTrophies();
     void DrawDiscordInvite();
     void DrawCheats();
-    void StudioUI();
+
+    // ---- --ui-screen fixtures: one screen in a prepared state; unknown names throw ----
+    void ApplyUiScreen(const std::string& name);
+    void FixtureSoloSeat();
+    void FixtureQuickShift();
+    void FixtureBusyKitchen();
+    void FixtureStandAt(int32_t seat, int32_t station);
+    bool FixtureBatch(int32_t seat, int32_t station, int32_t cuts);
+    void GiveRoll(int32_t seat, bool withFul);
+
+    // ---- chef profile, title entries and the service window ----
+    // The saved chef's name without control characters, ";" and "=", at most 24 bytes cut on a
+    // UTF-8 character boundary; "Chef" when nothing is left.
+    static std::string CleanChefName(const std::string& name);
+    Chef LocalChef() const;
+    void ApplyChefProfile();
+    void PlayFromTitle();
+    void OpenNetwork();
+    void OpenWindow(float dt);
+
+    // ---- layout editor ----
+    void LoadShift(const std::string& path);
+    void EnterArrange();
+    void ApplyLayoutPreview(float x, float z);
+    void PushLayoutToSim();
+    void SaveLayout();
+    void EndArrange(bool keep);
+
+    // ---- hands-on close-ups ----
+    void AssignHandsOnSlots();
+    bool CanPlayHandsOn() const;
+    // The local seats whose chefs play here: offline every active seat, a host seat 0, a client
+    // its own seat.
+    std::vector<int32_t> LocalHandsOnSeats() const;
+    int32_t HandsOnCueStation(int32_t seat) const;
+    UI::Rect HandsOnPanel(int32_t seat) const;
+    void HandsOnPointer(bool enabled);
+    void DrawHandsOnPanels(const UI::DesignFit& surface);
+    void MinigamePrompt(const UI::DesignFit& surface);
 
     // ---- neighbours the session calls (the screens, story, Studio and rooms fill them) ----
-    void ApplyUiScreen(const std::string& name);
+    void OpenCredits(bool film);
+    void UnlockTrophy(const AchievementDef& achievement);
     void StartStory(const std::string& scene, Screen returnTo);
     void FinishStory();
     void UpdateStory(float dt);
@@ -182,6 +244,36 @@ public:
     void CheckProgressTrophies() {}
     void CheckEventTrophies() {}
     void CheckShiftTrophies() {}
+
+    // ---- the Studio (SessionStudio.cpp, SessionStudioPatch.cpp, SessionStudioPanel.cpp) ----
+    // Each operation throws std::exception with the Studio's error text; none of them changes
+    // the data set, the Sim or the applied sources when it throws.
+    void OpenStudio();
+    void RestoreStudioSnapshot();
+    void StudioApply();
+    void StudioReloadLua();
+    void StudioPlayPreview();
+    void StudioStop();
+    void StudioStep();
+    void StudioTrigger(const std::string& id);
+    void StudioKey();  // F9
+    void SetPreviewChefs(int32_t chefs);
+    void SetAllStations(bool on);
+    void SetPreviewLevel(const std::string& path);
+    void StudioLoadScene(const std::string& path, float time);
+    // Object edits: rewrite one collection of the authored kitchen as an inspector patch line
+    // of its source script, then apply.
+    void StudioTransform(const Vorn::Editor::Entity& entity);
+    void StudioRemove(const std::string& id);
+    void StudioCreate(const std::string& kind);
+    using KitchenPatch = std::function<void(sol::state_view, sol::object&)>;
+    void PatchKitchen(const std::string& collection, const KitchenPatch& patch);
+    // The authored table of the current kitchen, run from its source with the drafts installed.
+    sol::table AuthoredKitchen(sol::state& lua) const;
+    // This frame's Bridge, and the Studio drawn with it.
+    Vorn::Editor::Bridge BuildStudioBridge();
+    std::vector<Vorn::Editor::Entity> StudioEntities() const;
+    void StudioUI();
 
     // ---- online rooms ----
     void OpenRoom();
@@ -218,6 +310,19 @@ public:
     void AcceptInvite(uint32_t code);
     void DismissInvite();
     uint32_t CurrentRoomCode() const;
+
+    // ---- scripted tours, their verdicts, the run report and the layout JSON ----
+    Vorn::Input::PlayerInput ScriptedInput(int kind, int frame);
+    void PlanTour();
+    void ResetPlayerSlots();
+    int32_t StationByName(const std::string& id) const;
+    TourRoute RecipePlan(const std::string& recipe, int32_t mods) const;
+    TourRoute ReplanRoute(int32_t chef, std::string& recipe) const;
+    static const std::vector<std::string>& LessonShifts();
+    void TourVerdict(int kind, int frames, int flagA, int flagB);
+    void RunReport();
+    void LayoutJson(const std::string& file);
+    std::string LayoutJsonText();
 
     // Draws the kitchen of a Sim into a window rectangle (x, y, width, height from the top left)
     // through the renderer's frame pass.
@@ -354,9 +459,18 @@ public:
     bool keyboardNav = true;
     uint64_t navKeyCount = 0;
     bool navFresh = false;  // a device acted since the menus last looked
-    bool studioOpen = false;
-    bool studioPreview = false;
-    std::string studioStatus;
+    bool studioOpen = false;     // mirrors studio.open
+    bool studioPreview = false;  // mirrors studio.playing
+    std::string studioStatus;    // a status the shift flow leaves for the Studio's line
+    Vorn::Editor::Studio studio;
+    StudioSnapshot studioSnapshot;
+    std::unique_ptr<Sim> appliedSim;
+    std::map<std::string, std::string> appliedSources;
+    int32_t previewChefs = 1;
+    bool allStations = false;
+    uint64_t studioRevision = 0;
+    std::string studioSceneKey;  // the scene path and drafts the Studio's scene preview was built from
+    float studioSceneTime = 0;
     bool storyPaused = false;
     Screen creditsReturn = Screen::Title;
     Screen shopReturn = Screen::Lobby;
@@ -377,6 +491,36 @@ public:
     int32_t ticksLastFrame = 0;  // kitchen ticks run by the last Update
     std::vector<SimEvent>* eventLog = nullptr;  // when set, every handled kitchen event is copied here
     float windowCountdown = 0;
+
+    // --ui-screen fixtures
+    bool fixtureLive = false;  // feedback animations play instead of being skipped
+    int32_t shopPage = 0;
+    Screen chefReturn = Screen::Title;
+    float chefTurn = 0;
+    double storyStart = 0;
+    bool storySeek = false;
+    int32_t trophySheetPage = -1;
+    bool foodSheet = false;
+    bool keyArt = false;
+    float resultsStart = 0;
+
+    // layout editor
+    Screen arrangeReturn = Screen::Lobby;
+    int32_t editMode = 0;  // 0 free, 1 along x only, 2 along z only
+    std::string arrangeKitchen;
+    std::unique_ptr<Sim> arrangeSim;
+    Kitchen authoredKitchen, editedKitchen;
+    StationPlacement grabbed;
+    int32_t dragIndex = -1, selectedIndex = -1, activeHandle = -1;
+    bool arrangeDirty = false, arrangeBlocked = false;
+
+    // hands-on close-ups
+    std::array<int8_t, kSeats> panelSlots{-1, -1, -1, -1, -1, -1, -1, -1};
+    Point gesturePrevious{-1, -1};
+    Point cutAnchor{-1, -1};
+    bool cutConsumed = false;
+    float stirAngle = 0;
+    float cutLastDx = 0;  // horizontal motion of the last frame, to see the pointer turn back
     UI::Rect safeRect;
     bool compact = false;
 
@@ -390,13 +534,14 @@ public:
         int32_t shown = 0, counted = 0;
         bool opening = false;
     } resultsAnimation;
-    bool uiScreenFixture = false;  // a --ui-screen fixture is shown
-    bool uiScreenLive = false;     // ... and its name ended in "-live"
+    bool uiScreenFixture = false;  // a --ui-screen fixture is shown (fixtureLive: a "-live" one)
     bool inviteHelp = false;       // the Discord invite help is asked for
-    int32_t studioDocument = 0;    // 3: a cinematic is being edited
-    bool studioSceneLoaded = false;
-    bool studioPreviewHeld = false;  // the editor paused the play preview
-    std::string pendingScreenshot;
+
+    // scripted tours
+    std::array<TourDriver, kSeats> drivers;
+    TourStats tourStats;
+    int32_t tourFrame = 0;
+    TouchTour touch;
 };
 
 }  // namespace Tamsek

@@ -59,17 +59,12 @@ void Session::HandleKeys(GLFWwindow* window) {
     }
     AssignedSeatMask();
 
-    if (spec.dev && Take(GLFW_KEY_F9)) {
-        // The Studio arrives with its own change; until then F9 opens and closes its flag.
-        if (!studioOpen) studioOpen = true;
-        else if (studioPreview) studioPreview = false;
-        else studioPreview = true;
-    }
+    if (spec.dev && Take(GLFW_KEY_F9)) StudioKey();
     bool back = Take(GLFW_KEY_ESCAPE);
-    if (studioOpen) {
-        if (back && studioPreview) {
+    if (studio.open) {
+        if (back && studio.playing) {
             paused = !paused;
-            screenTime = 0;
+            accumulator = 0;
             InputFrames::Clear(seats.frames);
         }
         return;

@@ -17,6 +17,10 @@ SuiteStep CheckOnly(const char* name, void (*suite)(Check)) {
     return {name, [suite](const SuiteInputs& in) { suite(in.check); }, false, false};
 }
 
+SuiteStep WithSpec(const char* name, void (*suite)(const Vorn::Games::GameSpec&, Check)) {
+    return {name, [suite](const SuiteInputs& in) { suite(*in.spec, in.check); }, true, false};
+}
+
 }  // namespace
 
 void LoadSharedData(DataSet& data, const Vorn::Games::GameSpec& spec) { DataSet::Load(data, spec, spec.level); }
@@ -31,10 +35,13 @@ Plan DefaultPlan() {
     // The suites of the table, in order; those not built yet keep their place as a comment.
     plan.steps = {
         CheckOnly("DiscordPresence", DiscordPresence),
-        // PatioAudit (spec), DeveloperAccess (spec), RunStudioTests (spec), Cinematics (spec),
-        // CookingAnimation (spec), Tutorial (spec)
+        // PatioAudit (spec), DeveloperAccess (spec)
+        WithSpec("RunStudioTests", RunStudioTests),
+        // Cinematics (spec), CookingAnimation (spec), Tutorial (spec)
         {"load the shared data set", {}, true, false},
-        // GoalEvent (spec), UiCapture (spec), InputAndMusic (spec), DeviceGlyphs (data),
+        // GoalEvent (spec), UiCapture (spec)
+        WithSpec("InputAndMusic", InputAndMusic),
+        // DeviceGlyphs (data),
         // KitchenFixtures (spec, data), StarsAndSave (spec, data), DisconnectAndMods (spec, data),
         // WireCodec (spec), Rendezvous (spec), EightChefs (spec, data)
     };

@@ -1,6 +1,9 @@
 #pragma once
 // The kitchen game's self-test suites, in the runner's order. Each records its checks through the
 // check callable and builds and tears down its own fixtures.
+#include <filesystem>
+#include <string>
+
 #include "Engine/App/GameSpec.h"
 #include "Games/Tamsek/Data/DataSet.h"
 #include "Games/Tamsek/Tests/Check.h"
@@ -12,4 +15,18 @@ void NetworkConfig(Check check);
 // The engine's Discord client: its codec, then a live client against MockDiscordPipe: 30 checks.
 void DiscordPresence(Check check);
 
+// The play screen's reference keys, the music loops, the settings file and the mixer: 33 checks.
+void InputAndMusic(const Vorn::Games::GameSpec& spec, Check check);
+
+// Writes text to folder/name in binary mode, replacing what was there.
+void WriteProjectFile(const std::filesystem::path& folder, const std::string& name, const std::string& text);
+
 }  // namespace Tamsek::Tests
+
+namespace Tamsek {
+
+// The Studio's documents, sandbox, event graphs, the editor in a running session, two practice
+// scenarios and mod selection: 57 checks (the malformed graphs counted one each).
+void RunStudioTests(const Vorn::Games::GameSpec& spec, Tests::Check check);
+
+}  // namespace Tamsek

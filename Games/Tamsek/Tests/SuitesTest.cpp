@@ -10,6 +10,8 @@
 #include <memory>
 
 #include "Engine/Assets/AssetRoot.h"
+#include "Engine/Testing/GLTestContext.h"
+#include "Engine/Testing/TestSupport.h"
 #include "Games/Tamsek/Tests/Fixtures.h"
 #include "Games/Tamsek/Tests/MockDiscordPipe.h"
 #include "Games/Tamsek/Tests/Runner.h"
@@ -57,6 +59,16 @@ void RunAlone(const std::string& name, int expected) {
     else EXPECT_GT(run, 0);
 }
 
+// The suites that build kitchen sessions need an OpenGL context, as the self-test has.
+class SessionSuite : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!Vorn::Testing::HaveDisplay()) GTEST_SKIP() << "no display";
+        context = std::make_unique<Vorn::Testing::GLTestContext>(320, 180);
+    }
+    std::unique_ptr<Vorn::Testing::GLTestContext> context;
+};
+
 TEST(Suite, NetworkConfig) { RunAlone("NetworkConfig", 9); }
 TEST(Suite, DiscordPresence) {
     // A socket file left by an earlier run of this pid is replaced, and none is left behind.
@@ -65,5 +77,8 @@ TEST(Suite, DiscordPresence) {
     RunAlone("DiscordPresence", 30);
     EXPECT_FALSE(std::filesystem::exists(socket));
 }
+
+TEST_F(SessionSuite, RunStudioTests) { RunAlone("RunStudioTests", 61); }
+TEST_F(SessionSuite, InputAndMusic) { RunAlone("InputAndMusic", 33); }
 
 }  // namespace

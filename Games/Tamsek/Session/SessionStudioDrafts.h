@@ -1,0 +1,33 @@
+#pragma once
+// The Studio's drafts as the game reads them: installed as the process-wide script override map
+// for one scope, and the map that was there before put back when it ends, by a throw or not.
+#include "Engine/App/GameSpec.h"
+#include "Engine/Editor/Studio.h"
+#include "Engine/Scripting/ScriptFiles.h"
+#include "Games/Tamsek/Data/EventGraph.h"
+
+namespace Tamsek {
+
+class DraftScope {
+public:
+    explicit DraftScope(const Vorn::Editor::Project& project);
+    ~DraftScope();
+    DraftScope(const DraftScope&) = delete;
+    DraftScope& operator=(const DraftScope&) = delete;
+
+private:
+    Vorn::Scripts::ScriptOverrides map_;
+    const Vorn::Scripts::ScriptOverrides* previous_;
+};
+
+// Runs every draft under cinematics/ and credits.lua in the sandbox (with the drafts installed by
+// the caller); throws the script's error, or when one returns no table.
+void CheckStoryDrafts(const Vorn::Games::GameSpec& spec, const Vorn::Editor::Project& project);
+
+// The game's event graph in the Studio's own records, for its card editor and its dry stepper.
+Vorn::Editor::EventGraph ToStudioGraph(const EventGraph& graph);
+
+// The editor's document set and inspector state, as the kitchen game's tests build one.
+using StudioState = Vorn::Editor::Studio;
+
+}  // namespace Tamsek

@@ -1,0 +1,204 @@
+// The Studio panel of the kitchen game: every frame the Studio is open, a fresh Bridge carries
+// the game's callbacks, its level, trigger, station and behaviour lists and the scene objects of
+// the current kitchen; nothing of it is kept between frames.
+#include <imgui.h>
+
+#include <stdexcept>
+
+#include "Engine/Editor/Studio.h"
+#include "Games/Tamsek/Data/EventGraph.h"
+#include "Games/Tamsek/Session/Session.h"
+#include "Games/Tamsek/Session/SessionStudioDrafts.h"
+
+namespace Tamsek {
+
+Vorn::Editor::EventGraph ToStudioGraph(const EventGraph& graph) {
+    Vorn::Editor::EventGraph out;
+    out.id = graph.id;
+    out.name = graph.name;
+    out.entry = graph.entry;
+    for (const EventNode& n : graph.nodes) {
+        Vorn::Editor::EventNode node;
+        node.id = n.id;
+        node.op = n.op;
+        node.action = n.action;
+        node.value = n.value;
+        node.condition = n.condition;
+        node.next = n.next;
+        node.otherwise = n.otherwise;
+        node.number = n.number;
+        node.x = n.x;
+        node.y = n.y;
+        out.nodes.push_back(std::move(node));
+    }
+    return out;
+}
+
+namespace {
+
+Vorn::Editor::Entity Object(std::string id, std::string label, std::string kind, float x, float y, float z) {
+    Vorn::Editor::Entity e;
+    e.id = std::move(id);
+    e.label = std::move(label);
+    e.kind = std::move(kind);
+    e.position[0] = x;
+    e.position[1] = y;
+    e.position[2] = z;
+    return e;
+}
+
+}  // namespace
+
+std::vector<Vorn::Editor::Entity> Session::StudioEntities() const {
+    std::vector<Vorn::Editor::Entity> out;
+    const Kitchen& k = data.kitchens.at(sim->kitchen.id);
+    for (size_t j = 0; j < k.stations.size(); ++j) {
+        const StationPlacement& p = k.stations[j];
+        bool placed = false;
+        for (const Station& s : sim->stations)
+            if (s.def == p.def && s.position.x == p.x && s.position.y == p.y) placed = true;
+        if (!placed) continue;
+        const std::string name = p.def >= 0 && p.def < int32_t(data.stations.size()) ? data.stations[size_t(p.def)].name
+                                                                                      : std::string();
+        Vorn::Editor::Entity e = Object("stations:" + std::to_string(j), name, "station", p.x, p.y, 0.6f);
+        e.facing = p.facing;
+        e.hasFacing = true;
+        out.push_back(std::move(e));
+    }
+    for (size_t i = 0; i < k.walls.size(); ++i) {
+        const WallRect& w = k.walls[i];
+        Vorn::Editor::Entity e = Object("walls:" + std::to_string(i), "Wall " + std::to_string(i + 1), "wall",
+                                        (w.x0 + w.x1) / 2, (w.y0 + w.y1) / 2, 0.2f);
+        e.size[0] = w.x1 - w.x0;
+        e.size[1] = w.y1 - w.y0;
+        e.size[2] = 2.2f;
+        e.hasSize = true;
+        out.push_back(std::move(e));
+    }
+    for (size_t i = 0; i < k.spawns.size(); ++i)
+        out.push_back(Object("spawns:" + std::to_string(i), "Chef spawn " + std::to_string(i + 1), "spawn",
+                             k.spawns[i].x, k.spawns[i].y, 0.05f));
+    for (size_t i = 0; i < k.queue.size(); ++i)
+        out.push_back(Object("queue:" + std::to_string(i), "Guest path " + std::to_string(i + 1), "path",
+                             k.queue[i].x, k.queue[i].y, 0.05f));
+    for (size_t i = 0; i < k.props.size(); ++i) {
+        const SceneProp& p = k.props[i];
+        Vorn::Editor::Entity e =
+            Object("props:" + std::to_string(i), p.id, "prop", p.position[0], p.position[1], p.position[2]);
+        for (int a = 0; a < 3; ++a) e.size[a] = p.size[size_t(a)];
+        e.hasSize = true;
+        out.push_back(std::move(e));
+    }
+    if (k.exterior) {
+        out.push_back(Object("patio:0", "Kitchen doorway", "marker", k.x1, k.y1 + k.patioDoorOffset, 0.1f));
+        out.push_back(Object("patio:1", "Street gate", "marker", k.x1 + k.fenceOffset, k.y0 + k.gateOffset, 0.1f));
+        out.push_back(Object("patio:2", "Breaker", "marker", k.x1 + k.breaker.x, k.y1 + k.breaker.y, 0.55f));
+        out.push_back(Object("patio:3", "Extinguisher rack", "marker", k.x1 + k.extinguisher.x,
+                             k.y1 + k.extinguisher.y, 0.4f));
+        for (size_t m = 0; m < sim->tables.size(); ++m) {
+            const bool authored = m < k.tables.size();
+            const float x = authored ? k.tables[m].x : k.x1 + 3.15f;
+            const float y = authored ? k.tables[m].y : k.y0 + 2 + 2.6f * float(m);
+            out.push_back(Object("patio:" + std::to_string(m + 4), "Patio table " + std::to_string(m + 1), "marker", x,
+                                 y, 0.85f));
+        }
+    }
+    return out;
+}
+
+Vorn::Editor::Bridge Session::BuildStudioBridge() {
+    Vorn::Editor::Bridge b;
+    b.apply = [this] { StudioApply(); };
+    b.reloadLua = [this] { StudioReloadLua(); };
+    b.play = [this] { StudioPlayPreview(); };
+    b.stop = [this] { StudioStop(); };
+    b.step = [this] { StudioStep(); };
+    b.exit = [this] { RestoreStudioSnapshot(); };
+    b.setInspecting = [this](bool on) {
+        paused = on;
+        accumulator = 0;
+        InputFrames::Clear(seats.frames);
+    };
+    b.setCrew = [this](int32_t n) { SetPreviewChefs(n); };
+    b.setAllStations = [this](bool on) { SetAllStations(on); };
+    b.chooseLevel = [this](const std::string& path) { SetPreviewLevel(path); };
+    b.trigger = [this](const std::string& id) { StudioTrigger(id); };
+    b.addObject = [this](const std::string& kind) { StudioCreate(kind); };
+    b.previewCinematic = [this](const std::string& path, float time) { StudioLoadScene(path, time); };
+    b.transformEntity = [this](const Vorn::Editor::Entity& e) { StudioTransform(e); };
+    b.removeEntity = [this](const std::string& id) { StudioRemove(id); };
+    b.worldToScreen = [this](float x, float y, float z) {
+        const glm::vec2 p = renderer.WorldToScreen(glm::vec3(x, y, z));
+        return std::pair<float, float>(p.x, p.y);
+    };
+    b.screenToGround = [this](float x, float y) {
+        const glm::vec2 p = renderer.ScreenToGround(glm::vec2(x, y), 0.0f);
+        return std::pair<float, float>(p.x, p.y);
+    };
+    b.readEventGraph = [](const sol::object& table, const std::string& id) -> std::optional<Vorn::Editor::EventGraph> {
+        if (!ReadKind(table)) return std::nullopt;
+        return ToStudioGraph(ReadEventGraph(table, id));
+    };
+
+    b.level = shiftPath;
+    b.hint = "F9: editor / play. Sources and scene changes stay in the draft until saved.";
+    b.crew = previewChefs;
+    b.allStations = allStations;
+    b.revision = int64_t(studioRevision);
+    for (const auto& [key, buffer] : studio.project.buffers)
+        if (key.rfind("shifts/", 0) == 0) b.levels.push_back({key, key});
+    b.triggers = {{"power", "Power cut"},       {"kid", "Football kid"},
+                  {"fire", "Small fire"},       {"spill", "Spill"},
+                  {"goal", "Goal celebration"}, {"fill_stations", "Prepare ingredients"}};
+    for (const EventGraph& g : data.eventGraphs) b.triggers.push_back({"graph:" + g.id, g.name});
+    for (const StationDef& s : data.stations) b.stationTemplates.push_back({"station:" + s.id, s.name});
+    b.behaviors = {
+        {"rules/football_kid.lua", "Football kid",
+         "Edit the kid's Lua behavior or expand settings on the right. Test behavior opens his drill; Reload Lua "
+         "updates a running preview.",
+         "shifts/test_football.lua"},
+        {"rules/neighborhood.lua", "Neighborhood rules", "Repair, fire and dining timings, plus custom event actions.",
+         ""},
+        {"rules/service.lua", "Serving rules", "Customer selection, serving rewards and walkout behavior.",
+         "shifts/test_service.lua"},
+        {"cinematics/opening.lua", "Opening scene",
+         "Choose Cinematics to preview and scrub; select keys to edit the shot, pose or dialogue.", ""},
+        {"cinematics/ending.lua", "Ending scene",
+         "Choose Cinematics to preview the patio finale without changing campaign progress.", ""},
+        {"credits.lua", "Credits", "Names, roles and bilingual dedication. Edit the Lua table and save sources.", ""},
+        {"rules/hands_on.lua", "Hands-On Kitchen",
+         "Cutting and stirring rules. Minigames are enabled for cooking days; Reload Lua updates the rules during "
+         "Play.",
+         ""},
+    };
+    try {
+        b.entities = StudioEntities();
+    } catch (const std::exception& e) {
+        studio.project.error = e.what();
+    }
+    return b;
+}
+
+void Session::StudioTrigger(const std::string& id) {
+    if (id.rfind("graph:", 0) == 0) {
+        for (size_t i = 0; i < data.eventGraphs.size() && i < sim->graphRunners.size(); ++i)
+            if ("graph:" + data.eventGraphs[i].id == id) {
+                data.eventGraphs[i].Start(sim->graphRunners[i], sim->tick);
+                return;
+            }
+    } else if (sim->RunEventAction(id, "", 15)) {
+        return;
+    }
+    throw std::runtime_error("Action unavailable in this scenario: " + id);
+}
+
+void Session::StudioUI() {
+    if (!studio.open) return;
+    if (!studioStatus.empty()) {
+        studio.project.status = std::move(studioStatus);
+        studioStatus.clear();
+    }
+    studio.Draw(BuildStudioBridge(), nullptr);
+}
+
+}  // namespace Tamsek
