@@ -18,6 +18,7 @@
 #include "Engine/Platform/LoadingPulse.h"
 #include "Games/Tamsek/Data/Art/InterfaceAssets.h"
 #include "Games/Tamsek/Data/Sound/SoundCatalog.h"
+#include "Games/Tamsek/Menus/UI/Controls.h"
 #include "Games/Tamsek/Session/Room/NetworkConfig.h"
 
 namespace Tamsek {
@@ -187,11 +188,16 @@ Session::Session(bool audio, Vorn::Games::GameSpec gameSpec, const std::string& 
 
     if (spec.editor) spec.dev = true;
     pendingUiScreen = spec.uiScreen;
+    // A fixture shows no fade unless its name asks for a live one.
+    uiScreenFixture = !spec.uiScreen.empty();
+    // Tours, touch tours and captures press controls by name.
+    UI::RecordControls = true;
     CheckProgressTrophies();
 }
 
 Session::~Session() {
     if (!recorder.path.empty() && !recorder.samples.empty()) recorder.WriteWav();
+    if (glfwGetCurrentContext()) UI::Shutdown();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -353,6 +359,7 @@ void Session::SetPalette(int index) {
     renderer.toon = p.toonShading;
     renderer.sunTintScale = p.sunTint;
     renderer.ambientScale = p.ambient;
+    UI::Theme = UI::ThemeFromPalette(p);
     if (ImGui::GetCurrentContext()) UI::SelectFonts(p.pixelFont);
     if (sim) RebuildKitchen();
 }
@@ -385,67 +392,7 @@ void Session::OpenTestKitchen() {
     screenTime = 0;
 }
 
-
-
-// The screens proper come with the menus; until then the title offers the day and every screen
-// shows its toasts.
-void Session::DrawSheets() {
-    if (!ImGui::GetCurrentContext()) return;
-    if (studio.open) {
-        StudioUI();
-        return;
-    }
-    const ImVec2 size = ImGui::GetIO().DisplaySize;
-    if ((screen == Screen::Title || screen == Screen::Lobby) && !settingsModal) {
-        ImGui::SetNextWindowPos(ImVec2(size.x * 0.5f, size.y * 0.8f), ImGuiCond_Always, ImVec2(0.5f, 0.5f));
-        ImGui::Begin("##tamsek_title", nullptr,
-                     ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoMove |
-                         ImGuiWindowFlags_NoSavedSettings);
-        ImGui::TextUnformatted("Pim & Posy");
-        if (ImGui::Button("Open the kitchen")) {
-            widgetSounds |= 4u;
-            StartShift();
-        }
-        if (spec.dev && ImGui::Button("Vorn Studio")) OpenStudio();
-        ImGui::End();
-    }
-    if (screen == Screen::Play && sim) {
-        // The close-ups and prompt cards sit in a bare full-screen window, so their buttons have one.
-        const UI::DesignFit fit = UI::FitDesignSpace(size.x, size.y);
-        ImGui::SetNextWindowPos(ImVec2(0, 0));
-        ImGui::SetNextWindowSize(size);
-        ImGui::Begin("##tamsek_hands_on", nullptr,
-                     ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoBackground | ImGuiWindowFlags_NoMove |
-                         ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoBringToFrontOnFocus |
-                         ImGuiWindowFlags_NoFocusOnAppearing);
-        MinigamePrompt(fit);
-        DrawHandsOnPanels(fit);
-        ImGui::End();
-    }
-    ImDrawList* draw = ImGui::GetForegroundDrawList();
-    std::string line;
-    if (screen == Screen::Play && introTip >= 0 && introTip < int32_t(data.shift.intro.size()))
-        line = data.shift.intro[size_t(introTip)] + "   (Enter)";
-    else if (screen == Screen::Play && paused)
-        line = "Paused - Esc to go on";
-    else if (screen == Screen::Results && sim)
-        line = "Shift over: " + std::to_string(sim->result.stars) + " stars - Esc for the title";
-    if (!line.empty()) {
-        const ImVec2 text = ImGui::CalcTextSize(line.c_str());
-        const ImVec2 at(size.x * 0.5f - text.x * 0.5f, size.y * 0.5f);
-        draw->AddRectFilled(ImVec2(at.x - 16, at.y - 10), ImVec2(at.x + text.x + 16, at.y + text.y + 10),
-                            IM_COL32(40, 28, 20, 225), 8.0f);
-        draw->AddText(at, IM_COL32(250, 244, 230, 255), line.c_str());
-    }
-    float y = size.y * 0.12f;
-    for (const Toast& t : toasts) {
-        const ImVec2 text = ImGui::CalcTextSize(t.text.c_str());
-        const ImVec2 at(size.x * 0.5f - text.x * 0.5f, y);
-        draw->AddRectFilled(ImVec2(at.x - 12, at.y - 6), ImVec2(at.x + text.x + 12, at.y + text.y + 6),
-                            IM_COL32(40, 28, 20, 215), 6.0f);
-        draw->AddText(at, IM_COL32(250, 244, 230, 255), t.text.c_str());
-        y += text.y + 18;
-    }
-}
+// The interface pass; until the picture sheets join it, only the screens.
+void Session::DrawSheets() { DrawScreen(); }
 
 }  // namespace Tamsek

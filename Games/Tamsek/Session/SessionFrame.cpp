@@ -11,6 +11,7 @@
 
 #include "Engine/App/AppShell.h"
 #include "Games/Tamsek/Data/Sound/SoundCatalog.h"
+#include "Games/Tamsek/Menus/UI/Controls.h"
 #include "Games/Tamsek/Session/Session.h"
 
 namespace Tamsek {
@@ -47,12 +48,13 @@ void Session::Update(float dt, const Vorn::Input::PlayerInput&, bool active) {
         screenKeyTime = clock;
     }
 
-    const uint32_t sounds = widgetSounds;
+    const uint32_t sounds = widgetSounds | UI::TakeSoundRequests();
     widgetSounds = 0;
     if (sounds != 0 && data.feel.read) {
-        if (sounds & 4u) feel.PlayFeel(data.feel.pressMain);
-        else if (sounds & 2u) feel.PlayFeel(data.feel.press);
-        else if (clock - screenKeyTime >= data.feel.quietAfterOpen) feel.PlayFeel(data.feel.hover);
+        const uint32_t cue = UI::MenuSound(sounds, clock - screenKeyTime >= data.feel.quietAfterOpen);
+        if (cue == 4u) feel.PlayFeel(data.feel.pressMain);
+        else if (cue == 2u) feel.PlayFeel(data.feel.press);
+        else if (cue == 1u) feel.PlayFeel(data.feel.hover);
     }
     if (!recorder.path.empty()) recorder.Record(sound, dt);
     UpdateStory(dt);
@@ -247,6 +249,8 @@ void Session::Render(int width, int height) {
         safeRect = {0, 0, float(width), float(height)};
     }
     UI::SafeArea() = safeRect;
+    UI::SafeFrame = {safeRect.x, safeRect.y, safeRect.width, safeRect.height};
+    UI::Compact = compact;
     renderer.softLighting = display.softLighting;
     renderer.zoom = viewZoom;
     renderer.eyeHeight = viewTilt;
