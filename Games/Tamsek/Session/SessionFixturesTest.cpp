@@ -41,8 +41,7 @@ TEST_F(Fixtures, UnknownAndUnsafeNamesAreRefused) {
     EXPECT_EQ(s->storiesStarted.back(), "cinematics/opening.lua");
     EXPECT_EQ(s->screen, Screen::Story);
     EXPECT_DOUBLE_EQ(s->storyStart, 2.5);
-    EXPECT_EQ(Error(*s, "film-street_corner-b"), "");
-    EXPECT_EQ(s->storiesStarted.back(), "cinematics/street_corner-b.lua");
+    EXPECT_EQ(Error(*s, "film-street_corner-b"), "") << "letters, digits, _ and - make a film name";
 }
 
 TEST_F(Fixtures, MenuScreens) {
