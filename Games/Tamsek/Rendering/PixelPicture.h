@@ -8,12 +8,14 @@
 //   PixelCanvasOn(canvas, key, x, y, size, draw, art)
 //   PictureOn<Pen>(canvas, flags, key, x, y, size, paint)
 //
+// Header only, so that the interface kit's Canvas can offer PixelCanvas as a member.
 // The canvas type is the interface kit's: scale, offsetX, offsetY, an ImDrawList* list, a
 // constructor taking useWindow, and DrawImage(texture, x, y, size); all in design units.
 // A pen is built as Pen(canvas, x, y, unit, tint, flat) (tint 0: none) and handed to paint.
 // Main thread only, inside the ImGui frame.
 #include <imgui.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -29,9 +31,22 @@ struct PixelPlacement {
     float left = 0, top = 0, side = 16;  // the quad in screen pixels
 };
 
-PixelPlacement PlacePixelPicture(float scale, float offsetX, float offsetY, float x, float y, float size);
+inline PixelPlacement PlacePixelPicture(float scale, float offsetX, float offsetY, float x, float y, float size) {
+    PixelPlacement at;
+    at.p = std::max(std::floor(2 * scale + 0.25f), 2.0f);
+    at.n = std::clamp(static_cast<int>(std::round(scale * size / at.p)), 8, 64);
+    at.side = static_cast<float>(at.n) * at.p;
+    at.left = std::floor((x + size / 2) * scale + offsetX - at.side / 2);
+    at.top = std::floor((y + size / 2) * scale + offsetY - at.side / 2);
+    return at;
+}
+
 // The textured quad, switching the list's texture for it only.
-void AddPixelQuad(ImDrawList* list, uint32_t texture, const PixelPlacement& at);
+inline void AddPixelQuad(ImDrawList* list, uint32_t texture, const PixelPlacement& at) {
+    if (!list || texture == 0) return;
+    list->AddImage(reinterpret_cast<ImTextureID>(static_cast<uintptr_t>(texture)), ImVec2(at.left, at.top),
+                   ImVec2(at.left + at.side, at.top + at.side), ImVec2(0, 0), ImVec2(1, 1), IM_COL32_WHITE);
+}
 
 // The palette's two picture flags (copied from the theme by the caller).
 struct PictureFlags {
@@ -43,7 +58,7 @@ struct PictureFlags {
 inline constexpr uint32_t kPictureOutlineTint = IM_COL32(0x46, 0x30, 0x24, 0xFF);
 
 template <class Canvas, class F>
-void PixelCanvasOn(Canvas& canvas, const std::string& key, float x, float y, float size, F&& draw, bool art) {
+void PixelCanvasOn(const Canvas& canvas, const std::string& key, float x, float y, float size, F&& draw, bool art) {
     const PixelPlacement at = PlacePixelPicture(canvas.scale, canvas.offsetX, canvas.offsetY, x, y, size);
     const uint32_t texture = ArtAtlas::Find(
         key, at.n,
@@ -60,7 +75,7 @@ void PixelCanvasOn(Canvas& canvas, const std::string& key, float x, float y, flo
 }
 
 template <class Pen, class Canvas, class F>
-void PictureOn(Canvas& canvas, const PictureFlags& flags, const std::string& key, float x, float y, float size,
+void PictureOn(const Canvas& canvas, const PictureFlags& flags, const std::string& key, float x, float y, float size,
                F&& paint) {
     if (!flags.pixelPictures || ArtAtlas::Baking()) {
         if (flags.pictureOutline) {

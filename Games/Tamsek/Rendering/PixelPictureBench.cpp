@@ -31,9 +31,9 @@ struct BenchCanvas {
 
 // A plate with a few foods on it, varied by the picture's number.
 struct BenchPen {
-    BenchCanvas& c;
+    const BenchCanvas& c;
     float x, y, u;
-    BenchPen(BenchCanvas& canvas, float px, float py, float unit, uint32_t, bool) : c(canvas), x(px), y(py), u(unit) {}
+    BenchPen(const BenchCanvas& canvas, float px, float py, float unit, uint32_t, bool) : c(canvas), x(px), y(py), u(unit) {}
     ImVec2 At(float ux, float uy) const { return ImVec2(c.offsetX + (x + ux * u) * c.scale, c.offsetY + (y + uy * u) * c.scale); }
     void Draw(int k) const {
         const float s = u * c.scale;

@@ -24,11 +24,11 @@ struct TestCanvas {
 
 // Draws in the picture's 48-unit square: a red disc and, unless flat, a dark ground shadow.
 struct TestPen {
-    TestCanvas& canvas;
+    const TestCanvas& canvas;
     float x, y, unit;
     uint32_t tint;
     bool flat;
-    TestPen(TestCanvas& c, float px, float py, float u, uint32_t t, bool f) : canvas(c), x(px), y(py), unit(u), tint(t), flat(f) {}
+    TestPen(const TestCanvas& c, float px, float py, float u, uint32_t t, bool f) : canvas(c), x(px), y(py), unit(u), tint(t), flat(f) {}
     ImVec2 At(float ux, float uy) const {
         return ImVec2(canvas.offsetX + (x + ux * unit) * canvas.scale, canvas.offsetY + (y + uy * unit) * canvas.scale);
     }

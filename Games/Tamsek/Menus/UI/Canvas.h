@@ -18,11 +18,13 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <imgui.h>
 
 #include "Games/Tamsek/Data/Art/InterfaceAssets.h"
+#include "Games/Tamsek/Rendering/PixelPicture.h"
 
 namespace Tamsek {
 struct BrandArt;
@@ -176,6 +178,14 @@ public:
     int Stepper(const std::string& id, float x, float y, float w, float h, float prevX, float nextX, float arrowY,
                 float arrowSize, bool enabled) const;
     bool InputField(const std::string& name, float x, float y, float w, std::string& text, const std::string& hint) const;
+
+    // ---- pictures (Games/Tamsek/Rendering/PixelPicture.h) ----
+    // The cached pixel image of a picture that draw(canvas, x, y, side) paints, centred on the
+    // square at (x, y) with side size.
+    template <class F>
+    void PixelCanvas(const std::string& key, float x, float y, float size, F&& draw, bool art) const {
+        PixelCanvasOn(*this, key, x, y, size, std::forward<F>(draw), art);
+    }
 };
 
 // The brand art's logo mark (image 0) or lockup (image 1) from (x, y), width wide and as tall as
