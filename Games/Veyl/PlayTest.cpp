@@ -410,6 +410,8 @@ TEST_F(VeylPlay, ClockSnapDecidedOnTheFirstRaiseFrame) {
     for (const PropDef& p : s->data.scenes[0].props)
         if (p.tag == "wall_clock") clockProp = &p;
     ASSERT_NE(clockProp, nullptr);
+    // Within the clock's interact radius.
+    s->playerPos = glm::vec3(clockProp->pos.x + 0.3f, 0, clockProp->pos.z + 1.5f);
     const glm::vec3 face(clockProp->pos.x, clockProp->pos.y, clockProp->pos.z + s->data.rules.snap_face.z * clockProp->scale.z);
     auto aim = [&](glm::vec3 target) {
         const glm::vec3 eye = s->playerPos + glm::vec3(0, 1.54f, 0);

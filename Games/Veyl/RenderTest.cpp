@@ -196,9 +196,9 @@ TEST_F(VeylRender, InventoryAndPrompt) {
     // A prompt in front is drawn, clamped inside the margins; one behind the camera is not.
     const glm::mat4 viewProj(1.0f);
     s->focusKind = "door";
-    s->focusIndex = 0;
+    s->promptVisible = true;
     auto promptVertices = [&](glm::vec3 pos) {
-        s->focusPos = pos;
+        s->promptPos = pos;
         s->hasCamcorder = false;
         s->raiseBlend = 0;
         s->ComposeHud(viewProj);
@@ -206,7 +206,7 @@ TEST_F(VeylRender, InventoryAndPrompt) {
     };
     const auto front = promptVertices({0, 0, 0});
     const auto edge = promptVertices({5, 0, 0});
-    s->focusIndex = -1;
+    s->promptVisible = false;
     const auto none = promptVertices({0, 0, 0});
     EXPECT_GT(front.size(), none.size());
     EXPECT_EQ(edge.size(), front.size());
@@ -215,8 +215,8 @@ TEST_F(VeylRender, InventoryAndPrompt) {
     EXPECT_LT(maxX, 640.0f) << "clamped inside the canvas";
     glm::mat4 back(1.0f);
     back[3][3] = -1.0f;  // w = -1: behind the camera
-    s->focusIndex = 0;
-    s->focusPos = {0, 0, 0};
+    s->promptVisible = true;
+    s->promptPos = {0, 0, 0};
     s->ComposeHud(back);
     EXPECT_EQ(s->overlay.Vertices().size(), none.size());
 }

@@ -181,7 +181,7 @@ void Session::EnterScene(int index, const std::string& entry) {
     camYaw = spawn.cam_yaw * kDegToRad;
     camPitch = spawn.cam_pitch * kDegToRad;
     velocity = glm::vec3(0.0f);
-    moveSpeed = gaitPhase = 0.0f;
+    moveSpeed = stridePhase = 0.0f;
 
     camDistance = scene.cam_dist > 0 ? scene.cam_dist
                   : scene.indoor     ? data.tuning.cam_dist_indoor
@@ -206,8 +206,9 @@ void Session::EnterScene(int index, const std::string& entry) {
         camcorderRaised = raise;
         raiseBlend = raise ? 1.0f : 0.0f;
         observerState = 0;
-        observerTimer = observerRoutePos = observerStride = 0.0f;
-        observerWalking = observerSeen = observerAlerted = false;
+        observerTimer = observerStridePhase = observerBlend = 0.0f;
+        observerRouteIndex = 0;
+        observerWalking = false;
         for (const NpcDef& npc : scene.npcs) {
             if (npc.kind != "observer") continue;
             observerPos = glm::vec3(npc.pos.x, npc.pos.y, npc.pos.z);

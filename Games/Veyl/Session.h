@@ -13,6 +13,7 @@
 
 #include "Engine/App/GameSpec.h"
 #include "Engine/App/IGame.h"
+#include "Engine/Models/SkinnedModel.h"
 #include "Games/Veyl/Audio/AudioOut.h"
 #include "Games/Veyl/Data/GameData.h"
 #include "Games/Veyl/Editor/WorldEditor.h"
@@ -24,22 +25,17 @@
 
 struct ShaderProgram;
 
-namespace Vorn::Models {
-class SkinnedModel;
-}
-
 namespace Veyl {
 
 using Vorn::Games::GameSpec;
 
 // The run-time state of one NPC of a scene.
 struct NpcState {
-    glm::vec3 pos{0.0f};
-    float yaw = 0.0f;
-    float headYaw = 0.0f, headPitch = 0.0f;
+    float seenTime = 0.0f;
+    float headYaw = 0.0f, headTilt = 0.0f;
     float attention = 0.0f;
-    float animTime = 0.0f;
-    int state = 0;
+    float lungeTime = 0.0f, lungeAmount = 0.0f;
+    bool lungeDone = false;
 };
 
 class Session : public IGame {
@@ -137,7 +133,7 @@ public:
     void DrawTapeLoading(float wristSeconds);
     void DrawInventoryBar();
     void UpdateCensor(ShaderProgram& post);
-    // Whether the observer NPC entry is drawn now.
+    // Whether the NPC entry is drawn now (the observer only while its tape shows it).
     bool NpcVisible(const NpcDef& npc) const;
 
     // Configuration and data.
@@ -174,7 +170,12 @@ public:
     float entryGrace = 0.0f;
     // Motion of the frame update.
     glm::vec3 velocity{0.0f};
-    float moveSpeed = 0.0f, gaitPhase = 0.0f;
+    float moveSpeed = 0.0f;
+    // Gait: walk and jog weights before easing, and where in the stride the body is.
+    float gaitWalk = 0.0f, gaitJog = 0.0f, stridePhase = 0.0f;
+    // The eased weights of the pose being built, and this frame's crouch input.
+    float poseWalk = 0.0f, poseJog = 0.0f;
+    bool crouchInput = false;
     glm::vec3 snapTarget{0.0f};
     bool snapActive = false;
     float snapTimer = 0.0f;
@@ -191,16 +192,17 @@ public:
     float lockedMsgTimer = 0.0f, inspectTimer = 0.0f, pickupPopTime = 0.0f;
     bool hintsDone = false;
     int boothStage = 0;
-    float boothTimer = 0.0f, callerTravel = 0.0f, receiverTimer = 0.0f;
+    float boothStageTime = 0.0f, callerTravel = 0.0f, callerStridePhase = 0.0f, receiverTimer = 0.0f;
     bool callerMoved = false, callerAtPost = true;
     glm::vec3 callerPos{0.0f};
     float callerYaw = 0.0f;
     bool ringing = false;
-    float ringTimer = 0.0f;
+    float ringRemaining = 0.0f;
     int hintSoundIndex = -1;
     int observerState = 0;
-    float observerTimer = 0.0f, observerRoutePos = 0.0f, observerStride = 0.0f;
-    bool observerWalking = false, observerSeen = false, observerAlerted = false;
+    float observerTimer = 0.0f, observerStridePhase = 0.0f;
+    int observerRouteIndex = 0;
+    bool observerWalking = false;
     glm::vec3 observerPos{0.0f};
     float observerYaw = 0.0f;
     float wallClockSec = 0.0f, watchClockSec = 0.0f, watchRaise = 0.0f;
@@ -216,6 +218,8 @@ public:
     std::string focusKind;
     glm::vec3 focusPos{0.0f};
     int focusIndex = -1;
+    glm::vec3 promptPos{0.0f};
+    bool promptVisible = false;
     bool fading = false, fadeIn = false;
     float fade = 0.0f;
     int pendingScene = -1;
@@ -259,8 +263,8 @@ public:
     std::string lastPickup;
     bool tvClueSeen = false, wallClueSeen = false;
     bool censorValid = false, lungeActive = false;
-    float callerWalkBlend = 0.0f, observerWalkBlend = 0.0f;
-    bool hintPlayed[4] = {false, false, false, false};
+    float callerWalkBlend = 0.0f, observerBlend = 0.0f;
+    int hintsPlayedMask = 0;
     int boothUses = 0, hintZone = -1;
     float hintZoneTime = 0.0f;
 
@@ -287,12 +291,42 @@ public:
     void UpdateSnapHold(float dt, bool active);
     // The view ray from the eye hits the wall clock's face; hit is the point on it.
     bool ViewHitsClockFace(glm::vec3& hit);
-    // Calls into the interactions, phone booth, NPCs and gait of the play path.
-    void UpdateInteractions() {}
-    void UseFocus() {}
-    float UpdateStreet(float) { return 0.0f; }
-    void UpdateNpcs(float) {}
-    void UpdateGait(float, float, int) {}
+    // Interactions: this frame's focus and prompt, and the use of the focus.
+    void UpdateInteractions();
+    void UseFocus();
+    const PropDef& FindWallClock();
+    bool ViewHitsClockFace(const glm::vec3& from, glm::vec3& hit);
+    void ClimaxTest();
+    void ScanClues();
+    glm::vec3 ViewDir() const;
+    glm::vec3 PlayerEye(float base) const { return playerPos + glm::vec3(0.0f, base - 0.48f * crouch, 0.0f); }
+
+    // Phone booth and the street guard.
+    float StreetStep(float dt);
+    void StepCaller(const NpcDef& npc, float dt);
+    bool CallerGaze(NpcState& state, const NpcDef& npc, float dt);
+    float RingLevel() const;
+    void HandsetPose(glm::mat4& out, const glm::mat4& in, const glm::vec3& scale);
+    void ReachForHandset(Vorn::Models::SkinnedModel& model, const glm::mat4& npcModelMatrix);
+
+    // Sight, observers, NPC attention and suspicion.
+    bool IsAimedAt(const glm::vec3& point, float recess);
+    void StepClimaxObserver(const NpcDef& npc, NpcState& state, float dt);
+    void StepTapeObserver(const NpcDef& npc, NpcState& state, float dt);
+    glm::vec3 NpcPosition(const NpcDef& npc) const;
+    float NpcYaw(const NpcDef& npc) const;
+    void UpdateNpcs(float dt);
+    void UpdateCameraLunge(const NpcDef& npc, NpcState& state, glm::vec3 head, bool sees, float dt);
+
+    // Protagonist gait and pose.
+    void UpdateGait(float moved, float dt, int surface);
+    void PoseProtagonist(float walk, float jog, float crouch);
+    Vorn::Models::PoseSample SampleLocomotion(int node, bool crouched);
+    Vorn::Models::PoseSample SampleClipPose(int clip, int node, bool byTime);
+
+    // NPC animation.
+    void AnimateCharacters(Vorn::Models::SkinnedModel& model, const NpcState& state, const glm::mat4& modelMatrix,
+                           bool isObserver);
 
 private:
     // Checks a walking NPC's model: Idle, Walk and a RightHand bone.
@@ -302,6 +336,13 @@ private:
 // The shortest-arc rotation taking direction a onto direction b (a half turn for opposites).
 glm::quat RotationBetween(const glm::vec3& a, const glm::vec3& b);
 
+// A weighted rotation about a pivot, turning from toward to.
+void RotateBoneToward(float weight, glm::mat4& out, const glm::vec3& pivot, const glm::vec3& from, const glm::vec3& to);
+// Positions and scales linearly, rotations by spherical interpolation.
+Vorn::Models::PoseSample LerpPose(const Vorn::Models::PoseSample& a, const Vorn::Models::PoseSample& b, float t);
+// Poses a model from one clip (an invalid index: the rest pose) with an extra rotation on one node.
+void SampleClip(Vorn::Models::SkinnedModel& model, int clipIndex, float time, const std::string& nodeName,
+                const glm::quat& extraRotation);
 // round(v x 100 / 10) x 10, half away from zero, kept to 0..100.
 int VolumeStep(float v);
 

@@ -181,6 +181,7 @@ glm::mat4 Session::PropModelMatrix(const PropDef& prop, const glm::vec3& viewer)
         m = glm::rotate(m, f * tilt.y, glm::vec3(0, 1, 0));
         m = glm::rotate(m, f * tilt.z, glm::vec3(0, 0, 1));
     }
+    if (prop.tag == "booth_handset") HandsetPose(m, m, V(prop.scale));
     return glm::scale(m, V(prop.scale));
 }
 

@@ -330,8 +330,8 @@ void Session::ComposeHud(const glm::mat4& viewProj) {
                                 ? Smoothstep01((inspectTimer - inv.inspect_sec + inv.glyph_sec) / (0.3f * inv.glyph_sec))
                                 : 0.0f;
             const bool focused = !focusKind.empty();
-            if (focusIndex >= 0 && (focused || lockedMsgTimer > 0 || u > 0)) {
-                const glm::vec4 c = viewProj * glm::vec4(focusPos, 1.0f);
+            if (promptVisible && (focused || lockedMsgTimer > 0 || u > 0)) {
+                const glm::vec4 c = viewProj * glm::vec4(promptPos, 1.0f);
                 if (c.w > 0.05f) {
                     const float sx = std::clamp(320 + c.x / c.w * overlay.halfW, 42 - ox, 598 + ox);
                     const float sy = std::clamp(240 - c.y / c.w * overlay.halfH, 44 - oy, 434 + oy);

@@ -14,11 +14,11 @@ void Session::PostCue(int value) {
 
 void Session::ResetBooth() {
     boothStage = 0;
-    boothTimer = callerTravel = receiverTimer = 0.0f;
+    boothStageTime = callerTravel = callerStridePhase = receiverTimer = 0.0f;
     callerMoved = false;
     callerAtPost = true;
     ringing = false;
-    ringTimer = 0.0f;
+    ringRemaining = 0.0f;
     hintSoundIndex = -1;
     audio.hintIndex.store(0);
     audio.hintGain.store(0.0f);
@@ -186,12 +186,13 @@ void Session::ResetGame() {
     returnPos = glm::vec3(0.0f);
     returnBodyYaw = returnCamYaw = returnCamPitch = returnCamDistance = returnCrouch = returnRaise = 0.0f;
     observerState = 0;
-    observerTimer = observerRoutePos = observerStride = 0.0f;
+    observerTimer = observerStridePhase = observerBlend = 0.0f;
+    observerRouteIndex = 0;
     observerPos = glm::vec3(0.0f);
     observerWalking = false;
     callerWalkBlend = 0.0f;
     censorValid = lungeActive = false;
-    for (bool& h : hintPlayed) h = false;
+    hintsPlayedMask = 0;
     boothUses = 0;
     hintZone = -1;
     hintZoneTime = 0.0f;

@@ -135,7 +135,7 @@ void Session::Update(float dt, const Vorn::Input::PlayerInput& input, bool activ
                 return;
             }
             lungeActive = false;
-            for (bool& h : hintPlayed) h = false;
+            hintsPlayedMask = 0;
             boothUses = 0;
             hintZone = -1;
             hintZoneTime = 0.0f;
@@ -233,6 +233,7 @@ void Session::Update(float dt, const Vorn::Input::PlayerInput& input, bool activ
     }
     // 10.6 Crouch.
     const bool crouchHeld = Held(GLFW_KEY_LEFT_CONTROL) || Held(GLFW_KEY_C) || pad.bHeld || modeName == "stealth_mart";
+    crouchInput = crouchHeld;
     const float crouchSec = std::max(data.tuning.crouch_sec, 0.0001f);
     crouch = std::clamp(crouch + (crouchHeld ? dt : -dt) / crouchSec, 0.0f, 1.0f);
     // 10.7 Camcorder.
@@ -301,44 +302,24 @@ void Session::Update(float dt, const Vorn::Input::PlayerInput& input, bool activ
             return;
         }
         const bool use = Take(GLFW_KEY_E) | Take(GLFW_KEY_F) | padUse;
-        if (use && playbackTape == 0 && focusIndex >= 0) UseFocus();
+        if (use && playbackTape == 0 && !focusKind.empty()) UseFocus();
         UpdateMovement(dt, input, crouchHeld, camcorderRaised);
         UpdateTriggers();
     }
-    // 10.13 Snap hold; climax test and clue scan come with the interactions.
+    // 10.13 Snap hold, then what the negative view reveals.
     UpdateSnapHold(dt, active);
+    if (active && !fading) {
+        ClimaxTest();
+        ScanClues();
+    }
     // 10.14 - 10.17 Street, NPCs, blends and gait.
-    const float ring = sceneIndex == 1 ? UpdateStreet(dt) : 0.0f;
+    const float ring = StreetStep(dt);
     UpdateNpcs(dt);
-    observerWalkBlend = std::clamp(observerWalkBlend + (observerWalking ? dt / 0.28f : -dt / 0.22f), 0.0f, 1.0f);
+    observerBlend = std::clamp(observerBlend + (observerWalking ? dt / 0.28f : -dt / 0.22f), 0.0f, 1.0f);
     callerWalkBlend = std::clamp(callerWalkBlend + (callerMoved && !callerAtPost ? dt / 0.24f : -dt / 0.2f), 0.0f, 1.0f);
     UpdateGait(moveDistance, dt, scene.surface);
     // 10.18
     PublishSound(SoundPath::play, ring);
-}
-
-bool Session::ViewHitsClockFace(glm::vec3& hit) {
-    if (sceneIndex != 0) return false;
-    for (const PropDef& prop : data.scenes[0].props) {
-        if (prop.tag != "wall_clock" || prop.interact != "wall_clock") continue;
-        // The face: a disc of snap_face.radius at local z = snap_face.z in the prop's own units.
-        const glm::mat4 m = PropModelMatrix(prop, eyePos);
-        const glm::mat4 inv = glm::inverse(m);
-        const glm::vec3 eye(playerPos.x, playerPos.y + 1.54f - 0.48f * crouch, playerPos.z);
-        const glm::vec3 dir(-std::sin(camYaw) * std::cos(camPitch), -std::sin(camPitch),
-                            -std::cos(camYaw) * std::cos(camPitch));
-        const glm::vec3 o = glm::vec3(inv * glm::vec4(eye, 1.0f));
-        const glm::vec3 d = glm::vec3(inv * glm::vec4(dir, 0.0f));
-        const float z = data.rules.snap_face.z;
-        if (std::fabs(d.z) < 1e-6f) return false;
-        const float t = (z - o.z) / d.z;
-        if (t <= 0) return false;
-        const glm::vec3 p = o + d * t;
-        if (p.x * p.x + p.y * p.y > data.rules.snap_face.radius * data.rules.snap_face.radius) return false;
-        hit = glm::vec3(m * glm::vec4(p, 1.0f));
-        return true;
-    }
-    return false;
 }
 
 void Session::UpdateWatch(float dt) {
@@ -351,7 +332,7 @@ void Session::UpdateWatch(float dt) {
         if (!watchEngaged) {
             snapYawRate = snapPitchRate = 0.0f;
             glm::vec3 hit;
-            if (sceneIndex == 0 && !clockSnapped && b < 1.0f && ViewHitsClockFace(hit)) {
+            if (sceneIndex == 0 && !clockSnapped && b < 1.0f && ViewHitsClockFace(eyePos, hit)) {
                 const float ey = playerPos.y + 1.54f - 0.48f * crouch;
                 snapYawRate = Wrap(std::atan2(-(hit.x - playerPos.x), -(hit.z - playerPos.z)) - camYaw) / (1 - b);
                 const float horizontal = glm::length(glm::vec2(hit.x - playerPos.x, hit.z - playerPos.z));
@@ -434,7 +415,7 @@ void Session::UpdateSnapHold(float dt, bool active) {
                          (Held(GLFW_KEY_Q) || Held(GLFW_KEY_TAB) || pad.leftBumperHeld || modeName == "watch");
     glm::vec3 hit;
     if (sceneIndex == 0 && active && !fading && !rewinding && !clockSnapped && watchUp &&
-        watchRaise >= data.rules.snap_face.watch_raised && ViewHitsClockFace(hit)) {
+        watchRaise >= data.rules.snap_face.watch_raised && ViewHitsClockFace(PlayerEye(1.54f), hit)) {
         snapTimer += dt;
         if (snapTimer >= (snapDone ? data.rules.snap_retry_sec : data.rules.snap_hold_sec)) {
             clockSnapped = apartmentUnlocked = snapDone = true;

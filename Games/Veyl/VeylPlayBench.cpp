@@ -1,6 +1,7 @@
 // The play path without rendering, and the mixer in its busiest state, on one core.
-//   update: 20,000 street updates walking, crouching and filming (the camcorder up), after a
-//           warm-up of 600; yardstick: the aim of 10,000 updates a second.
+//   update: 20,000 street updates walking, crouching and filming (the camcorder up) while the
+//           guard walks to the booth and back without end, after a warm-up of 600; yardstick:
+//           the aim of 10,000 updates a second.
 //   mixer:  60 s of blocks with every bed, the ring, a hint, the ring-back tone, the hum, the
 //           bell, the drone and a cue; yardstick: the aim of 20x real time.
 // Each is run five times; min, median and max are printed.
@@ -30,6 +31,8 @@ void Print(const char* what, std::vector<double> v, const char* unit) {
 }
 
 // One update in the street; the input alternates between walking, crouching and filming.
+int lures = 0;
+
 void Play(Veyl::Session& s, int frame) {
     Vorn::Input::PlayerInput input;
     input.move[0] = 1.0f;
@@ -39,6 +42,13 @@ void Play(Veyl::Session& s, int frame) {
     const int phase = (frame / 200) % 3;
     in.keyDown[GLFW_KEY_C] = phase == 1;
     in.keyDown[GLFW_KEY_V] = phase == 2;
+    if (s.boothStage == 0) {
+        // Lure the guard again: first and repeat uses take turns.
+        s.boothStage = 1;
+        s.boothStageTime = 0.0f;
+        s.boothUses = 1 + (frame / 3000) % 2;
+        ++lures;
+    }
     s.Update(1.0f / 60, input, true);
     if (s.sceneIndex != 1 || s.fading || s.rewinding) {
         s.fading = s.rewinding = false;
@@ -67,6 +77,8 @@ int main() {
         updates.push_back(20000 / Seconds(start));
     }
     Print("update", updates, "per second");
+    std::printf("update: %d lures of the guard; protagonist posed: %s\n", lures,
+                session.protagonist && !session.protagonistNodes.empty() ? "yes" : "no");
 
     Veyl::AudioOut mixer;
     const Veyl::AudioOut::Samples hint(44100 * 30, 0.1f);

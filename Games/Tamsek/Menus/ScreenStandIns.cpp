@@ -41,6 +41,20 @@ void Session::DrawTitle() {
 void Session::DrawLobby() { DrawTitle(); }
 
 void Session::DrawPlay() {
+    if (sim) {
+        // The close-ups and prompt cards sit in a bare full-screen window, so their buttons have one.
+        const ImVec2 size = ImGui::GetIO().DisplaySize;
+        const UI::DesignFit fit = UI::FitDesignSpace(size.x, size.y);
+        ImGui::SetNextWindowPos(ImVec2(0, 0));
+        ImGui::SetNextWindowSize(size);
+        ImGui::Begin("##tamsek_hands_on", nullptr,
+                     ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoBackground | ImGuiWindowFlags_NoMove |
+                         ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoBringToFrontOnFocus |
+                         ImGuiWindowFlags_NoFocusOnAppearing);
+        MinigamePrompt(fit);
+        DrawHandsOnPanels(fit);
+        ImGui::End();
+    }
     if (introTip >= 0 && introTip < int32_t(data.shift.intro.size()))
         CentreLine(data.shift.intro[size_t(introTip)] + "   (Enter)", ImGui::GetIO().DisplaySize.y * 0.5f);
     float y = ImGui::GetIO().DisplaySize.y * 0.12f;

@@ -371,35 +371,13 @@ void Session::RebuildKitchen() {
 // ---------------------------------------------------------------------------------------------
 // Neighbours that the screens, the story player, the Studio and the rooms fill in.
 
-void Session::OpenCredits(bool) {
-    creditsReturn = screen;
-    screen = Screen::Credits;
-    screenTime = 0;
-}
-
 void Session::UnlockTrophy(const AchievementDef& achievement) {
     if (!profile.trophy.insert(achievement.id).second) return;
     SaveProfile();
     AddToast("Trophy: " + (achievement.name.empty() ? achievement.id : achievement.name), 4.0f);
 }
 
-void Session::StartStory(const std::string& scene, Screen returnTo) {
-    storyScene = scene;
-    storyReturn = returnTo;
-    storiesStarted.push_back(scene);
-    if (scene == "cinematics/ending.lua") profile.MarkIntroSeen("story.ending");
-    if (scene == "cinematics/opening.lua") profile.MarkIntroSeen("story.opening");
-    screen = Screen::Story;
-    screenTime = 0;
-}
 
-void Session::FinishStory() {
-    storyPaused = false;
-    screen = storyReturn;
-    screenTime = 0;
-}
-
-void Session::UpdateStory(float) {}
 
 std::vector<std::string> Session::PlayableShifts() const {
     std::vector<std::string> list;

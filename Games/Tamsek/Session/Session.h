@@ -37,6 +37,7 @@
 #include "Games/Tamsek/Session/Room/RoomClient.h"
 #include "Games/Tamsek/Session/Room/RoomHost.h"
 #include "Games/Tamsek/Session/Seats.h"
+#include "Games/Tamsek/Session/StoryStandIn.h"
 #include "Games/Tamsek/Session/Tour.h"
 #include "Games/Tamsek/Simulation/Feedback/KitchenFeedback.h"
 #include "Games/Tamsek/Simulation/Sim.h"
@@ -65,6 +66,8 @@ struct StudioSnapshot {
     DataSet data;
     std::unique_ptr<Sim> sim;
     std::string storyScene;
+    std::unique_ptr<CinematicScene> storyStage;
+    float storyTime = 0;
     Screen storyReturn = Screen::Play;
     bool storyPaused = false;
     Screen screen = Screen::Title;
@@ -233,11 +236,17 @@ public:
     void MinigamePrompt(const UI::DesignFit& surface);
 
     // ---- neighbours the session calls (the screens, story, Studio and rooms fill them) ----
-    void OpenCredits(bool film);
     void UnlockTrophy(const AchievementDef& achievement);
-    void StartStory(const std::string& scene, Screen returnTo);
+    // The story (SessionStory.cpp, over StoryStandIn.h until the story player lands). A record
+    // run marks the scene seen and saves when it finishes.
+    void StartStory(const std::string& scene, Screen returnTo, bool record = true);
     void FinishStory();
     void UpdateStory(float dt);
+    void LoadStoryScene(const std::string& path);
+    static const std::vector<std::string>& StoryLines();
+    // Plays the line's take through the feedback player; its length in seconds (0 without one).
+    float PlayStoryLine(const std::string& id);
+    void OpenCredits(Screen returnTo, bool keepScene);
     std::vector<std::string> PlayableShifts() const;
     bool ShiftUnlocked(const std::string& shift) const;
     void OpenTestKitchen();
@@ -435,6 +444,10 @@ public:
     std::unordered_map<std::string, ShiftSummary> shiftSummaries;
     Screen storyReturn = Screen::Play;
     std::string storyScene;
+    std::unique_ptr<CinematicScene> storyStage;  // the staged current scene
+    float storyTime = 0;
+    bool storyRecord = false;
+    Credits credits;
     std::vector<std::string> storiesStarted;  // every film opened, in order
 
     // seats and keys

@@ -81,6 +81,9 @@ inline constexpr const char* kSceneScripts[6] = {"scene_apartment.lua", "scene_s
 void LoadRules(const sol::table& rules, Rules& out, sol::table& npcHead);
 // Fills the head settings of every NPC of the scene from npc_head.
 void ApplyNpcHeads(const sol::table& npcHead, SceneData& scene);
+// Street checks: no usable booth, no guarded barrier.
+bool NotInteractiveBooth(const std::vector<PropDef>& props);
+bool NotGuardedBarrier(const std::vector<PropDef>& props);
 // The street, tape and wall-clock checks after all six scenes.
 void CrossCheck(const GameData& data);
 

@@ -265,6 +265,18 @@ void ApplyNpcHeads(const sol::table& npcHead, SceneData& scene) {
     }
 }
 
+bool NotInteractiveBooth(const std::vector<PropDef>& props) {
+    for (const PropDef& p : props)
+        if (p.interact == "phonebooth" && p.interact_radius > 0) return false;
+    return true;
+}
+
+bool NotGuardedBarrier(const std::vector<PropDef>& props) {
+    for (const PropDef& p : props)
+        if (p.solid && p.tag == "player_barrier" && p.only_if == "guarding") return false;
+    return true;
+}
+
 void CrossCheck(const GameData& data) {
     const SceneData& street = data.scenes[1];
     const Rules& r = data.rules;
@@ -275,14 +287,12 @@ void CrossCheck(const GameData& data) {
         ok = std::sqrt(dx * dx + dy * dy + dz * dz) > r.repeat_alert_m;
         break;
     }
-    bool cradle = false, handset = false, booth = false, barrier = false;
+    bool cradle = false, handset = false;
     for (const PropDef& p : street.props) {
         cradle = cradle || (p.tag == "booth_cradle" && !p.model.empty());
         handset = handset || (p.tag == "booth_handset" && !p.model.empty());
-        booth = booth || (p.interact == "phonebooth" && p.interact_radius > 0);
-        barrier = barrier || (p.tag == "player_barrier" && p.solid && p.only_if == "guarding");
     }
-    Check(ok && cradle && handset && booth && barrier,
+    Check(ok && cradle && handset && !NotInteractiveBooth(street.props) && !NotGuardedBarrier(street.props),
           "Veyl street needs a reachable booth with cradle and handset, a guard, a clear walking route and a guarded "
           "entrance");
     Check(data.tape_playback_scene[0] >= 0 && data.tape_playback_scene[1] >= 0,

@@ -48,7 +48,7 @@ return {
     ring_on_sec = 1.2,
     period_sec = 3.0,
     gain = 0.8,
-    approach = { -1.6, 0.14, -4.6 },
+    approach = { -1.6, 0.14, -4.95 },
     cradle = { -1.45, 1.3, -5.5 },
     palm = 0.09,
     reach_m = 0.62,
@@ -83,7 +83,8 @@ return {
   },
 
   observer = {
-    trigger_dist = 6,
+    -- Beyond the 9.5 m at which any approach alarms it, so it stares before it leaves.
+    trigger_dist = 11,
     stare_sec = 2.5,
     walk_speed = 1.2,
     turn_deg_sec = 120,
@@ -91,7 +92,7 @@ return {
     case_scale = 1.0,
     grip = { 0.0, -0.05, 0.02 },
     handle = { 0.0, 0.22, 0.0 },
-    look_dist = 9,
+    look_dist = 13,
     look_deg = 35,
     rush_dist = 3,
     rush_deg = 60,

@@ -38,7 +38,7 @@ return {
     { interact = "keypad", tag = "keypad", model = "item_keypad",
       pos = { 7.45, 1.3, -11.6 }, rot = 90, interact_radius = 1.2 },
     { interact = "tape1", tag = "tape1_pickup", model = "item_vhsc_tape",
-      pos = { 7.8, 0.2, -9.2 }, rot = 35, interact_radius = 1.2 },
+      pos = { 7.8, 0.2, -9.2 }, rot = 35, interact_radius = 2.0 },
     { tag = "trench_shadow", shape = "shadow", pos = { 7.2, 0.15, -6.0 }, size = { 0.9, 0.01, 0.9 }, alpha = 0.5 },
     { tag = "player_shadow", shape = "shadow", pos = { 0.8, 0.15, 4.6 }, size = { 0.8, 0.01, 0.8 }, alpha = 0.5 },
     { tag = "street_tree", model = "street_tree", pos = { -5, 0.14, 6 } },
@@ -47,7 +47,8 @@ return {
     { a = { -8, 5.5, -3 }, b = { 8, 5.2, -3 }, sag = 0.5 },
   },
   npcs = {
-    { kind = "trench", pos = { 7.2, 0.14, -6.0 }, yaw = 200 },
+    -- Facing the way he faces the handset from the approach point: he turns his back on it to walk home.
+    { kind = "trench", pos = { 7.2, 0.14, -6.0 }, yaw = 350 },
   },
   triggers = {
     { pos = { -12.55, 0.14, 6.6 }, radius = 1.0, target = 1, entry = "from_street" },
