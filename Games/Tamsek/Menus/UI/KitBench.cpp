@@ -39,14 +39,15 @@ std::vector<std::string> Labels() {
     return out;
 }
 
-double KitFrame(const std::vector<std::string>& labels) {
+// labelsOnly: the 300 labels alone, the part the plain frame does too.
+double KitFrame(const std::vector<std::string>& labels, bool labelsOnly = false) {
     ImGui_ImplOpenGL3_NewFrame();
     ImGui::NewFrame();
     UI::BeginScreenWindow("##bench", false);
     const auto start = Clock::now();
     UI::Canvas canvas(true);
-    for (int i = 0; i < 20; ++i) canvas.Panel(20.0f + float(i % 5) * 310, 20.0f + float(i / 5) * 210, 290, 190, UI::Theme.PanelFill);
-    for (int i = 0; i < 60; ++i)
+    for (int i = 0; i < (labelsOnly ? 0 : 20); ++i) canvas.Panel(20.0f + float(i % 5) * 310, 20.0f + float(i / 5) * 210, 290, 190, UI::Theme.PanelFill);
+    for (int i = 0; i < (labelsOnly ? 0 : 60); ++i)
         UI::Button(canvas, "b" + std::to_string(i), 30.0f + float(i % 10) * 155, 700.0f + float(i / 10) * 30, 150, 28,
                    i % 3 == 0 ? "Start" : "Back", i % 4 == 0);
     for (size_t i = 0; i < labels.size(); ++i)
@@ -97,12 +98,14 @@ int main() {
         KitFrame(kit);
         PlainFrame(ascii);
     }
-    std::vector<double> kitMs, plainMs, ratios;
+    std::vector<double> kitMs, labelMs, plainMs, ratios, labelRatios;
     for (int i = 0; i < 200; ++i) {
-        const double k = KitFrame(kit), p = PlainFrame(ascii);
+        const double k = KitFrame(kit), p = PlainFrame(ascii), l = KitFrame(kit, true);
         kitMs.push_back(k);
+        labelMs.push_back(l);
         plainMs.push_back(p);
         ratios.push_back(k / std::max(p, 1e-6));
+        labelRatios.push_back(l / std::max(p, 1e-6));
     }
     auto stats = [](std::vector<double> v, const char* name) {
         std::sort(v.begin(), v.end());
@@ -110,7 +113,9 @@ int main() {
     };
     stats(kitMs, "kit frame (ms)");
     stats(plainMs, "plain AddText frame (ms)");
+    stats(labelMs, "kit labels only (ms)");
     stats(ratios, "ratio kit / plain");
+    stats(labelRatios, "ratio labels / plain");
     std::printf("aim: kit median at most 1 ms and 3x the plain frame\n");
     ImGui_ImplOpenGL3_Shutdown();
     ImGui::DestroyContext();

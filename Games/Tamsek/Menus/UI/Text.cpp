@@ -3,7 +3,9 @@
 #include <imgui_internal.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
+#include <string_view>
 #include <vector>
 
 #include "Engine/Platform/KeyNames.h"
@@ -21,7 +23,7 @@ int PadFamily = 3;
 namespace {
 
 struct PromptRow {
-    const char* phrase;
+    std::string_view phrase;
     int codes[4];  // keyboard, Xbox, PlayStation, other pad
 };
 
@@ -130,37 +132,56 @@ std::string ResolveControlPrompts(const std::string& text, int family, int padFa
     if (family == 4) return ControlPrompt(text);
     if (text.empty()) return text;
     const int f = std::clamp(family, 0, 3);
-    std::vector<Row> rows;
-    rows.reserve(32);
+    // The first bytes any phrase starts with: most texts hold none at a word start and are
+    // copied as they are.
+    static const std::array<bool, 256> starts = [] {
+        std::array<bool, 256> table{};
+        for (const PromptRow& r : kRows) table[static_cast<unsigned char>(r.phrase[0])] = true;
+        for (const char* c : {"R", "B", "A", "E"}) table[static_cast<unsigned char>(c[0])] = true;
+        return table;
+    }();
+    std::vector<Row> special;
     if (text == "Recipes  /  R" || text == "\xD8\xA7\xD9\x84\xD9\x88\xD8\xB5\xD9\x81\xD8\xA7\xD8\xAA  /  R")
-        rows.push_back({"R", kRows[16].codes[f]});
-    if (text == "Turn  /  R" || text == "\xD9\x84\xD9\x81  /  R") rows.push_back({"R", 2});
+        special.push_back({"R", kRows[16].codes[f]});
+    if (text == "Turn  /  R" || text == "\xD9\x84\xD9\x81  /  R") special.push_back({"R", 2});
     for (const char* sentence : kJoinSentences) {
         if (text != sentence) continue;
         const int pad = family == 0 ? padFamily : family;
-        rows.push_back({"Backspace", 14});
-        rows.push_back({"Back", pad == 2 ? 32 : 23});
-        rows.push_back({"A", pad == 2 ? 24 : (pad == 1 ? 15 : 33)});
-        rows.push_back({"Enter", 7});
+        special.push_back({"Backspace", 14});
+        special.push_back({"Back", pad == 2 ? 32 : 23});
+        special.push_back({"A", pad == 2 ? 24 : (pad == 1 ? 15 : 33)});
+        special.push_back({"Enter", 7});
         break;
     }
-    for (const PromptRow& r : kRows) rows.push_back({r.phrase, r.codes[f]});
+    auto matches = [&text](size_t i, std::string_view phrase) {
+        const size_t n = phrase.size();
+        if (i + n > text.size() || text[i] != phrase[0] || (n > 1 && text[i + 1] != phrase[1])) return false;
+        if (std::memcmp(text.data() + i, phrase.data(), n) != 0) return false;
+        return i + n >= text.size() || !WordByte(static_cast<unsigned char>(text[i + n]));
+    };
 
     std::string out;
-    out.reserve(text.size());
+    out.reserve(text.size() + 8);
     size_t i = 0;
     while (i < text.size()) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
         bool matched = false;
-        if (i == 0 || !WordByte(static_cast<unsigned char>(text[i - 1]))) {
-            for (const Row& row : rows) {
-                const size_t n = row.phrase.size();
-                if (text.compare(i, n, row.phrase) != 0) continue;
-                if (i + n < text.size() && WordByte(static_cast<unsigned char>(text[i + n]))) continue;
+        if (starts[c] && (i == 0 || !WordByte(static_cast<unsigned char>(text[i - 1])))) {
+            for (const Row& row : special) {
+                if (!matches(i, row.phrase)) continue;
                 out += Glyph(row.code);
-                i += n;
+                i += row.phrase.size();
                 matched = true;
                 break;
             }
+            if (!matched)
+                for (const PromptRow& row : kRows) {
+                    if (!matches(i, row.phrase)) continue;
+                    out += Glyph(row.codes[f]);
+                    i += row.phrase.size();
+                    matched = true;
+                    break;
+                }
         }
         if (!matched) out += text[i++];
     }
