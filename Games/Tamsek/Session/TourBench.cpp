@@ -1,8 +1,10 @@
-// What driving a shift costs: the same level shift (k01, crew of two, 3600 hidden frames) run as
-// a level tour and as a plain hidden run, interleaved round by round. The yardstick is the frame
-// rate: the summed frame times of each run's frame profile (start-up is left out of both). The
-// tour's planning, driving and path searches should keep its frame rate at 0.9 of the plain
-// run's or better (tour fps / plain fps, printed as min, median and max).
+// What driving a shift costs: the same level shift (k01, crew of two, 3600 hidden frames in a
+// 640 x 360 window) run as a level tour and as a plain hidden run, interleaved round by round.
+// The yardstick is the frame rate: the summed frame times of each run's frame profile (start-up
+// is left out of both). The tour's planning, driving and path searches should keep its frame
+// rate at 0.9 of the plain run's or better (tour fps / plain fps, printed as min, median, max).
+// A plain hidden run has no focus and so never steps the kitchen: the tour's side carries the
+// kitchen's own ticks as well, which makes the yardstick stricter, not looser.
 //
 //   tamsek_session_TourBench [rounds] [path to vorn] [frames]   (under a display, e.g. xvfb-run)
 #include <algorithm>
@@ -28,7 +30,7 @@ double FrameSeconds(const std::string& vorn, const fs::path& scratch, bool tour,
     options.env["TAMSEK_PLAYERS"] = std::string("2");
     options.timeoutMs = 600000;
     const fs::path csv = scratch / (tour ? "tour.csv" : "plain.csv");
-    std::vector<std::string> argv = {vorn,        "--game",    "tamsek",           "--hidden",
+    std::vector<std::string> argv = {vorn,        "--game",    "tamsek",           "--hidden", "--window-size", "640x360",
                                      "--level",   "shifts/k01.lua", "--frames", std::to_string(frames),
                                      "--profile", csv.string(), "--new-game",  "--save-file",
                                      (scratch / "campaign.ini").string()};
