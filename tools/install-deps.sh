@@ -9,7 +9,7 @@ packages=(
   libassimp-dev libzstd-dev zlib1g-dev libstb-dev libglm-dev libfreetype-dev libharfbuzz-dev
   libfribidi-dev fonts-dejavu-core fonts-open-sans fonts-wqy-microhei libasound2-dev libcurl4-openssl-dev
   ffmpeg libgtest-dev libgmock-dev libbenchmark-dev python3
-  libcairo2-dev openssl zstd libx11-dev
+  libcairo2-dev openssl zstd libx11-dev xdotool
   clang libclang-rt-14-dev
 )
 

@@ -15,6 +15,7 @@
 
 #include "Engine/Online/DiscordGeneral.h"
 #include "Engine/Online/DiscordPresence.h"
+#include "Engine/Testing/FakeDiscord.h"
 #include "Engine/Testing/TestSupport.h"
 
 using namespace Vorn::Discord;
@@ -23,7 +24,8 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-const char* kAppId = "123456789012345678";
+const char* kAppId = Vorn::Testing::kFakeDiscordAppId;
+using Vorn::Testing::FakeDiscord;
 
 // Short versions of the protocol's delays, so that retries and deadlines pass in milliseconds.
 Timing Fast() {
@@ -36,106 +38,6 @@ Timing Fast() {
     t.shutdownTransfer = 50ms;
     return t;
 }
-
-// A stand-in for the desktop client: listens on <temp>/discord-ipc-0 and is driven step by step.
-class FakeDiscord {
-public:
-    FakeDiscord() : base_((dir_ / "discord-ipc-").string()) {
-        listen_ = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        const std::string path = base_ + "0";
-        std::memcpy(address.sun_path, path.c_str(), path.size());
-        EXPECT_EQ(bind(listen_, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-        EXPECT_EQ(listen(listen_, 4), 0);
-    }
-    ~FakeDiscord() {
-        Drop();
-        close(listen_);
-    }
-    std::vector<std::string> Bases() const { return {base_}; }
-
-    bool Accept(std::chrono::milliseconds wait = 2000ms) {
-        Drop();
-        pollfd p{listen_, POLLIN, 0};
-        if (poll(&p, 1, static_cast<int>(wait.count())) <= 0) return false;
-        conn_ = accept(listen_, nullptr, nullptr);
-        buffer_.clear();
-        return conn_ >= 0;
-    }
-    void Drop() {
-        if (conn_ >= 0) close(conn_);
-        conn_ = -1;
-    }
-    void SendRaw(const std::string& bytes) { ASSERT_EQ(send(conn_, bytes.data(), bytes.size(), MSG_NOSIGNAL), (ssize_t)bytes.size()); }
-    void Send(uint32_t opcode, const std::string& payload) { SendRaw(EncodeFrame(opcode, payload)); }
-    void Message(const std::string& json) { Send(kMessage, json); }
-
-    // The next frame from the client; false on time-out or when the client hung up.
-    bool Read(uint32_t& opcode, std::string& payload, std::chrono::milliseconds wait = 2000ms) {
-        const auto end = Clock::now() + wait;
-        for (;;) {
-            if (DecodeFrame(buffer_, opcode, payload) == kFrame) return true;
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
-            if (left <= 0) return false;
-            pollfd p{conn_, POLLIN, 0};
-            if (poll(&p, 1, static_cast<int>(left)) <= 0) return false;
-            char chunk[4096];
-            ssize_t n = recv(conn_, chunk, sizeof chunk, 0);
-            if (n <= 0) {
-                hungUp_ = true;
-                return false;
-            }
-            buffer_.append(chunk, static_cast<size_t>(n));
-        }
-    }
-    // The next message frame's JSON (empty when none came).
-    std::string Next(std::chrono::milliseconds wait = 2000ms) {
-        uint32_t opcode = 99;
-        std::string payload;
-        if (!Read(opcode, payload, wait)) return "";
-        EXPECT_EQ(opcode, kMessage) << payload;
-        return payload;
-    }
-    bool HungUp(std::chrono::milliseconds wait = 2000ms) {
-        uint32_t opcode;
-        std::string payload;
-        hungUp_ = false;
-        while (Read(opcode, payload, wait)) {
-        }
-        return hungUp_;
-    }
-
-    // Sends a ping and waits for its pong: every frame sent before it has been handled.
-    bool Sync() {
-        Send(kPing, "sync");
-        uint32_t opcode = 99;
-        std::string payload;
-        while (Read(opcode, payload))
-            if (opcode == kPong && payload == "sync") return true;
-        return false;
-    }
-
-    // Accepts, checks the handshake and sends READY; returns the client's subscription message.
-    std::string Greet(const std::string& appId = kAppId) {
-        EXPECT_TRUE(Accept());
-        uint32_t opcode = 99;
-        std::string payload;
-        EXPECT_TRUE(Read(opcode, payload));
-        EXPECT_EQ(opcode, kHandshake);
-        EXPECT_EQ(payload, "{\"v\":1,\"client_id\":\"" + appId + "\"}");
-        Message(R"({"cmd":"DISPATCH","evt":"READY","data":{"v":1}})");
-        return Next();
-    }
-
-private:
-    Vorn::Testing::TempDir dir_;
-    std::string base_;
-    int listen_ = -1;
-    int conn_ = -1;
-    std::string buffer_;
-    bool hungUp_ = false;
-};
 
 Activity Crew(const std::string& details) {
     Activity a;

@@ -542,8 +542,8 @@ TEST_F(VeylKeys, F3TogglesTheEditor) {
     Key(GLFW_KEY_F3);
     ASSERT_TRUE(s->editor.open);
     EXPECT_EQ(s->editor.flyPos, glm::vec3(1, 2.6f, 5.2f));
-    EXPECT_FLOAT_EQ(s->editor.flyYaw, 0.5f);
-    EXPECT_FLOAT_EQ(s->editor.flyPitch, -0.28f);
+    EXPECT_FLOAT_EQ(s->editor.yaw, 0.5f);
+    EXPECT_FLOAT_EQ(s->editor.pitch, -0.28f);
     EXPECT_EQ(s->editor.status.rfind("3D World Editor ON ", 0), 0u);
     EXPECT_FALSE(s->CapturesMouse());
     Key(GLFW_KEY_ESCAPE);

@@ -241,6 +241,7 @@ void Session::ReloadScripts() {
         LoadViewmodel();
         if (sceneIndex == 1 && boothStage == 0) PlaceCaller();
         std::printf("[veyl] Reloaded Lua scripts & 3D maps cleanly.\n");
+        std::fflush(stdout);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "[veyl] Lua reload error: %s\n", e.what());
     }

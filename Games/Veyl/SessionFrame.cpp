@@ -126,6 +126,9 @@ void Session::RenderWorld(int width, int height) {
     const FitRect pic = widescreen || editor.open ? FitRect{0, 0, width, height} : Fit43(width, height);
     glViewport(pic.x, pic.y, pic.width, pic.height);
     presentRect = {pic.x, pic.y, pic.width, pic.height};
+    // The editor picks through this picture.
+    editor.viewport = {pic.x, pic.y, pic.width, pic.height};
+    editor.framebufferSize = {width, height};
 
     const AvSet plain{tu.av_blur, tu.av_chroma_bleed, tu.av_scanlines, tu.av_grain};
     const AvSet& av = resolutionMode == 0 ? tu.av_classic : (camcorderRaised || playbackTape != 0) ? tu.av_record : plain;
@@ -185,6 +188,19 @@ void Session::RenderWorld(int width, int height) {
     glViewport(0, 0, width, height);
 }
 
-void Session::DrawUi() {}
+// The world editor's window, its area shortcuts and its reload.
+void Session::DrawUi() {
+    if (!editor.open) return;
+    int area = -1;
+    bool reload = false;
+    editor.DrawWindow(spec, data.scenes[static_cast<size_t>(sceneIndex)], sceneIndex, area, reload);
+    if (area >= 0 && area <= 5) {
+        EnterScene(area, "");
+        editor.flyPos = playerPos + glm::vec3(0, 3, 4);
+        editor.yaw = camYaw;
+        editor.pitch = -0.3f;
+    }
+    if (reload) ReloadScripts();
+}
 
 }  // namespace Veyl

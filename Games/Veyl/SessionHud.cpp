@@ -201,6 +201,7 @@ void Session::DrawInventoryBar() {
 
 void Session::ComposeHud(const glm::mat4& viewProj) {
     if (editor.open) {
+        editor.DrawGizmos(viewProj, data.scenes[static_cast<size_t>(sceneIndex)], &maps[static_cast<size_t>(sceneIndex)]);
         overlay.Flush();
         return;
     }

@@ -203,10 +203,9 @@ void Session::HandleKeys(GLFWwindow* w) {
             editor.open = true;
             paused = keypadOpen = false;
             editor.flyPos = playerPos + glm::vec3(0, 2.6f, 3.2f);
-            editor.flyYaw = camYaw;
-            editor.flyPitch = -0.28f;
-            editor.status = "3D World Editor ON \xE2\x80\x94 Right-Click+WASD/Q/E fly | Left-Click pick | Ctrl+S Save Lua";
-            editor.statusTime = 4.5f;
+            editor.yaw = camYaw;
+            editor.pitch = -0.28f;
+            editor.SetStatus("3D World Editor ON \xE2\x80\x94 Right-Click+WASD/Q/E fly | Left-Click pick | Ctrl+S Save Lua");
             if (w) glfwSetInputMode(w, GLFW_CURSOR, GLFW_CURSOR_NORMAL);
         } else {
             editor.open = false;

@@ -151,6 +151,7 @@ void Session::Update(float dt, const Vorn::Input::PlayerInput& input, bool activ
     }
     // 8. Editor.
     if (editor.open) {
+        editor.Update(dt, window, data.scenes[static_cast<size_t>(sceneIndex)]);
         lookDelta[0] = lookDelta[1] = 0.0f;
         PublishSound(SoundPath::editor);
         return;

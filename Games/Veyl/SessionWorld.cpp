@@ -44,7 +44,8 @@ void Session::DrawClockHands(ShaderProgram& shader) {
             clockProp = &p;
             break;
         }
-    if (!clockProp) throw std::runtime_error("Veyl scene_apartment.lua needs a wall_clock prop");
+    // The loader refuses an apartment without its clock; the editor can still delete it.
+    if (!clockProp) return;
     const glm::mat4 base = PropModelMatrix(*clockProp, glm::vec3(0.0f));
     const float t = wallClockSec;
     const float angles[3] = {-2 * kPi * t / 43200.0f, -2 * kPi * t / 3600.0f, -2 * kPi * t / 60.0f};
@@ -98,9 +99,9 @@ void Session::DrawWorld() {
     float fov = F;
     if (editor.open) {
         eye = editor.flyPos;
-        target = eye + glm::normalize(glm::vec3(-std::sin(editor.flyYaw) * std::cos(editor.flyPitch),
-                                                std::sin(editor.flyPitch),
-                                                -std::cos(editor.flyYaw) * std::cos(editor.flyPitch)));
+        target = eye + glm::normalize(glm::vec3(-std::sin(editor.yaw) * std::cos(editor.pitch),
+                                                std::sin(editor.pitch),
+                                                -std::cos(editor.yaw) * std::cos(editor.pitch)));
         fov = 60;
     } else if (trailerCamActive) {
         eye = trailerCamPos;
@@ -110,6 +111,8 @@ void Session::DrawWorld() {
     viewMatrix = glm::lookAt(eye, target, glm::vec3(0, 1, 0));
     projMatrix = glm::perspective(glm::radians(fov), float(sceneWidth) / float(std::max(sceneHeight, 1)), 0.08f, 180.0f);
     eyePos = C;
+    editor.view = viewMatrix;
+    editor.projection = projMatrix;
     const glm::mat4 viewProj = projMatrix * viewMatrix;
     const glm::vec3 camPoint = eye;
 

@@ -103,6 +103,7 @@ void Tables::Read() {
     ReadNights(LoadModule(*this, "nights"), *this);
     ReadRulesScript(*this);
     EndlessNames(*this);
+    ReadRescues(LoadModule(*this, "rescues"), *this);
     ReadAudio(LoadModule(*this, "audio"), *this);
     const Field reminders = LoadModule(*this, "reminders");
     reminders.AllowOnly({"schedule"});
@@ -171,6 +172,9 @@ ScriptLoadResult LoadScripts() {
     live.data = &set->data;
     live.deep_winter = set->deep_winter;
     live.free_embers = set->free_embers;
+    const double savedBath = BathTough, savedRun = RunTough;
+    BathTough = set->rescues.bath_tough;
+    RunTough = set->rescues.run_tough;
     Tables& fresh = *set;
     ScriptSets().push_back(std::move(set));
     ++Generation;
@@ -186,6 +190,8 @@ ScriptLoadResult LoadScripts() {
     } catch (const std::exception& e) {
         LiveTuningRecord() = saved;
         live = savedLive;
+        BathTough = savedBath;
+        RunTough = savedRun;
         ScriptsLoaded = savedLoaded;
         result.error = e.what();
         ScriptSets().pop_back();

@@ -20,6 +20,7 @@
 #include "Games/Nivo/Data/Trophies.h"
 #include "Games/Nivo/Data/GameData.h"
 #include "Games/Nivo/Data/Nights.h"
+#include "Games/Nivo/Data/Rescues.h"
 #include "Games/Nivo/Data/Rules.h"
 #include "Games/Nivo/Data/Tuning.h"
 #include "Games/Nivo/Data/Ui.h"
@@ -51,6 +52,7 @@ struct Tables {
     WolfAnim anim;
     StormData storms;
     NightData nights;
+    RescueRules rescues;
     UiData ui;  // its references belong to lua, declared before it
     std::array<std::vector<RulesScript>, 10> rulesScripts;  // per chapter key, then endless
     RulesScript deepWinterScript;

@@ -27,8 +27,9 @@ template <class V> void Walk(V& v, GustPreset& g) {
 }
 template <class V> void Walk(V& v, Player& p) {
     v(p.x); v(p.y); v(p.vx); v(p.vy); v(p.facing); v(p.facing_up); v(p.walk); v(p.running); v(p.lean);
-    v(p.lean_speed); v(p.figure); v(p.stack); v(p.incoming); v(p.cap2); v(p.warmth); v(p.warm); v(p.respawn);
+    v(p.lean_speed); v(p.figure); v(p.stack); v(p.incoming); v(p.cap2); v(p.warmth); v(p.warm); v(p.perks); v(p.respawn);
     v(p.chop); v(p.throw_timer); v(p.timer2); v(p.swing); v(p.lantern); v(p.lantern_warned);
+    v(p.cracked); v(p.crack);
 }
 template <class V> void Walk(V& v, Tree& t) {
     v(t.id); v(t.x); v(t.y); v(t.scale); v(t.logs); v(t.chops); v(t.chop); v(t.growth); v(t.regrow); v(t.owner);
@@ -392,7 +393,7 @@ void Core(Writer& w, const Sim& s) {
                       s.goal_kind})
         w.Put(v);
 
-    w.List(s.chips);
+    w.List(s.boons_taken);
     for (int32_t v : s.boon_offer) w.Put(v);
     w.Flag(s.boon_pending);
     w.Record(s.base_config);
@@ -520,7 +521,7 @@ void ReadCore(Reader& r, Sim& s) {
                        &s.hard_next, &s.goal_kind})
         r.Into(*v);
 
-    r.List(s.chips);
+    r.List(s.boons_taken);
     for (int32_t& v : s.boon_offer) r.Into(v);
     r.Flag(s.boon_pending);
     r.Record(s.base_config);

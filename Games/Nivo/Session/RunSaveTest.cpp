@@ -34,6 +34,9 @@ Sim SampleRun() {
     s.player.stack = 3;
     s.player.figure = {1, 2, 3};
     s.player.lantern_warned = true;
+    s.player.perks = {1, 0, 2, 1};
+    s.player.cracked = true;
+    s.player.crack = 0.625f;
     for (int i = 0; i < 4; ++i) {
         Tree t;
         t.id = i;
@@ -102,7 +105,7 @@ Sim SampleRun() {
     s.harbour_flag1 = true;
     s.boat_value = 8;
     s.goal_kind = 5;
-    s.chips = {1, 2, 3};
+    s.boons_taken = {1, 2, 3};
     s.boon_offer = {4, 5, 6};
     s.base_config.chapter = 2;
     s.wolf_trickle = 3;
@@ -190,6 +193,11 @@ TEST_F(RunSaves, WhatIsSavedComesBackWhole) {
     ASSERT_EQ(loaded.vars.size(), 1u);
     EXPECT_EQ(loaded.vars[0].name, "boats");
     EXPECT_EQ(loaded.vars[0].value, 2);
+    // The ice giving way, the gifts worn and the boons taken go on where they stood.
+    EXPECT_EQ(loaded.player.crack, 0.625f);
+    EXPECT_TRUE(loaded.player.cracked);
+    EXPECT_THAT(loaded.player.perks, ::testing::ElementsAre(1, 0, 2, 1));
+    EXPECT_THAT(loaded.boons_taken, ::testing::ElementsAre(1, 2, 3));
 
     // Texts come from the script set again; the gust is the preset with the same numbers.
     const Tuning& tuning = LiveTuning();

@@ -7,6 +7,7 @@
 #include <iostream>
 
 #include "Engine/Platform/Input.h"
+#include "Games/Nivo/Simulation/Rounds.h"
 #include "Games/Nivo/Data/Field.h"
 #include "Games/Nivo/Data/Loader.h"
 #include "Games/Nivo/Session/Session.h"
@@ -137,9 +138,10 @@ void Session::UpdateStep(double dt) {
         rescueDelay += dt;
         if (rescueDelay >= 0.85) {
             rescuePending = false;
-            // The rescue games come with their own change: until then the survivor is freed at once.
-            if (rescueSurvivor >= 0 && rescueSurvivor < static_cast<int32_t>(sim.survivors.size()))
-                sim.FreeSurvivor(rescueSurvivor);
+            // Until the rescue flow plays the survivor's game, the rescue counts as won at once.
+            BonusRounds::Plan won;
+            won.survivor = rescueSurvivor;
+            BonusRounds::FreeRescued(sim, won);
             rescueSurvivor = -1;
         }
     }

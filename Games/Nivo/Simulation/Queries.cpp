@@ -112,6 +112,7 @@ double Sim::BurnRate() const {
     const Tuning& t = T();
     double base = t.furnace_burn_rate * t.furnace_burn[static_cast<size_t>(Level(furnace_level) - 1)];
     double rate = BurnWith(base);
+    if (player.perks[Perk::coals]) rate *= t.perks_coals;
     if (params.infinite) rate *= Residents(-1) * t.fires_hunger + 1;
     return rate;
 }

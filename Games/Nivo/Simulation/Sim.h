@@ -71,6 +71,8 @@ struct Player {
     int32_t cap2 = 8;       // carry cap
     double warmth = 100;    // 0..100
     bool warm = true;       // in a fire's warmth this step
+    // Rescue gifts worn this run, each the times given: coat, axe, coals, shoes.
+    std::array<uint8_t, 4> perks{};
     double respawn = 0;     // seconds left frozen
     double chop = 0;
     double throw_timer = 0;
@@ -78,7 +80,13 @@ struct Player {
     double swing = 0;  // 0..1
     double lantern = 100;
     bool lantern_warned = false;
+    bool cracked = false;  // the ice has cracked under the player once this run
+    float crack = 0;       // the ice under the player giving way, 0..1
 };
+
+namespace Perk {
+enum : int32_t { coat, axe, coals, shoes };
+}
 
 struct Tree {
     int32_t id = 0;
@@ -256,7 +264,9 @@ struct SimInput {
 
 // The autoplayer's plan, kept by the caller between steps and zeroed when a run starts.
 struct AutoPlan {
-    int32_t task = 0;  // 0 none, 1 warm up, 2 chop, 3 outline, 4 survivor, 5 pile, 6 building, 8 walk
+    // 0 none, 1 warm up, 2 chop, 3 outline, 4 survivor, 5 pile, 6 building, 7 pier, 8 walk,
+    // 9 beacon, 10 smoulder, 11 stone
+    int32_t task = 0;
     int32_t target = -1;
     double x = 0, y = 0;
     int32_t visits = 0;
@@ -287,6 +297,9 @@ struct Sim {
 
     // The autoplayer: the input for the next step, from the run as it stands.
     SimInput AutoInput(AutoPlan& plan) const;
+    // The next point of a way from (fx, fy) to (gx, gy) that passes round the furnace and the
+    // pile, for a walker of radius r; the goal itself when the way is clear.
+    std::pair<double, double> RoundTheCamp(double fx, double fy, double gx, double gy, double r) const;
     // The open outline to work on next, or -1.
     int32_t NextOutline() const;
 
@@ -306,6 +319,9 @@ struct Sim {
     void SpawnWolves(int32_t n);
     void RunBoatHooks(int32_t pick);
     bool OnBridge(double x, double y) const;
+    // Logs the ice at a point (or the weakest along a way) still holds; 1e9 off the water.
+    double IceLeft(double x, double y) const;
+    double IceLeftAlong(double ax, double ay, double bx, double by) const;
     // The next point of the way from one place to another over a built bridge of the lake.
     std::pair<double, double> LakeDetour(double fx, double fy, double gx, double gy) const;
     bool MoveAcrossLake(Survivor& walker, double gx, double gy, double speed, double dt, double arrive);
@@ -322,6 +338,12 @@ struct Sim {
     void DropLogs(int32_t count);
     void FellTree(Tree& tree);
     void FreeSurvivor(int32_t index);
+    // The nearest frozen, found survivor a worker may fetch from (x, y), or -1.
+    int32_t NearestFrozen(double x, double y) const;
+    // Logs a frozen survivor still needs, counting those flying to it.
+    int32_t LogsStillNeeded(int32_t index) const;
+    // A survivor a worker fetched: freed, and led home rather than after the player.
+    void FetchedHome(int32_t index);
     bool InLight(double x, double y, double margin) const;
     int32_t PadsTotal() const;
     int32_t PadsLeft() const;
@@ -442,8 +464,6 @@ struct Sim {
     double valley_far = 0;
     bool valley_flag = false;
     std::vector<float> ice;  // 25 x 25 cells of wear in a lake chapter
-    double crack_t = 0;      // the ice under the player giving way (not kept in run files)
-    bool crack_seen = false;
     bool spring = false;
     double spring_left = 0;
     int32_t pending_pick = -1;
@@ -476,7 +496,6 @@ struct Sim {
     int32_t hard_next = -1;
     int32_t goal_kind = 0;
     std::vector<int32_t> boons_taken;  // nights.lua boon indices, in the order taken
-    std::vector<int32_t> chips;
     std::array<int32_t, 3> boon_offer{-1, -1, -1};
     bool boon_pending = false;
     RunConfig base_config;

@@ -17,6 +17,10 @@ constexpr double kRoadGround = 1.35;
 // A player slower than this stands by a frozen survivor and gives it logs one by one even when
 // carrying fewer than it still needs.
 constexpr double kThrowSpeed = 60;
+// A coat given a second time keeps out this much more of the cold again.
+constexpr double kSecondCoat = 0.85;
+// How far a worker goes to fetch a frozen survivor.
+constexpr double kFetchReach = 1500;
 
 double Ease(double k) { return k < 0.5 ? 2 * k * k : 1 - (2 - 2 * k) * (2 - 2 * k) / 2; }
 
@@ -368,6 +372,23 @@ void Sim::StepWorker(Survivor& w, double dt) {
     }
     switch (w.task) {
         case 0: {
+            // A survivor out there whose logs are paid, or that the pile can pay for, comes
+            // first; rescue games free their survivors themselves.
+            if (!config.second && (phase == 0 || params.no_day)) {
+                const int32_t f = NearestFrozen(w.x, w.y);
+                bool taken = false;
+                for (const Survivor& o : survivors)
+                    taken = taken || (&o != &w && o.state == SurvivorState::worker && o.task == 4 && o.task_target == f);
+                if (f >= 0 && !taken) {
+                    const int32_t need = std::max(0, LogsStillNeeded(f));
+                    if (need <= pile) {
+                        w.task = 4;
+                        w.task_target = f;
+                        w.extra = need;
+                        break;
+                    }
+                }
+            }
             int32_t best = -1;
             double bestScore = 0;
             for (const Tree& tree : trees) {
@@ -437,8 +458,76 @@ void Sim::StepWorker(Survivor& w, double dt) {
                 w.task = 0;
             }
             break;
+        case 4: {
+            // Fetching a frozen survivor: logs from the pile first, then stand by it until
+            // it thaws (the survivor's own step melts it and sends it home).
+            const int32_t f = w.task_target;
+            if (f < 0 || static_cast<size_t>(f) >= survivors.size() ||
+                survivors[static_cast<size_t>(f)].state != SurvivorState::frozen) {
+                w.task = w.carried > 0 ? 3 : 0;
+                w.task_target = -1;
+                w.extra = 0;
+                break;
+            }
+            const Survivor& s = survivors[static_cast<size_t>(f)];
+            if (w.carried < w.extra) {
+                if (MoveAcrossLake(w, dropX, dropY, speed, dt, 20)) {
+                    const int32_t k = std::min(w.extra - w.carried, pile);
+                    pile -= k;
+                    w.carried += k;
+                    if (w.carried < w.extra) {  // the pile ran short: put them back
+                        pile += w.carried;
+                        w.carried = 0;
+                        w.task = 0;
+                        w.task_target = -1;
+                        w.extra = 0;
+                    }
+                }
+                break;
+            }
+            const double sx = s.x + 40 * w.side, sy = s.y + 4;
+            const auto [rx, ry] = RoundTheCamp(w.x, w.y, sx, sy, 13);
+            if (rx != sx || ry != sy) {
+                MoveAgent(w, rx, ry, speed, dt, 10);
+            } else if (MoveAcrossLake(w, sx, sy, speed, dt, 24) && w.carried > 0) {
+                for (int32_t i = 0; i < w.carried; ++i) ThrowLog(w.x, w.y - 30, 4, f, 0.3 + 0.05 * i);
+                w.carried = 0;
+                w.extra = 0;
+            }
+            break;
+        }
         default: w.task = 0; break;
     }
+}
+
+int32_t Sim::LogsStillNeeded(int32_t index) const {
+    const Survivor& s = survivors[static_cast<size_t>(index)];
+    int32_t flying = 0;
+    for (const ThrownLog& log : thrown) flying += log.target == 4 && log.target_id == index;
+    return s.cost - s.paid - flying;
+}
+
+int32_t Sim::NearestFrozen(double x, double y) const {
+    int32_t best = -1;
+    double bestD = kFetchReach;
+    for (size_t i = 0; i < survivors.size(); ++i) {
+        const Survivor& s = survivors[i];
+        if (s.state != SurvivorState::frozen || !s.found || pending_pick == static_cast<int32_t>(i)) continue;
+        const double d = std::hypot(s.x - x, s.y - y);
+        if (d < bestD) {
+            best = static_cast<int32_t>(i);
+            bestD = d;
+        }
+    }
+    return best;
+}
+
+void Sim::FetchedHome(int32_t index) {
+    FreeSurvivor(index);
+    Survivor& s = survivors[static_cast<size_t>(index)];
+    if (s.state != SurvivorState::follow) return;
+    std::erase(followers, s.id);
+    SendHome(s);
 }
 
 // --- the step -------------------------------------------------------------------------------
@@ -588,7 +677,10 @@ void Sim::Step(double dt, const SimInput& input) {
         }
         if (len > 0.15) moved = true;
         const bool ice = params.lake && OnLake(p.x, p.y) && !OnBridge(p.x, p.y);
-        const double speed = GroundFactor(p.x, p.y) * t.player_speed * (ice ? t.player_ice_speed : 1.0) * config.speed_mul;
+        // The shoes scale the walking speed.
+        const double shoes = p.perks[Perk::shoes] ? t.perks_shoes : 1.0;
+        const double speed =
+            GroundFactor(p.x, p.y) * t.player_speed * shoes * (ice ? t.player_ice_speed : 1.0) * config.speed_mul;
         const double grip = ice ? t.player_ice_grip : t.player_grip;
         const double k = 1 - std::exp(-grip * dt);
         const double oldVx = p.vx;
@@ -624,6 +716,8 @@ void Sim::Step(double dt, const SimInput& input) {
             } else {
                 cold = t.cold_day * (gust_left > 0 ? g.day_cold : 1.0);
             }
+            if (p.perks[Perk::coat]) cold *= t.perks_coat;
+            if (p.perks[Perk::coat] > 1) cold *= kSecondCoat;
             cold *= config.cold_mul * params.cold;
             if (params.lantern || dark) cold *= p.lantern <= 0 ? t.cold_dark : config.lantern_warm;
             p.warmth -= cold * dt;
@@ -660,7 +754,7 @@ void Sim::Step(double dt, const SimInput& input) {
 
     // Player work.
     if (p.respawn <= 0) {
-        const double chopTime = t.camp_chop_time * config.chop_mul;
+        const double chopTime = t.camp_chop_time * config.chop_mul * (p.perks[Perk::axe] ? t.perks_axe : 1.0);
         Tree* nearest = nullptr;
         double best = 64;
         if (p.stack + p.incoming < p.cap2 && !((params.lantern || dark) && p.lantern <= 0)) {
@@ -739,16 +833,32 @@ void Sim::Step(double dt, const SimInput& input) {
                 emit(Ev::give, p.x, p.y, p.stack, 0);
             }
         }
-        if (p.timer2 <= 0 && p.stack + p.incoming < p.cap2 && pile > 0 &&
-            std::hypot(p.x - t.camp_pile_x, p.y - t.camp_pile_y) < 54) {
-            --pile;
-            ThrowLog(t.camp_pile_x, t.camp_pile_y - 14, 0, -1, 0.26);
-            ++p.incoming;
-            p.timer2 = 0.07;
+        // Picking up: from the pile, a hearth's store in the valley, or the pier's store.
+        if (p.timer2 <= 0 && p.stack + p.incoming < p.cap2) {
+            auto take = [&](int32_t& store, double fx, double fy) {
+                --store;
+                ThrowLog(fx, fy, 0, -1, 0.26);
+                ++p.incoming;
+                p.timer2 = 0.07;
+            };
+            if (pile > 0 && std::hypot(p.x - t.camp_pile_x, p.y - t.camp_pile_y) < 54) {
+                take(pile, t.camp_pile_x, t.camp_pile_y - 14);
+            } else if (pier > 0 && params.lighthouse && std::hypot(p.x - t.harbour_pier_x, p.y - t.harbour_pier_y) < 56) {
+                take(pier, t.harbour_pier_x, t.harbour_pier_y - 14);
+            } else if (params.infinite) {
+                for (Building& b : buildings) {
+                    if (b.kind != BuildKind::hearth || b.store <= 0) continue;
+                    const auto [dx, dy] = BuildingSpot(b.id);
+                    if (std::hypot(p.x - dx, p.y - dy) >= 54) continue;
+                    take(b.store, b.x + 64, b.y + 8);
+                    break;
+                }
+            }
         }
+        // The fog action lights a beacon where the player stands.
+        if (input.fog && params.fog) PlaceBeacon();
     }
 
-    if (input.fog && params.fog) PlaceBeacon();
     if (params.lake) StepIce(dt);
     if (params.wolves) StepWolves(dt);
     if (params.avalanches) StepAvalanche(dt);
@@ -835,11 +945,18 @@ void Sim::Step(double dt, const SimInput& input) {
                     emit(Ev::found, s.x, s.y, s.id, 0);
                 }
                 const bool near = p.respawn <= 0 && std::hypot(s.x - p.x, s.y - p.y) < 82;
-                if (!near) {
+                bool helped = false;  // a worker fetching it stands by
+                for (const Survivor& w : survivors)
+                    helped = helped || (w.state == SurvivorState::worker && w.task == 4 &&
+                                        w.task_target == static_cast<int32_t>(i) && w.carried == 0 &&
+                                        std::hypot(s.x - w.x, s.y - w.y) < 82);
+                if (!near && !helped) {
                     s.nivo = std::fmax(0.0, s.nivo - 0.2 * dt);
                 } else if (s.paid >= s.cost) {
                     s.nivo += dt / 1.4;
-                    if (s.nivo >= 1) {
+                    if (s.nivo >= 1 && !near) {
+                        FetchedHome(static_cast<int32_t>(i));
+                    } else if (s.nivo >= 1) {
                         if (config.second && pending_pick < 0) {
                             s.nivo = 1;
                             pending_pick = static_cast<int32_t>(i);

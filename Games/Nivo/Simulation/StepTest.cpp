@@ -171,6 +171,147 @@ TEST_F(Steps, TheBotKeepsAnEndlessCampAlive) {
     EXPECT_FALSE(sim.spring);  // endless never springs
 }
 
+TEST_F(Steps, TheBotSurvivesEveryChapterForAFewNights) {
+    for (int32_t chapter = 1; chapter <= 8; ++chapter) {
+        SCOPED_TRACE(chapter);
+        Sim sim = Started(chapter, 2);
+        AutoPlan plan;
+        const bool hours = sim.params.no_day;
+        for (int steps = 0; sim.result == 0 && sim.night < 3 && steps < 60 * 60 * 40; ++steps) {
+            sim.Step(kDt, sim.AutoInput(plan));
+            if (sim.boon_pending) sim.ChooseBoon(sim.RarestOffer());
+            if (sim.boat_pending) sim.RunBoatHooks(0);
+            sim.events.clear();
+        }
+        EXPECT_EQ(sim.result, 0u) << sim.StateJson();
+        EXPECT_GE(sim.night, hours ? 1 : 3) << sim.StateJson();
+    }
+}
+
+TEST_F(Steps, WorkersFetchFrozenSurvivorsHome) {
+    Sim sim = Started(1);
+    sim.fuel = 1e6;
+    sim.tut_done = true;
+    sim.player.x = 0;
+    sim.player.y = 80;
+    Survivor& worker = sim.survivors[0];
+    worker.state = SurvivorState::worker;
+    worker.x = LiveTuning().camp_pile_x;
+    worker.y = LiveTuning().camp_pile_y + 40;
+    // Survivor 1 is paid for; survivor 2 needs its logs from the pile.
+    sim.survivors[1].paid = sim.survivors[1].cost;
+    sim.pile = sim.survivors[2].cost;
+    for (size_t i = 3; i < sim.survivors.size(); ++i) sim.survivors[i].state = SurvivorState::hidden;
+    std::set<int32_t> freed;
+    int nivoed = 0;
+    for (int i = 0; i < 60 * 240 && freed.size() < 2; ++i) {
+        sim.phase_t = 0;  // keep it day
+        sim.player.warmth = 100;
+        sim.Step(kDt, {});
+        for (const SimEvent& e : sim.events) {
+            nivoed += e.kind == Ev::nivoed;
+            if (e.kind == Ev::nivoed) freed.insert(e.id);
+        }
+        sim.events.clear();
+    }
+    EXPECT_EQ(freed, (std::set<int32_t>{1, 2}));
+    EXPECT_EQ(nivoed, 2);
+    EXPECT_EQ(sim.pile, 0);
+    EXPECT_TRUE(sim.followers.empty());  // led home, not after the player
+    for (int32_t i : {1, 2}) {
+        const int32_t state = sim.survivors[static_cast<size_t>(i)].state;
+        EXPECT_TRUE(state == SurvivorState::to_seat || state == SurvivorState::idle) << i;  // no hut yet
+    }
+    EXPECT_EQ(sim.NearestFrozen(0, 0), -1);
+    // With rescue games on, the rescue frees them, not a worker.
+    Sim games = Started(1);
+    games.config.second = true;
+    games.survivors[0].state = SurvivorState::worker;
+    games.survivors[1].paid = games.survivors[1].cost;
+    for (int i = 0; i < 60 * 60; ++i) {
+        games.phase_t = 0;
+        games.fuel = 1e6;
+        games.Step(kDt, {});
+    }
+    EXPECT_EQ(games.survivors[1].state, SurvivorState::frozen);
+}
+
+TEST_F(Steps, TheBotTakesTheChapterTasks) {
+    const Tuning& t = LiveTuning();
+    auto play = [](Sim& sim, AutoPlan& plan, int steps, auto&& done) {
+        std::set<int32_t> seen;
+        for (int i = 0; i < steps && !done(); ++i) {
+            sim.phase_t = 0;
+            sim.fuel = sim.FuelCap();
+            sim.Step(kDt, sim.AutoInput(plan));
+            for (const SimEvent& e : sim.events) seen.insert(e.kind);
+            sim.events.clear();
+        }
+        return seen;
+    };
+    // In the fog, logs in hand light a beacon towards a survivor far out.
+    Sim fog = Started(3, 5);
+    fog.tut_done = true;
+    fog.outlines.clear();
+    for (size_t i = 1; i < fog.survivors.size(); ++i) fog.survivors[i].state = SurvivorState::to_seat;
+    Survivor& far = fog.survivors[0];
+    far.x = 0;
+    far.y = -1150;
+    far.found = false;
+    fog.player.stack = t.fog_beacon_cost;
+    AutoPlan plan;
+    auto seen = play(fog, plan, 60 * 60, [&] { return fog.BeaconCount() > 0; });
+    EXPECT_EQ(fog.BeaconCount(), 1);
+    EXPECT_TRUE(seen.count(Ev::placed));
+
+    // A smouldering pile is put out.
+    Sim peak = Started(8, 5);
+    peak.tut_done = true;
+    peak.pile = 20;
+    peak.smoulders.push_back({-1, 100});
+    plan = {};
+    seen = play(peak, plan, 60 * 30, [&] { return peak.smoulders.empty(); });
+    EXPECT_TRUE(seen.count(Ev::putOut));
+    EXPECT_GT(peak.pile, 0);
+
+    // A cooled stone is carried home as logs.
+    peak.player.stack = 0;
+    peak.pile = 0;
+    peak.lava.push_back({peak.player.x + 200, peak.player.y, 0});
+    plan = {};
+    seen = play(peak, plan, 60 * 30, [&] { return peak.lava.empty(); });
+    EXPECT_TRUE(seen.count(Ev::lava));
+    EXPECT_EQ(peak.lava_taken, 1);
+}
+
+TEST_F(Steps, PerksChangeTheCampAndTheRunKeepsThem) {
+    const Tuning& t = LiveTuning();
+    Sim plain = Started(1), gifted = Started(1);
+    for (int32_t k = 0; k < 4; ++k) gifted.player.perks[static_cast<size_t>(k)] = 1;
+    EXPECT_NEAR(gifted.BurnRate(), plain.BurnRate() * t.perks_coals, 1e-12);
+    // Walking: the shoes carry the player further in the same second.
+    for (Sim* s : {&plain, &gifted}) {
+        s->player.x = 500;
+        s->player.y = 0;
+        s->fuel = 1e6;
+        for (int i = 0; i < 60; ++i) s->Step(kDt, {0, 1});
+    }
+    EXPECT_GT(gifted.player.y, plain.player.y * (t.perks_shoes - 0.05));
+    // The cold: the coat keeps some out, a second coat more.
+    Sim cold[3] = {Started(1), Started(1), Started(1)};
+    for (int i = 0; i < 3; ++i) {
+        cold[i].player.perks[Perk::coat] = static_cast<uint8_t>(i);
+        cold[i].player.x = 1000;
+        cold[i].player.y = 0;
+        cold[i].fuel = 1e6;
+        cold[i].Step(kDt, {});
+    }
+    const double lost0 = 100 - cold[0].player.warmth, lost1 = 100 - cold[1].player.warmth,
+                 lost2 = 100 - cold[2].player.warmth;
+    EXPECT_NEAR(lost1, lost0 * t.perks_coat, 1e-9);
+    EXPECT_LT(lost2, lost1);
+}
+
 TEST_F(Steps, HazardsAskTheirRules) {
     auto stepError = [](Sim& sim) {
         try {

@@ -87,6 +87,23 @@ std::pair<double, double> Sim::LakeDetour(double fx, double fy, double gx, doubl
     return {gx, gy};
 }
 
+double Sim::IceLeft(double x, double y) const {
+    const Tuning& t = T();
+    const double r = std::hypot(x, y);
+    if (!params.lake || ice.size() != 625 || r <= t.lake_island_r || r >= t.lake_shore_r || OnBridge(x, y)) return 1e9;
+    return std::fmax(config.ice_safe - ice[static_cast<size_t>(IceCell(x, y, t.world_radius))], 0.0);
+}
+
+double Sim::IceLeftAlong(double ax, double ay, double bx, double by) const {
+    const int32_t n = std::max(1, static_cast<int32_t>(std::floor(std::hypot(bx - ax, by - ay) / 40))) + 1;
+    double least = 1e9;
+    for (int32_t i = 0; i < n; ++i) {
+        const double u = static_cast<double>(i) / (n - 1);
+        least = std::fmin(least, IceLeft(ax + (bx - ax) * u, ay + (by - ay) * u));
+    }
+    return least;
+}
+
 bool Sim::MoveAcrossLake(Survivor& w, double gx, double gy, double speed, double dt, double arrive) {
     const auto [wx, wy] = LakeDetour(w.x, w.y, gx, gy);
     if (wx == gx && wy == gy) return MoveAgent(w, gx, gy, speed, dt, arrive);
@@ -101,7 +118,7 @@ void Sim::StepIce(double dt) {
         for (float& wear : ice) wear = std::fmax(0.0f, wear - static_cast<float>(t.lake_refreeze * dt));
     const bool onWater = player.respawn <= 0 && OnLake(player.x, player.y) && !OnBridge(player.x, player.y);
     if (!onWater) {
-        crack_t = std::fmax(0.0, crack_t - 2 * dt);
+        player.crack = std::fmax(0.0f, player.crack - static_cast<float>(2 * dt));
         return;
     }
     float& wear = ice[static_cast<size_t>(IceCell(player.x, player.y, t.world_radius))];
@@ -110,22 +127,22 @@ void Sim::StepIce(double dt) {
     wear = static_cast<float>(std::fmin(safe, wear + load * t.lake_ice_wear * config.hazard_mul * config.ice_wear * dt));
     const double left = std::fmax(safe - wear, 0.0);
     if (load <= left) {
-        crack_t = std::fmax(0.0, crack_t - 2 * dt);
+        player.crack = std::fmax(0.0f, player.crack - static_cast<float>(2 * dt));
         return;
     }
-    if (crack_t == 0) {
+    if (player.crack == 0) {
         SimEvent e;
         e.kind = Ev::crack;
         e.x = player.x;
         e.y = player.y;
         e.n = static_cast<int32_t>(left);
-        e.flag = !crack_seen;
+        e.flag = !player.cracked;
         events.push_back(e);
-        crack_seen = true;
+        player.cracked = true;
     }
-    crack_t += ((load - left) * 2.2 / std::fmax(left, 2.0) + 0.45) * dt;
-    if (crack_t < 1) return;
-    crack_t = 0;
+    player.crack += static_cast<float>(((load - left) * 2.2 / std::fmax(left, 2.0) + 0.45) * dt);
+    if (player.crack < 1) return;
+    player.crack = 0;
     wear = static_cast<float>(safe);
     ++counters.plunges;
     SimEvent e;

@@ -364,7 +364,14 @@ void Session::RebuildKitchen() {
 // ---------------------------------------------------------------------------------------------
 // Neighbours that the screens, the story player, the Studio and the rooms fill in.
 
-void Session::ApplyUiScreen(const std::string&) {}
+// The roll over the current screen; with the film, its backdrop scene is loaded as well.
+void Session::OpenCredits(bool film) { OpenCredits(screen, !film); }
+
+void Session::UnlockTrophy(const AchievementDef& achievement) {
+    if (!profile.trophy.insert(achievement.id).second) return;
+    SaveProfile();
+    AddToast("Trophy: " + (achievement.name.empty() ? achievement.id : achievement.name), 4.0f);
+}
 
 
 

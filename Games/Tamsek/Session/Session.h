@@ -37,6 +37,7 @@
 #include "Games/Tamsek/Session/Room/RoomHost.h"
 #include "Games/Tamsek/Session/Seats.h"
 #include "Games/Tamsek/Session/StoryStandIn.h"
+#include "Games/Tamsek/Session/Tour.h"
 #include "Games/Tamsek/Simulation/Feedback/KitchenFeedback.h"
 #include "Games/Tamsek/Simulation/Sim.h"
 
@@ -98,14 +99,18 @@ public:
     bool IsPaused() override;
     void SetPaused(GLFWwindow* window, bool pause) override;
     void HandleKeys(GLFWwindow* window) override;
-    Vorn::Input::PlayerInput ReadInput(GLFWwindow* window) override { return PollSeats(); }
+    Vorn::Input::PlayerInput ReadInput(GLFWwindow* window) override;
+    Vorn::Input::PlayerInput TourInput(int kind, int frame) override { return ScriptedInput(kind, frame); }
     void Update(float dt, const Vorn::Input::PlayerInput& input, bool active) override;
     void RenderWorld(int width, int height) override { Render(width, height); }
     void DrawUi() override { DrawSheets(); }
     void OnFrameTime(float frameMs) override { CountFrame(); }
     bool CapturesMouse() override { return false; }
+    void ReportRun() override { RunReport(); }
+    void VerifyTour(int kind, int frames, int flagA, int flagB) override { TourVerdict(kind, frames, flagA, flagB); }
     void OnSuspend() override { Suspend(); }
     void OnResume() override { Resume(); }
+    std::string TakeScreenshotPath() override;
     const Vorn::Post::PostEffects* GetPostEffects() override { return PaletteEffects(); }
 
     // ---- engine-facing operations ----
@@ -158,12 +163,54 @@ public:
     void CountFrame() { ++frameCounter; }
     void Suspend();
     void Resume();
+    void TouchSuspend();
+    void TouchResume();
     void NextIntroTip();
     void IncidentToasts();
     void DrawSheets();
 
-    // ---- neighbours the session calls (the screens, story, Studio and rooms fill them) ----
+    // ---- --ui-screen fixtures: one screen in a prepared state; unknown names throw ----
     void ApplyUiScreen(const std::string& name);
+    void FixtureSoloSeat();
+    void FixtureQuickShift();
+    void FixtureBusyKitchen();
+    void FixtureStandAt(int32_t seat, int32_t station);
+    bool FixtureBatch(int32_t seat, int32_t station, int32_t cuts);
+    void GiveRoll(int32_t seat, bool withFul);
+
+    // ---- chef profile, title entries and the service window ----
+    // The saved chef's name without control characters, ";" and "=", at most 24 bytes cut on a
+    // UTF-8 character boundary; "Chef" when nothing is left.
+    static std::string CleanChefName(const std::string& name);
+    Chef LocalChef() const;
+    void ApplyChefProfile();
+    void PlayFromTitle();
+    void OpenNetwork();
+    void OpenWindow(float dt);
+
+    // ---- layout editor ----
+    void LoadShift(const std::string& path);
+    void EnterArrange();
+    void ApplyLayoutPreview(float x, float z);
+    void PushLayoutToSim();
+    void SaveLayout();
+    void EndArrange(bool keep);
+
+    // ---- hands-on close-ups ----
+    void AssignHandsOnSlots();
+    bool CanPlayHandsOn() const;
+    // The local seats whose chefs play here: offline every active seat, a host seat 0, a client
+    // its own seat.
+    std::vector<int32_t> LocalHandsOnSeats() const;
+    int32_t HandsOnCueStation(int32_t seat) const;
+    UI::Rect HandsOnPanel(int32_t seat) const;
+    void HandsOnPointer(bool enabled);
+    void DrawHandsOnPanels(const UI::DesignFit& surface);
+    void MinigamePrompt(const UI::DesignFit& surface);
+
+    // ---- neighbours the session calls (the screens, story, Studio and rooms fill them) ----
+    void OpenCredits(bool film);
+    void UnlockTrophy(const AchievementDef& achievement);
     // The story (SessionStory.cpp, over StoryStandIn.h until the story player lands). A record
     // run marks the scene seen and saves when it finishes.
     void StartStory(const std::string& scene, Screen returnTo, bool record = true);
@@ -174,7 +221,6 @@ public:
     // Plays the line's take through the feedback player; its length in seconds (0 without one).
     float PlayStoryLine(const std::string& id);
     void OpenCredits(Screen returnTo, bool keepScene);
-    Chef LocalChef() const;
     std::vector<std::string> PlayableShifts() const;
     bool ShiftUnlocked(const std::string& shift) const;
     void OpenTestKitchen();
@@ -247,6 +293,19 @@ public:
     void AcceptInvite(uint32_t code);
     void DismissInvite();
     uint32_t CurrentRoomCode() const;
+
+    // ---- scripted tours, their verdicts, the run report and the layout JSON ----
+    Vorn::Input::PlayerInput ScriptedInput(int kind, int frame);
+    void PlanTour();
+    void ResetPlayerSlots();
+    int32_t StationByName(const std::string& id) const;
+    TourRoute RecipePlan(const std::string& recipe, int32_t mods) const;
+    TourRoute ReplanRoute(int32_t chef, std::string& recipe) const;
+    static const std::vector<std::string>& LessonShifts();
+    void TourVerdict(int kind, int frames, int flagA, int flagB);
+    void RunReport();
+    void LayoutJson(const std::string& file);
+    std::string LayoutJsonText();
 
     // Draws the kitchen of a Sim into a window rectangle (x, y, width, height from the top left)
     // through the renderer's frame pass.
@@ -419,8 +478,44 @@ public:
     int32_t ticksLastFrame = 0;  // kitchen ticks run by the last Update
     std::vector<SimEvent>* eventLog = nullptr;  // when set, every handled kitchen event is copied here
     float windowCountdown = 0;
+
+    // --ui-screen fixtures
+    bool fixtureLive = false;  // feedback animations play instead of being skipped
+    int32_t shopPage = 0;
+    Screen chefReturn = Screen::Title;
+    float chefTurn = 0;
+    double storyStart = 0;
+    bool storySeek = false;
+    int32_t trophySheetPage = -1;
+    bool foodSheet = false;
+    bool keyArt = false;
+    float resultsStart = 0;
+
+    // layout editor
+    Screen arrangeReturn = Screen::Lobby;
+    int32_t editMode = 0;  // 0 free, 1 along x only, 2 along z only
+    std::string arrangeKitchen;
+    std::unique_ptr<Sim> arrangeSim;
+    Kitchen authoredKitchen, editedKitchen;
+    StationPlacement grabbed;
+    int32_t dragIndex = -1, selectedIndex = -1, activeHandle = -1;
+    bool arrangeDirty = false, arrangeBlocked = false;
+
+    // hands-on close-ups
+    std::array<int8_t, kSeats> panelSlots{-1, -1, -1, -1, -1, -1, -1, -1};
+    Point gesturePrevious{-1, -1};
+    Point cutAnchor{-1, -1};
+    bool cutConsumed = false;
+    float stirAngle = 0;
+    float cutLastDx = 0;  // horizontal motion of the last frame, to see the pointer turn back
     UI::Rect safeRect;
     bool compact = false;
+
+    // scripted tours
+    std::array<TourDriver, kSeats> drivers;
+    TourStats tourStats;
+    int32_t tourFrame = 0;
+    TouchTour touch;
 };
 
 }  // namespace Tamsek

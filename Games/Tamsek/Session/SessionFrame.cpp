@@ -89,14 +89,7 @@ void Session::Update(float dt, const Vorn::Input::PlayerInput&, bool active) {
     feedback.sim = sim.get();
     feedback.UpdateMusic();
 
-    // The service window's count-down opens the held kitchen clock.
-    if (windowCountdown > 0) {
-        windowCountdown -= dt;
-        if (windowCountdown <= 0 && sim) {
-            windowCountdown = 0;
-            sim->clockHeld = 0;
-        }
-    }
+    OpenWindow(dt);
     PublishPresence();
     if (online == 2) TickOnline(dt);
     if (online == 1 && sim) {
@@ -227,6 +220,7 @@ void Session::NextIntroTip() {
 }
 
 void Session::Suspend() {
+    TouchSuspend();
     if (!soundSuspended.exchange(true)) sound.Pause();
     std::printf("Tamsek: suspended (tick %lld, paused %d)\n", (long long)(sim ? sim->tick : 0), paused ? 1 : 0);
     std::fflush(stdout);
@@ -235,6 +229,7 @@ void Session::Suspend() {
 void Session::Resume() {
     if (reviveState != 2 && soundSuspended.exchange(false)) sound.Resume();
     std::printf("Tamsek: resumed (tick %lld, paused %d)\n", (long long)(sim ? sim->tick : 0), paused ? 1 : 0);
+    TouchResume();
     std::fflush(stdout);
 }
 

@@ -1,6 +1,7 @@
 // What the Discord activity shows, and what a join secret does.
 #include "Engine/Online/DiscordPayload.h"
 #include "Engine/Online/RoomCode.h"
+#include "Engine/Testing/FakeDiscord.h"
 #include "Games/Tamsek/Session/SessionTestSupport.h"
 
 using namespace Tamsek;
@@ -109,4 +110,33 @@ TEST_F(Presence, Invites) {
     EXPECT_EQ(s->joinAddress, Vorn::Net::RoomCode::Encode(777));
     EXPECT_EQ(s->online, 2) << s->statusText;
     s->LeaveRoom();
+}
+
+// The session's own publish, not a hand-made activity, is what the desktop client receives.
+TEST_F(Presence, ActivityReachesTheDesktopClientAndSharingOffClearsIt) {
+    Vorn::Testing::FakeDiscord fake;
+    Vorn::Testing::TempDir data("tamsek-xdg");
+    setenv("XDG_RUNTIME_DIR", fake.Folder().c_str(), 1);
+    setenv("XDG_DATA_HOME", data.Path().c_str(), 1);  // the URL scheme's desktop entry goes here
+    auto s = Make();
+    unsetenv("XDG_RUNTIME_DIR");
+    s->presence.config.applicationId = Vorn::Testing::kFakeDiscordAppId;
+    s->profile.discord_presence = true;
+    s->screen = Screen::Title;
+    glfwShowWindow(Window());  // presence is only shared from a shown window
+    s->PublishPresence();
+    EXPECT_EQ(fake.Greet(), R"({"cmd":"SUBSCRIBE","evt":"ACTIVITY_JOIN","nonce":"1"})");
+    const std::string first = fake.Next();
+    EXPECT_NE(first.find("\"cmd\":\"SET_ACTIVITY\""), std::string::npos) << first;
+    EXPECT_NE(first.find("\"details\":\"At the main menu\""), std::string::npos) << first;
+    EXPECT_NE(first.find("\"state\":\"Solo kitchen\""), std::string::npos) << first;
+    EXPECT_TRUE(std::filesystem::exists(data / "applications" / (std::string("discord-") + Vorn::Testing::kFakeDiscordAppId + ".desktop")));
+
+    s->profile.discord_presence = false;
+    s->PublishPresence();
+    const std::string cleared = fake.Next();
+    EXPECT_NE(cleared.find("\"activity\":null"), std::string::npos) << cleared;
+    EXPECT_TRUE(fake.HungUp());
+    glfwHideWindow(Window());
+    unsetenv("XDG_DATA_HOME");
 }

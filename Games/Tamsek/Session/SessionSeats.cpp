@@ -55,6 +55,7 @@ Vorn::Input::PlayerInput Session::PollSeats() {
     }
     std::array<bool, kSeats> active{};
     seats.PollDevices(active, allowed, cue);
+    HandsOnPointer(allowed && !recipeBook && !emoteOpen);
     UpdateEmoteWheel();
     if (emoteOpen) {
         const int seat = KeyboardChefSeat();

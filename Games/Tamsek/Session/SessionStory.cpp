@@ -22,16 +22,6 @@ const std::vector<std::string>& Session::StoryLines() {
     return lines;
 }
 
-Chef Session::LocalChef() const {
-    Chef me;
-    me.name = profile.chef_name.empty() ? std::string("Chef") : profile.chef_name;
-    me.look = {uint8_t(profile.chef_hat), uint8_t(profile.chef_color < 0 ? 255 : profile.chef_color),
-               uint8_t(profile.chef_skin), uint8_t(profile.chef_pattern)};
-    me.build = profile.chef_build != 0;
-    me.twoHands = profile.chef_style < 0 ? profile.chef_build != 0 : profile.chef_style != 0;
-    return me;
-}
-
 void Session::LoadStoryScene(const std::string& path) {
     auto next = std::make_unique<CinematicScene>();
     next->Stage(spec, path, LocalChef());
@@ -40,6 +30,7 @@ void Session::LoadStoryScene(const std::string& path) {
 }
 
 void Session::StartStory(const std::string& scene, Screen returnTo, bool record) {
+    storiesStarted.push_back(scene);
     try {
         LoadStoryScene(scene);
     } catch (const std::exception& e) {
@@ -52,7 +43,6 @@ void Session::StartStory(const std::string& scene, Screen returnTo, bool record)
     // keeps the finale from replaying it; finishing marks it again and saves.
     if (record && scene == "cinematics/ending.lua") profile.MarkIntroSeen("story.ending");
     if (record && scene == "cinematics/opening.lua") profile.MarkIntroSeen("story.opening");
-    storiesStarted.push_back(scene);
     sound.voicePaused.store(false);
     feedback.busy = 0;
     feedback.queue.clear();

@@ -12,7 +12,7 @@ return {
     [1] = {
       layout = "breakfast",
       max_orders = 3,
-      max_items = 2,
+      max_items = 1,
       arrival_scale = 1.0,
       patience_scale = 1.0,
       revenue1 = 20,
@@ -22,7 +22,7 @@ return {
     [2] = {
       layout = "breakfast",
       max_orders = 3,
-      max_items = 2,
+      max_items = 1,
       arrival_scale = 1.2,
       patience_scale = 1.0,
       revenue1 = 30,

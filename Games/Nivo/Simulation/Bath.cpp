@@ -1,0 +1,263 @@
+// The bath game: hot water as a small particle fluid over a grid of snow, rock and ice that the
+// player digs through.
+#include <algorithm>
+#include <cmath>
+
+#include "Games/Nivo/Data/Loader.h"
+#include "Games/Nivo/Simulation/Rounds.h"
+
+namespace Nivo::BonusRounds {
+
+namespace {
+
+double CentreX(int32_t col) { return 30 + 6 * (col + 0.5); }
+double CentreY(int32_t row) { return 30 + 6 * (row + 0.5); }
+
+const char* Result(int k) {
+    const char* r = NewestScripts().rescues.results[static_cast<size_t>(k)];
+    return r ? r : "";
+}
+
+// The neighbour grid, kept per thread and reused from step to step.
+struct Neighbours {
+    static constexpr int kCols = 40, kRows = 64;
+    std::vector<int32_t> head, next;
+    static int Cell(double x, double y) {
+        const int cx = std::clamp(static_cast<int>(std::floor(x / 10)), 0, kCols - 1);
+        const int cy = std::clamp(static_cast<int>(std::floor(y / 10)), 0, kRows - 1);
+        return cx + cy * kCols;
+    }
+};
+thread_local Neighbours grid;
+
+}  // namespace
+
+void PaintShape(std::vector<uint8_t>& cells, const Shape& s) {
+    const uint8_t m = s.material == 'a' ? 0 : s.material == 'r' ? 2 : s.material == 'i' ? 3 : 1;
+    for (int32_t row = 0; row < kBathRows; ++row)
+        for (int32_t col = 0; col < kBathCols; ++col) {
+            const double cx = CentreX(col), cy = CentreY(row);
+            bool in = false;
+            if (s.shape == 'R') {
+                in = s.p[0] <= cx && cx <= s.p[2] && s.p[1] <= cy && cy <= s.p[3];
+            } else if (s.shape == 'C') {
+                in = std::hypot(cx - s.p[0], cy - s.p[1]) <= s.p[4];
+            } else {
+                const double dx = s.p[2] - s.p[0], dy = s.p[3] - s.p[1];
+                double len = dx * dx + dy * dy;
+                if (len == 0) len = 1;
+                const double u = std::clamp(((cx - s.p[0]) * dx + (cy - s.p[1]) * dy) / len, 0.0, 1.0);
+                in = std::hypot(cx - (s.p[0] + u * dx), cy - (s.p[1] + u * dy)) <= s.p[4];
+            }
+            if (in) cells[static_cast<size_t>(col + kBathCols * row)] = m;
+        }
+}
+
+int32_t Round::Dig(double x, double y) {
+    if (kind != kBath || ended) return 0;
+    const int32_t c0 = std::clamp(static_cast<int32_t>(std::floor((x - 43) / 6)), 0, kBathCols - 1);
+    const int32_t c1 = std::clamp(static_cast<int32_t>(std::floor((x - 17) / 6)), 0, kBathCols - 1);
+    const int32_t r0 = std::clamp(static_cast<int32_t>(std::floor((y - 43) / 6)), 0, kBathRows - 1);
+    const int32_t r1 = std::clamp(static_cast<int32_t>(std::floor((y - 17) / 6)), 0, kBathRows - 1);
+    int32_t n = 0;
+    for (int32_t row = r0; row <= r1; ++row)
+        for (int32_t col = c0; col <= c1; ++col) {
+            const int32_t i = col + kBathCols * row;
+            if (bath.cells[static_cast<size_t>(i)] != 1 || std::hypot(CentreX(col) - x, CentreY(row) - y) > 13) continue;
+            bath.cells[static_cast<size_t>(i)] = 0;
+            bath.dug_cells.push_back(i);
+            ++n;
+        }
+    if (n > 0) {
+        bath.dug = true;
+        bath.last_dig = t;
+    }
+    return n;
+}
+
+int32_t Round::DigAt(double x, double y) {
+    const int32_t n = Dig(x, y);
+    if (n > 3) {
+        fx.push_back({x, y, 0, 'd'});
+        Play(Cue::Dig);
+    }
+    return n;
+}
+
+int32_t Round::DigStroke(double x0, double y0, double x1, double y1) {
+    const int32_t steps = std::max(1, static_cast<int32_t>(std::ceil(std::hypot(x1 - x0, y1 - y0) / 3)));
+    int32_t sum = 0;
+    for (int32_t i = 1; i <= steps; ++i) sum += Dig(x0 + (x1 - x0) * i / steps, y0 + (y1 - y0) * i / steps);
+    if (sum > 3) fx.push_back({x1, y1, 0, 'd'});
+    if (sum >= 2) Play(Cue::Dig);
+    return sum;
+}
+
+void Round::StepBath(double dt) {
+    t += dt;
+    splash_cooldown -= dt;
+    for (Effect& e : fx) e.age += dt;
+    std::erase_if(fx, [](const Effect& e) { return e.age >= 0.7; });
+    if (ended) {
+        after_end += dt;
+        return;
+    }
+    for (int i = 0; i < 4; ++i) FlowWater(dt / 4);
+    if (delivered >= need) {
+        Finish(true, Result(0), "nivoed");
+        return;
+    }
+    if (clock > 0 && clock <= t) {
+        Finish(false, Result(1), "frozen");
+        return;
+    }
+    if (delivered + static_cast<int32_t>(bath.drops.size()) < need) {
+        Finish(false, Result(7), "bath_short");
+        return;
+    }
+    double m = 0;
+    for (const Drop& d : bath.drops) m += std::fabs(d.vx) + std::fabs(d.vy);
+    m /= std::max<double>(1, static_cast<double>(bath.drops.size()));
+    if (bath.dug && m > 40) bath.flowing = true;
+    if (bath.flowing && m < 12) still_time += dt;
+    else still_time = 0;
+    if (still_time > 2.5 && t - bath.last_dig > 15) Finish(false, Result(8), "water_stopped");
+}
+
+void Round::FlowWater(double h) {
+    std::vector<Drop>& drops = bath.drops;
+    const size_t n = drops.size();
+    for (Drop& d : drops) {
+        d.vy += 900 * h;
+        const double sp = std::hypot(d.vx, d.vy);
+        if (sp > 600) {
+            d.vx *= 600 / sp;
+            d.vy *= 600 / sp;
+        }
+        d.px = d.x;
+        d.py = d.y;
+        d.x += d.vx * h;
+        d.y += d.vy * h;
+    }
+    grid.head.assign(Neighbours::kCols * Neighbours::kRows, -1);
+    grid.next.assign(n, -1);
+    for (size_t i = 0; i < n; ++i) {
+        const int c = Neighbours::Cell(drops[i].x, drops[i].y);
+        grid.next[i] = grid.head[static_cast<size_t>(c)];
+        grid.head[static_cast<size_t>(c)] = static_cast<int32_t>(i);
+    }
+    struct Near {
+        int32_t j;
+        double q, ux, uy;
+    };
+    Near kept[64];
+    for (size_t i = 0; i < n; ++i) {
+        Drop& a = drops[i];
+        const int cx = std::clamp(static_cast<int>(std::floor(a.x / 10)), 0, Neighbours::kCols - 1);
+        const int cy = std::clamp(static_cast<int>(std::floor(a.y / 10)), 0, Neighbours::kRows - 1);
+        int count = 0;
+        double density = 0, nearDensity = 0;
+        for (int gy = cy - 1; gy <= cy + 1; ++gy)
+            for (int gx = cx - 1; gx <= cx + 1; ++gx) {
+                if (gx < 0 || gy < 0 || gx >= Neighbours::kCols || gy >= Neighbours::kRows) continue;
+                for (int32_t j = grid.head[static_cast<size_t>(gx + gy * Neighbours::kCols)]; j >= 0;
+                     j = grid.next[static_cast<size_t>(j)]) {
+                    if (static_cast<size_t>(j) == i) continue;
+                    Drop& b = drops[static_cast<size_t>(j)];
+                    double dx = b.x - a.x, dy = b.y - a.y;
+                    double d = std::hypot(dx, dy);
+                    if (d >= 10) continue;
+                    if (d < 0.000001) {
+                        b.x += i % 2 ? 0.01 : -0.01;
+                        dx = b.x - a.x;
+                        dy = b.y - a.y;
+                        d = std::hypot(dx, dy);
+                    }
+                    const double q = 1 - d / 10;
+                    density += q * q;
+                    nearDensity += q * q * q;
+                    if (count < 64) kept[count++] = {j, q, dx / d, dy / d};
+                }
+            }
+        const double P = (density - 2) * 0.5 * (density >= 2 ? 1 : 0.1);
+        const double N = 0.3 * nearDensity;
+        double sx = 0, sy = 0;
+        for (int k = 0; k < count; ++k) {
+            const double D = (kept[k].q * kept[k].q * N + kept[k].q * P) * 0.5;
+            Drop& b = drops[static_cast<size_t>(kept[k].j)];
+            b.x += kept[k].ux * D;
+            b.y += kept[k].uy * D;
+            sx += kept[k].ux * D;
+            sy += kept[k].uy * D;
+        }
+        a.x -= sx;
+        a.y -= sy;
+    }
+    for (Drop& d : drops) {
+        for (int pass = 0; pass < 2; ++pass) {
+            const int32_t c0 = static_cast<int32_t>(std::floor((d.x - 4.1 - 30) / 6));
+            const int32_t c1 = static_cast<int32_t>(std::floor((d.x + 4.1 - 30) / 6));
+            const int32_t r0 = static_cast<int32_t>(std::floor((d.y - 4.1 - 30) / 6));
+            const int32_t r1 = static_cast<int32_t>(std::floor((d.y + 4.1 - 30) / 6));
+            for (int32_t row = r0; row <= r1; ++row)
+                for (int32_t col = c0; col <= c1; ++col) {
+                    const bool inside = col >= 0 && col < kBathCols && row >= 0 && row < kBathRows;
+                    const int32_t idx = col + kBathCols * row;
+                    const uint8_t cell = inside ? bath.cells[static_cast<size_t>(idx)] : 2;
+                    if (cell == 0) continue;
+                    const double x0 = 30 + 6.0 * col, y0 = 30 + 6.0 * row;
+                    const double nx = std::clamp(d.x, x0, x0 + 6), ny = std::clamp(d.y, y0, y0 + 6);
+                    const double ex = d.x - nx, ey = d.y - ny, D = std::hypot(ex, ey);
+                    if (pass == 0 && cell == 3 && D < 4.1) {
+                        float& timer = bath.ice[static_cast<size_t>(idx)];
+                        timer += static_cast<float>(h);
+                        if (timer >= 0.45f) {
+                            bath.cells[static_cast<size_t>(idx)] = 0;
+                            bath.dug_cells.push_back(idx);
+                            fx.push_back({CentreX(col), CentreY(row), 0, 's'});
+                            Play(Cue::Melt);
+                            continue;
+                        }
+                    }
+                    if (D < 2.6) {
+                        if (D <= 0.000001) {
+                            d.x = d.px;
+                            d.y = d.py;
+                        } else {
+                            d.x = nx + ex / D * 2.6;
+                            d.y = ny + ey / D * 2.6;
+                        }
+                    }
+                }
+        }
+        d.vx = (d.x - d.px) / h;
+        d.vy = (d.y - d.py) / h;
+    }
+    const CarveLevel& lv = *bath_level;
+    for (Drop& d : drops) {
+        for (const Rect& p : lv.pits)
+            if (p.a < d.x && d.x < p.c && p.b < d.y && d.y < p.d) d.gone = 1;
+        if (d.gone) continue;
+        for (size_t e = 0; e < lv.embers.size(); ++e) {
+            if (bath.lit[e] || std::hypot(lv.embers[e].x - d.x, lv.embers[e].y - d.y) > 11) continue;
+            bath.lit[e] = 1;
+            ++embers_lit;
+            fx.push_back({lv.embers[e].x, lv.embers[e].y, 0, 'e'});
+            Play(Cue::Kindle);
+        }
+        const Rect& tub = lv.tub;
+        if (tub.a + 6 < d.x && d.x < tub.a + tub.c - 6 && tub.b + 4 < d.y && d.y < tub.b + tub.d) {
+            d.gone = 1;
+            ++delivered;
+            ++bath.in_tub;
+            if (splash_cooldown <= 0) {
+                fx.push_back({d.x, tub.b + 6, 0, 'p'});
+                Play(Cue::Splash);
+                splash_cooldown = 0.25;
+            }
+        }
+    }
+    std::erase_if(drops, [](const Drop& d) { return d.gone != 0; });
+}
+
+}  // namespace Nivo::BonusRounds

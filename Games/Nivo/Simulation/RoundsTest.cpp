@@ -1,0 +1,247 @@
+// The rescue games headless: every shipped level won by its own solution, plain and mirrored,
+// the plans, the gates and the ways a round ends.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "Games/Nivo/Data/Loader.h"
+#include "Games/Nivo/Simulation/Rounds.h"
+#include "Games/Nivo/Simulation/Sim.h"
+
+namespace fs = std::filesystem;
+using namespace Nivo;
+using namespace Nivo::BonusRounds;
+
+namespace {
+
+constexpr double kDt = 1.0 / 60;
+
+struct Rounds : ::testing::Test {
+    void SetUp() override {
+        if (!Lua::ScriptsLoaded) Lua::ScriptsFolder = fs::path(VORN_SOURCE_DIR) / "Games/Nivo/Scripts";
+        Lua::EnsureScripts();
+    }
+    static const RescueRules& R() { return NewestScripts().rescues; }
+    static Plan PlanOf(int32_t kind, int32_t level, int32_t twist = 0) {
+        Plan p;
+        p.kind = kind;
+        p.level = level;
+        p.twist = twist;
+        return p;
+    }
+};
+
+TEST_F(Rounds, PinsLevelsWinByTheirSolution) {
+    for (int32_t twist : {0, 1})
+        for (size_t l = 0; l < R().pins.size(); ++l) {
+            SCOPED_TRACE(std::to_string(l) + (twist ? " mirrored" : ""));
+            Round r = Round::Reset(PlanOf(kPins, static_cast<int32_t>(l), twist));
+            EXPECT_EQ(r.mirrored, twist != 0);
+            size_t next = 0;
+            for (int i = 0; i < 60 * 30 && !r.ended; ++i) {
+                // One pin of the solution every second, once the board has settled.
+                if (i % 60 == 30 && next < r.pin_level->solution.size()) EXPECT_TRUE(r.PullPin(r.pin_level->solution[next++]));
+                r.StepPins(kDt);
+            }
+            EXPECT_TRUE(r.won) << r.outcome << " delivered " << r.delivered << " of " << r.need;
+            EXPECT_EQ(r.outcome, "nivoed");
+        }
+}
+
+TEST_F(Rounds, RunLevelsBreakTheWallWithTheBestGates) {
+    for (size_t l = 0; l < R().runs.size(); ++l) {
+        SCOPED_TRACE(l);
+        const RunLevel& level = R().runs[l];
+        EXPECT_GT(TryRun(level, 1), level.wall);
+        Round r = Round::Reset(PlanOf(kRun, static_cast<int32_t>(l)));
+        EXPECT_EQ(r.wall, level.wall);  // hardness 0
+        r.auto_mode = 1;
+        for (int i = 0; i < 60 * 60 && !r.ended; ++i) r.StepRun(kDt, 0);
+        EXPECT_TRUE(r.won) << r.outcome;
+        EXPECT_EQ(r.outcome, "wall_smashed");
+        EXPECT_EQ(r.reward_logs, std::min(r.plan.cap, r.crowd_at_wall));
+    }
+}
+
+TEST_F(Rounds, BathLevelsWinByDiggingTheirSolution) {
+    for (int32_t twist : {0, 1})
+        for (size_t l = 0; l < R().baths.size(); ++l) {
+            SCOPED_TRACE(std::to_string(l) + (twist ? " mirrored" : ""));
+            Round r = Round::Reset(PlanOf(kBath, static_cast<int32_t>(l), twist));
+            for (const auto& stroke : r.bath_level->solution)
+                for (size_t k = 1; k < stroke.size(); ++k)
+                    r.DigStroke(stroke[k - 1].x, stroke[k - 1].y, stroke[k].x, stroke[k].y);
+            for (int i = 0; i < 60 * 40 && !r.ended; ++i) r.StepBath(kDt);
+            EXPECT_TRUE(r.won) << r.outcome << " delivered " << r.delivered << " of " << r.need;
+            if (l == 0) EXPECT_GT(r.embers_lit, 0);  // Pine Hollow's bath lights an ember
+        }
+}
+
+TEST_F(Rounds, NailsLevelsWinByTheirSolution) {
+    for (int32_t twist : {0, 1})
+        for (size_t l = 0; l < R().nails.size(); ++l) {
+            SCOPED_TRACE(std::to_string(l) + (twist ? " mirrored" : ""));
+            Round r = Round::Reset(PlanOf(kNails, static_cast<int32_t>(l), twist));
+            for (int32_t plate : r.nail_level->solution) {
+                if (r.nails.plates[static_cast<size_t>(plate)] != 1 || r.nails.end_at > 0) continue;
+                EXPECT_EQ(r.Strike(plate, 0, 0), 4);
+            }
+            for (int i = 0; i < 120 && !r.ended; ++i) r.StepNails(kDt);
+            EXPECT_TRUE(r.won) << r.outcome << " removed " << r.nails.removed << " of " << r.need;
+        }
+}
+
+TEST_F(Rounds, PlansFromTheirRescueAndChapter) {
+    Plan p = MakePlan(5, 3, false, 0);
+    EXPECT_EQ(p.kind, kBath);
+    EXPECT_EQ(p.level, R().bath_order[7]);
+    p = DailyPlan(31);
+    EXPECT_EQ(p.kind, kNails);
+    EXPECT_EQ(p.level, R().nail_order[7]);
+    EXPECT_EQ(p.survivor, -2);
+    // Pine Hollow's four rescues play pins, bath, run and nails and give the four gifts.
+    const int32_t kinds[] = {kPins, kBath, kRun, kNails};
+    for (int32_t n = 0; n < 4; ++n) {
+        const Plan q = MakePlan(n, 0, false, 9);
+        EXPECT_EQ(q.kind, kinds[n]);
+        EXPECT_EQ(q.gift, n + 1);
+        EXPECT_EQ(q.hardness, 0);
+        EXPECT_EQ(q.twist, 0);
+    }
+    // A varied plan takes its variety from the seed even at hardness 0.
+    bool twisted = false;
+    for (uint32_t seed = 0; seed < 64; ++seed) twisted = twisted || MakePlan(0, 0, true, seed).twist != 0;
+    EXPECT_TRUE(twisted);
+}
+
+TEST_F(Rounds, GatesLabelsAndSides) {
+    EXPECT_EQ(ApplyGate(8, "÷3"), 2);
+    EXPECT_EQ(ApplyGate(8, "x0"), 0);
+    EXPECT_EQ(ApplyGate(3, "-5"), -2);
+    EXPECT_EQ(ApplyGate(3, "+4"), 7);
+    EXPECT_EQ(ApplyGate(3, "?4"), 3);
+    // Huge numbers saturate instead of overflowing.
+    EXPECT_EQ(ApplyGate(5, "x99999999999"), INT32_MAX);
+    EXPECT_EQ(ApplyGate(5, "-99999999999"), INT32_MIN);
+    int32_t crowd = 3;
+    for (int i = 0; i < 40; ++i) crowd = ApplyGate(crowd, "x9");
+    EXPECT_EQ(crowd, INT32_MAX);
+    EXPECT_EQ(GateLabel("x2"), "×2");
+    EXPECT_EQ(GateLabel("-3"), "−3");
+    EXPECT_EQ(GateLabel("+4"), "+4");
+    EXPECT_EQ(SwapSides("Go left, then Right; leftover brightness"), "Go right, then Left; leftover brightness");
+}
+
+TEST_F(Rounds, AVariedRunKeepsThePlainLevelWhenAlwaysLeftWins) {
+    RunLevel easy;
+    easy.start = 10;
+    easy.wall = 10;
+    easy.length = 1200;
+    easy.rows = {{300, "+20", "+20"}, {700, "+20", "+20"}};
+    NewestScripts();  // the level lives here; Reset reads the shipped list, so vary by hand
+    std::deque<std::string> texts;
+    const RunLevel varied = VaryRun(easy, 12345, texts);
+    const int32_t best = TryRun(varied, 1);
+    ASSERT_GE(best, 1.1 * easy.wall);
+    EXPECT_GE(TryRun(varied, 2), best - 10);  // every gate is good: always-left reaches the wall
+    // Reset's rule: the copy is taken only when no plain autopilot reaches the hardened wall.
+    const int32_t hard = easy.wall + static_cast<int32_t>(std::lround((std::max<double>(easy.wall, std::lround(best * Lua::RunTough)) - easy.wall) * 0.0));
+    EXPECT_FALSE(TryRun(varied, 2) < hard);
+}
+
+TEST_F(Rounds, RoundsEndOnce) {
+    // The need before the clock, on the first frame.
+    Round r = Round::Reset(PlanOf(kPins, 0));
+    int fails = 0, freed = 0;
+    r.on_cue = [&](Cue c) {
+        fails += c == Cue::Fail;
+        freed += c == Cue::Freed;
+    };
+    r.need = 0;
+    r.clock = 0.001;
+    r.StepPins(kDt);
+    EXPECT_TRUE(r.won);
+    r.Finish(false, "x", "y");
+    EXPECT_TRUE(r.won);
+    EXPECT_EQ(freed, 1);
+    EXPECT_EQ(fails, 0);
+    // pins_short never while a pin is unpulled.
+    Round still = Round::Reset(PlanOf(kPins, 1));
+    still.pulled_any = true;
+    for (int i = 0; i < 60 * 5; ++i) still.StepPins(kDt);
+    EXPECT_NE(still.outcome, "pins_short");
+    // Embers resting in a pit do not count.
+    Round pit = Round::Reset(PlanOf(kPins, 0));
+    PinLevel level = *pit.pin_level;
+    level.pits = {{0, 0, 360, 640}};
+    pit.pin_level = &level;
+    pit.StepPins(kDt);
+    EXPECT_EQ(pit.outcome, "embers_out");
+    // A lost run still pays min(cap, people at the wall); a crowd at x 0 takes the right gate.
+    Round run = Round::Reset(PlanOf(kRun, 0));
+    run.wall = 100000;
+    for (int i = 0; i < 60 * 60 && !run.ended; ++i) run.StepRun(kDt, 0);
+    EXPECT_EQ(run.outcome, "wall_held");
+    EXPECT_EQ(run.rows_taken[0], 'R');
+    EXPECT_EQ(run.reward_logs, std::min(run.plan.cap, run.crowd_at_wall));
+    EXPECT_GT(run.reward_logs, 0);
+}
+
+TEST_F(Rounds, BathDigsAndIce) {
+    Round r = Round::Reset(PlanOf(kBath, 0));
+    int digs = 0;
+    r.on_cue = [&](Cue c) { digs += c == Cue::Dig; };
+    // A press at the field's corner takes three cells: it digs, with no cue and no effect.
+    EXPECT_EQ(r.DigAt(28, 28), 3);
+    EXPECT_EQ(digs, 0);
+    EXPECT_TRUE(r.fx.empty());
+    EXPECT_TRUE(r.bath.dug);
+    EXPECT_GT(r.DigAt(250, 300), 3);
+    EXPECT_EQ(digs, 1);
+    // Water that never moves after a dig never sets flowing.
+    Round calm = Round::Reset(PlanOf(kBath, 0));
+    for (int i = 0; i < 60 * 3; ++i) calm.StepBath(kDt);  // the water settles in its pocket
+    EXPECT_FALSE(calm.bath.dug);
+    calm.Dig(40, 560);
+    for (int i = 0; i < 60 * 3; ++i) calm.StepBath(kDt);
+    EXPECT_TRUE(calm.bath.dug);
+    EXPECT_FALSE(calm.bath.flowing);
+    EXPECT_NE(calm.outcome, "water_stopped");
+}
+
+TEST_F(Rounds, NailsStrikes) {
+    Round r = Round::Reset(PlanOf(kNails, 0));
+    const NailLevel& lv = *r.nail_level;
+    const int32_t body = lv.body[0] + lv.body[1] * lv.cols;
+    const int32_t left = r.nails.nails_left;
+    EXPECT_EQ(r.Strike(body, 0, 0), 1);  // a body tap uses no nail
+    EXPECT_EQ(r.nails.nails_left, left);
+    const int32_t blue = lv.blue.at(0);
+    EXPECT_EQ(r.Strike(blue, 0, 0), 5);  // bent: the plate stays, the nail is spent
+    EXPECT_EQ(r.nails.plates[static_cast<size_t>(blue)], 2);
+    EXPECT_EQ(r.nails.nails_left, left - 1);
+    EXPECT_EQ(r.PlateAt(-50, -50), -1);
+    const Point c = r.nails.corners[static_cast<size_t>(1 + 1 * (lv.cols + 1))];
+    EXPECT_GE(r.PlateAt(c.x + 3, c.y + 3), 0);
+}
+
+TEST_F(Rounds, FreeRescuedFreesThroughTheCamp) {
+    RunConfig config;
+    config.second = true;
+    Sim sim;
+    sim.Start(3, config);
+    sim.pending_pick = 1;
+    Plan plan;
+    plan.survivor = 1;
+    FreeRescued(sim, plan);
+    EXPECT_EQ(sim.pending_pick, -1);
+    EXPECT_EQ(sim.survivors[1].state, SurvivorState::follow);
+    EXPECT_EQ(sim.counters.rescued, 1);
+    FreeRescued(sim, plan);  // already free
+    plan.survivor = 99;
+    FreeRescued(sim, plan);
+    EXPECT_EQ(sim.counters.rescued, 1);
+}
+
+}  // namespace

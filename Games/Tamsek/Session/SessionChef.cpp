@@ -1,0 +1,136 @@
+// The saved chef as a kitchen chef, the chef creator's confirm, the title's two entries and the
+// service window that opens a held kitchen.
+#include <algorithm>
+
+#include "Games/Tamsek/Session/Session.h"
+
+namespace Tamsek {
+
+std::string Session::CleanChefName(const std::string& name) {
+    std::string out;
+    for (const char ch : name) {
+        const unsigned char c = static_cast<unsigned char>(ch);
+        if (c < 0x20 || c == 0x7f || c == ';' || c == '=') continue;
+        out += ch;
+    }
+    if (out.size() > 24) {
+        size_t cut = 24;
+        // Continuation bytes (10xxxxxx) belong to the character before them.
+        while (cut > 0 && (static_cast<unsigned char>(out[cut]) & 0xC0) == 0x80) --cut;
+        out.resize(cut);
+    }
+    return out.empty() ? "Chef" : out;
+}
+
+Chef Session::LocalChef() const {
+    Chef c;
+    c.active = 1;
+    c.present = 1;
+    c.name = profile.chef_name.empty() ? "Chef" : profile.chef_name;
+    c.look = {uint8_t(profile.chef_hat & 0xFF), uint8_t(profile.chef_color & 0xFF), uint8_t(profile.chef_skin & 0xFF),
+              uint8_t(profile.chef_pattern & 0xFF)};
+    c.build = profile.chef_build != 0;
+    c.twoHands = profile.chef_style < 0 ? profile.chef_build != 0 : profile.chef_style != 0;
+    return c;
+}
+
+void Session::ApplyChefProfile() {
+    if (profile.chef_build < 0) profile.chef_build = 1;
+    if (profile.chef_style < 0) profile.chef_style = profile.chef_build != 0 ? 1 : 0;
+    profile.chef_name = CleanChefName(profile.chef_name);
+    profile.chef_created = true;
+    SaveProfile();
+
+    for (const AchievementDef& a : data.achievements)
+        if (a.kind == "chef" && a.argument.empty() && a.goal <= 1 && !profile.trophy.count(a.id)) UnlockTrophy(a);
+
+    const Chef me = LocalChef();
+    if (sim && online != 2) {
+        Chef& c = sim->chefs[0];
+        c.name = me.name;
+        c.look = me.look;
+        c.build = me.build;
+        if (sim->tick == 0 && c.HandsEmpty()) c.twoHands = me.twoHands;
+        if (online == 1) {
+            host.ready[0] = 0;
+            rosterTimer = 0.2f;
+        }
+    }
+    if (online == 2) {
+        client.name = profile.chef_name;
+        client.look.headwear = uint8_t(profile.chef_hat);
+        client.look.apron = uint8_t(profile.chef_color);
+        client.look.skin = uint8_t(profile.chef_skin);
+        client.look.pattern = uint8_t(profile.chef_pattern & 3);
+        client.look.build = profile.chef_build != 0;
+        client.look.twoHands = profile.chef_style != 0;
+        client.ready = false;
+        client.SendProfile();
+    }
+}
+
+void Session::PlayFromTitle() {
+    localCrew = 1;
+    seats.Reset();
+    if (!profile.chef_created) {
+        chefReturn = Screen::Play;  // the creator goes on to play from the title
+        chefTurn = 0;
+        screen = Screen::Chef;
+        screenTime = 0;
+        return;
+    }
+    if (!profile.tutorial_done && profile.StarCount() == 0 && !spec.dev) {
+        shiftPath = "shifts/tutorial.lua";
+        StartShift();
+        return;
+    }
+    shiftIndex = 0;
+    if (!spec.dev) {
+        const std::vector<std::string> days = PlayableShifts();
+        for (size_t i = 0; i < data.campaign.size(); ++i) {
+            const std::string path = "shifts/" + data.campaign[i] + ".lua";
+            if (!ShiftUnlocked(path)) continue;
+            const auto at = std::find(days.begin(), days.end(), path);
+            shiftIndex = at != days.end() ? int32_t(at - days.begin()) : int32_t(i);
+        }
+    }
+    dayPage = shiftIndex / 6;
+    screen = Screen::Lobby;
+    screenTime = 0;
+}
+
+void Session::OpenNetwork() {
+    relayRoom = true;
+    statusText.clear();
+    dayListOpen = false;
+    if (profile.chef_created) {
+        screen = Screen::Network;
+    } else {
+        chefReturn = Screen::Network;
+        chefTurn = 0;
+        screen = Screen::Chef;
+    }
+    screenTime = 0;
+}
+
+void Session::OpenWindow(float dt) {
+    if (!sim) return;
+    const bool sandbox = data.shift.sandbox;
+    if (sim->handsOnDone && !profile.IntroSeen("hands_on") && !studioPreview && tourKind == 0 && !sandbox &&
+        screen == Screen::Play) {
+        profile.MarkIntroSeen("hands_on");
+        SaveProfile();
+    }
+    const bool inviteShown = pendingInvite != 0 || !inviteError.empty();
+    if (!sim->clockHeld || sandbox || paused || inviteShown || screen != Screen::Play || windowCountdown <= 0 ||
+        online == 2)
+        return;
+    windowCountdown = std::max(0.0f, windowCountdown - dt);
+    if (windowCountdown == 0 && sim->IsLessonDone()) {
+        sim->clockHeld = 0;
+        ResetLocalInput();
+        AddToast("The window is open. Welcome your guests!", 2.5f);
+    }
+}
+
+}  // namespace Tamsek

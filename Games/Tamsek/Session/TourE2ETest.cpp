@@ -1,0 +1,79 @@
+// `vorn --game tamsek --hidden` with the scripted and touch tours: exit codes, the run report,
+// the verdict lines and the layout JSON file.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "Engine/Testing/TestSupport.h"
+
+using Vorn::Testing::ReadBytes;
+using Vorn::Testing::RunVorn;
+using Vorn::Testing::TempDir;
+using ::testing::EndsWith;
+using ::testing::HasSubstr;
+using ::testing::MatchesRegex;
+using ::testing::Not;
+using ::testing::StartsWith;
+
+namespace {
+
+std::vector<std::string> Args(const TempDir& dir, std::vector<std::string> extra) {
+    std::vector<std::string> args = {"--game",       "tamsek",       "--hidden", "--window-size",
+                                     "320x180",      "--asset-root", Vorn::Testing::SourceDir().string(),
+                                     "--save-file",  (dir / "c.ini").string(), "--new-game"};
+    args.insert(args.end(), extra.begin(), extra.end());
+    return args;
+}
+
+std::string LineStarting(const std::string& text, const std::string& start) {
+    const size_t at = text.find(start);
+    if (at == std::string::npos) return {};
+    return text.substr(at, text.find('\n', at) - at);
+}
+
+}  // namespace
+
+TEST(TamsekTours, FirstDayLevelTourPassesWithItsReport) {
+    TempDir dir("tamsek-tour");
+    const std::string json = (dir / "layout.json").string();
+    const auto run = RunVorn(Args(dir, {"--level-tour", "--level", "shifts/b01.lua", "--frames", "4200", "--game-arg",
+                                        "tamsek.layout-json=" + json}));
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_THAT(run.out, HasSubstr("Tamsek: tick="));
+    EXPECT_THAT(run.out, HasSubstr("\n  driver0 step=16/16 done="));
+    EXPECT_THAT(run.out, HasSubstr("\n  tour served:"));
+    const std::string layout = ReadBytes(json);
+    EXPECT_THAT(layout, StartsWith("{\"shift\":\"b01\",\"name\":"));
+    EXPECT_THAT(layout, EndsWith("]}\n"));
+    EXPECT_THAT(layout, Not(HasSubstr("\"door\"")));
+}
+
+TEST(TamsekTours, AShortDemoTourFails) {
+    TempDir dir("tamsek-tour");
+    const auto run = RunVorn(Args(dir, {"--demo-tour", "--frames", "100"}));
+    EXPECT_EQ(run.exitCode, 1) << run.out << run.err;
+    EXPECT_THAT(run.err, HasSubstr("Vorn: Tamsek tour: sim barely ran (200 ticks)"));
+    EXPECT_THAT(run.out, HasSubstr("  driver0 step="));
+}
+
+TEST(TamsekTours, AGrillTourTooShortForItsFireFails) {
+    TempDir dir("tamsek-tour");
+    const auto run = RunVorn(Args(dir, {"--level-tour", "--level", "shifts/g02.lua", "--frames", "2400"}));
+    EXPECT_EQ(run.exitCode, 1) << run.out << run.err;
+    EXPECT_THAT(run.err, HasSubstr("Vorn: Tamsek grill tour: "));
+}
+
+TEST(TamsekTours, TheTouchTourRecordsThatThisPlatformCannotInjectTouches) {
+    TempDir dir("tamsek-touch");
+    const auto run = RunVorn(Args(dir, {"--touch-tour", "--level", "shifts/tutorial.lua", "--frames", "240"}),
+                             {dir.Path(), {}, {}, 120000});
+    EXPECT_EQ(run.exitCode, 1) << run.out << run.err;
+    EXPECT_THAT(run.out, MatchesRegex("(.|\n)*touch tour: (tap|press) at \\([0-9-]+,[0-9-]+\\) px, step 0, frame "
+                                      "[0-9]+\n(.|\n)*"));
+    const std::string verdict = LineStarting(run.out, "Tamsek touch tour: tutorial=");
+    EXPECT_THAT(verdict, StartsWith("Tamsek touch tour: tutorial=0 served=0 "));
+    EXPECT_THAT(verdict, EndsWith("step=0/12"));
+    EXPECT_THAT(run.err, HasSubstr("Vorn: Tamsek touch tour: touch injection unavailable (needs the SDL3 backend)"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "touch-hud.ppm"));
+}
