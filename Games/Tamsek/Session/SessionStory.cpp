@@ -30,6 +30,7 @@ void Session::LoadStoryScene(const std::string& path) {
 }
 
 void Session::StartStory(const std::string& scene, Screen returnTo, bool record) {
+    storiesStarted.push_back(scene);
     try {
         LoadStoryScene(scene);
     } catch (const std::exception& e) {
@@ -42,7 +43,6 @@ void Session::StartStory(const std::string& scene, Screen returnTo, bool record)
     // keeps the finale from replaying it; finishing marks it again and saves.
     if (record && scene == "cinematics/ending.lua") profile.MarkIntroSeen("story.ending");
     if (record && scene == "cinematics/opening.lua") profile.MarkIntroSeen("story.opening");
-    storiesStarted.push_back(scene);
     sound.voicePaused.store(false);
     feedback.busy = 0;
     feedback.queue.clear();
