@@ -35,6 +35,9 @@ InputState& State() {
     return state;
 }
 
+bool TouchActive = false;
+bool TouchPointer = false;
+
 void InputState::Reset() {
     std::fill(std::begin(keyDown), std::end(keyDown), false);
     std::fill(std::begin(keyPressed), std::end(keyPressed), false);

@@ -56,6 +56,12 @@ struct InputState {
 // The one record of the process.
 InputState& State();
 
+// True while the pointer input comes from touch.
+extern bool TouchActive;
+// Set when the window's pointer is a touch screen (taps arrive as the left mouse button); the
+// desktop platform never sets it.
+extern bool TouchPointer;
+
 void OnKey(GLFWwindow* window, int key, int scancode, int action, int mods);
 void OnMouseButton(GLFWwindow* window, int button, int action, int mods);
 void OnScroll(GLFWwindow* window, double xOffset, double yOffset);

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""Draws the kitchen game's menu skin: ten small nine-slice sprites in the warm palette's colours
-and the Games/Tamsek/Art/Menu/menu.txt that names them with their borders. Run from the
+"""Draws the kitchen game's menu skin: ten small nine-slice sprites and six title-card icons in
+the warm palette's colours, and the Games/Tamsek/Art/Menu/menu.txt that names them with their
+borders. Run from the
 repository root."""
 import os
 import sys
@@ -79,6 +80,124 @@ def note():
     return img
 
 
+# The title cards' icons, 16 x 16: '#' ink, 'o' accent, 'g' gold, 'w' paper, 'r' warm.
+ICON_ART = {
+    1: [  # multiplayer: two chefs side by side
+        "................",
+        "..www......www..",
+        ".wwwww....wwwww.",
+        ".wwwww....wwwww.",
+        "..###......###..",
+        ".#ooo#....#rrr#.",
+        ".#ooo#....#rrr#.",
+        "..###......###..",
+        ".ooooo....rrrrr.",
+        "ooooooo..rrrrrrr",
+        "ooooooo..rrrrrrr",
+        "ooooooo..rrrrrrr",
+        "ooooooo..rrrrrrr",
+        "................",
+        "................",
+        "................",
+    ],
+    2: [  # trophies: a cup
+        "................",
+        "..gggggggggggg..",
+        ".g.gggggggggg.g.",
+        ".g.gggggggggg.g.",
+        ".g.gggggggggg.g.",
+        "..ggggggggggg...",
+        "...gggggggggg...",
+        "....gggggggg....",
+        ".....gggggg.....",
+        "......gggg......",
+        ".......gg.......",
+        ".......gg.......",
+        ".....######.....",
+        "....########....",
+        "....########....",
+        "................",
+    ],
+    3: [  # chef: a hat
+        "................",
+        "....ww..ww......",
+        "..wwwwwwwwwww...",
+        ".wwwwwwwwwwwww..",
+        ".wwwwwwwwwwwww..",
+        "..wwwwwwwwwww...",
+        "...wwwwwwwww....",
+        "...#########....",
+        "...wwwwwwwww....",
+        "...wwwwwwwww....",
+        "...#########....",
+        "................",
+        "................",
+        "................",
+        "................",
+        "................",
+    ],
+    4: [  # help: a question mark
+        "................",
+        ".....######.....",
+        "....##....##....",
+        "...##......##...",
+        "...........##...",
+        "..........##....",
+        ".........##.....",
+        "........##......",
+        ".......##.......",
+        ".......##.......",
+        "................",
+        ".......##.......",
+        ".......##.......",
+        "................",
+        "................",
+        "................",
+    ],
+    5: [  # settings: a cog
+        "................",
+        ".......##.......",
+        "...##.####.##...",
+        "...##########...",
+        "....###..###....",
+        "..####....####..",
+        "..###......###..",
+        "..###......###..",
+        "..####....####..",
+        "....###..###....",
+        "...##########...",
+        "...##.####.##...",
+        ".......##.......",
+        "................",
+        "................",
+        "................",
+    ],
+    6: [  # credits: a scroll
+        "................",
+        "..############..",
+        ".#wwwwwwwwwwww#.",
+        "..#wwwwwwwwww#..",
+        "..#w######ww#...",
+        "..#wwwwwwwww#...",
+        "..#w#######w#...",
+        "..#wwwwwwwww#...",
+        "..#w#####www#...",
+        "..#wwwwwwwww#...",
+        "..#w#######w#...",
+        "..#wwwwwwwwww#..",
+        ".#wwwwwwwwwwww#.",
+        "..############..",
+        "................",
+        "................",
+    ],
+}
+ICON_COLOURS = {"#": INK, "o": ACCENT, "g": GOLD, "w": PAPER, "r": WARM, ".": CLEAR}
+
+
+def icon(number):
+    return [[ICON_COLOURS[c] for c in row] for row in ICON_ART[number]]
+
+
 SPRITES = [
     ("panel", "panel.png", framed(24, PANEL, INK, inner=PALE), 8),
     ("button", "button.png", framed(24, FACE, INK, shadow=True), 6),
@@ -90,7 +209,7 @@ SPRITES = [
     ("board", "board.png", framed(24, WOOD_LIGHT, WOOD, inner=WOOD), 8),
     ("pin", "pin.png", pin(), 0),
     ("wall", "wall.png", wall(), 0),
-]
+] + [(f"icon{n}", f"icon{n}.png", icon(n), 0) for n in sorted(ICON_ART)]
 
 if __name__ == "__main__":
     # The format has no comments: every word is a field.

@@ -118,6 +118,16 @@ return {
       pits = {},
       solution = { { { 180, 80 }, { 180, 240 } }, { { 180, 270 }, { 180, 450 } } },
     },
+    {
+      id = "flood", title = "The Flood", text = "A whole lake of hot water waits above.",
+      need = 120,
+      shapes = { { "air", "rect", 50, 30, 310, 122 }, { "rock", "rect", 30, 300, 120, 320 }, { "rock", "rect", 240, 300, 330, 320 } },
+      water = { { 60, 40, 300, 118, 420 } },
+      tub = { 130, 470, 100, 50 },
+      embers = { { 180, 250 } },
+      pits = {},
+      solution = { { { 180, 110 }, { 180, 440 } }, { { 160, 120 }, { 160, 440 } }, { { 200, 120 }, { 200, 440 } } },
+    },
   },
 
   nails = {

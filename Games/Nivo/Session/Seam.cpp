@@ -9,6 +9,7 @@
 #include "Games/Nivo/Art/NivoDraw.h"
 #include "Games/Nivo/Data/Loader.h"
 #include "Games/Nivo/Session/Session.h"
+#include "Games/Nivo/UI/NivoUi.h"
 
 namespace fs = std::filesystem;
 
@@ -31,6 +32,10 @@ bool Session::InitGraphics() {
         fonts[size_t(i)] = canvas.LoadFont(path.string());
         if (fonts[size_t(i)] < 0) return false;
     }
+    Ui::FaceRegular = fonts[0];
+    Ui::FaceSemibold = fonts[1];
+    Ui::FaceBold = fonts[2];
+    Ui::FaceExtraBold = fonts[3];
     graphicsReady = true;
     return true;
 }
@@ -90,6 +95,8 @@ double Session::Darkness() const {
 }
 
 double Session::UiZoom() const { return 1.0; }
+
+double Session::NoticeHeight() const { return 0.0; }
 
 void Session::DrawMenus() {}
 void Session::DrawHud(double) {}

@@ -23,6 +23,7 @@
 #include "Engine/Canvas2D/Context.h"
 #include "Games/Nivo/Data/Progress.h"
 #include "Games/Nivo/Data/RunConfig.h"
+#include "Games/Nivo/Screens/Pictures.h"
 #include "Games/Nivo/Session/Sound.h"
 #include "Games/Nivo/Simulation/Sim.h"
 
@@ -112,6 +113,15 @@ public:
     void PushToast(const std::string& key, const std::string& title, const std::string& text, int32_t icon);
     double Darkness() const;
     double UiZoom() const;
+    // The notice box's height at the top of the screen (0 while no notice layout exists).
+    double NoticeHeight() const;
+
+    // Pictures (Pictures.cpp).
+    using HItem = ::Nivo::HItem;
+    void DrawMedal();
+    void DrawChapterArt(int chapter, double x, double y, double w, double h, double t);
+    void DrawPiece(double x, double y, double scale, const std::function<void()>& piece);
+    void DrawCampScene(const HItem& item, double x, double y, double w, double h, bool next);
 
     GameSpec spec;
     Sim sim;

@@ -11,6 +11,7 @@
 #include "Games/Nivo/Data/Field.h"
 #include "Games/Nivo/Data/Loader.h"
 #include "Games/Nivo/Session/Session.h"
+#include "Games/Nivo/UI/NivoUi.h"
 
 namespace Nivo {
 
@@ -263,7 +264,10 @@ void Session::RenderWorld(int width, int height) {
     if (!graphicsReady) return;
     SetViewport(width, height);
     canvas.Begin(width, height, -1, 1.0);
+    Ui::CutTexts.clear();
     if (!medal.empty()) {
+        canvas.SetTransform(ratio, 0, 0, ratio, 0, 0);
+        DrawMedal();
         canvas.ResetTransform();
         canvas.End();
         return;

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "Games/Nivo/Session/Session.h"
+#include "Games/Nivo/UI/NivoUi.h"
 
 namespace Nivo {
 
@@ -78,7 +79,10 @@ void Session::StateJson() {
       << ",\"t\":" << JsonNumber(sim.t) << ",\"built\":" << sim.counters.built << ",\"rescued\":" << sim.counters.rescued
       << ",\"night\":" << (sim.phase == 1 ? 1 : 0) << ",\"stack\":" << sim.player.stack
       << ",\"warmth\":" << JsonNumber(sim.player.warmth) << ",\"retain\":{\"gifts\":" << save.gifts
-      << ",\"gift_last\":" << save.gift_last << ",\"first_day\":" << save.first_day << ",\"day\":" << today << "}}";
+      << ",\"gift_last\":" << save.gift_last << ",\"first_day\":" << save.first_day << ",\"day\":" << today << "}";
+    o << ",\"cuts\":[";
+    for (size_t i = 0; i < Ui::CutTexts.size(); ++i) o << (i ? ",\"" : "\"") << JsonEscape(Ui::CutTexts[i]) << '"';
+    o << "]}";
     trace << o.str() << '\n';
     trace.flush();
 }

@@ -21,7 +21,7 @@ const char* Result(int k) {
 // The neighbour grid, kept per thread and reused from step to step.
 struct Neighbours {
     static constexpr int kCols = 40, kRows = 64;
-    std::vector<int32_t> head, next;
+    std::vector<int32_t> head, next, cell, cursor;
     static int Cell(double x, double y) {
         const int cx = std::clamp(static_cast<int>(std::floor(x / 10)), 0, kCols - 1);
         const int cy = std::clamp(static_cast<int>(std::floor(y / 10)), 0, kRows - 1);
@@ -129,8 +129,9 @@ void Round::FlowWater(double h) {
     const size_t n = drops.size();
     for (Drop& d : drops) {
         d.vy += 900 * h;
-        const double sp = std::hypot(d.vx, d.vy);
-        if (sp > 600) {
+        const double sp2 = d.vx * d.vx + d.vy * d.vy;
+        if (sp2 > 600 * 600) {
+            const double sp = std::sqrt(sp2);
             d.vx *= 600 / sp;
             d.vy *= 600 / sp;
         }
@@ -139,13 +140,23 @@ void Round::FlowWater(double h) {
         d.x += d.vx * h;
         d.y += d.vy * h;
     }
-    grid.head.assign(Neighbours::kCols * Neighbours::kRows, -1);
-    grid.next.assign(n, -1);
+    // Each cell's drops, listed as a linked list with the newest first would list them: by
+    // falling index. A counting sort gives the same order in one flat array.
+    Neighbours& g = grid;
+    constexpr int kCells = Neighbours::kCols * Neighbours::kRows;
+    g.head.assign(kCells + 1, 0);
+    g.next.resize(n);
+    std::vector<int32_t>& cellOf = g.cell;
+    cellOf.resize(n);
+    int32_t* const start = g.head.data();
+    int32_t* const order = g.next.data();
     for (size_t i = 0; i < n; ++i) {
-        const int c = Neighbours::Cell(drops[i].x, drops[i].y);
-        grid.next[i] = grid.head[static_cast<size_t>(c)];
-        grid.head[static_cast<size_t>(c)] = static_cast<int32_t>(i);
+        cellOf[i] = Neighbours::Cell(drops[i].x, drops[i].y);
+        ++start[cellOf[i] + 1];
     }
+    for (int c = 0; c < kCells; ++c) start[c + 1] += start[c];
+    g.cursor.assign(start, start + kCells);
+    for (size_t i = n; i-- > 0;) order[g.cursor[static_cast<size_t>(cellOf[i])]++] = static_cast<int32_t>(i);
     struct Near {
         int32_t j;
         double q, ux, uy;
@@ -160,23 +171,29 @@ void Round::FlowWater(double h) {
         for (int gy = cy - 1; gy <= cy + 1; ++gy)
             for (int gx = cx - 1; gx <= cx + 1; ++gx) {
                 if (gx < 0 || gy < 0 || gx >= Neighbours::kCols || gy >= Neighbours::kRows) continue;
-                for (int32_t j = grid.head[static_cast<size_t>(gx + gy * Neighbours::kCols)]; j >= 0;
-                     j = grid.next[static_cast<size_t>(j)]) {
+                const int cell = gx + gy * Neighbours::kCols;
+                for (int32_t at = start[cell], end = start[cell + 1]; at < end; ++at) {
+                    const int32_t j = order[at];
                     if (static_cast<size_t>(j) == i) continue;
                     Drop& b = drops[static_cast<size_t>(j)];
                     double dx = b.x - a.x, dy = b.y - a.y;
-                    double d = std::hypot(dx, dy);
-                    if (d >= 10) continue;
+                    const double d2 = dx * dx + dy * dy;
+                    if (d2 >= 100) continue;
+                    double d = std::sqrt(d2);
                     if (d < 0.000001) {
                         b.x += i % 2 ? 0.01 : -0.01;
                         dx = b.x - a.x;
                         dy = b.y - a.y;
-                        d = std::hypot(dx, dy);
+                        d = std::sqrt(dx * dx + dy * dy);
                     }
-                    const double q = 1 - d / 10;
-                    density += q * q;
-                    nearDensity += q * q * q;
-                    if (count < 64) kept[count++] = {j, q, dx / d, dy / d};
+                    const double q = 1 - d * 0.1;
+                    const double q2 = q * q;
+                    density += q2;
+                    nearDensity += q2 * q;
+                    if (count < 64) {
+                        const double inv = 1 / d;
+                        kept[count++] = {j, q, dx * inv, dy * inv};
+                    }
                 }
             }
         const double P = (density - 2) * 0.5 * (density >= 2 ? 1 : 0.1);
@@ -207,8 +224,10 @@ void Round::FlowWater(double h) {
                     if (cell == 0) continue;
                     const double x0 = 30 + 6.0 * col, y0 = 30 + 6.0 * row;
                     const double nx = std::clamp(d.x, x0, x0 + 6), ny = std::clamp(d.y, y0, y0 + 6);
-                    const double ex = d.x - nx, ey = d.y - ny, D = std::hypot(ex, ey);
-                    if (pass == 0 && cell == 3 && D < 4.1) {
+                    const double ex = d.x - nx, ey = d.y - ny, D2 = ex * ex + ey * ey;
+                    if (D2 >= 4.1 * 4.1) continue;
+                    const double D = std::sqrt(D2);
+                    if (pass == 0 && cell == 3) {
                         float& timer = bath.ice[static_cast<size_t>(idx)];
                         timer += static_cast<float>(h);
                         if (timer >= 0.45f) {
@@ -239,7 +258,8 @@ void Round::FlowWater(double h) {
             if (p.a < d.x && d.x < p.c && p.b < d.y && d.y < p.d) d.gone = 1;
         if (d.gone) continue;
         for (size_t e = 0; e < lv.embers.size(); ++e) {
-            if (bath.lit[e] || std::hypot(lv.embers[e].x - d.x, lv.embers[e].y - d.y) > 11) continue;
+            const double ex = lv.embers[e].x - d.x, ey = lv.embers[e].y - d.y;
+            if (bath.lit[e] || ex * ex + ey * ey > 121) continue;
             bath.lit[e] = 1;
             ++embers_lit;
             fx.push_back({lv.embers[e].x, lv.embers[e].y, 0, 'e'});

@@ -245,3 +245,136 @@ TEST_F(Rounds, FreeRescuedFreesThroughTheCamp) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Rounds, VariedRunsTakeTheCopyOnlyWhenNoPlainPilotBreaksTheHardWall) {
+    int kept = 0, varied = 0;
+    for (size_t l = 0; l < R().runs.size(); ++l)
+        for (int32_t twist = 1; twist < 80; twist += 2) {
+            Plan plan = PlanOf(kRun, static_cast<int32_t>(l), twist);
+            plan.hardness = 0.5;
+            const Round r = Round::Reset(plan);
+            const RunLevel& level = R().runs[l];
+            std::deque<std::string> texts;
+            const RunLevel copy = VaryRun(level, twist, texts);
+            const int32_t b = TryRun(copy, 1);
+            const int32_t hard = level.wall + static_cast<int32_t>(std::lround(
+                                     (std::max<double>(level.wall, std::lround(b * Lua::RunTough)) - level.wall) * 0.5));
+            const bool take = b >= 1.1 * level.wall && TryRun(copy, 2) < hard && TryRun(copy, 3) < hard && TryRun(copy, 0) < hard;
+            EXPECT_EQ(r.mirrored, take) << l << " " << twist;
+            (take ? varied : kept) += 1;
+        }
+    EXPECT_GT(kept, 0);
+    EXPECT_GT(varied + kept, 0);
+}
+
+TEST_F(Rounds, SnowballsStrikeOnlyTheFirst120) {
+    RunLevel level;
+    level.start = 140;
+    level.wall = 1;
+    level.length = 5000;
+    level.rows = {{4000, "+1", "+1"}};
+    level.balls = {{10, 0}};  // sideways at 118 sin(10): about -64
+    Round r;
+    r.kind = kRun;
+    r.run_level = &level;
+    r.crowd = 140;
+    r.wall = r.wall_left = 1;
+    r.rows_taken.assign(1, 0);
+    r.balls_hit.assign(1, 0);
+    r.crowd_x = 0;
+    r.StepRun(0.05, 0);  // reaches the ball's distance in one step
+    const double b = 118 * std::sin(10.0 + 0 * r.t);
+    int32_t struck = 0, beyond = 0;
+    for (int k = 0; k < 140; ++k) {
+        const bool hit = std::fabs(CrowdLayout()[static_cast<size_t>(k)].x + r.crowd_x - b) < 24;
+        (k < 120 ? struck : beyond) += hit;
+    }
+    ASSERT_GT(beyond, 0);
+    EXPECT_EQ(r.crowd, 140 - struck);
+}
+
+TEST_F(Rounds, BathIceMeltsAndPitsTakeDropsFirst) {
+    Round r = Round::Reset(PlanOf(kBath, 0));
+    CarveLevel level = *r.bath_level;
+    // A drop resting on ice melts the cell after 0.45 s of contact.
+    std::fill(r.bath.cells.begin(), r.bath.cells.end(), 0);
+    const int32_t cell = 25 + kBathCols * 60;  // centre (183, 393)
+    r.bath.cells[static_cast<size_t>(cell)] = 3;
+    level.embers = {{183, 384}};
+    level.pits.clear();
+    level.tub = {0, 0, 0, 0};
+    r.bath_level = &level;
+    r.bath.lit.assign(1, 0);
+    Drop d;
+    d.x = d.px = 183;
+    d.y = d.py = 387.4;
+    r.bath.drops = {d};
+    double t = 0;
+    while (r.bath.cells[static_cast<size_t>(cell)] == 3 && t < 1) {
+        r.FlowWater(1.0 / 240);
+        t += 1.0 / 240;
+        r.bath.drops[0].x = 183;  // held on the cell
+        r.bath.drops[0].y = 387.4;
+    }
+    EXPECT_NEAR(t, 0.45, 0.01);
+    EXPECT_EQ(r.bath.dug_cells.back(), cell);
+    // A drop inside a pit is gone before it can light an ember beside it.
+    Round pit = r;
+    CarveLevel withPit = level;
+    withPit.pits = {{170, 370, 200, 400}};
+    pit.bath_level = &withPit;
+    pit.bath.lit.assign(1, 0);
+    pit.embers_lit = 0;
+    d.x = d.px = 183;
+    d.y = d.py = 385;
+    pit.bath.drops = {d};
+    pit.FlowWater(1.0 / 240);
+    EXPECT_TRUE(pit.bath.drops.empty());
+    EXPECT_EQ(pit.embers_lit, 0);
+}
+
+TEST_F(Rounds, NailsFaultsCrackOnceAndCutPlatesFall) {
+    RescueRules& rules = NewestScripts().rescues;
+    NailLevel level;
+    level.cols = 4;
+    level.rows = 3;
+    level.index = 1;
+    level.body[0] = 3;
+    level.body[1] = 1;
+    level.body[2] = 3;
+    level.body[3] = 1;
+    // One fault down column line 1, cutting column 0 away; its plate (0, 2) is blue.
+    level.faults = {{1, 1 + 5, 1 + 10, 1 + 15}};
+    level.blue = {0 + 2 * 4};
+    level.need = 10;
+    level.solution = {0};
+    level.nails = 3;
+    NailState s;
+    SetupNails(s, level);
+    const Point near = s.corners[static_cast<size_t>(1 + 5)];
+    EXPECT_EQ(CrackPlate(s, level, 0, 0, {near.x + 1, near.y + 1}), 2);  // both other column-0 plates, blue too
+    EXPECT_EQ(s.fault_start[0], 1 + 5);  // the nearest of plate 0's corners on the fault
+    EXPECT_EQ(s.plates[8], 0);
+    // Cracked once: nailing a plate beside it later does not crack it again.
+    const double when = s.fault_time[0];
+    CrackPlate(s, level, 1, 5, s.corners[1]);
+    EXPECT_EQ(s.fault_time[0], when);
+
+    // With nail_hits 3 a plate takes three strikes, and no other plate starts meanwhile.
+    const int32_t saved = rules.nail_hits;
+    rules.nail_hits = 3;
+    Round r = Round::Reset(PlanOf(kNails, 0));
+    const int32_t plate = r.nail_level->solution[0];
+    const int32_t other = r.nail_level->solution[1];
+    EXPECT_EQ(r.Strike(plate, 1, 1), 2);
+    EXPECT_EQ(r.Strike(other, 1, 1), 3);  // the selected nail takes it
+    EXPECT_EQ(r.nails.plates[static_cast<size_t>(plate)], 1);
+    EXPECT_EQ(r.Strike(other, 1, 1), 4);
+    EXPECT_EQ(r.nails.plates[static_cast<size_t>(plate)], 0);
+    EXPECT_EQ(r.nails.plates[static_cast<size_t>(other)], 1);
+    rules.nail_hits = saved;
+}
+
+}  // namespace

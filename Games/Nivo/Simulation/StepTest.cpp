@@ -366,6 +366,44 @@ TEST_F(Steps, HazardsAskTheirRules) {
               "rules/eruptions.lua)");
 }
 
+TEST_F(Steps, TheQuestionsAfterASlideOrAnEruptionNeedTheirHooks) {
+    auto errorWithin = [](Sim& sim, int steps) {
+        try {
+            for (int i = 0; i < steps; ++i) {
+                sim.fuel = 1e6;
+                sim.player.warmth = 100;
+                sim.Step(kDt, {});
+            }
+        } catch (const Lua::Error& e) {
+            return std::string(e.what());
+        }
+        return std::string();
+    };
+    Sim slides = Started(5);
+    Rules once = *slides.rules;
+    lua_State* L = once.L;
+    luaL_loadstring(L, "return 2");
+    once.hooks[RulesHook::slide] = {luaL_ref(L, LUA_REGISTRYINDEX)};
+    once.hooks[RulesHook::next_slide].clear();
+    slides.rules = &once;
+    slides.av_timer = 0.001;
+    EXPECT_EQ(errorWithin(slides, 60 * 120),
+              "Hollowmere's rules (avalanche, next_slide): avalanches are on but no rules script says when the next "
+              "comes (use rules/slides.lua)");
+
+    Sim peak = Started(8);
+    Rules stones = *peak.rules;
+    L = stones.L;
+    luaL_loadstring(L, "return 1");
+    stones.hooks[RulesHook::erupt] = {luaL_ref(L, LUA_REGISTRYINDEX)};
+    stones.hooks[RulesHook::next_eruption].clear();
+    peak.rules = &stones;
+    peak.eruption_timer = 0.001;
+    EXPECT_EQ(errorWithin(peak, 60 * 10),
+              "Hollowmere's rules (ember_peak, next_eruption): the volcano is on but no rules script says when it "
+              "next erupts (use rules/eruptions.lua)");
+}
+
 TEST_F(Steps, HazardChaptersRunWithTheirShippedRules) {
     for (int32_t chapter : {5, 8}) {
         Sim sim = Started(chapter, 2);

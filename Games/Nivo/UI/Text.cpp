@@ -154,15 +154,17 @@ FittedText FitText(Context& c, const std::vector<std::string>& sayings, const Cs
         s.spacing = style.size != 0 ? style.spacing * size / style.size : style.spacing;
         return s;
     };
+    // Advances, kerning and the scaled spacing all grow with the size: one measure per saying.
     const std::string* last = nullptr;
     for (const std::string& saying : sayings) {
         if (saying.empty()) continue;
         last = &saying;
+        const double full = MeasureText(c, saying, style);
         for (int k = 0;; ++k) {
             const double size = style.size - 0.5 * k;
             if (size < floor - 1e-9) break;
-            const CssText s = at(size);
-            if (MeasureText(c, saying, s) <= maxWidth + 0.5) return FittedText{saying, s, false};
+            const double width = k == 0 ? full : full * size / style.size;
+            if (width <= maxWidth + 0.5) return FittedText{saying, at(size), false};
         }
     }
     const CssText s = at(floor);

@@ -138,12 +138,15 @@ ButtonFit FitButton(Context& c, double w, const std::string& label, const Button
     f.sub = CssText{600, sub0, 0, 0, Muted};
     f.icon = look.icon != 0;
     f.margin = w < 150 ? 16 : 32;
+    // Widths grow with the size, so each line is measured once at its starting size.
+    const double mainAt0 = MeasureText(c, f.mainText, f.main);
+    const double subAt0 = f.hasSub ? MeasureText(c, f.subText, f.sub) : 0;
     double room = 0, mw = 0, sw = 0;
     for (int pass = 0; pass < 30; ++pass) {
         f.iconRoom = f.icon ? std::round(f.main.size * 1.05) + 8 : 0;
         room = w - 4 - f.margin - f.iconRoom;
-        mw = MeasureText(c, f.mainText, f.main);
-        sw = f.hasSub ? MeasureText(c, f.subText, f.sub) : 0;
+        mw = f.main.size == main0 ? mainAt0 : mainAt0 * f.main.size / main0;
+        sw = f.hasSub ? (f.sub.size == sub0 ? subAt0 : subAt0 * f.sub.size / sub0) : 0;
         const bool mainFits = mw <= room, subFits = !f.hasSub || sw <= room;
         if (mainFits && subFits) break;
         if (!mainFits && f.icon && main0 - f.main.size >= 3) {

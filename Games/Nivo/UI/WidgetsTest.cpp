@@ -238,6 +238,16 @@ TEST_F(Widgets, CardsCountersAndPills) {
     EXPECT_EQ(canvas->letterSpacing, 0);
 }
 
+TEST_F(Widgets, MilestoneTilesFillToTheirFraction) {
+    Render([&](Context& c) {
+        MilestoneArt(c, 20, 20, 100, 0.5, true, 0);
+        MilestoneArt(c, 140, 20, 100, 2, false, 0);
+    }, 0, 0);
+    EXPECT_TRUE(Near(Device(35, 70), 0xB9852E));
+    EXPECT_TRUE(Near(Device(105, 70), 0xE0DAC7));
+    EXPECT_TRUE(Near(Device(225, 70), 0x6F786B));  // held to full
+}
+
 TEST_F(Widgets, LabelsAndIconsSitInTheFace) {
     ButtonLook look;
     look.primary = true;

@@ -18,6 +18,7 @@
 #include "Engine/Platform/LoadingPulse.h"
 #include "Games/Tamsek/Data/Art/InterfaceAssets.h"
 #include "Games/Tamsek/Data/Sound/SoundCatalog.h"
+#include "Games/Tamsek/Menus/UI/Controls.h"
 #include "Games/Tamsek/Session/Room/NetworkConfig.h"
 
 namespace Tamsek {
@@ -187,11 +188,16 @@ Session::Session(bool audio, Vorn::Games::GameSpec gameSpec, const std::string& 
 
     if (spec.editor) spec.dev = true;
     pendingUiScreen = spec.uiScreen;
+    // A fixture shows no fade unless its name asks for a live one.
+    uiScreenFixture = !spec.uiScreen.empty();
+    // Tours, touch tours and captures press controls by name.
+    UI::RecordControls = true;
     CheckProgressTrophies();
 }
 
 Session::~Session() {
     if (!recorder.path.empty() && !recorder.samples.empty()) recorder.WriteWav();
+    if (glfwGetCurrentContext()) UI::Shutdown();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -353,6 +359,7 @@ void Session::SetPalette(int index) {
     renderer.toon = p.toonShading;
     renderer.sunTintScale = p.sunTint;
     renderer.ambientScale = p.ambient;
+    UI::Theme = UI::ThemeFromPalette(p);
     if (ImGui::GetCurrentContext()) UI::SelectFonts(p.pixelFont);
     if (sim) RebuildKitchen();
 }
@@ -364,35 +371,13 @@ void Session::RebuildKitchen() {
 // ---------------------------------------------------------------------------------------------
 // Neighbours that the screens, the story player, the Studio and the rooms fill in.
 
-void Session::OpenCredits(bool) {
-    creditsReturn = screen;
-    screen = Screen::Credits;
-    screenTime = 0;
-}
-
 void Session::UnlockTrophy(const AchievementDef& achievement) {
     if (!profile.trophy.insert(achievement.id).second) return;
     SaveProfile();
     AddToast("Trophy: " + (achievement.name.empty() ? achievement.id : achievement.name), 4.0f);
 }
 
-void Session::StartStory(const std::string& scene, Screen returnTo) {
-    storyScene = scene;
-    storyReturn = returnTo;
-    storiesStarted.push_back(scene);
-    if (scene == "cinematics/ending.lua") profile.MarkIntroSeen("story.ending");
-    if (scene == "cinematics/opening.lua") profile.MarkIntroSeen("story.opening");
-    screen = Screen::Story;
-    screenTime = 0;
-}
 
-void Session::FinishStory() {
-    storyPaused = false;
-    screen = storyReturn;
-    screenTime = 0;
-}
-
-void Session::UpdateStory(float) {}
 
 std::vector<std::string> Session::PlayableShifts() const {
     std::vector<std::string> list;
@@ -407,54 +392,7 @@ void Session::OpenTestKitchen() {
     screenTime = 0;
 }
 
-
-
-// The screens proper come with the menus; until then the title offers the day and every screen
-// shows its toasts.
-void Session::DrawSheets() {
-    if (!ImGui::GetCurrentContext()) return;
-    if (studio.open) {
-        StudioUI();
-        return;
-    }
-    const ImVec2 size = ImGui::GetIO().DisplaySize;
-    if ((screen == Screen::Title || screen == Screen::Lobby) && !settingsModal) {
-        ImGui::SetNextWindowPos(ImVec2(size.x * 0.5f, size.y * 0.8f), ImGuiCond_Always, ImVec2(0.5f, 0.5f));
-        ImGui::Begin("##tamsek_title", nullptr,
-                     ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoMove |
-                         ImGuiWindowFlags_NoSavedSettings);
-        ImGui::TextUnformatted("Pim & Posy");
-        if (ImGui::Button("Open the kitchen")) {
-            widgetSounds |= 4u;
-            StartShift();
-        }
-        if (spec.dev && ImGui::Button("Vorn Studio")) OpenStudio();
-        ImGui::End();
-    }
-    ImDrawList* draw = ImGui::GetForegroundDrawList();
-    std::string line;
-    if (screen == Screen::Play && introTip >= 0 && introTip < int32_t(data.shift.intro.size()))
-        line = data.shift.intro[size_t(introTip)] + "   (Enter)";
-    else if (screen == Screen::Play && paused)
-        line = "Paused - Esc to go on";
-    else if (screen == Screen::Results && sim)
-        line = "Shift over: " + std::to_string(sim->result.stars) + " stars - Esc for the title";
-    if (!line.empty()) {
-        const ImVec2 text = ImGui::CalcTextSize(line.c_str());
-        const ImVec2 at(size.x * 0.5f - text.x * 0.5f, size.y * 0.5f);
-        draw->AddRectFilled(ImVec2(at.x - 16, at.y - 10), ImVec2(at.x + text.x + 16, at.y + text.y + 10),
-                            IM_COL32(40, 28, 20, 225), 8.0f);
-        draw->AddText(at, IM_COL32(250, 244, 230, 255), line.c_str());
-    }
-    float y = size.y * 0.12f;
-    for (const Toast& t : toasts) {
-        const ImVec2 text = ImGui::CalcTextSize(t.text.c_str());
-        const ImVec2 at(size.x * 0.5f - text.x * 0.5f, y);
-        draw->AddRectFilled(ImVec2(at.x - 12, at.y - 6), ImVec2(at.x + text.x + 12, at.y + text.y + 6),
-                            IM_COL32(40, 28, 20, 215), 6.0f);
-        draw->AddText(at, IM_COL32(250, 244, 230, 255), t.text.c_str());
-        y += text.y + 18;
-    }
-}
+// The interface pass; until the picture sheets join it, only the screens.
+void Session::DrawSheets() { DrawScreen(); }
 
 }  // namespace Tamsek

@@ -31,11 +31,13 @@
 #include "Games/Tamsek/Data/Art/Palettes.h"
 #include "Games/Tamsek/Data/DataSet.h"
 #include "Games/Tamsek/Data/Sound/FeedbackPlayer.h"
+#include "Games/Tamsek/Menus/UI/Canvas.h"
 #include "Games/Tamsek/Rendering/Renderer.h"
 #include "Games/Tamsek/Session/Campaign.h"
 #include "Games/Tamsek/Session/Room/RoomClient.h"
 #include "Games/Tamsek/Session/Room/RoomHost.h"
 #include "Games/Tamsek/Session/Seats.h"
+#include "Games/Tamsek/Session/StoryStandIn.h"
 #include "Games/Tamsek/Session/Tour.h"
 #include "Games/Tamsek/Simulation/Feedback/KitchenFeedback.h"
 #include "Games/Tamsek/Simulation/Sim.h"
@@ -64,6 +66,8 @@ struct StudioSnapshot {
     DataSet data;
     std::unique_ptr<Sim> sim;
     std::string storyScene;
+    std::unique_ptr<CinematicScene> storyStage;
+    float storyTime = 0;
     Screen storyReturn = Screen::Play;
     bool storyPaused = false;
     Screen screen = Screen::Title;
@@ -100,7 +104,8 @@ public:
     Vorn::Input::PlayerInput TourInput(int kind, int frame) override { return ScriptedInput(kind, frame); }
     void Update(float dt, const Vorn::Input::PlayerInput& input, bool active) override;
     void RenderWorld(int width, int height) override { Render(width, height); }
-    void DrawUi() override { DrawSheets(); }
+    void DrawUi() override { DrawScreen(); }
+    void DrawDebugRows() override { DebugRows(); }
     void OnFrameTime(float frameMs) override { CountFrame(); }
     bool CapturesMouse() override { return false; }
     void ReportRun() override { RunReport(); }
@@ -166,6 +171,31 @@ public:
     void IncidentToasts();
     void DrawSheets();
 
+    // ---- screen dispatcher (Games/Tamsek/Menus) ----
+    // One screen a frame, routed to the Studio, the invite dialog or the settings when they own
+    // it, with the fade into and out of the full-page menus.
+    void DrawScreen();
+    void TrackScreenChange();
+    void DrawScreenHeader(UI::Canvas& canvas, const std::string& title, const std::string& subtitle);
+    void DebugRows();
+    // The screens (each opens its own "##tamsek_" window). Those not built yet draw nothing.
+    void DrawTitle();
+    void DrawLobby();
+    void DrawPlay();
+    void DrawResults();
+    void DrawShop();
+    void DrawHelp();
+    void DrawLayoutEditor();
+    void DrawChefCreator();
+    void DrawNetwork();
+    void DrawReadyRoom();
+    void DrawTestKitchen();
+    void DrawStory(bool preview);
+    void DrawCredits();
+    void DrawTrophies();
+    void DrawDiscordInvite();
+    void DrawCheats();
+
     // ---- --ui-screen fixtures: one screen in a prepared state; unknown names throw ----
     void ApplyUiScreen(const std::string& name);
     void FixtureSoloSeat();
@@ -206,11 +236,17 @@ public:
     void MinigamePrompt(const UI::DesignFit& surface);
 
     // ---- neighbours the session calls (the screens, story, Studio and rooms fill them) ----
-    void OpenCredits(bool film);
     void UnlockTrophy(const AchievementDef& achievement);
-    void StartStory(const std::string& scene, Screen returnTo);
+    // The story (SessionStory.cpp, over StoryStandIn.h until the story player lands). A record
+    // run marks the scene seen and saves when it finishes.
+    void StartStory(const std::string& scene, Screen returnTo, bool record = true);
     void FinishStory();
     void UpdateStory(float dt);
+    void LoadStoryScene(const std::string& path);
+    static const std::vector<std::string>& StoryLines();
+    // Plays the line's take through the feedback player; its length in seconds (0 without one).
+    float PlayStoryLine(const std::string& id);
+    void OpenCredits(Screen returnTo, bool keepScene);
     std::vector<std::string> PlayableShifts() const;
     bool ShiftUnlocked(const std::string& shift) const;
     void OpenTestKitchen();
@@ -408,6 +444,10 @@ public:
     std::unordered_map<std::string, ShiftSummary> shiftSummaries;
     Screen storyReturn = Screen::Play;
     std::string storyScene;
+    std::unique_ptr<CinematicScene> storyStage;  // the staged current scene
+    float storyTime = 0;
+    bool storyRecord = false;
+    Credits credits;
     std::vector<std::string> storiesStarted;  // every film opened, in order
 
     // seats and keys
@@ -496,6 +536,19 @@ public:
     float cutLastDx = 0;  // horizontal motion of the last frame, to see the pointer turn back
     UI::Rect safeRect;
     bool compact = false;
+
+    // screen dispatcher
+    Screen lastSeenScreen = Screen::Title;
+    Screen previousScreen = Screen::Title;
+    float screenChangedAt = -100;
+    int64_t resultsKey = -1;  // tick count of the kitchen whose results are shown
+    struct ResultsAnimation {
+        float start = 0;
+        int32_t shown = 0, counted = 0;
+        bool opening = false;
+    } resultsAnimation;
+    bool uiScreenFixture = false;  // a --ui-screen fixture is shown (fixtureLive: a "-live" one)
+    bool inviteHelp = false;       // the Discord invite help is asked for
 
     // scripted tours
     std::array<TourDriver, kSeats> drivers;

@@ -179,7 +179,7 @@ void Session::ApplyUiScreen(const std::string& requested) {
         return;
     }
     if (name == "credits") {
-        OpenCredits(false);
+        OpenCredits(screen, false);
         return;
     }
     if (StartsWith(name, "film-")) {

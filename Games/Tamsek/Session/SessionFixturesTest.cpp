@@ -41,8 +41,12 @@ TEST_F(Fixtures, UnknownAndUnsafeNamesAreRefused) {
     EXPECT_EQ(s->storiesStarted.back(), "cinematics/opening.lua");
     EXPECT_EQ(s->screen, Screen::Story);
     EXPECT_DOUBLE_EQ(s->storyStart, 2.5);
+    // A dash not followed by seconds stays part of the name; no such scene ships, so the story
+    // player refuses it with a toast and the opening stays the last film started.
     EXPECT_EQ(Error(*s, "film-street_corner-b"), "");
-    EXPECT_EQ(s->storiesStarted.back(), "cinematics/street_corner-b.lua");
+    EXPECT_EQ(s->storiesStarted.size(), 1u);
+    ASSERT_FALSE(s->toasts.empty());
+    EXPECT_THAT(s->toasts.back().text, HasSubstr("street_corner-b"));
 }
 
 TEST_F(Fixtures, MenuScreens) {

@@ -11,6 +11,7 @@
 
 #include "Engine/App/AppShell.h"
 #include "Games/Tamsek/Data/Sound/SoundCatalog.h"
+#include "Games/Tamsek/Menus/UI/Controls.h"
 #include "Games/Tamsek/Session/Session.h"
 
 namespace Tamsek {
@@ -38,7 +39,7 @@ void Session::Update(float dt, const Vorn::Input::PlayerInput&, bool active) {
     clock += dt;
     feelSession.clock = clock;
     feelSession.screen = int32_t(screen);
-    feelSession.suppressed = reducedEffects;
+    feelSession.suppressed = reducedEffects || (!spec.uiScreen.empty() && !fixtureLive);
     feel.TrackResultsScreen(screen == Screen::Results, screen == Screen::Shop, sim ? sim->runId : 0);
 
     const uint32_t key = uint32_t(screen) + (displayTrial ? 256u : 0u) + (paused && screen == Screen::Play ? 512u : 0u);
@@ -47,12 +48,13 @@ void Session::Update(float dt, const Vorn::Input::PlayerInput&, bool active) {
         screenKeyTime = clock;
     }
 
-    const uint32_t sounds = widgetSounds;
+    const uint32_t sounds = widgetSounds | UI::TakeSoundRequests();
     widgetSounds = 0;
     if (sounds != 0 && data.feel.read) {
-        if (sounds & 4u) feel.PlayFeel(data.feel.pressMain);
-        else if (sounds & 2u) feel.PlayFeel(data.feel.press);
-        else if (clock - screenKeyTime >= data.feel.quietAfterOpen) feel.PlayFeel(data.feel.hover);
+        const uint32_t cue = UI::MenuSound(sounds, clock - screenKeyTime >= data.feel.quietAfterOpen);
+        if (cue == 4u) feel.PlayFeel(data.feel.pressMain);
+        else if (cue == 2u) feel.PlayFeel(data.feel.press);
+        else if (cue == 1u) feel.PlayFeel(data.feel.hover);
     }
     if (!recorder.path.empty()) recorder.Record(sound, dt);
     UpdateStory(dt);
@@ -247,6 +249,8 @@ void Session::Render(int width, int height) {
         safeRect = {0, 0, float(width), float(height)};
     }
     UI::SafeArea() = safeRect;
+    UI::SafeFrame = {safeRect.x, safeRect.y, safeRect.width, safeRect.height};
+    UI::Compact = compact;
     renderer.softLighting = display.softLighting;
     renderer.zoom = viewZoom;
     renderer.eyeHeight = viewTilt;
@@ -282,10 +286,28 @@ void Session::Render(int width, int height) {
             glViewport(0, 0, width, height);
             return;
         }
-        case Screen::Chef:
-            renderer.RenderChefLineup(sim->chefs.data(), 1, width, height, design(600, 112, 930, 480), lastStep, 0, 0);
+        case Screen::Chef: {
+            const Chef me = LocalChef();
+            renderer.RenderChefLineup(&me, 1, width, height, design(600, 112, 930, 480), lastStep, chefTurn, 0);
             glViewport(0, 0, width, height);
             return;
+        }
+        case Screen::Arrange: {
+            if (!arrangeSim) break;
+            // The preview with the edited layout; the selected station is marked, differently when blocked.
+            const float zoom = renderer.zoom;
+            renderer.zoom = std::min(zoom, 0.94f);
+            renderer.markedStation = selectedIndex;
+            renderer.markerAlt = arrangeBlocked;
+            const Renderer::Rect r = design(8, 110, 1224, 650);
+            DrawKitchen(renderer, data, editedKitchen, *arrangeSim, width, height, 0,
+                        UI::Rect{r.x, r.y, float(r.width), float(r.height)});
+            renderer.zoom = zoom;
+            renderer.markedStation = -1;
+            renderer.markerAlt = false;
+            glViewport(0, 0, width, height);
+            return;
+        }
         default:
             break;
     }

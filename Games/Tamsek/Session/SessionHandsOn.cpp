@@ -178,7 +178,7 @@ void Session::DrawHandsOnPanels(const UI::DesignFit& surface) {
         return;
     if (!ImGui::GetCurrentContext()) return;
     AssignHandsOnSlots();
-    ImDrawList* list = ImGui::GetForegroundDrawList();
+    ImDrawList* list = ImGui::GetWindowDrawList();
     for (const int32_t seat : LocalHandsOnSeats()) {
         const int32_t at = HandsOnCueStation(seat);
         if (at < 0 || !sim->chefs[size_t(seat)].active) continue;
@@ -213,7 +213,7 @@ void Session::DrawHandsOnPanels(const UI::DesignFit& surface) {
 
 void Session::MinigamePrompt(const UI::DesignFit& surface) {
     if (!sim || !sim->handsOnEnabled || !ImGui::GetCurrentContext()) return;
-    ImDrawList* list = ImGui::GetForegroundDrawList();
+    ImDrawList* list = ImGui::GetWindowDrawList();
     auto px = [&](float x, float y) { return ImVec2(surface.offset.x + x * surface.scale, surface.offset.y + y * surface.scale); };
     std::vector<int32_t> carded;
     for (const int32_t seat : LocalHandsOnSeats()) {

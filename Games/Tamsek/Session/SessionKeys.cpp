@@ -202,6 +202,8 @@ void Session::HandleKeys(GLFWwindow* window) {
             screenTime = 0;
             break;
         case Screen::Arrange:
+            EndArrange(false);  // Escape discards the edit
+            break;
         case Screen::Chef:
             screen = Screen::Lobby;
             screenTime = 0;

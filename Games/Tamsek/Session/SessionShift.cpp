@@ -185,7 +185,7 @@ void Session::SeatPeers() {
 
 void Session::FinishShift() {
     if (!sim) return;
-    if (studioPreview) {
+    if (studioOpen) {
         paused = true;
         studioStatus = "Preview finished. Stop restores the draft; no campaign progress was saved.";
         return;

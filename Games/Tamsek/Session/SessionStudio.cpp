@@ -45,23 +45,13 @@ DraftScope::DraftScope(const Vorn::Editor::Project& project)
 
 DraftScope::~DraftScope() { Vorn::Scripts::SetScriptOverrides(previous_); }
 
-// The story scenes and the credits come with the story player; until then a draft of either must
-// at least run in the sandbox and return a table.
 void CheckStoryDrafts(const Vorn::Games::GameSpec& spec, const Vorn::Editor::Project& project) {
     for (const auto& [key, buffer] : project.buffers) {
-        const bool scene = key.size() > 10 && key.rfind("cinematics/", 0) == 0;
-        if (!scene && key != "credits.lua") continue;
-        sol::state lua;
-        Vorn::Scripts::OpenSandbox(lua);
-        sol::protected_function_result result =
-            Vorn::Scripts::RunFile(lua, Vorn::Scripts::ScriptFolder::Resolve(spec, key));
-        if (!result.valid()) {
-            const sol::error error = result;
-            throw std::runtime_error(Vorn::Scripts::TidyLuaError(error.what()));
-        }
-        if (result.get<sol::object>().get_type() != sol::type::table)
-            throw std::runtime_error(scene ? "Cinematic script must return a table" : "Credits must return a table");
+        if (key.size() <= 10 || key.rfind("cinematics/", 0) != 0) continue;
+        CinematicScene scene;
+        scene.Stage(spec, key, Chef{});
     }
+    ReadCredits(spec);
 }
 
 void Session::OpenStudio() {
@@ -101,6 +91,9 @@ void Session::OpenStudio() {
     StudioSnapshot& keep = studioSnapshot;
     keep.storyScene = std::move(storyScene);
     storyScene.clear();
+    studioSceneKey.clear();
+    keep.storyStage = std::move(storyStage);
+    keep.storyTime = storyTime;
     keep.storyReturn = storyReturn;
     keep.storyPaused = storyPaused;
     keep.screen = screen;
@@ -141,6 +134,8 @@ void Session::RestoreStudioSnapshot() {
     StudioSnapshot& keep = studioSnapshot;
     sound.paused.store(keep.screen == Screen::Story && keep.storyPaused);
     storyScene = std::move(keep.storyScene);
+    storyStage = std::move(keep.storyStage);
+    storyTime = keep.storyTime;
     storyReturn = keep.storyReturn;
     storyPaused = keep.storyPaused;
 
@@ -323,19 +318,17 @@ void Session::SetPreviewLevel(const std::string& path) {
     studio.selection = -1;
 }
 
-// The story player owns staged scenes; until it lands the Studio's scene preview keeps the
-// path and the time it was asked for, reloading only when the path or the drafts changed.
 void Session::StudioLoadScene(const std::string& path, float time) {
     DraftScope drafts(studio.project);
-    const auto overrides = Vorn::Editor::Studio::DraftOverrides(studio.project);
     std::string key = path;
-    for (const auto& [name, text] : overrides) key += '\n' + name + '\n' + text;
-    if (key != studioSceneKey || storyScene != path) {
-        CheckStoryDrafts(spec, studio.project);
-        storyScene = path;
+    for (const auto& [name, buffer] : studio.project.buffers) key += '\n' + name + '\n' + buffer.text;
+    if (key != studioSceneKey || storyScene != path || !storyStage) {
+        studioSceneKey.clear();
+        LoadStoryScene(path);
         studioSceneKey = key;
     }
-    studioSceneTime = std::max(0.0f, time);
+    storyTime = std::clamp(time, 0.0f, storyStage->duration);
+    studioSceneTime = storyTime;
 }
 
 }  // namespace Tamsek

@@ -20,8 +20,8 @@ private:
     const Vorn::Scripts::ScriptOverrides* previous_;
 };
 
-// Runs every draft under cinematics/ and credits.lua in the sandbox (with the drafts installed by
-// the caller); throws the script's error, or when one returns no table.
+// Stages every draft under cinematics/ on a throw-away scene and reads the credits (with the
+// drafts installed by the caller); throws the first problem.
 void CheckStoryDrafts(const Vorn::Games::GameSpec& spec, const Vorn::Editor::Project& project);
 
 // The game's event graph in the Studio's own records, for its card editor and its dry stepper.

@@ -38,13 +38,7 @@ void MarkStandInControls(const Session& s, GLFWwindow* window) {
         TourControls::Mark("resume", Rect{fw * 0.5f - 100, fh * 0.5f - 30, fw * 0.5f + 100, fh * 0.5f + 30});
 }
 
-// The credits screen comes with the play screens; until then it opens bare, returning to play,
-// and its roll does not scroll.
-void OpenCreditsStandIn(Session& s) {
-    s.creditsReturn = Screen::Play;
-    s.screen = Screen::Credits;
-    s.screenTime = 0;
-}
+// The credits roll's scroll offset comes with its screen; until then the roll stands still.
 float CreditsScroll(const Session&) { return 0; }
 
 // Chef 0's pointer walk comes with the touch controls; without them no chef walks by a tap.
@@ -362,7 +356,7 @@ void TouchTour::Step(Session& s, GLFWwindow* window) {
                               s.safeRect.y + (s.safeRect.height - 900 * scale) * 0.5f + 460 * scale};
                 scrollStart = CreditsScroll(s);
                 sub = 0;
-                OpenCreditsStandIn(s);
+                s.OpenCredits(s.screen, false);  // from the play screen, so closing returns there
                 tries = 1;
                 delay = 0.6f;
                 return;

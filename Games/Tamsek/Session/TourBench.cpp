@@ -4,7 +4,7 @@
 // tour's planning, driving and path searches should keep its frame rate at 0.9 of the plain
 // run's or better (tour fps / plain fps, printed as min, median and max).
 //
-//   tamsek_session_TourBench [rounds] [path to vorn]   (run under a display, e.g. xvfb-run)
+//   tamsek_session_TourBench [rounds] [path to vorn] [frames]   (under a display, e.g. xvfb-run)
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -21,7 +21,7 @@ namespace fs = std::filesystem;
 namespace {
 
 // Sum of the frame_ms column, or a negative value when the run failed.
-double FrameSeconds(const std::string& vorn, const fs::path& scratch, bool tour) {
+double FrameSeconds(const std::string& vorn, const fs::path& scratch, bool tour, int frames) {
     Vorn::Testing::ProcessOptions options;
     options.workingDir = VORN_SOURCE_DIR;
     options.env["LOCALAPPDATA"] = (scratch / "data").string();
@@ -29,7 +29,7 @@ double FrameSeconds(const std::string& vorn, const fs::path& scratch, bool tour)
     options.timeoutMs = 600000;
     const fs::path csv = scratch / (tour ? "tour.csv" : "plain.csv");
     std::vector<std::string> argv = {vorn,        "--game",    "tamsek",           "--hidden",
-                                     "--level",   "shifts/k01.lua", "--frames", "3600",
+                                     "--level",   "shifts/k01.lua", "--frames", std::to_string(frames),
                                      "--profile", csv.string(), "--new-game",  "--save-file",
                                      (scratch / "campaign.ini").string()};
     if (tour) argv.push_back("--level-tour");
@@ -62,22 +62,23 @@ int main(int argc, char** argv) {
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
     const std::string vorn =
         argc > 2 ? argv[2] : (fs::canonical("/proc/self/exe").parent_path().parent_path() / "vorn").string();
+    const int frames = argc > 3 ? std::max(60, std::atoi(argv[3])) : 3600;
     Vorn::Testing::TempDir scratch("tamsek-tour-bench");
     // Both sides warm before the measured rounds.
-    if (FrameSeconds(vorn, scratch.Path(), true) < 0 || FrameSeconds(vorn, scratch.Path(), false) < 0) return 1;
+    if (FrameSeconds(vorn, scratch.Path(), true, frames) < 0 || FrameSeconds(vorn, scratch.Path(), false, frames) < 0) return 1;
     std::vector<double> tourFps, plainFps, ratio;
     for (int i = 0; i < rounds; ++i) {
         // Alternate which side goes first, so a drift in the machine's load hits both alike.
         const bool tourFirst = i % 2 == 0;
-        const double a = FrameSeconds(vorn, scratch.Path(), tourFirst);
-        const double b = FrameSeconds(vorn, scratch.Path(), !tourFirst);
+        const double a = FrameSeconds(vorn, scratch.Path(), tourFirst, frames);
+        const double b = FrameSeconds(vorn, scratch.Path(), !tourFirst, frames);
         if (a <= 0 || b <= 0) return 1;
         const double tour = tourFirst ? a : b, plain = tourFirst ? b : a;
-        tourFps.push_back(3600 / tour);
-        plainFps.push_back(3600 / plain);
+        tourFps.push_back(frames / tour);
+        plainFps.push_back(frames / plain);
         ratio.push_back(plain / tour);
     }
-    std::printf("k01, crew of two, 3600 hidden frames, %d rounds\n", rounds);
+    std::printf("k01, crew of two, %d hidden frames, %d rounds\n", frames, rounds);
     Print("level tour (frames/s)", tourFps);
     Print("plain hidden run (frames/s)", plainFps);
     Print("tour fps / plain fps", ratio);

@@ -13,14 +13,13 @@ using Vorn::Testing::TempDir;
 using ::testing::EndsWith;
 using ::testing::HasSubstr;
 using ::testing::MatchesRegex;
-using ::testing::Not;
 using ::testing::StartsWith;
 
 namespace {
 
-std::vector<std::string> Args(const TempDir& dir, std::vector<std::string> extra) {
+std::vector<std::string> Args(const TempDir& dir, std::vector<std::string> extra, const std::string& size = "320x180") {
     std::vector<std::string> args = {"--game",       "tamsek",       "--hidden", "--window-size",
-                                     "320x180",      "--asset-root", Vorn::Testing::SourceDir().string(),
+                                     size,           "--asset-root", Vorn::Testing::SourceDir().string(),
                                      "--save-file",  (dir / "c.ini").string(), "--new-game"};
     args.insert(args.end(), extra.begin(), extra.end());
     return args;
@@ -34,39 +33,32 @@ std::string LineStarting(const std::string& text, const std::string& start) {
 
 }  // namespace
 
-TEST(TamsekTours, FirstDayLevelTourPassesWithItsReport) {
+// Frames are dear under a software renderer, so these runs stay short: whole shifts are played
+// by the session tests, which drive the same session without drawing it.
+TEST(TamsekTours, AShortDemoTourFailsAfterItsReportAndLayout) {
     TempDir dir("tamsek-tour");
     const std::string json = (dir / "layout.json").string();
-    const auto run = RunVorn(Args(dir, {"--level-tour", "--level", "shifts/b01.lua", "--frames", "4200", "--game-arg",
+    const auto run = RunVorn(Args(dir, {"--demo-tour", "--level", "shifts/q02.lua", "--frames", "100", "--game-arg",
                                         "tamsek.layout-json=" + json}));
-    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
-    EXPECT_THAT(run.out, HasSubstr("Tamsek: tick="));
-    EXPECT_THAT(run.out, HasSubstr("\n  driver0 step=16/16 done="));
-    EXPECT_THAT(run.out, HasSubstr("\n  tour served:"));
-    const std::string layout = ReadBytes(json);
-    EXPECT_THAT(layout, StartsWith("{\"shift\":\"b01\",\"name\":"));
-    EXPECT_THAT(layout, EndsWith("]}\n"));
-    EXPECT_THAT(layout, Not(HasSubstr("\"door\"")));
-}
-
-TEST(TamsekTours, AShortDemoTourFails) {
-    TempDir dir("tamsek-tour");
-    const auto run = RunVorn(Args(dir, {"--demo-tour", "--frames", "100"}));
     EXPECT_EQ(run.exitCode, 1) << run.out << run.err;
     EXPECT_THAT(run.err, HasSubstr("Vorn: Tamsek tour: sim barely ran (200 ticks)"));
-    EXPECT_THAT(run.out, HasSubstr("  driver0 step="));
-}
-
-TEST(TamsekTours, AGrillTourTooShortForItsFireFails) {
-    TempDir dir("tamsek-tour");
-    const auto run = RunVorn(Args(dir, {"--level-tour", "--level", "shifts/g02.lua", "--frames", "2400"}));
-    EXPECT_EQ(run.exitCode, 1) << run.out << run.err;
-    EXPECT_THAT(run.err, HasSubstr("Vorn: Tamsek grill tour: "));
+    EXPECT_THAT(run.out, HasSubstr("Tamsek: tick=200 "));
+    EXPECT_THAT(run.out, HasSubstr("\n  driver0 step="));
+    EXPECT_THAT(run.out, HasSubstr("\n  tour served:"));
+    const std::string layout = ReadBytes(json);
+    EXPECT_THAT(layout, StartsWith("{\"shift\":\"q02\",\"name\":"));
+    EXPECT_THAT(layout, HasSubstr("\"exterior\":true"));
+    for (const char* key : {"\"door\":[", "\"gate\":[", "\"breaker\":[", "\"tool\":["})
+        EXPECT_THAT(layout, HasSubstr(key));
+    EXPECT_THAT(layout, EndsWith("]}\n"));
+    EXPECT_EQ(layout.find('\n'), layout.size() - 1);
 }
 
 TEST(TamsekTours, TheTouchTourRecordsThatThisPlatformCannotInjectTouches) {
     TempDir dir("tamsek-touch");
-    const auto run = RunVorn(Args(dir, {"--touch-tour", "--level", "shifts/tutorial.lua", "--frames", "240"}),
+    // A desktop-sized window: no phone layout, so the list has no stick or hand-button steps. The
+    // run works in the scratch folder, where a requested screenshot would land.
+    const auto run = RunVorn(Args(dir, {"--touch-tour", "--level", "shifts/tutorial.lua", "--frames", "30"}, "1280x720"),
                              {dir.Path(), {}, {}, 120000});
     EXPECT_EQ(run.exitCode, 1) << run.out << run.err;
     EXPECT_THAT(run.out, MatchesRegex("(.|\n)*touch tour: (tap|press) at \\([0-9-]+,[0-9-]+\\) px, step 0, frame "

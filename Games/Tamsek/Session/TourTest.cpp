@@ -605,3 +605,55 @@ TEST_F(Tours, LevelToursReachTheirVerdicts) {
 }
 
 }  // namespace
+
+TEST_F(Tours, AGrillTourTooShortForItsFireFails) {
+    auto s = Started("shifts/g02.lua", 2);
+    Run(*s, 2400);
+    EXPECT_EQ(s->sim->incidentCount, 0);
+    EXPECT_THAT(Verdict(*s), ::testing::StartsWith("Tamsek grill tour: "));
+}
+
+TEST_F(Tours, TouchTourInjectionAndVerdict) {
+    auto s = Started("shifts/tutorial.lua", 1);
+    s->spec.touchTour = true;
+    Tamsek::TouchTour& t = s->touch;
+    t.step = 3;
+    t.frame = 7;
+    testing::internal::CaptureStdout();
+    t.Inject({10.7f, 20.2f}, 4);
+    t.Inject({-3.5f, 5.0f}, 42);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "touch tour: tap at (10,20) px, step 3, frame 7\ntouch tour: press at (-3,5) px, step 3, frame 7\n");
+    EXPECT_EQ(t.failure, "touch injection unavailable (needs the SDL3 backend)");
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(Verdict(*s, 0), "Tamsek touch tour: touch injection unavailable (needs the SDL3 backend)");
+    EXPECT_THAT(testing::internal::GetCapturedStdout(), ::testing::EndsWith(" compact=0 step=3/12\n"));
+
+    // With nothing recorded the first missing check names the failure.
+    t.failure.clear();
+    const auto verdict = [&] {
+        testing::internal::CaptureStdout();
+        const std::string v = Verdict(*s, 0);
+        testing::internal::GetCapturedStdout();
+        return v;
+    };
+    EXPECT_EQ(verdict(), "Tamsek touch tour: tutorial not finished by touch");
+    s->sim->tutorialStep = 9;
+    s->sim->served = 1;
+    EXPECT_EQ(verdict(), "Tamsek touch tour: a touch check did not run");
+    t.longPressCancel = t.pauseTap = t.resumeTap = true;
+    t.filmSkipTried = true;
+    EXPECT_EQ(verdict(), "Tamsek touch tour: the film's skip button did not answer a tap");
+    t.filmSkipAnswered = true;
+    EXPECT_EQ(verdict(), "Tamsek touch tour: prompts did not switch to touch");
+    t.touchPrompts = t.creditsSwipe = true;
+    EXPECT_EQ(verdict(), "Tamsek touch tour: background/foreground cycle failed");
+    t.lifecycle = true;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(Verdict(*s, 0), "passed");
+    EXPECT_THAT(testing::internal::GetCapturedStdout(), HasSubstr("Tamsek touch tour passed.\n"));
+    // Without the touch tour a run of no tour kind has nothing to check.
+    s->spec.touchTour = false;
+    s->sim.reset();
+    EXPECT_EQ(Verdict(*s, 0), "passed");
+}

@@ -37,7 +37,8 @@ Plan DefaultPlan() {
         CheckOnly("DiscordPresence", DiscordPresence),
         // PatioAudit (spec), DeveloperAccess (spec)
         WithSpec("RunStudioTests", RunStudioTests),
-        // Cinematics (spec), CookingAnimation (spec), Tutorial (spec)
+        WithSpec("Cinematics", Cinematics),
+        // CookingAnimation (spec), Tutorial (spec)
         {"load the shared data set", {}, true, false},
         // GoalEvent (spec), UiCapture (spec)
         WithSpec("InputAndMusic", InputAndMusic),

@@ -15,6 +15,10 @@ void NetworkConfig(Check check);
 // The engine's Discord client: its codec, then a live client against MockDiscordPipe: 30 checks.
 void DiscordPresence(Check check);
 
+// The voice pause, the shipped scenes, malformed scene scripts, a story session (opening, ending,
+// credits, chef voice bank, Studio timeline) and the finale; the count grows with the actors.
+void Cinematics(const Vorn::Games::GameSpec& spec, Check check);
+
 // The play screen's reference keys, the music loops, the settings file and the mixer: 33 checks.
 void InputAndMusic(const Vorn::Games::GameSpec& spec, Check check);
 

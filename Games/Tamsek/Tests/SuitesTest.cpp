@@ -79,6 +79,7 @@ TEST(Suite, DiscordPresence) {
 }
 
 TEST_F(SessionSuite, RunStudioTests) { RunAlone("RunStudioTests", 61); }
+TEST_F(SessionSuite, Cinematics) { RunAlone("Cinematics", -1); }
 TEST_F(SessionSuite, InputAndMusic) { RunAlone("InputAndMusic", 33); }
 
 }  // namespace

@@ -165,6 +165,12 @@ void LoadFolderTextures(const fs::path& folder) {
     }
 }
 
+void ReleaseInterfaceTextures() {
+    ArtTextures().clear();
+    SkinTextures().clear();
+    UI::Skin() = UI::MenuSkin{};
+}
+
 uint32_t ArtIndex::Find(const std::string& key) {
     const auto& textures = ArtTextures();
     auto it = textures.find(key);

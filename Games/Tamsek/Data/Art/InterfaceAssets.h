@@ -8,6 +8,7 @@
 //                          Games/Tamsek/Fonts/<name> when that file exists
 //   LoadMenuSkin           nine-slice sprites named by the skin folder's "menu.txt"
 //   LoadFolderTextures     picture files <prefix>_<name>.png as art index keys "<prefix>:<name>"
+//   ReleaseInterfaceTextures  frees the skin and picture textures (session end)
 //   ArtIndex::Find         a picture's texture, 0 when none
 //   BlendColor             a per-channel blend of two packed colours (alpha from the first)
 //   UI::FitDesignSpace     the 1600 x 900 design space fitted into the safe area or the window
@@ -30,6 +31,9 @@ void LoadFontsAndLocale();
 ImFont* LoadPixelFont(const std::string& fileName, float sizePixels, std::string& resolvedPath);
 void LoadMenuSkin(const std::filesystem::path& folder);
 void LoadFolderTextures(const std::filesystem::path& folder);
+// Frees the skin and picture textures and empties the art index and every sprite record (the
+// OpenGL context must be current).
+void ReleaseInterfaceTextures();
 
 namespace ArtIndex {
 uint32_t Find(const std::string& key);

@@ -1,0 +1,65 @@
+// `vorn --game nivo --game-arg nivo.medal=...` shows one medal alone, painted by the kit's medal.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "Engine/Testing/TestSupport.h"
+
+namespace fs = std::filesystem;
+using Vorn::Testing::ProcessOptions;
+using Vorn::Testing::ProcessResult;
+using Vorn::Testing::RunVorn;
+using Vorn::Testing::TempDir;
+
+namespace {
+
+struct Ppm {
+    int w = 0, h = 0;
+    std::string bytes;
+    size_t start = 0;
+    uint32_t At(int x, int y) const {
+        const size_t i = start + (static_cast<size_t>(y) * w + x) * 3;
+        return uint32_t(uint8_t(bytes[i])) << 16 | uint32_t(uint8_t(bytes[i + 1])) << 8 | uint8_t(bytes[i + 2]);
+    }
+};
+
+Ppm ReadPpm(const fs::path& path) {
+    Ppm p;
+    p.bytes = Vorn::Testing::ReadBytes(path);
+    int n = 0;
+    if (std::sscanf(p.bytes.c_str(), "P6\n%d %d\n255\n%n", &p.w, &p.h, &n) == 2) p.start = static_cast<size_t>(n);
+    return p;
+}
+
+bool Near(uint32_t a, uint32_t b, int tol = 4) {
+    for (int s = 0; s < 24; s += 8)
+        if (std::abs(int((a >> s) & 255) - int((b >> s) & 255)) > tol) return false;
+    return true;
+}
+
+TEST(UiMedalE2E, TheChapterMedalAlone) {
+    TempDir dir("nivo-medal-e2e");
+    const fs::path shot = dir / "m.ppm";
+    ProcessOptions options;
+    options.env["VORN_AUDIO"] = "null";
+    options.env["LOCALAPPDATA"] = (dir / "appdata").string();
+    const ProcessResult r = RunVorn({"--game", "nivo", "--hidden", "--asset-root", Vorn::Testing::SourceDir().string(),
+                                     "--frames", "3", "--window-size", "1280x720", "--save-file", (dir / "s.ini").string(),
+                                     "--game-arg", "nivo.dpr=1", "--game-arg", "nivo.medal=chapter:3", "--screenshot",
+                                     shot.string()},
+                                    options);
+    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+    const Ppm p = ReadPpm(shot);
+    ASSERT_EQ(p.w, 1280);
+    ASSERT_EQ(p.h, 720);
+    // S = 720, R = 216, the medal at (640, 316.8).
+    EXPECT_TRUE(Near(p.At(791, 317), 0xDEA74B)) << std::hex << p.At(791, 317);  // face, tier 2
+    EXPECT_TRUE(Near(p.At(838, 317), 0x9C6E22)) << std::hex << p.At(838, 317);  // rim
+    EXPECT_TRUE(Near(p.At(478, 554), 0x2874AE)) << std::hex << p.At(478, 554);  // left ribbon
+    EXPECT_TRUE(Near(p.At(801, 554), 0x2874AE)) << std::hex << p.At(801, 554);  // right ribbon
+    EXPECT_TRUE(Near(p.At(621, 275), 0xFFFCF0)) << std::hex << p.At(621, 275);  // the flag's pennant
+    EXPECT_TRUE(Near(p.At(0, 0), 0x9FC2DE)) << std::hex << p.At(0, 0);  // the backdrop beyond its radius
+}
+
+}  // namespace

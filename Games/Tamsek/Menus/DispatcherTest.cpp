@@ -1,0 +1,256 @@
+// The screen dispatcher on a real session: which screen draws, the fade, the owners of the
+// frame, the screen-change record, the debug rows and the screenshot hand-over.
+#include <epoxy/gl.h>
+#include <backends/imgui_impl_opengl3.h>
+#include <imgui_internal.h>
+
+#include <stdexcept>
+
+#include "Games/Tamsek/Menus/Dispatcher.h"
+#include "Games/Tamsek/Menus/UI/Canvas.h"
+#include "Games/Tamsek/Menus/UI/Text.h"
+#include "Games/Tamsek/Session/SessionTestSupport.h"
+
+namespace {
+
+using Tamsek::Screen;
+namespace UI = Tamsek::UI;
+
+constexpr int kWidth = 320, kHeight = 180;
+
+class Dispatcher : public TamsekTest::SessionTest {
+protected:
+    void SetUp() override {
+        SessionTest::SetUp();
+        if (IsSkipped()) return;
+        imgui_ = ImGui::CreateContext();
+        ImGuiIO& io = ImGui::GetIO();
+        io.IniFilename = nullptr;
+        io.DisplaySize = ImVec2(kWidth, kHeight);
+        io.DeltaTime = 1.0f / 60.0f;
+        ASSERT_TRUE(ImGui_ImplOpenGL3_Init("#version 330 core"));
+        s_ = Make();
+        s_->SetPalette(0);
+        fbo_ = MakeTarget();
+    }
+    void TearDown() override {
+        if (imgui_) {
+            s_.reset();
+            glDeleteFramebuffers(1, &fbo_);
+            glDeleteTextures(1, &colour_);
+            ImGui_ImplOpenGL3_Shutdown();
+            ImGui::DestroyContext(imgui_);
+        }
+        SessionTest::TearDown();
+    }
+    GLuint MakeTarget() {
+        glGenTextures(1, &colour_);
+        glBindTexture(GL_TEXTURE_2D, colour_);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kWidth, kHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        GLuint fbo = 0;
+        glGenFramebuffers(1, &fbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colour_, 0);
+        return fbo;
+    }
+    // One frame of DrawScreen over black; returns the foreground list's vertex count.
+    int Frame() {
+        ImGui_ImplOpenGL3_NewFrame();
+        ImGui::NewFrame();
+        s_->DrawScreen();
+        const int foreground = ImGui::GetForegroundDrawList()->VtxBuffer.Size;
+        ImGui::Render();
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+        glViewport(0, 0, kWidth, kHeight);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+        return foreground;
+    }
+    // 0xRRGGBB, y from the top.
+    uint32_t At(int x, int y) {
+        uint8_t p[4] = {};
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
+        glReadPixels(x, kHeight - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
+        return uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
+    }
+    bool AllPixels(uint32_t colour) {
+        for (int y = 0; y < kHeight; y += 7)
+            for (int x = 0; x < kWidth; x += 7)
+                if (At(x, y) != colour) return false;
+        return At(kWidth - 1, kHeight - 1) == colour;
+    }
+
+    ImGuiContext* imgui_ = nullptr;
+    std::unique_ptr<Tamsek::Session> s_;
+    GLuint fbo_ = 0, colour_ = 0;
+};
+
+TEST_F(Dispatcher, AFadeScreenWithTheTransitionFixedAtZeroIsFullyDimmed) {
+    s_->uiScreenFixture = true;  // a fixture without "-live": the fixed transition still fades
+    s_->transitionSeconds = 0;
+    s_->screen = Screen::Help;
+    Frame();
+    EXPECT_TRUE(AllPixels(0x4A5C53)) << std::hex << At(5, 5);
+}
+
+TEST_F(Dispatcher, TheTitleAndChangesBetweenOtherScreensShowNoFade) {
+    s_->transitionSeconds = 0;
+    s_->screen = Screen::Title;
+    Frame();
+    EXPECT_NE(At(2, 2), 0x4A5C53u);
+    s_->screen = Screen::Starting;
+    Frame();
+    EXPECT_EQ(s_->screen, Screen::Play) << "Starting becomes Play at its first draw";
+    Frame();
+    EXPECT_EQ(s_->previousScreen, Screen::Title) << "Starting is no screen of its own";
+    EXPECT_NE(At(2, 2), 0x4A5C53u);
+}
+
+TEST_F(Dispatcher, TheFadeClearsOverTheTransitionTimeUnlessEffectsAreReduced) {
+    const float T = s_->data.feel.transitionTime;
+    ASSERT_GT(T, 0);
+    s_->clock = 10;
+    s_->screen = Screen::Lobby;
+    Frame();
+    EXPECT_EQ(At(2, 2), 0x4A5C53u) << "full at the change";
+    s_->clock = 10 + T / 2;  // u = 0.5: strength 0.5
+    Frame();
+    const uint32_t half = At(2, 2);
+    EXPECT_NEAR(int(half >> 16), 0x4A / 2, 2);
+    EXPECT_NEAR(int(half & 0xFF), 0x53 / 2, 2);
+    s_->clock = 10 + T;
+    Frame();
+    EXPECT_EQ(At(2, 2), 0u);
+
+    // Leaving the lobby for play fades too: the previous screen is the lobby.
+    s_->screen = Screen::Starting;
+    s_->clock = 20;
+    Frame();
+    EXPECT_EQ(At(2, 2), 0x4A5C53u);
+    Frame();
+    EXPECT_EQ(At(2, 2), 0x4A5C53u) << "and over the next play frame";
+
+    s_->reducedEffects = true;
+    s_->screen = Screen::Help;
+    s_->clock = 30;
+    Frame();
+    EXPECT_EQ(At(2, 2), 0u) << "reduced effects: no fade";
+    s_->transitionSeconds = 0.175f;  // half of T = 0.35 whatever the clock
+    Frame();
+    EXPECT_NEAR(int(At(2, 2) >> 16), 0x4A / 2, 2) << "a fixed transition ignores reduced effects";
+}
+
+TEST_F(Dispatcher, PausedPlayAndAPendingInviteDrawNoScreen) {
+    s_->screen = Screen::Play;
+    s_->toasts.push_back({"A customer walked out!", 5});
+    EXPECT_GT(Frame(), 0) << "play draws its toasts";
+    s_->paused = true;
+    EXPECT_EQ(Frame(), 0);
+    s_->paused = false;
+    s_->settingsOpen = true;
+    EXPECT_EQ(Frame(), 0) << "the engine's settings window shows instead";
+    s_->settingsOpen = false;
+
+    s_->screen = Screen::Help;
+    s_->pendingInvite = 12345;
+    s_->cheatsOpen = true;
+    EXPECT_EQ(Frame(), 0) << "only the invite dialog";
+    EXPECT_EQ(s_->lastSeenScreen, Screen::Play) << "the change waits until ordinary drawing resumes";
+    s_->pendingInvite = 0;
+    s_->clock = 50;
+    Frame();
+    EXPECT_EQ(s_->lastSeenScreen, Screen::Help);
+    EXPECT_FLOAT_EQ(s_->screenChangedAt, 50);
+}
+
+TEST_F(Dispatcher, AScreenThatThrowsLeavesTheKitGlobalsAsTheyWere) {
+    s_->shiftPath = "shifts/no-such-day.lua";
+    s_->screen = Screen::Title;
+    UI::ControlFamily = 2;
+    ImGui::GetIO().DisplaySize = ImVec2(1280, 720);  // room for the stand-in's 40-pixel font
+    for (int i = 0; i < 3; ++i) Frame();  // the window settles on its size
+    // The stand-in title's one button, from its window's layout.
+    ImGuiWindow* window = ImGui::FindWindowByName("##tamsek_title");
+    ASSERT_NE(window, nullptr);
+    const ImGuiStyle& style = ImGui::GetStyle();
+    const ImVec2 button(window->Pos.x + style.WindowPadding.x + 4,
+                        window->Pos.y + window->Size.y - style.WindowPadding.y - 4);
+    ImGuiIO& io = ImGui::GetIO();
+    io.MousePos = button;
+    io.MouseDown[0] = true;
+    Frame();
+    io.MouseDown[0] = false;
+    ImGui_ImplOpenGL3_NewFrame();
+    ImGui::NewFrame();
+    EXPECT_THROW(s_->DrawScreen(), std::runtime_error);
+    ImGui::ErrorCheckEndFrameRecover(nullptr);
+    ImGui::EndFrame();
+    EXPECT_EQ(UI::ControlFamily, 2);
+    EXPECT_LE(UI::ViewportOverride.width, 0);
+    UI::ControlFamily = 0;
+}
+
+TEST_F(Dispatcher, OnlyANewFinishedShiftRestartsTheResultsAnimation) {
+    s_->sim->tick = 4000;
+    s_->clock = 5;
+    s_->screen = Screen::Results;
+    Frame();
+    EXPECT_FLOAT_EQ(s_->resultsAnimation.start, 5);
+    EXPECT_EQ(s_->resultsKey, 4000);
+    s_->resultsAnimation.shown = 3;
+    s_->clock = 8;
+    s_->screen = Screen::Shop;
+    Frame();
+    s_->screen = Screen::Results;
+    Frame();
+    EXPECT_FLOAT_EQ(s_->resultsAnimation.start, 5) << "the same shift: the animation goes on";
+    EXPECT_EQ(s_->resultsAnimation.shown, 3);
+    s_->sim->tick = 9000;
+    s_->clock = 12;
+    Frame();
+    EXPECT_FLOAT_EQ(s_->resultsAnimation.start, 12);
+    EXPECT_EQ(s_->resultsAnimation.shown, 0);
+    s_->screen = Screen::Title;
+    Frame();
+    EXPECT_EQ(s_->resultsKey, -1);
+}
+
+TEST_F(Dispatcher, DebugRowsShowTheKitchen) {
+    EXPECT_EQ(Tamsek::DebugRowLines(nullptr), std::vector<std::string>{"no sim"});
+    Tamsek::Sim& sim = *s_->sim;
+    sim.tick = 1234;
+    sim.phase = 1;
+    sim.chefCount = 2;
+    sim.hearts = 3;
+    sim.revenue = 75;
+    sim.customers.clear();
+    sim.customers.resize(3);
+    sim.customers[0].state = 1;
+    sim.customers[1].state = 2;
+    sim.customers[2].state = 4;
+    sim.items.clear();
+    sim.items[7] = {};
+    for (auto& c : sim.chefs) c.present = 0;
+    sim.chefs[1].present = 1;
+    sim.chefs[1].seat = 1;
+    sim.chefs[1].position = {2.26f, -1.04f};
+    sim.chefs[1].target = 1002;
+    sim.chefs[1].hands = {7, -1};
+    sim.chefs[1].workStation = 3;
+    const std::vector<std::string> rows = Tamsek::DebugRowLines(&sim);
+    const std::vector<std::string> expected = {
+        "tick 1234  phase 1  players 2",
+        "orders 3 active=2 | items 1 | hearts 3 | revenue 75",
+        "chef1 pos(2.3,-1.0) target 1002 carried 7 doing 1",
+    };
+    EXPECT_EQ(rows, expected);
+}
+
+TEST_F(Dispatcher, AScreenshotPathIsHandedOverOnce) {
+    s_->touch.screenshot = "shot.ppm";
+    EXPECT_EQ(s_->TakeScreenshotPath(), "shot.ppm");
+    EXPECT_EQ(s_->TakeScreenshotPath(), "");
+}
+
+}  // namespace

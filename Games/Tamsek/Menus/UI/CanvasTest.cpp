@@ -1,0 +1,195 @@
+// The interface canvas: design space mapping, and shapes drawn for real and read back.
+#include <gtest/gtest.h>
+
+#include "Games/Tamsek/Data/Art/Palettes.h"
+#include "Games/Tamsek/Menus/UI/UiTestSupport.h"
+
+namespace {
+
+using Tamsek::Testing::UiFixture;
+namespace UI = Tamsek::UI;
+
+struct MapCase {
+    const char* name;
+    float width, height;
+    UI::PixelRect safe, override;
+    bool view;
+    float zoom;
+    float scale, offsetX, offsetY;
+};
+
+TEST(CanvasMapping, ScaleAndOffsetsFollowOverrideViewAndSafeFrame) {
+    ImGuiContext* context = ImGui::CreateContext();
+    const MapCase cases[] = {
+        {"wide window", 1920, 1080, {}, {}, false, 1, 1.2f, 0, 0},
+        {"tall window letterboxed", 1920, 1200, {}, {}, false, 1, 1.2f, 0, 60},
+        {"compact view in a safe frame", 1250, 540, {40, 0, 1170, 540}, {}, true, 1.45f, 0.87f, 40, 0},
+        {"safe frame letterboxed", 1920, 1080, {100, 0, 1600, 1080}, {}, false, 1, 1.0f, 100, 90},
+        {"override wins", 1920, 1200, {40, 0, 1170, 540}, {10, 20, 800, 900}, true, 1.45f, 0.5f, 10, 245},
+    };
+    for (const MapCase& c : cases) {
+        ImGui::GetIO().DisplaySize = ImVec2(c.width, c.height);
+        UI::SafeFrame = c.safe;
+        UI::ViewportOverride = c.override;
+        UI::View = {};
+        UI::View.enabled = c.view;
+        UI::View.zoom = c.zoom;
+        const UI::Canvas canvas(false);
+        EXPECT_NEAR(canvas.scale, c.scale, 1e-4) << c.name;
+        EXPECT_NEAR(canvas.offsetX, c.offsetX, 1e-3) << c.name;
+        EXPECT_NEAR(canvas.offsetY, c.offsetY, 1e-3) << c.name;
+        EXPECT_EQ(canvas.list, nullptr);
+    }
+    UI::SafeFrame = {};
+    UI::ViewportOverride = {};
+    UI::View = {};
+    ImGui::DestroyContext(context);
+}
+
+TEST(CanvasMapping, CompactPanAppliesOnlyInTheCompactLayout) {
+    ImGuiContext* context = ImGui::CreateContext();
+    ImGui::GetIO().DisplaySize = ImVec2(1600, 900);
+    UI::View = {1, 0.5f, 0.5f, 100, 0, 1};
+    UI::Compact = false;
+    EXPECT_FLOAT_EQ(UI::Canvas(false).offsetX, 0);
+    UI::Compact = true;
+    EXPECT_FLOAT_EQ(UI::Canvas(false).offsetX, 100);
+    UI::Compact = false;
+    UI::View = {};
+    ImGui::DestroyContext(context);
+}
+
+TEST(CanvasMapping, ThemeCopiesThePaletteRoles) {
+    const auto& palettes = Tamsek::Palettes::All();
+    const UI::ThemeSlots classic = UI::ThemeFromPalette(palettes[0]);
+    EXPECT_EQ(classic.PanelFill, IM_COL32(0xFF, 0xFC, 0xF0, 255));
+    EXPECT_EQ(classic.DimColour, IM_COL32(0x4A, 0x5C, 0x53, 255));
+    EXPECT_EQ(classic.PanelOutline, 0u);
+    EXPECT_EQ(classic.TicketPaper, IM_COL32(0xFF, 0xFC, 0xF0, 0xFA));
+    EXPECT_FALSE(classic.SkinEnabled || classic.PixelStyle || classic.PixelPictures);
+    const UI::ThemeSlots warm = UI::ThemeFromPalette(palettes[1]);
+    EXPECT_EQ(warm.PanelOutline, IM_COL32(0x56, 0x3C, 0x2C, 255));
+    EXPECT_EQ(warm.HudHeart, IM_COL32(0x40, 0xA8, 0xA0, 255));
+    EXPECT_EQ(warm.TicketNote, IM_COL32(0xFA, 0xD2, 0xA0, 255));
+    EXPECT_TRUE(warm.SkinEnabled && warm.PixelStyle && warm.PixelFont && warm.PixelPictures);
+    EXPECT_FALSE(warm.PictureOutline);
+}
+
+class CanvasDraw : public UiFixture {};
+
+TEST_F(CanvasDraw, ClassicPanelFaceIsExactlyPanelFill) {
+    Begin();
+    UI::Canvas canvas(true);
+    canvas.Panel(100, 100, 800, 400, UI::Theme.PanelFill);
+    Finish();
+    EXPECT_EQ(At(125, 75), 0xFFFCF0u) << std::hex << At(125, 75);
+    EXPECT_EQ(At(10, 10), 0x000000u);
+}
+
+TEST_F(CanvasDraw, BoardSpecklesAreTheSameEveryFrame) {
+    std::vector<uint8_t> first;
+    for (int frame = 0; frame < 2; ++frame) {
+        Begin();
+        UI::Canvas canvas(true);
+        canvas.Board(40, 40, 1500, 800);
+        Finish();
+        if (frame == 0) first = Pixels();
+    }
+    EXPECT_EQ(Pixels(), first);
+    // The speckles show: the board holds more than its base colour.
+    const uint32_t base = At(200, 12);  // inside the panel, outside the speckled area
+    int other = 0;
+    for (int y = 16; y < 205; ++y)
+        for (int x = 16; x < 380; ++x)
+            if (At(x, y) != base) ++other;
+    EXPECT_GT(other, 20);
+}
+
+TEST_F(CanvasDraw, NineSliceSmallerThanItsMarginsDrawsNoMiddleCells) {
+    const uint32_t white = 0xFFFFFFFFu;
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    const std::vector<uint32_t> texels(16 * 16, white);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 16, 16, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    Tamsek::UI::SkinSprite sprite{texture, 16, 16, 6, 6, 6, 6};
+
+    Begin();
+    UI::Canvas canvas(true);
+    const int before = canvas.list->VtxBuffer.Size;
+    canvas.DrawSkinSprite(sprite, 0, 0, 400, 400, IM_COL32_WHITE);  // 100 px square: margins fit
+    const int full = canvas.list->VtxBuffer.Size - before;
+    canvas.DrawSkinSprite(sprite, 600, 0, 60, 60, IM_COL32_WHITE);  // 15 px against 24 px of margins
+    const int small = canvas.list->VtxBuffer.Size - before - full;
+    canvas.DrawSkinSprite(sprite, 800, 0, 400, 400, IM_COL32(255, 255, 255, 0));
+    EXPECT_EQ(canvas.list->VtxBuffer.Size - before - full - small, 0) << "a clear tint draws nothing";
+    Finish();
+    EXPECT_EQ(full, 9 * 4);
+    EXPECT_EQ(small, 4 * 4) << "only the four corners";
+    EXPECT_EQ(At(150 + 7, 7), 0xFFFFFFu) << "the corners still cover the rectangle";
+    EXPECT_EQ(At(150 + 16, 7), 0x000000u);
+    glDeleteTextures(1, &texture);
+}
+
+TEST_F(CanvasDraw, DimFadeIsClampedAndTheWallTilesFollowIt) {
+    auto frame = [this](float fade) {
+        Begin();
+        UI::Canvas canvas(true);
+        canvas.Dim(IM_COL32(0x4A, 0x5C, 0x53, 255), fade);
+        Finish();
+        return Pixels();
+    };
+    const auto full = frame(1.0f);
+    EXPECT_EQ(frame(1.5f), full);
+    EXPECT_EQ(At(200, 100), 0x4A5C53u);
+    frame(0.5f);
+    EXPECT_NE(At(200, 100), 0x4A5C53u);
+
+    // With the wall sprite the tiles carry the fade; at 0 nothing is drawn.
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    const std::vector<uint32_t> texels(8 * 8, 0xFF336699u);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 8, 8, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    const UI::SkinSprite saved = UI::Skin().sprites[9];
+    UI::Skin().sprites[9] = {texture, 8, 8, 0, 0, 0, 0};
+    UI::Theme.SkinEnabled = true;
+    const auto wall = frame(1.0f);
+    EXPECT_EQ(At(200, 100), 0x996633u);
+    EXPECT_EQ(frame(1.5f), wall);
+    frame(0);
+    EXPECT_EQ(At(200, 100), 0u);
+    UI::Skin().sprites[9] = saved;
+    glDeleteTextures(1, &texture);
+}
+
+TEST_F(CanvasDraw, StarIsFilledAsAConcaveShape) {
+    Begin();
+    UI::Canvas canvas(true);
+    canvas.Star(800, 450, 400, IM_COL32(255, 0, 0, 255), 0);
+    Finish();
+    EXPECT_EQ(At(200, 112), 0xFF0000u) << "centre";
+    EXPECT_EQ(At(200, 112 - 90), 0xFF0000u) << "upper point";
+    EXPECT_EQ(At(200 + 45, 112 - 70), 0x000000u) << "the notch between two points stays empty";
+}
+
+TEST_F(CanvasDraw, PixelPanelHasRivetsOnlyWhenLargeEnough) {
+    UI::Theme = UI::ThemeFromPalette(Tamsek::Palettes::All()[1]);
+    UI::Theme.SkinEnabled = false;
+    UI::ViewportOverride = {0, 0, 1600, 900};  // one pixel per unit
+    auto rivetPixel = [this](float side) {
+        Begin();
+        UI::Canvas canvas(true);
+        canvas.PixelPanel(0, 0, side, side, UI::Theme.PanelFill);
+        Finish();
+        return At(2, 3);
+    };
+    EXPECT_EQ(rivetPixel(400), 0xDEB260u) << "bevel 7: a rivet in the corner";
+    EXPECT_NE(rivetPixel(160), 0xDEB260u) << "bevel 4.8: none";
+}
+
+}  // namespace

@@ -1,0 +1,118 @@
+// CPU cost of one interface frame through the kit: 300 labels through the whole text pipeline
+// (half of them Arabic with control prompts), 60 buttons and 20 panels, against the yardstick of
+// the same 300 label strings in ASCII through plain ImDrawList::AddText. Both sides build their
+// draw lists inside an ImGui frame with a warm text cache; the two are interleaved and the ratio
+// is printed as min, median and max.
+#include <epoxy/gl.h>
+#include <backends/imgui_impl_opengl3.h>
+#include <imgui.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "Engine/Testing/GLTestContext.h"
+#include "Engine/Text/TextEngine.h"
+#include "Games/Tamsek/Data/LanguageCatalogue.h"
+#include "Games/Tamsek/Menus/UI/Canvas.h"
+#include "Games/Tamsek/Menus/UI/Controls.h"
+#include "Games/Tamsek/Menus/UI/Text.h"
+
+namespace UI = Tamsek::UI;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::vector<std::string> Labels() {
+    const char* english[] = {"Hold E / A to mop", "Koshary", "Esc / Start: back", "Tea", "Ful sandwich",
+                             "F / B: leave",     "Served", "Q / LB: swap",      "Pickles", "Rice pudding"};
+    const char* arabic[] = {"\xD8\xA7\xD8\xB6\xD8\xBA\xD8\xB7 E / A \xD8\xB9\xD8\xB4\xD8\xA7\xD9\x86 \xD8\xAA\xD9\x85\xD8\xB3\xD8\xAD",
+                            "\xD9\x83\xD8\xB4\xD8\xB1\xD9\x8A", "Esc / Start: \xD8\xB1\xD8\xAC\xD9\x88\xD8\xB9",
+                            "\xD8\xB4\xD8\xA7\xD9\x8A", "F / B: \xD8\xA7\xD8\xAE\xD8\xB1\xD8\xAC"};
+    std::vector<std::string> out;
+    for (int i = 0; i < 300; ++i)
+        out.push_back(i % 2 == 0 ? std::string(english[(i / 2) % 10]) + " " + std::to_string(i % 7)
+                                 : std::string(arabic[(i / 2) % 5]) + " " + std::to_string(i % 7));
+    return out;
+}
+
+double KitFrame(const std::vector<std::string>& labels) {
+    ImGui_ImplOpenGL3_NewFrame();
+    ImGui::NewFrame();
+    UI::BeginScreenWindow("##bench", false);
+    const auto start = Clock::now();
+    UI::Canvas canvas(true);
+    for (int i = 0; i < 20; ++i) canvas.Panel(20.0f + float(i % 5) * 310, 20.0f + float(i / 5) * 210, 290, 190, UI::Theme.PanelFill);
+    for (int i = 0; i < 60; ++i)
+        UI::Button(canvas, "b" + std::to_string(i), 30.0f + float(i % 10) * 155, 700.0f + float(i / 10) * 30, 150, 28,
+                   i % 3 == 0 ? "Start" : "Back", i % 4 == 0);
+    for (size_t i = 0; i < labels.size(); ++i)
+        UI::DrawText(canvas, 20.0f + float(i % 6) * 260, 20.0f + float(i / 6) * 13, labels[i], 18, UI::Theme.Ink);
+    const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    UI::EndScreenWindow();
+    ImGui::Render();
+    return ms;
+}
+
+double PlainFrame(const std::vector<std::string>& labels) {
+    ImGui_ImplOpenGL3_NewFrame();
+    ImGui::NewFrame();
+    UI::BeginScreenWindow("##plain", false);
+    const auto start = Clock::now();
+    ImDrawList* list = ImGui::GetWindowDrawList();
+    ImFont* font = UI::TextFont();
+    for (size_t i = 0; i < labels.size(); ++i)
+        list->AddText(font, 18, ImVec2(20.0f + float(i % 6) * 260, 20.0f + float(i / 6) * 13), UI::Theme.Ink,
+                      labels[i].c_str());
+    const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    UI::EndScreenWindow();
+    ImGui::Render();
+    return ms;
+}
+
+}  // namespace
+
+int main() {
+    Vorn::Testing::GLTestContext gl(1600, 900);
+    ImGui::CreateContext();
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr;
+    io.DisplaySize = ImVec2(1600, 900);
+    io.DeltaTime = 1.0f / 60.0f;
+    ImGui_ImplOpenGL3_Init("#version 330 core");
+    Tamsek::LanguageCatalogue::Load(std::string(VORN_SOURCE_DIR) + "/Games/Tamsek/Locales/ar-EG.tsv");
+    UI::Language = 0;
+
+    const std::vector<std::string> kit = Labels();
+    std::vector<std::string> ascii;
+    for (const std::string& s : kit) {
+        std::string a;
+        for (unsigned char c : s) a += c < 0x80 ? char(c) : 'x';
+        ascii.push_back(a);
+    }
+    for (int i = 0; i < 30; ++i) {  // warm the layout cache and the textures
+        KitFrame(kit);
+        PlainFrame(ascii);
+    }
+    std::vector<double> kitMs, plainMs, ratios;
+    for (int i = 0; i < 200; ++i) {
+        const double k = KitFrame(kit), p = PlainFrame(ascii);
+        kitMs.push_back(k);
+        plainMs.push_back(p);
+        ratios.push_back(k / std::max(p, 1e-6));
+    }
+    auto stats = [](std::vector<double> v, const char* name) {
+        std::sort(v.begin(), v.end());
+        std::printf("%-28s min %.3f  median %.3f  max %.3f\n", name, v.front(), v[v.size() / 2], v.back());
+    };
+    stats(kitMs, "kit frame (ms)");
+    stats(plainMs, "plain AddText frame (ms)");
+    stats(ratios, "ratio kit / plain");
+    std::printf("aim: kit median at most 1 ms and 3x the plain frame\n");
+    ImGui_ImplOpenGL3_Shutdown();
+    ImGui::DestroyContext();
+    return 0;
+}

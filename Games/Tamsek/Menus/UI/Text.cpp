@@ -1,0 +1,356 @@
+#include "Games/Tamsek/Menus/UI/Text.h"
+
+#include <imgui_internal.h>
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "Engine/Platform/KeyNames.h"
+#include "Engine/Text/TextEngine.h"
+#include "Engine/Text/Unicode.h"
+#include "Games/Tamsek/Data/ControlPrompt.h"
+#include "Games/Tamsek/Data/LanguageCatalogue.h"
+
+namespace Tamsek::UI {
+
+int Language = 0;
+int ControlFamily = 0;
+int PadFamily = 3;
+
+namespace {
+
+struct PromptRow {
+    const char* phrase;
+    int codes[4];  // keyboard, Xbox, PlayStation, other pad
+};
+
+const PromptRow kRows[] = {
+    {"Space / X", {8, 17, 26, 35}},
+    {"Enter / Y", {7, 18, 27, 36}},
+    {"R / Y", {2, 18, 27, 36}},
+    {"Right stick", {37, 37, 37, 37}},
+    {"\xD8\xA7\xD9\x84\xD8\xB9\xD8\xB5\xD8\xA7\xD9\x8A\xD8\xA9 \xD8\xA7\xD9\x84\xD9\x8A\xD9\x85\xD9\x8A\xD9\x86",
+     {37, 37, 37, 37}},
+    {"WASD / \xD8\xB9\xD8\xB5\xD8\xA7\xD9\x8A\xD8\xA9 \xD8\xA7\xD9\x84\xD8\xAF\xD8\xB1\xD8\xA7\xD8\xB9 "
+     "\xD8\xA7\xD9\x84\xD8\xB4\xD9\x85\xD8\xA7\xD9\x84",
+     {12, 37, 37, 37}},
+    {"WASD / left stick", {12, 37, 37, 37}},
+    {"WASD / \xD8\xA7\xD9\x84\xD8\xB9\xD8\xB5\xD8\xA7\xD9\x8A\xD8\xA9", {12, 37, 37, 37}},
+    {"WASD / stick", {12, 37, 37, 37}},
+    {"O / D-pad up", {3, 39, 39, 39}},
+    {"O / \xD9\x81\xD9\x88\xD9\x82", {3, 39, 39, 39}},
+    {"T / dpad-down", {4, 40, 40, 40}},
+    {"T / \xD8\xAA\xD8\xAD\xD8\xAA", {4, 40, 40, 40}},
+    {"Arrows / D-pad", {13, 41, 41, 41}},
+    {"\xD8\xA7\xD9\x84\xD8\xA3\xD8\xB3\xD9\x87\xD9\x85 / D-pad", {13, 41, 41, 41}},
+    {"Esc / Start", {6, 22, 31, 22}},
+    {"R / View", {2, 23, 32, 23}},
+    {"F / B", {45, 16, 25, 34}},
+    {"Q / LB", {1, 19, 28, 19}},
+    {"E / RB", {0, 20, 29, 20}},
+    {"E / A", {0, 15, 24, 33}},
+    {"E/A", {0, 15, 24, 33}},
+    {"D-pad", {13, 41, 41, 41}},
+    {"Alt", {11, 11, 11, 11}},
+    {"Esc", {6, 22, 31, 22}},
+};
+
+const char* const kJoinSentences[] = {
+    "Press A on another controller to join. Enter joins the keyboard.",
+    "\xD8\xA7\xD8\xB6\xD8\xBA\xD8\xB7 A \xD8\xB9\xD9\x84\xD9\x89 \xD8\xAF\xD8\xB1\xD8\xA7\xD8\xB9 "
+    "\xD8\xAA\xD8\xA7\xD9\x86\xD9\x8A \xD8\xB9\xD8\xB4\xD8\xA7\xD9\x86 \xD8\xAA\xD9\x86\xD8\xB6\xD9\x85. Enter "
+    "\xD9\x84\xD9\x84\xD9\x83\xD9\x8A\xD8\xA8\xD9\x88\xD8\xB1\xD8\xAF.",
+    "Press A on a controller, or Enter on the keyboard, to take over. Your dish is safe.",
+    "\xD8\xA7\xD8\xB6\xD8\xBA\xD8\xB7 A \xD8\xB9\xD9\x84\xD9\x89 \xD8\xAF\xD8\xB1\xD8\xA7\xD8\xB9 \xD8\xA3\xD9\x88 "
+    "Enter \xD8\xB9\xD9\x84\xD9\x89 \xD8\xA7\xD9\x84\xD9\x83\xD9\x8A\xD8\xA8\xD9\x88\xD8\xB1\xD8\xAF "
+    "\xD8\xB9\xD8\xB4\xD8\xA7\xD9\x86 \xD8\xAA\xD9\x83\xD9\x85\xD9\x91\xD9\x84. \xD8\xB7\xD8\xA8\xD9\x82\xD9\x83 "
+    "\xD9\x85\xD8\xAD\xD9\x81\xD9\x88\xD8\xB8.",
+    "More chefs: A or Enter to join, Back or Backspace to leave",
+    "\xD8\xB7\xD8\xA8\xD8\xA7\xD8\xAE\xD9\x8A\xD9\x86 \xD9\x83\xD9\x85\xD8\xA7\xD9\x86: A \xD8\xA3\xD9\x88 Enter "
+    "\xD9\x84\xD9\x84\xD8\xA7\xD9\x86\xD8\xB6\xD9\x85\xD8\xA7\xD9\x85\xD8\x8C Back \xD8\xA3\xD9\x88 Backspace "
+    "\xD9\x84\xD9\x84\xD8\xAE\xD8\xB1\xD9\x88\xD8\xAC",
+    "More chefs: press A on another controller to join. Back leaves.",
+    "\xD8\xB7\xD8\xA8\xD8\xA7\xD8\xAE\xD9\x8A\xD9\x86 \xD9\x83\xD9\x85\xD8\xA7\xD9\x86: \xD8\xA7\xD8\xB6\xD8\xBA\xD8\xB7 "
+    "A \xD8\xB9\xD9\x84\xD9\x89 \xD8\xAF\xD8\xB1\xD8\xA7\xD8\xB9 \xD8\xAA\xD8\xA7\xD9\x86\xD9\x8A "
+    "\xD8\xB9\xD8\xB4\xD8\xA7\xD9\x86 \xD8\xAA\xD9\x86\xD8\xB6\xD9\x85. Back \xD9\x84\xD9\x84\xD8\xAE\xD8\xB1\xD9\x88\xD8\xAC.",
+};
+
+bool WordByte(unsigned char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_'; }
+
+struct Row {
+    std::string_view phrase;
+    int code;
+};
+
+ImFont* FontFor(bool title) { return title ? TitleFont() : TextFont(); }
+
+// Right alignment of right-to-left Arabic inside a wrap box.
+float RightShift(const std::string& prompted, float wrapPixels, float measuredWidth) {
+    if (Language != 1 || wrapPixels <= 0) return 0;
+    if (!Vorn::Text::IsRightToLeft(Vorn::Text::Utf8ToUtf16(prompted, false))) return 0;
+    return wrapPixels - measuredWidth;
+}
+
+}  // namespace
+
+void SetControlFamily(int family) { ControlFamily = family; }
+
+ImFont* TextFont() {
+    if (ImFont* f = Fonts().body) return f;
+    return ImGui::GetCurrentContext() ? ImGui::GetFont() : nullptr;
+}
+
+ImFont* TitleFont() {
+    if (ImFont* f = Fonts().title) return f;
+    return TextFont();
+}
+
+std::string Glyph(int code) {
+    const uint32_t cp = 0xE100u + uint32_t(code);
+    std::string s;
+    s += char(0xE0 | (cp >> 12));
+    s += char(0x80 | ((cp >> 6) & 0x3F));
+    s += char(0x80 | (cp & 0x3F));
+    return s;
+}
+
+bool IsAscii(const std::string& text) {
+    for (unsigned char c : text)
+        if (c >= 0x80) return false;
+    return true;
+}
+
+std::string Localize(const std::string& text) {
+    if (Language != 1) return text;
+    return Vorn::Text::IsolateNumbers(LanguageCatalogue::Translate(text));
+}
+
+std::string ResolveControlPrompts(const std::string& text, int family, int padFamily) {
+    if (family == 4) return ControlPrompt(text);
+    if (text.empty()) return text;
+    const int f = std::clamp(family, 0, 3);
+    std::vector<Row> rows;
+    rows.reserve(32);
+    if (text == "Recipes  /  R" || text == "\xD8\xA7\xD9\x84\xD9\x88\xD8\xB5\xD9\x81\xD8\xA7\xD8\xAA  /  R")
+        rows.push_back({"R", kRows[16].codes[f]});
+    if (text == "Turn  /  R" || text == "\xD9\x84\xD9\x81  /  R") rows.push_back({"R", 2});
+    for (const char* sentence : kJoinSentences) {
+        if (text != sentence) continue;
+        const int pad = family == 0 ? padFamily : family;
+        rows.push_back({"Backspace", 14});
+        rows.push_back({"Back", pad == 2 ? 32 : 23});
+        rows.push_back({"A", pad == 2 ? 24 : (pad == 1 ? 15 : 33)});
+        rows.push_back({"Enter", 7});
+        break;
+    }
+    for (const PromptRow& r : kRows) rows.push_back({r.phrase, r.codes[f]});
+
+    std::string out;
+    out.reserve(text.size());
+    size_t i = 0;
+    while (i < text.size()) {
+        bool matched = false;
+        if (i == 0 || !WordByte(static_cast<unsigned char>(text[i - 1]))) {
+            for (const Row& row : rows) {
+                const size_t n = row.phrase.size();
+                if (text.compare(i, n, row.phrase) != 0) continue;
+                if (i + n < text.size() && WordByte(static_cast<unsigned char>(text[i + n]))) continue;
+                out += Glyph(row.code);
+                i += n;
+                matched = true;
+                break;
+            }
+        }
+        if (!matched) out += text[i++];
+    }
+    return out;
+}
+
+std::string Prompted(const std::string& text) { return ResolveControlPrompts(Localize(text), ControlFamily, PadFamily); }
+
+void EmbedLatinRun(std::string& text) {
+    if (Language != 1) return;
+    static const std::string lre = "\xE2\x80\xAA", pdf = "\xE2\x80\xAC", alm = "\xD8\x9C";
+    std::string copy;
+    copy.reserve(text.size());
+    for (size_t i = 0; i < text.size();) {
+        if (text.compare(i, 3, lre) == 0 || text.compare(i, 3, pdf) == 0) {
+            i += 3;
+            continue;
+        }
+        copy += text[i++];
+    }
+    // An embedded text starts with the Arabic letter mark, so a second call leaves it alone.
+    bool visible = false;
+    for (unsigned char c : copy) {
+        if (c >= 0x80) return;
+        if (c > ' ') visible = true;
+    }
+    if (!visible) return;
+    text = alm + lre + copy + pdf;
+}
+
+std::string LabelWithHint(const std::string& text, int code) {
+    if (ControlFamily < 1 || ControlFamily > 3) return text;
+    return Localize(text) + "  " + Glyph(code);
+}
+
+ImVec2 MeasureText(ImFont* font, float size, const std::string& text, float wrap, bool bold) {
+    if (text.empty()) return ImVec2(0, 0);
+    if (!IsAscii(text)) {
+        Vorn::Text::TextLayout* layout = Vorn::Text::TextEngine::Instance().Layout(text, size, wrap, bold);
+        return ImVec2(layout->width, layout->height);
+    }
+    if (!font) font = ImGui::GetFont();
+    return font->CalcTextSizeA(size, 16384.0f, wrap, text.data(), text.data() + text.size());
+}
+
+void DrawLayoutTexture(ImDrawList* list, Vorn::Text::TextLayout& layout, ImVec2 position, uint32_t colour, ImFont* font) {
+    Vorn::Text::TextEngine::Instance().Render(layout);
+    if ((colour & IM_COL32_A_MASK) != 0 && layout.texture != 0) {
+        const ImVec2 a(position.x - 4, position.y - 4);
+        list->AddImage(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(layout.texture)), a,
+                       ImVec2(a.x + float(layout.textureWidth), a.y + float(layout.textureHeight)), ImVec2(0, 0),
+                       ImVec2(1, 1), colour);
+    }
+    if (layout.glyphs.empty()) return;
+    ImFont* glyphFont = font ? font : ImGui::GetDefaultFont();
+    for (const Vorn::Text::InlineGlyph& g : layout.glyphs)
+        Vorn::Input::DrawButtonGlyph(list, glyphFont, g.code, ImVec2(position.x + g.x, position.y + g.y), layout.fontSize,
+                                     colour);
+}
+
+void DrawTextRun(ImDrawList* list, ImFont* font, float size, ImVec2 position, uint32_t colour, const std::string& text,
+                 float wrap, bool bold) {
+    if (text.empty()) return;
+    if (!IsAscii(text)) {
+        Vorn::Text::TextLayout* layout = Vorn::Text::TextEngine::Instance().Layout(text, size, wrap, bold);
+        DrawLayoutTexture(list, *layout, position, colour, font);
+        return;
+    }
+    if ((colour & IM_COL32_A_MASK) == 0) return;
+    if (!font) font = list->_Data->Font;
+    if (size <= 0) size = list->_Data->FontSize;
+    const ImVec4 clip = list->_CmdHeader.ClipRect;
+    list->AddText(font, size, position, colour, text.data(), text.data() + text.size(), wrap, &clip);
+}
+
+ImVec2 TextSize(const std::string& text, float size, float wrap, bool title) {
+    std::string prompted = Prompted(text);
+    EmbedLatinRun(prompted);
+    return MeasureText(FontFor(title), size, prompted, wrap, title);
+}
+
+ImVec2 WrappedTextSize(const std::string& text, float size, float wrap, bool bold) {
+    const std::string prompted = Prompted(text);
+    if (prompted.empty()) return ImVec2(0, 0);
+    Vorn::Text::TextLayout* layout = Vorn::Text::TextEngine::Instance().Layout(prompted, size, wrap, bold);
+    return ImVec2(layout->width, layout->height);
+}
+
+void DrawText(const Canvas& canvas, float x, float y, const std::string& text, float size, uint32_t colour, float wrap,
+              bool title) {
+    std::string prompted = Prompted(text);
+    const float s = canvas.scale;
+    float shift = 0;
+    if (Language == 1 && wrap > 0) {
+        std::string measured = prompted;
+        EmbedLatinRun(measured);
+        shift = RightShift(prompted, wrap * s, MeasureText(FontFor(title), size * s, measured, wrap * s, title).x);
+    }
+    EmbedLatinRun(prompted);
+    const ImVec2 at = canvas.Map(x, y);
+    DrawTextRun(canvas.list, FontFor(title), size * s, ImVec2(at.x + shift, at.y), colour, prompted, wrap * s, title);
+}
+
+void HudText(const Canvas& canvas, float x, float y, const std::string& text, float size, uint32_t colour, float wrap,
+             bool bold) {
+    const std::string prompted = Prompted(text);
+    if (prompted.empty()) return;
+    const float s = canvas.scale;
+    Vorn::Text::TextLayout* layout = Vorn::Text::TextEngine::Instance().Layout(prompted, size * s, wrap * s, bold);
+    const float shift = RightShift(prompted, wrap * s, layout->width);
+    const ImVec2 at = canvas.Map(x, y);
+    DrawLayoutTexture(canvas.list, *layout, ImVec2(at.x + shift, at.y), colour, FontFor(bold));
+}
+
+void TooltipText(const std::string& text, float size) {
+    const std::string prompted = Prompted(text);
+    ImVec2 measured;
+    if (!IsAscii(prompted)) {
+        measured = MeasureText(TextFont(), size, prompted, 0, false);
+    } else {
+        ImFont* font = TextFont();
+        measured = font->CalcTextSizeA(size, 16384.0f, 0, prompted.c_str());
+    }
+    const ImVec2 at = ImGui::GetCursorScreenPos();
+    ImGui::Dummy(measured);
+    DrawTextRun(ImGui::GetWindowDrawList(), TextFont(), size, at, Theme.Ink, prompted, 0, false);
+}
+
+void Tooltip(const std::string& text, float size) {
+    ImGui::PushStyleColor(ImGuiCol_PopupBg, ImGui::ColorConvertU32ToFloat4(Theme.PanelFill));
+    ImGui::PushStyleColor(ImGuiCol_Border, ImGui::ColorConvertU32ToFloat4(Theme.Muted));
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 0.45f * size);
+    ImGui::PushStyleVar(ImGuiStyleVar_PopupBorderSize, 2.0f);
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 2.0f);
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0.6f * size, 0.4f * size));
+    ImGui::BeginTooltip();
+    TooltipText(text, size);
+    ImGui::EndTooltip();
+    ImGui::PopStyleVar(4);
+    ImGui::PopStyleColor(2);
+}
+
+// ---- canvas text ----
+
+void Canvas::Text(float x, float y, const std::string& text, float size, uint32_t colour, float wrap, bool title) const {
+    std::string shown = text;
+    EmbedLatinRun(shown);
+    DrawTextRun(list, FontFor(title), size * scale, Map(x, y), colour, shown, wrap * scale, title);
+}
+
+void Canvas::CenteredText(float x, float y, float w, const std::string& text, float size, uint32_t colour,
+                          bool title) const {
+    std::string prompted = Prompted(text);
+    EmbedLatinRun(prompted);
+    const ImVec2 m = MeasureText(FontFor(title), size * scale, prompted, 0, title);
+    DrawTextRun(list, FontFor(title), size * scale, Map(x + (w - m.x / scale) / 2, y), colour, prompted, 0, title);
+}
+
+void Canvas::CenteredTitle(float x, float y, float w, const std::string& text, float size, uint32_t colour) const {
+    std::string shown = text;
+    EmbedLatinRun(shown);
+    const ImVec2 m = MeasureText(TitleFont(), size * scale, shown, 0, true);
+    DrawTextRun(list, TitleFont(), size * scale, Map(x + (w - m.x / scale) / 2, y), colour, shown, 0, true);
+}
+
+void Canvas::LayoutText(float x, float y, float w, const std::string& text, float size, uint32_t colour) const {
+    const std::string prompted = Prompted(text);
+    if (prompted.empty()) return;
+    Vorn::Text::TextLayout* layout = Vorn::Text::TextEngine::Instance().Layout(prompted, size * scale, 0, true);
+    DrawLayoutTexture(list, *layout, Map(x + (w - layout->width / scale) / 2, y), colour, TitleFont());
+}
+
+float Canvas::Tag(float x, float y, const std::string& text, bool filled, float alpha) const {
+    std::string prompted = Prompted(text);
+    EmbedLatinRun(prompted);
+    const float width = MeasureText(TitleFont(), 18 * scale, prompted, 0, true).x / scale + 24;
+    if (alpha <= 0) return width;
+    alpha = std::min(alpha, 1.0f);
+    auto faded = [alpha](uint32_t c) { return Alpha(c, uint32_t(float((c >> 24) & 0xFF) * alpha + 0.5f)); };
+    uint32_t textColour;
+    if (filled) {
+        FillRect(x, y, width, 30, faded(Theme.Accent), 15);
+        textColour = faded(Theme.PanelFill);
+    } else {
+        FillRect(x, y, width, 30, faded(Theme.PanelFill), 15);
+        StrokeRect(x, y, width, 30, faded(Theme.Alert), 15, 2);
+        textColour = faded(Theme.Alert);
+    }
+    CenteredText(x, y + 5, width, text, 18, textColour, true);
+    return width;
+}
+
+}  // namespace Tamsek::UI

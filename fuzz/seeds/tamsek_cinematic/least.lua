@@ -1,0 +1,1 @@
+return {kind='cinematic',level='shifts/a.lua',camera={{time=0}},actors={}}
