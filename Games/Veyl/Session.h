@@ -289,12 +289,11 @@ public:
     void UpdateMovement(float dt, const Vorn::Input::PlayerInput& input, bool crouchHeld, bool camUp);
     void UpdateTriggers();
     void UpdateSnapHold(float dt, bool active);
-    // The view ray from the eye hits the wall clock's face; hit is the point on it.
-    bool ViewHitsClockFace(glm::vec3& hit);
     // Interactions: this frame's focus and prompt, and the use of the focus.
     void UpdateInteractions();
     void UseFocus();
     const PropDef& FindWallClock();
+    // The view ray from `from` meets the wall clock's face; hit is the point on it.
     bool ViewHitsClockFace(const glm::vec3& from, glm::vec3& hit);
     void ClimaxTest();
     void ScanClues();

@@ -160,14 +160,26 @@ void Session::UseFocus() {
     }
 }
 
+namespace {
+
+const PropDef* WallClockOf(const SceneData& apartment) {
+    for (const PropDef& prop : apartment.props)
+        if (prop.tag == "wall_clock") return &prop;
+    return nullptr;
+}
+
+}  // namespace
+
 const PropDef& Session::FindWallClock() {
-    for (const PropDef& prop : data.scenes[0].props)
-        if (prop.tag == "wall_clock") return prop;
+    if (const PropDef* clock = WallClockOf(data.scenes[0])) return *clock;
     throw std::runtime_error("Veyl scene_apartment.lua needs a wall_clock prop");
 }
 
 bool Session::ViewHitsClockFace(const glm::vec3& from, glm::vec3& hit) {
-    const PropDef& clock = FindWallClock();
+    // The world editor may have deleted the clock: play goes on without a snap.
+    const PropDef* found = WallClockOf(data.scenes[0]);
+    if (!found) return false;
+    const PropDef& clock = *found;
     if (!PropActive(clock)) return false;
     if (glm::distance(PlayerEye(1.54f), V(clock.pos)) > clock.interact_radius) return false;
     const glm::mat4 M = PropModelMatrix(clock, from);
