@@ -60,7 +60,8 @@ int32_t FinishedOf(const Sim& sim, int32_t item) {
 }  // namespace
 
 const std::vector<TouchTourStep>& TouchTour::Steps(bool compact) {
-    static const std::vector<TouchTourStep> steps = [compact] {
+    // One list per layout: the phone layout adds the stick and hand-button steps.
+    const auto build = [](bool compact) {
         std::vector<TouchTourStep> list = {{"window", TouchStep::WalkCancel},
                                            {"", TouchStep::Credits},
                                            {"pantry_tea", TouchStep::TapStation},
@@ -75,8 +76,9 @@ const std::vector<TouchTourStep>& TouchTour::Steps(bool compact) {
                                       {"window", TouchStep::TapServe},      {"", TouchStep::Lifecycle}};
         list.insert(list.end(), std::begin(rest), std::end(rest));
         return list;
-    }();
-    return steps;
+    };
+    static const std::vector<TouchTourStep> desktop = build(false), phone = build(true);
+    return compact ? phone : desktop;
 }
 
 void TouchTour::Advance() {
