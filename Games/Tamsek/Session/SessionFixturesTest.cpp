@@ -42,9 +42,9 @@ TEST_F(Fixtures, UnknownAndUnsafeNamesAreRefused) {
     EXPECT_EQ(s->screen, Screen::Story);
     EXPECT_DOUBLE_EQ(s->storyStart, 2.5);
     // A dash not followed by seconds stays part of the name; no such scene ships, so the story
-    // player refuses it with a toast and the opening stays the last film started.
-    EXPECT_EQ(Error(*s, "film-street_corner-b"), "");
-    EXPECT_EQ(s->storiesStarted.size(), 1u);
+    // player refuses it with a toast.
+    EXPECT_EQ(Error(*s, "film-street_corner-b"), "") << "letters, digits, _ and - make a film name";
+    EXPECT_EQ(s->storiesStarted.back(), "cinematics/street_corner-b.lua");
     ASSERT_FALSE(s->toasts.empty());
     EXPECT_THAT(s->toasts.back().text, HasSubstr("street_corner-b"));
 }
