@@ -215,9 +215,9 @@ TEST_F(Loader, ScheduleFromScriptGivesRemindersAndTidiesFaults) {
     };
     const Case cases[] = {
         {"error({})", "reminders.lua: schedule: an error that is not a message"},
-        {"return 3", "reminders.lua: schedule: reminders.lua: schedule: expected a table, got 3"},
+        {"return 3", "reminders.lua: schedule(): expected a table, got 3"},
         {"return { { id = 'a', at = 1, title = 't' } }",
-         "reminders.lua: schedule: reminders.lua: schedule[1].body: expected a string, got nil"},
+         "reminders.lua: schedule()[1].body: expected a string, got nil"},
         {"while true do end", Vorn::Scripts::kBudgetMessage},
         {"return { { id = 'a', at = p.storm({}), title = 't', body = 'b' } }", "not a numeric type"},
     };
@@ -229,7 +229,7 @@ TEST_F(Loader, ScheduleFromScriptGivesRemindersAndTidiesFaults) {
             ADD_FAILURE() << c.script;
         } catch (const Error& e) {
             EXPECT_THAT(std::string(e.what()), HasSubstr(c.error)) << c.script;
-            EXPECT_EQ(std::string(e.what()).rfind("reminders.lua: schedule: ", 0), 0u);
+            EXPECT_EQ(std::string(e.what()).rfind("reminders.lua: schedule", 0), 0u);
         }
     }
     set.lua.script("__s = function() return { { id = 'far', at = 1e30, title = 't', body = 'b' },"

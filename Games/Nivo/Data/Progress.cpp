@@ -217,12 +217,12 @@ std::vector<Reminder> ScheduleFromScript(Tables& set, const NivoSave& save, int6
     }
     if (!message.empty()) throw Error(kPrefix + Vorn::Scripts::TidyLuaError(message));
     try {
-        Field list = Field::FromTop(L, "reminders.lua", "schedule");
+        Field list = Field::FromTop(L, "reminders.lua", "schedule()");
         lua_settop(L, top);
-        const uint64_t n = list.List(0, 64);
+        const uint64_t n = list.List(0, std::numeric_limits<uint32_t>::max());
         for (uint64_t i = 1; i <= n; ++i) {
             const Field r = list.At(static_cast<int64_t>(i));
-            r.AllowOnly({"at", "body", "id", "title"});
+            r.AllowOnly({"id", "at", "title", "body"});
             Reminder rem;
             rem.id = r.Get("id").String();
             const double at = r.Get("at").Number();
@@ -237,9 +237,10 @@ std::vector<Reminder> ScheduleFromScript(Tables& set, const NivoSave& save, int6
             rem.body = r.Get("body").String();
             out.push_back(std::move(rem));
         }
-    } catch (const Error& e) {
+    } catch (const Error&) {
+        // The answer's faults already name the file and the path inside it.
         lua_settop(L, top);
-        throw Error(kPrefix + e.what());
+        throw;
     }
     return out;
 }

@@ -3,6 +3,7 @@
 // the other passes draw nothing, banners and toasts are queued records. The screens' own code replaces this file.
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -58,6 +59,43 @@ void Session::StartGame(int32_t seed, bool attract, const RunConfig& config) {
     cameraX = sim.player.x;
     cameraY = sim.player.y;
 }
+
+void Session::StartBonus(const BonusRounds::Plan& plan) {
+    bonusPlans.push_back(plan);
+    mode = 4;
+    roundActive = true;
+    ShowCard("");
+}
+
+void Session::Activate(const std::string& id) {
+    activated.push_back(id);
+    if (id == "keptBack") ShowCard(returnScreen);
+    else if (id == "keptGo") {
+        ShowCard("");
+        if (!ContinueRun(-1)) NewRun();
+    } else if (id == "introGo" || id == "coachGo") {
+        mode = 1;
+        ShowCard("");
+    } else if (id == "finaleGo" || id == "title") {
+        QuitRun();
+    } else if (id == "play") {
+        ShowChapters();
+    } else if (id == "adWatch" || id == "adSkip") {
+        OnAdOutcome(id == "adWatch", false);
+    } else if (id == "sheetClose") {
+        LeaveSheet();
+    } else if (id.rfind("htab:", 0) == 0) {
+        hearthTab = std::atoi(id.c_str() + 5);
+    } else if (id.rfind("btab:", 0) == 0) {
+        boardTab = std::atoi(id.c_str() + 5);
+    }
+}
+
+void Session::CloseMenu() { ShowCard("title"); }
+void Session::CloseBoard() { ShowCard("title"); }
+void Session::CloseSettings() { ShowCard(returnScreen.empty() ? "title" : returnScreen); }
+void Session::LeaveSheet() { sheetOpen = false; }
+void Session::OpenSettings() { ShowCard("settings"); }
 
 void Session::BuildTitleCamp() {
     RunConfig config;

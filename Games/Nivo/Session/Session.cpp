@@ -83,6 +83,7 @@ Session::Session(bool audio, GameSpec givenSpec, const std::string& givenSavePat
     InitGraphics();
     ShowCard("title");
     BuildTitleCamp();
+    RefreshRunHeaders();
 
     if (Arg(spec, "nivo.start") == "play") {
         RunConfig config;
@@ -102,6 +103,7 @@ Session::Session(bool audio, GameSpec givenSpec, const std::string& givenSavePat
             RulesFailed(e.what());
         }
     }
+    if (Has(spec, "nivo.screen")) OpenScreenOption(Arg(spec, "nivo.screen"));
     if (Flag(spec, "nivo.pause") && mode == 1) SetPaused(nullptr, true);
     CheckComeback();
 }
@@ -157,29 +159,8 @@ bool Session::IsPaused() {
 }
 
 void Session::SetPaused(GLFWwindow*, bool pause) {
-    if (pause && mode == 1) {
-        paused = true;
-        mode = 2;
-        ShowCard("pause");
-    } else if (!pause && mode == 2 && screen == "pause") {
-        paused = false;
-        mode = 1;
-        ShowCard("");
-    }
-}
-
-void Session::HandleKeys(GLFWwindow*) {
-    auto& keys = Vorn::Input::State().keyPressed;
-    auto take = [&](int key) {
-        const bool down = keys[key];
-        keys[key] = false;
-        return down;
-    };
-    if (take(256 /* Escape */) || take(80 /* P */)) {
-        if (mode == 1) SetPaused(nullptr, true);
-        else if (mode == 2 && screen == "pause") SetPaused(nullptr, false);
-    }
-    if (take(294 /* F5 */)) ReloadScripts(0, true);
+    if (pause) Pause();
+    else if (mode == 2 && screen == "pause") Resume();
 }
 
 Vorn::Input::PlayerInput Session::TourInput(int tourKind, int) {
@@ -194,6 +175,8 @@ void Session::DrawDebugRows() {}
 void Session::OnSuspend() {
     ++suspends;
     sound->Pause();
+    SaveRunOnLeave();
+    ScheduleReminders();
     if (mode == 1) SetPaused(nullptr, true);
 }
 

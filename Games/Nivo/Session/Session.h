@@ -5,6 +5,7 @@
 //   Session.cpp        construction, options, IGame slots, suspend and resume, the comeback check
 //   SessionFrame.cpp   Update, the fixed step, the ambience, RenderWorld's order
 //   SessionReport.cpp  the run report line, the end summary and the trace lines
+//   RunFlow.cpp        chapters, starting, continuing, pausing, quitting and ending runs
 //   Seam.cpp           the screens' and the UI binding's least forms (the title camp, world draw)
 #include <array>
 #include <cstdint>
@@ -21,9 +22,12 @@
 #include "Engine/App/GameSpec.h"
 #include "Engine/App/IGame.h"
 #include "Engine/Canvas2D/Context.h"
+#include "Engine/Online/Hooks.h"
 #include "Games/Nivo/Data/Progress.h"
 #include "Games/Nivo/Data/RunConfig.h"
 #include "Games/Nivo/Screens/Pictures.h"
+#include "Games/Nivo/Session/RunSave.h"
+#include "Games/Nivo/Simulation/Rounds.h"
 #include "Games/Nivo/Session/Sound.h"
 #include "Games/Nivo/Simulation/Sim.h"
 
@@ -31,6 +35,9 @@ namespace Nivo {
 
 namespace Lua {
 struct Tables;
+// reminders.lua's schedule for a save at a time; empty, with a line on standard output, on any
+// failure.
+std::vector<Vorn::Notify::Reminder> ReminderList(const NivoSave& save, int64_t time);
 }
 
 // A queued banner or toast; the screens draw them.
@@ -84,6 +91,71 @@ public:
     bool SaveProgress();
     // In [0, 1): a fixed 32-bit mixer in deterministic mode, else the session's twister.
     double Random();
+
+    // Run flow (RunFlow.cpp). Chapters 0..7 story, 8 bonus, 9 endless, 10 the weekly storm.
+    bool ChapterOpen(int32_t chapter) const;
+    std::vector<int32_t> ChapterList(int32_t tab) const;
+    int32_t ChapterSlot(int32_t chapter) const;
+    void SelectChapter(int32_t chapter);
+    void ShowChapters();
+    void MoveChapter(int32_t step);
+    void ChapterTab(int32_t tab);
+    bool ChapterAdUnlock(int32_t chapter) const;
+    void PlayChapter(int32_t chapter);
+    void OpenBonusChapter(int32_t chapter);
+    void NewRun();
+    bool ContinueRun(int32_t chapter);  // negative: the endless run
+    void SaveRunOnLeave();
+    void DeleteRunSave(int32_t chapter);  // negative: the endless run
+    void RefreshRunHeaders();
+    void Pause();
+    void Resume();
+    void QuitRun();
+    void StartDaily();
+    void ChooseBoon(int32_t index);
+    int32_t Today() const;
+    void EndRun();
+    int32_t StarMask() const;
+    std::string RunModeName() const;
+    int32_t ChapterCode() const;
+    void OpenScreenOption(const std::string& name);
+    // Small services the run flow leans on.
+    void Cue(const std::string& name);
+    void RecordStat(const std::string& name, int32_t chapter, const std::string& mode, int32_t value);
+    // Ads and reminders (Ads.cpp, Reminders.cpp).
+    void RequestAd(const std::string& placement, std::function<void()> reward);
+    void OnAdOutcome(bool rewarded, bool noAd);
+    std::function<void(Vorn::Ads::Outcome)> OnSessionThreadOutcome();
+    void ScheduleReminders();
+    bool RemindersAllowed() const;
+    void RemindSwitch(bool on);
+    // A platform completion: dropped once the session is gone, queued to the next Update when it
+    // comes from another thread.
+    std::function<void()> OnSessionThread(std::function<void()> call);
+    void RunQueuedCompletions();
+    void AddBurst(double x, double y, double size, int32_t count, int32_t kind, uint32_t colour);
+    void StartBonus(const BonusRounds::Plan& plan);
+
+    // Keys, pad and pointer over the screens (Navigation.cpp).
+    struct NavInput {
+        bool tab = false, shift = false, confirm = false, back = false, previous = false, next = false;
+        bool left = false, right = false, up = false, down = false, padSouth = false;
+    };
+    void BackPress(bool escapeOnly);
+    void PadNav(GLFWwindow* window);
+    void Navigate(const NavInput& in);
+    void PointerNav(GLFWwindow* window);
+    void PointerStep(bool down, bool hasPointer, double px, double py, double wheel);
+    int32_t HitButton(double px, double py) const;
+    int32_t NeighbourButton(int32_t from, int32_t dx, int32_t dy) const;
+    bool InScrollView(double px, double py) const;
+    // The screens' and UI binding's least forms (Seam.cpp).
+    void Activate(const std::string& id);
+    void CloseMenu();
+    void CloseBoard();
+    void CloseSettings();
+    void LeaveSheet();
+    void OpenSettings();
 
     // Reports.
     void EndSummary();
@@ -189,6 +261,83 @@ public:
     struct RescueTally {
         int32_t games = 0, won = 0, lost = 0, retries = 0, insta = 0, baths = 0, bathEmbers = 0;
     } rescues;
+    // Navigation state: the laid-out buttons of the open screen, its scroll view and focus.
+    struct UiButton {
+        std::string id;
+        double x = 0, y = 0, w = 0, h = 0;
+        bool inert = false, scrolls = false;
+    };
+    std::vector<UiButton> layout;
+    struct Rect {
+        double x = 0, y = 0, w = 0, h = 0;
+        bool Holds(double px, double py) const { return px >= x && px <= x + w && py >= y && py <= y + h; }
+    } scrollView, sheetRect;
+    double scroll = 0, scrollLimit = 0, rowStep = 40;
+    bool sheetOpen = false;
+    int32_t boardTab = 0, hearthTab = 0, sheetStep = 0;
+    bool setFocus = false;
+    bool keysInUse = false, padInUse = false;
+    int32_t hover = -1, pressed = -1;
+    bool pointerWasDown = false, scrollDrag = false, scrollMoved = false, pressOutsideSheet = false;
+    double dragAnchorX = 0, dragAnchorY = 0, dragScroll = 0;
+    std::array<bool, 10> padLast{};  // south, east, north, up, down, left, right, lb, rb, back
+    bool padBackPress = false, padBackLast = false;
+    std::string padName;
+    int32_t padFamily = 0;
+    bool debugWindow = false;
+    std::vector<std::string> activated;
+
+    // Run flow state.
+    struct ChapterPick {
+        int32_t chapter = 0, tab = 0, slot = 0;
+    } pick;
+    int32_t playChapter = 0;
+    bool endlessPlay = false, stormPlay = false;
+    bool runActive = false;
+    bool attract = false;  // the demo camp that plays itself; the title camp behind the menus is not one
+    bool noSave = false;
+    bool statsSent = false;
+    bool introRescue = false;
+    int32_t returnMode = 0;
+    bool pauseFromRound = false;
+    RunHeader endlessHeader;
+    std::array<RunHeader, 9> chapterHeaders{};
+    RunCarry carry;
+    int32_t rescueCount = 0, seedCounter = 0;
+    int32_t goalShown = -1;
+    std::string saveError;
+    bool endlessOpenedNotice = false;
+    struct EndCard {
+        bool won = false, shown = false;
+        int32_t embers = 0, stars = 0, chapterValue = 0, stormReward = 0;
+        bool deepFirst = false, firstPair = false, askReview = false;
+        std::string text;
+        std::vector<int32_t> coats, looks;
+    } endCard;
+    struct StatEvent {
+        std::string name;
+        int32_t chapter = 0;
+        std::string mode;
+        int32_t value = 0;
+    };
+    std::vector<StatEvent> statEvents;
+    std::vector<std::string> cueLog;
+    struct Burst {
+        double x = 0, y = 0, size = 0;
+        int32_t count = 0, kind = 0;
+        double age = 0;
+        uint32_t colour = 0;
+    };
+    std::vector<Burst> bursts;
+    std::vector<BonusRounds::Plan> bonusPlans;
+    std::vector<std::string> adRequests;
+    int32_t reviewAsked = 0;
+    bool adPending = false;
+    std::string adPlacement, adReturn, settingsNotice, hearthNote;
+    std::function<void()> adReward;
+    int32_t adsRequested = 0;
+    struct Completions;
+    std::shared_ptr<Completions> completions;
     struct AdTally {
         int32_t shown = 0, rewarded = 0, closed = 0;
     } ads;

@@ -64,7 +64,10 @@ void Session::Update(float givenDt, const Vorn::Input::PlayerInput&, bool) {
     const double dt = std::min(static_cast<double>(givenDt), 0.1);
     frameDt = dt;
     if (captureOn) return;
+    RunQueuedCompletions();
     ReloadScripts(dt, false);
+    PointerNav(glfwGetCurrentContext());
+    PadNav(glfwGetCurrentContext());
     UpdateStep(dt);
     prevClock = clock;
     clock += dt;
@@ -104,6 +107,7 @@ void Session::UpdateStep(double dt) {
     if (mode == 0 && titleCamp) StepTitleCamp(dt);
     else if (simLive && !captureHold && !rulesFailed && (mode == 1 || mode == 0)) StepSim(dt);
     HandleSimEvents();
+    if (runActive && mode == 1 && simLive && !rulesFailed && sim.result != 0) EndRun();
     if (simLive && !rulesFailed && sim.boat_pending) {
         if (mode == 0 || (mode == 1 && (botPlays || captureOn))) {
             try {

@@ -1,0 +1,214 @@
+// Keys, pad and pointer on a real session: the back keys by screen, focus moves on press edges,
+// scrolling, the hearth's tabs and the pointer's press, drag and release.
+#include <GLFW/glfw3.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+
+#include "Engine/Platform/Gamepads.h"
+#include "Engine/Platform/Input.h"
+#include "Engine/Testing/TestSupport.h"
+#include "Games/Nivo/Data/Loader.h"
+#include "Games/Nivo/Session/Session.h"
+
+namespace fs = std::filesystem;
+
+namespace Nivo {
+namespace {
+
+// One pad in slot 0 whose state the test sets.
+struct FakePads : Vorn::Pads::JoystickSource {
+    GLFWgamepadstate state{};
+    bool Present(int id) override { return id == 0; }
+    const char* Name(int id) override { return id == 0 ? "Test Pad" : nullptr; }
+    const char* GamepadName(int id) override { return id == 0 ? "Xbox Controller" : nullptr; }
+    const char* Guid(int id) override { return id == 0 ? "0" : nullptr; }
+    bool IsGamepad(int id) override { return id == 0; }
+    bool GamepadState(int id, GLFWgamepadstate* out) override {
+        if (id != 0) return false;
+        *out = state;
+        return true;
+    }
+};
+
+class NavigationTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Lua::ScriptsFolder = fs::path(VORN_SOURCE_DIR) / "Games/Nivo/Scripts";
+        Lua::EnsureScripts();
+        Vorn::Input::State().Reset();
+        Vorn::Pads::SetSources(&pads, nullptr);
+        Vorn::Games::GameSpec spec;
+        spec.id = "nivo";
+        spec.dir = fs::path(VORN_SOURCE_DIR) / "Games/Nivo";
+        spec.gameArgs["nivo.report"] = (dir / "unused.json").string();
+        s = std::make_unique<Session>(false, spec, (dir / "save.ini").string());
+        s->save.intro_seen = 0xFFFF;
+        s->rescueCount = 1;
+    }
+    void TearDown() override {
+        s.reset();
+        Vorn::Pads::SetSources(nullptr, nullptr);
+        Vorn::Input::State().Reset();
+    }
+    void Press(int key) {
+        Vorn::Input::State().keyPressed[key] = true;
+        s->HandleKeys(nullptr);
+        s->PadNav(nullptr);
+    }
+    // Three buttons in a column.
+    void Column(const std::string& card) {
+        s->ShowCard(card);
+        s->layout = {{"a", 10, 10, 100, 30}, {"b", 10, 50, 100, 30}, {"c", 10, 90, 100, 30}};
+    }
+    Vorn::Testing::TempDir dir{"nivo-nav"};
+    FakePads pads;
+    std::unique_ptr<Session> s;
+};
+
+TEST_F(NavigationTest, BackKeysByOpenScreen) {
+    struct Case {
+        const char* screen;
+        int key;
+        const char* activated;  // "" none
+        const char* after;      // screen afterwards
+    };
+    const Case cases[] = {
+        {"title", GLFW_KEY_ESCAPE, "", "title"},        {"setKeep", GLFW_KEY_P, "", "setKeep"},
+        {"setKeep", GLFW_KEY_ESCAPE, "setKeepRevert", "setKeep"},
+        {"kept", GLFW_KEY_ESCAPE, "keptBack", ""},      {"intro", GLFW_KEY_P, "introGo", ""},
+        {"remind", GLFW_KEY_ESCAPE, "remindNo", "remind"}, {"rulesError", GLFW_KEY_P, "scriptError", "rulesError"},
+        {"kitPick", GLFW_KEY_ESCAPE, "kitBack", "kitPick"}, {"chapters", GLFW_KEY_P, "", "title"},
+    };
+    for (const Case& c : cases) {
+        s->activated.clear();
+        s->returnScreen.clear();
+        s->ShowCard(c.screen);
+        Press(c.key);
+        EXPECT_EQ(s->activated.empty() ? "" : s->activated.front(), std::string(c.activated)) << c.screen << " " << c.key;
+        EXPECT_EQ(s->screen, c.after) << c.screen << " " << c.key;
+    }
+    EXPECT_EQ(s->pendingFocus, "play");
+}
+
+TEST_F(NavigationTest, EscapeAndPPauseAndResumeButNotDuringTheRescueDelay) {
+    s->PlayChapter(0);
+    ASSERT_EQ(s->mode, 1);
+    s->rescuePending = true;
+    s->rescueDelay = 0.85;
+    Press(GLFW_KEY_ESCAPE);
+    EXPECT_EQ(s->mode, 1);
+    s->rescuePending = false;
+    Press(GLFW_KEY_ESCAPE);
+    EXPECT_EQ(s->mode, 2);
+    EXPECT_EQ(s->screen, "pause");
+    Press(GLFW_KEY_P);
+    EXPECT_EQ(s->mode, 1);
+    EXPECT_EQ(s->screen, "");
+    // The pad's back button pauses on its press edge only.
+    pads.state.buttons[GLFW_GAMEPAD_BUTTON_BACK] = GLFW_PRESS;
+    s->HandleKeys(nullptr);
+    EXPECT_EQ(s->mode, 2);
+    s->HandleKeys(nullptr);
+    EXPECT_EQ(s->mode, 2);
+}
+
+TEST_F(NavigationTest, AHeldDirectionMovesOnce) {
+    Column("pause");
+    s->focusIndex = 0;
+    pads.state.buttons[GLFW_GAMEPAD_BUTTON_DPAD_DOWN] = GLFW_PRESS;
+    for (int i = 0; i < 5; ++i) s->PadNav(nullptr);
+    EXPECT_EQ(s->focusIndex, 1);
+    EXPECT_EQ(s->padName, "Xbox Controller");
+    pads.state.buttons[GLFW_GAMEPAD_BUTTON_DPAD_DOWN] = GLFW_RELEASE;
+    s->PadNav(nullptr);
+    pads.state.axes[GLFW_GAMEPAD_AXIS_LEFT_Y] = 0.9f;
+    s->PadNav(nullptr);
+    s->PadNav(nullptr);
+    EXPECT_EQ(s->focusIndex, 2);
+    pads.state.axes[GLFW_GAMEPAD_AXIS_LEFT_Y] = 0.5f;  // back within 0.6
+    s->PadNav(nullptr);
+    pads.state.axes[GLFW_GAMEPAD_AXIS_LEFT_Y] = 0.9f;
+    s->PadNav(nullptr);
+    EXPECT_EQ(s->focusIndex, 0);  // wrapped
+    pads.state.buttons[GLFW_GAMEPAD_BUTTON_A] = GLFW_PRESS;
+    s->PadNav(nullptr);
+    EXPECT_EQ(s->activated, std::vector<std::string>{"a"});
+}
+
+TEST_F(NavigationTest, TabWrapsBoardScrollsHearthShouldersPickTabs) {
+    Column("title");
+    Press(GLFW_KEY_TAB);
+    EXPECT_EQ(s->focusIndex, 0);
+    Press(GLFW_KEY_TAB);
+    Press(GLFW_KEY_TAB);
+    Press(GLFW_KEY_TAB);
+    EXPECT_EQ(s->focusIndex, 0);
+    Vorn::Input::State().keyDown[GLFW_KEY_LEFT_SHIFT] = true;
+    Press(GLFW_KEY_TAB);
+    EXPECT_EQ(s->focusIndex, 2);
+    Vorn::Input::State().keyDown[GLFW_KEY_LEFT_SHIFT] = false;
+
+    Column("board");
+    s->scrollLimit = 200;
+    s->rowStep = 30;
+    Press(GLFW_KEY_DOWN);
+    EXPECT_DOUBLE_EQ(s->scroll, 60);
+    Press(GLFW_KEY_UP);
+    Press(GLFW_KEY_UP);
+    EXPECT_DOUBLE_EQ(s->scroll, 0);
+    EXPECT_EQ(s->focusIndex, -1);
+
+    Column("hearth");
+    s->hearthTab = 0;
+    pads.state.buttons[GLFW_GAMEPAD_BUTTON_RIGHT_BUMPER] = GLFW_PRESS;
+    s->PadNav(nullptr);
+    pads.state.buttons[GLFW_GAMEPAD_BUTTON_RIGHT_BUMPER] = GLFW_RELEASE;
+    s->PadNav(nullptr);
+    s->hearthTab = 0;
+    pads.state.buttons[GLFW_GAMEPAD_BUTTON_LEFT_BUMPER] = GLFW_PRESS;
+    s->PadNav(nullptr);
+    EXPECT_EQ(s->activated, (std::vector<std::string>{"htab:1", "htab:4"}));
+}
+
+TEST_F(NavigationTest, PointerPressDragAndRelease) {
+    Column("trophies");
+    for (auto& b : s->layout) b.scrolls = true;
+    s->scrollView = {0, 0, 200, 300};
+    s->scrollLimit = 500;
+    // A short wobble activates.
+    s->PointerStep(true, true, 50, 20, 0);
+    s->PointerStep(true, true, 54, 26, 0);
+    s->PointerStep(false, true, 54, 26, 0);
+    EXPECT_EQ(s->activated, std::vector<std::string>{"a"});
+    // A longer drag scrolls and activates nothing.
+    s->PointerStep(true, true, 50, 60, 0);
+    s->PointerStep(true, true, 50, 40, 0);
+    EXPECT_DOUBLE_EQ(s->scroll, 20);  // the list follows the finger up
+    s->PointerStep(true, true, 50, 80, 0);
+    s->PointerStep(false, true, 50, 80, 0);
+    EXPECT_EQ(s->activated.size(), 1u);
+    s->scroll = 0;
+    // Release over another button than the one pressed.
+    Column("pause");
+    s->PointerStep(true, true, 50, 20, 0);
+    s->PointerStep(false, true, 50, 60, 0);
+    EXPECT_EQ(s->activated.size(), 1u);
+
+    // The hearth's sheet: a press and release outside closes it, one let go inside keeps it.
+    s->ShowCard("hearth");
+    s->layout.clear();
+    s->sheetOpen = true;
+    s->sheetRect = {100, 100, 200, 200};
+    s->PointerStep(true, true, 20, 20, 0);
+    s->PointerStep(false, true, 150, 150, 0);
+    EXPECT_TRUE(s->sheetOpen);
+    s->PointerStep(true, true, 20, 20, 0);
+    s->PointerStep(false, true, 30, 20, 0);
+    EXPECT_FALSE(s->sheetOpen);
+    EXPECT_EQ(s->activated.back(), "sheetClose");
+}
+
+}  // namespace
+}  // namespace Nivo

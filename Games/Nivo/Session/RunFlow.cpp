@@ -1,0 +1,481 @@
+// The run flow: the chapters screen's selection, playing, starting, continuing, saving, pausing
+// and quitting runs, and the bookkeeping when a run ends.
+#include <algorithm>
+#include <cmath>
+#include <ctime>
+#include <iostream>
+
+#include "Engine/Online/Hooks.h"
+#include "Games/Nivo/Data/Loader.h"
+#include "Games/Nivo/Data/Progress.h"
+#include "Games/Nivo/Session/Session.h"
+
+namespace fs = std::filesystem;
+
+namespace Nivo {
+
+namespace {
+
+constexpr int32_t kBonus = 8, kEndless = 9, kStorm = 10;
+
+int32_t Bits3(int32_t mask) { return (mask & 1) + ((mask >> 1) & 1) + ((mask >> 2) & 1); }
+
+const ChapterSpec* SpecOf(int32_t chapter) {
+    const auto& list = CurrentData().chapters;
+    return chapter >= 0 && chapter < static_cast<int32_t>(list.size()) ? &list[static_cast<size_t>(chapter)] : nullptr;
+}
+
+}  // namespace
+
+int32_t Session::Today() const {
+    return today >= 0 ? today : LocalDay(static_cast<int64_t>(std::time(nullptr)));
+}
+
+bool Session::ChapterOpen(int32_t chapter) const {
+    if (chapter == kStorm) return save.StoryChaptersWon() >= StormThreshold();
+    if (chapter == kEndless) return save.valley_wins[0] > 0;
+    return save.Unlocked(chapter);
+}
+
+std::vector<int32_t> Session::ChapterList(int32_t tab) const {
+    if (tab == 1) return {kBonus};
+    std::vector<int32_t> list{0, 1, 2, 3, 4, 5, 6, 7, kEndless};
+    if (ChapterOpen(kStorm)) list.push_back(kStorm);
+    return list;
+}
+
+int32_t Session::ChapterSlot(int32_t chapter) const {
+    const std::vector<int32_t> list = ChapterList(chapter == kBonus ? 1 : 0);
+    const auto it = std::find(list.begin(), list.end(), chapter);
+    return it == list.end() ? 0 : static_cast<int32_t>(it - list.begin());
+}
+
+void Session::SelectChapter(int32_t chapter) {
+    pick.chapter = chapter;
+    pick.tab = chapter == kBonus ? 1 : 0;
+    pick.slot = ChapterSlot(chapter);
+}
+
+void Session::ShowChapters() {
+    ShowCard("chapters");
+    for (int32_t c = 0; c <= kBonus; ++c)
+        if (ChapterOpen(c) && save.valley_wins[static_cast<size_t>(c)] <= 0) return SelectChapter(c);
+    for (int32_t c = 1; c <= 7; ++c)
+        if (!ChapterOpen(c) && save.valley_wins[static_cast<size_t>(c - 1)] > 0) return SelectChapter(c);
+    SelectChapter(save.valley_wins[0] <= 0 ? 7 : kEndless);
+}
+
+void Session::MoveChapter(int32_t step) {
+    const std::vector<int32_t> list = ChapterList(pick.tab);
+    const int32_t last = static_cast<int32_t>(list.size()) - 1;
+    const int32_t next = list[static_cast<size_t>(std::clamp(pick.slot + step, 0, last))];
+    if (next == pick.chapter) return;
+    SelectChapter(next);
+    Cue("ui_tap");
+}
+
+void Session::ChapterTab(int32_t tab) {
+    if (tab == pick.tab) return;
+    const std::vector<int32_t> list = ChapterList(tab);
+    int32_t chosen = list.front();
+    for (int32_t c : list)
+        if (c < kEndless && ChapterOpen(c) && save.valley_wins[static_cast<size_t>(c)] <= 0) {
+            chosen = c;
+            break;
+        }
+    pick.chapter = chosen;
+    pick.tab = tab;
+    const auto it = std::find(list.begin(), list.end(), chosen);
+    pick.slot = static_cast<int32_t>(it - list.begin());
+    Cue("ui_tap");
+}
+
+bool Session::ChapterAdUnlock(int32_t chapter) const {
+    const ChapterSpec* spec = SpecOf(chapter);
+    return chapter == kBonus && !ChapterOpen(chapter) && spec && spec->ad;
+}
+
+void Session::PlayChapter(int32_t chapter) {
+    if (ChapterAdUnlock(chapter)) {
+        RequestAd("unlock", [this, chapter] { OpenBonusChapter(chapter); });
+        return;
+    }
+    if (!ChapterOpen(chapter)) return;
+    stormPlay = chapter == kStorm;
+    endlessPlay = chapter == kEndless;
+    if (stormPlay) {
+        playChapter = save.WeeklyStorm(Today()).chapter;
+        SaveProgress();
+    } else {
+        playChapter = endlessPlay ? 0 : chapter;
+    }
+    if (endlessPlay && endlessHeader.ok) {
+        returnScreen = screen;
+        ShowCard("kept");
+        return;
+    }
+    if (stormPlay || endlessPlay || !chapterHeaders[static_cast<size_t>(playChapter)].ok || !ContinueRun(playChapter))
+        NewRun();
+}
+
+void Session::OpenBonusChapter(int32_t chapter) {
+    save.bonus_ads |= 1 << chapter;
+    SaveProgress();
+    RecordStat("bonus_opened", chapter + 1, "ad", 0);
+    Cue("trophy");
+    if (screen == "chapters") SelectChapter(pick.chapter);
+}
+
+void Session::NewRun() {
+    DeleteRunSave(endlessPlay ? -1 : stormPlay ? kStorm : playChapter);
+    if (endlessPlay && !attract) {
+        save.board_pend_run.clear();
+        save.board_pend_nights = 0;
+        save.board_pend_people = 0;
+    }
+    rulesFailed = false;
+    roundActive = false;
+    rescuePending = false;
+    rescueSurvivor = -1;
+    introRescue = false;
+    carry = RunCarry{};
+    toasts.clear();
+    banners.clear();
+    goalShown = -1;
+    statsSent = false;
+    endCard = EndCard{};
+
+    const int32_t today = Today();
+    WeeklyStormInfo storm;
+    if (stormPlay) {
+        storm = save.WeeklyStorm(today);
+        if (storm.chapter != playChapter) stormPlay = false;
+    }
+    RunConfig config;
+    if (stormPlay) {
+        config = save.RunConfigFor(storm.chapter, false);
+        config.storm = (today + 3) / 7 + 1;
+        config.hardship = storm.hardships[0];
+        config.boon_or_storm[0] = storm.hardships[0];
+        config.boon_or_storm[1] = storm.hardships[1];
+    } else {
+        config = save.RunConfigFor(playChapter, endlessPlay);
+    }
+    const int32_t seed = seedOverride != 0 ? seedOverride : static_cast<int32_t>(std::floor(Random() * 1e9));
+    StartGame(seed, false, config);
+    ShowCard("");
+    if (rulesFailed || !simLive) return;
+    runActive = true;
+    if (stormPlay) PushBanner("storm", UiTextV("texts", "banner.storm", false, 0), "", 0);
+    else if (endlessPlay) PushBanner("endless", UiTextV("texts", "banner.endless", false, 0), "", 0);
+    else PushBanner(config.deep ? "deep" : "chapter", UiTextV("texts", "banner.chapter", false, 0), "", 0);
+
+    const bool rescuesOn = true;
+    if (rescuesOn && !attract && !endlessPlay && !stormPlay && playChapter == 0 && save.total_games_won == 0 &&
+        rescues.games == 0 && rescueCount < 1) {
+        BonusRounds::Plan plan = BonusRounds::MakePlan(rescueCount, 0, false,
+                                                       static_cast<uint32_t>(seedCounter * 7919 + sim.seed));
+        plan.rescue = -3;
+        ++rescueCount;
+        introRescue = true;
+        StartBonus(plan);
+        return;
+    }
+    const int32_t bit = endlessPlay ? 1 << 9 : 1 << playChapter;
+    if (!attract && !stormPlay && (save.intro_seen & bit) == 0) {
+        mode = 2;
+        ShowCard("intro");
+    }
+}
+
+bool Session::ContinueRun(int32_t chapter) {
+    const bool endless = chapter < 0;
+    const fs::path path = endless ? RunSave::EndlessPath(savePath) : RunSave::ChapterPath(savePath, chapter);
+    RunCarry loaded;
+    if (!LoadRun(sim, loaded, path, endless)) {
+        DeleteRunSave(chapter);
+        return false;
+    }
+    simLive = true;
+    titleCamp = false;
+    rulesFailed = false;
+    roundActive = false;
+    introRescue = false;
+    toasts.clear();
+    banners.clear();
+    carry = loaded;
+    bot = AutoPlan{};
+    cameraX = sim.player.x;
+    cameraY = sim.player.y;
+    runActive = true;
+    statsSent = false;
+    endCard = EndCard{};
+    endlessPlay = endless;
+    playChapter = endless ? 0 : sim.config.chapter;
+    mode = 1;
+    ShowCard("");
+    PushBanner(endless ? "endless_back" : "chapter_back", "", "", 0);
+    if (!attract) RecordStat("run_resume", ChapterCode(), RunModeName(), std::min(sim.day, 40));
+    return true;
+}
+
+void Session::SaveRunOnLeave() {
+    if (!runActive || attract || rulesFailed || noSave || sim.result != 0) return;
+    if (endlessPlay) {
+        if (!sim.params.infinite) return;
+    } else if (sim.config.storm != 0 || introRescue) {
+        return;
+    }
+    const fs::path path = endlessPlay ? RunSave::EndlessPath(savePath) : RunSave::ChapterPath(savePath, playChapter);
+    if (SaveRun(sim, carry, path)) {
+        if (endlessPlay) endlessHeader = PeekRun(path);
+        else chapterHeaders[static_cast<size_t>(playChapter)] = PeekRun(path);
+    }
+}
+
+void Session::DeleteRunSave(int32_t chapter) {
+    std::error_code ec;
+    if (chapter < 0) {
+        fs::remove(RunSave::EndlessPath(savePath), ec);
+        endlessHeader = RunHeader{};
+    } else if (chapter <= kBonus) {
+        fs::remove(RunSave::ChapterPath(savePath, chapter), ec);
+        chapterHeaders[static_cast<size_t>(chapter)] = RunHeader{};
+    }
+}
+
+void Session::RefreshRunHeaders() {
+    endlessHeader = PeekRun(RunSave::EndlessPath(savePath));
+    for (int32_t c = 0; c <= kBonus; ++c)
+        chapterHeaders[static_cast<size_t>(c)] = PeekRun(RunSave::ChapterPath(savePath, c));
+}
+
+void Session::Pause() {
+    if (attract) return;
+    const bool roundUnderWay = mode == 4 && roundActive && screen.empty();
+    if (mode != 1 && !roundUnderWay) return;
+    returnMode = mode;
+    pauseFromRound = roundUnderWay;
+    paused = true;
+    mode = 2;
+    ShowCard("pause");
+}
+
+void Session::Resume() {
+    if (mode != 2 || rulesFailed) return;
+    paused = false;
+    mode = pauseFromRound && roundActive ? 4 : 1;
+    pauseFromRound = false;
+    ShowCard("");
+}
+
+void Session::QuitRun() {
+    const bool live = runActive && sim.result == 0 && !rulesFailed && !attract && !noSave;
+    if (live) {
+        if (!endlessPlay && sim.config.storm == 0 && !introRescue) {
+            if (!statsSent && mode != 0) {
+                RecordStat("run_quit", ChapterCode(), RunModeName(), sim.day);
+                statsSent = true;
+            }
+            SaveRunOnLeave();
+        } else if (endlessPlay && sim.params.infinite) {
+            SaveRunOnLeave();
+        }
+    }
+    roundActive = false;
+    rescuePending = false;
+    introRescue = false;
+    runActive = false;
+    paused = false;
+    BuildTitleCamp();
+    ShowCard("title");
+    if (endlessOpenedNotice) {
+        endlessOpenedNotice = false;
+        PushBanner(UiTextV("texts", "endless_open.eye", false, 0), UiTextV("texts", "endless_open.title", false, 0),
+                   UiTextV("texts", "endless_open.sub", false, 0), 0);
+    }
+}
+
+void Session::StartDaily() {
+    const int32_t day = Today();
+    if (save.daily_last == day) return;
+    save.daily_last = day;
+    StartBonus(BonusRounds::DailyPlan(day));
+}
+
+void Session::ChooseBoon(int32_t index) {
+    try {
+        sim.ChooseBoon(index);
+    } catch (const Lua::Error& e) {
+        RulesFailed(e.what());
+        return;
+    }
+    Cue("boon");
+    Cue("kindle");
+    PushBanner("boon", UiTextV("texts", "banner.boon", false, 0), "", 0);
+}
+
+std::string Session::RunModeName() const {
+    if (sim.config.storm != 0) return "storm";
+    if (sim.config.deep) return "deep";
+    return "";
+}
+
+int32_t Session::ChapterCode() const {
+    if (!simLive) return -1;
+    if (endlessPlay) return 8;
+    return playChapter + (playChapter >= 8 ? 1 : 0);
+}
+
+int32_t Session::StarMask() const {
+    if (sim.result != 1 || endlessPlay || sim.config.deep) return 0;
+    int32_t mask = 1;
+    const auto& pars = CurrentData().pars;
+    const int32_t reached = sim.day;
+    if (playChapter >= 0 && playChapter < static_cast<int32_t>(pars.size()) &&
+        pars[static_cast<size_t>(playChapter)].par >= reached)
+        mask |= 2;
+    if (sim.goal_result == 1) mask |= 4;
+    return mask;
+}
+
+void Session::EndRun() {
+    DeleteRunSave(endlessPlay ? -1 : playChapter);
+    const bool won = sim.result == 1;
+    mode = 6;
+    endCard = EndCard{};
+    endCard.won = won;
+    endCard.shown = true;
+    const int32_t stars = StarMask();
+    if (!attract) RecordStat(won ? "run_win" : "run_loss", ChapterCode(), RunModeName(), won ? Bits3(stars) : -1);
+    if (!attract) {
+        RunResult result;
+        result.nights = sim.counters.nights;
+        result.rescued = sim.counters.rescued;
+        result.games_won = rescues.won;
+        result.built = sim.counters.built;
+        result.chopped = sim.counters.chopped;
+        result.won = won;
+        result.chapter = playChapter;
+        result.endless = endlessPlay;
+        result.deep = sim.config.deep;
+        result.stars = stars;
+        result.goals = endlessPlay ? sim.goals_met : 0;
+        const bool deepBefore = (save.frost >> playChapter) & 1;
+        const int32_t runsBefore = save.runs;
+        std::string opened;
+        endCard.embers = save.RecordRun(result, opened);
+        endCard.stars = stars;
+        endCard.text = opened;
+        if (!endlessPlay) {
+            endCard.chapterValue = save.valley_wins[static_cast<size_t>(std::clamp(playChapter, 0, kBonus))];
+            endCard.deepFirst = won && sim.config.deep && !deepBefore;
+        }
+        endCard.firstPair = runsBefore <= 0 && save.runs >= 1;
+        const int32_t today = Today();
+        const int32_t week = (today + 3) / 7;
+        if (won && sim.config.storm == week + 1 && save.storm_won != week) {
+            const int32_t reward = save.WeeklyStorm(today).reward;
+            endCard.stormReward = reward;
+            save.storm_won = week;
+            ++save.storm_wins;
+            save.embers += reward;
+            save.embers_total += reward;
+        }
+        endCard.coats = save.UnlockEarnedCoats(false);
+        for (int32_t coat : endCard.coats) RecordStat("coat_unlocked", coat, "", 0);
+        std::string error;
+        if (!save.Write(savePath, &error)) saveError = error;
+        else saveError.clear();
+    }
+    statsSent = true;
+    const int32_t askBit = 1 << std::clamp(playChapter, 0, 15);
+    if (won && !endlessPlay && !attract && Vorn::Store::Instance().requestReview && (reviewAsked & askBit) == 0) {
+        // The save keeps no rating record yet, so the session asks once per chapter.
+        reviewAsked |= askBit;
+        endCard.askReview = true;
+        Vorn::Store::Instance().requestReview();
+    }
+    ShowCard(won && !endlessPlay && playChapter == 7 && !attract ? "finale" : "end");
+    runActive = false;
+    if (won) {
+        if (!endlessPlay && !attract) Cue("victory");
+        for (int i = 0; i < 40; ++i) AddBurst(0, -40, 1, 12, 0, 0xFFD27Au);
+    }
+}
+
+void Session::Cue(const std::string& name) {
+    cueLog.push_back(name);
+    sound->PlayCue(name, CueParams{});
+}
+
+void Session::RecordStat(const std::string& name, int32_t chapter, const std::string& mode, int32_t value) {
+    statEvents.push_back({name, chapter, mode, value});
+    ++eventCounts[name];
+}
+
+void Session::AddBurst(double x, double y, double size, int32_t count, int32_t kind, uint32_t colour) {
+    if (user.reducedEffects) return;
+    bursts.push_back({x, y, size, count, kind, 0, colour});
+}
+
+void Session::OpenScreenOption(const std::string& name) {
+    const auto arg = [&](const std::string& key) {
+        const auto it = spec.gameArgs.find(key);
+        return it == spec.gameArgs.end() ? std::string() : it->second;
+    };
+    const int32_t chapter = std::clamp(static_cast<int32_t>(std::strtol(arg("nivo.chapter").c_str(), nullptr, 10)), 0, 8);
+    if (name == "chapters") {
+        ShowChapters();
+    } else if (name == "win" || name == "loss" || name == "chapter" || name == "intro") {
+        stormPlay = endlessPlay = false;
+        playChapter = chapter;
+        save.intro_seen |= name == "intro" ? 0 : 1 << chapter;
+        rescueCount = 1;  // no first-run rescue for a set screen
+        NewRun();
+        if (name == "intro") {
+            mode = 2;
+            ShowCard("intro");
+        }
+        if (simLive && !rulesFailed && (name == "win" || name == "loss")) {
+            if (name == "loss") {
+                const auto count = [&](const std::string& key, int32_t& into) {
+                    if (spec.gameArgs.count(key)) into = static_cast<int32_t>(std::strtol(arg(key).c_str(), nullptr, 10));
+                };
+                count("nivo.bites", sim.counters.bitten);
+                count("nivo.plunges", sim.counters.plunges);
+                count("nivo.buried", sim.counters.buried);
+                count("nivo.lantern_out", sim.counters.lantern_out);
+            }
+            sim.result = name == "win" ? 1 : 2;
+            EndRun();
+        }
+    } else if (name == "endless") {
+        if (!spec.gameArgs.count("nivo.intro")) save.intro_seen |= 1 << 9;
+        stormPlay = false;
+        endlessPlay = true;
+        playChapter = 0;
+        NewRun();
+    } else if (name == "daily") {
+        StartDaily();
+    } else if (name == "continue") {
+        const RunHeader kept = chapterHeaders[static_cast<size_t>(chapter)];
+        const bool loaded = ContinueRun(chapter);
+        if (!loaded) {
+            stormPlay = endlessPlay = false;
+            playChapter = chapter;
+            rescueCount = 1;
+            NewRun();
+        }
+        int32_t people = 0;
+        for (const Survivor& v : sim.survivors) people += v.state != SurvivorState::frozen && v.state != SurvivorState::hidden;
+        std::cout << "NIVO continue: " << (loaded ? "loaded" : "refused") << " kept night " << kept.night << ", now night "
+                  << sim.night << " day " << sim.day << ", " << people << " people, " << sim.buildings.size()
+                  << " buildings, " << 0 << " grown outlines, endless " << (endlessPlay ? 1 : 0) << ", infinite "
+                  << (sim.params.infinite ? 1 : 0) << std::endl;
+    } else {
+        ShowCard(name);
+    }
+}
+
+}  // namespace Nivo

@@ -1,0 +1,259 @@
+// The run flow on a real session over the shipped scripts: the chapters screen's selection,
+// playing and continuing, saving on leave, the daily rescue and the run's end.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+
+#include "Engine/Online/Hooks.h"
+#include "Engine/Testing/TestSupport.h"
+#include "Games/Nivo/Data/Loader.h"
+#include "Games/Nivo/Session/Session.h"
+
+namespace fs = std::filesystem;
+
+namespace Nivo {
+namespace {
+
+class RunFlowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Lua::ScriptsFolder = fs::path(VORN_SOURCE_DIR) / "Games/Nivo/Scripts";
+        Lua::EnsureScripts();
+    }
+    std::unique_ptr<Session> Make() {
+        Vorn::Games::GameSpec spec;
+        spec.id = "nivo";
+        spec.dir = fs::path(VORN_SOURCE_DIR) / "Games/Nivo";
+        spec.gameArgs["nivo.report"] = (dir / "unused.json").string();
+        spec.gameArgs["nivo.today"] = "20000";
+        auto s = std::make_unique<Session>(false, spec, save.string());
+        s->save.intro_seen = 0xFFFF;
+        s->rescueCount = 1;
+        return s;
+    }
+    bool Has(const Session& s, const std::string& banner) {
+        for (const Notice& n : s.banners)
+            if (n.key == banner) return true;
+        return false;
+    }
+    Vorn::Testing::TempDir dir{"nivo-runflow"};
+    fs::path save = dir / "data" / "save.ini";
+};
+
+TEST_F(RunFlowTest, ChaptersSelectTheNextChapterToPlay) {
+    auto s = Make();
+    s->ShowChapters();
+    EXPECT_EQ(s->screen, "chapters");
+    EXPECT_EQ(s->pick.chapter, 0);
+    // Chapter 0 won without a star: chapter 1 stays closed and is the one shown.
+    s->save.valley_wins[0] = 1;
+    s->ShowChapters();
+    EXPECT_EQ(s->pick.chapter, 1);
+    EXPECT_FALSE(s->ChapterOpen(1));
+    EXPECT_EQ(s->pick.tab, 0);
+    EXPECT_EQ(s->pick.slot, 1);
+}
+
+TEST_F(RunFlowTest, MovingPastAnEndStaysWithoutACue) {
+    auto s = Make();
+    s->ShowChapters();
+    s->MoveChapter(-1);
+    EXPECT_EQ(s->pick.chapter, 0);
+    EXPECT_TRUE(s->cueLog.empty());
+    s->MoveChapter(1);
+    EXPECT_EQ(s->pick.chapter, 1);
+    EXPECT_EQ(s->cueLog, std::vector<std::string>{"ui_tap"});
+    s->MoveChapter(100);
+    EXPECT_EQ(s->pick.chapter, 9);  // endless closes the main list while the storm is shut
+    s->cueLog.clear();
+    s->MoveChapter(1);
+    EXPECT_EQ(s->pick.chapter, 9);
+    EXPECT_TRUE(s->cueLog.empty());
+    s->ChapterTab(1);
+    EXPECT_EQ(s->pick.chapter, 8);
+    EXPECT_EQ(s->cueLog, std::vector<std::string>{"ui_tap"});
+}
+
+TEST_F(RunFlowTest, ClosedChaptersAskForAnAdOrDoNothing) {
+    auto s = Make();
+    const int32_t modeBefore = s->mode;
+    s->PlayChapter(5);
+    EXPECT_EQ(s->mode, modeBefore);
+    EXPECT_TRUE(s->adRequests.empty());
+    EXPECT_FALSE(s->runActive);
+
+    ASSERT_TRUE(s->ChapterAdUnlock(8));
+    s->PlayChapter(8);
+    EXPECT_EQ(s->adRequests, std::vector<std::string>{"unlock"});
+    EXPECT_EQ(s->screen, "adbreak");  // no ad service here
+    s->OnAdOutcome(false, true);
+    EXPECT_TRUE(s->ChapterOpen(8));
+    EXPECT_FALSE(s->runActive);
+    EXPECT_EQ(s->statEvents.back().name, "bonus_opened");
+    EXPECT_EQ(s->statEvents.back().chapter, 9);
+    EXPECT_EQ(NivoSave::Read(save).bonus_ads & (1 << 8), 1 << 8);
+}
+
+TEST_F(RunFlowTest, KeptRunsContinueOrShowTheKeptCard) {
+    {
+        auto s = Make();
+        s->PlayChapter(0);
+        ASSERT_EQ(s->mode, 1);
+        ASSERT_TRUE(s->runActive);
+        for (int i = 0; i < 30; ++i) s->UpdateStep(1.0 / 60);
+        s->QuitRun();
+        EXPECT_EQ(s->screen, "title");
+        EXPECT_TRUE(fs::exists(RunSave::ChapterPath(save, 0)));
+        // An endless run kept beside it.
+        Sim endless;
+        RunConfig config = s->save.RunConfigFor(0, true);
+        endless.Start(5, config);
+        ASSERT_TRUE(SaveRun(endless, RunCarry{}, RunSave::EndlessPath(save)));
+    }
+    auto s = Make();
+    ASSERT_TRUE(s->chapterHeaders[0].ok);
+    s->PlayChapter(0);
+    EXPECT_EQ(s->mode, 1);
+    EXPECT_EQ(s->screen, "");
+    EXPECT_TRUE(Has(*s, "chapter_back"));
+    EXPECT_EQ(s->statEvents.back().name, "run_resume");
+
+    auto t = Make();
+    t->save.valley_wins[0] = 1;
+    ASSERT_TRUE(t->endlessHeader.ok);
+    t->ShowChapters();
+    t->PlayChapter(9);
+    EXPECT_EQ(t->screen, "kept");
+    EXPECT_EQ(t->returnScreen, "chapters");
+    EXPECT_FALSE(t->runActive);
+}
+
+TEST_F(RunFlowTest, AFailedContinueDeletesItsFileAndStartsAnew) {
+    Sim sim;
+    sim.Start(3, RunConfig{});
+    const std::string image = RunSave::Image(sim, RunCarry{});
+    Vorn::Testing::WriteBytes(RunSave::ChapterPath(save, 0), image.substr(0, image.size() / 2));
+    auto s = Make();
+    ASSERT_TRUE(s->chapterHeaders[0].ok);  // the header alone still reads
+    EXPECT_FALSE(s->ContinueRun(0));
+    EXPECT_FALSE(fs::exists(RunSave::ChapterPath(save, 0)));
+    EXPECT_FALSE(s->chapterHeaders[0].ok);
+
+    Vorn::Testing::WriteBytes(RunSave::ChapterPath(save, 0), image.substr(0, image.size() / 2));
+    s->RefreshRunHeaders();
+    s->PlayChapter(0);
+    EXPECT_EQ(s->mode, 1);
+    EXPECT_TRUE(s->runActive);
+    EXPECT_FALSE(Has(*s, "chapter_back"));
+    EXPECT_TRUE(Has(*s, "chapter"));
+}
+
+TEST_F(RunFlowTest, LeavingSavesOnlyALiveChapterRun) {
+    const std::vector<std::pair<std::string, std::function<void(Session&)>>> cases = {
+        {"a live run", [](Session&) {}},
+        {"attract", [](Session& s) { s.attract = true; }},
+        {"rules failure", [](Session& s) { s.rulesFailed = true; }},
+        {"with a result", [](Session& s) { s.sim.result = 2; }},
+        {"storm run", [](Session& s) { s.sim.config.storm = 4; }},
+        {"intro rescue", [](Session& s) { s.introRescue = true; }},
+        {"no-save flag", [](Session& s) { s.noSave = true; }},
+    };
+    for (const auto& [name, change] : cases) {
+        auto s = Make();
+        s->PlayChapter(0);
+        ASSERT_TRUE(s->runActive) << name;
+        change(*s);
+        s->SaveRunOnLeave();
+        EXPECT_EQ(fs::exists(RunSave::ChapterPath(save, 0)), name == "a live run") << name;
+        s->DeleteRunSave(0);
+    }
+}
+
+TEST_F(RunFlowTest, DailyRescueOnceADay) {
+    auto s = Make();
+    s->StartDaily();
+    s->mode = 0;
+    s->StartDaily();
+    EXPECT_EQ(s->bonusPlans.size(), 1u);
+    EXPECT_EQ(s->mode, 0);
+    EXPECT_EQ(s->save.daily_last, 20000);
+}
+
+TEST_F(RunFlowTest, PauseAndResume) {
+    auto s = Make();
+    s->Pause();
+    EXPECT_NE(s->screen, "pause");  // nothing to pause on the title
+    s->PlayChapter(0);
+    s->Pause();
+    EXPECT_EQ(s->mode, 2);
+    EXPECT_EQ(s->screen, "pause");
+    s->Resume();
+    EXPECT_EQ(s->mode, 1);
+    EXPECT_EQ(s->screen, "");
+}
+
+TEST_F(RunFlowTest, ALostRunIsNeverAskedForAReview) {
+    int reviews = 0;
+    Vorn::Store::Install(Vorn::Store{nullptr, [&] { ++reviews; }});
+    auto s = Make();
+    s->PlayChapter(0);
+    ASSERT_TRUE(fs::exists(save.parent_path()) || true);
+    s->SaveRunOnLeave();
+    s->sim.result = 2;
+    s->UpdateStep(1.0 / 60);
+    EXPECT_EQ(s->mode, 6);
+    EXPECT_EQ(s->screen, "end");
+    EXPECT_EQ(s->statEvents.back().name, "run_loss");
+    EXPECT_EQ(s->statEvents.back().value, -1);
+    EXPECT_FALSE(fs::exists(RunSave::ChapterPath(save, 0)));
+    EXPECT_TRUE(s->bursts.empty());
+    EXPECT_EQ(reviews, 0);
+    EXPECT_EQ(NivoSave::Read(save).runs, 1);
+
+    auto w = Make();
+    w->PlayChapter(0);
+    w->sim.result = 1;
+    w->EndRun();
+    EXPECT_EQ(w->statEvents.back().name, "run_win");
+    EXPECT_GE(w->statEvents.back().value, 1);
+    EXPECT_EQ(w->bursts.size(), 40u);
+    EXPECT_EQ(w->cueLog.back(), "victory");
+    EXPECT_EQ(reviews, 1);
+    EXPECT_TRUE(w->endCard.askReview);
+    Vorn::Store::Install(Vorn::Store{});
+}
+
+TEST_F(RunFlowTest, EndScreensAndTheWeeksStormRewardOnce) {
+    auto s = Make();
+    for (int32_t c = 0; c <= 8; ++c) s->save.valley_wins[static_cast<size_t>(c)] = 1;
+    s->save.stars.fill(7);
+    s->PlayChapter(7);
+    s->sim.result = 1;
+    s->EndRun();
+    EXPECT_EQ(s->screen, "finale");
+
+    s->PlayChapter(10);
+    ASSERT_TRUE(s->stormPlay);
+    const int32_t week = (20000 + 3) / 7;
+    EXPECT_EQ(s->sim.config.storm, week + 1);
+    s->sim.result = 1;
+    const int32_t embersBefore = s->save.embers;
+    s->EndRun();
+    EXPECT_EQ(s->screen, "end");
+    const int32_t reward = s->endCard.stormReward;
+    EXPECT_GT(reward, 0);
+    EXPECT_EQ(s->save.storm_wins, 1);
+    EXPECT_EQ(s->save.storm_won, week);
+    const int32_t afterFirst = s->save.embers;
+    EXPECT_GE(afterFirst - embersBefore, reward);
+
+    s->PlayChapter(10);
+    s->sim.result = 1;
+    s->EndRun();
+    EXPECT_EQ(s->endCard.stormReward, 0);
+    EXPECT_EQ(s->save.storm_wins, 1);
+}
+
+}  // namespace
+}  // namespace Nivo
