@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "Engine/Assets/AssetRoot.h"
+#include "Engine/Graphics/GlHelpers.h"
 #include "Engine/Platform/Util.h"
 
 namespace Veyl {
@@ -40,17 +41,9 @@ void main() {
 )";
 
 GLuint Compile(GLenum kind, const char* source) {
-    GLuint s = glCreateShader(kind);
-    glShaderSource(s, 1, &source, nullptr);
-    glCompileShader(s);
-    GLint ok = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[1024] = {};
-        glGetShaderInfoLog(s, sizeof log, nullptr, log);
-        glDeleteShader(s);
-        throw std::runtime_error(std::string("VideoPlayer shader: ") + log);
-    }
+    std::string log;
+    const GLuint s = Vorn::Gl::CompileSource(kind, source, &log, 1023);
+    if (!s) throw std::runtime_error("VideoPlayer shader: " + log);
     return s;
 }
 
