@@ -103,6 +103,10 @@ Session::Session(bool audioOn, const GameSpec& givenSpec, const std::string& /*s
     }
     EnterScene(start, "");
 
+    // 10. Showcase options, then the boot intro.
+    LoadTrailerClips();
+    StartBootIntro();
+
     // 11. Raw mouse look.
     mouseLookId = Vorn::Input::AddMouseLookListener([this](float dx, float dy, float, float) {
         lookDelta[0] += dx;

@@ -243,6 +243,15 @@ public:
     int bootState = 0;
     float bootTime = 0.0f, bootHandoffTime = 0.0f, bootSkipHintTime = 0.0f;
     float frameMs = 16.6f;
+    int trailerFrame = 0;
+
+    // Prepared starts: trailer clips, showcase modes and the boot intro.
+    void LoadTrailerClips();
+    void StartBootIntro();
+    float VideoAspect() const;
+    void TrailerCamera();
+    // A player pose; NaN keeps what the scene entry set (angles in degrees).
+    void SetPose(const glm::vec3& pos, float yawDeg, float camYawDeg, float camPitchDeg, float dist);
 
     // Milliseconds the constructor spent on each kind of work.
     struct StartupSplit {

@@ -62,6 +62,11 @@ void Session::UpdateCensor(ShaderProgram& post) {
     post.SetFloat("uCensorDepth", depth);
 }
 
+// The video's own aspect; 4:3 until its size is known.
+float Session::VideoAspect() const {
+    return video.width > 0 && video.height > 0 ? float(video.width) / float(video.height) : 4.0f / 3.0f;
+}
+
 void Session::RenderWorld(int width, int height) {
     if (width < 1 || height < 1) return;
     GLint target = 0;
@@ -76,11 +81,12 @@ void Session::RenderWorld(int width, int height) {
         glViewport(0, 0, width, height);
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT);
+        const FitRect v = FitPicture(width, height, VideoAspect());
+        video.Draw(v.x, v.y, v.width, v.height, 1.0f);
         const std::string& hint = padPrompts ? tu.boot_intro.pad_skip_hint : tu.boot_intro.skip_hint;
         const float h = std::clamp(1.4f * bootSkipHintTime, 0.0f, 1.0f);
         if (bootSkipHintTime > 0 && h > 0.01f && !hint.empty()) {
-            const FitRect r = FitPicture(width, height, 4.0f / 3.0f);
-            glViewport(r.x, r.y, r.width, r.height);
+            glViewport(v.x, v.y, v.width, v.height);
             overlay.Begin(640, 480);
             const float tw = Overlay::TextWidth(hint, 1.35f) + 16, x = 618 - tw;
             overlay.Rect(x + 1, 17, tw, 18, {0, 0, 0, 0.45f * h});
@@ -174,7 +180,7 @@ void Session::RenderWorld(int width, int height) {
 
     if (bootState == 2) {
         const float f = 1 - Smoothstep01(bootHandoffTime / std::max(tu.boot_intro.handoff_sec, 0.05f));
-        const FitRect r = FitPicture(width, height, 4.0f / 3.0f);
+        const FitRect r = FitPicture(width, height, VideoAspect());
         if (widescreen && r.x > 0 && f > 0.001f) {
             glViewport(0, 0, width, height);
             overlay.Begin(float(width), float(height));
@@ -184,6 +190,7 @@ void Session::RenderWorld(int width, int height) {
             overlay.Rect((1 - k) * (640 + 2 * ox) - ox, -oy - 1, bw, bh, {0, 0, 0, f});
             overlay.Flush();
         }
+        video.Draw(r.x, r.y, r.width, r.height, f);
     }
     glViewport(0, 0, width, height);
 }

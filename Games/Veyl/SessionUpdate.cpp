@@ -81,7 +81,10 @@ void Session::PublishSound(SoundPath path, float ringLevel) {
 
 void Session::Update(float dt, const Vorn::Input::PlayerInput& input, bool active) {
     // 1. Trailer clips drive their own camera (nothing else runs).
-    if (!trailerClip.empty()) return;
+    if (!trailerClip.empty()) {
+        TrailerCamera();
+        return;
+    }
     // 2.
     dt = std::clamp(dt, 0.001f, 0.05f);
     clock += dt;
@@ -89,6 +92,18 @@ void Session::Update(float dt, const Vorn::Input::PlayerInput& input, bool activ
     if (bootState == 1) {
         bootTime += dt;
         if (bootSkipHintTime > 0 && modeName != "boot_intro") bootSkipHintTime = std::max(0.0f, bootSkipHintTime - dt);
+        if (modeName != "boot_intro" && video.stream) {
+            if (!video.ended) {
+                video.stream->Decode(static_cast<double>(std::clamp(dt, 0.0f, 0.05f)));
+                video.time = video.stream->time;
+                if (video.stream->has_ended) video.ended = true;
+            }
+            if (video.ended) {
+                bootState = 2;
+                bootHandoffTime = bootSkipHintTime = 0.0f;
+                if (video.audio) video.audio->SetMusicDeck(0, 0.0f, 0.08f);
+            }
+        }
         PublishSound(SoundPath::bootIntro);
         return;
     }

@@ -5,6 +5,8 @@
 //   mixer:  60 s of blocks with every bed, the ring, a hint, the ring-back tone, the hum, the
 //           bell, the drone and a cue; yardstick: the aim of 20x real time.
 // Each is run five times; min, median and max are printed.
+#include <epoxy/gl.h>
+
 #include <GLFW/glfw3.h>
 
 #include <algorithm>

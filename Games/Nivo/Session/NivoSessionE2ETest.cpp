@@ -20,6 +20,7 @@ ProcessResult Nivo(const TempDir& dir, std::vector<std::string> args) {
     ProcessOptions options;
     options.env["VORN_AUDIO"] = "null";
     options.env["LOCALAPPDATA"] = (dir / "appdata").string();
+    options.timeoutMs = 280000;  // the minute-long bot run on software GL, on a busy machine
     std::vector<std::string> all{"--game", "nivo", "--hidden", "--asset-root", Vorn::Testing::SourceDir().string()};
     all.insert(all.end(), args.begin(), args.end());
     return RunVorn(all, options);

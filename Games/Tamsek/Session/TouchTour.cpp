@@ -13,6 +13,7 @@
 
 #include "Games/Tamsek/Data/ControlPrompt.h"
 #include "Games/Tamsek/Session/Session.h"
+#include "Games/Tamsek/Menus/UI/Controls.h"
 #include "Games/Tamsek/Session/TourControls.h"
 
 namespace Tamsek {
@@ -60,7 +61,8 @@ int32_t FinishedOf(const Sim& sim, int32_t item) {
 }  // namespace
 
 const std::vector<TouchTourStep>& TouchTour::Steps(bool compact) {
-    static const std::vector<TouchTourStep> steps = [compact] {
+    // One list per layout: the phone layout adds the stick and hand-button steps.
+    const auto build = [](bool compact) {
         std::vector<TouchTourStep> list = {{"window", TouchStep::WalkCancel},
                                            {"", TouchStep::Credits},
                                            {"pantry_tea", TouchStep::TapStation},
@@ -75,8 +77,9 @@ const std::vector<TouchTourStep>& TouchTour::Steps(bool compact) {
                                       {"window", TouchStep::TapServe},      {"", TouchStep::Lifecycle}};
         list.insert(list.end(), std::begin(rest), std::end(rest));
         return list;
-    }();
-    return steps;
+    };
+    static const std::vector<TouchTourStep> desktop = build(false), phone = build(true);
+    return compact ? phone : desktop;
 }
 
 void TouchTour::Advance() {
@@ -94,6 +97,11 @@ void TouchTour::Inject(Point at, int32_t frames) {
 }
 
 bool TouchTour::FindControl(const std::string& id, Point& centre) {
+    // A button the interface kit drew wins; the tour's own marks cover screens not drawn by it yet.
+    if (const std::optional<UI::ControlRect> drawn = UI::FindControl(id)) {
+        centre = {(drawn->left + drawn->right) * 0.5f, (drawn->top + drawn->bottom) * 0.5f};
+        return true;
+    }
     TourControls::Rect r;
     if (!TourControls::Find(id, r)) return false;
     centre = {(r.x0 + r.x1) * 0.5f, (r.y0 + r.y1) * 0.5f};

@@ -657,3 +657,11 @@ TEST_F(Tours, TouchTourInjectionAndVerdict) {
     s->sim.reset();
     EXPECT_EQ(Verdict(*s, 0), "passed");
 }
+
+// The phone layout's list has the stick and hand-button steps; asking for one first must not
+// fix the other.
+TEST(TouchTourSteps, EachLayoutKeepsItsOwnList) {
+    EXPECT_EQ(Tamsek::TouchTour::Steps(true).size(), 14u);
+    EXPECT_EQ(Tamsek::TouchTour::Steps(false).size(), 12u);
+    EXPECT_EQ(Tamsek::TouchTour::Steps(true).size(), 14u);
+}

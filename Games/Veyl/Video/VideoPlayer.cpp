@@ -1,0 +1,255 @@
+#include "Games/Veyl/Video/VideoPlayer.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "Engine/Assets/AssetRoot.h"
+#include "Engine/Platform/Util.h"
+
+namespace Veyl {
+
+namespace {
+
+const char* kVertex = R"(#version 330 core
+out vec2 vUv;
+void main() {
+    vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
+    vUv = p * 0.5 + 0.5;
+    gl_Position = vec4(p, 0.0, 1.0);
+}
+)";
+
+const char* kFragment = R"(#version 330 core
+in vec2 vUv;
+out vec4 fragColor;
+uniform sampler2D uTexY;
+uniform sampler2D uTexCb;
+uniform sampler2D uTexCr;
+uniform vec2 uUvMax;
+uniform float uAlpha;
+void main() {
+    vec2 uv = vec2(vUv.x * uUvMax.x, (1.0 - vUv.y) * uUvMax.y);
+    float y = texture(uTexY, uv).r - 0.0627451;
+    float cb = texture(uTexCb, uv).r - 0.5019608;
+    float cr = texture(uTexCr, uv).r - 0.5019608;
+    vec3 rgb = vec3(1.16438356 * y + 1.59602678 * cr,
+                    1.16438356 * y - 0.39176229 * cb - 0.81296765 * cr,
+                    1.16438356 * y + 2.01723214 * cb);
+    fragColor = vec4(clamp(rgb, 0.0, 1.0), uAlpha);
+}
+)";
+
+GLuint Compile(GLenum kind, const char* source) {
+    GLuint s = glCreateShader(kind);
+    glShaderSource(s, 1, &source, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[1024] = {};
+        glGetShaderInfoLog(s, sizeof log, nullptr, log);
+        glDeleteShader(s);
+        throw std::runtime_error(std::string("VideoPlayer shader: ") + log);
+    }
+    return s;
+}
+
+}  // namespace
+
+VideoPlayer::~VideoPlayer() { Close(); }
+
+bool VideoPlayer::Open(const std::wstring& path, bool withAudio, float volume) {
+    Close();
+    const std::string narrow = Vorn::Util::ToNarrow(path);
+    if (!Vorn::Package::ReadFile(narrow, bytes) || bytes.empty()) {
+        bytes = std::string();
+        error = "cannot read video " + narrow;
+        return false;
+    }
+    stream = Vorn::Video::Mpeg1Stream::FromMemory(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+    // Without pack and system headers the stream would wait forever for pictures that never come.
+    if (!stream->has_decoders) {
+        error = "not an MPEG-1 system stream (no pack and system headers): " + narrow;
+        Close();
+        return false;
+    }
+    if (auto* v = stream->Video(); v && v->HasHeader()) {
+        width = v->width;
+        height = v->height;
+        frame_rate = v->frame_rate;
+    }
+    duration = stream->Demux().Duration(Vorn::Video::Mpeg1Demux::VideoStream);
+    stream->SetPictureCallback(&OnPicture, this);
+
+    auto* a = stream->Audio();
+    if (withAudio && stream->Demux().audio_bound > 0 && a && a->SampleRate() == 44100) {
+        Vorn::Audio::DeviceConfig config;
+        config.channels = 2;
+        config.variants = 1;
+        config.softClip = false;
+        config.compressor = false;
+        config.threshold = -24.0f;
+        config.knee = 30.0f;
+        config.ratio = 12.0f;
+        config.attack = 0.003f;
+        config.release = 0.25f;
+        audio.reset();
+        audio = std::make_unique<Vorn::Audio::Device>(true, std::string(), std::vector<std::string>{}, config);
+        if (audio->MusicDeck(0).capacity == 0) audio->OpenMusicRing(0, 2.0);
+        audio->SetMusicDeck(0, std::clamp(volume, 0.0f, 1.0f), 0.01f);
+        stream->audio_stream_index = 0;
+        stream->SetAudioEnabled(true);
+        stream->audio_lead_time = 0.14;
+        stream->SetSoundCallback(&OnSound, this);
+    } else {
+        stream->SetAudioEnabled(false);
+    }
+
+    if (!BuildProgram()) {
+        Close();
+        return false;
+    }
+    for (int i = 0; i < 10 && !frame_ready && !stream->has_ended; ++i) stream->Decode(0.005);
+    time = stream->time;
+    return true;
+}
+
+bool VideoPlayer::BuildProgram() {
+    GLuint vs = Compile(GL_VERTEX_SHADER, kVertex);
+    GLuint fs = 0;
+    try {
+        fs = Compile(GL_FRAGMENT_SHADER, kFragment);
+    } catch (...) {
+        glDeleteShader(vs);
+        throw;
+    }
+    program = glCreateProgram();
+    glAttachShader(program, vs);
+    glAttachShader(program, fs);
+    glLinkProgram(program);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = 0;
+    glGetProgramiv(program, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[1024] = {};
+        glGetProgramInfoLog(program, sizeof log, nullptr, log);
+        error = std::string("VideoPlayer link: ") + log;
+        return false;
+    }
+    glUseProgram(program);
+    glUniform1i(glGetUniformLocation(program, "uTexY"), 0);
+    glUniform1i(glGetUniformLocation(program, "uTexCb"), 1);
+    glUniform1i(glGetUniformLocation(program, "uTexCr"), 2);
+    glUseProgram(0);
+    uvMaxLoc = glGetUniformLocation(program, "uUvMax");
+    alphaLoc = glGetUniformLocation(program, "uAlpha");
+    glGenVertexArrays(1, &vao);
+    glGenTextures(3, textures);
+    for (GLuint t : textures) {
+        glBindTexture(GL_TEXTURE_2D, t);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    }
+    glBindTexture(GL_TEXTURE_2D, 0);
+    return true;
+}
+
+void VideoPlayer::OnPicture(Vorn::Video::Mpeg1Stream*, const Vorn::Video::Mpeg1Frame* frame, void* user) {
+    if (frame) static_cast<VideoPlayer*>(user)->Upload(*frame);
+}
+
+void VideoPlayer::OnSound(Vorn::Video::Mpeg1Stream*, const Vorn::Video::Mpeg1Samples* samples, void* user) {
+    auto* self = static_cast<VideoPlayer*>(user);
+    if (samples && self->audio) self->audio->WriteMusic(0, samples->interleaved, samples->count);
+}
+
+void VideoPlayer::Upload(const Vorn::Video::Mpeg1Frame& frame) {
+    if (!textures[0]) return;
+    const Vorn::Video::Mpeg1Plane* planes[3] = {&frame.y, &frame.cb, &frame.cr};
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    for (int i = 0; i < 3; ++i) {
+        const auto& p = *planes[i];
+        glBindTexture(GL_TEXTURE_2D, textures[i]);
+        if (texWidth[i] == p.width && texHeight[i] == p.height) {
+            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, p.width, p.height, GL_RED, GL_UNSIGNED_BYTE, p.data);
+        } else {
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, p.width, p.height, 0, GL_RED, GL_UNSIGNED_BYTE, p.data);
+            texWidth[i] = p.width;
+            texHeight[i] = p.height;
+        }
+    }
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    frame_ready = true;
+}
+
+void VideoPlayer::Draw(int x, int y, int w, int h, float alpha) {
+    if (!frame_ready || !program || w <= 0 || h <= 0 || !(alpha > 0.001f)) return;
+    glViewport(x, y, w, h);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    const bool blend = alpha < 0.999f;
+    if (blend) {
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    } else {
+        glDisable(GL_BLEND);
+    }
+    glUseProgram(program);
+    for (int i = 0; i < 3; ++i) {
+        glActiveTexture(GL_TEXTURE0 + i);
+        glBindTexture(GL_TEXTURE_2D, textures[i]);
+    }
+    glUniform2f(uvMaxLoc, texWidth[0] ? float(width) / float(texWidth[0]) : 1.0f,
+                texHeight[0] ? float(height) / float(texHeight[0]) : 1.0f);
+    glUniform1f(alphaLoc, std::clamp(alpha, 0.0f, 1.0f));
+    glBindVertexArray(vao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
+    glActiveTexture(GL_TEXTURE0);
+    if (blend) glDisable(GL_BLEND);
+}
+
+bool VideoPlayer::Seek(double seconds) {
+    if (!stream) return false;
+    const bool hadAudio = stream->audio_enabled;
+    stream->SetAudioEnabled(false);
+    const bool ok = stream->Seek(seconds);
+    bool picture = false;
+    if (const Vorn::Video::Mpeg1Frame* f = stream->DecodeVideo()) {
+        stream->time = f->time;
+        Upload(*f);
+        picture = true;
+    } else if (stream->Demux().HasEnded()) {
+        stream->has_ended = true;
+    }
+    time = stream->time;
+    ended = stream->has_ended;
+    stream->SetAudioEnabled(hadAudio && stream->Audio() != nullptr);
+    return ok && picture;
+}
+
+void VideoPlayer::Close() {
+    if (audio) {
+        audio->SetMusicDeck(0, 0.0f, 0.005f);
+        audio->Close();
+        audio.reset();
+    }
+    stream.reset();
+    std::string().swap(bytes);
+    if (textures[0]) glDeleteTextures(3, textures);
+    textures[0] = textures[1] = textures[2] = 0;
+    if (vao) glDeleteVertexArrays(1, &vao);
+    vao = 0;
+    if (program) glDeleteProgram(program);
+    program = 0;
+    width = height = 0;
+    for (int i = 0; i < 3; ++i) texWidth[i] = texHeight[i] = 0;
+    frame_ready = ended = false;
+    time = 0;
+}
+
+}  // namespace Veyl

@@ -1,0 +1,166 @@
+#include "Games/Veyl/Video/VideoPlayer.h"
+
+#include <epoxy/gl.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "Engine/Platform/Util.h"
+#include "Engine/Testing/GLTestContext.h"
+#include "Games/Veyl/Video/Mpeg1TestUtil.h"
+
+using Vorn::Video::Testing::DecodeAll;
+using Vorn::Video::Testing::Fixture;
+using Vorn::Video::Testing::ReadBytes;
+
+namespace {
+
+std::wstring W(const std::string& s) { return Vorn::Util::ToWide(s); }
+
+class VideoPlayerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!Vorn::Testing::HaveDisplay()) GTEST_SKIP() << "no display";
+        gl = std::make_unique<Vorn::Testing::GLTestContext>(64, 48);
+        gl->BindOffscreen();
+    }
+    void Clear(float r, float g, float b) {
+        glViewport(0, 0, 64, 48);
+        glClearColor(r, g, b, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    int Channel(uint32_t px, int shift) { return int((px >> shift) & 0xff); }
+    std::unique_ptr<Vorn::Testing::GLTestContext> gl;
+};
+
+TEST_F(VideoPlayerTest, RefusesWhatItCannotPlay) {
+    const std::string empty = Vorn::Video::Testing::TempPath("empty.mpg");
+    std::ofstream(empty, std::ios::binary).close();
+    struct Case {
+        std::string path, error;
+    } cases[] = {
+        {Fixture("no_such_clip.mpg"), "cannot read video " + Fixture("no_such_clip.mpg")},
+        {empty, "cannot read video " + empty},
+        {Fixture("random.bin"), "not an MPEG-1 system stream"},
+        {Fixture("mpeg2.vob"), "not an MPEG-1 system stream"},
+    };
+    for (const Case& c : cases) {
+        Veyl::VideoPlayer p;
+        EXPECT_FALSE(p.Open(W(c.path), false, 1.0f)) << c.path;
+        EXPECT_EQ(p.error.rfind(c.error, 0), 0u) << p.error;
+        EXPECT_EQ(p.stream, nullptr);
+        EXPECT_EQ(p.program, 0u);
+        EXPECT_TRUE(p.bytes.empty());
+    }
+}
+
+TEST_F(VideoPlayerTest, TexturesFollowThePaddedPlanes) {
+    struct Case {
+        const char* clip;
+        int w, h, yw, yh, cw, ch;
+    } cases[] = {{"ipb_320x240.mpg", 320, 240, 320, 240, 160, 120}, {"ipb_330x250.mpg", 330, 250, 336, 256, 168, 128}};
+    for (const Case& c : cases) {
+        Veyl::VideoPlayer p;
+        ASSERT_TRUE(p.Open(W(Fixture(c.clip)), false, 1.0f)) << p.error;
+        EXPECT_TRUE(p.frame_ready);
+        EXPECT_EQ(p.width, c.w);
+        EXPECT_EQ(p.height, c.h);
+        EXPECT_EQ(p.texWidth[0], c.yw);
+        EXPECT_EQ(p.texHeight[0], c.yh);
+        EXPECT_EQ(p.texWidth[1], c.cw);
+        EXPECT_EQ(p.texHeight[2], c.ch);
+        p.Draw(0, 0, 64, 48, 1.0f);
+        float uv[2] = {0, 0};
+        glGetUniformfv(p.program, p.uvMaxLoc, uv);
+        EXPECT_FLOAT_EQ(uv[0], float(c.w) / float(c.yw));
+        EXPECT_FLOAT_EQ(uv[1], float(c.h) / float(c.yh));
+    }
+}
+
+TEST_F(VideoPlayerTest, DrawsOpaqueBlendedOrNothing) {
+    Veyl::VideoPlayer p;
+    Clear(0, 0, 0);
+    p.Draw(0, 0, 64, 48, 1.0f);  // never opened
+    EXPECT_EQ(gl->Pixel(32, 24), 0x000000ffu);
+
+    ASSERT_TRUE(p.Open(W(Fixture("flat.mpg")), false, 1.0f)) << p.error;
+    for (auto [w, a] : {std::pair{64, 0.0005f}, std::pair{0, 1.0f}}) {
+        Clear(0, 0, 0);
+        p.Draw(0, 0, w, 48, a);
+        EXPECT_EQ(gl->Pixel(32, 24), 0x000000ffu) << w << " " << a;
+    }
+    Clear(1, 1, 1);
+    p.Draw(0, 0, 64, 48, 1.0f);
+    const uint32_t full = gl->Pixel(32, 24);
+    EXPECT_NEAR(Channel(full, 24), 0x33, 4);
+    EXPECT_NEAR(Channel(full, 16), 0x66, 4);
+    EXPECT_NEAR(Channel(full, 8), 0xcc, 4);
+    EXPECT_FALSE(glIsEnabled(GL_BLEND));
+
+    Clear(1, 1, 1);
+    p.Draw(0, 0, 64, 48, 0.5f);
+    const uint32_t half = gl->Pixel(32, 24);
+    for (int shift : {24, 16, 8}) EXPECT_NEAR(Channel(half, shift), (Channel(full, shift) + 255) / 2, 3);
+    EXPECT_FALSE(glIsEnabled(GL_BLEND));
+    EXPECT_FALSE(glIsEnabled(GL_DEPTH_TEST));
+}
+
+TEST_F(VideoPlayerTest, SoundDeviceOnlyFor44kSoundtracks) {
+    for (auto [volume, deck] : {std::pair{1.7f, 1.0f}, std::pair{-0.5f, 0.0f}}) {
+        Veyl::VideoPlayer p;
+        ASSERT_TRUE(p.Open(W(Fixture("ipb_320x240.mpg")), true, volume)) << p.error;
+        ASSERT_NE(p.audio, nullptr);
+        EXPECT_FLOAT_EQ(p.audio->MusicDeck(0).volumeTarget.load(), deck);
+        EXPECT_EQ(p.audio->MusicDeck(0).capacity, 88200u);
+        EXPECT_EQ(p.stream->audio_packet_type, 0xC0);
+    }
+    for (auto [clip, sound] : {std::pair{"audio_48k.mpg", true}, std::pair{"ipb_320x240.mpg", false}}) {
+        Veyl::VideoPlayer p;
+        ASSERT_TRUE(p.Open(W(Fixture(clip)), sound, 1.0f)) << p.error;
+        EXPECT_EQ(p.audio, nullptr) << clip;
+        EXPECT_EQ(p.stream->audio_packet_type, 0);
+    }
+}
+
+TEST_F(VideoPlayerTest, SeekShowsThePictureAfterTheTarget) {
+    const auto all = DecodeAll(ReadBytes(Fixture("ipb_320x240.mpg")), false);
+    const double target = 1.0;
+    size_t first = 0;
+    while (first < all.pictures.size() && all.pictures[first].time < target) ++first;
+    ASSERT_LT(first + 1, all.pictures.size());
+    const auto& want = all.pictures[first + 1];
+
+    Veyl::VideoPlayer p;
+    ASSERT_TRUE(p.Open(W(Fixture("ipb_320x240.mpg")), false, 1.0f)) << p.error;
+    ASSERT_TRUE(p.Seek(target));
+    EXPECT_NEAR(p.time, want.time, 1e-6);
+    EXPECT_FALSE(p.ended);
+    std::vector<uint8_t> y(size_t(p.texWidth[0]) * size_t(p.texHeight[0]));
+    glBindTexture(GL_TEXTURE_2D, p.textures[0]);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RED, GL_UNSIGNED_BYTE, y.data());
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    for (int row = 0; row < 240; row += 37)
+        for (int col = 0; col < 320; col += 29)
+            ASSERT_EQ(y[size_t(row) * size_t(p.texWidth[0]) + size_t(col)], want.i420[size_t(row) * 320 + size_t(col)])
+                << row << "," << col;
+}
+
+TEST_F(VideoPlayerTest, CloseTwiceThenOpenAgain) {
+    Veyl::VideoPlayer p;
+    ASSERT_TRUE(p.Open(W(Fixture("ipb_330x250.mpg")), false, 1.0f));
+    p.Close();
+    p.Close();
+    EXPECT_EQ(p.stream, nullptr);
+    EXPECT_EQ(p.width, 0);
+    EXPECT_FALSE(p.frame_ready);
+    EXPECT_FALSE(p.Seek(0.5));
+    ASSERT_TRUE(p.Open(W(Fixture("ipb_320x240.mpg")), false, 1.0f));
+    EXPECT_EQ(p.width, 320);
+    EXPECT_EQ(p.texWidth[0], 320);
+}
+
+}  // namespace
