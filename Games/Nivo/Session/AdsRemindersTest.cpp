@@ -162,6 +162,27 @@ TEST_F(AdsRemindersTest, PermissionAnswersKeepToTheSessionsLifeAndThread) {
     SUCCEED();
 }
 
+TEST_F(AdsRemindersTest, NotifyStandInsAnswerByTheirName) {
+    Vorn::Games::GameSpec spec;
+    spec.id = "nivo";
+    spec.dir = fs::path(VORN_SOURCE_DIR) / "Games/Nivo";
+    spec.gameArgs = {{"nivo.report", (dir / "unused.json").string()}, {"nivo.notify", "standin-granted"}};
+    {
+        Session s(false, spec, save.string());
+        EXPECT_EQ(Vorn::Notify::GetPermission(), Vorn::Notify::Granted);
+        s.save.daily_last = 3;
+        s.RemindSwitch(true);
+        EXPECT_EQ(s.standinSchedule.size(), 2u);
+    }
+    EXPECT_FALSE(Vorn::Notify::Available());  // the stand-in leaves with its session
+    spec.gameArgs["nivo.notify"] = "standin-denied";
+    Session denied(false, spec, save.string());
+    EXPECT_EQ(Vorn::Notify::GetPermission(), Vorn::Notify::Denied);
+    spec.gameArgs["nivo.notify"] = "standin";
+    Session asked(false, spec, (dir / "other.ini").string());
+    EXPECT_EQ(Vorn::Notify::GetPermission(), Vorn::Notify::NotAsked);
+}
+
 TEST_F(AdsRemindersTest, AdsOneAtATimeAndTheirOutcomes) {
     auto s = Make();
     int rewards = 0;

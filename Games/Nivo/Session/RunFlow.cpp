@@ -166,9 +166,8 @@ void Session::NewRun() {
     ShowCard("");
     if (rulesFailed || !simLive) return;
     runActive = true;
-    if (stormPlay) PushBanner("storm", UiTextV("texts", "banner.storm", false, 0), "", 0);
-    else if (endlessPlay) PushBanner("endless", UiTextV("texts", "banner.endless", false, 0), "", 0);
-    else PushBanner(config.deep ? "deep" : "chapter", UiTextV("texts", "banner.chapter", false, 0), "", 0);
+    const std::string banner = stormPlay ? "storm" : endlessPlay ? "endless" : config.deep ? "deep" : "chapter";
+    PushBanner(banner, UiTextV("texts", "banner." + banner, false, 0), "", 0);
 
     const bool rescuesOn = true;
     if (rescuesOn && !attract && !endlessPlay && !stormPlay && playChapter == 0 && save.total_games_won == 0 &&
@@ -214,7 +213,8 @@ bool Session::ContinueRun(int32_t chapter) {
     playChapter = endless ? 0 : sim.config.chapter;
     mode = 1;
     ShowCard("");
-    PushBanner(endless ? "endless_back" : "chapter_back", "", "", 0);
+    const std::string banner = endless ? "endless_back" : "chapter_back";
+    PushBanner(banner, UiTextV("texts", "banner." + banner, false, 0), "", 0);
     if (!attract) RecordStat("run_resume", ChapterCode(), RunModeName(), std::min(sim.day, 40));
     return true;
 }

@@ -103,12 +103,27 @@ Session::Session(bool audio, GameSpec givenSpec, const std::string& givenSavePat
             RulesFailed(e.what());
         }
     }
+    // Without a notification service the option stands one in: "standin-granted" answers the
+    // permission with yes, "standin-denied" with a refusal, any other stand-in has not asked yet.
+    const std::string notify = Arg(spec, "nivo.notify");
+    if (notify.rfind("standin", 0) == 0) {
+        const auto permission = notify == "standin-granted"  ? Vorn::Notify::Granted
+                                : notify == "standin-denied" ? Vorn::Notify::Denied
+                                                             : Vorn::Notify::NotAsked;
+        Vorn::Notify table;
+        table.permission = [permission] { return permission; };
+        table.requestPermission = [permission](std::function<void(bool)> done) { done(permission == Vorn::Notify::Granted); };
+        table.schedule = [this](const std::vector<Vorn::Notify::Reminder>& list) { standinSchedule = list; };
+        Vorn::Notify::Install(std::move(table));
+        notifyStandin = true;
+    }
     if (Has(spec, "nivo.screen")) OpenScreenOption(Arg(spec, "nivo.screen"));
     if (Flag(spec, "nivo.pause") && mode == 1) SetPaused(nullptr, true);
     CheckComeback();
 }
 
 Session::~Session() {
+    if (notifyStandin) Vorn::Notify::Install(Vorn::Notify{});
     for (auto& set : Lua::ScriptSets())
         if (set) set->uiBound = false;
     if (trace.is_open()) trace.close();

@@ -332,6 +332,8 @@ public:
     std::vector<BonusRounds::Plan> bonusPlans;
     std::vector<std::string> adRequests;
     int32_t reviewAsked = 0;
+    bool notifyStandin = false;
+    std::vector<Vorn::Notify::Reminder> standinSchedule;
     bool adPending = false;
     std::string adPlacement, adReturn, settingsNotice, hearthNote;
     std::function<void()> adReward;
