@@ -91,8 +91,15 @@ TEST(VeylEditorE2E, SaveAndReloadTheStreet) {
     }());
     EXPECT_EQ(Vorn::Testing::ReadBytes(edits), Veyl::EditsText(shipped.scenes[1]));
 
-    ASSERT_EQ(Xdo({"key", "F5"}).exitCode, 0);
-    EXPECT_TRUE(WaitForLine(vorn, "[veyl] Reloaded Lua scripts & 3D maps cleanly.", out, 60000)) << out;
+    // F5 held across frames, as Ctrl+S is: a slow frame can miss a quick press and release.
+    bool reloaded = false;
+    for (int attempt = 0; attempt < 8 && !reloaded; ++attempt) {
+        Xdo({"keydown", "F5"});
+        std::this_thread::sleep_for(std::chrono::milliseconds(600));
+        Xdo({"keyup", "F5"});
+        reloaded = WaitForLine(vorn, "[veyl] Reloaded Lua scripts & 3D maps cleanly.", out, 8000);
+    }
+    EXPECT_TRUE(reloaded) << out;
     vorn.Stop(9);
     EXPECT_EQ(out.find("reload error"), std::string::npos) << out;
     for (const auto& entry : fs::directory_iterator(root / "Games/Veyl/Scripts"))
