@@ -18,6 +18,7 @@ import math
 import os
 import random
 import struct
+import sys
 import zlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -25,8 +26,10 @@ ROOT = os.path.join(HERE, "..", "..")
 GAME = os.path.join(ROOT, "Games", "Ossel")
 FIXTURES = os.path.join(ROOT, "Tests", "fixtures", "ossel")
 
-FLOAT, UINT, UBYTE = 5126, 5125, 5121
-ARRAY_BUFFER, ELEMENT_ARRAY_BUFFER = 34962, 34963
+sys.path.insert(0, os.path.join(HERE, "..", "models"))
+from gltf_writer import ARRAY_BUFFER, ELEMENT_ARRAY_BUFFER, FLOAT, UBYTE, Buffer  # noqa: E402
+
+UINT = 5125
 
 
 def png(width, height, pixel):
@@ -42,34 +45,6 @@ def png(width, height, pixel):
 
     header = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)
     return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(bytes(raw), 9)) + chunk(b"IEND", b"")
-
-
-class Buffer:
-    def __init__(self):
-        self.data = bytearray()
-        self.views = []
-        self.accessors = []
-
-    def view(self, payload, target=None):
-        while len(self.data) % 4:
-            self.data.append(0)
-        view = {"buffer": 0, "byteOffset": len(self.data), "byteLength": len(payload)}
-        if target:
-            view["target"] = target
-        self.data += payload
-        self.views.append(view)
-        return len(self.views) - 1
-
-    def accessor(self, fmt, component, kind, values, target=None, bounds=False):
-        flat = [c for v in values for c in (v if isinstance(v, (list, tuple)) else [v])]
-        view = self.view(struct.pack("<" + fmt * len(flat), *flat), target)
-        acc = {"bufferView": view, "componentType": component, "count": len(values), "type": kind}
-        if bounds:
-            width = len(values[0])
-            acc["min"] = [min(v[i] for v in values) for i in range(width)]
-            acc["max"] = [max(v[i] for v in values) for i in range(width)]
-        self.accessors.append(acc)
-        return len(self.accessors) - 1
 
 
 def glb(doc, binary):
