@@ -21,13 +21,16 @@ import math
 import os
 import random
 import struct
+import sys
 import zlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 GAME = os.path.join(HERE, "..", "..", "Games", "Veyl")
 
-FLOAT, UINT, UBYTE = 5126, 5125, 5121
-ARRAY_BUFFER, ELEMENT_ARRAY_BUFFER = 34962, 34963
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "models"))
+from gltf_writer import ARRAY_BUFFER, ELEMENT_ARRAY_BUFFER, FLOAT, UBYTE, Buffer  # noqa: E402
+
+UINT = 5125
 
 
 # ---------------------------------------------------------------------------------------- pictures
@@ -200,32 +203,6 @@ def textures():
 
 
 # ---------------------------------------------------------------------------------------- glTF
-class Buffer:
-    def __init__(self):
-        self.data = bytearray()
-        self.views = []
-        self.accessors = []
-
-    def accessor(self, fmt, component, kind, values, target=None, bounds=False):
-        while len(self.data) % 4:
-            self.data.append(0)
-        flat = [c for v in values for c in (v if isinstance(v, (list, tuple)) else [v])]
-        payload = struct.pack("<" + fmt * len(flat), *flat)
-        view = {"buffer": 0, "byteOffset": len(self.data), "byteLength": len(payload)}
-        if target:
-            view["target"] = target
-        self.data += payload
-        self.views.append(view)
-        acc = {"bufferView": len(self.views) - 1, "componentType": component, "count": len(values), "type": kind}
-        if bounds:
-            width = len(values[0]) if isinstance(values[0], (list, tuple)) else 1
-            pick = (lambda v, i: v[i]) if width > 1 else (lambda v, i: v)
-            acc["min"] = [min(pick(v, i) for v in values) for i in range(width)]
-            acc["max"] = [max(pick(v, i) for v in values) for i in range(width)]
-        self.accessors.append(acc)
-        return len(self.accessors) - 1
-
-
 FACES = [  # normal, four corners of a unit cube (0..1), counter-clockwise seen from outside
     ((0, 0, 1), [(0, 0, 1), (1, 0, 1), (1, 1, 1), (0, 1, 1)]),
     ((0, 0, -1), [(1, 0, 0), (0, 0, 0), (0, 1, 0), (1, 1, 0)]),
