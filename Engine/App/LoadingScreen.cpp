@@ -237,15 +237,8 @@ void LoadingScreen::BuildProgram() {
         glDeleteShader(vs);
         throw;
     }
-    program = glCreateProgram();
-    glAttachShader(program, vs);
-    glAttachShader(program, fs);
-    glLinkProgram(program);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint ok = 0;
-    glGetProgramiv(program, GL_LINK_STATUS, &ok);
-    if (!ok) {
+    program = Vorn::Gl::LinkStages(vs, fs);
+    if (!program) {
         ReleaseGl();
         throw std::runtime_error("Loading shader failed to link");
     }

@@ -152,4 +152,25 @@ unsigned CompileSource(unsigned type, const char* source, std::string* log, size
     return 0;
 }
 
+unsigned LinkStages(unsigned vertex, unsigned fragment, std::string* log, size_t logLimit) {
+    const GLuint program = glCreateProgram();
+    glAttachShader(program, vertex);
+    glAttachShader(program, fragment);
+    glLinkProgram(program);
+    glDeleteShader(vertex);
+    glDeleteShader(fragment);
+    GLint ok = GL_FALSE;
+    glGetProgramiv(program, GL_LINK_STATUS, &ok);
+    if (ok) return program;
+    if (log) {
+        std::string text(logLimit + 1, '\0');
+        GLsizei length = 0;
+        glGetProgramInfoLog(program, static_cast<GLsizei>(text.size()), &length, text.data());
+        text.resize(static_cast<size_t>(std::max<GLsizei>(0, length)));
+        *log = std::move(text);
+    }
+    glDeleteProgram(program);
+    return 0;
+}
+
 }  // namespace Vorn::Gl

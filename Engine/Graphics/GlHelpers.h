@@ -8,6 +8,7 @@
 //   ReadPixelsRgb          lower-left rectangle of the read framebuffer into memory
 //   ToGlslEs               desktop GLSL 3.30 source to GLSL ES 3.00, line numbers kept
 //   CompileSource          one shader stage from source text, 0 and the log on failure
+//   LinkStages             a program from two compiled stages, 0 and the log on failure
 //   Delete*                one-line deleters for scope guards
 #include <cstddef>
 #include <cstdint>
@@ -53,6 +54,9 @@ std::string ToGlslEs(const std::string& source);
 // Creates, sets the source of and compiles one stage. On failure the shader is deleted, the
 // driver's log (at most logLimit characters) goes to *log when given, and the result is 0.
 unsigned CompileSource(unsigned type, const char* source, std::string* log = nullptr, size_t logLimit = 2047);
+// Attaches both stages to a new program and links it; the stages are deleted either way. On
+// failure the program is deleted, the log goes to *log when given, and the result is 0.
+unsigned LinkStages(unsigned vertex, unsigned fragment, std::string* log = nullptr, size_t logLimit = 2047);
 
 void DeleteShaderId(unsigned* name);
 void DeleteVertexArrayId(unsigned* name);

@@ -116,18 +116,10 @@ bool VideoPlayer::BuildProgram() {
         glDeleteShader(vs);
         throw;
     }
-    program = glCreateProgram();
-    glAttachShader(program, vs);
-    glAttachShader(program, fs);
-    glLinkProgram(program);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint ok = 0;
-    glGetProgramiv(program, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        char log[1024] = {};
-        glGetProgramInfoLog(program, sizeof log, nullptr, log);
-        error = std::string("VideoPlayer link: ") + log;
+    std::string log;
+    program = Vorn::Gl::LinkStages(vs, fs, &log, 1023);
+    if (!program) {
+        error = "VideoPlayer link: " + log;
         return false;
     }
     glUseProgram(program);
