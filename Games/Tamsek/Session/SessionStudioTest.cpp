@@ -286,7 +286,8 @@ TEST_F(StudioTest, PatioTablesFillTheirDefaultsFirst) {
     auto s = Dev("shifts/g01.lua");  // the grill: a patio without authored tables
     s->OpenStudio();
     s->StudioApply();
-    const Tamsek::Kitchen& k = s->data.kitchens.at(s->sim->kitchen.id);
+    // A copy: the transform reloads the data and the map's entries with it.
+    const Tamsek::Kitchen k = s->data.kitchens.at(s->sim->kitchen.id);
     ASSERT_TRUE(k.exterior);
     ASSERT_TRUE(k.tables.empty());
     Vorn::Editor::Entity table;
