@@ -37,7 +37,7 @@ void Face(Sim& sim, int chef, int station) {
 }
 
 void DisconnectAndReclaim(const Vorn::Games::GameSpec& spec, Check check) {
-    auto s = std::make_unique<Session>(false, spec, "");
+    auto s = std::make_unique<Session>(false, spec, UnsavedSessionPath());
     s->localCrew = 2;
     s->screen = Screen::Play;
     s->StartShift();

@@ -60,7 +60,7 @@ void AssemblyTargeting(const DataSet& data, Check check) {
 }
 
 void LayoutAudit(const Vorn::Games::GameSpec& spec, const DataSet& data, Check check) {
-    auto session = std::make_unique<Session>(false, spec, "");
+    auto session = std::make_unique<Session>(false, spec, UnsavedSessionPath());
     session->localCrew = 1;
     session->StartShift();
     const float radius = data.chefRadius;

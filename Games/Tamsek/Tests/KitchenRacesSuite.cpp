@@ -299,7 +299,7 @@ void Orders(const DataSet& data, Check check) {
 }
 
 void CuratedKitchens(const Vorn::Games::GameSpec& spec, Check check) {
-    auto session = std::make_unique<Session>(false, spec, "");
+    auto session = std::make_unique<Session>(false, spec, UnsavedSessionPath());
     session->profile = CampaignProfile{};
     for (int day = 1; day <= 3; ++day) {
         session->shiftPath = "shifts/b0" + std::to_string(day) + ".lua";
