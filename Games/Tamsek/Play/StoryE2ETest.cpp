@@ -48,8 +48,12 @@ Shot ReadPpm(const std::string& path) {
 
 Shot Capture(const TempDir& dir, const std::string& screen) {
     const std::string shot = (dir / (screen + ".ppm")).string();
+    // The shell's CRT scanlines would darken every third row of whatever the screen draws.
+    const auto settings = dir / "settings.ini";
+    Vorn::Testing::WriteBytes(settings, "crt=0\n");
     const auto run = RunVorn({"--game", "tamsek", "--hidden", "--frames", "40", "--window-size", "1600x900",
-                              "--ui-screen", screen, "--screenshot", shot, "--save-file", (dir / "c.ini").string()});
+                              "--ui-screen", screen, "--screenshot", shot, "--save-file", (dir / "c.ini").string(),
+                              "--settings-file", settings.string()});
     EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
     return ReadPpm(shot);
 }
@@ -65,7 +69,9 @@ TEST(TamsekStoryScreens, FilmFixtureShowsLetterboxBars) {
     for (int y = 819; y < 900; ++y)
         for (int x = 0; x < 1600; x += 7) wrong += !s.Is(x, y, 0x0E0A08);
     EXPECT_EQ(wrong, 0) << "bottom bar";
-    for (int x = 0; x < 1600; x += 7) wrong += !s.Is(x, 5, 0x0E0A08);
+    // The top bar, left of the title card that hangs over it.
+    for (int y = 0; y < 81; ++y)
+        for (int x = 0; x < 500; x += 7) wrong += !s.Is(x, y, 0x0E0A08);
     EXPECT_EQ(wrong, 0) << "top bar";
     // Above the bar the kitchen shows.
     int film = 0;

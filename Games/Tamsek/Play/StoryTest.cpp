@@ -181,3 +181,48 @@ TEST_F(StoryTest, StudioSceneLoadReloadsOnlyForChangedDrafts) {
     EXPECT_EQ(s->storyStage.get(), kept);
     EXPECT_EQ(Vorn::Scripts::InstalledScriptOverrides(), &outer);
 }
+
+TEST_F(StoryTest, SceneCameraCreditsBackdropAndTutorialHandover) {
+    auto s = Make();
+    s->shiftPath = "shifts/tutorial.lua";
+    s->StartShift();
+    ASSERT_EQ(s->screen, Screen::Story);
+    ASSERT_TRUE(s->storyRenderer);
+    const auto& st = *s->storyStage;
+    const auto& keys = st.scene.camera;
+    ASSERT_GE(keys.size(), 2u);
+    // Halfway between two camera keys the camera looks at their midpoint.
+    s->storyTime = (keys[0].time + keys[1].time) / 2;
+    Tamsek::UI::Rect whole{0, 0, 0, 0};
+    s->RenderStory(320, 180, whole);
+    const Tamsek::Point a = CinematicScene::ResolveAnchor(st, keys[0].anchor), b = CinematicScene::ResolveAnchor(st, keys[1].anchor);
+    const glm::vec3 target = s->storyRenderer->fixedTarget;
+    EXPECT_NEAR(target.x, (a.x + keys[0].x + b.x + keys[1].x) / 2, 1e-4f);
+    EXPECT_NEAR(target.y, (a.y + keys[0].y + b.y + keys[1].y) / 2, 1e-4f);
+    EXPECT_NEAR(s->storyRenderer->fixedSize, (keys[0].height + keys[1].height) / 2, 1e-4f);
+    EXPECT_EQ(whole.width, 320) << "before its last three seconds the opening fills the window";
+
+    // At the end of the recorded tutorial opening the view is the play viewport exactly.
+    s->safeRect = {0, 0, 320, 180};
+    s->storyTime = st.scene.duration;
+    Tamsek::UI::Rect view{0, 0, 0, 0};
+    s->RenderStory(320, 180, view);
+    const float sc = std::min(320 / 1600.0f, 180 / 900.0f);
+    EXPECT_NEAR(view.x, 8 * sc, 1e-3f);
+    EXPECT_NEAR(view.y, 70 * sc, 1e-3f);
+    EXPECT_NEAR(view.width, 1584 * sc, 1e-3f);
+    EXPECT_NEAR(view.height, 810 * sc, 1e-3f);
+
+    // The credits show the staged scene in their frame, from the patio, still breathing.
+    s->OpenCredits(Screen::Title, false);
+    s->UpdateStory(0.05f);
+    EXPECT_FLOAT_EQ(s->creditsClock, 0.05f);
+    Tamsek::UI::Rect frame{0, 0, 0, 0};
+    s->RenderStory(320, 180, frame);
+    EXPECT_NEAR(frame.x, 728 * sc, 1e-3f);
+    EXPECT_NEAR(frame.y, 120 * sc, 1e-3f);
+    EXPECT_NEAR(frame.width, 800 * sc, 1e-3f);
+    EXPECT_FLOAT_EQ(s->storyRenderer->fixedSize, 3.6f);
+    EXPECT_FLOAT_EQ(s->storyRenderer->time, s->storyTime + 0.05f);
+    EXPECT_GT(s->storyRenderer->dynamicVerts.size(), 1000u) << "the actors are built";
+}
