@@ -85,14 +85,14 @@ float Session::PlayStoryLine(const std::string& id) {
     if (it == lines.end()) return 0;
     const size_t index = size_t(it - lines.begin());
     if (ChefLine(index) && !feedback.voices.chefEnabled) return 0;
-    int sound_ = kFirstStoryLine + int(index);
-    if (sound.Sample(sound_, 0).empty()) {
+    int take = kFirstStoryLine + int(index);
+    if (sound.Sample(take, 0).empty()) {
         if (id != "opening.regular.tea" && id != "ending.regular.callback") return 0;
-        sound_ = kGenericTea;
+        take = kGenericTea;
     }
-    const size_t samples = sound.Sample(sound_, 0).size();
+    const size_t samples = sound.Sample(take, 0).size();
     if (samples == 0) return 0;
-    if (sound.running.load() || !recorder.path.empty()) sound.Trigger(sound_);
+    if (sound.running.load() || !recorder.path.empty()) sound.Trigger(take);
     const float length = float(samples) / 44100.0f + 0.25f;
     feedback.busy = length;
     feedbackSession.duck = std::max(feedbackSession.duck, length);
