@@ -4,6 +4,7 @@
 #include <backends/imgui_impl_opengl3.h>
 
 #include "Games/Tamsek/Menus/UI/Controls.h"
+#include "Games/Tamsek/Menus/UI/Text.h"
 #include "Games/Tamsek/Session/SessionTestSupport.h"
 
 namespace {
@@ -123,4 +124,31 @@ TEST_F(StoryScreen, WatchEndingWaitsForTheEndingOrTheLastDay) {
     EXPECT_EQ(s_->storyScene, "cinematics/ending.lua");
     EXPECT_EQ(s_->storyReturn, Screen::Credits);
     EXPECT_FALSE(s_->storyRecord);
+}
+
+TEST_F(StoryScreen, SpeakerTagSitsAtTheBoxCornerOfTheReadingDirection) {
+    ASSERT_TRUE(s_->StartStory("cinematics/opening.lua", Screen::Title, false));
+    s_->storyTime = 1.5f;  // the regular's greeting
+    const auto* line = Tamsek::CinematicScene::LineAt(s_->storyStage->scene, s_->storyTime);
+    ASSERT_TRUE(line);
+    EXPECT_FALSE(s_->SpeakerLabel(*line).first.empty());
+    // The mean column of the tag's colour in the lower half of the window.
+    auto tagColumn = [&] {
+        const uint32_t accent = UI::Theme.Accent & 0xFFFFFF;
+        const uint32_t want = (accent & 0xFF) << 16 | (accent & 0xFF00) | (accent >> 16 & 0xFF);
+        double sum = 0;
+        int n = 0;
+        for (int y = 90; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x)
+                if (At(x, y) == want) sum += x, ++n;
+        return n > 0 ? sum / n : -1.0;
+    };
+    Frame([&] { s_->DrawStory(true); });
+    const double english = tagColumn();
+    UI::Restore<int> arabic(UI::Language, 1);
+    Frame([&] { s_->DrawStory(true); });
+    const double right = tagColumn();
+    ASSERT_GT(english, 0);
+    EXPECT_LT(english, kWidth / 2);
+    EXPECT_GT(right, kWidth / 2) << "in Arabic the tag moves to the box's right corner";
 }
