@@ -127,6 +127,7 @@ void Session::OpenBonusChapter(int32_t chapter) {
 }
 
 void Session::NewRun() {
+    if (runActive && sim.result == 0 && !attract) CountQuitRun();
     DeleteRunSave(endlessPlay ? -1 : stormPlay ? kStorm : playChapter);
     if (endlessPlay && !attract) {
         save.board_pend_run.clear();
@@ -144,6 +145,10 @@ void Session::NewRun() {
     goalShown = -1;
     statsSent = false;
     endCard = EndCard{};
+    runCounted = false;
+    fireRelit = false;
+    runStartRescues = rescues;
+    boardRunId.clear();
 
     const int32_t today = Today();
     WeeklyStormInfo storm;
@@ -166,6 +171,8 @@ void Session::NewRun() {
     ShowCard("");
     if (rulesFailed || !simLive) return;
     runActive = true;
+    if (endlessPlay && board && !boardDisabled && save.board_off == 0 && board->AnnounceRun())
+        boardRunId = BoardClient::NewPlayerId();
     const std::string banner = stormPlay ? "storm" : endlessPlay ? "endless" : config.deep ? "deep" : "chapter";
     PushBanner(banner, UiTextV("texts", "banner." + banner, false, 0), "", 0);
 
@@ -191,6 +198,7 @@ bool Session::ContinueRun(int32_t chapter) {
     const bool endless = chapter < 0;
     const fs::path path = endless ? RunSave::EndlessPath(savePath) : RunSave::ChapterPath(savePath, chapter);
     RunCarry loaded;
+    if (runActive && sim.result == 0 && !attract) CountQuitRun();
     if (!LoadRun(sim, loaded, path, endless)) {
         DeleteRunSave(chapter);
         return false;
@@ -209,6 +217,10 @@ bool Session::ContinueRun(int32_t chapter) {
     runActive = true;
     statsSent = false;
     endCard = EndCard{};
+    runCounted = false;
+    fireRelit = false;
+    runStartRescues = rescues;
+    boardRunId.clear();
     endlessPlay = endless;
     playChapter = endless ? 0 : sim.config.chapter;
     mode = 1;
@@ -273,14 +285,12 @@ void Session::QuitRun() {
     const bool live = runActive && sim.result == 0 && !rulesFailed && !attract && !noSave;
     if (live) {
         if (!endlessPlay && sim.config.storm == 0 && !introRescue) {
-            if (!statsSent && mode != 0) {
-                RecordStat("run_quit", ChapterCode(), RunModeName(), sim.day);
-                statsSent = true;
-            }
+            if (!statsSent && mode != 0) statsSent = true;
             SaveRunOnLeave();
         } else if (endlessPlay && sim.params.infinite) {
             SaveRunOnLeave();
         }
+        CountQuitRun();
     }
     roundActive = false;
     rescuePending = false;
@@ -348,6 +358,7 @@ void Session::EndRun() {
     endCard.shown = true;
     const int32_t stars = StarMask();
     if (!attract) RecordStat(won ? "run_win" : "run_loss", ChapterCode(), RunModeName(), won ? Bits3(stars) : -1);
+    if (!attract && stats) stats->Flush();
     if (!attract) {
         RunResult result;
         result.nights = sim.counters.nights;
@@ -387,6 +398,22 @@ void Session::EndRun() {
         std::string error;
         if (!save.Write(savePath, &error)) saveError = error;
         else saveError.clear();
+        lookToastMute = true;
+        CheckRunFeats(won);
+        CheckMetaFeats();
+        lookToastMute = false;
+        endCard.looks = save.UnlockEarnedAuras(false);
+        if (!endCard.looks.empty()) {
+            SaveProgress();
+            const auto& auras = CurrentData().auras;
+            for (int32_t look : endCard.looks) {
+                RecordStat("coat_unlocked", look, static_cast<size_t>(look) < auras.size() ? auras[size_t(look)].name : "", 0);
+                LookToast(10, look);
+            }
+        }
+        SubmitSocialScores();
+        SubmitBoardScore();
+        CheckLiveMilestones();
     }
     statsSent = true;
     const int32_t askBit = 1 << std::clamp(playChapter, 0, 15);
@@ -411,6 +438,7 @@ void Session::Cue(const std::string& name) {
 
 void Session::RecordStat(const std::string& name, int32_t chapter, const std::string& mode, int32_t value) {
     statEvents.push_back({name, chapter, mode, value});
+    if (stats) stats->Count(name, chapter, mode, value, 0);
     ++eventCounts[name];
 }
 
@@ -458,6 +486,13 @@ void Session::OpenScreenOption(const std::string& name) {
         NewRun();
     } else if (name == "daily") {
         StartDaily();
+    } else if (name == "board") {
+        OpenBoard();
+        if (spec.gameArgs.count("nivo.board-scope"))
+            BoardScope(static_cast<int32_t>(std::strtol(arg("nivo.board-scope").c_str(), nullptr, 10)));
+    } else if (name == "trophies") {
+        OpenTrophies();
+        scroll = std::clamp(std::strtod(arg("nivo.scroll").c_str(), nullptr), 0.0, scrollLimit);
     } else if (name == "continue") {
         const RunHeader kept = chapterHeaders[static_cast<size_t>(chapter)];
         const bool loaded = ContinueRun(chapter);

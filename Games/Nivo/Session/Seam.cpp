@@ -92,7 +92,6 @@ void Session::Activate(const std::string& id) {
 }
 
 void Session::CloseMenu() { ShowCard("title"); }
-void Session::CloseBoard() { ShowCard("title"); }
 void Session::CloseSettings() { ShowCard(returnScreen.empty() ? "title" : returnScreen); }
 void Session::LeaveSheet() { sheetOpen = false; }
 void Session::OpenSettings() { ShowCard("settings"); }
@@ -139,7 +138,15 @@ double Session::NoticeHeight() const { return 0.0; }
 void Session::DrawMenus() {}
 void Session::DrawHud(double) {}
 void Session::DrawPauseScreen() {}
-void Session::DrawMenuScreens() {}
+void Session::DrawMenuScreens() {
+    if (screen == "trophies") {
+        LayoutTrophies();
+        DrawTrophies();
+    } else if (screen == "board") {
+        LayoutBoard();
+        DrawBoard();
+    }
+}
 void Session::DrawNotices(double) {}
 
 void Session::DrawWorld() {

@@ -94,6 +94,8 @@ std::string Session::PerkDigits() const {
 }
 
 void Session::UpdateStep(double dt) {
+    if (stats) stats->Poll();
+    if (board && board->Poll(save)) KeepBoardPending();
     if (rulesFailed && screen != "rulesError") {
         if (mode >= 1 && mode <= 6) {
             mode = 2;
@@ -108,6 +110,7 @@ void Session::UpdateStep(double dt) {
     else if (simLive && !captureHold && !rulesFailed && (mode == 1 || mode == 0)) StepSim(dt);
     HandleSimEvents();
     if (runActive && mode == 1 && simLive && !rulesFailed && sim.result != 0) EndRun();
+    CheckLiveMilestones();
     if (simLive && !rulesFailed && sim.boat_pending) {
         if (mode == 0 || (mode == 1 && (botPlays || captureOn))) {
             try {
@@ -295,6 +298,9 @@ void Session::RenderWorld(int width, int height) {
     {
         ZoomSpace zoom(*this);
         DrawMenuScreens();
+        canvas.ResetTransform();
+        canvas.SetTransform(ratio, 0, 0, ratio, 0, 0);
+        DrawFlyingEmbers(frameDt);
         canvas.ResetTransform();
         DrawNotices(frameDt);
     }
