@@ -84,6 +84,7 @@ void Session::ReportUiError(const std::string& message) {
 void Session::TrophyToast(int32_t milestone, int32_t value, int32_t feat) {
     static const int featIcons[16] = {12, 22, 24, 14, 28, 29, 16, 7, 3, 27, 9, 15, 7, 20, 11, 8};
     static const int milestoneIcons[7] = {9, 24, 11, 19, 8, 15, 7};
+    if (progressGuard) return;
     const TrophyData& data = NewestScripts().trophies;
     const bool isFeat = feat >= 0;
     // Only trophies that exist are announced.
