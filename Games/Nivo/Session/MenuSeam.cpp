@@ -53,7 +53,10 @@ bool Session::MetaCall(const char* module, const std::string& entry, const std::
                 found->second.push(L);
                 PushPath(L, entry);
                 if (!lua_isfunction(L, -1)) throw Lua::Error("no function \"" + entry + "\"");
-                lua_getglobal(L, "view");
+                // The view table of the UI binding when one is bound; read raw, so a strict
+                // globals table cannot raise outside the protected call.
+                lua_pushliteral(L, "view");
+                lua_rawget(L, LUA_GLOBALSINDEX);
                 const int args = pushArgs ? pushArgs(L) : 0;
                 if (lua_pcall(L, 1 + args, results, 0) != 0) {
                     std::string message = "an error";

@@ -149,6 +149,7 @@ void Session::PadNav(GLFWwindow* window) {
     in.shift = shift;
     in.confirm = enter || kpEnter || space || edge[0];
     in.padSouth = edge[0];
+    in.north = edge[2];
     in.back = edge[1];
     in.previous = q || pgUp || edge[7];
     in.next = e || pgDown || edge[8];
@@ -201,6 +202,16 @@ void Session::Navigate(const NavInput& in) {
         if (screen != "settings" && !screen.empty() && focusIndex < 0) focusIndex = 0;
     }
     if (screen == "settings") return;  // the settings screen steers itself
+    // In a run, the shoulders step the hearth's level; in a rescue game the top button frees
+    // at once and the left shoulder starts a bath over.
+    if (screen.empty() && mode == 1) {
+        if (in.previous) Activate("hearthLess");
+        if (in.next) Activate("hearthMore");
+    }
+    if (screen.empty() && mode == 4 && roundActive) {
+        if (in.north) Activate("insta");
+        if (in.previous && !bonusPlans.empty() && bonusPlans.back().kind == 2) Activate("bathRestart");
+    }
     if (screen.empty() && mode != 1 && mode != 4) return;
     if (count == 0) return;
     if (screen == "title" || screen == "hearth" || screen == "trophies" || screen == "board") {

@@ -172,6 +172,28 @@ TEST_F(NavigationTest, TabWrapsBoardScrollsHearthShouldersPickTabs) {
     EXPECT_EQ(s->activated, (std::vector<std::string>{"htab:1", "htab:4"}));
 }
 
+TEST_F(NavigationTest, InRunPadIds) {
+    const auto tap = [&](int button) {
+        pads.state.buttons[button] = GLFW_PRESS;
+        s->PadNav(nullptr);
+        pads.state.buttons[button] = GLFW_RELEASE;
+        s->PadNav(nullptr);
+    };
+    s->ShowCard("");
+    s->mode = 1;
+    tap(GLFW_GAMEPAD_BUTTON_LEFT_BUMPER);
+    tap(GLFW_GAMEPAD_BUTTON_RIGHT_BUMPER);
+    EXPECT_EQ(s->activated, (std::vector<std::string>{"hearthLess", "hearthMore"}));
+    s->activated.clear();
+    for (int kind : {0, 2}) {
+        s->StartBonus(BonusRounds::Plan(kind, 0, 0, 0));
+        tap(GLFW_GAMEPAD_BUTTON_Y);
+        tap(GLFW_GAMEPAD_BUTTON_LEFT_BUMPER);
+    }
+    // The bath restart only in a bath.
+    EXPECT_EQ(s->activated, (std::vector<std::string>{"insta", "insta", "bathRestart"}));
+}
+
 TEST_F(NavigationTest, PointerPressDragAndRelease) {
     Column("trophies");
     for (auto& b : s->layout) b.scrolls = true;

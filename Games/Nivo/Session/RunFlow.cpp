@@ -159,12 +159,15 @@ void Session::NewRun() {
     RunConfig config;
     if (stormPlay) {
         config = save.RunConfigFor(storm.chapter, false);
+        save.ApplyKitTool(config, save.KitTool(kStorm));
+        save.ApplyStormMods(config, storm);
         config.storm = (today + 3) / 7 + 1;
         config.hardship = storm.hardships[0];
         config.boon_or_storm[0] = storm.hardships[0];
         config.boon_or_storm[1] = storm.hardships[1];
     } else {
         config = save.RunConfigFor(playChapter, endlessPlay);
+        save.ApplyKitTool(config, save.KitTool(endlessPlay ? kEndless : playChapter));
     }
     const int32_t seed = seedOverride != 0 ? seedOverride : static_cast<int32_t>(std::floor(Random() * 1e9));
     StartGame(seed, false, config);
@@ -176,7 +179,7 @@ void Session::NewRun() {
     const std::string banner = stormPlay ? "storm" : endlessPlay ? "endless" : config.deep ? "deep" : "chapter";
     PushBanner(banner, UiTextV("texts", "banner." + banner, false, 0), "", 0);
 
-    const bool rescuesOn = true;
+    const bool rescuesOn = !rescuesOff;
     if (rescuesOn && !attract && !endlessPlay && !stormPlay && playChapter == 0 && save.total_games_won == 0 &&
         rescues.games == 0 && rescueCount < 1) {
         BonusRounds::Plan plan = BonusRounds::MakePlan(rescueCount, 0, false,
@@ -486,6 +489,29 @@ void Session::OpenScreenOption(const std::string& name) {
         NewRun();
     } else if (name == "daily") {
         StartDaily();
+    } else if (name == "coach") {
+        stormPlay = endlessPlay = false;
+        playChapter = chapter;
+        save.intro_seen |= 1 << chapter;
+        rescueCount = 1;
+        NewRun();
+        if (simLive && !rulesFailed) {
+            mode = 2;
+            ShowCard("coach");
+        }
+    } else if (name == "kitPick") {
+        ShowChapters();
+        ShowCard("kitPick");
+        focusIndex = 0;
+    } else if (name == "storm") {
+        // Every story chapter counts as won, so the week's storm is open to play.
+        for (int32_t c = 0; c < 8; ++c) save.valley_wins[static_cast<size_t>(c)] = std::max(save.valley_wins[static_cast<size_t>(c)], 1);
+        if (save.DeepOpen()) {
+            rescueCount = 1;
+            PlayChapter(kStorm);
+        } else {
+            ShowChapters();
+        }
     } else if (name == "board") {
         OpenBoard();
         if (spec.gameArgs.count("nivo.board-scope"))

@@ -87,7 +87,19 @@ void Session::Activate(const std::string& id) {
     } else if (id.rfind("htab:", 0) == 0) {
         hearthTab = std::atoi(id.c_str() + 5);
     } else if (id.rfind("btab:", 0) == 0) {
-        boardTab = std::atoi(id.c_str() + 5);
+        BoardScope(std::atoi(id.c_str() + 5));
+    } else if (id.rfind("claim:", 0) == 0 || id.rfind("feat:", 0) == 0) {
+        Claim(id);
+    } else if (id == "board") {
+        OpenBoard();
+    } else if (id == "boardRetry") {
+        BoardRefresh();
+    } else if (id == "trophies") {
+        OpenTrophies();
+    } else if (id == "back" && screen == "board") {
+        CloseBoard();
+    } else if (id == "back" && screen == "trophies") {
+        CloseMenu();
     }
 }
 

@@ -162,7 +162,7 @@ public:
     // Keys, pad and pointer over the screens (Navigation.cpp).
     struct NavInput {
         bool tab = false, shift = false, confirm = false, back = false, previous = false, next = false;
-        bool left = false, right = false, up = false, down = false, padSouth = false;
+        bool left = false, right = false, up = false, down = false, padSouth = false, north = false;
     };
     void BackPress(bool escapeOnly);
     void PadNav(GLFWwindow* window);
@@ -426,6 +426,7 @@ public:
     double boardFetchedAt[2] = {-1e18, -1e18};
     std::vector<std::string> settingsTabs;
     bool trophiesFocusPending = false;
+    bool rescuesOff = false;  // the player's choice: no rescue games in runs
     struct SocialStandin {
         std::vector<std::pair<std::string, long long>> scores;
         std::vector<std::pair<std::string, double>> achievements;
