@@ -157,6 +157,28 @@ TEST_F(MetaTest, FeatsOfAWonRun) {
     EXPECT_EQ(endless->save.feats, 0);
 }
 
+TEST_F(MetaTest, TheEndOfARunAwardsItsFeatsAndKeepsTheBoardScore) {
+    auto won = Make({{"nivo.social", "standin"}, {"nivo.screen", "win"}});
+    EXPECT_EQ(won->mode, 6);
+    EXPECT_EQ(won->save.feats & 0b1111, 0b1111) << "a first clean win of chapter 0 on day 1";
+    EXPECT_EQ(NivoSave::Read(save).feats, won->save.feats);
+    bool chapterSent = false;
+    for (const auto& [id, p] : won->socialStandin.achievements) chapterSent |= p == 100 && id == CurrentData().achievements[0];
+    EXPECT_TRUE(chapterSent);
+
+    auto endless = Make({{"nivo.screen", "endless"}, {"nivo.board-url", "http://127.0.0.1:9/api/hollowmere/board"}});
+    ASSERT_TRUE(endless->endlessPlay);
+    endless->mode = 1;
+    endless->sim.counters.nights = 3;
+    endless->sim.result = 1;
+    endless->EndRun();
+    EXPECT_EQ(endless->save.feats, 0) << "no run feats for endless runs";
+    EXPECT_EQ(endless->lastRunNights, 3);
+    EXPECT_EQ(endless->save.board_pend_nights, 3);
+    EXPECT_TRUE(endless->board->InFlight(BoardClient::Scores));
+    EXPECT_EQ(NivoSave::Read(save).board_pend_nights, 3) << "kept in the save until accepted";
+}
+
 TEST_F(MetaTest, FeatsOfRescueGames) {
     auto s = Make();
     s->bonusResult = {2, true, 3, 3, 0};

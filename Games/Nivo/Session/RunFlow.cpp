@@ -302,6 +302,7 @@ void Session::QuitRun() {
     paused = false;
     BuildTitleCamp();
     ShowCard("title");
+    CheckMetaFeats();
     if (endlessOpenedNotice) {
         endlessOpenedNotice = false;
         PushBanner(UiTextV("texts", "endless_open.eye", false, 0), UiTextV("texts", "endless_open.title", false, 0),
