@@ -145,6 +145,9 @@ Session::Rect Session::EmberCounter() const {
 
 void Session::DrawTopBar() {
     using Vorn::Canvas2D::Paint;
+    // A plain backdrop stands for the menu frame's until it is drawn there.
+    canvas.SetFillStyle(Paint::Solid(Ui::HexColour("E9EFF3")));
+    canvas.FillRect(0, 0, viewW, viewH);
     canvas.SetFillStyle(Paint::Solid(Ui::Cream));
     canvas.FillRect(0, 0, viewW, topBarBottom);
     for (const UiButton& b : layout)

@@ -84,7 +84,7 @@ class H(BaseHTTPRequestHandler):
     def log_message(self, *a): pass
     def answer(self):
         print(self.command + " " + self.path, flush=True)
-        body = b'{"rank":3,"ends":1900000000,"rows":[[1,"Ice Fox",12,5]]}'
+        body = b'{"rank":2,"ends":1900000000,"rows":[[1,"Ice Fox",12,5],[2,"Quiet Owl",9,4]]}'
         self.send_response(200)
         self.send_header("Content-Length", str(len(body)))
         self.end_headers()
@@ -103,14 +103,40 @@ s.serve_forever()
     const std::string id = "00112233445566778899aabbccddeeff";
     const fs::path save = dir / "s.ini";
     Vorn::Testing::WriteBytes(save, "player_id=" + id + "\n");
+    const fs::path shot = dir / "b.ppm";
     const ProcessResult r = RunVorn({"--game", "nivo", "--hidden", "--asset-root", Vorn::Testing::SourceDir().string(),
-                                     "--frames", "30", "--save-file", save.string(), "--game-arg", "nivo.screen=board",
-                                     "--game-arg", "nivo.board-url=http://127.0.0.1:" + port + "/api/hollowmere/board"},
+                                     "--window-size", "1280x720", "--frames", "90", "--save-file", save.string(),
+                                     "--game-arg", "nivo.dpr=1", "--game-arg", "nivo.screen=board", "--game-arg",
+                                     "nivo.board-url=http://127.0.0.1:" + port + "/api/hollowmere/board", "--screenshot",
+                                     shot.string()},
                                     Quiet(dir));
     ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
     const std::string line = child.ReadLine(5000);
     EXPECT_EQ(line, "GET /api/hollowmere/board?scope=week&player=" + id);
     child.Stop();
+    // The player's own row (rank 2 of the reply) is picked out.
+    const Ppm p = ReadPpm(shot);
+    ASSERT_EQ(p.w, 1280);
+    int own = 0;
+    for (int y = 100; y < 300; ++y) own += Near(p.At(700, y), 0xFFF2D6, 2);
+    EXPECT_GT(own, 8);
+}
+
+TEST(MetaE2E, TheTrophiesScreenIsDrawn) {
+    TempDir dir("nivo-trophies-e2e");
+    const fs::path shot = dir / "t.ppm";
+    const ProcessResult r = RunVorn({"--game", "nivo", "--hidden", "--asset-root", Vorn::Testing::SourceDir().string(),
+                                     "--window-size", "1280x720", "--frames", "5", "--save-file", (dir / "s.ini").string(),
+                                     "--game-arg", "nivo.dpr=1", "--game-arg", "nivo.screen=trophies", "--screenshot",
+                                     shot.string()},
+                                    Quiet(dir));
+    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+    const Ppm p = ReadPpm(shot);
+    ASSERT_EQ(p.w, 1280);
+    // The header panel spans the content (150 to 1130) from 68 to 152, under the top bar.
+    EXPECT_TRUE(Near(p.At(700, 140), 0xFFFCF0)) << std::hex << p.At(700, 140);
+    EXPECT_TRUE(Near(p.At(100, 400), 0xE9EFF3)) << std::hex << p.At(100, 400);
+    EXPECT_TRUE(Near(p.At(640, 20), 0xFAF5E6)) << std::hex << p.At(640, 20);
 }
 
 }  // namespace

@@ -15,8 +15,8 @@ return {
     return {
       title = "Leaderboard",
       tabs = { { name = "This week", icon = "sun", short = "Week" }, { name = "All time", icon = "star", short = "All" } },
-      header = "Rank   Camper   Nights   People",
-      header_short = "Nights survived",
+      header = "Best endless runs",
+      header_short = "Best runs",
       player = "You",
       nights = "Nights",
       people = "People",
