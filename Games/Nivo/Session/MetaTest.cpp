@@ -439,6 +439,29 @@ TEST_F(MetaTest, BoardScopesAndReturningToTrophies) {
     EXPECT_EQ(s->scroll, 120);
 }
 
+TEST_F(MetaTest, HapticTicksAndRumble) {
+    auto s = Make();
+    std::vector<int> sent;
+    Vorn::Input::HapticHook() = [&](int strength) { sent.push_back(strength); };
+    s->clock = 10;
+    s->Haptic(0);
+    s->clock = 10.05;
+    s->Haptic(0);  // too soon after the last light tick
+    s->Haptic(1);
+    s->Haptic(2);
+    s->clock = 10.2;
+    s->Haptic(0);
+    s->Rumble(0.2, 0.65);
+    s->Rumble(0.3, 0.0);
+    s->Rumble(0.1, 0.2);
+    EXPECT_EQ(sent, (std::vector<int>{0, 1, 2, 0, 2, 1, 0}));
+    s->user.vibration = false;
+    s->Haptic(2);
+    s->Rumble(1, 1);
+    EXPECT_EQ(sent.size(), 7u);
+    Vorn::Input::HapticHook() = nullptr;
+}
+
 TEST_F(MetaTest, NearestIndexSteps) {
     auto s = Make();
     const std::vector<double> list{0, 0.5, 1};

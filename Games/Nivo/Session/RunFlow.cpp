@@ -326,6 +326,7 @@ void Session::ChooseBoon(int32_t index) {
     }
     Cue("boon");
     Cue("kindle");
+    Haptic(0);
     PushBanner("boon", UiTextV("texts", "banner.boon", false, 0), "", 0);
 }
 
@@ -433,6 +434,25 @@ void Session::EndRun() {
         if (!endlessPlay && !attract) Cue("victory");
         for (int i = 0; i < 40; ++i) AddBurst(0, -40, 1, 12, 0, 0xFFD27Au);
     }
+}
+
+void Session::Haptic(int32_t strength) {
+    if (!user.vibration) return;
+    if (strength == 0) {
+        // Light ticks at most every 0.1 s (a tick remembered in the future does not hold them back).
+        if (clock - lastLightTick < 0.1 && clock >= lastLightTick) return;
+        lastLightTick = clock;
+    }
+    ++hapticTicks;
+    if (!touchStickHeld) Vorn::Input::Haptic(std::clamp(strength, 0, 2));
+}
+
+void Session::Rumble(double low, double high) {
+    if (!user.vibration) return;
+    ++rumbles;
+    if (touchStickHeld) return;
+    const double strength = std::max(low, high);
+    Vorn::Input::Haptic(strength >= 0.6 ? 2 : strength >= 0.3 ? 1 : 0);
 }
 
 void Session::Cue(const std::string& name) {

@@ -157,6 +157,8 @@ public:
     std::function<void()> OnSessionThread(std::function<void()> call);
     void RunQueuedCompletions();
     void AddBurst(double x, double y, double size, int32_t count, int32_t kind, uint32_t colour);
+    void Haptic(int32_t strength);
+    void Rumble(double low, double high);
     void StartBonus(const BonusRounds::Plan& plan);
 
     // Keys, pad and pointer over the screens (Navigation.cpp).
@@ -426,7 +428,10 @@ public:
     double boardFetchedAt[2] = {-1e18, -1e18};
     std::vector<std::string> settingsTabs;
     bool trophiesFocusPending = false;
-    bool rescuesOff = false;  // the player's choice: no rescue games in runs
+    bool rescuesOff = false;
+    double lastLightTick = -1e18;
+    int32_t hapticTicks = 0, rumbles = 0;
+    bool touchStickHeld = false;  // the player's choice: no rescue games in runs
     struct SocialStandin {
         std::vector<std::pair<std::string, long long>> scores;
         std::vector<std::pair<std::string, double>> achievements;
