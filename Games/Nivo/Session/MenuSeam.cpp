@@ -6,6 +6,7 @@
 
 #include "Engine/Scripting/LuaText.h"
 #include "Engine/Scripting/Sandbox.h"
+#include "Games/Nivo/Data/Field.h"
 #include "Games/Nivo/Data/Loader.h"
 #include "Games/Nivo/Session/Session.h"
 #include "Games/Nivo/UI/NivoUi.h"
@@ -120,6 +121,40 @@ void Session::TrophyToast(int32_t milestone, int32_t value, int32_t feat) {
     const size_t before = toasts.size();
     PushToast("", title, line, icon);
     if (toasts.size() > before) toasts.back().value = isFeat ? -1 : value;
+}
+
+Session::UiChip Session::FeatChipUi(int32_t feat) {
+    UiChip out;
+    const std::string label = "trophies.feat(" + std::to_string(feat) + ")";
+    const bool ok = MetaCall(
+        "menus", "trophies.feat", "trophies.feat",
+        [&](lua_State* L) {
+            lua_pushnumber(L, feat);
+            return 1;
+        },
+        1,
+        [&](lua_State* L, int) {
+            const Lua::Field f = Lua::Field::FromTop(L, "ui/menus.lua", label);
+            if (!f.IsTable()) throw Lua::Error("ui/menus.lua: " + label + ": expected a table, got " + f.Describe());
+            f.AllowOnly({"chip", "icon", "fill", "ink"});
+            UiChip chip;
+            chip.chip = f.Get("chip").String();
+            const Lua::Field icon = f.Get("icon");
+            chip.icon = Ui::IconByName(icon.String());
+            if (chip.icon < 0) icon.Fail("expected an icon name, got \"" + icon.String() + "\"");
+            for (auto [key, into] : {std::pair{"fill", &chip.fill}, std::pair{"ink", &chip.ink}}) {
+                const Lua::Field colour = f.Get(key);
+                if (!Ui::ColorByName(colour.String(), *into)) colour.Fail("expected a colour, got \"" + colour.String() + "\"");
+            }
+            out = std::move(chip);
+        });
+    if (!ok) {
+        out.chip = "?";
+        out.icon = 0;
+        out.fill = Ui::Cream;
+        out.ink = Ui::Terra;
+    }
+    return out;
 }
 
 double Session::LayoutBackButton(const std::string&) {

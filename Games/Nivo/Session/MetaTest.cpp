@@ -462,6 +462,19 @@ TEST_F(MetaTest, HapticTicksAndRumble) {
     Vorn::Input::HapticHook() = nullptr;
 }
 
+TEST_F(MetaTest, FeatChips) {
+    auto s = Make();
+    const Session::UiChip locked = s->FeatChipUi(3);
+    EXPECT_EQ(locked.chip, "Locked");
+    EXPECT_EQ(locked.icon, 13);
+    UseChanged("ui/menus", "t.trophies.feat = function(v, n) return { chip = 'x', icon = 'nosuch', fill = 'ink', ink = 'ink' } end");
+    const OnlyNewest only("menus");
+    const Session::UiChip standby = s->FeatChipUi(3);
+    EXPECT_EQ(standby.chip, "?");
+    EXPECT_EQ(standby.icon, 0);
+    EXPECT_NE(s->lastUiError.find("trophies.feat(3).icon"), std::string::npos) << s->lastUiError;
+}
+
 TEST_F(MetaTest, NearestIndexSteps) {
     auto s = Make();
     const std::vector<double> list{0, 0.5, 1};

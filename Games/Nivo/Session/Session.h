@@ -376,6 +376,11 @@ public:
     struct MilestoneTexts {
         std::string status, progress, progressShort, claim;
     };
+    struct UiChip {
+        std::string chip;
+        int32_t icon = 0;
+        Vorn::Canvas2D::Rgba fill, ink;
+    };
     struct BoardTab {
         std::string name, icon, shortName;
     };
@@ -489,6 +494,7 @@ public:
                   const std::function<void(lua_State*, int first)>& read);
     void ReportUiError(const std::string& message);
     void TrophyToast(int32_t milestone, int32_t value, int32_t feat);
+    UiChip FeatChipUi(int32_t feat);
     double LayoutBackButton(const std::string& labelKey);
     void DrawTopBar();
     Rect EmberCounter() const;

@@ -316,19 +316,23 @@ void Session::DrawFeatCard(int32_t n, const UiButton& b, bool focused) {
     }
     Ui::Medal(canvas, b.x + b.w / 2, b.y + 40, 24, 3, earned, kFeatIcons[n]);
     const Feat& feat = feats[static_cast<size_t>(n)];
-    const CssText title{800, 14.5, 0, 0, Ui::Ink};
-    const CssText desc{600, 13.5 / 1.35, 0, 0, Ui::Muted};
+    const double size = compact ? 13.5 : 14.5;
+    const CssText title{800, size * 1.35, 0, 0, Ui::Ink};
+    const CssText desc{600, size, 0, 0, Ui::Muted};
     double y = b.y + 74;
     for (const std::string& line : Ui::WrapBalanced(canvas, feat.name, title, b.w - 16, true)) {
         Ui::DrawText(canvas, line, title, b.x + 8, y, b.w - 16, 1, 1);
         y += Ui::LineHeight(canvas, title);
     }
     for (const std::string& line : Ui::WrapBalanced(canvas, feat.desc, desc, b.w - 16, true)) {
-        if (y > b.y + b.h - 28) break;
+        if (y > b.y + b.h - 62) break;
         Ui::DrawText(canvas, line, desc, b.x + 8, y, b.w - 16, 1, 1);
         y += Ui::LineHeight(canvas, desc);
     }
-    Ui::Segments(canvas, b.x + b.w / 2, b.y + b.h - 14, b.w - 40, earned ? 1 : 0, 1);
+    const UiChip chip = FeatChipUi(n);
+    const double chipW = std::min(b.w - 24, 96.0);
+    Ui::Chip(canvas, b.x + (b.w - chipW) / 2, b.y + b.h - 44, chipW, 22, chip.chip, chip.icon, chip.fill, chip.ink);
+    Ui::Segments(canvas, b.x + b.w / 2, b.y + b.h - 12, b.w - 40, earned ? 1 : 0, 1);
 }
 
 }  // namespace Nivo
