@@ -444,13 +444,13 @@ void Session::Haptic(int32_t strength) {
         lastLightTick = clock;
     }
     ++hapticTicks;
-    if (!touchStickHeld) Vorn::Input::Haptic(std::clamp(strength, 0, 2));
+    if (!stick.held) Vorn::Input::Haptic(std::clamp(strength, 0, 2));
 }
 
 void Session::Rumble(double low, double high) {
     if (!user.vibration) return;
     ++rumbles;
-    if (touchStickHeld) return;
+    if (stick.held) return;
     const double strength = std::max(low, high);
     Vorn::Input::Haptic(strength >= 0.6 ? 2 : strength >= 0.3 ? 1 : 0);
 }

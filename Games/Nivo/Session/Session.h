@@ -212,6 +212,8 @@ public:
     double UiZoom() const;
     // The notice box's height at the top of the screen (0 while no notice layout exists).
     double NoticeHeight() const;
+    // The fixed stick's centre and its radius B.
+    void StickCentre(double& x, double& y, double& radius) const;
 
     // Pictures (Pictures.cpp).
     using HItem = ::Nivo::HItem;
@@ -433,10 +435,19 @@ public:
     double boardFetchedAt[2] = {-1e18, -1e18};
     std::vector<std::string> settingsTabs;
     bool trophiesFocusPending = false;
-    bool rescuesOff = false;
+    bool rescuesOff = false;  // the player's choice: no rescue games in runs
     double lastLightTick = -1e18;
     int32_t hapticTicks = 0, rumbles = 0;
-    bool touchStickHeld = false;  // the player's choice: no rescue games in runs
+    // The on-screen stick of a pointer held down in a run: its anchor and its point (UI units).
+    struct TouchStick {
+        bool held = false;
+        double anchorX = 0, anchorY = 0, x = 0, y = 0;
+    } stick;
+    int32_t touchStickMode = 0;  // 1: a fixed stick in the corner; otherwise it starts where pressed
+    double touchStickSize = 1.0;
+    bool touchStickRight = false;
+    double padStickX = 0, padStickY = 0;
+    bool padDpad[4] = {false, false, false, false};  // up, down, left, right
     struct SocialStandin {
         std::vector<std::pair<std::string, long long>> scores;
         std::vector<std::pair<std::string, double>> achievements;

@@ -196,6 +196,26 @@ SimInput Session::PlayerInput() {
     if (down[GLFW_KEY_D] || down[GLFW_KEY_RIGHT]) in.x += 1;
     if (down[GLFW_KEY_W] || down[GLFW_KEY_UP]) in.y -= 1;
     if (down[GLFW_KEY_S] || down[GLFW_KEY_DOWN]) in.y += 1;
+    if (stick.held) {
+        const double dx = stick.x - stick.anchorX, dy = stick.y - stick.anchorY, d = std::hypot(dx, dy);
+        if (d > 8) {
+            const double full = 58 * UiZoom();
+            const double k = std::min(d, full) / full / d;
+            in.x = dx * k;
+            in.y = dy * k;
+        }
+    }
+    const double pad = std::hypot(padStickX, padStickY);
+    if (pad > 0.18) {
+        const double k = std::min((pad - 0.18) / 0.72, 1.0) / pad;
+        in.x = padStickX * k;
+        in.y = padStickY * k;
+    }
+    // The pad's direction buttons win over its stick.
+    if (padDpad[0] || padDpad[1] || padDpad[2] || padDpad[3]) {
+        in.x = (padDpad[3] ? 1 : 0) - (padDpad[2] ? 1 : 0);
+        in.y = (padDpad[1] ? 1 : 0) - (padDpad[0] ? 1 : 0);
+    }
     return in;
 }
 
