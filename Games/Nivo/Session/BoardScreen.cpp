@@ -124,7 +124,7 @@ std::string Session::BoardName() {
 }
 
 void Session::SubmitBoardScore() {
-    if (progressGuard || !board || boardDisabled || save.board_off != 0 || !endlessPlay) return;
+    if (progressGuard || !board || boardDisabled || save.board_off != 0 || !runActive || !endlessPlay) return;
     const int32_t nights = sim.counters.nights;
     if (nights <= 0) return;
     const int32_t people = CampPeople();
@@ -340,6 +340,7 @@ void Session::LayoutBoard() {
     scrollLimit = std::max(0.0, total - content.viewH);
     scroll = std::clamp(scroll, 0.0, scrollLimit);
     scrollView = {content.x, listTop, f, content.viewH};
+    // The note (and its retry) stands in for an empty or failed list.
     if (rows.empty() && !boardText.noteRetry.empty()) {
         UiButton retry;
         retry.id = "boardRetry";
