@@ -182,7 +182,10 @@ void Session::CountQuitRun() {
         save.endless_best = std::max(save.endless_best, nights);
     }
     SaveProgress();
-    if (!save.stats_off) RecordStat("run_quit", endlessPlay ? 8 : playChapter + (playChapter > 7 ? 1 : 0), RunModeName(), sim.day);
+    if (!save.stats_off) {
+        RecordStat("run_quit", endlessPlay ? 8 : playChapter + (playChapter > 7 ? 1 : 0), RunModeName(), sim.day);
+        if (stats) stats->Flush();
+    }
 }
 
 void Session::LookUnlockToasts() {

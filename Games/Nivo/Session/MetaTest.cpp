@@ -179,6 +179,27 @@ TEST_F(MetaTest, TheEndOfARunAwardsItsFeatsAndKeepsTheBoardScore) {
     EXPECT_EQ(NivoSave::Read(save).board_pend_nights, 3) << "kept in the save until accepted";
 }
 
+TEST_F(MetaTest, AQuitRunCountsOnce) {
+    auto s = Make({{"nivo.screen", "endless"}});
+    s->mode = 1;
+    s->sim.counters.rescued = 2;
+    s->sim.counters.built = 3;
+    s->sim.counters.nights = 4;
+    s->sim.goals_met = 1;
+    s->save.endless_best = 4;
+    s->save.endless_goals = 0;
+    s->CountQuitRun();
+    s->CountQuitRun();
+    EXPECT_EQ(s->save.total_rescued, 2);
+    EXPECT_EQ(s->save.total_built, 3);
+    EXPECT_EQ(s->save.total_nights, 4);
+    EXPECT_EQ(s->save.endless_goals, 1) << "as many nights, more goals";
+    EXPECT_EQ(s->eventCounts["run_quit"], 1);
+    EXPECT_EQ(NivoSave::Read(save).total_nights, 4);
+    s->QuitRun();
+    EXPECT_EQ(s->save.total_nights, 4) << "the quit itself counts nothing more";
+}
+
 TEST_F(MetaTest, FeatsOfRescueGames) {
     auto s = Make();
     s->bonusResult = {2, true, 3, 3, 0};
