@@ -2,6 +2,7 @@
 // gate that asks a UI module, the words of a trophy toast, and the menu top bar with its back
 // button and ember counter. The UI binding's gate and the menu chrome replace this file.
 #include <algorithm>
+#include <cmath>
 #include <iostream>
 
 #include "Engine/Scripting/LuaText.h"
@@ -155,6 +156,12 @@ Session::UiChip Session::FeatChipUi(int32_t feat) {
         out.ink = Ui::Terra;
     }
     return out;
+}
+
+void Session::PressChapterPlay(int32_t kind, double, double) {
+    // A sideways swipe over the cards steps to the neighbouring chapter.
+    if (kind == 2 && chapterDrag.active && std::fabs(chapterDrag.offset) > 40) MoveChapter(chapterDrag.offset < 0 ? 1 : -1);
+    if (kind == 2) chapterDrag = {};
 }
 
 double Session::LayoutBackButton(const std::string&) {

@@ -346,6 +346,7 @@ void Session::PointerStep(bool down, bool has, double px, double py, double whee
                 stick.anchorY = py - dy / d * reach;
             }
         }
+        if (screen == "chapters" && chapterDrag.active && has) chapterDrag.offset = px - chapterDrag.startX;
         if (scrolling && scrollDrag) {
             if (!scrollMoved && std::hypot(px - dragAnchorX, py - dragAnchorY) <= 9) {
                 pointerWasDown = down;
@@ -366,6 +367,8 @@ void Session::PointerStep(bool down, bool has, double px, double py, double whee
             dragScroll = scroll;
         }
         if (screen == "hearth" && sheetOpen) pressOutsideSheet = h < 0 && !sheetRect.Holds(px, py);
+        if (screen == "chapters" && h < 0 && has && py >= chapterRowTop - 10 && py <= chapterRowTop + chapterRowH + 10)
+            chapterDrag = {true, px, 0};
         if (!screen.empty() || h >= 0) {
             pressed = h;
         } else if (mode == 1 && has) {
@@ -378,6 +381,7 @@ void Session::PointerStep(bool down, bool has, double px, double py, double whee
             }
         }
     } else if (pointerWasDown) {
+        if (screen == "chapters") PressChapterPlay(2, px, py);
         if (pressOutsideSheet && screen == "hearth" && sheetOpen && has && !sheetRect.Holds(px, py)) {
             pressed = -1;
             Activate("sheetClose");

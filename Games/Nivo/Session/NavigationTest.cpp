@@ -228,6 +228,28 @@ TEST_F(NavigationTest, TouchStickInARun) {
     EXPECT_FALSE(s->stick.held) << "only in a run";
 }
 
+TEST_F(NavigationTest, ChaptersSwipe) {
+    s->ShowChapters();
+    s->layout.clear();
+    s->chapterRowTop = 200;
+    s->chapterRowH = 300;
+    const int32_t first = s->pick.chapter;
+    s->PointerStep(true, true, 500, 300, 0);
+    ASSERT_TRUE(s->chapterDrag.active);
+    s->PointerStep(true, true, 420, 300, 0);
+    EXPECT_DOUBLE_EQ(s->chapterDrag.offset, -80);
+    s->PointerStep(false, true, 420, 300, 0);
+    EXPECT_FALSE(s->chapterDrag.active);
+    EXPECT_EQ(s->pick.slot, s->ChapterSlot(first) + 1) << "a swipe to the left shows the next chapter";
+    s->PointerStep(true, true, 500, 100, 0);  // above the cards
+    EXPECT_FALSE(s->chapterDrag.active);
+    s->PointerStep(false, true, 500, 100, 0);
+    s->PointerStep(true, true, 500, 300, 0);
+    s->PointerStep(true, true, 480, 300, 0);
+    s->PointerStep(false, true, 480, 300, 0);
+    EXPECT_EQ(s->pick.slot, s->ChapterSlot(first) + 1) << "a short drag steps nowhere";
+}
+
 TEST_F(NavigationTest, PointerPressDragAndRelease) {
     Column("trophies");
     for (auto& b : s->layout) b.scrolls = true;

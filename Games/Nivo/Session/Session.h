@@ -446,6 +446,12 @@ public:
     int32_t touchStickMode = 0;  // 1: a fixed stick in the corner; otherwise it starts where pressed
     double touchStickSize = 1.0;
     bool touchStickRight = false;
+    // The chapters screen's sideways drag and the band its cards lie in (set by its layout).
+    struct ChapterDrag {
+        bool active = false;
+        double startX = 0, offset = 0;
+    } chapterDrag;
+    double chapterRowTop = 0, chapterRowH = 0;
     double padStickX = 0, padStickY = 0;
     bool padDpad[4] = {false, false, false, false};  // up, down, left, right
     struct SocialStandin {
@@ -506,6 +512,7 @@ public:
     void ReportUiError(const std::string& message);
     void TrophyToast(int32_t milestone, int32_t value, int32_t feat);
     UiChip FeatChipUi(int32_t feat);
+    void PressChapterPlay(int32_t kind, double x, double y);
     double LayoutBackButton(const std::string& labelKey);
     void DrawTopBar();
     Rect EmberCounter() const;
