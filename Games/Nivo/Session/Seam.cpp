@@ -92,6 +92,8 @@ void Session::Activate(const std::string& id) {
         Claim(id);
     } else if (id == "board") {
         OpenBoard();
+    } else if (id == "gameCenter") {
+        if (Vorn::Online::Social::Instance().show) Vorn::Online::Social::Instance().show();
     } else if (id == "boardRetry") {
         BoardRefresh();
     } else if (id == "trophies") {
@@ -228,7 +230,9 @@ void Session::PushBanner(const std::string& key, const std::string& title, const
 }
 
 void Session::PushToast(const std::string& key, const std::string& title, const std::string& text, int32_t icon) {
+    if (progressGuard) return;
     Notice n;
+    n.muted = lookToastMute;
     n.key = key;
     n.title = title;
     n.text = text;
