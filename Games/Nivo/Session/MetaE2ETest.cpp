@@ -2,6 +2,8 @@
 // service for the week's ranks of the save's player.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
@@ -72,6 +74,16 @@ TEST(MetaE2E, MedalsByKind) {
         // A wide view: the radius is 0.3 H (216), so the ring ends between 852 and 860.
         EXPECT_TRUE(Near(p.At(852, 317), c.ring)) << c.medal << std::hex << " " << p.At(852, 317);
         EXPECT_FALSE(Near(p.At(862, 317), c.ring, 24)) << c.medal << std::hex << " " << p.At(862, 317);
+        // Beyond 0.47 H of the view's centre only the backdrop shows: no dot lies out there.
+        int brighter = 0;
+        for (int y = 0; y < 720; y += 2)
+            for (int x = 0; x < 1280; x += 2) {
+                if (std::hypot(x + 0.5 - 640, y + 0.5 - 360) < 0.47 * 720 + 2) continue;
+                const double t = std::min(std::hypot(x + 0.5 - 640, y + 0.5 - 0.42 * 720) / 540, 1.0);
+                const double green = 0xF2 + (0xC2 - 0xF2) * t;  // the backdrop's green from E8F2F9 to 9FC2DE
+                brighter += int((p.At(x, y) >> 8) & 255) > green + 8;
+            }
+        EXPECT_EQ(brighter, 0) << c.medal;
     }
 }
 
