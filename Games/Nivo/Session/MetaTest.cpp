@@ -200,6 +200,24 @@ TEST_F(MetaTest, AQuitRunCountsOnce) {
     EXPECT_EQ(s->save.total_nights, 4) << "the quit itself counts nothing more";
 }
 
+TEST_F(MetaTest, StatEventsGoToTheStatsClient) {
+    auto off = Make();
+    off->RecordStat("run_win", 1, "", 3);
+    EXPECT_TRUE(off->stats->Off()) << "automation without a stats address";
+    EXPECT_TRUE(off->stats->Queued().empty());
+    auto s = Make({{"nivo.stats-url", "http://127.0.0.1:9/api/hollowmere/stats"}});
+    ASSERT_FALSE(s->stats->Off());
+    s->RecordStat("bonus_opened", 9, "ad", 0);
+    s->RecordStat("bonus_opened", 9, "ad", 0);
+    StatKey key;
+    key.name = "bonus_opened";
+    key.chapter = 9;
+    key.mode = "ad";
+    key.b = 0;
+    ASSERT_EQ(s->stats->Queued().count(key), 1u);
+    EXPECT_EQ(s->stats->Queued().at(key), 2);
+}
+
 TEST_F(MetaTest, FeatsOfRescueGames) {
     auto s = Make();
     s->bonusResult = {2, true, 3, 3, 0};
