@@ -29,6 +29,9 @@ void Session::DrawSheets() {
         UI::BeginScreenWindow("##tamsek_food_sheet", true);
         UI::Canvas canvas(true);
         canvas.FillScreen(UI::Theme.PanelFill);
+        // The names go to a channel of their own, so that the font's draws are not cut between
+        // each picture's texture: one draw for all the names.
+        canvas.list->ChannelsSplit(2);
         sheetX = 40;
         sheetY = 30;
         for (const RecipeDef& r : data.recipes) DrawSheetCell(0, r.id, r.name);
@@ -36,6 +39,7 @@ void Session::DrawSheets() {
         for (const ComponentDef& c : data.components) DrawSheetCell(1, c.id, c.name);
         sheetX = 1600;
         for (const ContainerDef& c : data.containers) DrawSheetCell(2, c.id, c.name);
+        canvas.list->ChannelsMerge();
         UI::EndScreenWindow();
         return;
     }
@@ -53,7 +57,10 @@ void Session::DrawSheetCell(int kind, const std::string& item, const std::string
     if (kind == 0) canvas.Icon(sheetX, sheetY, item, 96);
     else if (kind == 1) canvas.Food(sheetX, sheetY, item, 96);
     else canvas.Vessel(sheetX, sheetY, item, 96);
+    const bool split = canvas.list->_Splitter._Count > 1;
+    if (split) canvas.list->ChannelsSetCurrent(1);
     canvas.CenteredText(sheetX - 24, sheetY + 100, 144, name, 16, UI::Theme.Ink, false);
+    if (split) canvas.list->ChannelsSetCurrent(0);
     sheetX += 146;
 }
 
