@@ -99,6 +99,7 @@ void PowerGauge(const Frame& f, Point breaker) {
     const float needle = float((f.sim.tick - f.sim.incidentStart) % 240) / 240.0f * 146;
     c.FillRect(d + std::max(0.0f, needle), py - 3, 4, 18, t.Ink);
     const int32_t pips = f.sim.chefCount <= 1 ? 2 : 3;
+    if (LabelRecord) LabelRecord->push_back("gauge " + std::to_string(pips));
     for (int32_t i = 0; i < pips; ++i)
         c.FillRect(d + 20 * float(i), py + 20, 14, 9, i < f.sim.breakerResets ? t.Accent : t.Muted);
     c.FillRect(d, py + 36, std::clamp(f.sim.incidentProgress / 2.4f, 0.0f, 1.0f) * 150, 5, t.Highlight, 2);
@@ -369,6 +370,8 @@ void DrawGuests(const Frame& f) {
 
 }  // namespace
 
+std::vector<std::string>* LabelRecord = nullptr;
+
 std::vector<TicketEntry> TicketLines(const std::vector<OrderLine>& lines) {
     std::vector<TicketEntry> out;
     for (const OrderLine& l : lines) {
@@ -442,6 +445,7 @@ void DrawLabelBubble(ImDrawList* list, float x0, float y0, float x1, float y1, u
 void DrawWorldLabel(const Renderer& renderer, float x, float y, float height, const std::string& text, uint32_t colour,
                     bool emphasised) {
     const UI::ThemeSlots& t = UI::Theme;
+    if (LabelRecord) LabelRecord->push_back(text);
     const float s = LabelScale();
     const ImVec2 p = Project(renderer, x, y, height);
     std::string shown = UI::Localize(text);

@@ -54,6 +54,10 @@ void DrawLabelBubble(ImDrawList* list, float x0, float y0, float x1, float y1, u
 // A tick (verdict > 0) or a cross in a size x size square at (x, y) of the canvas.
 void DrawVerdictMark(int32_t verdict, const UI::Canvas& canvas, float x, float y, float size, bool flat);
 
+// When set, the texts of the world labels drawn (and "gauge N" for a power-cut gauge of N pips)
+// are appended in drawing order, so tours and checks can read what the kitchen says.
+extern std::vector<std::string>* LabelRecord;
+
 // The labels' scale factor of this frame's window.
 float LabelScale();
 
