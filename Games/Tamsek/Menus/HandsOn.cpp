@@ -49,6 +49,35 @@ std::array<SceneRect, 3>& Scenes() {
     return scenes;
 }
 
+bool ReadSpriteRects(std::istream& in, std::array<std::array<int32_t, 4>, 6>& out) {
+    std::array<std::array<int32_t, 4>, 6> sprites{};
+    for (auto& sprite : sprites) {
+        for (int32_t& v : sprite) in >> v;
+        if (!in) return false;
+    }
+    out = sprites;
+    return true;
+}
+
+bool ReadSceneRects(std::istream& in, std::array<SceneRect, 3>& out) {
+    in.imbue(std::locale::classic());
+    static const char* const kNames[3] = {"salad.png", "ful.png", "sauce.png"};
+    std::array<SceneRect, 3> scenes = out;
+    bool found[3] = {false, false, false};
+    std::string name;
+    SceneRect r;
+    while (in >> name >> r.x >> r.y >> r.width >> r.height) {
+        for (int i = 0; i < 3; ++i)
+            if (name + ".png" == kNames[i]) {
+                scenes[size_t(i)] = r;
+                found[i] = true;
+            }
+    }
+    if (!found[0] || !found[1] || !found[2]) return false;
+    out = scenes;
+    return true;
+}
+
 void Sprites(Art& art, const fs::path& gameFolder) {
     if (art.sheet) return;
     const fs::path folder = (fs::path(Vorn::Package::AssetPath(gameFolder)) / "Art/HandsOn").lexically_normal();
@@ -57,28 +86,13 @@ void Sprites(Art& art, const fs::path& gameFolder) {
     {
         const fs::path file = folder / "sprites.txt";
         std::ifstream in(file);
-        for (auto& sprite : sprites) {
-            for (int32_t& v : sprite) in >> v;
-            if (!in) Incomplete(file);
-        }
+        if (!ReadSpriteRects(in, sprites)) Incomplete(file);
     }
     std::array<SceneRect, 3> scenes = Scenes();
     {
         const fs::path file = folder / "scenes.txt";
         std::ifstream in(file);
-        in.imbue(std::locale::classic());
-        static const char* const kNames[3] = {"salad.png", "ful.png", "sauce.png"};
-        bool found[3] = {false, false, false};
-        std::string name;
-        SceneRect r;
-        while (in >> name >> r.x >> r.y >> r.width >> r.height) {
-            for (int i = 0; i < 3; ++i)
-                if (name + ".png" == kNames[i]) {
-                    scenes[size_t(i)] = r;
-                    found[i] = true;
-                }
-        }
-        if (!found[0] || !found[1] || !found[2]) Incomplete(file);
+        if (!ReadSceneRects(in, scenes)) Incomplete(file);
     }
 
     std::array<std::shared_ptr<Texture2D>, 4> loaded;

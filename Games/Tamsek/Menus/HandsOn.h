@@ -15,6 +15,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <istream>
 #include <memory>
 
 #include <imgui.h>
@@ -53,6 +54,13 @@ struct Art {
     std::array<SeatTarget, 8> targets{};
     std::array<std::array<int32_t, 4>, 6> sprites{};  // x, y, width, height; y from the image's top
 };
+
+// "sprites.txt": six records of x, y, width, height (integers; later numbers are ignored).
+// "scenes.txt": records of a name and four numbers, read up to the first record that cannot be
+// read whole; salad, ful and sauce must all appear (a later record replaces an earlier one).
+// False, leaving out unchanged, when the file falls short.
+bool ReadSpriteRects(std::istream& in, std::array<std::array<int32_t, 4>, 6>& out);
+bool ReadSceneRects(std::istream& in, std::array<SceneRect, 3>& out);
 
 // Loads Art/HandsOn of the game folder once; returns at once when already loaded. Throws
 // "Pim & Posy: cannot read <file>. The game's files are incomplete." for a missing or short

@@ -153,13 +153,29 @@ bool Session::PointerPath(Point a, Point b) const {
     const float r = data.chefRadius;
     const float len = Distance(a, b);
     const int32_t n = std::max(1, int32_t(std::ceil(len / 0.06f)));
-    for (int32_t i = 1; i <= n; ++i) {
+    auto sample = [&](int32_t i) {
         const float f = float(i) / float(n);
-        const Point q{a.x + (b.x - a.x) * f, a.y + (b.y - a.y) * f};
-        const Point moved = sim->MoveWithCollision(q, r);
-        if (Distance(moved, q) > 0.002f) return false;
-    }
-    return true;
+        return Point{a.x + (b.x - a.x) * f, a.y + (b.y - a.y) * f};
+    };
+    auto free = [&](int32_t i) {
+        const Point q = sample(i);
+        return Distance(sim->MoveWithCollision(q, r), q) <= 0.002f;
+    };
+    // Samples lo..hi are free for certain when one circle around them all touches nothing (the
+    // Sim's blocking test is a looser box than its push-out); only the rest are tested one by one.
+    auto clear = [&](auto&& self, int32_t lo, int32_t hi) -> bool {
+        if (hi - lo < 2) {
+            for (int32_t i = lo; i <= hi; ++i)
+                if (!free(i)) return false;
+            return true;
+        }
+        const Point p = sample(lo), q = sample(hi);
+        const Point m{(p.x + q.x) / 2, (p.y + q.y) / 2};
+        if (!sim->IsBlocked(m, r + Distance(p, q) / 2 + 0.01f)) return true;
+        const int32_t mid = (lo + hi) / 2;
+        return self(self, lo, mid) && self(self, mid + 1, hi);
+    };
+    return clear(clear, 1, n);
 }
 
 std::vector<Point> Session::PointerRoute(Point from, Point to) const {
@@ -483,6 +499,11 @@ bool Session::PointerOverInterface(Point p) const {
 
 void Session::PointerClick(bool inputEnabled) {
     pointerHighlight.target = -1;
+    // Press edges come from the buttons of the frame before, whatever this frame ignores.
+    const Vorn::Input::InputState& in = Vorn::Input::State();
+    const bool leftDown = in.mouseDown[0], rightDown = in.mouseDown[1];
+    pointerPrevious = pointerButtons;
+    pointerButtons = uint8_t((leftDown ? 1 : 0) | (rightDown ? 2 : 0));
     const bool pointerOn = profile.point_click || Vorn::Input::TouchPointer;
     const bool running = sim && !sim->finished;
     if (!pointerOn || !inputEnabled || !running || !PointerChefValid() || HandsOnWorker(*sim, PointerChef()) ||
@@ -491,24 +512,20 @@ void Session::PointerClick(bool inputEnabled) {
         pointerHold = {};
         return;
     }
-    const Vorn::Input::InputState& in = Vorn::Input::State();
     const Point p{float(in.cursorX * in.cursorScaleX), float(in.cursorY * in.cursorScaleY)};
     if (PointerOverInterface(p)) return;
     const Tamsek::PointerPick pick = PointerPick(p);
     pointerHighlight = {pick.target, pick.anchor};
-    const bool leftDown = in.mouseDown[0], rightDown = in.mouseDown[1];
     if (Vorn::Input::TouchPointer) {
         UI::Restore<UI::ViewRecord> view(UI::View, UI::ScreenView());
         const UI::Canvas c(false);
         const float step = touch.started ? 1.0f / 60.0f : (ImGui::GetCurrentContext() ? ImGui::GetIO().DeltaTime : 1.0f / 60.0f);
         PointerPress(pick, p, c.scale, step, leftDown);
-        pointerButtons = uint8_t((leftDown ? 1 : 0) | (rightDown ? 2 : 0));
         return;
     }
     pointerHold = {};
     if (pick.target >= 0 && ImGui::GetCurrentContext()) ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
-    const bool leftClick = leftDown && !(pointerButtons & 1), rightClick = rightDown && !(pointerButtons & 2);
-    pointerButtons = uint8_t((leftDown ? 1 : 0) | (rightDown ? 2 : 0));
+    const bool leftClick = leftDown && !(pointerPrevious & 1), rightClick = rightDown && !(pointerPrevious & 2);
     if (rightClick && pick.target < 0) {
         pointerWalk = {};
         return;
@@ -519,7 +536,7 @@ void Session::PointerClick(bool inputEnabled) {
 
 void Session::PointerPress(const Tamsek::PointerPick& pick, Point pointer, float scale, float dt, bool down) {
     PointerHold& h = pointerHold;
-    const bool pressed = down && !h.pressing && !(pointerButtons & 1);
+    const bool pressed = down && !h.pressing && !(pointerPrevious & 1);
     const bool released = !down && h.pressing;
     if (!down && !released) {
         pointerHighlight.target = -1;

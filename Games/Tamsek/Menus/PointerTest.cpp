@@ -209,21 +209,21 @@ TEST_F(PointerPlay, ATouchPressThatMovesDoesNothing) {
     const UI::Restore<bool> touch(Vorn::Input::TouchPointer, true);
     // Pressed, moved 19 units, released: nothing.
     s->PointerPress(pick, at, 1, 1 / 60.0f, true);
-    s->pointerButtons = 1;
+    s->pointerPrevious = 1;
     s->PointerPress(pick, {at.x + 19, at.y}, 1, 1 / 60.0f, true);
     s->PointerPress(pick, {at.x + 19, at.y}, 1, 1 / 60.0f, false);
-    s->pointerButtons = 0;
+    s->pointerPrevious = 0;
     EXPECT_FALSE(s->pointerWalk.active);
     // A still tap walks; a long press acts with the left hand.
     s->PointerPress(pick, at, 1, 1 / 60.0f, true);
-    s->pointerButtons = 1;
+    s->pointerPrevious = 1;
     s->PointerPress(pick, {at.x + 10, at.y}, 1, 1 / 60.0f, true);
     s->PointerPress(pick, at, 1, 1 / 60.0f, false);
-    s->pointerButtons = 0;
+    s->pointerPrevious = 0;
     EXPECT_TRUE(s->pointerWalk.active);
     EXPECT_FALSE(s->pointerWalk.leftHand);
     s->PointerPress(pick, at, 1, 0.1f, true);
-    s->pointerButtons = 1;
+    s->pointerPrevious = 1;
     for (int i = 0; i < 5; ++i) s->PointerPress(pick, at, 1, 0.1f, true);
     EXPECT_TRUE(s->pointerHold.fired);
     EXPECT_TRUE(s->pointerWalk.leftHand);

@@ -580,7 +580,8 @@ public:
     PointerWalk pointerWalk;
     PointerHighlight pointerHighlight;
     PointerHold pointerHold;
-    uint8_t pointerButtons = 0;    // mouse buttons held last frame (1 left, 2 right)
+    uint8_t pointerButtons = 0;    // mouse buttons held this frame (1 left, 2 right)
+    uint8_t pointerPrevious = 0;   // and the frame before
     UI::PixelRect orderStripRect;  // the order strip's last rectangle in pixels, kept by the HUD
 
     // screen dispatcher
