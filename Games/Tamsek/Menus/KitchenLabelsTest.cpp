@@ -55,6 +55,33 @@ protected:
         return std::find(texts.begin(), texts.end(), text) != texts.end();
     }
     Kitchen& Layout() { return const_cast<Kitchen&>(s_->sim->Layout()); }
+    // One frame of labels rendered over black; the share of pixels exactly the colour.
+    double Drawn(uint32_t rgb) {
+        GLuint colour = 0, fbo = 0;
+        glGenTextures(1, &colour);
+        glBindTexture(GL_TEXTURE_2D, colour);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1600, 900, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glGenFramebuffers(1, &fbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colour, 0);
+        ImGui_ImplOpenGL3_NewFrame();
+        ImGui::NewFrame();
+        DrawKitchenLabels(s_->renderer, s_->data, *s_->sim, false);
+        ImGui::Render();
+        glViewport(0, 0, 1600, 900);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+        std::vector<uint8_t> pixels(size_t(1600) * 900 * 4);
+        glReadPixels(0, 0, 1600, 900, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glDeleteFramebuffers(1, &fbo);
+        glDeleteTextures(1, &colour);
+        size_t same = 0;
+        for (size_t i = 0; i < pixels.size(); i += 4)
+            same += (uint32_t(pixels[i]) << 16 | uint32_t(pixels[i + 1]) << 8 | pixels[i + 2]) == rgb;
+        return double(same) / (1600.0 * 900.0);
+    }
 
     ImGuiContext* imgui_ = nullptr;
     std::unique_ptr<Session> s_;
@@ -77,6 +104,10 @@ TEST_F(KitchenLabels, AltShowsEveryStationButTheAssemblyBoards) {
         EXPECT_EQ(Has(texts, s_->sim->DefOf(st).name), !assembly) << s_->sim->DefOf(st).id;
     }
     EXPECT_EQ(texts.size(), expected);
+    // The bubbles reach the screen in the panel colour; without Alt nothing is drawn.
+    EXPECT_GT(Drawn(0xFFFCF0), 0.005);
+    Vorn::Input::State().keyDown[342] = false;
+    EXPECT_EQ(Drawn(0xFFFCF0), 0.0);
 }
 
 TEST_F(KitchenLabels, ACookingStationShowsItsSecondsOrItsFullLabelWhenAimedAt) {
