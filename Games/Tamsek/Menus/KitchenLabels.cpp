@@ -51,27 +51,16 @@ bool Targeted(const Sim& sim, int32_t target) {
     return false;
 }
 
-// The food picture of a component; a plain tinted disc until the picture kit draws foods.
+// The food picture of a component.
 void LabelFood(const UI::Canvas& canvas, const DataSet& data, int32_t component, float x, float y, float size) {
     if (component < 0 || size_t(component) >= data.components.size() || !canvas.list) return;
-    const Color& c = data.components[size_t(component)].tint;
-    const uint32_t fill = IM_COL32(int(c.r * 255), int(c.g * 255), int(c.b * 255), 255);
-    canvas.list->AddCircleFilled(canvas.Map(x + size / 2, y + size / 2), size * 0.42f * canvas.scale, fill, 20);
-    canvas.list->AddCircle(canvas.Map(x + size / 2, y + size / 2), size * 0.42f * canvas.scale, UI::Theme.Border, 20,
-                           1.5f * canvas.scale);
+    canvas.Food(x, y, data.components[size_t(component)].id, size);
 }
 
-// The dish picture of a recipe; likewise a disc of its container's tint until then.
+// The dish picture of a recipe.
 void LabelIcon(const UI::Canvas& canvas, const DataSet& data, int32_t recipe, float x, float y, float size) {
     if (recipe < 0 || size_t(recipe) >= data.recipes.size() || !canvas.list) return;
-    const RecipeDef& r = data.recipes[size_t(recipe)];
-    Color c;
-    if (!r.need.empty() && r.need[0].component >= 0 && size_t(r.need[0].component) < data.components.size())
-        c = data.components[size_t(r.need[0].component)].tint;
-    canvas.list->AddCircleFilled(canvas.Map(x + size / 2, y + size / 2), size * 0.4f * canvas.scale,
-                                 IM_COL32(int(c.r * 255), int(c.g * 255), int(c.b * 255), 255), 20);
-    canvas.list->AddCircle(canvas.Map(x + size / 2, y + size / 2), size * 0.4f * canvas.scale, UI::Theme.Border, 20,
-                           1.5f * canvas.scale);
+    canvas.Icon(x, y, data.recipes[size_t(recipe)].id, size);
 }
 
 struct Frame {
