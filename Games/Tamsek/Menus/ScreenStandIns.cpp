@@ -79,7 +79,6 @@ void Session::DrawReadyRoom() {}
 void Session::DrawTestKitchen() {}
 void Session::DrawStory(bool) {}
 void Session::DrawCredits() {}
-void Session::DrawTrophies() {}
 void Session::DrawDiscordInvite() {}
 void Session::DrawCheats() {}
 

@@ -371,28 +371,9 @@ void Session::RebuildKitchen() {
 // ---------------------------------------------------------------------------------------------
 // Neighbours that the screens, the story player, the Studio and the rooms fill in.
 
-void Session::UnlockTrophy(const AchievementDef& achievement) {
-    if (!profile.trophy.insert(achievement.id).second) return;
-    SaveProfile();
-    AddToast("Trophy: " + (achievement.name.empty() ? achievement.id : achievement.name), 4.0f);
-}
-
-
-
-std::vector<std::string> Session::PlayableShifts() const {
-    std::vector<std::string> list;
-    for (const std::string& id : data.campaign) list.push_back("shifts/" + id + ".lua");
-    return list;
-}
-
-bool Session::ShiftUnlocked(const std::string&) const { return true; }
-
 void Session::OpenTestKitchen() {
     screen = Screen::TestKitchen;
     screenTime = 0;
 }
-
-// The interface pass; until the picture sheets join it, only the screens.
-void Session::DrawSheets() { DrawScreen(); }
 
 }  // namespace Tamsek

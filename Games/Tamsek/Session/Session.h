@@ -104,7 +104,7 @@ public:
     Vorn::Input::PlayerInput TourInput(int kind, int frame) override { return ScriptedInput(kind, frame); }
     void Update(float dt, const Vorn::Input::PlayerInput& input, bool active) override;
     void RenderWorld(int width, int height) override { Render(width, height); }
-    void DrawUi() override { DrawScreen(); }
+    void DrawUi() override { DrawSheets(); }
     void DrawDebugRows() override { DebugRows(); }
     void OnFrameTime(float frameMs) override { CountFrame(); }
     bool CapturesMouse() override { return false; }
@@ -169,7 +169,10 @@ public:
     void TouchResume();
     void NextIntroTip();
     void IncidentToasts();
+    // The interface pass: a picture sheet when a fixture asks for one, else the screen and the
+    // trophy toast (Games/Tamsek/Menus/Sheets.cpp).
     void DrawSheets();
+    void DrawSheetCell(int kind, const std::string& item, const std::string& name);
 
     // ---- screen dispatcher (Games/Tamsek/Menus) ----
     // One screen a frame, routed to the Studio, the invite dialog or the settings when they own
@@ -236,7 +239,6 @@ public:
     void MinigamePrompt(const UI::DesignFit& surface);
 
     // ---- neighbours the session calls (the screens, story, Studio and rooms fill them) ----
-    void UnlockTrophy(const AchievementDef& achievement);
     // The story (SessionStory.cpp, over StoryStandIn.h until the story player lands). A record
     // run marks the scene seen and saves when it finishes.
     void StartStory(const std::string& scene, Screen returnTo, bool record = true);
@@ -247,12 +249,42 @@ public:
     // Plays the line's take through the feedback player; its length in seconds (0 without one).
     float PlayStoryLine(const std::string& id);
     void OpenCredits(Screen returnTo, bool keepScene);
-    std::vector<std::string> PlayableShifts() const;
-    bool ShiftUnlocked(const std::string& shift) const;
     void OpenTestKitchen();
-    void CheckProgressTrophies() {}
-    void CheckEventTrophies() {}
-    void CheckShiftTrophies() {}
+
+    // ---- days (Games/Tamsek/Menus/DayList.cpp) ----
+    // The campaign's day paths, then every shift path holding "endless".
+    std::vector<std::string> PlayableShifts() const;
+    bool ShiftUnlocked(const std::string& path) const;
+    int ShiftStars(const std::string& id) const;
+    int CampaignStarTotal() const;
+    // A day's data, read once per session; a failed load throws and is tried again next time.
+    const DataSet& ShiftData(const std::string& path);
+    // What a campaign day brings first: new recipes, guests, incidents, tables and rushes.
+    std::vector<std::string> NewOnDay(const std::string& path);
+
+    // ---- trophies (Games/Tamsek/Menus/Trophies.cpp, TrophyCabinet.cpp) ----
+    struct TrophyToast {
+        std::string id;
+        float seconds = 0;
+    };
+    // Records, saves, queues for the platform and toasts a trophy, once.
+    void UnlockTrophy(const AchievementDef& achievement);
+    void CheckTrophiesOfKind(const std::string& kind, const std::string& key, int value);
+    void AddTrophyCount(const std::string& key, int n);
+    bool OwnsAllUpgrades() const;
+    void CheckProgressTrophies();
+    void CheckShiftTrophies();
+    void CheckEventTrophies();
+    void DrawTrophyToast();
+    void TrophyArt(const UI::Canvas& canvas, const std::string& icon, float x, float y, float size, bool unlocked,
+                   const std::string& goalText) const;
+    static std::string TrophyGoalText(const AchievementDef& achievement);
+
+    // ---- pictures of the play screens (Games/Tamsek/Play) ----
+    // Step 0 board work, 1 oven, 3 boxing, 4 serving (any other: the board).
+    void StepArt(const UI::Canvas& canvas, int step, float x, float y, float size) const;
+    // An upgrade's card; badge false draws it plain.
+    void UpgradeArt(const UI::Canvas& canvas, const std::string& id, float x, float y, float size, bool badge) const;
 
     // ---- the Studio (SessionStudio.cpp, SessionStudioPatch.cpp, SessionStudioPanel.cpp) ----
     // Each operation throws std::exception with the Studio's error text; none of them changes
@@ -514,6 +546,7 @@ public:
     bool storySeek = false;
     int32_t trophySheetPage = -1;
     bool foodSheet = false;
+    float sheetX = 40, sheetY = 30;  // the food sheet's cell cursor
     bool keyArt = false;
     float resultsStart = 0;
 
@@ -549,6 +582,17 @@ public:
     } resultsAnimation;
     bool uiScreenFixture = false;  // a --ui-screen fixture is shown (fixtureLive: a "-live" one)
     bool inviteHelp = false;       // the Discord invite help is asked for
+
+    // days and trophies
+    std::unordered_map<std::string, DataSet> dayCache;
+    std::vector<TrophyToast> trophyToasts;
+    struct TrophySnapshot {
+        uint64_t serial = 0;
+        uint8_t incident = 0;
+        uint8_t kidScolded = 0;
+        int32_t machineStation = -1;
+        int32_t goalCount = 0;
+    } trophySnapshot;
 
     // scripted tours
     std::array<TourDriver, kSeats> drivers;
