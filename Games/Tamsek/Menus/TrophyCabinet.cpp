@@ -251,8 +251,7 @@ void Session::DrawTrophies() {
             const std::string goal = TrophyGoalText(a);
             TrophyArt(cards, a.icon, x + 6, y + 24, 96, unlocked, goal);
             cards.HangingTag(x + 112, y + 18, 240, 146, false, highlighted);
-            const std::string name = UI::Localize(a.name);
-            const float th = UI::TextSize(name, 22, 214, true).y;
+            const float th = UI::TextSize(a.name, 22, 214, true).y;
             UI::DrawText(cards, x + 126, y + 28, a.name, 22, unlocked ? t.Ink : t.Border, 214, true);
 
             int progress = -1;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Games/Tamsek/Menus/MenusTestSupport.h"
+#include "Games/Tamsek/Menus/UI/Text.h"
 
 namespace {
 
@@ -72,6 +73,26 @@ TEST_F(CardPictures, PixelCardsAreWholePixelBlocks) {
         EXPECT_GT(distinct, 500) << id;
         EXPECT_EQ(At(134, 110), 0u) << "nothing outside the quad";
     }
+}
+
+// Page 1: koshary, the sharp knife, the ful sandwich; slots run right to left in Arabic.
+TEST_F(CardPictures, TheHelpStripRunsRightToLeftInArabic) {
+    auto strip = [&](int language) {
+        Tamsek::UI::Language = language;
+        CanvasFrame([&](Tamsek::UI::Canvas& c) { s_->DrawUpgradeStrip(c, 1, 800, 300); });
+        Tamsek::UI::Language = 0;
+        return std::vector<std::vector<uint32_t>>{Square(634, 260, 80), Square(760, 260, 80), Square(886, 260, 80)};
+    };
+    const auto english = strip(0), arabic = strip(1);
+    CanvasFrame([&](Tamsek::UI::Canvas& c) { c.Icon(634, 260, "koshary", 80); });
+    EXPECT_EQ(english[0], Square(634, 260, 80));
+    CanvasFrame([&](Tamsek::UI::Canvas& c) { s_->UpgradeArt(c, "sharp_knife", 760, 260, 80, false); });
+    EXPECT_EQ(english[1], Square(760, 260, 80));
+    EXPECT_NE(english[0], english[2]);
+    CanvasFrame([&](Tamsek::UI::Canvas& c) { c.Icon(886, 260, "koshary", 80); });
+    EXPECT_EQ(arabic[2], Square(886, 260, 80));
+    CanvasFrame([&](Tamsek::UI::Canvas& c) { c.Icon(634, 260, "ful_sandwich", 80); });
+    EXPECT_EQ(arabic[0], Square(634, 260, 80));
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 // the pixel cache; an authored picture "upgrade:<id>" replaces the drawing there.
 #include <string>
 
+#include "Games/Tamsek/Menus/UI/Text.h"
+
 #include "Games/Tamsek/Data/Art/ArtAtlas.h"
 #include "Games/Tamsek/Data/Art/InterfaceAssets.h"
 #include "Games/Tamsek/Menus/UI/PicturePen.h"
@@ -268,6 +270,36 @@ void Session::UpgradeArt(const UI::Canvas& canvas, const std::string& id, float 
     float bx = 0, by = 0;
     const Badge kind = DrawUpgradePicture(grid, id, bx, by);
     if (badge) DrawBadge(grid, kind, bx, by);
+}
+
+void Session::DrawUpgradeStrip(const UI::Canvas& canvas, int page, float x, float y) const {
+    struct Slot {
+        int kind;  // 0 the refill sack, 1 a dish, 2 an upgrade
+        const char* id;
+    };
+    static const Slot kPages[3][3] = {
+        {{0, ""}, {2, "larger_pots"}, {1, "koshary"}},
+        {{1, "koshary"}, {2, "sharp_knife"}, {1, "ful_sandwich"}},
+        {{1, "ful_sandwich"}, {2, "shade_awning"}, {2, "second_chance"}},
+    };
+    if (page < 0 || page > 2) return;
+    const bool arabic = UI::Language == 1;
+    for (int i = 0; i < 2; ++i) canvas.Chevron(x - 166 + 103 + 126 * float(i), y, 9, arabic ? -1 : 1, UI::Theme.Border);
+    for (int k = 0; k < 3; ++k) {
+        const Slot& slot = kPages[page][k];
+        const float left = x - 166 + 126 * float(arabic ? 2 - k : k), top = y - 40;
+        if (slot.kind == 1) {
+            canvas.Icon(left, top, slot.id, 80);
+        } else if (slot.kind == 2) {
+            UpgradeArt(canvas, slot.id, left, top, 80, false);
+        } else {
+            const CardGrid g{canvas, left, top, 80};
+            g.Oval(24, 42, 16, 3, UI::Theme.Muted);
+            g.Shape({{14, 14}, {34, 14}, {39, 38}, {35, 42}, {13, 42}, {9, 38}}, CardHex(0xDEC9A0));
+            g.Box(17, 9, 14, 6, CardHex(0xC4AA7A), 2);
+            g.Box(15, 25, 18, 7, UI::Theme.Alert, 2);
+        }
+    }
 }
 
 }  // namespace Tamsek

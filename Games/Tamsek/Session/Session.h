@@ -285,6 +285,8 @@ public:
     void StepArt(const UI::Canvas& canvas, int step, float x, float y, float size) const;
     // An upgrade's card; badge false draws it plain.
     void UpgradeArt(const UI::Canvas& canvas, const std::string& id, float x, float y, float size, bool badge) const;
+    // The help page's strip of three pictures with arrows between them, centred at x on the line y.
+    void DrawUpgradeStrip(const UI::Canvas& canvas, int page, float x, float y) const;
 
     // ---- the Studio (SessionStudio.cpp, SessionStudioPatch.cpp, SessionStudioPanel.cpp) ----
     // Each operation throws std::exception with the Studio's error text; none of them changes
