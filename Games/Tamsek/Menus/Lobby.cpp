@@ -2,6 +2,7 @@
 // day's column (menu, what is new, the upgrades that suit it, stars to spend) around the kitchen
 // window, and the star-shop notice shown once before all of it.
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <algorithm>
 #include <array>
@@ -178,13 +179,16 @@ void Session::DrawLobby() {
         const bool selected = n == shiftIndex;
         const float x = 74 + 306 * float(i % 3), y = 134 + 342 * float(i / 3) - (selected ? 6.0f : 0.0f);
         const DataSet& d = ShiftData(path);
-        if (selected && dayCardFocus) {
-            ImGui::SetKeyboardFocusHere();
-            dayCardFocus = false;
-        }
         const bool pressed = canvas.SelectButton("day" + d.shift.id, x, y, 284, 312, selected, !unlocked);
         if (selected) ImGui::SetItemDefaultFocus();
-        if (!selected && ImGui::IsItemFocused() && ImGui::GetIO().NavActive) shiftIndex = n;
+        if (selected && dayPageByPad) {
+            // A page turned by the shoulder buttons puts the pad on its first card.
+            ImGui::SetFocusID(ImGui::GetItemID(), ImGui::GetCurrentWindow());
+            ImGui::GetCurrentContext()->NavDisableHighlight = false;
+            dayPageByPad = false;
+        }
+        // Focus moved by a pad or the keys selects; a mouse press selects below.
+        if (!selected && ImGui::IsItemFocused() && !ImGui::GetCurrentContext()->NavDisableHighlight) shiftIndex = n;
         if (pressed) {
             if (selected && unlocked) startDay = true;
             shiftIndex = n;

@@ -1,5 +1,7 @@
 // The day planner: the star-shop notice, locked days, chapter tabs, starting a day from its card
 // and the tag row's fitting, drawn on a real session and read back.
+#include <imgui_internal.h>
+
 #include <string>
 #include <vector>
 
@@ -84,6 +86,20 @@ TEST_F(Lobby, TabsSelectTheirFirstDayAndASecondPressOnTheSelectedCardStartsIt) {
     ASSERT_TRUE(ClickLobby("day" + first));
     EXPECT_NE(s_->screen, Screen::Lobby);
     EXPECT_EQ(s_->shiftPath, days[0]);
+}
+
+TEST_F(Lobby, APageTurnedByPadFocusesItsFirstCard) {
+    const std::vector<std::string> days = s_->PlayableShifts();
+    ASSERT_GT(days.size(), 7u);
+    s_->shiftIndex = 6;
+    s_->dayPageByPad = true;
+    Frame([this] { s_->DrawLobby(); });
+    EXPECT_FALSE(s_->dayPageByPad);
+    ImGuiWindow* window = ImGui::FindWindowByName("##tamsek_lobby");
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(ImGui::GetCurrentContext()->NavId, window->GetID(("##day" + s_->ShiftData(days[6]).shift.id).c_str()));
+    Frame([this] { s_->DrawLobby(); });
+    EXPECT_EQ(s_->shiftIndex, 6);
 }
 
 TEST_F(Lobby, TagRowsShrinkToFitTheCard) {

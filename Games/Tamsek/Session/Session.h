@@ -511,7 +511,6 @@ public:
     bool cheatsOpen = false;
     int32_t cheatCustomer = 0, cheatRecipe = 0, cheatSound = 0;
     std::string titleMenu;  // the title entry pressed last, so coming back finds it focused
-    bool dayCardFocus = false;
     int32_t selectedLesson = 0;
     bool emoteOpen = false;
     int32_t emoteSector = -1;
