@@ -39,17 +39,19 @@ Shot Read(const std::string& path) {
     return s;
 }
 
-Shot Screenshot(const TempDir& dir, const std::string& screen, const std::string& language = "en") {
+// The title at the design size as the brief's run takes it; the other menus at half size and
+// fewer frames, which keeps the software renderer quick.
+Shot Screenshot(const TempDir& dir, const std::string& screen, const std::string& language = "en", bool half = false) {
     Vorn::Testing::WriteBytes(dir / "s.ini", "crt=0\n");
     const std::string shot = (dir / (screen + "-" + language + ".ppm")).string();
-    const auto run = RunVorn({"--game", "tamsek", "--hidden", "--frames", "40", "--art-style", "classic",
-                              "--window-size", "1600x900", "--ui-screen", screen, "--language", language,
+    const auto run = RunVorn({"--game", "tamsek", "--hidden", "--frames", half ? "8" : "40", "--art-style", "classic",
+                              "--window-size", half ? "800x450" : "1600x900", "--ui-screen", screen, "--language", language,
                               "--screenshot", shot, "--save-file", (dir / "c.ini").string(), "--settings-file",
                               (dir / "s.ini").string()});
     EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
     Shot s = Read(shot);
-    EXPECT_EQ(s.width, 1600);
-    EXPECT_EQ(s.height, 900);
+    EXPECT_EQ(s.width, half ? 800 : 1600);
+    EXPECT_EQ(s.height, half ? 450 : 900);
     return s;
 }
 
@@ -71,20 +73,21 @@ TEST(TamsekTitle, TheCampaignButtonIsAccentAndArabicMirrorsTheCards) {
 }
 
 TEST(TamsekTitle, TheCampaignMenusShowTheirBackdrops) {
+    // Half size: design rectangles halved.
     TempDir dir("tamsek-menus");
-    const Shot help = Screenshot(dir, "help");
-    if (!help.pixels.empty()) EXPECT_GT(help.Share(0, 0, 1600, 150, kDim), 0.3) << "help: dimmed";
-    const Shot lobby = Screenshot(dir, "lobby");
+    const Shot help = Screenshot(dir, "help", "en", true);
+    if (!help.pixels.empty()) EXPECT_GT(help.Share(0, 0, 800, 75, kDim), 0.3) << "help: dimmed";
+    const Shot lobby = Screenshot(dir, "lobby", "en", true);
     if (!lobby.pixels.empty()) {
-        EXPECT_GT(lobby.Share(0, 846, 30, 900, kDim), 0.9) << "lobby: dimmed around the board";
-        EXPECT_EQ(lobby.Share(1070, 60, 1530, 260, kDim), 0.0) << "the kitchen window stays clear";
-        EXPECT_LT(lobby.Share(40, 100, 1010, 820, kDim), 0.1) << "the board covers the days";
+        EXPECT_GT(lobby.Share(0, 423, 15, 450, kDim), 0.9) << "lobby: dimmed around the board";
+        EXPECT_EQ(lobby.Share(535, 30, 765, 130, kDim), 0.0) << "the kitchen window stays clear";
+        EXPECT_LT(lobby.Share(20, 50, 505, 410, kDim), 0.1) << "the board covers the days";
     }
-    const Shot chef = Screenshot(dir, "chef");
+    const Shot chef = Screenshot(dir, "chef", "en", true);
     if (!chef.pixels.empty()) {
-        EXPECT_GT(chef.Share(0, 0, 40, 900, kDim), 0.9) << "chef: dimmed beside the panel";
-        EXPECT_EQ(chef.Share(640, 150, 1490, 560, kDim), 0.0) << "the stage stays clear";
+        EXPECT_GT(chef.Share(0, 0, 20, 450, kDim), 0.9) << "chef: dimmed beside the panel";
+        EXPECT_EQ(chef.Share(320, 75, 745, 280, kDim), 0.0) << "the stage stays clear";
     }
-    const Shot tests = Screenshot(dir, "tests");
-    if (!tests.pixels.empty()) EXPECT_GT(tests.Share(0, 130, 1600, 900, kPaper), 0.3) << "test kitchen: Paper";
+    const Shot tests = Screenshot(dir, "tests", "en", true);
+    if (!tests.pixels.empty()) EXPECT_GT(tests.Share(0, 65, 800, 450, kPaper), 0.3) << "test kitchen: Paper";
 }
