@@ -156,6 +156,23 @@ TEST_F(DevTools, F8OpensTheCheatsOnlyWithDeveloperKeys) {
     }
 }
 
+TEST_F(DevTools, TheCheatsWindowPressesItsRowsByName) {
+    s_->shiftPath = "shifts/b05.lua";
+    s_->quickStart = true;
+    s_->StartShift();
+    ASSERT_TRUE(s_->sim);
+    s_->sim->hearts = 1;
+    ASSERT_TRUE(Click("heartp", [this] { s_->DrawCheats(); }));
+    EXPECT_EQ(s_->sim->hearts, std::min(2, s_->data.hearts));
+    ASSERT_TRUE(Click("spd3", [this] { s_->DrawCheats(); }));
+    EXPECT_EQ(s_->timeScale, 8.0f);
+    s_->data.shift.customerTypes.clear();
+    Frame([this] { s_->DrawCheats(); });
+    const size_t guests = s_->sim->customers.size();
+    ASSERT_TRUE(Click("admitany", [this] { s_->DrawCheats(); }));
+    EXPECT_EQ(s_->sim->customers.size(), guests) << "no customer types: both admit rows are off";
+}
+
 TEST_F(DevTools, EachCheatDoesItsRow) {
     s_->shiftPath = "shifts/b05.lua";
     s_->quickStart = true;

@@ -118,6 +118,18 @@ TEST_F(Title, TheReleaseNoticeOpensOnlyAPlainHttpsLink) {
     EXPECT_FALSE(Tamsek::OpenableReleaseLink("HTTPS://example.org"));
 }
 
+TEST_F(Title, TheCompactLayoutOffersTheSameEntries) {
+    Tamsek::UI::Restore<bool> compact(Tamsek::UI::Compact, true);
+    s_->spec.dev = true;
+    Frame([this] { s_->DrawTitle(); });
+    for (const char* id : {"campaign", "multiplayer", "chef", "help", "settings", "credits", "trophies", "languageQuick",
+                           "testKitchen", "devEditor"})
+        EXPECT_TRUE(Has(id)) << id;
+    ASSERT_TRUE(ClickTitle("help"));
+    EXPECT_EQ(s_->screen, Screen::Help);
+    EXPECT_EQ(s_->titleMenu, "help");
+}
+
 TEST_F(Title, TheLanguageToggleSwitchesAtOnce) {
     ASSERT_TRUE(ClickTitle("languageQuick"));
     EXPECT_EQ(Tamsek::UI::Language, 1);
