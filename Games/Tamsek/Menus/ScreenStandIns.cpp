@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "Games/Tamsek/Menus/KitchenLabels.h"
 #include "Games/Tamsek/Session/Session.h"
 
 namespace Tamsek {
@@ -34,8 +35,11 @@ void Session::DrawPlay() {
                      ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoBackground | ImGuiWindowFlags_NoMove |
                          ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoBringToFrontOnFocus |
                          ImGuiWindowFlags_NoFocusOnAppearing);
+        DrawKitchenLabels(renderer, data, *sim, false);
         MinigamePrompt(fit);
         DrawHandsOnPanels(fit);
+        DrawTouchControls();
+        DrawPointerMarks(UI::Canvas(true));
         ImGui::End();
     }
     if (introTip >= 0 && introTip < int32_t(data.shift.intro.size()))
@@ -54,11 +58,8 @@ void Session::DrawResults() {
 }
 
 void Session::DrawShop() {}
-void Session::DrawLayoutEditor() {}
 void Session::DrawNetwork() {}
 void Session::DrawReadyRoom() {}
-void Session::DrawStory(bool) {}
-void Session::DrawCredits() {}
 void Session::DrawDiscordInvite() {}
 
 }  // namespace Tamsek

@@ -297,7 +297,19 @@ void Session::DrawTrophyToast() {
         trophyToasts.erase(trophyToasts.begin());
         return;
     }
-    UI::BeginScreenWindow("##tamsek_trophy_toast", true);
+    // A whole-display window like every screen's, but one that neither takes the pointer nor
+    // the focus from the screen below it while it shows.
+    ImGui::SetNextWindowPos(UI::ViewportOverride.width > 0 ? ImVec2(UI::ViewportOverride.x, UI::ViewportOverride.y)
+                                                           : ImVec2(0, 0));
+    ImGui::SetNextWindowSize(UI::ViewportOverride.width > 0
+                                 ? ImVec2(UI::ViewportOverride.width, UI::ViewportOverride.height)
+                                 : ImGui::GetIO().DisplaySize);
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0.0f);
+    ImGui::Begin("##tamsek_trophy_toast", nullptr,
+                 ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoBackground |
+                     ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoInputs | ImGuiWindowFlags_NoNav |
+                     ImGuiWindowFlags_NoFocusOnAppearing);
     const bool play = screen == Screen::Play;
     UI::Restore<UI::ViewRecord> view(UI::View, UI::ViewRecord{1, play ? 0.5f : 1.0f, play ? 0.0f : 1.0f, 0, 0,
                                                                UI::Compact ? UI::CompactZoom : 1.0f});
@@ -307,7 +319,8 @@ void Session::DrawTrophyToast() {
     TrophyArt(canvas, a->icon, x + 12, y + 12, 60, true, TrophyGoalText(*a));
     UI::DrawText(canvas, x + 88, y + 13, "TROPHY UNLOCKED", 16, UI::Theme.Accent, 280, true);
     UI::DrawText(canvas, x + 88, y + 38, a->name, 23, UI::Theme.Ink, 280, true);
-    UI::EndScreenWindow();
+    ImGui::End();
+    ImGui::PopStyleVar(2);
 }
 
 }  // namespace Tamsek

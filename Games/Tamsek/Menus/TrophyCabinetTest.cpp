@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "Games/Tamsek/Data/Art/InterfaceAssets.h"
 #include "Games/Tamsek/Menus/MenusTestSupport.h"
 #include "Games/Tamsek/Menus/UI/Controls.h"
 
@@ -94,6 +95,40 @@ TEST_F(TrophyCabinet, ASheetPagePastTheLastIsOnlyBackground) {
     ASSERT_GT(left, 0u);
     EXPECT_NE(At((256 * int(left - 1) + 20 + 4) / 2, (20 + 108) / 2), 0xFFFCF0u);
     EXPECT_EQ(At((256 * int(left) + 20 + 4) / 2, (20 + 108) / 2), 0xFFFCF0u);
+}
+
+// Authored pictures in the art index replace the drawn dish and upgrade pictures in the pixel
+// look only; a trophy's art shows whenever it exists.
+TEST_F(TrophyCabinet, ArtPicturesReplaceTheDrawingsInThePixelLook) {
+    auto icon = [&] {
+        CanvasFrame([&](Tamsek::UI::Canvas& c) { c.Icon(200, 20, "koshary", 400); });
+        return Square(200, 20, 400);
+    };
+    auto upgrade = [&] {
+        CanvasFrame([&](Tamsek::UI::Canvas& c) { s_->UpgradeArt(c, "larger_pots", 200, 20, 400, true); });
+        return Square(200, 20, 400);
+    };
+    std::vector<uint32_t> drawn[2][3];
+    for (int palette : {0, 1}) {
+        s_->SetPalette(palette);
+        drawn[palette][0] = icon();
+        drawn[palette][1] = upgrade();
+        drawn[palette][2] = Art("gear", true);
+    }
+    Vorn::Testing::TempDir art("tamsek-art");
+    const std::string png = Vorn::Testing::ReadBytes(Vorn::Testing::SourceDir() / "Games/Tamsek/Brand/app-icon.png");
+    for (const char* name : {"dish_koshary.png", "upgrade_larger_pots.png", "trophy_gear.png"})
+        Vorn::Testing::WriteBytes(art / "Icons" / name, png);
+    Tamsek::LoadFolderTextures(art / "Icons");
+    ASSERT_NE(Tamsek::ArtIndex::Find("dish:koshary"), 0u);
+    s_->SetPalette(0);
+    EXPECT_EQ(icon(), drawn[0][0]);
+    EXPECT_EQ(upgrade(), drawn[0][1]);
+    EXPECT_NE(Art("gear", true), drawn[0][2]);
+    s_->SetPalette(1);
+    EXPECT_NE(icon(), drawn[1][0]);
+    EXPECT_NE(upgrade(), drawn[1][1]);
+    EXPECT_NE(Art("gear", true), drawn[1][2]);
 }
 
 }  // namespace

@@ -24,6 +24,7 @@
 #include "Engine/App/IGame.h"
 #include "Engine/Audio/Device.h"
 #include "Engine/Editor/Studio.h"
+#include "Engine/Graphics/BrandLogo.h"
 #include "Engine/Online/DiscordPayload.h"
 #include "Engine/Online/DiscordPresence.h"
 #include "Engine/Online/ReleaseNotice.h"
@@ -31,13 +32,16 @@
 #include "Games/Tamsek/Data/Art/Palettes.h"
 #include "Games/Tamsek/Data/DataSet.h"
 #include "Games/Tamsek/Data/Sound/FeedbackPlayer.h"
+#include "Games/Tamsek/Menus/HandsOn.h"
+#include "Games/Tamsek/Menus/Pointer.h"
 #include "Games/Tamsek/Menus/UI/Canvas.h"
+#include "Games/Tamsek/Play/CinematicScene.h"
+#include "Games/Tamsek/Play/Credits.h"
 #include "Games/Tamsek/Rendering/Renderer.h"
 #include "Games/Tamsek/Session/Campaign.h"
 #include "Games/Tamsek/Session/Room/RoomClient.h"
 #include "Games/Tamsek/Session/Room/RoomHost.h"
 #include "Games/Tamsek/Session/Seats.h"
-#include "Games/Tamsek/Session/StoryStandIn.h"
 #include "Games/Tamsek/Session/Tour.h"
 #include "Games/Tamsek/Simulation/Feedback/KitchenFeedback.h"
 #include "Games/Tamsek/Simulation/Sim.h"
@@ -66,7 +70,7 @@ struct StudioSnapshot {
     DataSet data;
     std::unique_ptr<Sim> sim;
     std::string storyScene;
-    std::unique_ptr<CinematicScene> storyStage;
+    std::unique_ptr<StudioPreview> storyStage;
     float storyTime = 0;
     Screen storyReturn = Screen::Play;
     bool storyPaused = false;
@@ -242,6 +246,13 @@ public:
     void PushLayoutToSim();
     void SaveLayout();
     void EndArrange(bool keep);
+    // The editor screen's input (Games/Tamsek/Menus/LayoutEditor.cpp); true when it closed the editor.
+    bool LayoutEditorInput();
+    bool LayoutSelectionMovable() const;
+    void LayoutTurn();
+    void LayoutHouse();
+    void LayoutEndDrag();
+    void LayoutDragTo(Point floor);
 
     // ---- hands-on close-ups ----
     void AssignHandsOnSlots();
@@ -255,17 +266,59 @@ public:
     void DrawHandsOnPanels(const UI::DesignFit& surface);
     void MinigamePrompt(const UI::DesignFit& surface);
 
+    // ---- pointer and touch play (Games/Tamsek/Menus/Pointer.cpp, TouchControls.cpp) ----
+    struct TouchLayoutRects {
+        Point centre[3];  // stick, right hand, left hand (window pixels)
+        float radius[3] = {0, 0, 0};
+    };
+    bool IsTouchMode() const;
+    void ReadTouchControls(bool inputEnabled);
+    void DrawTouchControls();
+    void DrawRoundButton(ImDrawList* list, const UI::Canvas& canvas, Point centre, float radius, bool pressed,
+                         bool primary, int glyph);
+    TouchLayoutRects TouchLayout() const;
+    Tamsek::PointerPick PointerPick(Point pointer) const;
+    bool PointerPath(Point a, Point b) const;
+    std::vector<Point> PointerRoute(Point from, Point to) const;
+    bool SetPointerTarget(const Tamsek::PointerPick& pick, bool leftHand);
+    bool PointerTargetAllowed(const Chef& chef) const;
+    void PointerClick(bool inputEnabled);
+    void PointerPress(const Tamsek::PointerPick& pick, Point pointer, float scale, float dt, bool down);
+    void PointerMove(float dt);
+    void DrawPointerMarks(const UI::Canvas& canvas);
+    void DrawGroundRing(const UI::Canvas& canvas, Point centre, float size, uint32_t colour) const;
+    int32_t PointerSeat() const;  // the seat whose frame the pointer writes
+    int32_t PointerChef() const;  // the chef it drives
+    bool PointerChefValid() const;
+    bool PointerOverInterface(Point pixel) const;
+
     // ---- neighbours the session calls (the screens, story, Studio and rooms fill them) ----
-    // The story (SessionStory.cpp, over StoryStandIn.h until the story player lands). A record
-    // run marks the scene seen and saves when it finishes.
-    void StartStory(const std::string& scene, Screen returnTo, bool record = true);
+    // The story (Games/Tamsek/Play): scenes staged in their kitchens, their voice lines, the
+    // story and credits screens and their 3D backdrop.
+    // A failed load toasts "Scene unavailable: " + the message and returns false.
+    bool StartStory(const std::string& scene, Screen returnTo, bool record = true);
     void FinishStory();
     void UpdateStory(float dt);
+    // Stages the scene into a new staged scene that replaces the current one; throws and keeps
+    // the current one on failure.
     void LoadStoryScene(const std::string& path);
     static const std::vector<std::string>& StoryLines();
-    // Plays the line's take through the feedback player; its length in seconds (0 without one).
+    // Triggers the line's take; its length in seconds plus a quarter second (0 without one).
     float PlayStoryLine(const std::string& id);
+    void RenderStory(int width, int height, UI::Rect& viewport);
+    void BuildStoryActors(Builder& builder);
+    static void AddTeaCup(Builder& builder, const glm::vec3& at);
+    // The speaker tag of a line and whether it is shown as it is (a chef's own name).
+    std::pair<std::string, bool> SpeakerLabel(const CinematicScene::Line& line) const;
+    void LoadCredits();
     void OpenCredits(Screen returnTo, bool keepScene);
+    // One row of the desktop roll: wrapped and centred in a 530-unit column from the cursor.
+    static void CreditRow(const UI::Canvas& canvas, const std::string& text, float size, uint32_t colour, bool title,
+                          float gap);
+    // One row of the compact roll: wrapped at 550 units from the cursor (right-aligned in Arabic).
+    static void CompactCreditRow(const UI::Canvas& canvas, const std::string& text, float size, uint32_t colour,
+                                 bool title, float gap);
+    bool EndingReplayEnabled() const;
     void OpenTestKitchen();
 
     // ---- days (Games/Tamsek/Menus/DayList.cpp) ----
@@ -495,10 +548,17 @@ public:
     std::unordered_map<std::string, ShiftSummary> shiftSummaries;
     Screen storyReturn = Screen::Play;
     std::string storyScene;
-    std::unique_ptr<CinematicScene> storyStage;  // the staged current scene
+    std::unique_ptr<StudioPreview> storyStage;  // the staged current scene
+    std::unique_ptr<Renderer> storyRenderer;    // draws storyStage's kitchen; rebuilt on each load
     float storyTime = 0;
     bool storyRecord = false;
+    bool storyFrozen = false;  // a --ui-screen film fixture holds its time
     Credits credits;
+    float creditsScroll = 0;   // the roll's last scroll offset, pixels
+    float creditsClock = 0;    // keeps the backdrop's figures breathing
+    bool creditsScrollReset = false;
+    UI::Rect creditsViewport;  // the compact layout's backdrop rectangle, pixels
+    Vorn::App::BrandLogo engineLogo;
     std::vector<std::string> storiesStarted;  // every film opened, in order
 
     // seats and keys
@@ -536,7 +596,7 @@ public:
     int32_t previewChefs = 1;
     bool allStations = false;
     uint64_t studioRevision = 0;
-    std::string studioSceneKey;  // the scene path and drafts the Studio's scene preview was built from
+    std::string studioSceneKey;  // the drafts' signature the Studio's scene preview was built from
     float studioSceneTime = 0;
     bool storyPaused = false;
     Screen creditsReturn = Screen::Title;
@@ -581,8 +641,11 @@ public:
     StationPlacement grabbed;
     int32_t dragIndex = -1, selectedIndex = -1, activeHandle = -1;
     bool arrangeDirty = false, arrangeBlocked = false;
+    Point layoutGrab, layoutStick;  // floor point under the mouse minus the placement; the stick's unsnapped spot
 
     // hands-on close-ups
+    HandsOn::Art handsOnArt;
+    std::array<HandsOn::Motion, kSeats> handsOnMotion{};
     std::array<int8_t, kSeats> panelSlots{-1, -1, -1, -1, -1, -1, -1, -1};
     Point gesturePrevious{-1, -1};
     Point cutAnchor{-1, -1};
@@ -591,6 +654,15 @@ public:
     float cutLastDx = 0;  // horizontal motion of the last frame, to see the pointer turn back
     UI::Rect safeRect;
     bool compact = false;
+
+    // pointer and touch play
+    TouchControls touchControls;
+    PointerWalk pointerWalk;
+    PointerHighlight pointerHighlight;
+    PointerHold pointerHold;
+    uint8_t pointerButtons = 0;    // mouse buttons held this frame (1 left, 2 right)
+    uint8_t pointerPrevious = 0;   // and the frame before
+    UI::PixelRect orderStripRect;  // the order strip's last rectangle in pixels, kept by the HUD
 
     // screen dispatcher
     Screen lastSeenScreen = Screen::Title;

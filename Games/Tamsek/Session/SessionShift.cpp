@@ -91,6 +91,7 @@ void Session::StartShift() {
     sim = MakeSim();
     reviveState = 0;
     revived = false;
+    pointerWalk = {};
 
     const int32_t crew = std::min(localCrew + (online == 1 ? host.maxPeers : 0), 8);
     const uint64_t seed = tourKind != 0 ? 0
@@ -198,6 +199,7 @@ void Session::FinishShift() {
     if (data.shift.tutorial) {
         profile.tutorial_done = true;
         SaveProfile();
+        PlayStoryLine("opening.regular.thanks");
     } else if (profile.RecordResult(sim->result, data.shift.id)) {
         SaveProfile();
     }
