@@ -18,12 +18,6 @@ namespace Nivo {
 
 using Vorn::Canvas2D::Paint;
 
-void Session::BindUi(Lua::Tables& set) { set.uiBound = true; }
-
-bool Session::CallUiScript(const std::string&, const std::string&, const std::function<bool()>&) { return false; }
-
-std::string Session::UiTextV(const std::string&, const std::string& key, bool, int32_t) { return "[" + key + "]"; }
-
 bool Session::InitGraphics() {
     const char* names[4] = {"OpenSans-Regular.ttf", "OpenSans-Semibold.ttf", "OpenSans-Bold.ttf", "OpenSans-ExtraBold.ttf"};
     for (int i = 0; i < 4; ++i) {
@@ -65,30 +59,6 @@ void Session::StartBonus(const BonusRounds::Plan& plan) {
     mode = 4;
     roundActive = true;
     ShowCard("");
-}
-
-void Session::Activate(const std::string& id) {
-    activated.push_back(id);
-    if (id == "keptBack") ShowCard(returnScreen);
-    else if (id == "keptGo") {
-        ShowCard("");
-        if (!ContinueRun(-1)) NewRun();
-    } else if (id == "introGo" || id == "coachGo") {
-        mode = 1;
-        ShowCard("");
-    } else if (id == "finaleGo" || id == "title") {
-        QuitRun();
-    } else if (id == "play") {
-        ShowChapters();
-    } else if (id == "adWatch" || id == "adSkip") {
-        OnAdOutcome(id == "adWatch", false);
-    } else if (id == "sheetClose") {
-        LeaveSheet();
-    } else if (id.rfind("htab:", 0) == 0) {
-        hearthTab = std::atoi(id.c_str() + 5);
-    } else if (id.rfind("btab:", 0) == 0) {
-        boardTab = std::atoi(id.c_str() + 5);
-    }
 }
 
 void Session::CloseMenu() { ShowCard("title"); }

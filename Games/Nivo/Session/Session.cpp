@@ -12,6 +12,7 @@
 #include "Engine/Platform/Util.h"
 #include "Games/Nivo/Data/Field.h"
 #include "Games/Nivo/Data/Loader.h"
+#include "Games/Nivo/UI/Views.h"
 
 namespace fs = std::filesystem;
 
@@ -60,6 +61,7 @@ Session::Session(bool audio, GameSpec givenSpec, const std::string& givenSavePat
         const double seconds = Has(spec, "nivo.audio-record-seconds") ? Num(Arg(spec, "nivo.audio-record-seconds")) : 600;
         sound->SetCapture(audioRecord, seconds);
     }
+    if (Has(spec, "nivo.capture")) ReadCapture(Arg(spec, "nivo.capture"), Arg(spec, "nivo.capture-out"));
     quiet = captureOn || autoplay || trace.is_open() || !reportPath.empty() || Has(spec, "nivo.screen") ||
             shotEvery > 0 || spec.newGame;
 
@@ -78,6 +80,7 @@ Session::Session(bool audio, GameSpec givenSpec, const std::string& givenSavePat
     else savePath = NivoSave::Path().string();
     if (!spec.newGame) save = NivoSave::Read(savePath);
 
+    Lua::InstallUiHook(*this);
     for (auto& set : Lua::ScriptSets())
         if (set && !set->uiBound) BindUi(*set);
     InitGraphics();
@@ -103,29 +106,15 @@ Session::Session(bool audio, GameSpec givenSpec, const std::string& givenSavePat
             RulesFailed(e.what());
         }
     }
-    // Without a notification service the option stands one in: "standin-granted" answers the
-    // permission with yes, "standin-denied" with a refusal, any other stand-in has not asked yet.
-    const std::string notify = Arg(spec, "nivo.notify");
-    if (notify.rfind("standin", 0) == 0) {
-        const auto permission = notify == "standin-granted"  ? Vorn::Notify::Granted
-                                : notify == "standin-denied" ? Vorn::Notify::Denied
-                                                             : Vorn::Notify::NotAsked;
-        Vorn::Notify table;
-        table.permission = [permission] { return permission; };
-        table.requestPermission = [permission](std::function<void(bool)> done) { done(permission == Vorn::Notify::Granted); };
-        table.schedule = [this](const std::vector<Vorn::Notify::Reminder>& list) { standinSchedule = list; };
-        Vorn::Notify::Install(std::move(table));
-        notifyStandin = true;
-    }
+    InstallSubstitutes();
     if (Has(spec, "nivo.screen")) OpenScreenOption(Arg(spec, "nivo.screen"));
     if (Flag(spec, "nivo.pause") && mode == 1) SetPaused(nullptr, true);
     CheckComeback();
 }
 
 Session::~Session() {
-    if (notifyStandin) Vorn::Notify::Install(Vorn::Notify{});
-    for (auto& set : Lua::ScriptSets())
-        if (set) set->uiBound = false;
+    RemoveSubstitutes();
+    Lua::ReleaseUi(*this);
     if (trace.is_open()) trace.close();
     sound.reset();
     if (!privateDir.empty()) {
@@ -247,7 +236,7 @@ void Session::CheckComeback() {
         save.embers_total += embers;
         ++save.gifts;
         save.gift_last = day;
-        PushBanner("comeback", UiTextV("texts", "comeback.title", false, 1), UiTextV("texts", "comeback.sub", false, 1), 0);
+        PushBanner("comeback", UiTextV("texts", "comeback.title", false), UiTextV("texts", "comeback.sub", false), 0);
         changed = true;
     }
     if (changed) SaveProgress();

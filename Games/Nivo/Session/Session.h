@@ -14,6 +14,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <random>
 #include <set>
 #include <string>
@@ -26,6 +27,7 @@
 #include "Games/Nivo/Data/Progress.h"
 #include "Games/Nivo/Data/RunConfig.h"
 #include "Games/Nivo/Screens/Pictures.h"
+#include "Games/Nivo/Session/Board.h"
 #include "Games/Nivo/Session/RunSave.h"
 #include "Games/Nivo/Simulation/Rounds.h"
 #include "Games/Nivo/Session/Sound.h"
@@ -149,8 +151,8 @@ public:
     int32_t HitButton(double px, double py) const;
     int32_t NeighbourButton(int32_t from, int32_t dx, int32_t dy) const;
     bool InScrollView(double px, double py) const;
-    // The screens' and UI binding's least forms (Seam.cpp).
     void Activate(const std::string& id);
+    // The screens' least forms (Seam.cpp).
     void CloseMenu();
     void CloseBoard();
     void CloseSettings();
@@ -164,10 +166,25 @@ public:
     std::string ResultText() const;
     std::string PerkDigits() const;
 
-    // The screens and UI binding in their least form (Seam.cpp).
+    // The UI scripts' binding and gate (Games/Nivo/UI).
     void BindUi(Lua::Tables& set);
-    bool CallUiScript(const std::string& table, const std::string& path, const std::function<bool()>& call);
-    std::string UiTextV(const std::string& table, const std::string& key, bool flag, int32_t args);
+    bool CallUiScript(const char* module, const std::string& label, const std::function<void(Lua::Tables&, int)>& body);
+    void ReportUiError(const std::string& message, bool fellBack);
+    std::string UiTextV(const char* module, const std::string& key, bool passView, const UiArg* args = nullptr,
+                        int count = 0, std::string* shorter = nullptr);
+    std::string Text(const std::string& key, const std::vector<UiArg>& args = {});
+    std::string UiText(const char* module, const std::string& key, bool passView, const std::vector<UiArg>& args = {});
+    std::string BackLabel();
+    std::string ToastEyebrow(int kind);
+    void BannerKey(const std::string& key, std::initializer_list<UiArg> args = {});
+    // The game's own handling behind g's primitives.
+    void ShowScreen(const std::string& name);
+    void BuyItem(int32_t kind, int32_t index, int32_t cost);
+    bool AdToward(int32_t index, std::optional<int32_t> kind);
+    void TakeFreeEmbers();
+    void AnswerRemind(bool yes);
+    void Rumble(double low, double high);
+    void Haptic(int32_t strength);
     bool InitGraphics();
     void SetViewport(int width, int height);
     void StartGame(int32_t seed, bool attract, const RunConfig& config);
@@ -343,6 +360,88 @@ public:
     struct AdTally {
         int32_t shown = 0, rewarded = 0, closed = 0;
     } ads;
+
+    // What the UI scripts' views read beyond the run and the save (Games/Nivo/UI).
+    int32_t actionCounter = 0;  // raised by every look-up of a member of g
+    struct CardFit {
+        int32_t fit = 0;
+        double cardWidth = 0, buttonWidth = 0;
+        bool side = false;
+    } cardFit;
+    Vorn::Settings::DisplaySettings draft;
+    int32_t settingsTab = 0, settingsRowCount = 0;
+    double keepDeadline = 0;
+    int32_t hearthKind = 0, hearthIndex = 0;
+    std::array<int32_t, 2> boardState{};  // per scope: 1 loading, 2 ready, 3 offline
+    std::array<std::vector<BoardRow>, 2> boardRows;  // per scope, rank order
+    bool resultDoubled = false, dailyDoubled = false;
+    bool relightUsed = false, challengeOn = false;
+    int32_t dailyGot = 0;
+    double adElapsed = 0;
+    bool adEndPlain = false;
+    struct RunTrophy {
+        std::string title, sub;
+        int32_t tier = 0, icon = 0;
+    };
+    std::vector<RunTrophy> runTrophies;
+    // The UI gate's reports and the in-run banner.
+    std::set<std::string> reportedUiErrors;
+    std::string lastUiError;
+    struct RunBanner {
+        std::string title, sub;
+        int32_t tone = 0;  // 0 none, 1 cold, 2 warn
+        double seconds = 0;
+        bool shown = false;
+        double fade = 0;
+        std::vector<std::string> stars;
+        int32_t earned = 0;
+    } runBanner;
+    std::string lastPressed, remindThen;
+    bool skipNextTap = false;
+    uint32_t uiGeneration = 0;
+    int32_t boughtClock = -1;
+    bool actRequest = false;
+    int32_t resultEmbers = 0;
+    std::vector<std::string> storeLines;  // what the store and review primitives did, for reports
+    int32_t hapticCount = 0, lightTicks = 0;
+    double lastLightTick = -1;
+    std::vector<int32_t> hapticsSent;
+    // The reminders and social services the session plays itself for automated runs.
+    struct ServiceSubstitutes {
+        struct {
+            bool on = false;
+            int32_t permission = 0;  // 0 not asked, 1 granted, 2 refused
+            std::vector<Vorn::Notify::Reminder> schedule;
+            int32_t scheduleCount = 0, requestCount = 0;
+        } reminders;
+        struct {
+            bool on = false;
+            int32_t uiCount = 0;
+            std::map<std::string, double> achievements;
+            std::map<std::string, long long> scores;
+        } social;
+    } substitutes;
+    // What the real social service has been handed already.
+    std::map<std::string, long long> socialScoresSent;
+    std::map<std::string, double> socialProgressSent;
+    uint32_t captureRandomState = 0;
+    void InstallSubstitutes();
+    // Capture scenarios (Capture.cpp).
+    struct CaptureStep {
+        std::string op, name, code;
+        double sec = 0, x = 0, y = 0;
+        int32_t seed = 0, n = 0, valley = 0;
+        bool bot = true, endless = false;
+    };
+    std::vector<CaptureStep> captureSteps;
+    size_t captureIndex = 0;
+    std::string captureOut;
+    bool captureStarted = false;
+    void ReadCapture(const std::string& option, const std::string& outDir);
+    void StepCapture();
+    // The random source of a capture's run: the Mulberry32 stream of captureRandomState.
+    std::function<double()> CaptureRandomSource();
+    void RemoveSubstitutes();
 };
 
 // Text escaped for a JSON string.

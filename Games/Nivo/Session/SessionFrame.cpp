@@ -63,7 +63,11 @@ void Session::Update(float givenDt, const Vorn::Input::PlayerInput&, bool) {
     }
     const double dt = std::min(static_cast<double>(givenDt), 0.1);
     frameDt = dt;
-    if (captureOn) return;
+    if (captureOn) {
+        RunQueuedCompletions();
+        StepCapture();
+        return;
+    }
     RunQueuedCompletions();
     ReloadScripts(dt, false);
     PointerNav(glfwGetCurrentContext());

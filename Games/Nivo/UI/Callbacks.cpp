@@ -1,0 +1,79 @@
+// The small callables the session hands to the platform's service hooks: the reminders and
+// social services it plays itself for automated runs, the social account change, and the
+// capture's random stream.
+#include <algorithm>
+
+#include "Engine/Online/Hooks.h"
+#include "Games/Nivo/Session/Session.h"
+#include "Games/Nivo/UI/Gate.h"
+
+namespace Nivo {
+
+double Mulberry32(uint32_t& state) {
+    state += 0x6D2B79F5u;
+    uint32_t t = state;
+    t = (t ^ (t >> 15)) * (t | 1u);
+    t ^= t + (t ^ (t >> 7)) * (t | 61u);
+    return static_cast<double>(t ^ (t >> 14)) / 4294967296.0;
+}
+
+std::function<double()> Session::CaptureRandomSource() {
+    return [this] { return Mulberry32(captureRandomState); };
+}
+
+void Session::InstallSubstitutes() {
+    auto arg = [this](const char* key) {
+        auto it = spec.gameArgs.find(key);
+        return it == spec.gameArgs.end() ? std::string() : it->second;
+    };
+    const std::string notify = arg("nivo.notify");
+    if (notify.rfind("standin", 0) == 0) {
+        auto& r = substitutes.reminders;
+        r.on = true;
+        r.permission = notify == "standin-granted" ? 1 : notify == "standin-denied" ? 2 : 0;
+        Vorn::Notify table;
+        table.permission = [this] { return static_cast<Vorn::Notify::Permission>(substitutes.reminders.permission); };
+        table.requestPermission = [this](std::function<void(bool)> done) {
+            auto& rem = substitutes.reminders;
+            ++rem.requestCount;
+            if (rem.permission == 0) rem.permission = 1;
+            done(rem.permission == 1);
+        };
+        table.schedule = [this](const std::vector<Vorn::Notify::Reminder>& list) {
+            substitutes.reminders.schedule = list;
+            ++substitutes.reminders.scheduleCount;
+            standinSchedule = list;
+        };
+        Vorn::Notify::Install(std::move(table));
+        notifyStandin = true;
+    }
+    if (arg("nivo.social") == "standin") {
+        auto& so = substitutes.social;
+        so.on = true;
+        Vorn::Online::Social table;
+        table.signedIn = [] { return true; };
+        table.submitScore = [this](const std::string& board, long long score) {
+            auto [it, fresh] = substitutes.social.scores.emplace(board, 0);
+            it->second = std::max(it->second, score);
+        };
+        table.reportAchievement = [this](const std::string& id, double progress) {
+            auto [it, fresh] = substitutes.social.achievements.emplace(id, 0.0);
+            it->second = std::max(it->second, progress);
+        };
+        table.show = [this] { ++substitutes.social.uiCount; };
+        table.serviceName = "Stand-in";
+        Vorn::Online::Social::Install(std::move(table));
+    }
+    Vorn::Online::SocialChanged() = [this] {
+        socialScoresSent.clear();
+        socialProgressSent.clear();
+    };
+}
+
+void Session::RemoveSubstitutes() {
+    if (notifyStandin) Vorn::Notify::Install(Vorn::Notify{});
+    if (substitutes.social.on) Vorn::Online::Social::Install(Vorn::Online::Social{});
+    Vorn::Online::SocialChanged() = nullptr;
+}
+
+}  // namespace Nivo
