@@ -1,4 +1,4 @@
-// The screens and the UI binding in their least form: the title camp is an attract run, the
+// The screens in their least form: the title camp is an attract run, the
 // world draw paints the sky, the furnace, buildings, trees and people with the camp painters,
 // the other passes draw nothing, banners and toasts are queued records. The screens' own code replaces this file.
 #include <algorithm>

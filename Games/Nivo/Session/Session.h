@@ -6,7 +6,9 @@
 //   SessionFrame.cpp   Update, the fixed step, the ambience, RenderWorld's order
 //   SessionReport.cpp  the run report line, the end summary and the trace lines
 //   RunFlow.cpp        chapters, starting, continuing, pausing, quitting and ending runs
-//   Seam.cpp           the screens' and the UI binding's least forms (the title camp, world draw)
+//   Seam.cpp           the screens' least forms (the title camp, world draw)
+//   Capture.cpp        capture scenarios in their least form
+//   Games/Nivo/UI      the UI scripts' binding, gate, actions and service callbacks
 #include <array>
 #include <cstdint>
 #include <filesystem>
@@ -442,6 +444,8 @@ public:
     // The random source of a capture's run: the Mulberry32 stream of captureRandomState.
     std::function<double()> CaptureRandomSource();
     void RemoveSubstitutes();
+    // ,"remind":{...},"social":{...} for the state report.
+    std::string SubstitutesJson() const;
 };
 
 // Text escaped for a JSON string.

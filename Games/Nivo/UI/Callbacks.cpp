@@ -76,4 +76,30 @@ void Session::RemoveSubstitutes() {
     Vorn::Online::SocialChanged() = nullptr;
 }
 
+std::string Session::SubstitutesJson() const {
+    const auto& r = substitutes.reminders;
+    const auto& so = substitutes.social;
+    std::string o = ",\"remind\":{\"on\":" + std::to_string(r.on ? 1 : 0) + ",\"asked\":" + std::to_string(save.remind_asked ? 1 : 0) +
+                    ",\"off\":" + std::to_string(save.remind_off ? 1 : 0) + ",\"state\":" + std::to_string(r.permission) +
+                    ",\"replaced\":" + std::to_string(r.scheduleCount) + ",\"asks\":" + std::to_string(r.requestCount) + ",\"list\":[";
+    for (size_t i = 0; i < r.schedule.size(); ++i) {
+        const auto& m = r.schedule[i];
+        o += (i ? ",{" : "{") + std::string("\"id\":\"") + JsonEscape(m.id) + "\",\"time\":" + std::to_string(m.at) +
+             ",\"title\":\"" + JsonEscape(m.title) + "\",\"body\":\"" + JsonEscape(m.body) + "\"}";
+    }
+    o += "]},\"social\":{\"available\":" + std::to_string(so.on ? 1 : 0) + ",\"shown\":" + std::to_string(so.uiCount) + ",\"ach\":{";
+    bool first = true;
+    for (const auto& [id, progress] : so.achievements) {
+        o += (first ? "\"" : ",\"") + JsonEscape(id) + "\":" + JsonNumber(progress);
+        first = false;
+    }
+    o += "},\"scores\":{";
+    first = true;
+    for (const auto& [board, score] : so.scores) {
+        o += (first ? "\"" : ",\"") + JsonEscape(board) + "\":" + std::to_string(score);
+        first = false;
+    }
+    return o + "}}";
+}
+
 }  // namespace Nivo

@@ -26,6 +26,26 @@ std::string UiTextArgs(Session& s, const std::string& module, const std::string&
     return s.UiTextV(module.c_str(), key, false, args.data(), static_cast<int>(args.size()));
 }
 
+void Lua::CallUiTable(Tables& set, int moduleIndex, const std::string& entry, const std::string& label, const char* file,
+                      const std::function<int(lua_State*)>& pushArgs, const std::function<void(const Ui::ScriptResult&)>& reader) {
+    lua_State* L = set.lua.lua_state();
+    const int top = lua_gettop(L);
+    struct Restore {
+        lua_State* L;
+        int top;
+        ~Restore() { lua_settop(L, top); }
+    } restore{L, top};
+    sol::reference module(L, moduleIndex);
+    Ui::GetPath(L, module, entry);
+    if (lua_type(L, -1) != LUA_TFUNCTION) throw Error("no function \"" + entry + "\"");
+    lua_rawgeti(L, LUA_REGISTRYINDEX, set.viewRef);
+    const int n = 1 + (pushArgs ? pushArgs(L) : 0);
+    if (lua_pcall(L, n, 1, 0) != 0) throw Error(ErrorText(L));
+    if (!lua_istable(L, -1)) throw Error(std::string(file) + ": " + label + ": expected a table, got " + Ui::Describe(L, -1));
+    Ui::ScriptResult result(L, file, &label);
+    reader(result);
+}
+
 bool Session::CallUiScript(const char* module, const std::string& label, const std::function<void(Lua::Tables&, int)>& body) {
     const std::string key = std::string(module) + ":" + label;
     auto& sets = Lua::ScriptSets();

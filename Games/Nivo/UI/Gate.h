@@ -4,6 +4,7 @@
 // answers unless the failing script had already reached for g. Texts, banners and button presses
 // are built on it.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,8 +24,17 @@ int BoatPick(const std::string& word);
 // The next number in [0, 1) of a Mulberry32 stream.
 double Mulberry32(uint32_t& state);
 
+namespace Ui {
+class ScriptResult;
+}
+
 namespace Lua {
 struct Tables;
+// The protected table call: entry(v, args...) of the module table at moduleIndex must return a
+// table, which reader reads as file at path label. pushArgs pushes the call's own arguments and
+// answers how many. Failures throw Lua::Error; the stack is put back either way.
+void CallUiTable(Tables& set, int moduleIndex, const std::string& entry, const std::string& label, const char* file,
+                 const std::function<int(lua_State*)>& pushArgs, const std::function<void(const Ui::ScriptResult&)>& reader);
 // Fills the real action table of g.
 void RegisterActions(sol::table& actions, Session& s, Tables& set);
 }  // namespace Lua

@@ -9,6 +9,7 @@
 #include "Games/Nivo/Data/Loader.h"
 #include "Games/Nivo/Session/Session.h"
 #include "Games/Nivo/UI/Gate.h"
+#include "Games/Nivo/UI/ScriptResult.h"
 
 namespace fs = std::filesystem;
 
@@ -45,6 +46,13 @@ t.press = function(g, v, id)
   if id == "looked" then local _ = g.cue return false end
   if id == "nilpress" then return nil end
   return press(g, v, id)
+end
+)");
+        Wrap(root, "menus", R"(
+t.chapters.card = function(v, n)
+  if v ~= view then error("not the view") end
+  if n == 3 then return nil end
+  return { name = "Chapter " .. n }
 end
 )");
         Lua::ScriptsFolder = root;
@@ -171,6 +179,29 @@ TEST_F(GateTest, ButtonPresses) {
     testing::internal::CaptureStdout();
     s->Activate("rate");
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "NIVO: opened the store's rating page\n");
+}
+
+TEST_F(GateTest, TableCallsPassTheViewAndCheckTheResult) {
+    auto card = [&](int n) {
+        std::string name;
+        const bool answered = s->CallUiScript("menus", "chapters.card", [&](Lua::Tables& set, int table) {
+            const std::string label = "chapters.card(" + std::to_string(n) + ")";
+            Lua::CallUiTable(set, table, "chapters.card", label, "ui/menus.lua",
+                             [n](lua_State* L) {
+                                 lua_pushnumber(L, n);
+                                 return 1;
+                             },
+                             [&](const Ui::ScriptResult& r) { r.String(name, "name", "(shipped)"); });
+        });
+        EXPECT_TRUE(answered);
+        return name;
+    };
+    EXPECT_EQ(card(2), "Chapter 2");
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(card(3), "(shipped)");  // the newer set fails it; the shipped one answers
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err, "NIVO ui: chapters.card: ui/menus.lua: chapters.card(3): expected a table, got nil (using the scripts loaded before, where there are any)\n");
+    EXPECT_EQ(card(2), "(shipped)");  // a failed call is not asked of that set again
 }
 
 }  // namespace
