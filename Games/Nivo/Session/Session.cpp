@@ -132,6 +132,7 @@ std::unique_ptr<IGame> Session::CreateSession(bool audio, const GameSpec& spec, 
             if (!r.ok) throw Lua::Error("Hollowmere's scripts (" + folder.generic_string() + "): " + r.error);
         }
     }
+    Lua::EnsureScripts();
     return std::make_unique<Session>(audio, spec, savePath);
 }
 

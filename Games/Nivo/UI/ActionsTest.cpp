@@ -185,6 +185,20 @@ TEST_F(ActionsTest, StandInServices) {
     }
 }
 
+TEST_F(ActionsTest, TwoSessionsOnOneFolderLoadTheScriptsOnce) {
+    s.reset();
+    Vorn::Games::GameSpec spec;
+    spec.id = "nivo";
+    spec.dir = fs::path(VORN_SOURCE_DIR) / "Games/Nivo";
+    spec.gameArgs["nivo.report"] = (dir / "unused.json").string();
+    const size_t sets = Lua::ScriptSets().size();
+    auto a = Session::CreateSession(false, spec, (dir / "a.ini").string());
+    a.reset();
+    auto b = Session::CreateSession(false, spec, (dir / "b.ini").string());
+    EXPECT_EQ(Lua::ScriptSets().size(), sets);
+    EXPECT_TRUE(Lua::ScriptSets().back()->uiBound);
+}
+
 TEST_F(ActionsTest, AnAdClosedWithoutRewardOnlyResumesTheSound) {
     int rewards = 0;
     std::function<void(Vorn::Ads::Outcome)> done;

@@ -3,6 +3,11 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <string_view>
+#include <utility>
 
 #include "Games/Nivo/Data/Loader.h"
 #include "Games/Nivo/Session/Session.h"
@@ -82,70 +87,173 @@ int ScreenWidth(lua_State* L) {
     return 1;
 }
 
+// Helpers as plain C closures over the session (upvalue 1): the script calls them often, and the
+// argument checks keep the binding library's wording.
+template <class T>
+struct HelperArg;
+template <>
+struct HelperArg<int32_t> {
+    static constexpr const char* label = "integer";
+    static bool Check(lua_State* L, int at) {
+        if (lua_type(L, at) != LUA_TNUMBER) return false;
+        const double n = lua_tonumber(L, at);
+        return n == std::floor(n) && n >= INT_MIN && n <= INT_MAX;
+    }
+    static int32_t Get(lua_State* L, int at) { return static_cast<int32_t>(lua_tonumber(L, at)); }
+};
+template <>
+struct HelperArg<std::optional<int32_t>> {
+    static constexpr const char* label = "optional";
+    static bool Check(lua_State*, int) { return true; }
+    static std::optional<int32_t> Get(lua_State* L, int at) {
+        if (!HelperArg<int32_t>::Check(L, at)) return std::nullopt;
+        return HelperArg<int32_t>::Get(L, at);
+    }
+};
+template <>
+struct HelperArg<double> {
+    static constexpr const char* label = "number";
+    static bool Check(lua_State* L, int at) { return lua_type(L, at) == LUA_TNUMBER; }
+    static double Get(lua_State* L, int at) { return lua_tonumber(L, at); }
+};
+template <>
+struct HelperArg<std::string_view> {
+    static constexpr const char* label = "string";
+    static bool Check(lua_State* L, int at) { return lua_type(L, at) == LUA_TSTRING; }
+    static std::string_view Get(lua_State* L, int at) {
+        size_t n = 0;
+        const char* t = lua_tolstring(L, at, &n);
+        return {t, n};
+    }
+};
+
+inline void PushResult(lua_State* L, bool v) { lua_pushboolean(L, v ? 1 : 0); }
+inline void PushResult(lua_State* L, int32_t v) { lua_pushnumber(L, v); }
+inline void PushResult(lua_State* L, double v) { lua_pushnumber(L, v); }
+
+template <class... A>
+[[noreturn]] void HelperArgError(lua_State* L, int at, const char* expected) {
+    std::string params;
+    ((params += (params.empty() ? "" : ", ") + std::string(HelperArg<A>::label)), ...);
+    const char* got = lua_type(L, at) == LUA_TNONE ? "none" : lua_typename(L, lua_type(L, at));
+    char message[256];
+    std::snprintf(message, sizeof message, "bad argument #%d (expected %s, got %s); parameters (%s)", at, expected, got,
+                  params.c_str());
+    luaL_where(L, 1);
+    lua_pushstring(L, message);
+    params.clear();
+    params.shrink_to_fit();
+    lua_concat(L, 2);
+    lua_error(L);
+    std::abort();
+}
+
+template <class... A, size_t... I>
+bool HelperCheck(lua_State* L, int& bad, const char*& expected, std::index_sequence<I...>) {
+    bool ok = true;
+    ((ok = ok && (HelperArg<A>::Check(L, int(I) + 1) || ((bad = int(I) + 1), (expected = HelperArg<A>::label), false))), ...);
+    return ok;
+}
+
+template <class Fn, class R, class... A>
+int CallHelper(lua_State* L, R (Fn::*)(Session&, A...) const) {
+    int bad = 0;
+    const char* expected = "";
+    if (!HelperCheck<A...>(L, bad, expected, std::index_sequence_for<A...>{})) HelperArgError<A...>(L, bad, expected);
+    Session& s = *static_cast<Session*>(lua_touserdata(L, lua_upvalueindex(1)));
+    return [&]<size_t... I>(std::index_sequence<I...>) {
+        PushResult(L, Fn{}(s, HelperArg<A>::Get(L, int(I) + 1)...));
+        return 1;
+    }(std::index_sequence_for<A...>{});
+}
+
+template <class Fn>
+int Helper(lua_State* L) {
+    return CallHelper<Fn>(L, &Fn::operator());
+}
+
+// fn: a lambda without captures taking the session and the script's arguments.
+template <class Fn>
+void SetHelper(lua_State* L, int table, const char* name, Session* s, Fn) {
+    lua_pushlightuserdata(L, s);
+    lua_pushcclosure(L, &Helper<Fn>, 1);
+    lua_setfield(L, table, name);
+}
+
 void RegisterHelpers(sol::table v, Session* s, Tables* set) {
-    sol::table save = v.raw_get<sol::table>("save");
-    save.set_function("unlocked", [s](int32_t i) { return s->save.Unlocked(Hold(i, 0, 8)); });
-    save.set_function("done", [s](int32_t i) { return s->save.valley_wins[static_cast<size_t>(Hold(i, 0, 8))] > 0; });
-    save.set_function("kept_day", [s](int32_t i) -> int32_t {
-        if (i < 0 || i > 8 || !s->chapterHeaders[static_cast<size_t>(i)].ok) return 0;
-        return std::max(1, s->chapterHeaders[static_cast<size_t>(i)].day);
+    lua_State* L = v.lua_state();
+    v.push();
+    lua_getfield(L, -1, "save");
+    const int t = lua_gettop(L);
+    using I = int32_t;
+    using O = std::optional<int32_t>;
+    SetHelper(L, t, "unlocked", s, [](Session& s, I i) { return s.save.Unlocked(Hold(i, 0, 8)); });
+    SetHelper(L, t, "done", s, [](Session& s, I i) { return s.save.valley_wins[static_cast<size_t>(Hold(i, 0, 8))] > 0; });
+    SetHelper(L, t, "kept_day", s, [](Session& s, I i) -> I {
+        if (i < 0 || i > 8 || !s.chapterHeaders[static_cast<size_t>(i)].ok) return 0;
+        return std::max(1, s.chapterHeaders[static_cast<size_t>(i)].day);
     });
-    save.set_function("stars", [s](int32_t i) { return s->save.stars[static_cast<size_t>(Hold(i, 0, 8))] & 7; });
-    save.set_function("frost", [s](int32_t i) { return ((s->save.frost >> Hold(i, 0, 8)) & 1) != 0; });
-    save.set_function("level", [s](int32_t i) { return s->save.level[static_cast<size_t>(Hold(i, 0, 4))]; });
-    save.set_function("next_cost", [s](int32_t i) { return s->save.NextCost(Hold(i, 0, 4)); });
-    save.set_function("kit_level", [s](int32_t i) { return s->save.kit[static_cast<size_t>(Hold(i, 0, 4))]; });
-    save.set_function("kit_open", [s](int32_t i) {
+    SetHelper(L, t, "stars", s, [](Session& s, I i) -> I { return s.save.stars[static_cast<size_t>(Hold(i, 0, 8))] & 7; });
+    SetHelper(L, t, "frost", s, [](Session& s, I i) { return ((s.save.frost >> Hold(i, 0, 8)) & 1) != 0; });
+    SetHelper(L, t, "level", s, [](Session& s, I i) -> I { return s.save.level[static_cast<size_t>(Hold(i, 0, 4))]; });
+    SetHelper(L, t, "next_cost", s, [](Session& s, I i) -> I { return s.save.NextCost(Hold(i, 0, 4)); });
+    SetHelper(L, t, "kit_level", s, [](Session& s, I i) -> I { return s.save.kit[static_cast<size_t>(Hold(i, 0, 4))]; });
+    SetHelper(L, t, "kit_open", s, [](Session& s, I i) {
         if (i < 0 || i > 4) return false;
         const auto& tools = CurrentData().kit_tools;
         if (static_cast<size_t>(i) >= tools.size()) return false;
-        return s->save.Unlocked(tools[static_cast<size_t>(i)].opens);
+        return s.save.Unlocked(tools[static_cast<size_t>(i)].opens);
     });
-    save.set_function("kit_tool", [s](int32_t slot) { return s->save.KitTool(slot); });
-    save.set_function("kit_pick", [s](int32_t slot) {
-        const int32_t v = s->save.kit_pick[static_cast<size_t>(Hold(slot, 0, 10))];
-        return v < 0 ? -2 : v - 1;
+    SetHelper(L, t, "kit_tool", s, [](Session& s, I slot) -> I { return s.save.KitTool(slot); });
+    SetHelper(L, t, "kit_pick", s, [](Session& s, I slot) -> I {
+        const int32_t stored = s.save.kit_pick[static_cast<size_t>(Hold(slot, 0, 10))];
+        return stored < 0 ? -2 : stored - 1;
     });
-    save.set_function("deep_open_at", [s](int32_t i) {
+    SetHelper(L, t, "deep_open_at", s, [](Session& s, I i) {
         i = Hold(i, 0, 8);
-        return s->save.valley_wins[7] > 0 && i <= 7 && (s->save.stars[static_cast<size_t>(i)] & 7) == 7;
+        return s.save.valley_wins[7] > 0 && i <= 7 && (s.save.stars[static_cast<size_t>(i)] & 7) == 7;
     });
-    save.set_function("earned_toward", [s](int32_t i, std::optional<int32_t> kind) {
+    SetHelper(L, t, "earned_toward", s, [](Session& s, I i, O kind) -> I {
         const GameData& d = CurrentData();
         if (kind && *kind == 10) {
             if (d.auras.empty()) return 0;
-            return s->save.CountOf(d.auras[static_cast<size_t>(Hold(i, 0, static_cast<int>(d.auras.size()) - 1))].stat);
+            return s.save.CountOf(d.auras[static_cast<size_t>(Hold(i, 0, static_cast<int>(d.auras.size()) - 1))].stat);
         }
         if (d.coats.empty()) return 0;
-        return s->save.CountOf(d.coats[static_cast<size_t>(Hold(i, 0, static_cast<int>(d.coats.size()) - 1))].stat);
+        return s.save.CountOf(d.coats[static_cast<size_t>(Hold(i, 0, static_cast<int>(d.coats.size()) - 1))].stat);
     });
-    save.set_function("ads_toward", [s](int32_t i, std::optional<int32_t> kind) {
+    SetHelper(L, t, "ads_toward", s, [](Session& s, I i, O kind) -> I {
         const size_t at = static_cast<size_t>(Hold(i, 0, 30));
-        return kind && *kind == 10 ? s->save.aura_ads[at] : s->save.ads_toward[at];
+        return kind && *kind == 10 ? s.save.aura_ads[at] : s.save.ads_toward[at];
     });
-    save.set_function("owns", [s](int32_t kind, int32_t i) {
-        return i >= 0 && i <= 30 && ((static_cast<uint32_t>(Owned(s->save, kind)) >> i) & 1u) != 0;
+    SetHelper(L, t, "owns", s, [](Session& s, I kind, I i) {
+        return i >= 0 && i <= 30 && ((static_cast<uint32_t>(Owned(s.save, kind)) >> i) & 1u) != 0;
     });
-    save.set_function("in_use", [s](int32_t kind, int32_t i) { return Worn(s->save, kind) == i; });
-    save.set_function("mission_tier", [s](int32_t i) { return s->save.mission[static_cast<size_t>(Hold(i, 0, 6))]; });
-    save.set_function("mission_stat", [s](int32_t i) { return s->save.MissionStat(Hold(i, 0, 6)); });
-    save.set_function("mission_ready", [s](int32_t i) { return s->save.MissionReady(Hold(i, 0, 6)); });
-    save.set_function("mission_done", [s](int32_t i) { return s->save.mission[static_cast<size_t>(Hold(i, 0, 6))] > 3; });
-    save.set_function("feat_done", [s](int32_t i) { return ((s->save.feats >> Hold(i, 0, 15)) & 1) != 0; });
-    save.set_function("feat_ready", [s](int32_t i) {
+    SetHelper(L, t, "in_use", s, [](Session& s, I kind, I i) { return Worn(s.save, kind) == i; });
+    SetHelper(L, t, "mission_tier", s, [](Session& s, I i) -> I { return s.save.mission[static_cast<size_t>(Hold(i, 0, 6))]; });
+    SetHelper(L, t, "mission_stat", s, [](Session& s, I i) -> I { return s.save.MissionStat(Hold(i, 0, 6)); });
+    SetHelper(L, t, "mission_ready", s, [](Session& s, I i) { return s.save.MissionReady(Hold(i, 0, 6)); });
+    SetHelper(L, t, "mission_done", s, [](Session& s, I i) { return s.save.mission[static_cast<size_t>(Hold(i, 0, 6))] > 3; });
+    SetHelper(L, t, "feat_done", s, [](Session& s, I i) { return ((s.save.feats >> Hold(i, 0, 15)) & 1) != 0; });
+    SetHelper(L, t, "feat_ready", s, [](Session& s, I i) {
         const int b = Hold(i, 0, 15);
-        return ((s->save.feats >> b) & 1) != 0 && ((s->save.feats_claimed >> b) & 1) == 0;
+        return ((s.save.feats >> b) & 1) != 0 && ((s.save.feats_claimed >> b) & 1) == 0;
     });
-
-    sol::table run = v.raw_get<sol::table>("run");
-    run.set_function("has_gift", [s](const std::string& name) {
+    lua_pop(L, 1);
+    lua_getfield(L, -1, "run");
+    SetHelper(L, lua_gettop(L), "has_gift", s, [](Session& s, std::string_view name) {
         static const char* names[4] = {"coat", "axe", "coals", "shoes"};
         for (size_t k = 0; k < 4; ++k)
-            if (name == names[k]) return s->perks[k] != 0;
+            if (name == names[k]) return s.perks[k] != 0;
         return false;
     });
-    sol::table chapters = v.raw_get<sol::table>("chapters");
-    chapters.set_function("open", [s](int32_t i) { return s->ChapterOpen(i); });
+    lua_pop(L, 1);
+    lua_getfield(L, -1, "chapters");
+    SetHelper(L, lua_gettop(L), "open", s, [](Session& s, I i) { return s.ChapterOpen(i); });
+    lua_pop(L, 1);
+    SetHelper(L, lua_gettop(L), "lround", s, [](Session&, double x) { return LRound(x); });
+    lua_pop(L, 1);
+
     sol::table board = v.raw_get<sol::table>("board");
     board.set_function("row", [s](sol::this_state L, int32_t i) -> sol::object {
         const auto& rows = s->boardRows[static_cast<size_t>(std::clamp(s->boardTab, 0, 1))];
@@ -160,10 +268,8 @@ void RegisterHelpers(sol::table v, Session* s, Tables* set) {
 
     v.set_function("par_text", &ParText);
     v.set_function("upgrade_short", &UpgradeShortText);
-    v.set_function("lround", &LRound);
     v.set_function("fmt_temp", [s](double x) { return UiTextArgs(*s, "texts", "temp", {UiArg(x), UiArg(false)}); });
 
-    lua_State* L = v.lua_state();
     v.push();
     lua_pushstring(L, "screen");
     lua_rawget(L, -2);

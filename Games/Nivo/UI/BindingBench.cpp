@@ -125,12 +125,15 @@ int main() {
     };
     timeCalls(viewsFn);
     timeCalls(plainFn);
-    std::vector<double> ratios;
+    std::vector<double> ratios, viewTimes, plainTimes;
     for (int round = 0; round < 21; ++round) {
         const double a = timeCalls(viewsFn), b = timeCalls(plainFn);
         ratios.push_back(a / b);
+        viewTimes.push_back(a * 1000);
+        plainTimes.push_back(b * 1000);
     }
     Report("views (40 fields + 10 helpers) / plain C functions", ratios);
+    std::printf("views median %.3f ms, plain median %.3f ms per 1,000 calls\n", Median(viewTimes), Median(plainTimes));
 
     // Texts: the gate's whole path against a raw read of the same plain strings.
     const char* keys[4] = {"pause", "banner.storm", "no_ad.line", "notice.remind_on"};

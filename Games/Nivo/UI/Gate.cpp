@@ -47,11 +47,16 @@ void Lua::CallUiTable(Tables& set, int moduleIndex, const std::string& entry, co
 }
 
 bool Session::CallUiScript(const char* module, const std::string& label, const std::function<void(Lua::Tables&, int)>& body) {
-    const std::string key = std::string(module) + ":" + label;
+    // The failed-call key is made only when some set has failed a call.
+    std::string key;
+    auto keyText = [&]() -> const std::string& {
+        if (key.empty()) key = std::string(module) + ":" + label;
+        return key;
+    };
     auto& sets = Lua::ScriptSets();
     for (size_t k = sets.size(); k-- > 0;) {
         Lua::Tables* set = sets[k].get();
-        if (!set || !set->uiBound || set->failedCalls.count(key)) continue;
+        if (!set || !set->uiBound || (!set->failedCalls.empty() && set->failedCalls.count(keyText()))) continue;
         auto it = set->ui.modules.find(module);
         if (it == set->ui.modules.end() || !it->second.valid()) continue;
         lua_State* L = set->lua.lua_state();
@@ -65,7 +70,7 @@ bool Session::CallUiScript(const char* module, const std::string& label, const s
             return true;
         } catch (const std::exception& e) {
             lua_settop(L, top);
-            set->failedCalls.insert(key);
+            set->failedCalls.insert(keyText());
             const std::string text = e.what();
             const std::string message = text.rfind("ui/", 0) == 0 ? label + ": " + text
                                                                 : "ui/" + std::string(module) + ".lua: " + label + ": " + text;
@@ -97,8 +102,7 @@ std::string Session::UiTextV(const char* module, const std::string& key, bool pa
     const bool answered = CallUiScript(module, key, [&](Lua::Tables& set, int table) {
         lua_State* L = set.lua.lua_state();
         const int top = lua_gettop(L);
-        sol::reference root(L, table);
-        Ui::GetPath(L, root, key);
+        Ui::GetPath(L, table, key);
         const int results = shorter ? 2 : 1;
         if (lua_type(L, -1) == LUA_TFUNCTION) {
             int n = 0;

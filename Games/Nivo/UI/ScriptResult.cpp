@@ -50,6 +50,12 @@ std::vector<sol::object> ArgObjects(lua_State* L, const std::vector<UiArg>& args
 
 void GetPath(lua_State* L, const sol::reference& table, const std::string& path) {
     table.push(L);
+    GetPath(L, -1, path);
+    lua_remove(L, -2);
+}
+
+void GetPath(lua_State* L, int index, const std::string& path) {
+    lua_pushvalue(L, index);
     size_t at = 0;
     while (at <= path.size()) {
         size_t dot = path.find('.', at);

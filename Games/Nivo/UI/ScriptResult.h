@@ -42,6 +42,8 @@ std::vector<sol::object> ArgObjects(lua_State* L, const std::vector<UiArg>& args
 // Pushes exactly one value: the table, then each dotted step's raw field; nil once a step meets
 // a value that is not a table.
 void GetPath(lua_State* L, const sol::reference& table, const std::string& path);
+// The same from the table at a stack index.
+void GetPath(lua_State* L, int index, const std::string& path);
 // The value at the dotted path; throws Lua::Error "no entry ..." when a step is no table or the
 // value is nil.
 sol::object FindEntry(const sol::reference& table, const std::string& path);

@@ -75,16 +75,13 @@ int32_t Bits(int32_t v) {
 // ---- the metatables ----
 
 int ViewIndex(lua_State* L) {
-    Session* s = static_cast<Session*>(lua_touserdata(L, lua_upvalueindex(1)));
-    const ViewFields* fields = static_cast<const ViewFields*>(lua_touserdata(L, lua_upvalueindex(2)));
-    if (lua_type(L, 2) == LUA_TSTRING) {
-        size_t n = 0;
-        const char* key = lua_tolstring(L, 2, &n);
-        for (const ViewField& f : *fields)
-            if (std::strncmp(f.name, key, n) == 0 && f.name[n] == '\0') {
-                f.get(L, *s);
-                return 1;
-            }
+    // Upvalue 4 maps each field name to its list entry: one hash look-up.
+    lua_pushvalue(L, 2);
+    lua_rawget(L, lua_upvalueindex(4));
+    if (const ViewField* field = static_cast<const ViewField*>(lua_touserdata(L, -1))) {
+        lua_pop(L, 1);
+        field->get(L, *static_cast<Session*>(lua_touserdata(L, lua_upvalueindex(1))));
+        return 1;
     }
     const char* view = lua_tostring(L, lua_upvalueindex(3));
     const char* key = lua_type(L, 2) == LUA_TSTRING ? lua_tostring(L, 2) : "?";
@@ -116,7 +113,12 @@ void MakeView(lua_State* L, int index, Session* session, const char* name, const
     lua_pushlightuserdata(L, session);
     lua_pushlightuserdata(L, const_cast<ViewFields*>(&fields));
     lua_pushstring(L, name);
-    lua_pushcclosure(L, &ViewIndex, 3);
+    lua_createtable(L, 0, static_cast<int>(fields.size()));
+    for (size_t i = 0; i < fields.size(); ++i) {
+        lua_pushlightuserdata(L, const_cast<ViewField*>(&fields[i]));
+        lua_setfield(L, -2, fields[i].name);
+    }
+    lua_pushcclosure(L, &ViewIndex, 4);
     lua_setfield(L, -2, "__index");
     lua_pushfstring(L, "%s is read-only (the game's actions are g's)", name);
     lua_pushcclosure(L, &ViewNewIndex, 1);
