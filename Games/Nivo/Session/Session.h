@@ -403,6 +403,7 @@ public:
     uint32_t uiGeneration = 0;
     int32_t boughtClock = -1;
     bool actRequest = false;
+    int32_t workSpot = -1;  // the selected work spot, a pad id
     int32_t resultEmbers = 0;
     std::vector<std::string> storeLines;  // what the store and review primitives did, for reports
     int32_t hapticCount = 0, lightTicks = 0;

@@ -263,6 +263,11 @@ void RegisterActions(sol::table& a, Session& session, Tables& set) {
 
     // In-run play.
     a.set_function("act", [s] { s->actRequest = true; });
+    a.set_function("send_worker", [s](int32_t direction) {
+        // Workers move between the camp and the selected spot once the simulation has them.
+        if (s->mode != 1 || s->workSpot < 0) return;
+        (void)direction;
+    });
     a.set_function("choose_boon", [s](int32_t n) {
         if (n >= 1 && n <= 3) s->ChooseBoon(n - 1);
     });

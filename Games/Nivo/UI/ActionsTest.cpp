@@ -11,6 +11,7 @@
 #include "Games/Nivo/Data/Loader.h"
 #include "Games/Nivo/Session/Session.h"
 #include "Games/Nivo/UI/Gate.h"
+#include "Games/Nivo/UI/Views.h"
 
 namespace fs = std::filesystem;
 
@@ -183,6 +184,56 @@ TEST_F(ActionsTest, StandInServices) {
         EXPECT_GE(x, 0.0);
         EXPECT_LT(x, 1.0);
     }
+}
+
+// ui/actions.lua answers every id the screens and cards lay out, through members g has, and
+// leaves other ids alone without touching g.
+TEST_F(ActionsTest, PressHandlesTheLaidOutIds) {
+    const std::string ids[] = {
+        "play", "titleEndless", "hearth", "trophies", "settings", "board", "chBack", "chPlay", "chTabMain", "chTabBonus",
+        "chPrev", "chNext", "chHearth", "chTrophies", "chDeep", "chKit", "chBoard", "back", "htab:2", "hcard:5:3",
+        "sheetClose", "sheetPrev", "sheetNext", "sheetBuy", "sheetAd", "claim:1", "feat:4", "gameCenter", "btab:1",
+        "boardRetry", "pause", "beacon", "hearthLess", "hearthMore", "insta", "bathRestart", "introGo", "coachGo",
+        "finaleGo", "resume", "sound", "amb", "restart", "quit", "boat:logs", "boat:survivor", "boat:tools", "boon:1",
+        "boon:3", "remindYes", "remindNo", "keepVideo", "revertVideo", "resetYes", "resetNo", "creditsBack", "rate",
+        "review", "relight", "outEnd", "adCollect", "adSkip", "beMain", "beAlt", "beRetry", "beCamp", "next", "again",
+        "endTitle", "double", "keptGo", "keptNew", "keptBack", "kit:3:2", "kitBack"};
+    const std::string code = R"(
+local press, ids, registered = ...
+local used = {}
+local g = setmetatable({}, { __index = function(_, k) used[#used + 1] = k return function() end end })
+local missing = {}
+for _, id in ipairs(ids) do
+  if press(g, view, id) ~= true then missing[#missing + 1] = "unhandled " .. id end
+end
+for _, k in ipairs(used) do
+  if not registered[k] then missing[#missing + 1] = "no primitive " .. k end
+end
+used = {}
+if press(g, view, "nosuch") ~= false or #used > 0 then missing[#missing + 1] = "nosuch" end
+return table.concat(missing, ", ")
+)";
+    lua_State* S = L;
+    const int top = lua_gettop(S);
+    ASSERT_EQ(luaL_loadstring(S, code.c_str()), 0) << lua_tostring(S, -1);
+    Lua::Tables& set = *Lua::ScriptSets().back();
+    set.ui.modules.at("actions").push(S);
+    lua_getfield(S, -1, "press");
+    lua_remove(S, -2);
+    lua_createtable(S, 0, 0);
+    int n = 0;
+    for (const std::string& id : ids) {
+        lua_pushstring(S, id.c_str());
+        lua_rawseti(S, -2, ++n);
+    }
+    lua_createtable(S, 0, 0);
+    for (const std::string& name : Lua::ActionNames(S, set)) {
+        lua_pushboolean(S, 1);
+        lua_setfield(S, -2, name.c_str());
+    }
+    ASSERT_EQ(lua_pcall(S, 3, 1, 0), 0) << lua_tostring(S, -1);
+    EXPECT_STREQ(lua_tostring(S, -1), "");
+    lua_settop(S, top);
 }
 
 TEST_F(ActionsTest, TwoSessionsOnOneFolderLoadTheScriptsOnce) {
