@@ -52,6 +52,24 @@ protected:
 };
 
 TEST_F(BindingTest, ViewsReadTheLiveSession) {
+    // A crafted save: a streak last played yesterday, two missions tied at one half, the board off.
+    s.reset();
+    NivoSave crafted;
+    crafted.daily_streak = 4;
+    crafted.daily_last = 19999;
+    crafted.total_built = 10;    // Builder: 10 of 20
+    crafted.total_chopped = 25;  // Woodcutter: 25 of 50
+    crafted.board_off = 1;
+    crafted.embers = 37;
+    ASSERT_TRUE(crafted.Write(dir / "save.ini"));
+    s = Make();
+    EXPECT_EQ(Run("return v.save.embers"), "37");
+    EXPECT_EQ(Run("return v.save.streak_now"), "4");
+    EXPECT_EQ(Run("return v.board.state"), "offline");
+    EXPECT_EQ(Run("local n = v.trophies.next_up return n.index .. ' ' .. n.tier .. ' ' .. n.stat .. ' ' .. n.goal .. ' ' .. n.frac"),
+              "2 0 10 20 0.5");
+    s->save.board_off = 0;
+
     struct Size {
         double w, h;
         const char* expr;
@@ -77,17 +95,10 @@ TEST_F(BindingTest, ViewsReadTheLiveSession) {
     s->save.board_off = 1;
     EXPECT_EQ(Run("return v.board.state"), "offline");
 
-    s->save.daily_streak = 4;
-    s->save.daily_last = 19999;  // yesterday
+    s->save.daily_last = 20000;  // today
     EXPECT_EQ(Run("return v.save.streak_now"), "4");
-    s->save.daily_last = 19998;
+    s->save.daily_last = 19998;  // the day before yesterday
     EXPECT_EQ(Run("return v.save.streak_now"), "0");
-
-    // Builder (10 of 20) and Woodcutter (25 of 50) tie at one half: the earlier wins.
-    s->save.total_built = 10;
-    s->save.total_chopped = 25;
-    EXPECT_EQ(Run("local n = v.trophies.next_up return n.index .. ' ' .. n.tier .. ' ' .. n.stat .. ' ' .. n.goal .. ' ' .. n.frac"),
-              "2 0 10 20 0.5");
 
     s->display = Vorn::Settings::DisplaySettings{};
     s->draft = s->display;
@@ -105,8 +116,6 @@ TEST_F(BindingTest, ViewsReadTheLiveSession) {
     EXPECT_TRUE(s->save == before);
 
     EXPECT_EQ(Run("return v.version .. ' ' .. v.vorn_version"), "0.8.3 0.5.0");
-    s->save.embers = 37;
-    EXPECT_EQ(Run("return v.save.embers"), "37");
 }
 
 TEST_F(BindingTest, ReadsAndWritesThatAreRefused) {
