@@ -376,7 +376,9 @@ public:
     int32_t hearthKind = 0, hearthIndex = 0;
     std::array<int32_t, 2> boardState{};  // per scope: 1 loading, 2 ready, 3 offline
     std::array<std::vector<BoardRow>, 2> boardRows;  // per scope, rank order
-    bool resultDoubled = false, dailyDoubled = false;
+    bool dailyDoubled = false;
+    int32_t doubledAtRun = -1;  // the save's run count when the result's embers were doubled
+    bool ResultDoubled() const { return endCard.shown && doubledAtRun == save.runs; }
     bool relightUsed = false, challengeOn = false;
     int32_t dailyGot = 0;
     double adElapsed = 0;

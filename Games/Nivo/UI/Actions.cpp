@@ -465,12 +465,12 @@ void RegisterActions(sol::table& a, Session& session, Tables& set) {
     });
     a.set_function("finish_ad", [s](bool rewarded) { s->OnAdOutcome(rewarded, false); });
     a.set_function("double_embers", [s] {
-        if (s->resultDoubled) return;
+        if (s->ResultDoubled()) return;
         const int32_t e = s->endCard.embers;
         s->save.embers += e;
         s->save.embers_total += e;
         s->endCard.embers = 2 * e;
-        s->resultDoubled = true;
+        s->doubledAtRun = s->save.runs;
         s->SaveProgress();
         s->Cue("build_pack");
         s->focusIndex = 0;

@@ -101,15 +101,19 @@ TEST_F(ActionsTest, ArgumentsAndEffects) {
     EXPECT_EQ(s->save.ads_toward[2], 0);
 
     s->endCard.embers = 30;
+    s->endCard.shown = true;
     s->save.embers = 0;
     s->save.embers_total = 0;
     Run("g.double_embers() g.double_embers()");
     EXPECT_EQ(s->save.embers, 30);
     EXPECT_EQ(s->save.embers_total, 30);
     EXPECT_EQ(s->endCard.embers, 60);
+    ++s->save.runs;  // the next run's result may be doubled again
+    EXPECT_EQ(Run("g.double_embers() return v.result.doubled"), "true");
+    EXPECT_EQ(s->endCard.embers, 120);
     s->dailyGot = 10;
     Run("g.double_daily() g.double_daily()");
-    EXPECT_EQ(s->save.embers, 40);
+    EXPECT_EQ(s->save.embers, 100);
     EXPECT_EQ(s->dailyGot, 20);
 
     s->hapticsSent.clear();
