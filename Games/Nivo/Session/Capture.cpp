@@ -24,14 +24,9 @@ std::string CaptureButtonId(const std::string& name) {
     return name;
 }
 
-void Session::ReadCapture(const std::string& option, const std::string& outDir) {
-    const size_t hash = option.find('#');
-    const std::string path = option.substr(0, hash);
-    const std::string name = hash == std::string::npos ? std::string() : option.substr(hash + 1);
-    std::ifstream in(path);
-    if (!in) throw std::runtime_error("NIVO capture file not found: " + path);
+std::vector<Session::CaptureStep> ParseCapture(std::istream& in, const std::string& name) {
+    std::vector<Session::CaptureStep> steps;
     std::string line, section;
-    captureSteps.clear();
     while (std::getline(in, line)) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
         const size_t start = line.find_first_not_of(" \t");
@@ -44,7 +39,7 @@ void Session::ReadCapture(const std::string& option, const std::string& outDir) 
         }
         if (section != name) continue;
         std::istringstream words(line);
-        CaptureStep step;
+        Session::CaptureStep step;
         words >> step.op;
         std::string word;
         while (words >> word) {
@@ -62,8 +57,18 @@ void Session::ReadCapture(const std::string& option, const std::string& outDir) 
             else if (key == "endless") step.endless = value != "0";
             else if (key == "bot") step.bot = value != "0";
         }
-        captureSteps.push_back(step);
+        steps.push_back(step);
     }
+    return steps;
+}
+
+void Session::ReadCapture(const std::string& option, const std::string& outDir) {
+    const size_t hash = option.find('#');
+    const std::string path = option.substr(0, hash);
+    const std::string name = hash == std::string::npos ? std::string() : option.substr(hash + 1);
+    std::ifstream in(path);
+    if (!in) throw std::runtime_error("NIVO capture file not found: " + path);
+    captureSteps = ParseCapture(in, name);
     if (captureSteps.empty()) throw std::runtime_error("NIVO capture scenario not found: " + option);
     captureOut = outDir.empty() ? "." : outDir;
     captureOn = true;

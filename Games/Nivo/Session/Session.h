@@ -451,6 +451,10 @@ public:
     std::string SubstitutesJson() const;
 };
 
+// The steps of one section of a capture scenario; a value that does not convert throws the
+// standard conversion error.
+std::vector<Session::CaptureStep> ParseCapture(std::istream& in, const std::string& name);
+
 // Text escaped for a JSON string.
 std::string JsonEscape(const std::string& text);
 // A number for JSON: null when it is not finite.
