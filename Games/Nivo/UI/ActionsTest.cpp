@@ -274,3 +274,37 @@ TEST_F(ActionsTest, AnAdClosedWithoutRewardOnlyResumesTheSound) {
 
 }  // namespace
 }  // namespace Nivo
+
+namespace Nivo {
+namespace {
+
+// The menu actions open and leave the session's own screens and drive its board client.
+TEST_F(ActionsTest, MenuActionsReachTheSessionsScreensAndBoard) {
+    s->ShowScreen("chapters");
+    struct Case {
+        const char* code;
+        const char* screen;
+    } cases[] = {{"g.open_board()", "board"}, {"g.close_menu()", "chapters"}, {"g.open_trophies()", "trophies"},
+                 {"g.open_board()", "board"}, {"g.close_menu()", "trophies"}, {"g.close_menu()", "title"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        Run(c.code);
+        EXPECT_EQ(s->screen, c.screen);
+    }
+
+    Run("g.open_board() g.board_scope(1)");
+    EXPECT_EQ(s->boardScope, 1);
+    EXPECT_EQ(s->boardTab, 1);
+    s->save.board_off = 0;
+    Run("g.set_board_off(true)");
+    EXPECT_NE(s->save.board_off, 0);
+    EXPECT_EQ(s->boardState, (std::array<int32_t, 2>{3, 3}));
+    EXPECT_TRUE(s->BoardRows().empty());
+    EXPECT_EQ(Run("return v.board.state"), "offline");
+    Run("g.set_board_off(false)");
+    EXPECT_EQ(s->save.board_off, 0);
+    EXPECT_TRUE(ValidPlayerId(s->save.player_id));
+}
+
+}  // namespace
+}  // namespace Nivo
