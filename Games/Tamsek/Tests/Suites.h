@@ -32,8 +32,11 @@ void StarsAndSave(const Vorn::Games::GameSpec& spec, const DataSet& data, Check 
 // through the camera turn and a chef stopping at a pot: 33 checks.
 void DeviceGlyphs(const DataSet& data, Check check);
 
-// A lost controller and its reclaim, device routing, content modifiers, the oven, the endless
-// shift, the salad board, saved arrangements and the takeaway bonus: 40 checks.
+// Click walks on a lab session at 120, 60 and 30 frames a second, the right button, the kettle
+// and an offered minigame, routes, blocked and unreachable clicks, manual takeover: 20 checks.
+void Pointer(const Vorn::Games::GameSpec& spec, Check check);
+// The pointer suite, then a lost controller and its reclaim, device routing, content modifiers,
+// the oven, the endless shift, the salad board, saved arrangements and the takeaway bonus: 60.
 void DisconnectAndMods(const Vorn::Games::GameSpec& spec, const DataSet& data, Check check);
 
 // The voice pause, the shipped scenes, malformed scene scripts, a story session (opening, ending,

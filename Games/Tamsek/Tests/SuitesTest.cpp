@@ -32,6 +32,8 @@ void RunAlone(const std::string& name, int expected) {
     try {
         if (name == "NetworkConfig") {
             NetworkConfig(check);
+        } else if (name == "Pointer") {
+            Pointer(MakeSpec(), check);
         } else {
             const Plan plan = DefaultPlan();
             const SuiteStep* step = nullptr;
@@ -91,8 +93,13 @@ TEST(Suite, GoalEvent) { RunAlone("GoalEvent", 45); }
 // The sessions of these suites read a campaign file of the run's own that nothing writes.
 TEST_F(SessionSuite, DisconnectAndMods) {
     ScopedRunFolder outer;
-    RunAlone("DisconnectAndMods", 40);
+    RunAlone("DisconnectAndMods", 60);
     EXPECT_FALSE(std::filesystem::exists(TempFolder() / "tamsek_unsaved_session.ini"));
+}
+TEST_F(SessionSuite, Pointer) {
+    ScopedRunFolder outer;
+    RunAlone("Pointer", 20);
+    EXPECT_FALSE(std::filesystem::exists(TempFolder() / "tamsek_pointer_test.ini"));
 }
 TEST_F(SessionSuite, KitchenFixtures) {
     ScopedRunFolder outer;
