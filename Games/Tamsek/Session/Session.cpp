@@ -379,19 +379,6 @@ void Session::UnlockTrophy(const AchievementDef& achievement) {
 
 
 
-std::vector<std::string> Session::PlayableShifts() const {
-    std::vector<std::string> list;
-    for (const std::string& id : data.campaign) list.push_back("shifts/" + id + ".lua");
-    return list;
-}
-
-bool Session::ShiftUnlocked(const std::string&) const { return true; }
-
-void Session::OpenTestKitchen() {
-    screen = Screen::TestKitchen;
-    screenTime = 0;
-}
-
 // The interface pass; until the picture sheets join it, only the screens.
 void Session::DrawSheets() { DrawScreen(); }
 

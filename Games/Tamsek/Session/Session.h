@@ -247,9 +247,17 @@ public:
     // Plays the line's take through the feedback player; its length in seconds (0 without one).
     float PlayStoryLine(const std::string& id);
     void OpenCredits(Screen returnTo, bool keepScene);
+    // The day list (DayListStandIn.cpp until the menus' day list lands).
     std::vector<std::string> PlayableShifts() const;
     bool ShiftUnlocked(const std::string& shift) const;
+    int32_t ShiftStars(const std::string& id) const;
+    // The test kitchen (TestKitchenStandIn.cpp until its screen lands).
     void OpenTestKitchen();
+    void StartLesson();
+    // The patio upgrades a table lesson lends: patio_table, patio_shade, table_caddy when defined.
+    std::vector<int32_t> PatioProps() const;
+    // The seat block of a new session: no devices seen, keyboard prompts.
+    static SeatMap InitInput() { return SeatMap(); }
     void CheckProgressTrophies() {}
     void CheckEventTrophies() {}
     void CheckShiftTrophies() {}
@@ -363,6 +371,7 @@ public:
     std::string shiftPath;
     std::vector<std::string> shiftList;
     int32_t shiftIndex = 0;
+    int32_t lessonIndex = 0;  // the test kitchen's selected lesson
     int32_t paletteIndex = 0;
 
     bool settingsModal = false;

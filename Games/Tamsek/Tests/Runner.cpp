@@ -35,10 +35,12 @@ Plan DefaultPlan() {
     // The suites of the table, in order; those not built yet keep their place as a comment.
     plan.steps = {
         CheckOnly("DiscordPresence", DiscordPresence),
-        // PatioAudit (spec), DeveloperAccess (spec)
+        // PatioAudit (spec)
+        WithSpec("DeveloperAccess", DeveloperAccess),
         WithSpec("RunStudioTests", RunStudioTests),
         WithSpec("Cinematics", Cinematics),
-        // CookingAnimation (spec), Tutorial (spec)
+        WithSpec("CookingAnimation", CookingAnimation),
+        WithSpec("Tutorial", Tutorial),
         {"load the shared data set", {}, true, false},
         // GoalEvent (spec), UiCapture (spec)
         WithSpec("InputAndMusic", InputAndMusic),

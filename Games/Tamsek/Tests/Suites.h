@@ -15,6 +15,17 @@ void NetworkConfig(Check check);
 // The engine's Discord client: its codec, then a live client against MockDiscordPipe: 30 checks.
 void DiscordPresence(Check check);
 
+// What a developer launch opens and leaves alone, the day choice of a developer host, the four
+// practice lessons for crews of 1, 2 and 8, and online practice: 150 checks.
+void DeveloperAccess(const Vorn::Games::GameSpec& spec, Check check);
+// The hand animation, the close-up, starting and judging minigames, their lesson, the stirring
+// assist, network gestures and broken hooks; the count grows with the perfect-run stations.
+void CookingAnimation(const Vorn::Games::GameSpec& spec, Check check);
+// The tea lesson, feedback cues, the progress reset and the feedback clips.
+void Tutorial(const Vorn::Games::GameSpec& spec, Check check);
+// A file's whole bytes; empty when it cannot be opened.
+std::string ReadWholeFile(const std::filesystem::path& path);
+
 // The voice pause, the shipped scenes, malformed scene scripts, a story session (opening, ending,
 // credits, chef voice bank, Studio timeline) and the finale; the count grows with the actors.
 void Cinematics(const Vorn::Games::GameSpec& spec, Check check);
