@@ -21,6 +21,10 @@ SuiteStep WithSpec(const char* name, void (*suite)(const Vorn::Games::GameSpec&,
     return {name, [suite](const SuiteInputs& in) { suite(*in.spec, in.check); }, true, false};
 }
 
+SuiteStep WithSpecAndData(const char* name, void (*suite)(const Vorn::Games::GameSpec&, const DataSet&, Check)) {
+    return {name, [suite](const SuiteInputs& in) { suite(*in.spec, *in.data, in.check); }, true, true};
+}
+
 }  // namespace
 
 void LoadSharedData(DataSet& data, const Vorn::Games::GameSpec& spec) { DataSet::Load(data, spec, spec.level); }
@@ -46,7 +50,9 @@ Plan DefaultPlan() {
         WithSpec("InputAndMusic", InputAndMusic),
         // DeviceGlyphs (data),
         // KitchenFixtures (spec, data), StarsAndSave (spec, data), DisconnectAndMods (spec, data),
-        // WireCodec (spec), Rendezvous (spec), EightChefs (spec, data)
+        WithSpec("WireCodec", WireCodec),
+        // Rendezvous (spec)
+        WithSpecAndData("EightChefs", EightChefs),
     };
     return plan;
 }

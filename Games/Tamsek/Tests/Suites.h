@@ -23,6 +23,14 @@ void DeveloperAccess(const Vorn::Games::GameSpec& spec, Check check);
 void CookingAnimation(const Vorn::Games::GameSpec& spec, Check check);
 // The tea lesson, feedback cues, the progress reset and the feedback clips.
 void Tutorial(const Vorn::Games::GameSpec& spec, Check check);
+// The input frame and snapshot codecs, then a room host and client over loopback UDP on the
+// fixed port 47123: 36 checks.
+void WireCodec(const Vorn::Games::GameSpec& spec, Check check);
+
+// Every campaign day and endless with eight chefs: party spawns, service balance, carried dishes,
+// the snapshot codec and the compressed payload budget; seven checks a day, then two refusals.
+void EightChefs(const Vorn::Games::GameSpec& spec, const DataSet& data, Check check);
+
 // A file's whole bytes; empty when it cannot be opened.
 std::string ReadWholeFile(const std::filesystem::path& path);
 

@@ -84,7 +84,7 @@ std::vector<int> CueObserver::Poll(const Sim& sim, int chefFilter) {
                 else if (newMiss) cues.push_back(CueMiss);
             }
         }
-        m.chef = s.cueChef;
+        if (s.cueChef >= 0) m.chef = s.cueChef;  // the last helper still hears a late answer
         m.active = s.cueActive;
     }
     return cues;
