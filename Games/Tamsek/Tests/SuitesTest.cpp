@@ -24,7 +24,7 @@ TEST(Suite, DiscordPresence) {
 TEST_F(SessionSuite, DeveloperAccess) { RunAlone("DeveloperAccess", -1); }
 TEST_F(SessionSuite, CookingAnimation) { RunAlone("CookingAnimation", -1); }
 TEST_F(SessionSuite, Tutorial) { RunAlone("Tutorial", -1); }
-TEST(Suite, EightChefs) { RunAlone("EightChefs", -1); }
+TEST_F(SessionSuite, EightChefs) { RunAlone("EightChefs", -1); }
 TEST_F(SessionSuite, RunStudioTests) { RunAlone("RunStudioTests", 61); }
 TEST_F(SessionSuite, Cinematics) { RunAlone("Cinematics", -1); }
 TEST_F(SessionSuite, InputAndMusic) { RunAlone("InputAndMusic", 33); }
