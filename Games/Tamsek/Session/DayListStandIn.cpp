@@ -30,4 +30,10 @@ bool Session::ShiftUnlocked(const std::string& shift) const {
     return profile.endless || ShiftStars("g06") > 0;
 }
 
+std::string Session::RoomShift() const {
+    const std::string day = online == 2 ? client.selectedShift : shiftPath;
+    const std::vector<std::string> days = PlayableShifts();
+    return std::find(days.begin(), days.end(), day) != days.end() ? day : std::string();
+}
+
 }  // namespace Tamsek

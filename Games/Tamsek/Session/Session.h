@@ -251,6 +251,8 @@ public:
     std::vector<std::string> PlayableShifts() const;
     bool ShiftUnlocked(const std::string& shift) const;
     int32_t ShiftStars(const std::string& id) const;
+    // The day the room plays (a host's own, a guest's host-selected one); empty when unlisted.
+    std::string RoomShift() const;
     // The test kitchen (TestKitchenStandIn.cpp until its screen lands).
     void OpenTestKitchen();
     void StartLesson();

@@ -4,3 +4,6 @@
 #include "Games/Tamsek/Tests/SuiteHarness.h"
 
 TEST(LockedSuite, WireCodec) { Tamsek::Tests::RunAlone("WireCodec", 36); }
+
+using Tamsek::Tests::SessionSuite;
+TEST_F(SessionSuite, Rendezvous) { Tamsek::Tests::RunAlone("Rendezvous", -1); }

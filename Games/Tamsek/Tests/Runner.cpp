@@ -51,7 +51,7 @@ Plan DefaultPlan() {
         // DeviceGlyphs (data),
         // KitchenFixtures (spec, data), StarsAndSave (spec, data), DisconnectAndMods (spec, data),
         WithSpec("WireCodec", WireCodec),
-        // Rendezvous (spec)
+        WithSpec("Rendezvous", Rendezvous),
         WithSpecAndData("EightChefs", EightChefs),
     };
     return plan;

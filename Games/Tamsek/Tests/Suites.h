@@ -27,6 +27,9 @@ void Tutorial(const Vorn::Games::GameSpec& spec, Check check);
 // fixed port 47123: 36 checks.
 void WireCodec(const Vorn::Games::GameSpec& spec, Check check);
 
+// Room codes and bare rooms through a mock rendezvous on port 47234, an invited host and guest,
+// and eight sessions with a ninth chef turned away.
+void Rendezvous(const Vorn::Games::GameSpec& spec, Check check);
 // Every campaign day and endless with eight chefs: party spawns, service balance, carried dishes,
 // the snapshot codec and the compressed payload budget; seven checks a day, then two refusals.
 void EightChefs(const Vorn::Games::GameSpec& spec, const DataSet& data, Check check);
