@@ -402,7 +402,7 @@ public:
     int32_t roomSize = 4;
     std::string joinAddress = "127.0.0.1:47000";
     bool onlineCheck = false;
-    bool relayRoom = false;
+    bool relayRoom = true;  // rooms go through Vornet unless a direct address is chosen
     std::string shownAddress;
     std::string statusText;
     bool dayListOpen = false;

@@ -46,7 +46,8 @@ Plan DefaultPlan() {
         WithSpec("CookingAnimation", CookingAnimation),
         WithSpec("Tutorial", Tutorial),
         {"load the shared data set", {}, true, false},
-        // GoalEvent (spec), UiCapture (spec)
+        // GoalEvent (spec)
+        WithSpec("UiCapture", UiCapture),
         WithSpec("InputAndMusic", InputAndMusic),
         // DeviceGlyphs (data),
         // KitchenFixtures (spec, data), StarsAndSave (spec, data), DisconnectAndMods (spec, data),

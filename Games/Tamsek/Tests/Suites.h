@@ -27,6 +27,9 @@ void Tutorial(const Vorn::Games::GameSpec& spec, Check check);
 // fixed port 47123: 36 checks.
 void WireCodec(const Vorn::Games::GameSpec& spec, Check check);
 
+// Room, invitation, language and goal screens staged on one session; PPM pictures of them into
+// TAMSEK_UI_CAPTURE_DIR (filtered by TAMSEK_UI_CAPTURE_FILTER); the count grows with the data.
+void UiCapture(const Vorn::Games::GameSpec& spec, Check check);
 // Room codes and bare rooms through a mock rendezvous on port 47234, an invited host and guest,
 // and eight sessions with a ninth chef turned away.
 void Rendezvous(const Vorn::Games::GameSpec& spec, Check check);

@@ -25,6 +25,7 @@ TEST_F(SessionSuite, DeveloperAccess) { RunAlone("DeveloperAccess", -1); }
 TEST_F(SessionSuite, CookingAnimation) { RunAlone("CookingAnimation", -1); }
 TEST_F(SessionSuite, Tutorial) { RunAlone("Tutorial", -1); }
 TEST_F(SessionSuite, EightChefs) { RunAlone("EightChefs", -1); }
+TEST_F(SessionSuite, UiCapture) { RunAlone("UiCapture", -1); }
 TEST_F(SessionSuite, RunStudioTests) { RunAlone("RunStudioTests", 61); }
 TEST_F(SessionSuite, Cinematics) { RunAlone("Cinematics", -1); }
 TEST_F(SessionSuite, InputAndMusic) { RunAlone("InputAndMusic", 33); }
