@@ -217,6 +217,8 @@ def main():
         "voices/chef_restored": voice(1.0, 132, 4, 0.5, 29),
         # The regular's tea line of the opening: voiced whether or not the chef's own lines are on.
         "voices/opening_regular_tea": voice(1.5, 190, 5, 0.5, 32),
+        # The football kid's offer in the ending: exactly two seconds.
+        "voices/ending_kid_help": voice(2.0, 260, 6, 0.5, 33),
         # Optional effects and interface sounds.
         "box_wrap": noise_burst(0.3, 0.4, 8, 0.15, 30),
         "spill_splash": noise_burst(0.5, 0.45, 6, 0.3, 31),

@@ -24,6 +24,7 @@
 #include "Engine/App/IGame.h"
 #include "Engine/Audio/Device.h"
 #include "Engine/Editor/Studio.h"
+#include "Engine/Graphics/BrandLogo.h"
 #include "Engine/Online/DiscordPayload.h"
 #include "Engine/Online/DiscordPresence.h"
 #include "Engine/Online/ReleaseNotice.h"
@@ -32,12 +33,13 @@
 #include "Games/Tamsek/Data/DataSet.h"
 #include "Games/Tamsek/Data/Sound/FeedbackPlayer.h"
 #include "Games/Tamsek/Menus/UI/Canvas.h"
+#include "Games/Tamsek/Play/CinematicScene.h"
+#include "Games/Tamsek/Play/Credits.h"
 #include "Games/Tamsek/Rendering/Renderer.h"
 #include "Games/Tamsek/Session/Campaign.h"
 #include "Games/Tamsek/Session/Room/RoomClient.h"
 #include "Games/Tamsek/Session/Room/RoomHost.h"
 #include "Games/Tamsek/Session/Seats.h"
-#include "Games/Tamsek/Session/StoryStandIn.h"
 #include "Games/Tamsek/Session/Tour.h"
 #include "Games/Tamsek/Simulation/Feedback/KitchenFeedback.h"
 #include "Games/Tamsek/Simulation/Sim.h"
@@ -66,7 +68,7 @@ struct StudioSnapshot {
     DataSet data;
     std::unique_ptr<Sim> sim;
     std::string storyScene;
-    std::unique_ptr<CinematicScene> storyStage;
+    std::unique_ptr<StudioPreview> storyStage;
     float storyTime = 0;
     Screen storyReturn = Screen::Play;
     bool storyPaused = false;
@@ -237,16 +239,32 @@ public:
 
     // ---- neighbours the session calls (the screens, story, Studio and rooms fill them) ----
     void UnlockTrophy(const AchievementDef& achievement);
-    // The story (SessionStory.cpp, over StoryStandIn.h until the story player lands). A record
-    // run marks the scene seen and saves when it finishes.
-    void StartStory(const std::string& scene, Screen returnTo, bool record = true);
+    // The story (Games/Tamsek/Play): scenes staged in their kitchens, their voice lines, the
+    // story and credits screens and their 3D backdrop.
+    // A failed load toasts "Scene unavailable: " + the message and returns false.
+    bool StartStory(const std::string& scene, Screen returnTo, bool record = true);
     void FinishStory();
     void UpdateStory(float dt);
+    // Stages the scene into a new staged scene that replaces the current one; throws and keeps
+    // the current one on failure.
     void LoadStoryScene(const std::string& path);
     static const std::vector<std::string>& StoryLines();
-    // Plays the line's take through the feedback player; its length in seconds (0 without one).
+    // Triggers the line's take; its length in seconds plus a quarter second (0 without one).
     float PlayStoryLine(const std::string& id);
+    void RenderStory(int width, int height, UI::Rect& viewport);
+    void BuildStoryActors(Builder& builder);
+    static void AddTeaCup(Builder& builder, const glm::vec3& at);
+    // The speaker tag of a line and whether it is shown as it is (a chef's own name).
+    std::pair<std::string, bool> SpeakerLabel(const CinematicScene::Line& line) const;
+    void LoadCredits();
     void OpenCredits(Screen returnTo, bool keepScene);
+    // One row of the desktop roll: wrapped and centred in a 530-unit column from the cursor.
+    static void CreditRow(const UI::Canvas& canvas, const std::string& text, float size, uint32_t colour, bool title,
+                          float gap);
+    // One row of the compact roll: wrapped at 550 units from the cursor (right-aligned in Arabic).
+    static void CompactCreditRow(const UI::Canvas& canvas, const std::string& text, float size, uint32_t colour,
+                                 bool title, float gap);
+    bool EndingReplayEnabled() const;
     // The day list (DayListStandIn.cpp until the menus' day list lands).
     std::vector<std::string> PlayableShifts() const;
     bool ShiftUnlocked(const std::string& shift) const;
@@ -455,10 +473,17 @@ public:
     std::unordered_map<std::string, ShiftSummary> shiftSummaries;
     Screen storyReturn = Screen::Play;
     std::string storyScene;
-    std::unique_ptr<CinematicScene> storyStage;  // the staged current scene
+    std::unique_ptr<StudioPreview> storyStage;  // the staged current scene
+    std::unique_ptr<Renderer> storyRenderer;    // draws storyStage's kitchen; rebuilt on each load
     float storyTime = 0;
     bool storyRecord = false;
+    bool storyFrozen = false;  // a --ui-screen film fixture holds its time
     Credits credits;
+    float creditsScroll = 0;   // the roll's last scroll offset, pixels
+    float creditsClock = 0;    // keeps the backdrop's figures breathing
+    bool creditsScrollReset = false;
+    UI::Rect creditsViewport;  // the compact layout's backdrop rectangle, pixels
+    Vorn::App::BrandLogo engineLogo;
     std::vector<std::string> storiesStarted;  // every film opened, in order
 
     // seats and keys
@@ -493,7 +518,7 @@ public:
     int32_t previewChefs = 1;
     bool allStations = false;
     uint64_t studioRevision = 0;
-    std::string studioSceneKey;  // the scene path and drafts the Studio's scene preview was built from
+    std::string studioSceneKey;  // the drafts' signature the Studio's scene preview was built from
     float studioSceneTime = 0;
     bool storyPaused = false;
     Screen creditsReturn = Screen::Title;

@@ -191,10 +191,12 @@ void Session::ApplyUiScreen(const std::string& requested) {
             film.resize(dash);
         }
         if (!IsFilmName(film)) Unknown(requested);
-        StartStory("cinematics/" + film + ".lua", Screen::Title);
-        if (screen == Screen::Story && !seconds.empty()) {
+        StartStory("cinematics/" + film + ".lua", Screen::Title, false);
+        if (screen == Screen::Story && !seconds.empty() && storyStage) {
             storyStart = std::atof(seconds.c_str());
             storySeek = true;
+            storyTime = std::clamp(float(storyStart), 0.0f, storyStage->scene.duration);
+            storyFrozen = true;
         }
         return;
     }

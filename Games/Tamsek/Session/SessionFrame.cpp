@@ -256,6 +256,20 @@ void Session::Render(int width, int height) {
     renderer.eyeHeight = viewTilt;
     renderer.narrowView = compact;
 
+    if (studio.open && studio.tab == 3 && !studio.playing && !studioSceneKey.empty()) {
+        // The Studio's cinematic preview shows the staged scene in its preview area.
+        const float ps = std::min(float(height) / 900.0f, float(width) / 1600.0f);
+        UI::Rect preview{270 * ps, 128 * ps, float(width) - 635 * ps, float(height) - 465 * ps};
+        RenderStory(width, height, preview);
+        glViewport(0, 0, width, height);
+        return;
+    }
+    if (!studio.open && (screen == Screen::Story || screen == Screen::Credits)) {
+        UI::Rect whole{0, 0, 0, 0};
+        RenderStory(width, height, whole);
+        glViewport(0, 0, width, height);
+        return;
+    }
     if (!sim) return;
     const float s = std::min(safeRect.height / 900.0f, safeRect.width / 1600.0f);
     const float ox = safeRect.x + (safeRect.width - 1600 * s) * 0.5f, oy = safeRect.y + (safeRect.height - 900 * s) * 0.5f;
@@ -268,10 +282,8 @@ void Session::Render(int width, int height) {
         return r;
     };
     switch (screen) {
-        case Screen::Story:
-        case Screen::Credits:
         case Screen::Lobby:
-            return;  // the story scene and the day preview come with their screens
+            return;  // the day preview comes with its screen
         case Screen::ReadyRoom: {
             const int count = std::min(sim->chefCount, kSeats);
             if (count <= 4) {

@@ -155,12 +155,16 @@ void Session::HandleKeys(GLFWwindow* window) {
         }
         case Screen::Story:
             if (back) FinishStory();
-            else if (newX || Take(GLFW_KEY_SPACE)) storyPaused = !storyPaused;
+            else if (newX || Take(GLFW_KEY_SPACE)) {
+                storyPaused = !storyPaused;
+                sound.paused.store(storyPaused);
+            }
             return;
         case Screen::Credits:
             if (back) {
                 screen = creditsReturn;
                 screenTime = 0;
+                ResetLocalInput();
             }
             return;
         default:

@@ -198,6 +198,7 @@ void Session::FinishShift() {
     if (data.shift.tutorial) {
         profile.tutorial_done = true;
         SaveProfile();
+        PlayStoryLine("opening.regular.thanks");
     } else if (profile.RecordResult(sim->result, data.shift.id)) {
         SaveProfile();
     }

@@ -48,8 +48,8 @@ DraftScope::~DraftScope() { Vorn::Scripts::SetScriptOverrides(previous_); }
 void CheckStoryDrafts(const Vorn::Games::GameSpec& spec, const Vorn::Editor::Project& project) {
     for (const auto& [key, buffer] : project.buffers) {
         if (key.size() <= 10 || key.rfind("cinematics/", 0) != 0) continue;
-        CinematicScene scene;
-        scene.Stage(spec, key, Chef{});
+        StudioPreview scene;
+        CinematicScene::Stage(scene, spec, key, Chef{});
     }
     ReadCredits(spec);
 }
@@ -318,17 +318,5 @@ void Session::SetPreviewLevel(const std::string& path) {
     studio.selection = -1;
 }
 
-void Session::StudioLoadScene(const std::string& path, float time) {
-    DraftScope drafts(studio.project);
-    std::string key = path;
-    for (const auto& [name, buffer] : studio.project.buffers) key += '\n' + name + '\n' + buffer.text;
-    if (key != studioSceneKey || storyScene != path || !storyStage) {
-        studioSceneKey.clear();
-        LoadStoryScene(path);
-        studioSceneKey = key;
-    }
-    storyTime = std::clamp(time, 0.0f, storyStage->duration);
-    studioSceneTime = storyTime;
-}
 
 }  // namespace Tamsek

@@ -285,6 +285,7 @@ TEST_F(SessionTest, TheLastDayShowsTheEndingOnce) {
         s->sim->result.stars = 2;
         s->sim->result.runId = 900 + uint64_t(round);
         s->Update(0.01f, kInput, true);
+        s->FinishStory();  // the ending counts as seen once it ends
     }
     EXPECT_EQ(std::count(s->storiesStarted.begin(), s->storiesStarted.end(), "cinematics/ending.lua"), 1);
     EXPECT_EQ(s->profile.stars["q06"], 2);

@@ -39,8 +39,7 @@ void MarkStandInControls(const Session& s, GLFWwindow* window) {
         TourControls::Mark("resume", Rect{fw * 0.5f - 100, fh * 0.5f - 30, fw * 0.5f + 100, fh * 0.5f + 30});
 }
 
-// The credits roll's scroll offset comes with its screen; until then the roll stands still.
-float CreditsScroll(const Session&) { return 0; }
+float CreditsScroll(const Session& s) { return s.creditsScroll; }
 
 // Chef 0's pointer walk comes with the touch controls; without them no chef walks by a tap.
 bool ChefWalking(const Session&) { return false; }

@@ -15,7 +15,7 @@
 #include "Engine/Scripting/ScriptFiles.h"
 #include "Games/Tamsek/Data/Sound/SoundCatalog.h"
 #include "Games/Tamsek/Session/Session.h"
-#include "Games/Tamsek/Session/StoryStandIn.h"
+#include "Games/Tamsek/Play/CinematicScene.h"
 #include "Games/Tamsek/Tests/Fixtures.h"
 #include "Games/Tamsek/Tests/Suites.h"
 
@@ -70,31 +70,32 @@ void VoicePause(const Vorn::Games::GameSpec& spec, Check check) {
 
 void StagedScenes(const Vorn::Games::GameSpec& spec, Check check) {
     for (const char* path : kScenes) {
-        CinematicScene scene;
+        StudioPreview scene;
         Chef look;
         look.look[0] = 3;
         look.look[2] = 4;
         look.look[3] = 2;
-        scene.Stage(spec, path, look);
+        CinematicScene::Stage(scene, spec, path, look);
         check(scene.chef.look[0] == 3 && scene.chef.look[2] == 4 && scene.chef.look[3] == 2,
               "cinematics retain the customized chef appearance");
         bool clear = true;
-        for (size_t i = 0; i < scene.actors.size(); ++i) {
-            Point p = scene.ActorAt(i, 0).position;
-            for (float t = 0; t < scene.duration; t += 0.05f) {
-                const Point q = scene.ActorAt(i, t).position;
-                if (scene.SpotBlocked(q, 0.24f) || !(std::hypot(q.x - p.x, q.y - p.y) < 0.3f)) clear = false;
+        for (size_t i = 0; i < scene.scene.actors.size(); ++i) {
+            Point p = CinematicScene::ActorAt(scene, i, 0).position;
+            for (float t = 0; t < scene.scene.duration; t += 0.05f) {
+                const Point q = CinematicScene::ActorAt(scene, i, t).position;
+                if (!CinematicScene::SpotFree(scene, q, 0.24f) || !(std::hypot(q.x - p.x, q.y - p.y) < 0.3f)) clear = false;
                 p = q;
             }
-            const Point a = scene.ActorAt(i, 5.0f).position;
-            scene.ActorAt(i, 23.0f);
-            const Point b = scene.ActorAt(i, 5.0f).position;
+            const Point a = CinematicScene::ActorAt(scene, i, 5.0f).position;
+            CinematicScene::ActorAt(scene, i, 23.0f);
+            const Point b = CinematicScene::ActorAt(scene, i, 5.0f).position;
             check(a.x == b.x && a.y == b.y, "backward cinematic seek is deterministic and stateless");
         }
         check(clear, "authored actor tracks avoid scenery without teleporting");
         check(scene.sim->tick == 0 && scene.sim->customers.empty(),
               "cinematic sampling does not tick orders or the game simulation");
-        check(!scene.lines.empty() && scene.LineAt(scene.lines.front().time) && !scene.LineAt(scene.duration),
+        check(!scene.scene.lines.empty() && CinematicScene::LineAt(scene.scene, scene.scene.lines.front().time) &&
+                  !CinematicScene::LineAt(scene.scene, scene.scene.duration),
               "subtitle boundaries follow the timeline precisely");
     }
     for (const char* source : kMalformedScenes) {
@@ -148,7 +149,7 @@ void StorySession(const Vorn::Games::GameSpec& spec, Check check) {
     s->StartShift();
     check(s->screen == Screen::Story && s->storyTime == 0 && Customers(*s) == 1,
           "restarting or explicitly replaying a completed tutorial starts a fresh opening");
-    if (s->storyStage) s->storyTime = s->storyStage->duration - 0.01f;
+    if (s->storyStage) s->storyTime = s->storyStage->scene.duration - 0.01f;
     s->UpdateStory(0.05f);
     check(s->screen == Screen::Play && s->sim->tick == 0 && Customers(*s) == 1 && s->sim->served == 0 &&
               s->profile.wallet == 79,
@@ -167,7 +168,7 @@ void StorySession(const Vorn::Games::GameSpec& spec, Check check) {
     check(s->screen == Screen::Title && Vorn::Scripts::ReadScript(save) == reference,
           "replaying ending never changes campaign progress");
     s->OpenCredits(Screen::Title, false);
-    check(s->screen == Screen::Credits && !s->credits.dedication.empty() && !s->credits.sections.empty() &&
+    check(s->screen == Screen::Credits && !s->credits.dedication.en.empty() && !s->credits.sections.empty() &&
               !s->credits.sections.front().names.empty(),
           "credits load from editable Lua instead of the built-in fallback");
 
@@ -183,7 +184,7 @@ void StorySession(const Vorn::Games::GameSpec& spec, Check check) {
         s->LoadStoryScene(path);
         bool fit = true;
         const auto& ids = Session::StoryLines();
-        for (const CinematicScene::Line& line : s->storyStage->lines) {
+        for (const CinematicScene::Line& line : s->storyStage->scene.lines) {
             const auto it = std::find(ids.begin(), ids.end(), line.id);
             if (it == ids.end()) continue;
             const size_t samples = s->sound.Sample(30 + int(it - ids.begin()), 0).size();
@@ -314,11 +315,11 @@ void StorySession(const Vorn::Games::GameSpec& spec, Check check) {
     const int64_t tick = s->sim->tick;
     s->studio.InspectorChunk("cinematics/opening.lua", "[\"camera\"][1][\"height\"]", "7.5");
     s->StudioLoadScene("cinematics/opening.lua", 0);
-    check(s->storyStage && s->storyStage->camera.front().height == 7.5f && s->sim->tick == tick,
+    check(s->storyStage && s->storyStage->scene.camera.front().height == 7.5f && s->sim->tick == tick,
           "timeline draft edits reach the preview without mutating the game");
     s->studio.project.buffers.at("cinematics/opening.lua").Undo();
     s->StudioLoadScene("cinematics/opening.lua", 0);
-    check(s->storyStage && s->storyStage->camera.front().height != 7.5f, "timeline undo restores the authored shot");
+    check(s->storyStage && s->storyStage->scene.camera.front().height != 7.5f, "timeline undo restores the authored shot");
     const std::string beforeClose = Vorn::Scripts::ReadScript(save);
     s->RestoreStudioSnapshot();
     check(Vorn::Scripts::ReadScript(save) == beforeClose, "closing story preview leaves campaign save unchanged");

@@ -39,18 +39,20 @@ Plan DefaultPlan() {
     // The suites of the table, in order; those not built yet keep their place as a comment.
     plan.steps = {
         CheckOnly("DiscordPresence", DiscordPresence),
-        // PatioAudit (spec)
+        WithSpec("PatioAudit", PatioAudit),
         WithSpec("DeveloperAccess", DeveloperAccess),
         WithSpec("RunStudioTests", RunStudioTests),
         WithSpec("Cinematics", Cinematics),
         WithSpec("CookingAnimation", CookingAnimation),
         WithSpec("Tutorial", Tutorial),
         {"load the shared data set", {}, true, false},
-        // GoalEvent (spec)
+        WithSpec("GoalEvent", GoalEvent),
         WithSpec("UiCapture", UiCapture),
         WithSpec("InputAndMusic", InputAndMusic),
-        // DeviceGlyphs (data),
-        // KitchenFixtures (spec, data), StarsAndSave (spec, data), DisconnectAndMods (spec, data),
+        {"DeviceGlyphs", [](const SuiteInputs& in) { DeviceGlyphs(*in.data, in.check); }, false, true},
+        WithSpecAndData("KitchenFixtures", KitchenFixtures),
+        WithSpecAndData("StarsAndSave", StarsAndSave),
+        WithSpecAndData("DisconnectAndMods", DisconnectAndMods),
         WithSpec("WireCodec", WireCodec),
         WithSpec("Rendezvous", Rendezvous),
         WithSpecAndData("EightChefs", EightChefs),

@@ -1,0 +1,104 @@
+// `vorn --game tamsek --ui-screen film-...` and `credits`: the story and credits screens drawn over
+// their staged scenes, read back from screenshots.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <sstream>
+#include <string>
+
+#include "Engine/Testing/TestSupport.h"
+
+using Vorn::Testing::ReadBytes;
+using Vorn::Testing::RunVorn;
+using Vorn::Testing::TempDir;
+
+namespace {
+
+struct Shot {
+    int width = 0, height = 0;
+    std::string pixels;
+    const unsigned char* At(int x, int y) const {
+        return reinterpret_cast<const unsigned char*>(pixels.data()) + (size_t(y) * size_t(width) + size_t(x)) * 3;
+    }
+    // Within the output's dither of the given colour.
+    bool Is(int x, int y, uint32_t rgb) const {
+        const unsigned char* p = At(x, y);
+        for (int i = 0; i < 3; ++i)
+            if (std::abs(int(p[i]) - int((rgb >> (16 - 8 * i)) & 0xFF)) > 2) return false;
+        return true;
+    }
+    uint32_t Rgb(int x, int y) const {
+        const unsigned char* p = At(x, y);
+        return uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
+    }
+};
+
+Shot ReadPpm(const std::string& path) {
+    Shot shot;
+    const std::string ppm = ReadBytes(path);
+    std::istringstream header(ppm);
+    std::string magic;
+    int max = 0;
+    header >> magic >> shot.width >> shot.height >> max;
+    if (magic != "P6" || !header) return {};
+    shot.pixels = ppm.substr(size_t(header.tellg()) + 1);
+    if (shot.pixels.size() != size_t(shot.width) * size_t(shot.height) * 3) return {};
+    return shot;
+}
+
+Shot Capture(const TempDir& dir, const std::string& screen) {
+    const std::string shot = (dir / (screen + ".ppm")).string();
+    // The shell's CRT scanlines would darken every third row of whatever the screen draws.
+    const auto settings = dir / "settings.ini";
+    Vorn::Testing::WriteBytes(settings, "crt=0\n");
+    const auto run = RunVorn({"--game", "tamsek", "--hidden", "--frames", "40", "--window-size", "1600x900",
+                              "--ui-screen", screen, "--screenshot", shot, "--save-file", (dir / "c.ini").string(),
+                              "--settings-file", settings.string()});
+    EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+    return ReadPpm(shot);
+}
+
+}  // namespace
+
+TEST(TamsekStoryScreens, FilmFixtureShowsLetterboxBars) {
+    TempDir dir("tamsek-story");
+    const Shot s = Capture(dir, "film-opening-3");
+    ASSERT_EQ(s.width, 1600);
+    ASSERT_EQ(s.height, 900);
+    int wrong = 0;
+    for (int y = 819; y < 900; ++y)
+        for (int x = 0; x < 1600; x += 7) wrong += !s.Is(x, y, 0x0E0A08);
+    EXPECT_EQ(wrong, 0) << "bottom bar";
+    // The top bar, left of the title card that hangs over it.
+    for (int y = 0; y < 81; ++y)
+        for (int x = 0; x < 500; x += 7) wrong += !s.Is(x, y, 0x0E0A08);
+    EXPECT_EQ(wrong, 0) << "top bar";
+    // Above the bar the kitchen shows.
+    int film = 0;
+    for (int x = 0; x < 1600; x += 7) film += s.Is(x, 810, 0x0E0A08);
+    EXPECT_LT(film, 20);
+}
+
+TEST(TamsekStoryScreens, CreditsFrameTheEndingBesideTheRoll) {
+    TempDir dir("tamsek-story");
+    const Shot s = Capture(dir, "credits");
+    ASSERT_EQ(s.width, 1600);
+    // Outside the frame the menu backdrop; inside it the scene, which is not one flat colour.
+    const uint32_t backdrop = s.Rgb(1580, 400);
+    EXPECT_EQ(backdrop, s.Rgb(1580, 100));
+    int sceneColours = 0, rollColours = 0;
+    uint32_t last = 0;
+    for (int x = 760; x < 1500; x += 5) {
+        const uint32_t c = s.Rgb(x, 380);
+        sceneColours += c != last && c != backdrop;
+        last = c;
+    }
+    EXPECT_GT(sceneColours, 10) << "the ending's picture shows through the frame";
+    // The roll holds text: several colours along its rows.
+    for (int y = 380; y < 700; y += 3) {
+        const uint32_t c = s.Rgb(374, y);
+        rollColours += c != last;
+        last = c;
+    }
+    EXPECT_GT(rollColours, 4) << "the roll's names";
+}

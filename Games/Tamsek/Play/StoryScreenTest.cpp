@@ -1,0 +1,154 @@
+// The story and credits screens drawn for real into an offscreen target and read back: the fade,
+// the film bars, subtitles-only mode and the credits' replay buttons.
+#include <epoxy/gl.h>
+#include <backends/imgui_impl_opengl3.h>
+
+#include "Games/Tamsek/Menus/UI/Controls.h"
+#include "Games/Tamsek/Menus/UI/Text.h"
+#include "Games/Tamsek/Session/SessionTestSupport.h"
+
+namespace {
+
+using Tamsek::Screen;
+namespace UI = Tamsek::UI;
+
+constexpr int kWidth = 320, kHeight = 180;
+constexpr uint32_t kFilm = 0x0E0A08;
+
+class StoryScreen : public TamsekTest::SessionTest {
+protected:
+    void SetUp() override {
+        SessionTest::SetUp();
+        if (IsSkipped()) return;
+        imgui_ = ImGui::CreateContext();
+        ImGuiIO& io = ImGui::GetIO();
+        io.IniFilename = nullptr;
+        io.DisplaySize = ImVec2(kWidth, kHeight);
+        io.DeltaTime = 1.0f / 60.0f;
+        ASSERT_TRUE(ImGui_ImplOpenGL3_Init("#version 330 core"));
+        UI::RecordControls = true;
+        s_ = Make();
+        s_->SetPalette(0);
+        glGenTextures(1, &colour_);
+        glBindTexture(GL_TEXTURE_2D, colour_);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kWidth, kHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glGenFramebuffers(1, &fbo_);
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colour_, 0);
+    }
+    void TearDown() override {
+        if (imgui_) {
+            s_.reset();
+            glDeleteFramebuffers(1, &fbo_);
+            glDeleteTextures(1, &colour_);
+            ImGui_ImplOpenGL3_Shutdown();
+            ImGui::DestroyContext(imgui_);
+            UI::RecordControls = false;
+        }
+        SessionTest::TearDown();
+    }
+    // One frame of the screen's drawing over a grey clear.
+    template <class F>
+    void Frame(F&& draw) {
+        ImGui_ImplOpenGL3_NewFrame();
+        ImGui::NewFrame();
+        draw();
+        ImGui::Render();
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+        glViewport(0, 0, kWidth, kHeight);
+        glClearColor(0.5f, 0.5f, 0.5f, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    }
+    uint32_t At(int x, int y) {
+        uint8_t p[4] = {};
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
+        glReadPixels(x, kHeight - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
+        return uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
+    }
+    void Click(const std::string& id) {
+        const auto rect = UI::FindControl(id);
+        ASSERT_TRUE(rect) << id;
+        ImGuiIO& io = ImGui::GetIO();
+        io.MousePos = ImVec2((rect->left + rect->right) / 2, (rect->top + rect->bottom) / 2);
+        Frame([&] { s_->DrawCredits(); });
+        io.MouseDown[0] = true;
+        Frame([&] { s_->DrawCredits(); });
+        io.MouseDown[0] = false;
+        if (s_->screen == Screen::Credits) Frame([&] { s_->DrawCredits(); });
+    }
+
+    ImGuiContext* imgui_ = nullptr;
+    std::unique_ptr<Tamsek::Session> s_;
+    GLuint fbo_ = 0, colour_ = 0;
+};
+
+}  // namespace
+
+TEST_F(StoryScreen, FadeBarsAndSubtitlesOnly) {
+    ASSERT_TRUE(s_->StartStory("cinematics/opening.lua", Screen::Title, false));
+    auto story = [&] { s_->DrawStory(false); };
+    s_->storyTime = 0;
+    Frame(story);
+    EXPECT_EQ(At(160, 90), 0u) << "black at the start";
+    EXPECT_EQ(At(5, 2), 0u) << "no bars yet";
+
+    // At 0.8 s the bars are 9 % of the window: 16 rows at each edge.
+    s_->storyTime = 0.8f;
+    Frame(story);
+    EXPECT_EQ(At(5, 0), kFilm);
+    EXPECT_EQ(At(5, 15), kFilm);
+    EXPECT_NE(At(5, 17), kFilm);
+    EXPECT_EQ(At(5, 179), kFilm);
+    EXPECT_EQ(At(5, 164), kFilm);
+    EXPECT_NE(At(5, 162), kFilm);
+
+    // Over the last 1.6 s they close again.
+    s_->storyTime = s_->storyStage->scene.duration;
+    Frame(story);
+    EXPECT_NE(At(5, 0), kFilm);
+
+    s_->storyTime = 0.8f;
+    Frame([&] { s_->DrawStory(true); });
+    EXPECT_NE(At(5, 0), kFilm) << "subtitles only: no bars";
+}
+
+TEST_F(StoryScreen, WatchEndingWaitsForTheEndingOrTheLastDay) {
+    s_->OpenCredits(Screen::Title, false);
+    Frame([&] { s_->DrawCredits(); });
+    Click("endingReplay");
+    EXPECT_EQ(s_->screen, Screen::Credits) << "disabled before the ending was seen";
+    s_->profile.stars["q06"] = 1;
+    Click("endingReplay");
+    EXPECT_EQ(s_->screen, Screen::Story);
+    EXPECT_EQ(s_->storyScene, "cinematics/ending.lua");
+    EXPECT_EQ(s_->storyReturn, Screen::Credits);
+    EXPECT_FALSE(s_->storyRecord);
+}
+
+TEST_F(StoryScreen, SpeakerTagSitsAtTheBoxCornerOfTheReadingDirection) {
+    ASSERT_TRUE(s_->StartStory("cinematics/opening.lua", Screen::Title, false));
+    s_->storyTime = 1.5f;  // the regular's greeting
+    const auto* line = Tamsek::CinematicScene::LineAt(s_->storyStage->scene, s_->storyTime);
+    ASSERT_TRUE(line);
+    EXPECT_FALSE(s_->SpeakerLabel(*line).first.empty());
+    // The mean column of the tag's colour in the lower half of the window.
+    auto tagColumn = [&] {
+        const uint32_t accent = UI::Theme.Accent & 0xFFFFFF;
+        const uint32_t want = (accent & 0xFF) << 16 | (accent & 0xFF00) | (accent >> 16 & 0xFF);
+        double sum = 0;
+        int n = 0;
+        for (int y = 90; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x)
+                if (At(x, y) == want) sum += x, ++n;
+        return n > 0 ? sum / n : -1.0;
+    };
+    Frame([&] { s_->DrawStory(true); });
+    const double english = tagColumn();
+    UI::Restore<int> arabic(UI::Language, 1);
+    Frame([&] { s_->DrawStory(true); });
+    const double right = tagColumn();
+    ASSERT_GT(english, 0);
+    EXPECT_LT(english, kWidth / 2);
+    EXPECT_GT(right, kWidth / 2) << "in Arabic the tag moves to the box's right corner";
+}

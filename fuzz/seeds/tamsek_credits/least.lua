@@ -1,0 +1,1 @@
+return {sections={{names={'a'}}}, dedication={en='x'}}
