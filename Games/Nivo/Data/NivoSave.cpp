@@ -257,6 +257,16 @@ void NivoSave::ApplyKitTool(RunConfig& config, int32_t tool) const {
     ApplyMods(config, rec.levels[static_cast<size_t>(lvl - 1)].effect);
 }
 
+void NivoSave::ApplyStormMods(RunConfig& config, const WeeklyStormInfo& storm) const {
+    const Lua::Tables* set = NewestSet();
+    if (!set || set->storms.mods.empty()) return;
+    const auto& mods = set->storms.mods;
+    for (int32_t index : {storm.hardships[0], storm.hardships[1], storm.boon}) {
+        const size_t i = static_cast<size_t>(std::clamp(index, 0, static_cast<int32_t>(mods.size()) - 1));
+        ApplyMods(config, mods[i].effect);
+    }
+}
+
 std::vector<int32_t> NivoSave::UpgradeOffers() const {
     const GameData& d = CurrentData();
     std::vector<int32_t> prices;

@@ -129,6 +129,8 @@ struct NivoSave {
     RunConfig RunConfigFor(int32_t chapter, bool endless) const;
     int32_t KitTool(int32_t slot) const;
     void ApplyKitTool(RunConfig& config, int32_t tool) const;
+    // The storm's two hardships and its boon, each index held into storms.lua's mods, in order.
+    void ApplyStormMods(RunConfig& config, const WeeklyStormInfo& storm) const;
     std::vector<int32_t> UpgradeOffers() const;
 
     // Missions and feats.

@@ -114,9 +114,12 @@ TEST_F(AdsRemindersTest, RemindSwitch) {
         Hooks(Vorn::Notify::Granted);
         auto s = Make();
         s->save.remind_asked = true;
+        // The session's set-up may have saved a new board id; the switch itself saves nothing.
+        const auto onDisk = [&] { return fs::exists(save) ? Vorn::Testing::ReadBytes(save) : std::string(); };
+        const std::string before = onDisk();
         s->RemindSwitch(true);  // already on
         EXPECT_TRUE(s->cueLog.empty());
-        EXPECT_FALSE(fs::exists(save));
+        EXPECT_EQ(onDisk(), before);
         s->RemindSwitch(false);
         EXPECT_EQ(s->cueLog, std::vector<std::string>{"ui_tap"});
         EXPECT_TRUE(NivoSave::Read(save).remind_off);

@@ -258,7 +258,14 @@ bool BoardClient::Leave(NivoSave& save) {
     save.board_pend_nights = save.board_pend_people = 0;
     week_ = {};
     all_ = {};
+    hasRows_[0] = hasRows_[1] = false;
     return true;
+}
+
+double BoardClient::RowsAge(Scope scope) const {
+    const int k = scope == Scope::Week ? 0 : 1;
+    if (!hasRows_[k]) return 1e18;
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - arrived_[k]).count();
 }
 
 bool BoardClient::Poll(NivoSave& save) {
@@ -293,10 +300,14 @@ bool BoardClient::Poll(NivoSave& save) {
                 save.board_week_rank = ranks.rank;
                 if (ranks.ends > 0) save.board_week_ends = ranks.ends;
                 week_ = std::move(ranks);
+                arrived_[0] = std::chrono::steady_clock::now();
+                hasRows_[0] = true;
             } else {
                 changed = changed || save.board_all_rank != ranks.rank;
                 save.board_all_rank = ranks.rank;
                 all_ = std::move(ranks);
+                arrived_[1] = std::chrono::steady_clock::now();
+                hasRows_[1] = true;
             }
         } else if (!reply.ok) {
             ++failures_;

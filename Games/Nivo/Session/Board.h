@@ -7,6 +7,7 @@
 //   board.SetPlayer(save.player_id);
 //   board.SendScore(save, runId, nights, people)  remembered in the save until confirmed
 //   if (board.Poll(save)) save.Write(path);
+#include <chrono>
 #include <cstdint>
 #include <future>
 #include <string>
@@ -68,6 +69,8 @@ public:
     bool InFlight(Kind kind) const { return pending_[kind].valid(); }
     const BoardRanks& WeekRanks() const { return week_; }
     const BoardRanks& AllRanks() const { return all_; }
+    // Seconds since the scope's rows last arrived (a very large number before any).
+    double RowsAge(Scope scope) const;
     int32_t Failures() const { return failures_; }
     const std::string& Base() const { return base_; }
     static std::string Clean(const std::string& text);
@@ -84,6 +87,8 @@ private:
     std::string name_ = "Camper";
     std::string version_ = "0.8.3";
     BoardRanks week_, all_;
+    std::chrono::steady_clock::time_point arrived_[2]{};
+    bool hasRows_[2] = {false, false};
     int32_t failures_ = 0;
 };
 

@@ -104,6 +104,8 @@ void Session::HandleKeys(GLFWwindow* window) {
 void Session::PadNav(GLFWwindow* window) {
     NavInput in;
     bool pad[10] = {};
+    padStickX = padStickY = 0;
+    for (bool& d : padDpad) d = false;
     if (Focused(window)) {
         for (int id = 0; id < Vorn::Pads::SlotCount; ++id) {
             GLFWgamepadstate state{};
@@ -124,6 +126,12 @@ void Session::PadNav(GLFWwindow* window) {
             pad[6] = b(GLFW_GAMEPAD_BUTTON_DPAD_RIGHT) || sx > 0.6f;
             pad[7] = b(GLFW_GAMEPAD_BUTTON_LEFT_BUMPER);
             pad[8] = b(GLFW_GAMEPAD_BUTTON_RIGHT_BUMPER);
+            padStickX = sx;
+            padStickY = sy;
+            padDpad[0] = b(GLFW_GAMEPAD_BUTTON_DPAD_UP);
+            padDpad[1] = b(GLFW_GAMEPAD_BUTTON_DPAD_DOWN);
+            padDpad[2] = b(GLFW_GAMEPAD_BUTTON_DPAD_LEFT);
+            padDpad[3] = b(GLFW_GAMEPAD_BUTTON_DPAD_RIGHT);
             bool any = false;
             for (int i = 0; i <= GLFW_GAMEPAD_BUTTON_LAST; ++i) any = any || b(i);
             if (any) keysInUse = padInUse = true;
@@ -149,6 +157,7 @@ void Session::PadNav(GLFWwindow* window) {
     in.shift = shift;
     in.confirm = enter || kpEnter || space || edge[0];
     in.padSouth = edge[0];
+    in.north = edge[2];
     in.back = edge[1];
     in.previous = q || pgUp || edge[7];
     in.next = e || pgDown || edge[8];
@@ -201,6 +210,16 @@ void Session::Navigate(const NavInput& in) {
         if (screen != "settings" && !screen.empty() && focusIndex < 0) focusIndex = 0;
     }
     if (screen == "settings") return;  // the settings screen steers itself
+    // In a run, the shoulders step the hearth's level; in a rescue game the top button frees
+    // at once and the left shoulder starts a bath over.
+    if (screen.empty() && mode == 1) {
+        if (in.previous) Activate("hearthLess");
+        if (in.next) Activate("hearthMore");
+    }
+    if (screen.empty() && mode == 4 && roundActive) {
+        if (in.north) Activate("insta");
+        if (in.previous && !bonusPlans.empty() && bonusPlans.back().kind == 2) Activate("bathRestart");
+    }
     if (screen.empty() && mode != 1 && mode != 4) return;
     if (count == 0) return;
     if (screen == "title" || screen == "hearth" || screen == "trophies" || screen == "board") {
@@ -299,8 +318,15 @@ void Session::PointerNav(GLFWwindow* window) {
     PointerStep(input.mouseDown[0], has, px, py, input.wheelDelta);
 }
 
+void Session::StickCentre(double& x, double& y, double& radius) const {
+    radius = std::min(UiZoom(), 1.2) * 58 * touchStickSize;
+    x = touchStickRight ? viewW - insets[1] - 34 - radius : insets[3] + 34 + radius;
+    y = viewH - insets[2] - 34 - radius;
+}
+
 void Session::PointerStep(bool down, bool has, double px, double py, double wheel) {
     if (screen == "settings") {
+        if (!down) stick.held = false;
         pointerWasDown = down;
         return;
     }
@@ -309,6 +335,18 @@ void Session::PointerStep(bool down, bool has, double px, double py, double whee
     if (scrolling && has && wheel != 0)
         scroll = std::clamp(scroll - wheel * std::clamp(viewH / 5, 12.0, 60.0), 0.0, scrollLimit);
     if (down && pointerWasDown) {
+        if (stick.held && has) {
+            stick.x = px;
+            stick.y = py;
+            // A floating stick's anchor follows a finger that wanders too far.
+            const double reach = 1.6 * 58 * touchStickSize;
+            const double dx = px - stick.anchorX, dy = py - stick.anchorY, d = std::hypot(dx, dy);
+            if (touchStickMode != 1 && d > reach) {
+                stick.anchorX = px - dx / d * reach;
+                stick.anchorY = py - dy / d * reach;
+            }
+        }
+        if (screen == "chapters" && chapterDrag.active && has) chapterDrag.offset = px - chapterDrag.startX;
         if (scrolling && scrollDrag) {
             if (!scrollMoved && std::hypot(px - dragAnchorX, py - dragAnchorY) <= 9) {
                 pointerWasDown = down;
@@ -329,8 +367,21 @@ void Session::PointerStep(bool down, bool has, double px, double py, double whee
             dragScroll = scroll;
         }
         if (screen == "hearth" && sheetOpen) pressOutsideSheet = h < 0 && !sheetRect.Holds(px, py);
-        if (!screen.empty() || h >= 0) pressed = h;
+        if (screen == "chapters" && h < 0 && has && py >= chapterRowTop - 10 && py <= chapterRowTop + chapterRowH + 10)
+            chapterDrag = {true, px, 0};
+        if (!screen.empty() || h >= 0) {
+            pressed = h;
+        } else if (mode == 1 && has) {
+            if (touchStickMode == 1) {
+                double cx = 0, cy = 0, b = 0;
+                StickCentre(cx, cy, b);
+                if (std::hypot(px - cx, py - cy) <= 1.6 * b) stick = {true, cx, cy, px, py};
+            } else {
+                stick = {true, px, py, px, py};
+            }
+        }
     } else if (pointerWasDown) {
+        if (screen == "chapters") PressChapterPlay(2, px, py);
         if (pressOutsideSheet && screen == "hearth" && sheetOpen && has && !sheetRect.Holds(px, py)) {
             pressed = -1;
             Activate("sheetClose");
@@ -343,6 +394,7 @@ void Session::PointerStep(bool down, bool has, double px, double py, double whee
         }
         pressed = -1;
         scrollDrag = scrollMoved = false;
+        stick.held = false;
     }
     pointerWasDown = down;
 }

@@ -172,6 +172,84 @@ TEST_F(NavigationTest, TabWrapsBoardScrollsHearthShouldersPickTabs) {
     EXPECT_EQ(s->activated, (std::vector<std::string>{"htab:1", "htab:4"}));
 }
 
+TEST_F(NavigationTest, InRunPadIds) {
+    const auto tap = [&](int button) {
+        pads.state.buttons[button] = GLFW_PRESS;
+        s->PadNav(nullptr);
+        pads.state.buttons[button] = GLFW_RELEASE;
+        s->PadNav(nullptr);
+    };
+    s->ShowCard("");
+    s->mode = 1;
+    tap(GLFW_GAMEPAD_BUTTON_LEFT_BUMPER);
+    tap(GLFW_GAMEPAD_BUTTON_RIGHT_BUMPER);
+    EXPECT_EQ(s->activated, (std::vector<std::string>{"hearthLess", "hearthMore"}));
+    s->activated.clear();
+    for (int kind : {0, 2}) {
+        s->StartBonus(BonusRounds::Plan(kind, 0, 0, 0));
+        tap(GLFW_GAMEPAD_BUTTON_Y);
+        tap(GLFW_GAMEPAD_BUTTON_LEFT_BUMPER);
+    }
+    // The bath restart only in a bath.
+    EXPECT_EQ(s->activated, (std::vector<std::string>{"insta", "insta", "bathRestart"}));
+}
+
+TEST_F(NavigationTest, TouchStickInARun) {
+    s->ShowCard("");
+    s->layout.clear();
+    s->mode = 1;
+    s->viewW = 800;
+    s->viewH = 600;
+    s->PointerStep(true, true, 100, 100, 0);
+    ASSERT_TRUE(s->stick.held);
+    s->PointerStep(true, true, 105, 100, 0);
+    EXPECT_DOUBLE_EQ(s->PlayerInput().x, 0) << "8 px or less counts as nothing";
+    s->PointerStep(true, true, 129, 100, 0);
+    EXPECT_NEAR(s->PlayerInput().x, 0.5, 1e-9);
+    s->PointerStep(true, true, 400, 100, 0);
+    EXPECT_NEAR(s->stick.anchorX, 400 - 1.6 * 58, 1e-9) << "the anchor follows a finger that goes far";
+    EXPECT_NEAR(s->PlayerInput().x, 1, 1e-9);
+    s->PointerStep(false, true, 400, 100, 0);
+    EXPECT_FALSE(s->stick.held);
+    EXPECT_DOUBLE_EQ(s->PlayerInput().x, 0);
+
+    s->touchStickMode = 1;  // fixed in the corner: centre (34 + 58, 600 - 34 - 58)
+    s->PointerStep(true, true, 400, 300, 0);
+    s->PointerStep(false, true, 400, 300, 0);
+    EXPECT_FALSE(s->stick.held) << "far from the fixed stick";
+    s->PointerStep(true, true, 100, 500, 0);
+    ASSERT_TRUE(s->stick.held);
+    EXPECT_DOUBLE_EQ(s->stick.anchorX, 92);
+    EXPECT_DOUBLE_EQ(s->stick.anchorY, 508);
+    s->PointerStep(false, true, 100, 500, 0);
+    s->mode = 2;
+    s->touchStickMode = 0;
+    s->PointerStep(true, true, 100, 100, 0);
+    EXPECT_FALSE(s->stick.held) << "only in a run";
+}
+
+TEST_F(NavigationTest, ChaptersSwipe) {
+    s->ShowChapters();
+    s->layout.clear();
+    s->chapterRowTop = 200;
+    s->chapterRowH = 300;
+    const int32_t first = s->pick.chapter;
+    s->PointerStep(true, true, 500, 300, 0);
+    ASSERT_TRUE(s->chapterDrag.active);
+    s->PointerStep(true, true, 420, 300, 0);
+    EXPECT_DOUBLE_EQ(s->chapterDrag.offset, -80);
+    s->PointerStep(false, true, 420, 300, 0);
+    EXPECT_FALSE(s->chapterDrag.active);
+    EXPECT_EQ(s->pick.slot, s->ChapterSlot(first) + 1) << "a swipe to the left shows the next chapter";
+    s->PointerStep(true, true, 500, 100, 0);  // above the cards
+    EXPECT_FALSE(s->chapterDrag.active);
+    s->PointerStep(false, true, 500, 100, 0);
+    s->PointerStep(true, true, 500, 300, 0);
+    s->PointerStep(true, true, 480, 300, 0);
+    s->PointerStep(false, true, 480, 300, 0);
+    EXPECT_EQ(s->pick.slot, s->ChapterSlot(first) + 1) << "a short drag steps nowhere";
+}
+
 TEST_F(NavigationTest, PointerPressDragAndRelease) {
     Column("trophies");
     for (auto& b : s->layout) b.scrolls = true;

@@ -15,16 +15,6 @@ namespace Nivo {
 using Vorn::Canvas2D::Gradient;
 using Vorn::Canvas2D::Paint;
 
-namespace {
-
-using Rgba = Vorn::Canvas2D::Rgba;
-
-struct MedalChoice {
-    int tier = 3;
-    int icon = 0;
-};
-
-// "kind:number": chapter slots, boards, else feats; the number is held into the kind's table.
 MedalChoice ReadMedal(const std::string& text) {
     static const int chapters[9] = {11, 28, 29, 15, 19, 16, 34, 8, 3};
     static const int boards[3] = {8, 24, 16};
@@ -47,8 +37,6 @@ MedalChoice ReadMedal(const std::string& text) {
     return {3, pick(feats, 16)};
 }
 
-}  // namespace
-
 void Session::DrawMedal() {
     using Rgba = Vorn::Canvas2D::Rgba;
     const double W = viewW, H = viewH, S = std::min(W, H), R = 0.3 * S;
@@ -65,6 +53,27 @@ void Session::DrawMedal() {
     }
     const MedalChoice m = ReadMedal(medal);
     Ui::Medal(canvas, W / 2, H / 2 - 0.2 * R, R, m.tier, true, m.icon);
+}
+
+void Session::DrawFlyingEmbers(double dt) {
+    using Rgba = Vorn::Canvas2D::Rgba;
+    if (embers.empty()) return;
+    canvas.SetCompositeMode(1);
+    for (FlyingEmber& e : embers) {
+        e.time += dt;
+        const double t = (e.time - e.delay) / 0.75;
+        if (t < 0) continue;
+        const double a = std::min(t, 1.0), s = a * a * (3 - 2 * a), u = std::min(3 * a, 1.0);
+        const double px = e.startX + (e.burstX - e.startX) * u, py = e.startY + (e.burstY - e.startY) * u;
+        const double x = px + (e.targetX - px) * s;
+        const double y = py + (e.targetY - py) * s - 40 * std::sin(3.14159265358979323846 * s);
+        canvas.SetFillStyle(Paint::Solid(Rgba(246, 190, 90, std::clamp(0.9 * (1 - 0.4 * a), 0.0, 1.0))));
+        Draw::FillCircle(canvas, x, y, 3.4 * (1 - 0.5 * a));
+        canvas.SetFillStyle(Paint::Solid(Rgba(246, 190, 90, 0.25)));
+        Draw::FillCircle(canvas, x, y, 8 * (1 - 0.5 * a));
+    }
+    canvas.SetCompositeMode(0);
+    std::erase_if(embers, [](const FlyingEmber& e) { return e.time - e.delay > 0.75; });
 }
 
 void Session::DrawChapterArt(int chapter, double x, double y, double w, double h, double t) {

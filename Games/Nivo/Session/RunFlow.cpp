@@ -127,6 +127,7 @@ void Session::OpenBonusChapter(int32_t chapter) {
 }
 
 void Session::NewRun() {
+    if (runActive && sim.result == 0 && !attract) CountQuitRun();
     DeleteRunSave(endlessPlay ? -1 : stormPlay ? kStorm : playChapter);
     if (endlessPlay && !attract) {
         save.board_pend_run.clear();
@@ -144,6 +145,10 @@ void Session::NewRun() {
     goalShown = -1;
     statsSent = false;
     endCard = EndCard{};
+    runCounted = false;
+    fireRelit = false;
+    runStartRescues = rescues;
+    boardRunId.clear();
 
     const int32_t today = Today();
     WeeklyStormInfo storm;
@@ -154,22 +159,27 @@ void Session::NewRun() {
     RunConfig config;
     if (stormPlay) {
         config = save.RunConfigFor(storm.chapter, false);
+        save.ApplyKitTool(config, save.KitTool(kStorm));
+        save.ApplyStormMods(config, storm);
         config.storm = (today + 3) / 7 + 1;
         config.hardship = storm.hardships[0];
         config.boon_or_storm[0] = storm.hardships[0];
         config.boon_or_storm[1] = storm.hardships[1];
     } else {
         config = save.RunConfigFor(playChapter, endlessPlay);
+        save.ApplyKitTool(config, save.KitTool(endlessPlay ? kEndless : playChapter));
     }
     const int32_t seed = seedOverride != 0 ? seedOverride : static_cast<int32_t>(std::floor(Random() * 1e9));
     StartGame(seed, false, config);
     ShowCard("");
     if (rulesFailed || !simLive) return;
     runActive = true;
+    if (endlessPlay && board && !boardDisabled && save.board_off == 0 && board->AnnounceRun())
+        boardRunId = BoardClient::NewPlayerId();
     const std::string banner = stormPlay ? "storm" : endlessPlay ? "endless" : config.deep ? "deep" : "chapter";
     PushBanner(banner, UiTextV("texts", "banner." + banner, false, 0), "", 0);
 
-    const bool rescuesOn = true;
+    const bool rescuesOn = !rescuesOff;
     if (rescuesOn && !attract && !endlessPlay && !stormPlay && playChapter == 0 && save.total_games_won == 0 &&
         rescues.games == 0 && rescueCount < 1) {
         BonusRounds::Plan plan = BonusRounds::MakePlan(rescueCount, 0, false,
@@ -191,6 +201,7 @@ bool Session::ContinueRun(int32_t chapter) {
     const bool endless = chapter < 0;
     const fs::path path = endless ? RunSave::EndlessPath(savePath) : RunSave::ChapterPath(savePath, chapter);
     RunCarry loaded;
+    if (runActive && sim.result == 0 && !attract) CountQuitRun();
     if (!LoadRun(sim, loaded, path, endless)) {
         DeleteRunSave(chapter);
         return false;
@@ -209,6 +220,10 @@ bool Session::ContinueRun(int32_t chapter) {
     runActive = true;
     statsSent = false;
     endCard = EndCard{};
+    runCounted = false;
+    fireRelit = false;
+    runStartRescues = rescues;
+    boardRunId.clear();
     endlessPlay = endless;
     playChapter = endless ? 0 : sim.config.chapter;
     mode = 1;
@@ -273,14 +288,12 @@ void Session::QuitRun() {
     const bool live = runActive && sim.result == 0 && !rulesFailed && !attract && !noSave;
     if (live) {
         if (!endlessPlay && sim.config.storm == 0 && !introRescue) {
-            if (!statsSent && mode != 0) {
-                RecordStat("run_quit", ChapterCode(), RunModeName(), sim.day);
-                statsSent = true;
-            }
+            if (!statsSent && mode != 0) statsSent = true;
             SaveRunOnLeave();
         } else if (endlessPlay && sim.params.infinite) {
             SaveRunOnLeave();
         }
+        CountQuitRun();
     }
     roundActive = false;
     rescuePending = false;
@@ -289,6 +302,7 @@ void Session::QuitRun() {
     paused = false;
     BuildTitleCamp();
     ShowCard("title");
+    CheckMetaFeats();
     if (endlessOpenedNotice) {
         endlessOpenedNotice = false;
         PushBanner(UiTextV("texts", "endless_open.eye", false, 0), UiTextV("texts", "endless_open.title", false, 0),
@@ -312,6 +326,7 @@ void Session::ChooseBoon(int32_t index) {
     }
     Cue("boon");
     Cue("kindle");
+    Haptic(0);
     PushBanner("boon", UiTextV("texts", "banner.boon", false, 0), "", 0);
 }
 
@@ -348,6 +363,7 @@ void Session::EndRun() {
     endCard.shown = true;
     const int32_t stars = StarMask();
     if (!attract) RecordStat(won ? "run_win" : "run_loss", ChapterCode(), RunModeName(), won ? Bits3(stars) : -1);
+    if (!attract && stats) stats->Flush();
     if (!attract) {
         RunResult result;
         result.nights = sim.counters.nights;
@@ -387,6 +403,22 @@ void Session::EndRun() {
         std::string error;
         if (!save.Write(savePath, &error)) saveError = error;
         else saveError.clear();
+        lookToastMute = true;
+        CheckRunFeats(won);
+        CheckMetaFeats();
+        lookToastMute = false;
+        endCard.looks = save.UnlockEarnedAuras(false);
+        if (!endCard.looks.empty()) {
+            SaveProgress();
+            const auto& auras = CurrentData().auras;
+            for (int32_t look : endCard.looks) {
+                RecordStat("coat_unlocked", look, static_cast<size_t>(look) < auras.size() ? auras[size_t(look)].name : "", 0);
+                LookToast(10, look);
+            }
+        }
+        SubmitSocialScores();
+        SubmitBoardScore();
+        CheckLiveMilestones();
     }
     statsSent = true;
     const int32_t askBit = 1 << std::clamp(playChapter, 0, 15);
@@ -404,6 +436,25 @@ void Session::EndRun() {
     }
 }
 
+void Session::Haptic(int32_t strength) {
+    if (!user.vibration) return;
+    if (strength == 0) {
+        // Light ticks at most every 0.1 s (a tick remembered in the future does not hold them back).
+        if (clock - lastLightTick < 0.1 && clock >= lastLightTick) return;
+        lastLightTick = clock;
+    }
+    ++hapticTicks;
+    if (!stick.held) Vorn::Input::Haptic(std::clamp(strength, 0, 2));
+}
+
+void Session::Rumble(double low, double high) {
+    if (!user.vibration) return;
+    ++rumbles;
+    if (stick.held) return;
+    const double strength = std::max(low, high);
+    Vorn::Input::Haptic(strength >= 0.6 ? 2 : strength >= 0.3 ? 1 : 0);
+}
+
 void Session::Cue(const std::string& name) {
     cueLog.push_back(name);
     sound->PlayCue(name, CueParams{});
@@ -411,6 +462,7 @@ void Session::Cue(const std::string& name) {
 
 void Session::RecordStat(const std::string& name, int32_t chapter, const std::string& mode, int32_t value) {
     statEvents.push_back({name, chapter, mode, value});
+    if (stats) stats->Count(name, chapter, mode, value, 0);
     ++eventCounts[name];
 }
 
@@ -458,6 +510,36 @@ void Session::OpenScreenOption(const std::string& name) {
         NewRun();
     } else if (name == "daily") {
         StartDaily();
+    } else if (name == "coach") {
+        stormPlay = endlessPlay = false;
+        playChapter = chapter;
+        save.intro_seen |= 1 << chapter;
+        rescueCount = 1;
+        NewRun();
+        if (simLive && !rulesFailed) {
+            mode = 2;
+            ShowCard("coach");
+        }
+    } else if (name == "kitPick") {
+        ShowChapters();
+        ShowCard("kitPick");
+        focusIndex = 0;
+    } else if (name == "storm") {
+        // Every story chapter counts as won, so the week's storm is open to play.
+        for (int32_t c = 0; c < 8; ++c) save.valley_wins[static_cast<size_t>(c)] = std::max(save.valley_wins[static_cast<size_t>(c)], 1);
+        if (save.DeepOpen()) {
+            rescueCount = 1;
+            PlayChapter(kStorm);
+        } else {
+            ShowChapters();
+        }
+    } else if (name == "board") {
+        OpenBoard();
+        if (spec.gameArgs.count("nivo.board-scope"))
+            BoardScope(static_cast<int32_t>(std::strtol(arg("nivo.board-scope").c_str(), nullptr, 10)));
+    } else if (name == "trophies") {
+        OpenTrophies();
+        scroll = std::clamp(std::strtod(arg("nivo.scroll").c_str(), nullptr), 0.0, scrollLimit);
     } else if (name == "continue") {
         const RunHeader kept = chapterHeaders[static_cast<size_t>(chapter)];
         const bool loaded = ContinueRun(chapter);

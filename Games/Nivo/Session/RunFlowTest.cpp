@@ -255,5 +255,39 @@ TEST_F(RunFlowTest, EndScreensAndTheWeeksStormRewardOnce) {
     EXPECT_EQ(s->save.storm_wins, 1);
 }
 
+TEST_F(RunFlowTest, ScreenOptionsForStormCoachAndKitPick) {
+    auto s = Make();
+    s->OpenScreenOption("coach");
+    EXPECT_EQ(s->screen, "coach");
+    EXPECT_EQ(s->mode, 2);
+    EXPECT_TRUE(s->runActive);
+    s->OpenScreenOption("kitPick");
+    EXPECT_EQ(s->screen, "kitPick");
+    EXPECT_EQ(s->focusIndex, 0);
+    s->OpenScreenOption("storm");
+    EXPECT_TRUE(s->ChapterOpen(10));
+    if (s->save.DeepOpen()) {
+        EXPECT_TRUE(s->runActive);
+        EXPECT_NE(s->sim.config.storm, 0);
+    } else {
+        EXPECT_EQ(s->screen, "chapters");
+    }
+}
+
+TEST_F(RunFlowTest, StormRunsTakeTheWeeksModsAndTheKitTool) {
+    auto s = Make();
+    for (int32_t c = 0; c < 8; ++c) s->save.valley_wins[static_cast<size_t>(c)] = 1;
+    const WeeklyStormInfo storm = s->save.WeeklyStorm(s->Today());
+    RunConfig want = s->save.RunConfigFor(storm.chapter, false);
+    s->save.ApplyStormMods(want, storm);
+    s->PlayChapter(10);
+    ASSERT_TRUE(s->runActive);
+    EXPECT_DOUBLE_EQ(s->sim.config.burn_mul, want.burn_mul);
+    EXPECT_DOUBLE_EQ(s->sim.config.cold_mul, want.cold_mul);
+    EXPECT_DOUBLE_EQ(s->sim.config.chop_mul, want.chop_mul);
+    EXPECT_EQ(s->sim.config.start_pile, want.start_pile);
+    EXPECT_EQ(s->sim.config.storm, (s->Today() + 3) / 7 + 1);
+}
+
 }  // namespace
 }  // namespace Nivo

@@ -87,12 +87,25 @@ void Session::Activate(const std::string& id) {
     } else if (id.rfind("htab:", 0) == 0) {
         hearthTab = std::atoi(id.c_str() + 5);
     } else if (id.rfind("btab:", 0) == 0) {
-        boardTab = std::atoi(id.c_str() + 5);
+        BoardScope(std::atoi(id.c_str() + 5));
+    } else if (id.rfind("claim:", 0) == 0 || id.rfind("feat:", 0) == 0) {
+        Claim(id);
+    } else if (id == "board") {
+        OpenBoard();
+    } else if (id == "gameCenter") {
+        if (Vorn::Online::Social::Instance().show) Vorn::Online::Social::Instance().show();
+    } else if (id == "boardRetry") {
+        BoardRefresh();
+    } else if (id == "trophies") {
+        OpenTrophies();
+    } else if (id == "back" && screen == "board") {
+        CloseBoard();
+    } else if (id == "back" && screen == "trophies") {
+        CloseMenu();
     }
 }
 
 void Session::CloseMenu() { ShowCard("title"); }
-void Session::CloseBoard() { ShowCard("title"); }
 void Session::CloseSettings() { ShowCard(returnScreen.empty() ? "title" : returnScreen); }
 void Session::LeaveSheet() { sheetOpen = false; }
 void Session::OpenSettings() { ShowCard("settings"); }
@@ -139,7 +152,15 @@ double Session::NoticeHeight() const { return 0.0; }
 void Session::DrawMenus() {}
 void Session::DrawHud(double) {}
 void Session::DrawPauseScreen() {}
-void Session::DrawMenuScreens() {}
+void Session::DrawMenuScreens() {
+    if (screen == "trophies") {
+        LayoutTrophies();
+        DrawTrophies();
+    } else if (screen == "board") {
+        LayoutBoard();
+        DrawBoard();
+    }
+}
 void Session::DrawNotices(double) {}
 
 void Session::DrawWorld() {
@@ -209,7 +230,9 @@ void Session::PushBanner(const std::string& key, const std::string& title, const
 }
 
 void Session::PushToast(const std::string& key, const std::string& title, const std::string& text, int32_t icon) {
+    if (progressGuard) return;
     Notice n;
+    n.muted = lookToastMute;
     n.key = key;
     n.title = title;
     n.text = text;

@@ -78,6 +78,27 @@ Session::Session(bool audio, GameSpec givenSpec, const std::string& givenSavePat
     else savePath = NivoSave::Path().string();
     if (!spec.newGame) save = NivoSave::Read(savePath);
 
+    const std::string statsUrl = Arg(spec, "nivo.stats-url");
+    stats = std::make_unique<StatsClient>(savePath, statsUrl);
+    if (spec.newGame || save.stats_off ||
+        (statsUrl.empty() && (captureOn || autoplay || trace.is_open() || !reportPath.empty() || Has(spec, "nivo.screen") ||
+                              shotEvery > 0)))
+        stats->SetOff(true);
+    Vorn::Analytics::SetEnabled(!save.stats_off);
+    if (Arg(spec, "nivo.social") == "standin") {
+        Vorn::Online::Social table;
+        table.signedIn = [] { return true; };
+        table.submitScore = [this](const std::string& id, long long value) { socialStandin.scores.emplace_back(id, value); };
+        table.reportAchievement = [this](const std::string& id, double percent) {
+            socialStandin.achievements.emplace_back(id, percent);
+        };
+        table.show = [] {};
+        table.serviceName = Arg(spec, "nivo.social-name").empty() ? "Stand-in" : Arg(spec, "nivo.social-name");
+        Vorn::Online::Social::Install(std::move(table));
+        socialStandinOn = true;
+    }
+    SetUpBoard(Arg(spec, "nivo.board-url"), Arg(spec, "nivo.social-name"), quiet);
+
     for (auto& set : Lua::ScriptSets())
         if (set && !set->uiBound) BindUi(*set);
     InitGraphics();
@@ -119,11 +140,14 @@ Session::Session(bool audio, GameSpec givenSpec, const std::string& givenSavePat
     }
     if (Has(spec, "nivo.screen")) OpenScreenOption(Arg(spec, "nivo.screen"));
     if (Flag(spec, "nivo.pause") && mode == 1) SetPaused(nullptr, true);
+    if (stats) stats->Flush();
+    CheckMetaFeats();
     CheckComeback();
 }
 
 Session::~Session() {
     if (notifyStandin) Vorn::Notify::Install(Vorn::Notify{});
+    if (socialStandinOn) Vorn::Online::Social::Install(Vorn::Online::Social{});
     for (auto& set : Lua::ScriptSets())
         if (set) set->uiBound = false;
     if (trace.is_open()) trace.close();

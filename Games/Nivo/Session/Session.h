@@ -26,15 +26,20 @@
 #include "Games/Nivo/Data/Progress.h"
 #include "Games/Nivo/Data/RunConfig.h"
 #include "Games/Nivo/Screens/Pictures.h"
+#include "Games/Nivo/Session/Board.h"
 #include "Games/Nivo/Session/RunSave.h"
+#include "Games/Nivo/Session/Stats.h"
 #include "Games/Nivo/Simulation/Rounds.h"
 #include "Games/Nivo/Session/Sound.h"
 #include "Games/Nivo/Simulation/Sim.h"
+
+struct lua_State;
 
 namespace Nivo {
 
 namespace Lua {
 struct Tables;
+class Field;
 // reminders.lua's schedule for a save at a time; empty, with a line on standard output, on any
 // failure.
 std::vector<Vorn::Notify::Reminder> ReminderList(const NivoSave& save, int64_t time);
@@ -46,7 +51,25 @@ struct Notice {
     int32_t tone = 0;
     int32_t icon = 0;
     double at = 0;
+    int32_t value = -1;  // a trophy toast: -1 for a feat, else the milestone's value
+    bool muted = false;  // queued while look toasts were held back
 };
+
+// An ember flying from a claimed card to the ember counter (UI units).
+struct FlyingEmber {
+    double startX = 0, startY = 0, burstX = 0, burstY = 0, targetX = 0, targetY = 0;
+    double time = 0, delay = 0;
+};
+
+// What the medal picture option names: the medal's colour tier and icon.
+struct MedalChoice {
+    int tier = 3;
+    int icon = 0;
+};
+// "kind:number": chapter slots, boards, else feats; the number is held into the kind's table.
+MedalChoice ReadMedal(const std::string& text);
+
+
 
 class Session : public IGame {
 public:
@@ -134,12 +157,14 @@ public:
     std::function<void()> OnSessionThread(std::function<void()> call);
     void RunQueuedCompletions();
     void AddBurst(double x, double y, double size, int32_t count, int32_t kind, uint32_t colour);
+    void Haptic(int32_t strength);
+    void Rumble(double low, double high);
     void StartBonus(const BonusRounds::Plan& plan);
 
     // Keys, pad and pointer over the screens (Navigation.cpp).
     struct NavInput {
         bool tab = false, shift = false, confirm = false, back = false, previous = false, next = false;
-        bool left = false, right = false, up = false, down = false, padSouth = false;
+        bool left = false, right = false, up = false, down = false, padSouth = false, north = false;
     };
     void BackPress(bool escapeOnly);
     void PadNav(GLFWwindow* window);
@@ -187,6 +212,8 @@ public:
     double UiZoom() const;
     // The notice box's height at the top of the screen (0 while no notice layout exists).
     double NoticeHeight() const;
+    // The fixed stick's centre and its radius B.
+    void StickCentre(double& x, double& y, double& radius) const;
 
     // Pictures (Pictures.cpp).
     using HItem = ::Nivo::HItem;
@@ -343,6 +370,152 @@ public:
     struct AdTally {
         int32_t shown = 0, rewarded = 0, closed = 0;
     } ads;
+
+    // Feats, trophies and the board.
+    struct TrophiesTexts {
+        std::string title, summary, streak, milestones, feats, game_center, leaderboard;
+    };
+    struct MilestoneTexts {
+        std::string status, progress, progressShort, claim;
+    };
+    struct UiChip {
+        std::string chip;
+        int32_t icon = 0;
+        Vorn::Canvas2D::Rgba fill, ink;
+    };
+    struct BoardTab {
+        std::string name, icon, shortName;
+    };
+    struct BoardTexts {
+        std::string title, header, headerShort, player, nights, people;
+        std::vector<BoardTab> tabs;
+        std::string noteTitle, noteText, noteRetry;
+    };
+    struct BoardRowTexts {
+        std::string rank, name, nights, people, detail, tag;
+    };
+    bool progressGuard = false;  // set: every meta operation returns at once
+    bool lookToastMute = false;
+    bool runCounted = false;
+    bool fireRelit = false;  // the run went on after its fire went out
+    RescueTally runStartRescues;
+    // The rescue game just played, as the bonus feats read it (kind -1: none yet).
+    struct BonusResult {
+        int32_t kind = -1;
+        bool won = false;
+        int32_t targets = 0, reached = 0, crowd = 0;
+    } bonusResult;
+    std::map<std::string, int64_t> sentScores;
+    std::map<std::string, double> sentAchievements;
+    int32_t growthToasts = 0;
+    std::vector<FlyingEmber> embers;
+    std::set<std::string> reportedUiErrors;
+    std::string lastUiError;
+    TrophiesTexts trophiesText;
+    struct ContentArea {
+        double x = 0, top = 0, w = 0, viewH = 0;
+    } content;
+    std::vector<Rect> linkRects, milestoneRects, featRects;
+    double topBarBottom = 0;
+    bool compact = false;
+    std::unique_ptr<StatsClient> stats;
+    std::unique_ptr<BoardClient> board;
+    bool boardDisabled = false;
+    std::string boardNameOption;
+    int32_t lastRunNights = 0, lastRunPeople = 0;
+    int32_t boardScope = 0;
+    std::string boardReturn;
+    struct Remembered {
+        std::string screen, returnScreen, focusId, returnFocusId;
+        double scroll = 0, scrollLimit = 0;
+        Rect view;
+    } boardFrom;
+    BoardTexts boardText;
+    std::vector<Rect> boardRowRects;
+    double boardFetchedAt[2] = {-1e18, -1e18};
+    std::vector<std::string> settingsTabs;
+    bool trophiesFocusPending = false;
+    bool rescuesOff = false;  // the player's choice: no rescue games in runs
+    double lastLightTick = -1e18;
+    int32_t hapticTicks = 0, rumbles = 0;
+    // The on-screen stick of a pointer held down in a run: its anchor and its point (UI units).
+    struct TouchStick {
+        bool held = false;
+        double anchorX = 0, anchorY = 0, x = 0, y = 0;
+    } stick;
+    int32_t touchStickMode = 0;  // 1: a fixed stick in the corner; otherwise it starts where pressed
+    double touchStickSize = 1.0;
+    bool touchStickRight = false;
+    // The chapters screen's sideways drag and the band its cards lie in (set by its layout).
+    struct ChapterDrag {
+        bool active = false;
+        double startX = 0, offset = 0;
+    } chapterDrag;
+    double chapterRowTop = 0, chapterRowH = 0;
+    double padStickX = 0, padStickY = 0;
+    bool padDpad[4] = {false, false, false, false};  // up, down, left, right
+    struct SocialStandin {
+        std::vector<std::pair<std::string, long long>> scores;
+        std::vector<std::pair<std::string, double>> achievements;
+    } socialStandin;
+    bool socialStandinOn = false;
+    int32_t featColumns = 2;
+    bool boardPending = false;
+    std::string boardRunId;
+
+    // Feats, milestones, toasts, social scores and claims (Feats.cpp).
+    void AwardFeat(int32_t feat);
+    void CheckMetaFeats();
+    void CheckRunFeats(bool won);
+    void CheckBonusFeats();
+    void CheckLiveMilestones();
+    int32_t MilestoneValue(int32_t milestone) const;
+    void CountQuitRun();
+    void LookUnlockToasts();
+    void LookToast(int32_t kind, int32_t index);
+    void GrowthToast(int32_t what, int32_t value);
+    void SubmitSocialScores();
+    void SubmitScore(const std::string& id, int64_t value);
+    void ReportAchievement(const std::string& id, double percent);
+    void Claim(const std::string& buttonId);
+    int32_t OwnedCoats() const;
+    int32_t CampPeople() const;
+    // Trophies screen (Trophies.cpp).
+    void OpenTrophies();
+    void LayoutTrophies();
+    void ReadTrophiesScreen(const Lua::Field& result);
+    void DrawTrophies();
+    void DrawMilestoneCard(int32_t milestone, const UiButton& button, bool focused);
+    void DrawFeatCard(int32_t feat, const UiButton& button, bool focused);
+    MilestoneTexts CallTrophyScript(int32_t milestone);
+    // Leaderboard (BoardScreen.cpp).
+    void SetUpBoard(const std::string& url, const std::string& nameOption, bool needEndpoint);
+    std::string BoardName();
+    void SubmitBoardScore();
+    void KeepBoardPending();
+    void OpenBoard();
+    void BoardScope(int32_t scope);
+    void BoardRefresh();
+    void LayoutBoard();
+    void DrawBoard();
+    BoardRowTexts BoardRowUi(int32_t row);
+    const std::vector<BoardRow>& BoardRows() const;
+    // Settings stepping (SettingsStep.cpp).
+    double NearestIndex(const std::vector<double>& list, double x, int32_t step) const;
+    std::vector<std::string> SettingsTabNames();
+    // Flying embers (Pictures.cpp).
+    void DrawFlyingEmbers(double dt);
+    // The least forms of the UI gate, the toast words and the menu chrome (MenuSeam.cpp).
+    bool MetaCall(const char* module, const std::string& entry, const std::string& label,
+                  const std::function<int(lua_State*)>& pushArgs, int results,
+                  const std::function<void(lua_State*, int first)>& read);
+    void ReportUiError(const std::string& message);
+    void TrophyToast(int32_t milestone, int32_t value, int32_t feat);
+    UiChip FeatChipUi(int32_t feat);
+    void PressChapterPlay(int32_t kind, double x, double y);
+    double LayoutBackButton(const std::string& labelKey);
+    void DrawTopBar();
+    Rect EmberCounter() const;
 };
 
 // Text escaped for a JSON string.

@@ -94,6 +94,8 @@ std::string Session::PerkDigits() const {
 }
 
 void Session::UpdateStep(double dt) {
+    if (stats) stats->Poll();
+    if (board && board->Poll(save)) KeepBoardPending();
     if (rulesFailed && screen != "rulesError") {
         if (mode >= 1 && mode <= 6) {
             mode = 2;
@@ -108,6 +110,7 @@ void Session::UpdateStep(double dt) {
     else if (simLive && !captureHold && !rulesFailed && (mode == 1 || mode == 0)) StepSim(dt);
     HandleSimEvents();
     if (runActive && mode == 1 && simLive && !rulesFailed && sim.result != 0) EndRun();
+    CheckLiveMilestones();
     if (simLive && !rulesFailed && sim.boat_pending) {
         if (mode == 0 || (mode == 1 && (botPlays || captureOn))) {
             try {
@@ -193,6 +196,26 @@ SimInput Session::PlayerInput() {
     if (down[GLFW_KEY_D] || down[GLFW_KEY_RIGHT]) in.x += 1;
     if (down[GLFW_KEY_W] || down[GLFW_KEY_UP]) in.y -= 1;
     if (down[GLFW_KEY_S] || down[GLFW_KEY_DOWN]) in.y += 1;
+    if (stick.held) {
+        const double dx = stick.x - stick.anchorX, dy = stick.y - stick.anchorY, d = std::hypot(dx, dy);
+        if (d > 8) {
+            const double full = 58 * UiZoom();
+            const double k = std::min(d, full) / full / d;
+            in.x = dx * k;
+            in.y = dy * k;
+        }
+    }
+    const double pad = std::hypot(padStickX, padStickY);
+    if (pad > 0.18) {
+        const double k = std::min((pad - 0.18) / 0.72, 1.0) / pad;
+        in.x = padStickX * k;
+        in.y = padStickY * k;
+    }
+    // The pad's direction buttons win over its stick.
+    if (padDpad[0] || padDpad[1] || padDpad[2] || padDpad[3]) {
+        in.x = (padDpad[3] ? 1 : 0) - (padDpad[2] ? 1 : 0);
+        in.y = (padDpad[1] ? 1 : 0) - (padDpad[0] ? 1 : 0);
+    }
     return in;
 }
 
@@ -295,6 +318,9 @@ void Session::RenderWorld(int width, int height) {
     {
         ZoomSpace zoom(*this);
         DrawMenuScreens();
+        canvas.ResetTransform();
+        canvas.SetTransform(ratio, 0, 0, ratio, 0, 0);
+        DrawFlyingEmbers(frameDt);
         canvas.ResetTransform();
         DrawNotices(frameDt);
     }

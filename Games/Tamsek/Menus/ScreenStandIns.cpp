@@ -77,7 +77,6 @@ void Session::DrawChefCreator() {}
 void Session::DrawNetwork() {}
 void Session::DrawReadyRoom() {}
 void Session::DrawTestKitchen() {}
-void Session::DrawTrophies() {}
 void Session::DrawDiscordInvite() {}
 void Session::DrawCheats() {}
 

@@ -371,15 +371,4 @@ void Session::RebuildKitchen() {
 // ---------------------------------------------------------------------------------------------
 // Neighbours that the screens, the story player, the Studio and the rooms fill in.
 
-void Session::UnlockTrophy(const AchievementDef& achievement) {
-    if (!profile.trophy.insert(achievement.id).second) return;
-    SaveProfile();
-    AddToast("Trophy: " + (achievement.name.empty() ? achievement.id : achievement.name), 4.0f);
-}
-
-
-
-// The interface pass; until the picture sheets join it, only the screens.
-void Session::DrawSheets() { DrawScreen(); }
-
 }  // namespace Tamsek

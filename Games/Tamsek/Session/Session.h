@@ -106,7 +106,7 @@ public:
     Vorn::Input::PlayerInput TourInput(int kind, int frame) override { return ScriptedInput(kind, frame); }
     void Update(float dt, const Vorn::Input::PlayerInput& input, bool active) override;
     void RenderWorld(int width, int height) override { Render(width, height); }
-    void DrawUi() override { DrawScreen(); }
+    void DrawUi() override { DrawSheets(); }
     void DrawDebugRows() override { DebugRows(); }
     void OnFrameTime(float frameMs) override { CountFrame(); }
     bool CapturesMouse() override { return false; }
@@ -171,7 +171,10 @@ public:
     void TouchResume();
     void NextIntroTip();
     void IncidentToasts();
+    // The interface pass: a picture sheet when a fixture asks for one, else the screen and the
+    // trophy toast (Games/Tamsek/Menus/Sheets.cpp).
     void DrawSheets();
+    void DrawSheetCell(int kind, const std::string& item, const std::string& name);
 
     // ---- screen dispatcher (Games/Tamsek/Menus) ----
     // One screen a frame, routed to the Studio, the invite dialog or the settings when they own
@@ -238,7 +241,6 @@ public:
     void MinigamePrompt(const UI::DesignFit& surface);
 
     // ---- neighbours the session calls (the screens, story, Studio and rooms fill them) ----
-    void UnlockTrophy(const AchievementDef& achievement);
     // The story (Games/Tamsek/Play): scenes staged in their kitchens, their voice lines, the
     // story and credits screens and their 3D backdrop.
     // A failed load toasts "Scene unavailable: " + the message and returns false.
@@ -265,12 +267,6 @@ public:
     static void CompactCreditRow(const UI::Canvas& canvas, const std::string& text, float size, uint32_t colour,
                                  bool title, float gap);
     bool EndingReplayEnabled() const;
-    // The day list (DayListStandIn.cpp until the menus' day list lands).
-    std::vector<std::string> PlayableShifts() const;
-    bool ShiftUnlocked(const std::string& shift) const;
-    int32_t ShiftStars(const std::string& id) const;
-    // The day the room plays (a host's own, a guest's host-selected one); empty when unlisted.
-    std::string RoomShift() const;
     // The test kitchen (TestKitchenStandIn.cpp until its screen lands).
     void OpenTestKitchen();
     void StartLesson();
@@ -278,9 +274,46 @@ public:
     std::vector<int32_t> PatioProps() const;
     // The seat block of a new session: no devices seen, keyboard prompts.
     static SeatMap InitInput() { return SeatMap(); }
-    void CheckProgressTrophies() {}
-    void CheckEventTrophies() {}
-    void CheckShiftTrophies() {}
+    // The day the room plays (a host's own, a guest's host-selected one); empty when unlisted
+    // (RoomDayStandIn.cpp until the room's day choice lands).
+    std::string RoomShift() const;
+
+    // ---- days (Games/Tamsek/Menus/DayList.cpp) ----
+    // The campaign's day paths, then every shift path holding "endless".
+    std::vector<std::string> PlayableShifts() const;
+    bool ShiftUnlocked(const std::string& path) const;
+    int ShiftStars(const std::string& id) const;
+    int CampaignStarTotal() const;
+    // A day's data, read once per session; a failed load throws and is tried again next time.
+    const DataSet& ShiftData(const std::string& path);
+    // What a campaign day brings first: new recipes, guests, incidents, tables and rushes.
+    std::vector<std::string> NewOnDay(const std::string& path);
+
+    // ---- trophies (Games/Tamsek/Menus/Trophies.cpp, TrophyCabinet.cpp) ----
+    struct TrophyToast {
+        std::string id;
+        float seconds = 0;
+    };
+    // Records, saves, queues for the platform and toasts a trophy, once.
+    void UnlockTrophy(const AchievementDef& achievement);
+    void CheckTrophiesOfKind(const std::string& kind, const std::string& key, int value);
+    void AddTrophyCount(const std::string& key, int n);
+    bool OwnsAllUpgrades() const;
+    void CheckProgressTrophies();
+    void CheckShiftTrophies();
+    void CheckEventTrophies();
+    void DrawTrophyToast();
+    void TrophyArt(const UI::Canvas& canvas, const std::string& icon, float x, float y, float size, bool unlocked,
+                   const std::string& goalText) const;
+    static std::string TrophyGoalText(const AchievementDef& achievement);
+
+    // ---- pictures of the play screens (Games/Tamsek/Play) ----
+    // Step 0 board work, 1 oven, 3 boxing, 4 serving (any other: the board).
+    void StepArt(const UI::Canvas& canvas, int step, float x, float y, float size) const;
+    // An upgrade's card; badge false draws it plain.
+    void UpgradeArt(const UI::Canvas& canvas, const std::string& id, float x, float y, float size, bool badge) const;
+    // The help page's strip of three pictures with arrows between them, centred at x on the line y.
+    void DrawUpgradeStrip(const UI::Canvas& canvas, int page, float x, float y) const;
 
     // ---- the Studio (SessionStudio.cpp, SessionStudioPatch.cpp, SessionStudioPanel.cpp) ----
     // Each operation throws std::exception with the Studio's error text; none of them changes
@@ -550,6 +583,7 @@ public:
     bool storySeek = false;
     int32_t trophySheetPage = -1;
     bool foodSheet = false;
+    float sheetX = 40, sheetY = 30;  // the food sheet's cell cursor
     bool keyArt = false;
     float resultsStart = 0;
 
@@ -585,6 +619,17 @@ public:
     } resultsAnimation;
     bool uiScreenFixture = false;  // a --ui-screen fixture is shown (fixtureLive: a "-live" one)
     bool inviteHelp = false;       // the Discord invite help is asked for
+
+    // days and trophies
+    std::unordered_map<std::string, DataSet> dayCache;
+    std::vector<TrophyToast> trophyToasts;
+    struct TrophySnapshot {
+        uint64_t serial = 0;
+        uint8_t incident = 0;
+        uint8_t kidScolded = 0;
+        int32_t machineStation = -1;
+        int32_t goalCount = 0;
+    } trophySnapshot;
 
     // scripted tours
     std::array<TourDriver, kSeats> drivers;

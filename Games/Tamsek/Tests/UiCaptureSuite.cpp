@@ -189,8 +189,7 @@ void Translations(Session& s, const fs::path& file, Check check) {
     for (const RecipeDef& r : s.data.recipes) check(Translated(r.name), "every recipe has an Arabic name");
     for (const StationDef& d : s.data.stations) check(Translated(d.name), "every station has an Arabic name");
     for (const std::string& day : s.PlayableShifts()) {
-        DataSet d;
-        DataSet::Load(d, s.spec, day);
+        const DataSet& d = s.ShiftData(day);
         check(Translated(d.shift.name), "every campaign day has an Arabic name");
         if (!d.shift.brief.empty()) check(Translated(d.shift.brief), "every day description has an Arabic translation");
         for (const std::string& text : d.shift.intro)

@@ -1,0 +1,409 @@
+// The session's side of the leaderboard: the client set up from the save, the name the player is
+// shown under, an endless run's score kept in the save until it is accepted, and the board screen
+// laid out from ui/board.lua.
+#include <algorithm>
+#include <cmath>
+
+#include "Engine/Canvas2D/Text.h"
+#include "Engine/Online/Http.h"
+#include "Engine/Online/PlayerIdentity.h"
+#include "Games/Nivo/Data/Field.h"
+#include "Games/Nivo/Session/Session.h"
+#include "Games/Nivo/UI/NivoUi.h"
+
+namespace Nivo {
+
+using Vorn::Canvas2D::Paint;
+using CRgba = Vorn::Canvas2D::Rgba;
+
+namespace {
+
+std::string OptionalText(const Lua::Field& f, const char* key) {
+    const Lua::Field v = f.Get(key);
+    return v.IsNil() ? std::string() : v.String();
+}
+
+Lua::Field TopTable(lua_State* L, const std::string& file, const std::string& label) {
+    Lua::Field f = Lua::Field::FromTop(L, file, label);
+    if (!f.IsTable()) throw Lua::Error(file + ": " + label + ": expected a table, got " + f.Describe());
+    return f;
+}
+
+// The next UTF-8 code point of text at i (advancing i); 0xFFFD for a broken sequence.
+uint32_t NextCodePoint(const std::string& text, size_t& i) {
+    const auto b = static_cast<unsigned char>(text[i++]);
+    if (b < 0x80) return b;
+    const int extra = b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : b >= 0xC0 ? 1 : 0;
+    uint32_t cp = b & (0x3F >> extra);
+    for (int k = 0; k < extra; ++k) {
+        if (i >= text.size() || (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) return 0xFFFD;
+        cp = cp << 6 | (static_cast<unsigned char>(text[i++]) & 0x3F);
+    }
+    return extra ? cp : 0xFFFD;
+}
+
+std::string Trimmed(const std::string& text) {
+    const size_t a = text.find_first_not_of(' ');
+    if (a == std::string::npos) return "";
+    const size_t b = text.find_last_not_of(' ');
+    return text.substr(a, b - a + 1);
+}
+
+}  // namespace
+
+void Session::SetUpBoard(const std::string& url, const std::string& nameOption, bool needEndpoint) {
+    boardNameOption = nameOption;
+    const bool endpoint = !url.empty() && Vorn::Http::IsAllowedUrl(url);
+    board = std::make_unique<BoardClient>(endpoint ? url : std::string());
+    boardDisabled = progressGuard || (!endpoint && needEndpoint);
+    board->SetVersion("0.8.3");
+    board->SetOff(boardDisabled || save.board_off != 0);
+    if (save.board_off == 0 && !ValidPlayerId(save.player_id)) {
+        save.player_id = BoardClient::NewPlayerId();
+        SaveProgress();
+    }
+    board->SetPlayer(save.player_id);
+    boardPending = save.board_off == 0 && save.board_pend_nights > 0;
+}
+
+std::string Session::BoardName() {
+    std::string source = boardNameOption;
+    if (source.empty() && Vorn::Online::NameSource()) source = Vorn::Online::NameSource()();
+    std::string name = BoardClient::Clean(source);
+    if (graphicsReady && !name.empty()) {
+        Vorn::Canvas2D::Font* font = nullptr;
+        if (Ui::FaceBold >= 0 && static_cast<size_t>(Ui::FaceBold) < canvas.fonts.size())
+            font = canvas.fonts[static_cast<size_t>(Ui::FaceBold)].get();
+        std::string kept;
+        int32_t counted = 0, keptCount = 0;
+        for (size_t i = 0; i < name.size();) {
+            const size_t from = i;
+            const uint32_t cp = NextCodePoint(name, i);
+            if (cp < 0x80) {
+                const char c = static_cast<char>(cp);
+                const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                                   c == '\'' || c == '-' || c == '.' || c == '_';
+                if (!plain) {
+                    kept += ' ';
+                    continue;
+                }
+                ++counted;
+                ++keptCount;
+                kept += c;
+                continue;
+            }
+            ++counted;
+            if (!font || font->GlyphIndex(cp) > 0) {
+                ++keptCount;
+                kept.append(name, from, i - from);
+            }
+        }
+        name = keptCount >= 2 && keptCount * 2 >= counted ? BoardClient::Clean(Trimmed(kept)) : std::string();
+    }
+    name = Trimmed(name);
+    if (name.empty() && ValidPlayerId(save.player_id)) {
+        const auto part = [&](size_t at) { return static_cast<double>(std::stoul(save.player_id.substr(at, 6), nullptr, 16)); };
+        std::string answer;
+        const bool ok = MetaCall(
+            "board", "name", "name",
+            [&](lua_State* L) {
+                lua_pushnumber(L, part(0));
+                lua_pushnumber(L, part(6));
+                lua_pushnumber(L, part(12));
+                return 3;
+            },
+            1,
+            [&](lua_State* L, int first) {
+                if (lua_type(L, first) != LUA_TSTRING)
+                    throw Lua::Error(std::string("ui/board.lua: name: expected a string, got ") + luaL_typename(L, first));
+                answer = lua_tostring(L, first);
+            });
+        if (ok && answer.rfind("[", 0) != 0) name = Trimmed(BoardClient::Clean(answer));
+    }
+    return name.empty() ? "Camper" : name;
+}
+
+void Session::SubmitBoardScore() {
+    if (progressGuard || !board || boardDisabled || save.board_off != 0 || !runActive || !endlessPlay) return;
+    const int32_t nights = sim.counters.nights;
+    if (nights <= 0) return;
+    const int32_t people = CampPeople();
+    lastRunNights = nights;
+    lastRunPeople = people;
+    if (save.board_off == 0 && ValidPlayerId(save.player_id)) {
+        if (boardRunId.empty()) boardRunId = BoardClient::NewPlayerId();
+        board->SetName(BoardName());
+        save.board_pend_run = boardRunId;
+        save.board_pend_nights = nights;
+        save.board_pend_people = people;
+        boardPending = true;
+        board->SendScore(save, boardRunId, nights, people);
+    }
+    KeepBoardPending();
+}
+
+void Session::KeepBoardPending() {
+    if (boardDisabled) return;
+    // The leave request has gone out and been answered: the board stays off for good.
+    if (board && save.board_off == 2 && !board->InFlight(BoardClient::LeaveKind)) save.board_off = 1;
+    boardPending = save.board_pend_nights > 0;
+    if (!boardPending) {
+        save.board_pend_run.clear();
+        save.board_pend_people = 0;
+    }
+    SaveProgress();
+}
+
+void Session::OpenBoard() {
+    if (screen == "board") return;
+    boardFrom.screen = screen.empty() ? "title" : screen;
+    boardFrom.returnScreen = returnScreen;
+    boardFrom.focusId = focusIndex >= 0 && focusIndex < static_cast<int32_t>(layout.size()) ? layout[size_t(focusIndex)].id : "";
+    boardFrom.returnFocusId = pendingFocus;
+    boardFrom.scroll = scroll;
+    boardFrom.scrollLimit = scrollLimit;
+    boardFrom.view = scrollView;
+    ShowCard("board");
+    focusIndex = pressed = hover = -1;
+    scroll = 0;
+    scrollDrag = scrollMoved = false;
+    dragAnchorY = -1;
+    scrollView = {};
+    boardScope = 0;
+    boardTab = 0;
+    BoardRefresh();
+    LayoutBoard();
+}
+
+void Session::CloseBoard() {
+    const std::string back = boardFrom.screen.empty() ? "title" : boardFrom.screen;
+    ShowCard(back);
+    focusIndex = pressed = hover = -1;
+    scrollDrag = scrollMoved = false;
+    returnScreen = boardFrom.returnScreen;
+    pendingFocus = boardFrom.returnFocusId;
+    scroll = boardFrom.scroll;
+    scrollLimit = boardFrom.scrollLimit;
+    scrollView = boardFrom.view;
+    if (back == "trophies") {
+        LayoutTrophies();
+        scroll = std::clamp(boardFrom.scroll, 0.0, scrollLimit);
+    }
+    if (keysInUse || padInUse) {
+        const std::string id = boardFrom.focusId.empty() ? "play" : boardFrom.focusId;
+        for (size_t i = 0; i < layout.size(); ++i)
+            if (layout[i].id == id) focusIndex = static_cast<int32_t>(i);
+        if (focusIndex < 0) pendingFocus = id;
+    }
+}
+
+void Session::BoardScope(int32_t scope) {
+    scope = std::clamp(scope, 0, 1);
+    if (scope == boardScope) return;
+    ++screenSerial;
+    boardScope = scope;
+    boardTab = scope;
+    scroll = 0;
+    BoardRefresh();
+}
+
+void Session::BoardRefresh() {
+    if (!board || boardDisabled || save.board_off != 0) return;
+    const auto scope = boardScope == 0 ? BoardClient::Scope::Week : BoardClient::Scope::All;
+    if (board->RowsAge(scope) > 20 && !board->InFlight(boardScope == 0 ? BoardClient::Week : BoardClient::All))
+        board->FetchRanks(scope);
+    if (boardPending && save.board_pend_nights > 0 && !board->InFlight(BoardClient::Scores)) {
+        board->SetName(BoardName());
+        board->SendScore(save, save.board_pend_run, save.board_pend_nights, save.board_pend_people);
+    }
+}
+
+const std::vector<BoardRow>& Session::BoardRows() const {
+    static const std::vector<BoardRow> none;
+    if (!board || boardDisabled || save.board_off != 0) return none;
+    return boardScope == 0 ? board->WeekRanks().rows : board->AllRanks().rows;
+}
+
+Session::BoardRowTexts Session::BoardRowUi(int32_t index) {
+    BoardRowTexts out;
+    const auto& rows = BoardRows();
+    if (index < 0 || index >= static_cast<int32_t>(rows.size())) return out;
+    const BoardRow& row = rows[static_cast<size_t>(index)];
+    const int32_t ownRank = boardScope == 0 ? save.board_week_rank : save.board_all_rank;
+    const std::string label = "row(" + std::to_string(row.rank) + ")";
+    const bool ok = MetaCall(
+        "board", "row", "row",
+        [&](lua_State* L) {
+            lua_createtable(L, 0, 5);
+            lua_pushnumber(L, row.rank);
+            lua_setfield(L, -2, "rank");
+            lua_pushnumber(L, row.nights);
+            lua_setfield(L, -2, "nights");
+            lua_pushnumber(L, row.people);
+            lua_setfield(L, -2, "people");
+            lua_pushboolean(L, ownRank > 0 && row.rank == ownRank);
+            lua_setfield(L, -2, "you");
+            lua_pushlstring(L, row.name.data(), row.name.size());
+            lua_setfield(L, -2, "name");
+            return 1;
+        },
+        1,
+        [&](lua_State* L, int) {
+            const Lua::Field f = TopTable(L, "ui/board.lua", label);
+            f.AllowOnly({"rank", "name", "nights", "people", "detail", "tag"});
+            BoardRowTexts t;
+            t.rank = f.Get("rank").String();
+            t.name = f.Get("name").String();
+            t.nights = f.Get("nights").String();
+            t.people = f.Get("people").String();
+            t.detail = f.Get("detail").String();
+            t.tag = OptionalText(f, "tag");
+            out = std::move(t);
+        });
+    if (!ok) {
+        out.rank = std::to_string(row.rank);
+        out.name = row.name;
+        out.nights = std::to_string(row.nights);
+        out.people = std::to_string(row.people);
+    }
+    return out;
+}
+
+void Session::LayoutBoard() {
+    layout.clear();
+    compact = viewH < 560;
+    BoardTexts texts;
+    {
+        MetaCall("board", "screen", "screen()", nullptr, 1, [&](lua_State* L, int) {
+            const Lua::Field f = TopTable(L, "ui/board.lua", "screen()");
+            f.AllowOnly({"title", "tabs", "header", "header_short", "player", "nights", "people", "note"});
+            BoardTexts t;
+            t.title = f.Get("title").String();
+            t.player = f.Get("player").String();
+            t.nights = f.Get("nights").String();
+            t.people = f.Get("people").String();
+            t.header = f.Get("header").IsNil() ? t.title : f.Get("header").String();
+            t.headerShort = f.Get("header_short").IsNil() ? t.header : f.Get("header_short").String();
+            const Lua::Field tabs = f.Get("tabs");
+            if (tabs.List(2, 2) == 2)
+                for (int k = 1; k <= 2; ++k) {
+                    const Lua::Field tab = tabs.At(k);
+                    tab.AllowOnly({"name", "icon", "short"});
+                    BoardTab bt;
+                    bt.name = tab.Get("name").String();
+                    bt.icon = OptionalText(tab, "icon");
+                    bt.shortName = OptionalText(tab, "short");
+                    t.tabs.push_back(bt);
+                }
+            const Lua::Field note = f.Get("note");
+            if (!note.IsNil()) {
+                note.AllowOnly({"title", "text", "retry"});
+                t.noteTitle = note.Get("title").String();
+                t.noteText = OptionalText(note, "text");
+                t.noteRetry = OptionalText(note, "retry");
+            }
+            texts = std::move(t);
+        });
+    }
+    while (texts.tabs.size() < 2) texts.tabs.push_back({"?", "", ""});
+    boardText = std::move(texts);
+
+    topBarBottom = LayoutBackButton("back");
+    const double left = insets[3] + 16;
+    const double available = viewW - left - (insets[1] + 16);
+    const double f = std::min(640.0, available);
+    content.w = f;
+    content.x = left + (available - f) / 2;
+    const double tabsTop = topBarBottom + (compact ? 6 : 10);
+    const double tabH = compact ? 34 : 40;
+    for (int k = 0; k < 2; ++k) {
+        UiButton tab;
+        tab.id = "btab:" + std::to_string(k);
+        tab.x = content.x + k * (f / 2);
+        tab.y = tabsTop;
+        tab.w = f / 2 - 4;
+        tab.h = tabH;
+        layout.push_back(tab);
+    }
+    const double headerH = compact ? 17 : 19;
+    const double listTop = tabsTop + tabH + (compact ? 6 : 10) + headerH;
+    content.top = listTop;
+    const double lineH = Ui::LineHeight(canvas, CssText{600, 14, 0, 0, Ui::Ink});
+    const double rowH = 1.4 * std::max(lineH, 14.0);
+    const double gap = compact ? 5 : 6;
+    rowStep = rowH + gap;
+    content.viewH = std::max(40.0, viewH - insets[2] - (compact ? 8 : 14) - listTop);
+    boardRowRects.clear();
+    const auto& rows = BoardRows();
+    for (size_t i = 0; i < rows.size(); ++i) boardRowRects.push_back({content.x, listTop + i * (rowH + gap), f, rowH});
+    const double total = rows.empty() ? 0 : rows.size() * (rowH + gap) - gap;
+    scrollLimit = std::max(0.0, total - content.viewH);
+    scroll = std::clamp(scroll, 0.0, scrollLimit);
+    scrollView = {content.x, listTop, f, content.viewH};
+    // The note (and its retry) stands in for an empty or failed list.
+    if (rows.empty() && !boardText.noteRetry.empty()) {
+        UiButton retry;
+        retry.id = "boardRetry";
+        retry.w = std::min(380.0, f);
+        retry.h = compact ? 40 : 46;
+        retry.x = content.x + (f - retry.w) / 2;
+        retry.y = listTop + 80;
+        layout.push_back(retry);
+    }
+}
+
+void Session::DrawBoard() {
+    DrawTopBar();
+    for (const UiButton& b : layout) {
+        if (b.id.rfind("btab:", 0) != 0) continue;
+        const int k = b.id.back() - '0';
+        Ui::ButtonLook look;
+        look.primary = k == boardScope;
+        Ui::Button(canvas, b.x, b.y, b.w, b.h, boardText.tabs[static_cast<size_t>(k)].name, look);
+    }
+    const bool narrow = content.w < 300;
+    Ui::DrawText(canvas, narrow ? boardText.headerShort : boardText.header, CssText{700, 13, 0, 0, Ui::Muted}, content.x + 6,
+                 content.top - (compact ? 17 : 19), content.w, 0, 1);
+    const auto& rows = BoardRows();
+    const int32_t ownRank = boardScope == 0 ? save.board_week_rank : save.board_all_rank;
+    canvas.Save();
+    canvas.BeginPath();
+    canvas.RoundRectRadius(scrollView.x - 8, scrollView.y, scrollView.w + 16, scrollView.h, 0);
+    canvas.Clip();
+    for (size_t i = 0; i < boardRowRects.size() && i < rows.size(); ++i) {
+        const Rect& r = boardRowRects[i];
+        const double y = r.y - scroll;
+        if (y + r.h < scrollView.y - 10 || y > scrollView.y + scrollView.h + 10) continue;
+        const bool you = ownRank > 0 && rows[i].rank == ownRank;
+        const BoardRowTexts t = BoardRowUi(static_cast<int32_t>(i));
+        Ui::Card(canvas, r.x, y, r.w, r.h, 10, you ? Ui::HexColour("F6DFA8") : Ui::Line, 1);
+        if (you) {
+            canvas.SetFillStyle(Paint::Solid(Ui::HexColour("FFF2D6")));
+            canvas.BeginPath();
+            canvas.RoundRectRadius(r.x + 1, y + 1, r.w - 2, r.h - 2, 9);
+            canvas.Fill();
+        }
+        const CRgba ink = you ? Ui::HexColour("9C6E22") : Ui::Ink;
+        const double rankW = compact ? 38 : 44;
+        const double num = std::clamp(0.15 * r.w, 52.0, 92.0);
+        const double nightsX = r.x + r.w - 14 - num, peopleX = nightsX - 6 - num;
+        const double nameX = r.x + 6 + rankW + 6;
+        const double nameEnd = r.w < 300 ? r.x + r.w - 12 : peopleX - 8;
+        const CssText style{700, 14, 0, 0, ink};
+        Ui::Badge(canvas, r.x + 6 + rankW / 2, y + r.h / 2, t.rank, you ? Ui::Gold : Ui::Ice);
+        Ui::DrawText(canvas, t.name, style, nameX, y + (r.h - Ui::LineHeight(canvas, style)) / 2, nameEnd - nameX, 0, 1);
+        if (r.w >= 300) {
+            Ui::DrawText(canvas, t.people, style, peopleX, y + (r.h - Ui::LineHeight(canvas, style)) / 2, num, 2, 1);
+            Ui::DrawText(canvas, t.nights, style, nightsX, y + (r.h - Ui::LineHeight(canvas, style)) / 2, num, 2, 1);
+        }
+    }
+    canvas.Restore();
+    if (rows.empty()) {
+        Ui::DrawText(canvas, boardText.noteTitle, CssText{800, 16, 0, 0, Ui::Ink}, content.x, scrollView.y + 16, content.w, 1, 1);
+        Ui::DrawText(canvas, boardText.noteText, CssText{600, 13, 0, 0, Ui::Muted}, content.x, scrollView.y + 42, content.w, 1, 1);
+        for (const UiButton& b : layout)
+            if (b.id == "boardRetry") Ui::Button(canvas, b.x, b.y, b.w, b.h, boardText.noteRetry, Ui::ButtonLook{});
+    }
+}
+
+}  // namespace Nivo

@@ -1,0 +1,205 @@
+// The least forms the meta screens lean on until the UI binding and the menu screens arrive: the
+// gate that asks a UI module, the words of a trophy toast, and the menu top bar with its back
+// button and ember counter. The UI binding's gate and the menu chrome replace this file.
+#include <algorithm>
+#include <cmath>
+#include <iostream>
+
+#include "Engine/Scripting/LuaText.h"
+#include "Engine/Scripting/Sandbox.h"
+#include "Games/Nivo/Data/Field.h"
+#include "Games/Nivo/Data/Loader.h"
+#include "Games/Nivo/Session/Session.h"
+#include "Games/Nivo/UI/NivoUi.h"
+
+namespace Nivo {
+
+namespace {
+
+// The value at a dotted path below the table on top of the stack, replacing it; nil when a step
+// is missing or not a table.
+void PushPath(lua_State* L, const std::string& path) {
+    size_t start = 0;
+    while (start <= path.size()) {
+        const size_t dot = path.find('.', start);
+        const std::string step = path.substr(start, dot == std::string::npos ? std::string::npos : dot - start);
+        if (!lua_istable(L, -1)) {
+            lua_pop(L, 1);
+            lua_pushnil(L);
+            return;
+        }
+        lua_pushlstring(L, step.data(), step.size());
+        lua_rawget(L, -2);
+        lua_remove(L, -2);
+        if (dot == std::string::npos) return;
+        start = dot + 1;
+    }
+}
+
+}  // namespace
+
+bool Session::MetaCall(const char* module, const std::string& entry, const std::string& label,
+                       const std::function<int(lua_State*)>& pushArgs, int results,
+                       const std::function<void(lua_State*, int first)>& read) {
+    auto& sets = Lua::ScriptSets();
+    for (auto it = sets.rbegin(); it != sets.rend(); ++it) {
+        Lua::Tables* set = it->get();
+        if (!set) continue;
+        const auto found = set->ui.modules.find(module);
+        if (found == set->ui.modules.end() || !found->second.valid()) continue;
+        lua_State* L = set->lua.lua_state();
+        const int top = lua_gettop(L);
+        try {
+            {
+                Vorn::Scripts::InstructionBudget budget(L, 4000000);
+                found->second.push(L);
+                PushPath(L, entry);
+                if (!lua_isfunction(L, -1)) throw Lua::Error("no function \"" + entry + "\"");
+                // The view table of the UI binding when one is bound; read raw, so a strict
+                // globals table cannot raise outside the protected call.
+                lua_pushliteral(L, "view");
+                lua_rawget(L, LUA_GLOBALSINDEX);
+                const int args = pushArgs ? pushArgs(L) : 0;
+                if (lua_pcall(L, 1 + args, results, 0) != 0) {
+                    std::string message = "an error";
+                    if (lua_type(L, -1) == LUA_TSTRING) message = lua_tostring(L, -1);
+                    throw Lua::Error(Vorn::Scripts::TidyLuaError(message));
+                }
+            }
+            read(L, top + 1);
+            lua_settop(L, top);
+            return true;
+        } catch (const std::exception& e) {
+            lua_settop(L, top);
+            const std::string text = e.what();
+            ReportUiError(text.rfind("ui/", 0) == 0 ? label + ": " + text
+                                                    : "ui/" + std::string(module) + ".lua: " + label + ": " + text);
+        }
+    }
+    return false;
+}
+
+void Session::ReportUiError(const std::string& message) {
+    if (!reportedUiErrors.insert(message).second) return;
+    std::cerr << "NIVO ui: " << message << " (using the scripts loaded before, where there are any)" << std::endl;
+    lastUiError = message;
+    PushBanner("SCRIPT ERROR", "A UI script failed", message, 2);
+}
+
+void Session::TrophyToast(int32_t milestone, int32_t value, int32_t feat) {
+    static const int featIcons[16] = {12, 22, 24, 14, 28, 29, 16, 7, 3, 27, 9, 15, 7, 20, 11, 8};
+    static const int milestoneIcons[7] = {9, 24, 11, 19, 8, 15, 7};
+    if (progressGuard) return;
+    const TrophyData& data = NewestScripts().trophies;
+    const bool isFeat = feat >= 0;
+    // Only trophies that exist are announced.
+    if (isFeat ? feat >= static_cast<int32_t>(data.feats.size())
+               : milestone < 0 || milestone >= static_cast<int32_t>(data.milestones.size()))
+        return;
+    std::string title, line;
+    const bool ok = MetaCall(
+        "menus", isFeat ? "toasts.feat" : "toasts.milestone", isFeat ? "toasts.feat" : "toasts.milestone",
+        [&](lua_State* L) {
+            lua_pushnumber(L, isFeat ? feat : milestone);
+            if (isFeat) return 1;
+            lua_pushnumber(L, value);
+            return 2;
+        },
+        2,
+        [&](lua_State* L, int first) {
+            for (int k = 0; k < 2; ++k)
+                if (lua_type(L, first + k) != LUA_TSTRING)
+                    throw Lua::Error(std::string("ui/menus.lua: toasts ") + (k ? "line" : "title") +
+                                     ": expected a string, got " + luaL_typename(L, first + k));
+            title = lua_tostring(L, first);
+            line = lua_tostring(L, first + 1);
+        });
+    if (!ok) {
+        title = isFeat ? data.feats[static_cast<size_t>(feat)].name : data.milestones[static_cast<size_t>(milestone)].name;
+        line.clear();
+    }
+    const int icon = isFeat ? featIcons[std::min(feat, 15)] : milestoneIcons[std::clamp(milestone, 0, 6)];
+    const size_t before = toasts.size();
+    PushToast("", title, line, icon);
+    if (toasts.size() > before) toasts.back().value = isFeat ? -1 : value;
+}
+
+Session::UiChip Session::FeatChipUi(int32_t feat) {
+    UiChip out;
+    const std::string label = "trophies.feat(" + std::to_string(feat) + ")";
+    const bool ok = MetaCall(
+        "menus", "trophies.feat", "trophies.feat",
+        [&](lua_State* L) {
+            lua_pushnumber(L, feat);
+            return 1;
+        },
+        1,
+        [&](lua_State* L, int) {
+            const Lua::Field f = Lua::Field::FromTop(L, "ui/menus.lua", label);
+            if (!f.IsTable()) throw Lua::Error("ui/menus.lua: " + label + ": expected a table, got " + f.Describe());
+            f.AllowOnly({"chip", "icon", "fill", "ink"});
+            UiChip chip;
+            chip.chip = f.Get("chip").String();
+            const Lua::Field icon = f.Get("icon");
+            chip.icon = Ui::IconByName(icon.String());
+            if (chip.icon < 0) icon.Fail("expected an icon name, got \"" + icon.String() + "\"");
+            for (auto [key, into] : {std::pair{"fill", &chip.fill}, std::pair{"ink", &chip.ink}}) {
+                const Lua::Field colour = f.Get(key);
+                if (!Ui::ColorByName(colour.String(), *into)) colour.Fail("expected a colour, got \"" + colour.String() + "\"");
+            }
+            out = std::move(chip);
+        });
+    if (!ok) {
+        out.chip = "?";
+        out.icon = 0;
+        out.fill = Ui::Cream;
+        out.ink = Ui::Terra;
+    }
+    return out;
+}
+
+void Session::PressChapterPlay(int32_t kind, double, double) {
+    // A sideways swipe over the cards steps to the neighbouring chapter.
+    if (kind == 2 && chapterDrag.active && std::fabs(chapterDrag.offset) > 40) MoveChapter(chapterDrag.offset < 0 ? 1 : -1);
+    if (kind == 2) chapterDrag = {};
+}
+
+double Session::LayoutBackButton(const std::string&) {
+    const double bar = 56;
+    UiButton back;
+    back.id = "back";
+    back.x = insets[3] + 12;
+    back.y = insets[0] + 8;
+    back.w = 96;
+    back.h = bar - 16;
+    layout.push_back(back);
+    return insets[0] + bar;
+}
+
+Session::Rect Session::EmberCounter() const {
+    Rect r;
+    r.h = 32;
+    r.w = 96;
+    r.x = viewW - insets[1] - 12 - r.w;
+    r.y = insets[0] + (56 - r.h) / 2;
+    return r;
+}
+
+void Session::DrawTopBar() {
+    using Vorn::Canvas2D::Paint;
+    // A plain backdrop stands for the menu frame's until it is drawn there.
+    canvas.SetFillStyle(Paint::Solid(Ui::HexColour("E9EFF3")));
+    canvas.FillRect(0, 0, viewW, viewH);
+    canvas.SetFillStyle(Paint::Solid(Ui::Cream));
+    canvas.FillRect(0, 0, viewW, topBarBottom);
+    for (const UiButton& b : layout)
+        if (b.id == "back") {
+            Ui::ButtonLook look;
+            look.icon = Ui::IconBack;
+            Ui::Button(canvas, b.x, b.y, b.w, b.h, "Back", look);
+        }
+    const Rect pill = EmberCounter();
+    Ui::EmberPill(canvas, pill.x + pill.w, pill.y + pill.h / 2, save.embers, pill.h);
+}
+
+}  // namespace Nivo

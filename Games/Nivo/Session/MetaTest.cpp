@@ -1,0 +1,549 @@
+// Feats, milestones, claims, the trophies and board screens, value stepping and the medal text,
+// on a real session over the shipped scripts (or a copy changed for one case).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <functional>
+
+#include "Engine/Online/Hooks.h"
+#include "Engine/Testing/TestSupport.h"
+#include "Games/Nivo/Data/Loader.h"
+#include "Games/Nivo/Session/Session.h"
+
+namespace fs = std::filesystem;
+
+namespace Nivo {
+namespace {
+
+// While it lives, only the newest script set has the UI module: an older set cannot answer for it.
+class OnlyNewest {
+public:
+    explicit OnlyNewest(std::string module) : module_(std::move(module)) {
+        auto& sets = Lua::ScriptSets();
+        for (size_t i = 0; i + 1 < sets.size(); ++i) {
+            auto it = sets[i]->ui.modules.find(module_);
+            if (it == sets[i]->ui.modules.end()) continue;
+            kept_.emplace_back(i, std::move(it->second));
+            sets[i]->ui.modules.erase(it);
+        }
+    }
+    ~OnlyNewest() {
+        for (auto& [i, ref] : kept_) Lua::ScriptSets()[i]->ui.modules[module_] = std::move(ref);
+    }
+
+private:
+    std::string module_;
+    std::vector<std::pair<size_t, sol::reference>> kept_;
+};
+
+class MetaTest : public ::testing::Test {
+protected:
+    void SetUp() override { UseShipped(); }
+    void TearDown() override { UseShipped(); }
+    static void UseShipped() {
+        const fs::path shipped = fs::path(VORN_SOURCE_DIR) / "Games/Nivo/Scripts";
+        if (Lua::ScriptsFolder != shipped || !Lua::ScriptsLoaded) {
+            Lua::ScriptsFolder = shipped;
+            ASSERT_TRUE(Lua::LoadScripts().ok);
+        }
+    }
+    std::unique_ptr<Session> Make(const std::map<std::string, std::string>& args = {}) {
+        fs::remove(save);
+        Vorn::Games::GameSpec spec;
+        spec.id = "nivo";
+        spec.dir = fs::path(VORN_SOURCE_DIR) / "Games/Nivo";
+        spec.gameArgs["nivo.report"] = (dir / "unused.json").string();
+        spec.gameArgs["nivo.today"] = "20000";
+        for (const auto& [k, v] : args) spec.gameArgs[k] = v;
+        auto s = std::make_unique<Session>(false, spec, save.string());
+        s->save.intro_seen = 0xFFFF;
+        s->rescueCount = 1;
+        s->toasts.clear();
+        s->viewW = 1000;
+        s->viewH = 800;
+        return s;
+    }
+    // Changes one module of a copy of the shipped scripts and makes it the newest set.
+    void UseChanged(const std::string& module, const std::string& change) {
+        const fs::path root = dir / ("scripts-" + std::to_string(++copies));
+        fs::remove_all(root);
+        fs::copy(fs::path(VORN_SOURCE_DIR) / "Games/Nivo/Scripts", root, fs::copy_options::recursive);
+        const fs::path file = root / (module + ".lua");
+        const std::string kept = "shipped_" + file.stem().string();
+        fs::rename(file, file.parent_path() / (kept + ".lua"));
+        std::string name = module.substr(0, module.size() - file.stem().string().size()) + kept;
+        std::replace(name.begin(), name.end(), '/', '.');
+        Vorn::Testing::WriteBytes(file, "local t = require('" + name + "')\n" + change + "\nreturn t\n");
+        Lua::ScriptsFolder = root;
+        const Lua::ScriptLoadResult r = Lua::LoadScripts();
+        ASSERT_TRUE(r.ok) << r.error;
+    }
+    int32_t Index(const Session& s, const std::string& id) {
+        for (size_t i = 0; i < s.layout.size(); ++i)
+            if (s.layout[i].id == id) return static_cast<int32_t>(i);
+        return -1;
+    }
+    Vorn::Testing::TempDir dir{"nivo-meta"};
+    fs::path save = dir / "data" / "save.ini";
+    int copies = 0;
+};
+
+TEST_F(MetaTest, FeatsFromSavedCounts) {
+    struct Case {
+        int32_t feat;
+        std::function<void(NivoSave&)> set;
+    } cases[] = {
+        {13, [](NivoSave& v) { v.coats = 0x1F; }},
+        {14, [](NivoSave& v) { v.fires = v.cabins = v.banners = 3; }},
+        {12, [](NivoSave& v) { v.daily_best = 7; }},
+        {15, [](NivoSave& v) { v.endless_best = 10; }},
+        {7, [](NivoSave& v) { v.valley_wins[7] = 1; }},
+        {9, [](NivoSave& v) { v.baths3 = 10; }},
+        {11, [](NivoSave& v) { v.pin_wins = 10; }},
+    };
+    for (const Case& c : cases) {
+        auto s = Make();
+        s->save = NivoSave{};
+        s->CheckMetaFeats();
+        ASSERT_EQ(s->save.feats, 0) << c.feat;
+        c.set(s->save);
+        s->CheckMetaFeats();
+        EXPECT_EQ(s->save.feats, 1 << c.feat) << c.feat;
+        // An old count earns its feat once: the next check changes nothing.
+        s->CheckMetaFeats();
+        // Feat toasts only: a feat may also open a look, with its own toast.
+        const auto feats = std::count_if(s->toasts.begin(), s->toasts.end(), [](const Notice& n) { return n.key.empty(); });
+        EXPECT_EQ(feats, 1) << c.feat;
+        EXPECT_EQ(NivoSave::Read(save).feats, 1 << c.feat) << "saved at once";
+    }
+}
+
+TEST_F(MetaTest, FeatsOfAWonRun) {
+    struct Case {
+        const char* what;
+        int32_t chapter;
+        std::function<void(Session&)> set;
+        int32_t feats;
+    } cases[] = {
+        {"a clean win of chapter 0", 0, [](Session&) {}, 0b1111},
+        {"someone froze, late spring", 0, [](Session& s) { s.sim.counters.frozen = 1, s.sim.day = 5; }, 0b0110},
+        {"an instant rescue and a lost game", 0, [](Session& s) { ++s.rescues.insta, ++s.rescues.lost; }, 0b1001},
+        {"wolf pass unbitten", 1, [](Session&) {}, 0b11111},
+        {"wolf pass bitten", 1, [](Session& s) { s.sim.counters.bitten = 2; }, 0b01111},
+        {"the lake without plunges", 2, [](Session&) {}, 0b101111},
+        {"avalanche ridge buried", 5, [](Session& s) { s.sim.counters.buried = 1; }, 0b1111},
+        {"the long night", 7, [](Session&) {}, 0b10001111},
+    };
+    for (const Case& c : cases) {
+        auto s = Make();
+        s->playChapter = c.chapter;
+        s->endlessPlay = false;
+        s->sim.counters = RunCounters{};
+        s->sim.day = 3;
+        s->sim.night = 3;
+        s->sim.params.no_day = false;
+        s->runStartRescues = s->rescues;
+        c.set(*s);
+        s->CheckRunFeats(false);
+        ASSERT_EQ(s->save.feats, 0) << c.what;
+        s->CheckRunFeats(true);
+        EXPECT_EQ(s->save.feats, c.feats) << c.what;
+    }
+    auto endless = Make();
+    endless->endlessPlay = true;
+    endless->CheckRunFeats(true);
+    EXPECT_EQ(endless->save.feats, 0);
+}
+
+TEST_F(MetaTest, TheEndOfARunAwardsItsFeatsAndKeepsTheBoardScore) {
+    auto won = Make({{"nivo.social", "standin"}, {"nivo.screen", "win"}});
+    EXPECT_EQ(won->mode, 6);
+    EXPECT_EQ(won->save.feats & 0b1111, 0b1111) << "a first clean win of chapter 0 on day 1";
+    EXPECT_EQ(NivoSave::Read(save).feats, won->save.feats);
+    bool chapterSent = false;
+    for (const auto& [id, p] : won->socialStandin.achievements) chapterSent |= p == 100 && id == CurrentData().achievements[0];
+    EXPECT_TRUE(chapterSent);
+
+    auto endless = Make({{"nivo.screen", "endless"}, {"nivo.board-url", "http://127.0.0.1:9/api/hollowmere/board"}});
+    ASSERT_TRUE(endless->endlessPlay);
+    endless->mode = 1;
+    endless->sim.counters.nights = 3;
+    endless->sim.result = 1;
+    endless->EndRun();
+    EXPECT_EQ(endless->save.feats, 0) << "no run feats for endless runs";
+    EXPECT_EQ(endless->lastRunNights, 3);
+    EXPECT_EQ(endless->save.board_pend_nights, 3);
+    EXPECT_TRUE(endless->board->InFlight(BoardClient::Scores));
+    EXPECT_EQ(NivoSave::Read(save).board_pend_nights, 3) << "kept in the save until accepted";
+}
+
+TEST_F(MetaTest, AQuitRunCountsOnce) {
+    auto s = Make({{"nivo.screen", "endless"}});
+    s->mode = 1;
+    s->sim.counters.rescued = 2;
+    s->sim.counters.built = 3;
+    s->sim.counters.nights = 4;
+    s->sim.goals_met = 1;
+    s->save.endless_best = 4;
+    s->save.endless_goals = 0;
+    s->CountQuitRun();
+    s->CountQuitRun();
+    EXPECT_EQ(s->save.total_rescued, 2);
+    EXPECT_EQ(s->save.total_built, 3);
+    EXPECT_EQ(s->save.total_nights, 4);
+    EXPECT_EQ(s->save.endless_goals, 1) << "as many nights, more goals";
+    EXPECT_EQ(s->eventCounts["run_quit"], 1);
+    EXPECT_EQ(NivoSave::Read(save).total_nights, 4);
+    s->QuitRun();
+    EXPECT_EQ(s->save.total_nights, 4) << "the quit itself counts nothing more";
+}
+
+TEST_F(MetaTest, StatEventsGoToTheStatsClient) {
+    auto off = Make();
+    off->RecordStat("run_win", 1, "", 3);
+    EXPECT_TRUE(off->stats->Off()) << "automation without a stats address";
+    EXPECT_TRUE(off->stats->Queued().empty());
+    auto s = Make({{"nivo.stats-url", "http://127.0.0.1:9/api/hollowmere/stats"}});
+    ASSERT_FALSE(s->stats->Off());
+    s->RecordStat("bonus_opened", 9, "ad", 0);
+    s->RecordStat("bonus_opened", 9, "ad", 0);
+    StatKey key;
+    key.name = "bonus_opened";
+    key.chapter = 9;
+    key.mode = "ad";
+    key.b = 0;
+    ASSERT_EQ(s->stats->Queued().count(key), 1u);
+    EXPECT_EQ(s->stats->Queued().at(key), 2);
+}
+
+TEST_F(MetaTest, FeatsOfRescueGames) {
+    auto s = Make();
+    s->bonusResult = {2, true, 3, 3, 0};
+    s->save.baths3 = 9;
+    s->CheckBonusFeats();
+    EXPECT_EQ(s->save.feats, 1 << 8 | 1 << 9);
+    EXPECT_EQ(s->save.baths3, 10);
+    s->bonusResult = {1, true, 0, 0, 149};
+    s->CheckBonusFeats();
+    EXPECT_FALSE(s->save.feats >> 10 & 1);
+    s->bonusResult = {1, true, 0, 0, 150};
+    s->CheckBonusFeats();
+    EXPECT_TRUE(s->save.feats >> 10 & 1);
+    s->bonusResult = {0, false, 0, 0, 0};
+    s->CheckBonusFeats();
+    EXPECT_EQ(s->save.pin_wins, 0) << "a lost game counts nothing";
+    s->bonusResult.won = true;
+    s->CheckBonusFeats();
+    EXPECT_EQ(s->save.pin_wins, 1);
+}
+
+TEST_F(MetaTest, MilestonesAnnounceEachTierOnce) {
+    auto s = Make();
+    s->save.total_rescued = 50;  // the first two goals of the first milestone
+    s->CheckLiveMilestones();
+    EXPECT_EQ(s->save.mission_seen[0], 2);
+    ASSERT_EQ(s->toasts.size(), 2u);
+    for (const Notice& n : s->toasts) {
+        EXPECT_EQ(n.value, 50);
+        EXPECT_EQ(n.icon, 9);  // person
+    }
+    s->CheckLiveMilestones();
+    EXPECT_EQ(s->toasts.size(), 2u);
+    EXPECT_EQ(NivoSave::Read(save).mission_seen[0], 2);
+}
+
+TEST_F(MetaTest, EndlessTenEarnedDuringTheRun) {
+    auto s = Make({{"nivo.screen", "endless"}});
+    ASSERT_TRUE(s->runActive);
+    ASSERT_TRUE(s->endlessPlay);
+    s->mode = 1;
+    s->sim.night = 9;
+    s->CheckLiveMilestones();
+    EXPECT_FALSE(s->save.feats >> 15 & 1);
+    s->sim.night = 10;
+    s->CheckLiveMilestones();
+    EXPECT_TRUE(s->save.feats >> 15 & 1);
+    EXPECT_EQ(s->sim.result, 0) << "before the run ends";
+}
+
+TEST_F(MetaTest, ClaimsPayOnceAndBadIdsClaimNothing) {
+    auto s = Make();
+    s->OpenTrophies();
+    const Milestone& first = NewestScripts().trophies.milestones[0];
+    s->save.mission[0] = 3;
+    s->save.total_rescued = first.goals[3];
+    const int32_t before = s->save.embers;
+    s->Claim("claim:0");
+    EXPECT_EQ(s->save.mission[0], 4);
+    EXPECT_FALSE(s->save.MissionReady(0)) << "the card shows no claim";
+    EXPECT_EQ(s->save.embers, before + first.rewards[3]);
+    EXPECT_EQ(s->cueLog, (std::vector<std::string>{"build_pack", "kindle"}));
+    EXPECT_EQ(NivoSave::Read(save).mission[0], 4);
+
+    s->save.feats = 0b1;
+    const NivoSave kept = s->save;
+    for (const char* id : {"claim:0", "claim:", "claim:7", "claim:-1", "claim:1x", "claim: 1", "claim:99999999999", "feat:16",
+                           "feat:abc", "feat:1", "feat:+0", "gift:0"}) {
+        s->cueLog.clear();
+        s->Claim(id);
+        EXPECT_EQ(s->save, kept) << id;
+        EXPECT_EQ(s->cueLog, std::vector<std::string>{"ui_tap"}) << id;
+    }
+    s->Claim("feat:0");
+    EXPECT_EQ(s->save.feats_claimed, 1);
+    EXPECT_EQ(s->save.embers, kept.embers + NewestScripts().trophies.feats[0].reward);
+    s->cueLog.clear();
+    s->Claim("feat:0");
+    EXPECT_EQ(s->cueLog, std::vector<std::string>{"ui_tap"});
+}
+
+TEST_F(MetaTest, ClaimBurstsSizedByTheReward) {
+    UseChanged("trophies", "t.feats[1].reward = 5\nt.feats[2].reward = 1000");
+    auto s = Make();
+    s->save.feats = 0b11;
+    s->OpenTrophies();
+    s->Claim("feat:0");
+    EXPECT_EQ(s->embers.size(), 8u);
+    s->embers.clear();
+    s->Claim("feat:1");
+    ASSERT_EQ(s->embers.size(), 24u);
+    const Session::UiButton& b = s->layout[static_cast<size_t>(Index(*s, "feat:1"))];
+    const Session::Rect counter = s->EmberCounter();
+    for (size_t k = 0; k < s->embers.size(); ++k) {
+        const FlyingEmber& e = s->embers[k];
+        EXPECT_DOUBLE_EQ(e.startX, b.x + b.w / 2);
+        EXPECT_NEAR(std::hypot(e.burstX - e.startX, e.burstY - e.startY), 23, 13.01);
+        EXPECT_DOUBLE_EQ(e.targetX, counter.x + counter.w - 30);
+        EXPECT_DOUBLE_EQ(e.delay, k * 0.025);
+    }
+}
+
+TEST_F(MetaTest, SocialScoresAndAchievements) {
+    UseChanged("trophies", "t.feats[10].count = nil");
+    auto s = Make({{"nivo.social", "standin"}});
+    s->SubmitSocialScores();
+    EXPECT_TRUE(s->socialStandin.scores.empty()) << "scores of 0 are never sent";
+    bool bathFull = false;
+    for (const auto& [id, p] : s->socialStandin.achievements) bathFull |= id == "feat_bath_master" && p == 100;
+    EXPECT_TRUE(bathFull) << "a goal of 0 is met";
+    s->save.endless_best = 3;
+    s->SubmitSocialScores();
+    s->SubmitSocialScores();
+    ASSERT_EQ(s->socialStandin.scores.size(), 1u);
+    EXPECT_EQ(s->socialStandin.scores[0], (std::pair<std::string, long long>{"nivo_endless", 3}));
+    s->save.endless_best = 2;
+    s->SubmitSocialScores();
+    EXPECT_EQ(s->socialStandin.scores.size(), 1u) << "never less than already sent";
+}
+
+TEST_F(MetaTest, NothingWhileTheProgressGuardIsSet) {
+    auto s = Make({{"nivo.social", "standin"}});
+    s->OpenTrophies();
+    s->progressGuard = true;
+    s->save.daily_best = 9;
+    s->save.total_rescued = 1000;
+    s->save.endless_best = 5;
+    s->save.feats = 1;
+    const NivoSave kept = s->save;
+    s->CheckMetaFeats();
+    s->CheckLiveMilestones();
+    s->AwardFeat(3);
+    s->Claim("feat:0");
+    s->SubmitSocialScores();
+    s->TrophyToast(-1, 0, 2);
+    EXPECT_EQ(s->save, kept);
+    EXPECT_TRUE(s->toasts.empty());
+    EXPECT_TRUE(s->socialStandin.scores.empty());
+    EXPECT_TRUE(s->cueLog.empty());
+}
+
+TEST_F(MetaTest, ToastsOnlyForTrophiesThatExist) {
+    auto s = Make();
+    s->TrophyToast(-1, 0, 16);
+    s->TrophyToast(7, 5, -1);
+    s->TrophyToast(-1, 5, -1);
+    EXPECT_TRUE(s->toasts.empty());
+    s->TrophyToast(-1, 0, 15);
+    s->TrophyToast(6, 3, -1);
+    ASSERT_EQ(s->toasts.size(), 2u);
+    EXPECT_EQ(s->toasts[0].icon, 8);  // moon
+    EXPECT_EQ(s->toasts[0].title, "Long Winter");
+    EXPECT_EQ(s->toasts[1].icon, 7);  // sun
+    EXPECT_EQ(s->toasts[1].value, 3);
+}
+
+TEST_F(MetaTest, TrophiesLayout) {
+    auto s = Make();
+    struct Case {
+        double width;
+        int columns;
+    } cases[] = {{732, 2}, {731, 1}};
+    for (const Case& c : cases) {
+        s->viewW = c.width;
+        s->OpenTrophies();
+        ASSERT_EQ(s->content.w, c.width - 32);
+        const bool sideBySide = s->milestoneRects[1].y == s->milestoneRects[0].y;
+        EXPECT_EQ(sideBySide ? 2 : 1, c.columns) << c.width;
+    }
+    s->viewW = 980 + 32;
+    s->LayoutTrophies();
+    EXPECT_EQ(s->featColumns, 6);
+    s->viewW = 200;
+    s->LayoutTrophies();
+    EXPECT_EQ(s->featColumns, 2);
+    // The shipped screen has a leaderboard link: one row of links above the milestones.
+    s->viewW = 1000;
+    s->LayoutTrophies();
+    EXPECT_EQ(Index(*s, "back"), 0);
+    EXPECT_EQ(Index(*s, "board"), 1);
+    EXPECT_EQ(s->milestoneRects[0].y, 84 + 12 + 4 + 12 + 58 + 32);
+    EXPECT_EQ(s->layout.size(), 1 + 1 + 7 + 16u);
+
+    UseChanged("ui/menus", "local screen = t.trophies.screen\n"
+                           "t.trophies.screen = function(v) local r = screen(v); r.leaderboard = nil; return r end");
+    s->LayoutTrophies();
+    EXPECT_EQ(s->trophiesText.title, "Trophies");
+    EXPECT_EQ(Index(*s, "board"), -1);
+    EXPECT_EQ(s->milestoneRects[0].y, 84 + 12 + 4 + 32) << "right under the header";
+
+    UseChanged("ui/menus", "t.trophies.screen = function(v) return { title = 'x', nosuch = 1 } end");
+    const OnlyNewest only("menus");
+    s->LayoutTrophies();
+    EXPECT_EQ(s->trophiesText.title, "");
+    EXPECT_EQ(s->trophiesText.summary, "");
+    EXPECT_EQ(s->layout.size(), 1 + 7 + 16u) << "the cards are still laid out";
+}
+
+TEST_F(MetaTest, AReadyMilestoneTakesTheFocusOnOpen) {
+    auto s = Make();
+    s->save.total_built = 20;  // milestone 2's first goal
+    s->keysInUse = true;
+    s->OpenTrophies();
+    ASSERT_GE(s->focusIndex, 0);
+    EXPECT_EQ(s->layout[static_cast<size_t>(s->focusIndex)].id, "claim:2");
+    s->save.total_built = 0;
+    s->save.feats = 1 << 4;
+    s->OpenTrophies();
+    EXPECT_EQ(s->layout[static_cast<size_t>(s->focusIndex)].id, "feat:4");
+}
+
+TEST_F(MetaTest, BoardNames) {
+    UseChanged("ui/board", "t.name = function(v, a, b, c) return a .. '-' .. b .. '-' .. c end");
+    auto s = Make();
+    s->save.player_id = "0123456789abcdef0123456789abcdef";
+    struct Case {
+        const char* option;
+        const char* name;
+    } cases[] = {
+        {"Ice Fox", "Ice Fox"},
+        {"!!! ?? ,,", "74565-6785451-13496065"},  // 0x012345, 0x6789ab, 0xcdef01
+        {"...", "..."},
+        {"", "74565-6785451-13496065"},
+        {"a", "74565-6785451-13496065"},  // one letter is too little
+    };
+    for (const Case& c : cases) {
+        s->boardNameOption = c.option;
+        EXPECT_EQ(s->BoardName(), c.name) << c.option;
+    }
+    UseChanged("ui/board", "t.name = function(v, a, b, c) error('no names today') end");
+    const OnlyNewest only("board");
+    s->boardNameOption = "!!!";
+    EXPECT_EQ(s->BoardName(), "Camper");
+}
+
+TEST_F(MetaTest, BoardScopesAndReturningToTrophies) {
+    auto s = Make({{"nivo.board-url", "http://127.0.0.1:9/api/hollowmere/board"}});
+    ASSERT_FALSE(s->boardDisabled);
+    s->viewH = 600;
+    s->OpenTrophies();
+    ASSERT_GT(s->scrollLimit, 120);
+    s->scroll = 120;
+    s->OpenBoard();
+    EXPECT_EQ(s->screen, "board");
+    EXPECT_EQ(s->boardScope, 0);
+    EXPECT_TRUE(s->board->InFlight(BoardClient::Week));
+    int32_t serial = s->screenSerial;
+    s->BoardScope(-1);
+    EXPECT_EQ(s->screenSerial, serial) << "-1 is the week, already shown";
+    s->BoardScope(5);
+    EXPECT_EQ(s->boardScope, 1);
+    EXPECT_TRUE(s->board->InFlight(BoardClient::All));
+    serial = s->screenSerial;
+    s->BoardScope(1);
+    EXPECT_EQ(s->screenSerial, serial) << "the same scope twice does not refetch";
+    s->CloseBoard();
+    EXPECT_EQ(s->screen, "trophies");
+    EXPECT_EQ(s->scroll, 120);
+}
+
+TEST_F(MetaTest, HapticTicksAndRumble) {
+    auto s = Make();
+    std::vector<int> sent;
+    Vorn::Input::HapticHook() = [&](int strength) { sent.push_back(strength); };
+    s->clock = 10;
+    s->Haptic(0);
+    s->clock = 10.05;
+    s->Haptic(0);  // too soon after the last light tick
+    s->Haptic(1);
+    s->Haptic(2);
+    s->clock = 10.2;
+    s->Haptic(0);
+    s->Rumble(0.2, 0.65);
+    s->Rumble(0.3, 0.0);
+    s->Rumble(0.1, 0.2);
+    EXPECT_EQ(sent, (std::vector<int>{0, 1, 2, 0, 2, 1, 0}));
+    s->user.vibration = false;
+    s->Haptic(2);
+    s->Rumble(1, 1);
+    EXPECT_EQ(sent.size(), 7u);
+    Vorn::Input::HapticHook() = nullptr;
+}
+
+TEST_F(MetaTest, FeatChips) {
+    auto s = Make();
+    const Session::UiChip locked = s->FeatChipUi(3);
+    EXPECT_EQ(locked.chip, "Locked");
+    EXPECT_EQ(locked.icon, 13);
+    UseChanged("ui/menus", "t.trophies.feat = function(v, n) return { chip = 'x', icon = 'nosuch', fill = 'ink', ink = 'ink' } end");
+    const OnlyNewest only("menus");
+    const Session::UiChip standby = s->FeatChipUi(3);
+    EXPECT_EQ(standby.chip, "?");
+    EXPECT_EQ(standby.icon, 0);
+    EXPECT_NE(s->lastUiError.find("trophies.feat(3).icon"), std::string::npos) << s->lastUiError;
+}
+
+TEST_F(MetaTest, NearestIndexSteps) {
+    auto s = Make();
+    const std::vector<double> list{0, 0.5, 1};
+    struct Case {
+        double x;
+        int32_t step;
+        double want;
+    } cases[] = {
+        {0.74, 0, 1}, {1, 0, 0}, {0.25, 1, 0.5}, {0.25, -1, 0}, {0, -1, 0}, {1, 1, 1}, {-5, 2, 1}, {0.5, 0, 1},
+    };
+    for (const Case& c : cases) EXPECT_EQ(s->NearestIndex(list, c.x, c.step), c.want) << c.x << " " << c.step;
+    EXPECT_EQ(s->NearestIndex({}, 0.3, 1), 0.3) << "an empty list returns x";
+    UseChanged("ui/settings", "t.tabs = { { name = 'A', icon = 'gear' }, { name = 'B', icon = 'gear' }, { name = 'C', icon = 'pad' } }");
+    EXPECT_EQ(s->SettingsTabNames(), (std::vector<std::string>{"A", "B", "C"}));
+}
+
+TEST_F(MetaTest, MedalTexts) {
+    struct Case {
+        const char* text;
+        int tier, icon;
+    } cases[] = {
+        {"chapter:3", 2, 15},  {"chapter:12", 2, 3}, {"chapter", 2, 11},  {"Chapter:3", 3, 14}, {"feat:abc", 3, 12},
+        {"chapter:2x", 2, 29}, {"board:-2", 1, 8},   {"board:1", 1, 24},  {"x:99", 3, 8},      {"chapter: +4", 2, 19},
+    };
+    for (const Case& c : cases) {
+        const MedalChoice m = ReadMedal(c.text);
+        EXPECT_EQ(m.tier, c.tier) << c.text;
+        EXPECT_EQ(m.icon, c.icon) << c.text;
+    }
+}
+
+}  // namespace
+}  // namespace Nivo

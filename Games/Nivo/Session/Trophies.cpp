@@ -1,0 +1,338 @@
+// The trophies screen: the texts of ui/menus.lua's trophies.screen(), the leaderboard and
+// achievements links, one card per milestone with its tiers and claim, one card per feat.
+#include <algorithm>
+#include <bit>
+#include <cmath>
+
+#include "Games/Nivo/Data/Field.h"
+#include "Games/Nivo/Data/Loader.h"
+#include "Games/Nivo/Session/Session.h"
+#include "Games/Nivo/UI/NivoUi.h"
+
+namespace Nivo {
+
+using Vorn::Canvas2D::Paint;
+using CRgba = Vorn::Canvas2D::Rgba;
+
+namespace {
+
+const int kFeatIcons[16] = {12, 22, 24, 14, 28, 29, 16, 7, 3, 27, 9, 15, 7, 20, 11, 8};
+const int kMilestoneIcons[7] = {9, 24, 11, 19, 8, 15, 7};
+
+// The tiers passed over every milestone plus the feats earned.
+int32_t TrophiesEarned(const NivoSave& save) {
+    const auto& list = NewestScripts().trophies.milestones;
+    int32_t n = 0;
+    for (size_t i = 0; i < list.size(); ++i) {
+        const int32_t value = save.MissionStat(static_cast<int32_t>(i));
+        for (int32_t goal : list[i].goals) n += value >= goal;
+    }
+    return n + std::popcount(static_cast<uint32_t>(save.feats & 0xFFFF));
+}
+
+Lua::Field TopTable(lua_State* L, const std::string& file, const std::string& label) {
+    Lua::Field f = Lua::Field::FromTop(L, file, label);
+    if (!f.IsTable()) throw Lua::Error(file + ": " + label + ": expected a table, got " + f.Describe());
+    return f;
+}
+
+std::string OptionalText(const Lua::Field& f, const char* key) {
+    const Lua::Field v = f.Get(key);
+    return v.IsNil() ? std::string() : v.String();
+}
+
+CRgba Faded(CRgba c, double alpha) {
+    c.a = static_cast<float>(alpha);
+    return c;
+}
+
+void RoundRectFill(Vorn::Canvas2D::Context& c, double x, double y, double w, double h, double r, const CRgba& colour) {
+    c.SetFillStyle(Paint::Solid(colour));
+    c.BeginPath();
+    c.RoundRectRadius(x, y, w, h, r);
+    c.Fill();
+}
+
+}  // namespace
+
+void Session::OpenTrophies() {
+    returnScreen = screen.empty() ? "title" : screen;
+    pendingFocus.clear();
+    ShowCard("trophies");
+    focusIndex = pressed = hover = -1;
+    scroll = 0;
+    scrollDrag = scrollMoved = false;
+    dragAnchorY = -1;
+    layout.clear();
+    linkRects.clear();
+    milestoneRects.clear();
+    featRects.clear();
+    trophiesFocusPending = true;
+    LayoutTrophies();
+}
+
+void Session::ReadTrophiesScreen(const Lua::Field& result) {
+    result.AllowOnly({"title", "summary", "streak", "milestones", "feats", "game_center", "leaderboard"});
+    TrophiesTexts t;
+    t.title = result.Get("title").String();
+    t.summary = result.Get("summary").String();
+    t.streak = result.Get("streak").String();
+    t.milestones = result.Get("milestones").String();
+    t.feats = result.Get("feats").String();
+    t.game_center = OptionalText(result, "game_center");
+    t.leaderboard = OptionalText(result, "leaderboard");
+    trophiesText = std::move(t);
+}
+
+Session::MilestoneTexts Session::CallTrophyScript(int32_t milestone) {
+    MilestoneTexts out;
+    const std::string label = "trophies.milestone(" + std::to_string(milestone) + ")";
+    MetaCall(
+        "menus", "trophies.milestone", "trophies.milestone",
+        [&](lua_State* L) {
+            lua_pushnumber(L, milestone);
+            return 1;
+        },
+        1,
+        [&](lua_State* L, int) {
+            const Lua::Field f = TopTable(L, "ui/menus.lua", label);
+            f.AllowOnly({"status", "progress", "progress_short", "claim"});
+            MilestoneTexts t;
+            t.status = f.Get("status").String();
+            t.progress = f.Get("progress").String();
+            t.progressShort = OptionalText(f, "progress_short");
+            t.claim = OptionalText(f, "claim");
+            out = std::move(t);
+        });
+    return out;
+}
+
+void Session::LayoutTrophies() {
+    layout.clear();
+    compact = viewH < 560;
+    trophiesText = TrophiesTexts{};
+    MetaCall("menus", "trophies.screen", "trophies.screen()", nullptr, 1, [&](lua_State* L, int) {
+        ReadTrophiesScreen(TopTable(L, "ui/menus.lua", "trophies.screen()"));
+    });
+
+    topBarBottom = LayoutBackButton("back");
+    const double left = insets[3] + 16;
+    const double available = viewW - left - (insets[1] + 16);
+    const double f = std::min(980.0, available);
+    content.w = f;
+    content.x = left + (available - f) / 2;
+    content.top = topBarBottom + (compact ? 8 : 12);
+    content.viewH = std::max(80.0, viewH - insets[2] - (compact ? 8 : 14) - content.top);
+
+    const double l = compact ? 10 : 12;
+    double m = (compact ? 70 : 84) + l + 4;
+    const double linkH = compact ? 52 : 58;
+    linkRects.clear();
+    std::vector<std::string> links;
+    if (!trophiesText.leaderboard.empty()) links.push_back("board");
+    if (!trophiesText.game_center.empty()) links.push_back("gameCenter");
+    if (links.size() == 2 && f >= 560) {
+        const double w = (f - l) / 2;
+        linkRects.push_back({0, m - 4, w, linkH});
+        linkRects.push_back({w + l, m - 4, w, linkH});
+        m += l + linkH;
+    } else {
+        for (size_t i = 0; i < links.size(); ++i) {
+            linkRects.push_back({0, m - 4, std::min(420.0, f), linkH});
+            m += l + linkH;
+        }
+    }
+
+    const TrophyData& data = NewestScripts().trophies;
+    const int32_t milestones = static_cast<int32_t>(data.milestones.size());
+    const int32_t v = f >= 700 ? 2 : 1;
+    const double w = (f - (v - 1) * l) / v;
+    const double A = compact ? (w < 320 ? 116 : 92) : (w < 320 ? 140 : 110);
+    m += compact ? 26 : 32;
+    milestoneRects.clear();
+    for (int32_t i = 0; i < milestones; ++i)
+        milestoneRects.push_back({(w + l) * (i % v), (i / v) * (A + l) + m, w, A});
+    const double E = std::ceil(static_cast<double>(milestones) / v) * (A + l) + 4 + m;
+
+    const int32_t G = std::clamp(static_cast<int32_t>(std::floor((f + l) / ((compact ? 136 : 150) + l))), 2, 6);
+    const double I = (f - (G - 1) * l) / G;
+    const double H = compact ? 172 : 204;
+    const double start = E + (compact ? 26 : 32);
+    featRects.clear();
+    for (int32_t j = 0; j < 16; ++j) featRects.push_back({(j % G) * (I + l), (j / G) * (H + l) + start, I, H});
+    featColumns = G;
+    scrollLimit = std::max(0.0, std::ceil(16.0 / G) * (H + l) + start - l + 8 - content.viewH);
+    scroll = std::clamp(scroll, 0.0, scrollLimit);
+    scrollView = {content.x, content.top, content.w, content.viewH};
+
+    const auto add = [&](const std::string& id, const Rect& r) {
+        UiButton b;
+        b.id = id;
+        b.x = content.x + r.x;
+        b.y = content.top + r.y;
+        b.w = r.w;
+        b.h = r.h;
+        b.scrolls = true;
+        layout.push_back(b);
+    };
+    for (size_t i = 0; i < links.size(); ++i) add(links[i], linkRects[i]);
+    const size_t firstMilestone = layout.size();
+    for (int32_t i = 0; i < milestones; ++i) add("claim:" + std::to_string(i), milestoneRects[size_t(i)]);
+    const size_t firstFeat = layout.size();
+    for (int32_t j = 0; j < 16; ++j) add("feat:" + std::to_string(j), featRects[size_t(j)]);
+
+    if (trophiesFocusPending) {
+        trophiesFocusPending = false;
+        int32_t chosen = -1;
+        for (int32_t i = 0; i < milestones && chosen < 0; ++i)
+            if (i < 7 && save.MissionReady(i)) chosen = static_cast<int32_t>(firstMilestone) + i;
+        for (int32_t j = 0; j < 16 && chosen < 0; ++j)
+            if ((save.feats >> j & 1) && !(save.feats_claimed >> j & 1)) chosen = static_cast<int32_t>(firstFeat) + j;
+        if (chosen < 0 && milestones > 0) chosen = static_cast<int32_t>(firstMilestone);
+        if (chosen >= 0 && (keysInUse || padInUse)) {
+            focusIndex = chosen;
+            const UiButton& b = layout[static_cast<size_t>(chosen)];
+            const double y = b.y - content.top;
+            if (y - 6 < scroll) scroll = std::clamp(y - 6, 0.0, scrollLimit);
+            else if (y + b.h + 6 > scroll + content.viewH) scroll = std::clamp(y + b.h + 6 - content.viewH, 0.0, scrollLimit);
+        }
+    }
+}
+
+void Session::DrawTrophies() {
+    DrawTopBar();
+    const double hx = content.x, hy = content.top, hw = content.w, hh = compact ? 70 : 84;
+    canvas.Save();
+    canvas.BeginPath();
+    canvas.RoundRectRadius(content.x - 8, content.top, content.w + 16, content.viewH, 0);
+    canvas.Clip();
+    canvas.Transform(1, 0, 0, 1, 0, -scroll);
+    RoundRectFill(canvas, hx, hy + 5, hw, hh, 18, CRgba(0, 0, 0, 30 / 255.0));
+    RoundRectFill(canvas, hx, hy, hw, hh, 18, Ui::Paper);
+    Ui::DrawIcon(canvas, Ui::IconTrophy, hx + 16, hy + hh / 2 - 20, 40, Ui::HexColour("B9852E"), Ui::Paper);
+    const CssText titleStyle{800, compact ? 18.0 : 21.0, 0, 0, Ui::Ink};
+    Ui::DrawFitted(canvas, Ui::FitText(canvas, {trophiesText.title}, titleStyle, hw - 84, 12), titleStyle, hx + 68,
+                   hy + (compact ? 10 : 14), hw - 84, 0, 1);
+    double barW = std::min(420.0, hw - 84);
+    if (hw > 520) barW -= 190;
+    barW = std::max(barW, 8.0);
+    const double barY = hy + (compact ? 42 : 50);
+    RoundRectFill(canvas, hx + 68, barY, barW, 8, 4, Ui::Line);
+    const double fill = std::max(8.0, 1.0 * barW * TrophiesEarned(save) / 44.0);
+    RoundRectFill(canvas, hx + 68, barY, std::min(fill, barW), 8, 4, Ui::Gold);
+    if (hw > 520) {
+        const double bx = hx + hw - 16 - 170, by = hy + hh / 2 - 15;
+        RoundRectFill(canvas, bx, by, 170, 30, 15, Ui::Sand);
+        Ui::DrawText(canvas, trophiesText.streak, CssText{700, 12, 0, 0, Ui::Ink}, bx + 8, by + 2, 154, 1, 1);
+        Ui::Segments(canvas, bx + 85, by + 24, 120, std::min(save.daily_streak, 7), 7);
+    } else if (!compact) {
+        Ui::DrawText(canvas, trophiesText.streak, CssText{600, 14, 0, 0, Ui::Muted}, hx + 68, barY + 12, hw - 84, 0, 1);
+    }
+    const CssText sectionStyle{800, compact ? 13.0 : 14.0, 0, 0, Faded(Ui::Ink, 0.84)};
+    if (!milestoneRects.empty())
+        Ui::DrawText(canvas, trophiesText.milestones, sectionStyle, hx + 4, content.top + milestoneRects[0].y - (compact ? 22 : 26),
+                     hw, 0, 1);
+    if (!featRects.empty())
+        Ui::DrawText(canvas, trophiesText.feats, sectionStyle, hx + 4, content.top + featRects[0].y - (compact ? 22 : 26), hw,
+                     0, 1);
+    const bool keys = keysInUse || padInUse;
+    for (size_t i = 0; i < layout.size(); ++i) {
+        const UiButton& b = layout[i];
+        if (!b.scrolls) continue;
+        const double top = b.y - scroll;
+        if (top + b.h < content.top - 10 || top > content.top + content.viewH + 10) continue;
+        const bool focused = static_cast<int32_t>(i) == pressed || (keys && static_cast<int32_t>(i) == focusIndex);
+        if (b.id == "board" || b.id == "gameCenter") {
+            Ui::ButtonLook look;
+            look.icon = b.id == "board" ? Ui::IconMoon : Ui::IconTrophy;
+            look.focused = focused;
+            Ui::Button(canvas, b.x, b.y, b.w, b.h, b.id == "board" ? trophiesText.leaderboard : trophiesText.game_center, look);
+        } else if (b.id.rfind("claim:", 0) == 0) {
+            DrawMilestoneCard(std::atoi(b.id.c_str() + 6), b, focused);
+        } else {
+            DrawFeatCard(std::atoi(b.id.c_str() + 5), b, focused);
+        }
+    }
+    canvas.Restore();
+}
+
+void Session::DrawMilestoneCard(int32_t i, const UiButton& b, bool focused) {
+    const auto& list = NewestScripts().trophies.milestones;
+    if (i < 0 || i >= static_cast<int32_t>(list.size())) return;
+    const Milestone& ms = list[static_cast<size_t>(i)];
+    const MilestoneTexts texts = CallTrophyScript(i);
+    const int32_t claimed = i < 7 ? std::clamp(save.mission[static_cast<size_t>(i)], 0, 4) : 0;
+    const int32_t value = save.MissionStat(i);
+    const bool ready = claimed < 4 && value >= ms.goals[static_cast<size_t>(claimed)];
+    const int32_t shown = std::min(claimed, 3);
+    Ui::SmallCard(canvas, b.x, b.y, b.w, b.h, focused, false, 16);
+    const CRgba gold = Ui::HexColour("B9852E");
+    if (ready) {
+        canvas.SetStrokeStyle(Paint::Solid(gold));
+        canvas.SetLineWidth(2.5);
+        canvas.BeginPath();
+        canvas.RoundRectRadius(b.x + 1.25, b.y + 1.25, b.w - 2.5, b.h - 2.5, 14.75);
+        canvas.Stroke();
+    }
+    const bool twoRows = b.h > (compact ? 100 : 120);
+    const double art = (compact ? 22 : 26) + 6;
+    const double goal = std::max(1, ms.goals[static_cast<size_t>(shown)]);
+    Ui::MilestoneArt(canvas, b.x + 12, b.y + 12, art, std::clamp(value / goal, 0.0, 1.0), ready,
+                     kMilestoneIcons[std::clamp(i, 0, 6)]);
+    if (ready) {
+        const double glow = std::clamp(0.35 + 0.15 * std::sin(4 * clock), 0.0, 1.0);
+        RoundRectFill(canvas, b.x + 12, b.y + 12, art, art, 8, Faded(gold, glow * 0.5));
+    }
+    const double tx = b.x + 12 + art + 10, tw = b.w - (tx - b.x) - 12;
+    const CRgba ink = ready ? Ui::HexColour("9C6E22") : Ui::Muted;
+    Ui::DrawText(canvas, ms.name, CssText{800, compact ? 15.5 : 17.0, 0, 0, Ui::Ink}, tx, b.y + 10, tw, 0, 1);
+    const CssText statusStyle{600, compact ? 11.0 : 12.5, 0, 0, ink};
+    const CssText progressStyle{600, compact ? 10.5 : 13.5, 0, 0, ink};
+    Ui::DrawFitted(canvas, Ui::FitText(canvas, {texts.status}, statusStyle, tw, 9), statusStyle, tx, b.y + 32, tw, 0, 1);
+    const std::vector<std::string> sayings = texts.progressShort.empty()
+                                                 ? std::vector<std::string>{texts.progress}
+                                                 : std::vector<std::string>{texts.progress, texts.progressShort};
+    Ui::DrawFitted(canvas, Ui::FitText(canvas, sayings, progressStyle, tw, 9), progressStyle, tx, b.y + 50, tw, 0, 1);
+    const double marksY = twoRows ? b.y + b.h - 22 : b.y + b.h - 16;
+    for (int32_t k = 0; k < 4; ++k)
+        Ui::Medal(canvas, b.x + 24 + k * 22, marksY, 8, k, k < claimed || (ready && k == claimed), 0);
+    if (ready && !texts.claim.empty())
+        Ui::Chip(canvas, b.x + b.w - 110, marksY - 12, 98, 24, texts.claim, Ui::IconEmber, Ui::HexColour("FBE9C4"),
+                 Ui::HexColour("9C6E22"));
+}
+
+void Session::DrawFeatCard(int32_t n, const UiButton& b, bool focused) {
+    const auto& feats = NewestScripts().trophies.feats;
+    if (n < 0 || n >= static_cast<int32_t>(feats.size()) || n >= 16) return;
+    const bool earned = save.feats >> n & 1;
+    const bool claimable = earned && !(save.feats_claimed >> n & 1);
+    Ui::SmallCard(canvas, b.x, b.y, b.w, b.h, focused, false, 16);
+    if (claimable) {
+        canvas.SetStrokeStyle(Paint::Solid(Ui::HexColour("B9852E")));
+        canvas.SetLineWidth(2.5);
+        canvas.BeginPath();
+        canvas.RoundRectRadius(b.x + 1.25, b.y + 1.25, b.w - 2.5, b.h - 2.5, 14.75);
+        canvas.Stroke();
+    }
+    Ui::Medal(canvas, b.x + b.w / 2, b.y + 40, 24, 3, earned, kFeatIcons[n]);
+    const Feat& feat = feats[static_cast<size_t>(n)];
+    const double size = compact ? 13.5 : 14.5;
+    const CssText title{800, size * 1.35, 0, 0, Ui::Ink};
+    const CssText desc{600, size, 0, 0, Ui::Muted};
+    double y = b.y + 74;
+    for (const std::string& line : Ui::WrapBalanced(canvas, feat.name, title, b.w - 16, true)) {
+        Ui::DrawText(canvas, line, title, b.x + 8, y, b.w - 16, 1, 1);
+        y += Ui::LineHeight(canvas, title);
+    }
+    for (const std::string& line : Ui::WrapBalanced(canvas, feat.desc, desc, b.w - 16, true)) {
+        if (y > b.y + b.h - 62) break;
+        Ui::DrawText(canvas, line, desc, b.x + 8, y, b.w - 16, 1, 1);
+        y += Ui::LineHeight(canvas, desc);
+    }
+    const UiChip chip = FeatChipUi(n);
+    const double chipW = std::min(b.w - 24, 96.0);
+    Ui::Chip(canvas, b.x + (b.w - chipW) / 2, b.y + b.h - 44, chipW, 22, chip.chip, chip.icon, chip.fill, chip.ink);
+    Ui::Segments(canvas, b.x + b.w / 2, b.y + b.h - 12, b.w - 40, earned ? 1 : 0, 1);
+}
+
+}  // namespace Nivo
