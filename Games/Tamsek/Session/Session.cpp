@@ -167,6 +167,7 @@ Session::Session(bool audio, Vorn::Games::GameSpec gameSpec, const std::string& 
         LoadMenuSkin(GameFile(spec, "Art/Menu"));
         LoadFolderTextures(GameFile(spec, "Art/Icons"));
     }
+    HandsOn::Sprites(handsOnArt, spec.dir);
     SetPalette(Palettes::IndexOf(spec.artStyle));
     const CursorSpots spots = ReadCursorSpots(GameFile(spec, "Art/Cursor/cursor.txt"));
     Vorn::Window::SetCustomCursor(0, GameFile(spec, "Art/Cursor/arrow.png").string(), spots.arrowX, spots.arrowY);
@@ -197,7 +198,10 @@ Session::Session(bool audio, Vorn::Games::GameSpec gameSpec, const std::string& 
 
 Session::~Session() {
     if (!recorder.path.empty() && !recorder.samples.empty()) recorder.WriteWav();
-    if (glfwGetCurrentContext()) UI::Shutdown();
+    if (glfwGetCurrentContext()) {
+        HandsOn::Release(handsOnArt);
+        UI::Shutdown();
+    }
 }
 
 // ---------------------------------------------------------------------------------------------

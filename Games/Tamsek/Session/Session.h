@@ -32,6 +32,8 @@
 #include "Games/Tamsek/Data/Art/Palettes.h"
 #include "Games/Tamsek/Data/DataSet.h"
 #include "Games/Tamsek/Data/Sound/FeedbackPlayer.h"
+#include "Games/Tamsek/Menus/HandsOn.h"
+#include "Games/Tamsek/Menus/Pointer.h"
 #include "Games/Tamsek/Menus/UI/Canvas.h"
 #include "Games/Tamsek/Play/CinematicScene.h"
 #include "Games/Tamsek/Play/Credits.h"
@@ -227,6 +229,13 @@ public:
     void PushLayoutToSim();
     void SaveLayout();
     void EndArrange(bool keep);
+    // The editor screen's input (Games/Tamsek/Menus/LayoutEditor.cpp); true when it closed the editor.
+    bool LayoutEditorInput();
+    bool LayoutSelectionMovable() const;
+    void LayoutTurn();
+    void LayoutHouse();
+    void LayoutEndDrag();
+    void LayoutDragTo(Point floor);
 
     // ---- hands-on close-ups ----
     void AssignHandsOnSlots();
@@ -239,6 +248,32 @@ public:
     void HandsOnPointer(bool enabled);
     void DrawHandsOnPanels(const UI::DesignFit& surface);
     void MinigamePrompt(const UI::DesignFit& surface);
+
+    // ---- pointer and touch play (Games/Tamsek/Menus/Pointer.cpp, TouchControls.cpp) ----
+    struct TouchLayoutRects {
+        Point centre[3];  // stick, right hand, left hand (window pixels)
+        float radius[3] = {0, 0, 0};
+    };
+    bool IsTouchMode() const;
+    void ReadTouchControls(bool inputEnabled);
+    void DrawTouchControls();
+    void DrawRoundButton(ImDrawList* list, const UI::Canvas& canvas, Point centre, float radius, bool pressed,
+                         bool primary, int glyph);
+    TouchLayoutRects TouchLayout() const;
+    Tamsek::PointerPick PointerPick(Point pointer) const;
+    bool PointerPath(Point a, Point b) const;
+    std::vector<Point> PointerRoute(Point from, Point to) const;
+    bool SetPointerTarget(const Tamsek::PointerPick& pick, bool leftHand);
+    bool PointerTargetAllowed(const Chef& chef) const;
+    void PointerClick(bool inputEnabled);
+    void PointerPress(const Tamsek::PointerPick& pick, Point pointer, float scale, float dt, bool down);
+    void PointerMove(float dt);
+    void DrawPointerMarks(const UI::Canvas& canvas);
+    void DrawGroundRing(const UI::Canvas& canvas, Point centre, float size, uint32_t colour) const;
+    int32_t PointerSeat() const;  // the seat whose frame the pointer writes
+    int32_t PointerChef() const;  // the chef it drives
+    bool PointerChefValid() const;
+    bool PointerOverInterface(Point pixel) const;
 
     // ---- neighbours the session calls (the screens, story, Studio and rooms fill them) ----
     // The story (Games/Tamsek/Play): scenes staged in their kitchens, their voice lines, the
@@ -596,8 +631,11 @@ public:
     StationPlacement grabbed;
     int32_t dragIndex = -1, selectedIndex = -1, activeHandle = -1;
     bool arrangeDirty = false, arrangeBlocked = false;
+    Point layoutGrab, layoutStick;  // floor point under the mouse minus the placement; the stick's unsnapped spot
 
     // hands-on close-ups
+    HandsOn::Art handsOnArt;
+    std::array<HandsOn::Motion, kSeats> handsOnMotion{};
     std::array<int8_t, kSeats> panelSlots{-1, -1, -1, -1, -1, -1, -1, -1};
     Point gesturePrevious{-1, -1};
     Point cutAnchor{-1, -1};
@@ -606,6 +644,15 @@ public:
     float cutLastDx = 0;  // horizontal motion of the last frame, to see the pointer turn back
     UI::Rect safeRect;
     bool compact = false;
+
+    // pointer and touch play
+    TouchControls touchControls;
+    PointerWalk pointerWalk;
+    PointerHighlight pointerHighlight;
+    PointerHold pointerHold;
+    uint8_t pointerButtons = 0;    // mouse buttons held this frame (1 left, 2 right)
+    uint8_t pointerPrevious = 0;   // and the frame before
+    UI::PixelRect orderStripRect;  // the order strip's last rectangle in pixels, kept by the HUD
 
     // screen dispatcher
     Screen lastSeenScreen = Screen::Title;
