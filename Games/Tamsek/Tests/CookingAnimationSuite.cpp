@@ -12,7 +12,7 @@
 
 #include "Engine/Online/ByteCodec.h"
 #include "Engine/Platform/Input.h"
-#include "Games/Tamsek/Session/HandsOnCueStandIn.h"
+#include "Games/Tamsek/Menus/HandsOn.h"
 #include "Games/Tamsek/Session/Room/KitchenSnapshot.h"
 #include "Games/Tamsek/Session/Room/Wire.h"
 #include "Games/Tamsek/Session/Session.h"
@@ -103,39 +103,40 @@ void Held(Sim& sim, int ticks, int seat, bool interact, bool press = false) {
 // Hand animation: a stalled tick stands still and an answered cue starts one stroke.
 void HandAnimation(Check check) {
     Station station;
-    HandsOn::StrokeState state;
+    HandsOn::Motion state;
     station.batchNumber = 1;
     HandsOn::Cue(state, station, 100, 0);
     station.triedBits = 1;
     HandsOn::Cue(state, station, 120, 0);
     station.triedBits = 0;
     HandsOn::Cue(state, station, 1, 0);
-    check(state.lastStrokeTick < 0 && state.seenBits == 0,
+    // A restart puts the last stroke a second before the clock and forgets every answer.
+    check(state.seen == 0 && state.strokeStart < state.time - 0.5f,
           "restarting a shift resets hand animation even when station and batch IDs repeat");
 
     Station pot;
     pot.batchNumber = 1;
     pot.batchKind = 2;
     pot.cueStart = 0;
-    HandsOn::StrokeState stir;
+    HandsOn::Motion stir;
     HandsOn::Cue(stir, pot, 0, 0);
-    for (int i = 0; i < 61; ++i) HandsOn::Cue(stir, pot, 0, 1.0 / 60);
-    const double travelled = stir.travelled;
-    HandsOn::Cue(stir, pot, 0, 1.0 / 60);
-    check(stir.clock < 0.5 && stir.travelled == travelled, "stalled snapshots bound visual extrapolation and freeze the pot");
+    for (int i = 0; i < 61; ++i) HandsOn::Cue(stir, pot, 0, 1.0f / 60);
+    const float travelled = stir.angle;
+    HandsOn::Cue(stir, pot, 0, 1.0f / 60);
+    check(stir.time < 0.5f && stir.angle == travelled, "stalled snapshots bound visual extrapolation and freeze the pot");
 
     HandsOn::Cue(stir, pot, pot.beat - 1, 0);
     HandsOn::Cue(stir, pot, pot.beat, 0);
     pot.triedBits = pot.hitBits = 2;
     HandsOn::Cue(stir, pot, 193, 0);
-    const double start = stir.strokeStart;
+    const float start = stir.strokeStart;
     HandsOn::Cue(stir, pot, 194, 0);
     check(stir.strokePerfect && stir.strokeCue == 1 && stir.strokeStart == start,
           "acknowledged hits start one stroke without replaying on repeated snapshots");
 
-    const double kept = stir.travelled, clock = stir.clock;
+    const float kept = stir.angle, clock = stir.time;
     HandsOn::Cue(stir, pot, 194, 0);
-    check(stir.travelled == kept && stir.clock == clock, "paused time and redraws cannot move the cooking animation");
+    check(stir.angle == kept && stir.time == clock, "paused time and redraws cannot move the cooking animation");
 }
 
 // Who gets the first-person close-up: a solo chef and an online guest, not a local crew.
