@@ -9,70 +9,23 @@
 #include "Games/Tamsek/Menus/Dispatcher.h"
 #include "Games/Tamsek/Menus/UI/Canvas.h"
 #include "Games/Tamsek/Menus/UI/Text.h"
-#include "Games/Tamsek/Session/SessionTestSupport.h"
+#include "Games/Tamsek/Menus/MenusTestSupport.h"
 
 namespace {
 
 using Tamsek::Screen;
 namespace UI = Tamsek::UI;
 
-constexpr int kWidth = 320, kHeight = 180;
-
-class Dispatcher : public TamsekTest::SessionTest {
+class Dispatcher : public TamsekTest::DrawnSessionAt<320, 180> {
 protected:
-    void SetUp() override {
-        SessionTest::SetUp();
-        if (IsSkipped()) return;
-        imgui_ = ImGui::CreateContext();
-        ImGuiIO& io = ImGui::GetIO();
-        io.IniFilename = nullptr;
-        io.DisplaySize = ImVec2(kWidth, kHeight);
-        io.DeltaTime = 1.0f / 60.0f;
-        ASSERT_TRUE(ImGui_ImplOpenGL3_Init("#version 330 core"));
-        s_ = Make();
-        s_->SetPalette(0);
-        fbo_ = MakeTarget();
-    }
-    void TearDown() override {
-        if (imgui_) {
-            s_.reset();
-            glDeleteFramebuffers(1, &fbo_);
-            glDeleteTextures(1, &colour_);
-            ImGui_ImplOpenGL3_Shutdown();
-            ImGui::DestroyContext(imgui_);
-        }
-        SessionTest::TearDown();
-    }
-    GLuint MakeTarget() {
-        glGenTextures(1, &colour_);
-        glBindTexture(GL_TEXTURE_2D, colour_);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kWidth, kHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-        GLuint fbo = 0;
-        glGenFramebuffers(1, &fbo);
-        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colour_, 0);
-        return fbo;
-    }
     // One frame of DrawScreen over black; returns the foreground list's vertex count.
     int Frame() {
-        ImGui_ImplOpenGL3_NewFrame();
-        ImGui::NewFrame();
-        s_->DrawScreen();
-        const int foreground = ImGui::GetForegroundDrawList()->VtxBuffer.Size;
-        ImGui::Render();
-        glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
-        glViewport(0, 0, kWidth, kHeight);
-        glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT);
-        ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+        int foreground = 0;
+        DrawnSessionAt::Frame([&] {
+            s_->DrawScreen();
+            foreground = ImGui::GetForegroundDrawList()->VtxBuffer.Size;
+        });
         return foreground;
-    }
-    // 0xRRGGBB, y from the top.
-    uint32_t At(int x, int y) {
-        uint8_t p[4] = {};
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
-        glReadPixels(x, kHeight - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
-        return uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
     }
     bool AllPixels(uint32_t colour) {
         for (int y = 0; y < kHeight; y += 7)
@@ -80,10 +33,6 @@ protected:
                 if (At(x, y) != colour) return false;
         return At(kWidth - 1, kHeight - 1) == colour;
     }
-
-    ImGuiContext* imgui_ = nullptr;
-    std::unique_ptr<Tamsek::Session> s_;
-    GLuint fbo_ = 0, colour_ = 0;
 };
 
 TEST_F(Dispatcher, AFadeScreenWithTheTransitionFixedAtZeroIsFullyDimmed) {

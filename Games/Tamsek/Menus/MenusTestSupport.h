@@ -1,6 +1,6 @@
 #pragma once
-// A real session with an ImGui context and an off-screen target of 800 x 450 (canvas scale 0.5):
-// frames are drawn over black and read back.
+// A real session with an ImGui context and an off-screen target (800 x 450 by default, canvas
+// scale 0.5): frames are drawn over a grey clear (black unless told) and read back.
 #include <epoxy/gl.h>
 #include <backends/imgui_impl_opengl3.h>
 
@@ -13,9 +13,13 @@
 
 namespace TamsekTest {
 
-class DrawnSession : public SessionTest {
+template <int W, int H>
+class DrawnSessionAt : public SessionTest {
 protected:
-    static constexpr int kWidth = 800, kHeight = 450;
+    static constexpr int kWidth = W, kHeight = H;
+
+    // The session the frames draw; a fixture may start another one.
+    virtual std::unique_ptr<Tamsek::Session> MakeSession() { return Make(); }
 
     void SetUp() override {
         SessionTest::SetUp();
@@ -26,7 +30,7 @@ protected:
         io.DisplaySize = ImVec2(kWidth, kHeight);
         io.DeltaTime = 1.0f / 60.0f;
         ASSERT_TRUE(ImGui_ImplOpenGL3_Init("#version 330 core"));
-        s_ = Make();
+        s_ = MakeSession();
         s_->SetPalette(0);
         glGenTextures(1, &colour_);
         glBindTexture(GL_TEXTURE_2D, colour_);
@@ -45,7 +49,7 @@ protected:
         }
         SessionTest::TearDown();
     }
-    // One frame running draw inside it, rendered over black and read back.
+    // One frame running draw inside it, rendered over the clear and read back.
     void Frame(const std::function<void()>& draw) {
         ImGui_ImplOpenGL3_NewFrame();
         ImGui::NewFrame();
@@ -53,7 +57,7 @@ protected:
         ImGui::Render();
         glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
         glViewport(0, 0, kWidth, kHeight);
-        glClearColor(0, 0, 0, 1);
+        glClearColor(clearGrey, clearGrey, clearGrey, 1);
         glClear(GL_COLOR_BUFFER_BIT);
         ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
         pixels_.assign(size_t(kWidth) * kHeight * 4, 0);
@@ -94,6 +98,9 @@ protected:
     ImGuiContext* imgui_ = nullptr;
     GLuint fbo_ = 0, colour_ = 0;
     std::vector<uint8_t> pixels_;
+    float clearGrey = 0;
 };
+
+using DrawnSession = DrawnSessionAt<800, 450>;
 
 }  // namespace TamsekTest

@@ -4,67 +4,27 @@
 #include <backends/imgui_impl_opengl3.h>
 
 #include "Games/Tamsek/Menus/UI/Controls.h"
-#include "Games/Tamsek/Session/SessionTestSupport.h"
+#include "Games/Tamsek/Menus/MenusTestSupport.h"
 
 namespace {
 
 using namespace Tamsek;
 
-constexpr int kWidth = 320, kHeight = 180;
-
-class TouchControlsDrawn : public TamsekTest::SessionTest {
+class TouchControlsDrawn : public TamsekTest::DrawnSessionAt<320, 180> {
 protected:
-    void SetUp() override {
-        SessionTest::SetUp();
-        if (IsSkipped()) return;
-        imgui_ = ImGui::CreateContext();
-        ImGui::GetIO().IniFilename = nullptr;
-        ImGui::GetIO().DisplaySize = ImVec2(kWidth, kHeight);
-        ImGui::GetIO().DeltaTime = 1.0f / 60.0f;
-        ASSERT_TRUE(ImGui_ImplOpenGL3_Init("#version 330 core"));
-        s_ = Playing("shifts/lab.lua");
-        s_->SetPalette(0);
-        s_->introTip = -1;
-        glGenTextures(1, &colour_);
-        glBindTexture(GL_TEXTURE_2D, colour_);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kWidth, kHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-        glGenFramebuffers(1, &fbo_);
-        glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colour_, 0);
-    }
-    void TearDown() override {
-        if (imgui_) {
-            s_.reset();
-            glDeleteFramebuffers(1, &fbo_);
-            glDeleteTextures(1, &colour_);
-            ImGui_ImplOpenGL3_Shutdown();
-            ImGui::DestroyContext(imgui_);
-        }
-        SessionTest::TearDown();
+    std::unique_ptr<Session> MakeSession() override {
+        auto s = Playing("shifts/lab.lua");
+        s->introTip = -1;
+        return s;
     }
     void Frame() {
-        ImGui_ImplOpenGL3_NewFrame();
-        ImGui::NewFrame();
-        UI::BeginScreenWindow("##touch", true);
-        s_->DrawTouchControls();
-        UI::EndScreenWindow();
-        ImGui::Render();
-        glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
-        glViewport(0, 0, kWidth, kHeight);
-        glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT);
-        ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+        DrawnSessionAt::Frame([&] {
+            UI::BeginScreenWindow("##touch", true);
+            s_->DrawTouchControls();
+            UI::EndScreenWindow();
+        });
     }
-    uint32_t At(float x, float y) {
-        uint8_t p[4] = {};
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
-        glReadPixels(int(x), kHeight - 1 - int(y), 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
-        return uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
-    }
-
-    ImGuiContext* imgui_ = nullptr;
-    std::unique_ptr<Session> s_;
-    GLuint fbo_ = 0, colour_ = 0;
+    uint32_t At(float x, float y) const { return DrawnSessionAt::At(int(x), int(y)); }
 };
 
 TEST_F(TouchControlsDrawn, ShownInTouchModeWithTheirNamedControls) {

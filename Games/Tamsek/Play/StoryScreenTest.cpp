@@ -5,66 +5,26 @@
 
 #include "Games/Tamsek/Menus/UI/Controls.h"
 #include "Games/Tamsek/Menus/UI/Text.h"
-#include "Games/Tamsek/Session/SessionTestSupport.h"
+#include "Games/Tamsek/Menus/MenusTestSupport.h"
 
 namespace {
 
 using Tamsek::Screen;
 namespace UI = Tamsek::UI;
 
-constexpr int kWidth = 320, kHeight = 180;
 constexpr uint32_t kFilm = 0x0E0A08;
 
-class StoryScreen : public TamsekTest::SessionTest {
+// Over a grey clear, with the controls recorded so that buttons can be pressed by name.
+class StoryScreen : public TamsekTest::DrawnSessionAt<320, 180> {
 protected:
     void SetUp() override {
-        SessionTest::SetUp();
-        if (IsSkipped()) return;
-        imgui_ = ImGui::CreateContext();
-        ImGuiIO& io = ImGui::GetIO();
-        io.IniFilename = nullptr;
-        io.DisplaySize = ImVec2(kWidth, kHeight);
-        io.DeltaTime = 1.0f / 60.0f;
-        ASSERT_TRUE(ImGui_ImplOpenGL3_Init("#version 330 core"));
         UI::RecordControls = true;
-        s_ = Make();
-        s_->SetPalette(0);
-        glGenTextures(1, &colour_);
-        glBindTexture(GL_TEXTURE_2D, colour_);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kWidth, kHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-        glGenFramebuffers(1, &fbo_);
-        glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colour_, 0);
+        clearGrey = 0.5f;
+        DrawnSessionAt::SetUp();
     }
     void TearDown() override {
-        if (imgui_) {
-            s_.reset();
-            glDeleteFramebuffers(1, &fbo_);
-            glDeleteTextures(1, &colour_);
-            ImGui_ImplOpenGL3_Shutdown();
-            ImGui::DestroyContext(imgui_);
-            UI::RecordControls = false;
-        }
-        SessionTest::TearDown();
-    }
-    // One frame of the screen's drawing over a grey clear.
-    template <class F>
-    void Frame(F&& draw) {
-        ImGui_ImplOpenGL3_NewFrame();
-        ImGui::NewFrame();
-        draw();
-        ImGui::Render();
-        glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
-        glViewport(0, 0, kWidth, kHeight);
-        glClearColor(0.5f, 0.5f, 0.5f, 1);
-        glClear(GL_COLOR_BUFFER_BIT);
-        ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
-    }
-    uint32_t At(int x, int y) {
-        uint8_t p[4] = {};
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
-        glReadPixels(x, kHeight - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
-        return uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
+        DrawnSessionAt::TearDown();
+        UI::RecordControls = false;
     }
     void Click(const std::string& id) {
         const auto rect = UI::FindControl(id);
@@ -77,10 +37,6 @@ protected:
         io.MouseDown[0] = false;
         if (s_->screen == Screen::Credits) Frame([&] { s_->DrawCredits(); });
     }
-
-    ImGuiContext* imgui_ = nullptr;
-    std::unique_ptr<Tamsek::Session> s_;
-    GLuint fbo_ = 0, colour_ = 0;
 };
 
 }  // namespace
