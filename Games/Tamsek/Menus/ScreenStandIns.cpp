@@ -1,5 +1,5 @@
 // Stand-ins for the screens that arrive with their own work: play shows the intro tip and the
-// toasts, results the stars; the others draw nothing.
+// toasts, the others draw nothing.
 // Each is replaced whole when its screen lands.
 #include <imgui.h>
 
@@ -51,13 +51,6 @@ void Session::DrawPlay() {
     }
 }
 
-void Session::DrawResults() {
-    if (sim)
-        CentreLine("Shift over: " + std::to_string(sim->result.stars) + " stars - Esc for the title",
-                   ImGui::GetIO().DisplaySize.y * 0.5f);
-}
-
-void Session::DrawShop() {}
 void Session::DrawNetwork() {}
 void Session::DrawReadyRoom() {}
 void Session::DrawDiscordInvite() {}

@@ -37,6 +37,7 @@
 #include "Games/Tamsek/Menus/UI/Canvas.h"
 #include "Games/Tamsek/Play/CinematicScene.h"
 #include "Games/Tamsek/Play/Credits.h"
+#include "Games/Tamsek/Play/Results.h"
 #include "Games/Tamsek/Rendering/Renderer.h"
 #include "Games/Tamsek/Session/Campaign.h"
 #include "Games/Tamsek/Session/Room/RoomClient.h"
@@ -364,6 +365,42 @@ public:
     // The help page's strip of three pictures with arrows between them, centred at x on the line y.
     void DrawUpgradeStrip(const UI::Canvas& canvas, int page, float x, float y) const;
 
+    // ---- results and shop (Games/Tamsek/Play/ResultsScreen.cpp, Shop.cpp) ----
+    struct ResultsButton {
+        std::string id, label;
+        float y = 0, h = 0;
+        bool primary = false;
+        int32_t day = -1;  // "next": the day it opens
+    };
+    // The column for the player's situation, top to bottom.
+    std::vector<ResultsButton> ResultsButtons();
+    struct ResultsLine {
+        std::string label;
+        int32_t value = 0;
+        std::string prefix, suffix;
+        uint32_t colour = 0;
+    };
+    // The receipt's figure lines, in order (the tutorial draws its own two).
+    std::vector<ResultsLine> ResultsLines() const;
+    void PressResultsButton(const ResultsButton& button);
+    ResultsTimeline ResultsTimelineNow() const;
+    float ResultsTime() const;
+    void StartResultsFeel(const ResultsTimeline& timeline, float time, bool goals, bool failed, bool tutorial);
+    // Every stage shown at once, and no further results sound.
+    void SkipResults();
+    GoalCounts ResultGoalCounts() const;
+    void DrawStarGoals(const UI::Canvas& canvas, float top, float cx, float t, float delay);
+    void DrawStarBurst(const UI::Canvas& canvas, float x, float y, float r, float after, bool third, int index) const;
+    static std::string MoneyText(int32_t amount);
+    // The stars the shop may spend, ownership and buyability as this player sees them.
+    int32_t ShopStars() const;
+    bool ShopOwned(int32_t index) const;
+    bool ShopBuyable(int32_t index);
+    // Buys, saves, unlocks the upgrade trophies and tells the room; false when refused.
+    bool BuyShopUpgrade(int32_t index);
+    std::string ShopStatus(int32_t index);
+    std::string ShopBuyLabel(int32_t index);
+
     // ---- the Studio (SessionStudio.cpp, SessionStudioPatch.cpp, SessionStudioPanel.cpp) ----
     // Each operation throws std::exception with the Studio's error text; none of them changes
     // the data set, the Sim or the applied sources when it throws.
@@ -637,6 +674,12 @@ public:
     float sheetX = 40, sheetY = 30;  // the food sheet's cell cursor
     bool keyArt = false;
     float resultsStart = 0;
+    float resultsFixedTime = -1;  // a results time fixed from outside (below 0: none)
+    ResultsTimeline handedFeel;   // the timeline last handed to StartResultsFeel
+    ImVec2 shownShake{0, 0};      // the receipt's shake offset last frame
+    UI::Rect receiptRect;         // the receipt's design rectangle last frame
+    int32_t shopSelection = 0;
+    int32_t shownShopStars = -1;  // the sign's number last frame (-1: syncing)
 
     // layout editor
     Screen arrangeReturn = Screen::Lobby;

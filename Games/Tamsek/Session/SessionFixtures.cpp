@@ -331,7 +331,7 @@ void Session::ApplyUiScreen(const std::string& requested) {
         r.runId = sim->runId;
         sim->finished = 1;
         profile.last_stars_gained = r.stars;
-        if (start >= 0) resultsStart = float(start);
+        if (start >= 0) resultsStart = resultsFixedTime = float(start);
         screen = Screen::Results;
         screenTime = 0;
         return;

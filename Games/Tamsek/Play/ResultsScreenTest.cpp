@@ -1,0 +1,356 @@
+// The results receipt and the upgrade shop drawn for real into an offscreen target: the buttons
+// for each situation, the skip, the third-star shake and flash, the figures, and purchases
+// against the session's own campaign file.
+#include <epoxy/gl.h>
+#include <backends/imgui_impl_opengl3.h>
+#include <GLFW/glfw3.h>
+
+#include <algorithm>
+
+#include "Games/Tamsek/Menus/UI/Controls.h"
+#include "Games/Tamsek/Menus/UI/Text.h"
+#include "Games/Tamsek/Session/SessionTestSupport.h"
+
+namespace {
+
+using Tamsek::Screen;
+namespace UI = Tamsek::UI;
+
+constexpr int kWidth = 800, kHeight = 450;  // half the design space
+
+class ResultsScreen : public TamsekTest::SessionTest {
+protected:
+    void SetUp() override {
+        SessionTest::SetUp();
+        if (IsSkipped()) return;
+        imgui_ = ImGui::CreateContext();
+        ImGuiIO& io = ImGui::GetIO();
+        io.IniFilename = nullptr;
+        io.DisplaySize = ImVec2(kWidth, kHeight);
+        io.DeltaTime = 1.0f / 60.0f;
+        ASSERT_TRUE(ImGui_ImplOpenGL3_Init("#version 330 core"));
+        UI::RecordControls = true;
+        glGenTextures(1, &colour_);
+        glBindTexture(GL_TEXTURE_2D, colour_);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kWidth, kHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glGenFramebuffers(1, &fbo_);
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colour_, 0);
+    }
+    void TearDown() override {
+        if (imgui_) {
+            if (s_) s_->online = 0;
+            s_.reset();
+            glDeleteFramebuffers(1, &fbo_);
+            glDeleteTextures(1, &colour_);
+            ImGui_ImplOpenGL3_Shutdown();
+            ImGui::DestroyContext(imgui_);
+            UI::RecordControls = false;
+        }
+        SessionTest::TearDown();
+    }
+    // A finished shift of the given day on the results screen, its time fixed at the end.
+    void Finish(const std::string& day, bool passed, int stars) {
+        s_ = Playing("shifts/" + day + ".lua");
+        s_->SetPalette(0);
+        Tamsek::ShiftResult& r = s_->sim->result;
+        r.passed = passed ? 1 : 0;
+        r.stars = stars;
+        r.revenue = 240, r.tips = 12, r.served = 9, r.admitted = 10, r.walkouts = 1;
+        s_->sim->finished = 1;
+        s_->screen = Screen::Results;
+        s_->resultsFixedTime = 100;
+    }
+    void Frame() {
+        ImGui_ImplOpenGL3_NewFrame();
+        ImGui::NewFrame();
+        if (s_->screen == Screen::Shop) s_->DrawShop();
+        else if (s_->screen == Screen::Results) s_->DrawResults();
+        ImGui::Render();
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+        glViewport(0, 0, kWidth, kHeight);
+        glClearColor(0.5f, 0.5f, 0.5f, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    }
+    // The colour at a design point.
+    uint32_t At(float x, float y) {
+        uint8_t p[4] = {};
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
+        glReadPixels(int(x / 2), kHeight - 1 - int(y / 2), 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
+        return uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
+    }
+    static uint32_t Rgb(uint32_t packed) {  // kit colours keep red in the lowest byte
+        return (packed & 0xFF) << 16 | (packed & 0xFF00) | ((packed >> 16) & 0xFF);
+    }
+    static bool Near(uint32_t a, uint32_t b, int tolerance = 6) {
+        for (int shift = 0; shift <= 16; shift += 8)
+            if (std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)) > tolerance) return false;
+        return true;
+    }
+    // Press and release the mouse at a window pixel; the last frame is the one the release lands in.
+    void ClickAt(float px, float py) {
+        ImGuiIO& io = ImGui::GetIO();
+        io.MousePos = ImVec2(px, py);
+        Frame();
+        io.MouseDown[0] = true;
+        Frame();
+        io.MouseDown[0] = false;
+        Frame();
+    }
+    void Click(const std::string& id) {
+        Frame();
+        const auto rect = UI::FindControl(id);
+        ASSERT_TRUE(rect) << id;
+        ClickAt((rect->left + rect->right) / 2, (rect->top + rect->bottom) / 2);
+    }
+    std::vector<std::string> Ids() {
+        std::vector<std::string> ids;
+        for (const auto& b : s_->ResultsButtons()) ids.push_back(b.id);
+        return ids;
+    }
+    int32_t Upgrade(const std::string& id) {
+        for (size_t i = 0; i < s_->data.upgrades.size(); ++i)
+            if (s_->data.upgrades[i].id == id) return int32_t(i);
+        ADD_FAILURE() << id;
+        return 0;
+    }
+
+    ImGuiContext* imgui_ = nullptr;
+    GLuint fbo_ = 0, colour_ = 0;
+    std::unique_ptr<Tamsek::Session> s_;
+};
+
+TEST_F(ResultsScreen, TutorialReceiptOpensDayOne) {
+    Finish("tutorial", true, 3);
+    ASSERT_TRUE(s_->data.shift.tutorial);
+    Frame();
+    EXPECT_FLOAT_EQ(s_->receiptRect.height, 380);
+    // The tea cup pops where the stars would be: not the receipt's paper at the slot's centre.
+    EXPECT_FALSE(Near(At(522, 242), Rgb(UI::Theme.PanelFill)));
+    const auto buttons = s_->ResultsButtons();
+    ASSERT_FALSE(buttons.empty());
+    EXPECT_EQ(buttons[0].id, "next");
+    EXPECT_EQ(buttons[0].label, "Open day one");
+    Click("next");
+    EXPECT_EQ(s_->shiftPath, "shifts/b01.lua");
+    ASSERT_TRUE(s_->sim);
+    EXPECT_EQ(s_->data.shift.id, "b01");
+}
+
+TEST_F(ResultsScreen, ButtonsFollowTheSituation) {
+    Finish("b01", true, 2);
+    auto buttons = s_->ResultsButtons();
+    ASSERT_EQ(buttons.size(), 5u);
+    EXPECT_EQ(buttons[0].label, "Next day: " + s_->ShiftData("shifts/b02.lua").shift.name);
+    EXPECT_EQ(buttons[1].id, "retry");
+    EXPECT_EQ(buttons[2].y, 462);
+
+    s_->sim->result.passed = 0;
+    buttons = s_->ResultsButtons();
+    ASSERT_EQ(buttons.size(), 4u);
+    const std::pair<const char*, float> failed[] = {{"retryPrimary", 292}, {"upgrades", 384}, {"days", 462}, {"title", 552}};
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(buttons[i].id, failed[i].first);
+        EXPECT_EQ(buttons[i].y, failed[i].second);
+    }
+    EXPECT_TRUE(buttons[0].primary);
+
+    s_->online = 1;
+    EXPECT_EQ(Ids(), (std::vector<std::string>{"room", "onlineShop", "leaveOnline"}));
+    s_->online = 2;
+    EXPECT_EQ(Ids(), (std::vector<std::string>{"leaveOnline"}));
+    s_->online = 0;
+}
+
+TEST_F(ResultsScreen, LastDayOffersTheSameDayAgain) {
+    Finish("q06", true, 3);
+    EXPECT_EQ(Ids().front(), "retryPrimary");
+}
+
+TEST_F(ResultsScreen, FiguresShowNewStarsOrBest) {
+    Finish("b01", true, 2);
+    s_->profile.stars["b01"] = 2;
+    s_->profile.last_stars_gained = 2;
+    auto lines = s_->ResultsLines();
+    ASSERT_EQ(lines.size(), 5u);
+    EXPECT_EQ(lines[3].label, "New stars");
+    EXPECT_EQ(lines[3].prefix, "+");
+    EXPECT_EQ(lines[3].colour, UI::Theme.Accent);
+    s_->profile.last_stars_gained = 0;
+    lines = s_->ResultsLines();
+    EXPECT_EQ(lines[3].label, "Best");
+    EXPECT_EQ(lines[3].value, 2);
+    EXPECT_EQ(lines[3].suffix, " stars");
+
+    // A client: four lines, its own stars to spend.
+    s_->online = 2;
+    lines = s_->ResultsLines();
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[3].value, s_->profile.SpendableStars());
+    s_->online = 0;
+}
+
+TEST_F(ResultsScreen, UpgradesBadgeOnlyWithStarsToSpend) {
+    Finish("b01", false, 0);
+    s_->profile.stars.clear();
+    Frame();
+    const uint32_t gold = Rgb(UI::Theme.Highlight);
+    EXPECT_FALSE(Near(At(1362, 386), gold));
+    s_->profile.stars["b02"] = 3;
+    Frame();
+    EXPECT_TRUE(Near(At(1362, 386), gold));
+}
+
+TEST_F(ResultsScreen, ThirdStarShakesAndFlashes) {
+    Finish("b01", true, 3);
+    const Tamsek::Feel& f = s_->data.feel;
+    ASSERT_GT(f.threeFlash, 0);
+    ASSERT_GT(f.threeShake, 0);
+    ASSERT_GT(f.threeTime, 0.02f);
+    Frame();
+    const uint32_t calm = At(4, 4);
+    s_->resultsFixedTime = 2 * f.starGap + f.firstStar + f.starLand + 0.01f;
+    Frame();
+    EXPECT_GT(std::abs(s_->shownShake.x) + std::abs(s_->shownShake.y), 0.0f);
+    const uint32_t flash = At(4, 4);
+    EXPECT_GT((flash >> 16) & 0xFF, ((calm >> 16) & 0xFF) + 20);  // warmer, brighter corner
+    s_->screenShake = 0;
+    Frame();
+    EXPECT_EQ(s_->shownShake.x, 0.0f);
+    EXPECT_EQ(s_->shownShake.y, 0.0f);
+    EXPECT_TRUE(Near(At(4, 4), flash, 2));
+
+    // Reduced effects show the final state at once: the third star is gold from the start.
+    s_->resultsFixedTime = -1;
+    s_->feel.resultsStart = s_->clock;
+    s_->reducedEffects = true;
+    Frame();
+    EXPECT_GE(s_->ResultsTime(), 1000.0f);
+    EXPECT_TRUE(Near(At(600, 242), Rgb(UI::Theme.Highlight)));
+    s_->reducedEffects = false;
+    Frame();
+    // Live, at its start: the receipt hangs 54 units higher and its slots are empty.
+    EXPECT_TRUE(Near(At(600, 242 - 54), Rgb(UI::Theme.Muted)));
+}
+
+TEST_F(ResultsScreen, ClickInsideOrPadXSkips) {
+    Finish("b01", true, 2);
+    s_->resultsFixedTime = -1;
+    s_->feel.resultsStart = s_->clock;
+    const auto handed = [&] { return s_->handedFeel; };
+    ClickAt(700, 20);  // beside the receipt
+    EXPECT_LT(s_->ResultsTime(), 1.0f);
+    EXPECT_NE(s_->feel.starsPlayed, 99);
+    ClickAt(260, 100);  // on it
+    EXPECT_GT(s_->ResultsTime(), 1000.0f);
+    EXPECT_EQ(s_->feel.starsPlayed, 99);
+    EXPECT_EQ(s_->feel.goalsPlayed, 99);
+
+    s_->feel.resultsStart = s_->clock;
+    s_->feel.starsPlayed = 0;
+    s_->padNewAny = 1u << GLFW_GAMEPAD_BUTTON_X;
+    Frame();
+    s_->padNewAny = 0;
+    EXPECT_EQ(s_->feel.starsPlayed, 99);
+    EXPECT_EQ(handed().stars, 2);
+    EXPECT_EQ(handed().lines, 5);
+}
+
+TEST_F(ResultsScreen, ShopBuysAgainstTheCampaignFile) {
+    Finish("b01", true, 2);
+    s_->spec.dev = false;
+    s_->profile.stars = {{"b01", 3}};
+    s_->profile.upgrades.clear();
+    s_->profile.stars_spent = 0;
+    s_->OpenShop(Screen::Results);
+    s_->shopSelection = Upgrade("first_bite");
+    Frame();
+    EXPECT_EQ(s_->shownShopStars, 3);
+    Click("buyfirst_bite");
+    EXPECT_EQ(s_->shownShopStars, 1);  // the frame of the press already shows what is left
+    const Tamsek::CampaignProfile saved = Tamsek::CampaignProfile::Load(dir / "campaign.ini");
+    EXPECT_EQ(saved.upgrades, (std::vector<std::string>{"first_bite"}));
+    EXPECT_EQ(saved.stars_spent, 2);
+    EXPECT_EQ(s_->ShopStatus(Upgrade("first_bite")), "Yours. It works on every day it suits.");
+    EXPECT_EQ(s_->ShopBuyLabel(Upgrade("first_bite")), "Owned");
+
+    // Stars short: the status says how many more, and Y buys nothing.
+    const int32_t counter = Upgrade("spare_counter");
+    s_->shopSelection = counter;
+    EXPECT_EQ(s_->ShopStatus(counter), "Earn 2 more stars.");
+    EXPECT_FALSE(s_->ShopBuyable(counter));
+    s_->padNewAny = 1u << GLFW_GAMEPAD_BUTTON_Y;
+    Frame();
+    EXPECT_EQ(s_->profile.upgrades.size(), 1u);
+    // With the stars, Y buys.
+    s_->profile.stars["b02"] = 3;
+    Frame();
+    s_->padNewAny = 0;
+    EXPECT_EQ(s_->profile.upgrades.size(), 2u);
+
+    // A closed restaurant.
+    const int32_t guard = Upgrade("heat_guard");
+    EXPECT_EQ(s_->ShopStatus(guard), "Opens with Koshary.");
+    EXPECT_EQ(s_->ShopBuyLabel(guard), "Bring it home  /  4 stars");
+    EXPECT_FALSE(s_->ShopBuyable(guard));
+}
+
+TEST_F(ResultsScreen, LastUpgradeUnlocksItsTrophyOnce) {
+    Finish("b01", true, 2);
+    s_->profile.upgrades.clear();
+    for (const auto& u : s_->data.upgrades)
+        if (u.id != "first_bite") s_->profile.upgrades.push_back(u.id);
+    s_->profile.stars = {{"b01", 3}};
+    s_->profile.stars_spent = 0;
+    s_->profile.trophy.clear();
+    s_->trophyToasts.clear();
+    EXPECT_TRUE(s_->BuyShopUpgrade(Upgrade("first_bite")));
+    EXPECT_EQ(s_->profile.trophy.count("shopkeeper"), 1u);
+    EXPECT_FALSE(s_->BuyShopUpgrade(Upgrade("first_bite")));
+    EXPECT_EQ(std::count_if(s_->trophyToasts.begin(), s_->trophyToasts.end(),
+                            [](const auto& t) { return t.id == "shopkeeper"; }),
+              1);
+}
+
+TEST_F(ResultsScreen, HostPurchaseTellsTheRoomAndClientsOnlyLook) {
+    Finish("b01", true, 2);
+    s_->profile.stars = {{"b01", 3}};
+    s_->profile.upgrades.clear();
+    s_->profile.stars_spent = 0;
+    s_->online = 1;
+    s_->host.ready.fill(1);
+    const int32_t revision = s_->host.revision;
+    EXPECT_TRUE(s_->BuyShopUpgrade(Upgrade("first_bite")));
+    for (uint8_t r : s_->host.ready) EXPECT_EQ(r, 0);
+    EXPECT_EQ(s_->host.revision, revision + 1);
+    EXPECT_EQ(s_->host.wallet, 1u);
+    EXPECT_EQ(s_->host.ownedUpgrades, std::vector<int32_t>{Upgrade("first_bite")});
+
+    s_->online = 2;
+    s_->client.rosterReceived = false;
+    s_->screen = Screen::Shop;
+    Frame();
+    EXPECT_EQ(s_->shownShopStars, -1);  // "Syncing..."
+    s_->client.rosterReceived = true;
+    s_->client.wallet = 7;
+    s_->client.ownedUpgrades = {Upgrade("first_bite")};
+    Frame();
+    EXPECT_EQ(s_->shownShopStars, 7);
+    const int32_t counter = Upgrade("spare_counter");
+    EXPECT_FALSE(s_->ShopBuyable(counter));
+    EXPECT_EQ(s_->ShopBuyLabel(counter), "Host purchases this upgrade");
+    EXPECT_TRUE(s_->ShopOwned(Upgrade("first_bite")));
+    s_->online = 0;
+}
+
+TEST_F(ResultsScreen, StoredSelectionIsClampedToTheList) {
+    Finish("b01", true, 2);
+    s_->data.upgrades.resize(7);
+    s_->screen = Screen::Shop;
+    s_->shopSelection = 9;
+    Frame();
+    EXPECT_EQ(s_->shopSelection, 6);
+}
+
+}  // namespace
