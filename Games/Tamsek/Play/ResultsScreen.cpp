@@ -226,7 +226,15 @@ void Session::DrawResults() {
 
     UI::Canvas plain(true);
     plain.FillScreen(UI::WithAlpha(uint32_t(175 * std::clamp(T / 0.18f, 0.0f, 1.0f))));
-    UI::Canvas c(true);
+    // The receipt is centred, and in the compact layout grows only a little: it is tall already.
+    UI::Canvas c = [] {
+        UI::Restore<UI::ViewRecord> keep(UI::View);
+        UI::View = UI::ViewRecord{};
+        UI::View.enabled = 1;
+        UI::View.anchorX = UI::View.anchorY = 0.5f;
+        UI::View.zoom = UI::Compact ? std::min(1.0211267f, UI::CompactZoom) : 1.0f;
+        return UI::Canvas(true);
+    }();
 
     const float p = f.drop > 0 ? std::clamp(T / f.drop, 0.0f, 1.0f) : 1.0f;
     const float q = p - 1;

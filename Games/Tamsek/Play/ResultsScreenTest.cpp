@@ -305,9 +305,13 @@ TEST_F(ResultsScreen, LastUpgradeUnlocksItsTrophyOnce) {
     s_->profile.stars_spent = 0;
     s_->profile.trophy.clear();
     s_->trophyToasts.clear();
+    s_->recorder.path = "unused.wav";  // a recording takes the shop's sound event
+    s_->soundEvents.clear();
     EXPECT_TRUE(s_->BuyShopUpgrade(Upgrade("first_bite")));
     EXPECT_EQ(s_->profile.trophy.count("shopkeeper"), 1u);
     EXPECT_FALSE(s_->BuyShopUpgrade(Upgrade("first_bite")));
+    EXPECT_EQ(s_->soundEvents, std::deque<int32_t>{Tamsek::Session::kSoundBought}) << "one event for the one purchase";
+    s_->recorder.path.clear();
     EXPECT_EQ(std::count_if(s_->trophyToasts.begin(), s_->trophyToasts.end(),
                             [](const auto& t) { return t.id == "shopkeeper"; }),
               1);

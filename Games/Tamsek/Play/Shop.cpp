@@ -54,6 +54,7 @@ bool Session::BuyShopUpgrade(int32_t index) {
     const UpgradeDef& u = data.upgrades[size_t(index)];
     if (!profile.BuyUpgrade(u.id, u.stars)) return false;
     SaveProfile();
+    PostSoundEvent(kSoundBought);
     if (OwnsAllUpgrades())
         for (const AchievementDef& a : data.achievements)
             if (a.kind == "upgrades" && !profile.trophy.count(a.id)) UnlockTrophy(a);

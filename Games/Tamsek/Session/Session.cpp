@@ -375,4 +375,9 @@ void Session::RebuildKitchen() {
 }
 
 
+void Session::PostSoundEvent(int32_t event) {
+    if (!sound.running && recorder.path.empty()) return;
+    if (soundEvents.size() < kSoundEventRing) soundEvents.push_back(event);
+}
+
 }  // namespace Tamsek

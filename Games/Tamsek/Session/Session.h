@@ -13,6 +13,7 @@
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -573,6 +574,12 @@ public:
     std::string pendingUiScreen;
     float transitionSeconds = -1.0f;
     AudioRecorder recorder;
+    // Events for the sound front (5: an upgrade bought), kept only while the device plays or a
+    // recording is made; an event that finds the ring full is dropped.
+    static constexpr int32_t kSoundBought = 5;
+    static constexpr size_t kSoundEventRing = 64;
+    std::deque<int32_t> soundEvents;
+    void PostSoundEvent(int32_t event);
 
     // shift flow
     bool campaignPlay = false;
