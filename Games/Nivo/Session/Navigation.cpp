@@ -99,6 +99,7 @@ void Session::HandleKeys(GLFWwindow* window) {
     if (escape || padBack) BackPress(true);
     else if (p) BackPress(false);
     if (Take(GLFW_KEY_F3)) debugWindow = !debugWindow;
+    RescueKeys(window);
 }
 
 void Session::PadNav(GLFWwindow* window) {
@@ -308,7 +309,9 @@ void Session::PointerStep(bool down, bool has, double px, double py, double whee
     hover = !has || Vorn::Input::State().touchMode || scrollMoved ? -1 : HitButton(px, py);
     if (scrolling && has && wheel != 0)
         scroll = std::clamp(scroll - wheel * std::clamp(viewH / 5, 12.0, 60.0), 0.0, scrollLimit);
+    const bool inRescue = mode == 4 && roundActive && screen.empty();
     if (down && pointerWasDown) {
+        if (inRescue && pointerDown) BonusDrag(px, py);
         if (scrolling && scrollDrag) {
             if (!scrollMoved && std::hypot(px - dragAnchorX, py - dragAnchorY) <= 9) {
                 pointerWasDown = down;
@@ -330,6 +333,7 @@ void Session::PointerStep(bool down, bool has, double px, double py, double whee
         }
         if (screen == "hearth" && sheetOpen) pressOutsideSheet = h < 0 && !sheetRect.Holds(px, py);
         if (!screen.empty() || h >= 0) pressed = h;
+        else if (inRescue) BonusPointer(px, py);
     } else if (pointerWasDown) {
         if (pressOutsideSheet && screen == "hearth" && sheetOpen && has && !sheetRect.Holds(px, py)) {
             pressed = -1;
@@ -343,6 +347,7 @@ void Session::PointerStep(bool down, bool has, double px, double py, double whee
         }
         pressed = -1;
         scrollDrag = scrollMoved = false;
+        pointerDown = false;
     }
     pointerWasDown = down;
 }

@@ -174,7 +174,7 @@ void Session::NewRun() {
         rescues.games == 0 && rescueCount < 1) {
         BonusRounds::Plan plan = BonusRounds::MakePlan(rescueCount, 0, false,
                                                        static_cast<uint32_t>(seedCounter * 7919 + sim.seed));
-        plan.rescue = -3;
+        plan.survivor = -3;
         ++rescueCount;
         introRescue = true;
         StartBonus(plan);
@@ -299,7 +299,7 @@ void Session::QuitRun() {
 void Session::StartDaily() {
     const int32_t day = Today();
     if (save.daily_last == day) return;
-    save.daily_last = day;
+    dailyReward = 0;
     StartBonus(BonusRounds::DailyPlan(day));
 }
 
@@ -458,6 +458,8 @@ void Session::OpenScreenOption(const std::string& name) {
         NewRun();
     } else if (name == "daily") {
         StartDaily();
+    } else if (name == "rescue" || name == "rescuefail") {
+        OpenRescueScreen(name == "rescuefail", chapter);
     } else if (name == "continue") {
         const RunHeader kept = chapterHeaders[static_cast<size_t>(chapter)];
         const bool loaded = ContinueRun(chapter);

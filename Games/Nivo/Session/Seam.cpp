@@ -60,15 +60,9 @@ void Session::StartGame(int32_t seed, bool attract, const RunConfig& config) {
     cameraY = sim.player.y;
 }
 
-void Session::StartBonus(const BonusRounds::Plan& plan) {
-    bonusPlans.push_back(plan);
-    mode = 4;
-    roundActive = true;
-    ShowCard("");
-}
-
 void Session::Activate(const std::string& id) {
     activated.push_back(id);
+    if (RescueActivate(id)) return;
     if (id == "keptBack") ShowCard(returnScreen);
     else if (id == "keptGo") {
         ShowCard("");
