@@ -39,6 +39,33 @@ double LatticeNoise(int32_t col, int32_t row, double x, double y) {
     return top + (bottom - top) * v;
 }
 
+// The coverage sampler of one pixel column: its three column indices and weights, shared by
+// every sample of that column.
+struct Column {
+    int32_t col[3];
+    double w[3];
+    explicit Column(double x) {
+        const double u = x / 6 - 0.5;
+        const long c = std::lround(u);
+        const double a = u - static_cast<double>(c);
+        w[0] = (0.5 - a) * (0.5 - a) / 2, w[1] = 0.75 - a * a, w[2] = (a + 0.5) * (a + 0.5) / 2;
+        for (int i = 0; i < 3; ++i) col[i] = static_cast<int32_t>(std::clamp<long>(c - 1 + i, 0, kCols - 1));
+    }
+    // The same sum as CellCoverage over a map of test values per cell.
+    double Cover(const float* map, double y) const {
+        const double v = y / 6 - 0.5;
+        const long r = std::lround(v);
+        const double b = v - static_cast<double>(r);
+        const double wy[3] = {(0.5 - b) * (0.5 - b) / 2, 0.75 - b * b, (b + 0.5) * (b + 0.5) / 2};
+        double sum = 0;
+        for (int j = 0; j < 3; ++j) {
+            const float* row = map + std::clamp<long>(r - 1 + j, 0, kRows - 1) * kCols;
+            for (int i = 0; i < 3; ++i) sum += w[i] * wy[j] * row[col[i]];
+        }
+        return sum;
+    }
+};
+
 }  // namespace
 
 uint32_t Noise(uint32_t v) {
@@ -81,6 +108,15 @@ bool PaintSoil(const std::vector<uint8_t>& cells, const std::vector<uint8_t>& ma
     }
     if (c1 < 0) return false;
     box[0] = c0, box[1] = r0, box[2] = c1, box[3] = r1;
+    std::vector<float> solidMap(kCells), rockMap(kCells);
+    for (int32_t i = 0; i < kCells; ++i) {
+        solidMap[static_cast<size_t>(i)] = static_cast<float>(IsSolidCell(cells[static_cast<size_t>(i)]));
+        rockMap[static_cast<size_t>(i)] = static_cast<float>(IsRockCell(cells[static_cast<size_t>(i)]));
+    }
+    const float* solid = solidMap.data();
+    const float* rockCells = rockMap.data();
+    std::vector<Column> columns;
+    columns.reserve(12);
     for (int32_t row = r0; row <= r1; ++row)
         for (int32_t col = c0; col <= c1; ++col) {
             const int32_t cell = col + row * kCols;
@@ -93,6 +129,10 @@ bool PaintSoil(const std::vector<uint8_t>& cells, const std::vector<uint8_t>& ma
                     uniform = uniform && k == kind;
                     rockNear = rockNear || k == 2;
                 }
+            columns.clear();
+            if (!uniform) {
+                for (int X = col * 12; X < col * 12 + 12; ++X) columns.emplace_back((X + 0.5) / 2);
+            }
             for (int Y = row * 12; Y < row * 12 + 12; ++Y) {
                 uint8_t* out = &pixels[(static_cast<size_t>(Y) * kImageW + static_cast<size_t>(col) * 12) * 4];
                 for (int X = col * 12; X < col * 12 + 12; ++X, out += 4) {
@@ -111,12 +151,13 @@ bool PaintSoil(const std::vector<uint8_t>& cells, const std::vector<uint8_t>& ma
                             alpha = 255;
                         }
                     } else {
-                        const double S = Smooth(CellCoverage(cells, IsSolidCell, x, y));
-                        const double shadow = std::clamp((CellCoverage(cells, IsSolidCell, x, y - 5) - 0.3) / 0.4, 0.0, 1.0) * 0.32 * (1 - S);
+                        const double S = Smooth(columns[X - col * 12].Cover(solid, y));
+                        // Deep in the snow the shadow under it cannot show.
+                        const double shadow = S >= 1 ? 0.0 : std::clamp((columns[X - col * 12].Cover(solid, y - 5) - 0.3) / 0.4, 0.0, 1.0) * 0.32 * (1 - S);
                         const double shadowRgb[3] = {12, 24, 28};
                         if (S > 0) {
-                            const double light = std::clamp((0.55 - CellCoverage(cells, IsSolidCell, x, y - 2.5)) * 2.2, 0.0, 1.0) * 0.75;
-                            const double shade = std::clamp((0.55 - CellCoverage(cells, IsSolidCell, x, y + 3)) * 2.2, 0.0, 1.0) * 0.8;
+                            const double light = std::clamp((0.55 - columns[X - col * 12].Cover(solid, y - 2.5)) * 2.2, 0.0, 1.0) * 0.75;
+                            const double shade = std::clamp((0.55 - columns[X - col * 12].Cover(solid, y + 3)) * 2.2, 0.0, 1.0) * 0.8;
                             const double toward[3] = {164, 192, 203};
                             for (int k = 0; k < 3; ++k) {
                                 double v = snow[k] + g;
@@ -130,10 +171,10 @@ bool PaintSoil(const std::vector<uint8_t>& cells, const std::vector<uint8_t>& ma
                             alpha = 255 * shadow;
                         }
                         if (rockNear) {
-                            const double R = Smooth(CellCoverage(cells, IsRockCell, x, y));
+                            const double R = Smooth(columns[X - col * 12].Cover(rockCells, y));
                             if (R > 0) {
-                                const double light = 0.7 * std::clamp((0.55 - CellCoverage(cells, IsRockCell, x, y - 2)) * 2.2, 0.0, 1.0);
-                                const double shade = 0.75 * std::clamp((0.55 - CellCoverage(cells, IsRockCell, x, y + 2.5)) * 2.2, 0.0, 1.0);
+                                const double light = 0.7 * std::clamp((0.55 - columns[X - col * 12].Cover(rockCells, y - 2)) * 2.2, 0.0, 1.0);
+                                const double shade = 0.75 * std::clamp((0.55 - columns[X - col * 12].Cover(rockCells, y + 2.5)) * 2.2, 0.0, 1.0);
                                 const double lit[3] = {176, 169, 155}, dark[3] = {70, 66, 60};
                                 for (int k = 0; k < 3; ++k) {
                                     double v = rock[k] + D + g;

@@ -438,6 +438,43 @@ TEST_F(RescueFlowTest, PinFocusStepsOverPulledPins) {
     EXPECT_EQ(s->pinFocus, -1);
 }
 
+// Repainting only the cells within two of the changed ones gives the same picture as a whole
+// repaint: the neighbourhood holds every pixel a change can reach.
+TEST(RescueSoil, ThePartialRepaintMatchesAWholeOne) {
+    Lua::ScriptsFolder = fs::path(VORN_SOURCE_DIR) / "Games/Nivo/Scripts";
+    Lua::EnsureScripts();
+    Plan plan(BonusRounds::kBath, 0, 0, 0);
+    BonusRounds::Round r = BonusRounds::Round::Reset(plan);
+    std::vector<uint8_t> partial, whole;
+    int32_t box[4];
+    ASSERT_TRUE(Rescue::PaintSoil(r.bath.cells, {}, partial, box));
+    EXPECT_EQ(box[0], 0);
+    EXPECT_EQ(box[3], BonusRounds::kBathRows - 1);
+    r.bath.dug_cells.clear();
+    ASSERT_GT(r.Dig(180, 160) + r.Dig(100, 330), 0);
+    std::vector<uint8_t> marked(BonusRounds::kBathCells, 0);
+    for (int32_t cell : r.bath.dug_cells)
+        for (int dr = -2; dr <= 2; ++dr)
+            for (int dc = -2; dc <= 2; ++dc) {
+                const int32_t c = cell % 50 + dc, row = cell / 50 + dr;
+                if (c >= 0 && c < 50 && row >= 0 && row < 91) marked[static_cast<size_t>(c + row * 50)] = 1;
+            }
+    ASSERT_TRUE(Rescue::PaintSoil(r.bath.cells, marked, partial, box));
+    EXPECT_GT(box[0], 0);
+    EXPECT_LT(box[2], BonusRounds::kBathCols - 1);
+    ASSERT_TRUE(Rescue::PaintSoil(r.bath.cells, {}, whole, box));
+    EXPECT_TRUE(partial == whole);
+    // Nothing marked paints nothing.
+    EXPECT_FALSE(Rescue::PaintSoil(r.bath.cells, std::vector<uint8_t>(BonusRounds::kBathCells, 0), partial, box));
+    // The coverage of a cell test is a smooth share: 1 deep in snow, 0 deep in air.
+    std::vector<uint8_t> half(BonusRounds::kBathCells, 1);
+    for (int32_t i = 0; i < BonusRounds::kBathCells; ++i)
+        if (i % 50 >= 25) half[static_cast<size_t>(i)] = 0;
+    EXPECT_NEAR(Rescue::CellCoverage(half, Rescue::IsSolidCell, 30, 100), 1, 1e-12);
+    EXPECT_NEAR(Rescue::CellCoverage(half, Rescue::IsSolidCell, 270, 100), 0, 1e-12);
+    EXPECT_NEAR(Rescue::CellCoverage(half, Rescue::IsSolidCell, 150, 100), 0.5, 1e-12);
+}
+
 TEST(RescueEase, BezierClampsAndRises) {
     EXPECT_EQ(EaseBezier(-0.5), 0);
     EXPECT_EQ(EaseBezier(0), 0);
