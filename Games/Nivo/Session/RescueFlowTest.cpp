@@ -9,6 +9,7 @@
 #include <cmath>
 #include <iterator>
 #include <filesystem>
+#include <map>
 
 #include "Engine/Online/Hooks.h"
 #include "Engine/Platform/Input.h"
@@ -36,10 +37,11 @@ protected:
         std::fill(std::begin(Vorn::Input::State().keyDown), std::end(Vorn::Input::State().keyDown), false);
         std::fill(std::begin(Vorn::Input::State().keyPressed), std::end(Vorn::Input::State().keyPressed), false);
     }
-    std::unique_ptr<Session> Make(bool run = true) {
+    std::unique_ptr<Session> Make(bool run = true, std::map<std::string, std::string> args = {}) {
         Vorn::Games::GameSpec spec;
         spec.id = "nivo";
         spec.dir = fs::path(VORN_SOURCE_DIR) / "Games/Nivo";
+        spec.gameArgs = args;
         spec.gameArgs["nivo.report"] = (dir / "unused.json").string();
         spec.gameArgs["nivo.today"] = "20000";
         auto s = std::make_unique<Session>(false, spec, save.string());
@@ -305,6 +307,24 @@ TEST_F(RescueFlowTest, CuesWithTheirVolumesPitchesAndHaptics) {
     s->PlayBonusCue(BonusRounds::Cue::PinPull);
     EXPECT_EQ(s->cueLog.size(), 4u);
     Vorn::Input::HapticHook() = nullptr;
+}
+
+TEST_F(RescueFlowTest, ScreenOptionsOpenARescueOrAFailedOne) {
+    auto s = Make(false, {{"nivo.screen", "rescue"}, {"nivo.rescue", "3"}, {"nivo.level", "1"}});
+    EXPECT_EQ(s->mode, 4);
+    EXPECT_EQ(s->round.kind, BonusRounds::kNails);
+    EXPECT_EQ(s->round.level, 1);
+    EXPECT_FALSE(s->round.ended);
+
+    auto f = Make(false, {{"nivo.screen", "rescuefail"}});
+    EXPECT_EQ(f->mode, 4);
+    EXPECT_EQ(f->round.plan.rescue, 1);
+    EXPECT_TRUE(f->round.ended);
+    EXPECT_FALSE(f->round.won);
+    EXPECT_EQ(f->round.outcome, "wall_held");
+    for (int i = 0; i < 80; ++i) f->BonusTick(1.0 / 60);
+    EXPECT_EQ(f->mode, 5);
+    EXPECT_EQ(f->screen, "bonusEnd");
 }
 
 TEST_F(RescueFlowTest, FixedStepsSixAtMostAndShortFramesKeepTheirTime) {
