@@ -432,6 +432,8 @@ public:
     void FinishWork(Chef& chef, Station& station);
     float WorkSeconds(const Chef& chef, const Station& station) const;
     float CookTimeFactor(const Station& station) const;
+    // The seconds a station's batch takes once started, after the upgrades that speed it up.
+    float WorkSecondsFor(const Station& station) const;
     Dish& CreateDish(int32_t container, int32_t size);
     void DestroyDish(int32_t id);
     void MoveDish(int32_t id, ItemPlace place);

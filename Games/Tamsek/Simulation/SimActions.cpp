@@ -488,6 +488,8 @@ float Sim::CookTimeFactor(const Station& s) const {
     return f;
 }
 
+float Sim::WorkSecondsFor(const Station& s) const { return CookTimeFactor(s) * DefOf(s).cook; }
+
 Dish& Sim::CreateDish(int32_t container, int32_t size) {
     Dish d;
     d.id = nextItemId++;

@@ -25,8 +25,14 @@ void Sim::Tick(const std::array<InputFrame, kSeats>& frames) {
             ++e.startTick;
             if (e.nextStepTick != 0) ++e.nextStepTick;
         }
-        if (!shift.goalLesson)
+        if (!shift.goalLesson) {
             for (Customer& c : customers) ++c.patienceDeadline;
+            // A running goal holds with the clock, so it still freezes its full length afterwards.
+            if (goalStart > 0 && tick <= goalWindowEnd) {
+                ++goalStart;
+                ++goalWindowEnd;
+            }
+        }
         if (nextIncidentTick != 0) ++nextIncidentTick;
         if (footballNextTick != 0) ++footballNextTick;
         if (footballWindowTick != 0 && !shift.sandbox) {

@@ -329,6 +329,23 @@ TEST(SimFootball, SlotsWindowsAndFrozenPatience) {
     EXPECT_EQ(s->customers.back().patienceDeadline - s->tick, left - 11);
     s->ScheduleFootball(s->tick);
     EXPECT_EQ(s->footballNextTick, 0);
+    // A held clock holds a running goal too: it ends as late as the clock was held, and the
+    // guests' patience moves once a tick, not twice.
+    auto held = InService(d);
+    held->eventRunners.clear();
+    held->AdmitCustomer(0);
+    held->footballNextTick = held->tick + 1;
+    held->Tick({});
+    ASSERT_EQ(held->goalCount, 1);
+    const int64_t end = held->goalWindowEnd - held->tick, wait = held->customers.back().patienceDeadline - held->tick;
+    held->clockHeld = 1;
+    TickN(*held, 240);
+    EXPECT_EQ(held->goalWindowEnd - held->tick, end);
+    EXPECT_EQ(held->customers.back().patienceDeadline - held->tick, wait);
+    held->clockHeld = 0;
+    TickN(*held, 10);
+    EXPECT_EQ(held->goalWindowEnd - held->tick, end - 10);
+    EXPECT_EQ(held->customers.back().patienceDeadline - held->tick, wait);
     // The draw failing is not retried.
     d.football.chance = 0;
     auto miss = InService(d);

@@ -21,6 +21,10 @@ SuiteStep WithSpec(const char* name, void (*suite)(const Vorn::Games::GameSpec&,
     return {name, [suite](const SuiteInputs& in) { suite(*in.spec, in.check); }, true, false};
 }
 
+SuiteStep WithSpecAndData(const char* name, void (*suite)(const Vorn::Games::GameSpec&, const DataSet&, Check)) {
+    return {name, [suite](const SuiteInputs& in) { suite(*in.spec, *in.data, in.check); }, true, true};
+}
+
 }  // namespace
 
 void LoadSharedData(DataSet& data, const Vorn::Games::GameSpec& spec) { DataSet::Load(data, spec, spec.level); }
@@ -35,15 +39,19 @@ Plan DefaultPlan() {
     // The suites of the table, in order; those not built yet keep their place as a comment.
     plan.steps = {
         CheckOnly("DiscordPresence", DiscordPresence),
-        // PatioAudit (spec), DeveloperAccess (spec)
+        WithSpec("PatioAudit", PatioAudit),
+        // DeveloperAccess (spec)
         WithSpec("RunStudioTests", RunStudioTests),
         WithSpec("Cinematics", Cinematics),
         // CookingAnimation (spec), Tutorial (spec)
         {"load the shared data set", {}, true, false},
-        // GoalEvent (spec), UiCapture (spec)
+        WithSpec("GoalEvent", GoalEvent),
+        // UiCapture (spec)
         WithSpec("InputAndMusic", InputAndMusic),
-        // DeviceGlyphs (data),
-        // KitchenFixtures (spec, data), StarsAndSave (spec, data), DisconnectAndMods (spec, data),
+        {"DeviceGlyphs", [](const SuiteInputs& in) { DeviceGlyphs(*in.data, in.check); }, false, true},
+        WithSpecAndData("KitchenFixtures", KitchenFixtures),
+        WithSpecAndData("StarsAndSave", StarsAndSave),
+        WithSpecAndData("DisconnectAndMods", DisconnectAndMods),
         // WireCodec (spec), Rendezvous (spec), EightChefs (spec, data)
     };
     return plan;

@@ -15,6 +15,27 @@ void NetworkConfig(Check check);
 // The engine's Discord client: its codec, then a live client against MockDiscordPipe: 30 checks.
 void DiscordPresence(Check check);
 
+// The patio kitchen of q06 for crews 1, 2, 4 and 8 with its incidents and tables, the six
+// chapter days, the incident scheduler and the first patio lesson; the count grows with the data.
+void PatioAudit(const Vorn::Games::GameSpec& spec, Check check);
+// The television goal: its exact patience freeze, snapshots and safe-window scheduling: 45 checks.
+void GoalEvent(const Vorn::Games::GameSpec& spec, Check check);
+// Targeting, every layout's clearances and reachability, hands, the finishing board, the lossy
+// input journal, bubbles, queues, guest looks, the tutorial, races, orders, curated kitchens and
+// the shift end; the count grows with the layouts and stations.
+void KitchenFixtures(const Vorn::Games::GameSpec& spec, const DataSet& data, Check check);
+// Stars buying upgrades and paying results, the save file and its migration, upgrade effects and
+// which upgrades a day and a session use: 25 checks.
+void StarsAndSave(const Vorn::Games::GameSpec& spec, const DataSet& data, Check check);
+
+// Prompt devices and glyphs, pad activity against drift and held buttons, keyboard frames
+// through the camera turn and a chef stopping at a pot: 33 checks.
+void DeviceGlyphs(const DataSet& data, Check check);
+
+// A lost controller and its reclaim, device routing, content modifiers, the oven, the endless
+// shift, the salad board, saved arrangements and the takeaway bonus: 40 checks.
+void DisconnectAndMods(const Vorn::Games::GameSpec& spec, const DataSet& data, Check check);
+
 // The voice pause, the shipped scenes, malformed scene scripts, a story session (opening, ending,
 // credits, chef voice bank, Studio timeline) and the finale; the count grows with the actors.
 void Cinematics(const Vorn::Games::GameSpec& spec, Check check);

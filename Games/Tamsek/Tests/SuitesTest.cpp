@@ -81,5 +81,30 @@ TEST(Suite, DiscordPresence) {
 TEST_F(SessionSuite, RunStudioTests) { RunAlone("RunStudioTests", 61); }
 TEST_F(SessionSuite, Cinematics) { RunAlone("Cinematics", -1); }
 TEST_F(SessionSuite, InputAndMusic) { RunAlone("InputAndMusic", 33); }
+TEST_F(SessionSuite, PatioAudit) {
+    ScopedRunFolder outer;
+    RunAlone("PatioAudit", -1);
+    EXPECT_FALSE(std::filesystem::exists(TempFolder() / "tamsek_lesson_save.ini"));
+}
+TEST(Suite, DeviceGlyphs) { RunAlone("DeviceGlyphs", 33); }
+TEST(Suite, GoalEvent) { RunAlone("GoalEvent", 45); }
+// The sessions of these suites read a campaign file of the run's own that nothing writes.
+TEST_F(SessionSuite, DisconnectAndMods) {
+    ScopedRunFolder outer;
+    RunAlone("DisconnectAndMods", 40);
+    EXPECT_FALSE(std::filesystem::exists(TempFolder() / "tamsek_unsaved_session.ini"));
+}
+TEST_F(SessionSuite, KitchenFixtures) {
+    ScopedRunFolder outer;
+    RunAlone("KitchenFixtures", -1);
+    EXPECT_FALSE(std::filesystem::exists(TempFolder() / "tamsek_unsaved_session.ini"));
+}
+TEST_F(SessionSuite, StarsAndSave) {
+    // The run folder outlives the suite here, so what the suite left in it shows.
+    ScopedRunFolder outer;
+    RunAlone("StarsAndSave", 25);
+    for (const char* name : {"tamsek_test_save.ini", "tamsek_upgrades_test.ini", "tamsek_missing_save.ini"})
+        EXPECT_FALSE(std::filesystem::exists(TempFolder() / name)) << name;
+}
 
 }  // namespace

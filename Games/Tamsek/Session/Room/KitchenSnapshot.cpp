@@ -212,7 +212,9 @@ bool ReadBody(ByteReader& r, Sim& s, const Sim& before) {
     // G. Event-graph states
     const uint8_t graphCount = in.U8();
     const size_t graphs = data ? data->eventGraphs.size() : 0;
-    if (graphCount != graphs) return false;
+    // Fewer runners than graphs is a kitchen whose later graphs do not run (the Sim steps the
+    // first min(graphs, runners)); more would name graphs this data set lacks.
+    if (graphCount > graphs) return false;
     s.graphRunners.assign(graphCount, EventGraphRun{});
     for (size_t i = 0; i < s.graphRunners.size(); ++i) {
         EventGraphRun& g = s.graphRunners[i];

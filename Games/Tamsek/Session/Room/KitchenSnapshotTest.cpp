@@ -215,6 +215,20 @@ TEST(KitchenSnapshot, HandsOnStationNoneWhileDisabledIsAccepted) {
     EXPECT_TRUE(KitchenSnapshot::Read(r, *client));
 }
 
+TEST(KitchenSnapshot, AKitchenWithItsEventGraphsStoppedRoundTrips) {
+    // A kitchen staged quiet (its graph runners emptied) is still a valid kitchen to send.
+    auto host = Testing::FreshKitchen("q06", 2);
+    ASSERT_FALSE(host->data->eventGraphs.empty());
+    host->graphRunners.clear();
+    const std::vector<uint8_t> bytes = Bytes(*host);
+    auto client = Testing::FreshKitchen("q06", 2);
+    Vorn::Net::ByteReader r(bytes);
+    EXPECT_TRUE(KitchenSnapshot::Read(r, *client));
+    EXPECT_EQ(r.Remaining(), 0u);
+    EXPECT_TRUE(client->graphRunners.empty());
+    EXPECT_EQ(KitchenSnapshot::Hash(*client), KitchenSnapshot::Hash(*host));
+}
+
 TEST(KitchenSnapshot, EventsTravelAndUnknownKindsAreDropped) {
     Sim host = Busy();
     host.events.clear();
