@@ -161,6 +161,8 @@ void Session::NewRun() {
     } else {
         config = save.RunConfigFor(playChapter, endlessPlay);
     }
+    // A played run frees its frozen survivors through rescue games; the attract camp frees them itself.
+    config.second = !attract;
     const int32_t seed = seedOverride != 0 ? seedOverride : static_cast<int32_t>(std::floor(Random() * 1e9));
     StartGame(seed, false, config);
     ShowCard("");
