@@ -252,13 +252,27 @@ void Session::RescueKeys(GLFWwindow*) {
     bool press = Take(GLFW_KEY_SPACE) | Take(GLFW_KEY_ENTER);
     GLFWgamepadstate pad{};
     std::array<bool, 4> now{};
-    bool padPress = false;
+    bool padPress = false, padInsta = false, padRestart = false;
     if (FirstPad(pad) >= 0) {
         const auto b = [&](int i) { return pad.buttons[i] == GLFW_PRESS; };
         const float sx = pad.axes[GLFW_GAMEPAD_AXIS_LEFT_X], sy = pad.axes[GLFW_GAMEPAD_AXIS_LEFT_Y];
         now = {b(GLFW_GAMEPAD_BUTTON_DPAD_LEFT) || sx < -0.6f, b(GLFW_GAMEPAD_BUTTON_DPAD_RIGHT) || sx > 0.6f,
                b(GLFW_GAMEPAD_BUTTON_DPAD_UP) || sy < -0.6f, b(GLFW_GAMEPAD_BUTTON_DPAD_DOWN) || sy > 0.6f};
         padPress = b(GLFW_GAMEPAD_BUTTON_A) || b(GLFW_GAMEPAD_BUTTON_X);
+        padInsta = b(GLFW_GAMEPAD_BUTTON_Y);
+        padRestart = b(GLFW_GAMEPAD_BUTTON_B);
+    }
+    // The pad's north button asks for the instant rescue, the east one starts a bath over.
+    const bool insta = padInsta && !rescueInstaLast, restart = padRestart && !rescueRestartLast;
+    rescueInstaLast = padInsta;
+    rescueRestartLast = padRestart;
+    if (insta) {
+        Activate("insta");
+        return;
+    }
+    if (restart && round.kind == BonusRounds::kBath) {
+        Activate("bathRestart");
+        return;
     }
     if (now[0] && !rescuePadLast[0]) dirX = -1;
     if (now[1] && !rescuePadLast[1]) dirX = 1;

@@ -194,7 +194,7 @@ public:
     bool pointerDown = false, digHeld = false, pressArmed = false;
     double pointerLastX = 0, pointerLastY = 0;
     std::array<bool, 4> rescuePadLast{};  // the pad's left, right, up, down on the last frame
-    bool rescuePressLast = false;
+    bool rescuePressLast = false, rescueInstaLast = false, rescueRestartLast = false;
     double rescueBotWait = 0;
     double bannerFraction = 0, lowerCard = 0;
     bool noBanner = false;
