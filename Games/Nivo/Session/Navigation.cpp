@@ -99,6 +99,7 @@ void Session::HandleKeys(GLFWwindow* window) {
     if (escape || padBack) BackPress(true);
     else if (p) BackPress(false);
     if (Take(GLFW_KEY_F3)) debugWindow = !debugWindow;
+    RescueKeys(window);
 }
 
 void Session::PadNav(GLFWwindow* window) {
@@ -334,6 +335,7 @@ void Session::PointerStep(bool down, bool has, double px, double py, double whee
     hover = !has || Vorn::Input::State().touchMode || scrollMoved ? -1 : HitButton(px, py);
     if (scrolling && has && wheel != 0)
         scroll = std::clamp(scroll - wheel * std::clamp(viewH / 5, 12.0, 60.0), 0.0, scrollLimit);
+    const bool inRescue = mode == 4 && roundActive && screen.empty();
     if (down && pointerWasDown) {
         if (stick.held && has) {
             stick.x = px;
@@ -347,6 +349,7 @@ void Session::PointerStep(bool down, bool has, double px, double py, double whee
             }
         }
         if (screen == "chapters" && chapterDrag.active && has) chapterDrag.offset = px - chapterDrag.startX;
+        if (inRescue && pointerDown) BonusDrag(px, py);
         if (scrolling && scrollDrag) {
             if (!scrollMoved && std::hypot(px - dragAnchorX, py - dragAnchorY) <= 9) {
                 pointerWasDown = down;
@@ -371,6 +374,8 @@ void Session::PointerStep(bool down, bool has, double px, double py, double whee
             chapterDrag = {true, px, 0};
         if (!screen.empty() || h >= 0) {
             pressed = h;
+        } else if (inRescue) {
+            BonusPointer(px, py);
         } else if (mode == 1 && has) {
             if (touchStickMode == 1) {
                 double cx = 0, cy = 0, b = 0;
@@ -395,6 +400,7 @@ void Session::PointerStep(bool down, bool has, double px, double py, double whee
         pressed = -1;
         scrollDrag = scrollMoved = false;
         stick.held = false;
+        pointerDown = false;
     }
     pointerWasDown = down;
 }

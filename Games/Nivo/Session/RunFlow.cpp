@@ -169,6 +169,8 @@ void Session::NewRun() {
         config = save.RunConfigFor(playChapter, endlessPlay);
         save.ApplyKitTool(config, save.KitTool(endlessPlay ? kEndless : playChapter));
     }
+    // A played run frees its frozen survivors through rescue games; the attract camp frees them itself.
+    config.second = !attract;
     const int32_t seed = seedOverride != 0 ? seedOverride : static_cast<int32_t>(std::floor(Random() * 1e9));
     StartGame(seed, false, config);
     ShowCard("");
@@ -184,7 +186,7 @@ void Session::NewRun() {
         rescues.games == 0 && rescueCount < 1) {
         BonusRounds::Plan plan = BonusRounds::MakePlan(rescueCount, 0, false,
                                                        static_cast<uint32_t>(seedCounter * 7919 + sim.seed));
-        plan.rescue = -3;
+        plan.survivor = -3;
         ++rescueCount;
         introRescue = true;
         StartBonus(plan);
@@ -313,7 +315,7 @@ void Session::QuitRun() {
 void Session::StartDaily() {
     const int32_t day = Today();
     if (save.daily_last == day) return;
-    save.daily_last = day;
+    dailyReward = 0;
     StartBonus(BonusRounds::DailyPlan(day));
 }
 
@@ -521,6 +523,8 @@ void Session::OpenScreenOption(const std::string& name) {
     } else if (name == "trophies") {
         OpenTrophies();
         scroll = std::clamp(std::strtod(arg("nivo.scroll").c_str(), nullptr), 0.0, scrollLimit);
+    } else if (name == "rescue" || name == "rescuefail") {
+        OpenRescueScreen(name == "rescuefail", chapter);
     } else if (name == "continue") {
         const RunHeader kept = chapterHeaders[static_cast<size_t>(chapter)];
         const bool loaded = ContinueRun(chapter);

@@ -54,13 +54,6 @@ void Session::StartGame(int32_t seed, bool attract, const RunConfig& config) {
     cameraY = sim.player.y;
 }
 
-void Session::StartBonus(const BonusRounds::Plan& plan) {
-    bonusPlans.push_back(plan);
-    mode = 4;
-    roundActive = true;
-    ShowCard("");
-}
-
 void Session::CloseMenu() { ShowCard("title"); }
 void Session::CloseSettings() { ShowCard(returnScreen.empty() ? "title" : returnScreen); }
 void Session::LeaveSheet() { sheetOpen = false; }

@@ -200,7 +200,7 @@ TEST_F(ActionsTest, PressHandlesTheLaidOutIds) {
         "boardRetry", "pause", "beacon", "hearthLess", "hearthMore", "insta", "bathRestart", "introGo", "coachGo",
         "finaleGo", "resume", "sound", "amb", "restart", "quit", "boat:logs", "boat:survivor", "boat:tools", "boon:1",
         "boon:3", "remindYes", "remindNo", "keepVideo", "revertVideo", "resetYes", "resetNo", "creditsBack", "rate",
-        "review", "relight", "outEnd", "adCollect", "adSkip", "beMain", "beAlt", "beRetry", "beCamp", "next", "again",
+        "review", "relight", "outEnd", "adCollect", "adSkip", "beMain", "beAlt", "beRetry", "beCamp", "beReplay", "next", "again",
         "endTitle", "double", "keptGo", "keptNew", "keptBack", "kit:3:2", "kitBack"};
     const std::string code = R"(
 local press, ids, registered = ...

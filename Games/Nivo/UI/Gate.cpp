@@ -161,14 +161,14 @@ std::string Session::ToastEyebrow(int kind) {
     return UiTextV("menus", "toasts.eyebrow", true, &arg, 1);
 }
 
-void Session::BannerKey(const std::string& key, std::initializer_list<UiArg> args) {
+void Session::BannerKey(const std::string& key, const std::vector<UiArg>& args) {
     bool found = false;
     std::string title, sub;
     int32_t tone = 0, earned = 0;
     double ms = 0;
     std::vector<std::string> stars;
     const std::string path = "banner." + key;
-    const std::vector<UiArg> list(args);
+    const std::vector<UiArg>& list = args;
     const bool answered = CallUiScript("texts", path, [&](Lua::Tables& set, int table) {
         lua_State* L = set.lua.lua_state();
         sol::reference root(L, table);

@@ -18,7 +18,7 @@ return {
   setReset = card("Reset progress?", "yes", "no"),
   out = card("The fire is out", "relight", "beCamp"),
   adbreak = card("A short break", "next"),
-  bonusEnd = card("Rescue over", "beMain", "beRetry", "beCamp"),
+  bonusEnd = card("Rescue over", "beMain", "beAlt", "beRetry", "beCamp"),
   ["end"] = card("Winter is over", "next"),
   kept = card("Kept", "next"),
   styles = {
