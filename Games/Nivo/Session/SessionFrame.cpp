@@ -301,6 +301,7 @@ void Session::RenderWorld(int width, int height) {
     }
     {
         ZoomSpace zoom(*this);
+        LayoutMenus();
         DrawMenus();
     }
     const bool menuScreen = screen == "hearth" || screen == "trophies" || screen == "board" || screen == "settings" ||
