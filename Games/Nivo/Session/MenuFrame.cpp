@@ -53,6 +53,11 @@ void Session::ToFrame() {
         f.screen = screen;
         f.screenCounter = screenSerial;
     }
+    // The trophies and board screens draw their own top bar: banners go under it.
+    if (screen == "trophies" || screen == "board") {
+        f.bar.y = 0;
+        f.bar.h = topBarBottom;
+    }
     f.canvas = &canvas;
     f.scale = ratio;
     f.W = ratio > 0 ? fbW / ratio : viewW;
