@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "Games/Tamsek/Menus/KitchenLabels.h"
 #include "Games/Tamsek/Session/Session.h"
 
 namespace Tamsek {
@@ -51,8 +52,11 @@ void Session::DrawPlay() {
                      ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoBackground | ImGuiWindowFlags_NoMove |
                          ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoBringToFrontOnFocus |
                          ImGuiWindowFlags_NoFocusOnAppearing);
+        DrawKitchenLabels(renderer, data, *sim, false);
         MinigamePrompt(fit);
         DrawHandsOnPanels(fit);
+        DrawTouchControls();
+        DrawPointerMarks(UI::Canvas(true));
         ImGui::End();
     }
     if (introTip >= 0 && introTip < int32_t(data.shift.intro.size()))
@@ -72,12 +76,10 @@ void Session::DrawResults() {
 
 void Session::DrawShop() {}
 void Session::DrawHelp() {}
-void Session::DrawLayoutEditor() {}
 void Session::DrawChefCreator() {}
 void Session::DrawNetwork() {}
 void Session::DrawReadyRoom() {}
 void Session::DrawTestKitchen() {}
-void Session::DrawTrophies() {}
 void Session::DrawDiscordInvite() {}
 void Session::DrawCheats() {}
 

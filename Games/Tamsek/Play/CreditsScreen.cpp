@@ -19,13 +19,6 @@ namespace {
 constexpr const char* kMakerCredit = "Pim & Posy";
 constexpr const char* kVersionLine = "0.8.1 / Vorn";
 
-// The stars recorded for a day. Stands in for the session's day progress (ShiftStars) until it
-// lands; the campaign record is the same one it reads.
-int32_t StarsOfDay(const CampaignProfile& profile, const std::string& id) {
-    const auto it = profile.stars.find(id);
-    return it == profile.stars.end() ? 0 : it->second;
-}
-
 bool TouchInput() { return Vorn::Input::TouchPointer || Vorn::Input::State().touchMode; }
 
 // The largest right-stick vertical value over the sixteen pads.
@@ -45,7 +38,7 @@ float RightStickY() {
 void Session::LoadCredits() { credits = ReadCredits(spec); }
 
 bool Session::EndingReplayEnabled() const {
-    return profile.IntroSeen("story.ending") || StarsOfDay(profile, "q06") >= 1;
+    return profile.IntroSeen("story.ending") || ShiftStars("q06") >= 1;
 }
 
 void Session::OpenCredits(Screen returnTo, bool keepScene) {

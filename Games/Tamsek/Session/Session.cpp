@@ -167,6 +167,7 @@ Session::Session(bool audio, Vorn::Games::GameSpec gameSpec, const std::string& 
         LoadMenuSkin(GameFile(spec, "Art/Menu"));
         LoadFolderTextures(GameFile(spec, "Art/Icons"));
     }
+    HandsOn::Sprites(handsOnArt, spec.dir);
     SetPalette(Palettes::IndexOf(spec.artStyle));
     const CursorSpots spots = ReadCursorSpots(GameFile(spec, "Art/Cursor/cursor.txt"));
     Vorn::Window::SetCustomCursor(0, GameFile(spec, "Art/Cursor/arrow.png").string(), spots.arrowX, spots.arrowY);
@@ -197,7 +198,10 @@ Session::Session(bool audio, Vorn::Games::GameSpec gameSpec, const std::string& 
 
 Session::~Session() {
     if (!recorder.path.empty() && !recorder.samples.empty()) recorder.WriteWav();
-    if (glfwGetCurrentContext()) UI::Shutdown();
+    if (glfwGetCurrentContext()) {
+        HandsOn::Release(handsOnArt);
+        UI::Shutdown();
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -371,28 +375,9 @@ void Session::RebuildKitchen() {
 // ---------------------------------------------------------------------------------------------
 // Neighbours that the screens, the story player, the Studio and the rooms fill in.
 
-void Session::UnlockTrophy(const AchievementDef& achievement) {
-    if (!profile.trophy.insert(achievement.id).second) return;
-    SaveProfile();
-    AddToast("Trophy: " + (achievement.name.empty() ? achievement.id : achievement.name), 4.0f);
-}
-
-
-
-std::vector<std::string> Session::PlayableShifts() const {
-    std::vector<std::string> list;
-    for (const std::string& id : data.campaign) list.push_back("shifts/" + id + ".lua");
-    return list;
-}
-
-bool Session::ShiftUnlocked(const std::string&) const { return true; }
-
 void Session::OpenTestKitchen() {
     screen = Screen::TestKitchen;
     screenTime = 0;
 }
-
-// The interface pass; until the picture sheets join it, only the screens.
-void Session::DrawSheets() { DrawScreen(); }
 
 }  // namespace Tamsek

@@ -32,6 +32,8 @@
 #include "Games/Tamsek/Data/Art/Palettes.h"
 #include "Games/Tamsek/Data/DataSet.h"
 #include "Games/Tamsek/Data/Sound/FeedbackPlayer.h"
+#include "Games/Tamsek/Menus/HandsOn.h"
+#include "Games/Tamsek/Menus/Pointer.h"
 #include "Games/Tamsek/Menus/UI/Canvas.h"
 #include "Games/Tamsek/Play/CinematicScene.h"
 #include "Games/Tamsek/Play/Credits.h"
@@ -106,7 +108,7 @@ public:
     Vorn::Input::PlayerInput TourInput(int kind, int frame) override { return ScriptedInput(kind, frame); }
     void Update(float dt, const Vorn::Input::PlayerInput& input, bool active) override;
     void RenderWorld(int width, int height) override { Render(width, height); }
-    void DrawUi() override { DrawScreen(); }
+    void DrawUi() override { DrawSheets(); }
     void DrawDebugRows() override { DebugRows(); }
     void OnFrameTime(float frameMs) override { CountFrame(); }
     bool CapturesMouse() override { return false; }
@@ -171,7 +173,10 @@ public:
     void TouchResume();
     void NextIntroTip();
     void IncidentToasts();
+    // The interface pass: a picture sheet when a fixture asks for one, else the screen and the
+    // trophy toast (Games/Tamsek/Menus/Sheets.cpp).
     void DrawSheets();
+    void DrawSheetCell(int kind, const std::string& item, const std::string& name);
 
     // ---- screen dispatcher (Games/Tamsek/Menus) ----
     // One screen a frame, routed to the Studio, the invite dialog or the settings when they own
@@ -224,6 +229,13 @@ public:
     void PushLayoutToSim();
     void SaveLayout();
     void EndArrange(bool keep);
+    // The editor screen's input (Games/Tamsek/Menus/LayoutEditor.cpp); true when it closed the editor.
+    bool LayoutEditorInput();
+    bool LayoutSelectionMovable() const;
+    void LayoutTurn();
+    void LayoutHouse();
+    void LayoutEndDrag();
+    void LayoutDragTo(Point floor);
 
     // ---- hands-on close-ups ----
     void AssignHandsOnSlots();
@@ -237,8 +249,33 @@ public:
     void DrawHandsOnPanels(const UI::DesignFit& surface);
     void MinigamePrompt(const UI::DesignFit& surface);
 
+    // ---- pointer and touch play (Games/Tamsek/Menus/Pointer.cpp, TouchControls.cpp) ----
+    struct TouchLayoutRects {
+        Point centre[3];  // stick, right hand, left hand (window pixels)
+        float radius[3] = {0, 0, 0};
+    };
+    bool IsTouchMode() const;
+    void ReadTouchControls(bool inputEnabled);
+    void DrawTouchControls();
+    void DrawRoundButton(ImDrawList* list, const UI::Canvas& canvas, Point centre, float radius, bool pressed,
+                         bool primary, int glyph);
+    TouchLayoutRects TouchLayout() const;
+    Tamsek::PointerPick PointerPick(Point pointer) const;
+    bool PointerPath(Point a, Point b) const;
+    std::vector<Point> PointerRoute(Point from, Point to) const;
+    bool SetPointerTarget(const Tamsek::PointerPick& pick, bool leftHand);
+    bool PointerTargetAllowed(const Chef& chef) const;
+    void PointerClick(bool inputEnabled);
+    void PointerPress(const Tamsek::PointerPick& pick, Point pointer, float scale, float dt, bool down);
+    void PointerMove(float dt);
+    void DrawPointerMarks(const UI::Canvas& canvas);
+    void DrawGroundRing(const UI::Canvas& canvas, Point centre, float size, uint32_t colour) const;
+    int32_t PointerSeat() const;  // the seat whose frame the pointer writes
+    int32_t PointerChef() const;  // the chef it drives
+    bool PointerChefValid() const;
+    bool PointerOverInterface(Point pixel) const;
+
     // ---- neighbours the session calls (the screens, story, Studio and rooms fill them) ----
-    void UnlockTrophy(const AchievementDef& achievement);
     // The story (Games/Tamsek/Play): scenes staged in their kitchens, their voice lines, the
     // story and credits screens and their 3D backdrop.
     // A failed load toasts "Scene unavailable: " + the message and returns false.
@@ -265,12 +302,44 @@ public:
     static void CompactCreditRow(const UI::Canvas& canvas, const std::string& text, float size, uint32_t colour,
                                  bool title, float gap);
     bool EndingReplayEnabled() const;
-    std::vector<std::string> PlayableShifts() const;
-    bool ShiftUnlocked(const std::string& shift) const;
     void OpenTestKitchen();
-    void CheckProgressTrophies() {}
-    void CheckEventTrophies() {}
-    void CheckShiftTrophies() {}
+
+    // ---- days (Games/Tamsek/Menus/DayList.cpp) ----
+    // The campaign's day paths, then every shift path holding "endless".
+    std::vector<std::string> PlayableShifts() const;
+    bool ShiftUnlocked(const std::string& path) const;
+    int ShiftStars(const std::string& id) const;
+    int CampaignStarTotal() const;
+    // A day's data, read once per session; a failed load throws and is tried again next time.
+    const DataSet& ShiftData(const std::string& path);
+    // What a campaign day brings first: new recipes, guests, incidents, tables and rushes.
+    std::vector<std::string> NewOnDay(const std::string& path);
+
+    // ---- trophies (Games/Tamsek/Menus/Trophies.cpp, TrophyCabinet.cpp) ----
+    struct TrophyToast {
+        std::string id;
+        float seconds = 0;
+    };
+    // Records, saves, queues for the platform and toasts a trophy, once.
+    void UnlockTrophy(const AchievementDef& achievement);
+    void CheckTrophiesOfKind(const std::string& kind, const std::string& key, int value);
+    void AddTrophyCount(const std::string& key, int n);
+    bool OwnsAllUpgrades() const;
+    void CheckProgressTrophies();
+    void CheckShiftTrophies();
+    void CheckEventTrophies();
+    void DrawTrophyToast();
+    void TrophyArt(const UI::Canvas& canvas, const std::string& icon, float x, float y, float size, bool unlocked,
+                   const std::string& goalText) const;
+    static std::string TrophyGoalText(const AchievementDef& achievement);
+
+    // ---- pictures of the play screens (Games/Tamsek/Play) ----
+    // Step 0 board work, 1 oven, 3 boxing, 4 serving (any other: the board).
+    void StepArt(const UI::Canvas& canvas, int step, float x, float y, float size) const;
+    // An upgrade's card; badge false draws it plain.
+    void UpgradeArt(const UI::Canvas& canvas, const std::string& id, float x, float y, float size, bool badge) const;
+    // The help page's strip of three pictures with arrows between them, centred at x on the line y.
+    void DrawUpgradeStrip(const UI::Canvas& canvas, int page, float x, float y) const;
 
     // ---- the Studio (SessionStudio.cpp, SessionStudioPatch.cpp, SessionStudioPanel.cpp) ----
     // Each operation throws std::exception with the Studio's error text; none of them changes
@@ -539,6 +608,7 @@ public:
     bool storySeek = false;
     int32_t trophySheetPage = -1;
     bool foodSheet = false;
+    float sheetX = 40, sheetY = 30;  // the food sheet's cell cursor
     bool keyArt = false;
     float resultsStart = 0;
 
@@ -551,8 +621,11 @@ public:
     StationPlacement grabbed;
     int32_t dragIndex = -1, selectedIndex = -1, activeHandle = -1;
     bool arrangeDirty = false, arrangeBlocked = false;
+    Point layoutGrab, layoutStick;  // floor point under the mouse minus the placement; the stick's unsnapped spot
 
     // hands-on close-ups
+    HandsOn::Art handsOnArt;
+    std::array<HandsOn::Motion, kSeats> handsOnMotion{};
     std::array<int8_t, kSeats> panelSlots{-1, -1, -1, -1, -1, -1, -1, -1};
     Point gesturePrevious{-1, -1};
     Point cutAnchor{-1, -1};
@@ -561,6 +634,15 @@ public:
     float cutLastDx = 0;  // horizontal motion of the last frame, to see the pointer turn back
     UI::Rect safeRect;
     bool compact = false;
+
+    // pointer and touch play
+    TouchControls touchControls;
+    PointerWalk pointerWalk;
+    PointerHighlight pointerHighlight;
+    PointerHold pointerHold;
+    uint8_t pointerButtons = 0;    // mouse buttons held this frame (1 left, 2 right)
+    uint8_t pointerPrevious = 0;   // and the frame before
+    UI::PixelRect orderStripRect;  // the order strip's last rectangle in pixels, kept by the HUD
 
     // screen dispatcher
     Screen lastSeenScreen = Screen::Title;
@@ -574,6 +656,17 @@ public:
     } resultsAnimation;
     bool uiScreenFixture = false;  // a --ui-screen fixture is shown (fixtureLive: a "-live" one)
     bool inviteHelp = false;       // the Discord invite help is asked for
+
+    // days and trophies
+    std::unordered_map<std::string, DataSet> dayCache;
+    std::vector<TrophyToast> trophyToasts;
+    struct TrophySnapshot {
+        uint64_t serial = 0;
+        uint8_t incident = 0;
+        uint8_t kidScolded = 0;
+        int32_t machineStation = -1;
+        int32_t goalCount = 0;
+    } trophySnapshot;
 
     // scripted tours
     std::array<TourDriver, kSeats> drivers;

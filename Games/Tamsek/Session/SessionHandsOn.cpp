@@ -9,7 +9,8 @@
 #include <imgui.h>
 
 #include "Engine/Platform/Input.h"
-#include "Games/Tamsek/Session/HandsOnStandIn.h"
+#include "Games/Tamsek/Menus/HandsOn.h"
+#include "Games/Tamsek/Menus/UI/Text.h"
 #include "Games/Tamsek/Session/Session.h"
 
 namespace Tamsek {
@@ -87,9 +88,9 @@ bool Session::CanPlayHandsOn() const {
 }
 
 UI::Rect Session::HandsOnPanel(int32_t seat) const {
-    if (online != 0) return HandsOnStandIn::PanelRect(0, 1);
-    if (localCrew >= 5) return HandsOnStandIn::PanelRect(std::max<int32_t>(0, panelSlots[size_t(seat)]), localCrew);
-    return HandsOnStandIn::PanelRect(seat, localCrew);
+    if (online != 0) return HandsOn::PanelRect(0, 1);
+    if (localCrew >= 5) return HandsOn::PanelRect(std::max<int32_t>(0, panelSlots[size_t(seat)]), localCrew);
+    return HandsOn::PanelRect(seat, localCrew);
 }
 
 void Session::HandsOnPointer(bool enabled) {
@@ -127,13 +128,11 @@ void Session::HandsOnPointer(bool enabled) {
     const int32_t cue = running ? HandsOnCueStation(pointerSeat) : -1;
     if (down && gesturePrevious.x >= 0 && cue >= 0) {
         const UI::Rect panel = HandsOnPanel(pointerSeat);
-        const UI::Rect area{panel.x + 12, panel.y + 58, panel.width - 24, (panel.width - 24) * 9.0f / 16.0f};
+        const UI::Rect area = HandsOn::InnerRect(panel);
         if (Inside(area, gesturePrevious) && Inside(area, pointer)) {
             const Station& st = sim->stations[size_t(cue)];
             const float u = 0.095f * area.width;
-            const std::string& id = sim->DefOf(st).id;
-            const int variant = st.batchKind == 1 ? 0 : (id == "pot_sauce" ? 2 : 1);
-            const Point target = HandsOnStandIn::SpriteFrame(area, st.id, sim->tick, variant);
+            const Point target = HandsOn::ToolPoint(panel, st, sim->tick, HandsOn::SceneOf(*sim, st));
             InputFrame& f = seats.frames[size_t(online == 2 ? 0 : pointerSeat)];
             if (st.batchKind == 1) {
                 const float dx = pointer.x - gesturePrevious.x;
@@ -190,7 +189,17 @@ void Session::DrawHandsOnPanels(const UI::DesignFit& surface) {
         if (online == 0 && localCrew > 4)
             list->AddRectFilled(px(r.x - 3, r.y - 3), px(r.x + r.width + 3, r.y + r.height + 3),
                                 kCrewColours[size_t(seat)]);
-        HandsOnStandIn::DrawPanel(list, surface, r, *sim, st, mode);
+        {
+            UI::Canvas canvas(false);
+            canvas.list = list;
+            canvas.scale = surface.scale;
+            canvas.offsetX = surface.offset.x;
+            canvas.offsetY = surface.offset.y;
+            // The prompts follow the device of the seat that plays.
+            const UI::Restore<int> family(UI::ControlFamily, mode);
+            HandsOn::DrawPanel(canvas, handsOnArt, r, data, *sim, st, handsOnMotion[size_t(seat)],
+                               ImGui::GetIO().DeltaTime);
+        }
         const bool wide = r.width > 600;
         const float bw = wide ? 156 : 136, bh = wide ? 38 : 36;
         const float bx = r.x + r.width - 16 - bw, by = r.y + r.height - 5 - bh;
@@ -250,7 +259,12 @@ void Session::MinigamePrompt(const UI::DesignFit& surface) {
         if (st.batchKind == 0 || st.state != uint8_t(CookState::Cooking) || st.cueActive || sim->IsStationStopped(st))
             continue;
         if (std::find(carded.begin(), carded.end(), int32_t(i)) != carded.end()) continue;
-        HandsOnStandIn::DrawWorldCue(renderer, *sim, st);
+        UI::Canvas canvas(false);
+        canvas.list = list;
+        canvas.scale = surface.scale;
+        canvas.offsetX = surface.offset.x;
+        canvas.offsetY = surface.offset.y;
+        HandsOn::DrawWorldCue(canvas, renderer, *sim, st);
     }
 }
 

@@ -49,11 +49,13 @@ protected:
         s.HandsOnPointer(enabled);
         return s.seats.frames[0].cueDirection;
     }
-    // The middle of seat 0's play area and its unit.
+    // Where seat 0's tool acts in its play area, and the area's unit.
     static void Area(const Session& s, Point& centre, float& u) {
         const UI::Rect r = s.HandsOnPanel(0);
         const float w = r.width - 24;
         centre = {r.x + 12 + w / 2, r.y + 58 + w * 9 / 32};
+        for (const Station& st : s.sim->stations)
+            if (st.cueChef == 0) centre = Tamsek::HandsOn::ToolPoint(r, st, s.sim->tick, Tamsek::HandsOn::SceneOf(*s.sim, st));
         u = 0.095f * w;
     }
 };

@@ -56,6 +56,9 @@ Vorn::Input::PlayerInput Session::PollSeats() {
     std::array<bool, kSeats> active{};
     seats.PollDevices(active, allowed, cue);
     HandsOnPointer(allowed && !recipeBook && !emoteOpen);
+    ReadTouchControls(allowed);
+    PointerClick(allowed);
+    PointerMove(ImGui::GetCurrentContext() ? ImGui::GetIO().DeltaTime : 1.0f / 60.0f);
     UpdateEmoteWheel();
     if (emoteOpen) {
         const int seat = KeyboardChefSeat();

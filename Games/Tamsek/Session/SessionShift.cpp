@@ -91,6 +91,7 @@ void Session::StartShift() {
     sim = MakeSim();
     reviveState = 0;
     revived = false;
+    pointerWalk = {};
 
     const int32_t crew = std::min(localCrew + (online == 1 ? host.maxPeers : 0), 8);
     const uint64_t seed = tourKind != 0 ? 0

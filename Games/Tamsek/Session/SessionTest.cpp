@@ -65,13 +65,15 @@ TEST_F(SessionTest, StartsOnTheTitleWithTheBackdropKitchen) {
 }
 
 TEST_F(SessionTest, CampaignIsReadUnlessANewGameIsAsked) {
-    Vorn::Testing::WriteBytes(dir / "campaign.ini", "chef_name=Mona\nstars.b01=2\n");
+    // The trophies this save earns are in it already, so that start-up has nothing to save.
+    const std::string saved = "chef_name=Mona\nstars.b01=2\ntrophy.first_cup=1\ntrophy.new_apron=1\n";
+    Vorn::Testing::WriteBytes(dir / "campaign.ini", saved);
     EXPECT_EQ(Make()->profile.chef_name, "Mona");
     spec.newGame = true;
     auto fresh = Make();
     EXPECT_TRUE(fresh->profile.chef_name.empty());
     EXPECT_TRUE(fresh->profile.stars.empty());
-    EXPECT_EQ(Vorn::Testing::ReadBytes(dir / "campaign.ini"), "chef_name=Mona\nstars.b01=2\n");
+    EXPECT_EQ(Vorn::Testing::ReadBytes(dir / "campaign.ini"), saved);
 }
 
 TEST(TamsekSessionFiles, ShiftListAndCursorSpots) {

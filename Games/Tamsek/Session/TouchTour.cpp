@@ -41,8 +41,7 @@ void MarkStandInControls(const Session& s, GLFWwindow* window) {
 
 float CreditsScroll(const Session& s) { return s.creditsScroll; }
 
-// Chef 0's pointer walk comes with the touch controls; without them no chef walks by a tap.
-bool ChefWalking(const Session&) { return false; }
+bool ChefWalking(const Session& s) { return s.pointerWalk.active; }
 
 int32_t ContentsOf(const Sim& sim, int32_t item) {
     const Dish* d = item >= 0 ? sim.Item(item) : nullptr;

@@ -186,6 +186,15 @@ public:
     void PixelCanvas(const std::string& key, float x, float y, float size, F&& draw, bool art) const {
         PixelCanvasOn(*this, key, x, y, size, std::forward<F>(draw), art);
     }
+    // A 48 x 48-unit pen picture, paint(PicturePen&), drawn directly or through the pixel cache
+    // (defined in PicturePen.h).
+    template <class F>
+    void Picture(const std::string& key, float x, float y, float size, F&& paint) const;
+    // The dish, food and vessel pictures of an id in the square at (x, y) with side size
+    // (PicturePen.cpp).
+    void Icon(float x, float y, const std::string& id, float size) const;
+    void Food(float x, float y, const std::string& id, float size) const;
+    void Vessel(float x, float y, const std::string& id, float size) const;
 };
 
 // The brand art's logo mark (image 0) or lockup (image 1) from (x, y), width wide and as tall as

@@ -1,0 +1,142 @@
+// The layout editor's input on a real session: quarter-tile snapping, the axis handles, a
+// blocked drag snapping back, turning into a wall and the pads' station cycling.
+#define GLFW_INCLUDE_NONE
+#include <GLFW/glfw3.h>
+
+#include <cmath>
+
+#include "Games/Tamsek/Session/SessionTestSupport.h"
+
+namespace {
+
+using namespace Tamsek;
+
+class LayoutEditor : public TamsekTest::SessionTest {
+protected:
+    std::unique_ptr<Session> Arrange() {
+        auto s = Make();
+        s->localCrew = 1;
+        s->LoadShift("shifts/lab.lua");
+        EXPECT_EQ(s->screen, Screen::Arrange);
+        return s;
+    }
+    static bool IsWindow(const Session& s, size_t i) {
+        const StationPlacement& p = s.editedKitchen.stations[i];
+        return s.data.stations[size_t(p.def)].kind == StationKind::Service;
+    }
+    // A station set down in open floor, where it moves freely by a quarter tile each way.
+    static int32_t FreeStation(Session& s) {
+        Kitchen& k = s.editedKitchen;
+        for (size_t i = 0; i < k.stations.size(); ++i) {
+            if (IsWindow(s, i)) continue;
+            StationPlacement& p = k.stations[i];
+            for (float y = k.y0 + 1; y <= k.y1 - 1; y += 0.25f)
+                for (float x = k.x0 + 1; x <= k.x1 - 1; x += 0.25f) {
+                    bool free = CanPlaceStation(k, k.stations, i, x, y, p.facing);
+                    for (const float d : {-0.25f, 0.25f})
+                        free = free && CanPlaceStation(k, k.stations, i, x + d, y, p.facing) &&
+                               CanPlaceStation(k, k.stations, i, x, y + d, p.facing);
+                    if (!free) continue;
+                    p.x = x;
+                    p.y = y;
+                    s.PushLayoutToSim();
+                    return int32_t(i);
+                }
+        }
+        return -1;
+    }
+    static void Grab(Session& s, int32_t i) {
+        s.selectedIndex = s.dragIndex = i;
+        s.grabbed = s.editedKitchen.stations[size_t(i)];
+        s.layoutGrab = {0, 0};
+    }
+};
+
+TEST_F(LayoutEditor, DragsSnapToAQuarterTileAndHandlesKeepAnAxis) {
+    auto s = Arrange();
+    const int32_t i = FreeStation(*s);
+    ASSERT_GE(i, 0);
+    const StationPlacement start = s->editedKitchen.stations[size_t(i)];
+    Grab(*s, i);
+    s->LayoutDragTo({start.x + 0.13f, start.y});
+    EXPECT_FLOAT_EQ(s->editedKitchen.stations[size_t(i)].x, start.x + 0.25f);
+    s->LayoutDragTo({start.x + 0.12f, start.y});
+    EXPECT_FLOAT_EQ(s->editedKitchen.stations[size_t(i)].x, start.x);
+    EXPECT_TRUE(s->arrangeDirty);
+
+    s->editMode = 1;  // the red handle: along x only
+    s->LayoutDragTo({start.x + 0.25f, start.y + 0.25f});
+    EXPECT_FLOAT_EQ(s->editedKitchen.stations[size_t(i)].x, start.x + 0.25f);
+    EXPECT_FLOAT_EQ(s->editedKitchen.stations[size_t(i)].y, start.y);
+    s->editMode = 2;  // teal: along y only
+    s->LayoutDragTo({start.x + 0.5f, start.y + 0.25f});
+    EXPECT_FLOAT_EQ(s->editedKitchen.stations[size_t(i)].x, start.x);
+    EXPECT_FLOAT_EQ(s->editedKitchen.stations[size_t(i)].y, start.y + 0.25f);
+    s->LayoutEndDrag();
+}
+
+TEST_F(LayoutEditor, ABlockedDragSnapsBack) {
+    auto s = Arrange();
+    const int32_t i = FreeStation(*s);
+    ASSERT_GE(i, 0);
+    const StationPlacement start = s->editedKitchen.stations[size_t(i)];
+    Grab(*s, i);
+    s->LayoutDragTo({s->editedKitchen.x0 - 3, start.y});
+    EXPECT_TRUE(s->arrangeBlocked);
+    s->LayoutEndDrag();
+    EXPECT_FALSE(s->arrangeBlocked);
+    EXPECT_EQ(s->dragIndex, -1);
+    EXPECT_FLOAT_EQ(s->editedKitchen.stations[size_t(i)].x, start.x);
+    EXPECT_FLOAT_EQ(s->editedKitchen.stations[size_t(i)].y, start.y);
+}
+
+TEST_F(LayoutEditor, TurningIntoAWallToastsAndKeepsTheAngle) {
+    auto s = Arrange();
+    const int32_t i = FreeStation(*s);
+    ASSERT_GE(i, 0);
+    StationPlacement& p = s->editedKitchen.stations[size_t(i)];
+    // Against the west wall, facing east: one of the turns faces the wall.
+    p.x = s->editedKitchen.x0 + 0.5f;
+    p.facing = 0;
+    s->selectedIndex = i;
+    bool refused = false;
+    for (int turn = 0; turn < 4 && !refused; ++turn) {
+        const float before = p.facing;
+        s->LayoutTurn();
+        refused = HasToast(*s, "Leave room to stand at the station.");
+        if (refused) EXPECT_FLOAT_EQ(p.facing, before);
+    }
+    EXPECT_TRUE(refused);
+    for (const auto& t : s->toasts)
+        if (t.text == "Leave room to stand at the station.") EXPECT_FLOAT_EQ(t.seconds, 2.0f);
+}
+
+TEST_F(LayoutEditor, BumpersNeverPickTheServingWindow) {
+    auto s = Arrange();
+    const size_t n = s->editedKitchen.stations.size();
+    bool window = false;
+    for (size_t i = 0; i < n; ++i) window = window || IsWindow(*s, i);
+    ASSERT_TRUE(window);
+    for (const int b : {GLFW_GAMEPAD_BUTTON_RIGHT_BUMPER, GLFW_GAMEPAD_BUTTON_LEFT_BUMPER}) {
+        s->selectedIndex = -1;
+        std::vector<int32_t> seen;
+        for (size_t k = 0; k < 2 * n; ++k) {
+            s->padNewUi[0] = 1u << b;
+            EXPECT_FALSE(s->LayoutEditorInput());
+            ASSERT_GE(s->selectedIndex, 0);
+            EXPECT_FALSE(IsWindow(*s, size_t(s->selectedIndex)));
+            seen.push_back(s->selectedIndex);
+        }
+        EXPECT_EQ(seen[0], b == GLFW_GAMEPAD_BUTTON_RIGHT_BUMPER ? (IsWindow(*s, 0) ? 1 : 0) : int32_t(n - 1 - (IsWindow(*s, n - 1) ? 1 : 0)));
+        EXPECT_NE(seen[0], seen[1]);
+    }
+    // The window can still be clicked, but neither moves nor turns.
+    for (size_t i = 0; i < n; ++i)
+        if (IsWindow(*s, i)) s->selectedIndex = int32_t(i);
+    const float facing = s->editedKitchen.stations[size_t(s->selectedIndex)].facing;
+    s->LayoutTurn();
+    EXPECT_FLOAT_EQ(s->editedKitchen.stations[size_t(s->selectedIndex)].facing, facing);
+    EXPECT_FALSE(s->LayoutSelectionMovable());
+}
+
+}  // namespace

@@ -1,0 +1,67 @@
+// The interface pass: the current screen and the trophy toast, or, for the picture fixtures, a
+// full-window sheet of every dish, food and vessel picture or one page of trophy pictures.
+#include <imgui.h>
+
+#include <string>
+
+#include "Games/Tamsek/Menus/UI/Controls.h"
+#include "Games/Tamsek/Session/Session.h"
+
+namespace Tamsek {
+
+void Session::DrawSheets() {
+    if (trophySheetPage >= 0) {
+        UI::BeginScreenWindow("##tamsek_trophy_sheet", true);
+        UI::Canvas canvas(true);
+        canvas.FillScreen(UI::Theme.PanelFill);
+        for (int i = 0; i < 21; ++i) {
+            const size_t a = size_t(21) * size_t(trophySheetPage) + size_t(i);
+            if (a >= data.achievements.size()) break;
+            const AchievementDef& trophy = data.achievements[a];
+            const float ox = 256 * float(i % 7), oy = 256 * float(i / 7);
+            canvas.FillRect(ox, oy, 256, 256, UI::Theme.PanelFill);
+            TrophyArt(canvas, trophy.icon, ox + 20, oy + 20, 216, true, TrophyGoalText(trophy));
+        }
+        UI::EndScreenWindow();
+        return;
+    }
+    if (foodSheet) {
+        UI::BeginScreenWindow("##tamsek_food_sheet", true);
+        UI::Canvas canvas(true);
+        canvas.FillScreen(UI::Theme.PanelFill);
+        // The names go to a channel of their own, so that the font's draws are not cut between
+        // each picture's texture: one draw for all the names.
+        canvas.list->ChannelsSplit(2);
+        sheetX = 40;
+        sheetY = 30;
+        for (const RecipeDef& r : data.recipes) DrawSheetCell(0, r.id, r.name);
+        sheetX = 1600;
+        for (const ComponentDef& c : data.components) DrawSheetCell(1, c.id, c.name);
+        sheetX = 1600;
+        for (const ContainerDef& c : data.containers) DrawSheetCell(2, c.id, c.name);
+        canvas.list->ChannelsMerge();
+        UI::EndScreenWindow();
+        return;
+    }
+    DrawScreen();
+    DrawTrophyToast();
+}
+
+void Session::DrawSheetCell(int kind, const std::string& item, const std::string& name) {
+    UI::Canvas canvas(true);
+    if (sheetX > 1460) {
+        sheetX = 40;
+        sheetY += 146;
+    }
+    canvas.FillRect(sheetX, sheetY, 96, 96, UI::Theme.Paper, 20);
+    if (kind == 0) canvas.Icon(sheetX, sheetY, item, 96);
+    else if (kind == 1) canvas.Food(sheetX, sheetY, item, 96);
+    else canvas.Vessel(sheetX, sheetY, item, 96);
+    const bool split = canvas.list->_Splitter._Count > 1;
+    if (split) canvas.list->ChannelsSetCurrent(1);
+    canvas.CenteredText(sheetX - 24, sheetY + 100, 144, name, 16, UI::Theme.Ink, false);
+    if (split) canvas.list->ChannelsSetCurrent(0);
+    sheetX += 146;
+}
+
+}  // namespace Tamsek

@@ -1,0 +1,132 @@
+// The whole food sheet drawn every frame at 1600 x 900, in the classic palette (vector shapes)
+// and in the warm palette (the pixel cache, after its first frame), interleaved in one run on
+// one real session. The yardstick is the main thread's CPU time for a whole interface frame:
+// NewFrame, DrawSheets, Render and the OpenGL back end's submission of the draw data (the GPU
+// work is finished outside the timed span). Also the warm sheet's first frame, which paints
+// every picture into the cache, in wall time.
+//
+//   tamsek_menus_SheetsBench [frames]   (run under a display, e.g. xvfb-run)
+#include <epoxy/gl.h>
+#include <backends/imgui_impl_opengl3.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <vector>
+
+#include "Engine/App/GameResolve.h"
+#include "Engine/Assets/AssetRoot.h"
+#include "Engine/Testing/GLTestContext.h"
+#include "Engine/Testing/TestSupport.h"
+#include "Games/Tamsek/Data/Art/Palettes.h"
+#include "Games/Tamsek/Menus/UI/Text.h"
+#include "Games/Tamsek/Session/Session.h"
+
+namespace {
+
+double ThreadMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+void UsePalette(int index) {
+    const Tamsek::Palette& p = Tamsek::Palettes::All()[size_t(index)];
+    Tamsek::UI::Theme = Tamsek::UI::ThemeFromPalette(p);
+    Tamsek::UI::SelectFonts(p.pixelFont);
+}
+
+struct Cost {
+    double frame = 0, sheet = 0;  // CPU ms: the whole interface frame, and DrawSheets within it
+};
+
+Cost Frame(Tamsek::Session& s, bool sheet = true) {
+    Cost cost;
+    const double start = ThreadMs();
+    ImGui_ImplOpenGL3_NewFrame();
+    ImGui::NewFrame();
+    const double at = ThreadMs();
+    if (sheet) s.DrawSheets();
+    cost.sheet = ThreadMs() - at;
+    ImGui::Render();
+    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    cost.frame = ThreadMs() - start;
+    glFinish();
+    return cost;
+}
+
+void Print(const char* what, std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    std::printf("%-32s min %9.3f  median %9.3f  max %9.3f\n", what, v.front(), v[v.size() / 2], v.back());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int frames = argc > 1 ? std::max(3, std::atoi(argv[1])) : 60;
+    Vorn::Testing::GLTestContext gl(1600, 900);
+    gl.BindOffscreen();
+    Vorn::Package::AssetRoot = VORN_SOURCE_DIR;
+    Vorn::Games::GameSpec spec;
+    spec.id = "tamsek";
+    spec.dir = std::filesystem::path(VORN_SOURCE_DIR) / "Games" / "Tamsek";
+    Vorn::Games::ReadGameConfig(spec);
+    Vorn::Testing::TempDir dir("tamsek-sheets-bench");
+
+    ImGuiContext* context = ImGui::CreateContext();
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr;
+    io.DisplaySize = ImVec2(1600, 900);
+    io.DeltaTime = 1.0f / 60.0f;
+    ImGui_ImplOpenGL3_Init("#version 330 core");
+    {
+        Tamsek::Session s(false, spec, (dir / "campaign.ini").string());
+        s.foodSheet = true;
+        glViewport(0, 0, 1600, 900);
+
+        UsePalette(0);
+        Frame(s);  // warms the fonts and the vector path
+        UsePalette(1);
+        const auto first = std::chrono::steady_clock::now();
+        Frame(s);
+        glFinish();
+        const double firstMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - first).count();
+
+        std::vector<double> classic, warm, ratio, classicSheet, warmSheet, sheetRatio, empty, overRatio;
+        for (int i = 0; i < frames; ++i) {
+            const double e = Frame(s, false).frame;
+            empty.push_back(e);
+            UsePalette(0);
+            const Cost c = Frame(s);
+            UsePalette(1);
+            const Cost w = Frame(s);
+            classic.push_back(c.frame);
+            warm.push_back(w.frame);
+            ratio.push_back(c.frame / std::max(w.frame, 1e-6));
+            classicSheet.push_back(c.sheet);
+            warmSheet.push_back(w.sheet);
+            sheetRatio.push_back(c.sheet / std::max(w.sheet, 1e-6));
+            overRatio.push_back((c.frame - e) / std::max(w.frame - e, 1e-3));
+        }
+        std::printf("food sheet, %zu dishes, %zu foods, %zu vessels, %d frame pairs, CPU ms per frame\n",
+                    s.data.recipes.size(), s.data.components.size(), s.data.containers.size(), frames);
+        Print("classic (vector shapes)", classic);
+        Print("warm (pixel cache)", warm);
+        Print("classic / warm", ratio);
+        Print("empty interface frame", empty);
+        Print("above the empty frame, c / w", overRatio);
+        Print("DrawSheets alone, classic", classicSheet);
+        Print("DrawSheets alone, warm", warmSheet);
+        Print("DrawSheets alone, classic / warm", sheetRatio);
+        std::sort(ratio.begin(), ratio.end());
+        std::sort(overRatio.begin(), overRatio.end());
+        std::printf("warm first frame, painting every picture: %.1f ms wall (limit 250)\n", firstMs);
+        std::printf("cached sheet %.1fx cheaper per whole frame, %.1fx above the empty frame (at least 5x wanted)\n",
+                    ratio[ratio.size() / 2], overRatio[overRatio.size() / 2]);
+    }
+    ImGui_ImplOpenGL3_Shutdown();
+    ImGui::DestroyContext(context);
+    return 0;
+}
