@@ -7,6 +7,7 @@
 //   SessionReport.cpp  the run report line, the end summary and the trace lines
 //   RunFlow.cpp        chapters, starting, continuing, pausing, quitting and ending runs
 //   Seam.cpp           the screens' and the UI binding's least forms (the title camp, world draw)
+//   MenuFrame.cpp      the menu frame's session side: cards from ui/cards.lua, notices, navigation
 #include <array>
 #include <cstdint>
 #include <filesystem>
