@@ -171,20 +171,15 @@ void Session::PadNav(GLFWwindow* window) {
 
 int32_t Session::NeighbourButton(int32_t from, int32_t dx, int32_t dy) const {
     if (from < 0 || from >= static_cast<int32_t>(layout.size())) return from;
-    const UiButton& at = layout[static_cast<size_t>(from)];
-    const double cx = at.x + at.w / 2, cy = at.y + at.h / 2;
-    int32_t best = from;
-    double bestCost = 1e300;
+    std::vector<Menus::Button> list(layout.size());
     for (size_t i = 0; i < layout.size(); ++i) {
-        if (static_cast<int32_t>(i) == from || layout[i].inert) continue;
-        const double ox = layout[i].x + layout[i].w / 2 - cx, oy = layout[i].y + layout[i].h / 2 - cy;
-        const double along = dx != 0 ? ox * dx : oy * dy;
-        const double across = dx != 0 ? std::fabs(oy) : std::fabs(ox);
-        if (along <= 1e-9) continue;
-        const double cost = along + across * 2;
-        if (cost < bestCost) bestCost = cost, best = static_cast<int32_t>(i);
+        list[i].x = layout[i].x;
+        list[i].y = layout[i].y;
+        list[i].w = layout[i].w;
+        list[i].h = layout[i].h;
+        list[i].hidden = layout[i].inert;
     }
-    return best;
+    return Menus::NeighbourIn(list, from, dx, dy);
 }
 
 void Session::Navigate(const NavInput& in) {

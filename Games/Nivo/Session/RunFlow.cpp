@@ -179,7 +179,7 @@ void Session::NewRun() {
     if (endlessPlay && board && !boardDisabled && save.board_off == 0 && board->AnnounceRun())
         boardRunId = BoardClient::NewPlayerId();
     const std::string banner = stormPlay ? "storm" : endlessPlay ? "endless" : config.deep ? "deep" : "chapter";
-    PushBanner(banner, UiTextV("texts", "banner." + banner, false, 0), "", 0);
+    PushBanner(banner, UiTextV("texts", "banner." + banner, false, 0), "", false);
 
     const bool rescuesOn = !rescuesOff;
     if (rescuesOn && !attract && !endlessPlay && !stormPlay && playChapter == 0 && save.total_games_won == 0 &&
@@ -231,7 +231,7 @@ bool Session::ContinueRun(int32_t chapter) {
     mode = 1;
     ShowCard("");
     const std::string banner = endless ? "endless_back" : "chapter_back";
-    PushBanner(banner, UiTextV("texts", "banner." + banner, false, 0), "", 0);
+    PushBanner(banner, UiTextV("texts", "banner." + banner, false, 0), "", false);
     if (!attract) RecordStat("run_resume", ChapterCode(), RunModeName(), std::min(sim.day, 40));
     return true;
 }
@@ -329,7 +329,7 @@ void Session::ChooseBoon(int32_t index) {
     Cue("boon");
     Cue("kindle");
     Haptic(0);
-    PushBanner("boon", UiTextV("texts", "banner.boon", false, 0), "", 0);
+    PushBanner("boon", UiTextV("texts", "banner.boon", false, 0), "", false);
 }
 
 std::string Session::RunModeName() const {

@@ -7,6 +7,7 @@
 //   SessionReport.cpp  the run report line, the end summary and the trace lines
 //   RunFlow.cpp        chapters, starting, continuing, pausing, quitting and ending runs
 //   Seam.cpp           the screens' least forms (the title camp, world draw)
+//   MenuFrame.cpp      the menu frame's session side: cards from ui/cards.lua, notices, navigation
 //   Capture.cpp        capture scenarios in their least form
 //   Games/Nivo/UI      the UI scripts' binding, gate, actions and service callbacks
 #include <algorithm>
@@ -29,6 +30,7 @@
 #include "Engine/Online/Hooks.h"
 #include "Games/Nivo/Data/Progress.h"
 #include "Games/Nivo/Data/RunConfig.h"
+#include "Games/Nivo/Screens/Menus.h"
 #include "Games/Nivo/Screens/Pictures.h"
 #include "Games/Nivo/Session/Board.h"
 #include "Games/Nivo/Session/RunSave.h"
@@ -291,12 +293,22 @@ public:
     void DrawPauseScreen();
     void DrawMenuScreens();
     void DrawNotices(double dt);
-    void PushBanner(const std::string& key, const std::string& title, const std::string& text, int32_t tone);
+    void PushBanner(const std::string& key, const std::string& title, const std::string& text, bool urgent);
     void PushToast(const std::string& key, const std::string& title, const std::string& text, int32_t icon);
     double Darkness() const;
     double UiZoom() const;
-    // The notice box's height at the top of the screen (0 while no notice layout exists).
-    double NoticeHeight() const;
+    // The front notice's full-size height (0 with no notice).
+    double NoticeHeight();
+    // The menu frame (MenuFrame.cpp): the current screen's or card's buttons, the cards, the
+    // navigation between screens and the notices.
+    Menus::Frame menus;
+    void ToFrame();
+    void FromFrame();
+    void LayoutMenus();
+    bool UiCard(const std::string& name, const Menus::CardContext& ctx, double width, bool compact,
+                std::vector<CardItem>& items, std::vector<Menus::UiBtn>& buttons, UiCardFlags& flags);
+    void OpenHearth();
+    void HearthBrowse(int32_t step);
     // The fixed stick's centre and its radius B.
     void StickCentre(double& x, double& y, double& radius) const;
 

@@ -279,7 +279,7 @@ void Session::RulesFailed(const std::string& message) {
     lastScriptError = message;
     rulesError = message;
     rulesFailed = true;
-    PushBanner("SCRIPT ERROR", "A rules script failed: the run stopped", message, 2);
+    PushBanner("SCRIPT ERROR", "A rules script failed: the run stopped", message, true);
 }
 
 bool Session::BuildSim(int32_t seed, const RunConfig& config) {
@@ -310,6 +310,7 @@ void Session::RenderWorld(int width, int height) {
     }
     {
         ZoomSpace zoom(*this);
+        LayoutMenus();
         DrawMenus();
     }
     if ((mode == 4 || mode == 5 || (mode == 2 && pauseFromRound)) && roundActive) {

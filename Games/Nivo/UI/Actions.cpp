@@ -299,7 +299,7 @@ void RegisterActions(sol::table& a, Session& session, Tables& set) {
     a.set_function("cue", [s](const std::string& name) { s->Cue(name); });
     a.set_function("rumble", [s](sol::object low, sol::object high, sol::object) { s->Rumble(NumberOr0(low), NumberOr0(high)); });
     a.set_function("notice", [s](const std::string& key, const std::string& title, const std::string& text) {
-        s->PushBanner(key, title, text, 0);
+        s->PushBanner(key, title, text, false);
     });
 
     // Reminders, social service and ratings.
@@ -340,9 +340,7 @@ void RegisterActions(sol::table& a, Session& session, Tables& set) {
         s->OpenSettings();
     });
     a.set_function("open_hearth", [s] {
-        s->returnScreen = s->screen;
-        s->ShowScreen("hearth");
-        s->sheetOpen = false;
+        s->OpenHearth();
         s->hearthNote.clear();
     });
     a.set_function("open_trophies", [s] { s->OpenTrophies(); });

@@ -41,6 +41,7 @@ local simple = {
   restart = function(g) g.play_new() end,
   quit = function(g) g.to_title() end,
   title = function(g) g.to_title() end,
+  scriptError = function(g) g.to_title() end,
   remindYes = function(g) g.answer_remind(true) end,
   remindNo = function(g) g.answer_remind(false) end,
   keepVideo = function(g) g.close_menu() end,
