@@ -54,6 +54,7 @@ public:
     void SetStrokeStyle(const Paint& paint);
     void SetLineWidth(double width);  // kept only when > 0 and finite
     void SetLineCap(int cap);
+    void SetLineJoin(int join);  // 0 miter, 1 round
     void SetLineDash(std::vector<double> dash);  // an odd list is repeated once
     void SetLineDashOffset(double offset);
     void SetGlobalAlpha(double alpha);  // kept only within 0..1
@@ -217,6 +218,8 @@ private:
     unsigned LinkVariant(unsigned kinds);
     void ResetFrameState();
     void ApplyBlend(int mode);
+    void StrokeRoundJoins(const std::vector<Point>& points, bool closed, const std::vector<Vec2>& normals,
+                          const std::vector<Vec2>& joins, double h, const ResolvedPaint& R);
     void StrokeCap(const Point& end, const Point& dir, const Point& normal, const Point& join, uint32_t bodyRow,
                    double h, int cap, const ResolvedPaint& paint);
 };

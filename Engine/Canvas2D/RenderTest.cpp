@@ -188,6 +188,40 @@ TEST_F(RenderTest, StrokesCapsJoinsAndDashes) {
     for (int x : {11, 15, 19, 35, 95}) EXPECT_EQ(Red(x, 100), 0) << x;
 }
 
+TEST_F(RenderTest, RoundJoinsRoundTheCornerAndCoverEachPixelOnce) {
+    Render([](Context& c) {
+        c.SetStrokeStyle(Paint::Solid(Rgba(255, 255, 255, 0.5)));
+        c.SetLineWidth(20);
+        c.SetLineJoin(kRoundJoin);
+        // An open right-angle turn and, below it, a closed triangle.
+        c.BeginPath();
+        c.MoveTo(20, 30);
+        c.LineTo(60, 30);
+        c.LineTo(60, 70);
+        c.Stroke();
+        c.BeginPath();
+        c.MoveTo(20, 110);
+        c.LineTo(100, 110);
+        c.LineTo(60, 80);
+        c.ClosePath();
+        c.Stroke();
+    });
+    const auto alpha = [&](int x, int y) { return At(x, y).a; };
+    // Half alpha everywhere on the band, the corner included: nothing is painted twice.
+    for (auto [x, y] : {std::pair{40, 30}, {60, 50}, {60, 30}, {55, 35}, {65, 25}, {66, 24}, {52, 38}})
+        EXPECT_NEAR(alpha(x, y), 128, 2) << x << "," << y;
+    // The outer corner is round: the mitre's tip stays empty, the quarter disc is filled.
+    EXPECT_EQ(alpha(69, 21), 0);
+    EXPECT_EQ(alpha(68, 22), 0);
+    EXPECT_NEAR(alpha(63, 23), 128, 2);
+    // Closed paths are joined round at every corner too.
+    EXPECT_NEAR(alpha(60, 110), 128, 2);
+    EXPECT_NEAR(alpha(20, 110), 128, 2);
+    EXPECT_EQ(alpha(7, 118), 0);
+    // Miter stays the default.
+    EXPECT_EQ(State{}.lineJoin, kMiterJoin);
+}
+
 TEST_F(RenderTest, ThinStrokesFade) {
     Render([](Context& c) {
         c.SetStrokeStyle(Paint::Solid(Rgba(255, 255, 255, 1)));

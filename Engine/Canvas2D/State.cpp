@@ -68,6 +68,8 @@ void Context::SetLineWidth(double width) {
 
 void Context::SetLineCap(int cap) { lineCap = cap; }
 
+void Context::SetLineJoin(int join) { lineJoin = join == kRoundJoin ? kRoundJoin : kMiterJoin; }
+
 void Context::SetLineDash(std::vector<double> dash) {
     if (dash.size() % 2 == 1) {
         size_t n = dash.size();

@@ -13,6 +13,10 @@ struct Point {
     bool operator==(const Point&) const = default;
 };
 
+struct Vec2 {
+    double x = 0, y = 0;
+};
+
 // A user point (x, y) maps to (a·x + c·y + e, b·x + d·y + f).
 struct Transform2D {
     double a = 1, b = 0, c = 0, d = 1, e = 0, f = 0;
@@ -32,6 +36,7 @@ struct ScissorBox {
 
 enum CompositeMode : int32_t { kSourceOver = 0, kAdditive = 1, kErase = 2 };
 enum LineCap : int32_t { kButtCap = 0, kRoundCap = 1, kSquareCap = 2 };
+enum LineJoin : int32_t { kMiterJoin = 0, kRoundJoin = 1 };
 enum TextAlign : int32_t { kAlignStart = 0, kAlignCenter = 1, kAlignEnd = 2 };
 enum TextBaseline : int32_t { kBaselineAlphabetic = 0, kBaselineMiddle = 1, kBaselineTop = 2, kBaselineBottom = 3 };
 
@@ -46,6 +51,7 @@ struct State {
     double lineWidth = 1;
     double miterLimit = 10;
     int32_t lineCap = kButtCap;
+    int32_t lineJoin = kMiterJoin;
     std::vector<double> lineDash;
     double lineDashOffset = 0;
     int32_t font = 0;

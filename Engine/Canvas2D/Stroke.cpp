@@ -92,6 +92,30 @@ void Context::StrokeGeometry(const std::vector<Point>& points, bool closed, doub
     uint32_t base = BeginBatch(compositeMode, R.image, false);
     const double offsets[4] = {h + 0.5, h - 0.5, -(h - 0.5), -(h + 0.5)};
     const float coverage[4] = {0, 1, 1, 0};
+    if (lineJoin == kRoundJoin) {
+        std::vector<Vec2> nv(normals.size()), jv(joins.size());
+        for (size_t k = 0; k < normals.size(); ++k) nv[k] = {normals[k].x, normals[k].y};
+        for (size_t k = 0; k < joins.size(); ++k) jv[k] = {joins[k].x, joins[k].y};
+        StrokeRoundJoins(P, closed, nv, jv, h, R);
+        if (closed) return;
+        // The caps join rows of their own at the two ends.
+        base = static_cast<uint32_t>(vertices.size());
+        for (size_t k : {size_t(0), m - 1})
+            for (int r = 0; r < 4; ++r) {
+                Point q = Offset(P[k], joins[k], offsets[r]);
+                PushVertex(R, q.x, q.y, coverage[r]);
+            }
+        auto dir = [](const Point& from, const Point& to) {
+            double dx = double(to.x) - from.x, dy = double(to.y) - from.y;
+            double len = std::sqrt(dx * dx + dy * dy);
+            return len > 0 ? Point{static_cast<float>(dx / len), static_cast<float>(dy / len)} : Point{0, 0};
+        };
+        auto pt = [](const Vec& v) { return Point{static_cast<float>(v.x), static_cast<float>(v.y)}; };
+        StrokeCap(P[0], dir(P[1], P[0]), pt(normals[0]), pt(joins[0]), base, h, cap, R);
+        StrokeCap(P[m - 1], dir(P[m - 2], P[m - 1]), pt({-normals[segments - 1].x, -normals[segments - 1].y}),
+                  pt(joins[m - 1]), base + 4, h, cap, R);
+        return;
+    }
     for (size_t k = 0; k < m; ++k)
         for (int r = 0; r < 4; ++r) {
             Point q = Offset(P[k], joins[k], offsets[r]);
@@ -155,6 +179,68 @@ void Context::StrokeCap(const Point& end, const Point& dir, const Point& normal,
     for (uint32_t r = 0; r < 3; ++r) {
         if (cap == kSquareCap) PushQuad(bodyRow + r, row + 2 * r, row + 2 * (r + 1), bodyRow + r + 1);
         PushQuad(row + 2 * r, row + 2 * r + 1, row + 2 * (r + 1) + 1, row + 2 * (r + 1));
+    }
+}
+
+// Each segment is its own band; on the outer side of a turn it ends square along its own
+// normal and a pie of the stroke's half width fills the corner, on the inner side both bands
+// meet on the mitre line, so no pixel is covered twice.
+void Context::StrokeRoundJoins(const std::vector<Point>& P, bool closed, const std::vector<Vec2>& normalsIn,
+                               const std::vector<Vec2>& joinsIn, double h, const ResolvedPaint& R) {
+    const size_t m = P.size();
+    const size_t segments = closed ? m : m - 1;
+    auto normal = [&](size_t k) { return Vec{normalsIn[k].x, normalsIn[k].y}; };
+    auto join = [&](size_t k) { return Vec{joinsIn[k].x, joinsIn[k].y}; };
+    // The outer side of the turn at point k: +1 along the normals, -1 against them, 0 none.
+    auto outer = [&](size_t k) -> int {
+        if (!closed && (k == 0 || k == m - 1)) return 0;
+        const Vec nIn = normal((k + segments - 1) % segments), nOut = normal(k % segments);
+        const double turn = nIn.x * nOut.y - nIn.y * nOut.x;
+        if (std::fabs(turn) < 1e-9) return 0;
+        // A turn towards the normals' side puts the outer side against them.
+        return turn > 0 ? -1 : 1;
+    };
+    const double offsets[5] = {h + 0.5, h - 0.5, 0, -(h - 0.5), -(h + 0.5)};
+    const float coverage[5] = {0, 1, 1, 1, 0};
+    for (size_t k = 0; k < segments; ++k) {
+        const size_t a = k, b = (k + 1) % m;
+        const Vec n = normal(k);
+        const uint32_t row = static_cast<uint32_t>(vertices.size());
+        for (size_t end : {a, b}) {
+            const int side = outer(end);
+            const Vec j = side == 0 ? n : join(end);
+            for (int r = 0; r < 5; ++r) {
+                const bool out = side != 0 && (offsets[r] > 0 ? 1 : -1) == side;
+                const Vec v = side == 0 || out || offsets[r] == 0 ? n : j;
+                Point q = Offset(P[end], v, offsets[r]);
+                PushVertex(R, q.x, q.y, coverage[r]);
+            }
+        }
+        for (uint32_t r = 0; r < 4; ++r) PushQuad(row + r, row + 5 + r, row + 5 + r + 1, row + r + 1);
+    }
+    for (size_t k = 0; k < m; ++k) {
+        const int side = outer(k);
+        if (side == 0) continue;
+        const Vec nIn = normal((k + segments - 1) % segments), nOut = normal(k % segments);
+        const double a0 = std::atan2(side * nIn.y, side * nIn.x);
+        double sweep = std::atan2(side * nOut.y, side * nOut.x) - a0;
+        while (sweep > std::numbers::pi) sweep -= 2 * std::numbers::pi;
+        while (sweep < -std::numbers::pi) sweep += 2 * std::numbers::pi;
+        const int q = std::clamp(static_cast<int>(std::ceil(std::fabs(sweep) * h)), 2, 48);
+        const uint32_t centre = static_cast<uint32_t>(vertices.size());
+        PushVertex(R, P[k].x, P[k].y, 1);
+        for (int i = 0; i <= q; ++i) {
+            const double theta = a0 + sweep * i / q;
+            const Vec u{std::cos(theta), std::sin(theta)};
+            Point inner = Offset(P[k], u, h - 0.5), outerPoint = Offset(P[k], u, h + 0.5);
+            PushVertex(R, inner.x, inner.y, 1);
+            PushVertex(R, outerPoint.x, outerPoint.y, 0);
+        }
+        for (int i = 0; i < q; ++i) {
+            const uint32_t a = centre + 1 + 2 * i, b = a + 2;
+            PushTriangle(centre, a, b);
+            PushQuad(a, b, b + 1, a + 1);
+        }
     }
 }
 

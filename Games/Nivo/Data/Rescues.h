@@ -148,6 +148,7 @@ struct NailState {
     double body_tap = -100;
     int32_t cursor_col = 0, cursor_row = 0;
     int32_t spare = 0;
+    bool cursor_shown = false;
 };
 
 void SetupNails(NailState& state, const NailLevel& level);

@@ -99,6 +99,7 @@ void Session::HandleKeys(GLFWwindow* window) {
     if (escape || padBack) BackPress(true);
     else if (p) BackPress(false);
     if (Take(GLFW_KEY_F3)) debugWindow = !debugWindow;
+    RescueKeys(window);
 }
 
 void Session::PadNav(GLFWwindow* window) {
@@ -170,20 +171,15 @@ void Session::PadNav(GLFWwindow* window) {
 
 int32_t Session::NeighbourButton(int32_t from, int32_t dx, int32_t dy) const {
     if (from < 0 || from >= static_cast<int32_t>(layout.size())) return from;
-    const UiButton& at = layout[static_cast<size_t>(from)];
-    const double cx = at.x + at.w / 2, cy = at.y + at.h / 2;
-    int32_t best = from;
-    double bestCost = 1e300;
+    std::vector<Menus::Button> list(layout.size());
     for (size_t i = 0; i < layout.size(); ++i) {
-        if (static_cast<int32_t>(i) == from || layout[i].inert) continue;
-        const double ox = layout[i].x + layout[i].w / 2 - cx, oy = layout[i].y + layout[i].h / 2 - cy;
-        const double along = dx != 0 ? ox * dx : oy * dy;
-        const double across = dx != 0 ? std::fabs(oy) : std::fabs(ox);
-        if (along <= 1e-9) continue;
-        const double cost = along + across * 2;
-        if (cost < bestCost) bestCost = cost, best = static_cast<int32_t>(i);
+        list[i].x = layout[i].x;
+        list[i].y = layout[i].y;
+        list[i].w = layout[i].w;
+        list[i].h = layout[i].h;
+        list[i].hidden = layout[i].inert;
     }
-    return best;
+    return Menus::NeighbourIn(list, from, dx, dy);
 }
 
 void Session::Navigate(const NavInput& in) {
@@ -334,6 +330,7 @@ void Session::PointerStep(bool down, bool has, double px, double py, double whee
     hover = !has || Vorn::Input::State().touchMode || scrollMoved ? -1 : HitButton(px, py);
     if (scrolling && has && wheel != 0)
         scroll = std::clamp(scroll - wheel * std::clamp(viewH / 5, 12.0, 60.0), 0.0, scrollLimit);
+    const bool inRescue = mode == 4 && roundActive && screen.empty();
     if (down && pointerWasDown) {
         if (stick.held && has) {
             stick.x = px;
@@ -347,6 +344,7 @@ void Session::PointerStep(bool down, bool has, double px, double py, double whee
             }
         }
         if (screen == "chapters" && chapterDrag.active && has) chapterDrag.offset = px - chapterDrag.startX;
+        if (inRescue && pointerDown) BonusDrag(px, py);
         if (scrolling && scrollDrag) {
             if (!scrollMoved && std::hypot(px - dragAnchorX, py - dragAnchorY) <= 9) {
                 pointerWasDown = down;
@@ -371,6 +369,8 @@ void Session::PointerStep(bool down, bool has, double px, double py, double whee
             chapterDrag = {true, px, 0};
         if (!screen.empty() || h >= 0) {
             pressed = h;
+        } else if (inRescue) {
+            BonusPointer(px, py);
         } else if (mode == 1 && has) {
             if (touchStickMode == 1) {
                 double cx = 0, cy = 0, b = 0;
@@ -395,6 +395,7 @@ void Session::PointerStep(bool down, bool has, double px, double py, double whee
         pressed = -1;
         scrollDrag = scrollMoved = false;
         stick.held = false;
+        pointerDown = false;
     }
     pointerWasDown = down;
 }

@@ -169,6 +169,8 @@ void Session::NewRun() {
         config = save.RunConfigFor(playChapter, endlessPlay);
         save.ApplyKitTool(config, save.KitTool(endlessPlay ? kEndless : playChapter));
     }
+    // A played run frees its frozen survivors through rescue games; the attract camp frees them itself.
+    config.second = !attract;
     const int32_t seed = seedOverride != 0 ? seedOverride : static_cast<int32_t>(std::floor(Random() * 1e9));
     StartGame(seed, false, config);
     ShowCard("");
@@ -177,14 +179,14 @@ void Session::NewRun() {
     if (endlessPlay && board && !boardDisabled && save.board_off == 0 && board->AnnounceRun())
         boardRunId = BoardClient::NewPlayerId();
     const std::string banner = stormPlay ? "storm" : endlessPlay ? "endless" : config.deep ? "deep" : "chapter";
-    PushBanner(banner, UiTextV("texts", "banner." + banner, false, 0), "", 0);
+    PushBanner(banner, UiTextV("texts", "banner." + banner, false, 0), "", false);
 
     const bool rescuesOn = !rescuesOff;
     if (rescuesOn && !attract && !endlessPlay && !stormPlay && playChapter == 0 && save.total_games_won == 0 &&
         rescues.games == 0 && rescueCount < 1) {
         BonusRounds::Plan plan = BonusRounds::MakePlan(rescueCount, 0, false,
                                                        static_cast<uint32_t>(seedCounter * 7919 + sim.seed));
-        plan.rescue = -3;
+        plan.survivor = -3;
         ++rescueCount;
         introRescue = true;
         StartBonus(plan);
@@ -229,7 +231,7 @@ bool Session::ContinueRun(int32_t chapter) {
     mode = 1;
     ShowCard("");
     const std::string banner = endless ? "endless_back" : "chapter_back";
-    PushBanner(banner, UiTextV("texts", "banner." + banner, false, 0), "", 0);
+    PushBanner(banner, UiTextV("texts", "banner." + banner, false, 0), "", false);
     if (!attract) RecordStat("run_resume", ChapterCode(), RunModeName(), std::min(sim.day, 40));
     return true;
 }
@@ -313,7 +315,7 @@ void Session::QuitRun() {
 void Session::StartDaily() {
     const int32_t day = Today();
     if (save.daily_last == day) return;
-    save.daily_last = day;
+    dailyReward = 0;
     StartBonus(BonusRounds::DailyPlan(day));
 }
 
@@ -327,7 +329,7 @@ void Session::ChooseBoon(int32_t index) {
     Cue("boon");
     Cue("kindle");
     Haptic(0);
-    PushBanner("boon", UiTextV("texts", "banner.boon", false, 0), "", 0);
+    PushBanner("boon", UiTextV("texts", "banner.boon", false, 0), "", false);
 }
 
 std::string Session::RunModeName() const {
@@ -521,6 +523,8 @@ void Session::OpenScreenOption(const std::string& name) {
     } else if (name == "trophies") {
         OpenTrophies();
         scroll = std::clamp(std::strtod(arg("nivo.scroll").c_str(), nullptr), 0.0, scrollLimit);
+    } else if (name == "rescue" || name == "rescuefail") {
+        OpenRescueScreen(name == "rescuefail", chapter);
     } else if (name == "continue") {
         const RunHeader kept = chapterHeaders[static_cast<size_t>(chapter)];
         const bool loaded = ContinueRun(chapter);

@@ -173,6 +173,10 @@ TEST_F(RunFlowTest, LeavingSavesOnlyALiveChapterRun) {
 TEST_F(RunFlowTest, DailyRescueOnceADay) {
     auto s = Make();
     s->StartDaily();
+    EXPECT_EQ(s->mode, 4);
+    // The day counts once the daily rescue is won; then it does not start again that day.
+    s->round.Finish(true, "won", "nivoed");
+    s->EndBonus();
     s->mode = 0;
     s->StartDaily();
     EXPECT_EQ(s->bonusPlans.size(), 1u);

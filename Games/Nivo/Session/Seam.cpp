@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "Engine/Assets/AssetRoot.h"
 #include "Games/Nivo/Art/NivoDraw.h"
 #include "Games/Nivo/Data/Loader.h"
 #include "Games/Nivo/Session/Session.h"
@@ -21,7 +22,9 @@ using Vorn::Canvas2D::Paint;
 bool Session::InitGraphics() {
     const char* names[4] = {"OpenSans-Regular.ttf", "OpenSans-Semibold.ttf", "OpenSans-Bold.ttf", "OpenSans-ExtraBold.ttf"};
     for (int i = 0; i < 4; ++i) {
-        const fs::path path = spec.dir / "Fonts" / names[i];
+        // A relative game folder is under the asset root, wherever the program was started.
+        const fs::path dir = spec.dir.is_relative() && !Vorn::Package::AssetRoot.empty() ? Vorn::Package::AssetRoot / spec.dir : spec.dir;
+        const fs::path path = dir / "Fonts" / names[i];
         std::error_code ec;
         if (!fs::exists(path, ec)) return false;
         fonts[size_t(i)] = canvas.LoadFont(path.string());
@@ -54,16 +57,7 @@ void Session::StartGame(int32_t seed, bool attract, const RunConfig& config) {
     cameraY = sim.player.y;
 }
 
-void Session::StartBonus(const BonusRounds::Plan& plan) {
-    bonusPlans.push_back(plan);
-    mode = 4;
-    roundActive = true;
-    ShowCard("");
-}
-
-void Session::CloseMenu() { ShowCard("title"); }
 void Session::CloseSettings() { ShowCard(returnScreen.empty() ? "title" : returnScreen); }
-void Session::LeaveSheet() { sheetOpen = false; }
 void Session::OpenSettings() { ShowCard("settings"); }
 
 void Session::BuildTitleCamp() {
@@ -103,21 +97,9 @@ double Session::Darkness() const {
 
 double Session::UiZoom() const { return 1.0; }
 
-double Session::NoticeHeight() const { return 0.0; }
-
 void Session::DrawMenus() {}
 void Session::DrawHud(double) {}
 void Session::DrawPauseScreen() {}
-void Session::DrawMenuScreens() {
-    if (screen == "trophies") {
-        LayoutTrophies();
-        DrawTrophies();
-    } else if (screen == "board") {
-        LayoutBoard();
-        DrawBoard();
-    }
-}
-void Session::DrawNotices(double) {}
 
 void Session::DrawWorld() {
     canvas.ResetTransform();
@@ -173,28 +155,6 @@ void Session::DrawWorld() {
     me.time = time;
     Draw::Person(canvas, sim.player.x, sim.player.y, me);
     canvas.ResetTransform();
-}
-
-void Session::PushBanner(const std::string& key, const std::string& title, const std::string& text, int32_t tone) {
-    Notice n;
-    n.key = key;
-    n.title = title;
-    n.text = text;
-    n.tone = tone;
-    n.at = clock;
-    banners.push_back(n);
-}
-
-void Session::PushToast(const std::string& key, const std::string& title, const std::string& text, int32_t icon) {
-    if (progressGuard) return;
-    Notice n;
-    n.muted = lookToastMute;
-    n.key = key;
-    n.title = title;
-    n.text = text;
-    n.icon = icon;
-    n.at = clock;
-    toasts.push_back(n);
 }
 
 }  // namespace Nivo

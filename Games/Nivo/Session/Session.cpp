@@ -99,6 +99,7 @@ Session::Session(bool audio, GameSpec givenSpec, const std::string& givenSavePat
 
     if (Arg(spec, "nivo.start") == "play") {
         RunConfig config;
+        config.second = true;  // a played run frees its survivors through rescue games
         StartGame(seedOverride != 0 ? seedOverride : static_cast<int32_t>(rng() & 0x7FFFFFFF), false, config);
         ShowCard("");
     }

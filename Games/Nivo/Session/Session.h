@@ -7,6 +7,7 @@
 //   SessionReport.cpp  the run report line, the end summary and the trace lines
 //   RunFlow.cpp        chapters, starting, continuing, pausing, quitting and ending runs
 //   Seam.cpp           the screens' least forms (the title camp, world draw)
+//   MenuFrame.cpp      the menu frame's session side: cards from ui/cards.lua, notices, navigation
 //   Capture.cpp        capture scenarios in their least form
 //   Games/Nivo/UI      the UI scripts' binding, gate, actions and service callbacks
 #include <algorithm>
@@ -29,6 +30,7 @@
 #include "Engine/Online/Hooks.h"
 #include "Games/Nivo/Data/Progress.h"
 #include "Games/Nivo/Data/RunConfig.h"
+#include "Games/Nivo/Screens/Menus.h"
 #include "Games/Nivo/Screens/Pictures.h"
 #include "Games/Nivo/Session/Board.h"
 #include "Games/Nivo/Session/RunSave.h"
@@ -36,6 +38,7 @@
 #include "Games/Nivo/Simulation/Rounds.h"
 #include "Games/Nivo/Session/Sound.h"
 #include "Games/Nivo/Simulation/Sim.h"
+#include "Games/Nivo/Simulation/UiArg.h"
 
 struct lua_State;
 
@@ -165,6 +168,73 @@ public:
     void Rumble(double low, double high);
     void StartBonus(const BonusRounds::Plan& plan);
 
+    // Rescue games (Rescue.cpp: the flow; RescueInput.cpp: keys, pad, pointer and the bot;
+    // RescueFrame.cpp, RescuePins.cpp, RescueRun.cpp, RescueBath.cpp, RescueNails.cpp: drawing).
+    void StartRescue(int32_t survivor);
+    void ReportRescueResult();
+    void EndBonus();
+    void CloseBonus(bool take);
+    void RetryRescue();
+    void InstantRescue();
+    void LogsMelted();
+    void PlayBonusCue(BonusRounds::Cue cue);
+    int32_t RescueCost() const;
+    void BonusTick(double dt);
+    void OpenRescueScreen(bool failed, int32_t chapter);
+    void CountRescueStat(const std::string& name, double hardness, int32_t chapterSlot);
+    int32_t RescueChapterSlot() const;
+    std::string RescueText(const std::string& key, const std::vector<UiArg>& args);
+    void RescueBanner(const std::string& key, const std::vector<UiArg>& args);
+    void BonusInput(double dt);
+    void BonusPointer(double x, double y);
+    void BonusDrag(double x, double y);
+    void BonusSelect(int32_t direction);
+    void NailsInput();
+    bool BonusBot();
+    void RescueKeys(GLFWwindow* window);
+    void AutoRescue(double dt);
+    double UiScale() const;
+    void RenderRescue(double t);
+    std::string RescueEyebrow(const std::string& levelEyebrow);
+    double DrawRescueHeader(const std::string& eyebrow, const std::string& title,
+                            const std::function<void(double, double)>& right);
+    double DrawRescueStatus(double y);
+    void DrawRescueKeys(double x, double y, bool bath);
+    void DrawKeyHints(double x, double y, int32_t hint, const std::string& first, const std::string& second);
+    void RenderPins(double t);
+    void RenderRun(double t);
+    void RenderCarve(double t);
+    void RenderNails(double t);
+    void PaintBathSoil(const std::vector<uint8_t>& marked);
+
+    BonusRounds::Round round;
+    double bonusClock = 0;
+    bool winCuePlayed = false, resultCounted = false, instaClosing = false;
+    std::vector<BonusRounds::Plan> rescuePlans;
+    std::vector<uint8_t> rescuePlanned;
+    int32_t plannedRescues = 0;
+    int32_t dailyReward = 0, rescuesFailed = 0, rescuesWonTotal = 0;
+    int32_t activePad = -1;
+    struct BoardView {
+        double scale = 1, x = 0, y = 0, lane = 1;
+        bool valid = false;
+    } boardView, bathView;
+    int32_t pinFocus = -1;
+    bool pointerDown = false, digHeld = false, pressArmed = false;
+    double pointerLastX = 0, pointerLastY = 0;
+    std::array<bool, 4> rescuePadLast{};  // the pad's left, right, up, down on the last frame
+    bool rescuePressLast = false, rescueInstaLast = false, rescueRestartLast = false;
+    double rescueBotWait = 0;
+    double bannerFraction = 0, lowerCard = 0;
+    bool noBanner = false;
+    int32_t inputKind = 0;  // 0 keys, 1 pointer, 2 pad
+    struct SoilPicture {
+        int32_t image = -1;
+        std::vector<uint8_t> pixels;
+        bool repaintAll = true;
+    } soil;
+    std::vector<std::string> bannerLog;  // rescue banners: key and its arguments, for checks
+
     // Keys, pad and pointer over the screens (Navigation.cpp).
     struct NavInput {
         bool tab = false, shift = false, confirm = false, back = false, previous = false, next = false;
@@ -203,7 +273,7 @@ public:
     std::string UiText(const char* module, const std::string& key, bool passView, const std::vector<UiArg>& args = {});
     std::string BackLabel();
     std::string ToastEyebrow(int kind);
-    void BannerKey(const std::string& key, std::initializer_list<UiArg> args = {});
+    void BannerKey(const std::string& key, const std::vector<UiArg>& args = {});
     // The game's own handling behind g's primitives.
     void ShowScreen(const std::string& name);
     void BuyItem(int32_t kind, int32_t index, int32_t cost);
@@ -223,12 +293,22 @@ public:
     void DrawPauseScreen();
     void DrawMenuScreens();
     void DrawNotices(double dt);
-    void PushBanner(const std::string& key, const std::string& title, const std::string& text, int32_t tone);
+    void PushBanner(const std::string& key, const std::string& title, const std::string& text, bool urgent);
     void PushToast(const std::string& key, const std::string& title, const std::string& text, int32_t icon);
     double Darkness() const;
     double UiZoom() const;
-    // The notice box's height at the top of the screen (0 while no notice layout exists).
-    double NoticeHeight() const;
+    // The front notice's full-size height (0 with no notice).
+    double NoticeHeight();
+    // The menu frame (MenuFrame.cpp): the current screen's or card's buttons, the cards, the
+    // navigation between screens and the notices.
+    Menus::Frame menus;
+    void ToFrame();
+    void FromFrame();
+    void LayoutMenus();
+    bool UiCard(const std::string& name, const Menus::CardContext& ctx, double width, bool compact,
+                std::vector<CardItem>& items, std::vector<Menus::UiBtn>& buttons, UiCardFlags& flags);
+    void OpenHearth();
+    void HearthBrowse(int32_t step);
     // The fixed stick's centre and its radius B.
     void StickCentre(double& x, double& y, double& radius) const;
 
@@ -303,7 +383,7 @@ public:
     std::array<uint8_t, 4> perks{};  // coat, axe, coals, shoes
     std::map<std::string, int32_t> eventCounts;
     struct RescueTally {
-        int32_t games = 0, won = 0, lost = 0, retries = 0, insta = 0, baths = 0, bathEmbers = 0;
+        int32_t games = 0, won = 0, lost = 0, retries = 0, insta = 0, baths = 0, bathEmbers = 0, nailBoards = 0;
     } rescues;
     // Navigation state: the laid-out buttons of the open screen, its scroll view and focus.
     struct UiButton {

@@ -151,13 +151,17 @@ void Session::UpdateStep(double dt) {
         rescueDelay += dt;
         if (rescueDelay >= 0.85) {
             rescuePending = false;
-            // Until the rescue flow plays the survivor's game, the rescue counts as won at once.
-            BonusRounds::Plan won;
-            won.survivor = rescueSurvivor;
-            BonusRounds::FreeRescued(sim, won);
-            rescueSurvivor = -1;
+            if (save.coached || autoplay || captureOn) {
+                const int32_t who = rescueSurvivor;
+                rescueSurvivor = -1;
+                StartRescue(who);
+            } else {
+                mode = 2;
+                ShowCard("coach");
+            }
         }
     }
+    BonusTick(dt);
     sound->Update(dt, Ambience());
     if (mode == 0 || mode == 1 || mode == 6) UpdateCamera(dt);
 }
@@ -275,7 +279,7 @@ void Session::RulesFailed(const std::string& message) {
     lastScriptError = message;
     rulesError = message;
     rulesFailed = true;
-    PushBanner("SCRIPT ERROR", "A rules script failed: the run stopped", message, 2);
+    PushBanner("SCRIPT ERROR", "A rules script failed: the run stopped", message, true);
 }
 
 bool Session::BuildSim(int32_t seed, const RunConfig& config) {
@@ -306,19 +310,25 @@ void Session::RenderWorld(int width, int height) {
     }
     {
         ZoomSpace zoom(*this);
+        LayoutMenus();
         DrawMenus();
     }
-    const bool menuScreen = screen == "hearth" || screen == "trophies" || screen == "board" || screen == "settings" ||
-                            screen == "chapters";
-    const bool withHud = mode != 0 && hud && !menuScreen;
-    if (withHud) {
-        ZoomSpace zoom(*this);
-        DrawHud(frameDt);
-    }
-    DrawWorld();
-    if (withHud) {
-        ZoomSpace zoom(*this);
-        DrawPauseScreen();
+    if ((mode == 4 || mode == 5 || (mode == 2 && pauseFromRound)) && roundActive) {
+        canvas.ResetTransform();
+        RenderRescue(prevClock);
+    } else {
+        const bool menuScreen = screen == "hearth" || screen == "trophies" || screen == "board" || screen == "settings" ||
+                                screen == "chapters";
+        const bool withHud = mode != 0 && hud && !menuScreen;
+        if (withHud) {
+            ZoomSpace zoom(*this);
+            DrawHud(frameDt);
+        }
+        DrawWorld();
+        if (withHud) {
+            ZoomSpace zoom(*this);
+            DrawPauseScreen();
+        }
     }
     {
         ZoomSpace zoom(*this);

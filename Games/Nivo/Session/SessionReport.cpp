@@ -81,6 +81,11 @@ void Session::StateJson() {
       << ",\"warmth\":" << JsonNumber(sim.player.warmth) << ",\"retain\":{\"gifts\":" << save.gifts
       << ",\"gift_last\":" << save.gift_last << ",\"first_day\":" << save.first_day << ",\"day\":" << today << "}";
     o << SubstitutesJson();
+    o << ",\"buttons\":[";
+    for (size_t i = 0; i < menus.buttons.size(); ++i)
+        o << (i ? "," : "") << "{\"id\":\"" << JsonEscape(menus.buttons[i].id) << "\",\"label\":\""
+          << JsonEscape(menus.buttons[i].label) << "\"}";
+    o << "]";
     o << ",\"cuts\":[";
     for (size_t i = 0; i < Ui::CutTexts.size(); ++i) o << (i ? ",\"" : "\"") << JsonEscape(Ui::CutTexts[i]) << '"';
     o << "]}";

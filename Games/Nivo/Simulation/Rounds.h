@@ -100,6 +100,8 @@ struct BathState {
     int32_t in_tub = 0;
     double view_a = 180, view_b = 60, view_c = 0;
     std::vector<int32_t> dug_cells;
+    double cursor_x = 180, cursor_y = 300;  // the key and pad cursor, board units
+    bool cursor_shown = false;
 };
 
 void PaintShape(std::vector<uint8_t>& cells, const Shape& shape);

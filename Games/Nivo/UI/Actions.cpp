@@ -272,11 +272,15 @@ void RegisterActions(sol::table& a, Session& session, Tables& set) {
         s->SaveProgress();
         s->mode = 1;
         s->ShowScreen("");
+        // The coach stood before a rescue: that rescue starts now.
+        const int32_t who = s->rescueSurvivor;
         s->rescueSurvivor = -1;
+        if (who >= 0) s->StartRescue(who);
     });
     a.set_function("relight", [s] {
         if (!s->simLive) return;
         s->relightUsed = true;
+        s->fireRelit = true;
         s->sim.result = 0;
         s->sim.fuel = s->sim.FuelCap() * 0.5;
         s->sim.out_t = 0;
@@ -295,7 +299,7 @@ void RegisterActions(sol::table& a, Session& session, Tables& set) {
     a.set_function("cue", [s](const std::string& name) { s->Cue(name); });
     a.set_function("rumble", [s](sol::object low, sol::object high, sol::object) { s->Rumble(NumberOr0(low), NumberOr0(high)); });
     a.set_function("notice", [s](const std::string& key, const std::string& title, const std::string& text) {
-        s->PushBanner(key, title, text, 0);
+        s->PushBanner(key, title, text, false);
     });
 
     // Reminders, social service and ratings.
@@ -336,9 +340,7 @@ void RegisterActions(sol::table& a, Session& session, Tables& set) {
         s->OpenSettings();
     });
     a.set_function("open_hearth", [s] {
-        s->returnScreen = s->screen;
-        s->ShowScreen("hearth");
-        s->sheetOpen = false;
+        s->OpenHearth();
         s->hearthNote.clear();
     });
     a.set_function("open_trophies", [s] { s->OpenTrophies(); });
@@ -445,25 +447,10 @@ void RegisterActions(sol::table& a, Session& session, Tables& set) {
     });
 
     // Rescue and daily games.
-    a.set_function("close_bonus", [s](bool) {
-        s->roundActive = false;
-        s->mode = s->simLive ? 1 : 0;
-        s->ShowScreen("");
-    });
-    a.set_function("retry_rescue", [s] {
-        if (!s->bonusPlans.empty()) s->StartBonus(BonusRounds::Plan(s->bonusPlans.back()));
-    });
-    a.set_function("leave_rescue", [s] {
-        s->roundActive = false;
-        s->mode = 1;
-        s->ShowScreen("");
-    });
-    a.set_function("insta_nivo", [s] {
-        if (s->rescueSurvivor >= 0 && s->simLive) s->sim.FreeSurvivor(s->rescueSurvivor);
-        s->roundActive = false;
-        s->mode = 1;
-        s->ShowScreen("");
-    });
+    a.set_function("close_bonus", [s](bool claim) { s->CloseBonus(claim); });
+    a.set_function("retry_rescue", [s] { s->RetryRescue(); });
+    a.set_function("leave_rescue", [s] { s->LogsMelted(); });
+    a.set_function("insta_nivo", [s] { s->InstantRescue(); });
     a.set_function("bonus_lost", [](const std::string&, const std::string&) {});
     a.set_function("show_bonus_end", [s] {
         s->mode = 5;
@@ -471,7 +458,7 @@ void RegisterActions(sol::table& a, Session& session, Tables& set) {
     });
     a.set_function("start_daily", [s] { s->StartDaily(); });
     a.set_function("replay_bonus", [s] {
-        if (!s->bonusPlans.empty()) s->StartBonus(BonusRounds::Plan(s->bonusPlans.back()));
+        if (!s->bonusPlans.empty()) s->StartBonus(BonusRounds::Plan(s->round.plan));
     });
     a.set_function("daily_to_title", [s] {
         s->roundActive = false;

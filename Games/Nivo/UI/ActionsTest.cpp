@@ -200,8 +200,8 @@ TEST_F(ActionsTest, PressHandlesTheLaidOutIds) {
         "boardRetry", "pause", "beacon", "hearthLess", "hearthMore", "insta", "bathRestart", "introGo", "coachGo",
         "finaleGo", "resume", "sound", "amb", "restart", "quit", "boat:logs", "boat:survivor", "boat:tools", "boon:1",
         "boon:3", "remindYes", "remindNo", "keepVideo", "revertVideo", "resetYes", "resetNo", "creditsBack", "rate",
-        "review", "relight", "outEnd", "adCollect", "adSkip", "beMain", "beAlt", "beRetry", "beCamp", "next", "again",
-        "endTitle", "double", "keptGo", "keptNew", "keptBack", "kit:3:2", "kitBack"};
+        "review", "relight", "outEnd", "adCollect", "adSkip", "beMain", "beAlt", "beRetry", "beCamp", "beReplay", "next", "again",
+        "endTitle", "double", "keptGo", "keptNew", "keptBack", "kit:3:2", "kitBack", "scriptError"};
     const std::string code = R"(
 local press, ids, registered = ...
 local used = {}
@@ -285,7 +285,7 @@ TEST_F(ActionsTest, MenuActionsReachTheSessionsScreensAndBoard) {
         const char* code;
         const char* screen;
     } cases[] = {{"g.open_board()", "board"}, {"g.close_menu()", "chapters"}, {"g.open_trophies()", "trophies"},
-                 {"g.open_board()", "board"}, {"g.close_menu()", "trophies"}, {"g.close_menu()", "title"}};
+                 {"g.open_board()", "board"}, {"g.close_menu()", "trophies"}, {"g.close_menu()", "chapters"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
         Run(c.code);

@@ -92,7 +92,7 @@ void Session::ReportUiError(const std::string& message, bool fellBack) {
                            : " (it had already acted, so the scripts loaded before do not run it again)")
               << std::endl;
     lastUiError = message;
-    PushBanner("SCRIPT ERROR", "A UI script failed", message, 2);
+    PushBanner("SCRIPT ERROR", "A UI script failed", message, true);
 }
 
 std::string Session::UiTextV(const char* module, const std::string& key, bool passView, const UiArg* args, int count,
@@ -161,14 +161,14 @@ std::string Session::ToastEyebrow(int kind) {
     return UiTextV("menus", "toasts.eyebrow", true, &arg, 1);
 }
 
-void Session::BannerKey(const std::string& key, std::initializer_list<UiArg> args) {
+void Session::BannerKey(const std::string& key, const std::vector<UiArg>& args) {
     bool found = false;
     std::string title, sub;
     int32_t tone = 0, earned = 0;
     double ms = 0;
     std::vector<std::string> stars;
     const std::string path = "banner." + key;
-    const std::vector<UiArg> list(args);
+    const std::vector<UiArg>& list = args;
     const bool answered = CallUiScript("texts", path, [&](Lua::Tables& set, int table) {
         lua_State* L = set.lua.lua_state();
         sol::reference root(L, table);
@@ -225,10 +225,6 @@ void Session::Activate(const std::string& id) {
         uint32_t& n;
         ~Bump() { ++n; }
     } bump{uiGeneration};
-    if (id == "scriptError") {
-        QuitRun();
-        return;
-    }
     const int32_t counter = actionCounter;
     bool handled = false;
     const bool answered = CallUiScript("actions", "press(" + id + ")", [&](Lua::Tables& set, int table) {
@@ -249,9 +245,11 @@ void Session::Activate(const std::string& id) {
             throw Lua::Error("expected true or false, got " + std::string(sol::type_name(result.get_type())));
         handled = result.as<bool>();
     });
+    // With no actions script to answer, the error card's button still leads back to the title.
+    if (!answered && id == "scriptError") QuitRun();
     if (answered && !handled && actionCounter == counter) {
         std::cerr << "NIVO ui: nothing handles the button \"" << id << "\" (ui/actions.lua's press returned false)" << std::endl;
-        PushBanner("SCRIPT ERROR", "A button does nothing", "No action for \"" + id + "\" in ui/actions.lua", 2);
+        PushBanner("SCRIPT ERROR", "A button does nothing", "No action for \"" + id + "\" in ui/actions.lua", true);
     }
 }
 

@@ -290,6 +290,8 @@ const ViewFields& ResultViewFields() {
 
 namespace {
 const BonusRounds::Plan* CurrentPlan(Session& s) { return s.bonusPlans.empty() ? nullptr : &s.bonusPlans.back(); }
+// A rescue round is playing or its result card is up.
+bool HasRound(Session& s) { return s.roundActive && (s.mode == 4 || s.mode == 5); }
 }  // namespace
 
 const ViewFields& BonusViewFields() {
@@ -301,15 +303,18 @@ const ViewFields& BonusViewFields() {
              S(L, k == 0 ? "pins" : k == 2 ? "bath" : k == 3 ? "nails" : "run");
          }},
         {"done", [](lua_State* L, Session& s) { B(L, !s.roundActive && !s.bonusPlans.empty()); }},
-        {"success", [](lua_State* L, Session&) { B(L, false); }},
-        {"msg", [](lua_State* L, Session&) { S(L, ""); }},
-        {"why", [](lua_State* L, Session&) { S(L, ""); }},
+        {"success", [](lua_State* L, Session& s) { B(L, HasRound(s) && s.round.has_result && s.round.won); }},
+        {"msg", [](lua_State* L, Session& s) { S(L, HasRound(s) ? s.round.result_text.c_str() : ""); }},
+        {"why", [](lua_State* L, Session& s) { S(L, HasRound(s) ? s.round.outcome.c_str() : ""); }},
         {"logs", [](lua_State* L, Session& s) {
              const BonusRounds::Plan* p = CurrentPlan(s);
              N(L, p ? p->logs : 0);
          }},
-        {"timed_out", [](lua_State* L, Session&) { B(L, false); }},
-        {"surv", [](lua_State* L, Session& s) { N(L, s.rescueSurvivor); }},
+        // A clock that ran out leaves the survivor frozen.
+        {"timed_out", [](lua_State* L, Session& s) {
+             B(L, HasRound(s) && s.round.has_result && !s.round.won && s.round.outcome == "frozen");
+         }},
+        {"surv", [](lua_State* L, Session& s) { N(L, HasRound(s) ? s.round.plan.survivor : s.rescueSurvivor); }},
         {"plan_perk", [](lua_State* L, Session& s) {
              const BonusRounds::Plan* p = CurrentPlan(s);
              const int32_t g = p ? p->gift : 0;
@@ -319,16 +324,19 @@ const ViewFields& BonusViewFields() {
         {"daily_doubled", [](lua_State* L, Session& s) { B(L, s.dailyDoubled); }},
         {"restart_shown", [](lua_State* L, Session& s) {
              const BonusRounds::Plan* p = CurrentPlan(s);
-             B(L, s.mode == 4 && s.roundActive && p && p->kind == 2 && !s.adPending && s.screen.empty() && !s.captureOn && false);
+             B(L, s.mode == 4 && s.roundActive && p && s.round.kind == BonusRounds::kBath && !s.round.ended && !s.adPending &&
+                      s.screen.empty() && !s.captureOn);
          }},
-        {"stuck", [](lua_State* L, Session&) { B(L, false); }},
+        // The bath's water stands still: it needs a new channel or a fresh start.
+        {"stuck", [](lua_State* L, Session& s) {
+             B(L, s.roundActive && s.round.kind == BonusRounds::kBath && !s.round.ended && s.round.bath.flowing &&
+                      s.round.still_time > 1.5);
+         }},
         {"insta_shown", [](lua_State* L, Session& s) {
-             B(L, s.mode == 4 && s.roundActive && s.rescueSurvivor >= 0 && !s.adPending && s.screen.empty() && !s.captureOn);
+             B(L, s.mode == 4 && s.roundActive && s.round.plan.survivor >= 0 && !s.adPending && s.screen.empty() &&
+                      !s.captureOn);
          }},
-        {"cost", [](lua_State* L, Session& s) {
-             const int32_t i = s.rescueSurvivor;
-             N(L, i >= 0 && static_cast<size_t>(i) < s.sim.survivors.size() ? s.sim.survivors[static_cast<size_t>(i)].cost : 0);
-         }},
+        {"cost", [](lua_State* L, Session& s) { N(L, s.RescueCost()); }},
     };
     return f;
 }

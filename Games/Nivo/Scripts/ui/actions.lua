@@ -30,8 +30,8 @@ local simple = {
   beacon = function(g) g.act() end,
   hearthLess = function(g) g.send_worker(0) end,
   hearthMore = function(g) g.send_worker(1) end,
-  insta = function(g) g.request_ad("rescue", function() game.insta_nivo() end) end,
-  bathRestart = function(g) g.retry_rescue() end,
+  insta = function(g) g.request_ad("insta", function() game.insta_nivo() end) end,
+  bathRestart = function(g) g.replay_bonus() end,
   introGo = function(g) g.close_intro() end,
   coachGo = function(g) g.close_coach() end,
   finaleGo = function(g) g.to_title() end,
@@ -41,6 +41,7 @@ local simple = {
   restart = function(g) g.play_new() end,
   quit = function(g) g.to_title() end,
   title = function(g) g.to_title() end,
+  scriptError = function(g) g.to_title() end,
   remindYes = function(g) g.answer_remind(true) end,
   remindNo = function(g) g.answer_remind(false) end,
   keepVideo = function(g) g.close_menu() end,
@@ -56,10 +57,17 @@ local simple = {
   adCollect = function(g) g.finish_ad(true) end,
   adWatch = function(g) g.finish_ad(true) end,
   adSkip = function(g) g.finish_ad(false) end,
-  beMain = function(g) g.close_bonus(true) end,
-  beAlt = function(g) g.close_bonus(false) end,
-  beRetry = function(g) g.retry_rescue() end,
-  beCamp = function(g) g.leave_rescue() end,
+  -- The rescue result card: take the reward and go on, win now after an ad, try again, give up.
+  -- A lost survivor rescue is played again or given up; anything else is taken.
+  beMain = function(g, v)
+    if v.bonus.success or v.bonus.surv < 0 then g.close_bonus(true) else g.retry_rescue() end
+  end,
+  beAlt = function(g) g.request_ad("insta", function() game.insta_nivo() end) end,
+  beRetry = function(g, v) if v.bonus.surv >= 0 then g.retry_rescue() else g.replay_bonus() end end,
+  beCamp = function(g, v)
+    if v.bonus.success or v.bonus.surv < 0 then g.close_bonus(true) else g.leave_rescue() end
+  end,
+  beReplay = function(g) g.replay_bonus() end,
   next = function(g, v) if v.save.next_chapter < 9 then g.play_chapter(v.save.next_chapter) else g.to_title() end end,
   again = function(g, v) g.play_chapter(v.run.chapter) end,
   endTitle = function(g) g.to_title() end,

@@ -1,0 +1,223 @@
+// The session's side of the menu frame: it hands the frame the view, the clock and its
+// callbacks, asks ui/cards.lua for cards, and carries the frame's navigation back into the
+// session's screen and focus fields.
+#include <iostream>
+
+#include "Engine/Scripting/Sandbox.h"
+#include "Games/Nivo/Data/Field.h"
+#include "Games/Nivo/Data/Loader.h"
+#include "Games/Nivo/Data/Tables.h"
+#include "Games/Nivo/Session/Session.h"
+
+namespace Nivo {
+
+namespace {
+
+bool FullMenu(const std::string& s) { return Menus::Frame::FullMenu(s); }
+
+}  // namespace
+
+void Session::ToFrame() {
+    Menus::Frame& f = menus;
+    if (!f.hooks.card) {
+        f.hooks.card = [this](const std::string& name, const Menus::CardContext& ctx, double width, bool compact,
+                              std::vector<CardItem>& items, std::vector<Menus::UiBtn>& buttons, UiCardFlags& flags) {
+            return UiCard(name, ctx, width, compact, items, buttons, flags);
+        };
+        f.hooks.lastError = [this] { return lastUiError; };
+        f.hooks.cue = [this](const std::string& name, double volume, double pitch) {
+            cueLog.push_back(name);
+            CueParams p;
+            p.volume = volume;
+            p.pitch = pitch;
+            if (sound) sound->PlayCue(name, p);
+        };
+        f.hooks.haptic = [this](double strength) { Haptic(strength >= 0.6 ? 2 : strength >= 0.3 ? 1 : 0); };
+        f.hooks.menusText = [this](const std::string& key) { return UiTextV("menus", key, false); };
+        f.hooks.toastEyebrow = [this](int kind) { return ToastEyebrow(kind); };
+        f.hooks.chapterArt = [this](Vorn::Canvas2D::Context&, int picture, double x, double y, double w, double h, double t) {
+            DrawChapterArt(picture, x, y, w, h, t);
+        };
+        f.hooks.drawScreen = [this] {
+            if (screen == "trophies") {
+                LayoutTrophies();
+                DrawTrophies();
+            } else if (screen == "board") {
+                LayoutBoard();
+                DrawBoard();
+            }
+        };
+    }
+    if (f.screen != screen || f.screenCounter != screenSerial) {
+        f.ScreenSwitch();
+        f.screen = screen;
+        f.screenCounter = screenSerial;
+    }
+    // The trophies and board screens draw their own top bar: banners go under it.
+    if (screen == "trophies" || screen == "board") {
+        f.bar.y = 0;
+        f.bar.h = topBarBottom;
+    }
+    f.canvas = &canvas;
+    f.scale = ratio;
+    f.W = ratio > 0 ? fbW / ratio : viewW;
+    f.H = ratio > 0 ? fbH / ratio : viewH;
+    std::copy(std::begin(insets), std::end(insets), f.insets);
+    f.dt = frameDt;
+    f.clock = clock;
+    f.reducedMotion = user.reducedEffects;
+    f.capture = captureOn;
+    f.mode = mode;
+    f.embers = save.embers;
+    f.focused = focusIndex;
+    f.pressed = pressed;
+    f.hovered = hover;
+    f.focusShown = keysInUse || padInUse;
+    f.pendingFocus = pendingFocus;
+    f.returnScreen = returnScreen;
+    f.lastActivated = activated.empty() ? std::string() : activated.back();
+    f.sheet.open = sheetOpen;
+    f.hearthTab = hearthTab;
+    f.runOn = runActive;
+    f.attractCamp = attract;
+}
+
+void Session::FromFrame() {
+    const Menus::Frame& f = menus;
+    if (screen != f.screen) {
+        screen = f.screen;
+        ++screenSerial;
+        menus.screenCounter = screenSerial;
+    }
+    focusIndex = f.focused;
+    pressed = f.pressed;
+    hover = f.hovered;
+    pendingFocus = f.pendingFocus;
+    returnScreen = f.returnScreen;
+    sheetOpen = f.sheet.open;
+}
+
+bool Session::UiCard(const std::string& name, const Menus::CardContext& ctx, double width, bool compact,
+                     std::vector<CardItem>& items, std::vector<Menus::UiBtn>& buttons, UiCardFlags& flags) {
+    return CallUiScript("cards", name, [&](Lua::Tables& set, int cards) {
+        lua_State* L = set.lua.lua_state();
+        // The bound view; the card reads its room from v.card.
+        lua_rawgeti(L, LUA_REGISTRYINDEX, set.viewRef);
+        if (!lua_istable(L, -1)) {
+            lua_pop(L, 1);
+            lua_newtable(L);
+        }
+        const int view = lua_gettop(L);
+        lua_pushliteral(L, "card");
+        lua_createtable(L, 0, 4);
+        lua_pushnumber(L, ctx.mainW);
+        lua_setfield(L, -2, "main_w");
+        lua_pushnumber(L, ctx.sideW);
+        lua_setfield(L, -2, "side_w");
+        lua_pushnumber(L, ctx.level);
+        lua_setfield(L, -2, "level");
+        lua_pushboolean(L, ctx.side);
+        lua_setfield(L, -2, "side");
+        lua_rawset(L, view);
+        Menus::CardRead how;
+        how.canvas = &canvas;
+        how.set = &set;
+        how.width = width;
+        how.compact = compact;
+        Menus::CardFromScript(L, cards, view, name, how, items, buttons, flags);
+    });
+}
+
+void Session::LayoutMenus() {
+    ToFrame();
+    menus.LayoutMenus();
+    menus.ApplyPendingFocus();
+    FromFrame();
+    if (FullMenu(screen)) return;
+    // Pointer and pad input read the session's list.
+    layout.clear();
+    for (const Menus::Button& b : menus.buttons) {
+        UiButton u;
+        u.id = b.id;
+        u.x = b.x;
+        u.y = b.y;
+        u.w = b.w;
+        u.h = b.h;
+        u.inert = b.hidden || b.disabled;
+        u.scrolls = b.scrolls;
+        layout.push_back(u);
+    }
+}
+
+void Session::DrawMenuScreens() {
+    ToFrame();
+    menus.DrawMenuScreens();
+}
+
+void Session::DrawNotices(double dt) {
+    menus.hudLaidOut = false;
+    menus.hudSlotY = -1;
+    menus.DrawNotices(dt);
+}
+
+double Session::NoticeHeight() { return menus.LayoutNotices(1).second; }
+
+void Session::OpenHearth() {
+    ToFrame();
+    menus.OpenHearth();
+    FromFrame();
+    scroll = 0;
+    scrollDrag = scrollMoved = false;
+}
+
+void Session::CloseMenu() {
+    ToFrame();
+    menus.CloseMenu();
+    FromFrame();
+}
+
+void Session::LeaveSheet() {
+    ToFrame();
+    menus.hooks.hearthItems = nullptr;
+    menus.LeaveSheet();
+    FromFrame();
+}
+
+void Session::HearthBrowse(int32_t step) {
+    ToFrame();
+    menus.HearthBrowse(step);
+    FromFrame();
+}
+
+void Session::PushBanner(const std::string& key, const std::string& title, const std::string& text, bool urgent) {
+    Notice n;
+    n.key = key;
+    n.title = title;
+    n.text = text;
+    n.tone = urgent ? 2 : 0;
+    n.at = clock;
+    banners.push_back(n);
+    menus.capture = captureOn;
+    menus.PushBanner(key, title, text, urgent);
+}
+
+void Session::PushToast(const std::string& key, const std::string& title, const std::string& text, int32_t icon) {
+    if (progressGuard) return;
+    Notice n;
+    n.muted = lookToastMute;
+    n.key = key;
+    n.title = title;
+    n.text = text;
+    n.icon = icon;
+    n.at = clock;
+    toasts.push_back(n);
+    menus.capture = captureOn;
+    menus.mode = mode;
+    menus.runOn = runActive;
+    menus.attractCamp = attract;
+    // A toast without an eyebrow of its own is a trophy's: its eyebrow comes from the texts.
+    if (key.empty()) menus.PushTrophyToast(title, text, -1, icon);
+    else menus.PushToast(key, title, text, icon);
+}
+
+}  // namespace Nivo

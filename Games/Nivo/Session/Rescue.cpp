@@ -1,0 +1,376 @@
+// The session's side of a rescue game: planning and starting it, its cues, the automatic end,
+// counting its result once, the result card, and closing, retrying, winning at once after an ad
+// or giving up.
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <iostream>
+
+#include "Engine/Online/Hooks.h"
+#include "Games/Nivo/Data/Field.h"
+#include "Games/Nivo/Data/Loader.h"
+#include "Games/Nivo/Session/Rescue.h"
+#include "Games/Nivo/Session/Session.h"
+#include "Games/Nivo/Session/Stats.h"
+
+namespace Nivo {
+
+namespace {
+
+constexpr int32_t kPileCap = 99;
+
+const char* KindName(int32_t kind) {
+    switch (kind) {
+        case BonusRounds::kPins: return "pins";
+        case BonusRounds::kRun: return "run";
+        case BonusRounds::kBath: return "bath";
+        default: return "nails";
+    }
+}
+
+UiArg Num(double v) {
+    UiArg a;
+    a.kind = 2;
+    a.number = v;
+    return a;
+}
+
+UiArg TextArg(const std::string& v) {
+    UiArg a;
+    a.kind = 3;
+    a.text = v;
+    return a;
+}
+
+}  // namespace
+
+namespace Rescue {
+
+CueSound CueOf(int32_t cue, int32_t hits) {
+    static constexpr CueSound kRows[19] = {
+        {"pin_pull", 1, 1, 0},   {"sizzle", 1, 1, 0},     {"ember_heat", 1, 1, 0}, {"gate_good", 1, 1, 0},
+        {"gate_bad", 1, 1, 0},   {"ball_hit", 1, 1, 1},   {"wall_hit", 1, 1, 0},   {"wall_smash", 1, 1, 2},
+        {"bonus_fail", 1, 1, 0}, {"nivo", 1, 1, 0},       {"dig", 0.8, 1, 0},      {"splash", 1, 1, 0},
+        {"kindle", 1, 1, 1},     {"sizzle", 0.7, 1.1, 0}, {"pick", 0.8, 1.12, 0},  {"gate_bad", 0.7, 0.8, 1},
+        {"ui_tap", 0.7, 0.7, 0}, {"crack", 1, 1, 2},      {"wall_smash", 0.5, 1.15, 0},
+    };
+    if (cue < 0 || cue >= 19) return {};
+    CueSound row = kRows[cue];
+    if (cue == static_cast<int32_t>(BonusRounds::Cue::Pick)) row.pitch = 1.12 + 0.09 * hits;
+    return row;
+}
+
+}  // namespace Rescue
+
+void Session::StartBonus(const BonusRounds::Plan& plan) {
+    bonusPlans.push_back(plan);
+    BonusRounds::Round fresh = BonusRounds::Round::Reset(plan);
+    round = std::move(fresh);
+    roundActive = true;
+    bonusClock = 0;
+    winCuePlayed = false;
+    resultCounted = false;
+    boardView.valid = false;
+    bathView.valid = false;
+    pointerDown = false;
+    digHeld = false;
+    pressArmed = false;
+    pinFocus = -1;
+    rescueBotWait = 0;
+    soil.repaintAll = true;
+    round.random = [this] { return Random(); };
+    round.on_cue = [this](BonusRounds::Cue cue) { PlayBonusCue(cue); };
+    mode = 4;
+    ShowCard("");
+}
+
+void Session::StartRescue(int32_t survivor) {
+    if (survivor < 0 || survivor >= static_cast<int32_t>(sim.survivors.size())) return;
+    const size_t n = sim.survivors.size();
+    if (rescuePlans.size() < n) {
+        BonusRounds::Plan blank;
+        blank.survivor = -1;
+        blank.cap = 40;
+        rescuePlans.resize(n, blank);
+        rescuePlanned.resize(n, 0);
+    }
+    const size_t i = static_cast<size_t>(survivor);
+    if (!rescuePlanned[i]) {
+        const int32_t chapter = sim.config.endless ? 0 : sim.config.chapter;
+        const bool replay = sim.config.endless ||
+                            (chapter >= 0 && chapter < kChapterSlots && save.valley_wins[static_cast<size_t>(chapter)] > 0);
+        const uint32_t seed = static_cast<uint32_t>(plannedRescues) * 7919u + static_cast<uint32_t>(sim.seed);
+        BonusRounds::Plan plan = BonusRounds::MakePlan(plannedRescues, chapter, replay, seed);
+        if (sim.config.deep) plan.hardness = std::min(plan.hardness + NewestScripts().deep_winter.rescue_hard, 1.0);
+        plan.survivor = survivor;
+        rescuePlans[i] = plan;
+        rescuePlanned[i] = 1;
+        ++plannedRescues;
+    }
+    ++rescues.games;
+    StartBonus(rescuePlans[i]);
+}
+
+void Session::PlayBonusCue(BonusRounds::Cue cue) {
+    if (mode != 4) return;
+    const int32_t hits = round.nails.strikes.empty() ? 1 : round.nails.strikes.back().hits;
+    const Rescue::CueSound row = Rescue::CueOf(static_cast<int32_t>(cue), hits);
+    if (!row.name) return;
+    CueParams params;
+    params.volume = row.volume;
+    params.pitch = row.pitch;
+    cueLog.push_back(row.name);
+    sound->PlayCue(row.name, params);
+    if (row.haptic > 0) Haptic(row.haptic);
+}
+
+int32_t Session::RescueCost() const {
+    int32_t survivor = roundActive || mode == 5 ? round.plan.survivor : rescueSurvivor;
+    if (survivor < 0) survivor = rescueSurvivor;
+    if (survivor < 0 || survivor >= static_cast<int32_t>(sim.survivors.size())) return 0;
+    return sim.survivors[static_cast<size_t>(survivor)].cost;
+}
+
+void Session::BonusTick(double dt) {
+    // The autoplayer leaves the result card after a moment: a lost survivor's logs melt and the
+    // run brings them again; anything else is taken.
+    if (mode == 5 && autoplay && roundActive && screen == "bonusEnd" && !adPending) {
+        rescueBotWait -= dt;
+        if (rescueBotWait > -1) return;
+        if (round.plan.survivor >= 0 && !(round.has_result && round.won)) LogsMelted();
+        else CloseBonus(true);
+        return;
+    }
+    if (mode != 4 || !roundActive || adPending) return;
+    if (!captureHold) BonusInput(dt);
+    if (!round.ended) return;
+    if (round.has_result && round.won && !winCuePlayed && !autoplay) {
+        winCuePlayed = true;
+        Cue("win");
+    }
+    const bool slow = round.has_result && round.won && (round.kind == BonusRounds::kBath || round.kind == BonusRounds::kNails);
+    if (round.ended_for <= (slow ? 1.8 : 1.1)) return;
+    if (round.has_result && round.won && round.plan.survivor >= 0) {
+        CloseBonus(true);
+    } else if (!(round.has_result && round.won && autoplay)) {
+        EndBonus();
+    }
+}
+
+int32_t Session::RescueChapterSlot() const {
+    if (!simLive) return -1;
+    if (sim.config.endless) return 8;
+    const int32_t c = sim.config.chapter;
+    return c + (c > 7 ? 1 : 0);
+}
+
+void Session::CountRescueStat(const std::string& name, double hardness, int32_t chapterSlot) {
+    if (save.stats_off) return;
+    const int32_t level = round.plan.level;
+    const std::string kind = KindName(round.plan.kind);
+    // Keyed by event, chapter slot, kind and level; the hardness in percent is the count's value.
+    statEvents.push_back({name, chapterSlot, kind, level});
+    if (stats) stats->Count(name, chapterSlot, kind, level, std::lround(hardness * 100));
+    ++eventCounts[name];
+    ReportAnalytics(name, chapterSlot, kind, level);
+}
+
+void Session::ReportRescueResult() {
+    if (resultCounted || !roundActive || !round.has_result || instaClosing || round.plan.survivor == -1) return;
+    resultCounted = true;
+    const bool won = round.won;
+    const int32_t who = round.plan.survivor;
+    if (who == -3) {
+        CountRescueStat(won ? "first_rescue_won" : "first_rescue_lost", 0, 0);
+    } else if (who == -2) {
+        CountRescueStat(won ? "daily_won" : "daily_lost", round.plan.hardness, -1);
+    } else if (who >= 0) {
+        const int32_t slot = RescueChapterSlot();
+        CountRescueStat(won ? "rescue_won" : "rescue_lost", round.plan.hardness, slot);
+        if (!won && round.outcome == "frozen") CountRescueStat("rescue_frozen", round.plan.hardness, slot);
+        if (!won && (round.outcome == "startover" || round.outcome == "stuck"))
+            CountRescueStat("bath_startover", round.plan.hardness, slot);
+    }
+}
+
+void Session::EndBonus() {
+    mode = 5;
+    rescueBotWait = 0;
+    ReportRescueResult();
+    if (round.plan.survivor == -2 && round.has_result && round.won && dailyReward == 0) {
+        const int32_t day = Today();
+        int32_t reward = 0;
+        if (save.daily_last != day) {
+            save.daily_streak = save.daily_last == day - 1 ? save.daily_streak + 1 : 1;
+            save.daily_last = day;
+            ++save.daily_wins;
+            save.daily_best = std::max(save.daily_best, save.daily_streak);
+            const GameData& data = CurrentData();
+            reward = data.daily_base + data.daily_per_day * std::min(std::max(save.daily_streak, 1), data.daily_max_days);
+            save.embers += reward;
+            save.embers_total += reward;
+        }
+        dailyReward = reward;
+        SaveProgress();
+        Cue("dawn");
+        // A daily streak earns its feat (seven days) through the meta feats.
+        CheckMetaFeats();
+        ScheduleReminders();
+    }
+    if (round.plan.survivor >= 0 && round.has_result && !round.won) ++rescuesFailed;
+    ShowCard("bonusEnd");
+}
+
+void Session::CloseBonus(bool take) {
+    int32_t giftIndex = -1, logs = 0, embersCounted = 0;
+    if (take) {
+        ReportRescueResult();
+        if (round.has_result) {
+            if (round.won) ++rescuesWonTotal;
+            const int32_t gift = round.reward_gift;
+            if (gift >= 1 && gift <= 4) {
+                perks[static_cast<size_t>(gift - 1)] = 1;
+                uint8_t& worn = sim.player.perks[static_cast<size_t>(gift - 1)];
+                if (worn < 255) ++worn;
+                giftIndex = gift;
+            }
+            if (round.reward_logs > 0 && simLive) {
+                logs = round.reward_logs;
+                sim.pile = std::min(kPileCap, sim.pile + logs);
+            }
+            if (round.won && round.kind == BonusRounds::kBath && round.delivered >= round.need) {
+                ++rescues.baths;
+                rescues.bathEmbers += round.embers_lit;
+                embersCounted = round.embers_lit;
+            }
+            if (round.won && round.kind == BonusRounds::kNails && round.nails.removed >= round.need) ++rescues.nailBoards;
+            bonusResult.kind = round.kind;
+            bonusResult.won = round.won;
+            bonusResult.targets = round.bath_level ? static_cast<int32_t>(round.bath_level->embers.size()) : 0;
+            bonusResult.reached = round.embers_lit;
+            bonusResult.crowd = round.crowd_at_wall;
+            // Only a game played to its win earns the bonus feats.
+            if (round.won && !instaClosing && !autoplay && roundActive) CheckBonusFeats();
+            if (round.plan.survivor >= 0 && simLive) {
+                BonusRounds::FreeRescued(sim, round.plan);
+                ++rescues.won;
+            }
+        }
+    }
+    roundActive = false;
+    mode = 1;
+    ShowCard("");
+    if (giftIndex > 0) {
+        const auto& perk = NewestScripts().rescues.perks[static_cast<size_t>(giftIndex < 5 ? giftIndex : 0)];
+        RescueBanner("gift", {TextArg(perk[0] ? perk[0] : ""), TextArg(perk[1] ? perk[1] : "")});
+    } else if (logs > 0) {
+        RescueBanner("thanks_logs", {Num(logs), Num(embersCounted)});
+    }
+    if (round.plan.survivor == -3) {
+        save.prologue = true;
+        SaveProgress();
+        const int32_t bit = sim.config.endless ? 1 << 9 : 1 << std::clamp(sim.config.chapter, 0, 15);
+        if ((save.intro_seen & bit) == 0 && !autoplay) {
+            mode = 2;
+            ShowCard("intro");
+        }
+    }
+}
+
+void Session::RetryRescue() {
+    const BonusRounds::Plan plan = round.plan;
+    const int32_t who = plan.survivor;
+    if (who >= 0) {
+        if (who >= static_cast<int32_t>(sim.survivors.size())) return;
+        Survivor& s = sim.survivors[static_cast<size_t>(who)];
+        if (sim.player.stack < s.cost) return;
+        sim.player.stack -= s.cost;
+        sim.pending_pick = who;
+        s.ready = true;
+        SimEvent e;
+        e.kind = Ev::give;
+        e.x = s.x;
+        e.y = s.y;
+        e.id = s.id;
+        e.n = s.cost;
+        sim.events.push_back(e);
+        ++rescues.retries;
+        ++rescues.games;
+        CountRescueStat("rescue_retry", plan.hardness, RescueChapterSlot());
+    }
+    StartBonus(plan);
+}
+
+void Session::InstantRescue() {
+    if (!roundActive) return;
+    ++rescues.insta;
+    if (round.plan.survivor >= 0) CountRescueStat("rescue_insta", round.plan.hardness, RescueChapterSlot());
+    round.ended = true;
+    round.has_result = true;
+    round.won = true;
+    const char* text = NewestScripts().rescues.results[0];
+    round.result_text = text ? text : "";
+    round.reward_logs = round.plan.kind == BonusRounds::kRun ? 0 : round.plan.logs;
+    round.reward_gift = round.plan.gift;
+    round.outcome = "insta";
+    if (round.plan.survivor >= 0 && round.plan.survivor < static_cast<int32_t>(sim.survivors.size()))
+        sim.pending_pick = round.plan.survivor;
+    Cue("nivo");
+    if (!autoplay) Cue("win");
+    instaClosing = true;
+    CloseBonus(true);
+    instaClosing = false;
+}
+
+void Session::LogsMelted() {
+    ++rescues.lost;
+    const int32_t cost = RescueCost();
+    const int32_t who = round.plan.survivor;
+    if (who >= 0 && who < static_cast<int32_t>(sim.survivors.size())) {
+        if (sim.pending_pick == who) sim.pending_pick = -1;
+        Survivor& s = sim.survivors[static_cast<size_t>(who)];
+        s.ready = false;
+        s.nivo = 0;
+        s.paid = 0;
+    }
+    roundActive = false;
+    mode = 1;
+    ShowCard("");
+    RescueBanner("logs_melted", {Num(cost), Num(sim.player.stack)});
+}
+
+void Session::OpenRescueScreen(bool failed, int32_t chapter) {
+    const auto arg = [&](const char* key) {
+        const auto it = spec.gameArgs.find(key);
+        return it == spec.gameArgs.end() ? 0 : static_cast<int32_t>(std::strtol(it->second.c_str(), nullptr, 10));
+    };
+    const int32_t number = failed ? 1 : std::max(0, arg("nivo.rescue"));
+    const int32_t variant = failed ? 0 : arg("nivo.variant");
+    BonusRounds::Plan plan = BonusRounds::MakePlan(number, chapter, variant != 0, static_cast<uint32_t>(variant));
+    if (!failed && spec.gameArgs.count("nivo.level")) {
+        const RescueRules& r = NewestScripts().rescues;
+        const size_t count = plan.kind == BonusRounds::kPins  ? r.pins.size()
+                             : plan.kind == BonusRounds::kRun  ? r.runs.size()
+                             : plan.kind == BonusRounds::kBath ? r.baths.size()
+                                                               : r.nails.size();
+        plan.level = std::clamp(arg("nivo.level"), 0, static_cast<int32_t>(count) - 1);
+    }
+    StartBonus(plan);
+    if (failed) {
+        const char* held = NewestScripts().rescues.results[6];
+        round.Finish(false, held ? held : "", "wall_held");
+    }
+}
+
+std::string Session::RescueText(const std::string& key, const std::vector<UiArg>& args) {
+    return Text(key, args);
+}
+
+void Session::RescueBanner(const std::string& key, const std::vector<UiArg>& args) {
+    std::string line = key;
+    for (const UiArg& a : args) line += "|" + (a.kind == 2 ? Lua::NumberText(a.number) : a.text);
+    bannerLog.push_back(line);
+    BannerKey(key, args);
+}
+
+}  // namespace Nivo

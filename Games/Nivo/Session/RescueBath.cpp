@@ -1,0 +1,540 @@
+// The bath rescue screen: the pit with its cached soil picture, ice, tub, survivor, water and
+// effects, and the texts beside or below it.
+#include <algorithm>
+#include <cmath>
+
+#include "Games/Nivo/Art/NivoDraw.h"
+#include "Games/Nivo/Data/Loader.h"
+#include "Games/Nivo/Session/Rescue.h"
+#include "Games/Nivo/Session/Session.h"
+#include "Games/Nivo/UI/NivoUi.h"
+
+namespace Nivo {
+
+using Vorn::Canvas2D::Gradient;
+using Vorn::Canvas2D::Paint;
+using namespace Rescue;
+
+namespace Rescue {
+
+namespace {
+
+constexpr int kCols = BonusRounds::kBathCols, kRows = BonusRounds::kBathRows, kCells = BonusRounds::kBathCells;
+constexpr int kImageW = 600, kImageH = 1092;
+
+double Smooth(double v) {
+    const double c = std::clamp((v - 0.5) / 0.16 + 0.5, 0.0, 1.0);
+    return c * c * (3 - 2 * c);
+}
+
+double LatticeNoise(int32_t col, int32_t row, double x, double y) {
+    const uint32_t base = static_cast<uint32_t>(row) * 668265263u + static_cast<uint32_t>(col) * 374761393u;
+    const double fx = std::floor(x), fy = std::floor(y);
+    const double u = x - fx, v = y - fy;
+    const uint32_t lx = static_cast<uint32_t>(static_cast<int64_t>(fx)), ly = static_cast<uint32_t>(static_cast<int64_t>(fy));
+    const uint32_t at = base + lx * 374761393u + ly * 668265263u;
+    const double n00 = Noise(at) / 1023.0, n10 = Noise(at + 374761393u) / 1023.0;
+    const double n01 = Noise(at + 668265263u) / 1023.0, n11 = Noise(at + 1043026656u) / 1023.0;
+    const double top = n00 + (n10 - n00) * u, bottom = n01 + (n11 - n01) * u;
+    return top + (bottom - top) * v;
+}
+
+// The coverage sampler of one pixel column: its three column indices and weights, shared by
+// every sample of that column.
+struct Column {
+    int32_t col[3];
+    double w[3];
+    explicit Column(double x) {
+        const double u = x / 6 - 0.5;
+        const long c = std::lround(u);
+        const double a = u - static_cast<double>(c);
+        w[0] = (0.5 - a) * (0.5 - a) / 2, w[1] = 0.75 - a * a, w[2] = (a + 0.5) * (a + 0.5) / 2;
+        for (int i = 0; i < 3; ++i) col[i] = static_cast<int32_t>(std::clamp<long>(c - 1 + i, 0, kCols - 1));
+    }
+    // The same sum as CellCoverage over a map of test values per cell.
+    double Cover(const float* map, double y) const {
+        const double v = y / 6 - 0.5;
+        const long r = std::lround(v);
+        const double b = v - static_cast<double>(r);
+        const double wy[3] = {(0.5 - b) * (0.5 - b) / 2, 0.75 - b * b, (b + 0.5) * (b + 0.5) / 2};
+        double sum = 0;
+        for (int j = 0; j < 3; ++j) {
+            const float* row = map + std::clamp<long>(r - 1 + j, 0, kRows - 1) * kCols;
+            for (int i = 0; i < 3; ++i) sum += w[i] * wy[j] * row[col[i]];
+        }
+        return sum;
+    }
+};
+
+}  // namespace
+
+uint32_t Noise(uint32_t v) {
+    v ^= v >> 13;
+    v *= 1274126177u;
+    return (v ^ (v >> 16)) & 1023u;
+}
+
+double IsSolidCell(uint8_t kind) { return kind == 1 || kind == 2 || kind == 4 ? 1.0 : 0.0; }
+double IsRockCell(uint8_t kind) { return kind == 2 ? 1.0 : 0.0; }
+
+double CellCoverage(const std::vector<uint8_t>& cells, double (*test)(uint8_t), double x, double y) {
+    const double u = x / 6 - 0.5, v = y / 6 - 0.5;
+    const long c = std::lround(u), r = std::lround(v);
+    const double a = u - static_cast<double>(c), b = v - static_cast<double>(r);
+    const double wx[3] = {(0.5 - a) * (0.5 - a) / 2, 0.75 - a * a, (a + 0.5) * (a + 0.5) / 2};
+    const double wy[3] = {(0.5 - b) * (0.5 - b) / 2, 0.75 - b * b, (b + 0.5) * (b + 0.5) / 2};
+    double sum = 0;
+    for (int j = 0; j < 3; ++j) {
+        const long row = std::clamp<long>(r - 1 + j, 0, kRows - 1);
+        for (int i = 0; i < 3; ++i) {
+            const long col = std::clamp<long>(c - 1 + i, 0, kCols - 1);
+            sum += wx[i] * wy[j] * test(cells[static_cast<size_t>(col + row * kCols)]);
+        }
+    }
+    return sum;
+}
+
+bool PaintSoil(const std::vector<uint8_t>& cells, const std::vector<uint8_t>& marked, std::vector<uint8_t>& pixels,
+               int32_t box[4]) {
+    const bool all = marked.empty();
+    pixels.resize(static_cast<size_t>(kImageW) * kImageH * 4);
+    int32_t c0 = kCols, r0 = kRows, c1 = -1, r1 = -1;
+    for (int32_t i = 0; i < kCells; ++i) {
+        if (!all && !marked[static_cast<size_t>(i)]) continue;
+        c0 = std::min(c0, i % kCols);
+        c1 = std::max(c1, i % kCols);
+        r0 = std::min(r0, i / kCols);
+        r1 = std::max(r1, i / kCols);
+    }
+    if (c1 < 0) return false;
+    box[0] = c0, box[1] = r0, box[2] = c1, box[3] = r1;
+    std::vector<float> solidMap(kCells), rockMap(kCells);
+    for (int32_t i = 0; i < kCells; ++i) {
+        solidMap[static_cast<size_t>(i)] = static_cast<float>(IsSolidCell(cells[static_cast<size_t>(i)]));
+        rockMap[static_cast<size_t>(i)] = static_cast<float>(IsRockCell(cells[static_cast<size_t>(i)]));
+    }
+    const float* solid = solidMap.data();
+    const float* rockCells = rockMap.data();
+    std::vector<Column> columns;
+    columns.reserve(12);
+    for (int32_t row = r0; row <= r1; ++row)
+        for (int32_t col = c0; col <= c1; ++col) {
+            const int32_t cell = col + row * kCols;
+            if (!all && !marked[static_cast<size_t>(cell)]) continue;
+            const uint8_t kind = cells[static_cast<size_t>(cell)];
+            bool uniform = true, rockNear = false;
+            for (int32_t rr = std::max(0, row - 2); rr <= std::min(kRows - 1, row + 2); ++rr)
+                for (int32_t cc = std::max(0, col - 1); cc <= std::min(kCols - 1, col + 1); ++cc) {
+                    const uint8_t k = cells[static_cast<size_t>(cc + rr * kCols)];
+                    uniform = uniform && k == kind;
+                    rockNear = rockNear || k == 2;
+                }
+            columns.clear();
+            if (!uniform) {
+                for (int X = col * 12; X < col * 12 + 12; ++X) columns.emplace_back((X + 0.5) / 2);
+            }
+            for (int Y = row * 12; Y < row * 12 + 12; ++Y) {
+                uint8_t* out = &pixels[(static_cast<size_t>(Y) * kImageW + static_cast<size_t>(col) * 12) * 4];
+                for (int X = col * 12; X < col * 12 + 12; ++X, out += 4) {
+                    const double x = (X + 0.5) / 2, y = (Y + 0.5) / 2, o = y / 546;
+                    const double g = (Noise(static_cast<uint32_t>(X) * 374761393u + static_cast<uint32_t>(Y) * 668265263u) / 1023.0 - 0.5) * 5;
+                    const double snow[3] = {247 - 29 * o, 251 - 19 * o, 251 - 15 * o};
+                    const double rock[3] = {140 - 32 * o, 135 - 32 * o, 124 - 31 * o};
+                    const double D = rockNear ? (LatticeNoise(col, row, x / 3.5, y / 3.5) - 0.5) * 22 : 0;
+                    double rgb[3] = {0, 0, 0}, alpha = 0;
+                    if (uniform) {
+                        if (kind == 1 || kind == 4) {
+                            for (int k = 0; k < 3; ++k) rgb[k] = snow[k] + g;
+                            alpha = 255;
+                        } else if (kind == 2) {
+                            for (int k = 0; k < 3; ++k) rgb[k] = rock[k] + D + g;
+                            alpha = 255;
+                        }
+                    } else {
+                        const double S = Smooth(columns[X - col * 12].Cover(solid, y));
+                        // Deep in the snow the shadow under it cannot show.
+                        const double shadow = S >= 1 ? 0.0 : std::clamp((columns[X - col * 12].Cover(solid, y - 5) - 0.3) / 0.4, 0.0, 1.0) * 0.32 * (1 - S);
+                        const double shadowRgb[3] = {12, 24, 28};
+                        if (S > 0) {
+                            const double light = std::clamp((0.55 - columns[X - col * 12].Cover(solid, y - 2.5)) * 2.2, 0.0, 1.0) * 0.75;
+                            const double shade = std::clamp((0.55 - columns[X - col * 12].Cover(solid, y + 3)) * 2.2, 0.0, 1.0) * 0.8;
+                            const double toward[3] = {164, 192, 203};
+                            for (int k = 0; k < 3; ++k) {
+                                double v = snow[k] + g;
+                                v += (255 - v) * light;
+                                v += (toward[k] - v) * shade;
+                                rgb[k] = v * S + shadowRgb[k] * shadow * (1 - S);
+                            }
+                            alpha = 255 * S + 255 * shadow * (1 - S);
+                        } else {
+                            for (int k = 0; k < 3; ++k) rgb[k] = shadowRgb[k] * shadow;
+                            alpha = 255 * shadow;
+                        }
+                        if (rockNear) {
+                            const double R = Smooth(columns[X - col * 12].Cover(rockCells, y));
+                            if (R > 0) {
+                                const double light = 0.7 * std::clamp((0.55 - columns[X - col * 12].Cover(rockCells, y - 2)) * 2.2, 0.0, 1.0);
+                                const double shade = 0.75 * std::clamp((0.55 - columns[X - col * 12].Cover(rockCells, y + 2.5)) * 2.2, 0.0, 1.0);
+                                const double lit[3] = {176, 169, 155}, dark[3] = {70, 66, 60};
+                                for (int k = 0; k < 3; ++k) {
+                                    double v = rock[k] + D + g;
+                                    v += (lit[k] - v) * light;
+                                    v += (dark[k] - v) * shade;
+                                    rgb[k] = v * R + rgb[k] * (1 - R);
+                                }
+                                alpha = 255 * R + alpha * (1 - R);
+                            }
+                        }
+                    }
+                    // The colour is premultiplied already; it stays under the alpha.
+                    const double a = std::clamp(alpha, 0.0, 255.0);
+                    for (int k = 0; k < 3; ++k) out[k] = static_cast<uint8_t>(std::clamp(rgb[k], 0.0, a));
+                    out[3] = static_cast<uint8_t>(a);
+                }
+            }
+        }
+    return true;
+}
+
+}  // namespace Rescue
+
+namespace {
+
+UiArg Flag(bool v) {
+    UiArg a;
+    a.kind = 1;
+    a.flag = v;
+    return a;
+}
+
+void Ember(Vorn::Canvas2D::Context& c, double x, double y, double size, bool lit, double glow) {
+    if (lit) {
+        if (glow > 0) {
+            c.SetCompositeMode(1);
+            c.BeginPath();
+            Circle(c, x, y, 2.6 * size);
+            c.SetFillStyle(Paint::FromGradient(Gradient::Radial(x, y, 0, x, y, 2.6 * size)
+                                                   .AddColorStop(0, Colour(240, 150, 60, std::clamp(glow / 2, 0.0, 1.0)))
+                                                   .AddColorStop(1, Colour(240, 150, 60, 0))));
+            c.Fill();
+            c.SetCompositeMode(0);
+        }
+        c.BeginPath();
+        Circle(c, x, y, size);
+        c.SetFillStyle(Paint::FromGradient(Gradient::Radial(x - 0.3 * size, y - 0.3 * size, 0, x, y, size)
+                                               .AddColorStop(0, Hex("FFE3A0"))
+                                               .AddColorStop(0.6, Hex("F0A040"))
+                                               .AddColorStop(1, Hex("C8552E"))));
+        c.Fill();
+    } else {
+        StrokeCircle(c, x, y, 0.8 * size, Hex("6F786B", 140.0 / 255), std::max(0.28 * size, 1.0));
+    }
+}
+
+void Beam(Vorn::Canvas2D::Context& c, double x, double y, double w, double h) {
+    FillRound(c, x - 1, y - 1, w + 2, h + 2, 3, Hex("3A2416"));
+    Draw::RoundRectPath(c, x, y, w, h, 2.5);
+    c.SetFillStyle(Paint::FromGradient(Gradient::Linear(x, 0, x + w, 0).AddColorStop(0, Hex("B98256")).AddColorStop(1, Hex("8E5E3A"))));
+    c.Fill();
+}
+
+}  // namespace
+
+void Session::PaintBathSoil(const std::vector<uint8_t>& marked) {
+    int32_t box[4];
+    if (!Rescue::PaintSoil(round.bath.cells, marked, soil.pixels, box)) return;
+    if (soil.image < 0) return;
+    const int32_t x = box[0] * 12, y = box[1] * 12, w = (box[2] - box[0] + 1) * 12, h = (box[3] - box[1] + 1) * 12;
+    canvas.UpdateImage(soil.image, x, y, w, h, &soil.pixels[(static_cast<size_t>(y) * 600 + static_cast<size_t>(x)) * 4], 600);
+}
+
+void Session::RenderCarve(double t) {
+    const double u = UiScale(), W = viewW, H = viewH;
+    const BonusRounds::CarveLevel& level = *round.bath_level;
+    const BonusRounds::BathState& bath = round.bath;
+    const bool daily = round.plan.survivor == -2;
+    const SkyLook sky = daily ? SkyOf(((Today() % 8) + 8) % 8, false) : SkyOf(sim.config.endless ? 0 : sim.config.chapter, sim.phase == 1);
+
+    FillRect(canvas, 0, 0, W, H, sky.backdrop);
+    if (sky.snowing) SnowFall(canvas, W, H, t);
+    const int32_t need = round.need;
+    const double top = DrawRescueHeader(RescueEyebrow(""), level.title, [&](double x, double y) {
+        const std::string count = std::to_string(std::min(round.delivered, need)) + "/" + std::to_string(need);
+        Say(canvas, count, x, y - 7 * u, Hex("2A8C9A"), 800, 18 * u, 2, 1);
+        SetFontWeight(canvas, 800, 18 * u);
+        const bool hasFont = canvas.font >= 0 && canvas.font < static_cast<int>(canvas.fonts.size());
+        const double l = x - (hasFont ? canvas.MeasureText(count) : 0) - 9 * u, m = y - 8 * u;
+        canvas.BeginPath();
+        canvas.MoveTo(l, m - 7 * u);
+        canvas.QuadraticCurveTo(l + 5 * u, m - u, l + 4.6 * u, m + 2 * u);
+        canvas.Ellipse(l, m + 2 * u, 4.6 * u, 4.6 * u, 0, 0, 3.14159265358979);
+        canvas.QuadraticCurveTo(l - 5 * u, m - u, l, m - 7 * u);
+        canvas.SetFillStyle(Paint::Solid(Hex("3FB6C6")));
+        canvas.Fill();
+        const size_t n = level.embers.size();
+        for (size_t i = 0; i < n; ++i)
+            Ember(canvas, x - 5.5 * u - static_cast<double>(n - 1 - i) * 15 * u, y + 13 * u, 5.5 * u, bath.lit[i] != 0, 0);
+    });
+
+    const double head = 12 * u + top, G = H - head;
+    const double a = noBanner ? 0 : 70 * u * bannerFraction;
+    double R = (noBanner ? 46 : 100) * u + insets[3] + a;
+    double P = 0;
+    if (W > 1.15 * H) {
+        const double R2 = insets[3] + a + 14 * u;
+        const double s2 = std::min((G - R2) / 558, (W - 20) / 312);
+        const double room = W - insets[1] - insets[0] - 312 * s2 - 28 * u - 40 * u;
+        if (room >= 200 * u) {
+            P = std::min(room, 340 * u);
+            R = R2;
+        }
+    }
+    const double s = std::max(0.01, std::min((G - R) / 558, (W - 20) / 312));
+    const double x0 = (P > 0 ? (W - 312 * s - 28 * u - P) / 2 + 156 * s : W / 2) - 180 * s;
+    const double y0 = std::max(0.0, (G - R - 558 * s) / 2) + head - 24 * s;
+    bathView = {s, x0, y0, 1, true};
+    boardView = bathView;
+    const double px = 1 / (s * ratio);
+
+    canvas.Save();
+    canvas.Translate(x0, y0);
+    canvas.Transform(s, 0, 0, s, 0, 0);
+    canvas.Save();
+    Draw::RoundRectPath(canvas, 30, 30, 300, 546, 10);
+    canvas.Clip();
+    canvas.SetFillStyle(Paint::FromGradient(Gradient::Linear(0, 30, 0, 576).AddColorStop(0, sky.top).AddColorStop(1, sky.bottom)));
+    canvas.FillRect(30, 30, 300, 546);
+    for (int k = 0; k < 40; ++k)
+        FillCircle(canvas, (73 * k) % 280 + 40, (131 * k) % 530 + 40, k % 3 + 2, Colour(255, 255, 255, 10.0 / 255));
+    for (const BonusRounds::Rect& p : level.pits) {
+        canvas.SetFillStyle(Paint::FromGradient(
+            Gradient::Linear(0, p.b, 0, p.d).AddColorStop(0, Colour(8, 16, 18, 89.0 / 255)).AddColorStop(1, Colour(4, 8, 10, 242.0 / 255))));
+        canvas.FillRect(p.a, p.b, p.c - p.a, p.d - p.b + 1);
+        canvas.BeginPath();
+        canvas.MoveTo(p.a, p.b);
+        for (double x = p.a; x < p.c; x += 10) {
+            canvas.LineTo(x + 5, p.b + 5);
+            canvas.LineTo(std::min(x + 10, p.c), p.b);
+        }
+        canvas.ClosePath();
+        canvas.SetFillStyle(Paint::Solid(Colour(200, 234, 243, 204.0 / 255)));
+        canvas.Fill();
+    }
+    // The soil picture: made once, repainted whole at a round's start, else round changed cells.
+    if (soil.image < 0) soil.image = canvas.UploadImage(600, 1092, nullptr);
+    auto& changed = round.bath.dug_cells;
+    if (soil.repaintAll) {
+        PaintBathSoil({});
+        soil.repaintAll = false;
+        changed.clear();
+    } else if (!changed.empty()) {
+        std::vector<uint8_t> marked(BonusRounds::kBathCells, 0);
+        for (int32_t cell : changed) {
+            const int32_t c = cell % BonusRounds::kBathCols, r = cell / BonusRounds::kBathCols;
+            for (int32_t rr = std::max(0, r - 2); rr <= std::min(BonusRounds::kBathRows - 1, r + 2); ++rr)
+                for (int32_t cc = std::max(0, c - 2); cc <= std::min(BonusRounds::kBathCols - 1, c + 2); ++cc)
+                    marked[static_cast<size_t>(cc + rr * BonusRounds::kBathCols)] = 1;
+        }
+        PaintBathSoil(marked);
+        changed.clear();
+    }
+    canvas.Save();
+    canvas.Translate(30, 30);
+    canvas.Transform(0.5, 0, 0, 0.5, 0, 0);
+    canvas.SetFillStyle(Paint::Pattern(soil.image));
+    canvas.FillRect(0, 0, 600, 1092);
+    canvas.Restore();
+    // Sparkles on the snow, one path.
+    canvas.BeginPath();
+    for (int32_t row = 1; row <= 89; ++row)
+        for (int32_t col = 1; col <= 48; ++col) {
+            const int32_t h = (224 + 151 * (row - 1) + 73 * (col - 1)) % 37;
+            if (h > 1 || bath.cells[static_cast<size_t>(col + row * BonusRounds::kBathCols)] != 1) continue;
+            Circle(canvas, (0.4 * h + col + 0.3) * 6 + 30, (row + 0.5) * 6 + 30, std::sin(col + 2 * t + row) * 0.4 + 0.7);
+        }
+    canvas.SetFillStyle(Paint::Solid(Colour(255, 255, 255, 242.0 / 255)));
+    canvas.Fill();
+    // Ice.
+    for (int32_t i = 0; i < BonusRounds::kBathCells; ++i) {
+        if (bath.cells[static_cast<size_t>(i)] != 3) continue;
+        const int32_t col = i % BonusRounds::kBathCols, row = i / BonusRounds::kBathCols;
+        const double x = 30 + 6 * col, y = 30 + 6 * row;
+        const double k = std::min(static_cast<double>(bath.ice[static_cast<size_t>(i)]) / 0.45, 1.0);
+        FillRect(canvas, x, y, 6 + px, 6 + px,
+                 Colour(static_cast<int>(170 + 60 * k), static_cast<int>(222 + 20 * k), 240, std::clamp(0.92 - 0.35 * k, 0.0, 1.0)));
+        if (row == 0 || bath.cells[static_cast<size_t>(i - BonusRounds::kBathCols)] != 3)
+            FillRect(canvas, x, y, 6 + px, 1.4, Colour(240, 252, 255, 230.0 / 255));
+        if ((col + 3 * row) % 5 == 0) Line(canvas, x + 1, y + 4.5, x + 4.5, y + 1.5, Colour(255, 255, 255, 153.0 / 255), 0.8);
+    }
+    canvas.Restore();
+    Draw::RoundRectPath(canvas, 29, 29, 302, 548, 11);
+    canvas.SetStrokeStyle(Paint::Solid(Colour(255, 255, 255, 36.0 / 255)));
+    canvas.SetLineWidth(2);
+    canvas.Stroke();
+
+    // Tub, survivor, water, beams, steam.
+    const BonusRounds::Rect& tub = level.tub;
+    const double tx = tub.a, ty = tub.b, tw = tub.c, th = tub.d, tb = ty + th;
+    const double f = std::min(static_cast<double>(round.delivered) / std::max(1, need), 1.0);
+    FillRound(canvas, tx, ty, tw, th, 3, Hex("4E3322"));
+    for (double x = tx + 13; x < tx + tw - 6; x += 13) Line(canvas, x, ty + 2, x, tb - 2, Colour(30, 18, 10, 89.0 / 255), 1.5);
+    {
+        canvas.Save();
+        canvas.Translate(tx + tw / 2, tb - 4);
+        canvas.Transform(0.95, 0, 0, 0.95, 0, 0);
+        Draw::PersonStyle style;
+        Draw::SurvivorStyle(style, round.plan.survivor >= 0 ? round.plan.survivor : 8);
+        style.time = t;
+        if (round.ended && round.has_result && round.won) {
+            const double e = round.ended_for;
+            Draw::Person(canvas, 0, -3 * std::fabs(std::sin(5 * e)) * std::max(0.0, 1 - e / 1.5), style);
+        } else {
+            style.frozen = true;
+            Draw::Person(canvas, 0, 0, style);
+            Draw::FrostShell(canvas, 0, 0, 0.8 * f, t);
+        }
+        canvas.Restore();
+    }
+    if (round.delivered > 0) {
+        const double L = (tb - 6) - (th - 8) * f;
+        const auto wave = [&](bool closed) {
+            canvas.BeginPath();
+            if (closed) canvas.MoveTo(tx + 6, tb - 6);
+            bool first = !closed;
+            for (double X = tx + 6; X <= tx + tw - 6 + 0.1; X += 3) {
+                const double Y = std::sin(0.25 * X + 4 * t) * 1.2 + L;
+                if (first) canvas.MoveTo(X, Y), first = false;
+                else canvas.LineTo(X, Y);
+            }
+            if (closed) {
+                canvas.LineTo(tx + tw - 6, tb - 6);
+                canvas.ClosePath();
+            }
+        };
+        wave(true);
+        canvas.SetFillStyle(Paint::Solid(Hex("3FB6C6", 204.0 / 255)));
+        canvas.Fill();
+        wave(false);
+        canvas.SetStrokeStyle(Paint::Solid(Colour(190, 240, 246, 230.0 / 255)));
+        canvas.SetLineWidth(1.5);
+        canvas.Stroke();
+    }
+    Beam(canvas, tx - 2, ty - 5, 9, th + 5);
+    Beam(canvas, tx + tw - 7, ty - 5, 9, th + 5);
+    Beam(canvas, tx - 2, tb - 6, tw + 4, 10);
+    for (double Y : {ty + 8, tb - 16}) {
+        FillRect(canvas, tx - 3, Y, 11, 3, Hex("5E594F"));
+        FillRect(canvas, tx + tw - 8, Y, 11, 3, Hex("5E594F"));
+    }
+    if (round.delivered >= 1)
+        for (int k = 0; k < 7; ++k) {
+            const double p = std::fmod(0.37 * k + 0.55 * t, 1.0);
+            const double alpha = std::sin(3.14159265358979 * p) * (0.3 * f + 0.1);
+            if (alpha > 0.01)
+                FillCircle(canvas, std::fmod(23.0 * k, std::max(1.0, tw - 28)) + tx + 14 + 4 * std::sin(k + t), tb - 6 - (th - 6) * f - 46 * p,
+                           9 * p + 5, Colour(240, 248, 250, alpha));
+        }
+    for (size_t i = 0; i < level.embers.size(); ++i)
+        if (!bath.lit[i])
+            Ember(canvas, level.embers[i].x, level.embers[i].y, 6.5, true, std::sin(2.1 * static_cast<double>(i) + 3 * t) * 0.3 + 0.7);
+    // Water, batched per colour.
+    canvas.BeginPath();
+    for (const BonusRounds::Drop& d : bath.drops) Circle(canvas, d.x, d.y + 0.6, 5.4);
+    canvas.SetFillStyle(Paint::Solid(Hex("1E8796")));
+    canvas.Fill();
+    canvas.BeginPath();
+    for (const BonusRounds::Drop& d : bath.drops) Circle(canvas, d.x, d.y, 4.5);
+    canvas.SetFillStyle(Paint::Solid(Hex("43BCCB")));
+    canvas.Fill();
+    canvas.BeginPath();
+    for (size_t n = 0; n < bath.drops.size(); n += 3) Circle(canvas, bath.drops[n].x - 1, bath.drops[n].y - 1.6, 1.5);
+    canvas.SetFillStyle(Paint::Solid(Colour(196, 242, 246, 204.0 / 255)));
+    canvas.Fill();
+    for (size_t n = 0; n < bath.drops.size(); n += 9) {
+        const double p = std::fmod(0.13 * static_cast<double>(n) + 0.7 * t, 1.0);
+        FillCircle(canvas, bath.drops[n].x + 3 * std::sin(static_cast<double>(n) + 2 * t), bath.drops[n].y - 5 - 18 * p, 5 * p + 2.5,
+                   Colour(240, 248, 250, std::sin(3.14159265358979 * p) * 0.22));
+    }
+    for (const BonusRounds::Effect& e : round.fx) {
+        const double al = std::clamp(1 - e.age / 0.7, 0.0, 1.0);
+        if (e.kind == 'd') {
+            for (int j = 0; j < 5; ++j) {
+                const double A = 1.3 * j + e.x;
+                FillCircle(canvas, e.x + 34 * e.age * std::cos(A), e.y + 22 * e.age * std::sin(A) - 14 * e.age, 2.4 * al + 0.5,
+                           Colour(247, 251, 251, al));
+            }
+        } else if (e.kind == 's') {
+            FillCircle(canvas, e.x, e.y - 40 * e.age, 20 * e.age + 6, Colour(230, 240, 242, 0.6 * al));
+        } else if (e.kind == 'e') {
+            StrokeCircle(canvas, e.x, e.y, 40 * e.age + 6, Colour(250, 190, 90, al), 2);
+            for (int j = 0; j < 7; ++j)
+                FillCircle(canvas, e.x + 42 * e.age * std::cos(0.9 * j), e.y + 42 * e.age * std::sin(0.9 * j) - 12 * e.age, 2,
+                           Colour(255, 214, 130, al));
+        } else if (e.kind == 'p') {
+            for (int j = 0; j < 6; ++j)
+                FillCircle(canvas, e.x - 12 + 6 * j, e.y - std::sin(3.14159265358979 * std::min(2 * e.age, 1.0)) * ((j % 3) * 5 + 10), 1.8,
+                           Colour(120, 214, 226, al));
+        }
+    }
+    if (bath.cursor_shown && !round.ended) {
+        StrokeCircle(canvas, bath.cursor_x, bath.cursor_y, 13, Hex("FFFCF0", 230.0 / 255), 2);
+        StrokeCircle(canvas, bath.cursor_x, bath.cursor_y, 15, Hex("2874AE", 230.0 / 255), 1.2);
+        FillCircle(canvas, bath.cursor_x, bath.cursor_y, 2, Hex("FFFCF0"));
+    }
+    if (round.level == 0 && !bath.dug && !round.ended && !level.solution.empty() && level.solution[0].size() >= 2) {
+        const BonusRounds::Point p0 = level.solution[0][0], p1 = level.solution[0][1];
+        const double q = std::fmod(0.45 * t, 1.0), e = std::min(q / 0.8, 1.0);
+        const double k = e < 0.5 ? 2 * e * e : 1 - (2 - 2 * e) * (2 - 2 * e) / 2;
+        const double Px = p0.x + (p1.x - p0.x) * k, Py = p0.y + (p1.y - p0.y) * k;
+        canvas.SetLineDash({4, 7});
+        Line(canvas, p0.x, p0.y, Px, Py, Hex("2874AE", 128.0 / 255), 3);
+        canvas.SetLineDash({});
+        canvas.SetGlobalAlpha(q < 0.85 ? 1 : (1 - q) / 0.15);
+        FillCircle(canvas, Px, Py, 10, Hex("FFFCF0", 217.0 / 255));
+        StrokeCircle(canvas, Px, Py, 10, Hex("2874AE"), 2.5);
+        canvas.SetGlobalAlpha(1);
+    }
+    canvas.Restore();
+
+    // Texts.
+    const bool controller = padInUse || keysInUse;
+    const bool stuck = roundActive && !round.ended && bath.flowing && round.still_time > 1.5;
+    std::string message;
+    if (round.ended) {
+        const char* won = NewestScripts().rescues.results[0];
+        message = round.has_result && round.won ? (won ? won : "") : round.result_text;
+    } else {
+        message = RescueText("rescue.bath_hint", {Flag(stuck), Flag(bath.dug), Flag(controller), Flag(bath.cursor_shown)});
+    }
+    const Colour ink = stuck && !round.ended ? Hex("F2C27A") : Hex("FFFCF0");
+    const bool prompt = controller && !round.ended && !stuck;
+    const bool titleShown = !round.ended && !bath.dug && !noBanner;
+    const double width = P > 0 ? P : std::min(420 * u, W - 32);
+    SetFontWeight(canvas, 600, 13.5 * u);
+    const std::vector<std::string> titleLines = titleShown ? WrapLines(canvas, level.text, width) : std::vector<std::string>{};
+    SetFontWeight(canvas, 700, 14 * u);
+    const std::vector<std::string> lines = prompt ? std::vector<std::string>{} : WrapLines(canvas, message, width);
+    const double step = 19 * u;
+    if (P > 0) {
+        const double X = x0 + 336 * s + 28 * u;
+        const double n = static_cast<double>(titleLines.size()) + (prompt ? 1 : static_cast<double>(lines.size()));
+        const double gap = titleLines.empty() ? 0 : 10 * u;
+        double y = y0 + 303 * s - (step * n + gap) / 2 + step / 2;
+        for (const std::string& l : titleLines) Say(canvas, l, X, y, Hex("FFFCF0", 209.0 / 255), 600, 13.5 * u, 0, 1), y += step;
+        y += gap;
+        if (prompt) DrawRescueKeys(X + P / 2, y, true);
+        for (const std::string& l : lines) Say(canvas, l, X, y, ink, 700, 14 * u, 0, 1), y += step;
+    } else {
+        const double Y = H - insets[3] - a - 24 * u;
+        if (prompt) DrawRescueKeys(W / 2, Y, true);
+        const double n = static_cast<double>(lines.size());
+        for (size_t i = 0; i < lines.size(); ++i)
+            Say(canvas, lines[i], W / 2, Y - step * (n - 1 - static_cast<double>(i)), ink, 700, 14 * u, 1, 1);
+        const double firstY = Y - step * std::max(0.0, n - 1) - (lines.empty() ? 0 : step);
+        for (size_t i = 0; i < titleLines.size(); ++i)
+            Say(canvas, titleLines[i], W / 2, firstY - step * static_cast<double>(titleLines.size() - 1 - i), Hex("FFFCF0", 209.0 / 255),
+                600, 13.5 * u, 1, 1);
+    }
+}
+
+}  // namespace Nivo

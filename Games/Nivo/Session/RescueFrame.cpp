@@ -1,0 +1,323 @@
+// The frame every rescue screen shares: the header card with its eyebrow and title, the status
+// row with the reward and clock pills, and the key hints; with the easing and font helpers.
+#include <GLFW/glfw3.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+
+#include "Engine/Platform/KeyNames.h"
+#include "Games/Nivo/Art/NivoDraw.h"
+#include "Games/Nivo/Data/Loader.h"
+#include "Games/Nivo/Session/Rescue.h"
+#include "Games/Nivo/Session/Session.h"
+#include "Games/Nivo/UI/NivoUi.h"
+
+namespace Nivo {
+
+using Rescue::Colour;
+
+using Vorn::Canvas2D::Paint;
+
+double EaseBezier(double x) {
+    const double a = std::clamp(x, 0.0, 1.0);
+    double s = a;
+    for (int i = 0; i < 12; ++i) {
+        const double slope = 3 * (1 - s) * (1 - s) * 0.25 + 3 * s * s * 0.75;
+        if (std::fabs(slope) < 1e-9) break;
+        const double X = 3 * (1 - s) * (1 - s) * s * 0.25 + 3 * (1 - s) * s * s * 0.25 + s * s * s;
+        s = std::clamp(s - (X - a) / slope, 0.0, 1.0);
+    }
+    return 3 * (1 - s) * (1 - s) * s * 0.1 + 3 * (1 - s) * s * s + s * s * s;
+}
+
+void SetFontWeight(Vorn::Canvas2D::Context& c, int32_t weight, double size) {
+    const int face = weight >= 800 ? Ui::FaceExtraBold : weight >= 700 ? Ui::FaceBold : weight >= 600 ? Ui::FaceSemibold : Ui::FaceRegular;
+    if (face >= 0 && face < static_cast<int>(c.fonts.size())) c.font = face;
+    c.fontSize = size;
+}
+
+namespace Rescue {
+
+SkyLook SkyOf(int32_t kind, bool night) {
+    const Draw::Sky sky = Draw::SkyPalette(kind, night);
+    SkyLook look;
+    look.top = sky.tone1;
+    look.bottom = sky.tone2;
+    look.backdrop = sky.tone3;
+    // Snow falls at night and in the pale valleys.
+    look.snowing = night || kind % 2 == 1;
+    return look;
+}
+
+std::vector<std::string> WrapLines(Vorn::Canvas2D::Context& c, const std::string& text, double width) {
+    std::vector<std::string> lines;
+    std::string line;
+    size_t at = 0;
+    while (at <= text.size()) {
+        size_t end = text.find(' ', at);
+        if (end == std::string::npos) end = text.size();
+        const std::string word = text.substr(at, end - at);
+        const std::string longer = line.empty() ? word : line + " " + word;
+        if (!line.empty() && c.MeasureText(longer) > width) {
+            lines.push_back(line);
+            line = word;
+        } else {
+            line = longer;
+        }
+        at = end + 1;
+    }
+    if (!line.empty()) lines.push_back(line);
+    return lines;
+}
+
+void Say(Vorn::Canvas2D::Context& c, const std::string& text, double x, double y, const Colour& colour, int weight,
+         double size, int align, int baseline) {
+    SetFontWeight(c, weight, size);
+    c.SetTextAlign(align);
+    c.SetTextBaseline(baseline);
+    c.SetFillStyle(Paint::Solid(colour));
+    if (c.font >= 0 && c.font < static_cast<int>(c.fonts.size())) c.FillText(text, x, y);
+}
+
+void Circle(Vorn::Canvas2D::Context& c, double x, double y, double r) {
+    c.MoveTo(x + r, y);
+    c.Ellipse(x, y, r, r, 0, 0, 2 * 3.14159265358979);
+    c.ClosePath();
+}
+
+void FillCircle(Vorn::Canvas2D::Context& c, double x, double y, double r, const Colour& colour) {
+    c.BeginPath();
+    Circle(c, x, y, r);
+    c.SetFillStyle(Paint::Solid(colour));
+    c.Fill();
+}
+
+void StrokeCircle(Vorn::Canvas2D::Context& c, double x, double y, double r, const Colour& colour, double width) {
+    c.BeginPath();
+    Circle(c, x, y, r);
+    c.SetStrokeStyle(Paint::Solid(colour));
+    c.SetLineWidth(width);
+    c.Stroke();
+}
+
+void Line(Vorn::Canvas2D::Context& c, double x0, double y0, double x1, double y1, const Colour& colour, double width) {
+    c.BeginPath();
+    c.MoveTo(x0, y0);
+    c.LineTo(x1, y1);
+    c.SetStrokeStyle(Paint::Solid(colour));
+    c.SetLineWidth(width);
+    c.Stroke();
+}
+
+void FillRect(Vorn::Canvas2D::Context& c, double x, double y, double w, double h, const Colour& colour) {
+    c.SetFillStyle(Paint::Solid(colour));
+    c.FillRect(x, y, w, h);
+}
+
+void FillRound(Vorn::Canvas2D::Context& c, double x, double y, double w, double h, double r, const Colour& colour) {
+    Draw::RoundRectPath(c, x, y, w, h, r);
+    c.SetFillStyle(Paint::Solid(colour));
+    c.Fill();
+}
+
+void SnowFall(Vorn::Canvas2D::Context& c, double W, double H, double t) {
+    for (int i = 0; i < 60; ++i) {
+        const double a = std::clamp((std::fabs(std::sin(i + 1.3 * t)) * 0.6 + 0.4) * 0.5, 0.0, 1.0);
+        FillCircle(c, std::fmod(97.3 * i, W), std::fmod(53.1 * i, H), i % 4 == 0 ? 1.6 : 1, Hex("FFFCF0", a));
+    }
+}
+
+Colour Hex(const char* rgb, double alpha) { return Colour::FromHex(rgb, alpha); }
+
+std::string ClockText(double remaining) {
+    const int32_t seconds = static_cast<int32_t>(std::ceil(std::max(0.0, remaining) - 1e-9));
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%d:%02d", std::max(0, seconds) / 60, std::max(0, seconds) % 60);
+    return buf;
+}
+
+}  // namespace Rescue
+
+using Rescue::Say;
+
+namespace {
+
+void FillWith(Vorn::Canvas2D::Context& c, const Colour& colour) {
+    c.SetFillStyle(Paint::Solid(colour));
+    c.Fill();
+}
+
+const char* KindName(int32_t kind) {
+    return kind == 0 ? "pins" : kind == 1 ? "run" : kind == 2 ? "bath" : "nails";
+}
+
+UiArg Num(double v) {
+    UiArg a;
+    a.kind = 2;
+    a.number = v;
+    return a;
+}
+UiArg Str(const std::string& v) {
+    UiArg a;
+    a.kind = 3;
+    a.text = v;
+    return a;
+}
+UiArg Flag(bool v) {
+    UiArg a;
+    a.kind = 1;
+    a.flag = v;
+    return a;
+}
+
+}  // namespace
+
+double Session::UiScale() const { return std::clamp(std::min(viewW, viewH) / 400, 0.9, 1.45); }
+
+void Session::RenderRescue(double t) {
+    canvas.SetTransform(ratio, 0, 0, ratio, 0, 0);
+    canvas.SetGlobalAlpha(1);
+    canvas.SetLineDash({});
+    canvas.lineJoin = Vorn::Canvas2D::kMiterJoin;
+    switch (round.kind) {
+        case BonusRounds::kPins: RenderPins(t); break;
+        case BonusRounds::kBath: RenderCarve(t); break;
+        case BonusRounds::kNails: RenderNails(t); break;
+        default: RenderRun(t); break;
+    }
+    canvas.ResetTransform();
+}
+
+std::string Session::RescueEyebrow(const std::string& levelEyebrow) {
+    const int32_t who = round.plan.survivor;
+    std::string name;
+    if (who >= 0 && simLive) {
+        const auto& names = CurrentData().survivor_names;
+        const int32_t chapter = sim.config.endless ? static_cast<int32_t>(names.size()) - 1 : sim.config.chapter;
+        if (chapter >= 0 && chapter < static_cast<int32_t>(names.size()) &&
+            who < static_cast<int32_t>(names[static_cast<size_t>(chapter)].size()))
+            name = names[static_cast<size_t>(chapter)][static_cast<size_t>(who)];
+    }
+    return RescueText("rescue.eyebrow", {Str(KindName(round.kind)), Num(who), Num(round.plan.rescue + 1),
+                                         Num(static_cast<double>(sim.survivors.size())), Str(name), Str(levelEyebrow)});
+}
+
+double Session::DrawRescueHeader(const std::string& eyebrow, const std::string& title,
+                                 const std::function<void(double, double)>& right) {
+    const double s = UiScale(), W = viewW;
+    const double w = std::min(440 * s, W - 24), h = 58 * s, x = (W - w) / 2, y = insets[2] + 12 * s, r = 14 * s;
+    Draw::RoundRectPath(canvas, x, y + 4 * s, w, h, r);
+    FillWith(canvas, Colour(0x18, 0x2B, 0x27, 46.0 / 255));
+    Draw::RoundRectPath(canvas, x, y, w, h, r);
+    FillWith(canvas, Ui::Paper);
+    canvas.SetStrokeStyle(Paint::Solid(Ui::Line));
+    canvas.SetLineWidth(2);
+    canvas.Stroke();
+    std::string upper = eyebrow;
+    for (char& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    Say(canvas, upper, x + 16 * s, y + 22 * s, Ui::Ice, 700, 11.5 * s, 0, 0);
+    Say(canvas, title, x + 16 * s, y + 45 * s, Ui::Ink, 800, 19 * s, 0, 0);
+    if (right) right(x + w - 16 * s, y + h / 2);
+    return y + h;
+}
+
+double Session::DrawRescueStatus(double y) {
+    const int32_t who = round.plan.survivor;
+    if (who < 0 && who != -2) return y;
+    const double s = UiScale(), W = viewW;
+    const int32_t day = Today();
+    const int32_t streak = day == save.daily_last + 1 ? save.daily_streak + 1 : day == save.daily_last ? save.daily_streak : 1;
+    const GameData& data = CurrentData();
+    const int32_t embers = data.daily_base + data.daily_per_day * std::min(std::max(streak, 1), data.daily_max_days);
+    UiArg gift;
+    if (round.plan.gift > 0) {
+        const auto& perk = NewestScripts().rescues.perks[static_cast<size_t>(round.plan.gift < 5 ? round.plan.gift : 0)];
+        gift = Str(perk[0] ? perk[0] : "");
+    }
+    const std::string text = RescueText("rescue.reward", {Str(KindName(round.kind)), Flag(who == -2), Num(embers),
+                                                          Num(streak), gift, Num(round.plan.logs), Num(round.plan.cap)});
+    const double ph = 26 * s, cy = y + 8 * s + 13 * s;
+    SetFontWeight(canvas, 700, 13 * s);
+    const bool hasFont = canvas.font >= 0 && canvas.font < static_cast<int>(canvas.fonts.size());
+    const double rw = (hasFont ? canvas.MeasureText(text) : 0) + 30 * s;
+    const bool hasClock = round.clock > 0;
+    const double rc = hasClock ? W / 2 - (8 * s + 78 * s) / 2 : W / 2;
+    Draw::Panel(canvas, rc, cy, rw, ph, Ui::HexColour("FFF2D6"), Ui::Gold, 0);
+    Say(canvas, text, rc, cy + 0.5, Ui::Ink, 700, 13 * s, 1, 1);
+    if (hasClock) {
+        const double spent = round.ended ? round.end_t : round.t;
+        const double remaining = std::max(0.0, round.clock - spent);
+        const bool calm = remaining > 6 || (round.ended && round.won);
+        const Colour ink = calm ? Ui::Ice : Ui::Terra;
+        const Colour fill = calm ? Ui::Paper : Ui::HexColour("FBE3DA");
+        const double left = rc + rw / 2 + 8 * s, pw = 78 * s, pcx = left + pw / 2;
+        canvas.Save();
+        if (!calm && !round.ended) {
+            const double k = 1 + 0.06 * std::max(std::sin(9 * clock), 0.0);
+            canvas.Translate(pcx, cy);
+            canvas.Transform(k, 0, 0, k, 0, 0);
+            canvas.Translate(-pcx, -cy);
+        }
+        Draw::Panel(canvas, pcx, cy, pw, ph, fill, Ui::Line, 0);
+        if (calm) {
+            const double f = std::clamp(remaining / round.clock, 0.0, 1.0);
+            const double bh = ph - 6 * s;
+            if ((pw - 6 * s) * f > 0) {
+                Draw::RoundRectPath(canvas, left + 3 * s, cy - ph / 2 + 3 * s, (pw - 6 * s) * f, bh, bh / 2);
+                FillWith(canvas, Colour(0x28, 0x74, 0xAE, 0.14));
+            }
+        }
+        const double fx = left + 15 * s;
+        canvas.SetStrokeStyle(Paint::Solid(ink));
+        canvas.SetLineWidth(1.8 * s);
+        canvas.BeginPath();
+        for (double deg : {90.0, 150.0, 210.0}) {
+            const double a = deg * 3.14159265358979 / 180;
+            canvas.MoveTo(fx + std::cos(a) * 6.5 * s, cy + std::sin(a) * 6.5 * s);
+            canvas.LineTo(fx - std::cos(a) * 6.5 * s, cy - std::sin(a) * 6.5 * s);
+        }
+        canvas.Stroke();
+        Say(canvas, Rescue::ClockText(remaining), pcx + 9 * s, cy, ink, 800, 14 * s, 1, 1);
+        canvas.Restore();
+    }
+    return y + 8 * s + 26 * s;
+}
+
+void Session::DrawRescueKeys(double x, double y, bool bath) {
+    if (bath) DrawKeyHints(x, y, 37, "Hold to dig", "Move");
+    else DrawKeyHints(x, y, 38, "Pull", "Select pin");
+}
+
+void Session::DrawKeyHints(double x, double y, int32_t hint, const std::string& first, const std::string& second) {
+    const double s = UiScale();
+    const double cap = (inputKind == 1 ? 15 : inputKind == 2 ? 24 : 33) * s / 1.45;
+    // Hint 37: dig and move; 38: pull and select. Keys on a keyboard, face buttons on a pad.
+    const bool pad = padInUse && activePad >= 0;
+    const std::string firstKey = pad ? "A" : Vorn::Input::KeyName(GLFW_KEY_SPACE);
+    const std::string secondKey = pad ? (hint == 37 ? "L" : "<>") : (hint == 37 ? "WASD" : "\xE2\x86\x90\xE2\x86\x92");
+    SetFontWeight(canvas, 700, 13 * s);
+    const bool hasFont = canvas.font >= 0 && canvas.font < static_cast<int>(canvas.fonts.size());
+    const auto width = [&](const std::string& t) { return hasFont ? canvas.MeasureText(t) : 0.0; };
+    const double capW1 = std::max(cap, width(firstKey) + 12 * s), capW2 = std::max(cap, width(secondKey) + 12 * s);
+    const double gap = 8 * s;
+    const double total = capW1 + gap + width(first) + 3 * gap + capW2 + gap + width(second);
+    const double h = std::max(cap, 22 * s) + 10 * s;
+    Draw::RoundRectPath(canvas, x - total / 2 - 12 * s, y - h / 2, total + 24 * s, h, h / 2);
+    FillWith(canvas, Ui::Paper);
+    double at = x - total / 2;
+    const auto key = [&](const std::string& label, double w) {
+        Draw::RoundRectPath(canvas, at, y - cap / 2, w, cap, 6 * s);
+        FillWith(canvas, Ui::Line);
+        Say(canvas, label, at + w / 2, y, Ui::Ink, 700, 12 * s, 1, 1);
+        at += w + gap;
+    };
+    key(firstKey, capW1);
+    Say(canvas, first, at, y, Ui::Ink, 700, 13 * s, 0, 1);
+    at += width(first) + 3 * gap;
+    key(secondKey, capW2);
+    Say(canvas, second, at, y, Ui::Ink, 700, 13 * s, 0, 1);
+}
+
+}  // namespace Nivo

@@ -1,0 +1,1 @@
+return { items = { { text = "x", style = "bad" } } }
