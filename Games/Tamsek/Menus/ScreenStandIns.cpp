@@ -58,8 +58,5 @@ void Session::DrawResults() {
 }
 
 void Session::DrawShop() {}
-void Session::DrawNetwork() {}
-void Session::DrawReadyRoom() {}
-void Session::DrawDiscordInvite() {}
 
 }  // namespace Tamsek
