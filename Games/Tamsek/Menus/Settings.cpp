@@ -12,11 +12,14 @@
 
 #include "Engine/Online/DiscordPresence.h"
 #include "Engine/Platform/Input.h"
+#include "Games/Tamsek/Menus/Settings.h"
 #include "Games/Tamsek/Menus/UI/Controls.h"
 #include "Games/Tamsek/Menus/UI/Text.h"
 #include "Games/Tamsek/Session/Session.h"
 
 namespace Tamsek {
+
+int ForcedMaxSamples = -1;
 
 namespace {
 
@@ -171,7 +174,8 @@ void Session::DrawSettings(GLFWwindow* window, const std::string& saveError) {
         }
         case 1: {
             GLint maxSamples = 0;
-            glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+            if (ForcedMaxSamples >= 0) maxSamples = ForcedMaxSamples;
+            else glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
             std::vector<int> choices = {0};
             for (int n : {2, 4, 8})
                 if (n <= maxSamples) choices.push_back(n);
