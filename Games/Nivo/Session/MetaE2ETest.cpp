@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "Engine/Testing/Screenshot.h"
 #include "Engine/Testing/TestSupport.h"
 
 namespace fs = std::filesystem;
@@ -17,29 +18,11 @@ using Vorn::Testing::TempDir;
 
 namespace {
 
-struct Ppm {
-    int w = 0, h = 0;
-    std::string bytes;
-    size_t start = 0;
-    uint32_t At(int x, int y) const {
-        const size_t i = start + (static_cast<size_t>(y) * w + x) * 3;
-        return uint32_t(uint8_t(bytes[i])) << 16 | uint32_t(uint8_t(bytes[i + 1])) << 8 | uint8_t(bytes[i + 2]);
-    }
-};
+using Ppm = Vorn::Testing::Screenshot;
 
-Ppm ReadPpm(const fs::path& path) {
-    Ppm p;
-    p.bytes = Vorn::Testing::ReadBytes(path);
-    int n = 0;
-    if (std::sscanf(p.bytes.c_str(), "P6\n%d %d\n255\n%n", &p.w, &p.h, &n) == 2) p.start = static_cast<size_t>(n);
-    return p;
-}
+Ppm ReadPpm(const fs::path& path) { return Vorn::Testing::ReadScreenshot(path); }
 
-bool Near(uint32_t a, uint32_t b, int tol = 3) {
-    for (int s = 0; s < 24; s += 8)
-        if (std::abs(int((a >> s) & 255) - int((b >> s) & 255)) > tol) return false;
-    return true;
-}
+bool Near(uint32_t a, uint32_t b, int tol = 3) { return Vorn::Testing::NearRgb(a, b, tol); }
 
 ProcessOptions Quiet(const TempDir& dir) {
     ProcessOptions options;
@@ -67,7 +50,7 @@ TEST(MetaE2E, MedalsByKind) {
                                         Quiet(dir));
         ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
         const Ppm p = ReadPpm(shot);
-        ASSERT_EQ(p.w, 1280);
+        ASSERT_EQ(p.width, 1280);
         EXPECT_TRUE(Near(p.At(5, 5), 0x9FC2DE)) << c.medal << std::hex << " " << p.At(5, 5);
         EXPECT_TRUE(Near(p.At(790, 317), c.face)) << c.medal << std::hex << " " << p.At(790, 317);
         EXPECT_TRUE(Near(p.At(840, 317), c.ring)) << c.medal << std::hex << " " << p.At(840, 317);
@@ -128,7 +111,7 @@ s.serve_forever()
     child.Stop();
     // The player's own row (rank 2 of the reply) is picked out.
     const Ppm p = ReadPpm(shot);
-    ASSERT_EQ(p.w, 1280);
+    ASSERT_EQ(p.width, 1280);
     int own = 0;
     for (int y = 100; y < 300; ++y) own += Near(p.At(700, y), 0xFFF2D6, 2);
     EXPECT_GT(own, 8);
@@ -144,7 +127,7 @@ TEST(MetaE2E, TheTrophiesScreenIsDrawn) {
                                     Quiet(dir));
     ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
     const Ppm p = ReadPpm(shot);
-    ASSERT_EQ(p.w, 1280);
+    ASSERT_EQ(p.width, 1280);
     // The header panel spans the content (150 to 1130) from 68 to 152, under the top bar.
     EXPECT_TRUE(Near(p.At(700, 140), 0xFFFCF0)) << std::hex << p.At(700, 140);
     EXPECT_TRUE(Near(p.At(100, 400), 0xE9EFF3)) << std::hex << p.At(100, 400);

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "Engine/Testing/Screenshot.h"
 #include "Engine/Testing/TestSupport.h"
 
 namespace fs = std::filesystem;
@@ -14,29 +15,11 @@ using Vorn::Testing::TempDir;
 
 namespace {
 
-struct Ppm {
-    int w = 0, h = 0;
-    std::string bytes;
-    size_t start = 0;
-    uint32_t At(int x, int y) const {
-        const size_t i = start + (static_cast<size_t>(y) * w + x) * 3;
-        return uint32_t(uint8_t(bytes[i])) << 16 | uint32_t(uint8_t(bytes[i + 1])) << 8 | uint8_t(bytes[i + 2]);
-    }
-};
+using Ppm = Vorn::Testing::Screenshot;
 
-Ppm ReadPpm(const fs::path& path) {
-    Ppm p;
-    p.bytes = Vorn::Testing::ReadBytes(path);
-    int n = 0;
-    if (std::sscanf(p.bytes.c_str(), "P6\n%d %d\n255\n%n", &p.w, &p.h, &n) == 2) p.start = static_cast<size_t>(n);
-    return p;
-}
+Ppm ReadPpm(const fs::path& path) { return Vorn::Testing::ReadScreenshot(path); }
 
-bool Near(uint32_t a, uint32_t b, int tol = 4) {
-    for (int s = 0; s < 24; s += 8)
-        if (std::abs(int((a >> s) & 255) - int((b >> s) & 255)) > tol) return false;
-    return true;
-}
+bool Near(uint32_t a, uint32_t b, int tol = 4) { return Vorn::Testing::NearRgb(a, b, tol); }
 
 TEST(UiMedalE2E, TheChapterMedalAlone) {
     TempDir dir("nivo-medal-e2e");
@@ -51,8 +34,8 @@ TEST(UiMedalE2E, TheChapterMedalAlone) {
                                     options);
     ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
     const Ppm p = ReadPpm(shot);
-    ASSERT_EQ(p.w, 1280);
-    ASSERT_EQ(p.h, 720);
+    ASSERT_EQ(p.width, 1280);
+    ASSERT_EQ(p.height, 720);
     // S = 720, R = 216, the medal at (640, 316.8).
     EXPECT_TRUE(Near(p.At(791, 317), 0xDEA74B)) << std::hex << p.At(791, 317);  // face, tier 2
     EXPECT_TRUE(Near(p.At(838, 317), 0x9C6E22)) << std::hex << p.At(838, 317);  // rim

@@ -2,28 +2,20 @@
 // back from the screenshot.
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "Engine/App/GameResolve.h"
+#include "Engine/Testing/Screenshot.h"
 #include "Engine/Testing/TestSupport.h"
 #include "Games/Tamsek/Data/DataSet.h"
 
-using Vorn::Testing::ReadBytes;
 using Vorn::Testing::RunVorn;
 using Vorn::Testing::TempDir;
 
 namespace {
 
-struct Shot {
-    int width = 0, height = 0;
-    std::string pixels;
-    uint32_t At(int x, int y) const {
-        const auto* c = reinterpret_cast<const unsigned char*>(pixels.data()) + (size_t(y) * size_t(width) + size_t(x)) * 3;
-        return uint32_t(c[0]) << 16 | uint32_t(c[1]) << 8 | c[2];
-    }
-};
+using Shot = Vorn::Testing::Screenshot;
 
 // The CRT overlay is turned off so that the interface's own colours are read.
 Shot Capture(const TempDir& dir, const std::string& screen, const std::string& style) {
@@ -34,15 +26,7 @@ Shot Capture(const TempDir& dir, const std::string& screen, const std::string& s
                               file, "--save-file", (dir / "c.ini").string(), "--settings-file",
                               (dir / "s.ini").string()});
     EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
-    const std::string ppm = ReadBytes(file);
-    std::istringstream header(ppm);
-    std::string magic;
-    Shot shot;
-    int max = 0;
-    header >> magic >> shot.width >> shot.height >> max;
-    if (magic == "P6" && header) shot.pixels = ppm.substr(size_t(header.tellg()) + 1);
-    if (shot.pixels.size() != size_t(shot.width) * size_t(shot.height) * 3) shot = Shot{};
-    return shot;
+    return Vorn::Testing::ReadScreenshot(file);
 }
 
 Tamsek::DataSet GameData() {

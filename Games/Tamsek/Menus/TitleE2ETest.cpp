@@ -2,23 +2,16 @@
 // design size (one design unit a pixel).
 #include <gtest/gtest.h>
 
-#include <sstream>
 
+#include "Engine/Testing/Screenshot.h"
 #include "Engine/Testing/TestSupport.h"
 
-using Vorn::Testing::ReadBytes;
 using Vorn::Testing::RunVorn;
 using Vorn::Testing::TempDir;
 
 namespace {
 
-struct Shot {
-    int width = 0, height = 0;
-    std::string pixels;
-    uint32_t At(int x, int y) const {
-        const auto* c = reinterpret_cast<const unsigned char*>(pixels.data()) + (size_t(y) * width + x) * 3;
-        return uint32_t(c[0]) << 16 | uint32_t(c[1]) << 8 | c[2];
-    }
+struct Shot : Vorn::Testing::Screenshot {
     // The share of a rectangle's pixels that are exactly the colour.
     double Share(int x0, int y0, int x1, int y1, uint32_t rgb) const {
         size_t same = 0, all = 0;
@@ -28,16 +21,7 @@ struct Shot {
     }
 };
 
-Shot Read(const std::string& path) {
-    Shot s;
-    const std::string ppm = ReadBytes(path);
-    std::istringstream header(ppm);
-    std::string magic;
-    int max = 0;
-    header >> magic >> s.width >> s.height >> max;
-    if (magic == "P6" && s.width > 0) s.pixels = ppm.substr(size_t(header.tellg()) + 1);
-    return s;
-}
+Shot Read(const std::string& path) { return Shot{Vorn::Testing::ReadScreenshot(path)}; }
 
 // The title at the design size as the brief's run takes it; the other menus at half size and
 // fewer frames, which keeps the software renderer quick.

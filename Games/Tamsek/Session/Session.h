@@ -227,6 +227,8 @@ public:
                             int32_t count, const std::string& valueText);
     // A single chef on the device in use plays the tutorial shift.
     void StartHelpTutorial();
+    // The test kitchen: a developer chooses a practice lesson; a host takes the crew along.
+    void OpenTestKitchen();
     void StartLesson();
     std::string LessonText() const;
     // The table upgrades a table lesson lends.
@@ -333,7 +335,6 @@ public:
     static void CompactCreditRow(const UI::Canvas& canvas, const std::string& text, float size, uint32_t colour,
                                  bool title, float gap);
     bool EndingReplayEnabled() const;
-    void OpenTestKitchen();
     // The seat block of a new session: no devices seen, keyboard prompts.
     static SeatMap InitInput() { return SeatMap(); }
 

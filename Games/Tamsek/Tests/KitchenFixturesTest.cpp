@@ -10,6 +10,7 @@
 #include "Engine/Assets/AssetRoot.h"
 #include "Engine/Testing/GLTestContext.h"
 #include "Engine/Testing/TestSupport.h"
+#include "Games/Tamsek/Tests/EditedKitchenRoot.h"
 #include "Games/Tamsek/Tests/Fixtures.h"
 #include "Games/Tamsek/Tests/KitchenJournal.h"
 #include "Games/Tamsek/Tests/Runner.h"
@@ -53,37 +54,14 @@ TEST(KitchenJournal, WithAcknowledgementsEverythingDrains) {
     EXPECT_EQ(run.receiver.Queued(), 0u);
 }
 
-class WalledKettle : public ::testing::Test {
+class WalledKettle : public EditedKitchenRoot {
 protected:
+    // The lab's kettle stands at (7.5, 9.5) facing south: a U of walls closes off the floor in
+    // front of it, which itself stays clear.
     void SetUp() override {
-        if (!Vorn::Testing::HaveDisplay()) GTEST_SKIP() << "no display";
-        context = std::make_unique<Vorn::Testing::GLTestContext>(320, 180);
-        root = fs::temp_directory_path() / ("tamsek-kettle-" + std::to_string(::getpid()));
-        fs::remove_all(root);
-        fs::create_directories(root / "Games");
-        fs::copy(fs::path(VORN_SOURCE_DIR) / "Games/Tamsek", root / "Games/Tamsek", fs::copy_options::recursive);
-        const fs::path kitchens = root / "Games/Tamsek/Scripts/kitchens.lua";
-        std::ifstream in(kitchens);
-        std::stringstream text;
-        text << in.rdbuf();
-        in.close();
-        std::string lua = text.str();
-        // The lab's kettle stands at (7.5, 9.5) facing south: a U of walls closes off the floor
-        // in front of it, which itself stays clear.
-        const std::string head = "id = \"house\", width = 10, height = 10, exterior = true,";
-        const size_t at = lua.find(head);
-        ASSERT_NE(at, std::string::npos);
-        lua.insert(at + head.size(),
-                   " walls = { { 6.95, 7.95, 8.05, 8.0 }, { 6.95, 8.0, 7.0, 9.0 }, { 8.0, 8.0, 8.05, 9.0 } },");
-        std::ofstream(kitchens, std::ios::binary | std::ios::trunc) << lua;
+        Edit("tamsek-kettle", "id = \"house\", width = 10, height = 10, exterior = true,",
+             " walls = { { 6.95, 7.95, 8.05, 8.0 }, { 6.95, 8.0, 7.0, 9.0 }, { 8.0, 8.0, 8.05, 9.0 } },");
     }
-    void TearDown() override {
-        std::error_code ec;
-        if (!root.empty()) fs::remove_all(root, ec);
-        Vorn::Package::AssetRoot = VORN_SOURCE_DIR;
-    }
-    std::unique_ptr<Vorn::Testing::GLTestContext> context;
-    fs::path root;
 };
 
 TEST_F(WalledKettle, FailsItsReachabilityCheckAndTheRun) {

@@ -13,6 +13,7 @@
 #include "Engine/Assets/AssetRoot.h"
 #include "Engine/Testing/GLTestContext.h"
 #include "Engine/Testing/TestSupport.h"
+#include "Games/Tamsek/Tests/EditedKitchenRoot.h"
 #include "Games/Tamsek/Tests/Fixtures.h"
 #include "Games/Tamsek/Tests/ReachGrid.h"
 #include "Games/Tamsek/Tests/Runner.h"
@@ -74,35 +75,13 @@ TEST(PatioReachGrid, APatioPassGridOverTheLastDayTakesUnderFiftyMilliseconds) {
     EXPECT_LT(best, 50.0);
 }
 
-class WalledDoorway : public ::testing::Test {
+class WalledDoorway : public EditedKitchenRoot {
 protected:
+    // A wall right inside the patio door (y 4.2 to 6.2 in the 10 x 7 m qada kitchen).
     void SetUp() override {
-        if (!Vorn::Testing::HaveDisplay()) GTEST_SKIP() << "no display";
-        context = std::make_unique<Vorn::Testing::GLTestContext>(320, 180);
-        root = fs::temp_directory_path() / ("tamsek-walled-" + std::to_string(::getpid()));
-        fs::remove_all(root);
-        fs::create_directories(root / "Games");
-        fs::copy(fs::path(VORN_SOURCE_DIR) / "Games/Tamsek", root / "Games/Tamsek", fs::copy_options::recursive);
-        const fs::path kitchens = root / "Games/Tamsek/Scripts/kitchens.lua";
-        std::ifstream in(kitchens);
-        std::stringstream text;
-        text << in.rdbuf();
-        in.close();
-        std::string lua = text.str();
-        // A wall right inside the patio door (y 4.2 to 6.2 in the 10 x 7 m qada kitchen).
-        const std::string head = "id = \"qada\", width = 10, height = 7, exterior = true,";
-        const size_t at = lua.find(head);
-        ASSERT_NE(at, std::string::npos);
-        lua.insert(at + head.size(), " walls = { { 9.2, 3.9, 9.9, 6.5 } },");
-        std::ofstream(kitchens, std::ios::binary | std::ios::trunc) << lua;
+        Edit("tamsek-walled", "id = \"qada\", width = 10, height = 7, exterior = true,",
+             " walls = { { 9.2, 3.9, 9.9, 6.5 } },");
     }
-    void TearDown() override {
-        std::error_code ec;
-        if (!root.empty()) fs::remove_all(root, ec);
-        Vorn::Package::AssetRoot = VORN_SOURCE_DIR;
-    }
-    std::unique_ptr<Vorn::Testing::GLTestContext> context;
-    fs::path root;
 };
 
 TEST_F(WalledDoorway, FailsTheExitCheckAndTheRun) {
