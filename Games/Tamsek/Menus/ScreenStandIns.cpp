@@ -51,8 +51,5 @@ void Session::DrawPlay() {
     }
 }
 
-void Session::DrawNetwork() {}
-void Session::DrawReadyRoom() {}
-void Session::DrawDiscordInvite() {}
 
 }  // namespace Tamsek

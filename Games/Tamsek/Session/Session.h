@@ -111,6 +111,7 @@ public:
     void Update(float dt, const Vorn::Input::PlayerInput& input, bool active) override;
     void RenderWorld(int width, int height) override { Render(width, height); }
     void DrawUi() override { DrawSheets(); }
+    void DrawMenus(GLFWwindow* window, const std::string& saveError) override { DrawPause(window, saveError); }
     void DrawDebugRows() override { DebugRows(); }
     void OnFrameTime(float frameMs) override { CountFrame(); }
     bool CapturesMouse() override { return false; }
@@ -204,6 +205,19 @@ public:
     void DrawTrophies();
     void DrawDiscordInvite();
     void DrawCheats();
+    // Settings, pause and the online rooms (Games/Tamsek/Menus/Settings.cpp, Pause.cpp, Network.cpp,
+    // ReadyRoom.cpp, RoomDays.cpp, DiscordInvite.cpp).
+    void DrawPause(GLFWwindow* window, const std::string& saveError);
+    void DrawSettings(GLFWwindow* window, const std::string& saveError);
+    int SettingRow(UI::Canvas& canvas, const std::string& id, const std::string& label, const std::string& hint,
+                   float y, const std::string& value, bool enabled);
+    void DrawRoomDays();
+    // The room's day: only ever one of the session's own shift files, else empty.
+    std::string RoomShift() const;
+    std::string SelectedShift() const;
+    void FocusCurrentDay();
+    std::string DayTitle(const std::string& path, const DataSet& day) const;
+    std::string DayDetails(const DataSet& day) const;
     // Title, lobby, chef creator, help, test kitchen and cheats (Games/Tamsek/Menus).
     void DrawTitleCompact(UI::Canvas& canvas);
     // A title card's act ("multiplayer", "trophies", "chef", "settings", "credits", "help").
@@ -325,9 +339,6 @@ public:
     bool EndingReplayEnabled() const;
     // The seat block of a new session: no devices seen, keyboard prompts.
     static SeatMap InitInput() { return SeatMap(); }
-    // The day the room plays (a host's own, a guest's host-selected one); empty when unlisted
-    // (RoomDayStandIn.cpp until the room's day choice lands).
-    std::string RoomShift() const;
 
     // ---- days (Games/Tamsek/Menus/DayList.cpp) ----
     // The campaign's day paths, then every shift path holding "endless".
@@ -570,6 +581,9 @@ public:
     uint32_t pendingInvite = 0;
     std::string inviteError;
     std::string roomCodeField;
+    std::string addressField;  // the direct tab's join buffer
+    int32_t browsedDay = 0, roomDayPage = 0;
+    bool confirmFocus = false;
 
     std::string pendingUiScreen;
     float transitionSeconds = -1.0f;

@@ -213,6 +213,7 @@ void Session::ApplyUiScreen(const std::string& requested) {
         return;
     }
     if (name == "multiplayer") {
+        profile.chef_created = true;  // a fresh save would meet the chef creator first
         OpenNetwork();
         return;
     }

@@ -1,0 +1,273 @@
+// The ready room and its day page: the crew's seat cards, the room's day, the host's day choice
+// and start, and the names and details of a day.
+#include <imgui.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "Engine/Online/RoomCode.h"
+#include "Engine/Text/Unicode.h"
+#include "Games/Tamsek/Menus/UI/Controls.h"
+#include "Games/Tamsek/Menus/UI/Text.h"
+#include "Games/Tamsek/Session/Session.h"
+
+namespace Tamsek {
+
+namespace {
+
+constexpr const char* kChapterTabs[5] = {"01  Breakfast cart", "02  Koshary shop", "03  Grill", "04  El Qa'da", "Endless"};
+
+std::string HouseName(const std::string& house) {
+    if (house == "qada") return "EL QA'DA";
+    if (house == "breakfast") return "BREAKFAST CART";
+    if (house == "koshary") return "KOSHARY SHOP";
+    return "NEIGHBORHOOD GRILL";
+}
+
+// Generated names keep their digits left to right in Arabic.
+std::string Generated(const std::string& lead, int number) {
+    std::string text = UI::Localize(lead) + std::to_string(number);
+    return UI::Language == 1 ? Vorn::Text::IsolateNumbers(text) : text;
+}
+
+}  // namespace
+
+std::string Session::RoomShift() const {
+    std::string path;
+    if (online == 1) path = shiftPath;
+    else if (!client.selectedShift.empty()) path = client.selectedShift;
+    else path = client.shiftPath;
+    // A peer's text is only ever a name to look up, never a file to load.
+    return std::find(shiftList.begin(), shiftList.end(), path) != shiftList.end() ? path : std::string();
+}
+
+std::string Session::SelectedShift() const {
+    if (dayListOpen) {
+        const std::vector<std::string> days = PlayableShifts();
+        if (!days.empty()) return days[size_t(std::clamp(browsedDay, 0, int32_t(days.size()) - 1))];
+    }
+    return RoomShift();
+}
+
+void Session::FocusCurrentDay() {
+    if (online != 1) return;
+    const std::vector<std::string> days = PlayableShifts();
+    const auto at = std::find(days.begin(), days.end(), RoomShift());
+    browsedDay = at == days.end() ? 0 : int32_t(at - days.begin());
+    dayListOpen = true;
+    roomDayPage = std::min(browsedDay / 6, 4);
+}
+
+std::string Session::DayTitle(const std::string& path, const DataSet& day) const {
+    if (day.shift.sandbox) return "Test kitchen / El Qa'da";
+    const std::vector<std::string> days = PlayableShifts();
+    const auto at = std::find(days.begin(), days.end(), path);
+    std::string label;
+    if (day.shift.endless) label = "ENDLESS";
+    else if (at == days.end()) label = "PRACTICE";
+    else label = "DAY " + std::to_string(at - days.begin() + 1);
+    return label + "  /  " + HouseName(day.shift.restaurant);
+}
+
+std::string Session::DayDetails(const DataSet& day) const {
+    const Shift& s = day.shift;
+    if (s.sandbox) return "Untimed practice / No campaign progress";
+    std::string service = "Endless service";
+    if (!s.endless) {
+        const int total = int(s.serviceSeconds);
+        const int sec = total % 60;
+        service = std::to_string(total / 60) + ":" + (sec < 10 ? "0" : "") + std::to_string(sec) + " service";
+    }
+    const size_t dishes = s.recipes.size();
+    const std::string menu = std::to_string(dishes) + (dishes == 1 ? " dish" : " dishes");
+    std::string goal;
+    if (s.endless) {
+        goal = "Keep the window open";
+    } else if (s.goalServes >= 1) {
+        goal = "Serve " + std::to_string(s.goalServes) + " guests";
+    } else {
+        int n = 1;
+        if (sim) {
+            const int m = online == 2 ? std::clamp(int(client.seatCount), 1, 8) : roomSize;
+            int present = 0;
+            for (const Chef& c : sim->chefs) present += c.present ? 1 : 0;
+            n = std::clamp(present, 1, m);
+        }
+        const int target = s.profiles[size_t(std::clamp(n, 1, 8))].revenue1;
+        goal = "Earn " + std::to_string(target) + " EGP for a star";
+    }
+    return service + "   /   " + menu + "   /   " + goal;
+}
+
+void Session::DrawRoomDays() {
+    UI::BeginScreenWindow("##tamsek_room_days", false);
+    UI::Canvas canvas(true);
+    const UI::ThemeSlots& t = UI::Theme;
+    canvas.Dim(t.DimColour, 1);
+    DrawScreenHeader(canvas, UI::Localize("Where shall we cook?"),
+                     UI::Localize("Explore the kitchen and menu, then choose a day for your crew."));
+    const std::vector<std::string> days = PlayableShifts();
+    const int count = int(days.size());
+    for (int n = 0; n < 5; ++n) {
+        if (UI::Button(canvas, "roomChapter" + std::to_string(n), 52 + 302.0f * float(n), 201, 288, 52, kChapterTabs[n],
+                       roomDayPage == n)) {
+            roomDayPage = n;
+            if (count > 6 * n) browsedDay = 6 * n;
+        }
+    }
+    for (int k = 0; k < 6; ++k) {
+        const int i = 6 * roomDayPage + k;
+        if (i >= count) break;
+        const float x = 52 + 400.0f * float(k % 2), y = 279 + 176.0f * float(k / 2);
+        canvas.Panel(x, y, 380, 158, t.PanelFill);
+        if (i == browsedDay) canvas.StrokeRect(x, y, 380, 158, t.Accent, 16, 3);
+        const DataSet& day = ShiftData(days[size_t(i)]);
+        std::string label = day.shift.endless ? UI::Localize("ENDLESS") : Generated("DAY ", i + 1);
+        if (!ShiftUnlocked(days[size_t(i)])) label += "  /  " + UI::Localize("LOCKED");
+        canvas.Text(x + 18, y + 12, label, 18, t.Accent, 0, true);
+        UI::DrawText(canvas, x + 18, y + 37, day.shift.name, 26, t.Ink, 344, true);
+        for (size_t j = 0; j < day.shift.recipes.size(); ++j) {
+            const int32_t r = day.shift.recipes[j];
+            if (r >= 0 && r < int32_t(day.recipes.size()))
+                canvas.Icon(x + 18 + 36.0f * float(j), y + 71, day.recipes[size_t(r)].id, 27);
+        }
+        const bool browsed = i == browsedDay;
+        if (UI::Button(canvas, "roomPreview" + day.shift.id, x + 16, y + 103, 348, 42,
+                       browsed ? "Viewing kitchen" : "View kitchen", browsed))
+            browsedDay = i;
+    }
+    const std::string selected = SelectedShift();
+    if (!selected.empty()) {
+        const DataSet& day = ShiftData(selected);
+        UI::DrawText(canvas, 884, 275, day.shift.name, 32, t.Ink, 650, true);
+        UI::DrawText(canvas, 886, 548, "KITCHEN PREVIEW  /  HOUSE LAYOUT", 18, t.Accent);
+        UI::DrawText(canvas, 886, 583, DayDetails(day), 22, t.Ink, 654);
+        for (size_t j = 0; j < day.shift.recipes.size(); ++j) {
+            const int32_t r = day.shift.recipes[j];
+            if (r < 0 || r >= int32_t(day.recipes.size())) continue;
+            const float x = 886 + 334.0f * float(j % 2), y = 630 + 42.0f * float(j / 2);
+            canvas.Icon(x, y, day.recipes[size_t(r)].id, 32);
+            UI::DrawText(canvas, x + 43, y + 3, day.recipes[size_t(r)].name, 22, t.Ink, 281);
+        }
+        const bool unlocked = ShiftUnlocked(selected);
+        if (UI::Button(canvas, "chooseRoomDay", 1158, 824, 390, 54,
+                       unlocked ? "Choose this day" : "Finish the previous day", true, online == 1 && unlocked))
+            ChooseRoomLevel(std::clamp(browsedDay, 0, std::max(0, count - 1)));
+    }
+    if (UI::Button(canvas, "roomDaysBack", 52, 824, 250, 54, "Back to the crew", false)) dayListOpen = false;
+    if (UI::Button(canvas, "roomEquipment", 806, 824, 326, 54, "Kitchen upgrades", false)) OpenShop(Screen::ReadyRoom);
+    UI::DrawText(canvas, 54, 789, "Changing the day means everyone readies up again.", 21, t.Border, 1460);
+    UI::EndScreenWindow();
+}
+
+void Session::DrawReadyRoom() {
+    if (dayListOpen && online == 1) {
+        DrawRoomDays();
+        return;
+    }
+    dayListOpen = false;
+    UI::BeginScreenWindow("##tamsek_ready_room", false);
+    UI::Canvas canvas(true);
+    const UI::ThemeSlots& t = UI::Theme;
+    canvas.Dim(t.DimColour, 1);
+    DrawScreenHeader(canvas, UI::Localize("The kitchen crew"),
+                     UI::Localize("Choose your look, get ready, and let your host pick the day."));
+
+    const uint32_t code = online == 2 ? client.roomCode : CurrentRoomCode();
+    const bool relay = online == 2 ? client.relayed || client.roomCode != 0 : relayRoom;
+    const std::string room = code != 0 ? "VORNET  /  " + Vorn::Net::RoomCode::Encode(code)
+                                       : UI::Localize(relay ? "VORNET" : "DIRECT CONNECTION");
+    canvas.Text(1040, 46, room, 24, t.Accent, 500, true);
+    if (online == 1 && code == 0)
+        UI::DrawText(canvas, 1040, 94, relay ? "Requesting a room code..." : shownAddress, 22, t.Border, 500);
+
+    const int n = sim ? std::clamp(int(sim->chefCount), 1, int(kSeats)) : 1;
+    int present = 0;
+    for (int i = 0; i < n && sim; ++i) present += sim->chefs[size_t(i)].present ? 1 : 0;
+    canvas.Text(1280, 149, std::to_string(present) + " / " + std::to_string(n) + UI::Localize(" chefs"), 23, t.Accent,
+                260, true);
+
+    auto seatReady = [&](int i) {
+        if (online == 1) return host.ready[size_t(i)] != 0;
+        if (i == clientSeat) return client.ready;
+        return client.readyFlags[size_t(i)] != 0;
+    };
+    const bool small = n >= 5;
+    for (int i = 0; i < n; ++i) {
+        const float x = 64 + 384.0f * float(i % 4);
+        const float y = small ? 301 + 178.0f * float(i / 4) : 448;
+        canvas.Panel(x, y, 352, small ? 58 : 86, t.PanelFill);
+        const bool here = sim && sim->chefs[size_t(i)].present;
+        std::string name, status;
+        uint32_t colour = t.Border;
+        if (!here) {
+            name = UI::Localize("An open place");
+            status = "Invite a friend";
+        } else {
+            const std::string& own = sim->chefs[size_t(i)].name;
+            name = own.empty() ? Generated("Chef ", i + 1) : own;
+            if (seatReady(i)) {
+                status = "Ready to cook";
+                colour = t.Accent;
+            } else {
+                status = i == 0 ? "Host / choosing" : "Getting ready";
+            }
+        }
+        canvas.CenteredText(x + 12, y + (small ? 3 : 10), 328, name, small ? 23 : 25, t.Ink, true);
+        canvas.CenteredText(x + 12, y + (small ? 31 : 46), 328, UI::Localize(status), small ? 19 : 21, colour);
+    }
+
+    canvas.Panel(500, 552, 1048, 244, t.PanelFill);
+    const std::string day = RoomShift();
+    if (!day.empty()) {
+        const DataSet& d = ShiftData(day);
+        canvas.Text(524, 568, UI::Localize(DayTitle(day, d)), 19, t.Accent, 0, true);
+        UI::DrawText(canvas, 524, 609, d.shift.name, 32, t.Ink, 990, true);
+        UI::DrawText(canvas, 524, 658, DayDetails(d), 23, t.Border, 990);
+        std::string menu;
+        for (int32_t r : d.shift.recipes) {
+            if (r < 0 || r >= int32_t(d.recipes.size())) continue;
+            if (!menu.empty()) menu += "  /  ";
+            menu += UI::Localize(d.recipes[size_t(r)].name);
+        }
+        canvas.Text(524, 705, menu, 24, t.Ink, 990);
+        canvas.CenteredText(64, 778, 414, UI::Localize("Kitchen preview / house layout"), 19, t.Accent);
+    } else {
+        UI::DrawText(canvas, 524, 613, "Your host is choosing a day", 30, t.Ink);
+    }
+
+    if (online == 1) {
+        if (UI::Button(canvas, "browseRoomDays", 1220, 566, 304, 48, "Choose a day", false)) FocusCurrentDay();
+        if (spec.dev && UI::Button(canvas, "roomTestKitchen", 1220, 742, 304, 42, "Test kitchen", false))
+            OpenTestKitchen();
+    }
+    if (UI::Button(canvas, "roomLeave", 52, 824, 205, 54, "Leave room", false)) {
+        LeaveRoom();
+        screen = Screen::Network;
+    }
+    if (UI::Button(canvas, "roomChef", 279, 824, 265, 54, "Change your look", false)) {
+        chefReturn = Screen::ReadyRoom;
+        chefTurn = 0;
+        screen = Screen::Chef;
+    }
+    if (UI::Button(canvas, "roomShop", 942, 824, 226, 54, "Upgrades", false)) OpenShop(Screen::ReadyRoom);
+    const bool mine = online == 1 ? host.ready[0] != 0 : client.ready;
+    if (UI::Button(canvas, "ready", 564, 824, 358, 54, mine ? "Not ready" : "I'm ready", true)) {
+        if (online == 1) {
+            host.ready[0] = mine ? 0 : 1;
+            rosterTimer = 0.2f;
+        } else if (online == 2) {
+            client.ready = !mine;
+            client.SendProfile();
+        }
+    }
+    if (online == 2) {
+        UI::DrawText(canvas, 1200, 839, "Host starts the day.", 23, t.Border, 340);
+    } else if (UI::Button(canvas, "roomStart", 1188, 824, 360, 54, "Open the kitchen", true, AllReady())) {
+        StartWhenReady();
+    }
+    UI::EndScreenWindow();
+}
+
+}  // namespace Tamsek

@@ -1,0 +1,102 @@
+// A host and a guest session in one process over loopback UDP, driven through the online menu
+// and the ready room by pressing their controls.
+#include <chrono>
+#include <thread>
+
+#include "Games/Tamsek/Menus/ScreensTestSupport.h"
+
+namespace {
+
+using Tamsek::Screen;
+using Tamsek::Session;
+namespace UI = Tamsek::UI;
+
+constexpr int kPort = 47497;
+
+class RoomLoopback : public TamsekTest::ScreenSession {
+protected:
+    void Step(Session& h, Session& g) {
+        const Vorn::Input::PlayerInput none{};
+        h.Update(1.0f / 60.0f, none, true);
+        g.Update(1.0f / 60.0f, none, true);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    template <class F>
+    bool StepUntil(Session& h, Session& g, F done, int limit = 1500) {
+        for (int i = 0; i < limit && !done(); ++i) Step(h, g);
+        return done();
+    }
+    static auto On(Session& s) {
+        return [&s] { s.DrawScreen(); };
+    }
+};
+
+TEST_F(RoomLoopback, ACrewGathersReadiesAndOpensTheKitchen) {
+    Session& h = *s_;
+    auto guest = std::make_unique<Session>(false, spec, (dir / "guest.ini").string());
+    Session& g = *guest;
+    g.SetPalette(0);
+    for (Session* s : {&h, &g}) {
+        s->profile.chef_created = true;
+        s->profile.tutorial_done = true;
+        s->relayRoom = false;
+        s->screen = Screen::Network;
+    }
+    h.profile.stars["b01"] = 3;  // a second day to choose
+    h.directPort = kPort;
+
+    ASSERT_TRUE(Click("createRoom", On(h)));
+    ASSERT_EQ(h.online, 1) << h.statusText;
+    EXPECT_EQ(h.screen, Screen::ReadyRoom);
+    ASSERT_TRUE(Click("ready", On(h)));
+    EXPECT_EQ(h.host.ready[0], 1);
+    ASSERT_TRUE(Click("roomStart", On(h)));
+    EXPECT_EQ(h.screen, Screen::ReadyRoom) << "a host alone cannot open the kitchen";
+
+    g.addressField = "127.0.0.1:" + std::to_string(kPort);
+    ASSERT_TRUE(Click("joinRoom", On(g)));
+    ASSERT_EQ(g.online, 2) << g.statusText;
+    ASSERT_TRUE(StepUntil(h, g, [&] { return g.client.joined && g.client.lobby && g.screen == Screen::ReadyRoom; }))
+        << g.statusText;
+    ASSERT_FALSE(h.host.peers.empty());
+    const int seat = h.host.peers[0].seat;
+
+    Frame(On(g));
+    EXPECT_FALSE(Has("roomStart")) << "the client waits for the host";
+    EXPECT_FALSE(Has("browseRoomDays"));
+    ASSERT_TRUE(Click("roomStart", On(h)));
+    EXPECT_EQ(h.screen, Screen::ReadyRoom) << "the guest is not ready yet";
+
+    ASSERT_TRUE(Click("ready", On(g)));
+    EXPECT_TRUE(g.client.ready);
+    // A roster of a new revision may clear the guest's flag on the way; it says so again.
+    ASSERT_TRUE(StepUntil(h, g, [&] {
+        if (!g.client.ready) Click("ready", On(g));
+        return h.host.ready[size_t(seat)] != 0;
+    }));
+
+    // A new day: everyone readies up again.
+    ASSERT_TRUE(Click("browseRoomDays", On(h)));
+    EXPECT_TRUE(h.dayListOpen);
+    const std::string before = h.shiftPath;
+    h.browsedDay = 1;
+    ASSERT_TRUE(Click("chooseRoomDay", On(h)));
+    EXPECT_NE(h.shiftPath, before);
+    EXPECT_FALSE(h.dayListOpen);
+    for (uint8_t flag : h.host.ready) EXPECT_EQ(flag, 0);
+
+    ASSERT_TRUE(StepUntil(h, g, [&] {
+        h.host.ready[0] = 1;
+        if (!g.client.ready) {
+            g.client.ready = true;
+            g.client.SendProfile();
+        }
+        return h.AllReady();
+    }));
+    ASSERT_TRUE(Click("roomStart", On(h)));
+    EXPECT_EQ(h.screen, Screen::Play);
+    g.LeaveRoom();
+    h.LeaveRoom();
+}
+
+}  // namespace

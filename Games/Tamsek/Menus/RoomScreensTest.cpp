@@ -1,0 +1,311 @@
+// The settings window, the pause menu, the online menu, the room days and the Discord dialog on a
+// drawn session, pressed by name.
+#include <imgui.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "Engine/App/Settings.h"
+#include "Games/Tamsek/Menus/ScreensTestSupport.h"
+#include "Games/Tamsek/Menus/Settings.h"
+
+namespace {
+
+using Tamsek::Screen;
+namespace UI = Tamsek::UI;
+
+class Rooms : public TamsekTest::ScreenSession {
+protected:
+    void Settings() {
+        Frame([this] { s_->DrawSettings(nullptr, saveError_); });
+    }
+    bool ClickSettings(const std::string& id) {
+        return Click(id, [this] { s_->DrawSettings(nullptr, saveError_); });
+    }
+    bool ClickPause(const std::string& id) {
+        return Click(id, [this] { s_->DrawPause(nullptr, saveError_); });
+    }
+    bool ClickNetwork(const std::string& id) {
+        return Click(id, [this] { s_->DrawNetwork(); });
+    }
+    int Count(const std::string& prefix) const {
+        int n = 0;
+        for (const auto& [id, rect] : UI::NamedControls()) n += id.rfind(prefix, 0) == 0 ? 1 : 0;
+        return n;
+    }
+    std::string saveError_;
+};
+
+TEST_F(Rooms, VsyncAloneAppliesAtOnceAndASizeChangeWaitsForKeep) {
+    s_->display.width = 1280;
+    s_->display.height = 720;
+    s_->display.mode = 0;
+    s_->OpenSettings();
+    ASSERT_TRUE(ClickSettings("vsyncnext"));
+    ASSERT_TRUE(ClickSettings("applyVideo"));
+    EXPECT_FALSE(s_->displayTrial);
+    EXPECT_EQ(s_->settingsStatus, "Settings applied.");
+    EXPECT_EQ(s_->pendingDisplay.vsync, s_->display.vsync);
+
+    ASSERT_TRUE(ClickSettings("windowSizenext"));
+    EXPECT_EQ(s_->pendingDisplay.width, 1600);
+    ASSERT_TRUE(ClickSettings("applyVideo"));
+    ASSERT_TRUE(s_->displayTrial);
+    EXPECT_EQ(s_->display.width, 1600) << "the window follows the trial at once";
+    EXPECT_EQ(s_->GetDisplaySettings().width, 1280) << "what the frame loop saves";
+    UI::NamedControls().clear();
+    Settings();
+    EXPECT_TRUE(Has("keepVideo"));
+    EXPECT_FALSE(Has("applyVideo")) << "the trial dialog stands alone";
+
+    // The settings file is written from GetSettings: it never holds the unconfirmed size.
+    const std::filesystem::path file = dir / "settings.ini";
+    {
+        Vorn::Settings::SettingsFile settings(file, true, Vorn::Settings::UserSettings{});
+        settings.settings = s_->GetSettings();
+        settings.dirty = true;
+        ASSERT_TRUE(settings.Save()) << settings.saveError;
+    }
+    Vorn::Settings::UserSettings back;
+    Vorn::Settings::ParseSettingsText(Vorn::Testing::ReadBytes(file), back);
+    EXPECT_EQ(back.display.width, 1280);
+
+    s_->DisplayTrialTimeout(s_->trialDeadline + 0.01);
+    EXPECT_FALSE(s_->displayTrial);
+    EXPECT_EQ(s_->display.width, 1280);
+    EXPECT_EQ(s_->settingsStatus, "Previous display settings restored.");
+
+    // Esc (here: closing) reverts a running trial before the window shuts.
+    s_->pendingDisplay.width = 1920;
+    s_->pendingDisplay.height = 1080;
+    s_->ApplySettingsNow(0);
+    ASSERT_TRUE(s_->displayTrial);
+    s_->CloseSettings();
+    EXPECT_FALSE(s_->settingsModal);
+    EXPECT_EQ(s_->display.width, 1280);
+}
+
+TEST_F(Rooms, SizesAndFrameLimitsOutsideTheirListsStepFromTheFirst) {
+    struct Case {
+        const char* id;
+        int width, height, limit;
+        int wantWidth, wantHeight, wantLimit;
+    };
+    const Case cases[] = {
+        {"windowSizenext", 1366, 768, 0, 1600, 900, 0},
+        {"windowSizeprev", 1366, 768, 0, 3840, 2160, 0},
+        {"frameLimitnext", 1280, 720, 75, 1280, 720, 60},
+        {"frameLimitprev", 1280, 720, 75, 1280, 720, 240},
+    };
+    for (const Case& c : cases) {
+        s_->display.mode = 0;
+        s_->OpenSettings();
+        s_->pendingDisplay.width = c.width;
+        s_->pendingDisplay.height = c.height;
+        s_->pendingDisplay.frameLimit = c.limit;
+        ASSERT_TRUE(ClickSettings(c.id)) << c.id;
+        EXPECT_EQ(s_->pendingDisplay.width, c.wantWidth) << c.id;
+        EXPECT_EQ(s_->pendingDisplay.height, c.wantHeight) << c.id;
+        EXPECT_EQ(s_->pendingDisplay.frameLimit, c.wantLimit) << c.id;
+    }
+}
+
+TEST_F(Rooms, AFewSamplesHideAntiAliasingAndShowTheRenderResolution) {
+    s_->OpenSettings();
+    s_->settingsTab = 1;
+    Tamsek::ForcedMaxSamples = 8;
+    Settings();
+    ASSERT_TRUE(Has("antialiasnext"));
+    const float withRow = UI::FindControl("brightnessnext")->top;
+    Tamsek::ForcedMaxSamples = 1;
+    UI::NamedControls().clear();
+    Settings();
+    Tamsek::ForcedMaxSamples = -1;
+    EXPECT_FALSE(Has("antialiasnext"));
+    // 106 design units at the test's half scale.
+    EXPECT_NEAR(withRow - UI::FindControl("brightnessnext")->top, 106 * 0.5f * 1.0259434f, 1.5f);
+}
+
+TEST_F(Rooms, ResettingOnlineIsRefusedWithoutADialog) {
+    s_->OpenSettings();
+    s_->settingsTab = 5;
+    s_->online = 2;
+    ASSERT_TRUE(ClickSettings("resetProgress"));
+    EXPECT_EQ(s_->settingsStatus, "Leave the online room before resetting progress.");
+    EXPECT_FALSE(s_->resetConfirm);
+    s_->online = 0;
+    ASSERT_TRUE(ClickSettings("resetProgress"));
+    EXPECT_TRUE(s_->resetConfirm);
+    Settings();
+    EXPECT_TRUE(Has("confirmResetProgress"));
+}
+
+TEST_F(Rooms, PauseShowsWhatEachRoleMayDo) {
+    s_ = Playing();
+    s_->SetPalette(0);
+    s_->paused = true;
+    // A client: no restart, no layout.
+    s_->online = 2;
+    Frame([this] { s_->DrawPause(nullptr, ""); });
+    ASSERT_TRUE(Has("restart"));
+    EXPECT_FALSE(Has("pauseArrange"));
+    const int64_t tick = s_->sim->tick;
+    const uint64_t run = s_->sim->runId;
+    ClickPause("restart");
+    EXPECT_EQ(s_->sim->runId, run) << "a client cannot restart";
+    EXPECT_GE(s_->sim->tick, tick);
+
+    // A host with four peers lists three.
+    s_->online = 1;
+    for (int seat = 1; seat <= 4; ++seat) {
+        Tamsek::RoomPeer peer;
+        peer.seat = seat;
+        s_->host.peers.push_back(peer);
+    }
+    UI::NamedControls().clear();
+    Frame([this] { s_->DrawPause(nullptr, ""); });
+    EXPECT_EQ(Count("kick"), 3);
+    EXPECT_TRUE(Has("kick1") && Has("kick3") && !Has("kick4"));
+    EXPECT_TRUE(Has("pauseArrange"));
+    s_->host.peers.clear();
+    s_->online = 0;
+
+    // Settings from the pause menu, and the way back.
+    ASSERT_TRUE(ClickPause("pauseSettings"));
+    EXPECT_TRUE(s_->settingsModal);
+    EXPECT_TRUE(s_->pausedBeforeSettings);
+    s_->CloseSettings();
+    Frame([this] { s_->DrawPause(nullptr, ""); });
+    EXPECT_FALSE(s_->pausedBeforeSettings) << "read once by the pause menu";
+    EXPECT_TRUE(s_->paused);
+}
+
+TEST_F(Rooms, ASettingsSaveFailureShowsInAlertOnThePauseMenu) {
+    s_ = Playing();
+    s_->SetPalette(0);
+    s_->paused = true;
+    Frame([this] { s_->DrawPause(nullptr, ""); });
+    auto alertPixels = [this] {
+        int n = 0;
+        const uint32_t alert = UI::Theme.Alert;
+        const uint32_t rgb = (alert & 0xFF) << 16 | (alert >> 8 & 0xFF) << 8 | (alert >> 16 & 0xFF);
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x) n += At(x, y) == rgb;
+        return n;
+    };
+    const int before = alertPixels();
+    Frame([this] { s_->DrawPause(nullptr, "disk full"); });
+    EXPECT_GT(alertPixels(), before + 20);
+}
+
+TEST_F(Rooms, TheJoinFieldChecksCodesAndKeepsBothBuffers) {
+    s_->screen = Screen::Network;
+    s_->relayRoom = true;
+    s_->relayAddress = "127.0.0.1:47993";
+    s_->roomCodeField = "ABC23";
+    ASSERT_TRUE(ClickNetwork("joinRoom"));
+    EXPECT_EQ(s_->statusText, "Enter the six-character room code.");
+    EXPECT_EQ(s_->online, 0);
+
+    ImGui::SetClipboardText("  ABC234\n");
+    ASSERT_TRUE(ClickNetwork("pasteCode"));
+    EXPECT_EQ(s_->roomCodeField, "ABC234");
+    ImGui::SetClipboardText(" \t\r\n");
+    ASSERT_TRUE(ClickNetwork("pasteCode"));
+    EXPECT_EQ(s_->roomCodeField, "ABC234");
+
+    ASSERT_TRUE(ClickNetwork("directTab"));
+    s_->addressField = "10.0.0.2:47000";
+    ASSERT_TRUE(ClickNetwork("vornTab"));
+    EXPECT_EQ(s_->roomCodeField, "ABC234");
+    EXPECT_EQ(s_->addressField, "10.0.0.2:47000");
+
+    s_->roomCodeField = "bqr-4x2";
+    ASSERT_TRUE(ClickNetwork("joinRoom"));
+    EXPECT_EQ(s_->online, 2) << s_->statusText;
+    EXPECT_EQ(s_->joinAddress, "bqr-4x2");
+    // Joining: neither entry can be pressed again.
+    s_->roomSize = 4;
+    const std::string status = s_->statusText;
+    ClickNetwork("createRoom");
+    EXPECT_EQ(s_->online, 2);
+    EXPECT_EQ(s_->screen, Screen::Network);
+    s_->LeaveRoom();
+}
+
+TEST_F(Rooms, RoomDaysPagesTitlesAndDetails) {
+    s_->data.campaign.resize(12);
+    const std::vector<std::string> days = s_->PlayableShifts();
+    ASSERT_EQ(days.size(), 13u);
+    const Tamsek::DataSet& first = s_->ShiftData(days[0]);
+    EXPECT_EQ(s_->DayTitle(days[0], first), "DAY 1  /  BREAKFAST CART");
+
+    Tamsek::DataSet timed = first;
+    timed.shift.endless = false;
+    timed.shift.sandbox = false;
+    timed.shift.goalServes = 0;
+    timed.shift.serviceSeconds = 245;
+    timed.shift.recipes = {0};
+    for (int n = 0; n < 9; ++n) timed.shift.profiles[size_t(n)].revenue1 = 10 * n;
+    std::unique_ptr<Tamsek::Sim> kitchen = std::move(s_->sim);
+    EXPECT_EQ(s_->DayDetails(timed), "4:05 service   /   1 dish   /   Earn 10 EGP for a star") << "no kitchen: one chef";
+    s_->sim = std::move(kitchen);
+    ASSERT_TRUE(s_->sim);
+    s_->online = 1;
+    s_->roomSize = 8;
+    for (size_t i = 0; i < s_->sim->chefs.size(); ++i) s_->sim->chefs[i].present = i < 3;
+    EXPECT_EQ(s_->DayDetails(timed), "4:05 service   /   1 dish   /   Earn 30 EGP for a star") << "three chefs present";
+    s_->online = 0;
+    timed.shift.serviceSeconds = 600;
+    timed.shift.goalServes = 12;
+    EXPECT_EQ(s_->DayDetails(timed).substr(0, 13), "10:00 service");
+    EXPECT_NE(s_->DayDetails(timed).find("Serve 12 guests"), std::string::npos);
+
+    s_->online = 1;
+    s_->screen = Screen::ReadyRoom;
+    s_->dayListOpen = true;
+    s_->roomDayPage = 2;
+    s_->browsedDay = 0;
+    Frame([this] { s_->DrawReadyRoom(); });
+    EXPECT_EQ(Count("roomPreview"), 1);
+    ASSERT_TRUE(Click("roomChapter3", [this] { s_->DrawReadyRoom(); }));
+    EXPECT_EQ(s_->roomDayPage, 3);
+    EXPECT_EQ(s_->browsedDay, 0) << "page 3 has no days to browse";
+
+    // Only the session's own shift files name a room day.
+    s_->shiftPath = "../../etc/passwd";
+    EXPECT_EQ(s_->RoomShift(), "");
+    s_->online = 2;
+    s_->client.selectedShift = "shifts/nowhere.lua";
+    EXPECT_EQ(s_->RoomShift(), "");
+    s_->client.selectedShift = days[1];
+    EXPECT_EQ(s_->RoomShift(), days[1]);
+    s_->online = 0;
+}
+
+TEST_F(Rooms, TheDiscordDialogShowsANoticeFirstAndNeedsAValidId) {
+    s_->pendingInvite = 1234;
+    s_->inviteError = "Something went wrong.";
+    Frame([this] { s_->DrawScreen(); });
+    EXPECT_TRUE(Has("discordNoticeClose"));
+    EXPECT_FALSE(Has("discordJoinConfirm"));
+    ASSERT_TRUE(ClickScreen("discordNoticeClose"));
+    EXPECT_EQ(s_->pendingInvite, 0u);
+
+    s_->inviteHelp = true;
+    s_->presence.config.applicationId = "1234567890123456";
+    UI::NamedControls().clear();
+    const bool sharing = s_->profile.discord_presence;
+    Frame([this] { s_->DrawScreen(); });
+    ASSERT_TRUE(Has("discordInviteClose"));
+    const std::string action = sharing ? "discordOpen" : "discordEnable";
+    ASSERT_TRUE(Has(action));
+    ClickScreen(action);
+    EXPECT_EQ(s_->profile.discord_presence, sharing) << "disabled: nothing changes";
+    EXPECT_TRUE(s_->inviteError.empty());
+    s_->DismissInvite();
+}
+
+}  // namespace
