@@ -110,18 +110,20 @@ TEST_F(Dispatcher, TheTitleAndChangesBetweenOtherScreensShowNoFade) {
 TEST_F(Dispatcher, TheFadeClearsOverTheTransitionTimeUnlessEffectsAreReduced) {
     const float T = s_->data.feel.transitionTime;
     ASSERT_GT(T, 0);
+    // Inside the lobby's kitchen window, which the planner leaves clear.
+    constexpr int wx = 260, wy = 30;
     s_->clock = 10;
     s_->screen = Screen::Lobby;
     Frame();
-    EXPECT_EQ(At(2, 2), 0x4A5C53u) << "full at the change";
+    EXPECT_EQ(At(wx, wy), 0x4A5C53u) << "full at the change";
     s_->clock = 10 + T / 2;  // u = 0.5: strength 0.5
     Frame();
-    const uint32_t half = At(2, 2);
+    const uint32_t half = At(wx, wy);
     EXPECT_NEAR(int(half >> 16), 0x4A / 2, 2);
     EXPECT_NEAR(int(half & 0xFF), 0x53 / 2, 2);
     s_->clock = 10 + T;
     Frame();
-    EXPECT_EQ(At(2, 2), 0u);
+    EXPECT_EQ(At(wx, wy), 0u);
 
     // Leaving the lobby for play fades too: the previous screen is the lobby.
     s_->screen = Screen::Starting;
@@ -132,13 +134,13 @@ TEST_F(Dispatcher, TheFadeClearsOverTheTransitionTimeUnlessEffectsAreReduced) {
     EXPECT_EQ(At(2, 2), 0x4A5C53u) << "and over the next play frame";
 
     s_->reducedEffects = true;
-    s_->screen = Screen::Help;
+    s_->screen = Screen::Lobby;
     s_->clock = 30;
     Frame();
-    EXPECT_EQ(At(2, 2), 0u) << "reduced effects: no fade";
+    EXPECT_EQ(At(wx, wy), 0u) << "reduced effects: no fade";
     s_->transitionSeconds = 0.175f;  // half of T = 0.35 whatever the clock
     Frame();
-    EXPECT_NEAR(int(At(2, 2) >> 16), 0x4A / 2, 2) << "a fixed transition ignores reduced effects";
+    EXPECT_NEAR(int(At(wx, wy) >> 16), 0x4A / 2, 2) << "a fixed transition ignores reduced effects";
 }
 
 TEST_F(Dispatcher, PausedPlayAndAPendingInviteDrawNoScreen) {
@@ -165,22 +167,11 @@ TEST_F(Dispatcher, PausedPlayAndAPendingInviteDrawNoScreen) {
 }
 
 TEST_F(Dispatcher, AScreenThatThrowsLeavesTheKitGlobalsAsTheyWere) {
-    s_->shiftPath = "shifts/no-such-day.lua";
+    // The title names the next day, whose file is missing.
+    s_->data.campaign = {"no-such-day"};
+    s_->profile.tutorial_done = true;
     s_->screen = Screen::Title;
     UI::ControlFamily = 2;
-    ImGui::GetIO().DisplaySize = ImVec2(1280, 720);  // room for the stand-in's 40-pixel font
-    for (int i = 0; i < 3; ++i) Frame();  // the window settles on its size
-    // The stand-in title's one button, from its window's layout.
-    ImGuiWindow* window = ImGui::FindWindowByName("##tamsek_title");
-    ASSERT_NE(window, nullptr);
-    const ImGuiStyle& style = ImGui::GetStyle();
-    const ImVec2 button(window->Pos.x + style.WindowPadding.x + 4,
-                        window->Pos.y + window->Size.y - style.WindowPadding.y - 4);
-    ImGuiIO& io = ImGui::GetIO();
-    io.MousePos = button;
-    io.MouseDown[0] = true;
-    Frame();
-    io.MouseDown[0] = false;
     ImGui_ImplOpenGL3_NewFrame();
     ImGui::NewFrame();
     EXPECT_THROW(s_->DrawScreen(), std::runtime_error);
@@ -188,6 +179,7 @@ TEST_F(Dispatcher, AScreenThatThrowsLeavesTheKitGlobalsAsTheyWere) {
     ImGui::EndFrame();
     EXPECT_EQ(UI::ControlFamily, 2);
     EXPECT_LE(UI::ViewportOverride.width, 0);
+    EXPECT_EQ(UI::View.enabled, 0);
     UI::ControlFamily = 0;
 }
 

@@ -1,5 +1,5 @@
-// Stand-ins for the screens that arrive with their own work: the title and lobby offer the
-// kitchen, play shows the intro tip and the toasts, results the stars; the others draw nothing.
+// Stand-ins for the screens that arrive with their own work: play shows the intro tip and the
+// toasts, results the stars; the others draw nothing.
 // Each is replaced whole when its screen lands.
 #include <imgui.h>
 
@@ -23,23 +23,6 @@ void CentreLine(const std::string& line, float y) {
 }
 
 }  // namespace
-
-void Session::DrawTitle() {
-    const ImVec2 size = ImGui::GetIO().DisplaySize;
-    ImGui::SetNextWindowPos(ImVec2(size.x * 0.5f, size.y * 0.8f), ImGuiCond_Always, ImVec2(0.5f, 0.5f));
-    ImGui::Begin("##tamsek_title", nullptr,
-                 ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoMove |
-                     ImGuiWindowFlags_NoSavedSettings);
-    ImGui::TextUnformatted("Pim & Posy");
-    if (ImGui::Button("Open the kitchen")) {
-        widgetSounds |= 4u;
-        StartShift();
-    }
-    if (spec.dev && ImGui::Button("Vorn Studio")) OpenStudio();
-    ImGui::End();
-}
-
-void Session::DrawLobby() { DrawTitle(); }
 
 void Session::DrawPlay() {
     if (sim) {
@@ -75,12 +58,8 @@ void Session::DrawResults() {
 }
 
 void Session::DrawShop() {}
-void Session::DrawHelp() {}
-void Session::DrawChefCreator() {}
 void Session::DrawNetwork() {}
 void Session::DrawReadyRoom() {}
-void Session::DrawTestKitchen() {}
 void Session::DrawDiscordInvite() {}
-void Session::DrawCheats() {}
 
 }  // namespace Tamsek

@@ -1,4 +1,5 @@
 #include "Games/Tamsek/Session/Session.h"
+#include "Games/Tamsek/Menus/UI/Text.h"
 
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
@@ -225,6 +226,7 @@ void Session::ApplySettings(const Vorn::Settings::UserSettings& s) {
     volume = s.volume;
     sound.masterVolume.store(s.volume);
     language = s.language;
+    UI::Language = language;
     sensitivity = s.sensitivity;
     ambienceVolume = s.ambienceVolume;
     musicVolume = s.musicVolume;
@@ -372,12 +374,5 @@ void Session::RebuildKitchen() {
     renderer.BuildKitchen(data, sim->Layout());
 }
 
-// ---------------------------------------------------------------------------------------------
-// Neighbours that the screens, the story player, the Studio and the rooms fill in.
-
-void Session::OpenTestKitchen() {
-    screen = Screen::TestKitchen;
-    screenTime = 0;
-}
 
 }  // namespace Tamsek

@@ -202,6 +202,23 @@ public:
     void DrawTrophies();
     void DrawDiscordInvite();
     void DrawCheats();
+    // Title, lobby, chef creator, help, test kitchen and cheats (Games/Tamsek/Menus).
+    void DrawTitleCompact(UI::Canvas& canvas);
+    // A title card's act ("multiplayer", "trophies", "chef", "settings", "credits", "help").
+    void TitleEntry(const std::string& id);
+    void DrawDayTags(const UI::Canvas& canvas, const DataSet& day, float cx, float y, float size, float maxWidth);
+    // A count and its star: the shop's prices and the planner's stars to spend.
+    void ShopRow(const UI::Canvas& canvas, float x, float y, int count, float size, uint32_t colour) const;
+    void DrawChefStepperRow(UI::Canvas& canvas, const std::string& id, const std::string& label, float y, int32_t& value,
+                            int32_t count, const std::string& valueText);
+    // A single chef on the device in use plays the tutorial shift.
+    void StartHelpTutorial();
+    void StartLesson();
+    std::string LessonText() const;
+    // The table upgrades a table lesson lends.
+    std::vector<int32_t> PatioProps() const;
+    // One row of the cheats window, by its control id ("admit", "pots", "heartm" ...).
+    void CheatAction(const std::string& id);
 
     // ---- --ui-screen fixtures: one screen in a prepared state; unknown names throw ----
     void ApplyUiScreen(const std::string& name);
@@ -552,6 +569,9 @@ public:
     int32_t recipePage = 0;
     bool allOrders = false;
     bool cheatsOpen = false;
+    int32_t cheatCustomer = 0, cheatRecipe = 0, cheatSound = 0;
+    std::string titleMenu;  // the title entry pressed last, so coming back finds it focused
+    int32_t selectedLesson = 0;
     bool emoteOpen = false;
     int32_t emoteSector = -1;
     int32_t emoteRequest = 0;

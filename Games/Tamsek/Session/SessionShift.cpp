@@ -100,7 +100,7 @@ void Session::StartShift() {
     runCounter += 1;
     lastRunSeed = seed + runCounter;
     const bool sandbox = data.shift.sandbox;
-    const std::vector<int32_t> upgrades = sandbox ? std::vector<int32_t>{} : ShiftUpgrades();
+    const std::vector<int32_t> upgrades = sandbox ? PatioProps() : ShiftUpgrades();
     sim->StartShift(data, crew, upgrades, lastRunSeed, sandbox ? nullptr : &profile.layout);
     sim->handsOnEnabled = handsOnPlay && !data.shift.tutorial;
     host.handsOn = handsOnPlay;
