@@ -1,5 +1,5 @@
-// Stand-ins for the screens that arrive with their own work: play shows the intro tip and the
-// toasts, results the stars; the others draw nothing.
+// Stand-ins for the screens that arrive with their own work: results shows the stars; the
+// others draw nothing.
 // Each is replaced whole when its screen lands.
 #include <imgui.h>
 
@@ -23,33 +23,6 @@ void CentreLine(const std::string& line, float y) {
 }
 
 }  // namespace
-
-void Session::DrawPlay() {
-    if (sim) {
-        // The close-ups and prompt cards sit in a bare full-screen window, so their buttons have one.
-        const ImVec2 size = ImGui::GetIO().DisplaySize;
-        const UI::DesignFit fit = UI::FitDesignSpace(size.x, size.y);
-        ImGui::SetNextWindowPos(ImVec2(0, 0));
-        ImGui::SetNextWindowSize(size);
-        ImGui::Begin("##tamsek_hands_on", nullptr,
-                     ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoBackground | ImGuiWindowFlags_NoMove |
-                         ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoBringToFrontOnFocus |
-                         ImGuiWindowFlags_NoFocusOnAppearing);
-        DrawKitchenLabels(renderer, data, *sim, false);
-        MinigamePrompt(fit);
-        DrawHandsOnPanels(fit);
-        DrawTouchControls();
-        DrawPointerMarks(UI::Canvas(true));
-        ImGui::End();
-    }
-    if (introTip >= 0 && introTip < int32_t(data.shift.intro.size()))
-        CentreLine(data.shift.intro[size_t(introTip)] + "   (Enter)", ImGui::GetIO().DisplaySize.y * 0.5f);
-    float y = ImGui::GetIO().DisplaySize.y * 0.12f;
-    for (const Toast& t : toasts) {
-        CentreLine(t.text, y);
-        y += ImGui::CalcTextSize(t.text.c_str()).y + 18;
-    }
-}
 
 void Session::DrawResults() {
     if (sim)
