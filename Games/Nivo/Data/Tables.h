@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,6 +43,9 @@ struct Tables {
     std::deque<std::string> texts;
     sol::protected_function schedule;  // reminders.lua's schedule
     bool uiBound = false;
+    int viewRef = LUA_NOREF;    // the UI binding's v
+    int actionRef = LUA_NOREF;  // and its g proxy
+    std::set<std::string> failedCalls;  // "module:label" of UI calls that failed in this set
     std::vector<FileRead> filesRead;
     Tuning tuning;
     GameData data;

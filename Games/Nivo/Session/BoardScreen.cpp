@@ -216,6 +216,42 @@ void Session::BoardRefresh() {
         board->SetName(BoardName());
         board->SendScore(save, save.board_pend_run, save.board_pend_nights, save.board_pend_people);
     }
+    SyncBoardViews();
+}
+
+void Session::SetBoardOff(bool off) {
+    if ((save.board_off != 0) == off || captureOn) return;
+    save.board_off = off ? 2 : 0;
+    if (off) {
+        save.board_week_rank = 0;
+        save.board_all_rank = 0;
+        // The server forgets the player; KeepBoardPending turns 2 into 1 once that is answered.
+        if (board && !boardDisabled) board->Leave(save);
+    } else if (!ValidPlayerId(save.player_id)) {
+        save.player_id = BoardClient::NewPlayerId();
+    }
+    if (board) {
+        board->SetOff(boardDisabled || save.board_off != 0);
+        board->SetPlayer(save.player_id);
+    }
+    SyncBoardViews();
+    SaveProgress();
+}
+
+void Session::SyncBoardViews() {
+    for (int32_t k = 0; k < 2; ++k) {
+        const auto i = static_cast<size_t>(k);
+        if (!board || boardDisabled || save.board_off != 0) {
+            boardRows[i].clear();
+            boardState[i] = 3;
+            continue;
+        }
+        const auto scope = k == 0 ? BoardClient::Scope::Week : BoardClient::Scope::All;
+        const BoardRanks& ranks = k == 0 ? board->WeekRanks() : board->AllRanks();
+        boardRows[i] = ranks.rows;
+        const bool arrived = board->RowsAge(scope) < 1e17;
+        boardState[i] = board->InFlight(k == 0 ? BoardClient::Week : BoardClient::All) ? 1 : arrived ? 2 : 3;
+    }
 }
 
 const std::vector<BoardRow>& Session::BoardRows() const {

@@ -293,9 +293,9 @@ void Session::SubmitSocialScores() {
 
 void Session::SubmitScore(const std::string& id, int64_t value) {
     if (progressGuard || value <= 0) return;
-    const auto it = sentScores.find(id);
-    if (it != sentScores.end() && it->second >= value) return;
-    sentScores[id] = value;
+    const auto it = socialScoresSent.find(id);
+    if (it != socialScoresSent.end() && it->second >= value) return;
+    socialScoresSent[id] = value;
     auto& social = Vorn::Online::Social::Instance();
     if (social.submitScore) social.submitScore(id, value);
 }
@@ -304,9 +304,9 @@ void Session::ReportAchievement(const std::string& id, double percent) {
     if (progressGuard || !std::isfinite(percent)) return;
     const double p = std::floor(std::clamp(percent, 0.0, 100.0));
     if (p <= 0) return;
-    const auto it = sentAchievements.find(id);
-    if (it != sentAchievements.end() && it->second >= p) return;
-    sentAchievements[id] = p;
+    const auto it = socialProgressSent.find(id);
+    if (it != socialProgressSent.end() && it->second >= p) return;
+    socialProgressSent[id] = p;
     auto& social = Vorn::Online::Social::Instance();
     if (social.reportAchievement) social.reportAchievement(id, p);
 }

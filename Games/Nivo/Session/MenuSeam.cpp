@@ -1,6 +1,6 @@
-// The least forms the meta screens lean on until the UI binding and the menu screens arrive: the
-// gate that asks a UI module, the words of a trophy toast, and the menu top bar with its back
-// button and ember counter. The UI binding's gate and the menu chrome replace this file.
+// The meta screens' calls into their UI modules (through the UI gate), the words of a trophy toast,
+// and the least forms of the menu top bar with its back button and ember counter until the menu
+// chrome arrives.
 #include <algorithm>
 #include <cmath>
 #include <iostream>
@@ -10,6 +10,7 @@
 #include "Games/Nivo/Data/Field.h"
 #include "Games/Nivo/Data/Loader.h"
 #include "Games/Nivo/Session/Session.h"
+#include "Games/Nivo/UI/Gate.h"
 #include "Games/Nivo/UI/NivoUi.h"
 
 namespace Nivo {
@@ -41,49 +42,21 @@ void PushPath(lua_State* L, const std::string& path) {
 bool Session::MetaCall(const char* module, const std::string& entry, const std::string& label,
                        const std::function<int(lua_State*)>& pushArgs, int results,
                        const std::function<void(lua_State*, int first)>& read) {
-    auto& sets = Lua::ScriptSets();
-    for (auto it = sets.rbegin(); it != sets.rend(); ++it) {
-        Lua::Tables* set = it->get();
-        if (!set) continue;
-        const auto found = set->ui.modules.find(module);
-        if (found == set->ui.modules.end() || !found->second.valid()) continue;
-        lua_State* L = set->lua.lua_state();
-        const int top = lua_gettop(L);
-        try {
-            {
-                Vorn::Scripts::InstructionBudget budget(L, 4000000);
-                found->second.push(L);
-                PushPath(L, entry);
-                if (!lua_isfunction(L, -1)) throw Lua::Error("no function \"" + entry + "\"");
-                // The view table of the UI binding when one is bound; read raw, so a strict
-                // globals table cannot raise outside the protected call.
-                lua_pushliteral(L, "view");
-                lua_rawget(L, LUA_GLOBALSINDEX);
-                const int args = pushArgs ? pushArgs(L) : 0;
-                if (lua_pcall(L, 1 + args, results, 0) != 0) {
-                    std::string message = "an error";
-                    if (lua_type(L, -1) == LUA_TSTRING) message = lua_tostring(L, -1);
-                    throw Lua::Error(Vorn::Scripts::TidyLuaError(message));
-                }
-            }
-            read(L, top + 1);
-            lua_settop(L, top);
-            return true;
-        } catch (const std::exception& e) {
-            lua_settop(L, top);
-            const std::string text = e.what();
-            ReportUiError(text.rfind("ui/", 0) == 0 ? label + ": " + text
-                                                    : "ui/" + std::string(module) + ".lua: " + label + ": " + text);
+    return CallUiScript(module, label, [&](Lua::Tables& set, int table) {
+        lua_State* L = set.lua.lua_state();
+        const int base = lua_gettop(L);
+        lua_pushvalue(L, table);
+        PushPath(L, entry);
+        if (!lua_isfunction(L, -1)) throw Lua::Error("no function \"" + entry + "\"");
+        lua_rawgeti(L, LUA_REGISTRYINDEX, set.viewRef);
+        const int args = pushArgs ? pushArgs(L) : 0;
+        if (lua_pcall(L, 1 + args, results, 0) != 0) {
+            std::string message = "an error";
+            if (lua_type(L, -1) == LUA_TSTRING) message = lua_tostring(L, -1);
+            throw Lua::Error(Vorn::Scripts::TidyLuaError(message));
         }
-    }
-    return false;
-}
-
-void Session::ReportUiError(const std::string& message) {
-    if (!reportedUiErrors.insert(message).second) return;
-    std::cerr << "NIVO ui: " << message << " (using the scripts loaded before, where there are any)" << std::endl;
-    lastUiError = message;
-    PushBanner("SCRIPT ERROR", "A UI script failed", message, 2);
+        read(L, base + 1);
+    });
 }
 
 void Session::TrophyToast(int32_t milestone, int32_t value, int32_t feat) {

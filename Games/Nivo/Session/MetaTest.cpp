@@ -163,7 +163,7 @@ TEST_F(MetaTest, TheEndOfARunAwardsItsFeatsAndKeepsTheBoardScore) {
     EXPECT_EQ(won->save.feats & 0b1111, 0b1111) << "a first clean win of chapter 0 on day 1";
     EXPECT_EQ(NivoSave::Read(save).feats, won->save.feats);
     bool chapterSent = false;
-    for (const auto& [id, p] : won->socialStandin.achievements) chapterSent |= p == 100 && id == CurrentData().achievements[0];
+    for (const auto& [id, p] : won->substitutes.social.achievements) chapterSent |= p == 100 && id == CurrentData().achievements[0];
     EXPECT_TRUE(chapterSent);
 
     auto endless = Make({{"nivo.screen", "endless"}, {"nivo.board-url", "http://127.0.0.1:9/api/hollowmere/board"}});
@@ -324,18 +324,18 @@ TEST_F(MetaTest, SocialScoresAndAchievements) {
     UseChanged("trophies", "t.feats[10].count = nil");
     auto s = Make({{"nivo.social", "standin"}});
     s->SubmitSocialScores();
-    EXPECT_TRUE(s->socialStandin.scores.empty()) << "scores of 0 are never sent";
+    EXPECT_TRUE(s->substitutes.social.scores.empty()) << "scores of 0 are never sent";
     bool bathFull = false;
-    for (const auto& [id, p] : s->socialStandin.achievements) bathFull |= id == "feat_bath_master" && p == 100;
+    for (const auto& [id, p] : s->substitutes.social.achievements) bathFull |= id == "feat_bath_master" && p == 100;
     EXPECT_TRUE(bathFull) << "a goal of 0 is met";
     s->save.endless_best = 3;
     s->SubmitSocialScores();
     s->SubmitSocialScores();
-    ASSERT_EQ(s->socialStandin.scores.size(), 1u);
-    EXPECT_EQ(s->socialStandin.scores[0], (std::pair<std::string, long long>{"nivo_endless", 3}));
+    ASSERT_EQ(s->substitutes.social.scores.size(), 1u);
+    EXPECT_EQ(s->substitutes.social.scores[0], (std::pair<std::string, long long>{"nivo_endless", 3}));
     s->save.endless_best = 2;
     s->SubmitSocialScores();
-    EXPECT_EQ(s->socialStandin.scores.size(), 1u) << "never less than already sent";
+    EXPECT_EQ(s->substitutes.social.scores.size(), 1u) << "never less than already sent";
 }
 
 TEST_F(MetaTest, NothingWhileTheProgressGuardIsSet) {
@@ -355,7 +355,7 @@ TEST_F(MetaTest, NothingWhileTheProgressGuardIsSet) {
     s->TrophyToast(-1, 0, 2);
     EXPECT_EQ(s->save, kept);
     EXPECT_TRUE(s->toasts.empty());
-    EXPECT_TRUE(s->socialStandin.scores.empty());
+    EXPECT_TRUE(s->substitutes.social.scores.empty());
     EXPECT_TRUE(s->cueLog.empty());
 }
 

@@ -76,10 +76,10 @@ TEST_F(NavigationTest, BackKeysByOpenScreen) {
     };
     const Case cases[] = {
         {"title", GLFW_KEY_ESCAPE, "", "title"},        {"setKeep", GLFW_KEY_P, "", "setKeep"},
-        {"setKeep", GLFW_KEY_ESCAPE, "setKeepRevert", "setKeep"},
-        {"kept", GLFW_KEY_ESCAPE, "keptBack", ""},      {"intro", GLFW_KEY_P, "introGo", ""},
-        {"remind", GLFW_KEY_ESCAPE, "remindNo", "remind"}, {"rulesError", GLFW_KEY_P, "scriptError", "rulesError"},
-        {"kitPick", GLFW_KEY_ESCAPE, "kitBack", "kitPick"}, {"chapters", GLFW_KEY_P, "", "title"},
+        {"setKeep", GLFW_KEY_ESCAPE, "setKeepRevert", "title"},
+        {"kept", GLFW_KEY_ESCAPE, "keptBack", "title"},  {"intro", GLFW_KEY_P, "introGo", ""},
+        {"remind", GLFW_KEY_ESCAPE, "remindNo", "end"},  {"rulesError", GLFW_KEY_P, "scriptError", "title"},
+        {"kitPick", GLFW_KEY_ESCAPE, "kitBack", "chapters"}, {"chapters", GLFW_KEY_P, "", "title"},
     };
     for (const Case& c : cases) {
         s->activated.clear();

@@ -436,25 +436,6 @@ void Session::EndRun() {
     }
 }
 
-void Session::Haptic(int32_t strength) {
-    if (!user.vibration) return;
-    if (strength == 0) {
-        // Light ticks at most every 0.1 s (a tick remembered in the future does not hold them back).
-        if (clock - lastLightTick < 0.1 && clock >= lastLightTick) return;
-        lastLightTick = clock;
-    }
-    ++hapticTicks;
-    if (!stick.held) Vorn::Input::Haptic(std::clamp(strength, 0, 2));
-}
-
-void Session::Rumble(double low, double high) {
-    if (!user.vibration) return;
-    ++rumbles;
-    if (stick.held) return;
-    const double strength = std::max(low, high);
-    Vorn::Input::Haptic(strength >= 0.6 ? 2 : strength >= 0.3 ? 1 : 0);
-}
-
 void Session::Cue(const std::string& name) {
     cueLog.push_back(name);
     sound->PlayCue(name, CueParams{});

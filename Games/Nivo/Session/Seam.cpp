@@ -1,4 +1,4 @@
-// The screens and the UI binding in their least form: the title camp is an attract run, the
+// The screens in their least form: the title camp is an attract run, the
 // world draw paints the sky, the furnace, buildings, trees and people with the camp painters,
 // the other passes draw nothing, banners and toasts are queued records. The screens' own code replaces this file.
 #include <algorithm>
@@ -17,12 +17,6 @@ namespace fs = std::filesystem;
 namespace Nivo {
 
 using Vorn::Canvas2D::Paint;
-
-void Session::BindUi(Lua::Tables& set) { set.uiBound = true; }
-
-bool Session::CallUiScript(const std::string&, const std::string&, const std::function<bool()>&) { return false; }
-
-std::string Session::UiTextV(const std::string&, const std::string& key, bool, int32_t) { return "[" + key + "]"; }
 
 bool Session::InitGraphics() {
     const char* names[4] = {"OpenSans-Regular.ttf", "OpenSans-Semibold.ttf", "OpenSans-Bold.ttf", "OpenSans-ExtraBold.ttf"};
@@ -65,44 +59,6 @@ void Session::StartBonus(const BonusRounds::Plan& plan) {
     mode = 4;
     roundActive = true;
     ShowCard("");
-}
-
-void Session::Activate(const std::string& id) {
-    activated.push_back(id);
-    if (id == "keptBack") ShowCard(returnScreen);
-    else if (id == "keptGo") {
-        ShowCard("");
-        if (!ContinueRun(-1)) NewRun();
-    } else if (id == "introGo" || id == "coachGo") {
-        mode = 1;
-        ShowCard("");
-    } else if (id == "finaleGo" || id == "title") {
-        QuitRun();
-    } else if (id == "play") {
-        ShowChapters();
-    } else if (id == "adWatch" || id == "adSkip") {
-        OnAdOutcome(id == "adWatch", false);
-    } else if (id == "sheetClose") {
-        LeaveSheet();
-    } else if (id.rfind("htab:", 0) == 0) {
-        hearthTab = std::atoi(id.c_str() + 5);
-    } else if (id.rfind("btab:", 0) == 0) {
-        BoardScope(std::atoi(id.c_str() + 5));
-    } else if (id.rfind("claim:", 0) == 0 || id.rfind("feat:", 0) == 0) {
-        Claim(id);
-    } else if (id == "board") {
-        OpenBoard();
-    } else if (id == "gameCenter") {
-        if (Vorn::Online::Social::Instance().show) Vorn::Online::Social::Instance().show();
-    } else if (id == "boardRetry") {
-        BoardRefresh();
-    } else if (id == "trophies") {
-        OpenTrophies();
-    } else if (id == "back" && screen == "board") {
-        CloseBoard();
-    } else if (id == "back" && screen == "trophies") {
-        CloseMenu();
-    }
 }
 
 void Session::CloseMenu() { ShowCard("title"); }

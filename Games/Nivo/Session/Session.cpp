@@ -12,6 +12,7 @@
 #include "Engine/Platform/Util.h"
 #include "Games/Nivo/Data/Field.h"
 #include "Games/Nivo/Data/Loader.h"
+#include "Games/Nivo/UI/Views.h"
 
 namespace fs = std::filesystem;
 
@@ -60,6 +61,7 @@ Session::Session(bool audio, GameSpec givenSpec, const std::string& givenSavePat
         const double seconds = Has(spec, "nivo.audio-record-seconds") ? Num(Arg(spec, "nivo.audio-record-seconds")) : 600;
         sound->SetCapture(audioRecord, seconds);
     }
+    if (Has(spec, "nivo.capture")) ReadCapture(Arg(spec, "nivo.capture"), Arg(spec, "nivo.capture-out"));
     quiet = captureOn || autoplay || trace.is_open() || !reportPath.empty() || Has(spec, "nivo.screen") ||
             shotEvery > 0 || spec.newGame;
 
@@ -85,20 +87,9 @@ Session::Session(bool audio, GameSpec givenSpec, const std::string& givenSavePat
                               shotEvery > 0)))
         stats->SetOff(true);
     Vorn::Analytics::SetEnabled(!save.stats_off);
-    if (Arg(spec, "nivo.social") == "standin") {
-        Vorn::Online::Social table;
-        table.signedIn = [] { return true; };
-        table.submitScore = [this](const std::string& id, long long value) { socialStandin.scores.emplace_back(id, value); };
-        table.reportAchievement = [this](const std::string& id, double percent) {
-            socialStandin.achievements.emplace_back(id, percent);
-        };
-        table.show = [] {};
-        table.serviceName = Arg(spec, "nivo.social-name").empty() ? "Stand-in" : Arg(spec, "nivo.social-name");
-        Vorn::Online::Social::Install(std::move(table));
-        socialStandinOn = true;
-    }
     SetUpBoard(Arg(spec, "nivo.board-url"), Arg(spec, "nivo.social-name"), quiet);
 
+    Lua::InstallUiHook(*this);
     for (auto& set : Lua::ScriptSets())
         if (set && !set->uiBound) BindUi(*set);
     InitGraphics();
@@ -124,20 +115,7 @@ Session::Session(bool audio, GameSpec givenSpec, const std::string& givenSavePat
             RulesFailed(e.what());
         }
     }
-    // Without a notification service the option stands one in: "standin-granted" answers the
-    // permission with yes, "standin-denied" with a refusal, any other stand-in has not asked yet.
-    const std::string notify = Arg(spec, "nivo.notify");
-    if (notify.rfind("standin", 0) == 0) {
-        const auto permission = notify == "standin-granted"  ? Vorn::Notify::Granted
-                                : notify == "standin-denied" ? Vorn::Notify::Denied
-                                                             : Vorn::Notify::NotAsked;
-        Vorn::Notify table;
-        table.permission = [permission] { return permission; };
-        table.requestPermission = [permission](std::function<void(bool)> done) { done(permission == Vorn::Notify::Granted); };
-        table.schedule = [this](const std::vector<Vorn::Notify::Reminder>& list) { standinSchedule = list; };
-        Vorn::Notify::Install(std::move(table));
-        notifyStandin = true;
-    }
+    InstallSubstitutes();
     if (Has(spec, "nivo.screen")) OpenScreenOption(Arg(spec, "nivo.screen"));
     if (Flag(spec, "nivo.pause") && mode == 1) SetPaused(nullptr, true);
     if (stats) stats->Flush();
@@ -146,10 +124,8 @@ Session::Session(bool audio, GameSpec givenSpec, const std::string& givenSavePat
 }
 
 Session::~Session() {
-    if (notifyStandin) Vorn::Notify::Install(Vorn::Notify{});
-    if (socialStandinOn) Vorn::Online::Social::Install(Vorn::Online::Social{});
-    for (auto& set : Lua::ScriptSets())
-        if (set) set->uiBound = false;
+    RemoveSubstitutes();
+    Lua::ReleaseUi(*this);
     if (trace.is_open()) trace.close();
     sound.reset();
     if (!privateDir.empty()) {
@@ -167,6 +143,7 @@ std::unique_ptr<IGame> Session::CreateSession(bool audio, const GameSpec& spec, 
             if (!r.ok) throw Lua::Error("Hollowmere's scripts (" + folder.generic_string() + "): " + r.error);
         }
     }
+    Lua::EnsureScripts();
     return std::make_unique<Session>(audio, spec, savePath);
 }
 
@@ -271,7 +248,7 @@ void Session::CheckComeback() {
         save.embers_total += embers;
         ++save.gifts;
         save.gift_last = day;
-        PushBanner("comeback", UiTextV("texts", "comeback.title", false, 1), UiTextV("texts", "comeback.sub", false, 1), 0);
+        PushBanner("comeback", UiTextV("texts", "comeback.title", false), UiTextV("texts", "comeback.sub", false), 0);
         changed = true;
     }
     if (changed) SaveProgress();

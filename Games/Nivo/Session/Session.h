@@ -6,7 +6,10 @@
 //   SessionFrame.cpp   Update, the fixed step, the ambience, RenderWorld's order
 //   SessionReport.cpp  the run report line, the end summary and the trace lines
 //   RunFlow.cpp        chapters, starting, continuing, pausing, quitting and ending runs
-//   Seam.cpp           the screens' and the UI binding's least forms (the title camp, world draw)
+//   Seam.cpp           the screens' least forms (the title camp, world draw)
+//   Capture.cpp        capture scenarios in their least form
+//   Games/Nivo/UI      the UI scripts' binding, gate, actions and service callbacks
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <filesystem>
@@ -14,6 +17,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <random>
 #include <set>
 #include <string>
@@ -174,8 +178,8 @@ public:
     int32_t HitButton(double px, double py) const;
     int32_t NeighbourButton(int32_t from, int32_t dx, int32_t dy) const;
     bool InScrollView(double px, double py) const;
-    // The screens' and UI binding's least forms (Seam.cpp).
     void Activate(const std::string& id);
+    // The screens' least forms (Seam.cpp).
     void CloseMenu();
     void CloseBoard();
     void CloseSettings();
@@ -189,10 +193,23 @@ public:
     std::string ResultText() const;
     std::string PerkDigits() const;
 
-    // The screens and UI binding in their least form (Seam.cpp).
+    // The UI scripts' binding and gate (Games/Nivo/UI).
     void BindUi(Lua::Tables& set);
-    bool CallUiScript(const std::string& table, const std::string& path, const std::function<bool()>& call);
-    std::string UiTextV(const std::string& table, const std::string& key, bool flag, int32_t args);
+    bool CallUiScript(const char* module, const std::string& label, const std::function<void(Lua::Tables&, int)>& body);
+    void ReportUiError(const std::string& message, bool fellBack);
+    std::string UiTextV(const char* module, const std::string& key, bool passView, const UiArg* args = nullptr,
+                        int count = 0, std::string* shorter = nullptr);
+    std::string Text(const std::string& key, const std::vector<UiArg>& args = {});
+    std::string UiText(const char* module, const std::string& key, bool passView, const std::vector<UiArg>& args = {});
+    std::string BackLabel();
+    std::string ToastEyebrow(int kind);
+    void BannerKey(const std::string& key, std::initializer_list<UiArg> args = {});
+    // The game's own handling behind g's primitives.
+    void ShowScreen(const std::string& name);
+    void BuyItem(int32_t kind, int32_t index, int32_t cost);
+    bool AdToward(int32_t index, std::optional<int32_t> kind);
+    void TakeFreeEmbers();
+    void AnswerRemind(bool yes);
     bool InitGraphics();
     void SetViewport(int width, int height);
     void StartGame(int32_t seed, bool attract, const RunConfig& config);
@@ -405,12 +422,8 @@ public:
         bool won = false;
         int32_t targets = 0, reached = 0, crowd = 0;
     } bonusResult;
-    std::map<std::string, int64_t> sentScores;
-    std::map<std::string, double> sentAchievements;
     int32_t growthToasts = 0;
     std::vector<FlyingEmber> embers;
-    std::set<std::string> reportedUiErrors;
-    std::string lastUiError;
     TrophiesTexts trophiesText;
     struct ContentArea {
         double x = 0, top = 0, w = 0, viewH = 0;
@@ -436,8 +449,6 @@ public:
     std::vector<std::string> settingsTabs;
     bool trophiesFocusPending = false;
     bool rescuesOff = false;  // the player's choice: no rescue games in runs
-    double lastLightTick = -1e18;
-    int32_t hapticTicks = 0, rumbles = 0;
     // The on-screen stick of a pointer held down in a run: its anchor and its point (UI units).
     struct TouchStick {
         bool held = false;
@@ -454,11 +465,6 @@ public:
     double chapterRowTop = 0, chapterRowH = 0;
     double padStickX = 0, padStickY = 0;
     bool padDpad[4] = {false, false, false, false};  // up, down, left, right
-    struct SocialStandin {
-        std::vector<std::pair<std::string, long long>> scores;
-        std::vector<std::pair<std::string, double>> achievements;
-    } socialStandin;
-    bool socialStandinOn = false;
     int32_t featColumns = 2;
     bool boardPending = false;
     std::string boardRunId;
@@ -500,6 +506,10 @@ public:
     void DrawBoard();
     BoardRowTexts BoardRowUi(int32_t row);
     const std::vector<BoardRow>& BoardRows() const;
+    // Turns the board off (asking the server to forget the player) or back on.
+    void SetBoardOff(bool off);
+    // Copies the client's rows and request state into what the UI views read.
+    void SyncBoardViews();
     // Settings stepping (SettingsStep.cpp).
     double NearestIndex(const std::vector<double>& list, double x, int32_t step) const;
     std::vector<std::string> SettingsTabNames();
@@ -509,14 +519,110 @@ public:
     bool MetaCall(const char* module, const std::string& entry, const std::string& label,
                   const std::function<int(lua_State*)>& pushArgs, int results,
                   const std::function<void(lua_State*, int first)>& read);
-    void ReportUiError(const std::string& message);
     void TrophyToast(int32_t milestone, int32_t value, int32_t feat);
     UiChip FeatChipUi(int32_t feat);
     void PressChapterPlay(int32_t kind, double x, double y);
     double LayoutBackButton(const std::string& labelKey);
     void DrawTopBar();
     Rect EmberCounter() const;
+    // What the UI scripts' views read beyond the run and the save (Games/Nivo/UI).
+    int32_t actionCounter = 0;  // raised by every look-up of a member of g
+    struct CardFit {
+        int32_t fit = 0;
+        double cardWidth = 0, buttonWidth = 0;
+        bool side = false;
+    } cardFit;
+    Vorn::Settings::DisplaySettings draft;
+    int32_t settingsTab = 0, settingsRowCount = 0;
+    double keepDeadline = 0;
+    int32_t hearthKind = 0, hearthIndex = 0;
+    std::array<int32_t, 2> boardState{};  // per scope: 1 loading, 2 ready, 3 offline
+    std::array<std::vector<BoardRow>, 2> boardRows;  // per scope, rank order
+    bool dailyDoubled = false;
+    int32_t doubledAtRun = -1;  // the save's run count when the result's embers were doubled
+    bool ResultDoubled() const { return endCard.shown && doubledAtRun == save.runs; }
+    bool relightUsed = false, challengeOn = false;
+    int32_t dailyGot = 0;
+    double adElapsed = 0;
+    bool adEndPlain = false;
+    struct RunTrophy {
+        std::string title, sub;
+        int32_t tier = 0, icon = 0;
+    };
+    std::vector<RunTrophy> runTrophies;
+    // The UI gate's reports and the in-run banner.
+    std::set<std::string> reportedUiErrors;
+    std::string lastUiError;
+    struct RunBanner {
+        std::string title, sub;
+        int32_t tone = 0;  // 0 none, 1 cold, 2 warn
+        double seconds = 0;
+        bool shown = false;
+        double fade = 0;
+        std::vector<std::string> stars;
+        int32_t earned = 0;
+    } runBanner;
+    std::string lastPressed, remindThen;
+    bool skipNextTap = false;
+    uint32_t uiGeneration = 0;
+    int32_t boughtClock = -1;
+    bool actRequest = false;
+    int32_t workSpot = -1;  // the selected work spot, a pad id
+    int32_t resultEmbers = 0;
+    std::vector<std::string> storeLines;  // what the store and review primitives did, for reports
+    int32_t hapticCount = 0, lightTicks = 0;
+    double lastLightTick = -1e18;  // far back, so the first light tick always goes out
+    std::vector<int32_t> hapticsSent;
+    // The reminders and social services the session plays itself for automated runs.
+    struct ServiceSubstitutes {
+        struct {
+            bool on = false;
+            int32_t permission = 0;  // 0 not asked, 1 granted, 2 refused
+            std::vector<Vorn::Notify::Reminder> schedule;
+            int32_t scheduleCount = 0, requestCount = 0;
+        } reminders;
+        struct {
+            bool on = false;
+            int32_t uiCount = 0;
+            // Every submission in order; the service keeps the best of each.
+            std::vector<std::pair<std::string, double>> achievements;
+            std::vector<std::pair<std::string, long long>> scores;
+            long long BestScore(const std::string& board) const {
+                long long best = 0;
+                for (const auto& [b, v] : scores)
+                    if (b == board) best = std::max(best, v);
+                return best;
+            }
+        } social;
+    } substitutes;
+    // What the real social service has been handed already.
+    std::map<std::string, long long> socialScoresSent;
+    std::map<std::string, double> socialProgressSent;
+    uint32_t captureRandomState = 0;
+    void InstallSubstitutes();
+    // Capture scenarios (Capture.cpp).
+    struct CaptureStep {
+        std::string op, name, code;
+        double sec = 0, x = 0, y = 0;
+        int32_t seed = 0, n = 0, valley = 0;
+        bool bot = true, endless = false;
+    };
+    std::vector<CaptureStep> captureSteps;
+    size_t captureIndex = 0;
+    std::string captureOut;
+    bool captureStarted = false;
+    void ReadCapture(const std::string& option, const std::string& outDir);
+    void StepCapture();
+    // The random source of a capture's run: the Mulberry32 stream of captureRandomState.
+    std::function<double()> CaptureRandomSource();
+    void RemoveSubstitutes();
+    // ,"remind":{...},"social":{...} for the state report.
+    std::string SubstitutesJson() const;
 };
+
+// The steps of one section of a capture scenario; a value that does not convert throws the
+// standard conversion error.
+std::vector<Session::CaptureStep> ParseCapture(std::istream& in, const std::string& name);
 
 // Text escaped for a JSON string.
 std::string JsonEscape(const std::string& text);

@@ -63,7 +63,11 @@ void Session::Update(float givenDt, const Vorn::Input::PlayerInput&, bool) {
     }
     const double dt = std::min(static_cast<double>(givenDt), 0.1);
     frameDt = dt;
-    if (captureOn) return;
+    if (captureOn) {
+        RunQueuedCompletions();
+        StepCapture();
+        return;
+    }
     RunQueuedCompletions();
     ReloadScripts(dt, false);
     PointerNav(glfwGetCurrentContext());
@@ -96,6 +100,7 @@ std::string Session::PerkDigits() const {
 void Session::UpdateStep(double dt) {
     if (stats) stats->Poll();
     if (board && board->Poll(save)) KeepBoardPending();
+    if (board) SyncBoardViews();
     if (rulesFailed && screen != "rulesError") {
         if (mode >= 1 && mode <= 6) {
             mode = 2;

@@ -80,6 +80,7 @@ void Session::StateJson() {
       << ",\"night\":" << (sim.phase == 1 ? 1 : 0) << ",\"stack\":" << sim.player.stack
       << ",\"warmth\":" << JsonNumber(sim.player.warmth) << ",\"retain\":{\"gifts\":" << save.gifts
       << ",\"gift_last\":" << save.gift_last << ",\"first_day\":" << save.first_day << ",\"day\":" << today << "}";
+    o << SubstitutesJson();
     o << ",\"cuts\":[";
     for (size_t i = 0; i < Ui::CutTexts.size(); ++i) o << (i ? ",\"" : "\"") << JsonEscape(Ui::CutTexts[i]) << '"';
     o << "]}";

@@ -63,7 +63,7 @@ UiArg ArgAt(lua_State* L, int index) {
     switch (lua_type(L, index)) {
         case LUA_TBOOLEAN:
             a.kind = 1;
-            a.boolean = lua_toboolean(L, index) != 0;
+            a.flag = lua_toboolean(L, index) != 0;
             break;
         case LUA_TNUMBER:
             a.kind = 2;

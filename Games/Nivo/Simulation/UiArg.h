@@ -1,6 +1,6 @@
 #pragma once
-// One argument of a UI text or UI script call, as the rules' objective and chip answers give
-// them to the UI.
+// One argument of a UI text or UI script call: a boolean, a number or a string. The rules'
+// objective and chip answers come as these too.
 #include <cstdint>
 #include <string>
 
@@ -9,8 +9,16 @@ namespace Nivo {
 struct UiArg {
     int32_t kind = 0;  // 0 none of these, 1 boolean, 2 number, 3 string
     double number = 0;
-    bool boolean = false;
+    bool flag = false;
     std::string text;
+
+    UiArg() = default;
+    UiArg(bool value) : kind(1), flag(value) {}
+    UiArg(int value) : kind(2), number(value) {}
+    UiArg(double value) : kind(2), number(value) {}
+    UiArg(const char* value) : kind(3), text(value ? value : "") {}
+    UiArg(std::string&& value) : kind(3), text(std::move(value)) {}
+    UiArg(const std::string& value) : kind(3), text(value) {}
 };
 
 }  // namespace Nivo

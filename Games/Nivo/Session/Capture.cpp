@@ -1,0 +1,123 @@
+// Capture scenarios in their least form: the file's sections and steps, and the ops that drive
+// the menus (boot, new, advance, view, mouse, click, key, manual). The ad-clip and rescue ops
+// join them with the capture issue's own code.
+#include <GLFW/glfw3.h>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include "Games/Nivo/Session/Session.h"
+
+namespace Nivo {
+
+std::string CaptureButtonId(const std::string& name) {
+    static const std::pair<const char*, const char*> map[] = {
+        {"playBtn", "play"},   {"pauseBtn", "pause"},     {"resumeBtn", "resume"}, {"soundBtn", "sound"},
+        {"ambBtn", "amb"},     {"restartBtn", "restart"}, {"quitBtn", "quit"},     {"beMain", "beMain"},
+        {"beAlt", "beAlt"},    {"againBtn", "again"},     {"endTitleBtn", "endTitle"},
+    };
+    for (const auto& [from, to] : map)
+        if (name == from) return to;
+    return name;
+}
+
+std::vector<Session::CaptureStep> ParseCapture(std::istream& in, const std::string& name) {
+    std::vector<Session::CaptureStep> steps;
+    std::string line, section;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        const size_t start = line.find_first_not_of(" \t");
+        if (start == std::string::npos || line[start] == '#') continue;
+        line = line.substr(start);
+        if (line[0] == '[') {
+            const size_t close = line.find(']');
+            section = line.substr(1, close == std::string::npos ? std::string::npos : close - 1);
+            continue;
+        }
+        if (section != name) continue;
+        std::istringstream words(line);
+        Session::CaptureStep step;
+        words >> step.op;
+        std::string word;
+        while (words >> word) {
+            const size_t eq = word.find('=');
+            if (eq == std::string::npos) continue;
+            const std::string key = word.substr(0, eq), value = word.substr(eq + 1);
+            if (key == "id" || key == "name") step.name = value;
+            else if (key == "code") step.code = value;
+            else if (key == "sec") step.sec = std::stod(value);
+            else if (key == "x") step.x = std::stod(value);
+            else if (key == "y") step.y = std::stod(value);
+            else if (key == "seed") step.seed = std::stoi(value);
+            else if (key == "n" || key == "v") step.n = std::stoi(value);
+            else if (key == "valley") step.valley = std::clamp(std::stoi(value), 0, 8);
+            else if (key == "endless") step.endless = value != "0";
+            else if (key == "bot") step.bot = value != "0";
+        }
+        steps.push_back(step);
+    }
+    return steps;
+}
+
+void Session::ReadCapture(const std::string& option, const std::string& outDir) {
+    const size_t hash = option.find('#');
+    const std::string path = option.substr(0, hash);
+    const std::string name = hash == std::string::npos ? std::string() : option.substr(hash + 1);
+    std::ifstream in(path);
+    if (!in) throw std::runtime_error("NIVO capture file not found: " + path);
+    captureSteps = ParseCapture(in, name);
+    if (captureSteps.empty()) throw std::runtime_error("NIVO capture scenario not found: " + option);
+    captureOut = outDir.empty() ? "." : outDir;
+    captureOn = true;
+    captureIndex = 0;
+}
+
+void Session::StepCapture() {
+    if (!captureStarted) {
+        captureStarted = true;
+        clock = prevClock = 1.0;
+        UpdateStep(0);
+    }
+    while (captureIndex < captureSteps.size()) {
+        const CaptureStep& step = captureSteps[captureIndex++];
+        if (step.op == "boot") continue;
+        if (step.op == "new") {
+            RunConfig config;
+            config.chapter = step.valley;
+            config.endless = step.endless;
+            StartGame(step.seed, false, config);
+            ShowCard("");
+            focusIndex = hover = pressed = -1;
+        } else if (step.op == "advance") {
+            const int steps = static_cast<int>(std::lround(step.sec * 60));
+            for (int i = 0; i < steps && simLive && sim.result == 0; ++i) {
+                sim.Step(kStep, step.bot ? sim.AutoInput(bot) : SimInput{});
+                HandleSimEvents();
+            }
+        } else if (step.op == "view") {
+            cameraX = step.x;
+            cameraY = step.y;
+        } else if (step.op == "mouse") {
+            // The pointer has no part in what the least form draws.
+        } else if (step.op == "click") {
+            keysInUse = false;
+            Activate(CaptureButtonId(step.name));
+        } else if (step.op == "key") {
+            if (step.code == "Escape") {
+                keysInUse = true;
+                if (mode == 1 && !paused) Pause();
+                else if (mode == 2 && screen == "pause") Resume();
+            }
+        } else if (step.op == "manual") {
+            captureHold = step.n != 0;
+        } else {
+            throw std::runtime_error("Unknown NIVO capture op: " + step.op);
+        }
+    }
+    if (GLFWwindow* window = glfwGetCurrentContext()) glfwSetWindowShouldClose(window, GLFW_TRUE);
+}
+
+}  // namespace Nivo

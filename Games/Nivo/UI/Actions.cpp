@@ -1,0 +1,485 @@
+// The game's action primitives, the members of g: thin checks of the script's arguments in front
+// of the session's own operations.
+#include <algorithm>
+#include <cmath>
+#include <iostream>
+
+#include "Engine/Online/Hooks.h"
+#include "Engine/Platform/Input.h"
+#include "Engine/Scripting/LuaText.h"
+#include "Engine/Scripting/Sandbox.h"
+#include "Games/Nivo/Data/Loader.h"
+#include "Games/Nivo/Session/Session.h"
+#include "Games/Nivo/UI/Gate.h"
+
+namespace Nivo {
+
+namespace {
+
+int32_t* OwnedSet(NivoSave& save, int32_t kind) {
+    switch (kind) {
+        case 2: return &save.fires;
+        case 3: return &save.cabins;
+        case 4: return &save.banners;
+        case 5: return &save.coats;
+        case 6: return &save.hats;
+        case 10: return &save.auras;
+        default: return nullptr;
+    }
+}
+
+int32_t* Worn(NivoSave& save, int32_t kind) {
+    switch (kind) {
+        case 2: return &save.fire;
+        case 3: return &save.cabin;
+        case 4: return &save.banner;
+        case 5: return &save.coat;
+        case 6: return &save.hat;
+        case 10: return &save.aura;
+        default: return nullptr;
+    }
+}
+
+// How many looks of a kind there are.
+int32_t LookCount(int32_t kind) {
+    const GameData& d = CurrentData();
+    size_t n = 0;
+    switch (kind) {
+        case 2: n = d.fires.size(); break;
+        case 3: n = d.cabins.size(); break;
+        case 4: n = d.banners.size(); break;
+        case 5: n = d.coats.size(); break;
+        case 6: n = d.hats.size(); break;
+        case 10: n = d.auras.size(); break;
+        default: return 0;
+    }
+    return static_cast<int32_t>(std::min<size_t>(n, kLookSlots));
+}
+
+int32_t ToolLevels(int32_t tool) {
+    const auto& tools = CurrentData().kit_tools;
+    return tool >= 0 && static_cast<size_t>(tool) < tools.size() ? static_cast<int32_t>(tools[static_cast<size_t>(tool)].levels.size()) : 0;
+}
+
+int32_t HeadStartLevels(int32_t i) {
+    const auto& h = CurrentData().head_starts;
+    return i >= 0 && static_cast<size_t>(i) < h.size() ? h[static_cast<size_t>(i)].levels : 0;
+}
+
+}  // namespace
+
+int BoatPick(const std::string& word) { return word == "logs" ? 0 : word == "survivor" ? 1 : 2; }
+
+void Session::ShowScreen(const std::string& name) {
+    ShowCard(name);
+    hover = -1;
+    pressed = -1;
+    ++uiGeneration;
+}
+
+void Session::BuyItem(int32_t kind, int32_t index, int32_t cost) {
+    if (cost < 0 || cost > save.embers) return;
+    if (kind == 0 || kind == 1) index = std::clamp(index, 0, 4);
+    if (kind == 0) {
+        if (save.level[static_cast<size_t>(index)] >= HeadStartLevels(index)) return;
+    } else if (OwnedSet(save, kind)) {
+        if (index < 0 || index >= LookCount(kind)) return;
+    }
+    save.embers -= cost;
+    if (kind == 0) {
+        ++save.level[static_cast<size_t>(index)];
+    } else if (kind == 1) {
+        int32_t& level = save.kit[static_cast<size_t>(index)];
+        level = std::min(level + 1, ToolLevels(index));
+    } else if (int32_t* owned = OwnedSet(save, kind)) {
+        *owned = static_cast<int32_t>(static_cast<uint32_t>(*owned) | (1u << index));
+        *Worn(save, kind) = index;
+    }
+    SaveProgress();
+    Cue("build_pack");
+    boughtClock = 0;
+}
+
+bool Session::AdToward(int32_t index, std::optional<int32_t> kind) {
+    bool owned = false;
+    const GameData& d = CurrentData();
+    auto count = [&](const auto& looks, std::array<int32_t, kLookSlots>& ads, int32_t& mask, int32_t& worn) {
+        if (index < 0 || static_cast<size_t>(index) >= looks.size() || index >= kLookSlots) return;
+        const auto& look = looks[static_cast<size_t>(index)];
+        if (look.earn != LookEarn::ads || ((static_cast<uint32_t>(mask) >> index) & 1u)) return;
+        int32_t& n = ads[static_cast<size_t>(index)];
+        ++n;
+        if (n >= look.value) {
+            worn = index;
+            mask = static_cast<int32_t>(static_cast<uint32_t>(mask) | (1u << index));
+            owned = true;
+        }
+    };
+    if (kind && *kind == 10) count(d.auras, save.aura_ads, save.auras, save.aura);
+    else count(d.coats, save.ads_toward, save.coats, save.coat);
+    SaveProgress();
+    boughtClock = 0;
+    return owned;
+}
+
+void Session::TakeFreeEmbers() {
+    const int32_t day = Today();
+    const int32_t used = save.free_day == day ? save.free_used : 0;
+    if (LiveFreeEmbers().per_day - used > 0) {
+        RequestAd(sheetOpen && hearthKind != 8 ? "short" : "embers", [this] {
+            const int32_t today = Today();
+            if (save.free_day != today) {
+                save.free_day = today;
+                save.free_used = 0;
+            }
+            ++save.free_used;
+            save.embers += LiveFreeEmbers().embers;
+            save.embers_total += LiveFreeEmbers().embers;
+            SaveProgress();
+            Cue("build_pack");
+            hearthNote = Text("notice.free_got", {UiArg(LiveFreeEmbers().embers), UiArg(LiveFreeEmbers().per_day - save.free_used)});
+        });
+    } else {
+        hearthNote = Text("notice.free_none");
+    }
+}
+
+void Session::AnswerRemind(bool yes) {
+    save.remind_asked = true;
+    save.remind_off = !yes;
+    SaveProgress();
+    if (yes && Vorn::Notify::GetPermission() != Vorn::Notify::Granted) {
+        auto granted = std::make_shared<bool>(false);
+        std::function<void()> answer = OnSessionThread([this, granted] {
+            if (!*granted) {
+                save.remind_off = true;
+                SaveProgress();
+            }
+            ScheduleReminders();
+        });
+        Vorn::Notify::RequestPermission([granted, answer](bool ok) {
+            *granted = ok;
+            answer();
+        });
+    } else {
+        ScheduleReminders();
+    }
+    const std::string id = remindThen;
+    remindThen.clear();
+    ShowScreen("end");
+    if (!id.empty()) {
+        skipNextTap = true;
+        Activate(id);
+    } else {
+        focusIndex = 0;
+    }
+}
+
+void Session::Haptic(int32_t strength) {
+    if (!user.vibration) return;
+    if (strength == 0) {
+        // Light ticks at most every 0.1 s (a tick remembered in the future does not hold them back).
+        if (clock - lastLightTick < 0.1 && clock >= lastLightTick) return;
+        lastLightTick = clock;
+        ++lightTicks;
+    }
+    ++hapticCount;
+    // A held on-screen stick is the finger on the glass: no buzz under it.
+    if (padInUse || stick.held) return;
+    strength = std::clamp(strength, 0, 2);
+    hapticsSent.push_back(strength);
+    Vorn::Input::Haptic(strength);
+}
+
+void Session::Rumble(double low, double high) {
+    if (!user.vibration) return;
+    const double most = std::max(low, high);
+    const int32_t strength = most >= 0.6 ? 2 : most >= 0.3 ? 1 : 0;
+    ++hapticCount;
+    if (padInUse || stick.held) return;
+    hapticsSent.push_back(strength);
+    Vorn::Input::Haptic(strength);
+}
+
+namespace Lua {
+
+namespace {
+
+// A number argument where anything else counts as 0.
+double NumberOr0(const sol::object& o) { return o.get_type() == sol::type::number ? o.as<double>() : 0.0; }
+
+}  // namespace
+
+void RegisterActions(sol::table& a, Session& session, Tables& set) {
+    Session* s = &session;
+    Tables* owner = &set;
+
+    // Runs and the title.
+    a.set_function("play_new", [s] { s->NewRun(); });
+    a.set_function("new_run", [s] {
+        s->DeleteRunSave(-1);
+        s->playChapter = 0;
+        s->endlessPlay = true;
+        s->stormPlay = false;
+        s->NewRun();
+    });
+    a.set_function("continue_run", [s] { s->ContinueRun(-1); });
+    a.set_function("kept_back", [s] {
+        const std::string back = s->returnScreen.empty() || s->returnScreen == "kept" ? "title" : s->returnScreen;
+        s->ShowScreen(back);
+        s->focusIndex = 0;
+    });
+    a.set_function("play_from_title", [s] {
+        if (s->save.valley_wins[0] > 0 || s->save.valley_wins[1] > 0) return s->ShowChapters();
+        if (s->chapterHeaders[0].ok && s->ContinueRun(0)) return;
+        s->playChapter = 0;
+        s->endlessPlay = false;
+        s->stormPlay = false;
+        s->NewRun();
+    });
+    a.set_function("play_chapter", [s](int32_t chapter) {
+        if (chapter < 0 || chapter > 10) return;
+        s->PlayChapter(chapter);
+    });
+    a.set_function("pause", [s] { s->Pause(); });
+    a.set_function("resume", [s] { s->Resume(); });
+    a.set_function("to_title", [s] { s->QuitRun(); });
+    a.set_function("show_end", [s] { s->EndRun(); });
+
+    // In-run play.
+    a.set_function("act", [s] { s->actRequest = true; });
+    a.set_function("send_worker", [s](int32_t direction) {
+        // Workers move between the camp and the selected spot once the simulation has them.
+        if (s->mode != 1 || s->workSpot < 0) return;
+        (void)direction;
+    });
+    a.set_function("choose_boon", [s](int32_t n) {
+        if (n >= 1 && n <= 3) s->ChooseBoon(n - 1);
+    });
+    a.set_function("choose_boat", [s](const std::string& pick) {
+        if (s->simLive && s->sim.boat_pending) s->sim.RunBoatHooks(BoatPick(pick));
+    });
+    a.set_function("close_intro", [s] {
+        if (s->sim.config.endless) s->save.endless_seen |= 2;
+        else s->save.intro_seen |= 1 << std::clamp(s->sim.config.chapter, 0, 30);
+        s->SaveProgress();
+        s->mode = 1;
+        s->ShowScreen("");
+        s->stepAccum = 0;
+    });
+    a.set_function("close_coach", [s] {
+        s->save.coached = true;
+        s->SaveProgress();
+        s->mode = 1;
+        s->ShowScreen("");
+        s->rescueSurvivor = -1;
+    });
+    a.set_function("relight", [s] {
+        if (!s->simLive) return;
+        s->relightUsed = true;
+        s->sim.result = 0;
+        s->sim.fuel = s->sim.FuelCap() * 0.5;
+        s->sim.out_t = 0;
+        s->sim.low_warned = false;
+        s->sim.out_warned = false;
+        s->sim.AddEvent(6);
+        s->mode = 1;
+        s->ShowScreen("");
+        s->stepAccum = 0;
+    });
+
+    // Screens, focus and feedback.
+    a.set_function("show", [s](const std::string& name) { s->ShowScreen(name); });
+    a.set_function("focus", [s](int32_t index) { s->focusIndex = index; });
+    a.set_function("focus_id", [s](const std::string& id) { s->pendingFocus = id; });
+    a.set_function("cue", [s](const std::string& name) { s->Cue(name); });
+    a.set_function("rumble", [s](sol::object low, sol::object high, sol::object) { s->Rumble(NumberOr0(low), NumberOr0(high)); });
+    a.set_function("notice", [s](const std::string& key, const std::string& title, const std::string& text) {
+        s->PushBanner(key, title, text, 0);
+    });
+
+    // Reminders, social service and ratings.
+    a.set_function("remind_then", [s](const std::string& id) { s->remindThen = id; });
+    a.set_function("answer_remind", [s](bool yes) { s->AnswerRemind(yes); });
+    a.set_function("rate", +[] {
+        std::cout << "NIVO: opened the store's rating page" << std::endl;
+        if (Vorn::Store::Instance().openRatingPage) Vorn::Store::Instance().openRatingPage();
+    });
+    a.set_function("game_center", +[] {
+        if (Vorn::Online::Social::Instance().show) Vorn::Online::Social::Instance().show();
+    });
+    a.set_function("ask_review", +[] {
+        std::cout << "NIVO: asked for a rating" << std::endl;
+        if (Vorn::Store::Instance().requestReview) Vorn::Store::Instance().requestReview();
+    });
+
+    // Chapters screen.
+    a.set_function("show_chapters", [s] { s->ShowChapters(); });
+    a.set_function("chapter_card", [s](int32_t chapter) {
+        const int32_t most = s->save.StoryChaptersWon() >= DeepWinterCount() ? 10 : 9;
+        s->SelectChapter(std::clamp(chapter, 0, most));
+    });
+    a.set_function("chapter_tab", [s](int32_t tab) { s->ChapterTab(std::clamp(tab, 0, 1)); });
+    a.set_function("chapter_move", [s](int32_t step) { s->MoveChapter(step); });
+    a.set_function("set_deep", [s](bool on) {
+        s->save.deep_on = on;
+        s->SaveProgress();
+    });
+    a.set_function("set_kit", [s](int32_t slot, int32_t tool) {
+        s->save.kit_pick[static_cast<size_t>(std::clamp(slot, 0, 10))] = tool < 0 ? 0 : std::min(tool + 1, 5);
+        s->SaveProgress();
+    });
+
+    // Menu screens.
+    a.set_function("open_settings", [s] {
+        s->draft = s->display;
+        s->OpenSettings();
+    });
+    a.set_function("open_hearth", [s] {
+        s->returnScreen = s->screen;
+        s->ShowScreen("hearth");
+        s->sheetOpen = false;
+        s->hearthNote.clear();
+    });
+    a.set_function("open_trophies", [s] { s->OpenTrophies(); });
+    a.set_function("open_board", [s] { s->OpenBoard(); });
+    a.set_function("close_board", [s] { s->CloseBoard(); });
+    a.set_function("board_scope", [s](int32_t scope) {
+        scope = std::clamp(scope, 0, 1);
+        if (scope == s->boardTab) return;
+        s->BoardScope(scope);
+        ++s->uiGeneration;
+    });
+    a.set_function("board_refresh", [s] { s->BoardRefresh(); });
+    a.set_function("set_board_off", [s](bool off) { s->SetBoardOff(off); });
+    // The board goes back to where it was opened from; every other menu to the title.
+    a.set_function("close_menu", [s] {
+        if (s->screen == "board") s->CloseBoard();
+        else s->CloseMenu();
+    });
+    a.set_function("claim", [s](const std::string& id) { s->Claim(id); });
+    a.set_function("check_meta_feats", [s] { s->CheckMetaFeats(); });
+    a.set_function("count_stat", [s](const std::string& name, const std::string& detail) { s->RecordStat(name, -1, detail, 0); });
+
+    // Hearth.
+    a.set_function("hearth_tab", [s](int32_t tab) {
+        s->hearthTab = std::clamp(tab, 0, 4);
+        s->scroll = 0;
+        s->hearthNote.clear();
+        s->boughtClock = -1;
+    });
+    a.set_function("open_sheet", [s](int32_t kind, int32_t index) {
+        s->hearthKind = kind;
+        s->hearthIndex = index;
+        s->sheetOpen = true;
+        s->hearthNote.clear();
+        s->boughtClock = -1;
+        s->hover = -1;
+        s->pressed = -1;
+        s->focusIndex = s->keysInUse || s->padInUse ? 0 : -1;
+    });
+    a.set_function("close_sheet", [s] { s->LeaveSheet(); });
+    a.set_function("hearth_browse", [s](int32_t step) { s->hearthIndex += step; });
+    a.set_function("hearth_notice", [s](const std::string& text) { s->hearthNote = text; });
+    a.set_function("hearth_bought", [s] { s->boughtClock = 0; });
+    a.set_function("set_head_off", [s](bool off) {
+        s->save.upgrades_off = off;
+        s->SaveProgress();
+    });
+    a.set_function("use", [s](int32_t kind, int32_t index) {
+        const int32_t k = Worn(s->save, kind) ? kind : 6;
+        if (index < 0 || index >= LookCount(k)) return;
+        *Worn(s->save, k) = index;
+        s->SaveProgress();
+    });
+    a.set_function("purchase", [s](int32_t kind, int32_t index, int32_t cost) { s->BuyItem(kind, index, cost); });
+    a.set_function("ad_toward", [s](int32_t index, std::optional<int32_t> kind) { return s->AdToward(index, kind); });
+    a.set_function("take_free_embers", [s] { s->TakeFreeEmbers(); });
+
+    // Ads and rewards.
+    a.set_function("request_ad", [s, owner](const std::string& placement, sol::protected_function reward) {
+        lua_State* L = reward.lua_state();
+        sol::reference fn(L, sol::lua_nil);
+        reward.push();
+        fn = sol::reference(L, -1);
+        lua_pop(L, 1);
+        s->RequestAd(placement, [s, owner, fn] {
+            lua_State* S = owner->lua.lua_state();
+            const int top = lua_gettop(S);
+            try {
+                Vorn::Scripts::InstructionBudget budget(S, 2000000);
+                fn.push(S);
+                if (lua_pcall(S, 0, 0, 0) != 0) {
+                    const std::string text = lua_type(S, -1) == LUA_TSTRING ? lua_tostring(S, -1) : "an error";
+                    lua_settop(S, top);
+                    s->ReportUiError("an ad's reward: " + Vorn::Scripts::TidyLuaError(text), true);
+                }
+            } catch (const std::exception& e) {
+                s->ReportUiError(std::string("an ad's reward: ") + e.what(), true);
+            }
+            lua_settop(S, top);
+        });
+    });
+    a.set_function("finish_ad", [s](bool rewarded) { s->OnAdOutcome(rewarded, false); });
+    a.set_function("double_embers", [s] {
+        if (s->ResultDoubled()) return;
+        const int32_t e = s->endCard.embers;
+        s->save.embers += e;
+        s->save.embers_total += e;
+        s->endCard.embers = 2 * e;
+        s->doubledAtRun = s->save.runs;
+        s->SaveProgress();
+        s->Cue("build_pack");
+        s->focusIndex = 0;
+    });
+    a.set_function("double_daily", [s] {
+        if (s->dailyDoubled) return;
+        const int32_t d = s->dailyGot;
+        s->save.embers += d;
+        s->save.embers_total += d;
+        s->dailyGot = 2 * d;
+        s->dailyDoubled = true;
+        s->SaveProgress();
+        s->Cue("build_pack");
+        s->focusIndex = 0;
+    });
+
+    // Rescue and daily games.
+    a.set_function("close_bonus", [s](bool) {
+        s->roundActive = false;
+        s->mode = s->simLive ? 1 : 0;
+        s->ShowScreen("");
+    });
+    a.set_function("retry_rescue", [s] {
+        if (!s->bonusPlans.empty()) s->StartBonus(BonusRounds::Plan(s->bonusPlans.back()));
+    });
+    a.set_function("leave_rescue", [s] {
+        s->roundActive = false;
+        s->mode = 1;
+        s->ShowScreen("");
+    });
+    a.set_function("insta_nivo", [s] {
+        if (s->rescueSurvivor >= 0 && s->simLive) s->sim.FreeSurvivor(s->rescueSurvivor);
+        s->roundActive = false;
+        s->mode = 1;
+        s->ShowScreen("");
+    });
+    a.set_function("bonus_lost", [](const std::string&, const std::string&) {});
+    a.set_function("show_bonus_end", [s] {
+        s->mode = 5;
+        s->ShowScreen("bonusEnd");
+    });
+    a.set_function("start_daily", [s] { s->StartDaily(); });
+    a.set_function("replay_bonus", [s] {
+        if (!s->bonusPlans.empty()) s->StartBonus(BonusRounds::Plan(s->bonusPlans.back()));
+    });
+    a.set_function("daily_to_title", [s] {
+        s->roundActive = false;
+        s->mode = 0;
+        s->ShowScreen("title");
+        s->focusIndex = 0;
+    });
+}
+
+}  // namespace Lua
+}  // namespace Nivo
