@@ -185,6 +185,48 @@ TEST_F(PlayHud, SevenGuestsShowThreeAndTheMoreButtonThenAClickOpensTheBook) {
     EXPECT_TRUE(s_->allOrders);
 }
 
+TEST_F(PlayHud, GoalIncidentAndToastShareOneSlotInThatOrder) {
+    constexpr uint32_t kPrimary = 0x25685E, kPaper = 0xFFFCF0, kGold = 0xDEA74B;
+    s_->sim->tick = 1000;
+    s_->sim->phaseDeadline = 90000;
+    s_->AddToast("Fresh tea!", 5);
+    Frame();
+    EXPECT_EQ(At(560, 60), kPrimary);
+    s_->sim->incident = 1;
+    Frame();
+    EXPECT_EQ(At(1118, 60), kPaper);
+    EXPECT_NE(At(560, 60), kPrimary);
+    s_->sim->goalStart = s_->sim->tick;
+    s_->sim->goalWindowEnd = s_->sim->tick + 1200;
+    ASSERT_TRUE(s_->sim->GoalWindowOpen());
+    Frame();
+    EXPECT_EQ(At(540, 110), kGold);
+    EXPECT_NE(At(1118, 60), kPaper);
+}
+
+TEST_F(PlayHud, AReadyDishInTheRightHandMovesItsTicketFirst) {
+    const int32_t r = Recipe(0);
+    const int32_t earlyId = AddCustomer({{r, 1, 0, 0, 0}}, 1000).id;
+    const int32_t lateId = AddCustomer({{r, 0, 0, 0, 0}}, 90000).id;
+    // A finished dish of the later guest's order.
+    Tamsek::Dish& dish = s_->sim->CreateDish(s_->data.recipes[size_t(r)].container, 0);
+    dish.recipe = r;
+    dish.finished = 1;
+    for (const auto& n : s_->data.recipes[size_t(r)].need) dish.AddCount(n.component, n.count);
+    const int32_t id = dish.id;
+    ASSERT_EQ(s_->sim->ServeTarget(*s_->sim->Item(id)), lateId);
+    auto firstTicket = [&] {
+        Frame();
+        const auto a = UI::FindControl("ticket" + std::to_string(earlyId) + "line0");
+        const auto b = UI::FindControl("ticket" + std::to_string(lateId) + "line0");
+        return a && b && b->left > a->left;
+    };
+    s_->sim->chefs[0].hands = {-1, id};
+    EXPECT_FALSE(firstTicket());
+    s_->sim->chefs[0].hands = {id, -1};
+    EXPECT_TRUE(firstTicket());
+}
+
 TEST_F(PlayHud, ButtonsHaveCreamFacesAndAnIntroTipHidesThem) {
     Frame();
     for (const char* id : {"pause", "recipes"}) {
