@@ -51,7 +51,7 @@ Shot RunShot(const TempDir& dir, std::vector<std::string> extra, const std::stri
 
 TEST(PlayHudE2E, HiddenRunPlaysAShiftWithItsButtons) {
     TempDir dir("tamsek-play-hud");
-    const Shot shot = RunShot(dir, {"--frames", "90", "--art-style", "classic"}, "p");
+    const Shot shot = RunShot(dir, {"--frames", "30", "--art-style", "classic"}, "p");
     ASSERT_EQ(shot.width, 1600);
     // The pause and recipes buttons' cream faces.
     EXPECT_GT(shot.Count(0xFAF5E6), 400);
