@@ -3,6 +3,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <stdio.h>
+
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <system_error>
@@ -12,6 +15,14 @@ namespace Vorn::Util {
 namespace fs = std::filesystem;
 
 namespace {
+
+std::atomic<bool> failNextReplace{false};
+
+// rename(2), or for a test that asked for it, a rename that may not replace the target.
+int Rename(const fs::path& from, const fs::path& to) {
+    if (failNextReplace.exchange(false)) return ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE);
+    return ::rename(from.c_str(), to.c_str());
+}
 
 AtomicResult Fail(AtomicStage stage, int code) {
     AtomicResult r;
@@ -62,10 +73,12 @@ AtomicResult ReplaceFileAtomic(const fs::path& path, const std::string& contents
     if (::close(fd) != 0 && err == 0 && errno != EINTR) err = errno;
     if (err != 0) return Fail(AtomicStage::Write, err);
 
-    if (::rename(tmp.c_str(), path.c_str()) != 0) return Fail(AtomicStage::Replace, errno);
+    if (Rename(tmp, path) != 0) return Fail(AtomicStage::Replace, errno);
     SyncFolder(folder);
     return {};
 }
+
+void FailNextReplaceForTesting() { failNextReplace.store(true); }
 
 bool WriteFileAtomic(const fs::path& path, const std::string& contents, std::string* error) {
     AtomicResult r = ReplaceFileAtomic(path, contents);

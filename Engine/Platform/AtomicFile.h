@@ -29,4 +29,8 @@ AtomicResult ReplaceFileAtomic(const std::filesystem::path& path, const std::str
 // `error` is given, it receives the system's error text.
 bool WriteFileAtomic(const std::filesystem::path& path, const std::string& contents, std::string* error = nullptr);
 
+// For tests: the next replace step of any thread refuses to overwrite an existing target, so it
+// fails with the system's own EEXIST (as a file held open fails a replace elsewhere). One-shot.
+void FailNextReplaceForTesting();
+
 }  // namespace Vorn::Util

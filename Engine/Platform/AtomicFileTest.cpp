@@ -97,3 +97,16 @@ TEST(WriteFileAtomic, KilledWriterLeavesOldOrNewNeverTorn) {
     // The test only means something if some kills landed inside a write.
     EXPECT_GT(killedMidway, 0);
 }
+
+TEST(WriteFileAtomic, TestSwitchFailsOnlyTheNextReplaceOfAnExistingFile) {
+    TempDir dir;
+    const fs::path target = dir / "campaign.ini";
+    WriteBytes(target, "old\n");
+    Vorn::Util::FailNextReplaceForTesting();
+    const auto r = ReplaceFileAtomic(target, "new\n");
+    EXPECT_EQ(r.stage, AtomicStage::Replace);
+    EXPECT_EQ(r.code, EEXIST);
+    EXPECT_EQ(ReadBytes(target), "old\n");
+    ASSERT_TRUE(WriteFileAtomic(target, "new\n"));  // one-shot: the next one replaces
+    EXPECT_EQ(ReadBytes(target), "new\n");
+}

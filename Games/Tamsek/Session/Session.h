@@ -319,7 +319,16 @@ public:
     static void CompactCreditRow(const UI::Canvas& canvas, const std::string& text, float size, uint32_t colour,
                                  bool title, float gap);
     bool EndingReplayEnabled() const;
+    // The test kitchen (TestKitchenStandIn.cpp until its screen lands).
     void OpenTestKitchen();
+    void StartLesson();
+    // The patio upgrades a table lesson lends: patio_table, patio_shade, table_caddy when defined.
+    std::vector<int32_t> PatioProps() const;
+    // The seat block of a new session: no devices seen, keyboard prompts.
+    static SeatMap InitInput() { return SeatMap(); }
+    // The day the room plays (a host's own, a guest's host-selected one); empty when unlisted
+    // (RoomDayStandIn.cpp until the room's day choice lands).
+    std::string RoomShift() const;
 
     // ---- days (Games/Tamsek/Menus/DayList.cpp) ----
     // The campaign's day paths, then every shift path holding "endless".
@@ -518,7 +527,7 @@ public:
     int32_t roomSize = 4;
     std::string joinAddress = "127.0.0.1:47000";
     bool onlineCheck = false;
-    bool relayRoom = false;
+    bool relayRoom = true;  // rooms go through Vornet unless a direct address is chosen
     std::string shownAddress;
     std::string statusText;
     bool dayListOpen = false;

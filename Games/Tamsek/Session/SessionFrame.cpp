@@ -95,7 +95,7 @@ void Session::Update(float dt, const Vorn::Input::PlayerInput&, bool active) {
     PublishPresence();
     if (online == 2) TickOnline(dt);
     if (online == 1 && sim) {
-        host.paused = paused;
+        host.paused = paused || screen == Screen::Arrange;  // the crew waits while the host arranges
         host.Tick(*sim, shiftPath, localCrew, glfwGetTime());
         UpdateRoomRoster(dt);
     }

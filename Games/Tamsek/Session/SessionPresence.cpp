@@ -56,7 +56,9 @@ Session::PresenceActivity Session::BuildPresence() const {
         a.partyMax = 8;
     }
     const uint32_t code = CurrentRoomCode();
-    if (code != 0 && a.partySize < a.partyMax) {
+    // Invitations are for a crew still gathering: a host's ready room, or a guest who is in.
+    const bool gathering = online == 1 ? host.lobby : client.joined;
+    if (code != 0 && gathering && a.partySize < a.partyMax) {
         a.partyId = "pim-" + Vorn::Net::RoomCode::Encode(code);
         a.joinSecret = Vorn::Discord::MakeJoinSecret(code);
     }
@@ -101,6 +103,7 @@ void Session::TakeInvites(const std::string& secret) {
         return;
     }
     pendingInvite = code;
+    inviteHelp = false;  // the confirmation takes the help's place
     inviteError.clear();
     InputFrames::Clear(seats.frames);
 }

@@ -60,6 +60,8 @@ TEST_F(Presence, JoinSecretOnlyInARelayRoomWithAFreeSeat) {
     s->host.relay.roomId = 12345;
     for (Chef& c : s->sim->chefs) c.active = c.present = 0;
     s->sim->chefs[0].active = s->sim->chefs[0].present = 1;
+    EXPECT_TRUE(s->BuildPresence().joinSecret.empty()) << "no invitations once the shift runs";
+    s->host.lobby = true;  // the crew gathers in the ready room
     auto a = s->BuildPresence();
     EXPECT_EQ(a.state.rfind("Vornet co-op", 0), 0u);
     EXPECT_EQ(a.partySize, 1);

@@ -110,6 +110,7 @@ TEST_F(RoomFlow, DirectRoomCleanAndImpaired) {
         auto h = MakeAt(impaired ? "h2.ini" : "h1.ini");
         auto g = MakeAt(impaired ? "g2.ini" : "g1.ini");
         h->directPort = 47000;
+        h->relayRoom = g->relayRoom = false;  // a direct room
         h->OpenRoom();
         g->joinAddress = "127.0.0.1:47000";
         g->JoinRoom();
@@ -147,6 +148,7 @@ TEST_F(RoomFlow, StatusTexts) {
         ASSERT_GE(taken, 0);
         auto h = MakeAt("a.ini");
         h->directPort = 47000;
+        h->relayRoom = false;
         h->OpenRoom();
         EXPECT_EQ(h->online, 0);
         EXPECT_EQ(h->statusText, "could not open UDP :47000");

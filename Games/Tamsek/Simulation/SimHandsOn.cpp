@@ -142,7 +142,8 @@ bool Sim::JudgeCue(Chef& chef, const InputFrame& frame) {
                          machineCarrier == chef.seat;
     if (cue < 0) {
         const int32_t h = CueTargetStation(chef);
-        const bool held = frame.work || frame.workHeld;
+        // Only E held starts a minigame: Space works the target whatever the hands hold.
+        const bool held = frame.work != 0;
         if (leaving || !held || chef.workLatch || h < 0) {
             chef.cueHold = 0;
             chef.cueHoldStation = -1;

@@ -876,6 +876,21 @@ TEST(SimHandsOn, LateWrongAndLeaving) {
     EXPECT_EQ(h.sim->stations[pot].batchKind, 2);
 }
 
+TEST(SimHandsOn, OnlyHoldingEStartsTheCues) {
+    HandsOn h(Shipped("q06"));
+    h.LoadBoard();
+    const Station& s = h.sim->stations[h.board];
+    h.Press(h.board, InputFrame());
+    InputFrame space;
+    space.workHeld = 1;  // Space works the target; it is no way into a minigame
+    for (int i = 0; i < 48; ++i) h.Press(h.board, space);
+    EXPECT_EQ(s.cueChef, -1);
+    EXPECT_EQ(s.cueActive, 0);
+    EXPECT_EQ(h.sim->chefs[0].cueHold, 0);
+    EXPECT_EQ(h.EnterCues(), 24);
+    EXPECT_EQ(s.cueChef, 0);
+}
+
 TEST(SimHandsOn, BadBatchResultAndTheLesson) {
     DataSet d = Shipped("q06");
     RuleSet& rules = *d.ruleSet;

@@ -271,7 +271,7 @@ void Takeaway(const DataSet& data, Check check) {
 }  // namespace
 
 void DisconnectAndMods(const Vorn::Games::GameSpec& spec, const DataSet& data, Check check) {
-    // The pointer checks run here first once the session offers click walks.
+    Pointer(spec, check);
     DisconnectAndReclaim(spec, check);
     Routing(check);
     Koshary(data, check);

@@ -7,10 +7,10 @@
 
 #include "Engine/Online/ByteCodec.h"
 #include "Games/Tamsek/Data/KitchenGeometry.h"
+#include "Games/Tamsek/Menus/KitchenLabels.h"
 #include "Games/Tamsek/Menus/UI/Labels.h"
 #include "Games/Tamsek/Session/Room/KitchenSnapshot.h"
 #include "Games/Tamsek/Session/Seats.h"
-#include "Games/Tamsek/Tests/BubbleGroupsStandIn.h"
 #include "Games/Tamsek/Tests/KitchenJournal.h"
 #include "Games/Tamsek/Tests/KitchenStaging.h"
 
@@ -138,8 +138,8 @@ void Bubbles(Check check) {
     large.size = 1;
     large.packaged = 1;
     guest.lines = {plain, plain, served, large};
-    const std::vector<BubbleGroup> groups = CustomerBubbleGroups(guest);
-    check(groups.size() == 2 && groups[0].count == 2 && groups[1].line.packaged && groups[1].line.size == 1,
+    const std::vector<TicketEntry> groups = CustomerBubbleGroups(guest);
+    check(groups.size() == 2 && groups[0].count == 2 && groups[1].packaged && groups[1].size == 1,
           "customer bubbles group exact requests and omit served items");
     for (OrderLine& l : guest.lines) l.served = 1;
     check(CustomerBubbleGroups(guest).empty(), "completed customer orders have no stale food icons");

@@ -40,19 +40,22 @@ Plan DefaultPlan() {
     plan.steps = {
         CheckOnly("DiscordPresence", DiscordPresence),
         WithSpec("PatioAudit", PatioAudit),
-        // DeveloperAccess (spec)
+        WithSpec("DeveloperAccess", DeveloperAccess),
         WithSpec("RunStudioTests", RunStudioTests),
         WithSpec("Cinematics", Cinematics),
-        // CookingAnimation (spec), Tutorial (spec)
+        WithSpec("CookingAnimation", CookingAnimation),
+        WithSpec("Tutorial", Tutorial),
         {"load the shared data set", {}, true, false},
         WithSpec("GoalEvent", GoalEvent),
-        // UiCapture (spec)
+        WithSpec("UiCapture", UiCapture),
         WithSpec("InputAndMusic", InputAndMusic),
         {"DeviceGlyphs", [](const SuiteInputs& in) { DeviceGlyphs(*in.data, in.check); }, false, true},
         WithSpecAndData("KitchenFixtures", KitchenFixtures),
         WithSpecAndData("StarsAndSave", StarsAndSave),
         WithSpecAndData("DisconnectAndMods", DisconnectAndMods),
-        // WireCodec (spec), Rendezvous (spec), EightChefs (spec, data)
+        WithSpec("WireCodec", WireCodec),
+        WithSpec("Rendezvous", Rendezvous),
+        WithSpecAndData("EightChefs", EightChefs),
     };
     return plan;
 }

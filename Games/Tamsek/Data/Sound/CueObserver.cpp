@@ -71,7 +71,8 @@ std::vector<int> CueObserver::Poll(const Sim& sim, int chefFilter) {
                 const uint8_t bit = uint8_t(1u << j);
                 if (m.marks & bit) continue;
                 const bool judged = (s.triedBits & bit) != 0;
-                const bool expired = chef >= 0 && sim.tick > CueDueTick(s, j);
+                // A cue runs out only while someone plays: a helper who left misses nothing more.
+                const bool expired = s.cueChef >= 0 && sim.tick > CueDueTick(s, j);
                 if (!judged && !expired) continue;
                 m.marks |= bit;
                 if (s.hitBits & bit) newHit = true;
@@ -83,7 +84,7 @@ std::vector<int> CueObserver::Poll(const Sim& sim, int chefFilter) {
                 else if (newMiss) cues.push_back(CueMiss);
             }
         }
-        m.chef = s.cueChef;
+        if (s.cueChef >= 0) m.chef = s.cueChef;  // the last helper still hears a late answer
         m.active = s.cueActive;
     }
     return cues;

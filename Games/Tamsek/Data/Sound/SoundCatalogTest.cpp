@@ -159,6 +159,19 @@ TEST_F(ObserverFixture, HitThenExpiredMissOnce) {
     EXPECT_TRUE(observer.Poll(sim, -1).empty());
 }
 
+TEST_F(ObserverFixture, LeavingTheMinigameLetsNoCueExpire) {
+    sim.stations.push_back(BatchStation(1, 0));
+    observer.Arm(sim);
+    sim.tick = 10;
+    sim.stations[0].triedBits = sim.stations[0].hitBits = 0b001;
+    EXPECT_EQ(observer.Poll(sim, 0), std::vector<int>{CuePerfect});
+    sim.stations[0].cueChef = -1;
+    sim.tick = 1000;  // cues 1 and 2 are long past their limits, but nobody plays them
+    EXPECT_TRUE(observer.Poll(sim, 0).empty());
+    sim.stations[0].triedBits = 0b011;  // an answer the helper gave before leaving still counts
+    EXPECT_EQ(observer.Poll(sim, 0), std::vector<int>{CueMiss});
+}
+
 TEST_F(ObserverFixture, OtherChefsBatchIsSilentButMarked) {
     sim.stations.push_back(BatchStation(1, 1));
     observer.Arm(sim);

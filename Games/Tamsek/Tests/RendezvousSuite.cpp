@@ -1,0 +1,481 @@
+// Online rooms end to end on the loopback address with a rendezvous server of the suite's own:
+// room codes and bare room objects, two sessions joined by a Discord invitation, and eight
+// sessions with a ninth chef turned away.
+#define GLFW_INCLUDE_NONE
+#include <GLFW/glfw3.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <set>
+#include <string>
+#include <thread>
+
+#include "Engine/Online/RoomCode.h"
+#include "Engine/Platform/Util.h"
+#include "Games/Tamsek/Session/Room/RoomClient.h"
+#include "Games/Tamsek/Session/Room/RoomHost.h"
+#include "Games/Tamsek/Session/Session.h"
+#include "Games/Tamsek/Tests/Fixtures.h"
+#include "Games/Tamsek/Tests/MockRendezvous.h"
+#include "Games/Tamsek/Tests/Suites.h"
+
+namespace Tamsek::Tests {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kLab = "shifts/lab.lua";
+
+void Sleep(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+std::string RendezvousText() {
+    const std::string text = Vorn::Util::GetEnvOr("TAMSEK_RDV", "");
+    return text.empty() ? "127.0.0.1:" + std::to_string(MockRendezvous::kPort) : text;
+}
+
+bool ForcedRelay() { return Vorn::Util::GetEnvOr("TAMSEK_FORCE_RELAY", "").rfind('1', 0) == 0; }
+
+fs::path SaveFile(const std::string& name) {
+    const fs::path path = TempFolder() / name;
+    fs::remove(path);
+    return path;
+}
+
+void Idle(Session& s) { s.Update(1.0f / 60, Vorn::Input::PlayerInput{}, true); }
+
+std::unique_ptr<Session> NewGuestSession(bool audio, const Vorn::Games::GameSpec& spec, const fs::path& save) {
+    return std::make_unique<Session>(audio, Vorn::Games::GameSpec(spec), save.string());
+}
+
+// The host's own ready flag, a peer, and every peer ready with its chef present.
+bool SeatsReady(const Session& h) {
+    if (h.online != 1 || !h.host.ready[0] || h.host.peers.empty() || !h.sim) return false;
+    for (const RoomPeer& p : h.host.peers)
+        if (!h.host.ready[size_t(p.seat)] || !h.sim->chefs[size_t(p.seat)].present) return false;
+    return true;
+}
+
+// ---- scenario 1: room codes and the bare room objects ----
+
+void BareRooms(const DataSet& data, MockRendezvous& mock, Check check) {
+    uint32_t code = 0;
+    const bool parsed = Vorn::Net::RoomCode::Decode("bqr-4x2", code) || Vorn::Net::RoomCode::Decode("BQR4X2", code);
+    check(parsed, "code parse accepts mixed case and dashes");
+    uint32_t back = 0;
+    check(Vorn::Net::RoomCode::Decode(Vorn::Net::RoomCode::Encode(77), back) && back == 77, "lobby code text round-trips");
+    check(!Vorn::Net::RoomCode::Decode("127.0.0.1:47000", back), "ip text is not a lobby code");
+
+    const Vorn::Net::Endpoint rendezvous = Vorn::Net::ParseEndpoint("127.0.0.1:47234", 47100);
+    RoomHost host;
+    check(host.Open(47235), "lobby host binds");
+    host.UseRelay(rendezvous, 2000.0);
+    host.relay.lastRequest = 2000.0;
+    Sim hostSim;
+    hostSim.StartShift(data, 4, {}, 11, nullptr);
+    for (int i = 1; i < 4; ++i) hostSim.chefs[size_t(i)].active = hostSim.chefs[size_t(i)].present = 0;
+    for (int j = 0; j < 100 && host.relay.roomId == 0; ++j) {
+        host.Tick(hostSim, kLab, 1, 2000 + 0.02 * j);
+        mock.Poll();
+        Sleep(10);
+    }
+    check(host.relay.roomId != 0, "rendezvous assigns the host a lobby code");
+
+    RoomClient client;
+    client.netId = 0x5151;
+    client.name = "lobby";
+    check(client.JoinByCode(rendezvous, host.relay.roomId), "client opens for a code join");
+    for (int k = 0; k < 100 && client.joinMode == 1 && !client.ended; ++k) {
+        client.Tick(nullptr, 2001 + 0.02 * k);
+        mock.Poll();
+        host.Tick(hostSim, kLab, 1, 2001 + 0.02 * k);
+        Sleep(10);
+    }
+    check(client.joinMode == 2, "lookup resolves to punching at the host");
+    for (int k = 0; k < 100 && !(client.pendingShift || client.joined); ++k) {
+        client.Tick(nullptr, 2002 + 0.02 * k);
+        mock.Poll();
+        host.Tick(hostSim, kLab, 1, 2002 + 0.02 * k);
+        Sleep(10);
+    }
+    check((client.pendingShift || client.joined) && client.seat == 1, "punched join is welcomed");
+    check(host.peers.size() == 1 && !host.peers[0].relayed, "loopback join lands direct, not relayed");
+    Sim clientSim;
+    clientSim.StartShift(data, std::max(1, client.seatCount), {}, client.runId, nullptr);
+    client.ApplySnapshot(clientSim);
+    check(client.joined, "lobby client links");
+
+    client.relayed = true;
+    const uint32_t before = host.peers.empty() ? 0 : host.peers[0].lastInputNumber;
+    InputFrame move;
+    move.moveX = 1.0f;
+    move.interact = 1;
+    client.QueueInput(move);
+    for (int k = 0; k < 50 && !host.peers.empty() && host.peers[0].lastInputNumber == before; ++k) {
+        mock.Poll();
+        host.Tick(hostSim, kLab, 1, 2003 + 0.02 * k);
+        Sleep(10);
+    }
+    check(!host.peers.empty() && host.peers[0].relayed, "relayed input marks the remote relayed");
+    check(host.TakeInput(1).moveX > 0.9f, "relayed input reaches the host queue");
+
+    Frames frames{};
+    InputFrames::Clear(frames);
+    hostSim.Tick(frames);
+    host.BroadcastSnapshot(hostSim);
+    for (int l = 0; l < 50; ++l) {
+        mock.Poll();
+        if (client.Tick(&clientSim, 2004 + 0.02 * l)) break;
+        host.Tick(hostSim, kLab, 1, 2004 + 0.02 * l);
+        Sleep(10);
+    }
+    check(clientSim.tick == hostSim.tick && client.hashMismatches == 0, "relayed snapshot applies with a clean hash");
+
+    RoomClient stranger;
+    check(stranger.JoinByCode(rendezvous, 9999), "bad-code client opens");
+    for (int m = 0; m < 100 && !stranger.ended; ++m) {
+        stranger.Tick(nullptr, 2005 + 0.02 * m);
+        mock.Poll();
+        Sleep(10);
+    }
+    check(stranger.ended, "unknown lobby code is nacked and dead");
+}
+
+// ---- scenario 2: a host and a guest joined by an invitation ----
+
+void InvitedPair(const Vorn::Games::GameSpec& spec, MockRendezvous& mock, Check check) {
+    const fs::path hostSave = SaveFile("tamsek_net_h.ini"), guestSave = SaveFile("tamsek_net_c.ini");
+    auto hostSession = std::make_unique<Session>(false, Vorn::Games::GameSpec(spec), hostSave.string());
+    Session& H = *hostSession;
+    H.directPort = 47480;
+    H.shiftPath = kLab;
+    H.relayAddress = RendezvousText();
+    H.relayRoom = true;
+    H.profile.stars["b01"] = 1;
+    H.OpenRoom();
+    check(H.online == 1 && H.sim, "session host starts a shift");
+    for (int i = 0; i < 100 && H.CurrentRoomCode() == 0; ++i) {
+        Idle(H);
+        mock.Poll();
+        Sleep(15);
+    }
+    check(H.CurrentRoomCode() != 0, "session host gets a code over the wire");
+
+    auto guestSession = NewGuestSession(false, spec, guestSave);
+    Session& G = *guestSession;
+    G.profile.chef_name = "mirel";
+    G.profile.chef_hat = 2;
+    G.profile.chef_color = 4;
+    G.relayAddress = RendezvousText();
+    G.TakeInvites(H.BuildPresence().joinSecret);
+    G.client.forceRelay = ForcedRelay();
+    check(G.online == 2 && G.relayRoom && G.client.roomCode == H.CurrentRoomCode(),
+          "Discord invite enters the real Vornet connection flow without typing a code");
+    auto pass = [&](int sleep) {
+        Idle(H);
+        Idle(G);
+        mock.Poll();
+        Sleep(sleep);
+    };
+    for (int i = 0; i < 200 && !G.client.joined; ++i) pass(15);
+    check(G.client.joined && G.screen == Screen::ReadyRoom, "session client joins by code into the 3D ready room");
+    check(!H.BuildPresence().joinSecret.empty() && H.BuildPresence().joinSecret == G.BuildPresence().joinSecret &&
+              !H.urlSchemeRegistered && !G.urlSchemeRegistered,
+          "host and guest share the same Discord invitation; hidden sessions never register a launcher");
+    const int slot = G.client.seat;
+    check(slot >= 0 && H.sim->chefs[size_t(slot)].name == "mirel" && H.sim->chefs[size_t(slot)].look[0] == 2,
+          "session join brings the chef's name and look");
+    check(G.profile.net_id != 0 && G.profile.net_id == G.client.netId, "join mints a persistent client id");
+    check(CampaignProfile::Load(guestSave).net_id == G.profile.net_id, "client id persists to disk");
+    check(H.sim->tick == 0, "ready room never advances gameplay");
+
+    H.NextRoomLevel();
+    for (int i = 0; i < 30; ++i) pass(10);
+    check(G.RoomShift() == H.shiftPath, "ready-room preview follows the host's selected day over the network");
+
+    H.profile.stars["b01"] = 3;
+    H.profile.stars["b02"] = 3;
+    H.profile.upgrades = {"fast_kettle"};
+    H.profile.stars_spent = 3;
+    H.OpenShop(Screen::ReadyRoom);
+    G.OpenShop(Screen::ReadyRoom);
+    for (int i = 0; i < 30; ++i) pass(10);
+    check(G.screen == Screen::Shop && G.client.wallet == 3 && G.client.ownedUpgrades == H.OwnedUpgradeIndices(),
+          "guest shop stays open and synchronizes the host's stars while the host browses upgrades");
+
+    H.screen = G.screen = Screen::ReadyRoom;
+    H.host.ready[0] = 1;
+    G.client.ready = true;
+    G.client.SendProfile();
+    for (int i = 0; i < 30 && !H.AllReady(); ++i) pass(10);
+    check(SeatsReady(H), "host and client readiness gates the start");
+    H.quickStart = true;
+    if (H.AllReady()) {
+        H.dayListOpen = false;
+        H.host.lobby = false;
+        H.StartShift();
+        H.host.SendShiftStart(*H.sim, H.shiftPath);
+    }
+    for (int i = 0; i < 100 && !(G.screen == Screen::Play && G.shiftPath == H.shiftPath); ++i) pass(10);
+    check(G.screen == Screen::Play && G.shiftPath == H.shiftPath && G.sim && G.sim->runId == H.sim->runId,
+          "host-selected level loads on both machines with matching run ID");
+    check(H.sim->HasUpgrade("fast_kettle") && G.sim && G.sim->HasUpgrade("fast_kettle"),
+          "the next multiplayer shift applies shared host upgrades on both peers");
+    for (int i = 0; i < 80 && G.client.lastSnapshotNumber == 0; ++i) pass(15);
+    check(G.client.lastSnapshotNumber != 0, "session client receives host snapshots");
+    check(H.sim->chefCount == 4 && H.sim->crewSize == 2 && G.sim && G.sim->crewSize == 2 &&
+              H.sim->profile.revenue1 == H.data.shift.profiles[2].revenue1 &&
+              G.sim->profile.maxOrders == G.data.shift.profiles[2].maxOrders,
+          "two connected online chefs use duo difficulty in a four-seat room on both peers");
+
+    H.profile.upgrades = {"fast_kettle"};
+    const int64_t tick = H.sim->tick;
+    H.EnterArrange();
+    check(H.screen == Screen::Arrange, "online host can open the 3D kitchen editor");
+    for (int i = 0; i < 30; ++i) pass(10);
+    check(H.sim->tick == tick && G.client.paused, "online arrangement pauses host and client prediction");
+    H.EndArrange(true);
+    for (int i = 0; i < 30; ++i) pass(10);
+    check(G.sim && G.sim->stations.size() == H.sim->stations.size() &&
+              G.sim->Layout().stations.size() == H.sim->stations.size(),
+          "saved host arrangement rebuilds client static layout");
+
+    H.paused = false;
+    const int noted = G.client.seat;
+    G.client.transport.Close();
+    G.client = RoomClient();
+    G.client.forceRelay = ForcedRelay();
+    G.JoinRoom();
+    for (int i = 0; i < 200 && !G.client.joined; ++i) pass(15);
+    check(G.client.joined && G.client.seat == noted && H.host.peers.size() == 1, "rejoin reclaims the same chef slot");
+    check(H.host.RemoveSlot(*H.sim, noted), "host kick finds the remote");
+    for (int i = 0; i < 100 && G.screen != Screen::Network; ++i) pass(15);
+    check(G.online == 0 && G.screen == Screen::Network, "kicked client returns to the lobby");
+    H.LeaveRoom();
+    G.LeaveRoom();
+    guestSession.reset();
+    hostSession.reset();
+    fs::remove(hostSave);
+    fs::remove(guestSave);
+}
+
+// ---- scenario 3: eight chefs and a ninth ----
+
+struct EightRoom {
+    Session& host;
+    std::array<std::unique_ptr<Session>, 7>& guests;
+    MockRendezvous& mock;
+
+    void Pump(int passes) {
+        for (int i = 0; i < passes; ++i) {
+            Idle(host);
+            for (auto& g : guests)
+                if (g) Idle(*g);
+            mock.Poll();
+            Sleep(17);
+        }
+    }
+    template <typename F>
+    bool All(F f) const {
+        return std::all_of(guests.begin(), guests.end(), [&](const std::unique_ptr<Session>& g) { return g && f(*g); });
+    }
+    void Join(Session& g, int i) {
+        g.relayAddress = RendezvousText();
+        g.relayRoom = true;
+        g.client.forceRelay = true;
+        g.joinAddress = Vorn::Net::RoomCode::Encode(host.CurrentRoomCode());
+        g.JoinRoom();
+        (void)i;
+    }
+    void AllReadyUp() {
+        host.host.ready[0] = 1;
+        for (auto& g : guests) {
+            g->client.ready = true;
+            g->client.SendProfile();
+        }
+    }
+};
+
+void EightSessions(const Vorn::Games::GameSpec& spec, MockRendezvous& mock, Check check) {
+    const fs::path hostSave = SaveFile("tamsek_eight_host.ini");
+    auto hostSession = std::make_unique<Session>(false, Vorn::Games::GameSpec(spec), hostSave.string());
+    Session& H = *hostSession;
+    H.directPort = 47481;
+    H.roomSize = 8;
+    H.relayAddress = RendezvousText();
+    H.relayRoom = true;
+    for (const char* day : {"b01", "b02", "b03", "b04", "b05"}) H.profile.stars[day] = 1;
+    H.shiftIndex = 0;
+    H.OpenRoom();
+    for (int i = 0; i < 100 && H.CurrentRoomCode() == 0; ++i) {
+        Idle(H);
+        mock.Poll();
+        Sleep(10);
+    }
+    check(H.sim && H.sim->chefCount == 8 && H.host.maxPeers == 7 && H.CurrentRoomCode() != 0,
+          "eight-seat host reserves seven remote slots and obtains a Vornet code");
+
+    std::array<std::unique_ptr<Session>, 7> guests;
+    std::array<fs::path, 7> saves;
+    EightRoom room{H, guests, mock};
+    for (int i = 0; i < 7; ++i) {
+        saves[size_t(i)] = SaveFile("tamsek_eight_guest_" + std::to_string(i) + ".ini");
+        guests[size_t(i)] = NewGuestSession(false, spec, saves[size_t(i)]);
+        Session& g = *guests[size_t(i)];
+        g.profile.chef_name = "Guest " + std::to_string(i + 1);
+        g.profile.chef_color = i + 1;
+        room.Join(g, i);
+    }
+    room.Pump(140);
+    std::set<int> slots;
+    for (auto& g : guests) slots.insert(g->client.seat);
+    check(H.host.peers.size() == 7 &&
+              room.All([](const Session& g) {
+                  return g.client.joined && g.client.seatCount == 8 && g.screen == Screen::ReadyRoom && g.client.relayed;
+              }) &&
+              slots.size() == 7 && *slots.rbegin() == 7,
+          "all seven relayed guests join distinct slots including chef eight");
+
+    RoomClient ninth;
+    ninth.netId = 0x9999;
+    ninth.name = "ninth";
+    ninth.ConnectDirect("127.0.0.1:47481");
+    ninth.SendHello();
+    room.Pump(4);
+    ninth.Tick(nullptr, glfwGetTime());
+    check(ninth.ended && !ninth.status.empty() && H.host.peers.size() == 7, "ninth chef receives a clear room-full rejection");
+
+    H.SetHandsOn(false);
+    room.Pump(35);
+    room.AllReadyUp();
+    room.Pump(35);
+    check(SeatsReady(H), "all eight ready flags are required and accepted");
+    H.SetHandsOn(true);
+    room.Pump(35);
+    check(!SeatsReady(H) && room.All([](const Session& g) { return g.client.handsOn && !g.client.ready; }),
+          "host modifier change reaches every relayed guest and requires fresh consent");
+    H.ChooseRoomLevel(5);
+    room.Pump(35);
+    check(!SeatsReady(H) && room.All([&](const Session& g) { return !g.client.ready && g.RoomShift() == H.shiftPath; }),
+          "changing day resets all seven guests and synchronizes the eight-chef preview");
+
+    room.AllReadyUp();
+    room.Pump(35);
+    H.quickStart = true;
+    H.StartWhenReady();
+    room.Pump(100);
+    check(H.sim->handsOnEnabled && room.All([](const Session& g) { return g.sim && g.sim->handsOnEnabled; }),
+          "Hands-On modifier starts identically on all eight machines");
+    check(H.sim->crewSize == 8 && room.All([](const Session& g) { return g.sim && g.sim->crewSize == 8; }),
+          "full eight-player crew count synchronizes to every guest");
+    const uint64_t run = H.sim->runId;
+    check(room.All([&](const Session& g) {
+              return g.screen == Screen::Play && g.sim && g.sim->chefCount == 8 && g.sim->runId == run &&
+                     g.client.hashMismatches == 0;
+          }),
+          "all eight machines load the selected kitchen and receive clean snapshots");
+
+    Session& remote = *guests[6];
+    const int s = remote.client.seat;
+    InputFrame move;
+    move.moveX = 1.0f;
+    move.emote = 3;
+    remote.client.QueueInput(move);
+    mock.Poll();
+    Sleep(15);
+    mock.Poll();
+    H.host.Tick(*H.sim, H.shiftPath, 1, glfwGetTime());
+    // The stick travels with the newest input packet, the presses as edges.
+    bool arrived = false;
+    for (RoomPeer& p : H.host.peers)
+        if (p.seat == s) arrived = p.receiver.Next(H.host.liveFrames[size_t(s)]).moveX > 0.9f;
+    check(arrived, "upper-slot chef commands arrive through the relay");
+
+    const int pot = FindStation(*H.sim, H.data, "pot_ful");
+    if (pot >= 0 && s > 0) {
+        Station& st = H.sim->stations[size_t(pot)];
+        st.state = 2;
+        st.deadline = H.sim->tick + 1440;
+        H.sim->HandsOnBatch(st, 1440);
+        PlaceChefAtStation(*H.sim, s, pot);
+        H.sim->chefs[size_t(s)].facing = st.facing + 3.14159265f;
+        room.Pump(12);
+        remote.seats.frames[0].interact = 1;
+        remote.seats.frames[0].work = 1;
+        room.Pump(16);
+        remote.seats.frames[0].work = 0;
+        check(H.sim->stations[size_t(pot)].cueChef == s, "remote eighth chef starts a stirring assist through the relay");
+        while (H.sim->tick < st.cueStart + st.beat / 2) room.Pump(1);
+        InputFrame& f = remote.seats.frames[0];
+        f.cueDirection = (st.directions & 1) ? 1 : -1;
+        f.cueStep = 0;
+        f.cueStation = int16_t(pot);
+        f.cueBatch = st.batchNumber;
+        room.Pump(16);
+        const Station* mine = remote.sim && size_t(pot) < remote.sim->stations.size() ? &remote.sim->stations[size_t(pot)] : nullptr;
+        check(st.saved > 0 && mine && mine->saved == st.saved && remote.client.hashMismatches == 0,
+              "relayed gesture is judged once by the host and its timer reward reaches the guest");
+    } else {
+        check(false, "remote eighth chef starts a stirring assist through the relay");
+        check(false, "relayed gesture is judged once by the host and its timer reward reaches the guest");
+    }
+
+    const int cup = IndexOf(H.data.containerIndex, "cup");
+    Dish& dish = H.sim->CreateDish(cup, 0);
+    const int32_t dishId = dish.id;
+    H.sim->MoveDish(dishId, ItemPlace{ItemPlace::Chef, int16_t(s), -1});
+    room.Pump(20);
+    check(remote.sim && remote.sim->chefs[size_t(s)].hands[0] == dishId && remote.sim->CheckItemLinks(),
+          "upper-slot carried item replicates with valid ownership");
+    check(H.sim->StartHandsOnLesson(), "online host can start the cooking introduction");
+    room.Pump(25);
+    const int lesson = H.sim->handsOnStation;
+    check(room.All([&](const Session& g) {
+              return g.sim && g.sim->clockHeld && g.sim->handsOnStation == lesson && !g.sim->handsOnDone &&
+                     g.client.hashMismatches == 0;
+          }),
+          "all seven relayed guests receive the same safe cooking lesson");
+    H.sim->handsOnDone = 1;
+    room.Pump(25);
+    std::array<fs::path, 7> savesCopy = saves;
+    int index = 0;
+    check(room.All([&](const Session& g) {
+              const bool ok = g.sim && g.sim->handsOnDone && CampaignProfile::Load(savesCopy[size_t(index)]).IntroSeen("hands_on");
+              ++index;
+              return ok;
+          }),
+          "shared practice completion is saved on every guest machine");
+
+    H.sim->clockHeld = 0;
+    check(H.host.RemoveSlot(*H.sim, s), "host can remove an upper-slot guest");
+    room.Pump(30);
+    check(remote.online == 0 && H.host.peers.size() == 6, "upper-slot disconnect frees one seat");
+    check(H.sim->crewSize == 8, "mid-shift disconnect does not change difficulty or score targets");
+    room.Join(remote, 6);
+    room.Pump(120);
+    check(remote.client.joined && remote.client.seat == s && H.host.peers.size() == 7, "upper-slot guest can rejoin the available seat");
+
+    for (int i = 0; i < 7; ++i) guests[size_t(i)]->LeaveRoom();
+    H.LeaveRoom();
+    for (auto& g : guests) g.reset();
+    hostSession.reset();
+    for (const fs::path& p : saves) fs::remove(p);
+    fs::remove(hostSave);
+}
+
+}  // namespace
+
+void Rendezvous(const Vorn::Games::GameSpec& spec, Check check) {
+    DataSet data;
+    DataSet::Load(data, spec, kLab);
+    MockRendezvous mock;
+    check(mock.Open(), "mock rendezvous binds");
+    BareRooms(data, mock, check);
+    InvitedPair(spec, mock, check);
+    EightSessions(spec, mock, check);
+}
+
+}  // namespace Tamsek::Tests
