@@ -213,6 +213,8 @@ public:
                             int32_t count, const std::string& valueText);
     // A single chef on the device in use plays the tutorial shift.
     void StartHelpTutorial();
+    // The test kitchen: a developer chooses a practice lesson; a host takes the crew along.
+    void OpenTestKitchen();
     void StartLesson();
     std::string LessonText() const;
     // The table upgrades a table lesson lends.
@@ -319,11 +321,6 @@ public:
     static void CompactCreditRow(const UI::Canvas& canvas, const std::string& text, float size, uint32_t colour,
                                  bool title, float gap);
     bool EndingReplayEnabled() const;
-    // The test kitchen (TestKitchenStandIn.cpp until its screen lands).
-    void OpenTestKitchen();
-    void StartLesson();
-    // The patio upgrades a table lesson lends: patio_table, patio_shade, table_caddy when defined.
-    std::vector<int32_t> PatioProps() const;
     // The seat block of a new session: no devices seen, keyboard prompts.
     static SeatMap InitInput() { return SeatMap(); }
     // The day the room plays (a host's own, a guest's host-selected one); empty when unlisted
