@@ -95,7 +95,8 @@ TEST_F(Dispatcher, TheFadeClearsOverTheTransitionTimeUnlessEffectsAreReduced) {
 TEST_F(Dispatcher, PausedPlayAndAPendingInviteDrawNoScreen) {
     s_->screen = Screen::Play;
     s_->toasts.push_back({"A customer walked out!", 5});
-    EXPECT_GT(Frame(), 0) << "play draws its toasts";
+    Frame();
+    EXPECT_GT(ImGui::GetDrawData()->TotalVtxCount, 0) << "play draws its HUD";
     s_->paused = true;
     EXPECT_EQ(Frame(), 0);
     s_->paused = false;

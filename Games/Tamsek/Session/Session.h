@@ -412,6 +412,28 @@ public:
     bool BuyShopUpgrade(int32_t index);
     std::string ShopStatus(int32_t index);
     std::string ShopBuyLabel(int32_t index);
+    // ---- the play HUD (Games/Tamsek/Play/PlayHud.cpp, PlayTickets.cpp, PlayBook.cpp) ----
+    struct TicketLine {
+        int32_t line = 0, count = 1;
+        float y = 40, height = 54, nameHeight = 0, noteHeight = 0;
+        std::string note;
+    };
+    void DrawIntroTips(const UI::Canvas& canvas);
+    void DrawRevivePrompt(const UI::Canvas& canvas);
+    void DrawChefCards(const UI::Canvas& canvas);
+    void DrawOrderTickets(const UI::Canvas& canvas);
+    // The ticket's height in design units; with a list, its dish lines are appended.
+    float LayoutTicket(const Customer& customer, std::vector<TicketLine>* lines) const;
+    bool TicketIsReady(const Customer& customer) const;
+    void DrawGoalCelebration(const UI::Canvas& canvas);
+    void DrawIncidentHud(const UI::Canvas& canvas);
+    void DrawChefLabels(const UI::Canvas& canvas, float topLimit);
+    void DrawEmotes(const UI::Canvas& canvas);
+    void DrawRecipeBook(const UI::Canvas& canvas);
+    void DrawTutorialStep(const UI::Canvas& canvas);
+    void WatchReviveAd();
+    void OnReviveOutcome(int outcome);
+    int32_t BookChefSeat() const { return online == 2 ? clientSeat : 0; }
 
     // ---- the Studio (SessionStudio.cpp, SessionStudioPatch.cpp, SessionStudioPanel.cpp) ----
     // Each operation throws std::exception with the Studio's error text; none of them changes
@@ -733,6 +755,11 @@ public:
     uint8_t pointerButtons = 0;    // mouse buttons held this frame (1 left, 2 right)
     uint8_t pointerPrevious = 0;   // and the frame before
     UI::PixelRect orderStripRect;  // the order strip's last rectangle in pixels, kept by the HUD
+    // play HUD
+    int32_t bookCustomer = -1, bookLine = -1;  // the ticket line that opened the recipe book
+    float stepFlashUntil = 0;
+    bool reviveSpent = false;
+    std::unordered_map<int32_t, float> ticketSeen;  // customer id to the clock when first drawn
 
     // screen dispatcher
     Screen lastSeenScreen = Screen::Title;

@@ -110,10 +110,11 @@ void Session::HandleKeys(GLFWwindow* window) {
             }
             if (reviveState != 0 && !paused) {
                 if (reviveState == 1 && (Take(GLFW_KEY_ENTER) || Take(GLFW_KEY_E) || newA)) {
-                    // No ad service here: the offer never stands.
-                } else if (back || newB) {
+                    WatchReviveAd();
+                } else if (reviveState == 1 && (back || newB)) {
                     reviveState = 0;
                     revived = true;
+                    reviveSpent = true;
                     FinishShift();
                 }
                 return;

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "Engine/Online/Hooks.h"
 #include "Engine/Platform/Input.h"
 #include "Engine/Platform/Util.h"
 #include "Games/Tamsek/Session/Session.h"
@@ -91,6 +92,9 @@ void Session::StartShift() {
     sim = MakeSim();
     reviveState = 0;
     revived = false;
+    reviveSpent = false;
+    bookCustomer = bookLine = -1;
+    ticketSeen.clear();
     pointerWalk = {};
 
     const int32_t crew = std::min(localCrew + (online == 1 ? host.maxPeers : 0), 8);
@@ -216,7 +220,15 @@ void Session::FinishShift() {
 
 void Session::OfferRevive() {
     if (reviveState != 0) return;
-    // No ad service on this platform, so no revive is ever offered: the shift ends here.
+    // Only an installed ad service that has a revive ready makes the offer; else the shift ends.
+    const bool inTime = sim && (sim->phase == 1 || (sim->phase == 2 && sim->tick < sim->phaseDeadline));
+    const auto& ads = Vorn::Ads::Instance();
+    if (sim && sim->hearts <= 0 && inTime && !reviveSpent && online == 0 && !data.shift.tutorial &&
+        !data.shift.sandbox && ads.ready && ads.ready("revive")) {
+        reviveState = 1;
+        ResetLocalInput();
+        return;
+    }
     FinishShift();
 }
 

@@ -1,0 +1,70 @@
+// `vorn --game tamsek` on the play screen: a hidden run that starts its own shift, and the busy
+// kitchen fixtures, read back from screenshots.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+
+#include "Engine/Testing/TestSupport.h"
+
+using Vorn::Testing::ReadBytes;
+using Vorn::Testing::RunVorn;
+using Vorn::Testing::TempDir;
+
+namespace {
+
+struct Shot {
+    int width = 0, height = 0;
+    std::string pixels;
+    // Pixels within 2 of the colour on every channel.
+    int Count(uint32_t rgb) const {
+        int n = 0;
+        for (size_t i = 0; i + 2 < pixels.size(); i += 3) {
+            bool same = true;
+            for (int c = 0; c < 3 && same; ++c)
+                same = std::abs(int(uint8_t(pixels[i + size_t(c)])) - int((rgb >> (16 - 8 * c)) & 0xFF)) <= 2;
+            n += same;
+        }
+        return n;
+    }
+};
+
+Shot RunShot(const TempDir& dir, std::vector<std::string> extra, const std::string& name) {
+    const std::string shot = (dir / (name + ".ppm")).string();
+    const auto settings = dir / "settings.ini";
+    Vorn::Testing::WriteBytes(settings, "crt=0\n");
+    std::vector<std::string> args = {"--game", "tamsek", "--hidden", "--window-size", "1600x900", "--screenshot", shot,
+                                     "--save-file", (dir / "c.ini").string(), "--settings-file", settings.string()};
+    args.insert(args.end(), extra.begin(), extra.end());
+    const auto run = RunVorn(args);
+    EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+    Shot out;
+    const std::string ppm = ReadBytes(shot);
+    std::istringstream header(ppm);
+    std::string magic;
+    int max = 0;
+    header >> magic >> out.width >> out.height >> max;
+    if (magic != "P6" || !header) return {};
+    out.pixels = ppm.substr(size_t(header.tellg()) + 1);
+    return out;
+}
+
+TEST(PlayHudE2E, HiddenRunPlaysAShiftWithItsButtons) {
+    TempDir dir("tamsek-play-hud");
+    const Shot shot = RunShot(dir, {"--frames", "30", "--art-style", "classic"}, "p");
+    ASSERT_EQ(shot.width, 1600);
+    // The pause and recipes buttons' cream faces.
+    EXPECT_GT(shot.Count(0xFAF5E6), 400);
+}
+
+TEST(PlayHudE2E, OrdersAndCrewFixturesRunToTheEnd) {
+    TempDir dir("tamsek-play-fixtures");
+    const Shot orders = RunShot(dir, {"--frames", "40", "--ui-screen", "orders"}, "orders");
+    ASSERT_EQ(orders.width, 1600);
+    const Shot crew = RunShot(dir, {"--frames", "40", "--ui-screen", "crew8"}, "crew8");
+    ASSERT_EQ(crew.width, 1600);
+    // Seat stripes of the busy chefs' cards.
+    for (uint32_t seat : {0xE57326u, 0x33A6B2u, 0xA64D99u}) EXPECT_GT(crew.Count(seat), 20) << std::hex << seat;
+}
+
+}  // namespace

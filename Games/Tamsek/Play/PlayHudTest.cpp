@@ -1,0 +1,312 @@
+// The in-shift HUD: its arithmetic, the tickets laid out from a staged kitchen, a click on a dish
+// line, the revive offer through a test ad table, the recipe checklist, and a real frame read
+// back for the buttons.
+#include <epoxy/gl.h>
+#include <backends/imgui_impl_opengl3.h>
+
+#include "Engine/Online/Hooks.h"
+#include "Games/Tamsek/Menus/UI/Controls.h"
+#include "Games/Tamsek/Menus/UI/Text.h"
+#include "Games/Tamsek/Play/PlayHud.h"
+#include "Games/Tamsek/Play/RecipeSteps.h"
+#include "Games/Tamsek/Session/SessionTestSupport.h"
+
+namespace {
+
+using Tamsek::Screen;
+namespace UI = Tamsek::UI;
+namespace Hud = Tamsek::Hud;
+
+TEST(PlayHudText, ClockPhaseCardsEmotesAndTutorialCounter) {
+    EXPECT_EQ(Hud::ClockText(120 * 125, 0), "2:05");
+    EXPECT_EQ(Hud::ClockText(100, 5000), "0:00");
+    EXPECT_STREQ(Hud::PhaseWord(0), "Time to prepare");
+    EXPECT_STREQ(Hud::PhaseWord(2), "Last orders");
+    EXPECT_STREQ(Hud::PhaseWord(7), "Kitchen open");
+    EXPECT_STREQ(Hud::PhaseWord(-1), "Kitchen open");
+
+    const struct {
+        int crew, seat;
+        float x, width, head, body;
+    } cards[] = {{1, 0, 510, 580, 21, 22}, {2, 0, 420, 368, 21, 22}, {2, 1, 800, 368, 21, 22}, {8, 0, 40, 178, 17, 17},
+                 {8, 7, 1370, 178, 17, 17}};
+    for (const auto& c : cards) {
+        const Hud::CardSlot slot = Hud::ChefCardSlot(c.crew, c.seat);
+        EXPECT_FLOAT_EQ(slot.x, c.x) << c.crew << "/" << c.seat;
+        EXPECT_FLOAT_EQ(slot.width, c.width) << c.crew;
+        EXPECT_FLOAT_EQ(slot.headSize, c.head) << c.crew;
+        EXPECT_FLOAT_EQ(slot.bodySize, c.body) << c.crew;
+    }
+
+    EXPECT_EQ(Hud::EmoteAlpha(40), 156);
+    EXPECT_EQ(Hud::EmoteAlpha(600), 235);
+    EXPECT_EQ(Hud::EmoteAlpha(0), 0);
+    EXPECT_STREQ(Hud::EmoteText(8), ">:(");
+    EXPECT_STREQ(Hud::EmoteText(9), "");
+
+    EXPECT_NE(Hud::TutorialHeading(8, false).find("9 / 9   Serve at the window"), std::string::npos);
+    EXPECT_EQ(Hud::TutorialHeading(9, false), "9 / 9   Nicely done");
+    EXPECT_EQ(Hud::TutorialHeading(0, true), "Nice!  /  1 / 9   Take a few steps");
+    EXPECT_EQ(Hud::TutorialInstruction(4, true), "Watch the countdown. Your customer is happy to wait.");
+    EXPECT_EQ(Hud::TutorialInstruction(1, true), "Tap the Tea Chest.");
+}
+
+class PlayHud : public TamsekTest::SessionTest {
+protected:
+    static constexpr int kWidth = 1600, kHeight = 900;
+    void SetUp() override {
+        SessionTest::SetUp();
+        if (IsSkipped()) return;
+        imgui_ = ImGui::CreateContext();
+        ImGuiIO& io = ImGui::GetIO();
+        io.IniFilename = nullptr;
+        io.DisplaySize = ImVec2(kWidth, kHeight);
+        io.DeltaTime = 1.0f / 60.0f;
+        ASSERT_TRUE(ImGui_ImplOpenGL3_Init("#version 330 core"));
+        UI::RecordControls = true;
+        s_ = Playing();
+        s_->SetPalette(0);
+        s_->introTip = -1;
+        s_->sim->clockHeld = 0;
+        s_->sim->phase = 1;
+        s_->sim->customers.clear();
+        glGenTextures(1, &colour_);
+        glBindTexture(GL_TEXTURE_2D, colour_);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kWidth, kHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glGenFramebuffers(1, &fbo_);
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colour_, 0);
+    }
+    void TearDown() override {
+        if (imgui_) {
+            Vorn::Ads::Install(Vorn::Ads{});
+            s_.reset();
+            glDeleteFramebuffers(1, &fbo_);
+            glDeleteTextures(1, &colour_);
+            ImGui_ImplOpenGL3_Shutdown();
+            ImGui::DestroyContext(imgui_);
+            UI::RecordControls = false;
+        }
+        SessionTest::TearDown();
+    }
+    void Frame() {
+        ImGui_ImplOpenGL3_NewFrame();
+        ImGui::NewFrame();
+        s_->DrawPlay();
+        ImGui::Render();
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+        glViewport(0, 0, kWidth, kHeight);
+        glClearColor(0.5f, 0.5f, 0.5f, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    }
+    uint32_t At(int x, int y) {
+        uint8_t p[4] = {};
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
+        glReadPixels(x, kHeight - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
+        return uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
+    }
+    void ClickAt(float x, float y) {
+        ImGuiIO& io = ImGui::GetIO();
+        io.MousePos = ImVec2(x, y);
+        Frame();
+        io.MouseDown[0] = true;
+        Frame();
+        io.MouseDown[0] = false;
+        Frame();
+    }
+    Tamsek::Customer& AddCustomer(std::vector<Tamsek::OrderLine> lines, int64_t deadline = 100000) {
+        Tamsek::Customer c;
+        c.id = s_->sim->nextCustomerId++;
+        c.kind = 0;
+        c.state = 1;
+        c.lines = std::move(lines);
+        c.patienceDeadline = deadline;
+        c.patienceTicks = 12000;
+        s_->sim->customers.push_back(c);
+        return s_->sim->customers.back();
+    }
+    int32_t Recipe(size_t i) const { return s_->data.shift.recipes[i % s_->data.shift.recipes.size()]; }
+
+    ImGuiContext* imgui_ = nullptr;
+    std::unique_ptr<Tamsek::Session> s_;
+    GLuint colour_ = 0, fbo_ = 0;
+};
+
+TEST_F(PlayHud, TicketLinesGroupCopiesAndSizeTheTicket) {
+    ImGui_ImplOpenGL3_NewFrame();
+    ImGui::NewFrame();
+    const int32_t r = Recipe(0);
+    Tamsek::OrderLine served{r, 0, 0, 0, 1};
+    const Tamsek::Customer three = AddCustomer({{r, 0, 0, 0, 0}, {r, 0, 0, 0, 0}, served, {r, 0, 0, 0, 0}});
+    std::vector<Tamsek::Session::TicketLine> lines;
+    s_->LayoutTicket(three, &lines);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].count, 3);
+    EXPECT_FLOAT_EQ(lines[0].y, 40);
+
+    // Five distinct dishes: plain, large, boxed, large boxed and with an extra of one recipe.
+    std::vector<Tamsek::OrderLine> five = {
+        {r, 0, 0, 0, 0}, {r, 1, 0, 0, 0}, {r, 0, 0, 1, 0}, {r, 1, 0, 1, 0}, {r, 0, 1 << 30, 0, 0}};
+    const Tamsek::Customer big = AddCustomer(five);
+    lines.clear();
+    const float h = s_->LayoutTicket(big, &lines);
+    EXPECT_EQ(lines.size(), 5u);
+    EXPECT_GE(h, 328.0f);
+    EXPECT_EQ(lines[3].note, "Large  Boxed");
+    ImGui::EndFrame();
+}
+
+TEST_F(PlayHud, SevenGuestsShowThreeAndTheMoreButtonThenAClickOpensTheBook) {
+    for (int i = 0; i < 7; ++i) AddCustomer({{Recipe(size_t(i)), 0, 0, 0, 0}}, 50000 + i * 100);
+    Frame();
+    const auto more = UI::FindControl("allOrders");
+    ASSERT_TRUE(more);
+    // The most urgent ticket (the first guest) hangs at the far right.
+    const auto first = UI::FindControl("ticket" + std::to_string(s_->sim->customers[0].id) + "line0");
+    ASSERT_TRUE(first);
+    EXPECT_GT(first->left, 1400);
+    EXPECT_FALSE(UI::FindControl("ticket" + std::to_string(s_->sim->customers[3].id) + "line0"));
+    EXPECT_GT(s_->orderStripRect.width, 0);
+
+    const auto& target = s_->sim->customers[1];
+    const auto line = UI::FindControl("ticket" + std::to_string(target.id) + "line0");
+    ASSERT_TRUE(line);
+    s_->recipeBook = false;
+    ClickAt((line->left + line->right) / 2, (line->top + line->bottom) / 2);
+    EXPECT_TRUE(s_->recipeBook);
+    EXPECT_EQ(s_->bookCustomer, target.id);
+    EXPECT_EQ(s_->bookLine, 0);
+    EXPECT_EQ(s_->sim->chefs[0].ticket, target.id);
+    const auto& menu = s_->data.shift.recipes;
+    EXPECT_EQ(menu[size_t(s_->recipePage)], target.lines[0].recipe);
+
+    ClickAt((more->left + more->right) / 2, (more->top + more->bottom) / 2);
+    EXPECT_TRUE(s_->allOrders);
+}
+
+TEST_F(PlayHud, GoalIncidentAndToastShareOneSlotInThatOrder) {
+    constexpr uint32_t kPrimary = 0x25685E, kPaper = 0xFFFCF0, kGold = 0xDEA74B;
+    s_->sim->tick = 1000;
+    s_->sim->phaseDeadline = 90000;
+    s_->AddToast("Fresh tea!", 5);
+    Frame();
+    EXPECT_EQ(At(560, 60), kPrimary);
+    s_->sim->incident = 1;
+    Frame();
+    EXPECT_EQ(At(1118, 60), kPaper);
+    EXPECT_NE(At(560, 60), kPrimary);
+    s_->sim->goalStart = s_->sim->tick;
+    s_->sim->goalWindowEnd = s_->sim->tick + 1200;
+    ASSERT_TRUE(s_->sim->GoalWindowOpen());
+    Frame();
+    EXPECT_EQ(At(540, 110), kGold);
+    EXPECT_NE(At(1118, 60), kPaper);
+}
+
+TEST_F(PlayHud, AReadyDishInTheRightHandMovesItsTicketFirst) {
+    const int32_t r = Recipe(0);
+    const int32_t earlyId = AddCustomer({{r, 1, 0, 0, 0}}, 1000).id;
+    const int32_t lateId = AddCustomer({{r, 0, 0, 0, 0}}, 90000).id;
+    // A finished dish of the later guest's order.
+    Tamsek::Dish& dish = s_->sim->CreateDish(s_->data.recipes[size_t(r)].container, 0);
+    dish.recipe = r;
+    dish.finished = 1;
+    for (const auto& n : s_->data.recipes[size_t(r)].need) dish.AddCount(n.component, n.count);
+    const int32_t id = dish.id;
+    ASSERT_EQ(s_->sim->ServeTarget(*s_->sim->Item(id)), lateId);
+    auto firstTicket = [&] {
+        Frame();
+        const auto a = UI::FindControl("ticket" + std::to_string(earlyId) + "line0");
+        const auto b = UI::FindControl("ticket" + std::to_string(lateId) + "line0");
+        return a && b && b->left > a->left;
+    };
+    s_->sim->chefs[0].hands = {-1, id};
+    EXPECT_FALSE(firstTicket());
+    s_->sim->chefs[0].hands = {id, -1};
+    EXPECT_TRUE(firstTicket());
+}
+
+TEST_F(PlayHud, ButtonsHaveCreamFacesAndAnIntroTipHidesThem) {
+    Frame();
+    for (const char* id : {"pause", "recipes"}) {
+        const auto r = UI::FindControl(id);
+        ASSERT_TRUE(r) << id;
+        EXPECT_EQ(At(int(r->left + 6), int((r->top + r->bottom) / 2)), 0xFAF5E6u) << id;
+    }
+    UI::NamedControls().clear();
+    s_->data.shift.intro = {"Tea first."};
+    s_->introTip = 0;
+    Frame();
+    EXPECT_FALSE(UI::FindControl("pause"));
+    ASSERT_TRUE(UI::FindControl("introNext"));
+}
+
+TEST_F(PlayHud, ReviveThroughATestAdTable) {
+    int answer = 0;
+    Vorn::Ads table;
+    table.ready = [](const std::string& placement) { return placement == "revive"; };
+    table.show = [&](const std::string&, std::function<void(Vorn::Ads::Outcome)> done) {
+        done(Vorn::Ads::Outcome(answer));
+    };
+    Vorn::Ads::Install(std::move(table));
+    auto endWithoutHearts = [&] {
+        s_->screen = Screen::Play;
+        s_->sim->hearts = 0;
+        s_->sim->finished = 1;
+        s_->sim->phase = 1;
+    };
+    endWithoutHearts();
+    s_->OfferRevive();
+    ASSERT_EQ(s_->reviveState, 1);
+    s_->WatchReviveAd();
+    EXPECT_EQ(s_->reviveState, 0);
+    EXPECT_EQ(s_->sim->hearts, 1);
+    EXPECT_FALSE(s_->sim->finished);
+    EXPECT_TRUE(HasToast(*s_, "One heart back. Keep cooking!"));
+
+    // The offer comes once a shift; a fresh one with the ad unavailable ends it.
+    endWithoutHearts();
+    s_->OfferRevive();
+    EXPECT_EQ(s_->screen, Screen::Results);
+    s_->reviveSpent = false;
+    answer = 2;
+    endWithoutHearts();
+    s_->OfferRevive();
+    ASSERT_EQ(s_->reviveState, 1);
+    s_->WatchReviveAd();
+    EXPECT_TRUE(HasToast(*s_, "No ad right now."));
+    EXPECT_EQ(s_->screen, Screen::Results);
+}
+
+TEST_F(PlayHud, RecipeChecklistTicksFromTheCarriedDishAndNeverUntoTooMany) {
+    const Tamsek::DataSet& data = s_->data;
+    int32_t recipe = -1;
+    for (int32_t r : data.shift.recipes)
+        if (!data.recipes[size_t(r)].pickupOnly && !data.recipes[size_t(r)].need.empty()) recipe = r;
+    ASSERT_GE(recipe, 0);
+    const Tamsek::RecipeDef& def = data.recipes[size_t(recipe)];
+    const Tamsek::OrderLine line{recipe, 0, 0, 0, 0};
+
+    auto none = Tamsek::RecipeSteps(data, recipe, line, nullptr);
+    ASSERT_GE(none.size(), 3u);
+    EXPECT_EQ(none[0].kind, -1);
+    for (const auto& s : none) EXPECT_FALSE(s.done);
+
+    Tamsek::Dish dish;
+    dish.container = def.container;
+    dish.contents.push_back({def.need[0].component, int16_t(def.need[0].count + 1)});
+    auto over = Tamsek::RecipeSteps(data, recipe, line, &dish);
+    EXPECT_TRUE(over[0].done);
+    EXPECT_TRUE(over[1].over);
+    EXPECT_EQ(over[1].note, "Too many. Start again at the bin.");
+    dish.finished = 1;
+    dish.recipe = recipe;
+    auto finished = Tamsek::RecipeSteps(data, recipe, line, &dish);
+    EXPECT_TRUE(finished[1].over);
+    EXPECT_FALSE(finished[1].done);
+    EXPECT_FALSE(finished.back().done);
+    EXPECT_EQ(finished.back().label, "Serve at the window");
+}
+
+}  // namespace
