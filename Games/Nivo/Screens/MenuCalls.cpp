@@ -7,6 +7,7 @@
 #include "Engine/Scripting/Sol.h"
 #include "Games/Nivo/Data/Field.h"
 #include "Games/Nivo/Screens/Menus.h"
+#include "Games/Nivo/UI/ScriptResult.h"
 
 namespace Nivo {
 
@@ -18,26 +19,6 @@ namespace {
 
 int Absolute(lua_State* L, int i) { return i > 0 || i <= LUA_REGISTRYINDEX ? i : lua_gettop(L) + i + 1; }
 
-// The value at the dotted path below the table at index t; nil where a step is missing.
-void PushPath(lua_State* L, int t, const std::string& path) {
-    lua_pushvalue(L, t);
-    size_t start = 0;
-    for (;;) {
-        const size_t dot = path.find('.', start);
-        const std::string step = path.substr(start, dot == std::string::npos ? std::string::npos : dot - start);
-        if (!lua_istable(L, -1)) {
-            lua_pop(L, 1);
-            lua_pushnil(L);
-            return;
-        }
-        lua_pushlstring(L, step.data(), step.size());
-        lua_rawget(L, -2);
-        lua_remove(L, -2);
-        if (dot == std::string::npos) return;
-        start = dot + 1;
-    }
-}
-
 }  // namespace
 
 void CallMenusScript(lua_State* L, int uiTable, int gTable, const std::string& path, const std::string& description,
@@ -46,7 +27,7 @@ void CallMenusScript(lua_State* L, int uiTable, int gTable, const std::string& p
     gTable = gTable == 0 ? 0 : Absolute(L, gTable);
     const int base = lua_gettop(L);
     Lua::TopGuard guard(L, base);
-    PushPath(L, uiTable, path);
+    Ui::GetPath(L, uiTable, path);
     if (!lua_isfunction(L, -1)) throw Lua::Error("no function \"" + path + "\"");
     if (gTable) lua_pushvalue(L, gTable);
     else lua_pushnil(L);

@@ -12,32 +12,9 @@
 #include "Games/Nivo/Session/Session.h"
 #include "Games/Nivo/UI/Gate.h"
 #include "Games/Nivo/UI/NivoUi.h"
+#include "Games/Nivo/UI/ScriptResult.h"
 
 namespace Nivo {
-
-namespace {
-
-// The value at a dotted path below the table on top of the stack, replacing it; nil when a step
-// is missing or not a table.
-void PushPath(lua_State* L, const std::string& path) {
-    size_t start = 0;
-    while (start <= path.size()) {
-        const size_t dot = path.find('.', start);
-        const std::string step = path.substr(start, dot == std::string::npos ? std::string::npos : dot - start);
-        if (!lua_istable(L, -1)) {
-            lua_pop(L, 1);
-            lua_pushnil(L);
-            return;
-        }
-        lua_pushlstring(L, step.data(), step.size());
-        lua_rawget(L, -2);
-        lua_remove(L, -2);
-        if (dot == std::string::npos) return;
-        start = dot + 1;
-    }
-}
-
-}  // namespace
 
 bool Session::MetaCall(const char* module, const std::string& entry, const std::string& label,
                        const std::function<int(lua_State*)>& pushArgs, int results,
@@ -45,8 +22,7 @@ bool Session::MetaCall(const char* module, const std::string& entry, const std::
     return CallUiScript(module, label, [&](Lua::Tables& set, int table) {
         lua_State* L = set.lua.lua_state();
         const int base = lua_gettop(L);
-        lua_pushvalue(L, table);
-        PushPath(L, entry);
+        Ui::GetPath(L, table, entry);
         if (!lua_isfunction(L, -1)) throw Lua::Error("no function \"" + entry + "\"");
         lua_rawgeti(L, LUA_REGISTRYINDEX, set.viewRef);
         const int args = pushArgs ? pushArgs(L) : 0;

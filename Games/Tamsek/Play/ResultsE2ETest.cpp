@@ -3,48 +3,23 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <sstream>
 #include <string>
 
+#include "Engine/Testing/Screenshot.h"
 #include "Engine/Testing/TestSupport.h"
 
-using Vorn::Testing::ReadBytes;
 using Vorn::Testing::RunVorn;
 using Vorn::Testing::TempDir;
 
 namespace {
 
-struct Shot {
-    int width = 0, height = 0;
-    std::string pixels;
-    const unsigned char* At(int x, int y) const {
-        return reinterpret_cast<const unsigned char*>(pixels.data()) + (size_t(y) * size_t(width) + size_t(x)) * 3;
-    }
-    // Within the output's dither of the given colour.
-    bool Is(int x, int y, uint32_t rgb) const {
-        const unsigned char* p = At(x, y);
-        for (int i = 0; i < 3; ++i)
-            if (std::abs(int(p[i]) - int((rgb >> (16 - 8 * i)) & 0xFF)) > 2) return false;
-        return true;
-    }
-    uint32_t Rgb(int x, int y) const {
-        const unsigned char* p = At(x, y);
-        return uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
-    }
+// Within the output's dither of the given colour.
+struct Shot : Vorn::Testing::Screenshot {
+    bool Is(int x, int y, uint32_t rgb) const { return Vorn::Testing::NearRgb(At(x, y), rgb, 2); }
+    uint32_t Rgb(int x, int y) const { return At(x, y); }
 };
 
-Shot ReadPpm(const std::string& path) {
-    Shot shot;
-    const std::string ppm = ReadBytes(path);
-    std::istringstream header(ppm);
-    std::string magic;
-    int max = 0;
-    header >> magic >> shot.width >> shot.height >> max;
-    if (magic != "P6" || !header) return {};
-    shot.pixels = ppm.substr(size_t(header.tellg()) + 1);
-    if (shot.pixels.size() != size_t(shot.width) * size_t(shot.height) * 3) return {};
-    return shot;
-}
+Shot ReadPpm(const std::string& path) { return Shot{Vorn::Testing::ReadScreenshot(path)}; }
 
 Shot Capture(const TempDir& dir, const std::string& screen) {
     const std::string shot = (dir / (screen + ".ppm")).string();
