@@ -121,7 +121,10 @@ TEST_F(Relayed, ForceRelayCarriesEverythingThroughTheRelay) {
     EXPECT_EQ(client.joinMode, 0);
     ASSERT_EQ(host.peers.size(), 1u);
     EXPECT_TRUE(host.peers[0].relayed);
-    Step();  // the RunAck arrives
+    // The RunAck comes back through the relay's own thread, which a loaded machine may hold up
+    // past one step; the clock stands still meanwhile.
+    Step();
+    for (int i = 0; i < 200 && !host.peers[0].confirmed; ++i) Step(true, 0.0);
     ASSERT_TRUE(host.peers[0].confirmed);
     const int before = relay.forwarded.load();
     EXPECT_GE(before, 3);  // Hello, Welcome, RunAck
