@@ -58,19 +58,19 @@ void Session::AddBurst(double x, double y, double r0, double r1, double duration
     bursts.push_back(b);
 }
 
-int32_t Session::ColdDistrictHearths(int32_t* first) const {
+int32_t Session::ColdDistrictHearths(int32_t* longest, int32_t* shortest) const {
     const Tuning& T = LiveTuning();
     int32_t n = 0;
-    double shortest = 1e300, longest = -1;
     for (size_t i = 0; i < sim.buildings.size(); ++i) {
         const Building& b = sim.buildings[i];
         if (b.kind != BuildKind::hearth || b.fuel > 0 || b.residents <= 0) continue;
         const bool cold = sim.phase == 1 ? b.cold >= T.fires_hearth_cold_night
                                          : std::min(b.cold, sim.phase_t) >= T.fires_hearth_cold_day;
         if (!cold) continue;
+        const int32_t k = static_cast<int32_t>(i);
+        if (longest && (*longest < 0 || b.cold > sim.buildings[size_t(*longest)].cold)) *longest = k;
+        if (shortest && (*shortest < 0 || b.cold < sim.buildings[size_t(*shortest)].cold)) *shortest = k;
         ++n;
-        if (first && b.cold > longest) longest = b.cold, *first = static_cast<int32_t>(i);
-        (void)shortest;
     }
     return n;
 }
@@ -82,7 +82,10 @@ void Session::HandleSimEvents() {
     const bool lantern = sim.params.lantern, coal = sim.params.coal, noDay = sim.params.no_day;
     const CRgba black = CRgba::Floats(0, 0, 0, 1);
     const CRgba ice = CRgba::FromHex("#2874AE", 1), terra = CRgba::FromHex("#BB5336", 1);
-    auto cue = [&](const char* name, const CueParams& p = CueParams{}) { sound->PlayCue(name, p); };
+    auto cue = [&](const char* name, const CueParams& p = CueParams{}) {
+        cueLog.push_back(name);
+        sound->PlayCue(name, p);
+    };
     auto flat = [](double v, double pitch) {
         CueParams p;
         p.volume = v;
@@ -476,18 +479,12 @@ void Session::HandleSimEvents() {
     (void)T;
     (void)black;
     if (run && sim.params.infinite) {
-        int32_t longest = -1;
-        const int32_t n = ColdDistrictHearths(&longest);
-        if (n > coldHearths) {
-            const Building* shortest = nullptr;
-            for (const Building& b : sim.buildings)
-                if (b.kind == BuildKind::hearth && b.fuel <= 0 && b.residents > 0 && sim.HearthCold(b) &&
-                    (!shortest || b.cold < shortest->cold))
-                    shortest = &b;
-            if (shortest) {
-                sound->PlayCue("fire_out", CueParams::At(shortest->x, shortest->y, 0.7));
-                BannerKey("district_cold", {UiArg(n)});
-            }
+        int32_t shortest = -1;
+        const int32_t n = ColdDistrictHearths(nullptr, &shortest);
+        if (n > coldHearths && shortest >= 0) {
+            const Building& b = sim.buildings[size_t(shortest)];
+            cue("fire_out", CueParams::At(b.x, b.y, 0.7));
+            BannerKey("district_cold", {UiArg(n)});
         }
         coldHearths = n;
     }
@@ -496,7 +493,7 @@ void Session::HandleSimEvents() {
         if (sim.result == 2 && !fireRelit && !captureOn) {
             mode = 3;
             ShowCard("out");
-            sound->PlayCue("fire_out", CueParams{});
+            cue("fire_out");
         } else {
             EndRun();
         }

@@ -166,6 +166,15 @@ double AmbientLight(const Sim& sim) {
     return d * std::clamp(len > 0 ? sim.spring_left / len : 0.0, 0.0, 1.0);
 }
 
+double FogStrength(double blizzard, double d, bool reduced, bool titleCamp, bool fogChapter) {
+    double s = std::max({0.62, blizzard > 0 ? std::min(1.0, 0.3 * blizzard + 0.62) : 0.0, 1.2 * d});
+    s = std::min(s, 0.95);
+    if (reduced) s *= 0.6;
+    if (titleCamp) s *= 0.5;
+    if (!fogChapter) s *= std::clamp(1.6 * d, 0.0, 1.0);
+    return s;
+}
+
 double BackOut(double u) { return 1 + 2.70158 * std::pow(u - 1, 3) + 1.70158 * (u - 1) * (u - 1); }
 
 void AuraLights(const AuraLook* aura, double scale, double strength, double x, double y,

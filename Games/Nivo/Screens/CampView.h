@@ -119,6 +119,9 @@ double UiScaleFor(double dprOption, double contentScale);
 double PhaseDarkness(const Sim& sim);
 double AmbientLight(const Sim& sim);
 
+// The fog's strength over the view: fog chapters, or a white night (fogChapter false).
+double FogStrength(double blizzard, double darkness, bool reduced, bool titleCamp, bool fogChapter);
+
 // 1 + 2.70158 (u - 1)^3 + 1.70158 (u - 1)^2.
 double BackOut(double u);
 

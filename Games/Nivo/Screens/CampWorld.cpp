@@ -470,11 +470,7 @@ void Session::DrawWorld() {
         c.FillRect(lane.x0, lane.top, lane.x1 - lane.x0, lane.bottom - lane.top);
     }
     if ((F.fog || sim.white_night) && simLive) {
-        double strength = std::max({0.62, sim.gust_left > 0 ? std::min(1.0, 0.3 * sim.gust_left + 0.62) : 0.0, 1.2 * d});
-        strength = std::min(strength, 0.95);
-        if (user.reducedEffects) strength *= 0.6;
-        if (titleCamp) strength *= 0.5;
-        if (!F.fog) strength *= std::clamp(1.6 * d, 0.0, 1.0);
+        const double strength = FogStrength(sim.gust_left, d, user.reducedEffects, titleCamp, F.fog);
         const double g = std::max(0.05, sim.config.fog_sight);
         c.BeginLayer();
         c.SetTransform(s, 0, 0, s, 0, 0);

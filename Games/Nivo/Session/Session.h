@@ -322,7 +322,8 @@ public:
     void LightHole(double x, double y, double radius, double strength);
     void FogHole(double x, double y, double radius);
     void DrawTouchStick(double t);
-    int32_t ColdDistrictHearths(int32_t* first) const;
+    // Lived-in hearths cold long enough; the indices of the longest and the shortest cold.
+    int32_t ColdDistrictHearths(int32_t* longest, int32_t* shortest = nullptr) const;
     int snowImage = -1;
     double uiSize = 1, worldZoom = 1, labelScale = 1, panelScale = 1;
     double shake = 0, shakeLength = 0;
