@@ -169,6 +169,11 @@ void Session::AddFloatText(double x, double y, const std::string& text, const CR
 
 void Session::UpdateCamera(double dt) {
     if (!simLive) return;
+    // The zoom leads into a rescue game; it is over once the game has begun or was let go.
+    if (rescueZoom) {
+        rescueZoomT += dt;
+        if (mode != 1 || (!rescuePending && rescueZoomT > 0.85)) rescueZoom = false;
+    }
     double tx = sim.player.x + 0.22 * sim.player.vx, ty = sim.player.y + 0.22 * sim.player.vy - 40;
     if (titleCamp && mode == 0) tx = cameraX, ty = cameraY;
     const bool zooming = rescueZoom && rescueIndex >= 0 && static_cast<size_t>(rescueIndex) < sim.survivors.size();
@@ -393,6 +398,21 @@ Objective Session::CurrentObjective() {
         say("spring");
         return o;
     }
+    if (sim.params.avalanches && (sim.av_warn > 0 || sim.av_active) && sim.av_lane >= 0 && sim.av_lane < 5) {
+        const AvalancheLane& lane = T.avalanche_lanes[size_t(sim.av_lane)];
+        if (LaneContains(sim.av_lane, p.x, 30) && p.y > lane.top - 60 && p.y < lane.bottom) {
+            say("avalanche");
+            o.urgent = true;
+            return o;
+        }
+    }
+    if (sim.params.volcano)
+        for (const Stone& st : sim.stones)
+            if (std::hypot(st.x - p.x, st.y - p.y) < T.volcano_stone_r + 20) {
+                say("stone");
+                o.urgent = true;
+                return o;
+            }
     if (p.crack > 0) {
         say("cracking");
         o.urgent = true;
