@@ -219,6 +219,10 @@ public:
         double scale = 1, x = 0, y = 0, lane = 1;
         bool valid = false;
     } boardView, bathView;
+    // The scale and origin of a 312 x 558 board under a header ending at top, with a side panel
+    // beside it on a wide screen (its width in panel, 0 for none); banner is the height the
+    // round's banner takes at the bottom.
+    BoardView FitTallBoard(double top, double banner, bool noBanner, double& panel) const;
     int32_t pinFocus = -1;
     bool pointerDown = false, digHeld = false, pressArmed = false;
     double pointerLastX = 0, pointerLastY = 0;
