@@ -38,6 +38,9 @@ void Session::ToFrame() {
         f.hooks.chapterArt = [this](Vorn::Canvas2D::Context&, int picture, double x, double y, double w, double h, double t) {
             DrawChapterArt(picture, x, y, w, h, t);
         };
+        f.hooks.glyph = [this](int glyph, double x, double y, double size, uint32_t colour) {
+            QueueGlyph(glyph, x, y, size, colour);
+        };
         f.hooks.drawScreen = [this] {
             if (screen == "trophies") {
                 LayoutTrophies();
