@@ -621,8 +621,9 @@ void Session::DrawTouchStick(double t) {
         c.fontSize = 15 * ls;
         c.SetTextAlign(1);
         c.SetTextBaseline(1);
-        c.DrawText(UiTextV("texts", floating ? "world.stick_float" : "world.stick_pad", false), cx, cy + 76 * ls,
-                   Paint::Solid(CRgba::FromHex("#273936", 1)), 0);
+        const std::string caption = UiTextV("texts", floating ? "world.stick_float" : "world.stick_pad", false);
+        c.DrawText(caption, cx, cy + 76 * ls, Paint::Solid(CRgba::FromHex("#273936", 1)), 0);
+        if (!floating) QueueGlyph(37, cx - c.MeasureText(caption) / 2 - 24 * ls, cy + 76 * ls - 9 * ls, 18 * ls, 0xFF363927u);
     }
 }
 
