@@ -109,6 +109,8 @@ void Session::DrawWorld() {
         if (view.top < T.volcano_crater_y + 360)
             Draw::Volcano(c, T.volcano_crater_x, T.volcano_crater_y, sim.stones.empty() ? 0 : 1, t);
         for (int i = 0; i < 5; ++i) Draw::Lane(c, T.avalanche_lanes[size_t(i)], sim.PadBuilt(i), 0, t);
+        for (const LavaPatch& l : sim.lava)
+            if (view.Contains(l.x, l.y)) Draw::Scorch(c, l.x, l.y, 34, t);
         for (const Stone& st : sim.stones)
             if (view.Contains(st.x, st.y)) Draw::DangerMeter(c, st.x, st.y, T.volcano_stone_r, st.flight > 0 ? st.elapsed / st.flight : 1, st.wall, t);
     }
@@ -468,6 +470,26 @@ void Session::DrawWorld() {
         const AvalancheLane& lane = T.avalanche_lanes[size_t(sim.av_lane)];
         c.SetFillStyle(Paint::Solid(CRgba(187, 83, 54, ((0.5 * std::sin(14 * t) + 0.5) * 0.14 + 0.12) * (d + 0.4))));
         c.FillRect(lane.x0, lane.top, lane.x1 - lane.x0, lane.bottom - lane.top);
+        if (sim.av_active) {
+            // The slide's front is the first of the run's avalanche values.
+            c.SetGlobalAlpha(d > 0.01 ? (1 - d) * 0.4 + 0.6 : 1);
+            Draw::Avalanche(c, lane, sim.av_values[0], t);
+            c.SetGlobalAlpha(1);
+        }
+    }
+    // The volcano's sky: burning marks, plumes and the stones in flight.
+    if (F.volcano && (!sim.stones.empty() || !sim.smoulders.empty())) {
+        for (const Smoulder& sm : sim.smoulders) {
+            double x = T.camp_pile_x, y = T.camp_pile_y;
+            for (const Building& b : sim.buildings)
+                if (sm.pad >= 0 && b.pad == sm.pad) x = b.x, y = b.y;
+            if (const Outline* o = sm.pad >= 0 ? sim.FindOutline(sm.pad) : nullptr) x = o->x, y = o->y;
+            Draw::Smoulder(c, x, y, t);
+        }
+        for (const Stone& st : sim.stones) {
+            const double f = std::clamp(st.flight > 0 ? st.elapsed / st.flight : 1, 0.0, 1.0);
+            Draw::Eruption(c, T.volcano_crater_x, T.volcano_crater_y, st.x, st.y, f, t, 700, 1);
+        }
     }
     if ((F.fog || sim.white_night) && simLive) {
         const double strength = FogStrength(sim.gust_left, d, user.reducedEffects, titleCamp, F.fog);
@@ -608,6 +630,8 @@ void Session::DrawTouchStick(double t) {
         }
         return;
     }
+    // The hint teaches the first move; once the player has moved it is not needed.
+    if (sim.moved) return;
     const double cx = viewW / 2, cy = viewH - insets[2] - 120 * ls;
     c.SetFillStyle(Paint::Solid(CRgba(255, 252, 240, 0.5)));
     Disc(c, cx, cy, 52 * ls);
