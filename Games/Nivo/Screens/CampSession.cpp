@@ -138,6 +138,11 @@ void Session::StartGame(int32_t seed, bool attractRun, const RunConfig& config) 
     cameraY = sim.player.y - 40;
     mode = attractRun ? 0 : 1;
     objectiveText.clear();
+    if (!attractRun && !captureOn && stats) {
+        const RunConfig& c = sim.config;
+        const int32_t code = c.endless ? 8 : c.chapter < 8 ? c.chapter : c.chapter + 1;
+        stats->Count("run_start", code, c.storm != 0 ? "storm" : c.deep ? "deep" : "", -1, 0);
+    }
 }
 
 void Session::ScatterDecor(int32_t seed) { decor = DecorRing(seed, LiveTuning().world_radius); }
