@@ -341,3 +341,150 @@ TEST_F(CampFrame, TheFireGaugeRisesWithTheFire) {
 
 }  // namespace
 }  // namespace Nivo
+
+namespace Nivo {
+namespace {
+
+class CampPointers : public CampFrame {
+protected:
+    std::unique_ptr<Session> Quiet() {
+        auto s = Run();
+        s->user.guides = true;
+        s->hud = true;
+        s->mode = 1;
+        s->sim.phase = 0;
+        s->sim.phase_t = 1;
+        s->sim.outlines.clear();
+        s->sim.buildings.clear();
+        s->sim.wolves.clear();
+        for (Survivor& v : s->sim.survivors) v.state = SurvivorState::inside;
+        s->sim.trees.resize(1);
+        s->sim.trees[0].logs = 3;
+        s->sim.trees[0].scale = 1;
+        s->sim.tut_done = false;
+        s->sim.tut = 0;
+        s->sim.player = Player{};
+        s->sim.player.warmth = 100;
+        s->cameraX = 0;
+        s->cameraY = 0;
+        return s;
+    }
+    static int Count(const Session& s, int32_t priority) {
+        return static_cast<int>(std::count_if(s.worldLabelHits.begin(), s.worldLabelHits.end(),
+                                              [&](const WorldLabelHit& h) { return h.priority == priority; }));
+    }
+};
+
+TEST_F(CampPointers, GuideMarkerOrArrowAndEdgePins) {
+    if (!Vorn::Testing::HaveDisplay()) GTEST_SKIP() << "no display";
+    Vorn::Testing::GLTestContext gl(W, H);
+    auto s = Quiet();
+    s->sim.trees[0].x = 40;
+    s->sim.trees[0].y = 60;
+    Draw(*s, gl);
+    EXPECT_TRUE(s->guideShown);
+    EXPECT_EQ(Count(*s, 110), 0) << "a target in view gets the marker";
+    s->sim.trees[0].x = 5000;
+    Draw(*s, gl);
+    EXPECT_TRUE(s->guideShown);
+    EXPECT_EQ(Count(*s, 110), 1) << "one outside gets the arrow";
+    // Frozen survivors outside the view: at most edge_each (2) pins; one 100 units from the
+    // objective's target gets none, one 130 units away can.
+    for (size_t i = 0; i < 3; ++i) {
+        Survivor& v = s->sim.survivors[i];
+        v.state = SurvivorState::frozen;
+        v.found = true;
+        v.x = -3000;
+        v.y = 400.0 * double(i);
+    }
+    Draw(*s, gl);
+    EXPECT_EQ(s->edgePinCount, 2);
+    for (size_t i = 0; i < 3; ++i) s->sim.survivors[i].state = SurvivorState::inside;
+    Survivor& near = s->sim.survivors[0];
+    near.state = SurvivorState::frozen;
+    near.x = 5000 + 100;
+    near.y = -122;
+    Draw(*s, gl);
+    EXPECT_EQ(s->edgePinCount, 0);
+    near.x = 5000 + 131;
+    Draw(*s, gl);
+    EXPECT_EQ(s->edgePinCount, 1);
+    near.state = SurvivorState::inside;
+    // A hearth out 5 s by day with nobody inside gets no pin; lived in and cold long enough, one.
+    Building hearth;
+    hearth.kind = BuildKind::hearth;
+    hearth.x = -4000;
+    hearth.cold = 5;
+    s->sim.buildings = {hearth};
+    Draw(*s, gl);
+    EXPECT_EQ(s->edgePinCount, 0);
+    s->sim.buildings[0].residents = 2;
+    s->sim.buildings[0].cold = 1e6;
+    s->sim.phase_t = 1e6;
+    Draw(*s, gl);
+    EXPECT_EQ(s->edgePinCount, 1);
+    // Without guides, no pointers at all.
+    s->user.guides = false;
+    Draw(*s, gl);
+    EXPECT_FALSE(s->guideShown);
+    EXPECT_EQ(s->edgePinCount, 0);
+}
+
+TEST_F(CampPointers, PlayerLabelsGaugesAndRings) {
+    if (!Vorn::Testing::HaveDisplay()) GTEST_SKIP() << "no display";
+    Vorn::Testing::GLTestContext gl(W, H);
+    auto s = Quiet();
+    s->user.guides = false;
+    s->sim.player.cap2 = 5;
+    s->sim.player.stack = 5;
+    Draw(*s, gl);
+    const auto max = std::find_if(s->worldLabelHits.begin(), s->worldLabelHits.end(), [](const WorldLabelHit& h) {
+        return h.priority == 100 && h.group == -2 && std::abs(h.w * 22 - h.h * 46) < 1e-6;
+    });
+    ASSERT_NE(max, s->worldLabelHits.end());
+    EXPECT_NEAR(max->y + max->h / 2, (-110 - s->cameraY) * s->worldZoom + s->viewH / 2, 1e-6) << "MAX 110 units up";
+    s->sim.player.respawn = 1;
+    Draw(*s, gl);
+    for (const WorldLabelHit& h : s->worldLabelHits) EXPECT_NE(h.group, -2) << "a frozen player has no labels";
+    s->sim.player.respawn = 0;
+    s->sim.player.stack = 0;
+    // A torch at 98 % 250 units away shows no gauge; at 50 % only while it burns.
+    Building torch;
+    torch.kind = BuildKind::torch;
+    torch.x = 250;
+    torch.y = 0;
+    torch.cap = 10;
+    torch.fuel = 9.8;
+    s->sim.buildings = {torch};
+    Draw(*s, gl);
+    EXPECT_EQ(Count(*s, 70), 0);
+    s->sim.buildings[0].fuel = 5;
+    Draw(*s, gl);
+    EXPECT_EQ(Count(*s, 70), 0) << "a torch by day with the day far from over";
+    s->sim.phase = 1;
+    Draw(*s, gl);
+    EXPECT_EQ(Count(*s, 70), 1);
+    s->sim.phase = 0;
+    s->sim.buildings.clear();
+    // Next to a frozen survivor with all its logs: the melt ring instead of a bubble.
+    Survivor& v = s->sim.survivors[0];
+    v.state = SurvivorState::frozen;
+    v.found = true;
+    v.x = 30;
+    v.y = 0;
+    v.cost = 3;
+    v.paid = 3;
+    Draw(*s, gl);
+    EXPECT_EQ(Count(*s, 85), 1);
+    EXPECT_EQ(Count(*s, 80), 0);
+    v.paid = 0;
+    s->sim.player.stack = 3;
+    Draw(*s, gl);
+    EXPECT_EQ(Count(*s, 85) + Count(*s, 80), 0) << "carrying enough: no bubble at all";
+    s->sim.player.x = 1000;
+    Draw(*s, gl);
+    EXPECT_EQ(Count(*s, 80), 1) << "from afar it calls for help";
+}
+
+}  // namespace
+}  // namespace Nivo

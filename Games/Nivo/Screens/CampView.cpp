@@ -177,6 +177,16 @@ double FogStrength(double blizzard, double d, bool reduced, bool titleCamp, bool
 
 double BackOut(double u) { return 1 + 2.70158 * std::pow(u - 1, 3) + 1.70158 * (u - 1) * (u - 1); }
 
+double ThanksAlpha(double age) { return std::clamp(std::min({1.0, age / 0.2, (3.4 - age) / 0.4}), 0.0, 1.0); }
+double ThanksPop(double age) { return 0.9 + 0.1 * BackOut(std::min(age / 0.3, 1.0)); }
+double FloatTextAlpha(double age) {
+    const double p = age / 1.6;
+    return p < 0.8 ? 1 : 1 - (p - 0.8) / 0.2;
+}
+// A fixed 9 seconds, not the tuning's embers time.
+int32_t FeedMeCount(double secondsOut) { return std::max(0, static_cast<int32_t>(std::ceil(9 - secondsOut))); }
+int32_t IceTone(int32_t carried, int32_t holds) { return carried > holds ? 2 : carried + 2 > holds ? 1 : 0; }
+
 void AuraLights(const AuraLook* aura, double scale, double strength, double x, double y,
                 const std::function<void(const LightPool&)>& pool) {
     if (!aura) return;

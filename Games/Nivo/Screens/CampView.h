@@ -125,6 +125,15 @@ double FogStrength(double blizzard, double darkness, bool reduced, bool titleCam
 // 1 + 2.70158 (u - 1)^3 + 1.70158 (u - 1)^2.
 double BackOut(double u);
 
+// The world labels' small curves: a thanks note's alpha and pop by its age, a float text's
+// alpha by its age, the seconds the out fire's prompt counts down, and the ice label's colour
+// (0 ice, 1 gold, 2 terra) for the logs carried against those the ice holds.
+double ThanksAlpha(double age);
+double ThanksPop(double age);
+double FloatTextAlpha(double age);
+int32_t FeedMeCount(double secondsOut);
+int32_t IceTone(int32_t carried, int32_t holds);
+
 // One light pool of an aura layer.
 struct LightPool {
     double x = 0, y = 0, radius = 0, strength = 0;

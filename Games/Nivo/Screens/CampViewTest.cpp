@@ -210,6 +210,24 @@ TEST(CampView, EdgeNudge) {
     EXPECT_NEAR(BackOut(0), 0, 1e-12);
 }
 
+TEST(CampView, LabelCurves) {
+    EXPECT_NEAR(ThanksAlpha(0.1), 0.5, 1e-12);
+    EXPECT_NEAR(ThanksAlpha(3.2), 0.5, 1e-12);
+    EXPECT_EQ(ThanksAlpha(1), 1);
+    EXPECT_NEAR(ThanksPop(0), 0.9, 1e-12);
+    EXPECT_NEAR(ThanksPop(1), 1, 1e-12);
+    EXPECT_NEAR(FloatTextAlpha(1.44), 0.5, 1e-12);
+    EXPECT_EQ(FloatTextAlpha(0.5), 1);
+    EXPECT_EQ(FeedMeCount(0), 9);
+    EXPECT_EQ(FeedMeCount(8.5), 1);
+    EXPECT_EQ(FeedMeCount(9), 0);
+    EXPECT_EQ(FeedMeCount(30), 0);
+    // Two logs carried on the ice: holding 3 warns, 4 is safe, 1 is too little.
+    EXPECT_EQ(IceTone(2, 3), 1);
+    EXPECT_EQ(IceTone(2, 4), 0);
+    EXPECT_EQ(IceTone(2, 1), 2);
+}
+
 TEST(CampView, AuraLightPools) {
     AuraLook look;
     AuraLayer rays;

@@ -149,7 +149,7 @@ void Session::DrawWorldUI(double t, double) {
                                   ? 2
                                   : 0;
             const double E = state ? 32 * s : 0;
-            const int32_t n = std::max(0, static_cast<int32_t>(std::ceil(9 - sim.out_t)));
+            const int32_t n = FeedMeCount(sim.out_t);
             const std::string note = state == 1 ? text("world.feed_me", {UiArg(n)}) : state == 2 ? text("world.full", {}) : "";
             AddWorldLabel(labels, x, y - E / 2, p * 104 * s, p * 26 * s + E, 90,
                           [=, this, &c](double dy) {
@@ -351,8 +351,7 @@ void Session::DrawWorldUI(double t, double) {
         if (!v) continue;
         screen(v->x, v->y - 104, x, y);
         if (!onScreen(x, y, 120)) continue;
-        const double alpha = std::clamp(std::min({1.0, note.age / 0.2, (3.4 - note.age) / 0.4}), 0.0, 1.0);
-        const double pop = 0.9 + 0.1 * BackOut(std::min(note.age / 0.3, 1.0));
+        const double alpha = ThanksAlpha(note.age), pop = ThanksPop(note.age);
         const double W = std::max(Measure(c, 700, 13 * s, note.line), Measure(c, 800, 12 * s, note.name)) + 24 * s, H = 44 * s;
         const std::string name = note.name, said = note.line;
         AddWorldLabel(labels, x, y + 3.5 * s, pop * W, pop * (H + 7 * s), 75,
@@ -421,7 +420,8 @@ void Session::DrawWorldUI(double t, double) {
         if (sim.params.lake && pd > T.lake_island_r && pd < T.lake_shore_r && !sim.OnBridge(P.x, P.y)) {
             const int32_t h = static_cast<int32_t>(sim.IceLeft(P.x, P.y));
             const int32_t cc = P.stack + P.incoming;
-            const CRgba col = cc > h ? terra : cc + 2 > h ? gold : ice;
+            const int32_t tone = IceTone(cc, h);
+            const CRgba col = tone == 2 ? terra : tone == 1 ? gold : ice;
             const std::string holds = text("world.holds", {UiArg(h)});
             screen(P.x - 34, P.y - 60, x, y);
             AddWorldLabel(labels, x - 34 * s, y, 64 * s, 22 * s, 100,
@@ -464,7 +464,7 @@ void Session::DrawWorldUI(double t, double) {
     }
     // 8: float texts.
     for (const FloatText& ft : floatTexts) {
-        const double p = ft.age / 1.6, a = p < 0.8 ? 1 : 1 - (p - 0.8) / 0.2;
+        const double p = ft.age / 1.6, a = FloatTextAlpha(ft.age);
         screen(ft.x, ft.y, x, y);
         y -= 40 * p * s;
         const std::string said = ft.text;
