@@ -76,6 +76,8 @@ void Session::ToFrame() {
     f.pressed = pressed;
     f.hovered = hover;
     f.focusShown = keysInUse || padInUse;
+    f.padGlyphs = padInUse;
+    f.padFamily = padFamily;
     f.pendingFocus = pendingFocus;
     f.returnScreen = returnScreen;
     f.lastActivated = activated.empty() ? std::string() : activated.back();
