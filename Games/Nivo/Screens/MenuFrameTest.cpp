@@ -203,6 +203,29 @@ TEST_F(MenuFrameTest, ChromeAndMotion) {
     EXPECT_EQ(f.buttons[0].x, 24);
 }
 
+TEST_F(MenuFrameTest, TheTitleSitsCentredBetweenBackAndTheEmberPill) {
+    f.W = W;
+    f.H = H;
+    f.embers = 1234;
+    f.reducedMotion = true;
+    Render([&](Vorn::Canvas2D::Context& c) {
+        c.SetFillStyle(Vorn::Canvas2D::Paint::Solid(Vorn::Canvas2D::Rgba::FromHex("#000000", 1)));
+        c.FillRect(0, 0, W, H);
+        f.ReadyCanvas();
+        f.LayoutBackButton("back", "Hearth", true);
+        f.DrawTopBar();
+    });
+    // Paper letters in the middle of the bar, none between the title and the pill.
+    const int y0 = int(f.bar.y), y1 = int(f.bar.y + f.bar.h);
+    int middle = 0, between = 0;
+    for (int y = y0; y < y1; ++y) {
+        for (int x = W / 2 - 50; x < W / 2 + 50; ++x) middle += Device(x, y).b > 200;
+        for (int x = W / 2 + 80; x < W / 2 + 150; ++x) between += Device(x, y).b > 200;
+    }
+    EXPECT_GT(middle, 30);
+    EXPECT_EQ(between, 0);
+}
+
 TEST(MenuFrame, NeighbourPrefersStraightAhead) {
     Frame f;
     const auto at = [](double x, double y, double w = 40, double h = 40) {
