@@ -118,7 +118,14 @@ void Session::DrawWorld() {
         for (int i = 0; i < 5; ++i) {
             const bool open = sim.PadFree(i);
             if (F.no_day && !open) continue;
-            Draw::Lane(c, T.avalanche_lanes[size_t(i)], !open, i == sim.av_lane && sim.av_warn > 0 ? sim.av_warn : 0, t);
+            const AvalancheLane& lane = T.avalanche_lanes[size_t(i)];
+            Draw::Lane(c, lane, !open, i == sim.av_lane && sim.av_warn > 0 ? sim.av_warn : 0, t);
+            // Fresh snow left by a slide lies on its lane for a while.
+            const double load = sim.av_clocks[size_t(i)];
+            if (load > 0) {
+                c.SetFillStyle(Paint::Solid(CRgba(250, 252, 252, std::clamp(load / 4, 0.0, 1.0) * 0.45)));
+                c.FillRect(lane.x0, lane.top, lane.x1 - lane.x0, std::min(lane.bottom, 1250.0) - lane.top);
+            }
         }
     }
     if (F.lake) {
