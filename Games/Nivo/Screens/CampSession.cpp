@@ -324,6 +324,9 @@ void Session::UpdateCamera(double dt) {
             sound->PlayCue(std::hypot(sim.player.x, sim.player.y) > 0.85 * warm ? "step_snow" : "step_soft", CueParams{});
         }
     }
+    // The line the HUD shows this frame.
+    if (mode == 1) objectiveText = CurrentObjective().text;
+    else if (mode == 0) objectiveText.clear();
     if (runBanner.seconds > 0) {
         runBanner.seconds -= dt;
         if (runBanner.seconds <= 0) runBanner.shown = false;

@@ -250,6 +250,8 @@ TEST_F(CampSession, Objectives) {
     EXPECT_EQ(o.text, "Relight the fire");
     EXPECT_TRUE(o.urgent);
     EXPECT_DOUBLE_EQ(o.y, -(16.0 * s->sim.furnace_level + 134));
+    s->UpdateCamera(0);
+    EXPECT_EQ(s->objectiveText, "Relight the fire") << "the HUD's line";
 }
 
 class CampFrame : public CampSession {

@@ -482,7 +482,8 @@ void Session::DrawWorldUI(double t, double) {
     // HUD rectangles.
     std::vector<ViewBox> hud;
     for (const HudSlot& slot : hudSlots) hud.push_back({slot.x * u, slot.y * u, slot.w * u, slot.h * u});
-    const double hudTopBand = ratio > 0 ? hudBottomPx / ratio : 0;
+    // The HUD writes its top band's bottom already in view pixels times the UI size.
+    const double hudTopBand = hudBottomPx;
     LabelMetrics metrics{lay.margin * u, std::max(1e-9, lay.fade * u), std::max(1e-9, lay.overlap * u)};
     std::vector<PointerCircle> circles;
     guideShown = false;
