@@ -280,8 +280,10 @@ void Session::DrawWorldUI(double t, double) {
         }
     }
     // 5: survivors.
-    for (const Survivor& v : sim.survivors) {
-        const bool next = std::hypot(v.x - P.x, v.y - P.y) < 70;
+    for (size_t vi = 0; vi < sim.survivors.size(); ++vi) {
+        const Survivor& v = sim.survivors[vi];
+        // The run's own reach for handing logs to a frozen survivor.
+        const bool next = P.respawn <= 0 && std::hypot(v.x - P.x, v.y - P.y) < 82;
         if (v.state == SurvivorState::idle) {
             screen(v.x, v.y - 92, x, y);
             if (onScreen(x, y, 60)) {
@@ -293,7 +295,7 @@ void Session::DrawWorldUI(double t, double) {
             if (!onScreen(x, y, 60)) continue;
             const double bob = 3 * s * std::sin(v.number + 3 * t);
             int32_t promised = 0;
-            for (const ThrownLog& l : sim.thrown) promised += l.target == 4 && l.target_id == v.id;
+            for (const ThrownLog& l : sim.thrown) promised += l.target == 4 && l.target_id == static_cast<int32_t>(vi);
             const int32_t still = std::max(0, v.cost - promised - v.paid);
             const Wolf* guard = nullptr;
             for (const Wolf& w : sim.wolves)
