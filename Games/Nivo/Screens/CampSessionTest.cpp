@@ -269,6 +269,8 @@ protected:
         return gl.ReadPixels();
     }
     static uint32_t At(const std::vector<uint8_t>& px, int x, int y) {
+        x = std::clamp(x, 0, W - 1);
+        y = std::clamp(y, 0, H - 1);
         const size_t i = (size_t(H - 1 - y) * W + size_t(x)) * 4;
         return (uint32_t(px[i]) << 16) | (uint32_t(px[i + 1]) << 8) | px[i + 2];
     }
@@ -309,6 +311,12 @@ TEST_F(CampFrame, WorldReadBack) {
     for (int y = 0; y < 40; ++y)
         for (int x = 0; x < 40; ++x) night += Luma(At(px, x, y)) / 1600;
     EXPECT_LT(night, day * 0.35) << "a 0.8 darkness over the snow";
+    // The player's own light cuts a hole in the night round them.
+    double lit = 0;
+    const double lx = (s->sim.player.x - s->cameraX) * s->worldZoom + W / 2.0;
+    const double ly = (s->sim.player.y - 30 - s->cameraY) * s->worldZoom + H / 2.0;
+    for (int dy = -30; dy < 30; ++dy) lit += Luma(At(px, int(lx) + 22, int(ly) + dy)) / 60;
+    EXPECT_GT(lit, night * 1.6) << "beside the player: " << lit << " vs " << night;
 }
 
 TEST_F(CampFrame, TheFireGaugeRisesWithTheFire) {
