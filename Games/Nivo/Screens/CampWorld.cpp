@@ -147,6 +147,13 @@ void Session::DrawWorld() {
         c.SetLineWidth(5);
         Ring(c, 0, 0, T.lake_island_r + 2);
     }
+    // Built roads lie on the ground (over the lake they are its bridges).
+    for (const Building& b : sim.buildings) {
+        if (b.kind != BuildKind::road || !view.Contains(b.x, b.y)) continue;
+        const auto& size = T.kind_size[BuildKind::road];
+        if (size[0] >= size[1]) Draw::Road(c, b.x - size[0] / 2, b.y, b.x + size[0] / 2, b.y, size[1]);
+        else Draw::Road(c, b.x, b.y - size[1] / 2, b.x, b.y + size[1] / 2, size[0]);
+    }
     // Warm ground round the fire.
     const double r = sim.FireRadius();
     {
@@ -218,7 +225,7 @@ void Session::DrawWorld() {
     for (const DecorPoint& p : decor)
         if (view.Contains(p.x, p.y)) list.push_back({p.y, 6, &p});
     for (const Building& b : sim.buildings)
-        if (view.Contains(b.x, b.y)) list.push_back({b.y, 1, &b});
+        if (b.kind != BuildKind::road && b.kind != BuildKind::furnace && view.Contains(b.x, b.y)) list.push_back({b.y, 1, &b});
     for (const Building& b : sim.buildings) {
         if (b.kind != BuildKind::hearth) continue;
         const auto [sx, sy] = sim.BuildingSpot(b.id);
