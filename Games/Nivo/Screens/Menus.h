@@ -295,8 +295,6 @@ public:
     double LayoutTabs(const std::string& prefix, const std::vector<TabName>& names, double y, double x, double w);
     void DrawTabs(int selected);
     void ScrollToSelected();
-    void BeginScroll();      // TEMP stand-in
-    void MaskScrollEdges();  // TEMP stand-in
     int NeighbourButton(int current, int dx, int dy) const;
 
     // Navigation.

@@ -780,8 +780,6 @@ public:
     double StatValueWidth(const std::string& value);
     bool StatLabelTooLong(const std::string& label, const std::string& value, double textW);
     bool InsideTextTooLong(const std::string& line, double textW);
-    // Stand-ins until the shared glyph queue and scroll layer land.
-    void QueueGlyph(int32_t glyph, double x, double y, double size, uint32_t colour);
 };
 
 // The steps of one section of a capture scenario; a value that does not convert throws the
