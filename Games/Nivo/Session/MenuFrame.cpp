@@ -43,6 +43,9 @@ void Session::ToFrame() {
             else if (screen == "hearth") LayoutHearth();
         };
         f.hooks.hearthItems = [this](int tab) { return hearthCache.key.tab == tab ? hearthCache.items : HearthItems(tab); };
+        f.hooks.glyph = [this](int glyph, double x, double y, double size, uint32_t colour) {
+            QueueGlyph(glyph, x, y, size, colour);
+        };
         f.hooks.drawScreen = [this] {
             if (screen == "chapters") {
                 DrawChapters();
