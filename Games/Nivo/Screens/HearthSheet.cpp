@@ -86,6 +86,7 @@ void Session::LayoutSheet() {
     Menus::Frame& f = menus;
     SheetLayout& s = sheetLayout;
     f.buttons.clear();
+    f.bar.backIndex = -1;  // the top bar's back button is gone with the rest
     const HItem item{hearthKind, hearthIndex, ""};
     s.info = HearthInfo(item);
     s.ui = HearthSheetUi(item, s.info);
