@@ -11,6 +11,7 @@
 //   Capture.cpp        capture scenarios in their least form
 //   Glyphs.cpp         the key and pad glyphs queued by painters, drawn over the frame
 //   Games/Nivo/UI      the UI scripts' binding, gate, actions and service callbacks
+//   Games/Nivo/Screens ChaptersScreen.cpp, HearthScreen.cpp, HearthSheet.cpp: the chapters and hearth screens
 #include <algorithm>
 #include <array>
 #include <cstdint>
