@@ -419,8 +419,9 @@ void Session::DrawChapters() {
             FillRound(c, x + 12, y + 12, pillW, 24, 12, card.chipColor);
             if (card.chipTick) Polyline(c, {{x + 22, y + 24}, {x + 26, y + 28}, {x + 33, y + 20}}, 2.2, Ui::Paper);
             if (!tickOnly) {
+                if (fit.cut) Ui::CutTexts.push_back(card.chip);
                 const double lh = Ui::LineHeight(c, fit.style);
-                Ui::DrawFitted(c, fit, style, x + 23 + tick, y + 12 + (24 - lh) / 2, pillW - 22 - tick + 1, 0, 1);
+                Ui::DrawText(c, fit.text, fit.style, x + 23 + tick, y + 12 + (24 - lh) / 2, pillW - 22 - tick + 1, 0, 1);
             }
         }
 
@@ -528,7 +529,7 @@ void Session::DrawChapters() {
             }
             const CssText style{800, 13.5, 0, 0, current ? Ui::Ink : Ui::Paper};
             const Ui::FittedText fit = Ui::FitText(c, {b.label}, style, bw - 16, 11);
-            Ui::DrawFitted(c, fit, style, bx + 8, mid - Ui::LineHeight(c, fit.style) / 2, bw - 16, 1, 1);
+            Ui::DrawFitted(c, fit, style, bx + 8, mid - Ui::LineHeight(c, style) / 2, bw - 16, 1, 1);
         } else if (b.id == "chBoard" || b.id == "chKit") {
             const bool kit = b.id == "chKit", on = !kit || selectedCard.kitOn;
             FillRound(c, bx, by + 2, bw, bh, bh / 2, Faded(Ui::ShadowInk, 0.22));

@@ -33,11 +33,10 @@ std::string Upper(std::string s) {
     return s;
 }
 
-// Draws a fitted text from y, moved down by half the line height it lost against the base style.
+// Draws a fitted text from y; the kit moves it down by half the line height it lost against the
+// base style.
 void FittedCentred(Vorn::Canvas2D::Context& c, const Ui::FittedText& fit, const CssText& base, double x, double y, double w) {
-    double shift = 0;
-    if (fit.style.line <= 0) shift = (Ui::LineHeight(c, base) - Ui::LineHeight(c, fit.style)) / 2;
-    Ui::DrawFitted(c, fit, base, x, y + shift, w, 0, 1);
+    Ui::DrawFitted(c, fit, base, x, y, w, 0, 1);
 }
 
 }  // namespace

@@ -329,7 +329,7 @@ void Session::DrawSheet() {
         }
         const double room = tooLong ? tw - 20 : tw - width - 28;
         const Ui::FittedText fit = Ui::FitText(c, {label}, kStatLabel, room, 11);
-        Ui::DrawFitted(c, fit, kStatLabel, tx + 10, D + (28 - Ui::LineHeight(c, fit.style)) / 2 - (tooLong ? 1 : 0), room, 0, 1);
+        Ui::DrawFitted(c, fit, kStatLabel, tx + 10, D + (28 - Ui::LineHeight(c, kStatLabel)) / 2 - (tooLong ? 1 : 0), room, 0, 1);
         D += rowH + 6;
     }
     for (const InsideRow& row : info.inside) {
@@ -343,7 +343,7 @@ void Session::DrawSheet() {
         }
         const CssText rowTitle{700, 15, 0, 0, Ui::Ink};
         const Ui::FittedText tf = Ui::FitText(c, {row.title}, rowTitle, tw - 48, 12.5);
-        Ui::DrawFitted(c, tf, rowTitle, tx + 46, D + 22 - Ui::LineHeight(c, tf.style), tw - 48, 0, 1);
+        Ui::DrawFitted(c, tf, rowTitle, tx + 46, D + 22 - Ui::LineHeight(c, rowTitle), tw - 48, 0, 1);
         double extra = 0;
         if (InsideTextTooLong(row.line, tw)) {
             const double lh = Ui::LineHeight(c, kInsideWrapped);
