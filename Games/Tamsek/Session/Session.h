@@ -427,6 +427,9 @@ public:
     void DrawIntroTips(const UI::Canvas& canvas);
     void DrawRevivePrompt(const UI::Canvas& canvas);
     void DrawChefCards(const UI::Canvas& canvas);
+    // A hand card's head (name and what the chef carries) and prompt.
+    void ChefCardText(const Chef& chef, int32_t crew, bool connected, bool live, const std::string& carry,
+                      std::string& head, std::string& prompt);
     void DrawOrderTickets(const UI::Canvas& canvas);
     // The ticket's height in design units; with a list, its dish lines are appended.
     float LayoutTicket(const Customer& customer, std::vector<TicketLine>* lines) const;
