@@ -1,4 +1,6 @@
 // The order tickets on their rail at the top right and the chef hand cards along the bottom.
+#include <imgui.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -258,6 +260,12 @@ void Session::ChefCardText(const Chef& chef, int32_t crew, bool connected, bool 
 void Session::DrawChefCards(const UI::Canvas& c) {
     const int32_t crew = std::max(1, sim->crewSize);
     const int keepFamily = UI::ControlFamily;
+    // The cards never overlap, and on a card the heading, stripe, outline, bar and prompt keep
+    // clear of each other, so the panels, the plain marks and the prompts go to three layers over
+    // one another: the same picture, drawn in a few batches instead of switching textures card by
+    // card.
+    ImDrawListSplitter layers;
+    layers.Split(c.list, 3);
     for (const Chef& chef : sim->chefs) {
         UI::Restore<int> family(UI::ControlFamily);
         if (!chef.present || chef.seat >= sim->chefCount) continue;
@@ -299,7 +307,9 @@ void Session::DrawChefCards(const UI::Canvas& c) {
         const float headH = UI::TextSize(head, slot.headSize, cw - 30, true).y;
         const float promptH = UI::WrappedTextSize(prompt, slot.bodySize, cw - 30, false).y;
         const float h = std::max(promptH + headH + 30, 70.0f), y = 870 - h;
+        layers.SetCurrentChannel(c.list, 0);
         c.Panel(x, y, cw, h, Theme.PixelStyle ? Theme.PanelFill : IM_COL32(0xFF, 0xFC, 0xF0, 0xF1));
+        layers.SetCurrentChannel(c.list, 1);
         const bool alerted = live && !chef.status.empty() && !served && !StartsWith(chef.status, "Oi!");
         if (alerted) c.StrokeRect(x, y, cw, h, Theme.Alert, 16, 2);
         c.FillRect(x, y + 17, 4, h - 34, kSeatColours[chef.seat & 7], 2);
@@ -308,14 +318,16 @@ void Session::DrawChefCards(const UI::Canvas& c) {
             // A plain run keeps its left-to-right order and ends at the card's right margin.
             headX = x + cw - 14 - UI::TextSize(head, slot.headSize, cw - 30, true).x;
         }
-        UI::DrawText(c, headX, y + 9, head, slot.headSize, Theme.HudText, cw - 30, true);
-        UI::HudText(c, x + 16, y + headH + 17, prompt, slot.bodySize, alerted ? Theme.Alert : Theme.Ink, cw - 30, false);
         if (chef.work && chef.workStation >= 0 && size_t(chef.workStation) < sim->stations.size()) {
             const Station& s = sim->stations[size_t(chef.workStation)];
             const float total = sim->WorkSeconds(chef, s);
             c.ProgressBar(x + 16, 863, cw - 32, 5, total > 0 ? s.progress / total : 0, Theme.Accent);
         }
+        UI::DrawText(c, headX, y + 9, head, slot.headSize, Theme.HudText, cw - 30, true);
+        layers.SetCurrentChannel(c.list, 2);
+        UI::HudText(c, x + 16, y + headH + 17, prompt, slot.bodySize, alerted ? Theme.Alert : Theme.Ink, cw - 30, false);
     }
+    layers.Merge(c.list);
     UI::ControlFamily = keepFamily;
 }
 
