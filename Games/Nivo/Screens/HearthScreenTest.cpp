@@ -272,5 +272,38 @@ TEST_F(HearthScreenTest, SheetStatsPreviewDimAndPulse) {
     EXPECT_FALSE(Near(At(art.x + half / 2 - 19, art.y + 19), HexRgb(0x6F786B), 20));
 }
 
+
+TEST_F(HearthScreenTest, ALongStatLabelPutsItsValueOnASecondLine) {
+    Open(1280, 720);
+    auto s = Make({{"nivo.screen", "hearth"}, {"nivo.hearth", "0"}, {"nivo.sheet", "0:0"}});
+    Lua::Tables& set = NewestScripts();
+    lua_State* L = set.lua.lua_state();
+    // info answers one stat row whose label is the global label_text.
+    const char* wrap =
+        "local t, label = ...; local info = t.info; t.info_shipped = info\n"
+        "t.info = function(v, kind, i) return { eyebrow = 'Head start', name = 'Logs', "
+        "stats = { { t.label_text, '2', '3' } } } end";
+    const auto height = [&](const char* label) {
+        set.ui.modules["hearth"].push(L);
+        lua_pushstring(L, label);
+        lua_setfield(L, -2, "label_text");
+        lua_pop(L, 1);
+        ++s->changeCount;
+        Frame(*s);
+        EXPECT_EQ(s->sheetLayout.info.stats.size(), 1u) << s->lastUiError;
+        return s->sheetLayout.sheet.h;
+    };
+    ASSERT_EQ(luaL_loadstring(L, wrap), 0);
+    set.ui.modules["hearth"].push(L);
+    ASSERT_EQ(lua_pcall(L, 1, 0, 0), 0) << lua_tostring(L, -1);
+    const double shortRow = height("Logs");
+    const double longRow = height("Logs stacked on the pile at the start of every single run, dry and split and ready for the furnace");
+    set.ui.modules["hearth"].push(L);
+    lua_getfield(L, -1, "info_shipped");
+    lua_setfield(L, -2, "info");
+    lua_pop(L, 1);
+    EXPECT_DOUBLE_EQ(longRow - shortRow, 16) << "the row grows from 28 to 44 px";
+}
+
 }  // namespace
 }  // namespace Nivo
