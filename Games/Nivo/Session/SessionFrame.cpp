@@ -73,6 +73,10 @@ void Session::Update(float givenDt, const Vorn::Input::PlayerInput&, bool) {
     PointerNav(glfwGetCurrentContext());
     PadNav(glfwGetCurrentContext());
     UpdateStep(dt);
+    if (autoplay || controllerCheck) AutoPress();
+    if (controllerCheck) ControllerTourCheck();
+    if (lifecycleCheck) LifecycleCheck();
+    if (volcanoCheck) VolcanoCheck();
     prevClock = clock;
     clock += dt;
     if (trace.is_open() && frame % 2 == 0) StateJson();
@@ -329,6 +333,11 @@ void Session::RenderWorld(int width, int height) {
             ZoomSpace zoom(*this);
             DrawPauseScreen();
         }
+    }
+    if (captureOn) {
+        canvas.ResetTransform();
+        DrawTouchMarker();
+        DrawCaption();
     }
     {
         ZoomSpace zoom(*this);
