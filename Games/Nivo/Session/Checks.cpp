@@ -80,7 +80,8 @@ void Session::AutoPress() {
         return;
     }
     if (mode == 0 && active) {
-        press("play");
+        // A title that lays out no buttons at all still has its play action.
+        if (!press("play") && layout.empty()) Activate("play");
         return;
     }
     if (mode == 3 && active) {
@@ -243,11 +244,12 @@ void Session::LifecycleCheck() {
     };
     switch (l.stage) {
         case 0:
+            // No intro card, no coach and no first-run rescue game in the way of the run.
             save.coached = true;
             save.intro_seen = 0xFFFF;
-            sim.tut_count = 0;
+            save.prologue = true;
+            rescueCount = std::max(rescueCount, 1);
             NewRun();
-            sim.tut_count = 0;
             next(1);
             l.suspendAt = clock;
             break;
@@ -379,10 +381,8 @@ void Session::VerifyTour(int tourKind, int, int, int) {
         if (std::string(name) == "gust" && count("night") < sim.params.gusts.from_night) continue;
         failures.push_back(std::string("no ") + name + " event reached the presentation");
     }
-    int32_t wanted = sim.result == 1 ? 1 : 0;
-    const auto& pars = CurrentData().pars;
-    if (!pars.empty() && pars[0].par >= sim.day) wanted |= 2;
-    if (count("out") == 0) wanted |= 4;
+    // The stars the run earned by the chapter's own rule: the win, the par day and the goal.
+    const int32_t wanted = StarMask();
     const int32_t starsSaved = saved.stars[0];
     if (starsSaved != wanted || endCard.stars != wanted)
         failures.push_back("the stars were not saved or shown (wanted " + std::to_string(wanted) + ", saved " +

@@ -166,6 +166,8 @@ void Session::UpdateStep(double dt) {
         }
     }
     BonusTick(dt);
+    // The in-game ad break runs its own clock; its collect button waits for five seconds of it.
+    adElapsed = screen == "adbreak" ? adElapsed + dt : 0;
     sound->Update(dt, Ambience());
     if (mode == 0 || mode == 1 || mode == 6) UpdateCamera(dt);
 }
