@@ -251,7 +251,8 @@ void Session::LifecycleCheck() {
             rescueCount = std::max(rescueCount, 1);
             NewRun();
             next(1);
-            l.suspendAt = clock;
+            Vorn::Lifecycle::Queue(Vorn::Lifecycle::kSuspend);
+            l.resumeAt = clock + 0.5;
             break;
         case 1:
             if (mode == 2 && paused) {
