@@ -92,7 +92,8 @@ void Session::AutoPress() {
         if (!press("beMain") && !press("beRetry")) press("beCamp");
         return;
     }
-    if (RescueRunning() && !round.ended && screen.empty()) {
+    // In the controller tour the tour's own pad plays the rescue games.
+    if (RescueRunning() && !round.ended && screen.empty() && !controllerCheck) {
         // One instant rescue a run, on its first run game, so the ad break's payout is seen too.
         if (active && round.kind == BonusRounds::kRun && rescues.insta == runStartRescues.insta && round.t > 1) {
             Activate("insta");
@@ -119,7 +120,6 @@ void Session::ControllerPads() {
     if (!controller.installed && controller.stage >= 0 && !controller.done) {
         Vorn::Pads::SetSources(&Pad(), nullptr);
         controller.installed = true;
-        padInUse = true;
     }
     if (!controller.installed) return;
     GLFWgamepadstate& s = Pad().state;
@@ -130,31 +130,40 @@ void Session::ControllerPads() {
         return;
     }
     if (!RescueRunning() || round.ended) return;
+    padInUse = true;
+    const int32_t held = frame % 40;  // a press held for 30 frames, then let go for 10
     if (round.kind == BonusRounds::kPins) {
-        // Confirm held on the focused pin: one pull per press, however long it is held.
-        if (round.t > 1) s.buttons[GLFW_GAMEPAD_BUTTON_A] = GLFW_PRESS;
+        // Confirm held on the next pin of the solution: one pull however long it is held.
+        if (!controller.shotTaken || !round.pin_level) return;
+        if (held >= 30) {
+            for (int32_t pin : round.pin_level->solution)
+                if (!round.pin_states[static_cast<size_t>(pin)].pulled) {
+                    pinFocus = pin;
+                    break;
+                }
+        } else {
+            s.buttons[GLFW_GAMEPAD_BUTTON_A] = GLFW_PRESS;
+        }
     } else if (round.kind == BonusRounds::kBath && round.bath_level) {
         const auto& paths = round.bath_level->solution;
-        if (controller.path < paths.size()) {
-            const auto& path = paths[controller.path];
-            if (controller.point >= path.size()) {
-                ++controller.path;
-                controller.point = 0;
-                return;
-            }
-            const BonusRounds::BathState& b = round.bath;
-            const double dx = path[controller.point].x - b.cursor_x, dy = path[controller.point].y - b.cursor_y;
-            const double d = std::hypot(dx, dy);
-            if (d < 3.5) {
-                ++controller.point;
-            } else {
-                s.axes[GLFW_GAMEPAD_AXIS_LEFT_X] = static_cast<float>(dx / d * std::min(1.0, d / 8));
-                s.axes[GLFW_GAMEPAD_AXIS_LEFT_Y] = static_cast<float>(dy / d * std::min(1.0, d / 8));
-            }
-            if (controller.point > 0) s.buttons[GLFW_GAMEPAD_BUTTON_A] = GLFW_PRESS;
+        if (round.t < 0.5 || controller.path >= paths.size()) return;
+        const auto& path = paths[controller.path];
+        BonusRounds::BathState& b = round.bath;
+        b.cursor_shown = true;
+        while (controller.point < path.size() &&
+               std::hypot(path[controller.point].x - b.cursor_x, path[controller.point].y - b.cursor_y) < 3.5)
+            ++controller.point;
+        if (controller.point >= path.size()) {
+            ++controller.path;
+            controller.point = 0;
+            return;
         }
-    } else if (round.kind == BonusRounds::kRun) {
-        s.axes[GLFW_GAMEPAD_AXIS_LEFT_X] = round.t < 1.5 ? 1.0f : 0.0f;
+        const double dx = path[controller.point].x - b.cursor_x, dy = path[controller.point].y - b.cursor_y;
+        const double d = std::hypot(dx, dy), k = std::clamp(d / 3.2, 0.25, 1.0);
+        s.axes[GLFW_GAMEPAD_AXIS_LEFT_X] = static_cast<float>(dx / d * k);
+        s.axes[GLFW_GAMEPAD_AXIS_LEFT_Y] = static_cast<float>(dy / d * k);
+        // Dig from the path's first point on; walk to it with the button up.
+        if (controller.point > 0) s.buttons[GLFW_GAMEPAD_BUTTON_A] = GLFW_PRESS;
     }
 }
 
@@ -167,10 +176,12 @@ void Session::ControllerTourCheck() {
             controller.stageWins = rescues.won;
         }
         if (controller.stage < 3 && static_cast<size_t>(controller.stage) < sim.survivors.size()) {
+            const size_t who = static_cast<size_t>(controller.stage);
             controller.path = controller.point = 0;
             pinFocus = -1;
+            // The run game is retried once: the player carries the logs a retry spends.
+            sim.player.stack = std::max(sim.player.stack, sim.survivors[who].cost);
             StartRescue(controller.stage);
-            round.auto_mode = 0;
         }
         controller.shotTaken = false;
     }
@@ -181,12 +192,9 @@ void Session::ControllerTourCheck() {
     if (mode == 5 && !controller.endSeen) {
         controller.endSeen = true;
         controller.endLogs = sim.player.stack;
-        // The run game is lost on purpose once, and played again at once.
-        if (round.kind == BonusRounds::kRun && !(round.has_result && round.won)) Activate("beMain");
     }
     if (RescueRunning()) {
-        const double wait = controller.stage == 0 ? 3 : 1;
-        if (!controller.shotTaken && round.t > wait) {
+        if (!controller.shotTaken && round.t > (controller.stage == 0 ? 3 : 1)) {
             controller.shotTaken = true;
             auto it = spec.gameArgs.find("nivo.controller-shots");
             if (it != spec.gameArgs.end() && !it->second.empty()) {
@@ -204,18 +212,27 @@ void Session::ControllerTourCheck() {
             }
             controller.pinsCounted = pulled;
             if (controller.hold > 0 && --controller.hold == 0) controller.pinConfirmed = true;
+        } else {
+            controller.pinsCounted = 0;
+        }
+        if (round.kind == BonusRounds::kRun && !controller.endSeen && round.t < 0.05 && round.run_level) {
+            // The first try takes the way that brings the fewest to the wall, so the retry is seen.
+            int32_t worst = 0, fewest = 1 << 30;
+            for (int32_t policy : {2, 3}) {
+                const int32_t crowd = BonusRounds::TryRun(*round.run_level, policy);
+                if (crowd < fewest) fewest = crowd, worst = policy;
+            }
+            round.auto_mode = worst;
         }
         if (round.kind == BonusRounds::kRun && controller.endSeen && !controller.retryVerified) {
-            const int32_t cost = RescueCost();
-            if (round.plan.rescue >= 0 && rescues.retries != 1) {
-            } else if (sim.player.stack != controller.endLogs - cost || round.t > 0.1) {
+            if (rescues.retries != 1 || sim.player.stack != controller.endLogs - RescueCost() || round.t > 0.1)
                 throw std::runtime_error("Controller retry did not spend the nivo's logs on a fresh run");
-            }
-            controller.retryVerified = rescues.retries == 1;
+            controller.retryVerified = true;
         }
         if (round.kind == BonusRounds::kRun && controller.retryVerified && !round.ended) {
             round.auto_mode = 1;
-            if (std::abs(round.crowd_x) * 60 > 30 || std::abs(round.crowd_x) > 30) controller.crowdMoved = true;
+            round.StepRun(1.0 / 60, 0);
+            if (std::abs(round.crowd_x) > 30) controller.crowdMoved = true;
         }
     }
     ControllerPads();

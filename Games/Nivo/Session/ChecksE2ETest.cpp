@@ -1,6 +1,6 @@
 // `vorn --game nivo --hidden` playing and checking itself: an ad clip written frame by frame,
-// the capture's start-up errors, the lifecycle check through the shell's queue, a tour cut short
-// and the volcano check, which leaves the player's own save alone.
+// the capture's start-up errors, the lifecycle check through the shell's queue and a tour cut
+// short. The full tours run in process (ChecksTest.cpp): drawn, they take minutes.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -76,22 +76,6 @@ TEST(NivoChecksE2E, ATourCutShortFails) {
     const std::string all = r.out + r.err;
     EXPECT_NE(all.find("NIVO tour failed:"), std::string::npos) << all;
     EXPECT_NE(all.find("the bot did not complete Pine Hollow (spring never came);"), std::string::npos);
-}
-
-TEST(NivoChecksE2E, TheVolcanoCheckPassesAndLeavesThePlayersSaveAlone) {
-    TempDir dir("nivo-volcano");
-    const fs::path own = dir / "appdata" / "NIVO";
-    fs::create_directories(own);
-    const std::string kept = "embers=41\nvalley0_wins=2\nstars0=3\n";
-    Vorn::Testing::WriteBytes(own / "save.ini", kept);
-    ProcessResult r = Nivo(dir, {"--level-tour", "--frames", "2400", "--game-arg", "nivo.volcano-check=1"});
-    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
-    EXPECT_NE(r.out.find("  ok: a watched ad opens it\n"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("NIVO volcano passed ("), std::string::npos);
-    EXPECT_EQ(Vorn::Testing::ReadBytes(own / "save.ini"), kept);
-    size_t files = 0;
-    for (const auto& entry : fs::directory_iterator(own)) files += entry.is_regular_file() ? 1 : 0;
-    EXPECT_EQ(files, 1u);
 }
 
 }  // namespace

@@ -3,11 +3,15 @@
 // the capture ops that must leave a run as it was.
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <filesystem>
+#include <optional>
 #include <sstream>
 
 #include "Engine/Platform/Gamepads.h"
 #include "Engine/Platform/Lifecycle.h"
+#include "Engine/Platform/Util.h"
 #include "Engine/Testing/GLTestContext.h"
 #include "Engine/Testing/TestSupport.h"
 #include "Games/Nivo/Data/Loader.h"
@@ -119,6 +123,49 @@ TEST_F(ChecksTest, LifecycleDeliveredAsTheShellDoesPasses) {
     testing::internal::CaptureStdout();
     EXPECT_EQ(Verdict(*s, 2), "passed");
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "NIVO lifecycle passed.\n");
+}
+
+TEST_F(ChecksTest, TheVolcanoCheckPassesInItsOwnFolderAndLeavesThePlayersSaveAlone) {
+    const fs::path own = dir / "appdata" / "NIVO";
+    fs::create_directories(own);
+    const std::string kept = "embers=41\nvalley0_wins=2\nstars0=3\n";
+    Vorn::Testing::WriteBytes(own / "save.ini", kept);
+    const std::optional<std::string> before = Vorn::Util::GetEnv("LOCALAPPDATA");
+    ::setenv("LOCALAPPDATA", (dir / "appdata").c_str(), 1);
+    std::string verdict, out;
+    {
+        Vorn::Games::GameSpec spec;
+        spec.id = "nivo";
+        spec.dir = fs::path(VORN_SOURCE_DIR) / "Games/Nivo";
+        spec.gameArgs["nivo.volcano-check"] = "1";
+        Session s(false, spec, "");
+        EXPECT_NE(fs::path(s.savePath).parent_path(), own);
+        for (int i = 0; i < 7200 && !s.volcano.finished; ++i) Frame(s);
+        testing::internal::CaptureStdout();
+        verdict = Verdict(s, 2);
+        out = testing::internal::GetCapturedStdout();
+    }
+    if (before) ::setenv("LOCALAPPDATA", before->c_str(), 1);
+    else ::unsetenv("LOCALAPPDATA");
+    EXPECT_EQ(verdict, "passed");
+    EXPECT_NE(out.find("  ok: a watched ad opens it\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("  ok: a warm vent warms you\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("NIVO volcano passed (30 checks).\n"), std::string::npos) << out;
+    EXPECT_EQ(Vorn::Testing::ReadBytes(own / "save.ini"), kept);
+    size_t files = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(dir / "appdata")) files += entry.is_regular_file() ? 1 : 0;
+    EXPECT_EQ(files, 1u) << "nothing else is written there";
+}
+
+TEST_F(ChecksTest, AVolcanoStageThatTimesOutFailsOnce) {
+    auto s = Make({{"nivo.volcano-check", "1"}});
+    Frame(*s);
+    ASSERT_EQ(s->volcano.stage, 1);
+    s->OnAdOutcome(false, false);  // the ad break goes away unwatched: stage 1 waits in vain
+    for (int i = 0; i < 400; ++i) Frame(*s);
+    const std::string verdict = Verdict(*s, 2);
+    EXPECT_EQ(verdict.rfind("NIVO volcano failed: the locked card's button showed no ad break (screen ", 0), 0u) << verdict;
+    EXPECT_EQ(verdict.find("no ad break", 30), verdict.find("no ad break")) << "recorded once";
 }
 
 TEST_F(ChecksTest, TwoPinsPulledWithinTheHoldFailTheControllerTourAtOnce) {

@@ -231,7 +231,7 @@ void Session::VolcanoCheck() {
                 sim.eruption_timer = 1000000;
                 sim.pile = 10;
                 sim.fuel = sim.FuelCap();
-                sim.out_t = 0;
+                sim.furnace_incoming = 0;
                 MovePlayerTo(700, 700);
                 sim.smoulders.clear();
                 DropStoneAt(tune.camp_pile_x, tune.camp_pile_y, 0.2);
@@ -255,6 +255,8 @@ void Session::VolcanoCheck() {
             }
             break;
         case 7:
+            // A full furnace takes nothing from the pile, so only the fire can burn it.
+            sim.fuel = sim.FuelCap();
             if (since > 3) {
                 CheckThat(sim.smoulders.empty() && sim.pile >= v.remembered - 1, "standing by it puts it out",
                           "standing by the burning woodpile didn't put it out (" + std::to_string(sim.smoulders.size()) +
@@ -318,6 +320,9 @@ void Session::VolcanoCheck() {
             sim.player.stack = sim.player.incoming = 0;
             sim.thrown.clear();
             v.remembered = sim.lava_taken;
+            // Room for the stone's logs and no more, so a tree grown beside the spot is not chopped.
+            v.marker = sim.player.cap2;
+            sim.player.cap2 = tune.volcano_lava_logs;
             MovePlayerTo(px, py);
             next(10);
             break;
@@ -330,6 +335,8 @@ void Session::VolcanoCheck() {
                           "walking over a cooled stone didn't pick it up as " + std::to_string(tune.volcano_lava_logs) +
                               " logs (taken " + std::to_string(sim.lava_taken - v.remembered) + ", carrying " +
                               std::to_string(carried) + ", " + std::to_string(sim.lava.size()) + " left)");
+                sim.player.cap2 = static_cast<int32_t>(v.marker);
+                v.marker = 0;
                 next(11);
             }
             break;
