@@ -168,6 +168,24 @@ TEST_F(ChecksTest, AVolcanoStageThatTimesOutFailsOnce) {
     EXPECT_EQ(verdict.find("no ad break", 30), verdict.find("no ad break")) << "recorded once";
 }
 
+TEST_F(ChecksTest, TheControllerTourPlaysThreeRescuesWithItsOwnPad) {
+    Vorn::Testing::GLTestContext gl(320, 180);
+    auto s = Make({{"nivo.controller-check", "1"}, {"nivo.start", "play"}, {"nivo.controller-shots", dir.Path().string()}});
+    std::vector<std::string> shots;
+    for (int i = 0; i < 7200 && !(s->controller.done && !s->controller.installed); ++i) {
+        s->HandleKeys(nullptr);
+        Frame(*s);
+        const std::string shot = s->TakeScreenshotPath();
+        if (!shot.empty()) shots.push_back(fs::path(shot).filename().string());
+    }
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(Verdict(*s, 0), "passed");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "NIVO controller rescues passed.\n");
+    EXPECT_EQ(shots, (std::vector<std::string>{"pins.ppm", "bath.ppm", "gate.ppm"}));
+    EXPECT_EQ(s->rescues.retries, 1);
+    EXPECT_FALSE(s->controller.installed) << "the tour's pad is gone when it ends";
+}
+
 TEST_F(ChecksTest, TwoPinsPulledWithinTheHoldFailTheControllerTourAtOnce) {
     auto s = Make({{"nivo.controller-check", "1"}, {"nivo.start", "play"}});
     ASSERT_EQ(s->mode, 1);
