@@ -59,7 +59,9 @@ bool Session::LaidOut(const std::string& id) const {
 }
 
 void Session::AutoPress() {
-    if (RescueRunning() && round.kind == BonusRounds::kBath && !adPending && screen.empty() && !autoplay) AutoDig(frameDt);
+    // The controller tour digs with its pad.
+    if (RescueRunning() && round.kind == BonusRounds::kBath && !adPending && screen.empty() && !controllerCheck)
+        AutoDig(frameDt);
     if (++pressCalls % 20 != 0) return;
     const bool active = autoplay && sim.t < autoplayUntil;
     auto press = [&](const std::string& id) {
