@@ -1,6 +1,6 @@
-// Two measures of the game playing itself. The bot tour of Pine Hollow, drawn at 320x180 in
-// process as the shell would run it: wall time against the session time it covers (the Part
-// asks for at least 4 times faster). A 10 s ad clip through vorn with recording on against the
+// Two measures of the game playing itself. The bot tour of Pine Hollow in process, drawn at
+// 320x180 as the shell would run it and laid out only: session time covered per wall second (at
+// least 4 is wanted). A 10 s ad clip through vorn with recording on against the
 // same clip with rec=0: frame rate with recording over frame rate without (at least 0.5). Both
 // sides of the clip pair run the same scenario, one job each, interleaved.
 #include <algorithm>
@@ -24,7 +24,7 @@ void Print(const char* what, std::vector<double> v) {
     std::printf("%s: min %.3f median %.3f max %.3f\n", what, v.front(), v[v.size() / 2], v.back());
 }
 
-double TourSpeed(const fs::path& dir) {
+double TourSpeed(const fs::path& dir, bool drawn) {
     Vorn::Games::GameSpec spec;
     spec.id = "nivo";
     spec.dir = fs::path(VORN_SOURCE_DIR) / "Games/Nivo";
@@ -36,7 +36,8 @@ double TourSpeed(const fs::path& dir) {
     int frames = 0;
     while (frames < 36000 && !(s.mode == 6 && s.screen == "end")) {
         s.Update(1.0f / 60, Vorn::Input::PlayerInput{}, true);
-        s.RenderWorld(320, 180);
+        if (drawn) s.RenderWorld(320, 180);
+        else s.LayoutMenus();
         ++frames;
     }
     const double wall = std::chrono::duration<double>(Clock::now() - t0).count();
@@ -68,11 +69,14 @@ int main(int, char** argv) {
     Nivo::Lua::ScriptsFolder = fs::path(VORN_SOURCE_DIR) / "Games/Nivo/Scripts";
     Nivo::Lua::EnsureScripts();
     Vorn::Testing::TempDir dir("nivo-checks-bench");
-    std::vector<double> tour, clip;
+    std::vector<double> tour, bare, clip;
     {
         Vorn::Testing::GLTestContext gl(320, 180);
         // One tour is a couple of minutes of drawing; twice is enough to see the spread.
-        for (int i = 0; i < 2; ++i) tour.push_back(TourSpeed(dir.Path()));
+        for (int i = 0; i < 2; ++i) {
+            tour.push_back(TourSpeed(dir.Path(), true));
+            bare.push_back(TourSpeed(dir.Path(), false));
+        }
     }
     ClipSeconds(dir.Path(), true);  // warm both
     ClipSeconds(dir.Path(), false);
@@ -81,6 +85,7 @@ int main(int, char** argv) {
         const double without = ClipSeconds(dir.Path(), false);
         clip.push_back(without / with);  // frame rate with recording over frame rate without
     }
-    Print("tour session seconds per wall second", tour);
+    Print("tour session seconds per wall second, drawn", tour);
+    Print("tour session seconds per wall second, laid out only", bare);
     Print("clip frame rate, rec over rec=0", clip);
 }
