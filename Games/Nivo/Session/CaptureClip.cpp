@@ -312,6 +312,7 @@ int32_t Session::StepClipOp(CaptureStep& step, double frameStep) {
     clip.captionElapsed += j;
     UpdateTouchMarker(j);
     clipRecording = step.rec;
+    sound->capturing = step.rec;
     drawFrame(j);
     if (step.rec) {
         pendingShot = (std::filesystem::path(captureOut) / "frames.ppm").string();

@@ -255,6 +255,13 @@ TEST_F(ChecksTest, ClipOpsCountTheirFrames) {
     EXPECT_EQ(s->StepClipOp(play, 0), 3) << "sec=0 draws one frame";
     EXPECT_EQ(s->clipFrames, 1);
     EXPECT_EQ(fs::path(s->TakeScreenshotPath()).filename(), "frames.ppm");
+    Session::CaptureStep quiet;
+    quiet.op = "play";
+    quiet.rec = false;
+    EXPECT_EQ(s->StepClipOp(quiet, 0), 3);
+    EXPECT_EQ(s->clipFrames, 1) << "a frame drawn with rec=0 is not recorded";
+    EXPECT_TRUE(s->TakeScreenshotPath().empty());
+    EXPECT_FALSE(s->sound->capturing);
     // advance stops at the run's end.
     s->sim.result = 1;
     const double t = s->sim.t;
