@@ -5,6 +5,8 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
+#include <array>
 #include <filesystem>
 #include <optional>
 #include <sstream>
@@ -236,6 +238,60 @@ TEST_F(ChecksTest, AFailedSeekLeavesTheRunAsItWas) {
     const std::string line = testing::internal::GetCapturedStdout();
     EXPECT_EQ(line.rfind("NIVO ad: chop at t=", 0), 0u) << line;
     EXPECT_NE(line.find("), recording from "), std::string::npos);
+}
+
+TEST_F(ChecksTest, TheCaptionBoxAndTheFingerAreDrawn) {
+    if (!Vorn::Testing::HaveDisplay()) GTEST_SKIP() << "no display";
+    Vorn::Testing::GLTestContext gl(400, 300);
+    Vorn::Testing::WriteBytes(dir / "c.txt", "[a]\nnew seed=7 valley=0\n");
+    auto s = Make({{"nivo.capture", (dir / "c.txt").string() + "#a"}});
+    s->StepCapture();
+    gl.BindOffscreen();
+    s->RenderWorld(400, 300);  // sets the view
+    Session::CaptureStep caption;
+    caption.op = "caption";
+    caption.text = "Keep_the_fire";
+    caption.sec = 2;
+    s->StepClipOp(caption, 0);
+    Session::CaptureStep touch;
+    touch.op = "touch";
+    touch.n = 1;
+    s->StepClipOp(touch, 0);
+    s->clip.captionElapsed = 1;  // fully faded in
+    auto draw = [&] {
+        gl.BindOffscreen();
+        s->canvas.Begin(400, 300, -1, 1.0);
+        s->canvas.SetFillStyle(Vorn::Canvas2D::Paint::Solid(Vorn::Canvas2D::Rgba(255, 255, 255, 1)));
+        s->canvas.FillRect(0, 0, 400, 300);
+        s->DrawTouchMarker();
+        s->DrawCaption();
+        s->canvas.End();
+        return gl.ReadPixels();
+    };
+    const std::vector<uint8_t> px = draw();
+    auto at = [&](int x, int y) {  // rows from the top
+        const uint8_t* p = &px[(static_cast<size_t>(299 - y) * 400 + x) * 4];
+        return std::array<int, 3>{p[0], p[1], p[2]};
+    };
+    int ink = 0, paper = 0;
+    for (int x = 0; x < 400; ++x)
+        for (int y = 0; y < 90; ++y) {
+            const auto c = at(x, y);
+            ink += c[0] < 120 && c[1] < 120;
+            paper += c[0] >= 252 && c[1] >= 248 && c[1] <= 253 && c[2] >= 234 && c[2] <= 244;  // FFFCF0 over white
+        }
+    EXPECT_GT(ink, 50) << "the caption's text";
+    EXPECT_GT(paper, 2000) << "the caption's box";
+    // The finger stands for the stick on the caption line: its dark rim, 16 px out.
+    double cx = 0, cy = 0;
+    s->CaptionSpot(cx, cy);
+    const auto rim = at(static_cast<int>(cx) + 16, static_cast<int>(cy));
+    EXPECT_LT(rim[0], 200) << "rim at " << cx + 16 << "," << cy;
+    // A caption past its time is gone.
+    s->clip.captionElapsed = 3;
+    s->clip.touch = false;
+    const std::vector<uint8_t> blank = draw();
+    EXPECT_TRUE(std::all_of(blank.begin(), blank.end(), [](uint8_t v) { return v == 255; }));
 }
 
 TEST_F(ChecksTest, ClipOpsCountTheirFrames) {
