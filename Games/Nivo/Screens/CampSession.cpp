@@ -95,7 +95,8 @@ void Session::SetViewport(int width, int height) {
     }
     viewH = height / ratio;
     viewW = width / ratio;
-    worldZoom = user.viewZoom * ViewSizeFactor(viewW, viewH) * captureZoom;
+    // An ad clip's shot may ease the zoom.
+    worldZoom = user.viewZoom * ViewSizeFactor(viewW, viewH) * (captureOn && clip.zoom > 0 ? clip.zoom : 1.0);
     if (rescueZoom) {
         const double u = std::min(rescueZoomT / 0.85, 1.0);
         const double e = u < 0 ? 0 : u < 0.5 ? 2 * u * u : 1 - (2 - 2 * u) * (2 - 2 * u) / 2;
@@ -180,6 +181,7 @@ void Session::UpdateCamera(double dt) {
         if (mode != 1 || (!rescuePending && rescueZoomT > 0.85)) rescueZoom = false;
     }
     double tx = sim.player.x + 0.22 * sim.player.vx, ty = sim.player.y + 0.22 * sim.player.vy - 40;
+    if (captureOn && clip.look) tx = clip.lookX, ty = clip.lookY;
     if (titleCamp && mode == 0) tx = cameraX, ty = cameraY;
     const bool zooming = rescueZoom && rescueIndex >= 0 && static_cast<size_t>(rescueIndex) < sim.survivors.size();
     if (zooming) {

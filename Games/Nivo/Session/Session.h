@@ -337,7 +337,6 @@ public:
     bool rescueZoom = false;
     double rescueZoomT = 0;
     int32_t rescueIndex = -1;
-    double captureZoom = 1;
     std::vector<DecorPoint> decor;
     std::vector<Particle> particles;
     std::vector<Footprint> footprints;
