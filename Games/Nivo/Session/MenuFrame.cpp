@@ -38,8 +38,13 @@ void Session::ToFrame() {
         f.hooks.chapterArt = [this](Vorn::Canvas2D::Context&, int picture, double x, double y, double w, double h, double t) {
             DrawChapterArt(picture, x, y, w, h, t);
         };
+        f.hooks.layoutScreen = [this] {
+            if (screen == "settings") LayoutSettings();
+        };
         f.hooks.drawScreen = [this] {
-            if (screen == "trophies") {
+            if (screen == "settings") {
+                DrawSettings();
+            } else if (screen == "trophies") {
                 LayoutTrophies();
                 DrawTrophies();
             } else if (screen == "board") {

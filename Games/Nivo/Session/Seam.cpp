@@ -57,9 +57,6 @@ void Session::StartGame(int32_t seed, bool attract, const RunConfig& config) {
     cameraY = sim.player.y;
 }
 
-void Session::CloseSettings() { ShowCard(returnScreen.empty() ? "title" : returnScreen); }
-void Session::OpenSettings() { ShowCard("settings"); }
-
 void Session::BuildTitleCamp() {
     RunConfig config;
     StartGame(static_cast<int32_t>(rng() % 100000) + 1, true, config);
