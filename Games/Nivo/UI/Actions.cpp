@@ -212,7 +212,7 @@ double NumberOr0(const sol::object& o) { return o.get_type() == sol::type::numbe
 
 // A setting's value: a boolean as 1 or 0, else a number ("not a numeric type" for anything else).
 double SettingValue(const sol::object& o) {
-    if (o.get_type() == sol::type::nil) throw std::runtime_error("bad argument #2 (expected a value, got nil)");
+    if (!o.valid() || o.get_type() == sol::type::nil || o.get_type() == sol::type::none) throw std::runtime_error("bad argument #2 (expected a value, got nil)");
     if (o.get_type() == sol::type::boolean) return o.as<bool>() ? 1 : 0;
     return o.as<double>();
 }
