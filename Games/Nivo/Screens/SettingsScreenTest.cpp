@@ -632,6 +632,25 @@ TEST_F(SettingsDrawTest, PixelsOfTheScreen) {
     // The scroll thumb stands at the bottom of its track.
     const double thumbX = st.panelX + st.panelW - 2 - st.sideMargin / 2;
     EXPECT_FALSE(Near(At(thumbX, st.listTop + st.viewH - 4), 0xFFFCF0, 4));
+    s.reset();
+
+    // Glyphs: the keys' tab switch fits the wide card's margins; the pad's back glyph stands by a
+    // lit done button, its shoulders do not fit.
+    auto wide = Open(900, 800, 0);
+    wide->keysInUse = true;
+    wide->glyphs.clear();
+    Frame(*wide);
+    std::vector<int32_t> codes;
+    for (const auto& g : wide->glyphs) codes.push_back(g.glyph);
+    EXPECT_EQ(codes, (std::vector<int32_t>{1, 0}));
+    wide->padInUse = true;
+    wide->padFamily = 1;
+    wide->settings.focus = static_cast<int32_t>(wide->settings.rows.size()) + 1;
+    wide->glyphs.clear();
+    Frame(*wide);
+    codes.clear();
+    for (const auto& g : wide->glyphs) codes.push_back(g.glyph);
+    EXPECT_EQ(codes, (std::vector<int32_t>{16}));
 }
 
 }  // namespace

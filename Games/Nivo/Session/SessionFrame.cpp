@@ -300,6 +300,7 @@ void Session::RenderWorld(int width, int height) {
     if (!graphicsReady) return;
     SetViewport(width, height);
     canvas.Begin(width, height, -1, 1.0);
+    glyphs.clear();  // the glyphs of the frame drawn now; DrawUi drew the last frame's
     Ui::CutTexts.clear();
     if (!medal.empty()) {
         canvas.SetTransform(ratio, 0, 0, ratio, 0, 0);

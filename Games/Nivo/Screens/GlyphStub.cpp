@@ -1,5 +1,0 @@
-// TEMPORARY: stands in for the glyph queue until it lands on main.
-#include "Games/Nivo/Session/Session.h"
-namespace Nivo {
-void Session::QueueGlyph(int32_t, double, double, double, uint32_t) {}
-}  // namespace Nivo
