@@ -3,6 +3,8 @@
 // and pixels of the drawn screen.
 #include <epoxy/gl.h>
 
+#include <GLFW/glfw3.h>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -12,6 +14,7 @@
 
 #include "Engine/App/Settings.h"
 #include "Engine/Scripting/Sandbox.h"
+#include "Engine/Platform/Window.h"
 #include "Engine/Testing/GLTestContext.h"
 #include "Engine/Testing/TestSupport.h"
 #include "Games/Nivo/Data/Field.h"
@@ -371,6 +374,55 @@ TEST_F(SettingsScreenTest, ResetKeepsModeSizeAndLanguage) {
     EXPECT_EQ(s->screen, "settings");
     EXPECT_EQ(s->settingsNotice, s->Text("notice.settings_reset"));
     EXPECT_EQ(s->settings.scroll, 0);
+}
+
+// The trial on a real window, with the frame loop's part played here: the window follows the
+// live display at each frame start and, while windowed, writes its real size back.
+TEST_F(SettingsScreenTest, TheTrialOnARealWindow) {
+    if (!Vorn::Testing::HaveDisplay()) GTEST_SKIP() << "no display";
+    Vorn::Window::Window win;
+    win.Create(false, false, 1280, 720);
+    auto s = Make();
+    win.ApplyDisplay(s->display);
+    const auto frame = [&] {
+        s->BeginFrame(now);
+        const DisplaySettings& w = win.display;
+        const DisplaySettings& d = s->display;
+        if (d.mode != w.mode || d.width != w.width || d.height != w.height || d.vsync != w.vsync) win.ApplyDisplay(s->display);
+        glfwPollEvents();
+        if (!win.borderless) win.StoreWindowedSize(s->display);
+    };
+    const auto size = [&] {
+        glfwPollEvents();
+        int w = 0, h = 0;
+        glfwGetWindowSize(win.handle, &w, &h);
+        return std::pair{w, h};
+    };
+    frame();
+    ASSERT_EQ(size(), (std::pair{1280, 720}));
+    s->OpenSettings();
+    s->draft.width = 1600;
+    s->draft.height = 900;
+    s->ApplyDisplay();
+    frame();
+    EXPECT_EQ(size(), (std::pair{1600, 900}));
+    EXPECT_EQ(s->screen, "setKeep");
+    EXPECT_EQ(SavedDisplay(*s).width, 1280);
+    now += 15;
+    frame();
+    frame();
+    EXPECT_EQ(size(), (std::pair{1280, 720}));
+    EXPECT_EQ(s->screen, "settings");
+    EXPECT_EQ(s->settingsNotice, s->Text("notice.display_timeout"));
+
+    // The player drags the window to a new size: the unedited draft follows it.
+    glfwSetWindowSize(win.handle, 1100, 650);
+    size();
+    frame();
+    s->FollowResize();
+    EXPECT_EQ(s->display.width, 1100);
+    EXPECT_EQ(s->draft.width, 1100);
+    EXPECT_EQ(s->draft.height, 650);
 }
 
 // ---- Under Xvfb: layout, input and pixels ----
