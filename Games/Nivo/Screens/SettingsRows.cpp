@@ -40,6 +40,24 @@ bool NavInUse(const Session& s) { return s.keysInUse || s.padInUse; }
 
 }  // namespace
 
+SetRow Session::ReadSettingsRow(const Ui::ScriptResult& r) {
+    r.Fields({"id", "label", "hint", "value", "kind", "enabled", "dec", "inc"});
+    SetRow row;
+    r.String(row.id, "id");
+    r.String(row.label, "label");
+    r.String(row.hint, "hint", "");
+    r.String(row.value, "value", "");
+    std::string kind;
+    r.String(kind, "kind", "stepper");
+    bool known = false;
+    row.kind = KindOf(kind, known);
+    if (!known) r.Fail("expected stepper, switch, primary, secondary or note", "kind");
+    row.enabled = r.Bool("enabled", true);
+    row.dec = r.Bool("dec", true);
+    row.inc = r.Bool("inc", true);
+    return row;
+}
+
 void ReadSettingsRows(lua_State* L, const std::string& label, std::vector<SetRow>& rows) {
     rows.clear();
     if (!lua_istable(L, -1))
@@ -50,24 +68,7 @@ void ReadSettingsRows(lua_State* L, const std::string& label, std::vector<SetRow
         const int position = static_cast<int>(i);
         lua_rawgeti(L, root.Index(), position);
         if (!lua_istable(L, -1)) root.Fail("expected a table, got " + std::string(luaL_typename(L, -1)), nullptr, position);
-        {
-            const Ui::ScriptResult r(root, nullptr, position);
-            r.Fields({"id", "label", "hint", "value", "kind", "enabled", "dec", "inc"});
-            SetRow row;
-            r.String(row.id, "id");
-            r.String(row.label, "label");
-            r.String(row.hint, "hint", "");
-            r.String(row.value, "value", "");
-            std::string kind;
-            r.String(kind, "kind", "stepper");
-            bool known = false;
-            row.kind = KindOf(kind, known);
-            if (!known) r.Fail("expected stepper, switch, primary, secondary or note", "kind");
-            row.enabled = r.Bool("enabled", true);
-            row.dec = r.Bool("dec", true);
-            row.inc = r.Bool("inc", true);
-            rows.push_back(std::move(row));
-        }
+        rows.push_back(Session::ReadSettingsRow(Ui::ScriptResult(root, nullptr, position)));
         lua_pop(L, 1);
     }
 }
@@ -94,19 +95,22 @@ std::vector<UiTabName> Session::SetTabsUi() {
 
 std::vector<UiTabName> Session::SettingsTabNames() { return SetTabsUi(); }
 
-std::vector<SetRow> Session::SettingsRows() {
-    std::vector<SetRow> rows;
-    const std::string label = "rows(" + std::to_string(settingsTab) + ")";
-    CallUiScript("settings", label, [&](Lua::Tables& set, int table) {
+bool Session::CallSettingsScript(const std::string& entry, const std::string& label, const std::vector<UiArg>& args,
+                                 std::vector<SetRow>& rows) {
+    return CallUiScript("settings", label, [&](Lua::Tables& set, int table) {
         rows.clear();
         lua_State* L = set.lua.lua_state();
-        lua_getfield(L, table, "rows");
-        if (!lua_isfunction(L, -1)) throw Lua::Error("no function \"rows\"");
+        lua_getfield(L, table, entry.c_str());
+        if (!lua_isfunction(L, -1)) throw Lua::Error("no function \"" + entry + "\"");
         lua_rawgeti(L, LUA_REGISTRYINDEX, set.viewRef);
-        lua_pushnumber(L, settingsTab);
-        Call(L, 2);
+        Call(L, 1 + Ui::PushArgs(L, args.data(), static_cast<int>(args.size())));
         ReadSettingsRows(L, label, rows);
     });
+}
+
+std::vector<SetRow> Session::SettingsRows() {
+    std::vector<SetRow> rows;
+    CallSettingsScript("rows", "rows(" + std::to_string(settingsTab) + ")", {UiArg(settingsTab)}, rows);
     return rows;
 }
 

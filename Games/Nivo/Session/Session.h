@@ -771,6 +771,12 @@ public:
     std::vector<UiTabName> SetTabsUi();
     std::vector<UiTabName> SettingsTabNames();
     std::vector<SetRow> SettingsRows();
+    // settings.<entry>(v, args...) through the UI gate, its list read into rows; false when no set
+    // answered.
+    bool CallSettingsScript(const std::string& entry, const std::string& label, const std::vector<UiArg>& args,
+                            std::vector<SetRow>& rows);
+    // One row table of that list (the reader's field checks and defaults).
+    static SetRow ReadSettingsRow(const Ui::ScriptResult& row);
     void SettingsStep(const std::string& row, int32_t delta);
     void SelectSettingsTab(int32_t index);
     void OpenSettings();
