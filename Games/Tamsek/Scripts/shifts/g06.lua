@@ -5,7 +5,7 @@ return {
   restaurant = "grill",
   seed = 53486,
   recipes = { "hawawshi", "ful_sandwich", "tea", "pickles" },
-  customer_types = { "regular", "rider", "office" },
+  customer_types = { "regular", "rider", "office", "elder", "student", "scarf" },
   brief = "The busiest grill night. Clear it to open endless service.",
   intro = { "Pickles are ready in their jar." },
   profiles = {
@@ -30,7 +30,7 @@ return {
       revenue3 = 80,
     },
     [4] = {
-      layout = "grill",
+      layout = "feast",
       max_orders = 5,
       max_items = 3,
       arrival_scale = 1.8,

@@ -1,0 +1,7 @@
+#include "Games/Tamsek/Tests/Capture.h"
+
+namespace Tamsek {
+
+bool RunStoreCapture(const Vorn::Games::GameSpec&) { return false; }
+
+}  // namespace Tamsek
