@@ -6,6 +6,7 @@
 #include <epoxy/gl.h>
 #include <imgui.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <stdexcept>
@@ -34,6 +35,19 @@ bool WritePpm(const std::string& path, int width, int height, const std::vector<
     return bool(out);
 }
 
+void FitWindow(GLFWwindow* window, int width, int height) {
+    if (!window) return;
+    glfwSetWindowSize(window, width, height);
+    for (int i = 0; i < 200; ++i) {
+        glfwPollEvents();
+        int w = 0, h = 0;
+        glfwGetFramebufferSize(window, &w, &h);
+        if (w == width && h == height) break;
+        glfwWaitEventsTimeout(0.005);
+    }
+    glfwPollEvents();
+}
+
 namespace HandsOnCapture {
 
 namespace {
@@ -48,6 +62,7 @@ void StartTourShift(Session& session, const std::string& shift, int32_t chefs) {
     session.StartShift();
     session.introTip = -1;
     session.sim->clockHeld = 0;
+    ShowScreen(session, int(Screen::Play));
     session.PlanTour();
     for (int32_t i = 0; i < chefs && i < kSeats; ++i) {
         Chef& c = session.sim->chefs[size_t(i)];
@@ -67,6 +82,12 @@ void StartTourShift(Session& session, const std::string& shift, int32_t chefs) {
                                     S("assembly", A::Hold, 1.1f), S("window", A::Serve)};
     if (chefs >= 3) session.drivers[2].route = {S("trash", A::Visit)};
     if (chefs >= 4) session.drivers[3].route = {S("rack_rolls", A::Visit)};
+}
+
+void ShowScreen(Session& session, int screen) {
+    session.screen = Screen(screen);
+    session.lastSeenScreen = session.previousScreen = Screen(screen);
+    session.screenChangedAt = session.clock - 100;
 }
 
 void AdvanceTour(Session& session, int32_t steps) {
@@ -101,12 +122,10 @@ StoreCapture::StoreCapture(Session& s, GLFWwindow* w, const std::string& f, cons
 
 StoreCapture::~StoreCapture() = default;
 
-void StoreCapture::WriteShot(const std::string& name, bool hud, int w, int h) {
+void StoreCapture::WriteShot(const std::string& name, bool hud, int fullWidth, int fullHeight) {
+    const int w = std::max(8, int(float(fullWidth) * sizeScale)), h = std::max(8, int(float(fullHeight) * sizeScale));
     io->DisplaySize = ImVec2(float(w), float(h));
-    if (window) {
-        glfwSetWindowSize(window, w, h);
-        glfwPollEvents();
-    }
+    FitWindow(window, w, h);
     for (int pass = 1; pass <= 3; ++pass) {
         post->Begin(w, h);
         session.RenderWorld(w, h);
@@ -195,6 +214,10 @@ bool RunStoreCapture(const Vorn::Games::GameSpec& spec) {
     const std::string filter = Vorn::Util::GetEnvOr("PIM_STORE_CAPTURE_FILTER", "");
     fs::create_directories(folder);
     GLFWwindow* window = glfwGetCurrentContext();
+    if (window) {
+        glfwSetWindowAttrib(window, GLFW_DECORATED, GLFW_FALSE);
+        glfwSetWindowPos(window, 0, 0);
+    }
     ImGuiContext* context = ImGui::CreateContext();
     ImGuiIO& io = ImGui::GetIO();
     io.IniFilename = nullptr;
@@ -217,6 +240,7 @@ bool RunStoreCapture(const Vorn::Games::GameSpec& spec) {
         session.tourKind = 2;
         StoreCapture capture(session, window, folder, filter);
         capture.StoreShots();
+        capture.HandsOnShots(Vorn::Util::GetEnvOr("PIM_COOKING_MOTION_CAPTURE", ""));
     }
     return true;
 }

@@ -23,6 +23,9 @@ namespace Tamsek {
 
 class Session;
 
+// Resizes the window and waits (briefly) until its framebuffer has that size.
+void FitWindow(GLFWwindow* window, int width, int height);
+
 // "P6\n<w> <h>\n255\n" and the rows top first from a bottom-up read-back; false when the file
 // could not be written whole.
 bool WritePpm(const std::string& path, int width, int height, const std::vector<uint8_t>& bottomUpRgb);
@@ -35,6 +38,10 @@ public:
     void WriteShot(const std::string& name, bool hud, int width, int height);
     // The numbered store shots, in order.
     void StoreShots();
+    // The hands-on review shots, or the cooking-motion frames when `motion` is "salad" or "1".
+    void HandsOnShots(const std::string& motion);
+    // Every shot's size is multiplied by this (tests take small shots).
+    float sizeScale = 1.0f;
 
     ImGuiIO* io = nullptr;
     GLFWwindow* window = nullptr;
@@ -52,6 +59,14 @@ namespace HandsOnCapture {
 void StartTourShift(Session& session, const std::string& shift, int32_t chefs);
 // n tour steps of 1/60 s: drivers, two ticks, toasts and the animation clock.
 void AdvanceTour(Session& session, int32_t steps);
+// The last station of that definition, loaded with one unit of its ingredient by the chef.
+int32_t LoadStation(Session& session, const std::string& def, int32_t chef);
+// Chef 0 in front of the station, interacting once.
+void MoveChefTo(Session& session, int32_t station);
+// The session reads the simulated devices, and the kitchen ticks once with what they gave.
+void InputStep(Session& session);
+// Shows the screen as if it had been up for a while (no fade from the one before).
+void ShowScreen(Session& session, int screen);
 }  // namespace HandsOnCapture
 
 bool RunStoreCapture(const Vorn::Games::GameSpec& spec);

@@ -23,6 +23,7 @@
 #include "Games/Tamsek/Data/Sound/CueObserver.h"
 #include "Games/Tamsek/Data/Sound/SoundCatalog.h"
 #include "Games/Tamsek/Menus/UI/Text.h"
+#include "Games/Tamsek/Capture/StoreCapture.h"
 #include "Games/Tamsek/Session/Session.h"
 #include "Games/Tamsek/Tests/Capture.h"
 
@@ -572,8 +573,7 @@ bool RunTrailerCapture(const Vorn::Games::GameSpec& spec) {
     GLFWwindow* window = glfwGetCurrentContext();
     if (window) {
         glfwSetWindowAttrib(window, GLFW_DECORATED, GLFW_FALSE);
-        glfwSetWindowSize(window, 1920, 1080);
-        glfwPollEvents();
+        FitWindow(window, 1920, 1080);
     }
     Vorn::Present::SetSwapInterval(0);
     ImGuiContext* context = ImGui::CreateContext();
