@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Games/Tamsek/Capture/StoreCapture.h"
+#include "Games/Tamsek/Menus/UI/Text.h"
 #include "Games/Tamsek/Session/SessionTestSupport.h"
 
 using namespace Tamsek;
@@ -73,4 +74,69 @@ TEST_F(StoreShots, ShotFileProvenanceFilterAndAFailedWrite) {
               "file\tshift\tplayers\ttick\tserved\torders\thud\n"
               "tiny-hud\tb01\t1\t" + tick + "\t0\t" + std::to_string(session->sim->WaitingCount()) + "\t1\n"
               "tiny-bare\tb01\t1\t" + tick + "\t0\t" + std::to_string(session->sim->WaitingCount()) + "\t0\n");
+}
+
+namespace {
+
+std::vector<std::string> ShotNames(const std::string& provenance) {
+    std::vector<std::string> names;
+    size_t at = provenance.find('\n') + 1;
+    while (at < provenance.size()) {
+        const size_t end = provenance.find('\n', at);
+        names.push_back(provenance.substr(at, provenance.find('\t', at) - at));
+        at = end + 1;
+    }
+    return names;
+}
+
+}  // namespace
+
+TEST_F(StoreShots, EveryShotInOrderWithItsGesturesChecked) {
+    {
+        StoreCapture capture(*session, nullptr, out.Path().string(), "");
+        capture.sizeScale = 0.25f;  // big enough for the interface to lay out its buttons
+        capture.StoreShots();
+        capture.HandsOnShots("");
+    }
+    const std::vector<std::string> expected = {
+        "01-first-tea", "02-service-window", "03-breakfast-for-two", "04-four-chefs", "08-arabic-kitchen",
+        "keyart-kitchen", "05-preparing-ful", "06-koshary", "07-patio", "qa-hands-on-lobby",
+        "qa-hands-on-lobby-arabic", "qa-hands-on-discovery", "qa-hands-on-discovery-arabic", "qa-hands-on-badges",
+        "qa-hands-on-get-ready", "qa-hands-on-two-chefs", "qa-hands-on-arabic", "qa-hands-on-cut-feedback",
+        "qa-hands-on-stir-feedback", "qa-pixel-online-ful", "qa-pixel-online-ful-arabic", "qa-pixel-local-four-slots",
+        "qa-hands-on-full-bonus", "qa-hands-on-full-bonus-arabic", "qa-hands-on-room", "qa-hands-lesson-ingredients",
+        "qa-hands-lesson-ingredients-arabic", "qa-hands-lesson-load", "qa-hands-lesson-start", "qa-hands-lesson-hold",
+        "qa-hands-lesson-input", "qa-hands-lesson-input-arabic", "qa-hands-lesson-complete",
+        "qa-hands-lesson-complete-arabic", "qa-pixel-sauce-pad", "qa-pixel-sauce-arabic", "qa-pixel-pause",
+        "qa-pixel-leave-hover", "qa-pixel-leave-press", "qa-pixel-leave-release", "qa-pixel-return-to-kitchen"};
+    const std::string provenance = ReadBytes(out / "provenance.tsv");
+    EXPECT_EQ(ShotNames(provenance), expected);
+    for (const std::string& name : expected) EXPECT_TRUE(fs::exists(out / (name + ".ppm"))) << name;
+    EXPECT_NE(provenance.find("\nkeyart-kitchen\tb03\t4\t"), std::string::npos);
+    EXPECT_NE(provenance.find("\n07-patio\tq03\t2\t"), std::string::npos);
+    EXPECT_EQ(UI::Language, 0);
+}
+
+TEST_F(StoreShots, SaladMotionFramesComeFromThreeScoredKeyPresses) {
+    {
+        StoreCapture capture(*session, nullptr, out.Path().string(), "motion-");
+        capture.sizeScale = 0.03f;
+        capture.HandsOnShots("salad");
+    }
+    const std::vector<std::string> names = ShotNames(ReadBytes(out / "provenance.tsv"));
+    ASSERT_EQ(names.size(), 171u);
+    EXPECT_EQ(names.front(), "motion-salad_board-0000");
+    EXPECT_EQ(names.back(), "motion-salad_board-0170");
+    EXPECT_FALSE(fs::exists(out / "qa-hands-on-lobby.ppm"));
+    EXPECT_FALSE(fs::exists(out / "qa-hands-on-discovery.ppm"));
+}
+
+TEST_F(StoreShots, AShiftWithoutTheStationStopsTheRun) {
+    std::string message;
+    try {
+        HandsOnCapture::LoadStation(*session, "pot_sauce", 0);  // b01 has none
+    } catch (const std::exception& e) {
+        message = e.what();
+    }
+    EXPECT_EQ(message, "Missing Hands-On capture station");
 }
