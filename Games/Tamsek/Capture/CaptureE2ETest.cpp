@@ -58,6 +58,19 @@ TEST(TrailerCapture, UnsafeFolderEndsTheRunBeforeAnythingIsMade) {
     EXPECT_FALSE(fs::exists(out));
 }
 
+TEST(TrailerCapture, NoEncoderOnThePathIsOneClearFailure) {
+    TempDir dir("tamsek-trailer-noffmpeg");
+    const fs::path out = dir / "clips";
+    ProcessOptions options;
+    options.env["TAMSEK_TRAILER_DIR"] = out.string();
+    options.env["TAMSEK_TRAILER_REHEARSE"] = std::nullopt;
+    options.env["PATH"] = dir.Path().string();
+    const auto result = RunVorn({"--self-test"}, options);
+    EXPECT_EQ(result.exitCode, 1) << result.out << result.err;
+    EXPECT_NE(result.out.find("  FAIL exception: Could not start capture encoder\n"), std::string::npos) << result.out;
+    EXPECT_FALSE(fs::exists(out / "made-with.mp4"));
+}
+
 TEST(StoreCapture, FilteredRunWritesOnlyTheKitchenShots) {
     TempDir dir("tamsek-store-e2e");
     const fs::path out = dir / "store";
@@ -72,6 +85,7 @@ TEST(StoreCapture, FilteredRunWritesOnlyTheKitchenShots) {
     ASSERT_NE(arabic, std::string::npos) << result.out;
     ASSERT_NE(keyart, std::string::npos) << result.out;
     EXPECT_LT(arabic, keyart);
+    EXPECT_NE(result.out.find("Store capture: qa-pixel-return-to-kitchen\n", keyart), std::string::npos) << result.out;
     EXPECT_EQ(result.out.find("Store capture: 01-first-tea"), std::string::npos);
     EXPECT_FALSE(fs::exists(out / "01-first-tea.ppm"));
     EXPECT_EQ(fs::file_size(out / "keyart-kitchen.ppm"), 6220817u);

@@ -330,6 +330,21 @@ void TrailerCapture::RecordClip(const std::string& clip, float seconds, float zo
 
     Vorn::Loading::LoadingScreen& loading = Vorn::Loading::LoadingScreen::Instance();
     if (mode == 3) {
+        // One unshown frame first, so that nothing loaded on first use counts as loading work.
+        const float clock = session.renderer.time;
+        ImGui::GetIO().DisplaySize = ImVec2(float(width), float(height));
+        ImGui_ImplOpenGL3_NewFrame();
+        ImGui::NewFrame();
+        post->Begin(width, height);
+        session.RenderWorld(width, height);
+        post->End(width, height);
+        Vorn::Window::BindScreenFramebuffer();
+        session.DrawUi();
+        ImGui::Render();
+        if (ImDrawData* data = ImGui::GetDrawData(); data && data->Valid) ImGui_ImplOpenGL3_RenderDrawData(data);
+        if (crt) overlay->Draw(width, height, 1.0f);
+        Vorn::Window::BindScreenFramebuffer();
+        session.renderer.time = clock;
         const fs::path timing = fs::path(folder) / "loading-preview.ini";
         std::ofstream(timing, std::ios::binary | std::ios::trunc) << "ticks=120\n";
         Vorn::Loading::LoadingConfig config;
