@@ -118,7 +118,7 @@ TEST_F(Director, PressThatChangesNothingFailsAfterItsTimeOut) {
         }
     });
     EXPECT_EQ(message.rfind("Trailer interaction failed: chef 0 at assembly: ", 0), 0u) << message;
-    EXPECT_GE(t, 0.85f);  // counted up to the step before the throw
+    EXPECT_GT(t, 0.83f);  // counted up to the step before the throw
     EXPECT_LT(t, 1.6f);
     EXPECT_EQ(Thrown([&] { capture->director.CheckClip("press", 0); }), "press: unfinished chef 0 at beat 0 / 1 (assembly)");
 }

@@ -73,11 +73,10 @@ end
 add {
   id = "house", width = 10, height = 10, exterior = true,
   island_south = { "pantry_tea", "pantry_rice", "pantry_pasta", "pantry_lentils", "pantry_molokhia", "pantry_pudding" },
-  island_north = { "pantry_sauce", "pantry_onions", "pantry_ful", "pantry_salad", "rack_dessert" },
+  island_north = { "pantry_sauce", "pantry_onions", "pantry_ful", "pantry_salad", "rack_dessert", "pantry_kofta" },
   west = { "pot_rice", "pot_pasta", "pot_lentils", "pot_sauce", "fryer_onions", "pot_ful", "salad_board",
            "pantry_falafel" },
-  north = { "fryer_falafel", "pantry_filling", "tray_filling", "oven", "pantry_pickles", "jar_pickles", "kettle",
-            "pantry_kofta" },
+  north = { "fryer_falafel", "pantry_filling", "tray_filling", "oven", "pantry_pickles", "jar_pickles", "kettle" },
   east = { "rack_cups", "rack_bowls_s", "rack_rolls", "jar_dessert", "grill_kofta", "pot_molokhia" },
   south = { "rack_loaves", "rack_sides", "rack_cans", "assembly", "window", "counter_a", "trash", "rack_plates" },
   tables = { { 12.8, 3.0 }, { 12.8, 5.5 } },
@@ -89,7 +88,7 @@ add {
   id = "breakfast", width = 10, height = 7,
   west = { "pantry_tea", "kettle", "rack_cups", "pantry_ful", "pot_ful" },
   north = { "rack_rolls", "pantry_salad", "salad_board", "pantry_falafel", "fryer_falafel", "rack_cans" },
-  south = { "counter_a", "assembly", false, false, "window", false, "trash" },
+  south = { false, "counter_a", false, "assembly", false, "window", false, "trash" },
 }
 
 -- Koshary: the five-part bowl, plus tea, ful and salad.
