@@ -355,6 +355,7 @@ void TrailerCapture::RecordClip(const std::string& clip, float seconds, float zo
         config.timingFile = timing;
         config.redrawInterval = 1.0 / 30.0;
         config.seed = 20261021;
+        config.fixedClearStep = 1.0 / 30.0;  // the wall falls in video time, however slow a frame renders
         loading.Start(config);
     }
     const auto fail = [&](const std::string& message) {

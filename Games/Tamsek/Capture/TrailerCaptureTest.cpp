@@ -95,3 +95,12 @@ TEST_F(Recording, MissingEncoderIsAClearError) {
     EXPECT_EQ(message, "Could not start capture encoder");
     EXPECT_FALSE(fs::exists(out / "chef-style.mp4"));
 }
+
+TEST_F(Recording, LoadingPreviewCountsItsWorkAndClears) {
+    capture->onlyClips = {"made-with"};
+    capture->RecordAll();
+    const std::string timing = Vorn::Testing::ReadBytes(out / "loading-preview.ini");
+    // 120 work units over the first 30 frames, and the one the screen's finish counts itself.
+    EXPECT_NE(timing.find("ticks=121\n"), std::string::npos) << timing;
+    EXPECT_NE(Lines("capture-checks.tsv").find("made-with\t84\t0\t"), std::string::npos);
+}
