@@ -43,13 +43,15 @@ void Session::ToFrame() {
             QueueGlyph(glyph, x, y, size, colour);
         };
         f.hooks.layoutScreen = [this] {
-            if (screen == "chapters") LayoutChapters();
+            if (screen == "settings") LayoutSettings();
+            else if (screen == "chapters") LayoutChapters();
             else if (screen == "hearth") LayoutHearth();
             else if (screen == "trophies") LayoutTrophies();
             else if (screen == "board") LayoutBoard();
         };
         f.hooks.drawScreen = [this] {
-            if (screen == "chapters") DrawChapters();
+            if (screen == "settings") DrawSettings();
+            else if (screen == "chapters") DrawChapters();
             else if (screen == "hearth") DrawHearth();
             else if (screen == "trophies") DrawTrophies();
             else if (screen == "board") DrawBoard();

@@ -18,8 +18,6 @@ namespace Nivo {
 
 using Vorn::Canvas2D::Paint;
 
-void Session::CloseSettings() { ShowCard(returnScreen.empty() ? "title" : returnScreen); }
-void Session::OpenSettings() { ShowCard("settings"); }
 
 void Session::BuildTitleCamp() {
     RunConfig config;
