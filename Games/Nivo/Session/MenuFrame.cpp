@@ -38,8 +38,13 @@ void Session::ToFrame() {
         f.hooks.chapterArt = [this](Vorn::Canvas2D::Context&, int picture, double x, double y, double w, double h, double t) {
             DrawChapterArt(picture, x, y, w, h, t);
         };
+        f.hooks.layoutScreen = [this] {
+            if (screen == "title") LayoutTitle();
+        };
         f.hooks.drawScreen = [this] {
-            if (screen == "trophies") {
+            if (screen == "title") {
+                DrawTitle();
+            } else if (screen == "trophies") {
                 LayoutTrophies();
                 DrawTrophies();
             } else if (screen == "board") {
@@ -155,8 +160,6 @@ void Session::DrawMenuScreens() {
 }
 
 void Session::DrawNotices(double dt) {
-    menus.hudLaidOut = false;
-    menus.hudSlotY = -1;
     menus.DrawNotices(dt);
 }
 

@@ -1,5 +1,4 @@
-// The screens in their least form: the title camp is an attract run, the
-// world draw paints the sky, the furnace, buildings, trees and people with the camp painters,
+// The screens in their least form: the world draw paints the sky, the furnace, buildings, trees and people with the camp painters,
 // the other passes draw nothing, banners and toasts are queued records. The screens' own code replaces this file.
 #include <algorithm>
 #include <cmath>
@@ -60,17 +59,6 @@ void Session::StartGame(int32_t seed, bool attract, const RunConfig& config) {
 void Session::CloseSettings() { ShowCard(returnScreen.empty() ? "title" : returnScreen); }
 void Session::OpenSettings() { ShowCard("settings"); }
 
-void Session::BuildTitleCamp() {
-    RunConfig config;
-    StartGame(static_cast<int32_t>(rng() % 100000) + 1, true, config);
-}
-
-void Session::StepTitleCamp(double dt) {
-    if (simLive && !rulesFailed) StepSim(dt);
-    // An attract run that ends gives way to a fresh camp.
-    if (simLive && sim.result != 0) BuildTitleCamp();
-}
-
 void Session::HandleSimEvents() {
     for (const SimEvent& e : sim.events) {
         if (e.kind < 0 || e.kind >= kEvCount) continue;
@@ -98,7 +86,6 @@ double Session::Darkness() const {
 double Session::UiZoom() const { return 1.0; }
 
 void Session::DrawMenus() {}
-void Session::DrawHud(double) {}
 void Session::DrawPauseScreen() {}
 
 void Session::DrawWorld() {

@@ -32,6 +32,7 @@
 #include "Games/Nivo/Data/RunConfig.h"
 #include "Games/Nivo/Screens/Menus.h"
 #include "Games/Nivo/Screens/Pictures.h"
+#include "Games/Nivo/Screens/RunScreens.h"
 #include "Games/Nivo/Session/Board.h"
 #include "Games/Nivo/Session/RunSave.h"
 #include "Games/Nivo/Session/Stats.h"
@@ -77,6 +78,12 @@ struct MedalChoice {
 MedalChoice ReadMedal(const std::string& text);
 
 
+
+// One panel of the in-run HUD as it was laid out this frame, in UI pixels.
+struct HudSlot {
+    std::string name;
+    double x = 0, y = 0, w = 0, h = 0;
+};
 
 class Session : public IGame {
 public:
@@ -288,7 +295,7 @@ public:
     void HandleSimEvents();
     void UpdateCamera(double dt);
     void DrawMenus();
-    void DrawHud(double dt);
+    void DrawHud();
     void DrawWorld();
     void DrawPauseScreen();
     void DrawMenuScreens();
@@ -297,6 +304,38 @@ public:
     void PushToast(const std::string& key, const std::string& title, const std::string& text, int32_t icon);
     double Darkness() const;
     double UiZoom() const;
+    // The in-run HUD, the rescue-game buttons and the title (Games/Nivo/Screens: HudLayout.cpp,
+    // HudPaint.cpp, RescueButtons.cpp, TitleCamp.cpp, Title.cpp).
+    void LayoutHud(double dt);
+    double HudScale() const;
+    // The view in UI units: the framebuffer over the canvas scale (the zoom included).
+    double UiW() const { return ratio > 0 ? fbW / ratio : viewW; }
+    double UiH() const { return ratio > 0 ? fbH / ratio : viewH; }
+    double CentreHudBox(double width) const;
+    bool FitObjective(double width);
+    bool AskChipText(std::string& text, std::string& shorter, int32_t& icon, bool& done);
+    void MeasureBanner(double textWidth, double scale, bool shortView);
+    double PlaceBanner(double stackTop, double stackBottom, double top, double room, bool& collides);
+    void PaintHudPanel(double x, double y, double w, double h, const Vorn::Canvas2D::Rgba& border);
+    void DrawInstaCard();
+    void ButtonPadHint(int32_t hint, const Menus::Button& button);
+    void TitleBuildPad(int32_t pad);
+    int32_t TitleNearestTree(double x, double y) const;
+    void LayoutTitle();
+    void CallTitleScript(Lua::Tables& set, int table);
+    void DrawTitle();
+    void DrawTitleTile(const Menus::Button& b, const Menus::UiTitleTile& tile, bool lit, bool pressedNow);
+    Menus::HudLayout hudLayout;
+    std::string objectiveText;  // the objective line the HUD shows
+    std::string objectiveShown;
+    double objectiveAge = 1, objectiveAlert = 0;
+    bool objectiveAlertOn = false;
+    // Written by the in-run HUD before the world is drawn: its bottom in framebuffer pixels and
+    // its panels, which the world labels keep clear of.
+    double hudBottomPx = 0;
+    std::vector<HudSlot> hudSlots;
+    Menus::UiTitle uiTitle;
+    Menus::TitleLayout titleLayout;
     // The front notice's full-size height (0 with no notice).
     double NoticeHeight();
     // The menu frame (MenuFrame.cpp): the current screen's or card's buttons, the cards, the
@@ -311,6 +350,9 @@ public:
     void HearthBrowse(int32_t step);
     // The fixed stick's centre and its radius B.
     void StickCentre(double& x, double& y, double& radius) const;
+    // A key or pad glyph (a Vorn::Input::KeyName code) with its box's top-left at (x, y) and text
+    // size `size` in the current UI space, colour 0xAABBGGRR; drawn over the frame by DrawUi.
+    void QueueGlyph(int32_t glyph, double x, double y, double size, uint32_t colour);
 
     // Pictures (Pictures.cpp).
     using HItem = ::Nivo::HItem;

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <iostream>
 
+#include "Engine/App/AppShell.h"
 #include "Engine/Platform/Input.h"
 #include "Games/Nivo/Simulation/Rounds.h"
 #include "Games/Nivo/Data/Field.h"
@@ -59,7 +60,15 @@ void Session::Update(float givenDt, const Vorn::Input::PlayerInput&, bool) {
     if (GLFWwindow* window = glfwGetCurrentContext()) {
         int w = 0, h = 0;
         glfwGetFramebufferSize(window, &w, &h);
-        if (w > 0 && h > 0) SetViewport(w, h);
+        if (w > 0 && h > 0) {
+            SetViewport(w, h);
+            // The safe area's insets in view units: top, right, bottom, left.
+            const Vorn::Window::SafeArea a = Vorn::Window::SafeAreaInsets(window);
+            insets[0] = a.y / ratio;
+            insets[1] = std::max(0.0, (w - a.x - a.width) / ratio);
+            insets[2] = std::max(0.0, (h - a.y - a.height) / ratio);
+            insets[3] = a.x / ratio;
+        }
     }
     const double dt = std::min(static_cast<double>(givenDt), 0.1);
     frameDt = dt;
@@ -301,6 +310,11 @@ void Session::RenderWorld(int width, int height) {
     SetViewport(width, height);
     canvas.Begin(width, height, -1, 1.0);
     Ui::CutTexts.clear();
+    hudSlots.clear();
+    hudLayout.laidOut = false;
+    hudLayout.noticeY = -1;
+    menus.hudLaidOut = false;
+    menus.hudSlotY = -1;
     if (!medal.empty()) {
         canvas.SetTransform(ratio, 0, 0, ratio, 0, 0);
         DrawMedal();
@@ -316,17 +330,23 @@ void Session::RenderWorld(int width, int height) {
     if ((mode == 4 || mode == 5 || (mode == 2 && pauseFromRound)) && roundActive) {
         canvas.ResetTransform();
         RenderRescue(prevClock);
+        if (mode == 4) {
+            ZoomSpace zoom(*this);
+            DrawInstaCard();
+        }
     } else {
         const bool menuScreen = screen == "hearth" || screen == "trophies" || screen == "board" || screen == "settings" ||
                                 screen == "chapters";
         const bool withHud = mode != 0 && hud && !menuScreen;
+        // The HUD is laid out before the world (whose labels keep clear of it) and painted after.
         if (withHud) {
             ZoomSpace zoom(*this);
-            DrawHud(frameDt);
+            LayoutHud(frameDt);
         }
         DrawWorld();
         if (withHud) {
             ZoomSpace zoom(*this);
+            DrawHud();
             DrawPauseScreen();
         }
     }
