@@ -535,6 +535,7 @@ void Frame::DrawMenuScreens() {
     if (full) {
         ReadyCanvas(true);
         if (hooks.drawScreen) hooks.drawScreen();
+        if (scrollLayered) MaskScrollEdges();  // a painter that stopped between the two calls
         entranceOffset = 0;
         ReadyCanvas();
         return;

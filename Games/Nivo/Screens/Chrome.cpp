@@ -250,6 +250,37 @@ void Frame::ScrollToSelected() {
     view.scroll = std::clamp(view.scroll, 0.0, view.maxScroll);
 }
 
+void Frame::BeginScroll() {
+    if (!canvas) return;
+    if (!scrollLayered) canvas->BeginLayer();
+    scrollLayered = true;
+    ReadyCanvas(true);
+}
+
+void Frame::MaskScrollEdges() {
+    if (!canvas) return;
+    Context& c = *canvas;
+    if (scrollLayered) {
+        // Erase what lies above and below the view, in the plain UI space the view is given in.
+        ReadyCanvas(true);
+        c.SetCompositeMode(2);
+        c.SetFillStyle(Paint::Solid(Rgba::Floats(0, 0, 0, 1)));
+        c.FillRect(0, 0, W, view.top);
+        c.FillRect(0, view.top + view.h, W, H - view.top - view.h + 1);
+        c.SetCompositeMode(0);
+        c.Flush();
+        c.EndLayer();
+        c.CompositeLayer(EntryProgress());
+        scrollLayered = false;
+    }
+    ReadyCanvas(true);
+    if (view.maxScroll > 0) {
+        const double length = std::max(36.0, view.h * view.h / (view.h + view.maxScroll));
+        const double y = view.top + (view.h - length) * std::clamp(view.scroll, 0.0, view.maxScroll) / view.maxScroll;
+        FillRound(c, view.x + view.w + 4, y, 4, length, 2, Rgba::Floats(Ui::Paper.r, Ui::Paper.g, Ui::Paper.b, 0.5f));
+    }
+}
+
 int NeighbourIn(const std::vector<Button>& list, int current, int dx, int dy) {
     if (list.empty()) return -1;
     if (current < 0 || current >= static_cast<int>(list.size())) return 0;

@@ -385,5 +385,65 @@ TEST_F(MenuFrameTest, TheCardIsPaintedOverTheCardVeil) {
     EXPECT_NEAR(paper.b, 0xF0, 2);
 }
 
+TEST_F(MenuFrameTest, ScrolledContentIsCutToTheViewFadedAndGivenItsBar) {
+    f.W = W;
+    f.H = H;
+    f.view = {50, 100, 400, 150, 150, 300};
+    const auto white = Vorn::Canvas2D::Rgba::FromHex("#FFFFFF", 1), red = Vorn::Canvas2D::Rgba::FromHex("#FF0000", 1);
+    auto frame = [&] {
+        Render([&](Vorn::Canvas2D::Context& c) {
+            f.ReadyCanvas();
+            c.SetFillStyle(Vorn::Canvas2D::Paint::Solid(white));
+            c.FillRect(0, 0, W, H);
+            f.BeginScroll();
+            // Content runs past the view on both sides.
+            c.SetFillStyle(Vorn::Canvas2D::Paint::Solid(red));
+            c.FillRect(0, 0, W, H);
+            f.MaskScrollEdges();
+            f.entranceOffset = 0;
+        });
+    };
+    f.reducedMotion = true;
+    frame();
+    EXPECT_FALSE(f.scrollLayered);
+    for (int y : {10, 95, 255, 350}) EXPECT_EQ(Device(300, y).g, 255) << "nothing of the content at y " << y;
+    for (int y : {105, 175, 245}) {
+        const Testing::Px in = Device(300, y);
+        EXPECT_EQ(in.r, 255);
+        EXPECT_EQ(in.g, 0) << y;
+    }
+    // The thumb beside the view (over the content there): 50 long (150^2 / 450), halfway down the
+    // track, paper at one half.
+    const Testing::Px thumb = Device(456, 175);
+    EXPECT_NEAR(thumb.g, 0xFC / 2, 3);
+    EXPECT_NEAR(thumb.b, 0xF0 / 2, 3);
+    for (int y : {147, 203}) EXPECT_EQ(Device(456, y).g, 0) << "no thumb at y " << y;
+    EXPECT_GT(Device(456, 153).b, 100);
+    EXPECT_GT(Device(456, 197).b, 100);
+
+    // Scrolled to the end the thumb sits at the bottom of the track.
+    f.view.scroll = 300;
+    frame();
+    EXPECT_GT(Device(456, 245).b, 100);
+    EXPECT_EQ(Device(456, 195).g, 0);
+
+    // Without anything to scroll there is no bar.
+    f.view.maxScroll = 0;
+    frame();
+    EXPECT_EQ(Device(456, 175).g, 0);
+
+    // Mid-entrance the layer goes down at the entrance progress.
+    f.reducedMotion = false;
+    f.screenClock = 0.05;
+    const double p = f.EntryProgress();
+    ASSERT_GT(p, 0.2);
+    ASSERT_LT(p, 0.9);
+    f.entranceOffset = (1 - p) * 14;
+    frame();
+    const Testing::Px faded = Device(300, 175);
+    EXPECT_EQ(faded.r, 255);
+    EXPECT_NEAR(faded.g, 255 * (1 - p), 3);
+}
+
 }  // namespace
 }  // namespace Nivo

@@ -194,6 +194,8 @@ struct Hooks {
     std::function<void(Context&, int picture, double x, double y, double w, double h, double t)> chapterArt;
     std::function<void()> layoutScreen;  // full-screen menus other than the frame's own
     std::function<void()> drawScreen;
+    // Queues a key or pad glyph (box top-left and text size in UI units, colour 0xAABBGGRR).
+    std::function<void(int glyph, double x, double y, double size, uint32_t colour)> glyph;
 };
 
 class Frame {
@@ -237,6 +239,7 @@ public:
     GlideState glide;
     double shownEmbers = -1;
     double entranceOffset = 0;
+    bool scrollLayered = false;  // BeginScroll's content is going into the offscreen layer
 
     // Cards.
     CardContext cardCtx;
@@ -295,6 +298,10 @@ public:
     double LayoutTabs(const std::string& prefix, const std::vector<TabName>& names, double y, double x, double w);
     void DrawTabs(int selected);
     void ScrollToSelected();
+    // The scrolled content of a full menu: drawn into the offscreen layer between the two calls,
+    // then cut to the view, faded in with the entrance and given its scroll bar.
+    void BeginScroll();
+    void MaskScrollEdges();
     int NeighbourButton(int current, int dx, int dy) const;
 
     // Navigation.

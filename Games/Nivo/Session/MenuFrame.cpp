@@ -41,6 +41,9 @@ void Session::ToFrame() {
         f.hooks.layoutScreen = [this] {
             if (screen == "title") LayoutTitle();
         };
+        f.hooks.glyph = [this](int glyph, double x, double y, double size, uint32_t colour) {
+            QueueGlyph(glyph, x, y, size, colour);
+        };
         f.hooks.drawScreen = [this] {
             if (screen == "title") {
                 DrawTitle();

@@ -276,23 +276,10 @@ void Session::RenderCarve(double t) {
             Ember(canvas, x - 5.5 * u - static_cast<double>(n - 1 - i) * 15 * u, y + 13 * u, 5.5 * u, bath.lit[i] != 0, 0);
     });
 
-    const double head = 12 * u + top, G = H - head;
     const double a = noBanner ? 0 : 70 * u * bannerFraction;
-    double R = (noBanner ? 46 : 100) * u + insets[3] + a;
     double P = 0;
-    if (W > 1.15 * H) {
-        const double R2 = insets[3] + a + 14 * u;
-        const double s2 = std::min((G - R2) / 558, (W - 20) / 312);
-        const double room = W - insets[1] - insets[0] - 312 * s2 - 28 * u - 40 * u;
-        if (room >= 200 * u) {
-            P = std::min(room, 340 * u);
-            R = R2;
-        }
-    }
-    const double s = std::max(0.01, std::min((G - R) / 558, (W - 20) / 312));
-    const double x0 = (P > 0 ? (W - 312 * s - 28 * u - P) / 2 + 156 * s : W / 2) - 180 * s;
-    const double y0 = std::max(0.0, (G - R - 558 * s) / 2) + head - 24 * s;
-    bathView = {s, x0, y0, 1, true};
+    bathView = FitTallBoard(top, a, noBanner, P);
+    const double s = bathView.scale, x0 = bathView.x, y0 = bathView.y;
     boardView = bathView;
     const double px = 1 / (s * ratio);
 

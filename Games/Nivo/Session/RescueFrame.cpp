@@ -204,6 +204,27 @@ std::string Session::RescueEyebrow(const std::string& levelEyebrow) {
                                          Num(static_cast<double>(sim.survivors.size())), Str(name), Str(levelEyebrow)});
 }
 
+Session::BoardView Session::FitTallBoard(double top, double banner, bool noBanner, double& panel) const {
+    const double u = UiScale(), W = viewW, H = viewH;
+    const double head = 12 * u + top, G = H - head;
+    double R = (noBanner ? 46 : 100) * u + insets[3] + banner;
+    double P = 0;
+    if (W > 1.15 * H) {
+        const double R2 = insets[3] + banner + 14 * u;
+        const double s2 = std::min((G - R2) / 558, (W - 20) / 312);
+        const double room = W - insets[1] - insets[0] - 312 * s2 - 28 * u - 40 * u;
+        if (room >= 200 * u) {
+            P = std::min(room, 340 * u);
+            R = R2;
+        }
+    }
+    const double s = std::max(0.01, std::min((G - R) / 558, (W - 20) / 312));
+    const double x0 = (P > 0 ? (W - 312 * s - 28 * u - P) / 2 + 156 * s : W / 2) - 180 * s;
+    const double y0 = std::max(0.0, (G - R - 558 * s) / 2) + head - 24 * s;
+    panel = P;
+    return {s, x0, y0, 1, true};
+}
+
 double Session::DrawRescueHeader(const std::string& eyebrow, const std::string& title,
                                  const std::function<void(double, double)>& right) {
     const double s = UiScale(), W = viewW;

@@ -185,8 +185,6 @@ Vorn::Input::PlayerInput Session::TourInput(int tourKind, int) {
     return Vorn::Input::DefaultPlayerInput();
 }
 
-void Session::DrawUi() {}
-
 void Session::DrawDebugRows() {}
 
 void Session::OnSuspend() {

@@ -9,6 +9,7 @@
 //   Seam.cpp           the screens' least forms (the title camp, world draw)
 //   MenuFrame.cpp      the menu frame's session side: cards from ui/cards.lua, notices, navigation
 //   Capture.cpp        capture scenarios in their least form
+//   Glyphs.cpp         the key and pad glyphs queued by painters, drawn over the frame
 //   Games/Nivo/UI      the UI scripts' binding, gate, actions and service callbacks
 #include <algorithm>
 #include <array>
@@ -226,6 +227,10 @@ public:
         double scale = 1, x = 0, y = 0, lane = 1;
         bool valid = false;
     } boardView, bathView;
+    // The scale and origin of a 312 x 558 board under a header ending at top, with a side panel
+    // beside it on a wide screen (its width in panel, 0 for none); banner is the height the
+    // round's banner takes at the bottom.
+    BoardView FitTallBoard(double top, double banner, bool noBanner, double& panel) const;
     int32_t pinFocus = -1;
     bool pointerDown = false, digHeld = false, pressArmed = false;
     double pointerLastX = 0, pointerLastY = 0;
@@ -353,6 +358,12 @@ public:
     // A key or pad glyph (a Vorn::Input::KeyName code) with its box's top-left at (x, y) and text
     // size `size` in the current UI space, colour 0xAABBGGRR; drawn over the frame by DrawUi.
     void QueueGlyph(int32_t glyph, double x, double y, double size, uint32_t colour);
+    struct QueuedGlyph {
+        int32_t glyph = 0;
+        double x = 0, y = 0, size = 0;  // framebuffer pixels
+        uint32_t colour = 0;
+    };
+    std::vector<QueuedGlyph> glyphs;
 
     // Pictures (Pictures.cpp).
     using HItem = ::Nivo::HItem;

@@ -309,6 +309,7 @@ void Session::RenderWorld(int width, int height) {
     if (!graphicsReady) return;
     SetViewport(width, height);
     canvas.Begin(width, height, -1, 1.0);
+    glyphs.clear();  // the glyphs of the frame drawn now; DrawUi drew the last frame's
     Ui::CutTexts.clear();
     hudSlots.clear();
     hudLayout.laidOut = false;
