@@ -2,6 +2,8 @@
 // protocol's failures.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "Engine/Scripting/Sol.h"
 #include "Games/Nivo/Data/Field.h"
 #include "Games/Nivo/Data/Loader.h"
@@ -169,6 +171,47 @@ TEST_F(CardReaderTest, ShippedCardsAllRead) {
     Menus::CardFromScript(L, -1, 0, "end", how, items, buttons, flags);
     EXPECT_EQ(buttons.front().b.id, "next");
     lua_pop(L, 1);
+}
+
+TEST_F(CardReaderTest, TheEndCardReadsTheRunsTrophiesAndTheNextChapter) {
+    lua_State* L = Set().lua.lua_state();
+    const int top = lua_gettop(L);
+    Set().ui.modules.at("cards").push(L);
+    const int cards = lua_gettop(L);
+    Menus::CardRead how;
+    how.canvas = canvas.get();
+    how.set = &Set();
+    how.width = 300;
+    struct Case {
+        const char* view;
+        size_t recapRows;  // 0: no recap item
+        const char* first;
+    } cases[] = {
+        {"{ result = { win = true }, save = { next_chapter = 2 }, run = { trophies = {"
+         " { title = 'Rescuer', sub = 'Milestone', tier = 2, icon = 'person' }, { title = 'A' }, { title = 'B' },"
+         " { title = 'C' } } } }",
+         3, "next"},
+        {"{ result = { win = false }, save = { next_chapter = 9 }, run = { trophies = {} } }", 0, "again"},
+        {"{ result = { win = false }, save = { next_chapter = 0 } }", 0, "next"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(luaL_dostring(L, (std::string("return ") + c.view).c_str()), 0);
+        Menus::CardFromScript(L, cards, lua_gettop(L), "end", how, items, buttons, flags);
+        lua_pop(L, 1);
+        EXPECT_TRUE(flags.recaps);
+        const auto recap = std::find_if(items.begin(), items.end(), [](const CardItem& it) { return it.kind == 10; });
+        EXPECT_EQ(recap == items.end() ? 0 : recap->pairs.size(), c.recapRows) << c.view;
+        if (c.recapRows) {
+            EXPECT_EQ(recap->pairs[0], (std::pair<std::string, std::string>{"Rescuer", "Milestone"}));
+            EXPECT_EQ(recap->tiers[0], 2);
+            EXPECT_EQ(recap->pairs[1].second, "trophy");
+            EXPECT_EQ(recap->recapMore, "+1 more");
+        }
+        ASSERT_FALSE(buttons.empty());
+        EXPECT_EQ(buttons.front().b.id, c.first) << c.view;
+    }
+    EXPECT_EQ(buttons.front().b.label, "Try again") << "a lost run's next is the same chapter again";
+    lua_settop(L, top);
 }
 
 TEST(MenuCalls, FailuresLeaveTheStackAsItWas) {

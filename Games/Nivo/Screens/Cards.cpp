@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Engine/Platform/KeyNames.h"
 #include "Games/Nivo/Art/NivoDraw.h"
 #include "Games/Nivo/Screens/Menus.h"
 
@@ -31,6 +32,50 @@ void StrokeRound(Context& c, double x, double y, double w, double h, double r, c
     c.SetLineWidth(width);
     Draw::RoundRectPath(c, x, y, w, h, r);
     c.Stroke();
+}
+
+// A colour as 0xAABBGGRR.
+uint32_t Packed(const Rgba& c) {
+    const auto byte = [](float v) { return static_cast<uint32_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
+    return byte(c.r) | byte(c.g) << 8 | byte(c.b) << 16 | byte(c.a) << 24;
+}
+
+// A four-pointed twinkle of half-length r.
+void Twinkle(Context& c, double x, double y, double r, const Rgba& colour) {
+    const double k = 0.28 * r;
+    c.SetFillStyle(Paint::Solid(colour));
+    c.BeginPath();
+    c.MoveTo(x, y - r);
+    c.QuadraticCurveTo(x + k, y - k, x + r, y);
+    c.QuadraticCurveTo(x + k, y + k, x, y + r);
+    c.QuadraticCurveTo(x - k, y + k, x - r, y);
+    c.QuadraticCurveTo(x - k, y - k, x, y - r);
+    c.Fill();
+}
+
+// A star won on this card: a pulsing gold glow behind it (steady with motion off).
+void StarGlow(Context& c, double x, double y, double r, double clock, bool still) {
+    const double pulse = still ? 0.5 : 0.5 + 0.5 * std::sin(clock * 4.2);
+    const double outer = r * (1.75 + 0.2 * pulse);
+    Gradient g = Gradient::Radial(x, y, r * 0.4, x, y, outer);
+    g.AddColorStop(0, Alpha(Ui::Gold, 0.45 + 0.2 * pulse));
+    g.AddColorStop(1, Alpha(Ui::Gold, 0));
+    c.SetFillStyle(Paint::FromGradient(g));
+    Draw::FillCircle(c, x, y, outer);
+}
+
+// The six gold sparkles a star throws as it grows in, t seconds after it started.
+void StarSparkles(Context& c, double x, double y, double r, double t) {
+    const double u = std::clamp(t / 0.6, 0.0, 1.0);
+    if (u >= 1) return;
+    const double ease = 1 - (1 - u) * (1 - u);
+    for (int k = 0; k < 6; ++k) {
+        const double a = 0.52 + k * 1.0471975511965976;
+        const double d = r * (1.1 + 1.5 * ease);
+        c.SetGlobalAlpha(1 - u);
+        Twinkle(c, x + std::cos(a) * d, y + std::sin(a) * d, 2 + 3.5 * (1 - u), Ui::Gold);
+    }
+    c.SetGlobalAlpha(1);
 }
 
 CssText Style(int weight, double size, const Rgba& colour, double spacing = 0) {
@@ -438,7 +483,7 @@ void Frame::DrawCard() {
             const double third = w / 3;
             for (int k = 0; k < 3; ++k) {
                 const bool earned = (it.value >> k) & 1, fresh = (it.extra >> k) & 1, lost = (it.lost >> k) & 1;
-                double grow = 1;
+                double grow = 1, since = -1;
                 if (fresh && screen == "end" && !MotionOff()) {
                     const double start = std::max(0.55 + 0.4 * starIndex, 0.22);
                     if (screenClock >= start && startedCues <= starIndex) {
@@ -447,15 +492,27 @@ void Frame::DrawCard() {
                         if (hooks.haptic) hooks.haptic(3);
                     }
                     grow = std::clamp((screenClock - start) / 0.36, 0.0, 1.0);
+                    since = screenClock - start;
                     ++starIndex;
                 }
                 const double cx = x + third * (k + 0.5), cy = y + 16, r = 14 * grow;
                 if (r <= 0.1) continue;
+                if (fresh) StarGlow(c, cx, cy, r, clock, MotionOff());
+                if (since >= 0) StarSparkles(c, cx, cy, 14, since);
                 c.SetGlobalAlpha(lost ? 0.45 : 1);
                 c.SetFillStyle(Paint::Solid(earned ? Ui::HexColour("9C6E22") : Rgb(24, 43, 44, 0.08)));
                 Draw::FillStar(c, cx, cy + 1.5, r, 0);
                 c.SetFillStyle(Paint::Solid(earned ? Ui::Gold : Ui::Line));
                 Draw::FillStar(c, cx, cy, r, 0);
+                if (earned) {
+                    // A small light highlight on the upper left arm.
+                    c.SetFillStyle(Paint::Solid(Rgba::Floats(1, 1, 1, 0.45f)));
+                    Draw::FillEllipse(c, cx - 0.28 * r, cy - 0.3 * r, 0.16 * r, 0.1 * r);
+                }
+                if (fresh) {
+                    const double twinkle = MotionOff() ? 1 : 0.75 + 0.25 * std::sin(clock * 5.3 + k);
+                    Twinkle(c, cx + 0.62 * r, cy - 0.66 * r, 0.36 * r * twinkle, Ui::Paper);
+                }
                 c.SetGlobalAlpha(1);
                 const double lh = h > 55 ? 12.5 : 11.5;
                 const CssText label = Style(700, lh, Ui::Muted);
@@ -486,6 +543,14 @@ void Frame::DrawCard() {
         look.radius = 14;
         Ui::Button(c, b.x, b.y, b.w, b.h, b.label, look);
         if (b.gold) Ui::Shine(c, b.x, b.y, b.w, b.h, 14, clock, 3.4, 0, 1);
+        if (static_cast<int>(i) == focused && padGlyphs && hooks.glyph) {
+            // The pad's confirm button at the focused button's right end.
+            const int glyph = padFamily == 2 ? 24 : padFamily == 1 ? 15 : 33;
+            const double size = 18;
+            const double gx = b.x + b.w - 12 - Vorn::Input::KeyCapWidth(glyph, static_cast<float>(size));
+            const double gy = b.y + (b.h - Vorn::Input::GlyphHeight(static_cast<float>(size))) / 2 + entranceOffset;
+            hooks.glyph(glyph, gx, gy, size, Packed(Ui::Ink));
+        }
     }
 }
 

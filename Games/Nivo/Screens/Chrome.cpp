@@ -134,7 +134,8 @@ void Frame::DrawTopBar() {
             shownEmbers += (static_cast<double>(embers) - shownEmbers) * (1 - std::exp(-6 * dt));
             if (std::fabs(shownEmbers - static_cast<double>(embers)) < 0.6) shownEmbers = static_cast<double>(embers);
         }
-        pillW = Ui::EmberPill(c, bar.x + bar.w, bar.y + bar.h / 2, static_cast<int64_t>(std::llround(shownEmbers)), bar.h - 8);
+        const double right = bar.x + bar.w;
+        pillW = right - Ui::EmberPill(c, right, bar.y + bar.h / 2, static_cast<int64_t>(std::llround(shownEmbers)), bar.h - 8);
     }
     const CssText title{800, shortBar ? 21.0 : 25.0, 0, 0, Ui::Paper};
     const double emberW = bar.embers ? pillW : 0;

@@ -203,6 +203,29 @@ TEST_F(MenuFrameTest, ChromeAndMotion) {
     EXPECT_EQ(f.buttons[0].x, 24);
 }
 
+TEST_F(MenuFrameTest, TheTitleSitsCentredBetweenBackAndTheEmberPill) {
+    f.W = W;
+    f.H = H;
+    f.embers = 1234;
+    f.reducedMotion = true;
+    Render([&](Vorn::Canvas2D::Context& c) {
+        c.SetFillStyle(Vorn::Canvas2D::Paint::Solid(Vorn::Canvas2D::Rgba::FromHex("#000000", 1)));
+        c.FillRect(0, 0, W, H);
+        f.ReadyCanvas();
+        f.LayoutBackButton("back", "Hearth", true);
+        f.DrawTopBar();
+    });
+    // Paper letters in the middle of the bar, none between the title and the pill.
+    const int y0 = int(f.bar.y), y1 = int(f.bar.y + f.bar.h);
+    int middle = 0, between = 0;
+    for (int y = y0; y < y1; ++y) {
+        for (int x = W / 2 - 50; x < W / 2 + 50; ++x) middle += Device(x, y).b > 200;
+        for (int x = W / 2 + 80; x < W / 2 + 150; ++x) between += Device(x, y).b > 200;
+    }
+    EXPECT_GT(middle, 30);
+    EXPECT_EQ(between, 0);
+}
+
 TEST(MenuFrame, NeighbourPrefersStraightAhead) {
     Frame f;
     const auto at = [](double x, double y, double w = 40, double h = 40) {
@@ -443,6 +466,105 @@ TEST_F(MenuFrameTest, ScrolledContentIsCutToTheViewFadedAndGivenItsBar) {
     const Testing::Px faded = Device(300, 175);
     EXPECT_EQ(faded.r, 255);
     EXPECT_NEAR(faded.g, 255 * (1 - p), 3);
+}
+
+TEST_F(MenuFrameTest, TheFocusedButtonShowsThePadsConfirmGlyph) {
+    f.W = W;
+    f.H = H;
+    f.reducedMotion = true;
+    cardButtons = {Btn("a"), Btn("b", false, false, true)};
+    struct Queued {
+        int glyph;
+        double x, y, size;
+        uint32_t colour;
+    };
+    std::vector<Queued> queued;
+    f.hooks.glyph = [&](int glyph, double x, double y, double size, uint32_t colour) {
+        queued.push_back({glyph, x, y, size, colour});
+    };
+    struct Case {
+        bool glyphs;
+        int family, focused, glyph;  // glyph -1: none queued
+    } cases[] = {{true, 2, 1, 24}, {true, 1, 0, 15}, {true, 0, 1, 33}, {true, 3, 1, 33}, {false, 2, 1, -1}, {true, 2, -1, -1}};
+    for (const Case& k : cases) {
+        queued.clear();
+        f.padGlyphs = k.glyphs;
+        f.padFamily = k.family;
+        f.focused = k.focused;
+        Render([&](Vorn::Canvas2D::Context&) {
+            f.LayoutMenus();
+            f.DrawMenuScreens();
+        });
+        if (k.glyph < 0) {
+            EXPECT_TRUE(queued.empty()) << k.family << "/" << k.focused;
+            continue;
+        }
+        ASSERT_EQ(queued.size(), 1u) << k.family;
+        const Button& b = f.buttons[size_t(k.focused)];
+        EXPECT_EQ(queued[0].glyph, k.glyph);
+        EXPECT_EQ(queued[0].size, 18);
+        // Its box ends 12 short of the button's right end, centred on the button's height.
+        EXPECT_NEAR(queued[0].x, b.x + b.w - 12 - std::max(0.43 * 1 + 0.48, 1.18) * 18, 1e-3);
+        EXPECT_NEAR(queued[0].y, b.y + (b.h - 1.16 * 18) / 2, 1e-3);
+        EXPECT_EQ(queued[0].colour, 0xFF363927u) << "ink";
+    }
+}
+
+TEST_F(MenuFrameTest, NewStarsGlowAndThrowSparklesOnTheEndCard) {
+    f.W = W;
+    f.H = H;
+    f.screen = "end";
+    cardButtons = {Btn("go", false, false, true)};
+    heights = [](int) { return std::vector<double>{}; };
+    // One stars item: all three earned, the middle one new on this card.
+    f.hooks.card = [](const std::string&, const Menus::CardContext&, double, bool, std::vector<CardItem>& items,
+                      std::vector<UiBtn>& bs, UiCardFlags& flags) {
+        CardItem it;
+        it.kind = 11;
+        it.value = 7;
+        it.extra = 2;
+        it.height = 62;
+        it.pairs.assign(3, {"", ""});
+        items = {it};
+        bs = {Btn("go", false, false, true)};
+        flags = {};
+        return true;
+    };
+    int cues = 0;
+    f.hooks.cue = [&](const std::string&, double, double) { ++cues; };
+    f.clock = 1;
+    auto at = [&](double screenClock) {
+        f.screenClock = f.itemClock = screenClock - f.dt;  // the painter adds a step
+        Render([&](Vorn::Canvas2D::Context& c) {
+            c.SetFillStyle(Vorn::Canvas2D::Paint::Solid(Vorn::Canvas2D::Rgba::FromHex("#000000", 1)));
+            c.FillRect(0, 0, W, H);
+            f.LayoutMenus();
+            f.DrawMenuScreens();
+        });
+        return pixels;
+    };
+    // The new star starts at 0.55 s: at 0.75 its sparkles are out, by 1.5 s they are gone.
+    const std::vector<uint8_t> throwing = at(0.75), settled = at(1.5);
+    EXPECT_EQ(cues, 1) << "one cue for the one new star";
+    const CardItem& stars = f.card.items.at(0);
+    const double third = stars.colW / 3;
+    const double cx = f.card.x + 2 + f.card.padX + stars.colX + third * 1.5, cy = f.card.y + 2 + f.card.padTop + stars.y + 16;
+    const double cxOld = cx - third;
+    // Sparkles fly in a ring round the new star, beyond its glow.
+    int ring = 0;
+    for (int y = int(cy) - 45; y < int(cy) + 45; ++y)
+        for (int x = int(cx) - 45; x < int(cx) + 45; ++x) {
+            if (std::hypot(x - cx, y - cy) < 18) continue;  // the star itself, still growing at 0.75 s
+            const Testing::Px p = From(throwing, x, y), q = From(settled, x, y);
+            ring += std::abs(p.b - q.b) > 20 || std::abs(p.g - q.g) > 20;
+        }
+    EXPECT_GT(ring, 20);
+    EXPECT_EQ(Differ(throwing, int(cxOld - 25), int(cy - 25), settled, int(cxOld - 25), int(cy - 25), 50, 50, 20), 0)
+        << "an old star throws nothing";
+    // The glow warms the paper beside the new star and not beside an old one.
+    const Testing::Px beside = From(settled, int(cx), int(cy + 19)), besideOld = From(settled, int(cxOld), int(cy + 19));
+    EXPECT_NEAR(besideOld.b, 0xF0, 3) << "paper";
+    EXPECT_LT(beside.b, besideOld.b - 20) << "gold over the paper";
 }
 
 }  // namespace

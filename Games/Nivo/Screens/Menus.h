@@ -211,6 +211,10 @@ public:
     bool reducedMotion = false, capture = false;
     int mode = 0;
     bool vibration = false, padDrives = false;
+    // Pad glyphs are shown (a pad drives the interface) and the pad's family: 1 and 2 the two
+    // families with their own face-button glyphs, anything else the generic ones.
+    bool padGlyphs = false;
+    int padFamily = 0;
     int64_t embers = 0;
     // The HUD's notice slot this frame (y < 0: none) and whether the HUD was laid out.
     bool hudLaidOut = false;

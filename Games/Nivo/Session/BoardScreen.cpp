@@ -344,7 +344,7 @@ void Session::LayoutBoard() {
     while (texts.tabs.size() < 2) texts.tabs.push_back({"?", "", ""});
     boardText = std::move(texts);
 
-    topBarBottom = LayoutBackButton("back");
+    topBarBottom = LayoutMenuBar(boardText.title);
     const double left = insets[3] + 16;
     const double available = viewW - left - (insets[1] + 16);
     const double f = std::min(640.0, available);
@@ -386,10 +386,11 @@ void Session::LayoutBoard() {
         retry.y = listTop + 80;
         layout.push_back(retry);
     }
+    MirrorLayout();
 }
 
 void Session::DrawBoard() {
-    DrawTopBar();
+    menus.DrawTopBar();
     for (const UiButton& b : layout) {
         if (b.id.rfind("btab:", 0) != 0) continue;
         const int k = b.id.back() - '0';
@@ -398,14 +399,13 @@ void Session::DrawBoard() {
         Ui::Button(canvas, b.x, b.y, b.w, b.h, boardText.tabs[static_cast<size_t>(k)].name, look);
     }
     const bool narrow = content.w < 300;
-    Ui::DrawText(canvas, narrow ? boardText.headerShort : boardText.header, CssText{700, 13, 0, 0, Ui::Muted}, content.x + 6,
+    // The header and the note sit on the menu veil: light inks.
+    Ui::DrawText(canvas, narrow ? boardText.headerShort : boardText.header, CssText{700, 13, 0, 0, Ui::Line}, content.x + 6,
                  content.top - (compact ? 17 : 19), content.w, 0, 1);
     const auto& rows = BoardRows();
     const int32_t ownRank = boardScope == 0 ? save.board_week_rank : save.board_all_rank;
-    canvas.Save();
-    canvas.BeginPath();
-    canvas.RoundRectRadius(scrollView.x - 8, scrollView.y, scrollView.w + 16, scrollView.h, 0);
-    canvas.Clip();
+    menus.view = {scrollView.x, scrollView.y, scrollView.w, scrollView.h, scroll, scrollLimit};
+    menus.BeginScroll();
     for (size_t i = 0; i < boardRowRects.size() && i < rows.size(); ++i) {
         const Rect& r = boardRowRects[i];
         const double y = r.y - scroll;
@@ -433,10 +433,10 @@ void Session::DrawBoard() {
             Ui::DrawText(canvas, t.nights, style, nightsX, y + (r.h - Ui::LineHeight(canvas, style)) / 2, num, 2, 1);
         }
     }
-    canvas.Restore();
+    menus.MaskScrollEdges();
     if (rows.empty()) {
-        Ui::DrawText(canvas, boardText.noteTitle, CssText{800, 16, 0, 0, Ui::Ink}, content.x, scrollView.y + 16, content.w, 1, 1);
-        Ui::DrawText(canvas, boardText.noteText, CssText{600, 13, 0, 0, Ui::Muted}, content.x, scrollView.y + 42, content.w, 1, 1);
+        Ui::DrawText(canvas, boardText.noteTitle, CssText{800, 16, 0, 0, Ui::Paper}, content.x, scrollView.y + 16, content.w, 1, 1);
+        Ui::DrawText(canvas, boardText.noteText, CssText{600, 13, 0, 0, Ui::Line}, content.x, scrollView.y + 42, content.w, 1, 1);
         for (const UiButton& b : layout)
             if (b.id == "boardRetry") Ui::Button(canvas, b.x, b.y, b.w, b.h, boardText.noteRetry, Ui::ButtonLook{});
     }

@@ -343,8 +343,7 @@ void Session::Claim(const std::string& buttonId) {
     SaveProgress();
     Cue("build_pack");
     Cue("kindle");
-    const Rect counter = EmberCounter();
-    const double tx = counter.x + counter.w - 30, ty = counter.y + counter.h / 2;
+    const auto [tx, ty] = EmberTarget();
     for (const UiButton& b : layout) {
         if (b.id != buttonId) continue;
         const int32_t count = static_cast<int32_t>(std::clamp<int64_t>(reward / 10, 8, 24));

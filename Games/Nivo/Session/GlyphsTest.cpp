@@ -99,5 +99,27 @@ TEST_F(GlyphQueueTest, DrawnAtTheUiScaleThenCleared) {
     EXPECT_EQ(in, 0);
 }
 
+TEST_F(GlyphQueueTest, TheFocusedCardButtonQueuesThePadsConfirmGlyph) {
+    ASSERT_TRUE(s->graphicsReady);
+    s->user.reducedEffects = true;  // no entrance shift
+    s->ShowCard("pause");
+    s->padInUse = s->keysInUse = true;
+    s->padFamily = 2;
+    s->focusIndex = 0;
+    gl->BindOffscreen();
+    s->RenderWorld(kSize, kSize);
+    ASSERT_EQ(s->glyphs.size(), 1u);
+    const Menus::Button& b = s->menus.buttons.at(0);
+    const double scale = s->menus.scale, cap = Vorn::Input::KeyCapWidth(24, 18);
+    EXPECT_EQ(s->glyphs[0].glyph, 24);
+    EXPECT_NEAR(s->glyphs[0].x, (b.x + b.w - 12 - cap) * scale, 1e-3);
+    EXPECT_NEAR(s->glyphs[0].y, (b.y + (b.h - Vorn::Input::GlyphHeight(18)) / 2) * scale, 1e-3);
+    EXPECT_NEAR(s->glyphs[0].size, 18 * scale, 1e-9);
+    // The next frame starts its own list: without a pad nothing is queued.
+    s->padInUse = false;
+    s->RenderWorld(kSize, kSize);
+    EXPECT_TRUE(s->glyphs.empty());
+}
+
 }  // namespace
 }  // namespace Nivo

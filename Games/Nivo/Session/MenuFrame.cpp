@@ -38,33 +38,24 @@ void Session::ToFrame() {
         f.hooks.chapterArt = [this](Vorn::Canvas2D::Context&, int picture, double x, double y, double w, double h, double t) {
             DrawChapterArt(picture, x, y, w, h, t);
         };
-        f.hooks.layoutScreen = [this] {
-            if (screen == "title") LayoutTitle();
-        };
         f.hooks.glyph = [this](int glyph, double x, double y, double size, uint32_t colour) {
             QueueGlyph(glyph, x, y, size, colour);
         };
+        f.hooks.layoutScreen = [this] {
+            if (screen == "title") LayoutTitle();
+            else if (screen == "trophies") LayoutTrophies();
+            else if (screen == "board") LayoutBoard();
+        };
         f.hooks.drawScreen = [this] {
-            if (screen == "title") {
-                DrawTitle();
-            } else if (screen == "trophies") {
-                LayoutTrophies();
-                DrawTrophies();
-            } else if (screen == "board") {
-                LayoutBoard();
-                DrawBoard();
-            }
+            if (screen == "title") DrawTitle();
+            else if (screen == "trophies") DrawTrophies();
+            else if (screen == "board") DrawBoard();
         };
     }
     if (f.screen != screen || f.screenCounter != screenSerial) {
         f.ScreenSwitch();
         f.screen = screen;
         f.screenCounter = screenSerial;
-    }
-    // The trophies and board screens draw their own top bar: banners go under it.
-    if (screen == "trophies" || screen == "board") {
-        f.bar.y = 0;
-        f.bar.h = topBarBottom;
     }
     f.canvas = &canvas;
     f.scale = ratio;
@@ -81,6 +72,8 @@ void Session::ToFrame() {
     f.pressed = pressed;
     f.hovered = hover;
     f.focusShown = keysInUse || padInUse;
+    f.padGlyphs = padInUse;
+    f.padFamily = padFamily;
     f.pendingFocus = pendingFocus;
     f.returnScreen = returnScreen;
     f.lastActivated = activated.empty() ? std::string() : activated.back();
@@ -164,6 +157,48 @@ void Session::DrawMenuScreens() {
 
 void Session::DrawNotices(double dt) {
     menus.DrawNotices(dt);
+}
+
+double Session::LayoutMenuBar(const std::string& title) {
+    // The screens lay out in the session's view; the frame's bar follows it.
+    menus.canvas = &canvas;
+    menus.W = viewW;
+    menus.H = viewH;
+    std::copy(std::begin(insets), std::end(insets), menus.insets);
+    menus.embers = save.embers;
+    menus.buttons.clear();
+    const double bottom = menus.LayoutBackButton("back", title, true);
+    const Menus::Button& b = menus.buttons.back();
+    UiButton back;
+    back.id = b.id;
+    back.x = b.x;
+    back.y = b.y;
+    back.w = b.w;
+    back.h = b.h;
+    layout.insert(layout.begin(), back);
+    return bottom;
+}
+
+void Session::MirrorLayout() {
+    // The frame keeps the back button it laid out; the rest are the session's buttons.
+    menus.buttons.resize(std::min<size_t>(menus.buttons.size(), 1));
+    for (size_t i = menus.buttons.size(); i < layout.size(); ++i) {
+        const UiButton& u = layout[i];
+        Menus::Button b;
+        b.id = u.id;
+        b.x = u.x;
+        b.y = u.y;
+        b.w = u.w;
+        b.h = u.h;
+        b.disabled = u.inert;
+        b.scrolls = u.scrolls;
+        menus.buttons.push_back(std::move(b));
+    }
+}
+
+std::pair<double, double> Session::EmberTarget() const {
+    const Menus::TopBar& bar = menus.bar;
+    return {bar.x + bar.w - 30, bar.y + bar.h / 2};
 }
 
 double Session::NoticeHeight() { return menus.LayoutNotices(1).second; }

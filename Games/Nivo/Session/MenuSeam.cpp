@@ -1,6 +1,5 @@
-// The meta screens' calls into their UI modules (through the UI gate), the words of a trophy toast,
-// and the least forms of the menu top bar with its back button and ember counter until the menu
-// chrome arrives.
+// The meta screens' calls into their UI modules (through the UI gate) and the words of a trophy
+// toast.
 #include <algorithm>
 #include <cmath>
 #include <iostream>
@@ -111,44 +110,6 @@ void Session::PressChapterPlay(int32_t kind, double, double) {
     // A sideways swipe over the cards steps to the neighbouring chapter.
     if (kind == 2 && chapterDrag.active && std::fabs(chapterDrag.offset) > 40) MoveChapter(chapterDrag.offset < 0 ? 1 : -1);
     if (kind == 2) chapterDrag = {};
-}
-
-double Session::LayoutBackButton(const std::string&) {
-    const double bar = 56;
-    UiButton back;
-    back.id = "back";
-    back.x = insets[3] + 12;
-    back.y = insets[0] + 8;
-    back.w = 96;
-    back.h = bar - 16;
-    layout.push_back(back);
-    return insets[0] + bar;
-}
-
-Session::Rect Session::EmberCounter() const {
-    Rect r;
-    r.h = 32;
-    r.w = 96;
-    r.x = viewW - insets[1] - 12 - r.w;
-    r.y = insets[0] + (56 - r.h) / 2;
-    return r;
-}
-
-void Session::DrawTopBar() {
-    using Vorn::Canvas2D::Paint;
-    // A plain backdrop stands for the menu frame's until it is drawn there.
-    canvas.SetFillStyle(Paint::Solid(Ui::HexColour("E9EFF3")));
-    canvas.FillRect(0, 0, viewW, viewH);
-    canvas.SetFillStyle(Paint::Solid(Ui::Cream));
-    canvas.FillRect(0, 0, viewW, topBarBottom);
-    for (const UiButton& b : layout)
-        if (b.id == "back") {
-            Ui::ButtonLook look;
-            look.icon = Ui::IconBack;
-            Ui::Button(canvas, b.x, b.y, b.w, b.h, "Back", look);
-        }
-    const Rect pill = EmberCounter();
-    Ui::EmberPill(canvas, pill.x + pill.w, pill.y + pill.h / 2, save.embers, pill.h);
 }
 
 }  // namespace Nivo

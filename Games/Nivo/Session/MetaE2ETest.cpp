@@ -120,18 +120,29 @@ s.serve_forever()
 TEST(MetaE2E, TheTrophiesScreenIsDrawn) {
     TempDir dir("nivo-trophies-e2e");
     const fs::path shot = dir / "t.ppm";
+    // Motion off: the scrolled layer is opaque from the first frame.
+    Vorn::Testing::WriteBytes(dir / "st.ini", "reduced_effects=1\n");
     const ProcessResult r = RunVorn({"--game", "nivo", "--hidden", "--asset-root", Vorn::Testing::SourceDir().string(),
                                      "--window-size", "1280x720", "--frames", "5", "--save-file", (dir / "s.ini").string(),
+                                     "--settings-file", (dir / "st.ini").string(),
                                      "--game-arg", "nivo.dpr=1", "--game-arg", "nivo.screen=trophies", "--screenshot",
                                      shot.string()},
                                     Quiet(dir));
     ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
     const Ppm p = ReadPpm(shot);
     ASSERT_EQ(p.width, 1280);
-    // The header panel spans the content (150 to 1130) from 68 to 152, under the top bar.
+    // The header panel spans the content (150 to 1130) from 74 to 158, under the top bar.
     EXPECT_TRUE(Near(p.At(700, 140), 0xFFFCF0)) << std::hex << p.At(700, 140);
-    EXPECT_TRUE(Near(p.At(100, 400), 0xE9EFF3)) << std::hex << p.At(100, 400);
-    EXPECT_TRUE(Near(p.At(640, 20), 0xFAF5E6)) << std::hex << p.At(640, 20);
+    // The frame's top bar: the back button's paper face at the left, over the shaded veil.
+    EXPECT_TRUE(Near(p.At(100, 38), 0xFFFCF0)) << std::hex << p.At(100, 38);
+    EXPECT_FALSE(Near(p.At(640, 20), 0xFAF5E6, 40)) << std::hex << p.At(640, 20);
+    // The scrolled cards stop at the view's bottom (706): a card cut there shows paper only above.
+    EXPECT_TRUE(Near(p.At(400, 700), 0xFFFCF0)) << std::hex << p.At(400, 700);
+    EXPECT_FALSE(Near(p.At(400, 712), 0xFFFCF0, 40)) << std::hex << p.At(400, 712);
+    // The scroll bar's thumb at the top of its track, 4 right of the view, lighter than beside it.
+    const auto green = [&](int x, int y) { return int(p.At(x, y) >> 8 & 0xFF); };
+    EXPECT_GT(green(1136, 100), green(1145, 100) + 40);
+    EXPECT_GT(green(1136, 100), green(1136, 600) + 40);
 }
 
 }  // namespace

@@ -310,12 +310,14 @@ TEST_F(MetaTest, ClaimBurstsSizedByTheReward) {
     s->Claim("feat:1");
     ASSERT_EQ(s->embers.size(), 24u);
     const Session::UiButton& b = s->layout[static_cast<size_t>(Index(*s, "feat:1"))];
-    const Session::Rect counter = s->EmberCounter();
+    const auto [targetX, targetY] = s->EmberTarget();
+    EXPECT_DOUBLE_EQ(targetY, s->menus.bar.y + s->menus.bar.h / 2) << "the ember pill on the top bar";
     for (size_t k = 0; k < s->embers.size(); ++k) {
         const FlyingEmber& e = s->embers[k];
         EXPECT_DOUBLE_EQ(e.startX, b.x + b.w / 2);
         EXPECT_NEAR(std::hypot(e.burstX - e.startX, e.burstY - e.startY), 23, 13.01);
-        EXPECT_DOUBLE_EQ(e.targetX, counter.x + counter.w - 30);
+        EXPECT_DOUBLE_EQ(e.targetX, targetX);
+        EXPECT_DOUBLE_EQ(e.targetX, s->menus.bar.x + s->menus.bar.w - 30);
         EXPECT_DOUBLE_EQ(e.delay, k * 0.025);
     }
 }

@@ -353,6 +353,12 @@ public:
                 std::vector<CardItem>& items, std::vector<Menus::UiBtn>& buttons, UiCardFlags& flags);
     void OpenHearth();
     void HearthBrowse(int32_t step);
+    // The trophies and board screens on the frame's chrome: the top bar (its back button becomes
+    // the first of the session's buttons; returns the bar's bottom), the frame's copy of the
+    // session's buttons, and where claimed embers fly to (the ember pill).
+    double LayoutMenuBar(const std::string& title);
+    void MirrorLayout();
+    std::pair<double, double> EmberTarget() const;
     // The fixed stick's centre and its radius B.
     void StickCentre(double& x, double& y, double& radius) const;
     // A key or pad glyph (a Vorn::Input::KeyName code) with its box's top-left at (x, y) and text
@@ -648,16 +654,13 @@ public:
     std::vector<std::string> SettingsTabNames();
     // Flying embers (Pictures.cpp).
     void DrawFlyingEmbers(double dt);
-    // The least forms of the UI gate, the toast words and the menu chrome (MenuSeam.cpp).
+    // The UI gate's meta calls and the toast words (MenuSeam.cpp).
     bool MetaCall(const char* module, const std::string& entry, const std::string& label,
                   const std::function<int(lua_State*)>& pushArgs, int results,
                   const std::function<void(lua_State*, int first)>& read);
     void TrophyToast(int32_t milestone, int32_t value, int32_t feat);
     UiChip FeatChipUi(int32_t feat);
     void PressChapterPlay(int32_t kind, double x, double y);
-    double LayoutBackButton(const std::string& labelKey);
-    void DrawTopBar();
-    Rect EmberCounter() const;
     // What the UI scripts' views read beyond the run and the save (Games/Nivo/UI).
     int32_t actionCounter = 0;  // raised by every look-up of a member of g
     struct CardFit {

@@ -115,7 +115,7 @@ void Session::LayoutTrophies() {
         ReadTrophiesScreen(TopTable(L, "ui/menus.lua", "trophies.screen()"));
     });
 
-    topBarBottom = LayoutBackButton("back");
+    topBarBottom = LayoutMenuBar("");  // the header below names the screen
     const double left = insets[3] + 16;
     const double available = viewW - left - (insets[1] + 16);
     const double f = std::min(980.0, available);
@@ -190,22 +190,22 @@ void Session::LayoutTrophies() {
             if ((save.feats >> j & 1) && !(save.feats_claimed >> j & 1)) chosen = static_cast<int32_t>(firstFeat) + j;
         if (chosen < 0 && milestones > 0) chosen = static_cast<int32_t>(firstMilestone);
         if (chosen >= 0 && (keysInUse || padInUse)) {
-            focusIndex = chosen;
+            focusIndex = menus.focused = chosen;
             const UiButton& b = layout[static_cast<size_t>(chosen)];
             const double y = b.y - content.top;
             if (y - 6 < scroll) scroll = std::clamp(y - 6, 0.0, scrollLimit);
             else if (y + b.h + 6 > scroll + content.viewH) scroll = std::clamp(y + b.h + 6 - content.viewH, 0.0, scrollLimit);
         }
     }
+    MirrorLayout();
 }
 
 void Session::DrawTrophies() {
-    DrawTopBar();
+    menus.DrawTopBar();
     const double hx = content.x, hy = content.top, hw = content.w, hh = compact ? 70 : 84;
+    menus.view = {content.x, content.top, content.w, content.viewH, scroll, scrollLimit};
+    menus.BeginScroll();
     canvas.Save();
-    canvas.BeginPath();
-    canvas.RoundRectRadius(content.x - 8, content.top, content.w + 16, content.viewH, 0);
-    canvas.Clip();
     canvas.Transform(1, 0, 0, 1, 0, -scroll);
     RoundRectFill(canvas, hx, hy + 5, hw, hh, 18, CRgba(0, 0, 0, 30 / 255.0));
     RoundRectFill(canvas, hx, hy, hw, hh, 18, Ui::Paper);
@@ -228,7 +228,7 @@ void Session::DrawTrophies() {
     } else if (!compact) {
         Ui::DrawText(canvas, trophiesText.streak, CssText{600, 14, 0, 0, Ui::Muted}, hx + 68, barY + 12, hw - 84, 0, 1);
     }
-    const CssText sectionStyle{800, compact ? 13.0 : 14.0, 0, 0, Faded(Ui::Ink, 0.84)};
+    const CssText sectionStyle{800, compact ? 13.0 : 14.0, 0, 0, Faded(Ui::Paper, 0.84)};  // over the menu veil
     if (!milestoneRects.empty())
         Ui::DrawText(canvas, trophiesText.milestones, sectionStyle, hx + 4, content.top + milestoneRects[0].y - (compact ? 22 : 26),
                      hw, 0, 1);
@@ -254,6 +254,7 @@ void Session::DrawTrophies() {
         }
     }
     canvas.Restore();
+    menus.MaskScrollEdges();
 }
 
 void Session::DrawMilestoneCard(int32_t i, const UiButton& b, bool focused) {

@@ -244,6 +244,7 @@ end
 
 cards["end"] = function(v)
   local r = part(v, "result")
+  local run = part(v, "run")
   local items = {
     { eyebrow = r.win and "WINTER SURVIVED" or "THE FIRE WENT OUT" },
     { title = r.win and "You saw the spring" or "Winter won this time" },
@@ -253,18 +254,26 @@ cards["end"] = function(v)
       new = math.max(0, (tonumber(r.stars) or 0) - (tonumber(r.stars_before) or 0)),
     },
   }
-  local earned = {}
+  -- The trophies this run earned, shown here in place of their toasts.
+  local earned = type(run.trophies) == "table" and run.trophies or {}
   if #earned > 0 and tight(v) < 4 then
     local rows = {}
     for i = 1, math.min(3, #earned) do
-      local e = earned[i]
-      rows[#rows + 1] = { title = tostring(e.title or "Trophy"), kind = "trophy", tier = math.max(0, math.min(3, tonumber(e.tier) or 0)), icon = "trophy" }
+      local e = type(earned[i]) == "table" and earned[i] or {}
+      rows[#rows + 1] = {
+        title = tostring(e.title or "Trophy"),
+        kind = type(e.sub) == "string" and e.sub ~= "" and e.sub or "trophy",
+        tier = math.max(0, math.min(3, math.floor(tonumber(e.tier) or 0))),
+        icon = type(e.icon) == "string" and e.icon ~= "" and e.icon or "trophy",
+      }
     end
     items[#items + 1] = { recap = { eyebrow = "EARNED THIS RUN", rows = rows, more = #earned > 3 and ("+" .. (#earned - 3) .. " more") or nil } }
   end
   local buttons = {}
-  if true then
-    buttons[#buttons + 1] = button("next", "Next chapter", { primary = true, icon = "play" })
+  -- next_chapter 9: every open chapter is won, there is no next one.
+  local nextChapter = tonumber(part(v, "save").next_chapter)
+  if nextChapter == nil or nextChapter < 9 then
+    buttons[#buttons + 1] = button("next", r.win and "Next chapter" or "Try again", { primary = true, icon = "play" })
   end
   buttons[#buttons + 1] = button("again", "Play again", { half = true, icon = "restart" })
   buttons[#buttons + 1] = button("endTitle", "Title", { half = true, icon = "home" })
