@@ -183,6 +183,28 @@ TEST_F(HudTest, BeaconAndWorkersFollowTheLeftHandSwitch) {
         ASSERT_NE(Slot(s, "workers"), nullptr);
         EXPECT_DOUBLE_EQ(Slot(s, "workers")->w, 252);
     }
+    // The workers' key hints: Q and E for keys, the shoulders for a pad (L1 and R1 on family 2).
+    struct Hint {
+        bool keys, pad;
+        int family, less, more;
+    } hints[] = {{true, false, 0, 1, 0}, {false, true, 1, 19, 20}, {false, true, 2, 28, 29}};
+    for (const Hint& h : hints) {
+        SCOPED_TRACE(h.less);
+        s.keysInUse = h.keys;
+        s.padInUse = h.pad;
+        s.padFamily = h.family;
+        s.glyphs.clear();
+        Frame(s, 1280, 720);
+        ASSERT_EQ(s.glyphs.size(), 2u);
+        EXPECT_EQ(s.glyphs[0].glyph, h.less);
+        EXPECT_EQ(s.glyphs[1].glyph, h.more);
+        EXPECT_DOUBLE_EQ(s.glyphs[1].y, s.menus.buttons[3].y - 7.2);
+        EXPECT_DOUBLE_EQ(s.glyphs[1].size, 16);
+    }
+    s.keysInUse = s.padInUse = false;
+    s.glyphs.clear();
+    Frame(s, 1280, 720);
+    EXPECT_TRUE(s.glyphs.empty()) << "no hints for the pointer";
     // Off the run (a card open) only the layout is made: no buttons.
     s.ShowCard("pause");
     Frame(s, 1280, 720);
@@ -308,6 +330,21 @@ TEST_F(HudTest, RescueButtonsShareTheFootOfTheScreen) {
     EXPECT_TRUE(s.menus.buttons.empty());
     s.round.ended = false;
 
+    // With a pad the insta button shows its north glyph at its right end and the small start
+    // over button its east glyph above it.
+    s.round.kind = BonusRounds::kBath;
+    s.padInUse = true;
+    s.padFamily = 1;
+    s.glyphs.clear();
+    draw(400);
+    ASSERT_EQ(s.glyphs.size(), 2u);
+    EXPECT_EQ(s.glyphs[0].glyph, 18);
+    EXPECT_DOUBLE_EQ(s.glyphs[0].size, 18);
+    EXPECT_DOUBLE_EQ(s.glyphs[0].y, s.menus.buttons[0].y + (52 - 20.88) / 2);
+    EXPECT_EQ(s.glyphs[1].glyph, 16);
+    EXPECT_DOUBLE_EQ(s.glyphs[1].y, s.menus.buttons[1].y - 6 - 18.56);
+    s.padInUse = false;
+    s.glyphs.clear();
     // A press that slides off the button draws it as not pressed.
     auto frameWith = [&](int pressed, int hover) {
         s.pressed = pressed;
