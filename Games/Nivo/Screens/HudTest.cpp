@@ -1,6 +1,7 @@
 // The in-run HUD under Xvfb: its layout at several sizes and safe areas, the status row's
 // presets falling through in order, the banner colliding with a notice, the stars row, the
 // beacon and workers buttons and the painting read back; and the rescue games' buttons.
+#include <algorithm>
 #include <set>
 
 #include "Games/Nivo/Data/Loader.h"
@@ -70,6 +71,22 @@ TEST_F(HudTest, SlotsKeepApartAtEverySizeAndSafeArea) {
     Frame(s, 1280, 720);
     EXPECT_FALSE(s.hudLayout.laidOut);
     EXPECT_TRUE(s.hudSlots.empty());
+}
+
+TEST_F(HudTest, ALongObjectiveTakesTwoLinesAndIsListedWhenStillCut) {
+    Open(1280, 720);
+    Session& s = Playing();
+    s.menus.notices.clear();
+    const std::string text = "Carry logs to the furnace before the long night comes down over the camp and the lake";
+    s.objectiveText = text;
+    Frame(s, 1280, 720);
+    EXPECT_TRUE(s.hudLayout.objective2.empty()) << "one line where the view is wide";
+    const double oneLine = s.hudLayout.objective.h;
+    Frame(s, 360, 640);
+    EXPECT_FALSE(s.hudLayout.objective2.empty());
+    EXPECT_DOUBLE_EQ(s.hudLayout.objectiveStyle.size, 14);
+    EXPECT_GT(s.hudLayout.objective.h, oneLine);
+    EXPECT_NE(std::find(Ui::CutTexts.begin(), Ui::CutTexts.end(), text), Ui::CutTexts.end());
 }
 
 TEST_F(HudTest, StatusPresetsFallThroughInOrder) {
