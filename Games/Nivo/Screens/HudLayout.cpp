@@ -114,7 +114,7 @@ bool Session::AskChipText(std::string& text, std::string& shorter, int32_t& icon
     return !text.empty();
 }
 
-void Session::MeasureBanner(double textWidth, double s, bool shortView) {
+void Session::MeasureBanner(double textWidth, double s) {
     Menus::HudLayout& h = hudLayout;
     h.bannerTitle = Ui::WrapBalanced(canvas, runBanner.title, h.bannerTitleStyle, textWidth, true);
     h.bannerText = runBanner.sub.empty() ? std::vector<std::string>{}
@@ -132,7 +132,6 @@ void Session::MeasureBanner(double textWidth, double s, bool shortView) {
         const double line = Ui::LineHeight(canvas, h.starsStyle);
         h.starsRow = 10 * s + h.starSize + 5 + line + (h.starsOverlong ? line : 0);
     }
-    (void)shortView;
     double widest = row;
     for (const std::string& l : h.bannerTitle) widest = std::max(widest, Ui::MeasureText(canvas, l, h.bannerTitleStyle));
     for (const std::string& l : h.bannerText) widest = std::max(widest, Ui::MeasureText(canvas, l, h.bannerTextStyle));
@@ -302,7 +301,7 @@ void Session::LayoutHud(double dt) {
         h.bannerTitleStyle.spacing = 0.01 * h.bannerTitleStyle.size;
         h.bannerTitleStyle.size -= 1;
     }
-    MeasureBanner(textWidth, s, shortView);
+    MeasureBanner(textWidth, s);
     h.noticeH = 0;
     h.noticeW = 0;
     if (playing && !menus.notices.empty()) {
@@ -316,7 +315,7 @@ void Session::LayoutHud(double dt) {
     const bool showing = runBanner.shown || h.bannerShown > 0;
     if (showing && h.starsRow > 0 && y + h.bannerH > H - inBottom - m.banner_gap) {
         runBanner.stars.clear();
-        MeasureBanner(textWidth, s, shortView);
+        MeasureBanner(textWidth, s);
         y = PlaceBanner(h.stackTop, stackBottom, h.top, h.room, collides);
     }
     h.collides = collides;

@@ -319,7 +319,7 @@ public:
     double CentreHudBox(double width) const;
     bool FitObjective(double width);
     bool AskChipText(std::string& text, std::string& shorter, int32_t& icon, bool& done);
-    void MeasureBanner(double textWidth, double scale, bool shortView);
+    void MeasureBanner(double textWidth, double scale);
     double PlaceBanner(double stackTop, double stackBottom, double top, double room, bool& collides);
     void PaintHudPanel(double x, double y, double w, double h, const Vorn::Canvas2D::Rgba& border);
     void DrawInstaCard();
