@@ -1,8 +1,12 @@
 // The ready room and its day page: the crew's seat cards, the room's day, the host's day choice
 // and start, and the names and details of a day.
 #include <imgui.h>
+#include <GLFW/glfw3.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -31,6 +35,56 @@ std::string Generated(const std::string& lead, int number) {
     return UI::Language == 1 ? Vorn::Text::IsolateNumbers(text) : text;
 }
 
+bool SameLayouts(const SavedLayouts& a, const SavedLayouts& b) {
+    auto sameSpot = [](const auto& p, const auto& q) {
+        return p.first == q.first && p.second.x == q.second.x && p.second.y == q.second.y &&
+               p.second.facing == q.second.facing;
+    };
+    auto sameKitchen = [&](const auto& p, const auto& q) {
+        return p.first == q.first && std::equal(p.second.begin(), p.second.end(), q.second.begin(), q.second.end(), sameSpot);
+    };
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), sameKitchen);
+}
+
+struct Hole {
+    float x, y, w, h;
+};
+
+// The screen's backdrop everywhere but the holes the world pass draws into. The display is cut
+// into strips at the holes' top and bottom edges; each strip is dimmed in the gaps between the
+// holes that cross it.
+void DimAround(const UI::Canvas& canvas, std::vector<Hole> holes) {
+    const ImVec2 display = ImGui::GetIO().DisplaySize;
+    std::vector<float> edges = {0, display.y};
+    for (Hole& h : holes) {
+        const ImVec2 a = canvas.Map(h.x, h.y), b = canvas.Map(h.x + h.w, h.y + h.h);
+        h = {std::round(a.x), std::round(a.y), std::round(b.x), std::round(b.y)};  // pixel corners
+        edges.push_back(h.y);
+        edges.push_back(h.h);
+    }
+    std::sort(edges.begin(), edges.end());
+    for (size_t i = 0; i + 1 < edges.size(); ++i) {
+        const float top = std::max(edges[i], 0.0f), bottom = std::min(edges[i + 1], display.y);
+        if (bottom <= top) continue;
+        std::vector<std::pair<float, float>> cut;
+        for (const Hole& h : holes)
+            if (h.y <= top && h.h >= bottom) cut.emplace_back(h.x, h.w);
+        std::sort(cut.begin(), cut.end());
+        float x = 0;
+        auto band = [&](float left, float right) {
+            if (right <= left) return;
+            canvas.list->PushClipRect(ImVec2(left, top), ImVec2(right, bottom), true);
+            canvas.Dim(UI::Theme.DimColour, 1);
+            canvas.list->PopClipRect();
+        };
+        for (const auto& [left, right] : cut) {
+            band(x, left);
+            x = std::max(x, right);
+        }
+        band(x, display.x);
+    }
+}
+
 }  // namespace
 
 std::string Session::RoomShift() const {
@@ -48,6 +102,71 @@ std::string Session::SelectedShift() const {
         if (!days.empty()) return days[size_t(std::clamp(browsedDay, 0, int32_t(days.size()) - 1))];
     }
     return RoomShift();
+}
+
+bool Session::PreviewDay(const std::string& path) {
+    if (path.empty()) return false;
+    const int32_t crew = std::clamp(online == 2 ? int32_t(client.seatCount) : online == 1 ? roomSize : localCrew, 1, 8);
+    std::vector<int32_t> upgrades;
+    try {
+        if (online == 0) {
+            // The owned upgrades this day can use, as the session's own indices.
+            const DataSet& day = ShiftData(path);
+            for (const UpgradeDef& u : data.upgrades) {
+                if (std::find(profile.upgrades.begin(), profile.upgrades.end(), u.id) == profile.upgrades.end()) continue;
+                if (!day.CheckUpgradeNeeds(u)) continue;
+                const int32_t index = IndexOf(data.upgradeIndex, u.id);
+                if (index >= 0) upgrades.push_back(index);
+            }
+        }
+    } catch (const std::exception&) {
+        upgrades.clear();  // the load below fails the same way and says so
+    }
+    const bool layouts = online == 0;
+    DayPreview* p = dayPreview.get();
+    if (p && p->path == path && p->crew == crew && p->upgrades == upgrades && p->hasLayouts == layouts &&
+        (!layouts || SameLayouts(p->layouts, profile.layout)))
+        return p->sim != nullptr;
+
+    auto next = std::make_unique<DayPreview>();
+    next->path = path;
+    next->crew = crew;
+    next->upgrades = upgrades;
+    next->hasLayouts = layouts;
+    if (layouts) next->layouts = profile.layout;
+    ++previewBuilds;
+    try {
+        DataSet::Load(next->data, spec, path);
+        auto kitchen = MakeSim();
+        kitchen->StartShift(next->data, crew, upgrades, 0, layouts ? &next->layouts : nullptr);
+        for (Chef& c : kitchen->chefs) c.active = 0;
+        Renderer& r = next->renderer;
+        r.program = renderer.program;
+        r.kit = renderer.kit;
+        r.palette = renderer.palette;
+        r.zoom = 0.94f;
+        r.eyeHeight = 1.0f;
+        if (glfwGetCurrentContext()) r.BuildKitchen(next->data, kitchen->Layout());
+        next->sim = std::move(kitchen);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "Tamsek: no preview of %s: %s\n", path.c_str(), e.what());
+        next->sim.reset();
+    }
+    dayPreview = std::move(next);
+    return dayPreview->sim != nullptr;
+}
+
+void Session::RenderDayPreview(int width, int height, const Renderer::Rect& viewport, float step) {
+    if (!dayPreview || !dayPreview->sim) return;
+    DayPreview& p = *dayPreview;
+    const Kitchen& k = p.sim->Layout();
+    Renderer& r = p.renderer;
+    // A still camera on the middle of the kitchen, far enough out for its larger side.
+    r.fixedCamera = true;
+    r.fixedTarget = glm::vec3((k.x0 + k.x1) / 2, (k.y0 + k.y1) / 2, 0.45f);
+    r.fixedSize = std::max(3.4f, std::max(k.x1 - k.x0, k.y1 - k.y0) * 0.38f + 0.6f) * 1.3f;
+    r.softLighting = renderer.softLighting;
+    r.Render(p.data, k, *p.sim, width, height, step, viewport);
 }
 
 void Session::FocusCurrentDay() {
@@ -104,7 +223,9 @@ void Session::DrawRoomDays() {
     UI::BeginScreenWindow("##tamsek_room_days", false);
     UI::Canvas canvas(true);
     const UI::ThemeSlots& t = UI::Theme;
-    canvas.Dim(t.DimColour, 1);
+    const std::string selected = SelectedShift();
+    const bool preview = PreviewDay(selected);
+    DimAround(canvas, preview ? std::vector<Hole>{{874, 311, 674, 255}} : std::vector<Hole>{});
     DrawScreenHeader(canvas, UI::Localize("Where shall we cook?"),
                      UI::Localize("Explore the kitchen and menu, then choose a day for your crew."));
     const std::vector<std::string> days = PlayableShifts();
@@ -137,8 +258,7 @@ void Session::DrawRoomDays() {
                        browsed ? "Viewing kitchen" : "View kitchen", browsed))
             browsedDay = i;
     }
-    const std::string selected = SelectedShift();
-    if (!selected.empty()) {
+    if (preview) {
         const DataSet& day = ShiftData(selected);
         UI::DrawText(canvas, 884, 275, day.shift.name, 32, t.Ink, 650, true);
         UI::DrawText(canvas, 886, 548, "KITCHEN PREVIEW  /  HOUSE LAYOUT", 18, t.Accent);
@@ -170,7 +290,12 @@ void Session::DrawReadyRoom() {
     UI::BeginScreenWindow("##tamsek_ready_room", false);
     UI::Canvas canvas(true);
     const UI::ThemeSlots& t = UI::Theme;
-    canvas.Dim(t.DimColour, 1);
+    const std::string day = RoomShift();
+    const bool preview = PreviewDay(day);
+    // The crew's figures and the day's kitchen show through the backdrop.
+    std::vector<Hole> holes = {{65, 165, 1470, 350}};
+    if (preview) holes.push_back({64, 549, 414, 241});
+    DimAround(canvas, holes);
     DrawScreenHeader(canvas, UI::Localize("The kitchen crew"),
                      UI::Localize("Choose your look, get ready, and let your host pick the day."));
 
@@ -219,8 +344,7 @@ void Session::DrawReadyRoom() {
     }
 
     canvas.Panel(500, 552, 1048, 244, t.PanelFill);
-    const std::string day = RoomShift();
-    if (!day.empty()) {
+    if (preview) {
         const DataSet& d = ShiftData(day);
         canvas.Text(524, 568, UI::Localize(DayTitle(day, d)), 19, t.Accent, 0, true);
         UI::DrawText(canvas, 524, 609, d.shift.name, 32, t.Ink, 990, true);

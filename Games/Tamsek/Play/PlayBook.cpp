@@ -151,12 +151,12 @@ void Session::DrawRecipeBook(const UI::Canvas& c) {
         if (m.bit >= 0 && m.bit < 32 && (uint32_t(line.mods) >> m.bit & 1u)) tags.push_back(m.name);
     float tx = 108;
     for (const std::string& t : tags) {
-        const float w = UI::TextSize(t, 18, 0, false).x + 24;
+        const float w = c.Tag(0, 0, t, false, 0);  // its width as drawn, translated
         if (tx > 108 && tx + w > 282) {
             tx = 108;
             y += 34;
         }
-        c.Tag(arabic ? 320 - tx - w : tx, y, UI::Localize(t), false);
+        c.Tag(arabic ? 320 - tx - w : tx, y, t, false);
         tx += w + 6;
     }
     if (!tags.empty()) y += 34;

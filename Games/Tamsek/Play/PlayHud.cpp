@@ -10,6 +10,7 @@
 #include <cstdio>
 
 #include "Engine/Online/Hooks.h"
+#include "Engine/Text/Unicode.h"
 #include "Games/Tamsek/Menus/KitchenLabels.h"
 #include "Games/Tamsek/Menus/UI/Controls.h"
 #include "Games/Tamsek/Menus/UI/Labels.h"
@@ -84,6 +85,11 @@ std::string TutorialHeading(int32_t step, bool flash) {
 std::string TutorialInstruction(int32_t step, bool touch) {
     const TutorialRow& row = kTutorial[std::clamp(step, 0, 9)];
     return touch && row.touch ? row.touch : row.text;
+}
+
+std::string MoreOrdersLabel(size_t hidden, bool showingAll) {
+    if (showingAll) return "Show less  /  O / D-pad up";
+    return "+ " + std::to_string(hidden) + UI::Localize(" more orders") + "  /  O / D-pad up";
 }
 
 const char* EmoteText(int32_t emote) { return emote >= 1 && emote <= 8 ? kEmotes[emote - 1] : ""; }
@@ -495,7 +501,11 @@ void Session::DrawChefLabels(const UI::Canvas& c, float topLimit) {
         const float x = anchor.x;
         float y = anchor.y;
         y = std::max(y, topLimit);
-        const std::string text = chef.name.empty() ? UI::Localize("Chef ") + std::to_string(chef.seat + 1) : chef.name;
+        std::string text = chef.name;
+        if (text.empty()) {
+            text = UI::Localize("Chef ") + std::to_string(chef.seat + 1);
+            if (UI::Language == 1) text = Vorn::Text::IsolateNumbers(text);
+        }
         const ImVec2 size = UI::MeasureText(UI::TextFont(), 17 * c.scale, text, 0, false);
         const UI::LabelRect rect{x - size.x / 2, y, x + size.x / 2, y + size.y};
         const float d = UI::LabelDodge(placed, rect, 2 * c.scale, 3 * size.y);

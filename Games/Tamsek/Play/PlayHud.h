@@ -25,6 +25,9 @@ std::string TutorialHeading(int32_t step, bool flash);
 // The instruction of a tutorial step, the touch one when asked and the step has one.
 std::string TutorialInstruction(int32_t step, bool touch);
 
+// The order strip's button: how many tickets the first row leaves out, or the way back.
+std::string MoreOrdersLabel(size_t hidden, bool showingAll);
+
 // The emote texts, 1 to 8; empty outside.
 const char* EmoteText(int32_t emote);
 

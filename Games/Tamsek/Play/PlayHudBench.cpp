@@ -29,11 +29,14 @@ double ThreadMs() {
     return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
 
-double Frame(Tamsek::Session* s) {
+// One interface frame's CPU time; `build` gets the share up to the end of DrawPlay (the rest is ImGui
+// and the OpenGL driver's submission of the draw commands).
+double Frame(Tamsek::Session* s, double* build = nullptr) {
     const double start = ThreadMs();
     ImGui_ImplOpenGL3_NewFrame();
     ImGui::NewFrame();
     if (s) s->DrawPlay();
+    if (build) *build = ThreadMs() - start;
     ImGui::Render();
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
     const double ms = ThreadMs() - start;
@@ -48,7 +51,7 @@ void MakeBusy(Tamsek::Session& s) {
     const std::vector<int32_t>& menu = s.data.shift.recipes;
     sim.clockHeld = 0;
     sim.phase = 1;
-    sim.chefCount = 8;
+    sim.chefCount = sim.crewSize = 8;  // as a shift of eight starts: eight card slots
     for (int32_t i = 0; i < 8; ++i) {
         Tamsek::Chef& c = sim.chefs[size_t(i)];
         c.active = c.present = 1;
@@ -108,9 +111,11 @@ int main(int argc, char** argv) {
         glViewport(0, 0, 1600, 900);
         for (int i = 0; i < 10; ++i) Frame(&s), Frame(nullptr);  // fonts, pictures and buffers warm
 
-        std::vector<double> hud, bare, extra, ratio;
+        std::vector<double> hud, bare, extra, ratio, build;
         for (int i = 0; i < frames; ++i) {
-            const double h = Frame(&s), b = Frame(nullptr);
+            double own = 0;
+            const double h = Frame(&s, &own), b = Frame(nullptr);
+            build.push_back(own);
             hud.push_back(h);
             bare.push_back(b);
             extra.push_back(h - b);
@@ -118,7 +123,18 @@ int main(int argc, char** argv) {
         }
         std::printf("busy kitchen: %d chefs, %zu guests, book %s; %d frame pairs, CPU ms per frame\n",
                     s.sim->chefCount, s.sim->customers.size(), s.recipeBook ? "open" : "closed", frames);
+        {
+            ImGui_ImplOpenGL3_NewFrame();
+            ImGui::NewFrame();
+            s.DrawPlay();
+            ImGui::Render();
+            const ImDrawData* d = ImGui::GetDrawData();
+            int commands = 0;
+            for (int i = 0; i < d->CmdListsCount; ++i) commands += d->CmdLists[i]->CmdBuffer.Size;
+            std::printf("the HUD's frame: %d draw commands, %d vertices\n", commands, d->TotalVtxCount);
+        }
         Print("with the HUD", hud);
+        Print("of which building it", build);
         Print("bare interface frame", bare);
         Print("HUD above the bare frame", extra);
         Print("with the HUD / bare", ratio);

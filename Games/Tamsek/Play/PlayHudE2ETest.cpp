@@ -16,6 +16,23 @@ namespace {
 struct Shot {
     int width = 0, height = 0;
     std::string pixels;
+    uint32_t At(int x, int y) const {
+        const size_t i = (size_t(y) * size_t(width) + size_t(x)) * 3;
+        if (i + 2 >= pixels.size()) return 0;
+        return uint32_t(uint8_t(pixels[i])) << 16 | uint32_t(uint8_t(pixels[i + 1])) << 8 | uint8_t(pixels[i + 2]);
+    }
+    // Pixels of a rectangle within 2 of the colour on every channel.
+    int CountIn(int x0, int y0, int x1, int y1, uint32_t rgb) const {
+        int n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) {
+                const uint32_t c = At(x, y);
+                bool same = true;
+                for (int k = 0; k < 3 && same; ++k) same = std::abs(int(c >> (8 * k) & 0xFF) - int(rgb >> (8 * k) & 0xFF)) <= 2;
+                n += same;
+            }
+        return n;
+    }
     // Pixels within 2 of the colour on every channel.
     int Count(uint32_t rgb) const {
         int n = 0;
@@ -51,10 +68,16 @@ Shot RunShot(const TempDir& dir, std::vector<std::string> extra, const std::stri
 
 TEST(PlayHudE2E, HiddenRunPlaysAShiftWithItsButtons) {
     TempDir dir("tamsek-play-hud");
+    // A short run (a long one is slow on a software renderer): the shift has started by itself
+    // and its first frames already carry the HUD.
     const Shot shot = RunShot(dir, {"--frames", "30", "--art-style", "classic"}, "p");
     ASSERT_EQ(shot.width, 1600);
-    // The pause and recipes buttons' cream faces.
-    EXPECT_GT(shot.Count(0xFAF5E6), 400);
+    ASSERT_EQ(shot.height, 900);
+    // The cream faces of the pause button (1490, 34, 70 x 48, its key picture in the middle) and
+    // of the recipes button (24, 110, 200 x 46), each in its own place.
+    EXPECT_GT(shot.CountIn(1490, 34, 1560, 82, 0xFAF5E6), 70 * 48 / 3) << "pause";
+    EXPECT_GT(shot.CountIn(24, 110, 224, 156, 0xFAF5E6), 200 * 46 / 2) << "recipes";
+    EXPECT_LT(shot.CountIn(600, 300, 1000, 600, 0xFAF5E6), 400 * 300 / 10) << "the kitchen, not a stand-in page";
 }
 
 TEST(PlayHudE2E, OrdersAndCrewFixturesRunToTheEnd) {

@@ -6,6 +6,7 @@
 
 #include "Engine/Online/Hooks.h"
 #include "Games/Tamsek/Menus/UI/Controls.h"
+#include "Games/Tamsek/Menus/UI/Labels.h"
 #include "Games/Tamsek/Menus/UI/Text.h"
 #include "Games/Tamsek/Play/PlayHud.h"
 #include "Games/Tamsek/Play/RecipeSteps.h"
@@ -127,6 +128,47 @@ protected:
         return s_->sim->customers.back();
     }
     int32_t Recipe(size_t i) const { return s_->data.shift.recipes[i % s_->data.shift.recipes.size()]; }
+    // A crew of n present chefs, each with a live status line (a card without a red outline).
+    void Crew(int n, const std::string& status = "Oi! Mind the pot") {
+        s_->sim->crewSize = s_->sim->chefCount = n;
+        for (int i = 0; i < Tamsek::kSeats; ++i) {
+            Tamsek::Chef& c = s_->sim->chefs[size_t(i)];
+            c.present = i < n;
+            c.seat = i;
+            c.hands = {-1, -1};
+            c.target = -1;
+            c.status = status;
+            c.statusUntil = status.empty() ? 0 : s_->sim->tick + 1000;
+        }
+    }
+    static uint32_t Rgb(uint32_t imColour) {
+        return (imColour & 0xFF) << 16 | (imColour & 0xFF00) | (imColour >> 16 & 0xFF);
+    }
+    static bool Near(uint32_t a, uint32_t b, int tolerance) {
+        for (int shift = 0; shift <= 16; shift += 8)
+            if (std::abs(int(a >> shift & 0xFF) - int(b >> shift & 0xFF)) > tolerance) return false;
+        return true;
+    }
+    // Pixels of a column (or row) range near the colour.
+    int CountNear(int x0, int x1, int y0, int y1, uint32_t rgb, int tolerance = 0) {
+        std::vector<uint8_t> p(size_t(x1 - x0) * size_t(y1 - y0) * 4);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
+        glReadPixels(x0, kHeight - y1, x1 - x0, y1 - y0, GL_RGBA, GL_UNSIGNED_BYTE, p.data());
+        int n = 0;
+        for (size_t i = 0; i < p.size(); i += 4)
+            n += Near(uint32_t(p[i]) << 16 | uint32_t(p[i + 1]) << 8 | p[i + 2], rgb, tolerance);
+        return n;
+    }
+    // Dark (text) pixels of a rectangle.
+    int Dark(int x0, int x1, int y0, int y1) {
+        int n = 0;
+        for (int y = y0; y < y1; y += 1)
+            for (int x = x0; x < x1; x += 1) {
+                const uint32_t c = At(x, y);
+                n += int(c >> 16 & 0xFF) + int(c >> 8 & 0xFF) + int(c & 0xFF) < 300;
+            }
+        return n;
+    }
 
     ImGuiContext* imgui_ = nullptr;
     std::unique_ptr<Tamsek::Session> s_;
@@ -183,6 +225,13 @@ TEST_F(PlayHud, SevenGuestsShowThreeAndTheMoreButtonThenAClickOpensTheBook) {
 
     ClickAt((more->left + more->right) / 2, (more->top + more->bottom) / 2);
     EXPECT_TRUE(s_->allOrders);
+
+    // Three of seven hang on the rail; the button names the other four and the O key's glyph.
+    const std::string label = Hud::MoreOrdersLabel(4, false);
+    EXPECT_EQ(label, "+ 4 more orders  /  O / D-pad up");
+    UI::SetControlFamily(0);
+    EXPECT_EQ(UI::Prompted(label), "+ 4 more orders  /  " + UI::Glyph(3));
+    EXPECT_EQ(Hud::MoreOrdersLabel(4, true), "Show less  /  O / D-pad up");
 }
 
 TEST_F(PlayHud, GoalIncidentAndToastShareOneSlotInThatOrder) {
@@ -307,6 +356,123 @@ TEST_F(PlayHud, RecipeChecklistTicksFromTheCarriedDishAndNeverUntoTooMany) {
     EXPECT_FALSE(finished[1].done);
     EXPECT_FALSE(finished.back().done);
     EXPECT_EQ(finished.back().label, "Serve at the window");
+}
+
+TEST_F(PlayHud, ChefCardsSitInTheirSlotsAndOnlyALiveWarningTurnsThemRed) {
+    Frame();
+    const uint32_t grey = At(5, 600);
+    const uint32_t seats[8] = {0xE57326, 0x33A6B2, 0xA64D99, 0x59B24D, 0xEBB833, 0x5973B8, 0xD9738C, 0x805940};
+    const struct {
+        int crew, seat;
+        int x, width;
+    } cases[] = {{1, 0, 510, 580}, {2, 0, 420, 368}, {2, 1, 800, 368}, {8, 0, 40, 178}, {8, 7, 1370, 178}};
+    for (const auto& c : cases) {
+        Crew(c.crew);
+        Frame();
+        EXPECT_EQ(At(c.x + 2, 835), seats[c.seat]) << "the seat stripe, crew " << c.crew << " seat " << c.seat;
+        EXPECT_NE(At(c.x + c.width - 4, 835), grey) << "crew " << c.crew;
+        EXPECT_EQ(At(c.x + c.width + 4, 835), grey) << "the card ends, crew " << c.crew;
+        EXPECT_EQ(At(c.x - 4, 835), grey) << "and starts, crew " << c.crew;
+    }
+    const uint32_t alert = Rgb(UI::Theme.Alert);
+    for (const char* status : {"Oi! Mind the pot", "Served!", "Served to guest #4", "Too hot to carry"}) {
+        Crew(1, status);
+        Frame();
+        const bool red = CountNear(795, 805, 760, 872, alert, 40) > 0;
+        EXPECT_EQ(red, std::string(status) == "Too hot to carry") << status;
+    }
+}
+
+TEST_F(PlayHud, AnIdleChefGetsACardOnlyWhenItsControllerIsGone) {
+    Crew(1, "");
+    Frame();
+    EXPECT_NE(At(512, 835), 0xE57326u) << "an idle chef has no card";
+    s_->padLostPause = true;
+    s_->lostPadSeat = 0;
+    Frame();
+    EXPECT_NE(At(512, 835), At(5, 835)) << "the card stands under the take-over veil";
+    std::string head, prompt;
+    s_->ChefCardText(s_->sim->chefs[0], 1, false, false, "Ready to help", head, prompt);
+    EXPECT_EQ(prompt, "Controller disconnected");
+    EXPECT_EQ(head, "Ready to help") << "a solo card has no name";
+    s_->ChefCardText(s_->sim->chefs[0], 2, true, false, "Ready to help", head, prompt);
+    EXPECT_EQ(head.substr(head.size() - 18), "  /  Ready to help");
+    s_->padLostPause = false;
+}
+
+TEST_F(PlayHud, ChefTagsDodgeEachOtherAndStayUnderTheBannerZone) {
+    // A camera that maps the floor point (x, y) to the screen point ((x + 1) 800, (1 - y) 450).
+    s_->renderer.viewProj = glm::mat4(1);
+    s_->renderer.viewportX = s_->renderer.viewportY = 0;
+    s_->renderer.viewportWidth = kWidth;
+    s_->renderer.viewportHeight = kHeight;
+    Crew(2, "");
+    auto tags = [&] {
+        Frame();
+        const std::vector<UI::LabelRect>& placed = UI::PlacedLabels();
+        EXPECT_GE(placed.size(), 3u);
+        return std::vector<UI::LabelRect>(placed.end() - 3, placed.end());  // the banner zone, then the two tags
+    };
+    auto apart = [](const UI::LabelRect& a, const UI::LabelRect& b) {
+        return a.bottom <= b.top || b.bottom <= a.top || a.right <= b.left || b.right <= a.left;
+    };
+    for (const float floorY : {0.0f, 1.0f}) {
+        s_->sim->chefs[0].position = {0, floorY};
+        s_->sim->chefs[1].position = {0.01f, floorY};
+        const std::vector<UI::LabelRect> r = tags();
+        ASSERT_EQ(r.size(), 3u);
+        EXPECT_TRUE(apart(r[1], r[2])) << "chefs standing together, floor y " << floorY;
+        EXPECT_LT(std::abs((r[1].left + r[1].right) / 2 - 800), 2.0f) << "a tag stays over its chef";
+        for (int i = 1; i <= 2; ++i) {
+            EXPECT_GE(r[size_t(i)].top, r[0].bottom) << "under the banner zone, tag " << i << ", floor y " << floorY;
+            EXPECT_TRUE(apart(r[0], r[size_t(i)]));
+        }
+    }
+    // A chef at the very top is held at the zone's lower limit, 168 design units down.
+    s_->sim->chefs[1].position = {0.9f, 1.0f};
+    const std::vector<UI::LabelRect> r = tags();
+    EXPECT_FLOAT_EQ(r[2].top, 168.0f);
+}
+
+TEST_F(PlayHud, ArabicMirrorsTheRecipeBookAndRightAlignsTheCardHeads) {
+    const Tamsek::DataSet& data = s_->data;
+    int32_t page = -1;
+    for (size_t i = 0; i < data.shift.recipes.size(); ++i) {
+        const Tamsek::RecipeDef& r = data.recipes[size_t(data.shift.recipes[i])];
+        if (!r.pickupOnly && !r.need.empty() && page < 0) page = int32_t(i);
+    }
+    ASSERT_GE(page, 0);
+    const Tamsek::RecipeDef& def = data.recipes[size_t(data.shift.recipes[size_t(page)])];
+    // The right container in hand ticks the first row.
+    Crew(1, "");
+    s_->sim->chefs[0].hands = {s_->sim->CreateDish(def.container, 0).id, -1};
+    s_->recipeBook = true;
+    s_->recipePage = page;
+    const uint32_t primary = Rgb(UI::Theme.Accent);
+    struct Seen {
+        int leftMark, rightMark, leftHead, rightHead;
+    };
+    Frame();
+    const uint32_t grey = At(5, 600);
+    auto look = [&](int language) {
+        UI::Language = language;
+        Frame();
+        int top = 869;
+        while (top > 600 && At(800, top - 1) != grey) --top;
+        // The done row's disc: x 56 (264 in Arabic); the first and last 70 units of the card's head line.
+        return Seen{CountNear(46, 50, 330, 740, primary), CountNear(254, 258, 330, 740, primary),
+                    Dark(526, 596, top + 9, top + 32), Dark(1006, 1076, top + 9, top + 32)};
+    };
+    const Seen english = look(0), arabic = look(1);
+    UI::Language = 0;
+    EXPECT_GT(english.leftMark, 0);
+    EXPECT_EQ(english.rightMark, 0);
+    EXPECT_EQ(arabic.leftMark, 0);
+    EXPECT_GT(arabic.rightMark, 0);
+    EXPECT_GT(english.leftHead, 0);
+    EXPECT_EQ(english.rightHead, 0);
+    EXPECT_EQ(arabic.leftHead, 0);
+    EXPECT_GT(arabic.rightHead, 0);
 }
 
 }  // namespace

@@ -1,4 +1,6 @@
 // The order tickets on their rail at the top right and the chef hand cards along the bottom.
+#include <imgui.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -228,16 +230,42 @@ void Session::DrawOrderTickets(const UI::Canvas& c) {
     orderStripRect = UI::PixelRect{areaMin.x, areaMin.y, areaMax.x - areaMin.x, areaMax.y - areaMin.y};
     feel.TrackTicketFeel(*sim, drawn);
     if (next < order.size() || allOrders) {
-        const std::string label = allOrders ? std::string("Show less  /  O / D-pad up")
-                                            : "+ " + std::to_string(order.size() - next) + UI::Localize(" more orders") +
-                                                  "  /  O / D-pad up";
+        const std::string label = Hud::MoreOrdersLabel(order.size() - next, allOrders);
         if (UI::Button(c, "allOrders", 1290, y - 14, 286, 40, label, false)) allOrders = !allOrders;
+    }
+}
+
+void Session::ChefCardText(const Chef& chef, int32_t crew, bool connected, bool live, const std::string& carry,
+                           std::string& head, std::string& prompt) {
+    head.clear();
+    if (crew > 1)
+        head = (chef.name.empty() ? UI::Localize("Chef ") + std::to_string(chef.seat + 1) : chef.name) + "  /  ";
+    head += carry;
+    prompt = connected ? UI::Localize(StationPrompt(*sim, chef.seat)) : UI::Localize("Controller disconnected");
+    if (connected && chef.twoHands && chef.hands[1] >= 0 && !live) {
+        // The left hand's prompt is the right hand's with the hands swapped, asked in place
+        // and put back (copying the whole kitchen for it would cost a frame's budget).
+        Chef& record = sim->chefs[size_t(chef.seat)];
+        const Chef kept = record;
+        record.SwapHands();
+        record.target = sim->StationInReach(record);
+        std::string left = UI::Localize(StationPrompt(*sim, chef.seat));
+        record = kept;
+        for (size_t at = left.find("E / A"); at != std::string::npos; at = left.find("E / A", at + 7))
+            left.replace(at, 5, "Q / LB");
+        if (!left.empty()) prompt += "\n" + UI::Localize("Left hand: ") + left;
     }
 }
 
 void Session::DrawChefCards(const UI::Canvas& c) {
     const int32_t crew = std::max(1, sim->crewSize);
     const int keepFamily = UI::ControlFamily;
+    // The cards never overlap, and on a card the heading, stripe, outline, bar and prompt keep
+    // clear of each other, so the panels, the plain marks and the prompts go to three layers over
+    // one another: the same picture, drawn in a few batches instead of switching textures card by
+    // card.
+    ImDrawListSplitter layers;
+    layers.Split(c.list, 3);
     for (const Chef& chef : sim->chefs) {
         UI::Restore<int> family(UI::ControlFamily);
         if (!chef.present || chef.seat >= sim->chefCount) continue;
@@ -274,39 +302,32 @@ void Session::DrawChefCards(const UI::Canvas& c) {
             const Dish* left = chef.hands[1] >= 0 ? sim->Item(chef.hands[1]) : nullptr;
             if (left) carry += "  +  " + CarriedLabel(*sim, *left, UI::Language == 1);
         }
-        std::string head;
-        if (crew > 1)
-            head = (chef.name.empty() ? UI::Localize("Chef ") + std::to_string(chef.seat + 1) : chef.name) + "  /  ";
-        head += carry;
-        std::string prompt = connected ? UI::Localize(StationPrompt(*sim, chef.seat)) : UI::Localize("Controller disconnected");
-        if (connected && chef.twoHands && chef.hands[1] >= 0 && !live) {
-            // The left hand's prompt is the right hand's with the hands swapped, asked in place
-            // and put back (copying the whole kitchen for it would cost a frame's budget).
-            Chef& live = sim->chefs[size_t(chef.seat)];
-            const Chef kept = live;
-            live.SwapHands();
-            live.target = sim->StationInReach(live);
-            std::string left = UI::Localize(StationPrompt(*sim, chef.seat));
-            live = kept;
-            for (size_t at = left.find("E / A"); at != std::string::npos; at = left.find("E / A", at + 7))
-                left.replace(at, 5, "Q / LB");
-            if (!left.empty()) prompt += "\n" + UI::Localize("Left hand: ") + left;
-        }
+        std::string head, prompt;
+        ChefCardText(chef, crew, connected, live, carry, head, prompt);
         const float headH = UI::TextSize(head, slot.headSize, cw - 30, true).y;
         const float promptH = UI::WrappedTextSize(prompt, slot.bodySize, cw - 30, false).y;
         const float h = std::max(promptH + headH + 30, 70.0f), y = 870 - h;
+        layers.SetCurrentChannel(c.list, 0);
         c.Panel(x, y, cw, h, Theme.PixelStyle ? Theme.PanelFill : IM_COL32(0xFF, 0xFC, 0xF0, 0xF1));
+        layers.SetCurrentChannel(c.list, 1);
         const bool alerted = live && !chef.status.empty() && !served && !StartsWith(chef.status, "Oi!");
         if (alerted) c.StrokeRect(x, y, cw, h, Theme.Alert, 16, 2);
         c.FillRect(x, y + 17, 4, h - 34, kSeatColours[chef.seat & 7], 2);
-        UI::DrawText(c, x + 16, y + 9, head, slot.headSize, Theme.HudText, cw - 30, true);
-        UI::HudText(c, x + 16, y + headH + 17, prompt, slot.bodySize, alerted ? Theme.Alert : Theme.Ink, cw - 30, false);
+        float headX = x + 16;
+        if (UI::Language == 1 && UI::IsAscii(UI::Prompted(head))) {
+            // A plain run keeps its left-to-right order and ends at the card's right margin.
+            headX = x + cw - 14 - UI::TextSize(head, slot.headSize, cw - 30, true).x;
+        }
         if (chef.work && chef.workStation >= 0 && size_t(chef.workStation) < sim->stations.size()) {
             const Station& s = sim->stations[size_t(chef.workStation)];
             const float total = sim->WorkSeconds(chef, s);
             c.ProgressBar(x + 16, 863, cw - 32, 5, total > 0 ? s.progress / total : 0, Theme.Accent);
         }
+        UI::DrawText(c, headX, y + 9, head, slot.headSize, Theme.HudText, cw - 30, true);
+        layers.SetCurrentChannel(c.list, 2);
+        UI::HudText(c, x + 16, y + headH + 17, prompt, slot.bodySize, alerted ? Theme.Alert : Theme.Ink, cw - 30, false);
     }
+    layers.Merge(c.list);
     UI::ControlFamily = keepFamily;
 }
 

@@ -215,6 +215,12 @@ public:
     // The room's day: only ever one of the session's own shift files, else empty.
     std::string RoomShift() const;
     std::string SelectedShift() const;
+    // The live preview of a day: its own data, kitchen and meshes, kept while the path, crew size,
+    // upgrades and saved layouts stay the same. A day that fails to load leaves no preview and
+    // is not tried again until one of them changes. True when a preview stands.
+    bool PreviewDay(const std::string& path);
+    // Draws the standing preview into a window rectangle; nothing when there is none.
+    void RenderDayPreview(int width, int height, const Renderer::Rect& viewport, float step);
     void FocusCurrentDay();
     std::string DayTitle(const std::string& path, const DataSet& day) const;
     std::string DayDetails(const DataSet& day) const;
@@ -421,6 +427,9 @@ public:
     void DrawIntroTips(const UI::Canvas& canvas);
     void DrawRevivePrompt(const UI::Canvas& canvas);
     void DrawChefCards(const UI::Canvas& canvas);
+    // A hand card's head (name and what the chef carries) and prompt.
+    void ChefCardText(const Chef& chef, int32_t crew, bool connected, bool live, const std::string& carry,
+                      std::string& head, std::string& prompt);
     void DrawOrderTickets(const UI::Canvas& canvas);
     // The ticket's height in design units; with a list, its dish lines are appended.
     float LayoutTicket(const Customer& customer, std::vector<TicketLine>* lines) const;
@@ -776,6 +785,18 @@ public:
 
     // days and trophies
     std::unordered_map<std::string, DataSet> dayCache;
+    struct DayPreview {
+        DataSet data;
+        std::unique_ptr<Sim> sim;  // reads `data`; none when the day failed to load
+        Renderer renderer;
+        std::string path;
+        int32_t crew = 0;
+        std::vector<int32_t> upgrades;
+        bool hasLayouts = false;
+        SavedLayouts layouts;
+    };
+    std::unique_ptr<DayPreview> dayPreview;
+    int32_t previewBuilds = 0;  // previews built (or tried) so far
     std::vector<TrophyToast> trophyToasts;
     struct TrophySnapshot {
         uint64_t serial = 0;

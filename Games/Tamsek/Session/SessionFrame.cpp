@@ -282,11 +282,22 @@ void Session::Render(int width, int height) {
         return r;
     };
     switch (screen) {
-        case Screen::Lobby:
-            return;  // the day preview comes with its screen
+        case Screen::Lobby: {
+            // The planner's selected day in its kitchen window.
+            const std::vector<std::string> days = PlayableShifts();
+            if (!days.empty()) {
+                const std::string& day = days[size_t(std::clamp(shiftIndex, 0, int32_t(days.size()) - 1))];
+                if (PreviewDay(day)) RenderDayPreview(width, height, design(1062, 52, 480, 214), lastStep);
+            }
+            glViewport(0, 0, width, height);
+            return;
+        }
         case Screen::ReadyRoom: {
             const int count = std::min(sim->chefCount, kSeats);
-            if (count <= 4) {
+            const bool browsing = dayListOpen && online == 1;
+            if (browsing) {
+                // The day page covers the crew.
+            } else if (count <= 4) {
                 renderer.RenderChefLineup(sim->chefs.data(), count, width, height, design(65, 174, 1470, 310),
                                           lastStep * 0.5f, 0, 0);
             } else {
@@ -295,6 +306,10 @@ void Session::Render(int width, int height) {
                 renderer.RenderChefLineup(sim->chefs.data() + 4, count - 4, width, height, design(65, 343, 1470, 172),
                                           0, 0, 4);
             }
+            const std::string day = SelectedShift();
+            if (PreviewDay(day))
+                RenderDayPreview(width, height, browsing ? design(874, 311, 674, 255) : design(64, 549, 414, 241),
+                                 lastStep);
             glViewport(0, 0, width, height);
             return;
         }
