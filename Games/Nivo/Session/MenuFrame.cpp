@@ -38,16 +38,21 @@ void Session::ToFrame() {
         f.hooks.chapterArt = [this](Vorn::Canvas2D::Context&, int picture, double x, double y, double w, double h, double t) {
             DrawChapterArt(picture, x, y, w, h, t);
         };
+        f.hooks.hearthItems = [this](int tab) { return hearthCache.key.tab == tab ? hearthCache.items : HearthItems(tab); };
         f.hooks.glyph = [this](int glyph, double x, double y, double size, uint32_t colour) {
             QueueGlyph(glyph, x, y, size, colour);
         };
         f.hooks.layoutScreen = [this] {
             if (screen == "title") LayoutTitle();
+            else if (screen == "chapters") LayoutChapters();
+            else if (screen == "hearth") LayoutHearth();
             else if (screen == "trophies") LayoutTrophies();
             else if (screen == "board") LayoutBoard();
         };
         f.hooks.drawScreen = [this] {
             if (screen == "title") DrawTitle();
+            else if (screen == "chapters") DrawChapters();
+            else if (screen == "hearth") DrawHearth();
             else if (screen == "trophies") DrawTrophies();
             else if (screen == "board") DrawBoard();
         };
@@ -134,7 +139,8 @@ void Session::LayoutMenus() {
     menus.LayoutMenus();
     menus.ApplyPendingFocus();
     FromFrame();
-    if (FullMenu(screen)) return;
+    // The trophies, board and settings screens keep their own lists.
+    if (FullMenu(screen) && screen != "chapters" && screen != "hearth") return;
     // Pointer and pad input read the session's list.
     layout.clear();
     for (const Menus::Button& b : menus.buttons) {
@@ -219,15 +225,22 @@ void Session::CloseMenu() {
 
 void Session::LeaveSheet() {
     ToFrame();
-    menus.hooks.hearthItems = nullptr;
+    menus.sheet.item = HItem{hearthKind, hearthIndex, ""};
     menus.LeaveSheet();
     FromFrame();
+    hearthNote.clear();
+    hearthNoticeTime = -1;
 }
 
 void Session::HearthBrowse(int32_t step) {
     ToFrame();
+    menus.sheet.item = HItem{hearthKind, hearthIndex, ""};
     menus.HearthBrowse(step);
     FromFrame();
+    hearthKind = menus.sheet.item.kind;
+    hearthIndex = menus.sheet.item.i;
+    hearthNote.clear();
+    hearthNoticeTime = -1;
 }
 
 void Session::PushBanner(const std::string& key, const std::string& title, const std::string& text, bool urgent) {

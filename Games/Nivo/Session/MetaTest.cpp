@@ -361,19 +361,61 @@ TEST_F(MetaTest, NothingWhileTheProgressGuardIsSet) {
     EXPECT_TRUE(s->cueLog.empty());
 }
 
-TEST_F(MetaTest, ToastsOnlyForTrophiesThatExist) {
+TEST_F(MetaTest, TrophyToastsAndTheirStandBys) {
     auto s = Make();
-    s->TrophyToast(-1, 0, 16);
-    s->TrophyToast(7, 5, -1);
-    s->TrophyToast(-1, 5, -1);
-    EXPECT_TRUE(s->toasts.empty());
-    s->TrophyToast(-1, 0, 15);
-    s->TrophyToast(6, 3, -1);
+    s->TrophyToast(-1, 0, 20);
+    s->TrophyToast(9, 5, -1);
     ASSERT_EQ(s->toasts.size(), 2u);
-    EXPECT_EQ(s->toasts[0].icon, 8);  // moon
-    EXPECT_EQ(s->toasts[0].title, "Long Winter");
-    EXPECT_EQ(s->toasts[1].icon, 7);  // sun
-    EXPECT_EQ(s->toasts[1].value, 3);
+    EXPECT_EQ(s->toasts[0].icon, Ui::IconMoon) << "a feat past the icons takes the last feat's";
+    EXPECT_EQ(s->toasts[1].icon, Ui::IconSun) << "a milestone past the icons takes the last milestone's";
+    EXPECT_EQ(s->toasts[1].value, 5);
+    UseChanged("ui/menus", "t.toasts.feat = function() return 'only a title' end\n"
+                           "t.chapters.card = function(v, n) return { art = 1 } end");
+    const OnlyNewest only("menus");
+    s->toasts.clear();
+    s->TrophyToast(-1, 0, 15);
+    s->TrophyToast(-1, 0, 20);
+    ASSERT_EQ(s->toasts.size(), 2u);
+    EXPECT_EQ(s->toasts[0].title, "Long Winter") << "the stand-by names the feat from the game data";
+    EXPECT_EQ(s->toasts[1].title, "") << "past the data's list the stand-by names nothing";
+    EXPECT_EQ(s->toasts[1].icon, Ui::IconMoon);
+    EXPECT_NE(s->lastUiError.find("toasts line: expected a string, got nil"), std::string::npos) << s->lastUiError;
+    const UiChapterCard card = s->ChapterCardUi(3);
+    EXPECT_EQ(card.name, "Script error");
+    EXPECT_EQ(card.line, s->lastUiError);
+    EXPECT_NE(card.line.find("chapters.card(3).eyebrow: expected a string, got nil"), std::string::npos) << card.line;
+    EXPECT_EQ(card.art, 1) << "what the failing set read stays";
+    EXPECT_TRUE(card.locked);
+    EXPECT_EQ(card.play, "Locked");
+    EXPECT_EQ(card.playIcon, Ui::IconLock);
+}
+
+TEST_F(MetaTest, HearthStandBysNameTheScriptError) {
+    auto s = Make();
+    const HItem item{2, 1, ""};
+    const HInfo good = s->HearthInfo(item);
+    EXPECT_EQ(good.name, "Blue Flame");
+    ASSERT_FALSE(s->HearthSheetUi(item, good).buttons.empty());
+    UseChanged("ui/hearth", "t.info = function() error('no info') end\nt.card = function() return { chip = 'x' } end\n"
+                            "t.sheet = function() return { buttons = {} } end\nt.items = function() return { { kind = 0, i = 0 }, 5 } end");
+    const OnlyNewest only("hearth");
+    const HInfo info = s->HearthInfo(item);
+    EXPECT_EQ(info.name, "Script error");
+    EXPECT_TRUE(info.locked);
+    EXPECT_NE(info.desc.find("no info"), std::string::npos) << info.desc;
+    EXPECT_EQ(info.lockText, info.desc);
+    const HCardUi card = s->HearthCardUi(item, info);
+    EXPECT_EQ(card.chip, "?");
+    EXPECT_EQ(card.fill.r, Ui::Cream.r);
+    EXPECT_EQ(card.ink.g, Ui::Terra.g);
+    const HSheetUi sheet = s->HearthSheetUi(item, info);
+    ASSERT_EQ(sheet.buttons.size(), 1u);
+    EXPECT_EQ(sheet.buttons[0].id, "sheetClose");
+    EXPECT_EQ(sheet.buttons[0].label, "Close");
+    EXPECT_TRUE(sheet.buttons[0].primary && sheet.buttons[0].disabled);
+    EXPECT_NE(sheet.status.find("sheet(2, 1).buttons: expected 1 to 2 entries, got 0"), std::string::npos) << sheet.status;
+    const std::vector<HItem> items = s->HearthItems(0);
+    ASSERT_EQ(items.size(), 1u) << "the entries read before the failure stay";
 }
 
 TEST_F(MetaTest, TrophiesLayout) {

@@ -243,7 +243,7 @@ void Session::Navigate(const NavInput& in) {
         }
         if (in.previous || in.next) {
             if (screen == "board") Activate("btab:" + std::to_string(1 - boardTab));
-            else if (screen == "hearth" && sheetOpen) sheetStep += in.next ? 1 : -1;
+            else if (screen == "hearth" && sheetOpen) HearthBrowse(in.next ? 1 : -1);
             else if (screen == "hearth") Activate("htab:" + std::to_string(in.next ? (hearthTab + 1) % 5 : (hearthTab + 4) % 5));
         }
         if (in.confirm && focusIndex >= 0 && focusIndex < count) Activate(layout[static_cast<size_t>(focusIndex)].id);
@@ -343,7 +343,7 @@ void Session::PointerStep(bool down, bool has, double px, double py, double whee
                 stick.anchorY = py - dy / d * reach;
             }
         }
-        if (screen == "chapters" && chapterDrag.active && has) chapterDrag.offset = px - chapterDrag.startX;
+        if (screen == "chapters" && has) ChapterSwipe(1, px, py);
         if (inRescue && pointerDown) BonusDrag(px, py);
         if (scrolling && scrollDrag) {
             if (!scrollMoved && std::hypot(px - dragAnchorX, py - dragAnchorY) <= 9) {
@@ -365,8 +365,7 @@ void Session::PointerStep(bool down, bool has, double px, double py, double whee
             dragScroll = scroll;
         }
         if (screen == "hearth" && sheetOpen) pressOutsideSheet = h < 0 && !sheetRect.Holds(px, py);
-        if (screen == "chapters" && h < 0 && has && py >= chapterRowTop - 10 && py <= chapterRowTop + chapterRowH + 10)
-            chapterDrag = {true, px, 0};
+        if (screen == "chapters" && has) ChapterSwipe(0, px, py);
         if (!screen.empty() || h >= 0) {
             pressed = h;
         } else if (inRescue) {
@@ -381,7 +380,7 @@ void Session::PointerStep(bool down, bool has, double px, double py, double whee
             }
         }
     } else if (pointerWasDown) {
-        if (screen == "chapters") PressChapterPlay(2, px, py);
+        if (screen == "chapters") ChapterSwipe(2, px, py);
         if (pressOutsideSheet && screen == "hearth" && sheetOpen && has && !sheetRect.Holds(px, py)) {
             pressed = -1;
             Activate("sheetClose");

@@ -230,24 +230,41 @@ TEST_F(NavigationTest, TouchStickInARun) {
 
 TEST_F(NavigationTest, ChaptersSwipe) {
     s->ShowChapters();
+    s->SelectChapter(0);
     s->layout.clear();
-    s->chapterRowTop = 200;
-    s->chapterRowH = 300;
-    const int32_t first = s->pick.chapter;
-    s->PointerStep(true, true, 500, 300, 0);
-    ASSERT_TRUE(s->chapterDrag.active);
-    s->PointerStep(true, true, 420, 300, 0);
-    EXPECT_DOUBLE_EQ(s->chapterDrag.offset, -80);
-    s->PointerStep(false, true, 420, 300, 0);
-    EXPECT_FALSE(s->chapterDrag.active);
-    EXPECT_EQ(s->pick.slot, s->ChapterSlot(first) + 1) << "a swipe to the left shows the next chapter";
+    s->chapters.cardX = 300;
+    s->chapters.cardY = 200;
+    s->chapters.cardW = 340;
+    s->chapters.cardH = 300;
+    // A drag of dx released after t seconds; the pick's slot afterwards.
+    const auto drag = [&](double dx, double t) {
+        s->PointerStep(true, true, 500, 300, 0);
+        EXPECT_TRUE(s->chapters.swiping);
+        s->PointerStep(true, true, 500 + dx, 300, 0);
+        EXPECT_DOUBLE_EQ(s->chapters.swipeDx, dx);
+        s->chapters.swipeTime = t;
+        s->PointerStep(false, true, 500 + dx, 300, 0);
+        EXPECT_FALSE(s->chapters.swiping);
+        return s->pick.slot;
+    };
+    EXPECT_EQ(drag(-30, 0.2), 1) << "a quick short swipe to the left shows the next chapter";
+    EXPECT_EQ(drag(30, 0.3), 1) << "the same swipe held longer stays";
+    EXPECT_EQ(drag(45, 0.9), 0) << "a long swipe moves whenever it ends";
+    EXPECT_EQ(drag(-12, 0.1), 0) << "12 px is neither a swipe nor a tap";
+    EXPECT_TRUE(s->activated.empty());
     s->PointerStep(true, true, 500, 100, 0);  // above the cards
-    EXPECT_FALSE(s->chapterDrag.active);
+    EXPECT_FALSE(s->chapters.swiping);
     s->PointerStep(false, true, 500, 100, 0);
+    // Taps beside the card step; a tap on it plays.
+    s->PointerStep(true, true, 700, 300, 0);
+    s->PointerStep(false, true, 700, 300, 0);
+    EXPECT_EQ(s->pick.slot, 1);
+    s->PointerStep(true, true, 200, 300, 0);
+    s->PointerStep(false, true, 200, 300, 0);
+    EXPECT_EQ(s->pick.slot, 0);
     s->PointerStep(true, true, 500, 300, 0);
-    s->PointerStep(true, true, 480, 300, 0);
-    s->PointerStep(false, true, 480, 300, 0);
-    EXPECT_EQ(s->pick.slot, s->ChapterSlot(first) + 1) << "a short drag steps nowhere";
+    s->PointerStep(false, true, 504, 300, 0);
+    EXPECT_EQ(s->activated, std::vector<std::string>{"chPlay"});
 }
 
 TEST_F(NavigationTest, PointerPressDragAndRelease) {

@@ -462,6 +462,19 @@ void Session::OpenScreenOption(const std::string& name) {
     const int32_t chapter = std::clamp(static_cast<int32_t>(std::strtol(arg("nivo.chapter").c_str(), nullptr, 10)), 0, 8);
     if (name == "chapters") {
         ShowChapters();
+        if (spec.gameArgs.count("nivo.card"))
+            SelectChapter(std::clamp(static_cast<int32_t>(std::strtol(arg("nivo.card").c_str(), nullptr, 10)), 0, kStorm));
+    } else if (name == "hearth") {
+        OpenHearth();
+        hearthTab = std::clamp(static_cast<int32_t>(std::strtol(arg("nivo.hearth").c_str(), nullptr, 10)), 0, 4);
+        // nivo.sheet=kind:index opens that item's sheet.
+        const std::string sheet = arg("nivo.sheet");
+        const size_t colon = sheet.find(':');
+        if (colon != std::string::npos) {
+            hearthKind = std::clamp(static_cast<int32_t>(std::strtol(sheet.c_str(), nullptr, 10)), 0, 10);
+            hearthIndex = std::clamp(static_cast<int32_t>(std::strtol(sheet.c_str() + colon + 1, nullptr, 10)), 0, 1000);
+            sheetOpen = true;
+        }
     } else if (name == "win" || name == "loss" || name == "chapter" || name == "intro") {
         stormPlay = endlessPlay = false;
         playChapter = chapter;

@@ -211,6 +211,7 @@ std::string Session::TakeScreenshotPath() {
 void Session::ShowCard(const std::string& name) {
     screen = name;
     ++screenSerial;
+    ++changeCount;
     focusIndex = -1;
 }
 
@@ -253,6 +254,9 @@ void Session::CheckComeback() {
     if (changed) SaveProgress();
 }
 
-bool Session::SaveProgress() { return save.Write(savePath); }
+bool Session::SaveProgress() {
+    ++changeCount;
+    return save.Write(savePath);
+}
 
 }  // namespace Nivo

@@ -11,6 +11,7 @@
 //   Capture.cpp        capture scenarios in their least form
 //   Glyphs.cpp         the key and pad glyphs queued by painters, drawn over the frame
 //   Games/Nivo/UI      the UI scripts' binding, gate, actions and service callbacks
+//   Games/Nivo/Screens ChaptersScreen.cpp, HearthScreen.cpp, HearthSheet.cpp: the chapters and hearth screens
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -41,6 +42,7 @@
 #include "Games/Nivo/Session/Sound.h"
 #include "Games/Nivo/Simulation/Sim.h"
 #include "Games/Nivo/Simulation/UiArg.h"
+#include "Games/Nivo/UI/MetaResults.h"
 
 struct lua_State;
 
@@ -537,7 +539,7 @@ public:
     struct UiChip {
         std::string chip;
         int32_t icon = 0;
-        Vorn::Canvas2D::Rgba fill, ink;
+        Vorn::Canvas2D::Rgba fill = MetaColour::Black(), ink = MetaColour::Black();
     };
     struct BoardTab {
         std::string name, icon, shortName;
@@ -596,12 +598,6 @@ public:
     int32_t touchStickMode = 0;  // 1: a fixed stick in the corner; otherwise it starts where pressed
     double touchStickSize = 1.0;
     bool touchStickRight = false;
-    // The chapters screen's sideways drag and the band its cards lie in (set by its layout).
-    struct ChapterDrag {
-        bool active = false;
-        double startX = 0, offset = 0;
-    } chapterDrag;
-    double chapterRowTop = 0, chapterRowH = 0;
     double padStickX = 0, padStickY = 0;
     bool padDpad[4] = {false, false, false, false};  // up, down, left, right
     int32_t featColumns = 2;
@@ -654,13 +650,13 @@ public:
     std::vector<std::string> SettingsTabNames();
     // Flying embers (Pictures.cpp).
     void DrawFlyingEmbers(double dt);
-    // The UI gate's meta calls and the toast words (MenuSeam.cpp).
+    // The UI gate's meta calls (MenuSeam.cpp).
     bool MetaCall(const char* module, const std::string& entry, const std::string& label,
                   const std::function<int(lua_State*)>& pushArgs, int results,
                   const std::function<void(lua_State*, int first)>& read);
+    // The trophy toast's words and a feat's chip (Games/Nivo/UI/MetaResults.cpp).
     void TrophyToast(int32_t milestone, int32_t value, int32_t feat);
     UiChip FeatChipUi(int32_t feat);
-    void PressChapterPlay(int32_t kind, double x, double y);
     // What the UI scripts' views read beyond the run and the save (Games/Nivo/UI).
     int32_t actionCounter = 0;  // raised by every look-up of a member of g
     struct CardFit {
@@ -754,6 +750,93 @@ public:
     void RemoveSubstitutes();
     // ,"remind":{...},"social":{...} for the state report.
     std::string SubstitutesJson() const;
+
+    // The scripts' chapter card and hearth answers (Games/Nivo/UI/MetaResults.cpp).
+    UiChapterCard ChapterCardUi(int32_t chapter);
+    std::vector<HItem> HearthItems(int32_t tab);
+    HInfo HearthInfo(const HItem& item);
+    HCardUi HearthCardUi(const HItem& item, const HInfo& info);
+    HSheetUi HearthSheetUi(const HItem& item, const HInfo& info);
+
+    // The chapters screen (Games/Nivo/Screens/ChaptersScreen.cpp).
+    struct ChaptersText {
+        std::string title = "Chapters", hint, hintShort, prev, next, deep;
+        std::string mainTab = "Main story", bonusTab = "Bonus chapters";
+        struct Link {
+            std::string label;
+            bool accent = false;
+            int32_t icon = 0;
+        } hearth, trophies;
+    } chaptersText;
+    struct ChaptersLayout {
+        int32_t selected = 0, tab = 0;
+        bool swiping = false, sideArt = false, shortView = false;
+        double swipeStartX = 0, swipeDx = 0, swipeTime = 0;
+        double cardX = 0, cardY = 0, cardW = 0, cardH = 0, artH = 0, slide = 0, top = 0, pagerY = 0, pagerStep = 20;
+        double cardAnim = -1;
+        int32_t arrows = 0;  // 0 beside the card, 1 below it, 2 none
+        Rect reason;         // the deep reason bubble drawn this frame (w 0: none)
+    } chapters;
+    double chapterPos = 0;
+    bool chapterPosSet = false;
+    void LayoutChapters();
+    void ReadChaptersScreen(const Ui::ScriptResult& r);
+    bool ChapterSwipe(int32_t phase, double x, double y);
+    void DrawChapters();
+    // The storm card's lightning wash at time t: strong, weak, strong, then nothing till the next cycle.
+    static double StormFlash(double t);
+
+    // The hearth screen and its detail sheet (Games/Nivo/Screens/HearthScreen.cpp, HearthSheet.cpp).
+    struct HearthSlot {
+        int32_t kind = 0, i = 0;
+        std::string heading;
+        double x = 0, y = 0, w = 0, h = 0;
+    };
+    struct HearthHeading {
+        std::string text;
+        double y = 0;
+    };
+    struct HearthCacheKey {
+        int32_t changes = -1, generation = -1, day = -1, tab = -1;
+        bool operator==(const HearthCacheKey&) const = default;
+    };
+    struct HearthCache {
+        HearthCacheKey key;
+        std::vector<HItem> items;
+        std::vector<HInfo> infos;
+        std::vector<HCardUi> cards;
+        int32_t rebuilds = 0;
+    } hearthCache;
+    std::vector<UiTabName> hearthTabs;
+    std::vector<HearthSlot> hearthSlots;
+    std::vector<HearthHeading> hearthHeadings;
+    std::vector<HInfo> slotInfos;
+    double hearthArtHeight = 0, hearthNoticeTime = -1;
+    int32_t hearthPending = -1;
+    bool hearthFocusFirst = false;
+    Rect hearthBubble;
+    struct SheetLayout {
+        HInfo info;
+        HSheetUi ui;
+        bool side = false;
+        Rect sheet, art;
+        double textX = 0, textY = 0, textW = 0;
+        std::vector<std::string> bodyLines, noticeLines;
+        std::string need;
+    } sheetLayout;
+    int32_t changeCount = 0;  // raised by saves and screen changes; the hearth cache compares it
+    void HearthTabs(lua_State* L, int table, std::vector<UiTabName>& tabs);
+    void LayoutHearth();
+    void DrawHearth();
+    void DrawHearthCard(const HearthSlot& slot, const HInfo& info, double x, double y, double w, double h, int32_t button);
+    void OnFreeEmbers();
+    void LayoutSheet();
+    void DrawSheet();
+    void DrawSheetBackdrop(const HItem& item, double x, double y, double w, double h);
+    static std::pair<std::string, std::string> SplitStatValue(const std::string& value);
+    double StatValueWidth(const std::string& value);
+    bool StatLabelTooLong(const std::string& label, const std::string& value, double textW);
+    bool InsideTextTooLong(const std::string& line, double textW);
 };
 
 // The steps of one section of a capture scenario; a value that does not convert throws the

@@ -126,21 +126,10 @@ void Session::TakeFreeEmbers() {
     const int32_t day = Today();
     const int32_t used = save.free_day == day ? save.free_used : 0;
     if (LiveFreeEmbers().per_day - used > 0) {
-        RequestAd(sheetOpen && hearthKind != 8 ? "short" : "embers", [this] {
-            const int32_t today = Today();
-            if (save.free_day != today) {
-                save.free_day = today;
-                save.free_used = 0;
-            }
-            ++save.free_used;
-            save.embers += LiveFreeEmbers().embers;
-            save.embers_total += LiveFreeEmbers().embers;
-            SaveProgress();
-            Cue("build_pack");
-            hearthNote = Text("notice.free_got", {UiArg(LiveFreeEmbers().embers), UiArg(LiveFreeEmbers().per_day - save.free_used)});
-        });
+        RequestAd(sheetOpen && hearthKind != 8 ? "short" : "embers", [this] { OnFreeEmbers(); });
     } else {
         hearthNote = Text("notice.free_none");
+        hearthNoticeTime = 0;
     }
 }
 
@@ -369,6 +358,7 @@ void RegisterActions(sol::table& a, Session& session, Tables& set) {
         s->scroll = 0;
         s->hearthNote.clear();
         s->boughtClock = -1;
+        s->hearthNoticeTime = -1;
     });
     a.set_function("open_sheet", [s](int32_t kind, int32_t index) {
         s->hearthKind = kind;
@@ -376,14 +366,18 @@ void RegisterActions(sol::table& a, Session& session, Tables& set) {
         s->sheetOpen = true;
         s->hearthNote.clear();
         s->boughtClock = -1;
+        s->hearthNoticeTime = -1;
         s->hover = -1;
         s->pressed = -1;
         s->focusIndex = s->keysInUse || s->padInUse ? 0 : -1;
     });
     a.set_function("close_sheet", [s] { s->LeaveSheet(); });
-    a.set_function("hearth_browse", [s](int32_t step) { s->hearthIndex += step; });
+    a.set_function("hearth_browse", [s](int32_t step) { s->HearthBrowse(step); });
     a.set_function("hearth_notice", [s](const std::string& text) { s->hearthNote = text; });
-    a.set_function("hearth_bought", [s] { s->boughtClock = 0; });
+    a.set_function("hearth_bought", [s] {
+        s->boughtClock = 0;
+        s->hearthNoticeTime = 0;
+    });
     a.set_function("set_head_off", [s](bool off) {
         s->save.upgrades_off = off;
         s->SaveProgress();

@@ -198,10 +198,10 @@ TEST_F(GateTest, TableCallsPassTheViewAndCheckTheResult) {
     };
     EXPECT_EQ(card(2), "Chapter 2");
     testing::internal::CaptureStderr();
-    EXPECT_EQ(card(3), "(shipped)");  // the newer set fails it; the shipped one answers
+    EXPECT_EQ(card(3), "Whiteout");  // the newer set fails it; the shipped one answers
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(err, "NIVO ui: chapters.card: ui/menus.lua: chapters.card(3): expected a table, got nil (using the scripts loaded before, where there are any)\n");
-    EXPECT_EQ(card(2), "(shipped)");  // a failed call is not asked of that set again
+    EXPECT_EQ(card(2), "The Frozen Lake");  // a failed call is not asked of that set again
 }
 
 }  // namespace

@@ -22,8 +22,10 @@ local simple = {
   sheetClose = function(g) g.close_sheet() end,
   sheetPrev = function(g) g.hearth_browse(-1) end,
   sheetNext = function(g) g.hearth_browse(1) end,
-  sheetBuy = function(g, v) g.purchase(v.hearth.sel_kind, v.hearth.sel_i, v.save.next_cost(v.hearth.sel_i)) end,
-  sheetAd = function(g, v) g.ad_toward(v.hearth.sel_i, v.hearth.sel_kind) end,
+  sheetBuy = function(g, v) require("ui.hearth").buy(g, v, v.hearth.sel_kind, v.hearth.sel_i) end,
+  sheetAd = function(g, v)
+    if v.hearth.sel_kind == 8 then g.take_free_embers() else g.ad_toward(v.hearth.sel_i, v.hearth.sel_kind) end
+  end,
   gameCenter = function(g) g.game_center() end,
   boardRetry = function(g) g.board_refresh() end,
   pause = function(g) g.pause() end,

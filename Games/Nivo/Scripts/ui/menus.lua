@@ -26,6 +26,74 @@ local function milestone(v, i)
   }
 end
 
+local chapter_data = require("chapters")
+local kit_data = require("kit")
+
+-- The chapters screen's card for chapter n: 0..7 the story, 8 the bonus chapter, 9 endless,
+-- 10 the weekly storm.
+local function chapter_card(v, n)
+  local s = save_of(v)
+  local open = v and v.chapters and v.chapters.open(n) or n == 0
+  local spec = chapter_data.chapters[math.min(n, 8) + 1]
+  local card = {
+    art = math.min(n, 9), storm = n == 10, locked = not open,
+    eyebrow = n < 8 and ("CHAPTER " .. (n + 1)) or n == 8 and "BONUS CHAPTER" or n == 9 and "ENDLESS" or "WEEKLY STORM",
+    eyebrow_color = n == 10 and "#6B5BB8" or n == 8 and "terra" or "ice",
+    name = n <= 8 and spec.name or n == 9 and "Endless Winter" or "The Weekly Storm",
+    line = n <= 8 and spec.line or n == 9 and "Nights without end. How long can the camp hold?"
+      or "One chapter, a harsher week. A new storm every Monday.",
+    play = open and "Play" or "Locked", play_icon = open and "play" or "lock",
+  }
+  local won = n <= 8 and s and s.done(n)
+  if not open then
+    card.status = n == 8 and "Opens after The Long Night" or n == 9 and "Win Pine Hollow to open" or "Win more chapters to open"
+    card.status_short = "Locked"
+    card.status_icon = "lock"
+    card.status_color = "muted"
+    if n == 8 then
+      card.play, card.play_icon = "Open with an ad", "gift"
+    end
+  elseif won then
+    card.status, card.status_short, card.status_icon, card.status_color = "Won", "Won", "check", "#2F6B4F"
+    card.stars = s.stars(n)
+    card.frost = s.frost(n)
+    card.star_note = spec.stars and spec.stars.par_label or "Three stars"
+    card.star_note_short = spec.stars and spec.stars.short or ""
+    card.star_note_color = "muted"
+  else
+    card.status, card.status_short, card.status_icon, card.status_color = "Ready to play", "Ready", "play", "ice"
+    if n <= 8 then card.note, card.note_short = spec.goal or "", "Reach spring" end
+  end
+  if n == 9 and s then
+    card.embers = "Best " .. s.endless_best
+    card.board = "Leaderboard"
+  end
+  if n < 8 and s and s.deep_open then
+    if s.deep_open_at(n) then
+      card.deep_switch = s.deep_on and "on" or "off"
+      card.deep = s.deep_on
+    else
+      card.deep_switch = "locked"
+      card.deep_reason = "Earn all three stars here to open Deep Winter"
+      card.deep_reason_short = "Three stars first"
+    end
+  end
+  if n >= 1 and n <= 8 and s then
+    for k = 0, #kit_data.tools - 1 do
+      if k <= 4 and s.kit_open(k) then
+        card.kit, card.kit_icon, card.kit_on = "Pack your kit", "pack", s.kit_any
+        break
+      end
+    end
+  end
+  if n == 10 then
+    card.chip, card.chip_color, card.chip_tick = "THIS WEEK", "#6B5BB8", s and s.storm_done or false
+  elseif n <= 8 and s and s.next_chapter == n then
+    card.chip, card.chip_color = "NEXT UP", "terra"
+  end
+  return card
+end
+
 local function feat_chip(v, n)
   local s = save_of(v)
   local f = trophies_data.feats[n + 1]
@@ -62,7 +130,22 @@ end
 return {
   back = "Back",
   title = title,
-  chapters = { screen = none, card = none },
+  chapters = {
+    screen = function(v)
+      return {
+        title = "Chapters",
+        hint = "Swipe or use the arrows to pick a chapter",
+        hint_short = "Swipe to pick",
+        prev = "Previous chapter",
+        next = "Next chapter",
+        deep = "Deep Winter",
+        tabs = { main = "Main story", bonus = "Bonus chapters" },
+        hearth = { label = "Hearth", icon = "house", accent = (save_of(v) and save_of(v).ready_upgrades or 0) > 0 },
+        trophies = { label = "Trophies", icon = "trophy", accent = (save_of(v) and save_of(v).trophies_ready or 0) > 0 },
+      }
+    end,
+    card = chapter_card,
+  },
   trophies = {
     screen = function(v)
       local s = save_of(v)

@@ -1,0 +1,633 @@
+// The chapters screen: one chapter card at a time in a sliding carousel, the main and bonus tabs,
+// the card's chips, arrows or a pager, and the hearth and trophies buttons; the pointer drags
+// and taps on the card.
+#include <algorithm>
+#include <cmath>
+
+#include "Games/Nivo/Art/NivoDraw.h"
+#include "Games/Nivo/Data/Loader.h"
+#include "Games/Nivo/Session/Session.h"
+#include "Games/Nivo/UI/Gate.h"
+#include "Games/Nivo/UI/NivoUi.h"
+#include "Games/Nivo/UI/ScriptResult.h"
+
+namespace Nivo {
+
+using Vorn::Canvas2D::Gradient;
+using Vorn::Canvas2D::Paint;
+using CRgba = Vorn::Canvas2D::Rgba;
+
+namespace {
+
+constexpr int32_t kBonusChapter = 8, kEndlessChapter = 9, kStormChapter = 10;
+
+CRgba Rgb(int r, int g, int b, double a) { return CRgba::Floats(r / 255.0f, g / 255.0f, b / 255.0f, static_cast<float>(a)); }
+CRgba Faded(CRgba c, double a) {
+    c.a = static_cast<float>(a);
+    return c;
+}
+
+void FillRound(Vorn::Canvas2D::Context& c, double x, double y, double w, double h, double r, const CRgba& colour) {
+    c.SetFillStyle(Paint::Solid(colour));
+    Draw::FillRoundRect(c, x, y, w, h, r);
+}
+
+void Disc(Vorn::Canvas2D::Context& c, double x, double y, double r, const CRgba& colour) {
+    c.SetFillStyle(Paint::Solid(colour));
+    Draw::FillCircle(c, x, y, r);
+}
+
+void RingAt(Vorn::Canvas2D::Context& c, double x, double y, double r, double width, const CRgba& colour) {
+    c.SetStrokeStyle(Paint::Solid(colour));
+    c.SetLineWidth(width);
+    c.BeginPath();
+    c.Arc(x, y, r, 0, 6.283185307179586);
+    c.Stroke();
+}
+
+void Polyline(Vorn::Canvas2D::Context& c, std::initializer_list<std::pair<double, double>> points, double width,
+              const CRgba& colour) {
+    c.SetStrokeStyle(Paint::Solid(colour));
+    c.SetLineWidth(width);
+    c.SetLineCap(1);
+    c.SetLineJoin(1);
+    c.BeginPath();
+    bool first = true;
+    for (auto [x, y] : points) {
+        if (first) c.MoveTo(x, y);
+        else c.LineTo(x, y);
+        first = false;
+    }
+    c.Stroke();
+    c.SetLineCap(0);
+    c.SetLineJoin(0);
+}
+
+// Text drawn with its line box centred on cy.
+void TextMiddle(Vorn::Canvas2D::Context& c, const std::string& text, const CssText& style, double x, double cy, double w,
+                int align) {
+    Ui::DrawText(c, text, style, x, cy - Ui::LineHeight(c, style) / 2, w, align, 1);
+}
+
+// The first of the sayings that fits, drawn with its line box from y.
+void FittedAt(Vorn::Canvas2D::Context& c, const std::vector<std::string>& sayings, const CssText& style, double x, double y,
+              double w, double floor) {
+    const Ui::FittedText fit = Ui::FitText(c, sayings, style, w, floor);
+    Ui::DrawFitted(c, fit, style, x, y, w, 0, 1);
+}
+
+int32_t PadGlyph(int32_t family) { return family == 2 ? 24 : family == 1 ? 15 : 33; }
+
+}  // namespace
+
+void Session::ReadChaptersScreen(const Ui::ScriptResult& r) {
+    ChaptersText& t = chaptersText;
+    r.Fields({"title", "hint", "hint_short", "hearth", "trophies", "prev", "next", "deep", "tabs"});
+    r.String(t.title, "title");
+    r.String(t.hint, "hint", "");
+    r.String(t.hintShort, "hint_short", "");
+    r.ChapterLink("hearth", t.hearth.label, t.hearth.accent, t.hearth.icon);
+    r.ChapterLink("trophies", t.trophies.label, t.trophies.accent, t.trophies.icon);
+    r.String(t.prev, "prev");
+    r.String(t.next, "next");
+    r.String(t.deep, "deep");
+    lua_State* L = r.State();
+    lua_pushstring(L, "tabs");
+    lua_rawget(L, r.Index());
+    if (!lua_istable(L, -1)) r.Fail("expected a table, got " + Ui::Describe(L, -1), "tabs");
+    {
+        const Ui::ScriptResult tabs(r, "tabs", 0);
+        tabs.Fields({"main", "bonus"});
+        tabs.String(t.mainTab, "main");
+        tabs.String(t.bonusTab, "bonus");
+    }
+    lua_pop(L, 1);
+}
+
+void Session::LayoutChapters() {
+    Menus::Frame& f = menus;
+    f.buttons.clear();
+    const double W = f.W, H = f.H;
+    const double insetT = f.insets[0], insetR = f.insets[1], insetB = f.insets[2], insetL = f.insets[3];
+    ChaptersLayout& l = chapters;
+    l.selected = pick.chapter;
+    l.tab = pick.tab;
+    l.shortView = H < 560;
+    l.sideArt = l.shortView && W > 1.15 * H;
+    l.cardAnim = -1;
+    chaptersText = ChaptersText{};
+    CallUiScript("menus", "chapters.screen()", [&](Lua::Tables& set, int module) {
+        Lua::CallUiTable(set, module, "chapters.screen", "chapters.screen()", "ui/menus.lua", nullptr,
+                         [&](const Ui::ScriptResult& r) { ReadChaptersScreen(r); });
+    });
+    const UiChapterCard card = ChapterCardUi(l.selected);
+
+    const double b = f.LayoutBackButton("chBack", chaptersText.title, true);
+    const double left = insetL + 16;
+    l.top = b + (l.shortView ? 4 : 8);
+    const double avail = W - left - (insetR + 16);
+    const double availH = H - l.top - (insetB + 12);
+    const double gap = l.shortView ? 8 : 14, fr = l.shortView ? 2 : 14;
+
+    const double cardW0 = std::min(340.0, avail - 36);
+    if (l.sideArt || left <= W / 2 - cardW0 / 2 - 54) l.arrows = 0;
+    else if (availH - 36 - fr - 46 - gap - 40 - 236 >= 64) l.arrows = 1;
+    else l.arrows = 2;
+    const bool below = l.arrows == 1;
+    const double pagerH = below ? 40 : 22;
+    const double areaTop = l.top + 36 + fr, areaBottom = l.top + availH - 46 - gap - pagerH;
+    if (!l.sideArt) {
+        l.cardW = cardW0;
+        const double floor = l.arrows == 0 ? 90 : 64;
+        const double ceiling = l.cardW * 0.62;
+        l.artH = std::min(std::max(areaBottom - areaTop - 236, floor), ceiling);
+        l.cardH = l.artH + 236;
+    } else {
+        l.cardH = std::max(areaBottom - areaTop, 150.0);
+        l.artH = l.cardH;
+        l.cardW = std::min(std::max(2.4 * l.cardH, 420.0), avail - 80);
+    }
+    l.cardX = W / 2 - l.cardW / 2;
+    l.cardY = areaTop + std::max((areaBottom - areaTop - l.cardH) / 2, 0.0);
+    l.slide = l.cardW + 12;
+    l.pagerY = l.cardY + l.cardH + gap + pagerH / 2;
+    const double artW = l.sideArt ? 1.15 * l.cardH : l.cardW;
+
+    const bool open = ChapterOpen(l.selected);
+    Menus::Button play;
+    play.id = "chPlay";
+    const double x0 = l.sideArt ? l.cardX + artW : l.cardX, w0 = l.sideArt ? l.cardW - artW : l.cardW;
+    play.x = x0 + 16;
+    play.y = l.cardY + l.cardH - 68;
+    play.w = w0 - 32;
+    play.h = 52;
+    play.label = card.play;
+    play.icon = card.playIcon;
+    play.primary = true;
+    play.disabled = !open && !(l.selected == kBonusChapter && ChapterAdUnlock(l.selected));
+    f.buttons.push_back(play);
+
+    const double half = std::min(360.0, avail) / 2;
+    Menus::Button tab;
+    tab.id = "chTabMain";
+    tab.label = chaptersText.mainTab;
+    tab.x = W / 2 - half;
+    tab.y = l.top;
+    tab.w = half - 3;
+    tab.h = 32;
+    f.buttons.push_back(tab);
+    tab.id = "chTabBonus";
+    tab.label = chaptersText.bonusTab;
+    tab.x = W / 2 + 3;
+    f.buttons.push_back(tab);
+
+    const CssText chipText{800, 12.5, 0, 0, Ui::Ink};
+    const auto measure = [&](const std::string& s) { return Ui::MeasureText(canvas, s, chipText); };
+    if (!card.deepSwitch.empty() && l.selected != kEndlessChapter && l.selected != kStormChapter && open) {
+        const bool locked = card.deepSwitch == "locked";
+        Menus::Button chip;
+        chip.id = "chDeep";
+        chip.label = chaptersText.deep;
+        chip.w = measure(chip.label) + 32 + (locked ? 8 : 34) + 12;
+        chip.h = 32;
+        chip.x = l.cardX + artW - 10 - chip.w;
+        chip.y = l.cardY + 10;
+        chip.disabled = locked;
+        f.buttons.push_back(chip);
+    }
+    if (!card.board.empty() && l.selected == kEndlessChapter && open) {
+        Menus::Button chip;
+        chip.id = "chBoard";
+        chip.label = card.board;
+        chip.w = std::min(measure(chip.label) + 70, artW - 20);
+        chip.h = 32;
+        chip.x = l.cardX + artW - 10 - chip.w;
+        chip.y = l.cardY + 10;
+        chip.icon = Ui::IconTrophy;
+        f.buttons.push_back(chip);
+    }
+    if (!card.kit.empty() && open) {
+        Menus::Button chip;
+        chip.id = "chKit";
+        chip.label = card.kit;
+        chip.w = std::min(measure(chip.label) + 70, artW - 20);
+        chip.h = 32;
+        chip.x = l.cardX + 10;
+        chip.y = l.cardY + l.artH - 42;
+        chip.icon = card.kitIcon;
+        f.buttons.push_back(chip);
+    }
+
+    const std::vector<int32_t> list = ChapterList(l.tab);
+    const int32_t n = static_cast<int32_t>(list.size());
+    const int32_t slot = ChapterSlot(l.selected);
+    const double gaps = std::max(n - 1, 1);
+    double centre = 0;
+    if (below) {
+        l.pagerStep = std::clamp((avail - 112) / gaps, 11.0, 20.0);
+        centre = l.pagerY;
+    } else {
+        l.pagerStep = 20;
+        centre = l.cardY + l.artH / 2;
+    }
+    double prevX = 0, nextX = 0;
+    if (left <= l.cardX - 54) {
+        prevX = l.cardX - 54;
+        nextX = l.cardX + l.cardW + 14;
+    } else if (below) {
+        prevX = std::max(W / 2 - l.pagerStep * gaps / 2 - 56, left);
+        nextX = std::min(W / 2 + l.pagerStep * gaps / 2 + 16, left + avail - 40);
+    } else {
+        prevX = l.cardX + 8;
+        nextX = l.cardX + artW - 48;
+    }
+    if (l.arrows != 2) {
+        Menus::Button arrow;
+        arrow.w = arrow.h = 40;
+        arrow.y = centre - 20;
+        if (slot > 0) {
+            arrow.id = "chPrev";
+            arrow.label = chaptersText.prev;
+            arrow.x = prevX;
+            f.buttons.push_back(arrow);
+        }
+        if (slot + 1 < n) {
+            arrow.id = "chNext";
+            arrow.label = chaptersText.next;
+            arrow.x = nextX;
+            f.buttons.push_back(arrow);
+        }
+    }
+
+    const double u = std::min(360.0, avail), bx = W / 2 - u / 2, bh = (u - 10) / 2, by = l.top + availH - 46;
+    Menus::Button link;
+    link.id = "chHearth";
+    link.label = chaptersText.hearth.label;
+    link.accent = chaptersText.hearth.accent;
+    link.icon = chaptersText.hearth.icon;
+    link.x = bx;
+    link.y = by;
+    link.w = bh;
+    link.h = 46;
+    f.buttons.push_back(link);
+    link.id = "chTrophies";
+    link.label = chaptersText.trophies.label;
+    link.accent = chaptersText.trophies.accent;
+    link.icon = chaptersText.trophies.icon;
+    link.x = bx + bh + 10;
+    f.buttons.push_back(link);
+
+    // The back button goes last, so focus starts on the play button.
+    std::rotate(f.buttons.begin(), f.buttons.begin() + 1, f.buttons.end());
+    f.bar.backIndex = static_cast<int>(f.buttons.size()) - 1;
+    if (f.focused >= static_cast<int>(f.buttons.size())) f.focused = 0;
+}
+
+bool Session::ChapterSwipe(int32_t phase, double x, double y) {
+    ChaptersLayout& l = chapters;
+    if (phase == 0) {
+        if (y < l.cardY - 10 || y > l.cardY + l.cardH + 10) return false;
+        l.swiping = true;
+        l.swipeStartX = x;
+        l.swipeDx = 0;
+        l.swipeTime = 0;
+        return true;
+    }
+    if (!l.swiping) return false;
+    if (phase == 1) {
+        l.swipeDx = x - l.swipeStartX;
+        return true;
+    }
+    l.swiping = false;
+    const double d = l.swipeDx;
+    l.swipeDx = 0;
+    if (std::fabs(d) > 40 || (std::fabs(d) > 18 && l.swipeTime <= 0.25)) {
+        MoveChapter(d < 0 ? 1 : -1);
+        pressed = -1;
+        menus.pressed = -1;
+    } else if (std::fabs(d) < 10 && pressed < 0) {
+        // A tap: beside the card steps, on it plays. A pressed button (an arrow) acts by itself.
+        if (x < l.cardX) MoveChapter(-1);
+        else if (x > l.cardX + l.cardW) MoveChapter(1);
+        else if (ChapterOpen(pick.chapter)) Activate("chPlay");
+    }
+    return true;
+}
+
+void Session::DrawChapters() {
+    Menus::Frame& f = menus;
+    Vorn::Canvas2D::Context& c = canvas;
+    ChaptersLayout& l = chapters;
+    const double W = f.W;
+    const double dt = std::clamp(frameDt, 0.0, 0.1);
+    if (l.swiping) l.swipeTime += dt;
+    const std::vector<int32_t> list = ChapterList(l.tab);
+    const int32_t n = static_cast<int32_t>(list.size());
+    const int32_t slot = ChapterSlot(l.selected);
+    if (!chapterPosSet) {
+        chapterPos = slot;
+        chapterPosSet = true;
+    }
+    if (l.swiping && l.slide > 0) chapterPos = slot - l.swipeDx / l.slide;
+    else chapterPos += (slot - chapterPos) * (1 - std::exp(-14 * dt));
+    const int32_t first = save.FirstOpenUnwon();
+    const int32_t nextUp = first >= 9 ? -1 : first;
+    const bool stormNew = save.DeepOpen() && !save.StormWeekIs(Today());
+    const double t = clock;
+
+    f.DrawTopBar();
+
+    const auto find = [&](const char* id) -> const Menus::Button* {
+        for (const Menus::Button& b : f.buttons)
+            if (b.id == id) return &b;
+        return nullptr;
+    };
+    const Menus::Button* deepChip = find("chDeep");
+    const Menus::Button* boardChip = find("chBoard");
+    const double artW = l.sideArt ? 1.15 * l.cardH : l.cardW;
+    const double artH = l.sideArt ? l.cardH : l.artH;
+
+    for (int32_t i = 0; i < n; ++i) {
+        const double offset = (i - chapterPos) * l.slide;
+        if (std::fabs(offset) > W) continue;
+        const int32_t chapter = list[static_cast<size_t>(i)];
+        const UiChapterCard card = ChapterCardUi(chapter);
+        const double x = l.cardX + offset, y = l.cardY, w = l.cardW, h = l.cardH;
+        const double weight = 1 - std::clamp(std::fabs(i - chapterPos), 0.0, 1.0);
+        Ui::Card(c, x, y, w, h, 18, Ui::Line, 1.5);
+        if (card.ring) {
+            c.SetStrokeStyle(Paint::Solid(card.ringColor));
+            c.SetLineWidth(3);
+            Draw::RoundRectPath(c, x - 1.5, y - 1.5, w + 3, h + 3, 19.5);
+            c.Stroke();
+        }
+        // The art, clipped to its corner of the card.
+        c.Save();
+        if (l.sideArt) Draw::RoundRectPathRadii(c, x + 1.5, y + 1.5, artW - 1.5, h - 3, 16.5, 0, 0, 16.5);
+        else Draw::RoundRectPathRadii(c, x + 1.5, y + 1.5, artW - 3, artH - 1.5, 16.5, 16.5, 0, 0);
+        c.Clip();
+        DrawChapterArt(card.art, x, y, artW, artH, t);
+        if (card.storm) {
+            Gradient g = Gradient::Linear(0, y, 0, y + artH);
+            g.AddColorStop(0, Rgb(30, 24, 52, 0.62));
+            g.AddColorStop(1, Rgb(30, 24, 52, 0.25));
+            c.SetFillStyle(Paint::FromGradient(g));
+            c.FillRect(x, y, artW, artH);
+            for (int j = 0; j < 40; ++j) {
+                c.Save();
+                c.Translate(x - 20 + std::fmod(j * 53.7 + 220 * t, artW + 40), y - 10 + std::fmod(j * 29.3 + 90 * t, artH + 20));
+                c.Rotate(0.5);
+                c.SetFillStyle(Paint::Solid(Rgb(255, 255, 255, 0.45 + 0.3 * (j % 2))));
+                c.FillRect(0, -0.8, 10 + 4 * (j % 4), 1.6);
+                c.Restore();
+            }
+            const double flash = StormFlash(t);
+            if (flash > 0) {
+                c.SetFillStyle(Paint::Solid(Rgb(255, 255, 255, flash)));
+                c.FillRect(x, y, artW, artH);
+            }
+        }
+        if (card.deep) {
+            c.SetFillStyle(Paint::Solid(Rgb(170, 214, 236, 0.28)));
+            c.FillRect(x, y, artW, artH);
+            const double cx = x + artW / 2, cy = y + artH / 2;
+            Gradient g = Gradient::Radial(cx, cy, 0.3 * std::min(artW, artH), cx, cy, 0.75 * std::max(artW, artH));
+            g.AddColorStop(0, Rgb(232, 248, 255, 0));
+            g.AddColorStop(1, Rgb(232, 248, 255, 0.7));
+            c.SetFillStyle(Paint::FromGradient(g));
+            c.FillRect(x, y, artW, artH);
+        }
+        if (card.locked) {
+            c.SetFillStyle(Paint::Solid(Rgb(236, 243, 245, 0.7)));
+            c.FillRect(x, y, artW, artH);
+            const double cx = x + artW / 2, cy = y + artH / 2;
+            Disc(c, cx, cy, 24, Ui::Paper);
+            Ui::DrawIcon(c, Ui::IconLock, cx - 14, cy - 15, 28, Ui::Muted, Ui::Paper);
+        }
+        c.Restore();
+
+        // The chip on the art.
+        if (!card.chip.empty()) {
+            const CssText style{800, 12, 0.96, 0, Ui::Paper};
+            const Menus::Button* right = deepChip ? deepChip : boardChip;
+            const double room = right ? right->x - l.cardX - 20 : artW - 24;
+            const double tick = card.chipTick ? 16 : 0;
+            const Ui::FittedText fit = Ui::FitText(c, {card.chip}, style, room - 22 - tick, 10.5);
+            const bool tickOnly = card.chipTick && fit.cut;
+            const double pillW = tickOnly ? 28 : Ui::MeasureText(c, fit.text, fit.style) + 22 + tick;
+            FillRound(c, x + 12, y + 14, pillW, 24, 12, Faded(Ui::ShadowInk, 0.18));
+            FillRound(c, x + 12, y + 12, pillW, 24, 12, card.chipColor);
+            if (card.chipTick) Polyline(c, {{x + 22, y + 24}, {x + 26, y + 28}, {x + 33, y + 20}}, 2.2, Ui::Paper);
+            if (!tickOnly) {
+                if (fit.cut) Ui::CutTexts.push_back(card.chip);
+                const double lh = Ui::LineHeight(c, fit.style);
+                Ui::DrawText(c, fit.text, fit.style, x + 23 + tick, y + 12 + (24 - lh) / 2, pillW - 22 - tick + 1, 0, 1);
+            }
+        }
+
+        // The text block.
+        const double X = (l.sideArt ? x + artW : x) + 16;
+        double Y = (l.sideArt ? y : y + artH) + 14;
+        const double TW = (l.sideArt ? w - artW : w) - 32;
+        const CssText eyebrow{700, 12, 0.96, 0, card.eyebrowColor};
+        Ui::DrawText(c, card.eyebrow, eyebrow, X, Y, TW, 0, 1);
+        Y += Ui::LineHeight(c, eyebrow) + 2;
+        const double nameSize = l.shortView ? 22 : 26;
+        const CssText name{800, nameSize, 0, 0, Ui::Ink};
+        const Ui::FittedText nameFit = Ui::FitText(c, {card.name}, name, TW, nameSize - 6);
+        Ui::DrawFitted(c, nameFit, name, X, Y, TW, 0, 1);
+        Y += Ui::LineHeight(c, nameFit.style) + 2;
+        const CssText lineStyle{400, 14.5, 0, 20.3, Ui::Muted};
+        for (const std::string& line : Ui::WrapBalanced(c, card.line, lineStyle, TW, true)) {
+            Ui::DrawText(c, line, lineStyle, X, Y, TW, 0, 1);
+            Y += 20.3;
+        }
+        Y += 6;
+        const CssText status{700, 14, 0, 0, card.statusColor};
+        const double statusH = Ui::LineHeight(c, status);
+        Ui::DrawIcon(c, card.statusIcon, X, Y + (statusH - 18) / 2, 18, card.statusColor, Ui::Paper);
+        const Ui::FittedText statusFit = Ui::FitText(c, {card.status, card.statusShort.empty() ? card.status : card.statusShort},
+                                                     status, TW - 24, 12);
+        Ui::DrawFitted(c, statusFit, status, X + 24, Y, TW - 24, 0, 1);
+        if (!card.embers.empty()) {
+            const CssText ember{700, 13, 0, 0, Ui::Muted};
+            const double ew = Ui::MeasureText(c, card.embers, ember);
+            const double sw = Ui::MeasureText(c, statusFit.text, statusFit.style);
+            if (ew + 30 < TW - sw - 30) {
+                Ui::DrawText(c, card.embers, ember, X + TW - ew, Y + 1, ew + 1, 0, 1);
+                Ui::DrawIcon(c, Ui::IconEmber, X + TW - ew - 18, Y + (statusH - 15) / 2 + 1, 15, Ui::Gold, Ui::Paper);
+            }
+        }
+        Y += statusH + 6;
+        if (!l.sideArt || l.cardY + l.cardH - 72 > Y + 20) {
+            const CssText note{600, 12.5, 0, 0, Ui::Muted};
+            if (card.stars < 0 && !card.note.empty()) {
+                Ui::DrawIcon(c, Ui::IconStar, X, Y, 18, Ui::Gold, Ui::Paper);
+                FittedAt(c, {card.note, card.noteShort.empty() ? card.note : card.noteShort}, note, X + 24,
+                         Y + (18 - Ui::LineHeight(c, note)) / 2, TW - 26, 10.5);
+            } else if (card.stars >= 0) {
+                for (int k = 0; k < 3; ++k) {
+                    c.SetFillStyle(Paint::Solid((card.stars >> k) & 1 ? Ui::Gold : Ui::Line));
+                    Draw::FillStar(c, X + 8 + 19 * k, Y + 9, 8, 0);
+                }
+                double noteX = X + 8 + 19 * 2 + 8 + 6;
+                if (card.frost) {
+                    Ui::DrawIcon(c, Ui::IconSnow, X + 52, Y, 18, Ui::HexColour("3F8FBF"), Ui::Paper);
+                    noteX += 18;
+                }
+                const CssText starNote{600, 12.5, 0, 0, card.starNoteColor};
+                FittedAt(c, {card.starNote, card.starNoteShort.empty() ? card.starNote : card.starNoteShort}, starNote, noteX,
+                         Y + (18 - Ui::LineHeight(c, starNote)) / 2, X + TW - noteX - 6, 10.5);
+            }
+        }
+        if (chapter != l.selected) {
+            Ui::ButtonLook look;
+            look.primary = true;
+            look.radius = 12;
+            look.disabled = card.locked && !ChapterAdUnlock(chapter);
+            look.icon = look.disabled ? Ui::IconLock : card.playIcon;
+            Ui::Button(c, X, y + h - 68, TW, 52, card.play, look);
+        }
+        if (weight < 0.999) FillRound(c, x - 2, y - 2, w + 4, h + 4, 20, Rgb(25, 44, 39, (1 - weight) * 0.42));
+    }
+
+    // The pager.
+    for (int32_t i = 0; i < n; ++i) {
+        const int32_t chapter = list[static_cast<size_t>(i)];
+        const double px = W / 2 - (n - 1) * l.pagerStep / 2 + i * l.pagerStep;
+        const bool selected = chapter == l.selected;
+        const CRgba colour = chapter == kStormChapter ? Ui::HexColour("B3A4E6")
+                             : chapter == nextUp      ? Ui::Terra
+                             : ChapterOpen(chapter)   ? Ui::Paper
+                                                      : Rgb(255, 252, 240, 0.35);
+        Disc(c, px, l.pagerY, selected ? 5.5 : 4.5, colour);
+        if (chapter == kStormChapter && !selected && stormNew)
+            RingAt(c, px, l.pagerY, 8, 2, Faded(Ui::HexColour("B3A4E6"), 0.4 + 0.4 * std::sin(4 * t)));
+        if (selected) RingAt(c, px, l.pagerY, 9, 2, Ui::Paper);
+    }
+
+    // The buttons, the chips and arrows riding with the selected card.
+    const double ride = (slot - chapterPos) * l.slide;
+    const UiChapterCard selectedCard = ChapterCardUi(l.selected);
+    const bool padHints = padInUse && f.focusShown;
+    l.reason = {};
+    for (size_t k = 0; k < f.buttons.size(); ++k) {
+        const Menus::Button& b = f.buttons[k];
+        if (b.id == "chBack") continue;
+        const int idx = static_cast<int>(k);
+        const bool lit = (idx == f.hovered && !b.disabled) || (idx == f.focused && f.focusShown);
+        const bool rides = b.id == "chPlay" || b.id == "chDeep" || b.id == "chKit" || b.id == "chBoard";
+        const double bx = b.x + (rides ? ride : 0), by = b.y, bw = b.w, bh = b.h, mid = by + bh / 2;
+        if (b.id == "chTabMain" || b.id == "chTabBonus") {
+            const bool current = (b.id == "chTabMain") == (l.tab == 0);
+            FillRound(c, bx, by, bw, bh, bh / 2, current ? Ui::Paper : Rgb(255, 252, 240, lit ? 0.3 : 0.16));
+            if (lit) {
+                c.SetStrokeStyle(Paint::Solid(Ui::Gold));
+                c.SetLineWidth(2.5);
+                Draw::RoundRectPath(c, bx - 2, by - 2, bw + 4, bh + 4, bh / 2 + 2);
+                c.Stroke();
+            }
+            const CssText style{800, 13.5, 0, 0, current ? Ui::Ink : Ui::Paper};
+            const Ui::FittedText fit = Ui::FitText(c, {b.label}, style, bw - 16, 11);
+            Ui::DrawFitted(c, fit, style, bx + 8, mid - Ui::LineHeight(c, style) / 2, bw - 16, 1, 1);
+        } else if (b.id == "chBoard" || b.id == "chKit") {
+            const bool kit = b.id == "chKit", on = !kit || selectedCard.kitOn;
+            FillRound(c, bx, by + 2, bw, bh, bh / 2, Faded(Ui::ShadowInk, 0.22));
+            FillRound(c, bx, by, bw, bh, bh / 2, lit ? Ui::Sand : Ui::Paper);
+            if (lit) {
+                c.SetStrokeStyle(Paint::Solid(Ui::Gold));
+                c.SetLineWidth(2.5);
+                Draw::RoundRectPath(c, bx - 2, by - 2, bw + 4, bh + 4, bh / 2 + 2);
+                c.Stroke();
+            }
+            Ui::DrawIcon(c, b.icon, bx + 8, mid - 10, 20, on ? Ui::HexColour("9C6E22") : Ui::Muted, Ui::Paper);
+            const CssText style{800, 12.5, 0, 0, on ? Ui::Ink : Ui::Muted};
+            TextMiddle(c, Ui::Ellipsize(c, b.label, style, bw - 58), style, bx + 32, mid, bw - 58, 0);
+            c.Save();
+            c.Translate(bx + bw - 20, mid);
+            if (kit) c.Rotate(1.5707963267948966);
+            Ui::DrawIcon(c, Ui::IconChevron, -7, -7, 14, Ui::Ink, Ui::Paper);
+            c.Restore();
+        } else if (b.id == "chDeep" && b.disabled) {
+            FillRound(c, bx, by + 2, bw, bh, bh / 2, Faded(Ui::ShadowInk, 0.22));
+            FillRound(c, bx, by, bw, bh, bh / 2, Rgb(236, 243, 245, 0.94));
+            Ui::DrawIcon(c, Ui::IconLock, bx + 9, mid - 8, 16, Ui::Muted, Ui::Paper);
+            const CssText style{800, 12.5, 0, 0, Ui::Muted};
+            TextMiddle(c, Ui::Ellipsize(c, b.label, style, bw - 38), style, bx + 30, mid, bw - 38, 0);
+            const std::string& reason = selectedCard.deepReason;
+            if (!reason.empty()) {
+                double rx0 = l.cardX + ride + 10, rx1 = bx + bw;
+                const double ry = by + bh + 6;
+                for (const Menus::Button& a : f.buttons) {
+                    const bool overlapsY = a.y < ry + 40 && a.y + a.h > ry;
+                    if (a.id == "chNext" && overlapsY && a.x < rx1 + 6 && a.x > rx0) rx1 = a.x - 6;
+                    if (a.id == "chPrev" && overlapsY && a.x + a.w + 6 > rx0 && a.x < rx1) rx0 = a.x + a.w + 6;
+                }
+                const double rw = rx1 - rx0;
+                CssText style1{700, 11.5, 0, 0, Ui::Paper};
+                const Ui::FittedText fit =
+                    Ui::FitText(c, {reason, selectedCard.deepReasonShort.empty() ? reason : selectedCard.deepReasonShort}, style1,
+                                rw - 16, 10);
+                std::vector<std::string> lines{fit.text};
+                CssText used = fit.style;
+                if (fit.cut) {
+                    used = CssText{700, 11, 0, 0, Ui::Paper};
+                    lines = Ui::WrapBalanced(c, reason, used, rw - 16, true);
+                }
+                const double lh = Ui::LineHeight(c, used);
+                const double rh = static_cast<double>(lines.size()) * lh + 8;
+                double limit = l.cardY + l.artH - 4;
+                if (const Menus::Button* kitChip = find("chKit")) limit = std::min(limit, kitChip->y - 4);
+                if (rw > 16 && ry + rh < limit) {
+                    FillRound(c, rx0, ry, rw, rh, 11, Faded(Ui::ShadowInk, 0.62));
+                    for (size_t j = 0; j < lines.size(); ++j)
+                        Ui::DrawText(c, lines[j], used, rx0 + 8, ry + 4 + static_cast<double>(j) * lh, rw - 16, 0, 1);
+                    l.reason = {rx0, ry, rw, rh};
+                }
+            }
+        } else if (b.id == "chDeep") {
+            const bool on = save.deep_on;
+            FillRound(c, bx, by + 2, bw, bh, bh / 2, Faded(Ui::ShadowInk, 0.22));
+            FillRound(c, bx, by, bw, bh, bh / 2, lit ? Ui::Sand : on ? Ui::HexColour("E2F2FA") : Ui::Paper);
+            if (lit) {
+                c.SetStrokeStyle(Paint::Solid(Ui::Gold));
+                c.SetLineWidth(2.5);
+                Draw::RoundRectPath(c, bx - 2, by - 2, bw + 4, bh + 4, bh / 2 + 2);
+                c.Stroke();
+            }
+            Ui::DrawIcon(c, Ui::IconSnow, bx + 8, mid - 9, 18, on ? Ui::HexColour("2F7FB8") : Ui::Muted, Ui::Paper);
+            const CssText style{800, 12.5, 0, 0, Ui::Ink};
+            TextMiddle(c, Ui::Ellipsize(c, b.label, style, bw - 70), style, bx + 30, mid, bw - 70, 0);
+            FillRound(c, bx + bw - 38, mid - 9, 30, 18, 9, on ? Ui::HexColour("2F7FB8") : Ui::Line);
+            Disc(c, bx + bw - 38 + (on ? 21 : 9), mid, 6.5, Ui::Paper);
+        } else if (b.id == "chPrev" || b.id == "chNext") {
+            const double cx = bx + bw / 2, cy = mid, s = b.id == "chPrev" ? 1 : -1;
+            if (lit) RingAt(c, cx, cy, bw / 2 + 3, 3, Ui::Gold);
+            Disc(c, cx, cy + 3, bw / 2, Faded(Ui::ShadowInk, 0.2));
+            Disc(c, cx, cy, bw / 2, lit ? Ui::Sand : Ui::Paper);
+            Polyline(c, {{cx + 3 * s, cy - 7}, {cx - 4 * s, cy}, {cx + 3 * s, cy + 7}}, 2.8, Ui::Ink);
+        } else {
+            Ui::ButtonLook look;
+            look.primary = b.primary;
+            look.focused = lit;
+            look.pressed = idx == f.pressed && idx == f.hovered;
+            look.disabled = b.disabled;
+            look.accent = b.accent;
+            look.icon = b.disabled ? (b.id == "chPlay" ? Ui::IconLock : b.iconOff) : b.icon;
+            look.radius = 12;
+            if (b.id == "chHearth" || b.id == "chTrophies") look.size = 15.5;
+            Ui::Button(c, bx, by, bw, bh, b.label, look);
+            if (idx == f.focused && f.focusShown && padHints)
+                QueueGlyph(PadGlyph(padFamily), bx + bw - 14 - 18, by + (bh - 18) / 2, 18,
+                           b.primary ? 0xFFF0FCFFu : 0xFF363927u);
+        }
+    }
+}
+
+double Session::StormFlash(double t) {
+    const double p = std::fmod(0.3 * t, 1.0);
+    if (p >= 0.06) return 0;
+    return p >= 0.02 && p <= 0.04 ? 0.1 : 0.35;
+}
+
+}  // namespace Nivo

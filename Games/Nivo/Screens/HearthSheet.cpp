@@ -1,0 +1,430 @@
+// The hearth's detail sheet: a panel over the dimmed hearth with the item's preview (now and
+// after side by side for upgrades), its title, level, stats, contents, text, the notice and one
+// or two action buttons, plus round close, previous and next buttons.
+#include <algorithm>
+#include <cmath>
+
+#include "Games/Nivo/Art/NivoDraw.h"
+#include "Games/Nivo/Data/Loader.h"
+#include "Games/Nivo/Session/Session.h"
+#include "Games/Nivo/UI/NivoUi.h"
+
+namespace Nivo {
+
+using Vorn::Canvas2D::Gradient;
+using Vorn::Canvas2D::Paint;
+using CRgba = Vorn::Canvas2D::Rgba;
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+CRgba Faded(CRgba c, double a) {
+    c.a = static_cast<float>(a);
+    return c;
+}
+
+void FillRound(Vorn::Canvas2D::Context& c, double x, double y, double w, double h, double r, const CRgba& colour) {
+    c.SetFillStyle(Paint::Solid(colour));
+    Draw::FillRoundRect(c, x, y, w, h, r);
+}
+
+void Disc(Vorn::Canvas2D::Context& c, double x, double y, double r, const CRgba& colour) {
+    c.SetFillStyle(Paint::Solid(colour));
+    Draw::FillCircle(c, x, y, r);
+}
+
+std::string Upper(std::string s) {
+    for (char& ch : s)
+        if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
+    return s;
+}
+
+CRgba LookColour(const char* text) {
+    if (!text || !*text) return CRgba::Floats(0, 0, 0, 1);
+    if (*text == '#') ++text;
+    return CRgba::FromHex(text, 1);
+}
+
+template <typename List>
+int32_t Held(const List& list, int32_t i) {
+    if (list.empty()) return -1;
+    return std::clamp<int32_t>(i, 0, static_cast<int32_t>(list.size()) - 1);
+}
+
+const CssText kStatLabel{600, 13, 0, 0, Ui::Ink};
+const CssText kStatValue{800, 13.5, 0, 0, Ui::Ice};
+const CssText kStatBefore{600, 13, 0, 0, Ui::Muted};
+const CssText kInsideLine{600, 12.5, 0, 0, Ui::Muted};
+const CssText kInsideWrapped{600, 11.5, 0, 0, Ui::Muted};
+
+int32_t PadGlyph(int32_t family) { return family == 2 ? 24 : family == 1 ? 15 : 33; }
+
+}  // namespace
+
+std::pair<std::string, std::string> Session::SplitStatValue(const std::string& value) {
+    const size_t tab = value.find('\t');
+    if (tab == std::string::npos) return {value, std::string()};
+    return {value.substr(0, tab), value.substr(tab + 1)};
+}
+
+double Session::StatValueWidth(const std::string& value) {
+    const auto [before, after] = SplitStatValue(value);
+    if (after.empty()) return Ui::MeasureText(canvas, before, kStatValue);
+    return Ui::MeasureText(canvas, after, kStatValue) + 16 + 4 + Ui::MeasureText(canvas, before, kStatBefore);
+}
+
+bool Session::StatLabelTooLong(const std::string& label, const std::string& value, double textW) {
+    return Ui::FitText(canvas, {label}, kStatLabel, textW - StatValueWidth(value) - 28, 11).cut;
+}
+
+bool Session::InsideTextTooLong(const std::string& line, double textW) {
+    return Ui::FitText(canvas, {line}, kInsideLine, textW - 48, 10.5).cut;
+}
+
+void Session::LayoutSheet() {
+    Menus::Frame& f = menus;
+    SheetLayout& s = sheetLayout;
+    f.buttons.clear();
+    f.bar.backIndex = -1;  // the top bar's back button is gone with the rest
+    const HItem item{hearthKind, hearthIndex, ""};
+    s.info = HearthInfo(item);
+    s.ui = HearthSheetUi(item, s.info);
+    const double W = f.W, H = f.H;
+    const double insetT = f.insets[0], insetR = f.insets[1], insetB = f.insets[2], insetL = f.insets[3];
+    const bool narrow = H < 560, wide = W > H * 1.15;
+    s.side = narrow && wide;
+    const double sheetW = std::min(s.side ? 700.0 : 520.0, W - 24 - insetL - insetR);
+    const double pad = narrow ? 14 : 20;
+    s.textW = s.side ? sheetW * 0.52 - pad : sheetW - 2 * pad;
+    const CssText body{400, 14, 0, 19.88, Ui::Muted};
+    const CssText notice{600, 14, 0, 19.6, Ui::Ice};
+    s.bodyLines = Ui::WrapWords(canvas, s.info.locked ? s.info.lockText : s.info.desc, body, s.textW);
+    s.noticeLines.clear();
+    if (!hearthNote.empty()) s.noticeLines = Ui::WrapWords(canvas, hearthNote, notice, s.textW);
+    s.need = s.ui.need;
+
+    double stats = 0, inside = 0;
+    for (const auto& [label, value] : s.info.stats) stats += 34 + (StatLabelTooLong(label, value, s.textW) ? 16 : 0);
+    for (const InsideRow& row : s.info.inside)
+        inside += 46 + (InsideTextTooLong(row.line, s.textW) ? Ui::LineHeight(canvas, kInsideWrapped) : 0);
+    const auto snap = [](double v) { return std::floor(v * 64) / 64; };
+    const double noticeH = s.noticeLines.empty() ? 0 : snap(static_cast<double>(s.noticeLines.size()) * 19.6) + 6;
+    const double needH = s.need.empty() ? 0 : Ui::LineHeight(canvas, CssText{700, 14, 0, 0, Ui::Terra}) + 8;
+    const double bodyH = static_cast<double>(s.bodyLines.size()) * snap(19.88);
+    const double content = bodyH + stats + inside + 78 + noticeH + needH + 16 + 56;
+    double sheetH = 0;
+    if (s.side) {
+        sheetH = std::min(std::max(220.0, 2 * pad + content), H - insetT - insetB - 16);
+        s.art.w = sheetW * 0.48 - 1.5 * pad;
+        s.art.h = sheetH - 2 * pad;
+    } else {
+        s.art.w = sheetW - 2 * pad;
+        s.art.h = std::clamp(H * 0.26, narrow ? 110.0 : 150.0, 240.0);
+        sheetH = std::min(s.art.h + pad + 14 + content + pad, H - insetT - insetB - 24);
+    }
+    s.sheet = {W / 2 - sheetW / 2, wide && !narrow ? H / 2 - sheetH / 2 : H - insetB - 12 - sheetH, sheetW, sheetH};
+    s.art.x = s.sheet.x + pad;
+    s.art.y = s.sheet.y + pad;
+    s.textX = s.side ? s.sheet.x + sheetW - pad - s.textW : s.art.x;
+    s.textY = s.side ? s.art.y : s.art.y + s.art.h + 14;
+
+    const size_t count = s.ui.buttons.size();
+    const double bw = count == 1 ? s.textW : (s.textW - 10) / 2;
+    for (size_t n = 0; n < count; ++n) {
+        Menus::Button b = s.ui.buttons[n];
+        b.x = s.textX + static_cast<double>(n) * (bw + 10);
+        b.y = s.sheet.y + sheetH - pad - 56;
+        b.w = bw;
+        b.h = 56;
+        f.buttons.push_back(std::move(b));
+    }
+    Menus::Button round;
+    round.w = round.h = 40;
+    round.iconOff = 0;
+    round.id = "sheetClose";
+    round.label = s.ui.close;
+    round.x = s.sheet.x + sheetW - 12 - 40;
+    round.y = s.sheet.y + 12;
+    f.buttons.push_back(round);
+    const std::vector<HItem>& items = hearthCache.key.tab == hearthTab ? hearthCache.items : HearthItems(hearthTab);
+    if (items.size() > 1) {
+        round.id = "sheetPrev";
+        round.label = s.ui.prev;
+        round.x = s.art.x + 6;
+        round.y = s.art.y + s.art.h / 2 - 20;
+        f.buttons.push_back(round);
+        round.id = "sheetNext";
+        round.label = s.ui.next;
+        round.x = s.art.x + s.art.w - 46;
+        f.buttons.push_back(round);
+    }
+    if (f.focused < 0 || f.focused >= static_cast<int>(f.buttons.size())) f.focused = f.focusShown ? 0 : -1;
+    sheetRect = s.sheet;
+}
+
+void Session::DrawSheetBackdrop(const HItem& item, double x, double y, double w, double h) {
+    Vorn::Canvas2D::Context& c = canvas;
+    const GameData& d = CurrentData();
+    const Draw::ArtPalette kept = Draw::Palette;
+    // The style is held to its list, so any index shows a look that exists.
+    if (item.kind == 2) {
+        const int32_t k = Held(d.fires, item.i);
+        if (k >= 0) {
+            const FireLook& look = d.fires[static_cast<size_t>(k)];
+            Draw::Palette.fireCore = LookColour(look.core);
+            Draw::Palette.fireMid = LookColour(look.mid);
+            Draw::Palette.fireTip = LookColour(look.tip);
+        }
+    } else if (item.kind == 3) {
+        const int32_t k = Held(d.cabins, item.i);
+        if (k >= 0) {
+            const CabinLook& look = d.cabins[static_cast<size_t>(k)];
+            Draw::Palette.cabinWall = LookColour(look.wall);
+            Draw::Palette.cabinPlank = LookColour(look.plank);
+            Draw::Palette.cabinPost = LookColour(look.post);
+            Draw::Palette.cabinDoor = LookColour(look.door);
+        }
+    } else if (item.kind == 4) {
+        const int32_t k = Held(d.banners, item.i);
+        if (k > 0) {
+            const BannerLook& look = d.banners[static_cast<size_t>(k)];
+            Draw::Palette.bannerIndex = k;
+            Draw::Palette.bannerCloth = LookColour(look.cloth);
+            Draw::Palette.bannerTrim = LookColour(look.trim);
+        }
+    }
+    const double t = clock;
+    c.Save();
+    Draw::RoundRectPath(c, x, y, w, h, 14);
+    c.Clip();
+    Gradient sky = Gradient::Linear(0, y, 0, y + h);
+    sky.AddColorStop(0, Ui::HexColour("2B4A55"));
+    sky.AddColorStop(0.55, Ui::HexColour("4E7480"));
+    sky.AddColorStop(0.56, Ui::HexColour("DCE8E9"));
+    sky.AddColorStop(1, Ui::HexColour("F4F8F7"));
+    c.SetFillStyle(Paint::FromGradient(sky));
+    c.FillRect(x, y, w, h);
+    c.SetFillStyle(Paint::Solid(Faded(Ui::Paper, 179.0 / 255)));
+    for (int n = 0; n < 18; ++n)
+        Draw::FillCircle(c, x + std::fmod(n * 53.7 + 6 * t, w), y + std::fmod(((n % 4) * 5 + 14) * t + n * 31.3, h * 0.55),
+                         (n % 3) * 0.5 + 1.2);
+    const double s = std::min(w / 360, h / 190);
+    c.Translate(x + w / 2, y + h * 0.88);
+    c.Transform(s, 0, 0, s, 0, 0);
+    Gradient glow = Gradient::Radial(0, -40, 0, 0, -40, 170);
+    glow.AddColorStop(0, Faded(Draw::Palette.fireMid, 0.28));
+    glow.AddColorStop(1, Faded(Draw::Palette.fireMid, 0));
+    c.SetFillStyle(Paint::FromGradient(glow));
+    c.FillRect(-170, -210, 340, 340);
+    c.Save();
+    c.Translate(-112, -6);
+    Building hut;
+    hut.kind = BuildKind::hut;
+    hut.residents = 1;
+    Draw::Cabin(c, hut, false);
+    c.Restore();
+    c.Save();
+    c.Translate(24, -10);
+    static Sim fire;
+    fire.furnace_level = 2;
+    fire.fuel = Draw::FurnaceCapacity(Draw::FurnaceOf(fire).level);
+    Draw::CampFire(c, fire, t);
+    c.Restore();
+    Draw::Banner(c, 106, 4, t);
+    c.Restore();
+    Draw::Palette = kept;
+}
+
+void Session::DrawSheet() {
+    Menus::Frame& f = menus;
+    Vorn::Canvas2D::Context& c = canvas;
+    SheetLayout& s = sheetLayout;
+    const double W = f.W, H = f.H;
+    c.SetFillStyle(Paint::Solid(Faded(Ui::HexColour("0E1A1E"), 140.0 / 255)));
+    c.FillRect(0, 0, W, H);
+    if (f.bar.embers) Ui::EmberPill(c, f.bar.x + f.bar.w, f.bar.y + f.bar.h / 2, save.embers, f.bar.h - 8);
+
+    const double nt = hearthNoticeTime;
+    const double scale = nt >= 0 && nt < 0.4 ? 1 + 0.03 * std::sin(kPi * nt / 0.4) : 1;
+    c.Save();
+    const double px = W / 2, py = s.sheet.y + s.sheet.h / 2;
+    c.Translate(px, py);
+    c.Transform(scale, 0, 0, scale, 0, 0);
+    c.Translate(-px, -py);
+
+    FillRound(c, s.sheet.x, s.sheet.y + 6, s.sheet.w, s.sheet.h, 24, Faded(Ui::ShadowInk, 77.0 / 255));
+    FillRound(c, s.sheet.x, s.sheet.y, s.sheet.w, s.sheet.h, 24, Ui::Paper);
+
+    const HItem item{hearthKind, hearthIndex, ""};
+    const HInfo& info = s.info;
+    const HSheetUi& ui = s.ui;
+    const Session::Rect& art = s.art;
+    const bool levelled = item.kind == 0 || (item.kind == 1 && !info.locked);
+    c.Save();
+    c.BeginPath();
+    c.RoundRectRadius(art.x, art.y, art.w, art.h, 0);
+    c.Clip();
+    if (levelled && !info.max) {
+        const double half = (art.w - 8) / 2;
+        DrawCampScene(item, art.x, art.y, half, art.h, false);
+        DrawCampScene(item, art.x + half + 8, art.y, half, art.h, true);
+        const CssText caption{800, 11.5, 0.92, 0, Ui::Paper};
+        for (int side = 0; side < 2; ++side) {
+            const std::string& text = side ? ui.after : ui.now;
+            const double tw = Ui::MeasureText(c, text, caption) + 18;
+            const double cx = art.x + (side ? half + 8 + half / 2 : half / 2);
+            FillRound(c, cx - tw / 2, art.y + 8, tw, 22, 11, side ? Ui::Ice : Ui::Muted);
+            Ui::DrawText(c, text, caption, cx - tw / 2, art.y + 8 + (22 - Ui::LineHeight(c, caption)) / 2, tw, 1, 1);
+        }
+        Disc(c, art.x + half + 4, art.y + art.h / 2, 15, Ui::Paper);
+        Ui::DrawIcon(c, Ui::IconChevron, art.x + half + 4 - 9, art.y + art.h / 2 - 9, 18, Ui::Ice, Ui::Paper);
+    } else if (item.kind >= 2 && item.kind <= 4) {
+        DrawSheetBackdrop(item, art.x, art.y, art.w, art.h);
+    } else if (item.kind == 7) {
+        DrawCampScene(HItem{0, 0, ""}, art.x, art.y, art.w, art.h, false);
+    } else {
+        DrawCampScene(item, art.x, art.y, art.w, art.h, false);
+    }
+    c.Restore();
+
+    if (!ui.trying.empty()) {
+        const CssText style{800, 11.5, 0.92, 0, Ui::Ink};
+        const double tw = Ui::MeasureText(c, ui.trying, style) + 20;
+        FillRound(c, art.x + 10, art.y + art.h - 32, tw, 22, 11, Faded(Ui::Paper, 235.0 / 255));
+        Ui::DrawText(c, ui.trying, style, art.x + 10, art.y + art.h - 32 + (22 - Ui::LineHeight(c, style)) / 2, tw, 1, 1);
+    }
+
+    const double tx = s.textX, tw = s.textW;
+    Ui::DrawText(c, Upper(info.eyebrow), CssText{800, 12, 0.96, 0, Ui::Ice}, tx, s.textY, tw, 0, 1);
+    CssText title{800, 24, 0, 0, Ui::Ink};
+    while (Ui::MeasureText(c, info.name, title) > tw && title.size > 16) title.size -= 1;
+    Ui::DrawText(c, info.name, title, tx, s.textY + 16, tw, 0, 1);
+    double D = s.textY + 48;
+    const CssText status{600, 14, 0, 0, Ui::Ink};
+    if (levelled) {
+        const double m = std::min(tw, 180.0);
+        Ui::Segments(c, tx + m / 2, D + 8, m, info.lv, info.maxLv);
+        Ui::DrawText(c, info.status, status, tx + m + 10, D, tw - m - 10, 0, 1);
+    } else {
+        Ui::DrawText(c, ui.status, status, tx, D, tw, 0, 1);
+    }
+    D += 30;
+    for (const auto& [label, value] : info.stats) {
+        const bool tooLong = StatLabelTooLong(label, value, tw);
+        const double rowH = 28 + (tooLong ? 16 : 0);
+        FillRound(c, tx, D, tw, rowH, 10, Ui::Cream);
+        const auto [before, after] = SplitStatValue(value);
+        const double width = StatValueWidth(value);
+        const double valueX = tx + tw - 10 - width;
+        const double lineY = tooLong ? D + 19 : D;
+        if (after.empty()) {
+            Ui::DrawText(c, before, kStatValue, valueX, lineY + (28 - Ui::LineHeight(c, kStatValue)) / 2, width + 1, 0, 1);
+        } else {
+            const double vw = Ui::MeasureText(c, before, kStatBefore);
+            Ui::DrawText(c, before, kStatBefore, valueX, lineY + (28 - Ui::LineHeight(c, kStatBefore)) / 2, vw + 1, 0, 1);
+            Ui::DrawIcon(c, Ui::IconChevron, valueX + vw + 2, lineY + 7, 14, Ui::Ice, Ui::Cream);
+            Ui::DrawText(c, after, kStatValue, valueX + vw + 16 + 4, lineY + (28 - Ui::LineHeight(c, kStatValue)) / 2,
+                         Ui::MeasureText(c, after, kStatValue) + 1, 0, 1);
+        }
+        const double room = tooLong ? tw - 20 : tw - width - 28;
+        const Ui::FittedText fit = Ui::FitText(c, {label}, kStatLabel, room, 11);
+        Ui::DrawFitted(c, fit, kStatLabel, tx + 10, D + (28 - Ui::LineHeight(c, kStatLabel)) / 2 - (tooLong ? 1 : 0), room, 0, 1);
+        D += rowH + 6;
+    }
+    for (const InsideRow& row : info.inside) {
+        const CRgba circle = info.owned ? Ui::HexColour("E2EFF9") : Ui::HexColour("FFF2D6");
+        Disc(c, tx + 18, D + 20, 18, circle);
+        Ui::DrawIcon(c, row.icon, tx + 18 - 11, D + 20 - 11, 22,
+                     row.icon == Ui::IconCoat ? Ui::HexColour("6E1F22") : Ui::HexColour("B9852E"), circle);
+        if (info.owned) {
+            Disc(c, tx + 31, D + 32, 7, Ui::Ice);
+            Ui::DrawIcon(c, Ui::IconCheck, tx + 31 - 5, D + 32 - 5, 10, Ui::Paper, Ui::Ice);
+        }
+        const CssText rowTitle{700, 15, 0, 0, Ui::Ink};
+        const Ui::FittedText tf = Ui::FitText(c, {row.title}, rowTitle, tw - 48, 12.5);
+        Ui::DrawFitted(c, tf, rowTitle, tx + 46, D + 22 - Ui::LineHeight(c, rowTitle), tw - 48, 0, 1);
+        double extra = 0;
+        if (InsideTextTooLong(row.line, tw)) {
+            const double lh = Ui::LineHeight(c, kInsideWrapped);
+            double ly = D + 23;
+            for (const std::string& line : Ui::WrapBalanced(c, row.line, kInsideWrapped, tw - 48, true)) {
+                Ui::DrawText(c, line, kInsideWrapped, tx + 46, ly, tw - 48, 0, 1);
+                ly += lh;
+            }
+            extra = lh;
+        } else {
+            Ui::DrawFitted(c, Ui::FitText(c, {row.line}, kInsideLine, tw - 48, 10.5), kInsideLine, tx + 46, D + 23, tw - 48, 0, 1);
+        }
+        D += 46 + extra;
+    }
+    const CssText body{400, 14, 0, 19.88, Ui::Muted};
+    for (const std::string& line : s.bodyLines) {
+        Ui::DrawText(c, line, body, tx, D, tw, 0, 1);
+        D += 19.88;
+    }
+    D += 6;
+    const CssText notice{600, 14, 0, 19.6, Ui::Ice};
+    for (const std::string& line : s.noticeLines) {
+        Ui::DrawText(c, line, notice, tx, D, tw, 0, 1);
+        D += 19.6;
+    }
+    const Menus::Button* firstAction = !s.ui.buttons.empty() && !f.buttons.empty() ? &f.buttons[0] : nullptr;
+    if (!s.need.empty() && firstAction) {
+        const CssText need{700, 14, 0, 0, Ui::Terra};
+        Ui::DrawText(c, s.need, need, tx, firstAction->y - 8 - Ui::LineHeight(c, need), tw, 0, 1);
+    }
+    c.Restore();
+
+    const bool padHints = padInUse && f.focusShown;
+    for (size_t k = 0; k < f.buttons.size(); ++k) {
+        const Menus::Button& b = f.buttons[k];
+        const int idx = static_cast<int>(k);
+        const bool focus = (idx == f.hovered && !b.disabled) || (idx == f.focused && f.focusShown);
+        // The script's buttons come first; the round close, previous and next buttons follow.
+        if (k < s.ui.buttons.size()) {
+            const bool buy = b.id == "sheetBuy";
+            Ui::ButtonLook look;
+            look.primary = buy || b.primary;
+            look.accent = b.accent;
+            look.gold = b.gold;
+            look.focused = focus;
+            look.pressed = idx == f.pressed && focus;
+            look.disabled = buy ? b.disabled : b.id == "sheetAd" ? false : b.disabled;
+            look.radius = 12;
+            look.size = buy ? 18 : b.w < 200 ? 16 : 18;
+            look.icon = buy && b.disabled ? b.iconOff : b.icon;
+            Ui::Button(c, b.x, b.y, b.w, b.h, b.label, look);
+            if (b.gold && !(buy && b.disabled)) Ui::Shine(c, b.x, b.y, b.w, b.h - 3, 12, clock, 3.4, 0.4, 0.32);
+            if (focus && idx == f.focused && padHints) {
+                const double size = buy ? 18 : 16;
+                // A one-letter glyph name: max(0.43 + 0.48, 1.18) glyph widths.
+                const double gx = buy ? b.x + 14 : b.x + b.w - 12 - 1.18 * 16;
+                const uint32_t ink = b.gold && !(buy && b.disabled) ? 0xFF0C233Au : buy ? 0xFFF0FCFFu : 0xFF363927u;
+                QueueGlyph(PadGlyph(padFamily), gx, b.y + (b.h - (buy ? 20.88 : 18.56)) / 2, size, ink);
+            }
+            continue;
+        }
+        const double cx = b.x + b.w / 2, cy = b.y + b.h / 2;
+        Disc(c, cx, cy + 2, b.w / 2, Faded(Ui::ShadowInk, 51.0 / 255));
+        Disc(c, cx, cy, b.w / 2, focus ? Ui::Sand : Ui::Paper);
+        c.SetStrokeStyle(Paint::Solid(focus ? Ui::Gold : Ui::Line));
+        c.SetLineWidth(focus ? 3 : 1.5);
+        c.BeginPath();
+        c.Arc(cx, cy, b.w / 2, 0, 2 * kPi);
+        c.Stroke();
+        if (b.id == "sheetClose") {
+            Ui::DrawIcon(c, Ui::IconClose, cx - 9, cy - 9, 18, Ui::Ink, Ui::Paper);
+        } else if (b.id == "sheetPrev") {
+            c.Save();
+            c.Translate(cx, cy);
+            c.Transform(-1, 0, 0, 1, 0, 0);
+            Ui::DrawIcon(c, Ui::IconChevron, -9, -9, 18, Ui::Ink, Ui::Paper);
+            c.Restore();
+        } else {
+            Ui::DrawIcon(c, Ui::IconChevron, cx - 9, cy - 9, 18, Ui::Ink, Ui::Paper);
+        }
+    }
+}
+
+}  // namespace Nivo
