@@ -63,7 +63,8 @@ UiArg Str(const std::string& v) {
 
 }  // namespace
 
-double Session::HudScale() const { return std::clamp(static_cast<double>(user.uiScale), 0.5, 2.0); }
+// The HUD's sizes are UI units already scaled by the UI zoom, which carries the player's UI scale.
+double Session::HudScale() const { return 1.0; }
 
 double Session::CentreHudBox(double width) const {
     const Menus::HudLayout& h = hudLayout;

@@ -193,7 +193,12 @@ void Session::LayoutTitle() {
     const double mid = (y0 + y1) / 2 + (y1 - y0) * 0.08;
     const double zoom = 1.0;  // the title camp is seen at the camera's resting zoom
     l.cameraX = 0;
-    l.cameraY = -30 - (mid - H / 2) * HudScale() / std::max(zoom, 0.3);
+    l.cameraY = -30 - (mid - H / 2) * std::clamp(static_cast<double>(user.uiScale), 0.5, 2.0) / std::max(zoom, 0.3);
+    // The camp behind the title is framed by this point.
+    if (titleCamp && mode == 0) {
+        cameraX = l.cameraX;
+        cameraY = l.cameraY;
+    }
     menus.titleAnchor = l.taglineY;
     menus.titlePanelTop = l.panelY;
 }
