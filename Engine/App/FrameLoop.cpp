@@ -26,13 +26,13 @@
 #include "Engine/Online/Steam.h"
 #include "Engine/Platform/Gamepads.h"
 #include "Engine/Platform/Input.h"
+#include "Engine/Platform/Lifecycle.h"
 #include "Engine/Platform/Present.h"
 #include "Engine/Platform/Window.h"
 #include "Engine/Text/TextEngine.h"
 
 namespace Vorn::App {
 
-std::vector<int> LifecycleEvents;
 bool SuspendedInCallback = false;
 bool Terminating = false;
 
@@ -65,9 +65,7 @@ bool WaitTurn(double timeout) {
 }
 
 void HandleLifecycle(LoopState& s) {
-    std::vector<int> events;
-    events.swap(LifecycleEvents);
-    for (int code : events) {
+    for (int code : Lifecycle::Take()) {
         if (code == 1) {
             if (SuspendedInCallback) {
                 Say("[lifecycle] suspended (in the OS callback) by frame " + std::to_string(s.frameCount));
@@ -159,12 +157,12 @@ void SetFramebufferSize(int width, int height) {
     framebufferHeight = height;
 }
 
-bool WriteFramebufferPpm(const std::string& path, int width, int height) {
+bool WriteFramebufferPpm(const std::string& path, int width, int height, bool append) {
     if (width < 1 || height < 1) return false;
     std::vector<uint8_t> rows(size_t(width) * height * 3);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     Gl::ReadPixelsRgb(width, height, rows.data());
-    std::FILE* f = std::fopen(path.c_str(), "wb");
+    std::FILE* f = std::fopen(path.c_str(), append ? "ab" : "wb");
     if (!f) return false;
     std::fprintf(f, "P6\n%d %d\n255\n", width, height);
     bool ok = true;
@@ -174,11 +172,11 @@ bool WriteFramebufferPpm(const std::string& path, int width, int height) {
     return ok;
 }
 
-void WriteScreenshot(const std::string& path) {
+void WriteScreenshot(const std::string& path, bool append) {
     GLint read = 0;
     glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &read);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, Window::ScreenFramebuffer());
-    const bool ok = WriteFramebufferPpm(path, framebufferWidth, framebufferHeight);
+    const bool ok = WriteFramebufferPpm(path, framebufferWidth, framebufferHeight, append);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(read));
     if (!ok) throw std::runtime_error("Cannot write screenshot: " + path);
 }
@@ -432,7 +430,9 @@ bool Frame(const std::shared_ptr<LoopState>& state) {
 
     // 24. Screenshots.
     const std::string asked = game.TakeScreenshotPath();
-    if (!asked.empty()) WriteScreenshot(asked);
+    // The first write of a path in a run replaces the file; later ones append, so a clip's frames
+    // become one stream of images.
+    if (!asked.empty()) WriteScreenshot(asked, !s.shotsWritten.insert(asked).second);
     if (!s.screenshotPath.empty() && (s.frameLimit <= 0 || lastFrame)) {
         WriteScreenshot(s.screenshotPath);
         s.screenshotPath.clear();

@@ -12,11 +12,12 @@
 //   ProfileCapacity            how many rows to reserve up front
 //   SettingsSync               keeps the settings file in step with the session
 //   WaitUntil                  frame pacing: a monotonic sleep, then a short yield loop
-//   LifecycleEvents ...        the platform's life-cycle queue (nothing fills it on the desktop)
+//   SuspendedInCallback ...    the life-cycle flags (the queue itself is Engine/Platform/Lifecycle.h)
 //   StartImGui / GlString      start-up helpers of the play run
 //   InjectedGlErrorFrame       the development-only "test.gl-error-frame" game argument
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -74,6 +75,7 @@ struct LoopState {
     std::unique_ptr<Post::CrtOverlay> crtOverlay;
     Games::GameSpec spec;
     std::string screenshotPath;
+    std::set<std::string> shotsWritten;  // the session's screenshot paths written in this run
     std::string profilePath;
     std::vector<FrameProfileRow> profileRows;
     std::function<void()> lifecycle;
@@ -106,13 +108,14 @@ bool Frame(const std::shared_ptr<LoopState>& state);
 std::function<void()> SuspendLambda(IGame* game, Window::Window* window, Settings::SettingsFile* settings);
 
 // Reads the window's framebuffer (the offscreen target of a hidden run) at the frame's
-// framebuffer size and writes "P6" with the rows from the top. Throws "Cannot write screenshot: ".
-void WriteScreenshot(const std::string& path);
+// framebuffer size and writes "P6" with the rows from the top, after what the file holds when
+// `append` is set. Throws "Cannot write screenshot: ".
+void WriteScreenshot(const std::string& path, bool append = false);
 // The framebuffer size the frame loop last read (what WriteScreenshot reads).
 void SetFramebufferSize(int width, int height);
 // The window's framebuffer (width x height from the lower left) as a binary PPM, top row first;
 // false when the file cannot be opened.
-bool WriteFramebufferPpm(const std::string& path, int width, int height);
+bool WriteFramebufferPpm(const std::string& path, int width, int height, bool append = false);
 
 // "frame,phase,...,swap_ms" then one line per row. Throws "Cannot write frame profile: ".
 void WriteProfile(const std::string& path, const std::vector<FrameProfileRow>& rows);
@@ -128,8 +131,7 @@ constexpr double kSettingsSaveDelay = 0.35;
 void WaitUntil(double deadline);
 double SteadySeconds();
 
-// The platform's life-cycle queue: 1 suspend, 2 resume, 4 low memory.
-extern std::vector<int> LifecycleEvents;
+// The frame loop takes the platform's life-cycle queue (Vorn::Lifecycle) once a frame.
 extern bool SuspendedInCallback;
 extern bool Terminating;
 std::function<void()>& LifecycleCallback();

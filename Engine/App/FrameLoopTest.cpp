@@ -13,6 +13,7 @@
 #include "Engine/Assets/AssetRoot.h"
 #include "Engine/Graphics/PostProcess.h"
 #include "Engine/Platform/Input.h"
+#include "Engine/Platform/Lifecycle.h"
 #include "Engine/Platform/Window.h"
 #include "Engine/Testing/GLTestContext.h"
 #include "Engine/Testing/TestSupport.h"
@@ -142,7 +143,7 @@ public:
     }
     Settings::UserSettings settings;
     bool paused = false, idle = false, resumeInKeys = false, closeInKeys = false;
-    int updates = 0, suspends = 0;
+    int updates = 0, suspends = 0, resumes = 0;
     float lastDt = -1;
     std::string shot;
 
@@ -167,6 +168,7 @@ public:
     void DrawUi() override {}
     bool IdleTick(double) override { return idle; }
     void OnSuspend() override { ++suspends; }
+    void OnResume() override { ++resumes; }
     std::string TakeScreenshotPath() override { return std::exchange(shot, ""); }
 };
 
@@ -190,7 +192,7 @@ protected:
         Input::RestartFrameClock();
     }
     void TearDown() override {
-        App::LifecycleEvents.clear();
+        Lifecycle::Take();
         App::Terminating = false;
     }
     int Run(int most) {
@@ -277,11 +279,14 @@ TEST_F(FrameLoopGl, QuietChangeIsSavedAfterAThirdOfASecond) {
 
 TEST_F(FrameLoopGl, LifecycleSuspendPausesSavesAndTerminateStops) {
     probe->settings.volume = 0.5f;
-    App::LifecycleEvents = {1, 4, 7};
+    for (int code : {1, 4, 7}) Lifecycle::Queue(code);
     ASSERT_TRUE(App::Frame(state));
     EXPECT_TRUE(probe->paused);
     EXPECT_EQ(probe->suspends, 1);
-    EXPECT_TRUE(App::LifecycleEvents.empty());
+    EXPECT_TRUE(Lifecycle::Take().empty());
+    Lifecycle::Queue(Lifecycle::kResume);
+    ASSERT_TRUE(App::Frame(state));
+    EXPECT_EQ(probe->resumes, 1);
     App::Terminating = true;
     EXPECT_FALSE(App::Frame(state));
 }
@@ -318,6 +323,25 @@ TEST_F(FrameLoopGl, ScreenshotRowsGoFromTheTopAndBadPathsThrow) {
     EXPECT_EQ(ppm.substr(header.size(), 3), std::string("\xff\x00\x00", 3));
     EXPECT_EQ(ppm.substr(ppm.size() - 3), std::string("\x00\x00\xff", 3));
     EXPECT_THROW(App::WriteScreenshot((dir / "no/such/s.ppm").string()), std::runtime_error);
+}
+
+TEST_F(FrameLoopGl, ASessionPathWrittenAgainInARunGetsAnotherImageAppended) {
+    const std::string path = (dir / "frames.ppm").string();
+    Testing::WriteBytes(dir / "frames.ppm", "left over from an earlier run");
+    for (int i = 0; i < 3; ++i) {
+        probe->shot = path;
+        ASSERT_TRUE(App::Frame(state));
+    }
+    const std::string ppm = Testing::ReadBytes(dir / "frames.ppm");
+    const std::string header = "P6\n96 64\n255\n";
+    const size_t image = header.size() + 96 * 64 * 3;
+    ASSERT_EQ(ppm.size(), 3 * image);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(ppm.substr(i * image, header.size()), header) << i;
+    // A new run starts the file again.
+    state->shotsWritten.clear();
+    probe->shot = path;
+    ASSERT_TRUE(App::Frame(state));
+    EXPECT_EQ(Testing::ReadBytes(dir / "frames.ppm").size(), image);
 }
 
 TEST_F(FrameLoopGl, ScreenshotIsTheFirstFrameWithoutALimitAndTheOnlyOneWithALimitOfOne) {

@@ -103,7 +103,7 @@ return {
   volcano = {
     crater = { x = 0, y = -980 },
     warn = 3, spacing = 0.4, stone_r = 26, hit = 30, knock = 260, cool = 14, lava_logs = 2,
-    burn_every = 0.5, put_out = 30, vent_r = 80,
+    burn_every = 1.5, put_out = 30, vent_r = 80,
     vents = { { -520, -640 }, { 560, -600 } },
     wall_label = "Lava wall",
     first = 40, gap = 55, gap_rand = 20,

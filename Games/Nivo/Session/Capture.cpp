@@ -1,14 +1,16 @@
-// Capture scenarios in their least form: the file's sections and steps, and the ops that drive
-// the menus (boot, new, advance, view, mouse, click, key, manual). The ad-clip and rescue ops
-// join them with the capture issue's own code.
+// Capture scenarios: the file's sections and steps, and one frame of the scenario. The ops that
+// drive the menus run here; the ad-clip and rescue ops, the moment search and the fast-forward
+// are in CaptureClip.cpp.
 #include <GLFW/glfw3.h>
 
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <iostream>
 #include <sstream>
 #include <stdexcept>
 
+#include "Engine/Platform/Input.h"
 #include "Games/Nivo/Session/Session.h"
 
 namespace Nivo {
@@ -47,15 +49,32 @@ std::vector<Session::CaptureStep> ParseCapture(std::istream& in, const std::stri
             if (eq == std::string::npos) continue;
             const std::string key = word.substr(0, eq), value = word.substr(eq + 1);
             if (key == "id" || key == "name") step.name = value;
+            else if (key == "type") step.type = value;
+            else if (key == "policy") step.policy = value;
             else if (key == "code") step.code = value;
+            else if (key == "event") step.event = value;
+            else if (key == "cond") step.cond = value;
+            else if (key == "text") step.text = value;
             else if (key == "sec") step.sec = std::stod(value);
+            else if (key == "idle") step.idle = std::stod(value);
             else if (key == "x") step.x = std::stod(value);
             else if (key == "y") step.y = std::stod(value);
+            else if (key == "dt") step.dt = std::stod(value);
+            else if (key == "lead") step.lead = std::stod(value);
+            else if (key == "to") step.to = std::stod(value);
+            else if (key == "fps") step.fps = std::stod(value);
+            else if (key == "min") step.min = std::stod(value);
+            else if (key == "max") step.max = std::stod(value);
+            else if (key == "far") step.far = std::stod(value);
             else if (key == "seed") step.seed = std::stoi(value);
             else if (key == "n" || key == "v") step.n = std::stoi(value);
+            else if (key == "lvl") step.lvl = std::stoi(value);
+            else if (key == "i") step.i = std::stoi(value);
+            else if (key == "night") step.night = std::stoi(value);
             else if (key == "valley") step.valley = std::clamp(std::stoi(value), 0, 8);
-            else if (key == "endless") step.endless = value != "0";
             else if (key == "bot") step.bot = value != "0";
+            else if (key == "rec") step.rec = value != "0";
+            else if (key == "endless") step.endless = value != "0";
         }
         steps.push_back(step);
     }
@@ -72,39 +91,62 @@ void Session::ReadCapture(const std::string& option, const std::string& outDir) 
     if (captureSteps.empty()) throw std::runtime_error("NIVO capture scenario not found: " + option);
     captureOut = outDir.empty() ? "." : outDir;
     captureOn = true;
+    captureHold = true;
+    keysInUse = false;
     captureIndex = 0;
+    captureName = name;
 }
 
 void Session::StepCapture() {
     if (!captureStarted) {
         captureStarted = true;
+        deterministic = true;
+        randomState = 4242;
         clock = prevClock = 1.0;
+        bursts.clear();
+        embers.clear();
         UpdateStep(0);
     }
     while (captureIndex < captureSteps.size()) {
-        const CaptureStep& step = captureSteps[captureIndex++];
+        CaptureStep& step = captureSteps[captureIndex];
+        const int32_t clipOp = StepClipOp(step, step.dt);
+        if (clipOp == 1 || clipOp == 3) ++captureIndex;
+        if (clipOp == 2 || clipOp == 3) return;
+        if (clipOp != 0) continue;
+        ++captureIndex;
         if (step.op == "boot") continue;
         if (step.op == "new") {
             RunConfig config;
             config.chapter = step.valley;
             config.endless = step.endless;
             StartGame(step.seed, false, config);
+            captureRandomState = 0;
+            randomState = 0;
             ShowCard("");
             focusIndex = hover = pressed = -1;
         } else if (step.op == "advance") {
             const int steps = static_cast<int>(std::lround(step.sec * 60));
             for (int i = 0; i < steps && simLive && sim.result == 0; ++i) {
-                sim.Step(kStep, step.bot ? sim.AutoInput(bot) : SimInput{});
+                const bool idle = IdleAt(sim.t, step.idle);
+                sim.Step(kStep, step.bot && !idle ? sim.AutoInput(bot) : SimInput{});
                 HandleSimEvents();
             }
         } else if (step.op == "view") {
             cameraX = step.x;
             cameraY = step.y;
         } else if (step.op == "mouse") {
-            // The pointer has no part in what the least form draws.
+            Vorn::Input::State().cursorX = step.x;
+            Vorn::Input::State().cursorY = step.y;
         } else if (step.op == "click") {
+            const std::string id = CaptureButtonId(step.name);
+            for (const UiButton& b : layout)
+                if (b.id == id) {
+                    Vorn::Input::State().cursorX = (b.x + b.w / 2) * ratio;
+                    Vorn::Input::State().cursorY = (b.y + b.h / 2) * ratio;
+                    break;
+                }
             keysInUse = false;
-            Activate(CaptureButtonId(step.name));
+            Activate(id);
         } else if (step.op == "key") {
             if (step.code == "Escape") {
                 keysInUse = true;
@@ -116,6 +158,11 @@ void Session::StepCapture() {
         } else {
             throw std::runtime_error("Unknown NIVO capture op: " + step.op);
         }
+    }
+    if (clipFrames > 0) {
+        if (!sound->capturePath.empty() && !sound->captured.empty())
+            Sound::Front::WriteWav(sound->capturePath, sound->captured);
+        std::cout << "NIVO ad: " << clipFrames << " frames" << std::endl;
     }
     if (GLFWwindow* window = glfwGetCurrentContext()) glfwSetWindowShouldClose(window, GLFW_TRUE);
 }

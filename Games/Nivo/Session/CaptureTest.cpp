@@ -31,6 +31,45 @@ TEST(Capture, ScenarioSectionsAndSteps) {
     EXPECT_THROW(ParseCapture(bad, "tap"), std::invalid_argument);
 }
 
+TEST(Capture, ValuesAliasesAndSections) {
+    std::istringstream in("new valley=-3 bot=00 rec=0 endless=\n[c]\nplay id=a name=b n=1 v=2 fps=30 sec=0.5\n"
+                          "seek event=chop cond=max4 lead=1.5 far=100 idle=0.25\n[empty]\n");
+    const std::vector<Session::CaptureStep> top = ParseCapture(in, "");
+    ASSERT_EQ(top.size(), 1u);
+    EXPECT_EQ(top[0].valley, 0);
+    EXPECT_TRUE(top[0].bot) << "only \"0\" is false";
+    EXPECT_FALSE(top[0].rec);
+    EXPECT_TRUE(top[0].endless);
+    in.clear();
+    in.seekg(0);
+    const std::vector<Session::CaptureStep> c = ParseCapture(in, "c");
+    ASSERT_EQ(c.size(), 2u);
+    EXPECT_EQ(c[0].name, "b");
+    EXPECT_EQ(c[0].n, 2);
+    EXPECT_EQ(c[0].fps, 30);
+    EXPECT_EQ(c[0].sec, 0.5);
+    EXPECT_EQ(c[0].dt, 1.0 / 60) << "the default frame step";
+    EXPECT_EQ(c[1].event, "chop");
+    EXPECT_EQ(c[1].cond, "max4");
+    EXPECT_EQ(c[1].lead, 1.5);
+    EXPECT_EQ(c[1].far, 100);
+    EXPECT_EQ(c[1].idle, 0.25);
+    EXPECT_EQ(Session::CaptureStep{}.far, 260);
+    in.clear();
+    in.seekg(0);
+    EXPECT_TRUE(ParseCapture(in, "empty").empty()) << "a header alone holds no steps";
+}
+
+TEST(Capture, IdleStretchesLastWholeThreeSecondWindows) {
+    EXPECT_FALSE(Session::IdleAt(10, 0));
+    EXPECT_TRUE(Session::IdleAt(10, 1.0));
+    for (int w = 1; w < 40; ++w) EXPECT_EQ(Session::IdleAt(3.0 * w - 1.4, 0.5), Session::IdleAt(3.0 * w + 1.4, 0.5)) << w;
+    int idle = 0;
+    for (int w = 0; w < 400; ++w) idle += Session::IdleAt(w * 3.0, 0.5);
+    EXPECT_GT(idle, 120);
+    EXPECT_LT(idle, 280);
+}
+
 TEST(Capture, MissingFilesAndScenariosStopTheStart) {
     Lua::ScriptsFolder = fs::path(VORN_SOURCE_DIR) / "Games/Nivo/Scripts";
     Lua::EnsureScripts();

@@ -84,7 +84,7 @@ void Session::HandleKeys(GLFWwindow* window) {
     if (Take(GLFW_KEY_F5)) ReloadScripts(0, true);
     // The pad's back button, on its press edge.
     bool back = false;
-    if (Focused(window)) {
+    if (Focused(window) || controllerCheck) {  // a hidden window never has the focus
         for (int id = 0; id < Vorn::Pads::SlotCount; ++id) {
             GLFWgamepadstate state{};
             if (!Vorn::Pads::JoystickPresent(id) || !Vorn::Pads::GamepadState(id, &state)) continue;
@@ -107,7 +107,7 @@ void Session::PadNav(GLFWwindow* window) {
     bool pad[10] = {};
     padStickX = padStickY = 0;
     for (bool& d : padDpad) d = false;
-    if (Focused(window)) {
+    if (Focused(window) || controllerCheck) {  // a hidden window never has the focus
         for (int id = 0; id < Vorn::Pads::SlotCount; ++id) {
             GLFWgamepadstate state{};
             if (!Vorn::Pads::JoystickPresent(id) || !Vorn::Pads::GamepadState(id, &state)) continue;

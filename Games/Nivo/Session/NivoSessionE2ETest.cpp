@@ -64,7 +64,9 @@ TEST(NivoSessionE2E, ReadyLineAndAPaintedShot) {
 TEST(NivoSessionE2E, BotProgressAndEndLine) {
     TempDir dir("nivo-session-e2e");
     const ProcessResult r = Nivo(dir, {"--window-size", "320x180", "--game-arg", "nivo.autoplay=1", "--frames", "3601"});
-    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+    // An autoplayed run is checked as the main tour is: a minute is too short to win the chapter.
+    ASSERT_EQ(r.exitCode, 1) << r.out << r.err;
+    EXPECT_NE((r.out + r.err).find("NIVO tour failed: the bot did not complete Pine Hollow"), std::string::npos);
     EXPECT_EQ(Count(r.out, "NIVO progress: frame=3600 mode="), 1u) << r.out;
     const size_t end = r.out.find("NIVO: frames=3601 mode=");
     ASSERT_NE(end, std::string::npos) << r.out;

@@ -150,7 +150,8 @@ void Session::BonusTick(double dt) {
     }
     const bool slow = round.has_result && round.won && (round.kind == BonusRounds::kBath || round.kind == BonusRounds::kNails);
     if (round.ended_for <= (slow ? 1.8 : 1.1)) return;
-    if (round.has_result && round.won && round.plan.survivor >= 0) {
+    // The autoplayer also leaves a won first-run rescue at once: no result card waits for it.
+    if (round.has_result && round.won && (round.plan.survivor >= 0 || (autoplay && round.plan.survivor == -3))) {
         CloseBonus(true);
     } else if (!(round.has_result && round.won && autoplay)) {
         EndBonus();

@@ -734,14 +734,14 @@ public:
     void InstallSubstitutes();
     // Capture scenarios (Capture.cpp).
     struct CaptureStep {
-        std::string op, name, code;
-        double sec = 0, x = 0, y = 0;
-        int32_t seed = 0, n = 0, valley = 0;
-        bool bot = true, endless = false;
+        std::string op, name, type, policy, code, event, cond, text;
+        double sec = 0, idle = 0, x = 0, y = 0, dt = 1.0 / 60, lead = 0, to = 0, fps = 0, min = 0, max = 0, far = 260;
+        int32_t seed = 0, n = 0, lvl = 0, i = 0, night = 0, valley = 0;
+        bool bot = true, rec = true, started = false, endless = false;
     };
     std::vector<CaptureStep> captureSteps;
     size_t captureIndex = 0;
-    std::string captureOut;
+    std::string captureOut, captureName;
     bool captureStarted = false;
     void ReadCapture(const std::string& option, const std::string& outDir);
     void StepCapture();
@@ -837,6 +837,84 @@ public:
     double StatValueWidth(const std::string& value);
     bool StatLabelTooLong(const std::string& label, const std::string& value, double textW);
     bool InsideTextTooLong(const std::string& line, double textW);
+    // Ad clips (Capture.cpp, CaptureClip.cpp): what a clip shows over the run.
+    struct ClipState {
+        bool hud = false, look = false;
+        double lookX = 0, lookY = 0;
+        double zoom = 1, zoomFrom = 1, zoomTo = 1, zoomElapsed = 0, zoomDuration = 0;
+        std::string caption;
+        double captionElapsed = 0, captionDuration = 0, captionY = 0.14;
+        double idle = 0;
+        bool dig = false, hammer = false;
+        double hammerTimer = 0;
+        double momentX = 0, momentY = 0;
+        bool touch = false, endVariant = false;
+        int32_t pin = -1;
+        double markerX = -1, markerY = -1;
+        double pressTimer = -1;
+        bool markerMoving = false;
+        double stickX = 0, stickY = 0, smoothX = 0, smoothY = 0;
+    } clip;
+    int32_t clipFrames = 0;
+    bool clipRecording = true;
+    // The scripted digger of bath games: the path and point it walks, and whether it presses.
+    struct Digger {
+        bool on = false, pressing = false;
+        size_t path = 0, point = 0;
+        double x = 0, y = 0;
+    } digger;
+    int32_t StepClipOp(CaptureStep& step, double frameStep);
+    double FindAdMoment(const CaptureStep& step);
+    void FastForward(double dt, double idle);
+    // The idle test of capture runs: idle stretches last whole three-second windows.
+    static bool IdleAt(double t, double idle);
+    bool RescueRunning() const;
+    void SetRescuePolicy(const std::string& policy);
+    void AutoDig(double dt);
+    void UpdateTouchMarker(double dt);
+    void DrawTouchMarker();
+    void DrawCaption();
+    double CaptionSpot(double& x, double& y) const;
+
+    // Tours and checks (Checks.cpp, VolcanoCheck.cpp).
+    int32_t pressCalls = 0, pinWindow = -1;
+    struct ControllerTour {
+        int32_t stage = 0;
+        bool endSeen = false, pinConfirmed = false, retryVerified = false, crowdMoved = false, done = false;
+        bool shotTaken = false, installed = false;
+        int32_t pinsCounted = 0, hold = 0;
+        size_t path = 0, point = 0;
+        int32_t endLogs = -1, stageWins = 0;
+    } controller;
+    struct LifecycleState {
+        int32_t stage = 0;
+        double stageStart = 0, savedClock = 0;
+        double suspendAt = -1, resumeAt = -1, resumedAt = -1;  // session clock; -1 none
+        std::vector<std::string> failures;
+        bool finished = false;
+    } life;
+    struct VolcanoState {
+        int32_t stage = 0;
+        double stageStart = 0;
+        int32_t remembered = 0;
+        double marker = 0;
+        std::vector<std::string> passed, failures;
+        bool finished = false;
+    } volcano;
+    void AutoPress();
+    bool LaidOut(const std::string& id) const;
+    void ControllerTourCheck();
+    void ControllerPads();
+    void LifecycleCheck();
+    void LifecycleVerdict();
+    void VolcanoCheck();
+    void VolcanoVerdict();
+    void VerifyTour(int tourKind, int frames, int flagACount, int flagBCount) override;
+    void CheckPass(const std::string& text);
+    void CheckFail(const std::string& text);
+    void CheckThat(bool condition, const std::string& pass, const std::string& fail);
+    void MovePlayerTo(double x, double y);
+    void DropStoneAt(double x, double y, double duration);
 };
 
 // The steps of one section of a capture scenario; a value that does not convert throws the

@@ -82,6 +82,10 @@ void Session::Update(float givenDt, const Vorn::Input::PlayerInput&, bool) {
     PointerNav(glfwGetCurrentContext());
     PadNav(glfwGetCurrentContext());
     UpdateStep(dt);
+    if (autoplay || controllerCheck) AutoPress();
+    if (controllerCheck) ControllerTourCheck();
+    if (lifecycleCheck) LifecycleCheck();
+    if (volcanoCheck) VolcanoCheck();
     prevClock = clock;
     clock += dt;
     if (trace.is_open() && frame % 2 == 0) StateJson();
@@ -171,6 +175,8 @@ void Session::UpdateStep(double dt) {
         }
     }
     BonusTick(dt);
+    // The in-game ad break runs its own clock; its collect button waits for five seconds of it.
+    adElapsed = screen == "adbreak" ? adElapsed + dt : 0;
     sound->Update(dt, Ambience());
     if (mode == 0 || mode == 1 || mode == 6) UpdateCamera(dt);
 }
@@ -350,6 +356,11 @@ void Session::RenderWorld(int width, int height) {
             DrawHud();
             DrawPauseScreen();
         }
+    }
+    if (captureOn) {
+        canvas.ResetTransform();
+        DrawTouchMarker();
+        DrawCaption();
     }
     {
         ZoomSpace zoom(*this);

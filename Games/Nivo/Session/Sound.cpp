@@ -158,7 +158,7 @@ void Front::Update(double dt, const SoundScene& scene) {
             std::vector<int16_t> out(static_cast<size_t>(frames) * 2);
             device->Render(out.data(), frames);
             rendered += static_cast<uint64_t>(frames);
-            if (!capturePath.empty() && captured.size() < captureLimit) {
+            if (capturing && !capturePath.empty() && captured.size() < captureLimit) {
                 const size_t take = static_cast<size_t>(std::min<uint64_t>(out.size(), captureLimit - captured.size()));
                 captured.insert(captured.end(), out.begin(), out.begin() + static_cast<std::ptrdiff_t>(take));
             }

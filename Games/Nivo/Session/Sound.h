@@ -73,6 +73,7 @@ public:
     double bus[4] = {6000, 2000, 0, 0.35};
     std::string capturePath;
     std::vector<int16_t> captured;
+    bool capturing = true;  // off: the capture skips what is rendered (a clip's frames with rec=0)
     uint64_t captureLimit = 0;
     uint64_t rendered = 0;
     double frameDebt = 0;

@@ -702,6 +702,10 @@ void Sim::Step(double dt, const SimInput& input) {
         for (const Building& b : buildings)
             if (b.fuel > 0 && WarmRadiusOf(b.kind) > 0 && std::hypot(b.x - p.x, b.y - p.y) < WarmRadiusOf(b.kind))
                 nearFire = true;
+        // The volcano's warm vents warm like a fire.
+        if (params.volcano)
+            for (const auto& [vx, vy] : t.volcano_vents)
+                if (std::hypot(vx - p.x, vy - p.y) < t.volcano_vent_r) nearFire = true;
         p.warm = std::hypot(p.x, p.y) < fire_r || nearFire;
         if (p.warm) {
             const double rate = nearFire ? t.player_warm_fire

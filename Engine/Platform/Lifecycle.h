@@ -1,0 +1,15 @@
+#pragma once
+// The platform's life-cycle queue: suspend, resume and low-memory events waiting for the frame
+// loop, which delivers them as the system's own. A system layer (or an automated check) queues
+// them from any thread; the loop takes them once a frame.
+#include <vector>
+
+namespace Vorn::Lifecycle {
+
+enum Code : int { kSuspend = 1, kResume = 2, kLowMemory = 4 };
+
+void Queue(int code);
+// The queued codes in order; the queue is left empty.
+std::vector<int> Take();
+
+}  // namespace Vorn::Lifecycle

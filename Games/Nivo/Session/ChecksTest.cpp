@@ -1,0 +1,334 @@
+// The winter game checking itself, in process: the bot tour of Pine Hollow stepped without
+// drawing, the lifecycle verdict when nothing arrives, the controller tour's one-pin rule and
+// the capture ops that must leave a run as it was.
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+
+#include <algorithm>
+#include <array>
+#include <filesystem>
+#include <optional>
+#include <sstream>
+
+#include "Engine/Platform/Gamepads.h"
+#include "Engine/Platform/Lifecycle.h"
+#include "Engine/Platform/Util.h"
+#include "Engine/Testing/GLTestContext.h"
+#include "Engine/Testing/TestSupport.h"
+#include "Games/Nivo/Data/Loader.h"
+#include "Games/Nivo/Session/Session.h"
+
+namespace fs = std::filesystem;
+
+namespace Nivo {
+namespace {
+
+class ChecksTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Lua::ScriptsFolder = fs::path(VORN_SOURCE_DIR) / "Games/Nivo/Scripts";
+        Lua::EnsureScripts();
+        Vorn::Lifecycle::Take();
+    }
+    void TearDown() override {
+        Vorn::Lifecycle::Take();
+        Vorn::Pads::SetSources(nullptr, nullptr);
+    }
+    std::unique_ptr<Session> Make(std::map<std::string, std::string> args = {}) {
+        Vorn::Games::GameSpec spec;
+        spec.id = "nivo";
+        spec.dir = fs::path(VORN_SOURCE_DIR) / "Games/Nivo";
+        spec.gameArgs = std::move(args);
+        spec.gameArgs["nivo.today"] = "20000";
+        return std::make_unique<Session>(false, spec, (dir / "save.ini").string());
+    }
+    // One shell frame without drawing: the update, then the menus' layout the presser reads.
+    static void Frame(Session& s) {
+        s.Update(1.0f / 60, Vorn::Input::PlayerInput{}, true);
+        s.LayoutMenus();
+    }
+    static std::string Verdict(Session& s, int tour) {
+        try {
+            s.VerifyTour(tour, 0, 0, 0);
+            return "passed";
+        } catch (const std::runtime_error& e) {
+            return e.what();
+        }
+    }
+    Vorn::Testing::TempDir dir{"nivo-checks"};
+};
+
+TEST_F(ChecksTest, TheBotTourWinsPineHollowAndProvesIt) {
+    Vorn::Testing::GLTestContext gl(320, 180);
+    auto s = Make();
+    s->TourInput(2, 0);
+    ASSERT_TRUE(s->autoplay);
+    int frames = 0;
+    while (frames < 36000 && !(s->mode == 6 && s->screen == "end")) {
+        Frame(*s);
+        ++frames;
+    }
+    for (int i = 0; i < 30; ++i) Frame(*s);  // the end card is laid out
+    testing::internal::CaptureStdout();
+    const std::string verdict = Verdict(*s, 2);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(verdict, "passed") << "after " << frames << " frames";
+    EXPECT_NE(out.find("NIVO tour passed."), std::string::npos);
+    EXPECT_GE(s->rescues.insta, 1);
+    EXPECT_EQ(s->ads.rewarded, 1);
+}
+
+TEST_F(ChecksTest, ATourStoppedEarlyListsWhatItMissed) {
+    auto s = Make();
+    s->TourInput(2, 0);
+    for (int i = 0; i < 120; ++i) Frame(*s);
+    const std::string verdict = Verdict(*s, 2);
+    EXPECT_EQ(verdict.rfind("NIVO tour failed: the bot did not complete Pine Hollow (spring never came);", 0), 0u) << verdict;
+    EXPECT_NE(verdict.find(" no win event reached the presentation;"), std::string::npos);
+    EXPECT_NE(verdict.find(" the end card is not showing;"), std::string::npos);
+    // Not a tour and no autoplay: nothing is checked.
+    auto plain = Make();
+    EXPECT_EQ(Verdict(*plain, 0), "passed");
+}
+
+TEST_F(ChecksTest, LifecycleWithoutTheSystemsEventsFailsWithItsStageAndCounts) {
+    auto s = Make({{"nivo.lifecycle-check", "1"}});
+    for (int i = 0; i < 200; ++i) {
+        Vorn::Lifecycle::Take();  // nobody delivers them
+        Frame(*s);
+    }
+    EXPECT_EQ(Verdict(*s, 2),
+              "NIVO lifecycle failed: the lifecycle can't be injected (an SDL3 build is needed); suspended 0 and resumed 0 "
+              "times (wanted 2 and 2);");
+    auto early = Make({{"nivo.lifecycle-check", "1"}});
+    Frame(*early);
+    EXPECT_EQ(Verdict(*early, 2),
+              "NIVO lifecycle failed: the check did not finish (stage 1); suspended 0 and resumed 0 times (wanted 2 and 2);");
+    // The check queues its suspension for the frame loop at once.
+    EXPECT_EQ(Vorn::Lifecycle::Take(), std::vector<int>{Vorn::Lifecycle::kSuspend});
+}
+
+TEST_F(ChecksTest, LifecycleDeliveredAsTheShellDoesPasses) {
+    auto s = Make({{"nivo.lifecycle-check", "1"}});
+    for (int i = 0; i < 900 && !s->life.finished; ++i) {
+        for (int code : Vorn::Lifecycle::Take()) {
+            if (code == Vorn::Lifecycle::kSuspend) {
+                if (!s->IsPaused()) s->SetPaused(nullptr, true);
+                s->OnSuspend();
+            } else {
+                s->OnResume();
+            }
+        }
+        Frame(*s);
+    }
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(Verdict(*s, 2), "passed");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "NIVO lifecycle passed.\n");
+}
+
+TEST_F(ChecksTest, TheVolcanoCheckPassesInItsOwnFolderAndLeavesThePlayersSaveAlone) {
+    const fs::path own = dir / "appdata" / "NIVO";
+    fs::create_directories(own);
+    const std::string kept = "embers=41\nvalley0_wins=2\nstars0=3\n";
+    Vorn::Testing::WriteBytes(own / "save.ini", kept);
+    const std::optional<std::string> before = Vorn::Util::GetEnv("LOCALAPPDATA");
+    ::setenv("LOCALAPPDATA", (dir / "appdata").c_str(), 1);
+    std::string verdict, out;
+    {
+        Vorn::Games::GameSpec spec;
+        spec.id = "nivo";
+        spec.dir = fs::path(VORN_SOURCE_DIR) / "Games/Nivo";
+        spec.gameArgs["nivo.volcano-check"] = "1";
+        Session s(false, spec, "");
+        EXPECT_NE(fs::path(s.savePath).parent_path(), own);
+        for (int i = 0; i < 7200 && !s.volcano.finished; ++i) Frame(s);
+        testing::internal::CaptureStdout();
+        verdict = Verdict(s, 2);
+        out = testing::internal::GetCapturedStdout();
+    }
+    if (before) ::setenv("LOCALAPPDATA", before->c_str(), 1);
+    else ::unsetenv("LOCALAPPDATA");
+    EXPECT_EQ(verdict, "passed");
+    EXPECT_NE(out.find("  ok: a watched ad opens it\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("  ok: a warm vent warms you\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("NIVO volcano passed (30 checks).\n"), std::string::npos) << out;
+    EXPECT_EQ(Vorn::Testing::ReadBytes(own / "save.ini"), kept);
+    size_t files = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(dir / "appdata")) files += entry.is_regular_file() ? 1 : 0;
+    EXPECT_EQ(files, 1u) << "nothing else is written there";
+}
+
+TEST_F(ChecksTest, AVolcanoStageThatTimesOutFailsOnce) {
+    auto s = Make({{"nivo.volcano-check", "1"}});
+    Frame(*s);
+    ASSERT_EQ(s->volcano.stage, 1);
+    s->OnAdOutcome(false, false);  // the ad break goes away unwatched: stage 1 waits in vain
+    for (int i = 0; i < 400; ++i) Frame(*s);
+    const std::string verdict = Verdict(*s, 2);
+    EXPECT_EQ(verdict.rfind("NIVO volcano failed: the locked card's button showed no ad break (screen ", 0), 0u) << verdict;
+    EXPECT_EQ(verdict.find("no ad break", 30), verdict.find("no ad break")) << "recorded once";
+}
+
+TEST_F(ChecksTest, TheControllerTourPlaysThreeRescuesWithItsOwnPad) {
+    Vorn::Testing::GLTestContext gl(320, 180);
+    auto s = Make({{"nivo.controller-check", "1"}, {"nivo.start", "play"}, {"nivo.controller-shots", dir.Path().string()}});
+    std::vector<std::string> shots;
+    for (int i = 0; i < 7200 && !(s->controller.done && !s->controller.installed); ++i) {
+        s->HandleKeys(nullptr);
+        Frame(*s);
+        const std::string shot = s->TakeScreenshotPath();
+        if (!shot.empty()) shots.push_back(fs::path(shot).filename().string());
+    }
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(Verdict(*s, 0), "passed");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "NIVO controller rescues passed.\n");
+    EXPECT_EQ(shots, (std::vector<std::string>{"pins.ppm", "bath.ppm", "gate.ppm"}));
+    EXPECT_EQ(s->rescues.retries, 1);
+    EXPECT_FALSE(s->controller.installed) << "the tour's pad is gone when it ends";
+}
+
+TEST_F(ChecksTest, TwoPinsPulledWithinTheHoldFailTheControllerTourAtOnce) {
+    auto s = Make({{"nivo.controller-check", "1"}, {"nivo.start", "play"}});
+    ASSERT_EQ(s->mode, 1);
+    s->save.coached = true;
+    s->ControllerTourCheck();  // starts the first rescue: pins
+    ASSERT_EQ(s->mode, 4);
+    ASSERT_EQ(s->round.kind, BonusRounds::kPins);
+    ASSERT_FALSE(s->round.pin_states.empty());
+    s->round.pin_states.resize(3, s->round.pin_states[0]);
+    s->round.pin_states[0].pulled = 1;
+    s->ControllerTourCheck();
+    EXPECT_GT(s->controller.hold, 0) << "the hold runs";
+    s->round.pin_states[1].pulled = 1;
+    try {
+        s->ControllerTourCheck();
+        FAIL() << "no failure";
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "Holding confirm pulled more than one pin");
+    }
+}
+
+TEST_F(ChecksTest, AFailedSeekLeavesTheRunAsItWas) {
+    Vorn::Testing::WriteBytes(dir / "c.txt", "[a]\nnew seed=7 valley=0\n");
+    auto s = Make({{"nivo.capture", (dir / "c.txt").string() + "#a"}});
+    s->StepCapture();
+    ASSERT_TRUE(s->simLive);
+    for (int i = 0; i < 90; ++i) s->sim.Step(1.0 / 60, s->sim.AutoInput(s->bot));
+    const std::string before = s->sim.StateJson();
+    const uint32_t randomBefore = s->randomState;
+    Session::CaptureStep seek;
+    seek.op = "seek";
+    seek.event = "win";
+    seek.max = 4;
+    try {
+        s->StepClipOp(seek, 1.0 / 60);
+        FAIL() << "found a win";
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "NIVO ad: no win moment before 4.000000 s");
+    }
+    EXPECT_EQ(s->sim.StateJson(), before);
+    EXPECT_EQ(s->randomState, randomBefore);
+    // A moment that comes: the run is fast-forwarded to it, less the lead.
+    seek.event = "chop";
+    seek.max = 0;
+    seek.lead = 0.5;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(s->StepClipOp(seek, 1.0 / 60), 1);
+    const std::string line = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(line.rfind("NIVO ad: chop at t=", 0), 0u) << line;
+    EXPECT_NE(line.find("), recording from "), std::string::npos);
+}
+
+TEST_F(ChecksTest, TheCaptionBoxAndTheFingerAreDrawn) {
+    if (!Vorn::Testing::HaveDisplay()) GTEST_SKIP() << "no display";
+    Vorn::Testing::GLTestContext gl(400, 300);
+    Vorn::Testing::WriteBytes(dir / "c.txt", "[a]\nnew seed=7 valley=0\n");
+    auto s = Make({{"nivo.capture", (dir / "c.txt").string() + "#a"}});
+    s->StepCapture();
+    gl.BindOffscreen();
+    s->RenderWorld(400, 300);  // sets the view
+    Session::CaptureStep caption;
+    caption.op = "caption";
+    caption.text = "Keep_the_fire";
+    caption.sec = 2;
+    s->StepClipOp(caption, 0);
+    Session::CaptureStep touch;
+    touch.op = "touch";
+    touch.n = 1;
+    s->StepClipOp(touch, 0);
+    s->clip.captionElapsed = 1;  // fully faded in
+    auto draw = [&] {
+        gl.BindOffscreen();
+        s->canvas.Begin(400, 300, -1, 1.0);
+        s->canvas.SetFillStyle(Vorn::Canvas2D::Paint::Solid(Vorn::Canvas2D::Rgba(255, 255, 255, 1)));
+        s->canvas.FillRect(0, 0, 400, 300);
+        s->DrawTouchMarker();
+        s->DrawCaption();
+        s->canvas.End();
+        return gl.ReadPixels();
+    };
+    const std::vector<uint8_t> px = draw();
+    auto at = [&](int x, int y) {  // rows from the top
+        const uint8_t* p = &px[(static_cast<size_t>(299 - y) * 400 + x) * 4];
+        return std::array<int, 3>{p[0], p[1], p[2]};
+    };
+    int ink = 0, paper = 0;
+    for (int x = 0; x < 400; ++x)
+        for (int y = 0; y < 90; ++y) {
+            const auto c = at(x, y);
+            ink += c[0] < 120 && c[1] < 120;
+            paper += c[0] >= 252 && c[1] >= 248 && c[1] <= 253 && c[2] >= 234 && c[2] <= 244;  // FFFCF0 over white
+        }
+    EXPECT_GT(ink, 50) << "the caption's text";
+    EXPECT_GT(paper, 2000) << "the caption's box";
+    // The finger stands for the stick on the caption line: its dark rim, 16 px out.
+    double cx = 0, cy = 0;
+    s->CaptionSpot(cx, cy);
+    const auto rim = at(static_cast<int>(cx) + 16, static_cast<int>(cy));
+    EXPECT_LT(rim[0], 200) << "rim at " << cx + 16 << "," << cy;
+    // A caption past its time is gone.
+    s->clip.captionElapsed = 3;
+    s->clip.touch = false;
+    const std::vector<uint8_t> blank = draw();
+    EXPECT_TRUE(std::all_of(blank.begin(), blank.end(), [](uint8_t v) { return v == 255; }));
+}
+
+TEST_F(ChecksTest, ClipOpsCountTheirFrames) {
+    Vorn::Testing::WriteBytes(dir / "c.txt", "[a]\nnew seed=7 valley=0\n");
+    auto s = Make({{"nivo.capture", (dir / "c.txt").string() + "#a"}});
+    s->StepCapture();
+    Session::CaptureStep frames;
+    frames.op = "frames";
+    EXPECT_EQ(s->StepClipOp(frames, 1.0 / 60), 1) << "n=0 finishes at once";
+    EXPECT_TRUE(s->pendingShot.empty());
+    frames.n = 2;
+    EXPECT_EQ(s->StepClipOp(frames, 1.0 / 60), 2);
+    EXPECT_EQ(s->StepClipOp(frames, 1.0 / 60), 3);
+    Session::CaptureStep play;
+    play.op = "play";
+    play.sec = 0;
+    EXPECT_EQ(s->StepClipOp(play, 0), 3) << "sec=0 draws one frame";
+    EXPECT_EQ(s->clipFrames, 1);
+    EXPECT_EQ(fs::path(s->TakeScreenshotPath()).filename(), "frames.ppm");
+    Session::CaptureStep quiet;
+    quiet.op = "play";
+    quiet.rec = false;
+    EXPECT_EQ(s->StepClipOp(quiet, 0), 3);
+    EXPECT_EQ(s->clipFrames, 1) << "a frame drawn with rec=0 is not recorded";
+    EXPECT_TRUE(s->TakeScreenshotPath().empty());
+    EXPECT_FALSE(s->sound->capturing);
+    // advance stops at the run's end.
+    s->sim.result = 1;
+    const double t = s->sim.t;
+    Session::CaptureStep advance;
+    advance.op = "advance";
+    advance.sec = 5;
+    s->captureSteps = {advance};
+    s->captureIndex = 0;
+    s->StepCapture();
+    EXPECT_EQ(s->sim.t, t);
+}
+
+}  // namespace
+}  // namespace Nivo
