@@ -1,14 +1,37 @@
 #include "Engine/Platform/Process.h"
 
+#include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 
 extern char** environ;
 
 namespace Vorn::Util {
+
+namespace {
+
+int WaitFor(pid_t pid, std::string* error) {
+    int status = 0;
+    for (;;) {
+        const pid_t done = waitpid(pid, &status, 0);
+        if (done == pid) break;
+        if (done < 0 && errno != EINTR) {
+            if (error) *error = std::string("waitpid: ") + std::strerror(errno);
+            return -1;
+        }
+    }
+    if (WIFEXITED(status)) return WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+    return -1;
+}
+
+}  // namespace
 
 int RunAndWait(const std::vector<std::string>& argv, std::string* error) {
     if (argv.empty() || argv[0].empty()) {
@@ -25,18 +48,90 @@ int RunAndWait(const std::vector<std::string>& argv, std::string* error) {
         if (error) *error = argv[0] + ": " + std::strerror(rc);
         return -1;
     }
-    int status = 0;
-    for (;;) {
-        const pid_t done = waitpid(pid, &status, 0);
-        if (done == pid) break;
-        if (done < 0 && errno != EINTR) {
-            if (error) *error = std::string("waitpid: ") + std::strerror(errno);
-            return -1;
-        }
+    return WaitFor(pid, error);
+}
+
+namespace {
+
+// SIGPIPE stays ignored while any pipe process is open; the first one in saves the old action.
+std::atomic<int> pipeUsers{0};
+struct sigaction savedPipeAction {};
+
+void HoldSigpipe() {
+    if (pipeUsers.fetch_add(1) == 0) {
+        struct sigaction ignore {};
+        ignore.sa_handler = SIG_IGN;
+        sigemptyset(&ignore.sa_mask);
+        sigaction(SIGPIPE, &ignore, &savedPipeAction);
     }
-    if (WIFEXITED(status)) return WEXITSTATUS(status);
-    if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
-    return -1;
+}
+
+void ReleaseSigpipe() {
+    if (pipeUsers.fetch_sub(1) == 1) sigaction(SIGPIPE, &savedPipeAction, nullptr);
+}
+
+}  // namespace
+
+PipeProcess::~PipeProcess() { Close(); }
+
+bool PipeProcess::Start(const std::vector<std::string>& argv, const std::string& stderrPath, std::string* error) {
+    Close();
+    if (argv.empty() || argv[0].empty()) {
+        if (error) *error = "no program named";
+        return false;
+    }
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0) {
+        if (error) *error = std::string("pipe: ") + std::strerror(errno);
+        return false;
+    }
+    std::vector<char*> args;
+    args.reserve(argv.size() + 1);
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[0], 0);
+    if (!stderrPath.empty())
+        posix_spawn_file_actions_addopen(&actions, 2, stderrPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t pid = -1;
+    const int rc = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[0]);
+    if (rc != 0) {
+        close(fds[1]);
+        if (error) *error = argv[0] + ": " + std::strerror(rc);
+        return false;
+    }
+    HoldSigpipe();
+    pid_ = pid;
+    fd_ = fds[1];
+    return true;
+}
+
+bool PipeProcess::Write(const void* data, size_t size) {
+    if (fd_ < 0) return false;
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    while (size > 0) {
+        const ssize_t n = ::write(fd_, bytes, size);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        bytes += n;
+        size -= size_t(n);
+    }
+    return true;
+}
+
+int PipeProcess::Close() {
+    if (pid_ <= 0) return -1;
+    if (fd_ >= 0) close(fd_);
+    fd_ = -1;
+    const int status = WaitFor(pid_, nullptr);
+    pid_ = -1;
+    ReleaseSigpipe();
+    return status;
 }
 
 }  // namespace Vorn::Util

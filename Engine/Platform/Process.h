@@ -12,4 +12,28 @@ namespace Vorn::Util {
 // (then `error`, when given, receives the reason).
 int RunAndWait(const std::vector<std::string>& argv, std::string* error = nullptr);
 
+// A helper program fed through a pipe on its standard input, its standard error written to a
+// file (the caller's standard error when the path is empty) and its standard output the caller's.
+// While one is open SIGPIPE is ignored, so a program that dies early makes Write fail instead of
+// ending this process.
+class PipeProcess {
+public:
+    PipeProcess() = default;
+    ~PipeProcess();  // closes and waits when still open
+    PipeProcess(const PipeProcess&) = delete;
+    PipeProcess& operator=(const PipeProcess&) = delete;
+
+    // False when the program could not be started (then `error` receives the reason).
+    bool Start(const std::vector<std::string>& argv, const std::string& stderrPath, std::string* error = nullptr);
+    bool Running() const { return pid_ > 0; }
+    // Writes every byte, however many calls the pipe needs; false on an error (a closed reader).
+    bool Write(const void* data, size_t size);
+    // Closes the pipe and waits: the exit status as RunAndWait gives it, -1 when nothing ran.
+    int Close();
+
+private:
+    int pid_ = -1;
+    int fd_ = -1;
+};
+
 }  // namespace Vorn::Util

@@ -48,3 +48,59 @@ TEST(RunAndWait, StatusOfEndAndOfStart) {
     EXPECT_NE(error.find("vorn-no-such-program-here"), std::string::npos) << error;
     EXPECT_EQ(RunAndWait({}, &error), -1);
 }
+
+TEST(PipeProcess, FeedsEveryByteAndReportsTheExitStatus) {
+    TempDir dir("vorn-pipe");
+    // A reader that counts what it gets, reports it on standard error and exits with its own code.
+    const std::string script =
+        "import sys\n"
+        "n = len(sys.stdin.buffer.read())\n"
+        "sys.stderr.write(str(n))\n"
+        "sys.exit(3)\n";
+    Vorn::Util::PipeProcess p;
+    std::string error;
+    ASSERT_TRUE(p.Start({"python3", "-c", script}, (dir / "err.log").string(), &error)) << error;
+    const std::string block(6 * 1024 * 1024 + 17, 'x');  // larger than any pipe buffer
+    EXPECT_TRUE(p.Write(block.data(), block.size()));
+    EXPECT_EQ(p.Close(), 3);
+    EXPECT_EQ(ReadBytes(dir / "err.log"), std::to_string(block.size()));
+    EXPECT_EQ(p.Close(), -1);
+}
+
+TEST(PipeProcess, MissingProgramAndDeadReader) {
+    Vorn::Util::PipeProcess p;
+    std::string error;
+    EXPECT_FALSE(p.Start({"vorn-no-such-program-here"}, "", &error));
+    EXPECT_NE(error.find("vorn-no-such-program-here"), std::string::npos) << error;
+    EXPECT_FALSE(p.Write("x", 1));
+    // A reader that exits at once: the writes fail instead of raising SIGPIPE on this process.
+    ASSERT_TRUE(p.Start({"python3", "-c", "pass"}, "", &error)) << error;
+    const std::string block(1 << 20, 'y');
+    bool failed = false;
+    for (int i = 0; i < 64 && !failed; ++i) failed = !p.Write(block.data(), block.size());
+    EXPECT_TRUE(failed);
+    EXPECT_EQ(p.Close(), 0);
+}
+
+TEST(PipeProcess, FfmpegEncodesRawFramesToH264) {
+    TempDir dir("vorn-pipe-h264");
+    const std::string mp4 = (dir / "clip.mp4").string();
+    Vorn::Util::PipeProcess p;
+    std::string error;
+    ASSERT_TRUE(p.Start({"ffmpeg", "-hide_banner", "-loglevel", "warning", "-y", "-f", "rawvideo", "-pixel_format",
+                         "rgb24", "-video_size", "64x36", "-framerate", "30", "-i", "-", "-vf", "vflip", "-an", "-c:v",
+                         "libx264", "-preset", "fast", "-pix_fmt", "yuv420p", "-movflags", "+faststart", mp4},
+                        (dir / "clip.log").string(), &error))
+        << error;
+    std::string frame(64 * 36 * 3, '\0');
+    for (int f = 0; f < 5; ++f) {
+        for (size_t i = 0; i < frame.size(); ++i) frame[i] = char((i + size_t(f) * 40) & 0xFF);
+        ASSERT_TRUE(p.Write(frame.data(), frame.size()));
+    }
+    ASSERT_EQ(p.Close(), 0) << ReadBytes(dir / "clip.log");
+    const auto probe = Vorn::Testing::RunProcess({"ffprobe", "-v", "error", "-select_streams", "v:0", "-count_frames",
+                                                  "-show_entries", "stream=codec_name,width,height,nb_read_frames",
+                                                  "-of", "csv=p=0", mp4});
+    EXPECT_EQ(probe.exitCode, 0) << probe.err;
+    EXPECT_EQ(probe.out, "h264,64,36,5\n");
+}

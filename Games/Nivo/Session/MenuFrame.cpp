@@ -44,6 +44,7 @@ void Session::ToFrame() {
         };
         f.hooks.layoutScreen = [this] {
             if (screen == "title") LayoutTitle();
+            else if (screen == "settings") LayoutSettings();
             else if (screen == "chapters") LayoutChapters();
             else if (screen == "hearth") LayoutHearth();
             else if (screen == "trophies") LayoutTrophies();
@@ -51,6 +52,7 @@ void Session::ToFrame() {
         };
         f.hooks.drawScreen = [this] {
             if (screen == "title") DrawTitle();
+            else if (screen == "settings") DrawSettings();
             else if (screen == "chapters") DrawChapters();
             else if (screen == "hearth") DrawHearth();
             else if (screen == "trophies") DrawTrophies();

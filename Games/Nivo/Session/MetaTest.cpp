@@ -571,7 +571,9 @@ TEST_F(MetaTest, NearestIndexSteps) {
     for (const Case& c : cases) EXPECT_EQ(s->NearestIndex(list, c.x, c.step), c.want) << c.x << " " << c.step;
     EXPECT_EQ(s->NearestIndex({}, 0.3, 1), 0.3) << "an empty list returns x";
     UseChanged("ui/settings", "t.tabs = { { name = 'A', icon = 'gear' }, { name = 'B', icon = 'gear' }, { name = 'C', icon = 'pad' } }");
-    EXPECT_EQ(s->SettingsTabNames(), (std::vector<std::string>{"A", "B", "C"}));
+    std::vector<std::string> names;
+    for (const UiTabName& t : s->SettingsTabNames()) names.push_back(t.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"A", "B", "C"}));
 }
 
 TEST_F(MetaTest, MedalTexts) {

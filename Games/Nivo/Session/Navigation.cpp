@@ -36,7 +36,7 @@ void Session::BackPress(bool escapeOnly) {
         Cue("ui_tap");
         CloseSettings();
     } else if (on == "setKeep") {
-        if (escapeOnly) Activate("setKeepRevert");
+        if (escapeOnly) DisplayTimeout(false);
     } else if (on == "chapters") {
         Cue("ui_tap");
         ShowCard("title");
@@ -60,7 +60,7 @@ void Session::BackPress(bool escapeOnly) {
         ShowCard("settings");
     } else if (on == "credits") {
         Cue("ui_tap");
-        OpenSettings();
+        LeaveCredits();
     } else if (on == "rulesError") {
         Activate("scriptError");
     } else if (on == "intro") {
@@ -205,7 +205,21 @@ void Session::Navigate(const NavInput& in) {
         keysInUse = padInUse = true;
         if (screen != "settings" && !screen.empty() && focusIndex < 0) focusIndex = 0;
     }
-    if (screen == "settings") return;  // the settings screen steers itself
+    if (screen == "settings") {
+        SettingsNav nav;
+        nav.step = in.tab;
+        nav.backwards = in.shift;
+        nav.activate = in.confirm;
+        nav.up = in.up;
+        nav.down = in.down;
+        nav.left = in.left;
+        nav.right = in.right;
+        nav.previous = in.previous;
+        nav.next = in.next;
+        nav.back = in.back;
+        SettingsPadNav(nav);
+        return;
+    }
     // In a run, the shoulders step the hearth's level; in a rescue game the top button frees
     // at once and the left shoulder starts a bath over.
     if (screen.empty() && mode == 1) {
@@ -324,6 +338,7 @@ void Session::PointerStep(bool down, bool has, double px, double py, double whee
     if (screen == "settings") {
         if (!down) stick.held = false;
         pointerWasDown = down;
+        SettingsHit(down, has, px, py, has ? wheel : 0);
         return;
     }
     const bool scrolling = ScrollScreen(*this);

@@ -76,7 +76,7 @@ TEST_F(NavigationTest, BackKeysByOpenScreen) {
     };
     const Case cases[] = {
         {"title", GLFW_KEY_ESCAPE, "", "title"},        {"setKeep", GLFW_KEY_P, "", "setKeep"},
-        {"setKeep", GLFW_KEY_ESCAPE, "setKeepRevert", "title"},
+        {"setKeep", GLFW_KEY_ESCAPE, "", "setKeep"},  // no trial runs: nothing to revert
         {"kept", GLFW_KEY_ESCAPE, "keptBack", "title"},  {"intro", GLFW_KEY_P, "introGo", ""},
         {"remind", GLFW_KEY_ESCAPE, "remindNo", "end"},  {"rulesError", GLFW_KEY_P, "scriptError", "title"},
         {"kitPick", GLFW_KEY_ESCAPE, "kitBack", "chapters"}, {"chapters", GLFW_KEY_P, "", "title"},

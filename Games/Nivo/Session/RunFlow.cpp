@@ -280,6 +280,7 @@ void Session::Pause() {
 
 void Session::Resume() {
     if (mode != 2 || rulesFailed) return;
+    DisplayTimeout(false);
     paused = false;
     mode = pauseFromRound && roundActive ? 4 : 1;
     pauseFromRound = false;

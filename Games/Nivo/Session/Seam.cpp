@@ -56,8 +56,6 @@ void Session::StartGame(int32_t seed, bool attract, const RunConfig& config) {
     cameraY = sim.player.y;
 }
 
-void Session::CloseSettings() { ShowCard(returnScreen.empty() ? "title" : returnScreen); }
-void Session::OpenSettings() { ShowCard("settings"); }
 
 void Session::HandleSimEvents() {
     for (const SimEvent& e : sim.events) {

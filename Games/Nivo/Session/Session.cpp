@@ -82,10 +82,9 @@ Session::Session(bool audio, GameSpec givenSpec, const std::string& givenSavePat
 
     const std::string statsUrl = Arg(spec, "nivo.stats-url");
     stats = std::make_unique<StatsClient>(savePath, statsUrl);
-    if (spec.newGame || save.stats_off ||
-        (statsUrl.empty() && (captureOn || autoplay || trace.is_open() || !reportPath.empty() || Has(spec, "nivo.screen") ||
-                              shotEvery > 0)))
-        stats->SetOff(true);
+    statsHeldOff = spec.newGame || (statsUrl.empty() && (captureOn || autoplay || trace.is_open() || !reportPath.empty() ||
+                                                         Has(spec, "nivo.screen") || shotEvery > 0));
+    if (statsHeldOff || save.stats_off) stats->SetOff(true);
     Vorn::Analytics::SetEnabled(!save.stats_off);
     SetUpBoard(Arg(spec, "nivo.board-url"), Arg(spec, "nivo.social-name"), quiet);
 
@@ -119,6 +118,11 @@ Session::Session(bool audio, GameSpec givenSpec, const std::string& givenSavePat
     InstallSubstitutes();
     if (Has(spec, "nivo.screen")) OpenScreenOption(Arg(spec, "nivo.screen"));
     if (Flag(spec, "nivo.pause") && mode == 1) SetPaused(nullptr, true);
+    if (!Arg(spec, "nivo.settings").empty()) {
+        if (mode == 1) Pause();
+        OpenSettings();
+        settingsTab = std::clamp(Int(Arg(spec, "nivo.settings")), 0, 3);
+    }
     if (stats) stats->Flush();
     CheckMetaFeats();
     CheckComeback();
@@ -148,7 +152,8 @@ std::unique_ptr<IGame> Session::CreateSession(bool audio, const GameSpec& spec, 
     return std::make_unique<Session>(audio, spec, savePath);
 }
 
-Vorn::Settings::DisplaySettings Session::GetDisplaySettings() { return display; }
+// An unconfirmed display trial never reaches the settings file.
+Vorn::Settings::DisplaySettings Session::GetDisplaySettings() { return settings.trial ? settings.previous : display; }
 std::string Session::TitleSuffix() { return "Chapters"; }
 
 std::string Session::ReadyText() {

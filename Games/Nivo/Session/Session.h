@@ -42,6 +42,7 @@
 #include "Games/Nivo/Session/Sound.h"
 #include "Games/Nivo/Simulation/Sim.h"
 #include "Games/Nivo/Simulation/UiArg.h"
+#include "Games/Nivo/UI/ScriptResult.h"
 #include "Games/Nivo/UI/MetaResults.h"
 
 struct lua_State;
@@ -87,6 +88,23 @@ struct HudSlot {
     std::string name;
     double x = 0, y = 0, w = 0, h = 0;
 };
+
+// One row of the settings screen's current tab, as ui/settings.lua's rows gives it; the layout
+// fills the lines, the place and the flags.
+struct SetRow {
+    enum Kind : int32_t { Stepper = 0, Switch = 1, Primary = 2, Secondary = 3, Note = 4 };
+    std::string id, label, hint, value;
+    Kind kind = Stepper;
+    bool enabled = true, dec = true, inc = true;
+    std::vector<std::string> labelLines, hintLines;
+    double y = 0, height = 0, valueWidth = 0;
+    bool stacked = false, overflow = false;
+};
+// rows(v, tab)'s result at the stack top read into rows (emptied first); throws Lua::Error naming
+// ui/settings.lua, the label and the field.
+void ReadSettingsRows(lua_State* L, const std::string& label, std::vector<SetRow>& rows);
+// The tabs value at the stack top: a list of 1 to 8 tables {name, icon, short}.
+void ReadSettingsTabs(lua_State* L, std::vector<UiTabName>& tabs);
 
 class Session : public IGame {
 public:
@@ -263,12 +281,9 @@ public:
     int32_t NeighbourButton(int32_t from, int32_t dx, int32_t dy) const;
     bool InScrollView(double px, double py) const;
     void Activate(const std::string& id);
-    // The screens' least forms (Seam.cpp).
     void CloseMenu();
     void CloseBoard();
-    void CloseSettings();
     void LeaveSheet();
-    void OpenSettings();
 
     // Reports.
     void EndSummary();
@@ -645,9 +660,9 @@ public:
     void SetBoardOff(bool off);
     // Copies the client's rows and request state into what the UI views read.
     void SyncBoardViews();
-    // Settings stepping (SettingsStep.cpp).
+    // Settings stepping (SettingsStep.cpp): the nearest entry of a list, then stepped (0: the next,
+    // wrapping; else held to the ends). g.step's body.
     double NearestIndex(const std::vector<double>& list, double x, int32_t step) const;
-    std::vector<std::string> SettingsTabNames();
     // Flying embers (Pictures.cpp).
     void DrawFlyingEmbers(double dt);
     // The UI gate's meta calls (MenuSeam.cpp).
@@ -751,6 +766,81 @@ public:
     // ,"remind":{...},"social":{...} for the state report.
     std::string SubstitutesJson() const;
 
+    // The settings screen (Games/Nivo/Screens/Settings*.cpp). The tab, the notice, the row count,
+    // the keep deadline and the draft are the members above that the views read.
+    using UiTabName = ::Nivo::UiTabName;
+    struct SettingsZone {
+        std::string id;
+        double x = 0, y = 0, w = 0, h = 0;
+        bool inList = false;
+    };
+    // One frame of keys and pad over the settings screen.
+    struct SettingsNav {
+        bool step = false, backwards = false, activate = false, up = false, down = false, left = false, right = false;
+        bool previous = false, next = false, back = false;
+    };
+    struct SettingsState {
+        std::string returnScreen;
+        int32_t focus = -1;  // -1 none, 0 the tab bar, 1..N a row, N + 1 done
+        bool scrollToFocus = false;
+        double scroll = 0;
+        std::vector<SetRow> rows;
+        // The display trial.
+        Vorn::Settings::DisplaySettings previous;
+        bool trial = false;
+        int32_t seenW = 0, seenH = 0;
+        // Layout.
+        bool compact = false, shortRoom = false;
+        double panelX = 0, panelY = 0, panelW = 0, panelH = 0, contentX = 0, contentW = 0;
+        double tabsY = 0, tabH = 0, listTop = 0, viewH = 0, maxScroll = 0, sideMargin = 0, rowMargin = 0;
+        double doneX = 0, doneY = 0, doneW = 0, doneH = 0;
+        std::vector<Rect> tabRects;
+        std::vector<UiTabName> tabs;
+        std::vector<SettingsZone> zones;
+        // Pointer.
+        int32_t hover = -1, pressed = -1;
+        double pressY = 0, scrollAtPress = 0;
+        bool dragging = false, pressInList = false, heldLast = false;
+        std::string title, back;
+    } settings;
+    std::vector<UiTabName> SetTabsUi();
+    std::vector<UiTabName> SettingsTabNames();
+    std::vector<SetRow> SettingsRows();
+    // settings.<entry>(v, args...) through the UI gate, its list read into rows; false when no set
+    // answered.
+    bool CallSettingsScript(const std::string& entry, const std::string& label, const std::vector<UiArg>& args,
+                            std::vector<SetRow>& rows);
+    // One row table of that list (the reader's field checks and defaults).
+    static SetRow ReadSettingsRow(const Ui::ScriptResult& row);
+    void SettingsStep(const std::string& row, int32_t delta);
+    void SelectSettingsTab(int32_t index);
+    void OpenSettings();
+    void CloseSettings();
+    void LeaveCredits();
+    // The display trial and the reset.
+    void ApplyDisplay();
+    void KeepDisplay();
+    bool DisplayTimeout(bool timedOut);
+    void ResetSettings();
+    void FollowResize();
+    void ApplyAudioSettings();
+    void BeginFrame(double now) override;
+    // Layout, drawing and input.
+    void LayoutSettings();
+    void DrawSettings();
+    void DrawStepperArrow(double x, double y, bool left, bool usable, bool hovered, double rowAlpha, bool rowEnabled);
+    void PressSettings(const std::string& id);
+    static std::string SettingsIdAfter(const std::string& id, const std::string& prefix);
+    void SettingsHit(bool held, bool inside, double x, double y, double wheel);
+    int32_t SettingsZoneAt(double x, double y) const;
+    void SettingsPadNav(const SettingsNav& nav);
+    void SettingsMoveFocus(int32_t direction);
+    // The settings part of the trace line.
+    std::string SettingsJson() const;
+    bool statsHeldOff = false;  // automation and new games send no stats whatever the player chose
+    // The window clock; tests set a clock of their own.
+    std::function<double()> windowClock;
+    double WindowNow() const;
     // The scripts' chapter card and hearth answers (Games/Nivo/UI/MetaResults.cpp).
     UiChapterCard ChapterCardUi(int32_t chapter);
     std::vector<HItem> HearthItems(int32_t tab);

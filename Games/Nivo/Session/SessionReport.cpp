@@ -81,6 +81,7 @@ void Session::StateJson() {
       << ",\"warmth\":" << JsonNumber(sim.player.warmth) << ",\"retain\":{\"gifts\":" << save.gifts
       << ",\"gift_last\":" << save.gift_last << ",\"first_day\":" << save.first_day << ",\"day\":" << today << "}";
     o << SubstitutesJson();
+    o << ",\"set\":" << SettingsJson();
     o << ",\"buttons\":[";
     for (size_t i = 0; i < menus.buttons.size(); ++i)
         o << (i ? "," : "") << "{\"id\":\"" << JsonEscape(menus.buttons[i].id) << "\",\"label\":\""

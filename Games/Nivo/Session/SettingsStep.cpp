@@ -1,8 +1,7 @@
-// Stepping a setting through a fixed list of values, and the settings tabs' names.
+// Stepping a setting through a fixed list of values.
 #include <algorithm>
 #include <cmath>
 
-#include "Games/Nivo/Data/Loader.h"
 #include "Games/Nivo/Session/Session.h"
 
 namespace Nivo {
@@ -24,30 +23,6 @@ double Session::NearestIndex(const std::vector<double>& list, double x, int32_t 
     if (step == 0) index = ((index % n) + n) % n;
     else index = std::clamp<int64_t>(index, 0, n - 1);
     return list[static_cast<size_t>(index)];
-}
-
-// The tab names in order from ui/settings.lua's tabs (a tab without a name text is skipped).
-std::vector<std::string> Session::SettingsTabNames() {
-    settingsTabs.clear();
-    Lua::Tables& set = NewestScripts();
-    const auto it = set.ui.modules.find("settings");
-    if (it == set.ui.modules.end() || !it->second.valid()) return settingsTabs;
-    lua_State* L = set.lua.lua_state();
-    const int top = lua_gettop(L);
-    it->second.push(L);
-    if (lua_istable(L, -1)) {
-        lua_getfield(L, -1, "tabs");
-        if (lua_istable(L, -1))
-            for (int i = 1; i <= 64; ++i) {
-                lua_rawgeti(L, -1, i);
-                if (!lua_istable(L, -1)) break;
-                lua_getfield(L, -1, "name");
-                if (lua_type(L, -1) == LUA_TSTRING) settingsTabs.emplace_back(lua_tostring(L, -1));
-                lua_pop(L, 2);
-            }
-    }
-    lua_settop(L, top);
-    return settingsTabs;
 }
 
 }  // namespace Nivo

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <iostream>
+#include <limits>
+#include <stdexcept>
 
 #include "Engine/Online/Hooks.h"
 #include "Engine/Platform/Input.h"
@@ -197,6 +199,108 @@ namespace {
 // A number argument where anything else counts as 0.
 double NumberOr0(const sol::object& o) { return o.get_type() == sol::type::number ? o.as<double>() : 0.0; }
 
+// A setting's value: a boolean as 1 or 0, else a number ("not a numeric type" for anything else).
+double SettingValue(const sol::object& o) {
+    if (!o.valid() || o.get_type() == sol::type::nil || o.get_type() == sol::type::none) throw std::runtime_error("bad argument #2 (expected a value, got nil)");
+    if (o.get_type() == sol::type::boolean) return o.as<bool>() ? 1 : 0;
+    return o.as<double>();
+}
+
+// A script's number as a 32-bit integer: truncated after clamping into the range, NaN as 0.
+int32_t WholeOf(double v) {
+    if (std::isnan(v)) return 0;
+    return static_cast<int32_t>(std::clamp(v, -2147483648.0, 2147483647.0));
+}
+
+float FloatOf(double v) {
+    if (std::isnan(v)) return std::numeric_limits<float>::quiet_NaN();
+    return static_cast<float>(std::clamp(v, -static_cast<double>(std::numeric_limits<float>::max()),
+                                         static_cast<double>(std::numeric_limits<float>::max())));
+}
+
+void SetPref(Vorn::Settings::UserSettings& u, const std::string& name, double v) {
+    const auto flt = [&](float& f) { f = FloatOf(v); };
+    if (name == "volume") flt(u.volume);
+    else if (name == "effects") flt(u.effectsVolume);
+    else if (name == "ambience") flt(u.ambienceVolume);
+    else if (name == "music") flt(u.musicVolume);
+    else if (name == "zoom") flt(u.viewZoom);
+    else if (name == "ui_scale") flt(u.uiScale);
+    else if (name == "shake") flt(u.screenShake);
+    else if (name == "stick_size") flt(u.touchStickSize);
+    else if (name == "stick") u.touchStick = WholeOf(v);
+    else if (name == "reduced") u.reducedEffects = v != 0;
+    else if (name == "guides") u.guides = v != 0;
+    else if (name == "vibration") u.vibration = v != 0;
+    else if (name == "stick_right") u.touchStickRight = v != 0;
+    else throw Lua::Error("set_pref: no setting is called \"" + name + "\"");
+}
+
+void SetDisplay(Vorn::Settings::DisplaySettings& d, const char* action, const std::string& name, double v) {
+    if (name == "window_mode") d.mode = WholeOf(v);
+    else if (name == "window_w") d.width = WholeOf(v);
+    else if (name == "window_h") d.height = WholeOf(v);
+    else if (name == "vsync") d.vsync = v != 0;
+    else if (name == "frame_limit") d.frameLimit = WholeOf(v);
+    else if (name == "brightness") d.brightness = FloatOf(v);
+    else throw Lua::Error(std::string(action) + ": no display setting is called \"" + name + "\"");
+}
+
+// The names are known before the value is read, so a wrong name writes nothing either way.
+bool PrefName(const std::string& name) {
+    for (const char* n : {"volume", "effects", "ambience", "music", "zoom", "ui_scale", "shake", "stick_size", "stick",
+                          "reduced", "guides", "vibration", "stick_right"})
+        if (name == n) return true;
+    return false;
+}
+
+constexpr size_t kRangeMost = 10000;
+
+sol::table Range(sol::this_state ts, double from, double to, double step) {
+    if (!std::isfinite(step) || step <= 0) throw std::runtime_error("range: the step must be a finite number above 0");
+    if (!std::isfinite(from) || !std::isfinite(to)) throw std::runtime_error("range: the bounds must be finite numbers");
+    sol::state_view lua(ts);
+    sol::table out = lua.create_table();
+    size_t n = 0;
+    for (double x = from; x <= to + 1e-9; x += step) {
+        if (n == kRangeMost) throw std::runtime_error("range: more than 10000 entries");
+        out.raw_set(static_cast<int>(++n), std::round(x * 100) / 100);
+    }
+    return out;
+}
+
+void StepWindowSize(Vorn::Settings::DisplaySettings& draft, const sol::table& sizes, int32_t delta) {
+    std::vector<std::pair<int32_t, int32_t>> list;
+    const size_t n = sizes.size();
+    for (size_t k = 1; k <= n; ++k) {
+        const sol::object entry = sizes.raw_get<sol::object>(static_cast<int>(k));
+        if (entry.get_type() != sol::type::table) throw std::runtime_error("step_window_size: size " + std::to_string(k) + " is not a table");
+        const sol::table t = entry.as<sol::table>();
+        list.emplace_back(t.raw_get<sol::object>(1).as<int32_t>(), t.raw_get<sol::object>(2).as<int32_t>());
+    }
+    if (list.empty()) return;
+    const double area = static_cast<double>(draft.width) * draft.height;
+    size_t nearest = 0;
+    double best = 0;
+    for (size_t i = 0; i < list.size(); ++i) {
+        const double d = std::fabs(static_cast<double>(list[i].first) * list[i].second - area);
+        if (i == 0 || d < best) {
+            best = d;
+            nearest = i;
+        }
+    }
+    const int64_t count = static_cast<int64_t>(list.size()), at = static_cast<int64_t>(nearest);
+    const bool exact = list[nearest].first == draft.width && list[nearest].second == draft.height;
+    const double nearestArea = static_cast<double>(list[nearest].first) * list[nearest].second;
+    int64_t pick = at;
+    if (delta == 0) pick = (at + 1) % count;
+    else if (exact) pick = std::clamp<int64_t>(at + delta, 0, count - 1);
+    else if (delta > 0) pick = area > nearestArea ? std::min(at + 1, count - 1) : at;
+    else pick = area < nearestArea ? std::max<int64_t>(at - 1, 0) : at;
+    draft.width = list[static_cast<size_t>(pick)].first;
+    draft.height = list[static_cast<size_t>(pick)].second;
+}
+
 }  // namespace
 
 void RegisterActions(sol::table& a, Session& session, Tables& set) {
@@ -324,10 +428,49 @@ void RegisterActions(sol::table& a, Session& session, Tables& set) {
     });
 
     // Menu screens.
-    a.set_function("open_settings", [s] {
-        s->draft = s->display;
-        s->OpenSettings();
+    a.set_function("open_settings", [s] { s->OpenSettings(); });
+
+    // Settings, display and reminders.
+    a.set_function("set_pref", [s](const std::string& name, sol::object value) {
+        const double v = SettingValue(value);
+        if (!PrefName(name)) throw Lua::Error("set_pref: no setting is called \"" + name + "\"");
+        SetPref(s->user, name, v);
     });
+    a.set_function("apply_prefs", [s] { s->ApplyAudioSettings(); });
+    a.set_function("reset_settings", [s] { s->ResetSettings(); });
+    a.set_function("set_draft", [s](const std::string& name, sol::object value) {
+        const double v = SettingValue(value);
+        Vorn::Settings::DisplaySettings d = s->draft;
+        SetDisplay(d, "set_draft", name, v);
+        s->draft = d;
+    });
+    a.set_function("set_video", [s](const std::string& name, sol::object value) {
+        const double v = SettingValue(value);
+        Vorn::Settings::DisplaySettings d = s->display;
+        SetDisplay(d, "set_video", name, v);
+        s->display = d;
+    });
+    a.set_function("apply_video", [s] { s->ApplyDisplay(); });
+    a.set_function("keep_video", [s] { s->KeepDisplay(); });
+    a.set_function("revert_video", [s] { s->DisplayTimeout(false); });
+    a.set_function("step_window_size", [s](sol::table sizes, int32_t delta) { StepWindowSize(s->draft, sizes, delta); });
+    a.set_function("step", [s](sol::table list, double value, int32_t delta) {
+        std::vector<double> entries;
+        const size_t n = list.size();
+        for (size_t k = 1; k <= n; ++k) entries.push_back(list.raw_get<sol::object>(static_cast<int>(k)).as<double>());
+        return s->NearestIndex(entries, value, delta);
+    });
+    a.set_function("range", &Range);
+    a.set_function("settings_focus", [s](int32_t i) { s->settings.focus = i; });
+    a.set_function("back_from_credits", [s] { s->LeaveCredits(); });
+    a.set_function("privacy_options", [](sol::variadic_args) { Vorn::Ads::ShowPrivacyOptions(); });
+    a.set_function("set_stats_off", [s](bool off) {
+        s->save.stats_off = off;
+        s->SaveProgress();
+        if (!s->statsHeldOff && s->stats) s->stats->SetOff(off);
+        Vorn::Analytics::SetEnabled(!off);
+    });
+    a.set_function("remind_switch", [s](bool on) { s->RemindSwitch(on); });
     a.set_function("open_hearth", [s] {
         s->OpenHearth();
         s->hearthNote.clear();

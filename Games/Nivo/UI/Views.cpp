@@ -584,7 +584,7 @@ const ViewFields& SettingsViewFields() {
         {"notice", [](lua_State* L, Session& s) { S(L, s.settingsNotice); }},
         {"row_count", [](lua_State* L, Session& s) { N(L, s.settingsRowCount); }},
         {"keep_left", [](lua_State* L, Session& s) {
-             const double left = std::ceil(s.keepDeadline - glfwGetTime());
+             const double left = std::ceil(s.keepDeadline - s.WindowNow());
              N(L, left < 1 ? 0 : left);
          }},
     };

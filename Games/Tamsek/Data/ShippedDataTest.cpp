@@ -141,7 +141,7 @@ TEST_F(ShippedData, NamedIdsResolve) {
         EXPECT_EQ(d.kitchens.at(party).spawns.size(), 8u) << party;
         EXPECT_GE(d.kitchens.at(id).y1 - d.kitchens.at(id).y0, 5.6f) << id;
     }
-    EXPECT_EQ(d.kitchens.size(), 10u);
+    EXPECT_EQ(d.kitchens.size(), 11u);
     // The house has every station kind but the spare counter.
     const Kitchen& house = d.kitchens.at("house");
     for (size_t i = 0; i < d.stations.size(); ++i) {

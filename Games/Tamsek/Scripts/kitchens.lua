@@ -72,13 +72,13 @@ end
 -- them about. Its first placements are the free-standing island shelves.
 add {
   id = "house", width = 10, height = 10, exterior = true,
-  island_south = { "pantry_tea", "pantry_rice", "pantry_pasta", "pantry_lentils" },
-  island_north = { "pantry_sauce", "pantry_onions", "pantry_ful", "pantry_salad" },
+  island_south = { "pantry_tea", "pantry_rice", "pantry_pasta", "pantry_lentils", "pantry_molokhia", "pantry_pudding" },
+  island_north = { "pantry_sauce", "pantry_onions", "pantry_ful", "pantry_salad", "rack_dessert", "pantry_kofta" },
   west = { "pot_rice", "pot_pasta", "pot_lentils", "pot_sauce", "fryer_onions", "pot_ful", "salad_board",
            "pantry_falafel" },
   north = { "fryer_falafel", "pantry_filling", "tray_filling", "oven", "pantry_pickles", "jar_pickles", "kettle" },
-  east = { "rack_cups", "rack_bowls_s", "rack_rolls" },
-  south = { "rack_loaves", "rack_sides", "rack_cans", "assembly", "window", "counter_a", "trash" },
+  east = { "rack_cups", "rack_bowls_s", "rack_rolls", "jar_dessert", "grill_kofta", "pot_molokhia" },
+  south = { "rack_loaves", "rack_sides", "rack_cans", "assembly", "window", "counter_a", "trash", "rack_plates" },
   tables = { { 12.8, 3.0 }, { 12.8, 5.5 } },
   props = { { id = "plant", position = { 9.6, 9.6, 0 }, size = { 0.5, 0.5, 1.0 }, tint = { 0.3, 0.6, 0.3 }, solid = true } },
 }
@@ -88,7 +88,7 @@ add {
   id = "breakfast", width = 10, height = 7,
   west = { "pantry_tea", "kettle", "rack_cups", "pantry_ful", "pot_ful" },
   north = { "rack_rolls", "pantry_salad", "salad_board", "pantry_falafel", "fryer_falafel", "rack_cans" },
-  south = { false, "counter_a", false, "assembly", "window", false, "trash" },
+  south = { false, "counter_a", false, "assembly", false, "window", false, "trash" },
 }
 
 -- Koshary: the five-part bowl, plus tea, ful and salad.
@@ -102,12 +102,28 @@ add {
 }
 
 -- Grill: hawawshi from the oven, pickles, tea, ful and salad; a patio on the east side.
-add {
+kitchens[#kitchens + 1] = layout {
   id = "grill", width = 10, height = 8, exterior = true,
   west = { "pantry_filling", "tray_filling", "rack_loaves", "pantry_pickles", "jar_pickles", "rack_sides" },
   north = { "pot_ful", "rack_rolls", "pantry_salad", "salad_board", "pantry_tea", "kettle", "oven" },
   south = { "pantry_ful", "rack_cups", "counter_a", "assembly", "window", false, "trash" },
 }
+
+-- The grill's big nights: the grill menu plus kofta, molokhia, rice pudding and cold drinks, with
+-- two service windows and four assembly counters. Four chefs use "feast", eight "grill_party".
+local feast = {
+  id = "feast", width = 13, height = 9,
+  west = { "pantry_filling", "tray_filling", "rack_loaves", "pantry_pickles", "jar_pickles", "rack_sides", "pot_rice" },
+  north = { "pantry_rice", "pot_ful", "rack_rolls", "pantry_salad", "salad_board", "pantry_tea", "kettle", "oven",
+            "pantry_kofta", "grill_kofta", "pantry_molokhia" },
+  east = { "pot_molokhia", "pantry_pudding", "jar_dessert", "rack_dessert", "rack_plates", "rack_cans", "rack_cups" },
+  south = { "pantry_ful", "window", "assembly", false, "assembly", "counter_a", "assembly", false, "assembly", "window",
+            "trash" },
+}
+kitchens[#kitchens + 1] = layout(feast)
+feast.id = "grill_party"
+feast.party = true
+kitchens[#kitchens + 1] = layout(feast)
 
 -- Qada: a street corner with tables on the patio; the kettle stands free, facing west.
 add {

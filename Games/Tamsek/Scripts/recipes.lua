@@ -12,6 +12,9 @@ return {
     { id = "falafel", name = "Taameya", tint = { 0.36, 0.46, 0.20 } },
     { id = "filling", name = "Spiced filling", tint = { 0.58, 0.26, 0.18 } },
     { id = "pickles", name = "Pickles", tint = { 0.70, 0.78, 0.30 } },
+    { id = "kofta", name = "Kofta", tint = { 0.50, 0.26, 0.16 } },
+    { id = "molokhia", name = "Molokhia", tint = { 0.22, 0.42, 0.16 } },
+    { id = "pudding", name = "Rice pudding", tint = { 0.97, 0.93, 0.82 } },
   },
   containers = {
     { id = "cup", name = "Glass cup", tint = { 0.90, 0.92, 0.95 }, scale = 0.6 },
@@ -20,6 +23,8 @@ return {
     { id = "bread_loaf", name = "Baladi loaf", tint = { 0.82, 0.62, 0.38 }, scale = 0.9 },
     { id = "side_plate", name = "Side plate", tint = { 0.92, 0.92, 0.92 }, scale = 0.7 },
     { id = "can", name = "Can", tint = { 0.80, 0.16, 0.20 }, scale = 0.5 },
+    { id = "dessert_cup", name = "Dessert cup", tint = { 0.96, 0.90, 0.78 }, scale = 0.6 },
+    { id = "plate", name = "Plate", tint = { 0.94, 0.94, 0.92 }, scale = 0.9 },
   },
   modifiers = {
     { id = "no_onions", name = "No onions", component = "onions", delta = -1 },
@@ -38,5 +43,9 @@ return {
     { id = "hawawshi", name = "Hawawshi", container = "bread_loaf", need = { filling = 1 }, oven = true, price = 16 },
     { id = "pickles", name = "Pickles", container = "side_plate", need = { pickles = 1 }, price = 3 },
     { id = "canned_drink", name = "Canned drink", container = "can", pickup_only = true, price = 5 },
+    { id = "rice_pudding", name = "Rice pudding", container = "dessert_cup", need = { pudding = 1 }, price = 6 },
+    { id = "kofta_sandwich", name = "Kofta sandwich", container = "roll", need = { kofta = 2, salad = 1 }, price = 12 },
+    { id = "molokhia_rice", name = "Molokhia with rice", container = "plate", need = { molokhia = 1, rice = 1 },
+      price = 13 },
   },
 }

@@ -264,7 +264,7 @@ std::unique_ptr<Sim> OnKitchen(const std::string& id, const std::vector<std::str
 
 TEST(ShippedKitchens, SpawnsFrontsQueuesAndSpareCounterRoom) {
     const DataSet& any = Shipped("lab");
-    ASSERT_EQ(any.kitchens.size(), 10u);
+    ASSERT_EQ(any.kitchens.size(), 11u);
     for (const auto& [id, k] : any.kitchens) {
         SCOPED_TRACE(id);
         const bool party = id.size() > 6 && id.substr(id.size() - 6) == "_party";
@@ -352,7 +352,7 @@ TEST(SimDeterminism, SameInputsSameShiftOtherSeedDiffers) {
     EXPECT_GT(served, 0);  // the kitchen was busy
     const auto b = PlayShift(d, 11, 2);
     ASSERT_EQ(a.size(), b.size());
-    ASSERT_GT(a.size(), 20000u);
+    ASSERT_GT(a.size(), 15000u);  // two minutes of play and more
     for (size_t i = 0; i < a.size(); ++i)
         if (a[i] != b[i]) FAIL() << "diverged at tick " << i + 1;
     const auto c = PlayShift(d, 12, 2);

@@ -174,8 +174,8 @@ cards.setReset = function(v)
   return {
     items = {
       { feature = "restart" },
-      { title = "Reset progress?" },
-      { text = "Chapters, embers and the hearth start again from nothing.", style = "body" },
+      { title = "Reset settings?" },
+      { text = "Sound, view and controls go back to how they came. Your progress stays.", style = "body" },
     },
     buttons = {
       button("resetYes", "Reset", { accent = true, half = true }),

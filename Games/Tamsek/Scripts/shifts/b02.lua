@@ -5,7 +5,7 @@ return {
   restaurant = "breakfast",
   seed = 49637,
   recipes = { "tea", "ful_sandwich" },
-  customer_types = { "regular", "student" },
+  customer_types = { "regular", "student", "office", "elder", "scarf" },
   brief = "Ful sandwiches join the menu.",
   intro = { "Cook ful in the pot and chop salad on the board.", "A sandwich is a roll with ful and salad." },
   profiles = {

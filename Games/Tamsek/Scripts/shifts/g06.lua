@@ -4,13 +4,14 @@ return {
   name = "Grill finale",
   restaurant = "grill",
   seed = 53486,
-  recipes = { "hawawshi", "ful_sandwich", "tea", "pickles" },
-  customer_types = { "regular", "rider", "office" },
+  recipes = { "hawawshi", "ful_sandwich", "tea", "pickles", "canned_drink", "rice_pudding", "kofta_sandwich",
+               "molokhia_rice" },
+  customer_types = { "regular", "rider", "office", "elder", "student", "scarf" },
   brief = "The busiest grill night. Clear it to open endless service.",
   intro = { "Pickles are ready in their jar." },
   profiles = {
     [1] = {
-      layout = "grill",
+      layout = "feast",
       max_orders = 3,
       max_items = 2,
       arrival_scale = 1.0,
@@ -20,7 +21,7 @@ return {
       revenue3 = 60,
     },
     [2] = {
-      layout = "grill",
+      layout = "feast",
       max_orders = 3,
       max_items = 2,
       arrival_scale = 1.2,
@@ -30,7 +31,7 @@ return {
       revenue3 = 80,
     },
     [4] = {
-      layout = "grill",
+      layout = "feast",
       max_orders = 5,
       max_items = 3,
       arrival_scale = 1.8,

@@ -1,0 +1,1 @@
+return { { id = "a", label = "A", kind = "Stepper", values = {} }, "x" }

@@ -1,0 +1,1 @@
+return { { name = "Sound", icon = "speaker" }, { name = "Controls", icon = "pad", short = "Keys" } }
