@@ -34,11 +34,11 @@ TEST_F(HudTest, SlotsKeepApartAtEverySizeAndSafeArea) {
     for (const Size& z : sizes)
         for (const Insets& in : insets) {
             SCOPED_TRACE(std::to_string(z.w) + "x" + std::to_string(z.h) + " top " + std::to_string(in.top));
-            s.insets[0] = in.top;
-            s.insets[1] = in.right;
-            s.insets[2] = in.bottom;
-            s.insets[3] = in.left;
-            Frame(s, z.w, z.h);
+            viewInsets[0] = in.top;
+            viewInsets[1] = in.right;
+            viewInsets[2] = in.bottom;
+            viewInsets[3] = in.left;
+            Hud(s, z.w, z.h);
             ASSERT_TRUE(s.hudLayout.laidOut);
             const HudSlot* status = Slot(s, "status");
             const HudSlot* people = Slot(s, "people");
@@ -65,7 +65,7 @@ TEST_F(HudTest, SlotsKeepApartAtEverySizeAndSafeArea) {
             EXPECT_LE(pause.x + pause.w, people->x + people->w + 1e-9);
             EXPECT_DOUBLE_EQ(s.hudBottomPx, s.hudLayout.bottom * s.UiZoom());
         }
-    s.insets[0] = s.insets[1] = s.insets[2] = s.insets[3] = 0;
+    viewInsets[0] = viewInsets[1] = viewInsets[2] = viewInsets[3] = 0;
     // A full-screen menu has no HUD.
     s.ShowCard("hearth");
     Frame(s, 1280, 720);
@@ -82,7 +82,7 @@ TEST_F(HudTest, ALongObjectiveTakesTwoLinesAndIsListedWhenStillCut) {
     Frame(s, 1280, 720);
     EXPECT_TRUE(s.hudLayout.objective2.empty()) << "one line where the view is wide";
     const double oneLine = s.hudLayout.objective.h;
-    Frame(s, 360, 640);
+    Hud(s, 360, 640);
     EXPECT_FALSE(s.hudLayout.objective2.empty());
     EXPECT_DOUBLE_EQ(s.hudLayout.objectiveStyle.size, 14);
     EXPECT_GT(s.hudLayout.objective.h, oneLine);
@@ -101,7 +101,7 @@ TEST_F(HudTest, StatusPresetsFallThroughInOrder) {
     std::set<int> seen;
     for (int w = 1280; w >= 240; w -= 8) {
         SCOPED_TRACE(w);
-        Frame(s, w, 720);
+        Hud(s, w, 720);
         const Menus::HudLayout& h = s.hudLayout;
         const int p = h.preset;
         EXPECT_GE(p, last);
@@ -128,10 +128,9 @@ TEST_F(HudTest, BannerCollidingWithANoticeHidesTheStackOverAFifthOfASecond) {
     s.runBanner.sub = "Keep every fire fed until the morning comes";
     s.runBanner.shown = true;
     s.runBanner.seconds = 30;
-    s.frameDt = 0.05;
     const double expected[] = {0.25, 0.5, 0.75, 1.0, 1.0};
     for (double e : expected) {
-        Frame(s, 640, 340);
+        Hud(s, 640, 340, 0.05);
         ASSERT_TRUE(s.hudLayout.noticeShows);
         ASSERT_TRUE(s.hudLayout.collides) << s.hudLayout.noticeH << " " << s.hudLayout.stackBottom << " " << s.hudLayout.bannerY << " " << s.hudLayout.bannerH << " " << s.hudLayout.wide;
         EXPECT_NEAR(s.hudLayout.stackHidden, e, 1e-9);
@@ -143,7 +142,7 @@ TEST_F(HudTest, BannerCollidingWithANoticeHidesTheStackOverAFifthOfASecond) {
     s.menus.notices.clear();
     s.runBanner.shown = false;
     s.runBanner.fade = 0;
-    for (int i = 0; i < 5; ++i) Frame(s, 640, 340);
+    for (int i = 0; i < 5; ++i) Hud(s, 640, 340, 0.05);
     EXPECT_DOUBLE_EQ(s.hudLayout.stackHidden, 0);
     EXPECT_NE(Slot(s, "objective"), nullptr);
 }

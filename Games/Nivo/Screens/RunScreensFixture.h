@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -78,10 +80,27 @@ protected:
         glClearColor(0, 0, 0, 0);
         glClear(GL_COLOR_BUFFER_BIT);
         s.SetViewport(w, h);
+        // The safe area the test gives, whatever the viewport read from the window.
+        std::copy(std::begin(viewInsets), std::end(viewInsets), std::begin(s.insets));
         s.canvas.Begin(w, h, -1, 1.0);
         draw();
         s.canvas.End();
         pixels = gl->ReadPixels();
+    }
+    // The frame's menu layout and the HUD's layout and painting (no world), at w x h with the
+    // test's safe area and the time step dt.
+    void Hud(Session& s, int w, int h, double dt = 0) {
+        Paint(s, w, h, [&] {
+            Ui::CutTexts.clear();
+            s.hudSlots.clear();
+            s.hudLayout.laidOut = false;
+            s.menus.hudLaidOut = false;
+            s.menus.hudSlotY = -1;
+            s.frameDt = dt;
+            s.LayoutMenus();
+            s.LayoutHud(dt);
+            s.DrawHud();
+        });
     }
     Rgb At(int x, int y) const {
         const uint8_t* p = &pixels[(static_cast<size_t>(gl->Height() - 1 - y) * gl->Width() + x) * 4];
@@ -113,6 +132,7 @@ protected:
 
     std::unique_ptr<Vorn::Testing::GLTestContext> gl;
     std::vector<uint8_t> pixels;
+    double viewInsets[4] = {0, 0, 0, 0};  // top, right, bottom, left
     Vorn::Testing::TempDir dir{"nivo-run-screens"};
     std::unique_ptr<Session> session;
 };

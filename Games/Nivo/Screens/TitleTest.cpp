@@ -169,7 +169,7 @@ TEST_F(TitleTest, LayoutAtSeveralSizes) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
-        for (double& v : s.insets) v = c.inset;
+        for (double& v : viewInsets) v = c.inset;
         PaintTitle(s, c.w, c.h);
         const Menus::TitleLayout& l = s.titleLayout;
         EXPECT_DOUBLE_EQ(l.titleY, c.titleY);
@@ -193,7 +193,7 @@ TEST_F(TitleTest, LayoutAtSeveralSizes) {
         const double y0 = l.titleY + l.blockH, mid = (y0 + l.panelY) / 2 + (l.panelY - y0) * 0.08;
         EXPECT_DOUBLE_EQ(l.cameraY, -30 - (mid - c.h / 2.0));
     }
-    for (double& v : s.insets) v = 0;
+    for (double& v : viewInsets) v = 0;
     // Without the endless run there is no endless button.
     s.save.valley_wins[0] = 0;
     PaintTitle(s, 400, 540);
