@@ -43,14 +43,16 @@ void Session::ToFrame() {
             QueueGlyph(glyph, x, y, size, colour);
         };
         f.hooks.layoutScreen = [this] {
-            if (screen == "settings") LayoutSettings();
+            if (screen == "title") LayoutTitle();
+            else if (screen == "settings") LayoutSettings();
             else if (screen == "chapters") LayoutChapters();
             else if (screen == "hearth") LayoutHearth();
             else if (screen == "trophies") LayoutTrophies();
             else if (screen == "board") LayoutBoard();
         };
         f.hooks.drawScreen = [this] {
-            if (screen == "settings") DrawSettings();
+            if (screen == "title") DrawTitle();
+            else if (screen == "settings") DrawSettings();
             else if (screen == "chapters") DrawChapters();
             else if (screen == "hearth") DrawHearth();
             else if (screen == "trophies") DrawTrophies();
@@ -162,8 +164,6 @@ void Session::DrawMenuScreens() {
 }
 
 void Session::DrawNotices(double dt) {
-    menus.hudLaidOut = false;
-    menus.hudSlotY = -1;
     menus.DrawNotices(dt);
 }
 

@@ -142,7 +142,8 @@ TEST(MetaE2E, TheTrophiesScreenIsDrawn) {
     // The scroll bar's thumb at the top of its track, 4 right of the view, lighter than beside it.
     const auto green = [&](int x, int y) { return int(p.At(x, y) >> 8 & 0xFF); };
     EXPECT_GT(green(1136, 100), green(1145, 100) + 40);
-    EXPECT_GT(green(1136, 100), green(1136, 600) + 40);
+    // Lower down the track shows no thumb: no lighter than beside it, whatever camp lies behind.
+    EXPECT_LT(green(1136, 600) - green(1145, 600), 40);
 }
 
 }  // namespace

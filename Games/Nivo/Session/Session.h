@@ -36,6 +36,7 @@
 #include "Games/Nivo/Screens/CampView.h"
 #include "Games/Nivo/Screens/Menus.h"
 #include "Games/Nivo/Screens/Pictures.h"
+#include "Games/Nivo/Screens/RunScreens.h"
 #include "Games/Nivo/Session/Board.h"
 #include "Games/Nivo/Session/RunSave.h"
 #include "Games/Nivo/Session/Stats.h"
@@ -319,7 +320,7 @@ public:
     void HandleSimEvents();
     void UpdateCamera(double dt);
     void DrawMenus();
-    void DrawHud(double dt);
+    void DrawHud();
     void DrawWorld();
     void DrawPauseScreen();
     void DrawMenuScreens();
@@ -328,6 +329,31 @@ public:
     void PushToast(const std::string& key, const std::string& title, const std::string& text, int32_t icon);
     double Darkness() const;
     double UiZoom() const;
+    // The in-run HUD, the rescue-game buttons and the title (Games/Nivo/Screens: HudLayout.cpp,
+    // HudPaint.cpp, RescueButtons.cpp, TitleCamp.cpp, Title.cpp).
+    void LayoutHud(double dt);
+    double HudScale() const;
+    // The view in UI units: the framebuffer over the canvas scale (the zoom included).
+    double UiW() const { return ratio > 0 ? fbW / ratio : viewW; }
+    double UiH() const { return ratio > 0 ? fbH / ratio : viewH; }
+    double CentreHudBox(double width) const;
+    bool FitObjective(double width);
+    bool AskChipText(std::string& text, std::string& shorter, int32_t& icon, bool& done);
+    void MeasureBanner(double textWidth, double scale);
+    double PlaceBanner(double stackTop, double stackBottom, double top, double room, bool& collides);
+    void PaintHudPanel(double x, double y, double w, double h, const Vorn::Canvas2D::Rgba& border);
+    void DrawInstaCard();
+    void ButtonPadHint(int32_t hint, const Menus::Button& button);
+    void TitleBuildPad(int32_t pad);
+    int32_t TitleNearestTree(double x, double y) const;
+    void LayoutTitle();
+    void CallTitleScript(Lua::Tables& set, int table);
+    void DrawTitle();
+    void DrawTitleTile(const Menus::Button& b, const Menus::UiTitleTile& tile, bool lit, bool pressedNow);
+    Menus::HudLayout hudLayout;
+    std::string objectiveShown;
+    double objectiveAge = 1, objectiveAlert = 0;
+    bool objectiveAlertOn = false;
     // The play view (Games/Nivo/Screens: CampSession.cpp, CampEvents.cpp, CampWorld.cpp, WorldUi.cpp).
     double AmbientLight() const;
     void ScatterDecor(int32_t seed);
@@ -374,6 +400,8 @@ public:
     // its panels, which the world labels keep clear of.
     double hudBottomPx = 0;
     std::vector<HudSlot> hudSlots;
+    Menus::UiTitle uiTitle;
+    Menus::TitleLayout titleLayout;
     // Footprint strides and sides of the player and of each survivor, and the footstep distance.
     double playerStride = 0, playerStep = 0;
     int32_t playerSide = 0;

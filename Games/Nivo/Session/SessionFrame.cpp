@@ -308,6 +308,11 @@ void Session::RenderWorld(int width, int height) {
     canvas.Begin(width, height, -1, 1.0);
     glyphs.clear();  // the glyphs of the frame drawn now; DrawUi drew the last frame's
     Ui::CutTexts.clear();
+    hudSlots.clear();
+    hudLayout.laidOut = false;
+    hudLayout.noticeY = -1;
+    menus.hudLaidOut = false;
+    menus.hudSlotY = -1;
     if (!medal.empty()) {
         canvas.SetTransform(ratio, 0, 0, ratio, 0, 0);
         DrawMedal();
@@ -323,17 +328,23 @@ void Session::RenderWorld(int width, int height) {
     if ((mode == 4 || mode == 5 || (mode == 2 && pauseFromRound)) && roundActive) {
         canvas.ResetTransform();
         RenderRescue(prevClock);
+        if (mode == 4) {
+            ZoomSpace zoom(*this);
+            DrawInstaCard();
+        }
     } else {
         const bool menuScreen = screen == "hearth" || screen == "trophies" || screen == "board" || screen == "settings" ||
                                 screen == "chapters";
         const bool withHud = mode != 0 && hud && !menuScreen;
+        // The HUD is laid out before the world (whose labels keep clear of it) and painted after.
         if (withHud) {
             ZoomSpace zoom(*this);
-            DrawHud(frameDt);
+            LayoutHud(frameDt);
         }
         DrawWorld();
         if (withHud) {
             ZoomSpace zoom(*this);
+            DrawHud();
             DrawPauseScreen();
         }
     }

@@ -87,6 +87,13 @@ void Session::StateJson() {
         o << (i ? "," : "") << "{\"id\":\"" << JsonEscape(menus.buttons[i].id) << "\",\"label\":\""
           << JsonEscape(menus.buttons[i].label) << "\"}";
     o << "]";
+    o << ",\"hud\":[";
+    for (size_t i = 0; i < hudSlots.size(); ++i) {
+        const HudSlot& h = hudSlots[i];
+        o << (i ? "," : "") << "{\"name\":\"" << JsonEscape(h.name) << "\",\"x\":" << JsonNumber(h.x) << ",\"y\":"
+          << JsonNumber(h.y) << ",\"w\":" << JsonNumber(h.w) << ",\"h\":" << JsonNumber(h.h) << "}";
+    }
+    o << "]";
     o << ",\"cuts\":[";
     for (size_t i = 0; i < Ui::CutTexts.size(); ++i) o << (i ? ",\"" : "\"") << JsonEscape(Ui::CutTexts[i]) << '"';
     o << "]";

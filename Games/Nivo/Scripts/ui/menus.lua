@@ -105,9 +105,31 @@ local function feat_chip(v, n)
   return { chip = "Locked", icon = "lock", fill = "#EFE9DA", ink = "#6F786B" }
 end
 
+-- The title: play, the endless run once it is open, and the four tiles. The view is the global
+-- `view`; the entry is called with g.
+local function title(g)
+  local s = save_of(view)
+  local t = {
+    play = "Play",
+    tagline = "Keep the fire burning. Bring everyone home.",
+    thanks = "",
+    footer = "A small winter camp, made with care",
+    tiles = {
+      { id = "hearth", label = "Hearth", icon = "ember", ink = "terra", sub = s and (s.embers .. " embers") or "" },
+      { id = "trophies", label = "Trophies", icon = "trophy", ink = "gold" },
+      { id = "settings", label = "Settings", icon = "gear", ink = "ink" },
+      { id = "board", label = "Board", icon = "star", ink = "ice" },
+    },
+  }
+  if s and s.endless_unlocked then
+    t.endless = { label = "Endless night", badge = s.kept_night > 0 and ("Night " .. s.kept_night) or "" }
+  end
+  return t
+end
+
 return {
   back = "Back",
-  title = none,
+  title = title,
   chapters = {
     screen = function(v)
       return {

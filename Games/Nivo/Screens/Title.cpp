@@ -1,0 +1,388 @@
+// The title screen: title()'s table read strictly, the wordmark and bottom panel laid out for
+// the view, and the painter (bands, wordmark and flame, tagline, thanks pill, panel, buttons,
+// tiles and footer) over the title camp.
+#include <algorithm>
+#include <cmath>
+
+#include "Engine/Platform/KeyNames.h"
+#include "Engine/Scripting/Sol.h"
+#include "Games/Nivo/Art/NivoDraw.h"
+#include "Games/Nivo/Data/Tables.h"
+#include "Games/Nivo/Session/Session.h"
+#include "Games/Nivo/UI/ScriptResult.h"
+
+namespace Nivo {
+
+using Vorn::Canvas2D::Gradient;
+using Vorn::Canvas2D::Paint;
+using CRgba = Vorn::Canvas2D::Rgba;
+
+namespace {
+
+constexpr double kPi = 3.14159265358979;
+
+CRgba Rgb8(int r, int g, int b, double a) {
+    return CRgba::Floats(r / 255.0f, g / 255.0f, b / 255.0f, static_cast<float>(a));
+}
+
+CRgba Alpha(CRgba c, double a) {
+    c.a = static_cast<float>(a);
+    return c;
+}
+
+CssText Style(int weight, double size, const CRgba& colour, double spacing = 0, double line = 0) {
+    CssText s;
+    s.weight = weight;
+    s.size = size;
+    s.color = colour;
+    s.spacing = spacing;
+    s.line = line;
+    return s;
+}
+
+void FillRound(Vorn::Canvas2D::Context& c, double x, double y, double w, double h, double r, const CRgba& colour) {
+    c.SetFillStyle(Paint::Solid(colour));
+    Draw::RoundRectPath(c, x, y, w, h, r);
+    c.Fill();
+}
+
+void StrokeRound(Vorn::Canvas2D::Context& c, double x, double y, double w, double h, double r, const CRgba& colour,
+                 double width) {
+    c.SetStrokeStyle(Paint::Solid(colour));
+    c.SetLineWidth(width);
+    Draw::RoundRectPath(c, x, y, w, h, r);
+    c.Stroke();
+}
+
+// A badge whose right edge and top are given (the kit's badge is placed by its centre).
+void BadgeAt(Vorn::Canvas2D::Context& c, double right, double top, const std::string& text, const CRgba& colour) {
+    const CssText style{800, 12.5, 0, 0, Ui::Paper};
+    const double w = std::max(Ui::MeasureText(c, text, style) + 12, 22.0);
+    Ui::Badge(c, right - w / 2, top + 11, text, colour);
+}
+
+void ReadTitleTile(const Ui::ScriptResult& t, Menus::UiTitle& out) {
+    t.Fields({"id", "label", "sub", "hot", "badge", "icon", "ink", "disabled"});
+    Menus::UiTitleTile tile;
+    t.String(tile.id, "id");
+    t.String(tile.label, "label");
+    t.String(tile.sub, "sub", "");
+    t.String(tile.badge, "badge", "");
+    tile.icon = t.Icon("icon");
+    t.Color(tile.ink, "ink");
+    tile.hot = t.Bool("hot", false);
+    tile.disabled = t.Bool("disabled", false);
+    out.tiles.push_back(std::move(tile));
+}
+
+}  // namespace
+
+void Menus::ReadTitle(const Ui::ScriptResult& r, UiTitle& out) {
+    r.Fields({"play", "endless", "tiles", "tagline", "thanks", "footer"});
+    r.String(out.play, "play");
+    r.String(out.tagline, "tagline", "");
+    r.String(out.thanks, "thanks", "");
+    r.String(out.footer, "footer", "");
+    lua_State* L = r.State();
+    lua_getfield(L, r.Index(), "endless");
+    const bool endless = !lua_isnil(L, -1);
+    lua_pop(L, 1);
+    if (endless) r.TitleEndless(out.endlessLabel, out.endlessBadge);
+    r.TitleTiles([&](const Ui::ScriptResult& t) { ReadTitleTile(t, out); });
+}
+
+void Session::CallTitleScript(Lua::Tables& set, int table) {
+    uiTitle = Menus::UiTitle{};
+    lua_State* L = set.lua.lua_state();
+    lua_rawgeti(L, LUA_REGISTRYINDEX, set.actionRef);
+    const int g = lua_gettop(L);
+    Menus::CallMenusScript(L, table, g, "title", "title()", {}, [&](lua_State* S, int at) {
+        static const std::string root = "title()";
+        lua_pushvalue(S, at);
+        const Ui::ScriptResult r(S, "ui/menus.lua", &root);
+        Menus::ReadTitle(r, uiTitle);
+    });
+}
+
+void Session::LayoutTitle() {
+    Menus::TitleLayout& l = titleLayout;
+    const double W = UiW(), H = UiH();
+    const double top = insets[0], right = insets[1], bottom = insets[2], left = insets[3];
+    const bool shortView = H < 560;
+    l.wide = W > 1.15 * H;
+    const double avail = W - (left + 16) - (right + 16);
+    if (shortView) {
+        l.titleY = top + 10;
+        l.titleSize = 40;
+    } else {
+        l.titleY = top + (H > 760 ? 46 : 26);
+        l.titleSize = W < 360 ? 48 : 58;
+    }
+    const double g = shortView ? 0 : 28;
+    l.blockH = l.titleSize * 1.62 + g;
+    uiTitle = Menus::UiTitle{};
+    CallUiScript("menus", "title", [&](Lua::Tables& set, int table) { CallTitleScript(set, table); });
+    l.taglineY = uiTitle.thanks.empty() ? l.titleY + l.titleSize * 1.3 + g
+                                        : l.titleY + l.titleSize * 1.3 + (shortView ? 4 : 30) + 21;
+    const double playH = shortView ? 58 : 66;
+    const double endlessH = uiTitle.endlessLabel.empty() ? 0 : (shortView ? 44 : 52);
+    const double tileH = shortView ? 66 : 84;
+    const double pad = shortView ? 10 : 14;
+    const double gap = shortView ? 8 : 10;
+    const double stackH = playH + (endlessH > 0 ? endlessH + gap : 0);
+    const double extra = shortView ? 0 : 20;
+    const double row = std::max(tileH, stackH);
+    if (l.wide) {
+        l.panelW = std::min(820.0, avail);
+        l.panelH = 2 * pad + row;
+    } else {
+        l.panelW = std::min(460.0, avail);
+        l.panelH = 2 * pad + stackH + gap + tileH;
+    }
+    l.panelX = W / 2 - l.panelW / 2;
+    l.panelY = H - bottom - pad - extra - l.panelH;
+    const double innerX = l.panelX + pad, innerW = l.panelW - 2 * pad;
+    double playX = innerX, playY = 0, playW = 0, tilesX = 0, tilesY = 0, tilesW = 0;
+    if (l.wide) {
+        playW = std::min(innerW * 0.42, 320.0);
+        playY = l.panelY + pad + (row - stackH) / 2;
+        tilesX = innerX + playW + 1.5 * gap;
+        tilesY = l.panelY + pad + (row - tileH) / 2;
+        tilesW = innerW - playW - 1.5 * gap;
+    } else {
+        playW = innerW;
+        playY = l.panelY + pad;
+        tilesX = innerX;
+        tilesY = l.panelY + pad + stackH + gap;
+        tilesW = innerW;
+    }
+    Menus::Button play;
+    play.id = "play";
+    play.label = uiTitle.play;
+    play.x = playX;
+    play.y = playY;
+    play.w = playW;
+    play.h = playH;
+    play.primary = true;
+    menus.buttons.push_back(play);
+    if (!uiTitle.endlessLabel.empty()) {
+        Menus::Button endless;
+        endless.id = "titleEndless";
+        endless.label = uiTitle.endlessLabel;
+        endless.x = playX;
+        endless.y = playY + playH + gap;
+        endless.w = playW;
+        endless.h = endlessH;
+        menus.buttons.push_back(endless);
+    }
+    const size_t n = uiTitle.tiles.size();
+    const double c = static_cast<double>(std::max<size_t>(n, 1));
+    const double tileW = (tilesW - (c - 1) * gap) / c;
+    for (size_t i = 0; i < n; ++i) {
+        Menus::Button tile;
+        tile.id = uiTitle.tiles[i].id;
+        tile.label = uiTitle.tiles[i].label;
+        tile.x = tilesX + static_cast<double>(i) * (tileW + gap);
+        tile.y = tilesY;
+        tile.w = tileW;
+        tile.h = tileH;
+        tile.disabled = uiTitle.tiles[i].disabled;
+        menus.buttons.push_back(tile);
+    }
+    const double y0 = l.titleY + l.blockH, y1 = l.panelY;
+    const double mid = (y0 + y1) / 2 + (y1 - y0) * 0.08;
+    const double zoom = 1.0;  // the title camp is seen at the camera's resting zoom
+    l.cameraX = 0;
+    l.cameraY = -30 - (mid - H / 2) * std::clamp(static_cast<double>(user.uiScale), 0.5, 2.0) / std::max(zoom, 0.3);
+    // The camp behind the title is framed by this point.
+    if (titleCamp && mode == 0) {
+        cameraX = l.cameraX;
+        cameraY = l.cameraY;
+    }
+    menus.titleAnchor = l.taglineY;
+    menus.titlePanelTop = l.panelY;
+}
+
+void Session::DrawTitleTile(const Menus::Button& b, const Menus::UiTitleTile& tile, bool lit, bool down) {
+    Vorn::Canvas2D::Context& c = canvas;
+    const bool shortView = UiH() < 560;
+    const double x = b.x, y = b.y, w = b.w, h = b.h, d = down ? 2 : 0;
+    if (lit) StrokeRound(c, x - 2.5, y - 2.5, w + 5, h + 5, 16.5, Ui::Gold, 3);
+    FillRound(c, x, y + 3, w, h - 3, 14, tile.disabled ? Ui::HexColour("D9D2BE") : Ui::HexColour("9AA196"));
+    const CRgba face = tile.disabled ? Ui::Line : lit ? Ui::Sand : Ui::Cream;
+    FillRound(c, x, y + d, w, h - 3, 14, face);
+    StrokeRound(c, x + 1, y + d + 1, w - 2, h - 5, 13, tile.disabled ? Ui::HexColour("C9C2AE") : Ui::Muted, 2);
+    const double icon = shortView ? 22 : 30;
+    CssText label = Style(700, shortView ? 12.5 : 14, tile.disabled ? Ui::Muted : Ui::Ink);
+    CssText sub = Style(600, shortView ? 10.5 : 11.5, tile.disabled ? Ui::Muted : tile.hot ? Ui::Terra : Ui::Muted);
+    const bool withSub = !shortView && !tile.sub.empty();
+    const double labelLine = Ui::LineHeight(c, label);
+    const double subLine = withSub ? Ui::LineHeight(c, sub) : 0;
+    const double topY = y + d + (h - 3 - (icon + 4 + labelLine + subLine)) / 2;
+    Ui::DrawIcon(c, tile.icon, x + w / 2 - icon / 2, topY, icon, tile.disabled ? Ui::Muted : tile.ink, face);
+    CssText fitted = label;
+    while (Ui::MeasureText(c, tile.label, fitted) > w - 8 && fitted.size > 10) fitted.size -= 0.5;
+    while (Ui::MeasureText(c, tile.label, fitted) > w - 2 && fitted.size > 8.5) fitted.size -= 0.5;
+    const double labelY = topY + icon + 4;
+    Ui::DrawText(c, tile.label, fitted, x, labelY, w, 1, 1);
+    if (withSub) {
+        const Ui::FittedText f = Ui::FitText(c, {tile.sub}, sub, w - 8, 9);
+        if (!f.cut) Ui::DrawFitted(c, f, sub, x + 4, labelY + labelLine, w - 8, 1, 1);
+    }
+    if (!tile.badge.empty()) BadgeAt(c, x + w - 8, y + 6, tile.badge, Ui::Terra);
+}
+
+void Session::DrawTitle() {
+    Vorn::Canvas2D::Context& c = canvas;
+    const Menus::TitleLayout& l = titleLayout;
+    const double W = UiW(), H = UiH();
+    const double right = insets[1], left = insets[3];
+    const bool shortView = H < 560;
+    const double E = l.titleSize;
+    c.SetTransform(ratio, 0, 0, ratio, 0, 0);
+    c.SetGlobalAlpha(1);
+    const CRgba band = Ui::HexColour("0E1A22");
+
+    // Bands that keep the texts readable over the camp.
+    const double bandH = l.titleY + l.blockH + 60;
+    Gradient upper = Gradient::Linear(0, 0, 0, bandH);
+    upper.AddColorStop(0, Alpha(band, 158 / 255.0));
+    upper.AddColorStop(1, Alpha(band, 0));
+    c.SetFillStyle(Paint::FromGradient(upper));
+    c.FillRect(0, 0, W, bandH);
+    Gradient lower = Gradient::Linear(0, l.panelY - 80, 0, H);
+    lower.AddColorStop(0, Alpha(band, 0));
+    lower.AddColorStop(1, Alpha(band, 0.5));
+    c.SetFillStyle(Paint::FromGradient(lower));
+    c.FillRect(0, l.panelY - 80, W, H - l.panelY + 80);
+
+    // Wordmark.
+    const double s = 0.3 * E;
+    const CssText small = Style(800, s, Ui::Gold, 0.34 * s, s);
+    const CssText large = Style(800, E, Ui::Paper, 0.05 * E, E);
+    const std::string top = "HOLLOW", word = "MERE";
+    const double textW = std::max(Ui::MeasureText(c, top, small), Ui::MeasureText(c, word, large));
+    const double emblemH = 1.18 * E, emblemW = 0.72 * emblemH;
+    const double markLeft = W / 2 - (emblemW + 14 + textW) / 2, textX = markLeft + emblemW + 14;
+    c.Save();
+    c.Translate(markLeft, l.titleY + (1.3 * E - emblemH) / 2);
+    c.Transform(emblemH / 44, 0, 0, emblemH / 44, 0, 0);
+    c.SetCompositeMode(Vorn::Canvas2D::kAdditive);
+    Gradient glow = Gradient::Radial(17, 26, 0, 17, 26, 34);
+    const double glowA = std::clamp(0.35 + 0.08 * std::sin(3 * clock), 0.0, 1.0);
+    glow.AddColorStop(0, Rgb8(246, 180, 90, glowA));
+    glow.AddColorStop(1, Rgb8(246, 180, 90, 0));
+    c.SetFillStyle(Paint::FromGradient(glow));
+    c.BeginPath();
+    c.Arc(17, 26, 34, 0, 2 * kPi);
+    c.Fill();
+    c.SetCompositeMode(Vorn::Canvas2D::kSourceOver);
+    c.SetFillStyle(Paint::Solid(Ui::Gold));
+    c.BeginPath();
+    c.MoveTo(17, 2);
+    c.BezierCurveTo(20, 10, 30, 15, 30, 27);
+    c.Ellipse(17, 27, 13, 13, 0, 0, kPi);
+    c.BezierCurveTo(4, 20, 8, 17, 10, 12);
+    c.BezierCurveTo(11, 16, 13, 18, 15, 19);
+    c.BezierCurveTo(14, 13, 15, 7, 17, 2);
+    c.ClosePath();
+    c.Fill();
+    c.SetFillStyle(Paint::Solid(Ui::Terra));
+    c.BeginPath();
+    c.MoveTo(17, 22);
+    c.BezierCurveTo(19, 26, 24, 28, 24, 34);
+    c.Ellipse(17, 34, 7, 7, 0, 0, kPi);
+    c.BezierCurveTo(10, 30, 13, 28, 14, 25);
+    c.BezierCurveTo(15, 27, 16, 28, 17, 28);
+    c.ClosePath();
+    c.Fill();
+    c.SetFillStyle(Paint::Solid(Ui::HexColour("7CB45A")));
+    c.BeginPath();
+    c.MoveTo(17, 3);
+    c.BezierCurveTo(15, -4, 9, -5, 7, -3);
+    c.BezierCurveTo(9, 2, 14, 3, 17, 3);
+    c.Fill();
+    c.Restore();
+    const double lhSmall = Ui::LineHeight(c, small), lhLarge = Ui::LineHeight(c, large);
+    const double y1 = l.titleY + (1.3 * E - (lhSmall + lhLarge - 0.08 * E)) / 2;
+    const double y2 = y1 + lhSmall - 0.08 * E;
+    CssText shadow = large;
+    shadow.color = Rgb8(0x0A, 0x14, 0x1A, 115 / 255.0);
+    Ui::DrawText(c, word, shadow, textX + 1, y2 + 3, textW + 4, 0, 1);
+    Ui::DrawText(c, top, small, textX + 0.2 * s, y1, textW, 0, 1);
+    Ui::DrawText(c, word, large, textX, y2, textW + 4, 0, 1);
+
+    // Tagline and thanks.
+    if (!shortView && !uiTitle.tagline.empty()) {
+        const CssText style = Style(600, 16, Alpha(Ui::Paper, 0.88));
+        const double room = W - 32 - left - right;
+        const Ui::FittedText fit = Ui::FitText(c, {uiTitle.tagline}, style, room, 12);
+        Ui::DrawFitted(c, fit, style, left + 16, l.titleY + 1.3 * E + 6, room, 1, 1);
+    }
+    if (!uiTitle.thanks.empty()) {
+        const CRgba goldText = Ui::HexColour("F4C25E");
+        const CssText style = Style(700, 13, goldText, 0.52);
+        const Ui::FittedText fit = Ui::FitText(c, {uiTitle.thanks}, style, W - 66 - left - right, 10.5);
+        const double lh = Ui::LineHeight(c, fit.style);
+        const double y = l.titleY + 1.3 * E + (shortView ? 4 : 30);
+        const double pillW = Ui::MeasureText(c, fit.text, fit.style) + 34;
+        FillRound(c, W / 2 - pillW / 2, y - 3, pillW, lh + 6, (lh + 6) / 2, Alpha(Ui::ShadowInk, 0.35));
+        Ui::DrawIcon(c, Ui::IconStar, W / 2 - pillW / 2 + 8, y + (lh - 14) / 2, 14, goldText, Ui::Ink);
+        Ui::DrawFitted(c, fit, style, W / 2 - pillW / 2 + 26, y, pillW - 30, 0, 1);
+    }
+
+    // Panel and buttons.
+    const double p = menus.EntryProgress();
+    const double rise = (1 - p) * 16;
+    FillRound(c, l.panelX, l.panelY + rise + 6, l.panelW, l.panelH, 24, Alpha(Ui::ShadowInk, 77 / 255.0));
+    FillRound(c, l.panelX, l.panelY + rise, l.panelW, l.panelH, 24, Ui::Paper);
+    const Menus::UiTitleTile none;
+    for (size_t i = 0; i < menus.buttons.size(); ++i) {
+        Menus::Button b = menus.buttons[i];
+        const int k = static_cast<int>(i);
+        b.y += menus.EntryRise(k) + rise;
+        const bool hover = menus.hovered == k && !b.disabled;
+        const bool focus = menus.focused == k && menus.focusShown;
+        const bool lit = hover || focus;
+        const bool down = menus.pressed == k && hover;
+        Ui::ButtonLook look;
+        look.focused = lit;
+        look.pressed = down;
+        if (b.id == "play") {
+            look.primary = true;
+            look.icon = Ui::IconPlay;
+            look.size = shortView ? 20 : 23;
+            look.radius = 16;
+            Ui::Button(c, b.x, b.y, b.w, b.h, b.label, look);
+        } else if (b.id == "titleEndless") {
+            look.accent = !uiTitle.endlessBadge.empty();
+            look.icon = Ui::IconMoon;
+            look.size = shortView ? 15.5 : 17;
+            look.radius = 14;
+            Ui::Button(c, b.x, b.y, b.w, b.h, b.label, look);
+            if (!uiTitle.endlessBadge.empty()) BadgeAt(c, b.x + b.w - 8, b.y + 6, uiTitle.endlessBadge, Ui::Terra);
+        } else {
+            const Menus::UiTitleTile* tile = &none;
+            for (const Menus::UiTitleTile& t : uiTitle.tiles)
+                if (t.id == b.id) {
+                    tile = &t;
+                    break;
+                }
+            DrawTitleTile(b, *tile, lit, down);
+        }
+        if (focus && padInUse) {
+            const int glyph = padFamily == 2 ? 24 : padFamily == 1 ? 15 : 33;
+            const double n = static_cast<double>(Vorn::Input::KeyName(glyph).size());
+            QueueGlyph(glyph, b.x + b.w - 10 - std::max(1.18, 0.43 * n + 0.48) * 18, b.y + 8, 18,
+                       b.id == "play" ? 0xFFF0FCFFu : 0xFF363927u);
+        }
+    }
+
+    // Footer.
+    if (!shortView && !uiTitle.footer.empty()) {
+        const CssText style = Style(600, 11, Alpha(Ui::Paper, 140 / 255.0), 0.88);
+        Ui::DrawText(c, uiTitle.footer, style, 0, l.panelY + l.panelH + rise + 6, W, 1, 1);
+    }
+}
+
+}  // namespace Nivo

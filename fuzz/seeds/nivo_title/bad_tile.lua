@@ -1,0 +1,1 @@
+return { play = "Play", tiles = { { id = "a", label = "A", icon = "nope", ink = "#12345" } } }
