@@ -62,6 +62,9 @@ void FillEllipse(Context& ctx, double x, double y, double rx, double ry);
 void FillCircle(Context& ctx, double x, double y, double r);
 void FillStar(Context& ctx, double x, double y, double R, double rotation);
 void FillRoundRect(Context& ctx, double x, double y, double w, double h, double r);
+// The same in one colour; the fill style stays set to it.
+void FillRoundRect(Context& ctx, double x, double y, double w, double h, double r, const Rgba& colour);
+void FillCircle(Context& ctx, double x, double y, double r, const Rgba& colour);
 
 // ---- Colour helpers (pure) ----
 
@@ -71,6 +74,8 @@ Rgba Shade(const Rgba& colour, double amount);
 Rgba MixColor(const Rgba& a, const Rgba& b, double t);
 // hue in turns; alpha 1.
 Rgba HsvColor(double hue, double saturation, double value);
+// The colour with its alpha replaced.
+Rgba Faded(Rgba colour, double alpha);
 
 // The pop-in scale of a tree or building of that age: 1 + 2.70158 (g-1)^3 + 1.70158 (g-1)^2.
 double PopIn(double age);

@@ -88,6 +88,21 @@ void FillRoundRect(Context& ctx, double x, double y, double w, double h, double 
     ctx.Fill();
 }
 
+void FillRoundRect(Context& ctx, double x, double y, double w, double h, double r, const Rgba& colour) {
+    ctx.SetFillStyle(Vorn::Canvas2D::Paint::Solid(colour));
+    FillRoundRect(ctx, x, y, w, h, r);
+}
+
+void FillCircle(Context& ctx, double x, double y, double r, const Rgba& colour) {
+    ctx.SetFillStyle(Vorn::Canvas2D::Paint::Solid(colour));
+    FillCircle(ctx, x, y, r);
+}
+
+Rgba Faded(Rgba colour, double alpha) {
+    colour.a = static_cast<float>(alpha);
+    return colour;
+}
+
 Rgba Shade(const Rgba& colour, double amount) {
     auto channel = [amount](float c) {
         const double v = std::round(static_cast<double>(c) * 255);

@@ -22,21 +22,6 @@ namespace {
 constexpr int32_t kBonusChapter = 8, kEndlessChapter = 9, kStormChapter = 10;
 
 CRgba Rgb(int r, int g, int b, double a) { return CRgba::Floats(r / 255.0f, g / 255.0f, b / 255.0f, static_cast<float>(a)); }
-CRgba Faded(CRgba c, double a) {
-    c.a = static_cast<float>(a);
-    return c;
-}
-
-void FillRound(Vorn::Canvas2D::Context& c, double x, double y, double w, double h, double r, const CRgba& colour) {
-    c.SetFillStyle(Paint::Solid(colour));
-    Draw::FillRoundRect(c, x, y, w, h, r);
-}
-
-void Disc(Vorn::Canvas2D::Context& c, double x, double y, double r, const CRgba& colour) {
-    c.SetFillStyle(Paint::Solid(colour));
-    Draw::FillCircle(c, x, y, r);
-}
-
 void RingAt(Vorn::Canvas2D::Context& c, double x, double y, double r, double width, const CRgba& colour) {
     c.SetStrokeStyle(Paint::Solid(colour));
     c.SetLineWidth(width);
@@ -108,7 +93,7 @@ void Session::LayoutChapters() {
     Menus::Frame& f = menus;
     f.buttons.clear();
     const double W = f.W, H = f.H;
-    const double insetT = f.insets[0], insetR = f.insets[1], insetB = f.insets[2], insetL = f.insets[3];
+    const double insetR = f.insets[1], insetB = f.insets[2], insetL = f.insets[3];
     ChaptersLayout& l = chapters;
     l.selected = pick.chapter;
     l.tab = pick.tab;
@@ -401,7 +386,7 @@ void Session::DrawChapters() {
             c.SetFillStyle(Paint::Solid(Rgb(236, 243, 245, 0.7)));
             c.FillRect(x, y, artW, artH);
             const double cx = x + artW / 2, cy = y + artH / 2;
-            Disc(c, cx, cy, 24, Ui::Paper);
+            Draw::FillCircle(c, cx, cy, 24, Ui::Paper);
             Ui::DrawIcon(c, Ui::IconLock, cx - 14, cy - 15, 28, Ui::Muted, Ui::Paper);
         }
         c.Restore();
@@ -415,8 +400,8 @@ void Session::DrawChapters() {
             const Ui::FittedText fit = Ui::FitText(c, {card.chip}, style, room - 22 - tick, 10.5);
             const bool tickOnly = card.chipTick && fit.cut;
             const double pillW = tickOnly ? 28 : Ui::MeasureText(c, fit.text, fit.style) + 22 + tick;
-            FillRound(c, x + 12, y + 14, pillW, 24, 12, Faded(Ui::ShadowInk, 0.18));
-            FillRound(c, x + 12, y + 12, pillW, 24, 12, card.chipColor);
+            Draw::FillRoundRect(c, x + 12, y + 14, pillW, 24, 12, Draw::Faded(Ui::ShadowInk, 0.18));
+            Draw::FillRoundRect(c, x + 12, y + 12, pillW, 24, 12, card.chipColor);
             if (card.chipTick) Polyline(c, {{x + 22, y + 24}, {x + 26, y + 28}, {x + 33, y + 20}}, 2.2, Ui::Paper);
             if (!tickOnly) {
                 if (fit.cut) Ui::CutTexts.push_back(card.chip);
@@ -488,7 +473,7 @@ void Session::DrawChapters() {
             look.icon = look.disabled ? Ui::IconLock : card.playIcon;
             Ui::Button(c, X, y + h - 68, TW, 52, card.play, look);
         }
-        if (weight < 0.999) FillRound(c, x - 2, y - 2, w + 4, h + 4, 20, Rgb(25, 44, 39, (1 - weight) * 0.42));
+        if (weight < 0.999) Draw::FillRoundRect(c, x - 2, y - 2, w + 4, h + 4, 20, Rgb(25, 44, 39, (1 - weight) * 0.42));
     }
 
     // The pager.
@@ -500,9 +485,9 @@ void Session::DrawChapters() {
                              : chapter == nextUp      ? Ui::Terra
                              : ChapterOpen(chapter)   ? Ui::Paper
                                                       : Rgb(255, 252, 240, 0.35);
-        Disc(c, px, l.pagerY, selected ? 5.5 : 4.5, colour);
+        Draw::FillCircle(c, px, l.pagerY, selected ? 5.5 : 4.5, colour);
         if (chapter == kStormChapter && !selected && stormNew)
-            RingAt(c, px, l.pagerY, 8, 2, Faded(Ui::HexColour("B3A4E6"), 0.4 + 0.4 * std::sin(4 * t)));
+            RingAt(c, px, l.pagerY, 8, 2, Draw::Faded(Ui::HexColour("B3A4E6"), 0.4 + 0.4 * std::sin(4 * t)));
         if (selected) RingAt(c, px, l.pagerY, 9, 2, Ui::Paper);
     }
 
@@ -520,7 +505,7 @@ void Session::DrawChapters() {
         const double bx = b.x + (rides ? ride : 0), by = b.y, bw = b.w, bh = b.h, mid = by + bh / 2;
         if (b.id == "chTabMain" || b.id == "chTabBonus") {
             const bool current = (b.id == "chTabMain") == (l.tab == 0);
-            FillRound(c, bx, by, bw, bh, bh / 2, current ? Ui::Paper : Rgb(255, 252, 240, lit ? 0.3 : 0.16));
+            Draw::FillRoundRect(c, bx, by, bw, bh, bh / 2, current ? Ui::Paper : Rgb(255, 252, 240, lit ? 0.3 : 0.16));
             if (lit) {
                 c.SetStrokeStyle(Paint::Solid(Ui::Gold));
                 c.SetLineWidth(2.5);
@@ -532,8 +517,8 @@ void Session::DrawChapters() {
             Ui::DrawFitted(c, fit, style, bx + 8, mid - Ui::LineHeight(c, style) / 2, bw - 16, 1, 1);
         } else if (b.id == "chBoard" || b.id == "chKit") {
             const bool kit = b.id == "chKit", on = !kit || selectedCard.kitOn;
-            FillRound(c, bx, by + 2, bw, bh, bh / 2, Faded(Ui::ShadowInk, 0.22));
-            FillRound(c, bx, by, bw, bh, bh / 2, lit ? Ui::Sand : Ui::Paper);
+            Draw::FillRoundRect(c, bx, by + 2, bw, bh, bh / 2, Draw::Faded(Ui::ShadowInk, 0.22));
+            Draw::FillRoundRect(c, bx, by, bw, bh, bh / 2, lit ? Ui::Sand : Ui::Paper);
             if (lit) {
                 c.SetStrokeStyle(Paint::Solid(Ui::Gold));
                 c.SetLineWidth(2.5);
@@ -549,8 +534,8 @@ void Session::DrawChapters() {
             Ui::DrawIcon(c, Ui::IconChevron, -7, -7, 14, Ui::Ink, Ui::Paper);
             c.Restore();
         } else if (b.id == "chDeep" && b.disabled) {
-            FillRound(c, bx, by + 2, bw, bh, bh / 2, Faded(Ui::ShadowInk, 0.22));
-            FillRound(c, bx, by, bw, bh, bh / 2, Rgb(236, 243, 245, 0.94));
+            Draw::FillRoundRect(c, bx, by + 2, bw, bh, bh / 2, Draw::Faded(Ui::ShadowInk, 0.22));
+            Draw::FillRoundRect(c, bx, by, bw, bh, bh / 2, Rgb(236, 243, 245, 0.94));
             Ui::DrawIcon(c, Ui::IconLock, bx + 9, mid - 8, 16, Ui::Muted, Ui::Paper);
             const CssText style{800, 12.5, 0, 0, Ui::Muted};
             TextMiddle(c, Ui::Ellipsize(c, b.label, style, bw - 38), style, bx + 30, mid, bw - 38, 0);
@@ -579,7 +564,7 @@ void Session::DrawChapters() {
                 double limit = l.cardY + l.artH - 4;
                 if (const Menus::Button* kitChip = find("chKit")) limit = std::min(limit, kitChip->y - 4);
                 if (rw > 16 && ry + rh < limit) {
-                    FillRound(c, rx0, ry, rw, rh, 11, Faded(Ui::ShadowInk, 0.62));
+                    Draw::FillRoundRect(c, rx0, ry, rw, rh, 11, Draw::Faded(Ui::ShadowInk, 0.62));
                     for (size_t j = 0; j < lines.size(); ++j)
                         Ui::DrawText(c, lines[j], used, rx0 + 8, ry + 4 + static_cast<double>(j) * lh, rw - 16, 0, 1);
                     l.reason = {rx0, ry, rw, rh};
@@ -587,8 +572,8 @@ void Session::DrawChapters() {
             }
         } else if (b.id == "chDeep") {
             const bool on = save.deep_on;
-            FillRound(c, bx, by + 2, bw, bh, bh / 2, Faded(Ui::ShadowInk, 0.22));
-            FillRound(c, bx, by, bw, bh, bh / 2, lit ? Ui::Sand : on ? Ui::HexColour("E2F2FA") : Ui::Paper);
+            Draw::FillRoundRect(c, bx, by + 2, bw, bh, bh / 2, Draw::Faded(Ui::ShadowInk, 0.22));
+            Draw::FillRoundRect(c, bx, by, bw, bh, bh / 2, lit ? Ui::Sand : on ? Ui::HexColour("E2F2FA") : Ui::Paper);
             if (lit) {
                 c.SetStrokeStyle(Paint::Solid(Ui::Gold));
                 c.SetLineWidth(2.5);
@@ -598,13 +583,13 @@ void Session::DrawChapters() {
             Ui::DrawIcon(c, Ui::IconSnow, bx + 8, mid - 9, 18, on ? Ui::HexColour("2F7FB8") : Ui::Muted, Ui::Paper);
             const CssText style{800, 12.5, 0, 0, Ui::Ink};
             TextMiddle(c, Ui::Ellipsize(c, b.label, style, bw - 70), style, bx + 30, mid, bw - 70, 0);
-            FillRound(c, bx + bw - 38, mid - 9, 30, 18, 9, on ? Ui::HexColour("2F7FB8") : Ui::Line);
-            Disc(c, bx + bw - 38 + (on ? 21 : 9), mid, 6.5, Ui::Paper);
+            Draw::FillRoundRect(c, bx + bw - 38, mid - 9, 30, 18, 9, on ? Ui::HexColour("2F7FB8") : Ui::Line);
+            Draw::FillCircle(c, bx + bw - 38 + (on ? 21 : 9), mid, 6.5, Ui::Paper);
         } else if (b.id == "chPrev" || b.id == "chNext") {
             const double cx = bx + bw / 2, cy = mid, s = b.id == "chPrev" ? 1 : -1;
             if (lit) RingAt(c, cx, cy, bw / 2 + 3, 3, Ui::Gold);
-            Disc(c, cx, cy + 3, bw / 2, Faded(Ui::ShadowInk, 0.2));
-            Disc(c, cx, cy, bw / 2, lit ? Ui::Sand : Ui::Paper);
+            Draw::FillCircle(c, cx, cy + 3, bw / 2, Draw::Faded(Ui::ShadowInk, 0.2));
+            Draw::FillCircle(c, cx, cy, bw / 2, lit ? Ui::Sand : Ui::Paper);
             Polyline(c, {{cx + 3 * s, cy - 7}, {cx - 4 * s, cy}, {cx + 3 * s, cy + 7}}, 2.8, Ui::Ink);
         } else {
             Ui::ButtonLook look;

@@ -17,16 +17,6 @@ using CRgba = Vorn::Canvas2D::Rgba;
 
 namespace {
 
-CRgba Faded(CRgba c, double a) {
-    c.a = static_cast<float>(a);
-    return c;
-}
-
-void FillRound(Vorn::Canvas2D::Context& c, double x, double y, double w, double h, double r, const CRgba& colour) {
-    c.SetFillStyle(Paint::Solid(colour));
-    Draw::FillRoundRect(c, x, y, w, h, r);
-}
-
 std::string Upper(std::string s) {
     for (char& ch : s)
         if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
@@ -211,9 +201,9 @@ void Session::DrawHearthCard(const HearthSlot& slot, const HInfo& info, double x
             }
         }
         const double tx = x + w - 16 - 52, ty = y + h / 2 - 15;
-        FillRound(c, tx, ty, 52, 30, 15, info.inUse ? Ui::Ice : Ui::Line);
+        Draw::FillRoundRect(c, tx, ty, 52, 30, 15, info.inUse ? Ui::Ice : Ui::Line);
         const double knob = info.inUse ? tx + 52 - 15 : tx + 15;
-        c.SetFillStyle(Paint::Solid(Faded(Ui::ShadowInk, 46.0 / 255)));
+        c.SetFillStyle(Paint::Solid(Draw::Faded(Ui::ShadowInk, 46.0 / 255)));
         Draw::FillCircle(c, knob, ty + 16.5, 12);
         c.SetFillStyle(Paint::Solid(Ui::Paper));
         Draw::FillCircle(c, knob, ty + 15, 12);
@@ -232,7 +222,7 @@ void Session::DrawHearthCard(const HearthSlot& slot, const HInfo& info, double x
         const CssText style{800, 10, 0.6, 0, cardUi.cornerWine ? Ui::Paper : Ui::Ink};
         const double tagW = Ui::MeasureText(c, cardUi.corner, style) + 26;
         const CRgba fill = cardUi.cornerWine ? Ui::HexColour("6E1F22") : Ui::Gold;
-        FillRound(c, x + 12, y + 12, tagW, 18, 9, fill);
+        Draw::FillRoundRect(c, x + 12, y + 12, tagW, 18, 9, fill);
         Ui::DrawIcon(c, Ui::IconStar, x + 16, y + 14, 14, cardUi.cornerWine ? Ui::HexColour("F4C25E") : Ui::Paper, fill);
         Ui::DrawText(c, cardUi.corner, style, x + 32, y + 12 + (18 - Ui::LineHeight(c, style)) / 2, tagW - 22, 0, 1);
     }
@@ -272,7 +262,7 @@ void Session::DrawHearth() {
     f.DrawTopBar();
     f.DrawTabs(hearthTab);
     f.BeginScroll();
-    const CssText heading{800, narrow ? 13.0 : 14.0, 0.84, 0, Faded(Ui::Paper, 230.0 / 255)};
+    const CssText heading{800, narrow ? 13.0 : 14.0, 0.84, 0, Draw::Faded(Ui::Paper, 230.0 / 255)};
     for (const HearthHeading& h : hearthHeadings) {
         const double v = view.top + h.y - view.scroll;
         if (v > view.top + view.h || v < view.top - 40) continue;
@@ -325,8 +315,8 @@ void Session::DrawHearth() {
             }
         const double x = W / 2 - bw / 2;
         hearthBubble = {x, y, bw, bh};
-        FillRound(c, x, y + 3, bw, bh, radius, Faded(Ui::ShadowInk, 64.0 / 255));
-        FillRound(c, x, y, bw, bh, radius, Ui::Paper);
+        Draw::FillRoundRect(c, x, y + 3, bw, bh, radius, Draw::Faded(Ui::ShadowInk, 64.0 / 255));
+        Draw::FillRoundRect(c, x, y, bw, bh, radius, Ui::Paper);
         for (size_t k = 0; k < lines.size(); ++k)
             Ui::DrawText(c, lines[k], used, x + 16, y + (bh - count * lh) / 2 + static_cast<double>(k) * lh, bw - 32, 1, 1);
     }

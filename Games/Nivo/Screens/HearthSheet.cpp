@@ -19,21 +19,6 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-CRgba Faded(CRgba c, double a) {
-    c.a = static_cast<float>(a);
-    return c;
-}
-
-void FillRound(Vorn::Canvas2D::Context& c, double x, double y, double w, double h, double r, const CRgba& colour) {
-    c.SetFillStyle(Paint::Solid(colour));
-    Draw::FillRoundRect(c, x, y, w, h, r);
-}
-
-void Disc(Vorn::Canvas2D::Context& c, double x, double y, double r, const CRgba& colour) {
-    c.SetFillStyle(Paint::Solid(colour));
-    Draw::FillCircle(c, x, y, r);
-}
-
 std::string Upper(std::string s) {
     for (char& ch : s)
         if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
@@ -205,7 +190,7 @@ void Session::DrawSheetBackdrop(const HItem& item, double x, double y, double w,
     sky.AddColorStop(1, Ui::HexColour("F4F8F7"));
     c.SetFillStyle(Paint::FromGradient(sky));
     c.FillRect(x, y, w, h);
-    c.SetFillStyle(Paint::Solid(Faded(Ui::Paper, 179.0 / 255)));
+    c.SetFillStyle(Paint::Solid(Draw::Faded(Ui::Paper, 179.0 / 255)));
     for (int n = 0; n < 18; ++n)
         Draw::FillCircle(c, x + std::fmod(n * 53.7 + 6 * t, w), y + std::fmod(((n % 4) * 5 + 14) * t + n * 31.3, h * 0.55),
                          (n % 3) * 0.5 + 1.2);
@@ -213,8 +198,8 @@ void Session::DrawSheetBackdrop(const HItem& item, double x, double y, double w,
     c.Translate(x + w / 2, y + h * 0.88);
     c.Transform(s, 0, 0, s, 0, 0);
     Gradient glow = Gradient::Radial(0, -40, 0, 0, -40, 170);
-    glow.AddColorStop(0, Faded(Draw::Palette.fireMid, 0.28));
-    glow.AddColorStop(1, Faded(Draw::Palette.fireMid, 0));
+    glow.AddColorStop(0, Draw::Faded(Draw::Palette.fireMid, 0.28));
+    glow.AddColorStop(1, Draw::Faded(Draw::Palette.fireMid, 0));
     c.SetFillStyle(Paint::FromGradient(glow));
     c.FillRect(-170, -210, 340, 340);
     c.Save();
@@ -241,7 +226,7 @@ void Session::DrawSheet() {
     Vorn::Canvas2D::Context& c = canvas;
     SheetLayout& s = sheetLayout;
     const double W = f.W, H = f.H;
-    c.SetFillStyle(Paint::Solid(Faded(Ui::HexColour("0E1A1E"), 140.0 / 255)));
+    c.SetFillStyle(Paint::Solid(Draw::Faded(Ui::HexColour("0E1A1E"), 140.0 / 255)));
     c.FillRect(0, 0, W, H);
     if (f.bar.embers) Ui::EmberPill(c, f.bar.x + f.bar.w, f.bar.y + f.bar.h / 2, save.embers, f.bar.h - 8);
 
@@ -253,8 +238,8 @@ void Session::DrawSheet() {
     c.Transform(scale, 0, 0, scale, 0, 0);
     c.Translate(-px, -py);
 
-    FillRound(c, s.sheet.x, s.sheet.y + 6, s.sheet.w, s.sheet.h, 24, Faded(Ui::ShadowInk, 77.0 / 255));
-    FillRound(c, s.sheet.x, s.sheet.y, s.sheet.w, s.sheet.h, 24, Ui::Paper);
+    Draw::FillRoundRect(c, s.sheet.x, s.sheet.y + 6, s.sheet.w, s.sheet.h, 24, Draw::Faded(Ui::ShadowInk, 77.0 / 255));
+    Draw::FillRoundRect(c, s.sheet.x, s.sheet.y, s.sheet.w, s.sheet.h, 24, Ui::Paper);
 
     const HItem item{hearthKind, hearthIndex, ""};
     const HInfo& info = s.info;
@@ -274,10 +259,10 @@ void Session::DrawSheet() {
             const std::string& text = side ? ui.after : ui.now;
             const double tw = Ui::MeasureText(c, text, caption) + 18;
             const double cx = art.x + (side ? half + 8 + half / 2 : half / 2);
-            FillRound(c, cx - tw / 2, art.y + 8, tw, 22, 11, side ? Ui::Ice : Ui::Muted);
+            Draw::FillRoundRect(c, cx - tw / 2, art.y + 8, tw, 22, 11, side ? Ui::Ice : Ui::Muted);
             Ui::DrawText(c, text, caption, cx - tw / 2, art.y + 8 + (22 - Ui::LineHeight(c, caption)) / 2, tw, 1, 1);
         }
-        Disc(c, art.x + half + 4, art.y + art.h / 2, 15, Ui::Paper);
+        Draw::FillCircle(c, art.x + half + 4, art.y + art.h / 2, 15, Ui::Paper);
         Ui::DrawIcon(c, Ui::IconChevron, art.x + half + 4 - 9, art.y + art.h / 2 - 9, 18, Ui::Ice, Ui::Paper);
     } else if (item.kind >= 2 && item.kind <= 4) {
         DrawSheetBackdrop(item, art.x, art.y, art.w, art.h);
@@ -291,7 +276,7 @@ void Session::DrawSheet() {
     if (!ui.trying.empty()) {
         const CssText style{800, 11.5, 0.92, 0, Ui::Ink};
         const double tw = Ui::MeasureText(c, ui.trying, style) + 20;
-        FillRound(c, art.x + 10, art.y + art.h - 32, tw, 22, 11, Faded(Ui::Paper, 235.0 / 255));
+        Draw::FillRoundRect(c, art.x + 10, art.y + art.h - 32, tw, 22, 11, Draw::Faded(Ui::Paper, 235.0 / 255));
         Ui::DrawText(c, ui.trying, style, art.x + 10, art.y + art.h - 32 + (22 - Ui::LineHeight(c, style)) / 2, tw, 1, 1);
     }
 
@@ -313,7 +298,7 @@ void Session::DrawSheet() {
     for (const auto& [label, value] : info.stats) {
         const bool tooLong = StatLabelTooLong(label, value, tw);
         const double rowH = 28 + (tooLong ? 16 : 0);
-        FillRound(c, tx, D, tw, rowH, 10, Ui::Cream);
+        Draw::FillRoundRect(c, tx, D, tw, rowH, 10, Ui::Cream);
         const auto [before, after] = SplitStatValue(value);
         const double width = StatValueWidth(value);
         const double valueX = tx + tw - 10 - width;
@@ -334,11 +319,11 @@ void Session::DrawSheet() {
     }
     for (const InsideRow& row : info.inside) {
         const CRgba circle = info.owned ? Ui::HexColour("E2EFF9") : Ui::HexColour("FFF2D6");
-        Disc(c, tx + 18, D + 20, 18, circle);
+        Draw::FillCircle(c, tx + 18, D + 20, 18, circle);
         Ui::DrawIcon(c, row.icon, tx + 18 - 11, D + 20 - 11, 22,
                      row.icon == Ui::IconCoat ? Ui::HexColour("6E1F22") : Ui::HexColour("B9852E"), circle);
         if (info.owned) {
-            Disc(c, tx + 31, D + 32, 7, Ui::Ice);
+            Draw::FillCircle(c, tx + 31, D + 32, 7, Ui::Ice);
             Ui::DrawIcon(c, Ui::IconCheck, tx + 31 - 5, D + 32 - 5, 10, Ui::Paper, Ui::Ice);
         }
         const CssText rowTitle{700, 15, 0, 0, Ui::Ink};
@@ -406,8 +391,8 @@ void Session::DrawSheet() {
             continue;
         }
         const double cx = b.x + b.w / 2, cy = b.y + b.h / 2;
-        Disc(c, cx, cy + 2, b.w / 2, Faded(Ui::ShadowInk, 51.0 / 255));
-        Disc(c, cx, cy, b.w / 2, focus ? Ui::Sand : Ui::Paper);
+        Draw::FillCircle(c, cx, cy + 2, b.w / 2, Draw::Faded(Ui::ShadowInk, 51.0 / 255));
+        Draw::FillCircle(c, cx, cy, b.w / 2, focus ? Ui::Sand : Ui::Paper);
         c.SetStrokeStyle(Paint::Solid(focus ? Ui::Gold : Ui::Line));
         c.SetLineWidth(focus ? 3 : 1.5);
         c.BeginPath();

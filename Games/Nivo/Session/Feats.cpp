@@ -14,7 +14,6 @@ namespace Nivo {
 
 namespace {
 
-int32_t Bits(int32_t mask) { return std::popcount(static_cast<uint32_t>(mask)); }
 
 const Feat* FeatOf(int32_t n) {
     const auto& feats = NewestScripts().trophies.feats;

@@ -41,18 +41,6 @@ std::string OptionalText(const Lua::Field& f, const char* key) {
     return v.IsNil() ? std::string() : v.String();
 }
 
-CRgba Faded(CRgba c, double alpha) {
-    c.a = static_cast<float>(alpha);
-    return c;
-}
-
-void RoundRectFill(Vorn::Canvas2D::Context& c, double x, double y, double w, double h, double r, const CRgba& colour) {
-    c.SetFillStyle(Paint::Solid(colour));
-    c.BeginPath();
-    c.RoundRectRadius(x, y, w, h, r);
-    c.Fill();
-}
-
 }  // namespace
 
 void Session::OpenTrophies() {
@@ -207,8 +195,8 @@ void Session::DrawTrophies() {
     menus.BeginScroll();
     canvas.Save();
     canvas.Transform(1, 0, 0, 1, 0, -scroll);
-    RoundRectFill(canvas, hx, hy + 5, hw, hh, 18, CRgba(0, 0, 0, 30 / 255.0));
-    RoundRectFill(canvas, hx, hy, hw, hh, 18, Ui::Paper);
+    Draw::FillRoundRect(canvas, hx, hy + 5, hw, hh, 18, CRgba(0, 0, 0, 30 / 255.0));
+    Draw::FillRoundRect(canvas, hx, hy, hw, hh, 18, Ui::Paper);
     Ui::DrawIcon(canvas, Ui::IconTrophy, hx + 16, hy + hh / 2 - 20, 40, Ui::HexColour("B9852E"), Ui::Paper);
     const CssText titleStyle{800, compact ? 18.0 : 21.0, 0, 0, Ui::Ink};
     Ui::DrawFitted(canvas, Ui::FitText(canvas, {trophiesText.title}, titleStyle, hw - 84, 12), titleStyle, hx + 68,
@@ -217,18 +205,18 @@ void Session::DrawTrophies() {
     if (hw > 520) barW -= 190;
     barW = std::max(barW, 8.0);
     const double barY = hy + (compact ? 42 : 50);
-    RoundRectFill(canvas, hx + 68, barY, barW, 8, 4, Ui::Line);
+    Draw::FillRoundRect(canvas, hx + 68, barY, barW, 8, 4, Ui::Line);
     const double fill = std::max(8.0, 1.0 * barW * TrophiesEarned(save) / 44.0);
-    RoundRectFill(canvas, hx + 68, barY, std::min(fill, barW), 8, 4, Ui::Gold);
+    Draw::FillRoundRect(canvas, hx + 68, barY, std::min(fill, barW), 8, 4, Ui::Gold);
     if (hw > 520) {
         const double bx = hx + hw - 16 - 170, by = hy + hh / 2 - 15;
-        RoundRectFill(canvas, bx, by, 170, 30, 15, Ui::Sand);
+        Draw::FillRoundRect(canvas, bx, by, 170, 30, 15, Ui::Sand);
         Ui::DrawText(canvas, trophiesText.streak, CssText{700, 12, 0, 0, Ui::Ink}, bx + 8, by + 2, 154, 1, 1);
         Ui::Segments(canvas, bx + 85, by + 24, 120, std::min(save.daily_streak, 7), 7);
     } else if (!compact) {
         Ui::DrawText(canvas, trophiesText.streak, CssText{600, 14, 0, 0, Ui::Muted}, hx + 68, barY + 12, hw - 84, 0, 1);
     }
-    const CssText sectionStyle{800, compact ? 13.0 : 14.0, 0, 0, Faded(Ui::Paper, 0.84)};  // over the menu veil
+    const CssText sectionStyle{800, compact ? 13.0 : 14.0, 0, 0, Draw::Faded(Ui::Paper, 0.84)};  // over the menu veil
     if (!milestoneRects.empty())
         Ui::DrawText(canvas, trophiesText.milestones, sectionStyle, hx + 4, content.top + milestoneRects[0].y - (compact ? 22 : 26),
                      hw, 0, 1);
@@ -282,7 +270,7 @@ void Session::DrawMilestoneCard(int32_t i, const UiButton& b, bool focused) {
                      kMilestoneIcons[std::clamp(i, 0, 6)]);
     if (ready) {
         const double glow = std::clamp(0.35 + 0.15 * std::sin(4 * clock), 0.0, 1.0);
-        RoundRectFill(canvas, b.x + 12, b.y + 12, art, art, 8, Faded(gold, glow * 0.5));
+        Draw::FillRoundRect(canvas, b.x + 12, b.y + 12, art, art, 8, Draw::Faded(gold, glow * 0.5));
     }
     const double tx = b.x + 12 + art + 10, tw = b.w - (tx - b.x) - 12;
     const CRgba ink = ready ? Ui::HexColour("9C6E22") : Ui::Muted;
