@@ -2,6 +2,7 @@
 // their order, the carousel's easing and finger tracking, the storm's lightning and read-backs
 // of the play button and the pager.
 #include <cmath>
+#include <cstdlib>
 
 #include "Games/Nivo/Screens/ScreenFixture.h"
 
@@ -53,9 +54,12 @@ TEST_F(ChaptersScreenTest, ButtonsFollowTheChapterAndTheView) {
     // A short phone with its safe-area insets has no room for arrows under the card.
     Open(360, 540);
     auto s = Chapters(3);
-    s->insets[0] = 24;
-    s->insets[2] = 34;
+    // The view reads the insets from the window every frame.
+    setenv("VORN_SAFE_AREA_INSETS", "0,24,0,34", 1);
     Frame(*s);
+    unsetenv("VORN_SAFE_AREA_INSETS");
+    EXPECT_EQ(s->insets[0], 24);
+    EXPECT_EQ(s->insets[2], 34);
     EXPECT_EQ(s->chapters.arrows, 2);
     EXPECT_FALSE(Find(*s, "chPrev") || Find(*s, "chNext"));
 }

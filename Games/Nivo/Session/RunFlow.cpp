@@ -435,7 +435,7 @@ void Session::EndRun() {
     runActive = false;
     if (won) {
         if (!endlessPlay && !attract) Cue("victory");
-        for (int i = 0; i < 40; ++i) AddBurst(0, -40, 1, 12, 0, 0xFFD27Au);
+        for (int i = 0; i < 40; ++i) AddBurst(0, -40, 20, 120 + 6 * i, 1.2, Vorn::Canvas2D::Rgba(255, 210, 122, 0.6));
     }
 }
 
@@ -448,11 +448,6 @@ void Session::RecordStat(const std::string& name, int32_t chapter, const std::st
     statEvents.push_back({name, chapter, mode, value});
     if (stats) stats->Count(name, chapter, mode, value, 0);
     ++eventCounts[name];
-}
-
-void Session::AddBurst(double x, double y, double size, int32_t count, int32_t kind, uint32_t colour) {
-    if (user.reducedEffects) return;
-    bursts.push_back({x, y, size, count, kind, 0, colour});
 }
 
 void Session::OpenScreenOption(const std::string& name) {

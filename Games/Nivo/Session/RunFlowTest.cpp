@@ -204,6 +204,7 @@ TEST_F(RunFlowTest, ALostRunIsNeverAskedForAReview) {
     s->PlayChapter(0);
     ASSERT_TRUE(fs::exists(save.parent_path()) || true);
     s->SaveRunOnLeave();
+    s->fireRelit = true;  // a fire that dies a second time ends the run (the first time offers a relight)
     s->sim.result = 2;
     s->UpdateStep(1.0 / 60);
     EXPECT_EQ(s->mode, 6);

@@ -109,6 +109,9 @@ Session::Session(bool audio, GameSpec givenSpec, const std::string& givenSavePat
                 if (sim.boon_pending) sim.ChooseBoon(sim.RarestOffer());
                 if (sim.pending_pick >= 0) sim.FreeSurvivor(sim.pending_pick);
                 sim.Step(kStep, sim.AutoInput(bot));
+                // The fast-forward shows nothing but still counts what happened.
+                for (const SimEvent& e : sim.events)
+                    if (e.kind >= 0 && e.kind < kEvCount) ++eventCounts[EvNames[static_cast<size_t>(e.kind)]];
                 sim.events.clear();
             }
         } catch (const Lua::Error& e) {

@@ -32,6 +32,8 @@
 #include "Engine/Online/Hooks.h"
 #include "Games/Nivo/Data/Progress.h"
 #include "Games/Nivo/Data/RunConfig.h"
+#include "Games/Nivo/Art/NivoDraw.h"
+#include "Games/Nivo/Screens/CampView.h"
 #include "Games/Nivo/Screens/Menus.h"
 #include "Games/Nivo/Screens/Pictures.h"
 #include "Games/Nivo/Screens/RunScreens.h"
@@ -191,7 +193,8 @@ public:
     // comes from another thread.
     std::function<void()> OnSessionThread(std::function<void()> call);
     void RunQueuedCompletions();
-    void AddBurst(double x, double y, double size, int32_t count, int32_t kind, uint32_t colour);
+    void AddBurst(double x, double y, double r0, double r1, double duration, const Vorn::Canvas2D::Rgba& colour);
+    void AddFloatText(double x, double y, const std::string& text, const Vorn::Canvas2D::Rgba& colour);
     void Haptic(int32_t strength);
     void Rumble(double low, double high);
     void StartBonus(const BonusRounds::Plan& plan);
@@ -348,16 +351,62 @@ public:
     void DrawTitle();
     void DrawTitleTile(const Menus::Button& b, const Menus::UiTitleTile& tile, bool lit, bool pressedNow);
     Menus::HudLayout hudLayout;
-    std::string objectiveText;  // the objective line the HUD shows
     std::string objectiveShown;
     double objectiveAge = 1, objectiveAlert = 0;
     bool objectiveAlertOn = false;
+    // The play view (Games/Nivo/Screens: CampSession.cpp, CampEvents.cpp, CampWorld.cpp, WorldUi.cpp).
+    double AmbientLight() const;
+    void ScatterDecor(int32_t seed);
+    void SpawnParticles(int32_t kind, double x, double y, int32_t count, const ParticleParams& params);
+    Objective CurrentObjective();
+    std::string ObjectiveText(const std::string& name, const std::vector<UiArg>& args = {});
+    void DrawWorldUI(double t, double unused);
+    void WorldUiBubble(std::vector<WorldLabel>& labels, double x, double y, const std::string& text,
+                       const Vorn::Canvas2D::Rgba& colour);
+    bool HiddenInFog(double x, double y) const;
+    void PinPath(double angle, double tip, double radius, double halfGap, double grow);
+    void WorldUiEdgePin(double angle, double x, double y, const Vorn::Canvas2D::Rgba& outline,
+                        const Vorn::Canvas2D::Rgba& body, int32_t kind);
+    void LightHole(double x, double y, double radius, double strength);
+    void FogHole(double x, double y, double radius);
+    void DrawTouchStick(double t);
+    // Lived-in hearths cold long enough; the indices of the longest and the shortest cold.
+    int32_t ColdDistrictHearths(int32_t* longest, int32_t* shortest = nullptr) const;
+    int snowImage = -1;
+    double uiSize = 1, worldZoom = 1, labelScale = 1, panelScale = 1;
+    double shake = 0, shakeLength = 0;
+    bool rescueZoom = false;
+    double rescueZoomT = 0;
+    int32_t rescueIndex = -1;
+    std::vector<DecorPoint> decor;
+    std::vector<Particle> particles;
+    std::vector<Footprint> footprints;
+    std::vector<FloatText> floatTexts;
+    std::vector<ThanksNote> thanksNotes;
+    std::vector<Snowflake> snowflakes;
+    bool hearthOutShown = false;
+    int32_t coldHearths = 0;
+    std::string objectiveText;  // the objective line the HUD shows
+    std::vector<Draw::WolfGaitState> wolfGaits;
+    int32_t wolfGaitCounter = 0, stolenLogs = -1;
+    double boatTime = -1;
+    bool guardBanner = false;
+    int32_t bites = 0, plunges = 0, raids = 0, darkFreezes = 0;
+    // The world labels of the last frame, for the state report.
+    bool guideShown = false;
+    int32_t edgePinCount = 0;
+    std::vector<WorldLabelHit> worldLabelHits;
     // Written by the in-run HUD before the world is drawn: its bottom in framebuffer pixels and
     // its panels, which the world labels keep clear of.
     double hudBottomPx = 0;
     std::vector<HudSlot> hudSlots;
     Menus::UiTitle uiTitle;
     Menus::TitleLayout titleLayout;
+    // Footprint strides and sides of the player and of each survivor, and the footstep distance.
+    double playerStride = 0, playerStep = 0;
+    int32_t playerSide = 0;
+    std::vector<double> walkerStride;
+    std::vector<int32_t> walkerSide;
     // The front notice's full-size height (0 with no notice).
     double NoticeHeight();
     // The menu frame (MenuFrame.cpp): the current screen's or card's buttons, the cards, the
@@ -522,12 +571,6 @@ public:
     };
     std::vector<StatEvent> statEvents;
     std::vector<std::string> cueLog;
-    struct Burst {
-        double x = 0, y = 0, size = 0;
-        int32_t count = 0, kind = 0;
-        double age = 0;
-        uint32_t colour = 0;
-    };
     std::vector<Burst> bursts;
     std::vector<BonusRounds::Plan> bonusPlans;
     std::vector<std::string> adRequests;

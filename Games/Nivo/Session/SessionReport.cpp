@@ -96,6 +96,14 @@ void Session::StateJson() {
     o << "]";
     o << ",\"cuts\":[";
     for (size_t i = 0; i < Ui::CutTexts.size(); ++i) o << (i ? ",\"" : "\"") << JsonEscape(Ui::CutTexts[i]) << '"';
+    o << "]";
+    o << ",\"arrow\":" << (guideShown ? "true" : "false") << ",\"edge_marks\":" << edgePinCount << ",\"labels\":[";
+    for (size_t i = 0; i < worldLabelHits.size(); ++i) {
+        const WorldLabelHit& l = worldLabelHits[i];
+        o << (i ? "," : "") << "{\"x\":" << JsonNumber(l.x) << ",\"y\":" << JsonNumber(l.y) << ",\"w\":" << JsonNumber(l.w)
+          << ",\"h\":" << JsonNumber(l.h) << ",\"a\":" << JsonNumber(l.alpha) << ",\"pri\":" << l.priority
+          << ",\"g\":" << l.group << "}";
+    }
     o << "]}";
     trace << o.str() << '\n';
     trace.flush();

@@ -56,6 +56,83 @@ return {
     chapter_back = "Back at camp where you left it",
     endless_back = "The endless winter goes on",
     boon = "A boon for the camp",
+    -- What the camp's events announce.
+    relit = { title = "The fire is burning again", tone = "none", ms = 2600 },
+    furnace = { title = "A bigger furnace", sub = "It holds more fuel and warms further", tone = "none", ms = 2800 },
+    wall_built = function(all)
+      return { title = all and "Every wall stands" or "A wall stands", sub = "Stones break on it", tone = "none", ms = 2600 }
+    end,
+    lane_closed = function(all)
+      return { title = all and "Every slope is fenced" or "A slope is fenced", sub = "Slides stop at the fence", tone = "none", ms = 2600 }
+    end,
+    lighthouse = { title = "The lighthouse is lit", sub = "Keep it burning at night for the boats", tone = "none", ms = 3000 },
+    road = { title = "A road", sub = "Walking is quicker on it", tone = "none", ms = 2200 },
+    froze = function(n)
+      local sub = ""
+      if (n or 0) > 0 then sub = tostring(n) .. " logs dropped in the snow" end
+      return { title = "You froze", sub = sub, tone = "cold", ms = 3000 }
+    end,
+    revealed = function(n, both, name, hidden)
+      local sub = ""
+      if (hidden or 0) > 0 then sub = tostring(hidden) .. " still hidden" end
+      return { title = "Someone is out there", sub = sub, tone = "none", ms = 2800 }
+    end,
+    gust = { title = "A gust of wind", sub = "The fire burns faster in the wind", tone = "cold", ms = 2600 },
+    dusk = { title = "Night is coming", sub = "Fill the fire before dark", tone = "warn", ms = 3000 },
+    night = function(n, temp, no_day)
+      return { title = "Night " .. tostring(n), sub = tostring(temp), tone = "cold", ms = 3000 }
+    end,
+    endless_night = function(n, temp, twist, goal, target, hardship)
+      return { title = "Night " .. tostring(n), sub = tostring(temp) .. ", " .. tostring(twist), tone = "cold", ms = 3200 }
+    end,
+    dawn = function(n) return { title = "Day " .. tostring(n), sub = "You made it through the night", tone = "none", ms = 3000 } end,
+    endless_dawn = function(n, result, goal, next_hardship)
+      local sub = "Another night behind you"
+      if result == "met" then sub = "The night's goal was met" elseif result == "missed" then sub = "The night's goal was missed" end
+      return { title = "Day " .. tostring(n), sub = sub, tone = "none", ms = 3200 }
+    end,
+    low = { title = "The fire is low", sub = "Bring logs to the furnace", tone = "warn", ms = 3000 },
+    out = { title = "The fire went out", sub = "Only embers are left", tone = "warn", ms = 3200 },
+    first_worker = function(no_day)
+      return { title = "A helper joined the camp", sub = "Helpers chop and carry on their own", tone = "none", ms = 3000 }
+    end,
+    wolves = function(flag, no_day)
+      return { title = "Wolves!", sub = "Stay near the light", tone = "warn", ms = 3000 }
+    end,
+    crack = function(n, flag)
+      return { title = "The ice is cracking", sub = "Carry less over the lake", tone = "warn", ms = 2600 }
+    end,
+    plunge = function(n)
+      return { title = "You fell through the ice", sub = tostring(n or 0) .. " logs lost", tone = "cold", ms = 3000 }
+    end,
+    spring = { title = "Spring is here", sub = "The camp made it through the winter", tone = "none", ms = 3600 },
+    fire_low = function(name, lantern, coal)
+      return { title = "A " .. tostring(name) .. " is burning low", tone = "warn", ms = 2600 }
+    end,
+    fire_out = function(name, lantern)
+      return { title = "A " .. tostring(name) .. " went out", tone = "warn", ms = 2800 }
+    end,
+    av_warn = function(flag) return { title = "The slopes rumble", sub = "Keep out of the marked lane", tone = "warn", ms = 3000 } end,
+    buried = function(n, coal)
+      return { title = "Buried in snow", sub = tostring(n or 0) .. (coal and " coal" or " logs") .. " lost", tone = "cold", ms = 3000 }
+    end,
+    light_out = { title = "A light went out", tone = "warn", ms = 2600 },
+    torch_night = function(n) return { title = "The torches lasted the night", sub = tostring(n) .. " nights so far", tone = "none", ms = 2800 } end,
+    lantern = { title = "Your lantern is low", sub = "Refill it at the fire", tone = "warn", ms = 2800 },
+    raid = { title = "Wolves raided the pile", tone = "warn", ms = 2800 },
+    guard = { title = "A wolf guards a camper", sub = "Come close with light to chase it off", tone = "warn", ms = 3200 },
+    placed = function(n) return { title = "Beacon placed", sub = tostring(n) .. " burning", tone = "none", ms = 2400 } end,
+    boat = function(what, tool) return { title = "The boat brought " .. tostring(what), tone = "none", ms = 2800 } end,
+    threat = function(where)
+      if where == "slopes" then return { title = "The slopes grow heavy", tone = "warn", ms = 2800 } end
+      return { title = "The darkest hour", tone = "warn", ms = 2800 }
+    end,
+    erupt = function(flag) return { title = "The mountain wakes", sub = "Stones are falling", tone = "warn", ms = 3000 } end,
+    scorched = function(n) return { title = "Hit by a stone", sub = tostring(n or 0) .. " logs dropped", tone = "warn", ms = 2800 } end,
+    smoulder = function(pile)
+      return { title = pile and "The pile is smouldering" or "A building is smouldering", sub = "Put it out before it burns", tone = "warn", ms = 3000 }
+    end,
+    district_cold = function(n) return { title = tostring(n) .. " hearths are going cold", sub = "Their people need fire", tone = "cold", ms = 3200 } end,
   },
   endless_open = {
     eye = "New",

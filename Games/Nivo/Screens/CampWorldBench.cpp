@@ -1,0 +1,132 @@
+// DrawWorld's cost on a busy night camp at 1280 x 720 (run under Xvfb): 120 trees, 40 buildings,
+// 400 particles, the darkness and fog layers and about 30 world labels, against the same frame
+// with only the ground fill (a session without a live run). Same session, canvas, target, Begin
+// and End; the two alternate after warm-up. Measured is the main thread's CPU time of DrawWorld
+// alone (the painters, paths, tessellation and label layout; End's rasterising is left out).
+// Printed: min, median and max of the busy frame, the bare frame and busy / bare. Under Xvfb the
+// three offscreen layers (the player seen through, darkness, fog) flush the batch so far, and
+// Mesa's software rasteriser draws it on this thread inside DrawWorld: most of the busy time.
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <vector>
+
+#include "Engine/Testing/GLTestContext.h"
+#include "Games/Nivo/Data/Loader.h"
+#include "Games/Nivo/Session/Session.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kWidth = 1280, kHeight = 720;
+
+double CpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+void Busy(Nivo::Session& s) {
+    using namespace Nivo;
+    Sim& sim = s.sim;
+    sim.phase = 1;
+    sim.night = 4;
+    sim.params.fog = true;
+    sim.fuel = sim.FuelCap() * 0.2;
+    // 120 trees over the view.
+    sim.trees.resize(120);
+    for (size_t i = 0; i < sim.trees.size(); ++i) {
+        Tree& t = sim.trees[i];
+        t.x = -600 + double(i % 15) * 85;
+        t.y = -330 + double(i / 15) * 90;
+        t.logs = 3;
+        t.scale = 1;
+        t.growth = 1;
+    }
+    // 40 buildings: huts, torches, beacons and hearths.
+    sim.buildings.clear();
+    const int32_t kinds[] = {BuildKind::hut, BuildKind::torch, BuildKind::beacon, BuildKind::hearth, BuildKind::shed};
+    for (int i = 0; i < 40; ++i) {
+        Building b;
+        b.id = 100 + i;
+        b.kind = kinds[i % 5];
+        b.x = -560 + (i % 10) * 120;
+        b.y = -250 + (i / 10) * 150;
+        b.cap = 10;
+        b.fuel = (i % 3) * 4;
+        b.residents = 1;
+        sim.buildings.push_back(b);
+    }
+    // A few frozen survivors with bubbles, the rest of the labels come from the lights.
+    for (size_t i = 0; i < sim.survivors.size() && i < 8; ++i) {
+        sim.survivors[i].state = SurvivorState::frozen;
+        sim.survivors[i].found = true;
+        sim.survivors[i].x = -400 + double(i) * 110;
+        sim.survivors[i].y = 200;
+    }
+    s.particles.clear();
+    ParticleParams p;
+    p.life = 1e9;
+    p.size = 5;
+    p.speed = 300;
+    for (int kind = 0; kind < 5; ++kind) s.SpawnParticles(kind, 0, 0, 80, p);
+    for (Particle& q : s.particles) {
+        q.x = q.vx;
+        q.y = q.vy;
+        q.age = 0.3;
+    }
+    s.cameraX = 0;
+    s.cameraY = 0;
+    s.sim.player.x = 0;
+    s.sim.player.y = 60;
+}
+
+}  // namespace
+
+int main() {
+    Nivo::Lua::ScriptsFolder = fs::path(VORN_SOURCE_DIR) / "Games/Nivo/Scripts";
+    Nivo::Lua::EnsureScripts();
+    Vorn::Testing::GLTestContext gl(kWidth, kHeight);
+    const fs::path dir = fs::temp_directory_path() / "nivo-camp-bench";
+    fs::create_directories(dir);
+    Vorn::Games::GameSpec spec;
+    spec.id = "nivo";
+    spec.dir = fs::path(VORN_SOURCE_DIR) / "Games/Nivo";
+    spec.gameArgs = {{"nivo.report", (dir / "r.json").string()}};
+    Nivo::Session s(false, spec, (dir / "save.ini").string());
+    Nivo::RunConfig config;
+    s.StartGame(11, false, config);
+    Busy(s);
+    auto frame = [&](bool live) {
+        s.simLive = live;
+        gl.BindOffscreen();
+        s.SetViewport(kWidth, kHeight);
+        s.canvas.Begin(kWidth, kHeight, static_cast<int>(gl.OffscreenFramebuffer()), 1);
+        const double t0 = CpuMs();
+        s.DrawWorld();
+        const double t1 = CpuMs();
+        s.canvas.End();
+        glFinish();
+        return t1 - t0;
+    };
+    for (int i = 0; i < 5; ++i) frame(true), frame(false);
+    std::printf("labels drawn: %zu, particles: %zu\n", s.worldLabelHits.size(), s.particles.size());
+    std::vector<double> busy, bare, ratio;
+    for (int i = 0; i < 40; ++i) {
+        busy.push_back(frame(true));
+        bare.push_back(frame(false));
+        ratio.push_back(busy.back() / std::max(bare.back(), 1e-6));
+    }
+    auto print = [](const char* name, std::vector<double> v, const char* unit) {
+        std::sort(v.begin(), v.end());
+        std::printf("%s: min %.3f median %.3f max %.3f %s\n", name, v.front(), v[v.size() / 2], v.back(), unit);
+    };
+    print("busy night camp DrawWorld", busy, "ms");
+    print("ground fill only DrawWorld", bare, "ms");
+    print("busy / bare", ratio, "x");
+    fs::remove_all(dir);
+}
