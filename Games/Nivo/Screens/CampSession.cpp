@@ -327,8 +327,14 @@ void Session::UpdateCamera(double dt) {
         }
     }
     // The line the HUD shows this frame.
-    if (mode == 1) objectiveText = CurrentObjective().text;
-    else if (mode == 0) objectiveText.clear();
+    if (mode == 1) {
+        const Objective objective = CurrentObjective();
+        objectiveText = objective.text;
+        objectiveAlertOn = objective.urgent;
+    } else if (mode == 0) {
+        objectiveText.clear();
+        objectiveAlertOn = false;
+    }
     if (runBanner.seconds > 0) {
         runBanner.seconds -= dt;
         if (runBanner.seconds <= 0) runBanner.shown = false;

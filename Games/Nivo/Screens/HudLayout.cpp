@@ -280,10 +280,6 @@ void Session::LayoutHud(double dt) {
     h.stackBottom = stackBottom;
 
     // The banner.
-    if (runBanner.shown && runBanner.seconds > 0) {
-        runBanner.seconds -= dt;
-        if (runBanner.seconds <= 0) runBanner.shown = false;
-    }
     const bool active = runBanner.shown && screen.empty();
     runBanner.fade = Toward(runBanner.fade, active ? 1 : 0, 4 * dt);
     h.bannerShown = EaseBezier(runBanner.fade);

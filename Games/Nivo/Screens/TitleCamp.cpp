@@ -107,7 +107,12 @@ void Session::BuildTitleCamp() {
         return;
     }
     bot = AutoPlan{};
+    ScatterDecor(kCampSeed);
     bursts.clear();
+    particles.clear();
+    footprints.clear();
+    floatTexts.clear();
+    wolfGaits.clear();
     mode = 0;
     simLive = true;
     titleCamp = true;

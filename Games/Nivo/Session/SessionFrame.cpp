@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <iostream>
 
-#include "Engine/App/AppShell.h"
 #include "Engine/Platform/Input.h"
 #include "Games/Nivo/Simulation/Rounds.h"
 #include "Games/Nivo/Data/Field.h"
@@ -60,15 +59,7 @@ void Session::Update(float givenDt, const Vorn::Input::PlayerInput&, bool) {
     if (GLFWwindow* window = glfwGetCurrentContext()) {
         int w = 0, h = 0;
         glfwGetFramebufferSize(window, &w, &h);
-        if (w > 0 && h > 0) {
-            SetViewport(w, h);
-            // The safe area's insets in view units: top, right, bottom, left.
-            const Vorn::Window::SafeArea a = Vorn::Window::SafeAreaInsets(window);
-            insets[0] = a.y / ratio;
-            insets[1] = std::max(0.0, (w - a.x - a.width) / ratio);
-            insets[2] = std::max(0.0, (h - a.y - a.height) / ratio);
-            insets[3] = a.x / ratio;
-        }
+        if (w > 0 && h > 0) SetViewport(w, h);
     }
     const double dt = std::min(static_cast<double>(givenDt), 0.1);
     frameDt = dt;
