@@ -76,7 +76,7 @@ TEST(RunScreensE2E, TitleOverTheCampThenTheHudInASafeArea) {
     ASSERT_EQ(run.run.exitCode, 0) << run.run.out << run.run.err;
     last = run.Last();
     EXPECT_NE(last.find("\"buttons\":[{\"id\":\"pause\""), std::string::npos) << last;
-    for (const char* slot : {"status", "people", "inset-top", "inset-bottom"})
+    for (const char* slot : {"status", "people", "objective", "inset-top", "inset-bottom"})
         EXPECT_NE(last.find(std::string("{\"name\":\"") + slot + "\""), std::string::npos) << slot << ": " << last;
     EXPECT_NE(last.find("{\"name\":\"status\",\"x\":12,\"y\":52,"), std::string::npos) << last;
 }
