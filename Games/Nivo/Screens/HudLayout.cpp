@@ -40,27 +40,6 @@ const HudLayout& Metrics() {
     return NewestScripts().ui.hud;
 }
 
-UiArg Num(double v) {
-    UiArg a;
-    a.kind = 2;
-    a.number = v;
-    return a;
-}
-
-UiArg Flag(bool v) {
-    UiArg a;
-    a.kind = 1;
-    a.flag = v;
-    return a;
-}
-
-UiArg Str(const std::string& v) {
-    UiArg a;
-    a.kind = 3;
-    a.text = v;
-    return a;
-}
-
 }  // namespace
 
 // The HUD's sizes are UI units already scaled by the UI zoom, which carries the player's UI scale.

@@ -28,13 +28,6 @@ const char* KindName(int32_t kind) {
     }
 }
 
-UiArg Num(double v) {
-    UiArg a;
-    a.kind = 2;
-    a.number = v;
-    return a;
-}
-
 UiArg TextArg(const std::string& v) {
     UiArg a;
     a.kind = 3;

@@ -200,13 +200,6 @@ bool PaintSoil(const std::vector<uint8_t>& cells, const std::vector<uint8_t>& ma
 
 namespace {
 
-UiArg Flag(bool v) {
-    UiArg a;
-    a.kind = 1;
-    a.flag = v;
-    return a;
-}
-
 void Ember(Vorn::Canvas2D::Context& c, double x, double y, double size, bool lit, double glow) {
     if (lit) {
         if (glow > 0) {

@@ -153,25 +153,6 @@ const char* KindName(int32_t kind) {
     return kind == 0 ? "pins" : kind == 1 ? "run" : kind == 2 ? "bath" : "nails";
 }
 
-UiArg Num(double v) {
-    UiArg a;
-    a.kind = 2;
-    a.number = v;
-    return a;
-}
-UiArg Str(const std::string& v) {
-    UiArg a;
-    a.kind = 3;
-    a.text = v;
-    return a;
-}
-UiArg Flag(bool v) {
-    UiArg a;
-    a.kind = 1;
-    a.flag = v;
-    return a;
-}
-
 }  // namespace
 
 double Session::UiScale() const { return std::clamp(std::min(viewW, viewH) / 400, 0.9, 1.45); }

@@ -18,19 +18,6 @@ using BonusRounds::Point;
 
 namespace {
 
-UiArg Num(double v) {
-    UiArg a;
-    a.kind = 2;
-    a.number = v;
-    return a;
-}
-UiArg Flag(bool v) {
-    UiArg a;
-    a.kind = 1;
-    a.flag = v;
-    return a;
-}
-
 constexpr double kPi = 3.14159265358979;
 
 // What the plate painters read in one frame.

@@ -16,13 +16,6 @@ using namespace Rescue;
 
 namespace {
 
-UiArg Flag(bool v) {
-    UiArg a;
-    a.kind = 1;
-    a.flag = v;
-    return a;
-}
-
 }  // namespace
 
 void Session::RenderPins(double t) {

@@ -17,13 +17,6 @@ using namespace Rescue;
 
 namespace {
 
-UiArg Flag(bool v) {
-    UiArg a;
-    a.kind = 1;
-    a.flag = v;
-    return a;
-}
-
 // The remainder with the sign of the dividend.
 int32_t Rem16(int32_t v) { return v % 16; }
 

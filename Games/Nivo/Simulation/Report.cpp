@@ -11,7 +11,7 @@ namespace Nivo {
 namespace {
 
 // "%.1f" without a trailing ".0", and never "-0".
-std::string Num(double v) {
+std::string Decimal(double v) {
     char text[64];
     std::snprintf(text, sizeof text, "%.1f", v);
     std::string s = text;
@@ -35,11 +35,11 @@ std::string Sim::StateJson() const {
     int32_t workers = 0;
     for (const Survivor& s : survivors) workers += s.state == SurvivorState::worker;
     std::string j = "{";
-    j += "\"t\":" + Num(t);
+    j += "\"t\":" + Decimal(t);
     j += ",\"phase\":" + std::string(phase == 1 ? "\"night\"" : "\"day\"");
     j += ",\"day\":" + std::to_string(day);
     j += ",\"night\":" + std::to_string(night);
-    j += ",\"fuel\":" + Num(fuel);
+    j += ",\"fuel\":" + Decimal(fuel);
     j += ",\"cap\":" + std::to_string(FuelCap());
     j += ",\"level\":" + std::to_string(furnace_level);
     j += ",\"pile\":" + std::to_string(pile);

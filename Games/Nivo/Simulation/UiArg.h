@@ -21,4 +21,9 @@ struct UiArg {
     UiArg(const std::string& value) : kind(3), text(value) {}
 };
 
+// Named makers, where a call's arguments read better with their kinds shown.
+inline UiArg Num(double v) { return UiArg(v); }
+inline UiArg Flag(bool v) { return UiArg(v); }
+inline UiArg Str(const std::string& v) { return UiArg(v); }
+
 }  // namespace Nivo
