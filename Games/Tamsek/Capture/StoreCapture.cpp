@@ -16,6 +16,7 @@
 #include "Engine/Graphics/PostProcess.h"
 #include "Engine/Platform/Util.h"
 #include "Engine/Platform/Window.h"
+#include "Games/Tamsek/Capture/CaptureInterface.h"
 #include "Games/Tamsek/Menus/UI/Text.h"
 #include "Games/Tamsek/Session/Session.h"
 #include "Games/Tamsek/Tests/Capture.h"
@@ -218,19 +219,7 @@ bool RunStoreCapture(const Vorn::Games::GameSpec& spec) {
         glfwSetWindowAttrib(window, GLFW_DECORATED, GLFW_FALSE);
         glfwSetWindowPos(window, 0, 0);
     }
-    ImGuiContext* context = ImGui::CreateContext();
-    ImGuiIO& io = ImGui::GetIO();
-    io.IniFilename = nullptr;
-    io.DeltaTime = 1.0f / 60.0f;
-    ImGui_ImplOpenGL3_Init("#version 330");
-    struct Teardown {
-        ImGuiContext* context;
-        ~Teardown() {
-            UI::Language = 0;
-            ImGui_ImplOpenGL3_Shutdown();
-            ImGui::DestroyContext(context);
-        }
-    } teardown{context};
+    const CaptureInterface interface(1.0f / 60.0f);
     {
         Vorn::Games::GameSpec copy(spec);
         copy.newGame = true;

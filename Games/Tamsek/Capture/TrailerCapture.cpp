@@ -22,6 +22,7 @@
 #include "Engine/Platform/Window.h"
 #include "Games/Tamsek/Data/Sound/CueObserver.h"
 #include "Games/Tamsek/Data/Sound/SoundCatalog.h"
+#include "Games/Tamsek/Capture/CaptureInterface.h"
 #include "Games/Tamsek/Menus/UI/Text.h"
 #include "Games/Tamsek/Capture/StoreCapture.h"
 #include "Games/Tamsek/Session/Session.h"
@@ -592,20 +593,7 @@ bool RunTrailerCapture(const Vorn::Games::GameSpec& spec) {
         FitWindow(window, 1920, 1080);
     }
     Vorn::Present::SetSwapInterval(0);
-    ImGuiContext* context = ImGui::CreateContext();
-    ImGuiIO& io = ImGui::GetIO();
-    io.IniFilename = nullptr;
-    io.DisplaySize = ImVec2(1920, 1080);
-    io.DeltaTime = 1.0f / 30.0f;
-    ImGui_ImplOpenGL3_Init("#version 330");
-    struct Teardown {
-        ImGuiContext* context;
-        ~Teardown() {
-            UI::Language = 0;
-            ImGui_ImplOpenGL3_Shutdown();
-            ImGui::DestroyContext(context);
-        }
-    } teardown{context};
+    const CaptureInterface interface(1.0f / 30.0f, ImVec2(1920, 1080));
     {
         Session session(false, Vorn::Games::GameSpec(spec), (fs::path(folder) / "capture-save.ini").string());
         session.profile = CampaignProfile{};
