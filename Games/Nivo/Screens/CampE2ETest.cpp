@@ -2,30 +2,16 @@
 // dpr option's view size and the fast-forward's event counts in the report.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstdlib>
 
-#include "Engine/Testing/TestSupport.h"
+#include "Games/Nivo/Screens/NivoE2E.h"
 
-using Vorn::Testing::ProcessOptions;
+using NivoE2E::LastLine;
+using NivoE2E::Quiet;
 using Vorn::Testing::RunVorn;
 using Vorn::Testing::TempDir;
 
 namespace {
-
-std::string LastLine(const std::string& text) {
-    const size_t end = text.find_last_not_of('\n');
-    if (end == std::string::npos) return "";
-    const size_t begin = text.rfind('\n', end);
-    return text.substr(begin == std::string::npos ? 0 : begin + 1, end + 1 - (begin == std::string::npos ? 0 : begin + 1));
-}
-
-ProcessOptions Quiet(const TempDir& dir) {
-    ProcessOptions options;
-    options.env["VORN_AUDIO"] = "null";
-    options.env["LOCALAPPDATA"] = (dir / "appdata").string();
-    return options;
-}
 
 TEST(CampE2E, AChapterFrameWithItsLabels) {
     TempDir dir("nivo-camp-e2e");
@@ -41,17 +27,13 @@ TEST(CampE2E, AChapterFrameWithItsLabels) {
     EXPECT_NE(last.find("\"pri\":90", labels), std::string::npos) << "the fire gauge: " << last;
     EXPECT_NE(last.find("\"arrow\":"), std::string::npos);
     EXPECT_NE(last.find("\"edge_marks\":"), std::string::npos);
-    const std::string image = Vorn::Testing::ReadBytes(dir / "w.ppm");
-    int w = 0, h = 0, n = 0;
-    ASSERT_EQ(std::sscanf(image.c_str(), "P6\n%d %d\n255\n%n", &w, &h, &n), 2);
-    ASSERT_EQ(image.size(), size_t(n) + size_t(w) * h * 3);
+    const Vorn::Testing::Screenshot shot = Vorn::Testing::ReadScreenshot(dir / "w.ppm");
+    ASSERT_GT(shot.width, 0);
     // Most of the view is open snow: the texture's base colour give or take its soft patches.
     int snow = 0, samples = 0;
-    for (int y = 0; y < h; y += 9)
-        for (int x = 0; x < w; x += 9) {
-            const size_t i = size_t(n) + (size_t(y) * w + x) * 3;
-            const int r = uint8_t(image[i]), g = uint8_t(image[i + 1]), b = uint8_t(image[i + 2]);
-            snow += std::abs(r - 0xE8) <= 14 && std::abs(g - 0xF0) <= 14 && std::abs(b - 0xEE) <= 14;
+    for (int y = 0; y < shot.height; y += 9)
+        for (int x = 0; x < shot.width; x += 9) {
+            snow += Vorn::Testing::NearRgb(shot.At(x, y), 0xE8F0EE, 14);
             ++samples;
         }
     EXPECT_GT(snow, samples / 4) << snow << " of " << samples;

@@ -2,76 +2,30 @@
 // camp, or the built-in error card when the scripts have none.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
-
-#include "Engine/Testing/TestSupport.h"
-
-namespace fs = std::filesystem;
-using Vorn::Testing::ProcessOptions;
-using Vorn::Testing::ProcessResult;
-using Vorn::Testing::RunVorn;
-using Vorn::Testing::TempDir;
+#include "Games/Nivo/Screens/NivoE2E.h"
 
 namespace {
 
-struct Shown {
-    ProcessResult run;
-    std::string trace, image;
-    int w = 0, h = 0;
-    size_t start = 0;
-    uint32_t At(int x, int y) const {
-        const size_t i = start + (static_cast<size_t>(y) * w + x) * 3;
-        return uint32_t(uint8_t(image[i])) << 16 | uint32_t(uint8_t(image[i + 1])) << 8 | uint8_t(image[i + 2]);
-    }
-    // The trace's last line.
-    std::string Last() const {
-        const size_t end = trace.find_last_not_of('\n');
-        const size_t begin = trace.rfind('\n', end);
-        return trace.substr(begin == std::string::npos ? 0 : begin + 1, end + 1);
-    }
-};
+using NivoE2E::Shown;
+using Vorn::Testing::NearRgb;
 
-Shown Show(const std::string& card) {
-    TempDir dir("nivo-cards-e2e");
-    Vorn::Testing::WriteBytes(dir / "st.ini", "reduced_effects=1\n");
-    ProcessOptions options;
-    options.env["VORN_AUDIO"] = "null";
-    options.env["LOCALAPPDATA"] = (dir / "appdata").string();
-    Shown s;
-    s.run = RunVorn({"--game", "nivo", "--hidden", "--asset-root", Vorn::Testing::SourceDir().string(), "--frames", "60",
-                     "--window-size", "1280x720", "--settings-file", (dir / "st.ini").string(), "--save-file",
-                     (dir / "s.ini").string(), "--game-arg", "nivo.screen=" + card, "--game-arg",
-                     "nivo.trace=" + (dir / "t.jsonl").string(), "--screenshot", (dir / "p.ppm").string()},
-                    options);
-    s.trace = Vorn::Testing::ReadBytes(dir / "t.jsonl");
-    s.image = Vorn::Testing::ReadBytes(dir / "p.ppm");
-    int n = 0;
-    if (std::sscanf(s.image.c_str(), "P6\n%d %d\n255\n%n", &s.w, &s.h, &n) == 2) s.start = static_cast<size_t>(n);
-    return s;
-}
-
-bool Near(uint32_t a, uint32_t b, int tol = 3) {
-    for (int s = 0; s < 24; s += 8)
-        if (std::abs(int((a >> s) & 255) - int((b >> s) & 255)) > tol) return false;
-    return true;
-}
+Shown Show(const std::string& card) { return NivoE2E::Show("1280x720", 60, {"nivo.screen=" + card}); }
 
 TEST(CardsE2E, ThePauseCardOverTheCamp) {
     const Shown s = Show("pause");
     ASSERT_EQ(s.run.exitCode, 0) << s.run.out << s.run.err;
-    const std::string last = s.Last();
+    const std::string last = s.last;
     EXPECT_NE(last.find("\"screen\":\"pause\""), std::string::npos) << last;
     EXPECT_NE(last.find("\"buttons\":[{\"id\":\"resume\",\"label\":\"Resume\"}"), std::string::npos) << last;
     EXPECT_NE(last.find("{\"id\":\"quit\""), std::string::npos) << last;
-    ASSERT_EQ(s.w, 1280);
-    ASSERT_EQ(s.h, 720);
+    ASSERT_EQ(s.shot.width, 1280);
+    ASSERT_EQ(s.shot.height, 720);
     // The card is 480 wide at x 400; its padding shows the paper face.
-    EXPECT_TRUE(Near(s.At(412, 360), 0xFFFCF0)) << std::hex << s.At(412, 360);
-    EXPECT_TRUE(Near(s.At(867, 360), 0xFFFCF0)) << std::hex << s.At(867, 360);
+    EXPECT_TRUE(NearRgb(s.shot.At(412, 360), 0xFFFCF0, 3)) << std::hex << s.shot.At(412, 360);
+    EXPECT_TRUE(NearRgb(s.shot.At(867, 360), 0xFFFCF0, 3)) << std::hex << s.shot.At(867, 360);
     // Outside it the camp lies under the card veil: no pixel brighter than the veil lets through.
     for (int x = 0; x < 1280; x += 97) {
-        const uint32_t p = s.At(x, 700);
+        const uint32_t p = s.shot.At(x, 700);
         EXPECT_LT(int((p >> 16) & 255), 142) << x;
     }
 }
@@ -85,7 +39,7 @@ TEST(CardsE2E, AMissingCardShowsTheErrorCardAndSaysSoOnce) {
     const size_t at = s.run.err.find(line);
     ASSERT_NE(at, std::string::npos) << s.run.err;
     EXPECT_EQ(s.run.err.find(line, at + 1), std::string::npos);
-    EXPECT_NE(s.Last().find("{\"id\":\"scriptError\",\"label\":\"Back to the title\"}"), std::string::npos) << s.Last();
+    EXPECT_NE(s.last.find("{\"id\":\"scriptError\",\"label\":\"Back to the title\"}"), std::string::npos) << s.last;
 }
 
 }  // namespace

@@ -4,9 +4,10 @@
 
 #include <regex>
 
-#include "Engine/Testing/TestSupport.h"
+#include "Games/Nivo/Screens/NivoE2E.h"
 
 namespace fs = std::filesystem;
+using NivoE2E::LastLine;
 using Vorn::Testing::ProcessOptions;
 using Vorn::Testing::ProcessResult;
 using Vorn::Testing::RunVorn;
@@ -15,21 +16,12 @@ using Vorn::Testing::TempDir;
 namespace {
 
 ProcessResult Nivo(const TempDir& dir, const fs::path& root, std::vector<std::string> args) {
-    ProcessOptions options;
-    options.env["VORN_AUDIO"] = "null";
-    options.env["LOCALAPPDATA"] = (dir / "appdata").string();
+    ProcessOptions options = NivoE2E::Quiet(dir);
     options.timeoutMs = 120000;
     std::vector<std::string> all{"--game", "nivo", "--hidden", "--asset-root", root.string(), "--window-size", "1280x720",
                                  "--save-file", (dir / "s.ini").string(), "--settings-file", (dir / "st.ini").string()};
     all.insert(all.end(), args.begin(), args.end());
     return RunVorn(all, options);
-}
-
-std::string LastLine(const std::string& text) {
-    const size_t end = text.find_last_not_of('\n');
-    if (end == std::string::npos) return "";
-    const size_t begin = text.rfind('\n', end);
-    return text.substr(begin == std::string::npos ? 0 : begin + 1, end + 1 - (begin == std::string::npos ? 0 : begin + 1));
 }
 
 TEST(NivoSettingsE2E, TheOptionOpensTheScreenOnItsTab) {
