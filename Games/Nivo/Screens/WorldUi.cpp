@@ -40,6 +40,22 @@ void FillText(Vorn::Canvas2D::Context& c, const std::string& text, double x, dou
     if (Ui::FaceBold < 0) return;
     c.DrawText(text, x, y, Paint::Solid(colour), 0);
 }
+
+// A round gauge: a pale disc, its track ring and the share `f` of the ring from the top, clockwise.
+void RingGauge(Vorn::Canvas2D::Context& c, double x, double y, double r, double pad, double f, const CRgba& fill,
+               const CRgba& track, const CRgba& colour, double s) {
+    c.SetFillStyle(Paint::Solid(fill));
+    Draw::FillCircle(c, x, y, r + pad);
+    c.SetStrokeStyle(Paint::Solid(track));
+    c.SetLineWidth(4 * s);
+    c.BeginPath();
+    c.Ellipse(x, y, r, r, 0, 0, 2 * kPi);
+    c.Stroke();
+    c.SetStrokeStyle(Paint::Solid(colour));
+    c.BeginPath();
+    c.Ellipse(x, y, r, r, 0, -kPi / 2, f * 2 * kPi - kPi / 2);
+    c.Stroke();
+}
 }  // namespace
 
 bool Session::HiddenInFog(double x, double y) const {
@@ -323,19 +339,7 @@ void Session::DrawWorldUI(double t, double) {
                 } else {
                     const double rr = 15 * s, melt = v.nivo;
                     AddWorldLabel(labels, x, y, 38 * s, 38 * s, 85,
-                                  [=, &c](double) {
-                                      c.SetFillStyle(Paint::Solid(fill));
-                                      Draw::FillCircle(c, x, y, rr + 4 * s);
-                                      c.SetStrokeStyle(Paint::Solid(line));
-                                      c.SetLineWidth(4 * s);
-                                      c.BeginPath();
-                                      c.Ellipse(x, y, rr, rr, 0, 0, 2 * kPi);
-                                      c.Stroke();
-                                      c.SetStrokeStyle(Paint::Solid(gold));
-                                      c.BeginPath();
-                                      c.Ellipse(x, y, rr, rr, 0, -kPi / 2, melt * 2 * kPi - kPi / 2);
-                                      c.Stroke();
-                                  },
+                                  [=, &c](double) { RingGauge(c, x, y, rr, 4 * s, melt, fill, line, gold, s); },
                                   -1, 0);
                 }
             } else {
@@ -403,17 +407,7 @@ void Session::DrawWorldUI(double t, double) {
             const double rr = 13 * s;
             AddWorldLabel(labels, x, y, 36 * s, 36 * s, 100,
                           [=, &c](double) {
-                              c.SetFillStyle(Paint::Solid(fill));
-                              Draw::FillCircle(c, x, y, rr + 5 * s);
-                              c.SetStrokeStyle(Paint::Solid(line));
-                              c.SetLineWidth(4 * s);
-                              c.BeginPath();
-                              c.Ellipse(x, y, rr, rr, 0, 0, 2 * kPi);
-                              c.Stroke();
-                              c.SetStrokeStyle(Paint::Solid(col));
-                              c.BeginPath();
-                              c.Ellipse(x, y, rr, rr, 0, -kPi / 2, f * 2 * kPi - kPi / 2);
-                              c.Stroke();
+                              RingGauge(c, x, y, rr, 5 * s, f, fill, line, col, s);
                               Draw::Glow(c, x, y, 7 * s, col);
                           },
                           -2, 0);
