@@ -245,8 +245,7 @@ void Session::RenderCarve(double t) {
     const double u = UiScale(), W = viewW, H = viewH;
     const BonusRounds::CarveLevel& level = *round.bath_level;
     const BonusRounds::BathState& bath = round.bath;
-    const bool daily = round.plan.survivor == -2;
-    const SkyLook sky = daily ? SkyOf(((Today() % 8) + 8) % 8, false) : SkyOf(sim.config.endless ? 0 : sim.config.chapter, sim.phase == 1);
+    const SkyLook sky = RescueSky(sim.phase == 1);
 
     FillRect(canvas, 0, 0, W, H, sky.backdrop);
     if (sky.snowing) SnowFall(canvas, W, H, t);

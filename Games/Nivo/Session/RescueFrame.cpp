@@ -185,6 +185,11 @@ std::string Session::RescueEyebrow(const std::string& levelEyebrow) {
                                          Num(static_cast<double>(sim.survivors.size())), Str(name), Str(levelEyebrow)});
 }
 
+Rescue::SkyLook Session::RescueSky(bool night) const {
+    if (round.plan.survivor == -2) return Rescue::SkyOf(((Today() % 8) + 8) % 8, false);
+    return Rescue::SkyOf(sim.config.endless ? 0 : sim.config.chapter, night);
+}
+
 Session::BoardView Session::FitTallBoard(double top, double banner, bool noBanner, double& panel) const {
     const double u = UiScale(), W = viewW, H = viewH;
     const double head = 12 * u + top, G = H - head;

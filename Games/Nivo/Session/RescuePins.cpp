@@ -20,8 +20,7 @@ namespace {
 
 void Session::RenderPins(double t) {
     const double s = UiScale(), W = viewW, H = viewH;
-    const bool daily = round.plan.survivor == -2;
-    const SkyLook sky = daily ? SkyOf(((Today() % 8) + 8) % 8, false) : SkyOf(sim.config.endless ? 0 : sim.config.chapter, false);
+    const SkyLook sky = RescueSky(false);
     FillRect(canvas, 0, 0, W, H, sky.backdrop);
     if (sky.snowing) SnowFall(canvas, W, H, t);
 

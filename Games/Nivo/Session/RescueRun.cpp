@@ -34,7 +34,7 @@ void Session::RenderRun(double t) {
     const double top = -0.72 * H / k - 40, bottom = (H - 0.72 * H) / k + 40;
     const double cy = round.crowd_y;
     const bool daily = round.plan.survivor == -2;
-    const SkyLook sky = daily ? SkyOf(((Today() % 8) + 8) % 8, false) : SkyOf(sim.config.endless ? 0 : sim.config.chapter, false);
+    const SkyLook sky = RescueSky(false);
     const Draw::Sky palette = Draw::SkyPalette(daily ? ((Today() % 8) + 8) % 8 : sim.config.chapter, false);
     FillRect(canvas, 0, 0, W, H, palette.light);
 

@@ -51,6 +51,10 @@ struct lua_State;
 
 namespace Nivo {
 
+namespace Rescue {
+struct SkyLook;
+}
+
 namespace Lua {
 struct Tables;
 class Field;
@@ -254,6 +258,9 @@ public:
     // beside it on a wide screen (its width in panel, 0 for none); banner is the height the
     // round's banner takes at the bottom.
     BoardView FitTallBoard(double top, double banner, bool noBanner, double& panel) const;
+    // The sky a rescue is played under: the day's sky for the daily rescue, else the run's chapter
+    // (the first for endless runs), at night only where the round asks for it.
+    Rescue::SkyLook RescueSky(bool night) const;
     int32_t pinFocus = -1;
     bool pointerDown = false, digHeld = false, pressArmed = false;
     double pointerLastX = 0, pointerLastY = 0;
