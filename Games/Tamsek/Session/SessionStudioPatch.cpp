@@ -103,7 +103,7 @@ void Session::StudioTransform(const Vorn::Editor::Entity& entity) {
     const double x = Widen(entity.position[0]), y = Widen(entity.position[1]), z = Widen(entity.position[2]);
     const double sx = Widen(entity.size[0]), sy = Widen(entity.size[1]), sz = Widen(entity.size[2]);
     const Kitchen& k = data.kitchens.at(sim->kitchen.id);
-    const double x0 = Widen(k.x0), y0 = Widen(k.y0), x1 = Widen(k.x1), y1 = Widen(k.y1);
+    const double y0 = Widen(k.y0), x1 = Widen(k.x1), y1 = Widen(k.y1);
     const std::vector<Point> authoredTables = k.tables;
     const double facing = Widen(entity.facing);
     PatchKitchen(id.collection, [&](sol::state_view lua, sol::object& target) {

@@ -9,7 +9,7 @@
 namespace Tamsek {
 
 Vorn::Input::PlayerInput Session::ReadInput(GLFWwindow* window) {
-    if (spec.touchTour) touch.Step(*this, window);
+    if (spec.touchTour) touch.Step(*this);
     return PollSeats();
 }
 

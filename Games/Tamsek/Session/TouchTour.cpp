@@ -14,7 +14,6 @@
 #include "Games/Tamsek/Data/ControlPrompt.h"
 #include "Games/Tamsek/Session/Session.h"
 #include "Games/Tamsek/Menus/UI/Controls.h"
-#include "Games/Tamsek/Session/TourControls.h"
 
 namespace Tamsek {
 
@@ -22,22 +21,6 @@ namespace {
 
 constexpr int32_t kTapFrames = 4;
 constexpr int32_t kLongPressFrames = 42;
-
-// Stand-in for the screens' named controls until the interface kit records them: the film's
-// skip button, the intro tip's next button and the pause and resume buttons, at the places the
-// screens draw them.
-void MarkStandInControls(const Session& s, GLFWwindow* window) {
-    int w = 1280, h = 720;
-    if (window) glfwGetFramebufferSize(window, &w, &h);
-    using TourControls::Rect;
-    const float fw = float(w), fh = float(h);
-    if (s.screen == Screen::Story) TourControls::Mark("storySkip", Rect{fw - 220, fh - 90, fw - 40, fh - 40});
-    if (s.screen == Screen::Play && s.introTip >= 0)
-        TourControls::Mark("introNext", Rect{fw * 0.5f - 80, fh * 0.62f, fw * 0.5f + 80, fh * 0.62f + 50});
-    if (s.screen == Screen::Play && !s.paused) TourControls::Mark("pause", Rect{fw - 80, 20, fw - 20, 80});
-    if (s.screen == Screen::Play && s.paused)
-        TourControls::Mark("resume", Rect{fw * 0.5f - 100, fh * 0.5f - 30, fw * 0.5f + 100, fh * 0.5f + 30});
-}
 
 float CreditsScroll(const Session& s) { return s.creditsScroll; }
 
@@ -95,14 +78,9 @@ void TouchTour::Inject(Point at, int32_t frames) {
 }
 
 bool TouchTour::FindControl(const std::string& id, Point& centre) {
-    // A button the interface kit drew wins; the tour's own marks cover screens not drawn by it yet.
-    if (const std::optional<UI::ControlRect> drawn = UI::FindControl(id)) {
-        centre = {(drawn->left + drawn->right) * 0.5f, (drawn->top + drawn->bottom) * 0.5f};
-        return true;
-    }
-    TourControls::Rect r;
-    if (!TourControls::Find(id, r)) return false;
-    centre = {(r.x0 + r.x1) * 0.5f, (r.y0 + r.y1) * 0.5f};
+    const std::optional<UI::ControlRect> drawn = UI::FindControl(id);
+    if (!drawn) return false;
+    centre = {(drawn->left + drawn->right) * 0.5f, (drawn->top + drawn->bottom) * 0.5f};
     return true;
 }
 
@@ -138,8 +116,7 @@ Point TouchTour::StationPoint(const Session& s, int32_t station) const {
     return {p.x, p.y};
 }
 
-void TouchTour::Step(Session& s, GLFWwindow* window) {
-    MarkStandInControls(s, window);
+void TouchTour::Step(Session& s) {
     frame += 1;
     if (frame % 600 == 0) {
         std::cout << "touch tour: frame " << frame << " step " << step << " tries " << tries << " ui "

@@ -154,7 +154,7 @@ struct TouchTour {
 
     // The step list, built once; the compact layout of that moment adds the stick and hand steps.
     static const std::vector<TouchTourStep>& Steps(bool compact);
-    void Step(Session& session, GLFWwindow* window);
+    void Step(Session& session);
     void Verdict(Session& session, GLFWwindow* window);
     void Inject(Point at, int32_t frames);
     static bool FindControl(const std::string& id, Point& centre);
