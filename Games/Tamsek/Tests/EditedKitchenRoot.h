@@ -1,6 +1,6 @@
 #pragma once
 // A test fixture: a copy of the kitchen game's folder as the asset root, with one kitchen of
-// kitchens.lua edited, so that a suite can be shown to fail on a broken kitchen.
+// kitchens.lua (or another script) edited, so that a suite can be shown to fail on broken data.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -21,6 +21,10 @@ protected:
     // Copies the game under a folder named by tag and inserts text right after the kitchen's
     // head (the kitchen's id and size fields as kitchens.lua spells them).
     void Edit(const std::string& tag, const std::string& head, const std::string& text) {
+        EditScript(tag, "kitchens.lua", head, text);
+    }
+    // The same for any script of the game (a path under its Scripts folder), after `after`.
+    void EditScript(const std::string& tag, const std::string& script, const std::string& after, const std::string& text) {
         namespace fs = std::filesystem;
         if (!Vorn::Testing::HaveDisplay()) GTEST_SKIP() << "no display";
         context = std::make_unique<Vorn::Testing::GLTestContext>(320, 180);
@@ -28,12 +32,12 @@ protected:
         fs::remove_all(root);
         fs::create_directories(root / "Games");
         fs::copy(fs::path(VORN_SOURCE_DIR) / "Games/Tamsek", root / "Games/Tamsek", fs::copy_options::recursive);
-        const fs::path kitchens = root / "Games/Tamsek/Scripts/kitchens.lua";
-        std::string lua = Vorn::Testing::ReadBytes(kitchens);
-        const size_t at = lua.find(head);
-        ASSERT_NE(at, std::string::npos) << head;
-        lua.insert(at + head.size(), text);
-        std::ofstream(kitchens, std::ios::binary | std::ios::trunc) << lua;
+        const fs::path file = root / "Games/Tamsek/Scripts" / script;
+        std::string lua = Vorn::Testing::ReadBytes(file);
+        const size_t at = lua.find(after);
+        ASSERT_NE(at, std::string::npos) << after;
+        lua.insert(at + after.size(), text);
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << lua;
     }
     void TearDown() override {
         std::error_code ec;
