@@ -1,6 +1,8 @@
 // The kitchen suites that bind fixed loopback ports, each run alone under the port lock.
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <chrono>
 #include <thread>
 #include <vector>
@@ -14,6 +16,12 @@ TEST(LockedSuite, WireCodec) { Tamsek::Tests::RunAlone("WireCodec", 36); }
 
 using Tamsek::Tests::SessionSuite;
 TEST_F(SessionSuite, Rendezvous) { Tamsek::Tests::RunAlone("Rendezvous", -1); }
+// With the relay forced the guest skips hole punching, and the suite passes as well.
+TEST_F(SessionSuite, RendezvousThroughAForcedRelay) {
+    ::setenv("TAMSEK_FORCE_RELAY", "1", 1);
+    Tamsek::Tests::RunAlone("Rendezvous", -1);
+    ::unsetenv("TAMSEK_FORCE_RELAY");
+}
 
 // The mock rendezvous on its fixed port: refusals, room numbering and who may relay.
 TEST(MockRendezvous, RefusesUnknownRoomsAndStrangers) {

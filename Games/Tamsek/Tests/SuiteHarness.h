@@ -19,8 +19,9 @@
 
 namespace Tamsek::Tests {
 
-// expected: the number of checks the suite records, or -1 when it grows with the data.
-inline void RunAlone(const std::string& name, int expected) {
+// expected: the number of checks the suite records, or -1 when it grows with the data; the count
+// goes to checks when given.
+inline void RunAlone(const std::string& name, int expected, int* checks = nullptr) {
     Vorn::Package::AssetRoot = VORN_SOURCE_DIR;
     ScopedRunFolder folder;
     int run = 0, failed = 0;
@@ -52,6 +53,7 @@ inline void RunAlone(const std::string& name, int expected) {
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::printf("%s: %d checks in %.2f s\n", name.c_str(), run, seconds);
+    if (checks) *checks = run;
     std::string lines;
     for (const std::string& text : failures) lines += "  FAIL " + text + "\n";
     EXPECT_EQ(failed, 0) << lines;
