@@ -2,6 +2,7 @@
 // and the ready room by pressing their controls.
 #include <chrono>
 #include <thread>
+#include <vector>
 
 #include "Games/Tamsek/Menus/ScreensTestSupport.h"
 
@@ -74,6 +75,18 @@ TEST_F(RoomLoopback, ACrewGathersReadiesAndOpensTheKitchen) {
         if (!g.client.ready) Click("ready", On(g));
         return h.host.ready[size_t(seat)] != 0;
     }));
+
+    // A host's purchase clears every ready flag and reaches the guest with the next roster.
+    int32_t bite = -1;
+    for (size_t i = 0; i < h.data.upgrades.size(); ++i)
+        if (h.data.upgrades[i].id == "first_bite") bite = int32_t(i);
+    ASSERT_GE(bite, 0);
+    h.profile.upgrades.clear();
+    h.profile.stars_spent = 0;
+    ASSERT_TRUE(h.BuyShopUpgrade(bite));
+    for (uint8_t flag : h.host.ready) EXPECT_EQ(flag, 0);
+    ASSERT_TRUE(StepUntil(h, g, [&] { return g.client.ownedUpgrades == std::vector<int32_t>{bite}; }));
+    EXPECT_EQ(g.client.wallet, h.host.wallet);
 
     // A new day: everyone readies up again.
     ASSERT_TRUE(Click("browseRoomDays", On(h)));
