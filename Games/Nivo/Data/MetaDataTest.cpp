@@ -312,7 +312,7 @@ TEST_F(MetaData, HearthFaults) {
 
 TEST_F(MetaData, HearthRecords) {
     Tables set;
-    Read(set, "hearth", "t.head_starts[2].run = { set = 'start_pile' }");
+    Read(set, "hearth", "t.head_starts[2].run = { set = 'start_pile' }\nt.embers.endless.goal = nil");
     const GameData& d = set.data;
     ASSERT_EQ(d.head_starts.size(), 5u);
     EXPECT_EQ(d.head_starts[1].mode, HeadStartMode::set);

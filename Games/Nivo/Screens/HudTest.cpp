@@ -163,6 +163,23 @@ TEST_F(HudTest, OnlyThreeStarLabelsMakeAStarsRow) {
     }
 }
 
+TEST_F(HudTest, AnEndlessNightShowsItsGoalChipFromTheRules) {
+    Open(1280, 720);
+    Session& s = Make();
+    s.OpenScreenOption("endless");
+    s.mode = 1;
+    s.menus.notices.clear();
+    s.sim.tut_done = true;
+    Hud(s, 1280, 720);
+    EXPECT_EQ(Slot(s, "chip"), nullptr) << "no goal by day";
+    while (s.sim.phase == 0 && s.sim.result == 0) s.sim.Step(1.0 / 60, {});
+    ASSERT_GE(s.sim.goal, 0);
+    Hud(s, 1280, 720);
+    ASSERT_NE(Slot(s, "chip"), nullptr);
+    const std::string& chip = s.hudLayout.chipText;
+    EXPECT_TRUE(chip.rfind("Feed 0/", 0) == 0 || chip.rfind("Pile ", 0) == 0 || chip == "Warm: none frozen") << chip;
+}
+
 TEST_F(HudTest, BeaconAndWorkersFollowTheLeftHandSwitch) {
     Open(1280, 720);
     Session& s = Playing();

@@ -17,7 +17,7 @@ return {
   price_step = 5,
   embers = {
     chapter = { night = 2, rescue = 3, game = 2, win = 20, goal = 5 },
-    endless = { night = 3, rescue = 2, game = 2, win = 0 },
+    endless = { night = 3, rescue = 2, game = 2, win = 0, goal = 4 },
   },
   daily = { base = 10, per_day = 5, max_days = 7 },
   comeback = { 20, 30, 50 },

@@ -1,13 +1,5 @@
 -- What a night can hold: how rare each boon is, the goals a night can set, the boons offered at
 -- dawn and the hardships a run can carry.
-local function fires_lit(run)
-  local n = 0
-  for _, b in ipairs(run.buildings or {}) do
-    if (b.fuel or 0) > 0 then n = n + 1 end
-  end
-  return n
-end
-
 return {
   rarities = {
     { id = "common", name = "Common", weight = 60 },
@@ -18,19 +10,19 @@ return {
     { id = "feed_logs", kind = "reach", icon = "furnace", bot = "feed", weight = 3,
       text = "Feed the furnace tonight", chip = "Feed",
       target = function(run) return 6 + run.night * 2 end,
-      count = function(run) return run.counters and run.counters.fed or 0 end },
+      count = function(run) return run.stats.fed end },
     { id = "stock_pile", kind = "hold", icon = "pack", bot = "stock", weight = 2,
       text = "Have logs on the pile at dawn", chip = "Pile",
       target = function(run) return 4 + run.night end,
       count = function(run) return run.pile end, from = 2 },
     { id = "keep_lit", kind = "hold", icon = "torch", bot = "fires", weight = 1,
       text = "Keep the torches lit", chip = "Torches",
-      target = function() return 2 end, count = fires_lit,
-      fits = function(run) return run.params and run.params.torches end, twists = { "dark" }, from = 2 },
+      target = function() return 2 end, count = function(run) return run.count("torch", true) end,
+      fits = function(run) return run.rules.torches end, twists = { "dark" }, from = 2 },
     { id = "no_freeze", kind = "keep", icon = "hut", bot = "warm", weight = 1,
       text = "Nobody freezes tonight", chip = "Warm",
       target = function() return 0 end,
-      count = function(run) return run.counters and run.counters.frozen or 0 end, twists = { "wolves", "whiteout" } },
+      count = function(run) return run.stats.frozen end, twists = { "wolves", "whiteout" } },
   },
   boons = {
     { id = "sharp_axe", name = "Sharp Axe", text = "Chop faster.", rarity = "common", icon = "axe",

@@ -159,16 +159,38 @@ TEST_F(Steps, TheBotWinsPineHollow) {
     }
 }
 
-TEST_F(Steps, TheBotKeepsAnEndlessCampAlive) {
+TEST_F(Steps, TheBotKeepsAnEndlessCampAliveAndEachNightSetsAGoal) {
     Sim sim = Started(0, 4, true);
     AutoPlan plan;
+    int chips = 0, settled = 0;
     for (int steps = 0; sim.result == 0 && sim.night < 10 && steps < 60 * 60 * 60; ++steps) {
+        const int32_t phase = sim.phase;
         sim.Step(kDt, sim.AutoInput(plan));
         sim.events.clear();
+        if (phase == 1 && sim.phase == 0) {
+            // Dawn settles the night's goal and clears it.
+            settled += sim.goal_result >= 0;
+            EXPECT_EQ(sim.goal, -1);
+        }
+        if (sim.phase == 1 && steps % 600 == 0) {
+            int32_t icon = -1;
+            bool done = false;
+            std::string key;
+            std::vector<UiArg> args;
+            ASSERT_TRUE(sim.AskChips(icon, done, key, args)) << "night " << sim.night;
+            EXPECT_EQ(key, "goal");
+            EXPECT_GE(icon, 0);
+            EXPECT_EQ(args.size(), 4u);
+            ++chips;
+        }
     }
     EXPECT_EQ(sim.result, 0u) << sim.StateJson();
     EXPECT_GE(sim.night, 10);
     EXPECT_FALSE(sim.spring);  // endless never springs
+    EXPECT_EQ(sim.goals_set, sim.night);
+    EXPECT_EQ(settled, sim.night - 1);
+    EXPECT_GT(sim.goals_met, 0);
+    EXPECT_GT(chips, 0);
 }
 
 TEST_F(Steps, TheBotSurvivesEveryChapterForAFewNights) {

@@ -180,7 +180,15 @@ return {
     keep_burning = "Keep the fire burning",
     finish = function(n) return tostring(n) .. " nights to spring" end,
   },
-  chip = {},
+  chip = {
+    -- Tonight's goal: its short name, kind, progress and need; the name alone where room is short.
+    goal = function(name, kind, n, need)
+      if kind == "keep" then
+        return name .. ": " .. (n > 0 and (tostring(n) .. " frozen") or "none frozen"), name
+      end
+      return name .. " " .. tostring(math.min(n, need)) .. "/" .. tostring(need), name
+    end,
+  },
   float = {
     bite = function(n) return "-" .. tostring(n) end,
     buried = function(n) return "Buried! -" .. tostring(n) end,
