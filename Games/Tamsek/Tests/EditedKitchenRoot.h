@@ -9,10 +9,14 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "Engine/Assets/AssetRoot.h"
 #include "Engine/Testing/GLTestContext.h"
 #include "Engine/Testing/TestSupport.h"
+#include "Games/Tamsek/Tests/Fixtures.h"
+#include "Games/Tamsek/Tests/Runner.h"
 
 namespace Tamsek::Tests {
 
@@ -38,6 +42,21 @@ protected:
         ASSERT_NE(at, std::string::npos) << after;
         lua.insert(at + after.size(), text);
         std::ofstream(file, std::ios::binary | std::ios::trunc) << lua;
+    }
+    // Runs the steps as the self-test would on the edited root, with no network check or
+    // captures; returns the failed checks, with what the run printed in out.
+    int RunEdited(std::vector<SuiteStep> steps, std::string& out) {
+        Vorn::Package::AssetRoot = root;
+        Plan plan;
+        plan.networkConfig = [](Check) {};
+        plan.makeSpec = MakeSpec;
+        plan.storeCapture = plan.trailerCapture = [](const Vorn::Games::GameSpec&) { return false; };
+        plan.loadSharedData = LoadSharedData;
+        plan.steps = std::move(steps);
+        testing::internal::CaptureStdout();
+        const int failed = RunPlan(plan);
+        out = testing::internal::GetCapturedStdout();
+        return failed;
     }
     void TearDown() override {
         std::error_code ec;

@@ -25,16 +25,9 @@ protected:
 };
 
 TEST_F(FiveCueSaladBoard, FailsTheSecondChefsPracticeAndTheRun) {
-    Vorn::Package::AssetRoot = root;
-    Plan plan;
-    plan.networkConfig = [](Check) {};
-    plan.makeSpec = MakeSpec;
-    plan.storeCapture = plan.trailerCapture = [](const Vorn::Games::GameSpec&) { return false; };
-    plan.loadSharedData = LoadSharedData;
-    plan.steps = {{"CookingAnimation", [](const SuiteInputs& in) { CookingAnimation(*in.spec, in.check); }, true, false}};
-    testing::internal::CaptureStdout();
-    const int failed = RunPlan(plan);
-    const std::string out = testing::internal::GetCapturedStdout();
+    std::string out;
+    const int failed = RunEdited(
+        {{"CookingAnimation", [](const SuiteInputs& in) { CookingAnimation(*in.spec, in.check); }, true, false}}, out);
     EXPECT_GT(failed, 0);
     EXPECT_NE(out.find("  FAIL a second chef can complete all three perfect practice hits for the crew\n"),
               std::string::npos)

@@ -66,18 +66,12 @@ protected:
 
 TEST_F(WalledKettle, FailsItsReachabilityCheckAndTheRun) {
     const std::string kettle = Lab().stations[static_cast<size_t>(IndexOf(Lab().stationIndex, "kettle"))].name;
-    Vorn::Package::AssetRoot = root;
-    Plan plan;
-    plan.networkConfig = [](Check) {};
-    plan.makeSpec = MakeSpec;
-    plan.storeCapture = plan.trailerCapture = [](const Vorn::Games::GameSpec&) { return false; };
-    plan.loadSharedData = LoadSharedData;
-    plan.steps = {{"load the shared data set", {}, true, false},
-                  {"KitchenFixtures", [](const SuiteInputs& in) { KitchenFixtures(*in.spec, *in.data, in.check); }, true,
-                   true}};
-    testing::internal::CaptureStdout();
-    const int failed = RunPlan(plan);
-    const std::string out = testing::internal::GetCapturedStdout();
+    std::string out;
+    const int failed =
+        RunEdited({{"load the shared data set", {}, true, false},
+                   {"KitchenFixtures", [](const SuiteInputs& in) { KitchenFixtures(*in.spec, *in.data, in.check); },
+                    true, true}},
+                  out);
     EXPECT_GT(failed, 0);
     EXPECT_NE(out.find("  FAIL house / " + kettle + " reachable from spawn\n"), std::string::npos) << out;
     EXPECT_EQ(out.find("  FAIL house / " + kettle + " has a clear working side"), std::string::npos) << out;

@@ -85,16 +85,9 @@ protected:
 };
 
 TEST_F(WalledDoorway, FailsTheExitCheckAndTheRun) {
-    Vorn::Package::AssetRoot = root;
-    Plan plan;
-    plan.networkConfig = [](Check) {};
-    plan.makeSpec = MakeSpec;
-    plan.storeCapture = plan.trailerCapture = [](const Vorn::Games::GameSpec&) { return false; };
-    plan.loadSharedData = LoadSharedData;
-    plan.steps = {{"PatioAudit", [](const SuiteInputs& in) { PatioAudit(*in.spec, in.check); }, true, false}};
-    testing::internal::CaptureStdout();
-    const int failed = RunPlan(plan);
-    const std::string out = testing::internal::GetCapturedStdout();
+    std::string out;
+    const int failed =
+        RunEdited({{"PatioAudit", [](const SuiteInputs& in) { PatioAudit(*in.spec, in.check); }, true, false}}, out);
     EXPECT_GT(failed, 0);
     EXPECT_NE(out.find("  FAIL all crew layouts have a real reachable exit and repair tools\n"), std::string::npos) << out;
     EXPECT_EQ(out.find("  FAIL exception"), std::string::npos) << out;
