@@ -31,7 +31,7 @@ protected:
         io.DeltaTime = 1.0f / 60.0f;
         ASSERT_TRUE(ImGui_ImplOpenGL3_Init("#version 330 core"));
         s_ = MakeSession();
-        s_->SetPalette(0);
+        if (s_) s_->SetPalette(0);
         glGenTextures(1, &colour_);
         glBindTexture(GL_TEXTURE_2D, colour_);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kWidth, kHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);

@@ -10,7 +10,7 @@
 #include "Games/Tamsek/Menus/UI/Text.h"
 #include "Games/Tamsek/Play/PlayHud.h"
 #include "Games/Tamsek/Play/RecipeSteps.h"
-#include "Games/Tamsek/Session/SessionTestSupport.h"
+#include "Games/Tamsek/Menus/MenusTestSupport.h"
 
 namespace {
 
@@ -52,60 +52,30 @@ TEST(PlayHudText, ClockPhaseCardsEmotesAndTutorialCounter) {
     EXPECT_EQ(Hud::TutorialInstruction(1, true), "Tap the Tea Chest.");
 }
 
-class PlayHud : public TamsekTest::SessionTest {
+class PlayHud : public TamsekTest::DrawnSessionAt<1600, 900> {
 protected:
-    static constexpr int kWidth = 1600, kHeight = 900;
-    void SetUp() override {
-        SessionTest::SetUp();
-        if (IsSkipped()) return;
-        imgui_ = ImGui::CreateContext();
-        ImGuiIO& io = ImGui::GetIO();
-        io.IniFilename = nullptr;
-        io.DisplaySize = ImVec2(kWidth, kHeight);
-        io.DeltaTime = 1.0f / 60.0f;
-        ASSERT_TRUE(ImGui_ImplOpenGL3_Init("#version 330 core"));
+    std::unique_ptr<Tamsek::Session> MakeSession() override {
         UI::RecordControls = true;
-        s_ = Playing();
-        s_->SetPalette(0);
-        s_->introTip = -1;
-        s_->sim->clockHeld = 0;
-        s_->sim->phase = 1;
-        s_->sim->customers.clear();
-        glGenTextures(1, &colour_);
-        glBindTexture(GL_TEXTURE_2D, colour_);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kWidth, kHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-        glGenFramebuffers(1, &fbo_);
-        glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colour_, 0);
+        auto s = Playing();
+        s->introTip = -1;
+        s->sim->clockHeld = 0;
+        s->sim->phase = 1;
+        s->sim->customers.clear();
+        return s;
+    }
+    void SetUp() override {
+        clearGrey = 0.5f;
+        DrawnSessionAt::SetUp();
     }
     void TearDown() override {
         if (imgui_) {
             Vorn::Ads::Install(Vorn::Ads{});
-            s_.reset();
-            glDeleteFramebuffers(1, &fbo_);
-            glDeleteTextures(1, &colour_);
-            ImGui_ImplOpenGL3_Shutdown();
-            ImGui::DestroyContext(imgui_);
             UI::RecordControls = false;
         }
-        SessionTest::TearDown();
+        DrawnSessionAt::TearDown();
     }
     void Frame() {
-        ImGui_ImplOpenGL3_NewFrame();
-        ImGui::NewFrame();
-        s_->DrawPlay();
-        ImGui::Render();
-        glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
-        glViewport(0, 0, kWidth, kHeight);
-        glClearColor(0.5f, 0.5f, 0.5f, 1);
-        glClear(GL_COLOR_BUFFER_BIT);
-        ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
-    }
-    uint32_t At(int x, int y) {
-        uint8_t p[4] = {};
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
-        glReadPixels(x, kHeight - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
-        return uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
+        DrawnSessionAt::Frame([&] { s_->DrawPlay(); });
     }
     void ClickAt(float x, float y) {
         ImGuiIO& io = ImGui::GetIO();
@@ -170,9 +140,6 @@ protected:
         return n;
     }
 
-    ImGuiContext* imgui_ = nullptr;
-    std::unique_ptr<Tamsek::Session> s_;
-    GLuint colour_ = 0, fbo_ = 0;
 };
 
 TEST_F(PlayHud, TicketLinesGroupCopiesAndSizeTheTicket) {

@@ -9,7 +9,7 @@
 
 #include "Games/Tamsek/Menus/UI/Controls.h"
 #include "Games/Tamsek/Menus/UI/Text.h"
-#include "Games/Tamsek/Session/SessionTestSupport.h"
+#include "Games/Tamsek/Menus/MenusTestSupport.h"
 
 namespace {
 
@@ -18,36 +18,23 @@ namespace UI = Tamsek::UI;
 
 constexpr int kWidth = 800, kHeight = 450;  // half the design space
 
-class ResultsScreen : public TamsekTest::SessionTest {
+class ResultsScreen : public TamsekTest::DrawnSessionAt<kWidth, kHeight> {
 protected:
-    void SetUp() override {
-        SessionTest::SetUp();
-        if (IsSkipped()) return;
-        imgui_ = ImGui::CreateContext();
-        ImGuiIO& io = ImGui::GetIO();
-        io.IniFilename = nullptr;
-        io.DisplaySize = ImVec2(kWidth, kHeight);
-        io.DeltaTime = 1.0f / 60.0f;
-        ASSERT_TRUE(ImGui_ImplOpenGL3_Init("#version 330 core"));
+    // Each test makes its session with Finish.
+    std::unique_ptr<Tamsek::Session> MakeSession() override {
         UI::RecordControls = true;
-        glGenTextures(1, &colour_);
-        glBindTexture(GL_TEXTURE_2D, colour_);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kWidth, kHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-        glGenFramebuffers(1, &fbo_);
-        glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colour_, 0);
+        return nullptr;
+    }
+    void SetUp() override {
+        clearGrey = 0.5f;
+        DrawnSessionAt::SetUp();
     }
     void TearDown() override {
         if (imgui_) {
             if (s_) s_->online = 0;
-            s_.reset();
-            glDeleteFramebuffers(1, &fbo_);
-            glDeleteTextures(1, &colour_);
-            ImGui_ImplOpenGL3_Shutdown();
-            ImGui::DestroyContext(imgui_);
             UI::RecordControls = false;
         }
-        SessionTest::TearDown();
+        DrawnSessionAt::TearDown();
     }
     // A finished shift of the given day on the results screen, its time fixed at the end.
     void Finish(const std::string& day, bool passed, int stars) {
@@ -62,24 +49,13 @@ protected:
         s_->resultsFixedTime = 100;
     }
     void Frame() {
-        ImGui_ImplOpenGL3_NewFrame();
-        ImGui::NewFrame();
-        if (s_->screen == Screen::Shop) s_->DrawShop();
-        else if (s_->screen == Screen::Results) s_->DrawResults();
-        ImGui::Render();
-        glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
-        glViewport(0, 0, kWidth, kHeight);
-        glClearColor(0.5f, 0.5f, 0.5f, 1);
-        glClear(GL_COLOR_BUFFER_BIT);
-        ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+        DrawnSessionAt::Frame([&] {
+            if (s_->screen == Screen::Shop) s_->DrawShop();
+            else if (s_->screen == Screen::Results) s_->DrawResults();
+        });
     }
     // The colour at a design point.
-    uint32_t At(float x, float y) {
-        uint8_t p[4] = {};
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
-        glReadPixels(int(x / 2), kHeight - 1 - int(y / 2), 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
-        return uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
-    }
+    uint32_t At(float x, float y) const { return DrawnSessionAt::At(int(x / 2), int(y / 2)); }
     static uint32_t Rgb(uint32_t packed) {  // kit colours keep red in the lowest byte
         return (packed & 0xFF) << 16 | (packed & 0xFF00) | ((packed >> 16) & 0xFF);
     }
@@ -116,9 +92,6 @@ protected:
         return 0;
     }
 
-    ImGuiContext* imgui_ = nullptr;
-    GLuint fbo_ = 0, colour_ = 0;
-    std::unique_ptr<Tamsek::Session> s_;
 };
 
 TEST_F(ResultsScreen, TutorialReceiptOpensDayOne) {
