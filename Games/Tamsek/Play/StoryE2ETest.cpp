@@ -5,33 +5,14 @@
 #include <cstdlib>
 #include <string>
 
-#include "Engine/Testing/Screenshot.h"
-#include "Engine/Testing/TestSupport.h"
+#include "Games/Tamsek/Play/FixtureShot.h"
 
-using Vorn::Testing::RunVorn;
+using TamsekTest::Shot;
 using Vorn::Testing::TempDir;
 
 namespace {
 
-// Within the output's dither of the given colour.
-struct Shot : Vorn::Testing::Screenshot {
-    bool Is(int x, int y, uint32_t rgb) const { return Vorn::Testing::NearRgb(At(x, y), rgb, 2); }
-    uint32_t Rgb(int x, int y) const { return At(x, y); }
-};
-
-Shot ReadPpm(const std::string& path) { return Shot{Vorn::Testing::ReadScreenshot(path)}; }
-
-Shot Capture(const TempDir& dir, const std::string& screen) {
-    const std::string shot = (dir / (screen + ".ppm")).string();
-    // The shell's CRT scanlines would darken every third row of whatever the screen draws.
-    const auto settings = dir / "settings.ini";
-    Vorn::Testing::WriteBytes(settings, "crt=0\n");
-    const auto run = RunVorn({"--game", "tamsek", "--hidden", "--frames", "40", "--window-size", "1600x900",
-                              "--ui-screen", screen, "--screenshot", shot, "--save-file", (dir / "c.ini").string(),
-                              "--settings-file", settings.string()});
-    EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
-    return ReadPpm(shot);
-}
+Shot Capture(const TempDir& dir, const std::string& screen) { return TamsekTest::CaptureFixture(dir, screen); }
 
 }  // namespace
 
