@@ -3,7 +3,6 @@
 #include "Engine/App/GameFactory.h"
 #include "Engine/App/GameFactoryStyle.h"
 #include "Engine/App/GameResolve.h"
-#include "Engine/App/PlaceholderSession.h"
 #include "Engine/Assets/AssetRoot.h"
 #include "Engine/Testing/GLTestContext.h"
 #include "Engine/Testing/TestSupport.h"
@@ -47,39 +46,29 @@ TEST_F(GameFactory, LowerIdFoldsOnlyAsciiCapitals) {
     EXPECT_EQ(LowerId(""), "");
 }
 
-// The games not built yet are placeholders, so the session's game name shows which entry was
-// chosen; every other id gets the Launcher's hub.
+// Ids that name no game, spelt exactly, get the Launcher's hub.
 TEST_F(GameFactory, IdTableAndLoadingStyles) {
     struct Case {
         std::string id;
-        std::string game;
         int stickers;  // 18 for the kitchen style, 14 for the default one
     };
     const Case cases[] = {
-        {" tamsek", "Launcher", 14},
-        {"tamsek2", "Launcher", 14},
-        {"Launcher", "Launcher", 14},
-        {"VornStudio", "Launcher", 14},
-        {"", "Launcher", 14},
+        {" tamsek", 14},
+        {"tamsek2", 14},
+        {"Launcher", 14},
+        {"VornStudio", 14},
+        {"", 14},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
         GameSpec spec = Spec(c.id);
         spec.title = "T";
         auto session = CreateGame(true, spec, "save.dat");
-        if (c.game == "Launcher") {
-            auto* hub = dynamic_cast<Launcher::Session*>(session.get());
-            ASSERT_NE(hub, nullptr);
-            EXPECT_EQ(hub->Spec().id, c.id);
-            EXPECT_EQ(hub->SettingsText(), "save.dat") << "the save-file path is the scripts' settings text";
-            EXPECT_EQ(session->ReadyText().rfind("Vorn Launcher on Vorn 0.5.0, ", 0), 0u) << session->ReadyText();
-        } else {
-            auto* placeholder = dynamic_cast<PlaceholderSession*>(session.get());
-            ASSERT_NE(placeholder, nullptr);
-            EXPECT_EQ(placeholder->GameName(), c.game);
-            EXPECT_EQ(placeholder->Spec().id, c.id);  // the spec is passed on unchanged
-            EXPECT_EQ(session->ReadyText(), c.game + " is not built yet");
-        }
+        auto* hub = dynamic_cast<Launcher::Session*>(session.get());
+        ASSERT_NE(hub, nullptr);
+        EXPECT_EQ(hub->Spec().id, c.id);
+        EXPECT_EQ(hub->SettingsText(), "save.dat") << "the save-file path is the scripts' settings text";
+        EXPECT_EQ(session->ReadyText().rfind("Vorn Launcher on Vorn 0.5.0, ", 0), 0u) << session->ReadyText();
         const Vorn::Loading::LoadingStyle style = LoadingStyleFor(spec);
         EXPECT_EQ(style.count, c.stickers);
         EXPECT_EQ(style.tiled, c.stickers == 18);
@@ -225,19 +214,3 @@ TEST_F(GameFactory, OsselSoundsComeFromScoreLuaAlone) {
     }
 }
 
-TEST_F(GameFactory, PlaceholderKeepsItsSettingsStable) {
-    auto session = std::make_unique<PlaceholderSession>("Nivo", SpecWithId("nivo"), "");
-    Vorn::Settings::UserSettings given;
-    given.volume = 0.6f;
-    given.display.width = 1500;
-    session->ApplySettings(given);
-    session->display = given.display;
-    EXPECT_TRUE(session->GetSettings().Equals(given));  // nothing to save frame after frame
-    EXPECT_FLOAT_EQ(session->volume, 0.6f);
-    session->display.width = 1700;  // the window was resized
-    EXPECT_EQ(session->GetSettings().display.width, 1700);
-    EXPECT_FALSE(session->IsPaused());
-    session->SetPaused(nullptr, true);
-    EXPECT_TRUE(session->IsPaused());
-    EXPECT_FALSE(session->CapturesMouse());
-}
