@@ -51,40 +51,9 @@ int32_t Session::TitleNearestTree(double x, double y) const {
 }
 
 void Session::TitleBuildPad(int32_t pad) {
-    const PadSpec* spec = sim.PadAt(pad);
-    if (!spec || !sim.PadOffered(pad)) return;
+    if (!sim.PadAt(pad) || !sim.PadOffered(pad)) return;
     if (pad < kPadCount && sim.pad_built[static_cast<size_t>(pad)]) return;
-    const Tuning& t = LiveTuning();
-    sim.outlines.erase(std::remove_if(sim.outlines.begin(), sim.outlines.end(), [&](const Outline& o) { return o.pad == pad; }),
-                       sim.outlines.end());
-    if (pad < kPadCount) sim.pad_built[static_cast<size_t>(pad)] = 1;
-    sim.built_pads.push_back(pad);
-    Building b;
-    b.id = static_cast<int32_t>(sim.buildings.size());
-    b.kind = spec->kind;
-    b.pad = pad;
-    b.x = spec->x;
-    b.y = spec->y;
-    b.level = 1;
-    auto fire = [&](const FireTuning& f) {
-        b.y += 10;
-        b.fuel = b.cap = f.cap;
-    };
-    switch (spec->kind) {
-        case BuildKind::hut:
-        case BuildKind::tower:
-        case BuildKind::shed:
-        case BuildKind::cook: b.y += 30; break;
-        case BuildKind::torch: fire(t.fires_torch); break;
-        case BuildKind::beacon: fire(t.fires_beacon); break;
-        case BuildKind::lighthouse: fire(t.fires_lighthouse); break;
-        case BuildKind::hearth: fire(t.fires_hearth); break;
-        case BuildKind::pyre: b.y += 24; break;
-        case BuildKind::fence: b.y += 10; break;
-        default: return;
-    }
-    sim.buildings.push_back(b);
-    sim.ClearUnder(b.kind, b.x, b.y);
+    sim.PlaceBuilding(pad);
 }
 
 void Session::BuildTitleCamp() {

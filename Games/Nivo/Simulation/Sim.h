@@ -288,6 +288,9 @@ struct Sim {
     void OpenOutlines();
     void SendHome(Survivor& survivor);
     void RunBuiltHooks(int32_t pad);
+    // Puts up the building of an offered pad without counting it or asking the hooks: its
+    // outline goes, the pad is marked built and the building stands where its kind sits.
+    void PlaceBuilding(int32_t pad);
     int32_t HutWithRoom(double x, double y) const;
     // Runs every hook of that kind in one hook frame (no extra argument).
     void RunHooks(int32_t hook, void* data);

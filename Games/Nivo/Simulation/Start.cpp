@@ -277,7 +277,7 @@ void Sim::SendHome(Survivor& s) {
     s.seat = seat;
 }
 
-void Sim::RunBuiltHooks(int32_t pad) {
+void Sim::PlaceBuilding(int32_t pad) {
     const Tuning& t = LiveTuning();
     const PadSpec* spec = PadAt(pad);
     if (!spec) return;
@@ -285,7 +285,6 @@ void Sim::RunBuiltHooks(int32_t pad) {
                    outlines.end());
     if (pad < kPadCount) pad_built[static_cast<size_t>(pad)] = 1;
     built_pads.push_back(pad);
-    ++counters.built;
     Building b;
     b.id = static_cast<int32_t>(buildings.size());
     b.kind = spec->kind;
@@ -297,7 +296,6 @@ void Sim::RunBuiltHooks(int32_t pad) {
         b.y += 10;
         b.fuel = b.cap = f.cap;
     };
-    bool add = true;
     switch (spec->kind) {
         case BuildKind::hut:
         case BuildKind::tower:
@@ -312,17 +310,22 @@ void Sim::RunBuiltHooks(int32_t pad) {
             break;
         case BuildKind::pyre: b.y += 24; break;
         case BuildKind::fence: b.y += 10; break;
-        default: add = false; break;
+        default: return;
     }
-    if (add) {
-        if (params.infinite && b.kind == BuildKind::hut) b.hearth = NearestHearthInReach(b.x, b.y);
-        buildings.push_back(b);
-        ClearUnder(b.kind, b.x, b.y);
-        if (params.infinite) {
-            if (b.kind == BuildKind::hearth) GrowValley(b.x, b.y, 1400);
-            valley_far = std::fmax(valley_far, std::hypot(b.x, b.y));
-        }
+    if (params.infinite && b.kind == BuildKind::hut) b.hearth = NearestHearthInReach(b.x, b.y);
+    buildings.push_back(b);
+    ClearUnder(b.kind, b.x, b.y);
+    if (params.infinite) {
+        if (b.kind == BuildKind::hearth) GrowValley(b.x, b.y, 1400);
+        valley_far = std::fmax(valley_far, std::hypot(b.x, b.y));
     }
+}
+
+void Sim::RunBuiltHooks(int32_t pad) {
+    const PadSpec* spec = PadAt(pad);
+    if (!spec) return;
+    ++counters.built;
+    PlaceBuilding(pad);
     if (HasHooks(*this, RulesHook::built)) {
         HookFrame frame(*this, RulesHook::built, nullptr);
         for (int ref : rules->hooks[RulesHook::built]) rules->CallBuilt(ref, pad, spec->kind, spec->x, spec->y);
