@@ -64,6 +64,7 @@ void FillStar(Context& ctx, double x, double y, double R, double rotation);
 void FillRoundRect(Context& ctx, double x, double y, double w, double h, double r);
 // The same in one colour; the fill style stays set to it.
 void FillRoundRect(Context& ctx, double x, double y, double w, double h, double r, const Rgba& colour);
+void StrokeRoundRect(Context& ctx, double x, double y, double w, double h, double r, const Rgba& colour, double width);
 void FillCircle(Context& ctx, double x, double y, double r, const Rgba& colour);
 
 // ---- Colour helpers (pure) ----

@@ -93,6 +93,13 @@ void FillRoundRect(Context& ctx, double x, double y, double w, double h, double 
     FillRoundRect(ctx, x, y, w, h, r);
 }
 
+void StrokeRoundRect(Context& ctx, double x, double y, double w, double h, double r, const Rgba& colour, double width) {
+    ctx.SetStrokeStyle(Vorn::Canvas2D::Paint::Solid(colour));
+    ctx.SetLineWidth(width);
+    RoundRectPath(ctx, x, y, w, h, r);
+    ctx.Stroke();
+}
+
 void FillCircle(Context& ctx, double x, double y, double r, const Rgba& colour) {
     ctx.SetFillStyle(Vorn::Canvas2D::Paint::Solid(colour));
     FillCircle(ctx, x, y, r);

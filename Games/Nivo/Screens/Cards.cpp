@@ -21,18 +21,7 @@ Rgba Alpha(Rgba c, double a) {
 
 Rgba Rgb(int r, int g, int b, double a) { return Rgba::Floats(r / 255.0f, g / 255.0f, b / 255.0f, static_cast<float>(a)); }
 
-void FillRound(Context& c, double x, double y, double w, double h, double r, const Rgba& colour) {
-    c.SetFillStyle(Paint::Solid(colour));
-    Draw::RoundRectPath(c, x, y, w, h, r);
-    c.Fill();
-}
 
-void StrokeRound(Context& c, double x, double y, double w, double h, double r, const Rgba& colour, double width) {
-    c.SetStrokeStyle(Paint::Solid(colour));
-    c.SetLineWidth(width);
-    Draw::RoundRectPath(c, x, y, w, h, r);
-    c.Stroke();
-}
 
 // A colour as 0xAABBGGRR.
 uint32_t Packed(const Rgba& c) {
@@ -422,12 +411,12 @@ void Frame::DrawCard() {
             c.Clip();
             if (hooks.chapterArt) hooks.chapterArt(c, it.value, x, y, w, h, clock);
             c.Restore();
-            StrokeRound(c, x + 0.75, y + 0.75, w - 1.5, h - 1.5, 11.25, Ui::Line, 1.5);
+            Draw::StrokeRoundRect(c, x + 0.75, y + 0.75, w - 1.5, h - 1.5, 11.25, Ui::Line, 1.5);
             break;
         }
         case 8: {
-            FillRound(c, x, y, w, h, 12, Ui::Cream);
-            StrokeRound(c, x + 1, y + 1, w - 2, h - 2, 11, Ui::Line, 2);
+            Draw::FillRoundRect(c, x, y, w, h, 12, Ui::Cream);
+            Draw::StrokeRoundRect(c, x + 1, y + 1, w - 2, h - 2, 11, Ui::Line, 2);
             const double lh = Ui::LineHeight(c, it.style);
             Ui::DrawIcon(c, it.value, x + 12, y + (h - 20) / 2, 20, it.value == Ui::IconFlag ? Ui::Terra : Ui::Ice, Ui::Cream);
             for (size_t i = 0; i < it.lines.size(); ++i)
@@ -439,8 +428,8 @@ void Frame::DrawCard() {
             const double tw = (w - (n - 1) * 8) / n;
             for (size_t i = 0; i < it.pairs.size(); ++i) {
                 const double tx = x + static_cast<double>(i) * (tw + 8);
-                FillRound(c, tx, y, tw, h, 12, Ui::Cream);
-                StrokeRound(c, tx + 0.75, y + 0.75, tw - 1.5, h - 1.5, 11.25, Ui::Line, 1.5);
+                Draw::FillRoundRect(c, tx, y, tw, h, 12, Ui::Cream);
+                Draw::StrokeRoundRect(c, tx + 0.75, y + 0.75, tw - 1.5, h - 1.5, 11.25, Ui::Line, 1.5);
                 CssText value = Style(800, h < 60 ? 17 : 19, Ui::Ink);
                 while (value.size > 8 && Ui::MeasureText(c, it.pairs[i].second, value) > tw - 30) value.size -= 0.5;
                 if (it.icons[i]) Ui::DrawIcon(c, it.icons[i], tx + 8, y + 9, 16, it.inks[i], Ui::Cream);
@@ -452,8 +441,8 @@ void Frame::DrawCard() {
             break;
         }
         case 10: {
-            FillRound(c, x, y, w, h, 12, Ui::Cream);
-            StrokeRound(c, x + 0.75, y + 0.75, w - 1.5, h - 1.5, 11.25, Ui::Line, 1.5);
+            Draw::FillRoundRect(c, x, y, w, h, 12, Ui::Cream);
+            Draw::StrokeRoundRect(c, x + 0.75, y + 0.75, w - 1.5, h - 1.5, 11.25, Ui::Line, 1.5);
             const double ix = x + 12, iw = w - 24;
             double ry = y + 10;
             Ui::DrawText(c, it.recapEyebrow, Style(800, 11.5, Ui::Ice, 0.92), ix, ry, iw, 0, 1);
@@ -462,8 +451,8 @@ void Frame::DrawCard() {
                 const Ui::FittedText next = Ui::FitText(c, {it.recapNext, it.recapNextShort}, Style(700, 15, Ui::Ink), iw, 12.5);
                 Ui::DrawFitted(c, next, next.style, ix, ry, iw, 0, 1);
                 ry += 24;
-                FillRound(c, ix, ry, iw, 8, 4, Ui::Line);
-                FillRound(c, ix, ry, std::max(8.0, std::clamp(it.frac, 0.0, 1.0) * iw * EntryFade()), 8, 4, Ui::Gold);
+                Draw::FillRoundRect(c, ix, ry, iw, 8, 4, Ui::Line);
+                Draw::FillRoundRect(c, ix, ry, std::max(8.0, std::clamp(it.frac, 0.0, 1.0) * iw * EntryFade()), 8, 4, Ui::Gold);
                 break;
             }
             ry += 18;

@@ -16,11 +16,6 @@ namespace {
 
 Rgba Rgb(int r, int g, int b, double a) { return Rgba::Floats(r / 255.0f, g / 255.0f, b / 255.0f, static_cast<float>(a)); }
 
-void FillRound(Context& c, double x, double y, double w, double h, double r, const Rgba& colour) {
-    c.SetFillStyle(Paint::Solid(colour));
-    Draw::RoundRectPath(c, x, y, w, h, r);
-    c.Fill();
-}
 
 void Ring(Context& c, double x, double y, double w, double h, double r) {
     c.SetStrokeStyle(Paint::Solid(Ui::Gold));
@@ -114,8 +109,8 @@ void Frame::DrawTopBar() {
         const Button& b = buttons[static_cast<size_t>(bar.backIndex)];
         backW = b.w;
         const bool lit = bar.backIndex == pressed || (bar.backIndex == focused && focusShown);
-        FillRound(c, b.x, b.y + 3, b.w, b.h, b.h / 2, Rgb(24, 43, 39, 0.25));
-        FillRound(c, b.x, b.y, b.w, b.h, b.h / 2, lit ? Ui::Sand : Ui::Paper);
+        Draw::FillRoundRect(c, b.x, b.y + 3, b.w, b.h, b.h / 2, Rgb(24, 43, 39, 0.25));
+        Draw::FillRoundRect(c, b.x, b.y, b.w, b.h, b.h / 2, lit ? Ui::Sand : Ui::Paper);
         if (lit) Ring(c, b.x - 2.5, b.y - 2.5, b.w + 5, b.h + 5, b.h / 2 + 2.5);
         const bool square = b.w <= b.h + 0.5;
         Ui::DrawIcon(c, Ui::IconBack, square ? b.x + b.w / 2 - 10 : b.x + 14, b.y + b.h / 2 - 10, 20, Ui::Ink, Ui::Paper);
@@ -199,14 +194,14 @@ double Frame::LayoutTabs(const std::string& prefix, const std::vector<TabName>& 
 void Frame::DrawTabs(int selected) {
     if (tabs.tabs.empty() || !canvas) return;
     Context& c = *canvas;
-    FillRound(c, tabs.x, tabs.y + 3, tabs.w, tabs.h, 16, Rgb(24, 43, 39, 0.2));
-    FillRound(c, tabs.x, tabs.y, tabs.w, tabs.h, 16, Ui::Cream);
+    Draw::FillRoundRect(c, tabs.x, tabs.y + 3, tabs.w, tabs.h, 16, Rgb(24, 43, 39, 0.2));
+    Draw::FillRoundRect(c, tabs.x, tabs.y, tabs.w, tabs.h, 16, Ui::Cream);
     bool highlight = false;
     double hx = 0, hw = 0;
     if (selected >= 0 && selected < static_cast<int>(tabs.tabs.size())) {
         std::tie(hx, hw) = Glide(tabs.prefix, tabs.xs[size_t(selected)], tabs.ws[size_t(selected)]);
         highlight = true;
-        FillRound(c, hx, tabs.y + 4, hw, tabs.h - 8, 12, Ui::Ice);
+        Draw::FillRoundRect(c, hx, tabs.y + 4, hw, tabs.h - 8, 12, Ui::Ice);
     }
     for (size_t i = 0; i < tabs.tabs.size(); ++i) {
         const double tx = tabs.xs[i], tw = tabs.ws[i], centre = tx + tw / 2;
@@ -215,7 +210,7 @@ void Frame::DrawTabs(int selected) {
             if (buttons[k].id == tabs.prefix + std::to_string(i)) index = static_cast<int>(k);
         const bool under = highlight && centre >= hx && centre <= hx + hw;
         const bool lit = index >= 0 && (index == pressed || (index == focused && focusShown));
-        if (!under && lit && static_cast<int>(i) != selected) FillRound(c, tx, tabs.y + 4, tw, tabs.h - 8, 12, Ui::Sand);
+        if (!under && lit && static_cast<int>(i) != selected) Draw::FillRoundRect(c, tx, tabs.y + 4, tw, tabs.h - 8, 12, Ui::Sand);
         if (lit) Ring(c, tx - 2.5, tabs.y + 1.5, tw + 5, tabs.h - 3, 14.5);
         const Rgba ink = under ? Ui::Paper : Ui::Ink, second = under ? Ui::Ice : Ui::Cream;
         const TabName& t = tabs.tabs[i];
@@ -278,7 +273,7 @@ void Frame::MaskScrollEdges() {
     if (view.maxScroll > 0) {
         const double length = std::max(36.0, view.h * view.h / (view.h + view.maxScroll));
         const double y = view.top + (view.h - length) * std::clamp(view.scroll, 0.0, view.maxScroll) / view.maxScroll;
-        FillRound(c, view.x + view.w + 4, y, 4, length, 2, Rgba::Floats(Ui::Paper.r, Ui::Paper.g, Ui::Paper.b, 0.5f));
+        Draw::FillRoundRect(c, view.x + view.w + 4, y, 4, length, 2, Rgba::Floats(Ui::Paper.r, Ui::Paper.g, Ui::Paper.b, 0.5f));
     }
 }
 

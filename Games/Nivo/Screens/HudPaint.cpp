@@ -32,11 +32,6 @@ CRgba Mix(const CRgba& a, const CRgba& b, double t) {
     return CRgba::Floats(a.r + (b.r - a.r) * k, a.g + (b.g - a.g) * k, a.b + (b.b - a.b) * k, a.a + (b.a - a.a) * k);
 }
 
-void FillRound(Vorn::Canvas2D::Context& c, double x, double y, double w, double h, double r, const CRgba& colour) {
-    c.SetFillStyle(Paint::Solid(colour));
-    Draw::RoundRectPath(c, x, y, w, h, r);
-    c.Fill();
-}
 
 void FillCircle(Vorn::Canvas2D::Context& c, double x, double y, double r, const CRgba& colour) {
     c.SetFillStyle(Paint::Solid(colour));
@@ -61,7 +56,7 @@ void FillStar(Vorn::Canvas2D::Context& c, double cx, double cy, double r, const 
 }  // namespace
 
 void Session::PaintHudPanel(double x, double y, double w, double h, const CRgba& border) {
-    FillRound(canvas, x, y, w, h, 16, kPanel);
+    Draw::FillRoundRect(canvas, x, y, w, h, 16, kPanel);
     const bool thin = border.r == Ui::Line.r && border.g == Ui::Line.g && border.b == Ui::Line.b;
     const double width = thin ? 1.5 : 2;
     canvas.SetStrokeStyle(Paint::Solid(border));
@@ -84,14 +79,14 @@ void Session::DrawHud() {
     // Shadows in the offscreen layer, then the panels' own shapes erased from under them.
     c.BeginLayer();
     auto shapes = [&](const CRgba& colour, double drop, double bannerAlpha) {
-        FillRound(c, h.status.x, h.status.y + drop, h.status.w, h.status.h, 16, colour);
-        FillRound(c, h.people.x, h.people.y + drop, h.people.w, h.people.h, 16, colour);
-        if (withObjective) FillRound(c, h.objective.x, h.objective.y + drop, h.objective.w, h.objective.h, 16, colour);
+        Draw::FillRoundRect(c, h.status.x, h.status.y + drop, h.status.w, h.status.h, 16, colour);
+        Draw::FillRoundRect(c, h.people.x, h.people.y + drop, h.people.w, h.people.h, 16, colour);
+        if (withObjective) Draw::FillRoundRect(c, h.objective.x, h.objective.y + drop, h.objective.w, h.objective.h, 16, colour);
         if (h.bannerShown > 0) {
             c.Save();
             c.Translate(h.bannerX, h.bannerY);
             c.Transform(h.bannerPop, 0, 0, h.bannerPop, 0, 0);
-            FillRound(c, -h.bannerW / 2, drop - h.bannerH / 2, h.bannerW, h.bannerH, 16, Alpha(colour, colour.a * bannerAlpha));
+            Draw::FillRoundRect(c, -h.bannerW / 2, drop - h.bannerH / 2, h.bannerW, h.bannerH, 16, Alpha(colour, colour.a * bannerAlpha));
             c.Restore();
         }
     };
@@ -140,7 +135,7 @@ void Session::DrawHud() {
                          style.color, Ui::Paper);
     }
     const double barX = st.x + 2 + 12 * s, barY = y0 + h.textBlock + 7, barW = h.statusContent;
-    FillRound(c, barX, barY, barW, 4, 2, Ui::Line);
+    Draw::FillRoundRect(c, barX, barY, barW, 4, 2, Ui::Line);
     const double length = std::max(1e-6, sim.PhaseLength());
     const double progress = std::clamp(sim.phase_t / length, 0.0, 1.0);
     const double filled = std::round(progress * barW * 1000) / 1000;
@@ -149,7 +144,7 @@ void Session::DrawHud() {
         c.Save();
         Draw::RoundRectPath(c, barX, barY, barW, 4, 2);
         c.Clip();
-        FillRound(c, barX, barY, filled, 4, 2, fill);
+        Draw::FillRoundRect(c, barX, barY, filled, 4, 2, fill);
         c.Restore();
         FillCircle(c, barX + filled, barY + 2, 3.6, fill);
         FillCircle(c, barX + filled, barY + 2, 1.5, Ui::Paper);
@@ -177,8 +172,8 @@ void Session::DrawHud() {
         look.radius = 10;
         Ui::Button(c, b.x, b.y, b.w, b.h, "", look);
         const double bx = b.x + (b.w - 14) / 2 + 1, by = b.y + (b.h - 19) / 2 + 1 + (look.pressed ? 2 : 0);
-        FillRound(c, bx, by, 4, 14, 1.5, Ui::Ink);
-        FillRound(c, bx + 8, by, 4, 14, 1.5, Ui::Ink);
+        Draw::FillRoundRect(c, bx, by, 4, 14, 1.5, Ui::Ink);
+        Draw::FillRoundRect(c, bx + 8, by, 4, 14, 1.5, Ui::Ink);
     }
 
     // Objective and chip.
@@ -211,8 +206,8 @@ void Session::DrawHud() {
         }
         if (!h.chipText.empty() && stackShows) {
             const Menus::Box& k = h.chip;
-            FillRound(c, k.x, k.y + 3, k.w, k.h, k.h / 2, Alpha(kShadow, 26 / 255.0));
-            FillRound(c, k.x, k.y, k.w, k.h, k.h / 2, kPanel);
+            Draw::FillRoundRect(c, k.x, k.y + 3, k.w, k.h, k.h / 2, Alpha(kShadow, 26 / 255.0));
+            Draw::FillRoundRect(c, k.x, k.y, k.w, k.h, k.h / 2, kPanel);
             c.SetStrokeStyle(Paint::Solid(h.chipDone ? Ui::Ice : Ui::Line));
             c.SetLineWidth(1.5);
             Draw::RoundRectPath(c, k.x + 0.75, k.y + 0.75, k.w - 1.5, k.h - 1.5, k.h / 2 - 0.75);
@@ -235,7 +230,7 @@ void Session::DrawHud() {
         c.Translate(-h.bannerW / 2, -h.bannerH / 2);
         PaintHudPanel(0, 0, h.bannerW, h.bannerH, Ui::Line);
         const CRgba tone = runBanner.tone == 1 ? Ui::Ice : runBanner.tone == 2 ? Ui::Terra : Ui::Gold;
-        FillRound(c, h.bannerW / 2 - 20, 10, 40, 4, 2, tone);
+        Draw::FillRoundRect(c, h.bannerW / 2 - 20, 10, 40, 4, 2, tone);
         double y = 24;
         const double titleLine = Ui::LineHeight(c, h.bannerTitleStyle);
         for (const std::string& l : h.bannerTitle) {

@@ -19,11 +19,6 @@ const CssText kText{600, 13, 0, 0, Ui::Muted};
 
 Rgba Rgb(int r, int g, int b, double a) { return Rgba::Floats(r / 255.0f, g / 255.0f, b / 255.0f, static_cast<float>(a)); }
 
-void FillRound(Context& c, double x, double y, double w, double h, double r, const Rgba& colour) {
-    c.SetFillStyle(Paint::Solid(colour));
-    Draw::RoundRectPath(c, x, y, w, h, r);
-    c.Fill();
-}
 
 }  // namespace
 
@@ -160,8 +155,8 @@ void Frame::DrawNotices(double step) {
     placement.drawnW = w;
     placement.drawnH = h;
 
-    FillRound(c, x, y + 5, w, h, 18, Rgb(24, 43, 39, 71.0 / 255));
-    FillRound(c, x, y, w, h, 18, inHud ? Rgb(255, 252, 240, 242.0 / 255) : Ui::Paper);
+    Draw::FillRoundRect(c, x, y + 5, w, h, 18, Rgb(24, 43, 39, 71.0 / 255));
+    Draw::FillRoundRect(c, x, y, w, h, 18, inHud ? Rgb(255, 252, 240, 242.0 / 255) : Ui::Paper);
     c.SetStrokeStyle(Paint::Solid(n.kind == -2 && n.urgent ? Ui::Terra : Ui::Gold));
     c.SetLineWidth(2.5);
     Draw::RoundRectPath(c, x + 1.25, y + 1.25, w - 2.5, h - 2.5, 16.75);

@@ -30,18 +30,7 @@ Colour WithAlpha(Colour c, double a) {
     return c;
 }
 
-void FillRound(Context& c, double x, double y, double w, double h, double r, const Colour& colour) {
-    c.SetFillStyle(Paint::Solid(colour));
-    Draw::RoundRectPath(c, x, y, w, h, r);
-    c.Fill();
-}
 
-void Ring(Context& c, double x, double y, double w, double h, double r, const Colour& colour, double width) {
-    c.SetStrokeStyle(Paint::Solid(colour));
-    c.SetLineWidth(width);
-    Draw::RoundRectPath(c, x, y, w, h, r);
-    c.Stroke();
-}
 
 bool NavInUse(const Session& s) { return s.keysInUse || s.padInUse; }
 
@@ -283,9 +272,9 @@ void Session::DrawSettings() {
     {
         const bool lit = (nav && st.focus == n + 1) || hoverId == "done";
         const double x = st.doneX, y = st.doneY, w = st.doneW, h = st.doneH;
-        FillRound(c, x, y + 3, w, h, h / 2, Rgb(24, 43, 39, 64.0 / 255));
-        FillRound(c, x, y, w, h, h / 2, lit ? Ui::Sand : Ui::Paper);
-        if (lit) Ring(c, x - 2.5, y - 2.5, w + 5, h + 5, h / 2 + 2.5, Ui::Gold, 3);
+        Draw::FillRoundRect(c, x, y + 3, w, h, h / 2, Rgb(24, 43, 39, 64.0 / 255));
+        Draw::FillRoundRect(c, x, y, w, h, h / 2, lit ? Ui::Sand : Ui::Paper);
+        if (lit) Draw::StrokeRoundRect(c, x - 2.5, y - 2.5, w + 5, h + 5, h / 2 + 2.5, Ui::Gold, 3);
         const bool square = w <= h + 0.5;
         Ui::DrawIcon(c, Ui::IconBack, square ? x + w / 2 - 10 : x + 14, y + h / 2 - 10, 20, Ui::Ink, Ui::Paper);
         if (!square) {
@@ -302,14 +291,14 @@ void Session::DrawSettings() {
 
     // Panel and tab well.
     Ui::Card(c, st.panelX, st.panelY, st.panelW, st.panelH, 16, Ui::Line, 1.5);
-    FillRound(c, st.contentX, st.tabsY, st.contentW, st.tabH, 14, Ui::Cream);
+    Draw::FillRoundRect(c, st.contentX, st.tabsY, st.contentW, st.tabH, 14, Ui::Cream);
     const int32_t tab = settingsTab;
     double hx = 0, hw = 0;
     const bool selected = tab >= 0 && tab < static_cast<int32_t>(st.tabRects.size());
     if (selected) {
         const Rect& t = st.tabRects[static_cast<size_t>(tab)];
         std::tie(hx, hw) = f.Glide("settings", t.x, t.w);
-        FillRound(c, hx, t.y, hw, t.h, 11, Ui::Ice);
+        Draw::FillRoundRect(c, hx, t.y, hw, t.h, 11, Ui::Ice);
     }
     for (size_t i = 0; i < st.tabRects.size() && i < st.tabs.size(); ++i) {
         const Rect& t = st.tabRects[i];
@@ -317,7 +306,7 @@ void Session::DrawSettings() {
         const double centre = t.x + t.w / 2;
         const bool under = selected && centre >= hx && centre <= hx + hw;
         const bool hovered = hoverId == "tab:" + std::to_string(i) && static_cast<int32_t>(i) != tab;
-        if (!under && hovered) FillRound(c, t.x, t.y, t.w, t.h, 11, Ui::Sand);
+        if (!under && hovered) Draw::FillRoundRect(c, t.x, t.y, t.w, t.h, 11, Ui::Sand);
         const Colour ink = under ? Ui::Paper : Ui::Ink, ground = under ? Ui::Ice : Ui::Cream;
         CssText style = kTab;
         style.color = ink;
@@ -339,7 +328,7 @@ void Session::DrawSettings() {
             Ui::DrawFitted(c, fit, style, t.x + 3, t.y + t.h - 4 - lh, t.w - 6, 1, 1);
         }
     }
-    if (nav && st.focus == 0) Ring(c, st.contentX - 2.5, st.tabsY - 2.5, st.contentW + 5, st.tabH + 5, 16.5, Ui::Gold, 3);
+    if (nav && st.focus == 0) Draw::StrokeRoundRect(c, st.contentX - 2.5, st.tabsY - 2.5, st.contentW + 5, st.tabH + 5, 16.5, Ui::Gold, 3);
 
     // The tab switch glyphs in the card's side margins.
     if (padInUse || (keysInUse && !touch)) {
@@ -403,7 +392,7 @@ void Session::DrawSettings() {
                            Packed(look.primary ? Ui::Paper : Ui::Ink));
             continue;
         }
-        if (focused) Ring(c, cx - 4, T + 2, cw + 8, r.height - 4, 12, Ui::Gold, 3);
+        if (focused) Draw::StrokeRoundRect(c, cx - 4, T + 2, cw + 8, r.height - 4, 12, Ui::Gold, 3);
         const double block = r.kind == SetRow::Stepper ? 34 : 28;
         const double labelBlock = static_cast<double>(r.labelLines.size()) * labelLine;
         const double upper = r.stacked ? labelBlock + 6 + block : std::max(labelBlock, block);
@@ -418,8 +407,8 @@ void Session::DrawSettings() {
         if (r.kind == SetRow::Switch) {
             const bool on = r.value == "On";
             c.SetGlobalAlpha(alpha);
-            FillRound(c, vx, vt, 50, 28, 14, on ? Ui::Ice : Ui::Line);
-            if (hoverId == "row:" + r.id) Ring(c, vx + 1, vt + 1, 48, 26, 13, on ? Ui::IceLight : Ui::Muted, 2);
+            Draw::FillRoundRect(c, vx, vt, 50, 28, 14, on ? Ui::Ice : Ui::Line);
+            if (hoverId == "row:" + r.id) Draw::StrokeRoundRect(c, vx + 1, vt + 1, 48, 26, 13, on ? Ui::IceLight : Ui::Muted, 2);
             const double kx = on ? vx + 50 - 14 : vx + 14, ky = vt + 14;
             c.SetFillStyle(Paint::Solid(Rgb(24, 43, 39, 46.0 / 255)));
             Draw::FillCircle(c, kx, ky + 1.5, 11);
@@ -465,7 +454,7 @@ void Session::DrawSettings() {
         const double view = st.viewH;
         const double thumbH = std::max(view * view / (view + st.maxScroll), 28.0);
         const double thumbY = st.listTop + (view - thumbH) * st.scroll / st.maxScroll;
-        FillRound(c, st.panelX + st.panelW - 2 - st.sideMargin / 2 - 2, thumbY, 4, thumbH, 2, WithAlpha(Ui::Muted, 115.0 / 255));
+        Draw::FillRoundRect(c, st.panelX + st.panelW - 2 - st.sideMargin / 2 - 2, thumbY, 4, thumbH, 2, WithAlpha(Ui::Muted, 115.0 / 255));
     }
 }
 

@@ -40,19 +40,7 @@ CssText Style(int weight, double size, const CRgba& colour, double spacing = 0, 
     return s;
 }
 
-void FillRound(Vorn::Canvas2D::Context& c, double x, double y, double w, double h, double r, const CRgba& colour) {
-    c.SetFillStyle(Paint::Solid(colour));
-    Draw::RoundRectPath(c, x, y, w, h, r);
-    c.Fill();
-}
 
-void StrokeRound(Vorn::Canvas2D::Context& c, double x, double y, double w, double h, double r, const CRgba& colour,
-                 double width) {
-    c.SetStrokeStyle(Paint::Solid(colour));
-    c.SetLineWidth(width);
-    Draw::RoundRectPath(c, x, y, w, h, r);
-    c.Stroke();
-}
 
 // A badge whose right edge and top are given (the kit's badge is placed by its centre).
 void BadgeAt(Vorn::Canvas2D::Context& c, double right, double top, const std::string& text, const CRgba& colour) {
@@ -207,11 +195,11 @@ void Session::DrawTitleTile(const Menus::Button& b, const Menus::UiTitleTile& ti
     Vorn::Canvas2D::Context& c = canvas;
     const bool shortView = UiH() < 560;
     const double x = b.x, y = b.y, w = b.w, h = b.h, d = down ? 2 : 0;
-    if (lit) StrokeRound(c, x - 2.5, y - 2.5, w + 5, h + 5, 16.5, Ui::Gold, 3);
-    FillRound(c, x, y + 3, w, h - 3, 14, tile.disabled ? Ui::HexColour("D9D2BE") : Ui::HexColour("9AA196"));
+    if (lit) Draw::StrokeRoundRect(c, x - 2.5, y - 2.5, w + 5, h + 5, 16.5, Ui::Gold, 3);
+    Draw::FillRoundRect(c, x, y + 3, w, h - 3, 14, tile.disabled ? Ui::HexColour("D9D2BE") : Ui::HexColour("9AA196"));
     const CRgba face = tile.disabled ? Ui::Line : lit ? Ui::Sand : Ui::Cream;
-    FillRound(c, x, y + d, w, h - 3, 14, face);
-    StrokeRound(c, x + 1, y + d + 1, w - 2, h - 5, 13, tile.disabled ? Ui::HexColour("C9C2AE") : Ui::Muted, 2);
+    Draw::FillRoundRect(c, x, y + d, w, h - 3, 14, face);
+    Draw::StrokeRoundRect(c, x + 1, y + d + 1, w - 2, h - 5, 13, tile.disabled ? Ui::HexColour("C9C2AE") : Ui::Muted, 2);
     const double icon = shortView ? 22 : 30;
     CssText label = Style(700, shortView ? 12.5 : 14, tile.disabled ? Ui::Muted : Ui::Ink);
     CssText sub = Style(600, shortView ? 10.5 : 11.5, tile.disabled ? Ui::Muted : tile.hot ? Ui::Terra : Ui::Muted);
@@ -326,7 +314,7 @@ void Session::DrawTitle() {
         const double lh = Ui::LineHeight(c, fit.style);
         const double y = l.titleY + 1.3 * E + (shortView ? 4 : 30);
         const double pillW = Ui::MeasureText(c, fit.text, fit.style) + 34;
-        FillRound(c, W / 2 - pillW / 2, y - 3, pillW, lh + 6, (lh + 6) / 2, Alpha(Ui::ShadowInk, 0.35));
+        Draw::FillRoundRect(c, W / 2 - pillW / 2, y - 3, pillW, lh + 6, (lh + 6) / 2, Alpha(Ui::ShadowInk, 0.35));
         Ui::DrawIcon(c, Ui::IconStar, W / 2 - pillW / 2 + 8, y + (lh - 14) / 2, 14, goldText, Ui::Ink);
         Ui::DrawFitted(c, fit, style, W / 2 - pillW / 2 + 26, y, pillW - 30, 0, 1);
     }
@@ -334,8 +322,8 @@ void Session::DrawTitle() {
     // Panel and buttons.
     const double p = menus.EntryProgress();
     const double rise = (1 - p) * 16;
-    FillRound(c, l.panelX, l.panelY + rise + 6, l.panelW, l.panelH, 24, Alpha(Ui::ShadowInk, 77 / 255.0));
-    FillRound(c, l.panelX, l.panelY + rise, l.panelW, l.panelH, 24, Ui::Paper);
+    Draw::FillRoundRect(c, l.panelX, l.panelY + rise + 6, l.panelW, l.panelH, 24, Alpha(Ui::ShadowInk, 77 / 255.0));
+    Draw::FillRoundRect(c, l.panelX, l.panelY + rise, l.panelW, l.panelH, 24, Ui::Paper);
     const Menus::UiTitleTile none;
     for (size_t i = 0; i < menus.buttons.size(); ++i) {
         Menus::Button b = menus.buttons[i];

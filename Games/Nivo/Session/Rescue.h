@@ -66,7 +66,6 @@ void FillCircle(Vorn::Canvas2D::Context& c, double x, double y, double r, const 
 void StrokeCircle(Vorn::Canvas2D::Context& c, double x, double y, double r, const Colour& colour, double width);
 void Line(Vorn::Canvas2D::Context& c, double x0, double y0, double x1, double y1, const Colour& colour, double width);
 void FillRect(Vorn::Canvas2D::Context& c, double x, double y, double w, double h, const Colour& colour);
-void FillRound(Vorn::Canvas2D::Context& c, double x, double y, double w, double h, double r, const Colour& colour);
 // 60 flakes over the screen.
 void SnowFall(Vorn::Canvas2D::Context& c, double W, double H, double t);
 Colour Hex(const char* rgb, double alpha = 1);

@@ -225,7 +225,7 @@ void Ember(Vorn::Canvas2D::Context& c, double x, double y, double size, bool lit
 }
 
 void Beam(Vorn::Canvas2D::Context& c, double x, double y, double w, double h) {
-    FillRound(c, x - 1, y - 1, w + 2, h + 2, 3, Hex("3A2416"));
+    Draw::FillRoundRect(c, x - 1, y - 1, w + 2, h + 2, 3, Hex("3A2416"));
     Draw::RoundRectPath(c, x, y, w, h, 2.5);
     c.SetFillStyle(Paint::FromGradient(Gradient::Linear(x, 0, x + w, 0).AddColorStop(0, Hex("B98256")).AddColorStop(1, Hex("8E5E3A"))));
     c.Fill();
@@ -355,7 +355,7 @@ void Session::RenderCarve(double t) {
     const BonusRounds::Rect& tub = level.tub;
     const double tx = tub.a, ty = tub.b, tw = tub.c, th = tub.d, tb = ty + th;
     const double f = std::min(static_cast<double>(round.delivered) / std::max(1, need), 1.0);
-    FillRound(canvas, tx, ty, tw, th, 3, Hex("4E3322"));
+    Draw::FillRoundRect(canvas, tx, ty, tw, th, 3, Hex("4E3322"));
     for (double x = tx + 13; x < tx + tw - 6; x += 13) Line(canvas, x, ty + 2, x, tb - 2, Colour(30, 18, 10, 89.0 / 255), 1.5);
     {
         canvas.Save();

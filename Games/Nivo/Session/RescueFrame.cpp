@@ -116,11 +116,6 @@ void FillRect(Vorn::Canvas2D::Context& c, double x, double y, double w, double h
     c.FillRect(x, y, w, h);
 }
 
-void FillRound(Vorn::Canvas2D::Context& c, double x, double y, double w, double h, double r, const Colour& colour) {
-    Draw::RoundRectPath(c, x, y, w, h, r);
-    c.SetFillStyle(Paint::Solid(colour));
-    c.Fill();
-}
 
 void SnowFall(Vorn::Canvas2D::Context& c, double W, double H, double t) {
     for (int i = 0; i < 60; ++i) {

@@ -91,7 +91,7 @@ void DrawPlates(Vorn::Canvas2D::Context& c, const DrawCall& d, bool body, double
 }
 
 void RoundedBox(Vorn::Canvas2D::Context& c, double x, double y, double w, double h, double r, const char* colour) {
-    FillRound(c, x, y, w, h, r, Hex(colour));
+    Draw::FillRoundRect(c, x, y, w, h, r, Hex(colour));
 }
 
 }  // namespace

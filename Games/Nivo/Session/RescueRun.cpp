@@ -73,7 +73,7 @@ void Session::RenderRun(double t) {
             const bool good = !gate.empty() && (gate[0] == '+' || gate[0] == 'x');
             const bool mine = taken == (side == 0 ? 'L' : 'R');
             canvas.SetGlobalAlpha(taken && !mine ? 0.25 : 1);
-            FillRound(canvas, gx, y - 20, 146, 40, 10, Hex(good ? "2874AE" : "BB5336", 199.0 / 255));
+            Draw::FillRoundRect(canvas, gx, y - 20, 146, 40, 10, Hex(good ? "2874AE" : "BB5336", 199.0 / 255));
             Draw::RoundRectPath(canvas, gx, y - 20, 146, 40, 10);
             canvas.SetStrokeStyle(Paint::Solid(mine ? Hex("DEA74B") : Hex("FFFCF0", 204.0 / 255)));
             canvas.SetLineWidth(mine ? 4 : 2);
@@ -91,7 +91,7 @@ void Session::RenderRun(double t) {
             for (int b = 0; b < (course == 0 ? 6 : 5); ++b) {
                 const double bx = (course == 0 ? -150 : -124) + 50 * b, by = wallY - 36 + 22 * course;
                 const double shake = round.at_wall ? std::sin(t * 40 + b) * 2 * damage : 0;
-                FillRound(canvas, bx + shake, by, 48, 20, 4, Hex("C8EAF3", 242.0 / 255 * (1 - 0.5 * damage)));
+                Draw::FillRoundRect(canvas, bx + shake, by, 48, 20, 4, Hex("C8EAF3", 242.0 / 255 * (1 - 0.5 * damage)));
                 Draw::RoundRectPath(canvas, bx + shake, by, 48, 20, 4);
                 canvas.SetStrokeStyle(Paint::Solid(Hex("9CCDDA")));
                 canvas.SetLineWidth(2);
@@ -151,7 +151,7 @@ void Session::RenderRun(double t) {
         SetFontWeight(canvas, 800, 18);
         const bool hasFont = canvas.font >= 0 && canvas.font < static_cast<int>(canvas.fonts.size());
         const double w = (hasFont ? canvas.MeasureText(n) : 0) + 18;
-        FillRound(canvas, round.crowd_x - w / 2, -78, w, 24, 12, Hex("2874AE"));
+        Draw::FillRoundRect(canvas, round.crowd_x - w / 2, -78, w, 24, 12, Hex("2874AE"));
         Say(canvas, n, round.crowd_x, -66, Hex("FFFCF0"), 800, 18, 1, 1);
     }
     // The last gates taken, as floating labels.
@@ -165,9 +165,9 @@ void Session::RenderRun(double t) {
 
     const double header = DrawRescueHeader(RescueEyebrow(level.eyebrow), level.title, [&](double x, double y) {
         const double w = 96 * s, left = x - w;
-        FillRound(canvas, left, y - 4 * s, w, 8 * s, 4 * s, Hex("E0DAC7"));
+        Draw::FillRoundRect(canvas, left, y - 4 * s, w, 8 * s, 4 * s, Hex("E0DAC7"));
         const double f = level.length > 0 ? std::min(round.crowd_y / level.length, 1.0) : 1.0;
-        FillRound(canvas, left, y - 4 * s, std::max(w * f, 8 * s), 8 * s, 4 * s, Hex("2874AE"));
+        Draw::FillRoundRect(canvas, left, y - 4 * s, std::max(w * f, 8 * s), 8 * s, 4 * s, Hex("2874AE"));
     });
     DrawRescueStatus(header);
     (void)sky;
@@ -176,7 +176,7 @@ void Session::RenderRun(double t) {
         SetFontWeight(canvas, 700, 14 * s);
         const bool hasFont = canvas.font >= 0 && canvas.font < static_cast<int>(canvas.fonts.size());
         const double w = (hasFont ? canvas.MeasureText(hint) : 0) + 28 * s, y = H - insets[3] - 40 * s;
-        FillRound(canvas, W / 2 - w / 2, y - 15 * s, w, 30 * s, 15 * s, Hex("FFFCF0", 230.0 / 255));
+        Draw::FillRoundRect(canvas, W / 2 - w / 2, y - 15 * s, w, 30 * s, 15 * s, Hex("FFFCF0", 230.0 / 255));
         Say(canvas, hint, W / 2, y, Ui::Ink, 700, 14 * s, 1, 1);
     }
 }

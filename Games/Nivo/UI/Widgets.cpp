@@ -21,18 +21,7 @@ Rgba WithAlpha(Rgba c, double a) {
     return c;
 }
 
-void FillRR(Context& c, double x, double y, double w, double h, double r, const Rgba& colour) {
-    c.SetFillStyle(Paint::Solid(colour));
-    Draw::RoundRectPath(c, x, y, w, h, r);
-    c.Fill();
-}
 
-void StrokeRR(Context& c, double x, double y, double w, double h, double r, const Rgba& colour, double width) {
-    c.SetStrokeStyle(Paint::Solid(colour));
-    c.SetLineWidth(width);
-    Draw::RoundRectPath(c, x, y, w, h, r);
-    c.Stroke();
-}
 
 void Circle(Context& c, double x, double y, double r, const Rgba& colour) {
     c.SetFillStyle(Paint::Solid(colour));
@@ -75,8 +64,8 @@ std::string Digits(int64_t count) { return std::to_string(count); }
 }  // namespace
 
 void Card(Context& c, double x, double y, double w, double h, double r, const Rgba& border, double bw) {
-    FillRR(c, x, y + 5, w, h, r, WithAlpha(ShadowInk, 24.0 / 255));
-    FillRR(c, x, y, w, h, r, Paper);
+    Draw::FillRoundRect(c, x, y + 5, w, h, r, WithAlpha(ShadowInk, 24.0 / 255));
+    Draw::FillRoundRect(c, x, y, w, h, r, Paper);
     c.SetStrokeStyle(Paint::Solid(border));
     if (bw > 0 && std::isfinite(bw)) c.SetLineWidth(bw);
     Draw::RoundRectPath(c, x + bw / 2, y + bw / 2, w - bw, h - bw, r - bw / 2);
@@ -84,13 +73,13 @@ void Card(Context& c, double x, double y, double w, double h, double r, const Rg
 }
 
 void SmallCard(Context& c, double x, double y, double w, double h, bool focused, bool selected, double r) {
-    FillRR(c, x, y + 5, w, h, r, WithAlpha(ShadowInk, 30.0 / 255));
-    FillRR(c, x, y, w, h, r, Paper);
+    Draw::FillRoundRect(c, x, y + 5, w, h, r, WithAlpha(ShadowInk, 30.0 / 255));
+    Draw::FillRoundRect(c, x, y, w, h, r, Paper);
     if (selected)
-        StrokeRR(c, x + 1, y + 1, w - 2, h - 2, r - 1, Ice, 2.5);
+        Draw::StrokeRoundRect(c, x + 1, y + 1, w - 2, h - 2, r - 1, Ice, 2.5);
     else
-        StrokeRR(c, x + 1, y + 1, w - 2, h - 2, r - 1, HexColour("D5CDB6"), 2);
-    if (focused) StrokeRR(c, x - 2.5, y - 2.5, w + 5, h + 5, r + 2.5, Gold, 3);
+        Draw::StrokeRoundRect(c, x + 1, y + 1, w - 2, h - 2, r - 1, HexColour("D5CDB6"), 2);
+    if (focused) Draw::StrokeRoundRect(c, x - 2.5, y - 2.5, w + 5, h + 5, r + 2.5, Gold, 3);
 }
 
 void Button(Context& c, double x, double y, double w, double h, const std::string& label, const ButtonLook& look) {
@@ -100,8 +89,8 @@ void Button(Context& c, double x, double y, double w, double h, const std::strin
     const double faceTop = y + sink, faceH = h - depth;
     const LookColours k = ColoursOf(look);
 
-    if (look.focused && !look.disabled) StrokeRR(c, x - 2.5, y - 2.5, w + 5, h + 5, r + 2.5, Gold, 3);
-    if (depth > 0) FillRR(c, x, y + 3, w, h - 3, r, k.edge);
+    if (look.focused && !look.disabled) Draw::StrokeRoundRect(c, x - 2.5, y - 2.5, w + 5, h + 5, r + 2.5, Gold, 3);
+    if (depth > 0) Draw::FillRoundRect(c, x, y + 3, w, h - 3, r, k.edge);
     if (k.gradient) {
         Gradient g = Gradient::Linear(0, faceTop, 0, faceTop + faceH);
         g.AddColorStop(0, k.gradientTop);
@@ -110,10 +99,10 @@ void Button(Context& c, double x, double y, double w, double h, const std::strin
         Draw::RoundRectPath(c, x, faceTop, w, faceH, r);
         c.Fill();
     } else {
-        FillRR(c, x, faceTop, w, faceH, r, k.face);
+        Draw::FillRoundRect(c, x, faceTop, w, faceH, r, k.face);
     }
-    StrokeRR(c, x + 1, faceTop + 1, w - 2, faceH - 2, r - 1, k.border, 2);
-    if (!look.disabled) FillRR(c, x + 5, faceTop + 3, w - 10, 2, 1, WithAlpha(HexColour("FFFFFF"), k.gloss));
+    Draw::StrokeRoundRect(c, x + 1, faceTop + 1, w - 2, faceH - 2, r - 1, k.border, 2);
+    if (!look.disabled) Draw::FillRoundRect(c, x + 5, faceTop + 3, w - 10, 2, 1, WithAlpha(HexColour("FFFFFF"), k.gloss));
 
     const ButtonFit fit = FitButton(c, w, label, look);
     const double mainLH = LineHeight(c, fit.main), subLH = fit.hasSub ? LineHeight(c, fit.sub) : 0;
@@ -250,9 +239,9 @@ void Badge(Context& c, double cx, double cy, const std::string& text, const Rgba
     const CssText style{800, 12.5, 0, 0, Paper};
     const double w = std::max(MeasureText(c, text, style) + 12, 22.0);
     const double left = cx - w / 2, top = cy - 11;
-    FillRR(c, left, top + 2, w, 22, 11, WithAlpha(ShadowInk, 0.22));
-    FillRR(c, left - 2, top - 2, w + 4, 26, 13, Paper);
-    FillRR(c, left, top, w, 22, 11, colour);
+    Draw::FillRoundRect(c, left, top + 2, w, 22, 11, WithAlpha(ShadowInk, 0.22));
+    Draw::FillRoundRect(c, left - 2, top - 2, w + 4, 26, 13, Paper);
+    Draw::FillRoundRect(c, left, top, w, 22, 11, colour);
     DrawText(c, text, style, left, cy - LineHeight(c, style) / 2, w, 1, 1);
 }
 
@@ -265,8 +254,8 @@ double EmberPill(Context& c, double right, double cy, int64_t count, double heig
     const CssText style{800, 0.46 * height, 0, 0, Ink};
     const double width = EmberPillWidth(c, count, height);
     const double left = right - width;
-    FillRR(c, left, cy - height / 2 + 3, width, height, height / 2, WithAlpha(ShadowInk, 0.22));
-    FillRR(c, left, cy - height / 2, width, height, height / 2, Paper);
+    Draw::FillRoundRect(c, left, cy - height / 2 + 3, width, height, height / 2, WithAlpha(ShadowInk, 0.22));
+    Draw::FillRoundRect(c, left, cy - height / 2, width, height, height / 2, Paper);
     DrawIcon(c, IconEmber, left + 11, cy - 0.28 * height, 0.56 * height, Gold, Paper);
     DrawText(c, Digits(count), style, left + 13 + 0.56 * height, cy - LineHeight(c, style) / 2,
              width - 0.56 * height - 24, 0, 1);
@@ -275,7 +264,7 @@ double EmberPill(Context& c, double right, double cy, int64_t count, double heig
 
 void Pill(Context& c, double x, double y, double w, double h, int64_t count, bool affordable) {
     const Rgba face = affordable ? Ice : Line;
-    FillRR(c, x, y, w, h, h / 2, face);
+    Draw::FillRoundRect(c, x, y, w, h, h / 2, face);
     const CssText style{800, h / 2, 0, 0, affordable ? Paper : Muted};
     const std::string text = Digits(count);
     const double tw = MeasureText(c, text, style);
@@ -287,7 +276,7 @@ void Pill(Context& c, double x, double y, double w, double h, int64_t count, boo
 
 void Chip(Context& c, double x, double y, double w, double h, const std::string& text, int icon, const Rgba& fill,
           const Rgba& ink) {
-    FillRR(c, x, y, w, h, h / 2, fill);
+    Draw::FillRoundRect(c, x, y, w, h, h / 2, fill);
     const CssText style{800, 0.46 * h, 0, 0, ink};
     const double tw = MeasureText(c, text, style);
     const double iconSize = icon != 0 ? 0.56 * h : 0, iconRoom = icon != 0 ? 0.56 * h + 4 : 0;
@@ -301,7 +290,7 @@ void Segments(Context& c, double cx, double cy, double width, int filled, int to
     const double g = total <= 8 ? 4 : 3;
     const double s = std::min((width - (total - 1) * g) / total, 16.0);
     const double left = cx - (total * s + (total - 1) * g) / 2;
-    for (int i = 0; i < total; ++i) FillRR(c, left + i * (s + g), cy - 3, s, 6, 3, i < filled ? Gold : Line);
+    for (int i = 0; i < total; ++i) Draw::FillRoundRect(c, left + i * (s + g), cy - 3, s, 6, 3, i < filled ? Gold : Line);
 }
 
 void ProgressRing(Context& c, double cx, double cy, double radius, double fraction, const Rgba& colour,
@@ -357,7 +346,7 @@ void Medal(Context& c, double cx, double cy, double r, int tier, bool earned, in
 
 void MilestoneArt(Context& c, double x, double y, double size, double fraction, bool ready, int icon) {
     const double r = size * 0.28;
-    FillRR(c, x, y, size, size, r, Line);
+    Draw::FillRoundRect(c, x, y, size, size, r, Line);
     const double f = std::clamp(std::isfinite(fraction) ? fraction : 0.0, 0.0, 1.0);
     if (f > 0) {
         c.Save();
