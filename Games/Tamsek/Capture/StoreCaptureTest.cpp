@@ -1,14 +1,15 @@
 // The store shot writer on tiny shots: the PPM file, its provenance row, the filter and a file
 // that cannot be written.
-#include <backends/imgui_impl_opengl3.h>
 #include <imgui.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "Games/Tamsek/Capture/StoreCapture.h"
 #include "Games/Tamsek/Menus/UI/Text.h"
+#include "Games/Tamsek/Capture/CaptureInterface.h"
 #include "Games/Tamsek/Session/SessionTestSupport.h"
 
 using namespace Tamsek;
@@ -30,21 +31,17 @@ protected:
     void SetUp() override {
         SessionTest::SetUp();
         if (IsSkipped()) return;
-        context = ImGui::CreateContext();
-        ImGui::GetIO().IniFilename = nullptr;
-        ImGui::GetIO().DeltaTime = 1.0f / 60.0f;
-        ImGui_ImplOpenGL3_Init("#version 330");
+        ui.emplace(1.0f / 60.0f);
         session = Playing("shifts/b01.lua");
     }
     void TearDown() override {
-        if (context) {
+        if (ui) {
             session.reset();
-            ImGui_ImplOpenGL3_Shutdown();
-            ImGui::DestroyContext(context);
+            ui.reset();
         }
         SessionTest::TearDown();
     }
-    ImGuiContext* context = nullptr;
+    std::optional<CaptureInterface> ui;
     Vorn::Testing::TempDir out{"tamsek-store"};
     std::unique_ptr<Session> session;
 };

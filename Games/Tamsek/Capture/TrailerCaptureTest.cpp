@@ -1,15 +1,16 @@
 // Clip recording on a small frame: the encoder pipe gives H.264 of the planned length, the checks
 // file gets its row, and a missing ffmpeg is a clear error.
-#include <backends/imgui_impl_opengl3.h>
 #include <imgui.h>
 #include <stdlib.h>
 
 #include <filesystem>
+#include <optional>
 #include <fstream>
 #include <sstream>
 #include <string>
 
 #include "Games/Tamsek/Capture/TrailerCapture.h"
+#include "Games/Tamsek/Capture/CaptureInterface.h"
 #include "Games/Tamsek/Session/SessionTestSupport.h"
 
 using namespace Tamsek;
@@ -22,10 +23,7 @@ protected:
     void SetUp() override {
         SessionTest::SetUp();
         if (IsSkipped()) return;
-        context = ImGui::CreateContext();
-        ImGui::GetIO().IniFilename = nullptr;
-        ImGui::GetIO().DeltaTime = 1.0f / 30.0f;
-        ImGui_ImplOpenGL3_Init("#version 330");
+        ui.emplace(1.0f / 30.0f);
         unsetenv("TAMSEK_TRAILER_REHEARSE");
         session = Make();
         session->tourKind = 2;
@@ -34,11 +32,10 @@ protected:
         capture->height = 180;
     }
     void TearDown() override {
-        if (context) {
+        if (ui) {
             capture.reset();
             session.reset();
-            ImGui_ImplOpenGL3_Shutdown();
-            ImGui::DestroyContext(context);
+            ui.reset();
         }
         SessionTest::TearDown();
     }
@@ -48,7 +45,7 @@ protected:
         return Vorn::Testing::ReadBytes(out / file);
     }
 
-    ImGuiContext* context = nullptr;
+    std::optional<CaptureInterface> ui;
     Vorn::Testing::TempDir out{"tamsek-trailer"};
     std::unique_ptr<Session> session;
     std::unique_ptr<TrailerCapture> capture;
