@@ -16,6 +16,7 @@
 #include "Engine/Testing/TestSupport.h"
 #include "Games/Nivo/Data/Loader.h"
 #include "Games/Nivo/Session/Session.h"
+#include "Games/Nivo/Session/TestSpec.h"
 
 namespace Nivo::Testing {
 
@@ -45,10 +46,7 @@ protected:
         ASSERT_TRUE(r.ok) << r.error;
     }
     Session& Make() {
-        Vorn::Games::GameSpec spec;
-        spec.id = "nivo";
-        spec.dir = std::filesystem::path(VORN_SOURCE_DIR) / "Games/Nivo";
-        spec.gameArgs["nivo.report"] = (dir / "unused.json").string();
+        Vorn::Games::GameSpec spec = TestSpec(dir);
         spec.gameArgs["nivo.today"] = "20000";
         session = std::make_unique<Session>(false, spec, (dir / "data" / "save.ini").string());
         session->save.intro_seen = 0xFFFF;

@@ -20,6 +20,7 @@
 #include "Games/Nivo/Data/Field.h"
 #include "Games/Nivo/Data/Loader.h"
 #include "Games/Nivo/Session/Session.h"
+#include "Games/Nivo/Session/TestSpec.h"
 
 namespace fs = std::filesystem;
 
@@ -112,11 +113,7 @@ protected:
         Lua::EnsureScripts();
     }
     std::unique_ptr<Session> Make(std::map<std::string, std::string> args = {}) {
-        Vorn::Games::GameSpec spec;
-        spec.id = "nivo";
-        spec.dir = fs::path(VORN_SOURCE_DIR) / "Games/Nivo";
-        spec.gameArgs = std::move(args);
-        spec.gameArgs["nivo.report"] = (dir / "unused.json").string();
+        Vorn::Games::GameSpec spec = TestSpec(dir, std::move(args));
         spec.gameArgs["nivo.today"] = "20000";
         auto s = std::make_unique<Session>(false, spec, (dir / "save.ini").string());
         s->save.intro_seen = 0xFFFF;

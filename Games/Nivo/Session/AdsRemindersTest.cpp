@@ -9,6 +9,7 @@
 #include "Games/Nivo/Data/Loader.h"
 #include "Games/Nivo/Session/Session.h"
 #include "Games/Nivo/Session/TestScripts.h"
+#include "Games/Nivo/Session/TestSpec.h"
 
 namespace fs = std::filesystem;
 
@@ -39,10 +40,7 @@ protected:
         Lua::LoadScripts();
     }
     std::unique_ptr<Session> Make() {
-        Vorn::Games::GameSpec spec;
-        spec.id = "nivo";
-        spec.dir = fs::path(VORN_SOURCE_DIR) / "Games/Nivo";
-        spec.gameArgs["nivo.report"] = (dir / "unused.json").string();
+        Vorn::Games::GameSpec spec = TestSpec(dir);
         spec.gameArgs["nivo.now"] = "1762084800";
         return std::make_unique<Session>(false, spec, save.string());
     }

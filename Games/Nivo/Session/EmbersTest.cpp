@@ -5,6 +5,7 @@
 #include "Engine/Testing/TestSupport.h"
 #include "Games/Nivo/Art/ArtFixture.h"
 #include "Games/Nivo/Session/Session.h"
+#include "Games/Nivo/Session/TestSpec.h"
 
 namespace fs = std::filesystem;
 
@@ -16,10 +17,7 @@ protected:
     void SetUp() override {
         ArtFixture::SetUp();
         if (IsSkipped()) return;
-        Vorn::Games::GameSpec spec;
-        spec.id = "nivo";
-        spec.dir = fs::path(VORN_SOURCE_DIR) / "Games/Nivo";
-        spec.gameArgs["nivo.report"] = (dir / "unused.json").string();
+        Vorn::Games::GameSpec spec = TestSpec(dir);
         session = std::make_unique<Session>(false, spec, (dir / "save.ini").string());
     }
     void TearDown() override {

@@ -12,6 +12,7 @@
 #include "Engine/Testing/TestSupport.h"
 #include "Games/Nivo/Data/Loader.h"
 #include "Games/Nivo/Session/Session.h"
+#include "Games/Nivo/Session/TestSpec.h"
 
 namespace fs = std::filesystem;
 
@@ -27,10 +28,7 @@ protected:
         gl = std::make_unique<Vorn::Testing::GLTestContext>(kSize, kSize);
         Lua::ScriptsFolder = fs::path(VORN_SOURCE_DIR) / "Games/Nivo/Scripts";
         Lua::EnsureScripts();
-        Vorn::Games::GameSpec spec;
-        spec.id = "nivo";
-        spec.dir = fs::path(VORN_SOURCE_DIR) / "Games/Nivo";
-        spec.gameArgs["nivo.report"] = (dir / "unused.json").string();
+        Vorn::Games::GameSpec spec = TestSpec(dir);
         s = std::make_unique<Session>(false, spec, (dir / "save.ini").string());
         ImGui::CreateContext();
         ImGuiIO& io = ImGui::GetIO();

@@ -11,6 +11,7 @@
 #include "Engine/Testing/TestSupport.h"
 #include "Games/Nivo/Data/Loader.h"
 #include "Games/Nivo/Session/Session.h"
+#include "Games/Nivo/Session/TestSpec.h"
 
 namespace fs = std::filesystem;
 
@@ -51,10 +52,7 @@ protected:
     }
     std::unique_ptr<Session> Make(const std::map<std::string, std::string>& args = {}) {
         fs::remove(save);
-        Vorn::Games::GameSpec spec;
-        spec.id = "nivo";
-        spec.dir = fs::path(VORN_SOURCE_DIR) / "Games/Nivo";
-        spec.gameArgs["nivo.report"] = (dir / "unused.json").string();
+        Vorn::Games::GameSpec spec = TestSpec(dir);
         spec.gameArgs["nivo.today"] = "20000";
         for (const auto& [k, v] : args) spec.gameArgs[k] = v;
         auto s = std::make_unique<Session>(false, spec, save.string());

@@ -11,6 +11,7 @@
 #include "Engine/Testing/TestSupport.h"
 #include "Games/Nivo/Data/Loader.h"
 #include "Games/Nivo/Session/Session.h"
+#include "Games/Nivo/Session/TestSpec.h"
 
 namespace fs = std::filesystem;
 
@@ -39,10 +40,7 @@ protected:
         Lua::EnsureScripts();
         Vorn::Input::State().Reset();
         Vorn::Pads::SetSources(&pads, nullptr);
-        Vorn::Games::GameSpec spec;
-        spec.id = "nivo";
-        spec.dir = fs::path(VORN_SOURCE_DIR) / "Games/Nivo";
-        spec.gameArgs["nivo.report"] = (dir / "unused.json").string();
+        Vorn::Games::GameSpec spec = TestSpec(dir);
         s = std::make_unique<Session>(false, spec, (dir / "save.ini").string());
         s->save.intro_seen = 0xFFFF;
         s->rescueCount = 1;

@@ -13,6 +13,7 @@
 #include "Games/Nivo/Data/Loader.h"
 #include "Games/Nivo/Session/Rescue.h"
 #include "Games/Nivo/Session/Session.h"
+#include "Games/Nivo/Session/TestSpec.h"
 
 namespace fs = std::filesystem;
 
@@ -42,10 +43,7 @@ protected:
         Lua::EnsureScripts();
     }
     std::unique_ptr<Session> Make(bool run) {
-        Vorn::Games::GameSpec spec;
-        spec.id = "nivo";
-        spec.dir = fs::path(VORN_SOURCE_DIR) / "Games/Nivo";
-        spec.gameArgs["nivo.report"] = (dir / "unused.json").string();
+        Vorn::Games::GameSpec spec = TestSpec(dir);
         spec.gameArgs["nivo.today"] = "20000";
         auto s = std::make_unique<Session>(false, spec, save.string());
         s->save.intro_seen = 0xFFFF;

@@ -17,6 +17,7 @@
 #include "Games/Nivo/Data/Loader.h"
 #include "Games/Nivo/Session/Rescue.h"
 #include "Games/Nivo/Session/Session.h"
+#include "Games/Nivo/Session/TestSpec.h"
 
 namespace fs = std::filesystem;
 
@@ -38,11 +39,7 @@ protected:
         std::fill(std::begin(Vorn::Input::State().keyPressed), std::end(Vorn::Input::State().keyPressed), false);
     }
     std::unique_ptr<Session> Make(bool run = true, std::map<std::string, std::string> args = {}) {
-        Vorn::Games::GameSpec spec;
-        spec.id = "nivo";
-        spec.dir = fs::path(VORN_SOURCE_DIR) / "Games/Nivo";
-        spec.gameArgs = args;
-        spec.gameArgs["nivo.report"] = (dir / "unused.json").string();
+        Vorn::Games::GameSpec spec = TestSpec(dir, args);
         spec.gameArgs["nivo.today"] = "20000";
         auto s = std::make_unique<Session>(false, spec, save.string());
         s->save.intro_seen = 0xFFFF;

@@ -12,6 +12,7 @@
 #include "Games/Nivo/Session/Session.h"
 #include "Games/Nivo/UI/Gate.h"
 #include "Games/Nivo/UI/Views.h"
+#include "Games/Nivo/Session/TestSpec.h"
 
 namespace fs = std::filesystem;
 
@@ -29,11 +30,7 @@ protected:
         L = Lua::ScriptSets().back()->lua.lua_state();
     }
     std::unique_ptr<Session> Make(std::map<std::string, std::string> args) {
-        Vorn::Games::GameSpec spec;
-        spec.id = "nivo";
-        spec.dir = fs::path(VORN_SOURCE_DIR) / "Games/Nivo";
-        spec.gameArgs = std::move(args);
-        spec.gameArgs["nivo.report"] = (dir / "unused.json").string();
+        Vorn::Games::GameSpec spec = TestSpec(dir, std::move(args));
         spec.gameArgs["nivo.today"] = "20000";
         return std::make_unique<Session>(false, spec, (dir / "save.ini").string());
     }
@@ -242,10 +239,7 @@ return table.concat(missing, ", ")
 
 TEST_F(ActionsTest, TwoSessionsOnOneFolderLoadTheScriptsOnce) {
     s.reset();
-    Vorn::Games::GameSpec spec;
-    spec.id = "nivo";
-    spec.dir = fs::path(VORN_SOURCE_DIR) / "Games/Nivo";
-    spec.gameArgs["nivo.report"] = (dir / "unused.json").string();
+    Vorn::Games::GameSpec spec = TestSpec(dir);
     const size_t sets = Lua::ScriptSets().size();
     auto a = Session::CreateSession(false, spec, (dir / "a.ini").string());
     a.reset();

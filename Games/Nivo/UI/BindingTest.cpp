@@ -12,6 +12,7 @@
 #include "Games/Nivo/Session/Session.h"
 #include "Games/Nivo/UI/NivoUi.h"
 #include "Games/Nivo/UI/Views.h"
+#include "Games/Nivo/Session/TestSpec.h"
 
 namespace fs = std::filesystem;
 
@@ -28,10 +29,7 @@ protected:
     }
     void TearDown() override { s.reset(); }
     std::unique_ptr<Session> Make() {
-        Vorn::Games::GameSpec spec;
-        spec.id = "nivo";
-        spec.dir = fs::path(VORN_SOURCE_DIR) / "Games/Nivo";
-        spec.gameArgs["nivo.report"] = (dir / "unused.json").string();
+        Vorn::Games::GameSpec spec = TestSpec(dir);
         spec.gameArgs["nivo.today"] = "20000";
         return std::make_unique<Session>(false, spec, (dir / "save.ini").string());
     }

@@ -10,6 +10,7 @@
 #include "Games/Nivo/Session/Session.h"
 #include "Games/Nivo/UI/Gate.h"
 #include "Games/Nivo/UI/ScriptResult.h"
+#include "Games/Nivo/Session/TestSpec.h"
 
 namespace fs = std::filesystem;
 
@@ -59,10 +60,7 @@ end
         const Lua::ScriptLoadResult r = Lua::LoadScripts();
         ASSERT_TRUE(r.ok) << r.error;
         newer = Lua::ScriptSets().back().get();
-        Vorn::Games::GameSpec spec;
-        spec.id = "nivo";
-        spec.dir = fs::path(VORN_SOURCE_DIR) / "Games/Nivo";
-        spec.gameArgs["nivo.report"] = (dir / "unused.json").string();
+        Vorn::Games::GameSpec spec = TestSpec(dir);
         s = std::make_unique<Session>(false, spec, (dir / "save.ini").string());
     }
     void TearDown() override {
