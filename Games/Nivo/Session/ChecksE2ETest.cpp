@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "Engine/Testing/TestSupport.h"
+#include "Games/Nivo/Screens/NivoE2E.h"
 
 namespace fs = std::filesystem;
 using Vorn::Testing::ProcessOptions;
@@ -16,9 +17,7 @@ using Vorn::Testing::TempDir;
 namespace {
 
 ProcessResult Nivo(const TempDir& dir, std::vector<std::string> args) {
-    ProcessOptions options;
-    options.env["VORN_AUDIO"] = "null";
-    options.env["LOCALAPPDATA"] = (dir / "appdata").string();
+    ProcessOptions options = NivoE2E::Quiet(dir);
     std::vector<std::string> argv = {"--game", "nivo", "--hidden", "--asset-root", Vorn::Testing::SourceDir().string(),
                                      "--window-size", "320x180"};
     argv.insert(argv.end(), args.begin(), args.end());

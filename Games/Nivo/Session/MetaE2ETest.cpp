@@ -9,8 +9,10 @@
 
 #include "Engine/Testing/Screenshot.h"
 #include "Engine/Testing/TestSupport.h"
+#include "Games/Nivo/Screens/NivoE2E.h"
 
 namespace fs = std::filesystem;
+using NivoE2E::Quiet;
 using Vorn::Testing::ProcessOptions;
 using Vorn::Testing::ProcessResult;
 using Vorn::Testing::RunVorn;
@@ -23,13 +25,6 @@ using Ppm = Vorn::Testing::Screenshot;
 Ppm ReadPpm(const fs::path& path) { return Vorn::Testing::ReadScreenshot(path); }
 
 bool Near(uint32_t a, uint32_t b, int tol = 3) { return Vorn::Testing::NearRgb(a, b, tol); }
-
-ProcessOptions Quiet(const TempDir& dir) {
-    ProcessOptions options;
-    options.env["VORN_AUDIO"] = "null";
-    options.env["LOCALAPPDATA"] = (dir / "appdata").string();
-    return options;
-}
 
 TEST(MetaE2E, MedalsByKind) {
     struct Case {

@@ -7,6 +7,7 @@
 #include <set>
 
 #include "Engine/Testing/TestSupport.h"
+#include "Games/Nivo/Screens/NivoE2E.h"
 
 namespace fs = std::filesystem;
 using Vorn::Testing::ProcessOptions;
@@ -17,9 +18,7 @@ using Vorn::Testing::TempDir;
 namespace {
 
 ProcessResult Nivo(const TempDir& dir, std::vector<std::string> args) {
-    ProcessOptions options;
-    options.env["VORN_AUDIO"] = "null";
-    options.env["LOCALAPPDATA"] = (dir / "appdata").string();
+    ProcessOptions options = NivoE2E::Quiet(dir);
     options.timeoutMs = 280000;  // the minute-long bot run on software GL, on a busy machine
     std::vector<std::string> all{"--game", "nivo", "--hidden", "--asset-root", Vorn::Testing::SourceDir().string()};
     all.insert(all.end(), args.begin(), args.end());

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "Engine/Testing/TestSupport.h"
+#include "Games/Nivo/Screens/NivoE2E.h"
 
 namespace fs = std::filesystem;
 using Vorn::Testing::ProcessOptions;
@@ -44,9 +45,7 @@ Ppm ReadPpm(const fs::path& path) {
 TEST(RescueE2E, TheRescueScreenShowsItsHeaderCard) {
     TempDir dir("nivo-rescue-e2e");
     const fs::path shot = dir / "s.ppm";
-    ProcessOptions options;
-    options.env["VORN_AUDIO"] = "null";
-    options.env["LOCALAPPDATA"] = (dir / "appdata").string();
+    ProcessOptions options = NivoE2E::Quiet(dir);
     options.timeoutMs = 200000;
     const ProcessResult r = RunVorn({"--game", "nivo", "--hidden", "--asset-root", Vorn::Testing::SourceDir().string(), "--frames",
                                      "240", "--game-arg", "nivo.screen=rescue", "--game-arg", "nivo.rescue=1", "--screenshot",

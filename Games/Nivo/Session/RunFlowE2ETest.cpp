@@ -6,6 +6,7 @@
 #include <map>
 
 #include "Engine/Testing/TestSupport.h"
+#include "Games/Nivo/Screens/NivoE2E.h"
 
 namespace fs = std::filesystem;
 using Vorn::Testing::ProcessOptions;
@@ -16,9 +17,7 @@ using Vorn::Testing::TempDir;
 namespace {
 
 ProcessResult Nivo(const TempDir& dir, const fs::path& save, const std::string& screen) {
-    ProcessOptions options;
-    options.env["VORN_AUDIO"] = "null";
-    options.env["LOCALAPPDATA"] = (dir / "appdata").string();
+    ProcessOptions options = NivoE2E::Quiet(dir);
     return RunVorn({"--game", "nivo", "--hidden", "--asset-root", Vorn::Testing::SourceDir().string(), "--frames", "60",
                     "--save-file", save.string(), "--game-arg", "nivo.screen=" + screen},
                    options);

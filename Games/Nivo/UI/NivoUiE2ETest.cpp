@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "Engine/Testing/TestSupport.h"
+#include "Games/Nivo/Screens/NivoE2E.h"
 
 namespace fs = std::filesystem;
 using Vorn::Testing::ProcessOptions;
@@ -13,9 +14,7 @@ using Vorn::Testing::TempDir;
 namespace {
 
 ProcessResult Nivo(const TempDir& dir, const fs::path& root, std::vector<std::string> args) {
-    ProcessOptions options;
-    options.env["VORN_AUDIO"] = "null";
-    options.env["LOCALAPPDATA"] = (dir / "appdata").string();
+    ProcessOptions options = NivoE2E::Quiet(dir);
     options.timeoutMs = 120000;
     std::vector<std::string> all{"--game", "nivo", "--hidden", "--asset-root", root.string(), "--frames", "60",
                                  "--save-file", (dir / "s.ini").string()};

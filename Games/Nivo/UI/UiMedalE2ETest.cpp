@@ -6,6 +6,7 @@
 
 #include "Engine/Testing/Screenshot.h"
 #include "Engine/Testing/TestSupport.h"
+#include "Games/Nivo/Screens/NivoE2E.h"
 
 namespace fs = std::filesystem;
 using Vorn::Testing::ProcessOptions;
@@ -24,9 +25,7 @@ bool Near(uint32_t a, uint32_t b, int tol = 4) { return Vorn::Testing::NearRgb(a
 TEST(UiMedalE2E, TheChapterMedalAlone) {
     TempDir dir("nivo-medal-e2e");
     const fs::path shot = dir / "m.ppm";
-    ProcessOptions options;
-    options.env["VORN_AUDIO"] = "null";
-    options.env["LOCALAPPDATA"] = (dir / "appdata").string();
+    ProcessOptions options = NivoE2E::Quiet(dir);
     const ProcessResult r = RunVorn({"--game", "nivo", "--hidden", "--asset-root", Vorn::Testing::SourceDir().string(),
                                      "--frames", "3", "--window-size", "1280x720", "--save-file", (dir / "s.ini").string(),
                                      "--game-arg", "nivo.dpr=1", "--game-arg", "nivo.medal=chapter:3", "--screenshot",
