@@ -108,14 +108,6 @@ void WrapItem(const CardRead& how, CardItem& item, const std::string& text, bool
     item.height = Ui::LineHeight(*how.canvas, item.style) * static_cast<double>(item.lines.size());
 }
 
-CssText Style(int weight, double size, const Vorn::Canvas2D::Rgba& colour) {
-    CssText s;
-    s.weight = weight;
-    s.size = size;
-    s.color = colour;
-    return s;
-}
-
 void ReadStars(const Field& f, const CardRead& how, CardItem& item) {
     item.kind = 11;
     item.value = f.Get("earned").IntRange(0, 7);
@@ -133,12 +125,12 @@ void ReadStars(const Field& f, const CardRead& how, CardItem& item) {
     }
     const bool small = BoolOr(f.Get("small"), false);
     item.height = small ? 44 : how.compact ? 50 : 62;
-    const CssText label = Style(700, item.height > 55 ? 12.5 : 11.5, Ui::Muted);
+    const CssText label = TextStyle(700, item.height > 55 ? 12.5 : 11.5, Ui::Muted);
     for (const auto& [text, st] : item.pairs)
         if (Ui::FitText(*how.canvas, {text}, label, how.width / 3 - 4, 10).cut) item.wraps = true;
-    if (item.wraps) item.height += Ui::LineHeight(*how.canvas, Style(700, 10.5, Ui::Muted));
+    if (item.wraps) item.height += Ui::LineHeight(*how.canvas, TextStyle(700, 10.5, Ui::Muted));
     for (const auto& [text, st] : item.pairs)
-        if (!st.empty()) item.height += Ui::LineHeight(*how.canvas, Style(600, item.height > 55 ? 11.5 : 10.5, Ui::Muted));
+        if (!st.empty()) item.height += Ui::LineHeight(*how.canvas, TextStyle(600, item.height > 55 ? 11.5 : 10.5, Ui::Muted));
 }
 
 void ReadRecap(const Field& f, CardItem& item) {
@@ -222,7 +214,7 @@ void ReadItem(const Field& f, const CardRead& how, std::vector<CardItem>& items)
     } else if (kind == "stats") {
         f.AllowOnly({"stats", "right"});
         item.kind = 5;
-        item.style = Style(400, 16, Ui::Muted);
+        item.style = TextStyle(400, 16, Ui::Muted);
         const Field list = f.Get("stats");
         if (!list.IsTable()) list.Fail("expected a table, got " + list.Describe());
         Entries(list, false, item);

@@ -21,8 +21,6 @@ Rgba Alpha(Rgba c, double a) {
 
 Rgba Rgb(int r, int g, int b, double a) { return Rgba::Floats(r / 255.0f, g / 255.0f, b / 255.0f, static_cast<float>(a)); }
 
-
-
 // A colour as 0xAABBGGRR.
 uint32_t Packed(const Rgba& c) {
     const auto byte = [](float v) { return static_cast<uint32_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
@@ -65,15 +63,6 @@ void StarSparkles(Context& c, double x, double y, double r, double t) {
         Twinkle(c, x + std::cos(a) * d, y + std::sin(a) * d, 2 + 3.5 * (1 - u), Ui::Gold);
     }
     c.SetGlobalAlpha(1);
-}
-
-CssText Style(int weight, double size, const Rgba& colour, double spacing = 0) {
-    CssText s;
-    s.weight = weight;
-    s.size = size;
-    s.color = colour;
-    s.spacing = spacing;
-    return s;
 }
 
 }  // namespace
@@ -148,12 +137,12 @@ void Frame::CardCallback(int level, bool side) {
     if (!canvas) return;
     CardItem title;
     title.kind = 1;
-    title.style = Style(800, 30, Ui::Terra);
+    title.style = TextStyle(800, 30, Ui::Terra);
     title.lines = Ui::WrapWords(*canvas, "Script error", title.style, cardCtx.mainW);
     title.height = Ui::LineHeight(*canvas, title.style) * static_cast<double>(title.lines.size());
     CardItem text;
     text.kind = 1;
-    text.style = Style(400, 14, Ui::Muted);
+    text.style = TextStyle(400, 14, Ui::Muted);
     text.style.line = 20.3;
     text.lines = Ui::WrapWords(*canvas, hooks.lastError ? hooks.lastError() : std::string(), text.style, cardCtx.mainW);
     text.height = 20.3 * static_cast<double>(text.lines.size());
@@ -351,7 +340,7 @@ void Frame::DrawCard() {
         switch (it.kind) {
         case 0: {
             const double small = card.shortView ? 13 : 16, big = card.shortView ? 34 : 46;
-            const CssText top = Style(800, small, Ui::Ice, 0.32 * small), bottom = Style(800, big, Ui::Ink, 0.06 * big);
+            const CssText top = TextStyle(800, small, Ui::Ice, 0.32 * small), bottom = TextStyle(800, big, Ui::Ink, 0.06 * big);
             const double wTop = Ui::MeasureText(c, "HOLLOW", top) + 0.16 * small, wBottom = Ui::MeasureText(c, "MERE", bottom);
             const double total = 46 + std::max(wTop, wBottom);
             const double gx = x + (w - total) / 2;
@@ -380,7 +369,7 @@ void Frame::DrawCard() {
             break;
         }
         case 5: {
-            const CssText label = Style(400, 16, Ui::Muted), value = Style(700, 16, Ui::Ink);
+            const CssText label = TextStyle(400, 16, Ui::Muted), value = TextStyle(700, 16, Ui::Ink);
             const double lh = Ui::LineHeight(c, label);
             for (size_t i = 0; i < it.pairs.size(); ++i) {
                 const double ry = y + static_cast<double>(i) * (lh + 7);
@@ -430,11 +419,11 @@ void Frame::DrawCard() {
                 const double tx = x + static_cast<double>(i) * (tw + 8);
                 Draw::FillRoundRect(c, tx, y, tw, h, 12, Ui::Cream);
                 Draw::StrokeRoundRect(c, tx + 0.75, y + 0.75, tw - 1.5, h - 1.5, 11.25, Ui::Line, 1.5);
-                CssText value = Style(800, h < 60 ? 17 : 19, Ui::Ink);
+                CssText value = TextStyle(800, h < 60 ? 17 : 19, Ui::Ink);
                 while (value.size > 8 && Ui::MeasureText(c, it.pairs[i].second, value) > tw - 30) value.size -= 0.5;
                 if (it.icons[i]) Ui::DrawIcon(c, it.icons[i], tx + 8, y + 9, 16, it.inks[i], Ui::Cream);
                 Ui::DrawText(c, it.pairs[i].second, value, tx + 26, y + 6, tw - 30, 0, 1);
-                const CssText label = Style(600, 11.5, Ui::Muted);
+                const CssText label = TextStyle(600, 11.5, Ui::Muted);
                 Ui::DrawText(c, Ui::Ellipsize(c, it.pairs[i].first, label, tw - 12), label, tx + 6, y + h - 6 - Ui::LineHeight(c, label),
                              tw - 12, 1, 1);
             }
@@ -445,10 +434,10 @@ void Frame::DrawCard() {
             Draw::StrokeRoundRect(c, x + 0.75, y + 0.75, w - 1.5, h - 1.5, 11.25, Ui::Line, 1.5);
             const double ix = x + 12, iw = w - 24;
             double ry = y + 10;
-            Ui::DrawText(c, it.recapEyebrow, Style(800, 11.5, Ui::Ice, 0.92), ix, ry, iw, 0, 1);
+            Ui::DrawText(c, it.recapEyebrow, TextStyle(800, 11.5, Ui::Ice, 0.92), ix, ry, iw, 0, 1);
             if (it.extra == 1) {
                 ry += 18;
-                const Ui::FittedText next = Ui::FitText(c, {it.recapNext, it.recapNextShort}, Style(700, 15, Ui::Ink), iw, 12.5);
+                const Ui::FittedText next = Ui::FitText(c, {it.recapNext, it.recapNextShort}, TextStyle(700, 15, Ui::Ink), iw, 12.5);
                 Ui::DrawFitted(c, next, next.style, ix, ry, iw, 0, 1);
                 ry += 24;
                 Draw::FillRoundRect(c, ix, ry, iw, 8, 4, Ui::Line);
@@ -458,14 +447,14 @@ void Frame::DrawCard() {
             ry += 18;
             for (size_t i = 0; i < it.pairs.size(); ++i) {
                 Ui::Medal(c, ix + 11, ry + 10, 10.5, it.tiers[i], true, it.icons[i]);
-                const CssText kind = Style(600, 12.5, Ui::Muted);
+                const CssText kind = TextStyle(600, 12.5, Ui::Muted);
                 const double kw = std::min(Ui::MeasureText(c, it.pairs[i].second, kind), iw * 0.4);
-                Ui::DrawText(c, Ui::Ellipsize(c, it.pairs[i].first, Style(700, 15, Ui::Ink), iw - 30 - kw - 6), Style(700, 15, Ui::Ink),
+                Ui::DrawText(c, Ui::Ellipsize(c, it.pairs[i].first, TextStyle(700, 15, Ui::Ink), iw - 30 - kw - 6), TextStyle(700, 15, Ui::Ink),
                              ix + 30, ry, iw - 30 - kw - 6, 0, 1);
                 Ui::DrawText(c, Ui::Ellipsize(c, it.pairs[i].second, kind, kw), kind, ix + iw - kw, ry + 2, kw, 2, 1);
                 ry += 28;
             }
-            if (!it.recapMore.empty()) Ui::DrawText(c, it.recapMore, Style(600, 12.5, Ui::Muted), ix, ry, iw, 0, 1);
+            if (!it.recapMore.empty()) Ui::DrawText(c, it.recapMore, TextStyle(600, 12.5, Ui::Muted), ix, ry, iw, 0, 1);
             break;
         }
         case 11: {
@@ -504,11 +493,11 @@ void Frame::DrawCard() {
                 }
                 c.SetGlobalAlpha(1);
                 const double lh = h > 55 ? 12.5 : 11.5;
-                const CssText label = Style(700, lh, Ui::Muted);
+                const CssText label = TextStyle(700, lh, Ui::Muted);
                 const Ui::FittedText fit = Ui::FitText(c, {it.pairs[size_t(k)].first}, label, third - 4, 10);
                 Ui::DrawFitted(c, fit, label, x + third * k + 2, cy + 18, third - 4, 1, 1);
                 if (!it.pairs[size_t(k)].second.empty())
-                    Ui::DrawText(c, it.pairs[size_t(k)].second, Style(700, h > 55 ? 11.5 : 10.5, Ui::Ink), x + third * k + 2,
+                    Ui::DrawText(c, it.pairs[size_t(k)].second, TextStyle(700, h > 55 ? 11.5 : 10.5, Ui::Ink), x + third * k + 2,
                                  cy + 18 + Ui::LineHeight(c, label), third - 4, 1, 1);
             }
             break;

@@ -16,15 +16,6 @@ using CRgba = Vorn::Canvas2D::Rgba;
 
 namespace {
 
-CssText Style(int weight, double size, const CRgba& colour, double spacing = 0) {
-    CssText s;
-    s.weight = weight;
-    s.size = size;
-    s.color = colour;
-    s.spacing = spacing;
-    return s;
-}
-
 CRgba Mix(const CRgba& a, const CRgba& b, double t) {
     const float k = static_cast<float>(std::clamp(t, 0.0, 1.0));
     return CRgba::Floats(a.r + (b.r - a.r) * k, a.g + (b.g - a.g) * k, a.b + (b.b - a.b) * k, a.a + (b.a - a.a) * k);
@@ -163,10 +154,10 @@ void Session::LayoutHud(double dt) {
         const bool minWidth = preset == 0, tool = preset <= 1, icon = preset <= 2, full = preset <= 3, large = preset <= 4,
                    withTemp = preset <= 5;
         h.preset = preset;
-        h.phaseStyle = Style(700, (large ? 17 : 15) * s, Ui::Ink);
+        h.phaseStyle = TextStyle(700, (large ? 17 : 15) * s, Ui::Ink);
         h.phaseStyle.spacing = 0.01 * h.phaseStyle.size;
-        h.tempStyle = Style(600, (large ? 14 : 12.5) * s, Ui::Muted);
-        h.peopleStyle = Style(700, (large ? 17 : 15.5) * s, Ui::Ink);
+        h.tempStyle = TextStyle(600, (large ? 14 : 12.5) * s, Ui::Muted);
+        h.peopleStyle = TextStyle(700, (large ? 17 : 15.5) * s, Ui::Ink);
         h.tempIconShown = icon && withTemp;
         h.toolShown = tool && toolPossible;
         h.phaseIcon = (large ? 20 : 18) * s;
@@ -203,7 +194,7 @@ void Session::LayoutHud(double dt) {
     objectiveAge = std::min(objectiveAge + dt, 1.0);
     objectiveAlert = Toward(objectiveAlert, objectiveAlertOn ? 1 : 0, dt / 0.2);
     h.objectiveAlert = EaseBezier(objectiveAlert);
-    h.objectiveStyle = Style(600, 15 * s, Mix(Ui::Ink, Ui::Terra, h.objectiveAlert));
+    h.objectiveStyle = TextStyle(600, 15 * s, Mix(Ui::Ink, Ui::Terra, h.objectiveAlert));
     h.objectiveIcon = 16 * s;
     const double side = 28 * s + 4 + 16 * s + 7;
     h.leftBound = h.status.x + h.status.w + toolW + m.row_gap;
@@ -239,7 +230,7 @@ void Session::LayoutHud(double dt) {
     if (sim.tut_done && AskChipText(chipFull, chipShort, chipIcon, chipDone)) {
         h.chipIcon = chipIcon;
         h.chipDone = chipDone;
-        h.chipStyle = Style(700, 13 * s, chipDone ? Ui::Ice : Ui::Ink);
+        h.chipStyle = TextStyle(700, 13 * s, chipDone ? Ui::Ice : Ui::Ink);
         const double chipSide = 30 * s + 18 * s;
         const double limit = h.wide ? h.room : W - 24 - inLeft - inRight;
         std::vector<std::string> sayings{chipFull};
@@ -265,10 +256,10 @@ void Session::LayoutHud(double dt) {
     h.bannerPop = 0.96 + 0.04 * h.bannerShown;
     const bool shortView = H < 560;
     const CRgba tone = runBanner.tone == 1 ? Ui::Ice : runBanner.tone == 2 ? Ui::Terra : Ui::Ink;
-    h.bannerTitleStyle = Style(800, (shortView ? 21 : 26) * s, tone);
+    h.bannerTitleStyle = TextStyle(800, (shortView ? 21 : 26) * s, tone);
     h.bannerTitleStyle.spacing = 0.01 * h.bannerTitleStyle.size;
-    h.bannerTextStyle = Style(600, (shortView ? 13.5 : 15) * s, Ui::Muted);
-    h.starsStyle = Style(700, (shortView ? 11 : 12) * s, Ui::Muted);
+    h.bannerTextStyle = TextStyle(600, (shortView ? 13.5 : 15) * s, Ui::Muted);
+    h.starsStyle = TextStyle(700, (shortView ? 11 : 12) * s, Ui::Muted);
     h.starSize = (shortView ? 16 : 18) * s;
     const double textWidth =
         std::min(W - 32 - inLeft - inRight, std::max(W / 2, std::min(W - 48 - inLeft - inRight, 400.0))) - 48;

@@ -30,18 +30,6 @@ CRgba Alpha(CRgba c, double a) {
     return c;
 }
 
-CssText Style(int weight, double size, const CRgba& colour, double spacing = 0, double line = 0) {
-    CssText s;
-    s.weight = weight;
-    s.size = size;
-    s.color = colour;
-    s.spacing = spacing;
-    s.line = line;
-    return s;
-}
-
-
-
 // A badge whose right edge and top are given (the kit's badge is placed by its centre).
 void BadgeAt(Vorn::Canvas2D::Context& c, double right, double top, const std::string& text, const CRgba& colour) {
     const CssText style{800, 12.5, 0, 0, Ui::Paper};
@@ -201,8 +189,8 @@ void Session::DrawTitleTile(const Menus::Button& b, const Menus::UiTitleTile& ti
     Draw::FillRoundRect(c, x, y + d, w, h - 3, 14, face);
     Draw::StrokeRoundRect(c, x + 1, y + d + 1, w - 2, h - 5, 13, tile.disabled ? Ui::HexColour("C9C2AE") : Ui::Muted, 2);
     const double icon = shortView ? 22 : 30;
-    CssText label = Style(700, shortView ? 12.5 : 14, tile.disabled ? Ui::Muted : Ui::Ink);
-    CssText sub = Style(600, shortView ? 10.5 : 11.5, tile.disabled ? Ui::Muted : tile.hot ? Ui::Terra : Ui::Muted);
+    CssText label = TextStyle(700, shortView ? 12.5 : 14, tile.disabled ? Ui::Muted : Ui::Ink);
+    CssText sub = TextStyle(600, shortView ? 10.5 : 11.5, tile.disabled ? Ui::Muted : tile.hot ? Ui::Terra : Ui::Muted);
     const bool withSub = !shortView && !tile.sub.empty();
     const double labelLine = Ui::LineHeight(c, label);
     const double subLine = withSub ? Ui::LineHeight(c, sub) : 0;
@@ -246,8 +234,8 @@ void Session::DrawTitle() {
 
     // Wordmark.
     const double s = 0.3 * E;
-    const CssText small = Style(800, s, Ui::Gold, 0.34 * s, s);
-    const CssText large = Style(800, E, Ui::Paper, 0.05 * E, E);
+    const CssText small = TextStyle(800, s, Ui::Gold, 0.34 * s, s);
+    const CssText large = TextStyle(800, E, Ui::Paper, 0.05 * E, E);
     const std::string top = "HOLLOW", word = "MERE";
     const double textW = std::max(Ui::MeasureText(c, top, small), Ui::MeasureText(c, word, large));
     const double emblemH = 1.18 * E, emblemW = 0.72 * emblemH;
@@ -302,14 +290,14 @@ void Session::DrawTitle() {
 
     // Tagline and thanks.
     if (!shortView && !uiTitle.tagline.empty()) {
-        const CssText style = Style(600, 16, Alpha(Ui::Paper, 0.88));
+        const CssText style = TextStyle(600, 16, Alpha(Ui::Paper, 0.88));
         const double room = W - 32 - left - right;
         const Ui::FittedText fit = Ui::FitText(c, {uiTitle.tagline}, style, room, 12);
         Ui::DrawFitted(c, fit, style, left + 16, l.titleY + 1.3 * E + 6, room, 1, 1);
     }
     if (!uiTitle.thanks.empty()) {
         const CRgba goldText = Ui::HexColour("F4C25E");
-        const CssText style = Style(700, 13, goldText, 0.52);
+        const CssText style = TextStyle(700, 13, goldText, 0.52);
         const Ui::FittedText fit = Ui::FitText(c, {uiTitle.thanks}, style, W - 66 - left - right, 10.5);
         const double lh = Ui::LineHeight(c, fit.style);
         const double y = l.titleY + 1.3 * E + (shortView ? 4 : 30);
@@ -368,7 +356,7 @@ void Session::DrawTitle() {
 
     // Footer.
     if (!shortView && !uiTitle.footer.empty()) {
-        const CssText style = Style(600, 11, Alpha(Ui::Paper, 140 / 255.0), 0.88);
+        const CssText style = TextStyle(600, 11, Alpha(Ui::Paper, 140 / 255.0), 0.88);
         Ui::DrawText(c, uiTitle.footer, style, 0, l.panelY + l.panelH + rise + 6, W, 1, 1);
     }
 }

@@ -52,6 +52,12 @@ struct CssText {
     Vorn::Canvas2D::Rgba color = Ui::Ink;
 };
 
+// A text style in the order the screens give one: weight, size and colour, then spacing and line.
+inline CssText TextStyle(int weight, double size, const Vorn::Canvas2D::Rgba& colour, double spacing = 0,
+                         double line = 0) {
+    return CssText{weight, size, spacing, line, colour};
+}
+
 namespace Ui {
 
 struct FittedText {
