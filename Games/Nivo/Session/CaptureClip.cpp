@@ -28,12 +28,6 @@ std::string OneDecimal(double x) {
     return s;
 }
 
-std::string SixDecimals(double x) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.6f", x);
-    return buf;
-}
-
 int32_t PolicyOf(const std::string& name) {
     if (name == "best") return 1;
     if (name == "left") return 2;
@@ -51,6 +45,12 @@ void PinHandle(const BonusRounds::PinState& p, double& x, double& y) {
 }
 
 }  // namespace
+
+std::string SixDecimals(double x) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.6f", x);
+    return buf;
+}
 
 bool Session::IdleAt(double t, double idle) {
     if (idle <= 0) return false;

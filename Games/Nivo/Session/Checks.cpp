@@ -17,12 +17,6 @@ namespace Nivo {
 
 namespace {
 
-std::string Fixed(double x) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%f", x);
-    return buf;
-}
-
 std::string FailureList(const std::string& head, const std::vector<std::string>& failures) {
     std::string text = head;
     for (const std::string& f : failures) text += " " + f + ";";
@@ -309,8 +303,8 @@ void Session::LifecycleCheck() {
             if (l.resumedAt >= 0 && clock - l.resumedAt > 1) {
                 if (mode != 2) l.failures.push_back("back from a rescue game: not paused");
                 if (round.t != l.savedClock)
-                    l.failures.push_back("the rescue game's clock ran while it was away (" + Fixed(l.savedClock) + " -> " +
-                                         Fixed(round.t) + ")");
+                    l.failures.push_back("the rescue game's clock ran while it was away (" + SixDecimals(l.savedClock) + " -> " +
+                                         SixDecimals(round.t) + ")");
                 Resume();
                 if (mode != 4) l.failures.push_back("Resume did not go back to the rescue game");
                 next(5);

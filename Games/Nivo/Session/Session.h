@@ -63,6 +63,9 @@ class Field;
 std::vector<Vorn::Notify::Reminder> ReminderList(const NivoSave& save, int64_t time);
 }
 
+// A number as the checks and clips print it: six decimals ("%.6f").
+std::string SixDecimals(double x);
+
 // A queued banner or toast; the screens draw them.
 struct Notice {
     std::string key, title, text;

@@ -14,12 +14,6 @@ namespace Nivo {
 
 namespace {
 
-std::string Six(double x) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.6f", x);
-    return buf;
-}
-
 bool DeepWinterOn(const NivoSave& s, int32_t c) {
     return s.valley_wins[7] > 0 && c >= 0 && c <= 7 && s.stars[static_cast<size_t>(c)] == 7;
 }
@@ -182,7 +176,7 @@ void Session::VolcanoCheck() {
                           "the stats number Ember Peak " + std::to_string(ChapterCode()) + " (8 is endless)");
                 CheckThat(sim.eruption_timer > 30 && sim.eruption_timer < 1000000,
                           "the first eruption waits (rules/ember_peak.lua's setup)",
-                          "the first eruption isn't a while away (" + Six(sim.eruption_timer) + " s)");
+                          "the first eruption isn't a while away (" + SixDecimals(sim.eruption_timer) + " s)");
                 sim.tut = 5;
                 sim.tut_done = true;
                 sim.OpenOutlines();
@@ -219,7 +213,7 @@ void Session::VolcanoCheck() {
                               sim.scorched == v.remembered + 1,
                           "a stone knocks the stack away, takes warmth, throws you",
                           "a stone hit didn't take the stack, the warmth or throw the player (stack " +
-                              std::to_string(sim.player.stack) + ", warmth " + Six(sim.player.warmth) + ")");
+                              std::to_string(sim.player.stack) + ", warmth " + SixDecimals(sim.player.warmth) + ")");
                 CheckThat(!sim.lava.empty(), "it leaves a lava stone", "the stone left nothing where it landed");
                 next(5);
             } else {
@@ -378,7 +372,7 @@ void Session::VolcanoCheck() {
         case 14:
             if (since > 2) {
                 CheckThat(sim.player.warmth > 40 && sim.player.warm, "a warm vent warms you",
-                          "standing on a warm vent didn't warm the player (" + Six(sim.player.warmth) + ")");
+                          "standing on a warm vent didn't warm the player (" + SixDecimals(sim.player.warmth) + ")");
                 next(15);
                 v.finished = true;
             }
