@@ -29,6 +29,9 @@ enum Type : uint8_t {
 inline constexpr uint8_t kRoomFull = 1;
 inline constexpr uint8_t kRoomExpired = 2;
 
+// "XJ", the type, the u32 address and the u16 port in front of a forwarded payload.
+inline constexpr size_t kForwardHeader = 9;
+
 bool IsRelayDatagram(const uint8_t* data, size_t size);  // at least "XJ" and a type
 
 struct Message {

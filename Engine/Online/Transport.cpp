@@ -316,7 +316,7 @@ size_t Transport::Receive(std::vector<Datagram>& out) {
     out.clear();
     if (socket_ < 0) return 0;
     buffer_.resize(65536);
-    for (;;) {
+    while (out.size() < kMaxReceive) {
         sockaddr_storage from{};
         socklen_t fromLen = sizeof from;
         ssize_t got = recvfrom(socket_, buffer_.data(), buffer_.size(), 0, reinterpret_cast<sockaddr*>(&from), &fromLen);

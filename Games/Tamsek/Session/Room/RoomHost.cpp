@@ -100,27 +100,48 @@ void RoomHost::Erase(Sim& sim, size_t index, bool clearAllReady) {
     peers.erase(peers.begin() + static_cast<std::ptrdiff_t>(index));
 }
 
-void RoomHost::Refuse(const Packet& p, const std::string& text) {
-    RoomPeer temporary;
-    temporary.endpoint = p.from;
-    temporary.relayed = p.relayed;
-    SendTo(temporary, Wire::WriteRefusal(text));
+void RoomHost::Refuse(const Endpoint& to, bool relayed, const std::string& text) {
+    // Refusals go to addresses that hold no seat, so they share the unconfirmed budget.
+    const std::vector<uint8_t> bytes = Wire::WriteRefusal(text);
+    if (unconfirmedSends.Allow(to, bytes.size(), clock)) Forward(to, bytes, relayed);
 }
 
-void RoomHost::SendWelcome(RoomPeer& peer, const Sim& sim, const std::string& shiftPath) {
+int32_t RoomHost::FreeSeat(const Sim& sim) const {
+    const int32_t count = static_cast<int32_t>(peers.size());
+    if (count >= maxPeers || firstRemoteSeat_ + count >= sim.chefCount) return -1;
+    int32_t seat = std::max(firstRemoteSeat_, 0);
+    while (seat < kSeats && std::any_of(peers.begin(), peers.end(), [&](const RoomPeer& q) { return q.seat == seat; }))
+        ++seat;
+    return seat < kSeats ? seat : -1;
+}
+
+bool RoomHost::TakeoverHeld(uint64_t netId) const {
+    if (netId == 0) return false;
+    for (const RoomPeer& peer : peers)
+        if (peer.netId == netId && clock - peer.lastSeen < kTakeoverSilence) return true;
+    return false;
+}
+
+std::vector<uint8_t> RoomHost::WelcomeFor(const Sim& sim, int32_t seat, const std::string& shiftPath) const {
     Wire::WelcomePacket w;
     w.lobby = lobby;
-    w.seat = static_cast<uint8_t>(peer.seat);
+    w.seat = static_cast<uint8_t>(seat);
     w.chefCount = static_cast<uint8_t>(sim.chefCount);
     w.runId = sim.runId;
     w.shiftPath = shiftPath;
-    SendTo(peer, w.Write(sim));
+    return Wire::Compress(w.Write(sim));
+}
+
+void RoomHost::SendWelcome(RoomPeer& peer, const Sim& sim, const std::string& shiftPath) {
+    Forward(peer.endpoint, WelcomeFor(sim, peer.seat, shiftPath), peer.relayed);
     peer.welcomed = true;
-    peer.lastWelcome = clock;
 }
 
 void RoomHost::Tick(Sim& sim, const std::string& shiftPath, int32_t firstRemoteSeat, double now) {
     clock = now;
+    firstRemoteSeat_ = firstRemoteSeat;
+    if (shiftPath_ != shiftPath) shiftPath_ = shiftPath;
+    pending.Expire(now);
     std::vector<Vorn::Net::Datagram> got;
     transport.Receive(got);
     std::vector<Packet> packets;
@@ -134,6 +155,7 @@ void RoomHost::Tick(Sim& sim, const std::string& shiftPath, int32_t firstRemoteS
     for (const Packet& p : packets) {
         for (RoomPeer& peer : peers)
             if (peer.endpoint == p.from) peer.relayed = p.relayed;
+        if (auto* waiting = pending.Find(p.from)) waiting->record.relayed = p.relayed;
         switch (static_cast<Wire::PacketType>(p.bytes[2])) {
         case Wire::PacketType::Hello:
             HandleHello(sim, p, shiftPath, firstRemoteSeat);
@@ -142,6 +164,7 @@ void RoomHost::Tick(Sim& sim, const std::string& shiftPath, int32_t firstRemoteS
             HandleInput(sim, p);
             break;
         case Wire::PacketType::Leave:
+            pending.Remove(p.from);
             for (size_t i = 0; i < peers.size(); ++i)
                 if (peers[i].endpoint == p.from) {
                     Erase(sim, i, true);
@@ -152,13 +175,7 @@ void RoomHost::Tick(Sim& sim, const std::string& shiftPath, int32_t firstRemoteS
             HandleProfile(sim, p);
             break;
         case Wire::PacketType::RunAck:
-            if (auto run = Wire::ReadRunAck(p.bytes); run && *run == sim.runId)
-                for (RoomPeer& peer : peers)
-                    if (peer.endpoint == p.from) {
-                        peer.acknowledgedRun = *run;
-                        peer.lastSeen = now;
-                        peer.confirmed = true;
-                    }
+            HandleRunAck(sim, p);
             break;
         default:
             break;
@@ -176,13 +193,16 @@ void RoomHost::Tick(Sim& sim, const std::string& shiftPath, int32_t firstRemoteS
         }
         for (Punch& punch : punches)
             if (punch.deadline > now && now >= punch.nextSend) {
-                transport.Send(punch.endpoint, Wire::Begin(Wire::PacketType::Punch));
+                const std::vector<uint8_t> bytes = Wire::Begin(Wire::PacketType::Punch);
+                if (unconfirmedSends.Allow(punch.endpoint, bytes.size(), now)) transport.Send(punch.endpoint, bytes);
                 punch.nextSend = now + 0.4;
             }
         punches.erase(std::remove_if(punches.begin(), punches.end(),
                                      [&](const Punch& p) { return p.deadline <= now || FindPeer(p.endpoint) != -1; }),
                       punches.end());
     }
+
+    WelcomePending(sim, shiftPath);
 
     if (lobby || paused)
         for (RoomPeer& peer : peers) {
@@ -192,9 +212,7 @@ void RoomHost::Tick(Sim& sim, const std::string& shiftPath, int32_t firstRemoteS
 
     for (size_t i = peers.size(); i-- > 0;) {
         const RoomPeer& peer = peers[i];
-        const bool silent = now - peer.lastSeen > kPeerTimeout;
-        const bool unconfirmed = !peer.confirmed && now - peer.firstHello > kPeerTimeout;
-        if (silent || unconfirmed) Erase(sim, i, false);
+        if (now - peer.lastSeen > kPeerTimeout) Erase(sim, i, false);
     }
 }
 
@@ -203,7 +221,7 @@ void RoomHost::HandleHello(Sim& sim, const Packet& p, const std::string& shiftPa
     const uint16_t protocol = r.ReadU16();
     if (!r.Ok()) return;
     if (protocol != Wire::kProtocolVersion) {
-        Refuse(p, VersionRefusal());
+        Refuse(p.from, p.relayed, VersionRefusal());
         return;
     }
     const uint64_t netId = Wire::ReadU64(r);
@@ -211,69 +229,151 @@ void RoomHost::HandleHello(Sim& sim, const Packet& p, const std::string& shiftPa
     const Wire::ChefLook look = Wire::ReadLook(r);
     if (!r.Ok() || !Wire::IsValidLook(look)) return;
 
+    // A seated peer's own address has shown it receives: its Hello renews its chef and is
+    // answered at once.
+    for (RoomPeer& peer : peers) {
+        if (!(peer.endpoint == p.from)) continue;
+        peer.relayed = p.relayed;
+        peer.netId = netId;
+        peer.name = name;
+        peer.look = look;
+        peer.lastSeen = clock;
+        Chef& chef = sim.chefs[peer.seat];
+        chef.active = 1;
+        chef.present = 1;
+        chef.name = name;
+        Wire::ApplyLook(look, chef);
+        SendWelcome(peer, sim, shiftPath);
+        return;
+    }
+
+    // Anyone else waits in the pending table, seatless, until it echoes a Welcome's run id.
+    const bool rejoin = netId != 0 && std::any_of(peers.begin(), peers.end(),
+                                                  [&](const RoomPeer& q) { return q.netId == netId; });
+    if (!rejoin && FreeSeat(sim) < 0) {
+        pending.Remove(p.from);
+        Refuse(p.from, p.relayed, "This room is full.");
+        return;
+    }
+    auto& entry = pending.Touch(p.from, clock);
+    entry.record.netId = netId;
+    entry.record.name = name;
+    entry.record.look = look;
+    entry.record.relayed = p.relayed;
+    // A Hello inside the gap after a Welcome asks for nothing; one after it waits for the budget.
+    if (clock - entry.record.lastWelcome >= kUnconfirmedWelcomeGap) entry.record.wantsWelcome = true;
+}
+
+void RoomHost::WelcomePending(const Sim& sim, const std::string& shiftPath) {
+    using Entry = Vorn::Net::PendingPeers<PendingHello>::Entry;
+    if (pending.Size() == 0 || !unconfirmedSends.HasRoom(clock)) return;
+    std::vector<Entry*> due;
+    for (Entry& e : pending.Entries())
+        if (e.record.wantsWelcome && clock - e.record.lastWelcome >= kUnconfirmedWelcomeGap &&
+            !TakeoverHeld(e.record.netId))
+            due.push_back(&e);
+    if (due.empty()) return;
+    // The least welcomed go first: senders that repeat and never confirm cannot keep a newcomer
+    // from its first Welcome.
+    std::sort(due.begin(), due.end(), [](const Entry* a, const Entry* b) {
+        return a->record.welcomes != b->record.welcomes ? a->record.welcomes < b->record.welcomes : a->first < b->first;
+    });
+    std::array<std::vector<uint8_t>, kSeats> welcomes;
+    std::vector<Endpoint> refused;
+    for (Entry* e : due) {
+        if (!unconfirmedSends.HasRoom(clock)) break;
+        int32_t seat = FreeSeat(sim);
+        for (const RoomPeer& peer : peers)
+            if (e->record.netId != 0 && peer.netId == e->record.netId) seat = peer.seat;
+        if (seat < 0) {
+            Refuse(e->endpoint, e->record.relayed, "This room is full.");
+            refused.push_back(e->endpoint);
+            continue;
+        }
+        std::vector<uint8_t>& bytes = welcomes[static_cast<size_t>(seat)];
+        if (bytes.empty()) bytes = WelcomeFor(sim, seat, shiftPath);
+        const size_t cost = bytes.size() + (e->record.relayed ? RelayWire::kForwardHeader : 0);
+        if (!unconfirmedSends.Allow(e->endpoint, cost, clock)) continue;
+        Forward(e->endpoint, bytes, e->record.relayed);
+        e->record.offeredSeat = seat;
+        e->record.welcomes += 1;
+        e->record.lastWelcome = clock;
+        e->record.wantsWelcome = false;
+    }
+    for (const Endpoint& e : refused) pending.Remove(e);
+}
+
+bool RoomHost::Seat(Sim& sim, const Endpoint& from, uint64_t runId) {
+    auto* entry = pending.Find(from);
+    if (!entry || runId != sim.runId || entry->record.offeredSeat < 0) return false;
+    const PendingHello hello = entry->record;
     RoomPeer* peer = nullptr;
     for (RoomPeer& candidate : peers)
-        if ((netId != 0 && candidate.netId == netId) || candidate.endpoint == p.from) {
-            peer = &candidate;
-            break;
-        }
-    if (!peer) {
-        const int32_t count = static_cast<int32_t>(peers.size());
-        if (count >= maxPeers || firstRemoteSeat + count >= sim.chefCount) {
-            Refuse(p, "This room is full.");
-            return;
-        }
-        int32_t seat = std::max(firstRemoteSeat, 0);
-        while (seat < kSeats && std::any_of(peers.begin(), peers.end(), [&](const RoomPeer& q) { return q.seat == seat; }))
-            ++seat;
-        if (seat >= kSeats) {
-            Refuse(p, "This room is full.");
-            return;
+        if (hello.netId != 0 && candidate.netId == hello.netId) peer = &candidate;
+    if (peer) {
+        // A rejoin from a new address, or someone who read the net id off the wire: the seat moves
+        // only once its holder has gone quiet.
+        if (clock - peer->lastSeen < kTakeoverSilence) return false;
+        peer->receiver = InputEdgeReceiver();
+        peer->receiverRun = sim.runId;
+        peer->lastInputNumber = 0;
+        ResetSeat(peer->seat);
+    } else {
+        const int32_t seat = FreeSeat(sim);
+        if (seat < 0) {
+            pending.Remove(from);
+            Refuse(from, hello.relayed, "This room is full.");
+            return false;
         }
         RoomPeer fresh;
-        fresh.endpoint = p.from;
         fresh.seat = seat;
-        fresh.lastSeen = clock;
-        fresh.relayed = p.relayed;
-        fresh.netId = netId;
-        fresh.firstHello = clock;
         peers.push_back(std::move(fresh));
         peer = &peers.back();
         ready.fill(0);
         ++revision;
-    } else if (!(peer->endpoint == p.from)) {
-        // A rejoin from a new address, or someone who read the net id off the wire: the seat moves
-        // only once its holder has gone quiet, and the new address has to prove itself again.
-        if (clock - peer->lastSeen < kTakeoverSilence) return;
-        peer->receiver = InputEdgeReceiver();
-        peer->receiverRun = sim.runId;
-        peer->lastInputNumber = 0;
-        peer->confirmed = false;
-        peer->firstHello = clock;
-        peer->lastWelcome = -10;
-        ResetSeat(peer->seat);
     }
-    peer->endpoint = p.from;
-    peer->relayed = p.relayed;
-    peer->netId = netId;
-    peer->name = name;
-    peer->look = look;
+    pending.Remove(from);
+    peer->endpoint = from;
+    peer->relayed = hello.relayed;
+    peer->netId = hello.netId;
+    peer->name = hello.name;
+    peer->look = hello.look;
     peer->lastSeen = clock;
+    peer->welcomed = true;
+    peer->confirmed = true;
     Chef& chef = sim.chefs[peer->seat];
     chef.active = 1;
     chef.present = 1;
-    chef.name = name;
-    Wire::ApplyLook(look, chef);
-    if (peer->confirmed || clock - peer->lastWelcome >= kUnconfirmedWelcomeGap) SendWelcome(*peer, sim, shiftPath);
+    chef.name = hello.name;
+    Wire::ApplyLook(hello.look, chef);
+    // The Welcome it answered showed its seat empty (and perhaps another seat): a new one shows
+    // the kitchen with its chef in it, and repeats until its RunAck.
+    peer->acknowledgedRun = 0;
+    SendWelcome(*peer, sim, shiftPath_);
+    return true;
+}
+
+void RoomHost::HandleRunAck(Sim& sim, const Packet& p) {
+    const auto run = Wire::ReadRunAck(p.bytes);
+    if (!run || *run != sim.runId) return;
+    bool seated = false;
+    for (RoomPeer& peer : peers)
+        if (peer.endpoint == p.from) {
+            peer.acknowledgedRun = *run;
+            peer.lastSeen = clock;
+            seated = true;
+        }
+    if (!seated) Seat(sim, p.from, *run);
 }
 
 void RoomHost::HandleInput(Sim& sim, const Packet& p) {
     const auto in = Wire::InputPacket::Read(p.bytes);
     if (!in || in->runId != sim.runId) return;
+    // A client whose RunAck was lost shows with its first Input that it has the Welcome.
+    if (FindPeer(p.from) < 0 && !Seat(sim, p.from, in->runId)) return;
     for (RoomPeer& peer : peers) {
         if (!(peer.endpoint == p.from) || peer.seat != in->seat) continue;
         peer.lastSeen = clock;
-        peer.confirmed = true;
         if (in->runId != peer.receiverRun) {
             peer.receiverRun = in->runId;
             peer.receiver = InputEdgeReceiver();
@@ -298,10 +398,15 @@ void RoomHost::HandleInput(Sim& sim, const Packet& p) {
 void RoomHost::HandleProfile(Sim& sim, const Packet& p) {
     const auto profile = Wire::ProfilePacket::Read(p.bytes);
     if (!profile || !Wire::IsValidLook(profile->look)) return;
+    // A client that believes it joined but is still pending lost its RunAck: welcome it again.
+    if (FindPeer(p.from) < 0) {
+        auto* waiting = pending.Find(p.from);
+        if (waiting && clock - waiting->record.lastWelcome >= kUnconfirmedWelcomeGap) waiting->record.wantsWelcome = true;
+        return;
+    }
     for (RoomPeer& peer : peers) {
         if (!(peer.endpoint == p.from) || peer.seat != profile->seat) continue;
         peer.lastSeen = clock;
-        peer.confirmed = true;
         if (lobby && profile->revision == static_cast<uint32_t>(revision)) {
             ready[peer.seat] = profile->ready ? 1 : 0;
             peer.name = profile->name;
@@ -325,9 +430,18 @@ void RoomHost::HandleRelay(const Vorn::Net::Datagram& d, std::vector<Packet>& pa
         relay.roomId = 0;
         relay.lastRequest = -20;
         break;
-    case RelayWire::kFound:
-        punches.push_back({Ipv4Endpoint(m.address, m.port, true), clock + 10.0, 0.0});
+    case RelayWire::kFound: {
+        // Anyone can put the relay's address on a datagram: the list stays short, newest kept.
+        const Endpoint to = Ipv4Endpoint(m.address, m.port, true);
+        auto same = std::find_if(punches.begin(), punches.end(), [&](const Punch& q) { return q.endpoint == to; });
+        if (same != punches.end()) {
+            same->deadline = clock + 10.0;
+            break;
+        }
+        if (punches.size() >= kMaxPunches) punches.erase(punches.begin());
+        punches.push_back({to, clock + 10.0, 0.0});
         break;
+    }
     case RelayWire::kDelivered: {
         const Endpoint from = Ipv4Endpoint(m.address, m.port, true);
         for (RoomPeer& peer : peers)
@@ -408,6 +522,7 @@ void RoomHost::Close(Sim& sim) {
         ClearChef(sim, peer.seat);
     }
     peers.clear();
+    pending.Clear();
     relay.roomId = 0;
     relay.valid = false;
     punches.clear();

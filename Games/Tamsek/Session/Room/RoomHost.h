@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "Engine/Online/PeerGate.h"
 #include "Engine/Online/Transport.h"
 #include "Games/Tamsek/Session/Room/Packets.h"
 #include "Games/Tamsek/Session/Room/Wire.h"
@@ -25,18 +26,34 @@ struct RoomPeer {
     uint64_t acknowledgedRun = 0;
     uint64_t receiverRun = 0;
     InputEdgeReceiver receiver;
-    // Anyone can send a Hello with any source address. Until the peer answers with RunAck, Profile
-    // or Input it gets nothing but rate-limited Welcomes in reply to its Hellos, and it is dropped
-    // 10 s after its first Hello.
+    // Set when the peer took its seat: only a sender that echoed the run id of a Welcome it was
+    // sent (RunAck or Input) gets one.
     bool confirmed = false;
-    double firstHello = 0;
+};
+
+// A Hello whose sender has not shown yet that it receives at its address: it holds no seat and
+// changes nothing in the kitchen or the ready room.
+struct PendingHello {
+    uint64_t netId = 0;
+    std::string name;
+    Wire::ChefLook look;
+    bool relayed = false;
+    bool wantsWelcome = false;  // a Hello (or Profile) came since the last Welcome
+    int32_t offeredSeat = -1;
+    uint32_t welcomes = 0;
     double lastWelcome = -10;
 };
 
 class RoomHost {
 public:
-    // Welcomes to an unconfirmed peer: at most one per half second.
+    // Welcomes to an unconfirmed sender: at most one per half second, within the send limit.
     static constexpr double kUnconfirmedWelcomeGap = 0.5;
+    // Unconfirmed senders kept at once, overall and per source address; each lives this long.
+    static constexpr size_t kMaxPending = 1024;
+    static constexpr size_t kPendingPerAddress = 4;
+    static constexpr double kPendingLifetime = 10.0;
+    // Relay introductions punched toward at once.
+    static constexpr size_t kMaxPunches = 16;
     // A known net id from a new address takes its seat only once the old address has been silent
     // this long: the net id travels in clear.
     static constexpr double kTakeoverSilence = 2.0;
@@ -71,6 +88,9 @@ public:
     double clock = 0;
     Relay relay;
     std::vector<Punch> punches;
+    Vorn::Net::PendingPeers<PendingHello> pending{kMaxPending, kPendingPerAddress, kPendingLifetime};
+    // Every byte sent to an address that is not a seated peer's goes through this.
+    Vorn::Net::UnconfirmedSendLimit unconfirmedSends;
 
     bool Open(uint16_t port);
     // Registers the room with the relay: room requests start once more than 1 s has passed.
@@ -98,13 +118,23 @@ private:
     void HandleHello(Sim& sim, const Packet& p, const std::string& shiftPath, int32_t firstRemoteSeat);
     void HandleInput(Sim& sim, const Packet& p);
     void HandleProfile(Sim& sim, const Packet& p);
+    void HandleRunAck(Sim& sim, const Packet& p);
+    std::vector<uint8_t> WelcomeFor(const Sim& sim, int32_t seat, const std::string& shiftPath) const;
     void SendWelcome(RoomPeer& peer, const Sim& sim, const std::string& shiftPath);
-    void Refuse(const Packet& p, const std::string& text);
+    void WelcomePending(const Sim& sim, const std::string& shiftPath);
+    // Seats a pending sender that answered a Welcome; false when it stays pending or was refused.
+    bool Seat(Sim& sim, const Vorn::Net::Endpoint& from, uint64_t runId);
+    int32_t FreeSeat(const Sim& sim) const;
+    bool TakeoverHeld(uint64_t netId) const;
+    void Refuse(const Vorn::Net::Endpoint& to, bool relayed, const std::string& text);
     void ResetSeat(int32_t seat);
     void Erase(Sim& sim, size_t index, bool clearAllReady);
     void Forward(const Vorn::Net::Endpoint& to, const std::vector<uint8_t>& packet, bool relayed);
     // Peers that may receive the room's broadcasts.
     bool Broadcasts(const RoomPeer& peer) const { return peer.confirmed; }
+
+    int32_t firstRemoteSeat_ = 1;
+    std::string shiftPath_;
 };
 
 // The IPv4 address a relay forward names: the relay id when there is one, else the endpoint's

@@ -54,9 +54,10 @@ struct Relayed : ::testing::Test {
         return host.relay.roomId;
     }
 
+    // Joined on the client and seated on the host (the RunAck may still be on its way).
     bool JoinUntil(double seconds) {
         const double end = now + seconds;
-        while (now < end && !client.joined && !client.ended) Step();
+        while (now < end && !(client.joined && !host.peers.empty()) && !client.ended) Step();
         return client.joined;
     }
 };
@@ -152,6 +153,7 @@ TEST_F(Relayed, ClientFallsBackToTheRelayWhenTheHostCannotBeReached) {
         }
     }
     ASSERT_TRUE(client.joined) << client.status;
+    for (int i = 0; i < 200 && host.peers.empty(); ++i) Step(true, 0.0);
     EXPECT_TRUE(client.relayed);
     EXPECT_GE(now - found, 8.0);
     ASSERT_EQ(host.peers.size(), 1u);

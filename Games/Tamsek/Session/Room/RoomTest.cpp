@@ -79,10 +79,15 @@ struct Room : ::testing::Test {
         }
     }
 
+    bool Seated(uint64_t netId) const {
+        for (const RoomPeer& peer : host.peers)
+            if (peer.netId == netId && peer.acknowledgedRun == hostSim->runId) return true;
+        return false;
+    }
+
     std::unique_ptr<Player> Join(uint64_t netId) {
         auto p = Connect(netId);
-        for (int i = 0; i < 20 && !(p->client.joined && !host.peers.empty() && host.peers.back().acknowledgedRun == hostSim->runId); ++i)
-            Pump({p.get()});
+        for (int i = 0; i < 20 && !(p->client.joined && Seated(netId)); ++i) Pump({p.get()});
         return p;
     }
 };
@@ -162,7 +167,8 @@ TEST_F(Room, RejoinTakesTheSeatOnlyAfterTheOldAddressFallsSilent) {
 
     // The old address goes quiet; 2 s later the seat moves to the new one.
     const double quietFrom = now;
-    for (int i = 0; i < 60 && !second->client.joined; ++i) Pump({second.get()}, 1, 0.1);
+    for (int i = 0; i < 60 && !(second->client.joined && !(host.peers[0].endpoint == old)); ++i)
+        Pump({second.get()}, 1, 0.1);
     ASSERT_TRUE(second->client.joined) << second->client.status;
     EXPECT_GE(now - quietFrom, RoomHost::kTakeoverSilence);
     ASSERT_EQ(host.peers.size(), 1u);
@@ -366,13 +372,15 @@ TEST_F(Room, LeaveWithEachReason) {
     EXPECT_TRUE(host.peers.empty());
 }
 
-TEST_F(Room, ForgedHellosDrawAtMostOneWelcomeAndNothingUnasked) {
+TEST_F(Room, ForgedHellosDrawAtMostOneWelcomeAndHoldNoSeat) {
     auto p = Join(0xF1);
     ASSERT_TRUE(p->client.joined);
     Vorn::Net::Transport raw;
     ASSERT_TRUE(raw.Open(0));
     Wire::HelloPacket forged;
     forged.netId = 0x5151;
+    forged.name = "Forger";
+    const int32_t revision = host.revision;
     std::vector<std::vector<uint8_t>> got;
     const double firstHello = now;
     for (int i = 0; i < 20; ++i) {
@@ -383,7 +391,10 @@ TEST_F(Room, ForgedHellosDrawAtMostOneWelcomeAndNothingUnasked) {
         for (auto& q : Drain(raw)) got.push_back(q);
     }
     EXPECT_LE(CountType(got, Wire::PacketType::Welcome), 1);
-    ASSERT_EQ(host.peers.size(), 2u);
+    ASSERT_EQ(host.peers.size(), 1u);
+    EXPECT_EQ(host.pending.Size(), 1u);
+    EXPECT_EQ(host.revision, revision);
+    for (const Chef& chef : hostSim->chefs) EXPECT_NE(chef.name, "Forger");
 
     // Broadcasts and shift-start repeats go to the confirmed peer only.
     got.clear();
@@ -400,20 +411,22 @@ TEST_F(Room, ForgedHellosDrawAtMostOneWelcomeAndNothingUnasked) {
     }
     EXPECT_TRUE(got.empty());
 
-    // Unanswered, the forged seat goes 10 s after its first Hello, however often it repeats.
+    // Unanswered, the forged sender goes 10 s after its first Hello, however often it repeats.
     while (now < firstHello + 9.8) {
         raw.Send(HostEndpoint(), forged.Write());
         Settle();
         p->client.SendProfile();
         Settle();
         host.Tick(*hostSim, kShift, 1, now);
-        ASSERT_EQ(host.peers.size(), 2u);
+        ASSERT_EQ(host.peers.size(), 1u);
+        ASSERT_EQ(host.pending.Size(), 1u);
         now += 0.5;
     }
     now = firstHello + 10.2;
     p->client.SendProfile();
     Settle();
     host.Tick(*hostSim, kShift, 1, now);
+    EXPECT_EQ(host.pending.Size(), 0u);
     EXPECT_EQ(host.peers.size(), 1u);
     EXPECT_EQ(host.peers[0].netId, 0xF1u);
 }
