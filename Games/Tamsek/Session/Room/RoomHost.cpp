@@ -273,10 +273,10 @@ void RoomHost::WelcomePending(const Sim& sim, const std::string& shiftPath) {
             !TakeoverHeld(e.record.netId))
             due.push_back(&e);
     if (due.empty()) return;
-    // The least welcomed go first: senders that repeat and never confirm cannot keep a newcomer
-    // from its first Welcome.
+    // The least welcomed go first, the newest among equals: senders that repeat and never
+    // confirm cannot keep a newcomer waiting behind them.
     std::sort(due.begin(), due.end(), [](const Entry* a, const Entry* b) {
-        return a->record.welcomes != b->record.welcomes ? a->record.welcomes < b->record.welcomes : a->first < b->first;
+        return a->record.welcomes != b->record.welcomes ? a->record.welcomes < b->record.welcomes : a->first > b->first;
     });
     std::array<std::vector<uint8_t>, kSeats> welcomes;
     std::vector<Endpoint> refused;
