@@ -57,7 +57,9 @@ TEST_F(RoomLoopback, ACrewGathersReadiesAndOpensTheKitchen) {
     g.addressField = "127.0.0.1:" + std::to_string(kPort);
     ASSERT_TRUE(Click("joinRoom", On(g)));
     ASSERT_EQ(g.online, 2) << g.statusText;
-    ASSERT_TRUE(StepUntil(h, g, [&] { return g.client.joined && g.client.lobby && g.screen == Screen::ReadyRoom; }))
+    ASSERT_TRUE(StepUntil(h, g, [&] {
+        return g.client.joined && g.client.lobby && g.screen == Screen::ReadyRoom && !h.host.peers.empty();
+    }))
         << g.statusText;
     ASSERT_FALSE(h.host.peers.empty());
     const int seat = h.host.peers[0].seat;

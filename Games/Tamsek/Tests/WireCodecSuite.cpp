@@ -139,11 +139,7 @@ struct Loopback {
         client.look.apron = 4;
         client.SendHello();
         Wait(30);
-        TickHost();
-        check(host.peers.size() == 1 && host.peers[0].seat == 1, "host assigns the first remote seat");
-        check(!host.peers.empty() && host.peers[0].name == "mirel" && hostSim.chefs[1].look[0] == 2 &&
-                  hostSim.chefs[1].look[1] == 4,
-              "hello carries chef identity into the sim");
+        TickHost();  // the Welcome goes out; the seat waits for the client's answer
         Wait(30);
         TickClient(false);
         check(client.pendingShift && client.seat == 1 && client.seatCount == 4 && client.shiftPath == kLab,
@@ -153,6 +149,10 @@ struct Loopback {
         check(client.joined && clientSim.tick == hostSim.tick, "client links and shadows the host sim");
         Wait(20);
         TickHost();  // the run acknowledgement confirms the peer
+        check(host.peers.size() == 1 && host.peers[0].seat == 1, "host assigns the first remote seat");
+        check(!host.peers.empty() && host.peers[0].name == "mirel" && hostSim.chefs[1].look[0] == 2 &&
+                  hostSim.chefs[1].look[1] == 4,
+              "hello carries chef identity into the sim");
     }
 
     void Metadata() {
