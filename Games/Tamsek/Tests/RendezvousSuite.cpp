@@ -102,11 +102,17 @@ void BareRooms(const DataSet& data, MockRendezvous& mock, Check check) {
         Sleep(10);
     }
     check((client.pendingShift || client.joined) && client.seat == 1, "punched join is welcomed");
-    check(host.peers.size() == 1 && !host.peers[0].relayed, "loopback join lands direct, not relayed");
     Sim clientSim;
     clientSim.StartShift(data, std::max(1, client.seatCount), {}, client.runId, nullptr);
     client.ApplySnapshot(clientSim);
     check(client.joined, "lobby client links");
+    // The run acknowledgement seats the client on the host.
+    for (int k = 0; k < 100 && host.peers.empty(); ++k) {
+        mock.Poll();
+        host.Tick(hostSim, kLab, 1, 2002.5 + 0.001 * k);
+        Sleep(10);
+    }
+    check(host.peers.size() == 1 && !host.peers[0].relayed, "loopback join lands direct, not relayed");
 
     client.relayed = true;
     const uint32_t before = host.peers.empty() ? 0 : host.peers[0].lastInputNumber;
@@ -180,7 +186,7 @@ void InvitedPair(const Vorn::Games::GameSpec& spec, MockRendezvous& mock, Check 
         mock.Poll();
         Sleep(sleep);
     };
-    for (int i = 0; i < 200 && !G.client.joined; ++i) pass(15);
+    for (int i = 0; i < 200 && !(G.client.joined && !H.host.peers.empty()); ++i) pass(15);
     check(G.client.joined && G.screen == Screen::ReadyRoom, "session client joins by code into the 3D ready room");
     check(!H.BuildPresence().joinSecret.empty() && H.BuildPresence().joinSecret == G.BuildPresence().joinSecret &&
               !H.urlSchemeRegistered && !G.urlSchemeRegistered,
@@ -249,7 +255,12 @@ void InvitedPair(const Vorn::Games::GameSpec& spec, MockRendezvous& mock, Check 
     G.client = RoomClient();
     G.client.forceRelay = ForcedRelay();
     G.JoinRoom();
-    for (int i = 0; i < 200 && !G.client.joined; ++i) pass(15);
+    // Joined on the guest, and the seat moved to its new address on the host.
+    auto rejoined = [&] {
+        return G.client.joined && H.host.peers.size() == 1 &&
+               H.host.peers[0].endpoint.Port() == G.client.transport.LocalPort();
+    };
+    for (int i = 0; i < 200 && !rejoined(); ++i) pass(15);
     check(G.client.joined && G.client.seat == noted && H.host.peers.size() == 1, "rejoin reclaims the same chef slot");
     check(H.host.RemoveSlot(*H.sim, noted), "host kick finds the remote");
     for (int i = 0; i < 100 && G.screen != Screen::Network; ++i) pass(15);
