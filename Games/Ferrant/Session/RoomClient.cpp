@@ -3,8 +3,10 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <random>
 #include <stdexcept>
 
 #include "Engine/Assets/AssetRoot.h"
@@ -30,6 +32,13 @@ uint32_t AddressValue(const Endpoint& e) {
     const auto& v6 = reinterpret_cast<const sockaddr_in6&>(e.address);
     const uint8_t* b = v6.sin6_addr.s6_addr + 12;
     return uint32_t(b[0]) << 24 | uint32_t(b[1]) << 16 | uint32_t(b[2]) << 8 | b[3];
+}
+
+// A token as the hello carried it: eight bytes, low first.
+uint64_t ReadToken(const uint8_t* body) {
+    uint64_t v = 0;
+    for (size_t i = 0; i < kTokenBytes; ++i) v |= uint64_t(body[i]) << (8 * i);
+    return v;
 }
 
 }  // namespace
@@ -82,7 +91,18 @@ bool RelayForcedByEnvironment() {
     return value && !value->empty() && *value != "0";
 }
 
-RoomClient::RoomClient() : clock(SteadySeconds) {}
+RoomClient::RoomClient() : clock(SteadySeconds) {
+    std::random_device device;
+    tokenState_ = (uint64_t(device()) << 32) ^ device();
+}
+
+uint64_t RoomClient::NextToken() {
+    // splitmix64 over a seed from the system: unguessable enough for a sender that never sees it.
+    uint64_t z = (tokenState_ += 0x9e3779b97f4a7c15ull);
+    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
+    z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
+    return z ^ (z >> 31);
+}
 
 void RoomClient::Close() {
     transport.Close();
@@ -95,7 +115,9 @@ void RoomClient::Close() {
     error.clear();
     peers.clear();
     pendingPeers.clear();
+    unheard.Clear();
     heardDirect = false;
+    greetUntil = 0;
     nextPeerId = 1;
 }
 
@@ -179,6 +201,8 @@ bool RoomClient::Start(const std::string& text, const std::string& relayAddress)
     peers.push_back({1, host, false, now});
     nextPeerId = 2;
     state = kReady;
+    greetUntil = now + kUnheardLifetime;
+    nextPunch = now;
     return true;
 }
 
@@ -252,14 +276,68 @@ void RoomClient::HandleRelay(const uint8_t* data, size_t size, double now, std::
 void RoomClient::HandlePeerPacket(const Endpoint& from, const uint8_t* data, size_t size, bool relayed, double now,
                                   std::vector<RoomMessage>& inbox) {
     if (size < 3 || data[0] != 'Z' || data[1] != 'W') return;
+    const uint8_t type = data[2];
     if (role == kGuest && !peers.empty() && SameEndpoint(peers[0].endpoint, from)) {
         if (!relayed) heardDirect = true;
+        if (type == kPacketData) greetUntil = 0;
         if (state == kPunching) state = kReady;
+        // The host's token goes back the way it came.
+        if (type == kPacketHello && size == 3 + kTokenBytes) {
+            std::vector<uint8_t> answer(data, data + size);
+            answer[2] = kPacketAnswer;
+            SendTo(from, relayed, answer);
+        }
     }
-    RoomPeer* peer = FindOrAddPeer(from, relayed, now);
+    RoomPeer* peer = role == kHost ? AdmitSender(from, type, data + 3, size - 3, relayed, now)
+                                   : FindOrAddPeer(from, relayed, now);
     if (!peer) return;
-    if (data[2] == 1 && size > 3)
+    if (type == kPacketData && size > 3)
         inbox.push_back({peer->id, std::string(reinterpret_cast<const char*>(data) + 3, size - 3), relayed});
+}
+
+RoomPeer* RoomClient::AdmitSender(const Endpoint& from, uint8_t type, const uint8_t* body, size_t size, bool relayed,
+                                  double now) {
+    auto* entry = unheard.Find(from);
+    const bool answered = entry && type == kPacketAnswer && size == kTokenBytes && ReadToken(body) == entry->record.token;
+    for (RoomPeer& p : peers) {
+        if (!SameEndpoint(p.endpoint, from)) continue;
+        if (answered) {
+            p.proven = true;
+            unheard.Remove(from);
+        }
+        return FindOrAddPeer(from, relayed, now);
+    }
+    // A guest the relay introduced is taken at its first packet: the relay saw it ask.
+    const bool introduced = std::any_of(pendingPeers.begin(), pendingPeers.end(),
+                                        [&](const PendingPeer& q) { return SameEndpoint(q.endpoint, from); });
+    if (introduced || answered) {
+        unheard.Remove(from);
+        return FindOrAddPeer(from, relayed, now);
+    }
+    bool made = false;
+    auto& waiting = unheard.Touch(from, now, &made);
+    if (made) {
+        waiting.record.token = NextToken();
+        waiting.record.nextHello = now;
+    }
+    waiting.record.relayed = relayed;
+    // The token goes out only in answer to a datagram at least as long as the hello carrying it,
+    // so a sender with a made-up address never draws more than it sends.
+    if (size + 3 >= 3 + kTokenBytes && now >= waiting.record.nextHello) {
+        waiting.record.nextHello = now + 0.35;
+        std::vector<uint8_t> hello = {'Z', 'W', kPacketHello};
+        for (size_t i = 0; i < kTokenBytes; ++i) hello.push_back(uint8_t(waiting.record.token >> (8 * i)));
+        const size_t cost = hello.size() + (relayed ? Relay::kForwardHeader : 0);
+        if (helloLimit.Allow(from, cost, now)) SendTo(from, relayed, hello);
+    }
+    // An older guest never answers; its data seats it while few such seats are taken, and it keeps
+    // its entry so that it can still answer.
+    if (type != kPacketData || size == 0) return nullptr;
+    const size_t unproven = size_t(std::count_if(peers.begin(), peers.end(), [](const RoomPeer& p) { return !p.proven; }));
+    if (unproven >= kMaxUnprovenPeers) return nullptr;
+    RoomPeer* peer = FindOrAddPeer(from, relayed, now);
+    if (peer) peer->proven = false;
+    return peer;
 }
 
 RoomPeer* RoomClient::FindOrAddPeer(const Endpoint& endpoint, bool relayed, double now) {
@@ -276,6 +354,19 @@ RoomPeer* RoomClient::FindOrAddPeer(const Endpoint& endpoint, bool relayed, doub
 }
 
 void RoomClient::RunTimers(double now) {
+    if (role == kHost) {
+        unheard.Expire(now);
+        peers.erase(std::remove_if(peers.begin(), peers.end(),
+                                   [&](const RoomPeer& p) { return !p.proven && now - p.lastHeard > kUnprovenSilence; }),
+                    peers.end());
+    } else if (role == kGuest && !hasRelay && state == kReady && now < greetUntil && !peers.empty() &&
+               now >= nextPunch) {
+        // A hello as long as the host's token hello, so that the host may answer it.
+        std::vector<uint8_t> greeting = {'Z', 'W', kPacketHello};
+        greeting.resize(3 + kTokenBytes, 0);
+        SendTo(peers[0].endpoint, peers[0].relayed, greeting);
+        nextPunch = now + 0.5;
+    }
     if (!hasRelay) return;
     if (role == kHost) {
         if (roomNumber == 0) {
@@ -334,6 +425,12 @@ void RoomClient::SendHello(const Endpoint& endpoint) {
 
 void RoomClient::SendTo(const Endpoint& endpoint, bool relayed, const std::vector<uint8_t>& payload) {
     if (!transport.IsOpen()) return;
+    if (role == kHost)
+        for (const RoomPeer& p : peers)
+            if (!p.proven && SameEndpoint(p.endpoint, endpoint)) {
+                if (!unprovenLimit.Allow(endpoint, payload.size(), Now())) return;
+                break;
+            }
     if (!relayed || !hasRelay) {
         transport.Send(endpoint, payload);
         return;

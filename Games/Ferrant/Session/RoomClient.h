@@ -1,13 +1,21 @@
 #pragma once
 // The game's online rooms: one UDP socket that talks to the room-code relay ("XJ" datagrams) and
-// to the other players ("ZW" packets: 'Z' 'W', a type byte — 1 data, 2 hello — then the data).
-// No thread of its own: receiving, retries and timers all run inside Poll.
+// to the other players ("ZW" packets: 'Z' 'W', a type byte — 1 data, 2 hello, 3 answer — then the
+// data). No thread of its own: receiving, retries and timers all run inside Poll.
+//
+// Anyone can put any source address on a datagram, so a host takes a sender as a peer only once
+// it has shown it receives there: a datagram at least as long as a hello with an 8-byte token
+// draws one, and the guest sends the token back in an answer. Guests the relay introduced count
+// as shown. Guests of older builds never answer; their data still seats them, but only a few at a
+// time, and what goes to them is budgeted.
+#include <cstdint>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "Engine/Online/PeerGate.h"
 #include "Engine/Online/Transport.h"
 
 namespace Ferrant {
@@ -19,12 +27,29 @@ inline constexpr size_t kMaxPayload = 7600;
 // A flood of made-up senders must not grow the lists without end.
 inline constexpr size_t kMaxPeers = 32;
 inline constexpr size_t kMaxPendingPeers = 32;
+// Senders not yet shown to receive: overall, per source address, and how long each is kept.
+inline constexpr size_t kMaxUnheard = 256;
+inline constexpr size_t kUnheardPerAddress = 4;
+inline constexpr double kUnheardLifetime = 10.0;
+// Peers seated on data alone (older guests that never answer a token), and how long they may be silent.
+inline constexpr size_t kMaxUnprovenPeers = 4;
+inline constexpr double kUnprovenSilence = 10.0;
+inline constexpr uint8_t kPacketData = 1, kPacketHello = 2, kPacketAnswer = 3;
+inline constexpr size_t kTokenBytes = 8;
 
 struct RoomPeer {
     int id = 0;
     Vorn::Net::Endpoint endpoint;
     bool relayed = false;
     double lastHeard = 0;
+    bool proven = true;  // false for a peer seated on data alone
+};
+
+// A sender the host has not seen receive at its address, and the token it must send back.
+struct UnheardSender {
+    uint64_t token = 0;
+    bool relayed = false;
+    double nextHello = 0;
 };
 
 struct PendingPeer {
@@ -92,12 +117,24 @@ public:
     int nextPeerId = 1;
     std::vector<RoomPeer> peers;
     std::vector<PendingPeer> pendingPeers;
+    Vorn::Net::PendingPeers<UnheardSender> unheard{kMaxUnheard, kUnheardPerAddress, kUnheardLifetime};
+    // Token hellos to unheard senders, and data to unproven peers, each within its own budget.
+    Vorn::Net::UnconfirmedSendLimit helloLimit;
+    Vorn::Net::UnconfirmedSendLimit unprovenLimit{{64 * 1024, 64 * 1024, 16 * 1024, 16 * 1024, 64}};
+    // A guest that joined by address greets its host every 0.5 s until then, or until data comes.
+    double greetUntil = 0;
 
 private:
     void HandleRelay(const uint8_t* data, size_t size, double now, std::vector<RoomMessage>& inbox);
     void HandlePeerPacket(const Vorn::Net::Endpoint& from, const uint8_t* data, size_t size, bool relayed,
                           double now, std::vector<RoomMessage>& inbox);
     void RunTimers(double now);
+    // The host's door: the peer a datagram from this sender counts for, or none while unheard.
+    RoomPeer* AdmitSender(const Vorn::Net::Endpoint& from, uint8_t type, const uint8_t* body, size_t size,
+                          bool relayed, double now);
+    uint64_t NextToken();
+
+    uint64_t tokenState_ = 0;
 };
 
 }  // namespace Ferrant

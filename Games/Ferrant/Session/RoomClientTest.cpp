@@ -283,7 +283,7 @@ TEST(RoomClient, RelayAddressComesFromNetworkCfg) {
     unsetenv("VORN_NET_RELAY");
 }
 
-TEST(RoomClient, AFloodOfNewSendersStopsAtThirtyTwoPeersAndPendingPeers) {
+TEST(RoomClient, AFloodOfNewSendersTakesNoSeatAndTheListsStayBounded) {
     FakeRelay relay;
     Stepped host;
     ASSERT_TRUE(host.client.OpenSocket(0, relay.Address()));
@@ -295,7 +295,67 @@ TEST(RoomClient, AFloodOfNewSendersStopsAtThirtyTwoPeersAndPendingPeers) {
         relay.socket.Send(Loopback(host.client.localPort), Relay::Found(1, Loopback4(), uint16_t(6000 + i)));
     }
     host.PollAt(0.1);
-    EXPECT_EQ(host.client.peers.size(), Ferrant::kMaxPeers);
+    EXPECT_TRUE(host.client.peers.empty());
+    // All forty share 127.0.0.1: a few per address are kept, the newest.
+    EXPECT_EQ(host.client.unheard.Size(), Ferrant::kUnheardPerAddress);
     EXPECT_EQ(host.client.pendingPeers.size(), Ferrant::kMaxPendingPeers);
-    EXPECT_EQ(host.client.peers.back().id, 32);
+}
+
+TEST(RoomClient, AGuestIsSeatedOnceItSendsTheHostsTokenBack) {
+    Stepped host, guest;
+    ASSERT_TRUE(host.client.OpenSocket(0, ""));
+    ASSERT_TRUE(guest.client.Start("127.0.0.1:" + std::to_string(host.client.localPort), ""));
+    for (double t = 0; t < 1.0 && host.client.peers.empty(); t += 0.1) {
+        guest.PollAt(t);
+        host.PollAt(t);
+    }
+    ASSERT_EQ(host.client.peers.size(), 1u);
+    EXPECT_TRUE(host.client.peers[0].proven);
+    EXPECT_EQ(host.client.peers[0].endpoint.Port(), guest.client.localPort);
+    EXPECT_EQ(host.client.unheard.Size(), 0u);
+
+    // A sender of a short hello draws nothing; a token it never saw seats nobody.
+    Vorn::Net::Transport stranger;
+    ASSERT_TRUE(stranger.Bind(AF_INET, 0));
+    stranger.Send(Loopback(host.client.localPort), {'Z', 'W', 2});
+    stranger.Send(Loopback(host.client.localPort), {'Z', 'W', 3, 1, 2, 3, 4, 5, 6, 7, 8});
+    host.PollAt(1.1);
+    std::vector<Datagram> got;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    stranger.Receive(got);
+    EXPECT_EQ(got.size(), 1u) << "one token hello, for the datagram as long as it";
+    EXPECT_EQ(host.client.peers.size(), 1u);
+}
+
+TEST(RoomClient, OlderGuestsThatNeverAnswerGetAFewSeatsOnDataAlone) {
+    Stepped host;
+    ASSERT_TRUE(host.client.OpenSocket(0, ""));
+    std::vector<std::unique_ptr<Vorn::Net::Transport>> older;
+    for (size_t i = 0; i < Ferrant::kMaxUnprovenPeers + 2; ++i) {
+        older.push_back(std::make_unique<Vorn::Net::Transport>());
+        ASSERT_TRUE(older.back()->Bind(AF_INET, 0));
+    }
+    // Spread over two polls: a few per address wait at once.
+    for (size_t i = 0; i < older.size(); ++i) {
+        older[i]->Send(Loopback(host.client.localPort), {'Z', 'W', 1, 'h', 'i'});
+        if (i % 2) host.PollAt(0.1 * double(i));
+    }
+    host.PollAt(1.0);
+    ASSERT_EQ(host.client.peers.size(), Ferrant::kMaxUnprovenPeers);
+    for (const Ferrant::RoomPeer& p : host.client.peers) EXPECT_FALSE(p.proven);
+    // What goes to them is budgeted: a burst beyond it is dropped, not sent.
+    const std::vector<uint8_t> big(7603, 'x');
+    for (int i = 0; i < 20; ++i) host.client.SendTo(host.client.peers[0].endpoint, false, big);
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    std::vector<Datagram> got;
+    for (auto& t : older) {
+        std::vector<Datagram> some;
+        t->Receive(some);
+        got.insert(got.end(), some.begin(), some.end());
+    }
+    EXPECT_GE(got.size(), 1u);
+    EXPECT_LE(got.size(), 3u);
+    // Silent for ten seconds, they give their seats up.
+    host.PollAt(11.5);
+    EXPECT_TRUE(host.client.peers.empty());
 }
