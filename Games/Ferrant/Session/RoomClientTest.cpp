@@ -3,11 +3,14 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <thread>
 
 #include "Engine/Online/RelayDatagram.h"
 #include "Engine/Online/RoomCode.h"
+#include "Engine/Testing/SpoofFlood.h"
 #include "Engine/Testing/TestSupport.h"
 #include "Games/Ferrant/Session/RoomClient.h"
 
@@ -358,4 +361,91 @@ TEST(RoomClient, OlderGuestsThatNeverAnswerGetAFewSeatsOnDataAlone) {
     // Silent for ten seconds, they give their seats up.
     host.PollAt(11.5);
     EXPECT_TRUE(host.client.peers.empty());
+}
+
+namespace {
+
+size_t ResidentBytes() {
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind("VmRSS:", 0) == 0) return std::stoul(line.substr(6)) * 1024;
+    return 0;
+}
+
+const Ferrant::RoomPeer* PeerAt(const RoomClient& host, uint16_t port) {
+    for (const Ferrant::RoomPeer& p : host.peers)
+        if (p.endpoint.Port() == port && p.proven) return &p;
+    return nullptr;
+}
+
+}  // namespace
+
+// Hellos, long hellos and data from 400 loopback addresses, 5000 a second for 20 s, on the real
+// clock: the guests of this build are seated and stay, the flood holds at most the few seats
+// older guests may take on data alone, and it draws back less than it sends.
+TEST(RoomClientFlood, SpoofedSendersTakeNoSeatFromRealGuests) {
+    RoomClient host, first, second;
+    ASSERT_TRUE(host.OpenSocket(0, ""));
+    const Endpoint hostAt = Loopback(host.localPort);
+    const std::string address = "127.0.0.1:" + std::to_string(host.localPort);
+    std::vector<RoomMessage> inbox;
+    double lastPing = 0;
+    auto frame = [&](std::initializer_list<RoomClient*> guests) {
+        host.Poll(inbox);
+        // The host pings every peer twice a second, as the smoke script does.
+        if (host.Now() - lastPing >= 0.5) {
+            for (const Ferrant::RoomPeer& p : host.peers) host.SendTo(p.endpoint, p.relayed, {'Z', 'W', 1, 'p', 'i', 'n', 'g'});
+            lastPing = host.Now();
+        }
+        for (RoomClient* g : guests) g->Poll(inbox);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    };
+    ASSERT_TRUE(first.Start(address, ""));
+    for (int i = 0; i < 3000 && !PeerAt(host, first.localPort); ++i) frame({&first});
+    ASSERT_TRUE(PeerAt(host, first.localPort));
+    const int firstId = PeerAt(host, first.localPort)->id;
+
+    const size_t residentBefore = ResidentBytes();
+    size_t residentPeak = residentBefore, unheardPeak = 0, unprovenPeak = 0;
+    Vorn::Testing::SpoofFlood flood({}, [&](int, size_t n, Endpoint& to, std::vector<uint8_t>& payload) {
+        to = hostAt;
+        switch ((n / 400) % 3) {
+        case 0: payload = {'Z', 'W', 2}; break;
+        case 1: payload = {'Z', 'W', 2, 0, 0, 0, 0, 0, 0, 0, 0}; break;
+        default: payload = {'Z', 'W', 1, 's', 'p', 'o', 'o', 'f', '!', '!', '!'}; break;
+        }
+    });
+    const double floodStart = host.Now();
+    double askedAt = -1, seatedAt = -1;
+    int frames = 0;
+    while (flood.Running()) {
+        frame({&first, &second});
+        const double t = host.Now();
+        if (askedAt < 0 && t - floodStart >= 3.0) {
+            ASSERT_TRUE(second.Start(address, ""));
+            askedAt = host.Now();
+        }
+        if (askedAt >= 0 && seatedAt < 0 && PeerAt(host, second.localPort)) seatedAt = t;
+        const Ferrant::RoomPeer* a = PeerAt(host, first.localPort);
+        ASSERT_TRUE(a && a->id == firstId) << "the first guest dropped";
+        unheardPeak = std::max(unheardPeak, host.unheard.Size());
+        unprovenPeak = std::max<size_t>(
+            unprovenPeak, size_t(std::count_if(host.peers.begin(), host.peers.end(), [](const auto& p) { return !p.proven; })));
+        if (++frames % 50 == 0) residentPeak = std::max(residentPeak, ResidentBytes());
+    }
+    residentPeak = std::max(residentPeak, ResidentBytes());
+    const size_t drawn = host.helloLimit.SentBytes() + host.unprovenLimit.SentBytes();
+    std::printf("%zu spoofed datagrams (%zu bytes), %zu bytes sent to them; second guest seated after %.2f s; "
+                "unheard peak %zu, unproven peak %zu, resident growth %.1f MiB\n",
+                flood.sent.load(), flood.sentBytes.load(), drawn, seatedAt - askedAt, unheardPeak, unprovenPeak,
+                double(residentPeak - std::min(residentPeak, residentBefore)) / (1024 * 1024));
+    EXPECT_GE(flood.sent.load(), Vorn::Testing::SpoofFlood::Options{}.maxDatagrams / 2);
+    ASSERT_GE(seatedAt, 0) << "the second guest was never seated";
+    EXPECT_LT(seatedAt - askedAt, 12.0);  // generous for a loaded machine; the time is printed
+    EXPECT_LE(unheardPeak, Ferrant::kMaxUnheard);
+    EXPECT_LE(unprovenPeak, Ferrant::kMaxUnprovenPeers);
+    EXPECT_LT(residentPeak - std::min(residentPeak, residentBefore), size_t(32) * 1024 * 1024);
+    EXPECT_LT(drawn, flood.sentBytes.load());
+    EXPECT_LT(flood.answerBytes.load(), flood.sentBytes.load());
 }
