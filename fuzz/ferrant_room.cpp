@@ -1,5 +1,6 @@
 // The room client's datagram handling: any run of datagrams, from the relay or from a stranger,
-// to a host or a guest, must leave the peer lists within their bounds and never crash.
+// to a host or a guest, must leave the peer lists, the unheard senders and the seats taken on
+// data alone within their bounds and never crash.
 // Input: datagrams split on the bytes "\n--\n"; each one's first byte picks the sender.
 #include <cstddef>
 #include <cstdint>
@@ -32,8 +33,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             client.PrunePeers(now);
             now += 0.25;
         }
-        if (client.peers.size() > Ferrant::kMaxPeers || client.pendingPeers.size() > Ferrant::kMaxPendingPeers)
+        if (client.peers.size() > Ferrant::kMaxPeers || client.pendingPeers.size() > Ferrant::kMaxPendingPeers ||
+            client.unheard.Size() > Ferrant::kMaxUnheard)
             std::abort();
+        size_t unproven = 0;
+        for (const auto& p : client.peers) unproven += !p.proven;
+        if (unproven > Ferrant::kMaxUnprovenPeers) std::abort();
         for (const auto& m : inbox)
             if (m.bytes.empty()) std::abort();
     }

@@ -138,12 +138,17 @@ void RoomHost::SendWelcome(RoomPeer& peer, const Sim& sim, const std::string& sh
 }
 
 void RoomHost::Tick(Sim& sim, const std::string& shiftPath, int32_t firstRemoteSeat, double now) {
+    std::vector<Vorn::Net::Datagram> got;
+    transport.Receive(got);
+    TickWith(sim, got, shiftPath, firstRemoteSeat, now);
+}
+
+void RoomHost::TickWith(Sim& sim, std::vector<Vorn::Net::Datagram>& got, const std::string& shiftPath,
+                        int32_t firstRemoteSeat, double now) {
     clock = now;
     firstRemoteSeat_ = firstRemoteSeat;
     if (shiftPath_ != shiftPath) shiftPath_ = shiftPath;
     pending.Expire(now);
-    std::vector<Vorn::Net::Datagram> got;
-    transport.Receive(got);
     std::vector<Packet> packets;
     for (Vorn::Net::Datagram& d : got) {
         if (RelayWire::IsRelayDatagram(d.payload.data(), d.payload.size()))

@@ -96,6 +96,9 @@ public:
     // Registers the room with the relay: room requests start once more than 1 s has passed.
     void UseRelay(const Vorn::Net::Endpoint& relayEndpoint, double now);
     void Tick(Sim& sim, const std::string& shiftPath, int32_t firstRemoteSeat, double now);
+    // The tick with the datagrams already received (the fuzzer hands them in).
+    void TickWith(Sim& sim, std::vector<Vorn::Net::Datagram>& got, const std::string& shiftPath,
+                  int32_t firstRemoteSeat, double now);
     void SendTo(const RoomPeer& peer, const std::vector<uint8_t>& packet);
     int32_t FindPeer(const Vorn::Net::Endpoint& endpoint) const;
     InputFrame TakeInput(int32_t seat);
