@@ -135,6 +135,7 @@ std::vector<uint8_t> RoomHost::WelcomeFor(const Sim& sim, int32_t seat, const st
 void RoomHost::SendWelcome(RoomPeer& peer, const Sim& sim, const std::string& shiftPath) {
     Forward(peer.endpoint, WelcomeFor(sim, peer.seat, shiftPath), peer.relayed);
     peer.welcomed = true;
+    peer.lastWelcome = clock;
 }
 
 void RoomHost::Tick(Sim& sim, const std::string& shiftPath, int32_t firstRemoteSeat, double now) {
@@ -235,7 +236,7 @@ void RoomHost::HandleHello(Sim& sim, const Packet& p, const std::string& shiftPa
     if (!r.Ok() || !Wire::IsValidLook(look)) return;
 
     // A seated peer's own address has shown it receives: its Hello renews its chef and is
-    // answered at once.
+    // answered with a Welcome.
     for (RoomPeer& peer : peers) {
         if (!(peer.endpoint == p.from)) continue;
         peer.relayed = p.relayed;
@@ -248,7 +249,7 @@ void RoomHost::HandleHello(Sim& sim, const Packet& p, const std::string& shiftPa
         chef.present = 1;
         chef.name = name;
         Wire::ApplyLook(look, chef);
-        SendWelcome(peer, sim, shiftPath);
+        if (clock - peer.lastWelcome >= kUnconfirmedWelcomeGap) SendWelcome(peer, sim, shiftPath);
         return;
     }
 

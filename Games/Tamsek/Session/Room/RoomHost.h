@@ -29,6 +29,9 @@ struct RoomPeer {
     // Set when the peer took its seat: only a sender that echoed the run id of a Welcome it was
     // sent (RunAck or Input) gets one.
     bool confirmed = false;
+    // A Hello that names a seated peer's address may come from anyone: it draws a Welcome at most
+    // once per gap.
+    double lastWelcome = -10;
 };
 
 // A Hello whose sender has not shown yet that it receives at its address: it holds no seat and
