@@ -3,6 +3,8 @@
 
 #include <thread>
 
+#include "Engine/Online/RelayDatagram.h"
+#include "Engine/Testing/SpoofFlood.h"
 #include "Engine/Testing/TestRelay.h"
 #include "Engine/Testing/TestSupport.h"
 
@@ -68,4 +70,50 @@ TEST(FerrantRoomsE2E, GuestJoinsByRoomCodeThroughTheRelay) {
         EXPECT_NE(hostStats.find(" peers=1"), std::string::npos) << hostStats;
         if (std::string(forced) == "1") EXPECT_GE(relay.forwarded, 12) << "every ping relayed";
     }
+}
+
+// Spoofed hellos from 400 loopback addresses reach the host through the relay for 20 s while a
+// guest joins by code: the guest trades its pings and the host ends with that one peer.
+TEST(FerrantRoomsE2E, ASpoofedFloodThroughTheRelayTakesNoSeat) {
+    Vorn::Testing::TestRelay relay;
+    // Guests learn the host by an address no direct packet reaches, so everything goes through
+    // the relay, the flood included.
+    const uint32_t alias = (192u << 24) | (2u << 8) | 10u;
+    relay.hostAlias = alias;
+    Vorn::Testing::TempDir dir("ferrant-rooms");
+    Vorn::Testing::ProcessOptions options;
+    options.workingDir = Vorn::Testing::SourceDir();
+    options.env["LOCALAPPDATA"] = Vorn::Testing::ScratchDataFolder().string();
+    Vorn::Testing::ChildProcess host(
+        {VORN_EXE, "--game", "ferrant", "--hidden", "--no-crash-upload", "--save-file", (dir / "h.txt").string(),
+         "--game-arg", "ferrant.net=host", "--game-arg", "ferrant.relay=" + relay.Address()},
+        options);
+    std::string code, line, hostStats;
+    for (int i = 0; i < 200 && code.empty(); ++i) {
+        line = host.ReadLine(15000);
+        if (line.rfind("FERRANT: room ", 0) == 0) code = line.substr(14);
+    }
+    ASSERT_EQ(code.size(), 6u) << line;
+
+    const Vorn::Net::Endpoint relayAt = Vorn::Net::ParseEndpoint(relay.Address(), 1);
+    Vorn::Testing::SpoofFlood flood({}, [&](int, size_t n, Vorn::Net::Endpoint& to, std::vector<uint8_t>& payload) {
+        to = relayAt;
+        payload = Vorn::Net::Relay::Forward(alias, 47000, (n / 400) % 2 ? std::vector<uint8_t>{'Z', 'W', 2}
+                                                                        : std::vector<uint8_t>{'Z', 'W', 2, 0, 0, 0, 0, 0, 0, 0, 0});
+    });
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    const ProcessResult guest = Vorn::Testing::RunVorn(
+        {"--game", "ferrant", "--hidden", "--no-crash-upload", "--save-file", (dir / "g.txt").string(), "--game-arg",
+         "ferrant.net=join:" + code, "--game-arg", "ferrant.relay=" + relay.Address()},
+        options);
+    EXPECT_TRUE(flood.Running()) << "the guest came and went while the flood ran";
+    ASSERT_EQ(guest.exitCode, 0) << guest.err;
+    EXPECT_NE(StatsLine(guest.out).find(" peers=1"), std::string::npos) << guest.out;
+    for (int i = 0; i < 200 && hostStats.empty(); ++i) {
+        line = host.ReadLine(15000);
+        if (line.rfind("FERRANT stats: ", 0) == 0) hostStats = line;
+    }
+    EXPECT_NE(hostStats.find(" peers=1"), std::string::npos) << hostStats;
+    flood.Join();
+    EXPECT_GE(flood.sent.load(), Vorn::Testing::SpoofFlood::Options{}.maxDatagrams / 2);
 }

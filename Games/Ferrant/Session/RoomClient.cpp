@@ -246,8 +246,9 @@ void RoomClient::HandleRelay(const uint8_t* data, size_t size, double now, std::
             state = kRegistering;
             lastRegister = -30.0;
         } else if (m.type == Relay::kFound) {
-            if (pendingPeers.size() < kMaxPendingPeers)
-                pendingPeers.push_back({Ipv4Endpoint(m.address, m.port), now + 8.0, 0});
+            // The relay's address can be put on a datagram by anyone: the oldest announcement goes.
+            if (pendingPeers.size() >= kMaxPendingPeers) pendingPeers.erase(pendingPeers.begin());
+            pendingPeers.push_back({Ipv4Endpoint(m.address, m.port), now + 8.0, 0});
         }
     } else if (role == kGuest) {
         if (m.type == Relay::kFound) {
@@ -361,10 +362,7 @@ void RoomClient::RunTimers(double now) {
                     peers.end());
     } else if (role == kGuest && !hasRelay && state == kReady && now < greetUntil && !peers.empty() &&
                now >= nextPunch) {
-        // A hello as long as the host's token hello, so that the host may answer it.
-        std::vector<uint8_t> greeting = {'Z', 'W', kPacketHello};
-        greeting.resize(3 + kTokenBytes, 0);
-        SendTo(peers[0].endpoint, peers[0].relayed, greeting);
+        SendGreeting(peers[0].endpoint, peers[0].relayed);
         nextPunch = now + 0.5;
     }
     if (!hasRelay) return;
@@ -380,7 +378,7 @@ void RoomClient::RunTimers(double now) {
         }
         for (PendingPeer& p : pendingPeers) {
             if (p.until > now && now >= p.nextHello) {
-                SendHello(p.endpoint);
+                if (helloLimit.Allow(p.endpoint, 3, now)) SendHello(p.endpoint);
                 p.nextHello = now + 0.35;
             }
         }
@@ -397,7 +395,7 @@ void RoomClient::RunTimers(double now) {
             }
         } else if (state == kPunching && !peers.empty()) {
             if (now >= nextPunch) {
-                SendHello(peers[0].endpoint);
+                SendGreeting(peers[0].endpoint, false);
                 nextPunch = now + 0.3;
             }
             if (now >= punchDeadline && !heardDirect) {
@@ -417,6 +415,13 @@ void RoomClient::PrunePeers(double now) {
         if (!direct) kept.push_back(p);
     }
     pendingPeers.swap(kept);
+}
+
+void RoomClient::SendGreeting(const Endpoint& endpoint, bool relayed) {
+    // As long as the host's token hello, so that a host may answer it; older hosts read a hello.
+    std::vector<uint8_t> greeting = {'Z', 'W', kPacketHello};
+    greeting.resize(3 + kTokenBytes, 0);
+    SendTo(endpoint, relayed, greeting);
 }
 
 void RoomClient::SendHello(const Endpoint& endpoint) {

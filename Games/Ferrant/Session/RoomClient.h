@@ -90,6 +90,8 @@ public:
                         std::vector<RoomMessage>& inbox);
     void SendTo(const Vorn::Net::Endpoint& endpoint, bool relayed, const std::vector<uint8_t>& payload);
     void SendHello(const Vorn::Net::Endpoint& endpoint);
+    // A guest's hello toward its host, padded to the length of a token hello.
+    void SendGreeting(const Vorn::Net::Endpoint& endpoint, bool relayed);
     RoomPeer* FindOrAddPeer(const Vorn::Net::Endpoint& endpoint, bool relayed, double now);
     void PrunePeers(double now);
     void Close();
