@@ -6,10 +6,19 @@
 
 #include <chrono>
 #include <cstring>
+#include <fstream>
 #include <stdexcept>
 #include <string>
 
 namespace Vorn::Testing {
+
+size_t ResidentBytes() {
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind("VmRSS:", 0) == 0) return std::stoul(line.substr(6)) * 1024;
+    return 0;
+}
 
 SpoofFlood::SpoofFlood(const Options& options, Make make) : options_(options), make_(std::move(make)) {
     for (int i = 0; i < options_.senders; ++i) {

@@ -15,6 +15,9 @@
 
 namespace Vorn::Testing {
 
+// This process's resident memory in bytes (VmRSS), for memory bounds under a flood.
+size_t ResidentBytes();
+
 class SpoofFlood {
 public:
     struct Options {

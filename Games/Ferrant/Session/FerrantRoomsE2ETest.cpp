@@ -21,6 +21,26 @@ std::string StatsLine(const std::string& out) {
     return at == std::string::npos ? "" : out.substr(at, out.find('\n', at) - at);
 }
 
+// A vorn of the game with the smoke script: "host" or "join:<code>" through the relay.
+std::vector<std::string> RelayRun(const Vorn::Testing::TempDir& dir, const std::string& net, const std::string& relay) {
+    return {"--game", "ferrant", "--hidden", "--no-crash-upload", "--save-file", (dir / (net + ".txt")).string(),
+            "--game-arg", "ferrant.net=" + net, "--game-arg", "ferrant.relay=" + relay};
+}
+
+// The first line of a running vorn that starts with the prefix ("" when none comes).
+std::string AwaitLine(Vorn::Testing::ChildProcess& process, const std::string& prefix) {
+    for (int i = 0; i < 200; ++i) {
+        const std::string line = process.ReadLine(15000);
+        if (line.rfind(prefix, 0) == 0) return line;
+    }
+    return "";
+}
+
+std::vector<std::string> WithExe(std::vector<std::string> args) {
+    args.insert(args.begin(), VORN_EXE);
+    return args;
+}
+
 }  // namespace
 
 TEST(FerrantRoomsE2E, HostAndGuestTradeMessagesByAddress) {
@@ -47,26 +67,13 @@ TEST(FerrantRoomsE2E, GuestJoinsByRoomCodeThroughTheRelay) {
         options.workingDir = Vorn::Testing::SourceDir();
         options.env["VORN_NET_RELAY"] = forced;
         options.env["LOCALAPPDATA"] = Vorn::Testing::ScratchDataFolder().string();
-        Vorn::Testing::ChildProcess host(
-            {VORN_EXE, "--game", "ferrant", "--hidden", "--no-crash-upload", "--save-file", (dir / "h.txt").string(),
-             "--game-arg", "ferrant.net=host", "--game-arg", "ferrant.relay=" + relay.Address()},
-            options);
-        std::string code, line, hostStats;
-        for (int i = 0; i < 200 && code.empty(); ++i) {
-            line = host.ReadLine(15000);
-            if (line.rfind("FERRANT: room ", 0) == 0) code = line.substr(14);
-        }
-        ASSERT_EQ(code.size(), 6u) << line;
-        const ProcessResult guest = Vorn::Testing::RunVorn(
-            {"--game", "ferrant", "--hidden", "--no-crash-upload", "--save-file", (dir / "g.txt").string(),
-             "--game-arg", "ferrant.net=join:" + code, "--game-arg", "ferrant.relay=" + relay.Address()},
-            options);
+        Vorn::Testing::ChildProcess host(WithExe(RelayRun(dir, "host", relay.Address())), options);
+        const std::string code = AwaitLine(host, "FERRANT: room ").substr(std::string("FERRANT: room ").size());
+        ASSERT_EQ(code.size(), 6u);
+        const ProcessResult guest = Vorn::Testing::RunVorn(RelayRun(dir, "join:" + code, relay.Address()), options);
         ASSERT_EQ(guest.exitCode, 0) << guest.err;
         EXPECT_NE(StatsLine(guest.out).find(" peers=1"), std::string::npos) << guest.out;
-        for (int i = 0; i < 200 && hostStats.empty(); ++i) {
-            line = host.ReadLine(15000);
-            if (line.rfind("FERRANT stats: ", 0) == 0) hostStats = line;
-        }
+        const std::string hostStats = AwaitLine(host, "FERRANT stats: ");
         EXPECT_NE(hostStats.find(" peers=1"), std::string::npos) << hostStats;
         if (std::string(forced) == "1") EXPECT_GE(relay.forwarded, 12) << "every ping relayed";
     }
@@ -84,16 +91,9 @@ TEST(FerrantRoomsE2E, ASpoofedFloodThroughTheRelayTakesNoSeat) {
     Vorn::Testing::ProcessOptions options;
     options.workingDir = Vorn::Testing::SourceDir();
     options.env["LOCALAPPDATA"] = Vorn::Testing::ScratchDataFolder().string();
-    Vorn::Testing::ChildProcess host(
-        {VORN_EXE, "--game", "ferrant", "--hidden", "--no-crash-upload", "--save-file", (dir / "h.txt").string(),
-         "--game-arg", "ferrant.net=host", "--game-arg", "ferrant.relay=" + relay.Address()},
-        options);
-    std::string code, line, hostStats;
-    for (int i = 0; i < 200 && code.empty(); ++i) {
-        line = host.ReadLine(15000);
-        if (line.rfind("FERRANT: room ", 0) == 0) code = line.substr(14);
-    }
-    ASSERT_EQ(code.size(), 6u) << line;
+    Vorn::Testing::ChildProcess host(WithExe(RelayRun(dir, "host", relay.Address())), options);
+    const std::string code = AwaitLine(host, "FERRANT: room ").substr(std::string("FERRANT: room ").size());
+    ASSERT_EQ(code.size(), 6u);
 
     const Vorn::Net::Endpoint relayAt = Vorn::Net::ParseEndpoint(relay.Address(), 1);
     Vorn::Testing::SpoofFlood flood({}, [&](int, size_t n, Vorn::Net::Endpoint& to, std::vector<uint8_t>& payload) {
@@ -102,17 +102,11 @@ TEST(FerrantRoomsE2E, ASpoofedFloodThroughTheRelayTakesNoSeat) {
                                                                         : std::vector<uint8_t>{'Z', 'W', 2, 0, 0, 0, 0, 0, 0, 0, 0});
     });
     std::this_thread::sleep_for(std::chrono::seconds(3));
-    const ProcessResult guest = Vorn::Testing::RunVorn(
-        {"--game", "ferrant", "--hidden", "--no-crash-upload", "--save-file", (dir / "g.txt").string(), "--game-arg",
-         "ferrant.net=join:" + code, "--game-arg", "ferrant.relay=" + relay.Address()},
-        options);
+    const ProcessResult guest = Vorn::Testing::RunVorn(RelayRun(dir, "join:" + code, relay.Address()), options);
     EXPECT_TRUE(flood.Running()) << "the guest came and went while the flood ran";
     ASSERT_EQ(guest.exitCode, 0) << guest.err;
     EXPECT_NE(StatsLine(guest.out).find(" peers=1"), std::string::npos) << guest.out;
-    for (int i = 0; i < 200 && hostStats.empty(); ++i) {
-        line = host.ReadLine(15000);
-        if (line.rfind("FERRANT stats: ", 0) == 0) hostStats = line;
-    }
+    const std::string hostStats = AwaitLine(host, "FERRANT stats: ");
     EXPECT_NE(hostStats.find(" peers=1"), std::string::npos) << hostStats;
     flood.Join();
     EXPECT_GE(flood.sent.load(), Vorn::Testing::SpoofFlood::Options{}.maxDatagrams / 2);

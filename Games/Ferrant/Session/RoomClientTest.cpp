@@ -5,7 +5,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <thread>
 
 #include "Engine/Online/RelayDatagram.h"
@@ -365,14 +364,6 @@ TEST(RoomClient, OlderGuestsThatNeverAnswerGetAFewSeatsOnDataAlone) {
 
 namespace {
 
-size_t ResidentBytes() {
-    std::ifstream in("/proc/self/status");
-    std::string line;
-    while (std::getline(in, line))
-        if (line.rfind("VmRSS:", 0) == 0) return std::stoul(line.substr(6)) * 1024;
-    return 0;
-}
-
 const Ferrant::RoomPeer* PeerAt(const RoomClient& host, uint16_t port) {
     for (const Ferrant::RoomPeer& p : host.peers)
         if (p.endpoint.Port() == port && p.proven) return &p;
@@ -406,7 +397,7 @@ TEST(RoomClientFlood, SpoofedSendersTakeNoSeatFromRealGuests) {
     ASSERT_TRUE(PeerAt(host, first.localPort));
     const int firstId = PeerAt(host, first.localPort)->id;
 
-    const size_t residentBefore = ResidentBytes();
+    const size_t residentBefore = Vorn::Testing::ResidentBytes();
     size_t residentPeak = residentBefore, unheardPeak = 0, unprovenPeak = 0;
     Vorn::Testing::SpoofFlood flood({}, [&](int, size_t n, Endpoint& to, std::vector<uint8_t>& payload) {
         to = hostAt;
@@ -432,9 +423,9 @@ TEST(RoomClientFlood, SpoofedSendersTakeNoSeatFromRealGuests) {
         unheardPeak = std::max(unheardPeak, host.unheard.Size());
         unprovenPeak = std::max<size_t>(
             unprovenPeak, size_t(std::count_if(host.peers.begin(), host.peers.end(), [](const auto& p) { return !p.proven; })));
-        if (++frames % 50 == 0) residentPeak = std::max(residentPeak, ResidentBytes());
+        if (++frames % 50 == 0) residentPeak = std::max(residentPeak, Vorn::Testing::ResidentBytes());
     }
-    residentPeak = std::max(residentPeak, ResidentBytes());
+    residentPeak = std::max(residentPeak, Vorn::Testing::ResidentBytes());
     const size_t drawn = host.helloLimit.SentBytes() + host.unprovenLimit.SentBytes();
     std::printf("%zu spoofed datagrams (%zu bytes), %zu bytes sent to them; second guest seated after %.2f s; "
                 "unheard peak %zu, unproven peak %zu, resident growth %.1f MiB\n",

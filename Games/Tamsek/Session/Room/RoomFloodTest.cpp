@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <fstream>
 #include <thread>
 
 #include "Engine/Online/RelayDatagram.h"
@@ -26,14 +25,6 @@ using Clock = std::chrono::steady_clock;
 constexpr size_t kMiB = 1024 * 1024;
 // Generous for a machine loaded ten times over; the measured time is printed.
 constexpr double kSeatCeiling = 12.0;
-
-size_t ResidentBytes() {
-    std::ifstream in("/proc/self/status");
-    std::string line;
-    while (std::getline(in, line))
-        if (line.rfind("VmRSS:", 0) == 0) return std::stoul(line.substr(6)) * 1024;
-    return 0;
-}
 
 struct Guest {
     RoomClient client;
@@ -102,7 +93,7 @@ struct Flooded : ::testing::Test {
 
     struct Watch {
         double askedAt = -1, seatedAt = -1;
-        size_t residentBefore = ResidentBytes(), residentPeak = 0, pendingPeak = 0, punchPeak = 0;
+        size_t residentBefore = Vorn::Testing::ResidentBytes(), residentPeak = 0, pendingPeak = 0, punchPeak = 0;
     };
 
     // Runs frames while the flood lasts: the first guest must stay, the second is asked to join
@@ -123,9 +114,9 @@ struct Flooded : ::testing::Test {
             ASSERT_FALSE(second.client.ended) << second.client.status;
             w.pendingPeak = std::max(w.pendingPeak, host.pending.Size());
             w.punchPeak = std::max(w.punchPeak, host.punches.size());
-            if (++frames % 50 == 0) w.residentPeak = std::max(w.residentPeak, ResidentBytes());
+            if (++frames % 50 == 0) w.residentPeak = std::max(w.residentPeak, Vorn::Testing::ResidentBytes());
         }
-        w.residentPeak = std::max(w.residentPeak, ResidentBytes());
+        w.residentPeak = std::max(w.residentPeak, Vorn::Testing::ResidentBytes());
     }
 
     void CheckAfter(const SpoofFlood& flood, const Watch& w, int32_t revisionBefore, const char* what) {
