@@ -1,5 +1,7 @@
-// The process entry: the start-up steps of a run in their fixed order, then the frame loop.
-// Each step is one block or function below; a mode that returns never reaches the steps after it.
+// The start-up steps of a run in their fixed order, then the frame loop. Each step is one block
+// or function below; a mode that returns never reaches the steps after it.
+#include "Engine/App/Start.h"
+
 #include <epoxy/gl.h>
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
@@ -43,7 +45,6 @@
 #include "Engine/Platform/Util.h"
 #include "Engine/Text/Fonts.h"
 #include "Engine/Platform/Window.h"
-#include "Games/Tamsek/Tests/TamsekTests.h"
 
 namespace fs = std::filesystem;
 using Vorn::App::Options;
@@ -111,7 +112,7 @@ struct SteamShutdown {
     ~SteamShutdown() { Vorn::Steam::Shutdown(); }
 };
 
-int Run(int argc, char** argv) {
+int Run(int argc, char** argv, const Vorn::Games::GameCatalog& games) {
     // 1. Options.
     Options options = Vorn::App::ParseOptions(argc, argv);
     // 2. Release identity.
@@ -199,17 +200,17 @@ int Run(int argc, char** argv) {
     if (!Vorn::Text::BitmapText::Init()) throw std::runtime_error("Text renderer initialization failed");
     initStages->textRenderer = true;
     Vorn::Loading::Step("text renderer");
-    // 19. --self-test: engine self-tests, display transition test, kitchen tests; return
+    // 19. --self-test: engine self-tests, display transition test, the games' groups; return
     //     Vorn::App::FailureExitCode(failed) (a status keeps 8 bits: 256 failures must not read as 0).
     if (options.selfTest) {
         RunEngineTests(window->handle);
         Vorn::Tests::DisplayTransitionTest(*window);
-        return Vorn::App::FailureExitCode(Tamsek::RunTamsekTests());
+        return Vorn::App::FailureExitCode(games.RunSelfTests());
     }
     // 20. --audio-test: the audio test, then return 0.
     if (options.audioTest) {
         return Vorn::Audio::RunAudioTest(spec.id, Vorn::Games::AudioFolder(spec).string(),
-                                         Vorn::Games::GameSoundNames(spec));
+                                         games.SoundNames(spec));
     }
     // 21. Dear ImGui context, fonts and back ends ("interface setup").
     Vorn::App::StartImGui(window->handle, options.hidden, *initStages);
@@ -218,8 +219,8 @@ int Run(int argc, char** argv) {
     const bool editorRun = spec.editor;
     if (options.hidden || editorRun) glfwSetInputMode(window->handle, GLFW_CURSOR, GLFW_CURSOR_NORMAL);
     const bool audio = Vorn::Audio::SessionGetsAudio(options.hidden, options.benchmarkAudio, options.silent);
-    // 23. Session from the game factory ("game").
-    std::unique_ptr<IGame> game = Vorn::Games::CreateGame(audio, spec, options.saveFile);
+    // 23. Session from the game's entry ("game").
+    std::unique_ptr<IGame> game = games.Create(audio, spec, options.saveFile);
     Vorn::Loading::Step("game");
     std::function<void()> lifecycle = Vorn::App::SuspendLambda(game.get(), window.get(), settingsFile.get());
     Vorn::App::LifecycleCallback() = lifecycle;
@@ -301,11 +302,11 @@ int Run(int argc, char** argv) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int Vorn::App::Start(int argc, char** argv, const Vorn::Games::GameCatalog& games) {
     std::setvbuf(stdout, nullptr, _IONBF, 0);
     std::setvbuf(stderr, nullptr, _IONBF, 0);
     try {
-        return Run(argc, argv);
+        return Run(argc, argv, games);
     } catch (const std::exception& e) {
         if (crashReporterInstalled) Vorn::Crash::ReportException(e.what());
         std::fprintf(stderr, "Vorn: %s\n", e.what());
