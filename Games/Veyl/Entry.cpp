@@ -1,6 +1,6 @@
 #include "Games/Veyl/Entry.h"
 
-#include "Games/Veyl/Session.h"
+#include "Games/Veyl/Session/Session.h"
 
 namespace Veyl {
 
