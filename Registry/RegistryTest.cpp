@@ -14,7 +14,7 @@
 #include "Games/Ossel/Session/Session.h"
 #include "Games/Corvane/Session/Session.h"
 #include "Games/Tamsek/Session/Session.h"
-#include "Games/Veyl/Session.h"
+#include "Games/Veyl/Session/Session.h"
 #include "Registry/Registry.h"
 
 using namespace Vorn::Games;

@@ -4,6 +4,7 @@
 // them. Ids compare lower-cased as a whole string.
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,14 @@ namespace Vorn::Games {
 
 // ASCII capitals made small; every other byte unchanged.
 std::string LowerId(const std::string& id);
+
+// A game file the session refused (a script that fails, a table out of range, a missing map):
+// the player's to mend, not a fault of the program. Start-up prints "Vorn: " and the message and
+// exits 1 without a crash report.
+class RefusedFile : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
 
 // What a game offers the shell. Only id and create are required.
 struct GameEntry {

@@ -307,6 +307,9 @@ int Vorn::App::Start(int argc, char** argv, const Vorn::Games::GameCatalog& game
     std::setvbuf(stderr, nullptr, _IONBF, 0);
     try {
         return Run(argc, argv, games);
+    } catch (const Vorn::Games::RefusedFile& e) {
+        std::fprintf(stderr, "Vorn: %s\n", e.what());
+        return 1;
     } catch (const std::exception& e) {
         if (crashReporterInstalled) Vorn::Crash::ReportException(e.what());
         std::fprintf(stderr, "Vorn: %s\n", e.what());

@@ -26,6 +26,15 @@ ProcessResult Veyl(std::vector<std::string> args, const fs::path& root, const fs
     return RunVorn(args, options);
 }
 
+// The crash reports written below the run's data folder.
+int CrashReports(const fs::path& data) {
+    int n = 0;
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(data, ec); !ec && it != fs::recursive_directory_iterator(); ++it)
+        if (it->path().filename().string().rfind("crash_", 0) == 0) ++n;
+    return n;
+}
+
 TEST(VeylE2E, ShippedGameStartsAndRuns) {
     TempDir dir("veyl-e2e");
     const fs::path root = Vorn::Testing::SourceDir();
@@ -57,17 +66,24 @@ TEST(VeylE2E, BrokenAssetRootsStopStartUp) {
         std::function<void(Folder&)> edit;
         int exitCode;
         const char* expected;  // on standard error
+        bool crashReport;      // a refused game file is a message, not a crash
     };
     const Case cases[] = {
         {"tuning", [](Folder& f) { f.Patch("tuning.lua", "t.walk_speed = -1"); }, 1,
-         "Vorn: Veyl tuning.lua needs a positive walk_speed\n"},
+         "Vorn: Veyl tuning.lua needs a positive walk_speed\n", false},
         {"latch", [](Folder& f) { f.Patch("rules.lua", "t.door_unlock.clip = '?door_missing'"); }, 1,
-         "Vorn: Missing or empty Veyl latch sound: ?door_missing\n"},
-        {"shader", [](Folder& f) { fs::remove(f.Path() / "Shaders/ssao.frag"); }, 1, "Vorn: Cannot open shader: "},
+         "Vorn: Missing or empty Veyl latch sound: ?door_missing\n", false},
+        {"scene syntax", [](Folder& f) { Vorn::Testing::WriteBytes(f.Path() / "Scripts/scene_street.lua", "return {\n"); },
+         1, "scene_street.lua", false},
+        {"rules error", [](Folder& f) { f.Patch("rules.lua", "error('the rules refuse')"); }, 1, "the rules refuse",
+         false},
+        {"shader", [](Folder& f) { fs::remove(f.Path() / "Shaders/ssao.frag"); }, 1, "Vorn: Cannot open shader: ",
+         true},
         {"trench", [](Folder& f) { f.Patch("scene_street.lua", "t.npcs[1].model = 'apt_cardboard_box'"); }, 1,
-         "Vorn: Veyl walking NPC needs Idle, Walk and RightHand in apt_cardboard_box\n"},
+         "Vorn: Veyl walking NPC needs Idle, Walk and RightHand in apt_cardboard_box\n", false},
         {"jog", [](Folder& f) { f.StillJog(); }, 0,
-         "[veyl] Protagonist load warning: protagonist.gltf needs Idle, Walk, Jog, CrouchIdle and CrouchWalk\n"},
+         "[veyl] Protagonist load warning: protagonist.gltf needs Idle, Walk, Jog, CrouchIdle and CrouchWalk\n",
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -79,6 +95,8 @@ TEST(VeylE2E, BrokenAssetRootsStopStartUp) {
         const ProcessResult r = Veyl({"--frames", "2"}, root.Path(), root / "data");
         EXPECT_EQ(r.exitCode, c.exitCode) << r.out << r.err;
         EXPECT_NE(r.err.find(c.expected), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find("[CRASH "), c.crashReport ? 0u : std::string::npos) << r.err;
+        EXPECT_EQ(CrashReports(root / "data"), c.crashReport ? 1 : 0);
         if (c.exitCode == 0) EXPECT_EQ(r.out.find("[veyl] Loaded rigged protagonist"), std::string::npos);
     }
 }
