@@ -188,7 +188,6 @@ int Run(int argc, char** argv, const Vorn::Games::GameCatalog& games) {
         loading.style = Vorn::Games::LoadingStyleFor(spec);
         if (settings.persist) loading.timingFile = settings.path.parent_path() / "loading.ini";
         loading.screenshotPath = options.loadingScreen;
-        if (options.frames > 0) loading.fixedClearStep = 1.0 / 60.0;
         Vorn::Loading::LoadingScreen::Instance().Start(loading);
     }
     // 17. "OpenGL: " line; crash reporter GPU text and pending reports.
