@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include <epoxy/gl.h>
+
 #include "Games/Corvane/Session/SessionFixture.h"
 #include "Games/Corvane/Session/Tours.h"
 
@@ -255,6 +257,60 @@ TEST_F(SessionTest, TwoTraversalToursReportTheSameRun) {
     }
     EXPECT_THAT(lines[0], HasSubstr("CORVANE stats: plants="));
     EXPECT_EQ(lines[0], lines[1]);
+}
+
+// The boss's poses show the boss: each capture frame drawn with and without it differs in a fair
+// share of its pixels, the fallen boss of the last pose included.
+TEST_F(SessionTest, FilmstripBossPosesShowTheBoss) {
+    if (!Vorn::Testing::HaveDisplay()) GTEST_SKIP() << "no display";
+    constexpr int kW = 320, kH = 240;
+    GLuint fbo = 0, colour = 0, depth = 0;
+    glGenFramebuffers(1, &fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glGenRenderbuffers(1, &colour);
+    glBindRenderbuffer(GL_RENDERBUFFER, colour);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, kW, kH);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
+    glGenRenderbuffers(1, &depth);
+    glBindRenderbuffer(GL_RENDERBUFFER, depth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, kW, kH);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
+    auto frame = [&](Corvane::Session& s) {
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        s.RenderWorld(kW, kH);
+        std::vector<uint8_t> px(kW * kH * 4);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
+        glReadPixels(0, 0, kW, kH, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+        return px;
+    };
+    for (const char* course : {"courtyard.lua", "harbor_blitz.lua"}) {
+        GameCopy game;
+        game.spec.levelGiven = true;
+        auto s = game.Make(course);
+        s->animSheetFolder = (game.dir / "sheet").string();
+        for (int f = 0; f < 162; ++f) {
+            Step(*s, f);
+            const std::string shot = s->TakeScreenshotPath();
+            if (shot.find("/d0") == std::string::npos) continue;
+            SCOPED_TRACE(std::string(course) + " " + shot);
+            const std::vector<uint8_t> with = frame(*s);
+            s->world.boss.active = false;
+            const std::vector<uint8_t> without = frame(*s);
+            s->world.boss.active = true;
+            int changed = 0;
+            for (size_t i = 0; i < with.size(); i += 4)
+                changed += std::abs(with[i] - without[i]) + std::abs(with[i + 1] - without[i + 1]) +
+                                       std::abs(with[i + 2] - without[i + 2]) >
+                                   24
+                               ? 1
+                               : 0;
+            EXPECT_GT(changed, kW * kH / 50);
+        }
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDeleteRenderbuffers(1, &colour);
+    glDeleteRenderbuffers(1, &depth);
+    glDeleteFramebuffers(1, &fbo);
 }
 
 TEST_F(SessionTest, FilmstripTakesEachPoseOnce) {
