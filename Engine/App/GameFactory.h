@@ -24,6 +24,18 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// Runs one load step of a session's constructor: what it throws becomes RefusedFile.
+template <class Step>
+decltype(auto) RefuseOnError(Step&& step) {
+    try {
+        return step();
+    } catch (const RefusedFile&) {
+        throw;
+    } catch (const std::exception& e) {
+        throw RefusedFile(e.what());
+    }
+}
+
 // What a game offers the shell. Only id and create are required.
 struct GameEntry {
     std::string id;  // lower case, as --game names it

@@ -93,3 +93,15 @@ TEST(GameFactory, CatalogRefusesBrokenLists) {
     EXPECT_THROW(GameCatalog({Entry("a")}, noSession), std::invalid_argument);
     EXPECT_NO_THROW(GameCatalog({}, Entry("hub")));
 }
+
+// A load step's error reaches start-up as a refused file with its own message; its value passes.
+TEST(GameFactory, RefuseOnErrorTurnsLoadErrorsIntoRefusals) {
+    EXPECT_EQ(RefuseOnError([] { return 7; }), 7);
+    try {
+        RefuseOnError([]() -> int { throw std::runtime_error("tuning.lua needs a speed"); });
+        ADD_FAILURE() << "no throw";
+    } catch (const RefusedFile& e) {
+        EXPECT_STREQ(e.what(), "tuning.lua needs a speed");
+    }
+    EXPECT_THROW(RefuseOnError([] { throw RefusedFile("as it is"); }), RefusedFile);
+}

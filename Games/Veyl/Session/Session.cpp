@@ -33,19 +33,6 @@ private:
     std::chrono::steady_clock::time_point last_ = std::chrono::steady_clock::now();
 };
 
-// The game's own files (scripts, scenes, sounds, maps, models) refused at start-up are the
-// player's to mend: start-up says why and stops, with no crash report.
-template <class Step>
-void RefuseOnError(Step step) {
-    try {
-        step();
-    } catch (const Vorn::Games::RefusedFile&) {
-        throw;
-    } catch (const std::exception& e) {
-        throw Vorn::Games::RefusedFile(e.what());
-    }
-}
-
 }  // namespace
 
 int VolumeStep(float v) { return std::clamp(static_cast<int>(std::lround(v * 100.0f / 10.0f)) * 10, 0, 100); }
@@ -63,7 +50,9 @@ Session::Session(bool audioOn, const GameSpec& givenSpec, const std::string& /*s
 
     // 2. The data scripts and their sounds.
     Stopwatch watch;
-    RefuseOnError([&] { LoadData(); });
+    // The game's own files (scripts, scenes, sounds, maps, models) refused here are the player's
+    // to mend: start-up says why and stops, with no crash report.
+    Vorn::Games::RefuseOnError([&] { LoadData(); });
     startupSplit.data = watch.Lap();
 
     // 3. Start values out of the data.
@@ -95,9 +84,9 @@ Session::Session(bool audioOn, const GameSpec& givenSpec, const std::string& /*s
     startupSplit.shaders = watch.Lap();
     LoadProtagonist();
     startupSplit.models = watch.Lap();
-    RefuseOnError([&] { LoadMaps(); });
+    Vorn::Games::RefuseOnError([&] { LoadMaps(); });
     startupSplit.maps = watch.Lap();
-    RefuseOnError([&] { LoadViewmodel(); });
+    Vorn::Games::RefuseOnError([&] { LoadViewmodel(); });
     startupSplit.models += watch.Lap();
 
     // 8. Sound output.
