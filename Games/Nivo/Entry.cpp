@@ -8,18 +8,10 @@ namespace Nivo {
 
 namespace {
 
-// The audio test lists every file of the audio script, so the script set is loaded from this
-// game folder first (again when an earlier set came from another one).
+// The audio test lists every file of the audio script, so the script set of this game folder is
+// loaded first.
 std::vector<std::string> SoundNames(const Vorn::Games::GameSpec& spec) {
-    const std::filesystem::path folder = spec.dir / "Scripts";
-    if (folder != Lua::ScriptsFolder) {
-        Lua::ScriptsFolder = folder;
-        if (Lua::ScriptsLoaded) {
-            const Lua::ScriptLoadResult r = Lua::LoadScripts();
-            if (!r.ok) throw Lua::Error("Hollowmere's scripts (" + folder.generic_string() + "): " + r.error);
-        }
-    }
-    Lua::EnsureScripts();
+    Lua::UseScriptsIn(spec.dir / "Scripts");
     return Sound::FileList();
 }
 

@@ -44,21 +44,30 @@ TEST(CorvaneHudRules, ScaleRankAndPips) {
 
 namespace {
 
+// One GL context and ImGui context for a test suite: ImGui's own font, or the one the game runs with.
+std::unique_ptr<Vorn::Testing::GLTestContext> StartHudContext(bool gameFont) {
+    if (!Vorn::Testing::HaveDisplay()) return nullptr;
+    auto gl = std::make_unique<Vorn::Testing::GLTestContext>(1280, 720);
+    ImGui::CreateContext();
+    ImGui::GetIO().IniFilename = nullptr;
+    if (gameFont) {
+        ImGui::StyleColorsDark();
+        Vorn::Fonts::LoadImGuiFonts();
+    }
+    ImGui_ImplOpenGL3_Init("#version 330 core");
+    return gl;
+}
+void StopHudContext(std::unique_ptr<Vorn::Testing::GLTestContext>& gl) {
+    if (!gl) return;
+    ImGui_ImplOpenGL3_Shutdown();
+    ImGui::DestroyContext();
+    gl.reset();
+}
+
 class HudReadBack : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        if (!Vorn::Testing::HaveDisplay()) return;
-        gl_ = std::make_unique<Vorn::Testing::GLTestContext>(1280, 720);
-        ImGui::CreateContext();
-        ImGui::GetIO().IniFilename = nullptr;
-        ImGui_ImplOpenGL3_Init("#version 330 core");
-    }
-    static void TearDownTestSuite() {
-        if (!gl_) return;
-        ImGui_ImplOpenGL3_Shutdown();
-        ImGui::DestroyContext();
-        gl_.reset();
-    }
+    static void SetUpTestSuite() { gl_ = StartHudContext(false); }
+    static void TearDownTestSuite() { StopHudContext(gl_); }
     void SetUp() override {
         if (!gl_) GTEST_SKIP() << "no display";
     }
@@ -440,21 +449,8 @@ namespace {
 // The HUD with the interface font the game runs with, read back as the boxes it drew.
 class HudLayout : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        if (!Vorn::Testing::HaveDisplay()) return;
-        gl_ = std::make_unique<Vorn::Testing::GLTestContext>(1280, 720);
-        ImGui::CreateContext();
-        ImGui::GetIO().IniFilename = nullptr;
-        ImGui::StyleColorsDark();
-        Vorn::Fonts::LoadImGuiFonts();
-        ImGui_ImplOpenGL3_Init("#version 330 core");
-    }
-    static void TearDownTestSuite() {
-        if (!gl_) return;
-        ImGui_ImplOpenGL3_Shutdown();
-        ImGui::DestroyContext();
-        gl_.reset();
-    }
+    static void SetUpTestSuite() { gl_ = StartHudContext(true); }
+    static void TearDownTestSuite() { StopHudContext(gl_); }
     void SetUp() override {
         if (!gl_) GTEST_SKIP() << "no display";
     }

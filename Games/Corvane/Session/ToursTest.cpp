@@ -11,8 +11,6 @@
 #include <string>
 #include <vector>
 
-#include <epoxy/gl.h>
-
 #include "Games/Corvane/Session/SessionFixture.h"
 #include "Games/Corvane/Session/Tours.h"
 
@@ -264,24 +262,11 @@ TEST_F(SessionTest, TwoTraversalToursReportTheSameRun) {
 TEST_F(SessionTest, FilmstripBossPosesShowTheBoss) {
     if (!Vorn::Testing::HaveDisplay()) GTEST_SKIP() << "no display";
     constexpr int kW = 320, kH = 240;
-    GLuint fbo = 0, colour = 0, depth = 0;
-    glGenFramebuffers(1, &fbo);
-    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-    glGenRenderbuffers(1, &colour);
-    glBindRenderbuffer(GL_RENDERBUFFER, colour);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, kW, kH);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
-    glGenRenderbuffers(1, &depth);
-    glBindRenderbuffer(GL_RENDERBUFFER, depth);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, kW, kH);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
+    const CorvaneTest::Target target(kW, kH);
     auto frame = [&](Corvane::Session& s) {
-        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, target.fbo);
         s.RenderWorld(kW, kH);
-        std::vector<uint8_t> px(kW * kH * 4);
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
-        glReadPixels(0, 0, kW, kH, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
-        return px;
+        return target.Pixels();
     };
     for (const char* course : {"courtyard.lua", "harbor_blitz.lua"}) {
         GameCopy game;
@@ -307,10 +292,6 @@ TEST_F(SessionTest, FilmstripBossPosesShowTheBoss) {
             EXPECT_GT(changed, kW * kH / 50);
         }
     }
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glDeleteRenderbuffers(1, &colour);
-    glDeleteRenderbuffers(1, &depth);
-    glDeleteFramebuffers(1, &fbo);
 }
 
 TEST_F(SessionTest, FilmstripTakesEachPoseOnce) {
