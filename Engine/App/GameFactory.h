@@ -47,6 +47,12 @@ struct GameEntry {
     std::function<int()> selfTest;
 };
 
+// The create of a game whose session is built from (audio, spec, save path).
+template <class SessionType>
+std::unique_ptr<IGame> CreateSession(bool audio, const GameSpec& spec, const std::string& savePath) {
+    return std::make_unique<SessionType>(audio, spec, savePath);
+}
+
 class GameCatalog {
 public:
     // fallback serves every id no entry names (the Launcher's hub). Throws std::invalid_argument

@@ -21,9 +21,7 @@ std::vector<std::string> SoundNames(const Vorn::Games::GameSpec& spec) {
 Vorn::Games::GameEntry Entry() {
     Vorn::Games::GameEntry entry;
     entry.id = "ossel";
-    entry.create = [](bool audio, const Vorn::Games::GameSpec& spec, const std::string& savePath) -> std::unique_ptr<IGame> {
-        return std::make_unique<Session>(audio, spec, savePath);
-    };
+    entry.create = Vorn::Games::CreateSession<Session>;
     entry.soundNames = SoundNames;
     return entry;
 }

@@ -9,9 +9,7 @@ namespace Tamsek {
 Vorn::Games::GameEntry Entry() {
     Vorn::Games::GameEntry entry;
     entry.id = "tamsek";
-    entry.create = [](bool audio, const Vorn::Games::GameSpec& spec, const std::string& savePath) -> std::unique_ptr<IGame> {
-        return std::make_unique<Session>(audio, spec, savePath);
-    };
+    entry.create = Vorn::Games::CreateSession<Session>;
     entry.soundNames = [](const Vorn::Games::GameSpec&) { return SoundCatalog(); };
     entry.selfTest = RunTamsekTests;
     return entry;

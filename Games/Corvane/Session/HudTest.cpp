@@ -447,23 +447,9 @@ TEST_F(HudReadBack, DispatchTableAndMarkers) {
 namespace {
 
 // The HUD with the interface font the game runs with, read back as the boxes it drew.
-class HudLayout : public ::testing::Test {
+class HudLayout : public HudReadBack {
 protected:
     static void SetUpTestSuite() { gl_ = StartHudContext(true); }
-    static void TearDownTestSuite() { StopHudContext(gl_); }
-    void SetUp() override {
-        if (!gl_) GTEST_SKIP() << "no display";
-    }
-    static void Frame(Session& s, float w, float h) {
-        gl_->BindOffscreen();
-        ImGuiIO& io = ImGui::GetIO();
-        io.DisplaySize = ImVec2(w, h);
-        io.DeltaTime = 1.0f / 60.0f;
-        ImGui_ImplOpenGL3_NewFrame();
-        ImGui::NewFrame();
-        s.DrawUi();
-        ImGui::Render();
-    }
     // Every pair of boxes where a text meets another text or a mark, and every box off the screen.
     static std::vector<std::string> Faults(const Session& s, float w, float h) {
         std::vector<std::string> faults;
@@ -479,7 +465,6 @@ protected:
         }
         return faults;
     }
-    static inline std::unique_ptr<Vorn::Testing::GLTestContext> gl_;
 };
 
 }  // namespace
