@@ -5,7 +5,7 @@
 //   LoadingConfig        what Start needs: window, style, timing file, screenshot, pacing, seed
 //   StickerPlacement     one sticker on the wall
 //   LoadingScreen        the process-wide screen (Instance); state is public for tests
-//   Start / Finish / CheckWallCleared / Stop   its life: up, falling, gone (or torn down)
+//   Start / Finish / CheckWallCleared / Stop   its life: up, ended by the first game frame, gone
 //   Pulse / Step         declared in Engine/Platform/LoadingPulse.h; routed here while it is up
 //   ReadExpectedTicks / WriteTimingFile   the "loading.ini" timing file
 //   CanvasFor            canvas size and pixel scale for a framebuffer size
