@@ -472,8 +472,16 @@ void Session::DrawUi() {
             }
         }
         if (world.missionState == 0 && !tourActive) {
+            // A marker on the top edge goes below the world message banner while it shows.
+            const bool banner = !route && world.messageTimer > 0.0f && !world.message.empty();
+            const ImVec2 bannerText =
+                banner ? extent(world.message.c_str(), fitted(world.message.c_str(), W - 60 * u)) : ImVec2(0.0f, 0.0f);
+            const float bannerBottom = banner ? 66 * u + bannerText.y + 8 * u : 0.0f;
+            const float bannerHalf = bannerText.x * 0.5f + 18 * u + 7 * u;
             for (const Relay& r : world.relays) {
                 if (!r.alive || !RelayEdgeMarker(viewProjection, r.pos + Vec3(0.0f, 0.0f, 2.95f), W, H, u, at)) continue;
+                if (at.y - 7 * u < bannerBottom && std::fabs(at.x - W * 0.5f) < bannerHalf) at.y = bannerBottom + 9 * u;
+                hudBoxes.push_back({"edge", at.x - 7 * u, at.y - 7 * u, at.x + 7 * u, at.y + 7 * u, false});
                 Diamond(dl, ImVec2(at.x, at.y), 7.0f * u, StyleA(st.hud_gauge, 219), true, 0.0f);
                 Diamond(dl, ImVec2(at.x, at.y), 7.0f * u, Rgba(255, 255, 255, 210), false, 1.4f * u);
             }

@@ -496,7 +496,14 @@ TEST_F(HudLayout, NothingOverlapsAtAnyWindowSize) {
         w.messageTimer = 2.0f;
         s->settingsOpen = true;
         s->popups.clear();
+        // A live relay behind and below the camera: its edge marker comes to the top edge.
+        const glm::vec3 eye(0.0f, -8.0f, 3.0f);
+        s->viewProjection = WorldProjection(60.0f, int(size.w), int(size.h)) *
+                            glm::lookAt(eye, glm::vec3(0.0f, 0.0f, 3.0f), glm::vec3(0.0f, 0.0f, 1.0f));
+        w.relays[1].pos = eye + Vec3(0.0f, -10.0f, -9.0f);
         Frame(*s, size.w, size.h);
+        EXPECT_EQ(std::count_if(s->hudBoxes.begin(), s->hudBoxes.end(), [](const HudBox& b) { return b.what == "edge"; }),
+                  1);
         EXPECT_THAT(Faults(*s, size.w, size.h), ::testing::IsEmpty());
         const auto text = std::find_if(s->hudBoxes.begin(), s->hudBoxes.end(), [](const HudBox& b) { return b.what == "relays"; });
         ASSERT_NE(text, s->hudBoxes.end());
