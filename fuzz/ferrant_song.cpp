@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "Games/Ferrant/Session/Music.h"
+#include "Games/Ferrant/Sound/Music.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<int16_t> frames;

@@ -1,64 +1,51 @@
 #include "Engine/App/GameFactory.h"
 
-#include "Engine/Scripting/Sandbox.h"
-#include "Engine/Scripting/ScriptFiles.h"
-#include "Games/Ossel/Session/Session.h"
-#include "Games/Ferrant/Session/Session.h"
-#include "Games/Launcher/Session/Session.h"
-#include "Games/Corvane/Session/Session.h"
-#include "Games/Veyl/Session.h"
-#include "Games/Tamsek/Data/Sound/SoundCatalog.h"
-#include "Games/Tamsek/Session/Session.h"
-#include "Games/Nivo/Data/Audio.h"
-#include "Games/Nivo/Data/Loader.h"
-#include "Games/Nivo/Session/Session.h"
+#include <stdexcept>
+#include <utility>
 
 namespace Vorn::Games {
 
 namespace {
 
-// Sound lists of the three games that have one. Tamsek copies its sound catalogue; Nivo loads
-// its scripts and lists every file of its audio script. Ossel's score.lua runs alone, without the game's API, and names the sounds.
-std::vector<std::string> OsselSoundNames(const GameSpec& spec) {
-    sol::state lua;
-    Vorn::Scripts::OpenSandbox(lua);
-    Ossel::CheckCall(Vorn::Scripts::RunFile(lua, Vorn::Scripts::ScriptFolder::Resolve(spec, "score.lua")));
-    return Ossel::ReadStringList(lua, "sounds");
-}
-std::vector<std::string> TamsekSoundNames(const GameSpec&) { return Tamsek::SoundCatalog(); }
-std::vector<std::string> NivoSoundNames(const GameSpec& spec) {
-    namespace L = Nivo::Lua;
-    const std::filesystem::path folder = spec.dir / "Scripts";
-    if (folder != L::ScriptsFolder) {
-        L::ScriptsFolder = folder;
-        if (L::ScriptsLoaded) {
-            const L::ScriptLoadResult r = L::LoadScripts();
-            if (!r.ok) throw L::Error("Hollowmere's scripts (" + folder.generic_string() + "): " + r.error);
-        }
-    }
-    L::EnsureScripts();
-    return Nivo::Sound::FileList();
+void CheckEntry(const GameEntry& entry) {
+    if (entry.id.empty() || !entry.create) throw std::invalid_argument("a game entry needs an id and a session");
+    if (LowerId(entry.id) != entry.id) throw std::invalid_argument("game id '" + entry.id + "' is not lower case");
 }
 
 }  // namespace
 
-std::unique_ptr<IGame> CreateGame(bool audio, const GameSpec& spec, const std::string& savePath) {
-    const std::string id = LowerId(spec.id);
-    if (id == "ossel") return std::make_unique<Ossel::Session>(audio, spec, savePath);
-    if (id == "corvane") return std::make_unique<Corvane::Session>(audio, spec, savePath);
-    if (id == "ferrant") return std::make_unique<Ferrant::Session>(audio, spec, savePath);
-    if (id == "tamsek") return std::make_unique<Tamsek::Session>(audio, spec, savePath);
-    if (id == "nivo") return Nivo::Session::CreateSession(audio, spec, savePath);
-    if (id == "veyl") return std::make_unique<Veyl::Session>(audio, spec, savePath);
-    return std::make_unique<Launcher::Session>(spec, savePath);
+GameCatalog::GameCatalog(std::vector<GameEntry> games, GameEntry fallback)
+    : games_(std::move(games)), fallback_(std::move(fallback)) {
+    CheckEntry(fallback_);
+    for (size_t i = 0; i < games_.size(); ++i) {
+        CheckEntry(games_[i]);
+        for (size_t j = 0; j < i; ++j)
+            if (games_[j].id == games_[i].id) throw std::invalid_argument("game id '" + games_[i].id + "' is listed twice");
+    }
 }
 
-std::vector<std::string> GameSoundNames(const GameSpec& spec) {
-    const std::string id = LowerId(spec.id);
-    if (id == "ossel") return OsselSoundNames(spec);
-    if (id == "tamsek") return TamsekSoundNames(spec);
-    if (id == "nivo") return NivoSoundNames(spec);
-    return {};
+const GameEntry& GameCatalog::For(const std::string& id) const {
+    const std::string lower = LowerId(id);
+    for (const GameEntry& entry : games_)
+        if (entry.id == lower) return entry;
+    return fallback_;
+}
+
+std::unique_ptr<IGame> GameCatalog::Create(bool audio, const GameSpec& spec, const std::string& savePath) const {
+    return For(spec.id).create(audio, spec, savePath);
+}
+
+std::vector<std::string> GameCatalog::SoundNames(const GameSpec& spec) const {
+    const GameEntry& entry = For(spec.id);
+    if (!entry.soundNames) return {};
+    return entry.soundNames(spec);
+}
+
+int GameCatalog::RunSelfTests() const {
+    int failed = 0;
+    for (const GameEntry& entry : games_)
+        if (entry.selfTest) failed += entry.selfTest();
+    return failed;
 }
 
 }  // namespace Vorn::Games

@@ -1,8 +1,10 @@
 #pragma once
-// Turns the resolved GameSpec into the run's one session, and answers the per-game questions
-// the shell asks without a session: the loading-screen style and the audio test's sound names.
-// All of them compare the lower-cased id as a whole string.
+// The games the run can start, as handed to the engine by the executable: the engine knows no
+// game, each game offers one GameEntry from its own folder and the registry above both lists
+// them. Ids compare lower-cased as a whole string.
+#include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -14,16 +16,65 @@ namespace Vorn::Games {
 // ASCII capitals made small; every other byte unchanged.
 std::string LowerId(const std::string& id);
 
-// "ossel", "corvane", "ferrant", "tamsek", "nivo", "veyl"; any other id gets the Launcher.
-// A session constructor's exception propagates.
-std::unique_ptr<IGame> CreateGame(bool audio, const GameSpec& spec, const std::string& savePath);
+// A game file the session refused (a script that fails, a table out of range, a missing map):
+// the player's to mend, not a fault of the program. Start-up prints "Vorn: " and the message and
+// exits 1 without a crash report.
+class RefusedFile : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Runs one load step of a session's constructor: what it throws becomes RefusedFile.
+template <class Step>
+decltype(auto) RefuseOnError(Step&& step) {
+    try {
+        return step();
+    } catch (const RefusedFile&) {
+        throw;
+    } catch (const std::exception& e) {
+        throw RefusedFile(e.what());
+    }
+}
+
+// What a game offers the shell. Only id and create are required.
+struct GameEntry {
+    std::string id;  // lower case, as --game names it
+    // Builds the run's one session; its constructor's exception propagates.
+    std::function<std::unique_ptr<IGame>(bool audio, const GameSpec& spec, const std::string& savePath)> create;
+    // The sound names the audio test plays; may throw what the game's scripts throw.
+    std::function<std::vector<std::string>(const GameSpec& spec)> soundNames;
+    // The game's group of --self-test, run after the engine's; returns its failed checks.
+    std::function<int()> selfTest;
+};
+
+// The create of a game whose session is built from (audio, spec, save path).
+template <class SessionType>
+std::unique_ptr<IGame> CreateSession(bool audio, const GameSpec& spec, const std::string& savePath) {
+    return std::make_unique<SessionType>(audio, spec, savePath);
+}
+
+class GameCatalog {
+public:
+    // fallback serves every id no entry names (the Launcher's hub). Throws std::invalid_argument
+    // for an entry without id or create, or for an id listed twice.
+    GameCatalog(std::vector<GameEntry> games, GameEntry fallback);
+
+    const GameEntry& For(const std::string& id) const;
+    std::unique_ptr<IGame> Create(bool audio, const GameSpec& spec, const std::string& savePath) const;
+    // Empty for games without a list.
+    std::vector<std::string> SoundNames(const GameSpec& spec) const;
+    // Every game's self-test group in list order; the sum of their failed checks.
+    int RunSelfTests() const;
+
+    const std::vector<GameEntry>& Games() const { return games_; }
+
+private:
+    std::vector<GameEntry> games_;
+    GameEntry fallback_;
+};
 
 // The kitchen game has its own loading style; every other id has the default one.
 enum class LoadingStyleKind { Default, Kitchen };
 LoadingStyleKind LoadingStyleKindFor(const GameSpec& spec);
-
-// The sound names the audio test plays; empty for games without a list. May throw what the
-// game's scripts throw.
-std::vector<std::string> GameSoundNames(const GameSpec& spec);
 
 }  // namespace Vorn::Games

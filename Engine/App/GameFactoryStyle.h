@@ -1,6 +1,6 @@
 #pragma once
 // The loading-screen style of a game: the kitchen game's own, the default one for every other id.
-// Apart from GameFactory.h so that code still on a stand-in sticker header can include that one.
+// Apart from GameFactory.h: the loading screen needs only the style, not the game list.
 #include "Engine/App/GameSpec.h"
 #include "Engine/App/LoadingArt.h"
 

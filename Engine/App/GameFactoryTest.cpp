@@ -1,22 +1,37 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include "Engine/App/GameFactory.h"
-#include "Engine/App/GameFactoryStyle.h"
-#include "Engine/App/GameResolve.h"
-#include "Engine/Assets/AssetRoot.h"
-#include "Engine/Testing/GLTestContext.h"
-#include "Engine/Testing/TestSupport.h"
-#include "Games/Ferrant/Session/Session.h"
-#include "Games/Launcher/Session/Session.h"
-#include "Games/Nivo/Session/Session.h"
-#include "Games/Ossel/Session/Session.h"
-#include "Games/Corvane/Session/Session.h"
-#include "Games/Tamsek/Session/Session.h"
-#include "Games/Veyl/Session.h"
 
 using namespace Vorn::Games;
 
 namespace {
+
+// A session that only says which entry built it.
+class NamedSession : public IGame {
+public:
+    explicit NamedSession(std::string name) : name(std::move(name)) {}
+    std::string TitleSuffix() override { return ""; }
+    std::string ReadyText() override { return name; }
+    void ApplySettings(const Vorn::Settings::UserSettings&) override {}
+    Vorn::Settings::UserSettings GetSettings() override { return {}; }
+    bool IsPaused() override { return false; }
+    void HandleKeys(GLFWwindow*) override {}
+    void Update(float, const Vorn::Input::PlayerInput&, bool) override {}
+    void RenderWorld(int, int) override {}
+    void DrawUi() override {}
+    std::string name;
+};
+
+GameEntry Entry(const std::string& id) {
+    GameEntry entry;
+    entry.id = id;
+    entry.create = [id](bool audio, const GameSpec& spec, const std::string& savePath) -> std::unique_ptr<IGame> {
+        return std::make_unique<NamedSession>(id + (audio ? "+audio " : " ") + spec.id + " " + savePath);
+    };
+    return entry;
+}
 
 GameSpec SpecWithId(const std::string& id) {
     GameSpec spec;
@@ -24,193 +39,69 @@ GameSpec SpecWithId(const std::string& id) {
     return spec;
 }
 
-// The Launcher's rows build the real hub: its scripts come from the checkout, its games folder
-// is a scratch one.
-class GameFactory : public ::testing::Test {
-protected:
-    void SetUp() override { Vorn::Package::AssetRoot = Vorn::Testing::SourceDir(); }
-    void TearDown() override { Vorn::Package::AssetRoot.clear(); }
-    GameSpec Spec(const std::string& id) {
-        GameSpec spec = SpecWithId(id);
-        spec.gameArgs["launcher.home"] = home.Path().string();
-        return spec;
-    }
-    Vorn::Testing::TempDir home;
-};
-
 }  // namespace
 
-TEST_F(GameFactory, LowerIdFoldsOnlyAsciiCapitals) {
+TEST(GameFactory, LowerIdFoldsOnlyAsciiCapitals) {
     EXPECT_EQ(LowerId("TaMsEk"), "tamsek");
     EXPECT_EQ(LowerId("VornStudio-2 \xC3\x89"), "vornstudio-2 \xC3\x89");
     EXPECT_EQ(LowerId(""), "");
 }
 
-// Ids that name no game, spelt exactly, get the Launcher's hub.
-TEST_F(GameFactory, IdTableAndLoadingStyles) {
+// The whole id, lower-cased, picks the entry; anything else gets the fallback.
+TEST(GameFactory, CatalogPicksByWholeLowerCasedId) {
+    GameEntry sounding = Entry("beta");
+    sounding.soundNames = [](const GameSpec& spec) { return std::vector<std::string>{"ping", spec.id}; };
+    const GameCatalog catalog({Entry("alpha"), sounding}, Entry("hub"));
     struct Case {
-        std::string id;
-        int stickers;  // 18 for the kitchen style, 14 for the default one
+        const char* id;
+        const char* ready;
     };
     const Case cases[] = {
-        {" tamsek", 14},
-        {"tamsek2", 14},
-        {"Launcher", 14},
-        {"VornStudio", 14},
-        {"", 14},
+        {"alpha", "alpha+audio alpha save"}, {"ALPHA", "alpha+audio ALPHA save"}, {"Beta", "beta+audio Beta save"},
+        {" alpha", "hub+audio  alpha save"}, {"alpha2", "hub+audio alpha2 save"}, {"", "hub+audio  save"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
-        GameSpec spec = Spec(c.id);
-        spec.title = "T";
-        auto session = CreateGame(true, spec, "save.dat");
-        auto* hub = dynamic_cast<Launcher::Session*>(session.get());
-        ASSERT_NE(hub, nullptr);
-        EXPECT_EQ(hub->Spec().id, c.id);
-        EXPECT_EQ(hub->SettingsText(), "save.dat") << "the save-file path is the scripts' settings text";
-        EXPECT_EQ(session->ReadyText().rfind("Vorn Launcher on Vorn 0.5.0, ", 0), 0u) << session->ReadyText();
-        const Vorn::Loading::LoadingStyle style = LoadingStyleFor(spec);
-        EXPECT_EQ(style.count, c.stickers);
-        EXPECT_EQ(style.tiled, c.stickers == 18);
-        EXPECT_EQ(LoadingStyleKindFor(spec) == LoadingStyleKind::Kitchen, c.stickers == 18);
+        EXPECT_EQ(catalog.Create(true, SpecWithId(c.id), "save")->ReadyText(), c.ready);
     }
+    EXPECT_EQ(catalog.Create(false, SpecWithId("alpha"), "")->ReadyText(), "alpha alpha ");
+    EXPECT_EQ(catalog.SoundNames(SpecWithId("BETA")), (std::vector<std::string>{"ping", "BETA"}));
+    EXPECT_TRUE(catalog.SoundNames(SpecWithId("alpha")).empty());
+    EXPECT_TRUE(catalog.SoundNames(SpecWithId("nobody")).empty());
+    EXPECT_EQ(catalog.Games().size(), 2u);
 }
 
-// Ossel is real: its session needs a GL context and its game folder.
-TEST_F(GameFactory, OsselIsTheRealSession) {
-    if (!Vorn::Testing::HaveDisplay()) GTEST_SKIP() << "no display";
-    Vorn::Testing::GLTestContext gl;
-    Vorn::Testing::TempDir dir("factory-ossel");
-    GameSpec spec = SpecWithId("ossel");
-    spec.dir = Vorn::Testing::SourceDir() / "Games" / "Ossel";
-    ReadGameConfig(spec);
-    auto session = CreateGame(false, spec, (dir.Path() / "best.txt").string());
-    auto* ossel = dynamic_cast<Ossel::Session*>(session.get());
-    ASSERT_NE(ossel, nullptr);
-    EXPECT_EQ(ossel->spec.id, "ossel");
-    EXPECT_EQ(ossel->bestPath, dir.Path() / "best.txt");
-    EXPECT_FALSE(ossel->audioEnabled);
-    EXPECT_EQ(session->ReadyText().find("not built yet"), std::string::npos) << session->ReadyText();
-    EXPECT_EQ(LoadingStyleFor(spec).count, 14);
+TEST(GameFactory, SelfTestsRunInListOrderAndAddTheirFailures) {
+    std::vector<std::string> order;
+    GameEntry a = Entry("a"), b = Entry("b"), c = Entry("c");
+    a.selfTest = [&] { order.push_back("a"); return 2; };
+    c.selfTest = [&] { order.push_back("c"); return 1; };
+    const GameCatalog catalog({a, b, c}, Entry("hub"));
+    EXPECT_EQ(catalog.RunSelfTests(), 3);
+    EXPECT_EQ(order, (std::vector<std::string>{"a", "c"}));
+    EXPECT_EQ(GameCatalog({b}, Entry("hub")).RunSelfTests(), 0);
 }
 
-// The winter game is real: its session loads the game's scripts from the checkout.
-TEST_F(GameFactory, NivoIsTheRealSession) {
-    Vorn::Testing::TempDir dir("factory-nivo");
-    GameSpec spec = SpecWithId("nivo");
-    spec.dir = Vorn::Testing::SourceDir() / "Games" / "Nivo";
-    spec.gameArgs["nivo.report"] = (dir.Path() / "r.json").string();
-    auto session = CreateGame(false, spec, (dir.Path() / "save.ini").string());
-    auto* nivo = dynamic_cast<Nivo::Session*>(session.get());
-    ASSERT_NE(nivo, nullptr);
-    EXPECT_EQ(nivo->spec.id, "nivo");
-    EXPECT_EQ(nivo->savePath, (dir.Path() / "save.ini").string());
-    EXPECT_EQ(session->ReadyText().rfind("Hollowmere (NIVO) 0.8.3 on Vorn 0.5.0, ", 0), 0u) << session->ReadyText();
-    EXPECT_EQ(session->TitleSuffix(), "Chapters");
+// A registry line that cannot work fails at start-up, not when the game is picked.
+TEST(GameFactory, CatalogRefusesBrokenLists) {
+    GameEntry noSession = Entry("x");
+    noSession.create = nullptr;
+    EXPECT_THROW(GameCatalog({Entry("a"), Entry("a")}, Entry("hub")), std::invalid_argument);
+    EXPECT_THROW(GameCatalog({Entry("")}, Entry("hub")), std::invalid_argument);
+    EXPECT_THROW(GameCatalog({Entry("Upper")}, Entry("hub")), std::invalid_argument);
+    EXPECT_THROW(GameCatalog({noSession}, Entry("hub")), std::invalid_argument);
+    EXPECT_THROW(GameCatalog({Entry("a")}, noSession), std::invalid_argument);
+    EXPECT_NO_THROW(GameCatalog({}, Entry("hub")));
 }
 
-// The delivery game is real: its session loads the game's own scripts from the checkout.
-TEST_F(GameFactory, FerrantIsTheRealSession) {
-    if (!Vorn::Testing::HaveDisplay()) GTEST_SKIP() << "no display";
-    Vorn::Testing::GLTestContext gl;
-    Vorn::Package::AssetRoot = Vorn::Testing::SourceDir();
-    GameSpec spec = SpecWithId("FERRANT");
-    spec.dir = "Games/Ferrant";
-    auto session = CreateGame(false, spec, "");
-    auto* ferrant = dynamic_cast<Ferrant::Session*>(session.get());
-    ASSERT_NE(ferrant, nullptr);
-    EXPECT_EQ(ferrant->spec.id, "FERRANT");
-    EXPECT_EQ(session->ReadyText().rfind("Ferrant on Vorn 0.5.0, ", 0), 0u) << session->ReadyText();
-    EXPECT_FALSE(session->CapturesMouse());
-    EXPECT_EQ(LoadingStyleFor(spec).count, 14);
-}
-
-// The rooftop game's entry builds its real session from the checkout's game folder.
-TEST_F(GameFactory, CorvaneBuildsItsSession) {
-    if (!Vorn::Testing::HaveDisplay()) GTEST_SKIP() << "no display";
-    Vorn::Testing::GLTestContext context;
-    Vorn::Package::AssetRoot = Vorn::Testing::SourceDir();
-    GameSpec spec = SpecWithId("Corvane");
-    spec.dir = "Games/Corvane";
-    spec.level = "courtyard.lua";
-    auto session = CreateGame(false, spec, (Vorn::Testing::ScratchDataFolder() / "corvane-records.txt").string());
-    auto* corvane = dynamic_cast<Corvane::Session*>(session.get());
-    ASSERT_NE(corvane, nullptr);
-    EXPECT_EQ(corvane->spec.id, "Corvane");
-    EXPECT_EQ(session->TitleSuffix(), "Harbour Courtyard");
-    EXPECT_EQ(session->ReadyText().rfind("ZOFTR: Corvane on Vorn 0.5.0 \xE2\x80\x94 ", 0), 0u);
-    EXPECT_EQ(LoadingStyleFor(spec).count, 14);
-}
-
-// The kitchen game's entry builds its real session from the checkout's game folder, with the
-// kitchen's loading style.
-TEST_F(GameFactory, TamsekIsTheRealSession) {
-    if (!Vorn::Testing::HaveDisplay()) GTEST_SKIP() << "no display";
-    Vorn::Testing::GLTestContext context;
-    Vorn::Testing::TempDir dir("factory-tamsek");
-    GameSpec spec = SpecWithId("TaMsEk");
-    spec.dir = "Games/Tamsek";
-    ReadGameConfig(spec);
-    auto session = CreateGame(false, spec, (dir / "campaign.ini").string());
-    auto* kitchen = dynamic_cast<Tamsek::Session*>(session.get());
-    ASSERT_NE(kitchen, nullptr);
-    EXPECT_EQ(kitchen->spec.id, "TaMsEk");
-    EXPECT_EQ(kitchen->savePath, dir / "campaign.ini");
-    EXPECT_EQ(session->ReadyText().rfind("shift b01 '", 0), 0u) << session->ReadyText();
-    EXPECT_EQ(session->ReadyText().find("not built yet"), std::string::npos);
-    EXPECT_FALSE(session->CapturesMouse());
-    const Vorn::Loading::LoadingStyle style = LoadingStyleFor(spec);
-    EXPECT_EQ(style.count, 18);
-    EXPECT_TRUE(style.tiled);
-    EXPECT_EQ(LoadingStyleKindFor(spec), LoadingStyleKind::Kitchen);
-}
-
-// The 3D world game's entry builds its real session from the checkout's game folder.
-TEST_F(GameFactory, VeylBuildsItsSession) {
-    if (!Vorn::Testing::HaveDisplay()) GTEST_SKIP() << "no display";
-    Vorn::Testing::GLTestContext context;
-    GameSpec spec = SpecWithId("Veyl");
-    spec.dir = "Games/Veyl";
-    auto session = CreateGame(false, spec, "");
-    auto* veyl = dynamic_cast<Veyl::Session*>(session.get());
-    ASSERT_NE(veyl, nullptr);
-    EXPECT_EQ(veyl->spec.id, "Veyl");
-    EXPECT_EQ(session->TitleSuffix(), "Apartment");
-    EXPECT_EQ(session->ReadyText(), veyl->data.tuning.boot_summary);
-    EXPECT_TRUE(session->CapturesMouse());
-    EXPECT_EQ(LoadingStyleFor(spec).count, 14);
-}
-
-TEST_F(GameFactory, SoundNamesAreEmptyForGamesWithoutAList) {
-    for (const char* id : {"Corvane", "ferrant", "veyl", "Launcher", "VornStudio", "tamsek "})
-        EXPECT_TRUE(GameSoundNames(SpecWithId(id)).empty()) << id;
-}
-
-TEST_F(GameFactory, OsselSoundsComeFromScoreLuaAlone) {
-    GameSpec spec = SpecWithId("OSSEL");
-    spec.dir = Vorn::Testing::SourceDir() / "Games" / "Ossel";
-    EXPECT_EQ(GameSoundNames(spec), (std::vector<std::string>{"strike", "crack", "step", "chime", "wind"}));
-
-    // score.lua runs without the game's API, and its errors reach the caller.
-    Vorn::Testing::TempDir dir("factory-sounds");
-    spec.dir = dir.Path();
-    Vorn::Testing::WriteBytes(dir / "Scripts" / "score.lua", "sounds = {}\n");
-    EXPECT_THROW(
-        {
-            try {
-                GameSoundNames(spec);
-            } catch (const std::runtime_error& e) {
-                EXPECT_STREQ(e.what(), "OSSEL: empty list sounds");
-                throw;
-            }
-        },
-        std::runtime_error);
-    Vorn::Testing::WriteBytes(dir / "Scripts" / "score.lua", "trace('no api here')\nsounds = { 'a' }\n");
+// A load step's error reaches start-up as a refused file with its own message; its value passes.
+TEST(GameFactory, RefuseOnErrorTurnsLoadErrorsIntoRefusals) {
+    EXPECT_EQ(RefuseOnError([] { return 7; }), 7);
     try {
-        GameSoundNames(spec);
-        ADD_FAILURE() << "score.lua reached the game's API";
-    } catch (const std::runtime_error& e) {
-        EXPECT_EQ(std::string(e.what()).rfind("OSSEL: ", 0), 0u);
+        RefuseOnError([]() -> int { throw std::runtime_error("tuning.lua needs a speed"); });
+        ADD_FAILURE() << "no throw";
+    } catch (const RefusedFile& e) {
+        EXPECT_STREQ(e.what(), "tuning.lua needs a speed");
     }
+    EXPECT_THROW(RefuseOnError([] { throw RefusedFile("as it is"); }), RefusedFile);
 }
-

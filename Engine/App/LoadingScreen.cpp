@@ -167,7 +167,7 @@ void LoadingScreen::Reset() {
     redrawInterval = 1.0 / 30.0;
     fixedClearStep = 0;
     seed = 0;
-    start = lastRedraw = lastStep = clearElapsed = lastClearFrame = finishTime = nextPlacement = 0;
+    start = lastRedraw = lastStep = clearElapsed = finishTime = nextPlacement = 0;
     ticks = 0;
     expectedTicks = 0;
     loadingFrames = clearFrames = placed = 0;
@@ -614,7 +614,7 @@ void LoadingScreen::Finish(int swapInterval) {
     active = false;
     clearing = true;
     clearElapsed = 0;
-    lastClearFrame = finishTime = now;
+    finishTime = now;
     Present::SetSwapInterval(swapInterval);
 }
 
@@ -625,28 +625,36 @@ void LoadingScreen::CheckWallCleared(int w, int h) {
         return;
     }
     if (!clearing) return;
-    const double step = fixedClearStep > 0 ? fixedClearStep : std::min(1.0 / 30.0, now - lastClearFrame);
-    lastClearFrame = now;
-    clearElapsed += step;
+    // The game's first frame is ready and drawn: nothing of the load may cover it, however slowly
+    // the frames come. Only a filmed run lets the wall fall over the game, in its own fixed steps.
+    if (fixedClearStep <= 0) {
+        EndClearing(now);
+        return;
+    }
+    clearElapsed += fixedClearStep;
     float latest = label.fallDelay;
     if (badgeImage >= 0) latest = std::max(latest, badge.fallDelay);
     for (int i = 0; i < placed && size_t(i) < placements.size(); ++i) latest = std::max(latest, placements[i].fallDelay);
     const double limit = latest + 0.09 + 0.75;
     if (clearElapsed > limit) {
-        Log("[loading] wall cleared after " + std::to_string(clearFrames) + " frames (" +
-            std::to_string(Ms(now - finishTime)) + " ms)");
-        clearing = false;
-        ReleaseGl();
-        placements.clear();
-        rects.clear();
-        images.clear();
-        vertices.clear();
-        badgeImage = -1;
-        SetLoadingSink(nullptr);
+        EndClearing(now);
         return;
     }
     ++clearFrames;
     if (w > 0 && h > 0) Render(w, h, now + 1);
+}
+
+void LoadingScreen::EndClearing(double now) {
+    Log("[loading] wall cleared after " + std::to_string(clearFrames) + " frames (" + std::to_string(Ms(now - finishTime)) +
+        " ms)");
+    clearing = false;
+    ReleaseGl();
+    placements.clear();
+    rects.clear();
+    images.clear();
+    vertices.clear();
+    badgeImage = -1;
+    SetLoadingSink(nullptr);
 }
 
 void LoadingScreen::ReleaseGl() {

@@ -1,11 +1,11 @@
 #pragma once
 // The loading screen: a low-resolution wall onto which stickers are slapped as work units are
-// counted, which stays up for the first game frames and then falls away.
+// counted, gone by the game's first frame (a filmed run lets it fall over the game instead).
 //
 //   LoadingConfig        what Start needs: window, style, timing file, screenshot, pacing, seed
 //   StickerPlacement     one sticker on the wall
 //   LoadingScreen        the process-wide screen (Instance); state is public for tests
-//   Start / Finish / CheckWallCleared / Stop   its life: up, falling, gone (or torn down)
+//   Start / Finish / CheckWallCleared / Stop   its life: up, ended by the first game frame, gone
 //   Pulse / Step         declared in Engine/Platform/LoadingPulse.h; routed here while it is up
 //   ReadExpectedTicks / WriteTimingFile   the "loading.ini" timing file
 //   CanvasFor            canvas size and pixel scale for a framebuffer size
@@ -30,7 +30,9 @@ struct LoadingConfig {
     std::filesystem::path timingFile;  // empty: none
     std::string screenshotPath;        // empty: none
     double redrawInterval = 1.0 / 30.0;
-    double fixedClearStep = 0.0;  // above 0: each falling-wall frame advances by exactly this
+    // 0: the wall ends at the game's first frame. Above 0 (a filmed run): the wall falls over the
+    // game's frames, each advancing by exactly this.
+    double fixedClearStep = 0.0;
     uint32_t seed = 0;            // 0: the GLFW timer value
 };
 
@@ -85,7 +87,7 @@ public:
     double fixedClearStep = 0;
     uint32_t seed = 0;
     std::thread::id owner;
-    double start = 0, lastRedraw = 0, lastStep = 0, clearElapsed = 0, lastClearFrame = 0, finishTime = 0,
+    double start = 0, lastRedraw = 0, lastStep = 0, clearElapsed = 0, finishTime = 0,
            nextPlacement = 0;
     uint32_t ticks = 0;
     int32_t expectedTicks = 0;
@@ -108,6 +110,7 @@ public:
 private:
     LoadingScreen() = default;
     void Reset();
+    void EndClearing(double now);
     float Uniform();
     void Redraw(double now);
     void Render(int w, int h, double now);

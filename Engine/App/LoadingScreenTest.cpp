@@ -202,6 +202,34 @@ TEST_F(LoadingGl, FixedClearStepClearsInTheSameFramesEveryRunAndFreesEverything)
     }
 }
 
+// However slow the frames, the first frame after Finish is the game's own: the wall draws nothing
+// over it and is gone, with everything it held.
+TEST_F(LoadingGl, WallEndsAtTheGamesFirstFrame) {
+    Testing::WriteBytes(dir / "loading.ini", "ticks=4\n");
+    Loading::LoadingConfig c = Config();
+    c.redrawInterval = 0;
+    Screen().Start(c);
+    for (int i = 0; i < 4; ++i) Loading::Pulse();
+    ASSERT_GT(Screen().placed, 0);
+    Loading::CheckWallCleared(320, 180);
+    EXPECT_NE(Pixel(160, 90), 0xFF0000u) << "the wall is up while loading";
+    Loading::Finish(0);
+
+    glBindFramebuffer(GL_FRAMEBUFFER, Window::ScreenFramebuffer());
+    glViewport(0, 0, 320, 180);
+    glClearColor(1, 0, 0, 1);  // the game's first frame
+    glClear(GL_COLOR_BUFFER_BIT);
+    testing::internal::CaptureStdout();
+    Loading::CheckWallCleared(320, 180);
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_FALSE(Screen().clearing);
+    EXPECT_EQ(log.rfind("[loading] wall cleared after 0 frames (", 0), 0u) << log;
+    for (const auto& [x, y] : {std::pair{160, 90}, {160, 20}, {5, 5}, {315, 175}}) EXPECT_EQ(Pixel(x, y), 0xFF0000u) << x << "," << y;
+    EXPECT_EQ(Screen().program, 0u);
+    EXPECT_EQ(Screen().badgeImage, -1);
+    EXPECT_TRUE(Screen().placements.empty());
+}
+
 TEST_F(LoadingGl, SameSeedSameLayout) {
     Screen().Start(Config(5));
     const std::vector<Loading::StickerPlacement> first = Screen().placements;

@@ -119,6 +119,27 @@ TEST(PlayRunE2ETest, VisibleRunPrintsItsLinesWritesPictureAndProfile) {
     EXPECT_TRUE(std::filesystem::exists(dir / "s.ini")) << "saved on the way in and out";
 }
 
+// The loading wall is gone by the game's first frame: a one-frame run's picture is the game's.
+TEST(PlayRunE2ETest, FirstFrameShowsTheGameNotTheWall) {
+    TempDir dir;
+    const ProcessResult r = RunVorn(
+        WithRoot(dir, {"--game", "Launcher", "--frames", "1", "--window-size", "320x240", "--screenshot", "s.ppm"}), In(dir));
+    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+    const size_t cleared = r.out.find("[loading] wall cleared after 0 frames (");
+    ASSERT_NE(cleared, std::string::npos) << r.out;
+    EXPECT_LT(cleared, r.out.find("Completed 1 frames")) << r.out;
+    const Picture shot = ReadPpm(dir / "s.ppm");
+    ASSERT_EQ(shot.width, 320);
+    // Outside the fixture's bar, every pixel is the session's background: no badge, label or sticker.
+    int covered = 0;
+    for (int y = 0; y < shot.height; ++y)
+        for (int x = 0; x < shot.width; ++x) {
+            const bool bar = x >= 16 && x < 200 && y >= shot.height - 40 && y < shot.height - 8;
+            covered += !bar && !Near(shot.At(x, y), kWall, 1) ? 1 : 0;
+        }
+    EXPECT_EQ(covered, 0);
+}
+
 TEST(PlayRunE2ETest, HiddenRunWritesTheLoadingScreensFinalFrame) {
     TempDir dir;
     const ProcessResult r =

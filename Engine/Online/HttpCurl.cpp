@@ -201,7 +201,7 @@ Got Stream(const std::string& url, const Headers& headers, uint64_t offset, cons
     GlobalInit();
     CURL* curl = ThreadHandle();
     if (!curl) {
-        got.error = "WinHTTP did not start";
+        got.error = "libcurl did not start";
         return got;
     }
     CommonOptions(curl, url);

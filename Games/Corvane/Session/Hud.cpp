@@ -46,8 +46,6 @@ void Diamond(ImDrawList* dl, ImVec2 c, float r, ImU32 col, bool filled, float th
     else dl->AddPolyline(pts, 4, col, ImDrawFlags_Closed, thick);
 }
 
-float TextWidth(const char* text) { return std::ceil(ImGui::CalcTextSize(text).x); }
-
 }  // namespace
 
 float RepShare(int rep, int targetRep) {
@@ -249,6 +247,21 @@ void Session::DrawUi() {
     const Player& p = world.player;
     const bool route = world.level.HasRoute();
     char buf[96];
+    hudBoxes.clear();
+    // Text is the interface font scaled by the same unit as every position.
+    ImFont* font = ImGui::GetFont();
+    const float fs = ImGui::GetFontSize() * u;
+    auto extent = [&](const char* t, float size = 0.0f) {
+        const ImVec2 e = font->CalcTextSizeA(size > 0.0f ? size : fs, 1e9f, 0.0f, t);
+        return ImVec2(std::ceil(e.x), e.y);
+    };
+    auto text = [&](ImVec2 at, ImU32 col, const char* t, const char* what, float size = 0.0f) {
+        dl->AddText(font, size > 0.0f ? size : fs, at, col, t);
+        const ImVec2 e = extent(t, size);
+        hudBoxes.push_back({what, at.x, at.y, at.x + e.x, at.y + e.y, true});
+    };
+    // The size that fits a text into width, never above the HUD's own.
+    auto fitted = [&](const char* t, float width) { return std::min(fs, fs * width / std::max(extent(t).x, 1.0f)); };
 
     // The script-fed overlays; a script error is reported once and the rest of the HUD still draws.
     auto guarded = [&](auto&& draw) {
@@ -267,7 +280,7 @@ void Session::DrawUi() {
         guarded([&] { DrawRadioHud(dl, W, u); });
         if (!world.started || world.missionState == 2) {
             if (messageTimer > 0.0f && !message.empty())
-                dl->AddText(ImVec2(22.0f * u, 22.0f * u), Rgba(255, 255, 255, 255), message.c_str());
+                text(ImVec2(22.0f * u, 22.0f * u), Rgba(255, 255, 255, 255), message.c_str(), "message");
             return;
         }
     } else {
@@ -311,20 +324,19 @@ void Session::DrawUi() {
                           StyleA(p.gauge < 0.22f ? st.hud_gauge_lo : st.hud_gauge, 255), 2 * u);
         dl->AddRectFilled(ImVec2(x0 + 5 * u, y1 - F + 2 * u), ImVec2(x0 + 8 * u, y1 - 3 * u), Rgba(230, 255, 250, 175), u);
     }
-    dl->AddText(ImVec2(x0 - 6 * u, y0 - 28 * u), Rgba(235, 245, 255, 220), world.Text("dash").c_str());
+    text(ImVec2(x0 - 6 * u, y0 - 28 * u), Rgba(235, 245, 255, 220), world.Text("dash").c_str(), "dash");
 
     // Speed readout.
     const float S = std::sqrt(p.vel.x * p.vel.x + p.vel.y * p.vel.y);
     if (S > 11.8f && world.missionState != 2) {
         char speed[24];
         std::snprintf(speed, sizeof speed, "%.1f m/s", S);
-        ImFont* font = ImGui::GetFont();
-        const float fs = 13.0f * u;
-        const ImVec2 ext = font->CalcTextSizeA(fs, 1e9f, 0.0f, speed);
+        const float size = 13.0f * u;
+        const ImVec2 ext = extent(speed, size);
         const ImVec2 at(x1 - ext.x - 10 * u, y0 - 54 * u);
         dl->AddRectFilled(ImVec2(at.x - 6 * u, at.y - 3 * u), ImVec2(x1 + 5 * u, at.y + ext.y + 4 * u),
                           Rgba(16, 24, 34, 210), 4 * u);
-        dl->AddText(font, fs, at, StyleA(S > 16.5f ? st.vfx_spark_hi : st.hud_gauge, 255), speed);
+        text(at, StyleA(S > 16.5f ? st.vfx_spark_hi : st.hud_gauge, 255), speed, "speed", size);
     }
 
     // Combat panel.
@@ -332,6 +344,7 @@ void Session::DrawUi() {
                      p.state == PlayerState::DiveKick || p.charge >= 0.85f;
     const ImU32 K = hot ? StyleA(st.vfx_spark_hi, 255)
                         : p.weapon == 1 ? PackColour(Vec3(1.0f, 0.56f, 0.16f), 1.0f) : StyleA(st.hud_gauge, 255);
+    float tagRight = 0.0f;  // where the weapon tag ends, so the state box starts after it
     if (world.HasObjectives()) {
         dl->AddRectFilled(ImVec2(22 * u, H - 154 * u), ImVec2(46 * u, H - 26 * u), Rgba(28, 35, 42, 225), 5 * u);
         dl->AddRect(ImVec2(22 * u, H - 154 * u), ImVec2(46 * u, H - 26 * u), StyleA(st.hud_frame, 255), 5 * u, 0, 2 * u);
@@ -342,9 +355,11 @@ void Session::DrawUi() {
         dl->AddCircleFilled(ImVec2(60 * u, H - 38 * u), 13 * u, Rgba(28, 35, 42, 235));
         dl->AddCircleFilled(ImVec2(60 * u, H - 38 * u), 9.5f * u, K);
         const ImU32 tag = p.weapon == 1 ? Rgba(255, 192, 62, 245) : StyleA(st.hud_gauge, 255);
-        dl->AddRectFilled(ImVec2(80 * u, H - 50 * u), ImVec2(158 * u, H - 27 * u), Rgba(20, 27, 36, 220), 4 * u);
-        dl->AddRect(ImVec2(80 * u, H - 50 * u), ImVec2(158 * u, H - 27 * u), tag, 4 * u, 0, 1.5f * u);
-        dl->AddText(ImVec2(88 * u, H - 45 * u), tag, world.Text(p.weapon == 1 ? "spread" : "pulse").c_str());
+        const std::string& weapon = world.Text(p.weapon == 1 ? "spread" : "pulse");
+        tagRight = std::max(158 * u, 88 * u + extent(weapon.c_str()).x + 8 * u);
+        dl->AddRectFilled(ImVec2(80 * u, H - 50 * u), ImVec2(tagRight, H - 27 * u), Rgba(20, 27, 36, 220), 4 * u);
+        dl->AddRect(ImVec2(80 * u, H - 50 * u), ImVec2(tagRight, H - 27 * u), tag, 4 * u, 0, 1.5f * u);
+        text(ImVec2(88 * u, H - 45 * u), tag, weapon.c_str(), "weapon");
     }
 
     // Top panel.
@@ -352,19 +367,24 @@ void Session::DrawUi() {
     if (!gates.empty() && world.missionState != 2) {
         std::snprintf(buf, sizeof buf, "PARKOUR PASS   %d / %d   |   %.1f s", world.nextGate, int(gates.size()),
                       world.passStarted ? world.runClock : 0.0f);
-        dl->AddRectFilled(ImVec2(22 * u, 20 * u), ImVec2(300 * u, 54 * u), Rgba(18, 25, 34, 215), 6 * u);
-        dl->AddRect(ImVec2(22 * u, 20 * u), ImVec2(300 * u, 54 * u), StyleA(st.hud_gauge, 229), 6 * u, 0, 1.6f * u);
-        dl->AddText(ImVec2(34 * u, 29 * u), Rgba(238, 246, 255, 245), buf);
+        const float right = std::max(300 * u, 34 * u + extent(buf).x + 12 * u);
+        dl->AddRectFilled(ImVec2(22 * u, 20 * u), ImVec2(right, 54 * u), Rgba(18, 25, 34, 215), 6 * u);
+        dl->AddRect(ImVec2(22 * u, 20 * u), ImVec2(right, 54 * u), StyleA(st.hud_gauge, 229), 6 * u, 0, 1.6f * u);
+        text(ImVec2(34 * u, 29 * u), Rgba(238, 246, 255, 245), buf, "pass");
     } else if (world.missionState == 0 && !world.relays.empty()) {
         int shattered = 0;
         for (const Relay& r : world.relays) shattered += r.alive ? 0 : 1;
         char relays[64];
         std::snprintf(relays, sizeof relays, "RELAYS  %d / %d", shattered, int(world.relays.size()));
-        dl->AddRectFilled(ImVec2(22 * u, 20 * u), ImVec2(196 * u, 54 * u), Rgba(18, 25, 34, 212), 6 * u);
-        dl->AddRect(ImVec2(22 * u, 20 * u), ImVec2(196 * u, 54 * u), StyleA(st.hud_frame, 216), 6 * u, 0, 1.6f * u);
-        dl->AddText(ImVec2(34 * u, 29 * u), Rgba(238, 246, 255, 240), relays);
+        // The diamonds follow the text, however wide the font draws it.
+        const float first = std::max(136 * u, 34 * u + extent(relays).x + 14 * u);
+        const float right = std::max(196 * u, first + 18 * u * float(world.relays.size() - 1) + 24 * u);
+        dl->AddRectFilled(ImVec2(22 * u, 20 * u), ImVec2(right, 54 * u), Rgba(18, 25, 34, 212), 6 * u);
+        dl->AddRect(ImVec2(22 * u, 20 * u), ImVec2(right, 54 * u), StyleA(st.hud_frame, 216), 6 * u, 0, 1.6f * u);
+        text(ImVec2(34 * u, 29 * u), Rgba(238, 246, 255, 240), relays, "relays");
         for (size_t i = 0; i < world.relays.size(); ++i) {
-            const ImVec2 c(136 * u + 18 * u * float(i), 37 * u);
+            const ImVec2 c(first + 18 * u * float(i), 37 * u);
+            hudBoxes.push_back({"relay", c.x - 6 * u, c.y - 6 * u, c.x + 6 * u, c.y + 6 * u, false});
             if (world.relays[i].alive) Diamond(dl, c, 6 * u, StyleA(st.hud_gauge, 242), true, 0.0f);
             else Diamond(dl, c, 6 * u, Rgba(140, 165, 190, 150), false, 1.5f * u);
         }
@@ -373,12 +393,17 @@ void Session::DrawUi() {
         dl->AddRectFilled(ImVec2(left - 10 * u, 4 * u), ImVec2(left + B + 10 * u, 50 * u), Rgba(18, 24, 34, 222), 6 * u);
         dl->AddRect(ImVec2(left - 10 * u, 4 * u), ImVec2(left + B + 10 * u, 50 * u), Rgba(240, 92, 68, 210), 6 * u, 0,
                     1.8f * u);
-        dl->AddText(ImVec2(left, 8 * u), Rgba(255, 232, 185, 245), world.Text("boss").c_str());
+        // The boss's name shrinks to leave the flank hint its room on the same line.
+        const std::string& title = world.Text("boss");
+        float room = B;
         if (world.stats.criticals == 0) {
             const std::string& flank = world.Text("flank");
-            dl->AddText(ImVec2(left + B - TextWidth(flank.c_str()), 8 * u), PackColour(st.hud_gauge, 0.95f),
-                        flank.c_str());
+            const float flankSize = fitted(flank.c_str(), 0.4f * B);
+            const float w = extent(flank.c_str(), flankSize).x;
+            text(ImVec2(left + B - w, 8 * u), PackColour(st.hud_gauge, 0.95f), flank.c_str(), "flank", flankSize);
+            room = B - w - 12 * u;
         }
+        text(ImVec2(left, 8 * u), Rgba(255, 232, 185, 245), title.c_str(), "boss", fitted(title.c_str(), room));
         dl->AddRectFilled(ImVec2(left, 26 * u), ImVec2(left + B, 40 * u), Rgba(34, 22, 26, 240), 3 * u);
         const float share = std::clamp(world.boss.hp / std::max(world.boss.fullHp, 1.0f), 0.0f, 1.0f);
         dl->AddRectFilled(ImVec2(left + 2 * u, 28 * u), ImVec2(left + 2 * u + (B - 4 * u) * share, 38 * u),
@@ -389,10 +414,10 @@ void Session::DrawUi() {
     if (!world.IsTurf() && p.flowCount >= 2 && world.missionState != 2) {
         char chain[32];
         std::snprintf(chain, sizeof chain, "x%d CHAIN", p.flowCount);
-        dl->AddRectFilled(ImVec2(W - 132 * u, 66 * u), ImVec2(W - 28 * u, 96 * u), Rgba(20, 26, 36, 215), 5 * u);
-        dl->AddRect(ImVec2(W - 132 * u, 66 * u), ImVec2(W - 28 * u, 96 * u), StyleA(st.vfx_spark_hi, 234), 5 * u, 0,
-                    1.6f * u);
-        dl->AddText(ImVec2(W - 122 * u, 73 * u), StyleA(st.vfx_spark_hi, 255), chain);
+        const float left = std::min(W - 132 * u, W - 28 * u - extent(chain).x - 20 * u);
+        dl->AddRectFilled(ImVec2(left, 66 * u), ImVec2(W - 28 * u, 96 * u), Rgba(20, 26, 36, 215), 5 * u);
+        dl->AddRect(ImVec2(left, 66 * u), ImVec2(W - 28 * u, 96 * u), StyleA(st.vfx_spark_hi, 234), 5 * u, 0, 1.6f * u);
+        text(ImVec2(left + 10 * u, 73 * u), StyleA(st.vfx_spark_hi, 255), chain, "chain");
     }
 
     // World-point layer: reticle, lock-on, relay edge markers, the back core and popups.
@@ -447,8 +472,16 @@ void Session::DrawUi() {
             }
         }
         if (world.missionState == 0 && !tourActive) {
+            // A marker on the top edge goes below the world message banner while it shows.
+            const bool banner = !route && world.messageTimer > 0.0f && !world.message.empty();
+            const ImVec2 bannerText =
+                banner ? extent(world.message.c_str(), fitted(world.message.c_str(), W - 60 * u)) : ImVec2(0.0f, 0.0f);
+            const float bannerBottom = banner ? 66 * u + bannerText.y + 8 * u : 0.0f;
+            const float bannerHalf = bannerText.x * 0.5f + 18 * u + 7 * u;
             for (const Relay& r : world.relays) {
                 if (!r.alive || !RelayEdgeMarker(viewProjection, r.pos + Vec3(0.0f, 0.0f, 2.95f), W, H, u, at)) continue;
+                if (at.y - 7 * u < bannerBottom && std::fabs(at.x - W * 0.5f) < bannerHalf) at.y = bannerBottom + 9 * u;
+                hudBoxes.push_back({"edge", at.x - 7 * u, at.y - 7 * u, at.x + 7 * u, at.y + 7 * u, false});
                 Diamond(dl, ImVec2(at.x, at.y), 7.0f * u, StyleA(st.hud_gauge, 219), true, 0.0f);
                 Diamond(dl, ImVec2(at.x, at.y), 7.0f * u, Rgba(255, 255, 255, 210), false, 1.4f * u);
             }
@@ -458,38 +491,55 @@ void Session::DrawUi() {
             dl->AddCircle(ImVec2(at.x, at.y), (14.0f + 3.0f * std::sin(10.0f * clock)) * u,
                           PackColour(st.vfx_cyan, 0.92f), 20, 2.2f * u);
 
+        // Popups of one moment share a point (a dive kick that downs the boss): each later one
+        // stacks above the ones it would cover.
+        const size_t popupsFrom = hudBoxes.size();
         for (const Popup& pop : popups) {
             if (!project(pop.pos, 0.2f, at)) continue;
             const float sx = at.x, sy = at.y;
             if (sx < 10 || sx > W - 10 || sy < 10 || sy > H - 10) continue;
             const float t = pop.age / pop.life;
             const float a = std::clamp(1.0f - t * t, 0.0f, 1.0f);
-            const ImVec2 ext = ImGui::CalcTextSize(pop.text.c_str());
-            const ImVec2 tp(sx - std::ceil(ext.x) / 2, sy - ext.y / 2);
-            dl->AddText(ImVec2(tp.x + 1.5f, tp.y + 1.5f), Rgba(12, 18, 26, int(210 * a)), pop.text.c_str());
-            dl->AddText(tp, PackColour(pop.color, a), pop.text.c_str());
+            const ImVec2 ext = extent(pop.text.c_str());
+            ImVec2 tp(sx - ext.x / 2, sy - ext.y / 2);
+            for (bool moved = true; moved;) {
+                moved = false;
+                for (size_t i = popupsFrom; i < hudBoxes.size(); ++i) {
+                    const HudBox& b = hudBoxes[i];
+                    if (tp.x < b.x1 && tp.x + ext.x > b.x0 && tp.y < b.y1 && tp.y + ext.y > b.y0) {
+                        tp.y = b.y0 - ext.y - 2 * u;
+                        moved = true;
+                    }
+                }
+            }
+            dl->AddText(font, fs, ImVec2(tp.x + 1.5f * u, tp.y + 1.5f * u), Rgba(12, 18, 26, int(210 * a)), pop.text.c_str());
+            text(tp, PackColour(pop.color, a), pop.text.c_str(), "popup");
         }
     }
 
     // Player-state box while the settings window is open.
     if (settingsOpen) {
-        dl->AddRectFilled(ImVec2(166 * u, H - 50 * u), ImVec2(302 * u, H - 27 * u), Rgba(18, 24, 32, 210), 4 * u);
-        dl->AddText(ImVec2(174 * u, H - 45 * u), K | 0xFF000000u, PlayerStateName(p.state));
+        const char* state = PlayerStateName(p.state);
+        const float left = std::max(166 * u, tagRight + 8 * u);
+        const float right = std::max(left + 136 * u, left + 8 * u + extent(state).x + 8 * u);
+        dl->AddRectFilled(ImVec2(left, H - 50 * u), ImVec2(right, H - 27 * u), Rgba(18, 24, 32, 210), 4 * u);
+        text(ImVec2(left + 8 * u, H - 45 * u), K | 0xFF000000u, state, "state");
     }
 
     // World message banner.
     if (!route && world.messageTimer > 0.0f && !world.message.empty() && world.missionState != 2 && !tourActive) {
         const float f = std::min(world.messageTimer, 1.0f);
-        const char* text = world.message.c_str();
-        const ImVec2 ext = ImGui::CalcTextSize(text);
-        const float tx = (W - std::ceil(ext.x)) / 2, ty = 66 * u;
+        const char* banner = world.message.c_str();
+        const float size = fitted(banner, W - 60 * u);
+        const ImVec2 ext = extent(banner, size);
+        const float tx = (W - ext.x) / 2, ty = 66 * u;
         const bool fight = world.missionState == 1;
-        dl->AddRectFilled(ImVec2(tx - 18, ty - 8), ImVec2(tx + std::ceil(ext.x) + 18, ty + ext.y + 8),
-                          Rgba(fight ? 64 : 18, 24, 34, int(218 * f)), 6.0f);
-        dl->AddRect(ImVec2(tx - 18, ty - 8), ImVec2(tx + std::ceil(ext.x) + 18, ty + ext.y + 8),
+        dl->AddRectFilled(ImVec2(tx - 18 * u, ty - 8 * u), ImVec2(tx + ext.x + 18 * u, ty + ext.y + 8 * u),
+                          Rgba(fight ? 64 : 18, 24, 34, int(218 * f)), 6.0f * u);
+        dl->AddRect(ImVec2(tx - 18 * u, ty - 8 * u), ImVec2(tx + ext.x + 18 * u, ty + ext.y + 8 * u),
                     fight ? Rgba(255, 96, 68, int(235 * f)) : StyleA(st.hud_gauge, int(std::clamp(f, 0.0f, 1.0f) * 255)),
-                    6.0f, 0, 1.8f);
-        dl->AddText(ImVec2(tx, ty), Rgba(250, 250, 255, int(255 * f)), text);
+                    6.0f * u, 0, 1.8f * u);
+        text(ImVec2(tx, ty), Rgba(250, 250, 255, int(255 * f)), banner, "banner", size);
     }
 
     // Results card.
@@ -502,7 +552,8 @@ void Session::DrawUi() {
         dl->AddRectFilled(ImVec2(cx + 10 * u, cy + 10 * u), ImVec2(cx + 370 * u, cy + 44 * u), Rgba(24, 46, 68, 224), 6 * u);
         const std::string title = turf ? world.level.turf.district + "  /  TURF SECURED!"
                                        : world.Text(gates.empty() ? "raid_result" : "pass_result");
-        dl->AddText(ImVec2(cx + 24 * u, cy + 20 * u), StyleA(st.vfx_spark_hi, 255), title.c_str());
+        text(ImVec2(cx + 24 * u, cy + 20 * u), StyleA(st.vfx_spark_hi, 255), title.c_str(), "result",
+             fitted(title.c_str(), 336 * u));
         char lines[4][64];
         if (turf) {
             std::snprintf(lines[0], 64, "TOTAL SCORE:  %d   (BEST COMBO: %d)", world.score, world.bestCombo);
@@ -521,18 +572,21 @@ void Session::DrawUi() {
         }
         const ImU32 colours[4] = {StyleA(st.vfx_spark_hi, 255), Rgba(238, 246, 255, 245), Rgba(214, 238, 255, 235),
                                   StyleA(st.hud_gauge, 255)};
-        for (int i = 0; i < 4; ++i) dl->AddText(ImVec2(cx + 26 * u, cy + (62 + 26 * i) * u), colours[i], lines[i]);
-        dl->AddText(ImVec2(cx + 26 * u, cy + 178 * u), Rgba(255, 224, 130, 235), "[R] PLAY AGAIN   |   [SPACE] FREE-ROAM");
+        for (int i = 0; i < 4; ++i)
+            text(ImVec2(cx + 26 * u, cy + (62 + 26 * i) * u), colours[i], lines[i], "result", fitted(lines[i], 328 * u));
+        const char* again = "[R] PLAY AGAIN   |   [SPACE] FREE-ROAM";
+        text(ImVec2(cx + 26 * u, cy + 178 * u), Rgba(255, 224, 130, 235), again, "result", fitted(again, 328 * u));
     }
 
     // Session message.
     if (messageTimer > 0.0f && !message.empty() && !tourActive) {
         const float f = std::min(messageTimer, 1.0f);
-        const ImVec2 ext = ImGui::CalcTextSize(message.c_str());
-        const float tx = (W - std::ceil(ext.x)) / 2, ty = 22 * u;
-        dl->AddRectFilled(ImVec2(tx - 14, ty - 7), ImVec2(tx + std::ceil(ext.x) + 14, ty + ext.y + 7),
-                          Rgba(18, 24, 34, int(205 * f)), 6.0f);
-        dl->AddText(ImVec2(tx, ty), Rgba(245, 248, 255, int(255 * f)), message.c_str());
+        const float size = fitted(message.c_str(), W - 60 * u);
+        const ImVec2 ext = extent(message.c_str(), size);
+        const float tx = (W - ext.x) / 2, ty = 22 * u;
+        dl->AddRectFilled(ImVec2(tx - 14 * u, ty - 7 * u), ImVec2(tx + ext.x + 14 * u, ty + ext.y + 7 * u),
+                          Rgba(18, 24, 34, int(205 * f)), 6.0f * u);
+        text(ImVec2(tx, ty), Rgba(245, 248, 255, int(255 * f)), message.c_str(), "message", size);
     }
 }
 

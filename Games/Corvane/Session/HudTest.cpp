@@ -5,6 +5,8 @@
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <backends/imgui_impl_opengl3.h>
 #include <imgui.h>
 
@@ -12,6 +14,7 @@
 #include <gmock/gmock.h>
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "Engine/App/ImGuiFonts.h"
 #include "Engine/Scripting/Sandbox.h"
 #include "Games/Corvane/Session/SessionFixture.h"
 
@@ -41,21 +44,30 @@ TEST(CorvaneHudRules, ScaleRankAndPips) {
 
 namespace {
 
+// One GL context and ImGui context for a test suite: ImGui's own font, or the one the game runs with.
+std::unique_ptr<Vorn::Testing::GLTestContext> StartHudContext(bool gameFont) {
+    if (!Vorn::Testing::HaveDisplay()) return nullptr;
+    auto gl = std::make_unique<Vorn::Testing::GLTestContext>(1280, 720);
+    ImGui::CreateContext();
+    ImGui::GetIO().IniFilename = nullptr;
+    if (gameFont) {
+        ImGui::StyleColorsDark();
+        Vorn::Fonts::LoadImGuiFonts();
+    }
+    ImGui_ImplOpenGL3_Init("#version 330 core");
+    return gl;
+}
+void StopHudContext(std::unique_ptr<Vorn::Testing::GLTestContext>& gl) {
+    if (!gl) return;
+    ImGui_ImplOpenGL3_Shutdown();
+    ImGui::DestroyContext();
+    gl.reset();
+}
+
 class HudReadBack : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        if (!Vorn::Testing::HaveDisplay()) return;
-        gl_ = std::make_unique<Vorn::Testing::GLTestContext>(1280, 720);
-        ImGui::CreateContext();
-        ImGui::GetIO().IniFilename = nullptr;
-        ImGui_ImplOpenGL3_Init("#version 330 core");
-    }
-    static void TearDownTestSuite() {
-        if (!gl_) return;
-        ImGui_ImplOpenGL3_Shutdown();
-        ImGui::DestroyContext();
-        gl_.reset();
-    }
+    static void SetUpTestSuite() { gl_ = StartHudContext(false); }
+    static void TearDownTestSuite() { StopHudContext(gl_); }
     void SetUp() override {
         if (!gl_) GTEST_SKIP() << "no display";
     }
@@ -430,4 +442,89 @@ TEST_F(HudReadBack, DispatchTableAndMarkers) {
     }
     EXPECT_TRUE(GhostTagInRange(1.8f));
     EXPECT_FALSE(GhostTagInRange(95.01f));
+}
+
+namespace {
+
+// The HUD with the interface font the game runs with, read back as the boxes it drew.
+class HudLayout : public HudReadBack {
+protected:
+    static void SetUpTestSuite() { gl_ = StartHudContext(true); }
+    // Every pair of boxes where a text meets another text or a mark, and every box off the screen.
+    static std::vector<std::string> Faults(const Session& s, float w, float h) {
+        std::vector<std::string> faults;
+        const std::vector<HudBox>& b = s.hudBoxes;
+        for (size_t i = 0; i < b.size(); ++i) {
+            if (b[i].x0 < 0 || b[i].y0 < 0 || b[i].x1 > w || b[i].y1 > h) faults.push_back(b[i].what + " off screen");
+            for (size_t j = i + 1; j < b.size(); ++j) {
+                if (!b[i].text && !b[j].text) continue;
+                const float dx = std::min(b[i].x1, b[j].x1) - std::max(b[i].x0, b[j].x0);
+                const float dy = std::min(b[i].y1, b[j].y1) - std::max(b[i].y0, b[j].y0);
+                if (dx > 0.5f && dy > 0.5f) faults.push_back(b[i].what + " over " + b[j].what);
+            }
+        }
+        return faults;
+    }
+};
+
+}  // namespace
+
+// Text scales with the HUD's unit: at every window size the relay panel's text stops short of its
+// diamonds, the boss's name of the flank hint, and popups of one moment stack instead of covering
+// each other.
+TEST_F(HudLayout, NothingOverlapsAtAnyWindowSize) {
+    GameCopy game;
+    auto s = game.Make();
+    s->messageTimer = 0.0f;
+    World& w = s->world;
+    ASSERT_EQ(w.relays.size(), 3u);
+    const std::string dive = w.Text("pop.dive"), down = w.Text("pop.boss");
+    const struct {
+        float w, h;
+    } sizes[] = {{1280, 720}, {1920, 1080}, {800, 600}, {1248, 656}};
+    for (const auto& size : sizes) {
+        const float u = HudScale(size.w, size.h);
+        SCOPED_TRACE(std::to_string(int(size.w)) + "x" + std::to_string(int(size.h)));
+        // The raid: relays, the weapon tag beside the state box, a chain, speed and a banner.
+        w.missionState = 0;
+        w.boss.active = false;
+        w.relays[0].alive = false;
+        w.player.weapon = 1;
+        w.player.flowCount = 5;
+        w.player.vel = Vec3(14.0f, 0.0f, 0.0f);
+        w.message = w.Text("raid");
+        w.messageTimer = 2.0f;
+        s->settingsOpen = true;
+        s->popups.clear();
+        // A live relay behind and below the camera: its edge marker comes to the top edge.
+        const glm::vec3 eye(0.0f, -8.0f, 3.0f);
+        s->viewProjection = WorldProjection(60.0f, int(size.w), int(size.h)) *
+                            glm::lookAt(eye, glm::vec3(0.0f, 0.0f, 3.0f), glm::vec3(0.0f, 0.0f, 1.0f));
+        w.relays[1].pos = eye + Vec3(0.0f, -10.0f, -9.0f);
+        Frame(*s, size.w, size.h);
+        EXPECT_EQ(std::count_if(s->hudBoxes.begin(), s->hudBoxes.end(), [](const HudBox& b) { return b.what == "edge"; }),
+                  1);
+        EXPECT_THAT(Faults(*s, size.w, size.h), ::testing::IsEmpty());
+        const auto text = std::find_if(s->hudBoxes.begin(), s->hudBoxes.end(), [](const HudBox& b) { return b.what == "relays"; });
+        ASSERT_NE(text, s->hudBoxes.end());
+        EXPECT_NEAR(text->y1 - text->y0, ImGui::GetFontSize() * u, 0.5f * ImGui::GetFontSize() * u) << "text scales";
+
+        // The boss fight: its bar with the flank hint and the two popups of the blow that downs it.
+        w.missionState = 1;
+        w.boss.active = w.boss.alive = true;
+        w.stats.criticals = 0;
+        w.message = w.Text("boss");
+        const glm::vec3 point(0.0f, 0.0f, 3.0f);
+        s->viewProjection = WorldProjection(60.0f, int(size.w), int(size.h)) *
+                            glm::lookAt(point + glm::vec3(0.0f, -8.0f, 0.0f), point, glm::vec3(0.0f, 0.0f, 1.0f));
+        s->popups = {Popup{point + glm::vec3(0, 0, 0.5f), dive, glm::vec3(1.0f), 0.0f, 0.75f},
+                     Popup{point + glm::vec3(0, 0, 0.4f), down, glm::vec3(1.0f), 0.0f, 0.72f}};
+        Frame(*s, size.w, size.h);
+        EXPECT_THAT(Faults(*s, size.w, size.h), ::testing::IsEmpty());
+        int popupsShown = 0;
+        for (const HudBox& b : s->hudBoxes) popupsShown += b.what == "popup";
+        EXPECT_EQ(popupsShown, 2);
+    }
+    w.player.vel = Vec3(0.0f);
+    s->settingsOpen = false;
 }

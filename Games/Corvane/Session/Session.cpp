@@ -15,6 +15,7 @@
 
 #include <imgui.h>
 
+#include "Engine/App/GameFactory.h"
 #include "Engine/Assets/AssetRoot.h"
 #include "Engine/Platform/Input.h"
 #include "Engine/Platform/Util.h"
@@ -98,7 +99,8 @@ Session::Session(bool audio, Vorn::Games::GameSpec specIn, const std::string& sa
     arg("corvane.anim_sheet", animSheetFolder);
     arg("corvane.record_par", recordParPath);
 
-    world.ApplyCourse(LoadCourse(spec, course), false);
+    // A course file that cannot be read or is refused is a message and exit 1, not a crash.
+    world.ApplyCourse(Vorn::Games::RefuseOnError([&] { return LoadCourse(spec, course); }), false);
     camera.Reset(world.player, world);
     LoadRecords();
     sound.Init(audio, spec);

@@ -63,6 +63,13 @@ struct Popup {
     float life = 1.0f;
 };
 
+// One text or mark of the last HUD frame, in screen pixels: the layout the tests read back.
+struct HudBox {
+    std::string what;
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool text = true;  // false: a mark (a relay diamond)
+};
+
 struct BossClips {
     int idle = -1, walk = -1, volley = -1, stomp = -1, stagger = -1, defeat = -1;
     int current = -1, previous = -1;
@@ -197,6 +204,7 @@ public:
     HeroAnimator hero;
     Vfx vfx;
     std::vector<Popup> popups;
+    std::vector<HudBox> hudBoxes;  // what DrawUi drew where, rebuilt every HUD frame
     Sound sound;
     std::shared_ptr<ShaderProgram> mainProgram, skyProgram, skinProgram, shadowProgram, shadowSkinProgram;
     uint32_t shadowFramebuffer = 0, shadowTexture = 0;

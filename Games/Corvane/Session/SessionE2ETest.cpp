@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <set>
 #include <sstream>
 
@@ -52,4 +53,38 @@ TEST(CorvaneRun, HiddenRunReadiesTheCourseAndShowsTheTown) {
     double difference = 0;
     for (int c = 0; c < 3; ++c) difference += std::abs(top[c] - bottom[c]) / n;
     EXPECT_GT(difference, 12.0);
+}
+
+// A course that is missing or fails to load is a message and exit 1: no crash report.
+TEST(CorvaneRun, RefusedCoursesStopStartUpWithoutACrashReport) {
+    namespace fs = std::filesystem;
+    TempDir dir("corvane-refused");
+    // An asset root of the checkout's files with a copy of the game's scripts and one broken course.
+    const fs::path source = Vorn::Testing::SourceDir(), game = dir / "root/Games/Corvane";
+    fs::create_directories(game);
+    fs::create_directory_symlink(source / "Shaders", dir / "root/Shaders");
+    for (const fs::directory_entry& e : fs::directory_iterator(source / "Games/Corvane")) {
+        if (e.path().filename() == "Scripts") fs::copy(e.path(), game / "Scripts", fs::copy_options::recursive);
+        else if (e.is_directory()) fs::create_directory_symlink(e.path(), game / e.path().filename());
+        else fs::copy_file(e.path(), game / e.path().filename());
+    }
+    Vorn::Testing::WriteBytes(game / "Scripts/levels/broken.lua", "level = {\n");
+    for (const char* course : {"nope.lua", "broken.lua"}) {
+        SCOPED_TRACE(course);
+        Vorn::Testing::ProcessOptions options;
+        options.env["LOCALAPPDATA"] = (dir / "data").string();
+        const auto run = RunVorn({"--game", "corvane", "--hidden", "--frames", "2", "--level", course, "--asset-root",
+                                  (dir / "root").string()},
+                                 options);
+        EXPECT_EQ(run.exitCode, 1) << run.out << run.err;
+        EXPECT_THAT(run.err, HasSubstr("Vorn: "));
+        EXPECT_THAT(run.err, HasSubstr(course));
+        EXPECT_THAT(run.err, Not(HasSubstr("[CRASH ")));
+        size_t reports = 0;
+        std::error_code ec;
+        for (auto it = fs::recursive_directory_iterator(dir / "data", ec); !ec && it != fs::recursive_directory_iterator();
+             ++it)
+            reports += it->path().filename().string().rfind("crash_", 0) == 0;
+        EXPECT_EQ(reports, 0u);
+    }
 }

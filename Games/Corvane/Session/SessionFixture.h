@@ -3,9 +3,13 @@
 // one hidden GL context for every session of a test program.
 #include <gtest/gtest.h>
 
+#include <epoxy/gl.h>
+
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Engine/Platform/Input.h"
 #include "Engine/Testing/GLTestContext.h"
@@ -34,6 +38,38 @@ struct GameCopy {
     std::unique_ptr<Corvane::Session> Make(const std::string& level = "courtyard.lua") {
         spec.level = level;
         return std::make_unique<Corvane::Session>(false, spec, (dir / "records.txt").string());
+    }
+};
+
+// A colour target with depth, as the post-processing pass binds one; RGBA rows bottom first.
+struct Target {
+    int width, height;
+    GLuint fbo = 0, colour = 0, depth = 0;
+    Target(int w, int h) : width(w), height(h) {
+        glGenFramebuffers(1, &fbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        glGenRenderbuffers(1, &colour);
+        glBindRenderbuffer(GL_RENDERBUFFER, colour);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
+        glGenRenderbuffers(1, &depth);
+        glBindRenderbuffer(GL_RENDERBUFFER, depth);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
+    }
+    Target(const Target&) = delete;
+    Target& operator=(const Target&) = delete;
+    ~Target() {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glDeleteRenderbuffers(1, &colour);
+        glDeleteRenderbuffers(1, &depth);
+        glDeleteFramebuffers(1, &fbo);
+    }
+    std::vector<uint8_t> Pixels() const {
+        std::vector<uint8_t> out(size_t(width) * height * 4);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
+        glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, out.data());
+        return out;
     }
 };
 

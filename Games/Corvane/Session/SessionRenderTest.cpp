@@ -16,35 +16,6 @@ namespace {
 
 constexpr int kW = 320, kH = 240;
 
-// A colour target with depth, as the post-processing pass binds one.
-struct Target {
-    GLuint fbo = 0, colour = 0, depth = 0;
-    Target() {
-        glGenFramebuffers(1, &fbo);
-        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-        glGenRenderbuffers(1, &colour);
-        glBindRenderbuffer(GL_RENDERBUFFER, colour);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, kW, kH);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
-        glGenRenderbuffers(1, &depth);
-        glBindRenderbuffer(GL_RENDERBUFFER, depth);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, kW, kH);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
-    }
-    ~Target() {
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glDeleteRenderbuffers(1, &colour);
-        glDeleteRenderbuffers(1, &depth);
-        glDeleteFramebuffers(1, &fbo);
-    }
-    std::vector<uint8_t> Pixels() const {
-        std::vector<uint8_t> out(kW * kH * 4);
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
-        glReadPixels(0, 0, kW, kH, GL_RGBA, GL_UNSIGNED_BYTE, out.data());
-        return out;
-    }
-};
-
 struct Rgb {
     int r, g, b;
     int Sum() const { return r + g + b; }
@@ -73,7 +44,7 @@ protected:
         return Rgb{px[i], px[i + 1], px[i + 2]};
     }
     static std::vector<uint8_t> Frame(Session& s, glm::vec3 eye, glm::vec3 target) {
-        Target t;
+        Target t(kW, kH);
         s.camera.eye = eye;
         s.camera.target = target;
         s.camera.roll = 0.0f;
@@ -178,7 +149,7 @@ TEST_F(SessionRender, PennantsHangOnTheirRope) {
 TEST_F(SessionRender, ZeroHeightFrameDrawsWithoutError) {
     GameCopy game;
     auto s = game.Make();
-    Target t;
+    Target t(kW, kH);
     s->RenderWorld(kW, 0);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     // The shipped course: sky above, the lit town below.

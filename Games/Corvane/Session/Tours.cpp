@@ -276,6 +276,26 @@ const Pose kPoses[kFilmstripPoses] = {
 };
 }  // namespace
 
+namespace {
+// Where the boss stands for its poses: ahead of the kite, at the first spot the camera sees its
+// feet and its head from (a course's wall may stand just ahead of the spawn).
+Vec3 BossSpot(const Session& s, Vec3 at) {
+    static const Vec3 kSpots[] = {{3.0f, 9.0f, 0.0f}, {-3.0f, 9.0f, 0.0f}, {4.0f, 5.0f, 0.0f},
+                                  {-4.0f, 5.0f, 0.0f}, {3.5f, 3.0f, 0.0f}, {-3.5f, 3.0f, 0.0f}};
+    auto seen = [&](Vec3 spot) {
+        for (float z : {0.8f, 3.0f}) {
+            const Vec3 to = spot + Vec3(0.0f, 0.0f, z) - s.camera.eye;
+            const float length = glm::length(to);
+            if (length < 0.01f || s.world.CastRay(s.camera.eye, to / length, length, false, -1).hit) return false;
+        }
+        return true;
+    };
+    for (const Vec3& offset : kSpots)
+        if (seen(at + offset)) return at + offset;
+    return at + kSpots[0];
+}
+}  // namespace
+
 KiteInput FilmstripPilot(Session& s, int frame) {
     KiteInput in;
     const int index = frame / 6;
@@ -303,7 +323,7 @@ KiteInput FilmstripPilot(Session& s, int frame) {
             if (!w.boss.active) w.StartBoss();
             w.boss.active = true;
             w.boss.alive = name != "d07_boss_defeat";
-            w.boss.pos = w.boss.prevPos = at + Vec3(3.0f, 9.0f, 0.0f);  // ahead and clear of the kite
+            w.boss.pos = w.boss.prevPos = BossSpot(s, at);
             w.boss.yaw = w.boss.shownYaw = -90.0f;
             w.boss.staggerTimer = name == "d06_boss_stagger_back" ? 1.0f : 0.0f;
             s.boss.defeatedFor = 0.5f;

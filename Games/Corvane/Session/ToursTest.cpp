@@ -257,6 +257,43 @@ TEST_F(SessionTest, TwoTraversalToursReportTheSameRun) {
     EXPECT_EQ(lines[0], lines[1]);
 }
 
+// The boss's poses show the boss: each capture frame drawn with and without it differs in a fair
+// share of its pixels, the fallen boss of the last pose included.
+TEST_F(SessionTest, FilmstripBossPosesShowTheBoss) {
+    if (!Vorn::Testing::HaveDisplay()) GTEST_SKIP() << "no display";
+    constexpr int kW = 320, kH = 240;
+    const CorvaneTest::Target target(kW, kH);
+    auto frame = [&](Corvane::Session& s) {
+        glBindFramebuffer(GL_FRAMEBUFFER, target.fbo);
+        s.RenderWorld(kW, kH);
+        return target.Pixels();
+    };
+    for (const char* course : {"courtyard.lua", "harbor_blitz.lua"}) {
+        GameCopy game;
+        game.spec.levelGiven = true;
+        auto s = game.Make(course);
+        s->animSheetFolder = (game.dir / "sheet").string();
+        for (int f = 0; f < 162; ++f) {
+            Step(*s, f);
+            const std::string shot = s->TakeScreenshotPath();
+            if (shot.find("/d0") == std::string::npos) continue;
+            SCOPED_TRACE(std::string(course) + " " + shot);
+            const std::vector<uint8_t> with = frame(*s);
+            s->world.boss.active = false;
+            const std::vector<uint8_t> without = frame(*s);
+            s->world.boss.active = true;
+            int changed = 0;
+            for (size_t i = 0; i < with.size(); i += 4)
+                changed += std::abs(with[i] - without[i]) + std::abs(with[i + 1] - without[i + 1]) +
+                                       std::abs(with[i + 2] - without[i + 2]) >
+                                   24
+                               ? 1
+                               : 0;
+            EXPECT_GT(changed, kW * kH / 50);
+        }
+    }
+}
+
 TEST_F(SessionTest, FilmstripTakesEachPoseOnce) {
     GameCopy game;
     game.spec.levelGiven = true;

@@ -1,7 +1,7 @@
 // The game's own screens driven by keys: the route editor writes a level script that reads
 // again, Escape on a ride pauses, and the Rooms screen hosts and joins.
 #include "Games/Ferrant/Session/FerrantTestSupport.h"
-#include "Games/Ferrant/Session/SaveWriter.h"
+#include "Games/Ferrant/Saves/SaveWriter.h"
 
 namespace fs = std::filesystem;
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "Engine/Online/Transport.h"
-#include "Games/Ferrant/Session/RoomClient.h"
+#include "Games/Ferrant/Online/RoomClient.h"
 #include "Games/Ferrant/Session/Session.h"
 #include "Games/Ferrant/Session/Tables.h"
 

@@ -4,7 +4,7 @@
 
 #include "Engine/Online/RelayDatagram.h"
 #include "Games/Ferrant/Session/FerrantTestSupport.h"
-#include "Games/Ferrant/Session/RoomClient.h"
+#include "Games/Ferrant/Online/RoomClient.h"
 #include "Games/Ferrant/Session/Tables.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "Engine/Online/Crash.h"
 #include "Engine/Platform/AtomicFile.h"
 #include "Engine/Testing/GLTestContext.h"
-#include "Games/Ferrant/Session/SaveWriter.h"
+#include "Games/Ferrant/Saves/SaveWriter.h"
 #include "Games/Ferrant/Session/Session.h"
 
 int main() {

@@ -12,7 +12,7 @@
 #include "Engine/Assets/AssetRoot.h"
 #include "Engine/Online/Crash.h"
 #include "Engine/Platform/Util.h"
-#include "Games/Ferrant/Session/SaveWriter.h"
+#include "Games/Ferrant/Saves/SaveWriter.h"
 #include "Games/Ferrant/Session/Session.h"
 #include "Games/Ferrant/Session/Tables.h"
 

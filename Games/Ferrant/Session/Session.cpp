@@ -16,7 +16,7 @@
 #include "Engine/Assets/AssetRoot.h"
 #include "Engine/Audio/Device.h"
 #include "Games/Ferrant/Session/HookWatch.h"
-#include "Games/Ferrant/Session/SaveWriter.h"
+#include "Games/Ferrant/Saves/SaveWriter.h"
 #include "Engine/Online/DiscordGeneral.h"
 #include "Engine/Platform/AtomicFile.h"
 #include "Engine/Platform/Util.h"

@@ -27,8 +27,8 @@
 #include "Engine/Scripting/ScriptFiles.h"
 #include "Engine/Scripting/Sol.h"
 #include "Games/Ferrant/Render/Renderer.h"
-#include "Games/Ferrant/Session/Music.h"
-#include "Games/Ferrant/Session/RoomClient.h"
+#include "Games/Ferrant/Sound/Music.h"
+#include "Games/Ferrant/Online/RoomClient.h"
 
 namespace Vorn::Audio {
 class Device;

@@ -9,7 +9,7 @@
 #include <tuple>
 
 #include "Engine/Assets/AssetRoot.h"
-#include "Games/Ferrant/Session/Music.h"
+#include "Games/Ferrant/Sound/Music.h"
 #include "Games/Ferrant/Session/Session.h"
 #include "Games/Ferrant/Session/Tables.h"
 

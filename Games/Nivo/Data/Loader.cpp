@@ -224,6 +224,17 @@ void EnsureScripts() {
     if (!r.ok) throw Error("Hollowmere's scripts (" + ScriptsFolder.generic_string() + "): " + r.error);
 }
 
+void UseScriptsIn(const std::filesystem::path& folder) {
+    if (folder != ScriptsFolder) {
+        ScriptsFolder = folder;
+        if (ScriptsLoaded) {
+            const ScriptLoadResult r = LoadScripts();
+            if (!r.ok) throw Error("Hollowmere's scripts (" + folder.generic_string() + "): " + r.error);
+        }
+    }
+    EnsureScripts();
+}
+
 }  // namespace Lua
 
 Tuning& LiveTuning() {

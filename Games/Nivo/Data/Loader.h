@@ -5,8 +5,10 @@
 //   LoadScripts()             read a new set from ScriptsFolder; publish it when all is well
 //   ReloadIfChanged(dt)       every 0.5 s of frame time, reload when a watched file changed
 //   EnsureScripts()           load when nothing is loaded yet; throws on failure
+//   UseScriptsIn(folder)      the set of that folder, loaded
 //   LiveTuning(), CurrentData()
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -41,6 +43,8 @@ void WatchScriptFiles(const Tables& set);
 const std::vector<Vorn::Scripts::FileStamp>& WatchList();
 ScriptLoadResult ReloadIfChanged(double dt);
 void EnsureScripts();
+// Points the script set at folder (reloading when another folder's set is loaded), then ensures it.
+void UseScriptsIn(const std::filesystem::path& folder);
 
 }  // namespace Lua
 

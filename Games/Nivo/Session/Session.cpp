@@ -143,15 +143,7 @@ Session::~Session() {
 }
 
 std::unique_ptr<IGame> Session::CreateSession(bool audio, const GameSpec& spec, const std::string& savePath) {
-    const fs::path folder = spec.dir / "Scripts";
-    if (folder != Lua::ScriptsFolder) {
-        Lua::ScriptsFolder = folder;
-        if (Lua::ScriptsLoaded) {
-            const Lua::ScriptLoadResult r = Lua::LoadScripts();
-            if (!r.ok) throw Lua::Error("Hollowmere's scripts (" + folder.generic_string() + "): " + r.error);
-        }
-    }
-    Lua::EnsureScripts();
+    Lua::UseScriptsIn(spec.dir / "Scripts");
     return std::make_unique<Session>(audio, spec, savePath);
 }
 

@@ -188,7 +188,7 @@ public:
     void TrackScreenChange();
     void DrawScreenHeader(UI::Canvas& canvas, const std::string& title, const std::string& subtitle);
     void DebugRows();
-    // The screens (each opens its own "##tamsek_" window). Those not built yet draw nothing.
+    // The screens (each opens its own "##tamsek_" window).
     void DrawTitle();
     void DrawLobby();
     void DrawPlay();

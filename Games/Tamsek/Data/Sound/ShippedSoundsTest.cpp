@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "Engine/App/GameFactory.h"
+#include "Registry/Registry.h"
 #include "Games/Tamsek/Data/Sound/SoundCatalog.h"
 #include "Games/Tamsek/Data/Sound/SoundTestSupport.h"
 
@@ -88,7 +88,7 @@ TEST(ShippedSounds, EngineListsTheCatalogueForTheKitchenGame) {
     Vorn::Games::GameSpec spec;
     spec.id = "Tamsek";
     spec.dir = "Games/Tamsek";
-    const std::vector<std::string> names = Vorn::Games::GameSoundNames(spec);
+    const std::vector<std::string> names = Vorn::Registry::Games().SoundNames(spec);
     EXPECT_EQ(names.size(), 61u);
     EXPECT_EQ(names, SoundCatalog());
 }

@@ -1,0 +1,14 @@
+#include "Games/Ferrant/Entry.h"
+
+#include "Games/Ferrant/Session/Session.h"
+
+namespace Ferrant {
+
+Vorn::Games::GameEntry Entry() {
+    Vorn::Games::GameEntry entry;
+    entry.id = "ferrant";
+    entry.create = Vorn::Games::CreateSession<Session>;
+    return entry;
+}
+
+}  // namespace Ferrant

@@ -1,0 +1,442 @@
+// The room client against a relay of the test's own on loopback, with a clock the test steps.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+
+#include "Engine/Online/RelayDatagram.h"
+#include "Engine/Online/RoomCode.h"
+#include "Engine/Testing/SpoofFlood.h"
+#include "Engine/Testing/TestSupport.h"
+#include "Games/Ferrant/Online/RoomClient.h"
+
+namespace Relay = Vorn::Net::Relay;
+using Ferrant::RoomClient;
+using Ferrant::RoomMessage;
+using Vorn::Net::Datagram;
+using Vorn::Net::Endpoint;
+
+namespace {
+
+// A relay socket on loopback that records what reaches it.
+struct FakeRelay {
+    Vorn::Net::Transport socket;
+    FakeRelay() { EXPECT_TRUE(socket.Bind(AF_INET, 0)); }
+    std::string Address() const { return "127.0.0.1:" + std::to_string(socket.LocalPort()); }
+    // Everything that arrives within the wait.
+    std::vector<Datagram> Take(int waitMs = 60) {
+        std::vector<Datagram> got;
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
+        while (std::chrono::steady_clock::now() < end) {
+            std::vector<Datagram> some;
+            socket.Receive(some);
+            got.insert(got.end(), some.begin(), some.end());
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return got;
+    }
+    int Count(const std::vector<Datagram>& got, uint8_t type) {
+        int n = 0;
+        for (const Datagram& d : got) n += d.payload.size() >= 3 && d.payload[2] == type;
+        return n;
+    }
+};
+
+Endpoint Loopback(uint16_t port) { return Vorn::Net::ParseEndpoint("127.0.0.1:" + std::to_string(port), 1); }
+
+struct Stepped {
+    double now = 0;
+    RoomClient client;
+    Stepped() {
+        client.clock = [this] { return now; };
+    }
+    // Polls a few times at the given time, letting datagrams in flight arrive on a busy machine;
+    // the timers send nothing twice at one time.
+    std::vector<RoomMessage> PollAt(double t) {
+        now = t;
+        std::vector<RoomMessage> all, inbox;
+        for (int i = 0; i < 4; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(15));
+            client.Poll(inbox);
+            all.insert(all.end(), inbox.begin(), inbox.end());
+        }
+        return all;
+    }
+};
+
+uint32_t Loopback4() { return 0x7F000001; }
+
+}  // namespace
+
+TEST(RoomClient, HostRegistersUntilItHasARoomThenKeepsItAlive) {
+    FakeRelay relay;
+    Stepped host;
+    ASSERT_TRUE(host.client.OpenSocket(0, relay.Address()));
+    EXPECT_EQ(host.client.StateName(), "registering");
+    host.PollAt(0.0);
+    host.PollAt(0.5);
+    EXPECT_EQ(relay.Count(relay.Take(), Relay::kRegister), 1);
+    host.PollAt(1.0);
+    auto got = relay.Take();
+    ASSERT_EQ(relay.Count(got, Relay::kRegister), 1);
+    const Endpoint hostAt = got[0].from;
+
+    const uint32_t code = 123456;
+    relay.socket.Send(hostAt, Relay::Registered(code));
+    host.PollAt(1.2);
+    EXPECT_EQ(host.client.StateName(), "hosting");
+    EXPECT_EQ(host.client.roomCode, Vorn::Net::RoomCode::Encode(code));
+    host.PollAt(5.0);
+    host.PollAt(21.3);
+    got = relay.Take();
+    EXPECT_EQ(relay.Count(got, Relay::kRegister), 0);
+    ASSERT_EQ(relay.Count(got, Relay::kKeepAlive), 1);
+    EXPECT_EQ(Relay::Read(got[0].payload.data(), got[0].payload.size()).code, code);
+
+    // The room is lost: the next poll registers again.
+    relay.socket.Send(hostAt, Relay::Denied(2));
+    host.PollAt(22.0);
+    EXPECT_EQ(host.client.StateName(), "registering");
+    EXPECT_EQ(host.client.roomCode, "");
+    host.PollAt(22.1);
+    EXPECT_EQ(relay.Count(relay.Take(), Relay::kRegister), 1);
+}
+
+TEST(RoomClient, GuestResolvesEveryEightTenthsAndGivesUpAtTenSeconds) {
+    FakeRelay relay;
+    Stepped guest;
+    ASSERT_TRUE(guest.client.Start("abc-de-f", relay.Address()));
+    EXPECT_EQ(guest.client.StateName(), "resolving");
+    EXPECT_EQ(guest.client.roomCode, "ABCDEF");
+    int resolves = 0;
+    for (double t : {0.0, 0.4, 0.8, 1.2, 1.6}) {
+        guest.PollAt(t);
+        resolves += relay.Count(relay.Take(20), Relay::kResolve);
+    }
+    EXPECT_EQ(resolves, 3);
+    guest.PollAt(9.9);
+    EXPECT_EQ(guest.client.StateName(), "resolving");
+    guest.PollAt(10.0);
+    EXPECT_EQ(guest.client.StateName(), "failed");
+    EXPECT_EQ(guest.client.error, "Could not reach room server (rooms.vorn.invalid:47100).");
+}
+
+TEST(RoomClient, FoundPeersPunchThenTalkDirectlyOrThroughTheRelay) {
+    FakeRelay relay;
+    Stepped host, guest;
+    ASSERT_TRUE(host.client.OpenSocket(0, relay.Address()));
+    ASSERT_TRUE(guest.client.Start("ABCDEF", relay.Address()));
+    const uint16_t hostPort = host.client.localPort, guestPort = guest.client.localPort;
+    host.PollAt(0);
+    guest.PollAt(0);
+    relay.Take();
+
+    // The relay tells each side about the other; the host greets its pending guest.
+    relay.socket.Send(Loopback(hostPort), Relay::Found(1, Loopback4(), guestPort));
+    relay.socket.Send(Loopback(guestPort), Relay::Found(1, Loopback4(), hostPort));
+    host.PollAt(0.1);
+    ASSERT_EQ(host.client.pendingPeers.size(), 1u);
+    guest.PollAt(0.1);
+    EXPECT_EQ(guest.client.StateName(), "ready") << "the host's hello arrived directly";
+    EXPECT_FALSE(guest.client.peers.at(0).relayed);
+
+    // The guest's first packet makes it a direct peer of the host and ends the pending entry.
+    guest.client.SendTo(guest.client.peers[0].endpoint, false, {'Z', 'W', 1, 'h', 'i'});
+    const auto inbox = host.PollAt(0.2);
+    ASSERT_EQ(inbox.size(), 1u);
+    EXPECT_EQ(inbox[0].bytes, "hi");
+    EXPECT_FALSE(inbox[0].relayed);
+    ASSERT_EQ(host.client.peers.size(), 1u);
+    EXPECT_EQ(host.client.peers[0].id, 1);
+    EXPECT_TRUE(host.client.pendingPeers.empty());
+}
+
+TEST(RoomClient, PendingGuestsGetHellosEveryThirtyFiveHundredthsForEightSeconds) {
+    FakeRelay relay;
+    Stepped host;
+    Vorn::Net::Transport silent;  // a guest that never answers
+    ASSERT_TRUE(silent.Bind(AF_INET, 0));
+    ASSERT_TRUE(host.client.OpenSocket(0, relay.Address()));
+    relay.socket.Send(Loopback(host.client.localPort), Relay::Found(1, Loopback4(), silent.LocalPort()));
+    host.PollAt(1.0);
+    for (double t : {1.2, 1.4, 1.5, 7.0, 8.9}) host.PollAt(t);
+    std::vector<Datagram> got;
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    silent.Receive(got);
+    EXPECT_EQ(got.size(), 4u);  // 1.0, 1.4, 7.0, 8.9
+    host.PollAt(9.0);
+    EXPECT_TRUE(host.client.pendingPeers.empty());
+}
+
+TEST(RoomClient, GuestWithoutADirectAnswerGoesThroughTheRelayAfterThreePointTwoSeconds) {
+    FakeRelay relay;
+    Stepped guest;
+    Vorn::Net::Transport silentHost;
+    ASSERT_TRUE(silentHost.Bind(AF_INET, 0));
+    ASSERT_TRUE(guest.client.Start("ABCDEF", relay.Address()));
+    relay.socket.Send(Loopback(guest.client.localPort), Relay::Found(1, Loopback4(), silentHost.LocalPort()));
+    guest.PollAt(1.0);
+    EXPECT_EQ(guest.client.StateName(), "punching");
+    guest.PollAt(4.1);
+    EXPECT_EQ(guest.client.StateName(), "punching");
+    guest.PollAt(4.25);
+    EXPECT_EQ(guest.client.StateName(), "ready");
+    EXPECT_TRUE(guest.client.peers.at(0).relayed);
+
+    // Data to a relayed host goes as a forward; the relay's delivery comes back as data.
+    guest.client.SendTo(guest.client.peers[0].endpoint, true, {'Z', 'W', 1, 'h', 'i'});
+    auto got = relay.Take();
+    ASSERT_EQ(relay.Count(got, Relay::kForward), 1);
+    const Datagram& sent = *std::find_if(got.begin(), got.end(), [](const Datagram& d) { return d.payload[2] == 4; });
+    const Relay::Message forward = Relay::Read(sent.payload.data(), sent.payload.size());
+    EXPECT_EQ(forward.address, Loopback4());
+    EXPECT_EQ(forward.port, silentHost.LocalPort());
+    EXPECT_EQ(std::string(forward.payload.begin(), forward.payload.end()), "ZW\1hi");
+    relay.socket.Send(Loopback(guest.client.localPort),
+                      Relay::Delivered(Loopback4(), silentHost.LocalPort(), {'Z', 'W', 1, 'y', 'o'}));
+    const auto inbox = guest.PollAt(4.5);
+    ASSERT_EQ(inbox.size(), 1u);
+    EXPECT_EQ(inbox[0].bytes, "yo");
+    EXPECT_TRUE(inbox[0].relayed);
+}
+
+TEST(RoomClient, ForcedRelaySendsEverythingAsForwards) {
+    setenv("VORN_NET_RELAY", "1", 1);
+    FakeRelay relay;
+    Stepped guest;
+    ASSERT_TRUE(guest.client.Start("ABCDEF", relay.Address()));
+    unsetenv("VORN_NET_RELAY");
+    EXPECT_TRUE(guest.client.relayForced);
+    relay.socket.Send(Loopback(guest.client.localPort), Relay::Found(1, Loopback4(), 5000));
+    guest.PollAt(0.5);
+    EXPECT_EQ(guest.client.StateName(), "ready");
+    EXPECT_TRUE(guest.client.peers.at(0).relayed);
+}
+
+TEST(RoomClient, DenialsAndRelayLookalikes) {
+    const struct {
+        std::vector<uint8_t> datagram;
+        const char* error;
+    } cases[] = {
+        {Relay::Denied(2), "Room code expired."},
+        {Relay::Denied(1), "Room is full."},
+        {Relay::Denied(7), "Room code not found."},
+        {{'X', 'J', 'd'}, "Room code not found."},
+    };
+    for (const auto& c : cases) {
+        FakeRelay relay;
+        Stepped guest;
+        ASSERT_TRUE(guest.client.Start("ABCDEF", relay.Address()));
+        relay.socket.Send(Loopback(guest.client.localPort), c.datagram);
+        guest.PollAt(0.1);
+        EXPECT_EQ(guest.client.StateName(), "failed");
+        EXPECT_EQ(guest.client.error, c.error);
+    }
+    // "XJ" from anyone but the relay is dropped.
+    FakeRelay relay, stranger;
+    Stepped guest;
+    ASSERT_TRUE(guest.client.Start("ABCDEF", relay.Address()));
+    stranger.socket.Send(Loopback(guest.client.localPort), Relay::Found(1, Loopback4(), 5000));
+    guest.PollAt(0.1);
+    EXPECT_EQ(guest.client.StateName(), "resolving");
+    EXPECT_TRUE(guest.client.peers.empty());
+}
+
+TEST(RoomClient, JoinTexts) {
+    const struct {
+        std::string text, relay, state, code, error;
+    } cases[] = {
+        {"ab-cd-ef", "127.0.0.1:9", "resolving", "ABCDEF", ""},
+        {"ABCDEF", "", "failed", "", "No room-code server configured."},
+        {"localhost", "", "ready", "", ""},
+        {"", "", "ready", "", ""},
+        {"ABCDEI", "", "failed", "", "Invalid room code or address: Could not resolve server 'ABCDEI'."},
+        {"127.0.0.1:0", "", "failed", "", "Invalid room code or address: Port must be between 1 and 65535."},
+        {"[::1", "", "failed", "", "Invalid room code or address: Unclosed '[' in address '[::1'."},
+    };
+    for (const auto& c : cases) {
+        RoomClient client;
+        client.Start(c.text, c.relay);
+        EXPECT_EQ(client.StateName(), c.state) << c.text;
+        EXPECT_EQ(client.roomCode, c.code) << c.text;
+        EXPECT_EQ(client.error, c.error) << c.text;
+    }
+    RoomClient client;
+    ASSERT_TRUE(client.Start("localhost", ""));
+    EXPECT_EQ(client.peers.at(0).endpoint.ToString(), "127.0.0.1:47000");
+}
+
+TEST(RoomClient, RelayAddressComesFromNetworkCfg) {
+    Vorn::Testing::TempDir dir("ferrant-net");
+    EXPECT_EQ(Ferrant::RelayAddress(dir.Path()), "rooms.vorn.invalid:47100");
+    Vorn::Testing::WriteBytes(dir / "network.cfg", "# vornet=1.2.3.4\nvornet=\r\n  \tvornet=10.0.0.5:9000  \r\nvornet=x\n");
+    EXPECT_EQ(Ferrant::RelayAddress(dir.Path()), "10.0.0.5:9000");
+    Vorn::Testing::WriteBytes(dir / "network.cfg", "other=1\n");
+    EXPECT_EQ(Ferrant::RelayAddress(dir.Path()), "rooms.vorn.invalid:47100");
+    for (const char* value : {"0", ""}) {
+        setenv("VORN_NET_RELAY", value, 1);
+        EXPECT_FALSE(Ferrant::RelayForcedByEnvironment()) << value;
+    }
+    setenv("VORN_NET_RELAY", "00", 1);
+    EXPECT_TRUE(Ferrant::RelayForcedByEnvironment());
+    unsetenv("VORN_NET_RELAY");
+}
+
+TEST(RoomClient, AFloodOfNewSendersTakesNoSeatAndTheListsStayBounded) {
+    FakeRelay relay;
+    Stepped host;
+    ASSERT_TRUE(host.client.OpenSocket(0, relay.Address()));
+    std::vector<std::unique_ptr<Vorn::Net::Transport>> senders;
+    for (int i = 0; i < 40; ++i) {
+        senders.push_back(std::make_unique<Vorn::Net::Transport>());
+        ASSERT_TRUE(senders.back()->Bind(AF_INET, 0));
+        senders.back()->Send(Loopback(host.client.localPort), {'Z', 'W', 2});
+        relay.socket.Send(Loopback(host.client.localPort), Relay::Found(1, Loopback4(), uint16_t(6000 + i)));
+    }
+    host.PollAt(0.1);
+    EXPECT_TRUE(host.client.peers.empty());
+    // All forty share 127.0.0.1: a few per address are kept, the newest.
+    EXPECT_EQ(host.client.unheard.Size(), Ferrant::kUnheardPerAddress);
+    EXPECT_EQ(host.client.pendingPeers.size(), Ferrant::kMaxPendingPeers);
+}
+
+TEST(RoomClient, AGuestIsSeatedOnceItSendsTheHostsTokenBack) {
+    Stepped host, guest;
+    ASSERT_TRUE(host.client.OpenSocket(0, ""));
+    ASSERT_TRUE(guest.client.Start("127.0.0.1:" + std::to_string(host.client.localPort), ""));
+    for (double t = 0; t < 1.0 && host.client.peers.empty(); t += 0.1) {
+        guest.PollAt(t);
+        host.PollAt(t);
+    }
+    ASSERT_EQ(host.client.peers.size(), 1u);
+    EXPECT_TRUE(host.client.peers[0].proven);
+    EXPECT_EQ(host.client.peers[0].endpoint.Port(), guest.client.localPort);
+    EXPECT_EQ(host.client.unheard.Size(), 0u);
+
+    // A sender of a short hello draws nothing; a token it never saw seats nobody.
+    Vorn::Net::Transport stranger;
+    ASSERT_TRUE(stranger.Bind(AF_INET, 0));
+    stranger.Send(Loopback(host.client.localPort), {'Z', 'W', 2});
+    stranger.Send(Loopback(host.client.localPort), {'Z', 'W', 3, 1, 2, 3, 4, 5, 6, 7, 8});
+    host.PollAt(1.1);
+    std::vector<Datagram> got;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    stranger.Receive(got);
+    EXPECT_EQ(got.size(), 1u) << "one token hello, for the datagram as long as it";
+    EXPECT_EQ(host.client.peers.size(), 1u);
+}
+
+TEST(RoomClient, OlderGuestsThatNeverAnswerGetAFewSeatsOnDataAlone) {
+    Stepped host;
+    ASSERT_TRUE(host.client.OpenSocket(0, ""));
+    std::vector<std::unique_ptr<Vorn::Net::Transport>> older;
+    for (size_t i = 0; i < Ferrant::kMaxUnprovenPeers + 2; ++i) {
+        older.push_back(std::make_unique<Vorn::Net::Transport>());
+        ASSERT_TRUE(older.back()->Bind(AF_INET, 0));
+    }
+    // Spread over two polls: a few per address wait at once.
+    for (size_t i = 0; i < older.size(); ++i) {
+        older[i]->Send(Loopback(host.client.localPort), {'Z', 'W', 1, 'h', 'i'});
+        if (i % 2) host.PollAt(0.1 * double(i));
+    }
+    host.PollAt(1.0);
+    ASSERT_EQ(host.client.peers.size(), Ferrant::kMaxUnprovenPeers);
+    for (const Ferrant::RoomPeer& p : host.client.peers) EXPECT_FALSE(p.proven);
+    // What goes to them is budgeted: a burst beyond it is dropped, not sent.
+    const std::vector<uint8_t> big(7603, 'x');
+    for (int i = 0; i < 20; ++i) host.client.SendTo(host.client.peers[0].endpoint, false, big);
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    std::vector<Datagram> got;
+    for (auto& t : older) {
+        std::vector<Datagram> some;
+        t->Receive(some);
+        got.insert(got.end(), some.begin(), some.end());
+    }
+    EXPECT_GE(got.size(), 1u);
+    EXPECT_LE(got.size(), 3u);
+    // Silent for ten seconds, they give their seats up.
+    host.PollAt(11.5);
+    EXPECT_TRUE(host.client.peers.empty());
+}
+
+namespace {
+
+const Ferrant::RoomPeer* PeerAt(const RoomClient& host, uint16_t port) {
+    for (const Ferrant::RoomPeer& p : host.peers)
+        if (p.endpoint.Port() == port && p.proven) return &p;
+    return nullptr;
+}
+
+}  // namespace
+
+// Hellos, long hellos and data from 400 loopback addresses, 5000 a second for 20 s, on the real
+// clock: the guests of this build are seated and stay, the flood holds at most the few seats
+// older guests may take on data alone, and it draws back less than it sends.
+TEST(RoomClientFlood, SpoofedSendersTakeNoSeatFromRealGuests) {
+    RoomClient host, first, second;
+    ASSERT_TRUE(host.OpenSocket(0, ""));
+    const Endpoint hostAt = Loopback(host.localPort);
+    const std::string address = "127.0.0.1:" + std::to_string(host.localPort);
+    std::vector<RoomMessage> inbox;
+    double lastPing = 0;
+    auto frame = [&](std::initializer_list<RoomClient*> guests) {
+        host.Poll(inbox);
+        // The host pings every peer twice a second, as the smoke script does.
+        if (host.Now() - lastPing >= 0.5) {
+            for (const Ferrant::RoomPeer& p : host.peers) host.SendTo(p.endpoint, p.relayed, {'Z', 'W', 1, 'p', 'i', 'n', 'g'});
+            lastPing = host.Now();
+        }
+        for (RoomClient* g : guests) g->Poll(inbox);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    };
+    ASSERT_TRUE(first.Start(address, ""));
+    for (int i = 0; i < 3000 && !PeerAt(host, first.localPort); ++i) frame({&first});
+    ASSERT_TRUE(PeerAt(host, first.localPort));
+    const int firstId = PeerAt(host, first.localPort)->id;
+
+    const size_t residentBefore = Vorn::Testing::ResidentBytes();
+    size_t residentPeak = residentBefore, unheardPeak = 0, unprovenPeak = 0;
+    Vorn::Testing::SpoofFlood flood({}, [&](int, size_t n, Endpoint& to, std::vector<uint8_t>& payload) {
+        to = hostAt;
+        switch ((n / 400) % 3) {
+        case 0: payload = {'Z', 'W', 2}; break;
+        case 1: payload = {'Z', 'W', 2, 0, 0, 0, 0, 0, 0, 0, 0}; break;
+        default: payload = {'Z', 'W', 1, 's', 'p', 'o', 'o', 'f', '!', '!', '!'}; break;
+        }
+    });
+    const double floodStart = host.Now();
+    double askedAt = -1, seatedAt = -1;
+    int frames = 0;
+    while (flood.Running()) {
+        frame({&first, &second});
+        const double t = host.Now();
+        if (askedAt < 0 && t - floodStart >= 3.0) {
+            ASSERT_TRUE(second.Start(address, ""));
+            askedAt = host.Now();
+        }
+        if (askedAt >= 0 && seatedAt < 0 && PeerAt(host, second.localPort)) seatedAt = t;
+        const Ferrant::RoomPeer* a = PeerAt(host, first.localPort);
+        ASSERT_TRUE(a && a->id == firstId) << "the first guest dropped";
+        unheardPeak = std::max(unheardPeak, host.unheard.Size());
+        unprovenPeak = std::max<size_t>(
+            unprovenPeak, size_t(std::count_if(host.peers.begin(), host.peers.end(), [](const auto& p) { return !p.proven; })));
+        if (++frames % 50 == 0) residentPeak = std::max(residentPeak, Vorn::Testing::ResidentBytes());
+    }
+    residentPeak = std::max(residentPeak, Vorn::Testing::ResidentBytes());
+    const size_t drawn = host.helloLimit.SentBytes() + host.unprovenLimit.SentBytes();
+    std::printf("%zu spoofed datagrams (%zu bytes), %zu bytes sent to them; second guest seated after %.2f s; "
+                "unheard peak %zu, unproven peak %zu, resident growth %.1f MiB\n",
+                flood.sent.load(), flood.sentBytes.load(), drawn, seatedAt - askedAt, unheardPeak, unprovenPeak,
+                double(residentPeak - std::min(residentPeak, residentBefore)) / (1024 * 1024));
+    EXPECT_GE(flood.sent.load(), Vorn::Testing::SpoofFlood::Options{}.maxDatagrams / 2);
+    ASSERT_GE(seatedAt, 0) << "the second guest was never seated";
+    EXPECT_LT(seatedAt - askedAt, 12.0);  // generous for a loaded machine; the time is printed
+    EXPECT_LE(unheardPeak, Ferrant::kMaxUnheard);
+    EXPECT_LE(unprovenPeak, Ferrant::kMaxUnprovenPeers);
+    EXPECT_LT(residentPeak - std::min(residentPeak, residentBefore), size_t(32) * 1024 * 1024);
+    EXPECT_LT(drawn, flood.sentBytes.load());
+    EXPECT_LT(flood.answerBytes.load(), flood.sentBytes.load());
+}

@@ -1,0 +1,111 @@
+// The background save writer: what reaches the disk, when, and what a failure prints.
+#include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <filesystem>
+#include <mutex>
+#include <vector>
+
+#include "Engine/Assets/AssetRoot.h"
+#include "Engine/Testing/TestSupport.h"
+#include "Games/Ferrant/Saves/SaveWriter.h"
+
+namespace fs = std::filesystem;
+using Ferrant::SaveWriter;
+
+namespace {
+
+// A write that records its text and holds the first one until released.
+struct Gate {
+    std::mutex m;
+    std::condition_variable cv;
+    bool entered = false, open = false;
+    std::vector<std::string> written;
+
+    SaveWriter::WriteFn Fn() {
+        return [this](const fs::path&, const std::string& text) {
+            std::unique_lock<std::mutex> hold(m);
+            entered = true;
+            cv.notify_all();
+            cv.wait(hold, [this] { return open; });
+            written.push_back(text);
+            return true;
+        };
+    }
+    void WaitEntered() {
+        std::unique_lock<std::mutex> hold(m);
+        cv.wait(hold, [this] { return entered; });
+    }
+    void Open() {
+        std::lock_guard<std::mutex> hold(m);
+        open = true;
+        cv.notify_all();
+    }
+};
+
+std::string Read(const fs::path& path) {
+    std::string text;
+    Vorn::Package::ReadFile(path, text);
+    return text;
+}
+
+}  // namespace
+
+TEST(SaveWriter, TextsHandedOverDuringAWriteCollapseIntoTheNewest) {
+    Gate gate;
+    SaveWriter writer("unused.txt", gate.Fn());
+    writer.Submit("first");
+    gate.WaitEntered();
+    writer.Submit("a");
+    writer.Submit("b");
+    writer.Submit("c");
+    gate.Open();
+    writer.WaitIdle();
+    EXPECT_EQ(gate.written, (std::vector<std::string>{"first", "c"}));
+    EXPECT_EQ(writer.Writes(), 2);
+}
+
+TEST(SaveWriter, WaitIdleReturnsWithTheTextOnDiskAndNoTemporaryLeft) {
+    Vorn::Testing::TempDir dir("ferrant-save");
+    const fs::path path = dir / "deep" / "save.txt";
+    SaveWriter writer(path);
+    writer.Submit("runs=1\n");
+    writer.Submit("runs=2\n");
+    writer.WaitIdle();
+    EXPECT_EQ(Read(path), "runs=2\n");
+    EXPECT_FALSE(fs::exists(path.string() + ".tmp"));
+}
+
+TEST(SaveWriter, DestroyingTheWriterStillWritesThePendingText) {
+    Vorn::Testing::TempDir dir("ferrant-save");
+    const fs::path path = dir / "save.txt";
+    Gate gate;
+    std::vector<std::string> onDisk;
+    {
+        SaveWriter writer(path, [&](const fs::path& p, const std::string& text) {
+            if (text == "held") return gate.Fn()(p, text);
+            onDisk.push_back(text);
+            return true;
+        });
+        writer.Submit("held");
+        gate.WaitEntered();
+        writer.Submit("last");
+        gate.Open();
+    }
+    EXPECT_EQ(onDisk, std::vector<std::string>{"last"});
+}
+
+TEST(SaveWriter, AnUnwritablePathIsReportedAndTheNextSubmissionTriesAgain) {
+    Vorn::Testing::TempDir dir("ferrant-save");
+    Vorn::Testing::WriteBytes(dir / "file", "x");
+    const fs::path path = dir / "file" / "save.txt";  // a folder that is a file
+    SaveWriter writer(path);
+    testing::internal::CaptureStderr();
+    writer.Submit("one");
+    writer.WaitIdle();
+    writer.Submit("two");
+    writer.WaitIdle();
+    const std::string err = testing::internal::GetCapturedStderr();
+    const std::string line = "FERRANT: could not save to " + path.generic_string() + "\n";
+    EXPECT_EQ(err, line + line);
+}

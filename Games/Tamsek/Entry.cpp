@@ -1,0 +1,18 @@
+#include "Games/Tamsek/Entry.h"
+
+#include "Games/Tamsek/Data/Sound/SoundCatalog.h"
+#include "Games/Tamsek/Session/Session.h"
+#include "Games/Tamsek/Tests/TamsekTests.h"
+
+namespace Tamsek {
+
+Vorn::Games::GameEntry Entry() {
+    Vorn::Games::GameEntry entry;
+    entry.id = "tamsek";
+    entry.create = Vorn::Games::CreateSession<Session>;
+    entry.soundNames = [](const Vorn::Games::GameSpec&) { return SoundCatalog(); };
+    entry.selfTest = RunTamsekTests;
+    return entry;
+}
+
+}  // namespace Tamsek

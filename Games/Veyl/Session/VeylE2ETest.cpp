@@ -1,0 +1,104 @@
+// `vorn --game veyl` end to end: the shipped game starts and runs, and broken asset roots stop
+// start-up with the loader's message.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "Engine/Testing/TestSupport.h"
+#include "Games/Veyl/Session/SessionFixture.h"
+
+namespace fs = std::filesystem;
+using Vorn::Testing::ProcessOptions;
+using Vorn::Testing::ProcessResult;
+using Vorn::Testing::RunVorn;
+using Vorn::Testing::TempDir;
+
+namespace {
+
+ProcessResult Veyl(std::vector<std::string> args, const fs::path& root, const fs::path& data, bool hidden = true) {
+    args.insert(args.begin(), {"--game", "veyl", "--asset-root", root.string()});
+    if (hidden) args.insert(args.begin(), "--hidden");
+    ProcessOptions options;
+    options.env["LOCALAPPDATA"] = data.string();
+    options.env["VORN_AUDIO"] = "null";
+    // Hundreds of fully rendered frames on a software rasteriser under load: allow for it.
+    options.timeoutMs = 280000;
+    return RunVorn(args, options);
+}
+
+// The crash reports written below the run's data folder.
+int CrashReports(const fs::path& data) {
+    int n = 0;
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(data, ec); !ec && it != fs::recursive_directory_iterator(); ++it)
+        if (it->path().filename().string().rfind("crash_", 0) == 0) ++n;
+    return n;
+}
+
+TEST(VeylE2E, ShippedGameStartsAndRuns) {
+    TempDir dir("veyl-e2e");
+    const fs::path root = Vorn::Testing::SourceDir();
+    ProcessResult r = Veyl({"--frames", "300", "--game-arg", "skip_boot=1"}, root, dir / "data");
+    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+    EXPECT_NE(r.out.find("Veyl / Apartment ready: time loop tapes and a wall clock\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("[veyl] Loaded rigged protagonist ("), std::string::npos) << r.out;
+    EXPECT_EQ(r.err.find("[veyl]"), std::string::npos) << r.err;
+
+    r = Veyl({"--frames", "3", "--game-arg", "scene=2"}, root, dir / "data");
+    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+    EXPECT_NE(r.out.find("Veyl / Street ready: "), std::string::npos) << r.out;
+}
+
+// A shown window has sound: the mixer thread runs on the null sink and stops at exit.
+TEST(VeylE2E, WindowedRunWithSound) {
+    TempDir dir("veyl-e2e-sound");
+    const ProcessResult r =
+        Veyl({"--frames", "600", "--game-arg", "skip_boot=1"}, Vorn::Testing::SourceDir(), dir / "data", false);
+    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+    EXPECT_NE(r.out.find("Completed 600 frames"), std::string::npos) << r.out;
+    EXPECT_EQ(r.err.find("[veyl]"), std::string::npos) << r.err;
+}
+
+TEST(VeylE2E, BrokenAssetRootsStopStartUp) {
+    using Folder = ::Veyl::Testing::SessionFolder;
+    struct Case {
+        const char* name;
+        std::function<void(Folder&)> edit;
+        int exitCode;
+        const char* expected;  // on standard error
+        bool crashReport;      // a refused game file is a message, not a crash
+    };
+    const Case cases[] = {
+        {"tuning", [](Folder& f) { f.Patch("tuning.lua", "t.walk_speed = -1"); }, 1,
+         "Vorn: Veyl tuning.lua needs a positive walk_speed\n", false},
+        {"latch", [](Folder& f) { f.Patch("rules.lua", "t.door_unlock.clip = '?door_missing'"); }, 1,
+         "Vorn: Missing or empty Veyl latch sound: ?door_missing\n", false},
+        {"scene syntax", [](Folder& f) { Vorn::Testing::WriteBytes(f.Path() / "Scripts/scene_street.lua", "return {\n"); },
+         1, "scene_street.lua", false},
+        {"rules error", [](Folder& f) { f.Patch("rules.lua", "error('the rules refuse')"); }, 1, "the rules refuse",
+         false},
+        {"shader", [](Folder& f) { fs::remove(f.Path() / "Shaders/ssao.frag"); }, 1, "Vorn: Cannot open shader: ",
+         true},
+        {"trench", [](Folder& f) { f.Patch("scene_street.lua", "t.npcs[1].model = 'apt_cardboard_box'"); }, 1,
+         "Vorn: Veyl walking NPC needs Idle, Walk and RightHand in apt_cardboard_box\n", false},
+        {"jog", [](Folder& f) { f.StillJog(); }, 0,
+         "[veyl] Protagonist load warning: protagonist.gltf needs Idle, Walk, Jog, CrouchIdle and CrouchWalk\n",
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir root("veyl-root");
+        fs::copy(Vorn::Testing::SourceDir() / "Shaders", root / "Shaders", fs::copy_options::recursive);
+        Folder folder(root / "Games/Veyl");
+        Vorn::Testing::WriteBytes(root / "Games/Veyl/game.cfg", "title=Veyl\n");
+        c.edit(folder);
+        const ProcessResult r = Veyl({"--frames", "2"}, root.Path(), root / "data");
+        EXPECT_EQ(r.exitCode, c.exitCode) << r.out << r.err;
+        EXPECT_NE(r.err.find(c.expected), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find("[CRASH "), c.crashReport ? 0u : std::string::npos) << r.err;
+        EXPECT_EQ(CrashReports(root / "data"), c.crashReport ? 1 : 0);
+        if (c.exitCode == 0) EXPECT_EQ(r.out.find("[veyl] Loaded rigged protagonist"), std::string::npos);
+    }
+}
+
+}  // namespace

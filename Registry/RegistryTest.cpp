@@ -1,0 +1,240 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "Engine/App/GameFactoryStyle.h"
+#include "Engine/App/GameResolve.h"
+#include "Engine/Assets/AssetRoot.h"
+#include "Engine/Testing/GLTestContext.h"
+#include "Engine/Testing/TestSupport.h"
+#include "Games/Ferrant/Session/Session.h"
+#include "Games/Launcher/Session/Session.h"
+#include "Games/Nivo/Session/Session.h"
+#include "Games/Ossel/Session/Session.h"
+#include "Games/Corvane/Session/Session.h"
+#include "Games/Tamsek/Session/Session.h"
+#include "Games/Veyl/Session/Session.h"
+#include "Registry/Registry.h"
+
+using namespace Vorn::Games;
+
+namespace {
+
+GameSpec SpecWithId(const std::string& id) {
+    GameSpec spec;
+    spec.id = id;
+    return spec;
+}
+
+// The Launcher's rows build the real hub: its scripts come from the checkout, its games folder
+// is a scratch one.
+class Registry : public ::testing::Test {
+protected:
+    void SetUp() override { Vorn::Package::AssetRoot = Vorn::Testing::SourceDir(); }
+    void TearDown() override { Vorn::Package::AssetRoot.clear(); }
+    GameSpec Spec(const std::string& id) {
+        GameSpec spec = SpecWithId(id);
+        spec.gameArgs["launcher.home"] = home.Path().string();
+        return spec;
+    }
+    Vorn::Testing::TempDir home;
+};
+
+}  // namespace
+
+// Ids that name no game, spelt exactly, get the Launcher's hub.
+TEST_F(Registry, IdTableAndLoadingStyles) {
+    struct Case {
+        std::string id;
+        int stickers;  // 18 for the kitchen style, 14 for the default one
+    };
+    const Case cases[] = {
+        {" tamsek", 14},
+        {"tamsek2", 14},
+        {"Launcher", 14},
+        {"VornStudio", 14},
+        {"", 14},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        GameSpec spec = Spec(c.id);
+        spec.title = "T";
+        auto session = Vorn::Registry::Games().Create(true, spec, "save.dat");
+        auto* hub = dynamic_cast<Launcher::Session*>(session.get());
+        ASSERT_NE(hub, nullptr);
+        EXPECT_EQ(hub->Spec().id, c.id);
+        EXPECT_EQ(hub->SettingsText(), "save.dat") << "the save-file path is the scripts' settings text";
+        EXPECT_EQ(session->ReadyText().rfind("Vorn Launcher on Vorn 0.5.0, ", 0), 0u) << session->ReadyText();
+        const Vorn::Loading::LoadingStyle style = LoadingStyleFor(spec);
+        EXPECT_EQ(style.count, c.stickers);
+        EXPECT_EQ(style.tiled, c.stickers == 18);
+        EXPECT_EQ(LoadingStyleKindFor(spec) == LoadingStyleKind::Kitchen, c.stickers == 18);
+    }
+}
+
+// Ossel is real: its session needs a GL context and its game folder.
+TEST_F(Registry, OsselIsTheRealSession) {
+    if (!Vorn::Testing::HaveDisplay()) GTEST_SKIP() << "no display";
+    Vorn::Testing::GLTestContext gl;
+    Vorn::Testing::TempDir dir("factory-ossel");
+    GameSpec spec = SpecWithId("ossel");
+    spec.dir = Vorn::Testing::SourceDir() / "Games" / "Ossel";
+    ReadGameConfig(spec);
+    auto session = Vorn::Registry::Games().Create(false, spec, (dir.Path() / "best.txt").string());
+    auto* ossel = dynamic_cast<Ossel::Session*>(session.get());
+    ASSERT_NE(ossel, nullptr);
+    EXPECT_EQ(ossel->spec.id, "ossel");
+    EXPECT_EQ(ossel->bestPath, dir.Path() / "best.txt");
+    EXPECT_FALSE(ossel->audioEnabled);
+    EXPECT_EQ(session->ReadyText().find("not built yet"), std::string::npos) << session->ReadyText();
+    EXPECT_EQ(LoadingStyleFor(spec).count, 14);
+}
+
+// The winter game is real: its session loads the game's scripts from the checkout.
+TEST_F(Registry, NivoIsTheRealSession) {
+    Vorn::Testing::TempDir dir("factory-nivo");
+    GameSpec spec = SpecWithId("nivo");
+    spec.dir = Vorn::Testing::SourceDir() / "Games" / "Nivo";
+    spec.gameArgs["nivo.report"] = (dir.Path() / "r.json").string();
+    auto session = Vorn::Registry::Games().Create(false, spec, (dir.Path() / "save.ini").string());
+    auto* nivo = dynamic_cast<Nivo::Session*>(session.get());
+    ASSERT_NE(nivo, nullptr);
+    EXPECT_EQ(nivo->spec.id, "nivo");
+    EXPECT_EQ(nivo->savePath, (dir.Path() / "save.ini").string());
+    EXPECT_EQ(session->ReadyText().rfind("Hollowmere (NIVO) 0.8.3 on Vorn 0.5.0, ", 0), 0u) << session->ReadyText();
+    EXPECT_EQ(session->TitleSuffix(), "Chapters");
+}
+
+// The delivery game is real: its session loads the game's own scripts from the checkout.
+TEST_F(Registry, FerrantIsTheRealSession) {
+    if (!Vorn::Testing::HaveDisplay()) GTEST_SKIP() << "no display";
+    Vorn::Testing::GLTestContext gl;
+    Vorn::Package::AssetRoot = Vorn::Testing::SourceDir();
+    GameSpec spec = SpecWithId("FERRANT");
+    spec.dir = "Games/Ferrant";
+    auto session = Vorn::Registry::Games().Create(false, spec, "");
+    auto* ferrant = dynamic_cast<Ferrant::Session*>(session.get());
+    ASSERT_NE(ferrant, nullptr);
+    EXPECT_EQ(ferrant->spec.id, "FERRANT");
+    EXPECT_EQ(session->ReadyText().rfind("Ferrant on Vorn 0.5.0, ", 0), 0u) << session->ReadyText();
+    EXPECT_FALSE(session->CapturesMouse());
+    EXPECT_EQ(LoadingStyleFor(spec).count, 14);
+}
+
+// The rooftop game's entry builds its real session from the checkout's game folder.
+TEST_F(Registry, CorvaneBuildsItsSession) {
+    if (!Vorn::Testing::HaveDisplay()) GTEST_SKIP() << "no display";
+    Vorn::Testing::GLTestContext context;
+    Vorn::Package::AssetRoot = Vorn::Testing::SourceDir();
+    GameSpec spec = SpecWithId("Corvane");
+    spec.dir = "Games/Corvane";
+    spec.level = "courtyard.lua";
+    auto session = Vorn::Registry::Games().Create(false, spec, (Vorn::Testing::ScratchDataFolder() / "corvane-records.txt").string());
+    auto* corvane = dynamic_cast<Corvane::Session*>(session.get());
+    ASSERT_NE(corvane, nullptr);
+    EXPECT_EQ(corvane->spec.id, "Corvane");
+    EXPECT_EQ(session->TitleSuffix(), "Harbour Courtyard");
+    EXPECT_EQ(session->ReadyText().rfind("ZOFTR: Corvane on Vorn 0.5.0 \xE2\x80\x94 ", 0), 0u);
+    EXPECT_EQ(LoadingStyleFor(spec).count, 14);
+}
+
+// The kitchen game's entry builds its real session from the checkout's game folder, with the
+// kitchen's loading style.
+TEST_F(Registry, TamsekIsTheRealSession) {
+    if (!Vorn::Testing::HaveDisplay()) GTEST_SKIP() << "no display";
+    Vorn::Testing::GLTestContext context;
+    Vorn::Testing::TempDir dir("factory-tamsek");
+    GameSpec spec = SpecWithId("TaMsEk");
+    spec.dir = "Games/Tamsek";
+    ReadGameConfig(spec);
+    auto session = Vorn::Registry::Games().Create(false, spec, (dir / "campaign.ini").string());
+    auto* kitchen = dynamic_cast<Tamsek::Session*>(session.get());
+    ASSERT_NE(kitchen, nullptr);
+    EXPECT_EQ(kitchen->spec.id, "TaMsEk");
+    EXPECT_EQ(kitchen->savePath, dir / "campaign.ini");
+    EXPECT_EQ(session->ReadyText().rfind("shift b01 '", 0), 0u) << session->ReadyText();
+    EXPECT_EQ(session->ReadyText().find("not built yet"), std::string::npos);
+    EXPECT_FALSE(session->CapturesMouse());
+    const Vorn::Loading::LoadingStyle style = LoadingStyleFor(spec);
+    EXPECT_EQ(style.count, 18);
+    EXPECT_TRUE(style.tiled);
+    EXPECT_EQ(LoadingStyleKindFor(spec), LoadingStyleKind::Kitchen);
+}
+
+// The 3D world game's entry builds its real session from the checkout's game folder.
+TEST_F(Registry, VeylBuildsItsSession) {
+    if (!Vorn::Testing::HaveDisplay()) GTEST_SKIP() << "no display";
+    Vorn::Testing::GLTestContext context;
+    GameSpec spec = SpecWithId("Veyl");
+    spec.dir = "Games/Veyl";
+    auto session = Vorn::Registry::Games().Create(false, spec, "");
+    auto* veyl = dynamic_cast<Veyl::Session*>(session.get());
+    ASSERT_NE(veyl, nullptr);
+    EXPECT_EQ(veyl->spec.id, "Veyl");
+    EXPECT_EQ(session->TitleSuffix(), "Apartment");
+    EXPECT_EQ(session->ReadyText(), veyl->data.tuning.boot_summary);
+    EXPECT_TRUE(session->CapturesMouse());
+    EXPECT_EQ(LoadingStyleFor(spec).count, 14);
+}
+
+TEST_F(Registry, SoundNamesAreEmptyForGamesWithoutAList) {
+    for (const char* id : {"Corvane", "ferrant", "veyl", "Launcher", "VornStudio", "tamsek "})
+        EXPECT_TRUE(Vorn::Registry::Games().SoundNames(SpecWithId(id)).empty()) << id;
+}
+
+TEST_F(Registry, OsselSoundsComeFromScoreLuaAlone) {
+    GameSpec spec = SpecWithId("OSSEL");
+    spec.dir = Vorn::Testing::SourceDir() / "Games" / "Ossel";
+    EXPECT_EQ(Vorn::Registry::Games().SoundNames(spec), (std::vector<std::string>{"strike", "crack", "step", "chime", "wind"}));
+
+    // score.lua runs without the game's API, and its errors reach the caller.
+    Vorn::Testing::TempDir dir("factory-sounds");
+    spec.dir = dir.Path();
+    Vorn::Testing::WriteBytes(dir / "Scripts" / "score.lua", "sounds = {}\n");
+    EXPECT_THROW(
+        {
+            try {
+                Vorn::Registry::Games().SoundNames(spec);
+            } catch (const std::runtime_error& e) {
+                EXPECT_STREQ(e.what(), "OSSEL: empty list sounds");
+                throw;
+            }
+        },
+        std::runtime_error);
+    Vorn::Testing::WriteBytes(dir / "Scripts" / "score.lua", "trace('no api here')\nsounds = { 'a' }\n");
+    try {
+        Vorn::Registry::Games().SoundNames(spec);
+        ADD_FAILURE() << "score.lua reached the game's API";
+    } catch (const std::runtime_error& e) {
+        EXPECT_EQ(std::string(e.what()).rfind("OSSEL: ", 0), 0u);
+    }
+}
+
+
+// The registry lists each game once, and only the kitchen game brings a self-test group.
+TEST_F(Registry, ListsEveryGameOnce) {
+    std::vector<std::string> ids, withSelfTest;
+    for (const GameEntry& entry : Vorn::Registry::Games().Games()) {
+        ids.push_back(entry.id);
+        if (entry.selfTest) withSelfTest.push_back(entry.id);
+    }
+    EXPECT_EQ(ids, (std::vector<std::string>{"ossel", "corvane", "ferrant", "tamsek", "nivo", "veyl"}));
+    EXPECT_EQ(withSelfTest, (std::vector<std::string>{"tamsek"}));
+}
+
+// The engine names no game: every arrow from a game or the registry points down into it.
+TEST(Layering, EngineIncludesNoGame) {
+    namespace fs = std::filesystem;
+    std::vector<std::string> offenders;
+    for (const fs::directory_entry& e : fs::recursive_directory_iterator(Vorn::Testing::SourceDir() / "Engine")) {
+        const std::string name = e.path().filename().string();
+        if (!e.is_regular_file() || name.find("Test") != std::string::npos) continue;
+        if (e.path().extension() != ".cpp" && e.path().extension() != ".h" && e.path().extension() != ".inc") continue;
+        std::ifstream in(e.path());
+        for (std::string line; std::getline(in, line);)
+            if (line.rfind("#include \"Games/", 0) == 0 || line.rfind("#include \"Registry/", 0) == 0)
+                offenders.push_back(e.path().lexically_relative(Vorn::Testing::SourceDir()).string() + ": " + line);
+    }
+    EXPECT_TRUE(offenders.empty()) << ::testing::PrintToString(offenders);
+}
