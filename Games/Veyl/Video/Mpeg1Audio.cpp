@@ -99,6 +99,10 @@ void Mpeg1AudioDecoder::Rewind() {
   time = 0;
   samples_decoded = 0;
   next_frame_size = 0;
+  // Sound after a seek does not carry the synthesis history of what played before it.
+  v_pos_ = 0;
+  std::memset(v_, 0, sizeof v_);
+  std::memset(sample_, 0, sizeof sample_);
 }
 
 int Mpeg1AudioDecoder::DecodeHeader() {
