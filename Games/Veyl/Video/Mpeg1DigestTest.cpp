@@ -96,6 +96,12 @@ const char* const kClips[] = {
 
 std::map<std::string, std::string> Current() {
   std::map<std::string, std::string> lines;
+  // Damaged bytes: codes that do not exist, vectors and runs out of range, missing ends.
+  for (const char* clip : {"ipb_320x240.mpg", "moving_box_240x176.mpg", "busy_352x240.mpg"}) {
+    auto bytes = ReadBytes(Fixture(clip));
+    for (size_t i = 4096; i < bytes.size(); i += 1499) bytes[i] ^= uint8_t(1 << (i % 8));
+    lines[std::string(clip) + " damaged"] = Describe(DecodeAll(bytes));
+  }
   for (const char* clip : kClips) {
     auto bytes = ReadBytes(std::string(VORN_SOURCE_DIR) + "/" + clip);
     EXPECT_FALSE(bytes.empty()) << clip;
