@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Games/Veyl/Video/Mpeg1Buffer.h"
+#include "Games/Veyl/Video/Mpeg1Idct.h"
 
 namespace Vorn::Video {
 
@@ -72,7 +73,8 @@ class Mpeg1VideoDecoder {
 
   uint8_t intra_matrix_[64];
   uint8_t non_intra_matrix_[64];
-  int32_t block_[64];
+  alignas(32) int32_t block_[64];
+  Idct::Function idct_ = Idct::Best();
 };
 
 }  // namespace Vorn::Video
