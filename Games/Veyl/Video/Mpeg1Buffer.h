@@ -7,6 +7,13 @@
 
 namespace Vorn::Video {
 
+// Big-endian 64 bits from `p`; eight bytes must be held there.
+inline uint64_t LoadBigEndian64(const uint8_t* p) {
+  uint64_t word;
+  std::memcpy(&word, p, 8);
+  return __builtin_bswap64(word);
+}
+
 // A binary code tree: each node holds an entry for bit 0 and for bit 1. An entry is a child index (> 0),
 // a leaf (LeafFlag | value as 16 bits), or 0 for a code that does not exist. The table gives, for
 // every value of the next TableBits bits, what the walk over them ends with: a value and the bits it
@@ -106,11 +113,7 @@ class Mpeg1Buffer {
  private:
   Mpeg1Buffer() = default;
   // Big-endian 64 bits from byte `at`; eight bytes must be held there.
-  uint64_t Load64(size_t at) const {
-    uint64_t word;
-    std::memcpy(&word, data_ + at, 8);
-    return __builtin_bswap64(word);
-  }
+  uint64_t Load64(size_t at) const { return LoadBigEndian64(data_ + at); }
   uint32_t ReadSlow(int bits);
   int ReadCodeSlow(const Mpeg1CodeTree& tree);
   int WalkCode(const Mpeg1CodeTree& tree, size_t node);

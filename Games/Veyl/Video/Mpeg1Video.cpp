@@ -155,6 +155,42 @@ const Prescale kPrescale;
 
 inline uint8_t Clamp(int v) { return uint8_t(v < 0 ? 0 : v > 255 ? 255 : v); }
 
+// The coefficient codes with their sign bit, looked up by the next Bits bits: run, signed level and
+// bits taken (0: read the code from its table; a run of -1 ends the block). The first coefficient of a
+// non-intra block reads "1s" as level 1 of sign s.
+struct CoeffStep {
+  int8_t run;
+  uint8_t length;
+  int16_t level;
+};
+struct CoeffSteps {
+  static constexpr int Bits = 11;
+  CoeffStep next[1 << Bits];
+  CoeffStep first[1 << Bits];
+  CoeffSteps() {
+    for (auto& s : next) s = {0, 0, 0};
+    for (const auto& e : kCoeff) {
+      int bits = int(std::strlen(e.bits));
+      int code = 0;
+      for (int i = 0; i < bits; ++i) code = code * 2 + (e.bits[i] == '1');
+      if (e.value == CoeffEnd) {
+        for (int rest = 0; rest < 1 << (Bits - bits); ++rest) next[(code << (Bits - bits)) | rest] = {-1, uint8_t(bits), 0};
+      } else if (e.value >= 0 && bits + 1 <= Bits) {
+        int run = e.value >> 8, level = e.value & 0xFF;
+        for (int rest = 0; rest < 1 << (Bits - bits); ++rest) {
+          bool negative = (rest >> (Bits - bits - 1)) & 1;
+          next[(code << (Bits - bits)) | rest] = {int8_t(run), uint8_t(bits + 1), int16_t(negative ? -level : level)};
+        }
+      }
+    }
+    for (int i = 0; i < 1 << Bits; ++i) {
+      if (i >> (Bits - 1)) first[i] = {0, 2, int16_t(((i >> (Bits - 2)) & 1) ? -1 : 1)};
+      else first[i] = next[i];
+    }
+  }
+};
+const CoeffSteps kCoeffSteps;
+
 const double kFrameRates[16] = {0, 24000.0 / 1001, 24, 25, 30000.0 / 1001, 30, 50, 60000.0 / 1001, 60,
                                 0, 0, 0, 0, 0, 0, 0};
 
@@ -548,29 +584,57 @@ void Mpeg1VideoDecoder::DecodeBlock(int block) {
   }
   bool only_dc = true;
   bool dropped = false;
+  const bool intra = mb_intra_;
+  const int quantizer = quantizer_scale_;
+  // Most codes come from one look-up of the next bits held in memory; the rest, and any code near the
+  // end of the held data, are read as the code tables give them.
+  const CoeffSteps& steps = kCoeffSteps;
+  const uint8_t* data = b.Data();
+  size_t length = b.Length();
+  uint64_t pos = b.BitPosition();
   for (;;) {
     int run, level;
-    if (!mb_intra_ && n == 0 && b.Peek(1) == 1) {
-      b.Skip(1);
-      run = 0;
-      level = b.Read(1) ? -1 : 1;
+    CoeffStep step{0, 0, 0};
+    if ((pos >> 3) + 8 <= length) {
+      uint32_t next = uint32_t((LoadBigEndian64(data + (pos >> 3)) << (pos & 7)) >> (64 - CoeffSteps::Bits));
+      step = (!intra && n == 0) ? steps.first[next] : steps.next[next];
+    }
+    if (step.length != 0) {
+      pos += uint64_t(step.length);
+      if (step.run < 0) break;  // end of block
+      run = step.run;
+      level = step.level;
     } else {
-      int code = b.ReadCode(CoeffTree());
-      if (code == CoeffEnd && n > 0) break;
-      if (code == CoeffEscape) {
-        run = int(b.Read(6));
-        level = int(b.Read(8));
-        if (level == 0) level = int(b.Read(8));
-        else if (level == 128) level = int(b.Read(8)) - 256;
-        else if (level > 128) level -= 256;
-      } else if (code >= 0) {
-        run = code >> 8;
-        level = code & 0xFF;
-        if (b.Read(1)) level = -level;
+      b.SetBitPosition(pos);
+      bool end = false;
+      if (!intra && n == 0 && b.Peek(1) == 1) {
+        b.Skip(1);
+        run = 0;
+        level = b.Read(1) ? -1 : 1;
       } else {
-        dropped = true;  // an unknown code: nothing more of this block can be read
-        break;
+        int code = b.ReadCode(CoeffTree());
+        if (code == CoeffEnd && n > 0) {
+          end = true;
+        } else if (code == CoeffEscape) {
+          run = int(b.Read(6));
+          level = int(b.Read(8));
+          if (level == 0) level = int(b.Read(8));
+          else if (level == 128) level = int(b.Read(8)) - 256;
+          else if (level > 128) level -= 256;
+        } else if (code >= 0) {
+          run = code >> 8;
+          level = code & 0xFF;
+          if (b.Read(1)) level = -level;
+        } else {
+          dropped = true;  // an unknown code: nothing more of this block can be read
+          end = true;
+        }
       }
+      // Reading may have called for more data, which moves the held bytes.
+      data = b.Data();
+      length = b.Length();
+      pos = b.BitPosition();
+      if (end) break;
     }
     n += run;
     if (n > 63) {
@@ -583,14 +647,15 @@ void Mpeg1VideoDecoder::DecodeBlock(int block) {
     int sign = level < 0 ? -1 : 1;
     int magnitude = level * sign;
     int value;
-    if (mb_intra_) value = (2 * magnitude * quantizer_scale_ * matrix[position]) >> 4;
-    else value = ((2 * magnitude + 1) * quantizer_scale_ * matrix[position]) >> 4;
+    if (intra) value = (2 * magnitude * quantizer * matrix[position]) >> 4;
+    else value = ((2 * magnitude + 1) * quantizer * matrix[position]) >> 4;
     if (value != 0 && (value & 1) == 0) value -= 1;
     value *= sign;
     value = std::clamp(value, -2048, 2047);
     block_[position] = value * kPrescale.value[position];
     if (position != 0) only_dc = false;
   }
+  b.SetBitPosition(pos);
   if (dropped) {
     std::memset(block_, 0, sizeof block_);
     return;
