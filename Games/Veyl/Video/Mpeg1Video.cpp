@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "Games/Veyl/Video/Mpeg1Predict.h"
+
 namespace Vorn::Video {
 namespace {
 
@@ -500,21 +502,6 @@ int Mpeg1VideoDecoder::DecodeMotion(int r_size, int previous) {
 
 namespace {
 
-// One case per half-sample step and averaging, so each inner loop is branch-free.
-template <int Size, int Hx, int Hy, bool Average>
-void PredictRows(const uint8_t* s, uint8_t* d, int stride) {
-  for (int row = 0; row < Size; ++row, s += stride, d += stride) {
-    for (int col = 0; col < Size; ++col) {
-      int v;
-      if (!Hx && !Hy) v = s[col];
-      else if (!Hx) v = (s[col] + s[col + stride] + 1) >> 1;
-      else if (!Hy) v = (s[col] + s[col + 1] + 1) >> 1;
-      else v = (s[col] + s[col + 1] + s[col + stride] + s[col + stride + 1] + 2) >> 2;
-      d[col] = Average ? uint8_t((d[col] + v + 1) >> 1) : uint8_t(v);
-    }
-  }
-}
-
 // Copies or averages a size x size block from `src` at (sx, sy) with half-sample steps hx, hy.
 template <int Size>
 void PredictBlock(const Mpeg1Plane& src, const Mpeg1Plane& dst, int x, int y, int mv_x, int mv_y, bool average) {
@@ -525,16 +512,7 @@ void PredictBlock(const Mpeg1Plane& src, const Mpeg1Plane& dst, int x, int y, in
   int stride = src.width;
   const uint8_t* s = src.data + size_t(sy) * size_t(stride) + size_t(sx);
   uint8_t* d = dst.data + size_t(y) * size_t(stride) + size_t(x);
-  switch ((hx << 2) | (hy << 1) | (average ? 1 : 0)) {
-    case 0: PredictRows<Size, 0, 0, false>(s, d, stride); break;
-    case 1: PredictRows<Size, 0, 0, true>(s, d, stride); break;
-    case 2: PredictRows<Size, 0, 1, false>(s, d, stride); break;
-    case 3: PredictRows<Size, 0, 1, true>(s, d, stride); break;
-    case 4: PredictRows<Size, 1, 0, false>(s, d, stride); break;
-    case 5: PredictRows<Size, 1, 0, true>(s, d, stride); break;
-    case 6: PredictRows<Size, 1, 1, false>(s, d, stride); break;
-    default: PredictRows<Size, 1, 1, true>(s, d, stride); break;
-  }
+  Predict::Sse2(s, d, stride, Size, hx, hy, average);
 }
 
 }  // namespace
