@@ -158,8 +158,10 @@ const Prescale kPrescale;
 inline uint8_t Clamp(int v) { return uint8_t(v < 0 ? 0 : v > 255 ? 255 : v); }
 
 // The coefficient codes with their sign bit, looked up by the next Bits bits: run, signed level and
-// bits taken (0: read the code from its table; a run of -1 ends the block). The first coefficient of a
-// non-intra block reads "1s" as level 1 of sign s.
+// bits taken (0: read the code from its table). A run of -1 ends the block, -2 is the escape and -3 a
+// code that begins with seven zeros, found in `long_codes` by the ten bits after them. The first
+// coefficient of a non-intra block reads "1s" as level 1 of sign s.
+constexpr int StepEnd = -1, StepEscape = -2, StepLong = -3;
 struct CoeffStep {
   int8_t run;
   uint8_t length;
@@ -167,22 +169,36 @@ struct CoeffStep {
 };
 struct CoeffSteps {
   static constexpr int Bits = 11;
+  static constexpr int LongPrefix = 7, LongBits = 10;
   CoeffStep next[1 << Bits];
   CoeffStep first[1 << Bits];
+  CoeffStep long_codes[1 << LongBits];
+  static void Fill(CoeffStep* table, int table_bits, int code, int bits, int skip, CoeffStep step, bool signed_level) {
+    int free = table_bits - (bits - skip);
+    code &= (1 << (bits - skip)) - 1;
+    for (int rest = 0; rest < 1 << free; ++rest) {
+      CoeffStep s = step;
+      if (signed_level && ((rest >> (free - 1)) & 1)) s.level = int16_t(-s.level);
+      table[(code << free) | rest] = s;
+    }
+  }
   CoeffSteps() {
     for (auto& s : next) s = {0, 0, 0};
+    for (auto& s : long_codes) s = {0, 0, 0};
+    Fill(next, Bits, 0, LongPrefix, 0, {StepLong, 0, 0}, false);
     for (const auto& e : kCoeff) {
       int bits = int(std::strlen(e.bits));
       int code = 0;
       for (int i = 0; i < bits; ++i) code = code * 2 + (e.bits[i] == '1');
       if (e.value == CoeffEnd) {
-        for (int rest = 0; rest < 1 << (Bits - bits); ++rest) next[(code << (Bits - bits)) | rest] = {-1, uint8_t(bits), 0};
-      } else if (e.value >= 0 && bits + 1 <= Bits) {
-        int run = e.value >> 8, level = e.value & 0xFF;
-        for (int rest = 0; rest < 1 << (Bits - bits); ++rest) {
-          bool negative = (rest >> (Bits - bits - 1)) & 1;
-          next[(code << (Bits - bits)) | rest] = {int8_t(run), uint8_t(bits + 1), int16_t(negative ? -level : level)};
-        }
+        Fill(next, Bits, code, bits, 0, {StepEnd, uint8_t(bits), 0}, false);
+      } else if (e.value == CoeffEscape) {
+        Fill(next, Bits, code, bits, 0, {StepEscape, uint8_t(bits), 0}, false);
+      } else if (bits + 1 <= Bits) {
+        Fill(next, Bits, code, bits, 0, {int8_t(e.value >> 8), uint8_t(bits + 1), int16_t(e.value & 0xFF)}, true);
+      } else if (bits >= LongPrefix && (code >> (bits - LongPrefix)) == 0 && bits + 1 - LongPrefix <= LongBits) {
+        Fill(long_codes, LongBits, code, bits, LongPrefix,
+             {int8_t(e.value >> 8), uint8_t(bits + 1), int16_t(e.value & 0xFF)}, true);
       }
     }
     for (int i = 0; i < 1 << Bits; ++i) {
@@ -238,6 +254,7 @@ bool Mpeg1VideoDecoder::ReadSequenceHeader() {
   } else {
     std::memset(non_intra_matrix_, 16, 64);
   }
+  scaled_intra_for_ = scaled_non_intra_for_ = -1;
   width = w;
   height = h;
   frame_rate = rate;
@@ -570,18 +587,42 @@ void Mpeg1VideoDecoder::DecodeBlock(int block) {
   const uint8_t* data = b.Data();
   size_t length = b.Length();
   uint64_t pos = b.BitPosition();
+  // The quantiser times the matrix, in scan order, for this quantiser.
+  int32_t* scaled = intra ? scaled_intra_ : scaled_non_intra_;
+  int& scaled_for = intra ? scaled_intra_for_ : scaled_non_intra_for_;
+  if (scaled_for != quantizer) {
+    for (int i = 0; i < 64; ++i) scaled[i] = quantizer * matrix[kZigzag[i]];
+    scaled_for = quantizer;
+  }
+  const int bias = intra ? 0 : 1;
+  const CoeffStep* table = intra ? steps.next : steps.first;
   for (;;) {
     int run, level;
     CoeffStep step{0, 0, 0};
+    uint64_t word = 0;
     if ((pos >> 3) + 8 <= length) {
-      uint32_t next = uint32_t((LoadBigEndian64(data + (pos >> 3)) << (pos & 7)) >> (64 - CoeffSteps::Bits));
-      step = (!intra && n == 0) ? steps.first[next] : steps.next[next];
+      // At least 57 bits in hand: any code with its sign, or the escape with its 22 bits.
+      word = LoadBigEndian64(data + (pos >> 3)) << (pos & 7);
+      uint32_t next = uint32_t(word >> (64 - CoeffSteps::Bits));
+      step = table[next];
+      if (step.run == StepLong)
+        step = steps.long_codes[uint32_t((word << CoeffSteps::LongPrefix) >> (64 - CoeffSteps::LongBits))];
     }
-    if (step.length != 0) {
+    if (step.length != 0 && step.run >= 0) {
       pos += uint64_t(step.length);
-      if (step.run < 0) break;  // end of block
       run = step.run;
       level = step.level;
+    } else if (step.run == StepEnd) {
+      pos += uint64_t(step.length);
+      break;
+    } else if (step.run == StepEscape) {
+      run = int((word >> (64 - 12)) & 63);
+      level = int((word >> (64 - 20)) & 255);
+      int extra = int((word >> (64 - 28)) & 255);
+      pos += 20;
+      if (level == 0) level = extra, pos += 8;
+      else if (level == 128) level = extra - 256, pos += 8;
+      else if (level > 128) level -= 256;
     } else {
       b.SetBitPosition(pos);
       bool end = false;
@@ -621,17 +662,15 @@ void Mpeg1VideoDecoder::DecodeBlock(int block) {
       continue;
     }
     int position = kZigzag[n];
-    ++n;
-    int sign = level < 0 ? -1 : 1;
-    int magnitude = level * sign;
-    int value;
-    if (intra) value = (2 * magnitude * quantizer * matrix[position]) >> 4;
-    else value = ((2 * magnitude + 1) * quantizer * matrix[position]) >> 4;
-    if (value != 0 && (value & 1) == 0) value -= 1;
-    value *= sign;
-    value = std::clamp(value, -2048, 2047);
+    int magnitude = level < 0 ? -level : level;
+    int value = ((2 * magnitude + bias) * scaled[n]) >> 4;
+    // Even values step one towards zero; no branch, as the parity is anyone's guess.
+    value -= (value != 0) & ~value & 1;
+    value = level < 0 ? std::max(-value, -2048) : std::min(value, 2047);
     block_[position] = value * kPrescale.value[position];
-    if (position != 0) only_dc = false;
+    only_dc = only_dc && n == 0;
+    ++n;
+    table = steps.next;
   }
   b.SetBitPosition(pos);
   if (dropped) {
