@@ -596,34 +596,45 @@ void Mpeg1VideoDecoder::DecodeBlock(int block) {
   }
   const int bias = intra ? 0 : 1;
   const CoeffStep* table = intra ? steps.next : steps.first;
+  // The next bits in hand, top first: `valid` of them, refilled below 28 (an escape with its fields).
+  uint64_t cache = 0;
+  int valid = 0;
   for (;;) {
     int run, level;
     CoeffStep step{0, 0, 0};
-    uint64_t word = 0;
-    if ((pos >> 3) + 8 <= length) {
-      // At least 57 bits in hand: any code with its sign, or the escape with its 22 bits.
-      word = LoadBigEndian64(data + (pos >> 3)) << (pos & 7);
-      uint32_t next = uint32_t(word >> (64 - CoeffSteps::Bits));
-      step = table[next];
-      if (step.run == StepLong)
-        step = steps.long_codes[uint32_t((word << CoeffSteps::LongPrefix) >> (64 - CoeffSteps::LongBits))];
+    if (valid < 28) {
+      valid = 0;
+      if ((pos >> 3) + 8 <= length) {
+        cache = LoadBigEndian64(data + (pos >> 3)) << (pos & 7);
+        valid = 64 - int(pos & 7);
+      }
+    }
+    if (valid != 0) {
+      step = table[cache >> (64 - CoeffSteps::Bits)];
+      if (step.run == StepLong) step = steps.long_codes[(cache << CoeffSteps::LongPrefix) >> (64 - CoeffSteps::LongBits)];
     }
     if (step.length != 0 && step.run >= 0) {
-      pos += uint64_t(step.length);
+      pos += step.length;
+      cache <<= step.length;
+      valid -= step.length;
       run = step.run;
       level = step.level;
     } else if (step.run == StepEnd) {
-      pos += uint64_t(step.length);
+      pos += step.length;
       break;
     } else if (step.run == StepEscape) {
-      run = int((word >> (64 - 12)) & 63);
-      level = int((word >> (64 - 20)) & 255);
-      int extra = int((word >> (64 - 28)) & 255);
-      pos += 20;
-      if (level == 0) level = extra, pos += 8;
-      else if (level == 128) level = extra - 256, pos += 8;
+      run = int((cache >> (64 - 12)) & 63);
+      level = int((cache >> (64 - 20)) & 255);
+      int extra = int((cache >> (64 - 28)) & 255);
+      int taken = 20;
+      if (level == 0) level = extra, taken = 28;
+      else if (level == 128) level = extra - 256, taken = 28;
       else if (level > 128) level -= 256;
+      pos += uint64_t(taken);
+      cache <<= taken;
+      valid -= taken;
     } else {
+      valid = 0;
       b.SetBitPosition(pos);
       bool end = false;
       if (!intra && n == 0 && b.Peek(1) == 1) {
