@@ -9,18 +9,6 @@ namespace {
 const int kSampleRates[4] = {44100, 48000, 32000, 0};
 const int kBitrates[16] = {0, 32, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 384, 0};
 
-const int32_t kWindow65536[512] = {
-#include "Games/Veyl/Video/Mpeg1Window.inc"
-};
-
-struct Window {
-  float d[1024];  // times 32768, stored twice in a row
-  Window() {
-    for (int i = 0; i < 512; ++i) d[i] = d[i + 512] = float(kWindow65536[i]) / 2.0f;
-  }
-};
-const Window kWindow;
-
 // Quantiser classes: steps, grouped, bits per code.
 struct Class {
   int levels, group, bits;
@@ -72,16 +60,6 @@ const Table& ChooseTable(int rate_index, int bitrate_per_channel) {
 const float kOutputScale = float(-1.0 / 4398046511104.0);
 
 const int32_t kScaleBase[3] = {33554432, 26632170, 21137968};
-
-// The matrixing cosines, for the 32 x 64 product.
-struct Matrix {
-  float n[32][32];  // cos(m (2k + 1) pi / 64)
-  Matrix() {
-    for (int m = 0; m < 32; ++m)
-      for (int k = 0; k < 32; ++k) n[m][k] = float(std::cos(m * (2 * k + 1) * M_PI / 64.0));
-  }
-};
-const Matrix kMatrix;
 
 }  // namespace
 
@@ -281,35 +259,6 @@ void Mpeg1AudioDecoder::DecodeFrame() {
   b.Align();
 }
 
-void Mpeg1AudioDecoder::Synthesize(int ch, const int32_t* values) {
-  // The 64 matrixed values come from the 32 sums c(m) = sum of S[k] cos(m (2k + 1) pi / 64), m < 32:
-  // c(32) = 0, c(64 - m) = -c(m) and c(64 + m) = -c(m).
-  float c[32];
-  float s[32];
-  for (int k = 0; k < 32; ++k) s[k] = float(values[k]);
-  for (int m = 0; m < 32; ++m) {
-    const float* row = kMatrix.n[m];
-    float sum = 0;
-    for (int k = 0; k < 32; ++k) sum += row[k] * s[k];
-    c[m] = sum;
-  }
-  float* v = v_[ch] + v_pos_;
-  for (int i = 0; i < 16; ++i) v[i] = c[16 + i];
-  v[16] = 0;
-  for (int i = 17; i <= 32; ++i) v[i] = -c[48 - i];
-  for (int i = 33; i <= 47; ++i) v[i] = -c[48 - i];
-  v[48] = -c[0];
-  for (int i = 49; i < 64; ++i) v[i] = -c[i - 48];
-  const float* base = v_[ch];
-  for (int j = 0; j < 32; ++j) {
-    float sum = 0;
-    for (int i = 0; i < 16; ++i) {
-      // U[i*32 + j] from V at slot age i with the standard's interleave of halves.
-      int vi = (v_pos_ + (i >> 1) * 128 + (i & 1) * 96 + j) & 1023;
-      sum += base[vi] * kWindow.d[i * 32 + j];
-    }
-    u_[j] = sum;
-  }
-}
+void Mpeg1AudioDecoder::Synthesize(int ch, const int32_t* values) { synth_(values, v_[ch], v_pos_, u_); }
 
 }  // namespace Vorn::Video

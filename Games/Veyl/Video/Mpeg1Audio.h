@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "Games/Veyl/Video/Mpeg1Buffer.h"
+#include "Games/Veyl/Video/Mpeg1Synth.h"
 
 namespace Vorn::Video {
 
@@ -51,7 +52,8 @@ class Mpeg1AudioDecoder {
   int scale_factor_[2][32][3];
   int32_t sample_[2][32][3];
   float v_[2][1024];
-  float u_[32];
+  alignas(32) float u_[32];
+  Synth::Function synth_ = Synth::Best();
   Mpeg1Samples samples_;
 };
 

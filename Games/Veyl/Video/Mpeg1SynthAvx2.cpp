@@ -1,0 +1,38 @@
+// Built with AVX2 on (this file only, chosen at run time): it includes no header whose inline
+// functions another file also builds.
+#include <immintrin.h>
+
+#include "Games/Veyl/Video/Mpeg1Synth.h"
+
+namespace Vorn::Video::Synth {
+
+void Avx2(const int32_t* values, float* v_buffer, int v_pos, float* u) {
+  const Tables& t = GetTables();
+  __m256 acc[4];
+  for (__m256& a : acc) a = _mm256_setzero_ps();
+  for (int k = 0; k < 32; ++k) {
+    if (values[k] == 0) continue;
+    const __m256 s = _mm256_set1_ps(float(values[k]));
+    const float* column = t.by_input + k * 32;
+    for (int q = 0; q < 4; ++q) acc[q] = _mm256_add_ps(acc[q], _mm256_mul_ps(_mm256_loadu_ps(column + q * 8), s));
+  }
+  alignas(32) float c[32];
+  for (int q = 0; q < 4; ++q) _mm256_store_ps(c + q * 8, acc[q]);
+  float* v = v_buffer + v_pos;
+  for (int i = 0; i < 16; ++i) v[i] = c[16 + i];
+  v[16] = 0;
+  for (int i = 17; i <= 47; ++i) v[i] = -c[48 - i];
+  v[48] = -c[0];
+  for (int i = 49; i < 64; ++i) v[i] = -c[i - 48];
+  for (int q = 0; q < 4; ++q) {
+    __m256 sum = _mm256_setzero_ps();
+    for (int i = 0; i < 16; ++i) {
+      int vi = (v_pos + (i >> 1) * 128 + (i & 1) * 96) & 1023;
+      sum = _mm256_add_ps(sum, _mm256_mul_ps(_mm256_loadu_ps(v_buffer + vi + q * 8),
+                                             _mm256_loadu_ps(t.window + i * 32 + q * 8)));
+    }
+    _mm256_storeu_ps(u + q * 8, sum);
+  }
+}
+
+}  // namespace Vorn::Video::Synth
