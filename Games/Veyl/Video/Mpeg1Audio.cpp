@@ -1,7 +1,7 @@
 #include "Games/Veyl/Video/Mpeg1Audio.h"
 
-#include <cmath>
 #include <cstring>
+#include <vector>
 
 namespace Vorn::Video {
 namespace {
@@ -60,6 +60,37 @@ const Table& ChooseTable(int rate_index, int bitrate_per_channel) {
 const float kOutputScale = float(-1.0 / 4398046511104.0);
 
 const int32_t kScaleBase[3] = {33554432, 26632170, 21137968};
+
+// (L - 1 - 2c) / L of full scale for a code c of L steps, as the standard's C and D constants give;
+// the sign is turned. Twelve more fractional bits than 16-bit output needs keep quiet subbands exact
+// to float.
+int32_t Fraction(int levels, int code) { return int32_t((int64_t(levels - 1 - 2 * code) << 27) / levels); }
+
+// Every code's fraction for the classes of up to ten bits (a grouped code gives its three), and the
+// scalefactor values: 0 for index 63, else 2 x 2^(-index/3) with 24 fractional bits.
+struct Requant {
+  std::vector<int32_t> fractions[17];
+  int32_t scale[64];
+  Requant() {
+    for (int c = 0; c < 17; ++c) {
+      const Class& q = kClasses[c];
+      if (q.group) {
+        for (int code = 0; code < 1 << q.bits; ++code) {
+          int rest = code;
+          for (int i = 0; i < 3; ++i, rest /= q.levels)
+            fractions[c].push_back(Fraction(q.levels, i < 2 ? rest % q.levels : rest));
+        }
+      } else if (q.bits <= 10) {
+        for (int code = 0; code < 1 << q.bits; ++code) fractions[c].push_back(Fraction(q.levels, code));
+      }
+    }
+    for (int sf = 0; sf < 64; ++sf) {
+      int shift = sf / 3;
+      scale[sf] = sf == 63 ? 0 : (kScaleBase[sf % 3] + ((1 << shift) >> 1)) >> shift;
+    }
+  }
+};
+const Requant kRequant;
 
 }  // namespace
 
@@ -155,38 +186,28 @@ void Mpeg1AudioDecoder::ReadSamples(int ch, int sb, int part, int32_t* out) {
     return;
   }
   Mpeg1Buffer& b = *buffer_;
-  int levels = q->levels;
-  int codes[3];
+  const std::vector<int32_t>& fractions = kRequant.fractions[reinterpret_cast<const Class*>(q) - kClasses];
+  int32_t m[3];
   if (q->group) {
-    int code = int(b.Read(q->bits));
-    codes[0] = code % levels;
-    code /= levels;
-    codes[1] = code % levels;
-    codes[2] = code / levels;
+    const int32_t* three = fractions.data() + 3 * b.Read(q->bits);
+    m[0] = three[0];
+    m[1] = three[1];
+    m[2] = three[2];
+  } else if (!fractions.empty()) {
+    for (int i = 0; i < 3; ++i) m[i] = fractions[b.Read(q->bits)];
   } else {
-    for (int i = 0; i < 3; ++i) codes[i] = int(b.Read(q->bits));
+    for (int i = 0; i < 3; ++i) m[i] = Fraction(q->levels, int(b.Read(q->bits)));
   }
-  Requantize(ch, sb, part, codes, out);
+  Requantize(ch, sb, part, m, out);
   if (ch == 0 && sb >= bound_ && mode_ != 3) {
     // Above the bound both channels share the codes, each with its own scalefactor.
-    Requantize(1, sb, part, codes, sample_[1][sb]);
+    Requantize(1, sb, part, m, sample_[1][sb]);
   }
 }
 
-void Mpeg1AudioDecoder::Requantize(int ch, int sb, int part, const int* codes, int32_t* out) const {
-  int levels = allocation_[ch][sb]->levels;
-  int sf = scale_factor_[ch][sb][part];
-  int32_t F = 0;
-  if (sf != 63) {
-    int shift = sf / 3;
-    F = (kScaleBase[sf % 3] + ((1 << shift) >> 1)) >> shift;
-  }
-  for (int i = 0; i < 3; ++i) {
-    // (L - 1 - 2c) / L of full scale, as the standard's C and D constants give; the sign is turned.
-    // Twelve more fractional bits than 16-bit output needs keep quiet subbands exact to float.
-    int64_t m = (int64_t(levels - 1 - 2 * codes[i]) << 27) / levels;
-    out[i] = int32_t((m * F) >> 24);
-  }
+void Mpeg1AudioDecoder::Requantize(int ch, int sb, int part, const int32_t* fractions, int32_t* out) const {
+  int64_t F = kRequant.scale[scale_factor_[ch][sb][part]];
+  for (int i = 0; i < 3; ++i) out[i] = int32_t((fractions[i] * F) >> 24);
 }
 
 void Mpeg1AudioDecoder::DecodeFrame() {

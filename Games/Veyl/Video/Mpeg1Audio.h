@@ -37,7 +37,7 @@ class Mpeg1AudioDecoder {
   int DecodeHeader();
   void DecodeFrame();
   void ReadSamples(int ch, int sb, int part, int32_t* out);
-  void Requantize(int ch, int sb, int part, const int* codes, int32_t* out) const;
+  void Requantize(int ch, int sb, int part, const int32_t* fractions, int32_t* out) const;
   void Synthesize(int ch, const int32_t* values);
 
   std::unique_ptr<Mpeg1Buffer> buffer_;
