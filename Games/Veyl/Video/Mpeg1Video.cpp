@@ -1,5 +1,7 @@
 #include "Games/Veyl/Video/Mpeg1Video.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -154,8 +156,6 @@ struct Prescale {
   }
 };
 const Prescale kPrescale;
-
-inline uint8_t Clamp(int v) { return uint8_t(v < 0 ? 0 : v > 255 ? 255 : v); }
 
 // The coefficient codes with their sign bit, looked up by the next Bits bits: run, signed level and
 // bits taken (0: read the code from its table). A run of -1 ends the block, -2 is the escape and -3 a
@@ -673,11 +673,12 @@ void Mpeg1VideoDecoder::DecodeBlock(int block) {
       continue;
     }
     int position = kZigzag[n];
-    int magnitude = level < 0 ? -level : level;
+    // No branch on the sign or the parity: either is anyone's guess.
+    int negative = level >> 31;
+    int magnitude = (level ^ negative) - negative;
     int value = ((2 * magnitude + bias) * scaled[n]) >> 4;
-    // Even values step one towards zero; no branch, as the parity is anyone's guess.
-    value -= (value != 0) & ~value & 1;
-    value = level < 0 ? std::max(-value, -2048) : std::min(value, 2047);
+    value -= (value != 0) & ~value & 1;  // even values step one towards zero
+    value = std::min(std::max((value ^ negative) - negative, -2048), 2047);
     block_[position] = value * kPrescale.value[position];
     only_dc = only_dc && n == 0;
     ++n;
@@ -704,9 +705,13 @@ void Mpeg1VideoDecoder::DecodeBlock(int block) {
   }
   uint8_t* d = plane + size_t(y) * size_t(stride) + size_t(x);
   if (only_dc) {
-    int v = (block_[0] + 128) >> 8;
+    // One value for the whole block; 16-bit lanes saturate, which clamps the same.
+    int v = std::clamp((block_[0] + 128) >> 8, -32768, 32767);
+    const __m128i add = _mm_set1_epi16(int16_t(v));
+    const __m128i zero = _mm_setzero_si128();
     for (int row = 0; row < 8; ++row, d += stride) {
-      for (int col = 0; col < 8; ++col) d[col] = mb_intra_ ? Clamp(v) : Clamp(d[col] + v);
+      __m128i x = mb_intra_ ? add : _mm_adds_epi16(_mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(d)), zero), add);
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(d), _mm_packus_epi16(x, x));
     }
   } else {
     idct_(block_, d, stride, mb_intra_);
