@@ -9,28 +9,6 @@ namespace Vorn::Video::Idct {
 using namespace Vorn::Video::Simd;
 namespace {
 
-inline int R(int x) { return (x + 128) >> 8; }
-
-// One 1-D pass over 8 values spaced by `step`.
-template <bool Round>
-inline void Idct1(int32_t* s, int step) {
-  int s0 = s[0], s1 = s[step], s2 = s[2 * step], s3 = s[3 * step];
-  int s4 = s[4 * step], s5 = s[5 * step], s6 = s[6 * step], s7 = s[7 * step];
-  int r = s1 + s3 + s5 + s7, t = s2 + s6, u = s0 + s2 + s4 + s6;
-  int v = R((s1 - s7) * 473 - (s5 - s3) * 196) - r;
-  int w = R((s2 - s6) * 362) - t;
-  int A = s0 - s4 + w;
-  int q = v - R((s1 + s7 - s3 - s5) * 362);
-  int k = q + R((s1 - s7) * 196 + (s5 - s3) * 473);
-  int o0 = u + r, o7 = u - r, o1 = A + v, o6 = A - v;
-  int o2 = s0 - s4 - w - q, o5 = s0 - s4 - w + q, o3 = s0 + s4 - t + k, o4 = s0 + s4 - t - k;
-  if (Round) {
-    o0 = R(o0); o1 = R(o1); o2 = R(o2); o3 = R(o3); o4 = R(o4); o5 = R(o5); o6 = R(o6); o7 = R(o7);
-  }
-  s[0] = o0; s[step] = o1; s[2 * step] = o2; s[3 * step] = o3;
-  s[4 * step] = o4; s[5 * step] = o5; s[6 * step] = o6; s[7 * step] = o7;
-}
-
 inline uint8_t Clamp(int v) { return uint8_t(v < 0 ? 0 : v > 255 ? 255 : v); }
 
 struct Sse2Ops {
@@ -89,6 +67,7 @@ void Sse2(const int32_t* block, uint8_t* dest, int stride, bool intra) {
     l[i] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + i * 8));
     h[i] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + i * 8 + 4));
   }
+  if (Sparse(block, dest, stride, intra)) return;
   Pass<Sse2Ops, false>(l);
   Pass<Sse2Ops, false>(h);
   Transpose8(l, h);

@@ -41,6 +41,12 @@ inline void Transpose8x8(__m256i* r) {
 void Avx2(const int32_t* block, uint8_t* dest, int stride, bool intra) {
   __m256i r[8];
   for (int i = 0; i < 8; ++i) r[i] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block + i * 8));
+  __m256i below = _mm256_or_si256(_mm256_or_si256(_mm256_or_si256(r[1], r[2]), _mm256_or_si256(r[3], r[4])),
+                                  _mm256_or_si256(_mm256_or_si256(r[5], r[6]), r[7]));
+  const __m256i right = _mm256_setr_epi32(0, -1, -1, -1, -1, -1, -1, -1);
+  __m256i beside = _mm256_and_si256(_mm256_or_si256(below, r[0]), right);
+  if (_mm256_testz_si256(below, below)) return FirstRowOnly(block, dest, stride, intra);
+  if (_mm256_testz_si256(beside, beside)) return FirstColumnOnly(block, dest, stride, intra);
   Pass<Avx2Ops, false>(r);
   Transpose8x8(r);
   Pass<Avx2Ops, true>(r);

@@ -19,6 +19,12 @@ std::vector<int32_t> RandomBlock(std::mt19937& random, int kind) {
     int at = int(random() % 64);
     b[size_t(at)] = int32_t(int(random() % uint32_t(2 * range + 1)) - range) * (kind == 3 ? 1 : 1 + int(random() % 62));
   }
+  // Some blocks keep to the first row or the first column, which take a shorter path.
+  if (random() % 3 == 0) {
+    bool row = random() % 2;
+    for (int i = 0; i < 64; ++i)
+      if (row ? i >= 8 : (i & 7) != 0) b[size_t(i)] = 0;
+  }
   return b;
 }
 

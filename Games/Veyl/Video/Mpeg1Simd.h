@@ -37,5 +37,65 @@ inline void Store8(__m128i values16, uint8_t* d, bool intra) {
   _mm_storel_epi64(reinterpret_cast<__m128i*>(d), _mm_packus_epi16(values16, values16));
 }
 
+inline int R(int x) { return (x + 128) >> 8; }
+
+// One 1-D pass over 8 values spaced by `step`.
+template <bool Round>
+inline void Idct1(int32_t* s, int step) {
+  int s0 = s[0], s1 = s[step], s2 = s[2 * step], s3 = s[3 * step];
+  int s4 = s[4 * step], s5 = s[5 * step], s6 = s[6 * step], s7 = s[7 * step];
+  int r = s1 + s3 + s5 + s7, t = s2 + s6, u = s0 + s2 + s4 + s6;
+  int v = R((s1 - s7) * 473 - (s5 - s3) * 196) - r;
+  int w = R((s2 - s6) * 362) - t;
+  int A = s0 - s4 + w;
+  int q = v - R((s1 + s7 - s3 - s5) * 362);
+  int k = q + R((s1 - s7) * 196 + (s5 - s3) * 473);
+  int o0 = u + r, o7 = u - r, o1 = A + v, o6 = A - v;
+  int o2 = s0 - s4 - w - q, o5 = s0 - s4 - w + q, o3 = s0 + s4 - t + k, o4 = s0 + s4 - t - k;
+  if (Round) {
+    o0 = R(o0); o1 = R(o1); o2 = R(o2); o3 = R(o3); o4 = R(o4); o5 = R(o5); o6 = R(o6); o7 = R(o7);
+  }
+  s[0] = o0; s[step] = o1; s[2 * step] = o2; s[3 * step] = o3;
+  s[4 * step] = o4; s[5 * step] = o5; s[6 * step] = o6; s[7 * step] = o7;
+}
+
+// Blocks with coefficients in the first row only, or in the first column only, take one 1-D pass: a
+// column or row of zeros transforms to zeros and a lone first value to itself, so the full
+// transform gives the same samples.
+inline void FirstRowOnly(const int32_t* block, uint8_t* dest, int stride, bool intra) {
+  int32_t row[8];
+  for (int i = 0; i < 8; ++i) row[i] = block[i];
+  Idct1<true>(row, 1);
+  __m128i values = _mm_packs_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row)),
+                                   _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + 4)));
+  for (int i = 0; i < 8; ++i, dest += stride) Store8(values, dest, intra);
+}
+
+inline void FirstColumnOnly(const int32_t* block, uint8_t* dest, int stride, bool intra) {
+  int32_t column[8];
+  for (int i = 0; i < 8; ++i) column[i] = block[i * 8];
+  Idct1<false>(column, 1);
+  for (int i = 0; i < 8; ++i, dest += stride) {
+    int v = R(column[i]);
+    v = v < -32768 ? -32768 : v > 32767 ? 32767 : v;
+    Store8(_mm_set1_epi16(int16_t(v)), dest, intra);
+  }
+}
+
+inline bool Sparse(const int32_t* block, uint8_t* dest, int stride, bool intra) {
+  bool below = true, beside = true;
+  for (int i = 8; i < 64 && below; ++i) below = block[i] == 0;
+  if (below) {
+    FirstRowOnly(block, dest, stride, intra);
+    return true;
+  }
+  for (int i = 1; i < 64 && beside; ++i) beside = (i & 7) == 0 || block[i] == 0;
+  if (beside) {
+    FirstColumnOnly(block, dest, stride, intra);
+    return true;
+  }
+  return false;
+}
+
 }  // namespace
 }  // namespace Vorn::Video::Simd
