@@ -50,9 +50,9 @@ inline void Transpose8(__m128i* l, __m128i* h) {
 
 }  // namespace
 
-void Scalar(const int32_t* block, uint8_t* dest, int stride, bool intra) {
+void Scalar(int32_t* block, uint8_t* dest, int stride, bool intra) {
   int32_t s[64];
-  for (int i = 0; i < 64; ++i) s[i] = block[i];
+  for (int i = 0; i < 64; ++i) s[i] = block[i], block[i] = 0;
   for (int col = 0; col < 8; ++col) Idct1<false>(s + col, 8);
   for (int row = 0; row < 8; ++row) Idct1<true>(s + row * 8, 1);
   const int32_t* p = s;
@@ -61,13 +61,14 @@ void Scalar(const int32_t* block, uint8_t* dest, int stride, bool intra) {
   }
 }
 
-void Sse2(const int32_t* block, uint8_t* dest, int stride, bool intra) {
+void Sse2(int32_t* block, uint8_t* dest, int stride, bool intra) {
   __m128i l[8], h[8];
   for (int i = 0; i < 8; ++i) {
     l[i] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + i * 8));
     h[i] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + i * 8 + 4));
   }
-  if (Sparse(block, dest, stride, intra)) return;
+  if (Sparse(block, dest, stride, intra)) return Clear(block);
+  Clear(block);
   Pass<Sse2Ops, false>(l);
   Pass<Sse2Ops, false>(h);
   Transpose8(l, h);

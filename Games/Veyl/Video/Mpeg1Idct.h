@@ -6,12 +6,12 @@
 namespace Vorn::Video::Idct {
 
 // `block` holds prescaled coefficients in row order; the result replaces (intra) or is added to the
-// 8 x 8 samples at `dest`, clamped to 0..255. The block is left as it was.
-using Function = void (*)(const int32_t* block, uint8_t* dest, int stride, bool intra);
+// 8 x 8 samples at `dest`, clamped to 0..255. The block is left all zeros for the next one.
+using Function = void (*)(int32_t* block, uint8_t* dest, int stride, bool intra);
 
-void Scalar(const int32_t* block, uint8_t* dest, int stride, bool intra);
-void Sse2(const int32_t* block, uint8_t* dest, int stride, bool intra);
-void Avx2(const int32_t* block, uint8_t* dest, int stride, bool intra);
+void Scalar(int32_t* block, uint8_t* dest, int stride, bool intra);
+void Sse2(int32_t* block, uint8_t* dest, int stride, bool intra);
+void Avx2(int32_t* block, uint8_t* dest, int stride, bool intra);
 bool HaveAvx2();
 // The fastest of the three this CPU runs.
 Function Best();

@@ -38,15 +38,21 @@ inline void Transpose8x8(__m256i* r) {
 
 }  // namespace
 
-void Avx2(const int32_t* block, uint8_t* dest, int stride, bool intra) {
+void Avx2(int32_t* block, uint8_t* dest, int stride, bool intra) {
   __m256i r[8];
   for (int i = 0; i < 8; ++i) r[i] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block + i * 8));
   __m256i below = _mm256_or_si256(_mm256_or_si256(_mm256_or_si256(r[1], r[2]), _mm256_or_si256(r[3], r[4])),
                                   _mm256_or_si256(_mm256_or_si256(r[5], r[6]), r[7]));
   const __m256i right = _mm256_setr_epi32(0, -1, -1, -1, -1, -1, -1, -1);
   __m256i beside = _mm256_and_si256(_mm256_or_si256(below, r[0]), right);
-  if (_mm256_testz_si256(below, below)) return FirstRowOnly(block, dest, stride, intra);
-  if (_mm256_testz_si256(beside, beside)) return FirstColumnOnly(block, dest, stride, intra);
+  const bool row_only = _mm256_testz_si256(below, below), column_only = _mm256_testz_si256(beside, beside);
+  if (row_only || column_only) {
+    if (row_only) FirstRowOnly(block, dest, stride, intra);
+    else FirstColumnOnly(block, dest, stride, intra);
+    for (int i = 0; i < 8; ++i) _mm256_storeu_si256(reinterpret_cast<__m256i*>(block + i * 8), _mm256_setzero_si256());
+    return;
+  }
+  for (int i = 0; i < 8; ++i) _mm256_storeu_si256(reinterpret_cast<__m256i*>(block + i * 8), _mm256_setzero_si256());
   Pass<Avx2Ops, false>(r);
   Transpose8x8(r);
   Pass<Avx2Ops, true>(r);

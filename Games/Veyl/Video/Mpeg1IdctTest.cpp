@@ -40,14 +40,15 @@ TEST(Mpeg1Idct, SseAndAvxGiveTheCppSamplesBitForBit) {
     for (uint8_t& v : base) v = uint8_t(random());
     uint8_t want[sizeof base];
     std::memcpy(want, base, sizeof base);
-    Idct::Scalar(block.data(), want + 1, 11, intra);
+    std::vector<int32_t> scalar_copy = block;
+    Idct::Scalar(scalar_copy.data(), want + 1, 11, intra);
     for (Idct::Function f : lanes) {
       uint8_t got[sizeof base];
       std::memcpy(got, base, sizeof base);
       std::vector<int32_t> copy = block;
       f(copy.data(), got + 1, 11, intra);
       ASSERT_EQ(0, std::memcmp(got, want, sizeof base)) << "round " << round;
-      ASSERT_EQ(copy, block) << "the block is left as it was";
+      ASSERT_EQ(copy, std::vector<int32_t>(64, 0)) << "the block is left all zeros";
     }
   }
 }

@@ -82,6 +82,10 @@ inline void FirstColumnOnly(const int32_t* block, uint8_t* dest, int stride, boo
   }
 }
 
+inline void Clear(int32_t* block) {
+  for (int i = 0; i < 64; i += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(block + i), _mm_setzero_si128());
+}
+
 inline bool Sparse(const int32_t* block, uint8_t* dest, int stride, bool intra) {
   bool below = true, beside = true;
   for (int i = 8; i < 64 && below; ++i) below = block[i] == 0;

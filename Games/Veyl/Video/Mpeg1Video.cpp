@@ -716,7 +716,7 @@ void Mpeg1VideoDecoder::DecodeBlock(int block) {
   } else {
     idct_(block_, d, stride, mb_intra_);
   }
-  std::memset(block_, 0, sizeof block_);
+  block_[0] = 0;  // the transform clears the rest
 }
 
 }  // namespace Vorn::Video
