@@ -119,14 +119,19 @@ int Mpeg1Buffer::NextStartCode() {
     // Scan what is held without calling back per byte.
     const uint8_t* p = data_;
     size_t last = length_ - 5;
-    for (; at <= last; ++at) {
-      if (p[at + 2] > 1) {
-        continue;
+    // Each candidate ends in a byte 1: let memchr find those.
+    while (at <= last) {
+      const void* one = std::memchr(p + at + 2, 1, last - at + 1);
+      if (!one) {
+        at = last + 1;
+        break;
       }
-      if (p[at] == 0 && p[at + 1] == 0 && p[at + 2] == 1) {
+      at = size_t(static_cast<const uint8_t*>(one) - p) - 2;
+      if (p[at] == 0 && p[at + 1] == 0) {
         position_ = uint64_t(at + 4) * 8;
         return p[at + 3];
       }
+      ++at;
     }
     position_ = uint64_t(at) * 8;
   }
