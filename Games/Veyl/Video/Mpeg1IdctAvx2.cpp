@@ -18,49 +18,58 @@ struct Avx2Ops {
   static V Mul(V a) { return _mm256_mullo_epi32(a, _mm256_set1_epi32(C)); }
 };
 
-inline void Transpose8x8(__m256i* r) {
-  __m256i t[8], u[8];
-  for (int i = 0; i < 8; i += 2) {
-    t[i] = _mm256_unpacklo_epi32(r[i], r[i + 1]);
-    t[i + 1] = _mm256_unpackhi_epi32(r[i], r[i + 1]);
-  }
-  for (int i = 0; i < 8; i += 4) {
-    u[i] = _mm256_unpacklo_epi64(t[i], t[i + 2]);
-    u[i + 1] = _mm256_unpackhi_epi64(t[i], t[i + 2]);
-    u[i + 2] = _mm256_unpacklo_epi64(t[i + 1], t[i + 3]);
-    u[i + 3] = _mm256_unpackhi_epi64(t[i + 1], t[i + 3]);
-  }
-  for (int i = 0; i < 4; ++i) {
-    r[i] = _mm256_permute2x128_si256(u[i], u[i + 4], 0x20);
-    r[i + 4] = _mm256_permute2x128_si256(u[i], u[i + 4], 0x31);
-  }
+inline void Transpose8x8(__m256i& r0, __m256i& r1, __m256i& r2, __m256i& r3, __m256i& r4, __m256i& r5, __m256i& r6,
+                         __m256i& r7) {
+  __m256i t0 = _mm256_unpacklo_epi32(r0, r1), t1 = _mm256_unpackhi_epi32(r0, r1);
+  __m256i t2 = _mm256_unpacklo_epi32(r2, r3), t3 = _mm256_unpackhi_epi32(r2, r3);
+  __m256i t4 = _mm256_unpacklo_epi32(r4, r5), t5 = _mm256_unpackhi_epi32(r4, r5);
+  __m256i t6 = _mm256_unpacklo_epi32(r6, r7), t7 = _mm256_unpackhi_epi32(r6, r7);
+  __m256i u0 = _mm256_unpacklo_epi64(t0, t2), u1 = _mm256_unpackhi_epi64(t0, t2);
+  __m256i u2 = _mm256_unpacklo_epi64(t1, t3), u3 = _mm256_unpackhi_epi64(t1, t3);
+  __m256i u4 = _mm256_unpacklo_epi64(t4, t6), u5 = _mm256_unpackhi_epi64(t4, t6);
+  __m256i u6 = _mm256_unpacklo_epi64(t5, t7), u7 = _mm256_unpackhi_epi64(t5, t7);
+  r0 = _mm256_permute2x128_si256(u0, u4, 0x20);
+  r1 = _mm256_permute2x128_si256(u1, u5, 0x20);
+  r2 = _mm256_permute2x128_si256(u2, u6, 0x20);
+  r3 = _mm256_permute2x128_si256(u3, u7, 0x20);
+  r4 = _mm256_permute2x128_si256(u0, u4, 0x31);
+  r5 = _mm256_permute2x128_si256(u1, u5, 0x31);
+  r6 = _mm256_permute2x128_si256(u2, u6, 0x31);
+  r7 = _mm256_permute2x128_si256(u3, u7, 0x31);
+}
+
+inline void StoreRow(__m256i row, uint8_t* dest, bool intra) {
+  Store8(_mm_packs_epi32(_mm256_castsi256_si128(row), _mm256_extracti128_si256(row, 1)), dest, intra);
 }
 
 }  // namespace
 
 void Avx2(int32_t* block, uint8_t* dest, int stride, bool intra) {
-  __m256i r[8];
-  for (int i = 0; i < 8; ++i) r[i] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block + i * 8));
-  __m256i below = _mm256_or_si256(_mm256_or_si256(_mm256_or_si256(r[1], r[2]), _mm256_or_si256(r[3], r[4])),
-                                  _mm256_or_si256(_mm256_or_si256(r[5], r[6]), r[7]));
+  auto* rows = reinterpret_cast<__m256i*>(block);
+  __m256i r0 = _mm256_loadu_si256(rows), r1 = _mm256_loadu_si256(rows + 1), r2 = _mm256_loadu_si256(rows + 2);
+  __m256i r3 = _mm256_loadu_si256(rows + 3), r4 = _mm256_loadu_si256(rows + 4), r5 = _mm256_loadu_si256(rows + 5);
+  __m256i r6 = _mm256_loadu_si256(rows + 6), r7 = _mm256_loadu_si256(rows + 7);
+  __m256i below = _mm256_or_si256(_mm256_or_si256(_mm256_or_si256(r1, r2), _mm256_or_si256(r3, r4)),
+                                  _mm256_or_si256(_mm256_or_si256(r5, r6), r7));
   const __m256i right = _mm256_setr_epi32(0, -1, -1, -1, -1, -1, -1, -1);
-  __m256i beside = _mm256_and_si256(_mm256_or_si256(below, r[0]), right);
+  __m256i beside = _mm256_and_si256(_mm256_or_si256(below, r0), right);
   const bool row_only = _mm256_testz_si256(below, below), column_only = _mm256_testz_si256(beside, beside);
-  if (row_only || column_only) {
-    if (row_only) FirstRowOnly(block, dest, stride, intra);
-    else FirstColumnOnly(block, dest, stride, intra);
-    for (int i = 0; i < 8; ++i) _mm256_storeu_si256(reinterpret_cast<__m256i*>(block + i * 8), _mm256_setzero_si256());
-    return;
-  }
-  for (int i = 0; i < 8; ++i) _mm256_storeu_si256(reinterpret_cast<__m256i*>(block + i * 8), _mm256_setzero_si256());
-  Pass<Avx2Ops, false>(r);
-  Transpose8x8(r);
-  Pass<Avx2Ops, true>(r);
-  Transpose8x8(r);
-  for (int i = 0; i < 8; ++i, dest += stride) {
-    __m128i values = _mm_packs_epi32(_mm256_castsi256_si128(r[i]), _mm256_extracti128_si256(r[i], 1));
-    Store8(values, dest, intra);
-  }
+  if (row_only) FirstRowOnly(block, dest, stride, intra);
+  else if (column_only) FirstColumnOnly(block, dest, stride, intra);
+  for (int i = 0; i < 8; ++i) _mm256_storeu_si256(rows + i, _mm256_setzero_si256());
+  if (row_only || column_only) return;
+  Pass<Avx2Ops, false>(r0, r1, r2, r3, r4, r5, r6, r7);
+  Transpose8x8(r0, r1, r2, r3, r4, r5, r6, r7);
+  Pass<Avx2Ops, true>(r0, r1, r2, r3, r4, r5, r6, r7);
+  Transpose8x8(r0, r1, r2, r3, r4, r5, r6, r7);
+  StoreRow(r0, dest, intra);
+  StoreRow(r1, dest + stride, intra);
+  StoreRow(r2, dest + 2 * stride, intra);
+  StoreRow(r3, dest + 3 * stride, intra);
+  StoreRow(r4, dest + 4 * stride, intra);
+  StoreRow(r5, dest + 5 * stride, intra);
+  StoreRow(r6, dest + 6 * stride, intra);
+  StoreRow(r7, dest + 7 * stride, intra);
 }
 
 }  // namespace Vorn::Video::Idct

@@ -7,25 +7,39 @@
 namespace Vorn::Video::Simd {
 namespace {
 
-// The same pass on vectors of lanes; O supplies the lane operations.
-template <class O, bool Round>
-inline void Pass(typename O::V* s) {
-  using V = typename O::V;
-  V s0 = s[0], s1 = s[1], s2 = s[2], s3 = s[3], s4 = s[4], s5 = s[5], s6 = s[6], s7 = s[7];
+// The same pass on vectors of lanes; O supplies the lane operations. The values are named one by one
+// and each is last used early, so that they stay in registers.
+template <class O, bool Round, class V>
+inline void Pass(V& s0, V& s1, V& s2, V& s3, V& s4, V& s5, V& s6, V& s7) {
+  V d17 = O::Sub(s1, s7), d53 = O::Sub(s5, s3);
   V r = O::Add(O::Add(s1, s3), O::Add(s5, s7));
+  V q0 = O::Sub(O::Add(s1, s7), O::Add(s3, s5));
+  V v = O::Sub(O::R(O::Sub(O::template Mul<473>(d17), O::template Mul<196>(d53))), r);
+  V k0 = O::R(O::Add(O::template Mul<196>(d17), O::template Mul<473>(d53)));
+  V q = O::Sub(v, O::R(O::template Mul<362>(q0)));
+  V k = O::Add(q, k0);
   V t = O::Add(s2, s6);
   V u = O::Add(O::Add(s0, s2), O::Add(s4, s6));
-  V d17 = O::Sub(s1, s7), d53 = O::Sub(s5, s3);
-  V v = O::Sub(O::R(O::Sub(O::template Mul<473>(d17), O::template Mul<196>(d53))), r);
   V w = O::Sub(O::R(O::template Mul<362>(O::Sub(s2, s6))), t);
   V d04 = O::Sub(s0, s4), a04 = O::Add(s0, s4);
-  V A = O::Add(d04, w);
-  V q = O::Sub(v, O::R(O::template Mul<362>(O::Sub(O::Add(s1, s7), O::Add(s3, s5)))));
-  V k = O::Add(q, O::R(O::Add(O::template Mul<196>(d17), O::template Mul<473>(d53))));
-  V dw = O::Sub(d04, w), at = O::Sub(a04, t);
-  V o[8] = {O::Add(u, r), O::Add(A, v), O::Sub(dw, q), O::Add(at, k),
-            O::Sub(at, k), O::Add(dw, q), O::Sub(A, v), O::Sub(u, r)};
-  for (int i = 0; i < 8; ++i) s[i] = Round ? O::R(o[i]) : o[i];
+  V A = O::Add(d04, w), dw = O::Sub(d04, w), at = O::Sub(a04, t);
+  s0 = O::Add(u, r);
+  s7 = O::Sub(u, r);
+  s1 = O::Add(A, v);
+  s6 = O::Sub(A, v);
+  s2 = O::Sub(dw, q);
+  s5 = O::Add(dw, q);
+  s3 = O::Add(at, k);
+  s4 = O::Sub(at, k);
+  if (Round) {
+    s0 = O::R(s0); s1 = O::R(s1); s2 = O::R(s2); s3 = O::R(s3);
+    s4 = O::R(s4); s5 = O::R(s5); s6 = O::R(s6); s7 = O::R(s7);
+  }
+}
+
+template <class O, bool Round, class V>
+inline void Pass(V* s) {
+  Pass<O, Round>(s[0], s[1], s[2], s[3], s[4], s[5], s[6], s[7]);
 }
 
 // Eight results as 16-bit lanes (saturated, which clamps the same) onto or into eight samples.
