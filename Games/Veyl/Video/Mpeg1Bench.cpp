@@ -2,7 +2,7 @@
 // GOP 15 with B pictures and 192 kbit/s stereo. Both sides decode the same file to nothing, ours from
 // memory, ffmpeg (-threads 1) from the page cache; rounds alternate. The ratio is ffmpeg's user time over
 // ours, video and sound apart, with ffmpeg's start-up (the same command stopped after one frame) taken
-// off its side.
+// off its side. ffmpeg runs its default layer II decoder (fixed point).
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -33,9 +33,10 @@ bool Ffmpeg(const std::vector<std::string>& args) {
   return Vorn::Util::RunAndWait(argv) == 0;
 }
 
-// User time of one ffmpeg decode of `map` to nothing; `frames` > 0 stops it after that many frames.
-double FfmpegUserSeconds(const std::string& clip, const std::string& map, int frames) {
-  std::vector<std::string> args = {"-threads", "1", "-i", clip, "-map", map};
+// User time of one ffmpeg decode of `map` to nothing, the file read `passes` times over; `frames` > 0
+// stops it after that many frames.
+double FfmpegUserSeconds(const std::string& clip, const std::string& map, int frames, int passes) {
+  std::vector<std::string> args = {"-threads", "1", "-stream_loop", std::to_string(passes - 1), "-i", clip, "-map", map};
   if (frames > 0) args.insert(args.end(), {"-frames", std::to_string(frames)});
   args.insert(args.end(), {"-f", "null", "-"});
   double start = UserSeconds(RUSAGE_CHILDREN);
@@ -52,13 +53,15 @@ double OursVideo(const std::vector<uint8_t>& bytes, int& pictures) {
   return UserSeconds(RUSAGE_SELF) - start;
 }
 
-double OursAudio(const std::vector<uint8_t>& bytes, int& blocks) {
+double OursAudio(const std::vector<uint8_t>& bytes, int& blocks, int passes) {
   double start = UserSeconds(RUSAGE_SELF);
-  auto stream = Mpeg1Stream::FromMemory(bytes.data(), bytes.size());
-  stream->SetVideoEnabled(false);
   blocks = 0;
-  stream->SetSoundCallback([](Mpeg1Stream*, const Mpeg1Samples*, void* u) { ++*static_cast<int*>(u); }, &blocks);
-  for (int i = 0; i < 100000 && !stream->has_ended; ++i) stream->Decode(0.5);
+  for (int pass = 0; pass < passes; ++pass) {
+    auto stream = Mpeg1Stream::FromMemory(bytes.data(), bytes.size());
+    stream->SetVideoEnabled(false);
+    stream->SetSoundCallback([](Mpeg1Stream*, const Mpeg1Samples*, void* u) { ++*static_cast<int*>(u); }, &blocks);
+    for (int i = 0; i < 100000 && !stream->has_ended; ++i) stream->Decode(0.5);
+  }
   return UserSeconds(RUSAGE_SELF) - start;
 }
 
@@ -88,19 +91,22 @@ int main(int argc, char** argv) {
   std::ifstream in(clip, std::ios::binary);
   std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   std::vector<double> video, audio;
+  // Sound decodes ten times faster than the pictures: both sides read the file ten times over for it,
+  // so that ffmpeg's start-up does not drown what is measured.
+  const int sound_passes = 10;
   // One warm-up of each side.
   int pictures = 0, blocks = 0;
   OursVideo(bytes, pictures);
-  OursAudio(bytes, blocks);
-  FfmpegUserSeconds(clip, "0:v", 0);
-  FfmpegUserSeconds(clip, "0:a", 0);
+  OursAudio(bytes, blocks, 1);
+  FfmpegUserSeconds(clip, "0:v", 0, 1);
+  FfmpegUserSeconds(clip, "0:a", 0, 1);
   for (int round = 0; round < rounds; ++round) {
     double ov = OursVideo(bytes, pictures);
-    double fv = FfmpegUserSeconds(clip, "0:v", 0);
-    double fv0 = FfmpegUserSeconds(clip, "0:v", 1);
-    double oa = OursAudio(bytes, blocks);
-    double fa = FfmpegUserSeconds(clip, "0:a", 0);
-    double fa0 = FfmpegUserSeconds(clip, "0:a", 1);
+    double fv = FfmpegUserSeconds(clip, "0:v", 0, 1);
+    double fv0 = FfmpegUserSeconds(clip, "0:v", 1, 1);
+    double oa = OursAudio(bytes, blocks, sound_passes);
+    double fa = FfmpegUserSeconds(clip, "0:a", 0, sound_passes);
+    double fa0 = FfmpegUserSeconds(clip, "0:a", 1, sound_passes);
     if (fv < 0 || fa < 0 || fv0 < 0 || fa0 < 0) {
       std::fprintf(stderr, "ffmpeg failed\n");
       return 1;
