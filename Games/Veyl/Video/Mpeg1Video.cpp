@@ -158,8 +158,9 @@ struct Prescale {
 const Prescale kPrescale;
 
 // The coefficient codes with their sign bit, looked up by the next Bits bits: run, signed level and
-// bits taken (0: read the code from its table). A run of -1 ends the block, -2 is the escape and -3 a
-// code that begins with seven zeros, found in `long_codes` by the ten bits after them. The first
+// bits taken. Without bits taken, a run of -1 is the end of block ("10"), -2 the escape ("000001"),
+// -3 a code that begins with seven zeros, found in `long_codes` by the ten bits after them, and any
+// other is read from the code table. The first
 // coefficient of a non-intra block reads "1s" as level 1 of sign s.
 constexpr int StepEnd = -1, StepEscape = -2, StepLong = -3;
 struct CoeffStep {
@@ -191,9 +192,9 @@ struct CoeffSteps {
       int code = 0;
       for (int i = 0; i < bits; ++i) code = code * 2 + (e.bits[i] == '1');
       if (e.value == CoeffEnd) {
-        Fill(next, Bits, code, bits, 0, {StepEnd, uint8_t(bits), 0}, false);
+        Fill(next, Bits, code, bits, 0, {StepEnd, 0, 0}, false);
       } else if (e.value == CoeffEscape) {
-        Fill(next, Bits, code, bits, 0, {StepEscape, uint8_t(bits), 0}, false);
+        Fill(next, Bits, code, bits, 0, {StepEscape, 0, 0}, false);
       } else if (bits + 1 <= Bits) {
         Fill(next, Bits, code, bits, 0, {int8_t(e.value >> 8), uint8_t(bits + 1), int16_t(e.value & 0xFF)}, true);
       } else if (bits >= LongPrefix && (code >> (bits - LongPrefix)) == 0 && bits + 1 - LongPrefix <= LongBits) {
@@ -558,28 +559,14 @@ void Mpeg1VideoDecoder::PredictMacroblock() {
   }
 }
 
-void Mpeg1VideoDecoder::DecodeBlock(int block) {
+// The coefficients of one block after its DC term, dequantised into block_; true when the block has to
+// be dropped. `n` is the first scan position.
+template <bool Intra>
+bool Mpeg1VideoDecoder::ReadCoefficients(int n, const uint8_t* matrix, bool& only_dc_out) {
   Mpeg1Buffer& b = *buffer_;
-  int n = 0;
-  const uint8_t* matrix;
-  if (mb_intra_) {
-    int* predictor = block < 4 ? &dc_y_ : block == 4 ? &dc_cb_ : &dc_cr_;
-    int size = b.ReadCode(block < 4 ? DcLumaTree() : DcChromaTree());
-    if (size == Mpeg1CodeTree::Invalid) size = 0;
-    if (size > 0) {
-      int diff = int(b.Read(size));
-      if (!(diff & (1 << (size - 1)))) diff -= (1 << size) - 1;
-      *predictor += diff;
-    }
-    block_[0] = *predictor * 256;
-    n = 1;
-    matrix = intra_matrix_;
-  } else {
-    matrix = non_intra_matrix_;
-  }
-  bool only_dc = true;
   bool dropped = false;
-  const bool intra = mb_intra_;
+  bool only_dc = true;
+  constexpr bool intra = Intra;
   const int quantizer = quantizer_scale_;
   // Most codes come from one look-up of the next bits held in memory; the rest, and any code near the
   // end of the held data, are read as the code tables give them.
@@ -594,7 +581,7 @@ void Mpeg1VideoDecoder::DecodeBlock(int block) {
     for (int i = 0; i < 64; ++i) scaled[i] = quantizer * matrix[kZigzag[i]];
     scaled_for = quantizer;
   }
-  const int bias = intra ? 0 : 1;
+  constexpr int bias = intra ? 0 : 1;
   const CoeffStep* table = intra ? steps.next : steps.first;
   // The next bits in hand, top first: `valid` of them, refilled below 28 (an escape with its fields).
   uint64_t cache = 0;
@@ -613,14 +600,14 @@ void Mpeg1VideoDecoder::DecodeBlock(int block) {
       step = table[cache >> (64 - CoeffSteps::Bits)];
       if (step.run == StepLong) step = steps.long_codes[(cache << CoeffSteps::LongPrefix) >> (64 - CoeffSteps::LongBits)];
     }
-    if (step.length != 0 && step.run >= 0) {
+    if (step.length != 0) {
       pos += step.length;
       cache <<= step.length;
       valid -= step.length;
       run = step.run;
       level = step.level;
     } else if (step.run == StepEnd) {
-      pos += step.length;
+      pos += 2;
       break;
     } else if (step.run == StepEscape) {
       run = int((cache >> (64 - 12)) & 63);
@@ -685,6 +672,31 @@ void Mpeg1VideoDecoder::DecodeBlock(int block) {
     table = steps.next;
   }
   b.SetBitPosition(pos);
+  only_dc_out = only_dc;
+  return dropped;
+}
+
+void Mpeg1VideoDecoder::DecodeBlock(int block) {
+  Mpeg1Buffer& b = *buffer_;
+  int n = 0;
+  const uint8_t* matrix;
+  if (mb_intra_) {
+    int* predictor = block < 4 ? &dc_y_ : block == 4 ? &dc_cb_ : &dc_cr_;
+    int size = b.ReadCode(block < 4 ? DcLumaTree() : DcChromaTree());
+    if (size == Mpeg1CodeTree::Invalid) size = 0;
+    if (size > 0) {
+      int diff = int(b.Read(size));
+      if (!(diff & (1 << (size - 1)))) diff -= (1 << size) - 1;
+      *predictor += diff;
+    }
+    block_[0] = *predictor * 256;
+    n = 1;
+    matrix = intra_matrix_;
+  } else {
+    matrix = non_intra_matrix_;
+  }
+  bool only_dc = true;
+  bool dropped = mb_intra_ ? ReadCoefficients<true>(n, matrix, only_dc) : ReadCoefficients<false>(n, matrix, only_dc);
   if (dropped) {
     std::memset(block_, 0, sizeof block_);
     return;

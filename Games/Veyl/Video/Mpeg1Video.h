@@ -46,6 +46,8 @@ class Mpeg1VideoDecoder {
   void PredictMacroblock();
   void Predict(const Mpeg1Frame& source, int mv_x, int mv_y, bool average);
   void DecodeBlock(int block);
+  template <bool Intra>
+  bool ReadCoefficients(int n, const uint8_t* matrix, bool& only_dc);
   void StampAndCount(Mpeg1Frame* frame);
 
   std::unique_ptr<Mpeg1Buffer> buffer_;
