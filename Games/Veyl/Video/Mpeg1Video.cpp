@@ -150,9 +150,11 @@ const uint8_t kDefaultIntra[64] = {
 
 struct Prescale {
   int32_t value[64];
+  int32_t by_scan[64];
   Prescale() {
     auto a = [](int k) { return k == 0 ? 1.0 : std::sqrt(2.0) * std::cos(k * M_PI / 16.0); };
     for (int i = 0; i < 64; ++i) value[i] = int32_t(std::lround(32.0 * a(i % 8) * a(i / 8)));
+    for (int i = 0; i < 64; ++i) by_scan[i] = value[kZigzag[i]];
   }
 };
 const Prescale kPrescale;
@@ -565,7 +567,6 @@ template <bool Intra>
 bool Mpeg1VideoDecoder::ReadCoefficients(int n, const uint8_t* matrix, bool& only_dc_out) {
   Mpeg1Buffer& b = *buffer_;
   bool dropped = false;
-  bool only_dc = true;
   constexpr bool intra = Intra;
   const int quantizer = quantizer_scale_;
   // Most codes come from one look-up of the next bits held in memory; the rest, and any code near the
@@ -596,10 +597,9 @@ bool Mpeg1VideoDecoder::ReadCoefficients(int n, const uint8_t* matrix, bool& onl
         valid = 64 - int(pos & 7);
       }
     }
-    if (valid != 0) {
-      step = table[cache >> (64 - CoeffSteps::Bits)];
-      if (step.run == StepLong) step = steps.long_codes[(cache << CoeffSteps::LongPrefix) >> (64 - CoeffSteps::LongBits)];
-    }
+    if (valid != 0) step = table[cache >> (64 - CoeffSteps::Bits)];
+    if (step.length == 0 && step.run == StepLong)
+      step = steps.long_codes[(cache << CoeffSteps::LongPrefix) >> (64 - CoeffSteps::LongBits)];
     if (step.length != 0) {
       pos += step.length;
       cache <<= step.length;
@@ -666,13 +666,13 @@ bool Mpeg1VideoDecoder::ReadCoefficients(int n, const uint8_t* matrix, bool& onl
     int value = ((2 * magnitude + bias) * scaled[n]) >> 4;
     value -= (value != 0) & ~value & 1;  // even values step one towards zero
     value = std::min(std::max((value ^ negative) - negative, -2048), 2047);
-    block_[position] = value * kPrescale.value[position];
-    only_dc = only_dc && n == 0;
+    block_[position] = value * kPrescale.by_scan[n];
     ++n;
     table = steps.next;
   }
   b.SetBitPosition(pos);
-  only_dc_out = only_dc;
+  // Scan positions only grow, so a block of its first coefficient alone ends at 1.
+  only_dc_out = n <= 1;
   return dropped;
 }
 
