@@ -150,11 +150,9 @@ const uint8_t kDefaultIntra[64] = {
 
 struct Prescale {
   int32_t value[64];
-  int32_t by_scan[64];
   Prescale() {
     auto a = [](int k) { return k == 0 ? 1.0 : std::sqrt(2.0) * std::cos(k * M_PI / 16.0); };
     for (int i = 0; i < 64; ++i) value[i] = int32_t(std::lround(32.0 * a(i % 8) * a(i / 8)));
-    for (int i = 0; i < 64; ++i) by_scan[i] = value[kZigzag[i]];
   }
 };
 const Prescale kPrescale;
@@ -257,7 +255,7 @@ bool Mpeg1VideoDecoder::ReadSequenceHeader() {
   } else {
     std::memset(non_intra_matrix_, 16, 64);
   }
-  scaled_intra_for_ = scaled_non_intra_for_ = -1;
+  scan_intra_for_ = scan_non_intra_for_ = -1;
   width = w;
   height = h;
   frame_rate = rate;
@@ -576,12 +574,15 @@ bool Mpeg1VideoDecoder::ReadCoefficients(int n, const uint8_t* matrix, bool& onl
   size_t length = b.Length();
   uint64_t pos = b.BitPosition();
   // The quantiser times the matrix, in scan order, for this quantiser.
-  int32_t* scaled = intra ? scaled_intra_ : scaled_non_intra_;
-  int& scaled_for = intra ? scaled_intra_for_ : scaled_non_intra_for_;
-  if (scaled_for != quantizer) {
-    for (int i = 0; i < 64; ++i) scaled[i] = quantizer * matrix[kZigzag[i]];
-    scaled_for = quantizer;
+  // With the place and prescale of each scan position beside it: one base for the three.
+  ScanStep* scan = intra ? scan_intra_ : scan_non_intra_;
+  int& scan_for = intra ? scan_intra_for_ : scan_non_intra_for_;
+  if (scan_for != quantizer) {
+    for (int i = 0; i < 64; ++i)
+      scan[i] = {quantizer * matrix[kZigzag[i]], kPrescale.value[kZigzag[i]], kZigzag[i]};
+    scan_for = quantizer;
   }
+  int32_t* out = block_;
   constexpr int bias = intra ? 0 : 1;
   const CoeffStep* table = intra ? steps.next : steps.first;
   // The next bits in hand, top first: `valid` of them, refilled below 28 (an escape with its fields).
@@ -659,14 +660,14 @@ bool Mpeg1VideoDecoder::ReadCoefficients(int n, const uint8_t* matrix, bool& onl
       dropped = true;
       continue;
     }
-    int position = kZigzag[n];
+    const ScanStep& at = scan[n];
     // No branch on the sign or the parity: either is anyone's guess.
     int negative = level >> 31;
     int magnitude = (level ^ negative) - negative;
-    int value = ((2 * magnitude + bias) * scaled[n]) >> 4;
+    int value = ((2 * magnitude + bias) * at.scaled) >> 4;
     value -= (value != 0) & ~value & 1;  // even values step one towards zero
     value = std::min(std::max((value ^ negative) - negative, -2048), 2047);
-    block_[position] = value * kPrescale.by_scan[n];
+    out[at.position] = value * at.prescale;
     ++n;
     table = steps.next;
   }
