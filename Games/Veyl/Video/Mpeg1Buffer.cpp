@@ -137,25 +137,11 @@ int Mpeg1Buffer::NextStartCode() {
   }
 }
 
-int Mpeg1Buffer::WalkCode(const Mpeg1CodeTree& tree, size_t node) {
-  // On from the table's node: 32 bits were held where the code began.
+int Mpeg1Buffer::WalkCode(const Mpeg1CodeTree& tree, size_t node, int depth) {
+  // Bit by bit from `node`, `depth` bits into the code, asking for data only when it runs short.
   const int32_t* nodes = tree.nodes.data();
-  for (int depth = Mpeg1CodeTree::TableBits; depth < 32; ++depth) {
-    int bit = (data_[position_ >> 3] >> (7 - (position_ & 7))) & 1;
-    ++position_;
-    int32_t entry = nodes[node * 2 + size_t(bit)];
-    if (entry == 0) return Mpeg1CodeTree::Invalid;
-    if (entry & Mpeg1CodeTree::LeafFlag) return int16_t(entry & 0xFFFF);
-    node = size_t(entry);
-  }
-  return Mpeg1CodeTree::Invalid;
-}
-
-int Mpeg1Buffer::ReadCodeSlow(const Mpeg1CodeTree& tree) {
-  const int32_t* nodes = tree.nodes.data();
-  size_t node = 0;
-  for (int depth = 0; depth < 32; ++depth) {
-    if (!Has(1)) return Mpeg1CodeTree::Invalid;
+  for (; depth < 32; ++depth) {
+    if (position_ >= uint64_t(length_) * 8 && !Has(1)) return Mpeg1CodeTree::Invalid;
     int bit = (data_[position_ >> 3] >> (7 - (position_ & 7))) & 1;
     ++position_;
     int32_t entry = nodes[node * 2 + size_t(bit)];

@@ -76,7 +76,7 @@ class Mpeg1Buffer {
   int SkipBytes(uint8_t value);
   int NextStartCode();
   int ReadCode(const Mpeg1CodeTree& tree) {
-    if (position_ + 32 > uint64_t(length_) * 8) return ReadCodeSlow(tree);
+    if (position_ + 32 > uint64_t(length_) * 8) return WalkCode(tree, 0, 0);
     // Every code is shorter than 32 bits: look the next bits up without asking for data.
     uint32_t next = uint32_t((Load64(size_t(position_ >> 3)) << (position_ & 7)) >> (64 - Mpeg1CodeTree::TableBits));
     const Mpeg1CodeTree::Step step = tree.table[next];
@@ -85,7 +85,7 @@ class Mpeg1Buffer {
       return step.value;
     }
     position_ += Mpeg1CodeTree::TableBits;
-    return WalkCode(tree, size_t(step.value));
+    return WalkCode(tree, size_t(step.value), Mpeg1CodeTree::TableBits);
   }
   size_t Write(const uint8_t* bytes, size_t n);
   void Rewind();
@@ -115,8 +115,7 @@ class Mpeg1Buffer {
   // Big-endian 64 bits from byte `at`; eight bytes must be held there.
   uint64_t Load64(size_t at) const { return LoadBigEndian64(data_ + at); }
   uint32_t ReadSlow(int bits);
-  int ReadCodeSlow(const Mpeg1CodeTree& tree);
-  int WalkCode(const Mpeg1CodeTree& tree, size_t node);
+  int WalkCode(const Mpeg1CodeTree& tree, size_t node, int depth);
   void MarkEndIfComplete() {
     if (size_known_ && length_ == total_size_) ended_ = true;
   }
