@@ -24,8 +24,7 @@ Mpeg1CodeTree::Mpeg1CodeTree(const Entry* entries, size_t count) {
       }
     }
   }
-  table.resize(size_t(1) << TableBits);
-  for (size_t index = 0; index < table.size(); ++index) {
+  for (size_t index = 0; index < (size_t(1) << TableBits); ++index) {
     size_t node = 0;
     Step step{0, 0};
     for (int depth = 0; depth < TableBits; ++depth) {

@@ -31,7 +31,7 @@ struct Mpeg1CodeTree {
     int32_t length;  // bits taken; 0 when the walk goes on from node `value` after TableBits bits
   };
   std::vector<int32_t> nodes;  // pairs
-  std::vector<Step> table;
+  Step table[1 << TableBits];
   Mpeg1CodeTree(const Entry* entries, size_t count);
 };
 
