@@ -76,14 +76,16 @@ void Sse2(const int32_t* values, float* v_buffer, int v_pos, float* u) {
   alignas(16) float c[32];
   for (int q = 0; q < 8; ++q) _mm_store_ps(c + q * 4, acc[q]);
   Spread(c, v_buffer + v_pos);
-  for (int q = 0; q < 8; ++q) {
-    __m128 sum = _mm_setzero_ps();
-    for (int i = 0; i < 16; ++i) {
-      int vi = (v_pos + (i >> 1) * 128 + (i & 1) * 96) & 1023;
-      sum = _mm_add_ps(sum, _mm_mul_ps(_mm_loadu_ps(v_buffer + vi + q * 4), _mm_loadu_ps(t.window + i * 32 + q * 4)));
-    }
-    _mm_storeu_ps(u + q * 4, sum);
+  // All the lanes' sums at once, each still in the order of i.
+  __m128 sum[8];
+  for (__m128& x : sum) x = _mm_setzero_ps();
+  for (int i = 0; i < 16; ++i) {
+    const float* from = v_buffer + ((v_pos + (i >> 1) * 128 + (i & 1) * 96) & 1023);
+    const float* window = t.window + i * 32;
+    for (int q = 0; q < 8; ++q)
+      sum[q] = _mm_add_ps(sum[q], _mm_mul_ps(_mm_loadu_ps(from + q * 4), _mm_loadu_ps(window + q * 4)));
   }
+  for (int q = 0; q < 8; ++q) _mm_storeu_ps(u + q * 4, sum[q]);
 }
 
 Function Best() { return __builtin_cpu_supports("avx2") ? &Avx2 : &Sse2; }

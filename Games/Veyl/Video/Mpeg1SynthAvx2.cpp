@@ -24,15 +24,16 @@ void Avx2(const int32_t* values, float* v_buffer, int v_pos, float* u) {
   for (int i = 17; i <= 47; ++i) v[i] = -c[48 - i];
   v[48] = -c[0];
   for (int i = 49; i < 64; ++i) v[i] = -c[i - 48];
-  for (int q = 0; q < 4; ++q) {
-    __m256 sum = _mm256_setzero_ps();
-    for (int i = 0; i < 16; ++i) {
-      int vi = (v_pos + (i >> 1) * 128 + (i & 1) * 96) & 1023;
-      sum = _mm256_add_ps(sum, _mm256_mul_ps(_mm256_loadu_ps(v_buffer + vi + q * 8),
-                                             _mm256_loadu_ps(t.window + i * 32 + q * 8)));
-    }
-    _mm256_storeu_ps(u + q * 8, sum);
+  // All the lanes' sums at once, each still in the order of i.
+  __m256 sum[4];
+  for (__m256& x : sum) x = _mm256_setzero_ps();
+  for (int i = 0; i < 16; ++i) {
+    const float* from = v_buffer + ((v_pos + (i >> 1) * 128 + (i & 1) * 96) & 1023);
+    const float* window = t.window + i * 32;
+    for (int q = 0; q < 4; ++q)
+      sum[q] = _mm256_add_ps(sum[q], _mm256_mul_ps(_mm256_loadu_ps(from + q * 8), _mm256_loadu_ps(window + q * 8)));
   }
+  for (int q = 0; q < 4; ++q) _mm256_storeu_ps(u + q * 8, sum[q]);
 }
 
 }  // namespace Vorn::Video::Synth

@@ -22,7 +22,8 @@ TEST(Mpeg1Synth, SseAndAvxGiveTheCppFloatsBitForBit) {
     int silent = int(random() % 33);
     for (int k = 0; k < 32; ++k) {
       int32_t range = step % 3 == 0 ? 134217728 : step % 3 == 1 ? 70000 : 40;
-      values[k] = (k >= 32 - silent || random() % 4 == 0) ? 0 : int32_t(int64_t(random() % (2 * uint32_t(range))) - range);
+      bool zero = k >= 32 - silent || random() % 4 == 0;
+      values[k] = zero ? 0 : int32_t(int64_t(random() % (2 * uint32_t(range))) - range);
     }
     v_pos = (v_pos - 64) & 1023;
     float want[32];

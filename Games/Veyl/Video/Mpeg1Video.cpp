@@ -723,7 +723,8 @@ void Mpeg1VideoDecoder::DecodeBlock(int block) {
     const __m128i add = _mm_set1_epi16(int16_t(v));
     const __m128i zero = _mm_setzero_si128();
     for (int row = 0; row < 8; ++row, d += stride) {
-      __m128i x = mb_intra_ ? add : _mm_adds_epi16(_mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(d)), zero), add);
+      __m128i x = add;
+      if (!mb_intra_) x = _mm_adds_epi16(_mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(d)), zero), add);
       _mm_storel_epi64(reinterpret_cast<__m128i*>(d), _mm_packus_epi16(x, x));
     }
   } else {
