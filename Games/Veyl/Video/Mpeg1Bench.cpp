@@ -36,7 +36,8 @@ bool Ffmpeg(const std::vector<std::string>& args) {
 // User time of one ffmpeg decode of `map` to nothing, the file read `passes` times over; `frames` > 0
 // stops it after that many frames.
 double FfmpegUserSeconds(const std::string& clip, const std::string& map, int frames, int passes) {
-  std::vector<std::string> args = {"-threads", "1", "-stream_loop", std::to_string(passes - 1), "-i", clip, "-map", map};
+  std::vector<std::string> args = {"-threads", "1", "-stream_loop", std::to_string(passes - 1),
+                                   "-i", clip, "-map", map};
   if (frames > 0) args.insert(args.end(), {"-frames", std::to_string(frames)});
   args.insert(args.end(), {"-f", "null", "-"});
   double start = UserSeconds(RUSAGE_CHILDREN);

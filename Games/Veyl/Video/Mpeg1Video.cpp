@@ -724,7 +724,10 @@ void Mpeg1VideoDecoder::DecodeBlock(int block) {
     const __m128i zero = _mm_setzero_si128();
     for (int row = 0; row < 8; ++row, d += stride) {
       __m128i x = add;
-      if (!mb_intra_) x = _mm_adds_epi16(_mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(d)), zero), add);
+      if (!mb_intra_) {
+        __m128i pixels = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(d)), zero);
+        x = _mm_adds_epi16(pixels, add);
+      }
       _mm_storel_epi64(reinterpret_cast<__m128i*>(d), _mm_packus_epi16(x, x));
     }
   } else {
