@@ -268,18 +268,19 @@ void Mpeg1AudioDecoder::DecodeFrame() {
         for (int i = 0; i < 3; ++i) sample_[0][sb][i] = sample_[1][sb][i] = 0;
       for (int i = 0; i < 3; ++i) {
         v_pos_ = (v_pos_ - 64) & 1023;
-        for (int ch = 0; ch < 2; ++ch) {
+        for (int ch = 0; ch < 2; ++ch)
           for (int sb = 0; sb < 32; ++sb) values[ch][sb] = sample_[ch][sb][i];
-          Synthesize(ch, values[ch]);
-          for (int j = 0; j < 32; ++j) samples_.interleaved[(out + j) * 2 + ch] = u_[j] * kOutputScale;
-        }
+        const int32_t* const inputs[2] = {values[0], values[1]};
+        float* const v[2] = {v_[0], v_[1]};
+        float* const u[2] = {u_[0], u_[1]};
+        synth_pair_(inputs, v, v_pos_, u);
+        for (int ch = 0; ch < 2; ++ch)
+          for (int j = 0; j < 32; ++j) samples_.interleaved[(out + j) * 2 + ch] = u_[ch][j] * kOutputScale;
         out += 32;
       }
     }
   }
   b.Align();
 }
-
-void Mpeg1AudioDecoder::Synthesize(int ch, const int32_t* values) { synth_(values, v_[ch], v_pos_, u_); }
 
 }  // namespace Vorn::Video

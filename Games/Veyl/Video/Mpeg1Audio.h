@@ -38,7 +38,6 @@ class Mpeg1AudioDecoder {
   void DecodeFrame();
   void ReadSamples(int ch, int sb, int part, int32_t* out);
   void Requantize(int ch, int sb, int part, const int32_t* fractions, int32_t* out) const;
-  void Synthesize(int ch, const int32_t* values);
 
   std::unique_ptr<Mpeg1Buffer> buffer_;
   int sample_rate_index_ = 3;
@@ -52,8 +51,8 @@ class Mpeg1AudioDecoder {
   int scale_factor_[2][32][3];
   int32_t sample_[2][32][3];
   float v_[2][1024];
-  alignas(32) float u_[32];
-  Synth::Function synth_ = Synth::Best();
+  alignas(32) float u_[2][32];
+  Synth::PairFunction synth_pair_ = Synth::BestPair();
   Mpeg1Samples samples_;
 };
 

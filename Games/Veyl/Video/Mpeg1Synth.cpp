@@ -90,4 +90,12 @@ void Sse2(const int32_t* values, float* v_buffer, int v_pos, float* u) {
 
 Function Best() { return __builtin_cpu_supports("avx2") ? &Avx2 : &Sse2; }
 
+void PairOneByOne(const int32_t* const values[2], float* const v[2], int v_pos, float* const u[2]) {
+  Function one = Best();
+  one(values[0], v[0], v_pos, u[0]);
+  one(values[1], v[1], v_pos, u[1]);
+}
+
+PairFunction BestPair() { return __builtin_cpu_supports("avx2") ? &PairAvx2 : &PairOneByOne; }
+
 }  // namespace Vorn::Video::Synth

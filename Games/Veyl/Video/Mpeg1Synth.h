@@ -14,6 +14,12 @@ void Sse2(const int32_t* values, float* v, int v_pos, float* u);
 void Avx2(const int32_t* values, float* v, int v_pos, float* u);
 Function Best();
 
+// The step for both channels of a stereo stream at once; the same floats as one channel at a time.
+using PairFunction = void (*)(const int32_t* const values[2], float* const v[2], int v_pos, float* const u[2]);
+void PairOneByOne(const int32_t* const values[2], float* const v[2], int v_pos, float* const u[2]);
+void PairAvx2(const int32_t* const values[2], float* const v[2], int v_pos, float* const u[2]);
+PairFunction BestPair();
+
 // The matrixing cosines cos(m (2k + 1) pi / 64), by output [m * 32 + k] and by input [k * 32 + m],
 // and the window (times 32768) at [i * 32 + j].
 struct Tables {

@@ -37,4 +37,33 @@ TEST(Mpeg1Synth, SseAndAvxGiveTheCppFloatsBitForBit) {
   }
 }
 
+TEST(Mpeg1Synth, BothChannelsAtOnceGiveWhatEachGivesAlone) {
+  if (!__builtin_cpu_supports("avx2")) GTEST_SKIP() << "no AVX2 here";
+  std::mt19937 random(13);
+  std::vector<float> alone[2] = {std::vector<float>(1024, 0.0f), std::vector<float>(1024, 0.0f)};
+  std::vector<float> pair[2] = {std::vector<float>(1024, 0.0f), std::vector<float>(1024, 0.0f)};
+  int v_pos = 0;
+  for (int step = 0; step < 3000; ++step) {
+    int32_t values[2][32];
+    for (int ch = 0; ch < 2; ++ch) {
+      // Each channel silent in its own subbands, so that a subband is often live in one only.
+      int silent = int(random() % 33);
+      for (int k = 0; k < 32; ++k) {
+        bool zero = k >= 32 - silent || random() % 3 == 0;
+        values[ch][k] = zero ? 0 : int32_t(int64_t(random() % 200000) - 100000) * (step % 2 ? 1 : 900);
+      }
+    }
+    v_pos = (v_pos - 64) & 1023;
+    float want[2][32], got[2][32];
+    for (int ch = 0; ch < 2; ++ch) Synth::Scalar(values[ch], alone[ch].data(), v_pos, want[ch]);
+    const int32_t* const inputs[2] = {values[0], values[1]};
+    float* const v[2] = {pair[0].data(), pair[1].data()};
+    float* const u[2] = {got[0], got[1]};
+    Synth::PairAvx2(inputs, v, v_pos, u);
+    ASSERT_EQ(0, std::memcmp(got, want, sizeof want)) << "step " << step;
+    ASSERT_EQ(pair[0], alone[0]);
+    ASSERT_EQ(pair[1], alone[1]);
+  }
+}
+
 }  // namespace
