@@ -4,7 +4,12 @@
 
 #include <cmath>
 
+#include "Games/Veyl/Video/Mpeg1Simd.h"
+
 namespace Vorn::Video::Synth {
+
+using Simd::Spread;
+
 namespace {
 
 const int32_t kWindow65536[512] = {
@@ -18,16 +23,6 @@ Tables MakeTables() {
       t.by_input[k * 32 + m] = t.matrix[m * 32 + k] = float(std::cos(m * (2 * k + 1) * M_PI / 64.0));
   for (int i = 0; i < 512; ++i) t.window[i] = float(kWindow65536[i]) / 2.0f;
   return t;
-}
-
-// The 64 matrixed values from the 32 sums c(m), m < 32: c(32) = 0, c(64 - m) = -c(m), c(64 + m) = -c(m).
-inline void Spread(const float* c, float* v) {
-  for (int i = 0; i < 16; ++i) v[i] = c[16 + i];
-  v[16] = 0;
-  for (int i = 17; i <= 32; ++i) v[i] = -c[48 - i];
-  for (int i = 33; i <= 47; ++i) v[i] = -c[48 - i];
-  v[48] = -c[0];
-  for (int i = 49; i < 64; ++i) v[i] = -c[i - 48];
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // functions another file also builds.
 #include <immintrin.h>
 
+#include "Games/Veyl/Video/Mpeg1Simd.h"
 #include "Games/Veyl/Video/Mpeg1Synth.h"
 
 namespace Vorn::Video::Synth {
@@ -18,12 +19,7 @@ void Avx2(const int32_t* values, float* v_buffer, int v_pos, float* u) {
   }
   alignas(32) float c[32];
   for (int q = 0; q < 4; ++q) _mm256_store_ps(c + q * 8, acc[q]);
-  float* v = v_buffer + v_pos;
-  for (int i = 0; i < 16; ++i) v[i] = c[16 + i];
-  v[16] = 0;
-  for (int i = 17; i <= 47; ++i) v[i] = -c[48 - i];
-  v[48] = -c[0];
-  for (int i = 49; i < 64; ++i) v[i] = -c[i - 48];
+  Simd::Spread(c, v_buffer + v_pos);
   // All the lanes' sums at once, each still in the order of i.
   __m256 sum[4];
   for (__m256& x : sum) x = _mm256_setzero_ps();
@@ -56,12 +52,7 @@ void PairAvx2(const int32_t* const values[2], float* const v[2], int v_pos, floa
   for (int ch = 0; ch < 2; ++ch) {
     alignas(32) float c[32];
     for (int q = 0; q < 4; ++q) _mm256_store_ps(c + q * 8, acc[ch][q]);
-    float* to = v[ch] + v_pos;
-    for (int i = 0; i < 16; ++i) to[i] = c[16 + i];
-    to[16] = 0;
-    for (int i = 17; i <= 47; ++i) to[i] = -c[48 - i];
-    to[48] = -c[0];
-    for (int i = 49; i < 64; ++i) to[i] = -c[i - 48];
+    Simd::Spread(c, v[ch] + v_pos);
   }
   __m256 sum[2][4];
   for (auto& channel : sum)
