@@ -91,6 +91,7 @@ int main(int argc, char** argv) {
   }
   std::ifstream in(clip, std::ios::binary);
   std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::printf("yardstick: ffmpeg -threads 1 decoding the same file to nothing (user time, its start-up taken off)\n");
   std::vector<double> video, audio;
   // Sound decodes ten times faster than the pictures: both sides read the file ten times over for it,
   // so that ffmpeg's start-up does not drown what is measured.
