@@ -160,8 +160,8 @@ const Prescale kPrescale;
 // The coefficient codes with their sign bit, looked up by the next Bits bits: run, signed level and
 // bits taken. Without bits taken, a run of -1 is the end of block ("10"), -2 the escape ("000001"),
 // -3 a code that begins with seven zeros, found in `long_codes` by the ten bits after them, and any
-// other is read from the code table. The first
-// coefficient of a non-intra block reads "1s" as level 1 of sign s.
+// other is read from the code table. The first coefficient of a non-intra block reads "1s" as level 1
+// of sign s.
 constexpr int StepEnd = -1, StepEscape = -2, StepLong = -3;
 struct CoeffStep {
   int8_t run;
@@ -174,7 +174,10 @@ struct CoeffSteps {
   CoeffStep next[1 << Bits];
   CoeffStep first[1 << Bits];
   CoeffStep long_codes[1 << LongBits];
-  static void Fill(CoeffStep* table, int table_bits, int code, int bits, int skip, CoeffStep step, bool signed_level) {
+  // Every index whose leading bits are the code (less its first `skip` bits); a signed level takes
+  // its sign from the bit after the code.
+  static void Fill(CoeffStep* table, int table_bits, int code, int bits, int skip, CoeffStep step,
+                   bool signed_level) {
     int free = table_bits - (bits - skip);
     code &= (1 << (bits - skip)) - 1;
     for (int rest = 0; rest < 1 << free; ++rest) {
@@ -196,8 +199,10 @@ struct CoeffSteps {
       } else if (e.value == CoeffEscape) {
         Fill(next, Bits, code, bits, 0, {StepEscape, 0, 0}, false);
       } else if (bits + 1 <= Bits) {
-        Fill(next, Bits, code, bits, 0, {int8_t(e.value >> 8), uint8_t(bits + 1), int16_t(e.value & 0xFF)}, true);
-      } else if (bits >= LongPrefix && (code >> (bits - LongPrefix)) == 0 && bits + 1 - LongPrefix <= LongBits) {
+        Fill(next, Bits, code, bits, 0, {int8_t(e.value >> 8), uint8_t(bits + 1), int16_t(e.value & 0xFF)},
+             true);
+      } else if (bits >= LongPrefix && (code >> (bits - LongPrefix)) == 0 &&
+                 bits + 1 - LongPrefix <= LongBits) {
         Fill(long_codes, LongBits, code, bits, LongPrefix,
              {int8_t(e.value >> 8), uint8_t(bits + 1), int16_t(e.value & 0xFF)}, true);
       }
@@ -697,7 +702,8 @@ void Mpeg1VideoDecoder::DecodeBlock(int block) {
     matrix = non_intra_matrix_;
   }
   bool only_dc = true;
-  bool dropped = mb_intra_ ? ReadCoefficients<true>(n, matrix, only_dc) : ReadCoefficients<false>(n, matrix, only_dc);
+  bool dropped =
+      mb_intra_ ? ReadCoefficients<true>(n, matrix, only_dc) : ReadCoefficients<false>(n, matrix, only_dc);
   if (dropped) {
     std::memset(block_, 0, sizeof block_);
     return;
