@@ -76,8 +76,8 @@ class Mpeg1Buffer {
   int SkipBytes(uint8_t value);
   int NextStartCode();
   int ReadCode(const Mpeg1CodeTree& tree) {
-    if (position_ + 32 > uint64_t(length_) * 8) return WalkCode(tree, 0, 0);
-    // Every code is shorter than 32 bits: look the next bits up without asking for data.
+    // With eight bytes held, the next bits are looked up at once; else walked a bit at a time.
+    if (size_t(position_ >> 3) + 8 > length_) return WalkCode(tree, 0, 0);
     uint32_t next = uint32_t((Load64(size_t(position_ >> 3)) << (position_ & 7)) >> (64 - Mpeg1CodeTree::TableBits));
     const Mpeg1CodeTree::Step step = tree.table[next];
     if (step.length != 0) {
