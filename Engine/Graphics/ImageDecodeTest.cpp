@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Engine/Graphics/Texture2D.h"
+#include "Engine/Platform/Process.h"
 #include "Engine/Testing/TestSupport.h"
 
 using namespace Vorn;
@@ -26,13 +27,13 @@ std::string Be16(const std::vector<uint16_t>& v) {
 
 // ffmpeg's first picture of a file as 8-bit grey or RGB, top row first; empty without ffmpeg.
 std::string FfmpegDecode(const Testing::TempDir& dir, const std::string& bytes, bool colour) {
-    if (std::system("command -v ffmpeg >/dev/null 2>&1") != 0) return {};
     const std::string in = (dir / "in.pnm").string(), out = (dir / "out.raw").string();
     Testing::WriteBytes(in, bytes);
     std::remove(out.c_str());
-    const std::string command = std::string("ffmpeg -nostdin -v error -y -i '") + in + "' -frames:v 1 -f rawvideo -pix_fmt " +
-                                (colour ? "rgb24" : "gray") + " '" + out + "'";
-    if (std::system(command.c_str()) != 0) return {};
+    // Without ffmpeg the runner cannot start it and gives -1.
+    if (Util::RunAndWait({"ffmpeg", "-nostdin", "-v", "error", "-y", "-i", in, "-frames:v", "1", "-f", "rawvideo",
+                          "-pix_fmt", colour ? "rgb24" : "gray", out}) != 0)
+        return {};
     return Testing::ReadBytes(out);
 }
 

@@ -31,3 +31,11 @@ python3 -c "import random,sys; r=random.Random(85); sys.stdout.buffer.write(byte
 # Bare layer II frames at two bitrates, for the decoder on its own.
 ff -f lavfi -i "sine=frequency=660:sample_rate=44100:duration=0.3" -ac 2 -c:a mp2 -b:a 192k -f mp2 "$out/tone_192k.mp2"
 ff -f lavfi -i "sine=frequency=330:sample_rate=44100:duration=0.2" -ac 2 -c:a mp2 -b:a 96k -f mp2 "$out/tone_96k.mp2"
+# A still background with a box moving 1.6 pixels a picture (skipped macroblocks, half-sample
+# vectors), three B pictures in a row, 32 kHz sound at a low rate.
+ff -f lavfi -i "color=c=0x808080:size=240x176:rate=25:duration=1.5[bg];testsrc=size=96x64:rate=25:duration=1.5[fg];[bg][fg]overlay=x='8+t*40':y='20+t*12'" \
+  -f lavfi -i "sine=frequency=500:sample_rate=32000:duration=1.5" -ac 2 \
+  -c:v mpeg1video -b:v 400k -g 18 -bf 3 -c:a mp2 -b:a 48k -f mpeg "$out/moving_box_240x176.mpg"
+# Many coefficients a block (escape codes, large levels).
+ff -f lavfi -i "testsrc2=size=352x240:rate=30:duration=0.7" -f lavfi -i "$tone:duration=0.7" -ac 2 \
+  -c:v mpeg1video -q:v 1 -qmin 1 -g 9 -bf 2 -c:a mp2 -b:a 384k -f mpeg "$out/busy_352x240.mpg"

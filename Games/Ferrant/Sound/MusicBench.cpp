@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "Engine/Platform/Process.h"
 #include "Engine/Testing/TestSupport.h"
 #include "Games/Ferrant/Sound/Music.h"
 
@@ -36,9 +37,8 @@ void Print(const char* what, std::vector<double> ratios, double floor) {
 int main() {
     const std::filesystem::path fixture = std::filesystem::path(VORN_SOURCE_DIR) / "Tests/fixtures/audio/loop44k.ogg";
     Vorn::Testing::TempDir dir("ferrant-bench");
-    const std::string command = "ffmpeg -v error -y -stream_loop 179 -i '" + fixture.string() +
-                                "' -c:a libvorbis -q:a 0 '" + (dir / "long.ogg").string() + "'";
-    if (std::system(command.c_str()) != 0) {
+    if (Vorn::Util::RunAndWait({"ffmpeg", "-nostdin", "-v", "error", "-y", "-stream_loop", "179", "-i", fixture.string(),
+                                "-c:a", "libvorbis", "-q:a", "0", (dir / "long.ogg").string()}) != 0) {
         std::fprintf(stderr, "ffmpeg could not make the three-minute song\n");
         return 1;
     }

@@ -1,25 +1,13 @@
 #include "Games/Veyl/Video/Mpeg1Audio.h"
 
-#include <cmath>
 #include <cstring>
+#include <vector>
 
 namespace Vorn::Video {
 namespace {
 
 const int kSampleRates[4] = {44100, 48000, 32000, 0};
 const int kBitrates[16] = {0, 32, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 384, 0};
-
-const int32_t kWindow65536[512] = {
-#include "Games/Veyl/Video/Mpeg1Window.inc"
-};
-
-struct Window {
-  float d[1024];  // times 32768, stored twice in a row
-  Window() {
-    for (int i = 0; i < 512; ++i) d[i] = d[i + 512] = float(kWindow65536[i]) / 2.0f;
-  }
-};
-const Window kWindow;
 
 // Quantiser classes: steps, grouped, bits per code.
 struct Class {
@@ -73,15 +61,36 @@ const float kOutputScale = float(-1.0 / 4398046511104.0);
 
 const int32_t kScaleBase[3] = {33554432, 26632170, 21137968};
 
-// The matrixing cosines, for the 32 x 64 product.
-struct Matrix {
-  float n[32][32];  // cos(m (2k + 1) pi / 64)
-  Matrix() {
-    for (int m = 0; m < 32; ++m)
-      for (int k = 0; k < 32; ++k) n[m][k] = float(std::cos(m * (2 * k + 1) * M_PI / 64.0));
+// (L - 1 - 2c) / L of full scale for a code c of L steps, as the standard's C and D constants give;
+// the sign is turned. Twelve more fractional bits than 16-bit output needs keep quiet subbands exact
+// to float.
+int32_t Fraction(int levels, int code) { return int32_t((int64_t(levels - 1 - 2 * code) << 27) / levels); }
+
+// Every code's fraction for the classes of up to ten bits (a grouped code gives its three), and the
+// scalefactor values: 0 for index 63, else 2 x 2^(-index/3) with 24 fractional bits.
+struct Requant {
+  std::vector<int32_t> fractions[17];
+  int32_t scale[64];
+  Requant() {
+    for (int c = 0; c < 17; ++c) {
+      const Class& q = kClasses[c];
+      if (q.group) {
+        for (int code = 0; code < 1 << q.bits; ++code) {
+          int rest = code;
+          for (int i = 0; i < 3; ++i, rest /= q.levels)
+            fractions[c].push_back(Fraction(q.levels, i < 2 ? rest % q.levels : rest));
+        }
+      } else if (q.bits <= 10) {
+        for (int code = 0; code < 1 << q.bits; ++code) fractions[c].push_back(Fraction(q.levels, code));
+      }
+    }
+    for (int sf = 0; sf < 64; ++sf) {
+      int shift = sf / 3;
+      scale[sf] = sf == 63 ? 0 : (kScaleBase[sf % 3] + ((1 << shift) >> 1)) >> shift;
+    }
   }
 };
-const Matrix kMatrix;
+const Requant kRequant;
 
 }  // namespace
 
@@ -99,6 +108,10 @@ void Mpeg1AudioDecoder::Rewind() {
   time = 0;
   samples_decoded = 0;
   next_frame_size = 0;
+  // Sound after a seek does not carry the synthesis history of what played before it.
+  v_pos_ = 0;
+  std::memset(v_, 0, sizeof v_);
+  std::memset(sample_, 0, sizeof sample_);
 }
 
 int Mpeg1AudioDecoder::DecodeHeader() {
@@ -173,38 +186,28 @@ void Mpeg1AudioDecoder::ReadSamples(int ch, int sb, int part, int32_t* out) {
     return;
   }
   Mpeg1Buffer& b = *buffer_;
-  int levels = q->levels;
-  int codes[3];
+  const std::vector<int32_t>& fractions = kRequant.fractions[reinterpret_cast<const Class*>(q) - kClasses];
+  int32_t m[3];
   if (q->group) {
-    int code = int(b.Read(q->bits));
-    codes[0] = code % levels;
-    code /= levels;
-    codes[1] = code % levels;
-    codes[2] = code / levels;
+    const int32_t* three = fractions.data() + 3 * b.Read(q->bits);
+    m[0] = three[0];
+    m[1] = three[1];
+    m[2] = three[2];
+  } else if (!fractions.empty()) {
+    for (int i = 0; i < 3; ++i) m[i] = fractions[b.Read(q->bits)];
   } else {
-    for (int i = 0; i < 3; ++i) codes[i] = int(b.Read(q->bits));
+    for (int i = 0; i < 3; ++i) m[i] = Fraction(q->levels, int(b.Read(q->bits)));
   }
-  Requantize(ch, sb, part, codes, out);
+  Requantize(ch, sb, part, m, out);
   if (ch == 0 && sb >= bound_ && mode_ != 3) {
     // Above the bound both channels share the codes, each with its own scalefactor.
-    Requantize(1, sb, part, codes, sample_[1][sb]);
+    Requantize(1, sb, part, m, sample_[1][sb]);
   }
 }
 
-void Mpeg1AudioDecoder::Requantize(int ch, int sb, int part, const int* codes, int32_t* out) const {
-  int levels = allocation_[ch][sb]->levels;
-  int sf = scale_factor_[ch][sb][part];
-  int32_t F = 0;
-  if (sf != 63) {
-    int shift = sf / 3;
-    F = (kScaleBase[sf % 3] + ((1 << shift) >> 1)) >> shift;
-  }
-  for (int i = 0; i < 3; ++i) {
-    // (L - 1 - 2c) / L of full scale, as the standard's C and D constants give; the sign is turned.
-    // Twelve more fractional bits than 16-bit output needs keep quiet subbands exact to float.
-    int64_t m = (int64_t(levels - 1 - 2 * codes[i]) << 27) / levels;
-    out[i] = int32_t((m * F) >> 24);
-  }
+void Mpeg1AudioDecoder::Requantize(int ch, int sb, int part, const int32_t* fractions, int32_t* out) const {
+  int64_t F = kRequant.scale[scale_factor_[ch][sb][part]];
+  for (int i = 0; i < 3; ++i) out[i] = int32_t((fractions[i] * F) >> 24);
 }
 
 void Mpeg1AudioDecoder::DecodeFrame() {
@@ -265,47 +268,19 @@ void Mpeg1AudioDecoder::DecodeFrame() {
         for (int i = 0; i < 3; ++i) sample_[0][sb][i] = sample_[1][sb][i] = 0;
       for (int i = 0; i < 3; ++i) {
         v_pos_ = (v_pos_ - 64) & 1023;
-        for (int ch = 0; ch < 2; ++ch) {
+        for (int ch = 0; ch < 2; ++ch)
           for (int sb = 0; sb < 32; ++sb) values[ch][sb] = sample_[ch][sb][i];
-          Synthesize(ch, values[ch]);
-          for (int j = 0; j < 32; ++j) samples_.interleaved[(out + j) * 2 + ch] = u_[j] * kOutputScale;
-        }
+        const int32_t* const inputs[2] = {values[0], values[1]};
+        float* const v[2] = {v_[0], v_[1]};
+        float* const u[2] = {u_[0], u_[1]};
+        synth_pair_(inputs, v, v_pos_, u);
+        for (int ch = 0; ch < 2; ++ch)
+          for (int j = 0; j < 32; ++j) samples_.interleaved[(out + j) * 2 + ch] = u_[ch][j] * kOutputScale;
         out += 32;
       }
     }
   }
   b.Align();
-}
-
-void Mpeg1AudioDecoder::Synthesize(int ch, const int32_t* values) {
-  // The 64 matrixed values come from the 32 sums c(m) = sum of S[k] cos(m (2k + 1) pi / 64), m < 32:
-  // c(32) = 0, c(64 - m) = -c(m) and c(64 + m) = -c(m).
-  float c[32];
-  float s[32];
-  for (int k = 0; k < 32; ++k) s[k] = float(values[k]);
-  for (int m = 0; m < 32; ++m) {
-    const float* row = kMatrix.n[m];
-    float sum = 0;
-    for (int k = 0; k < 32; ++k) sum += row[k] * s[k];
-    c[m] = sum;
-  }
-  float* v = v_[ch] + v_pos_;
-  for (int i = 0; i < 16; ++i) v[i] = c[16 + i];
-  v[16] = 0;
-  for (int i = 17; i <= 32; ++i) v[i] = -c[48 - i];
-  for (int i = 33; i <= 47; ++i) v[i] = -c[48 - i];
-  v[48] = -c[0];
-  for (int i = 49; i < 64; ++i) v[i] = -c[i - 48];
-  const float* base = v_[ch];
-  for (int j = 0; j < 32; ++j) {
-    float sum = 0;
-    for (int i = 0; i < 16; ++i) {
-      // U[i*32 + j] from V at slot age i with the standard's interleave of halves.
-      int vi = (v_pos_ + (i >> 1) * 128 + (i & 1) * 96 + j) & 1023;
-      sum += base[vi] * kWindow.d[i * 32 + j];
-    }
-    u_[j] = sum;
-  }
 }
 
 }  // namespace Vorn::Video

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "Games/Veyl/Video/Mpeg1Buffer.h"
+#include "Games/Veyl/Video/Mpeg1Synth.h"
 
 namespace Vorn::Video {
 
@@ -36,8 +37,7 @@ class Mpeg1AudioDecoder {
   int DecodeHeader();
   void DecodeFrame();
   void ReadSamples(int ch, int sb, int part, int32_t* out);
-  void Requantize(int ch, int sb, int part, const int* codes, int32_t* out) const;
-  void Synthesize(int ch, const int32_t* values);
+  void Requantize(int ch, int sb, int part, const int32_t* fractions, int32_t* out) const;
 
   std::unique_ptr<Mpeg1Buffer> buffer_;
   int sample_rate_index_ = 3;
@@ -51,7 +51,8 @@ class Mpeg1AudioDecoder {
   int scale_factor_[2][32][3];
   int32_t sample_[2][32][3];
   float v_[2][1024];
-  float u_[32];
+  alignas(32) float u_[2][32];
+  Synth::PairFunction synth_pair_ = Synth::BestPair();
   Mpeg1Samples samples_;
 };
 

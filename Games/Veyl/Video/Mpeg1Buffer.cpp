@@ -24,6 +24,21 @@ Mpeg1CodeTree::Mpeg1CodeTree(const Entry* entries, size_t count) {
       }
     }
   }
+  for (size_t index = 0; index < (size_t(1) << TableBits); ++index) {
+    size_t node = 0;
+    Step step{0, 0};
+    for (int depth = 0; depth < TableBits; ++depth) {
+      int bit = int(index >> (TableBits - 1 - depth)) & 1;
+      int32_t entry = nodes[node * 2 + size_t(bit)];
+      if (entry == 0 || (entry & LeafFlag)) {
+        step = {entry == 0 ? Invalid : int16_t(entry & 0xFFFF), depth + 1};
+        break;
+      }
+      node = size_t(entry);
+      step = {int32_t(node), 0};
+    }
+    table[index] = step;
+  }
 }
 
 Mpeg1Buffer Mpeg1Buffer::Fixed(const uint8_t* bytes, size_t size) {
@@ -55,17 +70,8 @@ bool Mpeg1Buffer::Has(size_t bits) {
   return false;
 }
 
-uint32_t Mpeg1Buffer::Read(int bits) {
+uint32_t Mpeg1Buffer::ReadSlow(int bits) {
   if (bits <= 0) return 0;
-  size_t at = size_t(position_ >> 3);
-  if (at + 8 <= length_) {
-    // Eight bytes in hand: one big-endian load covers any 32 bits at any offset.
-    uint64_t word = 0;
-    for (int i = 0; i < 8; ++i) word = (word << 8) | data_[at + size_t(i)];
-    uint32_t value = uint32_t((word << (position_ & 7)) >> (64 - bits));
-    position_ += uint64_t(bits);
-    return value;
-  }
   if (!Has(size_t(bits))) return 0;
   uint32_t value = 0;
   while (bits > 0) {
@@ -79,16 +85,6 @@ uint32_t Mpeg1Buffer::Read(int bits) {
   return value;
 }
 
-uint32_t Mpeg1Buffer::Peek(int bits) {
-  uint64_t saved = position_;
-  uint32_t value = Read(bits);
-  position_ = saved;
-  return value;
-}
-
-void Mpeg1Buffer::Skip(size_t bits) {
-  if (Has(bits)) position_ += bits;
-}
 
 int Mpeg1Buffer::SkipBytes(uint8_t value) {
   Align();
@@ -122,36 +118,29 @@ int Mpeg1Buffer::NextStartCode() {
     // Scan what is held without calling back per byte.
     const uint8_t* p = data_;
     size_t last = length_ - 5;
-    for (; at <= last; ++at) {
-      if (p[at + 2] > 1) {
-        continue;
+    // Each candidate ends in a byte 1: let memchr find those.
+    while (at <= last) {
+      const void* one = std::memchr(p + at + 2, 1, last - at + 1);
+      if (!one) {
+        at = last + 1;
+        break;
       }
-      if (p[at] == 0 && p[at + 1] == 0 && p[at + 2] == 1) {
+      at = size_t(static_cast<const uint8_t*>(one) - p) - 2;
+      if (p[at] == 0 && p[at + 1] == 0) {
         position_ = uint64_t(at + 4) * 8;
         return p[at + 3];
       }
+      ++at;
     }
     position_ = uint64_t(at) * 8;
   }
 }
 
-int Mpeg1Buffer::ReadCode(const Mpeg1CodeTree& tree) {
+int Mpeg1Buffer::WalkCode(const Mpeg1CodeTree& tree, size_t node, int depth) {
+  // Bit by bit from `node`, `depth` bits into the code, asking for data only when it runs short.
   const int32_t* nodes = tree.nodes.data();
-  size_t node = 0;
-  if (position_ + 32 <= uint64_t(length_) * 8) {
-    // Every code is shorter than 32 bits: walk without asking for data.
-    for (int depth = 0; depth < 32; ++depth) {
-      int bit = (data_[position_ >> 3] >> (7 - (position_ & 7))) & 1;
-      ++position_;
-      int32_t entry = nodes[node * 2 + size_t(bit)];
-      if (entry == 0) return Mpeg1CodeTree::Invalid;
-      if (entry & Mpeg1CodeTree::LeafFlag) return int16_t(entry & 0xFFFF);
-      node = size_t(entry);
-    }
-    return Mpeg1CodeTree::Invalid;
-  }
-  for (int depth = 0; depth < 32; ++depth) {
-    if (!Has(1)) return Mpeg1CodeTree::Invalid;
+  for (; depth < 32; ++depth) {
+    if (position_ >= uint64_t(length_) * 8 && !Has(1)) return Mpeg1CodeTree::Invalid;
     int bit = (data_[position_ >> 3] >> (7 - (position_ & 7))) & 1;
     ++position_;
     int32_t entry = nodes[node * 2 + size_t(bit)];

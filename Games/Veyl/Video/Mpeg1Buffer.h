@@ -2,20 +2,36 @@
 // Bit reader over MPEG-1 bytes: the whole file (fixed) or an elementary stream filled packet by packet (growing).
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace Vorn::Video {
 
+// Big-endian 64 bits from `p`; eight bytes must be held there.
+inline uint64_t LoadBigEndian64(const uint8_t* p) {
+  uint64_t word;
+  std::memcpy(&word, p, 8);
+  return __builtin_bswap64(word);
+}
+
 // A binary code tree: each node holds an entry for bit 0 and for bit 1. An entry is a child index (> 0),
-// a leaf (LeafFlag | value as 16 bits), or 0 for a code that does not exist.
+// a leaf (LeafFlag | value as 16 bits), or 0 for a code that does not exist. The table gives, for
+// every value of the next TableBits bits, what the walk over them ends with: a value and the bits it
+// took, or the node to walk on from.
 struct Mpeg1CodeTree {
   static constexpr int32_t LeafFlag = 0x40000000;
   static constexpr int Invalid = -32768;
+  static constexpr int TableBits = 10;
   struct Entry {
     const char* bits;
     int value;
   };
+  struct Step {
+    int32_t value;   // the decoded value (Invalid for a code that does not exist), or the node
+    int32_t length;  // bits taken; 0 when the walk goes on from node `value` after TableBits bits
+  };
   std::vector<int32_t> nodes;  // pairs
+  Step table[1 << TableBits];
   Mpeg1CodeTree(const Entry* entries, size_t count);
 };
 
@@ -37,13 +53,40 @@ class Mpeg1Buffer {
   }
 
   bool Has(size_t bits);
-  uint32_t Read(int bits);
-  uint32_t Peek(int bits);
-  void Skip(size_t bits);
+  uint32_t Read(int bits) {
+    size_t at = size_t(position_ >> 3);
+    if (bits > 0 && at + 8 <= length_) {
+      // Eight bytes in hand: one big-endian load covers any 32 bits at any offset.
+      uint32_t value = uint32_t((Load64(at) << (position_ & 7)) >> (64 - bits));
+      position_ += uint64_t(bits);
+      return value;
+    }
+    return ReadSlow(bits);
+  }
+  uint32_t Peek(int bits) {
+    uint64_t saved = position_;
+    uint32_t value = Read(bits);
+    position_ = saved;
+    return value;
+  }
+  void Skip(size_t bits) {
+    if (position_ + bits <= uint64_t(length_) * 8 || Has(bits)) position_ += bits;
+  }
   void Align() { position_ = (position_ + 7) & ~uint64_t(7); }
   int SkipBytes(uint8_t value);
   int NextStartCode();
-  int ReadCode(const Mpeg1CodeTree& tree);
+  int ReadCode(const Mpeg1CodeTree& tree) {
+    // With eight bytes held, the next bits are looked up at once; else walked a bit at a time.
+    if (size_t(position_ >> 3) + 8 > length_) return WalkCode(tree, 0, 0);
+    uint32_t next = uint32_t((Load64(size_t(position_ >> 3)) << (position_ & 7)) >> (64 - Mpeg1CodeTree::TableBits));
+    const Mpeg1CodeTree::Step step = tree.table[next];
+    if (step.length != 0) {
+      position_ += uint64_t(step.length);
+      return step.value;
+    }
+    position_ += Mpeg1CodeTree::TableBits;
+    return WalkCode(tree, size_t(step.value), Mpeg1CodeTree::TableBits);
+  }
   size_t Write(const uint8_t* bytes, size_t n);
   void Rewind();
   void SeekTo(size_t byte);
@@ -69,6 +112,10 @@ class Mpeg1Buffer {
 
  private:
   Mpeg1Buffer() = default;
+  // Big-endian 64 bits from byte `at`; eight bytes must be held there.
+  uint64_t Load64(size_t at) const { return LoadBigEndian64(data_ + at); }
+  uint32_t ReadSlow(int bits);
+  int WalkCode(const Mpeg1CodeTree& tree, size_t node, int depth);
   void MarkEndIfComplete() {
     if (size_known_ && length_ == total_size_) ended_ = true;
   }

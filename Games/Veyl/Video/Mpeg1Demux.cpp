@@ -186,10 +186,16 @@ const Mpeg1Packet* Mpeg1Demux::Seek(double seconds, int type) {
   Mpeg1Buffer& s = *source_;
   long long size = (long long)s.TotalSize();
   long long rate = (long long)(double(size) / duration);
-  double target = std::clamp(seconds, 0.0, duration) + StartTime(type);
+  double start = StartTime(type);
+  double target = std::clamp(seconds, 0.0, duration) + start;
   double span = 1;
-  double cur_time = last_pts;
+  // Every search starts from the beginning of the source, so where the previous seek and its sound
+  // left the source changes nothing.
+  s.SeekTo(0);
+  double cur_time = start;
   for (int iteration = 0; iteration < 32; ++iteration) {
+    // A rate estimated from packets that were not in step would jump nowhere (or backwards).
+    if (rate <= 0) rate = std::max<long long>((long long)(double(size) / duration), 1);
     long long cur_pos = (long long)s.Tell();
     double jump = (target - cur_time - span) * double(rate);
     long long seek_pos = cur_pos + (long long)std::clamp(jump, -1e15, 1e15);

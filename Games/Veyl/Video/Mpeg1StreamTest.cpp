@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <map>
+#include <random>
+
 #include "Games/Veyl/Video/Mpeg1TestUtil.h"
 
 using namespace Vorn::Video;
@@ -131,6 +134,104 @@ TEST(Mpeg1Stream, VideoEndsBeforeSoundAndTheClockRunsOnUntilBoth) {
   EXPECT_GE(stream->time + 1e-9, std::max(last_picture, last_block));
   stream->Decode(0.01);
   EXPECT_TRUE(stream->has_ended);
+}
+
+}  // namespace
+
+namespace {
+
+// What a seek shows and plays: its picture, the clocks and the first sound blocks.
+struct Landing {
+  bool ok = false;
+  double picture_time = -1, stream_time = -1, audio_time = -1;
+  long long samples = -1;
+  std::vector<uint8_t> picture;
+  std::vector<float> sound;
+  bool operator==(const Landing&) const = default;
+};
+
+struct Seeker {
+  std::unique_ptr<Mpeg1Stream> stream;
+  Landing now;
+  explicit Seeker(const std::vector<uint8_t>& bytes) : stream(Mpeg1Stream::FromMemory(bytes.data(), bytes.size())) {
+    stream->audio_lead_time = 0.14;
+    stream->SetPictureCallback(
+        [](Mpeg1Stream*, const Mpeg1Frame* f, void* u) {
+          auto* l = static_cast<Landing*>(u);
+          l->picture_time = f->time;
+          l->picture = ToI420(*f).i420;
+        },
+        &now);
+    stream->SetSoundCallback(
+        [](Mpeg1Stream*, const Mpeg1Samples* s, void* u) {
+          auto* l = static_cast<Landing*>(u);
+          l->sound.insert(l->sound.end(), s->interleaved, s->interleaved + s->count * 2);
+        },
+        &now);
+  }
+  Landing Seek(double target) {
+    now = Landing();
+    now.ok = stream->Seek(target);
+    now.stream_time = stream->time;
+    if (stream->Audio()) {
+      now.audio_time = stream->Audio()->time;
+      now.samples = stream->Audio()->samples_decoded;
+    }
+    return now;
+  }
+};
+
+TEST(Mpeg1Stream, EverySeekWithSoundLandsWhereAFreshSeekLands) {
+  // Sound on, B pictures, several groups a second and one a second.
+  std::vector<std::string> clips = {
+      MakeClip("cif8.mpg", {"-f", "lavfi", "-i", "testsrc2=size=352x288:rate=25:duration=8", "-f", "lavfi", "-i",
+                            "sine=frequency=440:sample_rate=44100:duration=8", "-ac", "2", "-c:v", "mpeg1video",
+                            "-b:v", "900k", "-g", "12", "-bf", "2", "-c:a", "mp2", "-b:a", "128k"}),
+      MakeClip("qvga6.mpg", {"-f", "lavfi", "-i", "testsrc2=size=320x240:rate=30:duration=6", "-f", "lavfi", "-i",
+                             "sine=frequency=330:sample_rate=44100:duration=6", "-ac", "2", "-c:v", "mpeg1video",
+                             "-b:v", "1500k", "-g", "30", "-bf", "2", "-c:a", "mp2", "-b:a", "192k"}),
+  };
+  for (const std::string& clip : clips) {
+    auto bytes = ReadBytes(clip);
+    ASSERT_GT(bytes.size(), 100000u) << clip;
+    double duration = 0;
+    {
+      Seeker probe(bytes);
+      ASSERT_TRUE(probe.stream->InitDecoders());
+      duration = probe.stream->Demux().Duration(Mpeg1Demux::VideoStream);
+    }
+    ASSERT_GT(duration, 5) << clip;
+    std::vector<double> targets;
+    for (int i = 0; i * 0.1 <= duration; ++i) targets.push_back(i * 0.1);
+    std::map<long, Landing> fresh;
+    for (double t : targets) {
+      Seeker s(bytes);
+      fresh[std::lround(t * 10)] = s.Seek(t);
+      ASSERT_TRUE(fresh[std::lround(t * 10)].ok) << clip << " fresh seek to " << t;
+      EXPECT_GE(fresh[std::lround(t * 10)].picture_time, t - 1e-9) << clip << " " << t;
+      if (t < duration - 0.5) EXPECT_FALSE(fresh[std::lround(t * 10)].sound.empty()) << clip << " " << t;
+    }
+    std::vector<double> order = targets;
+    std::vector<double> backwards(targets.rbegin(), targets.rend());
+    order.insert(order.end(), backwards.begin(), backwards.end());
+    std::mt19937 random(7);
+    for (int i = 0; i < 60; ++i) order.push_back(targets[random() % targets.size()]);
+    order.insert(order.end(), {7.0, 7.5, 3.2, 3.1, 3.2});
+    Seeker one(bytes);
+    double previous = -1;
+    for (double t : order) {
+      if (t > duration) continue;
+      Landing got = one.Seek(t);
+      const Landing& want = fresh[std::lround(t * 10)];
+      EXPECT_EQ(got.ok, want.ok) << clip << " seek to " << t << " after " << previous;
+      EXPECT_EQ(got.picture_time, want.picture_time) << clip << " seek to " << t << " after " << previous;
+      EXPECT_EQ(got.audio_time, want.audio_time) << clip << " seek to " << t << " after " << previous;
+      EXPECT_EQ(got.samples, want.samples) << clip << " seek to " << t << " after " << previous;
+      EXPECT_TRUE(got.picture == want.picture) << clip << " seek to " << t << " after " << previous;
+      EXPECT_TRUE(got.sound == want.sound) << clip << " seek to " << t << " after " << previous;
+      previous = t;
+    }
+  }
 }
 
 }  // namespace

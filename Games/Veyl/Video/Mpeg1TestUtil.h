@@ -4,7 +4,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <unistd.h>
 #include <filesystem>
@@ -13,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "Engine/Platform/Process.h"
 #include "Games/Veyl/Video/Mpeg1Stream.h"
 
 namespace Vorn::Video::Testing {
@@ -80,8 +80,12 @@ inline Decoded DecodeAll(const std::vector<uint8_t>& bytes, bool audio = true) {
   return d;
 }
 
-// Runs a command; true when it exits 0.
-inline bool Run(const std::string& command) { return std::system((command + " >/dev/null 2>&1").c_str()) == 0; }
+// Runs ffmpeg quietly on one thread with these arguments; true when it exits 0.
+inline bool Ffmpeg(const std::vector<std::string>& args) {
+  std::vector<std::string> argv = {"ffmpeg", "-nostdin", "-v", "error", "-y", "-threads", "1"};
+  argv.insert(argv.end(), args.begin(), args.end());
+  return Vorn::Util::RunAndWait(argv) == 0;
+}
 
 inline std::string TempPath(const std::string& name) {
   auto dir = std::filesystem::temp_directory_path() / ("veyl_video_" + std::to_string(::getpid()));
@@ -89,16 +93,27 @@ inline std::string TempPath(const std::string& name) {
   return (dir / name).string();
 }
 
+// A clip made by ffmpeg from its test pattern and a tone, once per test program.
+inline std::string MakeClip(const std::string& name, const std::vector<std::string>& args) {
+  std::string path = TempPath(name);
+  if (!std::filesystem::exists(path)) {
+    std::vector<std::string> all = args;
+    all.insert(all.end(), {"-f", "mpeg", path + ".part"});
+    EXPECT_TRUE(Ffmpeg(all)) << name;
+    std::filesystem::rename(path + ".part", path);
+  }
+  return path;
+}
+
 inline std::vector<uint8_t> FfmpegPictures(const std::string& clip) {
   std::string out = TempPath("ref.yuv");
-  EXPECT_TRUE(Run("ffmpeg -v error -y -threads 1 -i '" + clip + "' -map 0:v -f rawvideo -pix_fmt yuv420p '" + out + "'"));
+  EXPECT_TRUE(Ffmpeg({"-i", clip, "-map", "0:v", "-f", "rawvideo", "-pix_fmt", "yuv420p", out}));
   return ReadBytes(out);
 }
 
 inline std::vector<float> FfmpegSound(const std::string& clip, bool mono = false) {
   std::string out = TempPath("ref.f32");
-  EXPECT_TRUE(Run("ffmpeg -v error -y -threads 1 -c:a mp2float -i '" + clip +
-                  "' -map 0:a -f f32le -c:a pcm_f32le '" + out + "'"));
+  EXPECT_TRUE(Ffmpeg({"-c:a", "mp2float", "-i", clip, "-map", "0:a", "-f", "f32le", "-c:a", "pcm_f32le", out}));
   auto bytes = ReadBytes(out);
   std::vector<float> s(bytes.size() / 4);
   std::memcpy(s.data(), bytes.data(), s.size() * 4);

@@ -1,8 +1,12 @@
 #include "Games/Veyl/Video/Mpeg1Video.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+
+#include "Games/Veyl/Video/Mpeg1Predict.h"
 
 namespace Vorn::Video {
 namespace {
@@ -153,29 +157,63 @@ struct Prescale {
 };
 const Prescale kPrescale;
 
-inline int R(int x) { return (x + 128) >> 8; }
-
-// One 1-D pass over 8 values spaced by `step`.
-template <bool Round>
-inline void Idct1(int32_t* s, int step) {
-  int s0 = s[0], s1 = s[step], s2 = s[2 * step], s3 = s[3 * step];
-  int s4 = s[4 * step], s5 = s[5 * step], s6 = s[6 * step], s7 = s[7 * step];
-  int r = s1 + s3 + s5 + s7, t = s2 + s6, u = s0 + s2 + s4 + s6;
-  int v = R((s1 - s7) * 473 - (s5 - s3) * 196) - r;
-  int w = R((s2 - s6) * 362) - t;
-  int A = s0 - s4 + w;
-  int q = v - R((s1 + s7 - s3 - s5) * 362);
-  int k = q + R((s1 - s7) * 196 + (s5 - s3) * 473);
-  int o0 = u + r, o7 = u - r, o1 = A + v, o6 = A - v;
-  int o2 = s0 - s4 - w - q, o5 = s0 - s4 - w + q, o3 = s0 + s4 - t + k, o4 = s0 + s4 - t - k;
-  if (Round) {
-    o0 = R(o0); o1 = R(o1); o2 = R(o2); o3 = R(o3); o4 = R(o4); o5 = R(o5); o6 = R(o6); o7 = R(o7);
+// The coefficient codes with their sign bit, looked up by the next Bits bits: run, signed level and
+// bits taken. Without bits taken, a run of -1 is the end of block ("10"), -2 the escape ("000001"),
+// -3 a code that begins with seven zeros, found in `long_codes` by the ten bits after them, and any
+// other is read from the code table. The first coefficient of a non-intra block reads "1s" as level 1
+// of sign s.
+constexpr int StepEnd = -1, StepEscape = -2, StepLong = -3;
+struct CoeffStep {
+  int8_t run;
+  uint8_t length;
+  int16_t level;
+};
+struct CoeffSteps {
+  static constexpr int Bits = 11;
+  static constexpr int LongPrefix = 7, LongBits = 10;
+  CoeffStep next[1 << Bits];
+  CoeffStep first[1 << Bits];
+  CoeffStep long_codes[1 << LongBits];
+  // Every index whose leading bits are the code (less its first `skip` bits); a signed level takes
+  // its sign from the bit after the code.
+  static void Fill(CoeffStep* table, int table_bits, int code, int bits, int skip, CoeffStep step,
+                   bool signed_level) {
+    int free = table_bits - (bits - skip);
+    code &= (1 << (bits - skip)) - 1;
+    for (int rest = 0; rest < 1 << free; ++rest) {
+      CoeffStep s = step;
+      if (signed_level && ((rest >> (free - 1)) & 1)) s.level = int16_t(-s.level);
+      table[(code << free) | rest] = s;
+    }
   }
-  s[0] = o0; s[step] = o1; s[2 * step] = o2; s[3 * step] = o3;
-  s[4 * step] = o4; s[5 * step] = o5; s[6 * step] = o6; s[7 * step] = o7;
-}
-
-inline uint8_t Clamp(int v) { return uint8_t(v < 0 ? 0 : v > 255 ? 255 : v); }
+  CoeffSteps() {
+    for (auto& s : next) s = {0, 0, 0};
+    for (auto& s : long_codes) s = {0, 0, 0};
+    Fill(next, Bits, 0, LongPrefix, 0, {StepLong, 0, 0}, false);
+    for (const auto& e : kCoeff) {
+      int bits = int(std::strlen(e.bits));
+      int code = 0;
+      for (int i = 0; i < bits; ++i) code = code * 2 + (e.bits[i] == '1');
+      if (e.value == CoeffEnd) {
+        Fill(next, Bits, code, bits, 0, {StepEnd, 0, 0}, false);
+      } else if (e.value == CoeffEscape) {
+        Fill(next, Bits, code, bits, 0, {StepEscape, 0, 0}, false);
+      } else if (bits + 1 <= Bits) {
+        Fill(next, Bits, code, bits, 0, {int8_t(e.value >> 8), uint8_t(bits + 1), int16_t(e.value & 0xFF)},
+             true);
+      } else if (bits >= LongPrefix && (code >> (bits - LongPrefix)) == 0 &&
+                 bits + 1 - LongPrefix <= LongBits) {
+        Fill(long_codes, LongBits, code, bits, LongPrefix,
+             {int8_t(e.value >> 8), uint8_t(bits + 1), int16_t(e.value & 0xFF)}, true);
+      }
+    }
+    for (int i = 0; i < 1 << Bits; ++i) {
+      if (i >> (Bits - 1)) first[i] = {0, 2, int16_t(((i >> (Bits - 2)) & 1) ? -1 : 1)};
+      else first[i] = next[i];
+    }
+  }
+};
+const CoeffSteps kCoeffSteps;
 
 const double kFrameRates[16] = {0, 24000.0 / 1001, 24, 25, 30000.0 / 1001, 30, 50, 60000.0 / 1001, 60,
                                 0, 0, 0, 0, 0, 0, 0};
@@ -222,6 +260,7 @@ bool Mpeg1VideoDecoder::ReadSequenceHeader() {
   } else {
     std::memset(non_intra_matrix_, 16, 64);
   }
+  scan_intra_for_ = scan_non_intra_for_ = -1;
   width = w;
   height = h;
   frame_rate = rate;
@@ -486,21 +525,6 @@ int Mpeg1VideoDecoder::DecodeMotion(int r_size, int previous) {
 
 namespace {
 
-// One case per half-sample step and averaging, so each inner loop is branch-free.
-template <int Size, int Hx, int Hy, bool Average>
-void PredictRows(const uint8_t* s, uint8_t* d, int stride) {
-  for (int row = 0; row < Size; ++row, s += stride, d += stride) {
-    for (int col = 0; col < Size; ++col) {
-      int v;
-      if (!Hx && !Hy) v = s[col];
-      else if (!Hx) v = (s[col] + s[col + stride] + 1) >> 1;
-      else if (!Hy) v = (s[col] + s[col + 1] + 1) >> 1;
-      else v = (s[col] + s[col + 1] + s[col + stride] + s[col + stride + 1] + 2) >> 2;
-      d[col] = Average ? uint8_t((d[col] + v + 1) >> 1) : uint8_t(v);
-    }
-  }
-}
-
 // Copies or averages a size x size block from `src` at (sx, sy) with half-sample steps hx, hy.
 template <int Size>
 void PredictBlock(const Mpeg1Plane& src, const Mpeg1Plane& dst, int x, int y, int mv_x, int mv_y, bool average) {
@@ -511,16 +535,7 @@ void PredictBlock(const Mpeg1Plane& src, const Mpeg1Plane& dst, int x, int y, in
   int stride = src.width;
   const uint8_t* s = src.data + size_t(sy) * size_t(stride) + size_t(sx);
   uint8_t* d = dst.data + size_t(y) * size_t(stride) + size_t(x);
-  switch ((hx << 2) | (hy << 1) | (average ? 1 : 0)) {
-    case 0: PredictRows<Size, 0, 0, false>(s, d, stride); break;
-    case 1: PredictRows<Size, 0, 0, true>(s, d, stride); break;
-    case 2: PredictRows<Size, 0, 1, false>(s, d, stride); break;
-    case 3: PredictRows<Size, 0, 1, true>(s, d, stride); break;
-    case 4: PredictRows<Size, 1, 0, false>(s, d, stride); break;
-    case 5: PredictRows<Size, 1, 0, true>(s, d, stride); break;
-    case 6: PredictRows<Size, 1, 1, false>(s, d, stride); break;
-    default: PredictRows<Size, 1, 1, true>(s, d, stride); break;
-  }
+  Predict::Sse2(s, d, stride, Size, hx, hy, average);
 }
 
 }  // namespace
@@ -549,6 +564,124 @@ void Mpeg1VideoDecoder::PredictMacroblock() {
   }
 }
 
+// The coefficients of one block after its DC term, dequantised into block_; true when the block has to
+// be dropped. `n` is the first scan position.
+template <bool Intra>
+bool Mpeg1VideoDecoder::ReadCoefficients(int n, const uint8_t* matrix, bool& only_dc_out) {
+  Mpeg1Buffer& b = *buffer_;
+  bool dropped = false;
+  constexpr bool intra = Intra;
+  const int quantizer = quantizer_scale_;
+  // Most codes come from one look-up of the next bits held in memory; the rest, and any code near the
+  // end of the held data, are read as the code tables give them.
+  const CoeffSteps& steps = kCoeffSteps;
+  const uint8_t* data = b.Data();
+  size_t length = b.Length();
+  uint64_t pos = b.BitPosition();
+  // The quantiser times the matrix, in scan order, for this quantiser.
+  // With the place and prescale of each scan position beside it: one base for the three.
+  ScanStep* scan = intra ? scan_intra_ : scan_non_intra_;
+  int& scan_for = intra ? scan_intra_for_ : scan_non_intra_for_;
+  if (scan_for != quantizer) {
+    for (int i = 0; i < 64; ++i)
+      scan[i] = {quantizer * matrix[kZigzag[i]], kPrescale.value[kZigzag[i]], kZigzag[i]};
+    scan_for = quantizer;
+  }
+  int32_t* out = block_;
+  constexpr int bias = intra ? 0 : 1;
+  const CoeffStep* table = intra ? steps.next : steps.first;
+  // The next bits in hand, top first: `valid` of them, refilled below 28 (an escape with its fields).
+  uint64_t cache = 0;
+  int valid = 0;
+  for (;;) {
+    int run, level;
+    CoeffStep step{0, 0, 0};
+    if (valid < 28) {
+      valid = 0;
+      if ((pos >> 3) + 8 <= length) {
+        cache = LoadBigEndian64(data + (pos >> 3)) << (pos & 7);
+        valid = 64 - int(pos & 7);
+      }
+    }
+    if (valid != 0) step = table[cache >> (64 - CoeffSteps::Bits)];
+    if (step.length == 0 && step.run == StepLong)
+      step = steps.long_codes[(cache << CoeffSteps::LongPrefix) >> (64 - CoeffSteps::LongBits)];
+    if (step.length != 0) {
+      pos += step.length;
+      cache <<= step.length;
+      valid -= step.length;
+      run = step.run;
+      level = step.level;
+    } else if (step.run == StepEnd) {
+      pos += 2;
+      break;
+    } else if (step.run == StepEscape) {
+      run = int((cache >> (64 - 12)) & 63);
+      level = int((cache >> (64 - 20)) & 255);
+      int extra = int((cache >> (64 - 28)) & 255);
+      int taken = 20;
+      if (level == 0) level = extra, taken = 28;
+      else if (level == 128) level = extra - 256, taken = 28;
+      else if (level > 128) level -= 256;
+      pos += uint64_t(taken);
+      cache <<= taken;
+      valid -= taken;
+    } else {
+      valid = 0;
+      b.SetBitPosition(pos);
+      bool end = false;
+      if (!intra && n == 0 && b.Peek(1) == 1) {
+        b.Skip(1);
+        run = 0;
+        level = b.Read(1) ? -1 : 1;
+      } else {
+        int code = b.ReadCode(CoeffTree());
+        if (code == CoeffEnd && n > 0) {
+          end = true;
+        } else if (code == CoeffEscape) {
+          run = int(b.Read(6));
+          level = int(b.Read(8));
+          if (level == 0) level = int(b.Read(8));
+          else if (level == 128) level = int(b.Read(8)) - 256;
+          else if (level > 128) level -= 256;
+        } else if (code >= 0) {
+          run = code >> 8;
+          level = code & 0xFF;
+          if (b.Read(1)) level = -level;
+        } else {
+          dropped = true;  // an unknown code: nothing more of this block can be read
+          end = true;
+        }
+      }
+      // Reading may have called for more data, which moves the held bytes.
+      data = b.Data();
+      length = b.Length();
+      pos = b.BitPosition();
+      if (end) break;
+    }
+    n += run;
+    if (n > 63) {
+      // Read on to the end of the block so the next one starts in its place.
+      dropped = true;
+      continue;
+    }
+    const ScanStep& at = scan[n];
+    // No branch on the sign or the parity: either is anyone's guess.
+    int negative = level >> 31;
+    int magnitude = (level ^ negative) - negative;
+    int value = ((2 * magnitude + bias) * at.scaled) >> 4;
+    value -= (value != 0) & ~value & 1;  // even values step one towards zero
+    value = std::min(std::max((value ^ negative) - negative, -2048), 2047);
+    out[at.position] = value * at.prescale;
+    ++n;
+    table = steps.next;
+  }
+  b.SetBitPosition(pos);
+  // Scan positions only grow, so a block of its first coefficient alone ends at 1.
+  only_dc_out = n <= 1;
+  return dropped;
+}
+
 void Mpeg1VideoDecoder::DecodeBlock(int block) {
   Mpeg1Buffer& b = *buffer_;
   int n = 0;
@@ -569,50 +702,8 @@ void Mpeg1VideoDecoder::DecodeBlock(int block) {
     matrix = non_intra_matrix_;
   }
   bool only_dc = true;
-  bool dropped = false;
-  for (;;) {
-    int run, level;
-    if (!mb_intra_ && n == 0 && b.Peek(1) == 1) {
-      b.Skip(1);
-      run = 0;
-      level = b.Read(1) ? -1 : 1;
-    } else {
-      int code = b.ReadCode(CoeffTree());
-      if (code == CoeffEnd && n > 0) break;
-      if (code == CoeffEscape) {
-        run = int(b.Read(6));
-        level = int(b.Read(8));
-        if (level == 0) level = int(b.Read(8));
-        else if (level == 128) level = int(b.Read(8)) - 256;
-        else if (level > 128) level -= 256;
-      } else if (code >= 0) {
-        run = code >> 8;
-        level = code & 0xFF;
-        if (b.Read(1)) level = -level;
-      } else {
-        dropped = true;  // an unknown code: nothing more of this block can be read
-        break;
-      }
-    }
-    n += run;
-    if (n > 63) {
-      // Read on to the end of the block so the next one starts in its place.
-      dropped = true;
-      continue;
-    }
-    int position = kZigzag[n];
-    ++n;
-    int sign = level < 0 ? -1 : 1;
-    int magnitude = level * sign;
-    int value;
-    if (mb_intra_) value = (2 * magnitude * quantizer_scale_ * matrix[position]) >> 4;
-    else value = ((2 * magnitude + 1) * quantizer_scale_ * matrix[position]) >> 4;
-    if (value != 0 && (value & 1) == 0) value -= 1;
-    value *= sign;
-    value = std::clamp(value, -2048, 2047);
-    block_[position] = value * kPrescale.value[position];
-    if (position != 0) only_dc = false;
-  }
+  bool dropped =
+      mb_intra_ ? ReadCoefficients<true>(n, matrix, only_dc) : ReadCoefficients<false>(n, matrix, only_dc);
   if (dropped) {
     std::memset(block_, 0, sizeof block_);
     return;
@@ -633,19 +724,22 @@ void Mpeg1VideoDecoder::DecodeBlock(int block) {
   }
   uint8_t* d = plane + size_t(y) * size_t(stride) + size_t(x);
   if (only_dc) {
-    int v = (block_[0] + 128) >> 8;
+    // One value for the whole block; 16-bit lanes saturate, which clamps the same.
+    int v = std::clamp((block_[0] + 128) >> 8, -32768, 32767);
+    const __m128i add = _mm_set1_epi16(int16_t(v));
+    const __m128i zero = _mm_setzero_si128();
     for (int row = 0; row < 8; ++row, d += stride) {
-      for (int col = 0; col < 8; ++col) d[col] = mb_intra_ ? Clamp(v) : Clamp(d[col] + v);
+      __m128i x = add;
+      if (!mb_intra_) {
+        __m128i pixels = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(d)), zero);
+        x = _mm_adds_epi16(pixels, add);
+      }
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(d), _mm_packus_epi16(x, x));
     }
   } else {
-    for (int col = 0; col < 8; ++col) Idct1<false>(block_ + col, 8);
-    for (int row = 0; row < 8; ++row) Idct1<true>(block_ + row * 8, 1);
-    const int32_t* s = block_;
-    for (int row = 0; row < 8; ++row, d += stride, s += 8) {
-      for (int col = 0; col < 8; ++col) d[col] = mb_intra_ ? Clamp(s[col]) : Clamp(d[col] + s[col]);
-    }
+    idct_(block_, d, stride, mb_intra_);
   }
-  std::memset(block_, 0, sizeof block_);
+  block_[0] = 0;  // the transform clears the rest
 }
 
 }  // namespace Vorn::Video

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Games/Veyl/Video/Mpeg1Buffer.h"
+#include "Games/Veyl/Video/Mpeg1Idct.h"
 
 namespace Vorn::Video {
 
@@ -45,6 +46,8 @@ class Mpeg1VideoDecoder {
   void PredictMacroblock();
   void Predict(const Mpeg1Frame& source, int mv_x, int mv_y, bool average);
   void DecodeBlock(int block);
+  template <bool Intra>
+  bool ReadCoefficients(int n, const uint8_t* matrix, bool& only_dc);
   void StampAndCount(Mpeg1Frame* frame);
 
   std::unique_ptr<Mpeg1Buffer> buffer_;
@@ -72,7 +75,14 @@ class Mpeg1VideoDecoder {
 
   uint8_t intra_matrix_[64];
   uint8_t non_intra_matrix_[64];
-  int32_t block_[64];
+  alignas(32) int32_t block_[64];
+  // Per scan position, for the quantiser `*_for_`: quantiser times matrix, prescale and place.
+  struct ScanStep {
+    int32_t scaled, prescale, position;
+  };
+  ScanStep scan_intra_[64], scan_non_intra_[64];
+  int scan_intra_for_ = -1, scan_non_intra_for_ = -1;
+  Idct::Function idct_ = Idct::Best();
 };
 
 }  // namespace Vorn::Video

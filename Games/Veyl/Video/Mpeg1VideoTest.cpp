@@ -47,7 +47,8 @@ TEST_P(AgainstFfmpeg, EveryPictureMatchesInOrderAndQuality) {
 INSTANTIATE_TEST_SUITE_P(Clips, AgainstFfmpeg,
                          ::testing::Values(Clip{"ipb_320x240.mpg", false}, Clip{"ipb_330x250.mpg", false},
                                            Clip{"intra_matrix.mpg", false}, Clip{"ntsc_mono.mpg", false},
-                                           Clip{"audio_48k.mpg", false}, Clip{"flat.mpg", true}),
+                                           Clip{"audio_48k.mpg", false}, Clip{"flat.mpg", true},
+                                           Clip{"moving_box_240x176.mpg", false}, Clip{"busy_352x240.mpg", false}),
                          [](const auto& info) {
                            std::string n = info.param.name;
                            for (char& c : n)

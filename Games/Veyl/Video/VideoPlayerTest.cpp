@@ -149,6 +149,52 @@ TEST_F(VideoPlayerTest, SeekShowsThePictureAfterTheTarget) {
                 << row << "," << col;
 }
 
+// What a seek leaves on screen: the clock and the luma texture.
+struct Shown {
+    bool ok = false;
+    double time = -1;
+    std::vector<uint8_t> y;
+    bool operator==(const Shown&) const = default;
+};
+
+Shown SeekAndRead(Veyl::VideoPlayer& p, double target) {
+    Shown s;
+    s.ok = p.Seek(target);
+    s.time = p.time;
+    s.y.resize(size_t(p.texWidth[0]) * size_t(p.texHeight[0]));
+    glBindTexture(GL_TEXTURE_2D, p.textures[0]);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RED, GL_UNSIGNED_BYTE, s.y.data());
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    return s;
+}
+
+TEST_F(VideoPlayerTest, SeeksInAnyOrderWithSoundShowWhatAFreshPlayerShows) {
+    const std::wstring clip = W(Fixture("ipb_320x240.mpg"));
+    std::vector<double> targets;
+    for (int i = 0; i <= 19; ++i) targets.push_back(i * 0.1);
+    std::vector<Shown> fresh;
+    for (double t : targets) {
+        Veyl::VideoPlayer p;
+        ASSERT_TRUE(p.Open(clip, true, 1.0f)) << p.error;
+        fresh.push_back(SeekAndRead(p, t));
+        ASSERT_TRUE(fresh.back().ok) << t;
+    }
+    std::vector<size_t> order;
+    for (size_t i = 0; i < targets.size(); ++i) order.push_back(i);
+    for (size_t i = targets.size(); i-- > 0;) order.push_back(i);
+    for (size_t i = 0; i < 20; ++i) order.push_back((i * 7 + 3) % targets.size());
+    Veyl::VideoPlayer p;
+    ASSERT_TRUE(p.Open(clip, true, 1.0f)) << p.error;
+    for (size_t i : order) {
+        Shown got = SeekAndRead(p, targets[i]);
+        EXPECT_EQ(got.ok, fresh[i].ok) << targets[i];
+        EXPECT_EQ(got.time, fresh[i].time) << targets[i];
+        EXPECT_TRUE(got.y == fresh[i].y) << targets[i];
+    }
+}
+
 TEST_F(VideoPlayerTest, CloseTwiceThenOpenAgain) {
     Veyl::VideoPlayer p;
     ASSERT_TRUE(p.Open(W(Fixture("ipb_330x250.mpg")), false, 1.0f));

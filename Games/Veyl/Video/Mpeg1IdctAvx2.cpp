@@ -1,0 +1,75 @@
+// Built with AVX2 on (this file only, chosen at run time): nothing here may come from a shared header
+// whose inline functions another file also builds.
+#include "Games/Veyl/Video/Mpeg1Idct.h"
+#include "Games/Veyl/Video/Mpeg1Simd.h"
+
+namespace Vorn::Video::Idct {
+
+using namespace Vorn::Video::Simd;
+
+namespace {
+
+struct Avx2Ops {
+  using V = __m256i;
+  static V Add(V a, V b) { return _mm256_add_epi32(a, b); }
+  static V Sub(V a, V b) { return _mm256_sub_epi32(a, b); }
+  static V R(V a) { return _mm256_srai_epi32(_mm256_add_epi32(a, _mm256_set1_epi32(128)), 8); }
+  template <int C>
+  static V Mul(V a) { return _mm256_mullo_epi32(a, _mm256_set1_epi32(C)); }
+};
+
+inline void Transpose8x8(__m256i& r0, __m256i& r1, __m256i& r2, __m256i& r3, __m256i& r4, __m256i& r5, __m256i& r6,
+                         __m256i& r7) {
+  __m256i t0 = _mm256_unpacklo_epi32(r0, r1), t1 = _mm256_unpackhi_epi32(r0, r1);
+  __m256i t2 = _mm256_unpacklo_epi32(r2, r3), t3 = _mm256_unpackhi_epi32(r2, r3);
+  __m256i t4 = _mm256_unpacklo_epi32(r4, r5), t5 = _mm256_unpackhi_epi32(r4, r5);
+  __m256i t6 = _mm256_unpacklo_epi32(r6, r7), t7 = _mm256_unpackhi_epi32(r6, r7);
+  __m256i u0 = _mm256_unpacklo_epi64(t0, t2), u1 = _mm256_unpackhi_epi64(t0, t2);
+  __m256i u2 = _mm256_unpacklo_epi64(t1, t3), u3 = _mm256_unpackhi_epi64(t1, t3);
+  __m256i u4 = _mm256_unpacklo_epi64(t4, t6), u5 = _mm256_unpackhi_epi64(t4, t6);
+  __m256i u6 = _mm256_unpacklo_epi64(t5, t7), u7 = _mm256_unpackhi_epi64(t5, t7);
+  r0 = _mm256_permute2x128_si256(u0, u4, 0x20);
+  r1 = _mm256_permute2x128_si256(u1, u5, 0x20);
+  r2 = _mm256_permute2x128_si256(u2, u6, 0x20);
+  r3 = _mm256_permute2x128_si256(u3, u7, 0x20);
+  r4 = _mm256_permute2x128_si256(u0, u4, 0x31);
+  r5 = _mm256_permute2x128_si256(u1, u5, 0x31);
+  r6 = _mm256_permute2x128_si256(u2, u6, 0x31);
+  r7 = _mm256_permute2x128_si256(u3, u7, 0x31);
+}
+
+inline void StoreRow(__m256i row, uint8_t* dest, bool intra) {
+  Store8(_mm_packs_epi32(_mm256_castsi256_si128(row), _mm256_extracti128_si256(row, 1)), dest, intra);
+}
+
+}  // namespace
+
+void Avx2(int32_t* block, uint8_t* dest, int stride, bool intra) {
+  auto* rows = reinterpret_cast<__m256i*>(block);
+  __m256i r0 = _mm256_loadu_si256(rows), r1 = _mm256_loadu_si256(rows + 1), r2 = _mm256_loadu_si256(rows + 2);
+  __m256i r3 = _mm256_loadu_si256(rows + 3), r4 = _mm256_loadu_si256(rows + 4), r5 = _mm256_loadu_si256(rows + 5);
+  __m256i r6 = _mm256_loadu_si256(rows + 6), r7 = _mm256_loadu_si256(rows + 7);
+  __m256i below = _mm256_or_si256(_mm256_or_si256(_mm256_or_si256(r1, r2), _mm256_or_si256(r3, r4)),
+                                  _mm256_or_si256(_mm256_or_si256(r5, r6), r7));
+  const __m256i right = _mm256_setr_epi32(0, -1, -1, -1, -1, -1, -1, -1);
+  __m256i beside = _mm256_and_si256(_mm256_or_si256(below, r0), right);
+  const bool row_only = _mm256_testz_si256(below, below), column_only = _mm256_testz_si256(beside, beside);
+  if (row_only) FirstRowOnly(block, dest, stride, intra);
+  else if (column_only) FirstColumnOnly(block, dest, stride, intra);
+  for (int i = 0; i < 8; ++i) _mm256_storeu_si256(rows + i, _mm256_setzero_si256());
+  if (row_only || column_only) return;
+  Pass<Avx2Ops, false>(r0, r1, r2, r3, r4, r5, r6, r7);
+  Transpose8x8(r0, r1, r2, r3, r4, r5, r6, r7);
+  Pass<Avx2Ops, true>(r0, r1, r2, r3, r4, r5, r6, r7);
+  Transpose8x8(r0, r1, r2, r3, r4, r5, r6, r7);
+  StoreRow(r0, dest, intra);
+  StoreRow(r1, dest + stride, intra);
+  StoreRow(r2, dest + 2 * stride, intra);
+  StoreRow(r3, dest + 3 * stride, intra);
+  StoreRow(r4, dest + 4 * stride, intra);
+  StoreRow(r5, dest + 5 * stride, intra);
+  StoreRow(r6, dest + 6 * stride, intra);
+  StoreRow(r7, dest + 7 * stride, intra);
+}
+
+}  // namespace Vorn::Video::Idct

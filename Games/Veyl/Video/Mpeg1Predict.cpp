@@ -1,0 +1,85 @@
+#include "Games/Veyl/Video/Mpeg1Predict.h"
+
+#include <emmintrin.h>
+
+namespace Vorn::Video::Predict {
+namespace {
+
+// One case per half-sample step and averaging, so each inner loop is branch-free.
+template <int Size, int Hx, int Hy, bool Average>
+void Rows(const uint8_t* s, uint8_t* d, int stride) {
+  for (int row = 0; row < Size; ++row, s += stride, d += stride) {
+    for (int col = 0; col < Size; ++col) {
+      int v;
+      if (!Hx && !Hy) v = s[col];
+      else if (!Hx) v = (s[col] + s[col + stride] + 1) >> 1;
+      else if (!Hy) v = (s[col] + s[col + 1] + 1) >> 1;
+      else v = (s[col] + s[col + 1] + s[col + stride] + s[col + stride + 1] + 2) >> 2;
+      d[col] = Average ? uint8_t((d[col] + v + 1) >> 1) : uint8_t(v);
+    }
+  }
+}
+
+template <int Size>
+inline __m128i Load(const uint8_t* p) {
+  if (Size == 16) return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
+}
+
+template <int Size>
+inline void Store(uint8_t* p, __m128i v) {
+  if (Size == 16) _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v);
+  else _mm_storel_epi64(reinterpret_cast<__m128i*>(p), v);
+}
+
+// (a + b + c + d + 2) >> 2 per byte, in 16-bit lanes.
+inline __m128i Average4(__m128i a, __m128i b, __m128i c, __m128i d) {
+  const __m128i zero = _mm_setzero_si128(), two = _mm_set1_epi16(2);
+  __m128i lo = _mm_add_epi16(_mm_add_epi16(_mm_unpacklo_epi8(a, zero), _mm_unpacklo_epi8(b, zero)),
+                             _mm_add_epi16(_mm_unpacklo_epi8(c, zero), _mm_unpacklo_epi8(d, zero)));
+  __m128i hi = _mm_add_epi16(_mm_add_epi16(_mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(b, zero)),
+                             _mm_add_epi16(_mm_unpackhi_epi8(c, zero), _mm_unpackhi_epi8(d, zero)));
+  lo = _mm_srli_epi16(_mm_add_epi16(lo, two), 2);
+  hi = _mm_srli_epi16(_mm_add_epi16(hi, two), 2);
+  return _mm_packus_epi16(lo, hi);
+}
+
+template <int Size, int Hx, int Hy, bool Average>
+void Lanes(const uint8_t* s, uint8_t* d, int stride) {
+  for (int row = 0; row < Size; ++row, s += stride, d += stride) {
+    __m128i v;
+    // The byte average rounds up, (a + b + 1) >> 1, as the prediction does.
+    if (!Hx && !Hy) v = Load<Size>(s);
+    else if (!Hx) v = _mm_avg_epu8(Load<Size>(s), Load<Size>(s + stride));
+    else if (!Hy) v = _mm_avg_epu8(Load<Size>(s), Load<Size>(s + 1));
+    else v = Average4(Load<Size>(s), Load<Size>(s + 1), Load<Size>(s + stride), Load<Size>(s + stride + 1));
+    if (Average) v = _mm_avg_epu8(Load<Size>(d), v);
+    Store<Size>(d, v);
+  }
+}
+
+using Kernel = void (*)(const uint8_t*, uint8_t*, int);
+
+#define VORN_PREDICT_TABLE(F)                                                                                  \
+  {                                                                                                            \
+    {F<8, 0, 0, false>, F<8, 0, 0, true>, F<8, 0, 1, false>, F<8, 0, 1, true>, F<8, 1, 0, false>,              \
+     F<8, 1, 0, true>, F<8, 1, 1, false>, F<8, 1, 1, true>},                                                   \
+    {F<16, 0, 0, false>, F<16, 0, 0, true>, F<16, 0, 1, false>, F<16, 0, 1, true>, F<16, 1, 0, false>,         \
+     F<16, 1, 0, true>, F<16, 1, 1, false>, F<16, 1, 1, true>},                                                \
+  }
+
+const Kernel kScalar[2][8] = VORN_PREDICT_TABLE(Rows);
+const Kernel kLanes[2][8] = VORN_PREDICT_TABLE(Lanes);
+#undef VORN_PREDICT_TABLE
+
+}  // namespace
+
+void Scalar(const uint8_t* s, uint8_t* d, int stride, int size, int hx, int hy, bool average) {
+  kScalar[size == 16][(hx << 2) | (hy << 1) | (average ? 1 : 0)](s, d, stride);
+}
+
+void Sse2(const uint8_t* s, uint8_t* d, int stride, int size, int hx, int hy, bool average) {
+  kLanes[size == 16][(hx << 2) | (hy << 1) | (average ? 1 : 0)](s, d, stride);
+}
+
+}  // namespace Vorn::Video::Predict

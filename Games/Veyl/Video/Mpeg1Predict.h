@@ -1,0 +1,13 @@
+#pragma once
+// Motion-compensated prediction of one block: copied or averaged from a reference picture, at whole
+// or half sample steps, in plain C++ and in SSE2 lanes (the same rounding, bit for bit).
+#include <cstdint>
+
+namespace Vorn::Video::Predict {
+
+// `size` is 16 or 8; hx, hy the half-sample steps (0 or 1); `average` rounds the result into what
+// `d` holds. `s` and `d` share the stride; the source must hold size + hx columns and size + hy rows.
+void Scalar(const uint8_t* s, uint8_t* d, int stride, int size, int hx, int hy, bool average);
+void Sse2(const uint8_t* s, uint8_t* d, int stride, int size, int hx, int hy, bool average);
+
+}  // namespace Vorn::Video::Predict

@@ -1,0 +1,33 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+#include <vector>
+
+#include "Games/Veyl/Video/Mpeg1Predict.h"
+
+using namespace Vorn::Video;
+
+namespace {
+
+TEST(Mpeg1Predict, SseGivesTheCppSamplesForEveryStepAndAverage) {
+  std::mt19937 random(5);
+  const int stride = 40;
+  for (int round = 0; round < 400; ++round) {
+    std::vector<uint8_t> source(size_t(stride) * 20), dest(size_t(stride) * 20);
+    for (uint8_t& v : source) v = uint8_t(random() % 4 == 0 ? 255 * (random() % 2) : random());
+    for (uint8_t& v : dest) v = uint8_t(random());
+    for (int size : {8, 16}) {
+      for (int c = 0; c < 8; ++c) {
+        int hx = c >> 2, hy = (c >> 1) & 1;
+        bool average = c & 1;
+        std::vector<uint8_t> want = dest, got = dest;
+        Predict::Scalar(source.data() + 3, want.data() + 2, stride, size, hx, hy, average);
+        Predict::Sse2(source.data() + 3, got.data() + 2, stride, size, hx, hy, average);
+        ASSERT_EQ(got, want) << "size " << size << " case " << c << " round " << round;
+      }
+    }
+  }
+}
+
+}  // namespace
