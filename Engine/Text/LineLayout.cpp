@@ -89,14 +89,53 @@ struct ParagraphScratch {
     std::u16string para, original;
     std::vector<FriBidiChar> cps, bidiCps;
     std::vector<int> offsets, fonts;
-    std::vector<FriBidiCharType> types;
-    std::vector<FriBidiBracketType> brackets;
-    std::vector<FriBidiLevel> levels;
+    std::vector<uint8_t> levels;
     std::vector<char> boxes;
     std::vector<hb_script_t> scripts;
 };
 
 }  // namespace
+
+void ResolveLevels(const uint32_t* cps, int count, const char* objects, bool rightToLeft, uint8_t* levels) {
+    static thread_local std::vector<FriBidiCharType> types;
+    static thread_local std::vector<FriBidiBracketType> brackets;
+    const uint8_t base = rightToLeft ? 1 : 0;
+    std::fill(levels, levels + count, base);
+    if (count <= 0) return;
+    types.assign(count, 0);
+    brackets.assign(count, 0);
+    fribidi_get_bidi_types(cps, count, types.data());
+    if (objects)
+        for (int k = 0; k < count; ++k)
+            if (objects[k]) types[k] = FRIBIDI_TYPE_ON;
+    fribidi_get_bracket_types(cps, count, types.data(), brackets.data());
+    FriBidiParType direction = rightToLeft ? FRIBIDI_PAR_RTL : FRIBIDI_PAR_LTR;
+    if (fribidi_get_par_embedding_levels_ex(types.data(), brackets.data(), count, &direction,
+                                            reinterpret_cast<FriBidiLevel*>(levels)) == 0)
+        std::fill(levels, levels + count, base);
+}
+
+void VisualOrder(const uint8_t* levels, int count, int* order) {
+    // Reverse every maximal sequence at or above each level, highest level first.
+    uint8_t highest = 0, lowestOdd = 255;
+    for (int i = 0; i < count; ++i) {
+        order[i] = i;
+        highest = std::max(highest, levels[i]);
+        if (levels[i] & 1) lowestOdd = std::min(lowestOdd, levels[i]);
+    }
+    for (int level = highest; level >= lowestOdd && level > 0; --level) {
+        for (int i = 0; i < count;) {
+            if (levels[order[i]] < level) {
+                ++i;
+                continue;
+            }
+            int j = i;
+            while (j < count && levels[order[j]] >= level) ++j;
+            std::reverse(order + i, order + j);
+            i = j;
+        }
+    }
+}
 
 LineLayout::LineLayout(std::u16string text, LayoutParams params) { Reset(std::move(text), std::move(params)); }
 
@@ -172,19 +211,14 @@ void LineLayout::LayoutParagraph(int start, int end, int separatorEnd) {
 
     if (n > 0) {
         // Bidirectional levels; inline boxes are neutral like the object replacement character.
-        std::vector<FriBidiCharType>& types = scratch.types;
-        std::vector<FriBidiBracketType>& brackets = scratch.brackets;
-        std::vector<FriBidiLevel>& levels = scratch.levels;
         std::vector<FriBidiChar>& bidiCps = scratch.bidiCps;
-        types.assign(n, 0);
-        brackets.assign(n, 0);
-        levels.assign(n, base);
+        std::vector<uint8_t>& levels = scratch.levels;
+        levels.resize(n);
         bidiCps.resize(n);
         for (int k = 0; k < n; ++k) {
             const char16_t u = original[static_cast<size_t>(offsets[k])];
             bidiCps[k] = (u < 0x20 || (u >= 0x7F && u < 0xA0)) ? FriBidiChar(u) : cps[k];
         }
-        fribidi_get_bidi_types(bidiCps.data(), n, types.data());
         const auto isBox = [&](int k) {
             const int position = start + offsets[k];
             auto it = std::lower_bound(params_.boxes.begin(), params_.boxes.end(), position,
@@ -194,14 +228,9 @@ void LineLayout::LayoutParagraph(int start, int end, int separatorEnd) {
         std::vector<char>& boxes = scratch.boxes;
         boxes.assign(n, 0);
         if (!params_.boxes.empty())
-            for (int k = 0; k < n; ++k) {
-                boxes[k] = isBox(k);
-                if (boxes[k]) types[k] = FRIBIDI_TYPE_ON;
-            }
-        fribidi_get_bracket_types(bidiCps.data(), n, types.data(), brackets.data());
-        FriBidiParType direction = params_.rightToLeft ? FRIBIDI_PAR_RTL : FRIBIDI_PAR_LTR;
-        if (fribidi_get_par_embedding_levels_ex(types.data(), brackets.data(), n, &direction, levels.data()) == 0)
-            std::fill(levels.begin(), levels.end(), base);
+            for (int k = 0; k < n; ++k) boxes[k] = isBox(k);
+        ResolveLevels(bidiCps.data(), n, params_.boxes.empty() ? nullptr : boxes.data(), params_.rightToLeft,
+                      levels.data());
 
         // The face of each character: marks, joiners and formatting stay with what precedes them,
         // spaces and punctuation too when that face has them; else the first face that has it.
@@ -418,27 +447,13 @@ void LineLayout::AddLine(int firstCluster, int endCluster, bool paragraphEnd, in
         trailing += clusters_[c].advance;
     }
 
-    // Visual order: reverse every maximal sequence at or above each level, highest level first.
+    // Visual order of the line's clusters.
+    static thread_local std::vector<uint8_t> lineLevels;
+    lineLevels.resize(static_cast<size_t>(line.clusterCount));
+    for (int i = 0; i < line.clusterCount; ++i) lineLevels[i] = clusters_[firstCluster + i].level;
     line.visual.resize(line.clusterCount);
-    uint8_t highest = 0, lowestOdd = 255;
-    for (int i = 0; i < line.clusterCount; ++i) {
-        line.visual[i] = firstCluster + i;
-        const uint8_t level = clusters_[firstCluster + i].level;
-        highest = std::max(highest, level);
-        if (level & 1) lowestOdd = std::min(lowestOdd, level);
-    }
-    for (int level = highest; level >= lowestOdd && level > 0; --level) {
-        for (int i = 0; i < line.clusterCount;) {
-            if (clusters_[line.visual[i]].level < level) {
-                ++i;
-                continue;
-            }
-            int j = i;
-            while (j < line.clusterCount && clusters_[line.visual[j]].level >= level) ++j;
-            std::reverse(line.visual.begin() + i, line.visual.begin() + j);
-            i = j;
-        }
-    }
+    VisualOrder(lineLevels.data(), line.clusterCount, line.visual.data());
+    for (int& v : line.visual) v += firstCluster;
 
     float total = 0;
     for (int c = firstCluster; c < endCluster; ++c) total += clusters_[c].advance;

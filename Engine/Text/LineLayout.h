@@ -74,6 +74,13 @@ struct PlacedGlyph {
     float x = 0, y = 0;  // pen position on the baseline
 };
 
+// The bidirectional levels of one paragraph's code points as the layout resolves them (FriBidi,
+// rules X1 to I2 and L1); characters flagged in `objects` are classed like U+FFFC. A failure
+// leaves every level at the paragraph's.
+void ResolveLevels(const uint32_t* cps, int count, const char* objects, bool rightToLeft, uint8_t* levels);
+// Rule L2: order[i] becomes the logical index shown i-th from the left.
+void VisualOrder(const uint8_t* levels, int count, int* order);
+
 class LineLayout {
 public:
     // Throws "Unicode text layout failed (N)" when the text libraries fail.
