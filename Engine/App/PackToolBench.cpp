@@ -6,14 +6,16 @@
 // - Packing a folder of text files on one worker against the zstd command line doing the same
 //   per-file work: one level-19 frame per file with checksum and content size, one thread
 //   (--single-thread), each file read and its frame written out; and all workers against one.
-// - Packing 200 files of 2-3 MB on every core against `xargs -P <cores> zstd -19 -T1`, one file
-//   a process: the same per-file work with the same parallelism; and that run's peak memory.
-// - The peak memory of packing a generated 2 GB folder of 1,000 files (getrusage of a child).
+// - Packing 40 files of 2-3 MB on every core against `xargs -P <cores> zstd -19 -T1`, one file
+//   a process: the same per-file work with the same parallelism (zstd's processes are not held
+//   to a memory budget, ours are); and the peak memory of a fresh `vorn --pack` on one worker
+//   and on every core.
+// - The peak memory of a fresh `vorn --pack` of a generated 2 GB folder of 1,000 files.
+// Peak memory is the child's own (wait4), the child started by the engine's process runner.
 // - Reading a packed game folder through the package layer against reading its loose files.
 #include <fcntl.h>
 #include <spawn.h>
 #include <unistd.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -31,6 +33,7 @@
 #include "Engine/Assets/AssetRoot.h"
 #include "Engine/Assets/Package.h"
 #include "Engine/Assets/Sha256.h"
+#include "Engine/Platform/Process.h"
 
 extern char** environ;
 
@@ -107,18 +110,27 @@ void QuietPack(const fs::path& folder, const fs::path& out, int threads) {
     close(saved);
 }
 
-double PackPeakMb(const fs::path& folder, const fs::path& out) {
-    std::fflush(nullptr);
-    const pid_t child = fork();
-    if (child < 0) return -1;
-    if (child == 0) {
-        if (!std::freopen("/dev/null", "w", stdout)) _exit(3);
-        _exit(Vorn::Package::WriteArchive(folder, out));
-    }
-    int status = 0;
-    rusage usage{};
-    if (wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
-    return usage.ru_maxrss / 1024.0;
+// The built vorn, beside the bench folder.
+fs::path VornExe() {
+    std::error_code ec;
+    return fs::read_symlink("/proc/self/exe", ec).parent_path().parent_path() / "vorn";
+}
+
+// Runs `vorn --pack` on `threads` workers in a fresh process; its peak resident memory in MB
+// (negative on failure).
+double PackPeakMb(const fs::path& folder, const fs::path& out, int threads) {
+    std::fflush(stdout);
+    const int saved = dup(1);
+    const int null = open("/dev/null", O_WRONLY);
+    dup2(null, 1);
+    setenv("VORN_PACK_THREADS", std::to_string(threads).c_str(), 1);
+    Vorn::Util::ChildUse use;
+    const int code = Vorn::Util::RunAndWait({VornExe().string(), "--pack", folder.string(), out.string()}, use);
+    unsetenv("VORN_PACK_THREADS");
+    dup2(saved, 1);
+    close(null);
+    close(saved);
+    return code == 0 ? use.peakResidentKb / 1024.0 : -1;
 }
 
 // A game folder of Lua-like text, data tables and binary art.
@@ -223,7 +235,7 @@ int main() {
         Print(label, vsOne, "");
     }
 
-    // Packing 200 files of 2-3 MB on every core against zstd run on each file by xargs with as
+    // Packing 40 files of 2-3 MB on every core against zstd run on each file by xargs with as
     // many processes: the same per-file work (one level-19 frame with checksum and content size,
     // each file read and its frame written out) with the same parallelism.
     {
@@ -235,7 +247,7 @@ int main() {
                                      "then ", "for i = 1, #t do\n", "  ", "table.insert(t, v)\n", "-- note\n"};
         std::string list;
         uint64_t bytes = 0;
-        for (int i = 0; i < 200; ++i) {
+        for (int i = 0; i < 40; ++i) {
             std::string text;
             const size_t size = 2000000 + rng() % 1000000;
             while (text.size() < size) text += words[rng() % std::size(words)] + std::to_string(rng() % 100000) + " ";
@@ -256,11 +268,15 @@ int main() {
             packMibs.push_back(bytes / 1048576.0 / ours);
             if (haveZstd) vsZstd.push_back(Time([&] { RunQuiet(xargs); }) / ours);
         }
-        std::printf("Packing 200 text files (%.1f MiB) at level 19 on %d cores, 3 rounds\n", bytes / 1048576.0, cores);
+        std::printf("Packing 40 text files (%.1f MiB) at level 19 on %d cores, 3 rounds\n", bytes / 1048576.0, cores);
         Print("Vorn --pack", packMibs, " MiB/s");
         if (haveZstd) Print("speed ratio --pack / xargs -P cores zstd -19 -T1", vsZstd, "");
         else std::printf("zstd or xargs: not installed\n");
-        std::printf("peak memory of that pack: %.1f MB\n", PackPeakMb(texts, work / "big.vorn"));
+        const double peakOne = PackPeakMb(texts, work / "big.vorn", 1);
+        const double peakAll = PackPeakMb(texts, work / "big.vorn", cores);
+        std::printf("peak memory of a fresh vorn --pack: %.1f MB on 1 worker, %.1f MB on %d (budget %.0f MB"
+                    " + two entries of up to 2.9 MB per worker)\n",
+                    peakOne, peakAll, cores, Vorn::Package::PackMemoryBudget() / 1048576.0);
         fs::remove_all(texts);
         fs::remove_all(work / "big-zst");
         fs::remove(work / "big.vorn");
@@ -277,7 +293,7 @@ int main() {
             std::ofstream(file, std::ios::binary).write(bytes.data(), bytes.size());
         }
         const auto start = Clock::now();
-        const double peak = PackPeakMb(large, work / "large.vorn");
+        const double peak = PackPeakMb(large, work / "large.vorn", cores);
         std::printf("Packing 1,000 files, 2.15 GB: peak memory %.1f MB, %.1f s\n", peak, Seconds(start));
         fs::remove_all(large);
         fs::remove(work / "large.vorn");
