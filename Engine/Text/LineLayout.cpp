@@ -30,9 +30,9 @@ bool IsWhitespace(char32_t c) {
 }
 
 // Characters that never start a caret stop of their own: marks and joiners stay with their base.
-bool ExtendsCluster(char32_t c) {
+bool ExtendsCluster(char32_t c, hb_unicode_general_category_t category) {
     if (c == 0x200C || c == 0x200D || (c >= 0xFE00 && c <= 0xFE0F) || (c >= 0xE0100 && c <= 0xE01EF)) return true;
-    switch (hb_unicode_general_category(Ucd(), c)) {
+    switch (category) {
         case HB_UNICODE_GENERAL_CATEGORY_NON_SPACING_MARK:
         case HB_UNICODE_GENERAL_CATEGORY_SPACING_MARK:
         case HB_UNICODE_GENERAL_CATEGORY_ENCLOSING_MARK: return true;
@@ -40,7 +40,7 @@ bool ExtendsCluster(char32_t c) {
     }
 }
 
-bool IsFormat(char32_t c) { return hb_unicode_general_category(Ucd(), c) == HB_UNICODE_GENERAL_CATEGORY_FORMAT; }
+constexpr uint8_t kWhite = 1, kStop = 2;
 
 // Ideographic text breaks between any two characters.
 bool IsIdeographic(char32_t c) {
@@ -86,9 +86,11 @@ bool IsNeutralScript(hb_script_t s) {
 constexpr int kBoxFont = -1;
 
 struct ParagraphScratch {
-    std::u16string para, original;
+    std::u16string para;
     std::vector<FriBidiChar> cps, bidiCps;
     std::vector<int> offsets, fonts;
+    std::vector<hb_unicode_general_category_t> categories;
+    std::vector<uint8_t> unitFlags;
     std::vector<uint8_t> levels;
     std::vector<char> boxes;
     std::vector<hb_script_t> scripts;
@@ -145,12 +147,14 @@ void LineLayout::Reset(std::u16string text, LayoutParams params) {
     glyphs_.clear();
     clusters_.clear();
     lines_.clear();
+    visual_.clear();
     placed_.clear();
     left_ = width_ = height_ = 0;
     if (params_.fonts.empty()) ThrowIfFailed(kNoFontInstalled);
     // About one glyph and one cluster per unit: grow once, not step by step.
     glyphs_.reserve(text_.size());
     clusters_.reserve(text_.size() + 1);
+    visual_.reserve(text_.size() + 1);
     placed_.reserve(text_.size());
     std::sort(params_.boxes.begin(), params_.boxes.end(),
               [](const InlineBox& a, const InlineBox& b) { return a.position < b.position; });
@@ -190,35 +194,56 @@ void LineLayout::LayoutParagraph(int start, int end, int separatorEnd) {
     // it keeps. One set per thread.
     static thread_local ParagraphScratch scratch;
     std::u16string& para = scratch.para;
-    std::u16string& original = scratch.original;
     para.assign(text_, static_cast<size_t>(start), static_cast<size_t>(end - start));
-    original = para;
-    for (char16_t& u : para)
-        if (u < 0x20 || (u >= 0x7F && u < 0xA0)) u = u == u'\t' ? u' ' : u'\u200B';
 
+    // One pass over the code points: what shaping sees (controls as a space or nothing), what
+    // the bidi pass sees (controls as they are), each one's category and script, and per unit
+    // whether it is white space and whether a caret stop may begin there.
     std::vector<FriBidiChar>& cps = scratch.cps;
+    std::vector<FriBidiChar>& bidiCps = scratch.bidiCps;
     std::vector<int>& offsets = scratch.offsets;  // UTF-16 offset of each code point inside the paragraph
+    std::vector<hb_unicode_general_category_t>& categories = scratch.categories;
+    std::vector<hb_script_t>& scripts = scratch.scripts;
+    std::vector<uint8_t>& unitFlags = scratch.unitFlags;
     cps.clear();
+    bidiCps.clear();
     offsets.clear();
+    categories.clear();
+    scripts.clear();
+    unitFlags.assign(para.size(), 0);
     for (size_t i = 0; i < para.size();) {
+        const char16_t u = para[i];
+        if (u < 0x20 || (u >= 0x7F && u < 0xA0)) {
+            const char16_t shaped = u == u'\t' ? u' ' : u'\u200B';
+            para[i] = shaped;
+            cps.push_back(shaped);
+            bidiCps.push_back(u);
+            offsets.push_back(static_cast<int>(i));
+            categories.push_back(hb_unicode_general_category(Ucd(), shaped));
+            scripts.push_back(hb_unicode_script(Ucd(), shaped));
+            // The stops and white space follow the text as written: a tab is white space.
+            unitFlags[i] = static_cast<uint8_t>((IsWhitespace(u) ? kWhite : 0) | kStop);
+            ++i;
+            continue;
+        }
         const char32_t cp = CodePointAt(para, i);
+        const hb_unicode_general_category_t category = hb_unicode_general_category(Ucd(), cp);
         cps.push_back(cp);
+        bidiCps.push_back(cp);
         offsets.push_back(static_cast<int>(i));
-        i += (cp >= 0x10000) ? 2 : 1;
+        categories.push_back(category);
+        scripts.push_back(hb_unicode_script(Ucd(), cp));
+        const bool stop = !IsLowSurrogate(u) && !ExtendsCluster(cp, category);
+        unitFlags[i] = static_cast<uint8_t>((IsWhitespace(cp) ? kWhite : 0) | (stop ? kStop : 0));
+        i += cp >= 0x10000 ? 2 : 1;  // the low half of a pair stays 0: neither
     }
     offsets.push_back(static_cast<int>(para.size()));
     const int n = static_cast<int>(cps.size());
 
     if (n > 0) {
         // Bidirectional levels; inline boxes are neutral like the object replacement character.
-        std::vector<FriBidiChar>& bidiCps = scratch.bidiCps;
         std::vector<uint8_t>& levels = scratch.levels;
         levels.resize(n);
-        bidiCps.resize(n);
-        for (int k = 0; k < n; ++k) {
-            const char16_t u = original[static_cast<size_t>(offsets[k])];
-            bidiCps[k] = (u < 0x20 || (u >= 0x7F && u < 0xA0)) ? FriBidiChar(u) : cps[k];
-        }
         const auto isBox = [&](int k) {
             const int position = start + offsets[k];
             auto it = std::lower_bound(params_.boxes.begin(), params_.boxes.end(), position,
@@ -242,9 +267,10 @@ void LineLayout::LayoutParagraph(int start, int end, int separatorEnd) {
             int font = 0;
             if (boxes[k]) {
                 font = kBoxFont;
-            } else if (previous >= 0 && (ExtendsCluster(cp) || IsFormat(cp))) {
+            } else if (previous >= 0 && (ExtendsCluster(cp, categories[k]) ||
+                                         categories[k] == HB_UNICODE_GENERAL_CATEGORY_FORMAT)) {
                 font = previous;
-            } else if (previous >= 0 && IsNeutralScript(hb_unicode_script(Ucd(), cp)) &&
+            } else if (previous >= 0 && IsNeutralScript(scripts[k]) &&
                        params_.fonts[previous].face->HasChar(cp)) {
                 font = previous;
             } else {
@@ -259,11 +285,8 @@ void LineLayout::LayoutParagraph(int start, int end, int separatorEnd) {
         }
 
         // Scripts, with common and inherited characters taking their neighbours' script.
-        std::vector<hb_script_t>& scripts = scratch.scripts;
-        scripts.assign(n, HB_SCRIPT_INVALID);
         hb_script_t last = HB_SCRIPT_INVALID;
         for (int k = 0; k < n; ++k) {
-            scripts[k] = hb_unicode_script(Ucd(), cps[k]);
             if (IsNeutralScript(scripts[k]))
                 scripts[k] = last;
             else
@@ -294,7 +317,7 @@ void LineLayout::LayoutParagraph(int start, int end, int separatorEnd) {
                 c.stops = {c.start};
                 clusters_.push_back(std::move(c));
             } else {
-                ShapeRun(para, start, offsets[k], offsets[e], fonts[k], levels[k], scripts[k]);
+                ShapeRun(para, start, offsets[k], offsets[e], fonts[k], levels[k], scripts[k], unitFlags.data());
             }
             k = e;
         }
@@ -368,7 +391,7 @@ void LineLayout::AddSeparator(int start, int end) {
 }
 
 void LineLayout::ShapeRun(const std::u16string& para, int paraStart, int runStart, int runEnd, int font, int level,
-                          uint32_t script) {
+                          uint32_t script, const uint8_t* unitFlags) {
     static hb_buffer_t* buffer = hb_buffer_create();
     static const hb_language_t language = hb_language_from_string("ar-EG", -1);
     if (!hb_buffer_allocation_successful(buffer)) ThrowIfFailed(kOutOfMemory);
@@ -423,9 +446,9 @@ void LineLayout::ShapeRun(const std::u16string& para, int paraStart, int runStar
         }
         c.whitespace = true;
         for (int u = c.start; u < end; ++u) {
-            const char32_t cp = CodePointAt(text_, u);
-            if (!IsWhitespace(cp)) c.whitespace = false;
-            if (u == c.start || (!IsLowSurrogate(text_[u]) && !ExtendsCluster(cp))) c.stops.push_back(u);
+            const uint8_t flags = unitFlags[u - paraStart];
+            if (!(flags & kWhite)) c.whitespace = false;
+            if (u == c.start || (flags & kStop)) c.stops.push_back(u);
         }
         clusters_.push_back(std::move(c));
     }
@@ -451,9 +474,11 @@ void LineLayout::AddLine(int firstCluster, int endCluster, bool paragraphEnd, in
     static thread_local std::vector<uint8_t> lineLevels;
     lineLevels.resize(static_cast<size_t>(line.clusterCount));
     for (int i = 0; i < line.clusterCount; ++i) lineLevels[i] = clusters_[firstCluster + i].level;
-    line.visual.resize(line.clusterCount);
-    VisualOrder(lineLevels.data(), line.clusterCount, line.visual.data());
-    for (int& v : line.visual) v += firstCluster;
+    line.firstVisual = static_cast<int>(visual_.size());
+    visual_.resize(visual_.size() + static_cast<size_t>(line.clusterCount));
+    int* visual = visual_.data() + line.firstVisual;
+    VisualOrder(lineLevels.data(), line.clusterCount, visual);
+    for (int i = 0; i < line.clusterCount; ++i) visual[i] += firstCluster;
 
     float total = 0;
     for (int c = firstCluster; c < endCluster; ++c) total += clusters_[c].advance;
@@ -498,8 +523,8 @@ void LineLayout::AddLine(int firstCluster, int endCluster, bool paragraphEnd, in
 
     float x = line.originX;
     const int lineIndex = static_cast<int>(lines_.size());
-    for (int index : line.visual) {
-        Cluster& cluster = clusters_[index];
+    for (int i = 0; i < line.clusterCount; ++i) {
+        Cluster& cluster = clusters_[visual[i]];
         cluster.x = x;
         cluster.line = lineIndex;
         float pen = x;
@@ -510,7 +535,7 @@ void LineLayout::AddLine(int firstCluster, int endCluster, bool paragraphEnd, in
         }
         x += cluster.advance;
     }
-    lines_.push_back(std::move(line));
+    lines_.push_back(line);
 }
 
 int LineLayout::ClusterAt(int position) const {
@@ -569,22 +594,24 @@ PointHit LineLayout::HitTestPoint(float x, float y) const {
     size_t li = 0;
     while (li + 1 < lines_.size() && y >= lines_[li].top + lines_[li].height) ++li;
     const Line& line = lines_[li];
-    if (line.visual.empty()) {
+    if (line.clusterCount == 0) {
         hit.textPosition = line.start;
         return hit;
     }
     // The cluster under x, or the nearest end of the line.
+    const int* visual = visual_.data() + line.firstVisual;
     int index = -1;
-    for (int v : line.visual) {
+    for (int i = 0; i < line.clusterCount; ++i) {
+        const int v = visual[i];
         const Cluster& c = clusters_[v];
         if (c.advance > 0 && x >= c.x && x < c.x + c.advance) {
             index = v;
             break;
         }
     }
-    const float lineLeft = clusters_[line.visual.front()].x;
+    const float lineLeft = clusters_[visual[0]].x;
     hit.isInside = index >= 0 && y >= 0 && y < height_;
-    if (index < 0) index = x < lineLeft ? line.visual.front() : line.visual.back();
+    if (index < 0) index = x < lineLeft ? visual[0] : visual[line.clusterCount - 1];
     const Cluster& c = clusters_[index];
     const int n = static_cast<int>(c.stops.size());
     // How far into the cluster x lies, in reading order; a zero-width cluster is only its start.
@@ -605,8 +632,8 @@ std::vector<RangeRect> LineLayout::HitTestTextRange(int position, int length) co
     const int end = position + std::max(0, length);
     for (const Line& line : lines_) {
         bool joinable = false;
-        for (int v : line.visual) {
-            const Cluster& c = clusters_[v];
+        for (int i = 0; i < line.clusterCount; ++i) {
+            const Cluster& c = clusters_[visual_[static_cast<size_t>(line.firstVisual + i)]];
             if (c.start + c.length <= position || c.start >= end) {
                 joinable = false;
                 continue;

@@ -128,12 +128,13 @@ private:
         float originX = 0;  // left edge of the visual run of clusters
         float measuredLeft = 0, measuredWidth = 0;  // without the white space a wrap left hanging
         bool rtl = false;
-        std::vector<int> visual;  // cluster indices left to right
+        int firstVisual = 0;  // its cluster indices left to right start here in visual_
     };
 
     void LayoutParagraph(int start, int end, int separatorEnd);
+    // unitFlags: per unit of the paragraph, kWhite for white space, kStop where a caret stop may begin.
     void ShapeRun(const std::u16string& para, int paraStart, int runStart, int runEnd, int font, int level,
-                  uint32_t script);
+                  uint32_t script, const uint8_t* unitFlags);
     void AddSeparator(int start, int end);
     void AddLine(int firstCluster, int endCluster, bool paragraphEnd, int textStart, int textEnd);
     int ClusterAt(int position) const;
@@ -144,6 +145,7 @@ private:
     std::vector<Glyph> glyphs_;
     std::vector<Cluster> clusters_;
     std::vector<Line> lines_;
+    std::vector<int> visual_;  // every line's clusters in visual order, one line after another
     std::vector<PlacedGlyph> placed_;
     float left_ = 0, width_ = 0, height_ = 0;
 };
