@@ -139,15 +139,22 @@ void VisualOrder(const uint8_t* levels, int count, int* order) {
     }
 }
 
-LineLayout::LineLayout(std::u16string text, LayoutParams params) { Reset(std::move(text), std::move(params)); }
+LineLayout::LineLayout(const std::u16string& text, const LayoutParams& params) { Reset(text, params); }
 
-void LineLayout::Reset(std::u16string text, LayoutParams params) {
-    text_ = std::move(text);
-    params_ = std::move(params);
+void LineLayout::Reset(const std::u16string& text, const LayoutParams& params) {
+    text_.assign(text);
+    params_.fontSize = params.fontSize;
+    params_.maxWidth = params.maxWidth;
+    params_.wrap = params.wrap;
+    params_.rightToLeft = params.rightToLeft;
+    params_.ligatures = params.ligatures;
+    params_.fonts.assign(params.fonts.begin(), params.fonts.end());
+    params_.boxes.assign(params.boxes.begin(), params.boxes.end());
     glyphs_.clear();
     clusters_.clear();
     lines_.clear();
     visual_.clear();
+    extraStops_.clear();
     placed_.clear();
     left_ = width_ = height_ = 0;
     if (params_.fonts.empty()) ThrowIfFailed(kNoFontInstalled);
@@ -314,8 +321,8 @@ void LineLayout::LayoutParagraph(int start, int end, int separatorEnd) {
                 c.advance = it->width;
                 c.level = levels[k];
                 c.box = true;
-                c.stops = {c.start};
-                clusters_.push_back(std::move(c));
+                AddStop(c, c.start);
+                clusters_.push_back(c);
             } else {
                 ShapeRun(para, start, offsets[k], offsets[e], fonts[k], levels[k], scripts[k], unitFlags.data());
             }
@@ -386,8 +393,8 @@ void LineLayout::AddSeparator(int start, int end) {
     c.firstGlyph = static_cast<int>(glyphs_.size());
     c.level = params_.rightToLeft ? 1 : 0;
     c.whitespace = true;
-    c.stops = {start};
-    clusters_.push_back(std::move(c));
+    AddStop(c, start);
+    clusters_.push_back(c);
 }
 
 void LineLayout::ShapeRun(const std::u16string& para, int paraStart, int runStart, int runEnd, int font, int level,
@@ -448,7 +455,7 @@ void LineLayout::ShapeRun(const std::u16string& para, int paraStart, int runStar
         for (int u = c.start; u < end; ++u) {
             const uint8_t flags = unitFlags[u - paraStart];
             if (!(flags & kWhite)) c.whitespace = false;
-            if (u == c.start || (flags & kStop)) c.stops.push_back(u);
+            if (u == c.start || (flags & kStop)) AddStop(c, u);
         }
         clusters_.push_back(std::move(c));
     }
@@ -538,6 +545,16 @@ void LineLayout::AddLine(int firstCluster, int endCluster, bool paragraphEnd, in
     lines_.push_back(line);
 }
 
+void LineLayout::AddStop(Cluster& c, int position) {
+    if (c.stops.count < StopList::kInline) {
+        c.stops.inlineStops[c.stops.count] = position;
+    } else {
+        if (c.stops.count == StopList::kInline) c.stops.overflow = static_cast<int>(extraStops_.size());
+        extraStops_.push_back(position);
+    }
+    ++c.stops.count;
+}
+
 int LineLayout::ClusterAt(int position) const {
     auto it = std::upper_bound(clusters_.begin(), clusters_.end(), position,
                                [](int p, const Cluster& c) { return p < c.start; });
@@ -573,13 +590,13 @@ HitTestMetrics LineLayout::HitTestTextPosition(int position, bool trailing) cons
     }
     const Cluster& c = clusters_[ClusterAt(position)];
     int k = 0;
-    while (k + 1 < static_cast<int>(c.stops.size()) && c.stops[k + 1] <= position) ++k;
+    while (k + 1 < static_cast<int>(c.stops.size()) && StopAt(c, k + 1) <= position) ++k;
     const Line& line = lines_[c.line];
     const float a = StopX(c, k), b = StopX(c, k + 1);
     hit.pointX = trailing ? b : a;
     hit.pointY = line.top;
-    hit.textPosition = c.stops[k];
-    hit.length = (k + 1 < static_cast<int>(c.stops.size()) ? c.stops[k + 1] : c.start + c.length) - c.stops[k];
+    hit.textPosition = StopAt(c, k);
+    hit.length = (k + 1 < static_cast<int>(c.stops.size()) ? StopAt(c, k + 1) : c.start + c.length) - StopAt(c, k);
     hit.left = std::min(a, b);
     hit.width = std::abs(b - a);
     hit.top = line.top;
@@ -622,8 +639,8 @@ PointHit LineLayout::HitTestPoint(float x, float y) const {
     }
     const int k = std::min(n - 1, static_cast<int>(fraction * n));
     hit.isTrailingHit = fraction * n - k >= 0.5f;
-    hit.textPosition = c.stops[k];
-    hit.length = (k + 1 < n ? c.stops[k + 1] : c.start + c.length) - c.stops[k];
+    hit.textPosition = StopAt(c, k);
+    hit.length = (k + 1 < n ? StopAt(c, k + 1) : c.start + c.length) - StopAt(c, k);
     return hit;
 }
 
@@ -640,8 +657,8 @@ std::vector<RangeRect> LineLayout::HitTestTextRange(int position, int length) co
             }
             const int n = static_cast<int>(c.stops.size());
             int first = 0, last = n;  // stops [first, last) inside the range
-            while (first < n && (first + 1 < n ? c.stops[first + 1] : c.start + c.length) <= position) ++first;
-            while (last > first && c.stops[last - 1] >= end) --last;
+            while (first < n && (first + 1 < n ? StopAt(c, first + 1) : c.start + c.length) <= position) ++first;
+            while (last > first && StopAt(c, last - 1) >= end) --last;
             const float a = StopX(c, first), b = StopX(c, last);
             RangeRect r{std::min(a, b), line.top, std::abs(b - a), line.height};
             if (joinable && std::abs(rects.back().left + rects.back().width - r.left) < 0.01f)

@@ -87,6 +87,12 @@ void AppendUtf8(std::string& out, char32_t cp) {
 
 std::u16string Utf8ToUtf16(std::string_view text, bool strict) {
     std::u16string out;
+    Utf8ToUtf16(text, strict, out);
+    return out;
+}
+
+void Utf8ToUtf16(std::string_view text, bool strict, std::u16string& out) {
+    out.clear();
     out.reserve(text.size());
     for (size_t i = 0; i < text.size();) {
         char32_t cp = 0;
@@ -98,7 +104,6 @@ std::u16string Utf8ToUtf16(std::string_view text, bool strict) {
         AppendUtf16(out, cp);
         i += length;
     }
-    return out;
 }
 
 std::string Utf16ToUtf8(std::u16string_view text) {
