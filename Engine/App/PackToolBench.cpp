@@ -16,6 +16,7 @@
 #include <fcntl.h>
 #include <spawn.h>
 #include <unistd.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -164,6 +165,92 @@ int main() {
     fs::create_directories(work);
     const int cores = Vorn::App::ToolThreads();
 
+    // Peak memory first, while this process is still small: a child started by posix_spawn shares
+    // its parent's pages until it runs vorn, and the kernel counts the parent's peak until then
+    // in the child's, so this process's own peak so far is the floor of what can be measured.
+    const auto ownPeakMb = [] {
+        rusage self{};
+        getrusage(RUSAGE_SELF, &self);
+        return self.ru_maxrss / 1024.0;
+    };
+    // 40 files of 2-3 MB of text.
+    const fs::path texts = work / "big-texts";
+    uint64_t bigBytes = 0;
+    std::string bigList;
+    {
+        fs::create_directories(texts);
+        fs::create_directories(work / "big-zst");
+        std::mt19937 rng(9);
+        const std::string words[] = {"local ", "function ", "return ", "end\n", "self.", "x = x + 1\n", "if ",
+                                     "then ", "for i = 1, #t do\n", "  ", "table.insert(t, v)\n", "-- note\n"};
+        std::string& list = bigList;
+        uint64_t& bytes = bigBytes;
+        for (int i = 0; i < 40; ++i) {
+            std::string text;
+            const size_t size = 2000000 + rng() % 1000000;
+            while (text.size() < size) text += words[rng() % std::size(words)] + std::to_string(rng() % 100000) + " ";
+            const fs::path file = texts / ("t" + std::to_string(i) + ".txt");
+            std::ofstream(file, std::ios::binary) << text;
+            list += file.string() + "\n";
+            bytes += text.size();
+        }
+    }
+    {
+        const double floor = ownPeakMb();
+        const double peakOne = PackPeakMb(texts, work / "big.vorn", 1);
+        const double peakAll = PackPeakMb(texts, work / "big.vorn", cores);
+        std::printf("Peak memory of a fresh vorn --pack of 40 text files of 2-3 MB: %.1f MB on 1 worker, %.1f MB on %d"
+                    " (budget %.0f MB + two entries of up to 2.9 MB per worker; this process: %.1f MB)\n",
+                    peakOne, peakAll, cores, Vorn::Package::PackMemoryBudget() / 1048576.0, floor);
+    }
+
+    // Peak memory of packing 2 GB: 1,000 files of incompressible bytes, stored as pictures are.
+    {
+        const fs::path large = work / "large";
+        std::string bytes(2150000, '\0');
+        for (int i = 0; i < 1000; ++i) {
+            const fs::path file = large / ("d" + std::to_string(i / 100)) / ("p" + std::to_string(i) + ".png");
+            fs::create_directories(file.parent_path());
+            FillRandom(bytes, 100 + i);
+            std::ofstream(file, std::ios::binary).write(bytes.data(), bytes.size());
+        }
+        const double floor = ownPeakMb();
+        const auto start = Clock::now();
+        const double peak = PackPeakMb(large, work / "large.vorn", cores);
+        std::printf("Packing 1,000 files, 2.15 GB: peak memory %.1f MB, %.1f s (this process: %.1f MB)\n", peak,
+                    Seconds(start), floor);
+        fs::remove_all(large);
+        fs::remove(work / "large.vorn");
+    }
+
+    // Packing those 2-3 MB files on every core against zstd run on each file by xargs with as
+    // many processes: the same per-file work (one level-19 frame with checksum and content size,
+    // each file read and its frame written out) with the same parallelism.
+    {
+        const std::string& list = bigList;
+        const uint64_t bytes = bigBytes;
+        std::ofstream(work / "big-list.txt", std::ios::binary) << list;
+        const std::vector<std::string> xargs = {"xargs", "-a", (work / "big-list.txt").string(), "-P",
+                                                std::to_string(cores), "-n", "1", "zstd", "-19", "-T1", "-q", "-f",
+                                                "--output-dir-flat", (work / "big-zst").string()};
+        const bool haveZstd = RunQuiet(xargs) == 0;
+        QuietPack(texts, work / "big.vorn", cores);
+        std::vector<double> packMibs, vsZstd;
+        for (int r = 0; r < 3; ++r) {
+            const double ours = Time([&] { QuietPack(texts, work / "big.vorn", cores); });
+            packMibs.push_back(bytes / 1048576.0 / ours);
+            if (haveZstd) vsZstd.push_back(Time([&] { RunQuiet(xargs); }) / ours);
+        }
+        std::printf("Packing 40 text files (%.1f MiB) at level 19 on %d cores, 3 rounds\n", bytes / 1048576.0, cores);
+        Print("Vorn --pack", packMibs, " MiB/s");
+        if (haveZstd) Print("speed ratio --pack / xargs -P cores zstd -19 -T1", vsZstd, "");
+        else std::printf("zstd or xargs: not installed\n");
+        fs::remove_all(texts);
+        fs::remove_all(work / "big-zst");
+        fs::remove(work / "big.vorn");
+    }
+
+
     // SHA-256 on 256 MiB.
     const fs::path big = work / "random.bin";
     {
@@ -233,70 +320,6 @@ int main() {
         char label[80];
         std::snprintf(label, sizeof label, "speed ratio --pack on %d workers / on 1 worker", cores);
         Print(label, vsOne, "");
-    }
-
-    // Packing 40 files of 2-3 MB on every core against zstd run on each file by xargs with as
-    // many processes: the same per-file work (one level-19 frame with checksum and content size,
-    // each file read and its frame written out) with the same parallelism.
-    {
-        const fs::path texts = work / "big-texts";
-        fs::create_directories(texts);
-        fs::create_directories(work / "big-zst");
-        std::mt19937 rng(9);
-        const std::string words[] = {"local ", "function ", "return ", "end\n", "self.", "x = x + 1\n", "if ",
-                                     "then ", "for i = 1, #t do\n", "  ", "table.insert(t, v)\n", "-- note\n"};
-        std::string list;
-        uint64_t bytes = 0;
-        for (int i = 0; i < 40; ++i) {
-            std::string text;
-            const size_t size = 2000000 + rng() % 1000000;
-            while (text.size() < size) text += words[rng() % std::size(words)] + std::to_string(rng() % 100000) + " ";
-            const fs::path file = texts / ("t" + std::to_string(i) + ".txt");
-            std::ofstream(file, std::ios::binary) << text;
-            list += file.string() + "\n";
-            bytes += text.size();
-        }
-        std::ofstream(work / "big-list.txt", std::ios::binary) << list;
-        const std::vector<std::string> xargs = {"xargs", "-a", (work / "big-list.txt").string(), "-P",
-                                                std::to_string(cores), "-n", "1", "zstd", "-19", "-T1", "-q", "-f",
-                                                "--output-dir-flat", (work / "big-zst").string()};
-        const bool haveZstd = RunQuiet(xargs) == 0;
-        QuietPack(texts, work / "big.vorn", cores);
-        std::vector<double> packMibs, vsZstd;
-        for (int r = 0; r < 3; ++r) {
-            const double ours = Time([&] { QuietPack(texts, work / "big.vorn", cores); });
-            packMibs.push_back(bytes / 1048576.0 / ours);
-            if (haveZstd) vsZstd.push_back(Time([&] { RunQuiet(xargs); }) / ours);
-        }
-        std::printf("Packing 40 text files (%.1f MiB) at level 19 on %d cores, 3 rounds\n", bytes / 1048576.0, cores);
-        Print("Vorn --pack", packMibs, " MiB/s");
-        if (haveZstd) Print("speed ratio --pack / xargs -P cores zstd -19 -T1", vsZstd, "");
-        else std::printf("zstd or xargs: not installed\n");
-        const double peakOne = PackPeakMb(texts, work / "big.vorn", 1);
-        const double peakAll = PackPeakMb(texts, work / "big.vorn", cores);
-        std::printf("peak memory of a fresh vorn --pack: %.1f MB on 1 worker, %.1f MB on %d (budget %.0f MB"
-                    " + two entries of up to 2.9 MB per worker)\n",
-                    peakOne, peakAll, cores, Vorn::Package::PackMemoryBudget() / 1048576.0);
-        fs::remove_all(texts);
-        fs::remove_all(work / "big-zst");
-        fs::remove(work / "big.vorn");
-    }
-
-    // Peak memory of packing 2 GB: 1,000 files of incompressible bytes, stored as pictures are.
-    {
-        const fs::path large = work / "large";
-        std::string bytes(2150000, '\0');
-        for (int i = 0; i < 1000; ++i) {
-            const fs::path file = large / ("d" + std::to_string(i / 100)) / ("p" + std::to_string(i) + ".png");
-            fs::create_directories(file.parent_path());
-            FillRandom(bytes, 100 + i);
-            std::ofstream(file, std::ios::binary).write(bytes.data(), bytes.size());
-        }
-        const auto start = Clock::now();
-        const double peak = PackPeakMb(large, work / "large.vorn", cores);
-        std::printf("Packing 1,000 files, 2.15 GB: peak memory %.1f MB, %.1f s\n", peak, Seconds(start));
-        fs::remove_all(large);
-        fs::remove(work / "large.vorn");
     }
 
     // A packed game folder against its loose files.
