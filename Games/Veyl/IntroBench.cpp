@@ -122,7 +122,7 @@ int main(int argc, char** argv) {
     const fs::path root = AssetRoot(scratch.Path(), scratch / "intro640.mpg");
     Run(true, root, scratch.Path());  // warm-up pair: caches, shader compilers, fonts
     Run(false, root, scratch.Path());
-    std::vector<double> extra, ratios;
+    std::vector<double> extra, ratios, work;
     for (int i = 0; i < rounds; ++i) {
         const Means v = Run(true, root, scratch.Path());
         const Means g = Run(false, root, scratch.Path());
@@ -130,13 +130,18 @@ int main(int argc, char** argv) {
                     "render %.3f)\n",
                     i + 1, v.frameMs, v.updateMs, v.renderMs, g.frameMs, g.updateMs, g.renderMs);
         extra.push_back(v.frameMs - g.frameMs);
+        work.push_back(v.updateMs + v.renderMs - g.updateMs - g.renderMs);
         ratios.push_back(v.frameMs / g.frameMs);
     }
     std::sort(extra.begin(), extra.end());
+    std::sort(work.begin(), work.end());
     std::sort(ratios.begin(), ratios.end());
     std::printf("intro / without the video, mean frame time: min %.3f median %.3f max %.3f\n", ratios.front(),
                 Median(ratios), ratios.back());
     std::printf("intro - without the video, mean frame time: min %.3f median %.3f max %.3f ms (aim <= 3 ms: %s)\n",
                 extra.front(), Median(extra), extra.back(), Median(extra) <= 3.0 ? "met" : "missed");
+    // The frame time holds the wait for the swap too; update and render are the frame's own work.
+    std::printf("intro - without the video, mean update + render: min %.3f median %.3f max %.3f ms\n", work.front(),
+                Median(work), work.back());
     return 0;
 }
