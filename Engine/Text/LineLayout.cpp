@@ -19,6 +19,27 @@ hb_unicode_funcs_t* Ucd() {
     return funcs;
 }
 
+// A character's category and script, remembered per thread: a layout asks for every character,
+// and the same few hundred characters make up most of an interface's text.
+struct CharInfo {
+    hb_unicode_general_category_t category;
+    hb_script_t script;
+};
+
+CharInfo InfoOf(char32_t cp) {
+    struct Slot {
+        char32_t cp = 0xFFFFFFFF;
+        CharInfo info{};
+    };
+    static thread_local Slot slots[1024];
+    Slot& slot = slots[cp & 1023];
+    if (slot.cp != cp) {
+        slot.cp = cp;
+        slot.info = {hb_unicode_general_category(Ucd(), cp), hb_unicode_script(Ucd(), cp)};
+    }
+    return slot.info;
+}
+
 bool IsHighSurrogate(char16_t u) { return u >= 0xD800 && u <= 0xDBFF; }
 bool IsLowSurrogate(char16_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
 
@@ -226,20 +247,22 @@ void LineLayout::LayoutParagraph(int start, int end, int separatorEnd) {
             cps.push_back(shaped);
             bidiCps.push_back(u);
             offsets.push_back(static_cast<int>(i));
-            categories.push_back(hb_unicode_general_category(Ucd(), shaped));
-            scripts.push_back(hb_unicode_script(Ucd(), shaped));
+            const CharInfo info = InfoOf(shaped);
+            categories.push_back(info.category);
+            scripts.push_back(info.script);
             // The stops and white space follow the text as written: a tab is white space.
             unitFlags[i] = static_cast<uint8_t>((IsWhitespace(u) ? kWhite : 0) | kStop);
             ++i;
             continue;
         }
         const char32_t cp = CodePointAt(para, i);
-        const hb_unicode_general_category_t category = hb_unicode_general_category(Ucd(), cp);
+        const CharInfo info = InfoOf(cp);
+        const hb_unicode_general_category_t category = info.category;
         cps.push_back(cp);
         bidiCps.push_back(cp);
         offsets.push_back(static_cast<int>(i));
         categories.push_back(category);
-        scripts.push_back(hb_unicode_script(Ucd(), cp));
+        scripts.push_back(info.script);
         const bool stop = !IsLowSurrogate(u) && !ExtendsCluster(cp, category);
         unitFlags[i] = static_cast<uint8_t>((IsWhitespace(cp) ? kWhite : 0) | (stop ? kStop : 0));
         i += cp >= 0x10000 ? 2 : 1;  // the low half of a pair stays 0: neither
