@@ -139,3 +139,94 @@ TEST(Bidi, IsolatesDoNotSetTheParagraphDirection) {
     };
     for (const Case& c : cases) EXPECT_EQ(IsRightToLeft(c.text), c.rtl) << Utf16ToUtf8(c.text);
 }
+
+namespace {
+
+// One character of each bidirectional class, for Unicode's class-sequence cases.
+uint32_t CharOfClass(const std::string& name) {
+    static const std::pair<const char*, uint32_t> kClasses[] = {
+        {"L", 0x61},     {"R", 0x5D0},    {"AL", 0x627},   {"EN", 0x31},    {"ES", 0x2B},    {"ET", 0x24},
+        {"AN", 0x660},   {"CS", 0x2C},    {"NSM", 0x300},  {"BN", 0xAD},    {"B", 0x2029},   {"S", 0x09},
+        {"WS", 0x20},    {"ON", 0x21},    {"LRE", 0x202A}, {"LRO", 0x202D}, {"RLE", 0x202B}, {"RLO", 0x202E},
+        {"PDF", 0x202C}, {"LRI", 0x2066}, {"RLI", 0x2067}, {"FSI", 0x2068}, {"PDI", 0x2069}};
+    for (const auto& [n, cp] : kClasses)
+        if (name == n) return cp;
+    return 0;
+}
+
+}  // namespace
+
+// Unicode's class-sequence cases (BidiTest.txt), which hold many more isolates than the
+// character cases: each sequence for every paragraph direction it lists, the automatic one
+// decided by the engine's own paragraph rule. Sequences with a paragraph separator inside are
+// left out: the layout splits paragraphs there before the bidi pass and gives every paragraph
+// the direction the text starts with.
+TEST(Bidi, AgreesWithUnicodesBidiTest) {
+    std::ifstream in("/usr/share/unicode/BidiTest.txt");
+    ASSERT_TRUE(in) << "tools/install-deps.sh installs unicode-data";
+    std::vector<int> expectedLevels, expectedOrder;
+    int checked = 0, failures = 0, automatic = 0;
+    std::string row;
+    for (int line = 1; std::getline(in, row); ++line) {
+        if (row.empty() || row[0] == '#') continue;
+        std::stringstream fields(row);
+        if (row.rfind("@Levels:", 0) == 0) {
+            expectedLevels.clear();
+            std::string word;
+            fields >> word;
+            while (fields >> word) expectedLevels.push_back(word == "x" ? -1 : std::stoi(word));
+            continue;
+        }
+        if (row.rfind("@Reorder:", 0) == 0) {
+            expectedOrder.clear();
+            std::string word;
+            fields >> word;
+            for (int index; fields >> index;) expectedOrder.push_back(index);
+            continue;
+        }
+        if (row[0] == '@') continue;
+        const size_t semicolon = row.find(';');
+        std::stringstream classes(row.substr(0, semicolon));
+        const int directions = std::stoi(row.substr(semicolon + 1));
+        std::vector<uint32_t> cps;
+        bool separatorInside = false;
+        for (std::string name; classes >> name;) {
+            cps.push_back(CharOfClass(name));
+            ASSERT_NE(cps.back(), 0u) << "line " << line << ": class " << name;
+        }
+        for (size_t k = 0; k + 1 < cps.size(); ++k) separatorInside = separatorInside || cps[k] == 0x2029;
+        if (separatorInside) continue;
+        const int n = int(cps.size());
+        for (int bit : {1, 2, 4}) {
+            if (!(directions & bit)) continue;
+            bool rtl = bit == 4;
+            if (bit == 1) {
+                ++automatic;
+                rtl = IsRightToLeft(Utf16(cps));
+            }
+            std::vector<uint8_t> levels(static_cast<size_t>(n));
+            ResolveLevels(cps.data(), n, nullptr, rtl, levels.data());
+            std::vector<uint8_t> kept;
+            std::vector<int> keptIndex;
+            bool same = expectedLevels.size() == cps.size();
+            for (int k = 0; same && k < n; ++k) {
+                if (expectedLevels[size_t(k)] < 0) continue;
+                same = levels[size_t(k)] == expectedLevels[size_t(k)];
+                kept.push_back(levels[size_t(k)]);
+                keptIndex.push_back(k);
+            }
+            std::vector<int> order(kept.size());
+            if (same) {
+                VisualOrder(kept.data(), int(kept.size()), order.data());
+                for (int& i : order) i = keptIndex[size_t(i)];
+            }
+            ++checked;
+            if ((!same || order != expectedOrder) && ++failures <= 20)
+                ADD_FAILURE() << "line " << line << " (" << row.substr(0, semicolon) << ") direction " << bit
+                              << (same ? ": visual order differs" : ": levels differ");
+        }
+    }
+    EXPECT_EQ(failures, 0) << "of " << checked;
+    EXPECT_GT(checked, 700000);
+    EXPECT_GT(automatic, 200000);
+}
