@@ -215,7 +215,6 @@ void LineLayout::Reset(const std::u16string& text, const LayoutParams& params) {
 
 void LineLayout::LayoutParagraph(int start, int end, int separatorEnd) {
     const int firstCluster = static_cast<int>(clusters_.size());
-    const uint8_t base = params_.rightToLeft ? 1 : 0;
     // Control characters have no glyphs: a tab shapes as a space, the others as nothing. The
     // bidi pass still sees them as they are (a tab is a segment separator, not a space).
     // The paragraph's working arrays live on between layouts: a layout miss allocates only what
