@@ -134,6 +134,15 @@ double PackPeakMb(const fs::path& folder, const fs::path& out, int threads) {
     return code == 0 ? use.peakResidentKb / 1024.0 : -1;
 }
 
+// Lua-like words and numbers below `numbers`, at least `size` bytes of them.
+std::string ScriptText(std::mt19937& rng, size_t size, unsigned numbers) {
+    static const std::string words[] = {"local ", "function ", "return ", "end\n", "self.", "x = x + 1\n", "if ",
+                                        "then ", "for i = 1, #t do\n", "  ", "table.insert(t, v)\n", "-- note\n"};
+    std::string text;
+    while (text.size() < size) text += words[rng() % std::size(words)] + std::to_string(rng() % numbers) + " ";
+    return text;
+}
+
 // A game folder of Lua-like text, data tables and binary art.
 std::vector<std::string> MakeGameFolder(const fs::path& folder) {
     std::vector<std::string> names;
@@ -181,14 +190,10 @@ int main() {
         fs::create_directories(texts);
         fs::create_directories(work / "big-zst");
         std::mt19937 rng(9);
-        const std::string words[] = {"local ", "function ", "return ", "end\n", "self.", "x = x + 1\n", "if ",
-                                     "then ", "for i = 1, #t do\n", "  ", "table.insert(t, v)\n", "-- note\n"};
         std::string& list = bigList;
         uint64_t& bytes = bigBytes;
         for (int i = 0; i < 40; ++i) {
-            std::string text;
-            const size_t size = 2000000 + rng() % 1000000;
-            while (text.size() < size) text += words[rng() % std::size(words)] + std::to_string(rng() % 100000) + " ";
+            const std::string text = ScriptText(rng, 2000000 + rng() % 1000000, 100000);
             const fs::path file = texts / ("t" + std::to_string(i) + ".txt");
             std::ofstream(file, std::ios::binary) << text;
             list += file.string() + "\n";
@@ -285,15 +290,11 @@ int main() {
         const fs::path texts = work / "texts";
         fs::create_directories(texts);
         std::mt19937 rng(5);
-        const std::string words[] = {"local ", "function ", "return ", "end\n", "self.", "x = x + 1\n", "if ",
-                                     "then ", "for i = 1, #t do\n", "  ", "table.insert(t, v)\n", "-- note\n"};
         std::vector<std::string> args = {"zstd", "-19", "--single-thread", "-q", "-f", "--output-dir-flat",
                                          (work / "zst").string()};
         uint64_t bytes = 0;
         for (int i = 0; i < 120; ++i) {
-            std::string text;
-            const size_t size = 4000 + rng() % 120000;
-            while (text.size() < size) text += words[rng() % std::size(words)] + std::to_string(rng() % 1000) + " ";
+            const std::string text = ScriptText(rng, 4000 + rng() % 120000, 1000);
             const fs::path file = texts / ("t" + std::to_string(i) + ".lua");
             std::ofstream(file, std::ios::binary) << text;
             args.push_back(file.string());
