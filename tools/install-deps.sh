@@ -11,6 +11,7 @@ packages=(
   ffmpeg libgtest-dev libgmock-dev libbenchmark-dev python3
   libcairo2-dev openssl zstd libx11-dev xdotool
   clang libclang-rt-14-dev
+  libvorbis-dev unicode-data
 )
 
 missing=()

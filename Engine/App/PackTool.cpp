@@ -1,11 +1,14 @@
 #include "Engine/App/PackTool.h"
 
+#include <sys/mman.h>
 #include <unistd.h>
+#define ZSTD_STATIC_LINKING_ONLY  // the compressor's size estimate
 #include <zstd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <memory>
+#include <new>
 #include <optional>
 #include <cstdio>
 #include <fstream>
@@ -89,9 +92,36 @@ struct ContextDeleter {
     void operator()(ZSTD_CCtx* c) const { ZSTD_freeCCtx(c); }
 };
 
+// The compressor's memory comes straight from the system and goes straight back, so what a
+// finished compression held does not stay in the process once its reservation is given back.
+constexpr size_t kMapHeader = 64;  // keeps the block aligned as zstd wants it
+
+void* MapMemory(void*, size_t size) {
+    const size_t total = size + kMapHeader;
+    void* block = mmap(nullptr, total, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (block == MAP_FAILED) return nullptr;
+    *static_cast<size_t*>(block) = total;
+    return static_cast<char*>(block) + kMapHeader;
+}
+
+void UnmapMemory(void*, void* address) {
+    if (!address) return;
+    char* block = static_cast<char*>(address) - kMapHeader;
+    munmap(block, *reinterpret_cast<size_t*>(block));
+}
+
+constexpr int kLevel = 19;
+
+// What a level-19 compressor takes for a file of this size.
+size_t CompressorBytes(size_t fileSize) {
+    return ZSTD_estimateCCtxSize_usingCParams(ZSTD_getCParams(kLevel, fileSize, 0));
+}
+
 // One compressible entry as a worker leaves it for the writer.
 struct Squeezed {
-    std::string bytes;  // what goes into the package
+    std::string file;  // the file as read; what goes into the package unless it was squeezed
+    std::unique_ptr<char[]> packed;  // the frame, when squeezed
+    size_t packedSize = 0;
     uint64_t size = 0;  // the file's own size
     uint32_t method = 0;
     std::string error;  // the failure line, without "pack: "
@@ -124,11 +154,22 @@ struct Progress {
 
 }  // namespace
 
+size_t PackMemoryBudget() {
+    constexpr size_t kBudget = size_t(64) << 20;
+    const long pages = sysconf(_SC_PHYS_PAGES), pageSize = sysconf(_SC_PAGESIZE);
+    if (pages <= 0 || pageSize <= 0) return kBudget;
+    return std::min(kBudget, size_t(pages) * size_t(pageSize) / 4);
+}
+
 int WriteArchive(const fs::path& folder, const fs::path& output) {
     return WriteArchive(folder, output, Vorn::App::ToolThreads());
 }
 
 int WriteArchive(const fs::path& folder, const fs::path& output, int threads) {
+    return WriteArchive(folder, output, threads, PackMemoryBudget());
+}
+
+int WriteArchive(const fs::path& folder, const fs::path& output, int threads, size_t memoryBudget) {
     std::error_code ec;
     if (!fs::is_directory(folder, ec)) return Fail("no folder " + folder.string());
 
@@ -165,45 +206,57 @@ int WriteArchive(const fs::path& folder, const fs::path& output, int threads) {
     progress.Show(true);
 
     // Workers read and compress the compressible files; this thread writes every entry in
-    // order, copying stored files itself. Each worker has its own context with the same
-    // settings, so a frame is the same bytes whichever worker made it.
+    // order, copying stored files itself. Every compression makes its own context with the same
+    // settings, so a frame is the same bytes whichever worker made it, and holds its share of
+    // the memory budget only while it runs.
     std::vector<size_t> jobName;
     for (size_t i = 0; i < names.size(); ++i) {
         if (Compressible(names[i])) jobName.push_back(i);
     }
     threads = std::max(1, std::min<int>(threads, static_cast<int>(std::max<size_t>(jobName.size(), 1))));
-    std::vector<std::unique_ptr<ZSTD_CCtx, ContextDeleter>> contexts;
-    for (int i = 0; i < threads; ++i) {
-        contexts.emplace_back(ZSTD_createCCtx());
-        ZSTD_CCtx_setParameter(contexts.back().get(), ZSTD_c_compressionLevel, 19);
-        ZSTD_CCtx_setParameter(contexts.back().get(), ZSTD_c_checksumFlag, 1);
-        ZSTD_CCtx_setParameter(contexts.back().get(), ZSTD_c_contentSizeFlag, 1);
-    }
+    Vorn::App::MemoryBudget budget(memoryBudget);
     std::vector<Squeezed> results(jobName.size());
-    const auto squeeze = [&](int worker, size_t job) {
+    const auto squeeze = [&](int, size_t job) {
         const std::string& name = names[jobName[job]];
         Squeezed& r = results[job];
-        std::string file;
-        if (!Vorn::Util::ReadWholeFile(folder / name, file)) {
+        if (!Vorn::Util::ReadWholeFile(folder / name, r.file)) {
             r.error = "cannot read " + name;
             return;
         }
-        r.size = file.size();
-        if (!file.empty()) {
-            std::string packed(ZSTD_compressBound(file.size()), '\0');
-            const size_t length =
-                ZSTD_compress2(contexts[worker].get(), packed.data(), packed.size(), file.data(), file.size());
-            if (ZSTD_isError(length)) {
-                r.error = name + ": " + ZSTD_getErrorName(length);
-                return;
-            }
-            if (length < file.size() - file.size() / 33) {
-                r.bytes.assign(packed.data(), length);
-                r.method = 1;
-                return;
-            }
+        r.size = r.file.size();
+        if (r.file.empty()) return;
+        const size_t need = CompressorBytes(r.file.size());
+        budget.Reserve(need);
+        const ZSTD_customMem memory{MapMemory, UnmapMemory, nullptr};
+        std::unique_ptr<ZSTD_CCtx, ContextDeleter> context(ZSTD_createCCtx_advanced(memory));
+        size_t length = 0;
+        const size_t bound = ZSTD_compressBound(r.file.size());
+        // Left uninitialised: only the pages the frame fills are ever touched.
+        if (context) r.packed.reset(new (std::nothrow) char[bound]);
+        const bool ready = context && r.packed;
+        if (ready) {
+            ZSTD_CCtx_setParameter(context.get(), ZSTD_c_compressionLevel, kLevel);
+            ZSTD_CCtx_setParameter(context.get(), ZSTD_c_checksumFlag, 1);
+            ZSTD_CCtx_setParameter(context.get(), ZSTD_c_contentSizeFlag, 1);
+            length = ZSTD_compress2(context.get(), r.packed.get(), bound, r.file.data(), r.file.size());
         }
-        r.bytes = std::move(file);
+        context.reset();
+        budget.Give(need);
+        if (!ready) {
+            r.error = name + ": out of memory";
+            return;
+        }
+        if (ZSTD_isError(length)) {
+            r.error = name + ": " + ZSTD_getErrorName(length);
+            return;
+        }
+        if (length < r.file.size() - r.file.size() / 33) {
+            r.packedSize = length;
+            r.method = 1;
+            std::string().swap(r.file);
+            return;
+        }
+        r.packed.reset();
     };
     // Two entries per worker: one being compressed, one finished and waiting its turn.
     std::optional<Vorn::App::WorkPool> pool;
@@ -222,12 +275,14 @@ int WriteArchive(const fs::path& folder, const fs::path& output, int threads) {
             while (!pool->WaitFor(job, std::chrono::milliseconds(100))) progress.Show();
             Squeezed& r = results[job];
             if (!r.error.empty()) return failed(r.error);
-            writer.Bytes(r.bytes.data(), r.bytes.size());
+            if (r.method == 1) writer.Bytes(r.packed.get(), r.packedSize);
+            else writer.Bytes(r.file.data(), r.file.size());
             size = r.size;
-            storedSize = r.bytes.size();
+            storedSize = r.method == 1 ? r.packedSize : r.file.size();
             method = r.method;
             squeezed += method;
-            std::string().swap(r.bytes);
+            std::string().swap(r.file);
+            r.packed.reset();
             pool->Release(job++);
         } else {
             // Stored whatever its size: copied through in pieces.
@@ -248,7 +303,6 @@ int WriteArchive(const fs::path& folder, const fs::path& output, int threads) {
         progress.Show();
     }
     pool.reset();
-    contexts.clear();
     writer.Zeros((16 - writer.written % 16) % 16);
     const uint64_t tableOffset = writer.written;
     writer.Bytes(table.data(), table.size());

@@ -1,5 +1,6 @@
 #pragma once
 // vorn --pack FOLDER OUT: turns a folder tree into one .vorn package.
+#include <cstddef>
 #include <filesystem>
 
 namespace Vorn::Package {
@@ -10,5 +11,11 @@ namespace Vorn::Package {
 // When standard error is a terminal a progress line shows there, cleared before the summary.
 int WriteArchive(const std::filesystem::path& folder, const std::filesystem::path& output);
 int WriteArchive(const std::filesystem::path& folder, const std::filesystem::path& output, int threads);
+// Compressions run while their compressors fit in memoryBudget bytes together (one larger than
+// the budget runs alone); the default is PackMemoryBudget().
+int WriteArchive(const std::filesystem::path& folder, const std::filesystem::path& output, int threads,
+                 size_t memoryBudget);
+// 64 MB, or a quarter of the machine's memory when that is less.
+size_t PackMemoryBudget();
 
 }  // namespace Vorn::Package

@@ -6,9 +6,12 @@
 // - Packing a folder of text files on one worker against the zstd command line doing the same
 //   per-file work: one level-19 frame per file with checksum and content size, one thread
 //   (--single-thread), each file read and its frame written out; and all workers against one.
-// - Packing 200 files of 2-3 MB on every core against `xargs -P <cores> zstd -19 -T1`, one file
-//   a process: the same per-file work with the same parallelism; and that run's peak memory.
-// - The peak memory of packing a generated 2 GB folder of 1,000 files (getrusage of a child).
+// - Packing 40 files of 2-3 MB on every core against `xargs -P <cores> zstd -19 -T1`, one file
+//   a process: the same per-file work with the same parallelism (zstd's processes are not held
+//   to a memory budget, ours are); and the peak memory of a fresh `vorn --pack` on one worker
+//   and on every core.
+// - The peak memory of a fresh `vorn --pack` of a generated 2 GB folder of 1,000 files.
+// Peak memory is the child's own (wait4), the child started by the engine's process runner.
 // - Reading a packed game folder through the package layer against reading its loose files.
 #include <fcntl.h>
 #include <spawn.h>
@@ -31,6 +34,7 @@
 #include "Engine/Assets/AssetRoot.h"
 #include "Engine/Assets/Package.h"
 #include "Engine/Assets/Sha256.h"
+#include "Engine/Platform/Process.h"
 
 extern char** environ;
 
@@ -107,18 +111,36 @@ void QuietPack(const fs::path& folder, const fs::path& out, int threads) {
     close(saved);
 }
 
-double PackPeakMb(const fs::path& folder, const fs::path& out) {
-    std::fflush(nullptr);
-    const pid_t child = fork();
-    if (child < 0) return -1;
-    if (child == 0) {
-        if (!std::freopen("/dev/null", "w", stdout)) _exit(3);
-        _exit(Vorn::Package::WriteArchive(folder, out));
-    }
-    int status = 0;
-    rusage usage{};
-    if (wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
-    return usage.ru_maxrss / 1024.0;
+// The built vorn, beside the bench folder.
+fs::path VornExe() {
+    std::error_code ec;
+    return fs::read_symlink("/proc/self/exe", ec).parent_path().parent_path() / "vorn";
+}
+
+// Runs `vorn --pack` on `threads` workers in a fresh process; its peak resident memory in MB
+// (negative on failure).
+double PackPeakMb(const fs::path& folder, const fs::path& out, int threads) {
+    std::fflush(stdout);
+    const int saved = dup(1);
+    const int null = open("/dev/null", O_WRONLY);
+    dup2(null, 1);
+    setenv("VORN_PACK_THREADS", std::to_string(threads).c_str(), 1);
+    Vorn::Util::ChildUse use;
+    const int code = Vorn::Util::RunAndWait({VornExe().string(), "--pack", folder.string(), out.string()}, use);
+    unsetenv("VORN_PACK_THREADS");
+    dup2(saved, 1);
+    close(null);
+    close(saved);
+    return code == 0 ? use.peakResidentKb / 1024.0 : -1;
+}
+
+// Lua-like words and numbers below `numbers`, at least `size` bytes of them.
+std::string ScriptText(std::mt19937& rng, size_t size, unsigned numbers) {
+    static const std::string words[] = {"local ", "function ", "return ", "end\n", "self.", "x = x + 1\n", "if ",
+                                        "then ", "for i = 1, #t do\n", "  ", "table.insert(t, v)\n", "-- note\n"};
+    std::string text;
+    while (text.size() < size) text += words[rng() % std::size(words)] + std::to_string(rng() % numbers) + " ";
+    return text;
 }
 
 // A game folder of Lua-like text, data tables and binary art.
@@ -151,6 +173,88 @@ int main() {
     const fs::path work = fs::temp_directory_path() / ("vorn-bench-" + std::to_string(getpid()));
     fs::create_directories(work);
     const int cores = Vorn::App::ToolThreads();
+
+    // Peak memory first, while this process is still small: a child started by posix_spawn shares
+    // its parent's pages until it runs vorn, and the kernel counts the parent's peak until then
+    // in the child's, so this process's own peak so far is the floor of what can be measured.
+    const auto ownPeakMb = [] {
+        rusage self{};
+        getrusage(RUSAGE_SELF, &self);
+        return self.ru_maxrss / 1024.0;
+    };
+    // 40 files of 2-3 MB of text.
+    const fs::path texts = work / "big-texts";
+    uint64_t bigBytes = 0;
+    std::string bigList;
+    {
+        fs::create_directories(texts);
+        fs::create_directories(work / "big-zst");
+        std::mt19937 rng(9);
+        std::string& list = bigList;
+        uint64_t& bytes = bigBytes;
+        for (int i = 0; i < 40; ++i) {
+            const std::string text = ScriptText(rng, 2000000 + rng() % 1000000, 100000);
+            const fs::path file = texts / ("t" + std::to_string(i) + ".txt");
+            std::ofstream(file, std::ios::binary) << text;
+            list += file.string() + "\n";
+            bytes += text.size();
+        }
+    }
+    {
+        const double floor = ownPeakMb();
+        const double peakOne = PackPeakMb(texts, work / "big.vorn", 1);
+        const double peakAll = PackPeakMb(texts, work / "big.vorn", cores);
+        std::printf("Peak memory of a fresh vorn --pack of 40 text files of 2-3 MB: %.1f MB on 1 worker, %.1f MB on %d"
+                    " (budget %.0f MB + two entries of up to 2.9 MB per worker; this process: %.1f MB)\n",
+                    peakOne, peakAll, cores, Vorn::Package::PackMemoryBudget() / 1048576.0, floor);
+    }
+
+    // Peak memory of packing 2 GB: 1,000 files of incompressible bytes, stored as pictures are.
+    {
+        const fs::path large = work / "large";
+        std::string bytes(2150000, '\0');
+        for (int i = 0; i < 1000; ++i) {
+            const fs::path file = large / ("d" + std::to_string(i / 100)) / ("p" + std::to_string(i) + ".png");
+            fs::create_directories(file.parent_path());
+            FillRandom(bytes, 100 + i);
+            std::ofstream(file, std::ios::binary).write(bytes.data(), bytes.size());
+        }
+        const double floor = ownPeakMb();
+        const auto start = Clock::now();
+        const double peak = PackPeakMb(large, work / "large.vorn", cores);
+        std::printf("Packing 1,000 files, 2.15 GB: peak memory %.1f MB, %.1f s (this process: %.1f MB)\n", peak,
+                    Seconds(start), floor);
+        fs::remove_all(large);
+        fs::remove(work / "large.vorn");
+    }
+
+    // Packing those 2-3 MB files on every core against zstd run on each file by xargs with as
+    // many processes: the same per-file work (one level-19 frame with checksum and content size,
+    // each file read and its frame written out) with the same parallelism.
+    {
+        const std::string& list = bigList;
+        const uint64_t bytes = bigBytes;
+        std::ofstream(work / "big-list.txt", std::ios::binary) << list;
+        const std::vector<std::string> xargs = {"xargs", "-a", (work / "big-list.txt").string(), "-P",
+                                                std::to_string(cores), "-n", "1", "zstd", "-19", "-T1", "-q", "-f",
+                                                "--output-dir-flat", (work / "big-zst").string()};
+        const bool haveZstd = RunQuiet(xargs) == 0;
+        QuietPack(texts, work / "big.vorn", cores);
+        std::vector<double> packMibs, vsZstd;
+        for (int r = 0; r < 3; ++r) {
+            const double ours = Time([&] { QuietPack(texts, work / "big.vorn", cores); });
+            packMibs.push_back(bytes / 1048576.0 / ours);
+            if (haveZstd) vsZstd.push_back(Time([&] { RunQuiet(xargs); }) / ours);
+        }
+        std::printf("Packing 40 text files (%.1f MiB) at level 19 on %d cores, 3 rounds\n", bytes / 1048576.0, cores);
+        Print("Vorn --pack", packMibs, " MiB/s");
+        if (haveZstd) Print("speed ratio --pack / xargs -P cores zstd -19 -T1", vsZstd, "");
+        else std::printf("zstd or xargs: not installed\n");
+        fs::remove_all(texts);
+        fs::remove_all(work / "big-zst");
+        fs::remove(work / "big.vorn");
+    }
+
 
     // SHA-256 on 256 MiB.
     const fs::path big = work / "random.bin";
@@ -186,15 +290,11 @@ int main() {
         const fs::path texts = work / "texts";
         fs::create_directories(texts);
         std::mt19937 rng(5);
-        const std::string words[] = {"local ", "function ", "return ", "end\n", "self.", "x = x + 1\n", "if ",
-                                     "then ", "for i = 1, #t do\n", "  ", "table.insert(t, v)\n", "-- note\n"};
         std::vector<std::string> args = {"zstd", "-19", "--single-thread", "-q", "-f", "--output-dir-flat",
                                          (work / "zst").string()};
         uint64_t bytes = 0;
         for (int i = 0; i < 120; ++i) {
-            std::string text;
-            const size_t size = 4000 + rng() % 120000;
-            while (text.size() < size) text += words[rng() % std::size(words)] + std::to_string(rng() % 1000) + " ";
+            const std::string text = ScriptText(rng, 4000 + rng() % 120000, 1000);
             const fs::path file = texts / ("t" + std::to_string(i) + ".lua");
             std::ofstream(file, std::ios::binary) << text;
             args.push_back(file.string());
@@ -221,66 +321,6 @@ int main() {
         char label[80];
         std::snprintf(label, sizeof label, "speed ratio --pack on %d workers / on 1 worker", cores);
         Print(label, vsOne, "");
-    }
-
-    // Packing 200 files of 2-3 MB on every core against zstd run on each file by xargs with as
-    // many processes: the same per-file work (one level-19 frame with checksum and content size,
-    // each file read and its frame written out) with the same parallelism.
-    {
-        const fs::path texts = work / "big-texts";
-        fs::create_directories(texts);
-        fs::create_directories(work / "big-zst");
-        std::mt19937 rng(9);
-        const std::string words[] = {"local ", "function ", "return ", "end\n", "self.", "x = x + 1\n", "if ",
-                                     "then ", "for i = 1, #t do\n", "  ", "table.insert(t, v)\n", "-- note\n"};
-        std::string list;
-        uint64_t bytes = 0;
-        for (int i = 0; i < 200; ++i) {
-            std::string text;
-            const size_t size = 2000000 + rng() % 1000000;
-            while (text.size() < size) text += words[rng() % std::size(words)] + std::to_string(rng() % 100000) + " ";
-            const fs::path file = texts / ("t" + std::to_string(i) + ".txt");
-            std::ofstream(file, std::ios::binary) << text;
-            list += file.string() + "\n";
-            bytes += text.size();
-        }
-        std::ofstream(work / "big-list.txt", std::ios::binary) << list;
-        const std::vector<std::string> xargs = {"xargs", "-a", (work / "big-list.txt").string(), "-P",
-                                                std::to_string(cores), "-n", "1", "zstd", "-19", "-T1", "-q", "-f",
-                                                "--output-dir-flat", (work / "big-zst").string()};
-        const bool haveZstd = RunQuiet(xargs) == 0;
-        QuietPack(texts, work / "big.vorn", cores);
-        std::vector<double> packMibs, vsZstd;
-        for (int r = 0; r < 3; ++r) {
-            const double ours = Time([&] { QuietPack(texts, work / "big.vorn", cores); });
-            packMibs.push_back(bytes / 1048576.0 / ours);
-            if (haveZstd) vsZstd.push_back(Time([&] { RunQuiet(xargs); }) / ours);
-        }
-        std::printf("Packing 200 text files (%.1f MiB) at level 19 on %d cores, 3 rounds\n", bytes / 1048576.0, cores);
-        Print("Vorn --pack", packMibs, " MiB/s");
-        if (haveZstd) Print("speed ratio --pack / xargs -P cores zstd -19 -T1", vsZstd, "");
-        else std::printf("zstd or xargs: not installed\n");
-        std::printf("peak memory of that pack: %.1f MB\n", PackPeakMb(texts, work / "big.vorn"));
-        fs::remove_all(texts);
-        fs::remove_all(work / "big-zst");
-        fs::remove(work / "big.vorn");
-    }
-
-    // Peak memory of packing 2 GB: 1,000 files of incompressible bytes, stored as pictures are.
-    {
-        const fs::path large = work / "large";
-        std::string bytes(2150000, '\0');
-        for (int i = 0; i < 1000; ++i) {
-            const fs::path file = large / ("d" + std::to_string(i / 100)) / ("p" + std::to_string(i) + ".png");
-            fs::create_directories(file.parent_path());
-            FillRandom(bytes, 100 + i);
-            std::ofstream(file, std::ios::binary).write(bytes.data(), bytes.size());
-        }
-        const auto start = Clock::now();
-        const double peak = PackPeakMb(large, work / "large.vorn");
-        std::printf("Packing 1,000 files, 2.15 GB: peak memory %.1f MB, %.1f s\n", peak, Seconds(start));
-        fs::remove_all(large);
-        fs::remove(work / "large.vorn");
     }
 
     // A packed game folder against its loose files.

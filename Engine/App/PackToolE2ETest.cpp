@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
+#include "Engine/App/WorkPool.h"
+#include "Engine/Platform/Process.h"
+
 #include "Engine/Testing/TestSupport.h"
 
 namespace fs = std::filesystem;
@@ -32,4 +37,35 @@ TEST(PackToolE2E, ProgressShowsOnlyOnATerminal) {
     ASSERT_NE(packed, std::string::npos) << terminal.out;
     EXPECT_GT(packed, line);
     EXPECT_EQ(terminal.out.substr(packed - 4, 4), "\r\033[K") << terminal.out;
+}
+
+// The compressors share a memory budget of 64 MB: a fresh vorn packing on a dozen workers peaks
+// near that plus the files in flight, not at a level-19 compressor per worker (17 MB each here).
+TEST(PackToolE2E, ManyWorkersPackWithinTheMemoryBudget) {
+    TempDir dir;
+    constexpr int kFiles = 12;
+    constexpr size_t kSize = 1200000;
+    uint32_t seed = 7;
+    for (int i = 0; i < kFiles; ++i) {
+        std::string text;
+        while (text.size() < kSize) {
+            seed = seed * 1664525u + 1013904223u;
+            text += "local v" + std::to_string(seed >> 20) + " = " + std::to_string(seed % 977) + "\n";
+        }
+        WriteBytes(dir / "src" / ("f" + std::to_string(i) + ".lua"), text);
+    }
+    Vorn::Util::ChildUse use;
+    std::string error;
+    setenv("VORN_PACK_THREADS", "12", 1);
+    const int code = Vorn::Util::RunAndWait(
+        {VORN_EXE, "--pack", (dir / "src").string(), (dir / "p.vorn").string()}, use, &error);
+    unsetenv("VORN_PACK_THREADS");
+    ASSERT_EQ(code, 0) << error;
+    const double peakMb = use.peakResidentKb / 1024.0;
+    const int workers = std::min<int>(kFiles, Vorn::App::ToolThreads());
+    // The program itself, the budget, and two entries (the file and its frame) per worker.
+    const double allowed = 32 + 64 + 2.0 * workers * kSize / 1048576.0;
+    std::printf("packing %d files of %.1f MB on %d workers peaked at %.1f MB (allowed %.1f)\n", kFiles,
+                kSize / 1048576.0, workers, peakMb, allowed);
+    EXPECT_LT(peakMb, allowed);
 }

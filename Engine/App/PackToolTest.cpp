@@ -146,11 +146,13 @@ TEST(PackTool, PackageIsTheSameWhateverTheNumberOfWorkers) {
     ASSERT_EQ(WriteArchive(dir / "src", dir / "one.vorn", 1), 0);
     const std::string summary = testing::internal::GetCapturedStdout();
     const std::string one = ReadBytes(dir / "one.vorn");
-    for (int threads : {2, 8, 32}) {
+    // A budget of one byte runs every compression alone; the default lets several run at once.
+    for (auto [threads, budget] : {std::pair<int, size_t>{2, PackMemoryBudget()}, {8, PackMemoryBudget()},
+                                   {32, PackMemoryBudget()}, {8, 1}, {3, size_t(4) << 20}}) {
         testing::internal::CaptureStdout();
-        ASSERT_EQ(WriteArchive(dir / "src", dir / "many.vorn", threads), 0);
+        ASSERT_EQ(WriteArchive(dir / "src", dir / "many.vorn", threads, budget), 0);
         EXPECT_EQ(testing::internal::GetCapturedStdout(), std::regex_replace(summary, std::regex("one\\.vorn"), "many.vorn"));
-        EXPECT_TRUE(ReadBytes(dir / "many.vorn") == one) << threads << " workers";
+        EXPECT_TRUE(ReadBytes(dir / "many.vorn") == one) << threads << " workers, budget " << budget;
     }
     Archive archive;
     archive.path = dir / "many.vorn";

@@ -17,6 +17,32 @@ int ToolThreads() {
     return cores;
 }
 
+void MemoryBudget::Reserve(size_t bytes) {
+    std::unique_lock lock(mutex_);
+    const uint64_t ticket = nextTicket_++;
+    changed_.wait(lock, [&] {
+        return ticket == serving_ && (used_ == 0 || (used_ <= budget_ && bytes <= budget_ - used_));
+    });
+    ++serving_;
+    used_ += bytes;
+    peak_ = std::max(peak_, used_);
+    lock.unlock();
+    changed_.notify_all();  // the next ticket may fit too
+}
+
+void MemoryBudget::Give(size_t bytes) {
+    {
+        std::lock_guard lock(mutex_);
+        used_ -= std::min(bytes, used_);
+    }
+    changed_.notify_all();
+}
+
+size_t MemoryBudget::Peak() const {
+    std::lock_guard lock(mutex_);
+    return peak_;
+}
+
 WorkPool::WorkPool(int threads, size_t jobs, size_t window, Work work)
     : work_(std::move(work)), jobs_(jobs), window_(std::max<size_t>(window, 1)), finished_(jobs, 0) {
     threads = std::max(1, std::min<int>(threads, static_cast<int>(std::max<size_t>(jobs, 1))));

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <mutex>
 #include <thread>
@@ -14,6 +15,24 @@ namespace Vorn::App {
 
 // The number of workers a tool run uses: the machine's cores, or fewer through VORN_PACK_THREADS.
 int ToolThreads();
+
+// Memory shared by jobs that each need a known amount while they run. Reservations are granted
+// in the order they were asked for; one larger than the whole budget waits until nothing else
+// holds any, then runs alone.
+class MemoryBudget {
+public:
+    explicit MemoryBudget(size_t bytes) : budget_(bytes) {}
+    void Reserve(size_t bytes);
+    void Give(size_t bytes);
+    size_t Budget() const { return budget_; }
+    size_t Peak() const;  // the most ever reserved at once
+
+private:
+    size_t budget_, used_ = 0, peak_ = 0;
+    uint64_t nextTicket_ = 0, serving_ = 0;
+    mutable std::mutex mutex_;
+    std::condition_variable changed_;
+};
 
 class WorkPool {
 public:

@@ -1,9 +1,7 @@
 #include "Engine/Audio/MusicDeck.h"
 
-#define STB_VORBIS_HEADER_ONLY
-#include <stb_vorbis.h>
-
 #include <algorithm>
+#include <cstdio>
 #include <cmath>
 #include <numbers>
 
@@ -20,30 +18,27 @@ constexpr int kScratchFrames = 4096;
 Deck::~Deck() { Close(); }
 
 void Deck::Close() {
-    if (decoder) stb_vorbis_close(decoder);
-    decoder = nullptr;
+    decoder.Close();
 }
 
 bool Deck::Open(Vorn::Audio::Device& dev, int deckIndex, const std::string& path, float ringSeconds) {
     Close();
     error.clear();
+    path_ = path;
     if (!Vorn::Package::ReadFile(path, file)) {
         error = "cannot open music " + path;
         return false;
     }
-    int code = 0;
-    decoder = stb_vorbis_open_memory(reinterpret_cast<const unsigned char*>(file.data()), int(file.size()), &code,
-                                     nullptr);
-    if (!decoder) {
-        error = "cannot open music " + path + " (stb_vorbis error " + std::to_string(code) + ")";
+    if (!decoder.Open(file)) {
+        error = "cannot open music " + path + " (" + decoder.Error() + ")";
         return false;
     }
-    if (stb_vorbis_get_info(decoder).sample_rate != unsigned(Vorn::Audio::SampleRate)) {
+    if (decoder.Rate() != long(Vorn::Audio::SampleRate)) {
         error = "music must be 44.1 kHz: " + path;
         Close();
         return false;
     }
-    length = stb_vorbis_stream_length_in_samples(decoder);
+    length = uint32_t(decoder.Length());
     device = &dev;
     deck = deckIndex;
     const double seconds = std::isfinite(ringSeconds) ? std::max(0.0f, ringSeconds) : 0.0;
@@ -53,11 +48,17 @@ bool Deck::Open(Vorn::Audio::Device& dev, int deckIndex, const std::string& path
 }
 
 int Deck::Decode(float* into, int frames) {
-    return stb_vorbis_get_samples_float_interleaved(decoder, 2, into, frames * 2);
+    return decoder.ReadStereo(into, frames, false);
+}
+
+void Deck::Fail() {
+    error = "cannot use music " + path_ + ": " + decoder.Error();
+    std::fprintf(stderr, "%s\n", error.c_str());
+    Close();
 }
 
 void Deck::Pump(float secondsAhead) {
-    if (!decoder || !device) return;
+    if (!decoder.IsOpen() || !device) return;
     const uint64_t target = std::isfinite(secondsAhead) && secondsAhead > 0
         ? uint64_t(double(secondsAhead) * Vorn::Audio::SampleRate) : 0;
     Vorn::Audio::DeckState* d = (deck == 0 || deck == 1) ? &device->decks_[deck] : nullptr;
@@ -82,7 +83,7 @@ void Deck::Pump(float secondsAhead) {
                 if (k <= 0) break;
                 got += k;
             }
-            stb_vorbis_seek_start(decoder);
+            if (!decoder.Error().empty() || !decoder.Rewind()) return Fail();
             ++loops;
             position = 0;
             int got = 0;
@@ -91,6 +92,7 @@ void Deck::Pump(float secondsAhead) {
                 if (k <= 0) break;
                 got += k;
             }
+            if (!decoder.Error().empty()) return Fail();
             position = uint64_t(got);
             float blend[kSeam * 2];
             for (int j = 0; j < kSeam; ++j) {
@@ -112,7 +114,7 @@ void Deck::Pump(float secondsAhead) {
             delivered += uint64_t(k);
             position += uint64_t(k);
         } else {
-            stb_vorbis_seek_start(decoder);
+            if (!decoder.Error().empty() || !decoder.Rewind()) return Fail();
             ++loops;
             position = 0;
         }

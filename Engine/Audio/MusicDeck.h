@@ -1,13 +1,13 @@
 #pragma once
-// Vorn::Music::Deck: streams one Ogg Vorbis file (held in memory, decoded with stb_vorbis on the
-// caller's thread) into one of a device's two music decks, looping it with a 256-frame
+// Vorn::Music::Deck: streams one Ogg Vorbis file (held in memory, decoded with libvorbisfile on
+// the caller's thread) into one of a device's two music decks, looping it with a 256-frame
 // equal-power blend of its end into its start. Cross-fades between tracks are done by moving
 // the two decks' volumes with Device::SetMusicDeck.
 #include <cstdint>
 #include <string>
 #include <vector>
 
-struct stb_vorbis;
+#include "Engine/Audio/Vorbis.h"
 
 namespace Vorn::Audio { class Device; }
 
@@ -21,14 +21,15 @@ public:
     Deck& operator=(const Deck&) = delete;
 
     // Reads and opens path; on the first open of the device deck gives it a ring of ringSeconds.
-    // False with error set when the file is missing, not Vorbis, or not 44.1 kHz.
+    // False with error set when the file is missing, not Vorbis, damaged, or not 44.1 kHz.
     bool Open(Vorn::Audio::Device& device, int deck, const std::string& path, float ringSeconds);
     // Keeps the device deck's ring filled secondsAhead ahead (stops early when the ring is full).
+    // Damage found part way stops the deck with error set.
     void Pump(float secondsAhead);
 
     std::string file;
     std::string error;
-    stb_vorbis* decoder = nullptr;
+    Vorn::Audio::VorbisStream decoder;
     Vorn::Audio::Device* device = nullptr;
     int32_t deck = 0;
     std::vector<float> scratch;
@@ -39,7 +40,9 @@ public:
 
 private:
     int Decode(float* into, int frames);
+    void Fail();  // damage found while playing: says so once and stops the deck
     void Close();
+    std::string path_;
 };
 
 }  // namespace Vorn::Music

@@ -154,9 +154,9 @@ TEST(MusicDeck, BadFilesGiveAnErrorAndSilence) {
     struct Case { std::string path; std::string prefix; };
     const Case cases[] = {
         {(dir / "missing.ogg").string(), "cannot open music " + (dir / "missing.ogg").string()},
-        {(dir / "garbled.ogg").string(), "cannot open music " + (dir / "garbled.ogg").string() + " (stb_vorbis error "},
-        {(dir / "empty.ogg").string(), "cannot open music " + (dir / "empty.ogg").string() + " (stb_vorbis error "},
-        {(dir / "text.ogg").string(), "cannot open music " + (dir / "text.ogg").string() + " (stb_vorbis error "},
+        {(dir / "garbled.ogg").string(), "cannot open music " + (dir / "garbled.ogg").string() + " ("},
+        {(dir / "empty.ogg").string(), "cannot open music " + (dir / "empty.ogg").string() + " ("},
+        {(dir / "text.ogg").string(), "cannot open music " + (dir / "text.ogg").string() + " ("},
         {Fixture(kTone48), "music must be 44.1 kHz: " + Fixture(kTone48)},
     };
     for (const Case& c : cases) {

@@ -4,7 +4,9 @@
 //
 // The yardstick is cairo rendering the same paths with the same paints, widths, caps, dashes,
 // miter limit and flattening tolerance into an image surface of the same size. Both sides run on
-// one thread: Mesa's llvmpipe is pinned to one thread (LP_NUM_THREADS=1). The canvas's frame is
+// one thread: llvmpipe rasterises on the calling thread (LP_NUM_THREADS=0; with 1 it would still
+// rasterise on a thread of its own beside the caller, two threads against cairo's one), and the
+// processor time of the whole process is compared as well as the wall time. The canvas's frame is
 // the whole road to pixels in memory: clear, tessellation, upload, draw and read-back. Rounds
 // alternate between the two sides after one warm-up frame each, and every ratio is printed as
 // min, median and max over the rounds. The canvas's own CPU part (path building, flattening,
@@ -19,6 +21,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <functional>
 #include <random>
 #include <vector>
@@ -90,6 +93,13 @@ std::vector<RandomPath> MakePaths() {
 
 double Ms(std::chrono::steady_clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
+// Processor time of every thread of the process, so a driver's helper threads count too.
+double ProcessCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
 // every, when given, runs after each 500 paths (the tessellation-only frame counts there).
 void DrawCanvasPaths(Context& c, const std::vector<RandomPath>& paths, const std::function<void()>& every = {}) {
     size_t drawn = 0;
@@ -153,7 +163,8 @@ CanvasFigures CanvasFrame(Context& c, GLuint fbo, const std::vector<RandomPath>&
 }
 
 #ifdef VORN_HAVE_CAIRO
-double CairoFrame(cairo_t* cr, const std::vector<RandomPath>& paths) {
+double CairoFrame(cairo_t* cr, const std::vector<RandomPath>& paths, double* processMs = nullptr) {
+    const double cpu0 = ProcessCpuMs();
     auto t0 = std::chrono::steady_clock::now();
     cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
     cairo_paint(cr);
@@ -195,7 +206,9 @@ double CairoFrame(cairo_t* cr, const std::vector<RandomPath>& paths) {
         cairo_stroke(cr);
     }
     cairo_surface_flush(cairo_get_target(cr));
-    return Ms(std::chrono::steady_clock::now() - t0);
+    const double ms = Ms(std::chrono::steady_clock::now() - t0);
+    if (processMs) *processMs = ProcessCpuMs() - cpu0;
+    return ms;
 }
 
 // Share of pixels whose premultiplied colour differs by more than 32/255 in any channel.
@@ -266,8 +279,8 @@ void PrintSpread(const char* what, const std::vector<double>& v, const char* uni
 
 int main(int argc, char** argv) {
     if (argc > 1) rounds = std::max(1, std::atoi(argv[1]));
-    // One rasteriser thread, as cairo has one.
-    setenv("LP_NUM_THREADS", "1", 1);
+    // Rasterising on the calling thread, as cairo draws on it.
+    setenv("LP_NUM_THREADS", "0", 1);
     const std::vector<RandomPath> paths = MakePaths();
     Offscreen target;
     if (!target.Open()) {
@@ -291,13 +304,16 @@ int main(int argc, char** argv) {
     CanvasFrame(canvas, target.fbo, paths, pixels);  // warm-up: program, buffers, caches
     CairoFrame(cr, paths);
     CanvasCpuFrame(offline, paths, last);
-    std::vector<double> canvasMs, cpuMs, driverMs, cairoMs, wholeRatio, cpuRatio, driverShare;
+    std::vector<double> canvasMs, cpuMs, driverMs, cairoMs, wholeRatio, cpuRatio, driverShare, processRatio;
     for (int r = 0; r < rounds; ++r) {
         const bool canvasFirst = r % 2 == 0;
-        double cairo = 0;
-        if (!canvasFirst) cairo = CairoFrame(cr, paths);
+        double cairo = 0, cairoProcess = 0, canvasProcess = 0;
+        if (!canvasFirst) cairo = CairoFrame(cr, paths, &cairoProcess);
+        const double before = ProcessCpuMs();
         const CanvasFigures frame = CanvasFrame(canvas, target.fbo, paths, pixels);
-        if (canvasFirst) cairo = CairoFrame(cr, paths);
+        canvasProcess = ProcessCpuMs() - before;
+        if (canvasFirst) cairo = CairoFrame(cr, paths, &cairoProcess);
+        processRatio.push_back(canvasProcess / cairoProcess);
         last.wholeMs = frame.wholeMs;
         last.cpuMs = CanvasCpuFrame(offline, paths, last);
         canvasMs.push_back(last.wholeMs);
@@ -314,6 +330,7 @@ int main(int argc, char** argv) {
     PrintSpread("canvas own CPU (tessellation, no driver calls)", cpuMs, " ms");
     PrintSpread("canvas driver part (upload, rasterise, read-back)", driverMs, " ms");
     PrintSpread("ratio canvas whole frame / cairo", wholeRatio, "");
+    PrintSpread("ratio of processor time (all threads), canvas / cairo", processRatio, "");
     PrintSpread("ratio canvas own CPU / cairo", cpuRatio, "");
     PrintSpread("driver share of the canvas frame", driverShare, "");
     std::printf("pixels differing from cairo by more than 32/255: %.2f%%\n", 100 * DifferingShare(pixels, surface));

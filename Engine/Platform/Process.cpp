@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,11 +17,19 @@ namespace Vorn::Util {
 
 namespace {
 
-int WaitFor(pid_t pid, std::string* error) {
+int WaitFor(pid_t pid, std::string* error, ChildUse* use = nullptr) {
     int status = 0;
     for (;;) {
-        const pid_t done = waitpid(pid, &status, 0);
-        if (done == pid) break;
+        rusage usage{};
+        const pid_t done = wait4(pid, &status, 0, &usage);
+        if (done == pid) {
+            if (use) {
+                use->peakResidentKb = usage.ru_maxrss;
+                use->cpuSeconds = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                                  double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+            }
+            break;
+        }
         if (done < 0 && errno != EINTR) {
             if (error) *error = std::string("waitpid: ") + std::strerror(errno);
             return -1;
@@ -34,6 +43,11 @@ int WaitFor(pid_t pid, std::string* error) {
 }  // namespace
 
 int RunAndWait(const std::vector<std::string>& argv, std::string* error) {
+    ChildUse ignored;
+    return RunAndWait(argv, ignored, error);
+}
+
+int RunAndWait(const std::vector<std::string>& argv, ChildUse& use, std::string* error) {
     if (argv.empty() || argv[0].empty()) {
         if (error) *error = "no program named";
         return -1;
@@ -48,7 +62,7 @@ int RunAndWait(const std::vector<std::string>& argv, std::string* error) {
         if (error) *error = argv[0] + ": " + std::strerror(rc);
         return -1;
     }
-    return WaitFor(pid, error);
+    return WaitFor(pid, error, &use);
 }
 
 namespace {

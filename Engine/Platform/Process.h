@@ -12,6 +12,14 @@ namespace Vorn::Util {
 // (then `error`, when given, receives the reason).
 int RunAndWait(const std::vector<std::string>& argv, std::string* error = nullptr);
 
+// What a finished child used, from its own accounting (not its parent's).
+struct ChildUse {
+    long peakResidentKb = 0;
+    double cpuSeconds = 0;  // user and system
+};
+// RunAndWait that also reports the child's peak memory and processor time.
+int RunAndWait(const std::vector<std::string>& argv, ChildUse& use, std::string* error = nullptr);
+
 // A helper program fed through a pipe on its standard input, its standard error written to a
 // file (the caller's standard error when the path is empty) and its standard output the caller's.
 // While one is open SIGPIPE is ignored, so a program that dies early makes Write fail instead of

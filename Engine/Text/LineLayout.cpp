@@ -19,6 +19,27 @@ hb_unicode_funcs_t* Ucd() {
     return funcs;
 }
 
+// A character's category and script, remembered per thread: a layout asks for every character,
+// and the same few hundred characters make up most of an interface's text.
+struct CharInfo {
+    hb_unicode_general_category_t category;
+    hb_script_t script;
+};
+
+CharInfo InfoOf(char32_t cp) {
+    struct Slot {
+        char32_t cp = 0xFFFFFFFF;
+        CharInfo info{};
+    };
+    static thread_local Slot slots[1024];
+    Slot& slot = slots[cp & 1023];
+    if (slot.cp != cp) {
+        slot.cp = cp;
+        slot.info = {hb_unicode_general_category(Ucd(), cp), hb_unicode_script(Ucd(), cp)};
+    }
+    return slot.info;
+}
+
 bool IsHighSurrogate(char16_t u) { return u >= 0xD800 && u <= 0xDBFF; }
 bool IsLowSurrogate(char16_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
 
@@ -30,9 +51,9 @@ bool IsWhitespace(char32_t c) {
 }
 
 // Characters that never start a caret stop of their own: marks and joiners stay with their base.
-bool ExtendsCluster(char32_t c) {
+bool ExtendsCluster(char32_t c, hb_unicode_general_category_t category) {
     if (c == 0x200C || c == 0x200D || (c >= 0xFE00 && c <= 0xFE0F) || (c >= 0xE0100 && c <= 0xE01EF)) return true;
-    switch (hb_unicode_general_category(Ucd(), c)) {
+    switch (category) {
         case HB_UNICODE_GENERAL_CATEGORY_NON_SPACING_MARK:
         case HB_UNICODE_GENERAL_CATEGORY_SPACING_MARK:
         case HB_UNICODE_GENERAL_CATEGORY_ENCLOSING_MARK: return true;
@@ -40,7 +61,7 @@ bool ExtendsCluster(char32_t c) {
     }
 }
 
-bool IsFormat(char32_t c) { return hb_unicode_general_category(Ucd(), c) == HB_UNICODE_GENERAL_CATEGORY_FORMAT; }
+constexpr uint8_t kWhite = 1, kStop = 2;
 
 // Ideographic text breaks between any two characters.
 bool IsIdeographic(char32_t c) {
@@ -86,32 +107,82 @@ bool IsNeutralScript(hb_script_t s) {
 constexpr int kBoxFont = -1;
 
 struct ParagraphScratch {
-    std::u16string para, original;
+    std::u16string para;
     std::vector<FriBidiChar> cps, bidiCps;
     std::vector<int> offsets, fonts;
-    std::vector<FriBidiCharType> types;
-    std::vector<FriBidiBracketType> brackets;
-    std::vector<FriBidiLevel> levels;
+    std::vector<hb_unicode_general_category_t> categories;
+    std::vector<uint8_t> unitFlags;
+    std::vector<uint8_t> levels;
     std::vector<char> boxes;
     std::vector<hb_script_t> scripts;
 };
 
 }  // namespace
 
-LineLayout::LineLayout(std::u16string text, LayoutParams params) { Reset(std::move(text), std::move(params)); }
+void ResolveLevels(const uint32_t* cps, int count, const char* objects, bool rightToLeft, uint8_t* levels) {
+    static thread_local std::vector<FriBidiCharType> types;
+    static thread_local std::vector<FriBidiBracketType> brackets;
+    const uint8_t base = rightToLeft ? 1 : 0;
+    std::fill(levels, levels + count, base);
+    if (count <= 0) return;
+    types.assign(count, 0);
+    brackets.assign(count, 0);
+    fribidi_get_bidi_types(cps, count, types.data());
+    if (objects)
+        for (int k = 0; k < count; ++k)
+            if (objects[k]) types[k] = FRIBIDI_TYPE_ON;
+    fribidi_get_bracket_types(cps, count, types.data(), brackets.data());
+    FriBidiParType direction = rightToLeft ? FRIBIDI_PAR_RTL : FRIBIDI_PAR_LTR;
+    if (fribidi_get_par_embedding_levels_ex(types.data(), brackets.data(), count, &direction,
+                                            reinterpret_cast<FriBidiLevel*>(levels)) == 0)
+        std::fill(levels, levels + count, base);
+}
 
-void LineLayout::Reset(std::u16string text, LayoutParams params) {
-    text_ = std::move(text);
-    params_ = std::move(params);
+void VisualOrder(const uint8_t* levels, int count, int* order) {
+    // Reverse every maximal sequence at or above each level, highest level first.
+    uint8_t highest = 0, lowestOdd = 255;
+    for (int i = 0; i < count; ++i) {
+        order[i] = i;
+        highest = std::max(highest, levels[i]);
+        if (levels[i] & 1) lowestOdd = std::min(lowestOdd, levels[i]);
+    }
+    for (int level = highest; level >= lowestOdd && level > 0; --level) {
+        for (int i = 0; i < count;) {
+            if (levels[order[i]] < level) {
+                ++i;
+                continue;
+            }
+            int j = i;
+            while (j < count && levels[order[j]] >= level) ++j;
+            std::reverse(order + i, order + j);
+            i = j;
+        }
+    }
+}
+
+LineLayout::LineLayout(const std::u16string& text, const LayoutParams& params) { Reset(text, params); }
+
+void LineLayout::Reset(const std::u16string& text, const LayoutParams& params) {
+    text_.assign(text);
+    params_.fontSize = params.fontSize;
+    params_.maxWidth = params.maxWidth;
+    params_.wrap = params.wrap;
+    params_.rightToLeft = params.rightToLeft;
+    params_.ligatures = params.ligatures;
+    params_.fonts.assign(params.fonts.begin(), params.fonts.end());
+    params_.boxes.assign(params.boxes.begin(), params.boxes.end());
     glyphs_.clear();
     clusters_.clear();
     lines_.clear();
+    visual_.clear();
+    extraStops_.clear();
     placed_.clear();
     left_ = width_ = height_ = 0;
     if (params_.fonts.empty()) ThrowIfFailed(kNoFontInstalled);
     // About one glyph and one cluster per unit: grow once, not step by step.
     glyphs_.reserve(text_.size());
     clusters_.reserve(text_.size() + 1);
+    visual_.reserve(text_.size() + 1);
     placed_.reserve(text_.size());
     std::sort(params_.boxes.begin(), params_.boxes.end(),
               [](const InlineBox& a, const InlineBox& b) { return a.position < b.position; });
@@ -144,47 +215,64 @@ void LineLayout::Reset(std::u16string text, LayoutParams params) {
 
 void LineLayout::LayoutParagraph(int start, int end, int separatorEnd) {
     const int firstCluster = static_cast<int>(clusters_.size());
-    const uint8_t base = params_.rightToLeft ? 1 : 0;
     // Control characters have no glyphs: a tab shapes as a space, the others as nothing. The
     // bidi pass still sees them as they are (a tab is a segment separator, not a space).
     // The paragraph's working arrays live on between layouts: a layout miss allocates only what
     // it keeps. One set per thread.
     static thread_local ParagraphScratch scratch;
     std::u16string& para = scratch.para;
-    std::u16string& original = scratch.original;
     para.assign(text_, static_cast<size_t>(start), static_cast<size_t>(end - start));
-    original = para;
-    for (char16_t& u : para)
-        if (u < 0x20 || (u >= 0x7F && u < 0xA0)) u = u == u'\t' ? u' ' : u'\u200B';
 
+    // One pass over the code points: what shaping sees (controls as a space or nothing), what
+    // the bidi pass sees (controls as they are), each one's category and script, and per unit
+    // whether it is white space and whether a caret stop may begin there.
     std::vector<FriBidiChar>& cps = scratch.cps;
+    std::vector<FriBidiChar>& bidiCps = scratch.bidiCps;
     std::vector<int>& offsets = scratch.offsets;  // UTF-16 offset of each code point inside the paragraph
+    std::vector<hb_unicode_general_category_t>& categories = scratch.categories;
+    std::vector<hb_script_t>& scripts = scratch.scripts;
+    std::vector<uint8_t>& unitFlags = scratch.unitFlags;
     cps.clear();
+    bidiCps.clear();
     offsets.clear();
+    categories.clear();
+    scripts.clear();
+    unitFlags.assign(para.size(), 0);
     for (size_t i = 0; i < para.size();) {
+        const char16_t u = para[i];
+        if (u < 0x20 || (u >= 0x7F && u < 0xA0)) {
+            const char16_t shaped = u == u'\t' ? u' ' : u'\u200B';
+            para[i] = shaped;
+            cps.push_back(shaped);
+            bidiCps.push_back(u);
+            offsets.push_back(static_cast<int>(i));
+            const CharInfo info = InfoOf(shaped);
+            categories.push_back(info.category);
+            scripts.push_back(info.script);
+            // The stops and white space follow the text as written: a tab is white space.
+            unitFlags[i] = static_cast<uint8_t>((IsWhitespace(u) ? kWhite : 0) | kStop);
+            ++i;
+            continue;
+        }
         const char32_t cp = CodePointAt(para, i);
+        const CharInfo info = InfoOf(cp);
+        const hb_unicode_general_category_t category = info.category;
         cps.push_back(cp);
+        bidiCps.push_back(cp);
         offsets.push_back(static_cast<int>(i));
-        i += (cp >= 0x10000) ? 2 : 1;
+        categories.push_back(category);
+        scripts.push_back(info.script);
+        const bool stop = !IsLowSurrogate(u) && !ExtendsCluster(cp, category);
+        unitFlags[i] = static_cast<uint8_t>((IsWhitespace(cp) ? kWhite : 0) | (stop ? kStop : 0));
+        i += cp >= 0x10000 ? 2 : 1;  // the low half of a pair stays 0: neither
     }
     offsets.push_back(static_cast<int>(para.size()));
     const int n = static_cast<int>(cps.size());
 
     if (n > 0) {
         // Bidirectional levels; inline boxes are neutral like the object replacement character.
-        std::vector<FriBidiCharType>& types = scratch.types;
-        std::vector<FriBidiBracketType>& brackets = scratch.brackets;
-        std::vector<FriBidiLevel>& levels = scratch.levels;
-        std::vector<FriBidiChar>& bidiCps = scratch.bidiCps;
-        types.assign(n, 0);
-        brackets.assign(n, 0);
-        levels.assign(n, base);
-        bidiCps.resize(n);
-        for (int k = 0; k < n; ++k) {
-            const char16_t u = original[static_cast<size_t>(offsets[k])];
-            bidiCps[k] = (u < 0x20 || (u >= 0x7F && u < 0xA0)) ? FriBidiChar(u) : cps[k];
-        }
-        fribidi_get_bidi_types(bidiCps.data(), n, types.data());
+        std::vector<uint8_t>& levels = scratch.levels;
+        levels.resize(n);
         const auto isBox = [&](int k) {
             const int position = start + offsets[k];
             auto it = std::lower_bound(params_.boxes.begin(), params_.boxes.end(), position,
@@ -194,14 +282,9 @@ void LineLayout::LayoutParagraph(int start, int end, int separatorEnd) {
         std::vector<char>& boxes = scratch.boxes;
         boxes.assign(n, 0);
         if (!params_.boxes.empty())
-            for (int k = 0; k < n; ++k) {
-                boxes[k] = isBox(k);
-                if (boxes[k]) types[k] = FRIBIDI_TYPE_ON;
-            }
-        fribidi_get_bracket_types(bidiCps.data(), n, types.data(), brackets.data());
-        FriBidiParType direction = params_.rightToLeft ? FRIBIDI_PAR_RTL : FRIBIDI_PAR_LTR;
-        if (fribidi_get_par_embedding_levels_ex(types.data(), brackets.data(), n, &direction, levels.data()) == 0)
-            std::fill(levels.begin(), levels.end(), base);
+            for (int k = 0; k < n; ++k) boxes[k] = isBox(k);
+        ResolveLevels(bidiCps.data(), n, params_.boxes.empty() ? nullptr : boxes.data(), params_.rightToLeft,
+                      levels.data());
 
         // The face of each character: marks, joiners and formatting stay with what precedes them,
         // spaces and punctuation too when that face has them; else the first face that has it.
@@ -213,9 +296,10 @@ void LineLayout::LayoutParagraph(int start, int end, int separatorEnd) {
             int font = 0;
             if (boxes[k]) {
                 font = kBoxFont;
-            } else if (previous >= 0 && (ExtendsCluster(cp) || IsFormat(cp))) {
+            } else if (previous >= 0 && (ExtendsCluster(cp, categories[k]) ||
+                                         categories[k] == HB_UNICODE_GENERAL_CATEGORY_FORMAT)) {
                 font = previous;
-            } else if (previous >= 0 && IsNeutralScript(hb_unicode_script(Ucd(), cp)) &&
+            } else if (previous >= 0 && IsNeutralScript(scripts[k]) &&
                        params_.fonts[previous].face->HasChar(cp)) {
                 font = previous;
             } else {
@@ -230,11 +314,8 @@ void LineLayout::LayoutParagraph(int start, int end, int separatorEnd) {
         }
 
         // Scripts, with common and inherited characters taking their neighbours' script.
-        std::vector<hb_script_t>& scripts = scratch.scripts;
-        scripts.assign(n, HB_SCRIPT_INVALID);
         hb_script_t last = HB_SCRIPT_INVALID;
         for (int k = 0; k < n; ++k) {
-            scripts[k] = hb_unicode_script(Ucd(), cps[k]);
             if (IsNeutralScript(scripts[k]))
                 scripts[k] = last;
             else
@@ -262,10 +343,10 @@ void LineLayout::LayoutParagraph(int start, int end, int separatorEnd) {
                 c.advance = it->width;
                 c.level = levels[k];
                 c.box = true;
-                c.stops = {c.start};
-                clusters_.push_back(std::move(c));
+                AddStop(c, c.start);
+                clusters_.push_back(c);
             } else {
-                ShapeRun(para, start, offsets[k], offsets[e], fonts[k], levels[k], scripts[k]);
+                ShapeRun(para, start, offsets[k], offsets[e], fonts[k], levels[k], scripts[k], unitFlags.data());
             }
             k = e;
         }
@@ -334,12 +415,12 @@ void LineLayout::AddSeparator(int start, int end) {
     c.firstGlyph = static_cast<int>(glyphs_.size());
     c.level = params_.rightToLeft ? 1 : 0;
     c.whitespace = true;
-    c.stops = {start};
-    clusters_.push_back(std::move(c));
+    AddStop(c, start);
+    clusters_.push_back(c);
 }
 
 void LineLayout::ShapeRun(const std::u16string& para, int paraStart, int runStart, int runEnd, int font, int level,
-                          uint32_t script) {
+                          uint32_t script, const uint8_t* unitFlags) {
     static hb_buffer_t* buffer = hb_buffer_create();
     static const hb_language_t language = hb_language_from_string("ar-EG", -1);
     if (!hb_buffer_allocation_successful(buffer)) ThrowIfFailed(kOutOfMemory);
@@ -394,9 +475,9 @@ void LineLayout::ShapeRun(const std::u16string& para, int paraStart, int runStar
         }
         c.whitespace = true;
         for (int u = c.start; u < end; ++u) {
-            const char32_t cp = CodePointAt(text_, u);
-            if (!IsWhitespace(cp)) c.whitespace = false;
-            if (u == c.start || (!IsLowSurrogate(text_[u]) && !ExtendsCluster(cp))) c.stops.push_back(u);
+            const uint8_t flags = unitFlags[u - paraStart];
+            if (!(flags & kWhite)) c.whitespace = false;
+            if (u == c.start || (flags & kStop)) AddStop(c, u);
         }
         clusters_.push_back(std::move(c));
     }
@@ -418,27 +499,15 @@ void LineLayout::AddLine(int firstCluster, int endCluster, bool paragraphEnd, in
         trailing += clusters_[c].advance;
     }
 
-    // Visual order: reverse every maximal sequence at or above each level, highest level first.
-    line.visual.resize(line.clusterCount);
-    uint8_t highest = 0, lowestOdd = 255;
-    for (int i = 0; i < line.clusterCount; ++i) {
-        line.visual[i] = firstCluster + i;
-        const uint8_t level = clusters_[firstCluster + i].level;
-        highest = std::max(highest, level);
-        if (level & 1) lowestOdd = std::min(lowestOdd, level);
-    }
-    for (int level = highest; level >= lowestOdd && level > 0; --level) {
-        for (int i = 0; i < line.clusterCount;) {
-            if (clusters_[line.visual[i]].level < level) {
-                ++i;
-                continue;
-            }
-            int j = i;
-            while (j < line.clusterCount && clusters_[line.visual[j]].level >= level) ++j;
-            std::reverse(line.visual.begin() + i, line.visual.begin() + j);
-            i = j;
-        }
-    }
+    // Visual order of the line's clusters.
+    static thread_local std::vector<uint8_t> lineLevels;
+    lineLevels.resize(static_cast<size_t>(line.clusterCount));
+    for (int i = 0; i < line.clusterCount; ++i) lineLevels[i] = clusters_[firstCluster + i].level;
+    line.firstVisual = static_cast<int>(visual_.size());
+    visual_.resize(visual_.size() + static_cast<size_t>(line.clusterCount));
+    int* visual = visual_.data() + line.firstVisual;
+    VisualOrder(lineLevels.data(), line.clusterCount, visual);
+    for (int i = 0; i < line.clusterCount; ++i) visual[i] += firstCluster;
 
     float total = 0;
     for (int c = firstCluster; c < endCluster; ++c) total += clusters_[c].advance;
@@ -483,8 +552,8 @@ void LineLayout::AddLine(int firstCluster, int endCluster, bool paragraphEnd, in
 
     float x = line.originX;
     const int lineIndex = static_cast<int>(lines_.size());
-    for (int index : line.visual) {
-        Cluster& cluster = clusters_[index];
+    for (int i = 0; i < line.clusterCount; ++i) {
+        Cluster& cluster = clusters_[visual[i]];
         cluster.x = x;
         cluster.line = lineIndex;
         float pen = x;
@@ -495,7 +564,17 @@ void LineLayout::AddLine(int firstCluster, int endCluster, bool paragraphEnd, in
         }
         x += cluster.advance;
     }
-    lines_.push_back(std::move(line));
+    lines_.push_back(line);
+}
+
+void LineLayout::AddStop(Cluster& c, int position) {
+    if (c.stops.count < StopList::kInline) {
+        c.stops.inlineStops[c.stops.count] = position;
+    } else {
+        if (c.stops.count == StopList::kInline) c.stops.overflow = static_cast<int>(extraStops_.size());
+        extraStops_.push_back(position);
+    }
+    ++c.stops.count;
 }
 
 int LineLayout::ClusterAt(int position) const {
@@ -533,13 +612,13 @@ HitTestMetrics LineLayout::HitTestTextPosition(int position, bool trailing) cons
     }
     const Cluster& c = clusters_[ClusterAt(position)];
     int k = 0;
-    while (k + 1 < static_cast<int>(c.stops.size()) && c.stops[k + 1] <= position) ++k;
+    while (k + 1 < static_cast<int>(c.stops.size()) && StopAt(c, k + 1) <= position) ++k;
     const Line& line = lines_[c.line];
     const float a = StopX(c, k), b = StopX(c, k + 1);
     hit.pointX = trailing ? b : a;
     hit.pointY = line.top;
-    hit.textPosition = c.stops[k];
-    hit.length = (k + 1 < static_cast<int>(c.stops.size()) ? c.stops[k + 1] : c.start + c.length) - c.stops[k];
+    hit.textPosition = StopAt(c, k);
+    hit.length = (k + 1 < static_cast<int>(c.stops.size()) ? StopAt(c, k + 1) : c.start + c.length) - StopAt(c, k);
     hit.left = std::min(a, b);
     hit.width = std::abs(b - a);
     hit.top = line.top;
@@ -554,22 +633,24 @@ PointHit LineLayout::HitTestPoint(float x, float y) const {
     size_t li = 0;
     while (li + 1 < lines_.size() && y >= lines_[li].top + lines_[li].height) ++li;
     const Line& line = lines_[li];
-    if (line.visual.empty()) {
+    if (line.clusterCount == 0) {
         hit.textPosition = line.start;
         return hit;
     }
     // The cluster under x, or the nearest end of the line.
+    const int* visual = visual_.data() + line.firstVisual;
     int index = -1;
-    for (int v : line.visual) {
+    for (int i = 0; i < line.clusterCount; ++i) {
+        const int v = visual[i];
         const Cluster& c = clusters_[v];
         if (c.advance > 0 && x >= c.x && x < c.x + c.advance) {
             index = v;
             break;
         }
     }
-    const float lineLeft = clusters_[line.visual.front()].x;
+    const float lineLeft = clusters_[visual[0]].x;
     hit.isInside = index >= 0 && y >= 0 && y < height_;
-    if (index < 0) index = x < lineLeft ? line.visual.front() : line.visual.back();
+    if (index < 0) index = x < lineLeft ? visual[0] : visual[line.clusterCount - 1];
     const Cluster& c = clusters_[index];
     const int n = static_cast<int>(c.stops.size());
     // How far into the cluster x lies, in reading order; a zero-width cluster is only its start.
@@ -580,8 +661,8 @@ PointHit LineLayout::HitTestPoint(float x, float y) const {
     }
     const int k = std::min(n - 1, static_cast<int>(fraction * n));
     hit.isTrailingHit = fraction * n - k >= 0.5f;
-    hit.textPosition = c.stops[k];
-    hit.length = (k + 1 < n ? c.stops[k + 1] : c.start + c.length) - c.stops[k];
+    hit.textPosition = StopAt(c, k);
+    hit.length = (k + 1 < n ? StopAt(c, k + 1) : c.start + c.length) - StopAt(c, k);
     return hit;
 }
 
@@ -590,16 +671,16 @@ std::vector<RangeRect> LineLayout::HitTestTextRange(int position, int length) co
     const int end = position + std::max(0, length);
     for (const Line& line : lines_) {
         bool joinable = false;
-        for (int v : line.visual) {
-            const Cluster& c = clusters_[v];
+        for (int i = 0; i < line.clusterCount; ++i) {
+            const Cluster& c = clusters_[visual_[static_cast<size_t>(line.firstVisual + i)]];
             if (c.start + c.length <= position || c.start >= end) {
                 joinable = false;
                 continue;
             }
             const int n = static_cast<int>(c.stops.size());
             int first = 0, last = n;  // stops [first, last) inside the range
-            while (first < n && (first + 1 < n ? c.stops[first + 1] : c.start + c.length) <= position) ++first;
-            while (last > first && c.stops[last - 1] >= end) --last;
+            while (first < n && (first + 1 < n ? StopAt(c, first + 1) : c.start + c.length) <= position) ++first;
+            while (last > first && StopAt(c, last - 1) >= end) --last;
             const float a = StopX(c, first), b = StopX(c, last);
             RangeRect r{std::min(a, b), line.top, std::abs(b - a), line.height};
             if (joinable && std::abs(rects.back().left + rects.back().width - r.left) < 0.01f)

@@ -6,7 +6,6 @@
 #include "Engine/Text/FontFaces.h"
 
 #include <cstdint>
-#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -44,28 +43,16 @@ struct RangeRect {
     float left = 0, top = 0, width = 0, height = 0;
 };
 
-// A short list of ints kept inside the object: most clusters hold one caret stop, and a
-// layout makes one cluster per character, so a heap block per cluster would dominate.
-class StopList {
-public:
-    StopList() = default;
-    StopList(std::initializer_list<int> values) {
-        for (int v : values) push_back(v);
-    }
-    void push_back(int v) {
-        if (count_ < kInline) inline_[count_] = v;
-        else overflow_.push_back(v);
-        ++count_;
-    }
-    size_t size() const { return static_cast<size_t>(count_); }
-    bool empty() const { return count_ == 0; }
-    int operator[](size_t i) const { return i < kInline ? inline_[i] : overflow_[i - kInline]; }
-
-private:
-    static constexpr size_t kInline = 3;
-    int inline_[kInline] = {};
-    size_t count_ = 0;
-    std::vector<int> overflow_;
+// The caret stops of a cluster (its grapheme starts). Most clusters hold one, so up to three
+// sit inside it and any more in the layout's shared array: a cluster stays a plain value, made
+// and dropped without touching the heap, and a layout makes one per character.
+struct StopList {
+    static constexpr int kInline = 3;
+    int inlineStops[kInline] = {};
+    int count = 0;
+    int overflow = 0;  // where the stops past the third begin in the layout's shared array
+    size_t size() const { return static_cast<size_t>(count); }
+    bool empty() const { return count == 0; }
 };
 
 struct PlacedGlyph {
@@ -74,12 +61,19 @@ struct PlacedGlyph {
     float x = 0, y = 0;  // pen position on the baseline
 };
 
+// The bidirectional levels of one paragraph's code points as the layout resolves them (FriBidi,
+// rules X1 to I2 and L1); characters flagged in `objects` are classed like U+FFFC. A failure
+// leaves every level at the paragraph's.
+void ResolveLevels(const uint32_t* cps, int count, const char* objects, bool rightToLeft, uint8_t* levels);
+// Rule L2: order[i] becomes the logical index shown i-th from the left.
+void VisualOrder(const uint8_t* levels, int count, int* order);
+
 class LineLayout {
 public:
     // Throws "Unicode text layout failed (N)" when the text libraries fail.
-    LineLayout(std::u16string text, LayoutParams params);
+    LineLayout(const std::u16string& text, const LayoutParams& params);
     // Lays out another text in this object, reusing its storage.
-    void Reset(std::u16string text, LayoutParams params);
+    void Reset(const std::u16string& text, const LayoutParams& params);
 
     // Extents of the laid-out lines inside the box.
     float Left() const { return left_; }
@@ -121,15 +115,21 @@ private:
         float originX = 0;  // left edge of the visual run of clusters
         float measuredLeft = 0, measuredWidth = 0;  // without the white space a wrap left hanging
         bool rtl = false;
-        std::vector<int> visual;  // cluster indices left to right
+        int firstVisual = 0;  // its cluster indices left to right start here in visual_
     };
 
     void LayoutParagraph(int start, int end, int separatorEnd);
+    // unitFlags: per unit of the paragraph, kWhite for white space, kStop where a caret stop may begin.
     void ShapeRun(const std::u16string& para, int paraStart, int runStart, int runEnd, int font, int level,
-                  uint32_t script);
+                  uint32_t script, const uint8_t* unitFlags);
     void AddSeparator(int start, int end);
     void AddLine(int firstCluster, int endCluster, bool paragraphEnd, int textStart, int textEnd);
     int ClusterAt(int position) const;
+    int StopAt(const Cluster& c, int k) const {
+        return k < StopList::kInline ? c.stops.inlineStops[k] : extraStops_[static_cast<size_t>(c.stops.overflow + k - StopList::kInline)];
+    }
+    // Stops are added to the cluster being built, the newest one, so its extra ones lie together.
+    void AddStop(Cluster& c, int position);
     float StopX(const Cluster& c, int stop) const;  // caret x of a stop index (0..stops.size())
 
     std::u16string text_;
@@ -137,6 +137,8 @@ private:
     std::vector<Glyph> glyphs_;
     std::vector<Cluster> clusters_;
     std::vector<Line> lines_;
+    std::vector<int> visual_;  // every line's clusters in visual order, one line after another
+    std::vector<int> extraStops_;
     std::vector<PlacedGlyph> placed_;
     float left_ = 0, width_ = 0, height_ = 0;
 };

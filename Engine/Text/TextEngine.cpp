@@ -94,8 +94,8 @@ const CustomFontCollection* TextEngine::FontCollection() {
     return custom_.get();
 }
 
-std::vector<FontChoice> TextEngine::Fonts(bool custom, bool bold) {
-    std::vector<FontChoice> chain;
+void TextEngine::Fonts(bool custom, bool bold, std::vector<FontChoice>& chain) {
+    chain.clear();
     if (custom && custom_) {
         // The face of the custom family nearest the wanted weight; heavier wins a tie when bold.
         const int wanted = bold ? 600 : 400;
@@ -114,17 +114,26 @@ std::vector<FontChoice> TextEngine::Fonts(bool custom, bool bold) {
     }
     // Resolving the chain walks the font index and the environment: keep it until the font
     // folders change (a file that failed to load is tried again next time).
-    const uint64_t version = Vorn::Fonts::FolderListVersion();
+    // Inside one interface frame the folders are looked at once: a frame lays out hundreds of
+    // texts, and the folders change only between frames.
     std::vector<FontChoice>& system = systemChain_[bold ? 1 : 0];
+    const int frame = CurrentFrame();
+    if (frame == 0 || frame != foldersCheckedFrame_) {
+        foldersCheckedFrame_ = frame;
+        folderVersion_ = Vorn::Fonts::FolderListVersion();
+    }
+    const uint64_t version = folderVersion_;
     if (systemChainVersion_[bold ? 1 : 0] != version) {
         bool complete = true;
         system = SystemFontChain(library_, bold, &complete);
         systemChainVersion_[bold ? 1 : 0] = complete ? version : 0;
     }
-    if (chain.empty()) return system;
+    if (chain.empty()) {
+        chain.assign(system.begin(), system.end());
+        return;
+    }
     for (const FontChoice& choice : system)
         if (std::find(chain.begin(), chain.end(), choice) == chain.end()) chain.push_back(choice);
-    return chain;
 }
 
 TextLayout* TextEngine::Layout(std::string_view utf8, float fontSize, float maxWidth, bool bold) {
@@ -136,11 +145,11 @@ TextLayout* TextEngine::Layout(std::string_view utf8, float fontSize, float maxW
     // Without a custom collection the key does not depend on the script, so a hit needs no
     // conversion.
     const bool haveCustom = FontCollection() != nullptr;
-    std::u16string text;
+    std::u16string& text = text16_;
     bool converted = false;
     bool custom = false;
     if (haveCustom) {
-        text = Utf8ToUtf16(utf8, false);
+        Utf8ToUtf16(utf8, false, text);
         converted = true;
         custom = !std::any_of(text.begin(), text.end(), IsArabicUnit);
     }
@@ -165,7 +174,7 @@ TextLayout* TextEngine::Layout(std::string_view utf8, float fontSize, float maxW
         it->second->lastFrame = frame;
         return it->second.get();
     }
-    if (!converted) text = Utf8ToUtf16(utf8, false);
+    if (!converted) Utf8ToUtf16(utf8, false, text);
     if (cache_.size() >= kCacheLimit) {
         for (auto it = cache_.begin(); it != cache_.end();) {
             if (it->second->lastFrame == frame) {
@@ -183,13 +192,14 @@ TextLayout* TextEngine::Layout(std::string_view utf8, float fontSize, float maxW
         }
     }
 
-    LayoutParams params;
+    LayoutParams& params = params_;
     params.fontSize = fontSize;
     params.wrap = maxWidth > 0;
     params.maxWidth = maxWidth > 0 ? maxWidth : 16384.0f;
     params.rightToLeft = IsRightToLeft(text);
     params.ligatures = !custom;
-    params.fonts = Fonts(custom, bold);
+    Fonts(custom, bold, params.fonts);
+    params.boxes.clear();
     for (size_t i = 0; i < text.size(); ++i) {
         if (!IsGlyphChar(text[i])) continue;
         const int code = text[i] - FirstGlyphChar;
@@ -208,9 +218,9 @@ TextLayout* TextEngine::Layout(std::string_view utf8, float fontSize, float maxW
     TextLayout* result = node ? node.mapped().get() : fresh.get();
     result->text.assign(text);
     if (result->layout)
-        result->layout->Reset(std::move(text), std::move(params));
+        result->layout->Reset(text, params);
     else
-        result->layout = std::make_unique<LineLayout>(std::move(text), std::move(params));
+        result->layout = std::make_unique<LineLayout>(text, params);
     result->fontSize = fontSize;
     result->width = result->layout->Width();
     result->height = result->layout->Height();

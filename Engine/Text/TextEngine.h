@@ -107,7 +107,7 @@ public:
 
 private:
     TextEngine();
-    std::vector<FontChoice> Fonts(bool custom, bool bold);
+    void Fonts(bool custom, bool bold, std::vector<FontChoice>& chain);
 
     FontLibrary library_;
     using Cache = std::unordered_map<std::string, std::unique_ptr<TextLayout>>;
@@ -118,9 +118,14 @@ private:
     // The system chain per bold flag (index 1 bold), kept while the font folders stay the same.
     std::vector<FontChoice> systemChain_[2];
     uint64_t systemChainVersion_[2] = {0, 0};
+    uint64_t folderVersion_ = 0;
+    int foldersCheckedFrame_ = -1;
     // The key prefix of the last parameters asked for, so a request prints no numbers.
     std::string keyPrefix_;
     std::string key_;
+    // A miss's text and parameters, kept between requests so a miss allocates only what it keeps.
+    std::u16string text16_;
+    LayoutParams params_;
     float prefixSize_ = -1, prefixWidth_ = -1;
     bool prefixBold_ = false, prefixCustom_ = false;
     std::unique_ptr<CustomFontCollection> custom_;

@@ -87,6 +87,12 @@ void AppendUtf8(std::string& out, char32_t cp) {
 
 std::u16string Utf8ToUtf16(std::string_view text, bool strict) {
     std::u16string out;
+    Utf8ToUtf16(text, strict, out);
+    return out;
+}
+
+void Utf8ToUtf16(std::string_view text, bool strict, std::u16string& out) {
+    out.clear();
     out.reserve(text.size());
     for (size_t i = 0; i < text.size();) {
         char32_t cp = 0;
@@ -98,7 +104,6 @@ std::u16string Utf8ToUtf16(std::string_view text, bool strict) {
         AppendUtf16(out, cp);
         i += length;
     }
-    return out;
 }
 
 std::string Utf16ToUtf8(std::u16string_view text) {
@@ -120,6 +125,9 @@ std::string Utf16ToUtf8(std::u16string_view text) {
 }
 
 bool IsRightToLeft(std::u16string_view text) {
+    // Text inside an isolate (LRI, RLI or FSI up to its matching PDI, or to the paragraph's end)
+    // does not set the direction of the paragraph around it.
+    int isolates = 0;
     for (size_t i = 0; i < text.size(); ++i) {
         char32_t cp = text[i];
         if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
@@ -130,9 +138,20 @@ bool IsRightToLeft(std::u16string_view text) {
         if (IsGlyphChar(cp)) continue;
         // Only letters are strong here: the explicit embedding marks are formatting, not text.
         switch (fribidi_get_bidi_type(cp)) {
-            case FRIBIDI_TYPE_LTR: return false;
+            case FRIBIDI_TYPE_LRI:
+            case FRIBIDI_TYPE_RLI:
+            case FRIBIDI_TYPE_FSI: ++isolates; break;
+            case FRIBIDI_TYPE_PDI:
+                if (isolates > 0) --isolates;
+                break;
+            case FRIBIDI_TYPE_BS: isolates = 0; break;
+            case FRIBIDI_TYPE_LTR:
+                if (isolates == 0) return false;
+                break;
             case FRIBIDI_TYPE_RTL:
-            case FRIBIDI_TYPE_AL: return true;
+            case FRIBIDI_TYPE_AL:
+                if (isolates == 0) return true;
+                break;
             default: break;
         }
     }

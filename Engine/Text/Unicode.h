@@ -11,6 +11,8 @@ namespace Vorn::Text {
 // Strict: invalid UTF-8 throws std::runtime_error("Invalid UTF-8 text"). Lenient: each maximal
 // invalid subsequence becomes U+FFFD.
 std::u16string Utf8ToUtf16(std::string_view text, bool strict);
+// The same into out, whose memory is reused.
+void Utf8ToUtf16(std::string_view text, bool strict, std::u16string& out);
 // Always strict: an unpaired surrogate throws std::runtime_error("Invalid UTF-16 text").
 std::string Utf16ToUtf8(std::u16string_view text);
 

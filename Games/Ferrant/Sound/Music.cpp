@@ -1,8 +1,5 @@
 #include "Games/Ferrant/Sound/Music.h"
 
-#define STB_VORBIS_HEADER_ONLY
-#include <stb_vorbis.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -10,6 +7,7 @@
 
 #include "Engine/Assets/AssetRoot.h"
 #include "Engine/Audio/Device.h"
+#include "Engine/Audio/Vorbis.h"
 #include "Engine/Platform/AtomicFile.h"
 
 namespace fs = std::filesystem;
@@ -23,7 +21,6 @@ constexpr double kHoldDown = 1.0 / 3000.0, kHoldUp = 1.0 / 600.0;
 constexpr double kCutFade = 420, kEndFade = 3600, kLoopFade = 16384;
 constexpr double kHistoryKeep = 16384 + 44100;
 constexpr size_t kMaxTails = 6;
-constexpr int64_t kMaxSongFrames = int64_t(44100) * 60 * 30;  // decoding stops after half an hour
 constexpr double kRingSeconds = 0.5;
 constexpr double kAheadSeconds = 0.1;  // how far the frame step keeps deck 0 filled
 // Far beyond any song, yet exact in a double and safe to turn into a frame count.
@@ -64,32 +61,25 @@ std::optional<double> FramesPerBeat(double bpm) {
     return 2646000.0 / bpm;
 }
 
-DecodeResult DecodeSong(const std::string& bytes, std::vector<int16_t>& frames) {
+DecodeResult DecodeSong(const std::string& bytes, std::vector<int16_t>& frames, std::string* reason) {
     frames.clear();
     if (bytes.empty()) return DecodeResult::NotRead;
-    int error = 0;
-    stb_vorbis* v = stb_vorbis_open_memory(reinterpret_cast<const unsigned char*>(bytes.data()), int(bytes.size()),
-                                           &error, nullptr);
-    if (!v) return DecodeResult::NotRead;
-    const stb_vorbis_info info = stb_vorbis_get_info(v);
-    if (info.sample_rate != 44100 || info.channels < 1 || info.channels > 2) {
-        stb_vorbis_close(v);
+    int channels = 0;
+    long rate = 0;
+    std::string error;
+    if (!Vorn::Audio::DecodeVorbisStereo16(bytes, frames, channels, rate, error)) {
+        if (reason) *reason = error;
+        return DecodeResult::Damaged;
+    }
+    if (rate != 44100 || channels < 1 || channels > 2) {
+        frames.clear();
         return DecodeResult::WrongFormat;
     }
-    const int channels = info.channels;
-    // The stream's own length is a hint only (a damaged file may claim anything).
-    frames.reserve(size_t(std::min<int64_t>(stb_vorbis_stream_length_in_samples(v), int64_t(44100) * 600)) * 2);
-    std::vector<short> chunk(size_t(4096) * size_t(channels));
-    while (int64_t(frames.size() / 2) < kMaxSongFrames) {
-        const int n = stb_vorbis_get_samples_short_interleaved(v, channels, chunk.data(), int(chunk.size()));
-        if (n <= 0) break;
-        for (int i = 0; i < n; ++i) {
-            frames.push_back(chunk[size_t(i * channels)]);
-            frames.push_back(chunk[size_t(i * channels + channels - 1)]);
-        }
+    if (frames.empty()) {
+        if (reason) *reason = "the song holds no sound";
+        return DecodeResult::Damaged;
     }
-    stb_vorbis_close(v);
-    return frames.empty() ? DecodeResult::NotRead : DecodeResult::Ok;
+    return DecodeResult::Ok;
 }
 
 Music::Music() = default;
@@ -167,10 +157,13 @@ void Music::Worker() {
         }
         std::string bytes;
         const bool read = Vorn::Package::ReadFile(song->path, bytes);
-        const DecodeResult result = read ? DecodeSong(bytes, song->samples) : DecodeResult::NotRead;
+        std::string reason;
+        const DecodeResult result = read ? DecodeSong(bytes, song->samples, &reason) : DecodeResult::NotRead;
         const std::string where = "cannot use music " + song->path.string();
         if (result == DecodeResult::Ok) song->frames = int64_t(song->samples.size() / 2);
+        else if (result == DecodeResult::Damaged) song->problem = where + ": " + reason;
         else song->problem = where + (result == DecodeResult::NotRead ? " (not read)" : " (it must be 44.1 kHz, one or two channels)");
+        if (result != DecodeResult::Ok) std::fprintf(stderr, "FERRANT: %s\n", song->problem.c_str());
         {
             std::lock_guard lock(queueMutex_);
             song->state.store(result == DecodeResult::Ok ? 1 : -1, std::memory_order_release);

@@ -32,9 +32,10 @@ inline constexpr double kDefaultFramesPerBeat = 15564.70588235294;  // 170 beats
 // Frames per beat for a bpm strictly between 20 and 400, else nothing.
 std::optional<double> FramesPerBeat(double bpm);
 
-enum class DecodeResult { Ok, NotRead, WrongFormat };
-// Decodes a whole Ogg Vorbis file into interleaved 16-bit stereo (a mono file fills both sides).
-DecodeResult DecodeSong(const std::string& bytes, std::vector<int16_t>& frames);
+enum class DecodeResult { Ok, NotRead, WrongFormat, Damaged };
+// Decodes a whole Ogg Vorbis file into interleaved 16-bit stereo (a mono file fills both sides);
+// reason says what is wrong with a damaged one.
+DecodeResult DecodeSong(const std::string& bytes, std::vector<int16_t>& frames, std::string* reason = nullptr);
 
 struct Song {
     std::string name;

@@ -98,7 +98,7 @@ TEST_F(MusicFixture, FailedSongsAreNamedAndTheirCuesDropped) {
 }
 
 // mono44k.ogg: a quarter second of 330 Hz in one channel (ffmpeg's sine source, libvorbis -q:a 0).
-TEST(MusicDecode, MonoFillsBothSidesAndGarbageIsNotRead) {
+TEST(MusicDecode, MonoFillsBothSidesAndGarbageIsRefused) {
     std::vector<int16_t> frames;
     ASSERT_EQ(DecodeSong(Vorn::Testing::ReadBytes(kFixtures / "mono44k.ogg"), frames), DecodeResult::Ok);
     ASSERT_GE(frames.size(), size_t(2 * 11000));
@@ -109,7 +109,13 @@ TEST(MusicDecode, MonoFillsBothSidesAndGarbageIsNotRead) {
     }
     EXPECT_TRUE(sound);
     EXPECT_EQ(DecodeSong("", frames), DecodeResult::NotRead);
-    EXPECT_EQ(DecodeSong("OggS but not really an Ogg Vorbis stream", frames), DecodeResult::NotRead);
+    std::string reason;
+    EXPECT_EQ(DecodeSong("OggS but not really an Ogg Vorbis stream", frames, &reason), DecodeResult::Damaged);
+    EXPECT_EQ(reason, "not an Ogg Vorbis stream");
+    EXPECT_TRUE(frames.empty());
+    const std::string song = Vorn::Testing::ReadBytes(kFixtures / "loop44k.ogg");
+    EXPECT_EQ(DecodeSong(song.substr(0, song.size() - 9), frames, &reason), DecodeResult::Damaged);
+    EXPECT_EQ(reason, "the file is cut short");
     EXPECT_TRUE(frames.empty());
     EXPECT_EQ(DecodeSong(Vorn::Testing::ReadBytes(kFixtures / "tone48k.ogg"), frames), DecodeResult::WrongFormat);
 }

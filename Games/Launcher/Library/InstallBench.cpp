@@ -1,10 +1,12 @@
 // Benchmark, over loopback against the library's local test server:
 //  1. Installing a 256 MiB build of 40 files (download, verify, place, record) against the
 //     yardstick of the same 40 files fetched by `curl --parallel --parallel-max 4` and hashed
-//     by `sha256sum`: same server, same bytes, four transfers at once on both sides, cache and
-//     target folders emptied before every run. Aim: the install takes at most 1.3x as long.
-//  2. FileSha256 of a 1 GiB file against `sha256sum` of the same file, both reading it warm
-//     from the page cache. Aim: at least 0.9 of sha256sum's speed.
+//     by `openssl dgst -sha256` (which uses the processor's SHA instructions, as the install
+//     does): same server, same bytes, four transfers at once on both sides, cache and target
+//     folders emptied before every run. Printed against curl and openssl together, and against
+//     curl alone (the transfer by itself). Aim: the install takes at most 1.3x as long as both.
+//  2. FileSha256 of a 1 GiB file against `openssl dgst -sha256` of the same file, both reading
+//     it warm from the page cache. Aim: at least 0.9 of openssl's speed.
 // Rounds alternate between the two sides; the ratios' min, median and max are printed.
 #include <algorithm>
 #include <chrono>
@@ -52,7 +54,7 @@ std::string Content(size_t n, uint32_t seed) {
 int main(int argc, char** argv) {
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
 
-    // 1. Install against curl + sha256sum.
+    // 1. Install against curl + openssl.
     {
         Server server;
         constexpr uint64_t kTotal = 256ull << 20;
@@ -68,7 +70,7 @@ int main(int argc, char** argv) {
 
         std::vector<std::string> curlArgs{"curl", "-sS", "--fail", "--parallel", "--parallel-max", "4", "-H",
                                           "User-Agent: Vorn-Launcher"};
-        std::vector<std::string> shaArgs{"sha256sum"};
+        std::vector<std::string> shaArgs{"openssl", "dgst", "-sha256", "-r"};
         TempDir fetched("vorn-bench-curl");
         for (const auto& f : files) {
             std::string hash = Sha(f.content);
@@ -80,7 +82,7 @@ int main(int argc, char** argv) {
         files.clear();
         files.shrink_to_fit();
 
-        std::vector<double> ratios;
+        std::vector<double> ratios, transferRatios;
         for (int round = 0; round <= rounds; ++round) {  // round 0 warms both sides up
             TempDir root("vorn-bench-lib");
             double ours = Seconds([&] {
@@ -94,17 +96,21 @@ int main(int argc, char** argv) {
                 if (RunProcess(curlArgs).exitCode != 0) std::printf("curl failed\n");
             });
             double hash = Seconds([&] {
-                if (RunProcess(shaArgs).exitCode != 0) std::printf("sha256sum failed\n");
+                if (RunProcess(shaArgs).exitCode != 0) std::printf("openssl dgst failed\n");
             });
             double theirs = fetch + hash;
             if (round == 0) continue;
-            std::printf("install round %d: job %.3f s, curl + sha256sum %.3f s (curl %.3f s)\n", round, ours, theirs, fetch);
+            std::printf("install round %d: job %.3f s, curl + openssl dgst %.3f s (curl %.3f s)\n", round, ours, theirs,
+                        fetch);
             ratios.push_back(ours / theirs);
+            transferRatios.push_back(ours / fetch);
         }
-        PrintRatios("install time / (curl --parallel-max 4 + sha256sum) time", ratios, "aim: at most 1.3");
+        PrintRatios("install time / (curl --parallel-max 4 + openssl dgst -sha256) time", ratios, "aim: at most 1.3");
+        PrintRatios("install time / curl --parallel-max 4 time (the transfer alone)", transferRatios,
+                    "what verifying, placing and recording add");
     }
 
-    // 2. FileSha256 against sha256sum on 1 GiB.
+    // 2. FileSha256 against openssl dgst -sha256 on 1 GiB.
     {
         TempDir dir("vorn-bench-sha");
         const fs::path big = dir / "big.bin";
@@ -118,13 +124,15 @@ int main(int argc, char** argv) {
         std::vector<double> ratios;
         for (int round = 0; round <= rounds; ++round) {
             double ours = Seconds([&] { ourHash = Launcher::FileSha256(big); });
-            double theirs = Seconds([&] { theirHash = RunProcess({"sha256sum", big.string()}).out.substr(0, 64); });
+            double theirs =
+                Seconds([&] { theirHash = RunProcess({"openssl", "dgst", "-sha256", "-r", big.string()}).out.substr(0, 64); });
             if (ourHash != theirHash) std::printf("the digests differ\n");
             if (round == 0) continue;
-            std::printf("hash round %d: FileSha256 %.0f MiB/s, sha256sum %.0f MiB/s\n", round, 1024 / ours, 1024 / theirs);
+            std::printf("hash round %d: FileSha256 %.0f MiB/s, openssl dgst %.0f MiB/s\n", round, 1024 / ours,
+                        1024 / theirs);
             ratios.push_back(theirs / ours);
         }
-        PrintRatios("FileSha256 speed / sha256sum speed (1 GiB, warm)", ratios, "aim: at least 0.9");
+        PrintRatios("FileSha256 speed / openssl dgst -sha256 speed (1 GiB, warm)", ratios, "aim: at least 0.9");
     }
     return 0;
 }

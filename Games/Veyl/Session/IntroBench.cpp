@@ -1,11 +1,12 @@
-// What the boot intro costs a frame. Hidden 1280 x 720 runs of `vorn --game veyl --benchmark`
-// (a fixed 1/60 s step, so the video plays at its own rate) with --profile: one plays a 640 x 480
-// intro made here with ffmpeg, the other skips the intro and runs the game itself (the yardstick:
-// the same executable, window, step, frame count and profile). Runs alternate after a first
-// unmeasured pair; each prints its mean frame, update and render times over the frames after the
-// first 30 (the mean, as a 25 fps video decodes a picture in fewer than half of the 60 Hz frames,
-// so a median frame would show no decoding at all). The aim: an intro frame at most 3 ms more
-// than a game frame.
+// What the boot intro's video costs a frame. Hidden 1280 x 720 runs of `vorn --game veyl
+// --benchmark` (a fixed 1/60 s step, so the video plays at its own rate) with --profile: one plays
+// a 640 x 480 intro made here with ffmpeg; the yardstick is the same intro screen without the
+// video (mode=boot_intro: the screen cleared and its first picture drawn with the skip hint every
+// frame, nothing decoded or uploaded, no sound), with the same executable, window, step, frame
+// count and profile. Runs alternate after a first unmeasured pair; each prints its mean frame,
+// update and render times over the frames after the first 30 (the mean, as a 25 fps video decodes
+// a picture in fewer than half of the 60 Hz frames, so a median frame would show no decoding at
+// all). The aim: an intro frame at most 3 ms more than the same frame without the video.
 //
 //   build/bench/veyl_session_IntroBench [rounds]      (default 3; needs a display, e.g. xvfb-run)
 #include <algorithm>
@@ -88,7 +89,7 @@ Means Run(bool intro, const fs::path& root, const fs::path& scratch) {
     std::vector<std::string> argv{VORN_EXE,       "--benchmark",  "--frames",      std::to_string(kFrames),
                                   "--game",       "veyl",         "--window-size", "1280x720",
                                   "--asset-root", root.string(),  "--profile",     profile.string()};
-    if (!intro) argv.insert(argv.end(), {"--game-arg", "skip_boot=1"});
+    if (!intro) argv.insert(argv.end(), {"--game-arg", "mode=boot_intro"});
     Vorn::Testing::ProcessOptions options;
     options.env["LOCALAPPDATA"] = (scratch / "data").string();
     options.timeoutMs = 600000;
@@ -121,20 +122,26 @@ int main(int argc, char** argv) {
     const fs::path root = AssetRoot(scratch.Path(), scratch / "intro640.mpg");
     Run(true, root, scratch.Path());  // warm-up pair: caches, shader compilers, fonts
     Run(false, root, scratch.Path());
-    std::vector<double> extra, ratios;
+    std::vector<double> extra, ratios, work;
     for (int i = 0; i < rounds; ++i) {
         const Means v = Run(true, root, scratch.Path());
         const Means g = Run(false, root, scratch.Path());
-        std::printf("round %d: intro frame %.3f ms (update %.3f, render %.3f) | game frame %.3f ms (update %.3f, render %.3f)\n",
+        std::printf("round %d: intro frame %.3f ms (update %.3f, render %.3f) | without the video %.3f ms (update %.3f, "
+                    "render %.3f)\n",
                     i + 1, v.frameMs, v.updateMs, v.renderMs, g.frameMs, g.updateMs, g.renderMs);
         extra.push_back(v.frameMs - g.frameMs);
+        work.push_back(v.updateMs + v.renderMs - g.updateMs - g.renderMs);
         ratios.push_back(v.frameMs / g.frameMs);
     }
     std::sort(extra.begin(), extra.end());
+    std::sort(work.begin(), work.end());
     std::sort(ratios.begin(), ratios.end());
-    std::printf("intro / game mean frame time: min %.3f median %.3f max %.3f\n", ratios.front(), Median(ratios),
-                ratios.back());
-    std::printf("intro - game mean frame time: min %.3f median %.3f max %.3f ms (aim <= 3 ms: %s)\n", extra.front(),
-                Median(extra), extra.back(), Median(extra) <= 3.0 ? "met" : "missed");
+    std::printf("intro / without the video, mean frame time: min %.3f median %.3f max %.3f\n", ratios.front(),
+                Median(ratios), ratios.back());
+    std::printf("intro - without the video, mean frame time: min %.3f median %.3f max %.3f ms (aim <= 3 ms: %s)\n",
+                extra.front(), Median(extra), extra.back(), Median(extra) <= 3.0 ? "met" : "missed");
+    // The frame time holds the wait for the swap too; update and render are the frame's own work.
+    std::printf("intro - without the video, mean update + render: min %.3f median %.3f max %.3f ms\n", work.front(),
+                Median(work), work.back());
     return 0;
 }
