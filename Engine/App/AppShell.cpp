@@ -1,4 +1,5 @@
 #include "Engine/App/AppShell.h"
+#include "Engine/Platform/Process.h"
 
 #include <epoxy/gl.h>
 #define GLFW_INCLUDE_NONE
@@ -94,10 +95,7 @@ bool SetCustomCursor(int slot, const std::string& imagePath, float hotX, float h
 namespace Vorn::Util {
 
 int CloseFile(std::FILE* pipe) {
-    if (!pipe) return -1;
-    const int status = pclose(pipe);
-    if (status == -1 || !WIFEXITED(status)) return -1;
-    return WEXITSTATUS(status);
+    return ClosePipe(pipe);
 }
 
 }  // namespace Vorn::Util

@@ -6,7 +6,7 @@
 //   IsPhoneLayout      VORN_FORM_FACTOR, else a shorter logical side below 500
 //   SafeAreaInsets     VORN_SAFE_AREA_INSETS (left,top,right,bottom in window units) as a rectangle
 //   SetCustomCursor    one of the nine cursor slots from an image file
-//   CloseFile          pclose with the child's exit status
+//   CloseFile          closes an OpenPipe stream with the child's exit status
 // Main thread only.
 #include <cstdio>
 #include <memory>

@@ -1,4 +1,5 @@
 #include "Engine/App/AppShell.h"
+#include "Engine/Platform/Process.h"
 
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
@@ -76,8 +77,18 @@ TEST(AppShellTest, CustomCursorKeepsTheImagesTopRowFirst) {
 
 TEST(AppShellTest, CloseFileGivesTheChildsExitStatus) {
     EXPECT_EQ(Util::CloseFile(nullptr), -1);
-    EXPECT_EQ(Util::CloseFile(popen("exit 3", "r")), 3);
-    EXPECT_EQ(Util::CloseFile(popen("true", "r")), 0);
+    EXPECT_EQ(Util::CloseFile(Util::OpenPipe({"false"}, "r")), 1);
+    EXPECT_EQ(Util::CloseFile(Util::OpenPipe({"true"}, "r")), 0);
+    // The stream carries the program's output, and a stream no pipe opened is refused.
+    std::FILE* echo = Util::OpenPipe({"echo", "pipe; $(not a shell)"}, "r");
+    ASSERT_NE(echo, nullptr);
+    char line[64] = {};
+    ASSERT_NE(std::fgets(line, sizeof line, echo), nullptr);
+    EXPECT_STREQ(line, "pipe; $(not a shell)\n");
+    EXPECT_EQ(Util::CloseFile(echo), 0);
+    std::FILE* plain = std::tmpfile();
+    EXPECT_EQ(Util::CloseFile(plain), -1);
+    std::fclose(plain);
 }
 
 class BrandLogoTest : public ::testing::Test {

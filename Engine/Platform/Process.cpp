@@ -10,6 +10,8 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <map>
+#include <mutex>
 
 extern char** environ;
 
@@ -146,6 +148,74 @@ int PipeProcess::Close() {
     pid_ = -1;
     ReleaseSigpipe();
     return status;
+}
+
+namespace {
+
+std::mutex gPipesLock;
+std::map<std::FILE*, pid_t>& Pipes() {
+    static std::map<std::FILE*, pid_t> pipes;
+    return pipes;
+}
+
+}  // namespace
+
+std::FILE* OpenPipe(const std::vector<std::string>& argv, const char* mode, std::string* error) {
+    const bool reading = mode && mode[0] == 'r';
+    if (!mode || (mode[0] != 'r' && mode[0] != 'w')) {
+        if (error) *error = "pipe mode must be r or w";
+        return nullptr;
+    }
+    if (argv.empty() || argv[0].empty()) {
+        if (error) *error = "no program named";
+        return nullptr;
+    }
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0) {
+        if (error) *error = std::string("pipe: ") + std::strerror(errno);
+        return nullptr;
+    }
+    const int childEnd = reading ? fds[1] : fds[0];
+    const int ourEnd = reading ? fds[0] : fds[1];
+    std::vector<char*> args;
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, childEnd, reading ? 1 : 0);
+    pid_t pid = -1;
+    const int rc = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(childEnd);
+    if (rc != 0) {
+        close(ourEnd);
+        if (error) *error = argv[0] + ": " + std::strerror(rc);
+        return nullptr;
+    }
+    std::FILE* stream = fdopen(ourEnd, reading ? "r" : "w");
+    if (!stream) {
+        close(ourEnd);
+        WaitFor(pid, nullptr);
+        if (error) *error = std::string("fdopen: ") + std::strerror(errno);
+        return nullptr;
+    }
+    std::lock_guard<std::mutex> hold(gPipesLock);
+    Pipes()[stream] = pid;
+    return stream;
+}
+
+int ClosePipe(std::FILE* stream) {
+    if (!stream) return -1;
+    pid_t pid = -1;
+    {
+        std::lock_guard<std::mutex> hold(gPipesLock);
+        auto it = Pipes().find(stream);
+        if (it == Pipes().end()) return -1;
+        pid = it->second;
+        Pipes().erase(it);
+    }
+    std::fclose(stream);
+    return WaitFor(pid, nullptr);
 }
 
 }  // namespace Vorn::Util

@@ -1,6 +1,7 @@
 #pragma once
 // Starting a helper program and waiting for it, without a command interpreter: the arguments
 // reach the program exactly as given, whatever characters they hold.
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -43,5 +44,13 @@ private:
     int pid_ = -1;
     int fd_ = -1;
 };
+
+// A helper program, started without a command interpreter, whose standard output ("r") or
+// standard input ("w") is the returned stream; null when it could not be started. Finish it
+// with ClosePipe.
+std::FILE* OpenPipe(const std::vector<std::string>& argv, const char* mode, std::string* error = nullptr);
+// Closes a stream from OpenPipe and waits for its program: the exit status as RunAndWait gives
+// it, -1 for no stream or one OpenPipe did not open.
+int ClosePipe(std::FILE* stream);
 
 }  // namespace Vorn::Util
