@@ -8,6 +8,7 @@
 
 #include "Engine/Assets/AssetRoot.h"
 #include "Engine/Testing/TestSupport.h"
+#include "Engine/Testing/PlantedLinks.h"
 #include "Games/Ferrant/Session/SaveWriter.h"
 
 namespace fs = std::filesystem;
@@ -108,4 +109,17 @@ TEST(SaveWriter, AnUnwritablePathIsReportedAndTheNextSubmissionTriesAgain) {
     const std::string err = testing::internal::GetCapturedStderr();
     const std::string line = "FERRANT: could not save to " + path.generic_string() + "\n";
     EXPECT_EQ(err, line + line);
+}
+
+TEST(SaveWriter, PlantedLinksAreNeverWrittenThrough) {
+    Vorn::Testing::TempDir dir("ferrant-save");
+    const fs::path path = dir / "data" / "save.txt";
+    Vorn::Testing::PlantedLinks links(path);
+    {
+        SaveWriter writer(path);
+        writer.Submit("runs=3\n");
+        writer.WaitIdle();
+    }
+    EXPECT_EQ(links.Damage(), "");
+    EXPECT_EQ(Read(path), "runs=3\n");
 }

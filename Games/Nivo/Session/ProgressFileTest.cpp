@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "Engine/Testing/TestSupport.h"
+#include "Engine/Testing/PlantedLinks.h"
 #include "Games/Nivo/Data/NivoSave.h"
 #include "Games/Nivo/Session/TestScripts.h"
 
@@ -297,11 +298,13 @@ TEST_F(ProgressFile, AFailedWriteSaysWhyAndKeepsTheOldFile) {
     const fs::path path = dir / "save.ini";
     ASSERT_TRUE(NivoSave{}.Write(path));
     const std::string old = Vorn::Testing::ReadBytes(path);
-    fs::create_directories(dir / "save.ini.tmp");
+    // Something planted at the old fixed temporary name is never written through.
+    Vorn::Testing::WriteBytes(dir / "victim", "victim");
+    fs::create_symlink(dir / "victim", dir / "save.ini.tmp");
     error.clear();
-    EXPECT_FALSE(Rich().Write(path, &error));
-    EXPECT_THAT(error, HasSubstr("could not write: Is a directory"));
-    EXPECT_EQ(Vorn::Testing::ReadBytes(path), old);
+    EXPECT_TRUE(Rich().Write(path, &error)) << error;
+    EXPECT_NE(Vorn::Testing::ReadBytes(path), old);
+    EXPECT_EQ(Vorn::Testing::ReadBytes(dir / "victim"), "victim");
 
     // The finished file cannot replace a folder in its place.
     Vorn::Testing::WriteBytes(dir / "taken" / "save.ini" / "inside", "x");
@@ -323,3 +326,11 @@ TEST(ProgressPath, UsesTheUserDataFolder) {
 }
 
 }  // namespace
+
+TEST_F(ProgressFile, PlantedLinksAreNeverWrittenThrough) {
+    const fs::path path = dir / "data" / "save.ini";
+    Vorn::Testing::PlantedLinks links(path);
+    std::string error;
+    ASSERT_TRUE(Rich().Write(path, &error)) << error;
+    EXPECT_EQ(links.Damage(), "");
+}

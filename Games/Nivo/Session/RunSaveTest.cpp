@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "Engine/Testing/TestSupport.h"
+#include "Engine/Testing/PlantedLinks.h"
 #include "Games/Nivo/Data/Loader.h"
 #include "Games/Nivo/Session/RunSave.h"
 #include "Games/Nivo/Session/TestScripts.h"
@@ -431,3 +432,12 @@ TEST(RunSaveLayout, HashesOverTheRecordSizes) {
 }
 
 }  // namespace
+
+TEST_F(RunSaves, PlantedLinksAreNeverWrittenThrough) {
+    for (const fs::path& path : {RunSave::EndlessPath(dir / "data" / "save.ini"), RunSave::ChapterPath(dir / "data" / "save.ini", 3)}) {
+        SCOPED_TRACE(path.filename().string());
+        Vorn::Testing::PlantedLinks links(path);
+        ASSERT_TRUE(SaveRun(SampleRun(), SampleCarry(), path));
+        EXPECT_EQ(links.Damage(), "");
+    }
+}

@@ -282,16 +282,7 @@ bool CampaignProfile::Save(const std::filesystem::path& path, std::string* error
     } catch (const std::filesystem::filesystem_error& e) {
         return fail(e.what());
     }
-    // The atomic write keeps the mode of a .tmp it finds, so make it owner-only before it runs.
-    std::filesystem::path tmp = path;
-    tmp += ".tmp";
-    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0) return fail("cannot open save for write");
-    const bool owned = ::fchmod(fd, 0600) == 0;
-    ::close(fd);
-    if (!owned) return fail("cannot open save for write");
-
-    const Vorn::Util::AtomicResult r = Vorn::Util::ReplaceFileAtomic(path, Text());
+    const Vorn::Util::AtomicResult r = Vorn::Util::ReplaceFileAtomic(path, Text(), 0600);
     if (r.stage == Vorn::Util::AtomicStage::Write) return fail("could not write save");
     if (r.stage == Vorn::Util::AtomicStage::Replace) return fail(FailMessage("could not replace save", r.message));
     if (error) error->clear();

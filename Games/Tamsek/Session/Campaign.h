@@ -6,7 +6,7 @@
 //   RecordResult                       books a finished shift once
 //   LayoutText / ParseLayout           the "layout." value format
 //
-// The file holds net_id, the player's only room credential, so it and its .tmp are written
+// The file holds net_id, the player's only room credential, so it is written
 // readable by the owner only.
 #include <cstdint>
 #include <filesystem>
