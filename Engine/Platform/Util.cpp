@@ -182,6 +182,21 @@ bool OpenUrl(const std::string& url) {
     return true;
 }
 
+bool ScriptLinkOpener::Open(const std::string& url, std::string* refusal) {
+    auto refuse = [&](const std::string& why) {
+        if (refusal) *refusal = why;
+        return false;
+    };
+    // The desktop opener would also start mail, chat or file handlers.
+    if (url.rfind("https://", 0) != 0 && url.rfind("http://", 0) != 0) return refuse("only http and https links open");
+    const int64_t now = clock_();
+    if (last_ && now - *last_ < 1000) return refuse("one link a second");
+    last_ = now;
+    if (!OpenUrl(url)) return refuse("no program opened the link");
+    if (refusal) refusal->clear();
+    return true;
+}
+
 std::string Trim(const std::string& text) {
     const char* kSpace = " \t\r";
     const size_t first = text.find_first_not_of(kSpace);

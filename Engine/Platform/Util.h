@@ -36,6 +36,20 @@ extern std::function<bool(const std::string&)> OpenUrlHook;
 // Hands an https://, http://, discord:// or mailto: link to the desktop's opener; true when handed on.
 bool OpenUrl(const std::string& url);
 
+// Opens the web links scripts ask for: http:// and https:// only, and at most one a second, so
+// a script calling it in a loop starts one opener, not one per call. The clock gives
+// milliseconds (SteadyNow unless a test hands its own).
+class ScriptLinkOpener {
+public:
+    explicit ScriptLinkOpener(std::function<int64_t()> clock = SteadyNow) : clock_(std::move(clock)) {}
+    // True when the link went to OpenUrl; false with the reason otherwise.
+    bool Open(const std::string& url, std::string* refusal = nullptr);
+
+private:
+    std::function<int64_t()> clock_;
+    std::optional<int64_t> last_;
+};
+
 // The whole of a regular file on disk; false when it cannot be read (a folder cannot).
 bool ReadWholeFile(const std::filesystem::path& path, std::string& out);
 

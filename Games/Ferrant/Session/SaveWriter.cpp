@@ -37,6 +37,11 @@ void SaveWriter::WaitIdle() {
     idle_.wait(hold, [this] { return !pending_ && !busy_; });
 }
 
+std::string SaveWriter::LastError() {
+    std::lock_guard<std::mutex> hold(lock_);
+    return lastError_;
+}
+
 int SaveWriter::Writes() {
     std::lock_guard<std::mutex> hold(lock_);
     return writes_;
@@ -55,12 +60,15 @@ void SaveWriter::Run() {
         pending_ = false;
         busy_ = true;
         hold.unlock();
-        if (!write_(path_, text)) {
-            const std::string line = "FERRANT: could not save to " + path_.generic_string() + "\n";
+        const bool ok = write_(path_, text);
+        const std::string error = ok ? "" : "could not save to " + path_.generic_string();
+        if (!ok) {
+            const std::string line = "FERRANT: " + error + "\n";
             std::fputs(line.c_str(), stderr);
             std::fflush(stderr);
         }
         hold.lock();
+        lastError_ = error;
         busy_ = false;
         ++writes_;
         idle_.notify_all();

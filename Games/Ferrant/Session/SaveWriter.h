@@ -11,6 +11,9 @@
 
 namespace Ferrant {
 
+// The largest save text the game writes or reads; a bigger one is refused with a message.
+inline constexpr size_t kMaxSaveBytes = 16u << 20;
+
 class SaveWriter {
 public:
     // How a text reaches the disk; tests slow it down. The default is WriteFileAtomic.
@@ -28,6 +31,8 @@ public:
     void WaitIdle();
     const std::filesystem::path& Path() const { return path_; }
     int Writes();  // writes finished so far, failed ones too
+    // Why the newest finished write failed, or empty once one has succeeded.
+    std::string LastError();
 
 private:
     void Run();
@@ -36,7 +41,7 @@ private:
     WriteFn write_;
     std::mutex lock_;
     std::condition_variable work_, idle_;
-    std::string pendingText_;
+    std::string pendingText_, lastError_;
     std::thread worker_;
     bool pending_ = false, busy_ = false, stop_ = false;
     int writes_ = 0;
