@@ -149,6 +149,26 @@ AtomicResult ReplaceFileAtomic(const fs::path& path, const std::string& contents
     return {};
 }
 
+fs::path KeepDamaged(const fs::path& path, const std::string* bytes, std::string* error) {
+    fs::path copy = path;
+    copy += ".damaged";
+    if (bytes) {
+        const AtomicResult r = ReplaceFileAtomic(copy, *bytes);
+        if (!r.Ok()) {
+            if (error) *error = r.message;
+            return {};
+        }
+        return copy;
+    }
+    std::error_code ec;
+    fs::rename(path, copy, ec);
+    if (ec) {
+        if (error) *error = ec.message();
+        return {};
+    }
+    return copy;
+}
+
 void FailNextReplaceForTesting() { failNextReplace.store(true); }
 
 bool WriteFileAtomic(const fs::path& path, const std::string& contents, std::string* error, int mode) {

@@ -45,6 +45,12 @@ bool WriteFileAtomic(const std::filesystem::path& path, const std::string& conte
 AtomicResult WriteTemporaryBeside(const std::filesystem::path& path, const std::string& contents,
                                   std::filesystem::path& temporary, int mode = kUmaskMode);
 
+// A save the game could not take whole is kept beside itself as "<name>.damaged" (the newest
+// one replaces an older copy) before anything overwrites it. Copies the bytes given (the file
+// as it was read) or, with none, moves the file there (for one too large to read). Returns the
+// copy's path, or empty with the reason in `error`.
+std::filesystem::path KeepDamaged(const std::filesystem::path& path, const std::string* bytes, std::string* error = nullptr);
+
 // For tests: the next replace step of any thread refuses to overwrite an existing target, so it
 // fails with the system's own EEXIST (as a file held open fails a replace elsewhere). One-shot.
 void FailNextReplaceForTesting();

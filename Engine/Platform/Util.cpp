@@ -225,4 +225,22 @@ bool ReadWholeFile(const std::filesystem::path& path, std::string& out) {
     return true;
 }
 
+CappedRead ReadWholeFileCapped(const std::filesystem::path& path, uint64_t maxBytes, std::string& out) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) return CappedRead::Unreadable;
+    std::ifstream file(path, std::ios::binary);
+    if (!file) return CappedRead::Unreadable;
+    file.seekg(0, std::ios::end);
+    const std::streamoff size = file.tellg();
+    if (size < 0) return CappedRead::Unreadable;
+    if (static_cast<uint64_t>(size) > maxBytes) return CappedRead::TooLarge;
+    file.seekg(0);
+    std::string bytes(static_cast<size_t>(size), '\0');
+    if (size > 0 && !file.read(bytes.data(), size)) return CappedRead::Unreadable;
+    // A file still growing is held to the cap all the same.
+    if (file.peek() != std::char_traits<char>::eof()) return CappedRead::TooLarge;
+    out = std::move(bytes);
+    return CappedRead::Read;
+}
+
 }  // namespace Vorn::Util

@@ -53,6 +53,11 @@ private:
 // The whole of a regular file on disk; false when it cannot be read (a folder cannot).
 bool ReadWholeFile(const std::filesystem::path& path, std::string& out);
 
+// The same for a file that must stay under a size: one larger than maxBytes is refused before a
+// byte of it is read.
+enum class CappedRead { Read, Unreadable, TooLarge };
+CappedRead ReadWholeFileCapped(const std::filesystem::path& path, uint64_t maxBytes, std::string& out);
+
 // Without leading and trailing spaces, tabs and carriage returns.
 std::string Trim(const std::string& text);
 

@@ -14,6 +14,11 @@ namespace Ferrant {
 // The largest save text the game writes or reads; a bigger one is refused with a message.
 inline constexpr size_t kMaxSaveBytes = 16u << 20;
 
+// The first sign that a save text is not one the game wrote ("" for none): bytes that are not
+// UTF-8 text, a line that is not key=value, a last line cut short. `kept`, when given, receives
+// the whole key=value lines, the part of the text the scripts may still read.
+std::string SaveTextDamage(const std::string& text, std::string* kept = nullptr);
+
 class SaveWriter {
 public:
     // How a text reaches the disk; tests slow it down. The default is WriteFileAtomic.

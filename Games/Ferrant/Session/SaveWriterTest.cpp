@@ -123,3 +123,22 @@ TEST(SaveWriter, PlantedLinksAreNeverWrittenThrough) {
     EXPECT_EQ(links.Damage(), "");
     EXPECT_EQ(Read(path), "runs=3\n");
 }
+
+TEST(SaveTextDamage, NamesTheDamageAndKeepsTheWholeLines) {
+    struct Case {
+        std::string text, damage, kept;
+    } cases[] = {
+        {"", "", ""},
+        {"runs=1\nname=caf\xC3\xA9\n", "", "runs=1\nname=caf\xC3\xA9\n"},
+        {"runs=1\nbest.x=4", "its last line is cut short", "runs=1\n"},
+        {std::string("runs=1\nwal\0let=2\nok=3\n", 22), "it holds bytes that are not text", "runs=1\nok=3\n"},
+        {"runs=1\nname=caf\xC3\n", "it holds bytes that are not text", "runs=1\n"},
+        {"runs=1\n\xED\xA0\x80=1\n", "it holds bytes that are not text", "runs=1\n"},
+        {"runs=1\nno equals\n=x\n", "a line is not key=value", "runs=1\n"},
+    };
+    for (const Case& c : cases) {
+        std::string kept = "stale";
+        EXPECT_EQ(Ferrant::SaveTextDamage(c.text, &kept), c.damage) << c.text;
+        EXPECT_EQ(kept, c.kept) << c.text;
+    }
+}

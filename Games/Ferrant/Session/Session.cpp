@@ -73,6 +73,7 @@ Session::Session(bool audioOn, Vorn::Games::GameSpec gameSpec, const std::string
     savePath = saveFile.empty() ? SavePathFor(Vorn::Util::UserDataFolder(demo ? "FERRANT_DEMO" : "FERRANT"), demo)
                                 : fs::path(saveFile);
     saveWriter = std::make_unique<SaveWriter>(savePath);
+    CheckSaveAtStart();
     defaultRelay = RelayAddress(spec.dir);
     if (auto hitch = NonNegativeOption(*this, "ferrant.hitch")) hitchMs = *hitch;
 
@@ -187,6 +188,22 @@ void Session::RunAction(const std::string& action) {
         saveWriter->WaitIdle();  // the run never ends with a save still queued
         quitRequested = true;
     }
+}
+
+void Session::CheckSaveAtStart() {
+    std::string text;
+    const Vorn::Util::CappedRead read = Vorn::Util::ReadWholeFileCapped(savePath, kMaxSaveBytes, text);
+    if (read == Vorn::Util::CappedRead::Unreadable) return;
+    const bool whole = read == Vorn::Util::CappedRead::Read;
+    const std::string damage = whole ? SaveTextDamage(text) : "larger than 16 MiB, not read";
+    if (damage.empty()) return;
+    // Kept before the scripts' first save can write over it.
+    std::string error;
+    const fs::path copy = Vorn::Util::KeepDamaged(savePath, whole ? &text : nullptr, &error);
+    std::fprintf(stderr, "FERRANT: the save %s is damaged (%s); %s\n", savePath.string().c_str(), damage.c_str(),
+                 copy.empty() ? ("it could not be kept: " + error).c_str() : ("kept as " + copy.string()).c_str());
+    std::fflush(stderr);
+    saveNotice = copy.empty() ? "Your save was damaged." : "Your save was damaged. A copy is kept as " + copy.filename().string() + ".";
 }
 
 std::optional<fs::path> Session::LevelPath(const std::string& name, std::string* refusal) const {

@@ -127,6 +127,11 @@ public:
     // False with the reason for a text over the cap (not written) or when the write before failed.
     bool SaveText(std::string text, std::string* refusal = nullptr);
     std::string LoadText();  // waits for the writer; "" without a readable save
+    // A damaged save found at start is kept beside itself; saveNotice says so for a while.
+    void CheckSaveAtStart();
+    void DrawSaveNotice();  // CrashScreen.cpp
+    std::string saveNotice;
+    static constexpr double kSaveNoticeSeconds = 10.0;  // of the session's clock
     void RequestCapture(const std::string& path);
     // The scripts' activity table, or anything else to clear it (PresenceService.cpp).
     void SetPresence(sol::object activity);

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdio>
 #include <cstring>
 #include <type_traits>
 
@@ -687,7 +688,25 @@ std::vector<std::string> RecordsNotWhollyWritten() {
     return out;
 }
 
-bool ReadFile(const fs::path& path, std::string& bytes) { return Vorn::Util::ReadWholeFile(path, bytes); }
+// A run save is far smaller; a file this large is not read at all.
+constexpr uint64_t kRunSaveCap = 64u << 20;
+
+bool ReadFile(const fs::path& path, std::string& bytes) {
+    return Vorn::Util::ReadWholeFileCapped(path, kRunSaveCap, bytes) == Vorn::Util::CappedRead::Read;
+}
+
+std::string KeepDamaged(const fs::path& path) {
+    std::string bytes;
+    const Vorn::Util::CappedRead read = Vorn::Util::ReadWholeFileCapped(path, kRunSaveCap, bytes);
+    if (read == Vorn::Util::CappedRead::Unreadable) return "";
+    std::string error;
+    const fs::path copy = Vorn::Util::KeepDamaged(path, read == Vorn::Util::CappedRead::Read ? &bytes : nullptr, &error);
+    std::fprintf(stderr, "NIVO: the run save %s cannot be continued; %s\n", path.string().c_str(),
+                 copy.empty() ? ("it could not be kept: " + error).c_str() : ("kept as " + copy.string()).c_str());
+    std::fflush(stderr);
+    return copy.empty() ? "The saved run could not be read." : "The saved run could not be read. A copy is kept as " +
+                                                                    copy.filename().string() + ".";
+}
 
 std::string Image(const Sim& sim, const RunCarry& carry) {
     Writer w;
