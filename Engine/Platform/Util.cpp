@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <string_view>
 #include <cstdlib>
 #include <thread>
 #include <vector>
@@ -241,6 +242,68 @@ CappedRead ReadWholeFileCapped(const std::filesystem::path& path, uint64_t maxBy
     if (file.peek() != std::char_traits<char>::eof()) return CappedRead::TooLarge;
     out = std::move(bytes);
     return CappedRead::Read;
+}
+
+namespace {
+
+// Well-formed UTF-8 without control characters other than a tab or a carriage return.
+bool PlainText(std::string_view line) {
+    size_t i = 0;
+    while (i < line.size()) {
+        const unsigned char b = static_cast<unsigned char>(line[i]);
+        if (b < 0x80) {
+            if ((b < 0x20 && b != '\t' && b != '\r') || b == 0x7F) return false;
+            ++i;
+            continue;
+        }
+        int need = 0;
+        unsigned char lo = 0x80, hi = 0xBF;
+        if (b >= 0xC2 && b <= 0xDF) need = 1;
+        else if (b >= 0xE0 && b <= 0xEF) need = 2, lo = b == 0xE0 ? 0xA0 : 0x80, hi = b == 0xED ? 0x9F : 0xBF;
+        else if (b >= 0xF0 && b <= 0xF4) need = 3, lo = b == 0xF0 ? 0x90 : 0x80, hi = b == 0xF4 ? 0x8F : 0xBF;
+        else return false;
+        if (i + static_cast<size_t>(need) >= line.size()) return false;
+        for (int k = 1; k <= need; ++k) {
+            const unsigned char c = static_cast<unsigned char>(line[i + static_cast<size_t>(k)]);
+            if (c < (k == 1 ? lo : 0x80) || c > (k == 1 ? hi : 0xBF)) return false;
+        }
+        i += static_cast<size_t>(need) + 1;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string KeyValueDamage(const std::string& text, bool comments, std::string* kept) {
+    std::string damage;
+    if (kept) kept->clear();
+    size_t start = 0;
+    while (start < text.size()) {
+        const size_t end = text.find('\n', start);
+        if (end == std::string::npos) {
+            if (damage.empty()) damage = "its last line is cut short";
+            break;
+        }
+        const std::string_view line(text.data() + start, end - start);
+        start = end + 1;
+        const size_t eq = line.find('=');
+        if (comments && (line.empty() || line == "\r" || line[0] == '#')) {
+            if (kept && PlainText(line)) {
+                kept->append(line);
+                kept->push_back('\n');
+            }
+            continue;
+        }
+        if (!PlainText(line)) {
+            if (damage.empty()) damage = "it holds bytes that are not text";
+        } else if (eq == std::string_view::npos || eq == 0) {
+            if (damage.empty()) damage = "a line is not key=value";
+        } else if (kept) {
+            kept->append(line);
+            kept->push_back('\n');
+        }
+    }
+    return damage;
 }
 
 }  // namespace Vorn::Util

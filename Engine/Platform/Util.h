@@ -58,6 +58,11 @@ bool ReadWholeFile(const std::filesystem::path& path, std::string& out);
 enum class CappedRead { Read, Unreadable, TooLarge };
 CappedRead ReadWholeFileCapped(const std::filesystem::path& path, uint64_t maxBytes, std::string& out);
 
+// The first sign that a "key=value" save text was not written whole by its game ("" for none):
+// bytes that are not UTF-8 text, a line that is not key=value (blank and "#" lines pass when
+// `comments`), a last line cut short. `kept`, when given, receives the lines that are sound.
+std::string KeyValueDamage(const std::string& text, bool comments, std::string* kept = nullptr);
+
 // Without leading and trailing spaces, tabs and carriage returns.
 std::string Trim(const std::string& text);
 

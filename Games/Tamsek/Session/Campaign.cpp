@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <limits>
@@ -15,10 +16,14 @@
 
 #include "Engine/App/Settings.h"
 #include "Engine/Platform/AtomicFile.h"
+#include "Engine/Platform/Util.h"
 
 namespace Tamsek {
 
 namespace {
+
+// A campaign save is a few kilobytes; a file past this is no save.
+constexpr uint64_t kCampaignCap = 4u << 20;
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 
@@ -223,11 +228,28 @@ CampaignProfile CampaignProfile::Parse(const std::string& text) {
 }
 
 CampaignProfile CampaignProfile::Load(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return CampaignProfile();
-    std::ostringstream text;
-    text << in.rdbuf();
-    return Parse(text.str());
+    std::string text;
+    if (Vorn::Util::ReadWholeFileCapped(path, kCampaignCap, text) != Vorn::Util::CappedRead::Read) return CampaignProfile();
+    return Parse(text);
+}
+
+CampaignProfile CampaignProfile::LoadAtStart(const std::filesystem::path& path, std::string& notice) {
+    notice.clear();
+    std::string text, kept;
+    const Vorn::Util::CappedRead read = Vorn::Util::ReadWholeFileCapped(path, kCampaignCap, text);
+    if (read == Vorn::Util::CappedRead::Unreadable) return CampaignProfile();
+    const bool whole = read == Vorn::Util::CappedRead::Read;
+    const std::string damage = whole ? Vorn::Util::KeyValueDamage(text, true, &kept) : "larger than 4 MiB, not read";
+    if (damage.empty()) return Parse(text);
+    // Kept before the next save writes over it.
+    std::string error;
+    const std::filesystem::path copy = Vorn::Util::KeepDamaged(path, whole ? &text : nullptr, &error);
+    std::fprintf(stderr, "Tamsek: the campaign save %s is damaged (%s); %s\n", path.string().c_str(), damage.c_str(),
+                 copy.empty() ? ("it could not be kept: " + error).c_str() : ("kept as " + copy.string()).c_str());
+    std::fflush(stderr);
+    notice = copy.empty() ? "Your campaign save was damaged."
+                          : "Your campaign save was damaged. A copy is kept as " + copy.filename().string() + ".";
+    return Parse(kept);
 }
 
 std::string CampaignProfile::Text() const {

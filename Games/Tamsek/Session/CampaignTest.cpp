@@ -270,3 +270,43 @@ TEST(TamsekCampaign, SaveFailureKeepsTheOldFileAndSavesAreOwnerOnly) {
     EXPECT_EQ(st.st_mode & 0777, 0600u);
     EXPECT_EQ(CampaignProfile::Load(file).net_id, 7u);
 }
+
+// A damaged campaign save found at start is kept beside itself before anything writes over it;
+// its sound lines still read, and one over the cap is not read at all.
+TEST(TamsekCampaign, DamagedSavesAreKeptBesideAtStart) {
+    struct Case {
+        const char* name;
+        std::string text;
+        uint64_t grownTo;
+        std::string reason;
+        int32_t wallet;
+    } cases[] = {
+        {"truncated", "# tamsek campaign save\nwallet=40\nnet_id=7\nstars.b0", 0, "its last line is cut short", 40},
+        {"binary", std::string("wallet=40\n\0\1\2\xff\n", 15), 0, "it holds bytes that are not text", 40},
+        {"garbled", "wallet=40\nthis is not a save\n", 0, "a line is not key=value", 40},
+        {"huge", "wallet=40\n", 64ull << 20, "larger than 4 MiB, not read", 0},
+        {"whole", "# tamsek campaign save\n\nwallet=40\n", 0, "", 40},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Vorn::Testing::TempDir dir("campaign-damaged");
+        const fs::path file = dir / "campaign.ini";
+        Vorn::Testing::WriteBytes(file, c.text);
+        if (c.grownTo) fs::resize_file(file, c.grownTo);
+        std::string notice = "stale";
+        testing::internal::CaptureStderr();
+        const CampaignProfile p = CampaignProfile::LoadAtStart(file, notice);
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(p.wallet, c.wallet);
+        if (c.reason.empty()) {
+            EXPECT_EQ(notice, "");
+            EXPECT_FALSE(fs::exists(file.string() + ".damaged"));
+            continue;
+        }
+        EXPECT_EQ(notice, "Your campaign save was damaged. A copy is kept as campaign.ini.damaged.");
+        EXPECT_EQ(err, "Tamsek: the campaign save " + file.string() + " is damaged (" + c.reason + "); kept as " +
+                           file.string() + ".damaged\n");
+        if (c.grownTo) EXPECT_EQ(fs::file_size(file.string() + ".damaged"), c.grownTo);
+        else EXPECT_EQ(Vorn::Testing::ReadBytes(file.string() + ".damaged"), c.text);
+    }
+}
