@@ -169,6 +169,18 @@ fs::path KeepDamaged(const fs::path& path, const std::string* bytes, std::string
     return copy;
 }
 
+std::string ReportDamagedSave(const fs::path& path, const std::string* bytes, const std::string& log,
+                              const std::string& what, const std::string& damage) {
+    std::string error;
+    const fs::path copy = KeepDamaged(path, bytes, &error);
+    const std::string line = log + ": the " + what + " " + path.string() + " is damaged (" + damage + "); " +
+                             (copy.empty() ? "it could not be kept: " + error : "kept as " + copy.string()) + "\n";
+    std::fputs(line.c_str(), stderr);
+    std::fflush(stderr);
+    if (copy.empty()) return "Your " + what + " was damaged.";
+    return "Your " + what + " was damaged. A copy is kept as " + copy.filename().string() + ".";
+}
+
 void FailNextReplaceForTesting() { failNextReplace.store(true); }
 
 bool WriteFileAtomic(const fs::path& path, const std::string& contents, std::string* error, int mode) {

@@ -50,6 +50,11 @@ AtomicResult WriteTemporaryBeside(const std::filesystem::path& path, const std::
 // as it was read) or, with none, moves the file there (for one too large to read). Returns the
 // copy's path, or empty with the reason in `error`.
 std::filesystem::path KeepDamaged(const std::filesystem::path& path, const std::string* bytes, std::string* error = nullptr);
+// KeepDamaged for a game's save found damaged at start: logs "<log>: the <what> <path> is damaged
+// (<damage>); kept as <copy>" to the error stream and returns the notice the game shows once,
+// "Your <what> was damaged. A copy is kept as <name>.damaged."
+std::string ReportDamagedSave(const std::filesystem::path& path, const std::string* bytes, const std::string& log,
+                              const std::string& what, const std::string& damage);
 
 // For tests: the next replace step of any thread refuses to overwrite an existing target, so it
 // fails with the system's own EEXIST (as a file held open fails a replace elsewhere). One-shot.

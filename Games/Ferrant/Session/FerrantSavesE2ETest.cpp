@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "Engine/Testing/DamagedSave.h"
 #include "Engine/Testing/TestSupport.h"
 
 namespace fs = std::filesystem;
@@ -42,9 +43,6 @@ TEST(FerrantSavesE2E, DamagedSavesAreKeptBesideAndTheGameStarts) {
             EXPECT_EQ(Vorn::Testing::ReadBytes(save.string() + ".damaged"), "an older copy");
             continue;
         }
-        EXPECT_NE(r.err.find(line), std::string::npos) << r.err;
-        EXPECT_EQ(r.err.find(line), r.err.rfind(line)) << "said once";
-        if (c.grownTo) EXPECT_EQ(fs::file_size(save.string() + ".damaged"), c.grownTo);
-        else EXPECT_EQ(Vorn::Testing::ReadBytes(save.string() + ".damaged"), c.text);
+        Vorn::Testing::ExpectDamagedSaveKept(r.err, line, save, c.text, c.grownTo);
     }
 }

@@ -198,12 +198,7 @@ void Session::CheckSaveAtStart() {
     const std::string damage = whole ? SaveTextDamage(text) : "larger than 16 MiB, not read";
     if (damage.empty()) return;
     // Kept before the scripts' first save can write over it.
-    std::string error;
-    const fs::path copy = Vorn::Util::KeepDamaged(savePath, whole ? &text : nullptr, &error);
-    std::fprintf(stderr, "FERRANT: the save %s is damaged (%s); %s\n", savePath.string().c_str(), damage.c_str(),
-                 copy.empty() ? ("it could not be kept: " + error).c_str() : ("kept as " + copy.string()).c_str());
-    std::fflush(stderr);
-    saveNotice = copy.empty() ? "Your save was damaged." : "Your save was damaged. A copy is kept as " + copy.filename().string() + ".";
+    saveNotice = Vorn::Util::ReportDamagedSave(savePath, whole ? &text : nullptr, "FERRANT", "save", damage);
 }
 
 std::optional<fs::path> Session::LevelPath(const std::string& name, std::string* refusal) const {

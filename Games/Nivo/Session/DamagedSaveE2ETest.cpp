@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "Engine/Testing/DamagedSave.h"
 #include "Engine/Testing/TestSupport.h"
 #include "Games/Nivo/Screens/NivoE2E.h"
 
@@ -44,9 +45,6 @@ TEST(NivoDamagedSaveE2E, DamagedProgressIsKeptBesideAndTheGameStarts) {
             EXPECT_EQ(Vorn::Testing::ReadBytes(save.string() + ".damaged"), "an older copy");
             continue;
         }
-        EXPECT_NE(r.err.find(line), std::string::npos) << r.err;
-        EXPECT_EQ(r.err.find(line), r.err.rfind(line)) << "said once";
-        if (c.grownTo) EXPECT_EQ(fs::file_size(save.string() + ".damaged"), c.grownTo);
-        else EXPECT_EQ(Vorn::Testing::ReadBytes(save.string() + ".damaged"), c.text);
+        Vorn::Testing::ExpectDamagedSaveKept(r.err, line, save, c.text, c.grownTo);
     }
 }

@@ -312,13 +312,8 @@ NivoSave NivoSave::ReadAtStart(const fs::path& path, std::string& notice) {
     if (read == Vorn::Util::CappedRead::TooLarge) damage = "larger than 1 MiB, not read";
     if (damage.empty()) return s;
     // Kept before the game writes its next progress over it.
-    std::string error;
-    const fs::path copy = Vorn::Util::KeepDamaged(path, read == Vorn::Util::CappedRead::Read ? &text : nullptr, &error);
-    std::fprintf(stderr, "NIVO: the progress file %s is damaged (%s); %s\n", path.string().c_str(), damage.c_str(),
-                 copy.empty() ? ("it could not be kept: " + error).c_str() : ("kept as " + copy.string()).c_str());
-    std::fflush(stderr);
-    notice = copy.empty() ? "Your progress file was damaged." : "Your progress file was damaged. A copy is kept as " +
-                                                                     copy.filename().string() + ".";
+    notice = Vorn::Util::ReportDamagedSave(path, read == Vorn::Util::CappedRead::Read ? &text : nullptr, "NIVO",
+                                           "progress file", damage);
     return s;
 }
 

@@ -699,13 +699,8 @@ std::string KeepDamaged(const fs::path& path) {
     std::string bytes;
     const Vorn::Util::CappedRead read = Vorn::Util::ReadWholeFileCapped(path, kRunSaveCap, bytes);
     if (read == Vorn::Util::CappedRead::Unreadable) return "";
-    std::string error;
-    const fs::path copy = Vorn::Util::KeepDamaged(path, read == Vorn::Util::CappedRead::Read ? &bytes : nullptr, &error);
-    std::fprintf(stderr, "NIVO: the run save %s cannot be continued; %s\n", path.string().c_str(),
-                 copy.empty() ? ("it could not be kept: " + error).c_str() : ("kept as " + copy.string()).c_str());
-    std::fflush(stderr);
-    return copy.empty() ? "The saved run could not be read." : "The saved run could not be read. A copy is kept as " +
-                                                                    copy.filename().string() + ".";
+    return Vorn::Util::ReportDamagedSave(path, read == Vorn::Util::CappedRead::Read ? &bytes : nullptr, "NIVO",
+                                         "run save", "it cannot be continued");
 }
 
 std::string Image(const Sim& sim, const RunCarry& carry) {

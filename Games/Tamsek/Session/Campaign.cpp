@@ -242,13 +242,7 @@ CampaignProfile CampaignProfile::LoadAtStart(const std::filesystem::path& path, 
     const std::string damage = whole ? Vorn::Util::KeyValueDamage(text, true, &kept) : "larger than 4 MiB, not read";
     if (damage.empty()) return Parse(text);
     // Kept before the next save writes over it.
-    std::string error;
-    const std::filesystem::path copy = Vorn::Util::KeepDamaged(path, whole ? &text : nullptr, &error);
-    std::fprintf(stderr, "Tamsek: the campaign save %s is damaged (%s); %s\n", path.string().c_str(), damage.c_str(),
-                 copy.empty() ? ("it could not be kept: " + error).c_str() : ("kept as " + copy.string()).c_str());
-    std::fflush(stderr);
-    notice = copy.empty() ? "Your campaign save was damaged."
-                          : "Your campaign save was damaged. A copy is kept as " + copy.filename().string() + ".";
+    notice = Vorn::Util::ReportDamagedSave(path, whole ? &text : nullptr, "Tamsek", "campaign save", damage);
     return Parse(kept);
 }
 

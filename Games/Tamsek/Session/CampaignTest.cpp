@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "Engine/Testing/DamagedSave.h"
 #include "Engine/Testing/TestSupport.h"
 #include "Games/Tamsek/Session/Campaign.h"
 
@@ -304,9 +305,8 @@ TEST(TamsekCampaign, DamagedSavesAreKeptBesideAtStart) {
             continue;
         }
         EXPECT_EQ(notice, "Your campaign save was damaged. A copy is kept as campaign.ini.damaged.");
-        EXPECT_EQ(err, "Tamsek: the campaign save " + file.string() + " is damaged (" + c.reason + "); kept as " +
-                           file.string() + ".damaged\n");
-        if (c.grownTo) EXPECT_EQ(fs::file_size(file.string() + ".damaged"), c.grownTo);
-        else EXPECT_EQ(Vorn::Testing::ReadBytes(file.string() + ".damaged"), c.text);
+        Vorn::Testing::ExpectDamagedSaveKept(err, "Tamsek: the campaign save " + file.string() + " is damaged (" + c.reason +
+                                                      "); kept as " + file.string() + ".damaged\n",
+                                             file, c.text, c.grownTo);
     }
 }
