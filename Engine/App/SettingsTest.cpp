@@ -8,8 +8,8 @@
 
 #include "Engine/App/Settings.h"
 #include "Engine/App/SettingsStartup.h"
-#include "Engine/Testing/TestSupport.h"
 #include "Engine/Testing/PlantedLinks.h"
+#include "Engine/Testing/TestSupport.h"
 
 using namespace Vorn::Settings;
 using Vorn::Testing::ReadBytes;

@@ -272,7 +272,6 @@ Got Stream(const std::string& url, const Headers& headers, uint64_t offset, cons
         return got;
     }
     if (status == 0) {
-        got.stalled = rc == CURLE_OPERATION_TIMEDOUT;
         if (IsReachFailure(rc)) got.error = "cannot reach the server";
         else got.error = std::string("no answer from the server (") + curl_easy_strerror(rc) + ")";
         return got;

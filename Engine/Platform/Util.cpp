@@ -9,8 +9,8 @@
 
 #include <cerrno>
 #include <chrono>
-#include <string_view>
 #include <cstdlib>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -287,16 +287,10 @@ std::string KeyValueDamage(const std::string& text, bool comments, std::string* 
         const std::string_view line(text.data() + start, end - start);
         start = end + 1;
         const size_t eq = line.find('=');
-        if (comments && (line.empty() || line == "\r" || line[0] == '#')) {
-            if (kept && PlainText(line)) {
-                kept->append(line);
-                kept->push_back('\n');
-            }
-            continue;
-        }
+        const bool comment = comments && (line.empty() || line == "\r" || line[0] == '#');
         if (!PlainText(line)) {
             if (damage.empty()) damage = "it holds bytes that are not text";
-        } else if (eq == std::string_view::npos || eq == 0) {
+        } else if (!comment && (eq == std::string_view::npos || eq == 0)) {
             if (damage.empty()) damage = "a line is not key=value";
         } else if (kept) {
             kept->append(line);

@@ -6,8 +6,8 @@
 #include <cmath>
 #include <sstream>
 
-#include "Engine/Testing/TestSupport.h"
 #include "Engine/Testing/PlantedLinks.h"
+#include "Engine/Testing/TestSupport.h"
 
 using namespace Corvane;
 using Vorn::Testing::ReadBytes;

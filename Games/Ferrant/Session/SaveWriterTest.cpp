@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "Engine/Assets/AssetRoot.h"
-#include "Engine/Testing/TestSupport.h"
 #include "Engine/Testing/PlantedLinks.h"
+#include "Engine/Testing/TestSupport.h"
 #include "Games/Ferrant/Session/SaveWriter.h"
 
 namespace fs = std::filesystem;

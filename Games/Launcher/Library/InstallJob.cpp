@@ -289,7 +289,7 @@ void GameLibrary::FetchFile(Share& share, int index) {
             }
             auto got = Vorn::Http::Download(ApiUrl("files/" + file.sha256), headers, part, file.size, &progress, &job.cancel);
             if (job.cancel.load()) return;
-            if (got.tooLarge) {
+            if (got.tooLarge && got.status >= 200 && got.status <= 299) {
                 // The partial file is gone already; asking again would only fetch the same.
                 progress.store(0);
                 share.FailOnce("the server sent more than the build lists for " + file.path);

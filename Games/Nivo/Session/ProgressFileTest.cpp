@@ -6,8 +6,8 @@
 #include <functional>
 #include <sstream>
 
-#include "Engine/Testing/TestSupport.h"
 #include "Engine/Testing/PlantedLinks.h"
+#include "Engine/Testing/TestSupport.h"
 #include "Games/Nivo/Data/NivoSave.h"
 #include "Games/Nivo/Session/TestScripts.h"
 

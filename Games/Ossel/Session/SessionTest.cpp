@@ -17,8 +17,8 @@
 #include "Engine/Graphics/Texture2D.h"
 #include "Engine/Platform/Input.h"
 #include "Engine/Testing/GLTestContext.h"
-#include "Engine/Testing/TestSupport.h"
 #include "Engine/Testing/PlantedLinks.h"
+#include "Engine/Testing/TestSupport.h"
 #include "Games/Ossel/Session/Session.h"
 
 namespace fs = std::filesystem;

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "Engine/Testing/TestSupport.h"
-#include "Engine/Testing/PlantedLinks.h"
 #include "Engine/Platform/AtomicFile.h"
+#include "Engine/Testing/PlantedLinks.h"
+#include "Engine/Testing/TestSupport.h"
 #include "Games/Veyl/Data/DataFixture.h"
 #include "Games/Veyl/Editor/WorldEditor.h"
 
