@@ -170,9 +170,10 @@ fs::path KeepDamaged(const fs::path& path, const std::string* bytes, std::string
 }
 
 std::string ReportDamagedSave(const fs::path& path, const std::string* bytes, const std::string& log,
-                              const std::string& what, const std::string& damage) {
+                              const std::string& what, const std::string& damage, bool* kept) {
     std::string error;
     const fs::path copy = KeepDamaged(path, bytes, &error);
+    if (kept) *kept = !copy.empty();
     const std::string line = log + ": the " + what + " " + path.string() + " is damaged (" + damage + "); " +
                              (copy.empty() ? "it could not be kept: " + error : "kept as " + copy.string()) + "\n";
     std::fputs(line.c_str(), stderr);

@@ -52,9 +52,9 @@ AtomicResult WriteTemporaryBeside(const std::filesystem::path& path, const std::
 std::filesystem::path KeepDamaged(const std::filesystem::path& path, const std::string* bytes, std::string* error = nullptr);
 // KeepDamaged for a game's save found damaged at start: logs "<log>: the <what> <path> is damaged
 // (<damage>); kept as <copy>" to the error stream and returns the notice the game shows once,
-// "Your <what> was damaged. A copy is kept as <name>.damaged."
+// "Your <what> was damaged. A copy is kept as <name>.damaged."; `kept` tells whether the copy was made.
 std::string ReportDamagedSave(const std::filesystem::path& path, const std::string* bytes, const std::string& log,
-                              const std::string& what, const std::string& damage);
+                              const std::string& what, const std::string& damage, bool* kept = nullptr);
 
 // For tests: the next replace step of any thread refuses to overwrite an existing target, so it
 // fails with the system's own EEXIST (as a file held open fails a replace elsewhere). One-shot.

@@ -96,12 +96,10 @@ bool Session::SaveText(std::string text, std::string* refusal) {
 
 std::string Session::LoadText() {
     saveWriter->WaitIdle();
-    std::string text, kept;
-    // A save over the cap is never read (the scripts would run out of budget on it); of a damaged
-    // one the scripts get only its whole key=value lines.
+    std::string text;
+    // A save over the cap is never read: the scripts would run out of budget on it.
     if (Vorn::Util::ReadWholeFileCapped(savePath, kMaxSaveBytes, text) != Vorn::Util::CappedRead::Read) return "";
-    if (SaveTextDamage(text, &kept).empty()) return text;
-    return kept;
+    return text;
 }
 
 std::optional<std::filesystem::path> ShotPath(const std::string& shotsFolder, const std::string& path) {

@@ -191,14 +191,17 @@ void Session::RunAction(const std::string& action) {
 }
 
 void Session::CheckSaveAtStart() {
-    std::string text;
+    std::string text, kept;
     const Vorn::Util::CappedRead read = Vorn::Util::ReadWholeFileCapped(savePath, kMaxSaveBytes, text);
     if (read == Vorn::Util::CappedRead::Unreadable) return;
     const bool whole = read == Vorn::Util::CappedRead::Read;
-    const std::string damage = whole ? SaveTextDamage(text) : "larger than 16 MiB, not read";
+    const std::string damage = whole ? SaveTextDamage(text, &kept) : "larger than 16 MiB, not read";
     if (damage.empty()) return;
-    // Kept before the scripts' first save can write over it.
-    saveNotice = Vorn::Util::ReportDamagedSave(savePath, whole ? &text : nullptr, "FERRANT", "save", damage);
+    // Kept before the scripts' first save can write over it; the scripts then read its sound
+    // lines only.
+    bool copied = false;
+    saveNotice = Vorn::Util::ReportDamagedSave(savePath, whole ? &text : nullptr, "FERRANT", "save", damage, &copied);
+    if (whole && copied) Vorn::Util::WriteFileAtomic(savePath, kept);
 }
 
 std::optional<fs::path> Session::LevelPath(const std::string& name, std::string* refusal) const {
