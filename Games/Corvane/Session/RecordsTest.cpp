@@ -11,6 +11,7 @@
 #include <GLFW/glfw3.h>
 
 #include "Engine/Platform/Util.h"
+#include "Engine/Testing/PlantedLinks.h"
 #include "Games/Corvane/Session/SessionFixture.h"
 
 using namespace Corvane;
@@ -113,6 +114,15 @@ TEST_F(SessionTest, RecordsPastTheCapAreKeptAsideAndNotRead) {
     EXPECT_EQ(std::filesystem::file_size(records.string() + ".damaged"), 64ull << 20);
     Finish(*s, 50.0f);
     EXPECT_EQ(ReadText(records), "harbor_run 50 12.5 25 50\n");
+}
+
+TEST_F(SessionTest, PlantedLinksAtTheRecordsAreNeverWrittenThrough) {
+    GameCopy game;
+    Vorn::Testing::PlantedLinks links(game.dir / "records.txt");
+    auto s = game.Make("harbor_run.lua");
+    Finish(*s, 50.0f);
+    EXPECT_TRUE(s->newRecord);
+    EXPECT_EQ(links.Damage(), "");
 }
 
 TEST_F(SessionTest, NewGameReadsNothingButWrites) {
