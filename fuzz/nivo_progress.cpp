@@ -1,5 +1,6 @@
-// The winter game's progress file over outside text: reading never fails, and what one write and
-// read give back is a fixed point of writing and reading again.
+// The winter game's progress file over outside text: reading never fails, what one write and
+// read give back is a fixed point of writing and reading again, and what the writer writes is
+// never taken for damage.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -14,10 +15,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return true;
     }();
     (void)loaded;
-    const Nivo::NivoSave first = Nivo::NivoSave::ReadText(std::string(reinterpret_cast<const char*>(data), size));
+    std::string damage;
+    const Nivo::NivoSave first = Nivo::NivoSave::ReadText(std::string(reinterpret_cast<const char*>(data), size), &damage);
     const Nivo::NivoSave once = Nivo::NivoSave::ReadText(first.Text());
     const std::string text = once.Text();
-    if (!(Nivo::NivoSave::ReadText(text) == once)) __builtin_trap();
+    damage = "unset";
+    if (!(Nivo::NivoSave::ReadText(text, &damage) == once)) __builtin_trap();
+    if (!damage.empty()) __builtin_trap();
     for (int32_t m : {once.coats, once.hats, once.fires, once.cabins, once.banners, once.auras})
         if (!(m & 1)) __builtin_trap();
     return 0;

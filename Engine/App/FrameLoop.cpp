@@ -6,8 +6,10 @@
 #include <backends/imgui_impl_glfw.h>
 #include <backends/imgui_impl_opengl3.h>
 #include <imgui.h>
+#include <fcntl.h>
 #include <sched.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -162,8 +164,13 @@ bool WriteFramebufferPpm(const std::string& path, int width, int height, bool ap
     std::vector<uint8_t> rows(size_t(width) * height * 3);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     Gl::ReadPixelsRgb(width, height, rows.data());
-    std::FILE* f = std::fopen(path.c_str(), append ? "ab" : "wb");
-    if (!f) return false;
+    // Games name these files from scripts: a link planted at the name is never written through.
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | (append ? O_APPEND : O_TRUNC), 0644);
+    std::FILE* f = fd < 0 ? nullptr : ::fdopen(fd, append ? "ab" : "wb");
+    if (!f) {
+        if (fd >= 0) ::close(fd);
+        return false;
+    }
     std::fprintf(f, "P6\n%d %d\n255\n", width, height);
     bool ok = true;
     for (int y = height - 1; y >= 0 && ok; --y)

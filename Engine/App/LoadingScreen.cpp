@@ -12,6 +12,7 @@
 
 #include "Engine/App/FrameLoop.h"
 #include "Engine/Graphics/GlHelpers.h"
+#include "Engine/Platform/AtomicFile.h"
 #include "Engine/Platform/Present.h"
 #include "Engine/Platform/Window.h"
 
@@ -145,12 +146,9 @@ int32_t ReadExpectedTicks(const std::filesystem::path& path) {
 }
 
 bool WriteTimingFile(const std::filesystem::path& path, uint32_t ticks, int64_t ms) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    out << "# Vorn loading screen: work units in the last full load\n"
-        << "ticks=" << ticks << "\n"
-        << "ms=" << ms << "\n";
-    return bool(out);
+    // Beside the settings in the data folder: replaced whole, never written through a link.
+    return Util::WriteFileAtomic(path, "# Vorn loading screen: work units in the last full load\nticks=" +
+                                           std::to_string(ticks) + "\nms=" + std::to_string(ms) + "\n");
 }
 
 LoadingScreen& LoadingScreen::Instance() {

@@ -47,7 +47,8 @@ TEST(LoadingScreenTest, TimingFileKeepsTheLastTickLine) {
     ASSERT_TRUE(Loading::WriteTimingFile(dir / "loading.ini", 42, 1234));
     EXPECT_EQ(Testing::ReadBytes(dir / "loading.ini"),
               "# Vorn loading screen: work units in the last full load\nticks=42\nms=1234\n");
-    EXPECT_FALSE(Loading::WriteTimingFile(dir / "no/such/loading.ini", 1, 1));
+    Testing::WriteBytes(dir / "plain", "x");  // a file where its folder should be
+    EXPECT_FALSE(Loading::WriteTimingFile(dir / "plain" / "loading.ini", 1, 1));
 }
 
 class LoadingGl : public ::testing::Test {

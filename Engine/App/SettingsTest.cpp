@@ -8,6 +8,7 @@
 
 #include "Engine/App/Settings.h"
 #include "Engine/App/SettingsStartup.h"
+#include "Engine/Testing/PlantedLinks.h"
 #include "Engine/Testing/TestSupport.h"
 
 using namespace Vorn::Settings;
@@ -316,4 +317,15 @@ TEST(Settings, CommandLinesThatPersist) {
         SCOPED_TRACE(line);
         EXPECT_EQ(Vorn::App::SettingsPersist(Vorn::App::SettingsRunFor(Vorn::App::ParseOptions(c.args))), c.persist);
     }
+}
+
+TEST(Settings, PlantedLinksAreNeverWrittenThrough) {
+    TempDir dir;
+    Vorn::Testing::PlantedLinks links(dir / "sub" / "settings.ini");
+    UserSettings s;
+    s.volume = 0.25f;
+    SettingsFile out(dir / "sub" / "settings.ini", true, s);
+    out.dirty = true;
+    ASSERT_TRUE(out.Save()) << out.saveError;
+    EXPECT_EQ(links.Damage(), "");
 }

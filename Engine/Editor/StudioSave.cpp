@@ -13,6 +13,7 @@
 #include <system_error>
 
 #include "Engine/Editor/Studio.h"
+#include "Engine/Platform/AtomicFile.h"
 
 namespace fs = std::filesystem;
 
@@ -33,23 +34,6 @@ bool ObjectExists(const fs::path& path) {
     const fs::file_status status = fs::symlink_status(path, ec);
     if (ec && ec != std::errc::no_such_file_or_directory) throw fs::filesystem_error("exists", path, ec);
     return fs::exists(status);
-}
-
-// The whole text, flushed to the disk before the file is closed.
-bool WriteFlushed(const fs::path& path, const std::string& text) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return false;
-    size_t done = 0;
-    bool ok = true;
-    while (ok && done < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) ok = false;
-        else done += static_cast<size_t>(n);
-    }
-    if (ok && ::fsync(fd) != 0) ok = false;
-    if (::close(fd) != 0) ok = false;
-    return ok;
 }
 
 // Makes the renames inside a folder durable; best effort.
@@ -104,9 +88,8 @@ void Studio::SaveSources(Project& project, const RenameFunction& rename) {
         }
         if (conflict)
             throw std::runtime_error("External change in " + key + "; reload or copy your draft before saving");
-        entry.temporary = entry.target.string() + ".vorn-tmp";
         entry.backup = entry.target.string() + ".vorn-backup";
-        if (ObjectExists(entry.temporary) || ObjectExists(entry.backup))
+        if (ObjectExists(entry.target.string() + ".vorn-tmp") || ObjectExists(entry.backup))
             throw std::runtime_error("Unfinished save beside " + key + "; preserve/recover its backup first");
         plan.push_back(std::move(entry));
     }
@@ -116,7 +99,7 @@ void Studio::SaveSources(Project& project, const RenameFunction& rename) {
             std::error_code ec;
             fs::create_directories(entry.target.parent_path(), ec);
             if (ec) throw fs::filesystem_error("create_directories", entry.target.parent_path(), ec);
-            if (!WriteFlushed(entry.temporary, entry.buffer->text))
+            if (!Util::WriteTemporaryBeside(entry.target, entry.buffer->text, entry.temporary).Ok())
                 throw std::runtime_error("Could not write " + entry.buffer->path);
         }
         for (PlanEntry& entry : plan) {
@@ -132,7 +115,7 @@ void Studio::SaveSources(Project& project, const RenameFunction& rename) {
             std::error_code ec;
             if (it->committed) fs::remove(it->target, ec);
             if (it->backedUp) fs::rename(it->backup, it->target, ec);
-            fs::remove(it->temporary, ec);
+            if (!it->temporary.empty()) fs::remove(it->temporary, ec);
         }
         throw;
     }

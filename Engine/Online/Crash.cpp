@@ -13,6 +13,7 @@
 
 #include "Engine/Online/CrashState.h"
 #include "Engine/Online/Http.h"
+#include "Engine/Platform/AtomicFile.h"
 #include "Engine/Platform/Util.h"
 
 namespace Vorn::Crash {
@@ -174,12 +175,8 @@ ReportResult Report(const std::string& kind, const std::string& message, const s
         fs::create_directories(fs::path(folder) / "sent", ec);
         fs::path file = fs::path(folder) / ("crash_" + std::to_string(time) + "_" + result.id + ".json");
         path = file.string();
-        std::ofstream out(file, std::ios::binary | std::ios::trunc);
-        if (out) {
-            out.write(json.data(), static_cast<std::streamsize>(json.size()));
-            out.close();
-            result.jsonPath = path;
-        }
+        // The report folder is the user's data folder: never written through a link.
+        if (Vorn::Util::WriteFileAtomic(file, json)) result.jsonPath = path;
     }
     ScrubSecret(result.trace.data(), result.trace.size());
     ScrubSecret(result.headline.data(), result.headline.size());

@@ -1,6 +1,12 @@
 // The HTTP client over libcurl.
 #include <curl/curl.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -12,6 +18,10 @@ namespace Vorn::Http {
 namespace {
 
 constexpr size_t kFetchBodyCap = 262144;
+
+std::atomic<int> stallSeconds{kStallSeconds};
+// An error page for a small file may be longer than the file; the file itself is held exactly.
+constexpr uint64_t kErrorReplyRoom = 65536;
 
 void GlobalInit() {
     static const bool done = [] {
@@ -97,9 +107,12 @@ struct StreamState {
     const Sink* sink;
     const std::atomic<bool>* cancel;
     CURL* curl;
+    uint64_t maxBytes;
+    uint64_t received = 0;
     long status = 0;
     bool stoppedBySink = false;
     bool cancelled = false;
+    bool tooLarge = false;
 };
 
 size_t StreamWrite(char* data, size_t size, size_t count, void* user) {
@@ -111,6 +124,12 @@ size_t StreamWrite(char* data, size_t size, size_t count, void* user) {
     }
     if (!s->status) s->status = ResponseCode(s->curl);
     if (n == 0) return 0;
+    // A server may promise nothing (chunked) or lie about its length: count what arrives.
+    if (n > s->maxBytes - std::min(s->received, s->maxBytes)) {
+        s->tooLarge = true;
+        return 0;
+    }
+    s->received += n;
     if (!(*s->sink)(static_cast<int>(s->status), data, static_cast<uint32_t>(n))) {
         s->stoppedBySink = true;
         return 0;
@@ -133,6 +152,8 @@ bool IsReachFailure(CURLcode rc) {
 
 }  // namespace
 
+void SetStallWindowForTesting(int seconds) { stallSeconds.store(seconds > 0 ? seconds : kStallSeconds); }
+
 bool IsAllowedUrl(const std::string& url) {
     return url.rfind("https://", 0) == 0 || url.rfind("http://127.0.0.1:", 0) == 0;
 }
@@ -145,8 +166,8 @@ Reply FetchSync(const std::string& url, const std::string& body, bool post) {
     if (!curl) return result;
     CommonOptions(curl.get(), url);
     curl_easy_setopt(curl.get(), CURLOPT_CONNECTTIMEOUT_MS, 6000L);  // resolve + connect
-    // No progress for 5 s while sending or receiving ends the exchange.
-    curl_easy_setopt(curl.get(), CURLOPT_LOW_SPEED_LIMIT, 1L);
+    // Under 1 KiB/s for 5 s while sending or receiving ends the exchange.
+    curl_easy_setopt(curl.get(), CURLOPT_LOW_SPEED_LIMIT, kLowSpeedBytes);
     curl_easy_setopt(curl.get(), CURLOPT_LOW_SPEED_TIME, 5L);
     std::unique_ptr<curl_slist, SlistDeleter> headers;
     if (post) {
@@ -188,7 +209,7 @@ std::future<bool> PostJson(const std::string& url, const std::string& json) {
 }
 
 Got Stream(const std::string& url, const Headers& headers, uint64_t offset, const Sink& sink,
-           const std::atomic<bool>* cancel) {
+           const std::atomic<bool>* cancel, uint64_t maxBytes) {
     Got got;
     if (!SafeUrl(url)) {
         got.error = "only https:// addresses are allowed";
@@ -206,8 +227,11 @@ Got Stream(const std::string& url, const Headers& headers, uint64_t offset, cons
     }
     CommonOptions(curl, url);
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, 20000L);  // resolve + connect
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, 30L);
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, kLowSpeedBytes);
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, static_cast<long>(stallSeconds.load()));
+    // A promised length past the limit is refused before any of the body is taken.
+    if (maxBytes < static_cast<uint64_t>(INT64_MAX))
+        curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(maxBytes));
     curl_easy_setopt(curl, CURLOPT_BUFFERSIZE, 65536L);
 
     std::unique_ptr<curl_slist, SlistDeleter> list;
@@ -231,7 +255,7 @@ Got Stream(const std::string& url, const Headers& headers, uint64_t offset, cons
     }
     if (list) curl_easy_setopt(curl, CURLOPT_HTTPHEADER, list.get());
 
-    StreamState state{&sink, cancel, curl};
+    StreamState state{&sink, cancel, curl, maxBytes};
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, StreamWrite);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &state);
     curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
@@ -253,8 +277,18 @@ Got Stream(const std::string& url, const Headers& headers, uint64_t offset, cons
         return got;
     }
     got.status = static_cast<int32_t>(status);
+    if (state.tooLarge || rc == CURLE_FILESIZE_EXCEEDED) {
+        got.tooLarge = true;
+        got.error = "the reply was too long";
+        return got;
+    }
     if (state.stoppedBySink) {
         got.error = "stopped";
+        return got;
+    }
+    if (rc == CURLE_OPERATION_TIMEDOUT) {
+        got.stalled = true;
+        got.error = "the download stalled";
         return got;
     }
     if (rc != CURLE_OK) {
@@ -277,15 +311,16 @@ Got GetText(const std::string& url, const Headers& headers, std::string& out, ui
         }
         out.append(data, size);
         return true;
-    }, cancel);
-    if (tooLong) {
+    }, cancel, maxBytes);
+    if (tooLong || got.tooLarge) {
         got.ok = false;
+        got.tooLarge = true;
         got.error = "the reply was too long";
     }
     return got;
 }
 
-Got Download(const std::string& url, const Headers& headers, const std::filesystem::path& path,
+Got Download(const std::string& url, const Headers& headers, const std::filesystem::path& path, uint64_t maxBytes,
              std::atomic<uint64_t>* progress, const std::atomic<bool>* cancel) {
     std::error_code ec;
     uint64_t offset = 0;
@@ -304,6 +339,7 @@ Got Download(const std::string& url, const Headers& headers, const std::filesyst
     std::string errorBody;
     std::string sinkError;
     uint64_t count = offset;
+    bool tooLarge = false;
 
     auto open = [&](int status) {
         decided = true;
@@ -313,7 +349,10 @@ Got Download(const std::string& url, const Headers& headers, const std::filesyst
         }
         bool append = status == 206 && offset > 0;
         if (!append) count = 0;
-        file.reset(std::fopen(path.c_str(), append ? "ab" : "wb"));
+        // Never through a link planted at the partial file's name.
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | (append ? O_APPEND : O_TRUNC), 0644);
+        file.reset(fd < 0 ? nullptr : ::fdopen(fd, append ? "ab" : "wb"));
+        if (!file && fd >= 0) ::close(fd);
         if (!file) {
             sinkError = "cannot write " + path.filename().string();
             return false;
@@ -328,6 +367,10 @@ Got Download(const std::string& url, const Headers& headers, const std::filesyst
             if (errorBody.size() < 200) errorBody.append(data, std::min<size_t>(size, 200 - errorBody.size()));
             return true;
         }
+        if (size > maxBytes - std::min(count, maxBytes)) {
+            tooLarge = true;
+            return false;
+        }
         if (std::fwrite(data, 1, size, file.get()) != size) {
             sinkError = "the disk is full or cannot be written";
             return false;
@@ -335,13 +378,21 @@ Got Download(const std::string& url, const Headers& headers, const std::filesyst
         count += size;
         if (progress) progress->store(count);
         return true;
-    }, cancel);
+    }, cancel, std::max<uint64_t>(maxBytes, kErrorReplyRoom));
 
     // A successful empty reply still means the file is what the server holds.
     if (!decided && got.ok && !(got.status == 206 && offset > 0)) open(got.status);
     if (file && std::fflush(file.get()) != 0 && sinkError.empty()) sinkError = "the disk is full or cannot be written";
     file.reset();
 
+    if (tooLarge || got.tooLarge) {
+        std::filesystem::remove(path, ec);
+        if (progress) progress->store(0);
+        got.ok = false;
+        got.tooLarge = true;
+        got.error = "the reply was too long";
+        return got;
+    }
     if (!got.ok && got.status == 416 && offset > 0) {
         got.ok = true;
         got.error.clear();

@@ -109,7 +109,7 @@ TEST_F(HttpTest, DownloadResumesAndReportsErrors) {
     auto path = dir / "build.bin";
     std::atomic<uint64_t> progress{0};
 
-    Got whole = Download(Url("/file"), {}, path, &progress, nullptr);
+    Got whole = Download(Url("/file"), {}, path, 102400, &progress, nullptr);
     ASSERT_TRUE(whole.ok) << whole.error;
     std::string first = Vorn::Testing::ReadBytes(path);
     ASSERT_EQ(first.size(), 102400u);
@@ -117,34 +117,34 @@ TEST_F(HttpTest, DownloadResumesAndReportsErrors) {
 
     // Resume from a partial file: the server answers 206 with the rest.
     Vorn::Testing::WriteBytes(path, first.substr(0, 1000));
-    Got resumed = Download(Url("/file"), {}, path, &progress, nullptr);
+    Got resumed = Download(Url("/file"), {}, path, 102400, &progress, nullptr);
     ASSERT_TRUE(resumed.ok) << resumed.error;
     EXPECT_EQ(resumed.status, 206);
     EXPECT_EQ(Vorn::Testing::ReadBytes(path), first);
     EXPECT_EQ(progress.load(), 102400u);
 
     // Already complete: 416 counts as done and the file stays.
-    Got complete = Download(Url("/file"), {}, path, &progress, nullptr);
+    Got complete = Download(Url("/file"), {}, path, 102400, &progress, nullptr);
     EXPECT_TRUE(complete.ok) << complete.error;
     EXPECT_EQ(complete.status, 416);
     EXPECT_EQ(Vorn::Testing::ReadBytes(path), first);
 
     // A server that ignores the range rewrites the file from the start.
     Vorn::Testing::WriteBytes(path, std::string(5000, 'z'));
-    Got rewritten = Download(Url("/file-norange"), {}, path, &progress, nullptr);
+    Got rewritten = Download(Url("/file-norange"), {}, path, 102400, &progress, nullptr);
     ASSERT_TRUE(rewritten.ok);
     EXPECT_EQ(Vorn::Testing::ReadBytes(path), first);
     EXPECT_EQ(progress.load(), 102400u);
 
     auto other = dir / "other.bin";
-    Got plain = Download(Url("/missing-text"), {}, other, nullptr, nullptr);
+    Got plain = Download(Url("/missing-text"), {}, other, 102400, nullptr, nullptr);
     EXPECT_FALSE(plain.ok);
     EXPECT_EQ(plain.error, "no such build");
     EXPECT_FALSE(std::filesystem::exists(other));
-    Got html = Download(Url("/missing-html"), {}, other, nullptr, nullptr);
+    Got html = Download(Url("/missing-html"), {}, other, 102400, nullptr, nullptr);
     EXPECT_EQ(html.error, "the server said 404");
 
-    Got unwritable = Download(Url("/file"), {}, dir / "no-such-folder" / "x.bin", nullptr, nullptr);
+    Got unwritable = Download(Url("/file"), {}, dir / "no-such-folder" / "x.bin", 102400, nullptr, nullptr);
     EXPECT_FALSE(unwritable.ok);
     EXPECT_EQ(unwritable.error, "cannot write x.bin");
 }
@@ -170,4 +170,54 @@ TEST_F(HttpTest, SilentServerTimesOut) {
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.status, 0);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(12));
+}
+
+// A body past its limit stops the transfer there and leaves no partial file, whatever the
+// server promised; nothing larger than the limit ever reaches the disk.
+TEST_F(HttpTest, HostileBodiesStopAtTheByteLimit) {
+    TempDir dir;
+    for (const char* mode : {"oversize", "lying", "chunked"}) {
+        SCOPED_TRACE(mode);
+        const auto path = dir / (std::string(mode) + ".part");
+        std::atomic<uint64_t> progress{0};
+        std::atomic<uint64_t> most{0};
+        std::atomic<bool> watching{true};
+        std::thread watcher([&] {
+            while (watching) {
+                std::error_code ec;
+                const uint64_t size = std::filesystem::file_size(path, ec);
+                if (!ec && size > most) most = size;
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        });
+        Got got = Download(Url(std::string("/hostile/") + mode), {}, path, 102400, &progress, nullptr);
+        watching = false;
+        watcher.join();
+        EXPECT_FALSE(got.ok);
+        EXPECT_TRUE(got.tooLarge);
+        EXPECT_EQ(got.error, "the reply was too long");
+        EXPECT_FALSE(std::filesystem::exists(path));
+        EXPECT_LE(most.load(), 102400u);
+        EXPECT_EQ(progress.load(), 0u);
+
+        std::string out;
+        Got text = GetText(Url(std::string("/hostile/") + mode), {}, out, 50000, nullptr);
+        EXPECT_TRUE(text.tooLarge);
+        EXPECT_EQ(text.error, "the reply was too long");
+        EXPECT_LE(out.size(), 50000u);
+    }
+}
+
+TEST_F(HttpTest, ADripBelowTheLowSpeedLimitStalls) {
+    SetStallWindowForTesting(1);
+    TempDir dir;
+    Got got = Download(Url("/hostile/drip"), {}, dir / "drip.part", 100, nullptr, nullptr);
+    std::string out;
+    Got text = GetText(Url("/hostile/drip"), {}, out, 1000, nullptr);
+    SetStallWindowForTesting(0);
+    EXPECT_FALSE(got.ok);
+    EXPECT_TRUE(got.stalled);
+    EXPECT_EQ(got.error, "the download stalled");
+    EXPECT_TRUE(text.stalled);
+    EXPECT_LT(out.size(), 100u);
 }

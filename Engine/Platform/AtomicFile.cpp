@@ -1,6 +1,8 @@
 #include "Engine/Platform/AtomicFile.h"
 
 #include <fcntl.h>
+#include <sys/random.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <stdio.h>
@@ -8,6 +10,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <system_error>
 
 namespace Vorn::Util {
@@ -17,12 +20,6 @@ namespace fs = std::filesystem;
 namespace {
 
 std::atomic<bool> failNextReplace{false};
-
-// rename(2), or for a test that asked for it, a rename that may not replace the target.
-int Rename(const fs::path& from, const fs::path& to) {
-    if (failNextReplace.exchange(false)) return ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE);
-    return ::rename(from.c_str(), to.c_str());
-}
 
 AtomicResult Fail(AtomicStage stage, int code) {
     AtomicResult r;
@@ -46,42 +43,149 @@ int WriteAll(int fd, const char* data, size_t size) {
     return 0;
 }
 
-// Once the rename has happened the new contents are in place; flushing the folder only makes
-// the new name durable, so a folder that cannot be synced (some file systems refuse) is no failure.
-void SyncFolder(const fs::path& folder) {
-    int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
+// Closes a descriptor once, keeping errno of the caller.
+struct Fd {
+    int fd = -1;
+    ~Fd() {
+        if (fd >= 0) ::close(fd);
+    }
+};
+
+std::string RandomTag() {
+    unsigned char bytes[8] = {};
+    if (::getrandom(bytes, sizeof bytes, 0) != static_cast<ssize_t>(sizeof bytes)) {
+        static std::atomic<uint64_t> counter{0};
+        const uint64_t v = (uint64_t(::getpid()) << 32) ^ uint64_t(::time(nullptr)) ^ (counter++ * 0x9E3779B97F4A7C15ull);
+        std::memcpy(bytes, &v, sizeof bytes);
+    }
+    static const char hex[] = "0123456789abcdef";
+    std::string tag;
+    for (unsigned char b : bytes) {
+        tag += hex[b >> 4];
+        tag += hex[b & 15];
+    }
+    return tag;
+}
+
+std::string TemporaryName(const std::string& name) {
+    // Long names are cut so the temporary still fits a file name.
+    return "." + name.substr(0, 200) + "." + RandomTag() + ".tmp";
+}
+
+// Creates, fills and flushes a fresh file in the open folder. Returns 0 or an errno; on failure
+// nothing is left behind.
+int WriteFresh(int folder, const std::string& name, const std::string& contents, int mode) {
+    Fd file;
+    const int createMode = mode == kUmaskMode ? 0666 : (mode & 07777 & ~S_ISUID & ~S_ISGID);
+    for (int attempt = 0; attempt < 16 && file.fd < 0; ++attempt) {
+        file.fd = ::openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, createMode);
+        if (file.fd < 0 && errno != EINTR) return errno;
+    }
+    if (file.fd < 0) return EEXIST;
+    int err = 0;
+    if (mode != kUmaskMode && ::fchmod(file.fd, static_cast<mode_t>(createMode)) != 0) err = errno;
+    if (err == 0) err = WriteAll(file.fd, contents.data(), contents.size());
+    if (err == 0 && ::fsync(file.fd) != 0) err = errno;
+    const int fd = file.fd;
+    file.fd = -1;
+    if (::close(fd) != 0 && err == 0 && errno != EINTR) err = errno;
+    if (err != 0) ::unlinkat(folder, name.c_str(), 0);
+    return err;
+}
+
+// Opens the folder a target lives in, creating it first.
+int OpenFolder(const fs::path& path, Fd& folder) {
+    const fs::path parent = path.parent_path();
+    if (!parent.empty()) {
+        std::error_code ec;
+        fs::create_directories(parent, ec);  // a real problem shows when the folder is opened
+    }
+    folder.fd = ::open(parent.empty() ? "." : parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    return folder.fd < 0 ? errno : 0;
+}
+
+// Creates a fresh temporary in the folder under a name no one else holds.
+int CreateTemporary(int folder, const fs::path& path, const std::string& contents, int mode, std::string& name) {
+    const std::string base = path.filename().string();
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        name = TemporaryName(base);
+        const int err = WriteFresh(folder, name, contents, mode);
+        if (err != EEXIST) return err;
+    }
+    return EEXIST;
 }
 
 }  // namespace
 
-AtomicResult ReplaceFileAtomic(const fs::path& path, const std::string& contents) {
-    const fs::path folder = path.parent_path();
-    if (!folder.empty()) {
-        std::error_code ec;
-        fs::create_directories(folder, ec);  // a real problem shows when the file is opened
-    }
-    fs::path tmp = path;
-    tmp += ".tmp";
-
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) return Fail(AtomicStage::Write, errno);
-    int err = WriteAll(fd, contents.data(), contents.size());
-    if (err == 0 && ::fsync(fd) != 0) err = errno;
-    if (::close(fd) != 0 && err == 0 && errno != EINTR) err = errno;
-    if (err != 0) return Fail(AtomicStage::Write, err);
-
-    if (Rename(tmp, path) != 0) return Fail(AtomicStage::Replace, errno);
-    SyncFolder(folder);
+AtomicResult WriteTemporaryBeside(const fs::path& path, const std::string& contents, fs::path& temporary, int mode) {
+    Fd folder;
+    if (int err = OpenFolder(path, folder)) return Fail(AtomicStage::Write, err);
+    std::string name;
+    if (int err = CreateTemporary(folder.fd, path, contents, mode, name)) return Fail(AtomicStage::Write, err);
+    temporary = path.parent_path() / name;
     return {};
+}
+
+AtomicResult ReplaceFileAtomic(const fs::path& path, const std::string& contents, int mode) {
+    const std::string target = path.filename().string();
+    if (target.empty() || target == "." || target == "..") return Fail(AtomicStage::Write, EISDIR);
+    Fd folder;
+    if (int err = OpenFolder(path, folder)) return Fail(AtomicStage::Write, err);
+    std::string name;
+    if (int err = CreateTemporary(folder.fd, path, contents, mode, name)) return Fail(AtomicStage::Write, err);
+
+    // rename(2) replaces a link at the target itself, never the file it names.
+    const int renamed = failNextReplace.exchange(false)
+                            ? ::renameat2(folder.fd, name.c_str(), folder.fd, target.c_str(), RENAME_NOREPLACE)
+                            : ::renameat(folder.fd, name.c_str(), folder.fd, target.c_str());
+    if (renamed != 0) {
+        const int err = errno;
+        ::unlinkat(folder.fd, name.c_str(), 0);
+        return Fail(AtomicStage::Replace, err);
+    }
+    // The new contents are in place; flushing the folder only makes the new name durable, so a
+    // folder that cannot be synced (some file systems refuse) is no failure.
+    ::fsync(folder.fd);
+    return {};
+}
+
+fs::path KeepDamaged(const fs::path& path, const std::string* bytes, std::string* error) {
+    fs::path copy = path;
+    copy += ".damaged";
+    if (bytes) {
+        const AtomicResult r = ReplaceFileAtomic(copy, *bytes);
+        if (!r.Ok()) {
+            if (error) *error = r.message;
+            return {};
+        }
+        return copy;
+    }
+    std::error_code ec;
+    fs::rename(path, copy, ec);
+    if (ec) {
+        if (error) *error = ec.message();
+        return {};
+    }
+    return copy;
+}
+
+std::string ReportDamagedSave(const fs::path& path, const std::string* bytes, const std::string& log,
+                              const std::string& what, const std::string& damage, bool* kept) {
+    std::string error;
+    const fs::path copy = KeepDamaged(path, bytes, &error);
+    if (kept) *kept = !copy.empty();
+    const std::string line = log + ": the " + what + " " + path.string() + " is damaged (" + damage + "); " +
+                             (copy.empty() ? "it could not be kept: " + error : "kept as " + copy.string()) + "\n";
+    std::fputs(line.c_str(), stderr);
+    std::fflush(stderr);
+    if (copy.empty()) return "Your " + what + " was damaged.";
+    return "Your " + what + " was damaged. A copy is kept as " + copy.filename().string() + ".";
 }
 
 void FailNextReplaceForTesting() { failNextReplace.store(true); }
 
-bool WriteFileAtomic(const fs::path& path, const std::string& contents, std::string* error) {
-    AtomicResult r = ReplaceFileAtomic(path, contents);
+bool WriteFileAtomic(const fs::path& path, const std::string& contents, std::string* error, int mode) {
+    AtomicResult r = ReplaceFileAtomic(path, contents, mode);
     if (error) *error = r.message;
     return r.Ok();
 }

@@ -1,8 +1,14 @@
 #pragma once
-// Whole-file replacement that never leaves a torn file behind.
+// Whole-file replacement that never leaves a torn file behind and never writes through a link.
 //
-//   WriteFileAtomic   write <name>.tmp, flush it to disk, rename it over <name>, flush the folder
-//   ReplaceFileAtomic the same, telling which stage failed and the system's error text
+//   ReplaceFileAtomic   write a fresh temporary beside <name>, flush it, rename it over <name>,
+//                       flush the folder; tells which stage failed and the system's error text
+//   WriteFileAtomic     the same, as true/false and an optional error text
+//   WriteTemporaryBeside the first half alone, for callers that stage several files first
+//
+// The temporary is a new name in the target's folder ("." + name + "." + random + ".tmp"),
+// created exclusively without following links, so nothing planted there is ever opened. A target
+// that is itself a link is replaced by the new file; the file the link names is left alone.
 #include <filesystem>
 #include <string>
 
@@ -21,13 +27,34 @@ struct AtomicResult {
     bool Ok() const { return stage == AtomicStage::Done; }
 };
 
+// The file mode of a replacement: kUmaskMode is 0666 less the process's umask; any other value is
+// set exactly on the new file before a byte is written (0600 for files holding a credential).
+inline constexpr int kUmaskMode = -1;
+
 // Safe to call from any thread; keeps no shared state. The parent folders are created first
 // (a failure there shows up as a failed write).
-AtomicResult ReplaceFileAtomic(const std::filesystem::path& path, const std::string& contents);
+AtomicResult ReplaceFileAtomic(const std::filesystem::path& path, const std::string& contents, int mode = kUmaskMode);
 
 // True when the file was replaced. On failure the old file is left as it was and, when
 // `error` is given, it receives the system's error text.
-bool WriteFileAtomic(const std::filesystem::path& path, const std::string& contents, std::string* error = nullptr);
+bool WriteFileAtomic(const std::filesystem::path& path, const std::string& contents, std::string* error = nullptr,
+                     int mode = kUmaskMode);
+
+// A new, complete and flushed file beside `path` holding `contents`; its name goes to
+// `temporary`. The caller renames it into place (or removes it). Stage is Write or Done.
+AtomicResult WriteTemporaryBeside(const std::filesystem::path& path, const std::string& contents,
+                                  std::filesystem::path& temporary, int mode = kUmaskMode);
+
+// A save the game could not take whole is kept beside itself as "<name>.damaged" (the newest
+// one replaces an older copy) before anything overwrites it. Copies the bytes given (the file
+// as it was read) or, with none, moves the file there (for one too large to read). Returns the
+// copy's path, or empty with the reason in `error`.
+std::filesystem::path KeepDamaged(const std::filesystem::path& path, const std::string* bytes, std::string* error = nullptr);
+// KeepDamaged for a game's save found damaged at start: logs "<log>: the <what> <path> is damaged
+// (<damage>); kept as <copy>" to the error stream and returns the notice the game shows once,
+// "Your <what> was damaged. A copy is kept as <name>.damaged."; `kept` tells whether the copy was made.
+std::string ReportDamagedSave(const std::filesystem::path& path, const std::string* bytes, const std::string& log,
+                              const std::string& what, const std::string& damage, bool* kept = nullptr);
 
 // For tests: the next replace step of any thread refuses to overwrite an existing target, so it
 // fails with the system's own EEXIST (as a file held open fails a replace elsewhere). One-shot.

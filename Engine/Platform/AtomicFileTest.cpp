@@ -2,6 +2,7 @@
 
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -20,6 +21,22 @@ using Vorn::Util::ReplaceFileAtomic;
 using Vorn::Util::WriteFileAtomic;
 namespace fs = std::filesystem;
 
+namespace {
+
+// Temporaries left in a folder.
+int Leftovers(const fs::path& folder) {
+    int n = 0;
+    for (const auto& entry : fs::directory_iterator(folder)) n += entry.path().extension() == ".tmp";
+    return n;
+}
+
+mode_t ModeOf(const fs::path& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+}  // namespace
+
 TEST(WriteFileAtomic, CreatesAndReplacesByteForByte) {
     TempDir dir;
     const fs::path target = dir / "a" / "b" / "data.bin";
@@ -31,7 +48,7 @@ TEST(WriteFileAtomic, CreatesAndReplacesByteForByte) {
     ASSERT_TRUE(WriteFileAtomic(target, "", &error));
     EXPECT_EQ(ReadBytes(target), "");
     EXPECT_EQ(error, "");
-    EXPECT_FALSE(fs::exists(dir / "a" / "b" / "data.bin.tmp"));
+    EXPECT_EQ(Leftovers(dir / "a" / "b"), 0);
 }
 
 TEST(WriteFileAtomic, FailedRenameKeepsTheOldTargetAndReportsTheSystemText) {
@@ -90,7 +107,9 @@ TEST(WriteFileAtomic, KilledWriterLeavesOldOrNewNeverTorn) {
         int status = 0;
         waitpid(pid, &status, 0);
         // A temporary file left behind means the kill landed inside a save, before its rename.
-        if (fs::exists(dir / "save.dat.tmp")) ++killedMidway;
+        if (Leftovers(dir.Path()) > 0) ++killedMidway;
+        for (const auto& entry : fs::directory_iterator(dir.Path()))
+            if (entry.path().extension() == ".tmp") fs::remove(entry.path());
         const std::string now = ReadBytes(target);
         ASSERT_TRUE(now == a || now == b) << "torn file of " << now.size() << " bytes in round " << round;
     }
@@ -109,4 +128,71 @@ TEST(WriteFileAtomic, TestSwitchFailsOnlyTheNextReplaceOfAnExistingFile) {
     EXPECT_EQ(ReadBytes(target), "old\n");
     ASSERT_TRUE(WriteFileAtomic(target, "new\n"));  // one-shot: the next one replaces
     EXPECT_EQ(ReadBytes(target), "new\n");
+}
+
+// Links planted where the old writer opened its fixed temporary, and at the target itself: the
+// files they name keep their bytes and modes, and the target becomes a plain file.
+TEST(WriteFileAtomic, PlantedLinksNeverLeadTheWriteElsewhere) {
+    struct Case {
+        const char* name;
+        bool linkAtTemporary, linkAtTarget;
+        int mode;
+    };
+    for (const Case& c : {Case{"temporary", true, false, Vorn::Util::kUmaskMode}, Case{"target", false, true, 0600},
+                          Case{"both", true, true, 0600}, Case{"both-umask", true, true, Vorn::Util::kUmaskMode}}) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const fs::path victim = dir / "victim.txt", other = dir / "other.txt";
+        WriteBytes(victim, "victim bytes\n");
+        WriteBytes(other, "other bytes\n");
+        ::chmod(victim.c_str(), 0644);
+        ::chmod(other.c_str(), 0640);
+        const fs::path target = dir / "save" / "save.ini";
+        fs::create_directories(target.parent_path());
+        if (c.linkAtTemporary) fs::create_symlink(victim, target.string() + ".tmp");
+        if (c.linkAtTarget) fs::create_symlink(other, target);
+
+        std::string error;
+        ASSERT_TRUE(WriteFileAtomic(target, "new save\n", &error, c.mode)) << error;
+        EXPECT_EQ(ReadBytes(victim), "victim bytes\n");
+        EXPECT_EQ(ReadBytes(other), "other bytes\n");
+        EXPECT_EQ(ModeOf(victim), 0644u);
+        EXPECT_EQ(ModeOf(other), 0640u);
+        EXPECT_FALSE(fs::is_symlink(target));
+        EXPECT_EQ(ReadBytes(target), "new save\n");
+        if (c.mode != Vorn::Util::kUmaskMode) EXPECT_EQ(ModeOf(target), mode_t(c.mode));
+        if (c.linkAtTemporary) EXPECT_TRUE(fs::is_symlink(target.string() + ".tmp"));
+        EXPECT_EQ(Leftovers(target.parent_path()), int(c.linkAtTemporary));  // only the planted link
+    }
+}
+
+TEST(WriteFileAtomic, ModeIsSetExactlyWhateverTheUmaskAndTheOldFile) {
+    TempDir dir;
+    const fs::path target = dir / "campaign.ini";
+    WriteBytes(target, "old\n");
+    ::chmod(target.c_str(), 0666);
+    const mode_t old = ::umask(0);
+    const bool ok = WriteFileAtomic(target, "new\n", nullptr, 0600);
+    ::umask(077);
+    const bool shared = WriteFileAtomic(dir / "settings.ini", "x\n");
+    ::umask(old);
+    ASSERT_TRUE(ok);
+    ASSERT_TRUE(shared);
+    EXPECT_EQ(ModeOf(target), 0600u);
+    EXPECT_EQ(ModeOf(dir / "settings.ini"), 0600u);  // 0666 less the umask of 077
+}
+
+TEST(WriteFileAtomic, FailuresLeaveNoTemporaryBehind) {
+    TempDir dir;
+    const fs::path target = dir / "busy";
+    WriteBytes(target / "keep.txt", "old");
+    EXPECT_FALSE(WriteFileAtomic(target, "new"));
+    EXPECT_EQ(Leftovers(dir.Path()), 0);
+
+    fs::path temporary;
+    ASSERT_TRUE(Vorn::Util::WriteTemporaryBeside(dir / "staged.lua", "text", temporary, 0644).Ok());
+    EXPECT_EQ(temporary.parent_path(), dir.Path());
+    EXPECT_EQ(ReadBytes(temporary), "text");
+    EXPECT_EQ(ModeOf(temporary), 0644u);
+    EXPECT_FALSE(fs::exists(dir / "staged.lua"));
 }

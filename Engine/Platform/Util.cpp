@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -182,6 +183,21 @@ bool OpenUrl(const std::string& url) {
     return true;
 }
 
+bool ScriptLinkOpener::Open(const std::string& url, std::string* refusal) {
+    auto refuse = [&](const std::string& why) {
+        if (refusal) *refusal = why;
+        return false;
+    };
+    // The desktop opener would also start mail, chat or file handlers.
+    if (url.rfind("https://", 0) != 0 && url.rfind("http://", 0) != 0) return refuse("only http and https links open");
+    const int64_t now = clock_();
+    if (last_ && now - *last_ < 1000) return refuse("one link a second");
+    last_ = now;
+    if (!OpenUrl(url)) return refuse("no program opened the link");
+    if (refusal) refusal->clear();
+    return true;
+}
+
 std::string Trim(const std::string& text) {
     const char* kSpace = " \t\r";
     const size_t first = text.find_first_not_of(kSpace);
@@ -208,6 +224,80 @@ bool ReadWholeFile(const std::filesystem::path& path, std::string& out) {
     if (size > 0 && !file.read(bytes.data(), size)) return false;
     out = std::move(bytes);
     return true;
+}
+
+CappedRead ReadWholeFileCapped(const std::filesystem::path& path, uint64_t maxBytes, std::string& out) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) return CappedRead::Unreadable;
+    std::ifstream file(path, std::ios::binary);
+    if (!file) return CappedRead::Unreadable;
+    file.seekg(0, std::ios::end);
+    const std::streamoff size = file.tellg();
+    if (size < 0) return CappedRead::Unreadable;
+    if (static_cast<uint64_t>(size) > maxBytes) return CappedRead::TooLarge;
+    file.seekg(0);
+    std::string bytes(static_cast<size_t>(size), '\0');
+    if (size > 0 && !file.read(bytes.data(), size)) return CappedRead::Unreadable;
+    // A file still growing is held to the cap all the same.
+    if (file.peek() != std::char_traits<char>::eof()) return CappedRead::TooLarge;
+    out = std::move(bytes);
+    return CappedRead::Read;
+}
+
+namespace {
+
+// Well-formed UTF-8 without control characters other than a tab or a carriage return.
+bool PlainText(std::string_view line) {
+    size_t i = 0;
+    while (i < line.size()) {
+        const unsigned char b = static_cast<unsigned char>(line[i]);
+        if (b < 0x80) {
+            if ((b < 0x20 && b != '\t' && b != '\r') || b == 0x7F) return false;
+            ++i;
+            continue;
+        }
+        int need = 0;
+        unsigned char lo = 0x80, hi = 0xBF;
+        if (b >= 0xC2 && b <= 0xDF) need = 1;
+        else if (b >= 0xE0 && b <= 0xEF) need = 2, lo = b == 0xE0 ? 0xA0 : 0x80, hi = b == 0xED ? 0x9F : 0xBF;
+        else if (b >= 0xF0 && b <= 0xF4) need = 3, lo = b == 0xF0 ? 0x90 : 0x80, hi = b == 0xF4 ? 0x8F : 0xBF;
+        else return false;
+        if (i + static_cast<size_t>(need) >= line.size()) return false;
+        for (int k = 1; k <= need; ++k) {
+            const unsigned char c = static_cast<unsigned char>(line[i + static_cast<size_t>(k)]);
+            if (c < (k == 1 ? lo : 0x80) || c > (k == 1 ? hi : 0xBF)) return false;
+        }
+        i += static_cast<size_t>(need) + 1;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string KeyValueDamage(const std::string& text, bool comments, std::string* kept) {
+    std::string damage;
+    if (kept) kept->clear();
+    size_t start = 0;
+    while (start < text.size()) {
+        const size_t end = text.find('\n', start);
+        if (end == std::string::npos) {
+            if (damage.empty()) damage = "its last line is cut short";
+            break;
+        }
+        const std::string_view line(text.data() + start, end - start);
+        start = end + 1;
+        const size_t eq = line.find('=');
+        const bool comment = comments && (line.empty() || line == "\r" || line[0] == '#');
+        if (!PlainText(line)) {
+            if (damage.empty()) damage = "it holds bytes that are not text";
+        } else if (!comment && (eq == std::string_view::npos || eq == 0)) {
+            if (damage.empty()) damage = "a line is not key=value";
+        } else if (kept) {
+            kept->append(line);
+            kept->push_back('\n');
+        }
+    }
+    return damage;
 }
 
 }  // namespace Vorn::Util

@@ -36,8 +36,32 @@ extern std::function<bool(const std::string&)> OpenUrlHook;
 // Hands an https://, http://, discord:// or mailto: link to the desktop's opener; true when handed on.
 bool OpenUrl(const std::string& url);
 
+// Opens the web links scripts ask for: http:// and https:// only, and at most one a second, so
+// a script calling it in a loop starts one opener, not one per call. The clock gives
+// milliseconds (SteadyNow unless a test hands its own).
+class ScriptLinkOpener {
+public:
+    explicit ScriptLinkOpener(std::function<int64_t()> clock = SteadyNow) : clock_(std::move(clock)) {}
+    // True when the link went to OpenUrl; false with the reason otherwise.
+    bool Open(const std::string& url, std::string* refusal = nullptr);
+
+private:
+    std::function<int64_t()> clock_;
+    std::optional<int64_t> last_;
+};
+
 // The whole of a regular file on disk; false when it cannot be read (a folder cannot).
 bool ReadWholeFile(const std::filesystem::path& path, std::string& out);
+
+// The same for a file that must stay under a size: one larger than maxBytes is refused before a
+// byte of it is read.
+enum class CappedRead { Read, Unreadable, TooLarge };
+CappedRead ReadWholeFileCapped(const std::filesystem::path& path, uint64_t maxBytes, std::string& out);
+
+// The first sign that a "key=value" save text was not written whole by its game ("" for none):
+// bytes that are not UTF-8 text, a line that is not key=value (blank and "#" lines pass when
+// `comments`), a last line cut short. `kept`, when given, receives the lines that are sound.
+std::string KeyValueDamage(const std::string& text, bool comments, std::string* kept = nullptr);
 
 // Without leading and trailing spaces, tabs and carriage returns.
 std::string Trim(const std::string& text);

@@ -51,6 +51,20 @@ std::string ReadScriptFrom(const fs::path& path, bool& verified) {
     return text;
 }
 
+[[noreturn]] void LeavesGameFolder(const std::string& text) {
+    throw std::runtime_error("Script path leaves the game folder: " + text);
+}
+
+// Whether `name` stays below `folder` by its spelling alone (no links looked at).
+bool LexicallyBelow(const fs::path& folder, const std::string& name) {
+    if (name.empty() || name.find('\0') != std::string::npos) return false;
+    const fs::path rel(name);
+    if (rel.is_absolute() || rel.has_root_name() || rel.has_root_directory()) return false;
+    const fs::path base = Package::AssetPath(folder).lexically_normal();
+    const fs::path inside = (base / rel).lexically_normal().lexically_relative(base);
+    return !inside.empty() && inside != "." && *inside.begin() != "..";
+}
+
 }  // namespace
 
 const ScriptOverrides* SetScriptOverrides(const ScriptOverrides* overrides) {
@@ -67,6 +81,23 @@ bool InsideFolder(const fs::path& folder, const fs::path& path) {
     const std::string root = ResolvedText(folder);
     const std::string full = ResolvedText(path);
     return full == root || StartsWith(full, root == "/" ? root : root + "/");
+}
+
+fs::path FileInFolder(const fs::path& folder, const std::string& name) {
+    if (!LexicallyBelow(folder, name)) LeavesGameFolder(name);
+    const fs::path path = (folder / name).lexically_normal();
+    if (!InsideFolder(folder, path)) LeavesGameFolder(name);
+    return path;
+}
+
+fs::path FileInFolder(const fs::path& folder, const std::string& name, std::string& error) {
+    try {
+        error.clear();
+        return FileInFolder(folder, name);
+    } catch (const std::runtime_error& e) {
+        error = e.what();
+        return {};
+    }
 }
 
 std::string ReadScript(const fs::path& path) {
@@ -136,15 +167,10 @@ namespace Detail {
 
 namespace {
 
-[[noreturn]] void LeavesGame(const std::string& text) {
-    throw std::runtime_error("Script path leaves the game folder: " + text);
-}
-
 // Names come from scripts and data files: one that is absolute or climbs out of the game folder
 // is refused.
 void CheckRelativeName(const fs::path& dir, const std::string& name) {
-    const fs::path rel = Package::AssetPath(dir / "Scripts" / name).lexically_relative(Package::AssetPath(dir));
-    if (rel.empty() || *rel.begin() == "..") LeavesGame(name);
+    if (!LexicallyBelow(dir, (fs::path("Scripts") / name).string())) LeavesGameFolder(name);
 }
 
 fs::path ResolveUnchecked(const fs::path& dir, const std::string& mod, const std::string& name) {
@@ -166,7 +192,7 @@ fs::path Resolve(const fs::path& dir, const std::string& mod, const std::string&
     CheckRelativeName(dir, name);
     fs::path p = ResolveUnchecked(dir, mod, name);
     const bool modCopy = p != dir / "Scripts" / name;
-    if (modCopy && LinksOut(dir, p)) LeavesGame(p.generic_string());
+    if (modCopy && LinksOut(dir, p)) LeavesGameFolder(p.generic_string());
     return p;
 }
 
@@ -180,7 +206,7 @@ std::vector<std::pair<std::string, fs::path>> List(const fs::path& dir, const st
         const bool modRoot = &root != &roots.front();
         const fs::path rootAsset = Package::AssetPath(root);
         for (fs::path& p : ListLuaFiles(subfolder.empty() ? root : root / subfolder)) {
-            if (modRoot && LinksOut(dir, p)) LeavesGame(p.generic_string());
+            if (modRoot && LinksOut(dir, p)) LeavesGameFolder(p.generic_string());
             byName[p.lexically_relative(rootAsset).generic_string()] = std::move(p);
         }
     }

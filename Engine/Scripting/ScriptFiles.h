@@ -11,6 +11,7 @@
 //                               names from scripts, mods or peers stay inside the game folder
 //   FileStamp(path)             what changes when a loose file changes
 //   InsideFolder(folder, path)  whether a path stays inside a folder after links are followed
+//   FileInFolder(folder, name)  a script-named file below a folder, refused when it leads out
 //
 // Chunks load as text. Bytecode is taken only from a package that matched its pin, so neither a
 // mod nor an editor override can bring compiled code past the sandbox.
@@ -47,6 +48,14 @@ std::vector<std::filesystem::path> ListLuaFiles(const std::filesystem::path& fol
 
 // True when path, resolved against the asset root with links followed, lies inside folder.
 bool InsideFolder(const std::filesystem::path& folder, const std::filesystem::path& path);
+
+// The path a host file call (a level, capture, save or export named by a script) may use:
+// `name` taken below `folder`. A name that is empty, absolute or climbs out, or whose file or
+// folders lead outside `folder` once links are followed, throws std::runtime_error
+// "Script path leaves the game folder: " + name, the same refusal `require` gives.
+std::filesystem::path FileInFolder(const std::filesystem::path& folder, const std::string& name);
+// The same without throwing: the path, or empty with the refusal in `error`.
+std::filesystem::path FileInFolder(const std::filesystem::path& folder, const std::string& name, std::string& error);
 
 namespace Detail {
 std::filesystem::path Resolve(const std::filesystem::path& dir, const std::string& mod, const std::string& name);

@@ -245,6 +245,46 @@ TEST_F(Files, ScriptNamesAndModLinksStayInsideTheGame) {
     EXPECT_EQ(ScriptFolder::List(spec, "").size(), 4u);
 }
 
+// What host file calls (levels, captures, saves) may name: below their folder, links followed.
+TEST_F(Files, FileInFolderRefusesNamesAndLinksThatLeadOut) {
+    const fs::path folder = "Games/G/Scripts";
+    Write("outside/secret.txt", "secret");
+    fs::create_directory_symlink(root / "outside", root / "Games/G/Scripts/linked");
+    fs::create_symlink(root / "outside/secret.txt", root / "Games/G/Scripts/levels.lua");
+    fs::create_symlink(root / "Games/G/Scripts/shifts", root / "Games/G/Scripts/inner");  // stays inside
+    struct Case {
+        std::string name;
+        std::string want;  // empty: refused
+    } cases[] = {
+        {"rules.lua", "Games/G/Scripts/rules.lua"},
+        {"shifts/lab.lua", "Games/G/Scripts/shifts/lab.lua"},
+        {"new/folder/one.lua", "Games/G/Scripts/new/folder/one.lua"},
+        {"inner/lab.lua", "Games/G/Scripts/inner/lab.lua"},
+        {"shifts/../rules.lua", "Games/G/Scripts/rules.lua"},
+        {"linked/secret.txt", ""},
+        {"linked/new.lua", ""},
+        {"levels.lua", ""},
+        {"../rules.lua", ""},
+        {"shifts/../../x.lua", ""},
+        {"/etc/passwd", ""},
+        {"", ""},
+        {".", ""},
+        {std::string("a\0b", 3), ""},
+    };
+    for (const Case& c : cases) {
+        std::string error = "stale";
+        const fs::path got = FileInFolder(folder, c.name, error);
+        EXPECT_EQ(got.generic_string(), c.want) << c.name;
+        if (c.want.empty()) {
+            // A NUL ends the name in the message.
+            EXPECT_EQ(error, "Script path leaves the game folder: " + c.name.substr(0, c.name.find('\0')));
+            EXPECT_THROW(FileInFolder(folder, c.name), std::runtime_error) << c.name;
+        } else {
+            EXPECT_EQ(error, "") << c.name;
+        }
+    }
+}
+
 TEST_F(Files, SourceDigestFollowsTheShippedTable) {
     const std::string source = "return 'lab'";
     const std::string compiled = Bytecode(source);

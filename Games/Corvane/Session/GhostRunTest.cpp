@@ -6,6 +6,7 @@
 #include <cmath>
 #include <sstream>
 
+#include "Engine/Testing/PlantedLinks.h"
 #include "Engine/Testing/TestSupport.h"
 
 using namespace Corvane;
@@ -184,3 +185,13 @@ TEST(GhostRun, LoadPrefersTheUserGhostThenTheParOfAMod) {
 }
 
 }  // namespace
+
+TEST(GhostRun, PlantedLinksAreNeverWrittenThrough) {
+    TempDir dir("corvane-ghost");
+    const auto path = dir / "ghosts" / "ghost_dock.txt";
+    Vorn::Testing::PlantedLinks links(path);
+    GhostRun g;
+    g.recorded = {{0, 1, 2, 3, 90, 0}, {0.5f, 2, 2, 3, 90, 0}};
+    ASSERT_TRUE(g.Save(path, "dock", 12.5f, "PB"));
+    EXPECT_EQ(links.Damage(), "");
+}

@@ -76,6 +76,23 @@ std::string QuotePath(const std::string& path) {
     return out + "\"";
 }
 
+// A records file is a line per course; one past this is not read but kept aside, so that a
+// finish still writes a sound file in its place.
+constexpr uint64_t kRecordsCap = 4u << 20;
+
+static bool ReadRecordsFile(const fs::path& path, std::string& text) {
+    text.clear();
+    const Vorn::Util::CappedRead read = Vorn::Util::ReadWholeFileCapped(path, kRecordsCap, text);
+    if (read == Vorn::Util::CappedRead::TooLarge) {
+        std::string error;
+        const fs::path copy = Vorn::Util::KeepDamaged(path, nullptr, &error);
+        std::cerr << "Corvane records " << QuotePath(path.string()) << " are larger than 4 MiB, not read; "
+                  << (copy.empty() ? "they could not be kept: " + error : "kept as " + QuotePath(copy.string()))
+                  << std::endl;
+    }
+    return read == Vorn::Util::CappedRead::Read;
+}
+
 static fs::path GhostFolder(const fs::path& recordsPath) {
     return recordsPath.has_parent_path() ? recordsPath.parent_path() : Vorn::Util::UserDataFolder("Corvane");
 }
@@ -92,8 +109,9 @@ void Session::LoadRecords() {
     const std::string& key = world.level.delivery.key;
     ghost.Load(spec, GhostFolder(recordsPath), key, spec.newGame);
     if (spec.newGame) return;
-    std::ifstream in(recordsPath, std::ios::binary);
-    if (!in) return;
+    std::string text;
+    if (!ReadRecordsFile(recordsPath, text)) return;
+    std::istringstream in(text);
     if (ReadRecord(in, key, world.level.delivery.stops.size(), best, bestSplits))
         std::cout << "Corvane previous best " << best << std::endl;
 }
@@ -118,7 +136,7 @@ void Session::FinishCourse() {
     if (tourActive && !saveFileGiven) return;
 
     std::string existing;
-    Vorn::Util::ReadWholeFile(recordsPath, existing);
+    ReadRecordsFile(recordsPath, existing);
     std::error_code ec;
     if (recordsPath.has_parent_path()) fs::create_directories(recordsPath.parent_path(), ec);
     if (Vorn::Util::WriteFileAtomic(recordsPath, RewriteRecords(existing, key, best, bestSplits))) {

@@ -11,6 +11,7 @@
 #include <GLFW/glfw3.h>
 
 #include "Engine/Platform/Util.h"
+#include "Engine/Testing/PlantedLinks.h"
 #include "Games/Corvane/Session/SessionFixture.h"
 
 using namespace Corvane;
@@ -97,6 +98,31 @@ TEST_F(SessionTest, FirstFinishIsARecordAndAnEqualOneIsNot) {
     EXPECT_THAT(testing::internal::GetCapturedStdout(), HasSubstr("Corvane previous best 39.5\n"));
     EXPECT_FLOAT_EQ(again->best, 39.5f);
     EXPECT_EQ(again->bestSplits.size(), 3u);
+}
+
+// A records file past its cap is not read at start but kept aside, and a finish writes a sound
+// one in its place.
+TEST_F(SessionTest, RecordsPastTheCapAreKeptAsideAndNotRead) {
+    GameCopy game;
+    const auto records = game.dir / "records.txt";
+    Vorn::Testing::WriteBytes(records, "harbor_run 30 10 20 30\n");
+    std::filesystem::resize_file(records, 64ull << 20);
+    testing::internal::CaptureStderr();
+    auto s = game.Make("harbor_run.lua");
+    EXPECT_THAT(testing::internal::GetCapturedStderr(), HasSubstr("are larger than 4 MiB, not read; kept as"));
+    EXPECT_FLOAT_EQ(s->best, 0.0f);
+    EXPECT_EQ(std::filesystem::file_size(records.string() + ".damaged"), 64ull << 20);
+    Finish(*s, 50.0f);
+    EXPECT_EQ(ReadText(records), "harbor_run 50 12.5 25 50\n");
+}
+
+TEST_F(SessionTest, PlantedLinksAtTheRecordsAreNeverWrittenThrough) {
+    GameCopy game;
+    Vorn::Testing::PlantedLinks links(game.dir / "records.txt");
+    auto s = game.Make("harbor_run.lua");
+    Finish(*s, 50.0f);
+    EXPECT_TRUE(s->newRecord);
+    EXPECT_EQ(links.Damage(), "");
 }
 
 TEST_F(SessionTest, NewGameReadsNothingButWrites) {

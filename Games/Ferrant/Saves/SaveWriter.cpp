@@ -3,8 +3,13 @@
 #include <cstdio>
 
 #include "Engine/Platform/AtomicFile.h"
+#include "Engine/Platform/Util.h"
 
 namespace Ferrant {
+
+std::string SaveTextDamage(const std::string& text, std::string* kept) {
+    return Vorn::Util::KeyValueDamage(text, false, kept);
+}
 
 SaveWriter::SaveWriter(std::filesystem::path path, WriteFn write) : path_(std::move(path)), write_(std::move(write)) {
     if (!write_)
@@ -37,6 +42,11 @@ void SaveWriter::WaitIdle() {
     idle_.wait(hold, [this] { return !pending_ && !busy_; });
 }
 
+std::string SaveWriter::LastError() {
+    std::lock_guard<std::mutex> hold(lock_);
+    return lastError_;
+}
+
 int SaveWriter::Writes() {
     std::lock_guard<std::mutex> hold(lock_);
     return writes_;
@@ -55,12 +65,15 @@ void SaveWriter::Run() {
         pending_ = false;
         busy_ = true;
         hold.unlock();
-        if (!write_(path_, text)) {
-            const std::string line = "FERRANT: could not save to " + path_.generic_string() + "\n";
+        const bool ok = write_(path_, text);
+        const std::string error = ok ? "" : "could not save to " + path_.generic_string();
+        if (!ok) {
+            const std::string line = "FERRANT: " + error + "\n";
             std::fputs(line.c_str(), stderr);
             std::fflush(stderr);
         }
         hold.lock();
+        lastError_ = error;
         busy_ = false;
         ++writes_;
         idle_.notify_all();

@@ -11,6 +11,14 @@
 
 namespace Ferrant {
 
+// The largest save text the game writes or reads; a bigger one is refused with a message.
+inline constexpr size_t kMaxSaveBytes = 16u << 20;
+
+// The first sign that a save text is not one the game wrote ("" for none): bytes that are not
+// UTF-8 text, a line that is not key=value, a last line cut short. `kept`, when given, receives
+// the whole key=value lines, the part of the text the scripts may still read.
+std::string SaveTextDamage(const std::string& text, std::string* kept = nullptr);
+
 class SaveWriter {
 public:
     // How a text reaches the disk; tests slow it down. The default is WriteFileAtomic.
@@ -28,6 +36,8 @@ public:
     void WaitIdle();
     const std::filesystem::path& Path() const { return path_; }
     int Writes();  // writes finished so far, failed ones too
+    // Why the newest finished write failed, or empty once one has succeeded.
+    std::string LastError();
 
 private:
     void Run();
@@ -36,7 +46,7 @@ private:
     WriteFn write_;
     std::mutex lock_;
     std::condition_variable work_, idle_;
-    std::string pendingText_;
+    std::string pendingText_, lastError_;
     std::thread worker_;
     bool pending_ = false, busy_ = false, stop_ = false;
     int writes_ = 0;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Engine/Assets/AssetRoot.h"
+#include "Engine/Testing/PlantedLinks.h"
 #include "Engine/Testing/TestSupport.h"
 #include "Games/Ferrant/Saves/SaveWriter.h"
 
@@ -108,4 +109,36 @@ TEST(SaveWriter, AnUnwritablePathIsReportedAndTheNextSubmissionTriesAgain) {
     const std::string err = testing::internal::GetCapturedStderr();
     const std::string line = "FERRANT: could not save to " + path.generic_string() + "\n";
     EXPECT_EQ(err, line + line);
+}
+
+TEST(SaveWriter, PlantedLinksAreNeverWrittenThrough) {
+    Vorn::Testing::TempDir dir("ferrant-save");
+    const fs::path path = dir / "data" / "save.txt";
+    Vorn::Testing::PlantedLinks links(path);
+    {
+        SaveWriter writer(path);
+        writer.Submit("runs=3\n");
+        writer.WaitIdle();
+    }
+    EXPECT_EQ(links.Damage(), "");
+    EXPECT_EQ(Read(path), "runs=3\n");
+}
+
+TEST(SaveTextDamage, NamesTheDamageAndKeepsTheWholeLines) {
+    struct Case {
+        std::string text, damage, kept;
+    } cases[] = {
+        {"", "", ""},
+        {"runs=1\nname=caf\xC3\xA9\n", "", "runs=1\nname=caf\xC3\xA9\n"},
+        {"runs=1\nbest.x=4", "its last line is cut short", "runs=1\n"},
+        {std::string("runs=1\nwal\0let=2\nok=3\n", 22), "it holds bytes that are not text", "runs=1\nok=3\n"},
+        {"runs=1\nname=caf\xC3\n", "it holds bytes that are not text", "runs=1\n"},
+        {"runs=1\n\xED\xA0\x80=1\n", "it holds bytes that are not text", "runs=1\n"},
+        {"runs=1\nno equals\n=x\n", "a line is not key=value", "runs=1\n"},
+    };
+    for (const Case& c : cases) {
+        std::string kept = "stale";
+        EXPECT_EQ(Ferrant::SaveTextDamage(c.text, &kept), c.damage) << c.text;
+        EXPECT_EQ(kept, c.kept) << c.text;
+    }
 }

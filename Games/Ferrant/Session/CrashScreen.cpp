@@ -118,6 +118,21 @@ ReportState ReportStateOf(const std::optional<Vorn::Crash::ReportResult>& report
     }
 }
 
+void Session::DrawSaveNotice() {
+    Context& c = canvas;
+    if (fonts.empty()) return;
+    c.ResetTransform();
+    const double s = std::clamp(std::min<double>(width, height) / 420.0, 0.85, 2.8);
+    UseFont(c, fonts[0], 11 * s);
+    const std::string text = CutToWidth(c, saveNotice, width - 56 * s);
+    const double w = c.MeasureText(text) + 28 * s, h = 28 * s;
+    const double x = (width - w) / 2, y = (safe[3] > 0 ? safe[1] : 0.0) + 12 * s;
+    RoundBox(c, x, y, w, h, 6 * s, Rgba(20, 30, 50, 0.96));
+    FillWith(c, Rgba(240, 82, 42, 1.0));
+    c.FillRect(x + 6 * s, y, w - 12 * s, 3 * s);
+    Text(c, text, x + 14 * s, y + h / 2, Rgba(238, 242, 250, 1.0), Vorn::Canvas2D::kBaselineMiddle);
+}
+
 void Session::DrawCrashScreen() {
     Context& c = canvas;
     crashButtons.clear();

@@ -67,14 +67,19 @@ void BindHost(Session& s, sol::table host) {
 
 void Session::BindEditor(sol::table hostTable) {
     Session* session = this;
-    hostTable.set_function("read_level", [session](sol::this_state L, sol::object name) -> sol::object {
-        const std::optional<std::filesystem::path> path = session->LevelPath(TextOr(name));
+    // Both answer a refusal with nil or false and its reason, which the editor shows.
+    hostTable.set_function("read_level", [session](sol::this_state L, sol::object name) {
+        std::string refusal;
+        const std::optional<std::filesystem::path> path = session->LevelPath(TextOr(name), &refusal);
         std::string text;
-        if (!path || !Vorn::Package::ReadFile(*path, text)) return sol::make_object(L, sol::lua_nil);
-        return sol::make_object(L, text);
+        if (!path) return std::make_tuple(sol::make_object(L, sol::lua_nil), sol::make_object(L, refusal));
+        if (!Vorn::Package::ReadFile(*path, text)) return std::make_tuple(sol::make_object(L, sol::lua_nil), sol::make_object(L, sol::lua_nil));
+        return std::make_tuple(sol::make_object(L, text), sol::make_object(L, sol::lua_nil));
     });
     hostTable.set_function("write_level", [session](sol::object name, sol::object text) {
-        return session->WriteLevel(TextOr(name), TextOr(text));
+        std::string refusal;
+        const bool ok = session->WriteLevel(TextOr(name), TextOr(text), &refusal);
+        return std::make_tuple(ok, ok ? std::optional<std::string>() : std::optional<std::string>(refusal));
     });
 }
 

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <tuple>
 
 #include "Engine/Assets/AssetRoot.h"
 #include "Engine/Online/Crash.h"
@@ -29,7 +30,11 @@ std::optional<std::string> TextArg(const sol::object& value) {
 
 void BindHostServices(Session& s, sol::table host) {
     Session* session = &s;
-    host.set_function("save", [session](std::string text) { return session->SaveText(std::move(text)); });
+    host.set_function("save", [session](std::string text) {
+        std::string refusal;
+        const bool ok = session->SaveText(std::move(text), &refusal);
+        return std::make_tuple(ok, ok ? std::optional<std::string>() : std::optional<std::string>(refusal));
+    });
     host.set_function("load", [session] { return session->LoadText(); });
     host.set_function("capture", [session](const std::string& path) { session->RequestCapture(path); });
     host.set_function("log", [](const std::string& text) {
@@ -51,10 +56,10 @@ void BindHostServices(Session& s, sol::table host) {
         const char* text = window ? glfwGetClipboardString(window) : nullptr;
         return std::string(text ? text : "");
     });
-    host.set_function("open_url", [](const std::string& url) {
-        // Only web links: the system opener would also start mail, chat or file handlers.
-        if (url.rfind("https://", 0) != 0 && url.rfind("http://", 0) != 0) return false;
-        return Vorn::Util::OpenUrl(url);
+    host.set_function("open_url", [session](const std::string& url) {
+        std::string refusal;
+        const bool ok = session->linkOpener.Open(url, &refusal);
+        return std::make_tuple(ok, ok ? std::optional<std::string>() : std::optional<std::string>(refusal));
     });
     host.set_function("presence", [session](sol::object activity) { session->SetPresence(activity); });
     host.set_function("presence_join", [session] { return session->TakePresenceJoin(); });
@@ -68,18 +73,32 @@ void BindHostServices(Session& s, sol::table host) {
     host.set_function("quit", [session] { session->RunAction("quit"); });
 }
 
-bool Session::SaveText(std::string text) {
+bool Session::SaveText(std::string text, std::string* refusal) {
+    if (text.size() > kMaxSaveBytes) {
+        if (refusal) *refusal = "the save is larger than " + std::to_string(kMaxSaveBytes >> 20) + " MiB";
+        std::fprintf(stderr, "FERRANT: save refused: %zu bytes is larger than %zu MiB\n", text.size(), kMaxSaveBytes >> 20);
+        std::fflush(stderr);
+        return false;
+    }
     const auto start = std::chrono::steady_clock::now();
+    // The write runs later on the writer's thread; a failure of the one before is told now, so
+    // the script hears of a disk that refuses without the frame waiting on it.
+    const std::string failed = saveWriter->LastError();
     saveWriter->Submit(std::move(text));
     times.saves += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     ++savesThisFrame;
+    if (!failed.empty()) {
+        if (refusal) *refusal = failed;
+        return false;
+    }
     return true;
 }
 
 std::string Session::LoadText() {
     saveWriter->WaitIdle();
     std::string text;
-    if (!Vorn::Package::ReadFile(savePath, text)) return "";
+    // A save over the cap is never read: the scripts would run out of budget on it.
+    if (Vorn::Util::ReadWholeFileCapped(savePath, kMaxSaveBytes, text) != Vorn::Util::CappedRead::Read) return "";
     return text;
 }
 
@@ -96,6 +115,9 @@ std::optional<std::filesystem::path> ShotPath(const std::string& shotsFolder, co
     // Inside the folder: the relative path from it neither climbs out nor is empty.
     const fs::path inside = wanted.lexically_relative(folder);
     if (inside.empty() || inside == "." || *inside.begin() == "..") return std::nullopt;
+    // Nor may a linked folder or file inside lead the picture out of it.
+    std::string refusal;
+    if (Vorn::Scripts::FileInFolder(folder, inside.string(), refusal).empty()) return std::nullopt;
     return wanted;
 }
 

@@ -60,6 +60,8 @@ TEST_F(FerrantServices, CrashStateIsCutToItsFieldsAndReportsShowTheLastSixteenCr
 TEST_F(FerrantServices, OnlyWebLinksReachTheOpener) {
     Script("main.lua", kMain);
     Start();
+    int64_t now = 1000;
+    session->linkOpener = Vorn::Util::ScriptLinkOpener([&] { return now; });
     std::vector<std::string> opened;
     Vorn::Util::OpenUrlHook = [&](const std::string& url) {
         opened.push_back(url);
@@ -69,9 +71,54 @@ TEST_F(FerrantServices, OnlyWebLinksReachTheOpener) {
     EXPECT_EQ(Eval("return tostring(host.open_url('ftp://x.org/'))"), "false");
     EXPECT_EQ(Eval("return tostring(host.open_url('discord://x'))"), "false");
     EXPECT_EQ(Eval("return tostring(host.open_url('https://vorn.invalid/a'))"), "true");
+    now += 1000;
     EXPECT_EQ(Eval("return tostring(host.open_url('http://vorn.invalid/b'))"), "true");
     Vorn::Util::OpenUrlHook = nullptr;
     EXPECT_EQ(opened, (std::vector<std::string>{"https://vorn.invalid/a", "http://vorn.invalid/b"}));
+}
+
+// One script call in a loop once started an opener per address: one a second reaches it.
+TEST_F(FerrantServices, OpenUrlOpensAtMostOneLinkASecond) {
+    Script("main.lua", kMain);
+    Start();
+    int64_t now = 50000;
+    session->linkOpener = Vorn::Util::ScriptLinkOpener([&] { return now; });
+    std::vector<std::string> opened;
+    Vorn::Util::OpenUrlHook = [&](const std::string& url) {
+        opened.push_back(url);
+        return true;
+    };
+    EXPECT_EQ(Eval("local n, why = 0 for i = 1, 40 do local ok, w = host.open_url('https://vorn.invalid/' .. i)"
+                   " if ok then n = n + 1 else why = w end end return n .. '|' .. why"),
+              "1|one link a second");
+    now += 999;
+    EXPECT_EQ(Eval("return tostring(host.open_url('https://vorn.invalid/late'))"), "false");
+    now += 1;
+    EXPECT_EQ(Eval("return tostring(host.open_url('https://vorn.invalid/next'))"), "true");
+    EXPECT_EQ(Eval("local ok, why = host.open_url('file:///etc/passwd') return tostring(ok) .. '|' .. why"),
+              "false|only http and https links open");
+    Vorn::Util::OpenUrlHook = nullptr;
+    EXPECT_EQ(opened, (std::vector<std::string>{"https://vorn.invalid/1", "https://vorn.invalid/next"}));
+}
+
+// host.save tells a script when its save is refused or the write before it failed.
+TEST_F(FerrantServices, SaveSaysWhenItIsRefusedOrTheLastWriteFailed) {
+    Script("main.lua", kMain);
+    Start();
+    EXPECT_EQ(Eval("local ok, why = host.save(string.rep('x', 16 * 1024 * 1024 + 1)) return tostring(ok) .. '|' .. why"),
+              "false|the save is larger than 16 MiB");
+    EXPECT_EQ(Eval("return tostring(host.save('runs=1'))"), "true");
+    EXPECT_EQ(Eval("return host.load()"), "runs=1");
+    // A folder in the save's place: the write fails, and the next save says so.
+    fs::remove(session->savePath);
+    fs::create_directories(session->savePath / "inside");
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(Eval("host.save('runs=2') host.load() local ok, why = host.save('runs=3') host.load()"
+                   " return tostring(ok) .. '|' .. why"),
+              "false|could not save to " + session->savePath.generic_string());
+    testing::internal::GetCapturedStderr();
+    fs::remove_all(session->savePath);
+    EXPECT_EQ(Eval("host.save('runs=4') host.load() return tostring(host.save('runs=5'))"), "true");
 }
 
 TEST_F(FerrantServices, ClipboardGoesThroughTheCurrentWindow) {

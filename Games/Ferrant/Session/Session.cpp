@@ -73,6 +73,7 @@ Session::Session(bool audioOn, Vorn::Games::GameSpec gameSpec, const std::string
     savePath = saveFile.empty() ? SavePathFor(Vorn::Util::UserDataFolder(demo ? "FERRANT_DEMO" : "FERRANT"), demo)
                                 : fs::path(saveFile);
     saveWriter = std::make_unique<SaveWriter>(savePath);
+    CheckSaveAtStart();
     defaultRelay = RelayAddress(spec.dir);
     if (auto hitch = NonNegativeOption(*this, "ferrant.hitch")) hitchMs = *hitch;
 
@@ -189,25 +190,52 @@ void Session::RunAction(const std::string& action) {
     }
 }
 
-std::optional<fs::path> Session::LevelPath(const std::string& name) const {
+void Session::CheckSaveAtStart() {
+    std::string text, kept;
+    const Vorn::Util::CappedRead read = Vorn::Util::ReadWholeFileCapped(savePath, kMaxSaveBytes, text);
+    if (read == Vorn::Util::CappedRead::Unreadable) return;
+    const bool whole = read == Vorn::Util::CappedRead::Read;
+    const std::string damage = whole ? SaveTextDamage(text, &kept) : "larger than 16 MiB, not read";
+    if (damage.empty()) return;
+    // Kept before the scripts' first save can write over it; the scripts then read its sound
+    // lines only.
+    bool copied = false;
+    saveNotice = Vorn::Util::ReportDamagedSave(savePath, whole ? &text : nullptr, "FERRANT", "save", damage, &copied);
+    if (whole && copied) Vorn::Util::WriteFileAtomic(savePath, kept);
+}
+
+std::optional<fs::path> Session::LevelPath(const std::string& name, std::string* refusal) const {
     const bool prefixed = name.rfind("chapters.", 0) == 0 || name.rfind("levels.", 0) == 0;
-    if (!prefixed || name.size() >= 64 || name.find("..") != std::string::npos || name.back() == '.') return std::nullopt;
+    auto refuse = [&](const std::string& why) -> std::optional<fs::path> {
+        if (refusal) *refusal = why;
+        return std::nullopt;
+    };
+    if (!prefixed || name.size() >= 64 || name.find("..") != std::string::npos || name.back() == '.')
+        return refuse("not a level name: " + name);
     std::string file = name;
     for (char& c : file) {
         const unsigned char u = static_cast<unsigned char>(c);
-        if (!(std::isalnum(u) && u < 128) && c != '_' && c != '-' && c != '.') return std::nullopt;
+        if (!(std::isalnum(u) && u < 128) && c != '_' && c != '-' && c != '.') return refuse("not a level name: " + name);
         if (c == '.') c = '/';
     }
-    return ScriptsFolder() / (file + ".lua");
+    // A linked folder or file must not lead a level read or write out of the scripts.
+    std::string error;
+    fs::path path = Vorn::Scripts::FileInFolder(ScriptsFolder(), file + ".lua", error);
+    if (path.empty()) return refuse(error);
+    return path;
 }
 
-bool Session::WriteLevel(const std::string& name, const std::string& text) {
-    const std::optional<fs::path> level = LevelPath(name);
+bool Session::WriteLevel(const std::string& name, const std::string& text, std::string* refusal) {
+    const std::optional<fs::path> level = LevelPath(name, refusal);
     if (!level) return false;
     const fs::path path = Vorn::Package::AssetPath(*level);
     std::error_code ec;
     fs::create_directories(path.parent_path(), ec);
-    if (!Vorn::Util::WriteFileAtomic(path, text)) return false;
+    std::string error;
+    if (!Vorn::Util::WriteFileAtomic(path, text, &error)) {
+        if (refusal) *refusal = "cannot write " + path.generic_string() + ": " + error;
+        return false;
+    }
     // The editor's own write is no change to reload for.
     for (Vorn::Scripts::FileStamp& stamp : watched)
         if (stamp.path == path) stamp = Vorn::Scripts::FileStamp(path);

@@ -24,6 +24,7 @@
 #include "Engine/Online/Crash.h"
 #include "Engine/Online/OnlineTable.h"
 #include "Engine/Scripting/Require.h"
+#include "Engine/Platform/Util.h"
 #include "Engine/Scripting/ScriptFiles.h"
 #include "Engine/Scripting/Sol.h"
 #include "Games/Ferrant/Render/Renderer.h"
@@ -92,8 +93,9 @@ public:
     void RunAction(const std::string& action);
     // A game argument's value, "" when absent.
     std::string Option(const std::string& key) const;
-    std::optional<std::filesystem::path> LevelPath(const std::string& name) const;
-    bool WriteLevel(const std::string& name, const std::string& text);
+    // A level's file below the scripts, or nothing with the refusal in `refusal`.
+    std::optional<std::filesystem::path> LevelPath(const std::string& name, std::string* refusal = nullptr) const;
+    bool WriteLevel(const std::string& name, const std::string& text, std::string* refusal = nullptr);
     std::filesystem::path ScriptsFolder() const { return spec.dir / "Scripts"; }
 
     // --- The script tables (Bind.cpp and one file per table) ---
@@ -122,8 +124,14 @@ public:
     bool LoadSound(const sol::table& names);
     void DrawCrashScreen();  // CrashScreen.cpp
     // The save text and screenshots (ServiceTable.cpp).
-    bool SaveText(std::string text);
+    // False with the reason for a text over the cap (not written) or when the write before failed.
+    bool SaveText(std::string text, std::string* refusal = nullptr);
     std::string LoadText();  // waits for the writer; "" without a readable save
+    // A damaged save found at start is kept beside itself; saveNotice says so for a while.
+    void CheckSaveAtStart();
+    void DrawSaveNotice();  // CrashScreen.cpp
+    std::string saveNotice;
+    static constexpr double kSaveNoticeSeconds = 10.0;  // of the session's clock
     void RequestCapture(const std::string& path);
     // The scripts' activity table, or anything else to clear it (PresenceService.cpp).
     void SetPresence(sol::object activity);
@@ -191,6 +199,7 @@ public:
     double pointerX = 0, pointerY = 0;
     std::filesystem::path savePath;
     std::unique_ptr<SaveWriter> saveWriter;  // writes a pending text when destroyed
+    Vorn::Util::ScriptLinkOpener linkOpener;  // host.open_url; tests hand it a clock
     RoomClient room;                         // closed at every script load
     std::vector<RoomMessage> inbox;          // what the last net.poll received
     std::string defaultRelay;

@@ -312,6 +312,7 @@ void Session::RenderWorld(int w, int h) {
     inUiPass = true;
     if (drew) CallUi();
     if (!scriptError.empty()) DrawCrashScreen();
+    else if (!saveNotice.empty() && clock < kSaveNoticeSeconds) DrawSaveNotice();
     inUiPass = false;
     canvas.End();
     glEnable(GL_DEPTH_TEST);

@@ -207,6 +207,36 @@ TEST_F(FerrantTest, EditorWritesDoNotReloadButOutsideEditsDo) {
     EXPECT_NE(out.find("FERRANT scripts reloaded (2 files)"), std::string::npos) << out;
 }
 
+// A linked folder or file inside the scripts must not carry the level editor out of them.
+TEST_F(FerrantTest, LevelCallsRefuseLinksThatLeadOut) {
+    Script("main.lua", kGood);
+    Session& s = Start();
+    const fs::path outside = dir.Path().parent_path() / (dir.Path().filename().string() + "-outside");
+    Vorn::Testing::WriteBytes(outside / "secret.lua", "secret");
+    Vorn::Testing::WriteBytes(outside / "victim.lua", "victim");
+    fs::create_directories(dir / "Scripts/levels");
+    fs::create_directory_symlink(outside, dir / "Scripts/chapters");
+    fs::create_symlink(outside / "victim.lua", dir / "Scripts/levels/linked.lua");
+    const std::string leaves = "Script path leaves the game folder: ";
+    EXPECT_EQ(Eval("local t, why = host.read_level('chapters.secret') return tostring(t) .. '|' .. why"),
+              "nil|" + leaves + "chapters/secret.lua");
+    EXPECT_EQ(Eval("local ok, why = host.write_level('chapters.secret', 'x') return tostring(ok) .. '|' .. why"),
+              "false|" + leaves + "chapters/secret.lua");
+    EXPECT_EQ(Eval("local ok, why = host.write_level('chapters.fresh', 'x') return tostring(ok) .. '|' .. why"),
+              "false|" + leaves + "chapters/fresh.lua");
+    EXPECT_EQ(Eval("local t, why = host.read_level('levels.linked') return tostring(t) .. '|' .. why"),
+              "nil|" + leaves + "levels/linked.lua");
+    EXPECT_EQ(Eval("local ok, why = host.write_level('levels.linked', 'x') return tostring(ok) .. '|' .. why"),
+              "false|" + leaves + "levels/linked.lua");
+    EXPECT_EQ(Eval("local ok, why = host.write_level('../main', 'x') return tostring(ok) .. '|' .. why"),
+              "false|not a level name: ../main");
+    EXPECT_EQ(Vorn::Testing::ReadBytes(outside / "victim.lua"), "victim");
+    EXPECT_FALSE(fs::exists(outside / "fresh.lua"));
+    EXPECT_TRUE(fs::is_symlink(dir / "Scripts/levels/linked.lua"));
+    EXPECT_FALSE(s.LevelPath("chapters.secret").has_value());
+    fs::remove_all(outside);
+}
+
 // With ten scripts each is looked at once in every half second: one file every 0.05 s.
 TEST_F(FerrantTest, HotReloadLooksAtOneFileAtATime) {
     std::string main;

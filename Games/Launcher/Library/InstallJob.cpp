@@ -276,7 +276,7 @@ void GameLibrary::FetchFile(Share& share, int index) {
         const fs::path part = share.cache / (file.sha256 + ".part");
         const fs::path final = share.cache / file.sha256;
 
-        bool done = false;
+        bool done = false, stalled = false;
         std::string reason;
         for (int attempt = 0; attempt < kAttempts && !done; ++attempt) {
             if (share.Stopping()) return;
@@ -287,14 +287,22 @@ void GameLibrary::FetchFile(Share& share, int index) {
                     std::this_thread::sleep_for(std::chrono::milliseconds(20));
                 if (share.Stopping()) return;
             }
-            auto got = Vorn::Http::Download(ApiUrl("files/" + file.sha256), headers, part, &progress, &job.cancel);
+            auto got = Vorn::Http::Download(ApiUrl("files/" + file.sha256), headers, part, file.size, &progress, &job.cancel);
             if (job.cancel.load()) return;
+            if (got.tooLarge && got.status >= 200 && got.status <= 299) {
+                // The partial file is gone already; asking again would only fetch the same.
+                progress.store(0);
+                share.FailOnce("the server sent more than the build lists for " + file.path);
+                return;
+            }
             if (!got.ok) {
                 reason = got.status == 401 ? "it needs a working invite code" : got.error;
+                stalled = got.stalled;
                 if (got.status == 401 || got.status == 404) break;
                 if (got.status >= 400) RemoveQuietly(part);
                 continue;
             }
+            stalled = false;
             if (SizeOf(part) == file.size && FileSha256(part) == file.sha256) {
                 std::error_code ec;
                 fs::remove(final, ec);
@@ -309,7 +317,7 @@ void GameLibrary::FetchFile(Share& share, int index) {
         }
         progress.store(0);
         if (!done) {
-            share.FailOnce("could not download " + file.path + ": " + reason);
+            share.FailOnce(stalled ? "the download stalled: " + file.path : "could not download " + file.path + ": " + reason);
             return;
         }
         {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include "Engine/Online/Http.h"
 #include "Games/Launcher/Library/FileOps.h"
 #include "Games/Launcher/Library/LibraryTestSupport.h"
 
@@ -324,4 +325,33 @@ TEST_F(InstallJob, OldBuildSurvivesWhileItsGameRuns) {
     Open();  // the next start's sweep takes the old build away
     EXPECT_FALSE(fs::exists(root_ / "games/demo/1"));
     EXPECT_TRUE(fs::exists(root_ / "games/demo/2/run"));
+}
+
+// A server that sends more than a file's listed size, or drips it, fails the job with a plain
+// reason; no partial file is left to fill the disk.
+TEST_F(InstallJob, HostileServersFailTheJobAndLeaveNoPartialFile) {
+    const std::vector<FileSpec> files{{"run", "#!/bin/sh\n"}, {"data/a.bin", Bytes(100, 4)}};
+    server_.Publish("demo", 1, "run", files);
+    for (const char* mode : {"oversize", "chunked"}) {
+        SCOPED_TRACE(mode);
+        server_.Steer(server_.FilePath(Sha(files[1].content)), ".hostile", mode);
+        auto job = Start(1);
+        ASSERT_EQ(Finish(job), kJobFailed);
+        EXPECT_EQ(job->Error(), "the server sent more than the build lists for data/a.bin");
+        EXPECT_FALSE(fs::exists(Cache(files[1].content, ".part")));
+        EXPECT_FALSE(fs::exists(root_ / "games/demo/installed.txt"));
+    }
+
+    Vorn::Http::SetStallWindowForTesting(1);
+    server_.Steer(server_.FilePath(Sha(files[1].content)), ".hostile", "drip");
+    auto job = Start(1);
+    const int32_t end = Finish(job, 60000);
+    Vorn::Http::SetStallWindowForTesting(0);
+    ASSERT_EQ(end, kJobFailed);
+    EXPECT_EQ(job->Error(), "the download stalled: data/a.bin");
+    EXPECT_EQ(server_.Requests(Sha(files[1].content)).size(), 2u + 4u) << "every attempt, then it ends";
+
+    server_.Unsteer(server_.FilePath(Sha(files[1].content)), ".hostile");
+    Installed(1);
+    ExpectBuild(1, files);
 }

@@ -8,6 +8,8 @@ past the end 416). Files beside a served file steer its answers:
   <file>.status  "<code> [text]": answer that status with the text (default "error")
   <file>.damage  "<n>": the next n answers have one byte changed
   <file>.slow    present: the body trickles (a build list waits up to 10 s first)
+  <file>.hostile "oversize": the file then bytes without end under a 1 TiB Content-Length;
+                 "chunked": chunks without end; "drip": one byte a second
 Requests must carry "User-Agent: Vorn-Launcher" (else 400); when ROOT/invite exists they must
 carry "Authorization: Bearer <its text>", and when ROOT/session exists "X-Vorn-Session: <its
 text>" (else 401). Every request is logged to ROOT/log.txt as
@@ -85,6 +87,37 @@ class Handler(BaseHTTPRequestHandler):
                 time.sleep(0.05)
         except (BrokenPipeError, ConnectionResetError):
             pass
+
+    def hostile(self, mode, path):
+        self.record(200)
+        try:
+            with open(path, "rb") as f:
+                body = f.read()
+        except OSError:
+            body = b""
+        try:
+            self.send_response(200)
+            if mode == "oversize":
+                self.send_header("Content-Length", str(1 << 40))
+                self.end_headers()
+                self.wfile.write(body)
+                while True:
+                    self.wfile.write(b"x" * 65536)
+            elif mode == "chunked":
+                self.send_header("Transfer-Encoding", "chunked")
+                self.end_headers()
+                while True:
+                    self.wfile.write(b"10000\r\n" + b"x" * 65536 + b"\r\n")
+            else:
+                self.send_header("Content-Length", str(len(body)))
+                self.end_headers()
+                for i in range(len(body)):
+                    self.wfile.write(body[i:i + 1])
+                    self.wfile.flush()
+                    time.sleep(1)
+        except (BrokenPipeError, ConnectionResetError):
+            pass
+        self.close_connection = True
 
     def headers_refused(self):
         if self.headers.get("User-Agent") != "Vorn-Launcher":
@@ -165,6 +198,9 @@ class Handler(BaseHTTPRequestHandler):
         if status:
             code, _, text = status.partition(" ")
             return self.answer(int(code), (text or "error").encode() + b"\n")
+        hostile = read_text(path + ".hostile")
+        if hostile:
+            return self.hostile(hostile, path)
         slow = os.path.exists(path + ".slow")
         if slow and parts[0] == "builds":
             for _ in range(200):

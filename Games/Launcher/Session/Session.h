@@ -28,6 +28,7 @@
 #include "Engine/App/IGame.h"
 #include "Engine/App/Settings.h"
 #include "Engine/Canvas2D/Context.h"
+#include "Engine/Platform/Util.h"
 #include "Engine/Scripting/Require.h"
 #include "Engine/Scripting/ScriptFiles.h"
 #include "Engine/Scripting/Sol.h"
@@ -175,6 +176,7 @@ public:
     const std::filesystem::path& SettingsText() const { return settingsFile_; }
     GameLibrary& Library() { return *library_; }
     TrayIcon& Tray() { return tray_; }
+    Vorn::Util::ScriptLinkOpener& LinkOpener() { return linkOpener_; }  // host.open_url
     Scripts* Loaded() { return scripts_.get(); }
     const std::string& ScriptError() const { return scriptError_; }
     int LoadCount() const { return loadCount_; }
@@ -196,6 +198,7 @@ private:
     void MakePendingWallTile();
 
     Vorn::Games::GameSpec spec_;
+    Vorn::Util::ScriptLinkOpener linkOpener_;
     Vorn::Settings::UserSettings settings_;
     Vorn::Canvas2D::Context canvas_;
     std::vector<int> fonts_;

@@ -135,7 +135,11 @@ void BindHost(sol::table host, Session* s) {
     host.set_function("report", [s](const std::string& text) { return s->Report(text); });
     host.set_function("clipboard", [] { return Clipboard(); });
     host.set_function("held", [](const std::string& name) { return Held(name); });
-    host.set_function("open_url", [](const std::string& address) { return Vorn::Util::OpenUrl(address); });
+    host.set_function("open_url", [s](const std::string& address) {
+        std::string refusal;
+        const bool ok = s->LinkOpener().Open(address, &refusal);
+        return std::make_tuple(ok, ok ? std::optional<std::string>() : std::optional<std::string>(refusal));
+    });
     host.set_function("quit", [s] { s->RequestQuit(); });
 }
 

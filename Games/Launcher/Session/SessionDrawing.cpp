@@ -7,6 +7,7 @@
 #include "Engine/Assets/AssetRoot.h"
 #include "Engine/Platform/AtomicFile.h"
 #include "Engine/Platform/Util.h"
+#include "Engine/Scripting/ScriptFiles.h"
 #include "Games/Launcher/Library/BuildFileList.h"
 #include "Games/Launcher/Session/Session.h"
 
@@ -60,13 +61,9 @@ void Session::SetCapture(const std::string& path) {
         capturePath_.clear();
         return;
     }
-    const fs::path relative = WidePath(path);
-    bool climbs = false;
-    for (const fs::path& part : relative) climbs = climbs || part == "..";
-    if (relative.is_absolute() || relative.has_root_name() || relative.has_root_directory() || climbs ||
-        path.find('\\') != std::string::npos)
-        throw std::runtime_error("'" + path + "' is not a path inside the launcher's folder");
-    const fs::path target = home_ / relative;
+    // Inside the launcher's folder, links included; a backslash would name a folder elsewhere.
+    if (path.find('\\') != std::string::npos) throw std::runtime_error("Script path leaves the game folder: " + path);
+    const fs::path target = Vorn::Scripts::FileInFolder(home_, WidePath(path).string());
     std::error_code ec;
     if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
     if (ec) throw std::runtime_error("cannot make the folder for " + path + " (" + ec.message() + ")");

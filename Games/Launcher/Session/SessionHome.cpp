@@ -1,8 +1,8 @@
 // Where the Launcher keeps its games, moving an older per-user library beside a packaged
 // program, and handing the run over to a launcher build the Launcher installed itself.
 #include <cstdio>
-#include <fstream>
 
+#include "Engine/Platform/AtomicFile.h"
 #include "Engine/Platform/Util.h"
 #include "Games/Launcher/Library/BuildFileList.h"
 #include "Games/Launcher/Library/FileOps.h"
@@ -32,17 +32,10 @@ fs::path ChooseHome(const std::string& homeValue, const fs::path& exePath, const
     std::error_code ec;
     fs::create_directories(library, ec);
     if (!ec && fs::is_directory(library, ec)) {
-        const fs::path check = library / ".write-check";
-        bool written = false;
-        {
-            std::ofstream out(check, std::ios::binary | std::ios::trunc);
-            if (out) {
-                out << "ok";
-                out.flush();
-                written = static_cast<bool>(out);
-            }
-        }
-        fs::remove(check, ec);
+        // A fresh file of its own: nothing planted at a fixed name is ever written through.
+        fs::path check;
+        const bool written = Vorn::Util::WriteTemporaryBeside(library / ".write-check", "ok", check).Ok();
+        if (written) fs::remove(check, ec);
         if (written) {
             moveRequested = true;
             return library;

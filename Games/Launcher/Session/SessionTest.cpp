@@ -345,10 +345,13 @@ TEST_F(LauncherSession, HostValuesArgumentsVersionAndCapture) {
     EXPECT_EQ(session->TakeScreenshotPath(), (home / "shots/a.ppm").string());
     EXPECT_EQ(session->TakeScreenshotPath(), "");
     EXPECT_TRUE(fs::is_directory(home / "shots"));
-    for (const char* bad : {"../a.ppm", "/tmp/a.ppm", "shots/../../a.ppm"}) {
+    // A linked folder inside the home that leads out is refused like a climbing name.
+    fs::create_directory_symlink(fs::temp_directory_path(), home / "out");
+    for (const char* bad : {"../a.ppm", "/tmp/a.ppm", "shots/../../a.ppm", "out/a.ppm"}) {
         const auto result = session->Loaded()->lua.safe_script(std::string("host.capture('") + bad + "')");
         ASSERT_FALSE(result.valid()) << bad;
-        EXPECT_NE(result.error_text().find("is not a path inside the launcher's folder"), std::string::npos) << bad;
+        EXPECT_NE(result.error_text().find(std::string("Script path leaves the game folder: ") + bad), std::string::npos)
+            << result.error_text();
     }
     EXPECT_EQ(session->TakeScreenshotPath(), "");
 }

@@ -101,9 +101,12 @@ struct NivoSave {
     // The progress file (defined with the session).
     static std::filesystem::path Path();
     static NivoSave Read(const std::filesystem::path& path);
+    // Read at start-up: a file over its cap is not read, and one that is damaged (not whole, not
+    // text, or a value the rules refuse) is kept as "<name>.damaged"; `notice` then says so.
+    static NivoSave ReadAtStart(const std::filesystem::path& path, std::string& notice);
     bool Write(const std::filesystem::path& path, std::string* error = nullptr) const;
-    // The same on the file's text.
-    static NivoSave ReadText(const std::string& text);
+    // The same on the file's text; `damage`, when given, gets the first sign of damage or "".
+    static NivoSave ReadText(const std::string& text, std::string* damage = nullptr);
     std::string Text() const;
 
     // Chapters.

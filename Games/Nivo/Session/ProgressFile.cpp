@@ -1,11 +1,14 @@
 // The progress file "save.ini": key=value lines read forgivingly (anything odd is skipped or
 // clamped) and written whole through an atomic replace.
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 #include "Engine/Platform/AtomicFile.h"
 #include "Engine/Platform/Util.h"
@@ -19,6 +22,8 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int64_t kLimit = 1000000000;
+// A progress file is a few kilobytes; anything near this is no progress file.
+constexpr uint64_t kProgressCap = 1u << 20;
 
 // Leading blanks, an optional sign and at least one digit; whatever follows is ignored.
 std::optional<int64_t> ParseNumber(std::string_view text) {
@@ -34,6 +39,16 @@ std::optional<int64_t> ParseNumber(std::string_view text) {
     }
     if (!negative && v > 9223372036854775807ull) return std::nullopt;
     return negative ? static_cast<int64_t>(0 - v) : static_cast<int64_t>(v);
+}
+
+// Nothing but an optional sign and digits (a "\r" of a line end aside): what the writer writes.
+bool WholeNumber(std::string_view text) {
+    while (!text.empty() && text.back() == '\r') text.remove_suffix(1);
+    if (!text.empty() && (text[0] == '-' || text[0] == '+')) text.remove_prefix(1);
+    if (text.empty()) return false;
+    for (char c : text)
+        if (c < '0' || c > '9') return false;
+    return true;
 }
 
 // A single trailing digit 0..max after prefix, as in "level3".
@@ -284,14 +299,36 @@ fs::path NivoSave::Path() {
 
 NivoSave NivoSave::Read(const fs::path& path) {
     std::string text;
-    if (!Vorn::Util::ReadWholeFile(path, text)) text.clear();
+    if (Vorn::Util::ReadWholeFileCapped(path, kProgressCap, text) != Vorn::Util::CappedRead::Read) text.clear();
     return ReadText(text);
 }
 
-NivoSave NivoSave::ReadText(const std::string& text) {
+NivoSave NivoSave::ReadAtStart(const fs::path& path, std::string& notice) {
+    notice.clear();
+    std::string text, damage;
+    const Vorn::Util::CappedRead read = Vorn::Util::ReadWholeFileCapped(path, kProgressCap, text);
+    if (read == Vorn::Util::CappedRead::Unreadable) return ReadText("");
+    const NivoSave s = ReadText(read == Vorn::Util::CappedRead::Read ? text : "", &damage);
+    if (read == Vorn::Util::CappedRead::TooLarge) damage = "larger than 1 MiB, not read";
+    if (damage.empty()) return s;
+    // Kept before the game writes its next progress over it.
+    notice = Vorn::Util::ReportDamagedSave(path, read == Vorn::Util::CappedRead::Read ? &text : nullptr, "NIVO",
+                                           "progress file", damage);
+    return s;
+}
+
+NivoSave NivoSave::ReadText(const std::string& text, std::string* damage) {
     const GameData& data = CurrentData();
     NivoSave s;
     Aside aside;
+    // The first sign that the writer did not write this text; values are still taken as far as
+    // the rules allow.
+    std::string problem;
+    auto note = [&](const std::string& what) {
+        if (problem.empty()) problem = what;
+    };
+    std::vector<std::pair<std::string, int64_t>> numbers;
+    if (!text.empty() && text.back() != '\n') note("it ends inside a line");
 
     size_t start = 0;
     while (start < text.size()) {
@@ -299,23 +336,53 @@ NivoSave NivoSave::ReadText(const std::string& text) {
         if (end == std::string::npos) end = text.size();
         const std::string_view line(text.data() + start, end - start);
         start = end + 1;
+        for (char c : line)
+            if ((static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\r') || c == 0x7F) {
+                note("it holds bytes that are not text");
+                break;
+            }
         const size_t eq = line.find('=');
-        if (eq == std::string_view::npos) continue;
+        if (eq == std::string_view::npos) {
+            if (!line.empty() && line[0] != '#' && line != "\r") note("a line is not key=value");
+            continue;
+        }
         const std::string_view key = line.substr(0, eq);
         const std::string_view value = line.substr(eq + 1);
 
         if (key == "player_id" || key == "board_run" || key == "board_pend_run") {
             std::string v(value);
             while (!v.empty() && (v.back() == '\r' || v.back() == ' ' || v.back() == '\t')) v.pop_back();
-            if (!IdText(v)) continue;
+            if (!IdText(v)) {
+                note(std::string(key) + " is not an id");
+                continue;
+            }
             (key == "player_id" ? s.player_id : key == "board_run" ? s.board_run : s.board_pend_run) = v;
             continue;
         }
         const std::optional<int64_t> v = ParseNumber(value);
+        if (!v || !WholeNumber(value)) note(std::string(key) + " is not a whole number");
         if (!v) continue;
-        ApplyNumber(s, aside, data, key, *v);
+        if (!ApplyNumber(s, aside, data, key, *v)) note("unknown key " + std::string(key));
+        else numbers.emplace_back(key, *v);
+    }
+    // A value the rules refused or cut (an unknown look, a count past what exists) reads back
+    // otherwise than the file has it. Keys the writer derives or reads aside are left out.
+    if (damage && problem.empty()) {
+        const std::string back = s.Text();
+        for (const auto& [key, v] : numbers) {
+            if (key == "upgrades" || key == "upgrades_off" || key.rfind("kit_pick", 0) == 0) continue;
+            const size_t at = back.find("\n" + key + "=");
+            if (at == std::string::npos) continue;
+            const size_t from = at + key.size() + 2;
+            const std::string kept = back.substr(from, back.find('\n', from) - from);
+            if (kept != std::to_string(v)) {
+                note(key + "=" + std::to_string(v) + " is outside what the game allows");
+                break;
+            }
+        }
     }
     Finish(s, aside, data);
+    if (damage) *damage = problem;
     return s;
 }
 

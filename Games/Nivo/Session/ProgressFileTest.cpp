@@ -6,6 +6,7 @@
 #include <functional>
 #include <sstream>
 
+#include "Engine/Testing/PlantedLinks.h"
 #include "Engine/Testing/TestSupport.h"
 #include "Games/Nivo/Data/NivoSave.h"
 #include "Games/Nivo/Session/TestScripts.h"
@@ -297,11 +298,13 @@ TEST_F(ProgressFile, AFailedWriteSaysWhyAndKeepsTheOldFile) {
     const fs::path path = dir / "save.ini";
     ASSERT_TRUE(NivoSave{}.Write(path));
     const std::string old = Vorn::Testing::ReadBytes(path);
-    fs::create_directories(dir / "save.ini.tmp");
+    // Something planted at the old fixed temporary name is never written through.
+    Vorn::Testing::WriteBytes(dir / "victim", "victim");
+    fs::create_symlink(dir / "victim", dir / "save.ini.tmp");
     error.clear();
-    EXPECT_FALSE(Rich().Write(path, &error));
-    EXPECT_THAT(error, HasSubstr("could not write: Is a directory"));
-    EXPECT_EQ(Vorn::Testing::ReadBytes(path), old);
+    EXPECT_TRUE(Rich().Write(path, &error)) << error;
+    EXPECT_NE(Vorn::Testing::ReadBytes(path), old);
+    EXPECT_EQ(Vorn::Testing::ReadBytes(dir / "victim"), "victim");
 
     // The finished file cannot replace a folder in its place.
     Vorn::Testing::WriteBytes(dir / "taken" / "save.ini" / "inside", "x");
@@ -323,3 +326,40 @@ TEST(ProgressPath, UsesTheUserDataFolder) {
 }
 
 }  // namespace
+
+TEST_F(ProgressFile, PlantedLinksAreNeverWrittenThrough) {
+    const fs::path path = dir / "data" / "save.ini";
+    Vorn::Testing::PlantedLinks links(path);
+    std::string error;
+    ASSERT_TRUE(Rich().Write(path, &error)) << error;
+    EXPECT_EQ(links.Damage(), "");
+}
+
+// The writer's own text is never taken for damage; each kind of damage is named, and the values
+// are still taken as far as the rules allow.
+TEST_F(ProgressFile, DamageIsNamedAndTheWritersTextIsNone) {
+    std::string damage = "unset";
+    NivoSave::ReadText(Rich().Text(), &damage);
+    EXPECT_EQ(damage, "");
+    NivoSave::ReadText(NivoSave{}.Text(), &damage);
+    EXPECT_EQ(damage, "");
+    NivoSave::ReadText("", &damage);
+    EXPECT_EQ(damage, "");
+    struct Case {
+        std::string text, damage;
+    } cases[] = {
+        {"embers=12\nruns=3", "it ends inside a line"},
+        {"embers=12\nru\x01ns=3\n", "it holds bytes that are not text"},
+        {"embers=12abc\n", "embers is not a whole number"},
+        {"garbage line\n", "a line is not key=value"},
+        {"embres=12\n", "unknown key embres"},
+        {"player_id=ZZ\n", "player_id is not an id"},
+        {"gifts=101\n", "gifts=101 is outside what the game allows"},
+        {"coats=255\n", "coats=255 is outside what the game allows"},
+    };
+    for (const Case& c : cases) {
+        const NivoSave s = NivoSave::ReadText(c.text, &damage);
+        EXPECT_EQ(damage, c.damage) << c.text;
+    }
+    EXPECT_EQ(NivoSave::ReadText("embers=12abc\n", &damage).embers, 12) << "still read value by value";
+}

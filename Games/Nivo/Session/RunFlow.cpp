@@ -205,6 +205,8 @@ bool Session::ContinueRun(int32_t chapter) {
     RunCarry loaded;
     if (runActive && sim.result == 0 && !attract) CountQuitRun();
     if (!LoadRun(sim, loaded, path, endless)) {
+        const std::string notice = RunSave::KeepDamaged(path);
+        if (!notice.empty()) PushBanner("", "Saved run damaged", notice, true);
         DeleteRunSave(chapter);
         return false;
     }

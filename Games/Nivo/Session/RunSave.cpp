@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdio>
 #include <cstring>
 #include <type_traits>
 
@@ -687,7 +688,20 @@ std::vector<std::string> RecordsNotWhollyWritten() {
     return out;
 }
 
-bool ReadFile(const fs::path& path, std::string& bytes) { return Vorn::Util::ReadWholeFile(path, bytes); }
+// A run save is far smaller; a file this large is not read at all.
+constexpr uint64_t kRunSaveCap = 64u << 20;
+
+bool ReadFile(const fs::path& path, std::string& bytes) {
+    return Vorn::Util::ReadWholeFileCapped(path, kRunSaveCap, bytes) == Vorn::Util::CappedRead::Read;
+}
+
+std::string KeepDamaged(const fs::path& path) {
+    std::string bytes;
+    const Vorn::Util::CappedRead read = Vorn::Util::ReadWholeFileCapped(path, kRunSaveCap, bytes);
+    if (read == Vorn::Util::CappedRead::Unreadable) return "";
+    return Vorn::Util::ReportDamagedSave(path, read == Vorn::Util::CappedRead::Read ? &bytes : nullptr, "NIVO",
+                                         "run save", "it cannot be continued");
+}
 
 std::string Image(const Sim& sim, const RunCarry& carry) {
     Writer w;

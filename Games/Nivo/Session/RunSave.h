@@ -50,6 +50,9 @@ uint32_t TailHash();
 // Records whose walked fields leave gaps wider than padding: a field the writer forgets.
 std::vector<std::string> RecordsNotWhollyWritten();
 bool ReadFile(const std::filesystem::path& path, std::string& bytes);
+// A run file that cannot be continued is kept as "<name>.damaged" before it is dropped; the
+// notice to show, or "" when there was no file.
+std::string KeepDamaged(const std::filesystem::path& path);
 
 // The whole file for a run, and the header of such bytes.
 std::string Image(const Sim& sim, const RunCarry& carry);

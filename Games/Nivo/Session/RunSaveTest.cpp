@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "Engine/Testing/DamagedSave.h"
+#include "Engine/Testing/PlantedLinks.h"
 #include "Engine/Testing/TestSupport.h"
 #include "Games/Nivo/Data/Loader.h"
 #include "Games/Nivo/Session/RunSave.h"
@@ -431,3 +433,29 @@ TEST(RunSaveLayout, HashesOverTheRecordSizes) {
 }
 
 }  // namespace
+
+TEST_F(RunSaves, PlantedLinksAreNeverWrittenThrough) {
+    for (const fs::path& path : {RunSave::EndlessPath(dir / "data" / "save.ini"), RunSave::ChapterPath(dir / "data" / "save.ini", 3)}) {
+        SCOPED_TRACE(path.filename().string());
+        Vorn::Testing::PlantedLinks links(path);
+        ASSERT_TRUE(SaveRun(SampleRun(), SampleCarry(), path));
+        EXPECT_EQ(links.Damage(), "");
+    }
+}
+
+// A run that cannot be continued is kept beside itself before the game drops it.
+TEST_F(RunSaves, ARunThatCannotBeContinuedIsKeptBeforeItIsDropped) {
+    const fs::path path = RunSave::ChapterPath(dir / "data" / "save.ini", 2);
+    EXPECT_EQ(RunSave::KeepDamaged(path), "") << "no file, nothing to keep";
+    const std::string bytes = std::string("KVEP\x07\0\0\0", 8) + "cut";
+    Vorn::Testing::WriteBytes(path, bytes);
+    Sim sim;
+    RunCarry carry;
+    ASSERT_FALSE(LoadRun(sim, carry, path, false));
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(RunSave::KeepDamaged(path), "Your run save was damaged. A copy is kept as chapter-run-2.bin.damaged.");
+    Vorn::Testing::ExpectDamagedSaveKept(testing::internal::GetCapturedStderr(),
+                                         "NIVO: the run save " + path.string() + " is damaged (it cannot be continued); kept as " +
+                                             path.string() + ".damaged\n",
+                                         path, bytes, 0);
+}

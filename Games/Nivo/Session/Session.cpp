@@ -78,7 +78,8 @@ Session::Session(bool audio, GameSpec givenSpec, const std::string& givenSavePat
     if (!givenSavePath.empty()) savePath = givenSavePath;
     else if (!privateDir.empty()) savePath = (privateDir / "save.ini").string();
     else savePath = NivoSave::Path().string();
-    if (!spec.newGame) save = NivoSave::Read(savePath);
+    std::string saveNotice;
+    if (!spec.newGame) save = NivoSave::ReadAtStart(savePath, saveNotice);
 
     const std::string statsUrl = Arg(spec, "nivo.stats-url");
     stats = std::make_unique<StatsClient>(savePath, statsUrl);
@@ -95,6 +96,7 @@ Session::Session(bool audio, GameSpec givenSpec, const std::string& givenSavePat
     ShowCard("title");
     BuildTitleCamp();
     RefreshRunHeaders();
+    if (!saveNotice.empty()) PushBanner("", "Progress file damaged", saveNotice, true);
 
     if (Arg(spec, "nivo.start") == "play") {
         RunConfig config;

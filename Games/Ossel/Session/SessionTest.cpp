@@ -17,6 +17,7 @@
 #include "Engine/Graphics/Texture2D.h"
 #include "Engine/Platform/Input.h"
 #include "Engine/Testing/GLTestContext.h"
+#include "Engine/Testing/PlantedLinks.h"
 #include "Engine/Testing/TestSupport.h"
 #include "Games/Ossel/Session/Session.h"
 
@@ -363,6 +364,12 @@ TEST_F(OsselSession, BestScoreReadAndWritten) {
     EXPECT_TRUE(Get<bool>(*session, "record(6.25)"));
     EXPECT_EQ(ReadBytes(best_), "6.2500\n");
     EXPECT_FALSE(fs::exists(best_ + ".tmp"));
+
+    {
+        Vorn::Testing::PlantedLinks links(best_);
+        EXPECT_TRUE(Get<bool>(*session, "record(7)"));
+        EXPECT_EQ(links.Damage(), "");
+    }
 
     // A file that cannot be replaced reports false and keeps what was there.
     fs::create_directories(dir_->Path() / "taken" / "ossel.best" / "inside");

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <limits>
@@ -15,10 +16,14 @@
 
 #include "Engine/App/Settings.h"
 #include "Engine/Platform/AtomicFile.h"
+#include "Engine/Platform/Util.h"
 
 namespace Tamsek {
 
 namespace {
+
+// A campaign save is a few kilobytes; a file past this is no save.
+constexpr uint64_t kCampaignCap = 4u << 20;
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 
@@ -223,11 +228,22 @@ CampaignProfile CampaignProfile::Parse(const std::string& text) {
 }
 
 CampaignProfile CampaignProfile::Load(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return CampaignProfile();
-    std::ostringstream text;
-    text << in.rdbuf();
-    return Parse(text.str());
+    std::string text;
+    if (Vorn::Util::ReadWholeFileCapped(path, kCampaignCap, text) != Vorn::Util::CappedRead::Read) return CampaignProfile();
+    return Parse(text);
+}
+
+CampaignProfile CampaignProfile::LoadAtStart(const std::filesystem::path& path, std::string& notice) {
+    notice.clear();
+    std::string text, kept;
+    const Vorn::Util::CappedRead read = Vorn::Util::ReadWholeFileCapped(path, kCampaignCap, text);
+    if (read == Vorn::Util::CappedRead::Unreadable) return CampaignProfile();
+    const bool whole = read == Vorn::Util::CappedRead::Read;
+    const std::string damage = whole ? Vorn::Util::KeyValueDamage(text, true, &kept) : "larger than 4 MiB, not read";
+    if (damage.empty()) return Parse(text);
+    // Kept before the next save writes over it.
+    notice = Vorn::Util::ReportDamagedSave(path, whole ? &text : nullptr, "Tamsek", "campaign save", damage);
+    return Parse(kept);
 }
 
 std::string CampaignProfile::Text() const {
@@ -282,16 +298,7 @@ bool CampaignProfile::Save(const std::filesystem::path& path, std::string* error
     } catch (const std::filesystem::filesystem_error& e) {
         return fail(e.what());
     }
-    // The atomic write keeps the mode of a .tmp it finds, so make it owner-only before it runs.
-    std::filesystem::path tmp = path;
-    tmp += ".tmp";
-    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0) return fail("cannot open save for write");
-    const bool owned = ::fchmod(fd, 0600) == 0;
-    ::close(fd);
-    if (!owned) return fail("cannot open save for write");
-
-    const Vorn::Util::AtomicResult r = Vorn::Util::ReplaceFileAtomic(path, Text());
+    const Vorn::Util::AtomicResult r = Vorn::Util::ReplaceFileAtomic(path, Text(), 0600);
     if (r.stage == Vorn::Util::AtomicStage::Write) return fail("could not write save");
     if (r.stage == Vorn::Util::AtomicStage::Replace) return fail(FailMessage("could not replace save", r.message));
     if (error) error->clear();

@@ -6,7 +6,7 @@
 //   RecordResult                       books a finished shift once
 //   LayoutText / ParseLayout           the "layout." value format
 //
-// The file holds net_id, the player's only room credential, so it and its .tmp are written
+// The file holds net_id, the player's only room credential, so it is written
 // readable by the owner only.
 #include <cstdint>
 #include <filesystem>
@@ -57,6 +57,9 @@ struct CampaignProfile {
     // campaign.ini beside the game's settings file.
     static std::filesystem::path DefaultPath();
     static CampaignProfile Load(const std::filesystem::path& path);
+    // Load at start-up: a file over its cap is not read, and one that is not whole or not text is
+    // kept as "<name>.damaged" (its sound lines still read); `notice` then says so.
+    static CampaignProfile LoadAtStart(const std::filesystem::path& path, std::string& notice);
     bool Save(const std::filesystem::path& path, std::string* error = nullptr) const;
     // The file's text as Save writes it.
     std::string Text() const;

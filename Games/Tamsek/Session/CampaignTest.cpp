@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "Engine/Testing/DamagedSave.h"
 #include "Engine/Testing/TestSupport.h"
 #include "Games/Tamsek/Session/Campaign.h"
 
@@ -223,8 +224,8 @@ TEST(TamsekCampaign, BuyingAndRecording) {
     EXPECT_EQ(cleared.last_run_id, 15);
 }
 
-// A failed save leaves the old file as it was and says why; the file (and its .tmp) is readable
-// by its owner only, since it holds the player's network identity.
+// A failed save leaves the old file as it was and says why; the file is readable by its owner
+// only, since it holds the player's network identity.
 TEST(TamsekCampaign, SaveFailureKeepsTheOldFileAndSavesAreOwnerOnly) {
     Vorn::Testing::TempDir dir("campaign-save");
     CampaignProfile p;
@@ -244,18 +245,68 @@ TEST(TamsekCampaign, SaveFailureKeepsTheOldFileAndSavesAreOwnerOnly) {
     EXPECT_EQ(error.rfind("could not replace save (", 0), 0u) << error;
     EXPECT_EQ(error.back(), ')');
     EXPECT_TRUE(fs::is_directory(blocked / "inside"));
-    fs::path tmp = blocked;
-    tmp += ".tmp";
-    ASSERT_EQ(::stat(tmp.c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    for (const auto& entry : fs::directory_iterator(dir.Path()))
+        EXPECT_NE(entry.path().extension(), ".tmp") << entry.path();  // a failed save leaves no temporary
 
-    // A later save over a good file that fails keeps that file's contents.
-    const std::string before = Vorn::Testing::ReadBytes(file);
-    fs::path tmpOfFile = file;
-    tmpOfFile += ".tmp";
-    fs::create_directories(tmpOfFile);  // the .tmp cannot even be opened
+    // Links planted at the old fixed temporary name and at the save itself lead nowhere: the
+    // files they name keep their bytes and modes, and the save stays owner-only.
+    const fs::path victim = dir / "victim.txt", other = dir / "other.txt";
+    Vorn::Testing::WriteBytes(victim, "victim\n");
+    Vorn::Testing::WriteBytes(other, "other\n");
+    ::chmod(victim.c_str(), 0644);
+    ::chmod(other.c_str(), 0644);
+    fs::create_symlink(victim, file.string() + ".tmp");
+    fs::remove(file);
+    fs::create_symlink(other, file);
     p.net_id = 7;
-    EXPECT_FALSE(p.Save(file, &error));
-    EXPECT_EQ(error, "cannot open save for write");
-    EXPECT_EQ(Vorn::Testing::ReadBytes(file), before);
+    ASSERT_TRUE(p.Save(file, &error)) << error;
+    EXPECT_EQ(Vorn::Testing::ReadBytes(victim), "victim\n");
+    EXPECT_EQ(Vorn::Testing::ReadBytes(other), "other\n");
+    ASSERT_EQ(::stat(victim.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0644u);
+    ASSERT_EQ(::stat(other.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0644u);
+    EXPECT_FALSE(fs::is_symlink(file));
+    ASSERT_EQ(::stat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_EQ(CampaignProfile::Load(file).net_id, 7u);
+}
+
+// A damaged campaign save found at start is kept beside itself before anything writes over it;
+// its sound lines still read, and one over the cap is not read at all.
+TEST(TamsekCampaign, DamagedSavesAreKeptBesideAtStart) {
+    struct Case {
+        const char* name;
+        std::string text;
+        uint64_t grownTo;
+        std::string reason;
+        int32_t wallet;
+    } cases[] = {
+        {"truncated", "# tamsek campaign save\nwallet=40\nnet_id=7\nstars.b0", 0, "its last line is cut short", 40},
+        {"binary", std::string("wallet=40\n\0\1\2\xff\n", 15), 0, "it holds bytes that are not text", 40},
+        {"garbled", "wallet=40\nthis is not a save\n", 0, "a line is not key=value", 40},
+        {"huge", "wallet=40\n", 64ull << 20, "larger than 4 MiB, not read", 0},
+        {"whole", "# tamsek campaign save\n\nwallet=40\n", 0, "", 40},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Vorn::Testing::TempDir dir("campaign-damaged");
+        const fs::path file = dir / "campaign.ini";
+        Vorn::Testing::WriteBytes(file, c.text);
+        if (c.grownTo) fs::resize_file(file, c.grownTo);
+        std::string notice = "stale";
+        testing::internal::CaptureStderr();
+        const CampaignProfile p = CampaignProfile::LoadAtStart(file, notice);
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(p.wallet, c.wallet);
+        if (c.reason.empty()) {
+            EXPECT_EQ(notice, "");
+            EXPECT_FALSE(fs::exists(file.string() + ".damaged"));
+            continue;
+        }
+        EXPECT_EQ(notice, "Your campaign save was damaged. A copy is kept as campaign.ini.damaged.");
+        Vorn::Testing::ExpectDamagedSaveKept(err, "Tamsek: the campaign save " + file.string() + " is damaged (" + c.reason +
+                                                      "); kept as " + file.string() + ".damaged\n",
+                                             file, c.text, c.grownTo);
+    }
 }

@@ -128,7 +128,11 @@ Session::Session(bool audio, Vorn::Games::GameSpec gameSpec, const std::string& 
     VoiceRules::Load(spec, feedback.voices);
 
     savePath = saveFile.empty() ? CampaignProfile::DefaultPath() : fs::path(saveFile);
-    if (!spec.newGame) profile = CampaignProfile::Load(savePath);
+    if (!spec.newGame) {
+        std::string saveNotice;
+        profile = CampaignProfile::LoadAtStart(savePath, saveNotice);
+        if (!saveNotice.empty()) AddToast(saveNotice, 8.0f);
+    }
 
     presence.config = Vorn::Discord::ReadConfig(GameFile(spec, "discord.cfg"));
     shiftPath = spec.level;

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "Engine/Platform/AtomicFile.h"
+#include "Engine/Testing/PlantedLinks.h"
 #include "Engine/Testing/TestSupport.h"
 #include "Games/Veyl/Data/DataFixture.h"
 #include "Games/Veyl/Editor/WorldEditor.h"
@@ -341,8 +343,7 @@ TEST(VeylEdits, FailedWriteKeepsTheOldFile) {
     TempDir dir("veyl-edits");
     const Vorn::Games::GameSpec spec = SpecAt(dir.Path());
     WriteBytes(dir / "Scripts/edits_maint.lua", "old edits");
-    // The temporary name is taken by a folder: the write cannot happen.
-    fs::create_directories(dir / "Scripts/edits_maint.lua.tmp/blocker");
+    Vorn::Util::FailNextReplaceForTesting();  // the finished file cannot be moved into place
     SceneData scene;
     scene.key = "maint";
     WorldEditor editor;
@@ -429,3 +430,14 @@ TEST(VeylEdits, ToolGetsTheKeyAsOneArgument) {
 }
 
 }  // namespace
+
+TEST(VeylEdits, PlantedLinksAreNeverWrittenThrough) {
+    TempDir dir("veyl-edits");
+    const Vorn::Games::GameSpec spec = SpecAt(dir.Path());
+    Vorn::Testing::PlantedLinks links(dir / "Scripts/edits_maint.lua");
+    SceneData scene;
+    scene.key = "maint";
+    WorldEditor editor;
+    EXPECT_TRUE(editor.SaveEdits(spec, scene)) << editor.status;
+    EXPECT_EQ(links.Damage(), "");
+}

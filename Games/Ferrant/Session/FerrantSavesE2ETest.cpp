@@ -1,0 +1,48 @@
+// The built vorn starting on a damaged save in its data folder: the game starts, keeps the damaged
+// file beside the save, says so once, and carries on with what could be read.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "Engine/Testing/DamagedSave.h"
+#include "Engine/Testing/TestSupport.h"
+
+namespace fs = std::filesystem;
+using Vorn::Testing::ProcessResult;
+
+TEST(FerrantSavesE2E, DamagedSavesAreKeptBesideAndTheGameStarts) {
+    struct Case {
+        const char* name;
+        std::string text;
+        uint64_t grownTo;   // 0: as written; else the file is made this large
+        std::string reason;
+        std::string after;  // the save the run leaves
+    } cases[] = {
+        {"truncated", "runs=4\nwallet=12\nbest.harb", 0, "its last line is cut short", "runs=5\nwallet=12\n"},
+        {"bit-flipped", std::string("runs=4\nwa\xEClet=12\n"), 0, "it holds bytes that are not text", "runs=5\n"},
+        {"binary", std::string("KVEP\0\1\2\3\xff\xfe\n\n", 12), 0, "it holds bytes that are not text", "runs=1\n"},
+        {"huge", "runs=9\n", 200ull << 20, "larger than 16 MiB, not read", "runs=1\n"},
+        {"whole", "runs=4\nfuture.key=kept\n", 0, "", "runs=5\nfuture.key=kept\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Vorn::Testing::TempDir data("ferrant-saves");
+        const fs::path save = data / "FERRANT" / "save.txt";
+        Vorn::Testing::WriteBytes(save, c.text);
+        if (c.grownTo) fs::resize_file(save, c.grownTo);
+        Vorn::Testing::WriteBytes(save.string() + ".damaged", "an older copy");
+        Vorn::Testing::ProcessOptions options;
+        options.env["LOCALAPPDATA"] = data.Path().string();
+        const ProcessResult r = Vorn::Testing::RunVorn({"--game", "ferrant", "--hidden", "--no-crash-upload", "--frames", "20"}, options);
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(Vorn::Testing::ReadBytes(save), c.after);
+        const std::string line = "FERRANT: the save " + save.string() + " is damaged (" + c.reason + "); kept as " +
+                                 save.string() + ".damaged\n";
+        if (c.reason.empty()) {
+            EXPECT_EQ(r.err.find("is damaged"), std::string::npos) << r.err;
+            EXPECT_EQ(Vorn::Testing::ReadBytes(save.string() + ".damaged"), "an older copy");
+            continue;
+        }
+        Vorn::Testing::ExpectDamagedSaveKept(r.err, line, save, c.text, c.grownTo);
+    }
+}

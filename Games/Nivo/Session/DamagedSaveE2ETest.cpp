@@ -1,0 +1,50 @@
+// The built vorn starting the winter game on a damaged progress file in its data folder: the game
+// starts, takes what the rules allow, keeps the damaged file beside the save and says so once.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "Engine/Testing/DamagedSave.h"
+#include "Engine/Testing/TestSupport.h"
+#include "Games/Nivo/Screens/NivoE2E.h"
+
+namespace fs = std::filesystem;
+using Vorn::Testing::ProcessResult;
+
+TEST(NivoDamagedSaveE2E, DamagedProgressIsKeptBesideAndTheGameStarts) {
+    const std::string head = "# Hollowmere progress\nembers=40\nruns=3\n";
+    struct Case {
+        const char* name;
+        std::string text;
+        uint64_t grownTo;  // 0: as written; else the file is made this large
+        std::string reason;
+    } cases[] = {
+        {"truncated", head + "coats=1\nwin", 0, "it ends inside a line"},
+        {"bit-flipped", head + "coats=255\n", 0, "coats=255 is outside what the game allows"},
+        {"past the looks", head + "coat=9\n", 0, "coat=9 is outside what the game allows"},
+        {"binary", std::string("KVEP\0\1\2\3\xff\n", 10), 0, "it holds bytes that are not text"},
+        {"unknown key", head + "embers_totl=5\n", 0, "unknown key embers_totl"},
+        {"huge", head, 200ull << 20, "larger than 1 MiB, not read"},
+        {"whole", head + "coats=3\n", 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Vorn::Testing::TempDir dir("nivo-damaged");
+        const fs::path save = dir / "appdata" / "NIVO" / "save.ini";
+        Vorn::Testing::WriteBytes(save, c.text);
+        if (c.grownTo) fs::resize_file(save, c.grownTo);
+        Vorn::Testing::WriteBytes(save.string() + ".damaged", "an older copy");
+        const ProcessResult r = Vorn::Testing::RunVorn(
+            {"--game", "nivo", "--hidden", "--asset-root", Vorn::Testing::SourceDir().string(), "--frames", "20"},
+            NivoE2E::Quiet(dir));
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        const std::string line = "NIVO: the progress file " + save.string() + " is damaged (" + c.reason +
+                                 "); kept as " + save.string() + ".damaged\n";
+        if (c.reason.empty()) {
+            EXPECT_EQ(r.err.find("is damaged"), std::string::npos) << r.err;
+            EXPECT_EQ(Vorn::Testing::ReadBytes(save.string() + ".damaged"), "an older copy");
+            continue;
+        }
+        Vorn::Testing::ExpectDamagedSaveKept(r.err, line, save, c.text, c.grownTo);
+    }
+}
