@@ -158,6 +158,9 @@ public:
     bool SaveProgress();
     // In [0, 1): a fixed 32-bit mixer in deterministic mode, else the session's twister.
     double Random();
+    // The same for what decides a run (run seeds, rescue games), on a stream of its own: the
+    // presentation's draws (particles, sparks) depend on what the window shows.
+    double PlayRandom();
 
     // Run flow (RunFlow.cpp). Chapters 0..7 story, 8 bonus, 9 endless, 10 the weekly storm.
     bool ChapterOpen(int32_t chapter) const;
@@ -186,6 +189,10 @@ public:
     std::string RunModeName() const;
     int32_t ChapterCode() const;
     void OpenScreenOption(const std::string& name);
+    void HearthOptions();
+    void SkipTo(double until, bool botPicks);
+    void CameraAtHearth();
+    void ShowTestToasts();
     // Small services the run flow leans on.
     void Cue(const std::string& name);
     void RecordStat(const std::string& name, int32_t chapter, const std::string& mode, int32_t value);
@@ -477,9 +484,12 @@ public:
     double insets[4] = {0, 0, 0, 0};
     int32_t fbW = 0, fbH = 0;
     double clock = 0, prevClock = 0, frameDt = 0;
+    // Automation (the bot, checks, reports, traces, set screens) steps 1/60 s a frame and draws
+    // its randomness from a seeded mixer, so a run ends the same on any machine and window.
+    bool fixedFrames = false;
     std::mt19937 rng{std::random_device{}()};
     bool deterministic = false;
-    uint32_t randomState = 0;
+    uint32_t randomState = 0, playRandomState = 0;
     std::string screen, returnScreen;
     int32_t focusIndex = -1;
     std::string pendingFocus;
@@ -497,6 +507,10 @@ public:
     Vorn::Settings::UserSettings user;
     std::unique_ptr<Sound::Front> sound;
     double cameraX = 0, cameraY = 0;
+    bool lookOn = false;  // nivo.look or nivo.at hold the camera's look point
+    double lookX = 0, lookY = 0;
+    int32_t testToasts = 0;
+    double testToastsAt = 0;
     bool glyphZoom = false;
     double dprOverride = 0;
     bool hud = true;

@@ -61,7 +61,7 @@ void Session::Update(float givenDt, const Vorn::Input::PlayerInput&, bool) {
         glfwGetFramebufferSize(window, &w, &h);
         if (w > 0 && h > 0) SetViewport(w, h);
     }
-    const double dt = std::min(static_cast<double>(givenDt), 0.1);
+    const double dt = fixedFrames ? kStep : std::min(static_cast<double>(givenDt), 0.1);
     frameDt = dt;
     if (captureOn) {
         RunQueuedCompletions();
@@ -79,6 +79,7 @@ void Session::Update(float givenDt, const Vorn::Input::PlayerInput&, bool) {
     if (volcanoCheck) VolcanoCheck();
     prevClock = clock;
     clock += dt;
+    if (testToasts > 0 && clock >= testToastsAt) ShowTestToasts();
     if (trace.is_open() && frame % 2 == 0) StateJson();
     if (shotEvery > 0 && frame % shotEvery == 0) {
         char name[32];

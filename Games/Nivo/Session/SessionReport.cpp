@@ -82,6 +82,9 @@ void Session::StateJson() {
       << ",\"gift_last\":" << save.gift_last << ",\"first_day\":" << save.first_day << ",\"day\":" << today << "}";
     o << SubstitutesJson();
     o << ",\"set\":" << SettingsJson();
+    o << ",\"menu\":{\"hearth_tab\":" << hearthTab << ",\"sheet\":" << (sheetOpen ? 1 : 0) << ",\"sel\":[" << hearthKind
+      << "," << hearthIndex << "],\"scroll\":" << JsonNumber(scroll) << ",\"toasts\":" << toasts.size() << "}";
+    o << ",\"look\":" << (lookOn ? 1 : 0) << ",\"camera\":[" << JsonNumber(cameraX) << "," << JsonNumber(cameraY) << "]";
     o << ",\"buttons\":[";
     for (size_t i = 0; i < menus.buttons.size(); ++i)
         o << (i ? "," : "") << "{\"id\":\"" << JsonEscape(menus.buttons[i].id) << "\",\"label\":\""
@@ -90,7 +93,7 @@ void Session::StateJson() {
     o << ",\"hud\":[";
     for (size_t i = 0; i < hudSlots.size(); ++i) {
         const HudSlot& h = hudSlots[i];
-        o << (i ? "," : "") << "{\"name\":\"" << JsonEscape(h.name) << "\",\"x\":" << JsonNumber(h.x) << ",\"y\":"
+        o << (i ? "," : "") << "{\"id\":\"" << JsonEscape(h.name) << "\",\"x\":" << JsonNumber(h.x) << ",\"y\":"
           << JsonNumber(h.y) << ",\"w\":" << JsonNumber(h.w) << ",\"h\":" << JsonNumber(h.h) << "}";
     }
     o << "]";
