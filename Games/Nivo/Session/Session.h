@@ -360,7 +360,6 @@ public:
     double PlaceBanner(double stackTop, double stackBottom, double top, double room, bool& collides);
     void PaintHudPanel(double x, double y, double w, double h, const Vorn::Canvas2D::Rgba& border);
     void DrawInstaCard();
-    void ButtonPadHint(int32_t hint, const Menus::Button& button);
     void TitleBuildPad(int32_t pad);
     int32_t TitleNearestTree(double x, double y) const;
     void LayoutTitle();
