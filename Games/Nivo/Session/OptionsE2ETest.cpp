@@ -70,4 +70,17 @@ TEST(NivoOptionsE2E, EachOptionDoesWhatItsRowSays) {
     }
 }
 
+// Twenty seconds of play at the frame time nivo.lite-ms gives: 20 fps turns the lighter effects
+// on once and says so; 50 fps leaves them.
+TEST(NivoOptionsE2E, TheLiteCheckReadsTheGivenFrameTime) {
+    const Outcome slow = Nivo({"nivo.screen=chapter", "nivo.lite-ms=50"}, 420);
+    ASSERT_EQ(slow.process.exitCode, 0) << slow.process.out << slow.process.err;
+    EXPECT_NE(slow.last.find("\"lite_auto\":1"), std::string::npos) << slow.last;
+    EXPECT_NE(slow.report.find("\"lite_auto\":1"), std::string::npos) << slow.report;
+    const Outcome fast = Nivo({"nivo.screen=chapter", "nivo.lite-ms=20"}, 420);
+    ASSERT_EQ(fast.process.exitCode, 0) << fast.process.out << fast.process.err;
+    EXPECT_NE(fast.last.find("\"lite_auto\":0"), std::string::npos) << fast.last;
+    EXPECT_EQ(fast.report.find("lite_auto"), std::string::npos) << fast.report;
+}
+
 }  // namespace

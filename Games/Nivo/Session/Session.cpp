@@ -46,6 +46,7 @@ Session::Session(bool audio, GameSpec givenSpec, const std::string& givenSavePat
     medal = Arg(spec, "nivo.medal");
     seedOverride = Int(Arg(spec, "nivo.seed"));
     gift = Flag(spec, "nivo.gift");
+    liteMs = Num(Arg(spec, "nivo.lite-ms"));
     controllerCheck = Flag(spec, "nivo.controller-check");
     lifecycleCheck = Flag(spec, "nivo.lifecycle-check");
     volcanoCheck = Flag(spec, "nivo.volcano-check");

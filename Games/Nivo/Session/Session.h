@@ -503,6 +503,11 @@ public:
     std::filesystem::path privateDir;  // automation's own save folder, removed with the session
     bool quiet = false;
     bool gift = false;
+    // The lite check: a run that plays below 29 frames a second over 20 s turns the lighter
+    // effects on once (nivo.lite-ms feeds it a fixed frame time).
+    double liteMs = 0, liteTime = 0;
+    int32_t liteFrames = 0;
+    void LiteCheck(double dt);
     Vorn::Settings::UserSettings user;
     std::unique_ptr<Sound::Front> sound;
     double cameraX = 0, cameraY = 0;

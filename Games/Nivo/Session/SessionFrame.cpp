@@ -73,6 +73,7 @@ void Session::Update(float givenDt, const Vorn::Input::PlayerInput&, bool) {
     PointerNav(glfwGetCurrentContext());
     PadNav(glfwGetCurrentContext());
     UpdateStep(dt);
+    LiteCheck(givenDt);
     if (autoplay || controllerCheck) AutoPress();
     if (controllerCheck) ControllerTourCheck();
     if (lifecycleCheck) LifecycleCheck();
@@ -87,6 +88,30 @@ void Session::Update(float givenDt, const Vorn::Input::PlayerInput&, bool) {
         pendingShot = (std::filesystem::path(shotDir) / name).string();
     }
     if (autoplay && frame % 3600 == 0) std::cout << ProgressLine() << std::endl;
+}
+
+void Session::LiteCheck(double dt) {
+    if (save.lite_auto || user.reducedEffects || (quiet && !spec.gameArgs.count("nivo.lite-ms")) || mode != 1 || !screen.empty() || !simLive ||
+        titleCamp) {
+        liteTime = 0;
+        liteFrames = 0;
+        return;
+    }
+    const double x = liteMs > 0 ? liteMs / 1000 : dt;
+    if (x <= 0 || x > 0.5) return;  // a stall (a load, a dragged window) says nothing of the frame rate
+    liteTime += x;
+    ++liteFrames;
+    if (liteTime < 20) return;
+    const double fps = liteFrames / liteTime;
+    liteTime = 0;
+    liteFrames = 0;
+    if (fps >= 29) return;
+    user.reducedEffects = true;
+    save.lite_auto = true;
+    SaveProgress();
+    RecordStat("lite_auto", ChapterCode(), RunModeName(), static_cast<int32_t>(std::clamp(fps, 0.0, 40.0)));
+    PushBanner(UiTextV("texts", "lite_auto.eye", false), UiTextV("texts", "lite_auto.title", false),
+               UiTextV("texts", "lite_auto.sub", false), false);
 }
 
 std::string Session::ProgressLine() const {

@@ -78,8 +78,9 @@ void Session::StateJson() {
       << ",\"rules\":{\"stopped\":" << (rulesFailed ? 1 : 0) << "}"
       << ",\"t\":" << JsonNumber(sim.t) << ",\"built\":" << sim.counters.built << ",\"rescued\":" << sim.counters.rescued
       << ",\"night\":" << (sim.phase == 1 ? 1 : 0) << ",\"stack\":" << sim.player.stack
-      << ",\"warmth\":" << JsonNumber(sim.player.warmth) << ",\"retain\":{\"gifts\":" << save.gifts
-      << ",\"gift_last\":" << save.gift_last << ",\"first_day\":" << save.first_day << ",\"day\":" << today << "}";
+      << ",\"warmth\":" << JsonNumber(sim.player.warmth) << ",\"retain\":{\"prologue\":" << (save.prologue ? 1 : 0)
+      << ",\"gifts\":" << save.gifts << ",\"gift_last\":" << save.gift_last << ",\"first_day\":" << save.first_day
+      << ",\"open_last\":" << save.open_last << ",\"lite_auto\":" << (save.lite_auto ? 1 : 0) << ",\"day\":" << today << "}";
     o << SubstitutesJson();
     o << ",\"set\":" << SettingsJson();
     o << ",\"menu\":{\"hearth_tab\":" << hearthTab << ",\"sheet\":" << (sheetOpen ? 1 : 0) << ",\"sel\":[" << hearthKind
