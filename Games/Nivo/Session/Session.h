@@ -347,7 +347,7 @@ public:
     double Darkness() const;
     double UiZoom() const;
     // The in-run HUD, the rescue-game buttons and the title (Games/Nivo/Screens: HudLayout.cpp,
-    // HudPaint.cpp, RescueButtons.cpp, TitleCamp.cpp, Title.cpp).
+    // HudPaint.cpp, RescueButtons.cpp, Title.cpp; the title camp's run in Session/TitleCamp.cpp).
     void LayoutHud(double dt);
     double HudScale() const;
     // The view in UI units: the framebuffer over the canvas scale (the zoom included).
@@ -370,7 +370,8 @@ public:
     std::string objectiveShown;
     double objectiveAge = 1, objectiveAlert = 0;
     bool objectiveAlertOn = false;
-    // The play view (Games/Nivo/Screens: CampSession.cpp, CampEvents.cpp, CampWorld.cpp, WorldUi.cpp).
+    // The play view (Games/Nivo/Screens: CampSession.cpp, CampWorld.cpp, WorldUi.cpp; the sim's
+    // events turned into effects in Session/CampEvents.cpp).
     double AmbientLight() const;
     void ScatterDecor(int32_t seed);
     void SpawnParticles(int32_t kind, double x, double y, int32_t count, const ParticleParams& params);
