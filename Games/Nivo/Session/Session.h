@@ -358,7 +358,6 @@ public:
     bool AskChipText(std::string& text, std::string& shorter, int32_t& icon, bool& done);
     void MeasureBanner(double textWidth, double scale);
     double PlaceBanner(double stackTop, double stackBottom, double top, double room, bool& collides);
-    void PaintHudPanel(double x, double y, double w, double h, const Vorn::Canvas2D::Rgba& border);
     void DrawInstaCard();
     void TitleBuildPad(int32_t pad);
     int32_t TitleNearestTree(double x, double y) const;

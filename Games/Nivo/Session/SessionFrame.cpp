@@ -10,6 +10,8 @@
 #include "Games/Nivo/Simulation/Rounds.h"
 #include "Games/Nivo/Data/Field.h"
 #include "Games/Nivo/Data/Loader.h"
+#include "Games/Nivo/Screens/HudPaint.h"
+#include "Games/Nivo/Session/Rescue.h"
 #include "Games/Nivo/Session/Session.h"
 #include "Games/Nivo/UI/NivoUi.h"
 
@@ -389,6 +391,32 @@ void Session::RenderWorld(int width, int height) {
         DrawNotices(frameDt);
     }
     canvas.End();
+}
+
+// The HUD's painter works from a view of the session that it is handed.
+void Session::DrawHud() {
+    HudView v(hudLayout, menus.buttons);
+    v.scale = HudScale();
+    v.ratio = ratio;
+    v.tool = sim.config.tool;
+    v.night = sim.phase == 1;
+    v.temperature = sim.Temperature();
+    v.phaseProgress = sim.phase_t / std::max(1e-6, sim.PhaseLength());
+    v.running = screen.empty() && mode == 1;
+    v.objectivePop = 1 + 0.06 * (1 - EaseBezier(objectiveAge * 4));
+    v.banner.tone = runBanner.tone;
+    v.banner.stars = runBanner.stars;
+    v.banner.earned = runBanner.earned;
+    v.keysInUse = keysInUse;
+    v.padInUse = padInUse;
+    v.padFamily = padFamily;
+    v.hover = hover;
+    v.focusIndex = focusIndex;
+    v.pressed = pressed;
+    v.queueGlyph = [this](int32_t glyph, double x, double y, double size, uint32_t colour) {
+        QueueGlyph(glyph, x, y, size, colour);
+    };
+    PaintHud(canvas, v);
 }
 
 }  // namespace Nivo
