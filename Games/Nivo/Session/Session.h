@@ -364,7 +364,6 @@ public:
     void LayoutTitle();
     void CallTitleScript(Lua::Tables& set, int table);
     void DrawTitle();
-    void DrawTitleTile(const Menus::Button& b, const Menus::UiTitleTile& tile, bool lit, bool pressedNow);
     Menus::HudLayout hudLayout;
     std::string objectiveShown;
     double objectiveAge = 1, objectiveAlert = 0;
