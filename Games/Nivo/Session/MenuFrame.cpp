@@ -146,7 +146,11 @@ void Session::LayoutMenus() {
     FromFrame();
     // The trophies, board and settings screens keep their own lists.
     if (FullMenu(screen) && screen != "chapters" && screen != "hearth") return;
-    // Pointer and pad input read the session's list.
+    LayoutFromButtons();
+}
+
+// Pointer and pad input read the session's list, copied from the frame's buttons.
+void Session::LayoutFromButtons() {
     layout.clear();
     for (const Menus::Button& b : menus.buttons) {
         UiButton u;

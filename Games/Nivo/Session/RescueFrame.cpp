@@ -351,16 +351,7 @@ void Session::DrawInstaCard() {
         QueueGlyph(glyph, x, y, size, colour);
     };
     menus.buttons = RescueFootButtons(foot);
-    layout.clear();
-    for (const Menus::Button& b : menus.buttons) {
-        UiButton u;
-        u.id = b.id;
-        u.x = b.x;
-        u.y = b.y;
-        u.w = b.w;
-        u.h = b.h;
-        layout.push_back(u);
-    }
+    LayoutFromButtons();
     DrawRescueFoot(canvas, foot, menus.buttons);
 }
 

@@ -359,6 +359,7 @@ public:
     void MeasureBanner(double textWidth, double scale);
     double PlaceBanner(double stackTop, double stackBottom, double top, double room, bool& collides);
     void DrawInstaCard();
+    void LayoutFromButtons();
     void TitleBuildPad(int32_t pad);
     int32_t TitleNearestTree(double x, double y) const;
     void LayoutTitle();
