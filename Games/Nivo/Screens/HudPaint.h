@@ -31,7 +31,7 @@ struct HudView {
     // Focus and devices.
     bool keysInUse = false, padInUse = false;
     int32_t padFamily = 0, hover = -1, focusIndex = -1, pressed = -1;
-    std::function<void(int32_t glyph, double x, double y, double size, uint32_t colour)> queueGlyph;
+    GlyphQueue queueGlyph;
 };
 
 void PaintHud(Vorn::Canvas2D::Context& canvas, const HudView& view);

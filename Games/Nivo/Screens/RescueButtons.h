@@ -21,7 +21,7 @@ struct RescueFoot {
     bool focusNav = false, padInUse = false;
     int32_t padFamily = 0, hover = -1, focusIndex = -1, pressed = -1;
     std::function<std::string(const char* key)> text;  // a text of the "texts" UI module
-    std::function<void(int32_t glyph, double x, double y, double size, uint32_t colour)> queueGlyph;
+    GlyphQueue queueGlyph;
 };
 
 // The foot's buttons, laid out for the view.

@@ -20,7 +20,7 @@ struct TitleView {
     double insets[4] = {0, 0, 0, 0};
     bool padInUse = false;
     int32_t padFamily = 0;
-    std::function<void(int32_t glyph, double x, double y, double size, uint32_t colour)> queueGlyph;
+    GlyphQueue queueGlyph;
 };
 
 void PaintTitle(Vorn::Canvas2D::Context& canvas, const TitleView& view);

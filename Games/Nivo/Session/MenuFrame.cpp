@@ -293,9 +293,7 @@ void Session::DrawTitle() {
     std::copy(std::begin(insets), std::end(insets), v.insets);
     v.padInUse = padInUse;
     v.padFamily = padFamily;
-    v.queueGlyph = [this](int32_t glyph, double x, double y, double size, uint32_t colour) {
-        QueueGlyph(glyph, x, y, size, colour);
-    };
+    v.queueGlyph = Glyphs();
     PaintTitle(canvas, v);
 }
 

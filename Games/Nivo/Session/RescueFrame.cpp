@@ -347,9 +347,7 @@ void Session::DrawInstaCard() {
     foot.focusIndex = focusIndex;
     foot.pressed = pressed;
     foot.text = [this](const char* key) { return UiTextV("texts", key, false); };
-    foot.queueGlyph = [this](int32_t glyph, double x, double y, double size, uint32_t colour) {
-        QueueGlyph(glyph, x, y, size, colour);
-    };
+    foot.queueGlyph = Glyphs();
     menus.buttons = RescueFootButtons(foot);
     LayoutFromButtons();
     DrawRescueFoot(canvas, foot, menus.buttons);

@@ -446,6 +446,9 @@ public:
     // A key or pad glyph (a Vorn::Input::KeyName code) with its box's top-left at (x, y) and text
     // size `size` in the current UI space, colour 0xAABBGGRR; drawn over the frame by DrawUi.
     void QueueGlyph(int32_t glyph, double x, double y, double size, uint32_t colour);
+    GlyphQueue Glyphs() {
+        return [this](int32_t glyph, double x, double y, double size, uint32_t colour) { QueueGlyph(glyph, x, y, size, colour); };
+    }
     struct QueuedGlyph {
         int32_t glyph = 0;
         double x = 0, y = 0, size = 0;  // framebuffer pixels

@@ -413,9 +413,7 @@ void Session::DrawHud() {
     v.hover = hover;
     v.focusIndex = focusIndex;
     v.pressed = pressed;
-    v.queueGlyph = [this](int32_t glyph, double x, double y, double size, uint32_t colour) {
-        QueueGlyph(glyph, x, y, size, colour);
-    };
+    v.queueGlyph = Glyphs();
     PaintHud(canvas, v);
 }
 
