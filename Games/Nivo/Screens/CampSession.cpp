@@ -181,6 +181,7 @@ void Session::UpdateCamera(double dt) {
         if (mode != 1 || (!rescuePending && rescueZoomT > 0.85)) rescueZoom = false;
     }
     double tx = sim.player.x + 0.22 * sim.player.vx, ty = sim.player.y + 0.22 * sim.player.vy - 40;
+    if (lookOn) tx = lookX, ty = lookY;
     if (captureOn && clip.look) tx = clip.lookX, ty = clip.lookY;
     if (titleCamp && mode == 0) tx = cameraX, ty = cameraY;
     const bool zooming = rescueZoom && rescueIndex >= 0 && static_cast<size_t>(rescueIndex) < sim.survivors.size();

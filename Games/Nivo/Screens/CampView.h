@@ -1,8 +1,8 @@
 #pragma once
 // The play view's records and its pure rules: the effect lists the session keeps, the decor
 // ring, view metrics, darkness by the hour, the world labels with their layout, the edge nudge
-// and the aura's light pools. The session's camp members (CampView.cpp, CampEvents.cpp,
-// CampWorld.cpp, WorldUi.cpp) are built on these.
+// and the aura's light pools. The session's camp members (CampView.cpp, CampWorld.cpp,
+// WorldUi.cpp, and Session/CampEvents.cpp) are built on these.
 #include <cstdint>
 #include <functional>
 #include <string>

@@ -8,8 +8,7 @@
 #include "Games/Nivo/Art/NivoDraw.h"
 #include "Games/Nivo/Data/Loader.h"
 #include "Games/Nivo/Data/Tables.h"
-#include "Games/Nivo/Session/Rescue.h"
-#include "Games/Nivo/Session/Session.h"
+#include "Games/Nivo/Screens/HudPaint.h"
 
 namespace Nivo {
 
@@ -53,9 +52,7 @@ void FillStar(Vorn::Canvas2D::Context& c, double cx, double cy, double r, const 
     c.Fill();
 }
 
-}  // namespace
-
-void Session::PaintHudPanel(double x, double y, double w, double h, const CRgba& border) {
+void PaintHudPanel(Vorn::Canvas2D::Context& canvas, double x, double y, double w, double h, const CRgba& border) {
     Draw::FillRoundRect(canvas, x, y, w, h, 16, kPanel);
     const bool thin = border.r == Ui::Line.r && border.g == Ui::Line.g && border.b == Ui::Line.b;
     const double width = thin ? 1.5 : 2;
@@ -65,12 +62,14 @@ void Session::PaintHudPanel(double x, double y, double w, double h, const CRgba&
     canvas.Stroke();
 }
 
-void Session::DrawHud() {
-    const Menus::HudLayout& h = hudLayout;
+
+}  // namespace
+
+void PaintHud(Vorn::Canvas2D::Context& c, const HudView& v) {
+    const Menus::HudLayout& h = v.layout;
     if (!h.laidOut) return;
-    Vorn::Canvas2D::Context& c = canvas;
-    const double s = HudScale();
-    c.SetTransform(ratio, 0, 0, ratio, 0, 0);
+    const double s = v.scale;
+    c.SetTransform(v.ratio, 0, 0, v.ratio, 0, 0);
     c.SetGlobalAlpha(1);
     const bool stackShows = 1 - h.stackHidden >= 0.5;
     const CRgba objectiveBorder = Mix(Ui::Line, Ui::Terra, h.objectiveAlert);
@@ -97,11 +96,11 @@ void Session::DrawHud() {
     c.Flush();
     c.EndLayer();
     c.CompositeLayer(1);
-    c.SetTransform(ratio, 0, 0, ratio, 0, 0);
+    c.SetTransform(v.ratio, 0, 0, v.ratio, 0, 0);
 
     // Status panel.
     const Menus::Box& st = h.status;
-    PaintHudPanel(st.x, st.y, st.w, st.h, Ui::Line);
+    PaintHudPanel(c, st.x, st.y, st.w, st.h, Ui::Line);
     if (h.toolShown) {
         const double r = h.toolRadius, cx = st.x + st.w + 6 + r, cy = st.y + st.h / 2;
         FillCircle(c, cx, cy + 2, r, Alpha(kShadow, 41 / 255.0));
@@ -113,18 +112,18 @@ void Session::DrawHud() {
         c.Stroke();
         int icon = 0;
         const auto& tools = NewestScripts().data.kit_tools;
-        const size_t tool = static_cast<size_t>(std::clamp(sim.config.tool, 0, 4));
+        const size_t tool = static_cast<size_t>(std::clamp(v.tool, 0, 4));
         if (tool < tools.size()) icon = std::max(0, Ui::IconByName(tools[tool].icon));
         Ui::DrawIcon(c, icon, cx - 0.7 * r, cy - 0.7 * r, 1.4 * r, kToolBrown, Ui::Paper);
     }
     const double y0 = st.y + 2 + 8 * s;
     const double iconX = st.x + 2 + 12 * s - 1;
-    Ui::DrawIcon(c, sim.phase == 1 ? Ui::IconMoon : Ui::IconSun, iconX, y0 + h.textBlock / 2 - h.phaseIcon / 2, h.phaseIcon,
+    Ui::DrawIcon(c, v.night ? Ui::IconMoon : Ui::IconSun, iconX, y0 + h.textBlock / 2 - h.phaseIcon / 2, h.phaseIcon,
                  Ui::Ice, Ui::Paper);
     Ui::DrawText(c, h.phaseText, h.phaseStyle, iconX + h.phaseIcon + 6,
                  y0 + h.ascent - Ui::TextAscent(c, h.phaseStyle.size), st.w, 0, 1);
     if (!h.tempText.empty()) {
-        const double temperature = sim.Temperature();
+        const double temperature = v.temperature;
         CssText style = h.tempStyle;
         style.color = Mix(Ui::Muted, Ui::Ice, (-temperature - 12) / 14);
         const double tw = Ui::MeasureText(c, h.tempText, style);
@@ -136,11 +135,10 @@ void Session::DrawHud() {
     }
     const double barX = st.x + 2 + 12 * s, barY = y0 + h.textBlock + 7, barW = h.statusContent;
     Draw::FillRoundRect(c, barX, barY, barW, 4, 2, Ui::Line);
-    const double length = std::max(1e-6, sim.PhaseLength());
-    const double progress = std::clamp(sim.phase_t / length, 0.0, 1.0);
+    const double progress = std::clamp(v.phaseProgress, 0.0, 1.0);
     const double filled = std::round(progress * barW * 1000) / 1000;
     if (filled > 0) {
-        const CRgba fill = sim.phase == 1 ? Ui::Ice : Ui::Gold;
+        const CRgba fill = v.night ? Ui::Ice : Ui::Gold;
         c.Save();
         Draw::RoundRectPath(c, barX, barY, barW, 4, 2);
         c.Clip();
@@ -152,21 +150,21 @@ void Session::DrawHud() {
 
     // People panel and pause.
     const Menus::Box& pp = h.people;
-    PaintHudPanel(pp.x, pp.y, pp.w, pp.h, Ui::Line);
+    PaintHudPanel(c, pp.x, pp.y, pp.w, pp.h, Ui::Line);
     const double rowMid = pp.y + 2 + 5 + h.peopleRow / 2;
     const double personX = pp.x + 2 + (h.peopleIcon > 19 ? 11 : 8) - 1;
     Ui::DrawIcon(c, Ui::IconPerson, personX, rowMid - h.peopleIcon / 2, h.peopleIcon, Ui::Ice, Ui::Paper);
     Ui::DrawText(c, h.peopleText, h.peopleStyle, personX + 1 + h.peopleIcon - 2 + 8,
                  rowMid - Ui::LineHeight(c, h.peopleStyle) / 2, pp.w, 0, 1);
-    const bool focusNav = keysInUse || padInUse;
+    const bool focusNav = v.keysInUse || v.padInUse;
     auto lookOf = [&](int i) {
         Ui::ButtonLook look;
-        look.focused = hover == i || (focusNav && focusIndex == i);
-        look.pressed = pressed == i;
+        look.focused = v.hover == i || (focusNav && v.focusIndex == i);
+        look.pressed = v.pressed == i;
         return look;
     };
-    for (size_t i = 0; i < menus.buttons.size(); ++i) {
-        const Menus::Button& b = menus.buttons[i];
+    for (size_t i = 0; i < v.buttons.size(); ++i) {
+        const Menus::Button& b = v.buttons[i];
         if (b.id != "pause") continue;
         Ui::ButtonLook look = lookOf(static_cast<int>(i));
         look.radius = 10;
@@ -182,12 +180,12 @@ void Session::DrawHud() {
         c.SetGlobalAlpha(opacity);
         if (h.objective.h > 0) {
             const Menus::Box& o = h.objective;
-            const double pop = 1 + 0.06 * (1 - EaseBezier(objectiveAge * 4));
+            const double pop = v.objectivePop;
             c.Save();
             c.Translate(o.x + o.w / 2, o.y + o.h / 2);
             c.Transform(pop, 0, 0, pop, 0, 0);
             c.Translate(-(o.x + o.w / 2), -(o.y + o.h / 2));
-            PaintHudPanel(o.x, o.y, o.w, o.h, objectiveBorder);
+            PaintHudPanel(c, o.x, o.y, o.w, o.h, objectiveBorder);
             const bool alert = h.objectiveAlert > 0.5;
             const double size = h.objectiveIcon + (alert ? 2 : 0);
             const double ix = o.x + 2 + 14 * s - 2;
@@ -224,12 +222,12 @@ void Session::DrawHud() {
     if (h.bannerShown > 0) {
         const bool layered = h.bannerShown < 1;
         if (layered) c.BeginLayer();
-        c.SetTransform(ratio, 0, 0, ratio, 0, 0);
+        c.SetTransform(v.ratio, 0, 0, v.ratio, 0, 0);
         c.Translate(h.bannerX, h.bannerY);
         c.Transform(h.bannerPop, 0, 0, h.bannerPop, 0, 0);
         c.Translate(-h.bannerW / 2, -h.bannerH / 2);
-        PaintHudPanel(0, 0, h.bannerW, h.bannerH, Ui::Line);
-        const CRgba tone = runBanner.tone == 1 ? Ui::Ice : runBanner.tone == 2 ? Ui::Terra : Ui::Gold;
+        PaintHudPanel(c, 0, 0, h.bannerW, h.bannerH, Ui::Line);
+        const CRgba tone = v.banner.tone == 1 ? Ui::Ice : v.banner.tone == 2 ? Ui::Terra : Ui::Gold;
         Draw::FillRoundRect(c, h.bannerW / 2 - 20, 10, 40, 4, 2, tone);
         double y = 24;
         const double titleLine = Ui::LineHeight(c, h.bannerTitleStyle);
@@ -243,12 +241,12 @@ void Session::DrawHud() {
             Ui::DrawText(c, l, h.bannerTextStyle, 24, y, h.bannerTextW, 1, 1);
             y += textLine;
         }
-        if (h.starsRow > 0 && runBanner.stars.size() == 3) {
+        if (h.starsRow > 0 && v.banner.stars.size() == 3) {
             c.SetFillStyle(Paint::Solid(Ui::Line));
             c.FillRect(24, y + 4 * s, h.bannerTextW, 1);
             const double r = h.starSize / 2, third = h.bannerTextW / 3;
             for (int i = 0; i < 3; ++i) {
-                const bool earned = (runBanner.earned >> i) & 1;
+                const bool earned = (v.banner.earned >> i) & 1;
                 const double cx = 24 + (i + 0.5) * third, cy = y + 10 * s + r;
                 FillStar(c, cx, cy + 1.2, r, earned ? kToolBrown : Alpha(kShadow, 20 / 255.0));
                 FillStar(c, cx, cy, r, earned ? Ui::Gold : Ui::Line);
@@ -259,14 +257,14 @@ void Session::DrawHud() {
                 if (earned) style.color = Ui::Ink;
                 const double ly = cy + r + 5, lw = third - 4;
                 if (h.starsOverlong) {
-                    const auto lines = Ui::WrapBalanced(c, runBanner.stars[static_cast<size_t>(i)], style, lw, true);
+                    const auto lines = Ui::WrapBalanced(c, v.banner.stars[static_cast<size_t>(i)], style, lw, true);
                     double yy = ly;
                     for (const std::string& l : lines) {
                         Ui::DrawText(c, l, style, cx - lw / 2, yy, lw, 1, 1);
                         yy += Ui::LineHeight(c, style);
                     }
                 } else {
-                    const Ui::FittedText fit = Ui::FitText(c, {runBanner.stars[static_cast<size_t>(i)]}, style, lw, 9.5 * s);
+                    const Ui::FittedText fit = Ui::FitText(c, {v.banner.stars[static_cast<size_t>(i)]}, style, lw, 9.5 * s);
                     Ui::DrawFitted(c, fit, style, cx - lw / 2, ly, lw, 1, 1);
                 }
             }
@@ -276,13 +274,13 @@ void Session::DrawHud() {
             c.EndLayer();
             c.CompositeLayer(h.bannerShown);
         }
-        c.SetTransform(ratio, 0, 0, ratio, 0, 0);
+        c.SetTransform(v.ratio, 0, 0, v.ratio, 0, 0);
     }
 
     // Beacon and workers.
-    if (!screen.empty() || mode != 1) return;
-    for (size_t i = 0; i < menus.buttons.size(); ++i) {
-        const Menus::Button& b = menus.buttons[i];
+    if (!v.running) return;
+    for (size_t i = 0; i < v.buttons.size(); ++i) {
+        const Menus::Button& b = v.buttons[i];
         if (b.id != "beacon" && b.id != "hearthLess" && b.id != "hearthMore") continue;
         Ui::ButtonLook look = lookOf(static_cast<int>(i));
         look.radius = 12;
@@ -298,11 +296,11 @@ void Session::DrawHud() {
         if (b.id == "beacon") continue;
         const bool less = b.id == "hearthLess";
         int glyph = -1;
-        if (padInUse) glyph = padFamily == 2 ? (less ? 28 : 29) : (less ? 19 : 20);
-        else if (keysInUse) glyph = less ? 1 : 0;
+        if (v.padInUse) glyph = v.padFamily == 2 ? (less ? 28 : 29) : (less ? 19 : 20);
+        else if (v.keysInUse) glyph = less ? 1 : 0;
         if (glyph < 0) continue;
         const double n = static_cast<double>(Vorn::Input::KeyName(glyph).size());
-        QueueGlyph(glyph, b.x + b.w - 4 - std::max(0.43 * n + 0.48, 1.18) * 16, b.y - 7.2, 16, 0xFF363927u);
+        v.queueGlyph(glyph, b.x + b.w - 4 - std::max(0.43 * n + 0.48, 1.18) * 16, b.y - 7.2, 16, 0xFF363927u);
     }
 }
 

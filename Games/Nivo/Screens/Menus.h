@@ -26,6 +26,9 @@ struct lua_State;
 
 namespace Nivo {
 
+// Where a screen queues a glyph (a key or pad cap) to be drawn over the frame.
+using GlyphQueue = std::function<void(int32_t glyph, double x, double y, double size, uint32_t colour)>;
+
 namespace Lua {
 struct Tables;
 

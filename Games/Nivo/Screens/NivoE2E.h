@@ -33,7 +33,9 @@ struct Shown {
     std::vector<std::string> Ids() const {
         std::vector<std::string> ids;
         const std::string key = "{\"id\":\"";
-        for (size_t at = last.find("\"buttons\":["); at != std::string::npos && (at = last.find(key, at)) != std::string::npos;) {
+        // The button list ends where the HUD's boxes (which carry ids too) begin.
+        const size_t end = last.find(",\"hud\":[");
+        for (size_t at = last.find("\"buttons\":["); at != std::string::npos && (at = last.find(key, at)) < end;) {
             at += key.size();
             ids.push_back(last.substr(at, last.find('"', at) - at));
         }

@@ -6,7 +6,7 @@
 //   HudLayout.cpp     the HUD's layout pass (Session::LayoutHud)
 //   HudPaint.cpp      the HUD's painter (Session::DrawHud)
 //   RescueButtons.cpp the insta and start-over buttons over a rescue game
-//   TitleCamp.cpp     the living camp behind the title
+//   Session/TitleCamp.cpp the living camp behind the title
 //   Title.cpp         title()'s reader, the title's layout and painter
 #include <cstdint>
 #include <string>

@@ -33,8 +33,8 @@ TEST(RunScreensE2E, TitleOverTheCampThenTheHudInASafeArea) {
     last = run.last;
     EXPECT_NE(last.find("\"buttons\":[{\"id\":\"pause\""), std::string::npos) << last;
     for (const char* slot : {"status", "people", "objective", "inset-top", "inset-bottom"})
-        EXPECT_NE(last.find(std::string("{\"name\":\"") + slot + "\""), std::string::npos) << slot << ": " << last;
-    EXPECT_NE(last.find("{\"name\":\"status\",\"x\":12,\"y\":52,"), std::string::npos) << last;
+        EXPECT_NE(last.find(std::string("{\"id\":\"") + slot + "\""), std::string::npos) << slot << ": " << last;
+    EXPECT_NE(last.find("{\"id\":\"status\",\"x\":12,\"y\":52,"), std::string::npos) << last;
 }
 
 }  // namespace

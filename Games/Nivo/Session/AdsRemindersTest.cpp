@@ -159,8 +159,9 @@ TEST_F(AdsRemindersTest, PermissionAnswersKeepToTheSessionsLifeAndThread) {
     s->save.remind_asked = false;
     s->RemindSwitch(true);
     s.reset();
-    pending(true);  // after the session has gone: nothing
-    SUCCEED();
+    const std::string before = Vorn::Testing::ReadBytes(save);
+    pending(true);  // after the session has gone: nothing, not even a write of the save
+    EXPECT_EQ(Vorn::Testing::ReadBytes(save), before);
 }
 
 TEST_F(AdsRemindersTest, NotifyStandInsAnswerByTheirName) {

@@ -101,7 +101,7 @@ void Session::StepCapture() {
     if (!captureStarted) {
         captureStarted = true;
         deterministic = true;
-        randomState = 4242;
+        randomState = playRandomState = 4242;
         clock = prevClock = 1.0;
         bursts.clear();
         embers.clear();
@@ -121,7 +121,7 @@ void Session::StepCapture() {
             config.endless = step.endless;
             StartGame(step.seed, false, config);
             captureRandomState = 0;
-            randomState = 0;
+            randomState = playRandomState = 0;
             ShowCard("");
             focusIndex = hover = pressed = -1;
         } else if (step.op == "advance") {

@@ -1,12 +1,15 @@
 // The session's side of the menu frame: it hands the frame the view, the clock and its
 // callbacks, asks ui/cards.lua for cards, and carries the frame's navigation back into the
 // session's screen and focus fields.
+#include <algorithm>
 #include <iostream>
+#include <iterator>
 
 #include "Engine/Scripting/Sandbox.h"
 #include "Games/Nivo/Data/Field.h"
 #include "Games/Nivo/Data/Loader.h"
 #include "Games/Nivo/Data/Tables.h"
+#include "Games/Nivo/Screens/TitleView.h"
 #include "Games/Nivo/Session/Session.h"
 
 namespace Nivo {
@@ -143,7 +146,11 @@ void Session::LayoutMenus() {
     FromFrame();
     // The trophies, board and settings screens keep their own lists.
     if (FullMenu(screen) && screen != "chapters" && screen != "hearth") return;
-    // Pointer and pad input read the session's list.
+    LayoutFromButtons();
+}
+
+// Pointer and pad input read the session's list, copied from the frame's buttons.
+void Session::LayoutFromButtons() {
     layout.clear();
     for (const Menus::Button& b : menus.buttons) {
         UiButton u;
@@ -274,6 +281,20 @@ void Session::PushToast(const std::string& key, const std::string& title, const 
     // A toast without an eyebrow of its own is a trophy's: its eyebrow comes from the texts.
     if (key.empty()) menus.PushTrophyToast(title, text, -1, icon);
     else menus.PushToast(key, title, text, icon);
+}
+
+// The title's painter works from a view of the session that it is handed.
+void Session::DrawTitle() {
+    TitleView v(titleLayout, uiTitle, menus);
+    v.W = UiW();
+    v.H = UiH();
+    v.ratio = ratio;
+    v.clock = clock;
+    std::copy(std::begin(insets), std::end(insets), v.insets);
+    v.padInUse = padInUse;
+    v.padFamily = padFamily;
+    v.queueGlyph = Glyphs();
+    PaintTitle(canvas, v);
 }
 
 }  // namespace Nivo

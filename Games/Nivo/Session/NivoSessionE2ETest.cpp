@@ -63,7 +63,8 @@ TEST(NivoSessionE2E, ReadyLineAndAPaintedShot) {
 TEST(NivoSessionE2E, BotProgressAndEndLine) {
     TempDir dir("nivo-session-e2e");
     const ProcessResult r = Nivo(dir, {"--window-size", "320x180", "--game-arg", "nivo.autoplay=1", "--frames", "3601"});
-    // An autoplayed run is checked as the main tour is: a minute is too short to win the chapter.
+    // An autoplayed run is checked as the main tour is: a minute of fixed steps is too short to win
+    // the chapter, at this window size as at any other.
     ASSERT_EQ(r.exitCode, 1) << r.out << r.err;
     EXPECT_NE((r.out + r.err).find("NIVO tour failed: the bot did not complete Pine Hollow"), std::string::npos);
     EXPECT_EQ(Count(r.out, "NIVO progress: frame=3600 mode="), 1u) << r.out;

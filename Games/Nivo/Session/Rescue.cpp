@@ -71,7 +71,7 @@ void Session::StartBonus(const BonusRounds::Plan& plan) {
     pinFocus = -1;
     rescueBotWait = 0;
     soil.repaintAll = true;
-    round.random = [this] { return Random(); };
+    round.random = [this] { return PlayRandom(); };
     round.on_cue = [this](BonusRounds::Cue cue) { PlayBonusCue(cue); };
     mode = 4;
     ShowCard("");

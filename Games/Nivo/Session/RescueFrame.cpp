@@ -6,11 +6,13 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 
 #include "Engine/Platform/KeyNames.h"
 #include "Games/Nivo/Art/NivoDraw.h"
 #include "Games/Nivo/Data/Loader.h"
 #include "Games/Nivo/Session/Rescue.h"
+#include "Games/Nivo/Screens/RescueButtons.h"
 #include "Games/Nivo/Session/Session.h"
 #include "Games/Nivo/UI/NivoUi.h"
 
@@ -320,6 +322,35 @@ void Session::DrawKeyHints(double x, double y, int32_t hint, const std::string& 
     at += width(first) + 3 * gap;
     key(secondKey, capW2);
     Say(canvas, second, at, y, Ui::Ink, 700, 13 * s, 0, 1);
+}
+
+// The rescue game's foot buttons: the screen lays them out and draws them from what it is told;
+// the session keeps them in its button lists.
+void Session::DrawInstaCard() {
+    const bool running = mode == 4 && roundActive && !round.ended && screen.empty() && !attract && !adPending;
+    const bool restartAllowed = round.kind == BonusRounds::kBath && round.bath.dug;
+    RescueFoot foot;
+    foot.insta = running && round.plan.survivor >= 0;
+    foot.restart = running && restartAllowed;
+    if (!foot.insta && !foot.restart) return;
+    const bool stuck = round.bath.flowing && round.still_time > 1.5;
+    foot.pulse = restartAllowed && stuck && !round.ended && round.t > 1.5;
+    foot.W = UiW();
+    foot.H = UiH();
+    std::copy(std::begin(insets), std::end(insets), foot.insets);
+    foot.ratio = ratio;
+    foot.clock = clock;
+    foot.focusNav = keysInUse || padInUse;
+    foot.padInUse = padInUse;
+    foot.padFamily = padFamily;
+    foot.hover = hover;
+    foot.focusIndex = focusIndex;
+    foot.pressed = pressed;
+    foot.text = [this](const char* key) { return UiTextV("texts", key, false); };
+    foot.queueGlyph = Glyphs();
+    menus.buttons = RescueFootButtons(foot);
+    LayoutFromButtons();
+    DrawRescueFoot(canvas, foot, menus.buttons);
 }
 
 }  // namespace Nivo

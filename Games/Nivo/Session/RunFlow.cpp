@@ -171,7 +171,7 @@ void Session::NewRun() {
     }
     // A played run frees its frozen survivors through rescue games; the attract camp frees them itself.
     config.second = !attract;
-    const int32_t seed = seedOverride != 0 ? seedOverride : static_cast<int32_t>(std::floor(Random() * 1e9));
+    const int32_t seed = seedOverride != 0 ? seedOverride : static_cast<int32_t>(std::floor(PlayRandom() * 1e9));
     StartGame(seed, false, config);
     ShowCard("");
     if (rulesFailed || !simLive) return;
@@ -464,15 +464,7 @@ void Session::OpenScreenOption(const std::string& name) {
             SelectChapter(std::clamp(static_cast<int32_t>(std::strtol(arg("nivo.card").c_str(), nullptr, 10)), 0, kStorm));
     } else if (name == "hearth") {
         OpenHearth();
-        hearthTab = std::clamp(static_cast<int32_t>(std::strtol(arg("nivo.hearth").c_str(), nullptr, 10)), 0, 4);
-        // nivo.sheet=kind:index opens that item's sheet.
-        const std::string sheet = arg("nivo.sheet");
-        const size_t colon = sheet.find(':');
-        if (colon != std::string::npos) {
-            hearthKind = std::clamp(static_cast<int32_t>(std::strtol(sheet.c_str(), nullptr, 10)), 0, 10);
-            hearthIndex = std::clamp(static_cast<int32_t>(std::strtol(sheet.c_str() + colon + 1, nullptr, 10)), 0, 1000);
-            sheetOpen = true;
-        }
+        HearthOptions();
     } else if (name == "win" || name == "loss" || name == "chapter" || name == "intro") {
         stormPlay = endlessPlay = false;
         playChapter = chapter;
@@ -533,7 +525,8 @@ void Session::OpenScreenOption(const std::string& name) {
             BoardScope(static_cast<int32_t>(std::strtol(arg("nivo.board-scope").c_str(), nullptr, 10)));
     } else if (name == "trophies") {
         OpenTrophies();
-        scroll = std::clamp(std::strtod(arg("nivo.scroll").c_str(), nullptr), 0.0, scrollLimit);
+        // The layout clamps it to the list once it knows the list's height.
+        scroll = std::max(0.0, std::strtod(arg("nivo.scroll").c_str(), nullptr));
     } else if (name == "rescue" || name == "rescuefail") {
         OpenRescueScreen(name == "rescuefail", chapter);
     } else if (name == "continue") {

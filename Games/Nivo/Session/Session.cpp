@@ -46,6 +46,7 @@ Session::Session(bool audio, GameSpec givenSpec, const std::string& givenSavePat
     medal = Arg(spec, "nivo.medal");
     seedOverride = Int(Arg(spec, "nivo.seed"));
     gift = Flag(spec, "nivo.gift");
+    liteMs = Num(Arg(spec, "nivo.lite-ms"));
     controllerCheck = Flag(spec, "nivo.controller-check");
     lifecycleCheck = Flag(spec, "nivo.lifecycle-check");
     volcanoCheck = Flag(spec, "nivo.volcano-check");
@@ -75,6 +76,11 @@ Session::Session(bool audio, GameSpec givenSpec, const std::string& givenSavePat
             fs::permissions(privateDir, fs::perms::owner_all, fs::perm_options::replace);
         }
     }
+    fixedFrames = automation || controllerCheck || lifecycleCheck || volcanoCheck || seedOverride != 0;
+    if (fixedFrames) {
+        deterministic = true;
+        randomState = playRandomState = seedOverride != 0 ? static_cast<uint32_t>(seedOverride) : 20261018u;
+    }
     if (!givenSavePath.empty()) savePath = givenSavePath;
     else if (!privateDir.empty()) savePath = (privateDir / "save.ini").string();
     else savePath = NivoSave::Path().string();
@@ -101,36 +107,96 @@ Session::Session(bool audio, GameSpec givenSpec, const std::string& givenSavePat
     if (Arg(spec, "nivo.start") == "play") {
         RunConfig config;
         config.second = true;  // a played run frees its survivors through rescue games
-        StartGame(seedOverride != 0 ? seedOverride : static_cast<int32_t>(rng() & 0x7FFFFFFF), false, config);
+        StartGame(seedOverride != 0 ? seedOverride : static_cast<int32_t>(std::floor(PlayRandom() * 1e9)), false, config);
         ShowCard("");
     }
-    if (Has(spec, "nivo.skip") && simLive && !titleCamp) {
-        const double until = Num(Arg(spec, "nivo.skip"));
-        try {
-            while (sim.t < until && sim.result == 0 && !sim.boat_pending && (!sim.boon_pending || Arg(spec, "nivo.pick") == "bot")) {
-                if (sim.boon_pending) sim.ChooseBoon(sim.RarestOffer());
-                if (sim.pending_pick >= 0) sim.FreeSurvivor(sim.pending_pick);
-                sim.Step(kStep, sim.AutoInput(bot));
-                // The fast-forward shows nothing but still counts what happened.
-                for (const SimEvent& e : sim.events)
-                    if (e.kind >= 0 && e.kind < kEvCount) ++eventCounts[EvNames[static_cast<size_t>(e.kind)]];
-                sim.events.clear();
-            }
-        } catch (const Lua::Error& e) {
-            RulesFailed(e.what());
-        }
+    // The start options in the table's order: what opens a screen or starts a run comes before
+    // what works on it (a skip needs the run that nivo.screen starts).
+    if (Has(spec, "nivo.hearth")) {
+        OpenHearth();
+        HearthOptions();
     }
+    if (Has(spec, "nivo.scroll") && screen == "hearth") scroll = std::max(0.0, Num(Arg(spec, "nivo.scroll")));
     InstallSubstitutes();
     if (Has(spec, "nivo.screen")) OpenScreenOption(Arg(spec, "nivo.screen"));
+    if (Has(spec, "nivo.skip") && simLive && !titleCamp) SkipTo(Num(Arg(spec, "nivo.skip")), Arg(spec, "nivo.pick") == "bot");
+    if (Arg(spec, "nivo.at") == "hearth" && simLive && !titleCamp) CameraAtHearth();
+    if (Flag(spec, "nivo.end") && simLive && !titleCamp && runActive && sim.result == 0 && !rulesFailed) {
+        sim.result = 2;  // a run that the skip left without a result counts as lost
+        EndRun();
+    }
+    if (Has(spec, "nivo.look")) {
+        const std::string look = Arg(spec, "nivo.look");
+        const size_t comma = look.find(',');
+        lookX = Num(look);
+        lookY = comma == std::string::npos ? 0 : Num(look.substr(comma + 1));
+        lookOn = true;
+        cameraX = lookX;
+        cameraY = lookY;
+    }
     if (Flag(spec, "nivo.pause") && mode == 1) SetPaused(nullptr, true);
     if (!Arg(spec, "nivo.settings").empty()) {
         if (mode == 1) Pause();
         OpenSettings();
         settingsTab = std::clamp(Int(Arg(spec, "nivo.settings")), 0, 3);
     }
+    testToasts = std::max(Int(Arg(spec, "nivo.toasts")), 0);
+    testToastsAt = Num(Arg(spec, "nivo.toasts-at"));
+    if (testToasts > 0 && testToastsAt <= 0) ShowTestToasts();
     if (stats) stats->Flush();
     CheckMetaFeats();
     CheckComeback();
+}
+
+// nivo.hearth's tab and nivo.sheet's item on the open hearth: "N" or "N:M" (index 0 without a colon).
+void Session::HearthOptions() {
+    hearthTab = std::clamp(Int(Arg(spec, "nivo.hearth")), 0, 4);
+    if (!Has(spec, "nivo.sheet")) return;
+    const std::string sheet = Arg(spec, "nivo.sheet");
+    const size_t colon = sheet.find(':');
+    hearthKind = std::clamp(Int(sheet), 0, 10);
+    hearthIndex = colon == std::string::npos ? 0 : std::clamp(Int(sheet.substr(colon + 1)), 0, 1000);
+    sheetOpen = true;
+}
+
+// nivo.skip: fixed steps with bot input up to the sim time `until`; it stops at a boat offer and,
+// unless the bot picks, at a boon offer. It shows nothing but still counts what happened.
+void Session::SkipTo(double until, bool botPicks) {
+    try {
+        while (sim.t < until && sim.result == 0 && !sim.boat_pending && (!sim.boon_pending || botPicks)) {
+            if (sim.boon_pending) sim.ChooseBoon(sim.RarestOffer());
+            if (sim.pending_pick >= 0) sim.FreeSurvivor(sim.pending_pick);
+            sim.Step(kStep, sim.AutoInput(bot));
+            for (const SimEvent& e : sim.events)
+                if (e.kind >= 0 && e.kind < kEvCount) ++eventCounts[EvNames[static_cast<size_t>(e.kind)]];
+            sim.events.clear();
+        }
+    } catch (const Lua::Error& e) {
+        RulesFailed(e.what());
+    }
+}
+
+// nivo.at=hearth: the camera beside the hearth nearest to it; the look point follows it.
+void Session::CameraAtHearth() {
+    const Building* nearest = nullptr;
+    double best = 0;
+    for (const Building& b : sim.buildings) {
+        if (b.kind != BuildKind::hearth) continue;
+        const double d = std::hypot(b.x - cameraX, b.y - cameraY);
+        if (!nearest || d < best) nearest = &b, best = d;
+    }
+    if (!nearest) return;
+    cameraX = nearest->x - 40;
+    cameraY = nearest->y + 70;
+    lookOn = true;
+    lookX = cameraX;
+    lookY = cameraY - 40;
+}
+
+void Session::ShowTestToasts() {
+    for (int32_t i = 0; i < testToasts; ++i)
+        PushToast("test", "Test toast " + std::to_string(i + 1), "A toast shown for a test", 0);
+    testToasts = 0;
 }
 
 Session::~Session() {
@@ -217,17 +283,26 @@ void Session::ShowCard(const std::string& name) {
     focusIndex = -1;
 }
 
+namespace {
+double Mix(uint32_t& state) {
+    state += 0x6D2B79F5u;
+    uint32_t a = state;
+    a = (a ^ (a >> 15)) * (a | 1u);
+    a ^= a + (a | 0x3Du) * (a ^ (a >> 7));
+    return static_cast<double>((a >> 14) ^ a) / 4294967296.0;
+}
+}  // namespace
+
 double Session::Random() {
-    if (deterministic) {
-        randomState += 0x6D2B79F5u;
-        uint32_t a = randomState;
-        a = (a ^ (a >> 15)) * (a | 1u);
-        a ^= a + (a | 0x3Du) * (a ^ (a >> 7));
-        return static_cast<double>((a >> 14) ^ a) / 4294967296.0;
-    }
+    if (deterministic) return Mix(randomState);
     const uint32_t p = rng();
     const uint32_t q = rng();
     return (static_cast<double>(q) * 2097152.0 + static_cast<double>(p >> 11)) / 9007199254740992.0;
+}
+
+double Session::PlayRandom() {
+    if (deterministic) return Mix(playRandomState);
+    return Random();
 }
 
 void Session::CheckComeback() {

@@ -158,6 +158,9 @@ public:
     bool SaveProgress();
     // In [0, 1): a fixed 32-bit mixer in deterministic mode, else the session's twister.
     double Random();
+    // The same for what decides a run (run seeds, rescue games), on a stream of its own: the
+    // presentation's draws (particles, sparks) depend on what the window shows.
+    double PlayRandom();
 
     // Run flow (RunFlow.cpp). Chapters 0..7 story, 8 bonus, 9 endless, 10 the weekly storm.
     bool ChapterOpen(int32_t chapter) const;
@@ -186,6 +189,10 @@ public:
     std::string RunModeName() const;
     int32_t ChapterCode() const;
     void OpenScreenOption(const std::string& name);
+    void HearthOptions();
+    void SkipTo(double until, bool botPicks);
+    void CameraAtHearth();
+    void ShowTestToasts();
     // Small services the run flow leans on.
     void Cue(const std::string& name);
     void RecordStat(const std::string& name, int32_t chapter, const std::string& mode, int32_t value);
@@ -340,7 +347,7 @@ public:
     double Darkness() const;
     double UiZoom() const;
     // The in-run HUD, the rescue-game buttons and the title (Games/Nivo/Screens: HudLayout.cpp,
-    // HudPaint.cpp, RescueButtons.cpp, TitleCamp.cpp, Title.cpp).
+    // HudPaint.cpp, RescueButtons.cpp, Title.cpp; the title camp's run in Session/TitleCamp.cpp).
     void LayoutHud(double dt);
     double HudScale() const;
     // The view in UI units: the framebuffer over the canvas scale (the zoom included).
@@ -351,20 +358,19 @@ public:
     bool AskChipText(std::string& text, std::string& shorter, int32_t& icon, bool& done);
     void MeasureBanner(double textWidth, double scale);
     double PlaceBanner(double stackTop, double stackBottom, double top, double room, bool& collides);
-    void PaintHudPanel(double x, double y, double w, double h, const Vorn::Canvas2D::Rgba& border);
     void DrawInstaCard();
-    void ButtonPadHint(int32_t hint, const Menus::Button& button);
+    void LayoutFromButtons();
     void TitleBuildPad(int32_t pad);
     int32_t TitleNearestTree(double x, double y) const;
     void LayoutTitle();
     void CallTitleScript(Lua::Tables& set, int table);
     void DrawTitle();
-    void DrawTitleTile(const Menus::Button& b, const Menus::UiTitleTile& tile, bool lit, bool pressedNow);
     Menus::HudLayout hudLayout;
     std::string objectiveShown;
     double objectiveAge = 1, objectiveAlert = 0;
     bool objectiveAlertOn = false;
-    // The play view (Games/Nivo/Screens: CampSession.cpp, CampEvents.cpp, CampWorld.cpp, WorldUi.cpp).
+    // The play view (Games/Nivo/Screens: CampSession.cpp, CampWorld.cpp, WorldUi.cpp; the sim's
+    // events turned into effects in Session/CampEvents.cpp).
     double AmbientLight() const;
     void ScatterDecor(int32_t seed);
     void SpawnParticles(int32_t kind, double x, double y, int32_t count, const ParticleParams& params);
@@ -440,6 +446,9 @@ public:
     // A key or pad glyph (a Vorn::Input::KeyName code) with its box's top-left at (x, y) and text
     // size `size` in the current UI space, colour 0xAABBGGRR; drawn over the frame by DrawUi.
     void QueueGlyph(int32_t glyph, double x, double y, double size, uint32_t colour);
+    GlyphQueue Glyphs() {
+        return [this](int32_t glyph, double x, double y, double size, uint32_t colour) { QueueGlyph(glyph, x, y, size, colour); };
+    }
     struct QueuedGlyph {
         int32_t glyph = 0;
         double x = 0, y = 0, size = 0;  // framebuffer pixels
@@ -477,9 +486,12 @@ public:
     double insets[4] = {0, 0, 0, 0};
     int32_t fbW = 0, fbH = 0;
     double clock = 0, prevClock = 0, frameDt = 0;
+    // Automation (the bot, checks, reports, traces, set screens) steps 1/60 s a frame and draws
+    // its randomness from a seeded mixer, so a run ends the same on any machine and window.
+    bool fixedFrames = false;
     std::mt19937 rng{std::random_device{}()};
     bool deterministic = false;
-    uint32_t randomState = 0;
+    uint32_t randomState = 0, playRandomState = 0;
     std::string screen, returnScreen;
     int32_t focusIndex = -1;
     std::string pendingFocus;
@@ -494,9 +506,18 @@ public:
     std::filesystem::path privateDir;  // automation's own save folder, removed with the session
     bool quiet = false;
     bool gift = false;
+    // The lite check: a run that plays below 29 frames a second over 20 s turns the lighter
+    // effects on once (nivo.lite-ms feeds it a fixed frame time).
+    double liteMs = 0, liteTime = 0;
+    int32_t liteFrames = 0;
+    void LiteCheck(double dt);
     Vorn::Settings::UserSettings user;
     std::unique_ptr<Sound::Front> sound;
     double cameraX = 0, cameraY = 0;
+    bool lookOn = false;  // nivo.look or nivo.at hold the camera's look point
+    double lookX = 0, lookY = 0;
+    int32_t testToasts = 0;
+    double testToastsAt = 0;
     bool glyphZoom = false;
     double dprOverride = 0;
     bool hud = true;

@@ -10,6 +10,8 @@
 #include "Games/Nivo/Simulation/Rounds.h"
 #include "Games/Nivo/Data/Field.h"
 #include "Games/Nivo/Data/Loader.h"
+#include "Games/Nivo/Screens/HudPaint.h"
+#include "Games/Nivo/Session/Rescue.h"
 #include "Games/Nivo/Session/Session.h"
 #include "Games/Nivo/UI/NivoUi.h"
 
@@ -61,7 +63,7 @@ void Session::Update(float givenDt, const Vorn::Input::PlayerInput&, bool) {
         glfwGetFramebufferSize(window, &w, &h);
         if (w > 0 && h > 0) SetViewport(w, h);
     }
-    const double dt = std::min(static_cast<double>(givenDt), 0.1);
+    const double dt = fixedFrames ? kStep : std::min(static_cast<double>(givenDt), 0.1);
     frameDt = dt;
     if (captureOn) {
         RunQueuedCompletions();
@@ -73,12 +75,14 @@ void Session::Update(float givenDt, const Vorn::Input::PlayerInput&, bool) {
     PointerNav(glfwGetCurrentContext());
     PadNav(glfwGetCurrentContext());
     UpdateStep(dt);
+    LiteCheck(givenDt);
     if (autoplay || controllerCheck) AutoPress();
     if (controllerCheck) ControllerTourCheck();
     if (lifecycleCheck) LifecycleCheck();
     if (volcanoCheck) VolcanoCheck();
     prevClock = clock;
     clock += dt;
+    if (testToasts > 0 && clock >= testToastsAt) ShowTestToasts();
     if (trace.is_open() && frame % 2 == 0) StateJson();
     if (shotEvery > 0 && frame % shotEvery == 0) {
         char name[32];
@@ -86,6 +90,30 @@ void Session::Update(float givenDt, const Vorn::Input::PlayerInput&, bool) {
         pendingShot = (std::filesystem::path(shotDir) / name).string();
     }
     if (autoplay && frame % 3600 == 0) std::cout << ProgressLine() << std::endl;
+}
+
+void Session::LiteCheck(double dt) {
+    if (save.lite_auto || user.reducedEffects || (quiet && !spec.gameArgs.count("nivo.lite-ms")) || mode != 1 || !screen.empty() || !simLive ||
+        titleCamp) {
+        liteTime = 0;
+        liteFrames = 0;
+        return;
+    }
+    const double x = liteMs > 0 ? liteMs / 1000 : dt;
+    if (x <= 0 || x > 0.5) return;  // a stall (a load, a dragged window) says nothing of the frame rate
+    liteTime += x;
+    ++liteFrames;
+    if (liteTime < 20) return;
+    const double fps = liteFrames / liteTime;
+    liteTime = 0;
+    liteFrames = 0;
+    if (fps >= 29) return;
+    user.reducedEffects = true;
+    save.lite_auto = true;
+    SaveProgress();
+    RecordStat("lite_auto", ChapterCode(), RunModeName(), static_cast<int32_t>(std::clamp(fps, 0.0, 40.0)));
+    PushBanner(UiTextV("texts", "lite_auto.eye", false), UiTextV("texts", "lite_auto.title", false),
+               UiTextV("texts", "lite_auto.sub", false), false);
 }
 
 std::string Session::ProgressLine() const {
@@ -363,6 +391,30 @@ void Session::RenderWorld(int width, int height) {
         DrawNotices(frameDt);
     }
     canvas.End();
+}
+
+// The HUD's painter works from a view of the session that it is handed.
+void Session::DrawHud() {
+    HudView v(hudLayout, menus.buttons);
+    v.scale = HudScale();
+    v.ratio = ratio;
+    v.tool = sim.config.tool;
+    v.night = sim.phase == 1;
+    v.temperature = sim.Temperature();
+    v.phaseProgress = sim.phase_t / std::max(1e-6, sim.PhaseLength());
+    v.running = screen.empty() && mode == 1;
+    v.objectivePop = 1 + 0.06 * (1 - EaseBezier(objectiveAge * 4));
+    v.banner.tone = runBanner.tone;
+    v.banner.stars = runBanner.stars;
+    v.banner.earned = runBanner.earned;
+    v.keysInUse = keysInUse;
+    v.padInUse = padInUse;
+    v.padFamily = padFamily;
+    v.hover = hover;
+    v.focusIndex = focusIndex;
+    v.pressed = pressed;
+    v.queueGlyph = Glyphs();
+    PaintHud(canvas, v);
 }
 
 }  // namespace Nivo

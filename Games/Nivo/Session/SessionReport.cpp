@@ -78,10 +78,14 @@ void Session::StateJson() {
       << ",\"rules\":{\"stopped\":" << (rulesFailed ? 1 : 0) << "}"
       << ",\"t\":" << JsonNumber(sim.t) << ",\"built\":" << sim.counters.built << ",\"rescued\":" << sim.counters.rescued
       << ",\"night\":" << (sim.phase == 1 ? 1 : 0) << ",\"stack\":" << sim.player.stack
-      << ",\"warmth\":" << JsonNumber(sim.player.warmth) << ",\"retain\":{\"gifts\":" << save.gifts
-      << ",\"gift_last\":" << save.gift_last << ",\"first_day\":" << save.first_day << ",\"day\":" << today << "}";
+      << ",\"warmth\":" << JsonNumber(sim.player.warmth) << ",\"retain\":{\"prologue\":" << (save.prologue ? 1 : 0)
+      << ",\"gifts\":" << save.gifts << ",\"gift_last\":" << save.gift_last << ",\"first_day\":" << save.first_day
+      << ",\"open_last\":" << save.open_last << ",\"lite_auto\":" << (save.lite_auto ? 1 : 0) << ",\"day\":" << today << "}";
     o << SubstitutesJson();
     o << ",\"set\":" << SettingsJson();
+    o << ",\"menu\":{\"hearth_tab\":" << hearthTab << ",\"sheet\":" << (sheetOpen ? 1 : 0) << ",\"sel\":[" << hearthKind
+      << "," << hearthIndex << "],\"scroll\":" << JsonNumber(scroll) << ",\"toasts\":" << toasts.size() << "}";
+    o << ",\"look\":" << (lookOn ? 1 : 0) << ",\"camera\":[" << JsonNumber(cameraX) << "," << JsonNumber(cameraY) << "]";
     o << ",\"buttons\":[";
     for (size_t i = 0; i < menus.buttons.size(); ++i)
         o << (i ? "," : "") << "{\"id\":\"" << JsonEscape(menus.buttons[i].id) << "\",\"label\":\""
@@ -90,7 +94,7 @@ void Session::StateJson() {
     o << ",\"hud\":[";
     for (size_t i = 0; i < hudSlots.size(); ++i) {
         const HudSlot& h = hudSlots[i];
-        o << (i ? "," : "") << "{\"name\":\"" << JsonEscape(h.name) << "\",\"x\":" << JsonNumber(h.x) << ",\"y\":"
+        o << (i ? "," : "") << "{\"id\":\"" << JsonEscape(h.name) << "\",\"x\":" << JsonNumber(h.x) << ",\"y\":"
           << JsonNumber(h.y) << ",\"w\":" << JsonNumber(h.w) << ",\"h\":" << JsonNumber(h.h) << "}";
     }
     o << "]";

@@ -84,7 +84,7 @@ std::string Session::SubstitutesJson() const {
                     ",\"replaced\":" + std::to_string(r.scheduleCount) + ",\"asks\":" + std::to_string(r.requestCount) + ",\"list\":[";
     for (size_t i = 0; i < r.schedule.size(); ++i) {
         const auto& m = r.schedule[i];
-        o += (i ? ",{" : "{") + std::string("\"id\":\"") + JsonEscape(m.id) + "\",\"time\":" + std::to_string(m.at) +
+        o += (i ? ",{" : "{") + std::string("\"id\":\"") + JsonEscape(m.id) + "\",\"at\":" + std::to_string(m.at) +
              ",\"title\":\"" + JsonEscape(m.title) + "\",\"body\":\"" + JsonEscape(m.body) + "\"}";
     }
     o += "]},\"social\":{\"available\":" + std::to_string(so.on ? 1 : 0) + ",\"shown\":" + std::to_string(so.uiCount) + ",\"ach\":{";
