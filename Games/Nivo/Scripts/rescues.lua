@@ -1,11 +1,6 @@
 -- The rescue games: what a freed survivor gives, how hard the games grow with the chapters,
 -- their levels and the order in which the chapters and the daily rescue play them.
 -- Boards are 360 wide with y downwards.
-local function ids(list, n)
-  local out = {}
-  for i = 1, n do out[i] = list[(i - 1) % #list + 1] end
-  return out
-end
 
 return {
   perks = {
@@ -85,6 +80,84 @@ return {
       rows = { { 400, "+8", "x2" }, { 900, "x2", "-4" }, { 1400, "-8", "+6" } },
       balls = { { 1100, 1.7 } },
     },
+    {
+      id = "birch_lane", title = "Birch Lane", eyebrow = "Small sums", text = "Add them up before you pick.",
+      start = 9, wall = 17, length = 1700,
+      rows = { { 380, "+4", "+7" }, { 820, "x2", "+9" }, { 1250, "-3", "+2" } },
+      balls = {},
+    },
+    {
+      id = "split_path", title = "Split Path", eyebrow = "Halves and doubles", text = "Halving a small crowd costs little.",
+      start = 6, wall = 16, length = 2000,
+      rows = { { 350, "-4", "÷2" }, { 750, "+12", "x3" }, { 1150, "x2", "+20" }, { 1600, "-5", "-9" } },
+      balls = { { 950, 1.3 } },
+    },
+    {
+      id = "river_ford", title = "River Ford", eyebrow = "Step lively", text = "Snowballs roll across the ford.",
+      start = 14, wall = 32, length = 2300,
+      rows = { { 400, "+6", "x2" }, { 900, "-8", "-3" }, { 1400, "x2", "+20" }, { 1850, "+4", "÷2" } },
+      balls = { { 650, 1.6 }, { 1150, 1.1 }, { 1650, 2.1 } },
+    },
+    {
+      id = "sled_run", title = "Sled Run", eyebrow = "Downhill fast", text = "Five gates, and only one way to win big.",
+      start = 5, wall = 44, length = 2500,
+      rows = { { 350, "x2", "+3" }, { 750, "+5", "x2" }, { 1150, "-6", "x3" }, { 1550, "+10", "÷3" }, { 1950, "-2", "+1" } },
+      balls = { { 1350, 1.8 } },
+    },
+    {
+      id = "frost_gate", title = "Frost Gate", eyebrow = "Minus or divide", text = "Both gates take people. Lose the fewest.",
+      start = 30, wall = 47, length = 2200,
+      rows = { { 380, "-12", "÷2" }, { 820, "÷3", "-14" }, { 1260, "x4", "+30" }, { 1700, "-5", "x2" } },
+      balls = { { 600, 2.2 }, { 1480, 1.4 } },
+    },
+    {
+      id = "pine_maze", title = "Pine Maze", eyebrow = "Twist and turn", text = "Six rows of gates between the pines.",
+      start = 8, wall = 40, length = 2800,
+      rows = { { 350, "+2", "x2" }, { 750, "x2", "+10" }, { 1150, "-7", "÷2" }, { 1550, "x3", "+25" }, { 1950, "+5", "-3" }, { 2350, "÷2", "-20" } },
+      balls = { { 550, 1.5 }, { 1750, 2.4 } },
+    },
+    {
+      id = "ice_bridge", title = "Ice Bridge", eyebrow = "Hold the middle", text = "The bridge is long and the snowballs quick.",
+      start = 16, wall = 24, length = 2600,
+      rows = { { 450, "x2", "+12" }, { 1000, "-10", "÷2" }, { 1550, "+15", "x2" }, { 2100, "-6", "+4" } },
+      balls = { { 750, 2.6 }, { 1300, 1.9 }, { 1850, 2.3 }, { 2350, 1.2 } },
+    },
+    {
+      id = "wolf_run", title = "Wolf Run", eyebrow = "Keep moving", text = "Run the wolves' trail to the wall.",
+      start = 7, wall = 43, length = 3000,
+      rows = { { 350, "+8", "x2" }, { 750, "x2", "+15" }, { 1150, "÷2", "-9" }, { 1550, "+20", "x2" }, { 1950, "-12", "÷3" }, { 2400, "x2", "+30" } },
+      balls = { { 550, 1.3 }, { 1350, 2 }, { 2200, 1.6 } },
+    },
+    {
+      id = "high_pass", title = "High Pass", eyebrow = "Thin air", text = "Big numbers early, small ones late.",
+      start = 20, wall = 38, length = 2700,
+      rows = { { 400, "x3", "+40" }, { 850, "-25", "÷2" }, { 1300, "+10", "x2" }, { 1750, "÷4", "-60" }, { 2200, "x3", "+30" } },
+      balls = { { 620, 1.7 }, { 1520, 2.5 }, { 2000, 1.1 } },
+    },
+    {
+      id = "avalanche_road", title = "Avalanche Road", eyebrow = "Snow from above", text = "Snowballs on every stretch.",
+      start = 12, wall = 55, length = 2900,
+      rows = { { 400, "+6", "x2" }, { 850, "x2", "+14" }, { 1300, "-9", "-4" }, { 1750, "+12", "x2" }, { 2250, "÷2", "-15" } },
+      balls = { { 620, 1.4 }, { 1080, 2.2 }, { 1520, 1.8 }, { 1980, 2.6 }, { 2500, 1.5 } },
+    },
+    {
+      id = "long_dark", title = "Long Dark", eyebrow = "Count twice", text = "Seven rows. A slip early costs the most.",
+      start = 6, wall = 63, length = 3300,
+      rows = { { 350, "x2", "+5" }, { 750, "+4", "x2" }, { 1150, "-6", "÷2" }, { 1550, "x3", "+20" }, { 1950, "-15", "÷2" }, { 2400, "x2", "+25" }, { 2850, "+3", "-3" } },
+      balls = { { 950, 1.9 }, { 1750, 2.3 }, { 2620, 1.7 } },
+    },
+    {
+      id = "frozen_falls", title = "Frozen Falls", eyebrow = "No slack", text = "The wall is thick and the trail is long.",
+      start = 10, wall = 93, length = 3200,
+      rows = { { 400, "+10", "x2" }, { 850, "x2", "-5" }, { 1300, "÷2", "-14" }, { 1750, "x3", "+35" }, { 2200, "-20", "÷2" }, { 2700, "+18", "x2" } },
+      balls = { { 620, 2.4 }, { 1080, 1.6 }, { 1520, 2.8 }, { 1980, 2 }, { 2450, 1.3 } },
+    },
+    {
+      id = "ember_trail", title = "Ember Trail", eyebrow = "The last road", text = "Every gate matters on the road to the peak.",
+      start = 9, wall = 215, length = 3400,
+      rows = { { 350, "x2", "+8" }, { 750, "-4", "x2" }, { 1150, "+12", "x2" }, { 1550, "÷3", "-25" }, { 1950, "x3", "+40" }, { 2400, "-10", "÷2" }, { 2850, "+20", "x2" } },
+      balls = { { 550, 1.8 }, { 950, 2.5 }, { 1750, 1.5 }, { 2150, 2.7 }, { 2620, 2.1 } },
+    },
   },
 
   baths = {
@@ -144,7 +217,9 @@ return {
     {
       id = "cap", title = "Ice Cap", text = "Break the cap off the top.",
       cols = 6, rows = 6, body = { 3, 4, 4, 5 }, nails = 3, need = 30,
-      faults = { { { 0, 2 }, { 1, 2 }, { 2, 2 }, { 3, 2 }, { 4, 2 }, { 5, 2 }, { 6, 2 } } },
+      faults = {
+        { { 0, 2 }, { 1, 2 }, { 2, 2 }, { 3, 2 }, { 4, 2 }, { 5, 2 }, { 6, 2 } },
+      },
       blue = { { 1, 6 } },
       solution = { { 3, 2 } },
     },
@@ -158,10 +233,78 @@ return {
       blue = {},
       solution = { { 2, 1 }, { 5, 7 } },
     },
+    {
+      id = "stair", title = "Ice Stairs", text = "The cracks step down like stairs.",
+      cols = 6, rows = 8, body = { 3, 4, 4, 5 }, nails = 4, need = 42,
+      faults = {
+        { { 2, 0 }, { 2, 1 }, { 3, 1 }, { 3, 2 }, { 4, 2 }, { 5, 2 }, { 5, 3 }, { 6, 3 } },
+        { { 0, 6 }, { 1, 6 }, { 2, 6 }, { 3, 6 }, { 4, 6 }, { 5, 6 }, { 6, 6 } },
+      },
+      blue = { { 3, 1 }, { 3, 7 } },
+      solution = { { 2, 1 }, { 1, 7 } },
+    },
+    {
+      id = "zigzag", title = "Zigzag", text = "Two crooked cracks run top to bottom.",
+      cols = 7, rows = 9, body = { 4, 4, 4, 6 }, nails = 4, need = 46,
+      faults = {
+        { { 2, 0 }, { 2, 1 }, { 2, 2 }, { 1, 2 }, { 1, 3 }, { 1, 4 }, { 2, 4 }, { 2, 5 }, { 2, 6 }, { 2, 7 }, { 1, 7 }, { 1, 8 }, { 1, 9 } },
+        { { 5, 0 }, { 5, 1 }, { 5, 2 }, { 5, 3 }, { 6, 3 }, { 6, 4 }, { 6, 5 }, { 5, 5 }, { 5, 6 }, { 5, 7 }, { 5, 8 }, { 5, 9 } },
+      },
+      blue = { { 2, 1 }, { 2, 2 }, { 6, 1 }, { 6, 2 }, { 6, 3 } },
+      solution = { { 2, 5 }, { 6, 8 } },
+    },
+    {
+      id = "ring", title = "The Ring", text = "One crack runs right round. Find a plate on it.",
+      cols = 7, rows = 8, body = { 4, 4, 4, 5 }, nails = 3, need = 80,
+      faults = {
+        { { 2, 2 }, { 3, 2 }, { 4, 2 }, { 5, 2 }, { 5, 3 }, { 5, 4 }, { 5, 5 }, { 5, 6 }, { 4, 6 }, { 3, 6 }, { 2, 6 }, { 2, 5 }, { 2, 4 }, { 2, 3 }, { 2, 2 } },
+      },
+      blue = { { 2, 2 }, { 3, 2 }, { 4, 2 }, { 5, 2 }, { 6, 2 }, { 2, 6 }, { 3, 6 }, { 4, 6 }, { 5, 6 }, { 6, 6 }, { 2, 3 }, { 2, 4 }, { 2, 5 }, { 6, 3 }, { 6, 4 }, { 6, 5 }, { 3, 3 }, { 4, 3 }, { 5, 3 } },
+      solution = { { 3, 5 } },
+    },
+    {
+      id = "cross", title = "Crossroads", text = "The survivor sits high on the left. Not every crack is worth a nail.",
+      cols = 8, rows = 9, body = { 2, 2, 2, 3 }, nails = 3, need = 73,
+      faults = {
+        { { 4, 0 }, { 4, 1 }, { 4, 2 }, { 4, 3 }, { 4, 4 }, { 4, 5 }, { 4, 6 }, { 4, 7 }, { 4, 8 }, { 4, 9 } },
+        { { 0, 5 }, { 1, 5 }, { 2, 5 }, { 3, 5 }, { 4, 5 } },
+        { { 8, 3 }, { 7, 3 }, { 6, 3 }, { 6, 4 }, { 6, 5 }, { 6, 6 }, { 6, 7 }, { 5, 7 }, { 5, 8 }, { 5, 9 } },
+      },
+      blue = { { 4, 1 }, { 4, 2 }, { 4, 3 }, { 4, 4 }, { 5, 1 }, { 5, 2 }, { 5, 3 }, { 5, 4 }, { 1, 6 }, { 2, 6 }, { 3, 6 }, { 4, 6 }, { 4, 5 }, { 5, 5 }, { 5, 6 } },
+      solution = { { 4, 7 }, { 3, 5 } },
+    },
+    {
+      id = "glacier", title = "The Glacier", text = "Four cracks turn round the survivor. Every nail counts.",
+      cols = 9, rows = 10, body = { 5, 5, 5, 6 }, nails = 4, need = 38,
+      faults = {
+        { { 0, 3 }, { 1, 3 }, { 2, 3 }, { 3, 3 }, { 3, 2 }, { 3, 1 }, { 4, 1 }, { 5, 1 }, { 6, 1 }, { 6, 0 } },
+        { { 9, 3 }, { 8, 3 }, { 7, 3 }, { 7, 4 }, { 7, 5 }, { 7, 6 }, { 7, 7 }, { 8, 7 }, { 9, 7 } },
+        { { 0, 7 }, { 1, 7 }, { 2, 7 }, { 3, 7 }, { 3, 8 }, { 3, 9 }, { 4, 9 }, { 5, 9 }, { 5, 10 } },
+        { { 4, 4 }, { 4, 5 }, { 4, 6 }, { 3, 6 }, { 3, 5 }, { 2, 5 }, { 1, 5 }, { 0, 5 } },
+      },
+      blue = { { 3, 2 }, { 4, 2 }, { 6, 1 }, { 7, 1 }, { 7, 3 }, { 8, 3 }, { 8, 7 }, { 3, 8 }, { 4, 9 }, { 1, 5 }, { 2, 5 } },
+      solution = { { 3, 1 }, { 7, 5 }, { 2, 7 }, { 4, 5 } },
+    },
   },
 
-  pin_order = ids({ "drop", "snow_first", "ramp" }, 18),
-  run_order = ids({ "first_road", "long_road", "narrow" }, 16),
-  bath_order = ids({ "channel", "dogleg", "thaw" }, 19),
-  nail_order = ids({ "split", "cap", "corners" }, 8),
+  pin_order = {
+    "drop", "snow_first", "ramp", "drop", "snow_first", "ramp",
+    "drop", "snow_first", "ramp", "drop", "snow_first", "ramp",
+    "drop", "snow_first", "ramp", "drop", "snow_first", "ramp",
+  },
+  run_order = {
+    "first_road", "birch_lane", "narrow", "split_path", "long_road", "river_ford",
+    "sled_run", "frost_gate", "pine_maze", "ice_bridge", "wolf_run", "high_pass",
+    "avalanche_road", "long_dark", "frozen_falls", "ember_trail",
+  },
+  bath_order = {
+    "channel", "dogleg", "thaw", "channel", "dogleg", "thaw",
+    "channel", "dogleg", "thaw", "channel", "dogleg", "thaw",
+    "channel", "dogleg", "thaw", "channel", "dogleg", "thaw",
+    "channel",
+  },
+  nail_order = {
+    "split", "cap", "stair", "corners", "zigzag", "ring",
+    "cross", "glacier",
+  },
 }

@@ -1,0 +1,311 @@
+#!/usr/bin/env python3
+"""Writes Games/Nivo/Scripts/rescues.lua: the rules of the winter game's rescue games, their
+levels and the order the chapters and the daily rescue play them in. Nails levels take their
+need from the share of plates their solution clears (played here as the game plays it, less a
+margin that shrinks along the list); gate runs take their wall from the best gates' crowd.
+Deterministic: the same source always writes the same file."""
+import sys
+from pathlib import Path
+
+HEAD = '-- The rescue games: what a freed survivor gives, how hard the games grow with the chapters,\n-- their levels and the order in which the chapters and the daily rescue play them.\n-- Boards are 360 wide with y downwards.\n\nreturn {\n  perks = {\n    coat = { name = "Fur Coat", desc = "The cold bites less." },\n    axe = { name = "Sharp Axe", desc = "Trees come down faster." },\n    coals = { name = "Slow Coals", desc = "The furnace burns slower." },\n    shoes = { name = "Snow Shoes", desc = "You walk faster." },\n  },\n  gifts = { [1] = "coat", [2] = "axe", [3] = "coals", [4] = "shoes", [7] = "coat", [10] = "shoes" },\n  logs = {\n    rescue = { base = 4, per_chapter = 1, chapters = 8, cap = 30 },\n    capture = { base = 2, per_chapter = 1, chapters = 8, cap = 40 },\n  },\n  hardness = { easy_chapters = 2, first = 0.2, step = 0.1, most = 0.8 },\n  pin_clock = { base = 40, per_hard = 15 },\n  bath_clock = { base = 60, per_hard = 20 },\n  nail_clock = { base = 45, per_hard = 15 },\n  nail_hits = 1,\n  bath_tough = 0.7,\n  run_tough = 1.4,\n  results = {\n    nivoed = "Warm again!",\n    frozen = "The cold won this time.",\n    embers_out = "The embers went out.",\n    pins_short = "Not enough embers got through.",\n    crowd_lost = "The crowd melted away.",\n    wall_smashed = "The wall broke!",\n    wall_held = "The wall held.",\n    bath_short = "Not enough hot water.",\n    water_stopped = "The water stopped flowing.",\n    ice_held = "The ice held.",\n  },\n\n'
+
+# ---- nails ----------------------------------------------------------------------------------
+def nails_sim(lv):
+    cols, rows = lv["cols"], lv["rows"]
+    c0, r0, c1, r1 = [b - 1 for b in lv["body"]]
+    n = cols * rows
+    plates = [1] * n
+    for r in range(r0, r1 + 1):
+        for c in range(c0, c1 + 1):
+            plates[c + r * cols] = 3
+    for (c, r) in lv["blue"]:
+        plates[c - 1 + (r - 1) * cols] = 2
+    w = cols + 1
+    faults = [[c + r * w for (c, r) in f] for f in lv["faults"]]
+    for f in lv["faults"]:
+        for a, b in zip(f, f[1:]):
+            assert abs(a[0] - b[0]) + abs(a[1] - b[1]) == 1, (lv["id"], a, b)
+    cracked = [0] * len(faults)
+    vc = [0] * n; hc = [0] * n
+    round_body = sum(p != 3 for p in plates)
+    removed = 0
+    for (sc, sr) in lv["solution"]:
+        p = sc - 1 + (sr - 1) * cols
+        assert plates[p] != 2, (lv["id"], "blue", sc, sr)
+        assert plates[p] != 3, (lv["id"], "body", sc, sr)
+        if plates[p] != 1: continue
+        plates[p] = 0; removed += 1
+        c, r = p % cols, p // cols
+        mine = {c + r * w, c + 1 + r * w, c + 1 + (r + 1) * w, c + (r + 1) * w}
+        for fi, f in enumerate(faults):
+            if cracked[fi] or not (mine & set(f)): continue
+            cracked[fi] = 1
+            for a, b in zip(f, f[1:]):
+                ac, ar, bc, br = a % w, a // w, b % w, b // w
+                if ac == bc:
+                    m = min(ar, br)
+                    if 0 < ac < cols and m < rows: vc[ac - 1 + cols * m] = 1
+                elif ar == br:
+                    m = min(ac, bc)
+                    if 0 < ar < rows and m < cols: hc[m + cols * (ar - 1)] = 1
+        reached = [0] * n
+        todo = [q for q in range(n) if plates[q] == 3]
+        for q in todo: reached[q] = 1
+        while todo:
+            q = todo.pop(); c, r = q % cols, q // cols
+            nb = []
+            if c < cols - 1 and not vc[q]: nb.append(q + 1)
+            if c > 0 and not vc[q - 1]: nb.append(q - 1)
+            if r < rows - 1 and not hc[q]: nb.append(q + cols)
+            if r > 0 and not hc[q - cols]: nb.append(q - cols)
+            for x in nb:
+                if plates[x] and not reached[x]:
+                    reached[x] = 1; todo.append(x)
+        for q in range(n):
+            if plates[q] and not reached[q]:
+                plates[q] = 0; removed += 1
+    return removed, round_body
+
+def line(a, b):
+    """Corners from a to b, straight along a row or a column."""
+    (ac, ar), (bc, br) = a, b
+    out = []
+    if ac == bc:
+        step = 1 if br >= ar else -1
+        out = [(ac, r) for r in range(ar, br + step, step)]
+    else:
+        step = 1 if bc >= ac else -1
+        out = [(c, ar) for c in range(ac, bc + step, step)]
+    return out
+
+def path(*points):
+    out = [points[0]]
+    for a, b in zip(points, points[1:]):
+        out += line(a, b)[1:]
+    return out
+
+OLD_NAILS = [
+    dict(id="split", title="Split the Ice", text="Nail the plates on the left and right.",
+         cols=5, rows=6, body=(3, 3, 3, 4), nails=3, need=40,
+         faults=[line((1, 0), (1, 6)), line((4, 0), (4, 6))], blue=[(3, 1)], solution=[(1, 1), (5, 1)]),
+    dict(id="cap", title="Ice Cap", text="Break the cap off the top.",
+         cols=6, rows=6, body=(3, 4, 4, 5), nails=3, need=30,
+         faults=[line((0, 2), (6, 2))], blue=[(1, 6)], solution=[(3, 2)]),
+    dict(id="corners", title="Four Corners", text="Crack the corners away.",
+         cols=6, rows=7, body=(3, 3, 4, 5), nails=4, need=35,
+         faults=[line((2, 0), (2, 7)), line((4, 0), (4, 7))], blue=[], solution=[(2, 1), (5, 7)]),
+]
+NEW_NAILS = [
+    dict(id="stair", title="Ice Stairs", text="The cracks step down like stairs.",
+         cols=6, rows=8, body=(3, 4, 4, 5), nails=4, margin=5,
+         faults=[path((2, 0), (2, 1), (3, 1), (3, 2), (5, 2), (5, 3), (6, 3)), line((0, 6), (6, 6))],
+         blue=[(3, 1), (3, 7)], solution=[(2, 1), (1, 7)]),
+    dict(id="zigzag", title="Zigzag", text="Two crooked cracks run top to bottom.",
+         cols=7, rows=9, body=(4, 4, 4, 6), nails=4, margin=4,
+         faults=[path((2, 0), (2, 2), (1, 2), (1, 4), (2, 4), (2, 7), (1, 7), (1, 9)),
+                 path((5, 0), (5, 3), (6, 3), (6, 5), (5, 5), (5, 9))],
+         blue=[(2, 1), (2, 2), (6, 1), (6, 2), (6, 3)], solution=[(2, 5), (6, 8)]),
+    dict(id="ring", title="The Ring", text="One crack runs right round. Find a plate on it.",
+         cols=7, rows=8, body=(4, 4, 4, 5), nails=3, margin=3,
+         faults=[path((2, 2), (5, 2), (5, 6), (2, 6), (2, 2))],
+         blue=[(2, 2), (3, 2), (4, 2), (5, 2), (6, 2), (2, 6), (3, 6), (4, 6), (5, 6), (6, 6),
+               (2, 3), (2, 4), (2, 5), (6, 3), (6, 4), (6, 5), (3, 3), (4, 3), (5, 3)],
+         solution=[(3, 5)]),
+    dict(id="cross", title="Crossroads", text="The survivor sits high on the left. Not every crack is worth a nail.",
+         cols=8, rows=9, body=(2, 2, 2, 3), nails=3, margin=2,
+         faults=[line((4, 0), (4, 9)), line((0, 5), (4, 5)), path((8, 3), (6, 3), (6, 7), (5, 7), (5, 9))],
+         blue=[(4, 1), (4, 2), (4, 3), (4, 4), (5, 1), (5, 2), (5, 3), (5, 4), (1, 6), (2, 6), (3, 6), (4, 6), (4, 5), (5, 5), (5, 6)],
+         solution=[(4, 7), (3, 5)]),
+    dict(id="glacier", title="The Glacier", text="Four cracks turn round the survivor. Every nail counts.",
+         cols=9, rows=10, body=(5, 5, 5, 6), nails=4, margin=1,
+         faults=[path((0, 3), (3, 3), (3, 1), (6, 1), (6, 0)),
+                 path((9, 3), (7, 3), (7, 7), (9, 7)),
+                 path((0, 7), (3, 7), (3, 9), (5, 9), (5, 10)),
+                 path((4, 4), (4, 6), (3, 6), (3, 5), (0, 5))],
+         blue=[(3, 2), (4, 2), (6, 1), (7, 1), (7, 3), (8, 3), (8, 7), (3, 8), (4, 9), (1, 5), (2, 5)],
+         solution=[(3, 1), (7, 5), (2, 7), (4, 5)]),
+]
+
+# ---- runs -----------------------------------------------------------------------------------
+def gate(c, g):
+    s, n = g[0], int(g[1:]) if g[0] != "÷" else int(g[1:])
+    if g.startswith("÷"): return c // int(g[1:])
+    n = int(g[1:])
+    return c + n if s == "+" else c - n if s == "-" else c * n
+def best(lv):
+    c = lv["start"]
+    for (_, a, b) in lv["rows"]:
+        c = max(0, max(gate(c, a), gate(c, b)))
+    return c
+OLD_RUNS = [
+    dict(id="first_road", title="The Road", eyebrow="Choose the gates", text="Grow the crowd and break the ice.",
+         start=10, wall=20, length=1800, rows=[(400, "+10", "-5"), (900, "-3", "x2"), (1300, "+5", "÷2")], balls=[(700, 1.5)]),
+    dict(id="long_road", title="Long Road", eyebrow="Keep them together", text="Mind the snowballs.",
+         start=12, wall=30, length=2200, rows=[(350, "x2", "+4"), (800, "-6", "+8"), (1250, "x2", "-10"), (1700, "+6", "÷3")],
+         balls=[(600, 1.2), (1500, 2)]),
+    dict(id="narrow", title="Narrow Pass", eyebrow="Pick well", text="One wrong gate and the wall holds.",
+         start=8, wall=24, length=2000, rows=[(400, "+8", "x2"), (900, "x2", "-4"), (1400, "-8", "+6")], balls=[(1100, 1.7)]),
+]
+# ratio: the wall as a share of the best gates' crowd
+NEW_RUNS = [
+    dict(id="birch_lane", title="Birch Lane", eyebrow="Small sums", text="Add them up before you pick.",
+         start=9, ratio=0.5, length=1700, rows=[(380, "+4", "+7"), (820, "x2", "+9"), (1250, "-3", "+2")], balls=[]),
+    dict(id="split_path", title="Split Path", eyebrow="Halves and doubles", text="Halving a small crowd costs little.",
+         start=6, ratio=0.55, length=2000, rows=[(350, "-4", "÷2"), (750, "+12", "x3"), (1150, "x2", "+20"), (1600, "-5", "-9")],
+         balls=[(950, 1.3)]),
+    dict(id="river_ford", title="River Ford", eyebrow="Step lively", text="Snowballs roll across the ford.",
+         start=14, ratio=0.6, length=2300, rows=[(400, "+6", "x2"), (900, "-8", "-3"), (1400, "x2", "+20"), (1850, "+4", "÷2")],
+         balls=[(650, 1.6), (1150, 1.1), (1650, 2.1)]),
+    dict(id="sled_run", title="Sled Run", eyebrow="Downhill fast", text="Five gates, and only one way to win big.",
+         start=5, ratio=0.62, length=2500, rows=[(350, "x2", "+3"), (750, "+5", "x2"), (1150, "-6", "x3"), (1550, "+10", "÷3"), (1950, "-2", "+1")],
+         balls=[(1350, 1.8)]),
+    dict(id="frost_gate", title="Frost Gate", eyebrow="Minus or divide", text="Both gates take people. Lose the fewest.",
+         start=30, ratio=0.65, length=2200, rows=[(380, "-12", "÷2"), (820, "÷3", "-14"), (1260, "x4", "+30"), (1700, "-5", "x2")],
+         balls=[(600, 2.2), (1480, 1.4)]),
+    dict(id="pine_maze", title="Pine Maze", eyebrow="Twist and turn", text="Six rows of gates between the pines.",
+         start=8, ratio=0.66, length=2800, rows=[(350, "+2", "x2"), (750, "x2", "+10"), (1150, "-7", "÷2"), (1550, "x3", "+25"),
+                                                 (1950, "+5", "-3"), (2350, "÷2", "-20")],
+         balls=[(550, 1.5), (1750, 2.4)]),
+    dict(id="ice_bridge", title="Ice Bridge", eyebrow="Hold the middle", text="The bridge is long and the snowballs quick.",
+         start=16, ratio=0.5, length=2600, rows=[(450, "x2", "+12"), (1000, "-10", "÷2"), (1550, "+15", "x2"), (2100, "-6", "+4")],
+         balls=[(750, 2.6), (1300, 1.9), (1850, 2.3), (2350, 1.2)]),
+    dict(id="wolf_run", title="Wolf Run", eyebrow="Keep moving", text="Run the wolves' trail to the wall.",
+         start=7, ratio=0.72, length=3000, rows=[(350, "+8", "x2"), (750, "x2", "+15"), (1150, "÷2", "-9"), (1550, "+20", "x2"),
+                                                 (1950, "-12", "÷3"), (2400, "x2", "+30")],
+         balls=[(550, 1.3), (1350, 2), (2200, 1.6)]),
+    dict(id="high_pass", title="High Pass", eyebrow="Thin air", text="Big numbers early, small ones late.",
+         start=20, ratio=0.74, length=2700, rows=[(400, "x3", "+40"), (850, "-25", "÷2"), (1300, "+10", "x2"), (1750, "÷4", "-60"),
+                                                  (2200, "x3", "+30")],
+         balls=[(620, 1.7), (1520, 2.5), (2000, 1.1)]),
+    dict(id="avalanche_road", title="Avalanche Road", eyebrow="Snow from above", text="Snowballs on every stretch.",
+         start=12, ratio=0.76, length=2900, rows=[(400, "+6", "x2"), (850, "x2", "+14"), (1300, "-9", "-4"), (1750, "+12", "x2"),
+                                                  (2250, "÷2", "-15")],
+         balls=[(620, 1.4), (1080, 2.2), (1520, 1.8), (1980, 2.6), (2500, 1.5)]),
+    dict(id="long_dark", title="Long Dark", eyebrow="Count twice", text="Seven rows. A slip early costs the most.",
+         start=6, ratio=0.78, length=3300, rows=[(350, "x2", "+5"), (750, "+4", "x2"), (1150, "-6", "÷2"), (1550, "x3", "+20"),
+                                                 (1950, "-15", "÷2"), (2400, "x2", "+25"), (2850, "+3", "-3")],
+         balls=[(950, 1.9), (1750, 2.3), (2620, 1.7)]),
+    dict(id="frozen_falls", title="Frozen Falls", eyebrow="No slack", text="The wall is thick and the trail is long.",
+         start=10, ratio=0.8, length=3200, rows=[(400, "+10", "x2"), (850, "x2", "-5"), (1300, "÷2", "-14"), (1750, "x3", "+35"),
+                                                 (2200, "-20", "÷2"), (2700, "+18", "x2")],
+         balls=[(620, 2.4), (1080, 1.6), (1520, 2.8), (1980, 2), (2450, 1.3)]),
+    dict(id="ember_trail", title="Ember Trail", eyebrow="The last road", text="Every gate matters on the road to the peak.",
+         start=9, ratio=0.82, length=3400, rows=[(350, "x2", "+8"), (750, "-4", "x2"), (1150, "+12", "x2"), (1550, "÷3", "-25"),
+                                                 (1950, "x3", "+40"), (2400, "-10", "÷2"), (2850, "+20", "x2")],
+         balls=[(550, 1.8), (950, 2.5), (1750, 1.5), (2150, 2.7), (2620, 2.1)]),
+]
+
+# ---- pins -----------------------------------------------------------------------------------
+OLD_PINS = [
+    dict(id="drop", title="Ember Drop", eyebrow="Pull the pin", text="Pull the pin to drop the embers.", need=4,
+         walls=[(130, 60, 130, 172), (230, 60, 230, 172)], pins=[(122, 180, 238, 180, "a")],
+         fills=[("ember", 140, 110, 220, 170, 10)], target=(140, 420, 80, 30), pits=[], solution=[1]),
+    dict(id="snow_first", title="Snow First", eyebrow="Order matters", text="Drop the snow away on the left, then the embers.",
+         need=4, walls=[(60, 60, 60, 172), (160, 60, 160, 172), (200, 60, 200, 172), (300, 60, 300, 172)],
+         pins=[(52, 180, 168, 180, "a"), (192, 180, 308, 180, "b")],
+         fills=[("snow", 70, 110, 150, 170, 8), ("ember", 210, 110, 290, 170, 10)],
+         target=(210, 420, 80, 30), pits=[(40, 500, 180, 560)], solution=[1, 2]),
+    dict(id="ramp", title="The Ramp", eyebrow="Roll them down", text="The embers roll right, down the ramp.", need=3,
+         walls=[(100, 60, 100, 172), (200, 60, 200, 172), (100, 260, 250, 330)], pins=[(92, 180, 208, 180, "a")],
+         fills=[("ember", 110, 110, 190, 170, 9)], target=(230, 440, 90, 30), pits=[], solution=[1]),
+]
+NEW_PINS = []
+
+# ---- baths ----------------------------------------------------------------------------------
+OLD_BATHS = [
+    dict(id="channel", title="Hot Spring", text="Dig a channel down to the tub.", need=20,
+         shapes=[("air", "rect", 140, 30, 220, 92)], water=[(150, 40, 210, 88, 60)], tub=(150, 480, 60, 40),
+         embers=[(180, 300)], pits=[], solution=[[(180, 80), (180, 450)]]),
+    dict(id="dogleg", title="Dog Leg", text="Take the water left round the rock.", need=20,
+         shapes=[("air", "rect", 200, 30, 280, 92), ("rock", "rect", 170, 200, 330, 230)], water=[(210, 40, 270, 88, 60)],
+         tub=(80, 480, 60, 40), embers=[(130, 260)], pits=[],
+         solution=[[(240, 80), (240, 150), (130, 160), (110, 450)]]),
+    dict(id="thaw", title="Thin Ice", text="The water melts the ice below.", need=15,
+         shapes=[("air", "rect", 140, 30, 220, 92), ("ice", "rect", 160, 250, 200, 262)], water=[(150, 40, 210, 88, 60)],
+         tub=(150, 480, 60, 40), embers=[(180, 200)], pits=[],
+         solution=[[(180, 80), (180, 240)], [(180, 270), (180, 450)]]),
+    dict(id="flood", title="The Flood", text="A whole lake of hot water waits above.", need=120,
+         shapes=[("air", "rect", 50, 30, 310, 122), ("rock", "rect", 30, 300, 120, 320), ("rock", "rect", 240, 300, 330, 320)],
+         water=[(60, 40, 300, 118, 420)], tub=(130, 470, 100, 50), embers=[(180, 250)], pits=[],
+         solution=[[(180, 110), (180, 440)], [(160, 120), (160, 440)], [(200, 120), (200, 440)]]),
+]
+NEW_BATHS = []
+
+# ---- writing ----------------------------------------------------------------------------------
+def num(v):
+    if isinstance(v, float) and v.is_integer(): v = int(v)
+    return repr(v) if not isinstance(v, str) else '"' + v + '"'
+def tup(t):
+    return "{ " + ", ".join(tup(x) if isinstance(x, (list, tuple)) else num(x) for x in t) + " }" if t else "{}"
+def head_line(lv, keys):
+    return ", ".join(f"{k} = {num(lv[k])}" for k in keys if k in lv)
+def emit_nails(lv):
+    out = ["    {", f"      {head_line(lv, ['id', 'title', 'text'])},",
+           f"      cols = {lv['cols']}, rows = {lv['rows']}, body = {tup(lv['body'])}, nails = {lv['nails']}, need = {lv['need']},"]
+    out.append("      faults = {")
+    for f in lv["faults"]: out.append(f"        {tup(f)},")
+    out.append("      },")
+    out.append(f"      blue = {tup(lv['blue'])},")
+    out.append(f"      solution = {tup(lv['solution'])},")
+    out.append("    },")
+    return out
+def emit_run(lv):
+    return ["    {", f"      {head_line(lv, ['id', 'title', 'eyebrow', 'text'])},",
+            f"      start = {lv['start']}, wall = {lv['wall']}, length = {lv['length']},",
+            f"      rows = {tup(lv['rows'])},", f"      balls = {tup(lv['balls'])},", "    },"]
+def emit_pin(lv):
+    return ["    {", f"      {head_line(lv, ['id', 'title', 'eyebrow', 'text'])},", f"      need = {lv['need']},",
+            f"      walls = {tup(lv['walls'])},", f"      pins = {tup(lv['pins'])},", f"      fills = {tup(lv['fills'])},",
+            f"      target = {tup(lv['target'])}, pits = {tup(lv['pits'])}, solution = {tup(lv['solution'])},", "    },"]
+def emit_bath(lv):
+    return ["    {", f"      {head_line(lv, ['id', 'title', 'text'])},", f"      need = {lv['need']},",
+            f"      shapes = {tup(lv['shapes'])},", f"      water = {tup(lv['water'])},", f"      tub = {tup(lv['tub'])},",
+            f"      embers = {tup(lv['embers'])},", f"      pits = {tup(lv['pits'])},",
+            f"      solution = {tup(lv['solution'])},", "    },"]
+
+
+
+ORDERS = {
+    "pin_order": ["drop", "snow_first", "ramp"] * 6,
+    "run_order": ["first_road", "birch_lane", "narrow", "split_path", "long_road", "river_ford", "sled_run", "frost_gate",
+                  "pine_maze", "ice_bridge", "wolf_run", "high_pass", "avalanche_road", "long_dark", "frozen_falls", "ember_trail"],
+    "bath_order": (["channel", "dogleg", "thaw"] * 7)[:19],
+    "nail_order": ["split", "cap", "stair", "corners", "zigzag", "ring", "cross", "glacier"],
+}
+
+
+def main():
+    root = Path(sys.argv[1]) if len(sys.argv) > 1 else Path(__file__).resolve().parent.parent
+    for lv in NEW_NAILS:
+        removed, plates = nails_sim(dict(lv, need=1))
+        lv["need"] = max(1, 100 * removed // plates - lv.pop("margin"))
+    for lv in OLD_NAILS + NEW_NAILS:
+        removed, plates = nails_sim(lv)
+        assert removed >= (plates * lv["need"] + 99) // 100, lv["id"]
+    for lv in NEW_RUNS:
+        lv["wall"] = max(1, round(best(lv) * lv.pop("ratio")))
+    kinds = [("pins", OLD_PINS + NEW_PINS, emit_pin), ("runs", OLD_RUNS + NEW_RUNS, emit_run),
+             ("baths", OLD_BATHS + NEW_BATHS, emit_bath), ("nails", OLD_NAILS + NEW_NAILS, emit_nails)]
+    pools = {"pin_order": OLD_PINS + NEW_PINS, "run_order": OLD_RUNS + NEW_RUNS, "bath_order": OLD_BATHS + NEW_BATHS,
+             "nail_order": OLD_NAILS + NEW_NAILS}
+    out = [HEAD.rstrip("\n")]
+    for name, levels, emit in kinds:
+        out.append("")
+        out.append(f"  {name} = {{")
+        for lv in levels:
+            out += emit(lv)
+        out.append("  },")
+    out.append("")
+    for name, order in ORDERS.items():
+        ids = {lv["id"] for lv in pools[name]}
+        assert all(i in ids for i in order), name
+        out.append(f"  {name} = {{")
+        for k in range(0, len(order), 6):
+            out.append("    " + " ".join(f'"{i}",' for i in order[k:k + 6]))
+        out.append("  },")
+    out.append("}")
+    (root / "Games/Nivo/Scripts/rescues.lua").write_text("\n".join(out) + "\n")
+
+
+if __name__ == "__main__":
+    main()
