@@ -209,7 +209,92 @@ OLD_PINS = [
          walls=[(100, 60, 100, 172), (200, 60, 200, 172), (100, 260, 250, 330)], pins=[(92, 180, 208, 180, "a")],
          fills=[("ember", 110, 110, 190, 170, 9)], target=(230, 440, 90, 30), pits=[], solution=[1]),
 ]
-NEW_PINS = []
+def hopper(xl, xr, ybot, kind, count, ring="a", depth=112):
+    """A bin of two walls whose floor is a pin: walls, the pin, the fill."""
+    walls = [(xl, ybot - 8 - depth, xl, ybot - 8), (xr, ybot - 8 - depth, xr, ybot - 8)]
+    return walls, (xl - 8, ybot, xr + 8, ybot, ring), (kind, xl + 10, ybot - 70, xr - 10, ybot - 10, count)
+
+
+def chute(x, w, y, height=110):
+    """Two upright walls that catch embers over a target at x, y of width w."""
+    return [(x - 6, y - height, x - 6, y - 14), (x + w + 6, y - height, x + w + 6, y - 14)]
+
+
+def pin_level(id, title, eyebrow, text, need, parts, walls=(), pins=(), target=None, pits=(), solution=()):
+    """Levels from bins (their pins first, in order) and loose walls and pins (numbered after)."""
+    w_all, p_all, fills = [], [], []
+    for w, p, f in parts:
+        w_all += w
+        p_all.append(p)
+        fills.append(f)
+    return dict(id=id, title=title, eyebrow=eyebrow, text=text, need=need, walls=w_all + list(walls),
+                pins=p_all + list(pins), fills=fills, target=target, pits=list(pits), solution=list(solution))
+
+
+NEW_PINS = [
+    pin_level("side_step", "Side Step", "Roll them over", "The embers roll left, down to the fire.", 4,
+              [hopper(200, 290, 170, "ember", 10)], walls=[(310, 250, 130, 320)],
+              target=(40, 430, 90, 30), solution=[1]),
+    pin_level("twin_bins", "Twin Bins", "Both at once", "Two bins of embers, one fire between them.", 12,
+              [hopper(40, 130, 170, "ember", 9), hopper(230, 320, 170, "ember", 9, "b")],
+              walls=[(30, 250, 150, 320), (330, 250, 210, 320)] + chute(140, 80, 450),
+              target=(140, 450, 80, 30), solution=[1, 2]),
+    pin_level("leave_it", "Leave It", "Not every pin", "The snow over the fire can stay where it is.", 7,
+              [hopper(130, 230, 150, "ember", 10), hopper(260, 330, 280, "snow", 6, "b", depth=90)],
+              walls=[(110, 250, 250, 330), (340, 300, 340, 470)],
+              target=(230, 470, 90, 30), solution=[1]),
+    pin_level("funnel", "The Funnel", "Single file", "A wide bin pours through a narrow neck.", 12,
+              [hopper(70, 290, 160, "ember", 16)], walls=[(40, 240, 160, 330), (320, 240, 200, 330)],
+              target=(140, 460, 80, 30), solution=[1]),
+    pin_level("switch", "The Switch", "Snow away first", "Send the snow off the slide, then pull the slide.", 7,
+              [hopper(140, 220, 130, "ember", 10), hopper(140, 220, 230, "snow", 8, "b", depth=80)],
+              pins=[(110, 270, 250, 330, "a")], pits=[(250, 300, 360, 640)],
+              target=(140, 480, 80, 30), solution=[2, 3, 1]),
+    pin_level("switchback", "Switchback", "Down and back", "The embers zigzag down three slopes.", 6,
+              [hopper(40, 120, 150, "ember", 10)],
+              walls=[(20, 200, 270, 250), (345, 180, 345, 420), (340, 290, 110, 340), (15, 300, 15, 450), (20, 390, 200, 430)],
+              target=(210, 500, 90, 30), solution=[1]),
+    pin_level("shelf", "The Shelf", "Two steps down", "The embers stop on a shelf on the way.", 8,
+              [hopper(60, 150, 140, "ember", 11), hopper(200, 290, 330, "ember", 0, "b", depth=60)],
+              walls=[(40, 175, 212, 245)],
+              target=(200, 500, 90, 30), solution=[1, 2]),
+    pin_level("keep_slide", "Keep the Slide", "Leave the slide", "The slide carries the embers past the pit.", 7,
+              [hopper(60, 140, 150, "ember", 10)], pins=[(40, 230, 260, 300, "b")],
+              walls=[(345, 300, 345, 470)] + chute(250, 80, 470), pits=[(30, 380, 200, 640)],
+              target=(250, 470, 80, 30), solution=[1]),
+    pin_level("sort_pour", "Sort the Pour", "Snow, slide, embers", "Snow and embers share the funnel. Let the snow out first.", 8,
+              [hopper(60, 150, 140, "snow", 6), hopper(210, 300, 140, "ember", 11, "b")],
+              walls=[(40, 200, 160, 300), (320, 200, 200, 300)] + [(134, 320, 134, 476)], pins=[(120, 340, 270, 400, "a")],
+              pits=[(240, 380, 360, 640)], target=(140, 490, 80, 30), solution=[1, 3, 2]),
+    pin_level("relay", "Relay", "Pass it on", "The top bin fills the low one. Then let both go.", 13,
+              [hopper(40, 120, 120, "ember", 8), hopper(200, 290, 300, "ember", 7, "b", depth=60)],
+              walls=[(30, 150, 212, 215), (290, 130, 290, 232)] + chute(200, 90, 490, 200),
+              target=(200, 490, 90, 30), solution=[1, 2]),
+    pin_level("long_stair", "Long Stair", "All the way down", "Four slopes down the cliff, side to side.", 7,
+              [hopper(240, 320, 120, "ember", 11)],
+              walls=[(340, 160, 100, 200), (15, 150, 15, 500), (20, 240, 260, 280), (345, 220, 345, 500),
+                     (340, 320, 100, 360), (20, 400, 180, 440)],
+              target=(190, 520, 100, 30), solution=[1]),
+    pin_level("back_door", "Back Door", "Snow out the back", "Tip the snow off to the left, then drop the embers down the ramp.", 8,
+              [hopper(150, 230, 120, "ember", 11), hopper(150, 230, 220, "snow", 7, "b", depth=70)],
+              pins=[(270, 255, 110, 320, "b")], walls=[(110, 380, 255, 430), (345, 380, 345, 500)],
+              pits=[(0, 330, 110, 640)], target=(250, 500, 80, 30), solution=[2, 3, 1]),
+    pin_level("twin_funnel", "Twin Funnel", "Fill the neck", "Two bins pour into one narrow neck.", 17,
+              [hopper(50, 150, 140, "ember", 11), hopper(210, 310, 140, "ember", 11, "b")],
+              walls=[(30, 200, 165, 320), (330, 200, 195, 320)] + chute(140, 80, 480, 120),
+              target=(140, 480, 80, 30), solution=[1, 2]),
+    pin_level("three_steps", "Three Steps", "One bin at a time", "Each bin drops into the next one down.", 14,
+              [hopper(40, 120, 110, "ember", 7), hopper(150, 230, 250, "ember", 5, "b", depth=60),
+               hopper(260, 340, 390, "ember", 4, "a", depth=60)],
+              walls=[(30, 140, 160, 190), (140, 280, 270, 330), (232, 110, 232, 182), (342, 250, 342, 322)] + chute(260, 80, 530, 110),
+              target=(260, 530, 80, 30), solution=[1, 2, 3]),
+    pin_level("twin_switch", "Twin Switch", "Six pins", "Clear both snow bins off their slides before any ember falls.", 14,
+              [hopper(60, 140, 110, "ember", 10), hopper(60, 140, 200, "snow", 6, "b", depth=70),
+               hopper(220, 300, 110, "ember", 10, "b"), hopper(220, 300, 200, "snow", 6, "a", depth=70)],
+              pins=[(160, 235, 20, 290, "a"), (200, 235, 340, 290, "b")],
+              walls=[(30, 330, 160, 400), (330, 330, 200, 400)] + chute(140, 80, 500, 100),
+              pits=[(0, 300, 50, 640), (310, 300, 360, 640)], target=(140, 500, 80, 30), solution=[2, 4, 5, 6, 1, 3]),
+]
 
 # ---- baths ----------------------------------------------------------------------------------
 OLD_BATHS = [
@@ -266,7 +351,9 @@ def emit_bath(lv):
 
 
 ORDERS = {
-    "pin_order": ["drop", "snow_first", "ramp"] * 6,
+    "pin_order": ["drop", "ramp", "snow_first", "side_step", "leave_it", "twin_bins", "funnel", "shelf", "keep_slide",
+                  "switchback", "relay", "switch", "twin_funnel", "sort_pour", "back_door", "long_stair", "three_steps",
+                  "twin_switch"],
     "run_order": ["first_road", "birch_lane", "narrow", "split_path", "long_road", "river_ford", "sled_run", "frost_gate",
                   "pine_maze", "ice_bridge", "wolf_run", "high_pass", "avalanche_road", "long_dark", "frozen_falls", "ember_trail"],
     "bath_order": (["channel", "dogleg", "thaw"] * 7)[:19],

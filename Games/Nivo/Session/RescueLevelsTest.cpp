@@ -26,6 +26,7 @@ struct Kind {
 };
 
 constexpr Kind kKinds[] = {
+    {BonusRounds::kPins, "pins", 2, 14, 4},
     {BonusRounds::kRun, "run", 2, 12, 4},
     {BonusRounds::kNails, "nails", 1, 4, 4},
 };
