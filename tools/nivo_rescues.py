@@ -314,7 +314,85 @@ OLD_BATHS = [
          water=[(60, 40, 300, 118, 420)], tub=(130, 470, 100, 50), embers=[(180, 250)], pits=[],
          solution=[[(180, 110), (180, 440)], [(160, 120), (160, 440)], [(200, 120), (200, 440)]]),
 ]
-NEW_BATHS = []
+def pool(x0, y0, x1, y1, amount):
+    """An air pocket holding hot water: its shape and its water."""
+    return ("air", "rect", x0, y0, x1, y1), (x0 + 10, y0 + 10, x1 - 10, y1 - 4, amount)
+
+
+def bath(id, title, text, need, pools, shapes, tub, embers, solution, pits=()):
+    return dict(id=id, title=title, text=text, need=need, shapes=[p[0] for p in pools] + list(shapes),
+                water=[p[1] for p in pools], tub=tub, embers=list(embers), pits=list(pits), solution=solution)
+
+
+NEW_BATHS = [
+    bath("side_pool", "Side Pool", "The spring sits off to the left. Cut a slope across.", 22,
+         [pool(40, 30, 130, 92, 60)], [], (230, 480, 70, 40), [(170, 270)],
+         [[(85, 80), (120, 160), (260, 400), (265, 440)]]),
+    bath("rock_shelf", "Rock Shelf", "A shelf of rock sits under the spring. Go round it.", 24,
+         [pool(150, 30, 230, 92, 65)], [("rock", "rect", 100, 180, 290, 210)], (140, 480, 70, 40), [(300, 300)],
+         [[(190, 80), (190, 140), (305, 160), (305, 300), (175, 420), (175, 440)]]),
+    bath("ice_floor", "Ice Floor", "A floor of ice runs wall to wall. Let the water melt it.", 24,
+         [pool(130, 30, 230, 92, 70)], [("ice", "rect", 30, 280, 330, 292)], (145, 480, 70, 40), [(180, 230)],
+         [[(180, 80), (180, 270)], [(180, 300), (180, 440)]]),
+    bath("two_springs", "Two Springs", "Two springs, one tub. Bring both down.", 40,
+         [pool(40, 30, 110, 92, 50), pool(250, 30, 320, 92, 50)], [("rock", "rect", 150, 30, 210, 240)],
+         (145, 480, 70, 40), [(100, 300), (260, 300)],
+         [[(75, 80), (75, 250), (170, 330), (180, 440)], [(285, 80), (285, 250), (190, 330), (180, 440)]]),
+    bath("boulders", "Boulder Field", "Round rocks lie all over. Weave between them.", 28,
+         [pool(140, 30, 220, 92, 70)],
+         [("rock", "circle", 180, 170, 34), ("rock", "circle", 90, 280, 30), ("rock", "circle", 270, 300, 32),
+          ("rock", "circle", 170, 390, 28)],
+         (230, 490, 70, 40), [(120, 210)],
+         [[(180, 80), (180, 110), (110, 170), (130, 230), (190, 300), (240, 380), (265, 450)]]),
+    bath("dogtooth", "Dogtooth", "Rock teeth from both sides. Zigzag down.", 26,
+         [pool(240, 30, 320, 92, 70)],
+         [("rock", "rect", 90, 150, 330, 175), ("rock", "rect", 30, 270, 270, 295), ("rock", "rect", 90, 390, 330, 415)],
+         (60, 490, 80, 40), [(200, 230), (150, 350)],
+         [[(280, 80), (280, 130), (60, 135), (60, 230), (300, 240), (300, 355), (70, 365), (90, 450)]]),
+    bath("pit_path", "Pit Path", "Cold pits swallow the water. Keep clear of them.", 28,
+         [pool(40, 30, 120, 92, 70)], [], (240, 490, 70, 40), [(235, 205)],
+         [[(80, 80), (80, 170), (300, 210), (275, 450)]],
+         pits=[(150, 300, 210, 360), (30, 400, 110, 460), (140, 110, 210, 160)]),
+    bath("well", "The Well", "Straight down, past the ledges.", 30,
+         [pool(150, 30, 210, 110, 70)],
+         [("rock", "line", 60, 200, 150, 230, 6), ("rock", "line", 300, 300, 210, 330, 6), ("rock", "line", 60, 400, 150, 430, 6),
+          ("ice", "rect", 160, 360, 200, 370)],
+         (145, 500, 70, 40), [(180, 260)],
+         [[(180, 100), (180, 350)], [(180, 380), (180, 460)]]),
+    bath("spiral", "Spiral", "A block of rock in the middle. Take the water all the way round it.", 30,
+         [pool(40, 30, 120, 92, 75)], [("rock", "rect", 120, 160, 250, 420)], (60, 500, 70, 40), [(300, 300), (180, 440)],
+         [[(80, 80), (80, 120), (290, 140), (295, 420), (100, 445), (95, 460)]]),
+    bath("ice_steps", "Ice Steps", "Three plates of ice, one under the other.", 30,
+         [pool(40, 30, 120, 92, 75)],
+         [("ice", "rect", 60, 170, 100, 180), ("ice", "rect", 150, 290, 190, 300), ("ice", "rect", 240, 410, 280, 420)],
+         (225, 500, 70, 40), [(130, 240), (220, 360)],
+         [[(80, 80), (80, 160)], [(80, 190), (170, 280)], [(170, 310), (260, 400)], [(260, 430), (260, 460)]]),
+    bath("three_springs", "Three Springs", "Three small springs. Every one counts.", 60,
+         [pool(40, 30, 100, 92, 40), pool(150, 30, 210, 92, 40), pool(260, 30, 320, 92, 40)],
+         [("rock", "rect", 30, 200, 130, 225), ("rock", "rect", 230, 200, 330, 225)],
+         (145, 490, 70, 40), [(70, 140), (180, 300)],
+         [[(70, 80), (70, 160), (165, 200)], [(180, 80), (180, 450)], [(290, 80), (290, 160), (195, 200)]]),
+    bath("needle", "Needle's Eye", "One narrow gap in a wall of rock.", 30,
+         [pool(230, 30, 320, 92, 75)], [("rock", "rect", 30, 260, 160, 290), ("rock", "rect", 200, 260, 330, 290)],
+         (80, 490, 70, 40), [(225, 190), (150, 350)],
+         [[(275, 80), (275, 140), (180, 240), (180, 310), (115, 400), (115, 450)]]),
+    bath("cavern", "The Cavern", "An empty cave halfway down. Let the water pour through.", 32,
+         [pool(40, 30, 120, 92, 80)], [("air", "rect", 130, 230, 250, 320), ("rock", "rect", 120, 320, 260, 340)],
+         (260, 490, 60, 40), [(190, 300)],
+         [[(80, 80), (80, 180), (150, 240)], [(245, 300), (290, 330), (290, 450)]]),
+    bath("frost_maze", "Frost Maze", "Rock, ice and a pit, all on the way down.", 34,
+         [pool(150, 30, 230, 92, 80)],
+         [("rock", "rect", 30, 150, 160, 175), ("rock", "rect", 220, 150, 330, 175), ("ice", "rect", 160, 155, 220, 165),
+          ("rock", "circle", 180, 300, 40), ("ice", "rect", 250, 420, 300, 430)],
+         (240, 500, 70, 40), [(100, 300), (275, 380)],
+         [[(190, 80), (190, 145)], [(190, 175), (110, 240), (110, 330), (230, 370), (275, 410)], [(275, 440), (275, 460)]],
+         pits=[(30, 400, 90, 470)]),
+    bath("lake_bed", "Lake Bed", "The lake sits behind a wall of rock. Find the way out.", 60,
+         [pool(40, 30, 320, 110, 160)],
+         [("rock", "rect", 30, 110, 330, 135), ("snow", "rect", 280, 110, 330, 135), ("rock", "circle", 160, 300, 45)],
+         (120, 500, 90, 40), [(300, 180), (190, 340)],
+         [[(300, 100), (300, 220), (220, 300), (160, 380), (165, 460)]]),
+]
 
 # ---- writing ----------------------------------------------------------------------------------
 def num(v):
@@ -356,7 +434,9 @@ ORDERS = {
                   "twin_switch"],
     "run_order": ["first_road", "birch_lane", "narrow", "split_path", "long_road", "river_ford", "sled_run", "frost_gate",
                   "pine_maze", "ice_bridge", "wolf_run", "high_pass", "avalanche_road", "long_dark", "frozen_falls", "ember_trail"],
-    "bath_order": (["channel", "dogleg", "thaw"] * 7)[:19],
+    "bath_order": ["channel", "dogleg", "side_pool", "thaw", "rock_shelf", "ice_floor", "two_springs", "boulders", "dogtooth",
+                   "pit_path", "flood", "well", "spiral", "ice_steps", "three_springs", "needle", "cavern", "frost_maze",
+                   "lake_bed"],
     "nail_order": ["split", "cap", "stair", "corners", "zigzag", "ring", "cross", "glacier"],
 }
 

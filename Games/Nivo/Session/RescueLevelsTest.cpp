@@ -27,6 +27,7 @@ struct Kind {
 
 constexpr Kind kKinds[] = {
     {BonusRounds::kPins, "pins", 2, 14, 4},
+    {BonusRounds::kBath, "bath", 2, 13, 6},
     {BonusRounds::kRun, "run", 2, 12, 4},
     {BonusRounds::kNails, "nails", 1, 4, 4},
 };
