@@ -77,11 +77,11 @@ return {
     },
     {
       id = "leave_it", title = "Leave It", eyebrow = "Not every pin", text = "The snow over the fire can stay where it is.",
-      need = 7,
-      walls = { { 130, 30, 130, 142 }, { 230, 30, 230, 142 }, { 260, 182, 260, 272 }, { 330, 182, 330, 272 }, { 110, 250, 250, 330 }, { 340, 300, 340, 470 } },
-      pins = { { 122, 150, 238, 150, "a" }, { 252, 280, 338, 280, "b" } },
-      fills = { { "ember", 140, 80, 220, 140, 10 }, { "snow", 270, 210, 320, 270, 6 } },
-      target = { 230, 470, 90, 30 }, pits = {}, solution = { 1 },
+      need = 9,
+      walls = { { 250, 182, 250, 272 }, { 330, 182, 330, 272 }, { 130, 30, 130, 142 }, { 230, 30, 230, 142 }, { 110, 250, 250, 330 }, { 340, 300, 340, 470 } },
+      pins = { { 242, 280, 338, 280, "b" }, { 122, 150, 238, 150, "a" } },
+      fills = { { "snow", 260, 210, 320, 270, 12 }, { "ember", 140, 80, 220, 140, 10 } },
+      target = { 230, 470, 90, 30 }, pits = {}, solution = { 2 },
     },
     {
       id = "funnel", title = "The Funnel", eyebrow = "Single file", text = "A wide bin pours through a narrow neck.",
