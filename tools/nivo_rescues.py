@@ -7,7 +7,47 @@ Deterministic: the same source always writes the same file."""
 import sys
 from pathlib import Path
 
-HEAD = '-- The rescue games: what a freed survivor gives, how hard the games grow with the chapters,\n-- their levels and the order in which the chapters and the daily rescue play them.\n-- Boards are 360 wide with y downwards.\n\nreturn {\n  perks = {\n    coat = { name = "Fur Coat", desc = "The cold bites less." },\n    axe = { name = "Sharp Axe", desc = "Trees come down faster." },\n    coals = { name = "Slow Coals", desc = "The furnace burns slower." },\n    shoes = { name = "Snow Shoes", desc = "You walk faster." },\n  },\n  gifts = { [1] = "coat", [2] = "axe", [3] = "coals", [4] = "shoes", [7] = "coat", [10] = "shoes" },\n  logs = {\n    rescue = { base = 4, per_chapter = 1, chapters = 8, cap = 30 },\n    capture = { base = 2, per_chapter = 1, chapters = 8, cap = 40 },\n  },\n  hardness = { easy_chapters = 2, first = 0.2, step = 0.1, most = 0.8 },\n  pin_clock = { base = 40, per_hard = 15 },\n  bath_clock = { base = 60, per_hard = 20 },\n  nail_clock = { base = 45, per_hard = 15 },\n  nail_hits = 1,\n  bath_tough = 0.7,\n  run_tough = 1.4,\n  results = {\n    nivoed = "Warm again!",\n    frozen = "The cold won this time.",\n    embers_out = "The embers went out.",\n    pins_short = "Not enough embers got through.",\n    crowd_lost = "The crowd melted away.",\n    wall_smashed = "The wall broke!",\n    wall_held = "The wall held.",\n    bath_short = "Not enough hot water.",\n    water_stopped = "The water stopped flowing.",\n    ice_held = "The ice held.",\n  },\n\n'
+HEAD = """\
+-- The rescue games: what a freed survivor gives, how hard the games grow with the chapters,
+-- their levels and the order in which the chapters and the daily rescue play them.
+-- Boards are 360 wide with y downwards. Written by tools/nivo_rescues.py: change that and run it.
+
+return {
+  perks = {
+    coat = { name = "Fur Coat", desc = "The cold bites less." },
+    axe = { name = "Sharp Axe", desc = "Trees come down faster." },
+    coals = { name = "Slow Coals", desc = "The furnace burns slower." },
+    shoes = { name = "Snow Shoes", desc = "You walk faster." },
+  },
+  gifts = { [1] = "coat", [2] = "axe", [3] = "coals", [4] = "shoes", [7] = "coat", [10] = "shoes" },
+  logs = {
+    rescue = { base = 4, per_chapter = 1, chapters = 8, cap = 30 },
+    capture = { base = 2, per_chapter = 1, chapters = 8, cap = 40 },
+  },
+  hardness = { easy_chapters = 2, first = 0.2, step = 0.1, most = 0.8 },
+  pin_clock = { base = 40, per_hard = 15 },
+  bath_clock = { base = 60, per_hard = 20 },
+  nail_clock = { base = 45, per_hard = 15 },
+  nail_hits = 1,
+  bath_tough = 0.7,
+  run_tough = 1.4,
+  results = {
+    nivoed = "Warm again!",
+    frozen = "The cold won this time.",
+    embers_out = "The embers went out.",
+    pins_short = "Not enough embers got through.",
+    crowd_lost = "The crowd melted away.",
+    wall_smashed = "The wall broke!",
+    wall_held = "The wall held.",
+    bath_short = "Not enough hot water.",
+    water_stopped = "The water stopped flowing.",
+    ice_held = "The ice held.",
+  },
+
+"""
+
+# The FIRST_ levels of each kind keep their places in the pools: plans, checks and the reader's
+# messages name them by place.
 
 # ---- nails ----------------------------------------------------------------------------------
 def nails_sim(lv):
@@ -84,7 +124,7 @@ def path(*points):
         out += line(a, b)[1:]
     return out
 
-OLD_NAILS = [
+FIRST_NAILS = [
     dict(id="split", title="Split the Ice", text="Nail the plates on the left and right.",
          cols=5, rows=6, body=(3, 3, 3, 4), nails=3, need=40,
          faults=[line((1, 0), (1, 6)), line((4, 0), (4, 6))], blue=[(3, 1)], solution=[(1, 1), (5, 1)]),
@@ -95,7 +135,7 @@ OLD_NAILS = [
          cols=6, rows=7, body=(3, 3, 4, 5), nails=4, need=35,
          faults=[line((2, 0), (2, 7)), line((4, 0), (4, 7))], blue=[], solution=[(2, 1), (5, 7)]),
 ]
-NEW_NAILS = [
+MORE_NAILS = [
     dict(id="stair", title="Ice Stairs", text="The cracks step down like stairs.",
          cols=6, rows=8, body=(3, 4, 4, 5), nails=4, margin=5,
          faults=[path((2, 0), (2, 1), (3, 1), (3, 2), (5, 2), (5, 3), (6, 3)), line((0, 6), (6, 6))],
@@ -128,16 +168,19 @@ NEW_NAILS = [
 
 # ---- runs -----------------------------------------------------------------------------------
 def gate(c, g):
-    s, n = g[0], int(g[1:]) if g[0] != "÷" else int(g[1:])
-    if g.startswith("÷"): return c // int(g[1:])
+    if g.startswith("÷"):
+        return c // int(g[1:])
     n = int(g[1:])
-    return c + n if s == "+" else c - n if s == "-" else c * n
+    return c + n if g[0] == "+" else c - n if g[0] == "-" else c * n
+
+
 def best(lv):
+    """The crowd at the wall through the better gate of every row, snowballs aside."""
     c = lv["start"]
     for (_, a, b) in lv["rows"]:
         c = max(0, max(gate(c, a), gate(c, b)))
     return c
-OLD_RUNS = [
+FIRST_RUNS = [
     dict(id="first_road", title="The Road", eyebrow="Choose the gates", text="Grow the crowd and break the ice.",
          start=10, wall=20, length=1800, rows=[(400, "+10", "-5"), (900, "-3", "x2"), (1300, "+5", "÷2")], balls=[(700, 1.5)]),
     dict(id="long_road", title="Long Road", eyebrow="Keep them together", text="Mind the snowballs.",
@@ -147,7 +190,7 @@ OLD_RUNS = [
          start=8, wall=24, length=2000, rows=[(400, "+8", "x2"), (900, "x2", "-4"), (1400, "-8", "+6")], balls=[(1100, 1.7)]),
 ]
 # ratio: the wall as a share of the best gates' crowd
-NEW_RUNS = [
+MORE_RUNS = [
     dict(id="birch_lane", title="Birch Lane", eyebrow="Small sums", text="Add them up before you pick.",
          start=9, ratio=0.5, length=1700, rows=[(380, "+4", "+7"), (820, "x2", "+9"), (1250, "-3", "+2")], balls=[]),
     dict(id="split_path", title="Split Path", eyebrow="Halves and doubles", text="Halving a small crowd costs little.",
@@ -196,7 +239,7 @@ NEW_RUNS = [
 ]
 
 # ---- pins -----------------------------------------------------------------------------------
-OLD_PINS = [
+FIRST_PINS = [
     dict(id="drop", title="Ember Drop", eyebrow="Pull the pin", text="Pull the pin to drop the embers.", need=4,
          walls=[(130, 60, 130, 172), (230, 60, 230, 172)], pins=[(122, 180, 238, 180, "a")],
          fills=[("ember", 140, 110, 220, 170, 10)], target=(140, 420, 80, 30), pits=[], solution=[1]),
@@ -231,7 +274,7 @@ def pin_level(id, title, eyebrow, text, need, parts, walls=(), pins=(), target=N
                 pins=p_all + list(pins), fills=fills, target=target, pits=list(pits), solution=list(solution))
 
 
-NEW_PINS = [
+MORE_PINS = [
     pin_level("side_step", "Side Step", "Roll them over", "The embers roll left, down to the fire.", 4,
               [hopper(200, 290, 170, "ember", 10)], walls=[(310, 250, 130, 320)],
               target=(40, 430, 90, 30), solution=[1]),
@@ -297,7 +340,7 @@ NEW_PINS = [
 ]
 
 # ---- baths ----------------------------------------------------------------------------------
-OLD_BATHS = [
+FIRST_BATHS = [
     dict(id="channel", title="Hot Spring", text="Dig a channel down to the tub.", need=20,
          shapes=[("air", "rect", 140, 30, 220, 92)], water=[(150, 40, 210, 88, 60)], tub=(150, 480, 60, 40),
          embers=[(180, 300)], pits=[], solution=[[(180, 80), (180, 450)]]),
@@ -324,7 +367,7 @@ def bath(id, title, text, need, pools, shapes, tub, embers, solution, pits=()):
                 water=[p[1] for p in pools], tub=tub, embers=list(embers), pits=list(pits), solution=solution)
 
 
-NEW_BATHS = [
+MORE_BATHS = [
     bath("side_pool", "Side Pool", "The spring sits off to the left. Cut a slope across.", 22,
          [pool(40, 30, 130, 92, 60)], [], (230, 480, 70, 40), [(170, 270)],
          [[(85, 80), (120, 160), (260, 400), (265, 440)]]),
@@ -443,18 +486,18 @@ ORDERS = {
 
 def main():
     root = Path(sys.argv[1]) if len(sys.argv) > 1 else Path(__file__).resolve().parent.parent
-    for lv in NEW_NAILS:
+    for lv in MORE_NAILS:
         removed, plates = nails_sim(dict(lv, need=1))
         lv["need"] = max(1, 100 * removed // plates - lv.pop("margin"))
-    for lv in OLD_NAILS + NEW_NAILS:
+    for lv in FIRST_NAILS + MORE_NAILS:
         removed, plates = nails_sim(lv)
         assert removed >= (plates * lv["need"] + 99) // 100, lv["id"]
-    for lv in NEW_RUNS:
+    for lv in MORE_RUNS:
         lv["wall"] = max(1, round(best(lv) * lv.pop("ratio")))
-    kinds = [("pins", OLD_PINS + NEW_PINS, emit_pin), ("runs", OLD_RUNS + NEW_RUNS, emit_run),
-             ("baths", OLD_BATHS + NEW_BATHS, emit_bath), ("nails", OLD_NAILS + NEW_NAILS, emit_nails)]
-    pools = {"pin_order": OLD_PINS + NEW_PINS, "run_order": OLD_RUNS + NEW_RUNS, "bath_order": OLD_BATHS + NEW_BATHS,
-             "nail_order": OLD_NAILS + NEW_NAILS}
+    kinds = [("pins", FIRST_PINS + MORE_PINS, emit_pin), ("runs", FIRST_RUNS + MORE_RUNS, emit_run),
+             ("baths", FIRST_BATHS + MORE_BATHS, emit_bath), ("nails", FIRST_NAILS + MORE_NAILS, emit_nails)]
+    pools = {"pin_order": FIRST_PINS + MORE_PINS, "run_order": FIRST_RUNS + MORE_RUNS, "bath_order": FIRST_BATHS + MORE_BATHS,
+             "nail_order": FIRST_NAILS + MORE_NAILS}
     out = [HEAD.rstrip("\n")]
     for name, levels, emit in kinds:
         out.append("")

@@ -1,6 +1,6 @@
 -- The rescue games: what a freed survivor gives, how hard the games grow with the chapters,
 -- their levels and the order in which the chapters and the daily rescue play them.
--- Boards are 360 wide with y downwards.
+-- Boards are 360 wide with y downwards. Written by tools/nivo_rescues.py: change that and run it.
 
 return {
   perks = {
