@@ -1,6 +1,6 @@
 // The shipped rescue levels as the chapters play them: no order list repeats a level, every
 // level is played somewhere, and the session's autoplayer wins each slot of each list at the
-// hardest chapter that reaches it, plain and mirrored.
+// hardest chapter that reaches it in deep winter, plain and mirrored.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -102,7 +102,10 @@ TEST_F(RescueLevelsTest, TheAutoplayerWinsEverySlotAtItsChaptersHardness) {
         const std::vector<int32_t>& order = Order(R(), k.kind);
         for (size_t slot = 0; slot < order.size(); ++slot) {
             // The run's wall grows past the best pilot with hardness by design; it is won plain.
-            const double hard = k.kind == BonusRounds::kRun ? 0 : SlotHardness(R(), k, static_cast<int32_t>(slot));
+            // Deep winter's rescues are harder still.
+            const double deep = NewestScripts().deep_winter.rescue_hard;
+            const double hard =
+                k.kind == BonusRounds::kRun ? 0 : std::min(SlotHardness(R(), k, static_cast<int32_t>(slot)) + deep, 1.0);
             for (int32_t twist : {0, 1}) {
                 if (twist && k.kind == BonusRounds::kRun) continue;
                 Plan plan(k.kind, order[slot], 4, 0);
