@@ -106,7 +106,9 @@ end
 function game.stats()
   local text = string.format("deliveries=%d routes=%d screen=%s loads=%d", state.deliveries, state.routes,
     state.screen, host.loads)
-  if host.arg("ferrant.net") then text = text .. " peers=" .. smoke.peers() end
+  if host.arg("ferrant.net") then
+    text = text .. string.format(" peers=%d received=%d sent=%d", smoke.peers(), smoke.received, smoke.sent)
+  end
   return text
 end
 

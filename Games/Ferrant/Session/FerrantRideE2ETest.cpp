@@ -1,0 +1,93 @@
+// The courier riding by itself through the built vorn: the whole chapter at the rider's own
+// speed, the same ride at any window size, and the ride online with its message counts.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Engine/Testing/TestRelay.h"
+#include "Engine/Testing/TestSupport.h"
+
+using Vorn::Testing::ProcessResult;
+
+namespace {
+
+const std::vector<std::string> kRide{"--game-arg", "ferrant.start=route", "--game-arg", "ferrant.autoplay=1"};
+
+std::vector<std::string> Args(std::vector<std::string> args) {
+    std::vector<std::string> all{"--game", "ferrant", "--hidden", "--no-crash-upload"};
+    all.insert(all.end(), args.begin(), args.end());
+    all.insert(all.end(), kRide.begin(), kRide.end());
+    return all;
+}
+
+// The game's own lines ("FERRANT: ..." and "FERRANT stats: ..."), in order.
+std::string GameLines(const std::string& out) {
+    std::string lines;
+    for (size_t at = out.find("FERRANT"); at != std::string::npos; at = out.find("FERRANT", at + 1))
+        if (at == 0 || out[at - 1] == '\n') lines += out.substr(at, out.find('\n', at) - at) + "\n";
+    return lines;
+}
+
+// The number after " <key>=" in the line, -1 when it is not there.
+int Count(const std::string& line, const std::string& key) {
+    const size_t at = line.find(" " + key + "=");
+    return at == std::string::npos ? -1 : std::atoi(line.c_str() + at + key.size() + 2);
+}
+
+}  // namespace
+
+// 1,800 frames are 30 s of ride: both routes of the chapter end with every door reached and the
+// courier rides on from the first results to the second route instead of the Newsstand. The
+// frames are the clock of a hidden run, so any window gives the same lines.
+TEST(FerrantRideE2E, AutoplayRidesTheWholeChapterTheSameAtAnyWindowSize) {
+    std::string first;
+    for (const char* size : {"320x180", "640x360"}) {
+        const ProcessResult r = Vorn::Testing::RunVorn(Args({"--frames", "1800", "--window-size", size}));
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        const std::string lines = GameLines(r.out);
+        EXPECT_EQ(lines,
+                  "FERRANT: route harbour done: 3 of 3 drops in 7.10 s\n"
+                  "FERRANT: route market done: 5 of 5 drops in 18.50 s\n"
+                  "FERRANT stats: deliveries=8 routes=2 screen=results loads=1\n")
+            << size;
+        if (first.empty()) first = lines;
+        EXPECT_EQ(lines, first) << size;
+    }
+}
+
+// Online, both couriers ride while they trade pings through a loopback relay (port 0); each
+// stats line counts what came in and went out, which is what ends the run.
+TEST(FerrantRideE2E, RideOnlineCountsTheMessagesInItsStats) {
+    Vorn::Testing::TestRelay relay;
+    Vorn::Testing::TempDir dir("ferrant-ride");
+    Vorn::Testing::ProcessOptions options;
+    options.workingDir = Vorn::Testing::SourceDir();
+    options.env["LOCALAPPDATA"] = Vorn::Testing::ScratchDataFolder().string();
+    const std::string net = "ferrant.relay=" + relay.Address();
+    std::vector<std::string> hostArgs =
+        Args({"--save-file", (dir / "h.txt").string(), "--game-arg", "ferrant.net=host", "--game-arg", net});
+    hostArgs.insert(hostArgs.begin(), VORN_EXE);
+    Vorn::Testing::ChildProcess host(hostArgs, options);
+    std::string code, line, hostStats;
+    for (int i = 0; i < 200 && code.empty(); ++i) {
+        line = host.ReadLine(15000);
+        if (line.rfind("FERRANT: room ", 0) == 0) code = line.substr(14);
+    }
+    ASSERT_EQ(code.size(), 6u) << line;
+    const ProcessResult guest = Vorn::Testing::RunVorn(
+        Args({"--save-file", (dir / "g.txt").string(), "--game-arg", "ferrant.net=join:" + code, "--game-arg", net}),
+        options);
+    ASSERT_EQ(guest.exitCode, 0) << guest.err;
+    for (int i = 0; i < 200 && hostStats.empty(); ++i) {
+        line = host.ReadLine(15000);
+        if (line.rfind("FERRANT stats: ", 0) == 0) hostStats = line;
+    }
+    const size_t at = guest.out.rfind("FERRANT stats: ");
+    const std::string guestStats = at == std::string::npos ? "" : guest.out.substr(at, guest.out.find('\n', at) - at);
+    for (const std::string& stats : {hostStats, guestStats}) {
+        EXPECT_EQ(Count(stats, "peers"), 1) << stats;
+        EXPECT_GE(Count(stats, "received"), 3) << stats;
+        EXPECT_GE(Count(stats, "sent"), 6) << stats;
+    }
+}
