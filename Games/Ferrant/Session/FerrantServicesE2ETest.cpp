@@ -43,7 +43,7 @@ TEST(FerrantServicesE2E, AFinishedRouteStoresItsBestTime) {
 TEST(FerrantServicesE2E, TheNewsstandCapturesItselfIntoTheShotsFolder) {
     Vorn::Testing::TempDir dir("ferrant-e2e");
     const fs::path shots = dir / "shots";
-    const ProcessResult r = Ferrant({"--frames", "60", "--benchmark", "--window-size", "640x360", "--save-file",
+    const ProcessResult r = Ferrant({"--frames", "60", "--window-size", "640x360", "--save-file",
                                      (dir / "save.txt").string(), "--game-arg", "ferrant.shots=" + shots.string()});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const std::string ppm = Vorn::Testing::ReadBytes(shots / "newsstand.ppm");
