@@ -79,8 +79,9 @@ function game.frame(dt)
     state.pending = nil
     enter(go.id, go.info)
   end
-  if current.frame then current.frame(dt) end
+  -- The smoke polls first, so its counts see every message and the screen reads the same ones.
   smoke.frame(dt)
+  if current.frame then current.frame(dt) end
 end
 
 function game.draw()

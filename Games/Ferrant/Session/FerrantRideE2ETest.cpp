@@ -12,12 +12,10 @@ using Vorn::Testing::ProcessResult;
 
 namespace {
 
-const std::vector<std::string> kRide{"--game-arg", "ferrant.start=route", "--game-arg", "ferrant.autoplay=1"};
-
-std::vector<std::string> Args(std::vector<std::string> args) {
-    std::vector<std::string> all{"--game", "ferrant", "--hidden", "--no-crash-upload"};
+std::vector<std::string> Args(std::vector<std::string> args, const std::string& start = "route") {
+    std::vector<std::string> all{"--game", "ferrant", "--hidden", "--no-crash-upload", "--game-arg",
+                                 "ferrant.start=" + start, "--game-arg", "ferrant.autoplay=1"};
     all.insert(all.end(), args.begin(), args.end());
-    all.insert(all.end(), kRide.begin(), kRide.end());
     return all;
 }
 
@@ -56,38 +54,43 @@ TEST(FerrantRideE2E, AutoplayRidesTheWholeChapterTheSameAtAnyWindowSize) {
     }
 }
 
-// Online, both couriers ride while they trade pings through a loopback relay (port 0); each
-// stats line counts what came in and went out, which is what ends the run.
-TEST(FerrantRideE2E, RideOnlineCountsTheMessagesInItsStats) {
-    Vorn::Testing::TestRelay relay;
-    Vorn::Testing::TempDir dir("ferrant-ride");
-    Vorn::Testing::ProcessOptions options;
-    options.workingDir = Vorn::Testing::SourceDir();
-    options.env["LOCALAPPDATA"] = Vorn::Testing::ScratchDataFolder().string();
-    const std::string net = "ferrant.relay=" + relay.Address();
-    std::vector<std::string> hostArgs =
-        Args({"--save-file", (dir / "h.txt").string(), "--game-arg", "ferrant.net=host", "--game-arg", net});
-    hostArgs.insert(hostArgs.begin(), VORN_EXE);
-    Vorn::Testing::ChildProcess host(hostArgs, options);
-    std::string code, line, hostStats;
-    for (int i = 0; i < 200 && code.empty(); ++i) {
-        line = host.ReadLine(15000);
-        if (line.rfind("FERRANT: room ", 0) == 0) code = line.substr(14);
-    }
-    ASSERT_EQ(code.size(), 6u) << line;
-    const ProcessResult guest = Vorn::Testing::RunVorn(
-        Args({"--save-file", (dir / "g.txt").string(), "--game-arg", "ferrant.net=join:" + code, "--game-arg", net}),
-        options);
-    ASSERT_EQ(guest.exitCode, 0) << guest.err;
-    for (int i = 0; i < 200 && hostStats.empty(); ++i) {
-        line = host.ReadLine(15000);
-        if (line.rfind("FERRANT stats: ", 0) == 0) hostStats = line;
-    }
-    const size_t at = guest.out.rfind("FERRANT stats: ");
-    const std::string guestStats = at == std::string::npos ? "" : guest.out.substr(at, guest.out.find('\n', at) - at);
-    for (const std::string& stats : {hostStats, guestStats}) {
-        EXPECT_EQ(Count(stats, "peers"), 1) << stats;
-        EXPECT_GE(Count(stats, "received"), 3) << stats;
-        EXPECT_GE(Count(stats, "sent"), 6) << stats;
+// Online, both sides trade pings through a loopback relay (port 0) while they ride, or while
+// the Rooms screen shows the messages too; each stats line counts what came in and went out,
+// which is what ends the run.
+TEST(FerrantRideE2E, OnlineRunsCountTheMessagesInTheirStats) {
+    for (const char* start : {"route", "rooms"}) {
+        Vorn::Testing::TestRelay relay;
+        Vorn::Testing::TempDir dir("ferrant-ride");
+        Vorn::Testing::ProcessOptions options;
+        options.workingDir = Vorn::Testing::SourceDir();
+        options.env["LOCALAPPDATA"] = Vorn::Testing::ScratchDataFolder().string();
+        const std::string net = "ferrant.relay=" + relay.Address();
+        std::vector<std::string> hostArgs =
+            Args({"--save-file", (dir / "h.txt").string(), "--game-arg", "ferrant.net=host", "--game-arg", net}, start);
+        hostArgs.insert(hostArgs.begin(), VORN_EXE);
+        Vorn::Testing::ChildProcess host(hostArgs, options);
+        std::string code, line, hostStats;
+        for (int i = 0; i < 200 && code.empty(); ++i) {
+            line = host.ReadLine(15000);
+            if (line.rfind("FERRANT: room ", 0) == 0) code = line.substr(14);
+        }
+        ASSERT_EQ(code.size(), 6u) << line;
+        const ProcessResult guest = Vorn::Testing::RunVorn(
+            Args({"--save-file", (dir / "g.txt").string(), "--game-arg", "ferrant.net=join:" + code, "--game-arg", net},
+                 start),
+            options);
+        ASSERT_EQ(guest.exitCode, 0) << guest.err;
+        for (int i = 0; i < 200 && hostStats.empty(); ++i) {
+            line = host.ReadLine(15000);
+            if (line.rfind("FERRANT stats: ", 0) == 0) hostStats = line;
+        }
+        const size_t at = guest.out.rfind("FERRANT stats: ");
+        const std::string guestStats =
+            at == std::string::npos ? "" : guest.out.substr(at, guest.out.find('\n', at) - at);
+        for (const std::string& stats : {hostStats, guestStats}) {
+            EXPECT_EQ(Count(stats, "peers"), 1) << start << ": " << stats;
+            EXPECT_GE(Count(stats, "received"), 3) << start << ": " << stats;
+            EXPECT_GE(Count(stats, "sent"), 6) << start << ": " << stats;
+        }
     }
 }
