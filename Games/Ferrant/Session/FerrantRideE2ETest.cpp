@@ -27,6 +27,15 @@ std::string GameLines(const std::string& out) {
     return lines;
 }
 
+// The first line of a running vorn that starts with the prefix ("" when none comes).
+std::string AwaitLine(Vorn::Testing::ChildProcess& process, const std::string& prefix) {
+    for (int i = 0; i < 200; ++i) {
+        const std::string line = process.ReadLine(15000);
+        if (line.rfind(prefix, 0) == 0) return line;
+    }
+    return "";
+}
+
 // The number after " <key>=" in the line, -1 when it is not there.
 int Count(const std::string& line, const std::string& key) {
     const size_t at = line.find(" " + key + "=");
@@ -69,24 +78,17 @@ TEST(FerrantRideE2E, OnlineRunsCountTheMessagesInTheirStats) {
             Args({"--save-file", (dir / "h.txt").string(), "--game-arg", "ferrant.net=host", "--game-arg", net}, start);
         hostArgs.insert(hostArgs.begin(), VORN_EXE);
         Vorn::Testing::ChildProcess host(hostArgs, options);
-        std::string code, line, hostStats;
-        for (int i = 0; i < 200 && code.empty(); ++i) {
-            line = host.ReadLine(15000);
-            if (line.rfind("FERRANT: room ", 0) == 0) code = line.substr(14);
-        }
-        ASSERT_EQ(code.size(), 6u) << line;
+        const std::string code = AwaitLine(host, "FERRANT: room ").substr(std::string("FERRANT: room ").size());
+        ASSERT_EQ(code.size(), 6u);
         const ProcessResult guest = Vorn::Testing::RunVorn(
             Args({"--save-file", (dir / "g.txt").string(), "--game-arg", "ferrant.net=join:" + code, "--game-arg", net},
                  start),
             options);
         ASSERT_EQ(guest.exitCode, 0) << guest.err;
-        for (int i = 0; i < 200 && hostStats.empty(); ++i) {
-            line = host.ReadLine(15000);
-            if (line.rfind("FERRANT stats: ", 0) == 0) hostStats = line;
-        }
-        const size_t at = guest.out.rfind("FERRANT stats: ");
+        const std::string hostStats = AwaitLine(host, "FERRANT stats: ");
+        const size_t at = guest.out.rfind("\nFERRANT stats: ");
         const std::string guestStats =
-            at == std::string::npos ? "" : guest.out.substr(at, guest.out.find('\n', at) - at);
+            at == std::string::npos ? "" : guest.out.substr(at + 1, guest.out.find('\n', at + 1) - at - 1);
         for (const std::string& stats : {hostStats, guestStats}) {
             EXPECT_EQ(Count(stats, "peers"), 1) << start << ": " << stats;
             EXPECT_GE(Count(stats, "received"), 3) << start << ": " << stats;
