@@ -46,12 +46,18 @@ int Count(const std::string& line, const std::string& key) {
 
 // 1,800 frames are 30 s of ride: both routes of the chapter end with every door reached and the
 // courier rides on from the first results to the second route instead of the Newsstand. The
-// frames are the clock of a hidden run, so any window gives the same lines.
+// frames are the clock of a hidden run, so any window gives the same lines. Each screen leaves
+// its picture in the shots folder.
 TEST(FerrantRideE2E, AutoplayRidesTheWholeChapterTheSameAtAnyWindowSize) {
     std::string first;
-    for (const char* size : {"320x180", "640x360"}) {
-        const ProcessResult r = Vorn::Testing::RunVorn(Args({"--frames", "1800", "--window-size", size}));
+    for (const std::string size : {"320x180", "640x360"}) {
+        Vorn::Testing::TempDir shots("ferrant-ride");
+        const ProcessResult r = Vorn::Testing::RunVorn(
+            Args({"--frames", "1800", "--window-size", size, "--game-arg", "ferrant.shots=" + shots.Path().string()}));
         ASSERT_EQ(r.exitCode, 0) << r.err;
+        const std::string header = "P6\n" + size.substr(0, size.find('x')) + " " + size.substr(size.find('x') + 1);
+        for (const char* screen : {"route.ppm", "results.ppm"})
+            EXPECT_EQ(Vorn::Testing::ReadBytes(shots / screen).rfind(header + "\n255\n", 0), 0u) << screen;
         const std::string lines = GameLines(r.out);
         EXPECT_EQ(lines,
                   "FERRANT: route harbour done: 3 of 3 drops in 7.10 s\n"

@@ -164,20 +164,28 @@ function screen.draw()
   art.finish()
 end
 
--- Route name, time left and the parcels still on the bike, over the picture.
+-- Route name, time left and the parcels still on the bike, over the picture. The bar, the
+-- seconds and the parcels sit beside the name when they fit, else on a row of their own.
 function screen.ui(w, h, fonts)
   if not run then return end
   local s = math.max(14, h * 0.03)
-  ui.rrect(8, 8, w - 16, s * 2.2, s * 0.4, 0x14203a, 0.8)
-  ui.text(chapter.title .. ": " .. route.title, 20, 8 + s * 1.5, s, fonts.title, 0, 0xf2c94c, 1, 0x14203a, 2)
+  local title = chapter.title .. ": " .. route.title
+  local title_w = ui.text_w(title, s, fonts.title)
+  local clock_w = ui.text_w("000 s", s, fonts.text)
+  local icons = #route.drops * s * 1.8  -- room for the full load, so the bar keeps its place
+  local right = w - 20 - icons - s - clock_w  -- where the bar must end
+  local bx, row = math.max(w * 0.35, 20 + title_w + s), 0
+  if right - bx < s * 4 then bx, row = 20, s * 1.6 end
+  local bw = math.min(w * 0.35, right - bx)
+  ui.rrect(8, 8, w - 16, s * 2.2 + row, s * 0.4, 0x14203a, 0.8)
+  ui.text(title, 20, 8 + s * 1.5, s, fonts.title, 0, 0xf2c94c, 1, 0x14203a, 2)
   local bar = math.max(0, run.left / route.time)
-  local bx, bw = w * 0.35, w * 0.35
-  ui.rect(bx, 8 + s * 0.7, bw, s * 0.8, 0x26344f)
-  ui.rect(bx, 8 + s * 0.7, bw * bar, s * 0.8, bar > 0.25 and 0x5cc46a or 0xe05a4a)
-  ui.text(string.format("%d s", math.max(0, math.ceil(run.left))), bx + bw + s, 8 + s * 1.5, s, fonts.text, 0)
+  ui.rect(bx, 8 + row + s * 0.7, bw, s * 0.8, 0x26344f)
+  ui.rect(bx, 8 + row + s * 0.7, bw * bar, s * 0.8, bar > 0.25 and 0x5cc46a or 0xe05a4a)
+  ui.text(string.format("%d s", math.max(0, math.ceil(run.left))), bx + bw + s, 8 + row + s * 1.5, s, fonts.text, 0)
   local left = #route.drops - run.delivered
   for i = 1, left do
-    ui.image("icon_parcel", w - 20 - i * s * 1.8, 8 + s * 0.2, s * 1.6, s * 1.6)
+    ui.image("icon_parcel", w - 20 - i * s * 1.8, 8 + row + s * 0.2, s * 1.6, s * 1.6)
   end
 end
 
