@@ -2,9 +2,12 @@
 // speed, the same ride at any window size, and the ride online with its message counts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "Engine/Testing/Screenshot.h"
 #include "Engine/Testing/TestRelay.h"
 #include "Engine/Testing/TestSupport.h"
 
@@ -66,6 +69,38 @@ TEST(FerrantRideE2E, AutoplayRidesTheWholeChapterTheSameAtAnyWindowSize) {
             << size;
         if (first.empty()) first = lines;
         EXPECT_EQ(lines, first) << size;
+    }
+}
+
+// The route's name (gold) and its time bar (green) keep clear of each other in small and large
+// windows: the bar goes beside the name when it fits and under it when it does not.
+TEST(FerrantRideE2E, TheRouteNameAndTimeBarNeverOverlap) {
+    for (const std::string size : {"320x180", "640x360", "1280x720"}) {
+        Vorn::Testing::TempDir dir("ferrant-ride");
+        const ProcessResult r =
+            Vorn::Testing::RunVorn(Args({"--frames", "60", "--window-size", size, "--screenshot", (dir / "s.ppm").string()}));
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        const Vorn::Testing::Screenshot shot = Vorn::Testing::ReadScreenshot(dir / "s.ppm");
+        ASSERT_FALSE(shot.pixels.empty()) << size;
+        struct Box {
+            int x0 = 1 << 20, y0 = 1 << 20, x1 = -1, y1 = -1;
+            void Add(int x, int y) { x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y); }
+        } name, bar;
+        auto near = [](uint32_t c, uint32_t want) {
+            for (int shift : {16, 8, 0})
+                if (std::abs(int(c >> shift & 0xFF) - int(want >> shift & 0xFF)) > 12) return false;
+            return true;
+        };
+        for (int y = 0; y < shot.height / 4; ++y)
+            for (int x = 0; x < shot.width; ++x) {
+                if (near(shot.At(x, y), 0xF2C94C)) name.Add(x, y);
+                if (shot.At(x, y) == 0x5CC46A) bar.Add(x, y);
+            }
+        ASSERT_GE(name.x1, 0) << size;
+        ASSERT_GE(bar.x1, 0) << size;
+        const bool apart = name.x1 < bar.x0 || bar.x1 < name.x0 || name.y1 < bar.y0 || bar.y1 < name.y0;
+        EXPECT_TRUE(apart) << size << ": name " << name.x0 << "-" << name.x1 << " x " << name.y0 << "-" << name.y1
+                           << ", bar " << bar.x0 << "-" << bar.x1 << " x " << bar.y0 << "-" << bar.y1;
     }
 }
 
