@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Engine/Testing/Screenshot.h"
@@ -49,14 +51,23 @@ int Count(const std::string& line, const std::string& key) {
 
 // 1,800 frames are 30 s of ride: both routes of the chapter end with every door reached and the
 // courier rides on from the first results to the second route instead of the Newsstand. The
-// frames are the clock of a hidden run, so any window gives the same lines. Each screen leaves
-// its picture in the shots folder.
-TEST(FerrantRideE2E, AutoplayRidesTheWholeChapterTheSameAtAnyWindowSize) {
+// frames are the clock of a hidden run, so any window and any load give the same lines. Each
+// screen leaves its picture in the shots folder.
+TEST(FerrantRideE2E, AutoplayRidesTheWholeChapterTheSameAtAnyWindowSizeAndLoad) {
     std::string first;
     for (const std::string size : {"320x180", "640x360"}) {
         Vorn::Testing::TempDir shots("ferrant-ride");
+        // The second ride runs beside busy threads, so its frames come slower and less evenly.
+        std::atomic<bool> busy{size != "320x180"};
+        std::vector<std::thread> hogs;
+        for (int i = 0; i < 2 && busy; ++i)
+            hogs.emplace_back([&busy] {
+                for (volatile unsigned spin = 0; busy.load(std::memory_order_relaxed);) spin = spin + 1;
+            });
         const ProcessResult r = Vorn::Testing::RunVorn(
             Args({"--frames", "1800", "--window-size", size, "--game-arg", "ferrant.shots=" + shots.Path().string()}));
+        busy = false;
+        for (std::thread& hog : hogs) hog.join();
         ASSERT_EQ(r.exitCode, 0) << r.err;
         const std::string header = "P6\n" + size.substr(0, size.find('x')) + " " + size.substr(size.find('x') + 1);
         for (const char* screen : {"route.ppm", "results.ppm"})
