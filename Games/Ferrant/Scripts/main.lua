@@ -38,10 +38,15 @@ local presence = {
   settings = "In the settings", street = "Looking down the street", editor = "Drawing a route",
 }
 
+-- With ferrant.shots each screen leaves a picture of itself once, 0.5 s after it opens.
+local shots = host.arg("ferrant.shots")
+local shot = { clock = 0, taken = {} }
+
 local current
 local function enter(id, info)
   if not screens[id] then id = "newsstand" end
   state.screen = id
+  shot.clock = 0
   current = screens[id]
   sound.screen(id, info)
   host.crash_state(id, state.route_name or "", "enter " .. id)
@@ -79,8 +84,16 @@ function game.frame(dt)
     state.pending = nil
     enter(go.id, go.info)
   end
-  if current.frame then current.frame(dt) end
+  -- The smoke polls first, so its counts see every message and the screen reads the same ones.
   smoke.frame(dt)
+  if current.frame then current.frame(dt) end
+  if shots and not shot.taken[state.screen] then
+    shot.clock = shot.clock + dt
+    if shot.clock >= 0.5 then
+      shot.taken[state.screen] = true
+      host.capture(state.screen .. ".ppm")
+    end
+  end
 end
 
 function game.draw()
@@ -106,7 +119,9 @@ end
 function game.stats()
   local text = string.format("deliveries=%d routes=%d screen=%s loads=%d", state.deliveries, state.routes,
     state.screen, host.loads)
-  if host.arg("ferrant.net") then text = text .. " peers=" .. smoke.peers() end
+  if host.arg("ferrant.net") then
+    text = text .. string.format(" peers=%d received=%d sent=%d", smoke.peers(), smoke.received, smoke.sent)
+  end
   return text
 end
 

@@ -1,6 +1,6 @@
 -- The online smoke run (ferrant.net): host or join, ping the peers twice a second and quit
 -- once three pings came in and six went out, or after 30 s.
-local smoke = { on = false, clock = 0, sent = 0, received = 0, next_ping = 0, logged = false }
+local smoke = { on = false, clock = 0, sent = 0, received = 0, next_ping = 0, logged = false, inbox = {} }
 
 function smoke.start(option)
   local relay = host.arg("ferrant.relay")
@@ -24,7 +24,8 @@ end
 function smoke.frame(dt)
   if not smoke.on then return end
   smoke.clock = smoke.clock + dt
-  for _, m in ipairs(net.poll()) do
+  smoke.inbox = net.poll()
+  for _, m in ipairs(smoke.inbox) do
     if m.bytes:sub(1, 5) == "ping " then smoke.received = smoke.received + 1 end
   end
   local status = net.status()
@@ -40,6 +41,12 @@ function smoke.frame(dt)
     smoke.on = false
     host.quit()
   end
+end
+
+-- A poll takes the messages away: while the smoke runs, a screen reads the frame's list it polled.
+function smoke.poll()
+  if smoke.on then return smoke.inbox end
+  return net.poll()
 end
 
 function smoke.peers()

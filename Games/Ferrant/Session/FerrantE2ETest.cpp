@@ -36,15 +36,6 @@ TEST(FerrantE2E, PlainRunReportsItsScriptsAndStats) {
     EXPECT_EQ(LineStarting(r.out, "FERRANT stats: "), "FERRANT stats: deliveries=0 routes=0 screen=newsstand loads=1");
 }
 
-// Benchmark runs step by sixtieths, so the ride takes the same game time on any machine.
-TEST(FerrantE2E, AutoplayRidesARouteToTheEnd) {
-    const ProcessResult r = Ferrant({"--benchmark", "--frames", "420", "--window-size", "640x360", "--game-arg",
-                                     "ferrant.start=route", "--game-arg", "ferrant.autoplay=1"});
-    ASSERT_EQ(r.exitCode, 0) << r.err;
-    const std::string stats = LineStarting(r.out, "FERRANT stats: ");
-    EXPECT_EQ(stats.rfind("FERRANT stats: deliveries=3 routes=1 screen=", 0), 0u) << stats;
-}
-
 // The Newsstand is pixel art at four times its 320 x 180 in a 1280 x 720 window: away from the
 // interface every 4 x 4 block of the shot is one colour.
 TEST(FerrantE2E, NewsstandIsPixelArtAtAWholeScale) {

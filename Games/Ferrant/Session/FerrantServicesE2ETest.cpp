@@ -31,19 +31,19 @@ TEST(FerrantServicesE2E, EachRunCountsItselfInTheSaveFileAndKeepsUnknownKeys) {
 TEST(FerrantServicesE2E, AFinishedRouteStoresItsBestTime) {
     Vorn::Testing::TempDir dir("ferrant-e2e");
     const fs::path save = dir / "save.txt";
-    const ProcessResult r = Ferrant({"--benchmark", "--frames", "420", "--window-size", "640x360", "--save-file",
+    const ProcessResult r = Ferrant({"--frames", "480", "--window-size", "320x180", "--save-file",
                                      save.string(), "--game-arg", "ferrant.start=route", "--game-arg",
                                      "ferrant.autoplay=1"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const std::string text = Vorn::Testing::ReadBytes(save);
-    EXPECT_EQ(text.rfind("runs=1\nbest.", 0), 0u) << text;
+    EXPECT_EQ(text.rfind("runs=1\nbest.harbour=7.10\n", 0), 0u) << text;
     EXPECT_FALSE(fs::exists(save.string() + ".tmp"));
 }
 
 TEST(FerrantServicesE2E, TheNewsstandCapturesItselfIntoTheShotsFolder) {
     Vorn::Testing::TempDir dir("ferrant-e2e");
     const fs::path shots = dir / "shots";
-    const ProcessResult r = Ferrant({"--frames", "60", "--benchmark", "--window-size", "640x360", "--save-file",
+    const ProcessResult r = Ferrant({"--frames", "60", "--window-size", "640x360", "--save-file",
                                      (dir / "save.txt").string(), "--game-arg", "ferrant.shots=" + shots.string()});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const std::string ppm = Vorn::Testing::ReadBytes(shots / "newsstand.ppm");

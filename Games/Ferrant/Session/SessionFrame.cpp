@@ -16,6 +16,7 @@
 #include "Engine/Audio/Device.h"
 #include "Engine/Platform/Gamepads.h"
 #include "Engine/Platform/Input.h"
+#include "Engine/Platform/Window.h"
 #include "Games/Ferrant/Session/Input.h"
 #include "Games/Ferrant/Session/Session.h"
 
@@ -122,7 +123,10 @@ void Session::Update(float dtIn, const Vorn::Input::PlayerInput&, bool active) {
         safe[3] = std::max(0.0, double(area.height));
     }
 
-    const double dt = std::clamp(std::isfinite(dtIn) ? double(dtIn) : 0.0, 0.0, 0.1);
+    // A hidden run (the shell draws it offscreen) has no one watching the clock: each frame is a
+    // sixtieth, so a --frames run ends the same way on any machine.
+    const bool hiddenRun = Vorn::Window::ScreenFramebuffer() != 0;
+    const double dt = hiddenRun ? 1.0 / 60.0 : std::clamp(std::isfinite(dtIn) ? double(dtIn) : 0.0, 0.0, 0.1);
     clock += dt;
     if (audioDevice) audioDevice->masterVolume.store(soundOn ? std::clamp(volume, 0.0f, 1.0f) * 0.85f : 0.0f);
     const double tMusic = NowMs();

@@ -26,15 +26,8 @@ function screen.enter()
   screen.clock = 0
 end
 
--- With ferrant.shots the first visit leaves a picture of itself once its art has settled.
-local shot_taken = false
-
 function screen.frame(dt)
   screen.clock = screen.clock + dt
-  if not shot_taken and screen.clock >= 0.5 and host.arg("ferrant.shots") then
-    shot_taken = true
-    host.capture("newsstand.ppm")
-  end
 end
 
 function screen.key(name)

@@ -1,4 +1,4 @@
--- The end of a route: how it went, then back to the Newsstand.
+-- The end of a route: how it went, then back to the Newsstand (or, riding by itself, on to the next route).
 local state = require("state")
 
 local screen = {}
@@ -11,8 +11,8 @@ end
 
 function screen.frame(dt)
   shown.clock = shown.clock + dt
-  -- A ride on its own goes back by itself.
-  if shown.autoplay and shown.clock > 2 then state.go("newsstand") end
+  -- A ride on its own rides on through the chapter; Escape, Enter or a click leave it.
+  if shown.autoplay and shown.clock > 3 then state.go("route") end
 end
 
 function screen.key(name)

@@ -10,7 +10,7 @@ end
 
 function screen.frame(dt)
   screen.clock = screen.clock + dt
-  for _, m in ipairs(net.poll()) do
+  for _, m in ipairs(require("netsmoke").poll()) do
     screen.note = string.format("peer %d: %s", m.peer, m.bytes:sub(1, 40))
   end
 end

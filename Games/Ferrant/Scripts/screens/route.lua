@@ -13,8 +13,8 @@ local route = routes[1]
 -- Column of each map character in the tiles picture (16 x 16 each).
 local tile_index = { ["."] = 0, ["#"] = 1, ["~"] = 2, ["="] = 3, N = 4 }
 local TOP = 2  -- the map's 176 pixel rows sit in the middle of the 180 of the screen
-local SPEED = 4.5  -- tiles a second
-local AUTO_SPEED = 12  -- the courier riding by itself is quick about it
+local SPEED = 4.5  -- tiles a second, the same for the courier riding by itself
+local STEP = 1 / 60  -- the ride moves in fixed steps, so any frame rate rides the same path
 
 local screen = {}
 local run
@@ -58,7 +58,7 @@ function screen.enter(info)
   state.route_name = chapter.routes[state.route_index]
   run = {
     x = route.start[1] + 0.5, y = route.start[2] + 0.5, left = route.time, elapsed = 0,
-    done = {}, delivered = 0, autoplay = host.arg("ferrant.autoplay") == "1", facing = 0, moving = 0,
+    done = {}, delivered = 0, autoplay = host.arg("ferrant.autoplay") == "1", facing = 0, moving = 0, carry = 0,
   }
 end
 
@@ -83,8 +83,8 @@ local function steer()
   return dx, dy
 end
 
-function screen.frame(dt)
-  if not run then screen.enter() end
+-- One fixed step of the ride: the clock, the steering, the move and the drops reached.
+local function ride(dt, boost)
   run.left = run.left - dt
   run.elapsed = run.elapsed + dt
   local dx, dy = steer()
@@ -92,10 +92,7 @@ function screen.frame(dt)
     if math.abs(dx) > math.abs(dy) then run.facing = dx < 0 and 2 or 3 else run.facing = dy < 0 and 1 or 0 end
     run.moving = run.moving + dt
   end
-  -- Shift or the right bumper is a burst of speed, and the music quickens with it.
-  local boost = host.held("shift") or host.held("pad_rb")
-  sound.boost(boost)
-  local step = (run.autoplay and AUTO_SPEED or SPEED) * (boost and 1.5 or 1) * dt
+  local step = SPEED * (boost and 1.5 or 1) * dt
   local nx = run.x + dx * step
   if open(math.floor(nx), math.floor(run.y)) then run.x = nx end
   local ny = run.y + dy * step
@@ -110,15 +107,36 @@ function screen.frame(dt)
       if state.deliveries == 1 then host.achieve("first_delivery") end
     end
   end
-  if run.delivered == #route.drops then
-    require("save").finished((chapter.routes[state.route_index]:gsub("^levels%.", "")), run.elapsed)
+end
+
+-- The route's end: every door reached, or the time gone.
+local function finish(ok)
+  local name = chapter.routes[state.route_index]:gsub("^levels%.", "")
+  local seconds = ok and run.elapsed or route.time
+  host.log(string.format("route %s %s: %d of %d drops in %.2f s", name, ok and "done" or "out of time",
+    run.delivered, #route.drops, seconds))
+  if ok then
+    require("save").finished(name, run.elapsed)
     state.routes = state.routes + 1
     state.route_index = state.route_index % #routes + 1
-    state.go("results", { ok = true, seconds = run.elapsed, delivered = run.delivered, drops = #route.drops,
-      autoplay = run.autoplay })
-  elseif run.left <= 0 then
-    state.go("results", { ok = false, seconds = route.time, delivered = run.delivered, drops = #route.drops,
-      autoplay = run.autoplay })
+  end
+  state.go("results", { ok = ok, seconds = seconds, delivered = run.delivered, drops = #route.drops,
+    autoplay = run.autoplay })
+  run.over = true
+end
+
+function screen.frame(dt)
+  if not run then screen.enter() end
+  if run.over then return end
+  -- Shift or the right bumper is a burst of speed, and the music quickens with it.
+  local boost = host.held("shift") or host.held("pad_rb")
+  sound.boost(boost)
+  run.carry = run.carry + dt
+  while run.carry >= STEP * 0.999 and not run.over do
+    run.carry = math.max(0, run.carry - STEP)
+    ride(STEP, boost)
+    if run.delivered == #route.drops then finish(true)
+    elseif run.left <= 0 then finish(false) end
   end
 end
 
@@ -146,20 +164,28 @@ function screen.draw()
   art.finish()
 end
 
--- Route name, time left and the parcels still on the bike, over the picture.
+-- Route name, time left and the parcels still on the bike, over the picture. The bar, the
+-- seconds and the parcels sit beside the name when they fit, else on a row of their own.
 function screen.ui(w, h, fonts)
   if not run then return end
   local s = math.max(14, h * 0.03)
-  ui.rrect(8, 8, w - 16, s * 2.2, s * 0.4, 0x14203a, 0.8)
-  ui.text(chapter.title .. ": " .. route.title, 20, 8 + s * 1.5, s, fonts.title, 0, 0xf2c94c, 1, 0x14203a, 2)
+  local title = chapter.title .. ": " .. route.title
+  local title_w = ui.text_w(title, s, fonts.title)
+  local clock_w = ui.text_w("000 s", s, fonts.text)
+  local icons = #route.drops * s * 1.8  -- room for the full load, so the bar keeps its place
+  local right = w - 20 - icons - s - clock_w  -- where the bar must end
+  local bx, row = math.max(w * 0.35, 20 + title_w + s), 0
+  if right - bx < s * 4 then bx, row = 20, s * 1.6 end
+  local bw = math.min(w * 0.35, right - bx)
+  ui.rrect(8, 8, w - 16, s * 2.2 + row, s * 0.4, 0x14203a, 0.8)
+  ui.text(title, 20, 8 + s * 1.5, s, fonts.title, 0, 0xf2c94c, 1, 0x14203a, 2)
   local bar = math.max(0, run.left / route.time)
-  local bx, bw = w * 0.35, w * 0.35
-  ui.rect(bx, 8 + s * 0.7, bw, s * 0.8, 0x26344f)
-  ui.rect(bx, 8 + s * 0.7, bw * bar, s * 0.8, bar > 0.25 and 0x5cc46a or 0xe05a4a)
-  ui.text(string.format("%d s", math.max(0, math.ceil(run.left))), bx + bw + s, 8 + s * 1.5, s, fonts.text, 0)
+  ui.rect(bx, 8 + row + s * 0.7, bw, s * 0.8, 0x26344f)
+  ui.rect(bx, 8 + row + s * 0.7, bw * bar, s * 0.8, bar > 0.25 and 0x5cc46a or 0xe05a4a)
+  ui.text(string.format("%d s", math.max(0, math.ceil(run.left))), bx + bw + s, 8 + row + s * 1.5, s, fonts.text, 0)
   local left = #route.drops - run.delivered
   for i = 1, left do
-    ui.image("icon_parcel", w - 20 - i * s * 1.8, 8 + s * 0.2, s * 1.6, s * 1.6)
+    ui.image("icon_parcel", w - 20 - i * s * 1.8, 8 + row + s * 0.2, s * 1.6, s * 1.6)
   end
 end
 
