@@ -1,5 +1,6 @@
 #pragma once
 // Small helpers for tests: scratch folders, whole-file I/O and running a child program.
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -31,6 +32,10 @@ std::filesystem::path SourceDir();
 
 // A per-process scratch folder under the temporary folder (created on first use, kept).
 std::filesystem::path ScratchDataFolder();
+
+// A UDP port on loopback that was free a moment ago, for a child program that must be told the
+// port it binds (in-process tests bind port 0 instead). Throws when no socket can be made.
+uint16_t FreeUdpPort();
 
 struct ProcessResult {
     int exitCode = -1;  // 128 + signal number when the child was killed by a signal
