@@ -20,7 +20,9 @@ namespace {
 ProcessResult Nivo(const TempDir& dir, std::vector<std::string> args) {
     ProcessOptions options = NivoE2E::Quiet(dir);
     options.timeoutMs = 280000;  // the minute-long bot run on software GL, on a busy machine
-    std::vector<std::string> all{"--game", "nivo", "--hidden", "--asset-root", Vorn::Testing::SourceDir().string()};
+    // A small window: a software renderer pays for every pixel of every frame.
+    std::vector<std::string> all{"--game", "nivo", "--hidden", "--window-size", "320x180",
+                                 "--asset-root", Vorn::Testing::SourceDir().string()};
     all.insert(all.end(), args.begin(), args.end());
     return RunVorn(all, options);
 }
@@ -62,7 +64,7 @@ TEST(NivoSessionE2E, ReadyLineAndAPaintedShot) {
 
 TEST(NivoSessionE2E, BotProgressAndEndLine) {
     TempDir dir("nivo-session-e2e");
-    const ProcessResult r = Nivo(dir, {"--window-size", "320x180", "--game-arg", "nivo.autoplay=1", "--frames", "3601"});
+    const ProcessResult r = Nivo(dir, {"--game-arg", "nivo.autoplay=1", "--frames", "3601"});
     // An autoplayed run is checked as the main tour is: a minute is too short to win the chapter.
     ASSERT_EQ(r.exitCode, 1) << r.out << r.err;
     EXPECT_NE((r.out + r.err).find("NIVO tour failed: the bot did not complete Pine Hollow"), std::string::npos);
