@@ -15,7 +15,8 @@ using Vorn::Testing::TempDir;
 namespace {
 
 ProcessResult Veyl(std::vector<std::string> args, const fs::path& root, const fs::path& data) {
-    args.insert(args.begin(), {"--hidden", "--game", "veyl", "--asset-root", root.string()});
+    // A small window: a software renderer pays for every pixel of every frame.
+    args.insert(args.begin(), {"--hidden", "--game", "veyl", "--window-size", "320x180", "--asset-root", root.string()});
     ProcessOptions options;
     options.env["LOCALAPPDATA"] = data.string();
     options.env["VORN_AUDIO"] = "null";
@@ -95,15 +96,14 @@ TEST(VeylShowcaseE2E, UnplayableIntrosStillStartTheGame) {
     }
 }
 
-// One test per mode, so the runs spread over the test jobs; a small window keeps each cheap.
+// One test per mode, so the runs spread over the test jobs.
 class VeylModeE2E : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(VeylModeE2E, StartsAndRenders) {
     const std::string mode = GetParam();
     TempDir dir("veyl-modes");
     const fs::path shot = dir / (mode + ".ppm");
-    const ProcessResult r = Veyl({"--game-arg", "mode=" + mode, "--frames", "60", "--window-size", "320x180",
-                                  "--screenshot", shot.string()},
+    const ProcessResult r = Veyl({"--game-arg", "mode=" + mode, "--frames", "60", "--screenshot", shot.string()},
                                  Vorn::Testing::SourceDir(), dir / "data");
     EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
     EXPECT_TRUE(fs::exists(shot));
