@@ -1,6 +1,7 @@
 // The winter game checking itself, in process: the bot tour of Pine Hollow stepped without
 // drawing, the lifecycle verdict when nothing arrives, the controller tour's one-pin rule and
 // the capture ops that must leave a run as it was.
+#include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
@@ -69,7 +70,9 @@ TEST_F(ChecksTest, TheBotTourWinsPineHollowAndProvesIt) {
         Frame(*s);
         ++frames;
     }
+    EXPECT_FALSE(glfwWindowShouldClose(gl.Window()));
     for (int i = 0; i < 30; ++i) Frame(*s);  // the end card is laid out
+    EXPECT_TRUE(glfwWindowShouldClose(gl.Window())) << "the settled run ends";
     testing::internal::CaptureStdout();
     const std::string verdict = Verdict(*s, 2);
     const std::string out = testing::internal::GetCapturedStdout();
