@@ -6,6 +6,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -89,6 +90,19 @@ uint16_t FreeUdpPort() {
     close(fd);
     if (!ok) throw std::runtime_error("FreeUdpPort: cannot bind port 0");
     return ntohs(at.sin_port);
+}
+
+FixedPortsLock::FixedPortsLock() {
+    const fs::path path = fs::temp_directory_path() / "vorn-fixed-ports.lock";
+    fd_ = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (fd_ < 0) throw std::runtime_error("FixedPortsLock: cannot open " + path.string());
+    while (flock(fd_, LOCK_EX) != 0) {
+        if (errno != EINTR) throw std::runtime_error("FixedPortsLock: cannot lock " + path.string());
+    }
+}
+
+FixedPortsLock::~FixedPortsLock() {
+    if (fd_ >= 0) close(fd_);  // closing releases the lock
 }
 
 namespace {

@@ -37,6 +37,20 @@ std::filesystem::path ScratchDataFolder();
 // port it binds (in-process tests bind port 0 instead). Throws when no socket can be made.
 uint16_t FreeUdpPort();
 
+// Held by a test that binds a port the product fixes, for the test's whole life. ctest's resource
+// lock keeps the tests of one run apart; this file lock also keeps another run on the same
+// machine (a second clone, say) waiting until the ports are free again.
+class FixedPortsLock {
+public:
+    FixedPortsLock();
+    ~FixedPortsLock();
+    FixedPortsLock(const FixedPortsLock&) = delete;
+    FixedPortsLock& operator=(const FixedPortsLock&) = delete;
+
+private:
+    int fd_ = -1;
+};
+
 struct ProcessResult {
     int exitCode = -1;  // 128 + signal number when the child was killed by a signal
     std::string out;
