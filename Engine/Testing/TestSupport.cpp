@@ -281,4 +281,16 @@ int ChildProcess::Stop(int signal) {
     return exitCode_;
 }
 
+OwnDisplay::OwnDisplay(const std::string& screen) {
+    server_ = std::make_unique<ChildProcess>(
+        std::vector<std::string>{"Xvfb", "-displayfd", "1", "-screen", "0", screen, "-nolisten", "tcp"});
+    // The number comes once the server takes clients; a busy machine may take a while.
+    const std::string number = server_->ReadLine(60000);
+    if (!number.empty() && number.find_first_not_of("0123456789") == std::string::npos) name_ = ":" + number;
+}
+
+OwnDisplay::~OwnDisplay() {
+    if (server_) server_->Stop(SIGTERM);  // lets the server remove its lock file and socket
+}
+
 }  // namespace Vorn::Testing

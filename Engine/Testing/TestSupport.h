@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -61,7 +62,9 @@ struct ProcessOptions {
     std::filesystem::path workingDir;                    // empty: the current folder
     std::map<std::string, std::optional<std::string>> env;  // set (value) or unset (nullopt) in the child
     std::string input;                                   // written to the child's standard input
-    int timeoutMs = 120000;                              // the child is killed after this long
+    // The child is killed after this long: far past a run on a busy machine, still inside the
+    // 300 s ctest gives every test.
+    int timeoutMs = 240000;
 };
 
 // Runs argv[0] (looked up on PATH when it has no slash) with the given arguments, no shell.
@@ -86,6 +89,21 @@ private:
     int out_ = -1;
     std::string buffered_;
     int exitCode_ = -1;
+};
+
+// An X server of the test's own (Xvfb, which picks a free display number itself), for a test
+// whose key presses or focus must not meet the windows of the tests beside it.
+class OwnDisplay {
+public:
+    explicit OwnDisplay(const std::string& screen = "640x480x24");
+    ~OwnDisplay();
+    OwnDisplay(const OwnDisplay&) = delete;
+    OwnDisplay& operator=(const OwnDisplay&) = delete;
+    std::string Name() const { return name_; }  // ":N"; empty when no server started
+
+private:
+    std::unique_ptr<ChildProcess> server_;
+    std::string name_;
 };
 
 #ifdef VORN_EXE
