@@ -82,6 +82,20 @@ TEST_F(ChecksTest, TheBotTourWinsPineHollowAndProvesIt) {
     EXPECT_EQ(s->ads.rewarded, 1);
 }
 
+// An autoplayed run prints its progress line once a minute (3600 frames), and not before.
+TEST_F(ChecksTest, TheBotReportsItsProgressOnceAMinute) {
+    Vorn::Testing::GLTestContext gl(320, 180);
+    auto s = Make({{"nivo.autoplay", "1"}});
+    ASSERT_TRUE(s->autoplay);
+    testing::internal::CaptureStdout();
+    for (int i = 0; i < 3601; ++i) Frame(*s);
+    const std::string out = testing::internal::GetCapturedStdout();
+    size_t lines = 0;
+    for (size_t at = 0; (at = out.find("NIVO progress: ", at)) != std::string::npos; ++at) ++lines;
+    EXPECT_EQ(lines, 1u) << out;
+    EXPECT_NE(out.find("NIVO progress: frame=3600 mode="), std::string::npos) << out;
+}
+
 TEST_F(ChecksTest, ATourStoppedEarlyListsWhatItMissed) {
     auto s = Make();
     s->TourInput(2, 0);
