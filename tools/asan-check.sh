@@ -2,7 +2,7 @@
 # Builds vorn and the frame-loop tests with AddressSanitizer and runs the tear-down paths:
 # a finished run, a run that fails inside the loop, the frame-loop tests, and a winter UI
 # script set that outlives its session.
-# Expects a display (tools/test.sh runs it under Xvfb).
+# Uses the display it is given, or starts its own Xvfb server.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${VORN_ASAN_BUILD_DIR:-$root/build-asan}"
@@ -14,8 +14,10 @@ cmake --build "$build" -j "$(nproc)" --target vorn vorn_app_FrameLoopTest vorn_n
 # Leak checks stay off: the GL driver and its loader keep allocations to the end, and a slow
 # unwinder (needed to name them) deadlocks inside LLVM's JIT.
 export ASAN_OPTIONS="detect_leaks=0"
+. "$root/tools/display.sh"
+vorn_display
 scratch="$(mktemp -d)"
-trap 'rm -rf "$scratch"' EXIT
+trap 'rm -rf "$scratch"; vorn_display_stop' EXIT
 cd "$scratch"
 export LOCALAPPDATA="$scratch/appdata"
 

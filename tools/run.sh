@@ -8,8 +8,6 @@ build="${VORN_BUILD_DIR:-$root/build}"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" -j "$(nproc)" --target vorn
 cd "$root"
-if [ -n "${DISPLAY:-}" ]; then
-  exec "$build/vorn" "$@"
-else
-  exec xvfb-run -a -s "-screen 0 2560x1440x24" "$build/vorn" "$@"
-fi
+. "$root/tools/display.sh"
+vorn_display
+"$build/vorn" "$@"

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test (under Xvfb when there is no display).
+# Builds everything and runs every test (under one Xvfb server when there is no display).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/tools/install-deps.sh"
@@ -11,16 +11,17 @@ export CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-1}"  # debug info may name the firs
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" -j "$(nproc)"
 jobs="${VORN_TEST_JOBS:-$(nproc)}"
-run_ctest=(ctest --test-dir "$build" --output-on-failure --timeout 300 -j "$jobs" "$@")
-with_display() {
-  if [ -n "${DISPLAY:-}" ]; then "$@"; else xvfb-run -a -s "-screen 0 2560x1440x24" "$@"; fi
-}
+# One X server for the whole run (unless there is a display already), shared by every test.
+. "$root/tools/display.sh"
+vorn_display
 # The shell's tear-down paths under AddressSanitizer (a second, smaller build); skip with
 # VORN_SKIP_ASAN=1 for a quick local run.
 if [ "${VORN_SKIP_ASAN:-0}" != "1" ]; then
-  with_display "$root/tools/asan-check.sh"
+  "$root/tools/asan-check.sh"
 fi
-with_display "${run_ctest[@]}"
+started=$SECONDS
+ctest --test-dir "$build" --output-on-failure --timeout 300 -j "$jobs" "$@"
+echo "tests: $((SECONDS - started)) s with $jobs jobs"
 # Every fuzz target for a short while (build-fuzz/, clang with AddressSanitizer and UBSan), so
 # that a parser regression shows; skip with VORN_SKIP_FUZZ=1. tools/fuzz.sh runs them longer.
 if [ "${VORN_SKIP_FUZZ:-0}" != "1" ]; then

@@ -302,7 +302,7 @@ bool Frame(const std::shared_ptr<LoopState>& state) {
     }
 
     // 7. Pass inputs and the framebuffer.
-    pass.msaa = game.display.msaa;
+    pass.msaa = s.hidden ? Post::HiddenRunSamples(game.display.msaa) : game.display.msaa;
     pass.brightness = game.display.brightness;
     int fbw = 0, fbh = 0;
     glfwGetFramebufferSize(win, &fbw, &fbh);

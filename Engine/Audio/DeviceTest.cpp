@@ -20,6 +20,13 @@ using namespace std::chrono_literals;
 
 double Mixed(const Device& d) { return double(d.buffersWritten.load()) * BufferFrames / SampleRate; }
 
+// Waits (up to a limit a busy machine stays well inside) until the mixer has written more than
+// `count` buffers.
+bool WrittenPast(const Device& d, uint32_t count) {
+    for (int i = 0; i < 2000 && d.buffersWritten.load() <= count; ++i) std::this_thread::sleep_for(5ms);
+    return d.buffersWritten.load() > count;
+}
+
 struct Sounds {
     Vorn::Testing::TempDir dir{"vorn-device"};
     std::vector<std::string> names;
@@ -48,16 +55,22 @@ protected:
 
 TEST_F(DeviceThread, NullSinkPacesTheOutputInRealTime) {
     Sounds sounds(2);
+    using Clock = std::chrono::steady_clock;
+    const auto created = Clock::now();
     Device d(true, sounds.Folder(), sounds.names, Mono());
     ASSERT_TRUE(d.running.load());
     ASSERT_TRUE(d.HasResources());
     EXPECT_TRUE(d.OutputIsNullSink());
-    const auto start = std::chrono::steady_clock::now();
+    const auto start = Clock::now();
     std::this_thread::sleep_for(400ms);
-    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    // Clock readings on both sides of the count, so a busy machine pausing this thread anywhere
+    // cannot move the bounds past it.
+    const double since = std::chrono::duration<double>(Clock::now() - start).count();
+    const double mixed = Mixed(d);
+    const double alive = std::chrono::duration<double>(Clock::now() - created).count();
     // The queue runs six buffers (69.7 ms) ahead of the clock, no further.
-    EXPECT_GE(Mixed(d), wall);
-    EXPECT_LE(Mixed(d), wall + 0.0697 + 0.03);
+    EXPECT_GE(mixed, since);
+    EXPECT_LE(mixed, alive + 0.0697 + 0.03);
     EXPECT_EQ(d.underruns.load(), 0u);
     d.Close();
     d.Close();
@@ -75,8 +88,7 @@ TEST_F(DeviceThread, PauseHoldsTheStreamAndResumeContinuesIt) {
     std::this_thread::sleep_for(200ms);
     EXPECT_EQ(d.buffersWritten.load(), held);
     d.Resume();
-    std::this_thread::sleep_for(200ms);
-    EXPECT_GE(d.buffersWritten.load(), held + 14);
+    EXPECT_TRUE(WrittenPast(d, held + 13));
     EXPECT_EQ(d.underruns.load(), 0u);
     EXPECT_TRUE(d.running.load());
 }
@@ -128,16 +140,14 @@ TEST(Device, AlsaBackEndRunsOnAlsasNullDevice) {
     unsetenv("VORN_AUDIO");
     if (!d.running.load()) GTEST_SKIP() << "this ALSA has no \"null\" device";
     EXPECT_FALSE(d.OutputIsNullSink());
-    std::this_thread::sleep_for(30ms);
-    EXPECT_GT(d.buffersWritten.load(), 6u);
+    EXPECT_TRUE(WrittenPast(d, 6));
     d.Pause();
     std::this_thread::sleep_for(20ms);
     const uint32_t held = d.buffersWritten.load();
     std::this_thread::sleep_for(20ms);
     EXPECT_EQ(d.buffersWritten.load(), held);
     d.Resume();
-    std::this_thread::sleep_for(20ms);
-    EXPECT_GT(d.buffersWritten.load(), held);
+    EXPECT_TRUE(WrittenPast(d, held));
     EXPECT_TRUE(d.running.load());
     d.Close();
     EXPECT_FALSE(d.HasResources());

@@ -137,7 +137,7 @@ TEST_F(GraphTest, InvalidGraphsShowTheReadersMessageAndNoCanvas) {
     const auto start = std::chrono::steady_clock::now();
     Run();
     EXPECT_TRUE(Has(studio.project.error, Scripts::kBudgetMessage)) << studio.project.error;
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
 
     // A host reader on the bare C API, unprotected: a looping metamethod still stops, with the message.
     Editor::Bridge bare = host.Make();

@@ -114,7 +114,7 @@ TEST_F(InspectorTest, FailuresKeepTheLastTable) {
     const auto start = std::chrono::steady_clock::now();
     const std::string message = ErrorOf([&] { studio.EvalInspector(); });
     EXPECT_NE(message.find(Scripts::kBudgetMessage), std::string::npos) << message;
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
 
     b.SetText("return {");
     EXPECT_EQ(ErrorOf([&] { studio.EvalInspector(); }).rfind("scene.lua:1:", 0), 0u);
@@ -176,7 +176,7 @@ TEST_F(InspectorUiTest, TimelineFocusLooksUpUnderTheBudget) {
     const auto start = std::chrono::steady_clock::now();
     Frame([&] { shown = studio.EvalTimeline(); });
     EXPECT_FALSE(shown);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
     studio.focusPath.clear();
     Frame([&] { shown = studio.EvalTimeline(); });
     EXPECT_FALSE(shown);

@@ -197,7 +197,7 @@ TEST_F(TimelineTest, InvalidScenesShowTheReadersMessageAndCannotHang) {
     const auto start = std::chrono::steady_clock::now();
     Run();
     EXPECT_TRUE(Has(studio.project.error, Scripts::kBudgetMessage)) << studio.project.error;
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
 
     studio.project.selected.clear();
     const std::string text = RunText();

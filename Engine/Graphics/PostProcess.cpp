@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <stdexcept>
 
 #include "Engine/Graphics/GlHelpers.h"
@@ -81,6 +83,11 @@ void PostProcess::Begin(int width, int height) {
     glEnable(GL_DEPTH_TEST);
     glClearColor(0.055f, 0.065f, 0.06f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+int HiddenRunSamples(int wanted) {
+    const char* keep = std::getenv("VORN_HIDDEN_MSAA");
+    return keep && std::strcmp(keep, "1") == 0 ? wanted : 0;
 }
 
 void PostProcess::EnsureTargets(int width, int height) {

@@ -15,6 +15,10 @@ struct ShaderProgram;
 
 namespace Vorn::Post {
 
+// The samples a hidden run (a test, a capture) draws with: none, since a software renderer pays
+// for every one, unless VORN_HIDDEN_MSAA=1 keeps the wanted count.
+int HiddenRunSamples(int wanted);
+
 class PostProcess {
 public:
     PostProcess();

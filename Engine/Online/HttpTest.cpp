@@ -161,7 +161,7 @@ TEST_F(HttpTest, CancelStopsAtTheNextChunk) {
     stopper.join();
     EXPECT_FALSE(got.ok);
     EXPECT_EQ(got.error, "stopped");
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(6));  // the whole body takes 10 s
 }
 
 TEST_F(HttpTest, SilentServerTimesOut) {

@@ -1,9 +1,13 @@
 #include "Engine/Testing/TestSupport.h"
 
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/file.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -72,6 +76,33 @@ fs::path ScratchDataFolder() {
         return p;
     }();
     return folder;
+}
+
+uint16_t FreeUdpPort() {
+    const int fd = socket(AF_INET, SOCK_DGRAM, 0);
+    if (fd < 0) throw std::runtime_error("FreeUdpPort: no socket");
+    sockaddr_in at{};
+    at.sin_family = AF_INET;
+    at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof at;
+    const bool ok = bind(fd, reinterpret_cast<sockaddr*>(&at), sizeof at) == 0 &&
+                    getsockname(fd, reinterpret_cast<sockaddr*>(&at), &size) == 0;
+    close(fd);
+    if (!ok) throw std::runtime_error("FreeUdpPort: cannot bind port 0");
+    return ntohs(at.sin_port);
+}
+
+FixedPortsLock::FixedPortsLock() {
+    const fs::path path = fs::temp_directory_path() / "vorn-fixed-ports.lock";
+    fd_ = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (fd_ < 0) throw std::runtime_error("FixedPortsLock: cannot open " + path.string());
+    while (flock(fd_, LOCK_EX) != 0) {
+        if (errno != EINTR) throw std::runtime_error("FixedPortsLock: cannot lock " + path.string());
+    }
+}
+
+FixedPortsLock::~FixedPortsLock() {
+    if (fd_ >= 0) close(fd_);  // closing releases the lock
 }
 
 namespace {
@@ -248,6 +279,18 @@ int ChildProcess::Stop(int signal) {
         out_ = -1;
     }
     return exitCode_;
+}
+
+OwnDisplay::OwnDisplay(const std::string& screen) {
+    server_ = std::make_unique<ChildProcess>(
+        std::vector<std::string>{"Xvfb", "-displayfd", "1", "-screen", "0", screen, "-nolisten", "tcp"});
+    // The number comes once the server takes clients; a busy machine may take a while.
+    const std::string number = server_->ReadLine(60000);
+    if (!number.empty() && number.find_first_not_of("0123456789") == std::string::npos) name_ = ":" + number;
+}
+
+OwnDisplay::~OwnDisplay() {
+    if (server_) server_->Stop(SIGTERM);  // lets the server remove its lock file and socket
 }
 
 }  // namespace Vorn::Testing

@@ -1,7 +1,9 @@
 #pragma once
 // Small helpers for tests: scratch folders, whole-file I/O and running a child program.
+#include <cstdint>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -32,6 +34,24 @@ std::filesystem::path SourceDir();
 // A per-process scratch folder under the temporary folder (created on first use, kept).
 std::filesystem::path ScratchDataFolder();
 
+// A UDP port on loopback that was free a moment ago, for a child program that must be told the
+// port it binds (in-process tests bind port 0 instead). Throws when no socket can be made.
+uint16_t FreeUdpPort();
+
+// Held by a test that binds a port the product fixes, for the test's whole life. ctest's resource
+// lock keeps the tests of one run apart; this file lock also keeps another run on the same
+// machine (a second clone, say) waiting until the ports are free again.
+class FixedPortsLock {
+public:
+    FixedPortsLock();
+    ~FixedPortsLock();
+    FixedPortsLock(const FixedPortsLock&) = delete;
+    FixedPortsLock& operator=(const FixedPortsLock&) = delete;
+
+private:
+    int fd_ = -1;
+};
+
 struct ProcessResult {
     int exitCode = -1;  // 128 + signal number when the child was killed by a signal
     std::string out;
@@ -42,7 +62,9 @@ struct ProcessOptions {
     std::filesystem::path workingDir;                    // empty: the current folder
     std::map<std::string, std::optional<std::string>> env;  // set (value) or unset (nullopt) in the child
     std::string input;                                   // written to the child's standard input
-    int timeoutMs = 120000;                              // the child is killed after this long
+    // The child is killed after this long: far past a run on a busy machine, still inside the
+    // 300 s ctest gives every test.
+    int timeoutMs = 240000;
 };
 
 // Runs argv[0] (looked up on PATH when it has no slash) with the given arguments, no shell.
@@ -67,6 +89,21 @@ private:
     int out_ = -1;
     std::string buffered_;
     int exitCode_ = -1;
+};
+
+// An X server of the test's own (Xvfb, which picks a free display number itself), for a test
+// whose key presses or focus must not meet the windows of the tests beside it.
+class OwnDisplay {
+public:
+    explicit OwnDisplay(const std::string& screen = "640x480x24");
+    ~OwnDisplay();
+    OwnDisplay(const OwnDisplay&) = delete;
+    OwnDisplay& operator=(const OwnDisplay&) = delete;
+    std::string Name() const { return name_; }  // ":N"; empty when no server started
+
+private:
+    std::unique_ptr<ChildProcess> server_;
+    std::string name_;
 };
 
 #ifdef VORN_EXE

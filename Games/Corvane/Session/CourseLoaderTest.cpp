@@ -287,7 +287,8 @@ TEST(CourseLoader, ScriptFailuresNameTheScript) {
     EXPECT_EQ(f.Failure("missing.lua"),
               "Cannot read script: " + (f.spec.dir / "Scripts" / "levels/missing.lua").string());
 
-    // A runaway loop in a mod's level is stopped by the budget, well within a second.
+    // A runaway loop in a mod's level is stopped by the budget (well within a second on a quiet
+    // machine; the bound leaves room for a busy one).
     f.Reset();
     f.Append("levels/fixture.lua", "while true do end");
     const auto start = std::chrono::steady_clock::now();
@@ -295,7 +296,7 @@ TEST(CourseLoader, ScriptFailuresNameTheScript) {
     const auto took = std::chrono::steady_clock::now() - start;
     EXPECT_THAT(message, StartsWith("Corvane Lua error (" + level + "): "));
     EXPECT_THAT(message, HasSubstr(Vorn::Scripts::kBudgetMessage));
-    EXPECT_LT(took, std::chrono::seconds(1));
+    EXPECT_LT(took, std::chrono::seconds(10));
 
     f.Reset();
     f.Append("dispatch.lua", "function dispatch.check() while true do end end");

@@ -55,6 +55,13 @@ glm::mat4 ShadowLightMatrix(glm::vec3 sunDir, glm::vec3 centre);
 // The projection of the world pass: a height of 0 counts as 1.
 glm::mat4 WorldProjection(float fovDegrees, int width, int height);
 
+// A tour's verdict as it stands: the checks line, what failed, and how a pass is announced.
+struct TourJudgement {
+    bool route = false;  // a delivery route: the checks line, then its one failure
+    std::string title, checks, passed;
+    std::vector<std::string> failures;
+};
+
 struct Popup {
     glm::vec3 pos{0.0f};
     std::string text;
@@ -107,6 +114,9 @@ public:
     std::string TakeScreenshotPath() override;
     void ReportRun() override;
     void VerifyTour(int tourKind, int frames, int flagACount, int flagBCount) override;
+    TourJudgement JudgeTour(int frames) const;
+    // True once every check of the running tour passes, so later frames cannot change its verdict.
+    bool TourSettled() const;
 
     KiteInput ReadKiteInput(GLFWwindow* window);
     // The input of one tour frame from the pilot the course calls for.

@@ -273,6 +273,9 @@ void Session::Update(float dt, const Vorn::Input::PlayerInput&, bool active) {
     }
     if (tourActive) {
         input = RunTourCase(tourFrame);
+        // A settled verdict ends the run: a whole tour is thousands of frames on a software renderer.
+        if (tourFrame % 30 == 0 && TourSettled())
+            if (GLFWwindow* window = glfwGetCurrentContext()) glfwSetWindowShouldClose(window, GLFW_TRUE);
     } else {
         input = ReadKiteInput(glfwGetCurrentContext());
     }

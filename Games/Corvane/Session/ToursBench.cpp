@@ -1,5 +1,6 @@
 // The hidden 2400-frame traversal tour of the courtyard at the default window size with
-// --profile, against real time (the yardstick: 2400 frames of 1/60 s are 40 s, a frame 16.7 ms).
+// --profile, against real time (the yardstick: 2400 frames of 1/60 s are 40 s, a frame 16.7 ms;
+// a tour whose verdict is settled earlier ends there, and its real time is its frames' own).
 // A first run warms the caches and shader compilers; each measured round prints its wall clock,
 // its median frame time and the ratio of wall clock to real time.
 //
@@ -21,7 +22,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kFrames = 2400;
-constexpr double kRealSeconds = kFrames / 60.0;
 
 double Median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
@@ -30,6 +30,7 @@ double Median(std::vector<double> v) {
 
 struct Round {
     double seconds = 0, medianFrameMs = 0;
+    int frames = 0;
 };
 
 Round Run(const fs::path& scratch) {
@@ -57,7 +58,7 @@ Round Run(const fs::path& scratch) {
         for (std::string c; std::getline(s, c, ',');) cells.push_back(c);
         if (cells.size() >= 5) frames.push_back(std::stod(cells[4]));
     }
-    return {seconds, Median(frames)};
+    return {seconds, Median(frames), int(frames.size())};
 }
 
 }  // namespace
@@ -69,9 +70,9 @@ int main(int argc, char** argv) {
     std::vector<double> ratios, seconds, medians;
     for (int i = 0; i < rounds; ++i) {
         const Round r = Run(scratch.Path());
-        std::printf("round %d: %.2f s wall clock for %d frames, median frame %.3f ms\n", i + 1, r.seconds, kFrames,
+        std::printf("round %d: %.2f s wall clock for %d frames, median frame %.3f ms\n", i + 1, r.seconds, r.frames,
                     r.medianFrameMs);
-        ratios.push_back(r.seconds / kRealSeconds);
+        ratios.push_back(r.seconds / (std::max(1, r.frames) / 60.0));
         seconds.push_back(r.seconds);
         medians.push_back(r.medianFrameMs);
     }

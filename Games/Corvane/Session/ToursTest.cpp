@@ -81,9 +81,13 @@ TEST_P(CorvaneToursRun, PilotPassesItsCourseAndTakesEachShotOnce) {
     game.spec.levelGiven = true;
     auto s = game.Make(GetParam().course);
     s->shotsFolder = (game.dir / "shots").string();
+    EXPECT_FALSE(s->TourSettled());
     const std::vector<std::string> shots = Drive(*s, GetParam().frames);
     EXPECT_EQ(Verdict(*s, GetParam().frames), "passed");
     EXPECT_EQ(shots, GetParam().shots);
+    EXPECT_FALSE(s->TourSettled()) << "a tour that takes shots runs to its end";
+    s->shotsFolder.clear();
+    EXPECT_TRUE(s->TourSettled()) << "a passed tour ends there";
 }
 
 INSTANTIATE_TEST_SUITE_P(

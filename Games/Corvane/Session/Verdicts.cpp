@@ -1,4 +1,5 @@
 // The end of a hidden tour: the run's counters, and the verdict of the course's checks.
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <stdexcept>
@@ -44,38 +45,30 @@ void Session::ReportRun() {
     std::fflush(stdout);
 }
 
-void Session::VerifyTour(int kind, int frames, int, int) {
-    if (kind < 2 || kind > 4) return;
+TourJudgement Session::JudgeTour(int frames) const {
+    TourJudgement j;
     const RunStats& r = world.stats;
     const World& w = world;
-    if (!animSheetFolder.empty()) {
-        std::printf("CORVANE Animation Filmstrip Tour captured %d poses into %s\n", tour.poses, animSheetFolder.c_str());
-        std::fflush(stdout);
-        return;
-    }
-    std::vector<std::string> failed;
     auto check = [&](bool ok, const char* text) {
-        if (!ok) failed.push_back(text);
+        if (!ok) j.failures.push_back(text);
     };
     const int bossClear = w.bossDefeated ? 1 : 0;
 
     if (w.level.HasRoute()) {
         const auto& stops = w.level.delivery.stops;
-        std::string line = "Delivery " + w.level.delivery.key + " " + std::to_string(w.splits.size()) + "/" +
-                           std::to_string(stops.size()) + " splits";
-        for (float split : w.splits) line += Format(" %.2f", split);
-        line += Format(" best %.2f falls %d high %d vents %d rings %d rails %d latM %.2f kicks %d vaults %d", best,
-                       w.falls, r.highest >= 6.0f ? 1 : 0, r.vents, r.rings, r.rails, r.lateralMetres, r.wallKicks,
-                       r.sideVaults);
-        std::printf("%s\n", line.c_str());
-        std::fflush(stdout);
+        j.checks = "Delivery " + w.level.delivery.key + " " + std::to_string(w.splits.size()) + "/" +
+                   std::to_string(stops.size()) + " splits";
+        for (float split : w.splits) j.checks += Format(" %.2f", split);
+        j.checks += Format(" best %.2f falls %d high %d vents %d rings %d rails %d latM %.2f kicks %d vaults %d", best,
+                           w.falls, r.highest >= 6.0f ? 1 : 0, r.vents, r.rings, r.rails, r.lateralMetres, r.wallKicks,
+                           r.sideVaults);
+        j.route = true;
         if (w.splits.size() < 2 || r.sideVaults < 2 || r.wallKicks < 2 || r.lateralSteps < 20 || r.rails < 2 ||
-            r.rings < 3 || r.vents < 1) {
-            if (w.level.delivery.key == "harbor_run")
-                throw std::runtime_error("Delivery incomplete or unexpected rooftop route, wall transfer or recovery");
-            throw std::runtime_error("Grand delivery course incomplete or missing expected traversal mechanics");
-        }
-        return;
+            r.rings < 3 || r.vents < 1)
+            j.failures.push_back(w.level.delivery.key == "harbor_run"
+                                     ? "Delivery incomplete or unexpected rooftop route, wall transfer or recovery"
+                                     : "Grand delivery course incomplete or missing expected traversal mechanics");
+        return j;
     }
 
     if (w.IsTurf()) {
@@ -86,15 +79,14 @@ void Session::VerifyTour(int kind, int frames, int, int) {
         check(w.score >= 1500, "Turf failed: banked combo score < 1500");
         check(w.tagsDone >= spots, "Turf failed: not all graffiti murals tagged");
         check(w.heat >= 3 && w.bossDefeated, "Turf failed: Heat 3 Iron Aegis Riot Mech showdown incomplete");
-        Judge("Corvane Veder Funk Turf",
-              Format("CORVANE VEDER FUNK TURF checks: score=%d bestCombo=%d corners=%d manuals=%d tricks=%d cans=%d "
-                     "tags=%d/%d rep=%d heat=%d boss=%d",
-                     w.score, w.bestCombo, r.corners, r.manuals, r.tricks, r.cans, w.tagsDone, spots, w.rep, w.heat,
-                     bossClear),
-              failed,
-              "CORVANE Veder Funk Turf E2E PASSED (Curved Rails, Corner Boosts, Jet-Manual, Tricks, Murals & Heat 3 "
-              "Riot Mech)!");
-        return;
+        j.title = "Corvane Veder Funk Turf";
+        j.checks = Format("CORVANE VEDER FUNK TURF checks: score=%d bestCombo=%d corners=%d manuals=%d tricks=%d cans=%d "
+                          "tags=%d/%d rep=%d heat=%d boss=%d",
+                          w.score, w.bestCombo, r.corners, r.manuals, r.tricks, r.cans, w.tagsDone, spots, w.rep, w.heat,
+                          bossClear);
+        j.passed = "CORVANE Veder Funk Turf E2E PASSED (Curved Rails, Corner Boosts, Jet-Manual, Tricks, Murals & Heat 3 "
+                   "Riot Mech)!";
+        return j;
     }
 
     if (course == "harbor_blitz.lua") {
@@ -103,13 +95,12 @@ void Session::VerifyTour(int kind, int frames, int, int) {
         check(r.relaysBroken >= 3, "Porto Harbor Blitz failed: not all 3 Porto Rooftop Relays broken");
         check(r.criticals >= 1 && w.bossDefeated,
               "Porto Harbor Blitz failed: Iron Aegis Back-Core flank/defeat incomplete");
-        Judge("Corvane Porto Harbor Blitz",
-              Format("CORVANE PORTO HARBOR BLITZ checks: dive=%d rails=%d relays=%d/3 crits=%d boss=%d", r.diveKicks,
-                     r.rails, r.relaysBroken, r.criticals, bossClear),
-              failed,
-              "CORVANE Porto Harbor Blitz E2E PASSED (Wrist Gauntlet, Dive-Kick, Rail Grind, 3 Relays & Porto Iron "
-              "Aegis)!");
-        return;
+        j.title = "Corvane Porto Harbor Blitz";
+        j.checks = Format("CORVANE PORTO HARBOR BLITZ checks: dive=%d rails=%d relays=%d/3 crits=%d boss=%d",
+                          r.diveKicks, r.rails, r.relaysBroken, r.criticals, bossClear);
+        j.passed = "CORVANE Porto Harbor Blitz E2E PASSED (Wrist Gauntlet, Dive-Kick, Rail Grind, 3 Relays & Porto Iron "
+                   "Aegis)!";
+        return j;
     }
 
     if (course == "parkour_course.lua") {
@@ -117,12 +108,12 @@ void Session::VerifyTour(int kind, int frames, int, int) {
         check(r.lateralMetres >= 2.0f, "Parkour Pass failed: Lateral Wall-Run did not trigger");
         check(r.rails >= 1 && r.grindDistance >= 4.0f, "Parkour Pass failed: Skyway Grind Rail did not trigger");
         check(r.vents >= 1, "Parkour Pass failed: Skyway Launch Vent did not trigger");
-        Judge("Corvane Parkour Pass",
-              Format("CORVANE PARKOUR PASS checks: rings=%d latM=%.2f rails=%d (%.1fm) pads=%d gates=%d/%d", r.rings,
-                     r.lateralMetres, r.rails, r.grindDistance, r.vents, r.gates,
-                     static_cast<int>(w.level.checkpoints.size())),
-              failed, "CORVANE Parkour Test Pass E2E PASSED (Boost Rings, Lateral Wall-Run, Rail Grind & Launch Vent)!");
-        return;
+        j.title = "Corvane Parkour Pass";
+        j.checks = Format("CORVANE PARKOUR PASS checks: rings=%d latM=%.2f rails=%d (%.1fm) pads=%d gates=%d/%d", r.rings,
+                          r.lateralMetres, r.rails, r.grindDistance, r.vents, r.gates,
+                          static_cast<int>(w.level.checkpoints.size()));
+        j.passed = "CORVANE Parkour Test Pass E2E PASSED (Boost Rings, Lateral Wall-Run, Rail Grind & Launch Vent)!";
+        return j;
     }
 
     check(tour.roof1, "Case 1 failed: did not land on Tier 1 roof via System Wall + SideVault");
@@ -140,15 +131,39 @@ void Session::VerifyTour(int kind, int frames, int, int) {
         check(tour.mission,
               "Case 7 failed: Quillon Dive-Kick/Roll/Spreader + 3 Relays + Iron Aegis Back-Core takedown did not clear "
               "mission");
-    Judge("Corvane E2E",
-          Format("CORVANE E2E checks: C1_Roof1=%d (refill=%d%%) C2_Roof2=%d (vaults=%d) C3_Harbor=%d C4_Alley=%d "
-                 "(lat=%.2fm kicks=%d refunds=%d) C5_PopOff=%d C6_Combat=%d C7_Mission=%d (rolls=%d spread=%d dive=%d "
-                 "relays=%d crits=%d boss=%d)",
-                 tour.roof1 ? 1 : 0, static_cast<int>(std::lround(tour.roofGauge * 100.0f)), tour.roof2 ? 1 : 0,
-                 r.sideVaults, tour.harbor ? 1 : 0, tour.alley ? 1 : 0, r.lateralMetres, r.wallKicks, r.refunds,
-                 tour.popOff ? 1 : 0, tour.combat ? 1 : 0, tour.mission ? 1 : 0, r.rolls, r.spread, r.diveKicks,
-                 r.relaysBroken, r.criticals, bossClear),
-          failed, "CORVANE E2E tour PASSED all 7 traversal, Quillon combat & Iron Aegis boss cases!");
+    j.title = "Corvane E2E";
+    j.checks = Format("CORVANE E2E checks: C1_Roof1=%d (refill=%d%%) C2_Roof2=%d (vaults=%d) C3_Harbor=%d C4_Alley=%d "
+                      "(lat=%.2fm kicks=%d refunds=%d) C5_PopOff=%d C6_Combat=%d C7_Mission=%d (rolls=%d spread=%d dive=%d "
+                      "relays=%d crits=%d boss=%d)",
+                      tour.roof1 ? 1 : 0, static_cast<int>(std::lround(tour.roofGauge * 100.0f)), tour.roof2 ? 1 : 0,
+                      r.sideVaults, tour.harbor ? 1 : 0, tour.alley ? 1 : 0, r.lateralMetres, r.wallKicks, r.refunds,
+                      tour.popOff ? 1 : 0, tour.combat ? 1 : 0, tour.mission ? 1 : 0, r.rolls, r.spread, r.diveKicks,
+                      r.relaysBroken, r.criticals, bossClear);
+    j.passed = "CORVANE E2E tour PASSED all 7 traversal, Quillon combat & Iron Aegis boss cases!";
+    return j;
+}
+
+bool Session::TourSettled() const {
+    // Every check counts up and never back, so a tour that passes them all now passes at its end
+    // (the mission case is asked for whatever the frame). A tour taking shots still has work.
+    return animSheetFolder.empty() && shotsFolder.empty() && JudgeTour(INT_MAX).failures.empty();
+}
+
+void Session::VerifyTour(int kind, int frames, int, int) {
+    if (kind < 2 || kind > 4) return;
+    if (!animSheetFolder.empty()) {
+        std::printf("CORVANE Animation Filmstrip Tour captured %d poses into %s\n", tour.poses, animSheetFolder.c_str());
+        std::fflush(stdout);
+        return;
+    }
+    const TourJudgement j = JudgeTour(frames);
+    if (j.route) {
+        std::printf("%s\n", j.checks.c_str());
+        std::fflush(stdout);
+        if (!j.failures.empty()) throw std::runtime_error(j.failures[0]);
+        return;
+    }
+    Judge(j.title, j.checks, j.failures, j.passed.c_str());
 }
 
 }  // namespace Corvane

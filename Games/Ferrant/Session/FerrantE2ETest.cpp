@@ -88,7 +88,7 @@ TEST(FerrantE2E, RunawayFrameReachesTheCardAndTheRunEnds) {
     const ProcessResult r = Ferrant({"--frames", "20", "--game-arg", "ferrant.test_crash=loop"});
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_LT(seconds, 30.0);
+    EXPECT_LT(seconds, 60.0);  // a hang would run into the child's time limit
     EXPECT_NE(r.err.find("Lua instruction budget exceeded"), std::string::npos) << r.err;
     EXPECT_NE(r.out.find("\nFERRANT stats:\n"), std::string::npos) << "no stats from crashed scripts";
 }

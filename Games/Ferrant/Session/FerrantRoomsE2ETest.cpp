@@ -1,4 +1,4 @@
-// Two built vorn processes meeting by address on loopback port 47000 and trading pings.
+// Two built vorn processes meeting by address on a free loopback port and trading pings.
 #include <gtest/gtest.h>
 
 #include <thread>
@@ -46,9 +46,10 @@ std::vector<std::string> WithExe(std::vector<std::string> args) {
 TEST(FerrantRoomsE2E, HostAndGuestTradeMessagesByAddress) {
     Vorn::Testing::TempDir dir("ferrant-rooms");
     ProcessResult host, guest;
-    std::thread hostRun([&] { host = Ferrant("host:47000", (dir / "host.txt").string()); });
+    const std::string port = std::to_string(Vorn::Testing::FreeUdpPort());
+    std::thread hostRun([&] { host = Ferrant("host:" + port, (dir / "host.txt").string()); });
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    std::thread guestRun([&] { guest = Ferrant("join:127.0.0.1:47000", (dir / "guest.txt").string()); });
+    std::thread guestRun([&] { guest = Ferrant("join:127.0.0.1:" + port, (dir / "guest.txt").string()); });
     hostRun.join();
     guestRun.join();
     ASSERT_EQ(host.exitCode, 0) << host.err;

@@ -126,7 +126,7 @@ TEST(LauncherE2E, ScriptFailuresAtStartAndInHooks) {
                                          "--window-size", "320x240", "--game-arg",
                                          "launcher.home=" + (dir / "home").string()},
                                         In(dir));
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30)) << "no loop holds the run";
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60)) << "no loop holds the run";
         EXPECT_EQ(r.exitCode, c.exitCode) << r.out << r.err;
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
         if (c.exitCode == 1) {

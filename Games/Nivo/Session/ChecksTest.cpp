@@ -1,6 +1,7 @@
 // The winter game checking itself, in process: the bot tour of Pine Hollow stepped without
 // drawing, the lifecycle verdict when nothing arrives, the controller tour's one-pin rule and
 // the capture ops that must leave a run as it was.
+#include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
@@ -69,7 +70,9 @@ TEST_F(ChecksTest, TheBotTourWinsPineHollowAndProvesIt) {
         Frame(*s);
         ++frames;
     }
+    EXPECT_FALSE(glfwWindowShouldClose(gl.Window()));
     for (int i = 0; i < 30; ++i) Frame(*s);  // the end card is laid out
+    EXPECT_TRUE(glfwWindowShouldClose(gl.Window())) << "the settled run ends";
     testing::internal::CaptureStdout();
     const std::string verdict = Verdict(*s, 2);
     const std::string out = testing::internal::GetCapturedStdout();
@@ -77,6 +80,20 @@ TEST_F(ChecksTest, TheBotTourWinsPineHollowAndProvesIt) {
     EXPECT_NE(out.find("NIVO tour passed."), std::string::npos);
     EXPECT_GE(s->rescues.insta, 1);
     EXPECT_EQ(s->ads.rewarded, 1);
+}
+
+// An autoplayed run prints its progress line once a minute (3600 frames), and not before.
+TEST_F(ChecksTest, TheBotReportsItsProgressOnceAMinute) {
+    Vorn::Testing::GLTestContext gl(320, 180);
+    auto s = Make({{"nivo.autoplay", "1"}});
+    ASSERT_TRUE(s->autoplay);
+    testing::internal::CaptureStdout();
+    for (int i = 0; i < 3601; ++i) Frame(*s);
+    const std::string out = testing::internal::GetCapturedStdout();
+    size_t lines = 0;
+    for (size_t at = 0; (at = out.find("NIVO progress: ", at)) != std::string::npos; ++at) ++lines;
+    EXPECT_EQ(lines, 1u) << out;
+    EXPECT_NE(out.find("NIVO progress: frame=3600 mode="), std::string::npos) << out;
 }
 
 TEST_F(ChecksTest, ATourStoppedEarlyListsWhatItMissed) {

@@ -19,8 +19,9 @@ namespace {
 
 ProcessResult Nivo(const TempDir& dir, std::vector<std::string> args) {
     ProcessOptions options = NivoE2E::Quiet(dir);
-    options.timeoutMs = 280000;  // the minute-long bot run on software GL, on a busy machine
-    std::vector<std::string> all{"--game", "nivo", "--hidden", "--asset-root", Vorn::Testing::SourceDir().string()};
+    // A small window: a software renderer pays for every pixel of every frame.
+    std::vector<std::string> all{"--game", "nivo", "--hidden", "--window-size", "320x180",
+                                 "--asset-root", Vorn::Testing::SourceDir().string()};
     all.insert(all.end(), args.begin(), args.end());
     return RunVorn(all, options);
 }
@@ -60,15 +61,17 @@ TEST(NivoSessionE2E, ReadyLineAndAPaintedShot) {
     EXPECT_GT(Colours(shot), 20u);
 }
 
-TEST(NivoSessionE2E, BotProgressAndEndLine) {
+// The minute's progress line is shown in process (ChecksTest); ten seconds of the bot show the
+// verdict and the end line through the built game.
+TEST(NivoSessionE2E, BotRunEndsWithItsVerdictAndEndLine) {
     TempDir dir("nivo-session-e2e");
-    const ProcessResult r = Nivo(dir, {"--window-size", "320x180", "--game-arg", "nivo.autoplay=1", "--frames", "3601"});
-    // An autoplayed run is checked as the main tour is: a minute of fixed steps is too short to win
-    // the chapter, at this window size as at any other.
+    const ProcessResult r = Nivo(dir, {"--game-arg", "nivo.autoplay=1", "--frames", "601"});
+    // An autoplayed run is checked as the main tour is: ten seconds of fixed steps are too short
+    // to win the chapter, at any window size.
     ASSERT_EQ(r.exitCode, 1) << r.out << r.err;
     EXPECT_NE((r.out + r.err).find("NIVO tour failed: the bot did not complete Pine Hollow"), std::string::npos);
-    EXPECT_EQ(Count(r.out, "NIVO progress: frame=3600 mode="), 1u) << r.out;
-    const size_t end = r.out.find("NIVO: frames=3601 mode=");
+    EXPECT_EQ(Count(r.out, "NIVO progress: "), 0u) << "none before the first minute\n" << r.out;
+    const size_t end = r.out.find("NIVO: frames=601 mode=");
     ASSERT_NE(end, std::string::npos) << r.out;
     const size_t perks = r.out.find(" perks=", end);
     ASSERT_NE(perks, std::string::npos);

@@ -18,8 +18,8 @@ namespace {
 
 ProcessResult Nivo(const TempDir& dir, const fs::path& save, const std::string& screen) {
     ProcessOptions options = NivoE2E::Quiet(dir);
-    return RunVorn({"--game", "nivo", "--hidden", "--asset-root", Vorn::Testing::SourceDir().string(), "--frames", "60",
-                    "--save-file", save.string(), "--game-arg", "nivo.screen=" + screen},
+    return RunVorn({"--game", "nivo", "--hidden", "--window-size", "320x180", "--asset-root",
+                    Vorn::Testing::SourceDir().string(), "--frames", "60", "--save-file", save.string(), "--game-arg", "nivo.screen=" + screen},
                    options);
 }
 

@@ -535,6 +535,7 @@ public:
     std::string pendingShot;
     std::string audioRecord;
     int32_t frame = 0;
+    int32_t endSeenFrame = -1;  // a bot run: the frame its end card first showed
     int32_t suspends = 0, resumes = 0;
     std::array<uint8_t, 4> perks{};  // coat, axe, coals, shoes
     std::map<std::string, int32_t> eventCounts;

@@ -90,6 +90,13 @@ void Session::Update(float givenDt, const Vorn::Input::PlayerInput&, bool) {
         pendingShot = (std::filesystem::path(shotDir) / name).string();
     }
     if (autoplay && frame % 3600 == 0) std::cout << ProgressLine() << std::endl;
+    // The bot's verdict is settled once the chapter's end card has been laid out (half a second
+    // after it shows): later frames change nothing, so the run ends there.
+    if (autoplay && mode == 6 && screen == "end") {
+        if (endSeenFrame < 0) endSeenFrame = frame;
+        if (frame - endSeenFrame >= 30)
+            if (GLFWwindow* window = glfwGetCurrentContext()) glfwSetWindowShouldClose(window, GLFW_TRUE);
+    }
 }
 
 void Session::LiteCheck(double dt) {

@@ -138,7 +138,7 @@ TEST(OsselE2E, FailedVerifyEndsTheRunWithExitOne) {
     EXPECT_NE(r.err.find("tour ended early"), std::string::npos);
 }
 
-TEST(OsselE2E, ToursWriteTheBestScoreOnlyWhenAllowed) {
+TEST(OsselE2E, ATourAllowedToSaveWritesTheBestScore) {
     TempDir dir("ossel-e2e");
     const fs::path best = dir / "b.txt";
     ProcessResult r = Ossel({"--level-tour", "--frames", "600", "--window-size", "160x120", "--game-arg",
@@ -148,10 +148,14 @@ TEST(OsselE2E, ToursWriteTheBestScoreOnlyWhenAllowed) {
     const std::string written = ReadBytes(best);
     EXPECT_TRUE(std::regex_match(written, std::regex("[0-9]+\\.[0-9]{4}\\n"))) << written;
     EXPECT_FALSE(fs::exists(best.string() + ".tmp"));
+}
 
+TEST(OsselE2E, ATourNotAllowedToSaveKeepsTheBestScore) {
+    TempDir dir("ossel-e2e");
+    const fs::path best = dir / "b.txt";
     Vorn::Testing::WriteBytes(best, "1.5000\n");
-    r = Ossel({"--level-tour", "--frames", "600", "--window-size", "160x120", "--save-file", best.string()},
-              dir / "data");
+    const ProcessResult r =
+        Ossel({"--level-tour", "--frames", "600", "--window-size", "160x120", "--save-file", best.string()}, dir / "data");
     ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
     EXPECT_NE(r.out.find("[ossel] best 1.5000\n"), std::string::npos);
     EXPECT_EQ(ReadBytes(best), "1.5000\n");

@@ -77,6 +77,9 @@ TEST(StoreCapture, FilteredRunWritesOnlyTheKitchenShots) {
     ProcessOptions options;
     options.env["PIM_STORE_CAPTURE"] = out.string();
     options.env["PIM_STORE_CAPTURE_FILTER"] = "kitchen";
+    // Every shot is staged and rendered at its store size, filtered or not: about 40 s on a quiet
+    // machine, several times that on a busy one.
+    options.timeoutMs = 280000;
     const auto result = RunVorn({"--self-test"}, options);
     ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
     EXPECT_EQ(result.out.find("Tamsek: "), std::string::npos) << result.out;

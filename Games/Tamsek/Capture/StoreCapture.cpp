@@ -112,7 +112,7 @@ void AdvanceTour(Session& session, int32_t steps) {
 StoreCapture::StoreCapture(Session& s, GLFWwindow* w, const std::string& f, const std::string& flt)
     : io(&ImGui::GetIO()), window(w), session(s), filter(flt), folder(f) {
     post = std::make_unique<Vorn::Post::PostProcess>();
-    post->msaa = 4;
+    post->msaa = Vorn::Post::HiddenRunSamples(4);
     post->retro = false;
     overlay = std::make_unique<Vorn::Post::CrtOverlay>();
     crt = Vorn::Settings::DefaultsFor(session.spec.id).display.crt;

@@ -78,7 +78,7 @@ std::vector<std::string> EncoderArguments(const std::string& mp4Path, int width,
 TrailerCapture::TrailerCapture(Session& s, GLFWwindow* w, const std::string& f)
     : session(s), director(s), folder(f), window(w) {
     post = std::make_unique<Vorn::Post::PostProcess>();
-    post->msaa = 4;
+    post->msaa = Vorn::Post::HiddenRunSamples(4);
     post->retro = false;
     overlay = std::make_unique<Vorn::Post::CrtOverlay>();
     crt = Vorn::Settings::DefaultsFor(session.spec.id).display.crt;

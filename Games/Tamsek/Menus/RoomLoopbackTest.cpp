@@ -12,8 +12,6 @@ using Tamsek::Screen;
 using Tamsek::Session;
 namespace UI = Tamsek::UI;
 
-constexpr int kPort = 47497;
-
 class RoomLoopback : public TamsekTest::ScreenSession {
 protected:
     void Step(Session& h, Session& g) {
@@ -44,7 +42,7 @@ TEST_F(RoomLoopback, ACrewGathersReadiesAndOpensTheKitchen) {
         s->screen = Screen::Network;
     }
     h.profile.stars["b01"] = 3;  // a second day to choose
-    h.directPort = kPort;
+    h.directPort = 0;  // any free port
 
     ASSERT_TRUE(Click("createRoom", On(h)));
     ASSERT_EQ(h.online, 1) << h.statusText;
@@ -54,7 +52,7 @@ TEST_F(RoomLoopback, ACrewGathersReadiesAndOpensTheKitchen) {
     ASSERT_TRUE(Click("roomStart", On(h)));
     EXPECT_EQ(h.screen, Screen::ReadyRoom) << "a host alone cannot open the kitchen";
 
-    g.addressField = "127.0.0.1:" + std::to_string(kPort);
+    g.addressField = "127.0.0.1:" + std::to_string(h.host.transport.LocalPort());
     ASSERT_TRUE(Click("joinRoom", On(g)));
     ASSERT_EQ(g.online, 2) << g.statusText;
     ASSERT_TRUE(StepUntil(h, g, [&] {

@@ -49,12 +49,21 @@ constexpr uint32_t kAccent = 0x25685E, kPanel = 0xFFFCF0;
 
 }  // namespace
 
-TEST(TamsekRoomScreens, SettingsPauseAndOnlineShowTheirPanels) {
+// One run per test, so that each stays short.
+TEST(TamsekRoomScreens, SettingsShowTheirPanel) {
     TempDir dir("tamsek-rooms");
     const Shot audio = Screenshot(dir, "settings-audio");
     if (!audio.pixels.empty()) EXPECT_GT(audio.Share(160, 300, 200, 330, kPanel), 0.8) << "the settings panel";
+}
+
+TEST(TamsekRoomScreens, PauseShowsBackToTheKitchen) {
+    TempDir dir("tamsek-rooms");
     const Shot pause = Screenshot(dir, "pause");
     if (!pause.pixels.empty()) EXPECT_GT(pause.Share(260, 170, 540, 205, kAccent), 0.4) << "Back to the kitchen";
+}
+
+TEST(TamsekRoomScreens, OnlineShowsCreateReadyRoom) {
+    TempDir dir("tamsek-rooms");
     const Shot online = Screenshot(dir, "multiplayer");
     if (!online.pixels.empty()) EXPECT_GT(online.Share(50, 322, 355, 346, kAccent), 0.5) << "Create ready room";
 }

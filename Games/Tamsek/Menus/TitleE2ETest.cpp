@@ -43,13 +43,18 @@ constexpr uint32_t kAccent = 0x25685E, kDim = 0x4A5C53, kPaper = 0xFAF5E6;
 
 }  // namespace
 
-TEST(TamsekTitle, TheCampaignButtonIsAccentAndArabicMirrorsTheCards) {
+// The English and the Arabic title each in a test of its own, so that each run stays short.
+TEST(TamsekTitle, TheCampaignButtonIsAccent) {
     TempDir dir("tamsek-title");
     const Shot en = Screenshot(dir, "title");
     if (en.pixels.empty()) return;
     EXPECT_GT(en.Share(580, 660, 1020, 712, kAccent), 0.5) << "the campaign button";
     EXPECT_EQ(en.At(610, 775), kAccent) << "the trophies badge";
     EXPECT_NE(en.At(1114, 775), kAccent);
+}
+
+TEST(TamsekTitle, ArabicMirrorsTheCards) {
+    TempDir dir("tamsek-title");
     const Shot ar = Screenshot(dir, "title", "ar");
     if (ar.pixels.empty()) return;
     EXPECT_EQ(ar.At(1114, 775), kAccent);

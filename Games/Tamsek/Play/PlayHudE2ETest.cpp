@@ -80,10 +80,14 @@ TEST(PlayHudE2E, HiddenRunPlaysAShiftWithItsButtons) {
     EXPECT_LT(shot.CountIn(600, 300, 1000, 600, 0xFAF5E6), 400 * 300 / 10) << "the kitchen, not a stand-in page";
 }
 
-TEST(PlayHudE2E, OrdersAndCrewFixturesRunToTheEnd) {
+TEST(PlayHudE2E, OrdersFixtureRunsToTheEnd) {
     TempDir dir("tamsek-play-fixtures");
     const Shot orders = RunShot(dir, {"--frames", "40", "--ui-screen", "orders"}, "orders");
     ASSERT_EQ(orders.width, 1600);
+}
+
+TEST(PlayHudE2E, CrewFixtureRunsToTheEndWithTheSeatStripes) {
+    TempDir dir("tamsek-play-fixtures");
     const Shot crew = RunShot(dir, {"--frames", "40", "--ui-screen", "crew8"}, "crew8");
     ASSERT_EQ(crew.width, 1600);
     // Seat stripes of the busy chefs' cards.

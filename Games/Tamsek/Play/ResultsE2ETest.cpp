@@ -16,21 +16,29 @@ Shot Capture(const TempDir& dir, const std::string& screen) { return TamsekTest:
 
 }  // namespace
 
-// The results fixtures show the receipt: a wide strip of its paper left of the stars.
-TEST(TamsekResultsScreens, ResultsFixturesShowTheReceipt) {
-    for (const char* screen : {"results", "results-three", "results-failed"}) {
-        SCOPED_TRACE(screen);
-        TempDir dir("tamsek-results");
-        const Shot s = Capture(dir, screen);
-        ASSERT_EQ(s.width, 1600);
-        int paper = 0;
-        for (int y = 296; y < 306; ++y)
-            for (int x = 238; x < 256; ++x) paper += s.Is(x, y, 0xFFFCF0);
-        EXPECT_GT(paper, 150);
-        // Beside the receipt the kitchen is darkened, not paper.
-        EXPECT_FALSE(s.Is(120, 450, 0xFFFCF0));
-    }
+// The results fixtures show the receipt: a wide strip of its paper left of the stars. One test
+// per fixture, so that each run stays short.
+class TamsekResultsFixture : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(TamsekResultsFixture, ShowsTheReceipt) {
+    TempDir dir("tamsek-results");
+    const Shot s = Capture(dir, GetParam());
+    ASSERT_EQ(s.width, 1600);
+    int paper = 0;
+    for (int y = 296; y < 306; ++y)
+        for (int x = 238; x < 256; ++x) paper += s.Is(x, y, 0xFFFCF0);
+    EXPECT_GT(paper, 150);
+    // Beside the receipt the kitchen is darkened, not paper.
+    EXPECT_FALSE(s.Is(120, 450, 0xFFFCF0));
 }
+
+INSTANTIATE_TEST_SUITE_P(TamsekResultsScreens, TamsekResultsFixture,
+                         ::testing::Values("results", "results-three", "results-failed"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             std::string name = info.param;
+                             for (char& c : name) c = c == '-' ? '_' : c;
+                             return name;
+                         });
 
 // The shop hangs its striped awning across the top.
 TEST(TamsekResultsScreens, UpgradesFixtureShowsTheAwning) {

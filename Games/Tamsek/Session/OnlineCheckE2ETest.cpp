@@ -29,6 +29,7 @@ Vorn::Testing::ProcessResult Check(const TempDir& dir, const std::string& impair
 }  // namespace
 
 TEST(TamsekOnlineCheck, MeasuresAndLeavesPlantedLinksAlone) {
+    const Vorn::Testing::FixedPortsLock ports;
     TempDir dir("tamsek-online");
     // Links planted under the campaign files' names, and their targets, stay as they are.
     const std::filesystem::path target = dir / "victim.txt";
@@ -50,6 +51,7 @@ TEST(TamsekOnlineCheck, MeasuresAndLeavesPlantedLinksAlone) {
 }
 
 TEST(TamsekOnlineCheck, PassesCleanAndImpaired) {
+    const Vorn::Testing::FixedPortsLock ports;
     TempDir dir("tamsek-online-pass");
     for (const std::string impairment : {"", "delay=40 jitter=10 loss=3"}) {
         const auto run = Check(dir, impairment);
@@ -62,6 +64,7 @@ TEST(TamsekOnlineCheck, PassesCleanAndImpaired) {
 }
 
 TEST(TamsekOnlineCheck, ATakenPortFailsTheCheck) {
+    const Vorn::Testing::FixedPortsLock ports;
     TempDir dir("tamsek-online-port");
     // A socket without address reuse: nobody can share the port with it.
     const int taken = socket(AF_INET, SOCK_DGRAM, 0);

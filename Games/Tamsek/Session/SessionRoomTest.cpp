@@ -17,16 +17,19 @@ using namespace Tamsek;
 
 namespace {
 
-int TakePort(uint16_t port) {
+// Binds a free UDP port that no one else may share; returns the socket and sets `port`.
+int TakePort(uint16_t& port) {
     const int fd = socket(AF_INET, SOCK_DGRAM, 0);
     sockaddr_in at{};
     at.sin_family = AF_INET;
-    at.sin_port = htons(port);
     at.sin_addr.s_addr = htonl(INADDR_ANY);
-    if (fd < 0 || bind(fd, reinterpret_cast<sockaddr*>(&at), sizeof at) != 0) {
+    socklen_t size = sizeof at;
+    if (fd < 0 || bind(fd, reinterpret_cast<sockaddr*>(&at), sizeof at) != 0 ||
+        getsockname(fd, reinterpret_cast<sockaddr*>(&at), &size) != 0) {
         if (fd >= 0) close(fd);
         return -1;
     }
+    port = ntohs(at.sin_port);
     return fd;
 }
 
@@ -109,10 +112,11 @@ TEST_F(RoomFlow, DirectRoomCleanAndImpaired) {
         SCOPED_TRACE(impaired ? "impaired" : "clean");
         auto h = MakeAt(impaired ? "h2.ini" : "h1.ini");
         auto g = MakeAt(impaired ? "g2.ini" : "g1.ini");
-        h->directPort = 47000;
+        h->directPort = 0;  // any free port
         h->relayRoom = g->relayRoom = false;  // a direct room
         h->OpenRoom();
-        g->joinAddress = "127.0.0.1:47000";
+        ASSERT_EQ(h->online, 1) << h->statusText;
+        g->joinAddress = "127.0.0.1:" + std::to_string(h->host.transport.LocalPort());
         g->JoinRoom();
         EXPECT_NE(g->profile.net_id, 0u);
         Play(*h, *g, impaired);
@@ -120,7 +124,7 @@ TEST_F(RoomFlow, DirectRoomCleanAndImpaired) {
 }
 
 TEST_F(RoomFlow, RelayRoomByCodeCleanAndImpaired) {
-    Vorn::Testing::TestRelay relay(47100);
+    Vorn::Testing::TestRelay relay;  // on a free port
     for (bool impaired : {false, true}) {
         SCOPED_TRACE(impaired ? "impaired" : "clean");
         auto h = MakeAt(impaired ? "h2.ini" : "h1.ini");
@@ -144,14 +148,15 @@ TEST_F(RoomFlow, RelayRoomByCodeCleanAndImpaired) {
 TEST_F(RoomFlow, StatusTexts) {
     {
         // A port already taken by a socket that does not share it.
-        const int taken = TakePort(47000);
+        uint16_t port = 0;
+        const int taken = TakePort(port);
         ASSERT_GE(taken, 0);
         auto h = MakeAt("a.ini");
-        h->directPort = 47000;
+        h->directPort = port;
         h->relayRoom = false;
         h->OpenRoom();
         EXPECT_EQ(h->online, 0);
-        EXPECT_EQ(h->statusText, "could not open UDP :47000");
+        EXPECT_EQ(h->statusText, "could not open UDP :" + std::to_string(port));
         close(taken);
     }
     {

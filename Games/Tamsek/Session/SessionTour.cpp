@@ -9,7 +9,11 @@
 namespace Tamsek {
 
 Vorn::Input::PlayerInput Session::ReadInput(GLFWwindow* window) {
-    if (spec.touchTour) touch.Step(*this);
+    if (spec.touchTour) {
+        touch.Step(*this);
+        // A recorded failure is the verdict: the frames left would change nothing.
+        if (!touch.failure.empty() && window) glfwSetWindowShouldClose(window, GLFW_TRUE);
+    }
     return PollSeats();
 }
 

@@ -1,10 +1,14 @@
 // The scripted tours' input: the shift is started from the title, every chef's driver works
 // through its route and writes that chef's input frame as a player's device would.
+#define GLFW_INCLUDE_NONE
+#include <GLFW/glfw3.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <stdexcept>
 
 #include "Games/Tamsek/Data/KitchenGeometry.h"
 #include "Games/Tamsek/Session/Session.h"
@@ -50,6 +54,18 @@ Vorn::Input::PlayerInput Session::ScriptedInput(int kind, int frame) {
         PlanTour();
     }
     for (int32_t n = 0; n < std::min(localCrew, kSeats); ++n) drivers[size_t(n)].Step(*this, n);
+    // A level tour whose shift has finished with a passing verdict is settled: nothing the later
+    // frames do can change it, so the run ends there.
+    if (kind == 2 && sim && sim->finished) {
+        bool passes = true;
+        try {
+            TourVerdict(kind, frame, 0, 0);
+        } catch (const std::exception&) {
+            passes = false;
+        }
+        if (passes)
+            if (GLFWwindow* window = glfwGetCurrentContext()) glfwSetWindowShouldClose(window, GLFW_TRUE);
+    }
 
     const InputFrame& f = seats.frames[0];
     Vorn::Input::PlayerInput input;

@@ -58,9 +58,13 @@ TEST(TamsekTours, TheTouchTourRecordsThatThisPlatformCannotInjectTouches) {
     TempDir dir("tamsek-touch");
     // A desktop-sized window: no phone layout, so the list has no stick or hand-button steps. The
     // run works in the scratch folder, where a requested screenshot would land.
-    const auto run = RunVorn(Args(dir, {"--touch-tour", "--level", "shifts/tutorial.lua", "--frames", "30"}, "1280x720"),
+    const auto run = RunVorn(Args(dir, {"--touch-tour", "--level", "shifts/tutorial.lua"}, "1280x720"),
                              {dir.Path(), {}, {}, 120000});
     EXPECT_EQ(run.exitCode, 1) << run.out << run.err;
+    // The first failure settles the verdict, so the run ends there, not after its 6000 frames.
+    const std::string completed = LineStarting(run.out, "Completed ");
+    ASSERT_FALSE(completed.empty()) << run.out;
+    EXPECT_LT(std::stoi(completed.substr(10)), 600) << completed;
     EXPECT_THAT(run.out, MatchesRegex("(.|\n)*touch tour: (tap|press) at \\([0-9-]+,[0-9-]+\\) px, step 0, frame "
                                       "[0-9]+\n(.|\n)*"));
     const std::string verdict = LineStarting(run.out, "Tamsek touch tour: tutorial=");

@@ -1,6 +1,8 @@
 // The scripted tours on a real session and kitchen: the routes chosen at the start and while the
 // shift runs, the driver's presses, holds and side-steps, the grid path, every verdict from a
 // staged end state, the run report and the layout JSON.
+#define GLFW_INCLUDE_NONE
+#include <GLFW/glfw3.h>
 #include <gmock/gmock.h>
 
 #include <cmath>
@@ -137,10 +139,16 @@ protected:
         s->PlanTour();
         return s;
     }
+    // Stops early, as the shell's loop does, when the tour closes the window on a settled verdict.
     static void Run(Session& s, int frames, int kind = 2) {
+        GLFWwindow* window = glfwGetCurrentContext();
         for (int f = 0; f < frames; ++f) {
             const Vorn::Input::PlayerInput in = s.ScriptedInput(kind, f);
             s.Update(1.0f / 60.0f, in, true);
+            if (window && glfwWindowShouldClose(window)) {
+                glfwSetWindowShouldClose(window, GLFW_FALSE);
+                break;
+            }
         }
     }
     static std::string Verdict(Session& s, int kind = 2) {

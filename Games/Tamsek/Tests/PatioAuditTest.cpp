@@ -2,8 +2,9 @@
 // patio doorway is walled in.
 #include <gtest/gtest.h>
 
+#include <time.h>
+
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -63,11 +64,17 @@ TEST(PatioReachGrid, APatioPassGridOverTheLastDayTakesUnderFiftyMilliseconds) {
     const Kitchen& k = sim.Layout();
     double best = 1e9;
     size_t reached = 0;
+    // This thread's processor time, which other work on a busy machine does not stretch.
+    const auto cpuMs = [] {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+    };
     for (int i = 0; i < 3; ++i) {
-        const auto start = std::chrono::steady_clock::now();
+        const double start = cpuMs();
         const ReachGrid grid(k.x0, k.y0, k.x1, k.y1, sim.chefs[0].position,
                              [&](Point p) { return sim.IsBlocked(p, data.chefRadius); });
-        best = std::min(best, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        best = std::min(best, cpuMs() - start);
         reached = grid.ReachedCount();
     }
     std::printf("patio reach grid: %zu cells reached, %.2f ms\n", reached, best);

@@ -85,7 +85,7 @@ struct Capture {
         CaptureUiFrame(*session, window);
         CaptureUiFrame(*session, window);
         const Vorn::Settings::DisplaySettings display = session->GetDisplaySettings();
-        post->msaa = display.msaa;
+        post->msaa = Vorn::Post::HiddenRunSamples(display.msaa);
         post->brightness = display.brightness;
         World(w, h);
         Vorn::Window::BindScreenFramebuffer();

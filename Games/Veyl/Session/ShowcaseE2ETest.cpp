@@ -15,7 +15,8 @@ using Vorn::Testing::TempDir;
 namespace {
 
 ProcessResult Veyl(std::vector<std::string> args, const fs::path& root, const fs::path& data) {
-    args.insert(args.begin(), {"--hidden", "--game", "veyl", "--asset-root", root.string()});
+    // A small window: a software renderer pays for every pixel of every frame.
+    args.insert(args.begin(), {"--hidden", "--game", "veyl", "--window-size", "320x180", "--asset-root", root.string()});
     ProcessOptions options;
     options.env["LOCALAPPDATA"] = data.string();
     options.env["VORN_AUDIO"] = "null";
@@ -95,23 +96,26 @@ TEST(VeylShowcaseE2E, UnplayableIntrosStillStartTheGame) {
     }
 }
 
-TEST(VeylShowcaseE2E, EveryModeStartsAndRenders) {
+// One test per mode, so the runs spread over the test jobs.
+class VeylModeE2E : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(VeylModeE2E, StartsAndRenders) {
+    const std::string mode = GetParam();
     TempDir dir("veyl-modes");
-    const fs::path root = Vorn::Testing::SourceDir();
-    for (const char* mode :
-         {"watch", "cam_tv", "cam_alley", "alley", "stealth_mart", "climax", "maint_tape", "bookshelf_closeup",
-          "apt_balcony_left", "apt_door_gap", "vhsc_load", "tape01_observer", "loop_anomaly", "ending", "inventory",
-          "pause", "graphics", "keypad", "apt_entrance", "phonebooth_idle", "phonebooth_offhook", "editor",
-          "boot_intro"}) {
-        SCOPED_TRACE(mode);
-        const fs::path shot = dir / (std::string(mode) + ".ppm");
-        const ProcessResult r = Veyl({"--game-arg", std::string("mode=") + mode, "--frames", "60", "--screenshot",
-                                      shot.string()},
-                                     root, dir / "data");
-        EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
-        EXPECT_TRUE(fs::exists(shot));
-    }
+    const fs::path shot = dir / (mode + ".ppm");
+    const ProcessResult r = Veyl({"--game-arg", "mode=" + mode, "--frames", "60", "--screenshot", shot.string()},
+                                 Vorn::Testing::SourceDir(), dir / "data");
+    EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+    EXPECT_TRUE(fs::exists(shot));
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryMode, VeylModeE2E,
+                         ::testing::Values("watch", "cam_tv", "cam_alley", "alley", "stealth_mart", "climax",
+                                           "maint_tape", "bookshelf_closeup", "apt_balcony_left", "apt_door_gap",
+                                           "vhsc_load", "tape01_observer", "loop_anomaly", "ending", "inventory",
+                                           "pause", "graphics", "keypad", "apt_entrance", "phonebooth_idle",
+                                           "phonebooth_offhook", "editor", "boot_intro"),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 TEST(VeylShowcaseE2E, TrailerClipWritesOneFramePerUpdate) {
     TempDir dir("veyl-trailer");

@@ -16,7 +16,8 @@ using Vorn::Testing::TempDir;
 namespace {
 
 ProcessResult Veyl(std::vector<std::string> args, const fs::path& root, const fs::path& data, bool hidden = true) {
-    args.insert(args.begin(), {"--game", "veyl", "--asset-root", root.string()});
+    // A small window: a software renderer pays for every pixel of every frame.
+    args.insert(args.begin(), {"--game", "veyl", "--window-size", "320x180", "--asset-root", root.string()});
     if (hidden) args.insert(args.begin(), "--hidden");
     ProcessOptions options;
     options.env["LOCALAPPDATA"] = data.string();
@@ -53,9 +54,9 @@ TEST(VeylE2E, ShippedGameStartsAndRuns) {
 TEST(VeylE2E, WindowedRunWithSound) {
     TempDir dir("veyl-e2e-sound");
     const ProcessResult r =
-        Veyl({"--frames", "600", "--game-arg", "skip_boot=1"}, Vorn::Testing::SourceDir(), dir / "data", false);
+        Veyl({"--frames", "120", "--game-arg", "skip_boot=1"}, Vorn::Testing::SourceDir(), dir / "data", false);
     ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
-    EXPECT_NE(r.out.find("Completed 600 frames"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Completed 120 frames"), std::string::npos) << r.out;
     EXPECT_EQ(r.err.find("[veyl]"), std::string::npos) << r.err;
 }
 

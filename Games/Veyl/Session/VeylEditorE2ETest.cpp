@@ -1,5 +1,6 @@
 // The world editor in the running game, driven by real key presses (xdotool) under Xvfb on a
 // copy of the asset root: F3 opens it on the street, Ctrl+S saves the edits file, F5 reloads.
+// The run has an X server of its own, so that no other test's window takes the key presses.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -23,9 +24,10 @@ bool Have(const char* program) {
     return RunProcess({"sh", "-c", std::string("command -v ") + program + " >/dev/null"}).exitCode == 0;
 }
 
-ProcessResult Xdo(std::vector<std::string> args) {
+ProcessResult Xdo(const std::string& display, std::vector<std::string> args) {
     args.insert(args.begin(), "xdotool");
     ProcessOptions options;
+    options.env["DISPLAY"] = display;
     options.timeoutMs = 20000;
     return RunProcess(args, options);
 }
@@ -42,15 +44,21 @@ bool WaitForLine(ChildProcess& vorn, const std::string& text, std::string& seen,
 }
 
 TEST(VeylEditorE2E, SaveAndReloadTheStreet) {
-    if (std::getenv("DISPLAY") == nullptr || !Have("xdotool")) GTEST_SKIP() << "needs a display and xdotool";
+    if (!Have("Xvfb") || !Have("xdotool")) GTEST_SKIP() << "needs Xvfb and xdotool";
     TempDir root("veyl-editor-root");
     fs::copy(Vorn::Testing::SourceDir() / "Shaders", root / "Shaders", fs::copy_options::recursive);
     Veyl::Testing::SessionFolder folder(root / "Games/Veyl");
     fs::copy(Veyl::Testing::ShippedGame() / "Tools", root / "Games/Veyl/Tools", fs::copy_options::recursive);
     Vorn::Testing::WriteBytes(root / "Games/Veyl/game.cfg", "title=Veyl\n");
     TempDir work("veyl-editor-work");
+    // A server of its own: the key presses go to the focused window, and another test's window
+    // shown on a shared display would take the focus.
+    const Vorn::Testing::OwnDisplay ownDisplay;
+    const std::string display = ownDisplay.Name();
+    ASSERT_FALSE(display.empty()) << "Xvfb did not start";
 
     ProcessOptions options;
+    options.env["DISPLAY"] = display;
     options.workingDir = work.Path();
     options.env["LOCALAPPDATA"] = (work / "data").string();
     options.env["VORN_AUDIO"] = "null";
@@ -60,23 +68,23 @@ TEST(VeylEditorE2E, SaveAndReloadTheStreet) {
     std::string out;
     ASSERT_TRUE(WaitForLine(vorn, "Veyl / Street ready: ", out, 150000)) << out;
 
-    const ProcessResult found = Xdo({"search", "--sync", "--pid", std::to_string(vorn.Pid())});
+    const ProcessResult found = Xdo(display, {"search", "--sync", "--pid", std::to_string(vorn.Pid())});
     ASSERT_EQ(found.exitCode, 0) << found.err;
     const std::string window = found.out.substr(0, found.out.find('\n'));
-    Xdo({"windowfocus", window});
-    Xdo({"mousemove", "--window", window, "160", "120"});
-    ASSERT_EQ(Xdo({"key", "F3"}).exitCode, 0);
+    Xdo(display, {"windowfocus", window});
+    Xdo(display, {"mousemove", "--window", window, "160", "120"});
+    ASSERT_EQ(Xdo(display, {"key", "F3"}).exitCode, 0);
 
     // Ctrl held across frames, S pressed while it is down; again until the editor has opened.
     const fs::path edits = root / "Games/Veyl/Scripts/edits_street.lua";
     bool saved = false;
     for (int attempt = 0; attempt < 30 && !saved; ++attempt) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-        Xdo({"keydown", "ctrl"});
+        Xdo(display, {"keydown", "ctrl"});
         std::this_thread::sleep_for(std::chrono::milliseconds(600));
-        Xdo({"key", "s"});
+        Xdo(display, {"key", "s"});
         std::this_thread::sleep_for(std::chrono::milliseconds(900));
-        Xdo({"keyup", "ctrl"});
+        Xdo(display, {"keyup", "ctrl"});
         saved = fs::exists(edits);
     }
     ASSERT_TRUE(saved) << out;
@@ -94,9 +102,9 @@ TEST(VeylEditorE2E, SaveAndReloadTheStreet) {
     // F5 held across frames, as Ctrl+S is: a slow frame can miss a quick press and release.
     bool reloaded = false;
     for (int attempt = 0; attempt < 8 && !reloaded; ++attempt) {
-        Xdo({"keydown", "F5"});
+        Xdo(display, {"keydown", "F5"});
         std::this_thread::sleep_for(std::chrono::milliseconds(600));
-        Xdo({"keyup", "F5"});
+        Xdo(display, {"keyup", "F5"});
         reloaded = WaitForLine(vorn, "[veyl] Reloaded Lua scripts & 3D maps cleanly.", out, 8000);
     }
     EXPECT_TRUE(reloaded) << out;

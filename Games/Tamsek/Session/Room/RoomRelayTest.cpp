@@ -1,4 +1,4 @@
-// Rooms found by code through a loopback relay on the relay port.
+// Rooms found by code through a loopback relay.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -22,8 +22,8 @@ const std::string kShift = "shifts/endless.lua";
 void Settle() { std::this_thread::sleep_for(std::chrono::milliseconds(4)); }
 
 struct Relayed : ::testing::Test {
-    Vorn::Testing::TestRelay relay{47100};
-    Vorn::Net::Endpoint relayAt = Vorn::Net::ParseEndpoint("127.0.0.1", 47100);
+    Vorn::Testing::TestRelay relay;  // on a free port
+    Vorn::Net::Endpoint relayAt = Vorn::Net::ParseEndpoint(relay.Address(), 1);
     std::unique_ptr<Sim> hostSim = Testing::FreshKitchen("endless", 4, 7);
     std::unique_ptr<Sim> clientSim = Testing::FreshKitchen("endless", 4, 1);
     RoomHost host;

@@ -1,4 +1,4 @@
-// Host and client of a kitchen room over loopback UDP on the room port.
+// Host and client of a kitchen room over loopback UDP, the host on a free port.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -13,12 +13,9 @@ using namespace Tamsek;
 
 namespace {
 
-constexpr uint16_t kPort = 47000;
 const std::string kShift = "shifts/endless.lua";
 
 void Settle() { std::this_thread::sleep_for(std::chrono::milliseconds(2)); }
-
-Vorn::Net::Endpoint HostEndpoint() { return Vorn::Net::ParseEndpoint("127.0.0.1:47000", kPort); }
 
 // Every datagram waiting on a raw socket, expanded.
 std::vector<std::vector<uint8_t>> Drain(Vorn::Net::Transport& t) {
@@ -46,8 +43,11 @@ struct Room : ::testing::Test {
     void SetUp() override {
         hostSim->chefs[0].active = 1;
         hostSim->chefs[0].name = "Host";
-        ASSERT_TRUE(host.Open(kPort));
+        ASSERT_TRUE(host.Open(0));  // any free port: parallel runs never meet
     }
+
+    std::string HostAddress() const { return "127.0.0.1:" + std::to_string(host.transport.LocalPort()); }
+    Vorn::Net::Endpoint HostEndpoint() const { return Vorn::Net::ParseEndpoint(HostAddress(), 1); }
 
     struct Player {
         RoomClient client;
@@ -59,7 +59,7 @@ struct Room : ::testing::Test {
         p->client.netId = netId;
         p->client.name = name;
         p->client.look.apron = 3;
-        EXPECT_TRUE(p->client.ConnectDirect("127.0.0.1:47000"));
+        EXPECT_TRUE(p->client.ConnectDirect(HostAddress()));
         p->client.SendHello();
         p->client.lastHello = now;
         return p;
@@ -437,7 +437,7 @@ TEST_F(Room, ImpairedLinkActsEveryEdgeOnceInOrder) {
     host.transport.SetImpairment(impaired);
     Player player;
     player.client.netId = 0x1234;
-    ASSERT_TRUE(player.client.ConnectDirect("127.0.0.1:47000"));
+    ASSERT_TRUE(player.client.ConnectDirect(HostAddress()));
     player.client.transport.SetImpairment(impaired);
     using Clock = std::chrono::steady_clock;
     const auto start = Clock::now();
@@ -446,7 +446,7 @@ TEST_F(Room, ImpairedLinkActsEveryEdgeOnceInOrder) {
     std::vector<int> sent, acted;
     double nextSnapshot = 0, nextFrame = 0, nextTick = 0;
     int frame = 0;
-    while (seconds() < 12.0) {
+    while (seconds() < 60.0) {  // about 5 s; a busy machine gets fewer turns a second
         const double t = seconds();
         host.Tick(*hostSim, kShift, 1, t);
         player.client.Tick(player.sim.get(), t);
