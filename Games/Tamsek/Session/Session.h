@@ -45,7 +45,9 @@
 #include "Games/Tamsek/Session/Room/RoomHost.h"
 #include "Games/Tamsek/Session/Seats.h"
 #include "Games/Tamsek/Session/Tour.h"
+#include "Games/Tamsek/Simulation/Feedback/CueObserver.h"
 #include "Games/Tamsek/Simulation/Feedback/KitchenFeedback.h"
+#include "Games/Tamsek/Simulation/Feedback/KitchenHearing.h"
 #include "Games/Tamsek/Simulation/Sim.h"
 
 namespace Tamsek {
@@ -538,6 +540,7 @@ public:
     Vorn::Audio::Device sound;
     FeedbackSession feedbackSession;
     FeedbackPlayer feedback{sound, feedbackSession};
+    CueObserver cues;  // lesson steps and hands-on cues of the kitchen the player hears
     FeelSession feelSession;
     KitchenFeedback feel{feelSession, data, &sound};
     CampaignProfile profile;

@@ -154,7 +154,7 @@ void Session::IncidentToasts() {
     auto ready = [&](int cue, int64_t tick) {
         return cue >= 0 && size_t(cue) < cueCooldowns.size() && tick >= cueCooldowns[size_t(cue)];
     };
-    for (int k : feedback.observer.Poll(*sim, filter)) {
+    for (int k : cues.Poll(*sim, filter)) {
         const int cue = kFirstFeedbackCue + k;
         if (!ready(cue, sim->tick)) continue;
         feedback.Play(cue);
