@@ -36,7 +36,7 @@ Plan DefaultPlan() {
     plan.storeCapture = RunStoreCapture;
     plan.trailerCapture = RunTrailerCapture;
     plan.loadSharedData = LoadSharedData;
-    // The suites of the table, in order; those not built yet keep their place as a comment.
+    // The suites of the table, in order.
     plan.steps = {
         CheckOnly("DiscordPresence", DiscordPresence),
         WithSpec("PatioAudit", PatioAudit),

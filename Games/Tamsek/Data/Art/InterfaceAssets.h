@@ -87,6 +87,10 @@ std::optional<std::filesystem::path> SkinFileInFolder(const std::string& file);
 struct Rect {
     float x = 0, y = 0, width = 0, height = 0;
 };
+// A pixel rectangle; active (for the override) while its width is above 0.
+struct PixelRect {
+    float x = 0, y = 0, width = 0, height = 0;
+};
 // The screen's safe area, stored by the session each frame (framebuffer pixels from the top left).
 Rect& SafeArea();
 

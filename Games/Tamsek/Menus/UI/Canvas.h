@@ -68,10 +68,6 @@ extern ThemeSlots Theme;
 // The slots and flags of a palette.
 ThemeSlots ThemeFromPalette(const Palette& palette);
 
-// A pixel rectangle; active (for the override) while its width is above 0.
-struct PixelRect {
-    float x = 0, y = 0, width = 0, height = 0;
-};
 extern PixelRect ViewportOverride;
 extern PixelRect SafeFrame;  // used while both sides are above 0
 extern bool Compact;
