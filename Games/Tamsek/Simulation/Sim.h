@@ -349,6 +349,11 @@ public:
 
     Sim();
     ~Sim();
+    // A record of the shift's crew in the kitchen: its seat below the crew size, taken and present.
+    // The records past the crew keep their defaults and are never drawn or counted.
+    bool Seated(const Chef& chef) const {
+        return chef.active && chef.present && chef.seat >= 0 && chef.seat < chefCount;
+    }
     // A copy reads its own kitchen when the source read its own.
     Sim(const Sim& other);
     Sim& operator=(const Sim& other);

@@ -61,6 +61,7 @@ struct SkinSprite {
     uint32_t texture = 0;  // 0: not loaded
     int width = 0, height = 0;
     int left = 0, top = 0, right = 0, bottom = 0;  // nine-slice borders in image pixels
+    uint32_t fill = 0xFFFFFFFFu;  // the mean colour of the centre slice, what text drawn on it stands on
 };
 inline constexpr std::array<const char*, 10> kSkinSpriteNames = {
     "panel", "button", "button_primary", "tab", "tab_active", "sign", "note", "board", "pin", "wall"};
