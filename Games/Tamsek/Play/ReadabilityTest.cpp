@@ -83,11 +83,17 @@ TEST_F(Readability, OneNameTagPerSeatedChefAboveTheHat) {
         << "the name reads on its tag";
 }
 
-TEST_F(Readability, SignTextsAndTheTutorialBannerReadInBothPalettes) {
+TEST_F(Readability, SignBannerAndWallTextsReadInBothPalettes) {
     struct Case {
         const char* what;
         std::function<void()> show;
         int x, y, width, height;  // the text's area, pixels
+    };
+    auto onScreen = [&](Screen screen) {
+        return [this, screen] {
+            s_->screen = screen;
+            Frame([&] { s_->DrawScreen(); });
+        };
     };
     const Case cases[] = {
         {"the opening's title card",
@@ -99,22 +105,13 @@ TEST_F(Readability, SignTextsAndTheTutorialBannerReadInBothPalettes) {
          },
          640, 60, 320, 32},
         {"the chef creator's nameplate",
-         [&] {
-             s_->screen = Screen::Chef;
-             Frame([&] { s_->DrawScreen(); });
-         },
+         onScreen(Screen::Chef),
          1000, 622, 130, 40},
         {"the chef creator's hint on the wall",
-         [&] {
-             s_->screen = Screen::Chef;
-             Frame([&] { s_->DrawScreen(); });
-         },
+         onScreen(Screen::Chef),
          700, 696, 300, 24},
         {"the help screen's header",
-         [&] {
-             s_->screen = Screen::Help;
-             Frame([&] { s_->DrawScreen(); });
-         },
+         onScreen(Screen::Help),
          300, 36, 600, 34},
         {"the tutorial step banner",
          [&] {
