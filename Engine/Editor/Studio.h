@@ -67,8 +67,9 @@ struct Entity {
     bool hasFacing = false;
 };
 
-// What the host gives the Studio each frame. Every callback but previewCinematic is filled by the
-// host; calling an empty one throws std::bad_function_call.
+// What the host gives the Studio each frame. The Studio calls no empty member: the Event graph and
+// Cinematics tabs are shown only with their readers (Cinematics also with previewCinematic), the
+// scene overlay only with both projections, and an empty action reports a plain status line.
 struct Bridge {
     std::function<void()> apply;
     std::function<void()> reloadLua;
@@ -103,8 +104,7 @@ struct Bridge {
     // so that the Studio needs no game. Each raises the game reader's message for an invalid
     // table; the graph reader gives nothing for a table that is not an event graph. The Studio
     // calls them in a protected call under the inspector's instruction budget, so a table's
-    // metamethods can neither hang it nor end the process. Like the callbacks above, an empty
-    // reader throws when the Event graph or Cinematics tab needs it.
+    // metamethods can neither hang it nor end the process.
     std::function<std::optional<EventGraph>(const sol::object& table, const std::string& id)> readEventGraph;
     std::function<CinematicScene(const sol::object& table)> readScene;
 };
@@ -190,6 +190,13 @@ public:
     // ---- frame ----
     void Draw(Bridge bridge, ImFont* font = nullptr);
     void CallBridge(const std::function<void()>& action, bool clearError);
+    // Whether the tab (0 World, 1 Lua source, 2 Event graph, 3 Cinematics) is shown: the graph and
+    // cinematic tabs need the host's readers (and the cinematic preview).
+    static bool TabOffered(const Bridge& bridge, int index);
+    // The status line's plain texts for an action the host does not offer and for a failure
+    // whose own text is the C++ library's.
+    static constexpr const char* kNotOffered = "This game does not offer that in the Studio.";
+    static constexpr const char* kInternalError = "The Studio could not finish that action.";
     // Places and begins a panel window (layout units); the caller ends it.
     void BeginPanel(const char* name, float x, float y, float width, float height);
     // min(height / 900, width / 1600) and the display in layout units.

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <exception>
+#include <functional>
+#include <stdexcept>
 
 #include "Engine/Editor/Studio.h"
 
@@ -114,15 +116,46 @@ PixelRect Studio::GameViewRect(float wp, float hp) const {
 }
 
 void Studio::CallBridge(const std::function<void()>& action, bool clearError) {
+    if (!action) {
+        project.error = kNotOffered;
+        return;
+    }
     const UiCheckpoint checkpoint = UiCheckpoint::Take();
     try {
         action();
-    } catch (const std::exception& e) {
+    } catch (const std::runtime_error& e) {
         checkpoint.Restore();
         project.error = e.what();
         return;
+    } catch (const std::logic_error& e) {
+        checkpoint.Restore();
+        project.error = e.what();
+        return;
+    } catch (const std::bad_function_call&) {
+        // A host callback left empty: its library's text means nothing to the user.
+        checkpoint.Restore();
+        project.error = kNotOffered;
+        return;
+    } catch (const std::exception&) {
+        checkpoint.Restore();
+        project.error = kInternalError;
+        return;
     }
     if (clearError) project.error.clear();
+}
+
+bool Studio::TabOffered(const Bridge& bridge, int index) {
+    switch (index) {
+        case 0:
+        case 1:
+            return true;
+        case 2:
+            return bool(bridge.readEventGraph);
+        case 3:
+            return bridge.previewCinematic && bridge.readScene;
+        default:
+            return false;
+    }
 }
 
 void Studio::BeginPanel(const char* name, float x, float y, float width, float height) {
@@ -138,6 +171,9 @@ void Studio::Draw(Bridge bridge, ImFont* font) {
     // An empty display (a window being minimised) would give no scale to divide by.
     scale = std::max(LayoutScale(display.x, display.y), 0.05f);
     const float W = display.x / scale, H = display.y / scale;
+
+    // A tab whose reader the host does not give is not offered, nor kept from an earlier host.
+    if (!TabOffered(bridge, tab)) tab = 0;
 
     const UiCheckpoint checkpoint = UiCheckpoint::Take();
     const ImGuiStyle savedStyle = ImGui::GetStyle();
@@ -209,7 +245,7 @@ void Studio::Toolbar(Bridge& bridge) {
         ImGui::SameLine();
         if (ImGui::Button(inspecting ? "Resume play" : "Inspect live")) {
             inspecting = !inspecting;
-            bridge.setInspecting(inspecting);
+            if (bridge.setInspecting) bridge.setInspecting(inspecting);
         }
     } else {
         if (ImGui::Button("Play draft")) CallBridge(bridge.play, true);
@@ -231,7 +267,7 @@ void Studio::Toolbar(Bridge& bridge) {
     ImGui::SameLine();
     if (ImGui::Button("Exit editor")) {
         if (HasUnsavedChanges(project)) ImGui::OpenPopup("Unsaved draft");
-        else bridge.exit();
+        else if (bridge.exit) bridge.exit();
     }
 
     if (ImGui::BeginPopupModal("Unsaved draft", nullptr, ImGuiWindowFlags_AlwaysAutoResize)) {
@@ -248,7 +284,7 @@ void Studio::Toolbar(Bridge& bridge) {
         ImGui::SameLine();
         if (ImGui::Button("Discard & exit")) {
             // The drafts are dropped when the host next loads the project.
-            bridge.exit();
+            if (bridge.exit) bridge.exit();
             ImGui::CloseCurrentPopup();
         }
         ImGui::SameLine();
@@ -259,8 +295,8 @@ void Studio::Toolbar(Bridge& bridge) {
 
 void Studio::TabBar(Bridge& bridge) {
     const char* names[] = {"World", "Lua source", "Event graph", "Cinematics"};
-    const int count = bridge.previewCinematic ? 4 : 3;
-    for (int i = 0; i < count; ++i) {
+    for (int i = 0; i < 4; ++i) {
+        if (!TabOffered(bridge, i)) continue;
         if (i > 0) ImGui::SameLine();
         if (ImGui::Button(names[i])) {
             tab = i;

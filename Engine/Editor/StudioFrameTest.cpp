@@ -8,6 +8,7 @@
 
 #include "Engine/Assets/AssetRoot.h"
 #include "Engine/Editor/Studio.h"
+#include "Engine/Editor/StudioTestHost.h"
 #include "Engine/Editor/UiTestHost.h"
 #include "Engine/Testing/GLTestContext.h"
 #include "Engine/Testing/TestSupport.h"
@@ -51,6 +52,8 @@ struct FakeHost {
         // A flat projection: ten pixels a world unit.
         b.worldToScreen = [](float x, float y, float) { return std::pair<float, float>(x * 10, y * 10); };
         b.screenToGround = [](float x, float y) { return std::pair<float, float>(x / 10, y / 10); };
+        b.readEventGraph = &Testing::StudioHost::ReadGraph;
+        b.readScene = &Testing::StudioHost::ReadScene;
         b.hint = "F9: editor / play.";
         return b;
     }
@@ -152,6 +155,50 @@ TEST_F(FrameTest, TabsOfferCinematicsOnlyWithAPreviewCallback) {
     UiTestHost::Click("##vorn_tabs", "World");
     Run(true);
     EXPECT_EQ(studio.tab, 0);
+}
+
+TEST_F(FrameTest, AHostWithoutAReaderHasNoTabForItAndNoActionCallsAnEmptyMember) {
+    struct Case {
+        const char* without;
+        void (*clear)(Bridge&);
+        const char* hidden;
+    };
+    const Case cases[] = {
+        {"readEventGraph", [](Bridge& b) { b.readEventGraph = nullptr; }, "Event graph"},
+        {"readScene", [](Bridge& b) { b.readScene = nullptr; }, "Cinematics"},
+        {"previewCinematic", [](Bridge& b) { b.previewCinematic = nullptr; }, "Cinematics"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.without);
+        studio.tab = c.hidden == std::string("Event graph") ? 2 : 3;  // left there by an earlier host
+        Bridge b = host.Make(true);
+        c.clear(b);
+        ui.Frame([&] { studio.Draw(b); });
+        EXPECT_EQ(studio.tab, 0) << "a tab the host cannot read is not kept";
+        UiTestHost::Click("##vorn_tabs", c.hidden);
+        ui.Frame([&] { studio.Draw(b); });
+        EXPECT_EQ(studio.tab, 0) << "and not offered";
+        EXPECT_EQ(studio.project.error, "");
+    }
+
+    // Empty actions: the toolbar says so plainly, never with the library's own text.
+    Bridge b = host.Make(true);
+    b.step = nullptr;
+    b.apply = nullptr;
+    b.exit = nullptr;
+    b.setInspecting = nullptr;
+    for (const char* button : {"Step", "Apply / restart", "Save sources", "Exit editor"}) {
+        SCOPED_TRACE(button);
+        ui.Frame([&] { studio.Draw(b); });
+        UiTestHost::Click("##vorn_toolbar", button);
+        ui.Frame([&] { studio.Draw(b); });
+        EXPECT_EQ(studio.project.error.find("bad_function_call"), std::string::npos) << studio.project.error;
+        if (std::string(button) != "Exit editor") EXPECT_EQ(studio.project.error, Studio::kNotOffered);
+    }
+    studio.CallBridge([] { throw std::bad_alloc(); }, true);
+    EXPECT_EQ(studio.project.error, Studio::kInternalError);
+    studio.CallBridge([] { throw std::invalid_argument("Invalid script setting: x"); }, true);
+    EXPECT_EQ(studio.project.error, "Invalid script setting: x") << "a message of its own is kept";
 }
 
 TEST_F(FrameTest, PlayingLiveDrawsOnlyToolbarAndStatus) {
@@ -307,22 +354,17 @@ TEST_F(FrameTest, AnErrorLeavingDrawLeavesTheFrameAsItWas) {
     ImFont* font = ImGui::GetIO().Fonts->Fonts[0];
     Run();
     const ImGuiStyle before = ImGui::GetStyle();
-    struct Case {
-        const char* button;
-        bool playing;
-    };
-    for (const Case& c : {Case{"Exit editor", false}, Case{"Inspect live", true}}) {
-        studio.playing = c.playing;
-        studio.inspecting = false;
+    // The scene overlay projects outside CallBridge: a projection that throws leaves Draw.
+    for (int round = 0; round < 2; ++round) {
         Run();
         Bridge broken = host.Make();
-        broken.exit = nullptr;
-        broken.setInspecting = nullptr;
-        UiTestHost::Click("##vorn_toolbar", c.button);
+        broken.worldToScreen = [](float, float, float) -> std::pair<float, float> {
+            throw std::runtime_error("projection lost");
+        };
         ImGui::NewFrame();
         ImGuiContext& g = *ImGui::GetCurrentContext();
         const int windows = g.CurrentWindowStack.Size;
-        EXPECT_THROW(studio.Draw(broken, font), std::bad_function_call) << c.button;
+        EXPECT_THROW(studio.Draw(broken, font), std::runtime_error) << round;
         EXPECT_EQ(g.CurrentWindowStack.Size, windows) << "every window Draw began is ended";
         EXPECT_EQ(g.FontStack.Size, 0) << "the font is popped";
         EXPECT_EQ(ImGui::GetStyle().WindowRounding, before.WindowRounding) << "the style is restored";

@@ -37,6 +37,7 @@ float Snapped(float value, float step) {
 }  // namespace
 
 void Studio::SceneOverlay(Bridge& bridge) {
+    if (!bridge.worldToScreen || !bridge.screenToGround) return;
     const float s = scale;
     ImGuiIO& io = ImGui::GetIO();
     const PixelRect view = GameViewRect(io.DisplaySize.x, io.DisplaySize.y);

@@ -20,7 +20,7 @@
 #include "Engine/Platform/Process.h"
 #include "Engine/Platform/Util.h"
 #include "Engine/Platform/Window.h"
-#include "Games/Tamsek/Data/Sound/CueObserver.h"
+#include "Games/Tamsek/Simulation/Feedback/CueObserver.h"
 #include "Games/Tamsek/Data/Sound/SoundCatalog.h"
 #include "Games/Tamsek/Capture/CaptureInterface.h"
 #include "Games/Tamsek/Menus/UI/Text.h"
@@ -325,7 +325,7 @@ void TrailerCapture::RecordClip(const std::string& clip, float seconds, float zo
     const int frames = int(seconds * 30.0f + 0.5f);
     CueObserver cues;
     cues.Arm(sim);
-    session.feedback.observer.Arm(sim);
+    session.cues.Arm(sim);
     std::printf("Capturing %s (%d frames)\n", clip.c_str(), frames);
     std::fflush(stdout);
 

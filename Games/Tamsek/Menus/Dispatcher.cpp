@@ -129,8 +129,8 @@ void Session::DrawScreenHeader(UI::Canvas& canvas, const std::string& title, con
     const float W = std::clamp(std::max(t, u) + 84 + 82, 460.0f, 1120.0f);
     canvas.HangingSign(40, 18, W, 108, true);
     UI::DrawBrandLogo(brandArt, canvas, 52, 30, 82, 0);
-    canvas.CenteredText(122, 34, W - 82, title, 34, UI::Theme.Ink, true);
-    canvas.CenteredText(122, 84, W - 82, subtitle, 18, UI::Theme.Border, false);
+    canvas.CenteredText(122, 34, W - 82, title, 34, canvas.SignInk(UI::Theme.Ink), true);
+    canvas.CenteredText(122, 84, W - 82, subtitle, 18, canvas.SignInk(UI::Theme.Border), false);
 }
 
 std::vector<std::string> DebugRowLines(const Sim* sim) {

@@ -21,6 +21,7 @@
 #include <imgui.h>
 
 #include "Games/Tamsek/Data/Art/InterfaceAssets.h"
+#include "Games/Tamsek/Session/ScreenRecords.h"
 #include "Games/Tamsek/Simulation/Sim.h"
 
 struct Texture2D;
@@ -44,17 +45,6 @@ struct SceneRect {
 // Salad, ful, sauce; filled by the loader.
 std::array<SceneRect, 3>& Scenes();
 
-struct SeatTarget {
-    uint32_t framebuffer = 0, texture = 0;
-};
-
-struct Art {
-    std::array<std::shared_ptr<Texture2D>, 3> scenes;
-    std::shared_ptr<Texture2D> sheet;  // loaded once this is set
-    std::array<SeatTarget, 8> targets{};
-    std::array<std::array<int32_t, 4>, 6> sprites{};  // x, y, width, height; y from the image's top
-};
-
 // "sprites.txt": six records of x, y, width, height (integers; later numbers are ignored).
 // "scenes.txt": records of a name and four numbers, read up to the first record that cannot be
 // read whole; salad, ful and sauce must all appear (a later record replaces an earlier one).
@@ -74,20 +64,6 @@ void DrawBackdrop(const Art& art, const UI::Canvas& canvas, int32_t scene, float
                   float time, float angle);
 void DrawSheetSprite(const Art& art, const UI::Canvas& canvas, int32_t sprite, float x, float y, float width,
                      float height, float angle, ImVec2 uvStart = ImVec2(0, 0), ImVec2 uvEnd = ImVec2(1, 1));
-
-struct Motion {
-    int32_t station = 0;
-    uint32_t batch = 0;
-    uint8_t seen = 0;
-    int64_t lastTick = 0;
-    float time = 0;
-    float strokeStart = 0;
-    float angle = 0;
-    float speed = 0;
-    float strokeSign = 1;
-    int32_t strokeCue = 0;
-    bool strokePerfect = false;
-};
 
 // What the panel reads of a batch at a tick.
 struct CueState {

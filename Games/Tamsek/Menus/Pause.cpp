@@ -39,8 +39,8 @@ void Session::DrawPause(GLFWwindow* window, const std::string& saveError) {
         return UI::Canvas(true);
     }();
     canvas.HangingSign(540, 124, 520, 176, true);
-    canvas.CenteredText(540, 156, 520, UI::Localize("Take a breather"), 44, t.Ink, true);
-    canvas.CenteredText(540, 226, 520, UI::Localize("Your kitchen will wait."), 23, t.Border);
+    canvas.CenteredText(540, 156, 520, UI::Localize("Take a breather"), 44, canvas.SignInk(t.Ink), true);
+    canvas.CenteredText(540, 226, 520, UI::Localize("Your kitchen will wait."), 23, canvas.SignInk(t.Border));
     const uint32_t code = online == 1 ? CurrentRoomCode() : 0;
     if (code != 0)
         canvas.CenteredText(440, 314, 720,

@@ -114,8 +114,8 @@ void Session::DrawSettings(GLFWwindow* window, const std::string& saveError) {
 
     canvas.Panel(300, 70, 1000, 765, t.PanelFill);
     canvas.HangingSign(540, 26, 520, 140, true);
-    canvas.CenteredText(540, 46, 520, UI::Localize("Settings"), 40, t.Ink, true);
-    canvas.CenteredText(540, 108, 520, UI::Localize("Make yourself comfortable."), 20, t.Border);
+    canvas.CenteredText(540, 46, 520, UI::Localize("Settings"), 40, canvas.SignInk(t.Ink), true);
+    canvas.CenteredText(540, 108, 520, UI::Localize("Make yourself comfortable."), 20, canvas.SignInk(t.Border));
 
     if (settingsTab < 0 || settingsTab > 5) settingsTab = 0;
     const float tabW = (912 - 12 * 5) / 6.0f;

@@ -153,7 +153,8 @@ void Session::DrawTitle() {
 
     canvas.HangingSign(500, 18, 600, 236, true);
     UI::DrawBrandLogo(brandArt, canvas, 530, 40, 540, 1);
-    canvas.CenteredText(500, 205, 600, UI::Localize("A LITTLE KITCHEN. A WHOLE NEIGHBORHOOD."), 20, t.Accent, true);
+    canvas.CenteredText(500, 205, 600, UI::Localize("A LITTLE KITCHEN. A WHOLE NEIGHBORHOOD."), 20,
+                        canvas.SignInk(t.Accent), true);
 
     const Progress p = ComputeProgress(*this);
     const std::string subtitle = Subtitle(*this, p);

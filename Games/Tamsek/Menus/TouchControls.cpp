@@ -7,6 +7,7 @@
 
 #include "Engine/Platform/KeyNames.h"
 #include "Games/Tamsek/Menus/UI/Canvas.h"
+#include "Games/Tamsek/Menus/UI/Controls.h"
 #include "Games/Tamsek/Menus/UI/Text.h"
 #include "Games/Tamsek/Session/Session.h"
 
@@ -131,6 +132,14 @@ void Session::DrawTouchControls() {
 
     DrawRoundButton(list, cc.right, l.centre[1], l.radius[1], t.rightFinger != 0, true, 47);
     DrawRoundButton(list, cc.right, l.centre[2], l.radius[2], t.leftFinger != 0, false, 48);
+}
+
+// The touch tour finds the controls the interface kit recorded this frame.
+bool TouchTour::FindControl(const std::string& id, Point& centre) {
+    const std::optional<UI::ControlRect> drawn = UI::FindControl(id);
+    if (!drawn) return false;
+    centre = {(drawn->left + drawn->right) * 0.5f, (drawn->top + drawn->bottom) * 0.5f};
+    return true;
 }
 
 }  // namespace Tamsek

@@ -303,7 +303,8 @@ void Session::DrawPlay() {
         DrawIncidentHud(topCentre);
     } else if (!toasts.empty() && !testKitchen && !sim->clockHeld) {
         topCentre.Panel(545, 28, 510, 55, Theme.Accent);
-        topCentre.CenteredText(545, 42, 510, UI::Localize(toasts.back().text), 23, Theme.PanelFill, true);
+        topCentre.CenteredText(545, 42, 510, UI::Localize(toasts.back().text), 23,
+                               topCentre.PanelInk(Theme.PanelFill, Theme.Accent), true);
     }
 
     if (!dimmed) {
@@ -435,7 +436,7 @@ void Session::DrawGoalCelebration(const UI::Canvas& c) {
     c.FillRect(548, 44, 7, 22, Theme.PanelFill, 2);
     UI::DrawText(c, 570, 40,
                  UI::Localize("Guests are watching the replay  /  ") + seconds + UI::Localize(" seconds left"), 22,
-                 Theme.PanelFill, 0, true);
+                 c.PanelInk(Theme.PanelFill, Theme.Accent), 0, true);
     c.FillRect(530, 76, 540 * left / total, 4, Theme.Highlight, 2);
 }
 
@@ -487,7 +488,7 @@ void Session::DrawChefLabels(const UI::Canvas& c, float topLimit) {
     const int32_t local = online == 2 ? clientSeat : 0;
     auto& placed = UI::PlacedLabels();
     for (const Chef& chef : sim->chefs) {
-        if (!chef.present || chef.seat >= sim->chefCount) continue;
+        if (!sim->Seated(chef)) continue;
         if (chef.target == 2000 || sim->toolHolder == chef.seat) continue;
         bool busy = false;
         for (const Station& s : sim->stations)
@@ -498,19 +499,23 @@ void Session::DrawChefLabels(const UI::Canvas& c, float topLimit) {
         if (!busy) busy = sim->CueTargetStation(chef) >= 0;
         if (busy && (online == 0 || chef.seat == local)) continue;
         const glm::vec2 anchor = renderer.WorldToScreen(glm::vec3(chef.position.x, chef.position.y, 2.06f));
-        const float x = anchor.x;
-        float y = anchor.y;
-        y = std::max(y, topLimit);
         std::string text = chef.name;
         if (text.empty()) {
             text = UI::Localize("Chef ") + std::to_string(chef.seat + 1);
             if (UI::Language == 1) text = Vorn::Text::IsolateNumbers(text);
         }
         const ImVec2 size = UI::MeasureText(UI::TextFont(), 17 * c.scale, text, 0, false);
+        // The tag stands above the point over the hat, so the hat never covers it.
+        const float x = anchor.x;
+        const float y = std::max(anchor.y - size.y, topLimit);
         const UI::LabelRect rect{x - size.x / 2, y, x + size.x / 2, y + size.y};
         const float d = UI::LabelDodge(placed, rect, 2 * c.scale, 3 * size.y);
-        UI::DrawTextRun(c.list, UI::TextFont(), 17 * c.scale, ImVec2(x - size.x / 2, y + d), IM_COL32(0x27, 0x39, 0x36, 0xE1),
-                        text, 0, false);
+        // On a paper tag, the name reads the same over the dark back wall as over the floor.
+        const float pad = 4 * c.scale;
+        c.list->AddRectFilled(ImVec2(x - size.x / 2 - pad, y + d - 1), ImVec2(x + size.x / 2 + pad, y + d + size.y + 1),
+                              UI::Alpha(Theme.PanelFill, 0xF0), 3 * c.scale);
+        UI::DrawTextRun(c.list, UI::TextFont(), 17 * c.scale, ImVec2(x - size.x / 2, y + d),
+                        UI::Readable(Theme.Ink, Theme.PanelFill), text, 0, false);
         if (chef.emote >= 1 && chef.emote <= 8 && sim->tick < chef.emoteUntil) {
             const uint32_t alpha = uint32_t(Hud::EmoteAlpha(chef.emoteUntil - sim->tick));
             const std::string emote = Hud::EmoteText(chef.emote);
@@ -560,8 +565,8 @@ void Session::DrawTutorialStep(const UI::Canvas& c) {
         const float panelBottom = textY + ih + 21;
         c.Panel(403, 24, 794, panelBottom - 24, Theme.Accent);
         if (flash) c.StrokeRect(403, 24, 794, panelBottom - 24, Theme.Highlight, 16, 2);
-        UI::HudText(c, 423, 38, heading, 25, Theme.PanelFill, 744, true);
-        UI::HudText(c, 423, textY, text, 22, Theme.Paper, 744, false);
+        UI::HudText(c, 423, 38, heading, 25, c.PanelInk(Theme.PanelFill, Theme.Accent), 744, true);
+        UI::HudText(c, 423, textY, text, 22, c.PanelInk(Theme.Paper, Theme.Accent), 744, false);
         c.ProgressBar(423, panelBottom - 9, 744, 3, fraction, Theme.Highlight);
         return;
     }
@@ -574,8 +579,8 @@ void Session::DrawTutorialStep(const UI::Canvas& c) {
     const float x = 1470 - width, y = 49 - height / 2;
     c.Panel(x, y, width, height, Theme.Accent);
     if (flash) c.StrokeRect(x, y, width, height, Theme.Highlight, 16, 2);
-    UI::HudText(c, x + 18, y + 7, heading, 20, Theme.PanelFill, wrap, true);
-    UI::HudText(c, x + 18, y + 7 + hh + 4, text, 18, Theme.Paper, wrap, false);
+    UI::HudText(c, x + 18, y + 7, heading, 20, c.PanelInk(Theme.PanelFill, Theme.Accent), wrap, true);
+    UI::HudText(c, x + 18, y + 7 + hh + 4, text, 18, c.PanelInk(Theme.Paper, Theme.Accent), wrap, false);
     c.ProgressBar(x + 12, y + height - 5, width - 24, 3, fraction, Theme.Highlight);
 }
 

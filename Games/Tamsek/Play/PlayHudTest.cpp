@@ -103,7 +103,7 @@ protected:
         s_->sim->crewSize = s_->sim->chefCount = n;
         for (int i = 0; i < Tamsek::kSeats; ++i) {
             Tamsek::Chef& c = s_->sim->chefs[size_t(i)];
-            c.present = i < n;
+            c.active = c.present = i < n;
             c.seat = i;
             c.hands = {-1, -1};
             c.target = -1;

@@ -32,7 +32,7 @@ bool StartsWith(const std::string& text, const char* prefix) { return text.rfind
 
 bool Session::TicketIsReady(const Customer& customer) const {
     for (const Chef& chef : sim->chefs) {
-        if (!chef.present || chef.seat >= sim->chefCount || chef.hands[0] < 0) continue;
+        if (!sim->Seated(chef) || chef.hands[0] < 0) continue;
         const Dish* dish = sim->Item(chef.hands[0]);
         if (dish && sim->ServeTarget(*dish) == customer.id) return true;
     }
@@ -268,7 +268,7 @@ void Session::DrawChefCards(const UI::Canvas& c) {
     layers.Split(c.list, 3);
     for (const Chef& chef : sim->chefs) {
         UI::Restore<int> family(UI::ControlFamily);
-        if (!chef.present || chef.seat >= sim->chefCount) continue;
+        if (!sim->Seated(chef)) continue;
         bool inGame = false;
         for (const Station& s : sim->stations)
             if (s.cueActive && s.cueChef == chef.seat) {

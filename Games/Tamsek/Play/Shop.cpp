@@ -104,13 +104,14 @@ void Session::DrawShop() {
     c.Awning(84);
 
     c.HangingSign(52, 112, 660, 86, true);
-    c.CenteredText(52, 136, 660, UI::Localize("Earn stars. Choose what helps."), 30, th.Ink, true);
+    c.CenteredText(52, 136, 660, UI::Localize("Earn stars. Choose what helps."), 30, c.SignInk(th.Ink), true);
     if (online != 0)
         c.Text(56, 206, UI::Localize("The host spends their stars on this kitchen. Everyone cooks with what it owns."), 18,
-               th.PanelFill, 980);
+               c.BackdropInk(th.PanelFill), 980);
 
     c.HangingSign(1230, 112, 318, 92, true);
-    c.CenteredText(1230, 162, 318, UI::Localize(online != 0 ? "Host's stars to spend" : "Stars to spend"), 18, th.Border);
+    c.CenteredText(1230, 162, 318, UI::Localize(online != 0 ? "Host's stars to spend" : "Stars to spend"), 18,
+                   c.SignInk(th.Border));
 
     const int32_t N = int32_t(data.upgrades.size());
     if (N > 0) shopSelection = std::clamp(shopSelection, 0, N - 1);

@@ -70,7 +70,7 @@ void Session::DrawStory(bool subtitlesOnly) {
             UI::Canvas c(true);
             const float y = 34 - (1 - Smooth(G)) * 150;
             c.HangingSign(540, y, 520, 92, true);
-            c.CenteredText(540, y + 24, 520, scene.name, 34, T.Ink, true);
+            c.CenteredText(540, y + 24, 520, scene.name, 34, c.SignInk(T.Ink), true);
         }
         {
             UI::Restore<UI::ViewRecord> view(UI::View, Anchored(1, 0, m));

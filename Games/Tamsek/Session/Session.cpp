@@ -1,5 +1,4 @@
 #include "Games/Tamsek/Session/Session.h"
-#include "Games/Tamsek/Menus/UI/Text.h"
 
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
@@ -19,7 +18,6 @@
 #include "Engine/Platform/LoadingPulse.h"
 #include "Games/Tamsek/Data/Art/InterfaceAssets.h"
 #include "Games/Tamsek/Data/Sound/SoundCatalog.h"
-#include "Games/Tamsek/Menus/UI/Controls.h"
 #include "Games/Tamsek/Session/Room/NetworkConfig.h"
 
 namespace Tamsek {
@@ -172,7 +170,7 @@ Session::Session(bool audio, Vorn::Games::GameSpec gameSpec, const std::string& 
         LoadMenuSkin(GameFile(spec, "Art/Menu"));
         LoadFolderTextures(GameFile(spec, "Art/Icons"));
     }
-    HandsOn::Sprites(handsOnArt, spec.dir);
+    StartInterface();
     SetPalette(Palettes::IndexOf(spec.artStyle));
     const CursorSpots spots = ReadCursorSpots(GameFile(spec, "Art/Cursor/cursor.txt"));
     Vorn::Window::SetCustomCursor(0, GameFile(spec, "Art/Cursor/arrow.png").string(), spots.arrowX, spots.arrowY);
@@ -196,16 +194,13 @@ Session::Session(bool audio, Vorn::Games::GameSpec gameSpec, const std::string& 
     pendingUiScreen = spec.uiScreen;
     // A fixture shows no fade unless its name asks for a live one.
     uiScreenFixture = !spec.uiScreen.empty();
-    // Tours, touch tours and captures press controls by name.
-    UI::RecordControls = true;
     CheckProgressTrophies();
 }
 
 Session::~Session() {
     if (!recorder.path.empty() && !recorder.samples.empty()) recorder.WriteWav();
     if (glfwGetCurrentContext()) {
-        HandsOn::Release(handsOnArt);
-        UI::Shutdown();
+        StopInterface();
     }
 }
 
@@ -230,7 +225,7 @@ void Session::ApplySettings(const Vorn::Settings::UserSettings& s) {
     volume = s.volume;
     sound.masterVolume.store(s.volume);
     language = s.language;
-    UI::Language = language;
+    SetInterfaceLanguage();
     sensitivity = s.sensitivity;
     ambienceVolume = s.ambienceVolume;
     musicVolume = s.musicVolume;
@@ -369,8 +364,7 @@ void Session::SetPalette(int index) {
     renderer.toon = p.toonShading;
     renderer.sunTintScale = p.sunTint;
     renderer.ambientScale = p.ambient;
-    UI::Theme = UI::ThemeFromPalette(p);
-    if (ImGui::GetCurrentContext()) UI::SelectFonts(p.pixelFont);
+    SetInterfacePalette(p);
     if (sim) RebuildKitchen();
 }
 

@@ -21,6 +21,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include <imgui.h>
+
 #include "Engine/App/GameSpec.h"
 #include "Engine/App/IGame.h"
 #include "Engine/Audio/Device.h"
@@ -33,9 +35,6 @@
 #include "Games/Tamsek/Data/Art/Palettes.h"
 #include "Games/Tamsek/Data/DataSet.h"
 #include "Games/Tamsek/Data/Sound/FeedbackPlayer.h"
-#include "Games/Tamsek/Menus/HandsOn.h"
-#include "Games/Tamsek/Menus/Pointer.h"
-#include "Games/Tamsek/Menus/UI/Canvas.h"
 #include "Games/Tamsek/Play/CinematicScene.h"
 #include "Games/Tamsek/Play/Credits.h"
 #include "Games/Tamsek/Play/Results.h"
@@ -43,10 +42,17 @@
 #include "Games/Tamsek/Session/Campaign.h"
 #include "Games/Tamsek/Session/Room/RoomClient.h"
 #include "Games/Tamsek/Session/Room/RoomHost.h"
+#include "Games/Tamsek/Session/ScreenRecords.h"
 #include "Games/Tamsek/Session/Seats.h"
 #include "Games/Tamsek/Session/Tour.h"
+#include "Games/Tamsek/Simulation/Feedback/CueObserver.h"
 #include "Games/Tamsek/Simulation/Feedback/KitchenFeedback.h"
+#include "Games/Tamsek/Simulation/Feedback/KitchenHearing.h"
 #include "Games/Tamsek/Simulation/Sim.h"
+
+namespace Tamsek::UI {
+class Canvas;
+}
 
 namespace Tamsek {
 
@@ -175,6 +181,14 @@ public:
     void TouchSuspend();
     void TouchResume();
     void NextIntroTip();
+    // The session's hold on the interface kit (Games/Tamsek/Menus/Interface.cpp): its art and
+    // control records at start and end, and what it is handed when settings, palette or frame change.
+    void StartInterface();
+    void StopInterface();
+    void SetInterfaceLanguage();
+    void SetInterfacePalette(const Palette& palette);
+    void PlayMenuSounds();
+    void ShareSafeArea();
     void IncidentToasts();
     // The interface pass: a picture sheet when a fixture asks for one, else the screen and the
     // trophy toast (Games/Tamsek/Menus/Sheets.cpp).
@@ -538,6 +552,7 @@ public:
     Vorn::Audio::Device sound;
     FeedbackSession feedbackSession;
     FeedbackPlayer feedback{sound, feedbackSession};
+    CueObserver cues;  // lesson steps and hands-on cues of the kitchen the player hears
     FeelSession feelSession;
     KitchenFeedback feel{feelSession, data, &sound};
     CampaignProfile profile;

@@ -11,7 +11,6 @@
 
 #include "Engine/App/AppShell.h"
 #include "Games/Tamsek/Data/Sound/SoundCatalog.h"
-#include "Games/Tamsek/Menus/UI/Controls.h"
 #include "Games/Tamsek/Session/Session.h"
 
 namespace Tamsek {
@@ -48,14 +47,7 @@ void Session::Update(float dt, const Vorn::Input::PlayerInput&, bool active) {
         screenKeyTime = clock;
     }
 
-    const uint32_t sounds = widgetSounds | UI::TakeSoundRequests();
-    widgetSounds = 0;
-    if (sounds != 0 && data.feel.read) {
-        const uint32_t cue = UI::MenuSound(sounds, clock - screenKeyTime >= data.feel.quietAfterOpen);
-        if (cue == 4u) feel.PlayFeel(data.feel.pressMain);
-        else if (cue == 2u) feel.PlayFeel(data.feel.press);
-        else if (cue == 1u) feel.PlayFeel(data.feel.hover);
-    }
+    PlayMenuSounds();
     if (!recorder.path.empty()) recorder.Record(sound, dt);
     UpdateStory(dt);
     feedback.Tick(dt);
@@ -154,7 +146,7 @@ void Session::IncidentToasts() {
     auto ready = [&](int cue, int64_t tick) {
         return cue >= 0 && size_t(cue) < cueCooldowns.size() && tick >= cueCooldowns[size_t(cue)];
     };
-    for (int k : feedback.observer.Poll(*sim, filter)) {
+    for (int k : cues.Poll(*sim, filter)) {
         const int cue = kFirstFeedbackCue + k;
         if (!ready(cue, sim->tick)) continue;
         feedback.Play(cue);
@@ -248,9 +240,7 @@ void Session::Render(int width, int height) {
     } else {
         safeRect = {0, 0, float(width), float(height)};
     }
-    UI::SafeArea() = safeRect;
-    UI::SafeFrame = {safeRect.x, safeRect.y, safeRect.width, safeRect.height};
-    UI::Compact = compact;
+    ShareSafeArea();
     renderer.softLighting = display.softLighting;
     renderer.zoom = viewZoom;
     renderer.eyeHeight = viewTilt;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "Engine/Platform/Input.h"
+#include "Games/Tamsek/Menus/HandsOn.h"
 #include "Games/Tamsek/Session/SessionTestSupport.h"
 
 using namespace Tamsek;

@@ -252,6 +252,7 @@ void Session::ApplyHostShift() {
     client.ApplySnapshot(*sim);
     feedback.sim = sim.get();
     feedback.Start();
+    if (sim) cues.Arm(*sim);
     if (!client.joined) return;
 
     // The host's arrangement becomes this kitchen, and the floor spots follow it: they are not sent.

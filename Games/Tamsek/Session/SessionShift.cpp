@@ -152,6 +152,7 @@ void Session::StartShift() {
     std::fill(cueCooldowns.begin(), cueCooldowns.end(), 0);
     feedback.sim = sim.get();
     feedback.Start();
+    if (sim) cues.Arm(*sim);
 
     if (!campaignPlay) return;
     if (data.shift.tutorial && online == 0) {

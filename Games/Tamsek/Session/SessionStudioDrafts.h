@@ -5,6 +5,7 @@
 #include "Engine/Editor/Studio.h"
 #include "Engine/Scripting/ScriptFiles.h"
 #include "Games/Tamsek/Data/EventGraph.h"
+#include "Games/Tamsek/Play/CinematicScene.h"
 
 namespace Tamsek {
 
@@ -26,6 +27,8 @@ void CheckStoryDrafts(const Vorn::Games::GameSpec& spec, const Vorn::Editor::Pro
 
 // The game's event graph in the Studio's own records, for its card editor and its dry stepper.
 Vorn::Editor::EventGraph ToStudioGraph(const EventGraph& graph);
+// The game's parsed cinematic in the Studio's own record, for its timeline.
+Vorn::Editor::CinematicScene ToStudioScene(const CinematicScene& scene);
 
 // The editor's document set and inspector state, as the kitchen game's tests build one.
 using StudioState = Vorn::Editor::Studio;

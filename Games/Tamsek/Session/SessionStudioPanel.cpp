@@ -34,6 +34,21 @@ Vorn::Editor::EventGraph ToStudioGraph(const EventGraph& graph) {
     return out;
 }
 
+Vorn::Editor::CinematicScene ToStudioScene(const CinematicScene& scene) {
+    Vorn::Editor::CinematicScene out;
+    out.name = scene.name;
+    out.duration = scene.duration;
+    for (const CinematicScene::Key& key : scene.camera) out.camera.push_back(key.time);
+    for (const CinematicScene::Actor& actor : scene.actors) {
+        Vorn::Editor::CinematicScene::Actor track;
+        track.id = actor.id;
+        for (const CinematicScene::Key& key : actor.keys) track.keys.push_back(key.time);
+        out.actors.push_back(std::move(track));
+    }
+    for (const CinematicScene::Line& line : scene.lines) out.dialogue.push_back({line.time, line.id});
+    return out;
+}
+
 namespace {
 
 Vorn::Editor::Entity Object(std::string id, std::string label, std::string kind, float x, float y, float z) {
@@ -139,6 +154,7 @@ Vorn::Editor::Bridge Session::BuildStudioBridge() {
         if (!ReadKind(table)) return std::nullopt;
         return ToStudioGraph(ReadEventGraph(table, id));
     };
+    b.readScene = [](const sol::object& table) { return ToStudioScene(CinematicScene::Parse(table)); };
 
     b.level = shiftPath;
     b.hint = "F9: editor / play. Sources and scene changes stay in the draft until saved.";

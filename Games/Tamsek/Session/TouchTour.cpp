@@ -13,7 +13,6 @@
 
 #include "Games/Tamsek/Data/ControlPrompt.h"
 #include "Games/Tamsek/Session/Session.h"
-#include "Games/Tamsek/Menus/UI/Controls.h"
 
 namespace Tamsek {
 
@@ -75,13 +74,6 @@ void TouchTour::Inject(Point at, int32_t frames) {
               << ") px, step " << step << ", frame " << frame << "\n";
     std::cout.flush();
     if (failure.empty()) failure = "touch injection unavailable (needs the SDL3 backend)";
-}
-
-bool TouchTour::FindControl(const std::string& id, Point& centre) {
-    const std::optional<UI::ControlRect> drawn = UI::FindControl(id);
-    if (!drawn) return false;
-    centre = {(drawn->left + drawn->right) * 0.5f, (drawn->top + drawn->bottom) * 0.5f};
-    return true;
 }
 
 bool TouchTour::Changed(const Session& s, int32_t station) const {

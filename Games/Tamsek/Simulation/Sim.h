@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "Games/Tamsek/Data/DataSet.h"
+#include "Games/Tamsek/Data/KitchenEvents.h"
 #include "Games/Tamsek/Data/KitchenGeometry.h"
 
 namespace Tamsek {
@@ -57,41 +58,6 @@ struct InputFrame {
         cycleTicket = 0;
         cueDirection = 0;
     }
-};
-
-struct SimEvent {
-    uint8_t kind = 0;
-    int64_t tick = 0;
-    uint64_t payload = 0;
-    int32_t a = 0, b = 0;
-};
-
-enum SimEventKind : uint8_t {
-    EvPickup = 0,
-    EvPutDown = 1,
-    EvPortion = 2,
-    EvCookStart = 3,
-    EvReady = 4,
-    EvFire = 5,
-    EvBurnt = 6,
-    EvWorkStart = 7,
-    EvServed = 8,
-    EvArrived = 10,
-    EvWalkout = 11,
-    EvHearts = 12,
-    EvRush = 13,
-    EvPowerCut = 14,
-    EvPowerBack = 15,
-    EvCleared = 16,
-    EvShiftEnd = 17,
-    EvPhase = 18,
-    EvStatus = 19,
-    EvTicketPing = 20,
-    EvGoalWindow = 21,
-    EvIncident = 22,
-    EvMachineFell = 23,
-    EvBreaker = 24,
-    EvBoxed = 25,
 };
 
 uint64_t PackPoint(Point p);
@@ -383,6 +349,11 @@ public:
 
     Sim();
     ~Sim();
+    // A record of the shift's crew in the kitchen: its seat below the crew size, taken and present.
+    // The records past the crew keep their defaults and are never drawn or counted.
+    bool Seated(const Chef& chef) const {
+        return chef.active && chef.present && chef.seat >= 0 && chef.seat < chefCount;
+    }
     // A copy reads its own kitchen when the source read its own.
     Sim(const Sim& other);
     Sim& operator=(const Sim& other);

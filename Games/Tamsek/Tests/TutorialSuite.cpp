@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "Engine/Platform/AtomicFile.h"
-#include "Games/Tamsek/Data/Sound/CueObserver.h"
+#include "Games/Tamsek/Simulation/Feedback/CueObserver.h"
 #include "Games/Tamsek/Data/Sound/SoundCatalog.h"
 #include "Games/Tamsek/Session/Session.h"
 #include "Games/Tamsek/Tests/Fixtures.h"

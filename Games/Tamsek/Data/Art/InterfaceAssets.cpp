@@ -133,6 +133,34 @@ void LoadFontsAndLocale() {
     UI::SelectFonts(false);
 }
 
+namespace {
+
+// The mean colour (alpha-weighted) of the texels between a nine-slice's borders, read back from
+// the texture; white when there are none.
+uint32_t CentreFill(uint32_t texture, const UI::SkinSprite& sprite) {
+    if (sprite.width <= 0 || sprite.height <= 0) return 0xFFFFFFFFu;
+    std::vector<uint8_t> texels(size_t(sprite.width) * size_t(sprite.height) * 4);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+    glBindTexture(GL_TEXTURE_2D, 0);
+    const int x0 = std::min(sprite.left, sprite.width - 1), x1 = std::max(x0 + 1, sprite.width - sprite.right);
+    const int y0 = std::min(sprite.top, sprite.height - 1), y1 = std::max(y0 + 1, sprite.height - sprite.bottom);
+    double sum[3] = {0, 0, 0}, weight = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+            const uint8_t* p = &texels[(size_t(y) * size_t(sprite.width) + size_t(x)) * 4];
+            const double a = p[3] / 255.0;
+            for (int c = 0; c < 3; ++c) sum[c] += p[c] * a;
+            weight += a;
+        }
+    if (weight <= 0) return 0xFFFFFFFFu;
+    auto channel = [&](int c) { return uint32_t(std::lround(std::clamp(sum[c] / weight, 0.0, 255.0))); };
+    return channel(0) | channel(1) << 8 | channel(2) << 16 | 0xFF000000u;
+}
+
+}  // namespace
+
 void LoadMenuSkin(const fs::path& folder) {
     const fs::path base = Vorn::Package::AssetPath(folder);
     const auto text = Vorn::Package::ReadFileOptional(base / "menu.txt");
@@ -143,8 +171,9 @@ void LoadMenuSkin(const fs::path& folder) {
         if (!rel || !IsFile(base / *rel)) continue;  // names that leave the folder count as missing
         TexturePtr texture = LoadTexture(base / *rel);
         SetTextureModes(texture->id, 0);
-        const UI::SkinSprite sprite{texture->id, texture->width,  texture->height, record.left,
-                                    record.top,  record.right,    record.bottom};
+        UI::SkinSprite sprite{texture->id, texture->width,  texture->height, record.left,
+                              record.top,  record.right,    record.bottom};
+        sprite.fill = CentreFill(texture->id, sprite);
         SkinTextures().push_back(std::move(texture));
         if (UI::SkinSprite* slot = UI::SkinSlot(skin, record.name)) *slot = sprite;
     }

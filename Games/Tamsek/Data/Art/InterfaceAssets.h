@@ -61,6 +61,7 @@ struct SkinSprite {
     uint32_t texture = 0;  // 0: not loaded
     int width = 0, height = 0;
     int left = 0, top = 0, right = 0, bottom = 0;  // nine-slice borders in image pixels
+    uint32_t fill = 0xFFFFFFFFu;  // the mean colour of the centre slice, what text drawn on it stands on
 };
 inline constexpr std::array<const char*, 10> kSkinSpriteNames = {
     "panel", "button", "button_primary", "tab", "tab_active", "sign", "note", "board", "pin", "wall"};
@@ -85,6 +86,10 @@ SkinSprite* SkinSlot(MenuSkin& skin, const std::string& name);
 std::optional<std::filesystem::path> SkinFileInFolder(const std::string& file);
 
 struct Rect {
+    float x = 0, y = 0, width = 0, height = 0;
+};
+// A pixel rectangle; active (for the override) while its width is above 0.
+struct PixelRect {
     float x = 0, y = 0, width = 0, height = 0;
 };
 // The screen's safe area, stored by the session each frame (framebuffer pixels from the top left).

@@ -16,7 +16,6 @@ namespace Tamsek {
 
 namespace {
 
-constexpr int kStationWorking = 2;
 constexpr float kBusyTail = 0.2f;
 constexpr float kDuckTail = 0.15f;
 constexpr size_t kQueueSize = 4;
@@ -71,7 +70,7 @@ void VoiceRules::Load(const Vorn::Games::GameSpec& spec, VoiceTable& table) {
 
 bool FeedbackPlayer::KitchenRunning() const {
     return session.playScreen && !session.paused && !session.waitingForPad && session.introTip < 0 && sim &&
-           !sim->finished;
+           !sim.Facts().finished;
 }
 
 bool FeedbackPlayer::HasSamples(int index) const { return !device.Sample(index, 0).empty(); }
@@ -81,7 +80,6 @@ float FeedbackPlayer::LengthOf(int index) const {
 }
 
 void FeedbackPlayer::Start() {
-    if (sim) observer.Arm(*sim);
     session.cueFlash = 0;
     previous = Take();
     queue.clear();
@@ -108,12 +106,10 @@ void FeedbackPlayer::UpdateMusic() {
     int simmering = 0, frying = 0;
     float room;
     const bool running = KitchenRunning();
+    const KitchenFacts facts = sim.Facts();
     if (running) {
-        for (const Station& s : sim->stations) {
-            if (s.state != kStationWorking || !s.powered) continue;
-            if (s.kind == 1 || s.kind == 6) ++simmering;
-            else if (s.kind == 2) ++frying;
-        }
+        simmering = facts.simmering;
+        frying = facts.frying;
         room = 0.78f;
     } else {
         room = session.playScreen ? 0.22f : 0.27f;
@@ -122,7 +118,6 @@ void FeedbackPlayer::UpdateMusic() {
     device.SetBusVolume(kSoundRoom, room * ambience);
     device.SetBusVolume(kSoundSimmer, std::min(0.32f * float(simmering), 0.68f) * ambience);
     device.SetBusVolume(kSoundFry, std::min(0.38f * float(frying), 0.62f) * ambience);
-    const KitchenFacts facts = sim ? ReadKitchen(*sim) : KitchenFacts{};
     device.SetBusVolume(kSoundHiss, running && facts.spraying ? 0.65f * ambience : 0.0f);
     device.SetBusVolume(kSoundFire, running && facts.fireBurning ? 0.55f * ambience : 0.0f);
     const bool half = session.settingsOpen || (session.playScreen && (session.paused || session.waitingForPad));
@@ -174,7 +169,7 @@ bool FeedbackPlayer::NextVoice(int voice) {
 FeedbackPlayer::Snapshot FeedbackPlayer::Take() const {
     Snapshot s;
     if (!sim) return s;
-    const KitchenFacts f = ReadKitchen(*sim);
+    const KitchenFacts f = sim.Facts();
     s.valid = true;
     s.practice = f.practice;
     s.powerCut = f.powerCut;
@@ -196,10 +191,9 @@ void FeedbackPlayer::VoiceTriggers() {
             NextVoice(0);
             openingSpoken = true;
         }
-        const bool tutorial = sim->data && sim->data->shift.tutorial;
-        bool served = now.serves > was.serves;
-        if (!served)
-            for (const SimEvent& e : sim->events) served = served || e.kind == EvServed;
+        const KitchenFacts facts = sim.Facts();
+        const bool tutorial = facts.tutorial;
+        const bool served = now.serves > was.serves || facts.servedNow;
         if (served && !tutorial) NextVoice(1);
         if (!was.powerCut && now.powerCut) NextVoice(2);
         if (!was.fire && now.fire) NextVoice(3);
@@ -216,18 +210,10 @@ int FeedbackPlayer::SoundFor(const SimEvent& event) const {
         case EvServed:
             return event.b > 0 && event.a % 3 == 0 ? kSoundShukran : sound;
         case EvArrived: {
-            if (!sim || !sim->data) return sound;
-            for (const Customer& c : sim->customers) {
-                if (c.id != event.a) continue;
-                if (c.lines.empty()) return sound;
-                const int recipe = c.lines.front().recipe;
-                if (recipe < 0 || size_t(recipe) >= sim->data->recipes.size()) return sound;
-                const std::string& id = sim->data->recipes[size_t(recipe)].id;
-                if (id == "tea") return kSoundTea;
-                if (id == "ful_sandwich") return kSoundFul;
-                if (id == "taameya_sandwich") return kSoundFalafel;
-                return sound;
-            }
+            const std::string id = sim.Recipe(event.a);
+            if (id == "tea") return kSoundTea;
+            if (id == "ful_sandwich") return kSoundFul;
+            if (id == "taameya_sandwich") return kSoundFalafel;
             return sound;
         }
         case EvWalkout:

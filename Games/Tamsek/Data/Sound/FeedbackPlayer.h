@@ -12,8 +12,8 @@
 
 #include "Engine/Audio/Device.h"
 #include "Engine/App/GameSpec.h"
-#include "Games/Tamsek/Data/Sound/CueObserver.h"
-#include "Games/Tamsek/Simulation/Sim.h"
+#include "Games/Tamsek/Data/KitchenEvents.h"
+#include "Games/Tamsek/Data/Sound/KitchenFacts.h"
 
 namespace Tamsek {
 
@@ -80,14 +80,13 @@ public:
     // The sound of a simulation event: its default, or a customer voice.
     int SoundFor(const SimEvent& event) const;
 
-    // The kitchen the player reads (null between shifts) and whether it runs.
-    const Sim* sim = nullptr;
+    // The kitchen the player reads (none between shifts) and whether it runs.
+    HeardKitchen sim;
     bool KitchenRunning() const;
 
     Vorn::Audio::Device& device;
     FeedbackSession& session;
     VoiceTable voices;
-    CueObserver observer;
     std::array<double, kChefVoices> nextAllowed{};
     std::vector<QueuedVoice> queue;
     float busy = 0;

@@ -7,6 +7,7 @@
 #include "Games/Tamsek/Data/Sound/FeedbackPlayer.h"
 #include "Games/Tamsek/Data/Sound/SoundCatalog.h"
 #include "Games/Tamsek/Data/Sound/SoundTestSupport.h"
+#include "Games/Tamsek/Simulation/Feedback/KitchenHearing.h"
 
 namespace Tamsek {
 namespace {

@@ -6,11 +6,11 @@
 #include <memory>
 #include <vector>
 
-#include "Games/Tamsek/Data/Sound/CueObserver.h"
 #include "Games/Tamsek/Data/Sound/FeedbackPlayer.h"
-#include "Games/Tamsek/Data/Sound/KitchenFacts.h"
 #include "Games/Tamsek/Data/Sound/SoundCatalog.h"
 #include "Games/Tamsek/Data/Sound/SoundTestSupport.h"
+#include "Games/Tamsek/Simulation/Feedback/CueObserver.h"
+#include "Games/Tamsek/Simulation/Feedback/KitchenHearing.h"
 #include "Games/Tamsek/Simulation/SimTestSupport.h"
 
 namespace Tamsek {

@@ -1,9 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "Games/Tamsek/Data/Sound/CueObserver.h"
 #include "Games/Tamsek/Data/Sound/FeedbackPlayer.h"
 #include "Games/Tamsek/Data/Sound/SoundCatalog.h"
 #include "Games/Tamsek/Data/Sound/SoundTestSupport.h"
+#include "Games/Tamsek/Simulation/Feedback/CueObserver.h"
+#include "Games/Tamsek/Simulation/Feedback/KitchenHearing.h"
 
 namespace Tamsek {
 namespace {

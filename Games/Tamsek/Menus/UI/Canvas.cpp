@@ -321,6 +321,61 @@ void Canvas::DrawSprite(const SkinSprite& sprite, float x, float y, float size) 
     Quad(list, sprite.texture, a, ImVec2(a.x + w, a.y + h), ImVec2(0, 1), ImVec2(1, 0), kWhite);
 }
 
+namespace {
+
+float Luminance(uint32_t colour) {
+    float sum = 0;
+    const float weights[3] = {0.2126f, 0.7152f, 0.0722f};
+    for (int c = 0; c < 3; ++c) {
+        const float v = float((colour >> (8 * c)) & 0xFFu) / 255.0f;
+        sum += weights[c] * (v <= 0.04045f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f));
+    }
+    return sum;
+}
+
+uint32_t Multiply(uint32_t a, uint32_t b) {
+    uint32_t out = a & 0xFF000000u;
+    for (int c = 0; c < 3; ++c) {
+        const uint32_t x = (a >> (8 * c)) & 0xFFu, y = (b >> (8 * c)) & 0xFFu;
+        out |= ((x * y + 127) / 255) << (8 * c);
+    }
+    return out;
+}
+
+}  // namespace
+
+float ContrastRatio(uint32_t a, uint32_t b) {
+    const float la = Luminance(a), lb = Luminance(b);
+    return (std::max(la, lb) + 0.05f) / (std::min(la, lb) + 0.05f);
+}
+
+uint32_t Readable(uint32_t ink, uint32_t backing) {
+    if (ContrastRatio(ink, backing) >= kReadableContrast) return ink;
+    const uint32_t black = ink & 0xFF000000u, white = ink | 0x00FFFFFFu;
+    const uint32_t end = ContrastRatio(white, backing) >= ContrastRatio(black, backing) ? white : black;
+    for (int step = 1; step < 20; ++step) {
+        const uint32_t moved = BlendColor(ink, end, float(step) / 20.0f);
+        if (ContrastRatio(moved, backing) >= kReadableContrast) return moved;
+    }
+    return end;
+}
+
+uint32_t Canvas::PanelBacking(uint32_t fill) const {
+    const SkinSprite& panel = Sprite("panel");
+    if (!SkinReady(panel)) return fill;
+    return Multiply(panel.fill, fill == Theme.PanelFill ? kWhite : BlendColor(kWhite, fill, 0.55f));
+}
+
+uint32_t Canvas::BackdropBacking() const {
+    const SkinSprite& wall = Sprite("wall");
+    return SkinReady(wall) ? wall.fill : Alpha(Theme.DimColour, 255);
+}
+
+uint32_t Canvas::SignBacking() const {
+    const SkinSprite& sign = Sprite("sign");
+    return SkinReady(sign) ? sign.fill : PanelBacking(Theme.PanelFill);
+}
+
 void Canvas::HangingSign(float x, float y, float w, float h, bool ropes) const {
     if (ropes) {
         const float topY = std::min(OverrideActive() ? ViewportOverride.y : 0.0f, Map(0, -12).y);

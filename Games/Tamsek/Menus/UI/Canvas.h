@@ -68,10 +68,6 @@ extern ThemeSlots Theme;
 // The slots and flags of a palette.
 ThemeSlots ThemeFromPalette(const Palette& palette);
 
-// A pixel rectangle; active (for the override) while its width is above 0.
-struct PixelRect {
-    float x = 0, y = 0, width = 0, height = 0;
-};
 extern PixelRect ViewportOverride;
 extern PixelRect SafeFrame;  // used while both sides are above 0
 extern bool Compact;
@@ -112,6 +108,14 @@ uint32_t WithAlpha(uint32_t alpha);
 // A colour with its alpha byte replaced.
 constexpr uint32_t Alpha(uint32_t colour, uint32_t alpha) { return (colour & 0x00FFFFFFu) | (alpha << 24); }
 
+// The contrast ratio of two opaque colours by their relative luminance (1 to 21).
+float ContrastRatio(uint32_t a, uint32_t b);
+// Text needs 4.5:1 against what it stands on.
+inline constexpr float kReadableContrast = 4.5f;
+// The ink itself when it reads on the backing, else the ink moved toward black or white (the end
+// that reads better) just far enough; its alpha is kept.
+uint32_t Readable(uint32_t ink, uint32_t backing);
+
 // Ear-clipping fill of a simple polygon in either winding (pixel points).
 void FillConcave(ImDrawList* list, const ImVec2* points, int count, uint32_t colour);
 // An ellipse path of the given pixel radii turned by rotation radians, closed by the caller's
@@ -146,6 +150,15 @@ public:
     void DrawImage(uint32_t texture, float x, float y, float size) const;
     void DrawSprite(const SkinSprite& sprite, float x, float y, float size) const;
     void HangingSign(float x, float y, float w, float h, bool ropes) const;
+    // What text drawn on a Panel of that fill, or on a HangingSign, stands on; and an ink made
+    // readable there.
+    uint32_t PanelBacking(uint32_t fill) const;
+    uint32_t SignBacking() const;
+    uint32_t SignInk(uint32_t ink) const { return Readable(ink, SignBacking()); }
+    uint32_t PanelInk(uint32_t ink, uint32_t fill) const { return Readable(ink, PanelBacking(fill)); }
+    // The same for text drawn straight on the full-page backdrop (Dim at full strength).
+    uint32_t BackdropBacking() const;
+    uint32_t BackdropInk(uint32_t ink) const { return Readable(ink, BackdropBacking()); }
     void Board(float x, float y, float w, float h) const;
     void WoodFrame(float x, float y, float w, float h, float thickness) const;
     void Slot(float x, float y, float w, float h, bool pinned) const;

@@ -1,8 +1,8 @@
-#include "Games/Tamsek/Data/Sound/CueObserver.h"
+#include "Games/Tamsek/Simulation/Feedback/CueObserver.h"
 
 #include <bit>
 
-#include "Games/Tamsek/Data/Sound/KitchenFacts.h"
+#include "Games/Tamsek/Simulation/Feedback/KitchenHearing.h"
 #include "Games/Tamsek/Data/Sound/SoundCatalog.h"
 
 namespace Tamsek {

@@ -1,0 +1,47 @@
+// The session's hold on the interface kit: the kit's process-wide state is set here, so the
+// session's own files need none of it.
+#include <imgui.h>
+
+#include "Games/Tamsek/Menus/HandsOn.h"
+#include "Games/Tamsek/Menus/UI/Canvas.h"
+#include "Games/Tamsek/Menus/UI/Controls.h"
+#include "Games/Tamsek/Menus/UI/Text.h"
+#include "Games/Tamsek/Session/Session.h"
+
+namespace Tamsek {
+
+void Session::StartInterface() {
+    HandsOn::Sprites(handsOnArt, spec.dir);
+    // Tours, touch tours and captures press controls by name.
+    UI::RecordControls = true;
+}
+
+void Session::StopInterface() {
+    HandsOn::Release(handsOnArt);
+    UI::Shutdown();
+}
+
+void Session::SetInterfaceLanguage() { UI::Language = language; }
+
+void Session::SetInterfacePalette(const Palette& palette) {
+    UI::Theme = UI::ThemeFromPalette(palette);
+    if (ImGui::GetCurrentContext()) UI::SelectFonts(palette.pixelFont);
+}
+
+void Session::PlayMenuSounds() {
+    const uint32_t sounds = widgetSounds | UI::TakeSoundRequests();
+    widgetSounds = 0;
+    if (sounds == 0 || !data.feel.read) return;
+    const uint32_t cue = UI::MenuSound(sounds, clock - screenKeyTime >= data.feel.quietAfterOpen);
+    if (cue == 4u) feel.PlayFeel(data.feel.pressMain);
+    else if (cue == 2u) feel.PlayFeel(data.feel.press);
+    else if (cue == 1u) feel.PlayFeel(data.feel.hover);
+}
+
+void Session::ShareSafeArea() {
+    UI::SafeArea() = safeRect;
+    UI::SafeFrame = {safeRect.x, safeRect.y, safeRect.width, safeRect.height};
+    UI::Compact = compact;
+}
+
+}  // namespace Tamsek
