@@ -17,6 +17,7 @@ extern "C" {
 
 #include "Engine/App/WorkPool.h"
 #include "Engine/Assets/SourceDigest.h"
+#include "Engine/Platform/AtomicFile.h"
 #include "Engine/Platform/Util.h"
 
 namespace Vorn::App {
@@ -34,12 +35,6 @@ int Fail(const std::string& message) {
     return -1;
 }
 
-bool WriteWhole(const fs::path& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    return static_cast<bool>(out);
-}
 
 struct Compiled {
     fs::path path;
@@ -129,31 +124,30 @@ int CompileScripts(const fs::path& folder) {
         }
     }
 
-    // Each file is written beside itself first and renamed over the source once all are written.
-    auto temporary = [](const fs::path& path) {
-        fs::path t = path;
-        t += ".luac-tmp";
-        return t;
-    };
+    // Each file is written beside itself first, in a fresh temporary that nothing planted can
+    // redirect, and renamed over the source once all are written.
+    std::vector<fs::path> temporaries(compiled.size());
     auto discard = [&](size_t upTo) {
-        for (size_t i = 0; i < upTo; ++i) fs::remove(temporary(compiled[i].path), ec);
+        for (size_t i = 0; i < upTo; ++i)
+            if (!temporaries[i].empty()) fs::remove(temporaries[i], ec);
     };
     for (size_t i = 0; i < compiled.size(); ++i) {
-        if (!WriteWhole(temporary(compiled[i].path), compiled[i].bytecode)) {
+        if (!Vorn::Util::WriteTemporaryBeside(compiled[i].path, compiled[i].bytecode, temporaries[i]).Ok()) {
             discard(i + 1);
             return Fail("cannot write " + compiled[i].path.string());
         }
     }
     const fs::path digestFile = folder / Games::kSourceDigestsFile;
-    const fs::path digestTemporary = fs::path(digestFile) += ".tmp";
-    if (!WriteWhole(digestTemporary, Games::FormatSourceDigests(digests))) {
+    fs::path digestTemporary;
+    // The staging call would make a missing folder; the tool only ever writes into one that exists.
+    if (!fs::is_directory(folder, ec) ||
+        !Vorn::Util::WriteTemporaryBeside(digestFile, Games::FormatSourceDigests(digests), digestTemporary).Ok()) {
         discard(compiled.size());
-        fs::remove(digestTemporary, ec);
         return Fail("cannot write " + digestFile.string());
     }
-    for (const Compiled& c : compiled) {
-        fs::rename(temporary(c.path), c.path, ec);
-        if (ec) return Fail("cannot write " + c.path.string());
+    for (size_t i = 0; i < compiled.size(); ++i) {
+        fs::rename(temporaries[i], compiled[i].path, ec);
+        if (ec) return Fail("cannot write " + compiled[i].path.string());
     }
     fs::rename(digestTemporary, digestFile, ec);
     if (ec) return Fail("cannot write " + digestFile.string());

@@ -40,6 +40,21 @@ TEST(CompileTool, CompilesInPlaceAndKeepsSourceDigestsAcrossRuns) {
     EXPECT_EQ(ReadBytes(dir / "s/a.lua"), firstA);
 }
 
+// Links planted at the names the compiled files and the digest list were once staged under
+// are never written through.
+TEST(CompileTool, PlantedLinksAtOldTemporaryNamesAreNotFollowed) {
+    TempDir dir;
+    WriteBytes(dir / "s/a.lua", "return 1\n");
+    WriteBytes(dir / "victim-a", "keep a");
+    WriteBytes(dir / "victim-d", "keep d");
+    fs::create_symlink(dir / "victim-a", dir / "s/a.lua.luac-tmp");
+    fs::create_symlink(dir / "victim-d", dir / "s/source-digests.txt.tmp");
+    ASSERT_EQ(CompileScripts(dir / "s"), 1);
+    EXPECT_TRUE(IsLuaBytecode(ReadBytes(dir / "s/a.lua")));
+    EXPECT_EQ(ReadBytes(dir / "victim-a"), "keep a");
+    EXPECT_EQ(ReadBytes(dir / "victim-d"), "keep d");
+}
+
 TEST(CompileTool, SyntaxErrorLeavesTheFolderAsItWas) {
     TempDir dir;
     WriteBytes(dir / "s/a.lua", "return 1\n");

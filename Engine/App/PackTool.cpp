@@ -1,5 +1,6 @@
 #include "Engine/App/PackTool.h"
 
+#include <fcntl.h>
 #include <sys/mman.h>
 #include <unistd.h>
 #define ZSTD_STATIC_LINKING_ONLY  // the compressor's size estimate
@@ -189,6 +190,12 @@ int WriteArchive(const fs::path& folder, const fs::path& output, int threads, si
     // Entries go straight to the temporary file and the table follows them, so memory holds
     // a few files per worker whatever the folder's size. The header is written last, over the
     // 32 bytes kept for it.
+    // Whatever stands at the temporary's name (a planted link among others) is removed, never
+    // written through: the file is made new, and only then opened for the stream.
+    fs::remove(temporary, ec);
+    const int made = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (made < 0) return Fail("cannot write " + temporary.string());
+    close(made);
     std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
     if (!out) return Fail("cannot write " + temporary.string());
     PackWriter writer{out};

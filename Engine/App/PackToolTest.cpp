@@ -15,6 +15,7 @@
 
 #include "Engine/Assets/AssetRoot.h"
 #include "Engine/Assets/Package.h"
+#include "Engine/Testing/PlantedLinks.h"
 #include "Engine/Testing/TestSupport.h"
 
 namespace fs = std::filesystem;
@@ -166,6 +167,21 @@ TEST(PackTool, PackageIsTheSameWhateverTheNumberOfWorkers) {
         squeezed += e.method == 1;
     }
     EXPECT_GT(squeezed, 20);
+}
+
+// Links planted at the package's temporary name and at the package itself lead nowhere: the
+// files they name keep their bytes and modes, and the package is a plain file.
+TEST(PackTool, PlantedLinksAreReplacedNeverWrittenThrough) {
+    TempDir dir;
+    WriteMixedFolder(dir / "src", 4);
+    const Vorn::Testing::PlantedLinks links(dir / "out" / "game.vorn");
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(WriteArchive(dir / "src", dir / "out" / "game.vorn", 2), 0);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(links.Damage(), "");
+    Archive archive;
+    archive.path = dir / "out" / "game.vorn";
+    EXPECT_EQ(archive.Open({}), "");
 }
 
 // A file that cannot be read in the middle of a run on many workers: one line, exit code 1, and
