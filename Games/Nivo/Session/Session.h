@@ -346,8 +346,9 @@ public:
     void PushToast(const std::string& key, const std::string& title, const std::string& text, int32_t icon);
     double Darkness() const;
     double UiZoom() const;
-    // The in-run HUD, the rescue-game buttons and the title (Games/Nivo/Screens: HudLayout.cpp,
-    // HudPaint.cpp, RescueButtons.cpp, Title.cpp; the title camp's run in Session/TitleCamp.cpp).
+    // The in-run HUD, the rescue-game buttons and the title (HudLayout.cpp, Title.cpp and the
+    // title camp's run in TitleCamp.cpp; the painters in Games/Nivo/Screens: HudPaint.cpp,
+    // RescueButtons.cpp, TitlePaint.cpp).
     void LayoutHud(double dt);
     double HudScale() const;
     // The view in UI units: the framebuffer over the canvas scale (the zoom included).
@@ -369,8 +370,8 @@ public:
     std::string objectiveShown;
     double objectiveAge = 1, objectiveAlert = 0;
     bool objectiveAlertOn = false;
-    // The play view (Games/Nivo/Screens: CampSession.cpp, CampWorld.cpp, WorldUi.cpp; the sim's
-    // events turned into effects in Session/CampEvents.cpp).
+    // The play view (CampSession.cpp and the sim's events turned into effects in CampEvents.cpp;
+    // drawn in Games/Nivo/Screens: CampWorld.cpp, WorldUi.cpp).
     double AmbientLight() const;
     void ScatterDecor(int32_t seed);
     void SpawnParticles(int32_t kind, double x, double y, int32_t count, const ParticleParams& params);
