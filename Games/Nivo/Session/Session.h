@@ -34,6 +34,7 @@
 #include "Games/Nivo/Data/RunConfig.h"
 #include "Games/Nivo/Art/NivoDraw.h"
 #include "Games/Nivo/Screens/CampView.h"
+#include "Games/Nivo/Screens/HearthView.h"
 #include "Games/Nivo/Screens/Menus.h"
 #include "Games/Nivo/Screens/Pictures.h"
 #include "Games/Nivo/Screens/RunScreens.h"
@@ -549,10 +550,8 @@ public:
         bool inert = false, scrolls = false;
     };
     std::vector<UiButton> layout;
-    struct Rect {
-        double x = 0, y = 0, w = 0, h = 0;
-        bool Holds(double px, double py) const { return px >= x && px <= x + w && py >= y && py <= y + h; }
-    } scrollView, sheetRect;
+    using Rect = ScreenRect;
+    Rect scrollView, sheetRect;
     double scroll = 0, scrollLimit = 0, rowStep = 40;
     bool sheetOpen = false;
     int32_t boardTab = 0, hearthTab = 0, sheetStep = 0;
@@ -951,16 +950,10 @@ public:
     // The storm card's lightning wash at time t: strong, weak, strong, then nothing till the next cycle.
     static double StormFlash(double t);
 
-    // The hearth screen and its detail sheet (Games/Nivo/Screens/HearthScreen.cpp, HearthSheet.cpp).
-    struct HearthSlot {
-        int32_t kind = 0, i = 0;
-        std::string heading;
-        double x = 0, y = 0, w = 0, h = 0;
-    };
-    struct HearthHeading {
-        std::string text;
-        double y = 0;
-    };
+    // The hearth screen and its detail sheet (Hearth.cpp; painted in Games/Nivo/Screens:
+    // HearthScreen.cpp, HearthSheet.cpp).
+    using HearthSlot = Nivo::HearthSlot;
+    using HearthHeading = Nivo::HearthHeading;
     struct HearthCacheKey {
         int32_t changes = -1, generation = -1, day = -1, tab = -1;
         bool operator==(const HearthCacheKey&) const = default;
@@ -980,24 +973,14 @@ public:
     int32_t hearthPending = -1;
     bool hearthFocusFirst = false;
     Rect hearthBubble;
-    struct SheetLayout {
-        HInfo info;
-        HSheetUi ui;
-        bool side = false;
-        Rect sheet, art;
-        double textX = 0, textY = 0, textW = 0;
-        std::vector<std::string> bodyLines, noticeLines;
-        std::string need;
-    } sheetLayout;
+    using SheetLayout = HearthSheetLayout;
+    SheetLayout sheetLayout;
     int32_t changeCount = 0;  // raised by saves and screen changes; the hearth cache compares it
     void HearthTabs(lua_State* L, int table, std::vector<UiTabName>& tabs);
     void LayoutHearth();
     void DrawHearth();
-    void DrawHearthCard(const HearthSlot& slot, const HInfo& info, double x, double y, double w, double h, int32_t button);
     void OnFreeEmbers();
     void LayoutSheet();
-    void DrawSheet();
-    void DrawSheetBackdrop(const HItem& item, double x, double y, double w, double h);
     static std::pair<std::string, std::string> SplitStatValue(const std::string& value);
     double StatValueWidth(const std::string& value);
     bool StatLabelTooLong(const std::string& label, const std::string& value, double textW);
