@@ -38,6 +38,7 @@
 #include "Games/Nivo/Screens/Menus.h"
 #include "Games/Nivo/Screens/Pictures.h"
 #include "Games/Nivo/Screens/RunScreens.h"
+#include "Games/Nivo/Screens/SettingsView.h"
 #include "Games/Nivo/Session/Board.h"
 #include "Games/Nivo/Session/RunSave.h"
 #include "Games/Nivo/Session/Stats.h"
@@ -99,17 +100,6 @@ struct HudSlot {
     double x = 0, y = 0, w = 0, h = 0;
 };
 
-// One row of the settings screen's current tab, as ui/settings.lua's rows gives it; the layout
-// fills the lines, the place and the flags.
-struct SetRow {
-    enum Kind : int32_t { Stepper = 0, Switch = 1, Primary = 2, Secondary = 3, Note = 4 };
-    std::string id, label, hint, value;
-    Kind kind = Stepper;
-    bool enabled = true, dec = true, inc = true;
-    std::vector<std::string> labelLines, hintLines;
-    double y = 0, height = 0, valueWidth = 0;
-    bool stacked = false, overflow = false;
-};
 // rows(v, tab)'s result at the stack top read into rows (emptied first); throws Lua::Error naming
 // ui/settings.lua, the label and the field.
 void ReadSettingsRows(lua_State* L, const std::string& label, std::vector<SetRow>& rows);
@@ -853,29 +843,19 @@ public:
         bool step = false, backwards = false, activate = false, up = false, down = false, left = false, right = false;
         bool previous = false, next = false, back = false;
     };
-    struct SettingsState {
+    // The layout (focus, scroll, rows, panel, tabs) is what the painter draws from.
+    struct SettingsState : SettingsLayout {
         std::string returnScreen;
-        int32_t focus = -1;  // -1 none, 0 the tab bar, 1..N a row, N + 1 done
         bool scrollToFocus = false;
-        double scroll = 0;
-        std::vector<SetRow> rows;
         // The display trial.
         Vorn::Settings::DisplaySettings previous;
         bool trial = false;
         int32_t seenW = 0, seenH = 0;
-        // Layout.
-        bool compact = false, shortRoom = false;
-        double panelX = 0, panelY = 0, panelW = 0, panelH = 0, contentX = 0, contentW = 0;
-        double tabsY = 0, tabH = 0, listTop = 0, viewH = 0, maxScroll = 0, sideMargin = 0, rowMargin = 0;
-        double doneX = 0, doneY = 0, doneW = 0, doneH = 0;
-        std::vector<Rect> tabRects;
-        std::vector<UiTabName> tabs;
         std::vector<SettingsZone> zones;
         // Pointer.
         int32_t hover = -1, pressed = -1;
         double pressY = 0, scrollAtPress = 0;
         bool dragging = false, pressInList = false, heldLast = false;
-        std::string title, back;
     } settings;
     std::vector<UiTabName> SetTabsUi();
     std::vector<UiTabName> SettingsTabNames();
@@ -899,10 +879,9 @@ public:
     void FollowResize();
     void ApplyAudioSettings();
     void BeginFrame(double now) override;
-    // Layout, drawing and input.
+    // Layout, drawing and input (Settings.cpp; painted in Games/Nivo/Screens/SettingsScreen.cpp).
     void LayoutSettings();
     void DrawSettings();
-    void DrawStepperArrow(double x, double y, bool left, bool usable, bool hovered, double rowAlpha, bool rowEnabled);
     void PressSettings(const std::string& id);
     static std::string SettingsIdAfter(const std::string& id, const std::string& prefix);
     void SettingsHit(bool held, bool inside, double x, double y, double wheel);
