@@ -34,6 +34,7 @@
 #include "Games/Nivo/Data/RunConfig.h"
 #include "Games/Nivo/Art/NivoDraw.h"
 #include "Games/Nivo/Screens/CampView.h"
+#include "Games/Nivo/Screens/ChaptersView.h"
 #include "Games/Nivo/Screens/HearthView.h"
 #include "Games/Nivo/Screens/Menus.h"
 #include "Games/Nivo/Screens/Pictures.h"
@@ -894,14 +895,14 @@ public:
     // The window clock; tests set a clock of their own.
     std::function<double()> windowClock;
     double WindowNow() const;
-    // The scripts' chapter card and hearth answers (Games/Nivo/UI/MetaResults.cpp).
+    // The scripts' chapter card and hearth answers (MetaCalls.cpp).
     UiChapterCard ChapterCardUi(int32_t chapter);
     std::vector<HItem> HearthItems(int32_t tab);
     HInfo HearthInfo(const HItem& item);
     HCardUi HearthCardUi(const HItem& item, const HInfo& info);
     HSheetUi HearthSheetUi(const HItem& item, const HInfo& info);
 
-    // The chapters screen (Games/Nivo/Screens/ChaptersScreen.cpp).
+    // The chapters screen (Chapters.cpp; painted in Games/Nivo/Screens/ChaptersScreen.cpp).
     struct ChaptersText {
         std::string title = "Chapters", hint, hintShort, prev, next, deep;
         std::string mainTab = "Main story", bonusTab = "Bonus chapters";
@@ -911,15 +912,8 @@ public:
             int32_t icon = 0;
         } hearth, trophies;
     } chaptersText;
-    struct ChaptersLayout {
-        int32_t selected = 0, tab = 0;
-        bool swiping = false, sideArt = false, shortView = false;
-        double swipeStartX = 0, swipeDx = 0, swipeTime = 0;
-        double cardX = 0, cardY = 0, cardW = 0, cardH = 0, artH = 0, slide = 0, top = 0, pagerY = 0, pagerStep = 20;
-        double cardAnim = -1;
-        int32_t arrows = 0;  // 0 beside the card, 1 below it, 2 none
-        Rect reason;         // the deep reason bubble drawn this frame (w 0: none)
-    } chapters;
+    using ChaptersLayout = Nivo::ChaptersLayout;
+    ChaptersLayout chapters;
     double chapterPos = 0;
     bool chapterPosSet = false;
     void LayoutChapters();
