@@ -1,15 +1,12 @@
-// The chapters screen: one chapter card at a time in a sliding carousel, the main and bonus tabs,
-// the card's chips, arrows or a pager, and the hearth and trophies buttons; the pointer drags
-// and taps on the card.
+// The chapters screen's painter: one chapter card at a time in a sliding carousel, the main and
+// bonus tabs, the card's chips, arrows or a pager, and the hearth and trophies buttons, drawn
+// from the view the session fills.
 #include <algorithm>
 #include <cmath>
 
 #include "Games/Nivo/Art/NivoDraw.h"
-#include "Games/Nivo/Data/Loader.h"
-#include "Games/Nivo/Session/Session.h"
-#include "Games/Nivo/UI/Gate.h"
+#include "Games/Nivo/Screens/ChaptersView.h"
 #include "Games/Nivo/UI/NivoUi.h"
-#include "Games/Nivo/UI/ScriptResult.h"
 
 namespace Nivo {
 
@@ -65,260 +62,17 @@ int32_t PadGlyph(int32_t family) { return family == 2 ? 24 : family == 1 ? 15 : 
 
 }  // namespace
 
-void Session::ReadChaptersScreen(const Ui::ScriptResult& r) {
-    ChaptersText& t = chaptersText;
-    r.Fields({"title", "hint", "hint_short", "hearth", "trophies", "prev", "next", "deep", "tabs"});
-    r.String(t.title, "title");
-    r.String(t.hint, "hint", "");
-    r.String(t.hintShort, "hint_short", "");
-    r.ChapterLink("hearth", t.hearth.label, t.hearth.accent, t.hearth.icon);
-    r.ChapterLink("trophies", t.trophies.label, t.trophies.accent, t.trophies.icon);
-    r.String(t.prev, "prev");
-    r.String(t.next, "next");
-    r.String(t.deep, "deep");
-    lua_State* L = r.State();
-    lua_pushstring(L, "tabs");
-    lua_rawget(L, r.Index());
-    if (!lua_istable(L, -1)) r.Fail("expected a table, got " + Ui::Describe(L, -1), "tabs");
-    {
-        const Ui::ScriptResult tabs(r, "tabs", 0);
-        tabs.Fields({"main", "bonus"});
-        tabs.String(t.mainTab, "main");
-        tabs.String(t.bonusTab, "bonus");
-    }
-    lua_pop(L, 1);
-}
-
-void Session::LayoutChapters() {
-    Menus::Frame& f = menus;
-    f.buttons.clear();
-    const double W = f.W, H = f.H;
-    const double insetR = f.insets[1], insetB = f.insets[2], insetL = f.insets[3];
-    ChaptersLayout& l = chapters;
-    l.selected = pick.chapter;
-    l.tab = pick.tab;
-    l.shortView = H < 560;
-    l.sideArt = l.shortView && W > 1.15 * H;
-    l.cardAnim = -1;
-    chaptersText = ChaptersText{};
-    CallUiScript("menus", "chapters.screen()", [&](Lua::Tables& set, int module) {
-        Lua::CallUiTable(set, module, "chapters.screen", "chapters.screen()", "ui/menus.lua", nullptr,
-                         [&](const Ui::ScriptResult& r) { ReadChaptersScreen(r); });
-    });
-    const UiChapterCard card = ChapterCardUi(l.selected);
-
-    const double b = f.LayoutBackButton("chBack", chaptersText.title, true);
-    const double left = insetL + 16;
-    l.top = b + (l.shortView ? 4 : 8);
-    const double avail = W - left - (insetR + 16);
-    const double availH = H - l.top - (insetB + 12);
-    const double gap = l.shortView ? 8 : 14, fr = l.shortView ? 2 : 14;
-
-    const double cardW0 = std::min(340.0, avail - 36);
-    if (l.sideArt || left <= W / 2 - cardW0 / 2 - 54) l.arrows = 0;
-    else if (availH - 36 - fr - 46 - gap - 40 - 236 >= 64) l.arrows = 1;
-    else l.arrows = 2;
-    const bool below = l.arrows == 1;
-    const double pagerH = below ? 40 : 22;
-    const double areaTop = l.top + 36 + fr, areaBottom = l.top + availH - 46 - gap - pagerH;
-    if (!l.sideArt) {
-        l.cardW = cardW0;
-        const double floor = l.arrows == 0 ? 90 : 64;
-        const double ceiling = l.cardW * 0.62;
-        l.artH = std::min(std::max(areaBottom - areaTop - 236, floor), ceiling);
-        l.cardH = l.artH + 236;
-    } else {
-        l.cardH = std::max(areaBottom - areaTop, 150.0);
-        l.artH = l.cardH;
-        l.cardW = std::min(std::max(2.4 * l.cardH, 420.0), avail - 80);
-    }
-    l.cardX = W / 2 - l.cardW / 2;
-    l.cardY = areaTop + std::max((areaBottom - areaTop - l.cardH) / 2, 0.0);
-    l.slide = l.cardW + 12;
-    l.pagerY = l.cardY + l.cardH + gap + pagerH / 2;
-    const double artW = l.sideArt ? 1.15 * l.cardH : l.cardW;
-
-    const bool open = ChapterOpen(l.selected);
-    Menus::Button play;
-    play.id = "chPlay";
-    const double x0 = l.sideArt ? l.cardX + artW : l.cardX, w0 = l.sideArt ? l.cardW - artW : l.cardW;
-    play.x = x0 + 16;
-    play.y = l.cardY + l.cardH - 68;
-    play.w = w0 - 32;
-    play.h = 52;
-    play.label = card.play;
-    play.icon = card.playIcon;
-    play.primary = true;
-    play.disabled = !open && !(l.selected == kBonusChapter && ChapterAdUnlock(l.selected));
-    f.buttons.push_back(play);
-
-    const double half = std::min(360.0, avail) / 2;
-    Menus::Button tab;
-    tab.id = "chTabMain";
-    tab.label = chaptersText.mainTab;
-    tab.x = W / 2 - half;
-    tab.y = l.top;
-    tab.w = half - 3;
-    tab.h = 32;
-    f.buttons.push_back(tab);
-    tab.id = "chTabBonus";
-    tab.label = chaptersText.bonusTab;
-    tab.x = W / 2 + 3;
-    f.buttons.push_back(tab);
-
-    const CssText chipText{800, 12.5, 0, 0, Ui::Ink};
-    const auto measure = [&](const std::string& s) { return Ui::MeasureText(canvas, s, chipText); };
-    if (!card.deepSwitch.empty() && l.selected != kEndlessChapter && l.selected != kStormChapter && open) {
-        const bool locked = card.deepSwitch == "locked";
-        Menus::Button chip;
-        chip.id = "chDeep";
-        chip.label = chaptersText.deep;
-        chip.w = measure(chip.label) + 32 + (locked ? 8 : 34) + 12;
-        chip.h = 32;
-        chip.x = l.cardX + artW - 10 - chip.w;
-        chip.y = l.cardY + 10;
-        chip.disabled = locked;
-        f.buttons.push_back(chip);
-    }
-    if (!card.board.empty() && l.selected == kEndlessChapter && open) {
-        Menus::Button chip;
-        chip.id = "chBoard";
-        chip.label = card.board;
-        chip.w = std::min(measure(chip.label) + 70, artW - 20);
-        chip.h = 32;
-        chip.x = l.cardX + artW - 10 - chip.w;
-        chip.y = l.cardY + 10;
-        chip.icon = Ui::IconTrophy;
-        f.buttons.push_back(chip);
-    }
-    if (!card.kit.empty() && open) {
-        Menus::Button chip;
-        chip.id = "chKit";
-        chip.label = card.kit;
-        chip.w = std::min(measure(chip.label) + 70, artW - 20);
-        chip.h = 32;
-        chip.x = l.cardX + 10;
-        chip.y = l.cardY + l.artH - 42;
-        chip.icon = card.kitIcon;
-        f.buttons.push_back(chip);
-    }
-
-    const std::vector<int32_t> list = ChapterList(l.tab);
-    const int32_t n = static_cast<int32_t>(list.size());
-    const int32_t slot = ChapterSlot(l.selected);
-    const double gaps = std::max(n - 1, 1);
-    double centre = 0;
-    if (below) {
-        l.pagerStep = std::clamp((avail - 112) / gaps, 11.0, 20.0);
-        centre = l.pagerY;
-    } else {
-        l.pagerStep = 20;
-        centre = l.cardY + l.artH / 2;
-    }
-    double prevX = 0, nextX = 0;
-    if (left <= l.cardX - 54) {
-        prevX = l.cardX - 54;
-        nextX = l.cardX + l.cardW + 14;
-    } else if (below) {
-        prevX = std::max(W / 2 - l.pagerStep * gaps / 2 - 56, left);
-        nextX = std::min(W / 2 + l.pagerStep * gaps / 2 + 16, left + avail - 40);
-    } else {
-        prevX = l.cardX + 8;
-        nextX = l.cardX + artW - 48;
-    }
-    if (l.arrows != 2) {
-        Menus::Button arrow;
-        arrow.w = arrow.h = 40;
-        arrow.y = centre - 20;
-        if (slot > 0) {
-            arrow.id = "chPrev";
-            arrow.label = chaptersText.prev;
-            arrow.x = prevX;
-            f.buttons.push_back(arrow);
-        }
-        if (slot + 1 < n) {
-            arrow.id = "chNext";
-            arrow.label = chaptersText.next;
-            arrow.x = nextX;
-            f.buttons.push_back(arrow);
-        }
-    }
-
-    const double u = std::min(360.0, avail), bx = W / 2 - u / 2, bh = (u - 10) / 2, by = l.top + availH - 46;
-    Menus::Button link;
-    link.id = "chHearth";
-    link.label = chaptersText.hearth.label;
-    link.accent = chaptersText.hearth.accent;
-    link.icon = chaptersText.hearth.icon;
-    link.x = bx;
-    link.y = by;
-    link.w = bh;
-    link.h = 46;
-    f.buttons.push_back(link);
-    link.id = "chTrophies";
-    link.label = chaptersText.trophies.label;
-    link.accent = chaptersText.trophies.accent;
-    link.icon = chaptersText.trophies.icon;
-    link.x = bx + bh + 10;
-    f.buttons.push_back(link);
-
-    // The back button goes last, so focus starts on the play button.
-    std::rotate(f.buttons.begin(), f.buttons.begin() + 1, f.buttons.end());
-    f.bar.backIndex = static_cast<int>(f.buttons.size()) - 1;
-    if (f.focused >= static_cast<int>(f.buttons.size())) f.focused = 0;
-}
-
-bool Session::ChapterSwipe(int32_t phase, double x, double y) {
-    ChaptersLayout& l = chapters;
-    if (phase == 0) {
-        if (y < l.cardY - 10 || y > l.cardY + l.cardH + 10) return false;
-        l.swiping = true;
-        l.swipeStartX = x;
-        l.swipeDx = 0;
-        l.swipeTime = 0;
-        return true;
-    }
-    if (!l.swiping) return false;
-    if (phase == 1) {
-        l.swipeDx = x - l.swipeStartX;
-        return true;
-    }
-    l.swiping = false;
-    const double d = l.swipeDx;
-    l.swipeDx = 0;
-    if (std::fabs(d) > 40 || (std::fabs(d) > 18 && l.swipeTime <= 0.25)) {
-        MoveChapter(d < 0 ? 1 : -1);
-        pressed = -1;
-        menus.pressed = -1;
-    } else if (std::fabs(d) < 10 && pressed < 0) {
-        // A tap: beside the card steps, on it plays. A pressed button (an arrow) acts by itself.
-        if (x < l.cardX) MoveChapter(-1);
-        else if (x > l.cardX + l.cardW) MoveChapter(1);
-        else if (ChapterOpen(pick.chapter)) Activate("chPlay");
-    }
-    return true;
-}
-
-void Session::DrawChapters() {
-    Menus::Frame& f = menus;
-    Vorn::Canvas2D::Context& c = canvas;
-    ChaptersLayout& l = chapters;
+ScreenRect PaintChapters(Vorn::Canvas2D::Context& c, const ChaptersView& view) {
+    Menus::Frame& f = view.frame;
+    const ChaptersLayout& l = view.layout;
     const double W = f.W;
-    const double dt = std::clamp(frameDt, 0.0, 0.1);
-    if (l.swiping) l.swipeTime += dt;
-    const std::vector<int32_t> list = ChapterList(l.tab);
+    const std::vector<int32_t>& list = view.list;
     const int32_t n = static_cast<int32_t>(list.size());
-    const int32_t slot = ChapterSlot(l.selected);
-    if (!chapterPosSet) {
-        chapterPos = slot;
-        chapterPosSet = true;
-    }
-    if (l.swiping && l.slide > 0) chapterPos = slot - l.swipeDx / l.slide;
-    else chapterPos += (slot - chapterPos) * (1 - std::exp(-14 * dt));
-    const int32_t first = save.FirstOpenUnwon();
-    const int32_t nextUp = first >= 9 ? -1 : first;
-    const bool stormNew = save.DeepOpen() && !save.StormWeekIs(Today());
-    const double t = clock;
+    const int32_t slot = view.slot;
+    const double chapterPos = view.position;
+    const int32_t nextUp = view.nextUp;
+    const bool stormNew = view.stormNew;
+    const double t = view.clock;
 
     f.DrawTopBar();
 
@@ -336,7 +90,7 @@ void Session::DrawChapters() {
         const double offset = (i - chapterPos) * l.slide;
         if (std::fabs(offset) > W) continue;
         const int32_t chapter = list[static_cast<size_t>(i)];
-        const UiChapterCard card = ChapterCardUi(chapter);
+        const UiChapterCard card = view.card(chapter);
         const double x = l.cardX + offset, y = l.cardY, w = l.cardW, h = l.cardH;
         const double weight = 1 - std::clamp(std::fabs(i - chapterPos), 0.0, 1.0);
         Ui::Card(c, x, y, w, h, 18, Ui::Line, 1.5);
@@ -351,7 +105,7 @@ void Session::DrawChapters() {
         if (l.sideArt) Draw::RoundRectPathRadii(c, x + 1.5, y + 1.5, artW - 1.5, h - 3, 16.5, 0, 0, 16.5);
         else Draw::RoundRectPathRadii(c, x + 1.5, y + 1.5, artW - 3, artH - 1.5, 16.5, 16.5, 0, 0);
         c.Clip();
-        DrawChapterArt(card.art, x, y, artW, artH, t);
+        view.art(card.art, x, y, artW, artH, t);
         if (card.storm) {
             Gradient g = Gradient::Linear(0, y, 0, y + artH);
             g.AddColorStop(0, Rgb(30, 24, 52, 0.62));
@@ -366,7 +120,7 @@ void Session::DrawChapters() {
                 c.FillRect(0, -0.8, 10 + 4 * (j % 4), 1.6);
                 c.Restore();
             }
-            const double flash = StormFlash(t);
+            const double flash = StormCardFlash(t);
             if (flash > 0) {
                 c.SetFillStyle(Paint::Solid(Rgb(255, 255, 255, flash)));
                 c.FillRect(x, y, artW, artH);
@@ -469,7 +223,7 @@ void Session::DrawChapters() {
             Ui::ButtonLook look;
             look.primary = true;
             look.radius = 12;
-            look.disabled = card.locked && !ChapterAdUnlock(chapter);
+            look.disabled = card.locked && !view.adUnlock(chapter);
             look.icon = look.disabled ? Ui::IconLock : card.playIcon;
             Ui::Button(c, X, y + h - 68, TW, 52, card.play, look);
         }
@@ -483,7 +237,7 @@ void Session::DrawChapters() {
         const bool selected = chapter == l.selected;
         const CRgba colour = chapter == kStormChapter ? Ui::HexColour("B3A4E6")
                              : chapter == nextUp      ? Ui::Terra
-                             : ChapterOpen(chapter)   ? Ui::Paper
+                             : view.open(chapter)   ? Ui::Paper
                                                       : Rgb(255, 252, 240, 0.35);
         Draw::FillCircle(c, px, l.pagerY, selected ? 5.5 : 4.5, colour);
         if (chapter == kStormChapter && !selected && stormNew)
@@ -493,9 +247,9 @@ void Session::DrawChapters() {
 
     // The buttons, the chips and arrows riding with the selected card.
     const double ride = (slot - chapterPos) * l.slide;
-    const UiChapterCard selectedCard = ChapterCardUi(l.selected);
-    const bool padHints = padInUse && f.focusShown;
-    l.reason = {};
+    const UiChapterCard selectedCard = view.card(l.selected);
+    const bool padHints = view.padInUse && f.focusShown;
+    ScreenRect bubble;
     for (size_t k = 0; k < f.buttons.size(); ++k) {
         const Menus::Button& b = f.buttons[k];
         if (b.id == "chBack") continue;
@@ -567,11 +321,11 @@ void Session::DrawChapters() {
                     Draw::FillRoundRect(c, rx0, ry, rw, rh, 11, Draw::Faded(Ui::ShadowInk, 0.62));
                     for (size_t j = 0; j < lines.size(); ++j)
                         Ui::DrawText(c, lines[j], used, rx0 + 8, ry + 4 + static_cast<double>(j) * lh, rw - 16, 0, 1);
-                    l.reason = {rx0, ry, rw, rh};
+                    bubble = {rx0, ry, rw, rh};
                 }
             }
         } else if (b.id == "chDeep") {
-            const bool on = save.deep_on;
+            const bool on = view.deepOn;
             Draw::FillRoundRect(c, bx, by + 2, bw, bh, bh / 2, Draw::Faded(Ui::ShadowInk, 0.22));
             Draw::FillRoundRect(c, bx, by, bw, bh, bh / 2, lit ? Ui::Sand : on ? Ui::HexColour("E2F2FA") : Ui::Paper);
             if (lit) {
@@ -603,13 +357,14 @@ void Session::DrawChapters() {
             if (b.id == "chHearth" || b.id == "chTrophies") look.size = 15.5;
             Ui::Button(c, bx, by, bw, bh, b.label, look);
             if (idx == f.focused && f.focusShown && padHints)
-                QueueGlyph(PadGlyph(padFamily), bx + bw - 14 - 18, by + (bh - 18) / 2, 18,
+                view.queueGlyph(PadGlyph(view.padFamily), bx + bw - 14 - 18, by + (bh - 18) / 2, 18,
                            b.primary ? 0xFFF0FCFFu : 0xFF363927u);
         }
     }
+    return bubble;
 }
 
-double Session::StormFlash(double t) {
+double StormCardFlash(double t) {
     const double p = std::fmod(0.3 * t, 1.0);
     if (p >= 0.06) return 0;
     return p >= 0.02 && p <= 0.04 ? 0.1 : 0.35;

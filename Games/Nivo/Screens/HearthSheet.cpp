@@ -1,12 +1,13 @@
-// The hearth's detail sheet: a panel over the dimmed hearth with the item's preview (now and
-// after side by side for upgrades), its title, level, stats, contents, text, the notice and one
-// or two action buttons, plus round close, previous and next buttons.
+// The hearth's detail sheet's painter and measures: a panel over the dimmed hearth with the
+// item's preview (now and after side by side for upgrades), its title, level, stats, contents,
+// text, the notice and one or two action buttons, plus round close, previous and next buttons.
 #include <algorithm>
 #include <cmath>
 
 #include "Games/Nivo/Art/NivoDraw.h"
 #include "Games/Nivo/Data/Loader.h"
-#include "Games/Nivo/Session/Session.h"
+#include "Games/Nivo/Screens/HearthView.h"
+#include "Games/Nivo/Simulation/Sim.h"
 #include "Games/Nivo/UI/NivoUi.h"
 
 namespace Nivo {
@@ -45,111 +46,7 @@ const CssText kInsideWrapped{600, 11.5, 0, 0, Ui::Muted};
 
 int32_t PadGlyph(int32_t family) { return family == 2 ? 24 : family == 1 ? 15 : 33; }
 
-}  // namespace
-
-std::pair<std::string, std::string> Session::SplitStatValue(const std::string& value) {
-    const size_t tab = value.find('\t');
-    if (tab == std::string::npos) return {value, std::string()};
-    return {value.substr(0, tab), value.substr(tab + 1)};
-}
-
-double Session::StatValueWidth(const std::string& value) {
-    const auto [before, after] = SplitStatValue(value);
-    if (after.empty()) return Ui::MeasureText(canvas, before, kStatValue);
-    return Ui::MeasureText(canvas, after, kStatValue) + 16 + 4 + Ui::MeasureText(canvas, before, kStatBefore);
-}
-
-bool Session::StatLabelTooLong(const std::string& label, const std::string& value, double textW) {
-    return Ui::FitText(canvas, {label}, kStatLabel, textW - StatValueWidth(value) - 28, 11).cut;
-}
-
-bool Session::InsideTextTooLong(const std::string& line, double textW) {
-    return Ui::FitText(canvas, {line}, kInsideLine, textW - 48, 10.5).cut;
-}
-
-void Session::LayoutSheet() {
-    Menus::Frame& f = menus;
-    SheetLayout& s = sheetLayout;
-    f.buttons.clear();
-    f.bar.backIndex = -1;  // the top bar's back button is gone with the rest
-    const HItem item{hearthKind, hearthIndex, ""};
-    s.info = HearthInfo(item);
-    s.ui = HearthSheetUi(item, s.info);
-    const double W = f.W, H = f.H;
-    const double insetT = f.insets[0], insetR = f.insets[1], insetB = f.insets[2], insetL = f.insets[3];
-    const bool narrow = H < 560, wide = W > H * 1.15;
-    s.side = narrow && wide;
-    const double sheetW = std::min(s.side ? 700.0 : 520.0, W - 24 - insetL - insetR);
-    const double pad = narrow ? 14 : 20;
-    s.textW = s.side ? sheetW * 0.52 - pad : sheetW - 2 * pad;
-    const CssText body{400, 14, 0, 19.88, Ui::Muted};
-    const CssText notice{600, 14, 0, 19.6, Ui::Ice};
-    s.bodyLines = Ui::WrapWords(canvas, s.info.locked ? s.info.lockText : s.info.desc, body, s.textW);
-    s.noticeLines.clear();
-    if (!hearthNote.empty()) s.noticeLines = Ui::WrapWords(canvas, hearthNote, notice, s.textW);
-    s.need = s.ui.need;
-
-    double stats = 0, inside = 0;
-    for (const auto& [label, value] : s.info.stats) stats += 34 + (StatLabelTooLong(label, value, s.textW) ? 16 : 0);
-    for (const InsideRow& row : s.info.inside)
-        inside += 46 + (InsideTextTooLong(row.line, s.textW) ? Ui::LineHeight(canvas, kInsideWrapped) : 0);
-    const auto snap = [](double v) { return std::floor(v * 64) / 64; };
-    const double noticeH = s.noticeLines.empty() ? 0 : snap(static_cast<double>(s.noticeLines.size()) * 19.6) + 6;
-    const double needH = s.need.empty() ? 0 : Ui::LineHeight(canvas, CssText{700, 14, 0, 0, Ui::Terra}) + 8;
-    const double bodyH = static_cast<double>(s.bodyLines.size()) * snap(19.88);
-    const double content = bodyH + stats + inside + 78 + noticeH + needH + 16 + 56;
-    double sheetH = 0;
-    if (s.side) {
-        sheetH = std::min(std::max(220.0, 2 * pad + content), H - insetT - insetB - 16);
-        s.art.w = sheetW * 0.48 - 1.5 * pad;
-        s.art.h = sheetH - 2 * pad;
-    } else {
-        s.art.w = sheetW - 2 * pad;
-        s.art.h = std::clamp(H * 0.26, narrow ? 110.0 : 150.0, 240.0);
-        sheetH = std::min(s.art.h + pad + 14 + content + pad, H - insetT - insetB - 24);
-    }
-    s.sheet = {W / 2 - sheetW / 2, wide && !narrow ? H / 2 - sheetH / 2 : H - insetB - 12 - sheetH, sheetW, sheetH};
-    s.art.x = s.sheet.x + pad;
-    s.art.y = s.sheet.y + pad;
-    s.textX = s.side ? s.sheet.x + sheetW - pad - s.textW : s.art.x;
-    s.textY = s.side ? s.art.y : s.art.y + s.art.h + 14;
-
-    const size_t count = s.ui.buttons.size();
-    const double bw = count == 1 ? s.textW : (s.textW - 10) / 2;
-    for (size_t n = 0; n < count; ++n) {
-        Menus::Button b = s.ui.buttons[n];
-        b.x = s.textX + static_cast<double>(n) * (bw + 10);
-        b.y = s.sheet.y + sheetH - pad - 56;
-        b.w = bw;
-        b.h = 56;
-        f.buttons.push_back(std::move(b));
-    }
-    Menus::Button round;
-    round.w = round.h = 40;
-    round.iconOff = 0;
-    round.id = "sheetClose";
-    round.label = s.ui.close;
-    round.x = s.sheet.x + sheetW - 12 - 40;
-    round.y = s.sheet.y + 12;
-    f.buttons.push_back(round);
-    const std::vector<HItem>& items = hearthCache.key.tab == hearthTab ? hearthCache.items : HearthItems(hearthTab);
-    if (items.size() > 1) {
-        round.id = "sheetPrev";
-        round.label = s.ui.prev;
-        round.x = s.art.x + 6;
-        round.y = s.art.y + s.art.h / 2 - 20;
-        f.buttons.push_back(round);
-        round.id = "sheetNext";
-        round.label = s.ui.next;
-        round.x = s.art.x + s.art.w - 46;
-        f.buttons.push_back(round);
-    }
-    if (f.focused < 0 || f.focused >= static_cast<int>(f.buttons.size())) f.focused = f.focusShown ? 0 : -1;
-    sheetRect = s.sheet;
-}
-
-void Session::DrawSheetBackdrop(const HItem& item, double x, double y, double w, double h) {
-    Vorn::Canvas2D::Context& c = canvas;
+void PaintBackdrop(Vorn::Canvas2D::Context& c, const HItem& item, double x, double y, double w, double h, double clock) {
     const GameData& d = CurrentData();
     const Draw::ArtPalette kept = Draw::Palette;
     // The style is held to its list, so any index shows a look that exists.
@@ -221,16 +118,39 @@ void Session::DrawSheetBackdrop(const HItem& item, double x, double y, double w,
     Draw::Palette = kept;
 }
 
-void Session::DrawSheet() {
-    Menus::Frame& f = menus;
-    Vorn::Canvas2D::Context& c = canvas;
-    SheetLayout& s = sheetLayout;
+}  // namespace
+
+std::pair<std::string, std::string> SplitSheetStat(const std::string& value) {
+    const size_t tab = value.find('\t');
+    if (tab == std::string::npos) return {value, std::string()};
+    return {value.substr(0, tab), value.substr(tab + 1)};
+}
+
+double SheetStatWidth(Vorn::Canvas2D::Context& canvas, const std::string& value) {
+    const auto [before, after] = SplitSheetStat(value);
+    if (after.empty()) return Ui::MeasureText(canvas, before, kStatValue);
+    return Ui::MeasureText(canvas, after, kStatValue) + 16 + 4 + Ui::MeasureText(canvas, before, kStatBefore);
+}
+
+bool SheetStatLabelTooLong(Vorn::Canvas2D::Context& canvas, const std::string& label, const std::string& value, double textW) {
+    return Ui::FitText(canvas, {label}, kStatLabel, textW - SheetStatWidth(canvas, value) - 28, 11).cut;
+}
+
+bool SheetInsideTooLong(Vorn::Canvas2D::Context& canvas, const std::string& line, double textW) {
+    return Ui::FitText(canvas, {line}, kInsideLine, textW - 48, 10.5).cut;
+}
+
+double SheetInsideWrappedLine(Vorn::Canvas2D::Context& canvas) { return Ui::LineHeight(canvas, kInsideWrapped); }
+
+void PaintHearthSheet(Vorn::Canvas2D::Context& c, const HearthView& view) {
+    const Menus::Frame& f = view.frame;
+    const HearthSheetLayout& s = view.sheet;
     const double W = f.W, H = f.H;
     c.SetFillStyle(Paint::Solid(Draw::Faded(Ui::HexColour("0E1A1E"), 140.0 / 255)));
     c.FillRect(0, 0, W, H);
-    if (f.bar.embers) Ui::EmberPill(c, f.bar.x + f.bar.w, f.bar.y + f.bar.h / 2, save.embers, f.bar.h - 8);
+    if (f.bar.embers) Ui::EmberPill(c, f.bar.x + f.bar.w, f.bar.y + f.bar.h / 2, view.embers, f.bar.h - 8);
 
-    const double nt = hearthNoticeTime;
+    const double nt = view.noticeTime;
     const double scale = nt >= 0 && nt < 0.4 ? 1 + 0.03 * std::sin(kPi * nt / 0.4) : 1;
     c.Save();
     const double px = W / 2, py = s.sheet.y + s.sheet.h / 2;
@@ -241,10 +161,10 @@ void Session::DrawSheet() {
     Draw::FillRoundRect(c, s.sheet.x, s.sheet.y + 6, s.sheet.w, s.sheet.h, 24, Draw::Faded(Ui::ShadowInk, 77.0 / 255));
     Draw::FillRoundRect(c, s.sheet.x, s.sheet.y, s.sheet.w, s.sheet.h, 24, Ui::Paper);
 
-    const HItem item{hearthKind, hearthIndex, ""};
+    const HItem item{view.sheetItem.kind, view.sheetItem.i, ""};
     const HInfo& info = s.info;
     const HSheetUi& ui = s.ui;
-    const Session::Rect& art = s.art;
+    const ScreenRect& art = s.art;
     const bool levelled = item.kind == 0 || (item.kind == 1 && !info.locked);
     c.Save();
     c.BeginPath();
@@ -252,8 +172,8 @@ void Session::DrawSheet() {
     c.Clip();
     if (levelled && !info.max) {
         const double half = (art.w - 8) / 2;
-        DrawCampScene(item, art.x, art.y, half, art.h, false);
-        DrawCampScene(item, art.x + half + 8, art.y, half, art.h, true);
+        view.campScene(item, art.x, art.y, half, art.h, false);
+        view.campScene(item, art.x + half + 8, art.y, half, art.h, true);
         const CssText caption{800, 11.5, 0.92, 0, Ui::Paper};
         for (int side = 0; side < 2; ++side) {
             const std::string& text = side ? ui.after : ui.now;
@@ -265,11 +185,11 @@ void Session::DrawSheet() {
         Draw::FillCircle(c, art.x + half + 4, art.y + art.h / 2, 15, Ui::Paper);
         Ui::DrawIcon(c, Ui::IconChevron, art.x + half + 4 - 9, art.y + art.h / 2 - 9, 18, Ui::Ice, Ui::Paper);
     } else if (item.kind >= 2 && item.kind <= 4) {
-        DrawSheetBackdrop(item, art.x, art.y, art.w, art.h);
+        PaintBackdrop(c, item, art.x, art.y, art.w, art.h, view.clock);
     } else if (item.kind == 7) {
-        DrawCampScene(HItem{0, 0, ""}, art.x, art.y, art.w, art.h, false);
+        view.campScene(HItem{0, 0, ""}, art.x, art.y, art.w, art.h, false);
     } else {
-        DrawCampScene(item, art.x, art.y, art.w, art.h, false);
+        view.campScene(item, art.x, art.y, art.w, art.h, false);
     }
     c.Restore();
 
@@ -296,11 +216,11 @@ void Session::DrawSheet() {
     }
     D += 30;
     for (const auto& [label, value] : info.stats) {
-        const bool tooLong = StatLabelTooLong(label, value, tw);
+        const bool tooLong = SheetStatLabelTooLong(c, label, value, tw);
         const double rowH = 28 + (tooLong ? 16 : 0);
         Draw::FillRoundRect(c, tx, D, tw, rowH, 10, Ui::Cream);
-        const auto [before, after] = SplitStatValue(value);
-        const double width = StatValueWidth(value);
+        const auto [before, after] = SplitSheetStat(value);
+        const double width = SheetStatWidth(c, value);
         const double valueX = tx + tw - 10 - width;
         const double lineY = tooLong ? D + 19 : D;
         if (after.empty()) {
@@ -330,7 +250,7 @@ void Session::DrawSheet() {
         const Ui::FittedText tf = Ui::FitText(c, {row.title}, rowTitle, tw - 48, 12.5);
         Ui::DrawFitted(c, tf, rowTitle, tx + 46, D + 22 - Ui::LineHeight(c, rowTitle), tw - 48, 0, 1);
         double extra = 0;
-        if (InsideTextTooLong(row.line, tw)) {
+        if (SheetInsideTooLong(c, row.line, tw)) {
             const double lh = Ui::LineHeight(c, kInsideWrapped);
             double ly = D + 23;
             for (const std::string& line : Ui::WrapBalanced(c, row.line, kInsideWrapped, tw - 48, true)) {
@@ -361,7 +281,7 @@ void Session::DrawSheet() {
     }
     c.Restore();
 
-    const bool padHints = padInUse && f.focusShown;
+    const bool padHints = view.padInUse && f.focusShown;
     for (size_t k = 0; k < f.buttons.size(); ++k) {
         const Menus::Button& b = f.buttons[k];
         const int idx = static_cast<int>(k);
@@ -380,13 +300,13 @@ void Session::DrawSheet() {
             look.size = buy ? 18 : b.w < 200 ? 16 : 18;
             look.icon = buy && b.disabled ? b.iconOff : b.icon;
             Ui::Button(c, b.x, b.y, b.w, b.h, b.label, look);
-            if (b.gold && !(buy && b.disabled)) Ui::Shine(c, b.x, b.y, b.w, b.h - 3, 12, clock, 3.4, 0.4, 0.32);
+            if (b.gold && !(buy && b.disabled)) Ui::Shine(c, b.x, b.y, b.w, b.h - 3, 12, view.clock, 3.4, 0.4, 0.32);
             if (focus && idx == f.focused && padHints) {
                 const double size = buy ? 18 : 16;
                 // A one-letter glyph name: max(0.43 + 0.48, 1.18) glyph widths.
                 const double gx = buy ? b.x + 14 : b.x + b.w - 12 - 1.18 * 16;
                 const uint32_t ink = b.gold && !(buy && b.disabled) ? 0xFF0C233Au : buy ? 0xFFF0FCFFu : 0xFF363927u;
-                QueueGlyph(PadGlyph(padFamily), gx, b.y + (b.h - (buy ? 20.88 : 18.56)) / 2, size, ink);
+                view.queueGlyph(PadGlyph(view.padFamily), gx, b.y + (b.h - (buy ? 20.88 : 18.56)) / 2, size, ink);
             }
             continue;
         }

@@ -29,6 +29,12 @@ namespace Nivo {
 // Where a screen queues a glyph (a key or pad cap) to be drawn over the frame.
 using GlyphQueue = std::function<void(int32_t glyph, double x, double y, double size, uint32_t colour)>;
 
+// A box of the view in UI units.
+struct ScreenRect {
+    double x = 0, y = 0, w = 0, h = 0;
+    bool Holds(double px, double py) const { return px >= x && px <= x + w && py >= y && py <= y + h; }
+};
+
 namespace Lua {
 struct Tables;
 

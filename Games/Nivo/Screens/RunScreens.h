@@ -3,11 +3,12 @@
 // frame for its painter, the title script's texts and tiles, and the title's layout with the
 // title camp's animation state.
 //
-//   HudLayout.cpp     the HUD's layout pass (Session::LayoutHud)
+//   Session/HudLayout.cpp the HUD's layout pass (Session::LayoutHud)
 //   HudPaint.cpp      the HUD's painter (Session::DrawHud)
 //   RescueButtons.cpp the insta and start-over buttons over a rescue game
 //   Session/TitleCamp.cpp the living camp behind the title
-//   Title.cpp         title()'s reader, the title's layout and painter
+//   Session/Title.cpp title()'s reader and the title's layout
+//   TitlePaint.cpp    the title's painter
 #include <cstdint>
 #include <string>
 #include <vector>

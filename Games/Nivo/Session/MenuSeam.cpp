@@ -8,7 +8,7 @@
 #include "Games/Nivo/Data/Field.h"
 #include "Games/Nivo/Data/Loader.h"
 #include "Games/Nivo/Session/Session.h"
-#include "Games/Nivo/UI/Gate.h"
+#include "Games/Nivo/Session/Gate.h"
 #include "Games/Nivo/UI/NivoUi.h"
 #include "Games/Nivo/UI/ScriptResult.h"
 

@@ -12,7 +12,7 @@
 #include "Engine/Platform/Util.h"
 #include "Games/Nivo/Data/Field.h"
 #include "Games/Nivo/Data/Loader.h"
-#include "Games/Nivo/UI/Views.h"
+#include "Games/Nivo/Session/Views.h"
 
 namespace fs = std::filesystem;
 

@@ -34,9 +34,12 @@
 #include "Games/Nivo/Data/RunConfig.h"
 #include "Games/Nivo/Art/NivoDraw.h"
 #include "Games/Nivo/Screens/CampView.h"
+#include "Games/Nivo/Screens/ChaptersView.h"
+#include "Games/Nivo/Screens/HearthView.h"
 #include "Games/Nivo/Screens/Menus.h"
 #include "Games/Nivo/Screens/Pictures.h"
 #include "Games/Nivo/Screens/RunScreens.h"
+#include "Games/Nivo/Screens/SettingsView.h"
 #include "Games/Nivo/Session/Board.h"
 #include "Games/Nivo/Session/RunSave.h"
 #include "Games/Nivo/Session/Stats.h"
@@ -98,17 +101,6 @@ struct HudSlot {
     double x = 0, y = 0, w = 0, h = 0;
 };
 
-// One row of the settings screen's current tab, as ui/settings.lua's rows gives it; the layout
-// fills the lines, the place and the flags.
-struct SetRow {
-    enum Kind : int32_t { Stepper = 0, Switch = 1, Primary = 2, Secondary = 3, Note = 4 };
-    std::string id, label, hint, value;
-    Kind kind = Stepper;
-    bool enabled = true, dec = true, inc = true;
-    std::vector<std::string> labelLines, hintLines;
-    double y = 0, height = 0, valueWidth = 0;
-    bool stacked = false, overflow = false;
-};
 // rows(v, tab)'s result at the stack top read into rows (emptied first); throws Lua::Error naming
 // ui/settings.lua, the label and the field.
 void ReadSettingsRows(lua_State* L, const std::string& label, std::vector<SetRow>& rows);
@@ -346,8 +338,9 @@ public:
     void PushToast(const std::string& key, const std::string& title, const std::string& text, int32_t icon);
     double Darkness() const;
     double UiZoom() const;
-    // The in-run HUD, the rescue-game buttons and the title (Games/Nivo/Screens: HudLayout.cpp,
-    // HudPaint.cpp, RescueButtons.cpp, Title.cpp; the title camp's run in Session/TitleCamp.cpp).
+    // The in-run HUD, the rescue-game buttons and the title (HudLayout.cpp, Title.cpp and the
+    // title camp's run in TitleCamp.cpp; the painters in Games/Nivo/Screens: HudPaint.cpp,
+    // RescueButtons.cpp, TitlePaint.cpp).
     void LayoutHud(double dt);
     double HudScale() const;
     // The view in UI units: the framebuffer over the canvas scale (the zoom included).
@@ -369,8 +362,8 @@ public:
     std::string objectiveShown;
     double objectiveAge = 1, objectiveAlert = 0;
     bool objectiveAlertOn = false;
-    // The play view (Games/Nivo/Screens: CampSession.cpp, CampWorld.cpp, WorldUi.cpp; the sim's
-    // events turned into effects in Session/CampEvents.cpp).
+    // The play view (CampSession.cpp and the sim's events turned into effects in CampEvents.cpp;
+    // drawn in Games/Nivo/Screens: CampWorld.cpp, WorldUi.cpp).
     double AmbientLight() const;
     void ScatterDecor(int32_t seed);
     void SpawnParticles(int32_t kind, double x, double y, int32_t count, const ParticleParams& params);
@@ -549,10 +542,8 @@ public:
         bool inert = false, scrolls = false;
     };
     std::vector<UiButton> layout;
-    struct Rect {
-        double x = 0, y = 0, w = 0, h = 0;
-        bool Holds(double px, double py) const { return px >= x && px <= x + w && py >= y && py <= y + h; }
-    } scrollView, sheetRect;
+    using Rect = ScreenRect;
+    Rect scrollView, sheetRect;
     double scroll = 0, scrollLimit = 0, rowStep = 40;
     bool sheetOpen = false;
     int32_t boardTab = 0, hearthTab = 0, sheetStep = 0;
@@ -854,29 +845,19 @@ public:
         bool step = false, backwards = false, activate = false, up = false, down = false, left = false, right = false;
         bool previous = false, next = false, back = false;
     };
-    struct SettingsState {
+    // The layout (focus, scroll, rows, panel, tabs) is what the painter draws from.
+    struct SettingsState : SettingsLayout {
         std::string returnScreen;
-        int32_t focus = -1;  // -1 none, 0 the tab bar, 1..N a row, N + 1 done
         bool scrollToFocus = false;
-        double scroll = 0;
-        std::vector<SetRow> rows;
         // The display trial.
         Vorn::Settings::DisplaySettings previous;
         bool trial = false;
         int32_t seenW = 0, seenH = 0;
-        // Layout.
-        bool compact = false, shortRoom = false;
-        double panelX = 0, panelY = 0, panelW = 0, panelH = 0, contentX = 0, contentW = 0;
-        double tabsY = 0, tabH = 0, listTop = 0, viewH = 0, maxScroll = 0, sideMargin = 0, rowMargin = 0;
-        double doneX = 0, doneY = 0, doneW = 0, doneH = 0;
-        std::vector<Rect> tabRects;
-        std::vector<UiTabName> tabs;
         std::vector<SettingsZone> zones;
         // Pointer.
         int32_t hover = -1, pressed = -1;
         double pressY = 0, scrollAtPress = 0;
         bool dragging = false, pressInList = false, heldLast = false;
-        std::string title, back;
     } settings;
     std::vector<UiTabName> SetTabsUi();
     std::vector<UiTabName> SettingsTabNames();
@@ -900,10 +881,9 @@ public:
     void FollowResize();
     void ApplyAudioSettings();
     void BeginFrame(double now) override;
-    // Layout, drawing and input.
+    // Layout, drawing and input (Settings.cpp; painted in Games/Nivo/Screens/SettingsScreen.cpp).
     void LayoutSettings();
     void DrawSettings();
-    void DrawStepperArrow(double x, double y, bool left, bool usable, bool hovered, double rowAlpha, bool rowEnabled);
     void PressSettings(const std::string& id);
     static std::string SettingsIdAfter(const std::string& id, const std::string& prefix);
     void SettingsHit(bool held, bool inside, double x, double y, double wheel);
@@ -916,14 +896,14 @@ public:
     // The window clock; tests set a clock of their own.
     std::function<double()> windowClock;
     double WindowNow() const;
-    // The scripts' chapter card and hearth answers (Games/Nivo/UI/MetaResults.cpp).
+    // The scripts' chapter card and hearth answers (MetaCalls.cpp).
     UiChapterCard ChapterCardUi(int32_t chapter);
     std::vector<HItem> HearthItems(int32_t tab);
     HInfo HearthInfo(const HItem& item);
     HCardUi HearthCardUi(const HItem& item, const HInfo& info);
     HSheetUi HearthSheetUi(const HItem& item, const HInfo& info);
 
-    // The chapters screen (Games/Nivo/Screens/ChaptersScreen.cpp).
+    // The chapters screen (Chapters.cpp; painted in Games/Nivo/Screens/ChaptersScreen.cpp).
     struct ChaptersText {
         std::string title = "Chapters", hint, hintShort, prev, next, deep;
         std::string mainTab = "Main story", bonusTab = "Bonus chapters";
@@ -933,15 +913,8 @@ public:
             int32_t icon = 0;
         } hearth, trophies;
     } chaptersText;
-    struct ChaptersLayout {
-        int32_t selected = 0, tab = 0;
-        bool swiping = false, sideArt = false, shortView = false;
-        double swipeStartX = 0, swipeDx = 0, swipeTime = 0;
-        double cardX = 0, cardY = 0, cardW = 0, cardH = 0, artH = 0, slide = 0, top = 0, pagerY = 0, pagerStep = 20;
-        double cardAnim = -1;
-        int32_t arrows = 0;  // 0 beside the card, 1 below it, 2 none
-        Rect reason;         // the deep reason bubble drawn this frame (w 0: none)
-    } chapters;
+    using ChaptersLayout = Nivo::ChaptersLayout;
+    ChaptersLayout chapters;
     double chapterPos = 0;
     bool chapterPosSet = false;
     void LayoutChapters();
@@ -951,16 +924,10 @@ public:
     // The storm card's lightning wash at time t: strong, weak, strong, then nothing till the next cycle.
     static double StormFlash(double t);
 
-    // The hearth screen and its detail sheet (Games/Nivo/Screens/HearthScreen.cpp, HearthSheet.cpp).
-    struct HearthSlot {
-        int32_t kind = 0, i = 0;
-        std::string heading;
-        double x = 0, y = 0, w = 0, h = 0;
-    };
-    struct HearthHeading {
-        std::string text;
-        double y = 0;
-    };
+    // The hearth screen and its detail sheet (Hearth.cpp; painted in Games/Nivo/Screens:
+    // HearthScreen.cpp, HearthSheet.cpp).
+    using HearthSlot = Nivo::HearthSlot;
+    using HearthHeading = Nivo::HearthHeading;
     struct HearthCacheKey {
         int32_t changes = -1, generation = -1, day = -1, tab = -1;
         bool operator==(const HearthCacheKey&) const = default;
@@ -980,24 +947,14 @@ public:
     int32_t hearthPending = -1;
     bool hearthFocusFirst = false;
     Rect hearthBubble;
-    struct SheetLayout {
-        HInfo info;
-        HSheetUi ui;
-        bool side = false;
-        Rect sheet, art;
-        double textX = 0, textY = 0, textW = 0;
-        std::vector<std::string> bodyLines, noticeLines;
-        std::string need;
-    } sheetLayout;
+    using SheetLayout = HearthSheetLayout;
+    SheetLayout sheetLayout;
     int32_t changeCount = 0;  // raised by saves and screen changes; the hearth cache compares it
     void HearthTabs(lua_State* L, int table, std::vector<UiTabName>& tabs);
     void LayoutHearth();
     void DrawHearth();
-    void DrawHearthCard(const HearthSlot& slot, const HInfo& info, double x, double y, double w, double h, int32_t button);
     void OnFreeEmbers();
     void LayoutSheet();
-    void DrawSheet();
-    void DrawSheetBackdrop(const HItem& item, double x, double y, double w, double h);
     static std::pair<std::string, std::string> SplitStatValue(const std::string& value);
     double StatValueWidth(const std::string& value);
     bool StatLabelTooLong(const std::string& label, const std::string& value, double textW);

@@ -6,7 +6,7 @@
 
 #include "Engine/Online/Hooks.h"
 #include "Games/Nivo/Session/Session.h"
-#include "Games/Nivo/UI/Gate.h"
+#include "Games/Nivo/Session/Gate.h"
 
 namespace Nivo {
 

@@ -11,7 +11,7 @@
 #include "Games/Nivo/Data/Loader.h"
 #include "Games/Nivo/Session/Session.h"
 #include "Games/Nivo/UI/NivoUi.h"
-#include "Games/Nivo/UI/Views.h"
+#include "Games/Nivo/Session/Views.h"
 #include "Games/Nivo/Session/TestSpec.h"
 
 namespace fs = std::filesystem;

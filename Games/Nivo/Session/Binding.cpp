@@ -11,9 +11,9 @@
 
 #include "Games/Nivo/Data/Loader.h"
 #include "Games/Nivo/Session/Session.h"
-#include "Games/Nivo/UI/Gate.h"
+#include "Games/Nivo/Session/Gate.h"
 #include "Games/Nivo/UI/NivoUi.h"
-#include "Games/Nivo/UI/Views.h"
+#include "Games/Nivo/Session/Views.h"
 
 namespace Nivo {
 

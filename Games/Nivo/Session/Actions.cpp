@@ -12,7 +12,7 @@
 #include "Engine/Scripting/Sandbox.h"
 #include "Games/Nivo/Data/Loader.h"
 #include "Games/Nivo/Session/Session.h"
-#include "Games/Nivo/UI/Gate.h"
+#include "Games/Nivo/Session/Gate.h"
 
 namespace Nivo {
 

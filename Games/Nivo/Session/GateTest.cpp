@@ -8,7 +8,7 @@
 #include "Engine/Testing/TestSupport.h"
 #include "Games/Nivo/Data/Loader.h"
 #include "Games/Nivo/Session/Session.h"
-#include "Games/Nivo/UI/Gate.h"
+#include "Games/Nivo/Session/Gate.h"
 #include "Games/Nivo/UI/ScriptResult.h"
 #include "Games/Nivo/Session/TestSpec.h"
 

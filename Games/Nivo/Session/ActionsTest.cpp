@@ -10,8 +10,8 @@
 #include "Engine/Testing/TestSupport.h"
 #include "Games/Nivo/Data/Loader.h"
 #include "Games/Nivo/Session/Session.h"
-#include "Games/Nivo/UI/Gate.h"
-#include "Games/Nivo/UI/Views.h"
+#include "Games/Nivo/Session/Gate.h"
+#include "Games/Nivo/Session/Views.h"
 #include "Games/Nivo/Session/TestSpec.h"
 
 namespace fs = std::filesystem;

@@ -1,5 +1,5 @@
 // The field lists of the views and the metatables that serve them.
-#include "Games/Nivo/UI/Views.h"
+#include "Games/Nivo/Session/Views.h"
 
 #include <cmath>
 #include <cstring>

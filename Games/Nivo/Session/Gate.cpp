@@ -1,6 +1,6 @@
 // The gate every question to the UI scripts passes, the texts and banners built on it, and the
 // press of a button.
-#include "Games/Nivo/UI/Gate.h"
+#include "Games/Nivo/Session/Gate.h"
 
 #include <iostream>
 

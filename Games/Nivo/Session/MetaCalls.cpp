@@ -1,0 +1,188 @@
+// The session's chapter card, feat chip, hearth and toast questions to ui/menus.lua and
+// ui/hearth.lua, with the stand-by answers for when no script set answers.
+#include <algorithm>
+
+#include "Engine/Scripting/LuaText.h"
+#include "Engine/Scripting/Sandbox.h"
+#include "Games/Nivo/Data/Loader.h"
+#include "Games/Nivo/Session/Gate.h"
+#include "Games/Nivo/Session/Session.h"
+#include "Games/Nivo/UI/MetaResults.h"
+#include "Games/Nivo/UI/NivoUi.h"
+#include "Games/Nivo/UI/ScriptResult.h"
+
+namespace Nivo {
+
+namespace {
+
+std::string Label(const char* entry, int a) { return std::string(entry) + "(" + std::to_string(a) + ")"; }
+std::string Label(const char* entry, int a, int b) {
+    return std::string(entry) + "(" + std::to_string(a) + ", " + std::to_string(b) + ")";
+}
+
+}  // namespace
+
+UiChapterCard Session::ChapterCardUi(int32_t chapter) {
+    UiChapterCard out;
+    const std::string label = Label("chapters.card", chapter);
+    const bool ok = CallUiScript("menus", label, [&](Lua::Tables& set, int module) {
+        out = UiChapterCard{};
+        Lua::CallUiTable(
+            set, module, "chapters.card", label, "ui/menus.lua",
+            [&](lua_State* L) {
+                lua_pushnumber(L, chapter);
+                return 1;
+            },
+            [&](const Ui::ScriptResult& r) { Ui::ReadChapterCard(r, out); });
+    });
+    if (!ok) {
+        out.name = "Script error";
+        out.line = lastUiError;
+        out.play = "Locked";
+        out.playIcon = Ui::IconLock;
+        out.eyebrowColor = Ui::Terra;
+        out.statusColor = Ui::Muted;
+        out.locked = true;
+    }
+    return out;
+}
+
+Session::UiChip Session::FeatChipUi(int32_t feat) {
+    UiChip out;
+    const std::string label = Label("trophies.feat", feat);
+    const bool ok = CallUiScript("menus", label, [&](Lua::Tables& set, int module) {
+        Lua::CallUiTable(
+            set, module, "trophies.feat", label, "ui/menus.lua",
+            [&](lua_State* L) {
+                lua_pushnumber(L, feat);
+                return 1;
+            },
+            [&](const Ui::ScriptResult& r) { Ui::ReadFeatChip(r, out.chip, out.icon, out.fill, out.ink); });
+    });
+    if (!ok) {
+        out.chip = "?";
+        out.icon = Ui::IconNone;
+        out.fill = Ui::Cream;
+        out.ink = Ui::Terra;
+    }
+    return out;
+}
+
+std::vector<HItem> Session::HearthItems(int32_t tab) {
+    std::vector<HItem> out;
+    const std::string label = Label("items", tab);
+    CallUiScript("hearth", label, [&](Lua::Tables& set, int module) {
+        out.clear();
+        Lua::CallUiTable(
+            set, module, "items", label, "ui/hearth.lua",
+            [&](lua_State* L) {
+                lua_pushnumber(L, tab);
+                return 1;
+            },
+            [&](const Ui::ScriptResult& r) { Ui::ReadHearthItems(r, out); });
+    });
+    return out;
+}
+
+HInfo Session::HearthInfo(const HItem& item) {
+    HInfo out;
+    const std::string label = Label("info", item.kind, item.i);
+    const bool ok = CallUiScript("hearth", label, [&](Lua::Tables& set, int module) {
+        out = HInfo{};
+        Lua::CallUiTable(
+            set, module, "info", label, "ui/hearth.lua",
+            [&](lua_State* L) {
+                lua_pushnumber(L, item.kind);
+                lua_pushnumber(L, item.i);
+                return 2;
+            },
+            [&](const Ui::ScriptResult& r) { Ui::ReadHearthInfo(r, out); });
+    });
+    if (!ok) {
+        out.name = "Script error";
+        out.desc = out.lockText = lastUiError;
+        out.locked = true;
+    }
+    return out;
+}
+
+HCardUi Session::HearthCardUi(const HItem& item, const HInfo& info) {
+    HCardUi out;
+    const std::string label = Label("card", item.kind, item.i);
+    const bool ok = CallUiScript("hearth", label, [&](Lua::Tables& set, int module) {
+        out = HCardUi{};
+        Lua::CallUiTable(
+            set, module, "card", label, "ui/hearth.lua",
+            [&](lua_State* L) {
+                lua_pushnumber(L, item.kind);
+                lua_pushnumber(L, item.i);
+                Ui::PushInfoTable(L, info);
+                return 3;
+            },
+            [&](const Ui::ScriptResult& r) { Ui::ReadHearthCard(r, out); });
+    });
+    if (!ok) {
+        out.chip = "?";
+        out.fill = Ui::Cream;
+        out.ink = Ui::Terra;
+    }
+    return out;
+}
+
+HSheetUi Session::HearthSheetUi(const HItem& item, const HInfo& info) {
+    HSheetUi out;
+    const std::string label = Label("sheet", item.kind, item.i);
+    const bool ok = CallUiScript("hearth", label, [&](Lua::Tables& set, int module) {
+        out = HSheetUi{};
+        Lua::CallUiTable(
+            set, module, "sheet", label, "ui/hearth.lua",
+            [&](lua_State* L) {
+                lua_pushnumber(L, item.kind);
+                lua_pushnumber(L, item.i);
+                Ui::PushInfoTable(L, info);
+                return 3;
+            },
+            [&](const Ui::ScriptResult& r) { Ui::ReadHearthSheet(r, out); });
+    });
+    if (!ok) {
+        Menus::Button close;
+        close.id = "sheetClose";
+        close.label = "Close";
+        close.primary = close.disabled = true;
+        close.icon = close.iconOff = Ui::IconNone;
+        out.buttons.push_back(std::move(close));
+        out.status = lastUiError;
+    }
+    return out;
+}
+
+void Session::TrophyToast(int32_t milestone, int32_t value, int32_t feat) {
+    if (progressGuard) return;
+    const bool isFeat = feat >= 0;
+    std::string title, line;
+    const bool ok = MetaCall(
+        "menus", isFeat ? "toasts.feat" : "toasts.milestone", isFeat ? "toasts.feat" : "toasts.milestone",
+        [&](lua_State* L) {
+            lua_pushnumber(L, isFeat ? feat : milestone);
+            if (isFeat) return 1;
+            lua_pushnumber(L, value);
+            return 2;
+        },
+        2, [&](lua_State* L, int first) { Ui::ReadToastWords(L, first, title, line); });
+    if (!ok) {
+        // The name from the game data, held to its list: a number past it names nothing.
+        const TrophyData& data = NewestScripts().trophies;
+        const int32_t n = isFeat ? feat : milestone;
+        const size_t count = isFeat ? data.feats.size() : data.milestones.size();
+        title = n >= 0 && static_cast<size_t>(n) < count
+                    ? (isFeat ? data.feats[static_cast<size_t>(n)].name : data.milestones[static_cast<size_t>(n)].name)
+                    : std::string();
+        line.clear();
+    }
+    const int icon = isFeat ? Ui::FeatToastIcon(feat) : Ui::MilestoneToastIcon(milestone);
+    const size_t before = toasts.size();
+    PushToast("", title, line, icon);
+    if (toasts.size() > before) toasts.back().value = isFeat ? -1 : value;
+}
+
+}  // namespace Nivo
