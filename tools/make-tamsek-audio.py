@@ -242,7 +242,7 @@ def amb_room():
 def amb_simmer():
     n = LOOP
     rng = random.Random(107)
-    out = [2.2 * v for v in lowpass(white(n, 71), 0.025)]
+    out = [0.7 * v for v in lowpass(white(n, 71), 0.025)]
     roll = swell(n, [(2, 0.3, 0.0), (5, 0.2, 1.3)])
     for i in range(n):
         out[i] *= roll[i]
@@ -255,8 +255,8 @@ def amb_simmer():
         bubbles += 1
         seconds = rng.uniform(0.012, 0.035)
         add_at(out, at, ping(rng.uniform(260, 720), seconds, rng.uniform(60, 140), 0, sweep=rng.uniform(0.6, 1.6)),
-               rng.uniform(0.03, 0.12))
-    return fit_level(out, 0.09, 0.45)
+               rng.uniform(0.08, 0.25))
+    return fit_level(out, 0.085, 0.5)
 
 
 def amb_fry():
@@ -272,7 +272,7 @@ def amb_fry():
         size = rng.random() ** 3
         add_at(out, at, crackle(rng.uniform(0.002, 0.008), rng.uniform(500, 1200), rng.randrange(1 << 30)),
                0.05 + 0.5 * size)
-    return fit_level(out, 0.085, 0.45)
+    return fit_level(out, 0.085, 0.5)
 
 
 def small_fire():
@@ -284,9 +284,9 @@ def small_fire():
     out = [0.0] * n
     for i in range(n):
         t = i / RATE
-        out[i] = (14.0 * roar[i] + 1.2 * flame[i]) * flicker[i] + 0.03 * math.sin(2 * math.pi * 40 * t)
+        out[i] = (9.0 * roar[i] + 1.2 * flame[i]) * flicker[i] + 0.03 * math.sin(2 * math.pi * 40 * t)
     # Wood and grease snapping.
-    for _ in range(130):
+    for _ in range(240):
         at = rng.randrange(n)
         snap = crackle(rng.uniform(0.004, 0.02), rng.uniform(250, 600), rng.randrange(1 << 30))
         add_at(out, at, snap, rng.uniform(0.1, 0.45))
@@ -398,9 +398,9 @@ def ney(m, length, seed):
         t = i / RATE
         vib = 1 + 0.004 * min(1.0, max(0.0, t - 0.15) * 4) * math.sin(2 * math.pi * 5.2 * t)
         phase += 2 * math.pi * f * vib / RATE
-        wind += 0.15 * ((rng.random() * 2 - 1) - wind)
+        wind += 0.1 * ((rng.random() * 2 - 1) - wind)
         env = min(1.0, t / 0.06) * (1.0 if i < length else math.exp(-30 * (i - length) / RATE))
-        out[i] = env * (math.sin(phase) + 0.25 * math.sin(2 * phase) + 0.08 * math.sin(3 * phase) + 0.25 * wind)
+        out[i] = env * (math.sin(phase) + 0.25 * math.sin(2 * phase) + 0.08 * math.sin(3 * phase) + 0.2 * wind)
     return out
 
 
@@ -565,8 +565,8 @@ def music():
     mix = [d + b + l + p + r for d, b, l, p, r in zip(drums, bass, lead, pad, room)]
     # A gentle limiter keeps the doums from poking out of the mix.
     top = max(abs(v) for v in mix)
-    mix = [math.tanh(1.6 * v / top) for v in mix]
-    return fit_level(mix, 0.15, 0.55)
+    mix = [math.tanh(2.0 * v / top) for v in mix]
+    return fit_level(mix, 0.15, 0.6)
 
 
 
