@@ -200,7 +200,7 @@ def fit_level(samples, rms, peak):
     return [s * k for s in samples]
 
 
-def ping(freq, seconds, decay, seed, sweep=0.0):
+def ping(freq, seconds, decay, sweep=0.0):
     """A short struck or bubbling tone: a sine that may glide up, fading fast, with a soft start."""
     n = frames(seconds)
     out, phase = [], 0.0
@@ -232,9 +232,10 @@ def amb_room():
     for _ in range(14):
         at = rng.randrange(n)
         if rng.random() < 0.6:
-            add_at(out, at, ping(rng.uniform(1800, 3200), 0.4, rng.uniform(12, 20), 0), rng.uniform(0.02, 0.05))
+            add_at(out, at, ping(rng.uniform(1800, 3200), 0.4, rng.uniform(12, 20)), rng.uniform(0.02, 0.05))
         else:
-            thud = [a + 0.3 * b for a, b in zip(ping(rng.uniform(140, 220), 0.2, 25, 0), crackle(0.2, 40, rng.randrange(1 << 30)))]
+            body = ping(rng.uniform(140, 220), 0.2, 25)
+            thud = [a + 0.3 * b for a, b in zip(body, crackle(0.2, 40, rng.randrange(1 << 30)))]
             add_at(out, at, thud, rng.uniform(0.04, 0.08))
     return fit_level(out, 0.09, 0.45)
 
@@ -254,7 +255,7 @@ def amb_simmer():
             continue
         bubbles += 1
         seconds = rng.uniform(0.012, 0.035)
-        add_at(out, at, ping(rng.uniform(260, 720), seconds, rng.uniform(60, 140), 0, sweep=rng.uniform(0.6, 1.6)),
+        add_at(out, at, ping(rng.uniform(260, 720), seconds, rng.uniform(60, 140), sweep=rng.uniform(0.6, 1.6)),
                rng.uniform(0.08, 0.25))
     return fit_level(out, 0.085, 0.5)
 
