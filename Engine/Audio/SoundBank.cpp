@@ -1,10 +1,12 @@
 #include "Engine/Audio/SoundBank.h"
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <stdexcept>
 
 #include "Engine/Assets/AssetRoot.h"
+#include "Engine/Audio/Vorbis.h"
 #include "Engine/Platform/LoadingPulse.h"
 
 namespace Vorn::Audio {
@@ -47,6 +49,34 @@ std::string DecodeSoundFile(const std::string& bytes, const std::string& path, s
     return {};
 }
 
+std::string DecodeOggSoundFile(const std::string& bytes, const std::string& path, std::vector<float>& samples) {
+    const std::string invalid = "Invalid or missing PCM sound: " + path;
+    VorbisStream stream;
+    if (!stream.Open(bytes))
+        return stream.Error().rfind("the file is cut short", 0) == 0 ? "Truncated sound: " + path : invalid;
+    if (stream.Rate() != SampleRate) return invalid;
+    samples.clear();
+    // The stated length is only a hint; never reserve past the cap.
+    samples.reserve(size_t(std::clamp<int64_t>(stream.Length(), 0, int64_t(MaxOggSoundFrames))));
+    std::vector<float> chunk(size_t(4096) * 2);
+    const bool mono = stream.Channels() == 1;
+    for (;;) {
+        const int n = stream.ReadStereo(chunk.data(), 4096, false);
+        if (n <= 0) break;
+        if (samples.size() + size_t(n) > MaxOggSoundFrames) return invalid;
+        for (int i = 0; i < n; ++i)
+            {
+            const float v = mono ? chunk[size_t(2 * i)] : 0.5f * (chunk[size_t(2 * i)] + chunk[size_t(2 * i + 1)]);
+            samples.push_back(std::clamp(v, -1.0f, 1.0f));
+        }
+    }
+    if (!stream.Error().empty() || samples.empty()) {
+        samples.clear();
+        return "Truncated sound: " + path;
+    }
+    return {};
+}
+
 const SampleTable* LoadSoundBank(const std::string& folder, const std::vector<std::string>& names, int variants,
                                  std::vector<int32_t>* variantCounts) {
     if (variants < 1) variants = 1;
@@ -69,21 +99,27 @@ const SampleTable* LoadSoundBank(const std::string& folder, const std::vector<st
         const bool optional = !names[k].empty() && names[k][0] == '?';
         const std::string name = optional ? names[k].substr(1) : names[k];
         for (int i = 0; i < variants; ++i) {
-            const std::filesystem::path full =
-                Vorn::Package::AssetPath(std::filesystem::path(folder + "/" + name + "_" + std::to_string(i) + ".wav"));
-            const std::string shown = full.string();
+            const std::string stem = folder + "/" + name + "_" + std::to_string(i);
+            const std::filesystem::path full = Vorn::Package::AssetPath(std::filesystem::path(stem + ".wav"));
+            std::string shown = full.string();
             std::vector<float>& entry = bank.samples[k * size_t(variants) + size_t(i)];
 
             std::string bytes;
+            bool ogg = false;
             if (!Vorn::Package::ReadFile(full, bytes)) {
-                if (i > 0) {
-                    entry = bank.samples[k * size_t(variants)];
-                    continue;
+                const std::filesystem::path compressed = Vorn::Package::AssetPath(std::filesystem::path(stem + ".ogg"));
+                ogg = Vorn::Package::ReadFile(compressed, bytes);
+                if (!ogg) {
+                    if (i > 0) {
+                        entry = bank.samples[k * size_t(variants)];
+                        continue;
+                    }
+                    if (optional) continue;
+                    throw std::runtime_error("Invalid or missing PCM sound: " + shown);
                 }
-                if (optional) continue;
-                throw std::runtime_error("Invalid or missing PCM sound: " + shown);
+                shown = compressed.string();
             }
-            std::string error = DecodeSoundFile(bytes, shown, entry);
+            std::string error = ogg ? DecodeOggSoundFile(bytes, shown, entry) : DecodeSoundFile(bytes, shown, entry);
             if (!error.empty()) throw std::runtime_error(error);
             ++bank.counts[k];
             Vorn::Loading::Pulse();

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
+#include "Engine/Audio/Vorbis.h"
 #include "Engine/Audio/WavFixtures.h"
 #include "Engine/Testing/TestSupport.h"
 
@@ -80,6 +82,63 @@ TEST(SoundBank, MissingRequiredSoundNamesItsFirstVariant) {
     Vorn::Testing::TempDir dir("vorn-bank");
     const std::string message = LoadError(dir.Path().string(), {"rain"}, 3);
     EXPECT_EQ(message, "Invalid or missing PCM sound: " + (dir.Path() / "rain_0.wav").lexically_normal().string());
+}
+
+std::string Fixture(const char* name) {
+    return Vorn::Testing::ReadBytes(Vorn::Testing::SourceDir() / "Tests/fixtures/audio" / name);
+}
+
+TEST(SoundBank, OggStandsInWhereTheWavIsAbsent) {
+    Vorn::Testing::TempDir dir("vorn-bank");
+    const std::string mono = Fixture("mono44k.ogg");
+    Vorn::Testing::WriteBytes(dir / "loop_0.ogg", mono);
+    Vorn::Testing::WriteBytes(dir / "tick_0.wav", MakeWav(Constant(4, 8192)));
+    Vorn::Testing::WriteBytes(dir / "tick_0.ogg", mono);  // the WAV wins
+    Vorn::Testing::WriteBytes(dir / "song_0.ogg", Fixture("loop44k.ogg"));
+    std::vector<int32_t> counts;
+    const SampleTable* table = LoadSoundBank(dir.Path().string(), {"loop", "tick", "song"}, 2, &counts);
+    EXPECT_EQ(counts, (std::vector<int32_t>{1, 1, 1}));
+
+    VorbisStream stream;
+    ASSERT_TRUE(stream.Open(mono));
+    std::vector<float> expected(size_t(4096) * 2), left;
+    for (int n; (n = stream.ReadStereo(expected.data(), 4096, false)) > 0;)
+        for (int i = 0; i < n; ++i) left.push_back(expected[size_t(2 * i)]);
+    ASSERT_FALSE(left.empty());
+    EXPECT_EQ((*table)[0], left);
+    EXPECT_EQ((*table)[1], (*table)[0]);
+    EXPECT_EQ((*table)[2], (std::vector<float>(4, 0.25f)));
+    // A stereo file is mixed down to one channel, every sample within full scale.
+    const std::vector<float>& song = (*table)[4];
+    ASSERT_FALSE(song.empty());
+    EXPECT_TRUE(std::all_of(song.begin(), song.end(), [](float v) { return v >= -1.0f && v <= 1.0f; }));
+    EXPECT_TRUE(std::any_of(song.begin(), song.end(), [](float v) { return v != 0.0f; }));
+}
+
+TEST(SoundBank, RefusesOggFilesItCannotPlay) {
+    const std::string good =
+        Vorn::Testing::ReadBytes(Vorn::Testing::SourceDir() / "Games/Ferrant/Audio/route_a.ogg");
+    const struct {
+        const char* what;
+        std::string bytes;
+        const char* message;
+    } cases[] = {
+        {"48 kHz", Fixture("tone48k.ogg"), "Invalid or missing PCM sound: "},
+        {"not Vorbis", "OggS but not really an Ogg Vorbis stream at all", "Invalid or missing PCM sound: "},
+        {"empty", "", "Invalid or missing PCM sound: "},
+        {"cut short", good.substr(0, good.size() / 2), "Truncated sound: "},
+        {"a bit flipped", good.substr(0, good.size() / 2) + char(good[good.size() / 2] ^ 0x10) +
+                              good.substr(good.size() / 2 + 1), ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Vorn::Testing::TempDir dir("vorn-bank");
+        Vorn::Testing::WriteBytes(dir / "bad_0.ogg", c.bytes);
+        const std::string path = (dir.Path() / "bad_0.ogg").lexically_normal().string();
+        const std::string error = LoadError(dir.Path().string(), {"bad"});
+        if (*c.message) EXPECT_EQ(error, std::string(c.message) + path);
+        else EXPECT_TRUE(error == "Invalid or missing PCM sound: " + path || error == "Truncated sound: " + path) << error;
+    }
 }
 
 TEST(SoundBank, LoadedBanksAreCachedAndFailedOnesAreNot) {

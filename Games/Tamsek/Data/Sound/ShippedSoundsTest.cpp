@@ -4,6 +4,7 @@
 #include <cmath>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "Registry/Registry.h"
 #include "Games/Tamsek/Data/Sound/SoundCatalog.h"
@@ -54,15 +55,26 @@ TEST(ShippedSounds, FeedbackClipsAndApplauseBeginAndEndOnZero) {
 
 TEST(ShippedSounds, LoopsJoinWithoutASeam) {
     auto device = Testing::OfflineDevice();
-    for (int loop : {kSoundMusic, kSoundRoom, kSoundSimmer, kSoundFry, kSoundHiss, kSoundFire}) {
-        const auto& s = device->Sample(loop, 0);
+    struct Loop { int index; double seconds; };
+    // Long enough that a player does not hear them come round again.
+    const Loop loops[] = {{kSoundMusic, 90}, {kSoundRoom, 20}, {kSoundSimmer, 20},
+                          {kSoundFry, 20},   {kSoundHiss, 20}, {kSoundFire, 20}};
+    for (const Loop& loop : loops) {
+        SCOPED_TRACE(SoundCatalog()[size_t(loop.index)]);
+        const auto& s = device->Sample(loop.index, 0);
         ASSERT_GT(s.size(), 2u);
-        // The jump from the last sample into the first is no larger than the loop's own steps.
-        float step = 0;
-        for (size_t i = 1; i < s.size(); ++i) step = std::max(step, std::fabs(s[i] - s[i - 1]));
+        EXPECT_GE(double(s.size()) / 44100.0, loop.seconds);
+        // The jump from the last sample into the first is no larger than the loop's own steps
+        // mostly are: a click would stand out among the top hundredth of them.
+        std::vector<float> steps;
+        steps.reserve(s.size());
+        for (size_t i = 1; i < s.size(); ++i) steps.push_back(std::fabs(s[i] - s[i - 1]));
+        const size_t typical = steps.size() * 99 / 100;
+        std::nth_element(steps.begin(), steps.begin() + long(typical), steps.end());
         const float seam = std::fabs(s.front() - s.back());
-        EXPECT_LE(seam, step) << loop;
-        if (loop == kSoundMusic) EXPECT_LT(seam, 0.015f);
+        EXPECT_LE(seam, steps[typical]);
+        EXPECT_LT(Peak(s), 0.7f);
+        if (loop.index == kSoundMusic) EXPECT_LT(seam, 0.015f);
     }
 }
 
