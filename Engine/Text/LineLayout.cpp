@@ -12,6 +12,12 @@
 
 namespace Vorn::Text {
 
+void PrefetchForWrite(const void* data, size_t bytes) {
+    if (!data) return;
+    const char* p = static_cast<const char*>(data);
+    for (size_t at = 0; at < bytes; at += 64) __builtin_prefetch(p + at, 1, 3);
+}
+
 namespace {
 
 hb_unicode_funcs_t* Ucd() {
@@ -106,6 +112,7 @@ bool IsNeutralScript(hb_script_t s) {
 
 constexpr int kBoxFont = -1;
 
+
 struct ParagraphScratch {
     std::u16string para;
     std::vector<FriBidiChar> cps, bidiCps;
@@ -162,6 +169,16 @@ void VisualOrder(const uint8_t* levels, int count, int* order) {
 
 LineLayout::LineLayout(const std::u16string& text, const LayoutParams& params) { Reset(text, params); }
 
+void LineLayout::Prefetch(size_t length) const {
+    PrefetchForWrite(text_.data(), length * sizeof(char16_t));
+    PrefetchForWrite(params_.fonts.data(), params_.fonts.capacity() * sizeof(FontChoice));
+    PrefetchForWrite(glyphs_.data(), std::min(length, glyphs_.capacity()) * sizeof(Glyph));
+    PrefetchForWrite(clusters_.data(), std::min(length + 1, clusters_.capacity()) * sizeof(Cluster));
+    PrefetchForWrite(visual_.data(), std::min(length + 1, visual_.capacity()) * sizeof(int));
+    PrefetchForWrite(placed_.data(), std::min(length, placed_.capacity()) * sizeof(PlacedGlyph));
+    PrefetchForWrite(lines_.data(), std::max<size_t>(1, lines_.capacity()) * sizeof(Line));
+}
+
 void LineLayout::Reset(const std::u16string& text, const LayoutParams& params) {
     text_.assign(text);
     params_.fontSize = params.fontSize;
@@ -184,6 +201,10 @@ void LineLayout::Reset(const std::u16string& text, const LayoutParams& params) {
     clusters_.reserve(text_.size() + 1);
     visual_.reserve(text_.size() + 1);
     placed_.reserve(text_.size());
+    // A reused layout's storage was last touched many layouts ago and has left the cache: ask
+    // for it now, so that it arrives while the paragraph's levels and faces are worked out
+    // instead of stalling the stores of the shaping pass.
+    Prefetch(text_.size());
     std::sort(params_.boxes.begin(), params_.boxes.end(),
               [](const InlineBox& a, const InlineBox& b) { return a.position < b.position; });
     const int length = static_cast<int>(text_.size());
@@ -460,7 +481,9 @@ void LineLayout::ShapeRun(const std::u16string& para, int paraStart, int runStar
 
     for (size_t i = 0; i < groups.size(); ++i) {
         const Group& group = groups[i];
-        Cluster c;
+        // Built where it is kept: a copy of a cluster just written field by field would be read
+        // back before its small stores can be forwarded.
+        Cluster& c = clusters_.emplace_back();
         c.start = paraStart + static_cast<int>(group.cluster);
         const int end = paraStart + (i + 1 < groups.size() ? static_cast<int>(groups[i + 1].cluster) : runEnd);
         c.length = end - c.start;
@@ -479,7 +502,6 @@ void LineLayout::ShapeRun(const std::u16string& para, int paraStart, int runStar
             if (!(flags & kWhite)) c.whitespace = false;
             if (u == c.start || (flags & kStop)) AddStop(c, u);
         }
-        clusters_.push_back(std::move(c));
     }
 }
 
