@@ -253,23 +253,27 @@ void LineLayout::LayoutParagraph(int start, int end, int separatorEnd) {
     std::vector<hb_unicode_general_category_t>& categories = scratch.categories;
     std::vector<hb_script_t>& scripts = scratch.scripts;
     std::vector<uint8_t>& unitFlags = scratch.unitFlags;
-    cps.clear();
-    bidiCps.clear();
-    offsets.clear();
-    categories.clear();
-    scripts.clear();
-    unitFlags.assign(para.size(), 0);
-    for (size_t i = 0; i < para.size();) {
+    // Sized for the most code points the paragraph can hold and written by index: the pass
+    // runs once per character of every layout.
+    const size_t most = para.size();
+    cps.resize(most);
+    bidiCps.resize(most);
+    offsets.resize(most + 1);
+    categories.resize(most);
+    scripts.resize(most);
+    unitFlags.assign(most, 0);
+    int n = 0;
+    for (size_t i = 0; i < para.size(); ++n) {
         const char16_t u = para[i];
         if (u < 0x20 || (u >= 0x7F && u < 0xA0)) {
             const char16_t shaped = u == u'\t' ? u' ' : u'\u200B';
             para[i] = shaped;
-            cps.push_back(shaped);
-            bidiCps.push_back(u);
-            offsets.push_back(static_cast<int>(i));
+            cps[n] = shaped;
+            bidiCps[n] = u;
+            offsets[n] = static_cast<int>(i);
             const CharInfo info = InfoOf(shaped);
-            categories.push_back(info.category);
-            scripts.push_back(info.script);
+            categories[n] = info.category;
+            scripts[n] = info.script;
             // The stops and white space follow the text as written: a tab is white space.
             unitFlags[i] = static_cast<uint8_t>((IsWhitespace(u) ? kWhite : 0) | kStop);
             ++i;
@@ -278,17 +282,16 @@ void LineLayout::LayoutParagraph(int start, int end, int separatorEnd) {
         const char32_t cp = CodePointAt(para, i);
         const CharInfo info = InfoOf(cp);
         const hb_unicode_general_category_t category = info.category;
-        cps.push_back(cp);
-        bidiCps.push_back(cp);
-        offsets.push_back(static_cast<int>(i));
-        categories.push_back(category);
-        scripts.push_back(info.script);
+        cps[n] = cp;
+        bidiCps[n] = cp;
+        offsets[n] = static_cast<int>(i);
+        categories[n] = category;
+        scripts[n] = info.script;
         const bool stop = !IsLowSurrogate(u) && !ExtendsCluster(cp, category);
         unitFlags[i] = static_cast<uint8_t>((IsWhitespace(cp) ? kWhite : 0) | (stop ? kStop : 0));
         i += cp >= 0x10000 ? 2 : 1;  // the low half of a pair stays 0: neither
     }
-    offsets.push_back(static_cast<int>(para.size()));
-    const int n = static_cast<int>(cps.size());
+    offsets[n] = static_cast<int>(para.size());
 
     if (n > 0) {
         // Bidirectional levels; inline boxes are neutral like the object replacement character.
@@ -589,13 +592,9 @@ void LineLayout::AddLine(int firstCluster, int endCluster, bool paragraphEnd, in
     lines_.push_back(line);
 }
 
-void LineLayout::AddStop(Cluster& c, int position) {
-    if (c.stops.count < StopList::kInline) {
-        c.stops.inlineStops[c.stops.count] = position;
-    } else {
-        if (c.stops.count == StopList::kInline) c.stops.overflow = static_cast<int>(extraStops_.size());
-        extraStops_.push_back(position);
-    }
+void LineLayout::AddExtraStop(Cluster& c, int position) {
+    if (c.stops.count == StopList::kInline) c.stops.overflow = static_cast<int>(extraStops_.size());
+    extraStops_.push_back(position);
     ++c.stops.count;
 }
 

@@ -135,7 +135,13 @@ private:
         return k < StopList::kInline ? c.stops.inlineStops[k] : extraStops_[static_cast<size_t>(c.stops.overflow + k - StopList::kInline)];
     }
     // Stops are added to the cluster being built, the newest one, so its extra ones lie together.
-    void AddStop(Cluster& c, int position);
+    void AddStop(Cluster& c, int position) {
+        if (c.stops.count < StopList::kInline)
+            c.stops.inlineStops[c.stops.count++] = position;
+        else
+            AddExtraStop(c, position);
+    }
+    void AddExtraStop(Cluster& c, int position);
     float StopX(const Cluster& c, int stop) const;  // caret x of a stop index (0..stops.size())
 
     std::u16string text_;
