@@ -484,27 +484,42 @@ void LineLayout::ShapeRun(const std::u16string& para, int paraStart, int runStar
 
     for (size_t i = 0; i < groups.size(); ++i) {
         const Group& group = groups[i];
-        // Built where it is kept: a copy of a cluster just written field by field would be read
-        // back before its small stores can be forwarded.
-        Cluster& c = clusters_.emplace_back();
-        c.start = paraStart + static_cast<int>(group.cluster);
+        // Written where it is kept, and never read back while it is built: the kept storage may
+        // still be on its way from memory, and a copy of a cluster just written field by field
+        // would be read before its small stores can be forwarded.
+        const int start = paraStart + static_cast<int>(group.cluster);
         const int end = paraStart + (i + 1 < groups.size() ? static_cast<int>(groups[i + 1].cluster) : runEnd);
-        c.length = end - c.start;
-        c.firstGlyph = static_cast<int>(glyphs_.size());
-        c.glyphCount = static_cast<int>(group.count);
-        c.level = static_cast<uint8_t>(level);
+        const int firstGlyph = static_cast<int>(glyphs_.size());
+        float advance = 0;
         for (unsigned g = group.first; g < group.first + group.count; ++g) {
             Glyph glyph{infos[g].codepoint, font, positions[g].x_advance * scale, positions[g].x_offset * scale,
                         positions[g].y_offset * scale};
-            c.advance += glyph.advance;
+            advance += glyph.advance;
             glyphs_.push_back(glyph);
         }
-        c.whitespace = true;
-        for (int u = c.start; u < end; ++u) {
+        Cluster& c = clusters_.emplace_back();
+        c.start = start;
+        c.length = end - start;
+        c.firstGlyph = firstGlyph;
+        c.glyphCount = static_cast<int>(group.count);
+        c.level = static_cast<uint8_t>(level);
+        c.advance = advance;
+        bool whitespace = true;
+        int stops = 0;
+        for (int u = start; u < end; ++u) {
             const uint8_t flags = unitFlags[u - paraStart];
-            if (!(flags & kWhite)) c.whitespace = false;
-            if (u == c.start || (flags & kStop)) AddStop(c, u);
+            if (!(flags & kWhite)) whitespace = false;
+            if (u != start && !(flags & kStop)) continue;
+            if (stops < StopList::kInline) {
+                c.stops.inlineStops[stops] = u;
+            } else {
+                if (stops == StopList::kInline) c.stops.overflow = static_cast<int>(extraStops_.size());
+                extraStops_.push_back(u);
+            }
+            ++stops;
         }
+        c.stops.count = stops;
+        c.whitespace = whitespace;
     }
 }
 
