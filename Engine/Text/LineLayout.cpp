@@ -466,32 +466,17 @@ void LineLayout::ShapeRun(const std::u16string& para, int paraStart, int runStar
     const hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(buffer, nullptr);
     const float scale = params_.fontSize / choice.face->unitsPerEm;
 
-    // Group the glyphs by cluster; HarfBuzz gives right-to-left runs in visual order, so their
-    // groups are reversed into logical order while each group keeps its glyphs left to right.
-    struct Group {
-        unsigned cluster, first, count;
-    };
-    static std::vector<Group> groups;  // main thread only, like the shaping buffer
-    groups.clear();
-    for (unsigned g = 0; g < count; ++g) {
-        if (!groups.empty() && groups.back().cluster == infos[g].cluster)
-            ++groups.back().count;
-        else
-            groups.push_back({infos[g].cluster, g, 1});
-    }
-    if (rtl) std::reverse(groups.begin(), groups.end());
-    if (groups.empty()) groups.push_back({static_cast<unsigned>(runStart), 0, 0});
-
-    for (size_t i = 0; i < groups.size(); ++i) {
-        const Group& group = groups[i];
+    // Each run of glyphs with one cluster value makes a cluster. HarfBuzz gives right-to-left
+    // runs in visual order, so those are taken from the last glyph back, into logical order,
+    // while each cluster keeps its glyphs left to right.
+    const auto addCluster = [&](unsigned first, unsigned glyphCount, unsigned cluster, int end) {
         // Written where it is kept, and never read back while it is built: the kept storage may
         // still be on its way from memory, and a copy of a cluster just written field by field
         // would be read before its small stores can be forwarded.
-        const int start = paraStart + static_cast<int>(group.cluster);
-        const int end = paraStart + (i + 1 < groups.size() ? static_cast<int>(groups[i + 1].cluster) : runEnd);
+        const int start = paraStart + static_cast<int>(cluster);
         const int firstGlyph = static_cast<int>(glyphs_.size());
         float advance = 0;
-        for (unsigned g = group.first; g < group.first + group.count; ++g) {
+        for (unsigned g = first; g < first + glyphCount; ++g) {
             Glyph glyph{infos[g].codepoint, font, positions[g].x_advance * scale, positions[g].x_offset * scale,
                         positions[g].y_offset * scale};
             advance += glyph.advance;
@@ -501,7 +486,7 @@ void LineLayout::ShapeRun(const std::u16string& para, int paraStart, int runStar
         c.start = start;
         c.length = end - start;
         c.firstGlyph = firstGlyph;
-        c.glyphCount = static_cast<int>(group.count);
+        c.glyphCount = static_cast<int>(glyphCount);
         c.level = static_cast<uint8_t>(level);
         c.advance = advance;
         bool whitespace = true;
@@ -520,6 +505,23 @@ void LineLayout::ShapeRun(const std::u16string& para, int paraStart, int runStar
         }
         c.stops.count = stops;
         c.whitespace = whitespace;
+    };
+    if (count == 0) {
+        addCluster(0, 0, static_cast<unsigned>(runStart), paraStart + runEnd);
+    } else if (!rtl) {
+        for (unsigned g = 0; g < count;) {
+            unsigned e = g + 1;
+            while (e < count && infos[e].cluster == infos[g].cluster) ++e;
+            addCluster(g, e - g, infos[g].cluster, paraStart + (e < count ? static_cast<int>(infos[e].cluster) : runEnd));
+            g = e;
+        }
+    } else {
+        for (unsigned g = count; g > 0;) {
+            unsigned s = g - 1;
+            while (s > 0 && infos[s - 1].cluster == infos[g - 1].cluster) --s;
+            addCluster(s, g - s, infos[s].cluster, paraStart + (s > 0 ? static_cast<int>(infos[s - 1].cluster) : runEnd));
+            g = s;
+        }
     }
 }
 
