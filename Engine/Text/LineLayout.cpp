@@ -512,14 +512,16 @@ void LineLayout::ShapeRun(const std::u16string& para, int paraStart, int runStar
         for (unsigned g = 0; g < count;) {
             unsigned e = g + 1;
             while (e < count && infos[e].cluster == infos[g].cluster) ++e;
-            addCluster(g, e - g, infos[g].cluster, paraStart + (e < count ? static_cast<int>(infos[e].cluster) : runEnd));
+            const int end = e < count ? static_cast<int>(infos[e].cluster) : runEnd;
+            addCluster(g, e - g, infos[g].cluster, paraStart + end);
             g = e;
         }
     } else {
         for (unsigned g = count; g > 0;) {
             unsigned s = g - 1;
             while (s > 0 && infos[s - 1].cluster == infos[g - 1].cluster) --s;
-            addCluster(s, g - s, infos[s].cluster, paraStart + (s > 0 ? static_cast<int>(infos[s - 1].cluster) : runEnd));
+            const int end = s > 0 ? static_cast<int>(infos[s - 1].cluster) : runEnd;
+            addCluster(s, g - s, infos[s].cluster, paraStart + end);
             g = s;
         }
     }
