@@ -132,8 +132,9 @@ void ResolveLevels(const uint32_t* cps, int count, const char* objects, bool rig
     const uint8_t base = rightToLeft ? 1 : 0;
     std::fill(levels, levels + count, base);
     if (count <= 0) return;
-    types.assign(count, 0);
-    brackets.assign(count, 0);
+    // FriBidi writes every entry of both.
+    types.resize(count);
+    brackets.resize(count);
     fribidi_get_bidi_types(cps, count, types.data());
     if (objects)
         for (int k = 0; k < count; ++k)
@@ -566,6 +567,7 @@ void LineLayout::AddLine(int firstCluster, int endCluster, bool paragraphEnd, in
     const float size = params_.fontSize;
     float ascent = 0, descent = 0, gap = 0;
     bool any = false;
+    int lastFont = -1;
     for (int c = firstCluster; c < endCluster; ++c) {
         const Cluster& cluster = clusters_[c];
         if (cluster.box) {
@@ -576,7 +578,11 @@ void LineLayout::AddLine(int firstCluster, int endCluster, bool paragraphEnd, in
             descent = std::max(descent, 0.2f * height);
             any = true;
         } else if (cluster.glyphCount > 0) {
-            const FontFace* face = params_.fonts[glyphs_[cluster.firstGlyph].font].face;
+            // Neighbouring clusters mostly share a face: look each one up once in a row.
+            const int font = glyphs_[cluster.firstGlyph].font;
+            if (font == lastFont) continue;
+            lastFont = font;
+            const FontFace* face = params_.fonts[font].face;
             ascent = std::max(ascent, face->ascent * size);
             descent = std::max(descent, face->descent * size);
             gap = std::max(gap, face->lineGap * size);
