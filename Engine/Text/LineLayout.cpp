@@ -12,6 +12,12 @@
 
 namespace Vorn::Text {
 
+void PrefetchForWrite(const void* data, size_t bytes) {
+    if (!data) return;
+    const char* p = static_cast<const char*>(data);
+    for (size_t at = 0; at < bytes; at += 64) __builtin_prefetch(p + at, 1, 3);
+}
+
 namespace {
 
 hb_unicode_funcs_t* Ucd() {
@@ -106,6 +112,7 @@ bool IsNeutralScript(hb_script_t s) {
 
 constexpr int kBoxFont = -1;
 
+
 struct ParagraphScratch {
     std::u16string para;
     std::vector<FriBidiChar> cps, bidiCps;
@@ -125,8 +132,9 @@ void ResolveLevels(const uint32_t* cps, int count, const char* objects, bool rig
     const uint8_t base = rightToLeft ? 1 : 0;
     std::fill(levels, levels + count, base);
     if (count <= 0) return;
-    types.assign(count, 0);
-    brackets.assign(count, 0);
+    // FriBidi writes every entry of both.
+    types.resize(count);
+    brackets.resize(count);
     fribidi_get_bidi_types(cps, count, types.data());
     if (objects)
         for (int k = 0; k < count; ++k)
@@ -162,6 +170,16 @@ void VisualOrder(const uint8_t* levels, int count, int* order) {
 
 LineLayout::LineLayout(const std::u16string& text, const LayoutParams& params) { Reset(text, params); }
 
+void LineLayout::Prefetch(size_t length) const {
+    PrefetchForWrite(text_.data(), length * sizeof(char16_t));
+    PrefetchForWrite(params_.fonts.data(), params_.fonts.capacity() * sizeof(FontChoice));
+    PrefetchForWrite(glyphs_.data(), std::min(length, glyphs_.capacity()) * sizeof(Glyph));
+    PrefetchForWrite(clusters_.data(), std::min(length + 1, clusters_.capacity()) * sizeof(Cluster));
+    PrefetchForWrite(visual_.data(), std::min(length + 1, visual_.capacity()) * sizeof(int));
+    PrefetchForWrite(placed_.data(), std::min(length, placed_.capacity()) * sizeof(PlacedGlyph));
+    PrefetchForWrite(lines_.data(), std::max<size_t>(1, lines_.capacity()) * sizeof(Line));
+}
+
 void LineLayout::Reset(const std::u16string& text, const LayoutParams& params) {
     text_.assign(text);
     params_.fontSize = params.fontSize;
@@ -184,6 +202,10 @@ void LineLayout::Reset(const std::u16string& text, const LayoutParams& params) {
     clusters_.reserve(text_.size() + 1);
     visual_.reserve(text_.size() + 1);
     placed_.reserve(text_.size());
+    // A reused layout's storage was last touched many layouts ago and has left the cache: ask
+    // for it now, so that it arrives while the paragraph's levels and faces are worked out
+    // instead of stalling the stores of the shaping pass.
+    Prefetch(text_.size());
     std::sort(params_.boxes.begin(), params_.boxes.end(),
               [](const InlineBox& a, const InlineBox& b) { return a.position < b.position; });
     const int length = static_cast<int>(text_.size());
@@ -232,23 +254,27 @@ void LineLayout::LayoutParagraph(int start, int end, int separatorEnd) {
     std::vector<hb_unicode_general_category_t>& categories = scratch.categories;
     std::vector<hb_script_t>& scripts = scratch.scripts;
     std::vector<uint8_t>& unitFlags = scratch.unitFlags;
-    cps.clear();
-    bidiCps.clear();
-    offsets.clear();
-    categories.clear();
-    scripts.clear();
-    unitFlags.assign(para.size(), 0);
-    for (size_t i = 0; i < para.size();) {
+    // Sized for the most code points the paragraph can hold and written by index: the pass
+    // runs once per character of every layout.
+    const size_t most = para.size();
+    cps.resize(most);
+    bidiCps.resize(most);
+    offsets.resize(most + 1);
+    categories.resize(most);
+    scripts.resize(most);
+    unitFlags.assign(most, 0);
+    int n = 0;
+    for (size_t i = 0; i < para.size(); ++n) {
         const char16_t u = para[i];
         if (u < 0x20 || (u >= 0x7F && u < 0xA0)) {
             const char16_t shaped = u == u'\t' ? u' ' : u'\u200B';
             para[i] = shaped;
-            cps.push_back(shaped);
-            bidiCps.push_back(u);
-            offsets.push_back(static_cast<int>(i));
+            cps[n] = shaped;
+            bidiCps[n] = u;
+            offsets[n] = static_cast<int>(i);
             const CharInfo info = InfoOf(shaped);
-            categories.push_back(info.category);
-            scripts.push_back(info.script);
+            categories[n] = info.category;
+            scripts[n] = info.script;
             // The stops and white space follow the text as written: a tab is white space.
             unitFlags[i] = static_cast<uint8_t>((IsWhitespace(u) ? kWhite : 0) | kStop);
             ++i;
@@ -257,17 +283,16 @@ void LineLayout::LayoutParagraph(int start, int end, int separatorEnd) {
         const char32_t cp = CodePointAt(para, i);
         const CharInfo info = InfoOf(cp);
         const hb_unicode_general_category_t category = info.category;
-        cps.push_back(cp);
-        bidiCps.push_back(cp);
-        offsets.push_back(static_cast<int>(i));
-        categories.push_back(category);
-        scripts.push_back(info.script);
+        cps[n] = cp;
+        bidiCps[n] = cp;
+        offsets[n] = static_cast<int>(i);
+        categories[n] = category;
+        scripts[n] = info.script;
         const bool stop = !IsLowSurrogate(u) && !ExtendsCluster(cp, category);
         unitFlags[i] = static_cast<uint8_t>((IsWhitespace(cp) ? kWhite : 0) | (stop ? kStop : 0));
         i += cp >= 0x10000 ? 2 : 1;  // the low half of a pair stays 0: neither
     }
-    offsets.push_back(static_cast<int>(para.size()));
-    const int n = static_cast<int>(cps.size());
+    offsets[n] = static_cast<int>(para.size());
 
     if (n > 0) {
         // Bidirectional levels; inline boxes are neutral like the object replacement character.
@@ -442,44 +467,64 @@ void LineLayout::ShapeRun(const std::u16string& para, int paraStart, int runStar
     const hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(buffer, nullptr);
     const float scale = params_.fontSize / choice.face->unitsPerEm;
 
-    // Group the glyphs by cluster; HarfBuzz gives right-to-left runs in visual order, so their
-    // groups are reversed into logical order while each group keeps its glyphs left to right.
-    struct Group {
-        unsigned cluster, first, count;
-    };
-    static std::vector<Group> groups;  // main thread only, like the shaping buffer
-    groups.clear();
-    for (unsigned g = 0; g < count; ++g) {
-        if (!groups.empty() && groups.back().cluster == infos[g].cluster)
-            ++groups.back().count;
-        else
-            groups.push_back({infos[g].cluster, g, 1});
-    }
-    if (rtl) std::reverse(groups.begin(), groups.end());
-    if (groups.empty()) groups.push_back({static_cast<unsigned>(runStart), 0, 0});
-
-    for (size_t i = 0; i < groups.size(); ++i) {
-        const Group& group = groups[i];
-        Cluster c;
-        c.start = paraStart + static_cast<int>(group.cluster);
-        const int end = paraStart + (i + 1 < groups.size() ? static_cast<int>(groups[i + 1].cluster) : runEnd);
-        c.length = end - c.start;
-        c.firstGlyph = static_cast<int>(glyphs_.size());
-        c.glyphCount = static_cast<int>(group.count);
-        c.level = static_cast<uint8_t>(level);
-        for (unsigned g = group.first; g < group.first + group.count; ++g) {
+    // Each run of glyphs with one cluster value makes a cluster. HarfBuzz gives right-to-left
+    // runs in visual order, so those are taken from the last glyph back, into logical order,
+    // while each cluster keeps its glyphs left to right.
+    const auto addCluster = [&](unsigned first, unsigned glyphCount, unsigned cluster, int end) {
+        // Written where it is kept, and never read back while it is built: the kept storage may
+        // still be on its way from memory, and a copy of a cluster just written field by field
+        // would be read before its small stores can be forwarded.
+        const int start = paraStart + static_cast<int>(cluster);
+        const int firstGlyph = static_cast<int>(glyphs_.size());
+        float advance = 0;
+        for (unsigned g = first; g < first + glyphCount; ++g) {
             Glyph glyph{infos[g].codepoint, font, positions[g].x_advance * scale, positions[g].x_offset * scale,
                         positions[g].y_offset * scale};
-            c.advance += glyph.advance;
+            advance += glyph.advance;
             glyphs_.push_back(glyph);
         }
-        c.whitespace = true;
-        for (int u = c.start; u < end; ++u) {
+        Cluster& c = clusters_.emplace_back();
+        c.start = start;
+        c.length = end - start;
+        c.firstGlyph = firstGlyph;
+        c.glyphCount = static_cast<int>(glyphCount);
+        c.level = static_cast<uint8_t>(level);
+        c.advance = advance;
+        bool whitespace = true;
+        int stops = 0;
+        for (int u = start; u < end; ++u) {
             const uint8_t flags = unitFlags[u - paraStart];
-            if (!(flags & kWhite)) c.whitespace = false;
-            if (u == c.start || (flags & kStop)) AddStop(c, u);
+            if (!(flags & kWhite)) whitespace = false;
+            if (u != start && !(flags & kStop)) continue;
+            if (stops < StopList::kInline) {
+                c.stops.inlineStops[stops] = u;
+            } else {
+                if (stops == StopList::kInline) c.stops.overflow = static_cast<int>(extraStops_.size());
+                extraStops_.push_back(u);
+            }
+            ++stops;
         }
-        clusters_.push_back(std::move(c));
+        c.stops.count = stops;
+        c.whitespace = whitespace;
+    };
+    if (count == 0) {
+        addCluster(0, 0, static_cast<unsigned>(runStart), paraStart + runEnd);
+    } else if (!rtl) {
+        for (unsigned g = 0; g < count;) {
+            unsigned e = g + 1;
+            while (e < count && infos[e].cluster == infos[g].cluster) ++e;
+            const int end = e < count ? static_cast<int>(infos[e].cluster) : runEnd;
+            addCluster(g, e - g, infos[g].cluster, paraStart + end);
+            g = e;
+        }
+    } else {
+        for (unsigned g = count; g > 0;) {
+            unsigned s = g - 1;
+            while (s > 0 && infos[s - 1].cluster == infos[g - 1].cluster) --s;
+            const int end = s > 0 ? static_cast<int>(infos[s - 1].cluster) : runEnd;
+            addCluster(s, g - s, infos[s].cluster, paraStart + end);
+            g = s;
+        }
     }
 }
 
@@ -522,6 +567,7 @@ void LineLayout::AddLine(int firstCluster, int endCluster, bool paragraphEnd, in
     const float size = params_.fontSize;
     float ascent = 0, descent = 0, gap = 0;
     bool any = false;
+    int lastFont = -1;
     for (int c = firstCluster; c < endCluster; ++c) {
         const Cluster& cluster = clusters_[c];
         if (cluster.box) {
@@ -532,7 +578,11 @@ void LineLayout::AddLine(int firstCluster, int endCluster, bool paragraphEnd, in
             descent = std::max(descent, 0.2f * height);
             any = true;
         } else if (cluster.glyphCount > 0) {
-            const FontFace* face = params_.fonts[glyphs_[cluster.firstGlyph].font].face;
+            // Neighbouring clusters mostly share a face: look each one up once in a row.
+            const int font = glyphs_[cluster.firstGlyph].font;
+            if (font == lastFont) continue;
+            lastFont = font;
+            const FontFace* face = params_.fonts[font].face;
             ascent = std::max(ascent, face->ascent * size);
             descent = std::max(descent, face->descent * size);
             gap = std::max(gap, face->lineGap * size);
@@ -567,13 +617,9 @@ void LineLayout::AddLine(int firstCluster, int endCluster, bool paragraphEnd, in
     lines_.push_back(line);
 }
 
-void LineLayout::AddStop(Cluster& c, int position) {
-    if (c.stops.count < StopList::kInline) {
-        c.stops.inlineStops[c.stops.count] = position;
-    } else {
-        if (c.stops.count == StopList::kInline) c.stops.overflow = static_cast<int>(extraStops_.size());
-        extraStops_.push_back(position);
-    }
+void LineLayout::AddExtraStop(Cluster& c, int position) {
+    if (c.stops.count == StopList::kInline) c.stops.overflow = static_cast<int>(extraStops_.size());
+    extraStops_.push_back(position);
     ++c.stops.count;
 }
 

@@ -65,6 +65,8 @@ struct PlacedGlyph {
 // rules X1 to I2 and L1); characters flagged in `objects` are classed like U+FFFC. A failure
 // leaves every level at the paragraph's.
 void ResolveLevels(const uint32_t* cps, int count, const char* objects, bool rightToLeft, uint8_t* levels);
+// Asks for the cache lines of [data, data + bytes) ahead of writing them.
+void PrefetchForWrite(const void* data, size_t bytes);
 // Rule L2: order[i] becomes the logical index shown i-th from the left.
 void VisualOrder(const uint8_t* levels, int count, int* order);
 
@@ -74,6 +76,10 @@ public:
     LineLayout(const std::u16string& text, const LayoutParams& params);
     // Lays out another text in this object, reusing its storage.
     void Reset(const std::u16string& text, const LayoutParams& params);
+
+    // Asks for the storage a layout of about `length` units writes, ahead of a Reset: a kept
+    // layout reused for new text has usually left the processor's caches.
+    void Prefetch(size_t length) const;
 
     // Extents of the laid-out lines inside the box.
     float Left() const { return left_; }
@@ -129,7 +135,13 @@ private:
         return k < StopList::kInline ? c.stops.inlineStops[k] : extraStops_[static_cast<size_t>(c.stops.overflow + k - StopList::kInline)];
     }
     // Stops are added to the cluster being built, the newest one, so its extra ones lie together.
-    void AddStop(Cluster& c, int position);
+    void AddStop(Cluster& c, int position) {
+        if (c.stops.count < StopList::kInline)
+            c.stops.inlineStops[c.stops.count++] = position;
+        else
+            AddExtraStop(c, position);
+    }
+    void AddExtraStop(Cluster& c, int position);
     float StopX(const Cluster& c, int stop) const;  // caret x of a stop index (0..stops.size())
 
     std::u16string text_;

@@ -6,9 +6,11 @@
 // too. The yardstick lays out the same 250 strings the least way that gives shaped bidirectional
 // text: FriBidi levels, runs of one level and script, the same face per run as the engine picks
 // (the first face of its chain that has the run's first character) and HarfBuzz shaping of each
-// run. Both sides are warm (faces loaded, buffers made) and run alternately, frame by frame, on
-// one thread; the ratios are printed as min, median and max over the frames. A cache hit is
-// timed over the same strings requested again in their frame.
+// run, and the glyphs placed and kept: a miss's output is kept in the engine's cache, so the
+// yardstick keeps its glyphs (id, face, pen position) too, in as many slots as the cache holds,
+// reused in turn. Both sides are warm (faces loaded, buffers made) and run alternately, frame by
+// frame, on one thread; the ratios are printed as min, median and max over the frames. A cache
+// hit is timed over the same strings requested again in their frame.
 #include "Engine/Text/Fonts.h"
 #include "Engine/Text/TextEngine.h"
 #include "Engine/Text/Unicode.h"
@@ -81,6 +83,17 @@ struct MinimalLayout {
     std::vector<FriBidiLevel> levels;
     std::vector<hb_script_t> scripts;
     unsigned glyphs = 0;
+    // With keep set, each string's glyphs are placed (pen positions at the engine's size) and
+    // kept in one of as many slots as the engine's cache holds, reused in turn: the output a
+    // caller can draw, written to memory last touched as long ago as a reused cache entry.
+    struct Placed {
+        uint32_t glyph;
+        int face;
+        float x, y;
+    };
+    bool keep = false;
+    std::vector<std::vector<Placed>> kept = std::vector<std::vector<Placed>>(TextEngine::kCacheLimit);
+    size_t nextSlot = 0;
 
     ~MinimalLayout() { hb_buffer_destroy(buffer); }
 
@@ -97,6 +110,13 @@ struct MinimalLayout {
         FriBidiParType direction = IsRightToLeft(text) ? FRIBIDI_PAR_RTL : FRIBIDI_PAR_LTR;
         if (!fribidi_get_par_embedding_levels_ex(types.data(), brackets.data(), n, &direction, levels.data()))
             std::fill(levels.begin(), levels.end(), 0);
+        std::vector<Placed>* out = nullptr;
+        if (keep) {
+            out = &kept[nextSlot];
+            nextSlot = (nextSlot + 1) % kept.size();
+            out->clear();
+        }
+        float pen = 0;
         hb_script_t last = HB_SCRIPT_COMMON;
         for (int k = 0; k < n; ++k) {
             const hb_script_t s = hb_unicode_script(ucd, cps[k]);
@@ -107,9 +127,11 @@ struct MinimalLayout {
             int e = k + 1;
             while (e < n && levels[e] == levels[k] && scripts[e] == scripts[k]) ++e;
             const HbFace* face = faces.front().get();
-            for (const auto& f : faces)
-                if (f->Has(cps[k])) {
-                    face = f.get();
+            int faceIndex = 0;
+            for (size_t f = 0; f < faces.size(); ++f)
+                if (faces[f]->Has(cps[k])) {
+                    face = faces[f].get();
+                    faceIndex = static_cast<int>(f);
                     break;
                 }
             hb_buffer_clear_contents(buffer);
@@ -120,6 +142,17 @@ struct MinimalLayout {
             hb_buffer_set_language(buffer, hb_language_from_string("ar-EG", -1));
             hb_shape(face->font, buffer, nullptr, 0);
             glyphs += hb_buffer_get_length(buffer);
+            if (out) {
+                unsigned count = 0;
+                const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(buffer, &count);
+                const hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(buffer, nullptr);
+                const float scale = kSize / static_cast<float>(hb_face_get_upem(face->face));
+                for (unsigned g = 0; g < count; ++g) {
+                    out->push_back({infos[g].codepoint, faceIndex, pen + positions[g].x_offset * scale,
+                                    -positions[g].y_offset * scale});
+                    pen += positions[g].x_advance * scale;
+                }
+            }
             k = e;
         }
     }
@@ -151,7 +184,11 @@ int main(int argc, char** argv) {
     int aw = 0, ah = 0;
     io.Fonts->GetTexDataAsAlpha8(&atlas, &aw, &ah);
 
+    // "bare" as the second argument times the yardstick without placing and keeping its glyphs,
+    // as it was first measured.
+    const bool bare = argc > 2 && std::string(argv[2]) == "bare";
     MinimalLayout minimal;
+    minimal.keep = !bare;
     for (int kind : {Vorn::Fonts::Regular, Vorn::Fonts::ArabicRegular}) {
         const auto path = Vorn::Fonts::ResolveFont(kind);
         auto face = std::make_unique<HbFace>();
@@ -224,7 +261,8 @@ int main(int argc, char** argv) {
                 kPerFrame, kSteady, maxCache, TextEngine::kCacheLimit);
     std::printf("texts drawn every frame laid out again: %d\n", steadyLaidOut - kSteady);
     Print("engine layout miss", missUs, " us");
-    Print("minimal layout (FriBidi, runs, HarfBuzz)", minimalUs, " us");
+    Print(bare ? "minimal layout, nothing kept" : "minimal layout (FriBidi, runs, HarfBuzz, kept)", minimalUs,
+          " us");
     Print("engine cache hit", hitUs, " us");
     Print("ratio miss / minimal layout", missRatio, "");
     Print("ratio miss / hit (how much cheaper a hit is)", hitRatio, "");

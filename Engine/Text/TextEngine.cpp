@@ -240,6 +240,13 @@ TextLayout* TextEngine::Layout(std::string_view utf8, float fontSize, float maxW
     } else {
         cache_.emplace(key, std::move(fresh));
     }
+    // The next miss reuses the last spare entry: start bringing its storage back now.
+    if (!spare_.empty()) {
+        const TextLayout& next = *spare_.back().mapped();
+        PrefetchForWrite(next.text.data(), next.text.capacity() * sizeof(char16_t));
+        PrefetchForWrite(next.glyphs.data(), next.glyphs.capacity() * sizeof(InlineGlyph));
+        if (next.layout) next.layout->Prefetch(std::max(next.text.capacity(), result->text.size()));
+    }
     return result;
 }
 
