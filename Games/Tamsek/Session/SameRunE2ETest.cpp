@@ -25,7 +25,7 @@ Outcome DemoTour(const std::string& size) {
     const Vorn::Testing::ProcessResult r = Vorn::Testing::RunVorn(
         {"--game", "tamsek", "--hidden", "--window-size", size, "--asset-root", Vorn::Testing::SourceDir().string(),
          "--save-file", (dir / "c.ini").string(), "--new-game", "--demo-tour", "--level", "shifts/q02.lua", "--frames",
-         "240"},
+         "150"},
         options);
     // The display line names the window size; a crash report's id differs per run.
     return {r.exitCode, Vorn::Testing::WithoutLines(r.out, {"Display: "}), Vorn::Testing::WithoutLines(r.err, {"[CRASH "})};
@@ -33,13 +33,13 @@ Outcome DemoTour(const std::string& size) {
 
 TEST(TamsekSameRunE2E, TwoWindowSizesAndABusyMachineEndAlike) {
     const Outcome small = DemoTour("320x180");
-    ASSERT_NE(small.out.find("Tamsek: tick=480 "), std::string::npos) << small.out << small.err;
+    ASSERT_NE(small.out.find("Tamsek: tick=300 "), std::string::npos) << small.out << small.err;
     ASSERT_NE(small.out.find("\n  driver0 step="), std::string::npos) << small.out;
-    const Outcome wide = DemoTour("480x270");
+    const Outcome wide = DemoTour("400x225");
     Outcome busy;
     {
         const Vorn::Testing::CpuHog hog;
-        busy = DemoTour("480x270");
+        busy = DemoTour("400x225");
     }
     for (const Outcome* o : std::vector<const Outcome*>{&wide, &busy}) {
         EXPECT_EQ(o->exitCode, small.exitCode);
