@@ -1,7 +1,12 @@
 #pragma once
-// A run's printed text without the lines that follow the machine rather than the run.
+// A run's printed text without the lines that follow the machine rather than the run, and the
+// same run three ways: at two window sizes and beside a CPU hog.
+#include <array>
 #include <initializer_list>
 #include <string>
+
+#include "Engine/Testing/CpuHog.h"
+#include "Engine/Testing/TestSupport.h"
 
 namespace Vorn::Testing {
 
@@ -18,6 +23,26 @@ inline std::string WithoutLines(const std::string& text, std::initializer_list<c
         at = end;
     }
     return kept;
+}
+
+// What a run ends with: its exit code, its printed text and whatever else it wrote.
+struct RunOutcome {
+    int exitCode = -1;
+    std::string out, err, written;
+};
+
+// The display line names the window size and a crash report's id differs per run.
+inline RunOutcome OutcomeOf(const ProcessResult& r) {
+    return {r.exitCode, WithoutLines(r.out, {"Display: "}), WithoutLines(r.err, {"[CRASH "}), ""};
+}
+
+// `run` (window size to outcome) at `first`, at `second`, then at `second` beside a CpuHog.
+template <class Run>
+std::array<RunOutcome, 3> SameRunThreeWays(const Run& run, const std::string& first, const std::string& second) {
+    std::array<RunOutcome, 3> o{run(first), run(second), {}};
+    const CpuHog hog;
+    o[2] = run(second);
+    return o;
 }
 
 }  // namespace Vorn::Testing

@@ -6,56 +6,45 @@
 #include <algorithm>
 #include <sstream>
 #include <string>
-#include <vector>
 
-#include "Engine/Testing/CpuHog.h"
 #include "Engine/Testing/RunText.h"
 #include "Engine/Testing/TestSupport.h"
 
 namespace {
 
-struct Outcome {
-    int exitCode = -1;
-    std::string out, err, frames;
-};
+using Vorn::Testing::RunOutcome;
 
-Outcome LevelTour(const std::string& size) {
+RunOutcome LevelTour(const std::string& size) {
     const Vorn::Testing::TempDir dir("ossel-same-run-e2e");
     Vorn::Testing::ProcessOptions options;
     options.env["VORN_AUDIO"] = "null";
     options.env["LOCALAPPDATA"] = (dir / "data").string();
     options.timeoutMs = 90000;
-    const Vorn::Testing::ProcessResult r = Vorn::Testing::RunVorn(
+    RunOutcome o = Vorn::Testing::OutcomeOf(Vorn::Testing::RunVorn(
         {"--game", "ossel", "--hidden", "--window-size", size, "--asset-root", Vorn::Testing::SourceDir().string(),
          "--level-tour", "--frames", "600", "--profile", (dir / "p.csv").string()},
-        options);
-    Outcome o{r.exitCode, Vorn::Testing::WithoutLines(r.out, {"Display: ", "Frame profile: "}),
-              Vorn::Testing::WithoutLines(r.err, {"[CRASH "}), ""};
+        options));
+    o.out = Vorn::Testing::WithoutLines(o.out, {"Frame profile: "});
     // Frame, phase, airborne and strikes of each row; the four times after them follow the machine.
     std::istringstream csv(Vorn::Testing::ReadBytes(dir / "p.csv"));
     for (std::string line; std::getline(csv, line);) {
         size_t cut = 0;
         for (int i = 0; i < 4 && cut != std::string::npos; ++i) cut = line.find(',', cut + (i > 0));
-        o.frames += line.substr(0, cut) + "\n";
+        o.written += line.substr(0, cut) + "\n";
     }
     return o;
 }
 
 TEST(OsselSameRunE2E, TwoWindowSizesAndABusyMachineEndAlike) {
-    const Outcome small = LevelTour("160x120");
+    const auto runs = Vorn::Testing::SameRunThreeWays(LevelTour, "160x120", "320x240");
+    const RunOutcome& small = runs[0];
     ASSERT_NE(small.out.find("[ossel] score "), std::string::npos) << small.out << small.err;
-    ASSERT_EQ(std::count(small.frames.begin(), small.frames.end(), '\n'), 601) << small.frames;
-    const Outcome wide = LevelTour("320x240");
-    Outcome busy;
-    {
-        const Vorn::Testing::CpuHog hog;
-        busy = LevelTour("320x240");
-    }
-    for (const Outcome* o : std::vector<const Outcome*>{&wide, &busy}) {
-        EXPECT_EQ(o->exitCode, small.exitCode);
-        EXPECT_EQ(o->out, small.out);
-        EXPECT_EQ(o->err, small.err);
-        EXPECT_EQ(o->frames, small.frames);
+    ASSERT_EQ(std::count(small.written.begin(), small.written.end(), '\n'), 601) << small.written;
+    for (const RunOutcome& o : {runs[1], runs[2]}) {
+        EXPECT_EQ(o.exitCode, small.exitCode);
+        EXPECT_EQ(o.out, small.out);
+        EXPECT_EQ(o.err, small.err);
+        EXPECT_EQ(o.written, small.written);
     }
 }
 
