@@ -31,6 +31,16 @@ struct RunOutcome {
     std::string out, err, written;
 };
 
+// No sound device, a data folder of the run's own under `dir` (settings, records, crash
+// reports) and a time-out far past a run on a busy machine.
+inline ProcessOptions SameRunOptions(const TempDir& dir) {
+    ProcessOptions options;
+    options.env["VORN_AUDIO"] = "null";
+    options.env["LOCALAPPDATA"] = (dir / "data").string();
+    options.timeoutMs = 90000;
+    return options;
+}
+
 // The display line names the window size and a crash report's id differs per run.
 inline RunOutcome OutcomeOf(const ProcessResult& r) {
     return {r.exitCode, WithoutLines(r.out, {"Display: "}), WithoutLines(r.err, {"[CRASH "}), ""};

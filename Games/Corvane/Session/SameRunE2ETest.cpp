@@ -13,14 +13,10 @@ using Vorn::Testing::RunOutcome;
 
 RunOutcome DeliveryTour(const std::string& size) {
     const Vorn::Testing::TempDir dir("corvane-same-run-e2e");
-    Vorn::Testing::ProcessOptions options;
-    options.env["VORN_AUDIO"] = "null";
-    options.env["LOCALAPPDATA"] = dir.Path().string();  // records of their own
-    options.timeoutMs = 90000;
     return Vorn::Testing::OutcomeOf(Vorn::Testing::RunVorn(
         {"--game", "corvane", "--hidden", "--window-size", size, "--asset-root", Vorn::Testing::SourceDir().string(),
          "--level", "harbor_run.lua", "--course-tour", "--frames", "240"},
-        options));
+        Vorn::Testing::SameRunOptions(dir)));
 }
 
 TEST(CorvaneSameRunE2E, TwoWindowSizesAndABusyMachineEndAlike) {

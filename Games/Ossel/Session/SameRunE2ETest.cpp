@@ -16,14 +16,10 @@ using Vorn::Testing::RunOutcome;
 
 RunOutcome LevelTour(const std::string& size) {
     const Vorn::Testing::TempDir dir("ossel-same-run-e2e");
-    Vorn::Testing::ProcessOptions options;
-    options.env["VORN_AUDIO"] = "null";
-    options.env["LOCALAPPDATA"] = (dir / "data").string();
-    options.timeoutMs = 90000;
     RunOutcome o = Vorn::Testing::OutcomeOf(Vorn::Testing::RunVorn(
         {"--game", "ossel", "--hidden", "--window-size", size, "--asset-root", Vorn::Testing::SourceDir().string(),
          "--level-tour", "--frames", "600", "--profile", (dir / "p.csv").string()},
-        options));
+        Vorn::Testing::SameRunOptions(dir)));
     o.out = Vorn::Testing::WithoutLines(o.out, {"Frame profile: "});
     // Frame, phase, airborne and strikes of each row; the four times after them follow the machine.
     std::istringstream csv(Vorn::Testing::ReadBytes(dir / "p.csv"));

@@ -13,15 +13,11 @@ using Vorn::Testing::RunOutcome;
 
 RunOutcome DemoTour(const std::string& size) {
     const Vorn::Testing::TempDir dir("tamsek-same-run-e2e");
-    Vorn::Testing::ProcessOptions options;
-    options.env["VORN_AUDIO"] = "null";
-    options.env["LOCALAPPDATA"] = (dir / "data").string();
-    options.timeoutMs = 90000;
     return Vorn::Testing::OutcomeOf(Vorn::Testing::RunVorn(
         {"--game", "tamsek", "--hidden", "--window-size", size, "--asset-root", Vorn::Testing::SourceDir().string(),
          "--save-file", (dir / "c.ini").string(), "--new-game", "--demo-tour", "--level", "shifts/q02.lua", "--frames",
          "150"},
-        options));
+        Vorn::Testing::SameRunOptions(dir)));
 }
 
 TEST(TamsekSameRunE2E, TwoWindowSizesAndABusyMachineEndAlike) {
