@@ -367,7 +367,10 @@ bool Frame(const std::shared_ptr<LoopState>& state) {
     }
     const int phase = s.benchmark ? (s.frameCount / 600) % 4 : -1;
     if (s.benchmark) game.BenchmarkInput(phase, s.frameCount, input);
-    const float dt = (tour || s.benchmark || s.touchTour) ? 1.0f / 60.0f : FrameStep;
+    // Scripted, frame-limited and hidden runs take the fixed step whatever the wall time, so the
+    // same run ends the same way on a slow machine or a fast one.
+    const bool fixedStep = tour || s.benchmark || s.touchTour || s.hidden || s.frameLimit > 0;
+    const float dt = fixedStep ? kFixedStep : FrameStep;
     game.Update(dt, input, active);
     if (game.TourFlagA()) ++s.flagACount;
     if (game.TourFlagB()) ++s.flagBCount;

@@ -59,6 +59,9 @@ struct FrameProfileRow {
     double frameMs = 0, updateMs = 0, renderMs = 0, swapMs = 0;
 };
 
+// The step of every frame of a tour, a benchmark, a hidden run or a --frames run.
+constexpr float kFixedStep = 1.0f / 60.0f;
+
 // Rows kept at most; a longer run stops adding rows.
 constexpr size_t kMaxProfileRows = 1000000;
 // Rows to reserve before the loop: none without a profile, else the frame limit (36000 without

@@ -246,6 +246,23 @@ TEST_F(FrameLoopGl, ScriptedRunsStepBySixtiethsAndBenchmarksWalkThePhases) {
     EXPECT_EQ(state->profileRows[2].phase, 1);
 }
 
+// A stalled frame (a busy machine) reaches the session as the clamped wall step only in a plain
+// run; a frame-limited or hidden run still steps one sixtieth, so it ends the same way anywhere.
+TEST_F(FrameLoopGl, OnlyAPlainRunStepsByTheWallClock) {
+    struct Case {
+        bool hidden;
+        int frameLimit;
+        float dt;
+    } cases[] = {{false, 0, 0.05f}, {false, 500, App::kFixedStep}, {true, 0, App::kFixedStep}, {true, 500, App::kFixedStep}};
+    for (const Case& c : cases) {
+        state->hidden = c.hidden;
+        state->frameLimit = c.frameLimit;
+        App::LastFrameTime = glfwGetTime() - 1.0;
+        ASSERT_EQ(Run(1), 1);
+        EXPECT_FLOAT_EQ(probe->lastDt, c.dt) << "hidden=" << c.hidden << " frames=" << c.frameLimit;
+    }
+}
+
 TEST_F(FrameLoopGl, IdleSessionNeverUpdatesAndTheLoopStillEndsOnClose) {
     probe->idle = true;
     EXPECT_EQ(Run(2), 2);

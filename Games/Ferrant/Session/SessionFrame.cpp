@@ -123,10 +123,7 @@ void Session::Update(float dtIn, const Vorn::Input::PlayerInput&, bool active) {
         safe[3] = std::max(0.0, double(area.height));
     }
 
-    // A hidden run (the shell draws it offscreen) has no one watching the clock: each frame is a
-    // sixtieth, so a --frames run ends the same way on any machine.
-    const bool hiddenRun = Vorn::Window::ScreenFramebuffer() != 0;
-    const double dt = hiddenRun ? 1.0 / 60.0 : std::clamp(std::isfinite(dtIn) ? double(dtIn) : 0.0, 0.0, 0.1);
+    const double dt = std::clamp(std::isfinite(dtIn) ? double(dtIn) : 0.0, 0.0, 0.1);
     clock += dt;
     if (audioDevice) audioDevice->masterVolume.store(soundOn ? std::clamp(volume, 0.0f, 1.0f) * 0.85f : 0.0f);
     const double tMusic = NowMs();

@@ -1,15 +1,11 @@
 // The same autoplayed `vorn --game nivo` run ends the same way whatever the window size and
 // however busy the machine: the report, the end line and the bot's place and clock agree.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <algorithm>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "Engine/Testing/CpuHog.h"
 #include "Engine/Testing/TestSupport.h"
 #include "Games/Nivo/Screens/NivoE2E.h"
 
@@ -51,33 +47,6 @@ Outcome Autoplay(const std::string& size) {
     return o;
 }
 
-// Busy loops in child processes (up to four), killed when the hog goes; each also ends by
-// itself after two minutes should the test die first.
-class CpuHog {
-public:
-    CpuHog() {
-        const unsigned n = std::clamp(std::thread::hardware_concurrency(), 2u, 4u);
-        for (unsigned i = 0; i < n; ++i) {
-            const pid_t pid = ::fork();
-            if (pid == 0) {
-                ::alarm(120);
-                for (volatile unsigned long k = 0;; k = k + 1) {
-                }
-            }
-            if (pid > 0) children_.push_back(pid);
-        }
-    }
-    ~CpuHog() {
-        for (pid_t pid : children_) ::kill(pid, SIGKILL);
-        for (pid_t pid : children_) ::waitpid(pid, nullptr, 0);
-    }
-    CpuHog(const CpuHog&) = delete;
-    CpuHog& operator=(const CpuHog&) = delete;
-
-private:
-    std::vector<pid_t> children_;
-};
-
 TEST(NivoSameRunE2E, TwoWindowSizesAndABusyMachineEndAlike) {
     const Outcome small = Autoplay("320x180");
     ASSERT_NE(small.endLine, "") << small.report;
@@ -85,7 +54,7 @@ TEST(NivoSameRunE2E, TwoWindowSizesAndABusyMachineEndAlike) {
     const Outcome wide = Autoplay("640x360");
     Outcome busy;
     {
-        const CpuHog hog;
+        const Vorn::Testing::CpuHog hog;
         busy = Autoplay("640x360");
     }
     for (const Outcome* o : std::vector<const Outcome*>{&wide, &busy}) {
