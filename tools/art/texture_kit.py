@@ -11,27 +11,50 @@ import struct
 import zlib
 
 
+# A 3 x 5 bitmap font: digits and the letters the games' signs use.
+FONT_3X5 = {
+    "0": ["111", "101", "101", "101", "111"], "1": ["010", "110", "010", "010", "111"],
+    "2": ["111", "001", "111", "100", "111"], "4": ["101", "101", "111", "001", "001"],
+    "9": ["111", "101", "111", "001", "111"], "X": ["101", "101", "010", "101", "101"],
+    "N": ["101", "111", "111", "111", "101"], "E": ["111", "100", "110", "100", "111"],
+    "W": ["101", "101", "111", "111", "101"], "S": ["111", "100", "111", "001", "111"],
+    "H": ["101", "101", "111", "101", "101"], "O": ["111", "101", "101", "101", "111"],
+    "P": ["111", "101", "111", "100", "100"], "A": ["111", "101", "111", "101", "101"],
+    "L": ["100", "100", "100", "100", "111"], "M": ["101", "111", "111", "101", "101"],
+    "R": ["110", "101", "110", "101", "101"], "T": ["111", "010", "010", "010", "010"],
+    "D": ["110", "101", "101", "101", "110"], "Y": ["101", "101", "010", "010", "010"],
+    "K": ["101", "110", "100", "110", "101"], "I": ["111", "010", "010", "010", "111"],
+    "U": ["101", "101", "101", "101", "111"],
+    "C": ["111", "100", "100", "100", "111"], "V": ["101", "101", "101", "101", "010"],
+    "B": ["110", "101", "110", "101", "110"],
+    " ": ["000", "000", "000", "000", "000"],
+}
+
+
 def _smooth(t):
     return t * t * (3 - 2 * t)
 
 
-def value_noise(size, cells, seed):
-    """Tileable value noise: a cells x cells random lattice, smoothly interpolated."""
+def value_noise(size, cells, seed, height=None):
+    """Tileable value noise over size x height (square by default): a lattice of cells across,
+    as many per pixel down, smoothly interpolated."""
+    height = height or size
+    rows = max(1, cells * height // size)
     rng = random.Random(seed)
-    lattice = [rng.random() for _ in range(cells * cells)]
-    out = [0.0] * (size * size)
+    lattice = [rng.random() for _ in range(cells * rows)]
+    out = [0.0] * (size * height)
     step = cells / size
     xs = []
     for x in range(size):
         fx = x * step
         ix = int(fx)
         xs.append((ix % cells, (ix + 1) % cells, _smooth(fx - ix)))
-    for y in range(size):
-        fy = y * step
+    for y in range(height):
+        fy = y * rows / height
         iy = int(fy)
         ty = _smooth(fy - iy)
-        r0 = (iy % cells) * cells
-        r1 = ((iy + 1) % cells) * cells
+        r0 = (iy % rows) * cells
+        r1 = ((iy + 1) % rows) * cells
         row = y * size
         for x in range(size):
             x0, x1, tx = xs[x]
@@ -41,13 +64,13 @@ def value_noise(size, cells, seed):
     return out
 
 
-def fbm(size, cells, octaves, seed, gain=0.5):
+def fbm(size, cells, octaves, seed, gain=0.5, height=None):
     """Octaves of value noise, doubling the lattice each time, normalised to [0, 1]."""
-    total = [0.0] * (size * size)
+    total = [0.0] * (size * (height or size))
     amp, norm = 1.0, 0.0
     for o in range(octaves):
         c = min(cells << o, size)
-        n = value_noise(size, c, seed * 131 + o)
+        n = value_noise(size, c, seed * 131 + o, height)
         for i in range(len(total)):
             total[i] += n[i] * amp
         norm += amp
