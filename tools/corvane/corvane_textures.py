@@ -4,7 +4,7 @@ sky_dusk.png          the painted cloud band (1024 x 256, alpha): layered cumulu
 booster.png           pad and ring art: a glowing ring, chevrons, panel seams and bolts
 paving_plaza.png      the plaza's stone flags: worn slabs, grout, moss and chewing-gum stains
 paving_rooftop.png    a tar-paper roof: lapped felt strips, sealed seams, gravel ballast,
-                      sheet-metal patches with rivets and a painted walkway line
+                      and a sheet-metal patch with rivets
 mural_corvane.png, mural_veder_bay_xl.png   graffiti pieces: outlined letters with a fill fade,
                       highlights, a drop shadow, drips and overspray
 
@@ -135,7 +135,7 @@ def paving_plaza():
 
 def paving_rooftop():
     """Tar paper laid in 64 px strips with lapped, sealed seams; gravel ballast in the low spots;
-    a riveted sheet-metal patch; a worn walkway line."""
+    a riveted sheet-metal patch."""
     felt = fbm(S, 8, 4, 331)
     fine = fbm(S, 64, 2, 332)
     pool = fbm(S, 4, 3, 333)
@@ -152,7 +152,7 @@ def paving_rooftop():
                     if dx * dx + dy * dy <= r * r:
                         lit = 1.15 if dx + dy < 0 else 0.85
                         gravel[((gx + dx) % S, (gy + dy) % S)] = shade(tone, lit)
-    patch = (150, 40, 232, 120)  # x0, y0, x1, y1 of the sheet-metal patch
+    patch = (160, 40, 224, 104)  # x0, y0, x1, y1 of the sheet-metal patch
 
     def px(x, y):
         i = y * S + x
@@ -168,19 +168,17 @@ def paving_rooftop():
             elif edge == 5 and (x + y) % 12 < 3:
                 c = (190, 194, 198)  # a rivet
             return c
-        c = shade((52, 50, 50), 0.8 + 0.3 * felt[i] + (fine[i] - 0.5) * 0.18 + (grit[i] - 0.5) * 0.1)
+        c = shade((112, 108, 104), 0.8 + 0.3 * felt[i] + (fine[i] - 0.5) * 0.18 + (grit[i] - 0.5) * 0.1)
         if ly < 4:
-            c = shade((40, 38, 38), 0.9 + 0.2 * fine[i])  # the sealed lap
+            c = shade((84, 80, 78), 0.9 + 0.2 * fine[i])  # the sealed lap
         elif ly < 7:
             c = shade(c, 1.18)  # the lap's raised lip
         if grit[i] > 0.97:
             c = shade((120, 116, 108), 0.8 + 0.4 * fine[i])  # mineral granules
         if pool[i] > 0.72:
-            c = mix(c, (36, 38, 44), clamp01((pool[i] - 0.72) * 6))  # a dark wet dip
+            c = mix(c, (70, 72, 80), clamp01((pool[i] - 0.72) * 6))  # a dark wet dip
         if (x, y) in gravel:
             c = gravel[(x, y)]
-        if 20 <= x < 32 and felt[i] > 0.35:
-            c = mix(c, (214, 190, 70), 0.8)  # a walkway line, worn through
         return c
     return px
 
