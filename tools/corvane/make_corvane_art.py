@@ -14,15 +14,15 @@ boss_sentinel.gltf  the riot mech: body, legs, arms, a "BackCore" node on its ba
                     joint, skinned to a Root and a Core joint, with the clips Boss_Idle, Boss_Walk, Boss_Volley,
                     Boss_Stomp, Boss_Stagger and Boss_Defeat
 
-Pictures: sky_dusk.png (the painted cloud band, with alpha), booster.png (pad and ring art),
-paving_plaza.png, and the graffiti murals mural_corvane.png and mural_veder_bay_xl.png.
+Pictures (corvane_textures.py): sky_dusk.png (the painted cloud band, with alpha), booster.png
+(pad and ring art), the ground textures paving_plaza.png and paving_rooftop.png, and the graffiti
+murals mural_corvane.png and mural_veder_bay_xl.png.
 
 Run from anywhere; the output is committed, so only rerun it after changing this script.
 """
 import json
 import math
 import os
-import random
 import struct
 import sys
 import zlib
@@ -31,6 +31,8 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 GAME = os.path.join(HERE, "..", "..", "Games", "Corvane")
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "models"))
 from gltf_writer import ARRAY_BUFFER, ELEMENT_ARRAY_BUFFER, FLOAT, UBYTE, Buffer  # noqa: E402
+sys.path.insert(0, HERE)
+from corvane_textures import pictures  # noqa: E402
 
 UINT = 5125
 
@@ -261,54 +263,8 @@ def main():
             json.dump(doc, f, separators=(",", ":"))
             f.write("\n")
 
-    rnd = random.Random(7)
-    blobs = [(rnd.random() * 256, rnd.random() * 40 + 8, rnd.random() * 18 + 8) for _ in range(40)]
-
-    def cloud(x, y):
-        a = 0.0
-        for bx, by, r in blobs:
-            dx = min(abs(x - bx), 256 - abs(x - bx))
-            d = (dx * dx + (y - by) ** 2 * 4) / (r * r)
-            a = max(a, max(0.0, 1.0 - d))
-        shade = 200 + 55 * (1 - y / 64)
-        return (shade, shade * 0.86, shade * 0.8, a * 230)
-
-    write_png(os.path.join(models, "sky_dusk.png"), png(256, 64, cloud, alpha=True))
-
-    def booster(x, y):
-        u, v = x / 63.0 - 0.5, y / 63.0 - 0.5
-        r = math.hypot(u, v)
-        ring = 1.0 if 0.3 < r < 0.45 else 0.0
-        chevron = 1.0 if abs(abs(u) * 1.2 - (v + 0.2) % 0.3) < 0.05 and r < 0.3 else 0.0
-        k = max(ring, chevron)
-        return (40 + 200 * k, 160 + 90 * k, 220 + 35 * k, 255)
-
-    write_png(os.path.join(models, "booster.png"), png(64, 64, booster, alpha=True))
-
-    def paving(x, y):
-        row = y // 16
-        edge = (x + (8 if row % 2 else 0)) % 16 in (0, 15) or y % 16 in (0, 15)
-        tone = 150 + ((x // 16 * 7 + row * 13) % 5) * 12
-        return (tone * (0.6 if edge else 1.0), tone * (0.55 if edge else 0.92), tone * (0.5 if edge else 0.84))
-
-    write_png(os.path.join(models, "paving_plaza.png"), png(64, 64, paving))
-
-    graffiti = os.path.join(GAME, "Textures", "Graffiti")
-
-    def mural(palette):
-        def pixel(x, y):
-            u, v = x / 63.0, y / 63.0
-            stripe = int((u + v * 0.6) * 6) % len(palette)
-            inside = (u - 0.5) ** 2 / 0.22 + (v - 0.5) ** 2 / 0.12 < 1.0
-            c = palette[stripe]
-            return (c[0], c[1], c[2], 235 if inside else 0)
-        return pixel
-
-    write_png(os.path.join(graffiti, "mural_corvane.png"),
-              png(64, 64, mural([(240, 90, 40), (250, 200, 60), (40, 180, 200)]), alpha=True))
-    write_png(os.path.join(graffiti, "mural_veder_bay_xl.png"),
-              png(64, 64, mural([(200, 40, 120), (60, 220, 160), (250, 240, 220), (30, 60, 200)]), alpha=True))
-
+    for rel, data in pictures().items():
+        write_png(os.path.join(GAME, rel), data)
 
 if __name__ == "__main__":
     main()

@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Writes Veyl's textures, maps, models and sound clips (Games/Veyl/Textures, Maps, Models, Audio).
 
-Textures  the 33 table textures, the soundstage sky and the fracture mask: small RGBA PNGs; the
-          clue pictures (tv_04xx, tv_0419, code_19, the news) carry their digits.
+Textures  the 33 table textures, the soundstage sky and the fracture mask: 256 x 256 procedural
+          materials from veyl_textures.py; the clue pictures (tv_04xx, tv_0419, code_19, the news)
+          carry their digits.
 Maps      six glTF scenes of boxes and quads. Mesh names give collision (floor_, wall_, glass_,
           layer2020_, voidsolid_, voidclimax_); material names give texture and tags
           (m_<texture>__<tags>).
@@ -28,178 +29,14 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 GAME = os.path.join(HERE, "..", "..", "Games", "Veyl")
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "models"))
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from gltf_writer import ARRAY_BUFFER, ELEMENT_ARRAY_BUFFER, FLOAT, UBYTE, Buffer  # noqa: E402
 
 UINT = 5125
 
 
 # ---------------------------------------------------------------------------------------- pictures
-def png(width, height, pixel):
-    """An 8-bit RGBA PNG; pixel(x, y) gives (r, g, b, a) with y = 0 the top row."""
-    raw = bytearray()
-    for y in range(height):
-        raw.append(0)
-        for x in range(width):
-            raw += bytes(max(0, min(255, int(c))) for c in pixel(x, y))
-
-    def chunk(kind, data):
-        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
-
-    header = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)
-    return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(bytes(raw), 9)) + chunk(
-        b"IEND", b"")
-
-
-# 3 x 5 digits and the few letters the clues use.
-GLYPHS = {
-    "0": ["111", "101", "101", "101", "111"], "1": ["010", "110", "010", "010", "111"],
-    "2": ["111", "001", "111", "100", "111"], "4": ["101", "101", "111", "001", "001"],
-    "9": ["111", "101", "111", "001", "111"], "X": ["101", "101", "010", "101", "101"],
-    "N": ["101", "111", "111", "111", "101"], "E": ["111", "100", "110", "100", "111"],
-    "W": ["101", "101", "111", "111", "101"], "S": ["111", "100", "111", "001", "111"],
-}
-
-
-def text_mask(text, scale, width, height):
-    """A set of (x, y) pixels of the text, centred."""
-    cols = len(text) * 4 - 1
-    ox = (width - cols * scale) // 2
-    oy = (height - 5 * scale) // 2
-    on = set()
-    for i, ch in enumerate(text):
-        rows = GLYPHS[ch]
-        for gy in range(5):
-            for gx in range(3):
-                if rows[gy][gx] == "1":
-                    for sy in range(scale):
-                        for sx in range(scale):
-                            on.add((ox + (i * 4 + gx) * scale + sx, oy + gy * scale + sy))
-    return on
-
-
-def noise(seed):
-    rng = random.Random(seed)
-    return [rng.random() for _ in range(64 * 64)]
-
-
-def tiled(base, line, seed, cell=8, jitter=18):
-    n = noise(seed)
-
-    def px(x, y):
-        j = (n[(y % 64) * 64 + (x % 64)] - 0.5) * jitter
-        edge = x % cell == 0 or y % cell == 0
-        c = line if edge else base
-        return (c[0] + j, c[1] + j, c[2] + j, 255)
-    return px
-
-
-def bricks(base, mortar, seed):
-    n = noise(seed)
-
-    def px(x, y):
-        row = y // 6
-        shift = 4 if row % 2 else 0
-        edge = y % 6 == 0 or (x + shift) % 12 == 0
-        j = (n[(y % 64) * 64 + (x % 64)] - 0.5) * 24
-        c = mortar if edge else base
-        return (c[0] + j, c[1] + j, c[2] + j, 255)
-    return px
-
-
-def grain(base, seed, amount=30):
-    n = noise(seed)
-    return lambda x, y: tuple(c + (n[(y % 64) * 64 + (x % 64)] - 0.5) * amount for c in base) + (255,)
-
-
-def sky(top, bottom, seed, stars=0.0):
-    n = noise(seed)
-
-    def px(x, y):
-        t = y / 31.0
-        c = [top[i] * (1 - t) + bottom[i] * t for i in range(3)]
-        if stars and n[(y % 64) * 64 + x] > 1 - stars:
-            c = [230, 230, 240]
-        return (c[0], c[1], c[2], 255)
-    return px
-
-
-def screen(text, ink, paper, scale=3):
-    def make(w, h):
-        on = text_mask(text, scale, w, h)
-
-        def px(x, y):
-            scan = 0.85 if y % 2 else 1.0
-            c = ink if (x, y) in on else paper
-            return (c[0] * scan, c[1] * scan, c[2] * scan, 255)
-        return px
-    return make
-
-
-def sprite(colour, shape):
-    """A cut-out picture with alpha: a leafy blob or a tuft of blades."""
-    def px(x, y):
-        u, v = (x + 0.5) / 32 * 2 - 1, (y + 0.5) / 32 * 2 - 1
-        if shape == "leaf":
-            inside = u * u + v * v < 0.8 + 0.15 * math.sin(7 * math.atan2(v, u))
-        else:
-            inside = v > -0.8 and abs(math.sin(u * 9)) > (v + 1) * 0.45
-        return (colour[0], colour[1], colour[2], 255 if inside else 0)
-    return px
-
-
-def clock_face(x, y):
-    u, v = (x + 0.5) / 32 * 2 - 1, (y + 0.5) / 32 * 2 - 1
-    r = math.hypot(u, v)
-    if r > 0.96:
-        return (40, 36, 30, 255)
-    a = math.atan2(v, u)
-    tick = r > 0.78 and abs(math.sin(a * 6)) < 0.12
-    return (30, 30, 30, 255) if tick else (236, 230, 212, 255)
-
-
-def textures():
-    t = {}
-
-    def add(name, pixel, size=32):
-        t[name] = png(size, size, pixel)
-
-    add("tex_wallpaper.png", lambda x, y: (150 + 20 * ((x // 4) % 2), 128, 100, 255))
-    add("tex_carpet.png", grain((92, 60, 50), 1, 40))
-    add("tex_tv_news.png", screen("NEWS", (240, 240, 240), (30, 60, 140))(32, 32), 32)
-    add("tex_calendar.png", tiled((235, 232, 220), (160, 40, 40), 2, cell=6, jitter=4))
-    add("tex_painting.png", lambda x, y: (60 + x * 4, 90 + y * 2, 120 - x * 2, 255))
-    add("tex_sky_day.png", sky((90, 140, 210), (190, 210, 230), 3))
-    add("tex_apt_glass.png", lambda x, y: (170, 200, 210, 120))
-    add("tex_mart_glass.png", lambda x, y: (180, 210, 200, 110))
-    add("tex_asphalt.png", grain((58, 58, 62), 4, 26))
-    add("tex_sidewalk.png", tiled((150, 148, 140), (110, 108, 102), 5, cell=16))
-    add("tex_brick_wall.png", bricks((140, 70, 52), (170, 160, 150), 6))
-    add("tex_store_tile.png", tiled((220, 222, 216), (150, 152, 148), 7, cell=8, jitter=8))
-    add("tex_ceiling_mart.png", tiled((230, 230, 226), (190, 190, 186), 8, cell=16, jitter=6))
-    add("tex_mart_wall.png", grain((200, 206, 190), 9, 12))
-    add("tex_cinderblock.png", bricks((150, 150, 146), (120, 120, 116), 10))
-    add("tex_minimart_sign.png", screen("24", (250, 230, 60), (160, 30, 30), 4)(32, 32))
-    add("tex_sky_overcast.png", sky((140, 146, 152), (190, 192, 194), 11))
-    add("tex_sky_night.png", sky((8, 10, 24), (30, 34, 60), 12, stars=0.02))
-    add("tex_leaf_branch.png", sprite((50, 96, 40), "leaf"))
-    add("tex_grass_tuft.png", sprite((80, 120, 50), "grass"))
-    add("tex_mart_poster.png", lambda x, y: (220, 60 + y * 4, 40, 255))
-    add("tex_storm_drain.png", lambda x, y: (40, 40, 44, 255) if x % 4 < 2 else (90, 90, 94, 255))
-    add("tex_chainlink.png", lambda x, y: (150, 154, 150, 255) if (x + y) % 8 == 0 or (x - y) % 8 == 0 else
-        (0, 0, 0, 0))
-    add("tex_cooler_drinks.png", lambda x, y: ((200, 40, 40), (40, 160, 60), (40, 80, 200))[(x // 6) % 3] + (255,))
-    add("tex_minimart_interior.png", grain((180, 176, 150), 13, 30))
-    add("tex_bunker_concrete.png", grain((120, 118, 112), 14, 34))
-    add("tex_alley_ground.png", grain((70, 66, 60), 15, 40))
-    add("tex_steel_door.png", tiled((110, 116, 120), (80, 84, 88), 16, cell=16, jitter=10))
-    add("tex_tv_0419.png", screen("0419", (250, 250, 250), (20, 20, 20), 2)(32, 32))
-    add("tex_tv_04xx.png", screen("04XX", (250, 250, 250), (20, 20, 20), 2)(32, 32))
-    add("tex_tv_news_close.png", screen("NEWS", (250, 250, 250), (120, 20, 20), 2)(32, 32))
-    add("tex_code_19.png", screen("19", (240, 240, 230), (50, 46, 40), 4)(32, 32))
-    add("tex_wall_clock.png", clock_face)
-    add("tex_sky_soundstage.png", lambda x, y: (30, 30, 30, 255) if (x // 4 + y // 4) % 2 else (60, 60, 60, 255))
-    add("tex_fracture_mask.png", lambda x, y: (255, 255, 255, 255 if abs(x - 16 + math.sin(y * 0.7) * 4) < 2 else 0))
-    return t
+from veyl_textures import textures  # noqa: E402
 
 
 # ---------------------------------------------------------------------------------------- glTF
