@@ -22,6 +22,7 @@ TEST(NivoDamagedSaveE2E, DamagedProgressIsKeptBesideAndTheGameStarts) {
         {"truncated", head + "coats=1\nwin", 0, "it ends inside a line"},
         {"bit-flipped", head + "coats=255\n", 0, "coats=255 is outside what the game allows"},
         {"past the looks", head + "coat=9\n", 0, "coat=9 is outside what the game allows"},
+        {"earned look without its stars", head + "coats=9\ncoat=3\n", 0, "coats=9 is outside what the game allows"},
         {"binary", std::string("KVEP\0\1\2\3\xff\n", 10), 0, "it holds bytes that are not text"},
         {"unknown key", head + "embers_totl=5\n", 0, "unknown key embers_totl"},
         {"huge", head, 200ull << 20, "larger than 1 MiB, not read"},

@@ -233,17 +233,70 @@ CampaignProfile CampaignProfile::Load(const std::filesystem::path& path) {
     return Parse(text);
 }
 
-CampaignProfile CampaignProfile::LoadAtStart(const std::filesystem::path& path, std::string& notice) {
+CampaignProfile CampaignProfile::LoadAtStart(const std::filesystem::path& path, std::string& notice,
+                                             const CampaignLimits* limits) {
     notice.clear();
     std::string text, kept;
     const Vorn::Util::CappedRead read = Vorn::Util::ReadWholeFileCapped(path, kCampaignCap, text);
     if (read == Vorn::Util::CappedRead::Unreadable) return CampaignProfile();
     const bool whole = read == Vorn::Util::CappedRead::Read;
-    const std::string damage = whole ? Vorn::Util::KeyValueDamage(text, true, &kept) : "larger than 4 MiB, not read";
-    if (damage.empty()) return Parse(text);
+    std::string damage = whole ? Vorn::Util::KeyValueDamage(text, true, &kept) : "larger than 4 MiB, not read";
+    CampaignProfile p = Parse(damage.empty() ? text : kept);
+    if (limits) {
+        const std::string refused = p.RefuseImpossible(*limits);
+        if (damage.empty() && !refused.empty()) damage = refused + " is outside what the game allows";
+    }
     // Kept before the next save writes over it.
-    notice = Vorn::Util::ReportDamagedSave(path, whole ? &text : nullptr, "Tamsek", "campaign save", damage);
-    return Parse(kept);
+    if (!damage.empty()) notice = Vorn::Util::ReportDamagedSave(path, whole ? &text : nullptr, "Tamsek", "campaign save", damage);
+    return p;
+}
+
+std::string CampaignProfile::RefuseImpossible(const CampaignLimits& limits) {
+    std::string first;
+    auto refuse = [&](const std::string& key, const std::string& value) {
+        if (first.empty()) first = key + "=" + value;
+    };
+    auto known = [](const std::set<std::string>& ids, const std::string& id) { return ids.count(id) != 0; };
+    // An endless key is a known day and a crew that fits the seats.
+    auto endlessKey = [&](const std::string& key) {
+        const size_t colon = key.rfind(':');
+        if (colon == std::string::npos || !known(limits.shifts, key.substr(0, colon))) return false;
+        const std::string crew = key.substr(colon + 1);
+        if (crew.empty() || crew.size() > 1 || crew[0] < '1' || crew[0] > '0' + kSeats) return false;
+        return true;
+    };
+    auto days = [&](std::map<std::string, int32_t>& values, const char* prefix, int32_t most, bool endless) {
+        for (auto it = values.begin(); it != values.end();) {
+            const bool keyOk = endless ? endlessKey(it->first) : known(limits.shifts, it->first);
+            if (keyOk && it->second >= 0 && it->second <= most) {
+                ++it;
+                continue;
+            }
+            refuse(prefix + it->first, std::to_string(it->second));
+            it = values.erase(it);
+        }
+    };
+    constexpr int32_t kAny = std::numeric_limits<int32_t>::max();
+    days(stars, "stars.", 3, false);
+    days(best, "best.", kAny, false);
+    days(esurv, "esurv.", kAny, true);
+    days(erev, "erev.", kAny, true);
+
+    std::vector<std::string> owned;
+    for (const std::string& id : upgrades)
+        if (known(limits.upgrades, id) && std::find(owned.begin(), owned.end(), id) == owned.end()) owned.push_back(id);
+        else refuse("upgrades", id);
+    upgrades = std::move(owned);
+    for (auto it = trophy.begin(); it != trophy.end();)
+        if (known(limits.trophies, *it)) ++it;
+        else refuse("trophy." + *it, "1"), it = trophy.erase(it);
+    for (auto it = layout.begin(); it != layout.end();)
+        if (known(limits.kitchens, it->first)) ++it;
+        else refuse("layout." + it->first, LayoutText(it->second)), it = layout.erase(it);
+    if (!last_shift.empty() && !known(limits.shifts, last_shift)) refuse("last_shift", last_shift), last_shift.clear();
+    // Stars spent cannot pass the stars left.
+    stars_spent = std::clamp(stars_spent, 0, StarCount());
+    return first;
 }
 
 std::string CampaignProfile::Text() const {
