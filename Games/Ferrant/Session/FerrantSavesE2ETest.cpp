@@ -22,6 +22,9 @@ TEST(FerrantSavesE2E, DamagedSavesAreKeptBesideAndTheGameStarts) {
         {"bit-flipped", std::string("runs=4\nwa\xEClet=12\n"), 0, "it holds bytes that are not text", "runs=5\n"},
         {"binary", std::string("KVEP\0\1\2\3\xff\xfe\n\n", 12), 0, "it holds bytes that are not text", "runs=1\n"},
         {"huge", "runs=9\n", 200ull << 20, "larger than 16 MiB, not read", "runs=1\n"},
+        {"a count past what exists", "runs=-7\nsound=0\n", 0, "runs=-7 is outside what the game allows", "sound=0\nruns=1\n"},
+        {"an unknown route", "runs=4\nbest.moon=9.00\nsound=0\n", 0, "best.moon=9.00 is outside what the game allows",
+         "runs=5\nsound=0\n"},
         {"whole", "runs=4\nfuture.key=kept\n", 0, "", "runs=5\nfuture.key=kept\n"},
     };
     for (const Case& c : cases) {
