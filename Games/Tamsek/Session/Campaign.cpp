@@ -120,7 +120,7 @@ LayoutOverrides CampaignProfile::ParseLayout(const std::string& text) {
     return out;
 }
 
-CampaignProfile CampaignProfile::Parse(const std::string& text) {
+CampaignProfile CampaignProfile::Parse(const std::string& text, std::string* clamped) {
     CampaignProfile p;
     std::istringstream in(text);
     std::string line;
@@ -214,14 +214,19 @@ CampaignProfile CampaignProfile::Parse(const std::string& text) {
         p.wallet = 0;
         p.version = 2;
     }
-    p.stars_spent = std::clamp(p.stars_spent, 0, p.StarCount());
-    p.chef_skin = std::clamp(p.chef_skin, 0, 5);
-    p.chef_pattern = std::clamp(p.chef_pattern, 0, 3);
-    p.chef_build = std::clamp(p.chef_build, -1, 1);
-    p.chef_style = std::clamp(p.chef_style, -1, 1);
+    auto clamp = [&](int32_t& field, int32_t low, int32_t high, const char* key) {
+        const int32_t kept = std::clamp(field, low, high);
+        if (kept != field && clamped && clamped->empty()) *clamped = std::string(key) + "=" + std::to_string(field);
+        field = kept;
+    };
+    clamp(p.stars_spent, 0, p.StarCount(), "stars_spent");
+    clamp(p.chef_skin, 0, 5, "chef_skin");
+    clamp(p.chef_pattern, 0, 3, "chef_pattern");
+    clamp(p.chef_build, -1, 1, "chef_build");
+    clamp(p.chef_style, -1, 1, "chef_style");
     // Out-of-range looks would make every room greeting invalid.
-    p.chef_hat = std::clamp(p.chef_hat, 0, 5);
-    p.chef_color = std::clamp(p.chef_color, -1, 7);
+    clamp(p.chef_hat, 0, 5, "chef_hat");
+    clamp(p.chef_color, -1, 7, "chef_color");
     if (!p.stars.empty()) p.tutorial_done = true;
     if (!p.chef_name.empty()) p.chef_created = true;
     return p;
@@ -241,11 +246,13 @@ CampaignProfile CampaignProfile::LoadAtStart(const std::filesystem::path& path, 
     if (read == Vorn::Util::CappedRead::Unreadable) return CampaignProfile();
     const bool whole = read == Vorn::Util::CappedRead::Read;
     std::string damage = whole ? Vorn::Util::KeyValueDamage(text, true, &kept) : "larger than 4 MiB, not read";
-    CampaignProfile p = Parse(damage.empty() ? text : kept);
+    std::string refused;
+    CampaignProfile p = Parse(damage.empty() ? text : kept, &refused);
     if (limits) {
-        const std::string refused = p.RefuseImpossible(*limits);
-        if (damage.empty() && !refused.empty()) damage = refused + " is outside what the game allows";
+        const std::string unknown = p.RefuseImpossible(*limits);
+        if (refused.empty()) refused = unknown;
     }
+    if (damage.empty() && !refused.empty()) damage = refused + " is outside what the game allows";
     // Kept before the next save writes over it.
     if (!damage.empty()) notice = Vorn::Util::ReportDamagedSave(path, whole ? &text : nullptr, "Tamsek", "campaign save", damage);
     return p;

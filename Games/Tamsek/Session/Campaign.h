@@ -74,8 +74,9 @@ struct CampaignProfile {
     bool Save(const std::filesystem::path& path, std::string* error = nullptr) const;
     // The file's text as Save writes it.
     std::string Text() const;
-    // Applies the lines of a file's text over the defaults.
-    static CampaignProfile Parse(const std::string& text);
+    // Applies the lines of a file's text over the defaults. `clamped`, when given, receives the
+    // first value held to its range, as "key=value".
+    static CampaignProfile Parse(const std::string& text, std::string* clamped = nullptr);
 
     int32_t StarCount() const;
     int32_t SpendableStars() const;

@@ -379,6 +379,15 @@ TEST(TamsekCampaign, RefusedValueAtStartKeepsTheDamagedCopy) {
     EXPECT_EQ(p.stars, (std::map<std::string, int32_t>{{"b01", 2}}));
     EXPECT_EQ(p.chef_name, "Ada");
 
+    // A chef look past what exists is held to its range and counts as damage too.
+    const std::string looks = "# tamsek campaign save\nchef_hat=9\nchef_name=Ada\n";
+    Vorn::Testing::WriteBytes(file, looks);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(CampaignProfile::LoadAtStart(file, notice, &limits).chef_hat, 5);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("(chef_hat=9 is outside what the game allows)"), std::string::npos);
+    EXPECT_EQ(Vorn::Testing::ReadBytes(file.string() + ".damaged"), looks);
+    ASSERT_TRUE(p.Save(file));
+
     // The profile as saved is sound.
     fs::remove(file.string() + ".damaged");
     ASSERT_TRUE(p.Save(file));
