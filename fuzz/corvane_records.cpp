@@ -1,4 +1,5 @@
-// The records reader on arbitrary bytes: the first valid line only, and a rewrite of it.
+// The records reader on arbitrary bytes: the first valid line only, a rewrite of it, and no
+// damage named in a rewrite that holds the course's line only as written.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -19,7 +20,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             for (size_t i = 0; i < splits.size(); ++i)
                 if (splits[i] > best || (i > 0 && splits[i] < splits[i - 1])) __builtin_trap();
         }
-        Corvane::RewriteRecords(text, "harbor_run", 1.0f, splits);
+        std::vector<float> even;
+        for (size_t i = 0; i < stops; ++i) even.push_back(float(i + 1) / float(stops));
+        const std::string rewritten = Corvane::RewriteRecords(text, "harbor_run", 1.0f, even);
+        if (!Corvane::RecordLineDamage(rewritten, "harbor_run", stops).empty()) __builtin_trap();
     }
     return 0;
 }

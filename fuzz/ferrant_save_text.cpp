@@ -1,10 +1,12 @@
 // The delivery game's check of a save text found at start: any bytes give an answer, the lines it
-// keeps are themselves never taken for damage, and a text of whole key=value lines is kept whole.
+// keeps are themselves never taken for damage, and a text of whole key=value lines is kept whole;
+// the values it refuses are refused once.
 #include <cstddef>
 #include <cstdint>
+#include <set>
 #include <string>
 
-#include "Games/Ferrant/Session/SaveWriter.h"
+#include "Games/Ferrant/Saves/SaveWriter.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
@@ -14,5 +16,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!Ferrant::SaveTextDamage(kept, &again).empty() || again != kept) __builtin_trap();
     if (damage.empty() && kept != text) __builtin_trap();
     if (kept.size() > text.size()) __builtin_trap();
+    const std::set<std::string> routes = {"harbour", "market"};
+    std::string sound;
+    const std::string refused = Ferrant::SaveValueDamage(kept, routes, &sound);
+    std::string twice;
+    if (!Ferrant::SaveValueDamage(sound, routes, &twice).empty() || twice != sound) __builtin_trap();
+    if (refused.empty() != (sound == kept)) __builtin_trap();
     return 0;
 }

@@ -20,5 +20,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const std::string once = p.Text();
         if (Tamsek::CampaignProfile::Parse(once).Text() != once) __builtin_trap();
     }
+    // Refused once, nothing is left to refuse, and the rest reads back refusing nothing.
+    Tamsek::CampaignLimits limits;
+    limits.shifts = {"b01", "g06"};
+    limits.upgrades = {"fast_kettle"};
+    limits.trophies = {"first_cup"};
+    limits.kitchens = {"diner"};
+    Tamsek::CampaignProfile refused = p;
+    refused.RefuseImpossible(limits);
+    Tamsek::CampaignProfile again = refused;
+    if (!again.RefuseImpossible(limits).empty() || again.Text() != refused.Text()) __builtin_trap();
+    for (const auto& [day, n] : refused.stars)
+        if (n < 0 || n > 3 || !limits.shifts.count(day)) __builtin_trap();
+    if (refused.stars_spent > refused.StarCount()) __builtin_trap();
     return 0;
 }

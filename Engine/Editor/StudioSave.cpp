@@ -76,7 +76,11 @@ void Studio::SaveSources(Project& project, const RenameFunction& rename) {
         if (!buffer.HasUnsavedChanges()) continue;
         PlanEntry entry;
         entry.buffer = &buffer;
-        entry.target = ScriptPath(project.root, key);
+        // The source's own name is not followed: a link there is replaced, never written through.
+        const fs::path checked = ScriptPath(project.root, key);
+        std::error_code ec;
+        const fs::path folder = fs::weakly_canonical((project.root / key).parent_path(), ec);
+        entry.target = ec ? checked : folder / fs::path(key).filename();
         entry.existed = ObjectExists(entry.target);
         bool conflict = buffer.isNew ? entry.existed : !entry.existed;
         if (!conflict && !buffer.isNew) {

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <string>
 
 #include "Engine/Assets/AssetRoot.h"
 #include "Engine/Editor/Studio.h"
+#include "Engine/Testing/PlantedLinks.h"
 #include "Engine/Testing/TestSupport.h"
 
 using namespace Vorn;
@@ -209,3 +212,39 @@ TEST_F(SaveTest, ModFolderLinkedOutOfTheModsFolderIsRefused) {
 }
 
 }  // namespace
+
+// Links planted at the old fixed temporary name and at a source itself: the save replaces the
+// source's link with the new file and neither victim changes its bytes or mode.
+TEST_F(SaveTest, PlantedLinksAreNeverWrittenThrough) {
+    const fs::path target = root() / "rules" / "linked.lua";
+    Testing::PlantedLinks links(target);
+    Studio::LoadProject(studio.project, root());
+    ASSERT_EQ(studio.project.buffers.count("rules/linked.lua"), 1u);
+    Buffer("rules/linked.lua").SetText("return {linked=2}");
+    Studio::SaveSources(studio.project);
+    EXPECT_EQ(studio.project.error, "");
+    EXPECT_EQ(links.Damage(), "");
+    EXPECT_EQ(ReadBytes(target), "return {linked=2}");
+}
+
+// The Studio's own fixed names beside a source (its temporary and its backup) planted as links:
+// the save is refused before any file is opened, and the victims keep their bytes and modes.
+TEST_F(SaveTest, LinksAtTheStudiosOwnTemporaryNamesRefuseTheSave) {
+    const fs::path target = root() / "scene.lua";
+    for (const char* suffix : {".vorn-tmp", ".vorn-backup"}) {
+        SCOPED_TRACE(suffix);
+        const fs::path victim = dir / (std::string("victim") + suffix);
+        Testing::WriteBytes(victim, "victim\n");
+        ::chmod(victim.c_str(), 0640);
+        fs::create_symlink(victim, target.string() + suffix);
+        Buffer("scene.lua").SetText("return {a=3}\n");
+        EXPECT_NE(ErrorOf([&] { Studio::SaveSources(studio.project); }).find("Unfinished save beside scene.lua"),
+                  std::string::npos);
+        EXPECT_EQ(ReadBytes(victim), "victim\n");
+        struct stat st {};
+        ASSERT_EQ(::stat(victim.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0640u);
+        EXPECT_EQ(ReadBytes(target), "return {a=1}\r\n");
+        fs::remove(target.string() + suffix);
+    }
+}

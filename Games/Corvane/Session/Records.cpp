@@ -43,6 +43,21 @@ bool ReadRecord(std::istream& in, const std::string& key, size_t stopCount, floa
     return false;
 }
 
+std::string RecordLineDamage(const std::string& text, const std::string& key, size_t stopCount) {
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream words(line);
+        std::string first;
+        if (!(words >> first) || first != key) continue;
+        std::istringstream one(line);
+        float best = 0.0f;
+        std::vector<float> splits;
+        if (!ReadRecord(one, key, stopCount, best, splits)) return "the line of " + key + " is outside what the game allows";
+    }
+    return "";
+}
+
 std::string FormatRecordFloat(float value) {
     char buf[40];
     std::snprintf(buf, sizeof buf, "%.9g", static_cast<double>(value));
@@ -111,6 +126,14 @@ void Session::LoadRecords() {
     if (spec.newGame) return;
     std::string text;
     if (!ReadRecordsFile(recordsPath, text)) return;
+    // Said once a session: the course's bad line would go at its next finish.
+    if (!recordsDamageSaid) {
+        const std::string damage = RecordLineDamage(text, key, world.level.delivery.stops.size());
+        if (!damage.empty()) {
+            recordsDamageSaid = true;
+            ShowMessage(Vorn::Util::ReportDamagedSave(recordsPath, &text, "Corvane", "records file", damage), 6.0f);
+        }
+    }
     std::istringstream in(text);
     if (ReadRecord(in, key, world.level.delivery.stops.size(), best, bestSplits))
         std::cout << "Corvane previous best " << best << std::endl;

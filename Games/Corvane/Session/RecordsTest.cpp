@@ -64,6 +64,22 @@ TEST(CorvaneRecords, ReadsTheFirstValidLine) {
     }
 }
 
+TEST(CorvaneRecords, NamesALineOfTheCourseThatReadingSkips) {
+    const std::string bad = "the line of harbor_run is outside what the game allows";
+    struct Case {
+        const char* text;
+        std::string damage;
+    } cases[] = {
+        {"harbor_run 60 10 20 60\nother 5 x\n", ""},
+        {"harbor_run 60 10 20\n", bad},         // a split short of the stops
+        {"harbor_run -4 1 2 3\n", bad},         // a best that cannot be
+        {"harbor_run 60 10 20 60\nharbor_run 60 30 20 60\n", bad},
+        {"harbor_runx 1\n\n", ""},
+        {"", ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(RecordLineDamage(c.text, "harbor_run", 3), c.damage) << c.text;
+}
+
 TEST(CorvaneRecords, WritesNineDigitsAndKeepsOtherCourses) {
     EXPECT_EQ(FormatRecordFloat(61.25f), "61.25");
     EXPECT_EQ(FormatRecordFloat(1.0f / 3.0f), "0.333333343");
@@ -114,6 +130,28 @@ TEST_F(SessionTest, RecordsPastTheCapAreKeptAsideAndNotRead) {
     EXPECT_EQ(std::filesystem::file_size(records.string() + ".damaged"), 64ull << 20);
     Finish(*s, 50.0f);
     EXPECT_EQ(ReadText(records), "harbor_run 50 12.5 25 50\n");
+}
+
+// A line of the course that reading must skip keeps the file beside as damaged, said once, and the
+// other courses' values stay.
+TEST_F(SessionTest, ABadLineOfTheCourseKeepsTheDamagedCopy) {
+    GameCopy game;
+    const auto records = game.dir / "records.txt";
+    const std::string text = "alpha 5 1\nharbor_run 30 10 40 30\n";
+    Vorn::Testing::WriteBytes(records, text);
+    testing::internal::CaptureStderr();
+    auto s = game.Make("harbor_run.lua");
+    const std::string err = testing::internal::GetCapturedStderr();
+    const std::string line = "Corvane: the records file " + records.string() +
+                             " is damaged (the line of harbor_run is outside what the game allows); kept as " +
+                             records.string() + ".damaged\n";
+    EXPECT_NE(err.find(line), std::string::npos) << err;
+    EXPECT_EQ(err.find(line), err.rfind(line)) << "said once";
+    EXPECT_EQ(ReadText(records.string() + ".damaged"), text);
+    EXPECT_EQ(s->message, "Your records file was damaged. A copy is kept as records.txt.damaged.");
+    EXPECT_FLOAT_EQ(s->best, 0.0f);
+    Finish(*s, 50.0f);
+    EXPECT_EQ(ReadText(records), "alpha 5 1\nharbor_run 50 12.5 25 50\n");
 }
 
 TEST_F(SessionTest, PlantedLinksAtTheRecordsAreNeverWrittenThrough) {

@@ -237,6 +237,7 @@ public:
     float anisotropy = 1.0f;
     bool hasAnisotropy = false;
     std::filesystem::path recordsPath;
+    bool recordsDamageSaid = false;
     bool saveFileGiven = false;
     std::vector<float> bestSplits;  // the best run's split at each stop
     float best = 0.0f;       // best finish time of the course, 0 for none

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 
@@ -18,6 +19,13 @@ inline constexpr size_t kMaxSaveBytes = 16u << 20;
 // UTF-8 text, a line that is not key=value, a last line cut short. `kept`, when given, receives
 // the whole key=value lines, the part of the text the scripts may still read.
 std::string SaveTextDamage(const std::string& text, std::string* kept = nullptr);
+
+// The first value of a whole save text the scripts cannot hold ("key=value is outside what the
+// game allows", "" for none): a switch other than 0 or 1, a CRT mix outside 0..1, a run count
+// that is not a count, a best time that is no time or of a route the game lacks. `kept`, when
+// given, receives the text without those lines; keys the game does not know are kept, as the
+// scripts keep a newer build's.
+std::string SaveValueDamage(const std::string& text, const std::set<std::string>& routes, std::string* kept = nullptr);
 
 class SaveWriter {
 public:

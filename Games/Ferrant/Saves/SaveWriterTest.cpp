@@ -142,3 +142,26 @@ TEST(SaveTextDamage, NamesTheDamageAndKeepsTheWholeLines) {
         EXPECT_EQ(kept, c.kept) << c.text;
     }
 }
+
+TEST(SaveValueDamage, RefusesValuesTheScriptsCannotHoldOneByOne) {
+    const std::set<std::string> routes = {"harbour", "market"};
+    const std::string sound = "runs=3\ncrt=1\ncrt_mix=0.75\nsound=0\nbest.harbour=61.20\nnewer_key=anything\n";
+    struct Case {
+        std::string extra, damage;
+    } cases[] = {
+        {"", ""},
+        {"crt=7\n", "crt=7 is outside what the game allows"},
+        {"fullscreen=yes\n", "fullscreen=yes is outside what the game allows"},
+        {"crt_mix=1.5\n", "crt_mix=1.5 is outside what the game allows"},
+        {"crt_mix=nan\n", "crt_mix=nan is outside what the game allows"},
+        {"runs=-4\n", "runs=-4 is outside what the game allows"},
+        {"runs=99999999999999\n", "runs=99999999999999 is outside what the game allows"},
+        {"best.moon=12.00\n", "best.moon=12.00 is outside what the game allows"},
+        {"best.market=-3\n", "best.market=-3 is outside what the game allows"},
+    };
+    for (const Case& c : cases) {
+        std::string kept = "stale";
+        EXPECT_EQ(Ferrant::SaveValueDamage(c.extra + sound, routes, &kept), c.damage) << c.extra;
+        EXPECT_EQ(kept, c.damage.empty() ? c.extra + sound : sound) << c.extra;
+    }
+}

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <set>
 #include <stdexcept>
 
 #include "Engine/App/Settings.h"
@@ -195,7 +196,18 @@ void Session::CheckSaveAtStart() {
     const Vorn::Util::CappedRead read = Vorn::Util::ReadWholeFileCapped(savePath, kMaxSaveBytes, text);
     if (read == Vorn::Util::CappedRead::Unreadable) return;
     const bool whole = read == Vorn::Util::CappedRead::Read;
-    const std::string damage = whole ? SaveTextDamage(text, &kept) : "larger than 16 MiB, not read";
+    std::string damage = whole ? SaveTextDamage(text, &kept) : "larger than 16 MiB, not read";
+    if (whole) {
+        // A route's best time names a level or chapter script the game has.
+        std::set<std::string> routes;
+        std::error_code ec;
+        for (const char* folder : {"levels", "chapters"})
+            for (fs::directory_iterator it(Vorn::Package::AssetPath(ScriptsFolder() / folder), ec), end; !ec && it != end;
+                 it.increment(ec))
+                if (it->path().extension() == ".lua") routes.insert(it->path().stem().string());
+        const std::string refused = SaveValueDamage(kept, routes, &kept);
+        if (damage.empty()) damage = refused;
+    }
     if (damage.empty()) return;
     // Kept before the scripts' first save can write over it; the scripts then read its sound
     // lines only.

@@ -382,6 +382,27 @@ NivoSave NivoSave::ReadText(const std::string& text, std::string* damage) {
         }
     }
     Finish(s, aside, data);
+    // A look earned by a count is owned only once its count is reached. A refused look can lower
+    // another's count (looks owned), so this runs until nothing changes.
+    auto earnedWithout = [&](const auto& looks, int32_t& owned) {
+        bool changed = false;
+        for (size_t i = 0; i < looks.size() && i < static_cast<size_t>(kLookSlots); ++i) {
+            const uint32_t bit = 1u << i;
+            if ((static_cast<uint32_t>(owned) & bit) && looks[i].earn != LookEarn::price && looks[i].earn != LookEarn::ads &&
+                s.CountOf(looks[i].stat) < looks[i].value) {
+                owned = static_cast<int32_t>(static_cast<uint32_t>(owned) & ~bit);
+                changed = true;
+            }
+        }
+        return changed;
+    };
+    const int32_t coatsRead = s.coats, aurasRead = s.auras;
+    while (earnedWithout(data.coats, s.coats) | earnedWithout(data.auras, s.auras)) {
+    }
+    if (s.coats != coatsRead) note("coats=" + std::to_string(coatsRead) + " is outside what the game allows");
+    if (s.auras != aurasRead) note("auras=" + std::to_string(aurasRead) + " is outside what the game allows");
+    if (!((static_cast<uint32_t>(s.coats) >> s.coat) & 1u)) s.coat = 0;
+    if (!((static_cast<uint32_t>(s.auras) >> s.aura) & 1u)) s.aura = 0;
     if (damage) *damage = problem;
     return s;
 }

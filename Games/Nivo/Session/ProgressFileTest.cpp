@@ -363,3 +363,31 @@ TEST_F(ProgressFile, DamageIsNamedAndTheWritersTextIsNone) {
     }
     EXPECT_EQ(NivoSave::ReadText("embers=12abc\n", &damage).embers, 12) << "still read value by value";
 }
+
+// A coat earned by a count, owned with no count behind it, is refused alone.
+TEST_F(ProgressFile, CountEarnedLookWithoutItsCountIsRefused) {
+    const auto& coats = CurrentData().coats;
+    size_t earned = 0;
+    while (earned < coats.size() && (coats[earned].earn == LookEarn::price || coats[earned].earn == LookEarn::ads)) ++earned;
+    ASSERT_LT(earned, coats.size());
+    const int32_t mask = 1 | (1 << earned);
+    std::string damage;
+    const NivoSave s = NivoSave::ReadText("embers=40\ncoats=" + std::to_string(mask) + "\ncoat=" + std::to_string(earned) + "\n", &damage);
+    EXPECT_EQ(damage, "coats=" + std::to_string(mask) + " is outside what the game allows");
+    EXPECT_EQ(s.coats & (1 << earned), 0);
+    EXPECT_EQ(s.coat, 0);
+    EXPECT_EQ(s.embers, 40);
+    // Reached, the same ownership is sound.
+    NivoSave reached = s;
+    reached.coats |= 1 << earned;
+    for (int32_t i = 0; i < 200 && reached.CountOf(coats[earned].stat) < coats[earned].value; ++i) {
+        reached.stars[static_cast<size_t>(i % 9)] = 7;
+        reached.valley_wins[static_cast<size_t>(i % 9)] = 1;
+        reached.frost = 0xFF;
+        reached.total_rescued += 100;
+        reached.storm_wins += 1;
+    }
+    ASSERT_GE(reached.CountOf(coats[earned].stat), coats[earned].value);
+    NivoSave::ReadText(reached.Text(), &damage);
+    EXPECT_EQ(damage, "");
+}

@@ -161,6 +161,40 @@ TEST(OsselE2E, ATourNotAllowedToSaveKeepsTheBestScore) {
     EXPECT_EQ(ReadBytes(best), "1.5000\n");
 }
 
+// A best score the game would lose (no number, negative, not finite) is kept beside as damaged,
+// said once, and the run starts from 0; a sound one is read and left alone.
+TEST(OsselE2E, ALostBestScoreIsKeptBesideAndSaidOnce) {
+    struct Case {
+        const char* name;
+        std::string text, reason, best;
+    } cases[] = {
+        {"negative", "-3.5000\n", "-3.5000 is outside what the game allows", "0.0000"},
+        {"not finite", "inf\n", "it holds no score", "0.0000"},
+        {"binary", std::string("\0\1\xff", 3), "it holds no score", "0.0000"},
+        {"sound", "2.2500\n", "", "2.2500"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir("ossel-e2e");
+        const fs::path best = dir / "b.txt";
+        Vorn::Testing::WriteBytes(best, c.text);
+        const ProcessResult r =
+            Ossel({"--frames", "5", "--window-size", "160x120", "--save-file", best.string()}, dir / "data");
+        ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+        EXPECT_NE(r.out.find("[ossel] best " + c.best + "\n"), std::string::npos) << r.out;
+        if (c.reason.empty()) {
+            EXPECT_EQ(r.err.find("is damaged"), std::string::npos) << r.err;
+            EXPECT_FALSE(fs::exists(best.string() + ".damaged"));
+            continue;
+        }
+        const std::string line = "OSSEL: the best score " + best.string() + " is damaged (" + c.reason + "); kept as " +
+                                 best.string() + ".damaged\n";
+        EXPECT_NE(r.err.find(line), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find(line), r.err.rfind(line)) << "said once";
+        EXPECT_EQ(ReadBytes(best.string() + ".damaged"), c.text);
+    }
+}
+
 TEST(OsselE2E, AudioTestPlaysTheScoreSounds) {
     TempDir dir("ossel-e2e");
     ProcessOptions options;

@@ -59,6 +59,8 @@ Session::Session(bool audioOn, const GameSpec& givenSpec, const std::string& sav
     glBindTexture(GL_TEXTURE_2D, 0);
 
     LoadScripts(true);
+    // Shown until the next reload; the score the file lost is 0 for the scripts.
+    if (!spec.newGame) status = CheckBestAtStart(bestPath);
 
     std::string face;
     if (!Vorn::Package::ReadFile(fs::path(spec.dir) / "Fonts" / "SairaCondensed-SemiBold.ttf", face) || face.empty())

@@ -77,6 +77,12 @@ std::vector<std::string> ReadStringList(lua_State* L, const std::string& name);
 bool IsAssetName(const std::string& name);
 // The first number of a best-score file; 0 when there is none, or it is negative or not finite.
 double ReadBestScore(std::istream& in);
+// Why a best-score file's text loses its score on reading ("" when it does not, or holds only
+// blanks): no number, or a negative one.
+std::string BestScoreDamage(const std::string& text);
+// At start: a best-score file whose score is lost is kept as "<name>.damaged"; returns the notice
+// to show ("" for a sound or missing file).
+std::string CheckBestAtStart(const std::filesystem::path& path);
 std::filesystem::path ModelPath(const GameSpec& spec, const std::string& file);
 // A textured binary glTF, normalised to a unit box standing on z = 0. Throws "Need textured GLB ",
 // "Empty model " or "Cannot decode albedo in " + the path.

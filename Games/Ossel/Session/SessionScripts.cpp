@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iomanip>
+#include <locale>
 #include <sstream>
 #include <stdexcept>
 
@@ -24,6 +25,7 @@
 #include "Engine/Models/ModelFiles.h"
 #include "Engine/Platform/AtomicFile.h"
 #include "Engine/Platform/LoadingPulse.h"
+#include "Engine/Platform/Util.h"
 #include "Engine/Scripting/LuaText.h"
 #include "Engine/Scripting/ScriptFiles.h"
 #include "Games/Ossel/Session/Session.h"
@@ -73,6 +75,37 @@ double ReadBestScore(std::istream& in) {
     double value = 0.0;
     if (in >> value && std::isfinite(value) && value >= 0.0) return value;
     return 0.0;
+}
+
+std::string BestScoreDamage(const std::string& text) {
+    if (text.find_first_not_of(" \t\r\n\v\f") == std::string::npos) return "";
+    std::istringstream in(text);
+    in.imbue(std::locale::classic());
+    double value = 0.0;
+    // Words that are no number, and numbers past a double, fail the read alike.
+    if (!(in >> value)) return "it holds no score";
+    if (std::isfinite(value) && value >= 0.0) return "";
+    char shown[48];
+    std::snprintf(shown, sizeof shown, "%.4f", value);
+    return std::string(shown) + " is outside what the game allows";
+}
+
+std::string CheckBestAtStart(const fs::path& path) {
+    // A best-score file is one short line; this is room for far more than any.
+    constexpr uint64_t kBestCap = 1u << 20;
+    std::string text;
+    const Vorn::Util::CappedRead read = Vorn::Util::ReadWholeFileCapped(path, kBestCap, text);
+    if (read == Vorn::Util::CappedRead::Unreadable) return "";
+    const bool whole = read == Vorn::Util::CappedRead::Read;
+    std::string damage;
+    if (whole) {
+        damage = BestScoreDamage(text);
+    } else {
+        std::ifstream in(path);
+        if (ReadBestScore(in) == 0.0) damage = "larger than 1 MiB and no score";
+    }
+    if (damage.empty()) return "";
+    return Vorn::Util::ReportDamagedSave(path, whole ? &text : nullptr, "OSSEL", "best score", damage);
 }
 
 fs::path ModelPath(const GameSpec& spec, const std::string& file) { return fs::path(spec.dir) / "Models" / file; }

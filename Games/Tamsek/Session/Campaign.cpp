@@ -120,7 +120,7 @@ LayoutOverrides CampaignProfile::ParseLayout(const std::string& text) {
     return out;
 }
 
-CampaignProfile CampaignProfile::Parse(const std::string& text) {
+CampaignProfile CampaignProfile::Parse(const std::string& text, std::string* clamped) {
     CampaignProfile p;
     std::istringstream in(text);
     std::string line;
@@ -214,14 +214,19 @@ CampaignProfile CampaignProfile::Parse(const std::string& text) {
         p.wallet = 0;
         p.version = 2;
     }
-    p.stars_spent = std::clamp(p.stars_spent, 0, p.StarCount());
-    p.chef_skin = std::clamp(p.chef_skin, 0, 5);
-    p.chef_pattern = std::clamp(p.chef_pattern, 0, 3);
-    p.chef_build = std::clamp(p.chef_build, -1, 1);
-    p.chef_style = std::clamp(p.chef_style, -1, 1);
+    auto clamp = [&](int32_t& field, int32_t low, int32_t high, const char* key) {
+        const int32_t kept = std::clamp(field, low, high);
+        if (kept != field && clamped && clamped->empty()) *clamped = std::string(key) + "=" + std::to_string(field);
+        field = kept;
+    };
+    clamp(p.stars_spent, 0, p.StarCount(), "stars_spent");
+    clamp(p.chef_skin, 0, 5, "chef_skin");
+    clamp(p.chef_pattern, 0, 3, "chef_pattern");
+    clamp(p.chef_build, -1, 1, "chef_build");
+    clamp(p.chef_style, -1, 1, "chef_style");
     // Out-of-range looks would make every room greeting invalid.
-    p.chef_hat = std::clamp(p.chef_hat, 0, 5);
-    p.chef_color = std::clamp(p.chef_color, -1, 7);
+    clamp(p.chef_hat, 0, 5, "chef_hat");
+    clamp(p.chef_color, -1, 7, "chef_color");
     if (!p.stars.empty()) p.tutorial_done = true;
     if (!p.chef_name.empty()) p.chef_created = true;
     return p;
@@ -233,17 +238,72 @@ CampaignProfile CampaignProfile::Load(const std::filesystem::path& path) {
     return Parse(text);
 }
 
-CampaignProfile CampaignProfile::LoadAtStart(const std::filesystem::path& path, std::string& notice) {
+CampaignProfile CampaignProfile::LoadAtStart(const std::filesystem::path& path, std::string& notice,
+                                             const CampaignLimits* limits) {
     notice.clear();
     std::string text, kept;
     const Vorn::Util::CappedRead read = Vorn::Util::ReadWholeFileCapped(path, kCampaignCap, text);
     if (read == Vorn::Util::CappedRead::Unreadable) return CampaignProfile();
     const bool whole = read == Vorn::Util::CappedRead::Read;
-    const std::string damage = whole ? Vorn::Util::KeyValueDamage(text, true, &kept) : "larger than 4 MiB, not read";
-    if (damage.empty()) return Parse(text);
+    std::string damage = whole ? Vorn::Util::KeyValueDamage(text, true, &kept) : "larger than 4 MiB, not read";
+    std::string refused;
+    CampaignProfile p = Parse(damage.empty() ? text : kept, &refused);
+    if (limits) {
+        const std::string unknown = p.RefuseImpossible(*limits);
+        if (refused.empty()) refused = unknown;
+    }
+    if (damage.empty() && !refused.empty()) damage = refused + " is outside what the game allows";
     // Kept before the next save writes over it.
-    notice = Vorn::Util::ReportDamagedSave(path, whole ? &text : nullptr, "Tamsek", "campaign save", damage);
-    return Parse(kept);
+    if (!damage.empty()) notice = Vorn::Util::ReportDamagedSave(path, whole ? &text : nullptr, "Tamsek", "campaign save", damage);
+    return p;
+}
+
+std::string CampaignProfile::RefuseImpossible(const CampaignLimits& limits) {
+    std::string first;
+    auto refuse = [&](const std::string& key, const std::string& value) {
+        if (first.empty()) first = key + "=" + value;
+    };
+    auto known = [](const std::set<std::string>& ids, const std::string& id) { return ids.count(id) != 0; };
+    // An endless key is a known day and a crew that fits the seats.
+    auto endlessKey = [&](const std::string& key) {
+        const size_t colon = key.rfind(':');
+        if (colon == std::string::npos || !known(limits.shifts, key.substr(0, colon))) return false;
+        const std::string crew = key.substr(colon + 1);
+        if (crew.empty() || crew.size() > 1 || crew[0] < '1' || crew[0] > '0' + kSeats) return false;
+        return true;
+    };
+    auto days = [&](std::map<std::string, int32_t>& values, const char* prefix, int32_t most, bool endless) {
+        for (auto it = values.begin(); it != values.end();) {
+            const bool keyOk = endless ? endlessKey(it->first) : known(limits.shifts, it->first);
+            if (keyOk && it->second >= 0 && it->second <= most) {
+                ++it;
+                continue;
+            }
+            refuse(prefix + it->first, std::to_string(it->second));
+            it = values.erase(it);
+        }
+    };
+    constexpr int32_t kAny = std::numeric_limits<int32_t>::max();
+    days(stars, "stars.", 3, false);
+    days(best, "best.", kAny, false);
+    days(esurv, "esurv.", kAny, true);
+    days(erev, "erev.", kAny, true);
+
+    std::vector<std::string> owned;
+    for (const std::string& id : upgrades)
+        if (known(limits.upgrades, id) && std::find(owned.begin(), owned.end(), id) == owned.end()) owned.push_back(id);
+        else refuse("upgrades", id);
+    upgrades = std::move(owned);
+    for (auto it = trophy.begin(); it != trophy.end();)
+        if (known(limits.trophies, *it)) ++it;
+        else refuse("trophy." + *it, "1"), it = trophy.erase(it);
+    for (auto it = layout.begin(); it != layout.end();)
+        if (known(limits.kitchens, it->first)) ++it;
+        else refuse("layout." + it->first, LayoutText(it->second)), it = layout.erase(it);
+    if (!last_shift.empty() && !known(limits.shifts, last_shift)) refuse("last_shift", last_shift), last_shift.clear();
+    // Stars spent cannot pass the stars left.
+    stars_spent = std::clamp(stars_spent, 0, StarCount());
+    return first;
 }
 
 std::string CampaignProfile::Text() const {

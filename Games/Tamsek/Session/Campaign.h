@@ -19,6 +19,11 @@
 
 namespace Tamsek {
 
+// What the game's data holds: a save naming anything else names what cannot exist.
+struct CampaignLimits {
+    std::set<std::string> shifts, upgrades, trophies, kitchens;
+};
+
 struct CampaignProfile {
     int32_t version = 2;
     int32_t wallet = 0;
@@ -59,12 +64,19 @@ struct CampaignProfile {
     static CampaignProfile Load(const std::filesystem::path& path);
     // Load at start-up: a file over its cap is not read, and one that is not whole or not text is
     // kept as "<name>.damaged" (its sound lines still read); `notice` then says so.
-    static CampaignProfile LoadAtStart(const std::filesystem::path& path, std::string& notice);
+    // With `limits`, values that cannot exist are refused one by one and count as damage too.
+    static CampaignProfile LoadAtStart(const std::filesystem::path& path, std::string& notice,
+                                       const CampaignLimits* limits = nullptr);
+    // Drops each value the limits cannot hold: a day, upgrade, trophy or kitchen the data lacks, an
+    // upgrade owned twice, stars past 3, a negative record, an endless crew past the seats.
+    // Returns the first value dropped as "key=value" ("" when every value is sound).
+    std::string RefuseImpossible(const CampaignLimits& limits);
     bool Save(const std::filesystem::path& path, std::string* error = nullptr) const;
     // The file's text as Save writes it.
     std::string Text() const;
-    // Applies the lines of a file's text over the defaults.
-    static CampaignProfile Parse(const std::string& text);
+    // Applies the lines of a file's text over the defaults. `clamped`, when given, receives the
+    // first value held to its range, as "key=value".
+    static CampaignProfile Parse(const std::string& text, std::string* clamped = nullptr);
 
     int32_t StarCount() const;
     int32_t SpendableStars() const;

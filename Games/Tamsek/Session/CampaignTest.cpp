@@ -310,3 +310,88 @@ TEST(TamsekCampaign, DamagedSavesAreKeptBesideAtStart) {
                                              file, c.text, c.grownTo);
     }
 }
+
+// Values the game's data cannot hold are dropped one by one; the rest of the save stays.
+TEST(TamsekCampaign, ValuesThatCannotExistAreRefusedOneByOne) {
+    CampaignLimits limits;
+    limits.shifts = {"b01", "b02", "g06"};
+    limits.upgrades = {"fast_kettle", "heat_guard"};
+    limits.trophies = {"first_day"};
+    limits.kitchens = {"diner"};
+    const std::string sound = "# tamsek campaign save\nstars.b01=3\nstars.b02=2\nbest.b01=900\nesurv.g06:2=300\n"
+                              "erev.g06:8=50\nupgrades=fast_kettle\ntrophy.first_day=1\nstars_spent=2\n"
+                              "layout.diner=oven:0,1.00,2.00,0.00;\nlast_shift=b02\nchef_name=Ada\n";
+    struct Case {
+        const char* name;
+        std::string extra, refused;
+    } cases[] = {
+        {"sound", "", ""},
+        {"stars past three", "stars.b02=17\n", "stars.b02=17"},
+        {"negative stars", "stars.b02=-1\n", "stars.b02=-1"},
+        {"unknown day", "stars.zz9=3\n", "stars.zz9=3"},
+        {"negative takings", "best.b02=-5\n", "best.b02=-5"},
+        {"crew past the seats", "esurv.g06:9=10\n", "esurv.g06:9=10"},
+        {"endless of an unknown day", "erev.nope:2=10\n", "erev.nope:2=10"},
+        {"unknown upgrade", "upgrades=gold_sink\n", "upgrades=gold_sink"},
+        {"upgrade owned twice", "upgrades=fast_kettle\n", "upgrades=fast_kettle"},
+        {"unknown trophy", "trophy.moon_landing=1\n", "trophy.moon_landing=1"},
+        {"unknown kitchen", "layout.castle=oven:0,1.00,2.00,0.00;\n", "layout.castle=oven:0,1.00,2.00,0.00;"},
+        {"unknown last shift", "last_shift=zz9\n", "last_shift=zz9"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CampaignProfile p = CampaignProfile::Parse(sound + c.extra);
+        EXPECT_EQ(p.RefuseImpossible(limits), c.refused);
+        EXPECT_EQ(p.chef_name, "Ada");
+        EXPECT_EQ(p.stars.at("b01"), 3);
+        EXPECT_EQ(p.best.at("b01"), 900);
+        EXPECT_EQ(p.esurv.at("g06:2"), 300);
+        EXPECT_EQ(p.erev.at("g06:8"), 50);
+        EXPECT_EQ(p.upgrades, std::vector<std::string>{"fast_kettle"});
+        EXPECT_EQ(p.trophy, std::set<std::string>{"first_day"});
+        EXPECT_EQ(p.layout.count("diner"), 1u);
+        EXPECT_EQ(p.layout.size(), 1u);
+        EXPECT_EQ(p.stars.count("zz9") + p.esurv.count("g06:9") + p.erev.count("nope:2"), 0u);
+        EXPECT_EQ(p.stars.count("b02") ? p.stars.at("b02") : 2, 2) << "a refused day is dropped, not kept";
+        EXPECT_EQ(p.best.count("b02"), 0u);
+        EXPECT_EQ(p.last_shift, std::string(c.name) == "unknown last shift" ? "" : "b02");
+        EXPECT_LE(p.stars_spent, p.StarCount());
+    }
+}
+
+// At start a refused value keeps the file beside as damaged and says so once.
+TEST(TamsekCampaign, RefusedValueAtStartKeepsTheDamagedCopy) {
+    CampaignLimits limits;
+    limits.shifts = {"b01"};
+    Vorn::Testing::TempDir dir("campaign-refused");
+    const fs::path file = dir / "campaign.ini";
+    const std::string text = "# tamsek campaign save\nstars.b01=2\nstars.b01x=3\nchef_name=Ada\n";
+    Vorn::Testing::WriteBytes(file, text);
+    std::string notice;
+    testing::internal::CaptureStderr();
+    const CampaignProfile p = CampaignProfile::LoadAtStart(file, notice, &limits);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(notice, "Your campaign save was damaged. A copy is kept as campaign.ini.damaged.");
+    Vorn::Testing::ExpectDamagedSaveKept(err, "Tamsek: the campaign save " + file.string() +
+                                                  " is damaged (stars.b01x=3 is outside what the game allows); kept as " +
+                                                  file.string() + ".damaged\n",
+                                         file, text, 0);
+    EXPECT_EQ(p.stars, (std::map<std::string, int32_t>{{"b01", 2}}));
+    EXPECT_EQ(p.chef_name, "Ada");
+
+    // A chef look past what exists is held to its range and counts as damage too.
+    const std::string looks = "# tamsek campaign save\nchef_hat=9\nchef_name=Ada\n";
+    Vorn::Testing::WriteBytes(file, looks);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(CampaignProfile::LoadAtStart(file, notice, &limits).chef_hat, 5);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("(chef_hat=9 is outside what the game allows)"), std::string::npos);
+    EXPECT_EQ(Vorn::Testing::ReadBytes(file.string() + ".damaged"), looks);
+    ASSERT_TRUE(p.Save(file));
+
+    // The profile as saved is sound.
+    fs::remove(file.string() + ".damaged");
+    ASSERT_TRUE(p.Save(file));
+    CampaignProfile::LoadAtStart(file, notice, &limits);
+    EXPECT_EQ(notice, "");
+    EXPECT_FALSE(fs::exists(file.string() + ".damaged"));
+}

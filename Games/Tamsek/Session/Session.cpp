@@ -126,11 +126,6 @@ Session::Session(bool audio, Vorn::Games::GameSpec gameSpec, const std::string& 
     VoiceRules::Load(spec, feedback.voices);
 
     savePath = saveFile.empty() ? CampaignProfile::DefaultPath() : fs::path(saveFile);
-    if (!spec.newGame) {
-        std::string saveNotice;
-        profile = CampaignProfile::LoadAtStart(savePath, saveNotice);
-        if (!saveNotice.empty()) AddToast(saveNotice, 8.0f);
-    }
 
     presence.config = Vorn::Discord::ReadConfig(GameFile(spec, "discord.cfg"));
     shiftPath = spec.level;
@@ -149,6 +144,19 @@ Session::Session(bool audio, Vorn::Games::GameSpec gameSpec, const std::string& 
 
     DataSet::Load(data, spec, shiftPath);
     CheckFeelRules(data);
+    if (!spec.newGame) {
+        // Read once the data is known, so a save naming what the game lacks is refused.
+        CampaignLimits limits;
+        for (const std::string& file : shiftList) limits.shifts.insert(fs::path(file).stem().string());
+        limits.shifts.insert(data.campaign.begin(), data.campaign.end());
+        limits.shifts.insert(data.shift.id);
+        for (const UpgradeDef& u : data.upgrades) limits.upgrades.insert(u.id);
+        for (const AchievementDef& a : data.achievements) limits.trophies.insert(a.id);
+        for (const auto& [id, kitchen] : data.kitchens) limits.kitchens.insert(id);
+        std::string saveNotice;
+        profile = CampaignProfile::LoadAtStart(savePath, saveNotice, &limits);
+        if (!saveNotice.empty()) AddToast(saveNotice, 8.0f);
+    }
     if (auto it = spec.gameArgs.find("tamsek.audio-record"); it != spec.gameArgs.end()) {
         if (sound.running.load())
             throw std::runtime_error("tamsek.audio-record is for hidden runs (--hidden), where the sound device is off");
