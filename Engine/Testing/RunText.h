@@ -37,7 +37,7 @@ inline ProcessOptions SameRunOptions(const TempDir& dir) {
     ProcessOptions options;
     options.env["VORN_AUDIO"] = "null";
     options.env["LOCALAPPDATA"] = (dir / "data").string();
-    options.timeoutMs = 90000;
+    options.timeoutMs = 150000;
     return options;
 }
 

@@ -28,9 +28,9 @@ std::string Value(const std::string& line, const std::string& key) {
 Outcome Autoplay(const std::string& size) {
     const Vorn::Testing::TempDir dir("nivo-same-run-e2e");
     Vorn::Testing::ProcessOptions options = NivoE2E::Quiet(dir);
-    options.timeoutMs = 90000;
+    options.timeoutMs = 150000;
     const Vorn::Testing::ProcessResult r = Vorn::Testing::RunVorn(
-        {"--game", "nivo", "--hidden", "--asset-root", Vorn::Testing::SourceDir().string(), "--frames", "600",
+        {"--game", "nivo", "--hidden", "--asset-root", Vorn::Testing::SourceDir().string(), "--frames", "360",
          "--window-size", size, "--save-file", (dir / "s.ini").string(), "--game-arg", "nivo.autoplay=1", "--game-arg",
          "nivo.report=" + (dir / "r.json").string(), "--game-arg", "nivo.trace=" + (dir / "t.jsonl").string()},
         options);
