@@ -24,6 +24,13 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// A check or tour whose verdict is a failure: the run's result, not a fault of the program.
+// Start-up prints "Vorn: " and the message and exits 1 without a crash report, as for RefusedFile.
+class FailedVerdict : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
 // Runs one load step of a session's constructor: what it throws becomes RefusedFile.
 template <class Step>
 decltype(auto) RefuseOnError(Step&& step) {

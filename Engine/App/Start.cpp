@@ -293,7 +293,13 @@ int Run(int argc, char** argv, const Vorn::Games::GameCatalog& games) {
     }
     std::printf("Completed %d frames without OpenGL errors.\n", loop->frameCount);
     loop->game->ReportRun();
-    loop->game->VerifyTour(loop->TourKind(), loop->frameCount, loop->flagACount, loop->flagBCount);
+    try {
+        loop->game->VerifyTour(loop->TourKind(), loop->frameCount, loop->flagACount, loop->flagBCount);
+    } catch (const Vorn::Games::FailedVerdict&) {
+        throw;
+    } catch (const std::exception& e) {
+        throw Vorn::Games::FailedVerdict(e.what());
+    }
     loop.reset();
     Vorn::App::LifecycleCallback() = nullptr;
     return 0;
@@ -307,6 +313,9 @@ int Vorn::App::Start(int argc, char** argv, const Vorn::Games::GameCatalog& game
     try {
         return Run(argc, argv, games);
     } catch (const Vorn::Games::RefusedFile& e) {
+        std::fprintf(stderr, "Vorn: %s\n", e.what());
+        return 1;
+    } catch (const Vorn::Games::FailedVerdict& e) {
         std::fprintf(stderr, "Vorn: %s\n", e.what());
         return 1;
     } catch (const std::exception& e) {

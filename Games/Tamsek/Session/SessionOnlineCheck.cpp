@@ -14,6 +14,7 @@
 
 #include <imgui.h>
 
+#include "Engine/App/GameFactory.h"
 #include "Engine/Platform/Util.h"
 #include "Games/Tamsek/Session/Session.h"
 
@@ -35,7 +36,9 @@ struct Counter {
 
 double Percent(int32_t n, int32_t frames) { return frames == 0 ? 0.0 : n * 100.0 / frames; }
 
-[[noreturn]] void Fail(const std::string& reason) { throw std::runtime_error("Tamsek online check: " + reason); }
+[[noreturn]] void Fail(const std::string& reason) {
+    throw Vorn::Games::FailedVerdict("Tamsek online check: " + reason);
+}
 
 // A private folder under TMPDIR: nobody else can plant files or links in it.
 std::filesystem::path PrivateFolder() {

@@ -42,6 +42,8 @@ TEST(TamsekTours, AShortDemoTourFailsAfterItsReportAndLayout) {
                                         "tamsek.layout-json=" + json}));
     EXPECT_EQ(run.exitCode, 1) << run.out << run.err;
     EXPECT_THAT(run.err, HasSubstr("Vorn: Tamsek tour: sim barely ran (200 ticks)"));
+    // A failed verdict is the run's result, not a crash.
+    EXPECT_THAT(run.out + run.err, ::testing::Not(HasSubstr("[CRASH ")));
     EXPECT_THAT(run.out, HasSubstr("Tamsek: tick=200 "));
     EXPECT_THAT(run.out, HasSubstr("\n  driver0 step="));
     EXPECT_THAT(run.out, HasSubstr("\n  tour served:"));
