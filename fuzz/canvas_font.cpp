@@ -21,16 +21,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (previous >= 0) font.Kern(previous, glyph);
         previous = glyph;
     }
-    // A damaged font can give every glyph a box as large as the atlas takes; rasterising is linear
-    // in pixels, but sixteen such glyphs under the sanitizers take longer than an input may. Each
-    // input draws up to about two atlas-sized bitmaps, the dilated one first.
-    int64_t pixels = 0;
+    // A damaged font can give every glyph a box as large as the atlas takes and an outline of
+    // thousands of edges, each crossing every row; rasterising is linear in pixels plus edge
+    // rows, but sixteen such glyphs under the sanitizers take longer than an input may. Each
+    // input draws about two atlas-sized bitmaps' worth, the dilated one first.
+    int64_t work = 0;
     const auto draw = [&](int g, double size, int subpixel, double dilation) {
         int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
         const float scale = static_cast<float>(size / font.unitsPerEm);
         Stbtt::GetGlyphBitmapBoxSubpixel(&font.info, g, scale, scale, subpixel * 0.25f, 0, &x0, &y0, &x1, &y1);
-        pixels += int64_t(std::max(x1 - x0, 0)) * std::max(y1 - y0, 0);
-        if (pixels > 2 * int64_t(kAtlasLimit) * kAtlasLimit) return;
+        const int64_t w = std::max(x1 - x0, 0), h = std::max(y1 - y0, 0);
+        work += (w + Stbtt::GlyphVertexCount(&font.info, g)) * h;
+        if (work > 2 * int64_t(kAtlasLimit) * kAtlasLimit) return;
         RasterizeGlyph(font, MakeGlyphKey(0, g, size, subpixel, dilation), g, size, subpixel, dilation);
     };
     const int glyphs = font.info.numGlyphs < 16 ? font.info.numGlyphs : 16;
