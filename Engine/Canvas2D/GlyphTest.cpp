@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <filesystem>
 #include <numbers>
 #include <random>
 #include <thread>
@@ -170,6 +171,42 @@ TEST(Dilation, AtlasSizedBitmapReadsWindowsOnlyAtEdges) {
     EXPECT_EQ(px[static_cast<size_t>(at - 2) * side + at + 10], 0);
     EXPECT_EQ(px[static_cast<size_t>(at - 1) * side + at - 1], 149);
     EXPECT_EQ(px[10], 0);
+}
+
+TEST(Dilation, DamagedFontWithAnAtlasSizedBox) {
+    // A small outline in a glyph box claimed thousands of pixels wide (found by fuzzing): the
+    // dilated glyph is the plain window over the outline and nothing elsewhere.
+    Context c;
+    c.LoadFont((std::filesystem::path(VORN_SOURCE_DIR) / "fuzz/seeds/canvas_font/huge-box-dilated").string());
+    const Font& f = *c.fonts[0];
+    const GlyphBitmap plain = RasterizeGlyph(f, {}, 1, 12, 0, 0);
+    const GlyphBitmap grown = RasterizeGlyph(f, {}, 1, 12, 0, 1.5);
+    ASSERT_GT(plain.width, 4000);
+    ASSERT_EQ(grown.width, plain.width + 6);
+    ASSERT_EQ(grown.height, plain.height + 6);
+    int x0 = plain.width, y0 = plain.height, x1 = -1, y1 = -1;
+    for (int y = 0; y < plain.height; ++y)
+        for (int x = 0; x < plain.width; ++x)
+            if (plain.pixels[static_cast<size_t>(y) * plain.width + x]) {
+                x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+            }
+    ASSERT_GE(x1, x0);
+    ASSERT_LT(x1 - x0, 1000);
+    // The outline and a border of 3 in the grown bitmap's coordinates.
+    const int cw = x1 - x0 + 7, ch = y1 - y0 + 7;
+    std::vector<uint8_t> crop(static_cast<size_t>(cw) * ch, 0);
+    for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x)
+            crop[static_cast<size_t>(y - y0 + 3) * cw + x - x0 + 3] = plain.pixels[static_cast<size_t>(y) * plain.width + x];
+    const std::vector<uint8_t> expected = WindowReference(crop, cw, ch, 1.5);
+    size_t covered = 0, expectedCovered = 0;
+    for (uint8_t p : grown.pixels) covered += p != 0;
+    for (uint8_t p : expected) expectedCovered += p != 0;
+    EXPECT_EQ(covered, expectedCovered);
+    for (int y = 0; y < ch; ++y)
+        for (int x = 0; x < cw; ++x)
+            ASSERT_EQ(grown.pixels[static_cast<size_t>(y + y0) * grown.width + x + x0], expected[static_cast<size_t>(y) * cw + x])
+                << x << "," << y;
 }
 
 TEST(Dilation, SinglePixelGlyphMargin) {
