@@ -22,17 +22,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         previous = glyph;
     }
     // A damaged font can give every glyph a box as large as the atlas takes and an outline of
-    // thousands of edges, each crossing every row; rasterising is linear in pixels plus edge
-    // rows, but sixteen such glyphs under the sanitizers take longer than an input may. Each
-    // input draws about two atlas-sized bitmaps' worth, the dilated one first.
+    // thousands of edges, each crossing the whole box; rasterising is linear in pixels plus the
+    // edges' lengths, but sixteen such glyphs under the sanitizers take longer than an input
+    // may. Each input draws about one atlas-sized bitmap's worth, the dilated glyph first.
     int64_t work = 0;
     const auto draw = [&](int g, double size, int subpixel, double dilation) {
         int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
         const float scale = static_cast<float>(size / font.unitsPerEm);
         Stbtt::GetGlyphBitmapBoxSubpixel(&font.info, g, scale, scale, subpixel * 0.25f, 0, &x0, &y0, &x1, &y1);
         const int64_t w = std::max(x1 - x0, 0), h = std::max(y1 - y0, 0);
-        work += (w + Stbtt::GlyphVertexCount(&font.info, g)) * h;
-        if (work > 2 * int64_t(kAtlasLimit) * kAtlasLimit) return;
+        work += w * h + Stbtt::GlyphVertexCount(&font.info, g) * (w + h);
+        if (work > int64_t(kAtlasLimit) * kAtlasLimit) return;
         RasterizeGlyph(font, MakeGlyphKey(0, g, size, subpixel, dilation), g, size, subpixel, dilation);
     };
     const int glyphs = font.info.numGlyphs < 16 ? font.info.numGlyphs : 16;
