@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <stdexcept>
 
@@ -18,6 +19,91 @@ int32_t RoundToInt(double v) {
 }
 
 uint8_t CoverageByte(double c) { return static_cast<uint8_t>(std::round(255 * std::clamp(c, 0.0, 1.0))); }
+
+// The direct window, done in a way whose cost stays small on a bitmap the size of the atlas
+// (a damaged font can claim such a box at any size): weights are worked out once per offset,
+// offsets of equal weight share one multiply, empty stretches of rows and fully covered pixels
+// skip the window, and a zero border replaces the bounds checks. The result equals the plain
+// window search exactly, since q * w with w >= 0 only grows with q.
+void DilateDirect(std::vector<uint8_t>& pixels, int W, int H, double r, int R, size_t* searched) {
+    const int PW = W + 2 * R, PH = H + 2 * R;
+    std::vector<uint8_t> padded(static_cast<size_t>(PW) * PH, 0);
+    for (int y = 0; y < H; ++y)
+        std::memcpy(padded.data() + static_cast<size_t>(y + R) * PW + R, pixels.data() + static_cast<size_t>(y) * W, W);
+
+    struct Ring {
+        double weight;
+        std::vector<ptrdiff_t> offsets;
+    };
+    std::vector<Ring> rings;
+    for (int dy = -R; dy <= R; ++dy)
+        for (int dx = -R; dx <= R; ++dx) {
+            double weight = std::clamp(r + 0.5 - std::sqrt(double(dx * dx + dy * dy)), 0.0, 1.0);
+            if (!(weight > 0)) continue;
+            auto it = std::find_if(rings.begin(), rings.end(), [&](const Ring& g) { return g.weight == weight; });
+            if (it == rings.end()) it = rings.insert(rings.end(), Ring{weight, {}});
+            it->offsets.push_back(static_cast<ptrdiff_t>(dy) * PW + dx);
+        }
+    std::sort(rings.begin(), rings.end(), [](const Ring& a, const Ring& b) { return a.weight > b.weight; });
+    // The centre has the largest weight, so a fully covered pixel keeps exactly that.
+    const uint8_t fullValue = CoverageByte(rings.empty() ? 0 : rings.front().weight);
+
+    // The columns holding coverage in each row, read a word at a time: most of a large box is
+    // usually empty, and an output pixel can only be covered within R of some coverage.
+    std::vector<int> first(H, W), last(H, -1);
+    for (int y = 0; y < H; ++y) {
+        const uint8_t* row = pixels.data() + static_cast<size_t>(y) * W;
+        int x = 0;
+        for (uint64_t word = 0; x + 8 <= W; x += 8) {
+            std::memcpy(&word, row + x, 8);
+            if (word) break;
+        }
+        while (x < W && !row[x]) ++x;
+        if (x == W) continue;
+        first[y] = x;
+        int end = W;
+        for (uint64_t word = 0; end - 8 >= x; end -= 8) {
+            std::memcpy(&word, row + end - 8, 8);
+            if (word) break;
+        }
+        while (!row[end - 1]) --end;
+        last[y] = end - 1;
+    }
+
+    for (int y = 0; y < H; ++y) {
+        int lo = W, hi = -1;
+        for (int k = std::max(0, y - R); k <= std::min(H - 1, y + R); ++k) {
+            lo = std::min(lo, first[k]);
+            hi = std::max(hi, last[k]);
+        }
+        lo = std::max(0, lo - R);
+        hi = std::min(W - 1, hi + R);
+        uint8_t* out = pixels.data() + static_cast<size_t>(y) * W;
+        if (lo > hi) {
+            std::memset(out, 0, W);
+            continue;
+        }
+        std::memset(out, 0, lo);
+        std::memset(out + hi + 1, 0, W - 1 - hi);
+        for (int x = lo; x <= hi; ++x) {
+            const size_t i = x;
+            const uint8_t* at = padded.data() + static_cast<size_t>(y + R) * PW + x + R;
+            if (*at == 255) {
+                out[i] = fullValue;
+                continue;
+            }
+            if (searched) ++*searched;
+            double best = 0;
+            for (const Ring& g : rings) {
+                if (g.weight <= best) break;
+                uint8_t m = 0;
+                for (ptrdiff_t o : g.offsets) m = std::max(m, at[o]);
+                best = std::max(best, m / 255.0 * g.weight);
+            }
+            out[i] = CoverageByte(best);
+        }
+    }
+}
 
 }  // namespace
 
@@ -85,30 +171,13 @@ void DistanceTransform1D(const double* f, int n, double* d, int* v, double* z) {
     }
 }
 
-void DilateCoverage(std::vector<uint8_t>& pixels, int W, int H, double r) {
+void DilateCoverage(std::vector<uint8_t>& pixels, int W, int H, double r, size_t* searched) {
+    if (searched) *searched = 0;
     if (W <= 0 || H <= 0 || !(r > 0)) return;
     const int R = static_cast<int>(std::ceil(r));
     const size_t count = static_cast<size_t>(W) * H;
     if (R <= 3) {
-        std::vector<uint8_t> out(count);
-        for (int y = 0; y < H; ++y)
-            for (int x = 0; x < W; ++x) {
-                double best = 0;
-                for (int dy = -R; dy <= R; ++dy) {
-                    int ny = y + dy;
-                    if (ny < 0 || ny >= H) continue;
-                    for (int dx = -R; dx <= R; ++dx) {
-                        int nx = x + dx;
-                        if (nx < 0 || nx >= W) continue;
-                        double q = pixels[static_cast<size_t>(ny) * W + nx] / 255.0;
-                        if (q <= 0) continue;
-                        double weight = std::clamp(r + 0.5 - std::sqrt(double(dx * dx + dy * dy)), 0.0, 1.0);
-                        best = std::max(best, q * weight);
-                    }
-                }
-                out[static_cast<size_t>(y) * W + x] = CoverageByte(best);
-            }
-        pixels.swap(out);
+        DilateDirect(pixels, W, H, r, R, searched);
         return;
     }
     std::vector<double> c(count, 0.0), sample(count), dist(count);

@@ -1,5 +1,6 @@
 #pragma once
 // Glyph rasterisation, the dilation of stroked glyphs and the records of the glyph atlas.
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -56,7 +57,8 @@ constexpr int kAtlasStartSize = 1024;
 GlyphBitmap RasterizeGlyph(const Font& font, const GlyphKey& key, int glyph, double size, int subpixel,
                            double dilation);
 // Grows coverage outward by radius pixels (direct window up to 3, distance transforms above).
-void DilateCoverage(std::vector<uint8_t>& pixels, int width, int height, double radius);
+// searched, when given, counts the pixels whose direct window had to be read offset by offset.
+void DilateCoverage(std::vector<uint8_t>& pixels, int width, int height, double radius, size_t* searched = nullptr);
 // Squared distance transform of one line of n samples (lower envelope of parabolas).
 void DistanceTransform1D(const double* f, int n, double* d, int* v, double* z);
 

@@ -1,9 +1,12 @@
 // Glyph rasterising, dilation, the atlas, the worker thread and text layout (no GL).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <filesystem>
 #include <numbers>
+#include <random>
 #include <thread>
 
 #include "Engine/Canvas2D/Context.h"
@@ -112,6 +115,98 @@ TEST(Dilation, CoverageValues) {
         std::vector<uint8_t> px = Dilated(21, 10, 10, k.value, k.radius);
         EXPECT_EQ(px[static_cast<size_t>(10 + k.dy) * 21 + 10 + k.dx], k.expected);
     }
+}
+
+// The plain direct window, offset by offset, as the reference the fast one must match.
+std::vector<uint8_t> WindowReference(const std::vector<uint8_t>& px, int W, int H, double r) {
+    const int R = static_cast<int>(std::ceil(r));
+    std::vector<uint8_t> out(px.size());
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            double best = 0;
+            for (int dy = -R; dy <= R; ++dy)
+                for (int dx = -R; dx <= R; ++dx) {
+                    int nx = x + dx, ny = y + dy;
+                    if (nx < 0 || ny < 0 || nx >= W || ny >= H) continue;
+                    double w = std::clamp(r + 0.5 - std::sqrt(double(dx * dx + dy * dy)), 0.0, 1.0);
+                    best = std::max(best, px[static_cast<size_t>(ny) * W + nx] / 255.0 * w);
+                }
+            out[static_cast<size_t>(y) * W + x] = static_cast<uint8_t>(std::round(255 * std::clamp(best, 0.0, 1.0)));
+        }
+    return out;
+}
+
+TEST(Dilation, DirectWindowMatchesThePlainSearch) {
+    std::mt19937 rng(98);
+    const double radii[] = {0.2, 0.5, 0.75, 1, 1.25, 1.5, 2, 2.5, 2.75, 3};
+    for (double r : radii)
+        for (int pattern = 0; pattern < 4; ++pattern) {
+            const int W = 1 + static_cast<int>(rng() % 70), H = 1 + static_cast<int>(rng() % 19);
+            std::vector<uint8_t> px(static_cast<size_t>(W) * H);
+            for (uint8_t& p : px) {
+                uint32_t n = rng();
+                // Random bytes, sparse dots, solid areas with soft edges, and full coverage only.
+                p = pattern == 0 ? uint8_t(n) : pattern == 1 ? (n % 13 == 0 ? uint8_t(n >> 8) : 0)
+                  : pattern == 2 ? (n % 3 == 0 ? 255 : n % 3 == 1 ? uint8_t(n >> 8) : 0) : (n % 2 ? 255 : 0);
+            }
+            std::vector<uint8_t> fast = px;
+            DilateCoverage(fast, W, H, r);
+            EXPECT_EQ(fast, WindowReference(px, W, H, r)) << "r=" << r << " pattern " << pattern << " " << W << "x" << H;
+        }
+}
+
+TEST(Dilation, AtlasSizedBitmapReadsWindowsOnlyAtEdges) {
+    // A glyph box as large as the atlas holds (a damaged font can claim one at 12 pixels): a solid
+    // block in a wide empty margin. Only pixels near the block's edge need their window read.
+    const int side = kAtlasLimit - 2, block = 1000, at = 1500;
+    std::vector<uint8_t> px(static_cast<size_t>(side) * side, 0);
+    for (int y = at; y < at + block; ++y)
+        for (int x = at; x < at + block; ++x) px[static_cast<size_t>(y) * side + x] = 255;
+    size_t searched = 0;
+    DilateCoverage(px, side, side, 1.5, &searched);
+    // The ring two pixels wide around the block, out of 4094 x 4094.
+    EXPECT_EQ(searched, size_t(block + 4) * (block + 4) - size_t(block) * block);
+    EXPECT_EQ(px[static_cast<size_t>(at + 10) * side + at + 10], 255);
+    EXPECT_EQ(px[static_cast<size_t>(at - 1) * side + at + 10], 255);
+    EXPECT_EQ(px[static_cast<size_t>(at - 2) * side + at + 10], 0);
+    EXPECT_EQ(px[static_cast<size_t>(at - 1) * side + at - 1], 149);
+    EXPECT_EQ(px[10], 0);
+}
+
+TEST(Dilation, DamagedFontWithAnAtlasSizedBox) {
+    // A small outline in a glyph box claimed thousands of pixels wide (found by fuzzing): the
+    // dilated glyph is the plain window over the outline and nothing elsewhere.
+    Context c;
+    c.LoadFont((std::filesystem::path(VORN_SOURCE_DIR) / "fuzz/seeds/canvas_font/huge-box-dilated").string());
+    const Font& f = *c.fonts[0];
+    const GlyphBitmap plain = RasterizeGlyph(f, {}, 1, 12, 0, 0);
+    const GlyphBitmap grown = RasterizeGlyph(f, {}, 1, 12, 0, 1.5);
+    ASSERT_GT(plain.width, 4000);
+    ASSERT_EQ(grown.width, plain.width + 6);
+    ASSERT_EQ(grown.height, plain.height + 6);
+    int x0 = plain.width, y0 = plain.height, x1 = -1, y1 = -1;
+    for (int y = 0; y < plain.height; ++y)
+        for (int x = 0; x < plain.width; ++x)
+            if (plain.pixels[static_cast<size_t>(y) * plain.width + x]) {
+                x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+            }
+    ASSERT_GE(x1, x0);
+    ASSERT_LT(x1 - x0, 1000);
+    // The outline and a border of 3 in the grown bitmap's coordinates.
+    const int cw = x1 - x0 + 7, ch = y1 - y0 + 7;
+    std::vector<uint8_t> crop(static_cast<size_t>(cw) * ch, 0);
+    for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x)
+            crop[static_cast<size_t>(y - y0 + 3) * cw + x - x0 + 3] = plain.pixels[static_cast<size_t>(y) * plain.width + x];
+    const std::vector<uint8_t> expected = WindowReference(crop, cw, ch, 1.5);
+    size_t covered = 0, expectedCovered = 0;
+    for (uint8_t p : grown.pixels) covered += p != 0;
+    for (uint8_t p : expected) expectedCovered += p != 0;
+    EXPECT_EQ(covered, expectedCovered);
+    for (int y = 0; y < ch; ++y)
+        for (int x = 0; x < cw; ++x)
+            ASSERT_EQ(grown.pixels[static_cast<size_t>(y + y0) * grown.width + x + x0], expected[static_cast<size_t>(y) * cw + x])
+                << x << "," << y;
 }
 
 TEST(Dilation, SinglePixelGlyphMargin) {

@@ -40,4 +40,11 @@ void MakeGlyphBitmapSubpixel(const stbtt_fontinfo* info, unsigned char* output, 
     stbtt_MakeGlyphBitmapSubpixel(info, output, width, height, stride, scaleX, scaleY, shiftX, shiftY, glyph);
 }
 
+int GlyphVertexCount(const stbtt_fontinfo* info, int glyph) {
+    stbtt_vertex* vertices = nullptr;
+    const int count = stbtt_GetGlyphShape(info, glyph, &vertices);
+    stbtt_FreeShape(info, vertices);
+    return count;
+}
+
 }  // namespace Vorn::Canvas2D::Stbtt

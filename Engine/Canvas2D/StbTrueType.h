@@ -15,5 +15,7 @@ void GetGlyphBitmapBoxSubpixel(const stbtt_fontinfo* info, int glyph, float scal
                                float shiftX, float shiftY, int* x0, int* y0, int* x1, int* y1);
 void MakeGlyphBitmapSubpixel(const stbtt_fontinfo* info, unsigned char* output, int width, int height,
                              int stride, float scaleX, float scaleY, float shiftX, float shiftY, int glyph);
+// Points and curve controls of the glyph's outline (0 without one).
+int GlyphVertexCount(const stbtt_fontinfo* info, int glyph);
 
 }  // namespace Vorn::Canvas2D::Stbtt
