@@ -389,11 +389,9 @@ void Session::TickOnline(float dt) {
             while (predictAccumulator + 0.000001f >= kTick) {
                 sim->MoveChef(me, local);
                 predictAccumulator -= kTick;
-                client.trailClock += kTick;
             }
-            const double walked = client.trailClock;
-            client.trail.push_back({walked, me.position.x, me.position.y});
-            while (!client.trail.empty() && walked - client.trail.front().time > client.trailSeconds)
+            client.trail.push_back({now, me.position.x, me.position.y});
+            while (!client.trail.empty() && now - client.trail.front().time > client.trailSeconds)
                 client.trail.erase(client.trail.begin());
         }
     } else if (client.joined) {

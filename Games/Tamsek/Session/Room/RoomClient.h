@@ -56,9 +56,6 @@ public:
     double lastSnapshotTime = 0;
     float snapshotInterval = 1.0f / 15.0f;
     std::vector<TrailPoint> trail;
-    // Seconds of predicted walking: the trail ages by the chef's own time, so a slow frame (whose
-    // walk is capped) does not age it faster than the chef moved.
-    double trailClock = 0;
     float trailSeconds = 1.2f;
     float snapDistance = 1.6f;
     float correction = 0.25f;
