@@ -34,6 +34,11 @@ struct Counter {
     }
 };
 
+constexpr double kWalkSeconds = 10.0;
+constexpr double kWalkCeilingSeconds = 60.0;
+// Headroom over the 200 frames that a verdict needs.
+constexpr int32_t kWantedFrames = 300;
+
 double Percent(int32_t n, int32_t frames) { return frames == 0 ? 0.0 : n * 100.0 / frames; }
 
 [[noreturn]] void Fail(const std::string& reason) {
@@ -148,7 +153,13 @@ void Session::RunOnlineCheck() {
         const double start = glfwGetTime();
         double t = 0;
         frameDt();
-        while (glfwGetTime() - start < 10.0) {
+        // Ten seconds of walking, longer while a starved machine has measured too few frames for a
+        // verdict, up to a ceiling.
+        auto walking = [&] {
+            const double walked = glfwGetTime() - start;
+            return walked < kWalkSeconds || (hostView.frames < kWantedFrames && walked < kWalkCeilingSeconds);
+        };
+        while (walking()) {
             const float dt = frameDt();
             t += dt;
             const float a = float(t * 6.2832);

@@ -47,6 +47,19 @@ fs::path SaveFile(const std::string& name) {
 
 void Idle(Session& s) { s.Update(1.0f / 60, Vorn::Input::PlayerInput{}, true); }
 
+// Room traffic is paced by the clock (hellos, welcomes, send budgets) while the suite counts
+// passes: on a starved machine the stated passes can end before the answer is there. A wait does
+// its passes, stopping early where it may, then goes on while the outcome is still missing,
+// within a ceiling far above what a quiet machine needs.
+constexpr double kWaitCeilingSeconds = 40.0;
+
+template <typename Pass, typename Done>
+void Wait(int passes, bool stopEarly, Pass pass, Done done) {
+    for (int i = 0; i < passes && !(stopEarly && done()); ++i) pass();
+    const double start = glfwGetTime();
+    while (!done() && glfwGetTime() - start < kWaitCeilingSeconds) pass();
+}
+
 std::unique_ptr<Session> NewGuestSession(bool audio, const Vorn::Games::GameSpec& spec, const fs::path& save) {
     return std::make_unique<Session>(audio, Vorn::Games::GameSpec(spec), save.string());
 }
@@ -163,11 +176,11 @@ void InvitedPair(const Vorn::Games::GameSpec& spec, MockRendezvous& mock, Check 
     H.profile.stars["b01"] = 1;
     H.OpenRoom();
     check(H.online == 1 && H.sim, "session host starts a shift");
-    for (int i = 0; i < 100 && H.CurrentRoomCode() == 0; ++i) {
+    Wait(100, true, [&] {
         Idle(H);
         mock.Poll();
         Sleep(15);
-    }
+    }, [&] { return H.CurrentRoomCode() != 0; });
     check(H.CurrentRoomCode() != 0, "session host gets a code over the wire");
 
     auto guestSession = NewGuestSession(false, spec, guestSave);
@@ -186,7 +199,8 @@ void InvitedPair(const Vorn::Games::GameSpec& spec, MockRendezvous& mock, Check 
         mock.Poll();
         Sleep(sleep);
     };
-    for (int i = 0; i < 200 && !(G.client.joined && !H.host.peers.empty()); ++i) pass(15);
+    auto passes = [&](int count, int sleep, bool stopEarly, auto done) { Wait(count, stopEarly, [&] { pass(sleep); }, done); };
+    passes(200, 15, true, [&] { return G.client.joined && !H.host.peers.empty() && G.screen == Screen::ReadyRoom; });
     check(G.client.joined && G.screen == Screen::ReadyRoom, "session client joins by code into the 3D ready room");
     check(!H.BuildPresence().joinSecret.empty() && H.BuildPresence().joinSecret == G.BuildPresence().joinSecret &&
               !H.urlSchemeRegistered && !G.urlSchemeRegistered,
@@ -199,7 +213,7 @@ void InvitedPair(const Vorn::Games::GameSpec& spec, MockRendezvous& mock, Check 
     check(H.sim->tick == 0, "ready room never advances gameplay");
 
     H.NextRoomLevel();
-    for (int i = 0; i < 30; ++i) pass(10);
+    passes(30, 10, false, [&] { return G.RoomShift() == H.shiftPath; });
     check(G.RoomShift() == H.shiftPath, "ready-room preview follows the host's selected day over the network");
 
     H.profile.stars["b01"] = 3;
@@ -208,7 +222,9 @@ void InvitedPair(const Vorn::Games::GameSpec& spec, MockRendezvous& mock, Check 
     H.profile.stars_spent = 3;
     H.OpenShop(Screen::ReadyRoom);
     G.OpenShop(Screen::ReadyRoom);
-    for (int i = 0; i < 30; ++i) pass(10);
+    passes(30, 10, false, [&] {
+        return G.screen == Screen::Shop && G.client.wallet == 3 && G.client.ownedUpgrades == H.OwnedUpgradeIndices();
+    });
     check(G.screen == Screen::Shop && G.client.wallet == 3 && G.client.ownedUpgrades == H.OwnedUpgradeIndices(),
           "guest shop stays open and synchronizes the host's stars while the host browses upgrades");
 
@@ -216,7 +232,7 @@ void InvitedPair(const Vorn::Games::GameSpec& spec, MockRendezvous& mock, Check 
     H.host.ready[0] = 1;
     G.client.ready = true;
     G.client.SendProfile();
-    for (int i = 0; i < 30 && !H.AllReady(); ++i) pass(10);
+    passes(30, 10, true, [&] { return H.AllReady(); });
     check(SeatsReady(H), "host and client readiness gates the start");
     H.quickStart = true;
     if (H.AllReady()) {
@@ -225,12 +241,12 @@ void InvitedPair(const Vorn::Games::GameSpec& spec, MockRendezvous& mock, Check 
         H.StartShift();
         H.host.SendShiftStart(*H.sim, H.shiftPath);
     }
-    for (int i = 0; i < 100 && !(G.screen == Screen::Play && G.shiftPath == H.shiftPath); ++i) pass(10);
+    passes(100, 10, true, [&] { return G.screen == Screen::Play && G.shiftPath == H.shiftPath; });
     check(G.screen == Screen::Play && G.shiftPath == H.shiftPath && G.sim && G.sim->runId == H.sim->runId,
           "host-selected level loads on both machines with matching run ID");
     check(H.sim->HasUpgrade("fast_kettle") && G.sim && G.sim->HasUpgrade("fast_kettle"),
           "the next multiplayer shift applies shared host upgrades on both peers");
-    for (int i = 0; i < 80 && G.client.lastSnapshotNumber == 0; ++i) pass(15);
+    passes(80, 15, true, [&] { return G.client.lastSnapshotNumber != 0; });
     check(G.client.lastSnapshotNumber != 0, "session client receives host snapshots");
     check(H.sim->chefCount == 4 && H.sim->crewSize == 2 && G.sim && G.sim->crewSize == 2 &&
               H.sim->profile.revenue1 == H.data.shift.profiles[2].revenue1 &&
@@ -241,10 +257,13 @@ void InvitedPair(const Vorn::Games::GameSpec& spec, MockRendezvous& mock, Check 
     const int64_t tick = H.sim->tick;
     H.EnterArrange();
     check(H.screen == Screen::Arrange, "online host can open the 3D kitchen editor");
-    for (int i = 0; i < 30; ++i) pass(10);
+    passes(30, 10, false, [&] { return G.client.paused; });
     check(H.sim->tick == tick && G.client.paused, "online arrangement pauses host and client prediction");
     H.EndArrange(true);
-    for (int i = 0; i < 30; ++i) pass(10);
+    passes(30, 10, false, [&] {
+        return G.sim && G.sim->stations.size() == H.sim->stations.size() &&
+               G.sim->Layout().stations.size() == H.sim->stations.size();
+    });
     check(G.sim && G.sim->stations.size() == H.sim->stations.size() &&
               G.sim->Layout().stations.size() == H.sim->stations.size(),
           "saved host arrangement rebuilds client static layout");
@@ -260,10 +279,10 @@ void InvitedPair(const Vorn::Games::GameSpec& spec, MockRendezvous& mock, Check 
         return G.client.joined && H.host.peers.size() == 1 &&
                H.host.peers[0].endpoint.Port() == G.client.transport.LocalPort();
     };
-    for (int i = 0; i < 200 && !rejoined(); ++i) pass(15);
+    passes(200, 15, true, rejoined);
     check(G.client.joined && G.client.seat == noted && H.host.peers.size() == 1, "rejoin reclaims the same chef slot");
     check(H.host.RemoveSlot(*H.sim, noted), "host kick finds the remote");
-    for (int i = 0; i < 100 && G.screen != Screen::Network; ++i) pass(15);
+    passes(100, 15, true, [&] { return G.screen == Screen::Network; });
     check(G.online == 0 && G.screen == Screen::Network, "kicked client returns to the lobby");
     H.LeaveRoom();
     G.LeaveRoom();
@@ -280,14 +299,20 @@ struct EightRoom {
     std::array<std::unique_ptr<Session>, 7>& guests;
     MockRendezvous& mock;
 
+    void Pass() {
+        Idle(host);
+        for (auto& g : guests)
+            if (g) Idle(*g);
+        mock.Poll();
+        Sleep(17);
+    }
     void Pump(int passes) {
-        for (int i = 0; i < passes; ++i) {
-            Idle(host);
-            for (auto& g : guests)
-                if (g) Idle(*g);
-            mock.Poll();
-            Sleep(17);
-        }
+        for (int i = 0; i < passes; ++i) Pass();
+    }
+    // The stated passes, then more while the outcome is still missing.
+    template <typename Done>
+    void Pump(int passes, Done done) {
+        Wait(passes, false, [&] { Pass(); }, done);
     }
     template <typename F>
     bool All(F f) const {
@@ -321,11 +346,11 @@ void EightSessions(const Vorn::Games::GameSpec& spec, MockRendezvous& mock, Chec
     for (const char* day : {"b01", "b02", "b03", "b04", "b05"}) H.profile.stars[day] = 1;
     H.shiftIndex = 0;
     H.OpenRoom();
-    for (int i = 0; i < 100 && H.CurrentRoomCode() == 0; ++i) {
+    Wait(100, true, [&] {
         Idle(H);
         mock.Poll();
         Sleep(10);
-    }
+    }, [&] { return H.CurrentRoomCode() != 0; });
     check(H.sim && H.sim->chefCount == 8 && H.host.maxPeers == 7 && H.CurrentRoomCode() != 0,
           "eight-seat host reserves seven remote slots and obtains a Vornet code");
 
@@ -340,44 +365,61 @@ void EightSessions(const Vorn::Games::GameSpec& spec, MockRendezvous& mock, Chec
         g.profile.chef_color = i + 1;
         room.Join(g, i);
     }
-    room.Pump(140);
-    std::set<int> slots;
-    for (auto& g : guests) slots.insert(g->client.seat);
-    check(H.host.peers.size() == 7 &&
-              room.All([](const Session& g) {
-                  return g.client.joined && g.client.seatCount == 8 && g.screen == Screen::ReadyRoom && g.client.relayed;
-              }) &&
-              slots.size() == 7 && *slots.rbegin() == 7,
-          "all seven relayed guests join distinct slots including chef eight");
+    auto seated = [&] {
+        std::set<int> slots;
+        for (auto& g : guests) slots.insert(g->client.seat);
+        return H.host.peers.size() == 7 &&
+               room.All([](const Session& g) {
+                   return g.client.joined && g.client.seatCount == 8 && g.screen == Screen::ReadyRoom && g.client.relayed;
+               }) &&
+               slots.size() == 7 && *slots.rbegin() == 7;
+    };
+    room.Pump(140, seated);
+    check(seated(), "all seven relayed guests join distinct slots including chef eight");
 
     RoomClient ninth;
     ninth.netId = 0x9999;
     ninth.name = "ninth";
     ninth.ConnectDirect("127.0.0.1:47481");
     ninth.SendHello();
-    room.Pump(4);
-    ninth.Tick(nullptr, glfwGetTime());
+    // The refusal is read by the ninth client's own tick.
+    room.Pump(4, [&] {
+        ninth.Tick(nullptr, glfwGetTime());
+        return ninth.ended;
+    });
     check(ninth.ended && !ninth.status.empty() && H.host.peers.size() == 7, "ninth chef receives a clear room-full rejection");
 
     H.SetHandsOn(false);
     room.Pump(35);
     room.AllReadyUp();
-    room.Pump(35);
+    room.Pump(35, [&] { return SeatsReady(H); });
     check(SeatsReady(H), "all eight ready flags are required and accepted");
     H.SetHandsOn(true);
-    room.Pump(35);
-    check(!SeatsReady(H) && room.All([](const Session& g) { return g.client.handsOn && !g.client.ready; }),
-          "host modifier change reaches every relayed guest and requires fresh consent");
+    auto reconsent = [&] {
+        return !SeatsReady(H) && room.All([](const Session& g) { return g.client.handsOn && !g.client.ready; });
+    };
+    room.Pump(35, reconsent);
+    check(reconsent(), "host modifier change reaches every relayed guest and requires fresh consent");
     H.ChooseRoomLevel(5);
-    room.Pump(35);
-    check(!SeatsReady(H) && room.All([&](const Session& g) { return !g.client.ready && g.RoomShift() == H.shiftPath; }),
-          "changing day resets all seven guests and synchronizes the eight-chef preview");
+    auto followDay = [&] {
+        return !SeatsReady(H) &&
+               room.All([&](const Session& g) { return !g.client.ready && g.RoomShift() == H.shiftPath; });
+    };
+    room.Pump(35, followDay);
+    check(followDay(), "changing day resets all seven guests and synchronizes the eight-chef preview");
 
     room.AllReadyUp();
-    room.Pump(35);
+    room.Pump(35, [&] { return SeatsReady(H); });
     H.quickStart = true;
     H.StartWhenReady();
-    room.Pump(100);
+    room.Pump(100, [&] {
+        const uint64_t id = H.sim->runId;
+        return H.sim->handsOnEnabled && H.sim->crewSize == 8 && room.All([&](const Session& g) {
+                   return g.screen == Screen::Play && g.sim && g.sim->handsOnEnabled && g.sim->crewSize == 8 &&
+                          g.sim->chefCount == 8 && g.sim->runId == id && g.client.lastSnapshotNumber != 0 &&
+                          g.client.hashMismatches == 0;
+               });
+    });
     check(H.sim->handsOnEnabled && room.All([](const Session& g) { return g.sim && g.sim->handsOnEnabled; }),
           "Hands-On modifier starts identically on all eight machines");
     check(H.sim->crewSize == 8 && room.All([](const Session& g) { return g.sim && g.sim->crewSize == 8; }),
@@ -416,7 +458,7 @@ void EightSessions(const Vorn::Games::GameSpec& spec, MockRendezvous& mock, Chec
         room.Pump(12);
         remote.seats.frames[0].interact = 1;
         remote.seats.frames[0].work = 1;
-        room.Pump(16);
+        room.Pump(16, [&] { return H.sim->stations[size_t(pot)].cueChef == s; });
         remote.seats.frames[0].work = 0;
         check(H.sim->stations[size_t(pot)].cueChef == s, "remote eighth chef starts a stirring assist through the relay");
         while (H.sim->tick < st.cueStart + st.beat / 2) room.Pump(1);
@@ -425,8 +467,11 @@ void EightSessions(const Vorn::Games::GameSpec& spec, MockRendezvous& mock, Chec
         f.cueStep = 0;
         f.cueStation = int16_t(pot);
         f.cueBatch = st.batchNumber;
-        room.Pump(16);
-        const Station* mine = remote.sim && size_t(pot) < remote.sim->stations.size() ? &remote.sim->stations[size_t(pot)] : nullptr;
+        auto guestStation = [&]() -> const Station* {
+            return remote.sim && size_t(pot) < remote.sim->stations.size() ? &remote.sim->stations[size_t(pot)] : nullptr;
+        };
+        room.Pump(16, [&] { return st.saved > 0 && guestStation() && guestStation()->saved == st.saved; });
+        const Station* mine = guestStation();
         check(st.saved > 0 && mine && mine->saved == st.saved && remote.client.hashMismatches == 0,
               "relayed gesture is judged once by the host and its timer reward reaches the guest");
     } else {
@@ -438,35 +483,38 @@ void EightSessions(const Vorn::Games::GameSpec& spec, MockRendezvous& mock, Chec
     Dish& dish = H.sim->CreateDish(cup, 0);
     const int32_t dishId = dish.id;
     H.sim->MoveDish(dishId, ItemPlace{ItemPlace::Chef, int16_t(s), -1});
-    room.Pump(20);
+    room.Pump(20, [&] { return remote.sim && remote.sim->chefs[size_t(s)].hands[0] == dishId; });
     check(remote.sim && remote.sim->chefs[size_t(s)].hands[0] == dishId && remote.sim->CheckItemLinks(),
           "upper-slot carried item replicates with valid ownership");
     check(H.sim->StartHandsOnLesson(), "online host can start the cooking introduction");
-    room.Pump(25);
     const int lesson = H.sim->handsOnStation;
-    check(room.All([&](const Session& g) {
-              return g.sim && g.sim->clockHeld && g.sim->handsOnStation == lesson && !g.sim->handsOnDone &&
-                     g.client.hashMismatches == 0;
-          }),
-          "all seven relayed guests receive the same safe cooking lesson");
+    auto inLesson = [&] {
+        return room.All([&](const Session& g) {
+            return g.sim && g.sim->clockHeld && g.sim->handsOnStation == lesson && !g.sim->handsOnDone &&
+                   g.client.hashMismatches == 0;
+        });
+    };
+    room.Pump(25, inLesson);
+    check(inLesson(), "all seven relayed guests receive the same safe cooking lesson");
     H.sim->handsOnDone = 1;
-    room.Pump(25);
-    std::array<fs::path, 7> savesCopy = saves;
-    int index = 0;
-    check(room.All([&](const Session& g) {
-              const bool ok = g.sim && g.sim->handsOnDone && CampaignProfile::Load(savesCopy[size_t(index)]).IntroSeen("hands_on");
-              ++index;
-              return ok;
-          }),
-          "shared practice completion is saved on every guest machine");
+    auto practiceSaved = [&] {
+        int index = 0;
+        return room.All([&](const Session& g) {
+            const bool ok = g.sim && g.sim->handsOnDone && CampaignProfile::Load(saves[size_t(index)]).IntroSeen("hands_on");
+            ++index;
+            return ok;
+        });
+    };
+    room.Pump(25, practiceSaved);
+    check(practiceSaved(), "shared practice completion is saved on every guest machine");
 
     H.sim->clockHeld = 0;
     check(H.host.RemoveSlot(*H.sim, s), "host can remove an upper-slot guest");
-    room.Pump(30);
+    room.Pump(30, [&] { return remote.online == 0 && H.host.peers.size() == 6; });
     check(remote.online == 0 && H.host.peers.size() == 6, "upper-slot disconnect frees one seat");
     check(H.sim->crewSize == 8, "mid-shift disconnect does not change difficulty or score targets");
     room.Join(remote, 6);
-    room.Pump(120);
+    room.Pump(120, [&] { return remote.client.joined && remote.client.seat == s && H.host.peers.size() == 7; });
     check(remote.client.joined && remote.client.seat == s && H.host.peers.size() == 7, "upper-slot guest can rejoin the available seat");
 
     for (int i = 0; i < 7; ++i) guests[size_t(i)]->LeaveRoom();
