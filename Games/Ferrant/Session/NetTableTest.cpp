@@ -19,6 +19,16 @@ protected:
         Start();
     }
     void Settle() { std::this_thread::sleep_for(std::chrono::milliseconds(80)); }
+    // Loopback datagrams arrive at once, but a busy machine may run the other side late: the
+    // expression is asked again until it gives a non-empty answer, within a generous ceiling.
+    std::string EvalUntilSome(const std::string& code) {
+        std::string got;
+        for (int i = 0; i < 250 && got.empty(); ++i) {
+            Settle();
+            got = Eval(code);
+        }
+        return got;
+    }
 };
 
 }  // namespace
@@ -55,9 +65,8 @@ TEST_F(FerrantNet, MessagesTravelWithinTheSizeLimitAndArriveOnce) {
     ASSERT_TRUE(guest.Start("127.0.0.1:" + port, ""));
     guest.SendTo(guest.peers[0].endpoint, false, {'Z', 'W', 1, 'h', 'i'});
     guest.SendTo(guest.peers[0].endpoint, false, {'Z', 'W', 1});  // refreshes, delivers nothing
-    Settle();
-    EXPECT_EQ(Eval("local m = net.poll() return #m .. ' ' .. m[1].peer .. ' ' .. m[1].bytes .. ' ' .. "
-                   "tostring(m[1].relayed)"),
+    EXPECT_EQ(EvalUntilSome("local m = net.poll() if #m == 0 then return '' end "
+                            "return #m .. ' ' .. m[1].peer .. ' ' .. m[1].bytes .. ' ' .. tostring(m[1].relayed)"),
               "1 1 hi false");
     EXPECT_EQ(Eval("return tostring(#net.poll())"), "0");
     EXPECT_EQ(Eval("return tostring(net.send(1.9, string.rep('a', 7600)))"), "true");
@@ -65,9 +74,11 @@ TEST_F(FerrantNet, MessagesTravelWithinTheSizeLimitAndArriveOnce) {
     EXPECT_EQ(Eval("return tostring(net.send(2, 'x'))"), "false");
     EXPECT_EQ(Eval("return tostring(net.broadcast(string.rep('b', 7601)))"), "0");
     EXPECT_EQ(Eval("return tostring(net.broadcast('end'))"), "1");
-    Settle();
     std::vector<Ferrant::RoomMessage> inbox;
-    guest.Poll(inbox);
+    for (int i = 0; i < 250 && inbox.size() < 2; ++i) {
+        Settle();
+        guest.Poll(inbox);
+    }
     ASSERT_EQ(inbox.size(), 2u);
     EXPECT_EQ(inbox[0].bytes, std::string(7600, 'a'));
     EXPECT_EQ(inbox[1].bytes, "end");
@@ -101,21 +112,24 @@ TEST_F(FerrantNet, ForcedRelayCarriesAllDataAsForwardsAndDeliveries) {
     unsetenv("VORN_NET_RELAY");
     const auto guest = Vorn::Net::ParseEndpoint("127.0.0.1:" + std::to_string(session->room.localPort), 1);
     relay.Send(guest, Vorn::Net::Relay::Found(1, 0x7F000001, 5000));
-    Settle();
-    EXPECT_EQ(Eval("net.poll() local s = net.status() return s.state .. ' ' .. tostring(s.peers[1].relayed)"),
+    EXPECT_EQ(EvalUntilSome("net.poll() local s = net.status() if not s.peers[1] then return '' end "
+                            "return s.state .. ' ' .. tostring(s.peers[1].relayed)"),
               "ready true");
     EXPECT_EQ(Eval("return tostring(net.send(1, 'pos 3 4'))"), "true");
-    Settle();
-    std::vector<Vorn::Net::Datagram> got;
-    relay.Receive(got);
     bool forwarded = false;
-    for (const auto& d : got) {
-        if (d.payload.size() < 3 || d.payload[2] != Vorn::Net::Relay::kForward) continue;
-        const auto m = Vorn::Net::Relay::Read(d.payload.data(), d.payload.size());
-        forwarded = m.port == 5000 && std::string(m.payload.begin(), m.payload.end()) == "ZW\1pos 3 4";
+    for (int i = 0; i < 250 && !forwarded; ++i) {
+        Settle();
+        std::vector<Vorn::Net::Datagram> got;
+        relay.Receive(got);
+        for (const auto& d : got) {
+            if (d.payload.size() < 3 || d.payload[2] != Vorn::Net::Relay::kForward) continue;
+            const auto m = Vorn::Net::Relay::Read(d.payload.data(), d.payload.size());
+            forwarded = forwarded || (m.port == 5000 && std::string(m.payload.begin(), m.payload.end()) == "ZW\1pos 3 4");
+        }
     }
     EXPECT_TRUE(forwarded);
     relay.Send(guest, Vorn::Net::Relay::Delivered(0x7F000001, 5000, {'Z', 'W', 1, 'o', 'k'}));
-    Settle();
-    EXPECT_EQ(Eval("local m = net.poll()[1] return m.bytes .. ' ' .. tostring(m.relayed)"), "ok true");
+    EXPECT_EQ(EvalUntilSome("local m = net.poll()[1] if not m then return '' end "
+                            "return m.bytes .. ' ' .. tostring(m.relayed)"),
+              "ok true");
 }
