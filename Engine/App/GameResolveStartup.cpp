@@ -20,6 +20,7 @@ GameSpec BuildRunSpec(const Options& o) {
     spec.dev = o.dev || spec.editor;
     Vorn::Games::ApplyMod(spec, o.mod);
     spec.touchTour = o.touchTour;
+    spec.fixedStep = o.hidden || o.frames > 0;
     spec.gameArgs = o.gameArgs;
     return spec;
 }

@@ -28,6 +28,7 @@ struct GameSpec {
     std::string uiScreen;
     std::string artStyle;
     bool touchTour = false;
+    bool fixedStep = false;                  // a hidden or --frames run: every frame is the fixed step
     bool studioProject = false;              // a Studio project, not a game under Games
     bool studioMode = false;                 // the in-program editor is running
     int32_t bridgePort = 7842;

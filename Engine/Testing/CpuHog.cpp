@@ -10,7 +10,7 @@
 namespace Vorn::Testing {
 
 CpuHog::CpuHog() {
-    const unsigned n = std::max(std::thread::hardware_concurrency() / 2, 1u);
+    const unsigned n = std::clamp(std::thread::hardware_concurrency() / 4, 1u, 4u);
     for (unsigned i = 0; i < n; ++i) {
         const pid_t pid = ::fork();
         if (pid == 0) {

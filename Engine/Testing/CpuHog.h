@@ -7,7 +7,7 @@
 
 namespace Vorn::Testing {
 
-// Half the cores' worth of busy children (at least one), killed when the hog goes; each child
+// A quarter of the cores' worth of busy children (one to four), killed when the hog goes; each child
 // also ends by itself after two minutes should the test die first.
 class CpuHog {
 public:

@@ -98,9 +98,10 @@ void Session::StartShift() {
     pointerWalk = {};
 
     const int32_t crew = std::min(localCrew + (online == 1 ? host.maxPeers : 0), 8);
-    const uint64_t seed = tourKind != 0 ? 0
-                                        : uint64_t(std::chrono::steady_clock::now().time_since_epoch().count()) %
-                                              1000000000ull;
+    // Tours and other scripted runs (hidden or frame-limited) play the same shift every time.
+    const uint64_t seed = tourKind != 0 || spec.fixedStep
+                              ? 0
+                              : uint64_t(std::chrono::steady_clock::now().time_since_epoch().count()) % 1000000000ull;
     runCounter += 1;
     lastRunSeed = seed + runCounter;
     const bool sandbox = data.shift.sandbox;
