@@ -44,6 +44,51 @@ int WaitFor(pid_t pid, std::string* error, ChildUse* use = nullptr) {
 
 }  // namespace
 
+namespace {
+
+std::vector<char*> ArgvPointers(const std::vector<std::string>& argv) {
+    std::vector<char*> args;
+    args.reserve(argv.size() + 1);
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    return args;
+}
+
+// Starts argv with one end of a new pipe as its stdin (childFd 0) or stdout (childFd 1), and
+// stderr to stderrPath when one is given. Returns our end of the pipe, or -1 with *error set.
+int SpawnOnPipe(const std::vector<std::string>& argv, int childFd, const std::string& stderrPath, pid_t* pid,
+                std::string* error) {
+    if (argv.empty() || argv[0].empty()) {
+        if (error) *error = "no program named";
+        return -1;
+    }
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0) {
+        if (error) *error = std::string("pipe: ") + std::strerror(errno);
+        return -1;
+    }
+    const bool childWrites = childFd == 1;
+    const int childEnd = childWrites ? fds[1] : fds[0];
+    const int ourEnd = childWrites ? fds[0] : fds[1];
+    std::vector<char*> args = ArgvPointers(argv);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, childEnd, childFd);
+    if (!stderrPath.empty())
+        posix_spawn_file_actions_addopen(&actions, 2, stderrPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int rc = posix_spawnp(pid, args[0], &actions, nullptr, args.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(childEnd);
+    if (rc != 0) {
+        close(ourEnd);
+        if (error) *error = argv[0] + ": " + std::strerror(rc);
+        return -1;
+    }
+    return ourEnd;
+}
+
+}  // namespace
+
 int RunAndWait(const std::vector<std::string>& argv, std::string* error) {
     ChildUse ignored;
     return RunAndWait(argv, ignored, error);
@@ -54,10 +99,7 @@ int RunAndWait(const std::vector<std::string>& argv, ChildUse& use, std::string*
         if (error) *error = "no program named";
         return -1;
     }
-    std::vector<char*> args;
-    args.reserve(argv.size() + 1);
-    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
+    std::vector<char*> args = ArgvPointers(argv);
     pid_t pid = -1;
     const int rc = posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), environ);
     if (rc != 0) {
@@ -92,36 +134,12 @@ PipeProcess::~PipeProcess() { Close(); }
 
 bool PipeProcess::Start(const std::vector<std::string>& argv, const std::string& stderrPath, std::string* error) {
     Close();
-    if (argv.empty() || argv[0].empty()) {
-        if (error) *error = "no program named";
-        return false;
-    }
-    int fds[2];
-    if (pipe2(fds, O_CLOEXEC) != 0) {
-        if (error) *error = std::string("pipe: ") + std::strerror(errno);
-        return false;
-    }
-    std::vector<char*> args;
-    args.reserve(argv.size() + 1);
-    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[0], 0);
-    if (!stderrPath.empty())
-        posix_spawn_file_actions_addopen(&actions, 2, stderrPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     pid_t pid = -1;
-    const int rc = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(fds[0]);
-    if (rc != 0) {
-        close(fds[1]);
-        if (error) *error = argv[0] + ": " + std::strerror(rc);
-        return false;
-    }
+    const int fd = SpawnOnPipe(argv, 0, stderrPath, &pid, error);
+    if (fd < 0) return false;
     HoldSigpipe();
     pid_ = pid;
-    fd_ = fds[1];
+    fd_ = fd;
     return true;
 }
 
@@ -161,37 +179,14 @@ std::map<std::FILE*, pid_t>& Pipes() {
 }  // namespace
 
 std::FILE* OpenPipe(const std::vector<std::string>& argv, const char* mode, std::string* error) {
-    const bool reading = mode && mode[0] == 'r';
     if (!mode || (mode[0] != 'r' && mode[0] != 'w')) {
         if (error) *error = "pipe mode must be r or w";
         return nullptr;
     }
-    if (argv.empty() || argv[0].empty()) {
-        if (error) *error = "no program named";
-        return nullptr;
-    }
-    int fds[2];
-    if (pipe2(fds, O_CLOEXEC) != 0) {
-        if (error) *error = std::string("pipe: ") + std::strerror(errno);
-        return nullptr;
-    }
-    const int childEnd = reading ? fds[1] : fds[0];
-    const int ourEnd = reading ? fds[0] : fds[1];
-    std::vector<char*> args;
-    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, childEnd, reading ? 1 : 0);
+    const bool reading = mode[0] == 'r';
     pid_t pid = -1;
-    const int rc = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(childEnd);
-    if (rc != 0) {
-        close(ourEnd);
-        if (error) *error = argv[0] + ": " + std::strerror(rc);
-        return nullptr;
-    }
+    const int ourEnd = SpawnOnPipe(argv, reading ? 1 : 0, {}, &pid, error);
+    if (ourEnd < 0) return nullptr;
     std::FILE* stream = fdopen(ourEnd, reading ? "r" : "w");
     if (!stream) {
         close(ourEnd);
