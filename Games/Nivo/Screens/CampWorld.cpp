@@ -52,7 +52,8 @@ void Ring(Vorn::Canvas2D::Context& c, double x, double y, double r) {
 }
 }  // namespace
 
-void PaintLightHole(Vorn::Canvas2D::Context& c, const WorldCamera& cam, double x, double y, double radius, double strength) {
+void PaintLightHole(Vorn::Canvas2D::Context& c, const WorldCamera& cam, double x, double y, double radius,
+                    double strength) {
     const double s = cam.ratio, z = cam.zoom;
     const double px = ((x - cam.x) * z + cam.viewW / 2) * s, py = ((y - cam.y) * z + cam.viewH / 2) * s;
     const double r = radius * z * s;

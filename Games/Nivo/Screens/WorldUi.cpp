@@ -298,18 +298,19 @@ void PaintWorldUi(Vorn::Canvas2D::Context& c, const WorldUiView& wv, WorldUiMark
                 }
             if (guard && !next) {
                 const bool danger = night || guard->lunging;
-                AddBubbleLabel(c, s, labels, x, y + bob, text("bubble.guard", {UiArg(guard->rest > 0), UiArg(danger), UiArg(still)}),
-                              danger ? terra : gold);
+                AddBubbleLabel(c, s, labels, x, y + bob,
+                               text("bubble.guard", {UiArg(guard->rest > 0), UiArg(danger), UiArg(still)}),
+                               danger ? terra : gold);
                 labels.back().push = nudge;
             } else if (next) {
                 if (v.paid < v.cost) {
                     const int32_t need = still - P.incoming - P.stack;
                     if (need > 0) {
                         AddBubbleLabel(c, s, labels, x, y,
-                                      text("bubble.needs_logs", {UiArg(need), UiArg(v.cost),
-                                                                 UiArg(still < v.cost || P.incoming + P.stack > 0),
-                                                                 UiArg(sim.params.coal)}),
-                                      terra);
+                                       text("bubble.needs_logs", {UiArg(need), UiArg(v.cost),
+                                                                  UiArg(still < v.cost || P.incoming + P.stack > 0),
+                                                                  UiArg(sim.params.coal)}),
+                                       terra);
                         labels.back().push = nudge;
                     }
                 } else {
@@ -320,7 +321,7 @@ void PaintWorldUi(Vorn::Canvas2D::Context& c, const WorldUiView& wv, WorldUiMark
                 }
             } else {
                 AddBubbleLabel(c, s, labels, x, y + bob,
-                              text("bubble.help", {UiArg(v.cost), UiArg(still), UiArg(sim.params.coal)}), ice);
+                               text("bubble.help", {UiArg(v.cost), UiArg(still), UiArg(sim.params.coal)}), ice);
                 labels.back().push = nudge;
             }
         }
