@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-#include "Games/Nivo/Screens/NivoE2E.h"
+#include "Games/Nivo/UI/NivoE2E.h"
 
 using NivoE2E::LastLine;
 using NivoE2E::Quiet;

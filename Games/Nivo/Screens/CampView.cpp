@@ -166,6 +166,17 @@ double AmbientLight(const Sim& sim) {
     return d * std::clamp(len > 0 ? sim.spring_left / len : 0.0, 0.0, 1.0);
 }
 
+bool FogHides(const Sim& sim, double x, double y) {
+    if (!sim.params.fog) return false;
+    const Tuning& T = LiveTuning();
+    if (std::hypot(x - sim.player.x, y - sim.player.y) <= T.fog_sight * sim.config.fog_sight) return false;
+    if (std::hypot(x, y) <= sim.FireRadius() + 80) return false;
+    for (const Building& b : sim.buildings)
+        if (b.kind == BuildKind::beacon && b.fuel > 0 && std::hypot(b.x - x, b.y - y) < T.fires_beacon.light + 80)
+            return false;
+    return true;
+}
+
 double FogStrength(double blizzard, double d, bool reduced, bool titleCamp, bool fogChapter) {
     double s = std::max({0.62, blizzard > 0 ? std::min(1.0, 0.3 * blizzard + 0.62) : 0.0, 1.2 * d});
     s = std::min(s, 0.95);

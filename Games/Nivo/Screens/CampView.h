@@ -1,8 +1,8 @@
 #pragma once
 // The play view's records and its pure rules: the effect lists the session keeps, the decor
 // ring, view metrics, darkness by the hour, the world labels with their layout, the edge nudge
-// and the aura's light pools. The session's camp members (CampView.cpp, CampWorld.cpp,
-// WorldUi.cpp, and Session/CampEvents.cpp) are built on these.
+// and the aura's light pools. The camp world's painters (CampWorld.cpp, WorldUi.cpp) and the
+// session's camp members (Session/CampSession.cpp, CampEvents.cpp, CampDraw.cpp) are built on these.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -63,6 +63,12 @@ struct Objective {
     bool hasTarget = false, urgent = false;
 };
 
+// One panel of the in-run HUD as it was laid out this frame, in UI pixels.
+struct HudSlot {
+    std::string name;
+    double x = 0, y = 0, w = 0, h = 0;
+};
+
 struct WorldLabel {
     double x = 0, y = 0, w = 0, h = 0;
     int32_t priority = 0, group = -1;
@@ -118,6 +124,10 @@ double UiScaleFor(double dprOption, double contentScale);
 // Darkness 0..0.8 of the simulation's hour.
 double PhaseDarkness(const Sim& sim);
 double AmbientLight(const Sim& sim);
+
+// Whether the fog hides a world point from the player: away from the player's sight, the fire's
+// warmth and every lit beacon's light (fog chapters only).
+bool FogHides(const Sim& sim, double x, double y);
 
 // The fog's strength over the view: fog chapters, or a white night (fogChapter false).
 double FogStrength(double blizzard, double darkness, bool reduced, bool titleCamp, bool fogChapter);

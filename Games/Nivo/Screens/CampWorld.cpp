@@ -1,11 +1,14 @@
 // One frame of the camp world: ground, features, marks, the depth-sorted things, effects, the
-// night with its lights, fog, aurora, snow and the overlays, then the world's labels.
+// night with its lights, fog, aurora, snow and the overlays; and the touch stick over it.
+#include "Games/Nivo/Screens/CampWorldView.h"
+
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "Games/Nivo/Art/NivoAura.h"
 #include "Games/Nivo/Data/Loader.h"
-#include "Games/Nivo/Session/Session.h"
+#include "Games/Nivo/Simulation/Sim.h"
 #include "Games/Nivo/UI/NivoUi.h"
 
 namespace Nivo {
@@ -49,40 +52,35 @@ void Ring(Vorn::Canvas2D::Context& c, double x, double y, double r) {
 }
 }  // namespace
 
-void Session::LightHole(double x, double y, double radius, double strength) {
-    const double s = ratio, z = worldZoom;
-    const double px = ((x - cameraX) * z + viewW / 2) * s, py = ((y - cameraY) * z + viewH / 2) * s;
+void PaintLightHole(Vorn::Canvas2D::Context& c, const WorldCamera& cam, double x, double y, double radius,
+                    double strength) {
+    const double s = cam.ratio, z = cam.zoom;
+    const double px = ((x - cam.x) * z + cam.viewW / 2) * s, py = ((y - cam.y) * z + cam.viewH / 2) * s;
     const double r = radius * z * s;
-    if (r <= 0 || px + r < 0 || py + r < 0 || px - r > fbW || py - r > fbH) return;
+    if (r <= 0 || px + r < 0 || py + r < 0 || px - r > cam.fbW || py - r > cam.fbH) return;
     Gradient g = Gradient::Radial(px, py, 0, px, py, r);
     g.AddColorStop(0, CRgba(0, 0, 0, std::clamp(strength, 0.0, 1.0)));
     g.AddColorStop(0.55, CRgba(0, 0, 0, std::clamp(0.75 * strength, 0.0, 1.0)));
     g.AddColorStop(1, CRgba(0, 0, 0, 0));
-    canvas.SetFillStyle(Paint::FromGradient(g));
-    Disc(canvas, px, py, r);
+    c.SetFillStyle(Paint::FromGradient(g));
+    Disc(c, px, py, r);
 }
 
-void Session::FogHole(double x, double y, double radius) { LightHole(x, y, radius, 1); }
-
-void Session::DrawWorld() {
-    Vorn::Canvas2D::Context& c = canvas;
+bool PaintCampWorld(Vorn::Canvas2D::Context& c, const CampWorldView& cv) {
+    const WorldCamera& cam = cv.camera;
     c.ResetTransform();
     c.SetGlobalAlpha(1);
     c.SetCompositeMode(0);
     c.SetFillStyle(Paint::Solid(CRgba::FromHex("#E8F0EE", 1)));
-    c.FillRect(0, 0, fbW, fbH);
-    shakeLength = 0;
-    if (!simLive) return;
+    c.FillRect(0, 0, cam.fbW, cam.fbH);
+    if (!cv.live) return false;
     const Tuning& T = LiveTuning();
-    const double t = clock, W = viewW, H = viewH, z = worldZoom, s = ratio;
+    Sim& sim = cv.sim;
+    const double t = cv.clock, W = cam.viewW, H = cam.viewH, z = cam.zoom, s = cam.ratio;
+    const double cameraX = cam.x, cameraY = cam.y, fbW = cam.fbW, fbH = cam.fbH, labelScale = cv.labelScale;
     const ChapterParams& F = sim.params;
-    double dx = 0, dy = 0;
-    if (shake > 0) {
-        const double p = user.screenShake * shake * 5;
-        dx = (Random() - 0.5) * p;
-        dy = (Random() - 0.5) * p;
-        shakeLength = std::hypot(dx, dy);
-    }
+    const double dx = cv.shakeX, dy = cv.shakeY;
+    auto hole = [&](double x, double y, double radius, double strength) { PaintLightHole(c, cam, x, y, radius, strength); };
     auto world = [&] { c.SetTransform(z * s, 0, 0, z * s, (W / 2 - z * cameraX + dx) * s, (H / 2 - z * cameraY + dy) * s); };
     world();
     const double hw = W / z / 2, hh = H / z / 2;
@@ -91,7 +89,7 @@ void Session::DrawWorld() {
     const bool night = sim.phase == 1;
     const Draw::Sky sky = Draw::SkyPalette(sim.config.endless ? 9 : sim.config.chapter, night);
     auto groundFill = [&](double x, double y, double w, double h) {
-        c.SetFillStyle(snowImage >= 0 ? Paint::Pattern(snowImage) : Paint::Solid(CRgba::FromHex("#E8F0EE", 1)));
+        c.SetFillStyle(cv.snowImage >= 0 ? Paint::Pattern(cv.snowImage) : Paint::Solid(CRgba::FromHex("#E8F0EE", 1)));
         c.FillRect(x, y, w, h);
         if (sky.wash.a > 0) {
             c.SetFillStyle(Paint::Solid(sky.wash));
@@ -103,7 +101,7 @@ void Session::DrawWorld() {
     if (F.lighthouse) {
         Draw::Harbour(c, view.left, view.right, view.top, t);
         Draw::Pier(c, sim.pier);
-        if (boatTime >= 0 && boatTime < 40) Draw::Boat(c, boatTime / 4, t);
+        if (cv.boatTime >= 0 && cv.boatTime < 40) Draw::Boat(c, cv.boatTime / 4, t);
     }
     if (F.volcano) {
         if (view.top < T.volcano_crater_y + 360)
@@ -165,7 +163,7 @@ void Session::DrawWorld() {
         c.SetFillStyle(Paint::FromGradient(g));
         Disc(c, 0, 0, 1.08 * r);
     }
-    for (const Footprint& f : footprints) {
+    for (const Footprint& f : cv.footprints) {
         if (!view.Contains(f.x, f.y)) continue;
         c.SetFillStyle(Paint::Solid(CRgba(160, 186, 186, (1 - f.age / 7) * 0.45)));
         c.Save();
@@ -174,7 +172,7 @@ void Session::DrawWorld() {
         Draw::FillEllipse(c, 0, 0, 4.5, 2.6);
         c.Restore();
     }
-    for (const Burst& b : bursts) {
+    for (const Burst& b : cv.bursts) {
         if (!view.Contains(b.x, b.y)) continue;
         const double u = b.duration > 0 ? 1 - b.age / b.duration : 0;
         CRgba col = b.colour;
@@ -185,7 +183,7 @@ void Session::DrawWorld() {
     }
     const double cap = std::max(1, sim.FuelCap());
     const CRgba low = CRgba(187, 83, 54, 0.8), ok = CRgba(222, 167, 75, 0.85);
-    if (!titleCamp) {
+    if (!cv.titleCamp) {
         c.SetLineDash({16, 12});
         c.SetLineDashOffset(-18 * sim.t);
         c.SetLineWidth(4);
@@ -218,11 +216,11 @@ void Session::DrawWorld() {
     for (const ThrownLog& l : sim.thrown) Draw::FillEllipse(c, l.x, l.y + 30, 7, 2.5);
     // The draw list.
     std::vector<DrawEntry> list;
-    list.reserve(sim.trees.size() + decor.size() + sim.buildings.size() + sim.survivors.size() + 16);
+    list.reserve(sim.trees.size() + cv.decor.size() + sim.buildings.size() + sim.survivors.size() + 16);
     sim.GrowTreesAround(cameraX, cameraY, std::max(hw, hh) + 300, [&](const Tree& tr) {
         if (view.Contains(tr.x, tr.y)) list.push_back({tr.y, 0, &tr});
     });
-    for (const DecorPoint& p : decor)
+    for (const DecorPoint& p : cv.decor)
         if (view.Contains(p.x, p.y)) list.push_back({p.y, 6, &p});
     for (const Building& b : sim.buildings)
         if (b.kind != BuildKind::road && b.kind != BuildKind::furnace && view.Contains(b.x, b.y)) list.push_back({b.y, 1, &b});
@@ -245,11 +243,11 @@ void Session::DrawWorld() {
         if (view.Contains(sim.wolves[i].x, sim.wolves[i].y)) list.push_back({sim.wolves[i].y, 7, &sim.wolves[i]});
     std::stable_sort(list.begin(), list.end(), [](const DrawEntry& a, const DrawEntry& b) { return a.key < b.key; });
     const bool lit = d > 0.2;
-    const AuraLook* aura = Draw::AuraAt(save.aura);
+    const AuraLook* aura = Draw::AuraAt(cv.aura);
     Draw::AuraState auraState;
     auraState.time = t;
     auraState.night = d;
-    auraState.reduced = user.reducedEffects;
+    auraState.reduced = cv.reducedEffects;
     auto drawPlayer = [&] {
         const Player& p = sim.player;
         if (aura) Draw::Aura(c, aura, p.x, p.y, Draw::AuraPass::behind, auraState);
@@ -334,7 +332,7 @@ void Session::DrawWorld() {
         case 7: {
             const Wolf& w = *static_cast<const Wolf*>(e.item);
             const size_t i = static_cast<size_t>(&w - sim.wolves.data());
-            const Draw::WolfPoseData pose = i < wolfGaits.size() ? wolfGaits[i].pose : Draw::WolfPose(w.facing, t, double(i));
+            const Draw::WolfPoseData pose = i < cv.wolfGaits.size() ? cv.wolfGaits[i].pose : Draw::WolfPose(w.facing, t, double(i));
             Draw::Wolf(c, w.x, w.y, pose);
             break;
         }
@@ -370,7 +368,7 @@ void Session::DrawWorld() {
         c.Restore();
     }
     const CRgba ember = CRgba(255, 150, 60, 1);
-    for (const Particle& p : particles) {
+    for (const Particle& p : cv.particles) {
         if (!view.Contains(p.x, p.y)) continue;
         const double a = p.life > 0 ? p.age / p.life : 1, px = p.x, py = p.y - p.z;
         const bool own = p.colour.r == 0 && p.colour.g == 0 && p.colour.b == 0 && p.colour.a == 1;
@@ -430,47 +428,47 @@ void Session::DrawWorld() {
         c.SetFillStyle(Paint::Solid(CRgba(10, 24, 40, d)));
         c.FillRect(0, 0, fbW, fbH);
         c.SetCompositeMode(2);
-        LightHole(0, -20, sim.fuel > 0 ? (1.2 * r + 40) * f : 90 * f, 1);
+        hole(0, -20, sim.fuel > 0 ? (1.2 * r + 40) * f : 90 * f, 1);
         for (const Building& b : sim.buildings) {
             switch (b.kind) {
             case BuildKind::hut:
-                if (b.residents > 0) LightHole(b.x, b.y - 30, 95, 0.8);
+                if (b.residents > 0) hole(b.x, b.y - 30, 95, 0.8);
                 break;
-            case BuildKind::tower: LightHole(b.x, b.y - 140, 120, 0.75); break;
+            case BuildKind::tower: hole(b.x, b.y - 140, 120, 0.75); break;
             case BuildKind::torch:
-                if (b.fuel > 0) LightHole(b.x + (F.lantern ? 19 : 0), b.y - 40, T.fires_torch.light * 1.1 * f, 0.95);
+                if (b.fuel > 0) hole(b.x + (F.lantern ? 19 : 0), b.y - 40, T.fires_torch.light * 1.1 * f, 0.95);
                 break;
-            case BuildKind::cook: LightHole(b.x, b.y - 30, 100, 0.8); break;
+            case BuildKind::cook: hole(b.x, b.y - 30, 100, 0.8); break;
             case BuildKind::beacon:
-                if (b.fuel > 0) LightHole(b.x, b.y - 30, sim.LightRadiusOf(b) * 1.15 * f, 0.95);
+                if (b.fuel > 0) hole(b.x, b.y - 30, sim.LightRadiusOf(b) * 1.15 * f, 0.95);
                 break;
             case BuildKind::lighthouse:
                 if (b.fuel > 0) {
-                    LightHole(b.x, b.y - 140, 210 * f, 0.95);
-                    LightHole(b.x, b.y, sim.LightRadiusOf(b), 0.8);
+                    hole(b.x, b.y - 140, 210 * f, 0.95);
+                    hole(b.x, b.y, sim.LightRadiusOf(b), 0.8);
                 }
                 break;
-            case BuildKind::pyre: LightHole(b.x, b.y - 80, 420 * f, 1); break;
+            case BuildKind::pyre: hole(b.x, b.y - 80, 420 * f, 1); break;
             case BuildKind::hearth:
-                if (b.fuel > 0) LightHole(b.x, b.y - 30, sim.LightRadiusOf(b) * 1.15 * f, 1);
+                if (b.fuel > 0) hole(b.x, b.y - 30, sim.LightRadiusOf(b) * 1.15 * f, 1);
                 break;
             default: break;
             }
         }
-        if (F.lighthouse && boatTime >= 0 && boatTime < 40) LightHole(T.harbour_pier_x + 90, T.harbour_pier_y - 140, 110, 0.7);
+        if (F.lighthouse && cv.boatTime >= 0 && cv.boatTime < 40) hole(T.harbour_pier_x + 90, T.harbour_pier_y - 140, 110, 0.7);
         const Player& p = sim.player;
-        LightHole(p.x, p.y - 30, F.lantern ? std::clamp(p.lantern / 100, 0.0, 1.0) * 110 + 55 : 115, F.lantern ? 0.92 : 0.8);
+        hole(p.x, p.y - 30, F.lantern ? std::clamp(p.lantern / 100, 0.0, 1.0) * 110 + 55 : 115, F.lantern ? 0.92 : 0.8);
         for (const Survivor& v : sim.survivors)
-            if (v.state == SurvivorState::frozen && v.found && v.cost > 0 && v.paid >= v.cost) LightHole(v.x + 32, v.y, 70, 0.8);
+            if (v.state == SurvivorState::frozen && v.found && v.cost > 0 && v.paid >= v.cost) hole(v.x + 32, v.y, 70, 0.8);
         AuraLights(aura, auraState.scale, auraState.alpha, p.x, p.y,
-                   [&](const LightPool& pool) { LightHole(pool.x, pool.y, pool.radius, pool.strength); });
+                   [&](const LightPool& pool) { hole(pool.x, pool.y, pool.radius, pool.strength); });
         c.SetCompositeMode(0);
         c.EndLayer();
         c.CompositeLayer(1);
         world();
-        for (size_t i = 0; i < sim.wolves.size() && i < wolfGaits.size(); ++i) {
+        for (size_t i = 0; i < sim.wolves.size() && i < cv.wolfGaits.size(); ++i) {
             const Wolf& w = sim.wolves[i];
-            const Draw::WolfPoseData& pose = wolfGaits[i].pose;
+            const Draw::WolfPoseData& pose = cv.wolfGaits[i].pose;
             if (!view.Contains(w.x, w.y) || pose.alert <= 0.35) continue;
             const double v = (pose.alert - 0.35) * 2 * d;
             const Draw::WolfPoint eye = Draw::WolfHead(pose, w.x, w.y);
@@ -505,8 +503,8 @@ void Session::DrawWorld() {
             Draw::Eruption(c, T.volcano_crater_x, T.volcano_crater_y, st.x, st.y, f, t, 700, 1);
         }
     }
-    if ((F.fog || sim.white_night) && simLive) {
-        const double strength = FogStrength(sim.gust_left, d, user.reducedEffects, titleCamp, F.fog);
+    if (F.fog || sim.white_night) {
+        const double strength = FogStrength(sim.gust_left, d, cv.reducedEffects, cv.titleCamp, F.fog);
         const double g = std::max(0.05, sim.config.fog_sight);
         c.BeginLayer();
         c.SetTransform(s, 0, 0, s, 0, 0);
@@ -518,11 +516,11 @@ void Session::DrawWorld() {
         c.FillRect(0, 0, W, H);
         c.ResetTransform();
         c.SetCompositeMode(2);
-        if (sim.fuel > 0) FogHole(0, -20, 1.1 * r);
+        if (sim.fuel > 0) hole(0, -20, 1.1 * r, 1);
         for (const Building& b : sim.buildings) {
             if (b.fuel <= 0) continue;
-            if (b.kind == BuildKind::beacon) FogHole(b.x, b.y - 20, 230);
-            if (b.kind == BuildKind::hearth) FogHole(b.x, b.y - 20, 300);
+            if (b.kind == BuildKind::beacon) hole(b.x, b.y - 20, 230, 1);
+            if (b.kind == BuildKind::hearth) hole(b.x, b.y - 20, 300, 1);
         }
         c.SetCompositeMode(0);
         c.EndLayer();
@@ -530,7 +528,7 @@ void Session::DrawWorld() {
     }
     // View space from here.
     c.SetTransform(s, 0, 0, s, 0, 0);
-    if ((F.no_day || sim.config.endless) && d > 0.3 && (mode != 0 || titleCamp)) {
+    if ((F.no_day || sim.config.endless) && d > 0.3 && (cv.mode != 0 || cv.titleCamp)) {
         c.SetCompositeMode(1);
         for (int k = 0; k < 3; ++k) {
             const double o = 18 + 6 * k, b = (0.05 * k + 0.06) * H;
@@ -548,20 +546,20 @@ void Session::DrawWorld() {
         }
         c.SetCompositeMode(0);
     }
-    for (const Snowflake& f : snowflakes) {
+    for (const Snowflake& f : cv.snowflakes) {
         c.SetFillStyle(Paint::Solid(CRgba(255, 255, 255, 0.4 * f.size + 0.5)));
         Disc(c, f.x, f.y, (2 * f.size + 1) * labelScale);
     }
     if (sim.gust_left > 0) {
-        c.SetFillStyle(Paint::Solid(CRgba(236, 242, 246, std::min(1.0, sim.gust_left) * (user.reducedEffects ? 0.06 : 0.16))));
+        c.SetFillStyle(Paint::Solid(CRgba(236, 242, 246, std::min(1.0, sim.gust_left) * (cv.reducedEffects ? 0.06 : 0.16))));
         c.FillRect(0, 0, W, H);
     }
-    if (rescueZoom && rescueIndex >= 0 && static_cast<size_t>(rescueIndex) < sim.survivors.size()) {
-        const double u = std::clamp(rescueZoomT / 0.85, 0.0, 1.0);
+    if (cv.rescueZoom && cv.rescueIndex >= 0 && static_cast<size_t>(cv.rescueIndex) < sim.survivors.size()) {
+        const double u = std::clamp(cv.rescueZoomT / 0.85, 0.0, 1.0);
         c.SetFillStyle(Paint::Solid(CRgba(214, 238, 246, 0.25 * u)));
         c.FillRect(0, 0, W, H);
-        const Survivor& v = sim.survivors[size_t(rescueIndex)];
-        const double sx = (v.x - cameraX) * z + W / 2, sy = (v.y - 50 - cameraY) * z + H / 2;
+        const Survivor& zoomed = sim.survivors[size_t(cv.rescueIndex)];
+        const double sx = (zoomed.x - cameraX) * z + W / 2, sy = (zoomed.y - 50 - cameraY) * z + H / 2;
         for (int pass = 0; pass < 2; ++pass) {
             c.SetStrokeStyle(Paint::Solid(pass == 0 ? CRgba(70, 130, 160, 0.55) : CRgba(255, 255, 255, 0.95)));
             c.SetLineWidth((pass == 0 ? 6.5 : 3) * labelScale);
@@ -582,7 +580,7 @@ void Session::DrawWorld() {
             c.FillRect(0, 0, W, H);
         }
     }
-    if (mode != 0 && !titleCamp && sim.player.warmth < 75) {
+    if (cv.mode != 0 && !cv.titleCamp && sim.player.warmth < 75) {
         const double a = (75 - sim.player.warmth) / 75 * 0.55;
         Gradient g = Gradient::Radial(W / 2, H / 2, std::min(W, H) / 4, W / 2, H / 2, 0.6 * std::hypot(W, H));
         g.AddColorStop(0, CRgba(225, 242, 248, 0));
@@ -590,42 +588,39 @@ void Session::DrawWorld() {
         c.SetFillStyle(Paint::FromGradient(g));
         c.FillRect(0, 0, W, H);
     }
-    const double bright = GetDisplaySettings().brightness;
+    const double bright = cv.brightness;
     if (bright < 0.995 || bright > 1.005) {
         if (bright > 1.005) c.SetCompositeMode(1);
         c.SetFillStyle(Paint::Solid(bright < 1 ? CRgba(0, 0, 0, 1 - bright) : CRgba(255, 255, 255, bright - 1)));
         c.FillRect(0, 0, W, H);
         c.SetCompositeMode(0);
     }
-    if (!titleCamp) DrawWorldUI(t, 0);
-    c.SetTransform(s, 0, 0, s, 0, 0);
-    if (mode == 1) DrawTouchStick(t);
-    c.SetGlobalAlpha(1);
-    c.ResetTransform();
+    return true;
 }
 
-void Session::DrawTouchStick(double t) {
-    Vorn::Canvas2D::Context& c = canvas;
-    const double ls = labelScale;
-    const bool floating = touchStickMode != 1;
-    if (stick.held || touchStickMode == 1) {
+void PaintTouchStick(Vorn::Canvas2D::Context& c, const TouchStickView& v, double t) {
+    const double ls = v.labelScale;
+    const bool floating = !v.fixed;
+    if (v.held || v.fixed) {
         double x = 0, y = 0, radius = 0;
-        if (stick.held && floating) {
-            x = stick.anchorX;
-            y = stick.anchorY;
-            radius = 58 * touchStickSize;
+        if (v.held && floating) {
+            x = v.anchorX;
+            y = v.anchorY;
+            radius = 58 * v.size;
         } else {
-            StickCentre(x, y, radius);
+            x = v.centreX;
+            y = v.centreY;
+            radius = v.radius;
         }
-        const double a = stick.held ? 0.35 : 0.21;
+        const double a = v.held ? 0.35 : 0.21;
         c.SetFillStyle(Paint::Solid(CRgba(255, 252, 240, a)));
         Disc(c, x, y, radius);
         c.SetStrokeStyle(Paint::Solid(CRgba(39, 57, 54, a)));
         c.SetLineWidth(2);
         Ring(c, x, y, radius);
         double kx = x, ky = y;
-        if (stick.held) {
-            const double ddx = stick.x - x, ddy = stick.y - y, dd = std::hypot(ddx, ddy);
+        if (v.held) {
+            const double ddx = v.x - x, ddy = v.y - y, dd = std::hypot(ddx, ddy);
             const double k = dd > radius ? radius / dd : 1;
             kx += ddx * k;
             ky += ddy * k;
@@ -634,19 +629,19 @@ void Session::DrawTouchStick(double t) {
         Disc(c, kx, ky, 0.4 * radius);
         c.SetStrokeStyle(Paint::Solid(CRgba::FromHex("#FFFCF0", 1)));
         Ring(c, kx, ky, 0.4 * radius);
-        if (!stick.held && Ui::FaceBold >= 0) {
+        if (!v.held && Ui::FaceBold >= 0) {
             c.font = Ui::FaceBold;
             c.fontSize = 15 * ls;
             c.SetTextAlign(0);
             c.SetTextBaseline(1);
-            c.DrawText(UiTextV("texts", "world.stick_fixed", false), x + radius + 10, y,
+            c.DrawText(v.text("world.stick_fixed"), x + radius + 10, y,
                        Paint::Solid(CRgba::FromHex("#273936", 1)), 0);
         }
         return;
     }
     // The hint teaches the first move; once the player has moved it is not needed.
-    if (sim.moved) return;
-    const double cx = viewW / 2, cy = viewH - insets[2] - 120 * ls;
+    if (v.moved) return;
+    const double cx = v.viewW / 2, cy = v.viewH - v.bottomInset - 120 * ls;
     c.SetFillStyle(Paint::Solid(CRgba(255, 252, 240, 0.5)));
     Disc(c, cx, cy, 52 * ls);
     c.SetStrokeStyle(Paint::Solid(CRgba(39, 57, 54, 0.3)));
@@ -659,9 +654,9 @@ void Session::DrawTouchStick(double t) {
         c.fontSize = 15 * ls;
         c.SetTextAlign(1);
         c.SetTextBaseline(1);
-        const std::string caption = UiTextV("texts", floating ? "world.stick_float" : "world.stick_pad", false);
+        const std::string caption = v.text(floating ? "world.stick_float" : "world.stick_pad");
         c.DrawText(caption, cx, cy + 76 * ls, Paint::Solid(CRgba::FromHex("#273936", 1)), 0);
-        if (!floating) QueueGlyph(37, cx - c.MeasureText(caption) / 2 - 24 * ls, cy + 76 * ls - 9 * ls, 18 * ls, 0xFF363927u);
+        if (!floating && v.queueGlyph) v.queueGlyph(37, cx - c.MeasureText(caption) / 2 - 24 * ls, cy + 76 * ls - 9 * ls, 18 * ls, 0xFF363927u);
     }
 }
 

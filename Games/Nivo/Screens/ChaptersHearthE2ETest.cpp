@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "Games/Nivo/Screens/NivoE2E.h"
+#include "Games/Nivo/UI/NivoE2E.h"
 
 namespace {
 

@@ -21,6 +21,7 @@
 #include "Games/Nivo/Screens/Pictures.h"
 #include "Games/Nivo/Simulation/UiArg.h"
 #include "Games/Nivo/UI/NivoUi.h"
+#include "Games/Nivo/UI/ScreenItems.h"
 
 struct lua_State;
 
@@ -76,13 +77,6 @@ struct UiCardFlags {
 namespace Menus {
 
 using Vorn::Canvas2D::Context;
-
-struct Button {
-    std::string id, label;
-    double x = 0, y = 0, w = 0, h = 0;
-    bool primary = false, hidden = false, disabled = false, accent = false, scrolls = false, gold = false;
-    int icon = 0, iconOff = Ui::IconLock;
-};
 
 struct UiBtn {
     Button b;

@@ -2,7 +2,7 @@
 // camp, or the built-in error card when the scripts have none.
 #include <gtest/gtest.h>
 
-#include "Games/Nivo/Screens/NivoE2E.h"
+#include "Games/Nivo/UI/NivoE2E.h"
 
 namespace {
 

@@ -11,18 +11,12 @@
 
 #include "Engine/Canvas2D/Context.h"
 #include "Games/Nivo/Art/NivoDraw.h"
+#include "Games/Nivo/UI/ScreenItems.h"
 
 namespace Nivo {
 
 struct NivoSave;
 struct Sim;
-
-// One item of a hearth tab: kind 0..10 and its index in the kind's list.
-struct HItem {
-    int32_t kind = 0;
-    int32_t i = 0;
-    std::string heading;
-};
 
 namespace ChapterArt {
 

@@ -2,7 +2,7 @@
 // whose HUD keeps clear of the safe area.
 #include <gtest/gtest.h>
 
-#include "Games/Nivo/Screens/NivoE2E.h"
+#include "Games/Nivo/UI/NivoE2E.h"
 
 namespace {
 

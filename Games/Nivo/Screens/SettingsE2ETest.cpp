@@ -4,7 +4,7 @@
 
 #include <regex>
 
-#include "Games/Nivo/Screens/NivoE2E.h"
+#include "Games/Nivo/UI/NivoE2E.h"
 
 namespace fs = std::filesystem;
 using NivoE2E::LastLine;

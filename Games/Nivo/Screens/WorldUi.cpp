@@ -1,12 +1,12 @@
 // The world's labels: gauges, counts, markers, bubbles, notes and the player's rings, laid out
 // clear of the HUD and of each other, with the guide and edge pins pointing off screen.
+#include "Games/Nivo/Screens/WorldUiView.h"
+
 #include <algorithm>
 #include <cmath>
 
 #include "Games/Nivo/Data/Loader.h"
-#include "Games/Nivo/Data/Tables.h"
-#include "Games/Nivo/Data/Ui.h"
-#include "Games/Nivo/Session/Session.h"
+#include "Games/Nivo/Simulation/Sim.h"
 #include "Games/Nivo/UI/NivoUi.h"
 
 namespace Nivo {
@@ -16,13 +16,6 @@ using CRgba = Vorn::Canvas2D::Rgba;
 
 namespace {
 constexpr double kPi = 3.141592653589793;
-
-// Puts the label scale back when the pass ends, also on an exception.
-struct KeepScale {
-    double& ref;
-    double kept;
-    ~KeepScale() { ref = kept; }
-};
 
 void Font(Vorn::Canvas2D::Context& c, int weight, double size) {
     c.font = weight >= 800 ? Ui::FaceExtraBold : Ui::FaceBold;
@@ -58,40 +51,28 @@ void RingGauge(Vorn::Canvas2D::Context& c, double x, double y, double r, double 
 }
 }  // namespace
 
-bool Session::HiddenInFog(double x, double y) const {
-    if (!sim.params.fog) return false;
-    const Tuning& T = LiveTuning();
-    if (std::hypot(x - sim.player.x, y - sim.player.y) <= T.fog_sight * sim.config.fog_sight) return false;
-    if (std::hypot(x, y) <= sim.FireRadius() + 80) return false;
-    for (const Building& b : sim.buildings)
-        if (b.kind == BuildKind::beacon && b.fuel > 0 && std::hypot(b.x - x, b.y - y) < T.fires_beacon.light + 80)
-            return false;
-    return true;
+void PinShape(Vorn::Canvas2D::Context& c, double a, double d, double r, double h, double g) {
+    c.BeginPath();
+    c.MoveTo((d + g) * std::cos(a), (d + g) * std::sin(a));
+    c.Ellipse(0, 0, r + g, r + g, 0, a + h, a - h + 2 * kPi);
+    c.ClosePath();
 }
 
-void Session::PinPath(double a, double d, double r, double h, double g) {
-    canvas.BeginPath();
-    canvas.MoveTo((d + g) * std::cos(a), (d + g) * std::sin(a));
-    canvas.Ellipse(0, 0, r + g, r + g, 0, a + h, a - h + 2 * kPi);
-    canvas.ClosePath();
-}
-
-void Session::WorldUiEdgePin(double a, double x, double y, const CRgba& outline, const CRgba& body, int32_t kind) {
-    Vorn::Canvas2D::Context& c = canvas;
-    const double s = labelScale;
+void PaintEdgePin(Vorn::Canvas2D::Context& c, double s, double a, double x, double y, const CRgba& outline, const CRgba& body,
+                  int32_t kind) {
     c.Save();
     c.Translate(x, y);
     c.Save();
     c.Translate(0, 2 * s);
     c.SetFillStyle(Paint::Solid(CRgba(24, 43, 39, 0.15)));
-    PinPath(a, 19 * s, 11 * s, 0.62, 0);
+    PinShape(c, a, 19 * s, 11 * s, 0.62, 0);
     c.Fill();
     c.Restore();
     c.SetFillStyle(Paint::Solid(outline));
-    PinPath(a, 19 * s, 11 * s, 0.62, 1.6 * s);
+    PinShape(c, a, 19 * s, 11 * s, 0.62, 1.6 * s);
     c.Fill();
     c.SetFillStyle(Paint::Solid(body));
-    PinPath(a, 19 * s, 11 * s, 0.62, 0);
+    PinShape(c, a, 19 * s, 11 * s, 0.62, 0);
     c.Fill();
     c.SetFillStyle(Paint::Solid(outline));
     if (kind == 1) {
@@ -113,22 +94,19 @@ void Session::WorldUiEdgePin(double a, double x, double y, const CRgba& outline,
     c.Restore();
 }
 
-void Session::WorldUiBubble(std::vector<WorldLabel>& labels, double x, double y, const std::string& text,
-                            const CRgba& colour) {
-    const double s = labelScale;
-    const double tw = Measure(canvas, 700, 13 * s, text);
+void AddBubbleLabel(Vorn::Canvas2D::Context& c, double s, std::vector<WorldLabel>& labels, double x, double y,
+                    const std::string& text, const CRgba& colour) {
+    const double tw = Measure(c, 700, 13 * s, text);
     AddWorldLabel(labels, x, y + 3.5 * s, tw + 20 * s, 33 * s, 80,
-                  [this, x, y, text, colour, s](double) { Draw::Bubble(canvas, x, y, text, colour, s); }, -1, 0);
+                  [&c, x, y, text, colour, s](double) { Draw::Bubble(c, x, y, text, colour, s); }, -1, 0);
 }
 
-void Session::DrawWorldUI(double t, double) {
-    KeepScale keep{labelScale, labelScale};
-    labelScale *= uiSize;
-    const double s = labelScale, u = uiSize;
-    Vorn::Canvas2D::Context& c = canvas;
-    Lua::EnsureScripts();
-    LabelLayout lay;
-    if (auto& sets = Lua::ScriptSets(); !sets.empty() && sets.back()) lay = sets.back()->ui.labels;
+void PaintWorldUi(Vorn::Canvas2D::Context& c, const WorldUiView& wv, WorldUiMarks& marks) {
+    const double s = wv.labelScale, u = wv.uiSize, t = wv.time;
+    const LabelLayout& lay = wv.layout;
+    const Sim& sim = wv.sim;
+    const WorldCamera& cam = wv.camera;
+    const double viewW = cam.viewW, viewH = cam.viewH;
     const double nudge = lay.nudge * u;
     c.SetTextAlign(1);
     c.SetTextBaseline(1);
@@ -138,15 +116,13 @@ void Session::DrawWorldUI(double t, double) {
     const Tuning& T = LiveTuning();
     const Player& P = sim.player;
     auto screen = [&](double wx, double wy, double& x, double& y) {
-        x = (wx - cameraX) * worldZoom + viewW / 2;
-        y = (wy - cameraY) * worldZoom + viewH / 2;
+        x = (wx - cam.x) * cam.zoom + viewW / 2;
+        y = (wy - cam.y) * cam.zoom + viewH / 2;
     };
     auto onScreen = [&](double x, double y, double m) { return -m < x && x < viewW + m && -m < y && y < viewH + m; };
-    auto text = [&](const std::string& key, std::vector<UiArg> args) {
-        return UiTextV("texts", key, false, args.data(), static_cast<int>(args.size()));
-    };
+    auto text = [&](const std::string& key, const std::vector<UiArg>& args) { return wv.text(key, args); };
     std::vector<WorldLabel> labels;
-    const Objective o = CurrentObjective();
+    const Objective& o = wv.objective;
     double x = 0, y = 0;
     // 1: the fire gauge.
     {
@@ -168,7 +144,7 @@ void Session::DrawWorldUI(double t, double) {
             const int32_t n = FeedMeCount(sim.out_t);
             const std::string note = state == 1 ? text("world.feed_me", {UiArg(n)}) : state == 2 ? text("world.full", {}) : "";
             AddWorldLabel(labels, x, y - E / 2, p * 104 * s, p * 26 * s + E, 90,
-                          [=, this, &c](double dy) {
+                          [=, &c](double dy) {
                               const double w = 104 * s, h = 26 * s;
                               c.Save();
                               c.Translate(x, y + dy);
@@ -203,7 +179,7 @@ void Session::DrawWorldUI(double t, double) {
         if (!onScreen(x, y, 40)) return;
         const std::string count = std::to_string(n);
         AddWorldLabel(labels, x, y, 54 * s, 22 * s, pri,
-                      [=, this, &c](double) {
+                      [=, &c](double) {
                           Draw::Panel(c, x, y, 54 * s, 22 * s, fill, outline, s);
                           Draw::LogIcon(c, x - 12 * s, y, 0.85 * s);
                           Font(c, 700, 13 * s);
@@ -235,7 +211,7 @@ void Session::DrawWorldUI(double t, double) {
         const int32_t kind = b.kind;
         const std::string out = f <= 0 ? text("world.out", {UiArg(kind == BuildKind::torch && sim.params.lantern)}) : "";
         AddWorldLabel(labels, x, y - extra / 2, 58 * s, 18 * s + extra, 70,
-                      [=, this, &c](double) {
+                      [=, &c](double) {
                           const double w = 58 * s, h = 18 * s;
                           Draw::Panel(c, x, y, w, h, fill, f < 0.3 ? terra : line, s);
                           c.SetFillStyle(Paint::Solid(level));
@@ -269,7 +245,7 @@ void Session::DrawWorldUI(double t, double) {
         const double w = 78 * s * k, h = 26 * s * k;
         const int32_t group = static_cast<int32_t>(j);
         AddWorldLabel(labels, x, y, w, h, isTarget ? 60 : near > 0 ? 50 : 30,
-                      [=, this, &c](double) {
+                      [=, &c](double) {
                           const double ga = c.globalAlpha * a * (0.7 + 0.3 * near);
                           if (ga >= 0 && ga <= 1) c.SetGlobalAlpha(ga);
                           Draw::Panel(c, x, y, w, h, fill, ice, s);
@@ -282,7 +258,7 @@ void Session::DrawWorldUI(double t, double) {
             const std::string name = ol.label ? ol.label : "";
             const double tw = Measure(c, 700, 12.5 * s, name);
             AddWorldLabel(labels, x, y - 22 * s, tw + 8 * s, 16 * s, isTarget ? 59 : 20,
-                          [=, this, &c](double) {
+                          [=, &c](double) {
                               const double ga = c.globalAlpha * a * near;
                               if (ga >= 0 && ga <= 1) c.SetGlobalAlpha(ga);
                               Font(c, 700, 12.5 * s);
@@ -303,7 +279,7 @@ void Session::DrawWorldUI(double t, double) {
         if (v.state == SurvivorState::idle) {
             screen(v.x, v.y - 92, x, y);
             if (onScreen(x, y, 60)) {
-                WorldUiBubble(labels, x, y, text("bubble.needs_shelter", {}), terra);
+                AddBubbleLabel(c, s, labels, x, y, text("bubble.needs_shelter", {}), terra);
                 labels.back().push = nudge;
             }
         } else if (v.state == SurvivorState::frozen && v.found) {
@@ -322,18 +298,19 @@ void Session::DrawWorldUI(double t, double) {
                 }
             if (guard && !next) {
                 const bool danger = night || guard->lunging;
-                WorldUiBubble(labels, x, y + bob, text("bubble.guard", {UiArg(guard->rest > 0), UiArg(danger), UiArg(still)}),
-                              danger ? terra : gold);
+                AddBubbleLabel(c, s, labels, x, y + bob,
+                               text("bubble.guard", {UiArg(guard->rest > 0), UiArg(danger), UiArg(still)}),
+                               danger ? terra : gold);
                 labels.back().push = nudge;
             } else if (next) {
                 if (v.paid < v.cost) {
                     const int32_t need = still - P.incoming - P.stack;
                     if (need > 0) {
-                        WorldUiBubble(labels, x, y,
-                                      text("bubble.needs_logs", {UiArg(need), UiArg(v.cost),
-                                                                 UiArg(still < v.cost || P.incoming + P.stack > 0),
-                                                                 UiArg(sim.params.coal)}),
-                                      terra);
+                        AddBubbleLabel(c, s, labels, x, y,
+                                       text("bubble.needs_logs", {UiArg(need), UiArg(v.cost),
+                                                                  UiArg(still < v.cost || P.incoming + P.stack > 0),
+                                                                  UiArg(sim.params.coal)}),
+                                       terra);
                         labels.back().push = nudge;
                     }
                 } else {
@@ -343,14 +320,14 @@ void Session::DrawWorldUI(double t, double) {
                                   -1, 0);
                 }
             } else {
-                WorldUiBubble(labels, x, y + bob,
-                              text("bubble.help", {UiArg(v.cost), UiArg(still), UiArg(sim.params.coal)}), ice);
+                AddBubbleLabel(c, s, labels, x, y + bob,
+                               text("bubble.help", {UiArg(v.cost), UiArg(still), UiArg(sim.params.coal)}), ice);
                 labels.back().push = nudge;
             }
         }
     }
     // 6: thanks notes.
-    for (const ThanksNote& note : thanksNotes) {
+    for (const ThanksNote& note : wv.thanksNotes) {
         const Survivor* v = nullptr;
         for (const Survivor& c2 : sim.survivors)
             if (c2.number == note.number) v = &c2;
@@ -361,7 +338,7 @@ void Session::DrawWorldUI(double t, double) {
         const double W = std::max(Measure(c, 700, 13 * s, note.line), Measure(c, 800, 12 * s, note.name)) + 24 * s, H = 44 * s;
         const std::string name = note.name, said = note.line;
         AddWorldLabel(labels, x, y + 3.5 * s, pop * W, pop * (H + 7 * s), 75,
-                      [=, this, &c](double) {
+                      [=, &c](double) {
                           const double ga = c.globalAlpha * alpha;
                           if (ga >= 0 && ga <= 1) c.SetGlobalAlpha(ga);
                           c.Save();
@@ -421,7 +398,7 @@ void Session::DrawWorldUI(double t, double) {
             const std::string holds = text("world.holds", {UiArg(h)});
             screen(P.x - 34, P.y - 60, x, y);
             AddWorldLabel(labels, x - 34 * s, y, 64 * s, 22 * s, 100,
-                          [=, this, &c](double) {
+                          [=, &c](double) {
                               Draw::Panel(c, x - 34 * s, y, 64 * s, 22 * s, col, std::nullopt, s);
                               Font(c, 800, 11.5 * s);
                               FillText(c, holds, x - 34 * s, y + 0.5, paper);
@@ -450,7 +427,7 @@ void Session::DrawWorldUI(double t, double) {
         if (P.stack >= P.cap2) {
             screen(P.x, P.y - 50 - 7.2 * P.stack - 24, x, y);
             AddWorldLabel(labels, x, y, 46 * s, 22 * s, 100,
-                          [=, this, &c](double) {
+                          [=, &c](double) {
                               Draw::Panel(c, x, y, 46 * s, 22 * s, ice, std::nullopt, s);
                               Font(c, 800, 12.5 * s);
                               FillText(c, "MAX", x, y + 0.5, paper);
@@ -459,14 +436,14 @@ void Session::DrawWorldUI(double t, double) {
         }
     }
     // 8: float texts.
-    for (const FloatText& ft : floatTexts) {
+    for (const FloatText& ft : wv.floatTexts) {
         const double p = ft.age / 1.6, a = FloatTextAlpha(ft.age);
         screen(ft.x, ft.y, x, y);
         y -= 40 * p * s;
         const std::string said = ft.text;
         const CRgba col = ft.colour;
         AddWorldLabel(labels, x, y, Measure(c, 800, 17 * s, said) + 10 * s, 24 * s, 95,
-                      [=, this, &c](double) {
+                      [=, &c](double) {
                           const double ga = c.globalAlpha * a;
                           if (ga >= 0 && ga <= 1) c.SetGlobalAlpha(ga);
                           Font(c, 800, 17 * s);
@@ -477,15 +454,15 @@ void Session::DrawWorldUI(double t, double) {
     }
     // HUD rectangles.
     std::vector<ViewBox> hud;
-    for (const HudSlot& slot : hudSlots) hud.push_back({slot.x * u, slot.y * u, slot.w * u, slot.h * u});
+    for (const HudSlot& slot : wv.hudSlots) hud.push_back({slot.x * u, slot.y * u, slot.w * u, slot.h * u});
     // The HUD writes its top band's bottom already in view pixels times the UI size.
-    const double hudTopBand = hudBottomPx;
+    const double hudTopBand = wv.hudTopBand;
     LabelMetrics metrics{lay.margin * u, std::max(1e-9, lay.fade * u), std::max(1e-9, lay.overlap * u)};
     std::vector<PointerCircle> circles;
-    guideShown = false;
-    edgePinCount = 0;
+    marks.guideShown = false;
+    marks.edgePinCount = 0;
     const double cx = viewW / 2, cy = viewH / 2;
-    const bool pointers = mode == 1 && user.guides && this->hud;
+    const bool pointers = wv.pointers;
     auto project = [&](double sx, double sy, double L, double R, double Tt, double B, double& px, double& py, bool& horizontal) {
         const double ddx = sx - cx, ddy = sy - cy;
         const double kx = ddx != 0 ? ((ddx > 0 ? R : L) - cx) / ddx : 1e9;
@@ -499,13 +476,13 @@ void Session::DrawWorldUI(double t, double) {
     bool marker = false, arrow = false;
     double gx = 0, gy = 0, gAngle = 0;
     const bool urgent = o.urgent;
-    if (pointers && o.hasTarget && !HiddenInFog(o.x, o.y)) {
+    if (pointers && o.hasTarget && !FogHides(sim, o.x, o.y)) {
         double sx = 0, sy = 0;
         screen(o.x, o.y, sx, sy);
         sy -= s * o.radius;
-        guideShown = true;
-        const double L = 44 * s + insets[3], R = viewW - insets[1] - 44 * s, Tt = 30 * s + hudTopBand,
-                     B = viewH - insets[2] - 44 * s;
+        marks.guideShown = true;
+        const double L = 44 * s + wv.insets[3], R = viewW - wv.insets[1] - 44 * s, Tt = 30 * s + hudTopBand,
+                     B = viewH - wv.insets[2] - 44 * s;
         if (L < sx && sx < R && Tt < sy && sy < B) {
             marker = true;
             gx = sx;
@@ -539,14 +516,14 @@ void Session::DrawWorldUI(double t, double) {
         }
         for (const Survivor& v : sim.survivors) {
             if (v.state != SurvivorState::frozen || !v.found) continue;
-            if (nearTarget(v.x, v.y) || HiddenInFog(v.x, v.y)) continue;
+            if (nearTarget(v.x, v.y) || FogHides(sim, v.x, v.y)) continue;
             cand.push_back({v.x, v.y - 50, std::hypot(v.x - P.x, v.y - P.y), 1, false});
         }
         std::sort(cand.begin(), cand.end(), [](const Candidate& a, const Candidate& b) {
             return a.kind != b.kind ? a.kind < b.kind : a.dist < b.dist;
         });
-        const double L = 30 * s + insets[3], R = viewW - insets[1] - 30 * s,
-                     Tt = hudTopBand + metrics.margin + metrics.fade + 24 * s, B = viewH - insets[2] - 30 * s;
+        const double L = 30 * s + wv.insets[3], R = viewW - wv.insets[1] - 30 * s,
+                     Tt = hudTopBand + metrics.margin + metrics.fade + 24 * s, B = viewH - wv.insets[2] - 30 * s;
         int32_t counts[2] = {0, 0};
         for (const Candidate& cd : cand) {
             if (counts[cd.kind] >= lay.edge_each) continue;
@@ -562,18 +539,18 @@ void Session::DrawWorldUI(double t, double) {
             circles.push_back({px, py, 20 * s});
             const CRgba body = cd.kind == 1 ? ice : cd.urgent ? terra : gold;
             ++counts[cd.kind];
-            ++edgePinCount;
+            ++marks.edgePinCount;
             const int32_t kind = cd.kind;
             AddWorldLabel(labels, px, py, 40 * s, 40 * s, 108,
-                          [=, this](double) { WorldUiEdgePin(angle, px, py, paper, body, kind); }, -1, 0);
+                          [=, &c](double) { PaintEdgePin(c, s, angle, px, py, paper, body, kind); }, -1, 0);
         }
     }
     const std::vector<size_t> order = LayOutLabels(labels, hud, metrics);
-    worldLabelHits.clear();
+    marks.hits.clear();
     for (size_t i = order.size(); i-- > 0;) {
         WorldLabel& L = labels[order[i]];
         if (L.alpha <= 0.005) continue;
-        worldLabelHits.push_back({L.x, L.y + L.offset, L.w, L.h, L.alpha, L.priority, L.group});
+        marks.hits.push_back({L.x, L.y + L.offset, L.w, L.h, L.alpha, L.priority, L.group});
         c.SetGlobalAlpha(L.alpha);
         c.SetTextAlign(1);
         c.SetTextBaseline(1);
@@ -599,14 +576,14 @@ void Session::DrawWorldUI(double t, double) {
         c.Save();
         c.Translate(0, 3 * s);
         c.SetFillStyle(Paint::Solid(CRgba(24, 43, 39, 0.15)));
-        PinPath(gAngle, 29 * s, 17 * s, 0.62, 0);
+        PinShape(c, gAngle, 29 * s, 17 * s, 0.62, 0);
         c.Fill();
         c.Restore();
         c.SetFillStyle(Paint::Solid(paper));
-        PinPath(gAngle, 29 * s, 17 * s, 0.62, 2);
+        PinShape(c, gAngle, 29 * s, 17 * s, 0.62, 2);
         c.Fill();
         c.SetFillStyle(Paint::Solid(guideColour));
-        PinPath(gAngle, 29 * s, 17 * s, 0.62, 0);
+        PinShape(c, gAngle, 29 * s, 17 * s, 0.62, 0);
         c.Fill();
         const double w = 13 * s;
         c.SetStrokeStyle(Paint::Solid(paper));

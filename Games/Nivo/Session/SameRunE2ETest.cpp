@@ -7,7 +7,7 @@
 
 #include "Engine/Testing/CpuHog.h"
 #include "Engine/Testing/TestSupport.h"
-#include "Games/Nivo/Screens/NivoE2E.h"
+#include "Games/Nivo/UI/NivoE2E.h"
 
 namespace {
 

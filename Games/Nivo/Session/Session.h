@@ -95,12 +95,6 @@ MedalChoice ReadMedal(const std::string& text);
 
 
 
-// One panel of the in-run HUD as it was laid out this frame, in UI pixels.
-struct HudSlot {
-    std::string name;
-    double x = 0, y = 0, w = 0, h = 0;
-};
-
 // rows(v, tab)'s result at the stack top read into rows (emptied first); throws Lua::Error naming
 // ui/settings.lua, the label and the field.
 void ReadSettingsRows(lua_State* L, const std::string& label, std::vector<SetRow>& rows);
@@ -363,7 +357,7 @@ public:
     double objectiveAge = 1, objectiveAlert = 0;
     bool objectiveAlertOn = false;
     // The play view (CampSession.cpp and the sim's events turned into effects in CampEvents.cpp;
-    // drawn in Games/Nivo/Screens: CampWorld.cpp, WorldUi.cpp).
+    // CampDraw.cpp hands it to the painters in Games/Nivo/Screens: CampWorld.cpp, WorldUi.cpp).
     double AmbientLight() const;
     void ScatterDecor(int32_t seed);
     void SpawnParticles(int32_t kind, double x, double y, int32_t count, const ParticleParams& params);

@@ -8,8 +8,7 @@
 #include <vector>
 
 #include "Engine/Canvas2D/Context.h"
-#include "Games/Nivo/Screens/Menus.h"
-#include "Games/Nivo/Screens/Pictures.h"
+#include "Games/Nivo/UI/ScreenItems.h"
 #include "Games/Nivo/UI/ScriptResult.h"
 
 namespace Nivo {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "Engine/Testing/TestSupport.h"
-#include "Games/Nivo/Screens/NivoE2E.h"
+#include "Games/Nivo/UI/NivoE2E.h"
 
 namespace fs = std::filesystem;
 using Vorn::Testing::ProcessOptions;

@@ -6,7 +6,7 @@
 
 #include "Engine/Testing/Screenshot.h"
 #include "Engine/Testing/TestSupport.h"
-#include "Games/Nivo/Screens/NivoE2E.h"
+#include "Games/Nivo/UI/NivoE2E.h"
 
 namespace fs = std::filesystem;
 using Vorn::Testing::ProcessOptions;

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "Games/Nivo/Screens/ScreenFixture.h"
+#include "Games/Nivo/Session/ScreenFixture.h"
 
 namespace Nivo {
 namespace {

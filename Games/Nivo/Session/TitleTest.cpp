@@ -5,7 +5,7 @@
 #include <sstream>
 
 #include "Games/Nivo/Data/Loader.h"
-#include "Games/Nivo/Screens/RunScreensFixture.h"
+#include "Games/Nivo/Session/RunScreensFixture.h"
 
 namespace fs = std::filesystem;
 

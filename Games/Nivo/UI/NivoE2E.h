@@ -1,6 +1,7 @@
 #pragma once
-// Hidden `vorn --game nivo` runs for the screens' end-to-end tests: the null audio device, a
-// private app-data folder, and the trace's last line and the screenshot read back.
+// Hidden `vorn --game nivo` runs for the end-to-end tests of the UI kit, the screens and the
+// session: the null audio device, a private app-data folder, and the trace's last line and the
+// screenshot read back.
 #include <string>
 #include <vector>
 

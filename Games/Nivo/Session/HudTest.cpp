@@ -5,7 +5,7 @@
 #include <set>
 
 #include "Games/Nivo/Data/Loader.h"
-#include "Games/Nivo/Screens/RunScreensFixture.h"
+#include "Games/Nivo/Session/RunScreensFixture.h"
 
 namespace Nivo {
 namespace {

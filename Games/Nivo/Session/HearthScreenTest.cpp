@@ -4,7 +4,7 @@
 #include <cmath>
 #include <set>
 
-#include "Games/Nivo/Screens/ScreenFixture.h"
+#include "Games/Nivo/Session/ScreenFixture.h"
 
 namespace Nivo {
 namespace {
