@@ -213,7 +213,7 @@ def build_legs(b, look):
     for side, s in (("Left", 1), ("Right", -1)):
         up, knee, foot = INDEX[side + "UpLeg"], INDEX[side + "Leg"], INDEX[side + "Foot"]
         hips = INDEX["Hips"]
-        rows = [(0.99, 0.082), (0.90, 0.086), (0.78, 0.076), (0.64, 0.064), (0.52, 0.056), (0.42, 0.058),
+        rows = [(0.99, 0.082), (0.90, 0.086), (0.74, 0.072), (0.52, 0.056), (0.42, 0.058),
                 (0.30, 0.051), (0.18, 0.044), (0.105, 0.042 + look.get("flare", 0.0))]
         rings = []
         for y, r in rows:
@@ -256,7 +256,15 @@ def build_torso(b, look, mat="top"):
         (1.45, 0.172 * sw, 0.086, 0.084, [(spine, 1.0)]),
         (1.495, 0.085, 0.058, 0.060, [(spine, 0.6), (neck, 0.4)]),
     ]
-    b.loft(mat, [ring((0, y, 0.0), rx * 1.06, rf * 1.1, w, rvb=rb * 1.1) for y, rx, rf, rb, w in rows], sides=10, n=2.5)
+    rings = [ring((0, y, 0.0), rx * 1.06, rf * 1.1, w, rvb=rb * 1.1) for y, rx, rf, rb, w in rows]
+    if mat == "coat":
+        b.loft(mat, rings, sides=10, n=2.5)
+    else:  # trousers up to the waist, the top over them with a hem
+        b.loft("trousers", rings[:3], sides=10, n=2.5, caps=(True, False))
+        b.loft(mat, rings[2:], sides=10, n=2.5, caps=(False, True))
+        hem = [dict(r, ru=r["ru"] + 0.008, rv=r["rv"] + 0.008, rvb=r["rvb"] + 0.008, c=(0, y, 0.0))
+               for r, y in ((rings[2], 0.955), (rings[2], 1.03))]
+        b.loft(mat, hem, sides=10, n=2.5, caps=(False, False))
     b.loft("skin", [ring((0, 1.47, -0.004), 0.050, 0.050, [(spine, 0.7), (neck, 0.3)]),
                     ring((0, 1.54, -0.002), 0.047, 0.049, [(neck, 1.0)]),
                     ring((0, 1.60, 0.0), 0.046, 0.050, [(INDEX["Head"], 1.0)])], sides=8, caps=(False, False))
@@ -266,7 +274,7 @@ def build_arms(b, look, sleeve="top"):
     thick = look.get("sleeve", 0.0)
     for side, s in (("Left", 1), ("Right", -1)):
         spine, arm, fore, hand = INDEX["Spine"], INDEX[side + "Arm"], INDEX[side + "ForeArm"], INDEX[side + "Hand"]
-        rows = [(1.445, 0.050, [(spine, 0.5), (arm, 0.5)]), (1.41, 0.064, [(arm, 1.0)]), (1.32, 0.060, [(arm, 1.0)]),
+        rows = [(1.45, 0.042, [(spine, 0.5), (arm, 0.5)]), (1.40, 0.060, [(arm, 1.0)]), (1.32, 0.060, [(arm, 1.0)]),
                 (1.22, 0.053, None), (1.15, 0.049, None), (1.08, 0.050, None), (0.99, 0.044, None),
                 (0.925, 0.035 + look.get("cuff", 0.0), [(fore, 1.0)])]
         rings = []
@@ -286,7 +294,7 @@ def build_arms(b, look, sleeve="top"):
                      (0.845, 0.016, 0.037, [(hand, 1.0)]), (0.800, 0.013, 0.035, [(hand, 1.0)]),
                      (0.765, 0.010, 0.030, [(hand, 1.0)]), (0.742, 0.007, 0.020, [(hand, 1.0)])]
         b.loft("skin", [ring((cx - s * (0.935 - y) * 0.05, y, 0.004 + (0.935 - y) * 0.06), rx, rz, w)
-                        for y, rx, rz, w in hand_rows], sides=8, n=2.3)
+                        for y, rx, rz, w in hand_rows], sides=6, n=2.3)
         b.loft("skin", [ring((cx - 0.006 * s, 0.885, 0.026), 0.010, 0.011, [(hand, 1.0)]),
                         ring((cx - 0.012 * s, 0.845, 0.040), 0.009, 0.009, [(hand, 1.0)]),
                         ring((cx - 0.016 * s, 0.812, 0.046), 0.007, 0.007, [(hand, 1.0)])], sides=6)
@@ -333,7 +341,7 @@ def build_hair(b, look):
         edge = 1.692 + (1.752 - 1.692) * front ** 0.7 - (1.692 - low) * back
         return p[1] >= edge
 
-    ys = [1.60 + k * 0.0185 for k in range(12)] + [1.818]
+    ys = [1.60 + k * 0.0265 for k in range(9)] + [1.818]
     rows = []
     for y in ys:
         _, rx, rf, rb, cz = head_shape(y)
@@ -348,11 +356,11 @@ def build_hair(b, look):
     if style == "hat":
         band = look["band"]
         b.loft("hat", [ring((0, 1.745, -0.012), 0.18, 0.195, w, n=2.0), ring((0, 1.752, -0.012), 0.18, 0.195, w),
-                       ring((0, 1.762, -0.012), 0.104, 0.118, w)], sides=16, caps=(True, False))
+                       ring((0, 1.762, -0.012), 0.104, 0.118, w)], sides=12, caps=(True, False))
         b.loft(band, [ring((0, 1.762, -0.012), 0.103, 0.117, w), ring((0, 1.785, -0.012), 0.101, 0.114, w)],
-               sides=16, caps=(False, False))
+               sides=12, caps=(False, False))
         b.loft("hat", [ring((0, 1.785, -0.012), 0.101, 0.114, w), ring((0, 1.84, -0.014), 0.094, 0.106, w),
-                       ring((0, 1.862, -0.016), 0.075, 0.085, w, n=2.4)], sides=16, caps=(False, True))
+                       ring((0, 1.862, -0.016), 0.075, 0.085, w, n=2.4)], sides=12, caps=(False, True))
 
 
 def coat_weights(y_top, hem):
@@ -376,20 +384,20 @@ def build_coat(b, look):
         t = k / steps
         y = 1.02 + (hem - 1.02) * t
         rows.append(ring((0, y, -0.004), 0.19 + 0.05 * t, 0.125 + 0.035 * t, w, rvb=0.132 + 0.04 * t))
-    b.loft("coat", rows, sides=14, n=2.3, caps=(False, False))
+    b.loft("coat", rows, sides=12, n=2.3, caps=(False, False))
     # The hem's thickness: an inner ring so the open bottom reads as cloth.
     last = rows[-1]
     inner = dict(last, c=(0, hem + 0.015, -0.004), ru=last["ru"] - 0.012, rv=last["rv"] - 0.012, rvb=last["rvb"] - 0.012)
-    b.loft("coat", [last, inner], sides=14, n=2.3, caps=(False, False))
+    b.loft("coat", [last, inner], sides=12, n=2.3, caps=(False, False))
     spine, neck = INDEX["Spine"], INDEX["Neck"]
     if look.get("belt"):
         b.loft(look["belt"], [ring((0, 1.045, -0.002), 0.182, 0.118, [(INDEX["Hips"], 0.5), (spine, 0.5)], rvb=0.123),
-                              ring((0, 1.09, -0.002), 0.176, 0.116, [(spine, 1.0)], rvb=0.118)], sides=14, n=2.4,
+                              ring((0, 1.09, -0.002), 0.176, 0.116, [(spine, 1.0)], rvb=0.118)], sides=12, n=2.4,
                caps=(False, False))
     # The collar stands up behind the neck and opens at the front.
     collar = [ring((0, 1.44, -0.01), 0.15, 0.10, [(spine, 1.0)], rvb=0.095),
               ring((0, 1.52, -0.02), 0.092, 0.075, [(spine, 0.6), (neck, 0.4)], rvb=0.075)]
-    b.loft("coat", collar, sides=14, n=2.2, caps=(False, False), keep=lambda p: p[2] < 0.035)
+    b.loft("coat", collar, sides=12, n=2.2, caps=(False, False), keep=lambda p: p[2] < 0.035)
     if look.get("tie"):
         # Shirt front and tie in the opening of the collar.
         def front(x, y, lift):
@@ -438,7 +446,7 @@ def build_apron(b, look):
     b.loft("apron", rows, sides=8, n=2.4, arc=(0.35, math.pi - 0.35))
     # Ties round the waist and a name badge.
     b.loft("apron", [ring((0, 1.035, 0.0), 0.176, 0.118, [(hips, 0.6), (spine, 0.4)], rvb=0.118),
-                     ring((0, 1.055, 0.0), 0.174, 0.117, [(hips, 0.4), (spine, 0.6)], rvb=0.117)], sides=14, n=2.4,
+                     ring((0, 1.055, 0.0), 0.174, 0.117, [(hips, 0.4), (spine, 0.6)], rvb=0.117)], sides=12, n=2.4,
            caps=(False, False))
     b.patch("badge", (0.075, 1.31, torso_front(1.31) + 0.018), (0.25, 0.1, 1), 0.022, 0.010, [(spine, 1.0)], sides=4)
 
@@ -479,14 +487,15 @@ def leg_solve(hip, ankle):
 
 def foot_roll(pivot_z, pitch):
     """Ankle (y, z) of a foot pitched by `pitch` degrees (toe up +) about the point of its sole
-    at pivot_z touching the ground: the heel when the toe is up, the ball when the heel is up."""
+    at pivot_z touching the ground: the heel when the toe is up, the toe's tip when the heel is up
+    (the shoe has no toe joint to bend)."""
     p = math.radians(pitch)
-    oz = 0.055 if pitch >= 0 else -0.12  # the ankle ahead of the heel, behind the ball
+    oz = 0.055 if pitch >= 0 else -0.19  # the ankle ahead of the heel, behind the toe
     return (ANKLE * math.cos(p) + oz * math.sin(p), pivot_z - ANKLE * math.sin(p) + oz * math.cos(p))
 
 
 class Gait:
-    def __init__(self, stride, hips_y, duty=0.62, lift=0.07, bob=0.018, heel=14.0, toe=-32.0, knee_swing=0.0,
+    def __init__(self, stride, hips_y, duty=0.62, lift=0.07, bob=0.018, heel=14.0, toe=-26.0, knee_swing=0.0,
                  lean=3.0, arm=16.0, elbow=14.0, elbow_swing=8.0, flight=0.0):
         self.__dict__.update(locals())
         del self.__dict__["self"]
@@ -505,11 +514,11 @@ def leg_pose(g, phase):
             pitch = g.toe * smooth((u - 0.7) / 0.3)
         else:
             pitch = 0.0
-        ankle = foot_roll(z - 0.055, pitch) if pitch >= 0 else foot_roll(z + 0.12, pitch)
+        ankle = foot_roll(z - 0.055, pitch) if pitch >= 0 else foot_roll(z + 0.19, pitch)
         return ankle, pitch
     u = (phase - g.duty) / (1 - g.duty)  # swing: forward and up
     e = smooth(u)
-    start = foot_roll(-reach + 0.12, g.toe)
+    start = foot_roll(-reach + 0.19, g.toe)
     end = foot_roll(reach - 0.055, g.heel)
     y = start[0] + (end[0] - start[0]) * e + g.lift * math.sin(math.pi * u) ** 0.8
     z = start[1] + (end[1] - start[1]) * e
@@ -633,7 +642,7 @@ def clips_for(name):
                       arm_pitch=(24.0, 18.0), sway=0.003)
         clips = [("Idle", 3.2, clip_idle(3.2)),
                  ("Walk", 1.0, clip_walk(Gait(1.35, 0.935), 1.0))]
-        clips.append(("Jog", 0.7, clip_walk(Gait(2.1, 0.90, duty=0.42, lift=0.13, bob=0.03, heel=10, toe=-38, lean=9.0,
+        clips.append(("Jog", 0.7, clip_walk(Gait(2.1, 0.90, duty=0.42, lift=0.13, bob=0.03, heel=10, toe=-30, lean=9.0,
                                                  arm=32.0, elbow=78.0, elbow_swing=10.0, flight=0.03), 0.7)))
         clips.append(("CrouchIdle", 2.0, clip_idle(2.0, **crouch)))
         clips.append(("CrouchWalk", 1.2, clip_walk(Gait(0.9, 0.64, duty=0.66, lift=0.06, bob=0.012, heel=8, toe=-20,
