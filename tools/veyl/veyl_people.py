@@ -584,7 +584,7 @@ def sample(duration, frame, keys):
     return rots, moves
 
 
-def clip_walk(g, duration, keys=16):
+def clip_walk(g, duration, keys=12):
     return sample(duration, lambda u: gait_frame(g, u), keys)
 
 
@@ -733,9 +733,9 @@ def write_model(name, colours, look, clips, rest=None):
     animations = []
     for clip_name, duration, (rots, moves) in clips:
         samplers, channels = [], []
+        times = buf.accessor("f", FLOAT, "SCALAR", [round(k[0], 6) for k in moves], bounds=True)  # shared keys
 
         def channel(node, path, keys):
-            times = buf.accessor("f", FLOAT, "SCALAR", [round(k[0], 6) for k in keys], bounds=True)
             kind = "VEC4" if path == "rotation" else "VEC3"
             values = buf.accessor("f", FLOAT, kind, [tuple(round(c, 6) for c in k[1]) for k in keys])
             samplers.append({"input": times, "output": values, "interpolation": "LINEAR"})
@@ -749,7 +749,7 @@ def write_model(name, colours, look, clips, rest=None):
     doc["accessors"] = buf.accessors
     doc["bufferViews"] = buf.views
     doc["buffers"] = [{"byteLength": len(buf.data), "uri": name + ".bin"}]
-    return json.dumps(doc, indent=1) + "\n", bytes(buf.data), body.triangles()
+    return json.dumps(doc, separators=(",", ":")) + "\n", bytes(buf.data), body.triangles()
 
 
 CASHIER_REST = {  # relaxed arms: the cashier is drawn in the rest pose
