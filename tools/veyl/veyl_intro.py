@@ -53,7 +53,7 @@ def block_at(x):
 def camera(t):
     """Camera x, z at time t: a slow, eased drift right and in."""
     e = smooth(t / SECONDS * 0.9 + 0.05)
-    return -1.3 + 1.5 * e, 0.2 + 1.6 * e
+    return -1.4 + 1.6 * e, 0.2 + 3.0 * e
 
 
 def lamp_level(t):
@@ -215,7 +215,7 @@ def title_segments():
     text = "VEYL"
     width = len(text) * size + (len(text) - 1) * gap
     left = (W - width) / 2
-    top = 62.0
+    top = 24.0
     segs = []
     for i, ch in enumerate(text):
         ox = left + i * (size + gap)
