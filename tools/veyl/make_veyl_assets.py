@@ -465,12 +465,10 @@ def main():
         text, binary = finish(m.doc, m.buf, key + ".bin")
         write("Maps/%s.gltf" % key, text)
         write("Maps/%s.bin" % key, binary)
-    rigs = [protagonist(), npc("npc_trenchcoat", (0.42, 0.36, 0.26)), npc("npc_observer", (0.2, 0.2, 0.24)),
-            npc("npc_cashier", (0.3, 0.5, 0.4), clips=False)]
-    for r in rigs:
-        text, binary = r.write()
-        write("Models/%s.gltf" % r.name, text)
-        write("Models/%s.bin" % r.name, binary)
+    from veyl_people import people  # noqa: E402  (the shaped, skinned figures)
+    for name, (text, binary) in people().items():
+        write("Models/%s.gltf" % name, text)
+        write("Models/%s.bin" % name, binary)
     for name, parts in STATIC_MODELS.items():
         text, binary = static_model(name, parts)
         write("Models/%s.gltf" % name, text)

@@ -771,6 +771,76 @@ TEST_F(VeylEncounters, GaitWeightsFootstepsAndTheCrouchBlend) {
     EXPECT_NEAR(lift, std::max(0.0f, -lowest), 1e-5f);
 }
 
+// A planted foot keeps its place on the ground: in the figure's own frame it moves back by one
+// stride per cycle, the distance the game moves the figure by, so feet neither skate nor sink.
+struct FeetTrack {
+    std::vector<glm::vec3> left, right;  // per sample of one cycle
+    float lowest = 1e9f;
+};
+
+float WorstSlide(const FeetTrack& feet, float stride) {
+    const int n = static_cast<int>(feet.left.size());
+    float worst = 0.0f;
+    for (const std::vector<glm::vec3>* foot : {&feet.left, &feet.right}) {
+        float floor = 1e9f;
+        for (const glm::vec3& p : *foot) floor = std::min(floor, p.y);
+        // Runs of samples with the foot flat on the ground, across the cycle's end.
+        for (int start = 0; start < n; ++start) {
+            const int before = (start + n - 1) % n;
+            if ((*foot)[static_cast<size_t>(start)].y > floor + 0.01f || (*foot)[static_cast<size_t>(before)].y <= floor + 0.01f)
+                continue;
+            int len = 0;
+            while (len < n - 1 && (*foot)[static_cast<size_t>((start + len + 1) % n)].y <= floor + 0.01f) ++len;
+            const float moved = (*foot)[static_cast<size_t>((start + len) % n)].z - (*foot)[static_cast<size_t>(start)].z;
+            worst = std::max(worst, std::fabs(moved + stride * static_cast<float>(len) / static_cast<float>(n)));
+        }
+    }
+    return worst;
+}
+
+TEST_F(VeylEncounters, PlantedFeetKeepTheirPlace) {
+    Start();
+    ASSERT_NE(s->protagonist, nullptr);
+    const Tuning& t = s->data.tuning;
+    constexpr int kSamples = 60;
+    struct Gait {
+        const char* what;
+        float jog, crouch, stride;
+    } gaits[] = {{"walk", 0, 0, t.walk_stride}, {"jog", 1, 0, t.jog_stride}, {"crouch walk", 0, 1, t.crouch_stride}};
+    for (const Gait& g : gaits) {
+        FeetTrack feet;
+        for (int i = 0; i < kSamples; ++i) {
+            s->stridePhase = static_cast<float>(i) / kSamples;
+            s->PoseProtagonist(1, g.jog, g.crouch);
+            const glm::vec3 l = glm::vec3(s->protagonistNodes[static_cast<size_t>(s->footMarkerNodes[0])][3]);
+            const glm::vec3 r = glm::vec3(s->protagonistNodes[static_cast<size_t>(s->footMarkerNodes[3])][3]);
+            feet.left.push_back(l);
+            feet.right.push_back(r);
+            for (int marker : s->footMarkerNodes)
+                feet.lowest = std::min(feet.lowest, s->protagonistNodes[static_cast<size_t>(marker)][3].y);
+        }
+        EXPECT_LT(WorstSlide(feet, g.stride), 0.04f) << g.what;
+        if (g.crouch == 0) EXPECT_GT(feet.lowest, -0.02f) << g.what << ": the soles stay out of the ground";
+    }
+    // The guard and the observer, by their own strides.
+    const std::pair<const char*, float> walkers[] = {{"npc_trenchcoat", s->data.rules.stride},
+                                                     {"npc_observer", s->data.rules.observer.stride}};
+    for (const auto& [name, stride] : walkers) {
+        SkinnedModel* model = s->GetModel(name);
+        ASSERT_NE(model, nullptr) << name;
+        const int walk = model->FindClip("Walk");
+        ASSERT_GE(walk, 0) << name;
+        const float duration = model->clips[static_cast<size_t>(walk)].duration;
+        FeetTrack feet;
+        for (int i = 0; i < kSamples; ++i) {
+            SampleClip(*model, walk, duration * static_cast<float>(i) / kSamples, "Head", glm::quat(1, 0, 0, 0));
+            feet.left.push_back(glm::vec3(model->globals[static_cast<size_t>(model->nodeIndex.at("LeftFoot"))][3]));
+            feet.right.push_back(glm::vec3(model->globals[static_cast<size_t>(model->nodeIndex.at("RightFoot"))][3]));
+        }
+        EXPECT_LT(WorstSlide(feet, stride), 0.04f) << name;
+    }
+}
+
 // ---- NPC poses and drawing ----
 
 TEST_F(VeylEncounters, ClipChoiceAndHeadTurn) {
@@ -816,6 +886,25 @@ TEST_F(VeylEncounters, ClipChoiceAndHeadTurn) {
     s->AnimateCharacters(*observer, still, glm::mat4(1.0f), true);
     EXPECT_NE(observer->palette, high);
     EXPECT_NE(observer->palette, low);
+}
+
+TEST_F(VeylEncounters, TheObserversCaseHangsFromHisRightHand) {
+    Start();
+    SkinnedModel* observer = s->GetModel("npc_observer");
+    ASSERT_NE(observer, nullptr);
+    const int hand = Bone(*observer, "RightHand");
+    ASSERT_GE(hand, 0);
+    const int walk = observer->FindClip("Walk");
+    const glm::vec3 grip = G(s->data.rules.observer.grip);
+    // Where the drawing puts the case's handle, against the hand, at rest and along the walk.
+    for (float phase : {-1.0f, 0.0f, 0.3f, 0.6f, 0.85f}) {
+        const int clip = phase < 0 ? -1 : walk;
+        const float time = phase < 0 ? 0.0f : phase * observer->clips[static_cast<size_t>(walk)].duration;
+        SampleClip(*observer, clip, time, "Head", glm::quat(1, 0, 0, 0));
+        const glm::vec3 g = glm::vec3(observer->palette[static_cast<size_t>(hand)] * glm::vec4(grip, 1.0f));
+        EXPECT_LT(glm::distance(g, Joint(*observer, hand)), 0.12f) << phase;
+        EXPECT_GT(g.y, 0.6f) << phase << ": not on the ground";
+    }
 }
 
 TEST_F(VeylEncounters, TheTapeOneObserverIsDrawnUntilHeIsGone) {
