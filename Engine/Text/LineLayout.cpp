@@ -25,27 +25,6 @@ hb_unicode_funcs_t* Ucd() {
     return funcs;
 }
 
-// A character's category and script, remembered per thread: a layout asks for every character,
-// and the same few hundred characters make up most of an interface's text.
-struct CharInfo {
-    hb_unicode_general_category_t category;
-    hb_script_t script;
-};
-
-CharInfo InfoOf(char32_t cp) {
-    struct Slot {
-        char32_t cp = 0xFFFFFFFF;
-        CharInfo info{};
-    };
-    static thread_local Slot slots[1024];
-    Slot& slot = slots[cp & 1023];
-    if (slot.cp != cp) {
-        slot.cp = cp;
-        slot.info = {hb_unicode_general_category(Ucd(), cp), hb_unicode_script(Ucd(), cp)};
-    }
-    return slot.info;
-}
-
 bool IsHighSurrogate(char16_t u) { return u >= 0xD800 && u <= 0xDBFF; }
 bool IsLowSurrogate(char16_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
 
@@ -65,6 +44,37 @@ bool ExtendsCluster(char32_t c, hb_unicode_general_category_t category) {
         case HB_UNICODE_GENERAL_CATEGORY_ENCLOSING_MARK: return true;
         default: return false;
     }
+}
+
+bool IsNeutralScript(hb_script_t s) {
+    return s == HB_SCRIPT_COMMON || s == HB_SCRIPT_INHERITED || s == HB_SCRIPT_UNKNOWN;
+}
+
+// A character's script and what the layout asks of it, remembered per thread: a layout asks for
+// every character, and the same few hundred characters make up most of an interface's text.
+constexpr uint8_t kCharWhite = 1, kCharExtends = 2, kCharNeutralScript = 4, kCharFormat = 8;
+struct CharInfo {
+    hb_script_t script;
+    uint8_t flags;
+};
+
+CharInfo InfoOf(char32_t cp) {
+    struct Slot {
+        char32_t cp = 0xFFFFFFFF;
+        CharInfo info{};
+    };
+    static thread_local Slot slots[1024];
+    Slot& slot = slots[cp & 1023];
+    if (slot.cp != cp) {
+        const hb_unicode_general_category_t category = hb_unicode_general_category(Ucd(), cp);
+        const hb_script_t script = hb_unicode_script(Ucd(), cp);
+        slot.cp = cp;
+        slot.info = {script, static_cast<uint8_t>((IsWhitespace(cp) ? kCharWhite : 0) |
+                                                  (ExtendsCluster(cp, category) ? kCharExtends : 0) |
+                                                  (IsNeutralScript(script) ? kCharNeutralScript : 0) |
+                                                  (category == HB_UNICODE_GENERAL_CATEGORY_FORMAT ? kCharFormat : 0))};
+    }
+    return slot.info;
 }
 
 constexpr uint8_t kWhite = 1, kStop = 2;
@@ -104,10 +114,6 @@ char32_t CodePointAt(const std::u16string& s, size_t i) {
 char32_t CodePointBefore(const std::u16string& s, size_t end) {
     if (end >= 2 && IsLowSurrogate(s[end - 1]) && IsHighSurrogate(s[end - 2])) return CodePointAt(s, end - 2);
     return CodePointAt(s, end - 1);
-}
-
-bool IsNeutralScript(hb_script_t s) {
-    return s == HB_SCRIPT_COMMON || s == HB_SCRIPT_INHERITED || s == HB_SCRIPT_UNKNOWN;
 }
 
 constexpr int kBoxFont = -1;
@@ -315,8 +321,8 @@ void LineLayout::LayoutParagraph(const std::u16string& text, int start, int end,
             cp = CodePointAt(para, i);
             info = InfoOf(cp);
             bidiCps[n] = cp;
-            const bool stop = !IsLowSurrogate(u) && !ExtendsCluster(cp, info.category);
-            unitFlags[i] = static_cast<uint8_t>((IsWhitespace(cp) ? kWhite : 0) | (stop ? kStop : 0));
+            const bool stop = !IsLowSurrogate(u) && !(info.flags & kCharExtends);
+            unitFlags[i] = static_cast<uint8_t>((info.flags & kCharWhite ? kWhite : 0) | (stop ? kStop : 0));
             if (cp >= 0x10000) units = 2;  // the low half of a pair stays 0: neither
         }
         highest = std::max<char32_t>(highest, bidiCps[n]);
@@ -331,10 +337,9 @@ void LineLayout::LayoutParagraph(const std::u16string& text, int start, int end,
         int font = 0;
         if (isBox) {
             font = kBoxFont;
-        } else if (previous >= 0 && (ExtendsCluster(cp, info.category) ||
-                                     info.category == HB_UNICODE_GENERAL_CATEGORY_FORMAT)) {
+        } else if (previous >= 0 && (info.flags & (kCharExtends | kCharFormat))) {
             font = previous;
-        } else if (previous >= 0 && IsNeutralScript(info.script) && params_.fonts[previous].face->HasChar(cp)) {
+        } else if (previous >= 0 && (info.flags & kCharNeutralScript) && params_.fonts[previous].face->HasChar(cp)) {
             font = previous;
         } else {
             for (size_t f = 0; f < params_.fonts.size(); ++f)
@@ -345,7 +350,7 @@ void LineLayout::LayoutParagraph(const std::u16string& text, int start, int end,
         }
         fonts[n] = font;
         previous = font;
-        if (!IsNeutralScript(info.script)) {
+        if (!(info.flags & kCharNeutralScript)) {
             last = info.script;
             if (firstScript < 0) firstScript = n;
         }
@@ -376,7 +381,7 @@ void LineLayout::LayoutParagraph(const std::u16string& text, int start, int end,
                 const int position = start + offsets[k];
                 const auto it = std::lower_bound(params_.boxes.begin(), params_.boxes.end(), position,
                                                  [](const InlineBox& b, int p) { return b.position < p; });
-                scratch.work.push_back({static_cast<int>(scratch.glyphs.size()), 0, false});
+                scratch.work.emplace_back(static_cast<int>(scratch.glyphs.size()), 0, false);
                 clusters_.emplace_back(position, offsets[k + 1] - offsets[k], it->width, 0.0f, 0, 1, 0, levels[k],
                                        false, true);
             } else {
@@ -446,7 +451,7 @@ void LineLayout::LayoutParagraph(const std::u16string& text, int start, int end,
 
 void LineLayout::AddSeparator(int start, int end) {
     LayoutScratch& scratch = Scratch();
-    scratch.work.push_back({static_cast<int>(scratch.glyphs.size()), 0, false});
+    scratch.work.emplace_back(static_cast<int>(scratch.glyphs.size()), 0, false);
     clusters_.emplace_back(start, end - start, 0.0f, 0.0f, 0, 1, 0, static_cast<uint8_t>(params_.rightToLeft ? 1 : 0),
                            true, false);
 }
@@ -501,7 +506,7 @@ void LineLayout::ShapeRun(const std::u16string& para, int paraStart, int runStar
             }
             ++stops;
         }
-        scratch.work.push_back({firstGlyph, static_cast<int>(glyphCount), false});
+        scratch.work.emplace_back(firstGlyph, static_cast<int>(glyphCount), false);
         // Made in place with every field at once: the kept storage may still be on its way
         // from memory.
         clusters_.emplace_back(start, end - start, advance, 0.0f, 0, stops, overflow, static_cast<uint8_t>(level),
