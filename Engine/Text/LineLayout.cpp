@@ -58,23 +58,27 @@ struct CharInfo {
     uint8_t flags;
 };
 
-CharInfo InfoOf(char32_t cp) {
-    struct Slot {
-        char32_t cp = 0xFFFFFFFF;
-        CharInfo info{};
-    };
-    static thread_local Slot slots[1024];
-    Slot& slot = slots[cp & 1023];
-    if (slot.cp != cp) {
-        const hb_unicode_general_category_t category = hb_unicode_general_category(Ucd(), cp);
-        const hb_script_t script = hb_unicode_script(Ucd(), cp);
-        slot.cp = cp;
-        slot.info = {script, static_cast<uint8_t>((IsWhitespace(cp) ? kCharWhite : 0) |
-                                                  (ExtendsCluster(cp, category) ? kCharExtends : 0) |
-                                                  (IsNeutralScript(script) ? kCharNeutralScript : 0) |
-                                                  (category == HB_UNICODE_GENERAL_CATEGORY_FORMAT ? kCharFormat : 0))};
-    }
+struct CharSlot {
+    char32_t cp = 0xFFFFFFFF;
+    CharInfo info{};
+};
+thread_local CharSlot charSlots[1024];
+
+__attribute__((noinline)) CharInfo LookUpChar(char32_t cp) {
+    const hb_unicode_general_category_t category = hb_unicode_general_category(Ucd(), cp);
+    const hb_script_t script = hb_unicode_script(Ucd(), cp);
+    CharSlot& slot = charSlots[cp & 1023];
+    slot.cp = cp;
+    slot.info = {script, static_cast<uint8_t>((IsWhitespace(cp) ? kCharWhite : 0) |
+                                              (ExtendsCluster(cp, category) ? kCharExtends : 0) |
+                                              (IsNeutralScript(script) ? kCharNeutralScript : 0) |
+                                              (category == HB_UNICODE_GENERAL_CATEGORY_FORMAT ? kCharFormat : 0))};
     return slot.info;
+}
+
+inline CharInfo InfoOf(char32_t cp) {
+    const CharSlot& slot = charSlots[cp & 1023];
+    return slot.cp == cp ? slot.info : LookUpChar(cp);
 }
 
 constexpr uint8_t kWhite = 1, kStop = 2;

@@ -246,14 +246,21 @@ TextLayout* TextEngine::Layout(std::string_view utf8, float fontSize, float maxW
     entries_.push_back(std::move(entry));
     hashes_.push_back(hash);
     Index(static_cast<uint32_t>(entries_.size() - 1));
-    // The next miss reuses the last spare entry: start bringing its storage back now.
-    if (!spare_.empty()) {
+    // The next misses reuse the last spare entries: bring their storage back in stages, so that
+    // no stage waits on a load from memory: the entry three misses ahead, the objects its
+    // pointers name two ahead, and the arrays of the next one's layout.
+    const size_t spares = spare_.size();
+    if (spares >= 3) PrefetchForWrite(spare_[spares - 3].get(), sizeof(Entry));
+    if (spares >= 2) {
+        const Entry& after = *spare_[spares - 2];
+        PrefetchForWrite(after.key.data(), after.key.capacity());
+        PrefetchForWrite(after.layout.text.data(), after.layout.text.capacity() * sizeof(char16_t));
+        PrefetchForWrite(after.layout.glyphs.data(), after.layout.glyphs.capacity() * sizeof(InlineGlyph));
+        PrefetchForWrite(after.layout.layout.get(), sizeof(LineLayout));
+    }
+    if (spares >= 1 && spare_.back()->layout.layout) {
         const Entry& next = *spare_.back();
-        PrefetchForWrite(next.key.data(), next.key.capacity());
-        PrefetchForWrite(next.layout.text.data(), next.layout.text.capacity() * sizeof(char16_t));
-        PrefetchForWrite(next.layout.glyphs.data(), next.layout.glyphs.capacity() * sizeof(InlineGlyph));
-        if (next.layout.layout)
-            next.layout.layout->Prefetch(std::max(next.layout.text.capacity(), result->text.size()));
+        next.layout.layout->Prefetch(std::max(next.layout.text.capacity(), result->text.size()));
     }
     return result;
 }
