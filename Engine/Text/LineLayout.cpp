@@ -139,7 +139,16 @@ struct ClusterWork {
 // allocates only what it keeps, and writes into the layout it keeps only what the hit tests and
 // drawing read back. The shaped glyphs stay here, warm, until they are placed.
 struct LayoutScratch {
-    std::vector<Glyph> glyphs;
+    std::vector<Glyph> glyphs;  // the first glyphCount are the layout's
+    size_t glyphCount = 0;
+    // Room for `count` more glyphs, written by the caller: the storage only grows, and is
+    // never cleared.
+    Glyph* AddGlyphs(size_t count) {
+        if (glyphCount + count > glyphs.size()) glyphs.resize(std::max(glyphCount + count, glyphs.size() * 2));
+        Glyph* out = glyphs.data() + glyphCount;
+        glyphCount += count;
+        return out;
+    }
     std::vector<ClusterWork> work;  // per cluster of the layout
     // Per paragraph.
     std::u16string para;
@@ -230,7 +239,7 @@ void LineLayout::Reset(const std::u16string& text, const LayoutParams& params) {
     left_ = width_ = height_ = 0;
     if (params_.fonts.empty()) ThrowIfFailed(kNoFontInstalled);
     LayoutScratch& scratch = Scratch();
-    scratch.glyphs.clear();
+    scratch.glyphCount = 0;
     scratch.work.clear();
     // About one glyph and one cluster per unit: grow once, not step by step.
     clusters_.reserve(text.size() + 1);
@@ -385,7 +394,7 @@ void LineLayout::LayoutParagraph(const std::u16string& text, int start, int end,
                 const int position = start + offsets[k];
                 const auto it = std::lower_bound(params_.boxes.begin(), params_.boxes.end(), position,
                                                  [](const InlineBox& b, int p) { return b.position < p; });
-                scratch.work.emplace_back(static_cast<int>(scratch.glyphs.size()), 0, false);
+                scratch.work.emplace_back(static_cast<int>(scratch.glyphCount), 0, false);
                 clusters_.emplace_back(position, offsets[k + 1] - offsets[k], it->width, 0.0f, 0, 1, 0, levels[k],
                                        false, true);
             } else {
@@ -455,7 +464,7 @@ void LineLayout::LayoutParagraph(const std::u16string& text, int start, int end,
 
 void LineLayout::AddSeparator(int start, int end) {
     LayoutScratch& scratch = Scratch();
-    scratch.work.emplace_back(static_cast<int>(scratch.glyphs.size()), 0, false);
+    scratch.work.emplace_back(static_cast<int>(scratch.glyphCount), 0, false);
     clusters_.emplace_back(start, end - start, 0.0f, 0.0f, 0, 1, 0, static_cast<uint8_t>(params_.rightToLeft ? 1 : 0),
                            true, false);
 }
@@ -483,21 +492,20 @@ void LineLayout::ShapeRun(const std::u16string& para, int paraStart, int runStar
     const hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(buffer, nullptr);
     const float scale = params_.fontSize / choice.face->unitsPerEm;
     LayoutScratch& scratch = Scratch();
-    std::vector<Glyph>& glyphs = scratch.glyphs;
+    // The run's glyphs in HarfBuzz's order, in one pass; each cluster names its range of them.
+    const int base = static_cast<int>(scratch.glyphCount);
+    Glyph* glyphs = scratch.AddGlyphs(count);
+    for (unsigned g = 0; g < count; ++g)
+        glyphs[g] = {infos[g].codepoint, font, positions[g].x_advance * scale, positions[g].x_offset * scale,
+                     positions[g].y_offset * scale};
 
     // Each run of glyphs with one cluster value makes a cluster. HarfBuzz gives right-to-left
     // runs in visual order, so those are taken from the last glyph back, into logical order,
     // while each cluster keeps its glyphs left to right.
     const auto addCluster = [&](unsigned first, unsigned glyphCount, unsigned cluster, int end) {
         const int start = paraStart + static_cast<int>(cluster);
-        const int firstGlyph = static_cast<int>(glyphs.size());
         float advance = 0;
-        for (unsigned g = first; g < first + glyphCount; ++g) {
-            Glyph glyph{infos[g].codepoint, font, positions[g].x_advance * scale, positions[g].x_offset * scale,
-                        positions[g].y_offset * scale};
-            advance += glyph.advance;
-            glyphs.push_back(glyph);
-        }
+        for (unsigned g = first; g < first + glyphCount; ++g) advance += glyphs[g].advance;
         bool whitespace = true;
         int stops = 0, overflow = 0;
         for (int u = start; u < end; ++u) {
@@ -510,7 +518,7 @@ void LineLayout::ShapeRun(const std::u16string& para, int paraStart, int runStar
             }
             ++stops;
         }
-        scratch.work.emplace_back(firstGlyph, static_cast<int>(glyphCount), false);
+        scratch.work.emplace_back(base + static_cast<int>(first), static_cast<int>(glyphCount), false);
         // Made in place with every field at once: the kept storage may still be on its way
         // from memory.
         clusters_.emplace_back(start, end - start, advance, 0.0f, 0, stops, overflow, static_cast<uint8_t>(level),
