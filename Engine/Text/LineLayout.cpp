@@ -331,7 +331,7 @@ void LineLayout::LayoutParagraph(const std::u16string& text, int start, int end,
             // The stops and white space follow the text as written: a tab is white space.
             unitFlags[i] = static_cast<uint8_t>((IsWhitespace(u) ? kWhite : 0) | kStop);
         } else {
-            cp = CodePointAt(para, i);
+            cp = (u & 0xF800) == 0xD800 ? CodePointAt(para, i) : u;  // surrogates take the long way
             info = InfoOf(cp);
             bidiCps[n] = cp;
             const bool stop = !IsLowSurrogate(u) && !(info.flags & kCharExtends);
