@@ -31,6 +31,9 @@ TEST(Bidi, TabsSeparateSegments) {
                 TextEngine::Instance().Layout("a b", 20, 0, false)->width, 0.01);
 }
 
+#include <fribidi.h>
+
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -229,4 +232,24 @@ TEST(Bidi, AgreesWithUnicodesBidiTest) {
     EXPECT_EQ(failures, 0) << "of " << checked;
     EXPECT_GT(checked, 700000);
     EXPECT_GT(automatic, 200000);
+}
+
+// A left-to-right paragraph of characters below U+0590 skips FriBidi: no such character may be
+// right to left, an Arabic number or an embedding, override or isolate, and all of them together
+// resolve to level 0.
+TEST(Bidi, CharactersBelowHebrewResolveToLevelZeroLeftToRight) {
+    std::vector<uint32_t> cps;
+    for (uint32_t cp = 0; cp < 0x590; ++cp) {
+        const FriBidiCharType type = fribidi_get_bidi_type(cp);
+        EXPECT_FALSE(type == FRIBIDI_TYPE_RTL || type == FRIBIDI_TYPE_AL || type == FRIBIDI_TYPE_AN ||
+                     FRIBIDI_IS_EXPLICIT(type) || FRIBIDI_IS_ISOLATE(type))
+            << std::hex << "U+" << cp << " has class " << fribidi_get_bidi_type_name(type);
+        cps.push_back(cp);
+    }
+    for (bool reversed : {false, true}) {
+        if (reversed) std::reverse(cps.begin(), cps.end());
+        std::vector<uint8_t> levels(cps.size(), 9);
+        ResolveLevels(cps.data(), int(cps.size()), nullptr, false, levels.data());
+        EXPECT_EQ(std::count(levels.begin(), levels.end(), 0), std::ptrdiff_t(cps.size()));
+    }
 }

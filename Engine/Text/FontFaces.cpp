@@ -16,9 +16,9 @@
 
 namespace Vorn::Text {
 
-bool FontFace::HasChar(char32_t cp) const {
+bool FontFace::LookUpChar(char32_t cp) const {
     CharAnswer& answer = answers_[cp & 0xFF];
-    if (answer.cp != cp) answer = {cp, FT_Get_Char_Index(ft, cp) != 0};
+    answer = {cp, FT_Get_Char_Index(ft, cp) != 0};
     return answer.has;
 }
 

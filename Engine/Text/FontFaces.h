@@ -26,7 +26,10 @@ struct FontFace {
     float unitsPerEm = 1000;
     float ascent = 0.8f, descent = 0.2f, lineGap = 0;  // fractions of the em
 
-    bool HasChar(char32_t cp) const;
+    bool HasChar(char32_t cp) const {
+        const CharAnswer& answer = answers_[cp & 0xFF];
+        return answer.cp == cp ? answer.has : LookUpChar(cp);
+    }
     ~FontFace();
 
 private:
@@ -37,6 +40,7 @@ private:
         bool has = false;
     };
     mutable CharAnswer answers_[256];
+    bool LookUpChar(char32_t cp) const;
 };
 
 // One step of a fallback chain: a face, and whether bold is simulated on it.

@@ -25,27 +25,6 @@ hb_unicode_funcs_t* Ucd() {
     return funcs;
 }
 
-// A character's category and script, remembered per thread: a layout asks for every character,
-// and the same few hundred characters make up most of an interface's text.
-struct CharInfo {
-    hb_unicode_general_category_t category;
-    hb_script_t script;
-};
-
-CharInfo InfoOf(char32_t cp) {
-    struct Slot {
-        char32_t cp = 0xFFFFFFFF;
-        CharInfo info{};
-    };
-    static thread_local Slot slots[1024];
-    Slot& slot = slots[cp & 1023];
-    if (slot.cp != cp) {
-        slot.cp = cp;
-        slot.info = {hb_unicode_general_category(Ucd(), cp), hb_unicode_script(Ucd(), cp)};
-    }
-    return slot.info;
-}
-
 bool IsHighSurrogate(char16_t u) { return u >= 0xD800 && u <= 0xDBFF; }
 bool IsLowSurrogate(char16_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
 
@@ -65,6 +44,41 @@ bool ExtendsCluster(char32_t c, hb_unicode_general_category_t category) {
         case HB_UNICODE_GENERAL_CATEGORY_ENCLOSING_MARK: return true;
         default: return false;
     }
+}
+
+bool IsNeutralScript(hb_script_t s) {
+    return s == HB_SCRIPT_COMMON || s == HB_SCRIPT_INHERITED || s == HB_SCRIPT_UNKNOWN;
+}
+
+// A character's script and what the layout asks of it, remembered per thread: a layout asks for
+// every character, and the same few hundred characters make up most of an interface's text.
+constexpr uint8_t kCharWhite = 1, kCharExtends = 2, kCharNeutralScript = 4, kCharFormat = 8;
+struct CharInfo {
+    hb_script_t script;
+    uint8_t flags;
+};
+
+struct CharSlot {
+    char32_t cp = 0xFFFFFFFF;
+    CharInfo info{};
+};
+thread_local CharSlot charSlots[1024];
+
+__attribute__((noinline)) CharInfo LookUpChar(char32_t cp) {
+    const hb_unicode_general_category_t category = hb_unicode_general_category(Ucd(), cp);
+    const hb_script_t script = hb_unicode_script(Ucd(), cp);
+    CharSlot& slot = charSlots[cp & 1023];
+    slot.cp = cp;
+    slot.info = {script, static_cast<uint8_t>((IsWhitespace(cp) ? kCharWhite : 0) |
+                                              (ExtendsCluster(cp, category) ? kCharExtends : 0) |
+                                              (IsNeutralScript(script) ? kCharNeutralScript : 0) |
+                                              (category == HB_UNICODE_GENERAL_CATEGORY_FORMAT ? kCharFormat : 0))};
+    return slot.info;
+}
+
+inline CharInfo InfoOf(char32_t cp) {
+    const CharSlot& slot = charSlots[cp & 1023];
+    return slot.cp == cp ? slot.info : LookUpChar(cp);
 }
 
 constexpr uint8_t kWhite = 1, kStop = 2;
@@ -106,23 +120,53 @@ char32_t CodePointBefore(const std::u16string& s, size_t end) {
     return CodePointAt(s, end - 1);
 }
 
-bool IsNeutralScript(hb_script_t s) {
-    return s == HB_SCRIPT_COMMON || s == HB_SCRIPT_INHERITED || s == HB_SCRIPT_UNKNOWN;
-}
-
 constexpr int kBoxFont = -1;
 
 
-struct ParagraphScratch {
+struct Glyph {
+    uint32_t id;
+    int font;
+    float advance, dx, dy;
+};
+
+// What a cluster needs only while its layout is built.
+struct ClusterWork {
+    int firstGlyph, glyphCount;
+    bool breakAfter;
+};
+
+// The working arrays of a layout live on between layouts, one set per thread: a layout miss
+// allocates only what it keeps, and writes into the layout it keeps only what the hit tests and
+// drawing read back. The shaped glyphs stay here, warm, until they are placed.
+struct LayoutScratch {
+    std::vector<Glyph> glyphs;  // the first glyphCount are the layout's
+    size_t glyphCount = 0;
+    // Room for `count` more glyphs, written by the caller: the storage only grows, and is
+    // never cleared.
+    Glyph* AddGlyphs(size_t count) {
+        if (glyphCount + count > glyphs.size()) glyphs.resize(std::max(glyphCount + count, glyphs.size() * 2));
+        Glyph* out = glyphs.data() + glyphCount;
+        glyphCount += count;
+        return out;
+    }
+    std::vector<ClusterWork> work;  // per cluster of the layout
+    // Per paragraph.
     std::u16string para;
-    std::vector<FriBidiChar> cps, bidiCps;
+    std::vector<FriBidiChar> bidiCps;
     std::vector<int> offsets, fonts;
-    std::vector<hb_unicode_general_category_t> categories;
-    std::vector<uint8_t> unitFlags;
-    std::vector<uint8_t> levels;
+    std::vector<uint8_t> unitFlags, levels, lineLevels;
     std::vector<char> boxes;
     std::vector<hb_script_t> scripts;
 };
+
+LayoutScratch& Scratch() {
+    static thread_local LayoutScratch scratch;
+    return scratch;
+}
+
+// No character below the Hebrew block is right to left, an Arabic digit, or an embedding or
+// isolate (BidiTest checks it against FriBidi).
+constexpr char32_t kFirstRightToLeft = 0x0590;
 
 }  // namespace
 
@@ -171,9 +215,7 @@ void VisualOrder(const uint8_t* levels, int count, int* order) {
 LineLayout::LineLayout(const std::u16string& text, const LayoutParams& params) { Reset(text, params); }
 
 void LineLayout::Prefetch(size_t length) const {
-    PrefetchForWrite(text_.data(), length * sizeof(char16_t));
     PrefetchForWrite(params_.fonts.data(), params_.fonts.capacity() * sizeof(FontChoice));
-    PrefetchForWrite(glyphs_.data(), std::min(length, glyphs_.capacity()) * sizeof(Glyph));
     PrefetchForWrite(clusters_.data(), std::min(length + 1, clusters_.capacity()) * sizeof(Cluster));
     PrefetchForWrite(visual_.data(), std::min(length + 1, visual_.capacity()) * sizeof(int));
     PrefetchForWrite(placed_.data(), std::min(length, placed_.capacity()) * sizeof(PlacedGlyph));
@@ -181,7 +223,7 @@ void LineLayout::Prefetch(size_t length) const {
 }
 
 void LineLayout::Reset(const std::u16string& text, const LayoutParams& params) {
-    text_.assign(text);
+    length_ = static_cast<int>(text.size());
     params_.fontSize = params.fontSize;
     params_.maxWidth = params.maxWidth;
     params_.wrap = params.wrap;
@@ -189,7 +231,6 @@ void LineLayout::Reset(const std::u16string& text, const LayoutParams& params) {
     params_.ligatures = params.ligatures;
     params_.fonts.assign(params.fonts.begin(), params.fonts.end());
     params_.boxes.assign(params.boxes.begin(), params.boxes.end());
-    glyphs_.clear();
     clusters_.clear();
     lines_.clear();
     visual_.clear();
@@ -197,31 +238,33 @@ void LineLayout::Reset(const std::u16string& text, const LayoutParams& params) {
     placed_.clear();
     left_ = width_ = height_ = 0;
     if (params_.fonts.empty()) ThrowIfFailed(kNoFontInstalled);
+    LayoutScratch& scratch = Scratch();
+    scratch.glyphCount = 0;
+    scratch.work.clear();
     // About one glyph and one cluster per unit: grow once, not step by step.
-    glyphs_.reserve(text_.size());
-    clusters_.reserve(text_.size() + 1);
-    visual_.reserve(text_.size() + 1);
-    placed_.reserve(text_.size());
+    clusters_.reserve(text.size() + 1);
+    visual_.reserve(text.size() + 1);
+    placed_.reserve(text.size());
     // A reused layout's storage was last touched many layouts ago and has left the cache: ask
     // for it now, so that it arrives while the paragraph's levels and faces are worked out
     // instead of stalling the stores of the shaping pass.
-    Prefetch(text_.size());
+    Prefetch(text.size());
     std::sort(params_.boxes.begin(), params_.boxes.end(),
               [](const InlineBox& a, const InlineBox& b) { return a.position < b.position; });
-    const int length = static_cast<int>(text_.size());
+    const int length = length_;
     int start = 0;
     while (start < length) {
         int end = start;
-        while (end < length && !IsParagraphSeparator(text_[end])) ++end;
+        while (end < length && !IsParagraphSeparator(text[end])) ++end;
         int separatorEnd = end;
         if (end < length) {
             separatorEnd = end + 1;
-            if (text_[end] == u'\r' && separatorEnd < length && text_[separatorEnd] == u'\n') ++separatorEnd;
+            if (text[end] == u'\r' && separatorEnd < length && text[separatorEnd] == u'\n') ++separatorEnd;
         }
-        LayoutParagraph(start, end, separatorEnd);
+        LayoutParagraph(text, start, end, separatorEnd);
         start = separatorEnd;
         // A separator at the very end opens one more, empty line.
-        if (start == length && separatorEnd > end) LayoutParagraph(length, length, length);
+        if (start == length && separatorEnd > end) LayoutParagraph(text, length, length, length);
     }
 
     if (lines_.empty()) {
@@ -235,141 +278,125 @@ void LineLayout::Reset(const std::u16string& text, const LayoutParams& params) {
     }
 }
 
-void LineLayout::LayoutParagraph(int start, int end, int separatorEnd) {
+void LineLayout::LayoutParagraph(const std::u16string& text, int start, int end, int separatorEnd) {
     const int firstCluster = static_cast<int>(clusters_.size());
+    LayoutScratch& scratch = Scratch();
     // Control characters have no glyphs: a tab shapes as a space, the others as nothing. The
     // bidi pass still sees them as they are (a tab is a segment separator, not a space).
-    // The paragraph's working arrays live on between layouts: a layout miss allocates only what
-    // it keeps. One set per thread.
-    static thread_local ParagraphScratch scratch;
     std::u16string& para = scratch.para;
-    para.assign(text_, static_cast<size_t>(start), static_cast<size_t>(end - start));
+    para.assign(text, static_cast<size_t>(start), static_cast<size_t>(end - start));
 
-    // One pass over the code points: what shaping sees (controls as a space or nothing), what
-    // the bidi pass sees (controls as they are), each one's category and script, and per unit
-    // whether it is white space and whether a caret stop may begin there.
-    std::vector<FriBidiChar>& cps = scratch.cps;
+    // One pass over the code points: what the bidi pass sees (controls as they are), per unit
+    // whether it is white space and whether a caret stop may begin there, each one's face (from
+    // what shaping sees: controls as a space or nothing) and its script.
     std::vector<FriBidiChar>& bidiCps = scratch.bidiCps;
     std::vector<int>& offsets = scratch.offsets;  // UTF-16 offset of each code point inside the paragraph
-    std::vector<hb_unicode_general_category_t>& categories = scratch.categories;
+    std::vector<int>& fonts = scratch.fonts;
     std::vector<hb_script_t>& scripts = scratch.scripts;
     std::vector<uint8_t>& unitFlags = scratch.unitFlags;
+    std::vector<char>& boxes = scratch.boxes;
     // Sized for the most code points the paragraph can hold and written by index: the pass
     // runs once per character of every layout.
     const size_t most = para.size();
-    cps.resize(most);
     bidiCps.resize(most);
     offsets.resize(most + 1);
-    categories.resize(most);
+    fonts.resize(most);
     scripts.resize(most);
     unitFlags.assign(most, 0);
+    // Inline boxes are neutral like the object replacement character and take no face.
+    const bool anyBoxes = !params_.boxes.empty();
+    if (anyBoxes) boxes.assign(most, 0);
+    auto box = std::lower_bound(params_.boxes.begin(), params_.boxes.end(), start,
+                                [](const InlineBox& b, int p) { return b.position < p; });
+    // The face of each character: marks, joiners and formatting stay with what precedes them,
+    // spaces and punctuation too when that face has them; else the first face that has it.
+    // Scripts: common and inherited characters take the script before them (those before any
+    // other script take the first one after).
+    int previous = -2;
+    hb_script_t last = HB_SCRIPT_INVALID;
+    int firstScript = -1;
+    char32_t highest = 0;
     int n = 0;
     for (size_t i = 0; i < para.size(); ++n) {
         const char16_t u = para[i];
+        char32_t cp;
+        CharInfo info;
+        size_t units = 1;
         if (u < 0x20 || (u >= 0x7F && u < 0xA0)) {
             const char16_t shaped = u == u'\t' ? u' ' : u'\u200B';
             para[i] = shaped;
-            cps[n] = shaped;
+            cp = shaped;
             bidiCps[n] = u;
-            offsets[n] = static_cast<int>(i);
-            const CharInfo info = InfoOf(shaped);
-            categories[n] = info.category;
-            scripts[n] = info.script;
+            info = InfoOf(shaped);
             // The stops and white space follow the text as written: a tab is white space.
             unitFlags[i] = static_cast<uint8_t>((IsWhitespace(u) ? kWhite : 0) | kStop);
-            ++i;
-            continue;
+        } else {
+            cp = (u & 0xF800) == 0xD800 ? CodePointAt(para, i) : u;  // surrogates take the long way
+            info = InfoOf(cp);
+            bidiCps[n] = cp;
+            const bool stop = !IsLowSurrogate(u) && !(info.flags & kCharExtends);
+            unitFlags[i] = static_cast<uint8_t>((info.flags & kCharWhite ? kWhite : 0) | (stop ? kStop : 0));
+            if (cp >= 0x10000) units = 2;  // the low half of a pair stays 0: neither
         }
-        const char32_t cp = CodePointAt(para, i);
-        const CharInfo info = InfoOf(cp);
-        const hb_unicode_general_category_t category = info.category;
-        cps[n] = cp;
-        bidiCps[n] = cp;
+        highest = std::max<char32_t>(highest, bidiCps[n]);
         offsets[n] = static_cast<int>(i);
-        categories[n] = category;
-        scripts[n] = info.script;
-        const bool stop = !IsLowSurrogate(u) && !ExtendsCluster(cp, category);
-        unitFlags[i] = static_cast<uint8_t>((IsWhitespace(cp) ? kWhite : 0) | (stop ? kStop : 0));
-        i += cp >= 0x10000 ? 2 : 1;  // the low half of a pair stays 0: neither
+        bool isBox = false;
+        if (anyBoxes) {
+            const int position = start + static_cast<int>(i);
+            while (box != params_.boxes.end() && box->position < position) ++box;
+            isBox = box != params_.boxes.end() && box->position == position;
+            boxes[n] = isBox;
+        }
+        int font = 0;
+        if (isBox) {
+            font = kBoxFont;
+        } else if (previous >= 0 && (info.flags & (kCharExtends | kCharFormat))) {
+            font = previous;
+        } else if (previous >= 0 && (info.flags & kCharNeutralScript) && params_.fonts[previous].face->HasChar(cp)) {
+            font = previous;
+        } else {
+            for (size_t f = 0; f < params_.fonts.size(); ++f)
+                if (params_.fonts[f].face->HasChar(cp)) {
+                    font = static_cast<int>(f);
+                    break;
+                }
+        }
+        fonts[n] = font;
+        previous = font;
+        if (!(info.flags & kCharNeutralScript)) {
+            last = info.script;
+            if (firstScript < 0) firstScript = n;
+        }
+        scripts[n] = last;
+        i += units;
     }
     offsets[n] = static_cast<int>(para.size());
 
     if (n > 0) {
-        // Bidirectional levels; inline boxes are neutral like the object replacement character.
+        const hb_script_t leading = firstScript >= 0 ? scripts[firstScript] : HB_SCRIPT_COMMON;
+        std::fill(scripts.begin(), scripts.begin() + (firstScript >= 0 ? firstScript : n), leading);
+
+        // Bidirectional levels. A left-to-right paragraph whose every character lies below
+        // U+0590 holds nothing right to left (no Hebrew or Arabic letter or digit, no embedding
+        // or isolate): every level is 0, as FriBidi would resolve it.
         std::vector<uint8_t>& levels = scratch.levels;
         levels.resize(n);
-        const auto isBox = [&](int k) {
-            const int position = start + offsets[k];
-            auto it = std::lower_bound(params_.boxes.begin(), params_.boxes.end(), position,
-                                       [](const InlineBox& b, int p) { return b.position < p; });
-            return it != params_.boxes.end() && it->position == position;
-        };
-        std::vector<char>& boxes = scratch.boxes;
-        boxes.assign(n, 0);
-        if (!params_.boxes.empty())
-            for (int k = 0; k < n; ++k) boxes[k] = isBox(k);
-        ResolveLevels(bidiCps.data(), n, params_.boxes.empty() ? nullptr : boxes.data(), params_.rightToLeft,
-                      levels.data());
-
-        // The face of each character: marks, joiners and formatting stay with what precedes them,
-        // spaces and punctuation too when that face has them; else the first face that has it.
-        std::vector<int>& fonts = scratch.fonts;
-        fonts.assign(n, 0);
-        int previous = -2;
-        for (int k = 0; k < n; ++k) {
-            const char32_t cp = cps[k];
-            int font = 0;
-            if (boxes[k]) {
-                font = kBoxFont;
-            } else if (previous >= 0 && (ExtendsCluster(cp, categories[k]) ||
-                                         categories[k] == HB_UNICODE_GENERAL_CATEGORY_FORMAT)) {
-                font = previous;
-            } else if (previous >= 0 && IsNeutralScript(scripts[k]) &&
-                       params_.fonts[previous].face->HasChar(cp)) {
-                font = previous;
-            } else {
-                for (size_t f = 0; f < params_.fonts.size(); ++f)
-                    if (params_.fonts[f].face->HasChar(cp)) {
-                        font = static_cast<int>(f);
-                        break;
-                    }
-            }
-            fonts[k] = font;
-            previous = font;
-        }
-
-        // Scripts, with common and inherited characters taking their neighbours' script.
-        hb_script_t last = HB_SCRIPT_INVALID;
-        for (int k = 0; k < n; ++k) {
-            if (IsNeutralScript(scripts[k]))
-                scripts[k] = last;
-            else
-                last = scripts[k];
-        }
-        hb_script_t next = HB_SCRIPT_COMMON;
-        for (int k = n - 1; k >= 0; --k) {
-            if (scripts[k] == HB_SCRIPT_INVALID)
-                scripts[k] = next;
-            else
-                next = scripts[k];
-        }
+        if (!params_.rightToLeft && highest < kFirstRightToLeft)
+            std::fill(levels.begin(), levels.end(), 0);
+        else
+            ResolveLevels(bidiCps.data(), n, anyBoxes ? boxes.data() : nullptr, params_.rightToLeft, levels.data());
 
         for (int k = 0; k < n;) {
             int e = k + 1;
             if (fonts[k] != kBoxFont)
                 while (e < n && fonts[e] == fonts[k] && levels[e] == levels[k] && scripts[e] == scripts[k]) ++e;
             if (fonts[k] == kBoxFont) {
-                Cluster c;
-                c.start = start + offsets[k];
-                c.length = offsets[k + 1] - offsets[k];
-                c.firstGlyph = static_cast<int>(glyphs_.size());
-                const auto it = std::lower_bound(params_.boxes.begin(), params_.boxes.end(), c.start,
+                const int position = start + offsets[k];
+                const auto it = std::lower_bound(params_.boxes.begin(), params_.boxes.end(), position,
                                                  [](const InlineBox& b, int p) { return b.position < p; });
-                c.advance = it->width;
-                c.level = levels[k];
-                c.box = true;
-                AddStop(c, c.start);
-                clusters_.push_back(c);
+                scratch.work.emplace_back(static_cast<int>(scratch.glyphCount), 0, false);
+                clusters_.emplace_back(position, offsets[k + 1] - offsets[k], it->width, 0.0f, 0, 1, 0, levels[k],
+                                       false, true);
             } else {
                 ShapeRun(para, start, offsets[k], offsets[e], fonts[k], levels[k], scripts[k], unitFlags.data());
             }
@@ -379,30 +406,32 @@ void LineLayout::LayoutParagraph(int start, int end, int separatorEnd) {
     if (separatorEnd > end) AddSeparator(end, separatorEnd);
     const int endCluster = static_cast<int>(clusters_.size());
 
-    // Break opportunities: after white space and zero-width spaces, after hyphens inside words,
-    // and around ideographs.
-    for (int c = firstCluster; c + 1 < endCluster; ++c) {
-        Cluster& here = clusters_[c];
-        const Cluster& after = clusters_[c + 1];
-        if (after.whitespace) continue;
-        if (here.whitespace) {
-            here.breakAfter = true;
-            continue;
-        }
-        const int hereEnd = here.start + here.length;
-        const char32_t a = CodePointBefore(text_, hereEnd);
-        const char32_t b = CodePointAt(text_, after.start);
-        if ((IsIdeographic(a) || IsIdeographic(b)) && !IsClosingPunctuation(b)) here.breakAfter = true;
-        if (a == 0x200B) here.breakAfter = true;
-        // A hyphen between letters ("well-known") may end a line.
-        if ((a == '-' || a == 0x2010) && hereEnd >= 2 && IsLetter(CodePointBefore(text_, hereEnd - 1)) && IsLetter(b))
-            here.breakAfter = true;
-    }
-
     if (!params_.wrap || endCluster == firstCluster) {
         AddLine(firstCluster, endCluster, true, start, separatorEnd);
         return;
     }
+
+    // Break opportunities (read only when wrapping): after white space and zero-width spaces,
+    // after hyphens inside words, and around ideographs.
+    std::vector<ClusterWork>& work = scratch.work;
+    for (int c = firstCluster; c + 1 < endCluster; ++c) {
+        const Cluster& here = clusters_[c];
+        const Cluster& after = clusters_[c + 1];
+        if (after.whitespace) continue;
+        if (here.whitespace) {
+            work[c].breakAfter = true;
+            continue;
+        }
+        const int hereEnd = here.start + here.length;
+        const char32_t a = CodePointBefore(text, hereEnd);
+        const char32_t b = CodePointAt(text, after.start);
+        if ((IsIdeographic(a) || IsIdeographic(b)) && !IsClosingPunctuation(b)) work[c].breakAfter = true;
+        if (a == 0x200B) work[c].breakAfter = true;
+        // A hyphen between letters ("well-known") may end a line.
+        if ((a == '-' || a == 0x2010) && hereEnd >= 2 && IsLetter(CodePointBefore(text, hereEnd - 1)) && IsLetter(b))
+            work[c].breakAfter = true;
+    }
+
     // Greedy filling: white space may hang past the edge; a word wider than the line is broken
     // between clusters.
     const float limit = params_.maxWidth + 0.01f;
@@ -413,7 +442,7 @@ void LineLayout::LayoutParagraph(int start, int end, int separatorEnd) {
         const Cluster& cluster = clusters_[c];
         if (cluster.whitespace) {
             run += cluster.advance;
-            if (cluster.breakAfter) lastBreak = c;
+            if (work[c].breakAfter) lastBreak = c;
             ++c;
             continue;
         }
@@ -427,21 +456,17 @@ void LineLayout::LayoutParagraph(int start, int end, int separatorEnd) {
             continue;
         }
         run += cluster.advance;
-        if (cluster.breakAfter) lastBreak = c;
+        if (work[c].breakAfter) lastBreak = c;
         ++c;
     }
     AddLine(lineStart, endCluster, true, clusters_[lineStart].start, separatorEnd);
 }
 
 void LineLayout::AddSeparator(int start, int end) {
-    Cluster c;
-    c.start = start;
-    c.length = end - start;
-    c.firstGlyph = static_cast<int>(glyphs_.size());
-    c.level = params_.rightToLeft ? 1 : 0;
-    c.whitespace = true;
-    AddStop(c, start);
-    clusters_.push_back(c);
+    LayoutScratch& scratch = Scratch();
+    scratch.work.emplace_back(static_cast<int>(scratch.glyphCount), 0, false);
+    clusters_.emplace_back(start, end - start, 0.0f, 0.0f, 0, 1, 0, static_cast<uint8_t>(params_.rightToLeft ? 1 : 0),
+                           true, false);
 }
 
 void LineLayout::ShapeRun(const std::u16string& para, int paraStart, int runStart, int runEnd, int font, int level,
@@ -466,46 +491,38 @@ void LineLayout::ShapeRun(const std::u16string& para, int paraStart, int runStar
     const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(buffer, &count);
     const hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(buffer, nullptr);
     const float scale = params_.fontSize / choice.face->unitsPerEm;
+    LayoutScratch& scratch = Scratch();
+    // The run's glyphs in HarfBuzz's order, in one pass; each cluster names its range of them.
+    const int base = static_cast<int>(scratch.glyphCount);
+    Glyph* glyphs = scratch.AddGlyphs(count);
+    for (unsigned g = 0; g < count; ++g)
+        glyphs[g] = {infos[g].codepoint, font, positions[g].x_advance * scale, positions[g].x_offset * scale,
+                     positions[g].y_offset * scale};
 
     // Each run of glyphs with one cluster value makes a cluster. HarfBuzz gives right-to-left
     // runs in visual order, so those are taken from the last glyph back, into logical order,
     // while each cluster keeps its glyphs left to right.
     const auto addCluster = [&](unsigned first, unsigned glyphCount, unsigned cluster, int end) {
-        // Written where it is kept, and never read back while it is built: the kept storage may
-        // still be on its way from memory, and a copy of a cluster just written field by field
-        // would be read before its small stores can be forwarded.
         const int start = paraStart + static_cast<int>(cluster);
-        const int firstGlyph = static_cast<int>(glyphs_.size());
         float advance = 0;
-        for (unsigned g = first; g < first + glyphCount; ++g) {
-            Glyph glyph{infos[g].codepoint, font, positions[g].x_advance * scale, positions[g].x_offset * scale,
-                        positions[g].y_offset * scale};
-            advance += glyph.advance;
-            glyphs_.push_back(glyph);
-        }
-        Cluster& c = clusters_.emplace_back();
-        c.start = start;
-        c.length = end - start;
-        c.firstGlyph = firstGlyph;
-        c.glyphCount = static_cast<int>(glyphCount);
-        c.level = static_cast<uint8_t>(level);
-        c.advance = advance;
+        for (unsigned g = first; g < first + glyphCount; ++g) advance += glyphs[g].advance;
         bool whitespace = true;
-        int stops = 0;
+        int stops = 0, overflow = 0;
         for (int u = start; u < end; ++u) {
             const uint8_t flags = unitFlags[u - paraStart];
             if (!(flags & kWhite)) whitespace = false;
             if (u != start && !(flags & kStop)) continue;
-            if (stops < StopList::kInline) {
-                c.stops.inlineStops[stops] = u;
-            } else {
-                if (stops == StopList::kInline) c.stops.overflow = static_cast<int>(extraStops_.size());
+            if (stops > 0) {
+                if (stops == 1) overflow = static_cast<int>(extraStops_.size());
                 extraStops_.push_back(u);
             }
             ++stops;
         }
-        c.stops.count = stops;
-        c.whitespace = whitespace;
+        scratch.work.emplace_back(base + static_cast<int>(first), static_cast<int>(glyphCount), false);
+        // Made in place with every field at once: the kept storage may still be on its way
+        // from memory.
+        clusters_.emplace_back(start, end - start, advance, 0.0f, 0, stops, overflow, static_cast<uint8_t>(level),
+                               whitespace, false);
     };
     if (count == 0) {
         addCluster(0, 0, static_cast<unsigned>(runStart), paraStart + runEnd);
@@ -536,6 +553,9 @@ void LineLayout::AddLine(int firstCluster, int endCluster, bool paragraphEnd, in
     line.length = textEnd - textStart;
     line.rtl = params_.rightToLeft;
     const uint8_t base = line.rtl ? 1 : 0;
+    LayoutScratch& scratch = Scratch();
+    const std::vector<Glyph>& glyphs = scratch.glyphs;
+    const ClusterWork* work = scratch.work.data();
 
     // Trailing white space takes the paragraph's level, so it sits at the line's logical end.
     float trailing = 0;
@@ -544,32 +564,19 @@ void LineLayout::AddLine(int firstCluster, int endCluster, bool paragraphEnd, in
         trailing += clusters_[c].advance;
     }
 
-    // Visual order of the line's clusters.
-    static thread_local std::vector<uint8_t> lineLevels;
+    // One pass over the line's clusters: their levels, the line's width, and its vertical
+    // metrics (the tallest face used in the line, inline boxes with their baseline at 0.8).
+    std::vector<uint8_t>& lineLevels = scratch.lineLevels;
     lineLevels.resize(static_cast<size_t>(line.clusterCount));
-    for (int i = 0; i < line.clusterCount; ++i) lineLevels[i] = clusters_[firstCluster + i].level;
-    line.firstVisual = static_cast<int>(visual_.size());
-    visual_.resize(visual_.size() + static_cast<size_t>(line.clusterCount));
-    int* visual = visual_.data() + line.firstVisual;
-    VisualOrder(lineLevels.data(), line.clusterCount, visual);
-    for (int i = 0; i < line.clusterCount; ++i) visual[i] += firstCluster;
-
-    float total = 0;
-    for (int c = firstCluster; c < endCluster; ++c) total += clusters_[c].advance;
-    const float box = params_.maxWidth;
-    const float content = total - trailing;
-    line.originX = line.rtl ? box - total : 0;
-    line.measuredWidth = content;
-    if (paragraphEnd) line.measuredWidth = params_.wrap ? std::min(total, std::max(box, content)) : total;
-    line.measuredLeft = line.rtl ? box - content - (line.measuredWidth - content) : 0;
-
-    // Vertical metrics: the tallest face used in the line, inline boxes with their baseline at 0.8.
     const float size = params_.fontSize;
+    float total = 0;
     float ascent = 0, descent = 0, gap = 0;
     bool any = false;
     int lastFont = -1;
     for (int c = firstCluster; c < endCluster; ++c) {
         const Cluster& cluster = clusters_[c];
+        lineLevels[c - firstCluster] = cluster.level;
+        total += cluster.advance;
         if (cluster.box) {
             const float height =
                 std::lower_bound(params_.boxes.begin(), params_.boxes.end(), cluster.start,
@@ -577,9 +584,9 @@ void LineLayout::AddLine(int firstCluster, int endCluster, bool paragraphEnd, in
             ascent = std::max(ascent, 0.8f * height);
             descent = std::max(descent, 0.2f * height);
             any = true;
-        } else if (cluster.glyphCount > 0) {
+        } else if (work[c].glyphCount > 0) {
             // Neighbouring clusters mostly share a face: look each one up once in a row.
-            const int font = glyphs_[cluster.firstGlyph].font;
+            const int font = glyphs[work[c].firstGlyph].font;
             if (font == lastFont) continue;
             lastFont = font;
             const FontFace* face = params_.fonts[font].face;
@@ -595,6 +602,20 @@ void LineLayout::AddLine(int firstCluster, int endCluster, bool paragraphEnd, in
         descent = face->descent * size;
         gap = face->lineGap * size;
     }
+
+    // Visual order of the line's clusters.
+    line.firstVisual = static_cast<int>(visual_.size());
+    visual_.resize(visual_.size() + static_cast<size_t>(line.clusterCount));
+    int* visual = visual_.data() + line.firstVisual;
+    VisualOrder(lineLevels.data(), line.clusterCount, visual);
+
+    const float box = params_.maxWidth;
+    const float content = total - trailing;
+    line.originX = line.rtl ? box - total : 0;
+    line.measuredWidth = content;
+    if (paragraphEnd) line.measuredWidth = params_.wrap ? std::min(total, std::max(box, content)) : total;
+    line.measuredLeft = line.rtl ? box - content - (line.measuredWidth - content) : 0;
+
     line.top = height_;
     line.height = ascent + descent + gap;
     line.baseline = line.top + gap / 2 + ascent;
@@ -603,24 +624,20 @@ void LineLayout::AddLine(int firstCluster, int endCluster, bool paragraphEnd, in
     float x = line.originX;
     const int lineIndex = static_cast<int>(lines_.size());
     for (int i = 0; i < line.clusterCount; ++i) {
-        Cluster& cluster = clusters_[visual[i]];
+        visual[i] += firstCluster;
+        const int c = visual[i];
+        Cluster& cluster = clusters_[c];
         cluster.x = x;
         cluster.line = lineIndex;
         float pen = x;
-        for (int g = cluster.firstGlyph; g < cluster.firstGlyph + cluster.glyphCount; ++g) {
-            const Glyph& glyph = glyphs_[g];
+        for (int g = work[c].firstGlyph; g < work[c].firstGlyph + work[c].glyphCount; ++g) {
+            const Glyph& glyph = glyphs[g];
             placed_.push_back({glyph.id, glyph.font, pen + glyph.dx, line.baseline - glyph.dy});
             pen += glyph.advance;
         }
         x += cluster.advance;
     }
     lines_.push_back(line);
-}
-
-void LineLayout::AddExtraStop(Cluster& c, int position) {
-    if (c.stops.count == StopList::kInline) c.stops.overflow = static_cast<int>(extraStops_.size());
-    extraStops_.push_back(position);
-    ++c.stops.count;
 }
 
 int LineLayout::ClusterAt(int position) const {
@@ -631,13 +648,13 @@ int LineLayout::ClusterAt(int position) const {
 }
 
 float LineLayout::StopX(const Cluster& c, int stop) const {
-    const float fraction = c.stops.empty() ? 0 : static_cast<float>(stop) / static_cast<float>(c.stops.size());
+    const float fraction = c.stopCount == 0 ? 0 : static_cast<float>(stop) / static_cast<float>(c.stopCount);
     return (c.level & 1) ? c.x + c.advance * (1 - fraction) : c.x + c.advance * fraction;
 }
 
 HitTestMetrics LineLayout::HitTestTextPosition(int position, bool trailing) const {
     HitTestMetrics hit;
-    const int length = static_cast<int>(text_.size());
+    const int length = length_;
     position = std::clamp(position, 0, length);
     if (clusters_.empty()) {
         hit.pointX = hit.left = left_;
@@ -658,13 +675,13 @@ HitTestMetrics LineLayout::HitTestTextPosition(int position, bool trailing) cons
     }
     const Cluster& c = clusters_[ClusterAt(position)];
     int k = 0;
-    while (k + 1 < static_cast<int>(c.stops.size()) && StopAt(c, k + 1) <= position) ++k;
+    while (k + 1 < c.stopCount && StopAt(c, k + 1) <= position) ++k;
     const Line& line = lines_[c.line];
     const float a = StopX(c, k), b = StopX(c, k + 1);
     hit.pointX = trailing ? b : a;
     hit.pointY = line.top;
     hit.textPosition = StopAt(c, k);
-    hit.length = (k + 1 < static_cast<int>(c.stops.size()) ? StopAt(c, k + 1) : c.start + c.length) - StopAt(c, k);
+    hit.length = (k + 1 < c.stopCount ? StopAt(c, k + 1) : c.start + c.length) - StopAt(c, k);
     hit.left = std::min(a, b);
     hit.width = std::abs(b - a);
     hit.top = line.top;
@@ -698,7 +715,7 @@ PointHit LineLayout::HitTestPoint(float x, float y) const {
     hit.isInside = index >= 0 && y >= 0 && y < height_;
     if (index < 0) index = x < lineLeft ? visual[0] : visual[line.clusterCount - 1];
     const Cluster& c = clusters_[index];
-    const int n = static_cast<int>(c.stops.size());
+    const int n = c.stopCount;
     // How far into the cluster x lies, in reading order; a zero-width cluster is only its start.
     float fraction = 0;
     if (c.advance > 0) {
@@ -723,7 +740,7 @@ std::vector<RangeRect> LineLayout::HitTestTextRange(int position, int length) co
                 joinable = false;
                 continue;
             }
-            const int n = static_cast<int>(c.stops.size());
+            const int n = c.stopCount;
             int first = 0, last = n;  // stops [first, last) inside the range
             while (first < n && (first + 1 < n ? StopAt(c, first + 1) : c.start + c.length) <= position) ++first;
             while (last > first && StopAt(c, last - 1) >= end) --last;

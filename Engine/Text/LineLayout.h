@@ -43,18 +43,6 @@ struct RangeRect {
     float left = 0, top = 0, width = 0, height = 0;
 };
 
-// The caret stops of a cluster (its grapheme starts). Most clusters hold one, so up to three
-// sit inside it and any more in the layout's shared array: a cluster stays a plain value, made
-// and dropped without touching the heap, and a layout makes one per character.
-struct StopList {
-    static constexpr int kInline = 3;
-    int inlineStops[kInline] = {};
-    int count = 0;
-    int overflow = 0;  // where the stops past the third begin in the layout's shared array
-    size_t size() const { return static_cast<size_t>(count); }
-    bool empty() const { return count == 0; }
-};
-
 struct PlacedGlyph {
     uint32_t glyph = 0;
     int font = 0;      // index into LayoutParams::fonts
@@ -97,23 +85,22 @@ public:
     const LayoutParams& Params() const { return params_; }
 
 private:
-    struct Glyph {
-        uint32_t id;
-        int font;
-        float advance, dx, dy;
-    };
+    // What a layout keeps of a cluster, for the hit tests: 32 bytes, so that a reused layout's
+    // clusters fill few cache lines. Its glyphs and break opportunity live only while it is laid out.
     struct Cluster {
         int start = 0, length = 0;
-        int firstGlyph = 0, glyphCount = 0;
         float advance = 0;
         float x = 0;  // left edge in the box
+        int line = 0;
+        // Caret stops inside (grapheme starts): the first is `start`, any more lie in extraStops_
+        // from `overflow` on.
+        int stopCount = 0;
+        int overflow = 0;
         uint8_t level = 0;
         bool whitespace = false;
-        bool breakAfter = false;
         bool box = false;
-        int line = 0;
-        StopList stops;  // caret positions inside (grapheme starts), the first is `start`
     };
+    static_assert(sizeof(Cluster) <= 32);
     struct Line {
         int firstCluster = 0, clusterCount = 0;
         int start = 0, length = 0;
@@ -124,7 +111,7 @@ private:
         int firstVisual = 0;  // its cluster indices left to right start here in visual_
     };
 
-    void LayoutParagraph(int start, int end, int separatorEnd);
+    void LayoutParagraph(const std::u16string& text, int start, int end, int separatorEnd);
     // unitFlags: per unit of the paragraph, kWhite for white space, kStop where a caret stop may begin.
     void ShapeRun(const std::u16string& para, int paraStart, int runStart, int runEnd, int font, int level,
                   uint32_t script, const uint8_t* unitFlags);
@@ -132,25 +119,16 @@ private:
     void AddLine(int firstCluster, int endCluster, bool paragraphEnd, int textStart, int textEnd);
     int ClusterAt(int position) const;
     int StopAt(const Cluster& c, int k) const {
-        return k < StopList::kInline ? c.stops.inlineStops[k] : extraStops_[static_cast<size_t>(c.stops.overflow + k - StopList::kInline)];
+        return k == 0 ? c.start : extraStops_[static_cast<size_t>(c.overflow + k - 1)];
     }
-    // Stops are added to the cluster being built, the newest one, so its extra ones lie together.
-    void AddStop(Cluster& c, int position) {
-        if (c.stops.count < StopList::kInline)
-            c.stops.inlineStops[c.stops.count++] = position;
-        else
-            AddExtraStop(c, position);
-    }
-    void AddExtraStop(Cluster& c, int position);
-    float StopX(const Cluster& c, int stop) const;  // caret x of a stop index (0..stops.size())
+    float StopX(const Cluster& c, int stop) const;  // caret x of a stop index (0..stopCount)
 
-    std::u16string text_;
+    int length_ = 0;  // of the text
     LayoutParams params_;
-    std::vector<Glyph> glyphs_;
     std::vector<Cluster> clusters_;
     std::vector<Line> lines_;
     std::vector<int> visual_;  // every line's clusters in visual order, one line after another
-    std::vector<int> extraStops_;
+    std::vector<int> extraStops_;  // caret stops past the first of each cluster
     std::vector<PlacedGlyph> placed_;
     float left_ = 0, width_ = 0, height_ = 0;
 };

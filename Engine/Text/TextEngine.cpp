@@ -73,7 +73,7 @@ TextEngine::TextEngine() = default;
 TextEngine::~TextEngine() = default;
 
 void TextEngine::ForgetTextures() {
-    for (auto& entry : cache_) entry.second->texture = 0;
+    for (auto& entry : entries_) entry->layout.texture = 0;
 }
 
 const CustomFontCollection* TextEngine::FontCollection() {
@@ -168,28 +168,37 @@ TextLayout* TextEngine::Layout(std::string_view utf8, float fontSize, float maxW
     std::string& key = key_;
     key.assign(keyPrefix_);
     key.append(utf8);
+    const uint64_t hash = std::hash<std::string>{}(key);
 
     const int frame = CurrentFrame();
-    if (auto it = cache_.find(key); it != cache_.end()) {
-        it->second->lastFrame = frame;
-        return it->second.get();
+    if (const int found = Find(hash, key); found >= 0) {
+        TextLayout& hit = entries_[static_cast<size_t>(found)]->layout;
+        hit.lastFrame = frame;
+        return &hit;
     }
     if (!converted) Utf8ToUtf16(utf8, false, text);
-    if (cache_.size() >= kCacheLimit) {
-        for (auto it = cache_.begin(); it != cache_.end();) {
-            if (it->second->lastFrame == frame) {
-                ++it;
+    if (entries_.size() >= kCacheLimit) {
+        // Every entry not asked for this frame goes; the index is made again from the hashes.
+        size_t kept = 0;
+        for (size_t i = 0; i < entries_.size(); ++i) {
+            TextLayout& old = entries_[i]->layout;
+            if (old.lastFrame == frame) {
+                if (kept != i) {
+                    entries_[kept] = std::move(entries_[i]);
+                    hashes_[kept] = hashes_[i];
+                }
+                ++kept;
                 continue;
             }
-            TextLayout& old = *it->second;
             if (old.texture != 0) glDeleteTextures(1, &old.texture);
             old.texture = 0;
             old.textureWidth = old.textureHeight = 0;
             old.glyphs.clear();
-            auto next = std::next(it);
-            spare_.push_back(cache_.extract(it));
-            it = next;
+            spare_.push_back(std::move(entries_[i]));
         }
+        entries_.resize(kept);
+        hashes_.resize(kept);
+        Reindex(index_.size());
     }
 
     LayoutParams& params = params_;
@@ -207,15 +216,14 @@ TextLayout* TextEngine::Layout(std::string_view utf8, float fontSize, float maxW
     }
 
     // A spare entry lends its memory; otherwise a new one is made.
-    Cache::node_type node;
-    std::unique_ptr<TextLayout> fresh;
+    std::unique_ptr<Entry> entry;
     if (!spare_.empty()) {
-        node = std::move(spare_.back());
+        entry = std::move(spare_.back());
         spare_.pop_back();
     } else {
-        fresh = std::make_unique<TextLayout>();
+        entry = std::make_unique<Entry>();
     }
-    TextLayout* result = node ? node.mapped().get() : fresh.get();
+    TextLayout* result = &entry->layout;
     result->text.assign(text);
     if (result->layout)
         result->layout->Reset(text, params);
@@ -226,28 +234,58 @@ TextLayout* TextEngine::Layout(std::string_view utf8, float fontSize, float maxW
     result->height = result->layout->Height();
     result->left = result->layout->Left();
     result->top = result->layout->Top();
-    for (size_t i = 0; i < result->text.size(); ++i) {
-        if (!IsGlyphChar(result->text[i])) continue;
-        const HitTestMetrics hit = result->layout->HitTestTextPosition(static_cast<int>(i), false);
+    for (const InlineBox& box : params.boxes) {
+        const HitTestMetrics hit = result->layout->HitTestTextPosition(box.position, false);
         const float x = hit.left - result->left;
         const float y = (hit.height - kGlyphHeight * fontSize) / 2 + hit.top - result->top;
-        result->glyphs.push_back({result->text[i] - FirstGlyphChar, x, y});
+        result->glyphs.push_back({text[static_cast<size_t>(box.position)] - FirstGlyphChar, x, y});
     }
     result->lastFrame = frame;
-    if (node) {
-        node.key().assign(key);
-        cache_.insert(std::move(node));
-    } else {
-        cache_.emplace(key, std::move(fresh));
+    entry->key.assign(key);
+    if ((entries_.size() + 1) * 2 > index_.size()) Reindex(std::max<size_t>(1024, index_.size() * 2));
+    entries_.push_back(std::move(entry));
+    hashes_.push_back(hash);
+    Index(static_cast<uint32_t>(entries_.size() - 1));
+    // The next misses reuse the last spare entries: bring their storage back in stages, so that
+    // no stage waits on a load from memory: the entry three misses ahead, the objects its
+    // pointers name two ahead, and the arrays of the next one's layout.
+    const size_t spares = spare_.size();
+    if (spares >= 3) PrefetchForWrite(spare_[spares - 3].get(), sizeof(Entry));
+    if (spares >= 2) {
+        const Entry& after = *spare_[spares - 2];
+        PrefetchForWrite(after.key.data(), after.key.capacity());
+        PrefetchForWrite(after.layout.text.data(), after.layout.text.capacity() * sizeof(char16_t));
+        PrefetchForWrite(after.layout.glyphs.data(), after.layout.glyphs.capacity() * sizeof(InlineGlyph));
+        PrefetchForWrite(after.layout.layout.get(), sizeof(LineLayout));
     }
-    // The next miss reuses the last spare entry: start bringing its storage back now.
-    if (!spare_.empty()) {
-        const TextLayout& next = *spare_.back().mapped();
-        PrefetchForWrite(next.text.data(), next.text.capacity() * sizeof(char16_t));
-        PrefetchForWrite(next.glyphs.data(), next.glyphs.capacity() * sizeof(InlineGlyph));
-        if (next.layout) next.layout->Prefetch(std::max(next.text.capacity(), result->text.size()));
+    if (spares >= 1 && spare_.back()->layout.layout) {
+        const Entry& next = *spare_.back();
+        next.layout.layout->Prefetch(std::max(next.layout.text.capacity(), result->text.size()));
     }
     return result;
+}
+
+int TextEngine::Find(uint64_t hash, const std::string& key) const {
+    if (index_.empty()) return -1;
+    const size_t mask = index_.size() - 1;
+    for (size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+        const uint32_t at = index_[slot];
+        if (at == 0) return -1;
+        if (hashes_[at - 1] == hash && entries_[at - 1]->key == key) return static_cast<int>(at - 1);
+    }
+}
+
+void TextEngine::Index(uint32_t entry) {
+    const size_t mask = index_.size() - 1;
+    size_t slot = hashes_[entry] & mask;
+    while (index_[slot] != 0) slot = (slot + 1) & mask;
+    index_[slot] = entry + 1;
+}
+
+void TextEngine::Reindex(size_t slots) {
+    // A power of two at least twice the entries, so that probes stay short.
+    index_.assign(slots, 0);
+    for (size_t i = 0; i < entries_.size(); ++i) Index(static_cast<uint32_t>(i));
 }
 
 void TextEngine::Render(TextLayout& layout) {

@@ -95,7 +95,7 @@ public:
     const CustomFontCollection* FontCollection();
 
     // Number of cached layouts.
-    size_t CacheSize() const { return cache_.size(); }
+    size_t CacheSize() const { return entries_.size(); }
     static constexpr size_t kCacheLimit = 384;
 
     TextEngine(const TextEngine&) = delete;
@@ -110,11 +110,23 @@ private:
     void Fonts(bool custom, bool bold, std::vector<FontChoice>& chain);
 
     FontLibrary library_;
-    using Cache = std::unordered_map<std::string, std::unique_ptr<TextLayout>>;
-    Cache cache_;
+    struct Entry {
+        std::string key;
+        TextLayout layout;
+    };
+    // The cache: its entries, their keys' hashes alongside, and an open-addressed index of
+    // entry numbers (plus one; 0 is empty). A lookup reads the two small arrays and compares
+    // the key of only the entry whose hash matches; an eviction rebuilds the index from the
+    // hashes without touching the entries that stay.
+    std::vector<std::unique_ptr<Entry>> entries_;
+    std::vector<uint64_t> hashes_;
+    std::vector<uint32_t> index_;
     // Evicted entries, their textures deleted, kept so a later miss reuses their memory (the key,
-    // the node, the layout and its arrays) instead of allocating it again.
-    std::vector<Cache::node_type> spare_;
+    // the layout and its arrays) instead of allocating it again.
+    std::vector<std::unique_ptr<Entry>> spare_;
+    int Find(uint64_t hash, const std::string& key) const;
+    void Index(uint32_t entry);
+    void Reindex(size_t slots);
     // The system chain per bold flag (index 1 bold), kept while the font folders stay the same.
     std::vector<FontChoice> systemChain_[2];
     uint64_t systemChainVersion_[2] = {0, 0};

@@ -287,15 +287,26 @@ TEST(TextLayout, CustomFontsServeAllButArabicAndKeepLettersApart) {
     EXPECT_LT(Lay("ffi", 24)->ClusterCount(), 3);  // the system font joins "ffi"
 }
 
+// An interface context for the tests that count frames; the engine starts empty and goes with it.
+struct InterfaceFrames {
+    InterfaceFrames() {
+        TextEngine::Destroy();
+        ImGui::CreateContext();
+        ImGuiIO& io = ImGui::GetIO();
+        io.DisplaySize = ImVec2(640, 480);
+        io.DeltaTime = 1.0f / 60;
+        unsigned char* pixels = nullptr;
+        int w = 0, h = 0;
+        io.Fonts->GetTexDataAsAlpha8(&pixels, &w, &h);
+    }
+    ~InterfaceFrames() {
+        ImGui::DestroyContext();
+        TextEngine::Destroy();
+    }
+};
+
 TEST(TextLayout, CacheEvictsOnlyTextsNotRequestedThisFrame) {
-    TextEngine::Destroy();
-    ImGui::CreateContext();
-    ImGuiIO& io = ImGui::GetIO();
-    io.DisplaySize = ImVec2(640, 480);
-    io.DeltaTime = 1.0f / 60;
-    unsigned char* pixels = nullptr;
-    int w = 0, h = 0;
-    io.Fonts->GetTexDataAsAlpha8(&pixels, &w, &h);
+    InterfaceFrames frames;
     auto& engine = TextEngine::Instance();
 
     ImGui::NewFrame();
@@ -315,20 +326,37 @@ TEST(TextLayout, CacheEvictsOnlyTextsNotRequestedThisFrame) {
     engine.Layout("text 1", 20, 0, false);                 // laid out anew
     EXPECT_EQ(engine.CacheSize(), 3u);
     ImGui::EndFrame();
-    ImGui::DestroyContext();
-    TextEngine::Destroy();
+}
+
+// Texts asked for in the frame are never evicted, so one frame may hold many more than the
+// limit: each is found again, in the same entry, however full the cache's index grew.
+TEST(TextLayout, OneFrameHoldsMoreTextsThanTheLimitAndFindsEachAgain) {
+    InterfaceFrames frames;
+    auto& engine = TextEngine::Instance();
+
+    constexpr int kTexts = 1500;
+    std::vector<TextLayout*> first;
+    ImGui::NewFrame();
+    for (int i = 0; i < kTexts; ++i) first.push_back(engine.Layout("many " + std::to_string(i), 20, 0, false));
+    EXPECT_EQ(engine.CacheSize(), size_t(kTexts));
+    for (int i = kTexts - 1; i >= 0; --i)
+        ASSERT_EQ(engine.Layout("many " + std::to_string(i), 20, 0, false), first[size_t(i)]) << i;
+    EXPECT_NE(engine.Layout("many 1", 21, 0, false), first[1]);  // another size is another text
+    ImGui::EndFrame();
+
+    ImGui::NewFrame();
+    engine.Layout("the next frame", 20, 0, false);  // a miss over the limit prunes every earlier text
+    EXPECT_EQ(engine.CacheSize(), 1u);
+    TextLayout* again = engine.Layout("many 7", 20, 0, false);
+    EXPECT_EQ(engine.CacheSize(), 2u);
+    EXPECT_EQ(engine.Layout("many 7", 20, 0, false), again);
+    EXPECT_EQ(again->text, u"many 7");
+    ImGui::EndFrame();
 }
 
 // A game's frames: 2,000 distinct texts, 20 new ones a frame, beside texts drawn every frame.
 TEST(TextLayout, CacheStaysNearItsLimitOverManyFramesAndKeepsTheTextsOfEveryFrame) {
-    TextEngine::Destroy();
-    ImGui::CreateContext();
-    ImGuiIO& io = ImGui::GetIO();
-    io.DisplaySize = ImVec2(640, 480);
-    io.DeltaTime = 1.0f / 60;
-    unsigned char* pixels = nullptr;
-    int w = 0, h = 0;
-    io.Fonts->GetTexDataAsAlpha8(&pixels, &w, &h);
+    InterfaceFrames frames;
     auto& engine = TextEngine::Instance();
 
     const std::vector<std::string> everyFrame = {"Score 120", kArabicWord + " 7", "Press " + Glyph(3)};
@@ -386,8 +414,6 @@ TEST(TextLayout, CacheStaysNearItsLimitOverManyFramesAndKeepsTheTextsOfEveryFram
     EXPECT_GE(largest, TextEngine::kCacheLimit - kNewPerFrame);
     EXPECT_GE(prunes, 4u);  // 2,000 texts pass through a cache of 384 several times
     for (TextLayout* l : kept) l->textureWidth = 0;
-    ImGui::DestroyContext();
-    TextEngine::Destroy();
 }
 
 // The fallback chain is kept between layouts but follows a change of the font folders.

@@ -168,6 +168,13 @@ struct CoeffStep {
   uint8_t length;
   int16_t level;
 };
+static_assert(sizeof(CoeffStep) == 4);
+// run, length and level as one little-endian word.
+inline uint32_t PackedStep(const CoeffStep& step) {
+  uint32_t packed;
+  std::memcpy(&packed, &step, sizeof packed);
+  return packed;
+}
 struct CoeffSteps {
   static constexpr int Bits = 11;
   static constexpr int LongPrefix = 7, LongBits = 10;
@@ -595,7 +602,6 @@ bool Mpeg1VideoDecoder::ReadCoefficients(int n, const uint8_t* matrix, bool& onl
   int valid = 0;
   for (;;) {
     int run, level;
-    CoeffStep step{0, 0, 0};
     if (valid < 28) {
       valid = 0;
       if ((pos >> 3) + 8 <= length) {
@@ -603,19 +609,26 @@ bool Mpeg1VideoDecoder::ReadCoefficients(int n, const uint8_t* matrix, bool& onl
         valid = 64 - int(pos & 7);
       }
     }
-    if (valid != 0) step = table[cache >> (64 - CoeffSteps::Bits)];
-    if (step.length == 0 && step.run == StepLong)
-      step = steps.long_codes[(cache << CoeffSteps::LongPrefix) >> (64 - CoeffSteps::LongBits)];
-    if (step.length != 0) {
-      pos += step.length;
-      cache <<= step.length;
-      valid -= step.length;
-      run = step.run;
-      level = step.level;
-    } else if (step.run == StepEnd) {
+    // A step read as one word and taken apart with shifts: byte moves into parts of a register
+    // would each wait on the whole.
+    uint32_t step = 0;
+    if (valid != 0) step = PackedStep(table[cache >> (64 - CoeffSteps::Bits)]);
+    int bits = int((step >> 8) & 0xFF);
+    run = int(int8_t(step & 0xFF));
+    if (bits == 0 && run == StepLong) {
+      step = PackedStep(steps.long_codes[(cache << CoeffSteps::LongPrefix) >> (64 - CoeffSteps::LongBits)]);
+      bits = int((step >> 8) & 0xFF);
+      run = int(int8_t(step & 0xFF));
+    }
+    if (bits != 0) {
+      pos += uint64_t(bits);
+      cache <<= bits;
+      valid -= bits;
+      level = int(int16_t(step >> 16));
+    } else if (run == StepEnd) {
       pos += 2;
       break;
-    } else if (step.run == StepEscape) {
+    } else if (run == StepEscape) {
       run = int((cache >> (64 - 12)) & 63);
       level = int((cache >> (64 - 20)) & 255);
       int extra = int((cache >> (64 - 28)) & 255);
@@ -671,7 +684,9 @@ bool Mpeg1VideoDecoder::ReadCoefficients(int n, const uint8_t* matrix, bool& onl
     int magnitude = (level ^ negative) - negative;
     int value = ((2 * magnitude + bias) * at.scaled) >> 4;
     value -= (value != 0) & ~value & 1;  // even values step one towards zero
-    value = std::min(std::max((value ^ negative) - negative, -2048), 2047);
+    // Clamped to -2048..2047 on the magnitude: 2048 when negative, 2047 when not.
+    value = std::min(value, 2047 - negative);
+    value = (value ^ negative) - negative;
     out[at.position] = value * at.prescale;
     ++n;
     table = steps.next;
