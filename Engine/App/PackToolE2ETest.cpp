@@ -69,3 +69,29 @@ TEST(PackToolE2E, ManyWorkersPackWithinTheMemoryBudget) {
                 kSize / 1048576.0, workers, peakMb, allowed);
     EXPECT_LT(peakMb, allowed);
 }
+
+// A large file packs with a compressor of a few MB, not the 49 MB level 19 would size for it:
+// a fresh vorn on one worker peaks at the program, the file, its frame and the capped tables.
+TEST(PackToolE2E, LargeFilePacksWithACappedCompressor) {
+    TempDir dir;
+    constexpr size_t kSize = 3000000;
+    uint32_t seed = 9;
+    std::string text;
+    while (text.size() < kSize) {
+        seed = seed * 1664525u + 1013904223u;
+        text += "local v" + std::to_string(seed >> 14) + " = " + std::to_string(seed % 977) + "\n";
+    }
+    WriteBytes(dir / "src" / "big.lua", text);
+    Vorn::Util::ChildUse use;
+    std::string error;
+    setenv("VORN_PACK_THREADS", "1", 1);
+    const int code = Vorn::Util::RunAndWait(
+        {VORN_EXE, "--pack", (dir / "src").string(), (dir / "p.vorn").string()}, use, &error);
+    unsetenv("VORN_PACK_THREADS");
+    ASSERT_EQ(code, 0) << error;
+    const double peakMb = use.peakResidentKb / 1024.0;
+    // The program itself, the tables' cap, the file and its frame.
+    const double allowed = 32 + 8 + 2.0 * kSize / 1048576.0;
+    std::printf("packing one file of %.1f MB peaked at %.1f MB (allowed %.1f)\n", kSize / 1048576.0, peakMb, allowed);
+    EXPECT_LT(peakMb, allowed);
+}
