@@ -307,7 +307,8 @@ SPRITES = [
     ("button", "button.png", framed(24, FACE, INK, 6, shadow=True), 6),
     ("button_primary", "button_primary.png", framed(24, ACCENT, ACCENT_DARK, 6, shadow=True), 6),
     ("tab", "tab.png", framed(24, PALE, INK, 6), 6),
-    ("tab_active", "tab_active.png", framed(24, PANEL, INK, 6, inner=GOLD), 6),
+    # Dark wood: the menus write a selected tab's label in the panel colour.
+    ("tab_active", "tab_active.png", framed(24, WOOD, INK, 6, inner=GOLD, grain=True, seed=3), 6),
     ("sign", "sign.png", framed(24, WOOD, INK, 8, inner=GOLD, grain=True, seed=2), 8),
     ("note", "note.png", note(), 7),
     ("board", "board.png", framed(24, WOOD_LIGHT, WOOD, 8, inner=WOOD, grain=True, nails=GOLD, seed=5), 8),
