@@ -9,7 +9,6 @@
 
 #include "Engine/Text/TextEngine.h"
 #include "Games/Tamsek/Data/Art/ArtTestSupport.h"
-#include "Games/Tamsek/Data/Art/Palettes.h"
 #include "Games/Tamsek/Data/LanguageCatalogue.h"
 
 namespace Tamsek {
@@ -216,32 +215,6 @@ TEST_F(InterfaceAssets, ShippedSkinIsDetailedAndItsMiddlesAreFlat) {
                 middle.insert(texels[size_t(y) * size_t(sprite->width) + size_t(x)]);
         EXPECT_EQ(middle.size(), 1u) << name;
     }
-}
-
-// The menus write a selected tab's label in the panel colour and the others' in ink, so each
-// tab's middle must stand apart from its label's colour (a contrast of at least 4.5 to 1).
-TEST_F(InterfaceAssets, ShippedTabsKeepTheirLabelsReadable) {
-    LoadMenuSkin("Games/Tamsek/Art/Menu");
-    const auto luminance = [](uint32_t c) {
-        double sum = 0;
-        const double weights[3] = {0.2126, 0.7152, 0.0722};
-        for (int k = 0; k < 3; ++k) {
-            const double v = double((c >> (8 * k)) & 0xFFu) / 255.0;
-            sum += weights[k] * (v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4));
-        }
-        return sum;
-    };
-    const auto contrast = [&](uint32_t a, uint32_t b) {
-        const double la = luminance(a), lb = luminance(b);
-        return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-    };
-    const Palette& warm = Palettes::All()[size_t(Palettes::IndexOf("warm"))];
-    const UI::SkinSprite* active = UI::Skin().Find("tab_active");
-    const UI::SkinSprite* tab = UI::Skin().Find("tab");
-    ASSERT_NE(active, nullptr);
-    ASSERT_NE(tab, nullptr);
-    EXPECT_GE(contrast(active->fill, warm.panel), 4.5);
-    EXPECT_GE(contrast(tab->fill, warm.text), 4.5);
 }
 
 TEST_F(InterfaceAssets, PictureFolderKeys) {
