@@ -112,10 +112,19 @@ void UnmapMemory(void*, void* address) {
 }
 
 constexpr int kLevel = 19;
+// Level 19 sizes its match tables to the file: about 49 MB for a 3 MB file, so only one such
+// compression fits the budget at a time. Capped, a compressor takes about 6 MB whatever the
+// file's size and ten run at once, for about 1.5 % more bytes on large source text (next to
+// nothing on the game folders) and a faster compression. The caps depend on nothing but the
+// file, so a frame stays the same bytes whatever the workers and the budget.
+constexpr unsigned kHashLogCap = 18, kChainLogCap = 20;
 
-// What a level-19 compressor takes for a file of this size.
-size_t CompressorBytes(size_t fileSize) {
-    return ZSTD_estimateCCtxSize_usingCParams(ZSTD_getCParams(kLevel, fileSize, 0));
+// Level 19's settings for a file of this size, with the tables capped.
+ZSTD_compressionParameters CompressorParams(uint64_t fileSize) {
+    ZSTD_compressionParameters params = ZSTD_getCParams(kLevel, fileSize, 0);
+    params.hashLog = std::min(params.hashLog, kHashLogCap);
+    params.chainLog = std::min(params.chainLog, kChainLogCap);
+    return params;
 }
 
 // One compressible entry as a worker leaves it for the writer.
@@ -154,6 +163,10 @@ struct Progress {
 };
 
 }  // namespace
+
+size_t PackCompressorBytes(uint64_t fileSize) {
+    return ZSTD_estimateCCtxSize_usingCParams(CompressorParams(fileSize));
+}
 
 size_t PackMemoryBudget() {
     constexpr size_t kBudget = size_t(64) << 20;
@@ -232,7 +245,8 @@ int WriteArchive(const fs::path& folder, const fs::path& output, int threads, si
         }
         r.size = r.file.size();
         if (r.file.empty()) return;
-        const size_t need = CompressorBytes(r.file.size());
+        const ZSTD_compressionParameters params = CompressorParams(r.file.size());
+        const size_t need = ZSTD_estimateCCtxSize_usingCParams(params);
         budget.Reserve(need);
         const ZSTD_customMem memory{MapMemory, UnmapMemory, nullptr};
         std::unique_ptr<ZSTD_CCtx, ContextDeleter> context(ZSTD_createCCtx_advanced(memory));
@@ -245,6 +259,8 @@ int WriteArchive(const fs::path& folder, const fs::path& output, int threads, si
             ZSTD_CCtx_setParameter(context.get(), ZSTD_c_compressionLevel, kLevel);
             ZSTD_CCtx_setParameter(context.get(), ZSTD_c_checksumFlag, 1);
             ZSTD_CCtx_setParameter(context.get(), ZSTD_c_contentSizeFlag, 1);
+            ZSTD_CCtx_setParameter(context.get(), ZSTD_c_hashLog, static_cast<int>(params.hashLog));
+            ZSTD_CCtx_setParameter(context.get(), ZSTD_c_chainLog, static_cast<int>(params.chainLog));
             length = ZSTD_compress2(context.get(), r.packed.get(), bound, r.file.data(), r.file.size());
         }
         context.reset();

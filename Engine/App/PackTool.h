@@ -1,6 +1,7 @@
 #pragma once
 // vorn --pack FOLDER OUT: turns a folder tree into one .vorn package.
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 
 namespace Vorn::Package {
@@ -17,5 +18,8 @@ int WriteArchive(const std::filesystem::path& folder, const std::filesystem::pat
                  size_t memoryBudget);
 // 64 MB, or a quarter of the machine's memory when that is less.
 size_t PackMemoryBudget();
+// zstd's estimate of the compressor a file of this size takes: its tables are capped, so
+// at most about 6 MB however large the file.
+size_t PackCompressorBytes(uint64_t fileSize);
 
 }  // namespace Vorn::Package

@@ -6,10 +6,11 @@
 // - Packing a folder of text files on one worker against the zstd command line doing the same
 //   per-file work: one level-19 frame per file with checksum and content size, one thread
 //   (--single-thread), each file read and its frame written out; and all workers against one.
-// - Packing 40 files of 2-3 MB on every core against `xargs -P <cores> zstd -19 -T1`, one file
-//   a process: the same per-file work with the same parallelism (zstd's processes are not held
-//   to a memory budget, ours are); and the peak memory of a fresh `vorn --pack` on one worker
-//   and on every core.
+// - Packing 40 files of 2-3 MB with a fresh `vorn --pack` on every core against one on one
+//   worker, rounds alternating: time ratio, time, processor time per file and peak memory.
+// - The same files on every core against `xargs -P <cores> zstd -19 -T1`, one file a process:
+//   the same per-file work with the same parallelism (zstd's processes are not held to a memory
+//   budget, ours are), and the package's size against zstd's frames.
 // - The peak memory of a fresh `vorn --pack` of a generated 2 GB folder of 1,000 files.
 // Peak memory is the child's own (wait4), the child started by the engine's process runner.
 // - Reading a packed game folder through the package layer against reading its loose files.
@@ -117,21 +118,41 @@ fs::path VornExe() {
     return fs::read_symlink("/proc/self/exe", ec).parent_path().parent_path() / "vorn";
 }
 
-// Runs `vorn --pack` on `threads` workers in a fresh process; its peak resident memory in MB
-// (negative on failure).
-double PackPeakMb(const fs::path& folder, const fs::path& out, int threads) {
+// One `vorn --pack` in a fresh process.
+struct PackRun {
+    bool ok = false;
+    double seconds = 0, cpuSeconds = 0, peakMb = 0;
+};
+
+// Runs `vorn --pack` on `threads` workers in a fresh process: its time, its processor time (user
+// and system, all its threads) and its peak resident memory.
+PackRun RunPack(const fs::path& folder, const fs::path& out, int threads) {
     std::fflush(stdout);
     const int saved = dup(1);
     const int null = open("/dev/null", O_WRONLY);
     dup2(null, 1);
     setenv("VORN_PACK_THREADS", std::to_string(threads).c_str(), 1);
     Vorn::Util::ChildUse use;
+    const auto start = Clock::now();
     const int code = Vorn::Util::RunAndWait({VornExe().string(), "--pack", folder.string(), out.string()}, use);
+    PackRun run{code == 0, Seconds(start), use.cpuSeconds, use.peakResidentKb / 1024.0};
     unsetenv("VORN_PACK_THREADS");
     dup2(saved, 1);
     close(null);
     close(saved);
-    return code == 0 ? use.peakResidentKb / 1024.0 : -1;
+    return run;
+}
+
+double PackPeakMb(const fs::path& folder, const fs::path& out, int threads) {
+    const PackRun run = RunPack(folder, out, threads);
+    return run.ok ? run.peakMb : -1;
+}
+
+std::string LoadAverage() {
+    std::ifstream in("/proc/loadavg");
+    std::string one;
+    in >> one;
+    return one.empty() ? "unknown" : one;
 }
 
 // Lua-like words and numbers below `numbers`, at least `size` bytes of them.
@@ -200,13 +221,50 @@ int main() {
             bytes += text.size();
         }
     }
+    // All workers against one worker on those files, each a fresh `vorn --pack`, rounds
+    // alternating after a warm-up of each. The processor time per file shows how the work
+    // scales when the machine is busy with others' work: with idle cores the time ratio
+    // approaches the number of compressions the budget lets run at once.
     {
         const double floor = ownPeakMb();
-        const double peakOne = PackPeakMb(texts, work / "big.vorn", 1);
-        const double peakAll = PackPeakMb(texts, work / "big.vorn", cores);
-        std::printf("Peak memory of a fresh vorn --pack of 40 text files of 2-3 MB: %.1f MB on 1 worker, %.1f MB on %d"
-                    " (budget %.0f MB + two entries of up to 2.9 MB per worker; this process: %.1f MB)\n",
-                    peakOne, peakAll, cores, Vorn::Package::PackMemoryBudget() / 1048576.0, floor);
+        constexpr int kFiles = 40, kRounds = 3;
+        const std::string loadBefore = LoadAverage();
+        RunPack(texts, work / "big.vorn", 1);
+        RunPack(texts, work / "big.vorn", cores);
+        std::vector<double> ratio, peakOne, peakAll, cpuOne, cpuAll, wallOne, wallAll;
+        bool ok = true;
+        for (int r = 0; r < kRounds; ++r) {
+            const PackRun one = RunPack(texts, work / "big.vorn", 1);
+            const PackRun all = RunPack(texts, work / "big.vorn", cores);
+            ok = ok && one.ok && all.ok;
+            ratio.push_back(one.seconds / all.seconds);
+            peakOne.push_back(one.peakMb);
+            peakAll.push_back(all.peakMb);
+            cpuOne.push_back(one.cpuSeconds / kFiles);
+            cpuAll.push_back(all.cpuSeconds / kFiles);
+            wallOne.push_back(one.seconds);
+            wallAll.push_back(all.seconds);
+        }
+        std::printf("Packing 40 text files of 2-3 MB (%.1f MiB), each run a fresh vorn --pack, %d rounds%s;"
+                    " load average %s before, %s after, %ld cores online\n",
+                    bigBytes / 1048576.0, kRounds, ok ? "" : " (A RUN FAILED)", loadBefore.c_str(),
+                    LoadAverage().c_str(), sysconf(_SC_NPROCESSORS_ONLN));
+        char label[80];
+        std::snprintf(label, sizeof label, "speed ratio %d workers / 1 worker", cores);
+        Print(label, ratio, "");
+        Print("time, 1 worker", wallOne, " s");
+        std::snprintf(label, sizeof label, "time, %d workers", cores);
+        Print(label, wallAll, " s");
+        Print("processor time per file, 1 worker", cpuOne, " s");
+        std::snprintf(label, sizeof label, "processor time per file, %d workers", cores);
+        Print(label, cpuAll, " s");
+        Print("peak memory, 1 worker", peakOne, " MB");
+        std::snprintf(label, sizeof label, "peak memory, %d workers", cores);
+        Print(label, peakAll, " MB");
+        std::printf("(budget %.0f MB, %.1f MB a compressor for a 2.9 MB file, + two entries of up to 2.9 MB per"
+                    " worker; this process: %.1f MB)\n",
+                    Vorn::Package::PackMemoryBudget() / 1048576.0,
+                    Vorn::Package::PackCompressorBytes(2900000) / 1048576.0, floor);
     }
 
     // Peak memory of packing 2 GB: 1,000 files of incompressible bytes, stored as pictures are.
@@ -248,8 +306,18 @@ int main() {
         }
         std::printf("Packing 40 text files (%.1f MiB) at level 19 on %d cores, 3 rounds\n", bytes / 1048576.0, cores);
         Print("Vorn --pack", packMibs, " MiB/s");
-        if (haveZstd) Print("speed ratio --pack / xargs -P cores zstd -19 -T1", vsZstd, "");
-        else std::printf("zstd or xargs: not installed\n");
+        if (haveZstd) {
+            Print("speed ratio --pack / xargs -P cores zstd -19 -T1", vsZstd, "");
+            // What the capped tables cost: the package (frames, table, padding) against zstd's
+            // own level-19 frames of the same files.
+            uint64_t zstBytes = 0;
+            for (const auto& e : fs::directory_iterator(work / "big-zst")) zstBytes += e.file_size();
+            std::printf("size: package %.0f KB, zstd -19 frames %.0f KB, ratio %.4f\n",
+                        fs::file_size(work / "big.vorn") / 1024.0, zstBytes / 1024.0,
+                        double(fs::file_size(work / "big.vorn")) / double(zstBytes));
+        } else {
+            std::printf("zstd or xargs: not installed\n");
+        }
         fs::remove_all(texts);
         fs::remove_all(work / "big-zst");
         fs::remove(work / "big.vorn");

@@ -39,33 +39,58 @@ TEST(PackToolE2E, ProgressShowsOnlyOnATerminal) {
     EXPECT_EQ(terminal.out.substr(packed - 4, 4), "\r\033[K") << terminal.out;
 }
 
+namespace {
+
+// Lua-like lines with numbers of `bits` bits, at least `size` bytes.
+std::string LuaText(uint32_t seed, int bits, size_t size) {
+    std::string text;
+    while (text.size() < size) {
+        seed = seed * 1664525u + 1013904223u;
+        text += "local v" + std::to_string(seed >> (32 - bits)) + " = " + std::to_string(seed % 977) + "\n";
+    }
+    return text;
+}
+
+// Packs dir/src in a fresh vorn on `threads` workers; its peak resident memory in MB.
+double FreshPackPeakMb(const TempDir& dir, int threads) {
+    Vorn::Util::ChildUse use;
+    std::string error;
+    setenv("VORN_PACK_THREADS", std::to_string(threads).c_str(), 1);
+    const int code = Vorn::Util::RunAndWait(
+        {VORN_EXE, "--pack", (dir / "src").string(), (dir / "p.vorn").string()}, use, &error);
+    unsetenv("VORN_PACK_THREADS");
+    EXPECT_EQ(code, 0) << error;
+    return use.peakResidentKb / 1024.0;
+}
+
+}  // namespace
+
 // The compressors share a memory budget of 64 MB: a fresh vorn packing on a dozen workers peaks
-// near that plus the files in flight, not at a level-19 compressor per worker (17 MB each here).
+// near that plus the files in flight, not at a level-19 compressor per worker.
 TEST(PackToolE2E, ManyWorkersPackWithinTheMemoryBudget) {
     TempDir dir;
     constexpr int kFiles = 12;
     constexpr size_t kSize = 1200000;
-    uint32_t seed = 7;
-    for (int i = 0; i < kFiles; ++i) {
-        std::string text;
-        while (text.size() < kSize) {
-            seed = seed * 1664525u + 1013904223u;
-            text += "local v" + std::to_string(seed >> 20) + " = " + std::to_string(seed % 977) + "\n";
-        }
-        WriteBytes(dir / "src" / ("f" + std::to_string(i) + ".lua"), text);
-    }
-    Vorn::Util::ChildUse use;
-    std::string error;
-    setenv("VORN_PACK_THREADS", "12", 1);
-    const int code = Vorn::Util::RunAndWait(
-        {VORN_EXE, "--pack", (dir / "src").string(), (dir / "p.vorn").string()}, use, &error);
-    unsetenv("VORN_PACK_THREADS");
-    ASSERT_EQ(code, 0) << error;
-    const double peakMb = use.peakResidentKb / 1024.0;
+    for (int i = 0; i < kFiles; ++i)
+        WriteBytes(dir / "src" / ("f" + std::to_string(i) + ".lua"), LuaText(7 + 1000 * i, 12, kSize));
+    const double peakMb = FreshPackPeakMb(dir, 12);
     const int workers = std::min<int>(kFiles, Vorn::App::ToolThreads());
     // The program itself, the budget, and two entries (the file and its frame) per worker.
     const double allowed = 32 + 64 + 2.0 * workers * kSize / 1048576.0;
     std::printf("packing %d files of %.1f MB on %d workers peaked at %.1f MB (allowed %.1f)\n", kFiles,
                 kSize / 1048576.0, workers, peakMb, allowed);
+    EXPECT_LT(peakMb, allowed);
+}
+
+// A large file packs with a compressor of a few MB, not the 49 MB level 19 would size for it:
+// a fresh vorn on one worker peaks at the program, the file, its frame and the capped tables.
+TEST(PackToolE2E, LargeFilePacksWithACappedCompressor) {
+    TempDir dir;
+    constexpr size_t kSize = 3000000;
+    WriteBytes(dir / "src" / "big.lua", LuaText(9, 18, kSize));
+    const double peakMb = FreshPackPeakMb(dir, 1);
+    // The program itself, the tables' cap, the file and its frame.
+    const double allowed = 32 + 8 + 2.0 * kSize / 1048576.0;
+    std::printf("packing one file of %.1f MB peaked at %.1f MB (allowed %.1f)\n", kSize / 1048576.0, peakMb, allowed);
     EXPECT_LT(peakMb, allowed);
 }

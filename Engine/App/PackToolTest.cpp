@@ -143,6 +143,11 @@ void WriteMixedFolder(const fs::path& src, int files) {
 TEST(PackTool, PackageIsTheSameWhateverTheNumberOfWorkers) {
     TempDir dir;
     WriteMixedFolder(dir / "src", 60);
+    // Large enough that its compressor's tables are capped.
+    std::mt19937 rng(5);
+    std::string large;
+    while (large.size() < 700000) large += "local v" + std::to_string(rng() % 20000) + " = " + std::to_string(rng() % 977) + "\n";
+    WriteBytes(dir / "src" / "large.lua", large);
     testing::internal::CaptureStdout();
     ASSERT_EQ(WriteArchive(dir / "src", dir / "one.vorn", 1), 0);
     const std::string summary = testing::internal::GetCapturedStdout();
@@ -158,7 +163,7 @@ TEST(PackTool, PackageIsTheSameWhateverTheNumberOfWorkers) {
     Archive archive;
     archive.path = dir / "many.vorn";
     ASSERT_EQ(archive.Open({}), "");
-    EXPECT_EQ(archive.entries.size(), 61u);
+    EXPECT_EQ(archive.entries.size(), 62u);
     int squeezed = 0;
     std::string out;
     for (const Entry& e : archive.entries) {
@@ -167,6 +172,19 @@ TEST(PackTool, PackageIsTheSameWhateverTheNumberOfWorkers) {
         squeezed += e.method == 1;
     }
     EXPECT_GT(squeezed, 20);
+}
+
+// A compressor's tables are capped whatever the file's size, so at least eight compressions of
+// large files fit in 64 MB at once; a small file's compressor is smaller still.
+TEST(PackTool, CompressorStaysUnderItsCapForLargeFiles) {
+    constexpr size_t kCap = size_t(8) << 20, kBudget = size_t(64) << 20;
+    for (uint64_t size : {uint64_t(700000), uint64_t(3) << 20, uint64_t(64) << 20, uint64_t(5) << 30}) {
+        const size_t bytes = PackCompressorBytes(size);
+        EXPECT_GT(bytes, 0u) << size;
+        EXPECT_LE(bytes, kCap) << size;
+        EXPECT_GE(kBudget / bytes, 8u) << size;
+    }
+    EXPECT_LT(PackCompressorBytes(20000), PackCompressorBytes(3 << 20));
 }
 
 // Links planted at the package's temporary name and at the package itself lead nowhere: the

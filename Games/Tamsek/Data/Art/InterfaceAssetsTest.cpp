@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <set>
+#include <vector>
 
 #include "Engine/Text/TextEngine.h"
 #include "Games/Tamsek/Data/Art/ArtTestSupport.h"
@@ -190,6 +192,28 @@ TEST_F(InterfaceAssets, ShippedSkinFillsEveryNamedSprite) {
         ASSERT_NE(sprite, nullptr) << name;
         EXPECT_LE(sprite->left + sprite->right, sprite->width) << name;
         EXPECT_LE(sprite->top + sprite->bottom, sprite->height) << name;
+    }
+}
+
+// The shipped sprites are shaded pixel art, yet a nine-slice sprite's middle, which stretches
+// both ways over a whole panel, is one colour: detail lives in the corners and edges.
+TEST_F(InterfaceAssets, ShippedSkinIsDetailedAndItsMiddlesAreFlat) {
+    LoadMenuSkin("Games/Tamsek/Art/Menu");
+    for (const char* name : UI::kSkinSpriteNames) {
+        const UI::SkinSprite* sprite = UI::Skin().Find(name);
+        ASSERT_NE(sprite, nullptr) << name;
+        std::vector<uint32_t> texels(size_t(sprite->width) * size_t(sprite->height));
+        glBindTexture(GL_TEXTURE_2D, sprite->texture);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+        glBindTexture(GL_TEXTURE_2D, 0);
+        EXPECT_GE(std::set<uint32_t>(texels.begin(), texels.end()).size(), 6u) << name;
+        if (sprite->left == 0) continue;
+        std::set<uint32_t> middle;
+        for (int y = sprite->top; y < sprite->height - sprite->bottom; ++y)
+            for (int x = sprite->left; x < sprite->width - sprite->right; ++x)
+                middle.insert(texels[size_t(y) * size_t(sprite->width) + size_t(x)]);
+        EXPECT_EQ(middle.size(), 1u) << name;
     }
 }
 

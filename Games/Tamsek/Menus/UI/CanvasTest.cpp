@@ -1,6 +1,7 @@
 // The interface canvas: design space mapping, and shapes drawn for real and read back.
 #include <gtest/gtest.h>
 
+#include "Games/Tamsek/Data/Art/InterfaceAssets.h"
 #include "Games/Tamsek/Data/Art/Palettes.h"
 #include "Games/Tamsek/Menus/UI/UiTestSupport.h"
 
@@ -165,6 +166,21 @@ TEST_F(CanvasDraw, DimFadeIsClampedAndTheWallTilesFollowIt) {
     EXPECT_EQ(At(200, 100), 0u);
     UI::Skin().sprites[9] = saved;
     glDeleteTextures(1, &texture);
+}
+
+// The menus write a selected tab's label in the panel colour and the others' in ink, so each of
+// the shipped tabs must read under its label.
+TEST_F(CanvasDraw, ShippedTabsKeepTheirLabelsReadable) {
+    const UI::MenuSkin saved = UI::Skin();
+    Tamsek::LoadMenuSkin("Games/Tamsek/Art/Menu");
+    const Tamsek::Palette& warm = Tamsek::Palettes::All()[size_t(Tamsek::Palettes::IndexOf("warm"))];
+    const UI::SkinSprite* active = UI::Skin().Find("tab_active");
+    const UI::SkinSprite* tab = UI::Skin().Find("tab");
+    ASSERT_NE(active, nullptr);
+    ASSERT_NE(tab, nullptr);
+    EXPECT_GE(UI::ContrastRatio(active->fill, warm.panel), UI::kReadableContrast);
+    EXPECT_GE(UI::ContrastRatio(tab->fill, warm.text), UI::kReadableContrast);
+    UI::Skin() = saved;
 }
 
 TEST_F(CanvasDraw, StarIsFilledAsAConcaveShape) {
