@@ -252,7 +252,7 @@ class Geo:
                 n = [0, 0, 0]
                 n[thin] = sign
                 back.quad(pt(u0, v0, d_end), pt(u1, v0, d_end), pt(u1, v1, d_end), pt(u0, v1, d_end),
-                          uvs=[(0, 0), (1, 0), (1, 1), (0, 1)], facing=n)
+                          uvs=[(0, 1), (1, 1), (1, 0), (0, 0)], facing=n)
         # ends, top and bottom of the box
         self.box(lo, hi, skip="zZ" if along == 0 else "xX")
 
@@ -558,8 +558,25 @@ def map_apartment():
     trim.box((-0.6, 0, z1), (-0.56, 2.1, z1 + 0.1))
     trim.box((0.56, 0, z1), (0.6, 2.1, z1 + 0.1))
     casing_z(trim, -0.6, 0.6, 0.0, 2.1, z1, -1, w=0.08)
-    door_leaf_z(wood, metal, -0.56, 0.56, 2.1, z1 + 0.07, t=0.04, handle_side=1)
-    wood.box((-0.6, 0.0, z1 - 0.04), (0.6, 0.012, z1 + 0.02))  # threshold
+    wood.box((-0.6, 0.0, z1 - 0.04), (0.6, 0.012, z1 + 0.1))  # threshold
+    # The door stands open against the landing's wall, where the camera backs into when it
+    # follows the player out through the gap.
+    leaf = Geo(0.5)
+    leaf.xform = frame_of((-0.56, 0.0, z1 + 0.1), yaw=-90)
+    door_leaf_z(leaf, leaf, 0.0, 1.1, 2.1, 0.03, t=0.04, handle_side=1)
+    wood.merge(leaf)
+    lx0, lx1, lz1 = -1.4, 1.4, z1 + 1.8
+    landing_floor = m.deco("m_carpet__nc", (0.7, 0.66, 0.6), uv=0.5)
+    landing_floor.quad((lx0, 0.0, lz1), (lx1, 0.0, lz1), (lx1, 0.0, z1 + 0.1), (lx0, 0.0, z1 + 0.1))
+    hall = m.deco("m_mart_wall__nc", (0.78, 0.74, 0.64), uv=0.6)
+    hall.quad((lx0, 0.0, z1 + 0.1), (lx0, 0.0, lz1), (lx0, 2.6, lz1), (lx0, 2.6, z1 + 0.1), facing=(1, 0, 0))
+    hall.quad((lx1, 0.0, z1 + 0.1), (lx1, 0.0, lz1), (lx1, 2.6, lz1), (lx1, 2.6, z1 + 0.1), facing=(-1, 0, 0))
+    hall.quad((lx0, 0.0, lz1), (lx1, 0.0, lz1), (lx1, 2.6, lz1), (lx0, 2.6, lz1), facing=(0, 0, -1))
+    hall.quad((lx0, 2.6, z1 + 0.1), (lx1, 2.6, z1 + 0.1), (lx1, 2.6, lz1), (lx0, 2.6, lz1), facing=(0, -1, 0))
+    for (a, b, y0, y1) in ((lx0, -0.6, 0.0, 2.6), (0.6, lx1, 0.0, 2.6), (-0.6, 0.6, 2.15, 2.6)):
+        hall.quad((a, y0, z1 + 0.1), (b, y0, z1 + 0.1), (b, y1, z1 + 0.1), (a, y1, z1 + 0.1), facing=(0, 0, 1))
+    skirting(trim, lx0, z1 + 0.1, lx1, lz1, h=0.12, d=0.02, gaps=[("n", -0.6, 0.6)])
+    m.deco("m_bulkhead__u_nc_em80", (1.0, 0.85, 0.55)).box((-0.2, 2.55, lz1 - 0.8), (0.2, 2.6, lz1 - 0.5))
     # Window: reveal, frame, bars and sill; a view of the block across the street behind it.
     window_frame_x(m.deco("m_frame_painted", (0.9, 0.9, 0.86)), trim, 4.4, win[0], win[1], win[2], win[3], -1)
     casing_x(trim, win[0], win[1], win[2], win[3], x1, -1, w=0.07)
@@ -654,6 +671,11 @@ def alley(m, with_door=True):
     # Drain channel down the middle and a bin by the wall.
     m.deco("m_storm_drain__nc").quad((7.35, 0.145, -7.2), (7.65, 0.145, -7.2), (7.65, 0.145, -13.8),
                                      (7.35, 0.145, -13.8), uvs=[(0, 0), (1, 0), (1, 12), (0, 12)])
+    bracket = m.deco("m_lamp_pole__s30", (0.14, 0.16, 0.15))
+    bracket.box((5.5, 3.78, -7.04), (6.6, 3.84, -6.96))
+    bracket.box((5.5, 3.5, -7.03), (5.54, 3.84, -6.97))
+    m.deco("m_lamp_head__s30", (0.2, 0.22, 0.2)).box((6.45, 3.64, -7.12), (6.85, 3.8, -6.88))
+    m.deco("m_lamp_glass__u_nc_em90", (1.0, 0.86, 0.62)).box((6.49, 3.6, -7.08), (6.81, 3.64, -6.92), skip="Y")
     bin_body = m.deco("m_bin_green", (0.18, 0.3, 0.2))
     bin_body.box((8.7, 0.14, -8.4), (9.45, 1.05, -7.6))
     bin_body.box((8.66, 1.05, -8.44), (9.49, 1.12, -7.56))
@@ -886,7 +908,7 @@ def map_minimart():
     # Posters on the side walls.
     poster = m.deco("m_mart_poster__nc", (1, 1, 1))
     poster.quad((x1 - 0.01, 1.4, -3.0), (x1 - 0.01, 1.4, -1.8), (x1 - 0.01, 2.2, -1.8), (x1 - 0.01, 2.2, -3.0),
-                uvs=[(0, 0), (1, 0), (1, 1), (0, 1)])
+                uvs=[(0, 1), (1, 1), (1, 0), (0, 0)])
     return m
 
 
@@ -962,9 +984,6 @@ def map_tape01():
     alley(m, with_door=False)
     facade_north(m, -6, 12, 6, exclude=[(5.3, 9.7)])
     m.box("sky_dome", "m_sky_night__u_sky", (-40, 25, -40), (40, 26, 40))
-    pole = m.deco("m_lamp_pole__s30", (0.14, 0.16, 0.15))
-    head = m.deco("m_lamp_head__s30", (0.2, 0.22, 0.2))
-    lamp_post(pole, head, m.deco("m_lamp_glass__u_nc_em90", (1.0, 0.86, 0.62)), 3.0, 0.5, height=4.4, arm=(0, -0.9))
     return m
 
 
@@ -1145,7 +1164,7 @@ def prop_tv():
                 u, t = a / cols, b / rows
                 x, y = -0.3 + 0.6 * u, 0.09 + 0.42 * t
                 z = 0.251 + 0.006 * math.cos((u - 0.5) * math.pi) * math.cos((t - 0.5) * math.pi)
-                return (x, y, z), (u, t)
+                return (x, y, z), (u, 1 - t)
             (a, ua), (b, ub), (c, uc), (d, ud) = v(i, j), v(i + 1, j), v(i + 1, j + 1), v(i, j + 1)
             g.quad(a, b, c, d, uvs=[ua, ub, uc, ud], facing=(0, 0, 1))
     for k in range(6):
