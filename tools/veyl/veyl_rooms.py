@@ -596,6 +596,12 @@ def map_apartment():
     ceiling_lamp(trim, m.deco("m_lamp_shade__nc_em60", (0.95, 0.85, 0.62)), 0.0, top, 0.0)
     picture_frame(wood, 2.4, 1.5, 3.4, 2.1, -2.4, w=0.06, d=0.04)
     m.deco("m_string__nc", (0.1, 0.1, 0.1)).box((-3.27, 1.9, -2.395), (-3.23, 2.0, -2.385))
+    # A telephone table under the phone.
+    table = m.deco("m_wood_mid", WOOD)
+    table.box((1.95, 0.76, -1.2), (2.45, 0.8, -0.8))
+    for lx, lz in ((1.98, -1.17), (2.39, -1.17), (1.98, -0.86), (2.39, -0.86)):
+        table.box((lx, 0.0, lz), (lx + 0.03, 0.76, lz + 0.03), skip="y")
+    table.box((1.98, 0.3, -1.17), (2.42, 0.32, -0.83))
     # Entry mat by the door: the floor's material split.
     mat = m.deco("m_doormat__nc", (0.32, 0.24, 0.16), uv=2.0)
     mat.box((-0.5, 0.0, 2.35), (0.5, 0.012, 2.95), skip="y")
