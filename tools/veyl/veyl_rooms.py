@@ -388,23 +388,7 @@ def room_walls(m, mat, x0, z0, x1, z1, height, door, windows=None, uv=0.5):
 
 def skirting(g, x0, z0, x1, z1, h=0.12, d=0.02, gaps=()):
     """A board round the room's inside; gaps: (side, u0, u1) left open for doors."""
-    def run(side, u0, u1):
-        cuts = sorted([(a, b) for s, a, b in gaps if s == side])
-        spans, at = [], u0
-        for a, b in cuts:
-            spans.append((at, a))
-            at = b
-        spans.append((at, u1))
-        return [(a, b) for a, b in spans if b - a > 0.01]
-
-    for a, b in run("n", x0, x1):
-        g.box((a, 0, z0), (b, h, z0 + d), skip="zy")
-    for a, b in run("s", x0, x1):
-        g.box((a, 0, z1 - d), (b, h, z1), skip="Zy")
-    for a, b in run("w", z0, z1):
-        g.box((x0, 0, a), (x0 + d, h, b), skip="xy")
-    for a, b in run("e", z0, z1):
-        g.box((x1 - d, 0, a), (x1, h, b), skip="Xy")
+    rail(g, x0, z0, x1, z1, 0.0, h, d, gaps, bottom=False)
 
 
 def cornice(g, x0, z0, x1, z1, top, drop=0.1, reach=0.1):
@@ -416,8 +400,8 @@ def cornice(g, x0, z0, x1, z1, top, drop=0.1, reach=0.1):
     g.quad((x1 - reach, top, z0 + reach), (x1 - reach, top, z1 - reach), (x1, y, z1), (x1, y, z0), facing=(-1, -1, 0))
 
 
-def rail(g, x0, z0, x1, z1, y, h=0.04, d=0.025, gaps=()):
-    """A dado or picture rail round the room."""
+def rail(g, x0, z0, x1, z1, y, h=0.04, d=0.025, gaps=(), bottom=True):
+    """A dado or picture rail round the room; bottom=False leaves out the underside (on the floor)."""
     def spans(side, u0, u1):
         cuts = sorted([(a, b) for s, a, b in gaps if s == side])
         out, at = [], u0
@@ -427,14 +411,15 @@ def rail(g, x0, z0, x1, z1, y, h=0.04, d=0.025, gaps=()):
         out.append((at, u1))
         return [(a, b) for a, b in out if b - a > 0.01]
 
+    under = "" if bottom else "y"
     for a, b in spans("n", x0, x1):
-        g.box((a, y, z0), (b, y + h, z0 + d), skip="z")
+        g.box((a, y, z0), (b, y + h, z0 + d), skip="z" + under)
     for a, b in spans("s", x0, x1):
-        g.box((a, y, z1 - d), (b, y + h, z1), skip="Z")
+        g.box((a, y, z1 - d), (b, y + h, z1), skip="Z" + under)
     for a, b in spans("w", z0, z1):
-        g.box((x0, y, a), (x0 + d, y + h, b), skip="x")
+        g.box((x0, y, a), (x0 + d, y + h, b), skip="x" + under)
     for a, b in spans("e", z0, z1):
-        g.box((x1 - d, y, a), (x1, y + h, b), skip="X")
+        g.box((x1 - d, y, a), (x1, y + h, b), skip="X" + under)
 
 
 def casing_z(g, xa, xb, y0, y1, z, out, w=0.07, d=0.025):
