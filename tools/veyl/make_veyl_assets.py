@@ -4,11 +4,12 @@
 Textures  the 33 table textures, the soundstage sky and the fracture mask: 256 x 256 procedural
           materials from veyl_textures.py; the clue pictures (tv_04xx, tv_0419, code_19, the news)
           carry their digits.
-Maps      six glTF scenes of boxes and quads. Mesh names give collision (floor_, wall_, glass_,
-          layer2020_, voidsolid_, voidclimax_); material names give texture and tags
+Maps      six glTF scenes modelled by veyl_rooms.py. Mesh names give collision (floor_, wall_,
+          glass_, layer2020_, voidsolid_, voidclimax_); material names give texture and tags
           (m_<texture>__<tags>).
 Models    the rigged protagonist (Idle, Walk, Jog, CrouchIdle, CrouchWalk and six sole markers),
-          the walking NPCs (Idle, Walk, a RightHand bone), the cashier and the static props.
+          the walking NPCs (Idle, Walk, a RightHand bone), the cashier, the first-person arm; the
+          static props come from veyl_rooms.py.
 Audio     the door latch and the four booth hints, mono 16-bit 44100 Hz.
 
 Fixtures for the tests go to Tests/fixtures/veyl: still_jog.gltf, a protagonist whose Jog
@@ -37,6 +38,7 @@ UINT = 5125
 
 # ---------------------------------------------------------------------------------------- pictures
 from veyl_textures import textures  # noqa: E402
+import veyl_rooms  # noqa: E402  (the modelled maps and props)
 
 
 # ---------------------------------------------------------------------------------------- glTF
@@ -111,116 +113,6 @@ def finish(doc, buf, bin_name):
     doc["bufferViews"] = buf.views
     doc["buffers"] = [{"byteLength": len(buf.data), "uri": bin_name}]
     return json.dumps(doc, indent=1) + "\n", bytes(buf.data)
-
-
-# ---------------------------------------------------------------------------------------- maps
-class Map:
-    def __init__(self):
-        self.doc = new_doc()
-        self.buf = Buffer()
-
-    def mesh(self, name, material_name, colour, build):
-        geo = Geometry()
-        build(geo)
-        mat = material(self.doc, material_name, colour)
-        m = add_mesh(self.doc, self.buf, name, geo, mat)
-        self.doc["nodes"].append({"name": name, "mesh": m})
-        self.doc["scenes"][0]["nodes"].append(len(self.doc["nodes"]) - 1)
-
-    def floor(self, name, mat, x0, z0, x1, z1, y=0.0, colour=(1, 1, 1)):
-        self.mesh("floor_" + name, mat, colour, lambda g: g.floor(x0, z0, x1, z1, y))
-
-    def box(self, name, mat, lo, hi, colour=(1, 1, 1), uv=0.5):
-        self.mesh(name, mat, colour, lambda g: g.box(lo, hi, uv))
-
-    def room(self, mat, x0, z0, x1, z1, height, floor_y=0.0, door=None):
-        """Four walls 0.1 thick around the rectangle; door = (side, centre, width) leaves a gap."""
-        t = 0.1
-        walls = {"n": ((x0 - t, floor_y, z0 - t), (x1 + t, floor_y + height, z0)),
-                 "s": ((x0 - t, floor_y, z1), (x1 + t, floor_y + height, z1 + t)),
-                 "w": ((x0 - t, floor_y, z0), (x0, floor_y + height, z1)),
-                 "e": ((x1, floor_y, z0), (x1 + t, floor_y + height, z1))}
-        for side, (lo, hi) in walls.items():
-            if door and door[0] == side:
-                c, w = door[1], door[2]
-                if side in "ns":
-                    self.box("wall_%s_a" % side, mat, lo, (c - w / 2, hi[1], hi[2]))
-                    self.box("wall_%s_b" % side, mat, (c + w / 2, lo[1], lo[2]), hi)
-                else:
-                    self.box("wall_%s_a" % side, mat, lo, (hi[0], hi[1], c - w / 2))
-                    self.box("wall_%s_b" % side, mat, (lo[0], lo[1], c + w / 2), hi)
-            else:
-                self.box("wall_" + side, mat, lo, hi)
-
-
-def map_apartment():
-    m = Map()
-    m.floor("carpet", "m_carpet__ao80", -4.4, -2.4, 4.4, 3.0)
-    m.room("m_wallpaper", -4.4, -2.4, 4.4, 3.0, 3.0, door=("s", 0.0, 1.2))
-    m.box("ceiling", "m_wallpaper__nc", (-4.4, 3.0, -2.4), (4.4, 3.05, 3.0))
-    m.box("glass_window", "m_apt_glass__a40", (4.38, 1.0, -2.2), (4.4, 2.2, -0.8))
-    m.box("calendar", "m_calendar__nc", (-3.5, 1.4, -2.39), (-3.0, 1.9, -2.38))
-    m.box("painting", "m_painting__nc", (2.4, 1.5, -2.39), (3.4, 2.1, -2.38))
-    return m
-
-
-def map_street():
-    m = Map()
-    m.floor("sidewalk", "m_sidewalk", -16, -14, 16, 8, 0.14)
-    m.floor("road", "m_asphalt__wet", -16, 8, 16, 10, 0.14)
-    m.floor("alley", "m_alley_ground", 5.5, -14, 9.5, -14 + 0.01, 0.14)
-    m.box("wall_north", "m_brick_wall", (-16, 0, -14.2), (16, 6, -14))
-    m.box("wall_west", "m_brick_wall", (-16.2, 0, -14), (-16, 6, 10))
-    m.box("wall_east", "m_brick_wall", (16, 0, -14), (16.2, 6, 10))
-    m.box("wall_apartment_block", "m_brick_wall", (-16, 0, 7.0), (-13.5, 8, 7.2))
-    m.box("wall_mart_front", "m_mart_wall", (2.0, 0, 0.8), (5.0, 3.5, 1.0))
-    m.box("wall_alley_left", "m_cinderblock", (5.3, 0, -14), (5.5, 4, -7.0))
-    m.box("wall_alley_right", "m_cinderblock", (9.5, 0, -14), (9.7, 4, -7.0))
-    m.box("wall_maint_door", "m_steel_door", (7.6, 0.14, -12.6), (9.3, 2.3, -12.5))
-    m.box("layer2020_hoarding", "m_mart_poster", (-9, 0.14, -3.2), (-5, 2.6, -3.0))
-    m.box("storm_drain", "m_storm_drain__nc", (-2, 0.14, 7.5), (-1, 0.15, 7.9))
-    m.box("minimart_sign", "m_minimart_sign__u", (2.4, 2.8, 1.0), (4.6, 3.3, 1.05))
-    m.box("sky_dome", "m_sky_day__u_sky", (-40, 25, -40), (40, 26, 40))
-    return m
-
-
-def map_minimart():
-    m = Map()
-    m.floor("tile", "m_store_tile__s30", -4.2, -6.2, 4.2, 3.4)
-    m.room("m_mart_wall", -4.2, -6.2, 4.2, 3.4, 3.2, door=("s", 0.18, 1.2))
-    m.box("ceiling", "m_ceiling_mart__nc", (-4.2, 3.2, -6.2), (4.2, 3.25, 3.4))
-    m.box("glass_solid_cooler", "m_cooler_drinks__a70", (-4.1, 0, -6.0), (-1.5, 2.2, -5.6))
-    m.box("interior_back", "m_mart_interior", (-1.0, 0, -6.19), (4.0, 2.0, -6.18))
-    return m
-
-
-def map_edge():
-    m = Map()
-    m.floor("ground", "m_alley_ground", -8, -20, 8, 2)
-    m.box("wall_left", "m_bunker_concrete", (-8.2, 0, -20), (-8, 3, 2))
-    m.box("wall_right", "m_bunker_concrete", (8, 0, -20), (8.2, 3, 2))
-    m.box("voidsolid_edge", "m_bunker_concrete__vm", (-8, 0, -16.2), (8, 3, -16))
-    m.box("voidclimax_rift", "m_sky_overcast__u_vi", (-3, 0, -19), (3, 4, -18.9))
-    m.box("sky_dome", "m_sky_overcast__u_sky", (-40, 25, -40), (40, 26, 40))
-    return m
-
-
-def map_maint():
-    m = Map()
-    m.floor("concrete", "m_bunker_concrete", -2.0, -1.5, 2.0, 3.0)
-    m.room("m_cinderblock", -2.0, -1.5, 2.0, 3.0, 2.6, door=("s", 0.0, 1.0))
-    m.box("ceiling", "m_bunker_concrete__nc", (-2.0, 2.6, -1.5), (2.0, 2.65, 3.0))
-    return m
-
-
-def map_tape01():
-    m = Map()
-    m.floor("sidewalk", "m_sidewalk", -6, -14, 12, 6, 0.14)
-    m.box("wall_alley_left", "m_cinderblock", (5.3, 0, -14), (5.5, 4, -7.0))
-    m.box("wall_alley_right", "m_cinderblock", (9.5, 0, -14), (9.7, 4, -7.0))
-    m.box("wall_north", "m_brick_wall", (-6, 0, -14.2), (12, 6, -14))
-    m.box("sky_dome", "m_sky_night__u_sky", (-40, 25, -40), (40, 26, 40))
-    return m
 
 
 # ---------------------------------------------------------------------------------------- models
@@ -387,31 +279,8 @@ def cube(cx, cy, cz, sx, sy, sz):
 
 
 STATIC_MODELS = {
-    "item_watch": [("watch_strap", (0.2, 0.15, 0.1), [cube(0, 0, 0, 0.03, 0.012, 0.09)]),
-                   ("watch_dial", (0.85, 0.82, 0.7), [cube(0, 0.01, 0, 0.04, 0.01, 0.04)])],
-    "item_camcorder": [("camcorder_body", (0.15, 0.15, 0.17), [cube(0, 0, 0, 0.1, 0.12, 0.22)]),
-                       ("camcorder_lens", (0.05, 0.05, 0.06), [cube(0, 0.02, -0.14, 0.06, 0.06, 0.06)])],
-    "item_vhsc_tape": [("tape_shell", (0.1, 0.1, 0.1), [cube(0, 0, 0, 0.092, 0.023, 0.06)]),
-                       ("tape_label", (0.9, 0.9, 0.85), [cube(0, 0.012, 0, 0.06, 0.002, 0.03)])],
     "viewmodel_right_arm": [("right_sleeve", (0.25, 0.27, 0.32), [cube(0, 0, 0.2, 0.09, 0.09, 0.4)]),
                             ("right_hand", (0.8, 0.62, 0.5), [cube(0, 0, -0.03, 0.08, 0.04, 0.1)])],
-    "prop_briefcase": [("case_body", (0.22, 0.14, 0.08), [cube(0, -0.2, 0, 0.45, 0.32, 0.1)]),
-                       ("case_handle", (0.1, 0.07, 0.04), [cube(0, -0.02, 0, 0.12, 0.03, 0.03)])],
-    "item_keypad": [("keypad_body", (0.3, 0.3, 0.32), [cube(0, 0, 0, 0.12, 0.18, 0.03)]),
-                    ("keypad_keys", (0.7, 0.7, 0.66), [cube(0, -0.01, 0.016, 0.09, 0.12, 0.005)])],
-    "apt_tv": [("tv_cabinet", (0.12, 0.11, 0.1), [cube(0, 0.3, 0, 0.8, 0.6, 0.5)]),
-               ("tv_screen", (0.2, 0.22, 0.25), [cube(0, 0.3, 0.251, 0.6, 0.42, 0.01)])],
-    "street_phonebooth": [("booth_frame", (0.55, 0.1, 0.08), [cube(-0.45, 1.1, 0, 0.06, 2.2, 0.9), cube(0.45, 1.1, 0, 0.06, 2.2, 0.9),
-                                                            cube(0, 2.2, 0, 0.96, 0.08, 0.96), cube(0, 1.1, -0.45, 0.9, 2.2, 0.04)])],
-    "street_phone_cradle": [("cradle", (0.12, 0.12, 0.12), [cube(0, 0, 0, 0.2, 0.3, 0.08)])],
-    "street_phone_handset": [("handset", (0.08, 0.08, 0.08), [cube(0, 0, 0, 0.05, 0.22, 0.05)])],
-    "apt_cardboard_box": [("box", (0.62, 0.46, 0.3), [cube(0, 0.25, 0, 0.6, 0.5, 0.45)])],
-    "apt_curtain": [("curtain", (0.5, 0.2, 0.22), [cube(0, 1.3, 0, 1.6, 2.4, 0.03)])],
-    "edge_bush": [("bush", (0.2, 0.36, 0.16), [cube(0, 0.45, 0, 1.2, 0.9, 1.0)])],
-    "edge_fence_chainlink": [("fence", (0.6, 0.62, 0.6), [cube(0, 1.0, 0, 4.0, 2.0, 0.03)])],
-    "mart_mag_rack": [("rack", (0.4, 0.4, 0.42), [cube(0, 0.7, 0, 1.2, 1.4, 0.35)])],
-    "street_tree": [("trunk", (0.3, 0.22, 0.15), [cube(0, 1.5, 0, 0.3, 3.0, 0.3)]),
-                    ("crown", (0.18, 0.34, 0.15), [cube(0, 3.6, 0, 2.2, 1.8, 2.2)])],
 }
 
 
@@ -459,10 +328,7 @@ def main():
 
     for name, data in textures().items():
         write("Textures/" + name, data)
-    for key, build in (("apartment", map_apartment), ("street", map_street), ("minimart", map_minimart),
-                       ("edge", map_edge), ("maint", map_maint), ("tape01", map_tape01)):
-        m = build()
-        text, binary = finish(m.doc, m.buf, key + ".bin")
+    for key, (text, binary) in veyl_rooms.maps().items():
         write("Maps/%s.gltf" % key, text)
         write("Maps/%s.bin" % key, binary)
     from veyl_people import people  # noqa: E402  (the shaped, skinned figures)
@@ -471,6 +337,9 @@ def main():
         write("Models/%s.bin" % name, binary)
     for name, parts in STATIC_MODELS.items():
         text, binary = static_model(name, parts)
+        write("Models/%s.gltf" % name, text)
+        write("Models/%s.bin" % name, binary)
+    for name, (text, binary) in veyl_rooms.props().items():
         write("Models/%s.gltf" % name, text)
         write("Models/%s.bin" % name, binary)
     write("Audio/door_latch_0.wav", wav(latch()))

@@ -29,10 +29,11 @@ return {
       pos = { -2.0, 1.9, -2.35 }, scale = { 0.5, 0.5, 0.06 }, interact_radius = 2.2 },
     { tag = "watch_pickup", interact = "watch", model = "item_watch",
       pos = { -0.72, 0.8, -0.2 }, scale = 1, interact_radius = 1.6 },
-    { tag = "watch_table", tex = "wood", pos = { -0.72, 0.38, -0.2 }, size = { 0.9, 0.76, 0.6 }, solid = true },
+    { tag = "watch_table", tex = "wood", color = { 0.42, 0.28, 0.17 }, pos = { -0.72, 0.38, -0.2 },
+      size = { 0.9, 0.76, 0.6 }, solid = true },
     -- The collider ends just behind the screen so the negative view can see the clue on it.
     { tag = "apt_tv", model = "apt_tv", pos = { 1.0, 0.8, -2.3 }, rot = 0, solid = true, collider = { 0.9, 0.9, 0.16 } },
-    { tag = "apt_phone", interact = "apt_phone", tex = "plastic_dark",
+    { tag = "apt_phone", interact = "apt_phone", tex = "plastic_dark", color = { 0.14, 0.14, 0.15 },
       pos = { 2.2, 0.85, -1.0 }, size = { 0.22, 0.1, 0.18 }, interact_radius = 1.5 },
     { tag = "apt_box", model = "apt_cardboard_box", pos = { -2.8, 0, 1.0 }, rot = 20, solid = true },
     { tag = "apt_curtain", model = "apt_curtain", pos = { 3.9, 0, -1.5 }, rot = 90 },

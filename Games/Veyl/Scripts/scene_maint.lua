@@ -14,7 +14,7 @@ return {
     { pos = { 0, 2.4, 0 }, color = { 1.0, 0.7, 0.45 }, radius = 5, flicker = 0.4, tag = "bulb" },
   },
   props = {
-    { tag = "shelf", tex = "metal", pos = { 0, 0.45, -0.3 }, size = { 1.2, 0.9, 0.5 }, solid = true },
+    { tag = "shelf", tex = "metal", color = { 0.42, 0.45, 0.46 }, pos = { 0, 0.45, -0.3 }, size = { 1.2, 0.9, 0.5 }, solid = true },
     { interact = "tape2", tag = "tape2_pickup", model = "item_vhsc_tape",
       pos = { -0.18, 0.92, -0.3 }, rot = 15, interact_radius = 1.2 },
   },

@@ -22,7 +22,7 @@ return {
     { pos = { 0, 3.0, -2 }, color = { 0.9, 1.0, 0.92 }, radius = 7, flicker = 0.05, tag = "tube" },
   },
   props = {
-    { tag = "counter", tex = "counter", pos = { 2.0, 0.5, -4.4 }, size = { 2.4, 1.0, 0.7 }, solid = true },
+    { tag = "counter", tex = "counter", color = { 0.55, 0.42, 0.3 }, pos = { 2.0, 0.5, -4.4 }, size = { 2.4, 1.0, 0.7 }, solid = true },
     { interact = "camcorder", tag = "camcorder_pickup", model = "item_camcorder",
       pos = { -2.4, 1.1, -3.0 }, rot = 30, interact_radius = 1.4 },
     { tag = "mag_rack", model = "mart_mag_rack", pos = { -3.6, 0, -1.2 }, rot = 90, solid = true },

@@ -121,6 +121,28 @@ TEST_F(VeylSession, VolumeSteps) {
     EXPECT_FLOAT_EQ(s->GetSettings().volume, 0.7f);
 }
 
+// The generated maps keep their floors and walls where the scenes' start points and triggers
+// expect them: each stands on a floor at its own height and clear of every wall box.
+TEST_F(VeylSession, ShippedStartPointsStandOnFloorsClearOfWalls) {
+    auto s = Shipped();
+    const float r = s->data.tuning.player_radius;
+    for (size_t i = 0; i < s->data.scenes.size(); ++i) {
+        const SceneData& scene = s->data.scenes[i];
+        const WorldMap& map = s->maps[i];
+        ASSERT_TRUE(map.loaded) << scene.key;
+        std::vector<std::pair<std::string, Vec3>> points = {{"spawn", scene.spawn.pos}};
+        for (const auto& [name, entry] : scene.entries) points.emplace_back(name, entry.pos);
+        for (const TriggerDef& t : scene.triggers) points.emplace_back("trigger " + t.entry, t.pos);
+        for (const auto& [name, p] : points) {
+            EXPECT_NEAR(map.FloorHeight(p.x, p.z, p.y), p.y, 1e-3f) << scene.key << " " << name;
+            glm::vec3 moved(p.x, p.y, p.z);
+            map.PushOutOfWalls(moved, r, false, false);
+            EXPECT_NEAR(moved.x, p.x, 1e-4f) << scene.key << " " << name;
+            EXPECT_NEAR(moved.z, p.z, 1e-4f) << scene.key << " " << name;
+        }
+    }
+}
+
 TEST_F(VeylSession, EnteringScenes) {
     auto s = Shipped();
     s->EnterScene(9, "");
