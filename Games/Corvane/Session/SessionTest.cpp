@@ -17,10 +17,13 @@ using namespace CorvaneTest;
 using ::testing::HasSubstr;
 using ::testing::StartsWith;
 
-TEST(CorvaneSessionRules, AnisotropyIsCappedAtEight) {
-    EXPECT_FLOAT_EQ(ChooseAnisotropy(true, 16.0f), 8.0f);
-    EXPECT_FLOAT_EQ(ChooseAnisotropy(true, 4.0f), 4.0f);
-    EXPECT_FLOAT_EQ(ChooseAnisotropy(false, 16.0f), 1.0f);
+TEST(CorvaneSessionRules, AnisotropyIsCappedAtEightAndOffOnASoftwareRasteriser) {
+    const std::string gpu = "AMD Radeon RX 6600 (radeonsi, navi23, LLVM 15.0.6, DRM 3.49)";
+    EXPECT_FLOAT_EQ(ChooseAnisotropy(true, 16.0f, gpu), 8.0f);
+    EXPECT_FLOAT_EQ(ChooseAnisotropy(true, 4.0f, gpu), 4.0f);
+    EXPECT_FLOAT_EQ(ChooseAnisotropy(false, 16.0f, gpu), 1.0f);
+    EXPECT_FLOAT_EQ(ChooseAnisotropy(true, 16.0f, "llvmpipe (LLVM 15.0.6, 256 bits)"), 1.0f);
+    EXPECT_FLOAT_EQ(ChooseAnisotropy(true, 16.0f, "softpipe"), 1.0f);
 }
 
 TEST(CorvaneSessionRules, RouteArgumentMatchesExactly) {
