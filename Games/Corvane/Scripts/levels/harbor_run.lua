@@ -75,7 +75,9 @@ level = {
   grind_rails = {
     { ax = 0, ay = 74, az = 0.6, bx = 0, by = 86, bz = 0.6 },
     { ax = 0, ay = 142, az = 0.6, bx = 0, by = 154, bz = 0.6 },
-    { ax = 11, ay = 63, az = 10.6, bx = 1.5, by = 73, bz = 1.4 },  -- the high line's cable down
+    -- the high line's cable, curling down off the tower onto the quay line
+    { pts = { { 11, 63, 10.6 }, { 8.5, 66, 7.8 }, { 5.5, 68.6, 5.2 }, { 2.8, 70.6, 3.2 }, { 0.9, 72.2, 2.0 },
+              { 0.1, 73.8, 1.3 }, { 0, 75.5, 1.1 } } },
   },
   jump_pads = { { x = 0, y = 162, z = 0.1, impulse_z = 12 } },
   delivery = {
