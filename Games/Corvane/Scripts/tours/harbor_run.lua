@@ -2,7 +2,7 @@
 -- twice up the alley, over the vent and round the corner to the finish. The low line drops off
 -- the second wall to the quay; with the cable route it takes the high line instead: east over the
 -- sail loft, up onto the rope works and down the cable rail to the quay rail.
-local kicks, wall_frame = 0, -100
+local kicks, wall_frame, taken = 0, -100, {}
 
 local wall_states = {
   WallPlant = true, WallCatch = true, WallLaunch = true, WallSprintVJet = true, WallLateral = true,
@@ -33,7 +33,7 @@ local function high_line(x, y, z, state, out)
 end
 
 function pilot(frame, cable, x, y, z, grounded, gauge, stage, state, vx, vy, miss, falls, ride)
-  if frame == 0 then kicks, wall_frame = 0, -100 end
+  if frame == 0 then kicks, wall_frame, taken = 0, -100, {} end
   local out = { x = 0, y = 1, dash = true, jump = false }
   local on_wall = wall_states[state] == true
   if cable and high_line(x, y, z, state, out) then
@@ -56,6 +56,16 @@ function pilot(frame, cable, x, y, z, grounded, gauge, stage, state, vx, vy, mis
     out.x = math.max(-0.6, math.min(0.6, -x))      -- back onto the quay line after the cable
   end
   if frame == 20 then out.shot = "hr01_quay_start" end
+  -- one shot at each turn of the line
+  local function shot(name, now)
+    if now and not taken[name] and not out.shot then taken[name], out.shot = true, name end
+  end
+  shot("hr03_split", z > 7.9 and y > 33)
+  shot("hr04_high_line", z > 9.9 and y > 50)
+  shot("hr05_cable", state == "RailGrind" and z > 3)
+  shot("hr06_harbour_wall", state == "WallLateral")
+  shot("hr07_alley", state == "WallKick")
+  shot("hr08_turn", y > 163 and x > 9)
   if stage == 3 and frame % 20 == 0 then out.shot = "hr02_delivered" end
   return out
 end
