@@ -80,6 +80,25 @@ TEST(CorvaneSessionRules, ShadowTexelsHoldStillAsTheKiteMoves) {
     EXPECT_NEAR(below.y, 0.0f, 0.05f);
 }
 
+// On a software rasteriser the ring and pad art, sky and paving are sampled without anisotropy:
+// Mesa's anisotropic filter walks the whole footprint, and a boost ring far off or edge-on held one
+// raster thread for minutes a frame.
+TEST_F(SessionTest, PicturesCarryNoAnisotropyOnASoftwareRasteriser) {
+    const std::string renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    if (renderer.find("llvmpipe") == std::string::npos) GTEST_SKIP() << renderer;
+    GameCopy game;
+    auto s = game.Make("harbor_run.lua");
+    EXPECT_FLOAT_EQ(s->anisotropy, 1.0f);
+    ASSERT_TRUE(s->sceneryTextures.count("booster.png"));
+    for (const auto& [name, texture] : s->sceneryTextures) {
+        glBindTexture(GL_TEXTURE_2D, texture->id);
+        GLfloat aniso = 0.0f;
+        glGetTexParameterfv(GL_TEXTURE_2D, 0x84FE, &aniso);  // GL_TEXTURE_MAX_ANISOTROPY_EXT
+        EXPECT_FLOAT_EQ(aniso, 1.0f) << name;
+    }
+    glBindTexture(GL_TEXTURE_2D, 0);
+}
+
 TEST_F(SessionTest, StartsFromTheGameFolder) {
     GameCopy game;
     game.spec.gameArgs["corvane.route"] = "cable";
