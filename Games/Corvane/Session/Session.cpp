@@ -65,8 +65,10 @@ void SetTextureFilters(GLenum wrap, bool anisotropic, float anisotropy) {
 
 }  // namespace
 
-float ChooseAnisotropy(bool hasExtension, float driverMax) {
+float ChooseAnisotropy(bool hasExtension, float driverMax, const std::string& renderer) {
     if (!hasExtension) return 1.0f;
+    for (const char* software : {"llvmpipe", "softpipe", "SWR", "lavapipe"})
+        if (renderer.find(software) != std::string::npos) return 1.0f;
     return std::max(1.0f, std::min(driverMax, 8.0f));
 }
 
@@ -112,7 +114,8 @@ Session::Session(bool audio, Vorn::Games::GameSpec specIn, const std::string& sa
         if (hasAnisotropy) {
             GLfloat driverMax = 1.0f;
             glGetFloatv(kMaxAnisotropyEnum, &driverMax);
-            anisotropy = ChooseAnisotropy(true, driverMax);
+            const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+            anisotropy = ChooseAnisotropy(true, driverMax, renderer ? renderer : "");
         }
         LoadScenery(world);
         for (int i = 0; i < kModelSlots; ++i) loaded[i] = LoadPropModel(models[i], kModelFiles[i], i >= kPropFountain);

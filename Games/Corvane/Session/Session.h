@@ -44,8 +44,10 @@ enum ModelSlot : int {
 };
 extern const std::array<const char*, kModelSlots> kModelFiles;
 
-// The anisotropy the session uses: the driver's maximum capped at 8, or 1 without the extension.
-float ChooseAnisotropy(bool hasExtension, float driverMax);
+// The anisotropy the session uses: the driver's maximum capped at 8, or 1 without the extension or
+// on a software rasteriser (Mesa's filter walks the whole footprint, so a boost ring or pad far off
+// or seen edge-on costs one thread minutes a frame).
+float ChooseAnisotropy(bool hasExtension, float driverMax, const std::string& renderer);
 // The route game argument: exactly "cable" or exactly "miss".
 void ReadRouteArg(const std::map<std::string, std::string>& args, bool& cable, bool& miss);
 // "records.txt" in the "Corvane" user data folder unless a save file is given.

@@ -17,10 +17,13 @@ using namespace CorvaneTest;
 using ::testing::HasSubstr;
 using ::testing::StartsWith;
 
-TEST(CorvaneSessionRules, AnisotropyIsCappedAtEight) {
-    EXPECT_FLOAT_EQ(ChooseAnisotropy(true, 16.0f), 8.0f);
-    EXPECT_FLOAT_EQ(ChooseAnisotropy(true, 4.0f), 4.0f);
-    EXPECT_FLOAT_EQ(ChooseAnisotropy(false, 16.0f), 1.0f);
+TEST(CorvaneSessionRules, AnisotropyIsCappedAtEightAndOffOnASoftwareRasteriser) {
+    const std::string gpu = "AMD Radeon RX 6600 (radeonsi, navi23, LLVM 15.0.6, DRM 3.49)";
+    EXPECT_FLOAT_EQ(ChooseAnisotropy(true, 16.0f, gpu), 8.0f);
+    EXPECT_FLOAT_EQ(ChooseAnisotropy(true, 4.0f, gpu), 4.0f);
+    EXPECT_FLOAT_EQ(ChooseAnisotropy(false, 16.0f, gpu), 1.0f);
+    EXPECT_FLOAT_EQ(ChooseAnisotropy(true, 16.0f, "llvmpipe (LLVM 15.0.6, 256 bits)"), 1.0f);
+    EXPECT_FLOAT_EQ(ChooseAnisotropy(true, 16.0f, "softpipe"), 1.0f);
 }
 
 TEST(CorvaneSessionRules, RouteArgumentMatchesExactly) {
@@ -75,6 +78,25 @@ TEST(CorvaneSessionRules, ShadowTexelsHoldStillAsTheKiteMoves) {
     const glm::vec4 below = overhead * glm::vec4(centre, 1.0f);
     EXPECT_NEAR(below.x, 0.0f, 0.05f);
     EXPECT_NEAR(below.y, 0.0f, 0.05f);
+}
+
+// On a software rasteriser the ring and pad art, sky and paving are sampled without anisotropy:
+// Mesa's anisotropic filter walks the whole footprint, and a boost ring far off or edge-on held one
+// raster thread for minutes a frame.
+TEST_F(SessionTest, PicturesCarryNoAnisotropyOnASoftwareRasteriser) {
+    const std::string renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    if (renderer.find("llvmpipe") == std::string::npos) GTEST_SKIP() << renderer;
+    GameCopy game;
+    auto s = game.Make("harbor_run.lua");
+    EXPECT_FLOAT_EQ(s->anisotropy, 1.0f);
+    ASSERT_TRUE(s->sceneryTextures.count("booster.png"));
+    for (const auto& [name, texture] : s->sceneryTextures) {
+        glBindTexture(GL_TEXTURE_2D, texture->id);
+        GLfloat aniso = 0.0f;
+        glGetTexParameterfv(GL_TEXTURE_2D, 0x84FE, &aniso);  // GL_TEXTURE_MAX_ANISOTROPY_EXT
+        EXPECT_FLOAT_EQ(aniso, 1.0f) << name;
+    }
+    glBindTexture(GL_TEXTURE_2D, 0);
 }
 
 TEST_F(SessionTest, StartsFromTheGameFolder) {

@@ -130,6 +130,34 @@ TEST_F(SessionTest, DeliveryTourPassesAndKeepsItsRecordAndGhost) {
     EXPECT_THAT(ghost.substr(0, ghost.find('\n')), HasSubstr(" PB"));
 }
 
+// The route splits after the second wall: the low line drops to the quay through its rings, the
+// cable route takes the high line over the roofs and down the cable rail; both turn the corner on
+// the waterfront to the finish.
+TEST_F(SessionTest, DeliveryTourTakesEitherLineRoundTheCornerToTheFinish) {
+    for (const bool cable : {false, true}) {
+        GameCopy game;
+        game.spec.levelGiven = true;
+        auto s = game.Make("harbor_run.lua");
+        s->cableRoute = cable;
+        ::testing::internal::CaptureStdout();
+        Drive(*s, 3600);
+        const std::string verdict = Verdict(*s, 3600);
+        const std::string out = ::testing::internal::GetCapturedStdout();
+        EXPECT_EQ(verdict, "passed") << cable;
+        EXPECT_THAT(out, HasSubstr("\nDelivery harbor_run 3/3 splits ")) << cable;
+        const Corvane::RunStats& r = s->world.stats;
+        EXPECT_EQ(s->world.falls, 0) << cable;
+        EXPECT_GT(s->world.player.pos.x, 15.0f) << "the finish lies east of the quay line";
+        if (cable) {
+            EXPECT_GE(r.highest, 10.0f) << "the high line climbs onto the rope works";
+            EXPECT_GE(r.rails, 3) << "the cable rail and both quay rails";
+        } else {
+            EXPECT_LT(r.highest, 9.0f) << "the low line never leaves the second wall's height";
+            EXPECT_EQ(r.rails, 2);
+        }
+    }
+}
+
 namespace {
 
 // A copy of the delivery course whose tour script is the given text.
