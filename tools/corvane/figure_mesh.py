@@ -13,6 +13,8 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "models"))
 from gltf_writer import ARRAY_BUFFER, ELEMENT_ARRAY_BUFFER, FLOAT, UBYTE, Buffer  # noqa: E402
+sys.path.insert(0, HERE)
+from make_corvane_art import turned, turned_quat  # noqa: E402
 
 UINT = 5125
 
@@ -272,14 +274,6 @@ def outward(sh, centre):
 
 
 # --- the document -------------------------------------------------------------------------------
-
-def turned(v):
-    return (-v[0], -v[1], v[2])
-
-
-def turned_quat(q):
-    return (-q[0], -q[1], q[2], q[3])
-
 
 def r6(x):
     return round(x, 5) + 0.0

@@ -5,14 +5,11 @@ Models are built from coloured boxes, authored z up with the front along +y and 
 half a turn about z, so the front lies along -y: the game turns a model by yaw + 90 degrees, which
 brings -y round to the yaw, and loads it without an up-axis change:
 
-enemy_scout.gltf    a drone: a body, a lens and two rotor arms
-enemy_turret.gltf   a squat base with a barrel
 prop_beacon.gltf    a relay mast with a glowing head
 prop_crate.gltf     a crate
 prop_can.gltf       a spray can
-boss_sentinel.gltf  the riot mech: body, legs, arms, a "BackCore" node on its back riding the Core
-                    joint, skinned to a Root and a Core joint, with the clips Boss_Idle, Boss_Walk, Boss_Volley,
-                    Boss_Stomp, Boss_Stagger and Boss_Defeat
+
+The figures (the kite, the boss and the enemies) are shaped and skinned by make_figures.py.
 
 Pictures (corvane_textures.py): sky_dusk.png (the painted cloud band, with alpha), booster.png
 (pad and ring art), the ground textures paving_plaza.png and paving_rooftop.png, and the graffiti
@@ -188,48 +185,6 @@ def model(parts, skin=None, animations=None, extra_nodes=None, texture=None):
     return doc
 
 
-def quat_z(deg):
-    h = math.radians(deg) / 2
-    return (0.0, 0.0, math.sin(h), math.cos(h))
-
-
-def quat_x(deg):
-    h = math.radians(deg) / 2
-    return (math.sin(h), 0.0, 0.0, math.cos(h))
-
-
-def boss_model():
-    """Authored at 1/3.35 of its size in the world (the game draws it 3.35 times larger). Its
-    "BackCore" node rides the Core joint at (0, -0.15, 0.358) in the rest pose: the game puts the
-    drawn back core at 3.35 times that point, moved back by the course's rear depth less 0.5025,
-    which in the rest pose lands on the point the fight aims at (rear_depth back, 1.2 m up)."""
-    steel, dark, amber, cyan = (0.46, 0.5, 0.58), (0.2, 0.22, 0.27), (0.95, 0.55, 0.12), (0.2, 0.9, 1.0)
-    parts = [
-        ("Hull", steel, [(0, 0, 0.58, 0.7, 0.62, 0.5), (0, 0.06, 0.9, 0.42, 0.32, 0.16)], 1),
-        ("Legs", dark, [(-0.22, 0, 0.15, 0.17, 0.22, 0.3), (0.22, 0, 0.15, 0.17, 0.22, 0.3)], 0),
-        ("Arms", dark, [(-0.45, 0.06, 0.56, 0.18, 0.44, 0.18), (0.45, 0.06, 0.56, 0.18, 0.44, 0.18)], 1),
-        ("Visor", amber, [(0, 0.225, 0.92, 0.3, 0.03, 0.07)], 1),
-        ("CoreGlow", cyan, [(0, -0.33, 0.42, 0.2, 0.06, 0.2)], 1),  # not "Core": that name is the joint's
-    ]
-    waist = 0.33
-    joints = [("Root", (0, 0, 0)), ("Core", (0, 0, waist))]
-    parents = [-1, 0]
-    up = lambda z: (0, 0, z)
-    animations = [
-        ("Boss_Idle", [(1, "translation", [0, 1, 2], [up(waist), up(waist + 0.012), up(waist)])]),
-        ("Boss_Walk", [(0, "rotation", [0, 0.5, 1.0], [quat_z(-6), quat_z(6), quat_z(-6)]),
-                       (1, "translation", [0, 0.25, 0.5, 0.75, 1.0],
-                        [up(waist), up(waist + 0.02), up(waist), up(waist + 0.02), up(waist)])]),
-        ("Boss_Volley", [(1, "rotation", [0, 0.3, 0.8], [quat_x(0), quat_x(-12), quat_x(0)])]),
-        ("Boss_Stomp", [(0, "translation", [0, 0.4, 0.6, 1.0], [up(0), up(0.15), up(-0.03), up(0)])]),
-        ("Boss_Stagger", [(1, "rotation", [0, 0.3, 0.6], [quat_x(0), quat_x(14), quat_x(0)])]),
-        ("Boss_Defeat", [(1, "rotation", [0, 1.2], [quat_x(0), quat_x(70)]),
-                         (1, "translation", [0, 1.2], [up(waist), up(0.08)])]),
-    ]
-    return model(parts, skin=(joints, parents), animations=animations,
-                 extra_nodes=[("BackCore", (0, -0.15, 0.358 - waist), 1)])
-
-
 def write_png(path, data):
     os.makedirs(os.path.dirname(path), exist_ok=True)
     with open(path, "wb") as f:
@@ -240,14 +195,6 @@ def main():
     models = os.path.join(GAME, "Models")
     os.makedirs(models, exist_ok=True)
     docs = {
-        "enemy_scout.gltf": model([
-            ("Body", (0.3, 0.34, 0.4), [(0, 0, 0, 0.5, 0.5, 0.3)], 0),
-            ("Lens", (1.0, 0.3, 0.2), [(0, 0.26, 0.02, 0.18, 0.04, 0.12)], 0),
-            ("Rotors", (0.15, 0.16, 0.2), [(-0.4, 0, 0.12, 0.35, 0.08, 0.04), (0.4, 0, 0.12, 0.35, 0.08, 0.04)], 0)]),
-        "enemy_turret.gltf": model([
-            ("Base", (0.35, 0.37, 0.42), [(0, 0, 0.2, 0.8, 0.8, 0.4)], 0),
-            ("Head", (0.55, 0.2, 0.18), [(0, 0, 0.55, 0.5, 0.5, 0.3)], 0),
-            ("Barrel", (0.12, 0.12, 0.14), [(0, 0.45, 0.55, 0.12, 0.5, 0.12)], 0)]),
         "prop_beacon.gltf": model([
             ("Mast", (0.3, 0.32, 0.36), [(0, 0, 0.4, 0.16, 0.16, 0.8)], 0),
             ("Head", (0.2, 0.9, 1.0), [(0, 0, 0.88, 0.3, 0.3, 0.2)], 0),
@@ -256,7 +203,6 @@ def main():
         "prop_can.gltf": model([
             ("Can", (0.85, 0.2, 0.24), [(0, 0, 0.2, 0.2, 0.2, 0.4)], 0),
             ("Cap", (0.9, 0.9, 0.92), [(0, 0, 0.44, 0.12, 0.12, 0.08)], 0)]),
-        "boss_sentinel.gltf": boss_model(),
     }
     for name, doc in docs.items():
         with open(os.path.join(models, name), "w") as f:

@@ -25,6 +25,7 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 import figure_mesh as fm  # noqa: E402
+from make_kite import FACE, HAIR, JACKET, SCARF, SKIN, SOLE, TROUSERS, cell  # noqa: E402
 from figure_mesh import blob, chain_weights, euler, qmul, qrot, rigid, tube  # noqa: E402
 
 GAME = os.path.join(HERE, "..", "..", "Games", "Corvane")
@@ -73,15 +74,6 @@ CLIPS = ["Idle", "IdleFidget", "Walk", "Run", "Dash", "Skid", "StrafeL", "Strafe
          "WallCatch", "WallLaunch", "WallClimb", "WallLateralL", "RoofSideVault", "WallKick", "MidWallPopOff",
          "DashJump", "Fall", "Land", "Kick", "DiveKick", "DodgeRoll", "Melee1", "Melee2", "Hurt", "Victory",
          "WallLateralR"]
-
-# Texture cells of kite_plenx.png (16 x 16 pixels each, four to a row), as make_kite.py paints them.
-JACKET, TROUSERS, SKIN, FACE, HAIR, SCARF, SOLE = range(7)
-
-
-def cell(k):
-    u0, v0 = (k % 4 * 16 + 1) / 64.0, (k // 4 * 16 + 1) / 64.0
-    return (u0, v0, u0 + 14 / 64.0, v0 + 14 / 64.0)
-
 
 def side_x(side, x):
     return -x if side == "L" else x
