@@ -393,6 +393,3 @@ def document(parts, joints, parents, animations, texture=None, extra_nodes=None,
                        "uri": "data:application/octet-stream;base64," + base64.b64encode(bytes(buf.data)).decode()}]
     return doc
 
-
-def triangles(parts):
-    return sum(len(sh.tri) for _, _, sh, _ in parts)

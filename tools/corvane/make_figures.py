@@ -86,7 +86,7 @@ def kite_parts():
     jacket = tube([((0, 0.0, 0.88), 0.165, 0.112), ((0, 0.0, 0.97), 0.16, 0.108), ((0, 0.0, 1.08), 0.152, 0.102),
                    ((0, 0.005, 1.2), 0.162, 0.108), ((0, 0.01, 1.32), 0.178, 0.114), ((0, 0.005, 1.42), 0.172, 0.108),
                    ((0, 0.0, 1.485), 0.12, 0.085), ((0, 0.0, 1.52), 0.06, 0.055)],
-                  torso_w, cell(JACKET), sides=12, power=2.8, caps=(True, False))
+                  torso_w, cell(JACKET), sides=10, power=2.8, caps=(True, False))
     # Sleeves to the elbow-and-a-bit, then bare forearms and hands.
     for side in ("L", "R"):
         arm, fore = side + "Arm", side + "ForeArm"
@@ -129,7 +129,7 @@ def kite_parts():
     # camera behind as skin and hair).
     face_cell = cell(FACE)
     head_c, head_r = (0, 0.012, 1.63), (0.098, 0.112, 0.124)
-    head = blob(head_c, head_r, rigid(J["Head"]), face_cell, rings=8, sides=12,
+    head = blob(head_c, head_r, rigid(J["Head"]), face_cell, rings=7, sides=10,
                 uv=lambda p: fm.cell_uv(face_cell, (p[0] - head_c[0]) / (2 * head_r[0]) + 0.5,
                                         (head_c[2] + head_r[2] - p[2]) / (2 * head_r[2])))
     nose = blob((0, 0.12, 1.615), (0.016, 0.02, 0.026), rigid(J["Head"]), cell(SKIN), rings=3, sides=6)
@@ -138,12 +138,12 @@ def kite_parts():
     head.extend(nose).extend(ears)
     # Hair: a cap over the top and back, a swept fringe and a short tail at the nape.
     hair_c = (0, -0.004, 1.645)
-    hair = blob(hair_c, (0.108, 0.122, 0.134), rigid(J["Head"]), cell(HAIR), rings=8, sides=12,
+    hair = blob(hair_c, (0.108, 0.122, 0.134), rigid(J["Head"]), cell(HAIR), rings=7, sides=10,
                 keep=lambda p: p[2] > 1.695 or (p[1] < 0.03 and p[2] > 1.55) or (p[1] < -0.04))
     for k, (hx, hz, lean) in enumerate(((-0.06, 1.74, -1), (0.0, 1.765, 0), (0.06, 1.745, 1), (0.03, 1.70, 1))):
         tuft = tube([((hx, -0.02 - 0.03 * k, hz), 0.035, 0.03), ((hx + 0.03 * lean, -0.09 - 0.02 * k, hz + 0.025), 0.02, 0.016),
                      ((hx + 0.05 * lean, -0.15 - 0.02 * k, hz - 0.01), 0.004, 0.004)],
-                    rigid(J["Head"]), cell(HAIR), sides=5, side_axis=(1, 0, 0), caps=(False, True))
+                    rigid(J["Head"]), cell(HAIR), sides=4, side_axis=(1, 0, 0), caps=(False, True))
         hair.extend(tuft)
     fringe = tube([((-0.085, 0.09, 1.72), 0.02, 0.012), ((-0.02, 0.125, 1.715), 0.03, 0.014),
                    ((0.05, 0.115, 1.695), 0.025, 0.012), ((0.09, 0.07, 1.67), 0.012, 0.008)],
@@ -168,9 +168,9 @@ def kite_parts():
         chain = [(J["Hips"], (x * 0.5, 0, 1.0)), (J[names + "UpLeg"], G[names + "UpLeg"]),
                  (J[names + "Leg"], G[names + "Leg"]), (J[names + "Foot"], G[names + "Foot"]),
                  (J[names + "Foot"], (x, 0.2, 0.0))]
-        leg = tube([((x, 0, 0.96), 0.088, 0.09), ((x, 0.003, 0.84), 0.086, 0.088), ((x, 0.006, 0.7), 0.072, 0.078),
+        leg = tube([((x, 0, 0.96), 0.088, 0.09), ((x, 0.006, 0.74), 0.076, 0.082),
                     ((x, 0.008, 0.56), 0.06, 0.066), ((x, 0.01, 0.48), 0.056, 0.06), ((x, 0.0, 0.4), 0.058, 0.066),
-                    ((x, -0.006, 0.3), 0.054, 0.06), ((x, 0.0, 0.19), 0.048, 0.05), ((x, 0.0, 0.12), 0.05, 0.052)],
+                    ((x, 0.0, 0.2), 0.048, 0.05), ((x, 0.0, 0.12), 0.05, 0.052)],
                    chain_weights(chain, 0.3), cell(TROUSERS), sides=8, caps=(False, False))
         trousers.extend(leg)
         foot = J[names + "Foot"]
@@ -534,7 +534,7 @@ BOSS_CELL = (0.0, 0.0, 1.0, 1.0)
 
 def boss_parts():
     bw = lambda *names: chain_weights([(B[n], BG[n]) for n in names] + [(B[names[-1]], fm.add(BG[names[-1]], (0, 0, 0.3)))], 0.4)  # noqa: E731
-    hull = blob((0, 0.0, 0.64), (0.33, 0.27, 0.2), bw("Core", "Chest", "Head"), BOSS_CELL, rings=6, sides=12, power=3.2)
+    hull = blob((0, 0.0, 0.64), (0.33, 0.27, 0.2), bw("Core", "Chest", "Head"), BOSS_CELL, rings=5, sides=10, power=3.2)
     hull.extend(blob((0, 0.0, 0.4), (0.23, 0.19, 0.11), bw("Core", "Chest"), BOSS_CELL, rings=5, sides=10, power=2.8))
     hull.extend(blob((0, 0.02, 0.87), (0.12, 0.11, 0.06), rigid(B["Chest"]), BOSS_CELL, rings=4, sides=10, power=2.6))
     plates = None
@@ -663,10 +663,11 @@ def boss():
 # ------------------------------------------------------------------------------------------------
 
 def scout():
-    joints = [("Body", (0, 0, 0), -1), ("RotorL", (-0.42, 0, 0.1), 0), ("RotorR", (0.42, 0, 0.1), 0),
-              ("Eye", (0, 0.2, 0.0), 0)]
+    # Joint names differ from the mesh names: a bone is found by its node's name.
+    joints = [("ScoutFrame", (0, 0, 0), -1), ("RotorL", (-0.42, 0, 0.1), 0), ("RotorR", (0.42, 0, 0.1), 0),
+              ("ScoutEye", (0, 0.2, 0.0), 0)]
     c = BOSS_CELL
-    body = blob((0, 0, 0), (0.25, 0.24, 0.14), rigid(0), c, rings=6, sides=12, power=2.4)
+    body = blob((0, 0, 0), (0.25, 0.24, 0.14), rigid(0), c, rings=5, sides=10, power=2.4)
     body.extend(blob((0, -0.02, 0.12), (0.12, 0.12, 0.05), rigid(0), c, rings=3, sides=8))
     trim = blob((0, 0, -0.02), (0.27, 0.26, 0.035), rigid(0), c, rings=3, sides=12, power=2.4)
     trim.extend(tube([((0.05, -0.1, 0.14), 0.006, 0.006), ((0.07, -0.16, 0.3), 0.004, 0.004)], rigid(0), c, sides=4))
@@ -674,10 +675,10 @@ def scout():
     for j, sx in ((1, -1), (2, 1)):
         arm = tube([((sx * 0.2, 0, 0.03), 0.03, 0.025), ((sx * 0.42, 0, 0.08), 0.02, 0.02)], rigid(0), c, sides=6)
         ring = []
-        for k in range(11):
-            a = 2 * math.pi * k / 10
+        for k in range(9):
+            a = 2 * math.pi * k / 8
             ring.append(((sx * 0.42 + 0.17 * math.cos(a), 0.17 * math.sin(a), 0.1), 0.022, 0.035))
-        duct = tube(ring, rigid(0), c, sides=6, side_axis=(0, 0, 1), caps=(False, False))
+        duct = tube(ring, rigid(0), c, sides=5, side_axis=(0, 0, 1), caps=(False, False))
         hub = blob((sx * 0.42, 0, 0.1), (0.035, 0.035, 0.03), rigid(j), c, rings=3, sides=6)
         for ang in (0, 90):
             ca, sa = math.cos(math.radians(ang)), math.sin(math.radians(ang))
@@ -708,7 +709,7 @@ def scout():
 
 
 def turret():
-    joints = [("Base", (0, 0, 0), -1), ("Turret", (0, 0, 0.42), 0), ("Barrel", (0, 0.14, 0.12), 1)]
+    joints = [("TurretBase", (0, 0, 0), -1), ("TurretHead", (0, 0, 0.42), 0), ("TurretBarrel", (0, 0.14, 0.12), 1)]
     c = BOSS_CELL
     ring = lambda z, r: ((0, 0, z), r, r)  # noqa: E731
     base = tube([ring(0.0, 0.42), ring(0.06, 0.42), ring(0.1, 0.34), ring(0.3, 0.3), ring(0.36, 0.33), ring(0.42, 0.26)],
@@ -748,7 +749,7 @@ def main():
                        ("enemy_turret.gltf", turret)):
         doc, parts = make()
         write(name, doc)
-        print(name, fm.triangles(parts), "triangles")
+        print(name, sum(len(fm.compact(sh, True).tri) for _, _, sh, _ in parts), "triangles")
 
 
 if __name__ == "__main__":
