@@ -5,7 +5,6 @@ document with a skin, materials and keyed clips (make_figures.py builds the figu
 All geometry is authored z up with the front along +y and written turned half a turn about z,
 like every model of make_corvane_art.py. Deterministic: no randomness, fixed rounding.
 """
-import base64
 import math
 import os
 import sys
@@ -14,7 +13,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "models"))
 from gltf_writer import ARRAY_BUFFER, ELEMENT_ARRAY_BUFFER, FLOAT, UBYTE, Buffer  # noqa: E402
 sys.path.insert(0, HERE)
-from make_corvane_art import turned, turned_quat  # noqa: E402
+from make_corvane_art import add_part, add_texture, finish, turned, turned_quat  # noqa: E402
 
 UINT = 5125
 
@@ -310,17 +309,9 @@ def document(parts, joints, parents, animations, texture=None, extra_nodes=None,
         idx = [i for t in sh.tri for i in t]
         indices = buf.accessor("H" if len(sh.pos) < 65536 else "I", 5123 if len(sh.pos) < 65536 else UINT, "SCALAR",
                                idx, ELEMENT_ARRAY_BUFFER)
-        paint = {"baseColorFactor": list(colour) + [1.0], "metallicFactor": 0.0, "roughnessFactor": 0.8}
-        if textured and texture:
-            paint["baseColorTexture"] = {"index": 0}
-        materials.append({"name": name + "Paint", "pbrMetallicRoughness": paint})
-        meshes.append({"name": name, "primitives": [{"attributes": attributes, "indices": indices,
-                                                     "material": len(materials) - 1}]})
+        add_part(materials, meshes, name, colour, attributes, indices, bool(textured and texture))
     doc = {"asset": {"version": "2.0", "generator": generator}, "scene": 0, "materials": materials, "meshes": meshes}
-    if texture:
-        doc["images"] = [{"uri": texture}]
-        doc["samplers"] = [{"magFilter": 9729, "minFilter": 9987, "wrapS": 33071, "wrapT": 33071}]
-        doc["textures"] = [{"source": 0, "sampler": 0}]
+    add_texture(doc, texture)
     local = [(jname, turned(t)) for jname, t in joints]
     nodes.append({"name": "Armature", "children": [1]})
     for j, (jname, translation) in enumerate(local):
@@ -386,10 +377,5 @@ def document(parts, joints, parents, animations, texture=None, extra_nodes=None,
     for name, translation, parent in extra_nodes or []:
         nodes.append({"name": name, "translation": [r6(c) for c in turned(translation)]})
         nodes[parent + 1].setdefault("children", []).append(len(nodes) - 1)
-    doc["nodes"] = nodes
-    doc["accessors"] = buf.accessors
-    doc["bufferViews"] = buf.views
-    doc["buffers"] = [{"byteLength": len(buf.data),
-                       "uri": "data:application/octet-stream;base64," + base64.b64encode(bytes(buf.data)).decode()}]
-    return doc
+    return finish(doc, nodes, buf)
 

@@ -27,7 +27,7 @@ import zlib
 HERE = os.path.dirname(os.path.abspath(__file__))
 GAME = os.path.join(HERE, "..", "..", "Games", "Corvane")
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "models"))
-from gltf_writer import ARRAY_BUFFER, ELEMENT_ARRAY_BUFFER, FLOAT, UBYTE, Buffer  # noqa: E402
+from gltf_writer import ARRAY_BUFFER, ELEMENT_ARRAY_BUFFER, FLOAT, Buffer  # noqa: E402
 sys.path.insert(0, HERE)
 from corvane_textures import pictures  # noqa: E402
 
@@ -89,14 +89,31 @@ def turned_quat(q):
     return (-q[0], -q[1], q[2], q[3])
 
 
-def model(parts, skin=None, animations=None, extra_nodes=None, texture=None):
-    """parts: (name, colour, boxes, joint[, cells]) tuples; joint picks the skin joint (skinned
-    models); a part with cells is textured with the picture file `texture` beside the model.
-    extra_nodes: (name, translation[, parent joint]) empty nodes."""
+def add_part(materials, meshes, name, colour, attributes, indices, textured):
+    """One mesh of one primitive with its own material (the colour, times the texture if textured)."""
+    paint = {"baseColorFactor": list(colour) + [1.0], "metallicFactor": 0.0, "roughnessFactor": 0.8}
+    if textured:
+        paint["baseColorTexture"] = {"index": 0}
+    materials.append({"name": name + "Paint", "pbrMetallicRoughness": paint})
+    meshes.append({"name": name, "primitives": [{"attributes": attributes, "indices": indices,
+                                                 "material": len(materials) - 1}]})
+
+
+def add_texture(doc, texture):
+    """The one picture beside the model that textured parts sample, clamped."""
+    if texture:
+        doc["images"] = [{"uri": texture}]
+        doc["samplers"] = [{"magFilter": 9729, "minFilter": 9987, "wrapS": 33071, "wrapT": 33071}]
+        doc["textures"] = [{"source": 0, "sampler": 0}]
+
+
+def model(parts, texture=None):
+    """parts: (name, colour, boxes, joint[, cells]) tuples (the joint is unused: these models are
+    static); a part with cells is textured with the picture file `texture` beside the model."""
     buf = Buffer()
     meshes, materials, nodes = [], [], []
     for part in parts:
-        name, colour, boxes, joint = part[:4]
+        name, colour, boxes = part[:3]
         cells = part[4] if len(part) > 4 else None
         pos, nor, idx, uv = [], [], [], []
         for b in boxes:
@@ -109,77 +126,23 @@ def model(parts, skin=None, animations=None, extra_nodes=None, texture=None):
                       "NORMAL": buf.accessor("f", FLOAT, "VEC3", nor, ARRAY_BUFFER)}
         if cells and texture:
             attributes["TEXCOORD_0"] = buf.accessor("f", FLOAT, "VEC2", uv, ARRAY_BUFFER)
-        if skin:
-            attributes["JOINTS_0"] = buf.accessor("B", UBYTE, "VEC4", [(joint, 0, 0, 0)] * len(pos), ARRAY_BUFFER)
-            attributes["WEIGHTS_0"] = buf.accessor("f", FLOAT, "VEC4", [(1.0, 0.0, 0.0, 0.0)] * len(pos), ARRAY_BUFFER)
         indices = buf.accessor("I", UINT, "SCALAR", idx, ELEMENT_ARRAY_BUFFER)
-        paint = {"baseColorFactor": list(colour) + [1.0], "metallicFactor": 0.0, "roughnessFactor": 0.8}
-        if cells and texture:
-            paint["baseColorTexture"] = {"index": 0}
-        materials.append({"name": name + "Paint", "pbrMetallicRoughness": paint})
-        meshes.append({"name": name, "primitives": [{"attributes": attributes, "indices": indices,
-                                                     "material": len(materials) - 1}]})
+        add_part(materials, meshes, name, colour, attributes, indices, bool(cells and texture))
     doc = {"asset": {"version": "2.0", "generator": "make_corvane_art.py"}, "scene": 0, "materials": materials,
            "meshes": meshes}
-    if texture:
-        doc["images"] = [{"uri": texture}]
-        doc["samplers"] = [{"magFilter": 9729, "minFilter": 9987, "wrapS": 33071, "wrapT": 33071}]
-        doc["textures"] = [{"source": 0, "sampler": 0}]
-    if skin:
-        joints, parents = skin
-        joints = [(jname, turned(t)) for jname, t in joints]
-        # Nodes: 0 the armature, then the joints, then the mesh nodes.
-        nodes.append({"name": "Armature", "children": [1]})
-        for j, (jname, translation) in enumerate(joints):
-            node = {"name": jname, "translation": list(translation)}
-            kids = [k + 1 for k, parent in enumerate(parents) if parent == j]
-            if kids:
-                node["children"] = kids
-            nodes.append(node)
-        first_mesh = len(nodes)
-        for m in range(len(meshes)):
-            nodes.append({"name": meshes[m]["name"], "mesh": m, "skin": 0})
-        # Inverse binds: each joint's global translation undone.
-        def global_t(j):
-            t = [0.0, 0.0, 0.0]
-            while j >= 0:
-                t = [a + b for a, b in zip(t, joints[j][1])]
-                j = parents[j]
-            return t
-        ibm = []
-        for j in range(len(joints)):
-            g = global_t(j)
-            ibm.append([1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, -g[0], -g[1], -g[2], 1])
-        doc["skins"] = [{"joints": list(range(1, len(joints) + 1)),
-                         "inverseBindMatrices": buf.accessor("f", FLOAT, "MAT4", ibm), "skeleton": 1}]
-        doc["scenes"] = [{"nodes": [0] + list(range(first_mesh, len(nodes)))}]
-        if animations:
-            anims = []
-            for aname, channels in animations:
-                samplers, chans = [], []
-                for joint, path, times, values in channels:
-                    values = [turned_quat(v) if path == "rotation" else turned(v) for v in values]
-                    t = buf.accessor("f", FLOAT, "SCALAR", times, bounds=True)
-                    v = buf.accessor("f", FLOAT, "VEC4" if path == "rotation" else "VEC3", values)
-                    samplers.append({"input": t, "output": v, "interpolation": "LINEAR"})
-                    chans.append({"sampler": len(samplers) - 1, "target": {"node": joint + 1, "path": path}})
-                anims.append({"name": aname, "samplers": samplers, "channels": chans})
-            doc["animations"] = anims
-    else:
-        for m in range(len(meshes)):
-            nodes.append({"name": meshes[m]["name"], "mesh": m})
-        doc["scenes"] = [{"nodes": list(range(len(nodes)))}]
-    for extra in extra_nodes or []:
-        name, translation = extra[:2]
-        nodes.append({"name": name, "translation": list(turned(translation))})
-        if len(extra) > 2 and skin:  # a child of a joint, so it follows the pose
-            nodes[extra[2] + 1].setdefault("children", []).append(len(nodes) - 1)
-        else:
-            doc["scenes"][0]["nodes"].append(len(nodes) - 1)
+    add_texture(doc, texture)
+    for m in range(len(meshes)):
+        nodes.append({"name": meshes[m]["name"], "mesh": m})
+    doc["scenes"] = [{"nodes": list(range(len(nodes)))}]
+    return finish(doc, nodes, buf)
+
+
+def finish(doc, nodes, buf):
+    """The node table and the buffer, embedded as base64, put into the document."""
+    import base64
     doc["nodes"] = nodes
     doc["accessors"] = buf.accessors
     doc["bufferViews"] = buf.views
-    import base64
     doc["buffers"] = [{"byteLength": len(buf.data),
                        "uri": "data:application/octet-stream;base64," + base64.b64encode(bytes(buf.data)).decode()}]
     return doc
