@@ -5,14 +5,11 @@ Models are built from coloured boxes, authored z up with the front along +y and 
 half a turn about z, so the front lies along -y: the game turns a model by yaw + 90 degrees, which
 brings -y round to the yaw, and loads it without an up-axis change:
 
-enemy_scout.gltf    a drone: a body, a lens and two rotor arms
-enemy_turret.gltf   a squat base with a barrel
 prop_beacon.gltf    a relay mast with a glowing head
 prop_crate.gltf     a crate
 prop_can.gltf       a spray can
-boss_sentinel.gltf  the riot mech: body, legs, arms, a "BackCore" node on its back riding the Core
-                    joint, skinned to a Root and a Core joint, with the clips Boss_Idle, Boss_Walk, Boss_Volley,
-                    Boss_Stomp, Boss_Stagger and Boss_Defeat
+
+The figures (the kite, the boss and the enemies) are shaped and skinned by make_figures.py.
 
 Pictures (corvane_textures.py): sky_dusk.png (the painted cloud band, with alpha), booster.png
 (pad and ring art), the ground textures paving_plaza.png and paving_rooftop.png, and the graffiti
@@ -30,7 +27,7 @@ import zlib
 HERE = os.path.dirname(os.path.abspath(__file__))
 GAME = os.path.join(HERE, "..", "..", "Games", "Corvane")
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "models"))
-from gltf_writer import ARRAY_BUFFER, ELEMENT_ARRAY_BUFFER, FLOAT, UBYTE, Buffer  # noqa: E402
+from gltf_writer import ARRAY_BUFFER, ELEMENT_ARRAY_BUFFER, FLOAT, Buffer  # noqa: E402
 sys.path.insert(0, HERE)
 from corvane_textures import pictures  # noqa: E402
 
@@ -92,14 +89,31 @@ def turned_quat(q):
     return (-q[0], -q[1], q[2], q[3])
 
 
-def model(parts, skin=None, animations=None, extra_nodes=None, texture=None):
-    """parts: (name, colour, boxes, joint[, cells]) tuples; joint picks the skin joint (skinned
-    models); a part with cells is textured with the picture file `texture` beside the model.
-    extra_nodes: (name, translation[, parent joint]) empty nodes."""
+def add_part(materials, meshes, name, colour, attributes, indices, textured):
+    """One mesh of one primitive with its own material (the colour, times the texture if textured)."""
+    paint = {"baseColorFactor": list(colour) + [1.0], "metallicFactor": 0.0, "roughnessFactor": 0.8}
+    if textured:
+        paint["baseColorTexture"] = {"index": 0}
+    materials.append({"name": name + "Paint", "pbrMetallicRoughness": paint})
+    meshes.append({"name": name, "primitives": [{"attributes": attributes, "indices": indices,
+                                                 "material": len(materials) - 1}]})
+
+
+def add_texture(doc, texture):
+    """The one picture beside the model that textured parts sample, clamped."""
+    if texture:
+        doc["images"] = [{"uri": texture}]
+        doc["samplers"] = [{"magFilter": 9729, "minFilter": 9987, "wrapS": 33071, "wrapT": 33071}]
+        doc["textures"] = [{"source": 0, "sampler": 0}]
+
+
+def model(parts, texture=None):
+    """parts: (name, colour, boxes, joint[, cells]) tuples (the joint is unused: these models are
+    static); a part with cells is textured with the picture file `texture` beside the model."""
     buf = Buffer()
     meshes, materials, nodes = [], [], []
     for part in parts:
-        name, colour, boxes, joint = part[:4]
+        name, colour, boxes = part[:3]
         cells = part[4] if len(part) > 4 else None
         pos, nor, idx, uv = [], [], [], []
         for b in boxes:
@@ -112,122 +126,26 @@ def model(parts, skin=None, animations=None, extra_nodes=None, texture=None):
                       "NORMAL": buf.accessor("f", FLOAT, "VEC3", nor, ARRAY_BUFFER)}
         if cells and texture:
             attributes["TEXCOORD_0"] = buf.accessor("f", FLOAT, "VEC2", uv, ARRAY_BUFFER)
-        if skin:
-            attributes["JOINTS_0"] = buf.accessor("B", UBYTE, "VEC4", [(joint, 0, 0, 0)] * len(pos), ARRAY_BUFFER)
-            attributes["WEIGHTS_0"] = buf.accessor("f", FLOAT, "VEC4", [(1.0, 0.0, 0.0, 0.0)] * len(pos), ARRAY_BUFFER)
         indices = buf.accessor("I", UINT, "SCALAR", idx, ELEMENT_ARRAY_BUFFER)
-        paint = {"baseColorFactor": list(colour) + [1.0], "metallicFactor": 0.0, "roughnessFactor": 0.8}
-        if cells and texture:
-            paint["baseColorTexture"] = {"index": 0}
-        materials.append({"name": name + "Paint", "pbrMetallicRoughness": paint})
-        meshes.append({"name": name, "primitives": [{"attributes": attributes, "indices": indices,
-                                                     "material": len(materials) - 1}]})
+        add_part(materials, meshes, name, colour, attributes, indices, bool(cells and texture))
     doc = {"asset": {"version": "2.0", "generator": "make_corvane_art.py"}, "scene": 0, "materials": materials,
            "meshes": meshes}
-    if texture:
-        doc["images"] = [{"uri": texture}]
-        doc["samplers"] = [{"magFilter": 9729, "minFilter": 9987, "wrapS": 33071, "wrapT": 33071}]
-        doc["textures"] = [{"source": 0, "sampler": 0}]
-    if skin:
-        joints, parents = skin
-        joints = [(jname, turned(t)) for jname, t in joints]
-        # Nodes: 0 the armature, then the joints, then the mesh nodes.
-        nodes.append({"name": "Armature", "children": [1]})
-        for j, (jname, translation) in enumerate(joints):
-            node = {"name": jname, "translation": list(translation)}
-            kids = [k + 1 for k, parent in enumerate(parents) if parent == j]
-            if kids:
-                node["children"] = kids
-            nodes.append(node)
-        first_mesh = len(nodes)
-        for m in range(len(meshes)):
-            nodes.append({"name": meshes[m]["name"], "mesh": m, "skin": 0})
-        # Inverse binds: each joint's global translation undone.
-        def global_t(j):
-            t = [0.0, 0.0, 0.0]
-            while j >= 0:
-                t = [a + b for a, b in zip(t, joints[j][1])]
-                j = parents[j]
-            return t
-        ibm = []
-        for j in range(len(joints)):
-            g = global_t(j)
-            ibm.append([1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, -g[0], -g[1], -g[2], 1])
-        doc["skins"] = [{"joints": list(range(1, len(joints) + 1)),
-                         "inverseBindMatrices": buf.accessor("f", FLOAT, "MAT4", ibm), "skeleton": 1}]
-        doc["scenes"] = [{"nodes": [0] + list(range(first_mesh, len(nodes)))}]
-        if animations:
-            anims = []
-            for aname, channels in animations:
-                samplers, chans = [], []
-                for joint, path, times, values in channels:
-                    values = [turned_quat(v) if path == "rotation" else turned(v) for v in values]
-                    t = buf.accessor("f", FLOAT, "SCALAR", times, bounds=True)
-                    v = buf.accessor("f", FLOAT, "VEC4" if path == "rotation" else "VEC3", values)
-                    samplers.append({"input": t, "output": v, "interpolation": "LINEAR"})
-                    chans.append({"sampler": len(samplers) - 1, "target": {"node": joint + 1, "path": path}})
-                anims.append({"name": aname, "samplers": samplers, "channels": chans})
-            doc["animations"] = anims
-    else:
-        for m in range(len(meshes)):
-            nodes.append({"name": meshes[m]["name"], "mesh": m})
-        doc["scenes"] = [{"nodes": list(range(len(nodes)))}]
-    for extra in extra_nodes or []:
-        name, translation = extra[:2]
-        nodes.append({"name": name, "translation": list(turned(translation))})
-        if len(extra) > 2 and skin:  # a child of a joint, so it follows the pose
-            nodes[extra[2] + 1].setdefault("children", []).append(len(nodes) - 1)
-        else:
-            doc["scenes"][0]["nodes"].append(len(nodes) - 1)
+    add_texture(doc, texture)
+    for m in range(len(meshes)):
+        nodes.append({"name": meshes[m]["name"], "mesh": m})
+    doc["scenes"] = [{"nodes": list(range(len(nodes)))}]
+    return finish(doc, nodes, buf)
+
+
+def finish(doc, nodes, buf):
+    """The node table and the buffer, embedded as base64, put into the document."""
+    import base64
     doc["nodes"] = nodes
     doc["accessors"] = buf.accessors
     doc["bufferViews"] = buf.views
-    import base64
     doc["buffers"] = [{"byteLength": len(buf.data),
                        "uri": "data:application/octet-stream;base64," + base64.b64encode(bytes(buf.data)).decode()}]
     return doc
-
-
-def quat_z(deg):
-    h = math.radians(deg) / 2
-    return (0.0, 0.0, math.sin(h), math.cos(h))
-
-
-def quat_x(deg):
-    h = math.radians(deg) / 2
-    return (math.sin(h), 0.0, 0.0, math.cos(h))
-
-
-def boss_model():
-    """Authored at 1/3.35 of its size in the world (the game draws it 3.35 times larger). Its
-    "BackCore" node rides the Core joint at (0, -0.15, 0.358) in the rest pose: the game puts the
-    drawn back core at 3.35 times that point, moved back by the course's rear depth less 0.5025,
-    which in the rest pose lands on the point the fight aims at (rear_depth back, 1.2 m up)."""
-    steel, dark, amber, cyan = (0.46, 0.5, 0.58), (0.2, 0.22, 0.27), (0.95, 0.55, 0.12), (0.2, 0.9, 1.0)
-    parts = [
-        ("Hull", steel, [(0, 0, 0.58, 0.7, 0.62, 0.5), (0, 0.06, 0.9, 0.42, 0.32, 0.16)], 1),
-        ("Legs", dark, [(-0.22, 0, 0.15, 0.17, 0.22, 0.3), (0.22, 0, 0.15, 0.17, 0.22, 0.3)], 0),
-        ("Arms", dark, [(-0.45, 0.06, 0.56, 0.18, 0.44, 0.18), (0.45, 0.06, 0.56, 0.18, 0.44, 0.18)], 1),
-        ("Visor", amber, [(0, 0.225, 0.92, 0.3, 0.03, 0.07)], 1),
-        ("CoreGlow", cyan, [(0, -0.33, 0.42, 0.2, 0.06, 0.2)], 1),  # not "Core": that name is the joint's
-    ]
-    waist = 0.33
-    joints = [("Root", (0, 0, 0)), ("Core", (0, 0, waist))]
-    parents = [-1, 0]
-    up = lambda z: (0, 0, z)
-    animations = [
-        ("Boss_Idle", [(1, "translation", [0, 1, 2], [up(waist), up(waist + 0.012), up(waist)])]),
-        ("Boss_Walk", [(0, "rotation", [0, 0.5, 1.0], [quat_z(-6), quat_z(6), quat_z(-6)]),
-                       (1, "translation", [0, 0.25, 0.5, 0.75, 1.0],
-                        [up(waist), up(waist + 0.02), up(waist), up(waist + 0.02), up(waist)])]),
-        ("Boss_Volley", [(1, "rotation", [0, 0.3, 0.8], [quat_x(0), quat_x(-12), quat_x(0)])]),
-        ("Boss_Stomp", [(0, "translation", [0, 0.4, 0.6, 1.0], [up(0), up(0.15), up(-0.03), up(0)])]),
-        ("Boss_Stagger", [(1, "rotation", [0, 0.3, 0.6], [quat_x(0), quat_x(14), quat_x(0)])]),
-        ("Boss_Defeat", [(1, "rotation", [0, 1.2], [quat_x(0), quat_x(70)]),
-                         (1, "translation", [0, 1.2], [up(waist), up(0.08)])]),
-    ]
-    return model(parts, skin=(joints, parents), animations=animations,
-                 extra_nodes=[("BackCore", (0, -0.15, 0.358 - waist), 1)])
 
 
 def write_png(path, data):
@@ -240,14 +158,6 @@ def main():
     models = os.path.join(GAME, "Models")
     os.makedirs(models, exist_ok=True)
     docs = {
-        "enemy_scout.gltf": model([
-            ("Body", (0.3, 0.34, 0.4), [(0, 0, 0, 0.5, 0.5, 0.3)], 0),
-            ("Lens", (1.0, 0.3, 0.2), [(0, 0.26, 0.02, 0.18, 0.04, 0.12)], 0),
-            ("Rotors", (0.15, 0.16, 0.2), [(-0.4, 0, 0.12, 0.35, 0.08, 0.04), (0.4, 0, 0.12, 0.35, 0.08, 0.04)], 0)]),
-        "enemy_turret.gltf": model([
-            ("Base", (0.35, 0.37, 0.42), [(0, 0, 0.2, 0.8, 0.8, 0.4)], 0),
-            ("Head", (0.55, 0.2, 0.18), [(0, 0, 0.55, 0.5, 0.5, 0.3)], 0),
-            ("Barrel", (0.12, 0.12, 0.14), [(0, 0.45, 0.55, 0.12, 0.5, 0.12)], 0)]),
         "prop_beacon.gltf": model([
             ("Mast", (0.3, 0.32, 0.36), [(0, 0, 0.4, 0.16, 0.16, 0.8)], 0),
             ("Head", (0.2, 0.9, 1.0), [(0, 0, 0.88, 0.3, 0.3, 0.2)], 0),
@@ -256,7 +166,6 @@ def main():
         "prop_can.gltf": model([
             ("Can", (0.85, 0.2, 0.24), [(0, 0, 0.2, 0.2, 0.2, 0.4)], 0),
             ("Cap", (0.9, 0.9, 0.92), [(0, 0, 0.44, 0.12, 0.12, 0.08)], 0)]),
-        "boss_sentinel.gltf": boss_model(),
     }
     for name, doc in docs.items():
         with open(os.path.join(models, name), "w") as f:

@@ -292,3 +292,67 @@ TEST_F(SessionTest, ThePosedKiteShowsItsJacketItsHairAndItsPose) {
         changed += std::abs(int(idle[i]) - int(kick[i])) + std::abs(int(idle[i + 1]) - int(kick[i + 1])) > 40;
     EXPECT_GT(changed, 30) << "the kicking leg moves";
 }
+
+// The figures' clips read apart: every pose the game shows for the kite (run, jump, wall run,
+// strike, hit, roll) and for the boss (walk, volley, stomp, stagger, fall) draws a picture that
+// differs from each other pose in a fair share of the figure's pixels.
+TEST_F(SessionTest, EachFigureClipStrikesItsOwnPose) {
+    GameCopy game;
+    auto s = game.Make();
+    ASSERT_TRUE(s->hero.loaded);
+    ASSERT_TRUE(s->loaded[kBossSentinel]);
+    World& w = s->world;
+    w.enemies.clear();
+    w.relays.clear();
+    w.player.prevPos = w.player.pos;
+    w.player.yaw = w.player.shownYaw = 90.0f;
+    auto apart = [](const std::vector<std::vector<uint8_t>>& shots, const std::vector<std::string>& names, int least) {
+        for (size_t i = 0; i < shots.size(); ++i)
+            for (size_t j = i + 1; j < shots.size(); ++j) {
+                int changed = 0;
+                for (size_t k = 0; k < shots[i].size(); k += 4)
+                    changed += std::abs(shots[i][k] - shots[j][k]) + std::abs(shots[i][k + 1] - shots[j][k + 1]) +
+                                   std::abs(shots[i][k + 2] - shots[j][k + 2]) >
+                               40;
+                EXPECT_GT(changed, least) << names[i] << " and " << names[j];
+            }
+    };
+    const std::vector<std::pair<std::string, float>> kite = {
+        {"Kite_Idle", 0.0f},         {"Kite_Run", 0.3f},   {"Kite_DashJump", 0.2f}, {"Kite_WallLateralL", 0.3f},
+        {"Kite_Melee1", 0.5f},       {"Kite_Hurt", 0.3f},  {"Kite_DodgeRoll", 0.4f}};
+    std::vector<std::vector<uint8_t>> shots;
+    std::vector<std::string> names;
+    for (const auto& [clip, time] : kite) {
+        s->hero.previewClip = clip;
+        s->hero.previewTime = time;
+        shots.emplace_back();
+        Frame(*s, nullptr, &shots.back());
+        names.push_back(clip);
+    }
+    apart(shots, names, 150);
+
+    w.StartBoss();
+    w.boss.active = w.boss.alive = true;
+    w.boss.pos = w.boss.prevPos = w.player.pos + glm::vec3(3.0f, 9.0f, 0.0f);
+    w.boss.yaw = w.boss.shownYaw = -90.0f;
+    const std::vector<std::pair<std::string, float>> boss = {
+        {"Boss_Idle", 0.0f},   {"Boss_Walk", 0.5f},     {"Boss_Volley", 0.5f},
+        {"Boss_Stomp", 0.35f}, {"Boss_Stagger", 0.4f}, {"Boss_Defeat", 1.0f}};
+    shots.clear();
+    names.clear();
+    for (const auto& [clip, time] : boss) {
+        s->boss.forcedClip = clip;
+        s->boss.forcedTime = time;
+        // Looking at the boss from in front of it, past the kite.
+        const CorvaneTest::Target t(kW, kH);
+        glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
+        s->camera.eye = w.boss.pos + glm::vec3(0.0f, -9.0f, 2.5f);
+        s->camera.target = w.boss.pos + glm::vec3(0.0f, 0.0f, 1.6f);
+        s->camera.roll = 0.0f;
+        s->camera.fov = 50.0f;
+        s->RenderWorld(kW, kH);
+        shots.push_back(t.Pixels());
+        names.push_back(clip);
+    }
+    apart(shots, names, 45);
+}
