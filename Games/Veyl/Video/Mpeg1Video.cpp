@@ -585,6 +585,25 @@ void PredictBlock(const Mpeg1Plane& src, const Mpeg1Plane& dst, int x, int y, in
 
 void Mpeg1VideoDecoder::Predict(const Mpeg1Frame& source, int mv_x, int mv_y, bool average) {
   int x = mb_col_ * 16, y = mb_row_ * 16;
+  if ((mv_x | mv_y) == 0 && !average) {
+    // Still macroblocks (most skipped ones) are plain copies of the same place: no bounds to check.
+    size_t luma = size_t(y) * size_t(luma_width_) + size_t(x);
+    size_t chroma = size_t(y / 2) * size_t(chroma_width_) + size_t(x / 2);
+    const uint8_t* s = source.y.data + luma;
+    uint8_t* d = current_->y.data + luma;
+    for (int row = 0; row < 16; ++row, s += luma_width_, d += luma_width_)
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_loadu_si128(reinterpret_cast<const __m128i*>(s)));
+    const uint8_t* scb = source.cb.data + chroma;
+    const uint8_t* scr = source.cr.data + chroma;
+    uint8_t* dcb = current_->cb.data + chroma;
+    uint8_t* dcr = current_->cr.data + chroma;
+    for (int row = 0; row < 8; ++row) {
+      size_t at = size_t(row) * size_t(chroma_width_);
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(dcb + at), _mm_loadl_epi64(reinterpret_cast<const __m128i*>(scb + at)));
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(dcr + at), _mm_loadl_epi64(reinterpret_cast<const __m128i*>(scr + at)));
+    }
+    return;
+  }
   PredictBlock<16>(source.y, current_->y, x, y, mv_x, mv_y, average);
   PredictBlock<8>(source.cr, current_->cr, x / 2, y / 2, mv_x / 2, mv_y / 2, average);
   PredictBlock<8>(source.cb, current_->cb, x / 2, y / 2, mv_x / 2, mv_y / 2, average);
