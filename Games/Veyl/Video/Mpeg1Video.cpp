@@ -492,11 +492,13 @@ bool Mpeg1VideoDecoder::DecodeMacroblock(bool first) {
         mb_backward_ = false;
         mb_intra_ = false;
       }
+      // Row and column step along without a division per macroblock.
+      mb_row_ = (mb_address_ + 1) / mb_width_;
+      mb_col_ = (mb_address_ + 1) % mb_width_;
       while (increment > 1) {
         ++mb_address_;
-        mb_row_ = mb_address_ / mb_width_;
-        mb_col_ = mb_address_ % mb_width_;
         if (!mb_intra_) PredictMacroblock();
+        if (++mb_col_ == mb_width_) mb_col_ = 0, ++mb_row_;
         --increment;
       }
     }
