@@ -589,26 +589,37 @@ void Mpeg1VideoDecoder::Predict(const Mpeg1Frame& source, int mv_x, int mv_y, bo
   int x = mb_col_ * 16, y = mb_row_ * 16;
   if ((mv_x | mv_y) == 0 && !average) {
     // Still macroblocks (most skipped ones) are plain copies of the same place: no bounds to check.
-    size_t luma = size_t(y) * size_t(luma_width_) + size_t(x);
-    size_t chroma = size_t(y / 2) * size_t(chroma_width_) + size_t(x / 2);
-    const uint8_t* s = source.y.data + luma;
-    uint8_t* d = current_->y.data + luma;
-    for (int row = 0; row < 16; ++row, s += luma_width_, d += luma_width_)
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_loadu_si128(reinterpret_cast<const __m128i*>(s)));
-    const uint8_t* scb = source.cb.data + chroma;
-    const uint8_t* scr = source.cr.data + chroma;
-    uint8_t* dcb = current_->cb.data + chroma;
-    uint8_t* dcr = current_->cr.data + chroma;
-    for (int row = 0; row < 8; ++row) {
-      size_t at = size_t(row) * size_t(chroma_width_);
-      _mm_storel_epi64(reinterpret_cast<__m128i*>(dcb + at), _mm_loadl_epi64(reinterpret_cast<const __m128i*>(scb + at)));
-      _mm_storel_epi64(reinterpret_cast<__m128i*>(dcr + at), _mm_loadl_epi64(reinterpret_cast<const __m128i*>(scr + at)));
-    }
+    CopyStill(source, nullptr);
     return;
   }
   PredictBlock<16>(source.y, current_->y, x, y, mv_x, mv_y, average);
   PredictBlock<8>(source.cr, current_->cr, x / 2, y / 2, mv_x / 2, mv_y / 2, average);
   PredictBlock<8>(source.cb, current_->cb, x / 2, y / 2, mv_x / 2, mv_y / 2, average);
+}
+
+// The macroblock's place in `source` copied, or averaged with the same place in `other` (rounding up,
+// as a copy then an averaging pass over it would).
+void Mpeg1VideoDecoder::CopyStill(const Mpeg1Frame& source, const Mpeg1Frame* other) {
+  int x = mb_col_ * 16, y = mb_row_ * 16;
+  size_t luma = size_t(y) * size_t(luma_width_) + size_t(x);
+  size_t chroma = size_t(y / 2) * size_t(chroma_width_) + size_t(x / 2);
+  auto rows = [&](const uint8_t* s, const uint8_t* o, uint8_t* d, int stride, int count, bool wide) {
+    for (int row = 0; row < count; ++row, s += stride, o += stride, d += stride) {
+      __m128i v = wide ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(s))
+                       : _mm_loadl_epi64(reinterpret_cast<const __m128i*>(s));
+      if (other) {
+        __m128i w = wide ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(o))
+                         : _mm_loadl_epi64(reinterpret_cast<const __m128i*>(o));
+        v = _mm_avg_epu8(v, w);
+      }
+      if (wide) _mm_storeu_si128(reinterpret_cast<__m128i*>(d), v);
+      else _mm_storel_epi64(reinterpret_cast<__m128i*>(d), v);
+    }
+  };
+  const Mpeg1Frame& o = other ? *other : source;
+  rows(source.y.data + luma, o.y.data + luma, current_->y.data + luma, luma_width_, 16, true);
+  rows(source.cb.data + chroma, o.cb.data + chroma, current_->cb.data + chroma, chroma_width_, 8, false);
+  rows(source.cr.data + chroma, o.cr.data + chroma, current_->cr.data + chroma, chroma_width_, 8, false);
 }
 
 void Mpeg1VideoDecoder::PredictMacroblock() {
@@ -620,7 +631,9 @@ void Mpeg1VideoDecoder::PredictMacroblock() {
   }
   int bh = full_pel_backward_ ? backward_h_ * 2 : backward_h_;
   int bv = full_pel_backward_ ? backward_v_ * 2 : backward_v_;
-  if (mb_forward_) {
+  if (mb_forward_ && mb_backward_ && (fh | fv | bh | bv) == 0) {
+    CopyStill(*forward_, backward_);
+  } else if (mb_forward_) {
     Predict(*forward_, fh, fv, false);
     if (mb_backward_) Predict(*backward_, bh, bv, true);
   } else if (mb_backward_) {

@@ -45,6 +45,7 @@ class Mpeg1VideoDecoder {
   int DecodeMotion(int r_size, int previous);
   void PredictMacroblock();
   void Predict(const Mpeg1Frame& source, int mv_x, int mv_y, bool average);
+  void CopyStill(const Mpeg1Frame& source, const Mpeg1Frame* other);
   void DecodeBlock(int block);
   template <bool Intra>
   bool ReadCoefficients(int n, const uint8_t* matrix, bool& only_dc);
