@@ -1,9 +1,13 @@
 // Decoding speed against ffmpeg on one core: a 30 s 640 x 480 clip at 30 pictures a second, 4 Mbit/s,
-// GOP 15 with B pictures and 192 kbit/s stereo. Both sides decode the same file to nothing, ours from
-// memory, ffmpeg (-threads 1) from the page cache; rounds alternate. The ratio is ffmpeg's user time over
-// ours, video and sound apart, with ffmpeg's start-up (the same command stopped after one frame) taken
-// off its side. ffmpeg runs its default layer II decoder (fixed point).
-#include <sys/resource.h>
+// GOP 15 with B pictures and 192 kbit/s stereo. Both sides decode the same file to nothing (ffmpeg's
+// `-f null` takes each decoded picture by reference and writes nothing; ours hands each picture out
+// as it lies in the decoder's planes), ours from memory, ffmpeg (-threads 1) from tmpfs when the
+// machine has one; rounds alternate. Each ratio is ffmpeg's time over ours, video and sound apart,
+// with ffmpeg's start-up (the same command stopped after one frame) taken off its side, in two
+// yardsticks: wall-clock time, and processor time (our decoding thread's against ffmpeg's user and
+// system time as the kernel accounts it at its exit), which a busy machine swings far less. ffmpeg
+// runs its default layer II decoder (fixed point).
+#include <time.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -21,49 +25,65 @@ using namespace Vorn::Video;
 
 namespace {
 
-double UserSeconds(int who) {
-  rusage u{};
-  getrusage(who, &u);
-  return double(u.ru_utime.tv_sec) + double(u.ru_utime.tv_usec) / 1e6;
+double Seconds(clockid_t clock) {
+  timespec t{};
+  clock_gettime(clock, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
 }
 
-bool Ffmpeg(const std::vector<std::string>& args) {
+// Wall-clock and processor seconds of one run.
+struct Use {
+  double wall = 0, cpu = 0;
+};
+
+bool Ffmpeg(const std::vector<std::string>& args, Vorn::Util::ChildUse* use = nullptr) {
   std::vector<std::string> argv = {"ffmpeg", "-nostdin", "-hide_banner", "-v", "error", "-y"};
   argv.insert(argv.end(), args.begin(), args.end());
-  return Vorn::Util::RunAndWait(argv) == 0;
+  Vorn::Util::ChildUse ignored;
+  return Vorn::Util::RunAndWait(argv, use ? *use : ignored) == 0;
 }
 
-// User time of one ffmpeg decode of `map` to nothing, the file read `passes` times over; `frames` > 0
-// stops it after that many frames.
-double FfmpegUserSeconds(const std::string& clip, const std::string& map, int frames, int passes) {
+// One ffmpeg decode of `map` to nothing, the file read `passes` times over; `frames` > 0 stops it
+// after that many frames. wall < 0 when it failed.
+Use FfmpegUse(const std::string& clip, const std::string& map, int frames, int passes) {
   std::vector<std::string> args = {"-threads", "1", "-stream_loop", std::to_string(passes - 1),
                                    "-i", clip, "-map", map};
   if (frames > 0) args.insert(args.end(), {"-frames", std::to_string(frames)});
   args.insert(args.end(), {"-f", "null", "-"});
-  double start = UserSeconds(RUSAGE_CHILDREN);
-  if (!Ffmpeg(args)) return -1;
-  return UserSeconds(RUSAGE_CHILDREN) - start;
+  Vorn::Util::ChildUse child;
+  double start = Seconds(CLOCK_MONOTONIC);
+  if (!Ffmpeg(args, &child)) return {-1, -1};
+  return {Seconds(CLOCK_MONOTONIC) - start, child.cpuSeconds};
 }
 
-double OursVideo(const std::vector<uint8_t>& bytes, int& pictures) {
-  double start = UserSeconds(RUSAGE_SELF);
-  auto stream = Mpeg1Stream::FromMemory(bytes.data(), bytes.size());
-  stream->SetAudioEnabled(false);
-  pictures = 0;
-  while (stream->DecodeVideo()) ++pictures;
-  return UserSeconds(RUSAGE_SELF) - start;
+// Times `work` on this thread.
+template <class F>
+Use Ours(F&& work) {
+  double wall = Seconds(CLOCK_MONOTONIC), cpu = Seconds(CLOCK_THREAD_CPUTIME_ID);
+  work();
+  return {Seconds(CLOCK_MONOTONIC) - wall, Seconds(CLOCK_THREAD_CPUTIME_ID) - cpu};
 }
 
-double OursAudio(const std::vector<uint8_t>& bytes, int& blocks, int passes) {
-  double start = UserSeconds(RUSAGE_SELF);
-  blocks = 0;
-  for (int pass = 0; pass < passes; ++pass) {
+Use OursVideo(const std::vector<uint8_t>& bytes, int& pictures) {
+  return Ours([&] {
     auto stream = Mpeg1Stream::FromMemory(bytes.data(), bytes.size());
-    stream->SetVideoEnabled(false);
-    stream->SetSoundCallback([](Mpeg1Stream*, const Mpeg1Samples*, void* u) { ++*static_cast<int*>(u); }, &blocks);
-    for (int i = 0; i < 100000 && !stream->has_ended; ++i) stream->Decode(0.5);
-  }
-  return UserSeconds(RUSAGE_SELF) - start;
+    stream->SetAudioEnabled(false);
+    pictures = 0;
+    while (stream->DecodeVideo()) ++pictures;
+  });
+}
+
+Use OursAudio(const std::vector<uint8_t>& bytes, int& blocks, int passes) {
+  return Ours([&] {
+    blocks = 0;
+    for (int pass = 0; pass < passes; ++pass) {
+      auto stream = Mpeg1Stream::FromMemory(bytes.data(), bytes.size());
+      stream->SetVideoEnabled(false);
+      stream->SetSoundCallback([](Mpeg1Stream*, const Mpeg1Samples*, void* u) { ++*static_cast<int*>(u); },
+                               &blocks);
+      for (int i = 0; i < 100000 && !stream->has_ended; ++i) stream->Decode(0.5);
+    }
+  });
 }
 
 void Print(const char* what, std::vector<double> r) {
@@ -76,7 +96,10 @@ void Print(const char* what, std::vector<double> r) {
 
 int main(int argc, char** argv) {
   int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
-  auto dir = std::filesystem::temp_directory_path() / "veyl_mpeg1_bench";
+  // tmpfs where there is one, so that neither side reads a disk.
+  std::filesystem::path base = std::filesystem::is_directory("/dev/shm") ? std::filesystem::path("/dev/shm")
+                                                                          : std::filesystem::temp_directory_path();
+  auto dir = base / "veyl_mpeg1_bench";
   std::filesystem::create_directories(dir);
   std::string clip = (dir / "clip.mpg").string();
   if (!std::filesystem::exists(clip)) {
@@ -91,8 +114,10 @@ int main(int argc, char** argv) {
   }
   std::ifstream in(clip, std::ios::binary);
   std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  std::printf("yardstick: ffmpeg -threads 1 decoding the same file to nothing (user time, its start-up taken off)\n");
-  std::vector<double> video, audio;
+  std::printf("yardstick: ffmpeg -threads 1 decoding the same file (%s) to nothing, its start-up taken off; "
+              "wall-clock time, and processor time (our decoding thread's, ffmpeg's user and system)\n",
+              clip.c_str());
+  std::vector<double> video_wall, video_cpu, audio_wall, audio_cpu;
   // Sound decodes ten times faster than the pictures: both sides read the file ten times over for it,
   // so that ffmpeg's start-up does not drown what is measured.
   const int sound_passes = 10;
@@ -100,26 +125,31 @@ int main(int argc, char** argv) {
   int pictures = 0, blocks = 0;
   OursVideo(bytes, pictures);
   OursAudio(bytes, blocks, 1);
-  FfmpegUserSeconds(clip, "0:v", 0, 1);
-  FfmpegUserSeconds(clip, "0:a", 0, 1);
+  FfmpegUse(clip, "0:v", 0, 1);
+  FfmpegUse(clip, "0:a", 0, 1);
   for (int round = 0; round < rounds; ++round) {
-    double ov = OursVideo(bytes, pictures);
-    double fv = FfmpegUserSeconds(clip, "0:v", 0, 1);
-    double fv0 = FfmpegUserSeconds(clip, "0:v", 1, 1);
-    double oa = OursAudio(bytes, blocks, sound_passes);
-    double fa = FfmpegUserSeconds(clip, "0:a", 0, sound_passes);
-    double fa0 = FfmpegUserSeconds(clip, "0:a", 1, sound_passes);
-    if (fv < 0 || fa < 0 || fv0 < 0 || fa0 < 0) {
+    Use ov = OursVideo(bytes, pictures);
+    Use fv = FfmpegUse(clip, "0:v", 0, 1);
+    Use fv0 = FfmpegUse(clip, "0:v", 1, 1);
+    Use oa = OursAudio(bytes, blocks, sound_passes);
+    Use fa = FfmpegUse(clip, "0:a", 0, sound_passes);
+    Use fa0 = FfmpegUse(clip, "0:a", 1, sound_passes);
+    if (fv.wall < 0 || fa.wall < 0 || fv0.wall < 0 || fa0.wall < 0) {
       std::fprintf(stderr, "ffmpeg failed\n");
       return 1;
     }
-    std::printf("round %d: ours %.3f s video (%d pictures), %.3f s sound (%d blocks); ffmpeg %.3f s - %.3f s, "
-                "%.3f s - %.3f s start-up\n",
-                round, ov, pictures, oa, blocks, fv, fv0, fa, fa0);
-    video.push_back((fv - fv0) / ov);
-    audio.push_back((fa - fa0) / oa);
+    std::printf("round %d: video (%d pictures) ours %.3f s wall / %.3f s cpu, ffmpeg %.3f - %.3f s wall / "
+                "%.3f - %.3f s cpu; sound (%d blocks) ours %.3f / %.3f, ffmpeg %.3f - %.3f / %.3f - %.3f\n",
+                round, pictures, ov.wall, ov.cpu, fv.wall, fv0.wall, fv.cpu, fv0.cpu, blocks, oa.wall, oa.cpu,
+                fa.wall, fa0.wall, fa.cpu, fa0.cpu);
+    video_wall.push_back((fv.wall - fv0.wall) / ov.wall);
+    video_cpu.push_back((fv.cpu - fv0.cpu) / ov.cpu);
+    audio_wall.push_back((fa.wall - fa0.wall) / oa.wall);
+    audio_cpu.push_back((fa.cpu - fa0.cpu) / oa.cpu);
   }
-  Print("video", video);
-  Print("audio", audio);
+  Print("video, wall clock", video_wall);
+  Print("video, processor time", video_cpu);
+  Print("audio, wall clock", audio_wall);
+  Print("audio, processor time", audio_cpu);
   return 0;
 }

@@ -1,5 +1,6 @@
 #include "Games/Veyl/Video/Mpeg1Buffer.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace Vorn::Video {
@@ -24,18 +25,21 @@ Mpeg1CodeTree::Mpeg1CodeTree(const Entry* entries, size_t count) {
       }
     }
   }
-  for (size_t index = 0; index < (size_t(1) << TableBits); ++index) {
+  size_t longest = 1;
+  for (size_t e = 0; e < count; ++e) longest = std::max(longest, std::strlen(entries[e].bits));
+  bits = int(std::min(longest, size_t(MaxTableBits)));
+  for (size_t index = 0; index < (size_t(1) << bits); ++index) {
     size_t node = 0;
     Step step{0, 0};
-    for (int depth = 0; depth < TableBits; ++depth) {
-      int bit = int(index >> (TableBits - 1 - depth)) & 1;
+    for (int depth = 0; depth < bits; ++depth) {
+      int bit = int(index >> (bits - 1 - depth)) & 1;
       int32_t entry = nodes[node * 2 + size_t(bit)];
       if (entry == 0 || (entry & LeafFlag)) {
-        step = {entry == 0 ? Invalid : int16_t(entry & 0xFFFF), depth + 1};
+        step = {int16_t(entry == 0 ? Invalid : int16_t(entry & 0xFFFF)), int16_t(depth + 1)};
         break;
       }
       node = size_t(entry);
-      step = {int32_t(node), 0};
+      step = {int16_t(node), 0};
     }
     table[index] = step;
   }

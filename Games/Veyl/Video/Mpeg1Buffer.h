@@ -16,22 +16,25 @@ inline uint64_t LoadBigEndian64(const uint8_t* p) {
 
 // A binary code tree: each node holds an entry for bit 0 and for bit 1. An entry is a child index (> 0),
 // a leaf (LeafFlag | value as 16 bits), or 0 for a code that does not exist. The table gives, for
-// every value of the next TableBits bits, what the walk over them ends with: a value and the bits it
-// took, or the node to walk on from.
+// every value of the next `bits` bits (the longest code, at most MaxTableBits), what the walk over
+// them ends with: a value and the bits it took, or the node to walk on from. Entries are small and
+// only as many as the codes need, so that the tables of every tree a macroblock reads stay in the
+// nearest cache together.
 struct Mpeg1CodeTree {
   static constexpr int32_t LeafFlag = 0x40000000;
   static constexpr int Invalid = -32768;
-  static constexpr int TableBits = 10;
+  static constexpr int MaxTableBits = 11;
   struct Entry {
     const char* bits;
     int value;
   };
   struct Step {
-    int32_t value;   // the decoded value (Invalid for a code that does not exist), or the node
-    int32_t length;  // bits taken; 0 when the walk goes on from node `value` after TableBits bits
+    int16_t value;   // the decoded value (Invalid for a code that does not exist), or the node
+    int16_t length;  // bits taken; 0 when the walk goes on from node `value` after `bits` bits
   };
   std::vector<int32_t> nodes;  // pairs
-  Step table[1 << TableBits];
+  int bits = 1;
+  Step table[1 << MaxTableBits];
   Mpeg1CodeTree(const Entry* entries, size_t count);
 };
 
@@ -78,14 +81,14 @@ class Mpeg1Buffer {
   int ReadCode(const Mpeg1CodeTree& tree) {
     // With eight bytes held, the next bits are looked up at once; else walked a bit at a time.
     if (size_t(position_ >> 3) + 8 > length_) return WalkCode(tree, 0, 0);
-    uint32_t next = uint32_t((Load64(size_t(position_ >> 3)) << (position_ & 7)) >> (64 - Mpeg1CodeTree::TableBits));
+    uint32_t next = uint32_t((Load64(size_t(position_ >> 3)) << (position_ & 7)) >> (64 - tree.bits));
     const Mpeg1CodeTree::Step step = tree.table[next];
     if (step.length != 0) {
       position_ += uint64_t(step.length);
       return step.value;
     }
-    position_ += Mpeg1CodeTree::TableBits;
-    return WalkCode(tree, size_t(step.value), Mpeg1CodeTree::TableBits);
+    position_ += uint64_t(tree.bits);
+    return WalkCode(tree, size_t(step.value), tree.bits);
   }
   size_t Write(const uint8_t* bytes, size_t n);
   void Rewind();

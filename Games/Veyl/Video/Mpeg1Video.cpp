@@ -157,29 +157,43 @@ struct Prescale {
 };
 const Prescale kPrescale;
 
-// The coefficient codes with their sign bit, looked up by the next Bits bits: run, signed level and
-// bits taken. Without bits taken, a run of -1 is the end of block ("10"), -2 the escape ("000001"),
-// -3 a code that begins with seven zeros, found in `long_codes` by the ten bits after them, and any
-// other is read from the code table. The first coefficient of a non-intra block reads "1s" as level 1
-// of sign s.
-constexpr int StepEnd = -1, StepEscape = -2, StepLong = -3;
-struct CoeffStep {
-  int8_t run;
-  uint8_t length;
-  int16_t level;
+// The prescale factor of each scan position.
+struct ScanPrescale {
+  int32_t value[64];
+  ScanPrescale() {
+    for (int i = 0; i < 64; ++i) value[i] = kPrescale.value[kZigzag[i]];
+  }
 };
-static_assert(sizeof(CoeffStep) == 4);
-// run, length and level as one little-endian word.
-inline uint32_t PackedStep(const CoeffStep& step) {
-  uint32_t packed;
-  std::memcpy(&packed, &step, sizeof packed);
-  return packed;
-}
+const ScanPrescale kScanPrescale;
+
+// The coefficient codes with their sign bit, looked up by the next Bits bits: bits taken, run plus
+// one, magnitude and sign (0 or -1) of the code there and, when the code after it lies whole in the
+// same bits, of that one too (else a copy of the first with a run of 0, which writes the same value
+// to the same place again). Without bits taken, the kind says what the code is: the end of block
+// ("10"), the escape ("000001"), a code that begins with seven zeros, found in `long_codes` by the
+// ten bits after them, or none the tables hold, read as the code table gives it. The first
+// coefficient of a non-intra block reads "1s" as level 1 of sign s.
+// Each field is a byte of its own, so that each is read by a load of its own.
+enum StepKind : uint8_t { StepOther = 0, StepEnd = 1, StepEscape = 2, StepLong = 3 };
+struct CoeffStep {
+  uint8_t length = 0;
+  uint8_t run1 = StepOther;  // run + 1, or the kind when length is 0
+  uint8_t magnitude = 0;
+  int8_t sign = 0;
+  uint8_t second_run1 = 0;  // 0 when the bits hold one code
+  uint8_t second_magnitude = 0;
+  int8_t second_sign = 0;
+  uint8_t unused = 0;
+};
+static_assert(sizeof(CoeffStep) == 8);
 struct CoeffSteps {
   static constexpr int Bits = 11;
   static constexpr int LongPrefix = 7, LongBits = 10;
-  CoeffStep next[1 << Bits];
-  CoeffStep first[1 << Bits];
+  // The first coefficient of a non-intra block by the top half of its indices, then every other
+  // coefficient: that first one's table is `steps[index ^ Half]`, the others' `next[index]`.
+  static constexpr int Half = 1 << (Bits - 1);
+  CoeffStep steps[Half + (1 << Bits)];
+  CoeffStep* const next = steps + Half;
   CoeffStep long_codes[1 << LongBits];
   // Every index whose leading bits are the code (less its first `skip` bits); a signed level takes
   // its sign from the bit after the code.
@@ -189,35 +203,57 @@ struct CoeffSteps {
     code &= (1 << (bits - skip)) - 1;
     for (int rest = 0; rest < 1 << free; ++rest) {
       CoeffStep s = step;
-      if (signed_level && ((rest >> (free - 1)) & 1)) s.level = int16_t(-s.level);
+      if (signed_level && ((rest >> (free - 1)) & 1)) s.sign = -1;
       table[(code << free) | rest] = s;
     }
   }
+  static CoeffStep Alone(CoeffStep s) {
+    s.second_run1 = 0;
+    s.second_magnitude = s.magnitude;
+    s.second_sign = s.sign;
+    return s;
+  }
   CoeffSteps() {
-    for (auto& s : next) s = {0, 0, 0};
-    for (auto& s : long_codes) s = {0, 0, 0};
-    Fill(next, Bits, 0, LongPrefix, 0, {StepLong, 0, 0}, false);
+    // One code an entry first, then the codes that fit behind them.
+    CoeffStep single[1 << Bits], first[1 << Bits];
+    for (auto& s : single) s = {};
+    for (auto& s : long_codes) s = {};
+    Fill(single, Bits, 0, LongPrefix, 0, {0, StepLong}, false);
     for (const auto& e : kCoeff) {
       int bits = int(std::strlen(e.bits));
       int code = 0;
       for (int i = 0; i < bits; ++i) code = code * 2 + (e.bits[i] == '1');
+      CoeffStep step{uint8_t(bits + 1), uint8_t((e.value >> 8) + 1), uint8_t(e.value & 0xFF), 0};
       if (e.value == CoeffEnd) {
-        Fill(next, Bits, code, bits, 0, {StepEnd, 0, 0}, false);
+        Fill(single, Bits, code, bits, 0, {0, StepEnd}, false);
       } else if (e.value == CoeffEscape) {
-        Fill(next, Bits, code, bits, 0, {StepEscape, 0, 0}, false);
+        Fill(single, Bits, code, bits, 0, {0, StepEscape}, false);
       } else if (bits + 1 <= Bits) {
-        Fill(next, Bits, code, bits, 0, {int8_t(e.value >> 8), uint8_t(bits + 1), int16_t(e.value & 0xFF)},
-             true);
+        Fill(single, Bits, code, bits, 0, step, true);
       } else if (bits >= LongPrefix && (code >> (bits - LongPrefix)) == 0 &&
                  bits + 1 - LongPrefix <= LongBits) {
-        Fill(long_codes, LongBits, code, bits, LongPrefix,
-             {int8_t(e.value >> 8), uint8_t(bits + 1), int16_t(e.value & 0xFF)}, true);
+        Fill(long_codes, LongBits, code, bits, LongPrefix, step, true);
       }
     }
+    for (auto& s : long_codes) s = Alone(s);
     for (int i = 0; i < 1 << Bits; ++i) {
-      if (i >> (Bits - 1)) first[i] = {0, 2, int16_t(((i >> (Bits - 2)) & 1) ? -1 : 1)};
-      else first[i] = next[i];
+      if (i >> (Bits - 1)) first[i] = {2, 1, 1, int8_t(((i >> (Bits - 2)) & 1) ? -1 : 0)};
+      else first[i] = single[i];
     }
+    auto pair = [&](const CoeffStep& s, int index) {
+      if (s.length == 0) return s;
+      CoeffStep p = Alone(s);
+      const CoeffStep& after = single[(index << s.length) & ((1 << Bits) - 1)];
+      if (after.length != 0 && s.length + after.length <= Bits) {
+        p.length = uint8_t(s.length + after.length);
+        p.second_run1 = after.run1;
+        p.second_magnitude = after.magnitude;
+        p.second_sign = after.sign;
+      }
+      return p;
+    };
+    for (int i = 0; i < 1 << Bits; ++i) next[i] = pair(single[i], i);
+    for (int i = Half; i < 1 << Bits; ++i) steps[i ^ Half] = pair(first[i], i);
   }
 };
 const CoeffSteps kCoeffSteps;
@@ -267,7 +303,7 @@ bool Mpeg1VideoDecoder::ReadSequenceHeader() {
   } else {
     std::memset(non_intra_matrix_, 16, 64);
   }
-  scan_intra_for_ = scan_non_intra_for_ = -1;
+  scaled_for_[0] = scaled_for_[1] = -1;
   width = w;
   height = h;
   frame_rate = rate;
@@ -456,11 +492,13 @@ bool Mpeg1VideoDecoder::DecodeMacroblock(bool first) {
         mb_backward_ = false;
         mb_intra_ = false;
       }
+      // Row and column step along without a division per macroblock.
+      mb_row_ = (mb_address_ + 1) / mb_width_;
+      mb_col_ = (mb_address_ + 1) % mb_width_;
       while (increment > 1) {
         ++mb_address_;
-        mb_row_ = mb_address_ / mb_width_;
-        mb_col_ = mb_address_ % mb_width_;
         if (!mb_intra_) PredictMacroblock();
+        if (++mb_col_ == mb_width_) mb_col_ = 0, ++mb_row_;
         --increment;
       }
     }
@@ -549,9 +587,39 @@ void PredictBlock(const Mpeg1Plane& src, const Mpeg1Plane& dst, int x, int y, in
 
 void Mpeg1VideoDecoder::Predict(const Mpeg1Frame& source, int mv_x, int mv_y, bool average) {
   int x = mb_col_ * 16, y = mb_row_ * 16;
+  if ((mv_x | mv_y) == 0 && !average) {
+    // Still macroblocks (most skipped ones) are plain copies of the same place: no bounds to check.
+    CopyStill(source, nullptr);
+    return;
+  }
   PredictBlock<16>(source.y, current_->y, x, y, mv_x, mv_y, average);
   PredictBlock<8>(source.cr, current_->cr, x / 2, y / 2, mv_x / 2, mv_y / 2, average);
   PredictBlock<8>(source.cb, current_->cb, x / 2, y / 2, mv_x / 2, mv_y / 2, average);
+}
+
+// The macroblock's place in `source` copied, or averaged with the same place in `other` (rounding up,
+// as a copy then an averaging pass over it would).
+void Mpeg1VideoDecoder::CopyStill(const Mpeg1Frame& source, const Mpeg1Frame* other) {
+  int x = mb_col_ * 16, y = mb_row_ * 16;
+  size_t luma = size_t(y) * size_t(luma_width_) + size_t(x);
+  size_t chroma = size_t(y / 2) * size_t(chroma_width_) + size_t(x / 2);
+  auto rows = [&](const uint8_t* s, const uint8_t* o, uint8_t* d, int stride, int count, bool wide) {
+    for (int row = 0; row < count; ++row, s += stride, o += stride, d += stride) {
+      __m128i v = wide ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(s))
+                       : _mm_loadl_epi64(reinterpret_cast<const __m128i*>(s));
+      if (other) {
+        __m128i w = wide ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(o))
+                         : _mm_loadl_epi64(reinterpret_cast<const __m128i*>(o));
+        v = _mm_avg_epu8(v, w);
+      }
+      if (wide) _mm_storeu_si128(reinterpret_cast<__m128i*>(d), v);
+      else _mm_storel_epi64(reinterpret_cast<__m128i*>(d), v);
+    }
+  };
+  const Mpeg1Frame& o = other ? *other : source;
+  rows(source.y.data + luma, o.y.data + luma, current_->y.data + luma, luma_width_, 16, true);
+  rows(source.cb.data + chroma, o.cb.data + chroma, current_->cb.data + chroma, chroma_width_, 8, false);
+  rows(source.cr.data + chroma, o.cr.data + chroma, current_->cr.data + chroma, chroma_width_, 8, false);
 }
 
 void Mpeg1VideoDecoder::PredictMacroblock() {
@@ -563,7 +631,9 @@ void Mpeg1VideoDecoder::PredictMacroblock() {
   }
   int bh = full_pel_backward_ ? backward_h_ * 2 : backward_h_;
   int bv = full_pel_backward_ ? backward_v_ * 2 : backward_v_;
-  if (mb_forward_) {
+  if (mb_forward_ && mb_backward_ && (fh | fv | bh | bv) == 0) {
+    CopyStill(*forward_, backward_);
+  } else if (mb_forward_) {
     Predict(*forward_, fh, fv, false);
     if (mb_backward_) Predict(*backward_, bh, bv, true);
   } else if (mb_backward_) {
@@ -585,50 +655,85 @@ bool Mpeg1VideoDecoder::ReadCoefficients(int n, const uint8_t* matrix, bool& onl
   const uint8_t* data = b.Data();
   size_t length = b.Length();
   uint64_t pos = b.BitPosition();
-  // The quantiser times the matrix, in scan order, for this quantiser.
-  // With the place and prescale of each scan position beside it: one base for the three.
-  ScanStep* scan = intra ? scan_intra_ : scan_non_intra_;
-  int& scan_for = intra ? scan_intra_for_ : scan_non_intra_for_;
-  if (scan_for != quantizer) {
-    for (int i = 0; i < 64; ++i)
-      scan[i] = {quantizer * matrix[kZigzag[i]], kPrescale.value[kZigzag[i]], kZigzag[i]};
-    scan_for = quantizer;
+  // The quantiser times the matrix, in scan order, for this quantiser; doubled for intra blocks, whose
+  // levels are doubled with no bias.
+  int32_t* scaled = scaled_[intra];
+  if (scaled_for_[intra] != quantizer) {
+    for (int i = 0; i < 64; ++i) scaled[i] = quantizer * matrix[kZigzag[i]] * (intra ? 2 : 1);
+    scaled_for_[intra] = quantizer;
   }
+  const int32_t* prescale = kScanPrescale.value;
+  const uint8_t* zigzag = kZigzag;
   int32_t* out = block_;
   constexpr int bias = intra ? 0 : 1;
-  const CoeffStep* table = intra ? steps.next : steps.first;
-  // The next bits in hand, top first: `valid` of them, refilled below 28 (an escape with its fields).
+  // The value of a level at scan position `at` as the standard gives it: an even value steps one
+  // towards zero, then the value is clamped to -2048..2047.
+  auto place = [&](int at, int level) {
+    int negative = level >> 31;
+    int magnitude = (level ^ negative) - negative;
+    int value = ((2 * magnitude + bias) * (scaled[at] >> (intra ? 1 : 0))) >> 4;
+    value -= (value != 0) & ~value & 1;
+    value = std::min(value, 2047 - negative);
+    value = (value ^ negative) - negative;
+    out[zigzag[at]] = value * prescale[at];
+  };
+  // The next bits in hand, top first, from bit position `pos`; refilled once `pos` passes `limit`,
+  // which leaves at least 28 (an escape with its fields). Near the end of the held data the bits
+  // in hand are zeros, which the tables send to the code-by-code reading below.
+  // -1 refills at the next code.
   uint64_t cache = 0;
-  int valid = 0;
+  int64_t limit = -1;
+  auto fill = [&] {
+    limit = -1;
+    cache = 0;
+    if ((pos >> 3) + 8 <= length) {
+      cache = LoadBigEndian64(data + (pos >> 3)) << (pos & 7);
+      limit = int64_t(pos & ~uint64_t(7)) + 36;
+    }
+  };
+  // One level of the fast path at scan position n - 1, after its run.
+  auto fast = [&](int magnitude, int sign) {
+    const int at = n - 1;
+    int value = ((intra ? magnitude : 2 * magnitude + 1) * scaled[at]) >> 4;
+    // Values 1..2047 are made odd by one step down without a branch; the rest, 0 or any that may
+    // clamp, take the exact rule.
+    unsigned odd = unsigned(value - 1);
+    if (odd >= 2047u) [[unlikely]] {
+      place(at, sign ? -magnitude : magnitude);
+      return;
+    }
+    value = (int(odd | 1u) ^ sign) - sign;
+    out[zigzag[at]] = value * prescale[at];
+  };
+  fill();
+  const CoeffStep* step = intra ? steps.next + (cache >> (64 - CoeffSteps::Bits))
+                                : steps.steps + ((cache >> (64 - CoeffSteps::Bits)) ^ CoeffSteps::Half);
   for (;;) {
-    int run, level;
-    if (valid < 28) {
-      valid = 0;
-      if ((pos >> 3) + 8 <= length) {
-        cache = LoadBigEndian64(data + (pos >> 3)) << (pos & 7);
-        valid = 64 - int(pos & 7);
+    if (step->length == 0 && step->run1 == StepLong)
+      step = steps.long_codes + ((cache << CoeffSteps::LongPrefix) >> (64 - CoeffSteps::LongBits));
+    int length_bits = step->length;
+    if (length_bits != 0) [[likely]] {
+      pos += uint64_t(length_bits);
+      cache <<= length_bits;
+      n += step->run1;
+      if (n > 64) [[unlikely]] {
+        // Read on to the end of the block so the next one starts in its place.
+        dropped = true;
+      } else {
+        fast(step->magnitude, step->sign);
+        n += step->second_run1;
+        if (n > 64) [[unlikely]] dropped = true;
+        else fast(step->second_magnitude, step->second_sign);
       }
+      if (int64_t(pos) > limit) fill();
+      step = steps.next + (cache >> (64 - CoeffSteps::Bits));
+      continue;
     }
-    // A step read as one word and taken apart with shifts: byte moves into parts of a register
-    // would each wait on the whole.
-    uint32_t step = 0;
-    if (valid != 0) step = PackedStep(table[cache >> (64 - CoeffSteps::Bits)]);
-    int bits = int((step >> 8) & 0xFF);
-    run = int(int8_t(step & 0xFF));
-    if (bits == 0 && run == StepLong) {
-      step = PackedStep(steps.long_codes[(cache << CoeffSteps::LongPrefix) >> (64 - CoeffSteps::LongBits)]);
-      bits = int((step >> 8) & 0xFF);
-      run = int(int8_t(step & 0xFF));
-    }
-    if (bits != 0) {
-      pos += uint64_t(bits);
-      cache <<= bits;
-      valid -= bits;
-      level = int(int16_t(step >> 16));
-    } else if (run == StepEnd) {
+    int run, level;
+    if (step->run1 == StepEnd) {
       pos += 2;
       break;
-    } else if (run == StepEscape) {
+    } else if (step->run1 == StepEscape) {
       run = int((cache >> (64 - 12)) & 63);
       level = int((cache >> (64 - 20)) & 255);
       int extra = int((cache >> (64 - 28)) & 255);
@@ -638,9 +743,7 @@ bool Mpeg1VideoDecoder::ReadCoefficients(int n, const uint8_t* matrix, bool& onl
       else if (level > 128) level -= 256;
       pos += uint64_t(taken);
       cache <<= taken;
-      valid -= taken;
     } else {
-      valid = 0;
       b.SetBitPosition(pos);
       bool end = false;
       if (!intra && n == 0 && b.Peek(1) == 1) {
@@ -670,26 +773,14 @@ bool Mpeg1VideoDecoder::ReadCoefficients(int n, const uint8_t* matrix, bool& onl
       data = b.Data();
       length = b.Length();
       pos = b.BitPosition();
+      limit = -1;
       if (end) break;
     }
-    n += run;
-    if (n > 63) {
-      // Read on to the end of the block so the next one starts in its place.
-      dropped = true;
-      continue;
-    }
-    const ScanStep& at = scan[n];
-    // No branch on the sign or the parity: either is anyone's guess.
-    int negative = level >> 31;
-    int magnitude = (level ^ negative) - negative;
-    int value = ((2 * magnitude + bias) * at.scaled) >> 4;
-    value -= (value != 0) & ~value & 1;  // even values step one towards zero
-    // Clamped to -2048..2047 on the magnitude: 2048 when negative, 2047 when not.
-    value = std::min(value, 2047 - negative);
-    value = (value ^ negative) - negative;
-    out[at.position] = value * at.prescale;
-    ++n;
-    table = steps.next;
+    n += run + 1;
+    if (n > 64) dropped = true;
+    else place(n - 1, level);
+    if (int64_t(pos) > limit) fill();
+    step = steps.next + (cache >> (64 - CoeffSteps::Bits));
   }
   b.SetBitPosition(pos);
   // Scan positions only grow, so a block of its first coefficient alone ends at 1.

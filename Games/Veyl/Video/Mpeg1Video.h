@@ -45,6 +45,7 @@ class Mpeg1VideoDecoder {
   int DecodeMotion(int r_size, int previous);
   void PredictMacroblock();
   void Predict(const Mpeg1Frame& source, int mv_x, int mv_y, bool average);
+  void CopyStill(const Mpeg1Frame& source, const Mpeg1Frame* other);
   void DecodeBlock(int block);
   template <bool Intra>
   bool ReadCoefficients(int n, const uint8_t* matrix, bool& only_dc);
@@ -76,12 +77,9 @@ class Mpeg1VideoDecoder {
   uint8_t intra_matrix_[64];
   uint8_t non_intra_matrix_[64];
   alignas(32) int32_t block_[64];
-  // Per scan position, for the quantiser `*_for_`: quantiser times matrix, prescale and place.
-  struct ScanStep {
-    int32_t scaled, prescale, position;
-  };
-  ScanStep scan_intra_[64], scan_non_intra_[64];
-  int scan_intra_for_ = -1, scan_non_intra_for_ = -1;
+  // Per scan position, for the quantiser `scaled_for_`: quantiser times matrix (doubled for intra).
+  int32_t scaled_[2][64];
+  int scaled_for_[2] = {-1, -1};
   Idct::Function idct_ = Idct::Best();
 };
 
