@@ -394,9 +394,9 @@ void LineLayout::LayoutParagraph(const std::u16string& text, int start, int end,
                 const int position = start + offsets[k];
                 const auto it = std::lower_bound(params_.boxes.begin(), params_.boxes.end(), position,
                                                  [](const InlineBox& b, int p) { return b.position < p; });
-                scratch.work.emplace_back(static_cast<int>(scratch.glyphCount), 0, false);
-                clusters_.emplace_back(position, offsets[k + 1] - offsets[k], it->width, 0.0f, 0, 1, 0, levels[k],
-                                       false, true);
+                scratch.work.push_back(ClusterWork{static_cast<int>(scratch.glyphCount), 0, false});
+                clusters_.push_back(Cluster{position, offsets[k + 1] - offsets[k], it->width, 0.0f, 0, 1, 0, levels[k],
+                                    false, true});
             } else {
                 ShapeRun(para, start, offsets[k], offsets[e], fonts[k], levels[k], scripts[k], unitFlags.data());
             }
@@ -464,9 +464,9 @@ void LineLayout::LayoutParagraph(const std::u16string& text, int start, int end,
 
 void LineLayout::AddSeparator(int start, int end) {
     LayoutScratch& scratch = Scratch();
-    scratch.work.emplace_back(static_cast<int>(scratch.glyphCount), 0, false);
-    clusters_.emplace_back(start, end - start, 0.0f, 0.0f, 0, 1, 0, static_cast<uint8_t>(params_.rightToLeft ? 1 : 0),
-                           true, false);
+    scratch.work.push_back(ClusterWork{static_cast<int>(scratch.glyphCount), 0, false});
+    const auto level = static_cast<uint8_t>(params_.rightToLeft ? 1 : 0);
+    clusters_.push_back(Cluster{start, end - start, 0.0f, 0.0f, 0, 1, 0, level, true, false});
 }
 
 void LineLayout::ShapeRun(const std::u16string& para, int paraStart, int runStart, int runEnd, int font, int level,
@@ -518,11 +518,10 @@ void LineLayout::ShapeRun(const std::u16string& para, int paraStart, int runStar
             }
             ++stops;
         }
-        scratch.work.emplace_back(base + static_cast<int>(first), static_cast<int>(glyphCount), false);
-        // Made in place with every field at once: the kept storage may still be on its way
-        // from memory.
-        clusters_.emplace_back(start, end - start, advance, 0.0f, 0, stops, overflow, static_cast<uint8_t>(level),
-                               whitespace, false);
+        scratch.work.push_back(ClusterWork{base + static_cast<int>(first), static_cast<int>(glyphCount), false});
+        // Written with every field at once: the kept storage may still be on its way from memory.
+        clusters_.push_back(Cluster{start, end - start, advance, 0.0f, 0, stops, overflow, static_cast<uint8_t>(level),
+                            whitespace, false});
     };
     if (count == 0) {
         addCluster(0, 0, static_cast<unsigned>(runStart), paraStart + runEnd);
