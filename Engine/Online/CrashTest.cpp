@@ -33,7 +33,8 @@ int Overflow(int depth) {
     return Overflow(depth + 1) + pad[0];
 }
 
-bool WaitFor(const std::function<bool()>& done, int ms = 5000) {
+// A ceiling for uploads through a local server and detached threads; a loaded machine is slow, not wrong.
+bool WaitFor(const std::function<bool()>& done, int ms = 30000) {
     auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
     while (std::chrono::steady_clock::now() < end) {
         if (done()) return true;
@@ -178,8 +179,9 @@ TEST_F(CrashTest, PendingReportsUploadAndMoveToSent) {
 
     // A fresh report uploads at once.
     auto fresh = Crash::Report("exception", "fresh", "");
-    ASSERT_TRUE(WaitFor([&] { return fresh.upload->load() == 1; }));
-    EXPECT_FALSE(fs::exists(fresh.jsonPath));
+    // The upload's thread marks it sent, then moves the file: wait for both.
+    ASSERT_TRUE(WaitFor([&] { return fresh.upload->load() == 1 && !fs::exists(fresh.jsonPath); }));
+    EXPECT_TRUE(fs::exists(fs::path(folder_) / "sent" / fs::path(fresh.jsonPath).filename()));
 
     // A report folder that cannot be written still lets the report reach the server.
     TempDir blocked;

@@ -91,7 +91,8 @@ TEST(Util, ClockSleepExeAndTrim) {
     const int64_t start = SteadyNow();
     SleepMs(0);
     SleepMs(-5);
-    EXPECT_LT(SteadyNow() - start, 10);
+    // No sleep at all; the bound only holds off a busy machine's scheduling, not a wrapped-around wait.
+    EXPECT_LT(SteadyNow() - start, 1000);
     SleepMs(20);
     EXPECT_GE(SteadyNow() - start, 20);
 

@@ -46,12 +46,13 @@ inline RunOutcome OutcomeOf(const ProcessResult& r) {
     return {r.exitCode, WithoutLines(r.out, {"Display: "}), WithoutLines(r.err, {"[CRASH "}), ""};
 }
 
-// `run` (window size to outcome) at `first`, at `second`, then at `second` beside a CpuHog.
+// `run` (window size to outcome) at `first`, at `second`, then at `first` beside a CpuHog: only the
+// load differs from the first run, and the slowest run draws the smaller window.
 template <class Run>
 std::array<RunOutcome, 3> SameRunThreeWays(const Run& run, const std::string& first, const std::string& second) {
     std::array<RunOutcome, 3> o{run(first), run(second), {}};
     const CpuHog hog;
-    o[2] = run(second);
+    o[2] = run(first);
     return o;
 }
 

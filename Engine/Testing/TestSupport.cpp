@@ -93,7 +93,8 @@ uint16_t FreeUdpPort() {
 }
 
 FixedPortsLock::FixedPortsLock() {
-    const fs::path path = fs::temp_directory_path() / "vorn-fixed-ports.lock";
+    // Ports belong to the machine, so the lock does too: not under TMPDIR, which a run may change.
+    const fs::path path = "/tmp/vorn-fixed-ports.lock";
     fd_ = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
     if (fd_ < 0) throw std::runtime_error("FixedPortsLock: cannot open " + path.string());
     while (flock(fd_, LOCK_EX) != 0) {

@@ -1,6 +1,7 @@
 // Two built vorn processes meeting by address on a free loopback port and trading pings.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <thread>
 
 #include "Engine/Online/RelayDatagram.h"
@@ -97,18 +98,29 @@ TEST(FerrantRoomsE2E, ASpoofedFloodThroughTheRelayTakesNoSeat) {
     ASSERT_EQ(code.size(), 6u);
 
     const Vorn::Net::Endpoint relayAt = Vorn::Net::ParseEndpoint(relay.Address(), 1);
-    Vorn::Testing::SpoofFlood flood({}, [&](int, size_t n, Vorn::Net::Endpoint& to, std::vector<uint8_t>& payload) {
+    // The flood lasts until the guest is done, however slow the machine: its own time and count are
+    // only a ceiling.
+    Vorn::Testing::SpoofFlood::Options lasting;
+    lasting.seconds = 200;
+    lasting.maxDatagrams = static_cast<size_t>(lasting.seconds * lasting.perSecond);
+    std::optional<Vorn::Testing::SpoofFlood> flood;
+    flood.emplace(lasting, [&](int, size_t n, Vorn::Net::Endpoint& to, std::vector<uint8_t>& payload) {
         to = relayAt;
         payload = Vorn::Net::Relay::Forward(alias, 47000, (n / 400) % 2 ? std::vector<uint8_t>{'Z', 'W', 2}
                                                                         : std::vector<uint8_t>{'Z', 'W', 2, 0, 0, 0, 0, 0, 0, 0, 0});
     });
     std::this_thread::sleep_for(std::chrono::seconds(3));
+    const size_t beforeGuest = flood->sent.load();
     const ProcessResult guest = Vorn::Testing::RunVorn(RelayRun(dir, "join:" + code, relay.Address()), options);
-    EXPECT_TRUE(flood.Running()) << "the guest came and went while the flood ran";
+    EXPECT_TRUE(flood->Running()) << "the guest came and went while the flood ran";
+    EXPECT_GT(flood->sent.load(), beforeGuest) << "the guest was flooded while it joined";
     ASSERT_EQ(guest.exitCode, 0) << guest.err;
     EXPECT_NE(StatsLine(guest.out).find(" peers=1"), std::string::npos) << guest.out;
     const std::string hostStats = AwaitLine(host, "FERRANT stats: ");
     EXPECT_NE(hostStats.find(" peers=1"), std::string::npos) << hostStats;
-    flood.Join();
-    EXPECT_GE(flood.sent.load(), Vorn::Testing::SpoofFlood::Options{}.maxDatagrams / 2);
+    // A quick guest leaves the flood running until it has sent as much as a default one would.
+    const size_t wanted = Vorn::Testing::SpoofFlood::Options{}.maxDatagrams / 2;
+    while (flood->Running() && flood->sent.load() < wanted) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_GE(flood->sent.load(), wanted);
+    flood.reset();
 }

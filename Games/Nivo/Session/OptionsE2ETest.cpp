@@ -15,10 +15,10 @@ struct Outcome {
     std::string report, last;
 };
 
-Outcome Nivo(const std::vector<std::string>& gameArgs, int frames = 10) {
+Outcome Nivo(const std::vector<std::string>& gameArgs, int frames = 10, const std::string& size = "640x360") {
     const Vorn::Testing::TempDir dir("nivo-options-e2e");
     std::vector<std::string> args{"--game", "nivo", "--hidden", "--asset-root", Vorn::Testing::SourceDir().string(),
-                                  "--frames", std::to_string(frames), "--window-size", "640x360", "--save-file",
+                                  "--frames", std::to_string(frames), "--window-size", size, "--save-file",
                                   (dir / "s.ini").string(), "--game-arg", "nivo.report=" + (dir / "r.json").string(),
                                   "--game-arg", "nivo.trace=" + (dir / "t.jsonl").string()};
     for (const std::string& a : gameArgs) {
@@ -71,13 +71,13 @@ TEST(NivoOptionsE2E, EachOptionDoesWhatItsRowSays) {
 }
 
 // Twenty seconds of play at the frame time nivo.lite-ms gives: 20 fps turns the lighter effects
-// on once and says so; 50 fps leaves them.
+// on once and says so; 50 fps leaves them. The frame time is given, so the smallest window will do.
 TEST(NivoOptionsE2E, TheLiteCheckReadsTheGivenFrameTime) {
-    const Outcome slow = Nivo({"nivo.screen=chapter", "nivo.lite-ms=50"}, 420);
+    const Outcome slow = Nivo({"nivo.screen=chapter", "nivo.lite-ms=50"}, 420, "320x180");
     ASSERT_EQ(slow.process.exitCode, 0) << slow.process.out << slow.process.err;
     EXPECT_NE(slow.last.find("\"lite_auto\":1"), std::string::npos) << slow.last;
     EXPECT_NE(slow.report.find("\"lite_auto\":1"), std::string::npos) << slow.report;
-    const Outcome fast = Nivo({"nivo.screen=chapter", "nivo.lite-ms=20"}, 420);
+    const Outcome fast = Nivo({"nivo.screen=chapter", "nivo.lite-ms=20"}, 420, "320x180");
     ASSERT_EQ(fast.process.exitCode, 0) << fast.process.out << fast.process.err;
     EXPECT_NE(fast.last.find("\"lite_auto\":0"), std::string::npos) << fast.last;
     EXPECT_EQ(fast.report.find("lite_auto"), std::string::npos) << fast.report;

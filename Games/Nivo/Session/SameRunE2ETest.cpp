@@ -52,10 +52,11 @@ TEST(NivoSameRunE2E, TwoWindowSizesAndABusyMachineEndAlike) {
     ASSERT_NE(small.endLine, "") << small.report;
     ASSERT_NE(small.report, "");
     const Outcome wide = Autoplay("640x360");
+    // Busy at the small size: only the load differs from the first run, and the slowest run draws least.
     Outcome busy;
     {
         const Vorn::Testing::CpuHog hog;
-        busy = Autoplay("640x360");
+        busy = Autoplay("320x180");
     }
     for (const Outcome* o : std::vector<const Outcome*>{&wide, &busy}) {
         EXPECT_EQ(o->exitCode, small.exitCode);

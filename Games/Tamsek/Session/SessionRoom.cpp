@@ -385,13 +385,17 @@ void Session::TickOnline(float dt) {
         }
         if (client.seat >= 0 && client.seat < sim->chefCount) {
             Chef& me = sim->chefs[size_t(client.seat)];
-            predictAccumulator += std::min(dt, 0.05f);
+            const float walked = std::min(dt, 0.05f);
+            predictAccumulator += walked;
             while (predictAccumulator + 0.000001f >= kTick) {
                 sim->MoveChef(me, local);
                 predictAccumulator -= kTick;
             }
-            client.trail.push_back({now, me.position.x, me.position.y});
-            while (!client.trail.empty() && now - client.trail.front().time > client.trailSeconds)
+            // The trail ages by the walking time it holds, not by the wall clock: a held-up frame walks
+            // at most 0.05 s, so it must not age out the steps the host has yet to catch up with.
+            const double at = client.trail.empty() ? 0.0 : client.trail.back().time + walked;
+            client.trail.push_back({at, me.position.x, me.position.y});
+            while (!client.trail.empty() && at - client.trail.front().time > client.trailSeconds)
                 client.trail.erase(client.trail.begin());
         }
     } else if (client.joined) {

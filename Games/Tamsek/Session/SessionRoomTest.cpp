@@ -224,3 +224,32 @@ TEST_F(RoomFlow, SmoothingFollowsTheHistory) {
     EXPECT_EQ(g->remoteHistory.size(), 1u);
 }
 
+
+// A frame held up far past its 0.05 s step (a starved machine) keeps the guest's trail: the host's
+// copy, a few frames behind, must still find the steps it follows, or the guest's chef is pulled back.
+TEST_F(RoomFlow, AHeldUpFrameKeepsTheTrail) {
+    auto g = Playing();
+    g->online = 2;
+    g->client.joined = true;
+    g->client.lobby = false;
+    g->client.seat = 0;  // the only chef of a solo kitchen
+    g->client.lastHeard = 1e9;  // no silence ends the link
+    g->client.trailSeconds = 0.4f;
+    g->screen = Screen::Play;
+    g->paused = false;
+    auto walk = [&](float dt) {
+        g->seats.frames[0].moveX = 1;
+        g->seats.frames[0].moveZ = 0;
+        g->TickOnline(dt);
+    };
+    for (int i = 0; i < 10; ++i) walk(1.0f / 60.0f);
+    ASSERT_EQ(g->client.trail.size(), 10u);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    walk(0.5f);
+    EXPECT_EQ(g->client.trail.size(), 11u);
+    // Walking ages it: 0.4 s of walking later only the steps within 0.4 s remain.
+    for (int i = 0; i < 30; ++i) walk(1.0f / 60.0f);
+    ASSERT_FALSE(g->client.trail.empty());
+    EXPECT_LE(g->client.trail.back().time - g->client.trail.front().time, 0.4 + 1e-6);
+    EXPECT_GE(g->client.trail.size(), 23u);
+}

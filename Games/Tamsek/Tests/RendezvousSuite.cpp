@@ -353,6 +353,8 @@ void EightSessions(const Vorn::Games::GameSpec& spec, MockRendezvous& mock, Chec
     }, [&] { return H.CurrentRoomCode() != 0; });
     check(H.sim && H.sim->chefCount == 8 && H.host.maxPeers == 7 && H.CurrentRoomCode() != 0,
           "eight-seat host reserves seven remote slots and obtains a Vornet code");
+    // Without a room the rest can only fail, each after its wait's ceiling: the verdict is settled.
+    if (H.CurrentRoomCode() == 0) return;
 
     std::array<std::unique_ptr<Session>, 7> guests;
     std::array<fs::path, 7> saves;
@@ -376,6 +378,7 @@ void EightSessions(const Vorn::Games::GameSpec& spec, MockRendezvous& mock, Chec
     };
     room.Pump(140, seated);
     check(seated(), "all seven relayed guests join distinct slots including chef eight");
+    if (!seated()) return;
 
     RoomClient ninth;
     ninth.netId = 0x9999;

@@ -20,7 +20,7 @@ public:
     static constexpr double kSilenceSeconds = 10.0;
 
     struct TrailPoint {
-        double time = 0;
+        double time = 0;  // seconds of predicted walking, not wall time
         float x = 0, z = 0;
     };
 

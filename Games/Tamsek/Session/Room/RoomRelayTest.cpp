@@ -130,10 +130,14 @@ TEST_F(Relayed, ForceRelayCarriesEverythingThroughTheRelay) {
     const int before = relay.forwarded.load();
     EXPECT_GE(before, 3);  // Hello, Welcome, RunAck
 
+    // The snapshot takes the same held-up thread: the client waits for it, the clock standing still.
     host.BroadcastSnapshot(*hostSim);
-    Settle();
-    Settle();
-    EXPECT_TRUE(client.Tick(clientSim.get(), now));
+    bool applied = false;
+    for (int i = 0; i < 500 && !applied; ++i) {
+        Settle();
+        applied = client.Tick(clientSim.get(), now);
+    }
+    EXPECT_TRUE(applied);
     EXPECT_GT(relay.forwarded.load(), before);
 }
 
