@@ -44,6 +44,7 @@ function(vorn_module target)
         target_link_options(${test_target} PRIVATE -Wl,--strip-debug)
       endif()
       set(props "")
+      set(timeout 300)
       # Tests that bring their own CPU hog take turns, so the machine is busy, not starved.
       if(test_name IN_LIST M_LOCKED_TESTS AND test_name MATCHES "SameRunE2ETest$|RideE2ETest$")
         list(APPEND props RESOURCE_LOCK "fixed_ports;cpu_hog")
@@ -51,6 +52,11 @@ function(vorn_module target)
         list(APPEND props RESOURCE_LOCK fixed_ports)
       elseif(test_name MATCHES "SameRunE2ETest$|RideE2ETest$")
         list(APPEND props RESOURCE_LOCK cpu_hog)
+      endif()
+      # A fixed-port test may first wait for another checkout's fixed-port tests on this machine
+      # (the machine-wide lock file); that wait is not its own time.
+      if(test_name IN_LIST M_LOCKED_TESTS)
+        set(timeout 900)
       endif()
       if(test_name MATCHES "E2ETest$")
         add_dependencies(${test_target} vorn)
@@ -60,7 +66,7 @@ function(vorn_module target)
         WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}
         DISCOVERY_MODE PRE_TEST
         TEST_PREFIX "${target}."
-        PROPERTIES ${props} TIMEOUT 300)
+        PROPERTIES ${props} TIMEOUT ${timeout})
     endforeach()
   endif()
 
