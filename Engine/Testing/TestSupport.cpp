@@ -19,6 +19,7 @@
 #include <random>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 
 extern char** environ;
 
@@ -92,6 +93,26 @@ uint16_t FreeUdpPort() {
     return ntohs(at.sin_port);
 }
 
+void WaitUntilUdpPortsFree(std::initializer_list<uint16_t> ports) {
+    const auto canBind = [](uint16_t port) {
+        const int fd = socket(AF_INET, SOCK_DGRAM, 0);
+        if (fd < 0) return false;
+        sockaddr_in at{};
+        at.sin_family = AF_INET;
+        at.sin_port = htons(port);
+        at.sin_addr.s_addr = htonl(INADDR_ANY);
+        const bool ok = bind(fd, reinterpret_cast<sockaddr*>(&at), sizeof at) == 0;
+        close(fd);
+        return ok;
+    };
+    for (int tries = 0; tries < 2400; ++tries) {
+        bool free = true;
+        for (uint16_t port : ports) free = free && canBind(port);
+        if (free) return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+}
+
 FixedPortsLock::FixedPortsLock() {
     // Ports belong to the machine, so the lock does too: not under TMPDIR, which a run may change.
     const fs::path path = "/tmp/vorn-fixed-ports.lock";
@@ -100,6 +121,8 @@ FixedPortsLock::FixedPortsLock() {
     while (flock(fd_, LOCK_EX) != 0) {
         if (errno != EINTR) throw std::runtime_error("FixedPortsLock: cannot lock " + path.string());
     }
+    // The kitchen suites' and the online check's fixed ports.
+    WaitUntilUdpPortsFree({47123, 47234, 47235, 47480, 47481, 47491});
 }
 
 FixedPortsLock::~FixedPortsLock() {

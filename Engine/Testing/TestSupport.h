@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -38,9 +39,14 @@ std::filesystem::path ScratchDataFolder();
 // port it binds (in-process tests bind port 0 instead). Throws when no socket can be made.
 uint16_t FreeUdpPort();
 
+// Waits (up to two minutes) until every port can be bound for UDP on all addresses. The fixed ports
+// lie in the system's ephemeral range, so a parallel test's port-0 socket can hold one for a while.
+void WaitUntilUdpPortsFree(std::initializer_list<uint16_t> ports);
+
 // Held by a test that binds a port the product fixes, for the test's whole life. ctest's resource
 // lock keeps the tests of one run apart; this file lock also keeps another run on the same
-// machine (a second clone, say) waiting until the ports are free again.
+// machine (a second clone, say) waiting until the ports are free again. Once locked it waits
+// for the fixed ports to be free of other tests' ephemeral sockets.
 class FixedPortsLock {
 public:
     FixedPortsLock();

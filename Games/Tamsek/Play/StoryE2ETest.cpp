@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <set>
 #include <string>
 
 #include "Games/Tamsek/Play/FixtureShot.h"
@@ -39,14 +40,17 @@ TEST(TamsekStoryScreens, CreditsFrameTheEndingBesideTheRoll) {
     TempDir dir("tamsek-story");
     const Shot s = Capture(dir, "credits");
     ASSERT_EQ(s.width, 1600);
-    // Outside the frame the menu backdrop; inside it the scene, which is not one flat colour.
-    const uint32_t backdrop = s.Rgb(1580, 400);
-    EXPECT_EQ(backdrop, s.Rgb(1580, 100));
+    // Outside the frame the menu's tiled wall, a few colours repeating down the screen; inside it
+    // the scene, which is neither one flat colour nor the wall's.
+    std::set<uint32_t> wall;
+    for (int y = 0; y < 900; ++y)
+        for (int x = 1570; x < 1600; ++x) wall.insert(s.Rgb(x, y));
+    EXPECT_LE(wall.size(), 48u) << "the backdrop beside the frame";
     int sceneColours = 0, rollColours = 0;
     uint32_t last = 0;
     for (int x = 760; x < 1500; x += 5) {
         const uint32_t c = s.Rgb(x, 380);
-        sceneColours += c != last && c != backdrop;
+        sceneColours += c != last && !wall.count(c);
         last = c;
     }
     EXPECT_GT(sceneColours, 10) << "the ending's picture shows through the frame";
