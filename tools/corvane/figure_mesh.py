@@ -14,6 +14,7 @@ sys.path.insert(0, os.path.join(HERE, "..", "models"))
 from gltf_writer import ARRAY_BUFFER, ELEMENT_ARRAY_BUFFER, FLOAT, UBYTE, Buffer  # noqa: E402
 sys.path.insert(0, HERE)
 from make_corvane_art import add_part, add_texture, finish, turned, turned_quat  # noqa: E402
+from gltf_writer import qmul, quat_axis  # noqa: E402  (make_corvane_art puts tools/models on the path)
 
 UINT = 5125
 
@@ -43,19 +44,6 @@ def cross(a, b):
 def norm(a):
     n = math.sqrt(dot(a, a))
     return mul(a, 1.0 / n) if n > 1e-12 else (0.0, 0.0, 1.0)
-
-
-def quat_axis(axis, deg):
-    h = math.radians(deg) / 2
-    s = math.sin(h)
-    return (axis[0] * s, axis[1] * s, axis[2] * s, math.cos(h))
-
-
-def qmul(a, b):
-    ax, ay, az, aw = a
-    bx, by, bz, bw = b
-    return (aw * bx + ax * bw + ay * bz - az * by, aw * by - ax * bz + ay * bw + az * bx,
-            aw * bz + ax * by - ay * bx + az * bw, aw * bw - ax * bx - ay * by - az * bz)
 
 
 def euler(x=0.0, y=0.0, z=0.0):

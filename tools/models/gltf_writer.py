@@ -1,4 +1,6 @@
-"""Small writers the model scripts share: an RGB PNG and a glTF buffer of typed views."""
+"""Small writers the model scripts share: an RGB PNG, a glTF buffer of typed views and the two
+quaternion helpers every rig poses with (x, y, z, w, as glTF stores them)."""
+import math
 import struct
 import zlib
 
@@ -45,3 +47,18 @@ class Buffer:
             acc["max"] = [max(v[i] for v in vals) for i in range(len(vals[0]))]
         self.accessors.append(acc)
         return len(self.accessors) - 1
+
+
+def quat_axis(axis, degrees):
+    """The rotation by degrees about a unit axis."""
+    h = math.radians(degrees) / 2
+    s = math.sin(h)
+    return (axis[0] * s, axis[1] * s, axis[2] * s, math.cos(h))
+
+
+def qmul(a, b):
+    """a after b."""
+    ax, ay, az, aw = a
+    bx, by, bz, bw = b
+    return (aw * bx + ax * bw + ay * bz - az * by, aw * by - ax * bz + ay * bw + az * bx,
+            aw * bz + ax * by - ay * bx + az * bw, aw * bw - ax * bx - ay * by - az * bz)

@@ -31,7 +31,7 @@ GAME = os.path.join(HERE, "..", "..", "Games", "Veyl")
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "models"))
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from gltf_writer import ARRAY_BUFFER, ELEMENT_ARRAY_BUFFER, FLOAT, UBYTE, Buffer  # noqa: E402
+from gltf_writer import ARRAY_BUFFER, ELEMENT_ARRAY_BUFFER, FLOAT, UBYTE, Buffer, quat_axis  # noqa: E402
 
 UINT = 5125
 
@@ -116,12 +116,6 @@ def finish(doc, buf, bin_name):
 
 
 # ---------------------------------------------------------------------------------------- models
-def quat_axis(axis, degrees):
-    h = math.radians(degrees) / 2
-    s = math.sin(h)
-    return (axis[0] * s, axis[1] * s, axis[2] * s, math.cos(h))
-
-
 class Rig:
     """A skinned figure of boxes: each joint owns one box of the mesh."""
 

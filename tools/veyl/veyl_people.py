@@ -20,7 +20,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "models"))
-from gltf_writer import ARRAY_BUFFER, ELEMENT_ARRAY_BUFFER, FLOAT, UBYTE, USHORT, Buffer  # noqa: E402
+from gltf_writer import ARRAY_BUFFER, ELEMENT_ARRAY_BUFFER, FLOAT, UBYTE, USHORT, Buffer, qmul, quat_axis  # noqa: E402
 
 TAU = 2 * math.pi
 
@@ -452,23 +452,10 @@ def build_apron(b, look):
 
 
 # ---------------------------------------------------------------------------------------- poses
-def quat(axis, degrees):
-    h = math.radians(degrees) / 2
-    s = math.sin(h)
-    return (axis[0] * s, axis[1] * s, axis[2] * s, math.cos(h))
-
-
-def qmul(a, b):
-    ax, ay, az, aw = a
-    bx, by, bz, bw = b
-    return (aw * bx + ax * bw + ay * bz - az * by, aw * by - ax * bz + ay * bw + az * bx,
-            aw * bz + ax * by - ay * bx + az * bw, aw * bw - ax * bx - ay * by - az * bz)
-
-
 def euler(pitch=0.0, yaw=0.0, roll=0.0):
     """Yaw about y, then pitch (forward swing of a hanging limb, or a forward lean of the torso
     when negated by the caller), then roll about z, all in degrees."""
-    return qmul(quat(Y, yaw), qmul(quat(X, -pitch), quat(Z, roll)))
+    return qmul(quat_axis(Y, yaw), qmul(quat_axis(X, -pitch), quat_axis(Z, roll)))
 
 
 def leg_solve(hip, ankle):
@@ -533,9 +520,9 @@ def gait_frame(g, phase, npc_still=False):
     hips_y = g.hips_y + bob + g.flight * max(0.0, math.sin(2 * TAU * phase - 0.6))
     sway = 0.012 * math.cos(TAU * phase)
     rot["Hips"] = euler(yaw=5 * math.sin(TAU * phase + math.pi / 2), roll=2.0 * math.cos(TAU * phase))
-    rot["Spine"] = qmul(quat(X, g.lean), euler(yaw=-8 * math.sin(TAU * phase + math.pi / 2)))
-    rot["Neck"] = quat(X, -g.lean * 0.4)
-    rot["Head"] = qmul(quat(X, -g.lean * 0.5), euler(yaw=3 * math.sin(TAU * phase + math.pi / 2)))
+    rot["Spine"] = qmul(quat_axis(X, g.lean), euler(yaw=-8 * math.sin(TAU * phase + math.pi / 2)))
+    rot["Neck"] = quat_axis(X, -g.lean * 0.4)
+    rot["Head"] = qmul(quat_axis(X, -g.lean * 0.5), euler(yaw=3 * math.sin(TAU * phase + math.pi / 2)))
     for side, s, off in (("Left", 1, 0.0), ("Right", -1, 0.5)):
         ph = (phase + off) % 1.0
         ankle, pitch = leg_pose(g, ph)
@@ -545,7 +532,7 @@ def gait_frame(g, phase, npc_still=False):
         rot[side + "Leg"] = euler(pitch=shin - thigh)
         rot[side + "Foot"] = euler(pitch=pitch - shin)
         swing = -g.arm * math.cos(TAU * ph)  # the arm swings against its own leg
-        rot[side + "Arm"] = qmul(quat(Z, 6 * s), euler(pitch=swing))
+        rot[side + "Arm"] = qmul(quat_axis(Z, 6 * s), euler(pitch=swing))
         rot[side + "ForeArm"] = euler(pitch=g.elbow + g.elbow_swing * max(0.0, -math.cos(TAU * ph)))
         rot[side + "Hand"] = euler(pitch=4, roll=-4 * s)
     return rot, (sway, hips_y, 0.0)
@@ -556,9 +543,9 @@ def stand_frame(hips_y=0.955, shift=0.0, breathe=0.0, arms=(6.0, 10.0), crouch=N
     """A standing (or crouched) pose: weight shifted `shift` metres toward the left leg."""
     rot = {}
     rot["Hips"] = euler(roll=-shift * 60)
-    rot["Spine"] = qmul(quat(X, lean + breathe), euler(roll=shift * 80))
-    rot["Neck"] = quat(X, -lean * 0.4)
-    rot["Head"] = qmul(quat(X, head[0] - lean * 0.4), euler(yaw=head[1]))
+    rot["Spine"] = qmul(quat_axis(X, lean + breathe), euler(roll=shift * 80))
+    rot["Neck"] = quat_axis(X, -lean * 0.4)
+    rot["Head"] = qmul(quat_axis(X, head[0] - lean * 0.4), euler(yaw=head[1]))
     for i, (side, s) in enumerate((("Left", 1), ("Right", -1))):
         hip = (hips_y - 0.05, 0.0)
         ankle = (ANKLE, feet[i])
@@ -566,7 +553,7 @@ def stand_frame(hips_y=0.955, shift=0.0, breathe=0.0, arms=(6.0, 10.0), crouch=N
         rot[side + "UpLeg"] = euler(pitch=thigh, roll=-shift * 40)
         rot[side + "Leg"] = euler(pitch=shin - thigh)
         rot[side + "Foot"] = euler(pitch=-shin, roll=shift * 40)
-        rot[side + "Arm"] = qmul(quat(Z, arms[0] * s + breathe * s * 0.6), euler(pitch=arm_pitch[i]))
+        rot[side + "Arm"] = qmul(quat_axis(Z, arms[0] * s + breathe * s * 0.6), euler(pitch=arm_pitch[i]))
         rot[side + "ForeArm"] = euler(pitch=(elbows[i] if elbows else arms[1]))
         rot[side + "Hand"] = euler(pitch=5, roll=-5 * s)
     return rot, (shift, hips_y, 0.0)
@@ -753,7 +740,7 @@ def write_model(name, colours, look, clips, rest=None):
 
 
 CASHIER_REST = {  # relaxed arms: the cashier is drawn in the rest pose
-    "LeftArm": qmul(quat(Z, 5), euler(pitch=6)), "RightArm": qmul(quat(Z, -5), euler(pitch=6)),
+    "LeftArm": qmul(quat_axis(Z, 5), euler(pitch=6)), "RightArm": qmul(quat_axis(Z, -5), euler(pitch=6)),
     "LeftForeArm": euler(pitch=16), "RightForeArm": euler(pitch=16),
 }
 
