@@ -12,6 +12,7 @@
 #include "Games/Nivo/Session/Session.h"
 #include "Games/Nivo/Session/Gate.h"
 #include "Games/Nivo/Session/Views.h"
+#include "Games/Nivo/Session/TestScripts.h"
 #include "Games/Nivo/Session/TestSpec.h"
 
 namespace fs = std::filesystem;
@@ -35,15 +36,7 @@ protected:
         return std::make_unique<Session>(false, spec, (dir / "save.ini").string());
     }
     // Runs a chunk with g and v; the error text, or "" and the result as text.
-    std::string Run(const std::string& code) {
-        const int top = lua_gettop(L);
-        std::string out;
-        if (luaL_loadstring(L, ("local g, v = game, view\n" + code).c_str()) != 0 || lua_pcall(L, 0, 1, 0) != 0)
-            out = "error: " + std::string(lua_tostring(L, -1));
-        else out = sol::to_text(L, -1);
-        lua_settop(L, top);
-        return out;
-    }
+    std::string Run(const std::string& code) { return Nivo::Testing::RunWithGameAndView(L, code); }
     Vorn::Testing::TempDir dir{"nivo-actions"};
     std::unique_ptr<Session> s;
     lua_State* L = nullptr;

@@ -8,6 +8,7 @@
 #include "Engine/Testing/TestSupport.h"
 #include "Games/Nivo/Data/Loader.h"
 #include "Games/Nivo/Session/Session.h"
+#include "Games/Nivo/Session/TestScripts.h"
 #include "Games/Nivo/Session/TestSpec.h"
 
 namespace fs = std::filesystem;
@@ -27,15 +28,7 @@ protected:
         L = Lua::ScriptSets().back()->lua.lua_state();
     }
     // Runs a chunk with g and v; the error text, or the result as text.
-    std::string Run(const std::string& code) {
-        const int top = lua_gettop(L);
-        std::string out;
-        if (luaL_loadstring(L, ("local g, v = game, view\n" + code).c_str()) != 0 || lua_pcall(L, 0, 1, 0) != 0)
-            out = "error: " + std::string(lua_tostring(L, -1));
-        else out = sol::to_text(L, -1);
-        lua_settop(L, top);
-        return out;
-    }
+    std::string Run(const std::string& code) { return Nivo::Testing::RunWithGameAndView(L, code); }
     bool Raises(const std::string& code, const std::string& part) {
         const std::string out = Run(code);
         return out.rfind("error: ", 0) == 0 && out.find(part) != std::string::npos;

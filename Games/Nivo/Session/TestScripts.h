@@ -1,12 +1,13 @@
 #pragma once
 // For tests: publishes a copy of the shipped script set in which each named module's table t is
-// changed by the given Lua statements.
+// changed by the given Lua statements, and runs a chunk against the session's bound tables.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <map>
 #include <string>
 
+#include "Engine/Scripting/Sol.h"
 #include "Engine/Testing/TestSupport.h"
 #include "Games/Nivo/Data/Loader.h"
 
@@ -24,6 +25,17 @@ inline void PublishScripts(const std::filesystem::path& root, const std::map<std
     Lua::ScriptsFolder = root;
     const Lua::ScriptLoadResult r = Lua::LoadScripts();
     ASSERT_TRUE(r.ok) << r.error;
+}
+
+// Runs a chunk with g = game and v = view: "error: " and the message, or its result as text.
+inline std::string RunWithGameAndView(lua_State* L, const std::string& code) {
+    const int top = lua_gettop(L);
+    std::string out;
+    if (luaL_loadstring(L, ("local g, v = game, view\n" + code).c_str()) != 0 || lua_pcall(L, 0, 1, 0) != 0)
+        out = "error: " + std::string(lua_tostring(L, -1));
+    else out = sol::to_text(L, -1);
+    lua_settop(L, top);
+    return out;
 }
 
 }  // namespace Nivo::Testing
