@@ -93,7 +93,7 @@ uint16_t FreeUdpPort() {
     return ntohs(at.sin_port);
 }
 
-void WaitUntilUdpPortsFree(std::initializer_list<uint16_t> ports) {
+void WaitUntilUdpPortsFree(std::span<const uint16_t> ports) {
     const auto canBind = [](uint16_t port) {
         const int fd = socket(AF_INET, SOCK_DGRAM, 0);
         if (fd < 0) return false;
@@ -113,7 +113,7 @@ void WaitUntilUdpPortsFree(std::initializer_list<uint16_t> ports) {
     }
 }
 
-FixedPortsLock::FixedPortsLock() {
+FixedPortsLock::FixedPortsLock(std::span<const uint16_t> ports) {
     // Ports belong to the machine, so the lock does too: not under TMPDIR, which a run may change.
     const fs::path path = "/tmp/vorn-fixed-ports.lock";
     fd_ = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
@@ -121,8 +121,7 @@ FixedPortsLock::FixedPortsLock() {
     while (flock(fd_, LOCK_EX) != 0) {
         if (errno != EINTR) throw std::runtime_error("FixedPortsLock: cannot lock " + path.string());
     }
-    // The kitchen suites' and the online check's fixed ports.
-    WaitUntilUdpPortsFree({47123, 47234, 47235, 47480, 47481, 47491});
+    WaitUntilUdpPortsFree(ports);
 }
 
 FixedPortsLock::~FixedPortsLock() {

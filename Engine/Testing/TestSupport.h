@@ -5,7 +5,7 @@
 #include <map>
 #include <memory>
 #include <optional>
-#include <initializer_list>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -41,15 +41,15 @@ uint16_t FreeUdpPort();
 
 // Waits (up to two minutes) until every port can be bound for UDP on all addresses. The fixed ports
 // lie in the system's ephemeral range, so a parallel test's port-0 socket can hold one for a while.
-void WaitUntilUdpPortsFree(std::initializer_list<uint16_t> ports);
+void WaitUntilUdpPortsFree(std::span<const uint16_t> ports);
 
 // Held by a test that binds a port the product fixes, for the test's whole life. ctest's resource
 // lock keeps the tests of one run apart; this file lock also keeps another run on the same
 // machine (a second clone, say) waiting until the ports are free again. Once locked it waits
-// for the fixed ports to be free of other tests' ephemeral sockets.
+// until the given ports are free of other tests' ephemeral sockets.
 class FixedPortsLock {
 public:
-    FixedPortsLock();
+    explicit FixedPortsLock(std::span<const uint16_t> ports = {});
     ~FixedPortsLock();
     FixedPortsLock(const FixedPortsLock&) = delete;
     FixedPortsLock& operator=(const FixedPortsLock&) = delete;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "Engine/Testing/TestSupport.h"
+#include "Games/Tamsek/Tests/FixedPorts.h"
 
 namespace fs = std::filesystem;
 
@@ -31,7 +32,7 @@ Result Run(const std::string& vorn, const std::string& impairment, const fs::pat
     if (impairment == "none") options.env["VORN_NET_IMPAIR"] = std::nullopt;
     else options.env["VORN_NET_IMPAIR"] = impairment;
     // The check's port is fixed: a test run beside the benchmark waits its turn instead of failing.
-    const Vorn::Testing::FixedPortsLock ports;
+    const Vorn::Testing::FixedPortsLock ports(Tamsek::Tests::kFixedPorts);
     const Vorn::Testing::ProcessResult p = Vorn::Testing::RunProcess(
         {vorn, "--game", "tamsek", "--hidden", "--frames", "3", "--game-arg", "tamsek.online-check=1", "--save-file",
          (scratch / "campaign.ini").string()},

@@ -10,6 +10,7 @@
 #include <filesystem>
 
 #include "Engine/Testing/TestSupport.h"
+#include "Games/Tamsek/Tests/FixedPorts.h"
 
 using Vorn::Testing::RunVorn;
 using Vorn::Testing::TempDir;
@@ -29,7 +30,7 @@ Vorn::Testing::ProcessResult Check(const TempDir& dir, const std::string& impair
 }  // namespace
 
 TEST(TamsekOnlineCheck, MeasuresAndLeavesPlantedLinksAlone) {
-    const Vorn::Testing::FixedPortsLock ports;
+    const Vorn::Testing::FixedPortsLock ports(Tamsek::Tests::kFixedPorts);
     TempDir dir("tamsek-online");
     // Links planted under the campaign files' names, and their targets, stay as they are.
     const std::filesystem::path target = dir / "victim.txt";
@@ -51,7 +52,7 @@ TEST(TamsekOnlineCheck, MeasuresAndLeavesPlantedLinksAlone) {
 }
 
 TEST(TamsekOnlineCheck, PassesCleanAndImpaired) {
-    const Vorn::Testing::FixedPortsLock ports;
+    const Vorn::Testing::FixedPortsLock ports(Tamsek::Tests::kFixedPorts);
     TempDir dir("tamsek-online-pass");
     for (const std::string impairment : {"", "delay=40 jitter=10 loss=3"}) {
         const auto run = Check(dir, impairment);
@@ -64,7 +65,7 @@ TEST(TamsekOnlineCheck, PassesCleanAndImpaired) {
 }
 
 TEST(TamsekOnlineCheck, ATakenPortFailsTheCheck) {
-    const Vorn::Testing::FixedPortsLock ports;
+    const Vorn::Testing::FixedPortsLock ports(Tamsek::Tests::kFixedPorts);
     TempDir dir("tamsek-online-port");
     // A socket without address reuse: nobody can share the port with it.
     const int taken = socket(AF_INET, SOCK_DGRAM, 0);

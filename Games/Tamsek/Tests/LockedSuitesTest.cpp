@@ -10,22 +10,23 @@
 #include "Engine/Online/RelayDatagram.h"
 #include "Engine/Online/Transport.h"
 #include "Engine/Testing/TestSupport.h"
+#include "Games/Tamsek/Tests/FixedPorts.h"
 #include "Games/Tamsek/Tests/MockRendezvous.h"
 #include "Games/Tamsek/Tests/SuiteHarness.h"
 
 TEST(LockedSuite, WireCodec) {
-    const Vorn::Testing::FixedPortsLock ports;
+    const Vorn::Testing::FixedPortsLock ports(Tamsek::Tests::kFixedPorts);
     Tamsek::Tests::RunAlone("WireCodec", 36);
 }
 
 using Tamsek::Tests::SessionSuite;
 TEST_F(SessionSuite, Rendezvous) {
-    const Vorn::Testing::FixedPortsLock ports;
+    const Vorn::Testing::FixedPortsLock ports(Tamsek::Tests::kFixedPorts);
     Tamsek::Tests::RunAlone("Rendezvous", -1);
 }
 // With the relay forced the guest skips hole punching, and the suite passes as well.
 TEST_F(SessionSuite, RendezvousThroughAForcedRelay) {
-    const Vorn::Testing::FixedPortsLock ports;
+    const Vorn::Testing::FixedPortsLock ports(Tamsek::Tests::kFixedPorts);
     ::setenv("TAMSEK_FORCE_RELAY", "1", 1);
     Tamsek::Tests::RunAlone("Rendezvous", -1);
     ::unsetenv("TAMSEK_FORCE_RELAY");
@@ -33,7 +34,7 @@ TEST_F(SessionSuite, RendezvousThroughAForcedRelay) {
 
 // The mock rendezvous on its fixed port: refusals, room numbering and who may relay.
 TEST(MockRendezvous, RefusesUnknownRoomsAndStrangers) {
-    const Vorn::Testing::FixedPortsLock ports;
+    const Vorn::Testing::FixedPortsLock ports(Tamsek::Tests::kFixedPorts);
     namespace Relay = Vorn::Net::Relay;
     Tamsek::Tests::MockRendezvous mock;
     ASSERT_TRUE(mock.Open());

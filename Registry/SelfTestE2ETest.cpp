@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Engine/Testing/TestSupport.h"
+#include "Games/Tamsek/Tests/FixedPorts.h"
 
 namespace {
 
@@ -35,7 +36,7 @@ std::string Ppm(int width, int height, const std::string& pixels) {
 }
 
 TEST(SelfTest, AllGroupsThenDisplayThenKitchenSuites) {
-    const Vorn::Testing::FixedPortsLock ports;  // the kitchen suites bind fixed ports
+    const Vorn::Testing::FixedPortsLock ports(Tamsek::Tests::kFixedPorts);  // the kitchen suites bind fixed ports
     const auto result = RunVorn({"--self-test"});
     ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
     std::vector<std::string> expected;
