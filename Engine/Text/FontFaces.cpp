@@ -11,14 +11,18 @@
 #include <hb.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <string_view>
 #include <fstream>
 #include <optional>
 
 namespace Vorn::Text {
 
 bool FontFace::LookUpChar(char32_t cp) const {
+    // Asked of HarfBuzz, which shapes the text: a face is chosen only for what it will draw.
     CharAnswer& answer = answers_[cp & 0xFF];
-    answer = {cp, FT_Get_Char_Index(ft, cp) != 0};
+    hb_codepoint_t glyph = 0;
+    answer = {cp, hb_font_get_nominal_glyph(hb, cp, &glyph) && glyph != 0};
     return answer.has;
 }
 
@@ -51,15 +55,44 @@ int WeightOf(FT_Face face) {
     return (face->style_flags & FT_STYLE_FLAG_BOLD) ? 700 : 400;
 }
 
+// FreeType also opens WOFF, WOFF2 and Type 1 files, but HarfBuzz shapes only from the tables
+// of a TrueType or OpenType file and would turn every character of those into glyph 0.
+std::string Unshapable(const std::vector<unsigned char>& data, hb_face_t* face) {
+    if (hb_face_get_glyph_count(face) > 0) {
+        hb_blob_t* cmap = hb_face_reference_table(face, HB_TAG('c', 'm', 'a', 'p'));
+        const unsigned length = hb_blob_get_length(cmap);
+        hb_blob_destroy(cmap);
+        if (length > 0) return {};
+    }
+    const auto starts = [&](std::string_view magic) {
+        return data.size() >= magic.size() &&
+               std::equal(magic.begin(), magic.end(), data.begin(),
+                          [](char a, unsigned char b) { return static_cast<unsigned char>(a) == b; });
+    };
+    std::string kind;
+    if (starts("wOFF")) kind = "a WOFF web font";
+    else if (starts("wOF2")) kind = "a WOFF2 web font";
+    else if (starts("\x80\x01") || starts("%!PS-AdobeFont") || starts("%!FontType1")) kind = "a Type 1 font";
+    else kind = "the font";
+    return kind + " has no TrueType or OpenType character map to shape with";
+}
+
 }  // namespace
+
+const std::string* FontLibrary::Refusal(const std::filesystem::path& path) const {
+    const auto found = refused_.find(path);
+    return found == refused_.end() ? nullptr : &found->second;
+}
 
 const std::vector<const FontFace*>& FontLibrary::LoadFile(const std::filesystem::path& path) {
     auto found = files_.find(path);
     if (found != files_.end()) return found->second;
     static const std::vector<const FontFace*> none;
+    if (refused_.count(path)) return none;
     auto data = ReadFile(path);
     if (!data) return none;  // not remembered: a later request may find the file
     std::vector<const FontFace*> loaded;
+    std::string refusal;
     long count = 1;
     for (long index = 0; index < count; ++index) {
         FT_Face ft = nullptr;
@@ -82,6 +115,11 @@ const std::vector<const FontFace*>& FontLibrary::LoadFile(const std::filesystem:
                                          static_cast<unsigned>(data->size()), HB_MEMORY_MODE_READONLY, nullptr, nullptr);
         hb_face_t* hbFace = hb_face_create(blob, static_cast<unsigned>(index));
         hb_blob_destroy(blob);
+        if (std::string reason = Unshapable(*data, hbFace); !reason.empty()) {
+            hb_face_destroy(hbFace);
+            if (refusal.empty()) refusal = std::move(reason);
+            continue;  // the FreeType face goes with the record
+        }
         face->hb = hb_font_create(hbFace);
         hb_face_destroy(hbFace);
         const int upem = static_cast<int>(face->unitsPerEm);
@@ -98,7 +136,14 @@ const std::vector<const FontFace*>& FontLibrary::LoadFile(const std::filesystem:
         loaded.push_back(face.get());
         faces_.push_back(std::move(face));
     }
-    if (loaded.empty()) return none;
+    if (loaded.empty()) {
+        if (!refusal.empty()) {
+            // Said once: the file is not opened again.
+            std::fprintf(stderr, "cannot use font %s: %s\n", path.string().c_str(), refusal.c_str());
+            refused_[path] = std::move(refusal);
+        }
+        return none;
+    }
     return files_[path] = std::move(loaded);
 }
 

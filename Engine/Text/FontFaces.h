@@ -58,12 +58,17 @@ public:
     FontLibrary(const FontLibrary&) = delete;
     FontLibrary& operator=(const FontLibrary&) = delete;
 
-    // Every face of a file, loaded once; empty when the file cannot be read or parsed.
+    // Every face of a file, loaded once; empty when the file cannot be read or parsed, or when
+    // HarfBuzz cannot shape with it (WOFF, WOFF2, Type 1): such a file is refused once, with
+    // "cannot use font <path>: <reason>" on standard error.
     const std::vector<const FontFace*>& LoadFile(const std::filesystem::path& path);
+    // Why a file was refused, or null.
+    const std::string* Refusal(const std::filesystem::path& path) const;
 
 private:
     FT_Library library_ = nullptr;
     std::map<std::filesystem::path, std::vector<const FontFace*>> files_;
+    std::map<std::filesystem::path, std::string> refused_;
     std::vector<std::unique_ptr<FontFace>> faces_;
 };
 
