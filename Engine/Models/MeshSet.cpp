@@ -18,6 +18,12 @@ void CollectNodeMeshes(const aiScene* scene, const aiNode* node, const glm::mat4
         const aiMesh* mesh = scene->mMeshes[node->mMeshes[i]];
         MeshData data;
         data.name = mesh->mName.length > 0 ? mesh->mName.C_Str() : nodeName;
+        // No points or lines: a mesh of only those is left out and named in the set.
+        data.indices = TriangleIndices(mesh, set.skipped, true);
+        if (data.indices.empty() && mesh->mNumFaces > 0) {
+            set.skipped.AddMesh(data.name);
+            continue;
+        }
         if (mesh->mMaterialIndex < scene->mNumMaterials && scene->mMaterials[mesh->mMaterialIndex]) {
             const aiMaterial* material = scene->mMaterials[mesh->mMaterialIndex];
             data.materialName = material->GetName().C_Str();
@@ -40,8 +46,6 @@ void CollectNodeMeshes(const aiScene* scene, const aiNode* node, const glm::mat4
                                          ? glm::vec2(mesh->mTextureCoords[0][v].x, mesh->mTextureCoords[0][v].y)
                                          : glm::vec2(0.0f));
         }
-        for (unsigned f = 0; f < mesh->mNumFaces; ++f)
-            for (unsigned k = 0; k < mesh->mFaces[f].mNumIndices; ++k) data.indices.push_back(mesh->mFaces[f].mIndices[k]);
         set.meshes.push_back(std::move(data));
     }
     for (unsigned c = 0; c < node->mNumChildren; ++c) {

@@ -3,6 +3,8 @@
 // for games that build their own geometry from it.
 #include <glm/glm.hpp>
 
+#include "Engine/Models/Triangles.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -33,10 +35,13 @@ struct MeshMarker {
 struct MeshSet {
     std::vector<MeshData> meshes;
     std::vector<MeshMarker> markers;
+    SkippedFaces skipped;  // what was left out; the caller reports it with ReportSkippedFaces
 };
 
 // Appends the node's meshes (and its marker) with parent x node transform applied, then recurses.
-// The caller imports the scene itself and starts at the root node with the identity.
+// The caller imports the scene itself and starts at the root node with the identity. Point and
+// line faces are left out (polygons stay, as the caller's import flags made them); a mesh of
+// only points and lines adds no MeshData.
 void CollectNodeMeshes(const aiScene* scene, const aiNode* node, const glm::mat4& parent, MeshSet& set);
 
 }  // namespace Vorn::Models

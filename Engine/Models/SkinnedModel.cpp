@@ -21,6 +21,7 @@
 #include "Engine/Graphics/Texture2D.h"
 #include "Engine/Models/AssimpConvert.h"
 #include "Engine/Models/ModelFiles.h"
+#include "Engine/Models/Triangles.h"
 
 namespace Vorn::Models {
 
@@ -118,8 +119,14 @@ void SkinnedModel::ReadNode(const aiNode* node, int parent) {
     for (unsigned i = 0; i < node->mNumChildren; ++i) ReadNode(node->mChildren[i], index);
 }
 
-bool SkinnedModel::ReadMesh(const aiScene* scene, const aiMesh* mesh, const std::string& folder) {
+bool SkinnedModel::ReadMesh(const aiScene* scene, const aiMesh* mesh, const std::string& folder, SkippedFaces& skipped) {
     if (mesh->mNumFaces == 0 || mesh->mNumVertices == 0) return false;
+    // Only triangles reach the triangle index buffer.
+    const std::vector<uint32_t> indices = TriangleIndices(mesh, skipped);
+    if (indices.empty()) {
+        skipped.AddMesh(mesh->mName.C_Str());
+        return false;
+    }
 
     std::vector<SkinnedVertex> vertices(mesh->mNumVertices);
     for (unsigned v = 0; v < mesh->mNumVertices; ++v) {
@@ -141,11 +148,6 @@ bool SkinnedModel::ReadMesh(const aiScene* scene, const aiMesh* mesh, const std:
         }
     }
     for (SkinnedVertex& vertex : vertices) NormaliseWeights(vertex);
-
-    std::vector<uint32_t> indices;
-    indices.reserve(static_cast<size_t>(mesh->mNumFaces) * 3);
-    for (unsigned f = 0; f < mesh->mNumFaces; ++f)
-        for (unsigned i = 0; i < mesh->mFaces[f].mNumIndices; ++i) indices.push_back(mesh->mFaces[f].mIndices[i]);
 
     // The material first: a texture that fails to load leaves no half-made record behind.
     glm::vec3 tint(1.0f);
@@ -254,8 +256,10 @@ void SkinnedModel::Load(const std::string& path, bool zUp) {
     ReadNode(scene->mRootNode, -1);
 
     std::vector<int> slots(scene->mNumMeshes, -1);
+    SkippedFaces skipped;
     for (unsigned m = 0; m < scene->mNumMeshes; ++m)
-        if (ReadMesh(scene, scene->mMeshes[m], folder)) slots[m] = static_cast<int>(meshes.size()) - 1;
+        if (ReadMesh(scene, scene->mMeshes[m], folder, skipped)) slots[m] = static_cast<int>(meshes.size()) - 1;
+    ReportSkippedFaces(name, skipped);
 
     // A mesh takes the name of the node that draws it (the last one when several do); the
     // pre-order walk of the scene meets the nodes in the order of the node table.

@@ -28,6 +28,10 @@ struct aiNode;
 struct aiScene;
 
 namespace Vorn::Models {
+struct SkippedFaces;
+}
+
+namespace Vorn::Models {
 
 // Attribute locations every model shader declares.
 enum VertexAttribute : unsigned {
@@ -152,7 +156,7 @@ public:
 
 private:
     void ReadNode(const aiNode* node, int parent);
-    bool ReadMesh(const aiScene* scene, const aiMesh* mesh, const std::string& folder);
+    bool ReadMesh(const aiScene* scene, const aiMesh* mesh, const std::string& folder, SkippedFaces& skipped);
     void ReadAnimations(const aiScene* scene);
     void FillPalette();
 };

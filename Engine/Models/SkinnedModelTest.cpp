@@ -6,6 +6,7 @@
 
 #include <assimp/Exporter.hpp>
 #include <assimp/Importer.hpp>
+#include <assimp/postprocess.h>
 #include <assimp/scene.h>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -291,6 +292,74 @@ TEST_F(SkinnedDrawTest, PosedArmMovesOnScreen) {
     EXPECT_EQ(PixelAt(0.0f, 1.8f), 0u) << "nothing left where the arm stood";
     EXPECT_NE(PixelAt(-0.8f, 1.0f), 0u) << "the arm now lies to the left";
     EXPECT_EQ(PixelAt(-0.25f, 0.25f), 0xCC0000FFu) << "the hips part does not move";
+}
+
+// Point clouds and wireframes (glTF modes 0 and 1) once reached the triangle index buffer and
+// drew stray triangles over the points' and lines' corners.
+TEST_F(SkinnedDrawTest, PointsAndLinesDrawNoTriangles) {
+    const std::string file = (Vorn::Testing::SourceDir() / kFixtures / "wire.gltf").string();
+    SkinnedModel wire;
+    testing::internal::CaptureStderr();
+    wire.Load((kFixtures / "wire.gltf").string(), false);
+    SkinnedModel again;
+    again.Load((kFixtures / "wire.gltf").string(), false);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "model " + file + ": skipped 7 point and line faces; meshes without triangles: Cloud, Wire\n")
+        << "one line for the file, however often it loads";
+    ASSERT_EQ(wire.meshes.size(), 1u);
+    EXPECT_EQ(wire.meshes[0].name, "FaceNode");
+    EXPECT_EQ(wire.meshes[0].indexCount, 3);
+
+    glViewport(0, 0, 64, 64);
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT);
+    program.Use();
+    std::vector<glm::mat4> identity(8, glm::mat4(1.0f));
+    glUniformMatrix4fv(program.Uniform("bones[0]"), 8, GL_FALSE, &identity[0][0][0]);
+    wire.Draw(program, kView, {}, 0);
+    EXPECT_EQ(PixelAt(0.0f, 0.0f), 0xFFFFFFFFu) << "the triangle";
+    EXPECT_EQ(PixelAt(-1.2f, 0.5f), 0u) << "no triangle over the points";
+    EXPECT_EQ(PixelAt(0.8f, 0.5f), 0u) << "no triangle over the lines";
+
+    // OBJ: "p" and "l" statements, and an object holding a face and an edge.
+    SkinnedModel obj;
+    testing::internal::CaptureStderr();
+    obj.Load((kFixtures / "wire.obj").string(), false);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("meshes without triangles: Cloud, Wire\n"), std::string::npos) << said;
+    ASSERT_EQ(obj.meshes.size(), 2u);
+    for (const ModelMesh& mesh : obj.meshes) EXPECT_EQ(mesh.indexCount, 3) << mesh.name;
+    EXPECT_EQ(obj.meshes[1].name, "Mixed");
+
+    // A file of points alone has nothing to draw.
+    TempDir dir;
+    WriteBytes(dir / "cloud.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\np 1 2 3\nl 1 2\n");
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(LoadError((dir / "cloud.obj").string()), "Skinned model contains no meshes: " + (dir / "cloud.obj").string());
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("model " + (dir / "cloud.obj").string() + ": skipped "),
+              std::string::npos);
+}
+
+TEST(CollectNodeMeshes, LeavesOutPointsAndLinesAndNamesWhatItLeftOut) {
+    for (const char* name : {"wire.gltf", "wire.obj"}) {
+        SCOPED_TRACE(name);
+        Assimp::Importer importer;
+        const aiScene* scene =
+            importer.ReadFile((Vorn::Testing::SourceDir() / kFixtures / name).string(), aiProcess_Triangulate);
+        ASSERT_NE(scene, nullptr) << importer.GetErrorString();
+        MeshSet set;
+        CollectNodeMeshes(scene, scene->mRootNode, glm::mat4(1.0f), set);
+        ASSERT_FALSE(set.meshes.empty());
+        for (const MeshData& mesh : set.meshes) {
+            EXPECT_EQ(mesh.indices.size(), 3u) << mesh.name;
+            for (uint32_t index : mesh.indices) EXPECT_LT(index, mesh.positions.size());
+        }
+        EXPECT_EQ(set.skipped.meshes, (std::vector<std::string>{"Cloud", "Wire"}));
+        EXPECT_EQ(SkippedFacesLine("x.gltf", set.skipped).rfind("model x.gltf: skipped ", 0), 0u);
+    }
+    EXPECT_EQ(SkippedFacesLine("x.gltf", {}), "");
+    EXPECT_EQ(SkippedFacesLine("x.gltf", {{"A", ""}, 0}), "model x.gltf: skipped meshes without triangles: A, (unnamed)");
+    EXPECT_EQ(SkippedFacesLine("x.gltf", {{}, 2}), "model x.gltf: skipped 2 point and line faces");
 }
 
 TEST_F(SkinnedDrawTest, OverrideTextureReplacesTheNamedMesh) {

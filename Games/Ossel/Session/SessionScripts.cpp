@@ -121,6 +121,7 @@ std::unique_ptr<TexturedModel> LoadTexturedGlb(const fs::path& path) {
     Vorn::Models::MeshSet set;
     const glm::mat4 upright = glm::rotate(glm::mat4(1.0f), 1.5707964f, glm::vec3(1.0f, 0.0f, 0.0f));
     Vorn::Models::CollectNodeMeshes(scene, scene->mRootNode, upright, set);
+    Vorn::Models::ReportSkippedFaces(full, set.skipped);
     if (set.meshes.empty()) throw std::runtime_error("Need textured GLB " + full + ": " + importer.GetErrorString());
     glm::vec3 lo = set.meshes[0].boundsMin, hi = set.meshes[0].boundsMax;
     for (const Vorn::Models::MeshData& m : set.meshes) {
