@@ -12,7 +12,7 @@ packages=(
   libcairo2-dev openssl zstd libx11-dev xdotool
   clang libclang-rt-14-dev
   libvorbis-dev unicode-data
-  fonts-font-awesome fonts-urw-base35
+  fonts-font-awesome fonts-urw-base35 valgrind libpng-dev
 )
 
 missing=()

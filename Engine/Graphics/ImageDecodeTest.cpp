@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -123,4 +124,106 @@ TEST(ImageDecode, BrokenPicturesNameTheirReason) {
         EXPECT_TRUE(Textures::DecodeImage(bytes, 4, w, h, reason).empty());
         EXPECT_FALSE(reason.empty()) << bytes.size();
     }
+}
+
+namespace {
+
+uint32_t Crc(const std::string& s) {
+    uint32_t crc = 0xFFFFFFFFu;
+    for (unsigned char c : s) {
+        crc ^= c;
+        for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+std::string Be32(uint32_t v) { return {char(v >> 24), char(v >> 16), char(v >> 8), char(v)}; }
+std::string Chunk(const std::string& type, const std::string& data) {
+    return Be32(uint32_t(data.size())) + type + data + Be32(Crc(type + data));
+}
+
+// A palette PNG of one row, written by hand (the deflate stream holds one stored block), so
+// that its indices may point past its PLTE as some writers' files do.
+std::string PalettePng(int depth, const std::string& packedRow, int width, const std::string& plte,
+                       const std::string& trns = {}) {
+    const std::string raw = std::string(1, '\0') + packedRow;  // filter type 0
+    uint32_t a = 1, b = 0;
+    for (unsigned char c : raw) {
+        a = (a + c) % 65521;
+        b = (b + a) % 65521;
+    }
+    const uint16_t n = uint16_t(raw.size());
+    const std::string zlib = std::string("\x78\x01\x01", 3) + char(n) + char(n >> 8) + char(~n) + char(~n >> 8) + raw +
+                             Be32(b << 16 | a);
+    std::string png = "\x89PNG\r\n\x1a\n";
+    png += Chunk("IHDR", Be32(uint32_t(width)) + Be32(1) + char(depth) + std::string("\x03\x00\x00\x00", 4));
+    png += Chunk("PLTE", plte);
+    if (!trns.empty()) png += Chunk("tRNS", trns);
+    png += Chunk("IDAT", zlib) + Chunk("IEND", "");
+    return png;
+}
+
+}  // namespace
+
+// An index past the palette's entries gives opaque black, as libpng decodes it; valgrind finds
+// no uninitialised byte in the pixels (the next test runs this one under it).
+TEST(ImageDecode, PaletteIndicesPastThePaletteGiveOpaqueBlack) {
+    struct Case {
+        const char* name;
+        std::string png;
+        std::vector<uint32_t> rgba;  // one row
+    };
+    const std::string redGreen("\xFF\x00\x00\x00\xFF\x00", 6);
+    const std::vector<Case> cases = {
+        {"8-bit, two entries", PalettePng(8, std::string("\x00\x01\x02\xFF", 4), 4, redGreen),
+         {0xFF0000FF, 0x00FF00FF, 0x000000FF, 0x000000FF}},
+        {"2-bit with tRNS", PalettePng(2, std::string("\x1B", 1), 4, redGreen, std::string("\x00", 1)),
+         {0xFF000000, 0x00FF00FF, 0x000000FF, 0x000000FF}},
+        {"1-bit, one entry", PalettePng(1, std::string("\x40", 1), 2, std::string("\x10\x20\x30", 3)),
+         {0x102030FF, 0x000000FF}},
+        {"every index inside", PalettePng(8, std::string("\x01\x00", 2), 2, redGreen), {0x00FF00FF, 0xFF0000FF}},
+    };
+    std::string all;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int w = 0, h = 0;
+        std::string reason;
+        const std::string px = Textures::DecodeImage(c.png, 4, w, h, reason);
+        ASSERT_EQ(px.size(), c.rgba.size() * 4) << reason;
+        EXPECT_EQ(h, 1);
+        for (size_t i = 0; i < c.rgba.size(); ++i) {
+            const uint32_t got = uint32_t(uint8_t(px[i * 4])) << 24 | uint32_t(uint8_t(px[i * 4 + 1])) << 16 |
+                                 uint32_t(uint8_t(px[i * 4 + 2])) << 8 | uint8_t(px[i * 4 + 3]);
+            EXPECT_EQ(got, c.rgba[i]) << i;
+        }
+        all += px;
+    }
+    // libpng's own test picture, when installed, decodes as before.
+    const std::string pngtest = "/usr/share/doc/libpng-dev/examples/pngtest.png";
+    if (std::filesystem::exists(pngtest)) {
+        int w = 0, h = 0;
+        std::string reason;
+        const std::string px = Textures::DecodeImage(Testing::ReadBytes(pngtest), 4, w, h, reason);
+        EXPECT_EQ(px.size(), size_t(w) * h * 4) << reason;
+        all += px;
+    }
+    // Handed to the system, as a texture upload hands them on: valgrind checks every byte.
+    if (FILE* sink = std::fopen("/dev/null", "wb")) {
+        std::fwrite(all.data(), 1, all.size(), sink);
+        std::fclose(sink);
+    }
+
+    // A tRNS longer than the palette is refused, as stb_image refuses it.
+    int w = 0, h = 0;
+    std::string reason;
+    EXPECT_TRUE(Textures::DecodeImage(PalettePng(8, std::string("\x00\x05", 2), 2, redGreen, "abc"), 4, w, h, reason).empty());
+    EXPECT_EQ(reason, "bad tRNS len");
+}
+
+TEST(ImageDecode, PaletteDecodeIsCleanUnderValgrind) {
+    if (Util::RunAndWait({"valgrind", "--version"}) != 0) GTEST_SKIP() << "valgrind is not installed";
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    const Testing::ProcessResult run = Testing::RunProcess(
+        {"valgrind", "--error-exitcode=99", "--track-origins=yes", "-q", self,
+         "--gtest_filter=ImageDecode.PaletteIndicesPastThePaletteGiveOpaqueBlack"});
+    EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
 }

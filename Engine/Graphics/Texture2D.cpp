@@ -138,6 +138,64 @@ std::string ConvertChannels(const stbi_uc* data, int count, int from, int to) {
     return out;
 }
 
+uint32_t Crc32(const unsigned char* data, size_t size) {
+    uint32_t crc = 0xFFFFFFFFu;
+    for (size_t i = 0; i < size; ++i) {
+        crc ^= data[i];
+        for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+uint32_t Be32At(const std::string& b, size_t at) {
+    return uint32_t(uint8_t(b[at])) << 24 | uint32_t(uint8_t(b[at + 1])) << 16 | uint32_t(uint8_t(b[at + 2])) << 8 |
+           uint8_t(b[at + 3]);
+}
+
+// stb_image looks a palette index up in a table of which only the PLTE entries are set, so an
+// index past them gave pixels from uninitialised memory. Such a PNG is decoded from a copy whose
+// every PLTE is padded to the whole range of the bit depth with opaque black, the colour libpng
+// gives those indices. Empty when the picture needs no padding. A tRNS longer than the file's
+// own palette is refused as stb_image would refuse it without the padding.
+std::string PadPngPalette(const std::string& bytes, std::string& reason) {
+    static const char kSignature[] = "\x89PNG\r\n\x1a\n";
+    if (bytes.size() < 33 || bytes.compare(0, 8, kSignature, 8) != 0 || bytes.compare(12, 4, "IHDR") != 0) return {};
+    const int depth = uint8_t(bytes[24]), colourType = uint8_t(bytes[25]);
+    if (colourType != 3 || (depth != 1 && depth != 2 && depth != 4 && depth != 8)) return {};
+    const uint32_t entries = 1u << depth;
+    std::string out;
+    size_t copied = 0;  // bytes of the input already in out
+    uint32_t palette = 0;
+    for (size_t at = 8; at + 12 <= bytes.size();) {
+        const uint32_t length = Be32At(bytes, at);
+        if (length > bytes.size() - at - 12) break;  // cut short: stb_image says so itself
+        const std::string type = bytes.substr(at + 4, 4);
+        const size_t next = at + 12 + length;
+        if (type == "PLTE" && length % 3 == 0 && length / 3 < entries) {
+            palette = length / 3;
+            std::string chunk = bytes.substr(at + 4, 4 + length);
+            chunk.append(size_t(entries) * 3 - length, '\0');
+            out.append(bytes, copied, at - copied);
+            const uint32_t crc = Crc32(reinterpret_cast<const unsigned char*>(chunk.data()), chunk.size());
+            for (uint32_t v : {uint32_t(chunk.size() - 4)}) out += {char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
+            out += chunk;
+            out += {char(crc >> 24), char(crc >> 16), char(crc >> 8), char(crc)};
+            copied = next;
+        } else if (type == "PLTE") {
+            palette = length / 3;
+        } else if (type == "tRNS" && palette > 0 && length > palette && !out.empty()) {
+            reason = "bad tRNS len";
+            return {};
+        } else if (type == "IEND") {
+            break;
+        }
+        at = next;
+    }
+    if (out.empty()) return {};
+    out.append(bytes, copied, std::string::npos);
+    return out;
+}
+
 }  // namespace
 
 namespace Vorn::Textures {
@@ -151,8 +209,10 @@ std::string DecodeImage(const std::string& bytes, int channels, int& width, int&
         if (!native.empty())
             pixels = ConvertChannels(reinterpret_cast<const stbi_uc*>(native.data()), width * height, comp, channels);
     } else {
-        const auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());
-        const int size = static_cast<int>(std::min<size_t>(bytes.size(), INT32_MAX));
+        const std::string padded = PadPngPalette(bytes, reason);
+        const std::string& source = padded.empty() ? bytes : padded;
+        const auto* data = reinterpret_cast<const stbi_uc*>(source.data());
+        const int size = static_cast<int>(std::min<size_t>(source.size(), INT32_MAX));
         int w = 0, h = 0;
         if (stbi_info_from_memory(data, size, &w, &h, &comp)) {
             if (w <= 0 || h <= 0) {
