@@ -98,7 +98,84 @@ const std::unordered_map<std::string, Valued>& ValuedOptions() {
     return options;
 }
 
+// What --help prints: option, value, what it does. Kept beside the parser's tables; a test
+// checks that both name the same options.
+struct HelpLine {
+    const char* option;
+    const char* value;
+    const char* text;
+};
+const std::vector<HelpLine>& HelpLines() {
+    static const std::vector<HelpLine> lines{
+        {"--help, -h", "", "print this table and exit"},
+        {"--game", "NAME", "game to run (default: the asset root's game.cfg, else the Launcher)"},
+        {"--studio", "", "open Vorn Studio (with --project, over that project or game folder)"},
+        {"--project", "PATH", "Studio project folder, or a game folder such as Games/Tamsek"},
+        {"--bridge-port", "PORT", "editor bridge port (default 7842)"},
+        {"--level", "NAME", "start level"},
+        {"--new-game", "", "start a new game"},
+        {"--editor", "", "editor mode"},
+        {"--dev", "", "developer mode"},
+        {"--mod", "NAME", "mod to activate"},
+        {"--asset-root", "PATH", "asset root folder"},
+        {"--hidden", "", "invisible window, no user settings unless --settings-file, no crash upload"},
+        {"--windowed", "", "open windowed"},
+        {"--borderless", "", "open borderless"},
+        {"--window-size", "WxH", "forced window size, e.g. 852x393 (opens windowed)"},
+        {"--show-ui", "", "start paused with the settings window open"},
+        {"--paused", "", "start paused"},
+        {"--language", "en|ar|ar-EG", "interface language"},
+        {"--settings-file", "PATH", "user settings file to use"},
+        {"--save-file", "PATH", "save file handed to the game"},
+        {"--frames", "N", "stop after N frames"},
+        {"--screenshot", "PATH", "picture of the first frame, or of the last with --frames"},
+        {"--loading-screen", "PATH", "show the loading screen (also hidden) and save its last frame"},
+        {"--profile", "PATH", "write a frame profile at the end of the run"},
+        {"--demo-tour", "", "run the game's demo tour"},
+        {"--level-tour", "", "run the level tour (3600 frames)"},
+        {"--movement-tour", "", "run the movement tour (1200 frames)"},
+        {"--course-tour", "", "run the course tour (12000 frames)"},
+        {"--touch-tour", "", "run the touch tour (6000 frames unless --frames came first)"},
+        {"--benchmark", "", "hidden benchmark run (2400 frames)"},
+        {"--benchmark-audio", "", "open the game's audio, muted, in a hidden run"},
+        {"--silent", "", "no audio, no crash upload"},
+        {"--no-retro", "", "keep the retro post-processing off"},
+        {"--no-crash-upload", "", "do not upload crash reports"},
+        {"--present", "dxgi|gl", "present path (also VORN_PRESENT)"},
+        {"--pads", "wgi|glfw", "gamepad reader (also VORN_PADS)"},
+        {"--list-pads", "", "list the gamepads and exit"},
+        {"--watch-pads", "", "show the gamepads' buttons for three seconds"},
+        {"--ui-screen", "NAME", "interface screen to open"},
+        {"--art-style", "NAME", "art style to use"},
+        {"--game-arg", "KEY=VALUE", "a setting for the game (repeatable)"},
+        {"--self-test", "", "run the engine and game self-tests (hidden)"},
+        {"--audio-test", "", "run the audio output test (hidden)"},
+        {"--compile-scripts", "FOLDER", "compile the folder's Lua files to bytecode and exit"},
+        {"--pack", "FOLDER OUTPUT", "write the folder as a .vorn package and exit"},
+    };
+    return lines;
+}
+
 }  // namespace
+
+std::string HelpText() {
+    std::string text = "Usage: vorn [options]\n";
+    for (const HelpLine& line : HelpLines()) {
+        std::string head = std::string("  ") + line.option;
+        if (*line.value) head += std::string(" ") + line.value;
+        if (head.size() < 32) head.resize(32, ' ');
+        else head += "  ";
+        text += head + line.text + "\n";
+    }
+    return text;
+}
+
+std::vector<std::string> OptionNames() {
+    std::vector<std::string> names{"--help", "-h", "--pack"};
+    for (const auto& [name, flag] : Flags()) names.push_back(name);
+    for (const auto& [name, valued] : ValuedOptions()) names.push_back(name);
+    return names;
+}
 
 int Options::TourKind() const {
     if (demoTour) return 1;
@@ -134,6 +211,10 @@ Options ParseOptions(const std::vector<std::string>& args) {
     Options options;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
+        if (arg == "--help" || arg == "-h") {
+            options.help = true;
+            return options;
+        }
         if (auto flag = Flags().find(arg); flag != Flags().end()) {
             flag->second(options);
         } else if (auto valued = ValuedOptions().find(arg); valued != ValuedOptions().end()) {

@@ -29,6 +29,7 @@ struct Options {
     bool movementTour = false;
     bool courseTour = false;
     bool retroAllowed = true;
+    bool help = false;  // --help or -h: print the option table and stop
 
     int windowModeOverride = -1;  // -1 none, 0 windowed, 1 borderless
     int languageOverride = -1;    // -1 none, 0 English, 1 Arabic
@@ -48,9 +49,15 @@ struct Options {
 };
 
 // Reads the arguments after the program name, in order; a later option overrides an earlier one.
+// --help or -h stops the reading there: the rest is not looked at.
 // Throws std::runtime_error with the user's message, or the standard conversion errors of stoi.
 Options ParseOptions(const std::vector<std::string>& args);
 Options ParseOptions(int argc, char** argv);
+
+// The option table printed by --help: a heading, then one line per option.
+std::string HelpText();
+// Every option name the parser knows, --help and -h included.
+std::vector<std::string> OptionNames();
 
 // Advances index and returns the argument there; throws "Missing value for <option>" past the end.
 const std::string& OptionValue(const std::vector<std::string>& args, size_t& index);

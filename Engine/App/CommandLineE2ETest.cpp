@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "Engine/App/CommandLine.h"
 #include "Engine/Testing/TestSupport.h"
 
 using Vorn::Testing::RunVorn;
@@ -38,4 +39,18 @@ TEST(CommandLineE2E, LateValueChecksEndWithTheirMessage) {
         EXPECT_TRUE(r.err.size() >= last.size() && r.err.compare(r.err.size() - last.size(), last.size(), last) == 0)
             << r.err;
     }
+}
+
+// --help and -h print the option table, open no window and succeed.
+TEST(CommandLineE2E, HelpPrintsTheOptionTable) {
+    for (const std::vector<std::string>& args :
+         std::vector<std::vector<std::string>>{{"--help"}, {"-h"}, {"--game", "nosuchgame", "--help"}}) {
+        auto r = RunVorn(args);
+        EXPECT_EQ(r.exitCode, 0) << args[0] << r.err;
+        EXPECT_EQ(r.out, Vorn::App::HelpText()) << args[0];
+        EXPECT_EQ(r.err, "") << args[0];
+    }
+    const std::string help = Vorn::App::HelpText();
+    EXPECT_NE(help.find("\n  --studio "), std::string::npos);
+    EXPECT_NE(help.find("\n  --window-size WxH "), std::string::npos);
 }

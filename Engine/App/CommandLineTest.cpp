@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstdlib>
 #include <functional>
 
 using Vorn::App::Options;
 using Vorn::App::ParseOptions;
+using Vorn::App::HelpText;
+using Vorn::App::OptionNames;
 
 namespace {
 
@@ -120,4 +124,35 @@ TEST(CommandLine, FailureCountsStayNonZeroAsExitCodes) {
     for (auto [failed, code] : std::vector<std::pair<int, int>>{{0, 0}, {1, 1}, {255, 255}, {256, 255}, {100000, 255}}) {
         EXPECT_EQ(Vorn::App::FailureExitCode(failed), code) << failed;
     }
+}
+
+// The help table names every option the parser knows, one line each, and nothing else.
+TEST(CommandLine, HelpNamesEveryOptionOnItsOwnLine) {
+    const std::string help = HelpText();
+    std::vector<std::string> lines;
+    for (size_t at = 0, end; (end = help.find('\n', at)) != std::string::npos; at = end + 1)
+        lines.push_back(help.substr(at, end - at));
+    ASSERT_GT(lines.size(), 1u);
+    EXPECT_EQ(lines[0], "Usage: vorn [options]");
+    std::vector<std::string> listed;
+    for (size_t i = 1; i < lines.size(); ++i) {
+        ASSERT_EQ(lines[i].rfind("  -", 0), 0u) << lines[i];
+        std::string head = lines[i].substr(2, lines[i].find(' ', 2) - 2);
+        if (head.back() == ',') {  // "--help, -h"
+            head.pop_back();
+            listed.push_back("-h");
+        }
+        listed.push_back(head);
+    }
+    std::vector<std::string> known = OptionNames();
+    std::sort(known.begin(), known.end());
+    std::sort(listed.begin(), listed.end());
+    EXPECT_EQ(listed, known);
+
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"--help"}, {"-h"}, {"--hidden", "--help"}, {"-h", "--not-an-option"}, {"--frames", "5", "-h", "--frames"}}) {
+        EXPECT_TRUE(ParseOptions(args).help) << args[0];
+    }
+    EXPECT_FALSE(ParseOptions(std::vector<std::string>{"--hidden"}).help);
+    EXPECT_THROW(ParseOptions(std::vector<std::string>{"--nope", "--help"}), std::runtime_error);
 }

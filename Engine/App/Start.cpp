@@ -115,6 +115,10 @@ struct SteamShutdown {
 int Run(int argc, char** argv, const Vorn::Games::GameCatalog& games) {
     // 1. Options.
     Options options = Vorn::App::ParseOptions(argc, argv);
+    if (options.help) {
+        std::fputs(Vorn::App::HelpText().c_str(), stdout);
+        return 0;
+    }
     // 2. Release identity.
     const ReleaseSetup release = ApplyReleaseIdentity(options);
     // 3-4. Tools.
