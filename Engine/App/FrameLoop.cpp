@@ -263,6 +263,27 @@ int InjectedGlErrorFrame(const Games::GameSpec& spec) {
     return end != it->second.c_str() && frame >= 0 && frame < INT32_MAX ? int(frame) : -1;
 }
 
+namespace {
+
+// Why F9 opened nothing, at the top of the window over whatever the game draws.
+void DrawStudioNotice(const std::string& text) {
+    const ImGuiViewport* view = ImGui::GetMainViewport();
+    ImGui::SetNextWindowPos(ImVec2(view->Pos.x + view->Size.x * 0.5f, view->Pos.y + 12), ImGuiCond_Always, ImVec2(0.5f, 0));
+    ImGui::SetNextWindowSizeConstraints(ImVec2(0, 0), ImVec2(view->Size.x - 24, view->Size.y - 24));
+    ImGui::SetNextWindowBgAlpha(0.92f);
+    const ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize |
+                                   ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoFocusOnAppearing |
+                                   ImGuiWindowFlags_NoNav | ImGuiWindowFlags_NoInputs;
+    if (ImGui::Begin("##studio-notice", nullptr, flags)) {
+        ImGui::PushTextWrapPos(view->Size.x - 48);
+        ImGui::TextUnformatted(text.c_str());
+        ImGui::PopTextWrapPos();
+    }
+    ImGui::End();
+}
+
+}  // namespace
+
 bool Frame(const std::shared_ptr<LoopState>& state) {
     LoopState& s = *state;
     GLFWwindow* win = s.window->handle;
@@ -342,6 +363,12 @@ bool Frame(const std::shared_ptr<LoopState>& state) {
     }
     s.prevF1 = f1;
     s.prevF2 = f2;
+    const bool f9 = keys.keyDown[GLFW_KEY_F9];
+    if (f9 && !s.prevF9 && !s.studioUnavailable.empty()) {
+        Say(s.studioUnavailable);
+        s.studioNoticeUntil = glfwGetTime() + 6.0;
+    }
+    s.prevF9 = f9;
 
     // 12. Interface frame.
     const bool ui = ImGuiUp(s);
@@ -400,6 +427,7 @@ bool Frame(const std::shared_ptr<LoopState>& state) {
         game.DrawUi();
         game.DrawMenus(win, s.settingsFile->saveError);
         if (s.showUi || game.settingsOpen) DrawSettingsWindow(s);
+        if (glfwGetTime() < s.studioNoticeUntil) DrawStudioNotice(s.studioUnavailable);
     }
 
     // 18-19. Settings file.

@@ -84,7 +84,11 @@ struct LoopState {
     std::function<void()> lifecycle;
     bool hidden = false, showUi = false, demoTour = false, levelTour = false, movementTour = false,
          courseTour = false, benchmark = false, touchTour = false, nativeResolution = false;
-    bool prevF1 = false, prevF2 = false;
+    bool prevF1 = false, prevF2 = false, prevF9 = false;
+    // A Studio run over a game that hosts no Studio: what F9 says instead (empty otherwise), and
+    // until when (glfw time) the notice stays on screen.
+    std::string studioUnavailable;
+    double studioNoticeUntil = 0;
     bool wireframe = false;
     int frameLimit = 0;
     int frameCount = 0;

@@ -41,6 +41,19 @@ std::vector<std::string> GameCatalog::SoundNames(const GameSpec& spec) const {
     return entry.soundNames(spec);
 }
 
+std::vector<std::string> GameCatalog::StudioFolders() const {
+    std::vector<std::string> folders;
+    for (const GameEntry& entry : games_)
+        if (!entry.studioFolder.empty()) folders.push_back(entry.studioFolder);
+    return folders;
+}
+
+std::string StudioProjectHint(const std::vector<std::string>& folders) {
+    std::string hint;
+    for (const std::string& folder : folders) hint += (hint.empty() ? "" : " or ") + ("--studio --project " + folder);
+    return hint;
+}
+
 int GameCatalog::RunSelfTests() const {
     int failed = 0;
     for (const GameEntry& entry : games_)

@@ -52,7 +52,13 @@ struct GameEntry {
     std::function<std::vector<std::string>(const GameSpec& spec)> soundNames;
     // The game's group of --self-test, run after the engine's; returns its failed checks.
     std::function<int()> selfTest;
+    // The folder --studio --project opens to edit this game (e.g. "Games/Tamsek"); empty for a
+    // game whose session hosts no Studio.
+    std::string studioFolder;
 };
+
+// "--studio --project A" (or "... or --studio --project B") for the given folders; empty for none.
+std::string StudioProjectHint(const std::vector<std::string>& folders);
 
 // The create of a game whose session is built from (audio, spec, save path).
 template <class SessionType>
@@ -74,6 +80,8 @@ public:
     int RunSelfTests() const;
 
     const std::vector<GameEntry>& Games() const { return games_; }
+    // The studio folders of the games that host Studio, in list order.
+    std::vector<std::string> StudioFolders() const;
 
 private:
     std::vector<GameEntry> games_;

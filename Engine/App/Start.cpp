@@ -123,6 +123,14 @@ int Run(int argc, char** argv, const Vorn::Games::GameCatalog& games) {
     const ReleaseSetup release = ApplyReleaseIdentity(options);
     // 3-4. Tools.
     if (std::optional<int> toolExit = RunTools(options)) return *toolExit;
+    // --studio alone names no game to edit: say which --project to give, before anything (a
+    // crash report included) is made.
+    if (options.studio && options.project.empty()) {
+        const std::string hint = Vorn::Games::StudioProjectHint(games.StudioFolders());
+        std::fprintf(stderr, "Vorn: --studio needs --project with the folder of the game to edit%s\n",
+                     hint.empty() ? "" : (", e.g. " + hint).c_str());
+        return 2;
+    }
     // 5. Asset root and packages.
     MountAssets(options, release, argc > 0 ? argv[0] : nullptr);
 
@@ -270,6 +278,11 @@ int Run(int argc, char** argv, const Vorn::Games::GameCatalog& games) {
     loop->game = std::move(game);
     loop->postProcess = std::move(postProcess);
     loop->spec = spec;
+    if (spec.studioMode && games.For(spec.id).studioFolder.empty()) {
+        const std::string hint = Vorn::Games::StudioProjectHint(games.StudioFolders());
+        loop->studioUnavailable = "Vorn Studio: " + spec.id + " has no Studio bridge, so F9 opens nothing here" +
+                                  (hint.empty() ? std::string() : "; the editor opens with " + hint);
+    }
     loop->screenshotPath = options.screenshot;
     loop->profilePath = options.profile;
     loop->profileRows.reserve(Vorn::App::ProfileCapacity(!options.profile.empty(), options.frames));

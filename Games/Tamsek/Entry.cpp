@@ -12,6 +12,7 @@ Vorn::Games::GameEntry Entry() {
     entry.create = Vorn::Games::CreateSession<Session>;
     entry.soundNames = [](const Vorn::Games::GameSpec&) { return SoundCatalog(); };
     entry.selfTest = RunTamsekTests;
+    entry.studioFolder = "Games/Tamsek";  // the kitchen game hosts Vorn Studio
     return entry;
 }
 
