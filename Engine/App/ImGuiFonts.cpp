@@ -64,10 +64,44 @@ void ApplyImGuiStyle() {
         for (ImGuiCol slot : e.slots) st.Colors[slot] = e.colour;
 }
 
+const ImWchar* InterfaceGlyphRanges() {
+    // Latin, the punctuation, currency signs and arrows texts use, and Arabic with its
+    // presentation forms: the Studio's source tab shows the games' scripts, whose strings hold
+    // Arabic (drawn letter by letter: Dear ImGui does not shape).
+    static const ImWchar ranges[] = {
+        0x0020, 0x024F,  // Basic Latin to Latin Extended-B
+        0x0600, 0x06FF,  // Arabic
+        0x0750, 0x077F,  // Arabic Supplement
+        0x08A0, 0x08FF,  // Arabic Extended-A
+        0x2000, 0x206F,  // General Punctuation
+        0x20A0, 0x20CF,  // Currency Symbols
+        0x2100, 0x21FF,  // Letterlike Symbols, Number Forms, Arrows
+        0x25A0, 0x25FF,  // Geometric Shapes
+        0xFB50, 0xFDFF,  // Arabic Presentation Forms-A
+        0xFE70, 0xFEFF,  // Arabic Presentation Forms-B
+        0xFFFD, 0xFFFD,  // the replacement character
+        0,
+    };
+    return ranges;
+}
+
 void LoadImGuiFonts() {
     ImGuiIO& io = ImGui::GetIO();
     if (const auto path = ResolveFont(Regular)) {
-        if (ImFont* font = io.Fonts->AddFontFromFileTTF(path->string().c_str(), 17.0f)) io.FontDefault = font;
+        if (ImFont* font =
+                io.Fonts->AddFontFromFileTTF(path->string().c_str(), 17.0f, nullptr, InterfaceGlyphRanges())) {
+            io.FontDefault = font;
+            // Arabic from the Arabic interface face when that is another file; the regular face
+            // keeps every glyph it has.
+            const auto arabic = ResolveFont(ArabicRegular);
+            if (arabic && *arabic != *path) {
+                static const ImWchar arabicRanges[] = {0x0600, 0x06FF, 0x0750, 0x077F, 0x08A0, 0x08FF,
+                                                       0xFB50, 0xFDFF, 0xFE70, 0xFEFF, 0};
+                ImFontConfig merge;
+                merge.MergeMode = true;
+                io.Fonts->AddFontFromFileTTF(arabic->string().c_str(), 17.0f, &merge, arabicRanges);
+            }
+        }
     }
     ApplyImGuiStyle();
 }

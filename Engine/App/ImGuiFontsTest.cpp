@@ -3,7 +3,12 @@
 #include <gtest/gtest.h>
 #include <imgui.h>
 
+#include "Engine/Testing/TestSupport.h"
 #include "Engine/Text/Fonts.h"
+#include "Engine/Text/Unicode.h"
+
+#include <filesystem>
+#include <set>
 
 namespace {
 
@@ -82,3 +87,39 @@ TEST_F(ImGuiFontsTest, RegularFaceBecomesTheDefaultFontAt17Pixels) {
 }
 
 }  // namespace
+
+// The Studio shows every game's scripts in its source tab: each character their text holds has
+// a glyph in the interface font, not the "?" of a missing one (the Arabic of the kitchen game's
+// strings in particular).
+TEST_F(ImGuiFontsTest, TheFontCoversEveryCharacterOfTheGamesScripts) {
+    ImGuiIO& io = ImGui::GetIO();
+    if (!Vorn::Fonts::ResolveFont(Vorn::Fonts::Regular)) GTEST_SKIP() << "no interface font installed";
+    ASSERT_NE(io.FontDefault, nullptr);
+    unsigned char* pixels = nullptr;
+    int width = 0, height = 0;
+    io.Fonts->GetTexDataAsAlpha8(&pixels, &width, &height);
+    ASSERT_TRUE(io.Fonts->IsBuilt());
+
+    std::set<char32_t> characters;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(Vorn::Testing::SourceDir() / "Games")) {
+        if (entry.path().extension() != ".lua") continue;
+        const std::string text = Vorn::Testing::ReadBytes(entry.path());
+        for (char16_t c : Vorn::Text::Utf8ToUtf16(text, true))
+            if (c >= 0x80 && c != 0xFEFF && (c < 0xD800 || c > 0xDFFF)) characters.insert(c);  // no mark, no pair
+    }
+    ASSERT_FALSE(characters.empty());
+    EXPECT_TRUE(characters.count(0x0634)) << "the kitchen game's Arabic strings";
+    int arabic = 0;
+    for (char32_t c : characters) {
+        EXPECT_NE(io.FontDefault->FindGlyphNoFallback(static_cast<ImWchar>(c)), nullptr) << "U+" << std::hex << uint32_t(c);
+        arabic += c >= 0x0600 && c <= 0x06FF;
+    }
+    EXPECT_GT(arabic, 10);
+    // The glyphs are drawn: the Arabic letter Sheen has ink in the atlas.
+    const ImFontGlyph* sheen = io.FontDefault->FindGlyphNoFallback(0x0634);
+    ASSERT_NE(sheen, nullptr);
+    int ink = 0;
+    for (int y = int(sheen->V0 * height); y < int(sheen->V1 * height); ++y)
+        for (int x = int(sheen->U0 * width); x < int(sheen->U1 * width); ++x) ink += pixels[y * width + x] > 128;
+    EXPECT_GT(ink, 10);
+}
