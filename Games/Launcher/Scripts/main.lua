@@ -15,8 +15,9 @@ local library = require("hub.library")
 library.load()
 catalog.fetch()
 
--- The drawn buttons by id, for the session's tests: launcher_hub.find("play:tamsek").
-launcher_hub = { find = draw.find, notes = library.notes }
+-- The drawn buttons by id and the drawn texts, for the session's tests:
+-- launcher_hub.find("play:tamsek"), launcher_hub.shown("Sign in").
+launcher_hub = { find = draw.find, shown = draw.shown, notes = library.notes }
 
 local hub = {}
 

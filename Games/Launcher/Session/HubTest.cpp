@@ -121,3 +121,38 @@ TEST_F(Hub, InstallPlayRemoveAndSignInByPointer) {
     EXPECT_EQ(saved.find(grant), std::string::npos);
     EXPECT_EQ(saved, "selected=tamsek\nhide=1\n");
 }
+
+// No browser on the machine: the opener fails, and the page to open by hand is on the screen
+// for as long as the sign-in waits, with a button that copies it; opened by hand, it signs in.
+TEST_F(Hub, SignInWithoutABrowserShowsTheAddressToCopy) {
+    std::vector<std::string> opened;
+    Vorn::Util::OpenUrlHook = [&](const std::string& url) {
+        opened.push_back(url);
+        return false;  // as when no browser is installed
+    };
+    Start();
+    Click("signin");
+    ASSERT_TRUE(FramesUntil("launcher_hub.find('signin-copy') ~= nil")) << session->ScriptError();
+    const std::string address = Text("signin.address()");
+    ASSERT_EQ(opened, std::vector<std::string>{address}) << "the browser was tried first";
+    EXPECT_EQ(Text("launcher_hub.shown('" + address + "')"), "true");
+    EXPECT_EQ(Text("launcher_hub.shown('Waiting for the browser…')"), "true");
+    EXPECT_EQ(Text("launcher_hub.shown('Copy address')"), "true");
+
+    glfwSetClipboardString(gl->Window(), "something else");
+    Click("signin-copy");
+    const char* clipboard = glfwGetClipboardString(gl->Window());
+    ASSERT_NE(clipboard, nullptr);
+    EXPECT_EQ(std::string(clipboard), address);
+    EXPECT_EQ(Text("launcher_hub.shown('Copied')"), "true");
+    EXPECT_EQ(Text("launcher_hub.shown('" + address + "')"), "true") << "still shown while it waits";
+
+    // The copied page, opened by hand, reaches the service and signs in.
+    std::string grant;
+    ASSERT_TRUE(Vorn::Http::GetText(clipboard, {}, grant, 4096, nullptr).ok);
+    Browse(std::stoi(Launcher::SignIn::QueryValue(address, "port")), BrowserGet("/signed-in?grant=" + grant));
+    ASSERT_TRUE(FramesUntil("launcher_hub.find('signout') ~= nil"));
+    EXPECT_EQ(Text("launcher_hub.shown('" + address + "')"), "false");
+    EXPECT_EQ(session->ScriptError(), "");
+    Vorn::Util::OpenUrlHook = nullptr;
+}

@@ -116,6 +116,13 @@ std::string Clipboard() {
     return text ? text : "";
 }
 
+bool SetClipboard(const std::string& text) {
+    GLFWwindow* window = glfwGetCurrentContext();
+    if (!window) return false;
+    glfwSetClipboardString(window, text.c_str());
+    return true;
+}
+
 void BindHost(sol::table host, Session* s) {
     host.set("vorn", kEngineVersion);
     host.set("version", s->ReadVersion());
@@ -134,6 +141,7 @@ void BindHost(sol::table host, Session* s) {
     host.set_function("save", [s](const std::string& text) { return Vorn::Util::WriteFileAtomic(s->SettingsText(), text); });
     host.set_function("report", [s](const std::string& text) { return s->Report(text); });
     host.set_function("clipboard", [] { return Clipboard(); });
+    host.set_function("set_clipboard", [](const std::string& text) { return SetClipboard(text); });
     host.set_function("held", [](const std::string& name) { return Held(name); });
     host.set_function("open_url", [s](const std::string& address) {
         std::string refusal;

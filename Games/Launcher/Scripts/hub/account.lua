@@ -13,6 +13,7 @@ local handed = true       -- the current sign-in's result went to the library
 
 function account.start()
   account.problem = ""
+  account.copied = false
   handed = false
   signin.start()
 end
@@ -49,10 +50,14 @@ function account.waiting()
   return not handed and signin.state() == "waiting"
 end
 
--- The address to open by hand when no browser was opened.
+-- The address to open by hand, for when no browser opened (whether one did is not known).
 function account.address()
-  if host.arg("launcher.browser") ~= "0" then return "" end
   return signin.address()
+end
+
+-- Puts the address on the clipboard; the button then says so until the next sign-in.
+function account.copy(address)
+  account.copied = host.set_clipboard(address)
 end
 
 function account.type(text)

@@ -21,6 +21,8 @@ draw.w, draw.h = 1, 1
 -- The buttons drawn in the last frame: the pointer hook tests against these.
 local buttons = {}
 local pending = {}
+-- The texts drawn in the last frame, for the session's tests.
+local texts, pendingTexts = {}, {}
 
 -- Sizes follow the screen's scale, shrunk to fit small windows.
 function draw.measure()
@@ -33,13 +35,16 @@ end
 
 function draw.begin()
   pending = {}
+  pendingTexts = {}
 end
 
 function draw.finish()
   buttons = pending
+  texts = pendingTexts
 end
 
 function draw.text(text, x, y, size, bold, colour, align)
+  pendingTexts[text] = true
   ui.text(text, x, y, size * draw.s, bold and draw.fonts.bold or draw.fonts.regular, align or 0, colour or draw.colour.title)
 end
 
@@ -70,6 +75,11 @@ function draw.hit(x, y)
     if x >= b.x and x <= b.x + b.w and y >= b.y and y <= b.y + b.h then return b end
   end
   return nil
+end
+
+-- Whether the last frame drew this text, for the session's tests.
+function draw.shown(text)
+  return texts[text] == true
 end
 
 -- The centre of a drawn button by its id, for the session's tests.

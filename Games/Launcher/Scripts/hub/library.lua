@@ -109,11 +109,19 @@ local function drawAccount(top)
   elseif account.waiting() then
     right = draw.button("Cancel", right, y, account.cancel, "signin-cancel", true) - 10 * s
     draw.text("Waiting for the browser…", right, y + 19 * s, 13, false, c.card, 2)
+    -- Whether a browser opened cannot be known: the page to open by hand is always offered,
+    -- with a button that copies it.
     local address = account.address()
     if address ~= "" then
-      draw.text("No browser opened: open this page to sign in", 16 * s, top + 20 * s, 11, true, c.edge)
-      draw.text(address, 16 * s, top + 36 * s, 11, false, c.light)
-      return 36 * s
+      local x = 16 * s
+      local copy = account.copied and "Copied" or "Copy address"
+      draw.button(copy, draw.w - x, top + 4 * s, function() account.copy(address) end, "signin-copy", true)
+      draw.text("No browser? Open this page to sign in:", x, top + 22 * s, 11, true, c.edge)
+      -- The whole address on one line, smaller when the window is narrow.
+      local size, room = 11, draw.w - 2 * x
+      while size > 7 and draw.width(address, size, false) > room do size = size - 0.5 end
+      draw.text(address, x, top + 46 * s, size, false, c.light)
+      return 44 * s
     end
   else
     right = draw.button("Sign in", right, y, account.start, "signin") - 10 * s
