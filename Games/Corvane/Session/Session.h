@@ -24,8 +24,8 @@
 #include "Games/Corvane/Play/Vfx.h"
 #include "Games/Corvane/Play/World.h"
 #include "Games/Corvane/Session/DispatchCard.h"
-#include "Games/Corvane/Session/GhostRun.h"
-#include "Games/Corvane/Session/KiteInput.h"
+#include "Games/Corvane/Course/GhostRun.h"
+#include "Games/Corvane/Course/KiteInput.h"
 #include "Games/Corvane/Session/Mesh.h"
 #include "Games/Corvane/Session/Sound.h"
 
