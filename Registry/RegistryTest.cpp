@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <map>
 
 #include "Engine/App/GameFactoryStyle.h"
 #include "Engine/App/GameResolve.h"
@@ -235,6 +238,57 @@ TEST(Layering, EngineIncludesNoGame) {
         for (std::string line; std::getline(in, line);)
             if (line.rfind("#include \"Games/", 0) == 0 || line.rfind("#include \"Registry/", 0) == 0)
                 offenders.push_back(e.path().lexically_relative(Vorn::Testing::SourceDir()).string() + ": " + line);
+    }
+    EXPECT_TRUE(offenders.empty()) << ::testing::PrintToString(offenders);
+}
+
+// Inside a game the folders form a stack, lowest first: a file includes only folders below its
+// own (tests aside), and no other game at all. A folder left out of a game's list is not yet
+// checked as the includer, but no listed folder may reach it.
+TEST(Layering, EachGameIsAStack) {
+    namespace fs = std::filesystem;
+    const std::map<std::string, std::map<std::string, int>> stacks = {
+        {"Corvane", {{"Course", 0}, {"Play", 1}, {"Session", 2}}},
+        {"Ferrant", {{"Online", 0}, {"Render", 0}, {"Saves", 0}, {"Sound", 0}, {"Art", 0}, {"Session", 1}}},
+        {"Launcher", {{"Library", 0}, {"Session", 1}}},
+        {"Nivo", {{"Data", 0}, {"Simulation", 1}, {"Art", 2}, {"UI", 3}, {"Screens", 4}, {"Session", 5}}},
+        {"Ossel", {{"Session", 0}}},
+        {"Tamsek", {{"Data", 0}, {"Simulation", 1}, {"Rendering", 2}}},
+        {"Veyl",
+         {{"Data", 0}, {"Audio", 0}, {"Video", 0}, {"Render", 0}, {"World", 1}, {"Editor", 2}, {"Session", 3}}},
+    };
+    std::vector<std::string> offenders;
+    const fs::path games = Vorn::Testing::SourceDir() / "Games";
+    for (const fs::directory_entry& e : fs::recursive_directory_iterator(games)) {
+        const std::string name = e.path().filename().string();
+        const std::string ext = e.path().extension().string();
+        if (!e.is_regular_file() || (ext != ".cpp" && ext != ".h" && ext != ".inc")) continue;
+        if (name.find("Test") != std::string::npos || name.find("Bench") != std::string::npos ||
+            name.find("Fixture") != std::string::npos)
+            continue;
+        const fs::path relative = e.path().lexically_relative(games);
+        auto part = relative.begin();
+        const std::string game = (part++)->string();
+        const std::string folder = std::next(part) == relative.end() ? std::string() : part->string();
+        const auto stack = stacks.find(game);
+        ASSERT_NE(stack, stacks.end()) << game << " has no stack here";
+        const auto own = stack->second.find(folder);
+        std::ifstream in(e.path());
+        for (std::string line; std::getline(in, line);) {
+            if (line.rfind("#include \"Games/", 0) != 0) continue;
+            const std::string target = line.substr(std::strlen("#include \"Games/"));
+            const std::string targetGame = target.substr(0, target.find('/'));
+            const std::string rest = target.substr(targetGame.size() + 1);
+            const std::string targetFolder = rest.substr(0, rest.find('/'));
+            std::string why;
+            if (targetGame != game) {
+                why = "reaches another game";
+            } else if (own != stack->second.end() && targetFolder != folder) {
+                const auto below = stack->second.find(targetFolder);
+                if (below == stack->second.end() || below->second >= own->second) why = "points up or sideways";
+            }
+            if (!why.empty()) offenders.push_back("Games/" + relative.generic_string() + " " + why + ": " + line);
+        }
     }
     EXPECT_TRUE(offenders.empty()) << ::testing::PrintToString(offenders);
 }

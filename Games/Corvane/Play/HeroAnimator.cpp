@@ -12,8 +12,8 @@
 #include "Engine/Assets/AssetRoot.h"
 #include "Engine/Graphics/ShaderProgram.h"
 #include "Engine/Graphics/Texture2D.h"
-#include "Games/Corvane/Session/CourseConfig.h"
-#include "Games/Corvane/Session/GhostRun.h"
+#include "Games/Corvane/Course/CourseConfig.h"
+#include "Games/Corvane/Course/GhostRun.h"
 
 namespace Corvane {
 using Vorn::Models::PoseSample;

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "Games/Corvane/Play/Player.h"
-#include "Games/Corvane/Session/CourseConfig.h"
-#include "Games/Corvane/Session/KiteInput.h"
+#include "Games/Corvane/Course/CourseConfig.h"
+#include "Games/Corvane/Course/KiteInput.h"
 
 namespace Corvane {
 

@@ -142,7 +142,7 @@ void Session::LoadRecords() {
 void Session::FinishCourse() {
     const std::string& key = world.level.delivery.key;
     const float finish = world.passTime;
-    ghost.AddSample(finish, world.player, 0.0f, true);
+    ghost.AddSample(finish, world.player.pos, world.player.yaw, int32_t(world.player.state), 0.0f, true);
     ghost.sampleClock = 0.0f;
     if (!recordParPath.empty()) {
         if (ghost.Save(fs::path(recordParPath), key, finish, "EXPRESS"))

@@ -28,7 +28,7 @@ std::string ReadText(const std::filesystem::path& path) {
 
 // Finishes the current run at `time` with evenly spread splits.
 void Finish(Session& s, float time) {
-    if (s.ghost.recorded.empty()) s.ghost.AddSample(0.0f, s.world.player, 0.0f, true);
+    if (s.ghost.recorded.empty()) s.ghost.AddSample(0.0f, s.world.player.pos, s.world.player.yaw, int32_t(s.world.player.state), 0.0f, true);
     s.world.passTime = time;
     s.world.splits = {time * 0.25f, time * 0.5f, time};
     s.world.missionState = 2;

@@ -132,8 +132,7 @@ Session::Session(bool audio, Vorn::Games::GameSpec specIn, const std::string& sa
             boss.current = boss.previous = boss.idle;
         }
     } catch (...) {
-        if (shadowTexture) glDeleteTextures(1, &shadowTexture);
-        if (shadowFramebuffer) glDeleteFramebuffers(1, &shadowFramebuffer);
+        shadowMap.Release();
         throw;
     }
     mouseLookId = Vorn::Input::AddMouseLookListener([this](float dx, float dy, float, float) { MouseLook(dx, dy); });
@@ -143,8 +142,6 @@ Session::Session(bool audio, Vorn::Games::GameSpec specIn, const std::string& sa
 Session::~Session() {
     sound.Close();
     Vorn::Input::RemoveMouseLookListener(mouseLookId);
-    if (shadowTexture) glDeleteTextures(1, &shadowTexture);
-    if (shadowFramebuffer) glDeleteFramebuffers(1, &shadowFramebuffer);
 }
 
 void Session::BuildPrograms() {
@@ -156,23 +153,8 @@ void Session::BuildPrograms() {
 }
 
 void Session::BuildShadowMap() {
-    glGenFramebuffers(1, &shadowFramebuffer);
-    glGenTextures(1, &shadowTexture);
-    glBindTexture(GL_TEXTURE_2D, shadowTexture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, 2048, 2048, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    GLint previous = 0;
-    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
-    glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTexture, 0);
-    glDrawBuffer(GL_NONE);
-    glReadBuffer(GL_NONE);
-    shadowReady = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
-    glBindTexture(GL_TEXTURE_2D, 0);
+    shadowMap = Vorn::Gl::MakeShadowMap(2048, {Vorn::Gl::TargetFilter::Nearest, Vorn::Gl::TargetWrap::Edge, false});
+    shadowReady = shadowMap.Complete();
 }
 
 bool Session::LoadPropModel(Vorn::Models::SkinnedModel& model, const std::string& file, bool repeatTextures) {

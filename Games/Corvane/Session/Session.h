@@ -15,6 +15,7 @@
 
 #include "Engine/App/GameSpec.h"
 #include "Engine/App/IGame.h"
+#include "Engine/Graphics/RenderTarget.h"
 #include "Engine/Graphics/ShaderProgram.h"
 #include "Engine/Graphics/Texture2D.h"
 #include "Engine/Models/SkinnedModel.h"
@@ -23,8 +24,8 @@
 #include "Games/Corvane/Play/Vfx.h"
 #include "Games/Corvane/Play/World.h"
 #include "Games/Corvane/Session/DispatchCard.h"
-#include "Games/Corvane/Session/GhostRun.h"
-#include "Games/Corvane/Session/KiteInput.h"
+#include "Games/Corvane/Course/GhostRun.h"
+#include "Games/Corvane/Course/KiteInput.h"
 #include "Games/Corvane/Session/Mesh.h"
 #include "Games/Corvane/Session/Sound.h"
 
@@ -219,7 +220,7 @@ public:
     std::vector<HudBox> hudBoxes;  // what DrawUi drew where, rebuilt every HUD frame
     Sound sound;
     std::shared_ptr<ShaderProgram> mainProgram, skyProgram, skinProgram, shadowProgram, shadowSkinProgram;
-    uint32_t shadowFramebuffer = 0, shadowTexture = 0;
+    Vorn::Gl::RenderTarget shadowMap;
     bool shadowReady = false;
     float lookSensitivity = 0.12f;
     bool invertLook = false;

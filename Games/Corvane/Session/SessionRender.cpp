@@ -130,7 +130,7 @@ void Session::ShadowPass(glm::vec3 centre) {
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
     lightVP = ShadowLightMatrix(world.style.sun_dir, centre);
 
-    glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowMap.Framebuffer());
     glViewport(0, 0, 2048, 2048);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
@@ -279,7 +279,7 @@ void Session::RenderWorld(int width, int height) {
     // 5-6. Main program.
     if (shadowReady) {
         glActiveTexture(GL_TEXTURE1);
-        glBindTexture(GL_TEXTURE_2D, shadowTexture);
+        glBindTexture(GL_TEXTURE_2D, shadowMap.DepthTexture());
         glActiveTexture(GL_TEXTURE0);
     }
     ShaderProgram& p = *mainProgram;

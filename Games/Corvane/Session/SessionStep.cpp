@@ -328,7 +328,7 @@ void Session::FixedStep(const KiteInput& frameInput) {
         }
     }
     if (world.level.HasRoute() && world.started && world.missionState != 2)
-        ghost.AddSample(world.runClock, world.player, kStep, false);
+        ghost.AddSample(world.runClock, world.player.pos, world.player.yaw, int32_t(world.player.state), kStep, false);
     if (world.level.HasRoute() && missionBefore != 2 && world.missionState == 2) FinishCourse();
     AddPopups();
     sound.PlayEventCues(world.events, world.player.pos, camera.yaw, world);

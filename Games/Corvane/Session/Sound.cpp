@@ -140,11 +140,6 @@ void Sound::Init(bool audioOn, const Vorn::Games::GameSpec& spec) {
     config.channels = 2;
     config.variants = 3;
     config.softClip = true;
-    config.threshold = -24.0f;
-    config.knee = 30.0f;
-    config.ratio = 12.0f;
-    config.attack = 0.003f;
-    config.release = 0.25f;
     try {
         device = std::make_unique<Vorn::Audio::Device>(audioOn, audio.string(), LoadCues(), config);
     } catch (const std::exception&) {

@@ -12,7 +12,7 @@
 #include "Engine/Audio/Device.h"
 #include "Engine/Audio/MusicDeck.h"
 #include "Games/Corvane/Play/World.h"
-#include "Games/Corvane/Session/CourseConfig.h"
+#include "Games/Corvane/Course/CourseConfig.h"
 
 namespace Corvane {
 

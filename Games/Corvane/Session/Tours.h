@@ -3,7 +3,7 @@
 // and the parkour, blitz and traversal runs. Each gives one frame's kite input.
 #include <string>
 
-#include "Games/Corvane/Session/KiteInput.h"
+#include "Games/Corvane/Course/KiteInput.h"
 
 namespace Corvane {
 

@@ -331,7 +331,7 @@ void Renderer::DrawFigures(const std::string& name, double opacity, bool outline
 
     if (outline && pixelScale > 1) {
         const int block = OutlineBlock(width, pixelScale);
-        const unsigned figureTexture = current->texture;
+        const unsigned figureTexture = current->texture();
         SetTarget(name + "-near", (W + block - 1) / block, (H + block - 1) / block);
         nearProgram->Use();
         nearProgram->SetVec2("uSize", float(current->width), float(current->height));
@@ -339,7 +339,7 @@ void Renderer::DrawFigures(const std::string& name, double opacity, bool outline
         nearProgram->SetFloat("uBlock", float(block));
         glDisable(GL_BLEND);
         FullQuad(figureTexture, true);
-        nearTexture = current->texture;
+        nearTexture = current->texture();
         blockSize = block;
     }
     SetTarget(keptName, W, H);

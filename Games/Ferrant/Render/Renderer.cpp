@@ -64,14 +64,10 @@ Renderer::~Renderer() {
     ClearModels();
     if (meshStreamBuffer) glDeleteBuffers(1, &meshStreamBuffer);
     if (meshStreamArray) glDeleteVertexArrays(1, &meshStreamArray);
-    if (depthCopyFramebuffer) glDeleteFramebuffers(1, &depthCopyFramebuffer);
-    if (depthCopyTexture) glDeleteTextures(1, &depthCopyTexture);
+    depthCopy.Release();
     for (auto& [name, picture] : pictures)
         if (picture.texture) glDeleteTextures(1, &picture.texture);
-    for (auto& [name, target] : targets) {
-        if (target.framebuffer) glDeleteFramebuffers(1, &target.framebuffer);
-        if (target.texture) glDeleteTextures(1, &target.texture);
-    }
+    for (auto& [name, target] : targets) target.gl.Release();
     if (depthBuffer) glDeleteRenderbuffers(1, &depthBuffer);
     glDeleteTextures(1, &whiteTexture);
     if (streamBuffer) glDeleteBuffers(1, &streamBuffer);
@@ -124,18 +120,10 @@ void Renderer::SetTarget(const std::string& name, int width, int height) {
     width = std::clamp(width, 1, 4096);
     height = std::clamp(height, 1, 4096);
     Target& t = targets[name];
-    if (!(t.framebuffer && t.width == width && t.height == height)) {
-        if (!t.framebuffer) {
-            glGenFramebuffers(1, &t.framebuffer);
-            glGenTextures(1, &t.texture);
-        }
-        glBindTexture(GL_TEXTURE_2D, t.texture);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        glBindTexture(GL_TEXTURE_2D, 0);
+    if (!(t.framebuffer() && t.width == width && t.height == height)) {
+        // A target marked stale keeps nothing: its picture is undefined until drawn again.
+        t.gl.Release();
+        t.gl.Resize(width, height);
         if (!depthBuffer) glGenRenderbuffers(1, &depthBuffer);
         if (name == "world" && (width != depthWidth || height != depthHeight)) {
             glBindRenderbuffer(GL_RENDERBUFFER, depthBuffer);
@@ -143,17 +131,15 @@ void Renderer::SetTarget(const std::string& name, int width, int height) {
             glBindRenderbuffer(GL_RENDERBUFFER, 0);
             depthWidth = width;
             depthHeight = height;
-            // Every other target re-attaches (with or without depth) on its next bind.
+            // Every other target is made again (with or without depth) on its next bind.
             for (auto& [other, target] : targets) target.width = 0;
         }
         t.width = width;
         t.height = height;
-        glBindFramebuffer(GL_FRAMEBUFFER, t.framebuffer);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.texture, 0);
         const bool depth = width == depthWidth && height == depthHeight;
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth ? depthBuffer : 0);
+        t.gl.AttachDepthRenderbuffer(depth ? depthBuffer : 0);
     }
-    glBindFramebuffer(GL_FRAMEBUFFER, t.framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, t.framebuffer());
     glViewport(0, 0, t.width, t.height);
     current = &t;
     currentName = name;
@@ -310,7 +296,7 @@ void Renderer::DrawTarget(const std::string& name, double opacity, ShaderProgram
     AppendCorner(W, H, u1, v1, rgba);
     AppendCorner(0, H, u0, v1, rgba);
     const unsigned keep = batchTexture;
-    batchTexture = source.texture;
+    batchTexture = source.texture();
     DrawBatch();
     batchTexture = keep;
     DefaultBlend();
@@ -346,7 +332,7 @@ void Renderer::Present(const std::string& name, int windowWidth, int windowHeigh
     AppendCorner(x1, y1, 1, 0, white);
     AppendCorner(x0, y1, 0, 0, white);
     const unsigned keep = batchTexture;
-    batchTexture = t.texture;
+    batchTexture = t.texture();
     DrawBatch();
     batchTexture = keep;
     glEnable(GL_BLEND);

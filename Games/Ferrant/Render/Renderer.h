@@ -26,6 +26,7 @@
 
 #include <glm/glm.hpp>
 
+#include "Engine/Graphics/RenderTarget.h"
 #include "Engine/Graphics/ShaderProgram.h"
 #include "Engine/Models/SkinnedModel.h"
 
@@ -41,9 +42,11 @@ int ClampToInt(double value, int lo, int hi, int nanValue);
 class Renderer {
 public:
     struct Target {
-        unsigned framebuffer = 0;
-        unsigned texture = 0;
-        int width = 0, height = 0;  // device pixels; width 0 asks for a re-attach on the next bind
+        Vorn::Gl::RenderTarget gl{Vorn::Gl::TargetFormat{
+            Vorn::Gl::TargetColour::Rgba8, {Vorn::Gl::TargetFilter::Nearest, Vorn::Gl::TargetWrap::Edge, false}}};
+        int width = 0, height = 0;  // device pixels; width 0 asks for a fresh target on the next bind
+        unsigned framebuffer() const { return gl.Framebuffer(); }
+        unsigned texture() const { return gl.ColourTexture(); }
     };
 
     // 20 bytes: the layout of the 2D stream buffer.
@@ -250,8 +253,8 @@ public:
     unsigned meshStreamArray = 0, meshStreamBuffer = 0;
     std::vector<MeshVertex> streamVertices;
     std::vector<MeshRange> streamRanges;
-    unsigned depthCopyFramebuffer = 0, depthCopyTexture = 0;
-    int depthCopyWidth = 0, depthCopyHeight = 0;
+    Vorn::Gl::RenderTarget depthCopy{Vorn::Gl::TargetFormat{Vorn::Gl::TargetColour::None, {}, Vorn::Gl::TargetDepth::Texture,
+                                                            {Vorn::Gl::TargetFilter::Nearest, Vorn::Gl::TargetWrap::Edge, false}}};
 
     std::map<std::string, int> models;
     std::map<std::string, unsigned> modelTextures;

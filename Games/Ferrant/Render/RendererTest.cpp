@@ -42,7 +42,7 @@ protected:
         return -1;
     }
     GLint DepthAttachment(const std::string& name) {
-        glBindFramebuffer(GL_FRAMEBUFFER, renderer->Find(name)->framebuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, renderer->Find(name)->framebuffer());
         GLint object = -1;
         glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT,
                                               GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME, &object);
@@ -110,7 +110,7 @@ TEST_F(FerrantRenderer, BatchDrawsOncePerTextureRunAndPast60000Vertices) {
     renderer->FillRect(0, 0, 0, 5, 0xFFFFFF, 1);  // zero width adds nothing
     EXPECT_EQ(renderer->batch.size(), 6u);
     // A texture change starts a new draw; going back starts another.
-    renderer->PushQuad(renderer->Find("t")->texture + 1000, 0, 0, 1, 1, 0, 0, 1, 1, 255, 255, 255, 1);
+    renderer->PushQuad(renderer->Find("t")->texture() + 1000, 0, 0, 1, 1, 0, 0, 1, 1, 255, 255, 255, 1);
     renderer->FillRect(0, 0, 1, 1, 0xFFFFFF, 1);
     EXPECT_EQ(renderer->drawCalls, before + 3);
     renderer->Flush2D();

@@ -92,8 +92,8 @@ void Renderer::AddQuad(const std::string& name, const Corner corners[4], double 
     unsigned texture = whiteTexture;
     double su = 1, sv = 1;
     if (!name.empty()) {
-        if (const Target* t = Find(name); t && t->texture) {
-            texture = t->texture;
+        if (const Target* t = Find(name); t && t->texture()) {
+            texture = t->texture();
         } else {
             const Picture& p = LoadPicture(name);
             texture = p.texture;
@@ -256,34 +256,14 @@ void Renderer::FullQuad(unsigned texture, bool flipV) {
 void Renderer::DrawInk(double inkColour, double strength, double fadeNear, double fadeFar, double k, double width) {
     if (!current || flat || current->width != depthWidth || current->height != depthHeight || !(strength > 0)) return;
     Flush2D();
-    if (!depthCopyFramebuffer) {
-        glGenFramebuffers(1, &depthCopyFramebuffer);
-        glGenTextures(1, &depthCopyTexture);
-    }
-    if (depthCopyWidth != current->width || depthCopyHeight != current->height) {
-        glBindTexture(GL_TEXTURE_2D, depthCopyTexture);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, current->width, current->height, 0, GL_DEPTH_COMPONENT,
-                     GL_FLOAT, nullptr);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_NONE);
-        glBindTexture(GL_TEXTURE_2D, 0);
-        glBindFramebuffer(GL_FRAMEBUFFER, depthCopyFramebuffer);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, depthCopyTexture, 0);
-        glDrawBuffer(GL_NONE);
-        glReadBuffer(GL_NONE);
-        depthCopyWidth = current->width;
-        depthCopyHeight = current->height;
-    }
+    depthCopy.Resize(current->width, current->height);
     const GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
     glDisable(GL_SCISSOR_TEST);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, current->framebuffer);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, depthCopyFramebuffer);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, current->framebuffer());
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, depthCopy.Framebuffer());
     glBlitFramebuffer(0, 0, current->width, current->height, 0, 0, current->width, current->height,
                       GL_DEPTH_BUFFER_BIT, GL_NEAREST);
-    glBindFramebuffer(GL_FRAMEBUFFER, current->framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, current->framebuffer());
     if (scissor) glEnable(GL_SCISSOR_TEST);
 
     edge->Use();
@@ -300,7 +280,7 @@ void Renderer::DrawInk(double inkColour, double strength, double fadeNear, doubl
     edge->SetFloat("uK", float(k >= 0.00001 ? k : 0.00001));
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    FullQuad(depthCopyTexture, true);
+    FullQuad(depthCopy.DepthTexture(), true);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
 }
 

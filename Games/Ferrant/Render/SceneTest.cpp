@@ -32,7 +32,7 @@ protected:
     uint32_t At(int x, int y) {
         renderer->Flush2D();
         const Renderer::Target* t = renderer->Current();
-        glBindFramebuffer(GL_FRAMEBUFFER, t->framebuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, t->framebuffer());
         uint8_t p[4] = {};
         glReadPixels(x, t->height - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
         return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
@@ -40,7 +40,7 @@ protected:
     std::vector<uint8_t> All() {
         const Renderer::Target* t = renderer->Current();
         std::vector<uint8_t> out(size_t(t->width) * t->height * 4);
-        glBindFramebuffer(GL_FRAMEBUFFER, t->framebuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, t->framebuffer());
         glReadPixels(0, 0, t->width, t->height, GL_RGBA, GL_UNSIGNED_BYTE, out.data());
         return out;
     }

@@ -28,7 +28,7 @@ protected:
     uint32_t At(const std::string& name, int x, int y) {
         const Ferrant::Renderer::Target* t = session->renderer.Find(name);
         if (!t) return 0xDEADBEEF;
-        glBindFramebuffer(GL_FRAMEBUFFER, t->framebuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, t->framebuffer());
         uint8_t p[4] = {};
         glReadPixels(x, t->height - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
         return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];

@@ -70,12 +70,9 @@ bool IsSoundName(const std::string& name) {
 Vorn::Audio::DeviceConfig SoundDeviceConfig() {
     Vorn::Audio::DeviceConfig c;
     c.channels = 2;
-    c.variants = 1;
     c.compressor = true;
     c.threshold = -12.0f;
-    c.knee = 30.0f;
     c.ratio = 5.0f;
-    c.attack = 0.003f;
     c.release = 0.12f;
     return c;
 }

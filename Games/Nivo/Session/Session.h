@@ -2,16 +2,61 @@
 // Nivo::Session: the winter camp game as the shell's IGame. One object runs the title camp, the
 // runs, the cards over them, sound, reports and the automation options.
 //
-//   Session.cpp        construction, options, IGame slots, suspend and resume, the comeback check
-//   SessionFrame.cpp   Update, the fixed step, the ambience, RenderWorld's order
-//   SessionReport.cpp  the run report line, the end summary and the trace lines
-//   RunFlow.cpp        chapters, starting, continuing, pausing, quitting and ending runs
-//   Seam.cpp           the screens' least forms (the title camp, world draw)
-//   MenuFrame.cpp      the menu frame's session side: cards from ui/cards.lua, notices, navigation
-//   Capture.cpp        capture scenarios in their least form
-//   Glyphs.cpp         the key and pad glyphs queued by painters, drawn over the frame
-//   Games/Nivo/UI      the UI scripts' binding, gate, actions and service callbacks
-//   Games/Nivo/Screens ChaptersScreen.cpp, HearthScreen.cpp, HearthSheet.cpp: the chapters and hearth screens
+// The class is declared below in this order: the IGame slots, the random streams, platform
+// completions, rescue games, the HUD and title, the play view, the menu frame, trophies and
+// board, glyphs, automation and checks, the settings screen, the hearth; then the capture and
+// JSON helpers. Its members, and the records and clients it owns (Sound.h, Stats.h, Board.h,
+// RunSave.h, Gate.h, Views.h, Rescue.h), are defined in these files of this folder:
+//
+//   Session.cpp         construction, options, IGame slots, suspend and resume, the comeback check
+//   SessionFrame.cpp    Update, the fixed step, the ambience, RenderWorld's order
+//   SessionReport.cpp   the run report line, the end summary and the trace lines
+//   RunFlow.cpp         chapters, starting, continuing, saving, pausing, quitting and ending runs
+//   RunSave.cpp         the run save ("KVEP") writer and its checked reader
+//   ProgressFile.cpp    the progress file "save.ini", read forgivingly, written atomically
+//   Chapters.cpp        the chapters carousel's layout, drags and taps, and its view
+//   Hearth.cpp          the hearth's tabs, cards, switch rows, detail sheet and free embers
+//   Feats.cpp           feats, milestone tiers, toasts, scores and achievement progress
+//   Trophies.cpp        the trophies screen's texts and cards
+//   Board.cpp           leaderboard requests and the bounded reader of their replies
+//   BoardScreen.cpp     the board's client, the shown name, kept endless scores, the board screen
+//   Stats.cpp           stats counting, the pending file and the batch post
+//   Reminders.cpp       reminders.lua's schedule handed to the platform's hook
+//   Ads.cpp             rewarded ads through the platform or the "adbreak" card
+//   Substitutes.cpp     the stand-in services automated runs use, the social account change
+//   Title.cpp           the title's answer read and laid out (painted in Screens/TitlePaint.cpp)
+//   TitleCamp.cpp       the living camp behind the title
+//   HudLayout.cpp       where the in-run HUD's pieces and buttons go this frame
+//   CampSession.cpp     the play view: fonts, metrics, decor, particles, darkness, camera, objective
+//   CampEvents.cpp      the simulation's events turned into sights, sounds and shakes
+//   CampDraw.cpp        the views filled for Screens/CampWorld.cpp and Screens/WorldUi.cpp
+//   Seam.cpp            the passes that draw nothing in this build
+//   MenuFrame.cpp       the menu frame's session side: cards from ui/cards.lua, navigation back
+//   MenuSeam.cpp        the meta screens' calls into their UI modules through the gate
+//   MetaCalls.cpp       chapter card, feat chip, hearth and toast questions, with stand-by answers
+//   Navigation.cpp      back keys, focus by keys and pad, the pointer's press, drag and release
+//   Settings.cpp        the settings screen laid out from ui/settings.lua and driven by input
+//   SettingsRows.cpp    ui/settings.lua's tabs and rows read strictly, a row stepped
+//   SettingsStep.cpp    stepping a setting through a fixed list of values
+//   DisplayTrial.cpp    a new window mode shown at once, kept only when confirmed within 15 s
+//   Binding.cpp         the UI scripts' view tree v and the g proxy, and their undoing
+//   Views.cpp           the views' field lists and the metatables that serve them
+//   Gate.cpp            the gate every question to the UI scripts passes, and button presses
+//   Actions.cpp         the members of g: argument checks in front of the session's operations
+//   Glyphs.cpp          the key and pad glyphs queued by painters, drawn over the frame
+//   Pictures.cpp        the medal, chapter and hearth item pictures on the session's canvas
+//   Sound.cpp           the sound front: device, cues, music decks and ambience
+//   Rescue.cpp          a rescue game's flow: planning, cues, result, retry, win after an ad
+//   RescueInput.cpp     keys, pad and pointer in a rescue game, its steps, the autoplayer's moves
+//   RescueFrame.cpp     the frame all rescue screens share
+//   RescuePins.cpp, RescueRun.cpp, RescueBath.cpp, RescueNails.cpp   the four rescue screens
+//   Capture.cpp         capture scenarios: sections, steps and the menu-driving ops
+//   CaptureClip.cpp     the ad-clip and rescue ops of capture scenarios
+//   Checks.cpp          autoplay's button presser, the controller tour, the lifecycle check, verdicts
+//   VolcanoCheck.cpp    the Ember Peak check
+//
+// The screens' painters live in Games/Nivo/Screens and see the session only through the views
+// they declare; the UI kit they draw with is Games/Nivo/UI.
 #include <algorithm>
 #include <array>
 #include <cstdint>

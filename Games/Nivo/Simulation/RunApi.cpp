@@ -1,5 +1,17 @@
 // The run object's Lua binding. Errors are raised with lua_error, so no C++ object with a
-// destructor is alive where a check can fail: messages are formatted into plain buffers.
+// destructor is alive where a check can fail: messages are formatted into plain buffers. Every
+// binding reads its arguments and calls the run (Sim.h); the rules behind the questions live in
+// the simulation (Growth.cpp, Queries.cpp), never here.
+//
+// Contents, in reading order:
+//   argument helpers      Nights, Flag, Count, KindByName, Numbered
+//   field tables          the run's, config's and survivors' field names, kinds and ranges
+//   proxies               the run, config and survivor tables' __index and __newindex
+//   functions             run.random ... run.camp_r, one short Fn* each, and their kFunctions list
+//   MakeRunObject         the run table with its functions and proxies
+//   RunApi                Fail, LookRun, RequireRun, the Arg* readers, PadByName, ToolByName,
+//                         BuildRunTable, EnsureRunTable, SyncSurvivors
+//   Lua                   the nights' hardship and boon lookups by id
 #include "Games/Nivo/Simulation/RunApi.h"
 
 #include <cmath>
@@ -471,22 +483,13 @@ int FnEmit(lua_State* L) {
 int FnCount(lua_State* L) {
     Sim& s = LookRun(L);
     const int32_t kind = KindByName(L, 1, "run.count");
-    const bool lit = lua_toboolean(L, 2) != 0;
-    int32_t n = 0;
-    for (const Building& b : s.buildings) n += b.kind == kind && (!lit || b.fuel > 0);
-    lua_pushnumber(L, n);
+    lua_pushnumber(L, s.CountBuildings(kind, lua_toboolean(L, 2) != 0));
     return 1;
 }
 
 int FnCountBuilt(lua_State* L) {
     Sim& s = LookRun(L);
-    const int32_t kind = KindByName(L, 1, "run.count_built");
-    int32_t n = 0;
-    for (int32_t p : s.built_pads) {
-        const PadSpec* pad = s.PadAt(p);
-        n += pad && pad->kind == kind;
-    }
-    lua_pushnumber(L, n);
+    lua_pushnumber(L, s.CountBuilt(KindByName(L, 1, "run.count_built")));
     return 1;
 }
 
@@ -531,30 +534,18 @@ int FnPad(lua_State* L) {
 
 int FnFire(lua_State* L) {
     Sim& s = LookRun(L);
-    const int32_t pad = PadByName(L, "run.fire");
-    for (const Building& b : s.buildings)
-        if (b.pad == pad) {
-            lua_pushnumber(L, b.fuel);
-            lua_pushnumber(L, b.cap);
-            return 2;
-        }
-    lua_pushnil(L);
-    return 1;
+    const Building* b = s.BuildingOnPad(PadByName(L, "run.fire"));
+    if (!b) {
+        lua_pushnil(L);
+        return 1;
+    }
+    lua_pushnumber(L, b->fuel);
+    lua_pushnumber(L, b->cap);
+    return 2;
 }
 
 int FnAllTorchesLit(lua_State* L) {
-    Sim& s = LookRun(L);
-    int32_t torches = 0, pads = 0;
-    for (const Building& b : s.buildings) {
-        if (b.kind != BuildKind::torch) continue;
-        if (b.fuel <= 0) {
-            lua_pushboolean(L, 0);
-            return 1;
-        }
-        ++torches;
-    }
-    for (int32_t p = 0; p < kPadCount; ++p) pads += s.PadOffered(p) && s.PadAt(p)->kind == BuildKind::torch;
-    lua_pushboolean(L, torches == pads);
+    lua_pushboolean(L, LookRun(L).AllTorchesLit());
     return 1;
 }
 
@@ -691,13 +682,7 @@ int FnSurvivorHome(lua_State* L) {
     Survivor& v = s.survivors[static_cast<size_t>(n - 1)];
     if (v.state != SurvivorState::frozen && v.state != SurvivorState::hidden)
         Fail(L, "run.survivor_home: survivor %d is not out there (they are %s)", n, SurvivorStateName(v.state));
-    v.x = x;
-    v.y = y;
-    v.nivo = 1;
-    v.paid = 0;
-    v.found = true;
-    ++s.counters.rescued;
-    s.SendHome(v);
+    s.BringHome(v, x, y);
     return 0;
 }
 
@@ -728,19 +713,15 @@ int FnVar(lua_State* L) {
     lua_tolstring(L, 1, &len);
     const bool hasDefault = !lua_isnoneornil(L, 2);
     const double fallback = hasDefault ? ArgNumber(L, 2, "run.var's default") : 0;
-    for (const RunVar& v : s.vars)
-        if (v.name.size() == len && std::memcmp(v.name.data(), name, len) == 0) {
-            lua_pushnumber(L, v.value);
-            return 1;
-        }
-    if (hasDefault)
+    if (const RunVar* v = s.FindVar(std::string_view(name, len)))
+        lua_pushnumber(L, v->value);
+    else if (hasDefault)
         lua_pushnumber(L, fallback);
     else
         lua_pushnil(L);
     return 1;
 }
 
-constexpr size_t kMostVars = 4096;
 
 int FnSetVar(lua_State* L) {
     Sim& s = RequireRun(L, "set_var");
@@ -748,18 +729,8 @@ int FnSetVar(lua_State* L) {
     size_t len = 0;
     lua_tolstring(L, 1, &len);
     const double value = ArgNumber(L, 2, "run.set_var");
-    for (RunVar& v : s.vars)
-        if (v.name.size() == len && std::memcmp(v.name.data(), name, len) == 0) {
-            v.value = value;
-            return 0;
-        }
-    // A run file keeps at most this many; a run with more could never be continued.
-    if (s.vars.size() >= kMostVars)
-        Fail(L, "run.set_var: a run keeps at most %d named values", static_cast<int>(kMostVars));
-    RunVar v;
-    v.name.assign(name, len);
-    v.value = value;
-    s.vars.push_back(std::move(v));
+    if (!s.SetVar(std::string_view(name, len), value))
+        Fail(L, "run.set_var: a run keeps at most %d named values", static_cast<int>(Sim::kMostVars));
     return 0;
 }
 
@@ -793,10 +764,6 @@ int FnBoons(lua_State* L) {
     return 1;
 }
 
-bool Overlaps(double cx, double cy, double W, double H, double px, double py, double w, double h) {
-    return std::fabs(cx - px) < (W + w) / 2 + 30 && std::fabs(cy - py) < (H + h) / 2 + 40;
-}
-
 int FnFreeSpot(lua_State* L) {
     Sim& s = LookRun(L);
     const int32_t kind = KindByName(L, 1, "run.free_spot");
@@ -806,40 +773,14 @@ int FnFreeSpot(lua_State* L) {
     const double far = ArgNumber(L, 5, "run.free_spot's far");
     const double angle = lua_isnoneornil(L, 6) ? 0 : ArgNumber(L, 6, "run.free_spot's angle");
     if (near < 0 || near > far) Fail(L, "run.free_spot: expected 0 <= near <= far, got %f, %f", near, far);
-    const Tuning& t = TuningOf();
-    auto size = [&](int32_t k) { return t.kind_size[static_cast<size_t>(k < 0 || k >= kKindCount ? 0 : k)]; };
-    const double W = size(kind)[0], H = size(kind)[1];
-    for (int j = 0; j <= 5; ++j) {
-        const double r = near + (far - near) * j / 5;
-        for (int k = 0; k < 24; ++k) {
-            const double a = k * 2.399963229728653 + angle + j * 0.5;
-            const double cx = x + r * std::cos(a), cy = y + r * std::sin(a);
-            bool ok = std::hypot(cx, cy) >= 300;
-            for (int32_t p = 0; ok && p < kPadCount; ++p) {
-                if (!s.PadOffered(p)) continue;
-                const PadSpec& pad = t.pads[static_cast<size_t>(p)];
-                ok = !Overlaps(cx, cy, W, H, pad.x, pad.y, size(pad.kind)[0], size(pad.kind)[1]);
-            }
-            for (const PadSpec& pad : s.grown_pads) {
-                if (!ok) break;
-                ok = !Overlaps(cx, cy, W, H, pad.x, pad.y, size(pad.kind)[0], size(pad.kind)[1]);
-                if (ok && pad.kind == BuildKind::hearth)
-                    ok = !(std::fabs(cx - (pad.x + 64)) < W / 2 + 50 && std::fabs(cy - (pad.y + 32)) < H / 2 + 50);
-            }
-            for (const Survivor& v : s.survivors) {
-                if (!ok) break;
-                if (v.state == SurvivorState::frozen || v.state == SurvivorState::hidden)
-                    ok = std::hypot(v.x - cx, v.y - cy) >= 150;
-            }
-            if (ok) {
-                lua_pushnumber(L, cx);
-                lua_pushnumber(L, cy);
-                return 2;
-            }
-        }
+    double cx = 0, cy = 0;
+    if (!s.FreeSpot(kind, x, y, near, far, angle, cx, cy)) {
+        lua_pushnil(L);
+        return 1;
     }
-    lua_pushnil(L);
-    return 1;
+    lua_pushnumber(L, cx);
+    lua_pushnumber(L, cy);
+    return 2;
 }
 
 Sim& InfiniteRun(lua_State* L, const char* name) {
@@ -857,20 +798,7 @@ int FnAddOutline(lua_State* L) {
     if (kind != BuildKind::hut && kind != BuildKind::torch && kind != BuildKind::hearth)
         Fail(L, "run.add_outline: endless grows shelters, hearths and torch posts, not a %s", BuildKindName(kind));
     if (cost < 1) Fail(L, "run.add_outline: expected a cost of 1 log or more, got %d", cost);
-    PadSpec pad;
-    pad.id = "grown";
-    pad.kind = kind;
-    pad.x = x;
-    pad.y = y;
-    pad.cost = cost;
-    pad.label = kind == BuildKind::hut ? "Shelter" : kind == BuildKind::torch ? "Torch post" : "Hearth";
-    pad.after = -2;
-    pad.only = 256;
-    s.grown_pads.push_back(pad);
-    s.ClearUnder(kind, x, y);
-    s.GrowValley(x, y, 900);
-    s.OpenOutlines();
-    lua_pushnumber(L, kPadCount + static_cast<double>(s.grown_pads.size()) - 1);
+    lua_pushnumber(L, s.AddOutline(kind, x, y, cost));
     return 1;
 }
 
@@ -879,28 +807,7 @@ int FnAddSurvivor(lua_State* L) {
     const double x = ArgNumber(L, 1, "run.add_survivor's x");
     const double y = ArgNumber(L, 2, "run.add_survivor's y");
     const bool hidden = lua_toboolean(L, 3) != 0;
-    Survivor v;
-    const int32_t place = static_cast<int32_t>(s.survivors.size());
-    v.x = x;
-    v.y = y;
-    v.state = SurvivorState::frozen;
-    v.found = !hidden;
-    v.id = place;
-    v.number = place;
-    v.side = place % 2 ? 1 : -1;
-    s.survivors.push_back(v);
-    s.params.survivors = static_cast<int32_t>(s.survivors.size());
-    s.GrowTreesAround(x, y, 90, [&](Tree& tree) {
-        if (tree.pinned || std::hypot(tree.x - x, tree.y - y) >= 75) return;
-        tree.logs = 0;
-        tree.pinned = true;
-        for (Survivor& w : s.survivors)
-            if (w.tree == tree.id) {
-                w.tree = -1;
-                if (w.task == 1 || w.task == 2) w.task = w.carried > 0 ? 3 : 0;
-            }
-    });
-    s.GrowValley(x, y, 700);
+    const int32_t place = s.AddSurvivor(x, y, hidden);
     const RunScope& scope = CurrentRun();
     if (scope.rules) SyncSurvivors(L, scope.rules->runTable, s.params.survivors);
     lua_pushnumber(L, place + 1);
@@ -912,14 +819,7 @@ int FnCampFires(lua_State* L) {
     lua_newtable(L);
     int index = 0;
     auto entry = [&](int32_t id, double x, double y, bool lit, int32_t pile) {
-        int32_t huts = 0, free = 0;
-        for (const Building& b : s.buildings)
-            if (b.kind == BuildKind::hut && (!s.params.infinite || b.hearth == id)) {
-                ++huts;
-                free += s.params.beds - b.residents;
-            }
-        int32_t open = 0;
-        for (const Outline& o : s.outlines) open += o.kind == BuildKind::hut && (!s.params.infinite || id == -1);
+        const Sim::FireCount c = s.CountAtFire(id);
         lua_createtable(L, 0, 7);
         lua_pushnumber(L, id);
         lua_setfield(L, -2, "id");
@@ -927,11 +827,11 @@ int FnCampFires(lua_State* L) {
         lua_setfield(L, -2, "x");
         lua_pushnumber(L, y);
         lua_setfield(L, -2, "y");
-        lua_pushnumber(L, huts);
+        lua_pushnumber(L, c.huts);
         lua_setfield(L, -2, "huts");
-        lua_pushnumber(L, free);
+        lua_pushnumber(L, c.free);
         lua_setfield(L, -2, "free");
-        lua_pushnumber(L, open);
+        lua_pushnumber(L, c.open);
         lua_setfield(L, -2, "open");
         lua_pushboolean(L, lit);
         lua_setfield(L, -2, "lit");
@@ -947,16 +847,7 @@ int FnCampFires(lua_State* L) {
 
 int FnOpenOutlines(lua_State* L) {
     Sim& s = LookRun(L);
-    const int32_t kind = KindByName(L, 1, "run.open_outlines");
-    int32_t open = 0, grown = 0;
-    for (const Outline& o : s.outlines) open += o.kind == kind;
-    for (size_t g = 0; g < s.grown_pads.size(); ++g) {
-        const int32_t pad = kPadCount + static_cast<int32_t>(g);
-        bool built = false;
-        for (int32_t p : s.built_pads) built = built || p == pad;
-        grown += s.grown_pads[g].kind == kind && !built;
-    }
-    lua_pushnumber(L, std::max(open, grown));
+    lua_pushnumber(L, s.OpenOutlineCount(KindByName(L, 1, "run.open_outlines")));
     return 1;
 }
 

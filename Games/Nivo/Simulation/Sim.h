@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -403,6 +404,34 @@ struct Sim {
     int32_t WorkersAt(int32_t hearth) const;
     int32_t AssignedCount(int32_t hearth) const;
     int32_t Residents(int32_t hearth) const;  // -1: the camp
+
+    // What rules scripts ask of the run (Growth.cpp).
+    // A place for a kind's footprint between near and far of (x, y): clear of the furnace, every
+    // pad, the grown hearths' yards and the survivors still out there; false when none is.
+    bool FreeSpot(int32_t kind, double x, double y, double near, double far, double angle, double& outX,
+                  double& outY) const;
+    // A fire's shelters (a hearth's own in the infinite valley), their free beds and the open
+    // shelter outlines it counts; id -1 is the furnace.
+    struct FireCount {
+        int32_t huts = 0, free = 0, open = 0;
+    };
+    FireCount CountAtFire(int32_t id) const;
+    bool AllTorchesLit() const;                 // every offered torch pad built and burning
+    int32_t OpenOutlineCount(int32_t kind) const;
+    int32_t CountBuilt(int32_t kind) const;
+    // The infinite valley's growth: a new frozen survivor (its place) and a new outline (its pad).
+    int32_t AddSurvivor(double x, double y, bool hidden);
+    int32_t AddOutline(int32_t kind, double x, double y, int32_t cost);
+    // A survivor out there brought home at (x, y) by the rules, counted as rescued.
+    void BringHome(Survivor& survivor, double x, double y);
+    // Buildings of a kind (only the burning ones when lit), and the one standing on a pad.
+    int32_t CountBuildings(int32_t kind, bool lit) const;
+    const Building* BuildingOnPad(int32_t pad) const;
+    // The rules' named values: the one of that name or null, and a set that fails (false) only
+    // when a new name would pass the most a run file keeps.
+    static constexpr size_t kMostVars = 4096;
+    const RunVar* FindVar(std::string_view name) const;
+    bool SetVar(std::string_view name, double value);
 
     // The infinite valley: 512-unit cells made on first sight, and its trees by cell.
     void GrowValley(double x, double y, double r);

@@ -74,27 +74,9 @@ Session::Session(bool audioOn, const GameSpec& givenSpec, const std::string& sav
         if (ImGui::GetIO().BackendRendererUserData) ImGui_ImplOpenGL3_DestroyFontsTexture();
     }
 
-    GLint previous = 0;
-    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
-    glGenTextures(1, &shadowTexture);
-    glBindTexture(GL_TEXTURE_2D, shadowTexture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, 2048, 2048, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-    glBindTexture(GL_TEXTURE_2D, 0);
-    glGenFramebuffers(1, &shadowFramebuffer);
-    glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTexture, 0);
-    glDrawBuffer(GL_NONE);
-    glReadBuffer(GL_NONE);
-    const GLenum complete = glCheckFramebufferStatus(GL_FRAMEBUFFER);
-    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
-    if (complete != GL_FRAMEBUFFER_COMPLETE) {
-        glDeleteFramebuffers(1, &shadowFramebuffer);
-        glDeleteTextures(1, &shadowTexture);
-        shadowFramebuffer = shadowTexture = 0;
+    shadowMap = Vorn::Gl::MakeShadowMap(2048, {Vorn::Gl::TargetFilter::Linear, Vorn::Gl::TargetWrap::Unset, true});
+    if (!shadowMap.Complete()) {
+        shadowMap.Release();
         throw std::runtime_error("Cannot allocate OSSEL shadow map");
     }
 
@@ -107,8 +89,6 @@ Session::Session(bool audioOn, const GameSpec& givenSpec, const std::string& sav
 
 Session::~Session() {
     Vorn::Input::RemoveMouseLookListener(lookListener);
-    if (shadowFramebuffer) glDeleteFramebuffers(1, &shadowFramebuffer);
-    if (shadowTexture) glDeleteTextures(1, &shadowTexture);
 }
 
 TexturedModel::~TexturedModel() {

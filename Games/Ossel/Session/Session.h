@@ -26,6 +26,7 @@
 #include "Engine/App/IGame.h"
 #include "Engine/App/Settings.h"
 #include "Engine/Graphics/PostEffects.h"
+#include "Engine/Graphics/RenderTarget.h"
 #include "Engine/Graphics/ShaderProgram.h"
 #include "Engine/Models/SkinnedModel.h"
 #include "Engine/Scripting/Sandbox.h"
@@ -153,8 +154,7 @@ public:
     std::vector<glm::mat4> jointMatrices;
     std::vector<float> charges;
     std::vector<Placement> placements;
-    unsigned shadowFramebuffer = 0;
-    unsigned shadowTexture = 0;
+    Vorn::Gl::RenderTarget shadowMap;
     glm::mat4 solarMatrix{1.0f};
     ImFont* font = nullptr;
     std::map<std::string, std::unique_ptr<Texture2D>> pages;

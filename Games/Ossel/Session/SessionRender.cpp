@@ -39,7 +39,7 @@ void Session::RenderWorld(int width, int height) {
 
     GLint previous = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
-    glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowMap.Framebuffer());
     glViewport(0, 0, kShadowSize, kShadowSize);
     glClear(GL_DEPTH_BUFFER_BIT);
     glEnable(GL_POLYGON_OFFSET_FILL);
@@ -52,7 +52,7 @@ void Session::RenderWorld(int width, int height) {
     glViewport(0, 0, width, height);
 
     glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, shadowTexture);
+    glBindTexture(GL_TEXTURE_2D, shadowMap.DepthTexture());
     glActiveTexture(GL_TEXTURE0);
     inkShader.Use();
     glUniform1i(inkShader.Uniform("sun"), 1);

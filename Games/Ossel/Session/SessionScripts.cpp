@@ -264,14 +264,7 @@ void Session::LoadScripts(bool force) {
     if (sounds != soundNames) {
         Vorn::Audio::DeviceConfig config;
         config.channels = 2;
-        config.variants = 1;
         config.softClip = true;
-        config.compressor = false;
-        config.threshold = -24.0f;
-        config.knee = 30.0f;
-        config.ratio = 12.0f;
-        config.attack = 0.003f;
-        config.release = 0.25f;
         auto device = std::make_unique<Vorn::Audio::Device>(audioEnabled, (fs::path(spec.dir) / "Audio").string(),
                                                             sounds, config);
         if (reel.is_open()) device->offline = true;

@@ -82,15 +82,9 @@ TrailerCapture::TrailerCapture(Session& s, GLFWwindow* w, const std::string& f)
     post->retro = false;
     overlay = std::make_unique<Vorn::Post::CrtOverlay>();
     crt = Vorn::Settings::DefaultsFor(session.spec.id).display.crt;
-    glGenFramebuffers(1, &targetFramebuffer);
-    glGenTextures(1, &targetTexture);
-    glBindTexture(GL_TEXTURE_2D, targetTexture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glBindFramebuffer(GL_FRAMEBUFFER, targetFramebuffer);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, targetTexture, 0);
-    glBindTexture(GL_TEXTURE_2D, 0);
+    target = Vorn::Gl::RenderTarget(Vorn::Gl::TargetFormat{
+        Vorn::Gl::TargetColour::Rgba8, {Vorn::Gl::TargetFilter::Linear, Vorn::Gl::TargetWrap::Unset, false}});
+    target.Resize(width, height);
     Vorn::Window::BindScreenFramebuffer();
     TrailerLane::InitLanes(director.lanes);
     events.open(fs::path(folder) / "events.tsv", std::ios::binary | std::ios::trunc);
@@ -103,9 +97,7 @@ TrailerCapture::TrailerCapture(Session& s, GLFWwindow* w, const std::string& f)
 TrailerCapture::~TrailerCapture() { ReleaseTarget(); }
 
 void TrailerCapture::ReleaseTarget() {
-    if (targetFramebuffer) glDeleteFramebuffers(1, &targetFramebuffer);
-    if (targetTexture) glDeleteTextures(1, &targetTexture);
-    targetFramebuffer = targetTexture = 0;
+    target.Release();
 }
 
 void TrailerCapture::StartClipShift(const std::string& shift, int32_t chefs, bool fill) {
@@ -426,10 +418,10 @@ void TrailerCapture::RecordClip(const std::string& clip, float seconds, float zo
         if (crop.x0 < crop.x1) {
             const unsigned screen = Vorn::Window::ScreenFramebuffer();
             glBindFramebuffer(GL_READ_FRAMEBUFFER, screen);
-            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, targetFramebuffer);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target.Framebuffer());
             glBlitFramebuffer(crop.x0, height - crop.y1, crop.x1, height - crop.y0, 0, 0, width, height,
                               GL_COLOR_BUFFER_BIT, GL_LINEAR);
-            glBindFramebuffer(GL_READ_FRAMEBUFFER, targetFramebuffer);
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, target.Framebuffer());
             glBindFramebuffer(GL_DRAW_FRAMEBUFFER, screen);
             glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
             Vorn::Window::BindScreenFramebuffer();

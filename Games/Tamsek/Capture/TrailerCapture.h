@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Engine/App/GameSpec.h"
+#include "Engine/Graphics/RenderTarget.h"
 #include "Games/Tamsek/Capture/TrailerDirector.h"
 
 struct GLFWwindow;
@@ -59,7 +60,7 @@ public:
     GLFWwindow* window = nullptr;
     std::ofstream events;
     std::unique_ptr<Vorn::Post::PostProcess> post;
-    unsigned targetFramebuffer = 0, targetTexture = 0;
+    Vorn::Gl::RenderTarget target;  // the cropped close-up, scaled back up to the frame
     bool crt = false;
     std::unique_ptr<Vorn::Post::CrtOverlay> overlay;
     std::ofstream checks;

@@ -9,18 +9,6 @@
 
 namespace Tamsek {
 
-int32_t EventGraph::FindNode(const std::string& nodeId) const {
-    for (size_t i = 0; i < nodes.size(); ++i)
-        if (nodes[i].id == nodeId) return static_cast<int32_t>(i);
-    return -1;
-}
-
-void EventGraph::Start(EventGraphRun& run, int64_t tick) const {
-    run.node = FindNode(entry);
-    run.waitUntil = tick;
-    run.active = true;
-}
-
 void EventGraph::Step(const EventGraph& g, EventGraphRun& run, int64_t tick, bool mayStart, EventGraphHost& host) {
     if (!run.active && mayStart && g.enabled && tick >= run.nextStart) {
         run.nextStart = tick + static_cast<int64_t>(g.interval * 120.0);

@@ -112,40 +112,27 @@ void Sprites(Art& art, const fs::path& gameFolder) {
 }
 
 void Release(Art& art) {
-    for (SeatTarget& t : art.targets) {
-        if (t.framebuffer) glDeleteFramebuffers(1, &t.framebuffer);
-        if (t.texture) glDeleteTextures(1, &t.texture);
-        t = {};
-    }
+    for (Vorn::Gl::RenderTarget& t : art.targets) t.Release();
     art.sheet.reset();
     for (auto& s : art.scenes) s.reset();
 }
 
 uint32_t RenderToTarget(Art& art, ImDrawList* list, int32_t seat) {
-    SeatTarget& target = art.targets[size_t(std::clamp(seat, 0, 7))];
-    GLint draw = 0, read = 0, texture = 0, viewport[4] = {0, 0, 0, 0};
+    Vorn::Gl::RenderTarget& target = art.targets[size_t(std::clamp(seat, 0, 7))];
+    GLint draw = 0, read = 0, viewport[4] = {0, 0, 0, 0};
     GLfloat clear[4] = {0, 0, 0, 0};
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &draw);
     glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &read);
     glGetIntegerv(GL_VIEWPORT, viewport);
-    glGetIntegerv(GL_TEXTURE_BINDING_2D, &texture);
     glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);
     const GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST), srgb = glIsEnabled(GL_FRAMEBUFFER_SRGB);
 
-    if (!target.texture) {
-        glGenTextures(1, &target.texture);
-        glBindTexture(GL_TEXTURE_2D, target.texture);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kTargetWidth, kTargetHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        glGenFramebuffers(1, &target.framebuffer);
-        glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, target.texture, 0);
-        glBindTexture(GL_TEXTURE_2D, GLuint(texture));
+    if (!target.ColourTexture()) {
+        target = Vorn::Gl::RenderTarget(Vorn::Gl::TargetFormat{
+            Vorn::Gl::TargetColour::Rgba8, {Vorn::Gl::TargetFilter::Nearest, Vorn::Gl::TargetWrap::Edge, false}});
+        target.Resize(kTargetWidth, kTargetHeight);
     }
-    glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, target.Framebuffer());
     glViewport(0, 0, kTargetWidth, kTargetHeight);
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_FRAMEBUFFER_SRGB);
@@ -179,7 +166,7 @@ uint32_t RenderToTarget(Art& art, ImDrawList* list, int32_t seat) {
     else glDisable(GL_SCISSOR_TEST);
     if (srgb) glEnable(GL_FRAMEBUFFER_SRGB);
     else glDisable(GL_FRAMEBUFFER_SRGB);
-    return target.texture;
+    return target.ColourTexture();
 }
 
 void DrawBackdrop(const Art& art, const UI::Canvas& canvas, int32_t scene, float x, float y, float width, float height,

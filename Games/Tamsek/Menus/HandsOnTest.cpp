@@ -129,10 +129,11 @@ TEST_F(HandsOnArt, LoadsOnceAndSeatTargetsAreClamped) {
     ImDrawList list(ImGui::GetDrawListSharedData());
     list._ResetForNewFrame();
     const uint32_t nine = HandsOn::RenderToTarget(art_, &list, 9);
-    EXPECT_EQ(nine, art_.targets[7].texture);
+    EXPECT_EQ(nine, art_.targets[7].ColourTexture());
     EXPECT_NE(nine, 0u);
-    EXPECT_EQ(HandsOn::RenderToTarget(art_, &list, -1), art_.targets[0].texture);
-    for (int i = 1; i < 7; ++i) EXPECT_EQ(art_.targets[size_t(i)].texture, 0u) << "targets are made on first use";
+    const uint32_t first = HandsOn::RenderToTarget(art_, &list, -1);
+    EXPECT_EQ(first, art_.targets[0].ColourTexture());
+    for (int i = 1; i < 7; ++i) EXPECT_EQ(art_.targets[size_t(i)].ColourTexture(), 0u) << "targets are made on first use";
     GLint w = 0, h = 0;
     glBindTexture(GL_TEXTURE_2D, nine);
     glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &w);

@@ -117,44 +117,13 @@ void Renderer::Init(const Vorn::Games::GameSpec& spec) {
 
 LightingKit::LightingKit(const Vorn::Games::GameSpec& spec) : depthProgram(std::make_shared<ShaderProgram>()) {
     BuildProgram(*depthProgram, spec.dir / "Shaders", "tamsek_depth.vert", "tamsek_depth.frag");
-    GLint savedFbo = 0, savedRead = 0;
-    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &savedFbo);
-    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &savedRead);
-    const bool a = CreateDepthTarget(shadowFbo, shadowTex, 2048, true);
-    const bool b = CreateDepthTarget(heightFbo, heightTex, 1024, false);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(savedFbo));
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(savedRead));
+    shadowMap = Vorn::Gl::MakeShadowMap(2048, {Vorn::Gl::TargetFilter::Linear, Vorn::Gl::TargetWrap::Edge, true});
+    heightMap = Vorn::Gl::MakeShadowMap(1024, {Vorn::Gl::TargetFilter::Linear, Vorn::Gl::TargetWrap::Edge, false});
     glBindTexture(GL_TEXTURE_2D, 0);
-    ready = a && b;
+    ready = shadowMap.Complete() && heightMap.Complete();
 }
 
-LightingKit::~LightingKit() {
-    if (shadowFbo) glDeleteFramebuffers(1, &shadowFbo);
-    if (heightFbo) glDeleteFramebuffers(1, &heightFbo);
-    if (shadowTex) glDeleteTextures(1, &shadowTex);
-    if (heightTex) glDeleteTextures(1, &heightTex);
-    depthProgram.reset();
-}
-
-bool LightingKit::CreateDepthTarget(unsigned& fbo, unsigned& tex, int size, bool compare) {
-    glGenTextures(1, &tex);
-    glBindTexture(GL_TEXTURE_2D, tex);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    if (compare) {
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-    }
-    glGenFramebuffers(1, &fbo);
-    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, tex, 0);
-    glDrawBuffer(GL_NONE);
-    glReadBuffer(GL_NONE);
-    return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-}
+LightingKit::~LightingKit() { depthProgram.reset(); }
 
 void LightingKit::RenderDepthPass(const std::vector<const Mesh*>& meshes, unsigned fbo, int size, const glm::mat4& lightVP) {
     glBindFramebuffer(GL_FRAMEBUFFER, fbo);
@@ -251,19 +220,19 @@ bool Renderer::RenderShadowMaps(const glm::mat4& v, const glm::vec3& s, const st
 
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.4f, 2.0f);
-    glBindTexture(GL_TEXTURE_2D, kit->shadowTex);
+    glBindTexture(GL_TEXTURE_2D, kit->shadowMap.DepthTexture());
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_NONE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    kit->RenderDepthPass(meshes, kit->shadowFbo, 2048, kit->shadowVP);
-    glBindTexture(GL_TEXTURE_2D, kit->shadowTex);
+    kit->RenderDepthPass(meshes, kit->shadowMap.Framebuffer(), 2048, kit->shadowVP);
+    glBindTexture(GL_TEXTURE_2D, kit->shadowMap.DepthTexture());
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glBindTexture(GL_TEXTURE_2D, 0);
     glDisable(GL_POLYGON_OFFSET_FILL);
 
-    kit->RenderDepthPass(meshes, kit->heightFbo, 1024, kit->heightVP);
+    kit->RenderDepthPass(meshes, kit->heightMap.Framebuffer(), 1024, kit->heightVP);
     depthPasses += 2;
 
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(fbo));
@@ -296,9 +265,9 @@ void Renderer::SetFrameUniforms(bool lighting, const FrameLight& l, const glm::v
     }
     p.SetInt("lightCount", l.lightCount);
     glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, kit->shadowTex);
+    glBindTexture(GL_TEXTURE_2D, kit->shadowMap.DepthTexture());
     glActiveTexture(GL_TEXTURE2);
-    glBindTexture(GL_TEXTURE_2D, kit->heightTex);
+    glBindTexture(GL_TEXTURE_2D, kit->heightMap.DepthTexture());
     glActiveTexture(GL_TEXTURE0);
     p.SetMat4("shadowVP", glm::value_ptr(kit->shadowVP));
     p.SetMat4("heightVP", glm::value_ptr(kit->heightVP));

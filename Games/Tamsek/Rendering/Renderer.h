@@ -20,6 +20,7 @@
 #include <glm/vec4.hpp>
 
 #include "Engine/App/GameSpec.h"
+#include "Engine/Graphics/RenderTarget.h"
 #include "Engine/Graphics/ShaderProgram.h"
 #include "Games/Tamsek/Data/DataSet.h"
 #include "Games/Tamsek/Rendering/Mesh.h"
@@ -50,7 +51,7 @@ struct KitchenPalette {
 
 struct LightingKit {
     std::shared_ptr<ShaderProgram> depthProgram;
-    unsigned shadowFbo = 0, shadowTex = 0, heightFbo = 0, heightTex = 0;
+    Vorn::Gl::RenderTarget shadowMap, heightMap;  // depth of the sun's view and of the view from above
     bool ready = false;
     glm::mat4 shadowVP{1}, heightVP{1};
     glm::vec3 heightRange{0};
@@ -61,7 +62,6 @@ struct LightingKit {
     LightingKit(const LightingKit&) = delete;
     LightingKit& operator=(const LightingKit&) = delete;
 
-    static bool CreateDepthTarget(unsigned& fbo, unsigned& tex, int size, bool compare);
     void RenderDepthPass(const std::vector<const Mesh*>& meshes, unsigned fbo, int size, const glm::mat4& lightVP);
 };
 

@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "Engine/Graphics/RenderTarget.h"
 #include "Games/Tamsek/Data/KitchenGeometry.h"
 
 struct Texture2D;
@@ -67,14 +68,11 @@ struct TouchControls {
 
 namespace HandsOn {
 
-struct SeatTarget {
-    uint32_t framebuffer = 0, texture = 0;
-};
-
 struct Art {
     std::array<std::shared_ptr<Texture2D>, 3> scenes;
     std::shared_ptr<Texture2D> sheet;  // loaded once this is set
-    std::array<SeatTarget, 8> targets{};
+    // One close-up picture a seat, made on first use.
+    std::array<Vorn::Gl::RenderTarget, 8> targets;
     std::array<std::array<int32_t, 4>, 6> sprites{};  // x, y, width, height; y from the image's top
 };
 

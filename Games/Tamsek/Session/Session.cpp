@@ -31,15 +31,8 @@ namespace {
 
 Vorn::Audio::DeviceConfig KitchenSoundConfig() {
     Vorn::Audio::DeviceConfig c;
-    c.channels = 1;
     c.variants = 3;
     c.softClip = true;
-    c.compressor = false;
-    c.threshold = -24;
-    c.knee = 30;
-    c.ratio = 12;
-    c.attack = 0.003f;
-    c.release = 0.25f;
     return c;
 }
 

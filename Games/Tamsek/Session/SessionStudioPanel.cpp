@@ -12,27 +12,7 @@
 
 namespace Tamsek {
 
-Vorn::Editor::EventGraph ToStudioGraph(const EventGraph& graph) {
-    Vorn::Editor::EventGraph out;
-    out.id = graph.id;
-    out.name = graph.name;
-    out.entry = graph.entry;
-    for (const EventNode& n : graph.nodes) {
-        Vorn::Editor::EventNode node;
-        node.id = n.id;
-        node.op = n.op;
-        node.action = n.action;
-        node.value = n.value;
-        node.condition = n.condition;
-        node.next = n.next;
-        node.otherwise = n.otherwise;
-        node.number = n.number;
-        node.x = n.x;
-        node.y = n.y;
-        out.nodes.push_back(std::move(node));
-    }
-    return out;
-}
+Vorn::Editor::EventGraph ToStudioGraph(const EventGraph& graph) { return graph; }
 
 Vorn::Editor::CinematicScene ToStudioScene(const CinematicScene& scene) {
     Vorn::Editor::CinematicScene out;

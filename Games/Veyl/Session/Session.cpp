@@ -121,10 +121,8 @@ Session::~Session() {
     Vorn::Input::RemoveMouseLookListener(mouseLookId);
     video.Close();
     audio.Close();
-    for (unsigned* fbo : {&shadowFbo[0], &shadowFbo[1], &sceneFbo, &ssaoFbo})
-        if (*fbo) glDeleteFramebuffers(1, fbo);
-    for (unsigned* tex : {&shadowTex[0], &shadowTex[1], &sceneColorTex, &sceneDepthTex, &ssaoTex})
-        if (*tex) glDeleteTextures(1, tex);
+    for (Vorn::Gl::RenderTarget* target : {&shadowMaps[0], &shadowMaps[1], &sceneTarget, &ssaoTarget})
+        target->Release();
     if (fullscreenVao) glDeleteVertexArrays(1, &fullscreenVao);
     avShader.reset();
     ssaoShader.reset();

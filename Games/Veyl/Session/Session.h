@@ -13,6 +13,7 @@
 
 #include "Engine/App/GameSpec.h"
 #include "Engine/App/IGame.h"
+#include "Engine/Graphics/RenderTarget.h"
 #include "Engine/Models/SkinnedModel.h"
 #include "Games/Veyl/Audio/AudioOut.h"
 #include "Games/Veyl/Data/GameData.h"
@@ -69,7 +70,6 @@ public:
     void ClampModelTextures(Vorn::Models::SkinnedModel& model);
 
     void LoadShaders();
-    void MakeShadowTarget(unsigned& fbo, unsigned& texture);
     void BuildFramebuffers(int width, int height);
 
     // Collision, rays and prop geometry.
@@ -103,8 +103,8 @@ public:
     int ssaoWidth = 1, ssaoHeight = 1;
     int shadowMapSize = 2048;
     unsigned fullscreenVao = 0;
-    unsigned shadowFbo[2] = {0, 0}, shadowTex[2] = {0, 0};
-    unsigned sceneFbo = 0, sceneColorTex = 0, sceneDepthTex = 0, ssaoFbo = 0, ssaoTex = 0;
+    Vorn::Gl::RenderTarget shadowMaps[2];
+    Vorn::Gl::RenderTarget sceneTarget, ssaoTarget;
     bool staticShadowValid = false;
     // The key of the cached static shadow layer, and how often that layer was drawn.
     int shadowKeyScene = -1, shadowKeySize = 0;

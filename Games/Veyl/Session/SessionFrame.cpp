@@ -108,10 +108,10 @@ void Session::RenderWorld(int width, int height) {
     const SceneData& scene = data.scenes[static_cast<size_t>(sceneIndex)];
     const int samples = std::array<int, 3>{0, 6, 12}[static_cast<size_t>(std::clamp(ssaoQuality, 0, 2))];
     const float strength = scene.indoor ? tu.ao_indoor : tu.ao_outdoor;
-    ssaoRan = samples > 0 && strength > 0.001f && ssaoFbo != 0;
+    ssaoRan = samples > 0 && strength > 0.001f && ssaoTarget.Framebuffer() != 0;
     glBindVertexArray(fullscreenVao);
     if (ssaoRan) {
-        glBindFramebuffer(GL_FRAMEBUFFER, ssaoFbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, ssaoTarget.Framebuffer());
         glViewport(0, 0, ssaoWidth, ssaoHeight);
         ssaoShader->Use();
         ssaoShader->SetInt("uDepth", 0);
@@ -121,7 +121,7 @@ void Session::RenderWorld(int width, int height) {
         ssaoShader->SetFloat("uAoStrength", strength);
         ssaoShader->SetInt("uAoSamples", samples);
         glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, sceneDepthTex);
+        glBindTexture(GL_TEXTURE_2D, sceneTarget.DepthTexture());
         glDrawArrays(GL_TRIANGLES, 0, 3);
     }
 
@@ -167,11 +167,11 @@ void Session::RenderWorld(int width, int height) {
     p.SetFloat("uStaticBurst", rewindAmount);
     UpdateCensor(p);
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, sceneColorTex);
+    glBindTexture(GL_TEXTURE_2D, sceneTarget.ColourTexture());
     glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, sceneDepthTex);
+    glBindTexture(GL_TEXTURE_2D, sceneTarget.DepthTexture());
     glActiveTexture(GL_TEXTURE2);
-    glBindTexture(GL_TEXTURE_2D, ssaoTex);
+    glBindTexture(GL_TEXTURE_2D, ssaoTarget.ColourTexture());
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(0);

@@ -73,13 +73,9 @@ void Session::SetLightingUniforms(ShaderProgram& s, const SceneData& scene, cons
 glm::mat4 Session::RenderShadowMap(const SceneData& scene, const glm::vec3& cameraPos) {
     if (shadowQuality <= 0 || scene.shadow_strength <= 0.001f) return glm::mat4(1.0f);
     const int size = ShadowMapSizeFor(shadowQuality);
-    if (size != shadowMapSize || shadowTex[0] == 0 || shadowTex[1] == 0) {
+    if (size != shadowMapSize || shadowMaps[0].DepthTexture() == 0 || shadowMaps[1].DepthTexture() == 0) {
         shadowMapSize = size;
-        for (unsigned tex : shadowTex) {
-            glBindTexture(GL_TEXTURE_2D, tex);
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
-        }
-        glBindTexture(GL_TEXTURE_2D, 0);
+        for (Vorn::Gl::RenderTarget& map : shadowMaps) map.Resize(size, size);
         staticShadowValid = false;
     }
     const bool follow = scene.shadow_follows_player;
@@ -109,7 +105,7 @@ glm::mat4 Session::RenderShadowMap(const SceneData& scene, const glm::vec3& came
         staticShadowValid = !editor.open;
         ++staticShadowRedraws;
 
-        glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo[1]);
+        glBindFramebuffer(GL_FRAMEBUFFER, shadowMaps[1].Framebuffer());
         glDisable(GL_CULL_FACE);
         glClear(GL_DEPTH_BUFFER_BIT);
         sh.Use();
@@ -153,10 +149,10 @@ glm::mat4 Session::RenderShadowMap(const SceneData& scene, const glm::vec3& came
         }
     }
 
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, shadowFbo[1]);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, shadowFbo[0]);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, shadowMaps[1].Framebuffer());
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, shadowMaps[0].Framebuffer());
     glBlitFramebuffer(0, 0, size, size, 0, 0, size, size, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
-    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo[0]);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowMaps[0].Framebuffer());
     sh.Use();
     sh.SetMat4("uLightVP", &lightViewProj[0][0]);
     sh.SetInt("albedoMap", 0);

@@ -78,7 +78,7 @@ TEST_F(VeylSession, ConstructionLoadsEverything) {
     EXPECT_EQ(s->loopRemaining, s->data.rules.loop_initial_sec);
     EXPECT_NE(s->worldShader, nullptr);
     EXPECT_NE(s->avShader, nullptr);
-    EXPECT_NE(s->shadowFbo[1], 0u);
+    EXPECT_NE(s->shadowMaps[1].Framebuffer(), 0u);
     EXPECT_EQ(s->sceneWidth, 0) << "the scene target waits for the first frame";
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
@@ -356,11 +356,11 @@ TEST_F(VeylSession, TargetsFollowTheWindowAndThePictureFillsIt) {
 
     // An unchanged size reallocates nothing: a texel written into the target survives.
     const uint8_t marker[4] = {200, 100, 50, 255};
-    glBindTexture(GL_TEXTURE_2D, s->sceneColorTex);
+    glBindTexture(GL_TEXTURE_2D, s->sceneTarget.ColourTexture());
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, marker);
     s->BuildFramebuffers(1920, 1080);
     std::vector<uint8_t> texels(size_t(1440) * 1080 * 4);
-    ASSERT_TRUE(Vorn::Gl::ReadTextureRgba(s->sceneColorTex, 1440, 1080, texels.data()));
+    ASSERT_TRUE(Vorn::Gl::ReadTextureRgba(s->sceneTarget.ColourTexture(), 1440, 1080, texels.data()));
     EXPECT_EQ(texels[0], 200);
     EXPECT_EQ(texels[2], 50);
     s->widescreen = true;

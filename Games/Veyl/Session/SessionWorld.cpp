@@ -119,7 +119,7 @@ void Session::DrawWorld() {
     const glm::mat4 lightVP = RenderShadowMap(scene, camPoint);
 
     // Scene pass.
-    glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, sceneTarget.Framebuffer());
     glViewport(0, 0, sceneWidth, sceneHeight);
     const float d = DuskFactor(scene), g = 0.9f * d;
     glClearColor(scene.sky_color.x * (1 - g) + 0.05f * g, scene.sky_color.y * (1 - g) + 0.05f * g,
@@ -130,7 +130,7 @@ void Session::DrawWorld() {
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
     glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, shadowTex[0]);
+    glBindTexture(GL_TEXTURE_2D, shadowMaps[0].DepthTexture());
     glActiveTexture(GL_TEXTURE0);
 
     ShaderProgram& w = *worldShader;

@@ -78,14 +78,6 @@ bool VideoPlayer::Open(const std::wstring& path, bool withAudio, float volume) {
     if (withAudio && stream->Demux().audio_bound > 0 && a && a->SampleRate() == 44100) {
         Vorn::Audio::DeviceConfig config;
         config.channels = 2;
-        config.variants = 1;
-        config.softClip = false;
-        config.compressor = false;
-        config.threshold = -24.0f;
-        config.knee = 30.0f;
-        config.ratio = 12.0f;
-        config.attack = 0.003f;
-        config.release = 0.25f;
         audio.reset();
         audio = std::make_unique<Vorn::Audio::Device>(true, std::string(), std::vector<std::string>{}, config);
         if (audio->MusicDeck(0).capacity == 0) audio->OpenMusicRing(0, 2.0);

@@ -9,6 +9,8 @@
 #include <array>
 #include <unordered_map>
 
+#include "Engine/Graphics/RenderTarget.h"
+
 namespace Tamsek::ArtAtlas {
 namespace {
 
@@ -146,15 +148,10 @@ uint32_t Bake(int n, const DrawFunction& draw, bool art) {
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &texture);
     glGetIntegerv(GL_VIEWPORT, viewport);
 
-    GLuint target = 0, colour = 0;
-    glGenTextures(1, &colour);
-    glBindTexture(GL_TEXTURE_2D, colour);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, d, d, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glGenFramebuffers(1, &target);
-    glBindFramebuffer(GL_FRAMEBUFFER, target);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colour, 0);
+    Vorn::Gl::RenderTarget target(Vorn::Gl::TargetFormat{
+        Vorn::Gl::TargetColour::Rgba8, {Vorn::Gl::TargetFilter::Nearest, Vorn::Gl::TargetWrap::Unset, false}});
+    target.Resize(d, d);
+    glBindFramebuffer(GL_FRAMEBUFFER, target.Framebuffer());
     glViewport(0, 0, d, d);
     glClearColor(0, 0, 0, 0);
     glClear(GL_COLOR_BUFFER_BIT);
@@ -171,8 +168,6 @@ uint32_t Bake(int n, const DrawFunction& draw, bool art) {
     } catch (...) {
         glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(framebuffer));
         glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
-        glDeleteFramebuffers(1, &target);
-        glDeleteTextures(1, &colour);
         glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(texture));
         throw;
     }
@@ -197,8 +192,7 @@ uint32_t Bake(int n, const DrawFunction& draw, bool art) {
     glReadPixels(0, 0, d, d, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(framebuffer));
     glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
-    glDeleteFramebuffers(1, &target);
-    glDeleteTextures(1, &colour);
+    target.Release();
 
     const std::vector<uint8_t> image = Reduce(pixels, n, art);
     GLuint result = 0;

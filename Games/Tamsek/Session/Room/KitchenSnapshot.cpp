@@ -1,3 +1,17 @@
+// The kitchen snapshot: the host's whole simulation state as bytes for its guests, read back
+// with every index and count checked against the guest's own kitchen before anything is kept.
+//
+// Contents, in reading order:
+//   Out, In              little-endian field writers and readers (floats as their bits)
+//   Millimetres          the hash's whole-millimetre positions
+//   Valid*               the checks a read applies: looks, reach targets, item references
+//   ReadBody             sections A to N into a copy, then the cross references; false on any fault
+//   Write                sections A to N: clock and crew, score, football, incidents, fallen
+//                        machine, tables, event graphs, content, chefs, stations, items,
+//                        customers, walkers, tail (floor spots, event runners, results)
+//   Read                 ReadBody over a copy; the live kitchen changes only when all of it held
+//   WriteEvents, ReadEvents   the frame's kitchen events, sent beside the snapshot
+//   Hash                 the state digest host and guest compare for drift
 #include "Games/Tamsek/Session/Room/KitchenSnapshot.h"
 
 #include <cmath>

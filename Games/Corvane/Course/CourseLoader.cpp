@@ -6,7 +6,7 @@
 #include "Engine/Assets/AssetRoot.h"
 #include "Engine/Scripting/Sandbox.h"
 #include "Engine/Scripting/ScriptFiles.h"
-#include "Games/Corvane/Session/CourseConfig.h"
+#include "Games/Corvane/Course/CourseConfig.h"
 
 namespace fs = std::filesystem;
 

@@ -8,7 +8,7 @@
 
 #include "Engine/Scripting/Sandbox.h"
 #include "Engine/Scripting/ScriptFiles.h"
-#include "Games/Corvane/Session/CourseConfig.h"
+#include "Games/Corvane/Course/CourseConfig.h"
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;

@@ -8,10 +8,13 @@
 #include <string>
 #include <vector>
 
+#include <glm/vec3.hpp>
+
 #include "Engine/App/GameSpec.h"
-#include "Games/Corvane/Play/Player.h"
 
 namespace Corvane {
+
+using Vec3 = glm::vec3;
 
 struct GhostSample {
     float t = 0.0f;
@@ -44,7 +47,7 @@ public:
 
     bool IsPlayable() const { return shown && samples.size() > 1; }
     // The first sample at once, then one every 1/12 s of run time (or whenever forced).
-    void AddSample(float clock, const Player& player, float dt, bool force);
+    void AddSample(float clock, Vec3 pos, float yaw, int32_t state, float dt, bool force);
     GhostPose SampleAt(float time) const;
 
     // Reads a ghost of the expected course; the outputs change only on success.

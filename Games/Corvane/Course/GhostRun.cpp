@@ -1,5 +1,5 @@
 // Ghost recording, playback and files.
-#include "Games/Corvane/Session/GhostRun.h"
+#include "Games/Corvane/Course/GhostRun.h"
 
 #include <algorithm>
 #include <charconv>
@@ -13,7 +13,7 @@
 #include "Engine/Assets/AssetRoot.h"
 #include "Engine/Platform/AtomicFile.h"
 #include "Engine/Scripting/ScriptFiles.h"
-#include "Games/Corvane/Session/Level.h"
+#include "Games/Corvane/Course/Level.h"
 
 namespace Corvane {
 
@@ -65,14 +65,13 @@ void AppendFloat(std::string& out, float v) {
 
 }  // namespace
 
-void GhostRun::AddSample(float clock, const Player& player, float dt, bool force) {
+void GhostRun::AddSample(float clock, Vec3 pos, float yaw, int32_t state, float dt, bool force) {
     if (!force && !recorded.empty() && sampleClock < kSampleInterval) {
         sampleClock += dt;
         return;
     }
     sampleClock = 0.0f;
-    recorded.push_back({clock, player.pos.x, player.pos.y, player.pos.z, player.yaw,
-                        static_cast<int32_t>(player.state)});
+    recorded.push_back({clock, pos.x, pos.y, pos.z, yaw, state});
 }
 
 GhostPose GhostRun::SampleAt(float time) const {

@@ -1,6 +1,6 @@
 // Courses loaded from real script files: the shipped scripts with a small fixture level, each
 // case breaking one field by appending a line to one script.
-#include "Games/Corvane/Session/CourseConfig.h"
+#include "Games/Corvane/Course/CourseConfig.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 #include <optional>
 #include <stdexcept>
 
-#include "Games/Corvane/Session/CourseConfig.h"
+#include "Games/Corvane/Course/CourseConfig.h"
 
 namespace Corvane {
 

@@ -12,7 +12,7 @@
 
 #include "Engine/App/GameSpec.h"
 #include "Engine/Scripting/Sol.h"
-#include "Games/Corvane/Session/Level.h"
+#include "Games/Corvane/Course/Level.h"
 
 namespace Corvane {
 

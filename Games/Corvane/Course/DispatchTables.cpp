@@ -2,7 +2,7 @@
 // ticket colours, read after dispatch.check() has passed.
 #include <stdexcept>
 
-#include "Games/Corvane/Session/CourseConfig.h"
+#include "Games/Corvane/Course/CourseConfig.h"
 
 namespace Corvane::Dispatch {
 

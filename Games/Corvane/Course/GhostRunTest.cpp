@@ -1,5 +1,5 @@
 // Ghost recording, playback and files.
-#include "Games/Corvane/Session/GhostRun.h"
+#include "Games/Corvane/Course/GhostRun.h"
 
 #include <gtest/gtest.h>
 
@@ -108,18 +108,16 @@ TEST(GhostRun, SampleAtInterpolatesBetweenSamples) {
 
 TEST(GhostRun, RecordsEveryTwelfthOfASecond) {
     GhostRun g;
-    Player p;
-    p.pos = Vec3(1, 2, 3);
-    p.yaw = 45;
-    p.state = PlayerState::RailGrind;
+    const Vec3 pos(1, 2, 3);
+    const int32_t railGrind = 14;
     const float dt = 1.0f / 120.0f;
-    for (int step = 0; step < 120; ++step) g.AddSample(step * dt, p, dt, false);
+    for (int step = 0; step < 120; ++step) g.AddSample(step * dt, pos, 45, railGrind, dt, false);
     EXPECT_EQ(g.recorded.front().state, 14);
     EXPECT_EQ(g.recorded.front().x, 1.0f);
     EXPECT_GE(g.recorded.size(), 11u);
     EXPECT_LE(g.recorded.size(), 13u);
     const std::size_t before = g.recorded.size();
-    g.AddSample(1.0f, p, dt, true);
+    g.AddSample(1.0f, pos, 45, railGrind, dt, true);
     EXPECT_EQ(g.recorded.size(), before + 1);
 }
 

@@ -6,7 +6,7 @@
 #include <stdexcept>
 
 #include "Engine/Scripting/TableTag.h"
-#include "Games/Corvane/Session/CourseConfig.h"
+#include "Games/Corvane/Course/CourseConfig.h"
 
 namespace Corvane {
 

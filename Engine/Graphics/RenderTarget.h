@@ -1,0 +1,73 @@
+#pragma once
+// A framebuffer that owns its colour and depth attachments, and the shadow map built on it.
+// Every call runs on the context's thread and keeps the caller's framebuffer and texture
+// bindings, so a target can be (re)made in the middle of a pass.
+#include <cstdint>
+
+namespace Vorn::Gl {
+
+enum class TargetColour : uint8_t { None, Rgba8, R8 };
+enum class TargetDepth : uint8_t { None, Texture, Renderbuffer };
+enum class TargetFilter : uint8_t { Nearest, Linear };
+// Unset leaves the driver's default (repeat); Border clamps to a white border, which reads as
+// "lit" when a shadow lookup falls outside the map.
+enum class TargetWrap : uint8_t { Unset, Edge, Border };
+
+struct TargetSampling {
+    TargetFilter filter = TargetFilter::Linear;
+    TargetWrap wrap = TargetWrap::Edge;
+    bool compare = false;  // sampled through a shadow sampler (reference <= stored depth)
+};
+
+struct TargetFormat {
+    TargetColour colour = TargetColour::Rgba8;
+    TargetSampling colourSampling;
+    TargetDepth depth = TargetDepth::None;
+    TargetSampling depthSampling{TargetFilter::Nearest, TargetWrap::Edge, false};
+};
+
+class RenderTarget {
+public:
+    RenderTarget() = default;
+    explicit RenderTarget(const TargetFormat& format) : format_(format) {}
+    ~RenderTarget();
+    RenderTarget(RenderTarget&& other) noexcept;
+    RenderTarget& operator=(RenderTarget&& other) noexcept;
+    RenderTarget(const RenderTarget&) = delete;
+    RenderTarget& operator=(const RenderTarget&) = delete;
+
+    // Allocates the attachments at this size (sizes below 1 become 1); nothing happens when the
+    // size is unchanged. True when the framebuffer is complete.
+    bool Resize(int width, int height);
+    // Attaches a renderbuffer someone else owns as the depth buffer (0 detaches); for targets
+    // that share one depth buffer. Nothing happens when it is already attached.
+    void AttachDepthRenderbuffer(unsigned renderbuffer);
+    // Deletes the GL objects; the format stays for the next Resize.
+    void Release();
+    // Binds the framebuffer for drawing and reading and sets the viewport to the whole target.
+    void Bind() const;
+
+    unsigned Framebuffer() const { return framebuffer_; }
+    unsigned ColourTexture() const { return colour_; }
+    unsigned DepthTexture() const { return depthTexture_; }
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+    bool Complete() const { return complete_; }
+    const TargetFormat& Format() const { return format_; }
+
+private:
+    TargetFormat format_;
+    unsigned framebuffer_ = 0;
+    unsigned colour_ = 0;
+    unsigned depthTexture_ = 0;
+    unsigned depthRenderbuffer_ = 0;  // our own, for TargetDepth::Renderbuffer
+    unsigned sharedDepth_ = 0;        // someone else's, attached by AttachDepthRenderbuffer
+    int width_ = 0;
+    int height_ = 0;
+    bool complete_ = false;
+};
+
+// A square depth-only target for a shadow pass: 24-bit depth, no colour.
+RenderTarget MakeShadowMap(int size, const TargetSampling& sampling);
+
+}  // namespace Vorn::Gl
