@@ -1,5 +1,7 @@
 #include "Games/Veyl/Video/Mpeg1Audio.h"
 
+#include <emmintrin.h>
+
 #include <cstring>
 #include <vector>
 
@@ -56,9 +58,6 @@ const Table& ChooseTable(int rate_index, int bitrate_per_channel) {
   return kTables[1];
 }
 
-// Requantised values carry 2^27, the window 2^15; the codes run opposite to the sign.
-const float kOutputScale = float(-1.0 / 4398046511104.0);
-
 const int32_t kScaleBase[3] = {33554432, 26632170, 21137968};
 
 // (L - 1 - 2c) / L of full scale for a code c of L steps, as the standard's C and D constants give;
@@ -92,13 +91,46 @@ struct Requant {
 };
 const Requant kRequant;
 
+// Bits from a frame copied out whole, with zeros after it as far as any read may go.
+struct FrameBits {
+  const uint8_t* data;
+  uint64_t position;
+  uint32_t Read(int bits) {
+    uint32_t value = uint32_t((LoadBigEndian64(data + (position >> 3)) << (position & 7)) >> (64 - bits));
+    position += uint64_t(bits);
+    return value;
+  }
+};
+
+void Interleave(const float* left, const float* right, float* out) {
+  for (int i = 0; i < Mpeg1Samples::Count; i += 4) {
+    const __m128 l = _mm_load_ps(left + i), r = _mm_load_ps(right + i);
+    _mm_storeu_ps(out + 2 * i, _mm_unpacklo_ps(l, r));
+    _mm_storeu_ps(out + 2 * i + 4, _mm_unpackhi_ps(l, r));
+  }
+}
+
 }  // namespace
 
 Mpeg1AudioDecoder::Mpeg1AudioDecoder(std::unique_ptr<Mpeg1Buffer> buffer) : buffer_(std::move(buffer)) {
   std::memset(v_, 0, sizeof v_);
   std::memset(sample_, 0, sizeof sample_);
   std::memset(samples_.interleaved, 0, sizeof samples_.interleaved);
-  next_frame_size = DecodeHeader();
+  // The first header that the next one confirms gives the stream's sampling frequency.
+  for (;;) {
+    next_frame_size = DecodeHeader();
+    if (next_frame_size == 0 || verified_) break;
+    int follows = NextHeaderFollows();
+    if (follows < 0) break;
+    if (follows > 0) {
+      verified_ = true;
+      break;
+    }
+    // A false header gave no sampling frequency.
+    Refuse();
+    has_header_ = false;
+    sample_rate_index_ = 3;
+  }
 }
 
 int Mpeg1AudioDecoder::SampleRate() const { return kSampleRates[sample_rate_index_]; }
@@ -108,6 +140,7 @@ void Mpeg1AudioDecoder::Rewind() {
   time = 0;
   samples_decoded = 0;
   next_frame_size = 0;
+  in_sync_ = verified_ = rate_changed_ = false;
   // Sound after a seek does not carry the synthesis history of what played before it.
   v_pos_ = 0;
   std::memset(v_, 0, sizeof v_);
@@ -118,8 +151,14 @@ int Mpeg1AudioDecoder::DecodeHeader() {
   Mpeg1Buffer& b = *buffer_;
   if (!b.Has(48)) return 0;
   b.SkipBytes(0x00);
+  header_byte_ = b.Tell();
+  // Right behind a decoded frame a header is taken as it comes; anywhere else only when the next
+  // header confirms it, since frame data holds sync patterns too.
+  verified_ = in_sync_;
+  in_sync_ = false;
   int sync = int(b.Read(11));
   if (sync != 0x7FF) {
+    verified_ = false;
     // Resynchronise on 0xFF 0xFC/0xFD from the current byte.
     b.Align();
     const uint8_t* d = b.Data();
@@ -137,6 +176,7 @@ int Mpeg1AudioDecoder::DecodeHeader() {
       return 0;
     }
     b.SetBitPosition(uint64_t(found) * 8 + 11);
+    header_byte_ = found;
   }
   int version = int(b.Read(2));
   int layer = int(b.Read(2));
@@ -148,9 +188,12 @@ int Mpeg1AudioDecoder::DecodeHeader() {
   int padding = int(b.Read(1));
   b.Skip(1);
   int mode = int(b.Read(2));
-  if (has_header_ &&
-      (bitrate_index != bitrate_index_ || rate_index != sample_rate_index_ || mode != mode_))
+  // Bitrate and mode may change from frame to frame. Another sampling frequency right behind a frame
+  // ends the sound; anywhere else it is only a false sync.
+  if (has_header_ && rate_index != sample_rate_index_) {
+    if (verified_) rate_changed_ = true;
     return 0;
+  }
   has_header_ = true;
   bitrate_index_ = bitrate_index;
   sample_rate_index_ = rate_index;
@@ -164,122 +207,166 @@ int Mpeg1AudioDecoder::DecodeHeader() {
   return size > 0 ? size : 0;
 }
 
+int Mpeg1AudioDecoder::NextHeaderFollows() {
+  Mpeg1Buffer& b = *buffer_;
+  // Zero bytes may stand between frames; a few of them are looked past.
+  for (size_t more = 4; more <= 64; more *= 2) {
+    if (!b.Has((size_t(next_frame_size) + more) * 8)) return b.Ended() ? 1 : -1;
+    const uint8_t* d = b.Data() + b.Tell() + size_t(next_frame_size);
+    size_t zeros = 0;
+    while (zeros + 4 <= more && d[zeros] == 0) ++zeros;
+    if (zeros + 4 > more) continue;
+    const int bitrate_index = d[zeros + 2] >> 4, rate_index = (d[zeros + 2] >> 2) & 3;
+    return d[zeros] == 0xFF && (d[zeros + 1] & 0xFE) == 0xFC && bitrate_index >= 1 && bitrate_index <= 14 &&
+                   rate_index == sample_rate_index_
+               ? 1
+               : 0;
+  }
+  return 0;
+}
+
+void Mpeg1AudioDecoder::Refuse() {
+  // The search goes on from the byte after the false sync.
+  buffer_->SetBitPosition(uint64_t(header_byte_ + 1) * 8);
+  next_frame_size = 0;
+  in_sync_ = verified_ = false;
+}
+
 const Mpeg1Samples* Mpeg1AudioDecoder::Decode() {
+  if (rate_changed_) {
+    // What follows is passed over, so that it is not kept either, and the buffer reports its end.
+    buffer_->SetBitPosition(uint64_t(buffer_->Length()) * 8);
+    buffer_->Has(8);
+    return nullptr;
+  }
   if (next_frame_size == 0) {
     if (!buffer_->Has(48)) return nullptr;
     next_frame_size = DecodeHeader();
     if (next_frame_size == 0) return nullptr;
   }
+  if (!verified_) {
+    int follows = NextHeaderFollows();
+    if (follows < 0) return nullptr;
+    if (follows == 0) {
+      Refuse();
+      return nullptr;
+    }
+    verified_ = true;
+  }
   if (!buffer_->Has(size_t(next_frame_size) * 8)) return nullptr;
   DecodeFrame();
   next_frame_size = 0;
+  in_sync_ = true;
   samples_.time = time;
   samples_decoded += Mpeg1Samples::Count;
   time = double(samples_decoded) / double(SampleRate());
   return &samples_;
 }
 
-void Mpeg1AudioDecoder::ReadSamples(int ch, int sb, int part, int32_t* out) {
-  const QuantClass* q = allocation_[ch][sb];
-  if (!q) {
-    out[0] = out[1] = out[2] = 0;
-    return;
-  }
-  Mpeg1Buffer& b = *buffer_;
-  const std::vector<int32_t>& fractions = kRequant.fractions[reinterpret_cast<const Class*>(q) - kClasses];
-  int32_t m[3];
-  if (q->group) {
-    const int32_t* three = fractions.data() + 3 * b.Read(q->bits);
-    m[0] = three[0];
-    m[1] = three[1];
-    m[2] = three[2];
-  } else if (!fractions.empty()) {
-    for (int i = 0; i < 3; ++i) m[i] = fractions[b.Read(q->bits)];
-  } else {
-    for (int i = 0; i < 3; ++i) m[i] = Fraction(q->levels, int(b.Read(q->bits)));
-  }
-  Requantize(ch, sb, part, m, out);
-  if (ch == 0 && sb >= bound_ && mode_ != 3) {
-    // Above the bound both channels share the codes, each with its own scalefactor.
-    Requantize(1, sb, part, m, sample_[1][sb]);
-  }
-}
-
-void Mpeg1AudioDecoder::Requantize(int ch, int sb, int part, const int32_t* fractions, int32_t* out) const {
-  int64_t F = kRequant.scale[scale_factor_[ch][sb][part]];
-  for (int i = 0; i < 3; ++i) out[i] = int32_t((fractions[i] * F) >> 24);
-}
-
 void Mpeg1AudioDecoder::DecodeFrame() {
   Mpeg1Buffer& b = *buffer_;
-  int channels = mode_ == 3 ? 1 : 2;
-  const Table& table = ChooseTable(sample_rate_index_, kBitrates[bitrate_index_] / channels);
-  int sblimit = table.sblimit;
-  int bound = bound_ < sblimit ? bound_ : sblimit;
+  // The frame is copied out whole, so that its bits are read with no checks; a damaged frame that
+  // reads past its end reads zeros and stops at the end of that part.
+  const uint64_t start = b.BitPosition();
+  const uint64_t frame_bits = uint64_t(next_frame_size) * 8;
+  const size_t bytes = size_t(((start & 7) + frame_bits + 7) >> 3);
+  std::memcpy(frame_, b.Data() + (start >> 3), bytes);
+  std::memset(frame_ + bytes, 0, sizeof frame_ - bytes);
+  FrameBits r{frame_, start & 7};
+  const uint64_t end = (start & 7) + frame_bits;
 
+  const int channels = mode_ == 3 ? 1 : 2;
+  const Table& table = ChooseTable(sample_rate_index_, kBitrates[bitrate_index_] / channels);
+  const int sblimit = table.sblimit;
+  const int bound = channels == 1 ? 0 : bound_ < sblimit ? bound_ : sblimit;
+
+  // The class of each coded subband (-1 for none); from the bound on, both channels share it.
+  int cls[2][32];
+  for (int sb = 0; sb < 32; ++sb) cls[0][sb] = cls[1][sb] = -1;
   for (int sb = 0; sb < sblimit; ++sb) {
     const Row& row = *table.rows[sb];
-    int chs = sb < bound ? channels : 1;
-    for (int ch = 0; ch < chs; ++ch) {
-      int code = int(b.Read(row.bits));
-      int c = row.classes[code];
-      allocation_[ch][sb] = c < 0 ? nullptr : reinterpret_cast<const QuantClass*>(&kClasses[c]);
+    if (sb < bound) {
+      for (int ch = 0; ch < 2; ++ch) cls[ch][sb] = row.classes[r.Read(row.bits)];
+    } else {
+      cls[0][sb] = cls[1][sb] = row.classes[r.Read(row.bits)];
     }
-    if (chs == 1 && channels == 2) allocation_[1][sb] = allocation_[0][sb];
   }
-  for (int sb = sblimit; sb < 32; ++sb) allocation_[0][sb] = allocation_[1][sb] = nullptr;
+  int select[2][32];
   for (int sb = 0; sb < sblimit; ++sb)
     for (int ch = 0; ch < channels; ++ch)
-      if (allocation_[ch][sb]) scale_select_[ch][sb] = int(b.Read(2));
+      if (cls[ch][sb] >= 0) select[ch][sb] = int(r.Read(2));
+  int64_t scale[2][32][3];
   for (int sb = 0; sb < sblimit; ++sb) {
     for (int ch = 0; ch < channels; ++ch) {
-      if (!allocation_[ch][sb]) continue;
-      int* sf = scale_factor_[ch][sb];
-      switch (scale_select_[ch][sb]) {
-        case 0: sf[0] = int(b.Read(6)); sf[1] = int(b.Read(6)); sf[2] = int(b.Read(6)); break;
-        case 1: sf[0] = sf[1] = int(b.Read(6)); sf[2] = int(b.Read(6)); break;
-        case 2: sf[0] = sf[1] = sf[2] = int(b.Read(6)); break;
-        default: sf[0] = int(b.Read(6)); sf[1] = sf[2] = int(b.Read(6)); break;
+      if (cls[ch][sb] < 0) continue;
+      int sf[3];
+      switch (select[ch][sb]) {
+        case 0: sf[0] = int(r.Read(6)); sf[1] = int(r.Read(6)); sf[2] = int(r.Read(6)); break;
+        case 1: sf[0] = sf[1] = int(r.Read(6)); sf[2] = int(r.Read(6)); break;
+        case 2: sf[0] = sf[1] = sf[2] = int(r.Read(6)); break;
+        default: sf[0] = int(r.Read(6)); sf[1] = sf[2] = int(r.Read(6)); break;
       }
-    }
-    if (channels == 1) {
-      scale_select_[1][sb] = scale_select_[0][sb];
-      std::memcpy(scale_factor_[1][sb], scale_factor_[0][sb], sizeof scale_factor_[0][sb]);
+      for (int part = 0; part < 3; ++part) scale[ch][sb][part] = kRequant.scale[sf[part]];
     }
   }
-  if (channels == 1)
-    for (int sb = 0; sb < 32; ++sb) allocation_[1][sb] = allocation_[0][sb];
+  if (r.position > end)
+    for (int sb = 0; sb < 32; ++sb) cls[0][sb] = cls[1][sb] = -1;
+  for (int ch = 0; ch < channels; ++ch)
+    for (int sb = 0; sb < 32; ++sb)
+      if (cls[ch][sb] < 0) std::memset(sample_[ch][sb], 0, Synth::Steps * sizeof(int32_t));
 
-  int out = 0;
-  int32_t values[2][32];
-  for (int part = 0; part < 3; ++part) {
-    for (int quad = 0; quad < 4; ++quad) {
-      for (int sb = 0; sb < sblimit; ++sb) {
-        ReadSamples(0, sb, part, sample_[0][sb]);
-        if (channels == 1) {
-          for (int i = 0; i < 3; ++i) sample_[1][sb][i] = sample_[0][sb][i];
-        } else if (sb < bound) {
-          ReadSamples(1, sb, part, sample_[1][sb]);
-        } else if (!allocation_[0][sb]) {
-          for (int i = 0; i < 3; ++i) sample_[1][sb][i] = 0;
+  // Twelve times three samples per subband; the first four triples take the first scalefactor, and
+  // so on. Above the bound one triple of codes serves both channels, each with its own scalefactor.
+  for (int triple = 0; triple < 12; ++triple) {
+    const int part = triple >> 2, step = triple * 3;
+    for (int sb = 0; sb < sblimit; ++sb) {
+      const int shared = sb >= bound && channels == 2;
+      for (int ch = 0; ch < (shared ? 1 : channels); ++ch) {
+        const int c = cls[ch][sb];
+        if (c < 0) continue;
+        const Class& q = kClasses[c];
+        const std::vector<int32_t>& fractions = kRequant.fractions[c];
+        int32_t m[3];
+        if (q.group) {
+          const int32_t* three = fractions.data() + 3 * r.Read(q.bits);
+          m[0] = three[0];
+          m[1] = three[1];
+          m[2] = three[2];
+        } else if (!fractions.empty()) {
+          for (int i = 0; i < 3; ++i) m[i] = fractions[r.Read(q.bits)];
+        } else {
+          for (int i = 0; i < 3; ++i) m[i] = Fraction(q.levels, int(r.Read(q.bits)));
+        }
+        const int64_t f = scale[ch][sb][part];
+        int32_t* to = sample_[ch][sb] + step;
+        for (int i = 0; i < 3; ++i) to[i] = int32_t((m[i] * f) >> 24);
+        if (shared) {
+          const int64_t f1 = scale[1][sb][part];
+          int32_t* to1 = sample_[1][sb] + step;
+          for (int i = 0; i < 3; ++i) to1[i] = int32_t((m[i] * f1) >> 24);
         }
       }
-      for (int sb = sblimit; sb < 32; ++sb)
-        for (int i = 0; i < 3; ++i) sample_[0][sb][i] = sample_[1][sb][i] = 0;
-      for (int i = 0; i < 3; ++i) {
-        v_pos_ = (v_pos_ - 64) & 1023;
-        for (int ch = 0; ch < 2; ++ch)
-          for (int sb = 0; sb < 32; ++sb) values[ch][sb] = sample_[ch][sb][i];
-        const int32_t* const inputs[2] = {values[0], values[1]};
-        float* const v[2] = {v_[0], v_[1]};
-        float* const u[2] = {u_[0], u_[1]};
-        synth_pair_(inputs, v, v_pos_, u);
-        for (int ch = 0; ch < 2; ++ch)
-          for (int j = 0; j < 32; ++j) samples_.interleaved[(out + j) * 2 + ch] = u_[ch][j] * kOutputScale;
-        out += 32;
-      }
+    }
+    if (r.position > end) {
+      // Damaged: the rest of the frame is silence.
+      for (int ch = 0; ch < channels; ++ch)
+        for (int sb = 0; sb < 32; ++sb)
+          std::memset(sample_[ch][sb] + step + 3, 0, size_t(Synth::Steps - step - 3) * sizeof(int32_t));
+      break;
     }
   }
+
+  synth_(sample_[0], v_[0], v_pos_, planar_[0]);
+  if (channels == 2) {
+    synth_(sample_[1], v_[1], v_pos_, planar_[1]);
+  } else {
+    // A single channel plays on both sides, and is both sides' history when stereo frames follow.
+    std::memcpy(v_[1], v_[0], sizeof v_[0]);
+  }
+  v_pos_ = (v_pos_ - Synth::Steps * 64) & 1023;
+  Interleave(planar_[0], planar_[channels - 1], samples_.interleaved);
+  // Past the frame, with any ancillary data at its end.
+  b.SetBitPosition(start + frame_bits);
   b.Align();
 }
 

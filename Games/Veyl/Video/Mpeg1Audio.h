@@ -29,15 +29,16 @@ class Mpeg1AudioDecoder {
   int next_frame_size = 0;  // bytes still to come of the pending frame; 0 = none
 
  private:
-  struct QuantClass {
-    int levels;
-    int group;  // 1 when three samples share one code
-    int bits;
-  };
+  // The largest frame (384 kbit/s at 32 kHz, padded) and what one part of a damaged frame may read
+  // past its end, with the eight bytes a read loads.
+  static constexpr int FrameBytesMax = 1728;
+  static constexpr int OverrunMax = 2 * 32 * 3 * 16 / 8;
   int DecodeHeader();
+  // 1 when a header of the stream's sampling frequency begins where the pending frame ends (or the
+  // stream ends with the frame), 0 when something else does, -1 when that is not known yet.
+  int NextHeaderFollows();
+  void Refuse();
   void DecodeFrame();
-  void ReadSamples(int ch, int sb, int part, int32_t* out);
-  void Requantize(int ch, int sb, int part, const int32_t* fractions, int32_t* out) const;
 
   std::unique_ptr<Mpeg1Buffer> buffer_;
   int sample_rate_index_ = 3;
@@ -45,14 +46,17 @@ class Mpeg1AudioDecoder {
   int mode_ = 0;
   int bound_ = 0;
   bool has_header_ = false;
+  bool in_sync_ = false;   // the buffer stands right behind a decoded frame
+  bool verified_ = false;  // the pending header is to be decoded
+  size_t header_byte_ = 0;  // where the pending header's sync begins
+  bool rate_changed_ = false;  // the sound has ended at a change of sampling frequency
   int v_pos_ = 0;
-  const QuantClass* allocation_[2][32];
-  int scale_select_[2][32];
-  int scale_factor_[2][32][3];
-  int32_t sample_[2][32][3];
-  float v_[2][1024];
-  alignas(32) float u_[2][32];
-  Synth::PairFunction synth_pair_ = Synth::BestPair();
+  // The frame's requantised values by channel, subband and step; the padding past the 36 steps is 0.
+  alignas(32) int32_t sample_[2][32][Synth::RowSteps];
+  alignas(32) float v_[2][1024];
+  alignas(32) float planar_[2][Mpeg1Samples::Count];
+  uint8_t frame_[FrameBytesMax + 1 + OverrunMax + 8];
+  Synth::Function synth_ = Synth::Best();
   Mpeg1Samples samples_;
 };
 
