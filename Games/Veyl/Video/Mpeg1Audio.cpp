@@ -65,14 +65,23 @@ const int32_t kScaleBase[3] = {33554432, 26632170, 21137968};
 // to float.
 int32_t Fraction(int levels, int code) { return int32_t((int64_t(levels - 1 - 2 * code) << 27) / levels); }
 
+// The same for the wide codes (11 to 16 bits, too many for a table), by a product in double: the
+// quotient is either 0 or at least 1 / levels from a whole number, far more than the product's
+// error (under 2^-25), so the cut gives Fraction's value.
+inline int32_t WideFraction(int levels, double per_level, int code) {
+  return int32_t(double(levels - 1 - 2 * code) * per_level);
+}
+
 // Every code's fraction for the classes of up to ten bits (a grouped code gives its three), and the
 // scalefactor values: 0 for index 63, else 2 x 2^(-index/3) with 24 fractional bits.
 struct Requant {
   std::vector<int32_t> fractions[17];
+  double per_level[17];
   int32_t scale[64];
   Requant() {
     for (int c = 0; c < 17; ++c) {
       const Class& q = kClasses[c];
+      per_level[c] = 134217728.0 / q.levels;
       if (q.group) {
         for (int code = 0; code < 1 << q.bits; ++code) {
           int rest = code;
@@ -145,6 +154,7 @@ void Mpeg1AudioDecoder::Rewind() {
   v_pos_ = 0;
   std::memset(v_, 0, sizeof v_);
   std::memset(sample_, 0, sizeof sample_);
+  silent_rows_[0] = silent_rows_[1] = ~0u;
 }
 
 int Mpeg1AudioDecoder::DecodeHeader() {
@@ -271,7 +281,7 @@ void Mpeg1AudioDecoder::DecodeFrame() {
   const uint64_t frame_bits = uint64_t(next_frame_size) * 8;
   const size_t bytes = size_t(((start & 7) + frame_bits + 7) >> 3);
   std::memcpy(frame_, b.Data() + (start >> 3), bytes);
-  std::memset(frame_ + bytes, 0, sizeof frame_ - bytes);
+  std::memset(frame_ + bytes, 0, OverrunMax + 8);
   FrameBits r{frame_, start & 7};
   const uint64_t end = (start & 7) + frame_bits;
 
@@ -311,47 +321,91 @@ void Mpeg1AudioDecoder::DecodeFrame() {
   }
   if (r.position > end)
     for (int sb = 0; sb < 32; ++sb) cls[0][sb] = cls[1][sb] = -1;
-  for (int ch = 0; ch < channels; ++ch)
-    for (int sb = 0; sb < 32; ++sb)
-      if (cls[ch][sb] < 0) std::memset(sample_[ch][sb], 0, Synth::Steps * sizeof(int32_t));
+
+  // What each coded subband reads for a triple, in the order of the bits, and where its values go.
+  // Above the bound one triple of codes serves both channels, each with its own scalefactor.
+  struct Coded {
+    int bits;
+    int group;
+    const int32_t* fractions;  // by code (three by code for a grouped class); none for wide codes
+    double per_level;          // 2^27 / steps, for wide codes
+    int levels;
+    int outputs;
+    int32_t* out[2];
+    int64_t scale[2][3];
+  };
+  Coded coded[64];
+  int count = 0;
+  for (int sb = 0; sb < sblimit; ++sb) {
+    const int shared = sb >= bound && channels == 2;
+    for (int ch = 0; ch < (shared ? 1 : channels); ++ch) {
+      const int c = cls[ch][sb];
+      if (c < 0) continue;
+      Coded& e = coded[count++];
+      e.bits = kClasses[c].bits;
+      e.group = kClasses[c].group;
+      e.fractions = kRequant.fractions[c].empty() ? nullptr : kRequant.fractions[c].data();
+      e.per_level = kRequant.per_level[c];
+      e.levels = kClasses[c].levels;
+      e.outputs = shared ? 2 : 1;
+      for (int o = 0; o < e.outputs; ++o) {
+        e.out[o] = sample_[ch + o][sb];
+        for (int part = 0; part < 3; ++part) e.scale[o][part] = scale[ch + o][sb][part];
+      }
+    }
+  }
+  // Rows without codes hold zeros; they are cleared when they fall silent.
+  for (int ch = 0; ch < channels; ++ch) {
+    for (int sb = 0; sb < 32; ++sb) {
+      const uint32_t bit = 1u << sb;
+      if (cls[ch][sb] >= 0) {
+        silent_rows_[ch] &= ~bit;
+      } else if (!(silent_rows_[ch] & bit)) {
+        std::memset(sample_[ch][sb], 0, Synth::Steps * sizeof(int32_t));
+        silent_rows_[ch] |= bit;
+      }
+    }
+  }
 
   // Twelve times three samples per subband; the first four triples take the first scalefactor, and
-  // so on. Above the bound one triple of codes serves both channels, each with its own scalefactor.
+  // so on.
   for (int triple = 0; triple < 12; ++triple) {
     const int part = triple >> 2, step = triple * 3;
-    for (int sb = 0; sb < sblimit; ++sb) {
-      const int shared = sb >= bound && channels == 2;
-      for (int ch = 0; ch < (shared ? 1 : channels); ++ch) {
-        const int c = cls[ch][sb];
-        if (c < 0) continue;
-        const Class& q = kClasses[c];
-        const std::vector<int32_t>& fractions = kRequant.fractions[c];
-        int32_t m[3];
-        if (q.group) {
-          const int32_t* three = fractions.data() + 3 * r.Read(q.bits);
-          m[0] = three[0];
-          m[1] = three[1];
-          m[2] = three[2];
-        } else if (!fractions.empty()) {
-          for (int i = 0; i < 3; ++i) m[i] = fractions[r.Read(q.bits)];
-        } else {
-          for (int i = 0; i < 3; ++i) m[i] = Fraction(q.levels, int(r.Read(q.bits)));
-        }
-        const int64_t f = scale[ch][sb][part];
-        int32_t* to = sample_[ch][sb] + step;
-        for (int i = 0; i < 3; ++i) to[i] = int32_t((m[i] * f) >> 24);
-        if (shared) {
-          const int64_t f1 = scale[1][sb][part];
-          int32_t* to1 = sample_[1][sb] + step;
-          for (int i = 0; i < 3; ++i) to1[i] = int32_t((m[i] * f1) >> 24);
-        }
+    for (int n = 0; n < count; ++n) {
+      const Coded& e = coded[n];
+      int32_t m0, m1, m2;
+      if (e.group) {
+        const int32_t* three = e.fractions + 3 * r.Read(e.bits);
+        m0 = three[0];
+        m1 = three[1];
+        m2 = three[2];
+      } else if (e.fractions) {
+        m0 = e.fractions[r.Read(e.bits)];
+        m1 = e.fractions[r.Read(e.bits)];
+        m2 = e.fractions[r.Read(e.bits)];
+      } else {
+        m0 = WideFraction(e.levels, e.per_level, int(r.Read(e.bits)));
+        m1 = WideFraction(e.levels, e.per_level, int(r.Read(e.bits)));
+        m2 = WideFraction(e.levels, e.per_level, int(r.Read(e.bits)));
+      }
+      int64_t f = e.scale[0][part];
+      int32_t* to = e.out[0] + step;
+      to[0] = int32_t((m0 * f) >> 24);
+      to[1] = int32_t((m1 * f) >> 24);
+      to[2] = int32_t((m2 * f) >> 24);
+      if (e.outputs == 2) {
+        f = e.scale[1][part];
+        to = e.out[1] + step;
+        to[0] = int32_t((m0 * f) >> 24);
+        to[1] = int32_t((m1 * f) >> 24);
+        to[2] = int32_t((m2 * f) >> 24);
       }
     }
     if (r.position > end) {
       // Damaged: the rest of the frame is silence.
-      for (int ch = 0; ch < channels; ++ch)
-        for (int sb = 0; sb < 32; ++sb)
-          std::memset(sample_[ch][sb] + step + 3, 0, size_t(Synth::Steps - step - 3) * sizeof(int32_t));
+      for (int n = 0; n < count; ++n)
+        for (int o = 0; o < coded[n].outputs; ++o)
+          std::memset(coded[n].out[o] + step + 3, 0, size_t(Synth::Steps - step - 3) * sizeof(int32_t));
       break;
     }
   }

@@ -53,6 +53,7 @@ class Mpeg1AudioDecoder {
   int v_pos_ = 0;
   // The frame's requantised values by channel, subband and step; the padding past the 36 steps is 0.
   alignas(32) int32_t sample_[2][32][Synth::RowSteps];
+  uint32_t silent_rows_[2] = {~0u, ~0u};  // rows known to hold only zeros
   alignas(32) float v_[2][1024];
   alignas(32) float planar_[2][Mpeg1Samples::Count];
   uint8_t frame_[FrameBytesMax + 1 + OverrunMax + 8];

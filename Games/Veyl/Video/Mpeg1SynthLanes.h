@@ -18,6 +18,7 @@ inline void Dct(const V* x, V* X, const float* factors) {
   } else {
     constexpr int H = N / 2;
     V sum[H], difference[H];
+#pragma GCC unroll 16
     for (int k = 0; k < H; ++k) {
       sum[k] = O::Add(x[k], x[N - 1 - k]);
       difference[k] = O::Scale(O::Sub(x[k], x[N - 1 - k]), factors[k]);
@@ -25,6 +26,7 @@ inline void Dct(const V* x, V* X, const float* factors) {
     V even[H], odd[H];
     Dct<H, O>(sum, even, factors + H);
     Dct<H, O>(difference, odd, factors + H);
+#pragma GCC unroll 16
     for (int m = 0; m < H; ++m) {
       X[2 * m] = even[m];
       X[2 * m + 1] = m + 1 < H ? O::Add(odd[m], odd[m + 1]) : odd[m];
@@ -52,6 +54,7 @@ inline void Window(const float* v, int v_pos, const float* window, float* out) {
   V even[Q], odd[Q];
   const float* first = v + v_pos;
   const float* second = v + ((v_pos + 96) & 1023);
+#pragma GCC unroll 32
   for (int q = 0; q < Q; ++q) {
     even[q] = O::Mul(O::Load(first + q * W), O::Load(window + q * W));
     odd[q] = O::Mul(O::Load(second + q * W), O::Load(window + 32 + q * W));
@@ -59,11 +62,13 @@ inline void Window(const float* v, int v_pos, const float* window, float* out) {
   for (int i = 2; i < 16; i += 2) {
     first = v + ((v_pos + (i >> 1) * 128) & 1023);
     second = v + ((v_pos + (i >> 1) * 128 + 96) & 1023);
+#pragma GCC unroll 32
     for (int q = 0; q < Q; ++q) {
       even[q] = O::Add(even[q], O::Mul(O::Load(first + q * W), O::Load(window + i * 32 + q * W)));
       odd[q] = O::Add(odd[q], O::Mul(O::Load(second + q * W), O::Load(window + (i + 1) * 32 + q * W)));
     }
   }
+#pragma GCC unroll 32
   for (int q = 0; q < Q; ++q) O::Store(out + q * W, O::Add(even[q], odd[q]));
 }
 
@@ -77,9 +82,11 @@ inline void Frame(const int32_t (*values)[RowSteps], float* v, int v_pos, float*
   const Tables& t = GetTables();
   for (int b = 0; b < Steps; b += W) {
     V x[32], X[32];
+#pragma GCC unroll 32
     for (int k = 0; k < 32; ++k) x[k] = O::FromInt(values[k] + b);
     Dct<32, O>(x, X, t.factors);
     alignas(32) float c[W][32];
+#pragma GCC unroll 32
     for (int q = 0; q < 32; q += W) O::StoreTransposed(X + q, c, q);
     const int n = Steps - b < W ? Steps - b : W;
     for (int r = 0; r < n; ++r) {
