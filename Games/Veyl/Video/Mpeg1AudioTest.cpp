@@ -155,6 +155,10 @@ TEST_P(LayerIIAgainstMpg123, EveryFrameDecodesByItsOwnHeader) {
   EXPECT_GE(10 * std::log10(signal / error), 85);
   // Below half a 16-bit step everywhere.
   EXPECT_LT(worst, 1.0 / 65536);
+  // The same frames muxed into a system stream by ffmpeg play the same through the stream.
+  Decoded d = DecodeAll(ReadBytes(MakeClip(std::string(GetParam().name) + ".mpg", {"-i", path, "-c:a", "copy"})));
+  EXPECT_TRUE(d.ended);
+  EXPECT_EQ(d.sound, ours.sound);
 }
 
 INSTANTIATE_TEST_SUITE_P(Clips, LayerIIAgainstMpg123,
@@ -198,6 +202,10 @@ TEST(Mpeg1Audio, AnotherSamplingFrequencyEndsTheSound) {
     decoder.Buffer().Write(bytes.data(), bytes.size());
     decoder.Buffer().SignalEnd();
   }
+  // Through the stream the sound ends there too, and so does the stream.
+  Decoded d = DecodeAll(ReadBytes(MakeClip("layer2_rate_change.mpg", {"-i", Fixture("layer2_rate_change.mp2"), "-c:a", "copy"})));
+  EXPECT_TRUE(d.ended);
+  EXPECT_EQ(d.sound, first);
   std::string ten = TempPath("ten_frames.mp2");
   std::ofstream(ten, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(frames[10].at));
   std::vector<float> ref = Mpg123Sound(ten);
