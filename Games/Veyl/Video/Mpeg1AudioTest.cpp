@@ -127,7 +127,8 @@ void PrintTo(const SwitchingClip& c, std::ostream* os) { *os << c.name; }
 class LayerIIAgainstMpg123 : public ::testing::TestWithParam<SwitchingClip> {};
 
 // Stereo and joint stereo frame by frame as twolame chooses them, runs of stereo and single-channel
-// frames, runs of 192 and 96 kbit/s frames: every frame decodes by its own header.
+// frames, runs of 192 and 96 kbit/s frames: every frame decodes by its own header. Besides, mp2enc's
+// 32 kHz frames with CRCs.
 TEST_P(LayerIIAgainstMpg123, EveryFrameDecodesByItsOwnHeader) {
   std::string path = Fixture(GetParam().name);
   auto bytes = ReadBytes(path);
@@ -165,6 +166,7 @@ INSTANTIATE_TEST_SUITE_P(Clips, LayerIIAgainstMpg123,
                          ::testing::Values(SwitchingClip{"layer2_joint_switch.mp2", 39},
                                            SwitchingClip{"layer2_mono_stereo.mp2", 39},
                                            SwitchingClip{"layer2_bitrate_switch.mp2", 39},
+                                           SwitchingClip{"layer2_mp2enc_32k_crc.mp2", 16},
                                            SwitchingClip{"tone_192k.mp2", 12}));
 
 TEST(Mpeg1Audio, AnotherBitrateDecodesToo) {

@@ -3,7 +3,8 @@
 
 twolame in joint stereo mode picks stereo or joint stereo frame by frame by itself; the other
 changes are spliced from whole frames of encodes of the same material (the same encoder, so frame n
-of each covers the same samples). Needs ffmpeg and twolame. Writes into ../TestData.
+of each covers the same samples). Besides, mjpegtools' mp2enc gives a 32 kHz clip with CRCs. Needs
+ffmpeg, twolame and mp2enc. Writes into ../TestData.
 """
 import os
 import subprocess
@@ -71,6 +72,15 @@ def main():
         base = encode("base.mp2", "-m", "s", "-b", "64")
         other = encode("other.mp2", "-m", "s", "-b", "64", wav=source48)
         write("layer2_rate_change.mp2", base[:10] + other[10:20] + base[10:20])
+        # 64 kbit/s stereo at 32 kHz (the smallest allocation table), with CRCs, from mp2enc.
+        source32 = os.path.join(tmp, "source32.wav")
+        run("ffmpeg", "-nostdin", "-v", "error", "-y", "-i", source, "-t", "0.6", "-ar", "32000", source32)
+        mp2enc = os.path.join(tmp, "mp2enc.mp2")
+        with open(source32, "rb") as wav:
+            subprocess.run(["mp2enc", "-v", "0", "-r", "32000", "-b", "64", "-e", "-o", mp2enc], stdin=wav,
+                           check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        with open(mp2enc, "rb") as f:
+            write("layer2_mp2enc_32k_crc.mp2", frames(f.read()))
 
 
 if __name__ == "__main__":
