@@ -126,19 +126,26 @@ Mpeg1AudioDecoder::Mpeg1AudioDecoder(std::unique_ptr<Mpeg1Buffer> buffer) : buff
   std::memset(sample_, 0, sizeof sample_);
   std::memset(samples_.interleaved, 0, sizeof samples_.interleaved);
   // The first header that the next one confirms gives the stream's sampling frequency.
+  FindFrame(true);
+}
+
+bool Mpeg1AudioDecoder::FindFrame(bool first) {
   for (;;) {
-    next_frame_size = DecodeHeader();
-    if (next_frame_size == 0 || verified_) break;
-    int follows = NextHeaderFollows();
-    if (follows < 0) break;
-    if (follows > 0) {
-      verified_ = true;
-      break;
+    if (next_frame_size == 0) {
+      if (!buffer_->Has(48)) return false;
+      next_frame_size = DecodeHeader();
+      if (next_frame_size == 0) return false;
     }
-    // A false header gave no sampling frequency.
+    if (verified_) return true;
+    int follows = NextHeaderFollows();
+    if (follows < 0) return false;
+    if (follows > 0) return verified_ = true;
     Refuse();
-    has_header_ = false;
-    sample_rate_index_ = 3;
+    if (first) {
+      // A false header gave no sampling frequency.
+      has_header_ = false;
+      sample_rate_index_ = 3;
+    }
   }
 }
 
@@ -249,20 +256,7 @@ const Mpeg1Samples* Mpeg1AudioDecoder::Decode() {
     buffer_->Has(8);
     return nullptr;
   }
-  if (next_frame_size == 0) {
-    if (!buffer_->Has(48)) return nullptr;
-    next_frame_size = DecodeHeader();
-    if (next_frame_size == 0) return nullptr;
-  }
-  if (!verified_) {
-    int follows = NextHeaderFollows();
-    if (follows < 0) return nullptr;
-    if (follows == 0) {
-      Refuse();
-      return nullptr;
-    }
-    verified_ = true;
-  }
+  if (!FindFrame(false)) return nullptr;
   if (!buffer_->Has(size_t(next_frame_size) * 8)) return nullptr;
   DecodeFrame();
   next_frame_size = 0;

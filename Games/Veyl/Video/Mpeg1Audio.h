@@ -29,14 +29,19 @@ class Mpeg1AudioDecoder {
   int next_frame_size = 0;  // bytes still to come of the pending frame; 0 = none
 
  private:
-  // The largest frame (384 kbit/s at 32 kHz, padded) and what one part of a damaged frame may read
-  // past its end, with the eight bytes a read loads.
-  static constexpr int FrameBytesMax = 1728;
+  // The largest frame (384 kbit/s at 32 kHz, padded), and what one part of a damaged frame may read
+  // past its end (two channels, 32 subbands, three 16-bit codes).
+  static constexpr int FrameBytesMax = 1729;
   static constexpr int OverrunMax = 2 * 32 * 3 * 16 / 8;
   int DecodeHeader();
   // 1 when a header of the stream's sampling frequency begins where the pending frame ends (or the
   // stream ends with the frame), 0 when something else does, -1 when that is not known yet.
   int NextHeaderFollows();
+  // Makes the next header pending, passing over false ones (all that the data held shows): true when
+  // one is pending and confirmed. Before the first frame (`first`) a false header's sampling
+  // frequency is forgotten.
+  bool FindFrame(bool first);
+  // Drops the pending header as a false sync; the search goes on from its second byte.
   void Refuse();
   void DecodeFrame();
 
@@ -47,7 +52,7 @@ class Mpeg1AudioDecoder {
   int bound_ = 0;
   bool has_header_ = false;
   bool in_sync_ = false;   // the buffer stands right behind a decoded frame
-  bool verified_ = false;  // the pending header is to be decoded
+  bool verified_ = false;  // the pending header is confirmed and its frame is to be decoded
   size_t header_byte_ = 0;  // where the pending header's sync begins
   bool rate_changed_ = false;  // the sound has ended at a change of sampling frequency
   int v_pos_ = 0;
@@ -56,6 +61,7 @@ class Mpeg1AudioDecoder {
   uint32_t silent_rows_[2] = {~0u, ~0u};  // rows known to hold only zeros
   alignas(32) float v_[2][1024];
   alignas(32) float planar_[2][Mpeg1Samples::Count];
+  // The frame copied out, one byte more for a start within a byte, and the eight bytes a read loads.
   uint8_t frame_[FrameBytesMax + 1 + OverrunMax + 8];
   Synth::Function synth_ = Synth::Best();
   Mpeg1Samples samples_;
