@@ -129,12 +129,25 @@ Mpeg1AudioDecoder::Mpeg1AudioDecoder(std::unique_ptr<Mpeg1Buffer> buffer) : buff
   FindFrame(true);
 }
 
+bool Mpeg1AudioDecoder::Holds(size_t bits) {
+  // Each try loads one more packet at most.
+  for (int tries = 0; tries < 8; ++tries) {
+    if (buffer_->Has(bits)) return true;
+    if (buffer_->Ended()) return false;
+  }
+  return false;
+}
+
 bool Mpeg1AudioDecoder::FindFrame(bool first) {
   for (;;) {
     if (next_frame_size == 0) {
       if (!buffer_->Has(48)) return false;
       next_frame_size = DecodeHeader();
-      if (next_frame_size == 0) return false;
+      // A rejected header has consumed its bits; the search goes on behind them.
+      if (next_frame_size == 0) {
+        if (rate_changed_) return false;
+        continue;
+      }
     }
     if (verified_) return true;
     int follows = NextHeaderFollows();
@@ -228,7 +241,7 @@ int Mpeg1AudioDecoder::NextHeaderFollows() {
   Mpeg1Buffer& b = *buffer_;
   // Zero bytes may stand between frames; a few of them are looked past.
   for (size_t more = 4; more <= 64; more *= 2) {
-    if (!b.Has((size_t(next_frame_size) + more) * 8)) return b.Ended() ? 1 : -1;
+    if (!Holds((size_t(next_frame_size) + more) * 8)) return b.Ended() ? 1 : -1;
     const uint8_t* d = b.Data() + b.Tell() + size_t(next_frame_size);
     size_t zeros = 0;
     while (zeros + 4 <= more && d[zeros] == 0) ++zeros;
@@ -257,7 +270,7 @@ const Mpeg1Samples* Mpeg1AudioDecoder::Decode() {
     return nullptr;
   }
   if (!FindFrame(false)) return nullptr;
-  if (!buffer_->Has(size_t(next_frame_size) * 8)) return nullptr;
+  if (!Holds(size_t(next_frame_size) * 8)) return nullptr;
   DecodeFrame();
   next_frame_size = 0;
   in_sync_ = true;

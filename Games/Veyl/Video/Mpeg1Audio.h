@@ -37,8 +37,11 @@ class Mpeg1AudioDecoder {
   // 1 when a header of the stream's sampling frequency begins where the pending frame ends (or the
   // stream ends with the frame), 0 when something else does, -1 when that is not known yet.
   int NextHeaderFollows();
-  // Makes the next header pending, passing over false ones (all that the data held shows): true when
-  // one is pending and confirmed. Before the first frame (`first`) a false header's sampling
+  // Whether `bits` more are held, loading up to eight times for them (a frame or the next header
+  // may lie beyond the packet in hand).
+  bool Holds(size_t bits);
+  // Makes the next header pending, passing over rejected and false ones as far as the data held
+  // goes: true when one is pending and confirmed. Before the first frame (`first`) a false header's sampling
   // frequency is forgotten.
   bool FindFrame(bool first);
   // Drops the pending header as a false sync; the search goes on from its second byte.

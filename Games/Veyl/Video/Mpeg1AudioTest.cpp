@@ -246,3 +246,28 @@ TEST(Mpeg1Audio, AFalseHeaderInsideAFrameIsPassedOver) {
 }
 
 }  // namespace
+
+namespace {
+
+// A seek lands inside a frame, often among sync patterns of frame data and rejected headers: the
+// sound up to the lead time still comes with the seek.
+TEST(Mpeg1Audio, SoundComesWithEverySeek) {
+  for (const char* name : {"busy_352x240.mpg", "ipb_320x240.mpg"}) {
+    auto bytes = ReadBytes(Fixture(name));
+    auto stream = Mpeg1Stream::FromMemory(bytes.data(), bytes.size());
+    stream->audio_lead_time = 0.14;
+    std::vector<double> times;
+    stream->SetPictureCallback([](Mpeg1Stream*, const Mpeg1Frame*, void*) {}, nullptr);
+    stream->SetSoundCallback([](Mpeg1Stream*, const Mpeg1Samples* s, void* u) {
+      static_cast<std::vector<double>*>(u)->push_back(s->time);
+    }, &times);
+    for (double target : {0.1, 0.2, 0.25, 0.3, 0.35, 0.4, 0.05, 0.45}) {
+      times.clear();
+      ASSERT_TRUE(stream->Seek(target)) << name << " " << target;
+      ASSERT_FALSE(times.empty()) << name << " " << target;
+      EXPECT_GE(times.back() + 1152.0 / 44100, stream->time + stream->audio_lead_time) << name << " " << target;
+    }
+  }
+}
+
+}  // namespace
