@@ -150,8 +150,15 @@ bool Mpeg1AudioDecoder::FindFrame(bool first) {
       }
     }
     if (verified_) return true;
+    // Until it is confirmed or refused, the header's bytes are kept: the search may go back to them.
+    if (!holding_) {
+      holding_ = true;
+      discarding_ = buffer_->discard_read_bytes;
+      buffer_->discard_read_bytes = false;
+    }
     int follows = NextHeaderFollows();
     if (follows < 0) return false;
+    Release();
     if (follows > 0) return verified_ = true;
     Refuse();
     if (first) {
@@ -165,6 +172,7 @@ bool Mpeg1AudioDecoder::FindFrame(bool first) {
 int Mpeg1AudioDecoder::SampleRate() const { return kSampleRates[sample_rate_index_]; }
 
 void Mpeg1AudioDecoder::Rewind() {
+  Release();
   buffer_->Rewind();
   time = 0;
   samples_decoded = 0;
@@ -253,6 +261,12 @@ int Mpeg1AudioDecoder::NextHeaderFollows() {
                : 0;
   }
   return 0;
+}
+
+void Mpeg1AudioDecoder::Release() {
+  if (!holding_) return;
+  holding_ = false;
+  buffer_->discard_read_bytes = discarding_;
 }
 
 void Mpeg1AudioDecoder::Refuse() {

@@ -44,6 +44,8 @@ class Mpeg1AudioDecoder {
   // goes: true when one is pending and confirmed. Before the first frame (`first`) a false header's sampling
   // frequency is forgotten.
   bool FindFrame(bool first);
+  // Lets the buffer drop read bytes again, as it did before a header was held.
+  void Release();
   // Drops the pending header as a false sync; the search goes on from its second byte.
   void Refuse();
   void DecodeFrame();
@@ -57,6 +59,8 @@ class Mpeg1AudioDecoder {
   bool in_sync_ = false;   // the buffer stands right behind a decoded frame
   bool verified_ = false;  // the pending header is confirmed and its frame is to be decoded
   size_t header_byte_ = 0;  // where the pending header's sync begins
+  bool holding_ = false;     // the buffer keeps read bytes until the pending header is confirmed
+  bool discarding_ = false;  // whether the buffer dropped read bytes before
   bool rate_changed_ = false;  // the sound has ended at a change of sampling frequency
   int v_pos_ = 0;
   // The frame's requantised values by channel, subband and step; the padding past the 36 steps is 0.

@@ -88,6 +88,26 @@ LayerII DecodeLayerII(const uint8_t* bytes, size_t size) {
 
 LayerII DecodeLayerII(const std::vector<uint8_t>& bytes) { return DecodeLayerII(bytes.data(), bytes.size()); }
 
+// The same with the bytes written a piece at a time between calls, as packets arrive; the buffer
+// drops what has been read whenever it is written.
+LayerII DecodeInPieces(const uint8_t* bytes, size_t size, size_t piece) {
+  Mpeg1AudioDecoder decoder(std::make_unique<Mpeg1Buffer>(Mpeg1Buffer::Growing(64)));
+  LayerII out;
+  auto take = [&] {
+    while (const Mpeg1Samples* s = decoder.Decode()) {
+      ++out.blocks;
+      out.sound.insert(out.sound.end(), s->interleaved, s->interleaved + s->count * 2);
+    }
+  };
+  for (size_t at = 0; at < size; at += piece) {
+    decoder.Buffer().Write(bytes + at, std::min(piece, size - at));
+    take();
+  }
+  decoder.Buffer().SignalEnd();
+  take();
+  return out;
+}
+
 // Where each whole frame begins and how many channels it has, from the headers one after another.
 struct Frame {
   size_t at;
@@ -223,9 +243,9 @@ TEST(Mpeg1Audio, AFalseHeaderInsideAFrameIsPassedOver) {
   auto bytes = ReadBytes(Fixture("layer2_joint_switch.mp2"));
   std::vector<Frame> frames = Frames(bytes);
   ASSERT_GT(frames.size(), 6u);
-  // 160 kbit/s, 44.1 kHz, stereo, no CRC, a hundred bytes into frame 3.
+  // 160 kbit/s, 44.1 kHz, stereo, no CRC, twenty bytes before the end of frame 3.
   const uint8_t fake[4] = {0xFF, 0xFD, 0x90, 0x00};
-  const size_t at = frames[3].at + 100;
+  const size_t at = frames[4].at - 20;
   std::memcpy(bytes.data() + at, fake, 4);
   ASSERT_NE(bytes[at + 522], 0xFF);
   // In step, the fake header is only damaged data of frame 3.
@@ -235,6 +255,12 @@ TEST(Mpeg1Audio, AFalseHeaderInsideAFrameIsPassedOver) {
   LayerII from_next = DecodeLayerII(bytes.data() + frames[4].at, bytes.size() - frames[4].at);
   EXPECT_EQ(cut.blocks, frames.size() - 4);
   EXPECT_EQ(cut.sound, from_next.sound);
+  // Also when the bytes come in pieces and the confirmation waits for the next one, while the buffer
+  // would drop what lies behind the fake header.
+  for (size_t piece : {7, 320, 400, 500}) {
+    LayerII pieces = DecodeInPieces(bytes.data() + frames[3].at + 50, bytes.size() - frames[3].at - 50, piece);
+    EXPECT_EQ(pieces.sound, from_next.sound) << "pieces of " << piece;
+  }
   // With frame 3's own header damaged, the search from there meets the fake header too: frame 3 is
   // lost and the rest plays as if it had never been there.
   bytes[frames[3].at] = 0x12;
