@@ -144,10 +144,7 @@ bool Mpeg1AudioDecoder::FindFrame(bool first) {
       if (!buffer_->Has(48)) return false;
       next_frame_size = DecodeHeader();
       // A rejected header has consumed its bits; the search goes on behind them.
-      if (next_frame_size == 0) {
-        if (rate_changed_) return false;
-        continue;
-      }
+      if (next_frame_size == 0) continue;
     }
     if (verified_) return true;
     // Until it is confirmed or refused, the header's bytes are kept: the search may go back to them.
@@ -159,6 +156,12 @@ bool Mpeg1AudioDecoder::FindFrame(bool first) {
     int follows = NextHeaderFollows();
     if (follows < 0) return false;
     Release();
+    if (new_rate_index_ >= 0 && follows > 0) {
+      rate_changed_ = true;
+      next_frame_size = 0;
+      new_rate_index_ = -1;
+      return false;
+    }
     if (follows > 0) return verified_ = true;
     Refuse();
     if (first) {
@@ -178,6 +181,7 @@ void Mpeg1AudioDecoder::Rewind() {
   samples_decoded = 0;
   next_frame_size = 0;
   in_sync_ = verified_ = rate_changed_ = false;
+  new_rate_index_ = -1;
   // Sound after a seek does not carry the synthesis history of what played before it.
   v_pos_ = 0;
   std::memset(v_, 0, sizeof v_);
@@ -226,11 +230,18 @@ int Mpeg1AudioDecoder::DecodeHeader() {
   int padding = int(b.Read(1));
   b.Skip(1);
   int mode = int(b.Read(2));
-  // Bitrate and mode may change from frame to frame. Another sampling frequency right behind a frame
-  // ends the sound; anywhere else it is only a false sync.
+  // Bitrate and mode may change from frame to frame. Another sampling frequency anywhere but right
+  // behind a frame is a false sync; there it is a change, which ends the sound, or a damaged header,
+  // and the next header tells which.
   if (has_header_ && rate_index != sample_rate_index_) {
-    if (verified_) rate_changed_ = true;
-    return 0;
+    if (!verified_) return 0;
+    verified_ = false;
+    b.Skip(6);
+    if (has_crc) b.Skip(16);
+    int size = kBitrates[bitrate_index] * 144000 / kSampleRates[rate_index] + padding - 4 - (has_crc ? 2 : 0);
+    if (size <= 0) return 0;
+    new_rate_index_ = rate_index;
+    return size;
   }
   has_header_ = true;
   bitrate_index_ = bitrate_index;
@@ -256,7 +267,7 @@ int Mpeg1AudioDecoder::NextHeaderFollows() {
     if (zeros + 4 > more) continue;
     const int bitrate_index = d[zeros + 2] >> 4, rate_index = (d[zeros + 2] >> 2) & 3;
     return d[zeros] == 0xFF && (d[zeros + 1] & 0xFE) == 0xFC && bitrate_index >= 1 && bitrate_index <= 14 &&
-                   rate_index == sample_rate_index_
+                   rate_index == (new_rate_index_ >= 0 ? new_rate_index_ : sample_rate_index_)
                ? 1
                : 0;
   }
@@ -274,6 +285,7 @@ void Mpeg1AudioDecoder::Refuse() {
   buffer_->SetBitPosition(uint64_t(header_byte_ + 1) * 8);
   next_frame_size = 0;
   in_sync_ = verified_ = false;
+  new_rate_index_ = -1;
 }
 
 const Mpeg1Samples* Mpeg1AudioDecoder::Decode() {

@@ -34,8 +34,8 @@ class Mpeg1AudioDecoder {
   static constexpr int FrameBytesMax = 1729;
   static constexpr int OverrunMax = 2 * 32 * 3 * 16 / 8;
   int DecodeHeader();
-  // 1 when a header of the stream's sampling frequency begins where the pending frame ends (or the
-  // stream ends with the frame), 0 when something else does, -1 when that is not known yet.
+  // 1 when a header of the pending one's sampling frequency begins where the pending frame ends (or
+  // the stream ends with the frame), 0 when something else does, -1 when that is not known yet.
   int NextHeaderFollows();
   // Whether `bits` more are held, loading up to eight times for them (a frame or the next header
   // may lie beyond the packet in hand).
@@ -62,6 +62,7 @@ class Mpeg1AudioDecoder {
   bool holding_ = false;     // the buffer keeps read bytes until the pending header is confirmed
   bool discarding_ = false;  // whether the buffer dropped read bytes before
   bool rate_changed_ = false;  // the sound has ended at a change of sampling frequency
+  int new_rate_index_ = -1;    // the pending header, right behind a frame, has this other frequency
   int v_pos_ = 0;
   // The frame's requantised values by channel, subband and step; the padding past the 36 steps is 0.
   alignas(32) int32_t sample_[2][32][Synth::RowSteps];

@@ -237,6 +237,20 @@ TEST(Mpeg1Audio, AnotherSamplingFrequencyEndsTheSound) {
   EXPECT_LT(worst, 1.0 / 65536);
 }
 
+// A header damaged in its sampling frequency bits looks like a change of frequency; the next header,
+// still at the stream's frequency, shows it is not one: that frame is lost, the sound goes on.
+TEST(Mpeg1Audio, ADamagedFrequencyInAHeaderDoesNotEndTheSound) {
+  auto bytes = ReadBytes(Fixture("layer2_joint_switch.mp2"));
+  std::vector<Frame> frames = Frames(bytes);
+  ASSERT_GT(frames.size(), 10u);
+  std::vector<uint8_t> without(bytes.begin(), bytes.begin() + std::ptrdiff_t(frames[5].at));
+  without.insert(without.end(), bytes.begin() + std::ptrdiff_t(frames[6].at), bytes.end());
+  bytes[frames[5].at + 2] = uint8_t((bytes[frames[5].at + 2] & ~0x0C) | 0x04);  // 48 kHz
+  LayerII damaged = DecodeLayerII(bytes);
+  EXPECT_EQ(damaged.blocks, frames.size() - 1);
+  EXPECT_EQ(damaged.sound, DecodeLayerII(without).sound);
+}
+
 // Frame data may hold a sync pattern and something like a header. Where the decoder has to search
 // (at the start, after a seek, after damage), it takes a header only when the next one follows it.
 TEST(Mpeg1Audio, AFalseHeaderInsideAFrameIsPassedOver) {
