@@ -29,15 +29,26 @@ class Mpeg1AudioDecoder {
   int next_frame_size = 0;  // bytes still to come of the pending frame; 0 = none
 
  private:
-  struct QuantClass {
-    int levels;
-    int group;  // 1 when three samples share one code
-    int bits;
-  };
+  // The largest frame (384 kbit/s at 32 kHz, padded), and what one part of a damaged frame may read
+  // past its end (two channels, 32 subbands, three 16-bit codes).
+  static constexpr int FrameBytesMax = 1729;
+  static constexpr int OverrunMax = 2 * 32 * 3 * 16 / 8;
   int DecodeHeader();
+  // 1 when a header of the pending one's sampling frequency begins where the pending frame ends (or
+  // the stream ends with the frame), 0 when something else does, -1 when that is not known yet.
+  int NextHeaderFollows();
+  // Whether `bits` more are held, loading up to eight times for them (a frame or the next header
+  // may lie beyond the packet in hand).
+  bool Holds(size_t bits);
+  // Makes the next header pending, passing over rejected and false ones as far as the data held
+  // goes: true when one is pending and confirmed. Before the first frame (`first`) a false header's sampling
+  // frequency is forgotten.
+  bool FindFrame(bool first);
+  // Lets the buffer drop read bytes again, as it did before a header was held.
+  void Release();
+  // Drops the pending header as a false sync; the search goes on from its second byte.
+  void Refuse();
   void DecodeFrame();
-  void ReadSamples(int ch, int sb, int part, int32_t* out);
-  void Requantize(int ch, int sb, int part, const int32_t* fractions, int32_t* out) const;
 
   std::unique_ptr<Mpeg1Buffer> buffer_;
   int sample_rate_index_ = 3;
@@ -45,14 +56,22 @@ class Mpeg1AudioDecoder {
   int mode_ = 0;
   int bound_ = 0;
   bool has_header_ = false;
+  bool in_sync_ = false;   // the buffer stands right behind a decoded frame
+  bool verified_ = false;  // the pending header is confirmed and its frame is to be decoded
+  size_t header_byte_ = 0;  // where the pending header's sync begins
+  bool holding_ = false;     // the buffer keeps read bytes until the pending header is confirmed
+  bool discarding_ = false;  // whether the buffer dropped read bytes before
+  bool rate_changed_ = false;  // the sound has ended at a change of sampling frequency
+  int new_rate_index_ = -1;    // the pending header, right behind a frame, has this other frequency
   int v_pos_ = 0;
-  const QuantClass* allocation_[2][32];
-  int scale_select_[2][32];
-  int scale_factor_[2][32][3];
-  int32_t sample_[2][32][3];
-  float v_[2][1024];
-  alignas(32) float u_[2][32];
-  Synth::PairFunction synth_pair_ = Synth::BestPair();
+  // The frame's requantised values by channel, subband and step; the padding past the 36 steps is 0.
+  alignas(32) int32_t sample_[2][32][Synth::RowSteps];
+  uint32_t silent_rows_[2] = {~0u, ~0u};  // rows known to hold only zeros
+  alignas(32) float v_[2][1024];
+  alignas(32) float planar_[2][Mpeg1Samples::Count];
+  // The frame copied out, one byte more for a start within a byte, and the eight bytes a read loads.
+  uint8_t frame_[FrameBytesMax + 1 + OverrunMax + 8];
+  Synth::Function synth_ = Synth::Best();
   Mpeg1Samples samples_;
 };
 
