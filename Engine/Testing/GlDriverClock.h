@@ -5,7 +5,9 @@
 // vertex work and binning run inside those calls on this thread; the rasterising runs on the
 // driver's threads (or inside the call that waits for it) and is counted only in the latter case.
 //
-// Call Install after a first frame has been drawn, so epoxy has resolved the entry points.
+// Call Install after a first frame has been drawn, so epoxy has resolved the entry points. Only
+// calls through epoxy are seen: ImGui's OpenGL back end loads its own entry points, so a
+// benchmark times its submission (RenderDrawData) apart instead.
 #include <epoxy/gl.h>
 #include <time.h>
 
@@ -77,6 +79,29 @@ inline void Install() {
     Hook<&epoxy_glUniformMatrix4fv>::Install();
     Hook<&epoxy_glTexParameteri>::Install();
     Hook<&epoxy_glGenerateMipmap>::Install();
+    Hook<&epoxy_glBlendEquationSeparate>::Install();
+    Hook<&epoxy_glColorMask>::Install();
+    Hook<&epoxy_glDepthMask>::Install();
+    Hook<&epoxy_glDepthFunc>::Install();
+    Hook<&epoxy_glCullFace>::Install();
+    Hook<&epoxy_glPolygonMode>::Install();
+    Hook<&epoxy_glDrawBuffer>::Install();
+    Hook<&epoxy_glReadBuffer>::Install();
+    Hook<&epoxy_glGetIntegerv>::Install();
+    Hook<&epoxy_glGetFloatv>::Install();
+    Hook<&epoxy_glIsEnabled>::Install();
+    Hook<&epoxy_glClearColor>::Install();
+    Hook<&epoxy_glUniform1fv>::Install();
+    Hook<&epoxy_glUniform3f>::Install();
+    Hook<&epoxy_glUniform3fv>::Install();
+    Hook<&epoxy_glUniform4fv>::Install();
+    Hook<&epoxy_glUniformMatrix3fv>::Install();
+    Hook<&epoxy_glVertexAttribPointer>::Install();
+    Hook<&epoxy_glEnableVertexAttribArray>::Install();
+    Hook<&epoxy_glFramebufferTexture2D>::Install();
+    Hook<&epoxy_glCheckFramebufferStatus>::Install();
+    Hook<&epoxy_glRenderbufferStorageMultisample>::Install();
+    Hook<&epoxy_glGetTexImage>::Install();
 }
 
 inline void Reset() { spent = 0; }
