@@ -11,6 +11,7 @@
 #include <epoxy/gl.h>
 #include <time.h>
 
+#include <algorithm>
 #include <type_traits>
 
 namespace Vorn::Testing::GlDriverClock {
@@ -21,11 +22,16 @@ inline double ThreadMs() {
     return double(t.tv_sec) * 1e3 + double(t.tv_nsec) * 1e-6;
 }
 
-inline double spent = 0;  // ms inside the timed calls since the last Reset
+inline double spent = 0;  // ms inside the timed calls since the last Reset, as measured
+inline long calls = 0;     // timed calls since the last Reset
+inline double clockMs = 0; // what one reading of the clock costs, from Install
 
 struct Timer {
     double start = ThreadMs();
-    ~Timer() { spent += ThreadMs() - start; }
+    ~Timer() {
+        spent += ThreadMs() - start;
+        ++calls;
+    }
 };
 
 template <auto* Slot, class Fn = std::remove_reference_t<decltype(*Slot)>>
@@ -45,7 +51,16 @@ struct Hook<Slot, R (*)(A...)> {
     }
 };
 
+inline void Calibrate() {
+    double sink = 0;
+    const double start = ThreadMs();
+    for (int i = 0; i < 2000; ++i) sink += ThreadMs();
+    clockMs = (ThreadMs() - start) / 2001.0;
+    (void)sink;
+}
+
 inline void Install() {
+    Calibrate();
     Hook<&epoxy_glDrawElements>::Install();
     Hook<&epoxy_glDrawArrays>::Install();
     Hook<&epoxy_glDrawElementsInstanced>::Install();
@@ -104,7 +119,15 @@ inline void Install() {
     Hook<&epoxy_glGetTexImage>::Install();
 }
 
-inline void Reset() { spent = 0; }
-inline double Ms() { return spent; }
+inline void Reset() {
+    spent = 0;
+    calls = 0;
+}
+// The time inside the calls: each measured span holds about one reading of the clock too, and
+// another falls outside it, in the caller's time.
+inline double Ms() { return std::max(0.0, spent - double(calls) * clockMs); }
+// The caller's own processor time: its CPU time over a span, less the calls and the clock's cost.
+inline double OwnMs(double cpuMs) { return cpuMs - Ms() - 2.0 * double(calls) * clockMs; }
+inline long Calls() { return calls; }
 
 }  // namespace Vorn::Testing::GlDriverClock

@@ -92,7 +92,7 @@ int main() {
         Driver::Reset();
         session.RenderWorld(640, 360);
         submitMs = NowMs() - t0;
-        ownMs = ThreadMs() - c0 - Driver::Ms();
+        ownMs = Driver::OwnMs(ThreadMs() - c0);
         glFinish();
         if (!session.scriptError.empty()) std::printf("the draw failed: %s\n", session.scriptError.c_str());
         return NowMs() - t0;

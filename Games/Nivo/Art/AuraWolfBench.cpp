@@ -116,7 +116,7 @@ double Frame(Context& c, unsigned target, bool full, double t, std::vector<WolfG
     lastCalls = Ms(start, Clock::now());
     c.End();
     glFinish();
-    lastOwn = ThreadMs() - cpu - Vorn::Testing::GlDriverClock::Ms();
+    lastOwn = Vorn::Testing::GlDriverClock::OwnMs(ThreadMs() - cpu);
     return Ms(start, Clock::now());
 }
 

@@ -120,11 +120,11 @@ int main() {
         const double t0 = ClockMs(CLOCK_THREAD_CPUTIME_ID);
         Driver::Reset();
         s.DrawWorld();
-        const double driver = Driver::Ms();
         const double t1 = ClockMs(CLOCK_THREAD_CPUTIME_ID);
+        const double driver = Driver::Ms(), painters = Driver::OwnMs(t1 - t0);
         s.canvas.End();
         glFinish();
-        return Frame{t1 - t0 - driver, driver, ClockMs(CLOCK_MONOTONIC) - w0, ClockMs(CLOCK_PROCESS_CPUTIME_ID) - p0};
+        return Frame{painters, driver, ClockMs(CLOCK_MONOTONIC) - w0, ClockMs(CLOCK_PROCESS_CPUTIME_ID) - p0};
     };
     frame(true), frame(false);
     Driver::Install();

@@ -103,7 +103,8 @@ int main(int argc, char** argv) {
             const double start = Seconds(), cpu = ThreadSeconds();
             capture.RecordAll();
             const double record = Seconds() - start;
-            const double driver = Driver::Ms() / 1000.0, own = ThreadSeconds() - cpu - driver;
+            const double cpuMs = (ThreadSeconds() - cpu) * 1000.0;
+            const double driver = Driver::Ms() / 1000.0, own = Driver::OwnMs(cpuMs) / 1000.0;
             const double encode = EncoderOnly(raw, dir / "encoder-only.mp4");
             const double ratio = (600.0 / record) / (600.0 / encode);
             std::printf("round %d: capture %.2f fps, encoder only %.1f fps, ratio %.3f; capture's own part %.1f ms a "

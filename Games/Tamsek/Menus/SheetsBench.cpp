@@ -57,7 +57,7 @@ Cost Frame(Tamsek::Session& s, bool sheet = true) {
     if (sheet) s.DrawSheets();
     cost.sheet = ThreadMs() - at;
     ImGui::Render();
-    cost.own = ThreadMs() - start - Vorn::Testing::GlDriverClock::Ms();
+    cost.own = Vorn::Testing::GlDriverClock::OwnMs(ThreadMs() - start);
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
     cost.frame = ThreadMs() - start;
     glFinish();
