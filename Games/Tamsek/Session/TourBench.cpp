@@ -92,8 +92,10 @@ int main(int argc, char** argv) {
     const int frames = argc > 3 ? std::max(60, std::atoi(argv[3])) : 1500;
     const std::string size = argc > 4 ? argv[4] : "160x120";
     Vorn::Testing::TempDir scratch("tamsek-tour-bench");
-    // Both sides warm before the measured rounds.
-    if (!RunOnce(vorn, scratch.Path(), true, frames, size).ok || !RunOnce(vorn, scratch.Path(), false, frames, size).ok)
+    // Both sides warm before the measured rounds (files cached, the driver's shader cache
+    // filled): a short run each is enough for that.
+    const int warm = std::min(frames, 300);
+    if (!RunOnce(vorn, scratch.Path(), true, warm, size).ok || !RunOnce(vorn, scratch.Path(), false, warm, size).ok)
         return 1;
     std::vector<double> tourFps, plainFps, ratio, updateRatio, tourUpdate, plainUpdate;
     size_t compared = size_t(frames);
