@@ -1,6 +1,9 @@
 // What the frame loop costs around a session that does nothing, against a bare GLFW loop that
 // clears and swaps the same hidden window: both run the same number of frames at the same size,
-// without vsync. Prints both rates and their ratio (loop / bare).
+// without vsync. Rounds alternate between the three; prints min, median and max of each rate and
+// of the ratios (loop / bare), each ratio taken within one round.
+//
+//   vorn_app_FrameLoopBench [frames a round] [rounds]   (under a display)
 #include <epoxy/gl.h>
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
@@ -8,7 +11,9 @@
 #include <backends/imgui_impl_glfw.h>
 #include <backends/imgui_impl_opengl3.h>
 #include <imgui.h>
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 #include <cstdlib>
 #include <memory>
 
@@ -87,19 +92,25 @@ int main(int argc, char** argv) {
 
     Bare(state->window->handle, frames / 10, true);  // warm every path up
     Loop(state, frames / 10);
-    double bare = 0, bareUi = 0, loop = 0;
-    for (int round = 0; round < 3; ++round) {  // interleaved, so drift on a shared machine hits all alike
-        bare += Bare(state->window->handle, frames, false);
-        bareUi += Bare(state->window->handle, frames, true);
-        loop += Loop(state, frames);
+    const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 7;
+    std::vector<double> bare, bareUi, loop, ratio, ratioUi;
+    for (int round = 0; round < rounds; ++round) {  // interleaved, so drift on a shared machine hits all alike
+        bare.push_back(Bare(state->window->handle, frames, false));
+        bareUi.push_back(Bare(state->window->handle, frames, true));
+        loop.push_back(Loop(state, frames));
+        ratio.push_back(loop.back() / bare.back());
+        ratioUi.push_back(loop.back() / bareUi.back());
     }
-    bare /= 3;
-    bareUi /= 3;
-    loop /= 3;
-    std::printf("frames per second, %d frames of 640x360 hidden: bare GLFW %.0f, bare GLFW with an empty ImGui frame "
-                "%.0f, frame loop %.0f\n",
-                frames, bare, bareUi, loop);
-    std::printf("ratio (frame loop / bare): %.3f\n", loop / bare);
-    std::printf("ratio (frame loop / bare with ImGui): %.3f\n", loop / bareUi);
+    std::printf("%d frames of 640x360 hidden a round, %d rounds: min / median / max\n", frames, rounds);
+    auto print = [](const char* what, std::vector<double> v, const char* format) {
+        std::sort(v.begin(), v.end());
+        std::printf("%-46s", what);
+        std::printf(format, v.front(), v[v.size() / 2], v.back());
+    };
+    print("bare GLFW (frames/s)", bare, "%8.0f %8.0f %8.0f\n");
+    print("bare GLFW with an empty ImGui frame (frames/s)", bareUi, "%8.0f %8.0f %8.0f\n");
+    print("frame loop (frames/s)", loop, "%8.0f %8.0f %8.0f\n");
+    print("ratio frame loop / bare", ratio, "%8.3f %8.3f %8.3f\n");
+    print("ratio frame loop / bare with ImGui", ratioUi, "%8.3f %8.3f %8.3f\n");
     return 0;
 }

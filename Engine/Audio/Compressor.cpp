@@ -59,6 +59,7 @@ void Compressor::Setup(float sampleRate) {
 
     attackFrames_ = std::max(attack, 0.001f) * rate_;
     satReleaseFrames_ = 0.0025f * rate_;
+    shallowRate_ = Lin(2.0f / satReleaseFrames_) - 1.0f;
     preDelay_ = std::min(static_cast<int>(rate_ * 0.006f), 1023);
 
     delayLeft_.fill(0.0f);
@@ -103,15 +104,17 @@ void Compressor::Process(float& left, float& right) {
     delayRight_[writeIndex_] = right;
 
     const float x = std::max(std::fabs(left), std::fabs(right));
+    // Below the threshold the curve is the identity: attenuation x / x is exactly 1, 0 dB.
     float attenuation = 1.0f, attenuationDb = 0.0f;
-    if (x > 0.0001f) {
+    if (x > 0.0001f && x >= linearThreshold_) {
         attenuation = Saturate(x) / x;
         attenuationDb = Db(attenuation);
     }
 
-    const float rate = attenuation > detectorAverage_
-        ? Lin(std::max(-attenuationDb, 2.0f) / satReleaseFrames_) - 1.0f
-        : 1.0f;
+    // Up to 2 dB of attenuation the detector's rate is one constant, worked out in Setup.
+    const float rate = !(attenuation > detectorAverage_) ? 1.0f
+        : -attenuationDb > 2.0f ? Lin(-attenuationDb / satReleaseFrames_) - 1.0f
+        : shallowRate_;
     detectorAverage_ = std::min(detectorAverage_ + (attenuation - detectorAverage_) * rate, 1.0f);
     if (!std::isfinite(detectorAverage_)) detectorAverage_ = 1.0f;
 

@@ -43,6 +43,7 @@ private:
     float attackFrames_ = 0.0f;
     float releaseFrames_ = 0.0f;
     float satReleaseFrames_ = 0.0f;
+    float shallowRate_ = 0.0f;
     float kA_ = 0, kB_ = 0, kC_ = 0, kD_ = 0, kE_ = 0;
     int preDelay_ = 0;
 

@@ -9,6 +9,10 @@
 #include <cstring>
 #include <numbers>
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
+
 #include "Engine/Audio/Device.h"
 
 namespace Vorn::Audio {
@@ -500,9 +504,75 @@ using Float8 = float __attribute__((vector_size(32)));
 using Uint8 = uint32_t __attribute__((vector_size(32)));
 using Int8 = int32_t __attribute__((vector_size(32)));
 
+// Below pitch 2, eight frames read at most 16 neighbouring source frames: one window of two
+// loads, from which permutes pick each frame's pair. The same values as the pairs, added in the
+// same order, without a round trip through memory.
+template <bool Mono>
+__attribute__((target("avx2"))) static void MixWindowRunWide(const VoiceCursor& c, float* __restrict accL,
+                                                              float* __restrict accR) {
+    const float unit = c.unit, volume = c.volume, left = c.left, right = c.right, both = c.both;
+    const uint32_t mask = uint32_t(c.mask), step = uint32_t(c.pitchFixed), low = uint32_t(c.p);
+    const Uint8 iota = Uint8{0, 1, 2, 3, 4, 5, 6, 7} * step;
+    const __m256i seven = _mm256_set1_epi32(7), one = _mm256_set1_epi32(1);
+    int f = 0;
+    for (; f + 8 <= c.run; f += 8) {
+        const int64_t p = c.p + int64_t(f) * c.pitchFixed;
+        const size_t at = size_t(p >> c.shift);
+        const Uint8 offsets = (iota + uint32_t(p & c.mask)) >> c.shift;
+        __m256 h, n;
+        if (at + 16 <= c.size) {
+            const __m256 w0 = _mm256_loadu_ps(c.d + at), w1 = _mm256_loadu_ps(c.d + at + 8);
+            const __m256i oh = __m256i(offsets), on = _mm256_add_epi32(oh, one);
+            h = _mm256_blendv_ps(_mm256_permutevar8x32_ps(w0, oh), _mm256_permutevar8x32_ps(w1, oh),
+                                 _mm256_castsi256_ps(_mm256_cmpgt_epi32(oh, seven)));
+            n = _mm256_blendv_ps(_mm256_permutevar8x32_ps(w0, on), _mm256_permutevar8x32_ps(w1, on),
+                                 _mm256_castsi256_ps(_mm256_cmpgt_epi32(on, seven)));
+        } else {  // near the sample's end: the window would read past it
+            alignas(32) float hs[8], ns[8];
+            for (int i = 0; i < 8; ++i) {
+                hs[i] = c.d[at + offsets[i]];
+                ns[i] = c.d[at + offsets[i] + 1];
+            }
+            h = _mm256_load_ps(hs);
+            n = _mm256_load_ps(ns);
+        }
+        const Uint8 q = iota + (low + uint32_t(f) * step);
+        const Float8 frac = __builtin_convertvector(Int8(q & mask), Float8) * unit;
+        const Float8 s = (Float8(h) + (Float8(n) - Float8(h)) * frac) * volume;
+        Float8 sumL;
+        std::memcpy(&sumL, accL + f, sizeof sumL);
+        if constexpr (Mono) {
+            sumL += s * both * 0.5f;
+            std::memcpy(accL + f, &sumL, sizeof sumL);
+        } else {
+            Float8 sumR;
+            std::memcpy(&sumR, accR + f, sizeof sumR);
+            sumL += s * left;
+            sumR += s * right;
+            std::memcpy(accL + f, &sumL, sizeof sumL);
+            std::memcpy(accR + f, &sumR, sizeof sumR);
+        }
+    }
+    _mm256_zeroupper();  // as in MixFastRunWide
+    for (; f < c.run; ++f) {
+        const size_t i = size_t((c.p + int64_t(f) * c.pitchFixed) >> c.shift);
+        const float h = c.d[i], n = c.d[i + 1];
+        const float frac = float(int32_t((low + uint32_t(f) * step) & mask)) * unit;
+        const float s = (h + (n - h) * frac) * volume;
+        if constexpr (Mono) {
+            accL[f] += s * both * 0.5f;
+        } else {
+            accL[f] += s * left;
+            accR[f] += s * right;
+        }
+    }
+}
+
 template <bool Mono>
 __attribute__((target("avx2"))) static void MixFastRunWide(const VoiceCursor& c, float* __restrict accL,
                                                             float* __restrict accR) {
+    const bool inPlace = c.pitchFixed == int64_t(1) << c.shift;
+    if (!inPlace && 7 * c.pitchFixed + c.mask < (int64_t(15) << c.shift)) return MixWindowRunWide<Mono>(c, accL, accR);
     alignas(32) float pairs[2 * BufferFrames];
     const FastRun r(c, pairs);
     const float unit = c.unit, volume = c.volume, left = c.left, right = c.right, both = c.both;

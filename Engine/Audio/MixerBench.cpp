@@ -1,10 +1,15 @@
-// Mixes 64 voices and two streaming music decks for 60 s of output offline and prints how many
-// times faster than real time that ran (audio time / CPU time), for two device set-ups.
+// Mixes 64 voices and two streaming music decks for 60 s of output offline, for two device
+// set-ups, and prints how many times faster than real time that ran (audio time / CPU time of
+// the mixing thread): min, median and max over rounds that alternate between the set-ups.
+// Each round's output is digested, so a change to the mixer can be checked sample for sample
+// (every round of a set-up must give the same digest).
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -25,7 +30,7 @@ double CpuSeconds() {
     return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
 
-struct Result { double total, mixing, decoding; };
+struct Result { double total, mixing, decoding; uint64_t digest; };
 
 Result Run(const fs::path& folder, const std::vector<std::string>& names, DeviceConfig config) {
     Device device(false, folder.string(), names, config);
@@ -45,6 +50,7 @@ Result Run(const fs::path& folder, const std::vector<std::string>& names, Device
     std::vector<int16_t> out(size_t(BufferFrames) * 2);
     const int buffers = 60 * SampleRate / BufferFrames;
     double mixing = 0, decoding = 0;
+    uint64_t digest = 1469598103934665603ull;  // FNV-1a over the output samples
     const double start = CpuSeconds();
     for (int i = 0; i < buffers; ++i) {
         // Keep all 64 voices busy with varied pitch and pan.
@@ -63,13 +69,22 @@ Result Run(const fs::path& folder, const std::vector<std::string>& names, Device
         decoding += before - pumping;
         device.Render(out.data(), BufferFrames);
         mixing += CpuSeconds() - before;
+        for (int16_t s : out) digest = (digest ^ uint16_t(s)) * 1099511628211ull;
     }
-    return {CpuSeconds() - start, mixing, decoding};
+    return {CpuSeconds() - start, mixing, decoding, digest};
+}
+
+struct Spread { double min, median, max; };
+
+Spread Of(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return {v.front(), v[v.size() / 2], v.back()};
 }
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
     const fs::path folder = fs::temp_directory_path() / ("vorn-mixer-bench-" + std::to_string(getpid()));
     fs::create_directories(folder);
     std::vector<std::string> names;
@@ -82,7 +97,13 @@ int main() {
         std::ofstream(folder / (names.back() + "_0.wav"), std::ios::binary) << Testing::MakeWav(samples);
     }
 
-    struct Setup { const char* name; DeviceConfig config; };
+    struct Setup {
+        const char* name;
+        DeviceConfig config;
+        std::vector<double> total, mixer, decoding;
+        uint64_t digest = 0;
+        bool steady = true;
+    };
     DeviceConfig softClip;
     softClip.channels = 2;
     softClip.softClip = true;
@@ -94,11 +115,26 @@ int main() {
     compressor.ratio = 3;
     compressor.attack = 0.005f;
     compressor.release = 0.25f;
-    for (const Setup& setup : {Setup{"stereo, soft clip", softClip}, Setup{"stereo, compressor", compressor}}) {
-        const Result r = Run(folder, names, setup.config);
-        std::printf("%-20s 64 voices + 2 music decks, 60 s: %.1fx real time (mixer alone %.1fx; %.3f s CPU, "
-                    "of which %.3f s decoding music)\n",
-                    setup.name, 60.0 / r.total, 60.0 / r.mixing, r.total, r.decoding);
+    Setup setups[] = {{"stereo, soft clip", softClip, {}, {}, {}}, {"stereo, compressor", compressor, {}, {}, {}}};
+    for (Setup& s : setups) Run(folder, names, s.config);  // warm: files cached, code paged in
+    for (int round = 0; round < rounds; ++round) {
+        for (Setup& s : setups) {
+            const Result r = Run(folder, names, s.config);
+            s.total.push_back(60.0 / r.total);
+            s.mixer.push_back(60.0 / r.mixing);
+            s.decoding.push_back(r.decoding);
+            if (round > 0 && r.digest != s.digest) s.steady = false;
+            s.digest = r.digest;
+        }
+    }
+    std::printf("64 voices + 2 music decks, 60 s of output a round, %d rounds; x real time, min / median / max\n",
+                rounds);
+    for (const Setup& s : setups) {
+        const Spread t = Of(s.total), m = Of(s.mixer), d = Of(s.decoding);
+        std::printf("%-20s whole %.1f / %.1f / %.1f (mixer alone %.1f / %.1f / %.1f; music decoding %.3f s a round, "
+                    "median) output digest %016llx%s\n",
+                    s.name, t.min, t.median, t.max, m.min, m.median, m.max, d.median,
+                    static_cast<unsigned long long>(s.digest), s.steady ? "" : " (rounds differ!)");
     }
     fs::remove_all(folder);
     return 0;

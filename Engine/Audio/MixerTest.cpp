@@ -111,7 +111,7 @@ TEST(Mixer, LongVoicesMatchTheFrameByFrameSumAcrossBuffers) {
     }
     rig.Sound("noise", 0, noise);
     Device& d = rig.Open({"noise"}, Stereo());
-    const float pitches[] = {0.77f, 1.37f, 0.05f, 2.9f, 1.0f, 0.3333f, 7.99f};
+    const float pitches[] = {0.77f, 1.37f, 0.05f, 2.9f, 1.0f, 0.3333f, 7.99f, 1.999f, 1.75f};
     for (float pitch : pitches) {
         PlayRequest r = Request(0, pitch / 8.0f, 1.0f - pitch / 8.0f);
         r.pitch = pitch;

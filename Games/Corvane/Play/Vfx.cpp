@@ -496,14 +496,18 @@ inline VfxVertex* Slots(std::vector<VfxVertex>& list, size_t& used) {
     return v;
 }
 
-inline void PushQuad(std::vector<VfxVertex>& list, size_t& used, V3 a, V3 b, V3 c, V3 d, float u0, float v0, float u1,
+[[gnu::always_inline]] inline void PushQuad(std::vector<VfxVertex>& list, size_t& used, V3 a, V3 b, V3 c, V3 d, float u0, float v0, float u1,
                      float v1, glm::vec4 k) {
     VfxVertex* v = Slots(list, used);
-    v[0] = {a.x, a.y, a.z, u0, v0, k.r, k.g, k.b, k.a};
+    // The shared corners are written from their values, not copied back out of the list: a read
+    // of a vertex just stored in pieces waits for those stores to land.
+    const VfxVertex first{a.x, a.y, a.z, u0, v0, k.r, k.g, k.b, k.a};
+    const VfxVertex third{c.x, c.y, c.z, u1, v1, k.r, k.g, k.b, k.a};
+    v[0] = first;
     v[1] = {b.x, b.y, b.z, u1, v0, k.r, k.g, k.b, k.a};
-    v[2] = {c.x, c.y, c.z, u1, v1, k.r, k.g, k.b, k.a};
-    v[3] = v[0];
-    v[4] = v[2];
+    v[2] = third;
+    v[3] = first;
+    v[4] = third;
     v[5] = {d.x, d.y, d.z, u0, v1, k.r, k.g, k.b, k.a};
 }
 
@@ -552,11 +556,13 @@ void Vfx::BuildRibbon(int k, V3 colour, float newWidth, float oldWidth, float ga
             hiEdge[s] = P[s] + o + h * side;
         }
         VfxVertex* v = Slots(additiveList, used);
-        v[0] = {lo[0].x, lo[0].y, lo[0].z, u[0], 0.008f, c[0].r, c[0].g, c[0].b, c[0].a};
+        const VfxVertex first{lo[0].x, lo[0].y, lo[0].z, u[0], 0.008f, c[0].r, c[0].g, c[0].b, c[0].a};
+        const VfxVertex third{hiEdge[1].x, hiEdge[1].y, hiEdge[1].z, u[1], 0.492f, c[1].r, c[1].g, c[1].b, c[1].a};
+        v[0] = first;
         v[1] = {lo[1].x, lo[1].y, lo[1].z, u[1], 0.008f, c[1].r, c[1].g, c[1].b, c[1].a};
-        v[2] = {hiEdge[1].x, hiEdge[1].y, hiEdge[1].z, u[1], 0.492f, c[1].r, c[1].g, c[1].b, c[1].a};
-        v[3] = v[0];
-        v[4] = v[2];
+        v[2] = third;
+        v[3] = first;
+        v[4] = third;
         v[5] = {hiEdge[0].x, hiEdge[0].y, hiEdge[0].z, u[0], 0.492f, c[0].r, c[0].g, c[0].b, c[0].a};
     }
 }

@@ -3,9 +3,12 @@
 // random state, with filler flashes and puffs until the lists hold about 4096 alpha-blended and
 // 6144 additive vertices. Work: Vfx::Build (the CPU side of a draw: both lists emptied and
 // refilled). Yardstick: memcpy of the same number of bytes into two warm buffers of the same
-// size. One thread, both warm, interleaved; prints min, median and max of Build / memcpy.
+// size. One thread, both warm, interleaved; prints min, median and max of Build / memcpy. Timed
+// in processor time (the thread's CPU clock), so a round the scheduler interrupts on a shared
+// machine does not count the wait on one side only.
+#include <time.h>
+
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -16,7 +19,15 @@
 #include "Games/Corvane/Play/Vfx.h"
 #include "Games/Corvane/Play/World.h"
 
-using Clock = std::chrono::steady_clock;
+namespace {
+
+double ThreadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+}  // namespace
 
 int main() {
     Corvane::World world;
@@ -57,17 +68,17 @@ int main() {
     double buildBest = 1e9, copyBest = 1e9;
     for (int round = 0; round < 41; ++round) {
         const int reps = 50;
-        auto t0 = Clock::now();
+        const double t0 = ThreadSeconds();
         for (int i = 0; i < reps; ++i) vfx.Build(world.style, view, eye, world.boss, world);
-        auto t1 = Clock::now();
+        const double t1 = ThreadSeconds();
         for (int i = 0; i < reps; ++i) {
             std::memcpy(dstA.data(), srcA.data(), alphaBytes);
             std::memcpy(dstB.data(), srcB.data(), addBytes);
             asm volatile("" : : "r"(dstA.data()), "r"(dstB.data()) : "memory");
         }
-        auto t2 = Clock::now();
-        const double build = std::chrono::duration<double>(t1 - t0).count() / reps;
-        const double copy = std::chrono::duration<double>(t2 - t1).count() / reps;
+        const double t2 = ThreadSeconds();
+        const double build = (t1 - t0) / reps;
+        const double copy = (t2 - t1) / reps;
         if (round == 0) continue;  // warm-up
         buildBest = std::min(buildBest, build);
         copyBest = std::min(copyBest, copy);

@@ -5,7 +5,11 @@
 // without a stored mesh). Each frame ends with glFinish; the two sides alternate, both warm.
 // Aim: the stored mesh at least 10x faster per frame. Measured twice: with the quads in view,
 // and with the camera turned away so no pixel is drawn (the vertex work stays on both sides).
+// The processor's own part gets its own line: the main thread's CPU time in the frame less its
+// time inside OpenGL calls (where the software driver shades and bins the vertices), that is the
+// script, the quads built and the buffers handed over; with a GPU that is most of what is left.
 #include <epoxy/gl.h>
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -16,6 +20,7 @@
 #include "Engine/Assets/AssetRoot.h"
 #include "Engine/Online/Crash.h"
 #include "Engine/Testing/GLTestContext.h"
+#include "Engine/Testing/GlDriverClock.h"
 #include "Engine/Testing/TestSupport.h"
 #include "Games/Ferrant/Session/Session.h"
 
@@ -25,6 +30,12 @@ namespace {
 
 double NowMs() {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+double ThreadMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) * 1e-6;
 }
 
 double Median(std::vector<double> v) {
@@ -73,27 +84,37 @@ int main() {
     spec.dir = dir.Path();
     Ferrant::Session session(false, spec, (dir / "save.txt").string());
     double submitMs = 0;  // of the last frame, until the draw returned (before glFinish)
+    double ownMs = 0;     // of the last frame, the main thread's CPU time outside OpenGL calls
+    namespace Driver = Vorn::Testing::GlDriverClock;
     auto frame = [&](bool stored) {
         session.host->lua["stored"] = stored;
-        const double t0 = NowMs();
+        const double t0 = NowMs(), c0 = ThreadMs();
+        Driver::Reset();
         session.RenderWorld(640, 360);
         submitMs = NowMs() - t0;
+        ownMs = Driver::OwnMs(ThreadMs() - c0);
         glFinish();
         if (!session.scriptError.empty()) std::printf("the draw failed: %s\n", session.scriptError.c_str());
         return NowMs() - t0;
     };
     frame(true);
     frame(false);  // both warm, the stored mesh built
+    Driver::Install();
     session.host->lua["empty"] = true;
     std::vector<double> none;
     for (int i = 0; i < 5; ++i) none.push_back(frame(true));
     session.host->lua["empty"] = false;
     std::printf("a frame without the quads (the same target, clear and camera): %.2f ms (median)\n", Median(none));
     auto measure = [&](const char* what) {
-        std::vector<double> stored, streamed, ratio, storedSubmit, streamedSubmit, submitRatio;
+        std::vector<double> stored, streamed, ratio, storedSubmit, streamedSubmit, submitRatio, storedOwn, streamedOwn,
+            ownRatio;
         for (int round = 0; round < 10; ++round) {
             const bool first = round % 2 == 0;
-            const double a = frame(first), aSubmit = submitMs, b = frame(!first), bSubmit = submitMs;
+            const double a = frame(first), aSubmit = submitMs, aOwn = ownMs;
+            const double b = frame(!first), bSubmit = submitMs, bOwn = ownMs;
+            storedOwn.push_back(first ? aOwn : bOwn);
+            streamedOwn.push_back(first ? bOwn : aOwn);
+            ownRatio.push_back(streamedOwn.back() / std::max(storedOwn.back(), 1e-6));
             const double s = first ? a : b, q = first ? b : a;
             const double ss = first ? aSubmit : bSubmit, qs = first ? bSubmit : aSubmit;
             stored.push_back(s);
@@ -114,7 +135,11 @@ int main() {
                     "  median %.1f  max %.1f\n",
                     Median(storedSubmit), Median(streamedSubmit), *std::min_element(submitRatio.begin(), submitRatio.end()),
                     Median(submitRatio), *std::max_element(submitRatio.begin(), submitRatio.end()));
-};
+        std::printf("processor's own part (main thread CPU outside OpenGL): stored mesh %.3f ms, g3.quad + "
+                    "g3.mesh_flush %.3f ms (medians); ratio min %.1f  median %.1f  max %.1f (aim: at least 10)\n",
+                    Median(storedOwn), Median(streamedOwn), *std::min_element(ownRatio.begin(), ownRatio.end()),
+                    Median(ownRatio), *std::max_element(ownRatio.begin(), ownRatio.end()));
+    };
     measure("in view");
     session.host->lua["away"] = true;
     frame(true);

@@ -6,7 +6,11 @@
 // painted in all three passes. Rounds alternate after warm-up; printed are min, median and max
 // of the added cost (ms), of the ratio, and of the calls up to End on both sides. The gait
 // yardstick is nothing: BuildPoses for 64 moving wolves is timed on its own (ms a call).
+// Most of the added cost is the software rasteriser's, so the processor's part gets its own
+// line: the main thread's CPU time in the frame less its time inside OpenGL calls (the painters,
+// paths and tessellation, without the driver's vertex work), full frame less ground frame.
 #include <epoxy/gl.h>
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -18,6 +22,7 @@
 
 #include "Engine/Canvas2D/Context.h"
 #include "Engine/Testing/GLTestContext.h"
+#include "Engine/Testing/GlDriverClock.h"
 #include "Games/Nivo/Art/NivoAura.h"
 #include "Games/Nivo/Art/NivoDraw.h"
 #include "Games/Nivo/Data/Loader.h"
@@ -73,11 +78,20 @@ void Ground(Context& c) {
     c.FillRect(0, 0, kWidth, kHeight);
 }
 
+double ThreadMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) * 1e-6;
+}
+
 double lastCalls = 0;
+double lastOwn = 0;  // the main thread's CPU time in the frame outside OpenGL calls
 
 double Frame(Context& c, unsigned target, bool full, double t, std::vector<WolfGaitState>& states, int32_t& counter,
              const Nivo::AuraLook* auras) {
     const auto start = Clock::now();
+    const double cpu = ThreadMs();
+    Vorn::Testing::GlDriverClock::Reset();
     glClearColor(0, 0, 0, 0);
     glClear(GL_COLOR_BUFFER_BIT);
     c.Begin(kWidth, kHeight, static_cast<int>(target), 1);
@@ -102,6 +116,7 @@ double Frame(Context& c, unsigned target, bool full, double t, std::vector<WolfG
     lastCalls = Ms(start, Clock::now());
     c.End();
     glFinish();
+    lastOwn = Vorn::Testing::GlDriverClock::OwnMs(ThreadMs() - cpu);
     return Ms(start, Clock::now());
 }
 
@@ -127,13 +142,16 @@ int main(int argc, char** argv) {
         Frame(canvas, target, true, i / 60.0, states, counter, auras);
         Frame(canvas, target, false, i / 60.0, states, counter, auras);
     }
-    std::vector<double> cost, ratio, calls, groundCalls;
+    Vorn::Testing::GlDriverClock::Install();
+    std::vector<double> cost, ratio, calls, groundCalls, ownCost;
     for (int i = 0; i < rounds; ++i) {
         const double t = 1 + i / 60.0;
         const double a = Frame(canvas, target, true, t, states, counter, auras);
         calls.push_back(lastCalls);
+        const double own = lastOwn;
         const double b = Frame(canvas, target, false, t, states, counter, auras);
         groundCalls.push_back(lastCalls);
+        ownCost.push_back(own - lastOwn);
         cost.push_back(a - b), ratio.push_back(a / b);
     }
     std::printf("Nivo wolves and auras, %d rounds, %dx%d\n", rounds, kWidth, kHeight);
@@ -141,6 +159,7 @@ int main(int argc, char** argv) {
     Print("frame / ground", ratio, "x");
     Print("wolf and aura calls", calls, "ms");
     Print("ground calls", groundCalls, "ms");
+    Print("added processor part", ownCost, "ms (budget 4 ms; main thread CPU outside OpenGL)");
 
     std::vector<WolfGaitState> many;
     int32_t manyCounter = 0;

@@ -1,11 +1,17 @@
 // DrawWorld's cost on a busy night camp at 1280 x 720 (run under Xvfb): 120 trees, 40 buildings,
 // 400 particles, the darkness and fog layers and about 30 world labels, against the same frame
 // with only the ground fill (a session without a live run). Same session, canvas, target, Begin
-// and End; the two alternate after warm-up. Measured is the main thread's CPU time of DrawWorld
-// alone (the painters, paths, tessellation and label layout; End's rasterising is left out).
-// Printed: min, median and max of the busy frame, the bare frame and busy / bare. Under Xvfb the
-// three offscreen layers (the player seen through, darkness, fog) flush the batch so far, and
-// Mesa's software rasteriser draws it on this thread inside DrawWorld: most of the busy time.
+// and End; the two alternate after warm-up.
+//
+// Measured per frame, on the busy and the bare frame alike:
+//   painters   the main thread's CPU time in DrawWorld less its time inside OpenGL calls: the
+//              painters, paths, tessellation and label layout (the aim: at most 6 ms busy);
+//   driver     the main thread's CPU time inside OpenGL calls during DrawWorld: the three
+//              offscreen layers (the player seen through, darkness, fog) flush the batch so
+//              far, and Mesa's software driver shades and bins it there;
+//   whole      DrawWorld, End and glFinish: wall time, and the CPU time of every thread of the
+//              process (the rasteriser's threads as well).
+// Printed: min, median and max of each.
 #include <epoxy/gl.h>
 
 #include <algorithm>
@@ -15,6 +21,7 @@
 #include <vector>
 
 #include "Engine/Testing/GLTestContext.h"
+#include "Engine/Testing/GlDriverClock.h"
 #include "Games/Nivo/Data/Loader.h"
 #include "Games/Nivo/Session/Session.h"
 
@@ -24,11 +31,13 @@ namespace {
 
 constexpr int kWidth = 1280, kHeight = 720;
 
-double CpuMs() {
+double ClockMs(clockid_t clock) {
     timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    clock_gettime(clock, &t);
     return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
 }
+
+struct Frame { double painters, driver, wall, process; };
 
 void Busy(Nivo::Session& s) {
     using namespace Nivo;
@@ -101,32 +110,50 @@ int main() {
     Nivo::RunConfig config;
     s.StartGame(11, false, config);
     Busy(s);
+    namespace Driver = Vorn::Testing::GlDriverClock;
     auto frame = [&](bool live) {
         s.simLive = live;
         gl.BindOffscreen();
         s.SetViewport(kWidth, kHeight);
         s.canvas.Begin(kWidth, kHeight, static_cast<int>(gl.OffscreenFramebuffer()), 1);
-        const double t0 = CpuMs();
+        const double w0 = ClockMs(CLOCK_MONOTONIC), p0 = ClockMs(CLOCK_PROCESS_CPUTIME_ID);
+        const double t0 = ClockMs(CLOCK_THREAD_CPUTIME_ID);
+        Driver::Reset();
         s.DrawWorld();
-        const double t1 = CpuMs();
+        const double t1 = ClockMs(CLOCK_THREAD_CPUTIME_ID);
+        const double driver = Driver::Ms(), painters = Driver::OwnMs(t1 - t0);
         s.canvas.End();
         glFinish();
-        return t1 - t0;
+        return Frame{painters, driver, ClockMs(CLOCK_MONOTONIC) - w0, ClockMs(CLOCK_PROCESS_CPUTIME_ID) - p0};
     };
+    frame(true), frame(false);
+    Driver::Install();
     for (int i = 0; i < 5; ++i) frame(true), frame(false);
     std::printf("labels drawn: %zu, particles: %zu\n", s.worldLabelHits.size(), s.particles.size());
-    std::vector<double> busy, bare, ratio;
+    std::vector<Frame> busy, bare;
     for (int i = 0; i < 40; ++i) {
         busy.push_back(frame(true));
         bare.push_back(frame(false));
-        ratio.push_back(busy.back() / std::max(bare.back(), 1e-6));
     }
     auto print = [](const char* name, std::vector<double> v, const char* unit) {
         std::sort(v.begin(), v.end());
-        std::printf("%s: min %.3f median %.3f max %.3f %s\n", name, v.front(), v[v.size() / 2], v.back(), unit);
+        std::printf("%-44s min %7.3f median %7.3f max %7.3f %s\n", name, v.front(), v[v.size() / 2], v.back(), unit);
     };
-    print("busy night camp DrawWorld", busy, "ms");
-    print("ground fill only DrawWorld", bare, "ms");
-    print("busy / bare", ratio, "x");
+    auto column = [](const std::vector<Frame>& frames, double Frame::*field) {
+        std::vector<double> v;
+        for (const Frame& f : frames) v.push_back(f.*field);
+        return v;
+    };
+    print("busy night camp, painters (main thread CPU)", column(busy, &Frame::painters), "ms");
+    print("ground fill only, painters", column(bare, &Frame::painters), "ms");
+    print("busy, driver on the main thread in DrawWorld", column(busy, &Frame::driver), "ms");
+    print("bare, driver on the main thread in DrawWorld", column(bare, &Frame::driver), "ms");
+    print("busy, whole frame wall time", column(busy, &Frame::wall), "ms");
+    print("busy, whole frame CPU of all threads", column(busy, &Frame::process), "ms");
+    print("bare, whole frame wall time", column(bare, &Frame::wall), "ms");
+    print("bare, whole frame CPU of all threads", column(bare, &Frame::process), "ms");
+    std::vector<double> painters = column(busy, &Frame::painters);
+    std::sort(painters.begin(), painters.end());
+    std::printf("aim: busy painters at most 6 ms (median): %s\n", painters[painters.size() / 2] <= 6.0 ? "met" : "NOT met");
     fs::remove_all(dir);
 }

@@ -126,19 +126,20 @@ int main() {
         return ms;
     };
     for (int i = 0; i < 30; ++i) run(true, i * 0.016), run(false, i * 0.016);
-    std::vector<double> kitMs, plainMs, ratio, kitCalls, plainCalls;
+    std::vector<double> kitMs, plainMs, ratio, kitCalls, plainCalls, callsRatio;
     for (int i = 0; i < 300; ++i) {
         const double a = run(true, i * 0.016);
         kitCalls.push_back(callsMs);
         if (i == 0) std::printf("UiBench: kit frame holds %zu vertices in %zu draw commands\n", lastVertices, lastCommands);
         const double b = run(false, i * 0.016);
         plainCalls.push_back(callsMs);
+        callsRatio.push_back(kitCalls.back() / std::max(plainCalls.back(), 1e-6));
         kitMs.push_back(a);
         plainMs.push_back(b);
         ratio.push_back(a / std::max(b, 1e-6));
     }
     const Stats k = Summary(kitMs), p = Summary(plainMs), r = Summary(ratio);
-    const Stats kc = Summary(kitCalls), pc = Summary(plainCalls);
+    const Stats kc = Summary(kitCalls), pc = Summary(plainCalls), cr = Summary(callsRatio);
     std::printf("UiBench: kit frame (60 fitted buttons, 40 icons, 12 medals) CPU ms min %.3f median %.3f max %.3f\n",
                 k.min, k.median, k.max);
     std::printf("UiBench: plain DrawText of the same labels CPU ms min %.3f median %.3f max %.3f\n", p.min, p.median,
@@ -147,5 +148,9 @@ int main() {
                 r.median, r.max);
     std::printf("UiBench: of which the calls before End: kit median %.3f ms, plain median %.3f ms\n", kc.median,
                 pc.median);
+    // The calls before End are the kit's own processor work; End is mostly the software driver's.
+    std::printf("UiBench: the kit's own part (calls before End) CPU ms min %.3f median %.3f max %.3f; ratio kit / "
+                "plain min %.2f median %.2f max %.2f (aim: <= 2 ms and <= 4x)\n",
+                kc.min, kc.median, kc.max, cr.min, cr.median, cr.max);
     return 0;
 }

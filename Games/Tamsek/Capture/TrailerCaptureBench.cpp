@@ -1,12 +1,21 @@
 // The trailer's recording loop against the encoder alone: the 20 s "two-chefs" clip (600 frames
-// at 1920x1080) is recorded (render, read-back, pipe), then the same frames, decoded from that
-// .mp4 to raw RGB, are piped into ffmpeg with the same options. The capture should reach at
-// least 0.7 of the encoder-only frame rate. Both runs are repeated and interleaved.
+// at 1920x1080) is recorded (render, read-back, pipe), then the same frames, decoded once from
+// that .mp4 to a raw RGB file before the timed rounds, are fed from that file to ffmpeg with the
+// same options (its standard input is the file: nothing decodes or copies beside it). The
+// capture should reach at least 0.7 of the encoder-only frame rate. Both runs are repeated and
+// interleaved after a warm recording.
+//
+// Most of a recorded frame is the software rasteriser's 1080p drawing, so the capture's own part
+// gets its own line: the main thread's processor time outside OpenGL calls (the kitchen, the
+// director, building and submitting the scene and the interface, writing to the pipe). The
+// encoder runs beside the capture in its own process, so with a fast GPU the capture's rate
+// would be about the lower of that own rate and the encoder's.
 //
 //   tamsek_capture_TrailerCaptureBench [rounds]   (run under a display, e.g. xvfb-run)
 #include <backends/imgui_impl_opengl3.h>
 #include <imgui.h>
 #include <stdlib.h>
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -18,6 +27,7 @@
 #include "Engine/Assets/AssetRoot.h"
 #include "Engine/Platform/Process.h"
 #include "Engine/Testing/GLTestContext.h"
+#include "Engine/Testing/GlDriverClock.h"
 #include "Engine/Testing/TestSupport.h"
 #include "Games/Tamsek/Capture/TrailerCapture.h"
 #include "Games/Tamsek/Session/Session.h"
@@ -30,25 +40,34 @@ double Seconds() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-// Decodes the clip to raw RGB and pipes it into a second encoder with the capture's options.
-double EncoderOnly(const fs::path& mp4, const fs::path& out) {
-    const std::string script =
-        "import subprocess, sys\n"
-        "dec = subprocess.Popen(['ffmpeg', '-v', 'error', '-i', sys.argv[1], '-vf', 'vflip', '-f', 'rawvideo', "
-        "'-pix_fmt', 'rgb24', '-'], stdout=subprocess.PIPE)\n"
-        "enc = subprocess.Popen(sys.argv[3:], stdin=subprocess.PIPE)\n"
-        "frame = 1920 * 1080 * 3\n"
-        "while True:\n"
-        "    b = dec.stdout.read(frame)\n"
-        "    if len(b) < frame: break\n"
-        "    enc.stdin.write(b)\n"
-        "enc.stdin.close(); sys.exit(enc.wait() or dec.wait())\n";
-    std::vector<std::string> argv = {"python3", "-c", script, mp4.string(), "-"};
+double ThreadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+// The recorded clip as the raw bottom-up RGB frames the capture pipes.
+bool DecodeOnce(const fs::path& mp4, const fs::path& raw) {
+    const int code = Vorn::Util::RunAndWait({"ffmpeg", "-v", "error", "-y", "-i", mp4.string(), "-vf", "vflip", "-f",
+                                             "rawvideo", "-pix_fmt", "rgb24", raw.string()});
+    if (code != 0) std::fprintf(stderr, "decoding the clip failed: %d\n", code);
+    return code == 0;
+}
+
+// The capture's encoder with the raw frames as its standard input.
+double EncoderOnly(const fs::path& raw, const fs::path& out) {
+    std::vector<std::string> argv = {"sh", "-c", "f=$1; shift; exec \"$@\" < \"$f\"", "sh", raw.string()};
     for (const std::string& a : Tamsek::EncoderArguments(out.string(), 1920, 1080)) argv.push_back(a);
     const double start = Seconds();
     const int code = Vorn::Util::RunAndWait(argv);
     if (code != 0) std::fprintf(stderr, "encoder-only run failed: %d\n", code);
     return Seconds() - start;
+}
+
+struct Spread { double min, median, max; };
+Spread Of(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return {v.front(), v[v.size() / 2], v.back()};
 }
 
 }  // namespace
@@ -68,26 +87,45 @@ int main(int argc, char** argv) {
     ImGui_ImplOpenGL3_Init("#version 330");
     unsetenv("TAMSEK_TRAILER_REHEARSE");
     Vorn::Testing::TempDir dir("tamsek-trailer-bench");
-    std::vector<double> ratios;
+    std::vector<double> ratios, ownMs, driverMs, ownRatios;
     {
         Tamsek::Session session(false, spec, (dir / "capture-save.ini").string());
         session.tourKind = 2;
         Tamsek::TrailerCapture capture(session, context.Window(), dir.Path().string());
         capture.onlyClips = {"two-chefs"};
+        capture.RecordAll();  // warm, and the clip the encoder-only side encodes again
+        const fs::path raw = dir / "frames.rgb";
+        if (!DecodeOnce(dir / "two-chefs.mp4", raw)) return 1;
+        namespace Driver = Vorn::Testing::GlDriverClock;
+        Driver::Install();
         for (int r = 0; r < rounds; ++r) {
-            const double start = Seconds();
+            Driver::Reset();
+            const double start = Seconds(), cpu = ThreadSeconds();
             capture.RecordAll();
             const double record = Seconds() - start;
-            const double encode = EncoderOnly(dir / "two-chefs.mp4", dir / "encoder-only.mp4");
+            const double cpuMs = (ThreadSeconds() - cpu) * 1000.0;
+            const double driver = Driver::Ms() / 1000.0, own = Driver::OwnMs(cpuMs) / 1000.0;
+            const double encode = EncoderOnly(raw, dir / "encoder-only.mp4");
             const double ratio = (600.0 / record) / (600.0 / encode);
-            std::printf("round %d: capture %.1f fps, encoder only %.1f fps, ratio %.3f\n", r, 600.0 / record,
-                        600.0 / encode, ratio);
+            std::printf("round %d: capture %.2f fps, encoder only %.1f fps, ratio %.3f; capture's own part %.1f ms a "
+                        "frame, the driver on the main thread %.1f ms\n",
+                        r, 600.0 / record, 600.0 / encode, ratio, own * 1000.0 / 600.0, driver * 1000.0 / 600.0);
             ratios.push_back(ratio);
+            ownMs.push_back(own * 1000.0 / 600.0);
+            driverMs.push_back(driver * 1000.0 / 600.0);
+            ownRatios.push_back(std::min(1.0, encode / own));
         }
+        fs::remove(raw);
     }
-    std::sort(ratios.begin(), ratios.end());
-    std::printf("capture / encoder-only frame rate: min %.3f median %.3f max %.3f (aim >= 0.7)\n", ratios.front(),
-                ratios[ratios.size() / 2], ratios.back());
+    const Spread whole = Of(ratios), own = Of(ownMs), driver = Of(driverMs), ownRatio = Of(ownRatios);
+    std::printf("capture / encoder-only frame rate: min %.3f median %.3f max %.3f (aim >= 0.7)\n", whole.min,
+                whole.median, whole.max);
+    std::printf("capture's own part, main thread CPU outside OpenGL: min %.1f median %.1f max %.1f ms a frame\n",
+                own.min, own.median, own.max);
+    std::printf("the driver on the main thread (vertex work, binning, read-back): min %.1f median %.1f max %.1f ms a "
+                "frame\n", driver.min, driver.median, driver.max);
+    std::printf("own part's rate / encoder-only rate, at most 1: min %.3f median %.3f max %.3f (aim >= 0.7)\n",
+                ownRatio.min, ownRatio.median, ownRatio.max);
     ImGui_ImplOpenGL3_Shutdown();
     ImGui::DestroyContext();
     return 0;

@@ -2,9 +2,13 @@
 // 1000 clicks, half on bare floor at random points of the kitchen and its patio, half on random
 // stations, each planned from where the chef stands as SetPointerTarget plans it (every approach
 // point of a station is tried). The yardstick is the 16.7 ms frame of a 60 Hz display; the worst
-// click should stay under 2 ms.
+// click should stay under 2 ms of processor time (the planning thread's CPU clock: a wall-clock
+// maximum on a shared machine is mostly the moments the thread was not running). Wall-clock
+// figures are printed beside it.
 //
 //   tamsek_menus_PointerBench [clicks]   (run under a display, e.g. xvfb-run)
+#include <time.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -17,6 +21,16 @@
 #include "Engine/Testing/GLTestContext.h"
 #include "Engine/Testing/TestSupport.h"
 #include "Games/Tamsek/Session/Session.h"
+
+namespace {
+
+double ThreadMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) * 1e-6;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     const int clicks = argc > 1 ? std::max(10, std::atoi(argv[1])) : 1000;
@@ -47,7 +61,7 @@ int main(int argc, char** argv) {
     }
     if (starts.empty()) starts.push_back(s.sim->chefs[0].position);
 
-    std::vector<double> floorMs, stationMs;
+    std::vector<double> floorMs, stationMs, wallMs;
     int reached = 0;
     for (int i = 0; i < clicks; ++i) {
         s.sim->chefs[0].position = starts[size_t(i) % starts.size()];
@@ -66,8 +80,10 @@ int main(int argc, char** argv) {
                     {st.position.x + 0.86f * std::cos(st.facing), st.position.y + 0.86f * std::sin(st.facing)});
         }
         const auto start = std::chrono::steady_clock::now();
+        const double cpu = ThreadMs();
         reached += s.SetPointerTarget(pick, false);
-        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        const double ms = ThreadMs() - cpu;
+        wallMs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
         (i % 2 == 0 ? floorMs : stationMs).push_back(ms);
     }
     std::vector<double> all = floorMs;
@@ -77,12 +93,13 @@ int main(int argc, char** argv) {
         std::printf("%-22s min %7.3f  median %7.3f  max %7.3f ms   worst / 16.7 ms frame %5.3f\n", what, v.front(),
                     v[v.size() / 2], v.back(), v.back() / 16.7);
     };
-    std::printf("route planning per click, %d clicks in \"%s\" (%.1f x %.1f m with the patio), %d reached\n", clicks,
+    std::printf("route planning per click (processor time), %d clicks in \"%s\" (%.1f x %.1f m with the patio), %d reached\n", clicks,
                 k.id.c_str(), x1 - k.x0, y1 - k.y0, reached);
     print("floor clicks", floorMs);
     print("station clicks", stationMs);
     print("all clicks", all);
+    print("all clicks, wall clock", wallMs);
     const double worst = *std::max_element(all.begin(), all.end());
-    std::printf("worst under 2 ms: %s\n", worst < 2.0 ? "yes" : "no");
+    std::printf("worst under 2 ms of processor time: %s\n", worst < 2.0 ? "yes" : "no");
     return 0;
 }

@@ -3,7 +3,10 @@
 // one real session. The yardstick is the main thread's CPU time for a whole interface frame:
 // NewFrame, DrawSheets, Render and the OpenGL back end's submission of the draw data (the GPU
 // work is finished outside the timed span). Also the warm sheet's first frame, which paints
-// every picture into the cache, in wall time.
+// every picture into the cache, in wall time. The processor's own part of a frame gets its own
+// lines, as that is what a GPU leaves of the frame: NewFrame, DrawSheets and Render, less any
+// time inside OpenGL calls there, without the back end's submission (where the software driver
+// does the vertex work of the draw data).
 //
 //   tamsek_menus_SheetsBench [frames]   (run under a display, e.g. xvfb-run)
 #include <epoxy/gl.h>
@@ -19,6 +22,7 @@
 #include "Engine/App/GameResolve.h"
 #include "Engine/Assets/AssetRoot.h"
 #include "Engine/Testing/GLTestContext.h"
+#include "Engine/Testing/GlDriverClock.h"
 #include "Engine/Testing/TestSupport.h"
 #include "Games/Tamsek/Data/Art/Palettes.h"
 #include "Games/Tamsek/Menus/UI/Text.h"
@@ -40,10 +44,12 @@ void UsePalette(int index) {
 
 struct Cost {
     double frame = 0, sheet = 0;  // CPU ms: the whole interface frame, and DrawSheets within it
+    double own = 0;               // up to the submission, less its time inside OpenGL calls
 };
 
 Cost Frame(Tamsek::Session& s, bool sheet = true) {
     Cost cost;
+    Vorn::Testing::GlDriverClock::Reset();
     const double start = ThreadMs();
     ImGui_ImplOpenGL3_NewFrame();
     ImGui::NewFrame();
@@ -51,6 +57,7 @@ Cost Frame(Tamsek::Session& s, bool sheet = true) {
     if (sheet) s.DrawSheets();
     cost.sheet = ThreadMs() - at;
     ImGui::Render();
+    cost.own = Vorn::Testing::GlDriverClock::OwnMs(ThreadMs() - start);
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
     cost.frame = ThreadMs() - start;
     glFinish();
@@ -94,7 +101,9 @@ int main(int argc, char** argv) {
         glFinish();
         const double firstMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - first).count();
 
-        std::vector<double> classic, warm, ratio, classicSheet, warmSheet, sheetRatio, empty, overRatio;
+        Vorn::Testing::GlDriverClock::Install();
+        std::vector<double> classic, warm, ratio, classicSheet, warmSheet, sheetRatio, empty, overRatio, classicOwn,
+            warmOwn, ownRatio;
         for (int i = 0; i < frames; ++i) {
             const double e = Frame(s, false).frame;
             empty.push_back(e);
@@ -109,6 +118,9 @@ int main(int argc, char** argv) {
             warmSheet.push_back(w.sheet);
             sheetRatio.push_back(c.sheet / std::max(w.sheet, 1e-6));
             overRatio.push_back((c.frame - e) / std::max(w.frame - e, 1e-3));
+            classicOwn.push_back(c.own);
+            warmOwn.push_back(w.own);
+            ownRatio.push_back(c.own / std::max(w.own, 1e-6));
         }
         std::printf("food sheet, %zu dishes, %zu foods, %zu vessels, %d frame pairs, CPU ms per frame\n",
                     s.data.recipes.size(), s.data.components.size(), s.data.containers.size(), frames);
@@ -120,11 +132,16 @@ int main(int argc, char** argv) {
         Print("DrawSheets alone, classic", classicSheet);
         Print("DrawSheets alone, warm", warmSheet);
         Print("DrawSheets alone, classic / warm", sheetRatio);
+        Print("own part (to Render), classic", classicOwn);
+        Print("own part (to Render), warm", warmOwn);
+        Print("own part, classic / warm", ownRatio);
         std::sort(ratio.begin(), ratio.end());
         std::sort(overRatio.begin(), overRatio.end());
+        std::sort(ownRatio.begin(), ownRatio.end());
         std::printf("warm first frame, painting every picture: %.1f ms wall (limit 250)\n", firstMs);
         std::printf("cached sheet %.1fx cheaper per whole frame, %.1fx above the empty frame (at least 5x wanted)\n",
                     ratio[ratio.size() / 2], overRatio[overRatio.size() / 2]);
+        std::printf("own part %.1fx cheaper (at least 5x wanted)\n", ownRatio[ownRatio.size() / 2]);
     }
     ImGui_ImplOpenGL3_Shutdown();
     ImGui::DestroyContext(context);

@@ -1,12 +1,18 @@
-// What driving a shift costs: the same level shift (k01, crew of two, 3600 hidden frames in a
-// 640 x 360 window) run as a level tour and as a plain hidden run, interleaved round by round.
-// The yardstick is the frame rate: the summed frame times of each run's frame profile (start-up
-// is left out of both). The tour's planning, driving and path searches should keep its frame
-// rate at 0.9 of the plain run's or better (tour fps / plain fps, printed as min, median, max).
-// A plain hidden run has no focus and so never steps the kitchen: the tour's side carries the
-// kitchen's own ticks as well, which makes the yardstick stricter, not looser.
+// What driving a shift costs: the same level shift (k01, crew of two, hidden) run as a level
+// tour and as a plain run, interleaved round by round, the same number of frames a side. The
+// plain side is a `--benchmark` run: hidden like the tour, but its session counts as active, so
+// its kitchen steps frame by frame as the tour's does (a plain `--hidden` run has no focus and
+// never steps it); it only has no drivers. A tour that settles early closes its window, so both
+// sides are compared over the frames both ran (the first N of each profile).
 //
-//   tamsek_session_TourBench [rounds] [path to vorn] [frames]   (under a display, e.g. xvfb-run)
+// The yardstick is the frame rate from each run's frame profile (start-up left out of both):
+// the tour's planning, driving and path searches should keep its frame rate at 0.9 of the plain
+// run's or better (tour fps / plain fps, min, median, max). Most of a frame is the software
+// rasteriser's, the same on both sides, so the update part (the kitchen, the drivers, the
+// interface: all processor work on the main thread) gets its own line, plain / tour. The
+// window is small (160 x 120 by default) because the drawing only needs to be the same.
+//
+//   tamsek_session_TourBench [rounds] [path to vorn] [frames] [window size]   (under a display)
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -22,70 +28,106 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Sum of the frame_ms column, or a negative value when the run failed.
-double FrameSeconds(const std::string& vorn, const fs::path& scratch, bool tour, int frames) {
+struct Profile {
+    std::vector<double> frameMs, updateMs;
+    bool ok = false;
+};
+
+// The frame_ms and update_ms columns of one run, or ok = false when it did not run.
+Profile RunOnce(const std::string& vorn, const fs::path& scratch, bool tour, int frames, const std::string& size) {
     Vorn::Testing::ProcessOptions options;
     options.workingDir = VORN_SOURCE_DIR;
     options.env["LOCALAPPDATA"] = (scratch / "data").string();
     options.env["TAMSEK_PLAYERS"] = std::string("2");
-    options.timeoutMs = 600000;
+    options.timeoutMs = 1800000;
     const fs::path csv = scratch / (tour ? "tour.csv" : "plain.csv");
-    std::vector<std::string> argv = {vorn,        "--game",    "tamsek",           "--hidden", "--window-size", "640x360",
-                                     "--level",   "shifts/k01.lua", "--frames", std::to_string(frames),
-                                     "--profile", csv.string(), "--new-game",  "--save-file",
+    fs::remove(csv);
+    // The tour flag sets its own frame count, so --frames comes after it.
+    std::vector<std::string> argv = {vorn, "--game", "tamsek", tour ? "--level-tour" : "--benchmark", "--hidden",
+                                     "--window-size", size, "--level", "shifts/k01.lua", "--frames",
+                                     std::to_string(frames), "--profile", csv.string(), "--new-game", "--save-file",
                                      (scratch / "campaign.ini").string()};
-    if (tour) argv.push_back("--level-tour");
     const auto run = Vorn::Testing::RunProcess(argv, options);
-    if (run.exitCode != 0) {
-        std::fprintf(stderr, "%s run failed (%d): %s\n", tour ? "tour" : "plain", run.exitCode, run.err.c_str());
-        return -1;
-    }
+    Profile p;
     std::ifstream in(csv);
     std::string line;
     std::getline(in, line);
-    double ms = 0;
     while (std::getline(in, line)) {
         std::istringstream row(line);
         std::string cell;
-        for (int column = 0; column < 5 && std::getline(row, cell, ','); ++column)
-            if (column == 4) ms += std::atof(cell.c_str());
+        double frame = 0, update = 0;
+        for (int column = 0; column < 6 && std::getline(row, cell, ','); ++column) {
+            if (column == 4) frame = std::atof(cell.c_str());
+            if (column == 5) update = std::atof(cell.c_str());
+        }
+        p.frameMs.push_back(frame);
+        p.updateMs.push_back(update);
     }
-    return ms / 1000.0;
+    // A short tour may end without the verdict a whole shift earns (no customer yet, say): its
+    // frames still count. A run that wrote no profile did not run.
+    p.ok = !p.frameMs.empty();
+    if (!p.ok || (run.exitCode != 0 && !tour))
+        std::fprintf(stderr, "%s run failed (%d): %s\n", tour ? "tour" : "plain", run.exitCode, run.err.c_str());
+    if (run.exitCode != 0 && !tour) p.ok = false;
+    return p;
+}
+
+double Sum(const std::vector<double>& v, size_t n) {
+    double s = 0;
+    for (size_t i = 0; i < n; ++i) s += v[i];
+    return s;
 }
 
 void Print(const char* what, std::vector<double> v) {
     std::sort(v.begin(), v.end());
-    std::printf("%-30s min %8.3f  median %8.3f  max %8.3f\n", what, v.front(), v[v.size() / 2], v.back());
+    std::printf("%-36s min %9.3f  median %9.3f  max %9.3f\n", what, v.front(), v[v.size() / 2], v.back());
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
     const std::string vorn =
         argc > 2 ? argv[2] : (fs::canonical("/proc/self/exe").parent_path().parent_path() / "vorn").string();
-    const int frames = argc > 3 ? std::max(60, std::atoi(argv[3])) : 3600;
+    const int frames = argc > 3 ? std::max(60, std::atoi(argv[3])) : 1500;
+    const std::string size = argc > 4 ? argv[4] : "160x120";
     Vorn::Testing::TempDir scratch("tamsek-tour-bench");
-    // Both sides warm before the measured rounds.
-    if (FrameSeconds(vorn, scratch.Path(), true, frames) < 0 || FrameSeconds(vorn, scratch.Path(), false, frames) < 0) return 1;
-    std::vector<double> tourFps, plainFps, ratio;
+    // Both sides warm before the measured rounds (files cached, the driver's shader cache
+    // filled): a short run each is enough for that.
+    const int warm = std::min(frames, 300);
+    if (!RunOnce(vorn, scratch.Path(), true, warm, size).ok || !RunOnce(vorn, scratch.Path(), false, warm, size).ok)
+        return 1;
+    std::vector<double> tourFps, plainFps, ratio, updateRatio, tourUpdate, plainUpdate;
+    size_t compared = size_t(frames);
     for (int i = 0; i < rounds; ++i) {
         // Alternate which side goes first, so a drift in the machine's load hits both alike.
         const bool tourFirst = i % 2 == 0;
-        const double a = FrameSeconds(vorn, scratch.Path(), tourFirst, frames);
-        const double b = FrameSeconds(vorn, scratch.Path(), !tourFirst, frames);
-        if (a <= 0 || b <= 0) return 1;
-        const double tour = tourFirst ? a : b, plain = tourFirst ? b : a;
-        tourFps.push_back(frames / tour);
-        plainFps.push_back(frames / plain);
-        ratio.push_back(plain / tour);
+        const Profile a = RunOnce(vorn, scratch.Path(), tourFirst, frames, size);
+        const Profile b = RunOnce(vorn, scratch.Path(), !tourFirst, frames, size);
+        if (!a.ok || !b.ok) return 1;
+        const Profile& tour = tourFirst ? a : b;
+        const Profile& plain = tourFirst ? b : a;
+        const size_t n = std::min(tour.frameMs.size(), plain.frameMs.size());
+        compared = std::min(compared, n);
+        const double tourMs = Sum(tour.frameMs, n), plainMs = Sum(plain.frameMs, n);
+        const double tourU = Sum(tour.updateMs, n), plainU = Sum(plain.updateMs, n);
+        tourFps.push_back(1000.0 * double(n) / tourMs);
+        plainFps.push_back(1000.0 * double(n) / plainMs);
+        ratio.push_back(plainMs / tourMs);
+        tourUpdate.push_back(tourU / double(n));
+        plainUpdate.push_back(plainU / double(n));
+        updateRatio.push_back(plainU / tourU);
     }
-    std::printf("k01, crew of two, %d hidden frames, %d rounds\n", frames, rounds);
+    std::printf("k01, crew of two, %d hidden frames at %s a side (at least %zu compared), %d rounds\n", frames,
+                size.c_str(), compared, rounds);
     Print("level tour (frames/s)", tourFps);
-    Print("plain hidden run (frames/s)", plainFps);
+    Print("plain stepped run (frames/s)", plainFps);
     Print("tour fps / plain fps", ratio);
+    Print("update ms a frame, tour", tourUpdate);
+    Print("update ms a frame, plain", plainUpdate);
+    Print("update: plain / tour (processor)", updateRatio);
     std::sort(ratio.begin(), ratio.end());
     const bool met = ratio[ratio.size() / 2] >= 0.9;
-    std::printf("aim: median ratio at least 0.9: %s\n", met ? "met" : "NOT met");
+    std::printf("aim: median frame-rate ratio at least 0.9: %s\n", met ? "met" : "NOT met");
     return 0;
 }

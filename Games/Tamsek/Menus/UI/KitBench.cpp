@@ -2,13 +2,15 @@
 // (half of them Arabic with control prompts), 60 buttons and 20 panels, against the yardstick of
 // the same 300 label strings in ASCII through plain ImDrawList::AddText. Both sides build their
 // draw lists inside an ImGui frame with a warm text cache; the two are interleaved and the ratio
-// is printed as min, median and max.
+// is printed as min, median and max. Timed in processor time (the thread's CPU clock), as the
+// aim asks: on a shared machine wall time adds whatever else ran meanwhile.
 #include <epoxy/gl.h>
 #include <backends/imgui_impl_opengl3.h>
 #include <imgui.h>
 
+#include <time.h>
+
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -24,7 +26,11 @@ namespace UI = Tamsek::UI;
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+double ThreadMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) * 1e-6;
+}
 
 std::vector<std::string> Labels() {
     const char* english[] = {"Hold E / A to mop", "Koshary", "Esc / Start: back", "Tea", "Ful sandwich",
@@ -44,7 +50,7 @@ double KitFrame(const std::vector<std::string>& labels, bool labelsOnly = false)
     ImGui_ImplOpenGL3_NewFrame();
     ImGui::NewFrame();
     UI::BeginScreenWindow("##bench", false);
-    const auto start = Clock::now();
+    const double start = ThreadMs();
     UI::Canvas canvas(true);
     for (int i = 0; i < (labelsOnly ? 0 : 20); ++i) canvas.Panel(20.0f + float(i % 5) * 310, 20.0f + float(i / 5) * 210, 290, 190, UI::Theme.PanelFill);
     for (int i = 0; i < (labelsOnly ? 0 : 60); ++i)
@@ -52,7 +58,7 @@ double KitFrame(const std::vector<std::string>& labels, bool labelsOnly = false)
                    i % 3 == 0 ? "Start" : "Back", i % 4 == 0);
     for (size_t i = 0; i < labels.size(); ++i)
         UI::DrawText(canvas, 20.0f + float(i % 6) * 260, 20.0f + float(i / 6) * 13, labels[i], 18, UI::Theme.Ink);
-    const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    const double ms = ThreadMs() - start;
     UI::EndScreenWindow();
     ImGui::Render();
     return ms;
@@ -62,13 +68,13 @@ double PlainFrame(const std::vector<std::string>& labels) {
     ImGui_ImplOpenGL3_NewFrame();
     ImGui::NewFrame();
     UI::BeginScreenWindow("##plain", false);
-    const auto start = Clock::now();
+    const double start = ThreadMs();
     ImDrawList* list = ImGui::GetWindowDrawList();
     ImFont* font = UI::TextFont();
     for (size_t i = 0; i < labels.size(); ++i)
         list->AddText(font, 18, ImVec2(20.0f + float(i % 6) * 260, 20.0f + float(i / 6) * 13), UI::Theme.Ink,
                       labels[i].c_str());
-    const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    const double ms = ThreadMs() - start;
     UI::EndScreenWindow();
     ImGui::Render();
     return ms;
@@ -116,7 +122,7 @@ int main() {
     stats(labelMs, "kit labels only (ms)");
     stats(ratios, "ratio kit / plain");
     stats(labelRatios, "ratio labels / plain");
-    std::printf("aim: kit median at most 1 ms and 3x the plain frame\n");
+    std::printf("aim: kit median at most 1 ms and 3x the plain frame (processor time)\n");
     ImGui_ImplOpenGL3_Shutdown();
     ImGui::DestroyContext();
     return 0;

@@ -58,7 +58,7 @@ const PromptRow kRows[] = {
     {"Esc", {6, 22, 31, 22}},
 };
 
-const char* const kJoinSentences[] = {
+const std::string_view kJoinSentences[] = {
     "Press A on another controller to join. Enter joins the keyboard.",
     "\xD8\xA7\xD8\xB6\xD8\xBA\xD8\xB7 A \xD8\xB9\xD9\x84\xD9\x89 \xD8\xAF\xD8\xB1\xD8\xA7\xD8\xB9 "
     "\xD8\xAA\xD8\xA7\xD9\x86\xD9\x8A \xD8\xB9\xD8\xB4\xD8\xA7\xD9\x86 \xD8\xAA\xD9\x86\xD8\xB6\xD9\x85. Enter "
@@ -140,11 +140,19 @@ std::string ResolveControlPrompts(const std::string& text, int family, int padFa
         for (const char* c : {"R", "B", "A", "E"}) table[static_cast<unsigned char>(c[0])] = true;
         return table;
     }();
+    // The rows by their first byte, in table order: only those can match where that byte is (an
+    // Arabic text has a lead byte at nearly every letter).
+    static const std::array<std::vector<uint8_t>, 256> rowsFrom = [] {
+        std::array<std::vector<uint8_t>, 256> table;
+        for (size_t k = 0; k < std::size(kRows); ++k)
+            table[static_cast<unsigned char>(kRows[k].phrase[0])].push_back(uint8_t(k));
+        return table;
+    }();
     std::vector<Row> special;
     if (text == "Recipes  /  R" || text == "\xD8\xA7\xD9\x84\xD9\x88\xD8\xB5\xD9\x81\xD8\xA7\xD8\xAA  /  R")
         special.push_back({"R", kRows[16].codes[f]});
     if (text == "Turn  /  R" || text == "\xD9\x84\xD9\x81  /  R") special.push_back({"R", 2});
-    for (const char* sentence : kJoinSentences) {
+    for (const std::string_view sentence : kJoinSentences) {
         if (text != sentence) continue;
         const int pad = family == 0 ? padFamily : family;
         special.push_back({"Backspace", 14});
@@ -162,29 +170,35 @@ std::string ResolveControlPrompts(const std::string& text, int family, int padFa
 
     std::string out;
     out.reserve(text.size() + 8);
-    size_t i = 0;
+    size_t i = 0, copied = 0;  // text[copied, i) is waiting to be copied as it is
+    auto replace = [&](size_t length, int code) {
+        out.append(text, copied, i - copied);
+        out += Glyph(code);
+        i += length;
+        copied = i;
+    };
     while (i < text.size()) {
         const unsigned char c = static_cast<unsigned char>(text[i]);
         bool matched = false;
         if (starts[c] && (i == 0 || !WordByte(static_cast<unsigned char>(text[i - 1])))) {
             for (const Row& row : special) {
                 if (!matches(i, row.phrase)) continue;
-                out += Glyph(row.code);
-                i += row.phrase.size();
+                replace(row.phrase.size(), row.code);
                 matched = true;
                 break;
             }
             if (!matched)
-                for (const PromptRow& row : kRows) {
+                for (const uint8_t k : rowsFrom[c]) {
+                    const PromptRow& row = kRows[k];
                     if (!matches(i, row.phrase)) continue;
-                    out += Glyph(row.codes[f]);
-                    i += row.phrase.size();
+                    replace(row.phrase.size(), row.codes[f]);
                     matched = true;
                     break;
                 }
         }
-        if (!matched) out += text[i++];
+        if (!matched) ++i;
     }
+    out.append(text, copied, text.size() - copied);
     return out;
 }
 

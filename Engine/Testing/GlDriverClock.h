@@ -1,0 +1,133 @@
+#pragma once
+// For benchmarks: the processor time the calling thread spends inside OpenGL calls, so a frame's
+// own work (building and submitting it) can be told from the driver's. Install swaps epoxy's
+// entry points for the calls our drawing code makes for timed ones. On a software driver the
+// vertex work and binning run inside those calls on this thread; the rasterising runs on the
+// driver's threads (or inside the call that waits for it) and is counted only in the latter case.
+//
+// Call Install after a first frame has been drawn, so epoxy has resolved the entry points. Only
+// calls through epoxy are seen: ImGui's OpenGL back end loads its own entry points, so a
+// benchmark times its submission (RenderDrawData) apart instead.
+#include <epoxy/gl.h>
+#include <time.h>
+
+#include <algorithm>
+#include <type_traits>
+
+namespace Vorn::Testing::GlDriverClock {
+
+inline double ThreadMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) * 1e-6;
+}
+
+inline double spent = 0;  // ms inside the timed calls since the last Reset, as measured
+inline long calls = 0;     // timed calls since the last Reset
+inline double clockMs = 0; // what one reading of the clock costs, from Install
+
+struct Timer {
+    double start = ThreadMs();
+    ~Timer() {
+        spent += ThreadMs() - start;
+        ++calls;
+    }
+};
+
+template <auto* Slot, class Fn = std::remove_reference_t<decltype(*Slot)>>
+struct Hook;
+
+template <auto* Slot, class R, class... A>
+struct Hook<Slot, R (*)(A...)> {
+    static inline R (*real)(A...) = nullptr;
+    static R Call(A... a) {
+        Timer timer;
+        return real(a...);
+    }
+    static void Install() {
+        if (real || !*Slot) return;
+        real = *Slot;
+        *Slot = &Call;
+    }
+};
+
+inline void Calibrate() {
+    double sink = 0;
+    const double start = ThreadMs();
+    for (int i = 0; i < 2000; ++i) sink += ThreadMs();
+    clockMs = (ThreadMs() - start) / 2001.0;
+    (void)sink;
+}
+
+inline void Install() {
+    Calibrate();
+    Hook<&epoxy_glDrawElements>::Install();
+    Hook<&epoxy_glDrawArrays>::Install();
+    Hook<&epoxy_glDrawElementsInstanced>::Install();
+    Hook<&epoxy_glDrawArraysInstanced>::Install();
+    Hook<&epoxy_glBufferData>::Install();
+    Hook<&epoxy_glBufferSubData>::Install();
+    Hook<&epoxy_glTexImage2D>::Install();
+    Hook<&epoxy_glTexSubImage2D>::Install();
+    Hook<&epoxy_glBindFramebuffer>::Install();
+    Hook<&epoxy_glBlitFramebuffer>::Install();
+    Hook<&epoxy_glBindTexture>::Install();
+    Hook<&epoxy_glActiveTexture>::Install();
+    Hook<&epoxy_glUseProgram>::Install();
+    Hook<&epoxy_glBindVertexArray>::Install();
+    Hook<&epoxy_glBindBuffer>::Install();
+    Hook<&epoxy_glClear>::Install();
+    Hook<&epoxy_glViewport>::Install();
+    Hook<&epoxy_glScissor>::Install();
+    Hook<&epoxy_glEnable>::Install();
+    Hook<&epoxy_glDisable>::Install();
+    Hook<&epoxy_glBlendFunc>::Install();
+    Hook<&epoxy_glBlendFuncSeparate>::Install();
+    Hook<&epoxy_glPixelStorei>::Install();
+    Hook<&epoxy_glFinish>::Install();
+    Hook<&epoxy_glFlush>::Install();
+    Hook<&epoxy_glReadPixels>::Install();
+    Hook<&epoxy_glUniform1i>::Install();
+    Hook<&epoxy_glUniform1f>::Install();
+    Hook<&epoxy_glUniform2f>::Install();
+    Hook<&epoxy_glUniform4f>::Install();
+    Hook<&epoxy_glUniformMatrix4fv>::Install();
+    Hook<&epoxy_glTexParameteri>::Install();
+    Hook<&epoxy_glGenerateMipmap>::Install();
+    Hook<&epoxy_glBlendEquationSeparate>::Install();
+    Hook<&epoxy_glColorMask>::Install();
+    Hook<&epoxy_glDepthMask>::Install();
+    Hook<&epoxy_glDepthFunc>::Install();
+    Hook<&epoxy_glCullFace>::Install();
+    Hook<&epoxy_glPolygonMode>::Install();
+    Hook<&epoxy_glDrawBuffer>::Install();
+    Hook<&epoxy_glReadBuffer>::Install();
+    Hook<&epoxy_glGetIntegerv>::Install();
+    Hook<&epoxy_glGetFloatv>::Install();
+    Hook<&epoxy_glIsEnabled>::Install();
+    Hook<&epoxy_glClearColor>::Install();
+    Hook<&epoxy_glUniform1fv>::Install();
+    Hook<&epoxy_glUniform3f>::Install();
+    Hook<&epoxy_glUniform3fv>::Install();
+    Hook<&epoxy_glUniform4fv>::Install();
+    Hook<&epoxy_glUniformMatrix3fv>::Install();
+    Hook<&epoxy_glVertexAttribPointer>::Install();
+    Hook<&epoxy_glEnableVertexAttribArray>::Install();
+    Hook<&epoxy_glFramebufferTexture2D>::Install();
+    Hook<&epoxy_glCheckFramebufferStatus>::Install();
+    Hook<&epoxy_glRenderbufferStorageMultisample>::Install();
+    Hook<&epoxy_glGetTexImage>::Install();
+}
+
+inline void Reset() {
+    spent = 0;
+    calls = 0;
+}
+// The time inside the calls: each measured span holds about one reading of the clock too, and
+// another falls outside it, in the caller's time.
+inline double Ms() { return std::max(0.0, spent - double(calls) * clockMs); }
+// The caller's own processor time: its CPU time over a span, less the calls and the clock's cost.
+inline double OwnMs(double cpuMs) { return cpuMs - Ms() - 2.0 * double(calls) * clockMs; }
+inline long Calls() { return calls; }
+
+}  // namespace Vorn::Testing::GlDriverClock
