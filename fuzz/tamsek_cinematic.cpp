@@ -6,7 +6,7 @@
 #include <string>
 
 #include "Engine/Scripting/Sandbox.h"
-#include "Games/Tamsek/Play/CinematicScene.h"
+#include "Games/Tamsek/Story/CinematicScene.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     sol::state lua;

@@ -7,7 +7,7 @@
 
 #include "Engine/App/GameResolve.h"
 #include "Engine/Scripting/ScriptFiles.h"
-#include "Games/Tamsek/Play/Credits.h"
+#include "Games/Tamsek/Story/Credits.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static Vorn::Games::GameSpec spec = [] {

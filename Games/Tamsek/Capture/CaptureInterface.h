@@ -4,7 +4,7 @@
 #include <backends/imgui_impl_opengl3.h>
 #include <imgui.h>
 
-#include "Games/Tamsek/Menus/UI/Text.h"
+#include "Games/Tamsek/UI/Text.h"
 
 namespace Tamsek {
 

@@ -12,7 +12,7 @@
 #include "Engine/Platform/Input.h"
 #include "Games/Tamsek/Capture/StoreCapture.h"
 #include "Games/Tamsek/Menus/HandsOn.h"
-#include "Games/Tamsek/Menus/UI/Text.h"
+#include "Games/Tamsek/UI/Text.h"
 #include "Games/Tamsek/Session/Session.h"
 
 namespace Tamsek {

@@ -17,9 +17,9 @@
 #include "Engine/Platform/Util.h"
 #include "Engine/Platform/Window.h"
 #include "Games/Tamsek/Capture/CaptureInterface.h"
-#include "Games/Tamsek/Menus/UI/Text.h"
+#include "Games/Tamsek/UI/Text.h"
 #include "Games/Tamsek/Session/Session.h"
-#include "Games/Tamsek/Tests/Capture.h"
+#include "Games/Tamsek/Capture/Capture.h"
 
 namespace Tamsek {
 

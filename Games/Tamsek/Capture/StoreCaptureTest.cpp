@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "Games/Tamsek/Capture/StoreCapture.h"
-#include "Games/Tamsek/Menus/UI/Text.h"
+#include "Games/Tamsek/UI/Text.h"
 #include "Games/Tamsek/Capture/CaptureInterface.h"
 #include "Games/Tamsek/Session/SessionTestSupport.h"
 

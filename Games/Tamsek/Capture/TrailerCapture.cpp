@@ -23,10 +23,10 @@
 #include "Games/Tamsek/Simulation/Feedback/CueObserver.h"
 #include "Games/Tamsek/Data/Sound/SoundCatalog.h"
 #include "Games/Tamsek/Capture/CaptureInterface.h"
-#include "Games/Tamsek/Menus/UI/Text.h"
+#include "Games/Tamsek/UI/Text.h"
 #include "Games/Tamsek/Capture/StoreCapture.h"
 #include "Games/Tamsek/Session/Session.h"
-#include "Games/Tamsek/Tests/Capture.h"
+#include "Games/Tamsek/Capture/Capture.h"
 
 namespace Tamsek {
 

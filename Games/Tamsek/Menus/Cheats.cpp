@@ -9,8 +9,8 @@
 
 #include "Games/Tamsek/Data/Art/Palettes.h"
 #include "Games/Tamsek/Data/Sound/SoundCatalog.h"
-#include "Games/Tamsek/Menus/UI/Controls.h"
-#include "Games/Tamsek/Menus/UI/Text.h"
+#include "Games/Tamsek/UI/Controls.h"
+#include "Games/Tamsek/UI/Text.h"
 #include "Games/Tamsek/Session/Session.h"
 
 namespace Tamsek {

@@ -8,8 +8,8 @@
 #include "Engine/Online/DiscordPresence.h"
 #include "Engine/Online/RoomCode.h"
 #include "Engine/Platform/Util.h"
-#include "Games/Tamsek/Menus/UI/Controls.h"
-#include "Games/Tamsek/Menus/UI/Text.h"
+#include "Games/Tamsek/UI/Controls.h"
+#include "Games/Tamsek/UI/Text.h"
 #include "Games/Tamsek/Session/Session.h"
 
 namespace Tamsek {

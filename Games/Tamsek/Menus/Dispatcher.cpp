@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "Games/Tamsek/Menus/UI/Canvas.h"
-#include "Games/Tamsek/Menus/UI/Text.h"
+#include "Games/Tamsek/UI/Canvas.h"
+#include "Games/Tamsek/UI/Text.h"
 #include "Games/Tamsek/Menus/Dispatcher.h"
 #include "Games/Tamsek/Session/Session.h"
 

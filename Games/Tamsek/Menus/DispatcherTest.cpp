@@ -7,8 +7,8 @@
 #include <stdexcept>
 
 #include "Games/Tamsek/Menus/Dispatcher.h"
-#include "Games/Tamsek/Menus/UI/Canvas.h"
-#include "Games/Tamsek/Menus/UI/Text.h"
+#include "Games/Tamsek/UI/Canvas.h"
+#include "Games/Tamsek/UI/Text.h"
 #include "Games/Tamsek/Menus/MenusTestSupport.h"
 
 namespace {

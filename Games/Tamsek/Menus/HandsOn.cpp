@@ -14,8 +14,8 @@
 #include "Engine/Assets/AssetRoot.h"
 #include "Engine/Graphics/Texture2D.h"
 #include "Engine/Text/Unicode.h"
-#include "Games/Tamsek/Menus/UI/Canvas.h"
-#include "Games/Tamsek/Menus/UI/Text.h"
+#include "Games/Tamsek/UI/Canvas.h"
+#include "Games/Tamsek/UI/Text.h"
 #include "Games/Tamsek/Rendering/Renderer.h"
 
 namespace Tamsek::HandsOn {

@@ -12,7 +12,7 @@
 #include "Engine/Testing/GLTestContext.h"
 #include "Engine/Testing/TestSupport.h"
 #include "Games/Tamsek/Menus/HandsOn.h"
-#include "Games/Tamsek/Menus/UI/Canvas.h"
+#include "Games/Tamsek/UI/Canvas.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <array>
 #include <string>
 
-#include "Games/Tamsek/Menus/UI/Controls.h"
-#include "Games/Tamsek/Menus/UI/Text.h"
+#include "Games/Tamsek/UI/Controls.h"
+#include "Games/Tamsek/UI/Text.h"
 #include "Games/Tamsek/Session/Session.h"
 
 namespace Tamsek {

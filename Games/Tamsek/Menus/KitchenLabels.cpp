@@ -7,9 +7,9 @@
 #include <cmath>
 
 #include "Engine/Platform/Input.h"
-#include "Games/Tamsek/Menus/UI/Canvas.h"
-#include "Games/Tamsek/Menus/UI/Labels.h"
-#include "Games/Tamsek/Menus/UI/Text.h"
+#include "Games/Tamsek/UI/Canvas.h"
+#include "Games/Tamsek/UI/Labels.h"
+#include "Games/Tamsek/UI/Text.h"
 #include "Games/Tamsek/Rendering/Renderer.h"
 
 namespace Tamsek {

@@ -3,7 +3,7 @@
 // over the station a chef is about to use, incident prompts, table and return prompts, the
 // guests' order tickets with their tooltips, thank-you bubbles and the chefs' seat badges. Drawn
 // into the main viewport's background list after the 3D pass, so the HUD and menus lie on top;
-// labels placed earlier in a frame keep their place (Games/Tamsek/Menus/UI/Labels.h).
+// labels placed earlier in a frame keep their place (Games/Tamsek/UI/Labels.h).
 //
 // Main thread only, inside the ImGui frame of the play screen.
 #include <cstdint>

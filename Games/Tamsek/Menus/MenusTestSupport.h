@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "Games/Tamsek/Menus/UI/Canvas.h"
+#include "Games/Tamsek/UI/Canvas.h"
 #include "Games/Tamsek/Session/SessionTestSupport.h"
 
 namespace TamsekTest {

@@ -11,7 +11,7 @@
 #include <queue>
 
 #include "Engine/Platform/Input.h"
-#include "Games/Tamsek/Menus/UI/Canvas.h"
+#include "Games/Tamsek/UI/Canvas.h"
 #include "Games/Tamsek/Session/Session.h"
 
 namespace Tamsek {

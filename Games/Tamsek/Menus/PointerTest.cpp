@@ -4,7 +4,7 @@
 
 #include "Engine/Platform/Input.h"
 #include "Games/Tamsek/Menus/Pointer.h"
-#include "Games/Tamsek/Menus/UI/Canvas.h"
+#include "Games/Tamsek/UI/Canvas.h"
 #include "Games/Tamsek/Session/SessionTestSupport.h"
 
 namespace {

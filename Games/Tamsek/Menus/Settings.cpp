@@ -13,8 +13,8 @@
 #include "Engine/Online/DiscordPresence.h"
 #include "Engine/Platform/Input.h"
 #include "Games/Tamsek/Menus/Settings.h"
-#include "Games/Tamsek/Menus/UI/Controls.h"
-#include "Games/Tamsek/Menus/UI/Text.h"
+#include "Games/Tamsek/UI/Controls.h"
+#include "Games/Tamsek/UI/Text.h"
 #include "Games/Tamsek/Session/Session.h"
 
 namespace Tamsek {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "Games/Tamsek/Menus/UI/Controls.h"
+#include "Games/Tamsek/UI/Controls.h"
 #include "Games/Tamsek/Session/Session.h"
 
 namespace Tamsek {

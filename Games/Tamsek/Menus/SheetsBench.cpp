@@ -25,7 +25,7 @@
 #include "Engine/Testing/GlDriverClock.h"
 #include "Engine/Testing/TestSupport.h"
 #include "Games/Tamsek/Data/Art/Palettes.h"
-#include "Games/Tamsek/Menus/UI/Text.h"
+#include "Games/Tamsek/UI/Text.h"
 #include "Games/Tamsek/Session/Session.h"
 
 namespace {

@@ -14,8 +14,8 @@
 #include "Engine/Platform/Util.h"
 #include "Engine/Text/Unicode.h"
 #include "Games/Tamsek/Menus/Title.h"
-#include "Games/Tamsek/Menus/UI/Controls.h"
-#include "Games/Tamsek/Menus/UI/Text.h"
+#include "Games/Tamsek/UI/Controls.h"
+#include "Games/Tamsek/UI/Text.h"
 #include "Games/Tamsek/Session/Session.h"
 
 namespace Tamsek {

@@ -6,9 +6,9 @@
 #include <imgui.h>
 
 #include "Engine/Platform/KeyNames.h"
-#include "Games/Tamsek/Menus/UI/Canvas.h"
-#include "Games/Tamsek/Menus/UI/Controls.h"
-#include "Games/Tamsek/Menus/UI/Text.h"
+#include "Games/Tamsek/UI/Canvas.h"
+#include "Games/Tamsek/UI/Controls.h"
+#include "Games/Tamsek/UI/Text.h"
 #include "Games/Tamsek/Session/Session.h"
 
 namespace Tamsek {

@@ -3,7 +3,7 @@
 #include <epoxy/gl.h>
 #include <backends/imgui_impl_opengl3.h>
 
-#include "Games/Tamsek/Menus/UI/Controls.h"
+#include "Games/Tamsek/UI/Controls.h"
 #include "Games/Tamsek/Menus/MenusTestSupport.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include "Games/Tamsek/Data/Art/InterfaceAssets.h"
 #include "Games/Tamsek/Menus/MenusTestSupport.h"
-#include "Games/Tamsek/Menus/UI/Controls.h"
+#include "Games/Tamsek/UI/Controls.h"
 
 namespace {
 

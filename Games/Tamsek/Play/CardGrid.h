@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "Games/Tamsek/Menus/UI/Canvas.h"
+#include "Games/Tamsek/UI/Canvas.h"
 
 namespace Tamsek {
 

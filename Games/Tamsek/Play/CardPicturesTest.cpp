@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "Games/Tamsek/Menus/MenusTestSupport.h"
-#include "Games/Tamsek/Menus/UI/Text.h"
+#include "Games/Tamsek/UI/Text.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 // from the dish the local chef carries and the order line that opened the book.
 #include <algorithm>
 
-#include "Games/Tamsek/Menus/UI/Controls.h"
-#include "Games/Tamsek/Menus/UI/Text.h"
+#include "Games/Tamsek/UI/Controls.h"
+#include "Games/Tamsek/UI/Text.h"
 #include "Games/Tamsek/Play/RecipeSteps.h"
 #include "Games/Tamsek/Session/Session.h"
 

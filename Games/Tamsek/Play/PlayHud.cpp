@@ -12,9 +12,9 @@
 #include "Engine/Online/Hooks.h"
 #include "Engine/Text/Unicode.h"
 #include "Games/Tamsek/Menus/KitchenLabels.h"
-#include "Games/Tamsek/Menus/UI/Controls.h"
-#include "Games/Tamsek/Menus/UI/Labels.h"
-#include "Games/Tamsek/Menus/UI/Text.h"
+#include "Games/Tamsek/UI/Controls.h"
+#include "Games/Tamsek/UI/Labels.h"
+#include "Games/Tamsek/UI/Text.h"
 #include "Games/Tamsek/Session/Session.h"
 
 namespace Tamsek {

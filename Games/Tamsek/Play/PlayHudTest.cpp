@@ -5,9 +5,9 @@
 #include <backends/imgui_impl_opengl3.h>
 
 #include "Engine/Online/Hooks.h"
-#include "Games/Tamsek/Menus/UI/Controls.h"
-#include "Games/Tamsek/Menus/UI/Labels.h"
-#include "Games/Tamsek/Menus/UI/Text.h"
+#include "Games/Tamsek/UI/Controls.h"
+#include "Games/Tamsek/UI/Labels.h"
+#include "Games/Tamsek/UI/Text.h"
 #include "Games/Tamsek/Play/PlayHud.h"
 #include "Games/Tamsek/Play/RecipeSteps.h"
 #include "Games/Tamsek/Menus/MenusTestSupport.h"

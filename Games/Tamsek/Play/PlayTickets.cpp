@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "Games/Tamsek/Menus/UI/Controls.h"
-#include "Games/Tamsek/Menus/UI/Text.h"
+#include "Games/Tamsek/UI/Controls.h"
+#include "Games/Tamsek/UI/Text.h"
 #include "Games/Tamsek/Play/PlayHud.h"
 #include "Games/Tamsek/Session/Session.h"
 #include "Games/Tamsek/Simulation/Feedback/KitchenFeedback.h"

@@ -9,7 +9,7 @@
 #include <functional>
 #include <map>
 
-#include "Games/Tamsek/Menus/UI/Labels.h"
+#include "Games/Tamsek/UI/Labels.h"
 #include "Games/Tamsek/Menus/MenusTestSupport.h"
 
 namespace {

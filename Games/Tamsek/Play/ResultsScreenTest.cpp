@@ -7,8 +7,8 @@
 
 #include <algorithm>
 
-#include "Games/Tamsek/Menus/UI/Controls.h"
-#include "Games/Tamsek/Menus/UI/Text.h"
+#include "Games/Tamsek/UI/Controls.h"
+#include "Games/Tamsek/UI/Text.h"
 #include "Games/Tamsek/Menus/MenusTestSupport.h"
 
 namespace {

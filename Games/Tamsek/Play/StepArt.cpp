@@ -3,7 +3,7 @@
 #include <string>
 
 #include "Games/Tamsek/Data/Art/ArtAtlas.h"
-#include "Games/Tamsek/Menus/UI/PicturePen.h"
+#include "Games/Tamsek/UI/PicturePen.h"
 #include "Games/Tamsek/Play/CardGrid.h"
 #include "Games/Tamsek/Session/Session.h"
 

@@ -3,8 +3,8 @@
 #include <epoxy/gl.h>
 #include <backends/imgui_impl_opengl3.h>
 
-#include "Games/Tamsek/Menus/UI/Controls.h"
-#include "Games/Tamsek/Menus/UI/Text.h"
+#include "Games/Tamsek/UI/Controls.h"
+#include "Games/Tamsek/UI/Text.h"
 #include "Games/Tamsek/Menus/MenusTestSupport.h"
 
 namespace {

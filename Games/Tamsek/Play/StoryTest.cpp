@@ -5,7 +5,7 @@
 #include <imgui.h>
 
 #include "Engine/Scripting/ScriptFiles.h"
-#include "Games/Tamsek/Menus/UI/Controls.h"
+#include "Games/Tamsek/UI/Controls.h"
 #include "Games/Tamsek/Session/SessionTestSupport.h"
 
 using Tamsek::CinematicScene;

@@ -3,11 +3,11 @@
 // the pixel cache; an authored picture "upgrade:<id>" replaces the drawing there.
 #include <string>
 
-#include "Games/Tamsek/Menus/UI/Text.h"
+#include "Games/Tamsek/UI/Text.h"
 
 #include "Games/Tamsek/Data/Art/ArtAtlas.h"
 #include "Games/Tamsek/Data/Art/InterfaceAssets.h"
-#include "Games/Tamsek/Menus/UI/PicturePen.h"
+#include "Games/Tamsek/UI/PicturePen.h"
 #include "Games/Tamsek/Play/CardGrid.h"
 #include "Games/Tamsek/Session/Session.h"
 

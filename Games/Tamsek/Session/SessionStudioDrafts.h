@@ -5,7 +5,7 @@
 #include "Engine/Editor/Studio.h"
 #include "Engine/Scripting/ScriptFiles.h"
 #include "Games/Tamsek/Data/EventGraph.h"
-#include "Games/Tamsek/Play/CinematicScene.h"
+#include "Games/Tamsek/Story/CinematicScene.h"
 
 namespace Tamsek {
 

@@ -15,7 +15,7 @@
 #include "Engine/Scripting/ScriptFiles.h"
 #include "Games/Tamsek/Data/Sound/SoundCatalog.h"
 #include "Games/Tamsek/Session/Session.h"
-#include "Games/Tamsek/Play/CinematicScene.h"
+#include "Games/Tamsek/Story/CinematicScene.h"
 #include "Games/Tamsek/Tests/Fixtures.h"
 #include "Games/Tamsek/Tests/Suites.h"
 

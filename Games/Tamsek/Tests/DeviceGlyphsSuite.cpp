@@ -10,7 +10,7 @@
 
 #include "Engine/Platform/Input.h"
 #include "Engine/Platform/KeyNames.h"
-#include "Games/Tamsek/Menus/UI/Text.h"
+#include "Games/Tamsek/UI/Text.h"
 #include "Games/Tamsek/Session/Seats.h"
 #include "Games/Tamsek/Tests/Fixtures.h"
 #include "Games/Tamsek/Tests/Suites.h"

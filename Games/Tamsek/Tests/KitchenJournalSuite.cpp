@@ -8,7 +8,7 @@
 #include "Engine/Online/ByteCodec.h"
 #include "Games/Tamsek/Data/KitchenGeometry.h"
 #include "Games/Tamsek/Menus/KitchenLabels.h"
-#include "Games/Tamsek/Menus/UI/Labels.h"
+#include "Games/Tamsek/UI/Labels.h"
 #include "Games/Tamsek/Session/Room/KitchenSnapshot.h"
 #include "Games/Tamsek/Session/Seats.h"
 #include "Games/Tamsek/Tests/KitchenJournal.h"

@@ -5,7 +5,7 @@
 #include <exception>
 #include <memory>
 
-#include "Games/Tamsek/Tests/Capture.h"
+#include "Games/Tamsek/Capture/Capture.h"
 #include "Games/Tamsek/Tests/Fixtures.h"
 #include "Games/Tamsek/Tests/Suites.h"
 

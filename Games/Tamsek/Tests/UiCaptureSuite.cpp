@@ -21,7 +21,7 @@
 #include "Engine/Platform/Window.h"
 #include "Engine/Text/Unicode.h"
 #include "Games/Tamsek/Data/LanguageCatalogue.h"
-#include "Games/Tamsek/Menus/UI/Text.h"
+#include "Games/Tamsek/UI/Text.h"
 #include "Games/Tamsek/Session/Room/KitchenSnapshot.h"
 #include "Games/Tamsek/Session/Session.h"
 #include "Games/Tamsek/Tests/Fixtures.h"

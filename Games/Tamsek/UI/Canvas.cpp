@@ -1,4 +1,4 @@
-#include "Games/Tamsek/Menus/UI/Canvas.h"
+#include "Games/Tamsek/UI/Canvas.h"
 
 #include <imgui_internal.h>
 

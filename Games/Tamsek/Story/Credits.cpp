@@ -1,11 +1,11 @@
-#include "Games/Tamsek/Play/Credits.h"
+#include "Games/Tamsek/Story/Credits.h"
 
 #include <stdexcept>
 
 #include "Engine/Scripting/LuaText.h"
 #include "Engine/Scripting/Sandbox.h"
 #include "Engine/Scripting/ScriptFiles.h"
-#include "Games/Tamsek/Play/CinematicScene.h"
+#include "Games/Tamsek/Story/CinematicScene.h"
 
 namespace Tamsek {
 

@@ -1,4 +1,4 @@
-#include "Games/Tamsek/Menus/UI/PicturePen.h"
+#include "Games/Tamsek/UI/PicturePen.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,5 +1,5 @@
 // The canvas's pixel pictures: painted once into the art atlas, drawn as a whole-pixel quad.
-#include "Games/Tamsek/Menus/UI/UiTestSupport.h"
+#include "Games/Tamsek/UI/UiTestSupport.h"
 
 namespace {
 

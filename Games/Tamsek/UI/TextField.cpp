@@ -1,7 +1,7 @@
 // The game's text field: ImGui edits (keys, clipboard, undo, focus), and whenever the text or its
 // hint holds anything beyond ASCII the engine's Unicode layout draws text, selection and caret,
 // with hit-tested caret placement, arrows that move in screen order and horizontal scrolling.
-#include "Games/Tamsek/Menus/UI/TextField.h"
+#include "Games/Tamsek/UI/TextField.h"
 
 #include <imgui_internal.h>
 
@@ -10,8 +10,8 @@
 
 #include "Engine/Text/TextEngine.h"
 #include "Engine/Text/Unicode.h"
-#include "Games/Tamsek/Menus/UI/Controls.h"
-#include "Games/Tamsek/Menus/UI/Text.h"
+#include "Games/Tamsek/UI/Controls.h"
+#include "Games/Tamsek/UI/Text.h"
 
 namespace Tamsek::UI {
 

@@ -1,4 +1,4 @@
-#include "Games/Tamsek/Menus/UI/Text.h"
+#include "Games/Tamsek/UI/Text.h"
 
 #include <imgui_internal.h>
 

@@ -4,8 +4,8 @@
 #include "Engine/Text/TextEngine.h"
 #include "Games/Tamsek/Data/ControlPrompt.h"
 #include "Games/Tamsek/Data/LanguageCatalogue.h"
-#include "Games/Tamsek/Menus/UI/Text.h"
-#include "Games/Tamsek/Menus/UI/UiTestSupport.h"
+#include "Games/Tamsek/UI/Text.h"
+#include "Games/Tamsek/UI/UiTestSupport.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 
 #include "Engine/Text/TextEngine.h"
 #include "Engine/Text/Unicode.h"
-#include "Games/Tamsek/Menus/UI/TextField.h"
-#include "Games/Tamsek/Menus/UI/UiTestSupport.h"
+#include "Games/Tamsek/UI/TextField.h"
+#include "Games/Tamsek/UI/UiTestSupport.h"
 
 namespace {
 

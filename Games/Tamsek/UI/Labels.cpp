@@ -1,4 +1,4 @@
-#include "Games/Tamsek/Menus/UI/Labels.h"
+#include "Games/Tamsek/UI/Labels.h"
 
 #include <imgui.h>
 

@@ -12,9 +12,9 @@
 #include "Engine/Assets/AssetRoot.h"
 #include "Engine/Testing/GLTestContext.h"
 #include "Engine/Testing/TestSupport.h"
-#include "Games/Tamsek/Menus/UI/Canvas.h"
-#include "Games/Tamsek/Menus/UI/Controls.h"
-#include "Games/Tamsek/Menus/UI/Text.h"
+#include "Games/Tamsek/UI/Canvas.h"
+#include "Games/Tamsek/UI/Controls.h"
+#include "Games/Tamsek/UI/Text.h"
 
 namespace Tamsek::Testing {
 

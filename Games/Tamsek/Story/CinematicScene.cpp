@@ -1,4 +1,4 @@
-#include "Games/Tamsek/Play/CinematicScene.h"
+#include "Games/Tamsek/Story/CinematicScene.h"
 
 #include <algorithm>
 #include <cmath>

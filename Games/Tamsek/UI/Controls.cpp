@@ -1,4 +1,4 @@
-#include "Games/Tamsek/Menus/UI/Controls.h"
+#include "Games/Tamsek/UI/Controls.h"
 
 #include <imgui_internal.h>
 
@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "Engine/Text/Unicode.h"
-#include "Games/Tamsek/Menus/UI/Text.h"
+#include "Games/Tamsek/UI/Text.h"
 
 namespace Tamsek::UI {
 

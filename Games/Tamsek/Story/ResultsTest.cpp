@@ -1,7 +1,7 @@
 // The receipt's timeline and the star goal rows, checked without drawing.
 #include <gtest/gtest.h>
 
-#include "Games/Tamsek/Play/Results.h"
+#include "Games/Tamsek/Story/Results.h"
 
 namespace {
 

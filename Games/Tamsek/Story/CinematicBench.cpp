@@ -10,7 +10,7 @@
 
 #include "Engine/App/GameResolve.h"
 #include "Engine/Assets/AssetRoot.h"
-#include "Games/Tamsek/Play/CinematicScene.h"
+#include "Games/Tamsek/Story/CinematicScene.h"
 
 using Clock = std::chrono::steady_clock;
 

@@ -10,7 +10,7 @@
 
 #include <imgui.h>
 
-#include "Games/Tamsek/Menus/UI/Canvas.h"
+#include "Games/Tamsek/UI/Canvas.h"
 
 namespace Vorn::Text {
 struct TextLayout;

@@ -3,7 +3,7 @@
 
 #include <functional>
 
-#include "Games/Tamsek/Menus/UI/UiTestSupport.h"
+#include "Games/Tamsek/UI/UiTestSupport.h"
 
 namespace {
 

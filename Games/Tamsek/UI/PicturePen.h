@@ -18,7 +18,7 @@
 
 #include <imgui.h>
 
-#include "Games/Tamsek/Menus/UI/Canvas.h"
+#include "Games/Tamsek/UI/Canvas.h"
 #include "Games/Tamsek/Rendering/PixelPicture.h"
 
 namespace Tamsek::UI {

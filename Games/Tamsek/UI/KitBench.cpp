@@ -18,9 +18,9 @@
 #include "Engine/Testing/GLTestContext.h"
 #include "Engine/Text/TextEngine.h"
 #include "Games/Tamsek/Data/LanguageCatalogue.h"
-#include "Games/Tamsek/Menus/UI/Canvas.h"
-#include "Games/Tamsek/Menus/UI/Controls.h"
-#include "Games/Tamsek/Menus/UI/Text.h"
+#include "Games/Tamsek/UI/Canvas.h"
+#include "Games/Tamsek/UI/Controls.h"
+#include "Games/Tamsek/UI/Text.h"
 
 namespace UI = Tamsek::UI;
 

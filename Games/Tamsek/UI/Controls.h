@@ -15,7 +15,7 @@
 #include <string>
 #include <unordered_map>
 
-#include "Games/Tamsek/Menus/UI/Canvas.h"
+#include "Games/Tamsek/UI/Canvas.h"
 
 namespace Tamsek::UI {
 

@@ -3,7 +3,7 @@
 
 #include <imgui.h>
 
-#include "Games/Tamsek/Menus/UI/Labels.h"
+#include "Games/Tamsek/UI/Labels.h"
 
 namespace {
 

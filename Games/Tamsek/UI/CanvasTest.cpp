@@ -3,7 +3,7 @@
 
 #include "Games/Tamsek/Data/Art/InterfaceAssets.h"
 #include "Games/Tamsek/Data/Art/Palettes.h"
-#include "Games/Tamsek/Menus/UI/UiTestSupport.h"
+#include "Games/Tamsek/UI/UiTestSupport.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "Engine/Scripting/ScriptFiles.h"
 #include "Engine/Testing/TestSupport.h"
 #include "Games/Tamsek/Data/KitchenGeometry.h"
-#include "Games/Tamsek/Play/CinematicScene.h"
+#include "Games/Tamsek/Story/CinematicScene.h"
 
 using Tamsek::CinematicScene;
 using Tamsek::Point;

@@ -1,6 +1,6 @@
 #include <algorithm>
 
-#include "Games/Tamsek/Play/Results.h"
+#include "Games/Tamsek/Story/Results.h"
 
 namespace Tamsek {
 
