@@ -12,6 +12,7 @@ packages=(
   libcairo2-dev openssl zstd libx11-dev xdotool
   clang libclang-rt-14-dev
   libvorbis-dev unicode-data
+  mpg123 mpeg2dec
 )
 
 missing=()
