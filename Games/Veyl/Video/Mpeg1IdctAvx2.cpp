@@ -1,11 +1,11 @@
 // Built with AVX2 on (this file only, chosen at run time): nothing here may come from a shared header
 // whose inline functions another file also builds.
 #include "Games/Veyl/Video/Mpeg1Idct.h"
-#include "Games/Veyl/Video/Mpeg1Simd.h"
+#include "Games/Veyl/Video/Mpeg1IdctLanes.h"
 
 namespace Vorn::Video::Idct {
 
-using namespace Vorn::Video::Simd;
+using namespace Vorn::Video::IdctLanes;
 
 namespace {
 
@@ -13,7 +13,13 @@ struct Avx2Ops {
   using V = __m256i;
   static V Add(V a, V b) { return _mm256_add_epi32(a, b); }
   static V Sub(V a, V b) { return _mm256_sub_epi32(a, b); }
-  static V R(V a) { return _mm256_srai_epi32(_mm256_add_epi32(a, _mm256_set1_epi32(128)), 8); }
+  template <int N>
+  static V Round(V a) { return _mm256_srai_epi32(_mm256_add_epi32(a, _mm256_set1_epi32(1 << (N - 1))), N); }
+  static V RoundEven(V a) {
+    V odd = _mm256_and_si256(_mm256_srai_epi32(a, OutShift), _mm256_set1_epi32(1));
+    return _mm256_srai_epi32(_mm256_add_epi32(_mm256_add_epi32(a, _mm256_set1_epi32((1 << (OutShift - 1)) - 1)), odd),
+                             OutShift);
+  }
   template <int C>
   static V Mul(V a) { return _mm256_mullo_epi32(a, _mm256_set1_epi32(C)); }
 };
@@ -38,13 +44,13 @@ inline void Transpose8x8(__m256i& r0, __m256i& r1, __m256i& r2, __m256i& r3, __m
   r7 = _mm256_permute2x128_si256(u3, u7, 0x31);
 }
 
-inline void StoreRow(__m256i row, uint8_t* dest, bool intra) {
-  Store8(_mm_packs_epi32(_mm256_castsi256_si128(row), _mm256_extracti128_si256(row, 1)), dest, intra);
+template <class Sink>
+inline void StoreRow(const Sink& sink, int i, __m256i row) {
+  sink.Row(i, _mm_packs_epi32(_mm256_castsi256_si128(row), _mm256_extracti128_si256(row, 1)));
 }
 
-}  // namespace
-
-void Avx2(int32_t* block, uint8_t* dest, int stride, bool intra) {
+template <class Sink>
+void Run(int32_t* block, const Sink& sink) {
   auto* rows = reinterpret_cast<__m256i*>(block);
   __m256i r0 = _mm256_loadu_si256(rows), r1 = _mm256_loadu_si256(rows + 1), r2 = _mm256_loadu_si256(rows + 2);
   __m256i r3 = _mm256_loadu_si256(rows + 3), r4 = _mm256_loadu_si256(rows + 4), r5 = _mm256_loadu_si256(rows + 5);
@@ -54,22 +60,27 @@ void Avx2(int32_t* block, uint8_t* dest, int stride, bool intra) {
   const __m256i right = _mm256_setr_epi32(0, -1, -1, -1, -1, -1, -1, -1);
   __m256i beside = _mm256_and_si256(_mm256_or_si256(below, r0), right);
   const bool row_only = _mm256_testz_si256(below, below), column_only = _mm256_testz_si256(beside, beside);
-  if (row_only) FirstRowOnly(block, dest, stride, intra);
-  else if (column_only) FirstColumnOnly(block, dest, stride, intra);
+  if (row_only) FirstRowOnly(block, sink);
+  else if (column_only) FirstColumnOnly(block, sink);
   for (int i = 0; i < 8; ++i) _mm256_storeu_si256(rows + i, _mm256_setzero_si256());
   if (row_only || column_only) return;
   Pass<Avx2Ops, false>(r0, r1, r2, r3, r4, r5, r6, r7);
   Transpose8x8(r0, r1, r2, r3, r4, r5, r6, r7);
   Pass<Avx2Ops, true>(r0, r1, r2, r3, r4, r5, r6, r7);
   Transpose8x8(r0, r1, r2, r3, r4, r5, r6, r7);
-  StoreRow(r0, dest, intra);
-  StoreRow(r1, dest + stride, intra);
-  StoreRow(r2, dest + 2 * stride, intra);
-  StoreRow(r3, dest + 3 * stride, intra);
-  StoreRow(r4, dest + 4 * stride, intra);
-  StoreRow(r5, dest + 5 * stride, intra);
-  StoreRow(r6, dest + 6 * stride, intra);
-  StoreRow(r7, dest + 7 * stride, intra);
+  StoreRow(sink, 0, r0);
+  StoreRow(sink, 1, r1);
+  StoreRow(sink, 2, r2);
+  StoreRow(sink, 3, r3);
+  StoreRow(sink, 4, r4);
+  StoreRow(sink, 5, r5);
+  StoreRow(sink, 6, r6);
+  StoreRow(sink, 7, r7);
 }
+
+}  // namespace
+
+void Avx2(int32_t* block, uint8_t* dest, int stride, bool intra) { Run(block, PixelSink{dest, stride, intra}); }
+void Avx2Residual(int32_t* block, int16_t* out) { Run(block, ResidualSink{out}); }
 
 }  // namespace Vorn::Video::Idct

@@ -148,20 +148,11 @@ const uint8_t kDefaultIntra[64] = {
     35, 40, 48, 58, 26, 27, 29, 34, 38, 46, 56, 69, 27, 29, 35, 38, 46, 56, 69, 83,
 };
 
-struct Prescale {
-  int32_t value[64];
-  Prescale() {
-    auto a = [](int k) { return k == 0 ? 1.0 : std::sqrt(2.0) * std::cos(k * M_PI / 16.0); };
-    for (int i = 0; i < 64; ++i) value[i] = int32_t(std::lround(32.0 * a(i % 8) * a(i / 8)));
-  }
-};
-const Prescale kPrescale;
-
 // The prescale factor of each scan position.
 struct ScanPrescale {
   int32_t value[64];
   ScanPrescale() {
-    for (int i = 0; i < 64; ++i) value[i] = kPrescale.value[kZigzag[i]];
+    for (int i = 0; i < 64; ++i) value[i] = Idct::PrescaleFactor(kZigzag[i]);
   }
 };
 const ScanPrescale kScanPrescale;
@@ -675,7 +666,7 @@ bool Mpeg1VideoDecoder::ReadCoefficients(int n, const uint8_t* matrix, bool& onl
     value -= (value != 0) & ~value & 1;
     value = std::min(value, 2047 - negative);
     value = (value ^ negative) - negative;
-    out[zigzag[at]] = value * prescale[at];
+    out[zigzag[at]] = Idct::Prescaled(value, prescale[at]);
   };
   // The next bits in hand, top first, from bit position `pos`; refilled once `pos` passes `limit`,
   // which leaves at least 28 (an escape with its fields). Near the end of the held data the bits
@@ -703,7 +694,7 @@ bool Mpeg1VideoDecoder::ReadCoefficients(int n, const uint8_t* matrix, bool& onl
       return;
     }
     value = (int(odd | 1u) ^ sign) - sign;
-    out[zigzag[at]] = value * prescale[at];
+    out[zigzag[at]] = Idct::Prescaled(value, prescale[at]);
   };
   fill();
   const CoeffStep* step = intra ? steps.next + (cache >> (64 - CoeffSteps::Bits))
@@ -801,7 +792,8 @@ void Mpeg1VideoDecoder::DecodeBlock(int block) {
       if (!(diff & (1 << (size - 1)))) diff -= (1 << size) - 1;
       *predictor += diff;
     }
-    block_[0] = *predictor * 256;
+    // The DC term is the predictor times 8; prescaled (by exactly 2^16, then >> 10) that is times 512.
+    block_[0] = *predictor * 512;
     n = 1;
     matrix = intra_matrix_;
   } else {
@@ -831,7 +823,7 @@ void Mpeg1VideoDecoder::DecodeBlock(int block) {
   uint8_t* d = plane + size_t(y) * size_t(stride) + size_t(x);
   if (only_dc) {
     // One value for the whole block; 16-bit lanes saturate, which clamps the same.
-    int v = std::clamp((block_[0] + 128) >> 8, -32768, 32767);
+    int v = std::clamp(Idct::FlatValue(block_[0]), -32768, 32767);
     const __m128i add = _mm_set1_epi16(int16_t(v));
     const __m128i zero = _mm_setzero_si128();
     for (int row = 0; row < 8; ++row, d += stride) {
