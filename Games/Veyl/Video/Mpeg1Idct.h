@@ -26,7 +26,12 @@ ResidualFunction BestResidual();
 // round(a(u) a(v) 2^16) for the coefficient at row v, column u (index 8 v + u), and the rounding
 // that brings coefficient times factor to the transform's input scale.
 int32_t PrescaleFactor(int index);
-inline int32_t Prescaled(int32_t coefficient, int32_t factor) { return (coefficient * factor + 512) >> 10; }
+// The rounding is the same for both signs, so a level and its negation prescale to opposites.
+inline int32_t Prescaled(int32_t coefficient, int32_t factor) {
+  int32_t negative = coefficient >> 31;
+  int32_t magnitude = (((coefficient ^ negative) - negative) * factor + 512) >> 10;
+  return (magnitude ^ negative) - negative;
+}
 // The output of a block whose only coefficient is the first (value already prescaled).
 inline int32_t FlatValue(int32_t prescaled) {
   int32_t odd = (prescaled >> 9) & 1;

@@ -64,9 +64,28 @@ void Run(int32_t* block, const Sink& sink) {
   else if (column_only) FirstColumnOnly(block, sink);
   for (int i = 0; i < 8; ++i) _mm256_storeu_si256(rows + i, _mm256_setzero_si256());
   if (row_only || column_only) return;
-  Pass<Avx2Ops, false>(r0, r1, r2, r3, r4, r5, r6, r7);
+  // Most blocks hold their coefficients in the upper rows or the left columns: a pass over values
+  // known to be zero folds away (a zero column stays zero through the column pass).
+  const __m256i left = _mm256_setr_epi32(-1, -1, -1, -1, 0, 0, 0, 0);
+  __m256i any_right = _mm256_andnot_si256(left, _mm256_or_si256(below, r0));
+  const bool right_zero = _mm256_testz_si256(any_right, any_right);
+  const __m256i zero = _mm256_setzero_si256();
+  if (_mm256_testz_si256(_mm256_or_si256(_mm256_or_si256(r4, r5), _mm256_or_si256(r6, r7)),
+                         _mm256_set1_epi32(-1))) {
+    __m256i z4 = zero, z5 = zero, z6 = zero, z7 = zero;
+    Pass<Avx2Ops, false>(r0, r1, r2, r3, z4, z5, z6, z7);
+    r4 = z4, r5 = z5, r6 = z6, r7 = z7;
+  } else {
+    Pass<Avx2Ops, false>(r0, r1, r2, r3, r4, r5, r6, r7);
+  }
   Transpose8x8(r0, r1, r2, r3, r4, r5, r6, r7);
-  Pass<Avx2Ops, true>(r0, r1, r2, r3, r4, r5, r6, r7);
+  if (right_zero) {
+    __m256i z4 = zero, z5 = zero, z6 = zero, z7 = zero;
+    Pass<Avx2Ops, true>(r0, r1, r2, r3, z4, z5, z6, z7);
+    r4 = z4, r5 = z5, r6 = z6, r7 = z7;
+  } else {
+    Pass<Avx2Ops, true>(r0, r1, r2, r3, r4, r5, r6, r7);
+  }
   Transpose8x8(r0, r1, r2, r3, r4, r5, r6, r7);
   StoreRow(sink, 0, r0);
   StoreRow(sink, 1, r1);

@@ -254,7 +254,8 @@ const double kFrameRates[16] = {0, 24000.0 / 1001, 24, 25, 30000.0 / 1001, 30, 5
 
 }  // namespace
 
-Mpeg1VideoDecoder::Mpeg1VideoDecoder(std::unique_ptr<Mpeg1Buffer> buffer) : buffer_(std::move(buffer)) {
+Mpeg1VideoDecoder::Mpeg1VideoDecoder(std::unique_ptr<Mpeg1Buffer> buffer)
+    : buffer_(std::move(buffer)), levels_(size_t(2 * 32 * 64 * LevelsPerPosition)) {
   std::memset(block_, 0, sizeof block_);
   start_code_ = -1;
   HasHeader();
@@ -295,6 +296,7 @@ bool Mpeg1VideoDecoder::ReadSequenceHeader() {
     std::memset(non_intra_matrix_, 16, 64);
   }
   scaled_for_[0] = scaled_for_[1] = -1;
+  std::memset(levels_ready_, 0, sizeof levels_ready_);
   width = w;
   height = h;
   frame_rate = rate;
@@ -683,24 +685,25 @@ bool Mpeg1VideoDecoder::ReadCoefficients(int n, const uint8_t* matrix, bool& onl
     }
   };
   // One level of the fast path at scan position n - 1, after its run.
+  // Small levels come prescaled from the quantiser's table; larger ones, and those that clamp, take
+  // the exact rule.
+  const int32_t* levels = LevelTable(intra, quantizer);
   auto fast = [&](int magnitude, int sign) {
     const int at = n - 1;
-    int value = ((intra ? magnitude : 2 * magnitude + 1) * scaled[at]) >> 4;
-    // Values 1..2047 are made odd by one step down without a branch; the rest, 0 or any that may
-    // clamp, take the exact rule.
-    unsigned odd = unsigned(value - 1);
-    if (odd >= 2047u) [[unlikely]] {
-      place(at, sign ? -magnitude : magnitude);
-      return;
+    if (magnitude <= LevelsPerPosition) [[likely]] {
+      int32_t value = levels[at * LevelsPerPosition + magnitude - 1];
+      if (value != LevelClamps) [[likely]] {
+        out[zigzag[at]] = (value ^ sign) - sign;
+        return;
+      }
     }
-    value = (int(odd | 1u) ^ sign) - sign;
-    out[zigzag[at]] = Idct::Prescaled(value, prescale[at]);
+    place(at, sign ? -magnitude : magnitude);
   };
   fill();
   const CoeffStep* step = intra ? steps.next + (cache >> (64 - CoeffSteps::Bits))
                                 : steps.steps + ((cache >> (64 - CoeffSteps::Bits)) ^ CoeffSteps::Half);
   for (;;) {
-    if (step->length == 0 && step->run1 == StepLong)
+    if (step->length == 0 && step->run1 == StepLong) [[unlikely]]
       step = steps.long_codes + ((cache << CoeffSteps::LongPrefix) >> (64 - CoeffSteps::LongBits));
     int length_bits = step->length;
     if (length_bits != 0) [[likely]] {
@@ -777,6 +780,22 @@ bool Mpeg1VideoDecoder::ReadCoefficients(int n, const uint8_t* matrix, bool& onl
   // Scan positions only grow, so a block of its first coefficient alone ends at 1.
   only_dc_out = n <= 1;
   return dropped;
+}
+
+const int32_t* Mpeg1VideoDecoder::LevelTable(bool intra, int quantizer) {
+  int32_t* table = levels_.data() + size_t((intra ? 32 : 0) + quantizer) * 64 * LevelsPerPosition;
+  if (levels_ready_[intra][quantizer]) return table;
+  const uint8_t* matrix = intra ? intra_matrix_ : non_intra_matrix_;
+  for (int at = 0; at < 64; ++at) {
+    int weight = quantizer * matrix[kZigzag[at]];
+    for (int m = 1; m <= LevelsPerPosition; ++m) {
+      int value = ((intra ? 2 * m : 2 * m + 1) * weight) >> 4;
+      value -= (value != 0) & ~value & 1;
+      table[at * LevelsPerPosition + m - 1] = value > 2047 ? LevelClamps : Idct::Prescaled(value, kScanPrescale.value[at]);
+    }
+  }
+  levels_ready_[intra][quantizer] = true;
+  return table;
 }
 
 void Mpeg1VideoDecoder::DecodeBlock(int block) {

@@ -50,6 +50,7 @@ class Mpeg1VideoDecoder {
   template <bool Intra>
   bool ReadCoefficients(int n, const uint8_t* matrix, bool& only_dc);
   void StampAndCount(Mpeg1Frame* frame);
+  const int32_t* LevelTable(bool intra, int quantizer);
 
   std::unique_ptr<Mpeg1Buffer> buffer_;
   int mb_width_ = 0, mb_height_ = 0, mb_size_ = 0;
@@ -80,6 +81,13 @@ class Mpeg1VideoDecoder {
   // Per scan position, for the quantiser `scaled_for_`: quantiser times matrix (doubled for intra).
   int32_t scaled_[2][64];
   int scaled_for_[2] = {-1, -1};
+  // Per intra or not and quantiser (0..31), per scan position, the prescaled values of levels 1 to
+  // LevelsPerPosition, or LevelClamps where the standard's clamp applies; each quantiser's table is
+  // filled when it is first used.
+  static constexpr int LevelsPerPosition = 8;
+  static constexpr int32_t LevelClamps = INT32_MIN;
+  std::vector<int32_t> levels_;
+  bool levels_ready_[2][32] = {};
   Idct::Function idct_ = Idct::Best();
 };
 
