@@ -62,14 +62,22 @@ void Run(int32_t* block, const Sink& sink) {
   const bool row_only = _mm256_testz_si256(below, below), column_only = _mm256_testz_si256(beside, beside);
   if (row_only) FirstRowOnly(block, sink);
   else if (column_only) FirstColumnOnly(block, sink);
-  for (int i = 0; i < 8; ++i) _mm256_storeu_si256(rows + i, _mm256_setzero_si256());
+  // Eight stores written out: as a loop the compiler makes a string store of it, which starts slowly.
+  const __m256i zero = _mm256_setzero_si256();
+  _mm256_storeu_si256(rows, zero);
+  _mm256_storeu_si256(rows + 1, zero);
+  _mm256_storeu_si256(rows + 2, zero);
+  _mm256_storeu_si256(rows + 3, zero);
+  _mm256_storeu_si256(rows + 4, zero);
+  _mm256_storeu_si256(rows + 5, zero);
+  _mm256_storeu_si256(rows + 6, zero);
+  _mm256_storeu_si256(rows + 7, zero);
   if (row_only || column_only) return;
   // Most blocks hold their coefficients in the upper rows or the left columns: a pass over values
   // known to be zero folds away (a zero column stays zero through the column pass).
   const __m256i left = _mm256_setr_epi32(-1, -1, -1, -1, 0, 0, 0, 0);
   __m256i any_right = _mm256_andnot_si256(left, _mm256_or_si256(below, r0));
   const bool right_zero = _mm256_testz_si256(any_right, any_right);
-  const __m256i zero = _mm256_setzero_si256();
   if (_mm256_testz_si256(_mm256_or_si256(_mm256_or_si256(r4, r5), _mm256_or_si256(r6, r7)),
                          _mm256_set1_epi32(-1))) {
     __m256i z4 = zero, z5 = zero, z6 = zero, z7 = zero;

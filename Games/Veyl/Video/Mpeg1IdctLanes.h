@@ -43,8 +43,9 @@ struct ScalarOps {
 
 // One 1-D pass over the values s0..s7; O supplies the lane operations. The values are named one by
 // one and each is last used early, so that they stay in registers. The row pass (Final) rounds.
+// Always inlined: called apart, its values would pass through memory.
 template <class O, bool Final, class V>
-inline void Pass(V& s0, V& s1, V& s2, V& s3, V& s4, V& s5, V& s6, V& s7) {
+__attribute__((always_inline)) inline void Pass(V& s0, V& s1, V& s2, V& s3, V& s4, V& s5, V& s6, V& s7) {
   constexpr int Bits = Final ? 11 : 12;
   using K = Constants<Bits>;
   V d17 = O::Sub(s1, s7), d53 = O::Sub(s5, s3);
@@ -74,7 +75,7 @@ inline void Pass(V& s0, V& s1, V& s2, V& s3, V& s4, V& s5, V& s6, V& s7) {
 }
 
 template <class O, bool Final, class V>
-inline void Pass(V* s) {
+__attribute__((always_inline)) inline void Pass(V* s) {
   Pass<O, Final>(s[0], s[1], s[2], s[3], s[4], s[5], s[6], s[7]);
 }
 
@@ -134,7 +135,9 @@ inline void FirstColumnOnly(const int32_t* block, const Sink& sink) {
   }
 }
 
-inline void Clear(int32_t* block) {
+// Vector stores the compiler keeps as they are (a plain loop of stores becomes a string store, which
+// starts slowly).
+__attribute__((optimize("no-tree-loop-distribute-patterns"))) inline void Clear(int32_t* block) {
   for (int i = 0; i < 64; i += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(block + i), _mm_setzero_si128());
 }
 
