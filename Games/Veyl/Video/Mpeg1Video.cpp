@@ -174,7 +174,7 @@ struct CoeffStep {
   uint8_t second_run1 = 0;  // 0 when the bits hold one code
   uint8_t second_magnitude = 0;
   int8_t second_sign = 0;
-  uint8_t unused = 0;
+  uint8_t ends = 0;  // 1 when the end of block follows within the same bits (and is taken with them)
 };
 static_assert(sizeof(CoeffStep) == 8);
 struct CoeffSteps {
@@ -240,6 +240,10 @@ struct CoeffSteps {
         p.second_run1 = after.run1;
         p.second_magnitude = after.magnitude;
         p.second_sign = after.sign;
+      } else if (after.length == 0 && after.run1 == StepEnd && s.length + 2 <= Bits) {
+        // Most blocks end on a short code and the end of block "10" right behind it.
+        p.length = uint8_t(s.length + 2);
+        p.ends = 1;
       }
       return p;
     };
@@ -719,6 +723,7 @@ bool Mpeg1VideoDecoder::ReadCoefficients(int n, const uint8_t* matrix, bool& onl
         if (n > 64) [[unlikely]] dropped = true;
         else fast(step->second_magnitude, step->second_sign);
       }
+      if (step->ends) break;
       if (int64_t(pos) > limit) fill();
       step = steps.next + (cache >> (64 - CoeffSteps::Bits));
       continue;
