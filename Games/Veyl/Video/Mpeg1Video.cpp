@@ -824,8 +824,13 @@ void Mpeg1VideoDecoder::DecodeBlock(int block) {
     matrix = non_intra_matrix_;
   }
   bool only_dc = true;
-  bool dropped =
-      mb_intra_ ? ReadCoefficients<true>(n, matrix, only_dc) : ReadCoefficients<false>(n, matrix, only_dc);
+  bool dropped = false;
+  if (mb_intra_ && b.Peek(2) == 2) {
+    // Most intra blocks end right after their DC term (end of block "10"): no coefficient reading.
+    b.Skip(2);
+  } else {
+    dropped = mb_intra_ ? ReadCoefficients<true>(n, matrix, only_dc) : ReadCoefficients<false>(n, matrix, only_dc);
+  }
   if (dropped) {
     std::memset(block_, 0, sizeof block_);
     return;
