@@ -1,3 +1,25 @@
+// The MPEG-1 video decoder (ISO/IEC 11172-2): sequence and picture headers, slices, macroblocks,
+// motion compensation and blocks, with pictures handed out in display order.
+//
+// Contents, in reading order:
+//   code tables            macroblock increment, types (I, P, B), coded block pattern, motion codes,
+//                          DC size codes and the run-level coefficient codes, as the standard lists them
+//   scan and matrices      the zigzag order, the default intra matrix, the prescale factor per scan position
+//                          (the frame rates follow CoeffSteps)
+//   CoeffSteps             the coefficient codes looked up eleven bits at a time, two codes a look-up
+//                          where both fit, with the end of block that follows
+//   HasHeader, ReadSequenceHeader
+//                          the first sequence header: size, frame rate, matrices, the three frames
+//   Rewind, StampAndCount  the picture clock
+//   Decode                 whole pictures only, reference pictures held back for display order
+//   DecodePicture          picture header, reference rotation, slices
+//   DecodeSlice, DecodeMacroblock, DecodeMotion
+//                          addresses with skipped macroblocks, types, quantiser, vectors, pattern
+//   PredictBlock, Predict, CopyStill, PredictMacroblock
+//                          forward, backward and averaged prediction; still macroblocks copied whole
+//   ReadCoefficients       run-level decoding and inverse quantisation into the prescaled block
+//   LevelTable             the prescaled values of small levels, one table per quantiser
+//   DecodeBlock            DC prediction, the flat-block shortcut, the inverse DCT (Mpeg1Idct)
 #include "Games/Veyl/Video/Mpeg1Video.h"
 
 #include <emmintrin.h>
