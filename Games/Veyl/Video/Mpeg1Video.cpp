@@ -15,8 +15,9 @@
 //   DecodePicture          picture header, reference rotation, slices
 //   DecodeSlice, DecodeMacroblock, DecodeMotion
 //                          addresses with skipped macroblocks, types, quantiser, vectors, pattern
-//   PredictBlock, Predict, CopyStill, PredictMacroblock
-//                          forward, backward and averaged prediction; still macroblocks copied whole
+//   PredictBlock, Predict, CopyStill, StillSources, CopyStillRun, PredictMacroblock
+//                          forward, backward and averaged prediction; still macroblocks copied whole,
+//                          runs of skipped still macroblocks a row segment at a time
 //   ReadCoefficients       run-level decoding and inverse quantisation into the prescaled block
 //   LevelTable             the prescaled values of small levels, one table per quantiser
 //   DecodeBlock            DC prediction, the flat-block shortcut, the inverse DCT (Mpeg1Idct)
@@ -514,6 +515,21 @@ bool Mpeg1VideoDecoder::DecodeMacroblock(bool first) {
       // Row and column step along without a division per macroblock.
       mb_row_ = (mb_address_ + 1) / mb_width_;
       mb_col_ = (mb_address_ + 1) % mb_width_;
+      const Mpeg1Frame* still = nullptr;
+      const Mpeg1Frame* other = nullptr;
+      if (!mb_intra_ && StillSources(still, other)) {
+        // A run of still macroblocks is copied row segment by row segment, a whole segment a row.
+        int address = mb_address_ + 1;
+        for (int left = increment - 1; left > 0;) {
+          int row = address / mb_width_, col = address % mb_width_;
+          int count = std::min(left, mb_width_ - col);
+          CopyStillRun(*still, other, row, col, count);
+          address += count;
+          left -= count;
+        }
+        mb_address_ += increment - 1;
+        increment = 1;
+      }
       while (increment > 1) {
         ++mb_address_;
         if (!mb_intra_) PredictMacroblock();
@@ -639,6 +655,62 @@ void Mpeg1VideoDecoder::CopyStill(const Mpeg1Frame& source, const Mpeg1Frame* ot
   rows(source.y.data + luma, o.y.data + luma, current_->y.data + luma, luma_width_, 16, true);
   rows(source.cb.data + chroma, o.cb.data + chroma, current_->cb.data + chroma, chroma_width_, 8, false);
   rows(source.cr.data + chroma, o.cr.data + chroma, current_->cr.data + chroma, chroma_width_, 8, false);
+}
+
+// Whether the current prediction is a still copy: of `still`, averaged with `other` when not null.
+bool Mpeg1VideoDecoder::StillSources(const Mpeg1Frame*& still, const Mpeg1Frame*& other) const {
+  int fh = full_pel_forward_ ? forward_h_ * 2 : forward_h_;
+  int fv = full_pel_forward_ ? forward_v_ * 2 : forward_v_;
+  other = nullptr;
+  if (picture_type_ == 2) {
+    still = forward_;
+    return (fh | fv) == 0;
+  }
+  int bh = full_pel_backward_ ? backward_h_ * 2 : backward_h_;
+  int bv = full_pel_backward_ ? backward_v_ * 2 : backward_v_;
+  if (mb_forward_ && mb_backward_) {
+    still = forward_;
+    other = backward_;
+    return (fh | fv | bh | bv) == 0;
+  }
+  if (mb_forward_) {
+    still = forward_;
+    return (fh | fv) == 0;
+  }
+  if (mb_backward_) {
+    still = backward_;
+    return (bh | bv) == 0;
+  }
+  return false;
+}
+
+// CopyStill over `count` macroblocks side by side from (row, col).
+void Mpeg1VideoDecoder::CopyStillRun(const Mpeg1Frame& source, const Mpeg1Frame* other, int row, int col, int count) {
+  auto rows = [&](const Mpeg1Plane& s, const Mpeg1Plane* o, const Mpeg1Plane& d, int size) {
+    const size_t at = size_t(row * size) * size_t(s.width) + size_t(col * size);
+    const size_t width = size_t(count * size);
+    for (int r = 0; r < size; ++r) {
+      const size_t line = at + size_t(r) * size_t(s.width);
+      if (!o) {
+        std::memcpy(d.data + line, s.data + line, width);
+        continue;
+      }
+      size_t x = 0;
+      for (; x + 16 <= width; x += 16) {
+        __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s.data + line + x));
+        __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(o->data + line + x));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d.data + line + x), _mm_avg_epu8(a, b));
+      }
+      if (x < width) {
+        __m128i a = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(s.data + line + x));
+        __m128i b = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(o->data + line + x));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(d.data + line + x), _mm_avg_epu8(a, b));
+      }
+    }
+  };
+  rows(source.y, other ? &other->y : nullptr, current_->y, 16);
+  rows(source.cb, other ? &other->cb : nullptr, current_->cb, 8);
+  rows(source.cr, other ? &other->cr : nullptr, current_->cr, 8);
 }
 
 void Mpeg1VideoDecoder::PredictMacroblock() {

@@ -46,6 +46,8 @@ class Mpeg1VideoDecoder {
   void PredictMacroblock();
   void Predict(const Mpeg1Frame& source, int mv_x, int mv_y, bool average);
   void CopyStill(const Mpeg1Frame& source, const Mpeg1Frame* other);
+  bool StillSources(const Mpeg1Frame*& still, const Mpeg1Frame*& other) const;
+  void CopyStillRun(const Mpeg1Frame& source, const Mpeg1Frame* other, int row, int col, int count);
   void DecodeBlock(int block);
   template <bool Intra>
   bool ReadCoefficients(int n, const uint8_t* matrix, bool& only_dc);
