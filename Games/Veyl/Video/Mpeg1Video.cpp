@@ -749,9 +749,10 @@ bool Mpeg1VideoDecoder::ReadCoefficients(int n, const uint8_t* matrix, bool& onl
   // The quantiser times the matrix, in scan order, for this quantiser; doubled for intra blocks, whose
   // levels are doubled with no bias.
   int32_t* scaled = scaled_[intra];
-  if (scaled_for_[intra] != quantizer) {
+  if (scaled_for_[intra] != quantizer) [[unlikely]] {
     for (int i = 0; i < 64; ++i) scaled[i] = quantizer * matrix[kZigzag[i]] * (intra ? 2 : 1);
     scaled_for_[intra] = quantizer;
+    levels_now_[intra] = LevelTable(intra, quantizer);
   }
   const int32_t* prescale = kScanPrescale.value;
   const uint8_t* zigzag = kZigzag;
@@ -785,7 +786,7 @@ bool Mpeg1VideoDecoder::ReadCoefficients(int n, const uint8_t* matrix, bool& onl
   // One level of the fast path at scan position n - 1, after its run.
   // Small levels come prescaled from the quantiser's table; larger ones, and those that clamp, take
   // the exact rule.
-  const int32_t* levels = LevelTable(intra, quantizer);
+  const int32_t* levels = levels_now_[intra];
   auto fast = [&](int magnitude, int sign) {
     const int at = n - 1;
     if (magnitude <= LevelsPerPosition) [[likely]] {

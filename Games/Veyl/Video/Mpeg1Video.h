@@ -90,6 +90,7 @@ class Mpeg1VideoDecoder {
   static constexpr int32_t LevelClamps = INT32_MIN;
   std::vector<int32_t> levels_;
   bool levels_ready_[2][32] = {};
+  const int32_t* levels_now_[2] = {nullptr, nullptr};  // the table of `scaled_for_`
   Idct::Function idct_ = Idct::Best();
 };
 
