@@ -282,7 +282,7 @@ const double kFrameRates[16] = {0, 24000.0 / 1001, 24, 25, 30000.0 / 1001, 30, 5
 }  // namespace
 
 Mpeg1VideoDecoder::Mpeg1VideoDecoder(std::unique_ptr<Mpeg1Buffer> buffer)
-    : buffer_(std::move(buffer)), levels_(size_t(2 * 32 * 64 * LevelsPerPosition)) {
+    : buffer_(std::move(buffer)), levels_(size_t(2 * 32 * 64 * LevelsPerPosition * 2)) {
   std::memset(block_, 0, sizeof block_);
   start_code_ = -1;
   HasHeader();
@@ -790,11 +790,8 @@ bool Mpeg1VideoDecoder::ReadCoefficients(int n, const uint8_t* matrix, bool& onl
   auto fast = [&](int magnitude, int sign) {
     const int at = n - 1;
     if (magnitude <= LevelsPerPosition) [[likely]] {
-      int32_t value = levels[at * LevelsPerPosition + magnitude - 1];
-      if (value != LevelClamps) [[likely]] {
-        out[zigzag[at]] = (value ^ sign) - sign;
-        return;
-      }
+      out[zigzag[at]] = levels[(at * LevelsPerPosition + magnitude - 1) * 2 + (sign & 1)];
+      return;
     }
     place(at, sign ? -magnitude : magnitude);
   };
@@ -883,7 +880,7 @@ bool Mpeg1VideoDecoder::ReadCoefficients(int n, const uint8_t* matrix, bool& onl
 }
 
 const int32_t* Mpeg1VideoDecoder::LevelTable(bool intra, int quantizer) {
-  int32_t* table = levels_.data() + size_t((intra ? 32 : 0) + quantizer) * 64 * LevelsPerPosition;
+  int32_t* table = levels_.data() + size_t((intra ? 32 : 0) + quantizer) * 64 * LevelsPerPosition * 2;
   if (levels_ready_[intra][quantizer]) return table;
   const uint8_t* matrix = intra ? intra_matrix_ : non_intra_matrix_;
   for (int at = 0; at < 64; ++at) {
@@ -891,7 +888,10 @@ const int32_t* Mpeg1VideoDecoder::LevelTable(bool intra, int quantizer) {
     for (int m = 1; m <= LevelsPerPosition; ++m) {
       int value = ((intra ? 2 * m : 2 * m + 1) * weight) >> 4;
       value -= (value != 0) & ~value & 1;
-      table[at * LevelsPerPosition + m - 1] = value > 2047 ? LevelClamps : Idct::Prescaled(value, kScanPrescale.value[at]);
+      // The clamp to -2048..2047 reaches one step further for negative values.
+      int32_t* slot = table + (at * LevelsPerPosition + m - 1) * 2;
+      slot[0] = Idct::Prescaled(std::min(value, 2047), kScanPrescale.value[at]);
+      slot[1] = Idct::Prescaled(-std::min(value, 2048), kScanPrescale.value[at]);
     }
   }
   levels_ready_[intra][quantizer] = true;

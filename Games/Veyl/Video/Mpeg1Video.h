@@ -84,10 +84,8 @@ class Mpeg1VideoDecoder {
   int32_t scaled_[2][64];
   int scaled_for_[2] = {-1, -1};
   // Per intra or not and quantiser (0..31), per scan position, the prescaled values of levels 1 to
-  // LevelsPerPosition, or LevelClamps where the standard's clamp applies; each quantiser's table is
-  // filled when it is first used.
+  // LevelsPerPosition, positive then negative; each quantiser's table is filled when first used.
   static constexpr int LevelsPerPosition = 8;
-  static constexpr int32_t LevelClamps = INT32_MIN;
   std::vector<int32_t> levels_;
   bool levels_ready_[2][32] = {};
   const int32_t* levels_now_[2] = {nullptr, nullptr};  // the table of `scaled_for_`
