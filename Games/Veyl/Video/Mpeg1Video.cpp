@@ -769,20 +769,16 @@ bool Mpeg1VideoDecoder::ReadCoefficients(int n, const uint8_t* matrix, bool& onl
     value = (value ^ negative) - negative;
     out[zigzag[at]] = Idct::Prescaled(value, prescale[at]);
   };
-  // The next bits in hand, top first, from bit position `pos`; refilled once `pos` passes `limit`,
-  // which leaves at least 28 (an escape with its fields). Near the end of the held data the bits
-  // in hand are zeros, which the tables send to the code-by-code reading below.
-  // -1 refills at the next code.
-  uint64_t cache = 0;
-  int64_t limit = -1;
-  auto fill = [&] {
-    limit = -1;
-    cache = 0;
-    if ((pos >> 3) + 8 <= length) {
-      cache = LoadBigEndian64(data + (pos >> 3)) << (pos & 7);
-      limit = int64_t(pos & ~uint64_t(7)) + 36;
-    }
+  // The next bits in hand, top first, from bit position `pos`. Each step also loads the bits at its
+  // own position, which do not wait on its look-up; the bits after the step are those shifted by
+  // its length, so no refill waits on a branch. Near the end of the held data the bits in hand are
+  // zeros, which the tables send to the code-by-code reading below.
+  auto load_at = [&](uint64_t at) -> uint64_t {
+    if ((at >> 3) + 8 <= length) [[likely]]
+      return LoadBigEndian64(data + (at >> 3)) << (at & 7);
+    return 0;
   };
+  uint64_t cache = load_at(pos);
   // One level of the fast path at scan position n - 1, after its run.
   // Small levels come prescaled from the quantiser's table; larger ones, and those that clamp, take
   // the exact rule.
@@ -795,16 +791,16 @@ bool Mpeg1VideoDecoder::ReadCoefficients(int n, const uint8_t* matrix, bool& onl
     }
     place(at, sign ? -magnitude : magnitude);
   };
-  fill();
   const CoeffStep* step = intra ? steps.next + (cache >> (64 - CoeffSteps::Bits))
                                 : steps.steps + ((cache >> (64 - CoeffSteps::Bits)) ^ CoeffSteps::Half);
   for (;;) {
+    const uint64_t ahead = load_at(pos);  // the bits of `cache` and more
     if (step->length == 0 && step->run1 == StepLong) [[unlikely]]
       step = steps.long_codes + ((cache << CoeffSteps::LongPrefix) >> (64 - CoeffSteps::LongBits));
     int length_bits = step->length;
     if (length_bits != 0) [[likely]] {
       pos += uint64_t(length_bits);
-      cache <<= length_bits;
+      cache = ahead << length_bits;
       n += step->run1;
       if (n > 64) [[unlikely]] {
         // Read on to the end of the block so the next one starts in its place.
@@ -816,7 +812,6 @@ bool Mpeg1VideoDecoder::ReadCoefficients(int n, const uint8_t* matrix, bool& onl
         else fast(step->second_magnitude, step->second_sign);
       }
       if (step->ends) break;
-      if (int64_t(pos) > limit) fill();
       step = steps.next + (cache >> (64 - CoeffSteps::Bits));
       continue;
     }
@@ -833,7 +828,7 @@ bool Mpeg1VideoDecoder::ReadCoefficients(int n, const uint8_t* matrix, bool& onl
       else if (level == 128) level = extra - 256, taken = 28;
       else if (level > 128) level -= 256;
       pos += uint64_t(taken);
-      cache <<= taken;
+      cache = ahead << taken;
     } else {
       b.SetBitPosition(pos);
       bool end = false;
@@ -864,13 +859,12 @@ bool Mpeg1VideoDecoder::ReadCoefficients(int n, const uint8_t* matrix, bool& onl
       data = b.Data();
       length = b.Length();
       pos = b.BitPosition();
-      limit = -1;
+      cache = load_at(pos);
       if (end) break;
     }
     n += run + 1;
     if (n > 64) dropped = true;
     else place(n - 1, level);
-    if (int64_t(pos) > limit) fill();
     step = steps.next + (cache >> (64 - CoeffSteps::Bits));
   }
   b.SetBitPosition(pos);
