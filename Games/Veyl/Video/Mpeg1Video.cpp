@@ -180,9 +180,19 @@ struct ScanPrescale {
 };
 const ScanPrescale kScanPrescale;
 
+// The zigzag order by the scan position after a coefficient's own (1..64): where a run ends.
+struct ZigzagAfter {
+  uint8_t value[65];
+  ZigzagAfter() {
+    value[0] = 0;
+    for (int i = 1; i <= 64; ++i) value[i] = kZigzag[i - 1];
+  }
+};
+const ZigzagAfter kZigzagAfter;
+
 // The coefficient codes with their sign bit, looked up by the next Bits bits: bits taken, run plus
-// one, magnitude and sign (0 or -1) of the code there and, when the code after it lies whole in the
-// same bits, of that one too (else a copy of the first with a run of 0, which writes the same value
+// one, magnitude and sign (twice the magnitude, plus one when negative) of the code there and, when
+// the code after it lies whole in the same bits, of that one too (else a copy of the first with a run of 0, which writes the same value
 // to the same place again). Without bits taken, the kind says what the code is: the end of block
 // ("10"), the escape ("000001"), a code that begins with seven zeros, found in `long_codes` by the
 // ten bits after them, or none the tables hold, read as the code table gives it. The first
@@ -192,12 +202,11 @@ enum StepKind : uint8_t { StepOther = 0, StepEnd = 1, StepEscape = 2, StepLong =
 struct CoeffStep {
   uint8_t length = 0;
   uint8_t run1 = StepOther;  // run + 1, or the kind when length is 0
-  uint8_t magnitude = 0;
-  int8_t sign = 0;
-  uint8_t second_run1 = 0;  // 0 when the bits hold one code
-  uint8_t second_magnitude = 0;
-  int8_t second_sign = 0;
+  uint8_t level = 0;         // 2 magnitude + 1 when negative: small levels index the level table by it
+  uint8_t second_run1 = 0;   // 0 when the bits hold one code
+  uint8_t second_level = 0;
   uint8_t ends = 0;  // 1 when the end of block follows within the same bits (and is taken with them)
+  uint8_t unused[2] = {};
 };
 static_assert(sizeof(CoeffStep) == 8);
 struct CoeffSteps {
@@ -217,14 +226,13 @@ struct CoeffSteps {
     code &= (1 << (bits - skip)) - 1;
     for (int rest = 0; rest < 1 << free; ++rest) {
       CoeffStep s = step;
-      if (signed_level && ((rest >> (free - 1)) & 1)) s.sign = -1;
+      if (signed_level && ((rest >> (free - 1)) & 1)) s.level |= 1;
       table[(code << free) | rest] = s;
     }
   }
   static CoeffStep Alone(CoeffStep s) {
     s.second_run1 = 0;
-    s.second_magnitude = s.magnitude;
-    s.second_sign = s.sign;
+    s.second_level = s.level;
     return s;
   }
   CoeffSteps() {
@@ -237,7 +245,7 @@ struct CoeffSteps {
       int bits = int(std::strlen(e.bits));
       int code = 0;
       for (int i = 0; i < bits; ++i) code = code * 2 + (e.bits[i] == '1');
-      CoeffStep step{uint8_t(bits + 1), uint8_t((e.value >> 8) + 1), uint8_t(e.value & 0xFF), 0};
+      CoeffStep step{uint8_t(bits + 1), uint8_t((e.value >> 8) + 1), uint8_t(2 * (e.value & 0xFF))};
       if (e.value == CoeffEnd) {
         Fill(single, Bits, code, bits, 0, {0, StepEnd}, false);
       } else if (e.value == CoeffEscape) {
@@ -251,7 +259,7 @@ struct CoeffSteps {
     }
     for (auto& s : long_codes) s = Alone(s);
     for (int i = 0; i < 1 << Bits; ++i) {
-      if (i >> (Bits - 1)) first[i] = {2, 1, 1, int8_t(((i >> (Bits - 2)) & 1) ? -1 : 0)};
+      if (i >> (Bits - 1)) first[i] = {2, 1, uint8_t(2 + ((i >> (Bits - 2)) & 1))};
       else first[i] = single[i];
     }
     auto pair = [&](const CoeffStep& s, int index) {
@@ -261,8 +269,7 @@ struct CoeffSteps {
       if (after.length != 0 && s.length + after.length <= Bits) {
         p.length = uint8_t(s.length + after.length);
         p.second_run1 = after.run1;
-        p.second_magnitude = after.magnitude;
-        p.second_sign = after.sign;
+        p.second_level = after.level;
       } else if (after.length == 0 && after.run1 == StepEnd && s.length + 2 <= Bits) {
         // Most blocks end on a short code and the end of block "10" right behind it.
         p.length = uint8_t(s.length + 2);
@@ -732,6 +739,41 @@ void Mpeg1VideoDecoder::PredictMacroblock() {
   }
 }
 
+namespace {
+
+enum CodeKind { CodeCoefficient, CodeEnd, CodeUnknown };
+
+// One coefficient code read as the code table gives it, with its sign or escape fields: a coefficient
+// (run and level set), the end of block, or a code that does not exist. `first_of_non_intra` reads
+// "1s" as level 1 of sign s.
+[[gnu::noinline]] int ReadCoefficientCode(Mpeg1Buffer& b, bool first_of_non_intra, int& run, int& level) {
+  if (first_of_non_intra && b.Peek(1) == 1) {
+    b.Skip(1);
+    run = 0;
+    level = b.Read(1) ? -1 : 1;
+    return CodeCoefficient;
+  }
+  int code = b.ReadCode(CoeffTree());
+  if (code == CoeffEnd && !first_of_non_intra) return CodeEnd;
+  if (code == CoeffEscape) {
+    run = int(b.Read(6));
+    level = int(b.Read(8));
+    if (level == 0) level = int(b.Read(8));
+    else if (level == 128) level = int(b.Read(8)) - 256;
+    else if (level > 128) level -= 256;
+    return CodeCoefficient;
+  }
+  if (code >= 0) {
+    run = code >> 8;
+    level = code & 0xFF;
+    if (b.Read(1)) level = -level;
+    return CodeCoefficient;
+  }
+  return CodeUnknown;
+}
+
+}  // namespace
+
 // The coefficients of one block after its DC term, dequantised into block_; true when the block has to
 // be dropped. `n` is the first scan position.
 template <bool Intra>
@@ -779,40 +821,46 @@ bool Mpeg1VideoDecoder::ReadCoefficients(int n, const uint8_t* matrix, bool& onl
     return 0;
   };
   uint64_t cache = load_at(pos);
-  // One level of the fast path at scan position n - 1, after its run.
-  // Small levels come prescaled from the quantiser's table; larger ones, and those that clamp, take
-  // the exact rule.
-  const int32_t* levels = levels_now_[intra];
-  auto fast = [&](int magnitude, int sign) {
-    const int at = n - 1;
-    if (magnitude <= LevelsPerPosition) [[likely]] {
-      out[zigzag[at]] = levels[(at * LevelsPerPosition + magnitude - 1) * 2 + (sign & 1)];
+  // Small levels come prescaled from the quantiser's table, by scan position n (1..64, one past the
+  // position) and the step's level byte; larger ones, and those that clamp, take the exact rule.
+  const int32_t* levels = levels_now_[intra] - 18;
+  const uint8_t* zigzag_after = kZigzagAfter.value;
+  auto fast = [&](int after, int level_byte) {
+    if (level_byte < 2 * LevelsPerPosition + 2) [[likely]] {
+      out[zigzag_after[after]] = levels[after * 16 + level_byte];
       return;
     }
-    place(at, sign ? -magnitude : magnitude);
+    const int magnitude = level_byte >> 1;
+    place(after - 1, (level_byte & 1) ? -magnitude : magnitude);
   };
-  const CoeffStep* step = intra ? steps.next + (cache >> (64 - CoeffSteps::Bits))
+  static_assert(LevelsPerPosition * 2 == 16, "the level table holds 16 values a scan position");
+  const CoeffStep* const next = steps.steps + CoeffSteps::Half;
+  const CoeffStep* step = intra ? next + (cache >> (64 - CoeffSteps::Bits))
                                 : steps.steps + ((cache >> (64 - CoeffSteps::Bits)) ^ CoeffSteps::Half);
   for (;;) {
     const uint64_t ahead = load_at(pos);  // the bits of `cache` and more
-    if (step->length == 0 && step->run1 == StepLong) [[unlikely]]
-      step = steps.long_codes + ((cache << CoeffSteps::LongPrefix) >> (64 - CoeffSteps::LongBits));
     int length_bits = step->length;
+    if (length_bits == 0) [[unlikely]] {
+      if (step->run1 == StepLong) {
+        step = steps.long_codes + ((cache << CoeffSteps::LongPrefix) >> (64 - CoeffSteps::LongBits));
+        length_bits = step->length;
+      }
+    }
     if (length_bits != 0) [[likely]] {
       pos += uint64_t(length_bits);
       cache = ahead << length_bits;
-      n += step->run1;
+      const int first = n + step->run1;
+      n = first + step->second_run1;
       if (n > 64) [[unlikely]] {
         // Read on to the end of the block so the next one starts in its place.
+        if (first <= 64) fast(first, step->level);
         dropped = true;
       } else {
-        fast(step->magnitude, step->sign);
-        n += step->second_run1;
-        if (n > 64) [[unlikely]] dropped = true;
-        else fast(step->second_magnitude, step->second_sign);
+        fast(first, step->level);
+        fast(n, step->second_level);
       }
       if (step->ends) break;
-      step = steps.next + (cache >> (64 - CoeffSteps::Bits));
+      step = next + (cache >> (64 - CoeffSteps::Bits));
       continue;
     }
     int run, level;
@@ -831,41 +879,21 @@ bool Mpeg1VideoDecoder::ReadCoefficients(int n, const uint8_t* matrix, bool& onl
       cache = ahead << taken;
     } else {
       b.SetBitPosition(pos);
-      bool end = false;
-      if (!intra && n == 0 && b.Peek(1) == 1) {
-        b.Skip(1);
-        run = 0;
-        level = b.Read(1) ? -1 : 1;
-      } else {
-        int code = b.ReadCode(CoeffTree());
-        if (code == CoeffEnd && n > 0) {
-          end = true;
-        } else if (code == CoeffEscape) {
-          run = int(b.Read(6));
-          level = int(b.Read(8));
-          if (level == 0) level = int(b.Read(8));
-          else if (level == 128) level = int(b.Read(8)) - 256;
-          else if (level > 128) level -= 256;
-        } else if (code >= 0) {
-          run = code >> 8;
-          level = code & 0xFF;
-          if (b.Read(1)) level = -level;
-        } else {
-          dropped = true;  // an unknown code: nothing more of this block can be read
-          end = true;
-        }
-      }
+      const int kind = ReadCoefficientCode(b, !intra && n == 0, run, level);
       // Reading may have called for more data, which moves the held bytes.
       data = b.Data();
       length = b.Length();
       pos = b.BitPosition();
       cache = load_at(pos);
-      if (end) break;
+      if (kind != CodeCoefficient) {
+        dropped |= kind == CodeUnknown;
+        break;
+      }
     }
     n += run + 1;
     if (n > 64) dropped = true;
     else place(n - 1, level);
-    step = steps.next + (cache >> (64 - CoeffSteps::Bits));
+    step = next + (cache >> (64 - CoeffSteps::Bits));
   }
   b.SetBitPosition(pos);
   // Scan positions only grow, so a block of its first coefficient alone ends at 1.
