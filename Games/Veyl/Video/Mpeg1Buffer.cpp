@@ -1,5 +1,7 @@
 #include "Games/Veyl/Video/Mpeg1Buffer.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cstring>
 
@@ -119,22 +121,28 @@ int Mpeg1Buffer::NextStartCode() {
         return -1;
       }
     }
-    // Scan what is held without calling back per byte.
+    // Scan what is held without calling back per byte: sixteen candidate places at a time, each a
+    // zero, a zero and a one (the three loads read at most 18 bytes from `at`, all held).
     const uint8_t* p = data_;
     size_t last = length_ - 5;
-    // Each candidate ends in a byte 1: let memchr find those.
-    while (at <= last) {
-      const void* one = std::memchr(p + at + 2, 1, last - at + 1);
-      if (!one) {
-        at = last + 1;
+    const __m128i zero = _mm_setzero_si128(), one = _mm_set1_epi8(1);
+    while (at + 18 <= length_) {
+      __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at));
+      __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at + 1));
+      __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at + 2));
+      __m128i hit = _mm_and_si128(_mm_and_si128(_mm_cmpeq_epi8(a, zero), _mm_cmpeq_epi8(b, zero)), _mm_cmpeq_epi8(c, one));
+      unsigned mask = unsigned(_mm_movemask_epi8(hit));
+      if (mask) {
+        at += size_t(__builtin_ctz(mask));
         break;
       }
-      at = size_t(static_cast<const uint8_t*>(one) - p) - 2;
-      if (p[at] == 0 && p[at + 1] == 0) {
+      at += 16;
+    }
+    for (; at <= last; ++at) {
+      if (p[at] == 0 && p[at + 1] == 0 && p[at + 2] == 1) {
         position_ = uint64_t(at + 4) * 8;
         return p[at + 3];
       }
-      ++at;
     }
     position_ = uint64_t(at) * 8;
   }
