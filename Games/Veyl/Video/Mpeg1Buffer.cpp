@@ -30,18 +30,27 @@ Mpeg1CodeTree::Mpeg1CodeTree(const Entry* entries, size_t count) {
   size_t longest = 1;
   for (size_t e = 0; e < count; ++e) longest = std::max(longest, std::strlen(entries[e].bits));
   bits = int(std::min(longest, size_t(MaxTableBits)));
-  for (size_t index = 0; index < (size_t(1) << bits); ++index) {
-    size_t node = 0;
+  rest_bits = int(longest) - bits;
+  // What the walk from `node`, `taken` bits into the code, ends with over the `width` bits of
+  // `index`: bits taken (counted from `taken`) and value, or the node reached, length 0.
+  auto walk = [&](size_t node, size_t index, int width) {
     Step step{0, 0};
-    for (int depth = 0; depth < bits; ++depth) {
-      int bit = int(index >> (bits - 1 - depth)) & 1;
+    for (int depth = 0; depth < width; ++depth) {
+      int bit = int(index >> (width - 1 - depth)) & 1;
       int32_t entry = nodes[node * 2 + size_t(bit)];
-      if (entry == 0 || (entry & LeafFlag)) {
-        step = {int16_t(entry == 0 ? Invalid : int16_t(entry & 0xFFFF)), int16_t(depth + 1)};
-        break;
-      }
+      if (entry == 0 || (entry & LeafFlag)) return Step{int16_t(entry == 0 ? Invalid : int16_t(entry & 0xFFFF)), int16_t(depth + 1)};
       node = size_t(entry);
       step = {int16_t(node), 0};
+    }
+    return step;
+  };
+  for (size_t index = 0; index < (size_t(1) << bits); ++index) {
+    Step step = walk(0, index, bits);
+    if (step.length == 0) {
+      // A longer code: its second table, one per node the first bits reach.
+      size_t node = size_t(step.value);
+      step.value = int16_t(rest.size());
+      for (size_t after = 0; after < (size_t(1) << rest_bits); ++after) rest.push_back(walk(node, after, rest_bits));
     }
     table[index] = step;
   }
