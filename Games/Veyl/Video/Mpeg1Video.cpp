@@ -815,8 +815,10 @@ bool Mpeg1VideoDecoder::ReadCoefficients(int n, const uint8_t* matrix, bool& onl
   // own position, which do not wait on its look-up; the bits after the step are those shifted by
   // its length, so no refill waits on a branch. Near the end of the held data the bits in hand are
   // zeros, which the tables send to the code-by-code reading below.
+  // `last` is the last bit position with eight bytes held from its byte (-1 when none is).
+  int64_t last = int64_t(length) * 8 - 57;
   auto load_at = [&](uint64_t at) -> uint64_t {
-    if ((at >> 3) + 8 <= length) [[likely]]
+    if (int64_t(at) <= last) [[likely]]
       return LoadBigEndian64(data + (at >> 3)) << (at & 7);
     return 0;
   };
@@ -825,13 +827,13 @@ bool Mpeg1VideoDecoder::ReadCoefficients(int n, const uint8_t* matrix, bool& onl
   // position) and the step's level byte; larger ones, and those that clamp, take the exact rule.
   const int32_t* levels = levels_now_[intra] - 18;
   const uint8_t* zigzag_after = kZigzagAfter.value;
-  auto fast = [&](int after, int level_byte) {
+  auto fast = [&](uint32_t after, uint32_t level_byte) {
     if (level_byte < 2 * LevelsPerPosition + 2) [[likely]] {
       out[zigzag_after[after]] = levels[after * 16 + level_byte];
       return;
     }
-    const int magnitude = level_byte >> 1;
-    place(after - 1, (level_byte & 1) ? -magnitude : magnitude);
+    const int magnitude = int(level_byte >> 1);
+    place(int(after) - 1, (level_byte & 1) ? -magnitude : magnitude);
   };
   static_assert(LevelsPerPosition * 2 == 16, "the level table holds 16 values a scan position");
   const CoeffStep* const next = steps.steps + CoeffSteps::Half;
@@ -849,15 +851,16 @@ bool Mpeg1VideoDecoder::ReadCoefficients(int n, const uint8_t* matrix, bool& onl
     if (length_bits != 0) [[likely]] {
       pos += uint64_t(length_bits);
       cache = ahead << length_bits;
-      const int first = n + step->run1;
-      n = first + step->second_run1;
-      if (n > 64) [[unlikely]] {
+      const uint32_t first = uint32_t(n) + step->run1;
+      const uint32_t second = first + step->second_run1;
+      n = int(second);
+      if (second > 64) [[unlikely]] {
         // Read on to the end of the block so the next one starts in its place.
         if (first <= 64) fast(first, step->level);
         dropped = true;
       } else {
         fast(first, step->level);
-        fast(n, step->second_level);
+        fast(second, step->second_level);
       }
       if (step->ends) break;
       step = next + (cache >> (64 - CoeffSteps::Bits));
@@ -883,6 +886,7 @@ bool Mpeg1VideoDecoder::ReadCoefficients(int n, const uint8_t* matrix, bool& onl
       // Reading may have called for more data, which moves the held bytes.
       data = b.Data();
       length = b.Length();
+      last = int64_t(length) * 8 - 57;
       pos = b.BitPosition();
       cache = load_at(pos);
       if (kind != CodeCoefficient) {
