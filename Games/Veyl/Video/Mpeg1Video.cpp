@@ -928,14 +928,37 @@ void Mpeg1VideoDecoder::DecodeBlock(int block) {
   Mpeg1Buffer& b = *buffer_;
   int n = 0;
   const uint8_t* matrix;
+  bool dc_alone = false;  // an intra block that ends right after its DC term
   if (mb_intra_) {
     int* predictor = block < 4 ? &dc_y_ : block == 4 ? &dc_cb_ : &dc_cr_;
-    int size = b.ReadCode(block < 4 ? DcLumaTree() : DcChromaTree());
-    if (size == Mpeg1CodeTree::Invalid) size = 0;
-    if (size > 0) {
-      int diff = int(b.Read(size));
-      if (!(diff & (1 << (size - 1)))) diff -= (1 << size) - 1;
-      *predictor += diff;
+    const Mpeg1CodeTree& tree = block < 4 ? DcLumaTree() : DcChromaTree();
+    const uint64_t pos = b.BitPosition();
+    if ((pos >> 3) + 8 <= b.Length() && tree.rest_bits == 0) {
+      // The size code (at most 8 bits, one look-up), its difference bits and the two bits after them
+      // from one load.
+      const uint64_t word = LoadBigEndian64(b.Data() + (pos >> 3)) << (pos & 7);
+      const Mpeg1CodeTree::Step step = tree.table[word >> (64 - tree.bits)];
+      const int size = step.value == Mpeg1CodeTree::Invalid ? 0 : step.value;
+      int taken = step.length;
+      if (size > 0) {
+        int diff = int((word << taken) >> (64 - size));
+        if (!(diff & (1 << (size - 1)))) diff -= (1 << size) - 1;
+        *predictor += diff;
+        taken += size;
+      }
+      // Most intra blocks end right after their DC term (end of block "10"): no coefficient reading.
+      dc_alone = ((word << taken) >> 62) == 2;
+      b.SetBitPosition(pos + uint64_t(taken + (dc_alone ? 2 : 0)));
+    } else {
+      int size = b.ReadCode(tree);
+      if (size == Mpeg1CodeTree::Invalid) size = 0;
+      if (size > 0) {
+        int diff = int(b.Read(size));
+        if (!(diff & (1 << (size - 1)))) diff -= (1 << size) - 1;
+        *predictor += diff;
+      }
+      dc_alone = b.Peek(2) == 2;
+      if (dc_alone) b.Skip(2);
     }
     // The DC term is the predictor times 8; prescaled (by exactly 2^16, then >> 10) that is times 512.
     block_[0] = *predictor * 512;
@@ -946,9 +969,7 @@ void Mpeg1VideoDecoder::DecodeBlock(int block) {
   }
   bool only_dc = true;
   bool dropped = false;
-  if (mb_intra_ && b.Peek(2) == 2) {
-    // Most intra blocks end right after their DC term (end of block "10"): no coefficient reading.
-    b.Skip(2);
+  if (dc_alone) {
   } else {
     dropped = mb_intra_ ? ReadCoefficients<true>(n, matrix, only_dc) : ReadCoefficients<false>(n, matrix, only_dc);
   }
