@@ -825,17 +825,17 @@ bool Mpeg1VideoDecoder::ReadCoefficients(int n, const uint8_t* matrix, bool& onl
   uint64_t cache = load_at(pos);
   // Small levels come prescaled from the quantiser's table, by scan position n (1..64, one past the
   // position) and the step's level byte; larger ones, and those that clamp, take the exact rule.
-  const int32_t* levels = levels_now_[intra] - 18;
+  const int32_t* levels = levels_now_[intra] - (2 * LevelsPerPosition + 2);
   const uint8_t* zigzag_after = kZigzagAfter.value;
   auto fast = [&](uint32_t after, uint32_t level_byte) {
     if (level_byte < 2 * LevelsPerPosition + 2) [[likely]] {
-      out[zigzag_after[after]] = levels[after * 16 + level_byte];
+      out[zigzag_after[after]] = levels[after * (2 * LevelsPerPosition) + level_byte];
       return;
     }
     const int magnitude = int(level_byte >> 1);
     place(int(after) - 1, (level_byte & 1) ? -magnitude : magnitude);
   };
-  static_assert(LevelsPerPosition * 2 == 16, "the level table holds 16 values a scan position");
+  // Each scan position holds 2 LevelsPerPosition values in the level table.
   const CoeffStep* const next = steps.steps + CoeffSteps::Half;
   const CoeffStep* step = intra ? next + (cache >> (64 - CoeffSteps::Bits))
                                 : steps.steps + ((cache >> (64 - CoeffSteps::Bits)) ^ CoeffSteps::Half);

@@ -85,7 +85,7 @@ class Mpeg1VideoDecoder {
   int scaled_for_[2] = {-1, -1};
   // Per intra or not and quantiser (0..31), per scan position, the prescaled values of levels 1 to
   // LevelsPerPosition, positive then negative; each quantiser's table is filled when first used.
-  static constexpr int LevelsPerPosition = 8;
+  static constexpr int LevelsPerPosition = 32;
   std::vector<int32_t> levels_;
   bool levels_ready_[2][32] = {};
   const int32_t* levels_now_[2] = {nullptr, nullptr};  // the table of `scaled_for_`
