@@ -44,9 +44,41 @@ inline void Transpose8x8(__m256i& r0, __m256i& r1, __m256i& r2, __m256i& r3, __m
   r7 = _mm256_permute2x128_si256(u3, u7, 0x31);
 }
 
+// Rows i and i + 4 of the results, as 16-bit lanes (row i in the low half).
+inline void StorePair(const PixelSink& sink, int i, __m256i rows) {
+  uint8_t* d = sink.dest + i * sink.stride;
+  uint8_t* e = d + 4 * sink.stride;
+  if (!sink.intra) {
+    __m128i pixels = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(d));
+    pixels = _mm_castpd_si128(_mm_loadh_pd(_mm_castsi128_pd(pixels), reinterpret_cast<const double*>(e)));
+    rows = _mm256_adds_epi16(rows, _mm256_cvtepu8_epi16(pixels));
+  }
+  __m256i bytes = _mm256_packus_epi16(rows, rows);
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(d), _mm256_castsi256_si128(bytes));
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(e), _mm256_extracti128_si256(bytes, 1));
+}
+
+inline void StorePair(const ResidualSink& sink, int i, __m256i rows) {
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(sink.out + 8 * i), _mm256_castsi256_si128(rows));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(sink.out + 8 * (i + 4)), _mm256_extracti128_si256(rows, 1));
+}
+
+// Columns c0..c7 of the results (lanes are rows) to rows: packed to 16 bits first (saturating, as
+// row by row), then interleaved, which takes fewer shuffles than a transpose of 32-bit lanes.
 template <class Sink>
-inline void StoreRow(const Sink& sink, int i, __m256i row) {
-  sink.Row(i, _mm_packs_epi32(_mm256_castsi256_si128(row), _mm256_extracti128_si256(row, 1)));
+inline void StoreColumns(const Sink& sink, __m256i c0, __m256i c1, __m256i c2, __m256i c3, __m256i c4, __m256i c5,
+                         __m256i c6, __m256i c7) {
+  const __m256i p01 = _mm256_packs_epi32(c0, c1), p23 = _mm256_packs_epi32(c2, c3);
+  const __m256i p45 = _mm256_packs_epi32(c4, c5), p67 = _mm256_packs_epi32(c6, c7);
+  const __m256i a = _mm256_unpacklo_epi16(p01, p23), b = _mm256_unpackhi_epi16(p01, p23);
+  const __m256i a2 = _mm256_unpacklo_epi16(p45, p67), b2 = _mm256_unpackhi_epi16(p45, p67);
+  // Columns 0..3 (and 4..7) of rows 0, 1 | 4, 5 and of rows 2, 3 | 6, 7.
+  const __m256i c = _mm256_unpacklo_epi16(a, b), d = _mm256_unpackhi_epi16(a, b);
+  const __m256i e = _mm256_unpacklo_epi16(a2, b2), f = _mm256_unpackhi_epi16(a2, b2);
+  StorePair(sink, 0, _mm256_unpacklo_epi64(c, e));
+  StorePair(sink, 1, _mm256_unpackhi_epi64(c, e));
+  StorePair(sink, 2, _mm256_unpacklo_epi64(d, f));
+  StorePair(sink, 3, _mm256_unpackhi_epi64(d, f));
 }
 
 template <class Sink>
@@ -94,15 +126,7 @@ void Run(int32_t* block, const Sink& sink) {
   } else {
     Pass<Avx2Ops, true>(r0, r1, r2, r3, r4, r5, r6, r7);
   }
-  Transpose8x8(r0, r1, r2, r3, r4, r5, r6, r7);
-  StoreRow(sink, 0, r0);
-  StoreRow(sink, 1, r1);
-  StoreRow(sink, 2, r2);
-  StoreRow(sink, 3, r3);
-  StoreRow(sink, 4, r4);
-  StoreRow(sink, 5, r5);
-  StoreRow(sink, 6, r6);
-  StoreRow(sink, 7, r7);
+  StoreColumns(sink, r0, r1, r2, r3, r4, r5, r6, r7);
 }
 
 }  // namespace
