@@ -585,8 +585,15 @@ bool Mpeg1VideoDecoder::DecodeMacroblock(bool first) {
   } else {
     pattern = mb_intra_ ? 63 : 0;
   }
+  if (pattern == 0) return true;
+  // Where each block goes: four luma blocks, then Cb and Cr.
+  uint8_t* const luma = current_->y.data + size_t(mb_row_ * 16) * size_t(luma_width_) + size_t(mb_col_ * 16);
+  const size_t chroma = size_t(mb_row_ * 8) * size_t(chroma_width_) + size_t(mb_col_ * 8);
+  const size_t below = size_t(luma_width_) * 8;
+  uint8_t* const dest[6] = {luma, luma + 8, luma + below, luma + below + 8, current_->cb.data + chroma,
+                            current_->cr.data + chroma};
   for (int block = 0, mask = 32; block < 6; ++block, mask >>= 1) {
-    if (pattern & mask) DecodeBlock(block);
+    if (pattern & mask) DecodeBlock(block, dest[block], block < 4 ? luma_width_ : chroma_width_);
   }
   return true;
 }
@@ -924,7 +931,7 @@ const int32_t* Mpeg1VideoDecoder::LevelTable(bool intra, int quantizer) {
   return table;
 }
 
-void Mpeg1VideoDecoder::DecodeBlock(int block) {
+void Mpeg1VideoDecoder::DecodeBlock(int block, uint8_t* d, int stride) {
   Mpeg1Buffer& b = *buffer_;
   int n = 0;
   const uint8_t* matrix;
@@ -978,20 +985,6 @@ void Mpeg1VideoDecoder::DecodeBlock(int block) {
     return;
   }
 
-  int stride, x, y;
-  uint8_t* plane;
-  if (block < 4) {
-    stride = luma_width_;
-    x = mb_col_ * 16 + (block & 1) * 8;
-    y = mb_row_ * 16 + (block >> 1) * 8;
-    plane = current_->y.data;
-  } else {
-    stride = chroma_width_;
-    x = mb_col_ * 8;
-    y = mb_row_ * 8;
-    plane = block == 4 ? current_->cb.data : current_->cr.data;
-  }
-  uint8_t* d = plane + size_t(y) * size_t(stride) + size_t(x);
   if (only_dc) {
     // One value for the whole block; 16-bit lanes saturate, which clamps the same.
     int v = std::clamp(Idct::FlatValue(block_[0]), -32768, 32767);

@@ -48,7 +48,8 @@ class Mpeg1VideoDecoder {
   void CopyStill(const Mpeg1Frame& source, const Mpeg1Frame* other);
   bool StillSources(const Mpeg1Frame*& still, const Mpeg1Frame*& other) const;
   void CopyStillRun(const Mpeg1Frame& source, const Mpeg1Frame* other, int row, int col, int count);
-  void DecodeBlock(int block);
+  // Block 0..5 of the macroblock, into or onto the samples at `dest` (rows `stride` apart).
+  void DecodeBlock(int block, uint8_t* dest, int stride);
   template <bool Intra>
   bool ReadCoefficients(int n, const uint8_t* matrix, bool& only_dc);
   void StampAndCount(Mpeg1Frame* frame);
