@@ -17,6 +17,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int step = 0; step < 50 && !stream->has_ended; ++step) stream->Decode(0.05);
   }
   {
+    // Sound alone: a decoder that a later system header or the first packet opens.
+    auto stream = Mpeg1Stream::FromMemory(data, size);
+    stream->SetVideoEnabled(false);
+    stream->SetSoundCallback([](Mpeg1Stream*, const Mpeg1Samples*, void*) {}, nullptr);
+    for (int step = 0; step < 200 && !stream->has_ended; ++step) stream->Decode(0.05);
+  }
+  {
     auto buffer = std::make_unique<Mpeg1Buffer>(Mpeg1Buffer::Growing(1024));
     buffer->Write(data, size);
     buffer->SignalEnd();

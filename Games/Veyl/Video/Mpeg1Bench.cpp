@@ -1,12 +1,20 @@
-// Decoding speed against ffmpeg on one core: a 30 s 640 x 480 clip at 30 pictures a second, 4 Mbit/s,
-// GOP 15 with B pictures and 192 kbit/s stereo. Both sides decode the same file to nothing (ffmpeg's
-// `-f null` takes each decoded picture by reference and writes nothing; ours hands each picture out
-// as it lies in the decoder's planes), ours from memory, ffmpeg (-threads 1) from tmpfs when the
-// machine has one; rounds alternate. Each ratio is ffmpeg's time over ours, video and sound apart,
-// with ffmpeg's start-up (the same command stopped after one frame) taken off its side, in two
-// yardsticks: wall-clock time, and processor time (our decoding thread's against ffmpeg's user and
-// system time as the kernel accounts it at its exit), which a busy machine swings far less. ffmpeg
-// runs its default layer II decoder (fixed point).
+// Decoding speed on one core: a 30 s 640 x 480 clip at 30 pictures a second, 4 Mbit/s, GOP 15 with
+// B pictures and 192 kbit/s stereo, in tmpfs when the machine has one.
+//
+// Pictures, against libmpeg2 (`mpeg2dec -s -o null`) and ffmpeg (`-threads 1 -map 0:v -f null`), each
+// of which decodes every picture and writes none: two comparisons.
+//  - decode alone: our decoder over the file in memory, timed on its own thread, against each
+//    yardstick's whole run less its start-up;
+//  - whole processes: our dump tool (`veyl_mpeg1_dump clip --null`, which maps the file, decodes
+//    every picture and writes none) against each yardstick's process, each less its own start-up.
+// A start-up is the same command on the clip's first picture alone (a copy of it made once), so
+// loading, linking and opening are taken off both sides. Rounds interleave all sides; each ratio is
+// their time over ours, in wall-clock time and in processor time (user and system of a process as
+// the kernel accounts it at its exit, our decoding thread's own for decode alone), which a busy
+// machine swings far less.
+//
+// Sound: each ratio is ffmpeg's time over ours, with ffmpeg's start-up (the same command stopped
+// after one frame) taken off its side; ffmpeg runs its default layer II decoder (fixed point).
 #include <time.h>
 
 #include <algorithm>
@@ -22,6 +30,10 @@
 #include "Games/Veyl/Video/Mpeg1Stream.h"
 
 using namespace Vorn::Video;
+
+#ifndef VEYL_MPEG1_DUMP
+#define VEYL_MPEG1_DUMP "veyl_mpeg1_dump"  // from the PATH when the build did not say where it is
+#endif
 
 namespace {
 
@@ -73,6 +85,29 @@ Use OursVideo(const std::vector<uint8_t>& bytes, int& pictures) {
   });
 }
 
+// One run of a program with its output thrown away (through the shell's exec, the same on every
+// side). wall < 0 when it failed.
+Use Process(const std::vector<std::string>& command) {
+  std::vector<std::string> argv = {"sh", "-c", "exec \"$0\" \"$@\" >/dev/null 2>&1"};
+  argv.insert(argv.end(), command.begin(), command.end());
+  Vorn::Util::ChildUse child;
+  double start = Seconds(CLOCK_MONOTONIC);
+  if (Vorn::Util::RunAndWait(argv, child) != 0) return {-1, -1};
+  return {Seconds(CLOCK_MONOTONIC) - start, child.cpuSeconds};
+}
+
+// The three decoders of pictures as whole processes over `clip`.
+std::vector<std::string> OursCommand(const std::string& clip) { return {VEYL_MPEG1_DUMP, clip, "--null"}; }
+std::vector<std::string> Libmpeg2Command(const std::string& clip) { return {"mpeg2dec", "-s", "-o", "null", clip}; }
+std::vector<std::string> FfmpegCommand(const std::string& clip) {
+  return {"ffmpeg", "-nostdin", "-v", "error", "-threads", "1", "-i", clip, "-map", "0:v", "-f", "null", "-"};
+}
+
+Use Net(Use full, Use start) {
+  if (full.wall < 0 || start.wall < 0) return {-1, -1};
+  return {full.wall - start.wall, full.cpu - start.cpu};
+}
+
 Use OursAudio(const std::vector<uint8_t>& bytes, int& blocks, int passes) {
   return Ours([&] {
     blocks = 0;
@@ -86,10 +121,56 @@ Use OursAudio(const std::vector<uint8_t>& bytes, int& blocks, int passes) {
   });
 }
 
-void Print(const char* what, std::vector<double> r) {
+void Print(const char* what, std::vector<double> r, const char* yardstick = "ffmpeg") {
   std::sort(r.begin(), r.end());
-  std::printf("%s: %.2fx ffmpeg (min %.2f, median %.2f, max %.2f)\n", what, r[r.size() / 2], r.front(),
+  std::printf("%s: %.2fx %s (min %.2f, median %.2f, max %.2f)\n", what, r[r.size() / 2], yardstick, r.front(),
               r[r.size() / 2], r.back());
+}
+
+// Pictures: decode alone and whole processes against libmpeg2 and ffmpeg, rounds interleaved.
+bool VideoRounds(const std::string& clip, const std::string& first, const std::vector<uint8_t>& bytes, int rounds) {
+  std::printf("pictures: yardsticks libmpeg2 (mpeg2dec -s -o null) and ffmpeg -threads 1 (-f null) on %s, their "
+              "start-up (the same command on %s) taken off; ours decoding from memory on its thread (decode "
+              "alone) and as the process veyl_mpeg1_dump --null less its own start-up (whole process)\n",
+              clip.c_str(), first.c_str());
+  using Command = std::vector<std::string> (*)(const std::string&);
+  const Command commands[3] = {&OursCommand, &Libmpeg2Command, &FfmpegCommand};
+  int pictures = 0;
+  // One warm-up of each side.
+  OursVideo(bytes, pictures);
+  for (Command c : commands) Process(c(clip)), Process(c(first));
+  // [yardstick][decode alone, whole process][wall, cpu]
+  std::vector<double> ratios[2][2][2];
+  for (int round = 0; round < rounds; ++round) {
+    Use alone = OursVideo(bytes, pictures);
+    Use net[3];
+    for (int i = 0; i < 3; ++i) net[i] = Net(Process(commands[i](clip)), Process(commands[i](first)));
+    for (const Use& u : net) {
+      if (u.wall < 0) {
+        std::fprintf(stderr, "a decoder of pictures failed\n");
+        return false;
+      }
+    }
+    std::printf("round %d: %d pictures; ours %.3f s wall / %.3f s cpu alone, %.3f / %.3f whole; libmpeg2 %.3f / "
+                "%.3f; ffmpeg %.3f / %.3f\n",
+                round, pictures, alone.wall, alone.cpu, net[0].wall, net[0].cpu, net[1].wall, net[1].cpu, net[2].wall,
+                net[2].cpu);
+    for (int y = 0; y < 2; ++y) {
+      const Use& theirs = net[1 + y];
+      ratios[y][0][0].push_back(theirs.wall / alone.wall);
+      ratios[y][0][1].push_back(theirs.cpu / alone.cpu);
+      ratios[y][1][0].push_back(theirs.wall / net[0].wall);
+      ratios[y][1][1].push_back(theirs.cpu / net[0].cpu);
+    }
+  }
+  const char* names[2] = {"libmpeg2", "ffmpeg"};
+  for (int y = 0; y < 2; ++y) {
+    Print("video decode alone, wall clock", ratios[y][0][0], names[y]);
+    Print("video decode alone, processor time", ratios[y][0][1], names[y]);
+    Print("video whole process, wall clock", ratios[y][1][0], names[y]);
+    Print("video whole process, processor time", ratios[y][1][1], names[y]);
+  }
+  return true;
 }
 
 }  // namespace
@@ -112,43 +193,43 @@ int main(int argc, char** argv) {
     }
     std::filesystem::rename(part, clip);
   }
+  // The clip's first picture alone, for the start-ups.
+  std::string first = (dir / "first.mpg").string();
+  if (!std::filesystem::exists(first)) {
+    std::string part = first + ".part";
+    if (!Ffmpeg({"-i", clip, "-map", "0:v", "-c", "copy", "-frames:v", "1", "-f", "mpeg", part})) {
+      std::fprintf(stderr, "ffmpeg could not cut the first picture\n");
+      return 1;
+    }
+    std::filesystem::rename(part, first);
+  }
   std::ifstream in(clip, std::ios::binary);
   std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  std::printf("yardstick: ffmpeg -threads 1 decoding the same file (%s) to nothing, its start-up taken off; "
+  if (!VideoRounds(clip, first, bytes, rounds)) return 1;
+  std::printf("sound: yardstick ffmpeg -threads 1 decoding the same file (%s) to nothing, its start-up taken off; "
               "wall-clock time, and processor time (our decoding thread's, ffmpeg's user and system)\n",
               clip.c_str());
-  std::vector<double> video_wall, video_cpu, audio_wall, audio_cpu;
+  std::vector<double> audio_wall, audio_cpu;
   // Sound decodes ten times faster than the pictures: both sides read the file ten times over for it,
   // so that ffmpeg's start-up does not drown what is measured.
   const int sound_passes = 10;
   // One warm-up of each side.
-  int pictures = 0, blocks = 0;
-  OursVideo(bytes, pictures);
+  int blocks = 0;
   OursAudio(bytes, blocks, 1);
-  FfmpegUse(clip, "0:v", 0, 1);
   FfmpegUse(clip, "0:a", 0, 1);
   for (int round = 0; round < rounds; ++round) {
-    Use ov = OursVideo(bytes, pictures);
-    Use fv = FfmpegUse(clip, "0:v", 0, 1);
-    Use fv0 = FfmpegUse(clip, "0:v", 1, 1);
     Use oa = OursAudio(bytes, blocks, sound_passes);
     Use fa = FfmpegUse(clip, "0:a", 0, sound_passes);
     Use fa0 = FfmpegUse(clip, "0:a", 1, sound_passes);
-    if (fv.wall < 0 || fa.wall < 0 || fv0.wall < 0 || fa0.wall < 0) {
+    if (fa.wall < 0 || fa0.wall < 0) {
       std::fprintf(stderr, "ffmpeg failed\n");
       return 1;
     }
-    std::printf("round %d: video (%d pictures) ours %.3f s wall / %.3f s cpu, ffmpeg %.3f - %.3f s wall / "
-                "%.3f - %.3f s cpu; sound (%d blocks) ours %.3f / %.3f, ffmpeg %.3f - %.3f / %.3f - %.3f\n",
-                round, pictures, ov.wall, ov.cpu, fv.wall, fv0.wall, fv.cpu, fv0.cpu, blocks, oa.wall, oa.cpu,
-                fa.wall, fa0.wall, fa.cpu, fa0.cpu);
-    video_wall.push_back((fv.wall - fv0.wall) / ov.wall);
-    video_cpu.push_back((fv.cpu - fv0.cpu) / ov.cpu);
+    std::printf("round %d: sound (%d blocks) ours %.3f / %.3f, ffmpeg %.3f - %.3f / %.3f - %.3f\n", round, blocks,
+                oa.wall, oa.cpu, fa.wall, fa0.wall, fa.cpu, fa0.cpu);
     audio_wall.push_back((fa.wall - fa0.wall) / oa.wall);
     audio_cpu.push_back((fa.cpu - fa0.cpu) / oa.cpu);
   }
-  Print("video, wall clock", video_wall);
-  Print("video, processor time", video_cpu);
   Print("audio, wall clock", audio_wall);
   Print("audio, processor time", audio_cpu);
   return 0;

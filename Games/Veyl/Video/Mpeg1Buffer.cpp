@@ -1,5 +1,7 @@
 #include "Games/Veyl/Video/Mpeg1Buffer.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cstring>
 
@@ -28,18 +30,27 @@ Mpeg1CodeTree::Mpeg1CodeTree(const Entry* entries, size_t count) {
   size_t longest = 1;
   for (size_t e = 0; e < count; ++e) longest = std::max(longest, std::strlen(entries[e].bits));
   bits = int(std::min(longest, size_t(MaxTableBits)));
-  for (size_t index = 0; index < (size_t(1) << bits); ++index) {
-    size_t node = 0;
+  rest_bits = int(longest) - bits;
+  // What the walk from `node`, `taken` bits into the code, ends with over the `width` bits of
+  // `index`: bits taken (counted from `taken`) and value, or the node reached, length 0.
+  auto walk = [&](size_t node, size_t index, int width) {
     Step step{0, 0};
-    for (int depth = 0; depth < bits; ++depth) {
-      int bit = int(index >> (bits - 1 - depth)) & 1;
+    for (int depth = 0; depth < width; ++depth) {
+      int bit = int(index >> (width - 1 - depth)) & 1;
       int32_t entry = nodes[node * 2 + size_t(bit)];
-      if (entry == 0 || (entry & LeafFlag)) {
-        step = {int16_t(entry == 0 ? Invalid : int16_t(entry & 0xFFFF)), int16_t(depth + 1)};
-        break;
-      }
+      if (entry == 0 || (entry & LeafFlag)) return Step{int16_t(entry == 0 ? Invalid : int16_t(entry & 0xFFFF)), int16_t(depth + 1)};
       node = size_t(entry);
       step = {int16_t(node), 0};
+    }
+    return step;
+  };
+  for (size_t index = 0; index < (size_t(1) << bits); ++index) {
+    Step step = walk(0, index, bits);
+    if (step.length == 0) {
+      // A longer code: its second table, one per node the first bits reach.
+      size_t node = size_t(step.value);
+      step.value = int16_t(rest.size());
+      for (size_t after = 0; after < (size_t(1) << rest_bits); ++after) rest.push_back(walk(node, after, rest_bits));
     }
     table[index] = step;
   }
@@ -119,22 +130,28 @@ int Mpeg1Buffer::NextStartCode() {
         return -1;
       }
     }
-    // Scan what is held without calling back per byte.
+    // Scan what is held without calling back per byte: sixteen candidate places at a time, each a
+    // zero, a zero and a one (the three loads read at most 18 bytes from `at`, all held).
     const uint8_t* p = data_;
     size_t last = length_ - 5;
-    // Each candidate ends in a byte 1: let memchr find those.
-    while (at <= last) {
-      const void* one = std::memchr(p + at + 2, 1, last - at + 1);
-      if (!one) {
-        at = last + 1;
+    const __m128i zero = _mm_setzero_si128(), one = _mm_set1_epi8(1);
+    while (at + 18 <= length_) {
+      __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at));
+      __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at + 1));
+      __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at + 2));
+      __m128i hit = _mm_and_si128(_mm_and_si128(_mm_cmpeq_epi8(a, zero), _mm_cmpeq_epi8(b, zero)), _mm_cmpeq_epi8(c, one));
+      unsigned mask = unsigned(_mm_movemask_epi8(hit));
+      if (mask) {
+        at += size_t(__builtin_ctz(mask));
         break;
       }
-      at = size_t(static_cast<const uint8_t*>(one) - p) - 2;
-      if (p[at] == 0 && p[at + 1] == 0) {
+      at += 16;
+    }
+    for (; at <= last; ++at) {
+      if (p[at] == 0 && p[at + 1] == 0 && p[at + 2] == 1) {
         position_ = uint64_t(at + 4) * 8;
         return p[at + 3];
       }
-      ++at;
     }
     position_ = uint64_t(at) * 8;
   }

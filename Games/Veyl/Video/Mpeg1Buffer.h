@@ -16,25 +16,28 @@ inline uint64_t LoadBigEndian64(const uint8_t* p) {
 
 // A binary code tree: each node holds an entry for bit 0 and for bit 1. An entry is a child index (> 0),
 // a leaf (LeafFlag | value as 16 bits), or 0 for a code that does not exist. The table gives, for
-// every value of the next `bits` bits (the longest code, at most MaxTableBits), what the walk over
-// them ends with: a value and the bits it took, or the node to walk on from. Entries are small and
-// only as many as the codes need, so that the tables of every tree a macroblock reads stay in the
-// nearest cache together.
+// every value of the next `bits` bits (at most MaxTableBits), what the walk over them ends with: a
+// value and the bits it took, or, for a longer code, where its second table starts in `rest`, which
+// the `rest_bits` bits after those resolve the same way (bits taken counted from the end of the first
+// `bits`). Tables are small, so that the tables of every tree a macroblock reads stay in the nearest
+// cache together; the longer codes are the rare ones.
 struct Mpeg1CodeTree {
   static constexpr int32_t LeafFlag = 0x40000000;
   static constexpr int Invalid = -32768;
-  static constexpr int MaxTableBits = 11;
+  static constexpr int MaxTableBits = 8;
   struct Entry {
     const char* bits;
     int value;
   };
   struct Step {
-    int16_t value;   // the decoded value (Invalid for a code that does not exist), or the node
-    int16_t length;  // bits taken; 0 when the walk goes on from node `value` after `bits` bits
+    int16_t value;   // the decoded value (Invalid for a code that does not exist), or where in `rest`
+    int16_t length;  // bits taken; 0 when the code goes on past the first `bits` bits
   };
   std::vector<int32_t> nodes;  // pairs
   int bits = 1;
+  int rest_bits = 0;
   Step table[1 << MaxTableBits];
+  std::vector<Step> rest;
   Mpeg1CodeTree(const Entry* entries, size_t count);
 };
 
@@ -83,12 +86,15 @@ class Mpeg1Buffer {
     if (size_t(position_ >> 3) + 8 > length_) return WalkCode(tree, 0, 0);
     uint32_t next = uint32_t((Load64(size_t(position_ >> 3)) << (position_ & 7)) >> (64 - tree.bits));
     const Mpeg1CodeTree::Step step = tree.table[next];
-    if (step.length != 0) {
+    if (step.length != 0) [[likely]] {
       position_ += uint64_t(step.length);
       return step.value;
     }
-    position_ += uint64_t(tree.bits);
-    return WalkCode(tree, size_t(step.value), tree.bits);
+    // The bits after the first look-up's are in the same eight bytes (codes are at most 16 bits long).
+    uint64_t after = (Load64(size_t(position_ >> 3)) << (position_ & 7)) << tree.bits;
+    const Mpeg1CodeTree::Step second = tree.rest[size_t(step.value) + size_t(after >> (64 - tree.rest_bits))];
+    position_ += uint64_t(tree.bits + second.length);
+    return second.value;
   }
   size_t Write(const uint8_t* bytes, size_t n);
   void Rewind();

@@ -45,15 +45,22 @@ bool Mpeg1Demux::HasHeaders() {
     }
     if (!s.Has(56)) return false;
     start_code_ = -1;
-    s.Skip(16);
-    s.Skip(24);
-    audio_bound = int(s.Read(6));
-    s.Skip(5);
-    video_bound = int(s.Read(5));
+    ReadSystemHeader();
     has_system_header_ = true;
   }
   has_headers_ = true;
   return true;
+}
+
+// The stream counts of a system header; a later header may announce streams the first did not, so
+// each bound keeps the most any header has announced.
+void Mpeg1Demux::ReadSystemHeader() {
+  Mpeg1Buffer& s = *source_;
+  s.Skip(16);
+  s.Skip(24);
+  audio_bound = std::max(audio_bound, int(s.Read(6)));
+  s.Skip(5);
+  video_bound = std::max(video_bound, int(s.Read(5)));
 }
 
 static bool IsWanted(int code) { return code == 0xBD || (code >= 0xC0 && code <= 0xC3) || code == 0xE0; }
@@ -74,6 +81,7 @@ const Mpeg1Packet* Mpeg1Demux::Decode() {
   if (start_code_ == -1) {
     do {
       start_code_ = s.NextStartCode();
+      if (start_code_ == 0xBB && s.Has(56)) ReadSystemHeader();
     } while (start_code_ != -1 && !IsWanted(start_code_));
     if (start_code_ == -1) return nullptr;
   }

@@ -34,6 +34,7 @@ class Mpeg1Demux {
   bool HasEnded() const { return source_->Ended(); }
   Mpeg1Buffer& Source() { return *source_; }
 
+  // The most audio and video streams any system header read so far has announced.
   int audio_bound = 0;
   int video_bound = 0;
   double system_clock_ref = 0;
@@ -41,6 +42,7 @@ class Mpeg1Demux {
 
  private:
   double ReadTime();
+  void ReadSystemHeader();
   const Mpeg1Packet* ReadPacket(int type);
   const Mpeg1Packet* FinishPacket();
   void ForgetPacket() {

@@ -160,3 +160,26 @@ TEST(Mpeg1Demux, SeekToZeroGivesThePacketOfTheFirstIntraPicture) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Mpeg1Demux, LaterSystemHeadersAddWhatTheyAnnounce) {
+  // Video CD style: the first system header announces the video alone, the second the sound alone.
+  auto bytes = ReadBytes(Fixture("vcd_352x240.mpg"));
+  auto demux = std::make_unique<Mpeg1Demux>(std::make_unique<Mpeg1Buffer>(Mpeg1Buffer::Fixed(bytes.data(), bytes.size())));
+  ASSERT_TRUE(demux->HasHeaders());
+  EXPECT_EQ(demux->video_bound, 1);
+  EXPECT_EQ(demux->audio_bound, 0);
+  int audio_packets = 0;
+  while (const Mpeg1Packet* p = demux->Decode()) {
+    if (p->type == Mpeg1Demux::AudioStream) {
+      // The second header comes before the first sound packet.
+      if (audio_packets++ == 0) EXPECT_EQ(demux->audio_bound, 1);
+    }
+  }
+  EXPECT_GT(audio_packets, 0);
+  EXPECT_EQ(demux->audio_bound, 1);
+  EXPECT_EQ(demux->video_bound, 1) << "a header that announces no video takes none away";
+}
+
+}  // namespace

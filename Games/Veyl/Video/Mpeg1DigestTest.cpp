@@ -90,6 +90,7 @@ const char* const kClips[] = {
     "Games/Veyl/Video/TestData/moving_box_240x176.mpg",
     "Games/Veyl/Video/TestData/busy_352x240.mpg",
     "Games/Veyl/Video/TestData/truncated.mpg",
+    "Games/Veyl/Video/TestData/vcd_352x240.mpg",
     // A non-intra matrix of 1 to 5 (and an intra one of 255), so that small levels dequantise to 0.
     "Games/Veyl/Video/TestData/extreme_matrix.mpg",
     "Games/Veyl/Video/TestData/tone_192k.mp2",

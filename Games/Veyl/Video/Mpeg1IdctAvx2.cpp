@@ -1,11 +1,11 @@
 // Built with AVX2 on (this file only, chosen at run time): nothing here may come from a shared header
 // whose inline functions another file also builds.
 #include "Games/Veyl/Video/Mpeg1Idct.h"
-#include "Games/Veyl/Video/Mpeg1Simd.h"
+#include "Games/Veyl/Video/Mpeg1IdctLanes.h"
 
 namespace Vorn::Video::Idct {
 
-using namespace Vorn::Video::Simd;
+using namespace Vorn::Video::IdctLanes;
 
 namespace {
 
@@ -13,7 +13,13 @@ struct Avx2Ops {
   using V = __m256i;
   static V Add(V a, V b) { return _mm256_add_epi32(a, b); }
   static V Sub(V a, V b) { return _mm256_sub_epi32(a, b); }
-  static V R(V a) { return _mm256_srai_epi32(_mm256_add_epi32(a, _mm256_set1_epi32(128)), 8); }
+  template <int N>
+  static V Round(V a) { return _mm256_srai_epi32(_mm256_add_epi32(a, _mm256_set1_epi32(1 << (N - 1))), N); }
+  static V RoundEven(V a) {
+    V odd = _mm256_and_si256(_mm256_srai_epi32(a, OutShift), _mm256_set1_epi32(1));
+    return _mm256_srai_epi32(_mm256_add_epi32(_mm256_add_epi32(a, _mm256_set1_epi32((1 << (OutShift - 1)) - 1)), odd),
+                             OutShift);
+  }
   template <int C>
   static V Mul(V a) { return _mm256_mullo_epi32(a, _mm256_set1_epi32(C)); }
 };
@@ -38,13 +44,45 @@ inline void Transpose8x8(__m256i& r0, __m256i& r1, __m256i& r2, __m256i& r3, __m
   r7 = _mm256_permute2x128_si256(u3, u7, 0x31);
 }
 
-inline void StoreRow(__m256i row, uint8_t* dest, bool intra) {
-  Store8(_mm_packs_epi32(_mm256_castsi256_si128(row), _mm256_extracti128_si256(row, 1)), dest, intra);
+// Rows i and i + 4 of the results, as 16-bit lanes (row i in the low half).
+inline void StorePair(const PixelSink& sink, int i, __m256i rows) {
+  uint8_t* d = sink.dest + i * sink.stride;
+  uint8_t* e = d + 4 * sink.stride;
+  if (!sink.intra) {
+    __m128i pixels = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(d));
+    pixels = _mm_castpd_si128(_mm_loadh_pd(_mm_castsi128_pd(pixels), reinterpret_cast<const double*>(e)));
+    rows = _mm256_adds_epi16(rows, _mm256_cvtepu8_epi16(pixels));
+  }
+  __m256i bytes = _mm256_packus_epi16(rows, rows);
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(d), _mm256_castsi256_si128(bytes));
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(e), _mm256_extracti128_si256(bytes, 1));
 }
 
-}  // namespace
+inline void StorePair(const ResidualSink& sink, int i, __m256i rows) {
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(sink.out + 8 * i), _mm256_castsi256_si128(rows));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(sink.out + 8 * (i + 4)), _mm256_extracti128_si256(rows, 1));
+}
 
-void Avx2(int32_t* block, uint8_t* dest, int stride, bool intra) {
+// Columns c0..c7 of the results (lanes are rows) to rows: packed to 16 bits first (saturating, as
+// row by row), then interleaved, which takes fewer shuffles than a transpose of 32-bit lanes.
+template <class Sink>
+inline void StoreColumns(const Sink& sink, __m256i c0, __m256i c1, __m256i c2, __m256i c3, __m256i c4, __m256i c5,
+                         __m256i c6, __m256i c7) {
+  const __m256i p01 = _mm256_packs_epi32(c0, c1), p23 = _mm256_packs_epi32(c2, c3);
+  const __m256i p45 = _mm256_packs_epi32(c4, c5), p67 = _mm256_packs_epi32(c6, c7);
+  const __m256i a = _mm256_unpacklo_epi16(p01, p23), b = _mm256_unpackhi_epi16(p01, p23);
+  const __m256i a2 = _mm256_unpacklo_epi16(p45, p67), b2 = _mm256_unpackhi_epi16(p45, p67);
+  // Columns 0..3 (and 4..7) of rows 0, 1 | 4, 5 and of rows 2, 3 | 6, 7.
+  const __m256i c = _mm256_unpacklo_epi16(a, b), d = _mm256_unpackhi_epi16(a, b);
+  const __m256i e = _mm256_unpacklo_epi16(a2, b2), f = _mm256_unpackhi_epi16(a2, b2);
+  StorePair(sink, 0, _mm256_unpacklo_epi64(c, e));
+  StorePair(sink, 1, _mm256_unpackhi_epi64(c, e));
+  StorePair(sink, 2, _mm256_unpacklo_epi64(d, f));
+  StorePair(sink, 3, _mm256_unpackhi_epi64(d, f));
+}
+
+template <class Sink>
+void Run(int32_t* block, const Sink& sink) {
   auto* rows = reinterpret_cast<__m256i*>(block);
   __m256i r0 = _mm256_loadu_si256(rows), r1 = _mm256_loadu_si256(rows + 1), r2 = _mm256_loadu_si256(rows + 2);
   __m256i r3 = _mm256_loadu_si256(rows + 3), r4 = _mm256_loadu_si256(rows + 4), r5 = _mm256_loadu_si256(rows + 5);
@@ -54,22 +92,46 @@ void Avx2(int32_t* block, uint8_t* dest, int stride, bool intra) {
   const __m256i right = _mm256_setr_epi32(0, -1, -1, -1, -1, -1, -1, -1);
   __m256i beside = _mm256_and_si256(_mm256_or_si256(below, r0), right);
   const bool row_only = _mm256_testz_si256(below, below), column_only = _mm256_testz_si256(beside, beside);
-  if (row_only) FirstRowOnly(block, dest, stride, intra);
-  else if (column_only) FirstColumnOnly(block, dest, stride, intra);
-  for (int i = 0; i < 8; ++i) _mm256_storeu_si256(rows + i, _mm256_setzero_si256());
+  if (row_only) FirstRowOnly(block, sink);
+  else if (column_only) FirstColumnOnly(block, sink);
+  // Eight stores written out: as a loop the compiler makes a string store of it, which starts slowly.
+  const __m256i zero = _mm256_setzero_si256();
+  _mm256_storeu_si256(rows, zero);
+  _mm256_storeu_si256(rows + 1, zero);
+  _mm256_storeu_si256(rows + 2, zero);
+  _mm256_storeu_si256(rows + 3, zero);
+  _mm256_storeu_si256(rows + 4, zero);
+  _mm256_storeu_si256(rows + 5, zero);
+  _mm256_storeu_si256(rows + 6, zero);
+  _mm256_storeu_si256(rows + 7, zero);
   if (row_only || column_only) return;
-  Pass<Avx2Ops, false>(r0, r1, r2, r3, r4, r5, r6, r7);
+  // Most blocks hold their coefficients in the upper rows or the left columns: a pass over values
+  // known to be zero folds away (a zero column stays zero through the column pass).
+  const __m256i left = _mm256_setr_epi32(-1, -1, -1, -1, 0, 0, 0, 0);
+  __m256i any_right = _mm256_andnot_si256(left, _mm256_or_si256(below, r0));
+  const bool right_zero = _mm256_testz_si256(any_right, any_right);
+  if (_mm256_testz_si256(_mm256_or_si256(_mm256_or_si256(r4, r5), _mm256_or_si256(r6, r7)),
+                         _mm256_set1_epi32(-1))) {
+    __m256i z4 = zero, z5 = zero, z6 = zero, z7 = zero;
+    Pass<Avx2Ops, false>(r0, r1, r2, r3, z4, z5, z6, z7);
+    r4 = z4, r5 = z5, r6 = z6, r7 = z7;
+  } else {
+    Pass<Avx2Ops, false>(r0, r1, r2, r3, r4, r5, r6, r7);
+  }
   Transpose8x8(r0, r1, r2, r3, r4, r5, r6, r7);
-  Pass<Avx2Ops, true>(r0, r1, r2, r3, r4, r5, r6, r7);
-  Transpose8x8(r0, r1, r2, r3, r4, r5, r6, r7);
-  StoreRow(r0, dest, intra);
-  StoreRow(r1, dest + stride, intra);
-  StoreRow(r2, dest + 2 * stride, intra);
-  StoreRow(r3, dest + 3 * stride, intra);
-  StoreRow(r4, dest + 4 * stride, intra);
-  StoreRow(r5, dest + 5 * stride, intra);
-  StoreRow(r6, dest + 6 * stride, intra);
-  StoreRow(r7, dest + 7 * stride, intra);
+  if (right_zero) {
+    __m256i z4 = zero, z5 = zero, z6 = zero, z7 = zero;
+    Pass<Avx2Ops, true>(r0, r1, r2, r3, z4, z5, z6, z7);
+    r4 = z4, r5 = z5, r6 = z6, r7 = z7;
+  } else {
+    Pass<Avx2Ops, true>(r0, r1, r2, r3, r4, r5, r6, r7);
+  }
+  StoreColumns(sink, r0, r1, r2, r3, r4, r5, r6, r7);
 }
+
+}  // namespace
+
+void Avx2(int32_t* block, uint8_t* dest, int stride, bool intra) { Run(block, PixelSink{dest, stride, intra}); }
+void Avx2Residual(int32_t* block, int16_t* out) { Run(block, ResidualSink{out}); }
 
 }  // namespace Vorn::Video::Idct

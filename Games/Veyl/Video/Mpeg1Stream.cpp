@@ -27,14 +27,22 @@ void Mpeg1Stream::LoadAudio(Mpeg1Buffer*, void* user) {
 
 void Mpeg1Stream::ReadPackets(int wanted) {
   while (const Mpeg1Packet* p = demux->Decode()) {
-    if (video_buffer_ && p->type == video_packet_type && video_packet_type != 0) {
+    const int type = p->type;
+    if (!video_buffer_ && video_enabled && type == Mpeg1Demux::VideoStream) {
+      OpenVideo(p);
+    } else if (!audio_buffer_ && audio_enabled && type == Mpeg1Demux::AudioStream + audio_stream_index) {
+      OpenAudio(p);
+    } else if (video_buffer_ && type == video_packet_type && video_packet_type != 0) {
       video_buffer_->Write(p->data, p->length);
-    } else if (audio_buffer_ && p->type == audio_packet_type && audio_packet_type != 0) {
+    } else if (audio_buffer_ && type == audio_packet_type && audio_packet_type != 0) {
       audio_buffer_->Write(p->data, p->length);
     } else {
+      OpenAnnounced();
       continue;
     }
-    if (p->type == wanted) return;
+    // `p` may be gone now: opening a decoder reads on.
+    OpenAnnounced();
+    if (type == wanted) return;
   }
   if (demux->HasEnded()) {
     if (video_buffer_) video_buffer_->SignalEnd();
@@ -42,27 +50,44 @@ void Mpeg1Stream::ReadPackets(int wanted) {
   }
 }
 
+// Each decoder reads as soon as it exists, which may call the packet reader again: the buffer is
+// known and its packet type set before the decoder is made, and the packet that opened it (valid
+// only until the demultiplexer reads on) is in the buffer first.
+void Mpeg1Stream::OpenVideo(const Mpeg1Packet* first) {
+  if (video_enabled) video_packet_type = Mpeg1Demux::VideoStream;
+  auto buffer = std::make_unique<Mpeg1Buffer>(Mpeg1Buffer::Growing(131072));
+  buffer->SetLoadCallback(&LoadVideo, this);
+  if (first) buffer->Write(first->data, first->length);
+  video_buffer_ = buffer.get();
+  video_ = std::make_unique<Mpeg1VideoDecoder>(std::move(buffer));
+}
+
+void Mpeg1Stream::OpenAudio(const Mpeg1Packet* first) {
+  if (audio_enabled) audio_packet_type = Mpeg1Demux::AudioStream + audio_stream_index;
+  auto buffer = std::make_unique<Mpeg1Buffer>(Mpeg1Buffer::Growing(131072));
+  buffer->SetLoadCallback(&LoadAudio, this);
+  if (first) buffer->Write(first->data, first->length);
+  audio_buffer_ = buffer.get();
+  audio_ = std::make_unique<Mpeg1AudioDecoder>(std::move(buffer));
+  // Sound that joins a stream already playing starts on the stream's clock.
+  if (time > 0 && audio_->SampleRate() > 0) {
+    audio_->samples_decoded = (long long)(time * audio_->SampleRate());
+    audio_->time = double(audio_->samples_decoded) / audio_->SampleRate();
+  }
+}
+
+// A stream that a system header after the first announced, opened once its own packets are wanted
+// (a disabled stream's decoder would read on through the whole source for data that never comes).
+void Mpeg1Stream::OpenAnnounced() {
+  if (!video_buffer_ && video_enabled && demux->video_bound > 0) OpenVideo(nullptr);
+  if (!audio_buffer_ && audio_enabled && demux->audio_bound > 0) OpenAudio(nullptr);
+}
+
 bool Mpeg1Stream::InitDecoders() {
   if (has_decoders) return true;
   if (!demux->HasHeaders()) return false;
-  if (demux->video_bound > 0) {
-    if (video_enabled) video_packet_type = Mpeg1Demux::VideoStream;
-    if (!video_) {
-      auto buffer = std::make_unique<Mpeg1Buffer>(Mpeg1Buffer::Growing(131072));
-      buffer->SetLoadCallback(&LoadVideo, this);
-      video_buffer_ = buffer.get();
-      video_ = std::make_unique<Mpeg1VideoDecoder>(std::move(buffer));
-    }
-  }
-  if (demux->audio_bound > 0) {
-    if (audio_enabled) audio_packet_type = Mpeg1Demux::AudioStream + audio_stream_index;
-    if (!audio_) {
-      auto buffer = std::make_unique<Mpeg1Buffer>(Mpeg1Buffer::Growing(131072));
-      buffer->SetLoadCallback(&LoadAudio, this);
-      audio_buffer_ = buffer.get();
-      audio_ = std::make_unique<Mpeg1AudioDecoder>(std::move(buffer));
-    }
-  }
+  if (demux->video_bound > 0 && !video_buffer_) OpenVideo(nullptr);
+  if (demux->audio_bound > 0 && !audio_buffer_) OpenAudio(nullptr);
   has_decoders = true;
   return true;
 }
@@ -87,6 +112,15 @@ void Mpeg1Stream::Decode(double seconds) {
   }
   bool video_part = picture_callback_ && video_packet_type != 0 && video_;
   bool audio_part = sound_callback_ && audio_packet_type != 0 && audio_;
+  if (!video_part && !audio_part && !demux->HasEnded()) {
+    // A stream that only a later system header or its first packet opens: read on until it does.
+    const bool want_video = picture_callback_ && video_enabled && !video_buffer_;
+    const bool want_audio = sound_callback_ && audio_enabled && !audio_buffer_;
+    if (want_video || want_audio)
+      ReadPackets(want_video ? Mpeg1Demux::VideoStream : Mpeg1Demux::AudioStream + audio_stream_index);
+    video_part = picture_callback_ && video_packet_type != 0 && video_;
+    audio_part = sound_callback_ && audio_packet_type != 0 && audio_;
+  }
   if (!video_part && !audio_part) {
     // Nothing can take part, so nothing will ever come out.
     End();
@@ -121,7 +155,9 @@ void Mpeg1Stream::Decode(double seconds) {
 }
 
 const Mpeg1Frame* Mpeg1Stream::DecodeVideo() {
-  if (!InitDecoders() || video_packet_type == 0 || !video_) return nullptr;
+  if (!InitDecoders()) return nullptr;
+  if (!video_buffer_ && video_enabled && !demux->HasEnded()) ReadPackets(Mpeg1Demux::VideoStream);
+  if (video_packet_type == 0 || !video_) return nullptr;
   const Mpeg1Frame* frame = video_->Decode();
   if (frame) time = frame->time;
   else if (demux->HasEnded()) End();
@@ -148,7 +184,9 @@ bool Mpeg1Stream::Seek(double seconds) {
   while ((frame = video_->Decode()) != nullptr) {
     if (frame->time >= target) break;
   }
-  audio_packet_type = saved_audio;
+  // The pictures' packets may have opened the sound's decoder.
+  audio_packet_type = saved_audio != 0 || !audio_ || !audio_enabled ? saved_audio
+                                                                    : Mpeg1Demux::AudioStream + audio_stream_index;
   has_ended = false;
   if (!frame) return false;
   time = frame->time;

@@ -52,6 +52,9 @@ class Mpeg1Stream {
   static void LoadVideo(Mpeg1Buffer* buffer, void* user);
   static void LoadAudio(Mpeg1Buffer* buffer, void* user);
   void ReadPackets(int wanted);
+  void OpenVideo(const Mpeg1Packet* first);
+  void OpenAudio(const Mpeg1Packet* first);
+  void OpenAnnounced();
   void End();
 
   // The decoders' buffers, known before the decoders finish construction (they read at once).

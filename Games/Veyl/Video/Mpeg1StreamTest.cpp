@@ -57,21 +57,94 @@ TEST(Mpeg1Stream, RejectedSequenceHeadersGivePicturesOfNoneAndTheStreamEnds) {
   }
 }
 
-TEST(Mpeg1Stream, AStreamThatAnnouncesNothingEnds) {
-  auto bytes = ReadBytes(Fixture("flat.mpg"));
-  // The system header's audio and video bounds.
+// Sets the audio and video bounds of every system header, from the `first`.
+std::vector<uint8_t> PatchSystemHeaders(std::vector<uint8_t> bytes, size_t first, int audio, int video) {
+  size_t seen = 0;
   for (size_t i = 0; i + 12 < bytes.size(); ++i) {
-    if (bytes[i] == 0 && bytes[i + 1] == 0 && bytes[i + 2] == 1 && bytes[i + 3] == 0xBB) {
-      bytes[i + 9] &= 0x03;
-      bytes[i + 10] &= 0xE0;
-      break;
+    if (bytes[i] == 0 && bytes[i + 1] == 0 && bytes[i + 2] == 1 && bytes[i + 3] == 0xBB && seen++ >= first) {
+      bytes[i + 9] = uint8_t((bytes[i + 9] & 0x03) | audio << 2);
+      bytes[i + 10] = uint8_t((bytes[i + 10] & 0xE0) | video);
     }
   }
-  auto stream = Mpeg1Stream::FromMemory(bytes.data(), bytes.size());
+  return bytes;
+}
+
+TEST(Mpeg1Stream, StreamsNoSystemHeaderAnnouncesOpenByTheirFirstPacket) {
+  auto bytes = ReadBytes(Fixture("flat.mpg"));
+  Decoded want = DecodeAll(bytes, false);
+  ASSERT_FALSE(want.pictures.empty());
+  Decoded got = DecodeAll(PatchSystemHeaders(bytes, 0, 0, 0), false);
+  ASSERT_EQ(got.pictures.size(), want.pictures.size());
+  for (size_t i = 0; i < got.pictures.size(); ++i) {
+    EXPECT_EQ(got.pictures[i].time, want.pictures[i].time);
+    EXPECT_TRUE(got.pictures[i].i420 == want.pictures[i].i420) << i;
+  }
+  EXPECT_TRUE(got.ended);
+
+  // Nothing announced and no packet of a stream it plays: the stream ends.
+  auto none = PatchSystemHeaders(bytes, 0, 0, 0);
+  for (size_t i = 0; i + 4 < none.size(); ++i)
+    if (none[i] == 0 && none[i + 1] == 0 && none[i + 2] == 1 && none[i + 3] == 0xE0) none[i + 3] = 0xE1;
+  auto stream = Mpeg1Stream::FromMemory(none.data(), none.size());
   stream->SetPictureCallback([](Mpeg1Stream*, const Mpeg1Frame*, void*) {}, nullptr);
   stream->Decode(0.1);
   EXPECT_TRUE(stream->has_ended);
   EXPECT_FALSE(stream->Seek(0));
+}
+
+// mpg123's decode of a layer II file, as interleaved float stereo.
+std::vector<float> Mpg123Sound(const std::string& path) {
+  std::FILE* pipe = Vorn::Util::OpenPipe({"mpg123", "-q", "-e", "f32", "-s", path}, "r");
+  EXPECT_NE(pipe, nullptr) << "mpg123";
+  std::vector<float> out;
+  if (!pipe) return out;
+  float chunk[4096];
+  size_t n;
+  while ((n = std::fread(chunk, sizeof(float), 4096, pipe)) > 0) out.insert(out.end(), chunk, chunk + n);
+  EXPECT_EQ(Vorn::Util::ClosePipe(pipe), 0) << "mpg123";
+  return out;
+}
+
+void ExpectSameSound(const std::vector<float>& got, const std::vector<float>& want, const std::string& what) {
+  ASSERT_EQ(got.size(), want.size()) << what;
+  double worst = 0;
+  for (size_t i = 0; i < got.size(); ++i) worst = std::max(worst, double(std::fabs(got[i] - want[i])));
+  // Both decode in floating point; 1e-4 is under one step of 16-bit sound.
+  EXPECT_LT(worst, 1e-4) << what;
+}
+
+TEST(Mpeg1Stream, VideoCdSoundThatALaterSystemHeaderAnnouncesPlaysWhole) {
+  // Made by mjpegtools for a Video CD (tools/make_vcd_fixture.sh): the first pack's system header
+  // announces only the video, the second pack's only the sound.
+  const std::string clip = Fixture("vcd_352x240.mpg");
+  auto bytes = ReadBytes(clip);
+  auto stream = Mpeg1Stream::FromMemory(bytes.data(), bytes.size());
+  ASSERT_TRUE(stream->InitDecoders());
+  ASSERT_NE(stream->Audio(), nullptr);
+  EXPECT_EQ(stream->Audio()->SampleRate(), 44100);
+  EXPECT_EQ(stream->audio_packet_type, 0xC0);
+
+  std::vector<float> mpg123 = Mpg123Sound(Fixture("vcd_352x240.mp2"));
+  ASSERT_EQ(mpg123.size(), 11u * 1152 * 2);
+  Decoded d = DecodeAll(bytes);
+  EXPECT_EQ(d.pictures.size(), 6u);
+  EXPECT_TRUE(d.ended);
+  ExpectSameSound(d.sound, mpg123, "against mpg123");
+  ExpectSameSound(d.sound, FfmpegSound(clip), "against ffmpeg");
+
+  // Sound alone, and the sound of a stream that announces it nowhere: the same samples.
+  for (auto source : {bytes, PatchSystemHeaders(bytes, 0, 0, 1)}) {
+    Decoded alone;
+    auto s = Mpeg1Stream::FromMemory(source.data(), source.size());
+    s->SetVideoEnabled(false);
+    s->SetSoundCallback([](Mpeg1Stream*, const Mpeg1Samples* b, void* u) {
+      auto* sound = static_cast<std::vector<float>*>(u);
+      sound->insert(sound->end(), b->interleaved, b->interleaved + b->count * 2);
+    }, &alone.sound);
+    for (int i = 0; i < 10000 && !s->has_ended; ++i) s->Decode(0.01);
+    EXPECT_TRUE(s->has_ended);
+    ExpectSameSound(alone.sound, mpg123, "sound alone");
+  }
 }
 
 TEST(Mpeg1Stream, DecodeZeroDeliversSoundUpToTheLeadButNoPicture) {

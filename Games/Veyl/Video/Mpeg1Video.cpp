@@ -1,3 +1,26 @@
+// The MPEG-1 video decoder (ISO/IEC 11172-2): sequence and picture headers, slices, macroblocks,
+// motion compensation and blocks, with pictures handed out in display order.
+//
+// Contents, in reading order:
+//   code tables            macroblock increment, types (I, P, B), coded block pattern, motion codes,
+//                          DC size codes and the run-level coefficient codes, as the standard lists them
+//   scan and matrices      the zigzag order, the default intra matrix, the prescale factor per scan position
+//                          (the frame rates follow CoeffSteps)
+//   CoeffSteps             the coefficient codes looked up eleven bits at a time, two codes a look-up
+//                          where both fit, with the end of block that follows
+//   HasHeader, ReadSequenceHeader
+//                          the first sequence header: size, frame rate, matrices, the three frames
+//   Rewind, StampAndCount  the picture clock
+//   Decode                 whole pictures only, reference pictures held back for display order
+//   DecodePicture          picture header, reference rotation, slices
+//   DecodeSlice, DecodeMacroblock, DecodeMotion
+//                          addresses with skipped macroblocks, types, quantiser, vectors, pattern
+//   PredictBlock, Predict, CopyStill, StillSources, CopyStillRun, PredictMacroblock
+//                          forward, backward and averaged prediction; still macroblocks copied whole,
+//                          runs of skipped still macroblocks a row segment at a time
+//   ReadCoefficients       run-level decoding and inverse quantisation into the prescaled block
+//   LevelTable             the prescaled values of small levels, one table per quantiser
+//   DecodeBlock            DC prediction, the flat-block shortcut, the inverse DCT (Mpeg1Idct)
 #include "Games/Veyl/Video/Mpeg1Video.h"
 
 #include <emmintrin.h>
@@ -148,27 +171,28 @@ const uint8_t kDefaultIntra[64] = {
     35, 40, 48, 58, 26, 27, 29, 34, 38, 46, 56, 69, 27, 29, 35, 38, 46, 56, 69, 83,
 };
 
-struct Prescale {
-  int32_t value[64];
-  Prescale() {
-    auto a = [](int k) { return k == 0 ? 1.0 : std::sqrt(2.0) * std::cos(k * M_PI / 16.0); };
-    for (int i = 0; i < 64; ++i) value[i] = int32_t(std::lround(32.0 * a(i % 8) * a(i / 8)));
-  }
-};
-const Prescale kPrescale;
-
 // The prescale factor of each scan position.
 struct ScanPrescale {
   int32_t value[64];
   ScanPrescale() {
-    for (int i = 0; i < 64; ++i) value[i] = kPrescale.value[kZigzag[i]];
+    for (int i = 0; i < 64; ++i) value[i] = Idct::PrescaleFactor(kZigzag[i]);
   }
 };
 const ScanPrescale kScanPrescale;
 
+// The zigzag order by the scan position after a coefficient's own (1..64): where a run ends.
+struct ZigzagAfter {
+  uint8_t value[65];
+  ZigzagAfter() {
+    value[0] = 0;
+    for (int i = 1; i <= 64; ++i) value[i] = kZigzag[i - 1];
+  }
+};
+const ZigzagAfter kZigzagAfter;
+
 // The coefficient codes with their sign bit, looked up by the next Bits bits: bits taken, run plus
-// one, magnitude and sign (0 or -1) of the code there and, when the code after it lies whole in the
-// same bits, of that one too (else a copy of the first with a run of 0, which writes the same value
+// one, magnitude and sign (twice the magnitude, plus one when negative) of the code there and, when
+// the code after it lies whole in the same bits, of that one too (else a copy of the first with a run of 0, which writes the same value
 // to the same place again). Without bits taken, the kind says what the code is: the end of block
 // ("10"), the escape ("000001"), a code that begins with seven zeros, found in `long_codes` by the
 // ten bits after them, or none the tables hold, read as the code table gives it. The first
@@ -178,12 +202,11 @@ enum StepKind : uint8_t { StepOther = 0, StepEnd = 1, StepEscape = 2, StepLong =
 struct CoeffStep {
   uint8_t length = 0;
   uint8_t run1 = StepOther;  // run + 1, or the kind when length is 0
-  uint8_t magnitude = 0;
-  int8_t sign = 0;
-  uint8_t second_run1 = 0;  // 0 when the bits hold one code
-  uint8_t second_magnitude = 0;
-  int8_t second_sign = 0;
-  uint8_t unused = 0;
+  uint8_t level = 0;         // 2 magnitude + 1 when negative: small levels index the level table by it
+  uint8_t second_run1 = 0;   // 0 when the bits hold one code
+  uint8_t second_level = 0;
+  uint8_t ends = 0;  // 1 when the end of block follows within the same bits (and is taken with them)
+  uint8_t unused[2] = {};
 };
 static_assert(sizeof(CoeffStep) == 8);
 struct CoeffSteps {
@@ -203,14 +226,13 @@ struct CoeffSteps {
     code &= (1 << (bits - skip)) - 1;
     for (int rest = 0; rest < 1 << free; ++rest) {
       CoeffStep s = step;
-      if (signed_level && ((rest >> (free - 1)) & 1)) s.sign = -1;
+      if (signed_level && ((rest >> (free - 1)) & 1)) s.level |= 1;
       table[(code << free) | rest] = s;
     }
   }
   static CoeffStep Alone(CoeffStep s) {
     s.second_run1 = 0;
-    s.second_magnitude = s.magnitude;
-    s.second_sign = s.sign;
+    s.second_level = s.level;
     return s;
   }
   CoeffSteps() {
@@ -223,7 +245,7 @@ struct CoeffSteps {
       int bits = int(std::strlen(e.bits));
       int code = 0;
       for (int i = 0; i < bits; ++i) code = code * 2 + (e.bits[i] == '1');
-      CoeffStep step{uint8_t(bits + 1), uint8_t((e.value >> 8) + 1), uint8_t(e.value & 0xFF), 0};
+      CoeffStep step{uint8_t(bits + 1), uint8_t((e.value >> 8) + 1), uint8_t(2 * (e.value & 0xFF))};
       if (e.value == CoeffEnd) {
         Fill(single, Bits, code, bits, 0, {0, StepEnd}, false);
       } else if (e.value == CoeffEscape) {
@@ -237,7 +259,7 @@ struct CoeffSteps {
     }
     for (auto& s : long_codes) s = Alone(s);
     for (int i = 0; i < 1 << Bits; ++i) {
-      if (i >> (Bits - 1)) first[i] = {2, 1, 1, int8_t(((i >> (Bits - 2)) & 1) ? -1 : 0)};
+      if (i >> (Bits - 1)) first[i] = {2, 1, uint8_t(2 + ((i >> (Bits - 2)) & 1))};
       else first[i] = single[i];
     }
     auto pair = [&](const CoeffStep& s, int index) {
@@ -247,8 +269,11 @@ struct CoeffSteps {
       if (after.length != 0 && s.length + after.length <= Bits) {
         p.length = uint8_t(s.length + after.length);
         p.second_run1 = after.run1;
-        p.second_magnitude = after.magnitude;
-        p.second_sign = after.sign;
+        p.second_level = after.level;
+      } else if (after.length == 0 && after.run1 == StepEnd && s.length + 2 <= Bits) {
+        // Most blocks end on a short code and the end of block "10" right behind it.
+        p.length = uint8_t(s.length + 2);
+        p.ends = 1;
       }
       return p;
     };
@@ -263,7 +288,8 @@ const double kFrameRates[16] = {0, 24000.0 / 1001, 24, 25, 30000.0 / 1001, 30, 5
 
 }  // namespace
 
-Mpeg1VideoDecoder::Mpeg1VideoDecoder(std::unique_ptr<Mpeg1Buffer> buffer) : buffer_(std::move(buffer)) {
+Mpeg1VideoDecoder::Mpeg1VideoDecoder(std::unique_ptr<Mpeg1Buffer> buffer)
+    : buffer_(std::move(buffer)), levels_(size_t(2 * 32 * 64 * LevelsPerPosition * 2)) {
   std::memset(block_, 0, sizeof block_);
   start_code_ = -1;
   HasHeader();
@@ -304,6 +330,7 @@ bool Mpeg1VideoDecoder::ReadSequenceHeader() {
     std::memset(non_intra_matrix_, 16, 64);
   }
   scaled_for_[0] = scaled_for_[1] = -1;
+  std::memset(levels_ready_, 0, sizeof levels_ready_);
   width = w;
   height = h;
   frame_rate = rate;
@@ -495,6 +522,21 @@ bool Mpeg1VideoDecoder::DecodeMacroblock(bool first) {
       // Row and column step along without a division per macroblock.
       mb_row_ = (mb_address_ + 1) / mb_width_;
       mb_col_ = (mb_address_ + 1) % mb_width_;
+      const Mpeg1Frame* still = nullptr;
+      const Mpeg1Frame* other = nullptr;
+      if (!mb_intra_ && StillSources(still, other)) {
+        // A run of still macroblocks is copied row segment by row segment, a whole segment a row.
+        int address = mb_address_ + 1;
+        for (int left = increment - 1; left > 0;) {
+          int row = address / mb_width_, col = address % mb_width_;
+          int count = std::min(left, mb_width_ - col);
+          CopyStillRun(*still, other, row, col, count);
+          address += count;
+          left -= count;
+        }
+        mb_address_ += increment - 1;
+        increment = 1;
+      }
       while (increment > 1) {
         ++mb_address_;
         if (!mb_intra_) PredictMacroblock();
@@ -543,8 +585,15 @@ bool Mpeg1VideoDecoder::DecodeMacroblock(bool first) {
   } else {
     pattern = mb_intra_ ? 63 : 0;
   }
+  if (pattern == 0) return true;
+  // Where each block goes: four luma blocks, then Cb and Cr.
+  uint8_t* const luma = current_->y.data + size_t(mb_row_ * 16) * size_t(luma_width_) + size_t(mb_col_ * 16);
+  const size_t chroma = size_t(mb_row_ * 8) * size_t(chroma_width_) + size_t(mb_col_ * 8);
+  const size_t below = size_t(luma_width_) * 8;
+  uint8_t* const dest[6] = {luma, luma + 8, luma + below, luma + below + 8, current_->cb.data + chroma,
+                            current_->cr.data + chroma};
   for (int block = 0, mask = 32; block < 6; ++block, mask >>= 1) {
-    if (pattern & mask) DecodeBlock(block);
+    if (pattern & mask) DecodeBlock(block, dest[block], block < 4 ? luma_width_ : chroma_width_);
   }
   return true;
 }
@@ -622,6 +671,62 @@ void Mpeg1VideoDecoder::CopyStill(const Mpeg1Frame& source, const Mpeg1Frame* ot
   rows(source.cr.data + chroma, o.cr.data + chroma, current_->cr.data + chroma, chroma_width_, 8, false);
 }
 
+// Whether the current prediction is a still copy: of `still`, averaged with `other` when not null.
+bool Mpeg1VideoDecoder::StillSources(const Mpeg1Frame*& still, const Mpeg1Frame*& other) const {
+  int fh = full_pel_forward_ ? forward_h_ * 2 : forward_h_;
+  int fv = full_pel_forward_ ? forward_v_ * 2 : forward_v_;
+  other = nullptr;
+  if (picture_type_ == 2) {
+    still = forward_;
+    return (fh | fv) == 0;
+  }
+  int bh = full_pel_backward_ ? backward_h_ * 2 : backward_h_;
+  int bv = full_pel_backward_ ? backward_v_ * 2 : backward_v_;
+  if (mb_forward_ && mb_backward_) {
+    still = forward_;
+    other = backward_;
+    return (fh | fv | bh | bv) == 0;
+  }
+  if (mb_forward_) {
+    still = forward_;
+    return (fh | fv) == 0;
+  }
+  if (mb_backward_) {
+    still = backward_;
+    return (bh | bv) == 0;
+  }
+  return false;
+}
+
+// CopyStill over `count` macroblocks side by side from (row, col).
+void Mpeg1VideoDecoder::CopyStillRun(const Mpeg1Frame& source, const Mpeg1Frame* other, int row, int col, int count) {
+  auto rows = [&](const Mpeg1Plane& s, const Mpeg1Plane* o, const Mpeg1Plane& d, int size) {
+    const size_t at = size_t(row * size) * size_t(s.width) + size_t(col * size);
+    const size_t width = size_t(count * size);
+    for (int r = 0; r < size; ++r) {
+      const size_t line = at + size_t(r) * size_t(s.width);
+      if (!o) {
+        std::memcpy(d.data + line, s.data + line, width);
+        continue;
+      }
+      size_t x = 0;
+      for (; x + 16 <= width; x += 16) {
+        __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s.data + line + x));
+        __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(o->data + line + x));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d.data + line + x), _mm_avg_epu8(a, b));
+      }
+      if (x < width) {
+        __m128i a = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(s.data + line + x));
+        __m128i b = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(o->data + line + x));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(d.data + line + x), _mm_avg_epu8(a, b));
+      }
+    }
+  };
+  rows(source.y, other ? &other->y : nullptr, current_->y, 16);
+  rows(source.cb, other ? &other->cb : nullptr, current_->cb, 8);
+  rows(source.cr, other ? &other->cr : nullptr, current_->cr, 8);
+}
+
 void Mpeg1VideoDecoder::PredictMacroblock() {
   int fh = full_pel_forward_ ? forward_h_ * 2 : forward_h_;
   int fv = full_pel_forward_ ? forward_v_ * 2 : forward_v_;
@@ -641,6 +746,41 @@ void Mpeg1VideoDecoder::PredictMacroblock() {
   }
 }
 
+namespace {
+
+enum CodeKind { CodeCoefficient, CodeEnd, CodeUnknown };
+
+// One coefficient code read as the code table gives it, with its sign or escape fields: a coefficient
+// (run and level set), the end of block, or a code that does not exist. `first_of_non_intra` reads
+// "1s" as level 1 of sign s.
+[[gnu::noinline]] int ReadCoefficientCode(Mpeg1Buffer& b, bool first_of_non_intra, int& run, int& level) {
+  if (first_of_non_intra && b.Peek(1) == 1) {
+    b.Skip(1);
+    run = 0;
+    level = b.Read(1) ? -1 : 1;
+    return CodeCoefficient;
+  }
+  int code = b.ReadCode(CoeffTree());
+  if (code == CoeffEnd && !first_of_non_intra) return CodeEnd;
+  if (code == CoeffEscape) {
+    run = int(b.Read(6));
+    level = int(b.Read(8));
+    if (level == 0) level = int(b.Read(8));
+    else if (level == 128) level = int(b.Read(8)) - 256;
+    else if (level > 128) level -= 256;
+    return CodeCoefficient;
+  }
+  if (code >= 0) {
+    run = code >> 8;
+    level = code & 0xFF;
+    if (b.Read(1)) level = -level;
+    return CodeCoefficient;
+  }
+  return CodeUnknown;
+}
+
+}  // namespace
+
 // The coefficients of one block after its DC term, dequantised into block_; true when the block has to
 // be dropped. `n` is the first scan position.
 template <bool Intra>
@@ -658,9 +798,10 @@ bool Mpeg1VideoDecoder::ReadCoefficients(int n, const uint8_t* matrix, bool& onl
   // The quantiser times the matrix, in scan order, for this quantiser; doubled for intra blocks, whose
   // levels are doubled with no bias.
   int32_t* scaled = scaled_[intra];
-  if (scaled_for_[intra] != quantizer) {
+  if (scaled_for_[intra] != quantizer) [[unlikely]] {
     for (int i = 0; i < 64; ++i) scaled[i] = quantizer * matrix[kZigzag[i]] * (intra ? 2 : 1);
     scaled_for_[intra] = quantizer;
+    levels_now_[intra] = LevelTable(intra, quantizer);
   }
   const int32_t* prescale = kScanPrescale.value;
   const uint8_t* zigzag = kZigzag;
@@ -675,58 +816,61 @@ bool Mpeg1VideoDecoder::ReadCoefficients(int n, const uint8_t* matrix, bool& onl
     value -= (value != 0) & ~value & 1;
     value = std::min(value, 2047 - negative);
     value = (value ^ negative) - negative;
-    out[zigzag[at]] = value * prescale[at];
+    out[zigzag[at]] = Idct::Prescaled(value, prescale[at]);
   };
-  // The next bits in hand, top first, from bit position `pos`; refilled once `pos` passes `limit`,
-  // which leaves at least 28 (an escape with its fields). Near the end of the held data the bits
-  // in hand are zeros, which the tables send to the code-by-code reading below.
-  // -1 refills at the next code.
-  uint64_t cache = 0;
-  int64_t limit = -1;
-  auto fill = [&] {
-    limit = -1;
-    cache = 0;
-    if ((pos >> 3) + 8 <= length) {
-      cache = LoadBigEndian64(data + (pos >> 3)) << (pos & 7);
-      limit = int64_t(pos & ~uint64_t(7)) + 36;
-    }
+  // The next bits in hand, top first, from bit position `pos`. Each step also loads the bits at its
+  // own position, which do not wait on its look-up; the bits after the step are those shifted by
+  // its length, so no refill waits on a branch. Near the end of the held data the bits in hand are
+  // zeros, which the tables send to the code-by-code reading below.
+  // `last` is the last bit position with eight bytes held from its byte (-1 when none is).
+  int64_t last = int64_t(length) * 8 - 57;
+  auto load_at = [&](uint64_t at) -> uint64_t {
+    if (int64_t(at) <= last) [[likely]]
+      return LoadBigEndian64(data + (at >> 3)) << (at & 7);
+    return 0;
   };
-  // One level of the fast path at scan position n - 1, after its run.
-  auto fast = [&](int magnitude, int sign) {
-    const int at = n - 1;
-    int value = ((intra ? magnitude : 2 * magnitude + 1) * scaled[at]) >> 4;
-    // Values 1..2047 are made odd by one step down without a branch; the rest, 0 or any that may
-    // clamp, take the exact rule.
-    unsigned odd = unsigned(value - 1);
-    if (odd >= 2047u) [[unlikely]] {
-      place(at, sign ? -magnitude : magnitude);
+  uint64_t cache = load_at(pos);
+  // Small levels come prescaled from the quantiser's table, by scan position n (1..64, one past the
+  // position) and the step's level byte; larger ones, and those that clamp, take the exact rule.
+  const int32_t* levels = levels_now_[intra] - (2 * LevelsPerPosition + 2);
+  const uint8_t* zigzag_after = kZigzagAfter.value;
+  auto fast = [&](uint32_t after, uint32_t level_byte) {
+    if (level_byte < 2 * LevelsPerPosition + 2) [[likely]] {
+      out[zigzag_after[after]] = levels[after * (2 * LevelsPerPosition) + level_byte];
       return;
     }
-    value = (int(odd | 1u) ^ sign) - sign;
-    out[zigzag[at]] = value * prescale[at];
+    const int magnitude = int(level_byte >> 1);
+    place(int(after) - 1, (level_byte & 1) ? -magnitude : magnitude);
   };
-  fill();
-  const CoeffStep* step = intra ? steps.next + (cache >> (64 - CoeffSteps::Bits))
+  // Each scan position holds 2 LevelsPerPosition values in the level table.
+  const CoeffStep* const next = steps.steps + CoeffSteps::Half;
+  const CoeffStep* step = intra ? next + (cache >> (64 - CoeffSteps::Bits))
                                 : steps.steps + ((cache >> (64 - CoeffSteps::Bits)) ^ CoeffSteps::Half);
   for (;;) {
-    if (step->length == 0 && step->run1 == StepLong)
-      step = steps.long_codes + ((cache << CoeffSteps::LongPrefix) >> (64 - CoeffSteps::LongBits));
+    const uint64_t ahead = load_at(pos);  // the bits of `cache` and more
     int length_bits = step->length;
+    if (length_bits == 0) [[unlikely]] {
+      if (step->run1 == StepLong) {
+        step = steps.long_codes + ((cache << CoeffSteps::LongPrefix) >> (64 - CoeffSteps::LongBits));
+        length_bits = step->length;
+      }
+    }
     if (length_bits != 0) [[likely]] {
       pos += uint64_t(length_bits);
-      cache <<= length_bits;
-      n += step->run1;
-      if (n > 64) [[unlikely]] {
+      cache = ahead << length_bits;
+      const uint32_t first = uint32_t(n) + step->run1;
+      const uint32_t second = first + step->second_run1;
+      n = int(second);
+      if (second > 64) [[unlikely]] {
         // Read on to the end of the block so the next one starts in its place.
+        if (first <= 64) fast(first, step->level);
         dropped = true;
       } else {
-        fast(step->magnitude, step->sign);
-        n += step->second_run1;
-        if (n > 64) [[unlikely]] dropped = true;
-        else fast(step->second_magnitude, step->second_sign);
+        fast(first, step->level);
+        fast(second, step->second_level);
       }
-      if (int64_t(pos) > limit) fill();
-      step = steps.next + (cache >> (64 - CoeffSteps::Bits));
+      if (step->ends) break;
+      step = next + (cache >> (64 - CoeffSteps::Bits));
       continue;
     }
     int run, level;
@@ -742,45 +886,25 @@ bool Mpeg1VideoDecoder::ReadCoefficients(int n, const uint8_t* matrix, bool& onl
       else if (level == 128) level = extra - 256, taken = 28;
       else if (level > 128) level -= 256;
       pos += uint64_t(taken);
-      cache <<= taken;
+      cache = ahead << taken;
     } else {
       b.SetBitPosition(pos);
-      bool end = false;
-      if (!intra && n == 0 && b.Peek(1) == 1) {
-        b.Skip(1);
-        run = 0;
-        level = b.Read(1) ? -1 : 1;
-      } else {
-        int code = b.ReadCode(CoeffTree());
-        if (code == CoeffEnd && n > 0) {
-          end = true;
-        } else if (code == CoeffEscape) {
-          run = int(b.Read(6));
-          level = int(b.Read(8));
-          if (level == 0) level = int(b.Read(8));
-          else if (level == 128) level = int(b.Read(8)) - 256;
-          else if (level > 128) level -= 256;
-        } else if (code >= 0) {
-          run = code >> 8;
-          level = code & 0xFF;
-          if (b.Read(1)) level = -level;
-        } else {
-          dropped = true;  // an unknown code: nothing more of this block can be read
-          end = true;
-        }
-      }
+      const int kind = ReadCoefficientCode(b, !intra && n == 0, run, level);
       // Reading may have called for more data, which moves the held bytes.
       data = b.Data();
       length = b.Length();
+      last = int64_t(length) * 8 - 57;
       pos = b.BitPosition();
-      limit = -1;
-      if (end) break;
+      cache = load_at(pos);
+      if (kind != CodeCoefficient) {
+        dropped |= kind == CodeUnknown;
+        break;
+      }
     }
     n += run + 1;
     if (n > 64) dropped = true;
     else place(n - 1, level);
-    if (int64_t(pos) > limit) fill();
-    step = steps.next + (cache >> (64 - CoeffSteps::Bits));
+    step = next + (cache >> (64 - CoeffSteps::Bits));
   }
   b.SetBitPosition(pos);
   // Scan positions only grow, so a block of its first coefficient alone ends at 1.
@@ -788,50 +912,82 @@ bool Mpeg1VideoDecoder::ReadCoefficients(int n, const uint8_t* matrix, bool& onl
   return dropped;
 }
 
-void Mpeg1VideoDecoder::DecodeBlock(int block) {
+const int32_t* Mpeg1VideoDecoder::LevelTable(bool intra, int quantizer) {
+  int32_t* table = levels_.data() + size_t((intra ? 32 : 0) + quantizer) * 64 * LevelsPerPosition * 2;
+  if (levels_ready_[intra][quantizer]) return table;
+  const uint8_t* matrix = intra ? intra_matrix_ : non_intra_matrix_;
+  for (int at = 0; at < 64; ++at) {
+    int weight = quantizer * matrix[kZigzag[at]];
+    for (int m = 1; m <= LevelsPerPosition; ++m) {
+      int value = ((intra ? 2 * m : 2 * m + 1) * weight) >> 4;
+      value -= (value != 0) & ~value & 1;
+      // The clamp to -2048..2047 reaches one step further for negative values.
+      int32_t* slot = table + (at * LevelsPerPosition + m - 1) * 2;
+      slot[0] = Idct::Prescaled(std::min(value, 2047), kScanPrescale.value[at]);
+      slot[1] = Idct::Prescaled(-std::min(value, 2048), kScanPrescale.value[at]);
+    }
+  }
+  levels_ready_[intra][quantizer] = true;
+  return table;
+}
+
+void Mpeg1VideoDecoder::DecodeBlock(int block, uint8_t* d, int stride) {
   Mpeg1Buffer& b = *buffer_;
   int n = 0;
   const uint8_t* matrix;
+  bool dc_alone = false;  // an intra block that ends right after its DC term
   if (mb_intra_) {
     int* predictor = block < 4 ? &dc_y_ : block == 4 ? &dc_cb_ : &dc_cr_;
-    int size = b.ReadCode(block < 4 ? DcLumaTree() : DcChromaTree());
-    if (size == Mpeg1CodeTree::Invalid) size = 0;
-    if (size > 0) {
-      int diff = int(b.Read(size));
-      if (!(diff & (1 << (size - 1)))) diff -= (1 << size) - 1;
-      *predictor += diff;
+    const Mpeg1CodeTree& tree = block < 4 ? DcLumaTree() : DcChromaTree();
+    const uint64_t pos = b.BitPosition();
+    if ((pos >> 3) + 8 <= b.Length() && tree.rest_bits == 0) {
+      // The size code (at most 8 bits, one look-up), its difference bits and the two bits after them
+      // from one load.
+      const uint64_t word = LoadBigEndian64(b.Data() + (pos >> 3)) << (pos & 7);
+      const Mpeg1CodeTree::Step step = tree.table[word >> (64 - tree.bits)];
+      const int size = step.value == Mpeg1CodeTree::Invalid ? 0 : step.value;
+      int taken = step.length;
+      if (size > 0) {
+        int diff = int((word << taken) >> (64 - size));
+        if (!(diff & (1 << (size - 1)))) diff -= (1 << size) - 1;
+        *predictor += diff;
+        taken += size;
+      }
+      // Most intra blocks end right after their DC term (end of block "10"): no coefficient reading.
+      dc_alone = ((word << taken) >> 62) == 2;
+      b.SetBitPosition(pos + uint64_t(taken + (dc_alone ? 2 : 0)));
+    } else {
+      int size = b.ReadCode(tree);
+      if (size == Mpeg1CodeTree::Invalid) size = 0;
+      if (size > 0) {
+        int diff = int(b.Read(size));
+        if (!(diff & (1 << (size - 1)))) diff -= (1 << size) - 1;
+        *predictor += diff;
+      }
+      dc_alone = b.Peek(2) == 2;
+      if (dc_alone) b.Skip(2);
     }
-    block_[0] = *predictor * 256;
+    // The DC term is the predictor times 8; prescaled (by exactly 2^16, then >> 10) that is times 512.
+    block_[0] = *predictor * 512;
     n = 1;
     matrix = intra_matrix_;
   } else {
     matrix = non_intra_matrix_;
   }
   bool only_dc = true;
-  bool dropped =
-      mb_intra_ ? ReadCoefficients<true>(n, matrix, only_dc) : ReadCoefficients<false>(n, matrix, only_dc);
+  bool dropped = false;
+  if (dc_alone) {
+  } else {
+    dropped = mb_intra_ ? ReadCoefficients<true>(n, matrix, only_dc) : ReadCoefficients<false>(n, matrix, only_dc);
+  }
   if (dropped) {
     std::memset(block_, 0, sizeof block_);
     return;
   }
 
-  int stride, x, y;
-  uint8_t* plane;
-  if (block < 4) {
-    stride = luma_width_;
-    x = mb_col_ * 16 + (block & 1) * 8;
-    y = mb_row_ * 16 + (block >> 1) * 8;
-    plane = current_->y.data;
-  } else {
-    stride = chroma_width_;
-    x = mb_col_ * 8;
-    y = mb_row_ * 8;
-    plane = block == 4 ? current_->cb.data : current_->cr.data;
-  }
-  uint8_t* d = plane + size_t(y) * size_t(stride) + size_t(x);
   if (only_dc) {
     // One value for the whole block; 16-bit lanes saturate, which clamps the same.
-    int v = std::clamp((block_[0] + 128) >> 8, -32768, 32767);
+    int v = std::clamp(Idct::FlatValue(block_[0]), -32768, 32767);
     const __m128i add = _mm_set1_epi16(int16_t(v));
     const __m128i zero = _mm_setzero_si128();
     for (int row = 0; row < 8; ++row, d += stride) {

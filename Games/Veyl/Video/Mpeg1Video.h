@@ -46,10 +46,14 @@ class Mpeg1VideoDecoder {
   void PredictMacroblock();
   void Predict(const Mpeg1Frame& source, int mv_x, int mv_y, bool average);
   void CopyStill(const Mpeg1Frame& source, const Mpeg1Frame* other);
-  void DecodeBlock(int block);
+  bool StillSources(const Mpeg1Frame*& still, const Mpeg1Frame*& other) const;
+  void CopyStillRun(const Mpeg1Frame& source, const Mpeg1Frame* other, int row, int col, int count);
+  // Block 0..5 of the macroblock, into or onto the samples at `dest` (rows `stride` apart).
+  void DecodeBlock(int block, uint8_t* dest, int stride);
   template <bool Intra>
   bool ReadCoefficients(int n, const uint8_t* matrix, bool& only_dc);
   void StampAndCount(Mpeg1Frame* frame);
+  const int32_t* LevelTable(bool intra, int quantizer);
 
   std::unique_ptr<Mpeg1Buffer> buffer_;
   int mb_width_ = 0, mb_height_ = 0, mb_size_ = 0;
@@ -80,6 +84,12 @@ class Mpeg1VideoDecoder {
   // Per scan position, for the quantiser `scaled_for_`: quantiser times matrix (doubled for intra).
   int32_t scaled_[2][64];
   int scaled_for_[2] = {-1, -1};
+  // Per intra or not and quantiser (0..31), per scan position, the prescaled values of levels 1 to
+  // LevelsPerPosition, positive then negative; each quantiser's table is filled when first used.
+  static constexpr int LevelsPerPosition = 32;
+  std::vector<int32_t> levels_;
+  bool levels_ready_[2][32] = {};
+  const int32_t* levels_now_[2] = {nullptr, nullptr};  // the table of `scaled_for_`
   Idct::Function idct_ = Idct::Best();
 };
 

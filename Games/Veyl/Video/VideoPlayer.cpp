@@ -75,17 +75,19 @@ bool VideoPlayer::Open(const std::wstring& path, bool withAudio, float volume) {
     stream->SetPictureCallback(&OnPicture, this);
 
     auto* a = stream->Audio();
-    if (withAudio && stream->Demux().audio_bound > 0 && a && a->SampleRate() == 44100) {
-        Vorn::Audio::DeviceConfig config;
-        config.channels = 2;
-        audio.reset();
-        audio = std::make_unique<Vorn::Audio::Device>(true, std::string(), std::vector<std::string>{}, config);
-        if (audio->MusicDeck(0).capacity == 0) audio->OpenMusicRing(0, 2.0);
-        audio->SetMusicDeck(0, std::clamp(volume, 0.0f, 1.0f), 0.01f);
-        stream->audio_stream_index = 0;
-        stream->SetAudioEnabled(true);
-        stream->audio_lead_time = 0.14;
-        stream->SetSoundCallback(&OnSound, this);
+    if (withAudio && a) {
+        if (a->SampleRate() == 44100) {
+            OpenSound(volume);
+            EnableSound();
+        } else {
+            stream->SetAudioEnabled(false);
+        }
+    } else if (withAudio) {
+        // A later system header or the first audio packet may still open the sound: its first
+        // block decides, by its sampling frequency, whether the device opens.
+        soundPending = true;
+        soundVolume = volume;
+        EnableSound();
     } else {
         stream->SetAudioEnabled(false);
     }
@@ -97,6 +99,22 @@ bool VideoPlayer::Open(const std::wstring& path, bool withAudio, float volume) {
     for (int i = 0; i < 10 && !frame_ready && !stream->has_ended; ++i) stream->Decode(0.005);
     time = stream->time;
     return true;
+}
+
+void VideoPlayer::OpenSound(float volume) {
+    Vorn::Audio::DeviceConfig config;
+    config.channels = 2;
+    audio.reset();
+    audio = std::make_unique<Vorn::Audio::Device>(true, std::string(), std::vector<std::string>{}, config);
+    if (audio->MusicDeck(0).capacity == 0) audio->OpenMusicRing(0, 2.0);
+    audio->SetMusicDeck(0, std::clamp(volume, 0.0f, 1.0f), 0.01f);
+}
+
+void VideoPlayer::EnableSound() {
+    stream->audio_stream_index = 0;
+    stream->SetAudioEnabled(true);
+    stream->audio_lead_time = 0.14;
+    stream->SetSoundCallback(&OnSound, this);
 }
 
 bool VideoPlayer::BuildProgram() {
@@ -140,11 +158,23 @@ void VideoPlayer::OnPicture(Vorn::Video::Mpeg1Stream*, const Vorn::Video::Mpeg1F
 
 void VideoPlayer::OnSound(Vorn::Video::Mpeg1Stream*, const Vorn::Video::Mpeg1Samples* samples, void* user) {
     auto* self = static_cast<VideoPlayer*>(user);
+    if (self->soundPending) {
+        // Sound at another rate plays silently; its blocks are dropped here (switching the stream's
+        // sound off from inside its own decoding would make it read on to the end for packets).
+        self->soundPending = false;
+        if (self->stream->Audio() && self->stream->Audio()->SampleRate() == 44100) self->OpenSound(self->soundVolume);
+    }
     if (samples && self->audio) self->audio->WriteMusic(0, samples->interleaved, samples->count);
 }
 
 void VideoPlayer::Upload(const Vorn::Video::Mpeg1Frame& frame) {
     if (!textures[0]) return;
+    if (width == 0) {
+        // A video that only a later system header or its first packet opened.
+        width = frame.width;
+        height = frame.height;
+        if (auto* v = stream->Video()) frame_rate = v->frame_rate;
+    }
     const Vorn::Video::Mpeg1Plane* planes[3] = {&frame.y, &frame.cb, &frame.cr};
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     for (int i = 0; i < 3; ++i) {
@@ -205,7 +235,7 @@ bool VideoPlayer::Seek(double seconds) {
     }
     time = stream->time;
     ended = stream->has_ended;
-    stream->SetAudioEnabled(hadAudio && stream->Audio() != nullptr);
+    stream->SetAudioEnabled(hadAudio);
     return ok && picture;
 }
 
@@ -226,6 +256,7 @@ void VideoPlayer::Close() {
     width = height = 0;
     for (int i = 0; i < 3; ++i) texWidth[i] = texHeight[i] = 0;
     frame_ready = ended = false;
+    soundPending = false;
     time = 0;
 }
 

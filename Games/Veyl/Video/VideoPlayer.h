@@ -37,11 +37,16 @@ public:
     int texWidth[3] = {0, 0, 0}, texHeight[3] = {0, 0, 0};
     double frame_rate = 0, duration = -1, time = 0;
     bool frame_ready = false, ended = false;
+    // Sound wanted, but no audio stream known yet at `Open`; the device opens at its first block.
+    bool soundPending = false;
+    float soundVolume = 1.0f;
 
 private:
     static void OnPicture(Vorn::Video::Mpeg1Stream*, const Vorn::Video::Mpeg1Frame* frame, void* user);
     static void OnSound(Vorn::Video::Mpeg1Stream*, const Vorn::Video::Mpeg1Samples* samples, void* user);
     void Upload(const Vorn::Video::Mpeg1Frame& frame);
+    void OpenSound(float volume);
+    void EnableSound();
     bool BuildProgram();
 };
 

@@ -124,6 +124,33 @@ TEST_F(VideoPlayerTest, SoundDeviceOnlyFor44kSoundtracks) {
     }
 }
 
+TEST_F(VideoPlayerTest, SoundThatALaterSystemHeaderOrItsFirstPacketOpensIsPlayed) {
+    // The Video CD clip announces its sound in the second pack only: the device opens with its first
+    // block, and every block reaches the deck.
+    {
+        Veyl::VideoPlayer p;
+        ASSERT_TRUE(p.Open(W(Fixture("vcd_352x240.mpg")), true, 0.5f)) << p.error;
+        EXPECT_EQ(p.width, 352);
+        EXPECT_EQ(p.height, 240);
+        for (int i = 0; i < 1000 && !p.stream->has_ended; ++i) p.stream->Decode(0.01);
+        ASSERT_NE(p.audio, nullptr);
+        EXPECT_FLOAT_EQ(p.audio->MusicDeck(0).volumeTarget.load(), 0.5f);
+        EXPECT_EQ(p.audio->MusicDeck(0).write.load(), 11u * 1152u);
+    }
+    // 48 kHz sound announced nowhere still plays silently.
+    auto bytes = ReadBytes(Fixture("audio_48k.mpg"));
+    for (size_t i = 0; i + 12 < bytes.size(); ++i)
+        if (bytes[i] == 0 && bytes[i + 1] == 0 && bytes[i + 2] == 1 && bytes[i + 3] == 0xBB) bytes[i + 9] &= 0x03;
+    const std::string path = Vorn::Video::Testing::TempPath("unannounced_48k.mpg");
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    Veyl::VideoPlayer p;
+    ASSERT_TRUE(p.Open(W(path), true, 1.0f)) << p.error;
+    for (int i = 0; i < 300 && !p.stream->has_ended; ++i) p.stream->Decode(0.01);
+    ASSERT_NE(p.stream->Audio(), nullptr);
+    EXPECT_EQ(p.stream->Audio()->SampleRate(), 48000);
+    EXPECT_EQ(p.audio, nullptr);
+}
+
 TEST_F(VideoPlayerTest, SeekShowsThePictureAfterTheTarget) {
     const auto all = DecodeAll(ReadBytes(Fixture("ipb_320x240.mpg")), false);
     const double target = 1.0;

@@ -1,8 +1,13 @@
 // veyl_mpeg1_dump IN.mpg OUT.yuv [OUT.f32]: pictures in display order as raw I420 cropped to the picture
 // size, the sound as interleaved float32 stereo, and one "picture <n> <time>" line per picture.
+// veyl_mpeg1_dump IN.mpg --null: decodes the pictures and writes nothing (as a yardstick's null output).
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
-#include <fstream>
-#include <iterator>
+#include <string>
 #include <vector>
 
 #include "Games/Veyl/Video/Mpeg1Stream.h"
@@ -40,12 +45,36 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: veyl_mpeg1_dump IN.mpg OUT.yuv [OUT.f32]\n");
     return 2;
   }
-  std::ifstream in(argv[1], std::ios::binary);
-  if (!in) {
+  // The file mapped, not copied: a yardstick like mpeg2dec reads it in small pieces and never holds
+  // a copy, and copying it here would cost a tenth of the decoding.
+  int fd = ::open(argv[1], O_RDONLY);
+  struct stat st {};
+  if (fd < 0 || ::fstat(fd, &st) != 0 || st.st_size <= 0) {
     std::fprintf(stderr, "cannot read %s\n", argv[1]);
     return 1;
   }
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const size_t size = size_t(st.st_size);
+  void* mapped = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+  ::close(fd);
+  if (mapped == MAP_FAILED) {
+    std::fprintf(stderr, "cannot read %s\n", argv[1]);
+    return 1;
+  }
+  struct Bytes {
+    const uint8_t* p;
+    size_t n;
+    const uint8_t* data() const { return p; }
+    size_t size() const { return n; }
+  } bytes{static_cast<const uint8_t*>(mapped), size};
+  if (std::string(argv[2]) == "--null") {
+    auto stream = Mpeg1Stream::FromMemory(bytes.data(), bytes.size());
+    stream->SetAudioEnabled(false);
+    long pictures = 0;
+    stream->SetPictureCallback([](Mpeg1Stream*, const Mpeg1Frame*, void* u) { ++*static_cast<long*>(u); }, &pictures);
+    for (long step = 0; !stream->has_ended && step < 10000000; ++step) stream->Decode(1.0 / 100.0);
+    std::printf("%ld pictures\n", pictures);
+    return 0;
+  }
   Out out;
   out.yuv = std::fopen(argv[2], "wb");
   if (argc > 3) out.pcm = std::fopen(argv[3], "wb");
