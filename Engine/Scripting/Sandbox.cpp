@@ -64,12 +64,15 @@ constexpr std::ptrdiff_t kMaxScriptStack = std::ptrdiff_t(3) << 20;
 bool BudgetActive() { return ActiveFlag(); }
 
 void BudgetHook(lua_State* L, lua_Debug*) {
+    if (!ActiveFlag()) return;  // a kept hook between guards
     const char here = 0;
     if (StackBase() && StackBase() - &here > kMaxScriptStack) luaL_error(L, "%s", kCCallMessage);
     int& counter = BudgetCounter();
     counter -= 1000;
     if (counter < 1) luaL_error(L, "%s", kBudgetMessage);
 }
+
+void KeepBudgetHook(lua_State* L) { lua_sethook(L, &BudgetHook, LUA_MASKCOUNT, 1000); }
 
 InstructionBudget::InstructionBudget(lua_State* L, int budget)
     : L_(L),
@@ -100,6 +103,16 @@ InstructionBudget::~InstructionBudget() {
         lua_cpcall(L_, [](lua_State* L) { return lua_gc(L, LUA_GCCOLLECT, 0), 0; }, nullptr);
         lua_settop(L_, top);
     }
+}
+
+MeteredScope::MeteredScope(int budget) : previousBudget_(BudgetCounter()), previousActive_(ActiveFlag()) {
+    BudgetCounter() = budget;
+    ActiveFlag() = true;
+}
+
+MeteredScope::~MeteredScope() {
+    BudgetCounter() = previousBudget_;
+    ActiveFlag() = previousActive_;
 }
 
 LeaseScope::LeaseScope(std::shared_ptr<Lease>& slot) : slot_(slot), previous_(slot) {

@@ -133,6 +133,7 @@ struct Matcher {
     int level = 0;
     int depth = 0;
     int64_t steps = 0;
+    int64_t loose = kLoosePatternSteps;  // what the call may take when no budget is open
     struct {
         const char* init;
         ptrdiff_t len;
@@ -147,7 +148,12 @@ struct Matcher {
     void Flush() {
         const int64_t n = steps;
         steps = 0;
-        if (n) ChargeBudget(L, n);
+        if (n == 0) return;
+        if (BudgetActive()) {
+            ChargeBudget(L, n);
+        } else if ((loose -= n) < 1) {
+            luaL_error(L, "%s", kBudgetMessage);
+        }
     }
 
     const char* ClassEnd(const char* p) {
