@@ -91,7 +91,9 @@ InstructionBudget::InstructionBudget(lua_State* L, int budget)
 }
 
 InstructionBudget::~InstructionBudget() {
-    lua_sethook(L_, previousHook_, previousMask_, previousCount_);
+    // A kept hook outside every guard is dormant; it need not be reinstalled to be reset.
+    if (previousActive_ || previousHook_ != &BudgetHook || previousMask_ != LUA_MASKCOUNT || previousCount_ != 1000)
+        lua_sethook(L_, previousHook_, previousMask_, previousCount_);
     BudgetCounter() = previousBudget_;
     ActiveFlag() = previousActive_;
     if (!previousActive_) StackBase() = nullptr;
