@@ -247,7 +247,10 @@ void Round::FlowWater(double h) {
         ys[self] = a.y;
     }
     for (Drop& d : drops) {
-        for (int pass = 0; pass < 2; ++pass) {
+        // A first pass that met only air leaves the drop and the cells as they were, so a second
+        // one would too.
+        bool metSolid = false;
+        for (int pass = 0; pass < 2 && (pass == 0 || metSolid); ++pass) {
             const int32_t c0 = static_cast<int32_t>(std::floor((d.x - 4.1 - 30) / 6));
             const int32_t c1 = static_cast<int32_t>(std::floor((d.x + 4.1 - 30) / 6));
             const int32_t r0 = static_cast<int32_t>(std::floor((d.y - 4.1 - 30) / 6));
@@ -258,6 +261,7 @@ void Round::FlowWater(double h) {
                     const int32_t idx = col + kBathCols * row;
                     const uint8_t cell = inside ? bath.cells[static_cast<size_t>(idx)] : 2;
                     if (cell == 0) continue;
+                    metSolid = true;
                     const double x0 = 30 + 6.0 * col, y0 = 30 + 6.0 * row;
                     const double nx = std::clamp(d.x, x0, x0 + 6), ny = std::clamp(d.y, y0, y0 + 6);
                     const double ex = d.x - nx, ey = d.y - ny, D2 = ex * ex + ey * ey;
