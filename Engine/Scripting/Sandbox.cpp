@@ -72,13 +72,19 @@ void BudgetHook(lua_State* L, lua_Debug*) {
     if (counter < 1) luaL_error(L, "%s", kBudgetMessage);
 }
 
-void KeepBudgetHook(lua_State* L) { lua_sethook(L, &BudgetHook, LUA_MASKCOUNT, 1000); }
+namespace {
+constexpr int kHookMask = LUA_MASKCOUNT, kHookCount = 1000;
+}  // namespace
 
+void KeepBudgetHook(lua_State* L) { lua_sethook(L, &BudgetHook, kHookMask, kHookCount); }
+
+// BudgetHook is only ever installed with the count mask every 1000 instructions, so finding it
+// is knowing its mask and count.
 InstructionBudget::InstructionBudget(lua_State* L, int budget)
     : L_(L),
       previousHook_(lua_gethook(L)),
-      previousMask_(lua_gethookmask(L)),
-      previousCount_(lua_gethookcount(L)),
+      previousMask_(previousHook_ == &BudgetHook ? kHookMask : lua_gethookmask(L)),
+      previousCount_(previousHook_ == &BudgetHook ? kHookCount : lua_gethookcount(L)),
       previousBudget_(BudgetCounter()),
       previousActive_(ActiveFlag()) {
     BudgetCounter() = budget;
@@ -87,13 +93,12 @@ InstructionBudget::InstructionBudget(lua_State* L, int budget)
         StackBase() = &marker;
     }
     ActiveFlag() = true;
-    lua_sethook(L, &BudgetHook, LUA_MASKCOUNT, 1000);
+    lua_sethook(L, &BudgetHook, kHookMask, kHookCount);
 }
 
 InstructionBudget::~InstructionBudget() {
     // A kept hook outside every guard is dormant; it need not be reinstalled to be reset.
-    if (previousActive_ || previousHook_ != &BudgetHook || previousMask_ != LUA_MASKCOUNT || previousCount_ != 1000)
-        lua_sethook(L_, previousHook_, previousMask_, previousCount_);
+    if (previousActive_ || previousHook_ != &BudgetHook) lua_sethook(L_, previousHook_, previousMask_, previousCount_);
     BudgetCounter() = previousBudget_;
     ActiveFlag() = previousActive_;
     if (!previousActive_) StackBase() = nullptr;
