@@ -30,7 +30,7 @@ void OpenSandbox(sol::state_view state);
 
 // Instructions the running guarded call may still execute on this thread.
 int& BudgetCounter();
-// True while an InstructionBudget guard is open on this thread.
+// True while an InstructionBudget guard or a MeteredScope is open on this thread.
 bool BudgetActive();
 
 // Charges the thread's budget while a guard is open; does nothing between guards.
