@@ -24,7 +24,8 @@ void CountHook(lua_State* L, lua_Debug*) {
 
 }  // namespace
 
-HookWatch::HookWatch(int graceMs, int budget) : graceMs_(graceMs), budget_(budget) {
+HookWatch::HookWatch(int graceMs, int budget, int libraryBudget)
+    : graceMs_(graceMs), budget_(budget), libraryBudget_(libraryBudget) {
     thread_ = std::thread(&HookWatch::Run, this);
 }
 
@@ -37,7 +38,7 @@ HookWatch::~HookWatch() {
     if (thread_.joinable()) thread_.join();
 }
 
-HookWatch::Scope::Scope(HookWatch& watch, lua_State* L) : watch_(watch), metered_(watch.budget_) {
+HookWatch::Scope::Scope(HookWatch& watch, lua_State* L) : watch_(watch), metered_(watch.libraryBudget_) {
     watch.L_.store(L, std::memory_order_relaxed);
     watch.running_.store(++watch.calls_);
 }

@@ -4,7 +4,7 @@
 // thread notices a call that has run for longer than any frame should, and only then sets a count
 // hook that lets it run a fixed number of instructions more before it raises the budget error.
 // The library's metered loops (the pattern matcher above all, which no count hook can stop)
-// charge the same budget from the call's first step.
+// charge a budget of their own from the call's first step.
 //
 //   HookWatch::Scope   marks one hook call on the main thread (and removes the hook afterwards);
 //                      it takes no lock and reads no clock unless the watcher set the hook
@@ -22,8 +22,9 @@ namespace Ferrant {
 
 class HookWatch {
 public:
-    // graceMs: how long a call runs before it is counted; budget: instructions it may run then.
-    HookWatch(int graceMs, int budget);
+    // graceMs: how long a call runs before it is counted; budget: instructions it may run then;
+    // libraryBudget: steps its metered library loops may take from its start.
+    HookWatch(int graceMs, int budget, int libraryBudget);
     ~HookWatch();
     HookWatch(const HookWatch&) = delete;
     HookWatch& operator=(const HookWatch&) = delete;
@@ -47,6 +48,7 @@ private:
 
     const int graceMs_;
     const int budget_;
+    const int libraryBudget_;
     // The main thread publishes the running call's number (0 between calls) and reads counting_
     // after each call; the watcher raises counting_ before it looks at the number again, so one
     // of the two always sees the other and no hook outlives its call.
