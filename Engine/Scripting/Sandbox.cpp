@@ -64,6 +64,7 @@ constexpr std::ptrdiff_t kMaxScriptStack = std::ptrdiff_t(3) << 20;
 bool BudgetActive() { return ActiveFlag(); }
 
 void BudgetHook(lua_State* L, lua_Debug*) {
+    if (!ActiveFlag()) return;  // a kept hook between guards
     const char here = 0;
     if (StackBase() && StackBase() - &here > kMaxScriptStack) luaL_error(L, "%s", kCCallMessage);
     int& counter = BudgetCounter();
@@ -71,11 +72,19 @@ void BudgetHook(lua_State* L, lua_Debug*) {
     if (counter < 1) luaL_error(L, "%s", kBudgetMessage);
 }
 
+namespace {
+constexpr int kHookMask = LUA_MASKCOUNT, kHookCount = 1000;
+}  // namespace
+
+void KeepBudgetHook(lua_State* L) { lua_sethook(L, &BudgetHook, kHookMask, kHookCount); }
+
+// BudgetHook is only ever installed with the count mask every 1000 instructions, so finding it
+// is knowing its mask and count.
 InstructionBudget::InstructionBudget(lua_State* L, int budget)
     : L_(L),
       previousHook_(lua_gethook(L)),
-      previousMask_(lua_gethookmask(L)),
-      previousCount_(lua_gethookcount(L)),
+      previousMask_(previousHook_ == &BudgetHook ? kHookMask : lua_gethookmask(L)),
+      previousCount_(previousHook_ == &BudgetHook ? kHookCount : lua_gethookcount(L)),
       previousBudget_(BudgetCounter()),
       previousActive_(ActiveFlag()) {
     BudgetCounter() = budget;
@@ -84,11 +93,12 @@ InstructionBudget::InstructionBudget(lua_State* L, int budget)
         StackBase() = &marker;
     }
     ActiveFlag() = true;
-    lua_sethook(L, &BudgetHook, LUA_MASKCOUNT, 1000);
+    lua_sethook(L, &BudgetHook, kHookMask, kHookCount);
 }
 
 InstructionBudget::~InstructionBudget() {
-    lua_sethook(L_, previousHook_, previousMask_, previousCount_);
+    // A kept hook outside every guard is dormant; it need not be reinstalled to be reset.
+    if (previousActive_ || previousHook_ != &BudgetHook) lua_sethook(L_, previousHook_, previousMask_, previousCount_);
     BudgetCounter() = previousBudget_;
     ActiveFlag() = previousActive_;
     if (!previousActive_) StackBase() = nullptr;
@@ -100,6 +110,16 @@ InstructionBudget::~InstructionBudget() {
         lua_cpcall(L_, [](lua_State* L) { return lua_gc(L, LUA_GCCOLLECT, 0), 0; }, nullptr);
         lua_settop(L_, top);
     }
+}
+
+MeteredScope::MeteredScope(int budget) : previousBudget_(BudgetCounter()), previousActive_(ActiveFlag()) {
+    BudgetCounter() = budget;
+    ActiveFlag() = true;
+}
+
+MeteredScope::~MeteredScope() {
+    BudgetCounter() = previousBudget_;
+    ActiveFlag() = previousActive_;
 }
 
 LeaseScope::LeaseScope(std::shared_ptr<Lease>& slot) : slot_(slot), previous_(slot) {

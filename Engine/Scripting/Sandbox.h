@@ -6,6 +6,8 @@
 //   OpenSandbox(state)            base, math, table, string and jit; JIT off; unsafe globals removed
 //   InstructionBudget(L, budget)  scope guard: count hook every 1000 instructions on L
 //   BudgetHook                    the hook; raises kBudgetMessage when the thread's budget runs out
+//   KeepBudgetHook(L)             leaves BudgetHook on L between guards, so a guard only resets it
+//   MeteredScope                  a budget for the metered library loops only, with no count hook
 //   Lease, LeaseScope(slot)       alive flag of one hook call, and the scope that owns it
 //   Guarded<Op>::Wrap(lease, fn)  fn, refusing with kExpiredMessage once the lease has ended
 #include "Engine/Scripting/Sol.h"
@@ -28,10 +30,16 @@ void OpenSandbox(sol::state_view state);
 
 // Instructions the running guarded call may still execute on this thread.
 int& BudgetCounter();
-// True while an InstructionBudget guard is open on this thread.
+// True while an InstructionBudget guard or a MeteredScope is open on this thread.
 bool BudgetActive();
 
+// Charges the thread's budget while a guard is open; does nothing between guards.
 void BudgetHook(lua_State* L, lua_Debug* ar);
+
+// Installs BudgetHook on L for good, for a state whose every call runs under a guard. Changing
+// a state's hook kind rewrites the interpreter's dispatch table, which costs more than a short
+// hook call; with the hook kept, a guard's install and restore only reset the hook's count.
+void KeepBudgetHook(lua_State* L);
 
 class InstructionBudget {
 public:
@@ -45,6 +53,21 @@ private:
     lua_Hook previousHook_;
     int previousMask_;
     int previousCount_;
+    int previousBudget_;
+    bool previousActive_;
+};
+
+// Opens the thread's budget for the metered library loops (the pattern functions, string.rep,
+// table.sort and table.concat, ScriptLimits.h) without a count hook, for a host that bounds
+// the Lua instructions of its calls in another way. Nests like InstructionBudget.
+class MeteredScope {
+public:
+    explicit MeteredScope(int budget);
+    ~MeteredScope();
+    MeteredScope(const MeteredScope&) = delete;
+    MeteredScope& operator=(const MeteredScope&) = delete;
+
+private:
     int previousBudget_;
     bool previousActive_;
 };

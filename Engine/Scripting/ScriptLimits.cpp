@@ -23,6 +23,8 @@ namespace Vorn::Scripts {
 namespace {
 
 std::atomic<size_t> g_memoryLimit{kDefaultScriptMemoryLimit};
+// Refusals not yet taken, over all states: every guard asks, and almost always there is none.
+std::atomic<int> g_refusalsPending{0};
 
 // ---- memory cap -------------------------------------------------------------------------
 
@@ -38,6 +40,7 @@ void* CappedAlloc(void* data, void* block, size_t oldSize, size_t newSize) {
     auto* cap = static_cast<MemoryCap*>(data);
     if (block == nullptr) oldSize = 0;  // oldSize then names the kind of object, not a size
     if (newSize > oldSize && newSize - oldSize > cap->limit - std::min(cap->used, cap->limit)) {
+        if (!cap->refused) g_refusalsPending.fetch_add(1, std::memory_order_relaxed);
         cap->refused = true;
         return nullptr;  // LuaJIT raises "not enough memory" in the script
     }
@@ -133,6 +136,7 @@ struct Matcher {
     int level = 0;
     int depth = 0;
     int64_t steps = 0;
+    int64_t loose = kLoosePatternSteps;  // what the call may take when no budget is open
     struct {
         const char* init;
         ptrdiff_t len;
@@ -147,7 +151,12 @@ struct Matcher {
     void Flush() {
         const int64_t n = steps;
         steps = 0;
-        if (n) ChargeBudget(L, n);
+        if (n == 0) return;
+        if (BudgetActive()) {
+            ChargeBudget(L, n);
+        } else if ((loose -= n) < 1) {
+            luaL_error(L, "%s", kBudgetMessage);
+        }
     }
 
     const char* ClassEnd(const char* p) {
@@ -602,9 +611,11 @@ size_t MemoryInUse(lua_State* L) {
 }
 
 bool TakeMemoryRefusal(lua_State* L) {
+    if (g_refusalsPending.load(std::memory_order_relaxed) == 0) return false;
     MemoryCap* cap = CapOf(L);
     if (!cap || !cap->refused) return false;
     cap->refused = false;
+    g_refusalsPending.fetch_sub(1, std::memory_order_relaxed);
     return true;
 }
 

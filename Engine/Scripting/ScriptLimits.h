@@ -9,7 +9,9 @@
 //                     deeper gives the Lua error kCCallMessage instead of a stack overflow
 //   metered loops     pattern matching (string.find, match, gmatch, gsub) and the other
 //                     long library loops (string.rep, table.concat, table.sort) charge the
-//                     running instruction budget as they go
+//                     running instruction budget as they go; a pattern call made while no
+//                     budget is open gets kLoosePatternSteps of its own, so no host that
+//                     forgets its budget can be held in the matcher
 #include <cstddef>
 #include <cstdint>
 
@@ -18,6 +20,8 @@ struct lua_State;
 namespace Vorn::Scripts {
 
 inline constexpr int kMaxCCalls = 200;
+// Matcher steps of one pattern call outside any budget (about a tenth of a second).
+inline constexpr int64_t kLoosePatternSteps = 20000000;
 inline constexpr const char* kCCallMessage = "C stack overflow (library calls nested too deep)";
 
 // The cap a sandboxed state gets when it is opened: generous, it only stops runaways.

@@ -134,6 +134,33 @@ TEST_F(Limited, BacktrackingPatternEndsWithinTheBudget) {
     EXPECT_EQ(Run("assert(string.find(string.rep('ab', 1000) .. 'c', 'abc') == 1999)", 20000), "");
 }
 
+// The matcher is bounded whether or not a host opened a budget: under a guard, under a
+// library-only budget (a host that bounds its Lua another way), and with none at all.
+TEST_F(Limited, BacktrackingPatternEndsUnderEveryKindOfBudget) {
+    const std::string attack = "return string.find(('a'):rep(5000), ('a*'):rep(30) .. 'b')";
+    auto bare = [&] {
+        auto r = lua.safe_script(attack, sol::script_pass_on_error);
+        return r.valid() ? std::string() : std::string(sol::error(r).what());
+    };
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_THAT(Run(attack, 50000000), HasSubstr(kBudgetMessage));
+    {
+        MeteredScope metered(50000000);
+        EXPECT_THAT(bare(), HasSubstr(kBudgetMessage));
+        EXPECT_FALSE(BudgetActive() && BudgetCounter() > 0) << "the charge used the open budget";
+    }
+    EXPECT_FALSE(BudgetActive());
+    EXPECT_THAT(bare(), HasSubstr(kBudgetMessage));
+    // Generous: a hang is minutes; each of these is a fraction of a second.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+    // A kept hook is dormant between guards and charges inside them.
+    KeepBudgetHook(lua.lua_state());
+    EXPECT_TRUE(lua.safe_script("local n = 0 for i = 1, 100000 do n = n + i end return n", sol::script_pass_on_error).valid());
+    EXPECT_THAT(Run("while true do end", 5000), HasSubstr(kBudgetMessage));
+    EXPECT_EQ(Run("local n = 0 for i = 1, 100 do n = n + i end"), "");
+    EXPECT_EQ(lua_gethook(lua.lua_state()), &BudgetHook);
+}
+
 TEST_F(Limited, LibraryRecursionIsALuaErrorNotACrash) {
     const char* recursions[] = {
         "local function f(s) return (string.gsub(s, '.', f)) end return f('abc')",

@@ -341,20 +341,24 @@ TEST_F(HudReadBack, DispatchTicketResultCardAndMedal) {
 }
 
 TEST_F(HudReadBack, AFailingCardIsReportedOnceAndTheHudGoesOn) {
-    GameCopy game;
-    auto s = game.Make("harbor_run.lua");
-    s->messageTimer = 0.0f;
-    s->world.started = true;
-    s->world.lua->script("function dispatch.card() while true do end end");
-    testing::internal::CaptureStderr();
-    Frame(*s);
-    Frame(*s);
-    const std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_THAT(err, ::testing::StartsWith("Corvane HUD error: Corvane Lua error (dispatch.card): "));
-    EXPECT_THAT(err, ::testing::HasSubstr(Vorn::Scripts::kBudgetMessage));
-    EXPECT_EQ(err.find("Corvane HUD error", 1), std::string::npos) << "reported once";
-    EXPECT_EQ(At(1240, 682), Bytes(s->world.style.hud_gauge)) << "the gauge still draws";
-    EXPECT_THAT(s->lastError, ::testing::HasSubstr(Vorn::Scripts::kBudgetMessage));
+    // A Lua loop, or a backtracking pattern inside the C matcher.
+    for (const char* body : {"while true do end", "string.find(('a'):rep(5000), ('a*'):rep(30) .. 'b')"}) {
+        SCOPED_TRACE(body);
+        GameCopy game;
+        auto s = game.Make("harbor_run.lua");
+        s->messageTimer = 0.0f;
+        s->world.started = true;
+        s->world.lua->script(std::string("function dispatch.card() ") + body + " end");
+        testing::internal::CaptureStderr();
+        Frame(*s);
+        Frame(*s);
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_THAT(err, ::testing::StartsWith("Corvane HUD error: Corvane Lua error (dispatch.card): "));
+        EXPECT_THAT(err, ::testing::HasSubstr(Vorn::Scripts::kBudgetMessage));
+        EXPECT_EQ(err.find("Corvane HUD error", 1), std::string::npos) << "reported once";
+        EXPECT_EQ(At(1240, 682), Bytes(s->world.style.hud_gauge)) << "the gauge still draws";
+        EXPECT_THAT(s->lastError, ::testing::HasSubstr(Vorn::Scripts::kBudgetMessage));
+    }
 }
 
 TEST_F(HudReadBack, ChoosingTheCurrentCourseReloadsItAndResumes) {

@@ -63,7 +63,8 @@ local start = host.arg("ferrant.start")
 if host.arg("ferrant.edit") == "1" and host.write_level then start = "editor" end
 enter((starts[start] or start == "editor") and start or "newsstand")
 
--- ferrant.test_crash makes one hook raise on its first call (or loop, or fail the load above).
+-- ferrant.test_crash makes one hook raise on its first call (or loop, or match for ever, or fail
+-- the load above).
 local raised = {}
 local function test_crash(hook)
   if crash == hook and not raised[hook] then
@@ -77,6 +78,8 @@ local game = {}
 function game.frame(dt)
   if crash == "loop" then
     while true do end
+  elseif crash == "pattern" then  -- a backtracking match the C matcher would run for minutes
+    string.find(("a"):rep(5000), ("a*"):rep(30) .. "b")
   end
   test_crash("frame")
   if state.pending then

@@ -23,6 +23,7 @@ local function hook(name)
     calls[#calls + 1] = name
     if fail == name then error("boom in " .. name) end
     if fail == "loop " .. name then while true do end end
+    if fail == "pattern " .. name then string.find(("a"):rep(5000), ("a*"):rep(30) .. "b") end
   end
 end
 ui.font("DejaVuSans.ttf")
@@ -113,16 +114,24 @@ TEST_F(FerrantCrash, FailingDrawSkipsUiAndClears) {
     EXPECT_EQ(session->scriptError, "main.lua:7: boom in draw");
 }
 
-// A hook that never ends meets its budget instead of freezing the game.
+// A hook that never ends meets its budget instead of freezing the game: a Lua loop, or a
+// backtracking pattern that keeps the C matcher busy where no count hook fires.
 TEST_F(FerrantCrash, RunawayHookIsAnOrdinaryFailure) {
-    Target target(64, 64);
-    Eval("fail = 'loop frame'");
-    const auto t0 = std::chrono::steady_clock::now();
-    Frame(target);
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    EXPECT_NE(session->scriptError.find("Lua instruction budget exceeded"), std::string::npos) << session->scriptError;
-    EXPECT_LT(seconds, 10.0);
-    EXPECT_EQ(Calls(), "frame");
+    for (const char* runaway : {"loop", "pattern"}) {
+        SCOPED_TRACE(runaway);
+        Target target(320, 240);
+        Eval(std::string("calls = {} fail = '") + runaway + " frame'");
+        const auto t0 = std::chrono::steady_clock::now();
+        Frame(target);
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        EXPECT_NE(session->scriptError.find("Lua instruction budget exceeded"), std::string::npos) << session->scriptError;
+        EXPECT_LT(seconds, 10.0);
+        EXPECT_EQ(Calls(), "frame");
+        EXPECT_FALSE(session->crashButtons.empty()) << "the card is up with the error";
+        // Recover: the scripts reload and the hooks run again.
+        session->ReloadScripts();
+        ASSERT_TRUE(session->scriptError.empty()) << session->scriptError;
+    }
 }
 
 TEST_F(FerrantCrash, CardAtEverySizeListsTheButtonsItDraws) {

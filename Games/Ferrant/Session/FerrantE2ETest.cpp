@@ -83,14 +83,18 @@ TEST(FerrantE2E, CrashCardShotThenRecovery) {
     EXPECT_EQ(LineStarting(r.out, "FERRANT stats: "), "FERRANT stats: deliveries=0 routes=0 screen=newsstand loads=2");
 }
 
+// A runaway frame, in Lua or inside the pattern matcher, meets the hook's budget.
 TEST(FerrantE2E, RunawayFrameReachesTheCardAndTheRunEnds) {
-    const auto t0 = std::chrono::steady_clock::now();
-    const ProcessResult r = Ferrant({"--frames", "20", "--game-arg", "ferrant.test_crash=loop"});
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    ASSERT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_LT(seconds, 60.0);  // a hang would run into the child's time limit
-    EXPECT_NE(r.err.find("Lua instruction budget exceeded"), std::string::npos) << r.err;
-    EXPECT_NE(r.out.find("\nFERRANT stats:\n"), std::string::npos) << "no stats from crashed scripts";
+    for (const char* runaway : {"loop", "pattern"}) {
+        SCOPED_TRACE(runaway);
+        const auto t0 = std::chrono::steady_clock::now();
+        const ProcessResult r = Ferrant({"--frames", "20", "--game-arg", std::string("ferrant.test_crash=") + runaway});
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_LT(seconds, 60.0);  // a hang would run into the child's time limit
+        EXPECT_NE(r.err.find("Lua instruction budget exceeded"), std::string::npos) << r.err;
+        EXPECT_NE(r.out.find("\nFERRANT stats:\n"), std::string::npos) << "no stats from crashed scripts";
+    }
 }
 
 TEST(FerrantE2E, FailingLoadFailsTheStart) {

@@ -23,7 +23,8 @@ bool Session::RunHook(sol::protected_function ScriptHost::*which, Push&& push) {
     const int args = push(L);
     int status = 0;
     if (hookBudget > 0) {
-        if (!hookWatch || hookWatch->budget() != hookBudget) hookWatch = std::make_unique<HookWatch>(kHookGraceMs, hookBudget);
+        if (!hookWatch || hookWatch->budget() != hookBudget)
+            hookWatch = std::make_unique<HookWatch>(kHookGraceMs, hookBudget, kHookLibraryBudget);
         HookWatch::Scope watched(*hookWatch, L);
         status = lua_pcall(L, args, LUA_MULTRET, top + 1);
     } else {

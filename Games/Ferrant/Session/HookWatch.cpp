@@ -24,6 +24,11 @@ void CountHook(lua_State* L, lua_Debug*) {
 
 }  // namespace
 
+HookWatch::HookWatch(int graceMs, int budget, int libraryBudget)
+    : graceMs_(graceMs), budget_(budget), libraryBudget_(libraryBudget) {
+    thread_ = std::thread(&HookWatch::Run, this);
+}
+
 HookWatch::~HookWatch() {
     {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -33,39 +38,49 @@ HookWatch::~HookWatch() {
     if (thread_.joinable()) thread_.join();
 }
 
-HookWatch::Scope::Scope(HookWatch& watch, lua_State* L) : watch_(watch) {
-    std::lock_guard<std::mutex> lock(watch.mutex_);
-    watch.L_ = L;
-    watch.active_ = true;
-    watch.started_ = NowNs();
-    ++watch.calls_;
-    if (!watch.thread_.joinable()) watch.thread_ = std::thread(&HookWatch::Run, &watch);
+HookWatch::Scope::Scope(HookWatch& watch, lua_State* L) : watch_(watch), metered_(watch.libraryBudget_) {
+    watch.L_.store(L, std::memory_order_relaxed);
+    watch.running_.store(++watch.calls_);
 }
 
 HookWatch::Scope::~Scope() {
+    watch_.running_.store(0);
+    if (!watch_.counting_.load()) return;
     std::lock_guard<std::mutex> lock(watch_.mutex_);
-    watch_.active_ = false;
-    if (watch_.counting_) {
-        lua_sethook(watch_.L_, nullptr, 0, 0);
-        watch_.counting_ = false;
+    if (watch_.hookSet_) {
+        lua_sethook(watch_.L_.load(std::memory_order_relaxed), nullptr, 0, 0);
+        watch_.hookSet_ = false;
     }
+    watch_.counting_.store(false);
 }
 
 void HookWatch::Run() {
     std::unique_lock<std::mutex> lock(mutex_);
-    uint64_t seen = 0;
+    uint64_t seen = 0, counted = 0;
+    int64_t seenSince = 0;
     while (!stop_) {
         // Looks a few times per grace period; an idle game costs a wake-up now and then.
         wake_.wait_for(lock, std::chrono::milliseconds(graceMs_ / 4 + 1));
         if (stop_) break;
-        if (!active_ || counting_ || NowNs() - started_ < int64_t(graceMs_) * 1000000) continue;
-        if (seen == calls_) continue;  // this call is already counted
-        seen = calls_;
+        const uint64_t call = running_.load();
+        const int64_t now = NowNs();
+        if (call != seen) {  // a new call (or none): time it from here
+            seen = call;
+            seenSince = now;
+            continue;
+        }
+        if (call == 0 || call == counted || hookSet_ || now - seenSince < int64_t(graceMs_) * 1000000) continue;
+        counting_.store(true);
+        if (running_.load() != call) {  // it ended meanwhile
+            counting_.store(false);
+            continue;
+        }
+        counted = call;
         g_remaining.store(budget_);
         // LuaJIT lets a hook be set while the state runs (its own interpreter does it from a
         // signal handler to stop a script); the call leaves through the hook's error.
-        lua_sethook(L_, &CountHook, LUA_MASKCOUNT, 1000);
-        counting_ = true;
+        lua_sethook(L_.load(std::memory_order_relaxed), &CountHook, LUA_MASKCOUNT, 1000);
+        hookSet_ = true;
     }
 }
 

@@ -49,6 +49,9 @@ inline constexpr int kLoadBudget = 400000000;
 inline constexpr int kHookBudget = 50000000;
 // A hook call is counted only once it has run this long (HookWatch.h).
 inline constexpr int kHookGraceMs = 100;
+// Steps the library loops of one hook call may take (pattern matching above all, which runs
+// where no count hook fires): about as long as the grace, far above what a frame matches.
+inline constexpr int kHookLibraryBudget = 10000000;
 
 struct ScriptHost {
     Vorn::Scripts::ModuleHost modules;  // scripts folder, files read, content package, sources only

@@ -385,9 +385,14 @@ TEST_F(LauncherSession, TrayIdleAndQuit) {
 }
 
 TEST_F(LauncherSession, ReportRunAndAStatsHookThatLoops) {
-    Script("main.lua", "return { frame = function() end, ui = function() end, stats = function() while true do end end }\n");
-    Start();
-    testing::internal::CaptureStdout();
-    session->ReportRun();
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "LAUNCHER stats:\n") << "a looping stats hook ends under its budget";
+    // A Lua loop, or a backtracking pattern inside the C matcher.
+    for (const char* body : {"while true do end", "string.find(('a'):rep(5000), ('a*'):rep(30) .. 'b')"}) {
+        SCOPED_TRACE(body);
+        Script("main.lua", std::string("return { frame = function() end, ui = function() end, stats = function() ") + body +
+                               " end }\n");
+        Start();
+        testing::internal::CaptureStdout();
+        session->ReportRun();
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "LAUNCHER stats:\n") << "a looping stats hook ends under its budget";
+    }
 }

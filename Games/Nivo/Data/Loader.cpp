@@ -87,6 +87,8 @@ void Tables::Read() {
     rulesCache.clear();
     lua = sol::state();
     Vorn::Scripts::OpenSandbox(lua);
+    // Every call into a script set runs under a budget: keeping the hook makes each guard cheap.
+    Vorn::Scripts::KeepBudgetHook(lua.lua_state());
     InstallRequire(*this);
     if (ScriptSetCreated) ScriptSetCreated(*this);
 

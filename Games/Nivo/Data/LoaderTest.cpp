@@ -73,8 +73,9 @@ TEST_F(Loader, PublishesTheSetWithTuningDataAndWatchList) {
     EXPECT_EQ(CurrentData().chapters.size(), 9u);
     EXPECT_TRUE(Watched("reminders.lua"));
     EXPECT_TRUE(Watched("tuning.lua"));
-    // The load ran under its own budget and left the hook as it found it.
-    EXPECT_EQ(lua_gethook(set.lua.lua_state()), nullptr);
+    // The load ran under its own budget and left the set's kept, dormant budget hook in place.
+    EXPECT_EQ(lua_gethook(set.lua.lua_state()), &Vorn::Scripts::BudgetHook);
+    EXPECT_FALSE(Vorn::Scripts::BudgetActive());
 }
 
 TEST_F(Loader, NestedLoadIsRefused) {

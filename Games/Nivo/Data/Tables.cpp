@@ -116,6 +116,8 @@ int Locate(lua_State* L, void* owner, const std::string& name) {
 
 Tables::Tables() : folder(ScriptsFolder) {
     Vorn::Scripts::OpenSandbox(lua);
+    // Every call into a script set runs under a budget: keeping the hook makes each guard cheap.
+    Vorn::Scripts::KeepBudgetHook(lua.lua_state());
     InstallRequire(*this);
 }
 

@@ -1,6 +1,9 @@
 // Two yardsticks of the UI binding, each interleaved with its plain counterpart in one state:
 //   views   one UI call reading 40 view fields and 10 helpers, 1,000 times, against the same
-//           values from plain C functions (the aim: at most 3x);
+//           reads through plain tables whose fields are plain C functions, each giving its
+//           field's value through the same getter (so both sides make the same indexed reads
+//           and compute the same values; the difference is the views' __index machinery);
+//           the aim: at most 3x;
 //   texts   1,000 plain-string texts through the gate, against raw reads of the same entries
 //           (the aim: at most 0.5 ms per 1,000 and 10x).
 #include <algorithm>
@@ -12,6 +15,7 @@
 
 #include "Games/Nivo/Data/Loader.h"
 #include "Games/Nivo/Session/Session.h"
+#include "Games/Nivo/Session/Views.h"
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
@@ -32,23 +36,67 @@ const char* kHelpers[10] = {"v.save.stars(1)", "v.save.done(2)",      "v.save.le
 
 Nivo::Session* gSession = nullptr;
 
-// The plain side: one C function per read, giving the same value.
-int PlainNumber(lua_State* L) {
-    lua_pushnumber(L, gSession->save.embers);
-    return 1;
-}
-int PlainBool(lua_State* L) {
-    lua_pushboolean(L, gSession->save.deep_on);
-    return 1;
-}
-int PlainString(lua_State* L) {
-    lua_pushlstring(L, gSession->screen.data(), gSession->screen.size());
+// The plain side: one C function per field, running that field's getter (upvalue 1).
+int PlainField(lua_State* L) {
+    static_cast<const Nivo::Lua::ViewField*>(lua_touserdata(L, lua_upvalueindex(1)))->get(L, *gSession);
     return 1;
 }
 int PlainHelper(lua_State* L) {
     const int i = std::clamp(static_cast<int>(lua_tonumber(L, 1)), 0, 8);
-    lua_pushnumber(L, gSession->save.stars[static_cast<size_t>(i)]);
+    lua_pushnumber(L, gSession->save.stars[static_cast<size_t>(i)] & 7);
     return 1;
+}
+
+const Nivo::Lua::ViewField* FindField(const Nivo::Lua::ViewFields& fields, const std::string& name) {
+    for (const Nivo::Lua::ViewField& f : fields)
+        if (name == f.name) return &f;
+    std::fprintf(stderr, "no view field %s\n", name.c_str());
+    std::exit(1);
+}
+
+// Sets p[view][field] (or p[field] for v's own) to a plain C function over the same getter.
+void AddPlainField(lua_State* L, int p, const std::string& path) {
+    const std::string rest = path.substr(2);  // after "v."
+    const size_t dot = rest.find('.');
+    if (dot == std::string::npos) {
+        lua_pushlightuserdata(L, const_cast<Nivo::Lua::ViewField*>(FindField(Nivo::Lua::VersionViewFields(), rest)));
+        lua_pushcclosure(L, &PlainField, 1);
+        lua_setfield(L, p, rest.c_str());
+        return;
+    }
+    const std::string view = rest.substr(0, dot), field = rest.substr(dot + 1);
+    for (const Nivo::Lua::ViewEntry& e : Nivo::Lua::ViewList()) {
+        if (view != e.name) continue;
+        lua_getfield(L, p, view.c_str());
+        if (lua_isnil(L, -1)) {
+            lua_pop(L, 1);
+            lua_newtable(L);
+            lua_pushvalue(L, -1);
+            lua_setfield(L, p, view.c_str());
+        }
+        lua_pushlightuserdata(L, const_cast<Nivo::Lua::ViewField*>(FindField(e.fields(), field)));
+        lua_pushcclosure(L, &PlainField, 1);
+        lua_setfield(L, -2, field.c_str());
+        lua_pop(L, 1);
+        return;
+    }
+    std::fprintf(stderr, "no view %s\n", view.c_str());
+    std::exit(1);
+}
+
+// Sets p[view][name] (or p[name]) to the plain helper.
+void AddPlainHelper(lua_State* L, int p, const std::string& call) {
+    std::string path = call.substr(2, call.find('(') - 2);
+    const size_t dot = path.find('.');
+    if (dot != std::string::npos) {
+        lua_getfield(L, p, path.substr(0, dot).c_str());
+        lua_pushcfunction(L, &PlainHelper);
+        lua_setfield(L, -2, path.substr(dot + 1).c_str());
+        lua_pop(L, 1);
+    } else {
+        lua_pushcfunction(L, &PlainHelper);
+        lua_setfield(L, p, path.c_str());
+    }
 }
 
 double Median(std::vector<double> v) {
@@ -76,25 +124,22 @@ int main() {
     lua_State* L = Nivo::Lua::ScriptSets().back()->lua.lua_state();
 
     std::string views = "local v = view\nreturn function()\n  local x\n";
-    std::string plain = "local n, b, s, h = ...\nreturn function()\n  local x\n";
+    std::string plain = "local p = ...\nreturn function()\n  local x\n";
+    lua_newtable(L);
+    const int p = lua_gettop(L);
     for (int i = 0; i < 40; ++i) {
         views += std::string("  x = ") + kFields[i] + "\n";
-        const std::string f = kFields[i];
-        const bool text = f == "v.run.phase" || f == "v.screen.id" || f == "v.version";
-        const bool flag = f.find("deep_on") != std::string::npos || f.find("has_game") != std::string::npos ||
-                          f.find("in_run") != std::string::npos || f.find("short") != std::string::npos ||
-                          f.find("landscape") != std::string::npos || f.find("keyboard") != std::string::npos ||
-                          f.find("guides") != std::string::npos || f.find("sheet") != std::string::npos ||
-                          f.find("active") != std::string::npos || f.find("shown") != std::string::npos ||
-                          f.find("win") != std::string::npos || f.find("capture") != std::string::npos;
-        plain += text ? "  x = s()\n" : flag ? "  x = b()\n" : "  x = n()\n";
+        plain += std::string("  x = p") + (kFields[i] + 1) + "()\n";
+        AddPlainField(L, p, kFields[i]);
     }
     for (int i = 0; i < 10; ++i) {
         views += std::string("  x = ") + kHelpers[i] + "\n";
-        plain += "  x = h(1)\n";
+        plain += std::string("  x = p") + (kHelpers[i] + 1) + "\n";
+        AddPlainHelper(L, p, kHelpers[i]);
     }
     views += "end\n";
     plain += "end\n";
+    const int plainTable = luaL_ref(L, LUA_REGISTRYINDEX);
     auto make = [&](const std::string& code, bool withPlain) {
         if (luaL_loadstring(L, code.c_str()) != 0) {
             std::fprintf(stderr, "%s\n", lua_tostring(L, -1));
@@ -102,11 +147,8 @@ int main() {
         }
         int n = 0;
         if (withPlain) {
-            lua_pushcfunction(L, &PlainNumber);
-            lua_pushcfunction(L, &PlainBool);
-            lua_pushcfunction(L, &PlainString);
-            lua_pushcfunction(L, &PlainHelper);
-            n = 4;
+            lua_rawgeti(L, LUA_REGISTRYINDEX, plainTable);
+            n = 1;
         }
         lua_call(L, n, 1);
         return luaL_ref(L, LUA_REGISTRYINDEX);

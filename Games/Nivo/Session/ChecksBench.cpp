@@ -19,9 +19,12 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
+// The median of an even count is the mean of the middle two.
 void Print(const char* what, std::vector<double> v) {
     std::sort(v.begin(), v.end());
-    std::printf("%s: min %.3f median %.3f max %.3f\n", what, v.front(), v[v.size() / 2], v.back());
+    const size_t n = v.size();
+    const double median = n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+    std::printf("%s (%zu rounds): min %.3f median %.3f max %.3f\n", what, n, v.front(), median, v.back());
 }
 
 double TourSpeed(const fs::path& dir, bool drawn) {
@@ -72,9 +75,10 @@ int main(int, char** argv) {
     std::vector<double> tour, bare, clip;
     {
         Vorn::Testing::GLTestContext gl(320, 180);
-        // One tour is a couple of minutes of drawing; twice is enough to see the spread.
-        for (int i = 0; i < 2; ++i) {
-            tour.push_back(TourSpeed(dir.Path(), true));
+        // One drawn tour is a couple of minutes; three of them, each beside a laid-out one, and
+        // two more laid out, give each an odd number of rounds and a median that is one of them.
+        for (int i = 0; i < 5; ++i) {
+            if (i < 3) tour.push_back(TourSpeed(dir.Path(), true));
             bare.push_back(TourSpeed(dir.Path(), false));
         }
     }

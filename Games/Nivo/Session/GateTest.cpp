@@ -30,6 +30,7 @@ protected:
 t.notice.remind_on = function() error("broken text") end
 t.acted = function() local _ = game.pause error("after acting") end
 t.spin = function() while true do end end
+t.match = function() return string.find(("a"):rep(5000), ("a*"):rep(30) .. "b") end
 t.plain = "Plain"
 t.empty = function() return nil end
 t.number = function() return 3 end
@@ -114,6 +115,10 @@ TEST_F(GateTest, FallbackActedAndNoAnswer) {
     EXPECT_EQ(s->Text("spin"), "[spin]");
     err = testing::internal::GetCapturedStderr();
     EXPECT_NE(err.find("NIVO ui: ui/texts.lua: spin: Lua instruction budget exceeded; simplify the loop"), std::string::npos) << err;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(s->Text("match"), "[match]");
+    err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("NIVO ui: ui/texts.lua: match: Lua instruction budget exceeded; simplify the loop"), std::string::npos) << err;
 }
 
 TEST_F(GateTest, TextsAndBanners) {

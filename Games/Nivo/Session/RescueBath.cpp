@@ -51,20 +51,43 @@ struct Column {
         w[0] = (0.5 - a) * (0.5 - a) / 2, w[1] = 0.75 - a * a, w[2] = (a + 0.5) * (a + 0.5) / 2;
         for (int i = 0; i < 3; ++i) col[i] = static_cast<int32_t>(std::clamp<long>(c - 1 + i, 0, kCols - 1));
     }
-    // The same sum as CellCoverage over a map of test values per cell.
-    double Cover(const float* map, double y) const {
+    Column() = default;
+    // The same sum as CellCoverage over a map of test values per cell, at the height a Row gives.
+    double Cover(const float* map, const struct Row& at) const;
+};
+
+// The row indices and weights of one sample height, shared by every column sampled there.
+struct Row {
+    long row[3];
+    double wy[3];
+    Row() = default;
+    explicit Row(double y) {
         const double v = y / 6 - 0.5;
         const long r = std::lround(v);
         const double b = v - static_cast<double>(r);
-        const double wy[3] = {(0.5 - b) * (0.5 - b) / 2, 0.75 - b * b, (b + 0.5) * (b + 0.5) / 2};
-        double sum = 0;
-        for (int j = 0; j < 3; ++j) {
-            const float* row = map + std::clamp<long>(r - 1 + j, 0, kRows - 1) * kCols;
-            for (int i = 0; i < 3; ++i) sum += w[i] * wy[j] * row[col[i]];
-        }
-        return sum;
+        wy[0] = (0.5 - b) * (0.5 - b) / 2, wy[1] = 0.75 - b * b, wy[2] = (b + 0.5) * (b + 0.5) / 2;
+        for (int j = 0; j < 3; ++j) row[j] = std::clamp<long>(r - 1 + j, 0, kRows - 1) * kCols;
     }
 };
+
+double Column::Cover(const float* map, const Row& at) const {
+    double sum = 0;
+    for (int j = 0; j < 3; ++j) {
+        const float* row = map + at.row[j];
+        for (int i = 0; i < 3; ++i) sum += w[i] * at.wy[j] * row[col[i]];
+    }
+    return sum;
+}
+
+// The samplers of the picture's pixel columns, made once.
+const std::vector<Column>& PixelColumns() {
+    static const std::vector<Column> columns = [] {
+        std::vector<Column> made;
+        for (int X = 0; X < kImageW; ++X) made.emplace_back((X + 0.5) / 2);
+        return made;
+    }();
+    return columns;
+}
 
 }  // namespace
 
@@ -108,15 +131,16 @@ bool PaintSoil(const std::vector<uint8_t>& cells, const std::vector<uint8_t>& ma
     }
     if (c1 < 0) return false;
     box[0] = c0, box[1] = r0, box[2] = c1, box[3] = r1;
+    // The coverage of a pixel reads cells at most three rows above and two below its own.
     std::vector<float> solidMap(kCells), rockMap(kCells);
-    for (int32_t i = 0; i < kCells; ++i) {
+    const int32_t from = std::max(0, r0 - 3) * kCols, to = (std::min(kRows - 1, r1 + 3) + 1) * kCols;
+    for (int32_t i = from; i < to; ++i) {
         solidMap[static_cast<size_t>(i)] = static_cast<float>(IsSolidCell(cells[static_cast<size_t>(i)]));
         rockMap[static_cast<size_t>(i)] = static_cast<float>(IsRockCell(cells[static_cast<size_t>(i)]));
     }
     const float* solid = solidMap.data();
     const float* rockCells = rockMap.data();
-    std::vector<Column> columns;
-    columns.reserve(12);
+    const Column* const columns = PixelColumns().data();
     for (int32_t row = r0; row <= r1; ++row)
         for (int32_t col = c0; col <= c1; ++col) {
             const int32_t cell = col + row * kCols;
@@ -129,11 +153,14 @@ bool PaintSoil(const std::vector<uint8_t>& cells, const std::vector<uint8_t>& ma
                     uniform = uniform && k == kind;
                     rockNear = rockNear || k == 2;
                 }
-            columns.clear();
-            if (!uniform) {
-                for (int X = col * 12; X < col * 12 + 12; ++X) columns.emplace_back((X + 0.5) / 2);
-            }
             for (int Y = row * 12; Y < row * 12 + 12; ++Y) {
+                // A cell of mixed kinds samples the coverage at these heights of the pixel row.
+                Row at, above5, above2h, below3, above2, below2h;
+                if (!uniform) {
+                    const double rowY = (Y + 0.5) / 2;
+                    at = Row(rowY), above5 = Row(rowY - 5), above2h = Row(rowY - 2.5), below3 = Row(rowY + 3);
+                    if (rockNear) above2 = Row(rowY - 2), below2h = Row(rowY + 2.5);
+                }
                 uint8_t* out = &pixels[(static_cast<size_t>(Y) * kImageW + static_cast<size_t>(col) * 12) * 4];
                 for (int X = col * 12; X < col * 12 + 12; ++X, out += 4) {
                     const double x = (X + 0.5) / 2, y = (Y + 0.5) / 2, o = y / 546;
@@ -151,13 +178,13 @@ bool PaintSoil(const std::vector<uint8_t>& cells, const std::vector<uint8_t>& ma
                             alpha = 255;
                         }
                     } else {
-                        const double S = Smooth(columns[X - col * 12].Cover(solid, y));
+                        const double S = Smooth(columns[X].Cover(solid, at));
                         // Deep in the snow the shadow under it cannot show.
-                        const double shadow = S >= 1 ? 0.0 : std::clamp((columns[X - col * 12].Cover(solid, y - 5) - 0.3) / 0.4, 0.0, 1.0) * 0.32 * (1 - S);
+                        const double shadow = S >= 1 ? 0.0 : std::clamp((columns[X].Cover(solid, above5) - 0.3) / 0.4, 0.0, 1.0) * 0.32 * (1 - S);
                         const double shadowRgb[3] = {12, 24, 28};
                         if (S > 0) {
-                            const double light = std::clamp((0.55 - columns[X - col * 12].Cover(solid, y - 2.5)) * 2.2, 0.0, 1.0) * 0.75;
-                            const double shade = std::clamp((0.55 - columns[X - col * 12].Cover(solid, y + 3)) * 2.2, 0.0, 1.0) * 0.8;
+                            const double light = std::clamp((0.55 - columns[X].Cover(solid, above2h)) * 2.2, 0.0, 1.0) * 0.75;
+                            const double shade = std::clamp((0.55 - columns[X].Cover(solid, below3)) * 2.2, 0.0, 1.0) * 0.8;
                             const double toward[3] = {164, 192, 203};
                             for (int k = 0; k < 3; ++k) {
                                 double v = snow[k] + g;
@@ -171,10 +198,10 @@ bool PaintSoil(const std::vector<uint8_t>& cells, const std::vector<uint8_t>& ma
                             alpha = 255 * shadow;
                         }
                         if (rockNear) {
-                            const double R = Smooth(columns[X - col * 12].Cover(rockCells, y));
+                            const double R = Smooth(columns[X].Cover(rockCells, at));
                             if (R > 0) {
-                                const double light = 0.7 * std::clamp((0.55 - columns[X - col * 12].Cover(rockCells, y - 2)) * 2.2, 0.0, 1.0);
-                                const double shade = 0.75 * std::clamp((0.55 - columns[X - col * 12].Cover(rockCells, y + 2.5)) * 2.2, 0.0, 1.0);
+                                const double light = 0.7 * std::clamp((0.55 - columns[X].Cover(rockCells, above2)) * 2.2, 0.0, 1.0);
+                                const double shade = 0.75 * std::clamp((0.55 - columns[X].Cover(rockCells, below2h)) * 2.2, 0.0, 1.0);
                                 const double lit[3] = {176, 169, 155}, dark[3] = {70, 66, 60};
                                 for (int k = 0; k < 3; ++k) {
                                     double v = rock[k] + D + g;

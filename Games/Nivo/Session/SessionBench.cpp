@@ -1,6 +1,8 @@
-// The session's fast-forward (nivo.skip=600: 36000 bot steps of a new run) against the same
-// steps driven by hand through Sim::Start, Sim::AutoInput and Sim::Step. Same seed, same steps,
-// one thread, interleaved; prints min, median and max of session time over plain time.
+// The session's fast-forward (Session::SkipTo to 600 s: 36000 bot steps of a new run, as
+// nivo.skip does) against the same steps driven by hand through Sim::AutoInput and Sim::Step.
+// Same seed, same steps, one thread, interleaved; only the steps are timed on both sides (the
+// session's construction and Sim::Start are not steps). Prints min, median and max of session
+// time over plain time.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -20,21 +22,21 @@ int main() {
     Vorn::Games::GameSpec spec;
     spec.id = "nivo";
     spec.dir = fs::path(VORN_SOURCE_DIR) / "Games/Nivo";
-    spec.gameArgs = {{"nivo.start", "play"}, {"nivo.seed", "4242"}, {"nivo.skip", "600"},
-                     {"nivo.report", (dir / "r.json").string()}};
+    spec.gameArgs = {{"nivo.start", "play"}, {"nivo.seed", "4242"}, {"nivo.report", (dir / "r.json").string()}};
     using Clock = std::chrono::steady_clock;
     auto sessionRun = [&] {
-        const auto t0 = Clock::now();
         Nivo::Session s(false, spec, (dir / "save.ini").string());
+        const auto t0 = Clock::now();
+        s.SkipTo(600, false);
         const auto t1 = Clock::now();
         return std::make_pair(std::chrono::duration<double>(t1 - t0).count(), s.sim.t);
     };
     auto plainRun = [&](double until) {
-        const auto t0 = Clock::now();
         Nivo::Sim sim;
         Nivo::RunConfig config;
         sim.Start(4242, config);
         Nivo::AutoPlan plan;
+        const auto t0 = Clock::now();
         while (sim.t < until && sim.result == 0 && !sim.boat_pending && !sim.boon_pending) {
             if (sim.pending_pick >= 0) sim.FreeSurvivor(sim.pending_pick);
             sim.Step(1.0 / 60, sim.AutoInput(plan));
@@ -45,7 +47,7 @@ int main() {
     sessionRun();  // warm both sides
     plainRun(600);
     std::vector<double> ratios;
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < 9; ++i) {
         const auto [withSession, reached] = sessionRun();
         const double plain = plainRun(reached);
         ratios.push_back(withSession / plain);

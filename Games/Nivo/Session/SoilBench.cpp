@@ -7,12 +7,14 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <vector>
 
 #include "Engine/Testing/GLTestContext.h"
 #include "Games/Nivo/Data/Loader.h"
+#include "Games/Nivo/Session/Rescue.h"
 #include "Games/Nivo/Session/Session.h"
 
 namespace fs = std::filesystem;
@@ -85,6 +87,33 @@ int main() {
         ratios.push_back(Seconds(t0, t1) / Seconds(t1, t2));
     }
     std::printf("soil repaint and upload: whole picture (4550 cells) against one dig (%d cells)\n", cells);
+    // The picture itself, whole and after more digs on every level: a faster repaint keeps it.
+    uint64_t digest = 1469598103934665603ull;
+    for (size_t level = 0; level < Nivo::NewestScripts().rescues.baths.size(); ++level) {
+        Nivo::BonusRounds::Plan p(Nivo::BonusRounds::kBath, static_cast<int32_t>(level), 0, 0);
+        Nivo::BonusRounds::Round r = Nivo::BonusRounds::Round::Reset(p);
+        std::vector<uint8_t> pixels;
+        int32_t box[4];
+        for (int dig = 0; dig < 6; ++dig) {
+            std::vector<uint8_t> mark;
+            if (dig > 0) {
+                r.bath.dug_cells.clear();
+                r.Dig(60 + 37 * dig, 100 + 71 * dig);
+                mark.assign(Nivo::BonusRounds::kBathCells, 0);
+                for (int32_t cell : r.bath.dug_cells)
+                    for (int dr = -2; dr <= 2; ++dr)
+                        for (int dc = -2; dc <= 2; ++dc) {
+                            const int32_t c = cell % 50 + dc, rr = cell / 50 + dr;
+                            if (c >= 0 && c < 50 && rr >= 0 && rr < 91) mark[static_cast<size_t>(c + rr * 50)] = 1;
+                        }
+                if (r.bath.dug_cells.empty()) continue;
+            }
+            Nivo::Rescue::PaintSoil(r.bath.cells, mark, pixels, box);
+            for (uint8_t b : pixels) digest = (digest ^ b) * 1099511628211ull;
+        }
+    }
+    std::printf("soil picture digest over every level, whole and after digs: %016llx\n",
+                static_cast<unsigned long long>(digest));
     Report("  whole", whole, " ms", 1000);
     Report("  after a dig", part, " ms", 1000);
     Report("  whole / after a dig", ratios, "x", 1);

@@ -22,6 +22,11 @@ const char* Result(int k) {
 struct Neighbours {
     static constexpr int kCols = 40, kRows = 64;
     std::vector<int32_t> head, next, cell, cursor;
+    // The drops' positions in cell order (kept equal to the drops' own as they move), where each
+    // drop is in that order, and one row's candidates within reach.
+    std::vector<double> xs, ys;
+    std::vector<int32_t> slot, hits;
+    std::vector<double> hitD2;
     static int Cell(double x, double y) {
         const int cx = std::clamp(static_cast<int>(std::floor(x / 10)), 0, kCols - 1);
         const int cy = std::clamp(static_cast<int>(std::floor(y / 10)), 0, kRows - 1);
@@ -157,6 +162,21 @@ void Round::FlowWater(double h) {
     for (int c = 0; c < kCells; ++c) start[c + 1] += start[c];
     g.cursor.assign(start, start + kCells);
     for (size_t i = n; i-- > 0;) order[g.cursor[static_cast<size_t>(cellOf[i])]++] = static_cast<int32_t>(i);
+    // Positions in cell order, so that a row of three cells is one run of memory.
+    g.xs.resize(n);
+    g.ys.resize(n);
+    g.slot.resize(n);
+    g.hits.resize(n);
+    g.hitD2.resize(n);
+    double* const xs = g.xs.data();
+    double* const ys = g.ys.data();
+    int32_t* const slot = g.slot.data();
+    for (size_t k = 0; k < n; ++k) {
+        const Drop& d = drops[static_cast<size_t>(order[k])];
+        xs[k] = d.x;
+        ys[k] = d.y;
+        slot[order[k]] = static_cast<int32_t>(k);
+    }
     struct Near {
         int32_t j;
         double q, ux, uy;
@@ -164,38 +184,50 @@ void Round::FlowWater(double h) {
     Near kept[64];
     for (size_t i = 0; i < n; ++i) {
         Drop& a = drops[i];
-        const int cx = std::clamp(static_cast<int>(std::floor(a.x / 10)), 0, Neighbours::kCols - 1);
-        const int cy = std::clamp(static_cast<int>(std::floor(a.y / 10)), 0, Neighbours::kRows - 1);
+        const double ax = a.x, ay = a.y;
+        const int cx = std::clamp(static_cast<int>(std::floor(ax / 10)), 0, Neighbours::kCols - 1);
+        const int cy = std::clamp(static_cast<int>(std::floor(ay / 10)), 0, Neighbours::kRows - 1);
+        const int gx0 = std::max(cx - 1, 0), gx1 = std::min(cx + 1, Neighbours::kCols - 1);
+        const int32_t self = slot[i];
         int count = 0;
         double density = 0, nearDensity = 0;
-        for (int gy = cy - 1; gy <= cy + 1; ++gy)
-            for (int gx = cx - 1; gx <= cx + 1; ++gx) {
-                if (gx < 0 || gy < 0 || gx >= Neighbours::kCols || gy >= Neighbours::kRows) continue;
-                const int cell = gx + gy * Neighbours::kCols;
-                for (int32_t at = start[cell], end = start[cell + 1]; at < end; ++at) {
-                    const int32_t j = order[at];
-                    if (static_cast<size_t>(j) == i) continue;
+        for (int gy = cy - 1; gy <= cy + 1; ++gy) {
+            if (gy < 0 || gy >= Neighbours::kRows) continue;
+            const int32_t from = start[gx0 + gy * Neighbours::kCols], to = start[gx1 + 1 + gy * Neighbours::kCols];
+            // First the candidates within reach, in their order, without a branch per candidate.
+            int32_t* const hits = g.hits.data();
+            double* const hitD2 = g.hitD2.data();
+            int m = 0;
+            for (int32_t at = from; at < to; ++at) {
+                const double dx = xs[at] - ax, dy = ys[at] - ay;
+                const double d2 = dx * dx + dy * dy;
+                hits[m] = at;
+                hitD2[m] = d2;
+                m += !(d2 >= 100) & (at != self);
+            }
+            for (int h = 0; h < m; ++h) {
+                const int32_t at = hits[h];
+                const int32_t j = order[at];
+                double dx = xs[at] - ax, dy = ys[at] - ay;
+                double d = std::sqrt(hitD2[h]);
+                if (d < 0.000001) {
                     Drop& b = drops[static_cast<size_t>(j)];
-                    double dx = b.x - a.x, dy = b.y - a.y;
-                    const double d2 = dx * dx + dy * dy;
-                    if (d2 >= 100) continue;
-                    double d = std::sqrt(d2);
-                    if (d < 0.000001) {
-                        b.x += i % 2 ? 0.01 : -0.01;
-                        dx = b.x - a.x;
-                        dy = b.y - a.y;
-                        d = std::sqrt(dx * dx + dy * dy);
-                    }
-                    const double q = 1 - d * 0.1;
-                    const double q2 = q * q;
-                    density += q2;
-                    nearDensity += q2 * q;
-                    if (count < 64) {
-                        const double inv = 1 / d;
-                        kept[count++] = {j, q, dx * inv, dy * inv};
-                    }
+                    b.x += i % 2 ? 0.01 : -0.01;
+                    xs[at] = b.x;
+                    dx = b.x - ax;
+                    dy = b.y - ay;
+                    d = std::sqrt(dx * dx + dy * dy);
+                }
+                const double q = 1 - d * 0.1;
+                const double q2 = q * q;
+                density += q2;
+                nearDensity += q2 * q;
+                if (count < 64) {
+                    const double inv = 1 / d;
+                    kept[count++] = {j, q, dx * inv, dy * inv};
                 }
             }
+        }
         const double P = (density - 2) * 0.5 * (density >= 2 ? 1 : 0.1);
         const double N = 0.3 * nearDensity;
         double sx = 0, sy = 0;
@@ -204,14 +236,21 @@ void Round::FlowWater(double h) {
             Drop& b = drops[static_cast<size_t>(kept[k].j)];
             b.x += kept[k].ux * D;
             b.y += kept[k].uy * D;
+            xs[slot[kept[k].j]] = b.x;
+            ys[slot[kept[k].j]] = b.y;
             sx += kept[k].ux * D;
             sy += kept[k].uy * D;
         }
         a.x -= sx;
         a.y -= sy;
+        xs[self] = a.x;
+        ys[self] = a.y;
     }
     for (Drop& d : drops) {
-        for (int pass = 0; pass < 2; ++pass) {
+        // A first pass that met only air leaves the drop and the cells as they were, so a second
+        // one would too.
+        bool metSolid = false;
+        for (int pass = 0; pass < 2 && (pass == 0 || metSolid); ++pass) {
             const int32_t c0 = static_cast<int32_t>(std::floor((d.x - 4.1 - 30) / 6));
             const int32_t c1 = static_cast<int32_t>(std::floor((d.x + 4.1 - 30) / 6));
             const int32_t r0 = static_cast<int32_t>(std::floor((d.y - 4.1 - 30) / 6));
@@ -222,6 +261,7 @@ void Round::FlowWater(double h) {
                     const int32_t idx = col + kBathCols * row;
                     const uint8_t cell = inside ? bath.cells[static_cast<size_t>(idx)] : 2;
                     if (cell == 0) continue;
+                    metSolid = true;
                     const double x0 = 30 + 6.0 * col, y0 = 30 + 6.0 * row;
                     const double nx = std::clamp(d.x, x0, x0 + 6), ny = std::clamp(d.y, y0, y0 + 6);
                     const double ex = d.x - nx, ey = d.y - ny, D2 = ex * ex + ey * ey;

@@ -52,6 +52,10 @@ int main() {
             Nivo::HookFrame f(sim, Nivo::RulesHook::night, nullptr);
             rules.CallNight(ref, 3);
         }
+        // The yardstick runs with no hook at all (the script set keeps its budget hook).
+        lua_Hook kept = lua_gethook(L);
+        const int keptMask = lua_gethookmask(L), keptCount = lua_gethookcount(L);
+        lua_sethook(L, nullptr, 0, 0);
         auto t2 = Clock::now();
         for (int i = 0; i < n; ++i) {
             lua_rawgeti(L, LUA_REGISTRYINDEX, ref);
@@ -60,6 +64,7 @@ int main() {
             lua_pcall(L, 2, 0, 0);
         }
         auto t3 = Clock::now();
+        lua_sethook(L, kept, keptMask, keptCount);
         if (round < 2) continue;  // warm-up
         empty.push_back(Ns(t0, t1, n));
         frame.push_back(Ns(t1, t2, n));

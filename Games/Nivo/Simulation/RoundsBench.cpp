@@ -4,6 +4,7 @@
 // twist, which plays TryRun four times (aim under 5 ms). Each figure is timed several times;
 // min, median and max are printed.
 #include <algorithm>
+#include <cstdint>
 #include <chrono>
 #include <cstdio>
 #include <vector>
@@ -55,6 +56,35 @@ int main() {
         steps = n;
     }
     std::printf("bath level %zu, %zu drops, %ld steps a run\n", largest, most, steps);
+    // What the water did, as one digest over every level played undug and dug through: a faster
+    // FlowWater must leave it as it was.
+    uint64_t digest = 1469598103934665603ull;
+    auto mix = [&](const void* p, size_t n) {
+        for (size_t i = 0; i < n; ++i) digest = (digest ^ static_cast<const unsigned char*>(p)[i]) * 1099511628211ull;
+    };
+    for (size_t l = 0; l < rules.baths.size(); ++l)
+        for (int dug = 0; dug < 2; ++dug) {
+            Plan plan;
+            plan.kind = kBath;
+            plan.level = static_cast<int32_t>(l);
+            Round r = Round::Reset(plan);
+            for (int n = 0; n < 60 * 20 && !r.ended; ++n) {
+                if (dug && n % 30 == 0) r.DigStroke(60 + n % 200, 200 + n / 4 % 300, 260 - n % 180, 250 + n / 3 % 280);
+                r.StepBath(1.0 / 60);
+            }
+            for (const Drop& d : r.bath.drops) {
+                mix(&d.x, sizeof d.x);
+                mix(&d.y, sizeof d.y);
+                mix(&d.vx, sizeof d.vx);
+                mix(&d.vy, sizeof d.vy);
+                mix(&d.gone, 1);
+            }
+            mix(&r.delivered, sizeof r.delivered);
+            mix(&r.ended, 1);
+            mix(&r.t, sizeof r.t);
+        }
+    std::printf("water digest over %zu levels, undug and dug: %016llx\n", rules.baths.size(),
+                static_cast<unsigned long long>(digest));
     Print("bath round (x real time, aim 100)", bath, "x");
 
     size_t longest = 0;

@@ -1026,16 +1026,16 @@ void EnsureRunTable(const Rules& rules) {
 }
 
 void SyncSurvivors(lua_State* L, int runRef, int32_t count) {
+    const int top = lua_gettop(L);
     const RunScope& scope = CurrentRun();
     if (scope.rules && scope.rules->set && scope.rules->set->survivorsRef >= 0 && scope.rules->runTable == runRef) {
-        lua_pushnil(L);  // keeps the two pops below alike
         lua_rawgeti(L, LUA_REGISTRYINDEX, scope.rules->set->survivorsRef);
     } else {
         lua_rawgeti(L, LUA_REGISTRYINDEX, runRef);
         lua_getfield(L, -1, "survivors");
     }
-    if (lua_type(L, -1) != LUA_TTABLE) {
-        lua_pop(L, 2);
+    if (!lua_istable(L, -1)) {
+        lua_settop(L, top);
         return;
     }
     const int32_t length = static_cast<int32_t>(lua_objlen(L, -1));
@@ -1047,7 +1047,7 @@ void SyncSurvivors(lua_State* L, int runRef, int32_t count) {
         lua_pushnil(L);
         lua_rawseti(L, -2, n);
     }
-    lua_pop(L, 2);
+    lua_settop(L, top);
 }
 
 }  // namespace RunApi

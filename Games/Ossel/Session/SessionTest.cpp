@@ -246,6 +246,7 @@ TEST_F(OsselSession, PackageErrorsFailTheLoad) {
     struct Case {
         std::string extra;  // appended to the probe
         std::string message;  // start of the error
+        std::string within;   // and what it holds after the script's position
     };
     const Case cases[] = {
         {"models = {}", "OSSEL: empty list models"},
@@ -257,6 +258,8 @@ TEST_F(OsselSession, PackageErrorsFailTheLoad) {
         {"boot = nil", "OSSEL: missing Lua function boot"},
         {"function boot() error('no boot') end", "OSSEL: "},
         {"function boot() while true do end end", "OSSEL: Lua instruction budget exceeded"},
+        {"function boot() string.find(('a'):rep(5000), ('a*'):rep(30) .. 'b') end", "OSSEL: ",
+         "probe.lua:22: Lua instruction budget exceeded"},
         {"printStyle = { ink = 'x', edge = 0, threshold = 0, r = 0, g = 0, b = 0 }", "not a numeric type"},
         {"this is not lua", "OSSEL: "},
     };
@@ -265,6 +268,7 @@ TEST_F(OsselSession, PackageErrorsFailTheLoad) {
         WriteScript("probe.lua", std::string(kProbe) + "\n" + c.extra + "\n");
         const std::string error = ConstructionError(spec_, best_);
         EXPECT_EQ(error.rfind(c.message, 0), 0u) << error;
+        if (!c.within.empty()) EXPECT_NE(error.find(c.within), std::string::npos) << error;
     }
     fs::remove(game_ / "VERSION.txt");
     WriteScript("probe.lua", kProbe);

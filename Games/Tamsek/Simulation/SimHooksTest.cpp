@@ -137,15 +137,19 @@ TEST(SimHooks, ServeResults) {
     }
 }
 
+// A loop, or a backtracking pattern inside the C matcher.
 TEST(SimHooks, RunawayHookStopsAtItsBudgetAndIsLogged) {
-    auto sim = Start(WithRules("return { on_admit = function(ctx, a) while true do end end }"));
-    testing::internal::CaptureStderr();
-    sim->AdmitCustomer(0);
-    const std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_NE(err.find("Tamsek rules on_admit: "), std::string::npos) << err;
-    EXPECT_NE(err.find(Vorn::Scripts::kBudgetMessage), std::string::npos) << err;
-    EXPECT_NE(sim->scriptError.find(Vorn::Scripts::kBudgetMessage), std::string::npos);
-    EXPECT_FALSE(sim->customers.back().lines.empty());
+    for (const char* body : {"while true do end", "string.find(('a'):rep(5000), ('a*'):rep(30) .. 'b')"}) {
+        SCOPED_TRACE(body);
+        auto sim = Start(WithRules(std::string("return { on_admit = function(ctx, a) ") + body + " end }"));
+        testing::internal::CaptureStderr();
+        sim->AdmitCustomer(0);
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_NE(err.find("Tamsek rules on_admit: "), std::string::npos) << err;
+        EXPECT_NE(err.find(Vorn::Scripts::kBudgetMessage), std::string::npos) << err;
+        EXPECT_NE(sim->scriptError.find(Vorn::Scripts::kBudgetMessage), std::string::npos);
+        EXPECT_FALSE(sim->customers.back().lines.empty());
+    }
 }
 
 TEST(SimHooks, ContextCallbacksAndExpiry) {

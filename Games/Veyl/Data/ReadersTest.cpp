@@ -109,6 +109,7 @@ TEST(VeylReaders, RunawayScriptsAndListsRunOutOfBudget) {
         const char* text;
     } cases[] = {
         {"tuning.lua", "while true do end"},
+        {"tuning.lua", "string.find(('a'):rep(5000), ('a*'):rep(30) .. 'b')"},
         {"scene_street.lua", "return { lights = setmetatable({}, { __len = function() while true do end end }) }"},
         {"scene_street.lua", "return { props = setmetatable({}, { __len = function() return 1e300 end }) }"},
         {"rules.lua", "local t = (function() return {} end)() return setmetatable({}, { __index = function(_, k) "
