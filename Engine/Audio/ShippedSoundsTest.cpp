@@ -1,0 +1,117 @@
+// The games' shipped music and loops, decoded with the engine's own loaders: each piece of music
+// is long enough, none clips, no two takes of one sound are the same file, and the long
+// ambience loops run on from their last sample into their first without a click.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <map>
+#include <regex>
+
+#include "Engine/Audio/SoundBank.h"
+#include "Engine/Audio/Vorbis.h"
+#include "Engine/Testing/TestSupport.h"
+
+namespace Vorn::Audio {
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path Games() { return Vorn::Testing::SourceDir() / "Games"; }
+
+struct Piece {
+    const char* file;
+    double minSeconds;
+};
+
+// Every game's music, with the least length it must have.
+const Piece kMusic[] = {
+    {"Nivo/Audio/music_day.ogg", 90},
+    {"Nivo/Audio/music_night.ogg", 90},
+    {"Corvane/Audio/music_harbor.ogg", 60},
+    {"Corvane/Audio/Radio/01_harbor_lights.ogg", 60},
+    {"Corvane/Audio/Radio/02-night-drive.ogg", 60},
+    {"Corvane/Audio/Radio/03_tide_lines.ogg", 60},
+    {"Corvane/Audio/Radio/04_riot_squad_boss.ogg", 60},
+};
+
+TEST(ShippedMusic, EachPieceIsLongEnoughAndDoesNotClip) {
+    for (const Piece& p : kMusic) {
+        SCOPED_TRACE(p.file);
+        std::vector<int16_t> frames;
+        int channels = 0;
+        long rate = 0;
+        std::string error;
+        ASSERT_TRUE(DecodeVorbisStereo16(Vorn::Testing::ReadBytes(Games() / p.file), frames, channels, rate, error))
+            << error;
+        EXPECT_EQ(rate, 44100);
+        const double seconds = double(frames.size() / 2) / 44100.0;
+        EXPECT_GE(seconds, p.minSeconds);
+        EXPECT_LE(seconds, 300.0);
+        size_t full = 0;
+        double energy = 0;
+        for (int16_t v : frames) {
+            full += v >= 32767 || v <= -32767;
+            energy += double(v) * v;
+        }
+        EXPECT_EQ(full, 0u) << "samples at full scale";
+        EXPECT_GT(std::sqrt(energy / double(frames.size())), 1000.0) << "too quiet to be music";
+    }
+}
+
+// Within each game's Audio folder (and its subfolders), the files "<name>_<n>.wav" or ".ogg" of
+// one name are takes of one sound; two takes with the same bytes would play the same sound twice.
+TEST(ShippedSounds, NoTwoTakesOfASoundAreTheSameFile) {
+    const std::regex take(R"((.+)_(\d+)\.(wav|ogg))");
+    std::map<std::string, std::vector<fs::path>> sounds;
+    for (const auto& e : fs::recursive_directory_iterator(Games())) {
+        if (!e.is_regular_file()) continue;
+        std::smatch m;
+        const std::string name = e.path().filename().string();
+        if (std::regex_match(name, m, take)) sounds[(e.path().parent_path() / m[1].str()).string()].push_back(e.path());
+    }
+    ASSERT_GT(sounds.size(), 50u);
+    for (const auto& [name, files] : sounds) {
+        std::vector<std::string> bytes;
+        for (const fs::path& f : files) bytes.push_back(Vorn::Testing::ReadBytes(f));
+        for (size_t i = 0; i < files.size(); ++i)
+            for (size_t j = i + 1; j < files.size(); ++j)
+                EXPECT_FALSE(bytes[i] == bytes[j]) << files[i] << " and " << files[j] << " are the same take";
+    }
+}
+
+// The long loops: at least minSeconds, and the step from the last sample to the first no larger
+// than 99.9 % of the steps between neighbouring samples inside the loop.
+const Piece kLoops[] = {
+    {"Nivo/Audio/wind_0.wav", 10},
+    {"Nivo/Audio/wind_wetl_0.wav", 10},
+    {"Nivo/Audio/wind_wetr_0.wav", 10},
+};
+
+TEST(ShippedLoops, EachLoopIsLongAndJoinsWithoutAClick) {
+    for (const Piece& p : kLoops) {
+        SCOPED_TRACE(p.file);
+        std::vector<float> x;
+        const fs::path path = Games() / p.file;
+        const std::string bytes = Vorn::Testing::ReadBytes(path);
+        const std::string error = path.extension() == ".ogg" ? DecodeOggSoundFile(bytes, path.string(), x)
+                                                              : DecodeSoundFile(bytes, path.string(), x);
+        ASSERT_EQ(error, "");
+        ASSERT_GT(x.size(), 1000u);
+        EXPECT_GE(double(x.size()) / 44100.0, p.minSeconds);
+        std::vector<float> steps(x.size() - 1);
+        for (size_t i = 0; i + 1 < x.size(); ++i) steps[i] = std::fabs(x[i + 1] - x[i]);
+        const size_t at = steps.size() * 999 / 1000;
+        std::nth_element(steps.begin(), steps.begin() + long(at), steps.end());
+        const float typical = steps[at];
+        EXPECT_GT(typical, 0.0f) << "silent";
+        EXPECT_LE(std::fabs(x.front() - x.back()), typical) << "the loop clicks where it wraps";
+        float peak = 0;
+        for (float v : x) peak = std::max(peak, std::fabs(v));
+        EXPECT_LT(peak, 0.999f) << "clipped";
+    }
+}
+
+}  // namespace
+}  // namespace Vorn::Audio
