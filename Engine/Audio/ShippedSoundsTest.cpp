@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <regex>
@@ -34,6 +35,9 @@ const Piece kMusic[] = {
     {"Corvane/Audio/Radio/02-night-drive.ogg", 60},
     {"Corvane/Audio/Radio/03_tide_lines.ogg", 60},
     {"Corvane/Audio/Radio/04_riot_squad_boss.ogg", 60},
+    {"Ferrant/Audio/newsstand.ogg", 60},
+    {"Ferrant/Audio/route_a.ogg", 60},
+    {"Ferrant/Audio/route_b.ogg", 60},
 };
 
 TEST(ShippedMusic, EachPieceIsLongEnoughAndDoesNotClip) {
@@ -110,6 +114,47 @@ TEST(ShippedLoops, EachLoopIsLongAndJoinsWithoutAClick) {
         float peak = 0;
         for (float v : x) peak = std::max(peak, std::fabs(v));
         EXPECT_LT(peak, 0.999f) << "clipped";
+    }
+}
+
+// Ferrant's songs loop against the beat clock from their loop beat to their last beat (the
+// numbers of Scripts/sound.lua): the file holds every beat, and the ring-out past the last beat
+// is the music that follows the loop beat, so the jump back is not heard.
+struct BeatSong {
+    const char* file;
+    double bpm;
+    int beats, loopFrom;
+};
+const BeatSong kBeatSongs[] = {
+    {"Ferrant/Audio/newsstand.ogg", 100, 128, 0},
+    {"Ferrant/Audio/route_a.ogg", 120, 184, 8},
+    {"Ferrant/Audio/route_b.ogg", 120, 184, 8},
+};
+
+TEST(ShippedMusic, FerrantSongsRingOutIntoTheirLoopStart) {
+    const std::string script = Vorn::Testing::ReadBytes(Games() / "Ferrant/Scripts/sound.lua");
+    for (const BeatSong& b : kBeatSongs) {
+        SCOPED_TRACE(b.file);
+        const std::string stem = fs::path(b.file).stem().string();
+        char line[200];
+        std::snprintf(line, sizeof line, "snd.music_add(\"%s\", \"%s.ogg\", %d, 0, true, %d, %d)", stem.c_str(),
+                      stem.c_str(), b.beats, b.loopFrom, int(b.bpm));
+        EXPECT_NE(script.find(line), std::string::npos) << "sound.lua no longer says " << line;
+        std::vector<int16_t> frames;
+        int channels = 0;
+        long rate = 0;
+        std::string error;
+        ASSERT_TRUE(DecodeVorbisStereo16(Vorn::Testing::ReadBytes(Games() / b.file), frames, channels, rate, error));
+        const double perBeat = 44100.0 * 60.0 / b.bpm;
+        const size_t end = size_t(b.beats * perBeat), from = size_t(b.loopFrom * perBeat), span = 22050;
+        ASSERT_GE(frames.size() / 2, end + span) << "the file must hold every beat and a ring-out";
+        double diff = 0, level = 0;
+        for (size_t i = 0; i < span * 2; ++i) {
+            const double a = frames[end * 2 + i], c = frames[from * 2 + i];
+            diff += (a - c) * (a - c);
+            level += c * c;
+        }
+        EXPECT_LT(std::sqrt(diff / level), 0.2) << "the ring-out is not what follows the loop beat";
     }
 }
 

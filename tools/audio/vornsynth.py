@@ -287,6 +287,8 @@ class Loop:
                 g *= fb
             out += echo
         out -= out.mean(axis=0)
+        if peak is None:
+            return out
         top = np.max(np.abs(out)) + 1e-12
         return out * (peak / top)
 
@@ -410,14 +412,14 @@ def _drum_kit(style_seed, kit):
     }
 
 
-def render_song(s):
+def render_song(s, form=None, extra_bars=0):
     """s: a dict describing a song (see the games' scripts). Returns a stereo float array that
     loops: its length is exactly the form's bars at the tempo."""
     bpm, bpb = s["bpm"], s.get("beats_per_bar", 4)
     beat = 60.0 / bpm
     steps = s.get("steps_per_beat", 4)
-    form = s["form"]
-    bars_total = sum(len(s["sections"][name].split()) for name in form)
+    form = form or s["form"]
+    bars_total = sum(len(s["sections"][name].split()) for name in form) + extra_bars
     song = Loop(frames=int(round(bars_total * bpb * beat * RATE)))
     key = s["key"]
     mel = Melody(key, s.get("scale", "major"), s.get("lead_low", key + 7), s.get("lead_high", key + 24), s["seed"])
@@ -516,5 +518,5 @@ def render_song(s):
                     if s.get("double"):
                         song.add(when, s["double"](hz(m + 12), ln * beat), g * 0.3, -0.3, bus="wet")
         bar0 += n_bars
-    return song.mix(reverb=s.get("reverb", 0.2), room=s.get("room", 1.8), delay=s.get("delay"), peak=s.get("peak", 0.85),
+    return song.mix(reverb=s.get("reverb", 0.2), room=s.get("room", 1.8), delay=s.get("delay"), peak=s.get("peak", 0.85) if s.get("normalise", True) else None,
                     seed=s["seed"])
