@@ -91,6 +91,7 @@ const Piece kLoops[] = {
     {"Nivo/Audio/wind_0.wav", 10},
     {"Nivo/Audio/wind_wetl_0.wav", 10},
     {"Nivo/Audio/wind_wetr_0.wav", 10},
+    {"Ossel/Audio/wind_0.wav", 20},
 };
 
 TEST(ShippedLoops, EachLoopIsLongAndJoinsWithoutAClick) {
@@ -115,6 +116,25 @@ TEST(ShippedLoops, EachLoopIsLongAndJoinsWithoutAClick) {
         for (float v : x) peak = std::max(peak, std::fabs(v));
         EXPECT_LT(peak, 0.999f) << "clipped";
     }
+}
+
+// Ossel names its sounds in Scripts/score.lua; each has its file, and the play script sounds
+// every one of them (the wind through `loop`).
+TEST(ShippedSounds, EveryOsselSoundHasAFileAndIsPlayed) {
+    const std::string score = Vorn::Testing::ReadBytes(Games() / "Ossel/Scripts/score.lua");
+    const std::string play = Vorn::Testing::ReadBytes(Games() / "Ossel/Scripts/play.lua");
+    std::smatch list;
+    ASSERT_TRUE(std::regex_search(score, list, std::regex(R"(sounds\s*=\s*\{([^}]*)\})")));
+    const std::string body = list[1].str();
+    const std::regex quoted("\"([^\"]+)\"");
+    int count = 0;
+    for (auto it = std::sregex_iterator(body.begin(), body.end(), quoted); it != std::sregex_iterator(); ++it) {
+        const std::string name = (*it)[1].str();
+        ++count;
+        EXPECT_TRUE(fs::is_regular_file(Games() / "Ossel/Audio" / (name + "_0.wav"))) << name;
+        EXPECT_NE(play.find("SOUND." + name + ","), std::string::npos) << name << " is never played";
+    }
+    EXPECT_GE(count, 10);
 }
 
 // Ferrant's songs loop against the beat clock from their loop beat to their last beat (the

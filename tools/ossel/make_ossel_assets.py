@@ -8,7 +8,7 @@ Games/Ossel/Models/<prop>.glb               isle, rock, bone, shard: one mesh ea
                                             embedded PNG (glTF is y-up; the game turns it z-up)
 Games/Ossel/Art/<page>.png                  sea (sky over sea), enamel (the figure's glaze),
                                             hud (a 4 x 2 icon sheet)
-Games/Ossel/Audio/<sound>_0.wav             strike, crack, step, chime, wind: mono 16-bit 44100 Hz
+(Games/Ossel/Audio is written by tools/ossel/make_ossel_sounds.py)
 Tests/fixtures/ossel/chain<N>.gltf/.bin     a textured strip on a chain of N bones (0, 24, 25)
 
 Run from anywhere; the output is committed, so only rerun it after changing this script.
@@ -337,8 +337,7 @@ def main():
         return (250, 244, 230, 255) if on else (0, 0, 0, 0)
     write(os.path.join(GAME, "Art", "hud.png"), png(128, 64, hud))
 
-    for name, samples in sounds().items():
-        write(os.path.join(GAME, "Audio", name + "_0.wav"), wav(samples))
+    # The sounds are tools/ossel/make_ossel_sounds.py's (numpy).
 
     write(os.path.join(FIXTURES, "chain.png"), png(2, 2, lambda x, y: (200, 180, 160, 255)))
     for count in (0, 24, 25):
