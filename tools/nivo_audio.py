@@ -4,10 +4,10 @@ short shaped tones for cues, soft noise loops for beds (and their _wetl/_wetr va
 second variant <name>_1.wav for a few cues, and the day and night music (Ogg Vorbis through
 ffmpeg). Mono 16-bit PCM at 44100 Hz with the plain 44-byte header.
 
-The wind beds are 12 s loops and the music two composed pieces of about 100 s, written with
+The beds are loops (wind 12 s, fire, cave and sea 3 s) and the music two composed pieces of about 100 s, written with
 tools/audio/vornsynth.py (numpy): both loop exactly, their ends leading straight into their starts.
 Run: python3 tools/nivo_audio.py (needs numpy and ffmpeg with libvorbis)."""
-import math, random, re, struct, subprocess, sys, zlib
+import math, re, struct, subprocess, sys, zlib
 from pathlib import Path
 
 RATE = 44100
@@ -39,25 +39,10 @@ def cue(name):
         out.append(0.4 * env * math.sin(2 * math.pi * (f + 80 * t) * t))
     return out
 
-def bed(name, pan):
-    rnd = random.Random(seed(name) + pan)
-    n = RATE
-    out, lp = [], 0.0
-    for i in range(n):
-        lp += 0.02 * (rnd.uniform(-1, 1) - lp)
-        out.append(0.5 * lp * (0.8 + 0.2 * math.sin(2 * math.pi * i / n)))
-    return out
-
 folder = root / "Games/Nivo/Audio"
 folder.mkdir(parents=True, exist_ok=True)
 for c in names("cues"):
     wav(folder / f"{c}_0.wav", cue(c))
-for b in names("beds"):
-    if b == "wind":
-        continue  # the long wind loops below
-    wav(folder / f"{b}_0.wav", bed(b, 0))
-    wav(folder / f"{b}_wetl_0.wav", bed(b, 1))
-    wav(folder / f"{b}_wetr_0.wav", bed(b, 2))
 
 # A second take of a few cues, so a cue never plays the same take twice running.
 for c in ("chop", "ui_tap", "pick"):
@@ -85,8 +70,57 @@ def wind_loop(seed, seconds=12.0):
     return 0.8 * x / np.max(np.abs(x))
 
 
-for k, suffix in enumerate(("", "_wetl", "_wetr")):
-    vs.write_wav(str(folder / f"wind{suffix}_0.wav"), wind_loop(401 + 17 * k))
+def add_round(x, at, grain):
+    """Adds grain into the loop x from frame at, wrapping past the end to the start."""
+    n = len(x)
+    idx = (at + np.arange(len(grain))) % n
+    np.add.at(x, idx, grain)
+
+
+def fire_loop(seed, seconds=3.0):
+    """A camp fire: a soft roar that breathes and crackles scattered round the loop."""
+    n = int(seconds * vs.RATE)
+    rng = np.random.default_rng(seed)
+    x = vs.spectral_noise(n, lambda f: vs.band(80, 900, 1.0)(f) / np.sqrt(np.maximum(f, 30)), seed)
+    x *= 0.55 + 0.15 * vs.lfo(n, 2, rng.random()) + 0.1 * vs.lfo(n, 5, rng.random())
+    x *= 0.25
+    for _ in range(40):
+        m = int(vs.RATE * (0.002 + 0.01 * rng.random()))
+        grain = rng.standard_normal(m) * np.exp(-np.arange(m) / (m / 4)) * (0.3 + 0.7 * rng.random())
+        add_round(x, int(rng.integers(n)), grain)
+    return 0.6 * x / np.max(np.abs(x))
+
+
+def cave_loop(seed, seconds=3.0):
+    """The mine's cave: a deep rumble, faint air and a few drips that ring in the rock."""
+    n = int(seconds * vs.RATE)
+    rng = np.random.default_rng(seed)
+    x = vs.spectral_noise(n, vs.band(30, 220, 1.5), seed) * 0.5
+    x += vs.spectral_noise(n, vs.band(400, 2500, 1.0), seed + 1) * 0.06
+    for _ in range(3):
+        m = int(0.35 * vs.RATE)
+        t = np.arange(m) / vs.RATE
+        f = 1400 + 900 * rng.random()
+        grain = np.sin(2 * np.pi * f * t * (1 + 0.3 * np.exp(-t * 60))) * np.exp(-t * 14) * 0.5
+        add_round(x, int(rng.integers(n)), grain)
+    return 0.55 * x / np.max(np.abs(x))
+
+
+def sea_loop(seed, seconds=3.0):
+    """The sea below the cliffs: a wash that swells once round the loop over a low surge."""
+    n = int(seconds * vs.RATE)
+    rng = np.random.default_rng(seed)
+    swell = np.maximum(vs.lfo(n, 1, rng.random()), -0.6) + 0.6
+    wash = vs.spectral_noise(n, vs.band(200, 3500, 1.0), seed) * (0.15 + 0.6 * swell ** 2)
+    surge = vs.spectral_noise(n, vs.band(40, 300, 1.0), seed + 1) * (0.4 + 0.2 * vs.lfo(n, 1, 0.3))
+    x = wash + surge
+    return 0.6 * x / np.max(np.abs(x))
+
+
+BEDS = {"wind": wind_loop, "fire": fire_loop, "cave": cave_loop, "sea": sea_loop}
+for b in names("beds"):
+    for k, suffix in enumerate(("", "_wetl", "_wetr")):
+        vs.write_wav(str(folder / f"{b}{suffix}_0.wav"), BEDS[b](401 + 17 * k + seed(b) % 1000))
 
 # The day: F major at 96 bpm, a harp-like arpeggio, a wooden flute, a round bass and a light
 # kit of kick, rim and shaker; a B section on the relative minor lifts the tune.

@@ -91,6 +91,15 @@ const Piece kLoops[] = {
     {"Nivo/Audio/wind_0.wav", 10},
     {"Nivo/Audio/wind_wetl_0.wav", 10},
     {"Nivo/Audio/wind_wetr_0.wav", 10},
+    {"Nivo/Audio/fire_0.wav", 2},
+    {"Nivo/Audio/fire_wetl_0.wav", 2},
+    {"Nivo/Audio/fire_wetr_0.wav", 2},
+    {"Nivo/Audio/cave_0.wav", 2},
+    {"Nivo/Audio/cave_wetl_0.wav", 2},
+    {"Nivo/Audio/cave_wetr_0.wav", 2},
+    {"Nivo/Audio/sea_0.wav", 2},
+    {"Nivo/Audio/sea_wetl_0.wav", 2},
+    {"Nivo/Audio/sea_wetr_0.wav", 2},
     {"Ossel/Audio/wind_0.wav", 20},
 };
 
