@@ -38,6 +38,7 @@ const Piece kMusic[] = {
     {"Ferrant/Audio/newsstand.ogg", 60},
     {"Ferrant/Audio/route_a.ogg", 60},
     {"Ferrant/Audio/route_b.ogg", 60},
+    {"Ferrant/Audio/results.ogg", 60},
 };
 
 TEST(ShippedMusic, EachPieceIsLongEnoughAndDoesNotClip) {

@@ -5,7 +5,8 @@ Sounds: mono 16-bit 44.1 kHz WAV, Games/Ferrant/Audio/<name>_0.wav, each under a
 Songs: stereo 44.1 kHz Ogg Vorbis (ffmpeg with libvorbis), Games/Ferrant/Audio/<name>.ogg,
 each its beats long plus a short ring-out the music engine lets sound under the next song.
 The newsstand and the two route songs are composed pieces of 64 to 77 s (tools/audio/vornsynth.py,
-numpy) whose loop range (sound.lua's loop beat to the end) wraps seamlessly; results is a fanfare.
+numpy) whose loop range (sound.lua's loop beat to the end) wraps seamlessly; results (64 s)
+opens with a fanfare and plays once.
 
 Run from anywhere: python3 tools/ferrant/make_audio.py
 """
@@ -144,17 +145,24 @@ SONGS = {
     }, ["intro"], 8),
 }
 
-# The results: a two-bar fanfare in C that rings out (plays once).
+# The results: a two-bar fanfare in C, then an easy tune over the lap's numbers that comes to
+# rest on its last bar and rings out (the song plays once: 128 beats, 64 s).
 RESULTS = {
     "seed": 61, "bpm": 120, "key": 60, "scale": "major", "lead_low": 67, "lead_high": 84,
-    "sections": {"F": "5:maj 0:maj"}, "form": ["F"], "parts": {"F": {"fill": False}},
-    "drums": {"main": {"k": "x... .... x... x...", "s": ".... x... .... x.xx", "h": "x.x. x.x. x.x. x..."}},
-    "drum_gain": {"kick": 0.7, "snare": 0.4, "hat": 0.15},
-    "lead": lambda f, d: vs.lead(f, d, "reed", vibrato=0.006), "lead_gain": 0.25,
+    "sections": {"F": "5:maj 7:7", "A": "0:maj 9:min 5:maj 7:7 0:maj 4:min 5:maj 7:7",
+                 "B": "5:maj 7:maj 4:min 9:min 2:min 7:7 0:maj 7:sus", "E": "5:maj 7:7 5:maj 7:7 0:maj 0:maj"},
+    "form": ["F", "A", "B", "A", "B", "E"],
+    "parts": {"F": {"fill": False}, "B": {"high": True}, "E": {"density": 0.6, "fill": False}},
+    "drums": {"main": {"k": "x... ..x. x... ....", "s": ".... x... .... x...", "h": "x.x. x.x. x.x. x.x."},
+              "fill": {"k": "x... ..x. x... ....", "s": ".... x... x.x. x.xx", "h": "x.x. x.x. x... ...."}},
+    "drum_gain": {"kick": 0.65, "snare": 0.35, "hat": 0.14},
+    "lead": lambda f, d: vs.lead(f, d, "reed", vibrato=0.006), "lead_gain": 0.24,
     "bass": lambda f, d: vs.bass(f, d, "pick", 3.0), "bass_gain": 0.5, "bass_octave": 36,
-    "comp": "stab", "comp_octave": -12, "stab_beats": [0, 2, 3], "comp_gain": 0.25,
-    "comp_voice": lambda f, d: vs.epiano(f, d + 0.4), "reverb": 0.25, "room": 1.5, "phrase_bars": 2,
+    "bass_pattern": [(0, 1.5, 0), (1.5, 0.5, 5), (2, 1.0, 8), (3, 1.0, 5)],
+    "comp": "stab", "comp_octave": -12, "stab_beats": [0, 1.5, 2.5], "comp_gain": 0.24,
+    "comp_voice": lambda f, d: vs.epiano(f, d + 0.4), "pad_under": 0.08, "reverb": 0.25, "room": 1.5,
 }
+RESULTS_BEATS = 128
 
 
 def song(spec, intro, loop_from):
@@ -175,7 +183,7 @@ def song(spec, intro, loop_from):
 def results():
     spec = dict(RESULTS, normalise=False)
     x = vs.render_song(spec, extra_bars=1)  # room for the ring-out, never wrapping onto the start
-    n = int((8 * 60 / spec["bpm"] + RING) * vs.RATE)
+    n = int((RESULTS_BEATS * 60 / spec["bpm"] + RING) * vs.RATE)
     x = x[:n].copy()
     fade = int(0.25 * vs.RATE)
     x[-fade:] *= np.linspace(1, 0, fade)[:, None] ** 2
