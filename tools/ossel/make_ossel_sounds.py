@@ -148,7 +148,7 @@ def tick():
 
 def wind(seconds=21.0):
     """Wind over the island with the sea below: a breathy roar that rises in gusts, a whistle over
-    the stones in the strongest of them, and surf that swells every 6 s."""
+    the stones in the strongest of them, and surf that swells three times round the loop."""
     n = int(seconds * R)
     rng = np.random.default_rng(31)
     gust = sum(vs.lfo(n, c, rng.random()) / c for c in (1, 2, 3, 5, 7, 11))
