@@ -383,7 +383,17 @@ class Melody:
                     cur -= 5
                 if cur < self.low + 2:
                     cur += 5
-                cur = self.nearest(cur, tones if (t == 0 or last_bar) else set(range(12)))
+                strong = t == 0 or last_bar
+                cur = self.nearest(cur, tones if strong else set(range(12)))
+                step = steps[(i + b) % len(steps)]
+                if notes and cur == notes[-1][2] and step != 0:
+                    # Snapping undid the step: move on to the next chord tone (or scale note) that way.
+                    allowed = tones if (strong or d >= 1) else set(range(12))
+                    ahead = [p for p in self.pitches if (p % 12) in allowed and (p - cur) * step > 0]
+                    if ahead:
+                        nxt = min(ahead, key=lambda p: abs(p - cur))
+                        if self.low + 2 <= nxt <= self.high - 2:
+                            cur = nxt
                 notes.append((b * beats_per_bar + t, d, cur))
         return notes, motif
 
