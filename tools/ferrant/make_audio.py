@@ -4,6 +4,9 @@
 Sounds: mono 16-bit 44.1 kHz WAV, Games/Ferrant/Audio/<name>_0.wav, each under a second.
 Songs: stereo 44.1 kHz Ogg Vorbis (ffmpeg with libvorbis), Games/Ferrant/Audio/<name>.ogg,
 each its beats long plus a short ring-out the music engine lets sound under the next song.
+The newsstand and the two route songs are composed pieces of 64 to 77 s (tools/audio/vornsynth.py,
+numpy) whose loop range (sound.lua's loop beat to the end) wraps seamlessly; results (64 s)
+opens with a fanfare and plays once.
 
 Run from anywhere: python3 tools/ferrant/make_audio.py
 """
@@ -12,6 +15,7 @@ import os
 import random
 import struct
 import subprocess
+import sys
 import tempfile
 
 RATE = 44100
@@ -75,47 +79,115 @@ def hz(name, octave):
     return 440.0 * 2 ** ((NOTE[name] + 12 * (octave - 4) - 9) / 12)
 
 
-# name: bpm, beats, chord roots per bar (4 beats), bright
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "audio"))
+import numpy as np  # noqa: E402
+import vornsynth as vs  # noqa: E402
+
+RING = 0.6  # seconds of ring-out past the last beat
+
+# Each song: its file, bpm, the beat the loop starts from (as sound.lua gives it), an intro form
+# played once before the loop, the looping form, and the voices. Beats = bars x 4.
 SONGS = {
-    "newsstand": (100, 16, ["C", "A", "F", "G"], 0.6),
-    "route_a": (120, 32, ["D", "D", "F", "G", "D", "D", "A", "G"], 1.0),
-    "route_b": (120, 32, ["E", "C", "D", "B", "E", "C", "D", "D"], 1.0),
-    "results": (120, 8, ["C", "G"], 0.8),
+    # The Newsstand: an easy bossa in the morning, nylon guitar, flute, brushes; loops whole.
+    "newsstand": ({
+        "seed": 31, "bpm": 100, "key": 60, "scale": "major", "lead_low": 67, "lead_high": 84,
+        "sections": {"A": "0:maj7 9:m7 2:m7 7:7 0:maj7 9:m7 2:m7 7:7",
+                     "B": "5:maj7 5:m7 4:m7 9:7 2:m7 7:7 0:maj7 7:sus", "C": "0:maj7 9:m7 2:m7 7:7"},
+        "form": ["C", "A", "B", "A", "C"],
+        "parts": {"C": {"lead": False}, "B": {"high": True}},
+        "drums": {"main": {"k": "x..x ..x. x..x ..x.", "r": "..x. .x.. x.x. .x..", "z": "xxxx xxxx xxxx xxxx"},
+                  "fill": {"k": "x..x ..x. x..x ....", "r": "..x. .x.. x.x. x.x.", "t": ".... .... ...x .x.x"}},
+        "drum_gain": {"kick": 0.55, "rim": 0.22, "shaker": 0.22, "tom": 0.3},
+        "kit": {"kick_tone": 55.0, "punch": 0.6, "tom_tone": 140.0},
+        "lead": lambda f, d: vs.lead(f, d, "flute", vibrato=0.005, attack=0.04), "lead_gain": 0.3,
+        "bass": lambda f, d: vs.bass(f, d, "round", 2.0), "bass_gain": 0.6, "bass_octave": 36,
+        "bass_pattern": [(0, 1.4, 0), (1.5, 0.5, 5), (2, 1.4, 5), (3.5, 0.5, 0)],
+        "comp": "stab", "comp_octave": -12, "stab_beats": [0, 1.5, 2.5, 3.5], "comp_gain": 0.24,
+        "comp_voice": lambda f, d: vs.pluck(f, d + 0.3, 0.45, 3.0), "reverb": 0.25, "room": 1.6,
+    }, None, 0),
+    # Route A: a bright ska-pop ride in D, offbeat guitar chops, a driving bass and a trumpet-ish lead.
+    "route_a": ({
+        "seed": 41, "bpm": 120, "key": 62, "scale": "major", "lead_low": 66, "lead_high": 86,
+        "sections": {"intro": "0:maj 7:maj", "A": "0:maj 7:maj 9:min 5:maj 0:maj 7:maj 5:maj 7:maj",
+                     "B": "9:min 5:maj 0:maj 7:maj 9:min 5:maj 2:min 7:7", "C": "5:maj 7:maj 0:maj 0:maj"},
+        "form": ["A", "A", "B", "A", "C", "B"],
+        "parts": {"intro": {"lead": False, "comp": False, "fill": False}, "B": {"high": True}, "C": {"density": 0.6}},
+        "drums": {"main": {"k": "x... x... x... x...", "s": ".... x... .... x...", "h": "x.x. x.x. x.x. x.x.",
+                           "o": "..x. ..x. ..x. ..x."},
+                  "fill": {"k": "x... x... x... x...", "s": ".... x... x.x. xxxx", "h": "x.x. x.x. .... ...."}},
+        "drum_gain": {"kick": 0.7, "snare": 0.4, "hat": 0.14, "openhat": 0.08},
+        "kit": {"kick_tone": 55.0, "punch": 1.0, "snap": 1.1},
+        "lead": lambda f, d: vs.lead(f, d, "reed", vibrato=0.005, attack=0.015), "lead_gain": 0.22,
+        "bass": lambda f, d: vs.bass(f, d, "pick", 3.5), "bass_gain": 0.5, "bass_octave": 38,
+        "bass_pattern": [(0, 0.5, 0), (0.5, 0.5, 8), (1, 0.5, 5), (1.5, 0.5, 8), (2, 0.5, 0), (2.5, 0.5, 8),
+                         (3, 0.5, 5), (3.5, 0.5, 3)],
+        "comp": "stab", "comp_octave": -12, "stab_beats": [0.5, 1.5, 2.5, 3.5], "comp_gain": 0.22,
+        "comp_voice": lambda f, d: vs.pluck(f, d * 0.3, 0.85, 9.0), "reverb": 0.18, "room": 1.3,
+    }, ["intro"], 8),
+    # Route B: a minor funk in E, clavinet-like stabs, syncopated bass, synth lead.
+    "route_b": ({
+        "seed": 52, "bpm": 120, "key": 64, "scale": "dorian", "lead_low": 64, "lead_high": 83,
+        "sections": {"intro": "0:m7 0:m7", "A": "0:m7 5:7 0:m7 5:7 0:m7 5:7 3:maj7 2:m7",
+                     "B": "8:maj7 10:7 0:m7 0:m7 8:maj7 10:7 7:m7 7:7", "C": "5:7 5:7 0:m7 0:m7"},
+        "form": ["A", "B", "A", "C", "A", "B"],
+        "parts": {"intro": {"lead": False, "comp": False, "fill": False}, "B": {"high": True, "density": 1.2},
+                  "C": {"lead": False}},
+        "drums": {"main": {"k": "x..x ..x. ..x. .x..", "s": ".... x..x .x.. x...", "h": "xxxx xxxx xxxx xxxx"},
+                  "fill": {"k": "x..x ..x. x... ....", "s": ".... x..x x.xx XXXX", "h": "xxxx xxxx .... ...."}},
+        "drum_gain": {"kick": 0.7, "snare": 0.38, "hat": 0.12},
+        "kit": {"kick_tone": 52.0, "punch": 1.1, "snap": 0.9, "snare_tone": 210.0, "hat_bright": 1.1},
+        "lead": lambda f, d: vs.lead(f, d, "square", vibrato=0.006, attack=0.01, soft=0.7), "lead_gain": 0.16,
+        "bass": lambda f, d: vs.bass(f, d, "synth", 5.0), "bass_gain": 0.5, "bass_octave": 28,
+        "bass_pattern": [(0, 0.5, 0), (0.75, 0.25, 8), (1.5, 0.25, 0), (2, 0.5, 5), (2.75, 0.5, 3), (3.5, 0.5, 8)],
+        "comp": "stab", "comp_octave": -12, "stab_beats": [0.25, 1.0, 1.75, 2.75, 3.5], "comp_gain": 0.18,
+        "comp_voice": lambda f, d: vs.pluck(f, d * 0.25, 0.95, 12.0), "pad_under": 0.08,
+        "reverb": 0.15, "room": 1.2,
+    }, ["intro"], 8),
 }
 
+# The results: a two-bar fanfare in C, then an easy tune over the lap's numbers that comes to
+# rest on its last bar and rings out (the song plays once: 128 beats, 64 s).
+RESULTS = {
+    "seed": 61, "bpm": 120, "key": 60, "scale": "major", "lead_low": 67, "lead_high": 84,
+    "sections": {"F": "5:maj 7:7", "A": "0:maj 9:min 5:maj 7:7 0:maj 4:min 5:maj 7:7",
+                 "B": "5:maj 7:maj 4:min 9:min 2:min 7:7 0:maj 7:sus", "E": "5:maj 7:7 5:maj 7:7 0:maj 0:maj"},
+    "form": ["F", "A", "B", "A", "B", "E"],
+    "parts": {"F": {"fill": False}, "B": {"high": True}, "E": {"density": 0.6, "fill": False}},
+    "drums": {"main": {"k": "x... ..x. x... ....", "s": ".... x... .... x...", "h": "x.x. x.x. x.x. x.x."},
+              "fill": {"k": "x... ..x. x... ....", "s": ".... x... x.x. x.xx", "h": "x.x. x.x. x... ...."}},
+    "drum_gain": {"kick": 0.65, "snare": 0.35, "hat": 0.14},
+    "lead": lambda f, d: vs.lead(f, d, "reed", vibrato=0.006), "lead_gain": 0.24,
+    "bass": lambda f, d: vs.bass(f, d, "pick", 3.0), "bass_gain": 0.5, "bass_octave": 36,
+    "bass_pattern": [(0, 1.5, 0), (1.5, 0.5, 5), (2, 1.0, 8), (3, 1.0, 5)],
+    "comp": "stab", "comp_octave": -12, "stab_beats": [0, 1.5, 2.5], "comp_gain": 0.24,
+    "comp_voice": lambda f, d: vs.epiano(f, d + 0.4), "pad_under": 0.08, "reverb": 0.25, "room": 1.5,
+}
+RESULTS_BEATS = 128
 
-def song(bpm, beats, roots, bright):
-    beat = 60.0 / bpm
-    total = int((beats * beat + 0.6) * RATE)
-    left = [0.0] * total
-    right = [0.0] * total
 
-    def add(start, samples, pan, gain):
-        s = int(start * RATE)
-        gl, gr = gain * (1 - pan) / 2, gain * (1 + pan) / 2
-        for i, v in enumerate(samples):
-            if s + i >= total:
-                break
-            left[s + i] += v * gl
-            right[s + i] += v * gr
+def song(spec, intro, loop_from):
+    """The file's frames: intro (played once) then the loop body, then RING seconds of what the body
+    leads into (its own start), so a cut at the end rings on naturally."""
+    spec = dict(spec, normalise=False)
+    body = vs.render_song(spec)
+    parts = [body]
+    if intro:
+        head = vs.render_song(spec, form=intro)
+        assert len(head) == int(round(loop_from * 60 / spec["bpm"] * vs.RATE))
+        parts.insert(0, head)
+    parts.append(body[: int(RING * vs.RATE)])
+    out = np.concatenate(parts)
+    return out * (0.85 / np.max(np.abs(out)))
 
-    bass_cache, chord_cache = {}, {}
-    kick = [0.9 * math.sin(2 * math.pi * (50 + 90 * math.exp(-i / 800)) * i / RATE) * math.exp(-i / 5000)
-            for i in range(int(0.25 * RATE))]
-    hat = noise(0.05, 0.01, 3)
-    for b in range(beats):
-        t = b * beat
-        root = roots[(b // 4) % len(roots)]
-        if root not in bass_cache:
-            bass_cache[root] = tone([hz(root, 2)], beat * 0.9, beat * 0.5, attack=0.01)
-            f = hz(root, 4)
-            chord_cache[root] = tone([f, f * 1.26, f * 1.5], beat * 2, beat, attack=0.02)
-        add(t, kick, 0.0, 0.8)
-        add(t + beat / 2, hat, 0.3, 0.35 * bright)
-        add(t, bass_cache[root], -0.1, 0.7)
-        if b % 2 == 0:
-            add(t, chord_cache[root], -0.3 if b % 4 == 0 else 0.3, 0.25 * bright)
-    return list(zip(left, right))
+
+def results():
+    spec = dict(RESULTS, normalise=False)
+    x = vs.render_song(spec, extra_bars=1)  # room for the ring-out, never wrapping onto the start
+    n = int((RESULTS_BEATS * 60 / spec["bpm"] + RING) * vs.RATE)
+    x = x[:n].copy()
+    fade = int(0.25 * vs.RATE)
+    x[-fade:] *= np.linspace(1, 0, fade)[:, None] ** 2
+    return x * (0.85 / np.max(np.abs(x)))
 
 
 def main():
@@ -124,13 +196,10 @@ def main():
         with open(os.path.join(OUT, name + "_0.wav"), "wb") as f:
             f.write(wav_bytes(1, make()))
     with tempfile.TemporaryDirectory() as tmp:
-        for name, (bpm, beats, roots, bright) in SONGS.items():
-            wav = os.path.join(tmp, name + ".wav")
-            with open(wav, "wb") as f:
-                f.write(wav_bytes(2, song(bpm, beats, roots, bright)))
-            subprocess.run(["ffmpeg", "-v", "error", "-y", "-i", wav, "-c:a", "libvorbis", "-q:a", "0",
-                            "-map_metadata", "-1", "-fflags", "+bitexact", os.path.join(OUT, name + ".ogg")],
-                           check=True)
+        pass
+    for name, (spec, intro, loop_from) in SONGS.items():
+        vs.write_ogg(os.path.join(OUT, name + ".ogg"), song(spec, intro, loop_from), 1)
+    vs.write_ogg(os.path.join(OUT, "results.ogg"), results(), 1)
 
 
 if __name__ == "__main__":

@@ -8,7 +8,7 @@ Games/Ossel/Models/<prop>.glb               isle, rock, bone, shard: one mesh ea
                                             embedded PNG (glTF is y-up; the game turns it z-up)
 Games/Ossel/Art/<page>.png                  sea (sky over sea), enamel (the figure's glaze),
                                             hud (a 4 x 2 icon sheet)
-Games/Ossel/Audio/<sound>_0.wav             strike, crack, step, chime, wind: mono 16-bit 44100 Hz
+(Games/Ossel/Audio is written by tools/ossel/make_ossel_sounds.py)
 Tests/fixtures/ossel/chain<N>.gltf/.bin     a textured strip on a chain of N bones (0, 24, 25)
 
 Run from anywhere; the output is committed, so only rerun it after changing this script.
@@ -228,48 +228,6 @@ def chain(count):
     return m, joints
 
 
-def wav(samples):
-    data = b"".join(struct.pack("<h", max(-32767, min(32767, int(s * 32767)))) for s in samples)
-    header = struct.pack("<4sI4s4sIHHIIHH4sI", b"RIFF", 36 + len(data), b"WAVE", b"fmt ", 16, 1, 1, 44100,
-                         88200, 2, 16, b"data", len(data))
-    return header + data
-
-
-def sounds():
-    rate = 44100
-    rnd = random.Random(7)
-
-    def env(i, n, attack=0.004):
-        t = i / rate
-        return min(1.0, t / attack) * (1.0 - i / n) ** 2
-
-    out = {}
-    n = int(0.16 * rate)
-    out["strike"] = [0.8 * env(i, n) * (math.sin(2 * math.pi * 180 * i / rate) * 0.6 + rnd.uniform(-0.4, 0.4))
-                     for i in range(n)]
-    n = int(0.35 * rate)
-    out["crack"] = [0.9 * env(i, n, 0.001) * rnd.uniform(-1, 1) * (0.5 + 0.5 * math.sin(i * 0.02)) for i in range(n)]
-    n = int(0.09 * rate)
-    out["step"] = [0.5 * env(i, n) * rnd.uniform(-1, 1) for i in range(n)]
-    n = int(0.6 * rate)
-    out["chime"] = [0.5 * (1 - i / n) ** 1.5 * (math.sin(2 * math.pi * 880 * i / rate) +
-                                                0.5 * math.sin(2 * math.pi * 1320 * i / rate)) for i in range(n)]
-    # Wind: low-passed noise whose ends meet, so the loop has no click.
-    n = int(1.5 * rate)
-    z, wind = 0.0, []
-    for i in range(n):
-        z += (rnd.uniform(-1, 1) - z) * 0.02
-        wind.append(z)
-    fade = 2000
-    for i in range(fade):
-        w = i / fade
-        wind[i] = wind[i] * w + wind[n - fade + i] * (1 - w)
-    wind = wind[: n - fade]
-    peak = max(abs(s) for s in wind) or 1.0
-    out["wind"] = [0.6 * s / peak for s in wind]
-    return out
-
-
 def main():
     os.makedirs(os.path.join(GAME, "Models"), exist_ok=True)
     os.makedirs(os.path.join(GAME, "Art"), exist_ok=True)
@@ -337,8 +295,7 @@ def main():
         return (250, 244, 230, 255) if on else (0, 0, 0, 0)
     write(os.path.join(GAME, "Art", "hud.png"), png(128, 64, hud))
 
-    for name, samples in sounds().items():
-        write(os.path.join(GAME, "Audio", name + "_0.wav"), wav(samples))
+    # The sounds are tools/ossel/make_ossel_sounds.py's (numpy).
 
     write(os.path.join(FIXTURES, "chain.png"), png(2, 2, lambda x, y: (200, 180, 160, 255)))
     for count in (0, 24, 25):

@@ -3,10 +3,10 @@
 local M = {}
 
 snd.bank({ "pickup", "drop", "bell", "click", "step", "denied" })
-snd.music_add("newsstand", "newsstand.ogg", 16, 0, true, 0, 100)
-snd.music_add("route_a", "route_a.ogg", 32, 0, true, 8, 120)
-snd.music_add("route_b", "route_b.ogg", 32, 0, true, 8, 120)
-snd.music_add("results", "results.ogg", 8, 0, false, 0, 120)
+snd.music_add("newsstand", "newsstand.ogg", 128, 0, true, 0, 100)
+snd.music_add("route_a", "route_a.ogg", 184, 0, true, 8, 120)
+snd.music_add("route_b", "route_b.ogg", 184, 0, true, 8, 120)
+snd.music_add("results", "results.ogg", 128, 0, false, 0, 120)
 
 local route_song = "route_a"
 

@@ -30,10 +30,13 @@ end
 function menu(enter, retry, leave, left, right)
   if left then sensitivity(-0.01) end
   if right then sensitivity(0.01) end
+  if left or right then play(SOUND.tick, 0.4, left and 0.9 or 1.1, 0) end
   if retry then
     s = NewRound(s.best)
+    play(SOUND.retry, 0.5, 1.0, 0)
     resume()
   elseif enter then
+    play(SOUND.tick, 0.5, 1.0, 0)
     resume()
   end
   if leave then quit() end
@@ -85,6 +88,7 @@ local function Strike(r, input)
   if not target then return false end
   target.hits = target.hits + 1
   target.flash = 1
+  if target.hits < 3 then play(SOUND.thud, 0.7, 0.9 + 0.1 * target.hits, 0) end
   if target.hits >= 3 then
     target.broken = true
     r.broken = r.broken + 1
@@ -103,6 +107,7 @@ function advance(input, dt)
   if input.retry then
     s = NewRound(r.best)
     r = s
+    play(SOUND.retry, 0.5, 1.0, 0)
   end
   r.yaw = r.yaw + (input.dx or 0)
   r.pitch = clamp(r.pitch + (input.dy or 0), -1.2, 1.2)
@@ -111,15 +116,19 @@ function advance(input, dt)
   if input.jump and r.z <= 0 then
     r.vz = JUMP
     r.jumps = r.jumps + 1
+    play(SOUND.jump, 0.5, 1.0, 0)
   end
   if r.z > 0 or r.vz > 0 then
     r.vz = r.vz - GRAVITY * dt
     r.z = r.z + r.vz * dt
     if r.z <= 0 then
       r.z, r.vz = 0, 0
-      play(SOUND.step, 0.6, 0.7, 0)
+      play(SOUND.land, 0.7, 1.0, 0)
     end
   end
+  local sliding = input.slide and r.z <= 0 or false
+  if sliding and not r.sliding then play(SOUND.slide, 0.5, 1.0, 0) end
+  r.sliding = sliding
   local low = (input.slide or input.duck) and 1 or 0
   r.crouch = r.crouch + (low - r.crouch) * math.min(1, dt * 12)
 
@@ -134,6 +143,7 @@ function advance(input, dt)
     if r.broken == #r.bones then
       r.done = true
       r.lastScore = r.score
+      play(SOUND.done, 0.7, 1.0, 0)
       -- Tours keep their score themselves, at their last frame.
       if not input.tour and r.score > r.best and record(r.score) then r.best = r.score end
     end
