@@ -64,10 +64,22 @@ void ApplyImGuiStyle() {
         for (ImGuiCol slot : e.slots) st.Colors[slot] = e.colour;
 }
 
+namespace {
+
+const ImWchar* InterfaceGlyphRanges() {
+    // Latin-1 and Latin Extended-A, the general punctuation the games' texts use (dashes, quotes,
+    // the ellipsis, bullets), currency signs and arrows; a character outside them draws as "?".
+    static const ImWchar ranges[] = {0x0020, 0x017F, 0x2000, 0x206F, 0x20A0, 0x20CF, 0x2190, 0x21FF, 0};
+    return ranges;
+}
+
+}  // namespace
+
 void LoadImGuiFonts() {
     ImGuiIO& io = ImGui::GetIO();
     if (const auto path = ResolveFont(Regular)) {
-        if (ImFont* font = io.Fonts->AddFontFromFileTTF(path->string().c_str(), 17.0f)) io.FontDefault = font;
+        if (ImFont* font = io.Fonts->AddFontFromFileTTF(path->string().c_str(), 17.0f, nullptr, InterfaceGlyphRanges()))
+            io.FontDefault = font;
     }
     ApplyImGuiStyle();
 }

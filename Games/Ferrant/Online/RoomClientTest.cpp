@@ -65,9 +65,45 @@ struct Stepped {
         }
         return all;
     }
+    // Polls at the given time until the condition holds: a busy machine may hand a loopback
+    // datagram to the socket well after it was sent. False after a generous ceiling.
+    template <class Condition>
+    bool PollUntil(double t, Condition done) {
+        now = t;
+        std::vector<RoomMessage> inbox;
+        const auto ceiling = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > ceiling) return false;
+            client.Poll(inbox);
+            if (!done()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return true;
+    }
 };
 
 uint32_t Loopback4() { return 0x7F000001; }
+
+// What reaches the sockets: waits (within a ceiling) for the first datagram, then takes what
+// follows until they have been quiet for a while. A count above the truth cannot come of a slow
+// machine, so "at most" checks stay exact; "at least one" waits for it.
+std::vector<Datagram> ReceiveAll(const std::vector<std::unique_ptr<Vorn::Net::Transport>>& sockets) {
+    std::vector<Datagram> got;
+    const auto ceiling = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    auto quietSince = std::chrono::steady_clock::now();
+    for (;;) {
+        bool any = false;
+        for (const auto& t : sockets) {
+            std::vector<Datagram> some;
+            t->Receive(some);
+            any = any || !some.empty();
+            got.insert(got.end(), some.begin(), some.end());
+        }
+        const auto now = std::chrono::steady_clock::now();
+        if (any) quietSince = now;
+        if (got.empty() ? now > ceiling : now - quietSince > std::chrono::milliseconds(100)) return got;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+}
 
 }  // namespace
 
@@ -296,7 +332,13 @@ TEST(RoomClient, AFloodOfNewSendersTakesNoSeatAndTheListsStayBounded) {
         senders.back()->Send(Loopback(host.client.localPort), {'Z', 'W', 2});
         relay.socket.Send(Loopback(host.client.localPort), Relay::Found(1, Loopback4(), uint16_t(6000 + i)));
     }
-    host.PollAt(0.1);
+    // Until the last sender's hello and the last announcement have been read.
+    const Endpoint lastSender = Loopback(senders.back()->LocalPort());
+    ASSERT_TRUE(host.PollUntil(0.1, [&] {
+        const auto& pending = host.client.pendingPeers;
+        return host.client.unheard.Find(lastSender) &&
+               std::any_of(pending.begin(), pending.end(), [](const auto& p) { return p.endpoint.Port() == 6039; });
+    }));
     EXPECT_TRUE(host.client.peers.empty());
     // All forty share 127.0.0.1: a few per address are kept, the newest.
     EXPECT_EQ(host.client.unheard.Size(), Ferrant::kUnheardPerAddress);
@@ -342,19 +384,22 @@ TEST(RoomClient, OlderGuestsThatNeverAnswerGetAFewSeatsOnDataAlone) {
         older[i]->Send(Loopback(host.client.localPort), {'Z', 'W', 1, 'h', 'i'});
         if (i % 2) host.PollAt(0.1 * double(i));
     }
-    host.PollAt(1.0);
+    // Until every one of them has been heard: seated, or waiting in the unheard list.
+    auto heard = [&](const Vorn::Net::Transport& t) {
+        const Endpoint at = Loopback(t.LocalPort());
+        for (const Ferrant::RoomPeer& p : host.client.peers)
+            if (p.endpoint.Port() == at.Port()) return true;
+        return host.client.unheard.Find(at) != nullptr;
+    };
+    ASSERT_TRUE(host.PollUntil(1.0, [&] {
+        return std::all_of(older.begin(), older.end(), [&](const auto& t) { return heard(*t); });
+    }));
     ASSERT_EQ(host.client.peers.size(), Ferrant::kMaxUnprovenPeers);
     for (const Ferrant::RoomPeer& p : host.client.peers) EXPECT_FALSE(p.proven);
     // What goes to them is budgeted: a burst beyond it is dropped, not sent.
     const std::vector<uint8_t> big(7603, 'x');
     for (int i = 0; i < 20; ++i) host.client.SendTo(host.client.peers[0].endpoint, false, big);
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
-    std::vector<Datagram> got;
-    for (auto& t : older) {
-        std::vector<Datagram> some;
-        t->Receive(some);
-        got.insert(got.end(), some.begin(), some.end());
-    }
+    const std::vector<Datagram> got = ReceiveAll(older);
     EXPECT_GE(got.size(), 1u);
     EXPECT_LE(got.size(), 3u);
     // Silent for ten seconds, they give their seats up.

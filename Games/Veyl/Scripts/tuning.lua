@@ -43,7 +43,7 @@ return {
     gfx_hint = "LEFT/RIGHT TO CHANGE  ESC TO GO BACK",
     gfx_pad_hint = "DPAD TO CHANGE  B TO GO BACK",
     confirm_quit = "QUIT TO DESKTOP?  ENTER TO QUIT  ESC TO STAY",
-    res_labels = { "640X480", "1280X720", "1920X1080", "NATIVE" },
+    res_labels = { "LOW", "720P", "NATIVE", "2X" },
     aspect_labels = { "4:3", "16:9" },
     display_labels = { "WINDOW", "FULLSCREEN" },
     shadow_labels = { "OFF", "LOW", "MEDIUM", "HIGH" },
