@@ -42,7 +42,7 @@ return {
     pad_hint = "DPAD TO CHOOSE  A TO PICK  B TO RESUME",
     gfx_hint = "LEFT/RIGHT TO CHANGE  ESC TO GO BACK",
     gfx_pad_hint = "DPAD TO CHANGE  B TO GO BACK",
-    confirm_quit = "QUIT TO DESKTOP?  ENTER TO QUIT  ESC TO STAY",
+    confirm_quit = "ENTER AGAIN TO QUIT",
     res_labels = { "LOW", "720P", "NATIVE", "2X" },
     aspect_labels = { "4:3", "16:9" },
     display_labels = { "WINDOW", "FULLSCREEN" },
