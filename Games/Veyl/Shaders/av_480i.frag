@@ -60,7 +60,9 @@ void main() {
     vec2 p = uv;
     float t = uTime;
     if (uTvOff > 0.0) {
-        // The picture collapses to a line, then a dot.
+        // The picture collapses to a line, then a dot, which goes out once the collapse is over
+        // (it would sit in the ending's titles).
+        if (uTvOff >= 1.0) { fragColor = vec4(0.0, 0.0, 0.0, 1.0); return; }
         float sy = max(1.0 - uTvOff * 1.6, 0.004), sx = max(1.0 - max(uTvOff - 0.55, 0.0) * 2.2, 0.003);
         p = (uv - 0.5) / vec2(sx, sy) + 0.5;
         if (p.x < 0.0 || p.x > 1.0 || p.y < 0.0 || p.y > 1.0) { fragColor = vec4(0.0, 0.0, 0.0, 1.0); return; }
