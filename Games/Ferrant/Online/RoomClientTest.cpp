@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <thread>
 
 #include "Engine/Online/RelayDatagram.h"
@@ -74,15 +75,24 @@ struct Stepped {
     }
     // Polls at the given time until the condition holds: a busy machine may hand a loopback
     // datagram to the socket well after it was sent. False after a generous ceiling.
-    // The messages of those polls are kept in `received`.
+    // The messages of those polls are kept in `received`. `again` (when given) sends the awaited
+    // datagram once more every 200 ms: on a machine full of other tests' floods a loopback
+    // datagram can be dropped, and a state change it causes does not mind a repeat.
     template <class Condition>
-    bool PollUntil(double t, Condition done) {
+    bool PollUntil(double t, Condition done, const std::function<void()>& again = nullptr) {
         now = t;
         received.clear();
         std::vector<RoomMessage> inbox;
-        const auto ceiling = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        const auto start = std::chrono::steady_clock::now();
+        const auto ceiling = start + std::chrono::seconds(30);
+        auto resend = start + std::chrono::milliseconds(200);
         while (!done()) {
-            if (std::chrono::steady_clock::now() > ceiling) return false;
+            const auto clock = std::chrono::steady_clock::now();
+            if (clock > ceiling) return false;
+            if (again && clock > resend) {
+                again();
+                resend = clock + std::chrono::milliseconds(200);
+            }
             client.Poll(inbox);
             received.insert(received.end(), inbox.begin(), inbox.end());
             if (!done()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
@@ -139,7 +149,9 @@ TEST(RoomClient, HostRegistersUntilItHasARoomThenKeepsItAlive) {
 
     const uint32_t code = 123456;
     relay.socket.Send(hostAt, Relay::Registered(code));
-    EXPECT_TRUE(host.PollUntil(1.2, [&] { return host.client.StateName() == "hosting"; })) << host.client.StateName();
+    EXPECT_TRUE(host.PollUntil(1.2, [&] { return host.client.StateName() == "hosting"; },
+                               [&] { relay.socket.Send(hostAt, Relay::Registered(code)); }))
+        << host.client.StateName();
     EXPECT_EQ(host.client.roomCode, Vorn::Net::RoomCode::Encode(code));
     host.PollAt(5.0);
     host.PollAt(21.3);
@@ -150,7 +162,8 @@ TEST(RoomClient, HostRegistersUntilItHasARoomThenKeepsItAlive) {
 
     // The room is lost: the next poll registers again.
     relay.socket.Send(hostAt, Relay::Denied(2));
-    EXPECT_TRUE(host.PollUntil(22.0, [&] { return host.client.StateName() == "registering"; }))
+    EXPECT_TRUE(host.PollUntil(22.0, [&] { return host.client.StateName() == "registering"; },
+                               [&] { relay.socket.Send(hostAt, Relay::Denied(2)); }))
         << host.client.StateName();
     EXPECT_EQ(host.client.roomCode, "");
     host.PollAt(22.1);
@@ -195,7 +208,10 @@ TEST(RoomClient, FoundPeersPunchThenTalkDirectlyOrThroughTheRelay) {
     relay.socket.Send(Loopback(hostPort), Relay::Found(1, Loopback4(), guestPort));
     relay.socket.Send(Loopback(guestPort), Relay::Found(1, Loopback4(), hostPort));
     ASSERT_TRUE(host.PollUntil(0.1, [&] { return host.client.pendingPeers.size() == 1; }));
-    ASSERT_TRUE(guest.PollUntil(0.1, [&] { return guest.client.StateName() == "ready"; }))
+    ASSERT_TRUE(guest.PollUntil(0.1, [&] { return guest.client.StateName() == "ready"; }, [&] {
+        if (guest.client.StateName() == "resolving")
+            relay.socket.Send(Loopback(guestPort), Relay::Found(1, Loopback4(), hostPort));
+    }))
         << "the host's hello arrived directly: " << guest.client.StateName();
     EXPECT_FALSE(guest.client.peers.at(0).relayed);
 
@@ -235,7 +251,9 @@ TEST(RoomClient, GuestWithoutADirectAnswerGoesThroughTheRelayAfterThreePointTwoS
     ASSERT_TRUE(silentHost.Bind(AF_INET, 0));
     ASSERT_TRUE(guest.client.Start("ABCDEF", relay.Address()));
     relay.socket.Send(Loopback(guest.client.localPort), Relay::Found(1, Loopback4(), silentHost.LocalPort()));
-    ASSERT_TRUE(guest.PollUntil(1.0, [&] { return guest.client.StateName() == "punching"; }))
+    ASSERT_TRUE(guest.PollUntil(1.0, [&] { return guest.client.StateName() == "punching"; }, [&] {
+        relay.socket.Send(Loopback(guest.client.localPort), Relay::Found(1, Loopback4(), silentHost.LocalPort()));
+    }))
         << guest.client.StateName();
     guest.PollAt(4.1);
     EXPECT_EQ(guest.client.StateName(), "punching");
@@ -269,7 +287,9 @@ TEST(RoomClient, ForcedRelaySendsEverythingAsForwards) {
     unsetenv("VORN_NET_RELAY");
     EXPECT_TRUE(guest.client.relayForced);
     relay.socket.Send(Loopback(guest.client.localPort), Relay::Found(1, Loopback4(), 5000));
-    EXPECT_TRUE(guest.PollUntil(0.5, [&] { return guest.client.StateName() == "ready"; })) << guest.client.StateName();
+    EXPECT_TRUE(guest.PollUntil(0.5, [&] { return guest.client.StateName() == "ready"; },
+                                [&] { relay.socket.Send(Loopback(guest.client.localPort), Relay::Found(1, Loopback4(), 5000)); }))
+        << guest.client.StateName();
     EXPECT_TRUE(guest.client.peers.at(0).relayed);
 }
 
@@ -288,7 +308,8 @@ TEST(RoomClient, DenialsAndRelayLookalikes) {
         Stepped guest;
         ASSERT_TRUE(guest.client.Start("ABCDEF", relay.Address()));
         relay.socket.Send(Loopback(guest.client.localPort), c.datagram);
-        EXPECT_TRUE(guest.PollUntil(0.1, [&] { return guest.client.StateName() == "failed"; }))
+        EXPECT_TRUE(guest.PollUntil(0.1, [&] { return guest.client.StateName() == "failed"; },
+                                    [&] { relay.socket.Send(Loopback(guest.client.localPort), c.datagram); }))
             << guest.client.StateName();
         EXPECT_EQ(guest.client.error, c.error);
     }
