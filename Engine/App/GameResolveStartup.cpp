@@ -21,6 +21,7 @@ GameSpec BuildRunSpec(const Options& o) {
     Vorn::Games::ApplyMod(spec, o.mod);
     spec.touchTour = o.touchTour;
     spec.fixedStep = o.hidden || o.frames > 0;
+    spec.wholeRun = (!o.screenshot.empty() && o.frames > 0) || !o.profile.empty();
     spec.gameArgs = o.gameArgs;
     return spec;
 }

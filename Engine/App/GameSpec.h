@@ -29,6 +29,8 @@ struct GameSpec {
     std::string artStyle;
     bool touchTour = false;
     bool fixedStep = false;                  // a hidden or --frames run: every frame is the fixed step
+    bool wholeRun = false;                   // the run ends in a screenshot of its last frame or a frame profile:
+                                             // a tour whose verdict settles early still runs every frame
     bool studioProject = false;              // a Studio project, not a game under Games
     bool studioMode = false;                 // the in-program editor is running
     int32_t bridgePort = 7842;

@@ -3,12 +3,13 @@
 #include <gtest/gtest.h>
 #include <imgui.h>
 
+#include <filesystem>
+#include <set>
+#include <string>
+
 #include "Engine/Testing/TestSupport.h"
 #include "Engine/Text/Fonts.h"
 #include "Engine/Text/Unicode.h"
-
-#include <filesystem>
-#include <set>
 
 namespace {
 
@@ -84,6 +85,11 @@ TEST_F(ImGuiFontsTest, RegularFaceBecomesTheDefaultFontAt17Pixels) {
     ASSERT_NE(font->ConfigData, nullptr);
     EXPECT_EQ(std::string(font->ConfigData->Name).rfind(path->filename().string(), 0), 0u) << font->ConfigData->Name;
     EXPECT_NE(font->FindGlyphNoFallback('A'), nullptr);
+    // The punctuation of the games' interface texts has glyphs of its own, not the "?" fallback:
+    // the em dash of the world editor's status line, the ellipsis, accented Latin, the euro, arrows.
+    for (const ImWchar c : {ImWchar(0x2014), ImWchar(0x2013), ImWchar(0x2026), ImWchar(0x201C), ImWchar(0x00E9),
+                            ImWchar(0x0161), ImWchar(0x20AC), ImWchar(0x2192)})
+        EXPECT_NE(font->FindGlyphNoFallback(c), nullptr) << std::hex << int(c);
 }
 
 }  // namespace

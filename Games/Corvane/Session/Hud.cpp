@@ -279,8 +279,12 @@ void Session::DrawUi() {
         guarded([&] { DrawDispatchCard(dl, W, H, u); });
         guarded([&] { DrawRadioHud(dl, W, u); });
         if (!world.started || world.missionState == 2) {
-            if (messageTimer > 0.0f && !message.empty())
-                text(ImVec2(22.0f * u, 22.0f * u), Rgba(255, 255, 255, 255), message.c_str(), "message");
+            if (messageTimer > 0.0f && !message.empty()) {
+                const ImVec2 at(22.0f * u, 22.0f * u), e = extent(message.c_str());
+                dl->AddRectFilled(ImVec2(at.x - 6 * u, at.y - 3 * u), ImVec2(at.x + e.x + 6 * u, at.y + e.y + 3 * u),
+                                  Rgba(16, 24, 34, 210), 4 * u);
+                text(at, Rgba(255, 255, 255, 255), message.c_str(), "message");
+            }
             return;
         }
     } else {
@@ -324,7 +328,11 @@ void Session::DrawUi() {
                           StyleA(p.gauge < 0.22f ? st.hud_gauge_lo : st.hud_gauge, 255), 2 * u);
         dl->AddRectFilled(ImVec2(x0 + 5 * u, y1 - F + 2 * u), ImVec2(x0 + 8 * u, y1 - 3 * u), Rgba(230, 255, 250, 175), u);
     }
-    text(ImVec2(x0 - 6 * u, y0 - 28 * u), Rgba(235, 245, 255, 220), world.Text("dash").c_str(), "dash");
+    // A dark plate under the label: the sky or a sunlit wall may be behind it.
+    const ImVec2 dashAt(x0 - 6 * u, y0 - 28 * u), dashExt = extent(world.Text("dash").c_str());
+    dl->AddRectFilled(ImVec2(dashAt.x - 4 * u, dashAt.y - u), ImVec2(dashAt.x + dashExt.x + 4 * u, dashAt.y + dashExt.y + u),
+                      Rgba(16, 24, 34, 210), 4 * u);
+    text(dashAt, Rgba(235, 245, 255, 220), world.Text("dash").c_str(), "dash");
 
     // Speed readout.
     const float S = std::sqrt(p.vel.x * p.vel.x + p.vel.y * p.vel.y);

@@ -1,6 +1,7 @@
 // The hidden 2400-frame traversal tour of the courtyard at the default window size with
 // --profile, against real time (the yardstick: 2400 frames of 1/60 s are 40 s, a frame 16.7 ms;
-// a tour whose verdict is settled earlier ends there, and its real time is its frames' own).
+// a profile asks for every frame, so the tour runs all of them even when its verdict settles
+// earlier).
 // A first run warms the caches and shader compilers; each measured round prints its wall clock,
 // its median frame time and the ratio of wall clock to real time.
 //

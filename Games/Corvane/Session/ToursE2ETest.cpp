@@ -95,3 +95,31 @@ TEST(CorvaneTours, FilmstripWritesTwentySevenPoses) {
     // Poses differ: the idle kite and the fallen boss are not the same picture.
     EXPECT_NE(ReadBytes(dir / poses.front()), ReadBytes(dir / poses.back()));
 }
+
+// The delivery tour's checks pass at the second split, but a run asked to keep its records and a
+// pacemaker rides on to the finish and writes them, then ends.
+TEST(CorvaneTours, DeliveryTourAskedForRecordsAndAPacemakerRidesToTheFinish) {
+    TempDir dir("corvane-records");
+    const fs::path records = dir / "records.txt", par = dir / "par.txt";
+    const auto run = Tour({"--level", "harbor_run.lua"}, "12000",
+                          {"--save-file", records.string(), "--game-arg", "corvane.record_par=" + par.string()});
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_THAT(run.out, HasSubstr("\nDelivery harbor_run 3/3 splits "));
+    EXPECT_THAT(run.out, HasSubstr("Corvane saved Express Pacemaker ghost to " + par.string()));
+    EXPECT_EQ(ReadBytes(records).rfind("harbor_run ", 0), 0u);
+    const std::string pb = ReadBytes(dir / "ghost_harbor_run.txt");
+    EXPECT_EQ(pb.rfind("CORVANE_GHOST 1 harbor_run ", 0), 0u);
+    EXPECT_THAT(pb.substr(0, pb.find('\n')), HasSubstr(" PB"));
+    EXPECT_THAT(ReadBytes(par).substr(0, ReadBytes(par).find('\n')), HasSubstr(" EXPRESS"));
+    EXPECT_THAT(run.out, ::testing::Not(HasSubstr("Completed 12000 frames"))) << "the finished run still ends early";
+}
+
+// Settled at the second split all the same, a tour asked for a screenshot of its last frame runs
+// every frame and writes it.
+TEST(CorvaneTours, SettledTourAskedForItsLastFrameRunsEveryFrame) {
+    TempDir dir("corvane-last");
+    const auto run = Tour({"--level", "harbor_run.lua"}, "990", {"--screenshot", (dir / "last.ppm").string()});
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_THAT(run.out, HasSubstr("Completed 990 frames"));
+    EXPECT_TRUE(IsPicture(dir / "last.ppm"));
+}

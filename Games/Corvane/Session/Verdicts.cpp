@@ -145,8 +145,12 @@ TourJudgement Session::JudgeTour(int frames) const {
 
 bool Session::TourSettled() const {
     // Every check counts up and never back, so a tour that passes them all now passes at its end
-    // (the mission case is asked for whatever the frame). A tour taking shots still has work.
-    return animSheetFolder.empty() && shotsFolder.empty() && JudgeTour(INT_MAX).failures.empty();
+    // (the mission case is asked for whatever the frame). A tour taking shots, or asked for its
+    // last frame or a profile, still has work; so has a route asked to keep its records or a
+    // pacemaker ghost, until its finish has written them.
+    if (!animSheetFolder.empty() || !shotsFolder.empty() || spec.wholeRun) return false;
+    if (world.level.HasRoute() && (saveFileGiven || !recordParPath.empty()) && world.missionState != 2) return false;
+    return JudgeTour(INT_MAX).failures.empty();
 }
 
 void Session::VerifyTour(int kind, int frames, int, int) {

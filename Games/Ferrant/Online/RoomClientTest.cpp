@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <thread>
 
 #include "Engine/Online/RelayDatagram.h"
@@ -26,17 +27,24 @@ struct FakeRelay {
     Vorn::Net::Transport socket;
     FakeRelay() { EXPECT_TRUE(socket.Bind(AF_INET, 0)); }
     std::string Address() const { return "127.0.0.1:" + std::to_string(socket.LocalPort()); }
-    // Everything that arrives within the wait.
-    std::vector<Datagram> Take(int waitMs = 60) {
+    // What has arrived: by default it waits (within a ceiling) for the first datagram and then
+    // for a quiet spell, as a busy machine may deliver loopback datagrams late; with a wait in
+    // milliseconds, everything that arrives within it.
+    std::vector<Datagram> Take(int waitMs = -1) {
         std::vector<Datagram> got;
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
-        while (std::chrono::steady_clock::now() < end) {
+        const auto start = std::chrono::steady_clock::now();
+        const auto ceiling = start + (waitMs < 0 ? std::chrono::milliseconds(30000) : std::chrono::milliseconds(waitMs));
+        auto quietSince = start;
+        for (;;) {
             std::vector<Datagram> some;
             socket.Receive(some);
             got.insert(got.end(), some.begin(), some.end());
+            const auto now = std::chrono::steady_clock::now();
+            if (!some.empty()) quietSince = now;
+            if (now > ceiling) return got;
+            if (waitMs < 0 && !got.empty() && now - quietSince > std::chrono::milliseconds(100)) return got;
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
-        return got;
     }
     int Count(const std::vector<Datagram>& got, uint8_t type) {
         int n = 0;
@@ -65,9 +73,64 @@ struct Stepped {
         }
         return all;
     }
+    // Polls at the given time until the condition holds: a busy machine may hand a loopback
+    // datagram to the socket well after it was sent. False after a generous ceiling.
+    // The messages of those polls are kept in `received`. `again` (when given) sends the awaited
+    // datagram once more every 200 ms: on a machine full of other tests' floods a loopback
+    // datagram can be dropped, and a state change it causes does not mind a repeat.
+    template <class Condition>
+    bool PollUntil(double t, Condition done, const std::function<void()>& again = nullptr) {
+        now = t;
+        received.clear();
+        std::vector<RoomMessage> inbox;
+        const auto start = std::chrono::steady_clock::now();
+        const auto ceiling = start + std::chrono::seconds(30);
+        auto resend = start + std::chrono::milliseconds(200);
+        while (!done()) {
+            const auto clock = std::chrono::steady_clock::now();
+            if (clock > ceiling) return false;
+            if (again && clock > resend) {
+                again();
+                resend = clock + std::chrono::milliseconds(200);
+            }
+            client.Poll(inbox);
+            received.insert(received.end(), inbox.begin(), inbox.end());
+            if (!done()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return true;
+    }
+    std::vector<RoomMessage> received;
 };
 
 uint32_t Loopback4() { return 0x7F000001; }
+
+// What reaches the sockets and passes the filter: waits (within a ceiling) until at least
+// `atLeast` have come, then takes what follows until they have been quiet for a while. A count
+// above the truth cannot come of a slow machine, so "at most" checks stay exact; "at least" ones
+// wait for what they count.
+template <class Keep>
+std::vector<Datagram> ReceiveAll(const std::vector<Vorn::Net::Transport*>& sockets, size_t atLeast, Keep keep) {
+    std::vector<Datagram> got;
+    const auto ceiling = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    auto quietSince = std::chrono::steady_clock::now();
+    for (;;) {
+        bool any = false;
+        for (Vorn::Net::Transport* t : sockets) {
+            std::vector<Datagram> some;
+            t->Receive(some);
+            for (Datagram& d : some)
+                if (keep(d)) got.push_back(std::move(d)), any = true;
+        }
+        const auto now = std::chrono::steady_clock::now();
+        if (any) quietSince = now;
+        if (got.size() < atLeast ? now > ceiling : now - quietSince > std::chrono::milliseconds(100)) return got;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+}
+
+std::vector<Datagram> ReceiveAll(const std::vector<Vorn::Net::Transport*>& sockets, size_t atLeast) {
+    return ReceiveAll(sockets, atLeast, [](const Datagram&) { return true; });
+}
 
 }  // namespace
 
@@ -86,8 +149,9 @@ TEST(RoomClient, HostRegistersUntilItHasARoomThenKeepsItAlive) {
 
     const uint32_t code = 123456;
     relay.socket.Send(hostAt, Relay::Registered(code));
-    host.PollAt(1.2);
-    EXPECT_EQ(host.client.StateName(), "hosting");
+    EXPECT_TRUE(host.PollUntil(1.2, [&] { return host.client.StateName() == "hosting"; },
+                               [&] { relay.socket.Send(hostAt, Relay::Registered(code)); }))
+        << host.client.StateName();
     EXPECT_EQ(host.client.roomCode, Vorn::Net::RoomCode::Encode(code));
     host.PollAt(5.0);
     host.PollAt(21.3);
@@ -98,8 +162,9 @@ TEST(RoomClient, HostRegistersUntilItHasARoomThenKeepsItAlive) {
 
     // The room is lost: the next poll registers again.
     relay.socket.Send(hostAt, Relay::Denied(2));
-    host.PollAt(22.0);
-    EXPECT_EQ(host.client.StateName(), "registering");
+    EXPECT_TRUE(host.PollUntil(22.0, [&] { return host.client.StateName() == "registering"; },
+                               [&] { relay.socket.Send(hostAt, Relay::Denied(2)); }))
+        << host.client.StateName();
     EXPECT_EQ(host.client.roomCode, "");
     host.PollAt(22.1);
     EXPECT_EQ(relay.Count(relay.Take(), Relay::kRegister), 1);
@@ -116,6 +181,11 @@ TEST(RoomClient, GuestResolvesEveryEightTenthsAndGivesUpAtTenSeconds) {
         guest.PollAt(t);
         resolves += relay.Count(relay.Take(20), Relay::kResolve);
     }
+    // Those sent last may still be on their way.
+    const auto ceiling = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (resolves < 3 && std::chrono::steady_clock::now() < ceiling)
+        resolves += relay.Count(relay.Take(20), Relay::kResolve);
+    resolves += relay.Count(relay.Take(100), Relay::kResolve);
     EXPECT_EQ(resolves, 3);
     guest.PollAt(9.9);
     EXPECT_EQ(guest.client.StateName(), "resolving");
@@ -137,15 +207,18 @@ TEST(RoomClient, FoundPeersPunchThenTalkDirectlyOrThroughTheRelay) {
     // The relay tells each side about the other; the host greets its pending guest.
     relay.socket.Send(Loopback(hostPort), Relay::Found(1, Loopback4(), guestPort));
     relay.socket.Send(Loopback(guestPort), Relay::Found(1, Loopback4(), hostPort));
-    host.PollAt(0.1);
-    ASSERT_EQ(host.client.pendingPeers.size(), 1u);
-    guest.PollAt(0.1);
-    EXPECT_EQ(guest.client.StateName(), "ready") << "the host's hello arrived directly";
+    ASSERT_TRUE(host.PollUntil(0.1, [&] { return host.client.pendingPeers.size() == 1; }));
+    ASSERT_TRUE(guest.PollUntil(0.1, [&] { return guest.client.StateName() == "ready"; }, [&] {
+        if (guest.client.StateName() == "resolving")
+            relay.socket.Send(Loopback(guestPort), Relay::Found(1, Loopback4(), hostPort));
+    }))
+        << "the host's hello arrived directly: " << guest.client.StateName();
     EXPECT_FALSE(guest.client.peers.at(0).relayed);
 
     // The guest's first packet makes it a direct peer of the host and ends the pending entry.
     guest.client.SendTo(guest.client.peers[0].endpoint, false, {'Z', 'W', 1, 'h', 'i'});
-    const auto inbox = host.PollAt(0.2);
+    ASSERT_TRUE(host.PollUntil(0.2, [&] { return !host.received.empty(); }));
+    const std::vector<RoomMessage> inbox = host.received;
     ASSERT_EQ(inbox.size(), 1u);
     EXPECT_EQ(inbox[0].bytes, "hi");
     EXPECT_FALSE(inbox[0].relayed);
@@ -161,11 +234,11 @@ TEST(RoomClient, PendingGuestsGetHellosEveryThirtyFiveHundredthsForEightSeconds)
     ASSERT_TRUE(silent.Bind(AF_INET, 0));
     ASSERT_TRUE(host.client.OpenSocket(0, relay.Address()));
     relay.socket.Send(Loopback(host.client.localPort), Relay::Found(1, Loopback4(), silent.LocalPort()));
-    host.PollAt(1.0);
+    ASSERT_TRUE(host.PollUntil(1.0, [&] { return host.client.pendingPeers.size() == 1; }));
     for (double t : {1.2, 1.4, 1.5, 7.0, 8.9}) host.PollAt(t);
-    std::vector<Datagram> got;
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
-    silent.Receive(got);
+    const uint16_t hostPort = host.client.localPort;
+    const std::vector<Datagram> got =
+        ReceiveAll({&silent}, 4, [&](const Datagram& d) { return d.from.Port() == hostPort; });
     EXPECT_EQ(got.size(), 4u);  // 1.0, 1.4, 7.0, 8.9
     host.PollAt(9.0);
     EXPECT_TRUE(host.client.pendingPeers.empty());
@@ -178,8 +251,10 @@ TEST(RoomClient, GuestWithoutADirectAnswerGoesThroughTheRelayAfterThreePointTwoS
     ASSERT_TRUE(silentHost.Bind(AF_INET, 0));
     ASSERT_TRUE(guest.client.Start("ABCDEF", relay.Address()));
     relay.socket.Send(Loopback(guest.client.localPort), Relay::Found(1, Loopback4(), silentHost.LocalPort()));
-    guest.PollAt(1.0);
-    EXPECT_EQ(guest.client.StateName(), "punching");
+    ASSERT_TRUE(guest.PollUntil(1.0, [&] { return guest.client.StateName() == "punching"; }, [&] {
+        relay.socket.Send(Loopback(guest.client.localPort), Relay::Found(1, Loopback4(), silentHost.LocalPort()));
+    }))
+        << guest.client.StateName();
     guest.PollAt(4.1);
     EXPECT_EQ(guest.client.StateName(), "punching");
     guest.PollAt(4.25);
@@ -197,7 +272,8 @@ TEST(RoomClient, GuestWithoutADirectAnswerGoesThroughTheRelayAfterThreePointTwoS
     EXPECT_EQ(std::string(forward.payload.begin(), forward.payload.end()), "ZW\1hi");
     relay.socket.Send(Loopback(guest.client.localPort),
                       Relay::Delivered(Loopback4(), silentHost.LocalPort(), {'Z', 'W', 1, 'y', 'o'}));
-    const auto inbox = guest.PollAt(4.5);
+    ASSERT_TRUE(guest.PollUntil(4.5, [&] { return !guest.received.empty(); }));
+    const std::vector<RoomMessage> inbox = guest.received;
     ASSERT_EQ(inbox.size(), 1u);
     EXPECT_EQ(inbox[0].bytes, "yo");
     EXPECT_TRUE(inbox[0].relayed);
@@ -211,8 +287,9 @@ TEST(RoomClient, ForcedRelaySendsEverythingAsForwards) {
     unsetenv("VORN_NET_RELAY");
     EXPECT_TRUE(guest.client.relayForced);
     relay.socket.Send(Loopback(guest.client.localPort), Relay::Found(1, Loopback4(), 5000));
-    guest.PollAt(0.5);
-    EXPECT_EQ(guest.client.StateName(), "ready");
+    EXPECT_TRUE(guest.PollUntil(0.5, [&] { return guest.client.StateName() == "ready"; },
+                                [&] { relay.socket.Send(Loopback(guest.client.localPort), Relay::Found(1, Loopback4(), 5000)); }))
+        << guest.client.StateName();
     EXPECT_TRUE(guest.client.peers.at(0).relayed);
 }
 
@@ -231,8 +308,9 @@ TEST(RoomClient, DenialsAndRelayLookalikes) {
         Stepped guest;
         ASSERT_TRUE(guest.client.Start("ABCDEF", relay.Address()));
         relay.socket.Send(Loopback(guest.client.localPort), c.datagram);
-        guest.PollAt(0.1);
-        EXPECT_EQ(guest.client.StateName(), "failed");
+        EXPECT_TRUE(guest.PollUntil(0.1, [&] { return guest.client.StateName() == "failed"; },
+                                    [&] { relay.socket.Send(Loopback(guest.client.localPort), c.datagram); }))
+            << guest.client.StateName();
         EXPECT_EQ(guest.client.error, c.error);
     }
     // "XJ" from anyone but the relay is dropped.
@@ -296,7 +374,13 @@ TEST(RoomClient, AFloodOfNewSendersTakesNoSeatAndTheListsStayBounded) {
         senders.back()->Send(Loopback(host.client.localPort), {'Z', 'W', 2});
         relay.socket.Send(Loopback(host.client.localPort), Relay::Found(1, Loopback4(), uint16_t(6000 + i)));
     }
-    host.PollAt(0.1);
+    // Until the last sender's hello and the last announcement have been read.
+    const Endpoint lastSender = Loopback(senders.back()->LocalPort());
+    ASSERT_TRUE(host.PollUntil(0.1, [&] {
+        const auto& pending = host.client.pendingPeers;
+        return host.client.unheard.Find(lastSender) &&
+               std::any_of(pending.begin(), pending.end(), [](const auto& p) { return p.endpoint.Port() == 6039; });
+    }));
     EXPECT_TRUE(host.client.peers.empty());
     // All forty share 127.0.0.1: a few per address are kept, the newest.
     EXPECT_EQ(host.client.unheard.Size(), Ferrant::kUnheardPerAddress);
@@ -322,9 +406,9 @@ TEST(RoomClient, AGuestIsSeatedOnceItSendsTheHostsTokenBack) {
     stranger.Send(Loopback(host.client.localPort), {'Z', 'W', 2});
     stranger.Send(Loopback(host.client.localPort), {'Z', 'W', 3, 1, 2, 3, 4, 5, 6, 7, 8});
     host.PollAt(1.1);
-    std::vector<Datagram> got;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    stranger.Receive(got);
+    const uint16_t hostPort = host.client.localPort;
+    const std::vector<Datagram> got =
+        ReceiveAll({&stranger}, 1, [&](const Datagram& d) { return d.from.Port() == hostPort; });
     EXPECT_EQ(got.size(), 1u) << "one token hello, for the datagram as long as it";
     EXPECT_EQ(host.client.peers.size(), 1u);
 }
@@ -342,19 +426,28 @@ TEST(RoomClient, OlderGuestsThatNeverAnswerGetAFewSeatsOnDataAlone) {
         older[i]->Send(Loopback(host.client.localPort), {'Z', 'W', 1, 'h', 'i'});
         if (i % 2) host.PollAt(0.1 * double(i));
     }
-    host.PollAt(1.0);
+    // Until every one of them has been heard: seated, or waiting in the unheard list.
+    auto heard = [&](const Vorn::Net::Transport& t) {
+        const Endpoint at = Loopback(t.LocalPort());
+        for (const Ferrant::RoomPeer& p : host.client.peers)
+            if (p.endpoint.Port() == at.Port()) return true;
+        return host.client.unheard.Find(at) != nullptr;
+    };
+    ASSERT_TRUE(host.PollUntil(1.0, [&] {
+        return std::all_of(older.begin(), older.end(), [&](const auto& t) { return heard(*t); });
+    }));
     ASSERT_EQ(host.client.peers.size(), Ferrant::kMaxUnprovenPeers);
     for (const Ferrant::RoomPeer& p : host.client.peers) EXPECT_FALSE(p.proven);
     // What goes to them is budgeted: a burst beyond it is dropped, not sent.
     const std::vector<uint8_t> big(7603, 'x');
     for (int i = 0; i < 20; ++i) host.client.SendTo(host.client.peers[0].endpoint, false, big);
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
-    std::vector<Datagram> got;
-    for (auto& t : older) {
-        std::vector<Datagram> some;
-        t->Receive(some);
-        got.insert(got.end(), some.begin(), some.end());
-    }
+    // Only the burst counts: a stray datagram of another test may reach a reused port.
+    std::vector<Vorn::Net::Transport*> sockets;
+    for (auto& t : older) sockets.push_back(t.get());
+    const uint16_t hostPort = host.client.localPort;
+    const std::vector<Datagram> got = ReceiveAll(sockets, 1, [&](const Datagram& d) {
+        return d.from.Port() == hostPort && d.payload.size() == big.size();
+    });
     EXPECT_GE(got.size(), 1u);
     EXPECT_LE(got.size(), 3u);
     // Silent for ten seconds, they give their seats up.

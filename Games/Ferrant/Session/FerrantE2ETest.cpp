@@ -3,9 +3,11 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 
+#include "Engine/Testing/Screenshot.h"
 #include "Engine/Testing/TestSupport.h"
 
 using Vorn::Testing::ProcessResult;
@@ -141,4 +143,37 @@ TEST(FerrantE2E, StreetViewLoadsItsModelsFiguresAndMeshes) {
             jacket += b8 > 120 && b8 > r8 + 60 && b8 > g8 + 40;
         }
     EXPECT_GT(jacket, 50);
+}
+
+// A route left to run out of time ends on the results screen, which says so in words: the
+// headline above the ring in the ring's red, the time inside it and the parcel count and the way
+// back under the squares, all inside the window. Before, the screen had only the shapes, so these
+// bands were bare background.
+TEST(FerrantE2E, ResultsOutOfTimeSayItInWords) {
+    Vorn::Testing::TempDir dir("ferrant-e2e");
+    const ProcessResult r = Ferrant({"--frames", "3660", "--window-size", "640x360", "--game-arg", "ferrant.start=route",
+                                     "--save-file", (dir / "save.txt").string(), "--screenshot",
+                                     (dir / "s.ppm").string()});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.out.find("FERRANT: route harbour out of time: 0 of 3 drops in 60.00 s"), std::string::npos) << r.out;
+    EXPECT_EQ(LineStarting(r.out, "FERRANT stats: "), "FERRANT stats: deliveries=0 routes=0 screen=results loads=1");
+    const Vorn::Testing::Screenshot shot = Vorn::Testing::ReadScreenshot(dir / "s.ppm");
+    ASSERT_EQ(shot.width, 640);
+    const int s = 360;
+    const double ringY = 360 * 0.4, ringOuter = s * 0.16, ringInner = s * 0.1, squaresEnd = 360 * 0.7 + s * 0.07;
+    int headline = 0, inRing = 0, below = 0, atEdge = 0;
+    for (int y = 0; y < shot.height; ++y)
+        for (int x = 0; x < shot.width; ++x) {
+            const uint32_t c = shot.At(x, y);
+            const bool red = Vorn::Testing::NearRgb(c, 0xE05A4A, 40), light = Vorn::Testing::NearRgb(c, 0xF0F0E8, 40);
+            const double d = std::hypot(x - 320.0, y - ringY);
+            if (y < ringY - ringOuter - 2 && red) ++headline;
+            if (d < ringInner - 2 && light) ++inRing;
+            if (y > squaresEnd + 2 && light) ++below;
+            if ((red || light) && (x < 4 || x >= shot.width - 4)) ++atEdge;
+        }
+    EXPECT_GT(headline, 150) << "\"Out of time\" above the ring";
+    EXPECT_GT(inRing, 40) << "the time inside the ring";
+    EXPECT_GT(below, 300) << "the parcels and the way back under the squares";
+    EXPECT_EQ(atEdge, 0) << "the words stay inside the window";
 }

@@ -1,6 +1,7 @@
 // Two built vorn processes meeting by address on a free loopback port and trading pings.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <optional>
 #include <thread>
 
@@ -77,7 +78,13 @@ TEST(FerrantRoomsE2E, GuestJoinsByRoomCodeThroughTheRelay) {
         EXPECT_NE(StatsLine(guest.out).find(" peers=1"), std::string::npos) << guest.out;
         const std::string hostStats = AwaitLine(host, "FERRANT stats: ");
         EXPECT_NE(hostStats.find(" peers=1"), std::string::npos) << hostStats;
-        if (std::string(forced) == "1") EXPECT_GE(relay.forwarded, 12) << "every ping relayed";
+        if (std::string(forced) == "1") {
+            // The relay's thread may pass the last pings on after the host has printed its stats.
+            const auto ceiling = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+            while (relay.forwarded < 12 && std::chrono::steady_clock::now() < ceiling)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            EXPECT_GE(relay.forwarded, 12) << "every ping relayed";
+        }
     }
 }
 

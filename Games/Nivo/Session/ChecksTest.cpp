@@ -71,6 +71,11 @@ TEST_F(ChecksTest, TheBotTourWinsPineHollowAndProvesIt) {
         ++frames;
     }
     EXPECT_FALSE(glfwWindowShouldClose(gl.Window()));
+    // Asked for its last frame or a profile, the run goes on past the settled verdict.
+    s->spec.wholeRun = true;
+    for (int i = 0; i < 31; ++i) Frame(*s);
+    EXPECT_FALSE(glfwWindowShouldClose(gl.Window())) << "a run asked for its whole length";
+    s->spec.wholeRun = false;
     for (int i = 0; i < 30; ++i) Frame(*s);  // the end card is laid out
     EXPECT_TRUE(glfwWindowShouldClose(gl.Window())) << "the settled run ends";
     testing::internal::CaptureStdout();

@@ -91,8 +91,10 @@ void Session::Update(float givenDt, const Vorn::Input::PlayerInput&, bool) {
     }
     if (autoplay && frame % 3600 == 0) std::cout << ProgressLine() << std::endl;
     // The bot's verdict is settled once the chapter's end card has been laid out (half a second
-    // after it shows): later frames change nothing, so the run ends there.
-    if (autoplay && mode == 6 && screen == "end") {
+    // after it shows): later frames change nothing, so the run ends there, unless it was asked
+    // for its frames all the same (shots, a trace, its sound, its last frame or a profile).
+    const bool wholeRunAsked = spec.wholeRun || shotEvery > 0 || trace.is_open() || !audioRecord.empty();
+    if (autoplay && mode == 6 && screen == "end" && !wholeRunAsked) {
         if (endSeenFrame < 0) endSeenFrame = frame;
         if (frame - endSeenFrame >= 30)
             if (GLFWwindow* window = glfwGetCurrentContext()) glfwSetWindowShouldClose(window, GLFW_TRUE);

@@ -55,8 +55,9 @@ Vorn::Input::PlayerInput Session::ScriptedInput(int kind, int frame) {
     }
     for (int32_t n = 0; n < std::min(localCrew, kSeats); ++n) drivers[size_t(n)].Step(*this, n);
     // A level tour whose shift has finished with a passing verdict is settled: nothing the later
-    // frames do can change it, so the run ends there.
-    if (kind == 2 && sim && sim->finished) {
+    // frames do can change it, so the run ends there, unless it records its sound or was asked
+    // for its last frame or a profile.
+    if (kind == 2 && sim && sim->finished && recorder.path.empty() && !spec.wholeRun) {
         bool passes = true;
         try {
             TourVerdict(kind, frame, 0, 0);

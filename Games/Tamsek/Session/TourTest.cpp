@@ -614,6 +614,27 @@ TEST_F(Tours, LevelToursReachTheirVerdicts) {
 
 }  // namespace
 
+// A shift that has finished with a passing verdict ends the run, unless the run was asked for its
+// last frame or a profile: then every frame it was given still runs.
+TEST_F(Tours, ASettledLevelTourEndsUnlessItsWholeRunIsWanted) {
+    GLFWwindow* window = glfwGetCurrentContext();
+    if (!window) GTEST_SKIP() << "no window";
+    for (const bool whole : {false, true}) {
+        auto s = Started("shifts/tutorial.lua", 1);
+        s->spec.wholeRun = whole;
+        bool closed = false;
+        for (int f = 0; f < 6000 && !closed; ++f) {
+            const Vorn::Input::PlayerInput in = s->ScriptedInput(2, f);
+            s->Update(1.0f / 60.0f, in, true);
+            closed = glfwWindowShouldClose(window);
+        }
+        glfwSetWindowShouldClose(window, GLFW_FALSE);
+        ASSERT_TRUE(s->sim && s->sim->finished) << whole;
+        EXPECT_EQ(Verdict(*s), "passed") << whole;
+        EXPECT_EQ(closed, !whole) << (whole ? "asked for its whole run" : "settled");
+    }
+}
+
 TEST_F(Tours, AGrillTourTooShortForItsFireFails) {
     auto s = Started("shifts/g02.lua", 2);
     Run(*s, 2400);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "Engine/Platform/Input.h"
 #include "Games/Veyl/Editor/WorldEditor.h"
@@ -14,6 +15,28 @@ namespace Veyl {
 namespace {
 
 const ImVec4 kTitleCyan(0.3f, 0.95f, 1.0f, 1.0f);
+
+// Rows of widgets flow onto the next line where the panel is too narrow for them: the next
+// widget, `width` wide, stays on the line only when it ends inside the window.
+void SameLineIfFits(float width) {
+    const float right = ImGui::GetWindowPos().x + ImGui::GetWindowContentRegionMax().x;
+    if (ImGui::GetItemRectMax().x + ImGui::GetStyle().ItemSpacing.x + width <= right) ImGui::SameLine();
+}
+
+float ButtonWidth(const char* label) {
+    return ImGui::CalcTextSize(label, nullptr, true).x + 2 * ImGui::GetStyle().FramePadding.x;
+}
+
+float CheckboxWidth(const char* label) {
+    return ImGui::GetFrameHeight() + ImGui::GetStyle().ItemInnerSpacing.x + ImGui::CalcTextSize(label, nullptr, true).x;
+}
+
+// Text in a colour, wrapped at the panel's edge.
+void WrappedColoured(const ImVec4& colour, const std::string& text) {
+    ImGui::PushStyleColor(ImGuiCol_Text, colour);
+    ImGui::TextWrapped("%s", text.c_str());
+    ImGui::PopStyleColor();
+}
 
 }  // namespace
 
@@ -85,13 +108,13 @@ void WorldEditor::DrawWindow(const Vorn::Games::GameSpec& spec, SceneData& scene
         return;
     }
     // Status or hint.
-    if (statusTimer > 0 && !status.empty()) ImGui::TextColored(ImVec4(0.35f, 1.0f, 0.45f, 1.0f), "%s", status.c_str());
-    else ImGui::TextUnformatted("RMB+WASD/QE: Fly | LMB: Pick | Arrows/PgUpDn/[]: Nudge");
+    if (statusTimer > 0 && !status.empty()) WrappedColoured(ImVec4(0.35f, 1.0f, 0.45f, 1.0f), status);
+    else ImGui::TextWrapped("RMB+WASD/QE: Fly | LMB: Pick | Arrows/PgUpDn/[]: Nudge");
 
     // Areas.
     static const char* const kAreas[6] = {"1:Apt", "2:Street", "3:Mart", "4:Edge", "5:Maint", "6:Tape01"};
     for (int i = 0; i < 6; ++i) {
-        if (i > 0) ImGui::SameLine();
+        if (i > 0) SameLineIfFits(ButtonWidth(kAreas[i]));
         const bool current = i == currentScene;
         if (current) ImGui::PushStyleColor(ImGuiCol_Button, ImVec4(0.2f, 0.55f, 0.3f, 1.0f));
         if (ImGui::SmallButton(kAreas[i])) {
@@ -103,23 +126,23 @@ void WorldEditor::DrawWindow(const Vorn::Games::GameSpec& spec, SceneData& scene
 
     ImGui::Separator();
     if (ImGui::Button("SAVE LUA (Ctrl+S)")) SaveEdits(spec, scene);
-    ImGui::SameLine();
+    SameLineIfFits(ButtonWidth("Reload (F5)"));
     if (ImGui::Button("Reload (F5)")) {
         reloadRequested = true;
         SetStatus("Reloaded Lua & 3D Maps");
     }
-    ImGui::SameLine();
+    SameLineIfFits(ButtonWidth("Revert Edits"));
     if (ImGui::Button("Revert Edits")) RevertEdits(spec, scene, reloadRequested);
     if (ImGui::Button("Export -> Blender (.gltf)")) ExportToBlender(spec, scene);
-    ImGui::SameLine();
+    SameLineIfFits(ButtonWidth("Sync <- Blender"));
     if (ImGui::Button("Sync <- Blender")) ImportFromBlender(spec, scene, reloadRequested);
 
     ImGui::Checkbox("Colliders", &showColliders);
-    ImGui::SameLine();
+    SameLineIfFits(CheckboxWidth("Triggers"));
     ImGui::Checkbox("Triggers", &showTriggers);
-    ImGui::SameLine();
+    SameLineIfFits(CheckboxWidth("Lights"));
     ImGui::Checkbox("Lights", &showLights);
-    ImGui::SameLine();
+    SameLineIfFits(CheckboxWidth("MapWalls"));
     ImGui::Checkbox("MapWalls", &showMapWalls);
     ImGui::Separator();
 
@@ -143,14 +166,15 @@ void WorldEditor::DrawWindow(const Vorn::Games::GameSpec& spec, SceneData& scene
     if (outlinerTab == 0) {
         if (ImGui::SmallButton("+ Add Prop")) AddProp(scene);
         if (selectionKind == 1 && SelectionValid(scene)) {
-            ImGui::SameLine();
+            SameLineIfFits(ButtonWidth("Duplicate"));
             if (ImGui::SmallButton("Duplicate")) DuplicateSelected(scene);
-            ImGui::SameLine();
+            SameLineIfFits(ButtonWidth("Delete"));
             if (ImGui::SmallButton("Delete")) DeleteSelected(scene);
         }
     }
 
-    ImGui::BeginChild("OutlinerList", ImVec2(0, 210), true);
+    // A row longer than the list scrolls sideways rather than being cut.
+    ImGui::BeginChild("OutlinerList", ImVec2(0, 210), true, ImGuiWindowFlags_HorizontalScrollbar);
     for (const auto& [index, text] : OutlinerRows(scene)) {
         ImGui::PushID(index);
         const bool isSelected = selectionKind == outlinerTab + 1 && selectionIndex == index;
@@ -165,15 +189,17 @@ void WorldEditor::DrawWindow(const Vorn::Games::GameSpec& spec, SceneData& scene
     // The selection's properties.
     ImGui::Separator();
     if (!SelectionValid(scene)) {
-        ImGui::TextUnformatted("Click any 3D object in viewport or outliner to edit.");
+        ImGui::TextWrapped("Click any 3D object in viewport or outliner to edit.");
     } else {
+        // The fields leave room for their longest label.
+        ImGui::PushItemWidth(-(ImGui::CalcTextSize("Uniform Scale").x + ImGui::GetStyle().ItemInnerSpacing.x));
         const size_t i = static_cast<size_t>(selectionIndex);
         switch (selectionKind) {
             case 1: {
                 PropDef& p = scene.props[i];
-                ImGui::TextColored(kTitleCyan, "Prop #%d: %s", selectionIndex,
-                                   p.model.empty() ? p.shape.c_str() : p.model.c_str());
-                ImGui::SameLine();
+                WrappedColoured(kTitleCyan, "Prop #" + std::to_string(selectionIndex) + ": " +
+                                                (p.model.empty() ? p.shape : p.model));
+                SameLineIfFits(ButtonWidth("Focus"));
                 if (ImGui::SmallButton("Focus")) {
                     const glm::vec3 F = Forward();
                     flyPos = glm::vec3(p.pos.x, p.pos.y, p.pos.z) - 3.8f * F + glm::vec3(0, 1.2f, 0);
@@ -200,7 +226,7 @@ void WorldEditor::DrawWindow(const Vorn::Games::GameSpec& spec, SceneData& scene
             }
             case 2: {
                 NpcDef& n = scene.npcs[i];
-                ImGui::TextColored(kTitleCyan, "NPC #%d: %s", selectionIndex, n.model.c_str());
+                WrappedColoured(kTitleCyan, "NPC #" + std::to_string(selectionIndex) + ": " + n.model);
                 ImGui::DragFloat3("Pos", &n.pos.x, 0.05f, 0, 0, "%.3f");
                 ImGui::DragFloat("Yaw (deg)", &n.yaw, 1.0f, 0, 0, "%.3f");
                 ImGui::DragFloat("Scale", &n.scale, 0.02f, 0.2f, 3.0f, "%.3f");
@@ -208,8 +234,9 @@ void WorldEditor::DrawWindow(const Vorn::Games::GameSpec& spec, SceneData& scene
             }
             case 3: {
                 TriggerDef& t = scene.triggers[i];
-                ImGui::TextColored(ImVec4(0.3f, 1.0f, 0.45f, 1.0f), "Door Trigger #%d -> Scene %d (%s)", selectionIndex,
-                                   t.target + 1, t.entry.c_str());
+                WrappedColoured(ImVec4(0.3f, 1.0f, 0.45f, 1.0f), "Door Trigger #" + std::to_string(selectionIndex) +
+                                                                     " -> Scene " + std::to_string(t.target + 1) + " (" +
+                                                                     t.entry + ")");
                 ImGui::DragFloat3("Pos", &t.pos.x, 0.05f, 0, 0, "%.3f");
                 ImGui::DragFloat("Radius", &t.radius, 0.05f, 0.3f, 10.0f, "%.3f");
                 break;
@@ -225,6 +252,7 @@ void WorldEditor::DrawWindow(const Vorn::Games::GameSpec& spec, SceneData& scene
             }
             default: break;
         }
+        ImGui::PopItemWidth();
     }
 
     // Ctrl+S belongs to the window's body: closed or collapsed, it is not handled here.

@@ -359,6 +359,16 @@ void Overlay::DrawSlotLabel(const std::string& stamp, const std::string& key, gl
     }
 }
 
+namespace {
+
+// The text's scale, made smaller where the text would run past `room` canvas units.
+float FitScale(const std::string& text, float scale, float room) {
+    const float width = Overlay::TextWidth(text, 1.0f);
+    return width > 0 && width * scale > room ? room / width : scale;
+}
+
+}  // namespace
+
 void Overlay::DrawMenu(const MenuPage& page) {
     const glm::vec4 sel(0.4f, 1, 0.42f, 0.98f), other(0.96f, 0.97f, 0.96f, 0.98f);
     const float rows = float(page.rows.size());
@@ -372,11 +382,14 @@ void Overlay::DrawMenu(const MenuPage& page) {
             const bool on = int(i) == page.selected;
             const glm::vec4& c = on ? sel : other;
             if (on) ShadowedText(154, y, 2.6f, ">", c, 1.5f);
-            ShadowedText(180, y, 2.6f, page.rows[i].label, c, 1.5f);
             const std::string& v = page.rows[i].value;
+            // A label stays inside the panel and clear of its value.
+            const float end = v.empty() ? 490 : 482 - TextWidth(v, 2.6f) - 12;
+            ShadowedText(180, y, FitScale(page.rows[i].label, 2.6f, end - 180), page.rows[i].label, c, 1.5f);
             if (!v.empty()) ShadowedText(482 - TextWidth(v, 2.6f), y, 2.6f, v, c, 1.5f);
         }
-        Text(CentredX(page.hint, 1.4f), y0 + m - 22, 1.4f, page.hint, {0.74f, 0.8f, 0.74f, 0.92f});
+        const float hs = FitScale(page.hint, 1.4f, 368 - 16);
+        Text(CentredX(page.hint, hs), y0 + m - 22, hs, page.hint, {0.74f, 0.8f, 0.74f, 0.92f});
         return;
     }
     ShadowedText(44 - ox, 36 - oy, 3.6f, page.title, other, 2);
@@ -388,14 +401,14 @@ void Overlay::DrawMenu(const MenuPage& page) {
         const bool on = int(i) == page.selected;
         const glm::vec4& c = on ? sel : other;
         if (on) ShadowedText(128, y, 2.2f, ">", c, 1.5f);
-        ShadowedText(150, y, 2.2f, page.rows[i].label, c, 1.5f);
         std::string v = page.rows[i].value;
-        if (!v.empty()) {
-            if (on) v = "< " + v + " >";
-            ShadowedText(510 - TextWidth(v, 2.2f), y, 2.2f, v, c, 1.5f);
-        }
+        if (!v.empty() && on) v = "< " + v + " >";
+        const float end = v.empty() ? 516 : 510 - TextWidth(v, 2.2f) - 12;
+        ShadowedText(150, y, FitScale(page.rows[i].label, 2.2f, end - 150), page.rows[i].label, c, 1.5f);
+        if (!v.empty()) ShadowedText(510 - TextWidth(v, 2.2f), y, 2.2f, v, c, 1.5f);
     }
-    Text(CentredX(page.hint, 1.35f), 82 + m - 20, 1.35f, page.hint, {0.74f, 0.8f, 0.74f, 0.92f});
+    const float hs = FitScale(page.hint, 1.35f, 416 - 16);
+    Text(CentredX(page.hint, hs), 82 + m - 20, hs, page.hint, {0.74f, 0.8f, 0.74f, 0.92f});
 }
 
 void Overlay::DrawKeypad(const KeypadView& v) {

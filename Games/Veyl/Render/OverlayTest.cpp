@@ -2,6 +2,10 @@
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
 #include "Engine/Testing/GLTestContext.h"
 #include "Engine/Testing/TestSupport.h"
 #include "Games/Veyl/Render/Overlay.h"
@@ -128,3 +132,39 @@ TEST(VeylOverlay, EndingTitlesWaitForTheGlass) {
 }
 
 }  // namespace
+
+namespace {
+
+// The horizontal extent of what was drawn below the page's title.
+std::pair<float, float> ExtentBelow(const Overlay& o, float top) {
+    float lo = 1e9f, hi = -1e9f;
+    for (const OverlayVertex& v : o.Vertices())
+        if (v.y >= top) lo = std::min(lo, v.x), hi = std::max(hi, v.x);
+    return {lo, hi};
+}
+
+}  // namespace
+
+// Labels, values and hints stay inside the menu's panel however long the text: a row's label
+// shrinks before it would reach its value or the panel's edge, and so does the hint.
+TEST(VeylOverlay, MenuTextStaysInsideItsPanel) {
+    const std::string longText = "QUIT TO DESKTOP  ENTER TO QUIT  ESC TO STAY IN THE LOOP";
+    for (const bool graphics : {false, true}) {
+        SCOPED_TRACE(graphics ? "graphics page" : "main page");
+        MenuPage page;
+        page.graphics = graphics;
+        page.title = "PAUSED";
+        page.hint = "UP/DOWN TO CHOOSE  ENTER TO PICK  ESC TO RESUME THE GAME NOW";
+        page.rows = {{"RESUME", ""}, {"GRAPHICS", ">"}, {longText, ""}, {longText, "1440X1080"}, {"AUDIO", "70%"}};
+        page.selected = 3;
+        Overlay o;
+        o.Begin(640, 480);
+        o.DrawMenu(page);
+        // The panel: x 136..504 below its top on the main page, 112..528 from y 82 on the graphics page.
+        const float m = 34 * float(page.rows.size()) + 74;
+        const float top = graphics ? 82 : std::round((480 - m) / 2) - 4;
+        const auto [lo, hi] = ExtentBelow(o, top);
+        EXPECT_GE(lo, graphics ? 112 : 136);
+        EXPECT_LE(hi, graphics ? 528 : 504);
+    }
+}

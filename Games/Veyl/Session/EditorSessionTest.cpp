@@ -3,7 +3,10 @@
 #include <epoxy/gl.h>
 #include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
+#include <imgui.h>
+#include <imgui_internal.h>
 
+#include "Engine/App/ImGuiFonts.h"
 #include "Engine/Assets/AssetRoot.h"
 #include "Engine/Editor/UiTestHost.h"
 #include "Engine/Platform/Input.h"
@@ -129,6 +132,46 @@ TEST_F(VeylEditorSession, WindowAreasAndReload) {
     host.Frame([&] { s->DrawUi(); });
     EXPECT_TRUE(in.keyPressed[GLFW_KEY_S]);
     EXPECT_FALSE(UiTestHost::Drawn("VEYL 3D World Editor [F3]"));
+}
+
+// In the interface font at its own size the window's text stays inside the panel: the status
+// line of F3 (with its em dash drawn as a glyph, not "?"), the hint, the area buttons and every
+// row and field of each kind of selection, in every area.
+TEST_F(VeylEditorSession, TheWindowsTextFitsItsPanelInTheInterfaceFont) {
+    UiTestHost host(1280, 720);
+    Vorn::Fonts::LoadImGuiFonts();
+    unsigned char* pixels = nullptr;
+    int w = 0, h = 0;
+    ImGui::GetIO().Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
+    ImFont* font = ImGui::GetIO().FontDefault ? ImGui::GetIO().FontDefault : ImGui::GetIO().Fonts->Fonts[0];
+    OpenEditor();
+    ASSERT_NE(s->editor.status.find("\xE2\x80\x94"), std::string::npos);
+    if (ImGui::GetIO().FontDefault) EXPECT_NE(font->FindGlyphNoFallback(0x2014), nullptr) << "the status line's em dash";
+    auto fits = [&](const std::string& what) {
+        // A frame lays out, the next sees the scroll bar its height asks for, the third is settled.
+        for (int i = 0; i < 3; ++i) host.Frame([&] { s->DrawUi(); });
+        const ImGuiWindow* window = UiTestHost::Window("VEYL 3D World Editor [F3]");
+        ASSERT_NE(window, nullptr);
+        EXPECT_LE(window->ContentSize.x, window->ContentRegionRect.GetWidth() + 0.5f)
+            << what << ": the widest row runs past the panel's edge";
+    };
+    fits("the status line");
+    s->editor.statusTimer = 0;
+    fits("the hint");
+    for (int scene = 0; scene < 6; ++scene) {
+        s->EnterScene(scene, "");
+        const SceneData& data = s->data.scenes[static_cast<size_t>(scene)];
+        const size_t counts[4] = {data.props.size(), data.npcs.size(), data.triggers.size(), data.lights.size()};
+        for (int kind = 0; kind <= 4; ++kind) {
+            s->editor.outlinerTab = std::max(0, kind - 1);
+            s->editor.selectionKind = kind;
+            const size_t n = kind == 0 ? 1 : counts[kind - 1];
+            for (size_t i = 0; i < n; ++i) {
+                s->editor.selectionIndex = kind == 0 ? -1 : static_cast<int>(i);
+                fits("scene " + std::to_string(scene) + " kind " + std::to_string(kind) + " #" + std::to_string(i));
+            }
+        }
+    }
 }
 
 TEST_F(VeylEditorSession, BlenderSyncMovesAPropAfterTheReload) {

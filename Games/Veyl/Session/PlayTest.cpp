@@ -538,6 +538,33 @@ TEST_F(VeylKeys, PauseMenuRows) {
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
+// The graphics page names the size the scene is really drawn at in this window, not a fixed one.
+TEST_F(VeylKeys, TheGraphicsPageShowsTheRealResolution) {
+    s->paused = true;
+    s->pausePage = 1;
+    const struct {
+        int width, height, mode;
+        bool wide;
+        const char* shown;
+    } cases[] = {
+        {1280, 720, 2, false, "960X720"},   {1280, 720, 2, true, "1280X720"}, {1920, 1080, 2, false, "1440X1080"},
+        {1920, 1080, 1, false, "960X720"},  {1920, 1080, 0, false, "640X480"}, {1920, 1080, 0, true, "854X480"},
+    };
+    for (const auto& c : cases) {
+        s->resolutionMode = c.mode;
+        s->widescreen = c.wide;
+        s->BuildFramebuffers(c.width, c.height);
+        std::string shown = "(no row)";
+        const auto& items = s->data.tuning.pause.graphics_items;
+        const Veyl::MenuPage page = s->PauseMenuPage();
+        ASSERT_TRUE(page.graphics);
+        for (size_t i = 0; i < items.size(); ++i)
+            if (items[i].id == "resolution") shown = page.rows.at(i).value;
+        EXPECT_EQ(shown, c.shown) << c.width << "x" << c.height << " mode " << c.mode << (c.wide ? " wide" : "");
+    }
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
 TEST_F(VeylKeys, F3TogglesTheEditor) {
     s->playerPos = glm::vec3(1, 0, 2);
     s->camYaw = 0.5f;

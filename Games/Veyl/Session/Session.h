@@ -287,6 +287,8 @@ public:
     void ResetMouseLook();
     void TogglePause();
     void MenuPage(bool up, bool down, bool left, bool right, bool confirm);
+    // The pause menu's page as it is drawn: rows with their values.
+    Veyl::MenuPage PauseMenuPage() const;
     void SetTextureQuality(int level);
     static int NextFrameLimit(int current, int step);
 

@@ -199,6 +199,52 @@ void Session::DrawInventoryBar() {
     }
 }
 
+Veyl::MenuPage Session::PauseMenuPage() const {
+    const Tuning& tu = data.tuning;
+    Veyl::MenuPage page;
+    const PauseMenus& pm = tu.pause;
+    page.graphics = pausePage != 0;
+    auto label = [](const std::vector<std::string>& list, int i) {
+        if (list.empty()) return std::string();
+        return list[static_cast<size_t>(std::clamp(i, 0, int(list.size()) - 1))];
+    };
+    if (!page.graphics) {
+        page.title = pm.title;
+        page.hint = padPrompts ? pm.pad_hint : pm.hint;
+        page.selected = pauseRow;
+        for (const MenuItemDef& item : pm.items) {
+            MenuRow row{item.label, ""};
+            if (item.id == "quit" && quitArmed) row.label = pm.confirm_quit;
+            if (item.id == "audio") row.value = std::to_string(volumePercent) + "%";
+            if (item.id == "graphics") row.value = ">";
+            page.rows.push_back(row);
+        }
+    } else {
+        page.title = pm.graphics_title;
+        page.hint = padPrompts ? pm.gfx_pad_hint : pm.gfx_hint;
+        page.selected = graphicsRow;
+        const int fps = display.frameLimit <= 0 ? 3 : display.frameLimit < 36 ? 0 : display.frameLimit < 76 ? 1 : 2;
+        for (const MenuItemDef& item : pm.graphics_items) {
+            MenuRow row{item.id == "back" ? "< " + item.label : item.label, ""};
+            const std::string& id = item.id;
+            // The size the scene is really drawn at; the mode's name until a frame has sized it.
+            if (id == "resolution")
+                row.value = sceneWidth > 0 ? std::to_string(sceneWidth) + "X" + std::to_string(sceneHeight)
+                                           : label(pm.res_labels, resolutionMode);
+            else if (id == "shadows") row.value = label(pm.shadow_labels, shadowQuality);
+            else if (id == "ssao") row.value = label(pm.ssao_labels, ssaoQuality);
+            else if (id == "textures") row.value = label(pm.tex_labels, textureQuality);
+            else if (id == "fps") row.value = label(pm.fps_labels, fps);
+            else if (id == "widescreen") row.value = label(pm.aspect_labels, widescreen ? 1 : 0);
+            else if (id == "fullscreen") row.value = label(pm.display_labels, display.mode == 1 ? 1 : 0);
+            else if (id == "blur") row.value = blurOn ? pm.on : pm.off;
+            else if (id == "vsync") row.value = display.vsync ? pm.on : pm.off;
+            page.rows.push_back(row);
+        }
+    }
+    return page;
+}
+
 void Session::ComposeHud(const glm::mat4& viewProj) {
     if (editor.open) {
         editor.DrawGizmos(viewProj, data.scenes[static_cast<size_t>(sceneIndex)], &maps[static_cast<size_t>(sceneIndex)]);
@@ -236,45 +282,7 @@ void Session::ComposeHud(const glm::mat4& viewProj) {
                                       tu.ending.prompt_sec},
                                      endingTime);
         } else if (paused) {
-            Veyl::MenuPage page;
-            const PauseMenus& pm = tu.pause;
-            page.graphics = pausePage != 0;
-            auto label = [](const std::vector<std::string>& list, int i) {
-                if (list.empty()) return std::string();
-                return list[static_cast<size_t>(std::clamp(i, 0, int(list.size()) - 1))];
-            };
-            if (!page.graphics) {
-                page.title = pm.title;
-                page.hint = padPrompts ? pm.pad_hint : pm.hint;
-                page.selected = pauseRow;
-                for (const MenuItemDef& item : pm.items) {
-                    MenuRow row{item.label, ""};
-                    if (item.id == "quit" && quitArmed) row.label = pm.confirm_quit;
-                    if (item.id == "audio") row.value = std::to_string(volumePercent) + "%";
-                    if (item.id == "graphics") row.value = ">";
-                    page.rows.push_back(row);
-                }
-            } else {
-                page.title = pm.graphics_title;
-                page.hint = padPrompts ? pm.gfx_pad_hint : pm.gfx_hint;
-                page.selected = graphicsRow;
-                const int fps = display.frameLimit <= 0 ? 3 : display.frameLimit < 36 ? 0 : display.frameLimit < 76 ? 1 : 2;
-                for (const MenuItemDef& item : pm.graphics_items) {
-                    MenuRow row{item.id == "back" ? "< " + item.label : item.label, ""};
-                    const std::string& id = item.id;
-                    if (id == "resolution") row.value = label(pm.res_labels, resolutionMode);
-                    else if (id == "shadows") row.value = label(pm.shadow_labels, shadowQuality);
-                    else if (id == "ssao") row.value = label(pm.ssao_labels, ssaoQuality);
-                    else if (id == "textures") row.value = label(pm.tex_labels, textureQuality);
-                    else if (id == "fps") row.value = label(pm.fps_labels, fps);
-                    else if (id == "widescreen") row.value = label(pm.aspect_labels, widescreen ? 1 : 0);
-                    else if (id == "fullscreen") row.value = label(pm.display_labels, display.mode == 1 ? 1 : 0);
-                    else if (id == "blur") row.value = blurOn ? pm.on : pm.off;
-                    else if (id == "vsync") row.value = display.vsync ? pm.on : pm.off;
-                    page.rows.push_back(row);
-                }
-            }
-            overlay.DrawMenu(page);
+            overlay.DrawMenu(PauseMenuPage());
         } else if (keypadOpen) {
             overlay.DrawKeypad({keypadEntry, keypadCursor, keypadOkFlash > 0, keypadWrongFlash > 0});
             if (padPrompts) {

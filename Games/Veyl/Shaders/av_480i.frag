@@ -60,15 +60,20 @@ void main() {
     vec2 p = uv;
     float t = uTime;
     if (uTvOff > 0.0) {
-        // The picture collapses to a line, then a dot.
+        // The picture collapses to a line, then a dot, which goes out once the collapse is over
+        // (it would sit in the ending's titles).
+        if (uTvOff >= 1.0) { fragColor = vec4(0.0, 0.0, 0.0, 1.0); return; }
         float sy = max(1.0 - uTvOff * 1.6, 0.004), sx = max(1.0 - max(uTvOff - 0.55, 0.0) * 2.2, 0.003);
         p = (uv - 0.5) / vec2(sx, sy) + 0.5;
         if (p.x < 0.0 || p.x > 1.0 || p.y < 0.0 || p.y > 1.0) { fragColor = vec4(0.0, 0.0, 0.0, 1.0); return; }
     }
     if (uTapePlay == 1) p.x += 0.0018 * sin(p.y * 40.0 + t * 3.0) + (Hash(vec2(floor(p.y * 120.0), floor(t * 20.0))) - 0.5) * 0.0012;
     if (uPauseVcr == 1) {
-        float band = step(0.93, fract(p.y * 1.5 - t * 0.11));
-        p.x += band * (Hash(vec2(floor(p.y * 240.0), floor(t * 30.0))) - 0.5) * 0.03;
+        // The paused tape's rolling band jolts sideways as one piece, so the menu text it crosses
+        // stays legible instead of tearing line by line.
+        float roll = p.y * 1.5 - t * 0.11;
+        float band = step(0.93, fract(roll));
+        p.x += band * (Hash(vec2(floor(roll), floor(t * 30.0))) - 0.5) * 0.008;
     }
     vec3 c = Sample(p, texel);
     if (uHasSsao == 1) c *= texture(uSsao, p).r;

@@ -121,7 +121,7 @@ local function finish(ok)
     state.route_index = state.route_index % #routes + 1
   end
   state.go("results", { ok = ok, seconds = seconds, delivered = run.delivered, drops = #route.drops,
-    autoplay = run.autoplay })
+    autoplay = run.autoplay, title = route.title })
   run.over = true
 end
 

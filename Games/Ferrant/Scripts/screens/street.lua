@@ -87,9 +87,16 @@ function screen.draw()
   pix.present("world", f, 0x000000)
 end
 
+-- The words sit on dark plates: the sky and the boardwalk behind them are light.
+local function plated(text, x, y, size, font, colour, outline)
+  local pad = size * 0.4
+  ui.rrect(x - pad, y - size * 1.05, ui.text_w(text, size, font) + 2 * pad, size * 1.45, size * 0.3, 0x14203a, 0.78)
+  ui.text(text, x, y, size, font, 0, colour, 1, 0x14203a, outline)
+end
+
 function screen.ui(w, h, fonts)
-  ui.text("Street view", 24, 40, 26, fonts.title, 0, 0xf2e2a8, 1, 0x14203a, 3)
-  ui.text("Escape: back to the Newsstand", 24, h - 24, 16, fonts.text, 0, 0xf0f0e8, 1, 0x14203a, 2)
+  plated("Street view", 24, 40, 26, fonts.title, 0xf2e2a8, 3)
+  plated("Escape: back to the Newsstand", 24, h - 24, 16, fonts.text, 0xf0f0e8, 2)
 end
 
 screen.id = "street"
