@@ -440,3 +440,34 @@ TEST(RoomClientFlood, SpoofedSendersTakeNoSeatFromRealGuests) {
     EXPECT_LT(drawn, flood.sentBytes.load());
     EXPECT_LT(flood.answerBytes.load(), flood.sentBytes.load());
 }
+
+// Empty datagrams, 10,000 a second from one source, at a host a guest then joins on the real
+// clock: the guest is seated while the flood still runs (a drain that stopped at every empty
+// datagram heard its greetings only now and then, and seated it after some 13 s).
+TEST(RoomClientFlood, EmptyDatagramsDoNotKeepAGuestOut) {
+    RoomClient host, guest;
+    ASSERT_TRUE(host.OpenSocket(0, ""));
+    const Endpoint hostAt = Loopback(host.localPort);
+    Vorn::Testing::SpoofFlood::Options options;
+    options.senders = 1;
+    options.perSecond = 10000;
+    options.seconds = 8.0;
+    options.maxDatagrams = 80000;
+    Vorn::Testing::SpoofFlood flood(options, [&](int, size_t, Endpoint& to, std::vector<uint8_t>& payload) {
+        to = hostAt;
+        payload.clear();
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    ASSERT_TRUE(guest.Start("127.0.0.1:" + std::to_string(host.localPort), ""));
+    const double askedAt = host.Now();
+    double seatedAt = -1;
+    std::vector<RoomMessage> inbox;
+    while (flood.Running() && seatedAt < 0) {
+        host.Poll(inbox);
+        guest.Poll(inbox);
+        if (PeerAt(host, guest.localPort)) seatedAt = host.Now();
+        std::this_thread::sleep_for(std::chrono::milliseconds(16));
+    }
+    std::printf("guest seated after %.2f s of the flood\n", seatedAt - askedAt);
+    ASSERT_GE(seatedAt, 0) << "the guest was not seated while the flood ran";
+}
