@@ -141,6 +141,17 @@ const Sim& RoomHost::FirstContactKitchen(const Sim& sim) {
         fresh->runId = sim.runId;
         firstContact_ = std::move(fresh);
     }
+    // Who is in the room shows at once (a guest's invitation counts them); where they stand and
+    // what they hold comes with the kitchen as it is.
+    for (size_t i = 0; i < firstContact_->chefs.size() && i < sim.chefs.size(); ++i) {
+        Chef& to = firstContact_->chefs[i];
+        const Chef& from = sim.chefs[i];
+        to.active = from.active;
+        to.present = from.present;
+        to.name = from.name;
+        to.look = from.look;
+        to.build = from.build;
+    }
     return *firstContact_;
 }
 

@@ -129,7 +129,8 @@ private:
     std::vector<uint8_t> WelcomeFor(const Sim& sim, int32_t seat, const std::string& shiftPath) const;
     // The kitchen of a first Welcome to a sender not yet seen to receive: the run as it opened,
     // which every client of this protocol builds itself before its first snapshot, so it reads
-    // and applies; the kitchen as it is follows once the sender is seated.
+    // and applies, with the crew as it is now (who is there, names and looks); the kitchen as it
+    // is follows once the sender is seated.
     const Sim& FirstContactKitchen(const Sim& sim);
     void SendWelcome(RoomPeer& peer, const Sim& sim, const std::string& shiftPath);
     void WelcomePending(const Sim& sim, const std::string& shiftPath);
@@ -146,7 +147,7 @@ private:
 
     int32_t firstRemoteSeat_ = 1;
     std::string shiftPath_;
-    std::shared_ptr<const Sim> firstContact_;  // rebuilt when the data, run or seat count changes
+    std::shared_ptr<Sim> firstContact_;  // rebuilt when the data, run or seat count changes
 };
 
 // The IPv4 address a relay forward names: the relay id when there is one, else the endpoint's

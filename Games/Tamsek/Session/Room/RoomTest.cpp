@@ -592,8 +592,16 @@ TEST_F(Room, AFirstWelcomeCarriesTheOpeningKitchenAndTheGuestStillJoins) {
     header.runId = hostSim->runId;
     header.shiftPath = kShift;
     const size_t busyWelcome = Wire::Compress(header.Write(*hostSim)).size();
+    // The run as it opened, with the crew as it is now.
     auto opening = Testing::FreshKitchen("endless", hostSim->chefCount, hostSim->runId);
     opening->runId = hostSim->runId;
+    for (size_t i = 0; i < opening->chefs.size(); ++i) {
+        opening->chefs[i].active = hostSim->chefs[i].active;
+        opening->chefs[i].present = hostSim->chefs[i].present;
+        opening->chefs[i].name = hostSim->chefs[i].name;
+        opening->chefs[i].look = hostSim->chefs[i].look;
+        opening->chefs[i].build = hostSim->chefs[i].build;
+    }
     const size_t openingWelcome = Wire::Compress(header.Write(*opening)).size();
     ASSERT_LT(openingWelcome + 200, busyWelcome) << "the busy kitchen must weigh more for this to show anything";
 
@@ -618,8 +626,14 @@ TEST_F(Room, AFirstWelcomeCarriesTheOpeningKitchenAndTheGuestStillJoins) {
     std::printf("a %zu-byte Hello drew a %zu-byte Welcome (the busy kitchen's is %zu)\n", hello.Write().size(), sent,
                 busyWelcome);
 
-    auto p = Join(0xA7);
+    auto p = Connect(0xA7);
+    for (int i = 0; i < 20 && !p->client.joined; ++i) Pump({p.get()});
     ASSERT_TRUE(p->client.joined) << p->client.status;
+    // Already on the opening kitchen the guest sees who is in the room.
+    for (size_t i = 0; i < p->sim->chefs.size(); ++i)
+        EXPECT_EQ(p->sim->chefs[i].active && p->sim->chefs[i].present, hostSim->chefs[i].active && hostSim->chefs[i].present) << i;
+    EXPECT_EQ(p->sim->chefs[0].name, "Host");
+    for (int i = 0; i < 20 && !Seated(0xA7); ++i) Pump({p.get()});
     ASSERT_TRUE(Seated(0xA7));
     for (int i = 0; i < 20 && KitchenSnapshot::Hash(*p->sim) != KitchenSnapshot::Hash(*hostSim); ++i) Pump({p.get()});
     EXPECT_EQ(KitchenSnapshot::Hash(*p->sim), KitchenSnapshot::Hash(*hostSim));
