@@ -12,6 +12,9 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     sol::state lua;
+    // The libraries, limits and switched-off JIT of every game state: the readers meet what the
+    // game's own scripts could hand them, on the state the game runs them in.
+    Vorn::Scripts::OpenSandbox(lua);
     lua_State* L = lua.lua_state();
     const std::string body(reinterpret_cast<const char*>(data), size);
     if (luaL_loadbuffer(L, body.data(), body.size(), "rows") != 0) return 0;

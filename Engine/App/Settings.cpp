@@ -211,6 +211,8 @@ void ParseSettingsText(const std::string& text, UserSettings& settings) {
 SettingsFile::SettingsFile(fs::path path_, bool persist_, const UserSettings& defaults)
     : path(std::move(path_)), settings(defaults), persist(persist_) {
     if (!persist) return;
+    // Temporaries of a save killed before its rename never become the file: they only hold space.
+    Vorn::Util::RemoveStaleTemporaries(path);
     std::ifstream in(path, std::ios::binary);
     std::error_code ec;
     if (!in || fs::is_directory(path, ec)) {  // here a folder opens like a file; it cannot be read as one

@@ -1,6 +1,7 @@
 #include "Engine/Audio/SoundBank.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <stdexcept>
@@ -30,17 +31,30 @@ uint16_t U16(const unsigned char* p) { return uint16_t(p[0] | (p[1] << 8)); }
 
 }  // namespace
 
-std::string DecodeSoundFile(const std::string& bytes, const std::string& path, std::vector<float>& samples) {
-    const std::string invalid = "Invalid or missing PCM sound: " + path;
-    if (bytes.size() < 44) return invalid;
+namespace {
+
+enum class Damage { None, Invalid, Truncated };
+
+struct Decoded {
+    Damage damage = Damage::None;
+    std::string reason;  // for the player's log, without the path
+};
+
+Decoded Refuse(Damage damage, std::string reason) { return Decoded{damage, std::move(reason)}; }
+
+Decoded DecodeWav(const std::string& bytes, std::vector<float>& samples) {
+    const char* layout = "not a mono 16-bit 44100 Hz PCM WAV file";
+    if (bytes.size() < 44) return Refuse(Damage::Invalid, layout);
     const auto* h = reinterpret_cast<const unsigned char*>(bytes.data());
-    if (std::memcmp(h, "RIFF", 4) != 0 || std::memcmp(h + 8, "WAVEfmt ", 8) != 0) return invalid;
+    if (std::memcmp(h, "RIFF", 4) != 0 || std::memcmp(h + 8, "WAVEfmt ", 8) != 0) return Refuse(Damage::Invalid, layout);
     if (U32(h + 16) != 16 || U16(h + 20) != 1 || U16(h + 22) != 1 || U32(h + 24) != 44100 || U16(h + 34) != 16)
-        return invalid;
-    if (std::memcmp(h + 36, "data", 4) != 0) return invalid;
+        return Refuse(Damage::Invalid, layout);
+    if (std::memcmp(h + 36, "data", 4) != 0) return Refuse(Damage::Invalid, layout);
     const uint32_t dataSize = U32(h + 40);
-    if (dataSize > MaxSoundBytes || dataSize % 2 != 0) return invalid;
-    if (dataSize == 0 || bytes.size() - 44 < dataSize) return "Truncated sound: " + path;
+    if (dataSize > MaxSoundBytes) return Refuse(Damage::Invalid, "longer than 64 s");
+    if (dataSize % 2 != 0) return Refuse(Damage::Invalid, "an odd number of data bytes");
+    if (dataSize == 0) return Refuse(Damage::Truncated, "it holds no samples");
+    if (bytes.size() - 44 < dataSize) return Refuse(Damage::Truncated, "the file is cut short");
 
     samples.resize(dataSize / 2);
     const unsigned char* data = h + 44;
@@ -49,12 +63,13 @@ std::string DecodeSoundFile(const std::string& bytes, const std::string& path, s
     return {};
 }
 
-std::string DecodeOggSoundFile(const std::string& bytes, const std::string& path, std::vector<float>& samples) {
-    const std::string invalid = "Invalid or missing PCM sound: " + path;
+Decoded DecodeOgg(const std::string& bytes, std::vector<float>& samples) {
     VorbisStream stream;
-    if (!stream.Open(bytes))
-        return stream.Error().rfind("the file is cut short", 0) == 0 ? "Truncated sound: " + path : invalid;
-    if (stream.Rate() != SampleRate) return invalid;
+    if (!stream.Open(bytes)) {
+        const bool cut = stream.Error().rfind("the file is cut short", 0) == 0;
+        return Refuse(cut ? Damage::Truncated : Damage::Invalid, stream.Error().empty() ? "not Ogg Vorbis" : stream.Error());
+    }
+    if (stream.Rate() != SampleRate) return Refuse(Damage::Invalid, "it must be 44.1 kHz");
     samples.clear();
     // The stated length is only a hint; never reserve past the cap.
     samples.reserve(size_t(std::clamp<int64_t>(stream.Length(), 0, int64_t(MaxOggSoundFrames))));
@@ -63,18 +78,40 @@ std::string DecodeOggSoundFile(const std::string& bytes, const std::string& path
     for (;;) {
         const int n = stream.ReadStereo(chunk.data(), 4096, false);
         if (n <= 0) break;
-        if (samples.size() + size_t(n) > MaxOggSoundFrames) return invalid;
-        for (int i = 0; i < n; ++i)
-            {
+        if (samples.size() + size_t(n) > MaxOggSoundFrames) {
+            samples.clear();
+            return Refuse(Damage::Invalid, "longer than 5 minutes");
+        }
+        for (int i = 0; i < n; ++i) {
             const float v = mono ? chunk[size_t(2 * i)] : 0.5f * (chunk[size_t(2 * i)] + chunk[size_t(2 * i + 1)]);
             samples.push_back(std::clamp(v, -1.0f, 1.0f));
         }
     }
     if (!stream.Error().empty() || samples.empty()) {
         samples.clear();
-        return "Truncated sound: " + path;
+        return Refuse(Damage::Truncated, stream.Error().empty() ? "it holds no samples" : stream.Error());
     }
     return {};
+}
+
+std::string Message(const Decoded& d, const std::string& path) {
+    if (d.damage == Damage::None) return {};
+    return (d.damage == Damage::Truncated ? "Truncated sound: " : "Invalid or missing PCM sound: ") + path;
+}
+
+}  // namespace
+
+std::string DecodeSoundFile(const std::string& bytes, const std::string& path, std::vector<float>& samples) {
+    return Message(DecodeWav(bytes, samples), path);
+}
+
+std::string DecodeOggSoundFile(const std::string& bytes, const std::string& path, std::vector<float>& samples) {
+    return Message(DecodeOgg(bytes, samples), path);
+}
+
+std::string UnusableSoundNotice(const std::string& name, const std::string& path, const std::string& reason) {
+    const std::string base = name.substr(name.find_last_of('/') == std::string::npos ? 0 : name.find_last_of('/') + 1);
+    return std::string(base.rfind("music", 0) == 0 ? "cannot use music " : "cannot use sound ") + path + ": " + reason;
 }
 
 const SampleTable* LoadSoundBank(const std::string& folder, const std::vector<std::string>& names, int variants,
@@ -119,8 +156,16 @@ const SampleTable* LoadSoundBank(const std::string& folder, const std::vector<st
                 }
                 shown = compressed.string();
             }
-            std::string error = ogg ? DecodeOggSoundFile(bytes, shown, entry) : DecodeSoundFile(bytes, shown, entry);
-            if (!error.empty()) throw std::runtime_error(error);
+            const Decoded decoded = ogg ? DecodeOgg(bytes, entry) : DecodeWav(bytes, entry);
+            if (decoded.damage != Damage::None) {
+                // A damaged file costs its own sound only: the game plays on without it, as
+                // though the file were not there.
+                std::fprintf(stderr, "%s\n", UnusableSoundNotice(name, shown, decoded.reason).c_str());
+                std::fflush(stderr);
+                entry.clear();
+                if (i > 0) entry = bank.samples[k * size_t(variants)];
+                continue;
+            }
             ++bank.counts[k];
             Vorn::Loading::Pulse();
         }

@@ -5,7 +5,9 @@
 // header, at most 64 s. Where that file is absent, "<name>_<variant>.ogg" (Ogg Vorbis at 44100 Hz,
 // a stereo file mixed down to mono, at most MaxOggSoundFrames frames) stands in, so long loops stay small
 // on disk. A name beginning with "?" is optional (no file leaves its samples empty). A missing
-// variant from 1 up is a copy of variant 0. A bank that fails to load is not cached.
+// variant from 1 up is a copy of variant 0. A file that is there but cannot be used (damaged, cut
+// short, of another layout) is named on the error stream with UnusableSoundNotice and then
+// treated as absent, so one bad file never stops a game. A bank that fails to load is not cached.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -18,9 +20,9 @@ constexpr uint32_t MaxSoundBytes = 5644800;  // 64 s of mono 16-bit samples
 constexpr size_t MaxOggSoundFrames = size_t(44100) * 300;  // 5 minutes
 
 // Returns the cached table (names x variants entries, entry sound * variants + variant); copies
-// how many variant files each name has into variantCounts when given. Throws std::runtime_error
-// "Invalid or missing PCM sound: <path>" or "Truncated sound: <path>". Each file read advances
-// the loading screen by one unit.
+// how many usable variant files each name has into variantCounts when given. Throws
+// std::runtime_error "Invalid or missing PCM sound: <path>" when variant 0 of a name that is not
+// optional has no file at all. Each usable file advances the loading screen by one unit.
 const SampleTable* LoadSoundBank(const std::string& folder, const std::vector<std::string>& names, int variants,
                                  std::vector<int32_t>* variantCounts = nullptr);
 
@@ -31,5 +33,9 @@ std::string DecodeSoundFile(const std::string& bytes, const std::string& path, s
 // file that is not 44100 Hz Vorbis or is longer than MaxOggSoundFrames, "Truncated sound: <path>"
 // for one damaged before its end or holding no samples.
 std::string DecodeOggSoundFile(const std::string& bytes, const std::string& path, std::vector<float>& samples);
+
+// "cannot use music <path>: <reason>" for a name whose last part begins with "music", else
+// "cannot use sound <path>: <reason>".
+std::string UnusableSoundNotice(const std::string& name, const std::string& path, const std::string& reason);
 
 }  // namespace Vorn::Audio

@@ -23,6 +23,23 @@ using Testing::MakeWav;
 using Testing::WavLayout;
 namespace fs = std::filesystem;
 
+// Loads a bank of the damaged file "bad" and a good "ok" beside it: the bank loads, "bad" is
+// empty and named on the error stream, and "ok" is whole. Returns the stream's text.
+std::string LoadAroundDamage(const fs::path& folder, const std::string& bad) {
+    Vorn::Testing::WriteBytes(folder / "ok_0.wav", Testing::MakeWav(Constant(6, 100)));
+    std::vector<int32_t> counts;
+    testing::internal::CaptureStderr();
+    const SampleTable* table = nullptr;
+    EXPECT_NO_THROW(table = LoadSoundBank(folder.string(), {bad, "ok"}, 2, &counts));
+    const std::string err = testing::internal::GetCapturedStderr();
+    if (!table) return err;
+    EXPECT_TRUE((*table)[0].empty() && (*table)[1].empty());
+    EXPECT_EQ((*table)[2].size(), 6u);
+    EXPECT_EQ((*table)[3], (*table)[2]);
+    EXPECT_EQ(counts, (std::vector<int32_t>{0, 1}));
+    return err;
+}
+
 std::string LoadError(const std::string& folder, const std::vector<std::string>& names, int variants = 1) {
     try {
         LoadSoundBank(folder, names, variants);
@@ -68,9 +85,14 @@ TEST(SoundBank, RefusesFilesOutsideTheOneLayout) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Vorn::Testing::TempDir dir("vorn-bank");
-        Vorn::Testing::WriteBytes(dir / "bad_0.wav", c.bytes);
         const std::string path = (dir.Path() / "bad_0.wav").lexically_normal().string();
-        EXPECT_EQ(LoadError(dir.Path().string(), {"bad"}), std::string(c.message) + path);
+        std::vector<float> samples;
+        EXPECT_EQ(DecodeSoundFile(c.bytes, path, samples), std::string(c.message) + path);
+        // In a bank the file costs only its own sound, and is named.
+        Vorn::Testing::WriteBytes(dir / "bad_0.wav", c.bytes);
+        std::string notice = LoadAroundDamage(dir.Path(), "bad");
+        EXPECT_EQ(notice.rfind("cannot use sound " + path + ": ", 0), 0u) << notice;
+        EXPECT_EQ(std::count(notice.begin(), notice.end(), '\n'), 1) << notice;
     }
     // The largest allowed file loads.
     Vorn::Testing::TempDir dir("vorn-bank");
@@ -133,11 +155,15 @@ TEST(SoundBank, RefusesOggFilesItCannotPlay) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         Vorn::Testing::TempDir dir("vorn-bank");
-        Vorn::Testing::WriteBytes(dir / "bad_0.ogg", c.bytes);
-        const std::string path = (dir.Path() / "bad_0.ogg").lexically_normal().string();
-        const std::string error = LoadError(dir.Path().string(), {"bad"});
+        const std::string path = (dir.Path() / "music_bad_0.ogg").lexically_normal().string();
+        std::vector<float> samples;
+        const std::string error = DecodeOggSoundFile(c.bytes, path, samples);
         if (*c.message) EXPECT_EQ(error, std::string(c.message) + path);
         else EXPECT_TRUE(error == "Invalid or missing PCM sound: " + path || error == "Truncated sound: " + path) << error;
+        // A damaged song in a bank: named as music, and the rest of the bank loads.
+        Vorn::Testing::WriteBytes(dir / "music_bad_0.ogg", c.bytes);
+        const std::string notice = LoadAroundDamage(dir.Path(), "music_bad");
+        EXPECT_EQ(notice.rfind("cannot use music " + path + ": ", 0), 0u) << notice;
     }
 }
 

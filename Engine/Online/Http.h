@@ -24,6 +24,7 @@ struct Got {
     std::string error;     // empty when ok
     bool tooLarge = false;  // the body passed its byte limit; the transfer stopped there
     bool stalled = false;   // under the low-speed limit for the whole stall window
+    bool diskFull = false;  // a download's file could not take more bytes: no space left
 };
 
 // Every streaming transfer stops below 1 KiB/s held for the stall window (30 s).

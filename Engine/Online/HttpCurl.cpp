@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
@@ -338,6 +339,7 @@ Got Download(const std::string& url, const Headers& headers, const std::filesyst
     bool errorReply = false;
     std::string errorBody;
     std::string sinkError;
+    bool diskFull = false;
     uint64_t count = offset;
     bool tooLarge = false;
 
@@ -373,6 +375,7 @@ Got Download(const std::string& url, const Headers& headers, const std::filesyst
         }
         if (std::fwrite(data, 1, size, file.get()) != size) {
             sinkError = "the disk is full or cannot be written";
+            diskFull = errno == ENOSPC || errno == EDQUOT;
             return false;
         }
         count += size;
@@ -382,7 +385,10 @@ Got Download(const std::string& url, const Headers& headers, const std::filesyst
 
     // A successful empty reply still means the file is what the server holds.
     if (!decided && got.ok && !(got.status == 206 && offset > 0)) open(got.status);
-    if (file && std::fflush(file.get()) != 0 && sinkError.empty()) sinkError = "the disk is full or cannot be written";
+    if (file && std::fflush(file.get()) != 0 && sinkError.empty()) {
+        sinkError = "the disk is full or cannot be written";
+        diskFull = errno == ENOSPC || errno == EDQUOT;
+    }
     file.reset();
 
     if (tooLarge || got.tooLarge) {
@@ -400,6 +406,7 @@ Got Download(const std::string& url, const Headers& headers, const std::filesyst
     }
     if (!sinkError.empty()) {
         got.ok = false;
+        got.diskFull = diskFull;
         got.error = sinkError;
         return got;
     }

@@ -316,11 +316,14 @@ size_t Transport::Receive(std::vector<Datagram>& out) {
     out.clear();
     if (socket_ < 0) return 0;
     buffer_.resize(65536);
-    while (out.size() < kMaxReceive) {
+    // Empty datagrams count against the cap too, so a flood of them cannot hold the caller, but
+    // they never end the drain: what a real peer sent behind them is read in the same call.
+    for (size_t reads = 0; reads < kMaxReceive; ++reads) {
         sockaddr_storage from{};
         socklen_t fromLen = sizeof from;
         ssize_t got = recvfrom(socket_, buffer_.data(), buffer_.size(), 0, reinterpret_cast<sockaddr*>(&from), &fromLen);
-        if (got <= 0) break;
+        if (got == 0) continue;
+        if (got < 0) break;
         Datagram d;
         d.from = Endpoint::FromAddress(reinterpret_cast<sockaddr*>(&from));
         d.payload.assign(buffer_.begin(), buffer_.begin() + got);

@@ -56,8 +56,8 @@ public:
     bool Open(uint16_t port);
     bool Bind(int family, uint16_t port);
     bool Send(const Endpoint& to, const std::vector<uint8_t>& payload);
-    // At most kMaxReceive datagrams a call: a flood waits in the socket for the next call rather
-    // than holding one caller for ever.
+    // At most kMaxReceive reads a call (empty datagrams are read and skipped): a flood waits in
+    // the socket for the next call rather than holding one caller for ever.
     static constexpr size_t kMaxReceive = 4096;
     size_t Receive(std::vector<Datagram>& out);
     void Close();

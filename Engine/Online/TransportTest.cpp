@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "Engine/Online/Transport.h"
+#include "Engine/Testing/SpoofFlood.h"
 
 using namespace Vorn::Net;
 
@@ -60,15 +61,20 @@ TEST(Transport, ExchangesDatagramsOnLoopback) {
 
 TEST(Transport, DatagramSizesAtTheEdges) {
     Pair p;
-    // An empty datagram is consumed and ends that call's drain; what follows comes next call.
+    // Empty datagrams are read and skipped, never handed over, and never end the drain.
     ASSERT_TRUE(p.b.Send(p.toA, {}));
     ASSERT_TRUE(p.b.Send(p.toA, {9}));
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    std::vector<Datagram> got;
-    EXPECT_EQ(p.a.Receive(got), 0u);
-    EXPECT_EQ(p.a.Receive(got), 1u);
-    ASSERT_EQ(got.size(), 1u);
+    ASSERT_TRUE(p.b.Send(p.toA, {}));
+    ASSERT_TRUE(p.b.Send(p.toA, {}));
+    ASSERT_TRUE(p.b.Send(p.toA, {8}));
+    std::vector<Datagram> got, some;
+    for (int i = 0; i < 1000 && got.size() < 2; ++i) {
+        if (p.a.Receive(some) == 0) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        for (auto& d : some) got.push_back(std::move(d));
+    }
+    ASSERT_EQ(got.size(), 2u);
     EXPECT_EQ(got[0].payload, std::vector<uint8_t>{9});
+    EXPECT_EQ(got[1].payload, std::vector<uint8_t>{8});
 
     // The largest IPv4 payload arrives whole; one no socket can carry is refused and harms nothing.
     std::vector<uint8_t> largest(65507);
@@ -212,4 +218,49 @@ TEST(Transport, LocalAddressIsDotted) {
     std::string addr = LocalAddress();
     EXPECT_FALSE(addr.empty());
     EXPECT_EQ(addr.rfind("169.254.", 0), std::string::npos);
+}
+
+// Ten thousand empty datagrams a second from one source while a peer sends sixty real ones a
+// second: the receiver, draining every few milliseconds, still gets the peer's datagrams (a drain
+// that stopped at each empty one read almost none of them).
+TEST(TransportFlood, EmptyDatagramsDoNotStarveARealPeer) {
+    Pair p;
+    Vorn::Testing::SpoofFlood::Options options;
+    options.senders = 1;
+    options.perSecond = 10000;
+    options.seconds = 3.0;
+    options.maxDatagrams = 30000;
+    const Endpoint toA = p.toA;
+    Vorn::Testing::SpoofFlood flood(options, [&](int, size_t, Endpoint& to, std::vector<uint8_t>& payload) {
+        to = toA;
+        payload.clear();
+    });
+    size_t sent = 0, heard = 0, empty = 0;
+    auto nextSend = std::chrono::steady_clock::now();
+    std::vector<Datagram> got;
+    while (flood.Running()) {
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= nextSend) {
+            p.b.Send(p.toA, {'Z', 'W', 1, static_cast<uint8_t>(sent)});
+            ++sent;
+            nextSend += std::chrono::microseconds(16667);
+        }
+        p.a.Receive(got);
+        for (const Datagram& d : got) {
+            if (d.payload.empty()) ++empty;
+            else if (d.from == p.toB) ++heard;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    for (int i = 0; i < 50; ++i) {
+        p.a.Receive(got);
+        for (const Datagram& d : got) heard += !d.payload.empty() && d.from == p.toB;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    std::printf("%zu empty datagrams sent, %zu of %zu real ones heard\n", flood.sent.load(), heard, sent);
+    EXPECT_GE(flood.sent.load(), options.maxDatagrams / 4);
+    EXPECT_EQ(empty, 0u);
+    ASSERT_GT(sent, 0u);
+    // Loopback drops only when the socket's queue overflows; a busy machine may lose a few.
+    EXPECT_GE(heard * 10, sent * 8);
 }

@@ -1,6 +1,8 @@
 #include "Engine/Platform/AtomicFile.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,9 +11,11 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <system_error>
+#include <vector>
 
 namespace Vorn::Util {
 
@@ -72,9 +76,69 @@ std::string TemporaryName(const std::string& name) {
     return "." + name.substr(0, 200) + "." + RandomTag() + ".tmp";
 }
 
-// Creates, fills and flushes a fresh file in the open folder. Returns 0 or an errno; on failure
-// nothing is left behind.
-int WriteFresh(int folder, const std::string& name, const std::string& contents, int mode) {
+// Whether `name` is exactly what TemporaryName makes for `target`.
+bool IsTemporaryOf(const std::string& name, const std::string& target) {
+    const std::string head = "." + target.substr(0, 200) + ".";
+    const std::string tail = ".tmp";
+    if (name.size() != head.size() + 16 + tail.size()) return false;
+    if (name.compare(0, head.size(), head) != 0 || name.compare(name.size() - tail.size(), tail.size(), tail) != 0)
+        return false;
+    for (size_t i = head.size(); i < head.size() + 16; ++i)
+        if (!((name[i] >= '0' && name[i] <= '9') || (name[i] >= 'a' && name[i] <= 'f'))) return false;
+    return true;
+}
+
+// A temporary this young may belong to a writer that has created it and not yet locked it, or to
+// a caller of WriteTemporaryBeside about to rename it.
+constexpr time_t kStaleSeconds = 10;
+
+void RemoveStaleIn(int folder, const std::string& target) {
+    const int listFd = ::dup(folder);
+    if (listFd < 0) return;
+    DIR* dir = ::fdopendir(listFd);
+    if (!dir) {
+        ::close(listFd);
+        return;
+    }
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    std::vector<std::string> stale;
+    while (const dirent* e = ::readdir(dir)) {
+        const std::string name = e->d_name;
+        if (!IsTemporaryOf(name, target)) continue;
+        struct stat st {};
+        if (::fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+        if (!S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) continue;
+        if (now.tv_sec - st.st_mtim.tv_sec < kStaleSeconds) continue;
+        stale.push_back(name);
+    }
+    ::closedir(dir);
+    for (const std::string& name : stale) {
+        // A live writer holds its temporary locked until the rename; a killed one holds nothing.
+        Fd file;
+        file.fd = ::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (file.fd < 0 || ::flock(file.fd, LOCK_EX | LOCK_NB) != 0) continue;
+        struct stat held {}, named {};
+        if (::fstat(file.fd, &held) != 0 || ::fstatat(folder, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0) continue;
+        if (held.st_dev == named.st_dev && held.st_ino == named.st_ino && S_ISREG(named.st_mode))
+            ::unlinkat(folder, name.c_str(), 0);
+    }
+}
+
+// For tests: VORN_PAUSE_BEFORE_REPLACE naming a target's file name stops its writer between the
+// complete temporary and the rename, so a test can kill it there.
+void PauseBeforeReplaceForTesting(const fs::path& path) {
+    const char* name = std::getenv("VORN_PAUSE_BEFORE_REPLACE");
+    if (!name || path.filename().string() != name) return;
+    std::fprintf(stdout, "paused before replacing %s\n", path.string().c_str());
+    std::fflush(stdout);
+    for (;;) ::pause();
+}
+
+// Creates, fills and flushes a fresh file in the open folder, locked while its descriptor is open
+// (which goes to `held` when given, else is closed). Returns 0 or an errno; on failure nothing is
+// left behind.
+int WriteFresh(int folder, const std::string& name, const std::string& contents, int mode, Fd* held) {
     Fd file;
     const int createMode = mode == kUmaskMode ? 0666 : (mode & 07777 & ~S_ISUID & ~S_ISGID);
     for (int attempt = 0; attempt < 16 && file.fd < 0; ++attempt) {
@@ -82,10 +146,17 @@ int WriteFresh(int folder, const std::string& name, const std::string& contents,
         if (file.fd < 0 && errno != EINTR) return errno;
     }
     if (file.fd < 0) return EEXIST;
+    while (::flock(file.fd, LOCK_EX) != 0 && errno == EINTR) {
+    }
     int err = 0;
     if (mode != kUmaskMode && ::fchmod(file.fd, static_cast<mode_t>(createMode)) != 0) err = errno;
     if (err == 0) err = WriteAll(file.fd, contents.data(), contents.size());
     if (err == 0 && ::fsync(file.fd) != 0) err = errno;
+    if (err == 0 && held) {
+        held->fd = file.fd;
+        file.fd = -1;
+        return 0;
+    }
     const int fd = file.fd;
     file.fd = -1;
     if (::close(fd) != 0 && err == 0 && errno != EINTR) err = errno;
@@ -105,11 +176,12 @@ int OpenFolder(const fs::path& path, Fd& folder) {
 }
 
 // Creates a fresh temporary in the folder under a name no one else holds.
-int CreateTemporary(int folder, const fs::path& path, const std::string& contents, int mode, std::string& name) {
+int CreateTemporary(int folder, const fs::path& path, const std::string& contents, int mode, std::string& name,
+                    Fd* held = nullptr) {
     const std::string base = path.filename().string();
     for (int attempt = 0; attempt < 8; ++attempt) {
         name = TemporaryName(base);
-        const int err = WriteFresh(folder, name, contents, mode);
+        const int err = WriteFresh(folder, name, contents, mode, held);
         if (err != EEXIST) return err;
     }
     return EEXIST;
@@ -132,7 +204,9 @@ AtomicResult ReplaceFileAtomic(const fs::path& path, const std::string& contents
     Fd folder;
     if (int err = OpenFolder(path, folder)) return Fail(AtomicStage::Write, err);
     std::string name;
-    if (int err = CreateTemporary(folder.fd, path, contents, mode, name)) return Fail(AtomicStage::Write, err);
+    Fd held;  // the temporary stays locked until it has its final name
+    if (int err = CreateTemporary(folder.fd, path, contents, mode, name, &held)) return Fail(AtomicStage::Write, err);
+    PauseBeforeReplaceForTesting(path);
 
     // rename(2) replaces a link at the target itself, never the file it names.
     const int renamed = failNextReplace.exchange(false)
@@ -146,7 +220,18 @@ AtomicResult ReplaceFileAtomic(const fs::path& path, const std::string& contents
     // The new contents are in place; flushing the folder only makes the new name durable, so a
     // folder that cannot be synced (some file systems refuse) is no failure.
     ::fsync(folder.fd);
+    // What writers killed between their temporary and its rename left of this file goes now.
+    RemoveStaleIn(folder.fd, target);
     return {};
+}
+
+void RemoveStaleTemporaries(const fs::path& path) {
+    const std::string target = path.filename().string();
+    if (target.empty() || target == "." || target == "..") return;
+    const fs::path parent = path.parent_path();
+    Fd folder;
+    folder.fd = ::open(parent.empty() ? "." : parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder.fd >= 0) RemoveStaleIn(folder.fd, target);
 }
 
 fs::path KeepDamaged(const fs::path& path, const std::string* bytes, std::string* error) {

@@ -9,6 +9,9 @@
 // The temporary is a new name in the target's folder ("." + name + "." + random + ".tmp"),
 // created exclusively without following links, so nothing planted there is ever opened. A target
 // that is itself a link is replaced by the new file; the file the link names is left alone.
+// A writer holds its temporary locked until the rename. A temporary a killed writer left behind
+// (of exactly that form for that target, a file of this user, unlocked, untouched for 10 s) is
+// removed by the next replacement of the same target, or by RemoveStaleTemporaries.
 #include <filesystem>
 #include <string>
 
@@ -44,6 +47,9 @@ bool WriteFileAtomic(const std::filesystem::path& path, const std::string& conte
 // `temporary`. The caller renames it into place (or removes it). Stage is Write or Done.
 AtomicResult WriteTemporaryBeside(const std::filesystem::path& path, const std::string& contents,
                                   std::filesystem::path& temporary, int mode = kUmaskMode);
+
+// Removes the stale temporaries of `path` (see above) without writing it; for readers of saves.
+void RemoveStaleTemporaries(const std::filesystem::path& path);
 
 // A save the game could not take whole is kept beside itself as "<name>.damaged" (the newest
 // one replaces an older copy) before anything overwrites it. Copies the bytes given (the file

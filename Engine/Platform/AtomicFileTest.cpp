@@ -1,12 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
+#include <ctime>
+#include <vector>
 #include <filesystem>
 #include <string>
 
@@ -195,4 +200,124 @@ TEST(WriteFileAtomic, FailuresLeaveNoTemporaryBehind) {
     EXPECT_EQ(ReadBytes(temporary), "text");
     EXPECT_EQ(ModeOf(temporary), 0644u);
     EXPECT_FALSE(fs::exists(dir / "staged.lua"));
+}
+
+namespace {
+
+// The names in the folder that end in ".tmp" or hold ".tmp.", sorted.
+std::vector<std::string> TemporaryLike(const fs::path& folder) {
+    std::vector<std::string> out;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (name.find(".tmp") != std::string::npos) out.push_back(name);
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+void Age(const fs::path& path, int seconds) {
+    timespec times[2] = {};
+    ::clock_gettime(CLOCK_REALTIME, &times[0]);
+    times[0].tv_sec -= seconds;
+    times[1] = times[0];
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0) << path;
+}
+
+// Starts a child that writes `target` and stops between its complete temporary and the rename;
+// returns its pid once it has said so, or -1.
+pid_t PausedWriter(const fs::path& target, const std::string& contents) {
+    int pipeFds[2];
+    if (::pipe(pipeFds) != 0) return -1;
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::dup2(pipeFds[1], 1);
+        ::setenv("VORN_PAUSE_BEFORE_REPLACE", target.filename().c_str(), 1);
+        WriteFileAtomic(target, contents);
+        ::_exit(3);  // never reached: the writer waits to be killed
+    }
+    ::close(pipeFds[1]);
+    std::string said;
+    pollfd p{pipeFds[0], POLLIN, 0};
+    while (said.find('\n') == std::string::npos && ::poll(&p, 1, 20000) > 0) {
+        char buffer[256];
+        const ssize_t n = ::read(pipeFds[0], buffer, sizeof buffer);
+        if (n <= 0) break;
+        said.append(buffer, size_t(n));
+    }
+    ::close(pipeFds[0]);
+    if (said != "paused before replacing " + target.string() + "\n") {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, nullptr, 0);
+        ADD_FAILURE() << said;
+        return -1;
+    }
+    return pid;
+}
+
+}  // namespace
+
+// kill -9 between the temporary's creation and its rename: the temporary stays, and the next
+// write of the same file removes it, never a live writer's, a fresh one or a look-alike.
+TEST(WriteFileAtomic, TemporariesOfKilledWritersGoWithTheNextWrite) {
+    TempDir dir;
+    const fs::path target = dir / "settings.ini";
+    ASSERT_TRUE(WriteFileAtomic(target, "old\n"));
+
+    const pid_t live = PausedWriter(target, "from the live writer\n");
+    ASSERT_GT(live, 0);
+    std::vector<std::string> names = TemporaryLike(dir.Path());
+    ASSERT_EQ(names.size(), 1u);
+    const std::string liveTemporary = names[0];
+    Age(dir / liveTemporary, 60);
+    const pid_t killed = PausedWriter(target, "from the killed writer\n");
+    ASSERT_GT(killed, 0);
+    ASSERT_EQ(::kill(killed, SIGKILL), 0);
+    ASSERT_EQ(::waitpid(killed, nullptr, 0), killed);
+    names = TemporaryLike(dir.Path());
+    ASSERT_EQ(names.size(), 2u);
+    const std::string killedTemporary = names[0] == liveTemporary ? names[1] : names[0];
+    EXPECT_EQ(ReadBytes(dir / killedTemporary), "from the killed writer\n");
+
+    // Right after the kill it is as young as a writer's that has not locked it yet: kept.
+    ASSERT_TRUE(WriteFileAtomic(target, "one\n"));
+    EXPECT_TRUE(fs::exists(dir / killedTemporary));
+    Age(dir / killedTemporary, 60);
+
+    // Look-alikes that are not this file's temporaries, all old.
+    WriteBytes(dir / "elsewhere.txt", "not ours\n");
+    const std::vector<std::string> others = {
+        ".settings.ini.0123456789abcdeg.tmp",   // not hex
+        ".settings.ini.0123456789ABCDEF.tmp",   // upper case
+        ".settings.ini.0123456789abcde.tmp",    // one digit short
+        ".settings.ini.0123456789abcdef.tmp.1",  // more after it
+        "settings.ini.0123456789abcdef.tmp",    // no leading dot
+        ".settings.ini2.0123456789abcdef.tmp",  // another file's
+        ".settings.ini.fedcba9876543210.tmp",   // a link: matched by name, but not a file
+        ".settings.ini.aaaaaaaaaaaaaaaa.tmp",   // a folder
+        ".settings.ini.bbbbbbbbbbbbbbbb.tmp",   // fresh: kept for now
+    };
+    for (size_t i = 0; i < others.size(); ++i) {
+        const fs::path p = dir / others[i];
+        if (i == 6) fs::create_symlink(dir / "elsewhere.txt", p);
+        else if (i == 7) fs::create_directory(p);
+        else WriteBytes(p, "look-alike\n");
+        if (i != 8) Age(p, 60);
+    }
+
+    ASSERT_TRUE(WriteFileAtomic(target, "two\n"));
+    EXPECT_EQ(ReadBytes(target), "two\n");
+    EXPECT_FALSE(fs::exists(dir / killedTemporary));
+    EXPECT_TRUE(fs::exists(dir / liveTemporary)) << "a live writer's temporary is locked";
+    for (const std::string& name : others) EXPECT_TRUE(fs::symlink_status(dir / name).type() != fs::file_type::not_found) << name;
+    EXPECT_EQ(ReadBytes(dir / "elsewhere.txt"), "not ours\n");
+
+    // The live writer, killed too, leaves its temporary for a reader to clear.
+    ASSERT_EQ(::kill(live, SIGKILL), 0);
+    ASSERT_EQ(::waitpid(live, nullptr, 0), live);
+    Age(dir / others[8], 60);
+    Vorn::Util::RemoveStaleTemporaries(target);
+    EXPECT_FALSE(fs::exists(dir / liveTemporary));
+    EXPECT_FALSE(fs::exists(dir / others[8]));
+    EXPECT_EQ(ReadBytes(target), "two\n");
+    EXPECT_EQ(TemporaryLike(dir.Path()).size(), others.size() - 1);
 }

@@ -118,6 +118,7 @@ void RoomClient::Close() {
     unheard.Clear();
     heardDirect = false;
     greetUntil = 0;
+    greetNonce = 0;
     nextPeerId = 1;
 }
 
@@ -166,6 +167,7 @@ bool RoomClient::Start(const std::string& text, const std::string& relayAddress)
     }
     localPort = LocalPort();
     role = kGuest;
+    greetNonce = NextToken() | 1;  // never 0: zero padding is what older guests send
     const double now = Now();
     uint32_t number = 0;
     if (text.find_first_of(":.") == std::string::npos && text != "localhost" &&
@@ -280,6 +282,15 @@ void RoomClient::HandlePeerPacket(const Endpoint& from, const uint8_t* data, siz
     const uint8_t type = data[2];
     if (role == kGuest && !peers.empty() && SameEndpoint(peers[0].endpoint, from)) {
         if (!relayed) heardDirect = true;
+        if (type == kPacketFull) {
+            // Only an answer to our own greeting counts: anyone may put the host's address on a datagram.
+            if (size == 3 + kTokenBytes && greetNonce != 0 && ReadToken(data + 3) == greetNonce) {
+                error = "Room is full.";
+                state = kFailed;
+                greetUntil = 0;
+            }
+            return;
+        }
         if (type == kPacketData) greetUntil = 0;
         if (state == kPunching) state = kReady;
         // The host's token goes back the way it came.
@@ -307,6 +318,23 @@ RoomPeer* RoomClient::AdmitSender(const Endpoint& from, uint8_t type, const uint
             unheard.Remove(from);
         }
         return FindOrAddPeer(from, relayed, now);
+    }
+    if (peers.size() >= kMaxPeers) {
+        // Full: a greeting of this build is told so, within the hello budget, no longer than it
+        // was; anything else draws nothing.
+        if (type == kPacketHello && size == kTokenBytes) {
+            bool made = false;
+            auto& waiting = unheard.Touch(from, now, &made);
+            if (made) waiting.record.nextHello = now;
+            if (now >= waiting.record.nextHello) {
+                waiting.record.nextHello = now + 0.35;
+                std::vector<uint8_t> full(body - 3, body + size);
+                full[2] = kPacketFull;
+                const size_t cost = full.size() + (relayed ? Relay::kForwardHeader : 0);
+                if (helloLimit.Allow(from, cost, now)) SendTo(from, relayed, full);
+            }
+        }
+        return nullptr;
     }
     // A guest the relay introduced is taken at its first packet: the relay saw it ask.
     const bool introduced = std::any_of(pendingPeers.begin(), pendingPeers.end(),
@@ -420,7 +448,7 @@ void RoomClient::PrunePeers(double now) {
 void RoomClient::SendGreeting(const Endpoint& endpoint, bool relayed) {
     // As long as the host's token hello, so that a host may answer it; older hosts read a hello.
     std::vector<uint8_t> greeting = {'Z', 'W', kPacketHello};
-    greeting.resize(3 + kTokenBytes, 0);
+    for (size_t i = 0; i < kTokenBytes; ++i) greeting.push_back(uint8_t(greetNonce >> (8 * i)));
     SendTo(endpoint, relayed, greeting);
 }
 

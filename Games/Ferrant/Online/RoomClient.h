@@ -1,7 +1,7 @@
 #pragma once
 // The game's online rooms: one UDP socket that talks to the room-code relay ("XJ" datagrams) and
-// to the other players ("ZW" packets: 'Z' 'W', a type byte — 1 data, 2 hello, 3 answer — then the
-// data). No thread of its own: receiving, retries and timers all run inside Poll.
+// to the other players ("ZW" packets: 'Z' 'W', a type byte — 1 data, 2 hello, 3 answer, 4 full —
+// then the data). No thread of its own: receiving, retries and timers all run inside Poll.
 //
 // Anyone can put any source address on a datagram, so a host takes a sender as a peer only once
 // it has shown it receives there: a datagram at least as long as a hello with an 8-byte token
@@ -34,7 +34,9 @@ inline constexpr double kUnheardLifetime = 10.0;
 // Peers seated on data alone (older guests that never answer a token), and how long they may be silent.
 inline constexpr size_t kMaxUnprovenPeers = 4;
 inline constexpr double kUnprovenSilence = 10.0;
-inline constexpr uint8_t kPacketData = 1, kPacketHello = 2, kPacketAnswer = 3;
+// 4: the host's room is full; it carries back the nonce of the greeting it answers (older guests
+// read it as a hello).
+inline constexpr uint8_t kPacketData = 1, kPacketHello = 2, kPacketAnswer = 3, kPacketFull = 4;
 inline constexpr size_t kTokenBytes = 8;
 
 struct RoomPeer {
@@ -125,6 +127,9 @@ public:
     Vorn::Net::UnconfirmedSendLimit unprovenLimit{{64 * 1024, 64 * 1024, 16 * 1024, 16 * 1024, 64}};
     // A guest that joined by address greets its host every 0.5 s until then, or until data comes.
     double greetUntil = 0;
+    // A guest's greetings carry this nonce; a host whose room is full sends it back in its "full"
+    // packet, so only someone who saw the greeting can turn the guest away.
+    uint64_t greetNonce = 0;
 
 private:
     void HandleRelay(const uint8_t* data, size_t size, double now, std::vector<RoomMessage>& inbox);

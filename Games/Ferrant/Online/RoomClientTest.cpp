@@ -533,3 +533,75 @@ TEST(RoomClientFlood, SpoofedSendersTakeNoSeatFromRealGuests) {
     EXPECT_LT(drawn, flood.sentBytes.load());
     EXPECT_LT(flood.answerBytes.load(), flood.sentBytes.load());
 }
+
+// Empty datagrams, 10,000 a second from one source, at a host a guest then joins on the real
+// clock: the guest is seated while the flood still runs (a drain that stopped at every empty
+// datagram heard its greetings only now and then, and seated it after some 13 s).
+TEST(RoomClientFlood, EmptyDatagramsDoNotKeepAGuestOut) {
+    RoomClient host, guest;
+    ASSERT_TRUE(host.OpenSocket(0, ""));
+    const Endpoint hostAt = Loopback(host.localPort);
+    Vorn::Testing::SpoofFlood::Options options;
+    options.senders = 1;
+    options.perSecond = 10000;
+    options.seconds = 8.0;
+    options.maxDatagrams = 80000;
+    Vorn::Testing::SpoofFlood flood(options, [&](int, size_t, Endpoint& to, std::vector<uint8_t>& payload) {
+        to = hostAt;
+        payload.clear();
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    ASSERT_TRUE(guest.Start("127.0.0.1:" + std::to_string(host.localPort), ""));
+    const double askedAt = host.Now();
+    double seatedAt = -1;
+    std::vector<RoomMessage> inbox;
+    while (flood.Running() && seatedAt < 0) {
+        host.Poll(inbox);
+        guest.Poll(inbox);
+        if (PeerAt(host, guest.localPort)) seatedAt = host.Now();
+        std::this_thread::sleep_for(std::chrono::milliseconds(16));
+    }
+    std::printf("guest seated after %.2f s of the flood\n", seatedAt - askedAt);
+    ASSERT_GE(seatedAt, 0) << "the guest was not seated while the flood ran";
+}
+
+// A late guest at a full room hears so within a second or two instead of waiting in silence; a
+// "full" packet that does not carry its greeting's nonce, whoever sent it, changes nothing, and
+// the reply is never longer than the greeting it answers.
+TEST(RoomClient, AFullRoomTellsALateGuestSo) {
+    Stepped host, guest;
+    ASSERT_TRUE(host.client.OpenSocket(0, ""));
+    for (size_t i = 0; i < Ferrant::kMaxPeers; ++i)
+        ASSERT_TRUE(host.client.FindOrAddPeer(Ferrant::Ipv4Endpoint(0x7F000002 + uint32_t(i), 5000), false, 0));
+    ASSERT_TRUE(guest.client.Start("127.0.0.1:" + std::to_string(host.client.localPort), ""));
+    const Endpoint hostAt = Loopback(host.client.localPort);
+
+    // Forged "full" packets from the host's address: one with no nonce, one with another nonce.
+    std::vector<RoomMessage> inbox;
+    const uint64_t wrong = guest.client.greetNonce ^ 0xFF;
+    std::vector<uint8_t> forged = {'Z', 'W', Ferrant::kPacketFull};
+    guest.client.HandleDatagram(hostAt, forged.data(), forged.size(), 0, inbox);
+    for (size_t i = 0; i < Ferrant::kTokenBytes; ++i) forged.push_back(uint8_t(wrong >> (8 * i)));
+    guest.client.HandleDatagram(hostAt, forged.data(), forged.size(), 0, inbox);
+    EXPECT_EQ(guest.client.state, RoomClient::kReady);
+
+    const size_t drawnBefore = host.client.helloLimit.SentBytes();
+    for (double t = 0; t < 3.0 && guest.client.state != RoomClient::kFailed; t += 0.25) {
+        guest.PollAt(t);
+        host.PollAt(t);
+    }
+    EXPECT_EQ(guest.client.state, RoomClient::kFailed);
+    EXPECT_EQ(guest.client.error, "Room is full.");
+    EXPECT_EQ(host.client.peers.size(), Ferrant::kMaxPeers);
+    EXPECT_GT(host.client.helloLimit.SentBytes(), drawnBefore);
+
+    // A sender whose datagram is shorter than the reply draws nothing.
+    Vorn::Net::Transport stranger;
+    ASSERT_TRUE(stranger.Bind(AF_INET, 0));
+    stranger.Send(hostAt, {'Z', 'W', 2});
+    host.PollAt(4.0);
+    std::vector<Datagram> got;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    stranger.Receive(got);
+    EXPECT_TRUE(got.empty());
+}

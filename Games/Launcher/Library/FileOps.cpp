@@ -1,6 +1,7 @@
 #include "Games/Launcher/Library/FileOps.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -11,6 +12,44 @@
 namespace fs = std::filesystem;
 
 namespace Launcher {
+
+void CopyFileReplacing(const fs::path& source, const fs::path& target, std::error_code& error) {
+    error.clear();
+    const int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) {
+        error.assign(errno, std::generic_category());
+        return;
+    }
+    struct stat st {};
+    const mode_t mode = ::fstat(in, &st) == 0 ? (st.st_mode & 0777) : 0644;
+    const int out = ::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, mode);
+    if (out < 0) {
+        error.assign(errno, std::generic_category());
+        ::close(in);
+        return;
+    }
+    std::vector<char> block(65536);
+    int failure = 0;
+    for (;;) {
+        ssize_t n = ::read(in, block.data(), block.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) failure = errno;
+        if (n <= 0) break;
+        for (ssize_t done = 0; done < n && failure == 0;) {
+            const ssize_t w = ::write(out, block.data() + done, size_t(n - done));
+            if (w < 0 && errno == EINTR) continue;
+            if (w < 0) failure = errno;
+            else done += w;
+        }
+        if (failure) break;
+    }
+    if (::close(out) != 0 && failure == 0 && errno != EINTR) failure = errno;
+    ::close(in);
+    if (failure) {
+        ::unlink(target.c_str());  // a part file would only hold space
+        error.assign(failure, std::generic_category());
+    }
+}
 
 std::string FileSha256(const fs::path& path) {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);

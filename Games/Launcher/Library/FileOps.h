@@ -11,6 +11,11 @@ namespace Launcher {
 // the file cannot be opened or a read fails (an empty text never matches a listed hash).
 std::string FileSha256(const std::filesystem::path& path);
 
+// Copies one file's bytes over the target (created, or emptied first; a link there is refused),
+// keeping the source's permission bits. The error is the system's own (no_space_on_device for a
+// full disk); a failed copy leaves no target behind.
+void CopyFileReplacing(const std::filesystem::path& source, const std::filesystem::path& target, std::error_code& error);
+
 // Copies a file or folder tree. Existing files are never overwritten: the first error (an
 // existing target file gives file_exists) ends the copy and what was copied before stays.
 // A regular file copied onto an existing folder goes into it under its own name; links are

@@ -112,6 +112,11 @@ public:
 
     const std::filesystem::path& Root() const { return root_; }
 
+    // Tests stand in for the file system's free space (bytes available at the games folder).
+    void SetFreeSpaceForTesting(std::function<uint64_t(const std::filesystem::path&)> probe) {
+        freeSpace_ = std::move(probe);
+    }
+
     // Set once, right after construction and before any request.
     void SetServerBase(std::string base) { serverBase_ = std::move(base); }
     const std::string& ServerBase() const { return serverBase_; }
@@ -190,6 +195,13 @@ private:
     bool stop_ = false;
     std::thread jobThread_;
     std::vector<std::thread> planWorkers_;
+    std::function<uint64_t(const std::filesystem::path&)> freeSpace_;  // empty: ask the file system
 };
+
+// "512 B", "1.5 KB", "6.1 GB": 1024-based, as the hub shows sizes.
+std::string ByteSizeText(uint64_t bytes);
+// Bytes available to this user at the path (or the nearest folder above it that exists);
+// UINT64_MAX when the file system does not say.
+uint64_t FreeSpaceAt(const std::filesystem::path& path);
 
 }  // namespace Launcher

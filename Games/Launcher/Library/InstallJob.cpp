@@ -3,6 +3,8 @@
 // record it. The installed build is never touched before the new one is recorded, so a failed
 // or stopped job leaves it working.
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <chrono>
 #include <map>
 #include <set>
@@ -38,6 +40,37 @@ void RemoveQuietly(const fs::path& path) {
     fs::remove(path, ec);
 }
 
+bool IsDiskFull(const std::error_code& ec) {
+    return ec == std::errc::no_space_on_device || ec.value() == EDQUOT;
+}
+
+uint64_t AddCapped(uint64_t a, uint64_t b) { return a > UINT64_MAX - b ? UINT64_MAX : a + b; }
+
+}  // namespace
+
+std::string ByteSizeText(uint64_t bytes) {
+    char text[32];
+    if (bytes >= (uint64_t(1) << 30)) std::snprintf(text, sizeof text, "%.1f GB", double(bytes) / double(uint64_t(1) << 30));
+    else if (bytes >= (uint64_t(1) << 20)) std::snprintf(text, sizeof text, "%.1f MB", double(bytes) / double(uint64_t(1) << 20));
+    else if (bytes >= 1024) std::snprintf(text, sizeof text, "%.1f KB", double(bytes) / 1024.0);
+    else std::snprintf(text, sizeof text, "%llu B", static_cast<unsigned long long>(bytes));
+    return text;
+}
+
+uint64_t FreeSpaceAt(const fs::path& path) {
+    // The folder may not be there yet: ask about the nearest one that is.
+    fs::path at = path;
+    std::error_code ec;
+    while (!at.empty() && !fs::exists(at, ec)) {
+        if (at == at.parent_path()) break;
+        at = at.parent_path();
+    }
+    const fs::space_info info = fs::space(at.empty() ? fs::path(".") : at, ec);
+    return ec ? UINT64_MAX : info.available;
+}
+
+namespace {
+
 }  // namespace
 
 // What the download workers of one job share.
@@ -50,10 +83,14 @@ struct GameLibrary::Share {
     std::mutex mutex;
     std::string error;                   // the first failure, under mutex
     std::map<std::string, fs::path>& local;  // hash -> a path holding it, under mutex
+    bool diskFull = false;                   // the first failure was a full disk, under mutex
 
-    void FailOnce(const std::string& text) {
+    void FailOnce(const std::string& text, bool full = false) {
         std::lock_guard lock(mutex);
-        if (!failed.exchange(true)) error = text;
+        if (!failed.exchange(true)) {
+            error = text;
+            diskFull = full;
+        }
     }
     bool Stopping() const { return job.cancel.load() || failed.load(); }
 };
@@ -116,8 +153,6 @@ void GameLibrary::RunInstall(Job& job) {
     const fs::path cache = root_ / "cache";
     const fs::path gameDir = GameDir(job.gameId);
     std::error_code ec;
-    fs::create_directories(cache, ec);
-    fs::create_directories(gameDir, ec);
 
     // Contents already on the disk: first the installed build's files (checked whole), then
     // the cache (checked whole too: a file of the right size may still hold other bytes).
@@ -152,6 +187,27 @@ void GameLibrary::RunInstall(Job& job) {
         total += f.size;
     }
 
+    // What the install writes: every download, then every listed file copied into the staging
+    // folder except the one use of each cache content that is moved there whole. It must fit
+    // before anything is written, or a list naming one content a hundred thousand times fills
+    // the disk.
+    uint64_t needed = total, movedBytes = 0;
+    std::set<std::string> moved;
+    for (const auto& f : list.files) needed = AddCapped(needed, f.size);
+    for (const auto& f : list.files) {
+        const auto held = local.find(f.sha256);
+        const bool fromCache = held == local.end() || held->second.parent_path() == cache;
+        if (fromCache && moved.insert(f.sha256).second) movedBytes = AddCapped(movedBytes, f.size);
+    }
+    needed = needed - std::min(needed, movedBytes);
+    const uint64_t free = freeSpace_ ? freeSpace_(root_) : FreeSpaceAt(root_);
+    if (needed > free) {
+        job.Fail("not enough disk space: the build needs " + ByteSizeText(needed) + ", " + ByteSizeText(free) + " free");
+        return;
+    }
+    fs::create_directories(cache, ec);
+    fs::create_directories(gameDir, ec);
+
     job.bytesTotal.store(total);
     job.filesTotal.store(static_cast<int32_t>(downloads.size()));
     job.state.store(kJobDownloading);
@@ -172,8 +228,18 @@ void GameLibrary::RunInstall(Job& job) {
             });
         for (auto& w : workers) w.join();
     }
+    // A full disk keeps nothing this job downloaded: the space goes back at once.
+    std::set<std::string> downloaded;
+    for (const BuildFile& f : share.downloads) downloaded.insert(f.sha256);
+    auto dropDownloads = [&] {
+        for (const std::string& hash : downloaded) {
+            RemoveQuietly(cache / hash);
+            RemoveQuietly(cache / (hash + ".part"));
+        }
+    };
     if (job.cancel.load()) return;
     if (share.failed.load()) {
+        if (share.diskFull) dropDownloads();
         job.Fail(share.error);
         return;
     }
@@ -188,6 +254,12 @@ void GameLibrary::RunInstall(Job& job) {
     ec.clear();
     fs::create_directories(staging, ec);
     if (ec) {
+        if (IsDiskFull(ec)) {
+            fs::remove_all(staging, ec);
+            dropDownloads();
+            job.Fail("not enough disk space: cannot write to " + staging.string());
+            return;
+        }
         job.Fail("cannot write to " + staging.string() + " (" + ec.message() + ")");
         return;
     }
@@ -216,10 +288,13 @@ void GameLibrary::RunInstall(Job& job) {
             }
         }
         ec.clear();
-        fs::copy_file(source, target, fs::copy_options::overwrite_existing, ec);
+        CopyFileReplacing(source, target, ec);
         if (ec) {
-            job.Fail("could not write " + f.path + " (" + ec.message() + ")");
+            const bool full = IsDiskFull(ec);
+            job.Fail(full ? "not enough disk space: could not write " + f.path
+                          : "could not write " + f.path + " (" + ec.message() + ")");
             undo();
+            if (full) dropDownloads();
             return;
         }
         if (fromCache && FileSha256(target) != f.sha256) {
@@ -250,8 +325,10 @@ void GameLibrary::RunInstall(Job& job) {
         return;
     }
 
-    if (!Vorn::Util::WriteFileAtomic(gameDir / "installed.txt", list.text)) {
-        job.Fail("could not record the new build");
+    const Vorn::Util::AtomicResult recorded = Vorn::Util::ReplaceFileAtomic(gameDir / "installed.txt", list.text);
+    if (!recorded.Ok()) {
+        job.Fail(recorded.code == ENOSPC || recorded.code == EDQUOT ? "not enough disk space: could not record the new build"
+                                                                    : "could not record the new build");
         return;
     }
 
@@ -293,6 +370,12 @@ void GameLibrary::FetchFile(Share& share, int index) {
                 // The partial file is gone already; asking again would only fetch the same.
                 progress.store(0);
                 share.FailOnce("the server sent more than the build lists for " + file.path);
+                return;
+            }
+            if (got.diskFull) {
+                progress.store(0);
+                RemoveQuietly(part);
+                share.FailOnce("not enough disk space: could not write " + file.path, true);
                 return;
             }
             if (!got.ok) {

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include "Engine/Online/Http.h"
 #include "Games/Launcher/Library/FileOps.h"
@@ -354,4 +358,92 @@ TEST_F(InstallJob, HostileServersFailTheJobAndLeaveNoPartialFile) {
     server_.Unsteer(server_.FilePath(Sha(files[1].content)), ".hostile");
     Installed(1);
     ExpectBuild(1, files);
+}
+
+namespace {
+
+// Every regular file below the folder.
+std::vector<fs::path> FilesUnder(const fs::path& folder) {
+    std::vector<fs::path> out;
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(folder, ec); !ec && it != fs::recursive_directory_iterator(); it.increment(ec))
+        if (it->is_regular_file()) out.push_back(it->path());
+    return out;
+}
+
+}  // namespace
+
+// One small content listed a hundred thousand times (6.1 GB): the listed total is held against
+// the free space before a byte is fetched or written.
+TEST_F(InstallJob, AListLargerThanTheFreeSpaceIsRefusedBeforeAnythingIsWritten) {
+    const std::string content = Bytes(65536, 9);
+    WriteBytes(server_.FilePath(Sha(content)), content);
+    std::string text = "build\tdemo\t1\tnotes\tf/0\tchannel\t\n";
+    for (int i = 0; i < 100000; ++i) text += "file\t" + Sha(content) + "\t65536\tf/" + std::to_string(i) + "\n";
+    server_.PublishList("demo", 1, text);
+    lib_->SetFreeSpaceForTesting([](const fs::path&) { return uint64_t(1) << 30; });
+
+    auto job = Start(1);
+    ASSERT_EQ(Finish(job), kJobFailed);
+    EXPECT_EQ(job->Error(), "not enough disk space: the build needs 6.1 GB, 1.0 GB free");
+    EXPECT_EQ(server_.FileRequests(), 0u);
+    EXPECT_FALSE(fs::exists(root_ / "games/demo"));
+    EXPECT_TRUE(FilesUnder(root_.Path()).empty());
+
+    // What the cache holds is moved, not copied, and is not counted again: ten uses of a cached
+    // content need nine copies.
+    const std::vector<FileSpec> ten = [&] {
+        std::vector<FileSpec> files;
+        for (int i = 0; i < 10; ++i) files.push_back({"f/" + std::to_string(i), content});
+        return files;
+    }();
+    server_.Publish("demo", 2, "f/0", ten);
+    fs::create_directories(root_ / "cache");
+    WriteBytes(Cache(content), content);
+    lib_->SetFreeSpaceForTesting([](const fs::path&) { return uint64_t(9 * 65536); });
+    job = Start(2);
+    ASSERT_EQ(Finish(job), kJobDone) << job->Error();
+    ExpectBuild(2, ten);
+    EXPECT_EQ(server_.FileRequests(), 0u);
+}
+
+// A disk that fills while the install runs (the free space said it would fit): the failure names
+// the full disk, and the staging folder and this job's downloads are gone, the space given back.
+TEST_F(InstallJob, AFullDiskIsNamedAndLeavesNothingBehind) {
+    TempDir mount("vorn-full-disk");
+    if (::mount("tmpfs", mount.Path().c_str(), "tmpfs", 0, "size=400k") != 0)
+        GTEST_SKIP() << "no small file system can be mounted here (" << std::strerror(errno) << ")";
+    struct Unmount {
+        fs::path at;
+        ~Unmount() { ::umount2(at.c_str(), MNT_DETACH); }
+    } unmount{mount.Path()};
+
+    const struct {
+        const char* what;
+        std::vector<FileSpec> files;
+    } cases[] = {
+        // The second download finds no room.
+        {"downloading", {{"run", "#!/bin/sh\n"}, {"a.bin", Bytes(250000, 1)}, {"b.bin", Bytes(250000, 2)}}},
+        // The download fits; its first copy into the staging folder does not.
+        {"placing", {{"run", "#!/bin/sh\n"}, {"a.bin", Bytes(250000, 3)}, {"again/a.bin", Bytes(250000, 3)}}},
+    };
+    int build = 1;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        server_.Publish("demo", build, "run", c.files);
+        auto lib = std::make_unique<GameLibrary>(mount.Path());
+        lib->SetServerBase(server_.Base());
+        lib->SetFreeSpaceForTesting([](const fs::path&) { return uint64_t(1) << 40; });
+        auto job = lib->Install("demo", build);
+        ASSERT_EQ(Finish(job), kJobFailed);
+        const std::string error = job->Error();
+        EXPECT_EQ(error.rfind("not enough disk space: could not write ", 0), 0u) << error;
+        EXPECT_TRUE(error.ends_with("a.bin") || error.ends_with("b.bin")) << error;
+        lib.reset();
+        EXPECT_TRUE(FilesUnder(mount.Path()).empty());
+        EXPECT_FALSE(fs::exists(mount / "games/demo" / (std::to_string(build) + ".new")));
+        const fs::space_info space = fs::space(mount.Path());
+        EXPECT_GT(space.available, space.capacity * 9 / 10) << "the space is given back";
+        ++build;
+    }
 }

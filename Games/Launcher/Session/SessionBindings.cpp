@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <variant>
@@ -48,6 +50,9 @@ namespace {
 
 using Vorn::Canvas2D::Paint;
 using Opt = std::optional<double>;
+
+// The scripts' settings text is a few lines; one this large is a script gone wrong.
+constexpr size_t kMaxSettingsText = size_t(16) << 20;
 
 // ui.poly(colour, alpha, x1, y1, x2, y2, x3, y3, ...)
 int RawPoly(lua_State* L) {
@@ -137,8 +142,22 @@ void BindHost(sol::table host, Session* s) {
     host.set_function("clock", [s] { return s->Clock(); });
     host.set_function("log", [](const std::string& message) { Session::Log(message); });
     host.set_function("capture", [s](const std::string& path) { s->SetCapture(path); });
-    host.set_function("load", [s] { return ReadFileText(s->SettingsText()); });
-    host.set_function("save", [s](const std::string& text) { return Vorn::Util::WriteFileAtomic(s->SettingsText(), text); });
+    host.set_function("load", [s] {
+        // A file past the cap is not the scripts' own: it reads as none rather than as 16 MiB of text.
+        std::string text;
+        if (Vorn::Util::ReadWholeFileCapped(s->SettingsText(), kMaxSettingsText, text) != Vorn::Util::CappedRead::Read)
+            text.clear();
+        return text;
+    });
+    host.set_function("save", [s](const std::string& text) {
+        if (text.size() > kMaxSettingsText) {
+            std::fprintf(stderr, "LAUNCHER: settings not saved: %zu bytes is larger than %zu MiB\n", text.size(),
+                         kMaxSettingsText >> 20);
+            std::fflush(stderr);
+            return std::make_tuple(false, std::optional<std::string>("the settings are larger than 16 MiB"));
+        }
+        return std::make_tuple(Vorn::Util::WriteFileAtomic(s->SettingsText(), text), std::optional<std::string>());
+    });
     host.set_function("report", [s](const std::string& text) { return s->Report(text); });
     host.set_function("clipboard", [] { return Clipboard(); });
     host.set_function("set_clipboard", [](const std::string& text) { return SetClipboard(text); });

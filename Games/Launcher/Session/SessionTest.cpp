@@ -330,6 +330,21 @@ TEST_F(LauncherSession, HostValuesArgumentsVersionAndCapture) {
     EXPECT_TRUE(Global("saved").as<bool>());
     EXPECT_EQ(Text("loaded"), "pick=alpha\n");
     EXPECT_EQ(Vorn::Testing::ReadBytes(home / "settings.txt"), "pick=alpha\n");
+    // A text over 16 MiB is refused with a reason and the old file stays; one planted that large
+    // reads as none.
+    testing::internal::CaptureStderr();
+    Run("saved, why = host.save(string.rep('x', 20 * 1024 * 1024))");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "LAUNCHER: settings not saved: 20971520 bytes is larger than 16 MiB\n");
+    EXPECT_FALSE(Global("saved").as<bool>());
+    EXPECT_EQ(Text("why"), "the settings are larger than 16 MiB");
+    EXPECT_EQ(Vorn::Testing::ReadBytes(home / "settings.txt"), "pick=alpha\n");
+    Run("saved, why = host.save(string.rep('y', 16 * 1024 * 1024))");
+    EXPECT_TRUE(Global("saved").as<bool>());
+    EXPECT_EQ(Global("why").get_type(), sol::type::lua_nil);
+    Vorn::Testing::WriteBytes(home / "settings.txt", std::string((16u << 20) + 1, 'z'));
+    Run("loaded = host.load()");
+    EXPECT_EQ(Text("loaded"), "");
 
     // Modifier names are exact; a Super key counts as Ctrl.
     auto& keys = Vorn::Input::State();

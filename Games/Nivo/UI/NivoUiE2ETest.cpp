@@ -53,4 +53,39 @@ TEST(NivoUiE2E, ScriptsThatDoNotLoadStopTheStart) {
     EXPECT_NE((r.out + r.err).find("Hollowmere's scripts ("), std::string::npos) << r.out << r.err;
 }
 
+// A title script whose tagline is 256 KiB long: the line is cut to fit its box within the
+// frame (cutting it one character at a time measured the rest again each time, and no frame
+// ended), and the cut list holds the whole text once.
+TEST(NivoUiE2E, AQuarterMegabyteLabelIsCutWithinAFrame) {
+    TempDir dir("nivo-ui-e2e-long");
+    const fs::path root = dir / "root";
+    fs::create_directories(root / "Games");
+    const fs::path source = Vorn::Testing::SourceDir();
+    for (const auto& e : fs::directory_iterator(source))
+        if (e.path().filename() != "Games" && e.path().filename().string().rfind("build", 0) != 0)
+            fs::create_symlink(e.path(), root / e.path().filename());
+    fs::copy(source / "Games/Nivo", root / "Games/Nivo", fs::copy_options::recursive);
+    const fs::path menus = root / "Games/Nivo/Scripts/ui/menus.lua";
+    std::string script = Vorn::Testing::ReadBytes(menus);
+    const std::string tagline = "tagline = \"Keep the fire burning. Bring everyone home.\",";
+    const size_t at = script.find(tagline);
+    ASSERT_NE(at, std::string::npos);
+    script.replace(at, tagline.size(), "tagline = string.rep(\"Keep the fire burning. \", 11398) .. \"end\",");
+    Vorn::Testing::WriteBytes(menus, script);
+    ASSERT_GE(size_t(11398) * 23 + 3, size_t(256) * 1024);
+
+    const ProcessResult r = Nivo(dir, root, {"--game-arg", "nivo.trace=" + (dir / "t.jsonl").string()});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const std::string last = NivoE2E::LastLine(Vorn::Testing::ReadBytes(dir / "t.jsonl"));
+    EXPECT_EQ(last.rfind("{\"frame\":60,", 0), 0u) << last.substr(0, 200);
+    // The title lists its cut tagline: a leading part of it and the ellipsis.
+    const size_t cuts = last.find("\"cuts\":[\"Keep the fire burning. Keep the fire");
+    ASSERT_NE(cuts, std::string::npos) << last.substr(0, 200);
+    const size_t close = last.find("\"]", cuts);
+    ASSERT_NE(close, std::string::npos);
+    EXPECT_LT(close - cuts, 1000u);
+    const std::string ellipsis = "\xE2\x80\xA6";
+    EXPECT_EQ(last.substr(close - ellipsis.size(), ellipsis.size()), ellipsis);
+}
+
 }  // namespace

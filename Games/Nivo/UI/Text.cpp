@@ -2,8 +2,10 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <utility>
+#include <vector>
 
 #include "Games/Nivo/UI/NivoUi.h"
 
@@ -88,6 +90,24 @@ double MeasureText(Context& c, const std::string& text, const CssText& style) {
     return w;
 }
 
+namespace {
+
+// The text's width when it is at most `enough`; otherwise some width above `enough` (that of a
+// leading part, which is never wider than the whole). Texts of UI size are measured whole; a
+// very long one is measured in growing leading parts, so it costs about what fits.
+double MeasureUpTo(Context& c, const std::string& text, const CssText& style, double enough) {
+    constexpr size_t kWhole = 2048;
+    for (size_t part = kWhole; part < text.size(); part *= 4) {
+        size_t cut = part;
+        while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+        const double w = MeasureText(c, text.substr(0, cut), style);
+        if (w > enough) return w;
+    }
+    return MeasureText(c, text, style);
+}
+
+}  // namespace
+
 std::vector<std::string> WrapWords(Context& c, const std::string& text, const CssText& style, double maxWidth) {
     std::vector<std::string> lines;
     std::string current;
@@ -134,15 +154,50 @@ std::vector<std::string> WrapBalanced(Context& c, const std::string& text, const
 }
 
 std::string Ellipsize(Context& c, const std::string& text, const CssText& style, double maxWidth) {
-    std::string copy = text;
-    for (;;) {
-        if (copy.empty() || MeasureText(c, copy + Ellipsis, style) <= maxWidth + 0.5) return copy + Ellipsis;
-        // Drop the last whole character: its continuation bytes, then its lead byte.
-        size_t end = copy.size();
-        while (end > 0 && (static_cast<unsigned char>(copy[end - 1]) & 0xC0) == 0x80) --end;
-        copy.resize(end > 0 ? end - 1 : 0);
-        while (!copy.empty() && copy.back() == ' ') copy.pop_back();
+    // The kept part is a whole number of characters with no spaces at its end, and its width
+    // grows with its length: the longest one that fits is found by doubling, then halving, the
+    // number of characters kept, so a label of any length costs a few dozen short measures.
+    auto fits = [&](size_t length) {
+        return length == 0 || MeasureText(c, text.substr(0, length) + Ellipsis, style) <= maxWidth + 0.5;
+    };
+    // Where a kept part may end: 0 and every byte that is not a continuation byte; candidate k
+    // keeps the bytes before the k-th of them, less its trailing spaces, and the candidate past
+    // the last is the whole text as it is.
+    std::vector<size_t> ends{0};
+    size_t scanned = 1;
+    auto known = [&](size_t k) {
+        while (ends.size() <= k && scanned < text.size()) {
+            if ((static_cast<unsigned char>(text[scanned]) & 0xC0) != 0x80) ends.push_back(scanned);
+            ++scanned;
+        }
+        return k < ends.size();
+    };
+    auto kept = [&](size_t k) {
+        if (!known(k)) return text.size();
+        size_t at = ends[k];
+        while (at > 0 && text[at - 1] == ' ') --at;
+        return at;
+    };
+    size_t lo = 0, hi = 0;  // candidate lo fits (0 always does), candidate hi does not
+    for (size_t k = 1;; k *= 2) {
+        if (!known(k)) {
+            if (fits(text.size())) return text + Ellipsis;
+            known(SIZE_MAX);
+            hi = ends.size();
+            break;
+        }
+        if (!fits(kept(k))) {
+            hi = k;
+            break;
+        }
+        lo = k;
     }
+    while (hi - lo > 1) {
+        const size_t mid = lo + (hi - lo) / 2;
+        if (fits(kept(mid))) lo = mid;
+        else hi = mid;
+    }
+    return text.substr(0, kept(lo)) + Ellipsis;
 }
 
 FittedText FitText(Context& c, const std::vector<std::string>& sayings, const CssText& style, double maxWidth,
@@ -159,7 +214,9 @@ FittedText FitText(Context& c, const std::vector<std::string>& sayings, const Cs
     for (const std::string& saying : sayings) {
         if (saying.empty()) continue;
         last = &saying;
-        const double full = MeasureText(c, saying, style);
+        // Past this width the saying fits at no size down to the floor.
+        const double enough = floor > 0 ? (maxWidth + 0.5) * style.size / floor : INFINITY;
+        const double full = MeasureUpTo(c, saying, style, enough);
         for (int k = 0;; ++k) {
             const double size = style.size - 0.5 * k;
             if (size < floor - 1e-9) break;
@@ -169,7 +226,8 @@ FittedText FitText(Context& c, const std::vector<std::string>& sayings, const Cs
     }
     const CssText s = at(floor);
     const std::string text = last ? *last : std::string();
-    if (!text.empty() && MeasureText(c, text, s) > maxWidth + 0.5) return FittedText{Ellipsize(c, text, s, maxWidth), s, true};
+    if (!text.empty() && MeasureUpTo(c, text, s, maxWidth + 0.5) > maxWidth + 0.5)
+        return FittedText{Ellipsize(c, text, s, maxWidth), s, true};
     return FittedText{text, s, false};
 }
 
@@ -178,7 +236,7 @@ void DrawText(Context& c, const std::string& text, const CssText& given, double 
     if (text.empty()) return;
     std::string shown = text;
     CssText style = given;
-    double width = MeasureText(c, shown, style);
+    double width = maxWidth > 0 ? MeasureUpTo(c, shown, style, maxWidth + 0.5) : MeasureText(c, shown, style);
     if (maxWidth > 0 && width > maxWidth + 0.5) {
         const double floor = std::max(0.85 * style.size, std::min(style.size, 10.0));
         FittedText fit = FitText(c, {text}, style, maxWidth, floor);

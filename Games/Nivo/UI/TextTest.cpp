@@ -111,6 +111,43 @@ TEST_F(Layout, EllipsizeCutsWholeCharactersAndTrailingSpaces) {
     EXPECT_EQ(Ellipsize(*canvas, text, style, 0), Ellipsis);
 }
 
+// The cut as it was first written: drop one character, measure again.
+std::string EllipsizeOneByOne(Context& c, const std::string& text, const CssText& style, double maxWidth) {
+    std::string copy = text;
+    for (;;) {
+        if (copy.empty() || MeasureText(c, copy + Ellipsis, style) <= maxWidth + 0.5) return copy + Ellipsis;
+        size_t end = copy.size();
+        while (end > 0 && (static_cast<unsigned char>(copy[end - 1]) & 0xC0) == 0x80) --end;
+        copy.resize(end > 0 ? end - 1 : 0);
+        while (!copy.empty() && copy.back() == ' ') copy.pop_back();
+    }
+}
+
+TEST_F(Layout, EllipsizeFindsWhatCuttingOneByOneFound) {
+    const std::string labels[] = {
+        "Carry wood to the fire before the first night.",
+        "Sn\xC3\xB6  \xE2\x9D\x84 storm   \xC3\xA9t\xC3\xA9 ",
+        "Night 12",
+        "a",
+        "   leading and trailing   ",
+        "\x80\x80 stray continuation bytes \xC3",
+        "WWWWWWWWWWWWWWWWWWWW iiiiiiiiiiiiiiiiiiii",
+    };
+    const CssText styles[] = {{600, 14}, {400, 10.5, 0.6}, {700, 18, -0.4}, {600, 11.9, 0.2}};
+    for (const std::string& label : labels)
+        for (const CssText& style : styles) {
+            const double full = MeasureText(*canvas, label + Ellipsis, style);
+            for (double w = -1; w < full + 4; w += 0.75)
+                ASSERT_EQ(Ellipsize(*canvas, label, style, w), EllipsizeOneByOne(*canvas, label, style, w))
+                    << label << " at " << w << " weight " << style.weight;
+        }
+    // Past the length measured whole, and at the edges of its leading parts.
+    std::string longer;
+    while (longer.size() < 9000) longer += "Keep the fire burning, \xE2\x9D\x84 ";
+    for (double w : {40.0, 300.0, 5000.0, 70000.0})
+        EXPECT_EQ(Ellipsize(*canvas, longer, CssText{600, 14}, w), EllipsizeOneByOne(*canvas, longer, CssText{600, 14}, w)) << w;
+}
+
 TEST_F(Layout, FittingShrinksInHalfPixelsThenCutsAtTheFloor) {
     const CssText style{700, 14, 1.4};
     const std::string text = "Hearth upgrades";

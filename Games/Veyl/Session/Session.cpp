@@ -10,6 +10,7 @@
 #include <stdexcept>
 
 #include "Engine/App/GameFactory.h"
+#include "Engine/Assets/AssetRoot.h"
 #include "Engine/Audio/SoundBank.h"
 #include "Engine/Graphics/ShaderProgram.h"
 #include "Engine/Models/SkinnedModel.h"
@@ -144,7 +145,12 @@ void Session::LoadData() {
     const Vorn::Audio::SampleTable* hints = Vorn::Audio::LoadSoundBank(folder, hintClips, 1);
     const std::string& latchClip = fresh.rules.door_unlock.clip;
     const Vorn::Audio::SampleTable* latch = Vorn::Audio::LoadSoundBank(folder, {latchClip}, 1);
-    if (!latch || latch->empty() || (*latch)[0].empty())
+    // A latch file that is there but damaged has been named by the bank and left empty: the
+    // door then opens silently rather than the game not starting. Only a sound with no file at
+    // all stops start-up.
+    const std::string latchFile = folder + "/" + (latchClip.rfind('?', 0) == 0 ? latchClip.substr(1) : latchClip) + "_0";
+    const bool latchThere = Vorn::Package::Exists(latchFile + ".wav") || Vorn::Package::Exists(latchFile + ".ogg");
+    if (!latch || latch->empty() || ((*latch)[0].empty() && !latchThere))
         throw std::runtime_error("Missing or empty Veyl latch sound: " + latchClip);
     audio.latchSound.store(&(*latch)[0]);
     audio.latchGain.store(fresh.rules.door_unlock.gain);

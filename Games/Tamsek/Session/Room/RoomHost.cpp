@@ -132,6 +132,29 @@ std::vector<uint8_t> RoomHost::WelcomeFor(const Sim& sim, int32_t seat, const st
     return Wire::Compress(w.Write(sim));
 }
 
+const Sim& RoomHost::FirstContactKitchen(const Sim& sim) {
+    const Sim* k = firstContact_.get();
+    if (!sim.data) return sim;
+    if (!k || k->data != sim.data || k->runId != sim.runId || k->chefCount != sim.chefCount) {
+        std::shared_ptr<Sim> fresh = MakeSim();
+        fresh->StartShift(*sim.data, std::max(1, sim.chefCount), {}, sim.runId, nullptr);
+        fresh->runId = sim.runId;
+        firstContact_ = std::move(fresh);
+    }
+    // Who is in the room shows at once (a guest's invitation counts them); where they stand and
+    // what they hold comes with the kitchen as it is.
+    for (size_t i = 0; i < firstContact_->chefs.size() && i < sim.chefs.size(); ++i) {
+        Chef& to = firstContact_->chefs[i];
+        const Chef& from = sim.chefs[i];
+        to.active = from.active;
+        to.present = from.present;
+        to.name = from.name;
+        to.look = from.look;
+        to.build = from.build;
+    }
+    return *firstContact_;
+}
+
 void RoomHost::SendWelcome(RoomPeer& peer, const Sim& sim, const std::string& shiftPath) {
     Forward(peer.endpoint, WelcomeFor(sim, peer.seat, shiftPath), peer.relayed);
     peer.welcomed = true;
@@ -296,8 +319,9 @@ void RoomHost::WelcomePending(const Sim& sim, const std::string& shiftPath) {
             refused.push_back(e->endpoint);
             continue;
         }
+        // No larger than a first contact needs: this sender has not shown it receives here.
         std::vector<uint8_t>& bytes = welcomes[static_cast<size_t>(seat)];
-        if (bytes.empty()) bytes = WelcomeFor(sim, seat, shiftPath);
+        if (bytes.empty()) bytes = WelcomeFor(FirstContactKitchen(sim), seat, shiftPath);
         const size_t cost = bytes.size() + (e->record.relayed ? RelayWire::kForwardHeader : 0);
         if (!unconfirmedSends.Allow(e->endpoint, cost, clock)) continue;
         Forward(e->endpoint, bytes, e->record.relayed);

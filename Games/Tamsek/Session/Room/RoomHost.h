@@ -3,6 +3,7 @@
 // state and its registration with the relay. Polled once per frame; never blocks, never throws.
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -126,6 +127,11 @@ private:
     void HandleProfile(Sim& sim, const Packet& p);
     void HandleRunAck(Sim& sim, const Packet& p);
     std::vector<uint8_t> WelcomeFor(const Sim& sim, int32_t seat, const std::string& shiftPath) const;
+    // The kitchen of a first Welcome to a sender not yet seen to receive: the run as it opened,
+    // which every client of this protocol builds itself before its first snapshot, so it reads
+    // and applies, with the crew as it is now (who is there, names and looks); the kitchen as it
+    // is follows once the sender is seated.
+    const Sim& FirstContactKitchen(const Sim& sim);
     void SendWelcome(RoomPeer& peer, const Sim& sim, const std::string& shiftPath);
     void WelcomePending(const Sim& sim, const std::string& shiftPath);
     // Seats a pending sender that answered a Welcome; false when it stays pending or was refused.
@@ -141,6 +147,7 @@ private:
 
     int32_t firstRemoteSeat_ = 1;
     std::string shiftPath_;
+    std::shared_ptr<Sim> firstContact_;  // rebuilt when the data, run or seat count changes
 };
 
 // The IPv4 address a relay forward names: the relay id when there is one, else the endpoint's

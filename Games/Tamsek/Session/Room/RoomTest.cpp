@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <thread>
 
 #include "Games/Tamsek/Session/Room/KitchenSnapshot.h"
@@ -576,4 +577,66 @@ TEST_F(Room, ClientTimeOutsAndTheEdgeLimit) {
     EXPECT_FALSE(q->client.joined);
     EXPECT_TRUE(q->client.ended);
     EXPECT_EQ(q->client.status, "Connection too slow to keep kitchen actions in sync. Please rejoin.");
+}
+
+// A Hello from an address not yet seen to receive draws a Welcome of the kitchen as the run
+// opened, no larger than a first contact needs, not the busy kitchen of the moment; a guest of
+// this protocol still joins on it and has the kitchen as it is once seated.
+TEST_F(Room, AFirstWelcomeCarriesTheOpeningKitchenAndTheGuestStillJoins) {
+    hostSim = Testing::BusyKitchen("endless", 4, 120 * 60, false);
+    hostSim->chefs[0].active = 1;
+    hostSim->chefs[0].name = "Host";
+    Wire::WelcomePacket header;
+    header.seat = 1;
+    header.chefCount = static_cast<uint8_t>(hostSim->chefCount);
+    header.runId = hostSim->runId;
+    header.shiftPath = kShift;
+    const size_t busyWelcome = Wire::Compress(header.Write(*hostSim)).size();
+    // The run as it opened, with the crew as it is now.
+    auto opening = Testing::FreshKitchen("endless", hostSim->chefCount, hostSim->runId);
+    opening->runId = hostSim->runId;
+    for (size_t i = 0; i < opening->chefs.size(); ++i) {
+        opening->chefs[i].active = hostSim->chefs[i].active;
+        opening->chefs[i].present = hostSim->chefs[i].present;
+        opening->chefs[i].name = hostSim->chefs[i].name;
+        opening->chefs[i].look = hostSim->chefs[i].look;
+        opening->chefs[i].build = hostSim->chefs[i].build;
+    }
+    const size_t openingWelcome = Wire::Compress(header.Write(*opening)).size();
+    ASSERT_LT(openingWelcome + 200, busyWelcome) << "the busy kitchen must weigh more for this to show anything";
+
+    Vorn::Net::Transport raw;
+    ASSERT_TRUE(raw.Open(0));
+    Wire::HelloPacket hello;
+    hello.netId = 0x7777;
+    hello.name = "Stranger";
+    raw.Send(HostEndpoint(), hello.Write());
+    std::vector<Vorn::Net::Datagram> got;
+    for (int i = 0; i < 200 && got.empty(); ++i) {
+        Settle();
+        host.Tick(*hostSim, kShift, 1, now);
+        raw.Receive(got);
+    }
+    ASSERT_EQ(got.size(), 1u);
+    std::vector<uint8_t> welcome = got[0].payload;
+    const size_t sent = welcome.size();
+    ASSERT_TRUE(Wire::Expand(welcome));
+    ASSERT_EQ(Wire::TypeOf(welcome), uint8_t(Wire::PacketType::Welcome));
+    EXPECT_EQ(sent, openingWelcome);
+    std::printf("a %zu-byte Hello drew a %zu-byte Welcome (the busy kitchen's is %zu)\n", hello.Write().size(), sent,
+                busyWelcome);
+
+    auto p = Connect(0xA7);
+    for (int i = 0; i < 20 && !p->client.joined; ++i) Pump({p.get()});
+    ASSERT_TRUE(p->client.joined) << p->client.status;
+    // Already on the opening kitchen the guest sees who is in the room.
+    for (size_t i = 0; i < p->sim->chefs.size(); ++i)
+        EXPECT_EQ(p->sim->chefs[i].active && p->sim->chefs[i].present, hostSim->chefs[i].active && hostSim->chefs[i].present) << i;
+    EXPECT_EQ(p->sim->chefs[0].name, "Host");
+    for (int i = 0; i < 20 && !Seated(0xA7); ++i) Pump({p.get()});
+    ASSERT_TRUE(Seated(0xA7));
+    for (int i = 0; i < 20 && KitchenSnapshot::Hash(*p->sim) != KitchenSnapshot::Hash(*hostSim); ++i) Pump({p.get()});
+    EXPECT_EQ(KitchenSnapshot::Hash(*p->sim), KitchenSnapshot::Hash(*hostSim));
+    EXPECT_EQ(p->sim->chefs[0].name, "Host");
+    EXPECT_FALSE(p->client.ended) << p->client.status;
 }
