@@ -227,9 +227,11 @@ void AudioThread(Device* device) {
 
         if (d.paused.load()) {
             if (started && !held) held = out.Hold(true);
+            d.pauseHeld.store(true);
             WaitForWake(d.wakeFd_);
             continue;
         }
+        d.pauseHeld.store(false);
         if (held) {
             if (!out.Hold(false)) break;
             held = false;

@@ -184,6 +184,9 @@ public:
     // Fields shared with the session (see the table in the module notes of each writer).
     std::atomic<bool> running{false};
     std::atomic<bool> paused{false};
+    // Set by the output thread while it holds for `paused` (it writes nothing until it clears it
+    // again on the way out), so a caller can tell when a Pause has taken effect.
+    std::atomic<bool> pauseHeld{false};
     bool offline = false;
     std::atomic<float> masterVolume{0.45f};
     std::atomic<float> volumeTarget{1.0f}, volumeTime{0.04f};

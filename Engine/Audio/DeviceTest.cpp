@@ -20,11 +20,26 @@ using namespace std::chrono_literals;
 
 double Mixed(const Device& d) { return double(d.buffersWritten.load()) * BufferFrames / SampleRate; }
 
-// Waits (up to a limit a busy machine stays well inside) until the mixer has written more than
-// `count` buffers.
+// Waits (up to a limit a busy machine stays well inside) until `done` holds.
+template <class F>
+bool WaitFor(F done, std::chrono::milliseconds limit = 30s) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end) return done();
+        std::this_thread::sleep_for(2ms);
+    }
+    return true;
+}
+
+// Until the mixer has written more than `count` buffers.
 bool WrittenPast(const Device& d, uint32_t count) {
-    for (int i = 0; i < 2000 && d.buffersWritten.load() <= count; ++i) std::this_thread::sleep_for(5ms);
-    return d.buffersWritten.load() > count;
+    return WaitFor([&] { return d.buffersWritten.load() > count; });
+}
+
+// Pauses and waits until the output thread says it holds: from then on it writes nothing.
+bool PauseHeld(Device& d) {
+    d.Pause();
+    return WaitFor([&] { return d.pauseHeld.load(); });
 }
 
 struct Sounds {
@@ -62,7 +77,8 @@ TEST_F(DeviceThread, NullSinkPacesTheOutputInRealTime) {
     ASSERT_TRUE(d.HasResources());
     EXPECT_TRUE(d.OutputIsNullSink());
     const auto start = Clock::now();
-    std::this_thread::sleep_for(400ms);
+    // 400 ms of sound mixed (34.45 buffers); the readings below bound it by the clock.
+    ASSERT_TRUE(WrittenPast(d, uint32_t(0.4 * SampleRate / BufferFrames)));
     // Clock readings on both sides of the count, so a busy machine pausing this thread anywhere
     // cannot move the bounds past it.
     const double since = std::chrono::duration<double>(Clock::now() - start).count();
@@ -81,12 +97,13 @@ TEST_F(DeviceThread, NullSinkPacesTheOutputInRealTime) {
 TEST_F(DeviceThread, PauseHoldsTheStreamAndResumeContinuesIt) {
     Sounds sounds(1);
     Device d(true, sounds.Folder(), sounds.names, Mono());
-    std::this_thread::sleep_for(100ms);
-    d.Pause();
-    std::this_thread::sleep_for(50ms);
+    ASSERT_TRUE(WrittenPast(d, 6));  // the stream has started
+    ASSERT_TRUE(PauseHeld(d));
     const uint32_t held = d.buffersWritten.load();
+    // Held: however long it stays paused, no buffer more is written.
     std::this_thread::sleep_for(200ms);
     EXPECT_EQ(d.buffersWritten.load(), held);
+    EXPECT_TRUE(d.pauseHeld.load());
     d.Resume();
     EXPECT_TRUE(WrittenPast(d, held + 13));
     EXPECT_EQ(d.underruns.load(), 0u);
@@ -122,7 +139,7 @@ TEST_F(DeviceThread, RequestsFromTheMainThreadReachTheMixer) {
         std::this_thread::sleep_for(1ms);
     }
     // Wait until the thread has consumed everything that was accepted.
-    for (int i = 0; i < 200 && d.voicesStarted.load() < accepted; ++i) std::this_thread::sleep_for(5ms);
+    WaitFor([&] { return d.voicesStarted.load() >= accepted; });
     EXPECT_GT(accepted, 0u);
     EXPECT_EQ(d.voicesStarted.load(), accepted);
     EXPECT_GT(d.voicesStolen.load(), 0u);
@@ -141,8 +158,7 @@ TEST(Device, AlsaBackEndRunsOnAlsasNullDevice) {
     if (!d.running.load()) GTEST_SKIP() << "this ALSA has no \"null\" device";
     EXPECT_FALSE(d.OutputIsNullSink());
     EXPECT_TRUE(WrittenPast(d, 6));
-    d.Pause();
-    std::this_thread::sleep_for(20ms);
+    ASSERT_TRUE(PauseHeld(d));
     const uint32_t held = d.buffersWritten.load();
     std::this_thread::sleep_for(20ms);
     EXPECT_EQ(d.buffersWritten.load(), held);

@@ -177,12 +177,13 @@ TEST(DiscordPresence, HandshakeReadyInPiecesThenOneActivity) {
     EXPECT_EQ(opcode, kHandshake);
     EXPECT_EQ(client.presence.status, Connecting);
 
-    // READY split inside its header and inside its body.
+    // READY split inside its header and inside its body; each piece is read by the client before
+    // the next is sent.
     const std::string ready = EncodeFrame(kMessage, R"({"cmd":"DISPATCH","data":{"v":1},"evt":"READY","nonce":null})");
     for (size_t at : {size_t(0), size_t(3), size_t(8), size_t(20)}) {
         const size_t end = at == 20 ? ready.size() : (at == 0 ? 3 : at == 3 ? 8 : 20);
         fake.SendRaw(ready.substr(at, end - at));
-        std::this_thread::sleep_for(15ms);
+        EXPECT_TRUE(WaitFor([&] { return fake.Unread() == 0; })) << "piece at " << at;
     }
     EXPECT_EQ(fake.Next(), R"({"cmd":"SUBSCRIBE","evt":"ACTIVITY_JOIN","nonce":"1"})");
     EXPECT_EQ(fake.Next(), SetActivity(BuildActivityJson(crew, client.presence.config), "2"));
@@ -279,7 +280,7 @@ TEST(DiscordPresence, RefusedOrSilentSubscriptionOnlySetsTheInvitationError) {
         EXPECT_FALSE(client.presence.invitationsReady);
         fake.Next();
         fake.Message(Ack("2"));
-        std::this_thread::sleep_for(30ms);
+        ASSERT_TRUE(fake.Sync());  // the answer has been handled
         EXPECT_EQ(client.presence.status, Connected);
     }
     FakeDiscord fake;
@@ -351,7 +352,7 @@ TEST(DiscordPresence, SharingOffClearsAndSharingOnRepublishes) {
     fake.Message(Ack("2"));
     fake.Message(R"({"cmd":"DISPATCH","data":{"secret":"pim:16:AAAAAB"},"evt":"ACTIVITY_JOIN"})");
     ASSERT_TRUE(WaitFor([&] { return client.presence.status == Connected; }));
-    std::this_thread::sleep_for(30ms);
+    ASSERT_TRUE(fake.Sync());  // the answer and the invitation have been handled
 
     client.presence.Publish(crew, false);
     EXPECT_TRUE(client.presence.TakeInvites().empty());
@@ -372,7 +373,7 @@ TEST(DiscordPresence, DestroyingClearsThePresenceFirst) {
     fake.Greet();
     fake.Next();
     fake.Message(Ack("2"));
-    std::this_thread::sleep_for(30ms);
+    ASSERT_TRUE(fake.Sync());  // the answer has been handled
     const auto start = Clock::now();
     client.reset();
     EXPECT_LT(Clock::now() - start, 500ms);

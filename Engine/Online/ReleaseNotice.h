@@ -6,6 +6,7 @@
 //   ReleaseNotice                 version and download link, both empty for "nothing to announce"
 //   UpdateChecker::Start, Poll    the background fetch and the per-frame pick-up
 //   UpdateChecker::Fetch, ParseNotice, ParseVersion
+#include <chrono>
 #include <future>
 #include <string>
 
@@ -27,6 +28,10 @@ public:
     // Takes a finished result into version and url; never waits.
     void Poll();
     bool Pending() const { return pending_.valid(); }
+    // The background fetch has finished and waits for Poll to take it.
+    bool Finished() const {
+        return pending_.valid() && pending_.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+    }
 
     // The blocking fetch that Start runs in the background.
     static ReleaseNotice Fetch(const std::string& url);

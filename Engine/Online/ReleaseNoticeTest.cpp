@@ -76,11 +76,22 @@ struct LocalServer {
     std::string base = "http://127.0.0.1:" + child.ReadLine() + "/";
 };
 
-void PollUntilDone(UpdateChecker& checker) {
-    for (int i = 0; i < 500 && checker.Pending(); ++i) {
-        checker.Poll();
-        if (checker.Pending()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+// Waits (up to a limit a busy machine stays well inside) until `done` holds.
+template <class F>
+bool WaitFor(F done) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end) return done();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
+    return true;
+}
+
+void PollUntilDone(UpdateChecker& checker) {
+    WaitFor([&] {
+        checker.Poll();
+        return !checker.Pending();
+    });
 }
 
 }  // namespace
@@ -121,7 +132,7 @@ TEST(ReleaseNotice, OneFetchAtATimeUntilPolled) {
     checker.Poll();
     EXPECT_EQ(checker.version, "before");  // not finished yet
     checker.Start(server.base + "feed/newer");  // ignored while the first is pending
-    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    ASSERT_TRUE(WaitFor([&] { return checker.Finished(); }));
     checker.Start(server.base + "feed/newer");  // finished but not polled: still ignored
     checker.Poll();
     EXPECT_EQ(checker.version, "");

@@ -3,7 +3,9 @@
 // driven step by step. Test programs only (it reports through GoogleTest).
 #include <gtest/gtest.h>
 
+#include <linux/sockios.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -88,6 +90,13 @@ public:
         while (Read(opcode, payload, wait)) {
         }
         return hungUp_;
+    }
+
+    // Bytes sent to the client that it has not read yet (a Unix socket counts them until read).
+    int Unread() const {
+        int queued = -1;
+        if (conn_ < 0 || ioctl(conn_, SIOCOUTQ, &queued) != 0) return -1;
+        return queued;
     }
 
     // Sends a ping and waits for its pong: every frame sent before it has been handled.

@@ -19,7 +19,18 @@ namespace {
 
 const std::string kShift = "shifts/endless.lua";
 
-void Settle() { std::this_thread::sleep_for(std::chrono::milliseconds(4)); }
+using Testing::Arrived;
+
+// Waits (up to a limit a busy machine stays well inside) until `done` holds.
+template <class F>
+bool WaitFor(F done) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end) return done();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
 
 struct Relayed : ::testing::Test {
     Vorn::Testing::TestRelay relay;  // on a free port
@@ -40,24 +51,38 @@ struct Relayed : ::testing::Test {
 
     void Step(bool withClient = true, double dt = 0.1) {
         host.Tick(*hostSim, kShift, 1, now);
-        Settle();
         if (withClient) {
             client.Tick(clientSim.get(), now);
             if (client.pendingShift) client.ApplySnapshot(*clientSim);
-            Settle();
         }
         now += dt;
     }
 
+    // Waits a little while for a datagram to reach the host or the client (the relay answers from
+    // its own thread), so that a late one costs real time rather than steps of the clock.
+    void Deliver(bool withClient = true) {
+        if (withClient) Arrived({&host.transport, &client.transport}, std::chrono::milliseconds(100));
+        else Arrived(host.transport, std::chrono::milliseconds(100));
+    }
+
     uint32_t OpenRoom() {
-        for (int i = 0; i < 30 && host.relay.roomId == 0; ++i) Step(false);
+        for (int i = 0; i < 30 && host.relay.roomId == 0; ++i) {
+            const double lastRequest = host.relay.lastRequest;
+            Step(false);
+            // A request went out on this step: the relay's answer comes before the next.
+            if (host.relay.roomId == 0 && host.relay.lastRequest != lastRequest) Arrived(host.transport);
+        }
         return host.relay.roomId;
     }
 
     // Joined on the client and seated on the host (the RunAck may still be on its way).
     bool JoinUntil(double seconds) {
         const double end = now + seconds;
-        while (now < end && !(client.joined && !host.peers.empty()) && !client.ended) Step();
+        auto done = [&] { return (client.joined && !host.peers.empty()) || client.ended; };
+        while (now < end && !done()) {
+            Step();
+            if (!done()) Deliver();
+        }
         return client.joined;
     }
 };
@@ -90,16 +115,25 @@ TEST_F(Relayed, FoundStartsPunchesEveryFourTenthsUntilTenSeconds) {
     guest.Send(relayAt, Relay::Resolve(room));
     std::vector<double> punches;
     double found = -1;
-    for (int i = 0; i < 130; ++i) {
+    for (int i = 0, waits = 0; i < 130; ++i) {
+        // A punch is sent on the tick that moves the punch's next send on (or that adds it).
+        const double nextSend = host.punches.empty() ? -1 : host.punches[0].nextSend;
         host.Tick(*hostSim, kShift, 1, now);
         if (found < 0 && !host.punches.empty()) found = now;
-        Settle();
+        const bool punched = !host.punches.empty() && host.punches[0].nextSend != nextSend;
+        if (punched) Arrived(guest);
         std::vector<Vorn::Net::Datagram> got;
         guest.Receive(got);
         for (const auto& d : got)
             if (Wire::TypeOf(d.payload) == uint8_t(Wire::PacketType::Punch)) punches.push_back(now);
+        // Until the relay's answer to the guest's request reaches the host (from the relay's own
+        // thread), the clock stands still.
+        if (found < 0 && waits++ < 100) {
+            Arrived(host.transport, std::chrono::milliseconds(100));
+            --i;
+            continue;
+        }
         now += 0.1;
-        if (i == 0) std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     ASSERT_GE(found, 0);
     ASSERT_GE(punches.size(), 3u);
@@ -125,20 +159,24 @@ TEST_F(Relayed, ForceRelayCarriesEverythingThroughTheRelay) {
     // The RunAck comes back through the relay's own thread, which a loaded machine may hold up
     // past one step; the clock stands still meanwhile.
     Step();
-    for (int i = 0; i < 200 && !host.peers[0].confirmed; ++i) Step(true, 0.0);
+    for (int i = 0; i < 200 && !host.peers[0].confirmed; ++i) {
+        Deliver();
+        Step(true, 0.0);
+    }
     ASSERT_TRUE(host.peers[0].confirmed);
+    // The relay counts a datagram after it has sent it on: its count may trail the host.
+    EXPECT_TRUE(WaitFor([&] { return relay.forwarded.load() >= 3; }));  // Hello, Welcome, RunAck
     const int before = relay.forwarded.load();
-    EXPECT_GE(before, 3);  // Hello, Welcome, RunAck
 
     // The snapshot takes the same held-up thread: the client waits for it, the clock standing still.
     host.BroadcastSnapshot(*hostSim);
     bool applied = false;
     for (int i = 0; i < 500 && !applied; ++i) {
-        Settle();
+        Arrived(client.transport, std::chrono::milliseconds(100));
         applied = client.Tick(clientSim.get(), now);
     }
     EXPECT_TRUE(applied);
-    EXPECT_GT(relay.forwarded.load(), before);
+    EXPECT_TRUE(WaitFor([&] { return relay.forwarded.load() > before; }));
 }
 
 TEST_F(Relayed, ClientFallsBackToTheRelayWhenTheHostCannotBeReached) {
@@ -155,9 +193,14 @@ TEST_F(Relayed, ClientFallsBackToTheRelayWhenTheHostCannotBeReached) {
             EXPECT_FALSE(client.relayed);
             EXPECT_TRUE(host.peers.empty());
         }
+        // Nothing reaches either side while the client tries the host's unreachable address.
+        if (found < 0 || client.relayed) Deliver();
     }
     ASSERT_TRUE(client.joined) << client.status;
-    for (int i = 0; i < 200 && host.peers.empty(); ++i) Step(true, 0.0);
+    for (int i = 0; i < 200 && host.peers.empty(); ++i) {
+        Deliver();
+        Step(true, 0.0);
+    }
     EXPECT_TRUE(client.relayed);
     EXPECT_GE(now - found, 8.0);
     ASSERT_EQ(host.peers.size(), 1u);
@@ -166,7 +209,10 @@ TEST_F(Relayed, ClientFallsBackToTheRelayWhenTheHostCannotBeReached) {
 
 TEST_F(Relayed, UnknownCodeEndsTheJoin) {
     ASSERT_TRUE(client.JoinByCode(relayAt, 123456));
-    for (int i = 0; i < 10 && !client.ended; ++i) Step();
+    for (int i = 0; i < 10 && !client.ended; ++i) {
+        Step();
+        if (!client.ended) Deliver();
+    }
     EXPECT_TRUE(client.ended);
     EXPECT_FALSE(client.joined);
 }
@@ -181,7 +227,8 @@ TEST_F(Relayed, RepliesFromOtherAddressesAreIgnored) {
     const auto hostAt = Vorn::Net::ParseEndpoint("127.0.0.1", host.transport.LocalPort());
     stranger.Send(hostAt, Relay::Registered(999));
     stranger.Send(hostAt, Relay::Found(1, 0x7f000001, 9));
-    Settle();
+    ASSERT_TRUE(Arrived(host.transport));
+    ASSERT_TRUE(Arrived(client.transport));
     host.Tick(*hostSim, kShift, 1, now);
     const uint32_t roomBefore = host.relay.roomId;
     EXPECT_NE(roomBefore, 999u);

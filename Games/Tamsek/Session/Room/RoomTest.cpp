@@ -16,7 +16,7 @@ namespace {
 
 const std::string kShift = "shifts/endless.lua";
 
-void Settle() { std::this_thread::sleep_for(std::chrono::milliseconds(2)); }
+using Testing::Arrived;
 
 // Every datagram waiting on a raw socket, expanded.
 std::vector<std::vector<uint8_t>> Drain(Vorn::Net::Transport& t) {
@@ -66,18 +66,31 @@ struct Room : ::testing::Test {
         return p;
     }
 
-    // One frame of each side; a pending Welcome is applied the way the session does.
+    // One frame of each side; a pending Welcome is applied the way the session does. Callers wait
+    // for what they sent to arrive (Arrived) before the frame that should read it.
     void Pump(std::initializer_list<Player*> players, int frames = 1, double dt = 0.02) {
         for (int i = 0; i < frames; ++i) {
             host.Tick(*hostSim, kShift, 1, now);
-            Settle();
             for (Player* p : players) {
                 p->client.Tick(p->sim.get(), now);
                 if (p->client.pendingShift) p->client.ApplySnapshot(*p->sim);
             }
-            Settle();
             now += dt;
         }
+    }
+
+    // Frames until `done`, at most `frames`; between frames it waits (a little while) for a
+    // datagram to reach the host or a player, so a late delivery costs real time, not frames.
+    template <class F>
+    bool PumpUntil(F done, std::initializer_list<Player*> players, int frames = 20, double dt = 0.02) {
+        for (int i = 0; i < frames && !done(); ++i) {
+            Pump(players, 1, dt);
+            if (done()) break;
+            std::vector<const Vorn::Net::Transport*> sockets{&host.transport};
+            for (Player* p : players) sockets.push_back(&p->client.transport);
+            Arrived(sockets, std::chrono::milliseconds(100));
+        }
+        return done();
     }
 
     bool Seated(uint64_t netId) const {
@@ -88,7 +101,7 @@ struct Room : ::testing::Test {
 
     std::unique_ptr<Player> Join(uint64_t netId) {
         auto p = Connect(netId);
-        for (int i = 0; i < 20 && !(p->client.joined && Seated(netId)); ++i) Pump({p.get()});
+        PumpUntil([&] { return p->client.joined && Seated(netId); }, {p.get()});
         return p;
     }
 };
@@ -119,7 +132,7 @@ TEST_F(Room, HelloWelcomeApplyRunAckThenInputAndSnapshots) {
     still.moveX = 0.5f;
     c.QueueInput(still);
     c.QueueInput(still);  // repeats the edge
-    Settle();
+    ASSERT_TRUE(Arrived(host.transport));
     Pump({p.get()});
     EXPECT_EQ(host.peers[0].receiver.LastAccepted(), 1u);
     const InputFrame a = host.TakeInput(1);
@@ -132,7 +145,7 @@ TEST_F(Room, HelloWelcomeApplyRunAckThenInputAndSnapshots) {
     // A snapshot applies, acknowledges the edge and keeps the kitchens in step.
     hostSim->revenue = 77;
     host.BroadcastSnapshot(*hostSim);
-    Settle();
+    ASSERT_TRUE(Arrived(c.transport));
     EXPECT_TRUE(c.Tick(p->sim.get(), now));
     EXPECT_EQ(p->sim->revenue, 77);
     EXPECT_TRUE(c.edges.Pending().empty());
@@ -143,7 +156,7 @@ TEST_F(Room, HelloWelcomeApplyRunAckThenInputAndSnapshots) {
     for (uint32_t n : {4u, 3u, 5u}) {
         host.hostPacketNumber = n;
         host.BroadcastSnapshot(*hostSim);
-        Settle();
+        ASSERT_TRUE(Arrived(c.transport));
         applied += c.Tick(p->sim.get(), now);
     }
     EXPECT_EQ(applied, 2);
@@ -159,6 +172,7 @@ TEST_F(Room, RejoinTakesTheSeatOnlyAfterTheOldAddressFallsSilent) {
     auto second = Connect(0xB2);
     for (int i = 0; i < 25; ++i) {
         first->client.SendProfile();
+        ASSERT_TRUE(Arrived(host.transport));  // the old address is heard before every host frame
         Pump({first.get(), second.get()}, 1, 0.1);
     }
     EXPECT_FALSE(second->client.joined);
@@ -168,8 +182,7 @@ TEST_F(Room, RejoinTakesTheSeatOnlyAfterTheOldAddressFallsSilent) {
 
     // The old address goes quiet; 2 s later the seat moves to the new one.
     const double quietFrom = now;
-    for (int i = 0; i < 60 && !(second->client.joined && !(host.peers[0].endpoint == old)); ++i)
-        Pump({second.get()}, 1, 0.1);
+    PumpUntil([&] { return second->client.joined && !(host.peers[0].endpoint == old); }, {second.get()}, 60, 0.1);
     ASSERT_TRUE(second->client.joined) << second->client.status;
     EXPECT_GE(now - quietFrom, RoomHost::kTakeoverSilence);
     ASSERT_EQ(host.peers.size(), 1u);
@@ -184,7 +197,7 @@ TEST_F(Room, FullRoomAndVersionRefusals) {
     auto first = Join(1);
     ASSERT_TRUE(first->client.joined);
     auto second = Connect(2);
-    Pump({first.get(), second.get()}, 3);
+    PumpUntil([&] { return second->client.ended; }, {first.get(), second.get()}, 3);
     EXPECT_TRUE(second->client.ended);
     EXPECT_EQ(second->client.status, "This room is full.");
 
@@ -194,8 +207,9 @@ TEST_F(Room, FullRoomAndVersionRefusals) {
     old.protocol = 15;
     old.netId = 3;
     raw.Send(HostEndpoint(), old.Write());
-    Settle();
+    ASSERT_TRUE(Arrived(host.transport));
     Pump({first.get()});
+    ASSERT_TRUE(Arrived(raw));
     const auto got = Drain(raw);
     ASSERT_EQ(got.size(), 1u);
     EXPECT_EQ(Wire::ReadRefusal(got[0]), "Different game versions. Both players need Tamsek 0.8.1.");
@@ -204,7 +218,7 @@ TEST_F(Room, FullRoomAndVersionRefusals) {
     RoomClient c;
     ASSERT_TRUE(c.ConnectDirect("127.0.0.1:" + std::to_string(raw.LocalPort())));
     c.SendHello();
-    Settle();
+    ASSERT_TRUE(Arrived(raw));
     std::vector<Vorn::Net::Datagram> hello;
     raw.Receive(hello);
     ASSERT_EQ(hello.size(), 1u);
@@ -212,7 +226,7 @@ TEST_F(Room, FullRoomAndVersionRefusals) {
     w.protocol = 17;
     std::vector<uint8_t> welcome = w.Write(*hostSim);
     raw.Send(hello[0].from, welcome);
-    Settle();
+    ASSERT_TRUE(Arrived(c.transport));
     c.Tick(nullptr, now);
     EXPECT_TRUE(c.ended);
     EXPECT_EQ(c.status, "Different game versions. Please update Tamsek.");
@@ -244,7 +258,7 @@ TEST_F(Room, WelcomeChecks) {
         ASSERT_TRUE(c.ConnectDirect("127.0.0.1:" + std::to_string(raw.LocalPort())));
         c.SendHello();
         c.lastHello = now;
-        Settle();
+        ASSERT_TRUE(Arrived(raw));
         std::vector<Vorn::Net::Datagram> hello;
         raw.Receive(hello);
         ASSERT_EQ(hello.size(), 1u);
@@ -253,7 +267,7 @@ TEST_F(Room, WelcomeChecks) {
         w.chefCount = static_cast<uint8_t>(k.count);
         w.shiftPath = k.path;
         raw.Send(hello[0].from, Wire::Compress(w.Write(*hostSim)));
-        Settle();
+        ASSERT_TRUE(Arrived(c.transport));
         c.Tick(nullptr, now);
         EXPECT_EQ(c.pendingShift, k.valid);
         EXPECT_EQ(c.ended, !k.valid);
@@ -267,7 +281,7 @@ TEST_F(Room, ReadinessNeedsTheCurrentRevision) {
     ASSERT_TRUE(p->client.joined);
     Pump({p.get()});
     host.SendRoster(*hostSim, kShift);
-    Settle();
+    ASSERT_TRUE(Arrived(p->client.transport));
     Pump({p.get()});
     ASSERT_TRUE(p->client.rosterReceived);
     EXPECT_EQ(p->client.revision, static_cast<uint32_t>(host.revision));
@@ -277,7 +291,7 @@ TEST_F(Room, ReadinessNeedsTheCurrentRevision) {
     ASSERT_GE(p->sim->data->upgrades.size(), 2u);
     host.ownedUpgrades = {0, 9999, 1, -3};
     host.SendRoster(*hostSim, kShift);
-    Settle();
+    ASSERT_TRUE(Arrived(p->client.transport));
     Pump({p.get()});
     EXPECT_EQ(p->client.ownedUpgrades, (std::vector<int32_t>{0, 1}));
 
@@ -285,11 +299,13 @@ TEST_F(Room, ReadinessNeedsTheCurrentRevision) {
     p->client.ready = true;
     p->client.revision = static_cast<uint32_t>(host.revision - 1);
     p->client.SendProfile();
+    ASSERT_TRUE(Arrived(host.transport));
     Pump({p.get()});
     EXPECT_EQ(host.ready[1], 0);
     p->client.revision = static_cast<uint32_t>(host.revision);
     p->client.name = "Renamed";
     p->client.SendProfile();
+    ASSERT_TRUE(Arrived(host.transport));
     Pump({p.get()});
     EXPECT_EQ(host.ready[1], 1);
     EXPECT_EQ(hostSim->chefs[1].name, "Renamed");
@@ -299,7 +315,8 @@ TEST_F(Room, ReadinessNeedsTheCurrentRevision) {
     ASSERT_TRUE(q->client.joined);
     EXPECT_EQ(host.ready[1], 0);
     host.SendRoster(*hostSim, kShift);
-    Settle();
+    ASSERT_TRUE(Arrived(p->client.transport));
+    ASSERT_TRUE(Arrived(q->client.transport));
     Pump({p.get(), q.get()});
     EXPECT_FALSE(p->client.ready);
     EXPECT_EQ(p->sim->chefs[2].active, 1);
@@ -313,10 +330,12 @@ TEST_F(Room, PauseEmptiesInputsAndTheyNeverActLater) {
     press.interact = 1;
     press.work = 1;
     p->client.QueueInput(press);
+    ASSERT_TRUE(Arrived(host.transport));
     Pump({p.get()}, 2);
     EXPECT_EQ(host.peers[0].receiver.Queued(), 0u);
     host.paused = false;
     p->client.SendInput();  // the edge again, as every Input repeats it until acknowledged
+    ASSERT_TRUE(Arrived(host.transport));
     Pump({p.get()}, 2);
     const InputFrame f = host.TakeInput(1);
     EXPECT_EQ(f.interact, 0);
@@ -338,7 +357,7 @@ TEST_F(Room, SilentPeerIsDroppedAfterTenSeconds) {
     // The next roster shows the seat free (sent to nobody, so read it from a fresh peer).
     auto q = Join(0xE6);
     host.SendRoster(*hostSim, kShift);
-    Settle();
+    ASSERT_TRUE(Arrived(q->client.transport));
     Pump({q.get()});
     EXPECT_EQ(q->sim->chefs[1].active, 1);  // the newcomer took seat 1 again
     EXPECT_EQ(q->client.seat, 1);
@@ -352,6 +371,7 @@ TEST_F(Room, LeaveWithEachReason) {
     const int32_t revision = host.revision;
 
     a->client.Leave();  // 0: the client leaves
+    ASSERT_TRUE(Arrived(host.transport));
     Pump({a.get(), b.get(), c.get()});
     EXPECT_EQ(host.peers.size(), 2u);
     for (const RoomPeer& peer : host.peers) EXPECT_NE(peer.seat, 1);
@@ -360,6 +380,7 @@ TEST_F(Room, LeaveWithEachReason) {
 
     EXPECT_TRUE(host.RemoveSlot(*hostSim, b->client.seat));  // 1: removed
     EXPECT_FALSE(host.RemoveSlot(*hostSim, 7));
+    ASSERT_TRUE(Arrived(b->client.transport));
     Pump({b.get(), c.get()});
     EXPECT_TRUE(b->client.removed);
     EXPECT_FALSE(b->client.closed);
@@ -367,6 +388,7 @@ TEST_F(Room, LeaveWithEachReason) {
     EXPECT_EQ(b->client.seat, -1);
 
     host.Close(*hostSim);  // 2: the room closes
+    ASSERT_TRUE(Arrived(c->client.transport));
     Pump({c.get()});
     EXPECT_TRUE(c->client.closed);
     EXPECT_FALSE(c->client.joined);
@@ -386,7 +408,7 @@ TEST_F(Room, ForgedHellosDrawAtMostOneWelcomeAndHoldNoSeat) {
     const double firstHello = now;
     for (int i = 0; i < 20; ++i) {
         raw.Send(HostEndpoint(), forged.Write());
-        Settle();
+        ASSERT_TRUE(Arrived(host.transport));
         host.Tick(*hostSim, kShift, 1, now);
         now += 0.005;
         for (auto& q : Drain(raw)) got.push_back(q);
@@ -405,7 +427,8 @@ TEST_F(Room, ForgedHellosDrawAtMostOneWelcomeAndHoldNoSeat) {
         host.SendShiftStart(*hostSim, kShift);
         host.Tick(*hostSim, kShift, 1, now);
         now += 0.2;
-        Settle();
+        // The confirmed peer has its copies: what the host sent the forger would be there too.
+        ASSERT_TRUE(Arrived(p->client.transport));
         for (auto& q : Drain(raw)) got.push_back(q);
         p->client.SendProfile();
         p->client.Tick(p->sim.get(), now);
@@ -415,9 +438,8 @@ TEST_F(Room, ForgedHellosDrawAtMostOneWelcomeAndHoldNoSeat) {
     // Unanswered, the forged sender goes 10 s after its first Hello, however often it repeats.
     while (now < firstHello + 9.8) {
         raw.Send(HostEndpoint(), forged.Write());
-        Settle();
         p->client.SendProfile();
-        Settle();
+        ASSERT_TRUE(Arrived(host.transport));
         host.Tick(*hostSim, kShift, 1, now);
         ASSERT_EQ(host.peers.size(), 1u);
         ASSERT_EQ(host.pending.Size(), 1u);
@@ -425,7 +447,7 @@ TEST_F(Room, ForgedHellosDrawAtMostOneWelcomeAndHoldNoSeat) {
     }
     now = firstHello + 10.2;
     p->client.SendProfile();
-    Settle();
+    ASSERT_TRUE(Arrived(host.transport));
     host.Tick(*hostSim, kShift, 1, now);
     EXPECT_EQ(host.pending.Size(), 0u);
     EXPECT_EQ(host.peers.size(), 1u);
@@ -507,7 +529,7 @@ TEST_F(Room, SnapshotsKeepTheLocalPredictionWithinReach) {
         p->sim->chefs[1].position = {at.x + c.offset, at.y};
         p->client.trail = c.trail;
         host.BroadcastSnapshot(*hostSim);
-        Settle();
+        ASSERT_TRUE(Arrived(p->client.transport));
         ASSERT_TRUE(p->client.Tick(p->sim.get(), now));
         EXPECT_NEAR(p->sim->chefs[1].position.x, c.expectX, 1e-4f);
         EXPECT_NEAR(p->sim->chefs[1].position.y, at.y, 1e-4f);
@@ -527,14 +549,14 @@ TEST_F(Room, AWelcomeForANewRunDropsPendingEdges) {
 
     host.peers[0].acknowledgedRun = 0;  // the same run, welcomed again
     host.SendShiftStart(*hostSim, kShift);
-    Settle();
+    ASSERT_TRUE(Arrived(p->client.transport));
     p->client.Tick(p->sim.get(), now);
     EXPECT_TRUE(p->client.pendingShift);
     EXPECT_EQ(p->client.edges.Pending().size(), 2u);
 
     hostSim->runId += 1;  // a new run
     host.SendShiftStart(*hostSim, kShift);
-    Settle();
+    ASSERT_TRUE(Arrived(p->client.transport));
     p->client.Tick(p->sim.get(), now);
     EXPECT_EQ(p->client.runId, hostSim->runId);
     EXPECT_TRUE(p->client.edges.Pending().empty());

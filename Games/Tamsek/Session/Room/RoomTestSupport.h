@@ -1,11 +1,61 @@
 #pragma once
 // Shared by the room tests and benchmark: a busy kitchen of the shipped content.
+#include <dirent.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+
+#include <chrono>
+#include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "Engine/Online/Transport.h"
 #include "Games/Tamsek/Simulation/SimTestSupport.h"
 
 namespace Tamsek::Testing {
+
+// The descriptor of the UDP socket bound to the transport's port (found among the process's
+// descriptors, so that a test can wait on it without the transport giving it out); -1 if none.
+inline int SocketOf(const Vorn::Net::Transport& t) {
+    const uint16_t port = t.LocalPort();
+    if (port == 0) return -1;
+    int found = -1;
+    if (DIR* dir = opendir("/proc/self/fd")) {
+        while (dirent* e = readdir(dir)) {
+            const int fd = std::atoi(e->d_name);
+            if (e->d_name[0] < '0' || e->d_name[0] > '9' || fd == dirfd(dir)) continue;
+            int type = 0;
+            socklen_t typeLen = sizeof type;
+            sockaddr_storage a{};
+            socklen_t len = sizeof a;
+            if (getsockopt(fd, SOL_SOCKET, SO_TYPE, &type, &typeLen) != 0 || type != SOCK_DGRAM) continue;
+            if (getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) != 0) continue;
+            uint16_t bound = 0;
+            if (a.ss_family == AF_INET) bound = ntohs(reinterpret_cast<sockaddr_in*>(&a)->sin_port);
+            else if (a.ss_family == AF_INET6) bound = ntohs(reinterpret_cast<sockaddr_in6*>(&a)->sin6_port);
+            if (bound == port) {
+                found = fd;
+                break;
+            }
+        }
+        closedir(dir);
+    }
+    return found;
+}
+
+// Waits until a datagram waits on one of the transports' sockets, at most `limit` (a loaded
+// machine may hand loopback delivery to a kernel thread that runs later); false if none came.
+inline bool Arrived(const std::vector<const Vorn::Net::Transport*>& transports,
+                    std::chrono::milliseconds limit = std::chrono::seconds(10)) {
+    std::vector<pollfd> fds;
+    for (const Vorn::Net::Transport* t : transports) fds.push_back({SocketOf(*t), POLLIN, 0});
+    return poll(fds.data(), fds.size(), static_cast<int>(limit.count())) > 0;
+}
+inline bool Arrived(const Vorn::Net::Transport& t, std::chrono::milliseconds limit = std::chrono::seconds(10)) {
+    return Arrived({&t}, limit);
+}
 
 // A fresh Sim of the shipped shift, as a joining client loads it before the first snapshot.
 inline std::unique_ptr<Sim> FreshKitchen(const std::string& shift, int crew, uint64_t seed = 99) {
