@@ -634,9 +634,10 @@ TEST_F(Room, AFirstWelcomeCarriesTheOpeningKitchenAndTheGuestStillJoins) {
     hello.name = "Stranger";
     raw.Send(HostEndpoint(), hello.Write());
     std::vector<Vorn::Net::Datagram> got;
+    ASSERT_TRUE(Arrived(host.transport));
     for (int i = 0; i < 200 && got.empty(); ++i) {
-        Settle();
         host.Tick(*hostSim, kShift, 1, now);
+        Arrived(raw, std::chrono::milliseconds(50));
         raw.Receive(got);
     }
     ASSERT_EQ(got.size(), 1u);
