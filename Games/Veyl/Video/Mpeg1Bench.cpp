@@ -1,5 +1,5 @@
 // Decoding speed on one core: a 30 s 640 x 480 clip at 30 pictures a second, 4 Mbit/s, GOP 15 with
-// B pictures and 192 kbit/s stereo, in tmpfs when the machine has one.
+// B pictures and 192 kbit/s stereo, in tmpfs when the machine has one; its pictures are timed here.
 //
 // Pictures, against libmpeg2 (`mpeg2dec -s -o null`) and ffmpeg (`-threads 1 -map 0:v -f null`), each
 // of which decodes every picture and writes none: two comparisons.
@@ -13,8 +13,8 @@
 // the kernel accounts it at its exit, our decoding thread's own for decode alone), which a busy
 // machine swings far less.
 //
-// Sound: each ratio is ffmpeg's time over ours, with ffmpeg's start-up (the same command stopped
-// after one frame) taken off its side; ffmpeg runs its default layer II decoder (fixed point).
+// The sound has a benchmark of its own on sound-only files (Mpeg1AudioBench), so neither side here
+// reads bytes it does not decode.
 #include <time.h>
 
 #include <algorithm>
@@ -55,19 +55,6 @@ bool Ffmpeg(const std::vector<std::string>& args, Vorn::Util::ChildUse* use = nu
   return Vorn::Util::RunAndWait(argv, use ? *use : ignored) == 0;
 }
 
-// One ffmpeg decode of `map` to nothing, the file read `passes` times over; `frames` > 0 stops it
-// after that many frames. wall < 0 when it failed.
-Use FfmpegUse(const std::string& clip, const std::string& map, int frames, int passes) {
-  std::vector<std::string> args = {"-threads", "1", "-stream_loop", std::to_string(passes - 1),
-                                   "-i", clip, "-map", map};
-  if (frames > 0) args.insert(args.end(), {"-frames", std::to_string(frames)});
-  args.insert(args.end(), {"-f", "null", "-"});
-  Vorn::Util::ChildUse child;
-  double start = Seconds(CLOCK_MONOTONIC);
-  if (!Ffmpeg(args, &child)) return {-1, -1};
-  return {Seconds(CLOCK_MONOTONIC) - start, child.cpuSeconds};
-}
-
 // Times `work` on this thread.
 template <class F>
 Use Ours(F&& work) {
@@ -106,19 +93,6 @@ std::vector<std::string> FfmpegCommand(const std::string& clip) {
 Use Net(Use full, Use start) {
   if (full.wall < 0 || start.wall < 0) return {-1, -1};
   return {full.wall - start.wall, full.cpu - start.cpu};
-}
-
-Use OursAudio(const std::vector<uint8_t>& bytes, int& blocks, int passes) {
-  return Ours([&] {
-    blocks = 0;
-    for (int pass = 0; pass < passes; ++pass) {
-      auto stream = Mpeg1Stream::FromMemory(bytes.data(), bytes.size());
-      stream->SetVideoEnabled(false);
-      stream->SetSoundCallback([](Mpeg1Stream*, const Mpeg1Samples*, void* u) { ++*static_cast<int*>(u); },
-                               &blocks);
-      for (int i = 0; i < 100000 && !stream->has_ended; ++i) stream->Decode(0.5);
-    }
-  });
 }
 
 void Print(const char* what, std::vector<double> r, const char* yardstick = "ffmpeg") {
@@ -206,31 +180,5 @@ int main(int argc, char** argv) {
   std::ifstream in(clip, std::ios::binary);
   std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   if (!VideoRounds(clip, first, bytes, rounds)) return 1;
-  std::printf("sound: yardstick ffmpeg -threads 1 decoding the same file (%s) to nothing, its start-up taken off; "
-              "wall-clock time, and processor time (our decoding thread's, ffmpeg's user and system)\n",
-              clip.c_str());
-  std::vector<double> audio_wall, audio_cpu;
-  // Sound decodes ten times faster than the pictures: both sides read the file ten times over for it,
-  // so that ffmpeg's start-up does not drown what is measured.
-  const int sound_passes = 10;
-  // One warm-up of each side.
-  int blocks = 0;
-  OursAudio(bytes, blocks, 1);
-  FfmpegUse(clip, "0:a", 0, 1);
-  for (int round = 0; round < rounds; ++round) {
-    Use oa = OursAudio(bytes, blocks, sound_passes);
-    Use fa = FfmpegUse(clip, "0:a", 0, sound_passes);
-    Use fa0 = FfmpegUse(clip, "0:a", 1, sound_passes);
-    if (fa.wall < 0 || fa0.wall < 0) {
-      std::fprintf(stderr, "ffmpeg failed\n");
-      return 1;
-    }
-    std::printf("round %d: sound (%d blocks) ours %.3f / %.3f, ffmpeg %.3f - %.3f / %.3f - %.3f\n", round, blocks,
-                oa.wall, oa.cpu, fa.wall, fa0.wall, fa.cpu, fa0.cpu);
-    audio_wall.push_back((fa.wall - fa0.wall) / oa.wall);
-    audio_cpu.push_back((fa.cpu - fa0.cpu) / oa.cpu);
-  }
-  Print("audio, wall clock", audio_wall);
-  Print("audio, processor time", audio_cpu);
   return 0;
 }
