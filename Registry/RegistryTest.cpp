@@ -189,7 +189,10 @@ TEST_F(Registry, SoundNamesAreEmptyForGamesWithoutAList) {
 TEST_F(Registry, OsselSoundsComeFromScoreLuaAlone) {
     GameSpec spec = SpecWithId("OSSEL");
     spec.dir = Vorn::Testing::SourceDir() / "Games" / "Ossel";
-    EXPECT_EQ(Vorn::Registry::Games().SoundNames(spec), (std::vector<std::string>{"strike", "crack", "step", "chime", "wind"}));
+    // The five the play has always named keep their places; the action sounds follow them.
+    EXPECT_EQ(Vorn::Registry::Games().SoundNames(spec),
+              (std::vector<std::string>{"strike", "crack", "step", "chime", "wind", "thud", "jump", "land", "slide",
+                                        "done", "retry", "tick"}));
 
     // score.lua runs without the game's API, and its errors reach the caller.
     Vorn::Testing::TempDir dir("factory-sounds");
