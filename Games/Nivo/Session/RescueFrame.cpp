@@ -190,12 +190,12 @@ Rescue::SkyLook Session::RescueSky(bool night) const {
 Session::BoardView Session::FitTallBoard(double top, double banner, bool noBanner, double& panel) const {
     const double u = UiScale(), W = viewW, H = viewH;
     const double head = 12 * u + top, G = H - head;
-    double R = (noBanner ? 46 : 100) * u + insets[3] + banner;
+    double R = (noBanner ? 46 : 100) * u + insets[2] + banner;
     double P = 0;
     if (W > 1.15 * H) {
-        const double R2 = insets[3] + banner + 14 * u;
+        const double R2 = insets[2] + banner + 14 * u;
         const double s2 = std::min((G - R2) / 558, (W - 20) / 312);
-        const double room = W - insets[1] - insets[0] - 312 * s2 - 28 * u - 40 * u;
+        const double room = W - insets[1] - insets[3] - 312 * s2 - 28 * u - 40 * u;
         if (room >= 200 * u) {
             P = std::min(room, 340 * u);
             R = R2;
@@ -211,7 +211,7 @@ Session::BoardView Session::FitTallBoard(double top, double banner, bool noBanne
 double Session::DrawRescueHeader(const std::string& eyebrow, const std::string& title,
                                  const std::function<void(double, double)>& right) {
     const double s = UiScale(), W = viewW;
-    const double w = std::min(440 * s, W - 24), h = 58 * s, x = (W - w) / 2, y = insets[2] + 12 * s, r = 14 * s;
+    const double w = std::min(440 * s, W - 24), h = 58 * s, x = (W - w) / 2, y = insets[0] + 12 * s, r = 14 * s;
     Draw::RoundRectPath(canvas, x, y + 4 * s, w, h, r);
     FillWith(canvas, Colour(0x18, 0x2B, 0x27, 46.0 / 255));
     Draw::RoundRectPath(canvas, x, y, w, h, r);
