@@ -80,7 +80,14 @@ void Say(Vorn::Canvas2D::Context& c, const std::string& text, double x, double y
     c.SetTextAlign(align);
     c.SetTextBaseline(baseline);
     c.SetFillStyle(Paint::Solid(colour));
-    if (c.font >= 0 && c.font < static_cast<int>(c.fonts.size())) c.FillText(text, x, y);
+    if (c.font < 0 || c.font >= static_cast<int>(c.fonts.size())) return;
+    c.FillText(text, x, y);
+    const double w = c.MeasureText(text);
+    const double left = align == 1 ? x - w / 2 : align == 2 ? x - w : x;
+    const double top = baseline == 1 ? y - size / 2 : baseline == 2 ? y : baseline == 3 ? y - size : y - 0.8 * size;
+    const Vorn::Canvas2D::Point a = Vorn::Canvas2D::Apply(c.transform, left, top);
+    const Vorn::Canvas2D::Point b = Vorn::Canvas2D::Apply(c.transform, left + w, top + size);
+    if (Said.size() < 512) Said.push_back({text, std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)});
 }
 
 void Circle(Vorn::Canvas2D::Context& c, double x, double y, double r) {
@@ -155,6 +162,7 @@ const char* KindName(int32_t kind) {
 double Session::UiScale() const { return std::clamp(std::min(viewW, viewH) / 400, 0.9, 1.45); }
 
 void Session::RenderRescue(double t) {
+    Rescue::Said.clear();
     canvas.SetTransform(ratio, 0, 0, ratio, 0, 0);
     canvas.SetGlobalAlpha(1);
     canvas.SetLineDash({});

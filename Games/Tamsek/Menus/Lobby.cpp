@@ -280,8 +280,11 @@ void Session::DrawLobby() {
         screen = Screen::Chef;
     }
     std::string crew = std::to_string(localCrew) + UI::Localize(localCrew == 1 ? " chef ready" : " chefs ready");
-    canvas.Text(512, 856, crew, 20, t.PanelFill, 170, true);
-    UI::DrawText(canvas, 690, 846, "More chefs: A or Enter to join.\nBack or Backspace to leave.", 18, t.PanelFill, 330);
+    // Light text on dark plates: straight on the light brick it could not be read.
+    canvas.Text(512, 856, crew, 20, UI::TextPlate(canvas, 512, 856, crew, 20, 170, true, UI::kDarkPlate, t.PanelFill, false), 170,
+                true);
+    const std::string more = "More chefs: A or Enter to join.\nBack or Backspace to leave.";
+    UI::DrawText(canvas, 690, 846, more, 18, UI::TextPlate(canvas, 690, 846, more, 18, 330, false, UI::kDarkPlate, t.PanelFill), 330);
     UI::EndScreenWindow();
 
     if (startDay && unlocked && screen == Screen::Lobby) {

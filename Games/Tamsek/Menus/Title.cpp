@@ -129,8 +129,11 @@ void Session::DrawTitle() {
         if (spec.dev) {
             if (UI::Button(right, "testKitchen", 1320, 170, 236, 52, "Test kitchen", false)) OpenTestKitchen();
             if (UI::Button(right, "devEditor", 1320, 232, 236, 52, "Vorn Studio", true)) OpenStudio();
-            if (!studioStatus.empty()) UI::DrawText(right, 1320, 292, studioStatus, 18, t.Alert, 236);
-            else UI::DrawText(right, 1320, 292, "Developer tools / F9", 18, t.Accent, 236);
+            // On a plate: over the street the teal line could not be read.
+            const bool status = !studioStatus.empty();
+            const std::string note = status ? studioStatus : "Developer tools / F9";
+            const uint32_t ink = UI::TextPlate(right, 1320, 292, note, 18, 236, false, t.PanelFill, status ? t.Alert : t.Accent);
+            UI::DrawText(right, 1320, 292, note, 18, ink, 236);
         }
     }
     {
