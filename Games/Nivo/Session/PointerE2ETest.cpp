@@ -172,8 +172,9 @@ TEST(NivoPointerE2E, ClicksPressTheTitleButtonsAndTheHearthCards) {
     ASSERT_TRUE(game.Click("hearth", OnScreen("hearth"))) << game.Last();
     const auto sheetOpen = [](const std::string& l) { return l.find("\"menu\":{\"hearth_tab\":0,\"sheet\":1") != std::string::npos; };
     ASSERT_TRUE(game.Click("hcard:0:1", sheetOpen)) << game.Last();
-    // A press outside the sheet closes it; then Back leaves the hearth.
-    ASSERT_TRUE(game.Click("htab:0", [&](const std::string& l) { return OnScreen("hearth")(l) && !sheetOpen(l); })) << game.Last();
+    // The sheet's Close button closes it; then Back leaves the hearth.
+    ASSERT_TRUE(game.Click("sheetClose", [&](const std::string& l) { return OnScreen("hearth")(l) && !sheetOpen(l); }))
+        << game.Last();
     ASSERT_TRUE(game.Click("back", OnScreen("title"))) << game.Last();
     // Play starts the first rescue game.
     ASSERT_TRUE(game.Click("play", [](const std::string& l) { return Field(l, "mode") == "4"; })) << game.Last();
