@@ -150,7 +150,9 @@ void Session::DrawLobby() {
         const uint32_t ink = selected ? t.PanelFill : t.Ink;
         const std::string label = w < 4 ? std::to_string(w + 1) + "  " + UI::Localize(kChapters[size_t(w)])
                                         : UI::Localize("Endless");
-        canvas.Text(arabic ? x + 52 : x + 16, 38, label, 21, ink, 116, true);
+        // A label too long for its line is set smaller rather than wrapped below the tab's edge.
+        const float lw = Width(canvas, label, 21, true), size = lw > 116 ? std::max(15.0f, 21 * 116 / lw) : 21.0f;
+        canvas.Text(arabic ? x + 52 : x + 16, 38 + (21 - size) / 2, label, size, ink, 116, true);
         const float ap = arabic ? x + 22 : x + 138;
         const int first = 6 * w;
         if (first >= count || !ShiftUnlocked(days[size_t(first)])) {
