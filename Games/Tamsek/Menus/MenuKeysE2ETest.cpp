@@ -64,7 +64,9 @@ KeyRun PauseWith(const std::string& key) {
     while (!ready && std::chrono::steady_clock::now() < until) {
         const std::string line = vorn.ReadLine(2000);
         run.out += line + "\n";
-        ready = line.find(" ready: ") != std::string::npos;
+        // The loading screen stays up a while after the ready line; keys pressed under it are
+        // not the menu's.
+        ready = line.find("[loading] wall cleared") != std::string::npos;
     }
     if (ready) {
         const ProcessResult found = Xdo(display.Name(), {"search", "--sync", "--pid", std::to_string(vorn.Pid())});

@@ -259,7 +259,7 @@ int Canvas::Stepper(const std::string& id, float x, float y, float w, float h, f
     const ImGuiID row = ImGui::GetItemID();
     const bool focused = NavCursorOn(row);
     ImGuiContext& g = *ImGui::GetCurrentContext();
-    int k = (g.NavActivatePressedId == row || EnterOn(row)) && enabled ? 1 : 0;
+    int k = enabled && (g.NavActivatePressedId == row || EnterOn(row)) ? 1 : 0;
     if (focused && enabled) {
         // The row keeps Left and Right for itself: navigation must not move away on them.
         const bool left = ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_LeftArrow), true) ||
