@@ -107,6 +107,7 @@ TEST_F(Registry, NivoIsTheRealSession) {
     EXPECT_EQ(nivo->savePath, (dir.Path() / "save.ini").string());
     EXPECT_EQ(session->ReadyText().rfind("Hollowmere (NIVO) 0.8.3 on Vorn 0.5.0, ", 0), 0u) << session->ReadyText();
     EXPECT_EQ(session->TitleSuffix(), "Chapters");
+    EXPECT_FALSE(session->CapturesMouse());
 }
 
 // The delivery game is real: its session loads the game's own scripts from the checkout.

@@ -275,8 +275,19 @@ void DrawButtonGlyph(ImDrawList* list, ImFont* font, int code, const ImVec2& pos
         float textSize = 0.76f * size;
         if (textSize <= 0.0f) textSize = f->FontSize;
         const ImVec2 extent = f->CalcTextSizeA(textSize, 1000.0f, 0.0f, label);
-        const float raise = IsKeyboardCap(code) ? u : 0.0f;
-        const ImVec2 at(cx - extent.x * 0.5f, cy - extent.y * 0.5f - raise);
+        // The letters' own ink is centred, not their line box (whose descender room puts a
+        // capital high, its top bar on the cap's edge, where a screen filter reads "E" as "L");
+        // a keyboard cap centres them in the room above its underline.
+        float inkTop = extent.y, inkBottom = 0.0f;
+        const float k = textSize / f->FontSize;
+        for (const char* c = label; *c; ++c)
+            if (const ImFontGlyph* g = f->FindGlyphNoFallback(static_cast<ImWchar>(static_cast<unsigned char>(*c)))) {
+                inkTop = std::min(inkTop, g->Y0 * k);
+                inkBottom = std::max(inkBottom, g->Y1 * k);
+            }
+        if (inkBottom <= inkTop) inkTop = 0.0f, inkBottom = extent.y;
+        const float middle = IsKeyboardCap(code) ? (top + u + t + bottom - 4 * u) * 0.5f : cy;
+        const ImVec2 at(cx - extent.x * 0.5f, middle - (inkTop + inkBottom) * 0.5f);
         const ImVec2 clipMin = list->GetClipRectMin(), clipMax = list->GetClipRectMax();
         const ImVec4 clip(clipMin.x, clipMin.y, clipMax.x, clipMax.y);
         list->AddText(f, textSize, at, color, label, nullptr, 0.0f, &clip);

@@ -16,7 +16,7 @@ TEST(CardsE2E, ThePauseCardOverTheCamp) {
     ASSERT_EQ(s.run.exitCode, 0) << s.run.out << s.run.err;
     const std::string last = s.last;
     EXPECT_NE(last.find("\"screen\":\"pause\""), std::string::npos) << last;
-    EXPECT_NE(last.find("\"buttons\":[{\"id\":\"resume\",\"label\":\"Resume\"}"), std::string::npos) << last;
+    EXPECT_NE(last.find("\"buttons\":[{\"id\":\"resume\",\"label\":\"Resume\",\"x\":"), std::string::npos) << last;
     EXPECT_NE(last.find("{\"id\":\"quit\""), std::string::npos) << last;
     ASSERT_EQ(s.shot.width, 1280);
     ASSERT_EQ(s.shot.height, 720);
@@ -39,7 +39,7 @@ TEST(CardsE2E, AMissingCardShowsTheErrorCardAndSaysSoOnce) {
     const size_t at = s.run.err.find(line);
     ASSERT_NE(at, std::string::npos) << s.run.err;
     EXPECT_EQ(s.run.err.find(line, at + 1), std::string::npos);
-    EXPECT_NE(s.last.find("{\"id\":\"scriptError\",\"label\":\"Back to the title\"}"), std::string::npos) << s.last;
+    EXPECT_NE(s.last.find("{\"id\":\"scriptError\",\"label\":\"Back to the title\",\"x\":"), std::string::npos) << s.last;
 }
 
 }  // namespace

@@ -18,7 +18,7 @@ TEST(RunScreensE2E, TitleOverTheCampThenTheHudInASafeArea) {
     ASSERT_EQ(title.run.exitCode, 0) << title.run.out << title.run.err;
     std::string last = title.last;
     EXPECT_NE(last.find("\"screen\":\"title\""), std::string::npos) << last;
-    EXPECT_NE(last.find("\"buttons\":[{\"id\":\"play\",\"label\":\"Play\"}"), std::string::npos) << last;
+    EXPECT_NE(last.find("\"buttons\":[{\"id\":\"play\",\"label\":\"Play\",\"x\":"), std::string::npos) << last;
     ASSERT_EQ(title.shot.width, 960);
     ASSERT_EQ(title.shot.height, 540);
     // 960 x 540 is wide and short of 560: the panel (10 in, 58 + 20 high) ends 10 above the

@@ -43,8 +43,8 @@ TEST(NivoSettingsE2E, TheOptionOpensTheScreenOnItsTab) {
     ASSERT_NE(at, std::string::npos);
     EXPECT_TRUE(std::regex_search(line.substr(at), std::regex(rows))) << line;
     EXPECT_NE(line.find("\"buttons\":[{\"id\":\"tabs\""), std::string::npos) << line;
-    EXPECT_NE(line.find("{\"id\":\"row:window_size\",\"label\":\"Window size\"}"), std::string::npos) << line;
-    EXPECT_NE(line.find("{\"id\":\"done\",\"label\":\"Back\"}]"), std::string::npos) << line;
+    EXPECT_NE(line.find("{\"id\":\"row:window_size\",\"label\":\"Window size\",\"x\":"), std::string::npos) << line;
+    EXPECT_TRUE(std::regex_search(line, std::regex(R"(\{"id":"done","label":"Back"[^{}]*\}\])"))) << line;
 
     const ProcessResult seven = Nivo(dir, Vorn::Testing::SourceDir(),
                                      {"--frames", "4", "--game-arg", "nivo.settings=7", "--game-arg",

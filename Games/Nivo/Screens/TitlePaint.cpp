@@ -214,8 +214,12 @@ void PaintTitle(Vorn::Canvas2D::Context& c, const TitleView& v) {
 
     // Footer.
     if (!shortView && !uiTitle.footer.empty()) {
-        const CssText style = TextStyle(600, 11, Alpha(Ui::Paper, 140 / 255.0), 0.88);
-        Ui::DrawText(c, uiTitle.footer, style, 0, l.panelY + l.panelH + rise + 6, W, 1, 1);
+        // On a dark pill: the faint line straight over the snowy trees could not be read.
+        const CssText style = TextStyle(600, 11, Ui::Paper, 0.88);
+        const double y = l.panelY + l.panelH + rise + 6, pw = std::min(Ui::MeasureText(c, uiTitle.footer, style) + 16, W);
+        const double ph = Ui::LineHeight(c, style) + 4;
+        Draw::FillRoundRect(c, (W - pw) / 2, y - 2, pw, ph, ph / 2, Alpha(Ui::HexColour("273936"), 0.62));
+        Ui::DrawText(c, uiTitle.footer, style, 0, y, W, 1, 1);
     }
 }
 

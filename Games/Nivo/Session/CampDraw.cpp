@@ -5,6 +5,8 @@
 #include <cmath>
 #include <iterator>
 
+#include "Engine/Platform/Input.h"
+#include "Engine/Platform/Util.h"
 #include "Games/Nivo/Data/Loader.h"
 #include "Games/Nivo/Screens/CampWorldView.h"
 #include "Games/Nivo/Screens/WorldUiView.h"
@@ -76,9 +78,15 @@ void Session::DrawWorld() {
     if (!PaintCampWorld(canvas, v)) return;
     if (!titleCamp) DrawWorldUI(clock, 0);
     canvas.SetTransform(ratio, 0, 0, ratio, 0, 0);
-    if (mode == 1) DrawTouchStick(clock);
+    // A mouse drag steers with the stick on any device; the hint and the fixed stick are for touch.
+    if (mode == 1 && (stick.held || captureOn || TouchPlay())) DrawTouchStick(clock);
     canvas.SetGlobalAlpha(1);
     canvas.ResetTransform();
+}
+
+bool Session::TouchPlay() const {
+    const std::string form = Vorn::Util::GetEnvOr("VORN_FORM_FACTOR", "");
+    return Vorn::Input::State().touchMode || form == "phone" || form == "tablet";
 }
 
 void Session::DrawTouchStick(double t) {

@@ -377,7 +377,7 @@ void Session::AutoDig(double dt) {
 double Session::CaptionSpot(double& x, double& y) const {
     const double h = std::min(190 * UiScale(), 0.2 * viewH);
     x = viewW / 2;
-    y = viewH - insets[3] - h;
+    y = viewH - insets[2] - h;
     return h;
 }
 
@@ -477,13 +477,13 @@ void Session::DrawCaption() {
     const double a = EaseBezier(std::min(std::clamp(4 * e, 0.0, 1.0), std::clamp(4 * (d - e), 0.0, 1.0)));
     CssText style{800, std::clamp(viewW / 12.5, 22.0, 40.0), 0, 0, Colour::FromHex("#273936", 1)};
     const std::vector<std::string> lines =
-        Ui::WrapBalanced(canvas, clip.caption, style, viewW - 72 - insets[0] - insets[2], true);
+        Ui::WrapBalanced(canvas, clip.caption, style, viewW - 72 - insets[3] - insets[1], true);
     double widest = 0;
     for (const std::string& l : lines) widest = std::max(widest, Ui::MeasureText(canvas, l, style));
     const double lineH = Ui::LineHeight(canvas, style);
     const double w = widest + 40, h = static_cast<double>(lines.size()) * lineH + 26;
     const double x = (viewW - w) / 2;
-    const double y = clip.captionY * viewH + insets[1] - h / 2 + (1 - a) * 10;
+    const double y = clip.captionY * viewH + insets[0] - h / 2 + (1 - a) * 10;
     canvas.Save();
     canvas.SetTransform(ratio, 0, 0, ratio, 0, 0);
     canvas.SetGlobalAlpha(a);

@@ -58,6 +58,14 @@ bool PaintSoil(const std::vector<uint8_t>& cells, const std::vector<uint8_t>& ma
 
 std::vector<std::string> WrapLines(Vorn::Canvas2D::Context& c, const std::string& text, double width);
 
+// Where the texts of the frame's rescue screen went, in device pixels (the box of the line at
+// its font size): the frame clears it, `Say` adds to it, the layout checks read it.
+struct SaidText {
+    std::string text;
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+};
+inline std::vector<SaidText> Said;
+
 // Drawing helpers of the four screens.
 void Say(Vorn::Canvas2D::Context& c, const std::string& text, double x, double y, const Colour& colour, int weight,
          double size, int align, int baseline);

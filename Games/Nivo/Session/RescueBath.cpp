@@ -531,7 +531,7 @@ void Session::RenderCarve(double t) {
         if (prompt) DrawRescueKeys(X + P / 2, y, true);
         for (const std::string& l : lines) Say(canvas, l, X, y, ink, 700, 14 * u, 0, 1), y += step;
     } else {
-        const double Y = H - insets[3] - a - 24 * u;
+        const double Y = H - insets[2] - a - 24 * u;
         if (prompt) DrawRescueKeys(W / 2, Y, true);
         const double n = static_cast<double>(lines.size());
         for (size_t i = 0; i < lines.size(); ++i)

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 
@@ -235,6 +236,51 @@ TEST_F(RescueDrawTest, BodyPlatesAreDrawnAgainOverTheSurvivor) {
     ASSERT_GT(samples, 100);
     // Over the survivor the plates are a light veil (30 % of their 84 %), not a cover.
     EXPECT_GT(tinted, 40) << samples;
+}
+
+// A survivor's rescue shows its foot card ("Free them now", and the bath's start over) at the
+// bottom: at both desktop sizes and in every kind of game, no text of the screen lies under a
+// button, and the pins game's first hint is really drawn where its box says, above the card.
+TEST_F(RescueDrawTest, TheFootCardCoversNoText) {
+    struct Size {
+        int w, h;
+    };
+    for (const Size size : {Size{1280, 720}, Size{1920, 1080}}) {
+        Open(size.w, size.h);
+        for (const int32_t kind : {BonusRounds::kPins, BonusRounds::kRun, BonusRounds::kBath, BonusRounds::kNails}) {
+            for (const bool dug : {false, true}) {
+                if (dug && kind != BonusRounds::kBath) continue;
+                SCOPED_TRACE(std::to_string(size.w) + "x" + std::to_string(size.h) + " kind " + std::to_string(kind) +
+                             (dug ? " dug" : ""));
+                auto s = Make(true);
+                Plan plan(kind, 0, 0, 0);
+                plan.survivor = 0;
+                s->StartBonus(plan);
+                s->round.bath.dug = dug;
+                Frame(*s);
+                Frame(*s);
+                ASSERT_FALSE(s->menus.buttons.empty());
+                EXPECT_EQ(s->menus.buttons[0].id, "insta");
+                ASSERT_FALSE(Rescue::Said.empty());
+                const double z = s->UiZoom() * s->ratio;
+                for (const Menus::Button& b : s->menus.buttons)
+                    for (const Rescue::SaidText& t : Rescue::Said) {
+                        const bool apart = t.x1 <= b.x * z || t.x0 >= (b.x + b.w) * z || t.y1 <= b.y * z || t.y0 >= (b.y + b.h) * z;
+                        EXPECT_TRUE(apart) << "\"" << t.text << "\" (" << t.x0 << ", " << t.y0 << ")-(" << t.x1 << ", " << t.y1
+                                           << ") under " << b.id << " (" << b.x * z << ", " << b.y * z << ", " << b.w * z << " x "
+                                           << b.h * z << ")";
+                    }
+                if (kind != BonusRounds::kPins) continue;
+                const std::string hint = "Pull the pin to drop the embers.";
+                const auto it = std::find_if(Rescue::Said.begin(), Rescue::Said.end(), [&](const Rescue::SaidText& t) { return t.text == hint; });
+                ASSERT_NE(it, Rescue::Said.end());
+                int lit = 0;
+                for (int y = static_cast<int>(it->y0); y < static_cast<int>(it->y1); ++y)
+                    for (int x = static_cast<int>(it->x0); x < static_cast<int>(it->x1); ++x) lit += At(x, y).r > 150;
+                EXPECT_GT(lit, 100) << "the hint's letters in its box";
+            }
+        }
+    }
 }
 
 }  // namespace

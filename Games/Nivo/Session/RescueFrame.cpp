@@ -80,7 +80,14 @@ void Say(Vorn::Canvas2D::Context& c, const std::string& text, double x, double y
     c.SetTextAlign(align);
     c.SetTextBaseline(baseline);
     c.SetFillStyle(Paint::Solid(colour));
-    if (c.font >= 0 && c.font < static_cast<int>(c.fonts.size())) c.FillText(text, x, y);
+    if (c.font < 0 || c.font >= static_cast<int>(c.fonts.size())) return;
+    c.FillText(text, x, y);
+    const double w = c.MeasureText(text);
+    const double left = align == 1 ? x - w / 2 : align == 2 ? x - w : x;
+    const double top = baseline == 1 ? y - size / 2 : baseline == 2 ? y : baseline == 3 ? y - size : y - 0.8 * size;
+    const Vorn::Canvas2D::Point a = Vorn::Canvas2D::Apply(c.transform, left, top);
+    const Vorn::Canvas2D::Point b = Vorn::Canvas2D::Apply(c.transform, left + w, top + size);
+    if (Said.size() < 512) Said.push_back({text, std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)});
 }
 
 void Circle(Vorn::Canvas2D::Context& c, double x, double y, double r) {
@@ -155,6 +162,7 @@ const char* KindName(int32_t kind) {
 double Session::UiScale() const { return std::clamp(std::min(viewW, viewH) / 400, 0.9, 1.45); }
 
 void Session::RenderRescue(double t) {
+    Rescue::Said.clear();
     canvas.SetTransform(ratio, 0, 0, ratio, 0, 0);
     canvas.SetGlobalAlpha(1);
     canvas.SetLineDash({});
@@ -190,12 +198,12 @@ Rescue::SkyLook Session::RescueSky(bool night) const {
 Session::BoardView Session::FitTallBoard(double top, double banner, bool noBanner, double& panel) const {
     const double u = UiScale(), W = viewW, H = viewH;
     const double head = 12 * u + top, G = H - head;
-    double R = (noBanner ? 46 : 100) * u + insets[3] + banner;
+    double R = (noBanner ? 46 : 100) * u + insets[2] + banner;
     double P = 0;
     if (W > 1.15 * H) {
-        const double R2 = insets[3] + banner + 14 * u;
+        const double R2 = insets[2] + banner + 14 * u;
         const double s2 = std::min((G - R2) / 558, (W - 20) / 312);
-        const double room = W - insets[1] - insets[0] - 312 * s2 - 28 * u - 40 * u;
+        const double room = W - insets[1] - insets[3] - 312 * s2 - 28 * u - 40 * u;
         if (room >= 200 * u) {
             P = std::min(room, 340 * u);
             R = R2;
@@ -211,7 +219,7 @@ Session::BoardView Session::FitTallBoard(double top, double banner, bool noBanne
 double Session::DrawRescueHeader(const std::string& eyebrow, const std::string& title,
                                  const std::function<void(double, double)>& right) {
     const double s = UiScale(), W = viewW;
-    const double w = std::min(440 * s, W - 24), h = 58 * s, x = (W - w) / 2, y = insets[2] + 12 * s, r = 14 * s;
+    const double w = std::min(440 * s, W - 24), h = 58 * s, x = (W - w) / 2, y = insets[0] + 12 * s, r = 14 * s;
     Draw::RoundRectPath(canvas, x, y + 4 * s, w, h, r);
     FillWith(canvas, Colour(0x18, 0x2B, 0x27, 46.0 / 255));
     Draw::RoundRectPath(canvas, x, y, w, h, r);

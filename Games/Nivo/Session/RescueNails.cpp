@@ -449,7 +449,7 @@ void Session::RenderNails(double t) {
         y += gap;
         for (const std::string& l : lines) Say(canvas, l, X, y, ink, 700, 14 * u, 0, 1), y += step;
     } else {
-        const double Y = H - insets[3] - a - 24 * u;
+        const double Y = H - insets[2] - a - 24 * u;
         const double count = static_cast<double>(lines.size());
         for (size_t i = 0; i < lines.size(); ++i)
             Say(canvas, lines[i], W / 2, Y - step * (count - 1 - static_cast<double>(i)), ink, 700, 14 * u, 1, 1);

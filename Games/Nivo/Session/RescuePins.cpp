@@ -36,7 +36,7 @@ void Session::RenderPins(double t) {
     const double y0 = DrawRescueStatus(header);
 
     const bool survivorRescue = round.plan.survivor >= 0 && !autoplay;
-    const double reserve = (autoplay ? 46 : 100) * s + insets[3] + (survivorRescue ? 70 * lowerCard : 0);
+    const double reserve = (autoplay ? 46 : 100) * s + insets[2] + (survivorRescue ? 70 * lowerCard : 0);
     const double avail = H - (12 * s + y0) - reserve;
     const double scale = std::max(0.01, std::min(avail / 610, (W - 20) / 360));
     const double bx = (W - 360 * scale) / 2, by = 12 * s + y0 + std::max((avail - 610 * scale) / 2, 0.0);
@@ -145,7 +145,7 @@ void Session::RenderPins(double t) {
     canvas.Restore();
 
     // The bottom line.
-    const double bottom = H - insets[3] - (survivorRescue ? 70 * lowerCard : 0) - 24 * s;
+    const double bottom = H - insets[2] - (survivorRescue ? 70 * lowerCard : 0) - 24 * s;
     const bool focusShown = pinFocus >= 0 && (keysInUse || padInUse) && !autoplay;
     if (!round.ended && !round.pulled_any && !autoplay) {
         SetFontWeight(canvas, 600, 13.5 * s);

@@ -175,7 +175,9 @@ void Session::RenderRun(double t) {
         const std::string hint = RescueText("rescue.run_hint", {Flag(padInUse)});
         SetFontWeight(canvas, 700, 14 * s);
         const bool hasFont = canvas.font >= 0 && canvas.font < static_cast<int>(canvas.fonts.size());
-        const double w = (hasFont ? canvas.MeasureText(hint) : 0) + 28 * s, y = H - insets[3] - 40 * s;
+        // Above the foot card that a survivor's rescue shows.
+        const double card = round.plan.survivor >= 0 ? 70 * lowerCard : 0;
+        const double w = (hasFont ? canvas.MeasureText(hint) : 0) + 28 * s, y = H - insets[2] - card - 40 * s;
         Draw::FillRoundRect(canvas, W / 2 - w / 2, y - 15 * s, w, 30 * s, 15 * s, Hex("FFFCF0", 230.0 / 255));
         Say(canvas, hint, W / 2, y, Ui::Ink, 700, 14 * s, 1, 1);
     }

@@ -171,6 +171,8 @@ public:
     void RenderWorld(int width, int height) override;
     void DrawUi() override;
     void DrawDebugRows() override;
+    // The camp is played with a free cursor: every screen and card is pressed with it.
+    bool CapturesMouse() override { return false; }
     void ReportRun() override;
     void OnSuspend() override;
     void OnResume() override;
@@ -418,6 +420,9 @@ public:
     void LightHole(double x, double y, double radius, double strength);
     void FogHole(double x, double y, double radius);
     void DrawTouchStick(double t);
+    // Whether this run is played by touch: the engine's touch mode, or a phone or tablet form
+    // factor. Only then does the run show the stick's teaching hint and a fixed stick.
+    bool TouchPlay() const;
     // Lived-in hearths cold long enough; the indices of the longest and the shortest cold.
     int32_t ColdDistrictHearths(int32_t* longest, int32_t* shortest = nullptr) const;
     int snowImage = -1;
@@ -515,7 +520,7 @@ public:
     bool graphicsReady = false;
     std::array<int, 4> fonts{-1, -1, -1, -1};
     double viewW = 1.0, viewH = 1.0, ratio = 1.0;
-    double insets[4] = {0, 0, 0, 0};
+    double insets[4] = {0, 0, 0, 0};  // safe area: top, right, bottom, left
     int32_t fbW = 0, fbH = 0;
     double clock = 0, prevClock = 0, frameDt = 0;
     // Automation (the bot, checks, reports, traces, set screens) steps 1/60 s a frame and draws

@@ -87,9 +87,15 @@ void Session::StateJson() {
       << "," << hearthIndex << "],\"scroll\":" << JsonNumber(scroll) << ",\"toasts\":" << toasts.size() << "}";
     o << ",\"look\":" << (lookOn ? 1 : 0) << ",\"camera\":[" << JsonNumber(cameraX) << "," << JsonNumber(cameraY) << "]";
     o << ",\"buttons\":[";
-    for (size_t i = 0; i < menus.buttons.size(); ++i)
-        o << (i ? "," : "") << "{\"id\":\"" << JsonEscape(menus.buttons[i].id) << "\",\"label\":\""
-          << JsonEscape(menus.buttons[i].label) << "\"}";
+    // Where each button is, in the view's logical pixels (the unit of "w" and "h"), so that a
+    // tool can point at it.
+    for (size_t i = 0; i < menus.buttons.size(); ++i) {
+        const Menus::Button& b = menus.buttons[i];
+        const double z = UiZoom(), y = b.scrolls ? b.y - scroll : b.y;
+        o << (i ? "," : "") << "{\"id\":\"" << JsonEscape(b.id) << "\",\"label\":\"" << JsonEscape(b.label)
+          << "\",\"x\":" << JsonNumber(b.x * z) << ",\"y\":" << JsonNumber(y * z) << ",\"w\":" << JsonNumber(b.w * z)
+          << ",\"h\":" << JsonNumber(b.h * z) << "}";
+    }
     o << "]";
     o << ",\"hud\":[";
     for (size_t i = 0; i < hudSlots.size(); ++i) {

@@ -93,13 +93,15 @@ void Session::DrawChefCreator() {
 
     const std::string shown = p.chef_name.empty() ? UI::Localize("Chef") : p.chef_name;
     const float width = std::clamp(UI::TextSize(shown, 32 * canvas.scale, 0, true).x / canvas.scale + 90, 240.0f, 620.0f);
-    canvas.HangingSign(1065 - width / 2, 616, width, 64, true);
+    // The sign hangs from the stage's frame: ropes from above the screen would cross the chef.
+    canvas.HangingSign(1065 - width / 2, 616, width, 64, true, 598);
     canvas.CenteredTitle(1065 - width / 2, ReadsRightToLeft(shown) ? 621 : 628, width, shown, 32, canvas.SignInk(t.Ink));
 
-    UI::DrawText(canvas, 640, 690,
-                 twoHands ? "Two hands: carry one thing in each. E / RB is the right hand, Q / LB the left."
-                          : "Quick hands: one thing at a time, but you move 12% faster and work 15% faster.",
-                 21, canvas.BackdropInk(t.PanelFill), 620);
+    // The light hints stand on dark plates: straight on the brick wall they could not be read.
+    const std::string hint = twoHands ? "Two hands: carry one thing in each. E / RB is the right hand, Q / LB the left."
+                                      : "Quick hands: one thing at a time, but you move 12% faster and work 15% faster.";
+    UI::DrawText(canvas, 640, 690, hint, 21, UI::TextPlate(canvas, 640, 690, hint, 21, 620, false, UI::kDarkPlate, t.PanelFill),
+                 620);
 
     ImGui::PushItemFlag(ImGuiItemFlags_NoNav, true);
     if (UI::Button(canvas, "turnChef", 1282, 734, 248, 54, "Turn around", false)) chefTurn += 1.5707963f;
@@ -108,7 +110,8 @@ void Session::DrawChefCreator() {
         const bool ps = UI::ControlFamily == 2;
         const std::string line = UI::Localize("Turn") + "  " + UI::Glyph(ps ? 0x1D : 0x14) + " " +
                                  UI::Glyph(ps ? 0x1C : 0x13) + "  /  " + UI::Localize("Right stick");
-        UI::DrawText(canvas, 1282, 798, line, 20, canvas.BackdropInk(t.PanelFill), 300);
+        UI::DrawText(canvas, 1282, 798, line, 20, UI::TextPlate(canvas, 1282, 798, line, 20, 300, false, UI::kDarkPlate, t.PanelFill),
+                     300);
     }
     float stick = 0;
     for (int id = 0; id < 16; ++id) {

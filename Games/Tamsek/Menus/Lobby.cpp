@@ -150,7 +150,9 @@ void Session::DrawLobby() {
         const uint32_t ink = selected ? t.PanelFill : t.Ink;
         const std::string label = w < 4 ? std::to_string(w + 1) + "  " + UI::Localize(kChapters[size_t(w)])
                                         : UI::Localize("Endless");
-        canvas.Text(arabic ? x + 52 : x + 16, 38, label, 21, ink, 116, true);
+        // A label too long for its line is set smaller rather than wrapped below the tab's edge.
+        const float lw = Width(canvas, label, 21, true), size = lw > 116 ? std::max(15.0f, 21 * 116 / lw) : 21.0f;
+        canvas.Text(arabic ? x + 52 : x + 16, 38 + (21 - size) / 2, label, size, ink, 116, true);
         const float ap = arabic ? x + 22 : x + 138;
         const int first = 6 * w;
         if (first >= count || !ShiftUnlocked(days[size_t(first)])) {
@@ -280,8 +282,11 @@ void Session::DrawLobby() {
         screen = Screen::Chef;
     }
     std::string crew = std::to_string(localCrew) + UI::Localize(localCrew == 1 ? " chef ready" : " chefs ready");
-    canvas.Text(512, 856, crew, 20, t.PanelFill, 170, true);
-    UI::DrawText(canvas, 690, 846, "More chefs: A or Enter to join.\nBack or Backspace to leave.", 18, t.PanelFill, 330);
+    // Light text on dark plates: straight on the light brick it could not be read.
+    canvas.Text(512, 856, crew, 20, UI::TextPlate(canvas, 512, 856, crew, 20, 170, true, UI::kDarkPlate, t.PanelFill, false), 170,
+                true);
+    const std::string more = "More chefs: A or Enter to join.\nBack or Backspace to leave.";
+    UI::DrawText(canvas, 690, 846, more, 18, UI::TextPlate(canvas, 690, 846, more, 18, 330, false, UI::kDarkPlate, t.PanelFill), 330);
     UI::EndScreenWindow();
 
     if (startDay && unlocked && screen == Screen::Lobby) {

@@ -50,13 +50,16 @@ void Session::DrawPause(GLFWwindow* window, const std::string& saveError) {
 
     const bool client = online == 2;
     const bool sandbox = data.shift.sandbox;
+    // The default focus marks the item just submitted.
+    const bool resume = UI::Button(canvas, "resume", 556, 356, 488, 72, "Back to the kitchen", true);
     if (!fromSettings) ImGui::SetItemDefaultFocus();
-    if (UI::Button(canvas, "resume", 556, 356, 488, 72, "Back to the kitchen", true)) {
+    if (resume) {
         paused = false;
         ResetLocalInput();
     }
+    const bool settings = UI::Button(canvas, "pauseSettings", 556, 448, 488, 58, "Settings", false);
     if (fromSettings) ImGui::SetItemDefaultFocus();
-    if (UI::Button(canvas, "pauseSettings", 556, 448, 488, 58, "Settings", false)) OpenSettings();
+    if (settings) OpenSettings();
     const char* restart = client ? "Restart is controlled by host" : sandbox ? "Restart this test" : "Restart this day";
     if (UI::Button(canvas, "restart", 556, 520, 488, 58, restart, false, !client)) {
         StartShift();

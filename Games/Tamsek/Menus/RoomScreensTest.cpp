@@ -1,6 +1,7 @@
 // The settings window, the pause menu, the online menu, the room days and the Discord dialog on a
 // drawn session, pressed by name.
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -8,8 +9,12 @@
 #include <vector>
 
 #include "Engine/App/Settings.h"
+#include "Engine/Platform/Input.h"
 #include "Games/Tamsek/Menus/ScreensTestSupport.h"
 #include "Games/Tamsek/Menus/Settings.h"
+
+#define GLFW_INCLUDE_NONE
+#include <GLFW/glfw3.h>
 
 namespace {
 
@@ -306,6 +311,32 @@ TEST_F(Rooms, TheDiscordDialogShowsANoticeFirstAndNeedsAValidId) {
     EXPECT_EQ(s_->profile.discord_presence, sharing) << "disabled: nothing changes";
     EXPECT_TRUE(s_->inviteError.empty());
     s_->DismissInvite();
+}
+
+// Enter presses the focused pause button as Space does, once; a press the session's keys took
+// (the engine's latch already cleared) presses nothing.
+TEST_F(Rooms, EnterPressesTheFocusedPauseButton) {
+    ImGuiIO& io = ImGui::GetIO();
+    io.ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard;
+    io.KeyMap[ImGuiKey_Space] = GLFW_KEY_SPACE;  // as the GLFW back end maps them
+    io.KeyMap[ImGuiKey_Enter] = GLFW_KEY_ENTER;
+    io.KeyMap[ImGuiKey_KeyPadEnter] = GLFW_KEY_KP_ENTER;
+    s_ = Playing();
+    s_->SetPalette(0);
+    for (const int key : {GLFW_KEY_ENTER, GLFW_KEY_KP_ENTER}) {
+        for (const bool taken : {true, false}) {
+            SCOPED_TRACE(std::to_string(key) + (taken ? " taken by the session" : ""));
+            s_->paused = true;
+            for (int i = 0; i < 3; ++i) Frame([this] { s_->DrawPause(nullptr, ""); });
+            io.KeysDown[key] = true;
+            Vorn::Input::State().keyPressed[key] = !taken;
+            Frame([this] { s_->DrawPause(nullptr, ""); });
+            io.KeysDown[key] = false;
+            Vorn::Input::State().keyPressed[key] = false;
+            EXPECT_EQ(s_->paused, taken);
+        }
+    }
+    io.ConfigFlags &= ~ImGuiConfigFlags_NavEnableKeyboard;
 }
 
 }  // namespace

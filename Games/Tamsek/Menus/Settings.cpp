@@ -125,8 +125,9 @@ void Session::DrawSettings(GLFWwindow* window, const std::string& saveError) {
             ImGui::SetKeyboardFocusHere();
             settingsTabByPad = false;
         }
-        if (k == settingsTab) ImGui::SetItemDefaultFocus();
-        if (canvas.SpriteButton("settingsTab" + std::to_string(k), x, 206, tabW, 54, k == settingsTab)) settingsTab = k;
+        const bool tab = canvas.SpriteButton("settingsTab" + std::to_string(k), x, 206, tabW, 54, k == settingsTab);
+        if (k == settingsTab) ImGui::SetItemDefaultFocus();  // marks the tab just submitted
+        if (tab) settingsTab = k;
         canvas.CenteredText(x, 220, tabW, UI::Localize(kTabs[size_t(k)]), 21, k == settingsTab ? t.PanelFill : t.Ink,
                             true);
     }

@@ -129,8 +129,13 @@ void Session::DrawTitle() {
         if (spec.dev) {
             if (UI::Button(right, "testKitchen", 1320, 170, 236, 52, "Test kitchen", false)) OpenTestKitchen();
             if (UI::Button(right, "devEditor", 1320, 232, 236, 52, "Vorn Studio", true)) OpenStudio();
-            if (!studioStatus.empty()) UI::DrawText(right, 1320, 292, studioStatus, 18, t.Alert, 236);
-            else UI::DrawText(right, 1320, 292, "Developer tools / F9", 18, t.Accent, 236);
+            // On a dark plate in the panel's light ink: over the street, and under the screen filter,
+            // the teal line could not be read even on a light plate.
+            const bool status = !studioStatus.empty();
+            const std::string note = status ? studioStatus : "Developer tools / F9";
+            const uint32_t ink =
+                UI::TextPlate(right, 1320, 292, note, 18, 236, false, UI::kDarkPlate, status ? t.Alert : t.PanelFill);
+            UI::DrawText(right, 1320, 292, note, 18, ink, 236);
         }
     }
     {

@@ -260,7 +260,8 @@ void Session::DrawPlay() {
         topRight.Panel(1244, t, 332, panelH, Theme.HudPanel);
         const float size = b * (1 + pulse);
         const uint32_t colour = pulse > 0.02f ? Blend(Theme.HudText, Theme.Highlight, std::min(4 * pulse, 1.0f)) : Theme.HudText;
-        UI::DrawText(topRight, 1263, t + 10 - (size - b) / 2, text, size, colour, 222, true);
+        // The palette's HUD ink, made readable on the panel (the pixel look's gold read poorly on it).
+        UI::DrawText(topRight, 1263, t + 10 - (size - b) / 2, text, size, topRight.PanelInk(colour, Theme.HudPanel), 222, true);
         for (int i = 0; i < 3; ++i) {
             const float x = UI::Language == 1 ? 1477.0f - 28 * i : 1271.0f + 28 * i;
             Heart(topRight, x, a, i < sim->hearts ? Theme.HudHeart : Theme.HudHeartEmpty);

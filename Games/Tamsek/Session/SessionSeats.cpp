@@ -93,6 +93,7 @@ void Session::JoinSeat() {
     int joining = -2;
     if (KeyDown(GLFW_KEY_ENTER) && seats.keyboardSeat < 0) {
         joining = -1;
+        Vorn::Input::State().keyPressed[GLFW_KEY_ENTER] = false;  // the join, not a press of the focused button
     } else {
         for (int pad = 0; pad < kPadSlots; ++pad) {
             if (seats.padPresent[size_t(pad)] && seats.padSeat[size_t(pad)] < 0 && PadJoins(pad)) {
@@ -155,6 +156,7 @@ void Session::OnPadLost() {
     int device = -2;
     if (KeyDown(GLFW_KEY_ENTER)) {
         device = -1;
+        Vorn::Input::State().keyPressed[GLFW_KEY_ENTER] = false;
     } else {
         for (int pad = 0; pad < kPadSlots; ++pad) {
             if (seats.padPresent[size_t(pad)] && PadJoins(pad)) {

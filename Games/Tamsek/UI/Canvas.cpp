@@ -377,8 +377,13 @@ uint32_t Canvas::SignBacking() const {
 }
 
 void Canvas::HangingSign(float x, float y, float w, float h, bool ropes) const {
+    HangingSign(x, y, w, h, ropes, -1e9f);
+}
+
+void Canvas::HangingSign(float x, float y, float w, float h, bool ropes, float ropeTop) const {
     if (ropes) {
-        const float topY = std::min(OverrideActive() ? ViewportOverride.y : 0.0f, Map(0, -12).y);
+        const float screenTop = std::min(OverrideActive() ? ViewportOverride.y : 0.0f, Map(0, -12).y);
+        const float topY = ropeTop > -1e8f ? Map(0, ropeTop).y : screenTop;
         for (float rx : {x + 0.14f * w, x + 0.86f * w}) {
             const float px = std::floor(Map(rx, 0).x) + 0.5f, py = std::floor(Map(0, y + 14).y) + 0.5f;
             const float dx = std::floor(Map(rx - 1, 0).x) + 0.5f;

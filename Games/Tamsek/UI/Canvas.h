@@ -150,6 +150,8 @@ public:
     void DrawImage(uint32_t texture, float x, float y, float size) const;
     void DrawSprite(const SkinSprite& sprite, float x, float y, float size) const;
     void HangingSign(float x, float y, float w, float h, bool ropes) const;
+    // The same with its ropes tied at ropeTop (design units) rather than above the screen.
+    void HangingSign(float x, float y, float w, float h, bool ropes, float ropeTop) const;
     // What text drawn on a Panel of that fill, or on a HangingSign, stands on; and an ink made
     // readable there.
     uint32_t PanelBacking(uint32_t fill) const;

@@ -1,10 +1,12 @@
 #include "Games/Tamsek/UI/Controls.h"
 
+#include <GLFW/glfw3.h>
 #include <imgui_internal.h>
 
 #include <algorithm>
 #include <cmath>
 
+#include "Engine/Platform/Input.h"
 #include "Engine/Text/Unicode.h"
 #include "Games/Tamsek/UI/Text.h"
 
@@ -34,6 +36,22 @@ bool NavCursorOn(ImGuiID id) {
     return g.NavId == id && !g.NavDisableHighlight;
 }
 
+// Enter and the keypad's Enter press the focused control as Space does (ImGui keeps Enter for
+// text fields), unless the session's own keys took this press already (joining a chef, the
+// shift's window): the engine's press latch is consumed here.
+bool EnterOn(ImGuiID id) {
+    const ImGuiContext& g = *ImGui::GetCurrentContext();
+    if (id == 0 || g.NavId != id || g.ActiveId != 0 || g.IO.WantTextInput) return false;
+    bool* latch = Vorn::Input::State().keyPressed;
+    for (const int key : {GLFW_KEY_ENTER, GLFW_KEY_KP_ENTER}) {
+        if (latch[key] && ImGui::IsKeyPressed(key, false)) {
+            latch[key] = false;
+            return true;
+        }
+    }
+    return false;
+}
+
 struct ItemResult {
     bool pressed = false;
     bool hovered = false;
@@ -54,6 +72,7 @@ ItemResult InvisibleItem(const Canvas& c, const std::string& id, float x, float 
     if (!enabled) ImGui::BeginDisabled();
     ItemResult r;
     r.pressed = ImGui::ButtonEx(("##" + id).c_str(), ImVec2(std::max(1.0f, w * c.scale), std::max(1.0f, h * c.scale)));
+    if (!r.pressed && enabled) r.pressed = EnterOn(ImGui::GetItemID());
     r.hovered = ImGui::IsItemHovered();
     r.held = ImGui::IsItemActive();
     r.highlighted = r.hovered || NavCursorOn(ImGui::GetItemID());
@@ -240,7 +259,7 @@ int Canvas::Stepper(const std::string& id, float x, float y, float w, float h, f
     const ImGuiID row = ImGui::GetItemID();
     const bool focused = NavCursorOn(row);
     ImGuiContext& g = *ImGui::GetCurrentContext();
-    int k = g.NavActivatePressedId == row && enabled ? 1 : 0;
+    int k = enabled && (g.NavActivatePressedId == row || EnterOn(row)) ? 1 : 0;
     if (focused && enabled) {
         // The row keeps Left and Right for itself: navigation must not move away on them.
         const bool left = ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_LeftArrow), true) ||

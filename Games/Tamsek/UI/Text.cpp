@@ -299,6 +299,20 @@ void DrawText(const Canvas& canvas, float x, float y, const std::string& text, f
     DrawTextRun(canvas.list, FontFor(title), size * s, ImVec2(at.x + shift, at.y), colour, prompted, wrap * s, title);
 }
 
+uint32_t TextPlate(const Canvas& canvas, float x, float y, const std::string& text, float size, float wrap, bool title,
+                   uint32_t fill, uint32_t ink, bool prompted) {
+    const float s = canvas.scale;
+    std::string shown = prompted ? Prompted(text) : text;
+    EmbedLatinRun(shown);
+    const ImVec2 m = MeasureText(FontFor(title), size * s, shown, wrap * s, title);
+    // Right-to-left text is pushed to the right end of its wrap width.
+    const float w = Language == 1 && wrap > 0 ? wrap : m.x / s, h = m.y / s;
+    const float padX = 0.5f * size, padY = 0.25f * size;
+    canvas.FillRect(x - padX + 3, y - padY + 3, w + 2 * padX, h + 2 * padY, WithAlpha(70), 4);
+    canvas.FillRect(x - padX, y - padY, w + 2 * padX, h + 2 * padY, fill, 4);
+    return Readable(ink, Alpha(fill, 255));
+}
+
 void HudText(const Canvas& canvas, float x, float y, const std::string& text, float size, uint32_t colour, float wrap,
              bool bold) {
     const std::string prompted = Prompted(text);

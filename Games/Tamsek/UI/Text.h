@@ -47,6 +47,13 @@ ImVec2 WrappedTextSize(const std::string& text, float size, float wrap, bool bol
 
 void DrawText(const Canvas& canvas, float x, float y, const std::string& text, float size, uint32_t colour,
               float wrap = 0, bool title = false);
+// A plate of `fill` under a text that would otherwise stand on a busy backdrop (the brick wall,
+// the street): the box the text takes at (x, y), padded, with a soft shadow. Returns `ink` made
+// readable on the plate. `prompted` false measures the text as given (Canvas::Text).
+uint32_t TextPlate(const Canvas& canvas, float x, float y, const std::string& text, float size, float wrap, bool title,
+                   uint32_t fill, uint32_t ink, bool prompted = true);
+// The dark wood plate for light text on the backdrop.
+inline constexpr uint32_t kDarkPlate = IM_COL32(0x2E, 0x1E, 0x14, 0xEB);
 void HudText(const Canvas& canvas, float x, float y, const std::string& text, float size, uint32_t colour,
              float wrap = 0, bool bold = false);
 void TooltipText(const std::string& text, float size);
