@@ -1,5 +1,6 @@
 // The world pass read back from small fixture courses: sun shadows, glowing blocks that cast
-// none, hidden blocks, the pennant lines and the frame buffer the pass must hand back.
+// none, hidden blocks, the pennant lines, the hero's height in the rail ride pose and the frame
+// buffer the pass must hand back.
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
@@ -161,4 +162,69 @@ TEST_F(SessionRender, ZeroHeightFrameDrawsWithoutError) {
             (y >= kH / 2 ? top : bottom) += px[i] + px[i + 1] + px[i + 2];
         }
     EXPECT_NE(top, bottom);
+}
+
+namespace {
+
+// The rows of a frame where the hero shows against the same frame without it, in a band of
+// columns round the middle where the hero stands (gulls circle the hero higher up and wider).
+int FigureRows(const std::vector<uint8_t>& with, const std::vector<uint8_t>& without, int& lowest) {
+    int top = -1, bottom = -1;
+    for (int y = 0; y < kH; ++y)
+        for (int x = kW / 2 - 40; x < kW / 2 + 40; ++x) {
+            const size_t i = (static_cast<size_t>(y) * kW + x) * 4;
+            const int d = std::abs(with[i] - without[i]) + std::abs(with[i + 1] - without[i + 1]) +
+                          std::abs(with[i + 2] - without[i + 2]);
+            if (d <= 40) continue;
+            if (bottom < 0) bottom = y;
+            top = y;
+        }
+    lowest = bottom;
+    return bottom < 0 ? 0 : top - bottom + 1;
+}
+
+}  // namespace
+
+TEST_F(SessionRender, TheRidePoseStandsAsTallAsTheHeroAtEitherEndOfItsSway) {
+    GameCopy game;  // the shipped feel numbers and ride pose
+    game.WriteLevel("yard.lua",
+                    "level = { title = \"Yard\", spawn = { 0, -10, 0 }, spawn_yaw = 90, shore = { 200, 201, 200, 201 },\n"
+                    "  blocks = { { x = 0, y = 0, z = -0.5, sx = 200, sy = 200, sz = 1, mat = 2, color = \"cobble\" } } }\n");
+    auto s = game.Make("yard.lua");
+    ASSERT_TRUE(s->hero.loaded);
+    const float balance = s->world.travel.rail_balance;
+    ASSERT_GT(balance, 0.0f);
+    Player& p = s->world.player;
+    auto pose = [&](PlayerState state, glm::vec3 at, float clock) {
+        p.pos = p.prevPos = at;
+        p.vel = glm::vec3(0.0f);
+        p.yaw = p.shownYaw = 90.0f;
+        p.state = state;
+        p.hurtTimer = 0.0f;
+        std::vector<uint8_t> px;
+        // A side view; enough frames for the ride pose to blend fully in.
+        for (int i = 0; i < 24; ++i) {
+            s->clock = clock;
+            px = Frame(*s, glm::vec3(9.0f, 0.0f, 1.2f), glm::vec3(0.0f, 0.0f, 1.2f));
+        }
+        return px;
+    };
+    const float crest = 1.5707964f / balance, trough = 3.0f * 1.5707964f / balance;
+    const std::vector<uint8_t> standing = pose(PlayerState::Ground, glm::vec3(0.0f), crest);
+    const std::vector<uint8_t> empty = pose(PlayerState::Ground, glm::vec3(0.0f, 400.0f, 0.0f), crest);
+    int feet = 0;
+    const int tall = FigureRows(standing, empty, feet);
+    // 23 pixels a metre at 9 m: the standing hero is about 1.7 m.
+    EXPECT_GT(tall, 30);
+    EXPECT_LT(tall, 50);
+    for (const float clock : {crest, trough}) {
+        const std::vector<uint8_t> riding = pose(PlayerState::RailGrind, glm::vec3(0.0f), clock);
+        // The sky drifts with the clock: the empty frame is taken at the same time.
+        const std::vector<uint8_t> away = pose(PlayerState::Ground, glm::vec3(0.0f, 400.0f, 0.0f), clock);
+        int rideFeet = 0;
+        const int rideTall = FigureRows(riding, away, rideFeet);
+        EXPECT_GT(rideTall, tall * 0.6) << "clock " << clock;
+        EXPECT_LT(rideTall, tall * 1.15) << "clock " << clock;
+        EXPECT_NEAR(rideFeet, feet, 6) << "clock " << clock;
+    }
 }
