@@ -228,3 +228,38 @@ TEST_F(SessionRender, TheRidePoseStandsAsTallAsTheHeroAtEitherEndOfItsSway) {
         EXPECT_NEAR(rideFeet, feet, 6) << "clock " << clock;
     }
 }
+
+TEST_F(SessionRender, TheHerosBlobShadowIsRoundAndSoft) {
+    GameCopy game;
+    game.WriteLevel("yard.lua",
+                    "level = { title = \"Yard\", spawn = { 0, -10, 0 }, spawn_yaw = 90, shore = { 200, 201, 200, 201 },\n"
+                    "  blocks = { { x = 0, y = 0, z = -0.5, sx = 200, sy = 200, sz = 1, mat = 2, color = \"cobble\" } } }\n");
+    auto s = game.Make("yard.lua");
+    Player& p = s->world.player;
+    p.state = PlayerState::Air;
+    p.vel = glm::vec3(0.0f);
+    // The hero hangs 9 m up, behind a camera that looks down on the ground below it from 3 m.
+    auto shot = [&](glm::vec3 at) {
+        p.pos = p.prevPos = at;
+        return Frame(*s, glm::vec3(0.0f, -0.05f, 3.0f), glm::vec3(0.0f, 0.0f, 0.0f));
+    };
+    const std::vector<uint8_t> blob = shot(glm::vec3(0.0f, 0.0f, 9.0f));
+    const std::vector<uint8_t> bare = shot(glm::vec3(0.0f, 400.0f, 9.0f));
+    // Darkening at a ground point (x, y) in metres; 240 rows span 2·3·tan 30° metres.
+    const float perMetre = kH / (2.0f * 3.0f * std::tan(glm::radians(30.0f)));
+    auto dark = [&](float x, float y) {
+        const int px = kW / 2 + static_cast<int>(std::lround(x * perMetre));
+        const int py = kH / 2 + static_cast<int>(std::lround(y * perMetre));
+        const size_t i = (static_cast<size_t>(py) * kW + px) * 4;
+        return (bare[i] + bare[i + 1] + bare[i + 2]) - (blob[i] + blob[i + 1] + blob[i + 2]);
+    };
+    const float half = 0.5f * std::max(1.05f - 0.042f * 9.0f, 0.42f);  // half the blob's quad
+    const int middle = dark(0.0f, 0.0f);
+    EXPECT_GT(middle, 20);
+    // Soft: half-way out it is lighter than in the middle but still shaded; round: the quad's
+    // corners stay bare.
+    EXPECT_LT(dark(0.5f * half, 0.0f), middle);
+    EXPECT_GT(dark(0.5f * half, 0.0f), 0);
+    for (const float sx : {-1.0f, 1.0f})
+        for (const float sy : {-1.0f, 1.0f}) EXPECT_LE(dark(0.9f * half * sx, 0.9f * half * sy), 3) << sx << " " << sy;
+}

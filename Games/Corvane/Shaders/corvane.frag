@@ -84,7 +84,10 @@ void main() {
         float ndl = max(dot(n, uSunDir), 0.0);
         colour = base * (0.75 + 0.35 * ndl) + base * 0.25;
     } else if (uMaterial == 10) {
-        fragColor = vec4(0.0, 0.0, 0.0, 0.35 * uAlpha);
+        // A soft round blob on its quad: darkest in the middle, nothing at the rim or the corners.
+        float r = length(vUv * 2.0 - 1.0);
+        float soft = 1.0 - smoothstep(0.12, 1.0, r);
+        fragColor = vec4(uTint * 0.25, 0.8 * uAlpha * soft * soft);
         return;
     } else {
         float ndl = dot(n, uSunDir);
