@@ -263,3 +263,39 @@ TEST_F(SessionRender, TheHerosBlobShadowIsRoundAndSoft) {
     for (const float sx : {-1.0f, 1.0f})
         for (const float sy : {-1.0f, 1.0f}) EXPECT_LE(dark(0.9f * half * sx, 0.9f * half * sy), 3) << sx << " " << sy;
 }
+
+TEST_F(SessionRender, EveryCourseIsPavedAndThePavingRepeatsAtItsSizeInMetres) {
+    GameCopy game;
+    for (const char* course : {"courtyard.lua", "harbor_run.lua", "harbor_blitz.lua", "parkour_course.lua", "veder_funk.lua"}) {
+        const CourseConfig c = LoadCourse(game.spec, course);
+        EXPECT_FALSE(c.level.paving.texture.empty()) << course << " has no paving: its ground is bare noise";
+        EXPECT_TRUE(fs::exists(game.Game("Models") / c.level.paving.texture)) << course;
+    }
+    game.WriteLevel("flags.lua",
+                    "level = { title = \"Flags\", spawn = { 0, -10, 0 }, spawn_yaw = 90, shore = { 200, 201, 200, 201 },\n"
+                    "  paving = { texture = \"paving_plaza.png\", metres = 2 },\n"
+                    "  blocks = { { x = 0, y = 0, z = -0.5, sx = 200, sy = 200, sz = 1, mat = 2, color = \"cobble\" } } }\n");
+    auto s = game.Make("flags.lua");
+    s->world.player.pos = s->world.player.prevPos = glm::vec3(0.0f, 400.0f, 0.0f);
+    s->shadowReady = false;
+    const std::vector<uint8_t> px = Frame(*s, glm::vec3(0.0f, -0.05f, 6.0f), glm::vec3(0.0f));
+    auto at = [&](float x, float y) {
+        const glm::vec4 clip = s->viewProjection * glm::vec4(x, y, 0.0f, 1.0f);
+        const int sx = static_cast<int>((clip.x / clip.w * 0.5f + 0.5f) * kW);
+        const int sy = static_cast<int>((clip.y / clip.w * 0.5f + 0.5f) * kH);
+        const size_t i = (static_cast<size_t>(sy) * kW + sx) * 4;
+        return px[i] + px[i + 1] + px[i + 2];
+    };
+    // Along a line across the view: a whole tile on, the same stones; half a tile on, others.
+    double period = 0.0, half = 0.0;
+    int n = 0;
+    for (float y : {-0.9f, 0.35f})
+        for (float x = -2.6f; x <= 0.6f; x += 0.04f, ++n) {
+            period += std::abs(at(x, y) - at(x + 2.0f, y));
+            half += std::abs(at(x, y) - at(x + 1.0f, y)) + std::abs(at(x, y) - at(x, y + 1.0f));
+        }
+    period /= n;
+    half /= 2 * n;
+    EXPECT_GT(half, 12.0) << "the ground shows the paving's stones: " << half;
+    EXPECT_LT(period, 0.35 * half) << period << " vs " << half;
+}

@@ -50,8 +50,11 @@ void main() {
     vec3 n = normalize(vNormal);
     if (!gl_FrontFacing) n = -n;
     vec3 base = uTint;
+    bool inWater = vWorld.z < 0.05 && vWorld.x > uShore.x && vWorld.x < uShore.y && vWorld.y > uShore.z &&
+                   vWorld.y < uShore.w;
     if (uMaterial == 2) {
-        if (uHasPaving == 1 && uPavingScale > 0.0) {
+        // The paving picture tiles the ground at its size in metres (it repeats, mipmapped).
+        if (uHasPaving == 1 && uPavingScale > 0.0 && !inWater) {
             base *= texture(uPaving, vWorld.xy / uPavingScale).rgb * 1.2;
         } else {
             vec2 cell = floor(vWorld.xy * 1.25);
@@ -62,8 +65,6 @@ void main() {
     } else if (uMaterial == 4) {
         base = mix(base, vec3(0.5, 0.75, 0.9), 0.18 + 0.08 * sin(uTime * 1.3 + vWorld.x * 0.7 + vWorld.y * 0.4));
     }
-    bool inWater = vWorld.z < 0.05 && vWorld.x > uShore.x && vWorld.x < uShore.y && vWorld.y > uShore.z &&
-                   vWorld.y < uShore.w;
     if (inWater) base = mix(base, vec3(0.08, 0.3, 0.46), 0.85);
 
     vec3 colour;
