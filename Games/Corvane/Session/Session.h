@@ -56,6 +56,9 @@ std::filesystem::path RecordsPath(const std::string& saveFile);
 glm::mat4 ShadowLightMatrix(glm::vec3 sunDir, glm::vec3 centre);
 // The projection of the world pass: a height of 0 counts as 1.
 glm::mat4 WorldProjection(float fovDegrees, int width, int height);
+// The building look (0..3) of each block's façade, or -1 for a block drawn plain: plaster boxes
+// (mat 1) at least 2.5 m tall and wide take the four looks in turn, in level order.
+std::vector<int> FacadeLooks(const std::vector<Block>& blocks);
 
 // A tour's verdict as it stands: the checks line, what failed, and how a pass is announced.
 struct TourJudgement {

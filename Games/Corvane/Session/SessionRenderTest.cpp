@@ -4,6 +4,7 @@
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -298,4 +299,43 @@ TEST_F(SessionRender, EveryCourseIsPavedAndThePavingRepeatsAtItsSizeInMetres) {
     half /= 2 * n;
     EXPECT_GT(half, 12.0) << "the ground shows the paving's stones: " << half;
     EXPECT_LT(period, 0.35 * half) << period << " vs " << half;
+}
+
+TEST_F(SessionRender, BuildingsTakeTheFourLooksInTurnAndAFacadeShowsWindows) {
+    GameCopy game;
+    for (const char* course : {"courtyard.lua", "harbor_run.lua", "harbor_blitz.lua", "parkour_course.lua", "veder_funk.lua"}) {
+        const CourseConfig c = LoadCourse(game.spec, course);
+        const std::vector<int> looks = FacadeLooks(c.level.blocks);
+        ASSERT_EQ(looks.size(), c.level.blocks.size());
+        std::vector<bool> seen(4, false);
+        int buildings = 0;
+        for (int look : looks)
+            if (look >= 0) seen[size_t(look)] = true, ++buildings;
+        EXPECT_GE(buildings, 3) << course;
+        EXPECT_EQ(std::count(seen.begin(), seen.end(), true), std::min(buildings, 4)) << course;
+    }
+    // A plain building face-on: a 12 m wide, 9 m tall plaster block. Windows and their frames
+    // break the wall into light and dark; a low ledge of the same plaster stays plain.
+    auto face = [&](float sz) {
+        game.WriteLevel("street.lua",
+                        "level = { title = \"Street\", spawn = { 0, -30, 0 }, spawn_yaw = 90, shore = { 200, 201, 200, 201 },\n"
+                        "  blocks = { { x = 0, y = 0, z = -0.5, sx = 200, sy = 200, sz = 1, mat = 2, color = \"cobble\" },\n"
+                        "    { x = 0, y = 0, z = " + std::to_string(sz / 2) + ", sx = 12, sy = 6, sz = " + std::to_string(sz) +
+                            ", mat = 1, color = \"stucco\" } } }\n");
+        auto s = game.Make("street.lua");
+        s->world.player.pos = s->world.player.prevPos = glm::vec3(0.0f, 400.0f, 0.0f);
+        const std::vector<uint8_t> px = Frame(*s, glm::vec3(0.0f, -9.0f, 1.0f), glm::vec3(0.0f, 0.0f, 1.0f));
+        // The spread of brightness over the wall's middle rows (0.2 m to 1.8 m up, inside the block).
+        int lo = 1000, hi = 0;
+        for (int y = kH / 2 - 18; y < kH / 2 + 18; ++y)
+            for (int x = kW / 2 - 100; x < kW / 2 + 100; ++x) {
+                const size_t i = (static_cast<size_t>(y) * kW + x) * 4;
+                const int sum = px[i] + px[i + 1] + px[i + 2];
+                lo = std::min(lo, sum);
+                hi = std::max(hi, sum);
+            }
+        return hi - lo;
+    };
+    EXPECT_GT(face(9.0f), 150) << "a façade has doors and windows";
+    EXPECT_LT(face(1.8f), 60) << "a ledge is plain plaster";
 }
