@@ -301,7 +301,7 @@ TEST_F(SessionRender, EveryCourseIsPavedAndThePavingRepeatsAtItsSizeInMetres) {
     EXPECT_LT(period, 0.35 * half) << period << " vs " << half;
 }
 
-TEST_F(SessionRender, BuildingsTakeTheFourLooksInTurnAndAFacadeShowsWindows) {
+TEST_F(SessionRender, EveryCourseShowsFourBuildingLooksAndAFacadeShowsWindows) {
     GameCopy game;
     for (const char* course : {"courtyard.lua", "harbor_run.lua", "harbor_blitz.lua", "parkour_course.lua", "veder_funk.lua"}) {
         const CourseConfig c = LoadCourse(game.spec, course);
@@ -309,10 +309,15 @@ TEST_F(SessionRender, BuildingsTakeTheFourLooksInTurnAndAFacadeShowsWindows) {
         ASSERT_EQ(looks.size(), c.level.blocks.size());
         std::vector<bool> seen(4, false);
         int buildings = 0;
-        for (int look : looks)
-            if (look >= 0) seen[size_t(look)] = true, ++buildings;
+        for (size_t i = 0; i < looks.size(); ++i) {
+            if (looks[i] < 0) continue;
+            ++buildings;
+            const Block& b = c.level.blocks[i];
+            const int houses = std::max(FacadeHouses(b.size.x), FacadeHouses(b.size.y));
+            for (int h = 0; h < houses; ++h) seen[size_t((looks[i] + 2 * h) % 4)] = true;
+        }
         EXPECT_GE(buildings, 3) << course;
-        EXPECT_EQ(std::count(seen.begin(), seen.end(), true), std::min(buildings, 4)) << course;
+        EXPECT_EQ(std::count(seen.begin(), seen.end(), true), 4) << course;
     }
     // A plain building face-on: a 12 m wide, 9 m tall plaster block. Windows and their frames
     // break the wall into light and dark; a low ledge of the same plaster stays plain.

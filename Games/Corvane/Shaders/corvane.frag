@@ -61,6 +61,12 @@ vec3 Facade(vec3 base, vec3 n) {
     // Along the face: x on faces that look along y, y on faces that look along x.
     float u = abs(n.x) > abs(n.y) ? vWorld.y - lo.y : vWorld.x - lo.x;
     float width = abs(n.x) > abs(n.y) ? vSize.y : vSize.x;
+    // A long face is a terrace: a house every 6 m or so, each two looks on from its neighbour.
+    float houses = width >= 12.0 ? floor(width / 6.0) : 1.0;
+    float house = min(floor(u / (width / houses)), houses - 1.0);
+    u -= house * width / houses;
+    width /= houses;
+    look = int(mod(float(look) + 2.0 * house, 4.0));
     float h = vWorld.z - lo.z;
     float storey = look == 2 ? 3.4 : 3.0;
     float bays = max(1.0, floor(width / (look == 3 ? 2.4 : 3.2)));
