@@ -201,7 +201,8 @@ void Session::DrawDispatchCard(ImDrawList* dl, float W, float H, float s) {
         text("line", B + 159, C + 8, 20, 94, accent);
         dl->AddRectFilled(P(B, C + 39), P(B + 263, C + 65), paper, 3 * s);
         text("prompt", B + 14, C + 44, 15, 235, ink);
-        {
+        // The strip only behind a detail: without one it would stand empty at the bottom centre.
+        if (!card.detail.empty()) {
             const float w = TextWidthAt(17 * s, card.detail) / s;
             const float F = std::min(w + 34.0f, 460.0f) * s;
             const float left = W * 0.5f - F * 0.5f;

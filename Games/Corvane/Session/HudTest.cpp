@@ -340,6 +340,22 @@ TEST_F(HudReadBack, DispatchTicketResultCardAndMedal) {
     EXPECT_EQ(At(24 + 434 - 6, y0 - 17), Bytes(t.accent)) << "the CLEAN RUN badge";
 }
 
+TEST_F(HudReadBack, TheDetailStripShowsOnlyWithADetail) {
+    GameCopy game;
+    auto s = game.Make("harbor_run.lua");
+    s->messageTimer = 0.0f;
+    s->world.started = true;
+    const Ticket& t = s->world.ticket;
+    // A first run with no best time: the running card has no detail, and no strip at the bottom.
+    Frame(*s);
+    ASSERT_TRUE(s->CallDispatchCard().detail.empty());
+    EXPECT_EQ(LitIn(600, 720 - 61, 680, 720 - 26), 0) << "an empty strip at the bottom centre";
+    s->world.player.state = PlayerState::RailGrind;
+    Frame(*s);
+    ASSERT_FALSE(s->CallDispatchCard().detail.empty());
+    EXPECT_EQ(At(640 - 40, 720 - 58), Bytes(t.ink)) << "the strip behind the detail";
+}
+
 TEST_F(HudReadBack, AFailingCardIsReportedOnceAndTheHudGoesOn) {
     // A Lua loop, or a backtracking pattern inside the C matcher.
     for (const char* body : {"while true do end", "string.find(('a'):rep(5000), ('a*'):rep(30) .. 'b')"}) {

@@ -201,7 +201,15 @@ void Session::LoadGraffitiTextures(const CourseConfig& config) {
 void Session::LoadScenery(const CourseConfig& config) {
     LoadSceneryTexture(config.style.sky_painting);
     LoadSceneryTexture(config.style.booster_art);
-    if (!config.level.paving.texture.empty()) LoadSceneryTexture(config.level.paving.texture);
+    if (!config.level.paving.texture.empty()) {
+        LoadSceneryTexture(config.level.paving.texture);
+        // The paving pictures tile seamlessly: plain repeat, not mirrored, or every other tile
+        // shows the slabs flipped and the ground reads as a 2 x 2 kaleidoscope.
+        glBindTexture(GL_TEXTURE_2D, sceneryTextures.at(config.level.paving.texture)->id);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+        glBindTexture(GL_TEXTURE_2D, 0);
+    }
     for (const SceneryItem& item : config.level.scenery) {
         if (item.model.empty() || sceneryModels.count(item.model)) continue;
         auto model = std::make_unique<Vorn::Models::SkinnedModel>();

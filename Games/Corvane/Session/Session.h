@@ -57,6 +57,11 @@ std::filesystem::path RecordsPath(const std::string& saveFile);
 glm::mat4 ShadowLightMatrix(glm::vec3 sunDir, glm::vec3 centre);
 // The projection of the world pass: a height of 0 counts as 1.
 glm::mat4 WorldProjection(float fovDegrees, int width, int height);
+// The building look (0..3) of each block's façade, or -1 for a block drawn plain: plaster boxes
+// (mat 1) at least 2.5 m tall and wide take the four looks in turn, in level order.
+// A face 12 m wide or more is a terrace of houses about 6 m wide, house h taking look + 2h.
+std::vector<int> FacadeLooks(const std::vector<Block>& blocks);
+inline int FacadeHouses(float width) { return width >= 12.0f ? static_cast<int>(width / 6.0f) : 1; }
 
 // A tour's verdict as it stands: the checks line, what failed, and how a pass is announced.
 struct TourJudgement {

@@ -279,8 +279,12 @@ TEST_F(SessionTest, ThePosedKiteShowsItsJacketItsHairAndItsPose) {
     const glm::vec3 back = colourAt(idle, {0.14f, -0.12f, 1.1f});  // beside the thruster
     EXPECT_GT(Hue(back), 0.45f) << "the jacket's blue back";
     const glm::vec3 hair = colourAt(idle, {0.0f, -0.12f, 1.62f});
-    const glm::vec3 forearm = colourAt(idle, {0.55f, -0.05f, 1.47f});
-    EXPECT_LT(hair.g / hair.r, forearm.g / forearm.r - 0.1f) << "the back of the head is hair, not skin";
+    // Skin from the left hand hanging at the hero's side (the old probe beside the shoulder fell
+    // on the wall behind the hero, which now has windows and doors).
+    const glm::vec3 skin = colourAt(idle, {-0.37f, -0.05f, 1.0f});
+    EXPECT_GT(skin.r, skin.b + 0.2f) << "the probe is on the hand's skin";
+    EXPECT_LT(hair.g / hair.r, skin.g / skin.r - 0.05f) << "the back of the head is hair, not skin";
+    EXPECT_LT(hair.r + hair.g + hair.b, 0.6f * (skin.r + skin.g + skin.b)) << "hair is darker than skin";
 
     Frame(*s, nullptr, &again);
     EXPECT_EQ(idle, again) << "the same preview, the same picture";

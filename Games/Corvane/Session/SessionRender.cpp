@@ -57,6 +57,18 @@ void SetUniform4(ShaderProgram& program, const char* name, float x, float y, flo
     glUniform4f(program.Uniform(name), x, y, z, w);
 }
 
+std::vector<int> FacadeLooks(const std::vector<Block>& blocks) {
+    std::vector<int> looks(blocks.size(), -1);
+    int next = 0;
+    for (size_t i = 0; i < blocks.size(); ++i) {
+        const Block& b = blocks[i];
+        if (b.hidden || b.mat != 1 || b.shape != kShapeBox || b.size.z < 2.5f || std::max(b.size.x, b.size.y) < 2.5f)
+            continue;
+        looks[i] = next++ % 4;
+    }
+    return looks;
+}
+
 void Session::DrawMesh(const glm::mat4& model, glm::vec3 tint, int material, float alpha, int mesh, int isHero) {
     ShaderProgram& p = *mainProgram;
     SetMat4(p, "uModel", model);
@@ -318,11 +330,15 @@ void Session::RenderWorld(int width, int height) {
     glUniform1i(p.Uniform("uHasShadow"), shadowReady ? 1 : 0);
     glUniform1i(p.Uniform("uShadowMap"), 1);
 
-    // 7. Blocks.
-    for (const Block& b : world.level.blocks) {
+    // 7. Blocks, the buildings with their façade looks.
+    const std::vector<int> looks = FacadeLooks(world.level.blocks);
+    for (size_t i = 0; i < world.level.blocks.size(); ++i) {
+        const Block& b = world.level.blocks[i];
         if (b.hidden) continue;
+        glUniform1i(p.Uniform("uFacade"), looks[i]);
         DrawMesh(glm::scale(glm::translate(glm::mat4(1.0f), b.pos), b.size), b.color, b.mat, 1.0f, b.shape, 0);
     }
+    glUniform1i(p.Uniform("uFacade"), -1);
 
     // 8. Pennant lines.
     const glm::vec3 gold = StyleColour(s, "pennant_gold", {0.96f, 0.82f, 0.25f});

@@ -1,8 +1,10 @@
 // The world pass read back from small fixture courses: sun shadows, glowing blocks that cast
-// none, hidden blocks, the pennant lines and the frame buffer the pass must hand back.
+// none, hidden blocks, the pennant lines, the hero's height in the rail ride pose and the frame
+// buffer the pass must hand back.
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -161,4 +163,184 @@ TEST_F(SessionRender, ZeroHeightFrameDrawsWithoutError) {
             (y >= kH / 2 ? top : bottom) += px[i] + px[i + 1] + px[i + 2];
         }
     EXPECT_NE(top, bottom);
+}
+
+namespace {
+
+// The rows of a frame where the hero shows against the same frame without it, in a band of
+// columns round the middle where the hero stands (gulls circle the hero higher up and wider).
+int FigureRows(const std::vector<uint8_t>& with, const std::vector<uint8_t>& without, int& lowest) {
+    int top = -1, bottom = -1;
+    for (int y = 0; y < kH; ++y)
+        for (int x = kW / 2 - 40; x < kW / 2 + 40; ++x) {
+            const size_t i = (static_cast<size_t>(y) * kW + x) * 4;
+            const int d = std::abs(with[i] - without[i]) + std::abs(with[i + 1] - without[i + 1]) +
+                          std::abs(with[i + 2] - without[i + 2]);
+            if (d <= 40) continue;
+            if (bottom < 0) bottom = y;
+            top = y;
+        }
+    lowest = bottom;
+    return bottom < 0 ? 0 : top - bottom + 1;
+}
+
+}  // namespace
+
+TEST_F(SessionRender, TheRidePoseStandsAsTallAsTheHeroAtEitherEndOfItsSway) {
+    GameCopy game;  // the shipped feel numbers and ride pose
+    game.WriteLevel("yard.lua",
+                    "level = { title = \"Yard\", spawn = { 0, -10, 0 }, spawn_yaw = 90, shore = { 200, 201, 200, 201 },\n"
+                    "  blocks = { { x = 0, y = 0, z = -0.5, sx = 200, sy = 200, sz = 1, mat = 2, color = \"cobble\" } } }\n");
+    auto s = game.Make("yard.lua");
+    ASSERT_TRUE(s->hero.loaded);
+    const float balance = s->world.travel.rail_balance;
+    ASSERT_GT(balance, 0.0f);
+    Player& p = s->world.player;
+    auto pose = [&](PlayerState state, glm::vec3 at, float clock) {
+        p.pos = p.prevPos = at;
+        p.vel = glm::vec3(0.0f);
+        p.yaw = p.shownYaw = 90.0f;
+        p.state = state;
+        p.hurtTimer = 0.0f;
+        std::vector<uint8_t> px;
+        // A side view; enough frames for the ride pose to blend fully in.
+        for (int i = 0; i < 24; ++i) {
+            s->clock = clock;
+            px = Frame(*s, glm::vec3(9.0f, 0.0f, 1.2f), glm::vec3(0.0f, 0.0f, 1.2f));
+        }
+        return px;
+    };
+    const float crest = 1.5707964f / balance, trough = 3.0f * 1.5707964f / balance;
+    const std::vector<uint8_t> standing = pose(PlayerState::Ground, glm::vec3(0.0f), crest);
+    const std::vector<uint8_t> empty = pose(PlayerState::Ground, glm::vec3(0.0f, 400.0f, 0.0f), crest);
+    int feet = 0;
+    const int tall = FigureRows(standing, empty, feet);
+    // 23 pixels a metre at 9 m: the standing hero is about 1.7 m.
+    EXPECT_GT(tall, 30);
+    EXPECT_LT(tall, 50);
+    for (const float clock : {crest, trough}) {
+        const std::vector<uint8_t> riding = pose(PlayerState::RailGrind, glm::vec3(0.0f), clock);
+        // The sky drifts with the clock: the empty frame is taken at the same time.
+        const std::vector<uint8_t> away = pose(PlayerState::Ground, glm::vec3(0.0f, 400.0f, 0.0f), clock);
+        int rideFeet = 0;
+        const int rideTall = FigureRows(riding, away, rideFeet);
+        EXPECT_GT(rideTall, tall * 0.6) << "clock " << clock;
+        EXPECT_LT(rideTall, tall * 1.15) << "clock " << clock;
+        EXPECT_NEAR(rideFeet, feet, 6) << "clock " << clock;
+    }
+}
+
+TEST_F(SessionRender, TheHerosBlobShadowIsRoundAndSoft) {
+    GameCopy game;
+    game.WriteLevel("yard.lua",
+                    "level = { title = \"Yard\", spawn = { 0, -10, 0 }, spawn_yaw = 90, shore = { 200, 201, 200, 201 },\n"
+                    "  blocks = { { x = 0, y = 0, z = -0.5, sx = 200, sy = 200, sz = 1, mat = 2, color = \"cobble\" } } }\n");
+    auto s = game.Make("yard.lua");
+    Player& p = s->world.player;
+    p.state = PlayerState::Air;
+    p.vel = glm::vec3(0.0f);
+    // The hero hangs 9 m up, behind a camera that looks down on the ground below it from 3 m.
+    auto shot = [&](glm::vec3 at) {
+        p.pos = p.prevPos = at;
+        return Frame(*s, glm::vec3(0.0f, -0.05f, 3.0f), glm::vec3(0.0f, 0.0f, 0.0f));
+    };
+    const std::vector<uint8_t> blob = shot(glm::vec3(0.0f, 0.0f, 9.0f));
+    const std::vector<uint8_t> bare = shot(glm::vec3(0.0f, 400.0f, 9.0f));
+    // Darkening at a ground point (x, y) in metres; 240 rows span 2·3·tan 30° metres.
+    const float perMetre = kH / (2.0f * 3.0f * std::tan(glm::radians(30.0f)));
+    auto dark = [&](float x, float y) {
+        const int px = kW / 2 + static_cast<int>(std::lround(x * perMetre));
+        const int py = kH / 2 + static_cast<int>(std::lround(y * perMetre));
+        const size_t i = (static_cast<size_t>(py) * kW + px) * 4;
+        return (bare[i] + bare[i + 1] + bare[i + 2]) - (blob[i] + blob[i + 1] + blob[i + 2]);
+    };
+    const float half = 0.5f * std::max(1.05f - 0.042f * 9.0f, 0.42f);  // half the blob's quad
+    const int middle = dark(0.0f, 0.0f);
+    EXPECT_GT(middle, 20);
+    // Soft: half-way out it is lighter than in the middle but still shaded; round: the quad's
+    // corners stay bare.
+    EXPECT_LT(dark(0.5f * half, 0.0f), middle);
+    EXPECT_GT(dark(0.5f * half, 0.0f), 0);
+    for (const float sx : {-1.0f, 1.0f})
+        for (const float sy : {-1.0f, 1.0f}) EXPECT_LE(dark(0.9f * half * sx, 0.9f * half * sy), 3) << sx << " " << sy;
+}
+
+TEST_F(SessionRender, EveryCourseIsPavedAndThePavingRepeatsAtItsSizeInMetres) {
+    GameCopy game;
+    for (const char* course : {"courtyard.lua", "harbor_run.lua", "harbor_blitz.lua", "parkour_course.lua", "veder_funk.lua"}) {
+        const CourseConfig c = LoadCourse(game.spec, course);
+        EXPECT_FALSE(c.level.paving.texture.empty()) << course << " has no paving: its ground is bare noise";
+        EXPECT_TRUE(fs::exists(game.Game("Models") / c.level.paving.texture)) << course;
+    }
+    game.WriteLevel("flags.lua",
+                    "level = { title = \"Flags\", spawn = { 0, -10, 0 }, spawn_yaw = 90, shore = { 200, 201, 200, 201 },\n"
+                    "  paving = { texture = \"paving_plaza.png\", metres = 2 },\n"
+                    "  blocks = { { x = 0, y = 0, z = -0.5, sx = 200, sy = 200, sz = 1, mat = 2, color = \"cobble\" } } }\n");
+    auto s = game.Make("flags.lua");
+    s->world.player.pos = s->world.player.prevPos = glm::vec3(0.0f, 400.0f, 0.0f);
+    s->shadowReady = false;
+    const std::vector<uint8_t> px = Frame(*s, glm::vec3(0.0f, -0.05f, 6.0f), glm::vec3(0.0f));
+    auto at = [&](float x, float y) {
+        const glm::vec4 clip = s->viewProjection * glm::vec4(x, y, 0.0f, 1.0f);
+        const int sx = static_cast<int>((clip.x / clip.w * 0.5f + 0.5f) * kW);
+        const int sy = static_cast<int>((clip.y / clip.w * 0.5f + 0.5f) * kH);
+        const size_t i = (static_cast<size_t>(sy) * kW + sx) * 4;
+        return px[i] + px[i + 1] + px[i + 2];
+    };
+    // Along a line across the view: a whole tile on, the same stones; half a tile on, others.
+    double period = 0.0, half = 0.0;
+    int n = 0;
+    for (float y : {-0.9f, 0.35f})
+        for (float x = -2.6f; x <= 0.6f; x += 0.04f, ++n) {
+            period += std::abs(at(x, y) - at(x + 2.0f, y));
+            half += std::abs(at(x, y) - at(x + 1.0f, y)) + std::abs(at(x, y) - at(x, y + 1.0f));
+        }
+    period /= n;
+    half /= 2 * n;
+    EXPECT_GT(half, 12.0) << "the ground shows the paving's stones: " << half;
+    EXPECT_LT(period, 0.35 * half) << period << " vs " << half;
+}
+
+TEST_F(SessionRender, EveryCourseShowsFourBuildingLooksAndAFacadeShowsWindows) {
+    GameCopy game;
+    for (const char* course : {"courtyard.lua", "harbor_run.lua", "harbor_blitz.lua", "parkour_course.lua", "veder_funk.lua"}) {
+        const CourseConfig c = LoadCourse(game.spec, course);
+        const std::vector<int> looks = FacadeLooks(c.level.blocks);
+        ASSERT_EQ(looks.size(), c.level.blocks.size());
+        std::vector<bool> seen(4, false);
+        int buildings = 0;
+        for (size_t i = 0; i < looks.size(); ++i) {
+            if (looks[i] < 0) continue;
+            ++buildings;
+            const Block& b = c.level.blocks[i];
+            const int houses = std::max(FacadeHouses(b.size.x), FacadeHouses(b.size.y));
+            for (int h = 0; h < houses; ++h) seen[size_t((looks[i] + 2 * h) % 4)] = true;
+        }
+        EXPECT_GE(buildings, 3) << course;
+        EXPECT_EQ(std::count(seen.begin(), seen.end(), true), 4) << course;
+    }
+    // A plain building face-on: a 12 m wide, 9 m tall plaster block. Windows and their frames
+    // break the wall into light and dark; a low ledge of the same plaster stays plain.
+    auto face = [&](float sz) {
+        game.WriteLevel("street.lua",
+                        "level = { title = \"Street\", spawn = { 0, -30, 0 }, spawn_yaw = 90, shore = { 200, 201, 200, 201 },\n"
+                        "  blocks = { { x = 0, y = 0, z = -0.5, sx = 200, sy = 200, sz = 1, mat = 2, color = \"cobble\" },\n"
+                        "    { x = 0, y = 0, z = " + std::to_string(sz / 2) + ", sx = 12, sy = 6, sz = " + std::to_string(sz) +
+                            ", mat = 1, color = \"stucco\" } } }\n");
+        auto s = game.Make("street.lua");
+        s->world.player.pos = s->world.player.prevPos = glm::vec3(0.0f, 400.0f, 0.0f);
+        const std::vector<uint8_t> px = Frame(*s, glm::vec3(0.0f, -9.0f, 1.0f), glm::vec3(0.0f, 0.0f, 1.0f));
+        // The spread of brightness over the wall's middle rows (0.2 m to 1.8 m up, inside the block).
+        int lo = 1000, hi = 0;
+        for (int y = kH / 2 - 18; y < kH / 2 + 18; ++y)
+            for (int x = kW / 2 - 100; x < kW / 2 + 100; ++x) {
+                const size_t i = (static_cast<size_t>(y) * kW + x) * 4;
+                const int sum = px[i] + px[i + 1] + px[i + 2];
+                lo = std::min(lo, sum);
+                hi = std::max(hi, sum);
+            }
+        return hi - lo;
+    };
+    EXPECT_GT(face(9.0f), 150) << "a façade has doors and windows";
+    EXPECT_LT(face(1.8f), 60) << "a ledge is plain plaster";
 }

@@ -7,6 +7,8 @@ in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
 in vec4 vLight;
+flat in vec3 vCentre;
+flat in vec3 vSize;
 
 uniform vec3 uTint;
 uniform int uMaterial;
@@ -30,6 +32,99 @@ uniform int uHasShadow;
 uniform sampler2D uBooster;  // pad and ring art (material 11)
 uniform sampler2D uDecal;    // a graffiti decal (material 14), revealed left to right
 uniform float uReveal;
+uniform int uFacade;         // a building's look 0..3 on plaster blocks, -1 for plain ones
+
+float Hash(vec2 p) { return fract(sin(dot(p, vec2(12.9898, 78.233))) * 43758.5453); }
+
+// 1 inside [a, b] along t, with edges softened over one pixel.
+float Band(float t, float a, float b) {
+    float w = max(fwidth(t), 1e-4);
+    return smoothstep(a - w, a + w, t) * (1.0 - smoothstep(b - w, b + w, t));
+}
+
+// A building's façade: bays of windows on every storey, a door or shopfront on the ground, a
+// string course at each floor line and a cornice; flat roofs of tar felt behind a coping.
+vec3 Facade(vec3 base, vec3 n) {
+    int look = uFacade;
+    vec3 lo = vCentre - 0.5 * vSize;
+    if (n.z > 0.5) {
+        // Roof: felt strips with gravel, a lighter coping round the edge.
+        vec2 e = min(vWorld.xy - lo.xy, lo.xy + vSize.xy - vWorld.xy);
+        float edge = 1.0 - smoothstep(0.3, 0.34, min(e.x, e.y));
+        float strip = 0.9 + 0.1 * Band(fract(vWorld.x / 0.9), 0.0, 0.06);
+        float grit = 0.9 + 0.1 * Hash(floor(vWorld.xy * 6.0));
+        vec3 felt = vec3(0.36, 0.35, 0.37) * strip * grit;
+        if (look == 1) felt = vec3(0.52, 0.3, 0.24) * (0.85 + 0.15 * step(0.5, fract(vWorld.y * 2.5)));  // clay tiles
+        return mix(felt, base * 1.08, edge);
+    }
+    if (n.z < -0.5) return base;
+    // Along the face: x on faces that look along y, y on faces that look along x.
+    float u = abs(n.x) > abs(n.y) ? vWorld.y - lo.y : vWorld.x - lo.x;
+    float width = abs(n.x) > abs(n.y) ? vSize.y : vSize.x;
+    // A long face is a terrace: a house every 6 m or so, each two looks on from its neighbour.
+    float houses = width >= 12.0 ? floor(width / 6.0) : 1.0;
+    float house = min(floor(u / (width / houses)), houses - 1.0);
+    u -= house * width / houses;
+    width /= houses;
+    look = int(mod(float(look) + 2.0 * house, 4.0));
+    float h = vWorld.z - lo.z;
+    float storey = look == 2 ? 3.4 : 3.0;
+    float bays = max(1.0, floor(width / (look == 3 ? 2.4 : 3.2)));
+    float bay = width / bays;
+    float bu = fract(u / bay), bi = floor(u / bay);
+    float floorNo = floor(h / storey), sv = fract(h / storey) * storey;
+    vec3 wall = base;
+    if (look == 1) {
+        // Brick: running bond courses, lighter mortar.
+        vec2 b = vec2(u / 0.5 + 0.5 * mod(floor(h / 0.18), 2.0), h / 0.18);
+        float mortar = max(Band(fract(b.x), 0.0, 0.06), Band(fract(b.y), 0.0, 0.1));
+        wall = mix(base * vec3(1.05, 0.72, 0.6) * (0.9 + 0.12 * Hash(floor(b))), base * 1.15, mortar * 0.8);
+    } else if (look == 3) {
+        // Boarded: vertical planks.
+        wall = base * (0.92 + 0.08 * Hash(vec2(floor(u / 0.3), 3.0))) * (1.0 - 0.25 * Band(fract(u / 0.3), 0.0, 0.07));
+    } else {
+        wall = base * (0.97 + 0.03 * Hash(floor(vec2(u, h) * 1.5)));
+    }
+    vec3 trim = mix(base, vec3(0.95, 0.9, 0.8), 0.55);
+    // String course at each floor line and a cornice at the top.
+    float course = Band(sv, 0.0, 0.16) * step(0.5, floorNo);
+    float cornice = Band(h, vSize.z - 0.35, vSize.z + 1.0);
+    vec3 c = mix(wall, trim, max(course, cornice));
+    float top = vSize.z - 0.35;
+    float lit = step(0.62, Hash(vec2(bi, floorNo) + vCentre.xy));
+    vec3 glass = mix(vec3(0.1, 0.14, 0.2), vec3(0.34, 0.42, 0.52), clamp((sv - 0.9) / 1.6, 0.0, 1.0));
+    glass = mix(glass, vec3(1.0, 0.78, 0.42), lit * 0.8);
+    if (floorNo < 0.5 && look != 3) {
+        // Ground storey: a door in the middle bay, shopfronts (look 2) or windows in the others.
+        bool door = bi == floor(bays * 0.5);
+        if (door && h < 2.3) {
+            float frame = Band(bu, 0.3, 0.7) * Band(h, 0.0, 2.3);
+            float leaf = Band(bu, 0.35, 0.65) * Band(h, 0.0, 2.2);
+            c = mix(c, trim, frame);
+            c = mix(c, vec3(0.3, 0.18, 0.12) * (0.9 + 0.1 * Band(fract(h / 0.55), 0.0, 0.1)), leaf);
+            return c;
+        }
+        if (look == 2) {
+            float shop = Band(bu, 0.08, 0.92) * Band(h, 0.5, 2.5);
+            c = mix(c, trim, Band(bu, 0.05, 0.95) * Band(h, 0.4, 2.6));
+            c = mix(c, glass, shop);
+            c = mix(c, vec3(0.7, 0.2, 0.16), Band(h, 2.6, 3.0) * Band(bu, 0.0, 1.0));  // awning band
+            return c;
+        }
+    }
+    if (h < top - 0.2 && sv > 0.7 && sv < 2.5) {
+        float ww = look == 3 ? 0.22 : 0.28;
+        float frame = Band(bu, 0.5 - ww - 0.05, 0.5 + ww + 0.05) * Band(sv, 0.85, 2.45);
+        float pane = Band(bu, 0.5 - ww, 0.5 + ww) * Band(sv, 0.9, 2.4);
+        float bars = max(Band(bu, 0.485, 0.515), Band(sv, 1.78, 1.84));
+        float sill = Band(bu, 0.5 - ww - 0.1, 0.5 + ww + 0.1) * Band(sv, 0.76, 0.88);
+        c = mix(c, trim, max(frame, sill));
+        c = mix(c, mix(glass, trim, bars), pane);
+        if (look == 0) c = mix(c, vec3(0.2, 0.38, 0.32), Band(bu, 0.5 - ww - 0.2, 0.5 - ww - 0.06) * Band(sv, 0.9, 2.4));  // shutters
+        if (look == 0) c = mix(c, vec3(0.2, 0.38, 0.32), Band(bu, 0.5 + ww + 0.06, 0.5 + ww + 0.2) * Band(sv, 0.9, 2.4));
+    }
+    return c;
+}
 
 out vec4 fragColor;
 
@@ -50,20 +145,23 @@ void main() {
     vec3 n = normalize(vNormal);
     if (!gl_FrontFacing) n = -n;
     vec3 base = uTint;
+    bool inWater = vWorld.z < 0.05 && vWorld.x > uShore.x && vWorld.x < uShore.y && vWorld.y > uShore.z &&
+                   vWorld.y < uShore.w;
     if (uMaterial == 2) {
-        if (uHasPaving == 1 && uPavingScale > 0.0) {
+        // The paving picture tiles the ground at its size in metres (it repeats, mipmapped).
+        if (uHasPaving == 1 && uPavingScale > 0.0 && !inWater) {
             base *= texture(uPaving, vWorld.xy / uPavingScale).rgb * 1.2;
         } else {
             vec2 cell = floor(vWorld.xy * 1.25);
             base *= 0.94 + 0.06 * fract(sin(dot(cell, vec2(12.9898, 78.233))) * 43758.5453);
         }
+    } else if (uMaterial == 1 && uFacade >= 0) {
+        base = Facade(base, n);
     } else if (uMaterial == 3) {
         base *= 0.86 + 0.14 * step(0.5, fract(vWorld.z * 3.0 + vWorld.x * 0.5));
     } else if (uMaterial == 4) {
         base = mix(base, vec3(0.5, 0.75, 0.9), 0.18 + 0.08 * sin(uTime * 1.3 + vWorld.x * 0.7 + vWorld.y * 0.4));
     }
-    bool inWater = vWorld.z < 0.05 && vWorld.x > uShore.x && vWorld.x < uShore.y && vWorld.y > uShore.z &&
-                   vWorld.y < uShore.w;
     if (inWater) base = mix(base, vec3(0.08, 0.3, 0.46), 0.85);
 
     vec3 colour;
@@ -84,7 +182,10 @@ void main() {
         float ndl = max(dot(n, uSunDir), 0.0);
         colour = base * (0.75 + 0.35 * ndl) + base * 0.25;
     } else if (uMaterial == 10) {
-        fragColor = vec4(0.0, 0.0, 0.0, 0.35 * uAlpha);
+        // A soft round blob on its quad: darkest in the middle, nothing at the rim or the corners.
+        float r = length(vUv * 2.0 - 1.0);
+        float soft = 1.0 - smoothstep(0.12, 1.0, r);
+        fragColor = vec4(uTint * 0.25, 0.8 * uAlpha * soft * soft);
         return;
     } else {
         float ndl = dot(n, uSunDir);

@@ -13,6 +13,8 @@ out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
 out vec4 vLight;
+flat out vec3 vCentre;  // a block's centre and size (blocks are unrotated scaled unit boxes)
+flat out vec3 vSize;
 
 void main() {
     vec4 world = uModel * vec4(aPos, 1.0);
@@ -20,5 +22,7 @@ void main() {
     vNormal = normalize(mat3(transpose(inverse(uModel))) * aNormal);
     vUv = aUv;
     vLight = uLightVP * world;
+    vCentre = uModel[3].xyz;
+    vSize = abs(vec3(uModel[0][0], uModel[1][1], uModel[2][2]));
     gl_Position = uProj * uView * world;
 }

@@ -26,6 +26,7 @@ level = {
     box(-26, 40, 7, 3, 3, 14, "trim", 1, { shape = "cyl", tag = "lighthouse" }),
   },
   shore = { -60, 60, 80, 120 },
+  paving = { texture = "paving_plaza.png", metres = 2.5 },
   props = {
     { x = 3, y = 10, z = 0.3, r = 0.3, color = { 0.8, 0.2, 0.2 } },
     { x = 36, y = 2, z = 0.5, r = 0.5, color = { 0.6, 0.4, 0.2 }, kind = "crate" },

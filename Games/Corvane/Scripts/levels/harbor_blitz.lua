@@ -18,6 +18,7 @@ level = {
   },
   shore = { -50, 50, 45, 100 },
   hull = { 0, 62, 18, 6 },
+  paving = { texture = "paving_plaza.png", metres = 2.5 },
   enemies = {
     { x = 6.1, y = -6.6, z = 2.2, hp = 3, aggro = 12 },
     { x = -20, y = 26, z = 13, hp = 3, aggro = 10 },

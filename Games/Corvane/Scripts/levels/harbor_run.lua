@@ -65,6 +65,7 @@ level = {
   spawn_yaw = 90,
   blocks = blocks,
   shore = { -30, 30, 185, 220 },
+  paving = { texture = "paving_plaza.png", metres = 2.5 },
   boost_rings = {
     { x = 0, y = 8, z = 1.0 },
     { x = 0, y = 52, z = 1.0 },    -- the low line

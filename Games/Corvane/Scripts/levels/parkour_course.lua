@@ -21,6 +21,7 @@ level = {
     box(14, 185, 11, 14, 30, 22, "pennant_gold", { tag = "crown" }),
   },
   shore = { -40, 40, 210, 260 },
+  paving = { texture = "paving_plaza.png", metres = 2.5 },
   boost_rings = {
     { x = 0, y = 26, z = 14.5 },
   },
