@@ -18,10 +18,6 @@ using Vorn::Testing::TempDir;
 
 namespace {
 
-bool Have(const char* program) {
-    return RunProcess({"sh", "-c", std::string("command -v ") + program + " >/dev/null"}).exitCode == 0;
-}
-
 // Every file below the folder, so a test can say none was written.
 size_t FileCount(const fs::path& folder) {
     size_t count = 0;
@@ -50,7 +46,7 @@ TEST(StudioStartE2E, StudioAloneNamesTheProjectToGive) {
 }
 
 TEST(StudioStartE2E, F9SaysWhyTheWinterGameOpensNoStudio) {
-    if (!Have("Xvfb") || !Have("xdotool")) GTEST_SKIP() << "needs Xvfb and xdotool";
+    if (!Vorn::Testing::HaveProgram("Xvfb") || !Vorn::Testing::HaveProgram("xdotool")) GTEST_SKIP() << "needs Xvfb and xdotool";
     const Vorn::Testing::OwnDisplay ownDisplay;
     const std::string display = ownDisplay.Name();
     ASSERT_FALSE(display.empty()) << "Xvfb did not start";

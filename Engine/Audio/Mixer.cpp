@@ -507,6 +507,27 @@ using Int8 = int32_t __attribute__((vector_size(32)));
 // Below pitch 2, eight frames read at most 16 neighbouring source frames: one window of two
 // loads, from which permutes pick each frame's pair. The same values as the pairs, added in the
 // same order, without a round trip through memory.
+// Adds eight weighted samples to the accumulators from frame f on, one sum a side.
+template <bool Mono>
+__attribute__((target("avx2"), always_inline)) static inline void AddEight(float* __restrict accL,
+                                                                          float* __restrict accR, int f,
+                                                                          Float8 s, float left, float right,
+                                                                          float both) {
+    Float8 sumL;
+    std::memcpy(&sumL, accL + f, sizeof sumL);
+    if constexpr (Mono) {
+        sumL += s * both * 0.5f;
+        std::memcpy(accL + f, &sumL, sizeof sumL);
+    } else {
+        Float8 sumR;
+        std::memcpy(&sumR, accR + f, sizeof sumR);
+        sumL += s * left;
+        sumR += s * right;
+        std::memcpy(accL + f, &sumL, sizeof sumL);
+        std::memcpy(accR + f, &sumR, sizeof sumR);
+    }
+}
+
 template <bool Mono>
 __attribute__((target("avx2"))) static void MixWindowRunWide(const VoiceCursor& c, float* __restrict accL,
                                                               float* __restrict accR) {
@@ -539,19 +560,7 @@ __attribute__((target("avx2"))) static void MixWindowRunWide(const VoiceCursor& 
         const Uint8 q = iota + (low + uint32_t(f) * step);
         const Float8 frac = __builtin_convertvector(Int8(q & mask), Float8) * unit;
         const Float8 s = (Float8(h) + (Float8(n) - Float8(h)) * frac) * volume;
-        Float8 sumL;
-        std::memcpy(&sumL, accL + f, sizeof sumL);
-        if constexpr (Mono) {
-            sumL += s * both * 0.5f;
-            std::memcpy(accL + f, &sumL, sizeof sumL);
-        } else {
-            Float8 sumR;
-            std::memcpy(&sumR, accR + f, sizeof sumR);
-            sumL += s * left;
-            sumR += s * right;
-            std::memcpy(accL + f, &sumL, sizeof sumL);
-            std::memcpy(accR + f, &sumR, sizeof sumR);
-        }
+        AddEight<Mono>(accL, accR, f, s, left, right, both);
     }
     _mm256_zeroupper();  // as in MixFastRunWide
     for (; f < c.run; ++f) {
@@ -594,19 +603,7 @@ __attribute__((target("avx2"))) static void MixFastRunWide(const VoiceCursor& c,
         const Float8 frac = __builtin_convertvector(Int8(q & r.mask), Float8) * unit;
         q += step8;
         const Float8 s = (h + (n - h) * frac) * volume;
-        Float8 sumL;
-        std::memcpy(&sumL, accL + f, sizeof sumL);
-        if constexpr (Mono) {
-            sumL += s * both * 0.5f;
-            std::memcpy(accL + f, &sumL, sizeof sumL);
-        } else {
-            Float8 sumR;
-            std::memcpy(&sumR, accR + f, sizeof sumR);
-            sumL += s * left;
-            sumR += s * right;
-            std::memcpy(accL + f, &sumL, sizeof sumL);
-            std::memcpy(accR + f, &sumR, sizeof sumR);
-        }
+        AddEight<Mono>(accL, accR, f, s, left, right, both);
     }
     // Clear the upper halves before the SSE code that follows, or every later SSE instruction
     // (here and in libm) pays for the mixed state.

@@ -158,6 +158,18 @@ struct SpawnArgs {
 
 }  // namespace
 
+bool HaveProgram(const std::string& program) {
+    return RunProcess({"sh", "-c", "command -v \"$0\" >/dev/null", program}).exitCode == 0;
+}
+
+ProcessResult Xdotool(const std::string& display, std::vector<std::string> args) {
+    args.insert(args.begin(), "xdotool");
+    ProcessOptions options;
+    options.env["DISPLAY"] = display;
+    options.timeoutMs = 20000;
+    return RunProcess(args, options);
+}
+
 ProcessResult RunProcess(const std::vector<std::string>& argv, const ProcessOptions& options) {
     if (argv.empty()) throw std::invalid_argument("RunProcess: empty argv");
     int inPipe[2], outPipe[2], errPipe[2];

@@ -75,6 +75,10 @@ struct ProcessOptions {
 
 // Runs argv[0] (looked up on PATH when it has no slash) with the given arguments, no shell.
 ProcessResult RunProcess(const std::vector<std::string>& argv, const ProcessOptions& options = {});
+// Whether a program is on PATH (tests that drive Xvfb or xdotool skip without them).
+bool HaveProgram(const std::string& program);
+// xdotool with these arguments on that X display, bounded at 20 s.
+ProcessResult Xdotool(const std::string& display, std::vector<std::string> args);
 
 // A child left running in the background (a local test server, say); killed on destruction.
 class ChildProcess {

@@ -22,10 +22,6 @@ using Vorn::Testing::TempDir;
 
 namespace {
 
-bool Have(const char* program) {
-    return RunProcess({"sh", "-c", std::string("command -v ") + program + " >/dev/null"}).exitCode == 0;
-}
-
 struct Box {
     double x = 0, y = 0, w = 0, h = 0;
     bool found = false;
@@ -139,13 +135,7 @@ public:
     std::string display, window, out;
 
 private:
-    ProcessResult Xdo(std::vector<std::string> args) const {
-        args.insert(args.begin(), "xdotool");
-        ProcessOptions options;
-        options.env["DISPLAY"] = display;
-        options.timeoutMs = 20000;
-        return RunProcess(args, options);
-    }
+    ProcessResult Xdo(std::vector<std::string> args) const { return Vorn::Testing::Xdotool(display, std::move(args)); }
 
     TempDir dir_{"nivo-pointer-e2e"};
     const Vorn::Testing::OwnDisplay display_;
@@ -159,7 +149,7 @@ std::function<bool(const std::string&)> OnScreen(const std::string& screen) {
 // From the title: each of its buttons opens its screen, and each screen's Back button returns;
 // on the hearth a card opens its sheet.
 TEST(NivoPointerE2E, ClicksPressTheTitleButtonsAndTheHearthCards) {
-    if (!Have("Xvfb") || !Have("xdotool")) GTEST_SKIP() << "needs Xvfb and xdotool";
+    if (!Vorn::Testing::HaveProgram("Xvfb") || !Vorn::Testing::HaveProgram("xdotool")) GTEST_SKIP() << "needs Xvfb and xdotool";
     Game game({});
     ASSERT_FALSE(game.display.empty()) << "Xvfb did not start";
     ASSERT_TRUE(game.Start()) << game.out;
@@ -182,7 +172,7 @@ TEST(NivoPointerE2E, ClicksPressTheTitleButtonsAndTheHearthCards) {
 
 // In a run: the pause button pauses, the pause card's buttons resume the run and quit it.
 TEST(NivoPointerE2E, ClicksPauseAndResumeARun) {
-    if (!Have("Xvfb") || !Have("xdotool")) GTEST_SKIP() << "needs Xvfb and xdotool";
+    if (!Vorn::Testing::HaveProgram("Xvfb") || !Vorn::Testing::HaveProgram("xdotool")) GTEST_SKIP() << "needs Xvfb and xdotool";
     Game game({"nivo.screen=chapter"});
     ASSERT_FALSE(game.display.empty()) << "Xvfb did not start";
     ASSERT_TRUE(game.Start()) << game.out;

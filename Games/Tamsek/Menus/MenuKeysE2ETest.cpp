@@ -19,18 +19,6 @@ using Vorn::Testing::TempDir;
 
 namespace {
 
-bool Have(const char* program) {
-    return RunProcess({"sh", "-c", std::string("command -v ") + program + " >/dev/null"}).exitCode == 0;
-}
-
-ProcessResult Xdo(const std::string& display, std::vector<std::string> args) {
-    args.insert(args.begin(), "xdotool");
-    ProcessOptions options;
-    options.env["DISPLAY"] = display;
-    options.timeoutMs = 20000;
-    return RunProcess(args, options);
-}
-
 // The kitchen's tick at the run's end, -1 when the end line is missing.
 long long EndTick(const std::string& out) {
     std::smatch m;
@@ -69,16 +57,16 @@ KeyRun PauseWith(const std::string& key) {
         ready = line.find("[loading] wall cleared") != std::string::npos;
     }
     if (ready) {
-        const ProcessResult found = Xdo(display.Name(), {"search", "--sync", "--pid", std::to_string(vorn.Pid())});
+        const ProcessResult found = Vorn::Testing::Xdotool(display.Name(), {"search", "--sync", "--pid", std::to_string(vorn.Pid())});
         const std::string window = found.out.substr(0, found.out.find('\n'));
-        Xdo(display.Name(), {"windowfocus", window});
+        Vorn::Testing::Xdotool(display.Name(), {"windowfocus", window});
         // Taking the focus clears the engine's key latches: the key comes after it has settled,
         // held across several frames so that a slow frame cannot miss it, and once more in case.
         std::this_thread::sleep_for(std::chrono::milliseconds(800));
         for (int press = 0; press < 2 && !key.empty(); ++press) {
-            Xdo(display.Name(), {"keydown", key});
+            Vorn::Testing::Xdotool(display.Name(), {"keydown", key});
             std::this_thread::sleep_for(std::chrono::milliseconds(700));
-            Xdo(display.Name(), {"keyup", key});
+            Vorn::Testing::Xdotool(display.Name(), {"keyup", key});
             std::this_thread::sleep_for(std::chrono::milliseconds(500));
         }
     }
@@ -94,7 +82,7 @@ KeyRun PauseWith(const std::string& key) {
 
 // The three runs side by side, each on its own X server.
 TEST(TamsekMenuKeysE2E, EnterPressesTheFocusedPauseButton) {
-    if (!Have("Xvfb") || !Have("xdotool")) GTEST_SKIP() << "needs Xvfb and xdotool";
+    if (!Vorn::Testing::HaveProgram("Xvfb") || !Vorn::Testing::HaveProgram("xdotool")) GTEST_SKIP() << "needs Xvfb and xdotool";
     auto still = std::async(std::launch::async, [] { return PauseWith(""); });
     auto enter = std::async(std::launch::async, [] { return PauseWith("Return"); });
     auto keypad = std::async(std::launch::async, [] { return PauseWith("KP_Enter"); });

@@ -20,18 +20,6 @@ using Vorn::Testing::TempDir;
 
 namespace {
 
-bool Have(const char* program) {
-    return RunProcess({"sh", "-c", std::string("command -v ") + program + " >/dev/null"}).exitCode == 0;
-}
-
-ProcessResult Xdo(const std::string& display, std::vector<std::string> args) {
-    args.insert(args.begin(), "xdotool");
-    ProcessOptions options;
-    options.env["DISPLAY"] = display;
-    options.timeoutMs = 20000;
-    return RunProcess(args, options);
-}
-
 // Reads lines until one holds `text`; everything read is kept in `seen`.
 bool WaitForLine(ChildProcess& vorn, const std::string& text, std::string& seen, int timeoutMs) {
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
@@ -44,7 +32,7 @@ bool WaitForLine(ChildProcess& vorn, const std::string& text, std::string& seen,
 }
 
 TEST(VeylEditorE2E, SaveAndReloadTheStreet) {
-    if (!Have("Xvfb") || !Have("xdotool")) GTEST_SKIP() << "needs Xvfb and xdotool";
+    if (!Vorn::Testing::HaveProgram("Xvfb") || !Vorn::Testing::HaveProgram("xdotool")) GTEST_SKIP() << "needs Xvfb and xdotool";
     TempDir root("veyl-editor-root");
     fs::copy(Vorn::Testing::SourceDir() / "Shaders", root / "Shaders", fs::copy_options::recursive);
     Veyl::Testing::SessionFolder folder(root / "Games/Veyl");
@@ -68,23 +56,23 @@ TEST(VeylEditorE2E, SaveAndReloadTheStreet) {
     std::string out;
     ASSERT_TRUE(WaitForLine(vorn, "Veyl / Street ready: ", out, 150000)) << out;
 
-    const ProcessResult found = Xdo(display, {"search", "--sync", "--pid", std::to_string(vorn.Pid())});
+    const ProcessResult found = Vorn::Testing::Xdotool(display, {"search", "--sync", "--pid", std::to_string(vorn.Pid())});
     ASSERT_EQ(found.exitCode, 0) << found.err;
     const std::string window = found.out.substr(0, found.out.find('\n'));
-    Xdo(display, {"windowfocus", window});
-    Xdo(display, {"mousemove", "--window", window, "160", "120"});
-    ASSERT_EQ(Xdo(display, {"key", "F3"}).exitCode, 0);
+    Vorn::Testing::Xdotool(display, {"windowfocus", window});
+    Vorn::Testing::Xdotool(display, {"mousemove", "--window", window, "160", "120"});
+    ASSERT_EQ(Vorn::Testing::Xdotool(display, {"key", "F3"}).exitCode, 0);
 
     // Ctrl held across frames, S pressed while it is down; again until the editor has opened.
     const fs::path edits = root / "Games/Veyl/Scripts/edits_street.lua";
     bool saved = false;
     for (int attempt = 0; attempt < 30 && !saved; ++attempt) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-        Xdo(display, {"keydown", "ctrl"});
+        Vorn::Testing::Xdotool(display, {"keydown", "ctrl"});
         std::this_thread::sleep_for(std::chrono::milliseconds(600));
-        Xdo(display, {"key", "s"});
+        Vorn::Testing::Xdotool(display, {"key", "s"});
         std::this_thread::sleep_for(std::chrono::milliseconds(900));
-        Xdo(display, {"keyup", "ctrl"});
+        Vorn::Testing::Xdotool(display, {"keyup", "ctrl"});
         saved = fs::exists(edits);
     }
     ASSERT_TRUE(saved) << out;
@@ -102,9 +90,9 @@ TEST(VeylEditorE2E, SaveAndReloadTheStreet) {
     // F5 held across frames, as Ctrl+S is: a slow frame can miss a quick press and release.
     bool reloaded = false;
     for (int attempt = 0; attempt < 8 && !reloaded; ++attempt) {
-        Xdo(display, {"keydown", "F5"});
+        Vorn::Testing::Xdotool(display, {"keydown", "F5"});
         std::this_thread::sleep_for(std::chrono::milliseconds(600));
-        Xdo(display, {"keyup", "F5"});
+        Vorn::Testing::Xdotool(display, {"keyup", "F5"});
         reloaded = WaitForLine(vorn, "[veyl] Reloaded Lua scripts & 3D maps cleanly.", out, 8000);
     }
     EXPECT_TRUE(reloaded) << out;
