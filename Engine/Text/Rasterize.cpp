@@ -5,6 +5,7 @@
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
 
+#include <algorithm>
 #include <cmath>
 
 namespace Vorn::Text {
@@ -31,6 +32,12 @@ std::vector<uint8_t> RasterizeLayout(const LineLayout& layout, int width, int he
         FT_GlyphSlot slot = face->glyph;
         if (slot->format != FT_GLYPH_FORMAT_OUTLINE) continue;
         if (choice.syntheticBold) FT_Outline_Embolden(&slot->outline, size / 24);
+        // A damaged font can give an outline many ems across, which FreeType would spend seconds
+        // rasterising into a bitmap that could never fit; no real glyph is that large.
+        FT_BBox box;
+        FT_Outline_Get_CBox(&slot->outline, &box);
+        const FT_Pos most = 16 * std::max<FT_Pos>(size, 64);
+        if (box.xMax - box.xMin > most || box.yMax - box.yMin > most) continue;
         if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0) continue;
         const FT_Bitmap& bitmap = slot->bitmap;
         if (bitmap.pixel_mode != FT_PIXEL_MODE_GRAY) continue;
