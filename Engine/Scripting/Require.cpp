@@ -33,10 +33,7 @@ int Locate(lua_State* L, void* owner, const std::string& name) {
     ModuleHost& host = *static_cast<ModuleHost*>(owner);
     std::string message;
     {
-        std::string file = name;
-        for (char& c : file)
-            if (c == '.') c = '/';
-        file += ".lua";
+        const std::string file = ModuleFileName(name);
         fs::path path = host.scriptRoot / file;
         std::string text;
         bool binaryAllowed = false;
@@ -58,17 +55,8 @@ int Locate(lua_State* L, void* owner, const std::string& name) {
                 }
             }
             host.loadedFiles.push_back(path);
-            // A module file that is a link out of its scripts folder is not followed.
-            if (!Package::FindEntry(path) && Package::Exists(path) && !InsideFolder(root, path)) {
-                message = file + ": refused " + Package::AssetPath(path).generic_string() +
-                          " (the path leads outside its scripts folder)";
-            } else {
-                try {
-                    text = ReadScript(path);
-                } catch (const std::exception&) {
-                    message = cannotRead(path);
-                }
-            }
+            bool verified = false;
+            ReadModuleFile(root, file, path, text, verified, message);
         }
         const bool binary = !text.empty() && static_cast<unsigned char>(text[0]) == 27;
         if (message.empty() && !(host.package && binaryAllowed) && host.sourcesOnly && Games::IsLuaBytecode(text))
@@ -92,6 +80,13 @@ int Locate(lua_State* L, void* owner, const std::string& name) {
 }
 
 }  // namespace
+
+std::string ModuleFileName(const std::string& name) {
+    std::string file = name;
+    for (char& c : file)
+        if (c == '.') c = '/';
+    return file + ".lua";
+}
 
 int Require(lua_State* L) { return RequireWith(L, &Locate); }
 

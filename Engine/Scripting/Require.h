@@ -21,6 +21,9 @@ struct ModuleHost {
     bool sourcesOnly = false;                        // compiled chunks are refused
 };
 
+// The file a module name stands for: every "." a "/", then ".lua" ("rules.base" -> "rules/base.lua").
+std::string ModuleFileName(const std::string& name);
+
 // The lua_CFunction; upvalue 1 is the host (light userdata), upvalue 2 the loaded table.
 int Require(lua_State* L);
 

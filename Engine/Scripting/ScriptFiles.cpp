@@ -77,7 +77,23 @@ const ScriptOverrides* InstalledScriptOverrides() { return g_overrides; }
 
 std::string CanonicalText(const fs::path& path) { return AsciiLower(ResolvedText(path)); }
 
+// A path spelled as folder/a/b whose parts below the folder all exist and none is a link stays
+// inside without resolving either side (resolving costs a system call per part of both paths).
+bool PlainlyBelow(const fs::path& folder, const fs::path& path) {
+    const std::string base = Package::AssetPath(folder).generic_string();
+    const std::string full = Package::AssetPath(path).generic_string();
+    if (full.size() <= base.size() + 1 || !StartsWith(full, base) || full[base.size()] != '/') return false;
+    std::error_code ec;
+    for (size_t at = base.size() + 1; at != std::string::npos;) {
+        at = full.find('/', at + 1);
+        const fs::file_status st = fs::symlink_status(full.substr(0, at), ec);
+        if (ec || !fs::exists(st) || fs::is_symlink(st)) return false;
+    }
+    return true;
+}
+
 bool InsideFolder(const fs::path& folder, const fs::path& path) {
+    if (PlainlyBelow(folder, path)) return true;
     const std::string root = ResolvedText(folder);
     const std::string full = ResolvedText(path);
     return full == root || StartsWith(full, root == "/" ? root : root + "/");
@@ -114,8 +130,8 @@ sol::protected_function_result RunFile(sol::state_view state, const fs::path& pa
     sol::protected_function_result result;
     {
         InstructionBudget budget(state, 500000);
-        if (!verified && Games::IsLuaBytecode(text)) {
-            std::string message = path.generic_string() + ": cannot load bytecode outside a verified package";
+        const std::string message = UnpinnedBytecodeRefusal(path.generic_string(), text, verified);
+        if (!message.empty()) {
             result = sol::protected_function_result(state, sol::call_status::syntax,
                                                     {sol::make_object(state, message)});
         } else {
@@ -124,6 +140,28 @@ sol::protected_function_result RunFile(sol::state_view state, const fs::path& pa
     }
     Loading::Pulse();
     return result;
+}
+
+std::string UnpinnedBytecodeRefusal(const std::string& file, const std::string& text, bool verified) {
+    if (verified || !Games::IsLuaBytecode(text)) return {};
+    return file + ": cannot load bytecode outside a verified package";
+}
+
+bool ReadModuleFile(const fs::path& root, const std::string& file, const fs::path& path, std::string& text,
+                    bool& verified, std::string& message) {
+    verified = false;
+    if (!HasOverride(path) && !Package::FindEntry(path) && Package::Exists(path) && !InsideFolder(root, path)) {
+        message = file + ": refused " + Package::AssetPath(path).generic_string() +
+                  " (the path leads outside its scripts folder)";
+        return false;
+    }
+    try {
+        text = ReadScriptFrom(path, verified);
+        return true;
+    } catch (const std::exception&) {
+        message = file + ": cannot read " + Package::AssetPath(path).generic_string() + " (is it missing from the package?)";
+        return false;
+    }
 }
 
 uint64_t SourceDigest(const std::string& name, const fs::path& path, const std::string& text) {

@@ -11,6 +11,7 @@
 //                               names from scripts, mods or peers stay inside the game folder
 //   FileStamp(path)             what changes when a loose file changes
 //   InsideFolder(folder, path)  whether a path stays inside a folder after links are followed
+//   ReadModuleFile(root, ...)   a module's text for a require, refused when it links out of root
 //   FileInFolder(folder, name)  a script-named file below a folder, refused when it leads out
 //
 // Chunks load as text. Bytecode is taken only from a package that matched its pin, so neither a
@@ -43,6 +44,17 @@ std::string ReadScript(const std::filesystem::path& path, bool& verified);
 sol::protected_function_result RunFile(sol::state_view state, const std::filesystem::path& path);
 
 uint64_t SourceDigest(const std::string& name, const std::filesystem::path& path, const std::string& text);
+
+// Empty, or file + ": cannot load bytecode outside a verified package" for a compiled chunk that
+// did not come from a package matching its pin.
+std::string UnpinnedBytecodeRefusal(const std::string& file, const std::string& text, bool verified);
+
+// One module file of a script folder, read as ReadScript does (`verified` as there). A loose file
+// that links out of `root` is not read: false with file + ": refused <path> (the path leads
+// outside its scripts folder)"; an unreadable or missing one gives file + ": cannot read <path>
+// (is it missing from the package?)". `file` is the module's name relative to root.
+bool ReadModuleFile(const std::filesystem::path& root, const std::string& file, const std::filesystem::path& path,
+                    std::string& text, bool& verified, std::string& message);
 
 std::vector<std::filesystem::path> ListLuaFiles(const std::filesystem::path& folder);
 

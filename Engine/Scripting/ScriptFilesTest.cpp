@@ -283,6 +283,11 @@ TEST_F(Files, FileInFolderRefusesNamesAndLinksThatLeadOut) {
             EXPECT_EQ(error, "") << c.name;
         }
     }
+    // A folder reached through a link of its own: its files stay inside, its links out still lead out.
+    fs::create_directory_symlink(root / "Games/G", root / "Games/H");
+    EXPECT_EQ(FileInFolder("Games/H/Scripts", "shifts/lab.lua").generic_string(), "Games/H/Scripts/shifts/lab.lua");
+    EXPECT_THROW(FileInFolder("Games/H/Scripts", "linked/secret.txt"), std::runtime_error);
+    EXPECT_THROW(FileInFolder("Games/H/Scripts", "levels.lua"), std::runtime_error);
 }
 
 TEST_F(Files, SourceDigestFollowsTheShippedTable) {

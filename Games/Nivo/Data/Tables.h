@@ -38,7 +38,6 @@ struct FileRead {
 
 struct Tables {
     std::filesystem::path folder;  // copied from ScriptsFolder when the set is made
-    std::string folderResolved;    // folder with its links resolved, once needed
     sol::state lua;
     std::deque<std::string> texts;
     sol::protected_function schedule;  // reminders.lua's schedule
