@@ -3,10 +3,16 @@
 // without vsync. Rounds alternate between the three; prints min, median and max of each rate and
 // of the ratios (loop / bare), each ratio taken within one round.
 //
+// On a software driver most of a frame is the driver's (the swap's copy, the clears and the
+// interface pass rasterised). The processor line compares each side's own part: main-thread CPU
+// less the time inside OpenGL calls and inside the swap, which is what a frame costs on a GPU.
+//
 //   vorn_app_FrameLoopBench [frames a round] [rounds]   (under a display)
 #include <epoxy/gl.h>
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
+
+#include <dlfcn.h>
 
 #include <backends/imgui_impl_glfw.h>
 #include <backends/imgui_impl_opengl3.h>
@@ -23,8 +29,39 @@
 #include "Engine/Platform/Input.h"
 #include "Engine/Platform/Present.h"
 #include "Engine/Platform/Window.h"
+#include "Engine/Testing/GlDriverClock.h"
+
+namespace Clock = Vorn::Testing::GlDriverClock;
 
 namespace {
+double g_swapMs = 0;  // main-thread CPU inside the swap since the last reset
+}
+
+// Stands in for GLFW's own, so both sides' swaps are timed (the loop swaps inside the engine).
+extern "C" void glfwSwapBuffers(GLFWwindow* window) {
+    using Swap = void (*)(GLFWwindow*);
+    static const Swap real = reinterpret_cast<Swap>(dlsym(RTLD_NEXT, "glfwSwapBuffers"));
+    const double start = Clock::ThreadMs();
+    real(window);
+    g_swapMs += Clock::ThreadMs() - start;
+}
+
+namespace {
+
+struct Round {
+    double rate = 0;   // frames a second, wall clock
+    double ownMs = 0;  // the processor's own part a frame
+};
+
+// Starts a round's clocks; Finish turns them into the round's figures.
+struct RoundClock {
+    double wall = glfwGetTime();
+    double cpu = (Clock::Reset(), g_swapMs = 0, Clock::ThreadMs());
+    Round Finish(int frames) const {
+        const double cpuMs = Clock::ThreadMs() - cpu;
+        return {frames / (glfwGetTime() - wall), (Clock::OwnMs(cpuMs) - g_swapMs) / frames};
+    }
+};
 
 class EmptySession : public IGame {
 public:
@@ -40,8 +77,8 @@ public:
     void DrawUi() override {}
 };
 
-double Bare(GLFWwindow* window, int frames, bool withInterface) {
-    const double start = glfwGetTime();
+Round Bare(GLFWwindow* window, int frames, bool withInterface) {
+    const RoundClock clock;
     for (int i = 0; i < frames; ++i) {
         glfwPollEvents();
         Vorn::Window::BindScreenFramebuffer();
@@ -57,17 +94,17 @@ double Bare(GLFWwindow* window, int frames, bool withInterface) {
         glfwSwapBuffers(window);
     }
     glFinish();
-    return frames / (glfwGetTime() - start);
+    return clock.Finish(frames);
 }
 
-double Loop(const std::shared_ptr<Vorn::App::LoopState>& state, int frames) {
+Round Loop(const std::shared_ptr<Vorn::App::LoopState>& state, int frames) {
     state->frameCount = 0;
     state->frameLimit = frames;
-    const double start = glfwGetTime();
+    const RoundClock clock;
     while (Vorn::App::Frame(state)) {
     }
     glFinish();
-    return frames / (glfwGetTime() - start);
+    return clock.Finish(frames);
 }
 
 }  // namespace
@@ -92,25 +129,39 @@ int main(int argc, char** argv) {
 
     Bare(state->window->handle, frames / 10, true);  // warm every path up
     Loop(state, frames / 10);
+    Clock::Install();
+    Clock::Calibrate();
     const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 7;
-    std::vector<double> bare, bareUi, loop, ratio, ratioUi;
+    std::vector<double> bare, bareUi, loop, ratio, ratioUi, ownBare, ownUi, ownLoop, ownRatio;
     for (int round = 0; round < rounds; ++round) {  // interleaved, so drift on a shared machine hits all alike
-        bare.push_back(Bare(state->window->handle, frames, false));
-        bareUi.push_back(Bare(state->window->handle, frames, true));
-        loop.push_back(Loop(state, frames));
-        ratio.push_back(loop.back() / bare.back());
-        ratioUi.push_back(loop.back() / bareUi.back());
+        const Round b = Bare(state->window->handle, frames, false);
+        const Round u = Bare(state->window->handle, frames, true);
+        const Round l = Loop(state, frames);
+        bare.push_back(b.rate);
+        bareUi.push_back(u.rate);
+        loop.push_back(l.rate);
+        ratio.push_back(l.rate / b.rate);
+        ratioUi.push_back(l.rate / u.rate);
+        ownBare.push_back(b.ownMs);
+        ownUi.push_back(u.ownMs);
+        ownLoop.push_back(l.ownMs);
+        ownRatio.push_back(u.ownMs / l.ownMs);
     }
     std::printf("%d frames of 640x360 hidden a round, %d rounds: min / median / max\n", frames, rounds);
     auto print = [](const char* what, std::vector<double> v, const char* format) {
         std::sort(v.begin(), v.end());
-        std::printf("%-46s", what);
+        std::printf("%-52s", what);
         std::printf(format, v.front(), v[v.size() / 2], v.back());
     };
     print("bare GLFW (frames/s)", bare, "%8.0f %8.0f %8.0f\n");
     print("bare GLFW with an empty ImGui frame (frames/s)", bareUi, "%8.0f %8.0f %8.0f\n");
     print("frame loop (frames/s)", loop, "%8.0f %8.0f %8.0f\n");
     print("ratio frame loop / bare", ratio, "%8.3f %8.3f %8.3f\n");
-    print("ratio frame loop / bare with ImGui", ratioUi, "%8.3f %8.3f %8.3f\n");
+    print("ratio frame loop / bare with ImGui (aim 0.9)", ratioUi, "%8.3f %8.3f %8.3f\n");
+    std::printf("processor's own part (CPU outside OpenGL and the swap), ms a frame:\n");
+    print("  bare GLFW", ownBare, "%8.4f %8.4f %8.4f\n");
+    print("  bare GLFW with an empty ImGui frame", ownUi, "%8.4f %8.4f %8.4f\n");
+    print("  frame loop", ownLoop, "%8.4f %8.4f %8.4f\n");
+    print("  rate ratio loop / bare with ImGui (aim 0.9)", ownRatio, "%8.3f %8.3f %8.3f\n");
     return 0;
 }
