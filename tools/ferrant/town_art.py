@@ -20,7 +20,7 @@ GROUND = ["road", "pave_n", "pave_s", "pave_w", "pave_e", "quay", "zebra_h", "ze
 PROPS = ["lamp", "bench", "bin", "tree", "postbox", "hydrant", "bollard", "planter"]
 RIDE_FRAMES = 4
 FACADE_LOOKS = 6
-FACADE_CELLS = ["door", "front", "upper", "upper_b", "top"]
+FACADE_CELLS = ["door", "front", "upper", "upper_b", "top", "plain"]
 WALKERS = 6
 
 COLOURS = {
