@@ -106,7 +106,7 @@ local function build()
     end
   end
   for z = 5, -28, -6 do prop("lamp", 4.35, z, 1.5, 2.6) end
-  for z = 2, -28, -9 do prop("tree", 4.6, z - 1.5, 2, 3) end
+  for z = -4, -28, -9 do prop("tree", 4.6, z, 2, 3) end
   prop("bench", 5.3, -7.5, 1.2, 1.1)
   prop("postbox", 4.4, -12.2, 0.9, 1.3)
   prop("bin", 4.4, -1.2, 0.8, 1.0)
@@ -121,13 +121,15 @@ end
 
 -- People walking both ways along the pavement and the quay. Where each one is follows from the
 -- screen's clock alone, so fixed-step runs show them in the same places; their lanes keep clear
--- of the courier in the middle of the street. walkers: 16 x 32 frames, a row per person: four
+-- of the courier in the middle of the street (x from -2.4 to 4). walkers: 16 x 32 frames, a row per person: four
 -- steps towards the eye, then four away from it.
 local WALKERS = {
   { x = 4.9, z = 2, speed = 1.1, person = 0, dir = 1 }, { x = 5.4, z = -9, speed = 0.9, person = 1, dir = -1 },
   { x = 4.7, z = -20, speed = 1.2, person = 2, dir = 1 }, { x = -5.1, z = -4, speed = 1.0, person = 3, dir = -1 },
   { x = -4.6, z = -16, speed = 0.8, person = 4, dir = 1 }, { x = 5.1, z = -26, speed = 1.0, person = 5, dir = -1 },
-  { x = -5.4, z = 4, speed = 1.15, person = 0, dir = 1 },
+  { x = -5.4, z = 4, speed = 1.15, person = 0, dir = 1 }, { x = 4.6, z = -5, speed = 0.85, person = 3, dir = 1 },
+  { x = -2.8, z = -8, speed = 1.05, person = 5, dir = -1 }, { x = -3.3, z = -22, speed = 0.95, person = 2, dir = 1 },
+  { x = 5.3, z = -14, speed = 1.0, person = 4, dir = -1 },
 }
 local NEAR, FAR = 8, -28  -- they appear out of the fog and leave behind the eye
 local STRIDE = 0.32  -- units walked per step frame
