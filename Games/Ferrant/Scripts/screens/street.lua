@@ -72,14 +72,15 @@ local function build()
     for x = -6, 6 do  -- the pavement runs under the set-back fronts
       if x <= -5 then
         floor_quad(x, z, "tiles", tile_uv(3))
-      elseif x >= 4 then
-        floor_quad(x, z, "tiles", tile_uv(0))  -- the pavement
+      elseif x >= 4 or x <= -2 then
+        floor_quad(x, z, "tiles", tile_uv(0))  -- the pavement and the quay's promenade
       else
         floor_quad(x, z, "ground", 0, 0, 16, 16, 0xffffff)  -- the cobbled road
       end
     end
-    -- The kerb: a step up from the road to the pavement.
+    -- The kerbs: steps up from the road to the pavement and to the promenade.
     g3.quad("", 4, 0.12, z, 0, 0, 4, 0.12, z - 1, 1, 0, 4, 0, z - 1, 1, 1, 4, 0, z, 0, 1, 0x8a8478)
+    g3.quad("", -1, 0.12, z - 1, 0, 0, -1, 0.12, z, 1, 0, -1, 0, z, 1, 1, -1, 0, z - 1, 0, 1, 0x9a948a)
   end
   local list = buildings()
   for k, b in ipairs(list) do
