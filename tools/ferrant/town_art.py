@@ -308,13 +308,26 @@ def chapel(d, w, h, v):
             d.set(xx, yy, "slate2")
     d.rect(0, R - 1, W, 1, "outline")
     tower = (W - 14) if v == 0 else 1
+    # The bell tower seen from above: a stone square under a four-sided spire, lit from the
+    # top left, a gold cross at its point.
     d.rect(tower, 0, 13, R, s1)
     d.frame(tower, 0, 13, R, s2)
-    d.rect(tower + 2, 1, 9, R - 3, "slate0")
-    for k in range(4):
-        d.rect(tower + 2 + k, 1 + k, 9 - 2 * k, 1, "slate2" if k == 3 else "slate1")
-    d.set(tower + 6, 0, "gold")
-    d.set(tower + 6, 1, "gold")
+    size = min(11, R - 1)
+    cx0, cy0 = tower + 6, size // 2 + 1
+    for yy in range(size):
+        for xx in range(size):
+            dx, dy = xx - size // 2, yy - size // 2
+            if abs(dx) >= abs(dy):
+                shade = "slate1" if dx < 0 else "slate2"
+            else:
+                shade = "slate1" if dy < 0 else "slate0"
+            d.set(tower + 1 + xx, 1 + yy, shade)
+    for k in range(-size // 2, size // 2 + 1):
+        d.set(cx0 + k, cy0 + k - 1, "outline")
+        d.set(cx0 + k, cy0 - k - 1, "outline")
+    d.set(cx0, cy0 - 2, "gold")
+    d.rect(cx0 - 1, cy0 - 1, 3, 1, "gold")
+    d.set(cx0, cy0, "gold")
     # Stone walls in courses, tall arched windows, a rose window and an arched door.
     d.rect(0, R, W, H - R, s0)
     for yy in range(R + 2, H, 3):
@@ -322,6 +335,9 @@ def chapel(d, w, h, v):
         for xx in range((yy // 3) % 2 * 3, W, 6):
             d.set(xx, yy + 1, s1)
     cx = tower + 6
+    d.rect(tower, R, 13, H - R - 1, s1)
+    d.rect(tower, R, 1, H - R - 1, s2)
+    d.rect(tower + 12, R, 1, H - R - 1, s2)
     if h == 2:
         d.disc(cx, R + 6, 3, "outline")
         d.disc(cx, R + 6, 2, "rose")

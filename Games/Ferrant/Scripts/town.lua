@@ -104,8 +104,14 @@ end
 -- The paving and the furniture on each street cell: pavement along every side that meets a
 -- building, a quay edge along the water, crossings at the mouths of the side streets, and lamps,
 -- benches, bins, trees, post boxes and hydrants on the pavements in front of the buildings.
-local function streets(map, keep)
+local function streets(map, keep, list)
   local ground, props = {}, {}
+  -- Nothing stands in front of the chapel, so its door and rose window show.
+  for _, b in ipairs(list) do
+    if b.kind == "chapel" then
+      for c = b.c, b.c + b.w - 1 do keep[(b.r + b.h) * 1024 + c] = true end
+    end
+  end
   local last_prop_row, last_prop_col, last_name = -1, -10, nil
   for r = 0, #map - 1 do
     for c = 0, #map[r + 1] - 1 do
@@ -161,7 +167,7 @@ function town.layout(map, keep)
   for _, cell in ipairs(keep or {}) do free[cell[2] * 1024 + cell[1]] = true end
   local list = blocks(map)
   assign(list)
-  local ground, props = streets(map, free)
+  local ground, props = streets(map, free, list)
   local layout = { buildings = list, ground = ground, props = props }
   cache[map] = layout
   return layout

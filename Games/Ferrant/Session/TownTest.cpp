@@ -120,7 +120,7 @@ TEST(FerrantTown, BuildingKindsAndFacadeLooksAreDistinct) {
 
 // The layout town.lua makes of each shipped route: every '#' cell in exactly one building and
 // nothing else built on; at least four kinds of building in each town and all five in the
-// chapel's chapter; furniture only on street cells, never on the start or a door.
+// chapter; furniture only on street cells, never on the start or a door.
 TEST(FerrantTown, EachShippedRouteMapIsATownOfSeveralKinds) {
     sol::state lua;
     lua.open_libraries(sol::lib::base, sol::lib::math, sol::lib::string, sol::lib::table);
