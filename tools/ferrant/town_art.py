@@ -62,10 +62,6 @@ COLOURS = {
 }
 
 
-def _c(p, name):
-    return COLOURS.get(name) or name
-
-
 class Pen:
     """Draws on a Picture with this module's colours, offset to a cell."""
 
@@ -76,10 +72,7 @@ class Pen:
         return self.ox + (self.flip_w - 1 - x if self.flip_w else x)
 
     def set(self, x, y, colour, alpha=255):
-        rgb = COLOURS[colour] if isinstance(colour, str) and colour in COLOURS else colour
-        if isinstance(rgb, str):
-            from make_art import PALETTE
-            rgb = PALETTE[rgb]
+        rgb = COLOURS[colour] if isinstance(colour, str) else colour
         self.p.set(self._x(x), self.oy + y, rgb, alpha)
 
     def rect(self, x, y, w, h, colour, alpha=255):
@@ -715,7 +708,8 @@ def facades(Picture):
                     if style == "shutter":
                         d.rect(1, 3, 2, 9, "awnB")
                         d.rect(13, 3, 2, 9, "awnB")
-                    d.rect(7, 3, 2, 9, trim) if style == "sash" else None
+                    if style == "sash":
+                        d.rect(7, 3, 2, 9, trim)
             elif cell == "top":  # cornice and parapet
                 d.rect(0, 0, 16, 4, trim)
                 d.rect(0, 4, 16, 1, "outline")
@@ -749,8 +743,7 @@ def walkers(Picture):
                 reach = swing if side == 0 else -swing
                 length = 10 - max(0, -reach) // 2
                 d.rect(x, 20 + bob, 2, length - bob, legs)
-                d.rect(x - (0 if away else 0), 20 + length - 1 + (1 if reach > 0 else 0), 3 if not away else 2, 1,
-                       "shoe")
+                d.rect(x, 20 + length - 1 + (1 if reach > 0 else 0), 2 if away else 3, 1, "shoe")
             d.rect(4, 10 + bob, 8, 11, coat)
             d.rect(4, 10 + bob, 2, 11, shade)
             d.rect(4, 20 + bob, 8, 1, shade)
