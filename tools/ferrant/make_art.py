@@ -5,13 +5,17 @@
 
 Everything is drawn in code from a small palette, so the pictures are ours and the same on
 every run: the Newsstand backdrop (320x180), the town tiles, the courier on the cargo bike, the
-parcel and the door marker, the logo, the pad prompts and the two interface pictures.
+parcel and the door marker, the logo, the pad prompts and the two interface pictures; the town's
+buildings, paving, street furniture, the riding courier and the street view's pictures come from
+town_art.py.
 """
 import math
 import os
 import struct
 import sys
 import zlib
+
+import town_art
 
 PALETTE = {
     "sky0": (0x8c, 0xc8, 0xe8), "sky1": (0xa8, 0xd8, 0xf0), "sky2": (0xc8, 0xe8, 0xf4),
@@ -312,6 +316,8 @@ def main():
     pictures = {
         "newsstand": newsstand(), "tiles": tiles(), "courier": courier(), "parcel": parcel(), "drop": drop(),
         "logo": logo(), "pad_xbox": pad("xbox"), "pad_ps": pad("ps"), "icon_parcel": icon_parcel(), "panel": panel(),
+        "town": town_art.town(Picture), "ground": town_art.ground(Picture), "props": town_art.props(Picture),
+        "rider": town_art.rider(Picture), "facades": town_art.facades(Picture), "walkers": town_art.walkers(Picture),
     }
     for name, picture in pictures.items():
         picture.save(os.path.join(out, name + ".png"))

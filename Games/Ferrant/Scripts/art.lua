@@ -3,7 +3,7 @@
 -- from load on; the Newsstand's own load on first use.
 local art = { w = 320, h = 180 }
 
-pix.warm({ "tiles", "drop", "parcel" })
+pix.warm({ "tiles", "town", "ground", "props", "rider", "drop", "parcel" })
 
 function art.begin()
   pix.detail(1)

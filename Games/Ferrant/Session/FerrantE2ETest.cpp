@@ -34,7 +34,7 @@ std::string LineStarting(const std::string& out, const std::string& start) {
 TEST(FerrantE2E, PlainRunReportsItsScriptsAndStats) {
     const ProcessResult r = Ferrant({"--frames", "300"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_NE(r.out.find("Ferrant ready: Ferrant on Vorn 0.5.0, 17 scripts"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Ferrant ready: Ferrant on Vorn 0.5.0, 18 scripts"), std::string::npos) << r.out;
     EXPECT_EQ(LineStarting(r.out, "FERRANT stats: "), "FERRANT stats: deliveries=0 routes=0 screen=newsstand loads=1");
 }
 

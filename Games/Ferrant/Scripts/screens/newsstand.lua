@@ -65,8 +65,9 @@ function screen.draw()
     pix.rect(gx, gy, 1, 1, 0xffffff)
     pix.rect(gx + 1, gy - flap, 2, 1, 0xffffff)
   end
-  local frame = math.floor(screen.clock * 2) % 2
-  pix.image("courier", (6 + frame) * 16, 0, 16, 16, 102, 124, 16, 16)
+  -- The rider of the route map, facing the harbour, rocking on the pedals now and then.
+  local frame = math.floor(screen.clock * 2) % 4 == 3 and 1 or 0
+  pix.image("rider", frame * 24, 3 * 24, 24, 24, 96, 117, 24, 24)
   art.finish()
 end
 

@@ -3,6 +3,7 @@
 local state = require("state")
 local art = require("art")
 local sound = require("sound")
+local town = require("town")
 
 -- The chapter's routes, ridden in turn: a finished route moves on to the next one.
 local chapter = require("chapters.one")
@@ -10,11 +11,11 @@ local routes = {}
 for i, name in ipairs(chapter.routes) do routes[i] = require(name) end
 local route = routes[1]
 
--- Column of each map character in the tiles picture (16 x 16 each).
-local tile_index = { ["."] = 0, ["#"] = 1, ["~"] = 2, ["="] = 3, N = 4 }
 local TOP = 2  -- the map's 176 pixel rows sit in the middle of the 180 of the screen
 local SPEED = 4.5  -- tiles a second, the same for the courier riding by itself
 local STEP = 1 / 60  -- the ride moves in fixed steps, so any frame rate rides the same path
+local RIDER = 24  -- the rider's frames in the "rider" picture: a row per direction of 4 frames
+local PEDAL = 8  -- frames a second while the courier moves
 
 local screen = {}
 local run
@@ -145,22 +146,25 @@ function screen.key(name)
   if state.is_back(name) then state.go("settings", { paused = true }) end
 end
 
--- The town in pixel art: tiles, the doors still waiting and the courier on the bike.
+-- The town in pixel art: the buildings, paving and street furniture, the doors still waiting and
+-- the courier pedalling the cargo bike.
+local function keep_clear()
+  local cells = { route.start }
+  for _, d in ipairs(route.drops) do cells[#cells + 1] = d end
+  return cells
+end
+
 function screen.draw()
   if not run then return end
   art.begin()
-  for r = 0, #route.map - 1 do
-    for c = 0, #route.map[1] - 1 do
-      local t = tile_index[tile(c, r)] or 1
-      pix.image("tiles", t * 16, 0, 16, 16, c * 16, TOP + r * 16, 16, 16)
-    end
-  end
+  town.draw(route.map, TOP, keep_clear())
   for i, d in ipairs(route.drops) do
     if not run.done[i] then pix.image("drop", 0, 0, 16, 16, d[1] * 16, TOP + d[2] * 16, 16, 16) end
   end
-  local frame = math.floor(run.moving * 8) % 2
-  local x, y = math.floor(run.x * 16 - 8), math.floor(TOP + run.y * 16 - 8)
-  pix.image("courier", (run.facing * 2 + frame) * 16, 0, 16, 16, x, y, 16, 16)
+  -- The bike's wheels sit a little below the point the ride follows, the rider over it.
+  local frame = math.floor(run.moving * PEDAL) % 4
+  local x, y = math.floor(run.x * 16 - RIDER / 2), math.floor(TOP + run.y * 16 - RIDER + 6)
+  pix.image("rider", frame * RIDER, run.facing * RIDER, RIDER, RIDER, x, y, RIDER, RIDER)
   art.finish()
 end
 
