@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Draws the kitchen game's menu skin: ten small nine-slice sprites and six title-card icons in
+"""Draws the kitchen game's menu skin: ten nine-slice sprites at twice the skin's pixel grid and six
+64 x 64 title-card icons in
 the warm palette's colours, shaded and outlined like the kitchen's pixel art, and the
 Games/Tamsek/Art/Menu/menu.txt that names them with their borders. Run from the repository
 root; the same files come out on every run."""
@@ -39,90 +40,103 @@ def hashed(x, y, seed):
     return ((v ^ (v >> 16)) & 0xFFFF) / 65536.0
 
 
-def framed(size, fill, edge, border, inner=None, shadow=False, cut=True, grain=None, nails=None, seed=1):
+def framed(size, fill, edge, border, inner=None, shadow=False, cut=True, grain=None, nails=None, seed=1, unit=1):
     """A square with a dark outline round a 2-pixel edge, clipped corners, a bevel (light on top and
     left, shade below and right), an optional inner line, wood grain in the edge band, nails in the
     corners and a soft drop shadow. Everything but flat fill stays inside the nine-slice border,
     so the stretched middle is one colour and the stretched edges keep their lines."""
     img = [[CLEAR] * size for _ in range(size)]
-    bottom = size - (2 if shadow else 0)
+    u = unit
+    bottom = size - (2 * u if shadow else 0)
     outline = tone(edge, 0.62)
     light, dark = tone(fill, 1.1), tone(fill, 0.84)
     for y in range(bottom):
         for x in range(size):
-            if cut and (x in (0, size - 1)) and (y in (0, bottom - 1)):
+            # The corners are cut round, at the texture's own resolution.
+            cx, cy = min(x, size - 1 - x), min(y, bottom - 1 - y)
+            if cut and cx < u and cy < u and (u - cx - 0.5) ** 2 + (u - cy - 0.5) ** 2 > u * u:
                 continue
-            ring = min(x, y, size - 1 - x, bottom - 1 - y)
+            ring = min(x, y, size - 1 - x, bottom - 1 - y) // u
+            last = size - 1 - x < u or bottom - 1 - y < u
             if ring == 0:
                 colour = outline
             elif ring == 1:
                 # The edge catches the light on its top and left.
-                colour = tone(edge, 1.18) if (y == 1 or x == 1) and x < size - 2 and y < bottom - 2 else edge
+                colour = tone(edge, 1.18) if (y // u == 1 or x // u == 1) and x < size - 2 * u and y < bottom - 2 * u else edge
             else:
                 colour = fill
-                if grain and ring < border - 1 and ring >= 2:
+                if grain and ring < border // u - 1 and ring >= 2:
                     # Grain runs along the board: streaks across the top and bottom, down the sides.
                     along = x if min(y, bottom - 1 - y) <= min(x, size - 1 - x) else y
                     across = y if along == x else x
-                    n = hashed(across, along // 5, seed)
+                    n = hashed(across, along // (5 * u), seed)
                     colour = tone(fill, 0.86) if n < 0.3 else (tone(fill, 1.12) if n > 0.8 else fill)
+                    if n >= 0.3 and hashed(across, along // 3, seed + 9) > 0.93:
+                        colour = tone(fill, 0.93)  # fine fibres between the streaks
                 if ring == 2:
-                    colour = dark if (y == bottom - 3 or x == size - 3) else light
+                    colour = dark if (bottom - 1 - y) // u == 2 or (size - 1 - x) // u == 2 else light
                 if inner and ring == 3:
-                    colour = inner if not (y == bottom - 4 or x == size - 4) else tone(inner, 0.8)
+                    colour = inner if not ((bottom - 1 - y) // u == 3 or (size - 1 - x) // u == 3) else tone(inner, 0.8)
             img[y][x] = colour
     if grain:
-        # A knot in one corner band, where it does not stretch.
-        for dy in range(2):
-            for dx in range(2):
-                img[3 + dy][bottom - 6 + dx - (bottom - size)] = tone(fill, 0.78)
+        # A knot in one corner band, where it does not stretch: a small dark ellipse.
+        kx, ky = bottom - 5 * u - (bottom - size), 3 * u
+        for dy in range(2 * u):
+            for dx in range(2 * u):
+                if (dx - u + 0.5) ** 2 + (dy - u + 0.5) ** 2 <= u * u + 0.5:
+                    img[ky + dy][kx + dx] = tone(fill, 0.78)
     if nails:
-        for nx, ny in ((4, 4), (size - 5, 4), (4, bottom - 5), (size - 5, bottom - 5)):
-            img[ny][nx] = nails
-            img[ny][nx + 1] = tone(nails, 0.7)
-            img[ny + 1][nx] = tone(nails, 0.7)
-            img[ny + 1][nx + 1] = tone(nails, 0.5)
-            img[ny][nx] = tone(nails, 1.25)
+        for nx, ny in ((4 * u, 4 * u), (size - 6 * u, 4 * u), (4 * u, bottom - 6 * u), (size - 6 * u, bottom - 6 * u)):
+            r = u
+            for dy in range(2 * u):
+                for dx in range(2 * u):
+                    d = ((dx - r + 0.5) ** 2 + (dy - r + 0.5) ** 2) ** 0.5
+                    if d > r + 0.2:
+                        continue
+                    side = (dx - r + 0.5) + (dy - r + 0.5)  # negative toward the light
+                    img[ny + dy][nx + dx] = tone(nails, 1.25 if side < -0.5 * r else (0.7 if side < 0.6 * r else 0.5))
     if shadow:
         for y in range(bottom, size):
-            alpha = 120 if y == bottom else 60
-            for x in range(1 + (y - bottom), size - 1 - (y - bottom)):
+            alpha = 120 if y - bottom < u else 60
+            k = (y - bottom) // u
+            for x in range(u + k * u, size - u - k * u):
                 img[y][x] = SHADOW[:3] + (alpha,)
     return img
 
 
-def pin():
+def pin(u=2):
     """A push pin: an outlined red head with light from the top left, a gleam and its shadow."""
-    n = 12
+    n = 12 * u
     img = [[CLEAR] * n for _ in range(n)]
     for y in range(n):
         for x in range(n):
-            d = (x - 5.5) ** 2 + (y - 5.5) ** 2
-            if (x - 6.5) ** 2 + (y - 6.8) ** 2 <= 28:
+            fx, fy = (x + 0.5) / u - 0.5, (y + 0.5) / u - 0.5
+            d = (fx - 5.5) ** 2 + (fy - 5.5) ** 2
+            if (fx - 6.5) ** 2 + (fy - 6.8) ** 2 <= 28:
                 img[y][x] = SHADOW
             if d <= 26:
                 img[y][x] = INK
             if d <= 17:
-                side = (x - 5.5) + (y - 5.5)  # negative towards the light
+                side = (fx - 5.5) + (fy - 5.5)  # negative towards the light
                 img[y][x] = tone(WARM, 1.2) if side < -3 else (WARM if side < 2 else tone(WARM, 0.74))
-            if (x - 4) ** 2 + (y - 4) ** 2 <= 2:
-                img[y][x] = PAPER
-    img[3][3] = tone(PAPER, 0.9)
+            if (fx - 4) ** 2 + (fy - 4) ** 2 <= 2:
+                img[y][x] = PAPER if (fx - 3.6) ** 2 + (fy - 3.6) ** 2 > 0.5 else tone(PAPER, 0.9)
     return img
 
 
-def wall():
-    """The backdrop tile: courses of bricks 12 wide and 6 high in mortar, each brick of its own
-    shade with a lit top, a shaded foot and a few flecks. The tile repeats without a seam."""
-    n = 24
+def wall(u=2):
+    """The backdrop tile: courses of bricks 12 wide and 6 high in mortar (in skin pixels, drawn
+    u texels to one), each brick of its own shade with a lit top, a shaded foot and a few flecks.
+    The tile repeats without a seam."""
+    n = 24 * u
     mortar, mortar_dark = WOOD_LIGHT, tone(WOOD_LIGHT, 0.86)
     img = [[mortar] * n for _ in range(n)]
     for y in range(n):
-        course, row = y // 6, y % 6
-        shift = 6 if course % 2 else 0
+        course, row = y // (6 * u), (y % (6 * u)) // u
+        shift = 6 * u if course % 2 else 0
         for x in range(n):
-            u = (x + shift) % n
-            brick, col = u // 12, u % 12
+            w = (x + shift) % n
+            brick, col = w // (12 * u), (w % (12 * u)) // u
             if row == 5 or col == 11:
                 img[y][x] = mortar_dark if row == 5 and col > 0 else mortar
                 continue
@@ -142,30 +156,38 @@ def wall():
     return img
 
 
-def note():
+def note(u=2):
     """An order slip: paper with a shaded foot and right edge, a ruled line under its head and a
-    folded corner with its shadow."""
-    n = 24
+    folded corner with its shadow (laid out in skin pixels, drawn u texels to one)."""
+    n = 24 * u
     img = [[PAPER] * n for _ in range(n)]
     for y in range(n):
         for x in range(n):
-            ring = min(x, y, n - 1 - x, n - 1 - y)
+            ring = min(x, y, n - 1 - x, n - 1 - y) // u
+            far = (n - 1 - y) // u == 0 or (n - 1 - x) // u == 0
             if ring == 0:
-                img[y][x] = tone(PALE, 0.9) if (y == n - 1 or x == n - 1) else PALE
-            elif ring == 1 and (y == n - 2 or x == n - 2):
+                img[y][x] = tone(PALE, 0.9) if far else PALE
+            elif ring == 1 and ((n - 1 - y) // u == 1 or (n - 1 - x) // u == 1):
                 img[y][x] = tone(PAPER, 0.92)
-            elif y == 4 and 1 < x < n - 2:
-                img[y][x] = tone(ACCENT, 1.6) if x % 2 == 0 else tone(PAPER, 0.94)
-    for i in range(6):  # the folded corner
-        for j in range(6 - i):
-            img[i][n - 1 - j] = CLEAR if j < 5 - i else PALE
-    for i in range(1, 6):  # its underside, shaded, and the crease
-        for j in range(0, i):
-            img[i][n - 6 + j] = tone(PAPER, 0.82) if j < i - 1 else tone(PALE, 0.85)
+            elif y // u == 4 and 1 < x // u < 22:
+                img[y][x] = tone(ACCENT, 1.6) if (x // u) % 2 == 0 else tone(PAPER, 0.94)
+    for y in range(6 * u):  # the folded corner, cut on its diagonal at full resolution
+        for x in range(n - 6 * u, n):
+            i, j = y / u, (n - 1 - x) / u
+            if j < 5 - i:
+                img[y][x] = CLEAR
+            elif j < 6 - i:
+                img[y][x] = PALE
+    for y in range(u, 6 * u):  # its underside, shaded, and the crease
+        for x in range(n - 6 * u, n - 6 * u + y):
+            i, j = y / u, (x - (n - 6 * u)) / u
+            if j < i:
+                img[y][x] = tone(PAPER, 0.82) if j < i - 1 else tone(PALE, 0.85)
     return img
 
 
-# The title cards' icons, 16 x 16: '#' ink, 'o' accent, 'g' gold, 'w' paper, 'r' warm.
+# The title cards' icons as 16-cell sketches ('#' ink, 'o' accent, 'g' gold, 'w' paper, 'r' warm);
+# icon() draws each at the size it is shown.
 ICON_ART = {
     1: [  # multiplayer: two chefs side by side
         "................",
@@ -279,41 +301,108 @@ ICON_ART = {
 ICON_COLOURS = {"#": INK, "o": ACCENT, "g": GOLD, "w": PAPER, "r": WARM, ".": CLEAR}
 
 
-def icon(number):
-    """The icon in its colours, shaded like the kitchen's pixel art: light where a shape meets the
-    air above or left, shade below or right, and a dark outline round the coloured shapes."""
-    art = ICON_ART[number]
+ICON_SIZE = 64  # the size the title cards show them at on a 1080p screen
+
+
+def _smooth_field(art, key, size):
+    """The 16-cell mask of the chars in key, sampled bilinearly at size x size with 4 x 4
+    subsamples per pixel: (coverage, mean value) per pixel, so the cells' stairs come out as
+    smooth, rounded contours drawn at the full size."""
     n = len(art)
-    filled = lambda x, y: 0 <= x < n and 0 <= y < n and art[y][x] != "."
-    img = [[ICON_COLOURS[c] for c in row] for row in art]
-    for y in range(n):
-        for x in range(n):
-            c = art[y][x]
-            if c == ".":
-                near = [art[y + dy][x + dx] for dx, dy in ((1, 0), (-1, 0), (0, 1), (0, -1)) if filled(x + dx, y + dy)]
-                if any(k != "#" for k in near):
-                    img[y][x] = tone(INK, 0.8)
+    cell = [[1.0 if art[y][x] in key else 0.0 for x in range(n)] for y in range(n)]
+
+    def value(fx, fy):
+        fx, fy = fx - 0.5, fy - 0.5
+        x0, y0 = int(fx // 1), int(fy // 1)
+        tx, ty = fx - x0, fy - y0
+        total = 0.0
+        for dy, wy in ((0, 1 - ty), (1, ty)):
+            for dx, wx in ((0, 1 - tx), (1, tx)):
+                x, y = x0 + dx, y0 + dy
+                if 0 <= x < n and 0 <= y < n:
+                    total += wx * wy * cell[y][x]
+        return total
+
+    k = n / size
+    out = []
+    for y in range(size):
+        row = []
+        for x in range(size):
+            inside, level = 0, 0.0
+            for sy in range(4):
+                for sx in range(4):
+                    v = value((x + (sx + 0.5) / 4) * k, (y + (sy + 0.5) / 4) * k)
+                    level += v
+                    inside += v > 0.5
+            row.append((inside / 16.0, level / 16.0))
+        out.append(row)
+    return out
+
+
+def icon(number, size=ICON_SIZE):
+    """The icon drawn at its shown size: each colour's shape from the 16-cell art with smooth
+    contours, lit where a shape meets the air above or left, shaded below or right, and a soft
+    dark outline round the coloured shapes."""
+    art = ICON_ART[number]
+    keys = sorted(set("".join(art)) - {"."})
+    fields = {c: _smooth_field(art, c, size) for c in keys}
+    union = _smooth_field(art, "".join(keys), size)
+    coloured = _smooth_field(art, "".join(k for k in keys if k != "#"), size)
+    edge = max(2, size // 24)
+
+    def inside(x, y):
+        return 0 <= x < size and 0 <= y < size and union[y][x][0] > 0.5
+
+    img = [[CLEAR] * size for _ in range(size)]
+    for y in range(size):
+        for x in range(size):
+            cover = union[y][x][0]
+            if cover <= 0:
+                # The outline: near a coloured shape, within the edge width.
+                near = max((coloured[yy][xx][0] for yy in range(max(0, y - edge), min(size, y + edge + 1))
+                            for xx in range(max(0, x - edge), min(size, x + edge + 1))
+                            if (xx - x) ** 2 + (yy - y) ** 2 <= edge * edge), default=0)
+                if near > 0:
+                    r, g, b, _ = tone(INK, 0.8)
+                    img[y][x] = (r, g, b, int(255 * min(1.0, near * 1.5)))
                 continue
+            c = max(keys, key=lambda key: fields[key][y][x][1])
             base = ICON_COLOURS[c]
-            if not filled(x, y - 1) or not filled(x - 1, y):
-                img[y][x] = tone(base, 1.22 if c == "#" else 1.14)
-            elif not filled(x, y + 1) or not filled(x + 1, y):
-                img[y][x] = tone(base, 0.78)
+            if not inside(x, y - edge) or not inside(x - edge, y):
+                colour = tone(base, 1.22 if c == "#" else 1.14)
+            elif not inside(x, y + edge) or not inside(x + edge, y):
+                colour = tone(base, 0.78)
+            else:
+                colour = base
+            # A faint grain inside so the flat shapes read as painted.
+            colour = tone(colour, 0.97 + 0.05 * hashed(x, y, number))
+            alpha = int(255 * min(1.0, cover)) if cover < 1 else 255
+            if alpha < 255 and c != "#":
+                # Edge pixels blend toward the outline colour under them.
+                ink = tone(INK, 0.8)
+                t = cover
+                colour = tuple(int(ink[i] * (1 - t) + colour[i] * t) for i in range(3)) + (255,)
+                alpha = 255
+            img[y][x] = colour[:3] + (alpha,)
     return img
 
 
+# Every sprite is drawn at twice the skin's pixel grid (D texels a skin pixel): one texel a screen
+# pixel at 1080p, where the menus show a skin pixel two pixels wide. Margins are in texels.
+D = 2
 SPRITES = [
-    ("panel", "panel.png", framed(24, PANEL, INK, 8, inner=PALE), 8),
-    ("button", "button.png", framed(24, FACE, INK, 6, shadow=True), 6),
-    ("button_primary", "button_primary.png", framed(24, ACCENT, ACCENT_DARK, 6, shadow=True), 6),
-    ("tab", "tab.png", framed(24, PALE, INK, 6), 6),
+    ("panel", "panel.png", framed(24 * D, PANEL, INK, 8 * D, inner=PALE, unit=D), 8 * D),
+    ("button", "button.png", framed(24 * D, FACE, INK, 6 * D, shadow=True, unit=D), 6 * D),
+    ("button_primary", "button_primary.png", framed(24 * D, ACCENT, ACCENT_DARK, 6 * D, shadow=True, unit=D), 6 * D),
+    ("tab", "tab.png", framed(24 * D, PALE, INK, 6 * D, unit=D), 6 * D),
     # Dark wood: the menus write a selected tab's label in the panel colour.
-    ("tab_active", "tab_active.png", framed(24, WOOD, INK, 6, inner=GOLD, grain=True, seed=3), 6),
-    ("sign", "sign.png", framed(24, WOOD, INK, 8, inner=GOLD, grain=True, seed=2), 8),
-    ("note", "note.png", note(), 7),
-    ("board", "board.png", framed(24, WOOD_LIGHT, WOOD, 8, inner=WOOD, grain=True, nails=GOLD, seed=5), 8),
-    ("pin", "pin.png", pin(), 0),
-    ("wall", "wall.png", wall(), 0),
+    ("tab_active", "tab_active.png", framed(24 * D, WOOD, INK, 6 * D, inner=GOLD, grain=True, seed=3, unit=D), 6 * D),
+    ("sign", "sign.png", framed(24 * D, WOOD, INK, 8 * D, inner=GOLD, grain=True, seed=2, unit=D), 8 * D),
+    ("note", "note.png", note(D), 7 * D),
+    ("board", "board.png", framed(24 * D, WOOD_LIGHT, WOOD, 8 * D, inner=WOOD, grain=True, nails=GOLD, seed=5, unit=D),
+     8 * D),
+    ("pin", "pin.png", pin(D), 0),
+    ("wall", "wall.png", wall(D), 0),
 ] + [(f"icon{n}", f"icon{n}.png", icon(n), 0) for n in sorted(ICON_ART)]
 
 if __name__ == "__main__":

@@ -1,16 +1,21 @@
 #!/usr/bin/env python3
 """Writes the Ossel game's generated assets (Games/Ossel) and the figure fixtures of its tests.
 
-Games/Ossel/Models/eclipse.gltf/.bin/.png   the jointed figure: a forearm and hand on six bones
-                                            (Forearm, Hand, Thumb, Index, Middle, Little), read
-                                            with its own axes: +y up the arm, +z toward the viewer
-Games/Ossel/Models/<prop>.glb               isle, rock, bone, shard: one mesh each with an
-                                            embedded PNG (glTF is y-up; the game turns it z-up)
-Games/Ossel/Art/<page>.png                  sea (sky over sea), enamel (the figure's glaze),
-                                            hud (a 4 x 2 icon sheet)
+Games/Ossel/Models/eclipse.gltf/.bin/.png   the jointed figure: a forearm and a hand with palm,
+                                            thumb and four two-jointed fingers on twelve bones
+                                            (Forearm, Hand, Thumb, Thumb2, Index, Index2, Middle,
+                                            Middle2, Ring, Ring2, Little, Little2), read with its
+                                            own axes: +y up the arm, +z toward the viewer
+Games/Ossel/Models/<prop>.glb               isle (flat top, ragged cliffs), rock (a faceted
+                                            stone), bone (a shaft with knobbed ends), shard (a
+                                            broken stub): one mesh each with an embedded PNG
+                                            (glTF is y-up; the game turns it z-up)
+Games/Ossel/Art/<page>.png                  sea (sky by elevation over the sea), enamel (the
+                                            figure's glaze), hud (a 4 x 2 icon sheet)
 (Games/Ossel/Audio is written by tools/ossel/make_ossel_sounds.py)
 Tests/fixtures/ossel/chain<N>.gltf/.bin     a textured strip on a chain of N bones (0, 24, 25)
 
+The shapes and textures are tools/ossel/ossel_art.py's (numpy: run with a Python that has it).
 Run from anywhere; the output is committed, so only rerun it after changing this script.
 """
 import json
@@ -28,6 +33,7 @@ FIXTURES = os.path.join(ROOT, "Tests", "fixtures", "ossel")
 
 sys.path.insert(0, os.path.join(HERE, "..", "models"))
 from gltf_writer import ARRAY_BUFFER, ELEMENT_ARRAY_BUFFER, FLOAT, UBYTE, Buffer  # noqa: E402
+import ossel_art as art  # noqa: E402
 
 UINT = 5125
 
@@ -122,7 +128,8 @@ class Mesh:
 def prop_glb(mesh, texture):
     buf = Buffer()
     pos = buf.accessor("f", FLOAT, "VEC3", mesh.pos, ARRAY_BUFFER, bounds=True)
-    nor = buf.accessor("f", FLOAT, "VEC3", mesh.nor, ARRAY_BUFFER)
+    normals = [tuple(float(c) for c in n) for n in mesh.normals()] if hasattr(mesh, "normals") else mesh.nor
+    nor = buf.accessor("f", FLOAT, "VEC3", normals, ARRAY_BUFFER)
     uv = buf.accessor("f", FLOAT, "VEC2", mesh.uv, ARRAY_BUFFER)
     idx = buf.accessor("I", UINT, "SCALAR", mesh.idx, ELEMENT_ARRAY_BUFFER)
     image = buf.view(texture)
@@ -148,10 +155,14 @@ def skinned_gltf(mesh, joints, bin_name, image_name, root_name="Eclipse"):
     """joints: list of (name, parent index or -1, local translation). One skin over all of them."""
     buf = Buffer()
     pos = buf.accessor("f", FLOAT, "VEC3", mesh.pos, ARRAY_BUFFER, bounds=True)
-    nor = buf.accessor("f", FLOAT, "VEC3", mesh.nor, ARRAY_BUFFER)
+    if hasattr(mesh, "normals"):
+        normals, bones, weights = [tuple(float(c) for c in n) for n in mesh.normals()], mesh.joints, mesh.weights
+    else:
+        normals, bones, weights = mesh.nor, [(b, 0, 0, 0) for b in mesh.bone], [(1.0, 0, 0, 0)] * len(mesh.bone)
+    nor = buf.accessor("f", FLOAT, "VEC3", normals, ARRAY_BUFFER)
     uv = buf.accessor("f", FLOAT, "VEC2", mesh.uv, ARRAY_BUFFER)
-    jnt = buf.accessor("B", UBYTE, "VEC4", [(b, 0, 0, 0) for b in mesh.bone], ARRAY_BUFFER)
-    wgt = buf.accessor("f", FLOAT, "VEC4", [(1.0, 0, 0, 0)] * len(mesh.bone), ARRAY_BUFFER)
+    jnt = buf.accessor("B", UBYTE, "VEC4", bones, ARRAY_BUFFER)
+    wgt = buf.accessor("f", FLOAT, "VEC4", weights, ARRAY_BUFFER)
     idx = buf.accessor("I", UINT, "SCALAR", mesh.idx, ELEMENT_ARRAY_BUFFER)
     nodes = [{"name": root_name, "children": []}]
     globals_ = []
@@ -197,27 +208,6 @@ def skinned_gltf(mesh, joints, bin_name, image_name, root_name="Eclipse"):
     return json.dumps(doc, indent=1) + "\n", bytes(buf.data)
 
 
-def eclipse():
-    # Global joint positions: the elbow end of the forearm is the figure's low point, the wrist
-    # sits at the origin, the fingers start at the knuckles.
-    joints = [
-        ("Forearm", -1, (0.0, -0.62, 0.0)),
-        ("Hand", 0, (0.0, 0.62, 0.0)),
-        ("Thumb", 1, (-0.1, 0.06, 0.02)),
-        ("Index", 1, (-0.06, 0.2, 0.0)),
-        ("Middle", 1, (0.0, 0.21, 0.0)),
-        ("Little", 1, (0.07, 0.19, 0.0)),
-    ]
-    m = Mesh()
-    m.box((-0.075, -0.62, -0.06), (0.075, 0.0, 0.06), bone=0, v0=0.0, v1=0.4)
-    m.box((-0.1, 0.0, -0.035), (0.1, 0.2, 0.035), bone=1, v0=0.4, v1=0.6)
-    m.box((-0.16, 0.04, -0.02), (-0.1, 0.13, 0.03), bone=2, v0=0.6, v1=0.7)
-    m.box((-0.09, 0.2, -0.025), (-0.035, 0.33, 0.025), bone=3, v0=0.7, v1=1.0)
-    m.box((-0.027, 0.2, -0.025), (0.027, 0.35, 0.025), bone=4, v0=0.7, v1=1.0)
-    m.box((0.035, 0.2, -0.025), (0.095, 0.3, 0.025), bone=5, v0=0.7, v1=1.0)
-    return m, joints
-
-
 def chain(count):
     m = Mesh()
     joints = []
@@ -238,43 +228,22 @@ def main():
         with open(path, "wb" if isinstance(data, bytes) else "w") as f:
             f.write(data)
 
-    rnd = random.Random(3)
-
-    def noise_tex(base, spread, size=32, stripes=0):
-        cells = [[rnd.uniform(-spread, spread) for _ in range(size)] for _ in range(size)]
-        return png(size, size, lambda x, y: [base[k] + cells[y][x] + (18 if stripes and (y // stripes) % 2 else 0)
-                                              for k in range(3)] + [255])
-
-    # The figure's own texture: pale glazed clay, darker toward the elbow.
-    write(os.path.join(GAME, "Models", "eclipse.png"),
-          png(16, 32, lambda x, y: (225 - (31 - y) * 2, 205 - (31 - y) * 2, 180 - (31 - y), 255)))
-    m, joints = eclipse()
+    # The figure: glazed clay on a shaped hand.
+    write(os.path.join(GAME, "Models", "eclipse.png"), art.encode_png(art.hand_texture()))
+    m, joints = art.hand()
     text, binary = skinned_gltf(m, joints, "eclipse.bin", "eclipse.png")
     write(os.path.join(GAME, "Models", "eclipse.gltf"), text)
     write(os.path.join(GAME, "Models", "eclipse.bin"), binary)
 
-    isle = Mesh()
-    isle.prism(12, 1.0, 0.94, 0.3, wobble=0.06, seed=4)
-    write(os.path.join(GAME, "Models", "isle.glb"), prop_glb(isle, noise_tex((104, 112, 96), 14)))
-    rock = Mesh()
-    rock.prism(7, 1.0, 0.55, 0.8, wobble=0.25, seed=9)
-    write(os.path.join(GAME, "Models", "rock.glb"), prop_glb(rock, noise_tex((120, 112, 104), 20)))
-    bone = Mesh()
-    bone.prism(6, 0.35, 0.22, 2.0, wobble=0.1, seed=2)
-    write(os.path.join(GAME, "Models", "bone.glb"), prop_glb(bone, noise_tex((236, 226, 200), 10, stripes=4)))
-    shard = Mesh()
-    shard.prism(4, 0.5, 0.05, 0.7, wobble=0.2, seed=5)
-    write(os.path.join(GAME, "Models", "shard.glb"), prop_glb(shard, noise_tex((250, 240, 214), 6)))
+    props = [("isle", art.island(), art.ground_texture()),
+             ("rock", art.faceted_stone(), art.stone_texture()),
+             ("bone", art.standing_bone(), art.bone_texture()),
+             ("shard", art.broken_shard(), art.shard_texture())]
+    for name, mesh, texture in props:
+        write(os.path.join(GAME, "Models", name + ".glb"), prop_glb(mesh, art.encode_png(texture)))
+        print("%s: %d triangles, texture %dx%d" % (name, mesh.triangles(), texture.shape[1], texture.shape[0]))
 
-    # sea: the upper half is the sky (dusk, warm at the horizon), the lower half the sea.
-    def sea(x, y):
-        if y < 64:
-            t = y / 63.0
-            return (40 + 190 * t ** 2, 60 + 100 * t ** 2, 120 + 30 * t, 255)
-        t = (y - 64) / 63.0
-        wave = 10 * math.sin(x * 0.35 + y * 0.9) * (1 - t)
-        return (40 + wave, 70 + 30 * (1 - t) + wave, 100 + 20 * (1 - t) + wave, 255)
-    write(os.path.join(GAME, "Art", "sea.png"), png(128, 128, sea))
+    write(os.path.join(GAME, "Art", "sea.png"), art.encode_png(art.sky_and_sea()))
     write(os.path.join(GAME, "Art", "enamel.png"),
           png(32, 32, lambda x, y: (200 + 30 * math.sin(x * 0.6), 210 + 20 * math.sin(y * 0.5), 220, 255)))
 

@@ -76,6 +76,10 @@ void Line(Vorn::Canvas2D::Context& c, double x0, double y0, double x1, double y1
 void FillRect(Vorn::Canvas2D::Context& c, double x, double y, double w, double h, const Colour& colour);
 // 60 flakes over the screen.
 void SnowFall(Vorn::Canvas2D::Context& c, double W, double H, double t);
+// The backdrop behind a tall board: its flat colour, and on a screen wider than tall a dim
+// winter valley across the whole width (two ridges, a snow field, pines), so the board stands
+// framed in a scene rather than alone on an empty field.
+void WideBackdrop(Vorn::Canvas2D::Context& c, double W, double H, const SkyLook& sky);
 Colour Hex(const char* rgb, double alpha = 1);
 
 }  // namespace Rescue

@@ -274,7 +274,7 @@ void Session::RenderCarve(double t) {
     const BonusRounds::BathState& bath = round.bath;
     const SkyLook sky = RescueSky(sim.phase == 1);
 
-    FillRect(canvas, 0, 0, W, H, sky.backdrop);
+    WideBackdrop(canvas, W, H, sky);
     if (sky.snowing) SnowFall(canvas, W, H, t);
     const int32_t need = round.need;
     const double top = DrawRescueHeader(RescueEyebrow(""), level.title, [&](double x, double y) {

@@ -166,6 +166,33 @@ TEST_F(RescueDrawTest, AWideScreenFitsThePinsBoardByItsHeight) {
     EXPECT_FALSE(Near(At(cx, static_cast<int>(s->boardView.y + 300 * s->boardView.scale)), At(side, 300), 2));
 }
 
+// At 16:9 the tall boards stand in a scene that fills the width: much of the outer columns (the
+// left and right sixths) differs from the plain backdrop colour, which an empty field would
+// show everywhere there but for a few snowflakes.
+TEST_F(RescueDrawTest, TallBoardsAreFramedAcrossAWideScreen) {
+    Open(1600, 900);
+    for (const int32_t kind : {BonusRounds::kPins, BonusRounds::kBath, BonusRounds::kNails}) {
+        SCOPED_TRACE("kind " + std::to_string(kind));
+        auto s = Make(true);
+        Plan plan(kind, 0, 0, 0);
+        plan.survivor = -1;
+        s->StartBonus(plan);
+        Frame(*s);
+        const Rescue::SkyLook sky = s->RescueSky(kind != BonusRounds::kPins && s->sim.phase == 1);
+        const Rgb back{int(std::lround(sky.backdrop.r * 255)), int(std::lround(sky.backdrop.g * 255)),
+                       int(std::lround(sky.backdrop.b * 255))};
+        int used = 0, total = 0;
+        const int band = gl->Width() / 6;
+        for (int y = 0; y < gl->Height(); y += 2)
+            for (int x = 0; x < gl->Width(); x += 2) {
+                if (x >= band && x < gl->Width() - band) continue;
+                ++total;
+                used += !Near(At(x, y), back, 6);
+            }
+        EXPECT_GT(double(used) / total, 0.4) << "outer columns used";
+    }
+}
+
 TEST_F(RescueDrawTest, TheSoilIsRepaintedOnlyRoundChangedCells) {
     Open(400, 600);
     auto s = Make(false);

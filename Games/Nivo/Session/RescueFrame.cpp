@@ -135,6 +135,89 @@ void SnowFall(Vorn::Canvas2D::Context& c, double W, double H, double t) {
 
 Colour Hex(const char* rgb, double alpha) { return Colour::FromHex(rgb, alpha); }
 
+namespace {
+
+Colour Mix(const Colour& a, const Colour& b, float t) {
+    return Colour::Floats(a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, 1);
+}
+
+// A ridge line across the width: a few slow waves over a base height, all in screen fractions.
+double Ridge(double u, double base, double rise, double phase) {
+    return base - rise * (0.5 + 0.3 * std::sin(u * 6.3 + phase) + 0.2 * std::sin(u * 15.1 + 2.1 * phase));
+}
+
+void FillRidge(Vorn::Canvas2D::Context& c, double W, double H, double base, double rise, double phase, const Colour& colour) {
+    c.BeginPath();
+    c.MoveTo(0, H);
+    for (int i = 0; i <= 96; ++i) c.LineTo(W * i / 96.0, H * Ridge(i / 96.0, base, rise, phase));
+    c.LineTo(W, H);
+    c.ClosePath();
+    c.SetFillStyle(Paint::Solid(colour));
+    c.Fill();
+}
+
+// A pine of three stacked tiers on a short trunk, standing at (x, y), h tall.
+void Pine(Vorn::Canvas2D::Context& c, double x, double y, double h, const Colour& body, const Colour& snow) {
+    FillRect(c, x - h * 0.04, y - h * 0.14, h * 0.08, h * 0.14, body);
+    for (int tier = 0; tier < 3; ++tier) {
+        const double base = y - h * (0.1 + 0.26 * tier), top = base - h * 0.42, half = h * (0.3 - 0.07 * tier);
+        c.BeginPath();
+        c.MoveTo(x - half, base);
+        c.LineTo(x, top);
+        c.LineTo(x + half, base);
+        c.ClosePath();
+        c.SetFillStyle(Paint::Solid(body));
+        c.Fill();
+        c.BeginPath();
+        c.MoveTo(x - half * 0.35, top + (base - top) * 0.35);
+        c.LineTo(x, top);
+        c.LineTo(x + half * 0.35, top + (base - top) * 0.35);
+        c.ClosePath();
+        c.SetFillStyle(Paint::Solid(snow));
+        c.Fill();
+    }
+}
+
+}  // namespace
+
+void WideBackdrop(Vorn::Canvas2D::Context& c, double W, double H, const SkyLook& sky) {
+    FillRect(c, 0, 0, W, H, sky.backdrop);
+    if (W <= H * 1.2) return;  // portrait and square screens keep the plain field
+    const Colour back = sky.backdrop, light = sky.top, white = Hex("FFFCF0");
+    c.SetFillStyle(Paint::FromGradient(Vorn::Canvas2D::Gradient::Linear(0, 0, 0, H * 0.7)
+                                           .AddColorStop(0, back)
+                                           .AddColorStop(1, Mix(back, light, 0.16f))));
+    c.FillRect(0, 0, W, H);
+    // Faint stars and a low moon in the sky's outer thirds.
+    for (int i = 0; i < 70; ++i) {
+        const double u = std::fmod(i * 0.754877, 1.0), v = std::fmod(i * 0.569840, 1.0) * 0.55;
+        if (std::fabs(u - 0.5) < 0.2) continue;
+        FillCircle(c, W * u, H * v, H * (i % 5 == 0 ? 0.0022 : 0.0013), Mix(back, white, i % 3 ? 0.35f : 0.6f));
+    }
+    for (int ring = 4; ring >= 1; --ring) FillCircle(c, W * 0.16, H * 0.2, H * (0.05 + 0.018 * ring), Hex("FFFCF0", 0.025));
+    FillCircle(c, W * 0.16, H * 0.2, H * 0.05, Mix(back, white, 0.55f));
+    FillRidge(c, W, H, 0.7, 0.24, 0.4, Mix(back, light, 0.16f));
+    FillRidge(c, W, H, 0.8, 0.14, 2.3, Mix(back, light, 0.28f));
+    // The snow field the pines stand in.
+    c.SetFillStyle(Paint::FromGradient(Vorn::Canvas2D::Gradient::Linear(0, H * 0.84, 0, H)
+                                           .AddColorStop(0, Mix(back, white, 0.22f))
+                                           .AddColorStop(1, Mix(back, white, 0.12f))));
+    c.BeginPath();
+    c.MoveTo(0, H);
+    for (int i = 0; i <= 48; ++i) c.LineTo(W * i / 48.0, H * (0.86 - 0.02 * std::sin(i * 0.7)));
+    c.LineTo(W, H);
+    c.ClosePath();
+    c.Fill();
+    const Colour body = Mix(back, Hex("000000"), 0.35f), snow = Mix(back, white, 0.3f);
+    const double unit = H / 100;
+    for (int i = 0; i < 28; ++i) {
+        // Two groves, thick at the screen's sides and thinning toward the middle.
+        const double u = std::fmod(i * 0.618034, 1.0), side = i % 2 ? 1 - 0.42 * u * u : 0.42 * u * u;
+        const double h = unit * (9 + 7 * std::fmod(i * 0.37, 1.0)) * (1.1 - 0.5 * u);
+        Pine(c, W * side, H * (0.86 + 0.1 * std::fmod(i * 0.53, 1.0)), h, body, snow);
+    }
+}
+
 std::string ClockText(double remaining) {
     const int32_t seconds = static_cast<int32_t>(std::ceil(std::max(0.0, remaining) - 1e-9));
     char buf[32];

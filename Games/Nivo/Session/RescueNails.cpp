@@ -105,7 +105,7 @@ void Session::RenderNails(double t) {
     const BonusRounds::NailLevel& level = *round.nail_level;
     const BonusRounds::NailState& n = round.nails;
     const SkyLook sky = RescueSky(sim.phase == 1);
-    FillRect(canvas, 0, 0, W, H, sky.backdrop);
+    WideBackdrop(canvas, W, H, sky);
     if (sky.snowing) SnowFall(canvas, W, H, t);
 
     const int32_t percent = NailsPercent(n.removed, n.need);

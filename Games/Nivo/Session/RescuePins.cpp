@@ -21,7 +21,7 @@ namespace {
 void Session::RenderPins(double t) {
     const double s = UiScale(), W = viewW, H = viewH;
     const SkyLook sky = RescueSky(false);
-    FillRect(canvas, 0, 0, W, H, sky.backdrop);
+    WideBackdrop(canvas, W, H, sky);
     if (sky.snowing) SnowFall(canvas, W, H, t);
 
     const int32_t need = round.need;

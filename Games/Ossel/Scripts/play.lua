@@ -169,13 +169,21 @@ function animate(aspect, handSize)
   local lift = 0
   if r.swing > 0 then lift = math.sin((1 - r.swing / SWING) * math.pi) end
   local bob = math.sin(r.bob) * 0.012
+  -- A loose hand at rest, the fingers curling more toward the little one; a strike opens it.
+  local open = 30 * lift
   pose({
     Forearm = { -8, -25 - 50 * lift, 0, 0, 0, 0, 0, 0 },
     Hand = { 0, 15 + 35 * lift, 0 },
-    Thumb = { 25, 0, 0 },
-    Index = { 0, -20 + 30 * lift, 0 },
-    Middle = { 0, -30 + 30 * lift, 0 },
-    Little = { 0, -40 + 30 * lift, 0, 0, 0, 0, lift },
+    Thumb = { 6, -12 + 10 * lift, 0 },
+    Thumb2 = { 0, -10, 0 },
+    Index = { 0, -16 + open, 0 },
+    Index2 = { 0, -18 + 0.6 * open, 0 },
+    Middle = { 0, -24 + open, 0 },
+    Middle2 = { 0, -24 + 0.6 * open, 0 },
+    Ring = { 0, -30 + open, 0 },
+    Ring2 = { 0, -28 + 0.6 * open, 0 },
+    Little = { 0, -38 + open, 0, 0, 0, 0, lift },
+    Little2 = { 0, -32 + 0.6 * open, 0, 0, 0, 0, lift },
   }, 0.74, 0.8 + bob - 0.05 * lift, 0.5 * handSize, 1, 2.4)
 end
 

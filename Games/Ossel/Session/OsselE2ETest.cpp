@@ -2,6 +2,7 @@
 // tours with their reel, capture and verdict, the best-score file and the audio test.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -80,6 +81,21 @@ TEST(OsselE2E, HiddenRunDrawsSkyWorldAndFigure) {
         }
     EXPECT_GT(body, 5000);
     EXPECT_GT(outline, 200);
+    // The sky's slow gradient, through the retro pass's 32 levels a channel, shows no rings of
+    // flat bands: averaged over 32-pixel spans, no row steps from the next by a whole level (8).
+    float jump = 0;
+    const int x0 = p.width / 4, spans = p.width / 2 / 32;
+    for (int ch = 0; ch < 3; ++ch)
+        for (int k = 0; k < spans; ++k) {
+            float previous = -1;
+            for (int y = p.height * 11 / 100; y < p.height * 38 / 100; ++y) {
+                float sum = 0;
+                for (int x = x0 + k * 32; x < x0 + k * 32 + 32; ++x) sum += p.At(x, y)[ch];
+                if (previous >= 0) jump = std::max(jump, std::fabs(sum / 32 - previous));
+                previous = sum / 32;
+            }
+        }
+    EXPECT_LT(jump, 4.0f) << "the sky steps in bands";
 }
 
 TEST(OsselE2E, LevelTourRecordsReelFramesAndProfile) {

@@ -196,9 +196,9 @@ TEST_F(OsselSession, ConstructionReadsTheScriptsAndPaths) {
     EXPECT_EQ(session->ReadyText(), "probe ready");
     EXPECT_EQ(session->bestPath, fs::path(best_));
     EXPECT_EQ(session->captureDir, "/tmp/shots");
-    EXPECT_EQ(session->figure.bones.size(), 6u);
+    EXPECT_EQ(session->figure.bones.size(), 12u);
     EXPECT_EQ(session->jointMatrices.size(), session->figure.nodes.size());
-    EXPECT_EQ(session->charges.size(), 6u);
+    EXPECT_EQ(session->charges.size(), 12u);
     EXPECT_EQ(session->models.size(), 4u);
     EXPECT_EQ(session->pages.size(), 3u);
     EXPECT_EQ(session->soundNames.size(), 5u);
@@ -762,6 +762,39 @@ TEST_F(OsselSession, ModelsAreNormalisedToAUnitBox) {
     EXPECT_FALSE(Ossel::IsAssetName(std::string(64, 'a')));
     EXPECT_TRUE(Ossel::IsAssetName(std::string(63, 'a')));
     EXPECT_FALSE(Ossel::IsAssetName(".."));
+}
+
+// The shipped models are modelled and textured, not a handful of boxes: each one's triangles and
+// the size of the picture it carries, as the game loads them.
+TEST_F(OsselSession, ShippedModelsAreModelledAndTextured) {
+    struct Expect {
+        const char* name;
+        int triangles, texture;
+    };
+    for (const Expect& e : {Expect{"bone", 2000, 256}, Expect{"rock", 300, 256}, Expect{"isle", 1500, 512},
+                            Expect{"shard", 200, 128}}) {
+        SCOPED_TRACE(e.name);
+        auto model = Ossel::LoadTexturedGlb(game_ / "Models" / (std::string(e.name) + ".glb"));
+        EXPECT_GE(model->indexCount / 3, e.triangles);
+        GLint w = 0, h = 0;
+        glBindTexture(GL_TEXTURE_2D, model->texture);
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &w);
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &h);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        EXPECT_GE(w, e.texture);
+        EXPECT_GE(h, e.texture);
+    }
+    // The hand: a palm, a thumb and four fingers of two joints each on twelve bones, one textured
+    // mesh of thousands of triangles.
+    auto session = Make();
+    for (const char* joint : {"Forearm", "Hand", "Thumb", "Thumb2", "Index", "Index2", "Middle", "Middle2", "Ring",
+                              "Ring2", "Little", "Little2"})
+        EXPECT_TRUE(session->figure.nodeIndex.count(joint)) << joint;
+    size_t triangles = 0;
+    for (const auto& mesh : session->figure.meshes) triangles += mesh.indexCount / 3;
+    EXPECT_GE(triangles, 3000u);
+    // The sky page is fine enough that its sky half has a row for every few screen rows.
+    EXPECT_GE(session->pages.at("sea")->height, 1024);
 }
 
 TEST_F(OsselSession, GameScriptsStrikeBonesAndAnswerTheMenu) {

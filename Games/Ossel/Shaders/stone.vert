@@ -22,7 +22,7 @@ void main() {
                 boneWeights.w * bones[b.w];
     vec4 p = skin * vec4(position, 1.0);
     vec3 n = normalize(mat3(skin) * normal);
-    if (outline == 1) p.xyz += n * 0.016;
+    if (outline == 1) p.xyz += n * 0.009;
     gl_Position = projection * (model * p);
     viewNormal = normalize(uNormalMat * n);
     uv = texCoord;

@@ -204,6 +204,9 @@ Canvas::Canvas(bool useWindow) {
 
 float Canvas::SkinPixel() const { return std::max(2.0f, std::floor(2.0f * scale + 0.25f)); }
 
+// The skin's pictures are drawn at twice its pixel grid: one texel a screen pixel at 1080p.
+float Canvas::SkinTexel() const { return SkinPixel() / 2.0f; }
+
 void Canvas::FillRect(float x, float y, float w, float h, uint32_t colour, float rounding) const {
     list->AddRectFilled(Map(x, y), Map(x + w, y + h), colour, rounding * scale);
 }
@@ -229,7 +232,7 @@ void Canvas::Dim(uint32_t colour, float fade) const {
     if (alpha == 0) return;
     const uint32_t tint = Alpha(kWhite, alpha);
     const ImVec4 a = ScreenArea();
-    const float p = SkinPixel();
+    const float p = SkinTexel();
     const float tw = float(wall.width) * p, th = float(wall.height) * p;
     for (float y = a.y; y < a.w; y += th) {
         const float bottom = std::min(y + th, a.w);
@@ -289,7 +292,7 @@ void Canvas::PixelPanel(float x, float y, float w, float h, uint32_t fill) const
 
 void Canvas::DrawSkinSprite(const SkinSprite& sprite, float x, float y, float w, float h, uint32_t tint) const {
     if ((tint & IM_COL32_A_MASK) == 0 || sprite.texture == 0 || sprite.width <= 0 || sprite.height <= 0) return;
-    const float p = SkinPixel();
+    const float p = SkinTexel();
     const float left = std::round(scale * x + offsetX), top = std::round(scale * y + offsetY);
     const float right = std::round((x + w) * scale + offsetX), bottom = std::round((y + h) * scale + offsetY);
     const float tw = float(sprite.width), th = float(sprite.height);

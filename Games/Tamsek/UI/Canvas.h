@@ -136,7 +136,8 @@ public:
     explicit Canvas(bool useWindow);
 
     ImVec2 Map(float x, float y) const { return ImVec2(scale * x + offsetX, scale * y + offsetY); }
-    float SkinPixel() const;  // screen pixels per skin texture pixel
+    float SkinPixel() const;  // screen pixels per pixel of the skin's grid
+    float SkinTexel() const;  // screen pixels per texel of the skin's pictures
 
     // ---- shapes ----
     void FillRect(float x, float y, float w, float h, uint32_t colour, float rounding = 0) const;

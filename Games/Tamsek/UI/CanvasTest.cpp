@@ -1,6 +1,8 @@
 // The interface canvas: design space mapping, and shapes drawn for real and read back.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "Games/Tamsek/Data/Art/InterfaceAssets.h"
 #include "Games/Tamsek/Data/Art/Palettes.h"
 #include "Games/Tamsek/UI/UiTestSupport.h"
@@ -111,11 +113,11 @@ TEST_F(CanvasDraw, NineSliceSmallerThanItsMarginsDrawsNoMiddleCells) {
     GLuint texture = 0;
     glGenTextures(1, &texture);
     glBindTexture(GL_TEXTURE_2D, texture);
-    const std::vector<uint32_t> texels(16 * 16, white);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 16, 16, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+    const std::vector<uint32_t> texels(32 * 32, white);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 32, 32, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    Tamsek::UI::SkinSprite sprite{texture, 16, 16, 6, 6, 6, 6};
+    Tamsek::UI::SkinSprite sprite{texture, 32, 32, 12, 12, 12, 12};  // a texel a pixel at this size
 
     Begin();
     UI::Canvas canvas(true);
@@ -180,6 +182,34 @@ TEST_F(CanvasDraw, ShippedTabsKeepTheirLabelsReadable) {
     ASSERT_NE(tab, nullptr);
     EXPECT_GE(UI::ContrastRatio(active->fill, warm.panel), UI::kReadableContrast);
     EXPECT_GE(UI::ContrastRatio(tab->fill, warm.text), UI::kReadableContrast);
+    UI::Skin() = saved;
+}
+
+// At 1920 x 1080 the menus show a skin pixel two screen pixels wide: the shipped pictures are
+// drawn at that size, so a nine-slice margin or an icon comes out a texel a pixel, not scaled up.
+TEST_F(CanvasDraw, ShippedSkinIsDrawnAtTheSizeItIsShown) {
+    const UI::MenuSkin saved = UI::Skin();
+    Tamsek::LoadMenuSkin("Games/Tamsek/Art/Menu");
+    const ImVec2 display = ImGui::GetIO().DisplaySize;
+    ImGui::GetIO().DisplaySize = ImVec2(1920, 1080);
+    const UI::Canvas canvas(false);
+    ImGui::GetIO().DisplaySize = display;
+    EXPECT_FLOAT_EQ(canvas.SkinPixel(), 2.0f);
+    EXPECT_FLOAT_EQ(canvas.SkinTexel(), 1.0f);
+    for (const char* name : UI::kSkinSpriteNames) {
+        const UI::SkinSprite* sprite = UI::Skin().Find(name);
+        ASSERT_NE(sprite, nullptr) << name;
+        // Every picture spans at least 24 skin pixels (12 for the pin), margins of 6 to 8.
+        const int least = std::string(name) == "pin" ? 12 : 24;
+        EXPECT_GE(sprite->width * canvas.SkinTexel(), least * canvas.SkinPixel()) << name;
+        if (sprite->left > 0) EXPECT_GE(sprite->left * canvas.SkinTexel(), 6 * canvas.SkinPixel()) << name;
+    }
+    // The title cards' icons, 60 units wide: drawn one texel a pixel.
+    for (int n = 1; n <= 6; ++n) {
+        const UI::SkinSprite* icon = UI::Skin().Find("icon" + std::to_string(n));
+        ASSERT_NE(icon, nullptr) << n;
+        EXPECT_EQ(std::floor(canvas.scale * 60 / float(icon->width) + 0.15f), 1.0f) << n;
+    }
     UI::Skin() = saved;
 }
 

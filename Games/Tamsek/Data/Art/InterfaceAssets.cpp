@@ -263,7 +263,11 @@ std::optional<fs::path> SkinFileInFolder(const std::string& file) {
 const SkinSprite* MenuSkin::Find(const std::string& name) const {
     for (size_t i = 0; i < kSkinSpriteNames.size(); ++i)
         if (name == kSkinSpriteNames[i]) return sprites[i].texture ? &sprites[i] : nullptr;
-    return nullptr;
+    // The title cards' icons live apart, by number: without this the title never shows them.
+    if (name.rfind("icon", 0) != 0) return nullptr;
+    const long index = std::strtol(name.c_str() + 4, nullptr, 10);
+    if (index < 0 || index >= static_cast<long>(icons.size())) return nullptr;
+    return icons[static_cast<size_t>(index)].texture ? &icons[static_cast<size_t>(index)] : nullptr;
 }
 
 MenuSkin& Skin() {

@@ -217,6 +217,18 @@ TEST_F(InterfaceAssets, ShippedSkinIsDetailedAndItsMiddlesAreFlat) {
     }
 }
 
+// The title cards show their icons 60 units wide, 64 pixels on a 1080p screen: the shipped icons
+// are found by their names and drawn at that size, not small pictures scaled up.
+TEST_F(InterfaceAssets, ShippedIconsAreDrawnAtTheirShownSize) {
+    LoadMenuSkin("Games/Tamsek/Art/Menu");
+    for (int n = 1; n <= 6; ++n) {
+        const UI::SkinSprite* icon = UI::Skin().Find("icon" + std::to_string(n));
+        ASSERT_NE(icon, nullptr) << n;
+        EXPECT_GE(icon->width, 64) << n;
+        EXPECT_GE(icon->height, 64) << n;
+    }
+}
+
 TEST_F(InterfaceAssets, PictureFolderKeys) {
     TempDir dir("tamsek-icons");
     const fs::path image = Vorn::Testing::SourceDir() / "Games/Tamsek/Brand/app-icon.png";
