@@ -9,6 +9,14 @@ prop_beacon.gltf    a relay mast with a glowing head
 prop_crate.gltf     a crate
 prop_can.gltf       a spray can
 
+Plaza and roof dressing, placed by the levels' scenery lists (drawn only, nothing collides):
+
+prop_vent.gltf      a rooftop air-handling unit: housing, fan cowl, louvres, a duct
+prop_tank.gltf      a water tank on a braced stand with a ladder
+prop_antenna.gltf   a mast with cross-arms, a dish and a base plate
+prop_planter.gltf   a concrete planter with two clipped cypresses
+prop_crates.gltf    crates stacked on a pallet beside a drum
+
 The figures (the kite, the boss and the enemies) are shaped and skinned by make_figures.py.
 
 Pictures (corvane_textures.py): sky_dusk.png (the painted cloud band, with alpha), booster.png
@@ -79,6 +87,39 @@ def box(cx, cy, cz, sx, sy, sz, cells=None):
     return pos, nor, idx, uvs
 
 
+def cyl(cx, cy, cz, r, h, seg=12, r_top=None):
+    """An upright cylinder (a cone frustum with r_top) from cz to cz + h, with caps; smooth sides."""
+    rt = r if r_top is None else r_top
+    pos, nor, idx, uvs = [], [], [], []
+    slope = (r - rt) / h if h else 0.0
+    for i in range(seg + 1):
+        a = 2 * math.pi * i / seg
+        c, s_ = math.cos(a), math.sin(a)
+        n = (c, s_, slope)
+        ln = math.sqrt(n[0] ** 2 + n[1] ** 2 + n[2] ** 2)
+        for rad, z in ((r, cz), (rt, cz + h)):
+            pos.append((cx + c * rad, cy + s_ * rad, z))
+            nor.append((n[0] / ln, n[1] / ln, n[2] / ln))
+            uvs.append((i / seg, z - cz))
+    for i in range(seg):
+        a, b, c2, d = 2 * i, 2 * i + 2, 2 * i + 3, 2 * i + 1
+        idx += [a, b, c2, a, c2, d]
+    for z, rad, up in ((cz + h, rt, 1.0), (cz, r, -1.0)):
+        centre = len(pos)
+        pos.append((cx, cy, z))
+        nor.append((0.0, 0.0, up))
+        uvs.append((0.5, 0.5))
+        for i in range(seg):
+            a = 2 * math.pi * i / seg
+            pos.append((cx + math.cos(a) * rad, cy + math.sin(a) * rad, z))
+            nor.append((0.0, 0.0, up))
+            uvs.append((0.5, 0.5))
+        for i in range(seg):
+            j, k = centre + 1 + i, centre + 1 + (i + 1) % seg
+            idx += [centre, j, k] if up > 0 else [centre, k, j]
+    return pos, nor, idx, uvs
+
+
 def turned(v):
     """A point or direction turned half a turn about z."""
     return (-v[0], -v[1], v[2])
@@ -117,7 +158,8 @@ def model(parts, texture=None):
         cells = part[4] if len(part) > 4 else None
         pos, nor, idx, uv = [], [], [], []
         for b in boxes:
-            p, n, i, t = box(*b, cells=cells)
+            # A shape is a box (cx, cy, cz, sx, sy, sz) or ("cyl", cx, cy, cz, r, h[, seg[, r_top]]).
+            p, n, i, t = cyl(*b[1:]) if b[0] == "cyl" else box(*b, cells=cells)
             idx += [len(pos) + k for k in i]
             pos += [turned(v) for v in p]
             nor += [turned(v) for v in n]
@@ -154,6 +196,63 @@ def write_png(path, data):
         f.write(data)
 
 
+STEEL = (0.56, 0.58, 0.6)
+DARK_STEEL = (0.2, 0.21, 0.23)
+CONCRETE = (0.66, 0.64, 0.6)
+
+
+def dressing():
+    """The plaza and roof props, in metres, their feet at z 0."""
+    vent = model([
+        ("Housing", STEEL, [(0, 0, 0.55, 1.8, 1.1, 0.9)], 0),
+        ("Rails", DARK_STEEL, [(0, -0.42, 0.05, 2.0, 0.12, 0.1), (0, 0.42, 0.05, 2.0, 0.12, 0.1)], 0),
+        ("Cowl", DARK_STEEL, [("cyl", 0.35, 0, 1.0, 0.38, 0.16, 16), ("cyl", -0.5, 0, 1.0, 0.22, 0.1, 12)], 0),
+        ("Fan", (0.08, 0.08, 0.09), [("cyl", 0.35, 0, 1.16, 0.32, 0.01, 16)], 0),
+        ("Louvres", (0.36, 0.38, 0.4), [(-0.55 + 0.12 * i, -0.56, 0.55, 0.06, 0.02, 0.6) for i in range(9)], 0),
+        ("Duct", (0.7, 0.72, 0.74), [(-1.15, 0, 0.7, 0.5, 0.5, 0.45), (-1.3, 0, 0.25, 0.2, 0.46, 0.5)], 0),
+        ("Warning", (0.95, 0.72, 0.1), [(0.7, -0.56, 0.85, 0.22, 0.02, 0.14)], 0),
+    ])
+    legs = [(x, y, 1.1, 0.14, 0.14, 2.2) for x in (-0.8, 0.8) for y in (-0.8, 0.8)]
+    braces = [(0, y, 1.1, 1.6, 0.06, 0.06) for y in (-0.8, 0.8)] + [(x, 0, 1.1, 0.06, 1.6, 0.06) for x in (-0.8, 0.8)]
+    tank = model([
+        ("Stand", DARK_STEEL, legs + braces + [(0, 0, 2.2, 2.0, 2.0, 0.1)], 0),
+        ("Staves", (0.48, 0.32, 0.2), [("cyl", 0, 0, 2.25, 1.1, 1.9, 20)], 0),
+        ("Hoops", (0.25, 0.25, 0.27), [("cyl", 0, 0, 2.5 + 0.55 * k, 1.13, 0.06, 20) for k in range(3)], 0),
+        ("Roof", (0.3, 0.2, 0.14), [("cyl", 0, 0, 4.15, 1.18, 0.6, 20, 0.12)], 0),
+        ("Ladder", STEEL, [(1.18, y, 2.4, 0.05, 0.05, 3.6) for y in (-0.2, 0.2)] +
+         [(1.18, 0, 0.9 + 0.35 * k, 0.05, 0.4, 0.04) for k in range(10)], 0),
+    ])
+    antenna = model([
+        ("Base", CONCRETE, [(0, 0, 0.1, 0.8, 0.8, 0.2)], 0),
+        ("Mast", STEEL, [("cyl", 0, 0, 0.2, 0.06, 4.6, 8, 0.035)], 0),
+        ("Arms", STEEL, [(0, 0, 2.6, 1.4, 0.05, 0.05), (0, 0, 3.4, 1.0, 0.05, 0.05), (0, 0, 4.1, 0.6, 0.05, 0.05)] +
+         [(x, 0, 2.45, 0.03, 0.03, 0.35) for x in (-0.65, -0.3, 0.3, 0.65)], 0),
+        ("Dish", (0.88, 0.88, 0.86), [("cyl", 0, -0.32, 1.5, 0.42, 0.08, 16, 0.3)], 0),
+        ("Beacon", (0.95, 0.15, 0.12), [("cyl", 0, 0, 4.8, 0.06, 0.1, 8)], 0),
+        ("Stays", DARK_STEEL, [(x * 0.3, y * 0.3, 0.7, 0.03, 0.03, 1.0) for x, y in ((1, 0), (-1, 0), (0, 1), (0, -1))], 0),
+    ])
+    planter = model([
+        ("Trough", CONCRETE, [(0, 0, 0.3, 2.0, 0.8, 0.6)], 0),
+        ("Lip", (0.74, 0.72, 0.68), [(0, 0, 0.62, 2.1, 0.9, 0.06)], 0),
+        ("Soil", (0.24, 0.16, 0.1), [(0, 0, 0.64, 1.86, 0.66, 0.02)], 0),
+        ("Cypress", (0.16, 0.34, 0.16), [("cyl", x, 0, 0.64, 0.34, 0.7, 10, 0.3) for x in (-0.5, 0.5)] +
+         [("cyl", x, 0, 1.34, 0.3, 0.9, 10, 0.02) for x in (-0.5, 0.5)], 0),
+        ("Box", (0.26, 0.46, 0.2), [(0, 0, 0.82, 0.46, 0.5, 0.34)], 0),
+    ])
+    crates = model([
+        ("Pallet", (0.58, 0.46, 0.3), [(0, y, 0.11, 1.6, 0.16, 0.03) for y in (-0.5, -0.17, 0.17, 0.5)] +
+         [(x, 0, 0.05, 0.12, 1.2, 0.1) for x in (-0.7, 0, 0.7)], 0),
+        ("Crates", (0.62, 0.42, 0.22), [(-0.4, 0, 0.5, 0.75, 0.75, 0.75), (0.42, 0.1, 0.44, 0.66, 0.66, 0.62),
+                                        (-0.3, -0.05, 1.2, 0.6, 0.6, 0.6)], 0),
+        ("Slats", (0.44, 0.28, 0.14), [(-0.4, -0.38, 0.5, 0.78, 0.02, 0.1), (0.42, -0.24, 0.44, 0.68, 0.02, 0.1),
+                                       (-0.3, -0.36, 1.2, 0.62, 0.02, 0.1)], 0),
+        ("Drum", (0.16, 0.34, 0.55), [("cyl", 1.25, 0.3, 0, 0.3, 0.9, 14)], 0),
+        ("DrumBands", (0.1, 0.2, 0.34), [("cyl", 1.25, 0.3, z, 0.31, 0.04, 14) for z in (0.25, 0.62)], 0),
+    ])
+    return {"prop_vent.gltf": vent, "prop_tank.gltf": tank, "prop_antenna.gltf": antenna,
+            "prop_planter.gltf": planter, "prop_crates.gltf": crates}
+
+
 def main():
     models = os.path.join(GAME, "Models")
     os.makedirs(models, exist_ok=True)
@@ -167,6 +266,7 @@ def main():
             ("Can", (0.85, 0.2, 0.24), [(0, 0, 0.2, 0.2, 0.2, 0.4)], 0),
             ("Cap", (0.9, 0.9, 0.92), [(0, 0, 0.44, 0.12, 0.12, 0.08)], 0)]),
     }
+    docs.update(dressing())
     for name, doc in docs.items():
         with open(os.path.join(models, name), "w") as f:
             json.dump(doc, f, separators=(",", ":"))

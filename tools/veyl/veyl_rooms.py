@@ -799,6 +799,11 @@ def map_street():
                            bars=(1, 0))
         sill.box((min(xf, xf + (0.07 if face == "X" else -0.07)), 5.9, -14.0),
                  (max(xf, xf + (0.07 if face == "X" else -0.07)), 6.0, 10.0))
+    # Upper storeys over the side walls, the far side of the road and the blocks behind the north front.
+    storeys(m, (-16.2, 6, -14), (-16, 11.6, 7.0), "X", storey=2.8, bay=3.6, lit=0.1, seed=3)
+    storeys(m, (16, 6, -14), (16.2, 11.6, 10), "x", storey=2.8, bay=3.6, lit=0.1, seed=4)
+    far_side(m, 10.0, -16, 16, y=0.14, lit=0.12, seed=0)
+    skyline(m, -17.5, -16, 16, 5.0, seed=0, lit=0.08)
     apartment_entrance(m)
     shop_front(m)
     alley(m)
@@ -903,37 +908,258 @@ def map_minimart():
     return m
 
 
+# ---------------------------------------------------------------------------------------- facade kit
+def _frame_on(face, front, frame, sill, a, b, y0, y1, bars=(1, 0), reach=0.16):
+    """A window frame and sill in a recess of a front facing along face (x, X, z or Z)."""
+    inset = 0.1 if face in "xz" else -0.1
+    if face in "zZ":
+        window_frame_z(frame, sill, front + inset, a, b, y0, y1, 1 if face == "Z" else -1, bars=bars, sill_reach=reach)
+    else:
+        window_frame_x(frame, sill, front + inset, a, b, y0, y1, 1 if face == "X" else -1, bars=bars)
+
+
+def _band(g, face, front, u0, u1, y0, y1, out):
+    """A slab standing out of a front by out: a string course, a cornice, a fascia."""
+    if face == "Z":
+        g.box((u0, y0, front), (u1, y1, front + out), skip="z")
+    elif face == "z":
+        g.box((u0, y0, front - out), (u1, y1, front), skip="Z")
+    elif face == "X":
+        g.box((front, y0, u0), (front + out, y1, u1), skip="x")
+    else:
+        g.box((front - out, y0, u0), (front, y1, u1), skip="X")
+
+
+def _face_quad(g, face, front, u0, u1, y0, y1, colour_off=0.0):
+    """A flat panel on a front's plane, nudged toward the street by colour_off."""
+    n = {"Z": (0, 0, 1), "z": (0, 0, -1), "X": (1, 0, 0), "x": (-1, 0, 0)}[face]
+    t = front + colour_off * (1 if face in "XZ" else -1)
+    if face in "zZ":
+        g.quad((u0, y0, t), (u1, y0, t), (u1, y1, t), (u0, y1, t), facing=n, uvs=[(0, 0), (1, 0), (1, 1), (0, 1)])
+    else:
+        g.quad((t, y0, u0), (t, y0, u1), (t, y1, u1), (t, y1, u0), facing=n, uvs=[(0, 0), (1, 0), (1, 1), (0, 1)])
+
+
+def storeys(m, lo, hi, face, storey=2.8, bay=3.0, win=(1.1, 1.5), sill_y=0.8, mat="m_brick_wall", uv=0.55,
+            name=None, first=0, lit=0.0, seed=0, extra=(), top_course=True, bars=(1, 0)):
+    """A building front of storeys with a recessed window in every bay, frames, sills, lintels, a string
+    course at each floor line and a cornice. name makes it a collision wall (its box stays lo..hi);
+    first skips the lower storeys (left to the caller); lit is the share of windows lit from inside;
+    extra adds openings (u0, u1, y0, y1) of the caller's own (doors, shop windows)."""
+    along = 0 if face in "zZ" else 2
+    front = hi[2 - along] if face in "XZ" else lo[2 - along]
+    u0, u1, y0, y1 = lo[along], hi[along], lo[1], hi[1]
+    count = max(1, int((u1 - u0) // bay))
+    pitch = (u1 - u0) / count
+    holes, windows = list(extra), []
+    k = 0
+    while y0 + (k + 1) * storey <= y1 + 0.01:
+        if k >= first:
+            for i in range(count):
+                c = u0 + (i + 0.5) * pitch
+                wy = y0 + k * storey + sill_y
+                win_hole = (c - win[0] / 2, c + win[0] / 2, wy, min(wy + win[1], y0 + (k + 1) * storey - 0.3))
+                holes.append(win_hole)
+                windows.append((win_hole, (i * 7 + k * 13 + seed * 5) % 100 < lit * 100))
+        k += 1
+    g = Geo(uv)
+    glass = m.deco("m_window_dark__s60", (0.16, 0.19, 0.24))
+    g.wall(lo, hi, face, holes, depth=0.14, back=glass, with_rear=False)
+    if name:
+        m.solid(name, mat, g)
+    else:
+        m.deco(mat + "__nc" if "__" not in mat else mat, uv=uv).merge(g)
+    frame = m.deco("m_frame_painted", (0.86, 0.86, 0.82))
+    sill = m.deco("m_stone_trim", (0.7, 0.68, 0.62), uv=1.0)
+    glow = m.deco("m_window_lit__u_nc", (0.92, 0.76, 0.48))
+    curtain = m.deco("m_curtain__nc", (0.55, 0.42, 0.3))
+    back = front - (0.14 if face in "XZ" else -0.14)
+    for (a, b, wy0, wy1), on in windows:
+        _frame_on(face, front, frame, sill, a, b, wy0, wy1, bars=bars)
+        _band(sill, face, front, a - 0.08, b + 0.08, wy1, wy1 + 0.12, 0.04)
+        if on:
+            _face_quad(glow, face, back, a, b, wy0, wy1, 0.004)
+        elif (int(a * 10) + int(wy0 * 10) + seed) % 3 == 0:
+            # A drawn curtain on one side of the pane.
+            _face_quad(curtain, face, back, a, a + (b - a) * 0.35, wy0, wy1, 0.006)
+    for j in range(1, k):
+        if j > first or (j == first and first > 0):
+            _band(sill, face, front, u0, u1, y0 + j * storey - 0.05, y0 + j * storey + 0.07, 0.05)
+    if top_course:
+        _band(sill, face, front, u0, u1, y1 - 0.18, y1, 0.12)
+        _band(sill, face, front, u0, u1, y1 - 0.3, y1 - 0.18, 0.06)
+    return holes
+
+
+def car(m, x, z, colour, length=4.1, width=1.7, y=0.0, heading=1, solid=None):
+    """A parked saloon along z: body, cabin with glazing, wheels, lamps; solid names the body a
+    collision wall."""
+    body = m.deco("m_car_paint__s60", colour)
+    glass = m.deco("m_car_glass__s80", (0.1, 0.12, 0.15))
+    dark = m.deco("m_rubber__nc", (0.05, 0.05, 0.05))
+    chrome = m.deco("m_chrome__s80", (0.7, 0.72, 0.74))
+    x0, x1, z0, z1 = x - width / 2, x + width / 2, z - length / 2, z + length / 2
+    if solid:
+        hull = Geo(0.5)
+        hull.box((x0, y + 0.28, z0), (x1, y + 0.78, z1))
+        m.solid(solid, "m_car_paint__s60", hull, colour)
+    else:
+        body.box((x0, y + 0.28, z0), (x1, y + 0.78, z1))
+    body.box((x0 + 0.02, y + 0.22, z0 + 0.12), (x1 - 0.02, y + 0.28, z1 - 0.12), skip="Y")
+    # Cabin: a box with its windscreens sloped.
+    c0, c1 = z0 + length * 0.3, z0 + length * 0.72
+    top = y + 1.3
+    ix0, ix1 = x0 + 0.12, x1 - 0.12
+    body.box((ix0, top - 0.04, c0 + 0.35), (ix1, top, c1 - 0.3))
+    glass.quad((ix0, y + 0.78, c0), (ix1, y + 0.78, c0), (ix1, top - 0.04, c0 + 0.35), (ix0, top - 0.04, c0 + 0.35),
+               facing=(0, 0.5, -1))
+    glass.quad((ix0, y + 0.78, c1), (ix1, y + 0.78, c1), (ix1, top - 0.04, c1 - 0.3), (ix0, top - 0.04, c1 - 0.3),
+               facing=(0, 0.5, 1))
+    for xx, f in ((ix0, -1), (ix1, 1)):
+        glass.quad((xx, y + 0.78, c0), (xx, y + 0.78, c1), (xx, top - 0.04, c1 - 0.3), (xx, top - 0.04, c0 + 0.35),
+                   facing=(f, 0, 0))
+        body.box((xx - 0.02, y + 0.78, (c0 + c1) / 2 - 0.04), (xx + 0.02, top - 0.04, (c0 + c1) / 2 + 0.04))
+    for wz in (z0 + 0.75, z1 - 0.75):
+        for wx in (x0 - 0.01, x1 - 0.21):
+            dark.cylinder((wx, y + 0.32, wz), 0.32, 0.22, seg=12, axis="x")
+            chrome.cylinder((wx - 0.005 if wx < x else wx + 0.005, y + 0.32, wz), 0.16, 0.23, seg=8, axis="x")
+    chrome.box((x0, y + 0.3, z0 - 0.06), (x1, y + 0.4, z0))
+    chrome.box((x0, y + 0.3, z1), (x1, y + 0.4, z1 + 0.06))
+    front_z, rear_z = (z1, z0) if heading > 0 else (z0, z1)
+    lamp = m.deco("m_car_lamp__u_nc", (0.95, 0.92, 0.8))
+    tail = m.deco("m_car_tail__u_nc", (0.6, 0.05, 0.04))
+    for lx in (x0 + 0.2, x1 - 0.45):
+        lamp.box((lx, y + 0.55, min(front_z, front_z + 0.01 * heading)), (lx + 0.25, y + 0.68, max(front_z, front_z + 0.01 * heading)))
+        tail.box((lx, y + 0.58, min(rear_z, rear_z - 0.01 * heading)), (lx + 0.25, y + 0.7, max(rear_z, rear_z - 0.01 * heading)))
+
+
+def bin_bags(m, x, z, y=0.0, n=3):
+    bag = m.deco("m_bin_bag__s50", (0.06, 0.06, 0.07))
+    for i in range(n):
+        a = i * 2.1
+        bag.lump((x + 0.32 * math.cos(a) * (i > 0), y + 0.22, z + 0.3 * math.sin(a) * (i > 0)), 0.3, 0.28, 0.26,
+                 seg=8, rings=4, squash=0.3)
+
+
+def bollard_row(m, xs, zs, y=0.0):
+    pole = m.deco("m_lamp_pole__s30", (0.14, 0.16, 0.15))
+    head = m.deco("m_lamp_head__s30", (0.2, 0.22, 0.2))
+    for x in xs:
+        for z in zs:
+            pole.cylinder((x, y, z), 0.08, 0.85, seg=8)
+            head.cylinder((x, y + 0.85, z), 0.09, 0.05, seg=8)
+
+
+def shop_bay_z(m, face, front, a, b, y0, y1, sign_colour, shutter=False):
+    """A shop window in a ground-floor opening: glass or a roller shutter, a fascia above."""
+    if shutter:
+        slats = m.deco("m_shutter__s40", (0.5, 0.52, 0.5))
+        back = front - (0.14 if face in "XZ" else -0.14)
+        y = y0
+        while y < y1 - 0.01:
+            _band(slats, face, back, a, b, y, min(y + 0.08, y1), 0.03)
+            y += 0.1
+    else:
+        glass = m.deco("m_mart_glass__a50_s80", (0.8, 0.9, 0.9))
+        _face_quad(glass, face, front, a, b, y0, y1, -0.03)
+    frame = m.deco("m_shopfront_frame__s40", (0.12, 0.32, 0.22))
+    _band(frame, face, front, a - 0.06, a, y0, y1, 0.05)
+    _band(frame, face, front, b, b + 0.06, y0, y1, 0.05)
+    _band(m.deco("m_fascia_" + "%02d%02d%02d" % tuple(int(c * 99) for c in sign_colour), sign_colour),
+          face, front, a - 0.15, b + 0.15, y1 + 0.1, y1 + 0.55, 0.12)
+
+
 # ---------------------------------------------------------------------------------------- edge, maint, tape01
+EDGE_LAMPS = ((-3.8, -1.0, 0.9), (3.8, -8.0, -0.9), (-3.8, -13.5, 0.9))  # x, z, arm; scene_edge.lua lights them
+
+
 def map_edge():
+    """Tape 2's street at dawn: a dead end between shop fronts and flats that runs out into nothing."""
     m = Map()
-    m.floor("ground", "m_alley_ground", -8, -20, 8, 2)
-    for name, lo, hi, face in (("wall_left", (-8.2, 0, -20), (-8, 3, 2), "X"),
-                               ("wall_right", (8, 0, -20), (8.2, 3, 2), "x")):
+    # The road runs along z: across it the picture spans only the band clear of its painted dash.
+    road = Geo(0.5)
+    road.quad((-3.2, 0, 2), (3.2, 0, 2), (3.2, 0, -20), (-3.2, 0, -20),
+              uvs=[(-0.27, 0.55), (-0.27, 1.4), (2.67, 1.4), (2.67, 0.55)], facing=(0, 1, 0))
+    m.solid("floor_ground", "m_asphalt__wet", road)
+    m.floor("pavement_left", "m_sidewalk", -8, -20, -3.2, 2, 0.12)
+    m.floor("pavement_right", "m_sidewalk", 3.2, -20, 8, 2, 0.12)
+    # The concrete ground storeys are the walls the player meets; flats rise above them.
+    doors = {"left": [(-12.4, -11.3, 0.12, 2.3), (-1.2, -0.1, 0.12, 2.3)],
+             "right": [(-9.0, -7.9, 0.12, 2.3), (-2.9, -1.8, 0.12, 2.3)]}
+    shops = {"left": [(-18.6, -13.4, 0.6, 2.3), (-9.8, -2.6, 0.6, 2.3)],
+             "right": [(-18.8, -10.2, 0.6, 2.3), (-6.8, -3.6, 0.6, 2.3), (-0.8, 1.6, 0.6, 2.3)]}
+    for side, lo, hi, face, front in (("left", (-8.2, 0, -20), (-8, 3, 2), "X", -8.0),
+                                      ("right", (8, 0, -20), (8.2, 3, 2), "x", 8.0)):
         g = Geo(0.5)
-        g.wall(lo, hi, face)
-        m.solid(name, "m_bunker_concrete", g)
+        holes = doors[side] + shops[side]
+        glass = m.deco("m_window_dark__s60", (0.16, 0.19, 0.24))
+        g.wall(lo, hi, face, holes, depth=0.14, back=glass, with_rear=False)
+        m.solid("wall_" + side, "m_bunker_concrete", g)
+        leaf = m.deco("m_steel_door")
+        for (a, b, y0, y1) in doors[side]:
+            _face_quad(leaf, face, front - (0.1 if face == "X" else -0.1), a, b, y0, y1)
+            _band(m.deco("m_door_frame_steel__s40", (0.32, 0.34, 0.36)), face, front, a - 0.08, b + 0.08, y1, y1 + 0.08, 0.04)
+        colours = [(0.55, 0.12, 0.1), (0.1, 0.22, 0.4), (0.2, 0.36, 0.18)]
+        for i, (a, b, y0, y1) in enumerate(shops[side]):
+            shop_bay_z(m, face, front, a, b, y0, y1, colours[i % 3], shutter=(i + (side == "right")) % 2 == 0)
+        # Flats above: brick on one block, render on the next, with a party-wall pilaster between.
+        blocks = [(-20, -9.0, "m_brick_wall", 4), (-9.0, 2, "m_mart_wall", 3)] if side == "left" else \
+                 [(-20, -12.0, "m_mart_wall", 3), (-12.0, 2, "m_brick_wall", 4)]
+        for n, (z0, z1, mat, count) in enumerate(blocks):
+            top = 3 + count * 2.7 + 0.4
+            if face == "X":
+                blo, bhi = (-8.5, 3, z0), (-8.0, top, z1)
+            else:
+                blo, bhi = (8.0, 3, z0), (8.5, top, z1)
+            storeys(m, blo, bhi, face, storey=2.7, bay=2.9, sill_y=0.75, mat=mat, uv=0.55 if "brick" in mat else 0.4,
+                    lit=0.22, seed=n + (side == "right") * 3)
+            pil = m.deco("m_stone_trim", (0.7, 0.68, 0.62), uv=1.0)
+            _band(pil, face, front, z0 - 0.15, z0 + 0.15, 0, top, 0.12)
+        # A concrete band between the shops and the flats.
+        _band(m.deco("m_bunker_concrete__nc", uv=0.5), face, front, -20, 2, 2.85, 3.1, 0.18)
+    # Across the back, the cross street's terrace closes the view behind the player.
+    back = Geo(0.55)
+    back.box((-8.2, 0, 2.0), (8.2, 3, 2.2))
+    m.solid("wall_back", "m_brick_wall", back)
+    storeys(m, (-8.2, 0, 2.0), (8.2, 11.2, 2.3), "z", storey=2.7, bay=3.2, mat="m_brick_wall", lit=0.2, seed=9)
     m.box("voidsolid_edge", "m_bunker_concrete__vm", (-8, 0, -16.2), (8, 3, -16))
     m.box("voidclimax_rift", "m_sky_overcast__u_vi", (-3, 0, -19), (3, 4, -18.9))
     m.box("sky_dome", "m_sky_overcast__u_sky", (-40, 25, -40), (40, 26, 40))
-    # Buttresses on the outer faces, a coping on top, a drainage channel at each foot.
-    conc = m.deco("m_bunker_concrete", uv=0.5)
-    for xa, xb, out in ((-8.2, -8.0, -1), (8.0, 8.2, 1)):
-        conc.box((xa - 0.06, 3.0, -20), (xb + 0.06, 3.12, 2))
-        for z in range(-19, 2, 3):
-            if out < 0:
-                conc.box((xa - 0.4, 0, z - 0.2), (xa, 2.6, z + 0.2), skip="X")
-            else:
-                conc.box((xb, 0, z - 0.2), (xb + 0.4, 2.6, z + 0.2), skip="x")
-    kerb = m.deco("m_kerb", (0.5, 0.5, 0.48), uv=1.0)
-    for xa, xb in ((-8.0, -7.75), (7.75, 8.0)):
-        kerb.box((xa, 0, -16.0), (xb, 0.06, 2.0), skip="y")
-    grass = m.deco("m_grass__nc", (0.26, 0.32, 0.18), uv=0.5)
-    for xa, xb in ((-7.75, -6.9), (6.9, 7.75)):
-        grass.quad((xa, 0.005, 2.0), (xb, 0.005, 2.0), (xb, 0.005, -16.0), (xa, 0.005, -16.0))
-    # Warning posts along the void line, behind the solid edge.
-    post = m.deco("m_post_paint__s30", (0.75, 0.62, 0.12))
-    for x in (-6, -3, 3, 6):
-        post.cylinder((x, 0, -16.4), 0.06, 1.1, seg=6)
+    # Kerbs, gutters with drains, a centre line that runs on into the void.
+    kerb = m.deco("m_kerb", (0.62, 0.61, 0.58), uv=1.2)
+    for xa, xb in ((-3.4, -3.2), (3.2, 3.4)):
+        kerb.box((xa, 0, -20), (xb, 0.125, 2.0), skip="y")
+    paint = m.deco("m_road_paint__nc", (0.85, 0.84, 0.78))
+    for z in range(-20, 2, 3):
+        paint.quad((-0.06, 0.004, z + 1.6), (0.06, 0.004, z + 1.6), (0.06, 0.004, z), (-0.06, 0.004, z))
+    for xa, xb in ((-3.2, -3.05), (3.05, 3.2)):
+        paint.quad((xa, 0.004, 2.0), (xb, 0.004, 2.0), (xb, 0.004, -20), (xa, 0.004, -20))
+    drain = m.deco("m_storm_drain__nc")
+    for x, z in ((-2.9, -4.0), (2.9, -11.0)):
+        drain.quad((x - 0.25, 0.006, z + 0.45), (x + 0.25, 0.006, z + 0.45), (x + 0.25, 0.006, z - 0.45),
+                   (x - 0.25, 0.006, z - 0.45), uvs=[(0, 0), (1, 0), (1, 1), (0, 1)])
+    m.deco("m_manhole__s40", (0.22, 0.22, 0.22)).cylinder((1.1, 0.0, -7.5), 0.34, 0.012, seg=14)
+    # Street lamps, bollards, a bench, a bin and bags by the shops; a car left at the kerb.
+    pole = m.deco("m_lamp_pole__s30", (0.14, 0.16, 0.15))
+    head = m.deco("m_lamp_head__s30", (0.2, 0.22, 0.2))
+    glow = m.deco("m_lamp_glass__u_nc_em90", (1.0, 0.86, 0.62))
+    for x, z, arm in EDGE_LAMPS:
+        lamp_post(pole, head, glow, x, z, y=0.12, height=4.6, arm=(arm, 0.0))
+    bollard_row(m, (3.75,), (-1.5, -3.0, -13.5, -15.0), y=0.12)
+    bench = m.deco("m_wood_mid", WOOD)
+    for dx in (0.0, 0.14, 0.28):
+        bench.box((7.2 - dx, 0.58, -6.6), (7.3 - dx, 0.62, -4.8))
+    bench.box((7.6, 0.75, -6.6), (7.65, 0.95, -4.8))
+    for z in (-6.5, -4.9):
+        pole.box((6.9, 0.12, z - 0.03), (7.66, 0.58, z + 0.03))
+    bin_body = m.deco("m_bin_green", (0.18, 0.3, 0.2))
+    bin_body.cylinder((4.2, 0.12, -4.2), 0.24, 0.85, seg=10)
+    head.cylinder((4.2, 0.97, -4.2), 0.26, 0.06, seg=10)
+    bin_bags(m, -7.3, -13.0, y=0.12)
+    bin_bags(m, 7.3, -9.6, y=0.12, n=2)
+    car(m, -2.25, -9.6, (0.45, 0.5, 0.56), heading=-1, solid="wall_car")
+    # A phone cable strung across the street between the flats.
+    m.deco("m_lamp_pole__s30").box((-8.0, 7.6, -5.03), (8.0, 7.63, -5.0))
     return m
 
 
@@ -969,13 +1195,96 @@ def map_maint():
     return m
 
 
+def far_side(m, z, x0, x1, y=0.14, lit=0.3, seed=0):
+    """The road's far side: a kerb and pavement, then a terrace of four buildings of different heights
+    and fronts, shops on the ground floor (decoration only, beyond the walkable bounds)."""
+    m.deco("m_sidewalk__nc", uv=0.5).quad((x0, y, z + 1.6), (x1, y, z + 1.6), (x1, y, z), (x0, y, z))
+    m.deco("m_kerb", (0.66, 0.65, 0.62), uv=1.2).box((x0, y - 0.14, z), (x1, y + 0.005, z + 0.2), skip="y")
+    front = z + 1.6
+    looks = [("m_brick_wall", 0.55, 3), ("m_mart_wall", 0.4, 4), ("m_cinderblock", 0.6, 3), ("m_brick_wall", 0.5, 5)]
+    width = (x1 - x0) / 4
+    colours = [(0.55, 0.12, 0.1), (0.1, 0.22, 0.4), (0.2, 0.36, 0.18), (0.5, 0.4, 0.1)]
+    for i, (mat, uv, count) in enumerate(looks):
+        a, b = x0 + i * width, x0 + (i + 1) * width
+        top = y + 3.2 + count * 2.8 + 0.4
+        storeys(m, (a, 3.2 + y, front), (b, top, front + 0.4), "z", storey=2.8, bay=3.0, mat=mat, uv=uv, lit=lit,
+                seed=seed + i)
+        g = Geo(0.5)
+        shop = (a + 0.8, b - 2.4, y + 0.5, y + 2.4)
+        door = (b - 1.9, b - 0.9, y, y + 2.3)
+        g.wall((a, y - 0.14, front), (b, y + 3.2, front + 0.4), "z", [shop, door], depth=0.14,
+               back=m.deco("m_window_dark__s60", (0.16, 0.19, 0.24)), with_rear=False)
+        m.deco("m_bunker_concrete__nc", uv=0.5).merge(g)
+        shop_bay_z(m, "z", front, shop[0], shop[1], shop[2], shop[3], colours[i], shutter=(i + seed) % 2 == 1)
+        _face_quad(m.deco("m_steel_door"), "z", front + 0.1, door[0], door[1], door[2], door[3])
+        if (i + seed) % 2 == 0:
+            # The shop is open late: its window glows.
+            _face_quad(m.deco("m_window_lit__u_nc", (0.92, 0.76, 0.48)), "z", front + 0.14, shop[0], shop[1],
+                       shop[2], shop[3], 0.004)
+        _band(m.deco("m_stone_trim", (0.7, 0.68, 0.62), uv=1.0), "z", front, a - 0.1, a + 0.1, y, top, 0.1)
+
+
+def skyline(m, z, x0, x1, base, seed=0, lit=0.25):
+    """Taller blocks set back behind a street front: only their upper storeys show over it."""
+    x = x0
+    i = 0
+    heights = [14.0, 11.0, 17.0, 12.5, 15.5]
+    while x < x1 - 0.1:
+        w = min(7.0 + 2 * ((i + seed) % 3), x1 - x)
+        mat, uv = (("m_brick_wall", 0.5), ("m_mart_wall", 0.35), ("m_bunker_concrete", 0.4))[(i + seed) % 3]
+        top = heights[(i + seed) % len(heights)]
+        storeys(m, (x, base, z - 0.4), (x + w, top, z), "Z", storey=2.8, bay=2.6, win=(1.0, 1.4), mat=mat, uv=uv,
+                lit=lit, seed=seed + i * 3, bars=(0, 0))
+        x += w
+        i += 1
+
+
 def map_tape01():
+    """The night of tape 1: the street's north side and its alley, with the road and the far side."""
     m = Map()
     m.floor("sidewalk", "m_sidewalk", -6, -14, 12, 6, 0.14)
     alley(m, with_door=False)
     facade_north(m, -6, 12, 6, exclude=[(5.3, 9.7)])
     m.box("sky_dome", "m_sky_night__u_sky", (-40, 25, -40), (40, 26, 40))
+    # Upper storeys over the north front, a lit window or two, and blocks behind it.
+    storeys(m, (-6, 6, -14.2), (5.3, 9.1, -14.0), "Z", storey=2.9, bay=3.6, win=(1.1, 1.5), sill_y=0.8, lit=0.4,
+            seed=2, top_course=True)
+    storeys(m, (9.7, 6, -14.2), (12, 8.8, -14.0), "Z", storey=2.8, bay=2.3, lit=0.5, seed=5)
+    skyline(m, -18.0, -6, 12, 5.5, seed=1, lit=0.3)
+    glow = m.deco("m_window_lit__u_nc", (0.92, 0.76, 0.48))
+    for a, y0 in ((1.0 - 6 + 3.6 * 1, 1.3), (1.0 - 6 + 3.6 * 3, 3.6)):
+        glow.quad((a, y0, -14.135), (a + 1.1, y0, -14.135), (a + 1.1, y0 + 1.5, -14.135), (a, y0 + 1.5, -14.135))
+    # The side streets' corner buildings.
+    for name, lo, hi, face in (("wall_west", (-6.2, 0, -14), (-6, 8.4, 6), "X"), ("wall_east", (12, 0, -14), (12.2, 8.4, 6), "x")):
+        storeys(m, lo, hi, face, storey=2.8, bay=3.4, mat="m_brick_wall", name=name, lit=0.3, seed=len(name))
+    # Kerb, the road and the far side.
+    m.deco("m_kerb", (0.66, 0.65, 0.62), uv=1.2).box((-6, 0.0, 5.8), (12, 0.175, 6.0), skip="y")
+    m.deco("m_asphalt__wet_nc", uv=0.5).quad((-6, 0.0, 10.0), (12, 0.0, 10.0), (12, 0.0, 6.0), (-6, 0.0, 6.0))
+    paint = m.deco("m_road_paint__nc", (0.85, 0.82, 0.6))
+    for x in range(-6, 12, 3):
+        paint.quad((x, 0.003, 8.05), (x + 1.5, 0.003, 8.05), (x + 1.5, 0.003, 7.95), (x, 0.003, 7.95))
+    far_side(m, 10.0, -6, 12, y=0.14, lit=0.45, seed=1)
+    car(m, -1.0, 7.0, (0.5, 0.1, 0.08), heading=1)
+    # Street lamps (scene_tape01.lua lights them), bollards, a post box, bags by the alley.
+    pole = m.deco("m_lamp_pole__s30", (0.14, 0.16, 0.15))
+    head = m.deco("m_lamp_head__s30", (0.2, 0.22, 0.2))
+    lamp_glow = m.deco("m_lamp_glass__u_nc_em90", (1.0, 0.86, 0.62))
+    for x, z in TAPE01_LAMPS:
+        lamp_post(pole, head, lamp_glow, x, z, height=4.4, arm=(0.0, 0.9))
+    bollard_row(m, (-2.0, 10.5), (5.55,), y=0.14)
+    post = m.deco("m_post_box__s40", (0.6, 0.06, 0.05))
+    post.cylinder((-4.6, 0.14, 4.9), 0.26, 1.25, seg=12)
+    post.lump((-4.6, 1.39, 4.9), 0.26, 0.12, 0.26, seg=12, rings=3, squash=0.95)
+    m.deco("m_rubber__nc", (0.05, 0.05, 0.05)).box((-4.72, 1.05, 4.62), (-4.48, 1.09, 4.66))
+    bin_bags(m, 4.8, -7.6, y=0.14)
+    bin_bags(m, 10.4, -13.3, y=0.14, n=2)
+    crate = m.deco("m_crate_wood", (0.45, 0.32, 0.2), uv=2.0)
+    crate.box((-5.5, 0.14, -13.5), (-4.8, 0.74, -12.8))
+    crate.box((-5.45, 0.74, -13.45), (-4.95, 1.2, -12.95))
     return m
+
+
+TAPE01_LAMPS = ((-3.0, 5.2), (10.0, 5.2))  # x, z of the posts; the heads hang 0.9 toward the road
 
 
 def maps():

@@ -30,9 +30,15 @@ return {
     fracture_mask = "tex_fracture_mask.png",
     fracture_mist = { 0.85, 0.86, 0.9 },
   },
+  -- The street lamps still burning at dawn, over the pavements.
+  lights = {
+    { pos = { -2.9, 4.4, -1.0 }, color = { 1.0, 0.82, 0.58 }, radius = 7, tag = "edge_lamp" },
+    { pos = { 2.9, 4.4, -8.0 }, color = { 1.0, 0.82, 0.58 }, radius = 7, tag = "edge_lamp" },
+    { pos = { -2.9, 4.4, -13.5 }, color = { 1.0, 0.82, 0.58 }, radius = 7, tag = "edge_lamp" },
+  },
   props = {
-    { tag = "edge_fence", model = "edge_fence_chainlink", pos = { -4, 0, -8 }, rot = 90 },
-    { tag = "edge_bush", model = "edge_bush", pos = { 3.5, 0, -6 } },
+    { tag = "edge_fence", model = "edge_fence_chainlink", pos = { -4, 0.12, -8 }, rot = 90 },
+    { tag = "edge_bush", model = "edge_bush", pos = { 3.5, 0.12, -6 } },
   },
   npcs = {
     { kind = "observer", model = "npc_observer", pos = { 0, 0, -18.4 }, yaw = 180 },

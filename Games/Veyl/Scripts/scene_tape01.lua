@@ -24,6 +24,8 @@ return {
   fog = { color = { 0.2, 0.22, 0.28 }, start = 10, finish = 36, exp = 1 },
   lights = {
     { pos = { 7.0, 3.8, -6.5 }, color = { 1.0, 0.8, 0.55 }, radius = 7, tag = "alley_lamp" },
+    { pos = { -3.0, 4.2, 6.1 }, color = { 1.0, 0.78, 0.5 }, radius = 8, tag = "street_lamp" },
+    { pos = { 10.0, 4.2, 6.1 }, color = { 1.0, 0.78, 0.5 }, radius = 8, tag = "street_lamp" },
   },
   props = {
     { tag = "wall_clue", tex = "code_19", pos = { 8.2, 1.3, -9.0 }, size = { 0.6, 0.4, 0.02 }, rot = -90, unlit = true },

@@ -81,6 +81,55 @@ TEST_F(VeylRender, EveryScenePicturesInsideItsPillars) {
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
+TEST_F(VeylRender, FogIsFullAtItsFinishAndItsExponentShapesTheWayThere) {
+    auto s = Make(16, 16);
+    ShaderProgram& w = *s->worldShader;
+    w.Use();
+    // A black unlit wall filling the view at a given distance, under white fog from 6 to 28 m.
+    const glm::mat4 viewProj = glm::perspective(glm::radians(60.0f), 1.0f, 0.1f, 100.0f);
+    const glm::vec3 zero(0.0f), white(1.0f);
+    w.SetMat4("uViewProj", &viewProj[0][0]);
+    w.SetMat4("uLightVP", &viewProj[0][0]);
+    w.SetVec3("uCamPos", &zero.x);
+    w.SetVec3("uColor", &zero.x);
+    w.SetVec3("uEmissive", &zero.x);
+    w.SetVec3("uFogColor", &white.x);
+    w.SetFloat("uAlpha", 1.0f);
+    w.SetFloat("uAlphaCutoff", 0.0f);
+    w.SetFloat("uUnlit", 1.0f);
+    w.SetFloat("uStaticMode", 0.0f);
+    w.SetInt("uVoidEnable", 0);
+    w.SetInt("uUvMode", 0);
+    w.SetVec2("uUvScale", 1.0f, 1.0f);
+    glUniform4f(glGetUniformLocation(w.program, "uRiftGlow"), 0, 0, 0, 0);
+    w.SetFloat("uFogStart", 6.0f);
+    w.SetFloat("uFogEnd", 28.0f);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, s->textures.Get("white"));
+    glBindFramebuffer(GL_FRAMEBUFFER, gl->OffscreenFramebuffer());
+    glViewport(0, 0, 16, 16);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    const struct {
+        float exponent, distance, fog;
+    } cases[] = {{1.5f, 5.0f, 0.0f},  {1.5f, 17.0f, 0.354f}, {1.5f, 27.0f, 0.932f}, {1.5f, 40.0f, 1.0f},
+                 {1.0f, 17.0f, 0.5f}, {0.0f, 17.0f, 0.5f},   {2.0f, 17.0f, 0.25f}};
+    for (const auto& c : cases) {
+        w.SetFloat("uFogExp", c.exponent);
+        const glm::mat4 model = glm::scale(glm::translate(glm::mat4(1.0f), glm::vec3(0, 0, -c.distance)),
+                                           glm::vec3(4.0f * c.distance));
+        w.SetMat4("uModel", &model[0][0]);
+        glClearColor(0.5f, 0.0f, 0.5f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glBindVertexArray(s->primitives[1]->vao);
+        glDrawElements(GL_TRIANGLES, s->primitives[1]->indexCount, GL_UNSIGNED_INT, nullptr);
+        const float red = static_cast<float>(gl->Pixel(8, 8) >> 24) / 255.0f;
+        EXPECT_NEAR(red, c.fog, 0.02f) << "exponent " << c.exponent << " at " << c.distance << " m";
+    }
+    glBindVertexArray(0);
+}
+
 TEST_F(VeylRender, ResolutionModesSizeTheSceneAndThePictureFillsItsRect) {
     auto s = Make(160, 90);
     s->data.tuning.supersample_pixels = 1e9f;

@@ -127,8 +127,9 @@ void main() {
     }
     if (uUnlit < 1.5) {
         float dist = distance(uCamPos, vWorld);
-        float fogT = uFogExp > 0.0 ? 1.0 - exp(-uFogExp * max(dist - uFogStart, 0.0))
-                                   : clamp((dist - uFogStart) / max(uFogEnd - uFogStart, 0.001), 0.0, 1.0);
+        // Full fog at the finish distance; the exponent shapes the curve between start and finish.
+        float fogT = clamp((dist - uFogStart) / max(uFogEnd - uFogStart, 0.001), 0.0, 1.0);
+        if (uFogExp > 0.0) fogT = pow(fogT, uFogExp);
         colour = mix(colour, uFogColor, clamp(fogT, 0.0, 1.0));
     }
     if (uVoidEnable == 1 && uUnlit < 1.5 && vWorld.z < uVoidZ)

@@ -41,6 +41,23 @@ level = {
     { x = 14, y = 62, z = 8, name = "Harbour Relay" },
     { x = 18, y = 44, z = 8, name = "Quay Relay" },
   },
+  -- Dressing (drawn only): planters round the fountain square, crates by the combat yard, plant on
+  -- the roofs' corners clear of the relays and the landing spots.
+  scenery = {
+    { model = "prop_planter.gltf", x = -6, y = 43.5, z = 0, yaw = 90 },
+    { model = "prop_planter.gltf", x = 6, y = 43.5, z = 0, yaw = 90 },
+    { model = "prop_planter.gltf", x = -6, y = 50.5, z = 0, yaw = 90 },
+    { model = "prop_planter.gltf", x = 6, y = 50.5, z = 0, yaw = 90 },
+    { model = "prop_planter.gltf", x = -3, y = 0, z = 0 },
+    { model = "prop_crates.gltf", x = 22, y = 13, z = 0, yaw = 20 },
+    { model = "prop_crates.gltf", x = 39, y = 13, z = 0, yaw = -70 },
+    { model = "prop_crates.gltf", x = 5, y = 22, z = 0, yaw = 180 },
+    { model = "prop_vent.gltf", x = -14.6, y = 16.6, z = 7 },
+    { model = "prop_antenna.gltf", x = -15, y = 36, z = 14 },
+    { model = "prop_tank.gltf", x = 10.8, y = 40.6, z = 8 },
+    { model = "prop_vent.gltf", x = 10.4, y = 57.6, z = 8, yaw = 90 },
+    { model = "prop_antenna.gltf", x = 18.6, y = 66.6, z = 8 },
+  },
   boss = { bounds = { -20, 6, 66, 80 }, x = 0, y = 72, z = 0, hp = 20, yaw = -90 },
   pennants = {
     { ax = -12, ay = 20, az = 7.2, bx = -12, by = 31, bz = 14.2, count = 10 },

@@ -32,5 +32,20 @@ level = {
   grind_rails = {
     { pts = { { 6.6, 16.6, 11.9 }, { 13.5, 20.6, 12.2 }, { 20.5, 24.6, 11.2 } }, speed = 16, name = "East High-Wire" },
   },
+  -- Dressing (drawn only): tanks, vents and masts on the roofs' corners away from the relays and the
+  -- High-Wire's ends, planters and crates round the square outside the boss's ring.
+  scenery = {
+    { model = "prop_tank.gltf", x = -4.4, y = 9.6, z = 11.46 },
+    { model = "prop_vent.gltf", x = 5.2, y = 9.4, z = 11.46 },
+    { model = "prop_antenna.gltf", x = -5, y = 18.8, z = 11.46 },
+    { model = "prop_vent.gltf", x = 20.2, y = 19.6, z = 10.65, yaw = 90 },
+    { model = "prop_tank.gltf", x = 28.6, y = 19.8, z = 10.65 },
+    { model = "prop_antenna.gltf", x = -22.8, y = 19.2, z = 10.45 },
+    { model = "prop_planter.gltf", x = -14.5, y = 4, z = 0, yaw = 90 },
+    { model = "prop_planter.gltf", x = 14.5, y = 3, z = 0, yaw = 90 },
+    { model = "prop_crates.gltf", x = 15.5, y = -10, z = 0, yaw = 30 },
+    { model = "prop_crates.gltf", x = -15, y = -14, z = 0, yaw = -20 },
+    { model = "prop_planter.gltf", x = -6, y = 23, z = 0 },
+  },
   boss = { bounds = { -12, 12, -20, 0 }, x = 0, y = -9.5, z = 0, yaw = 90, hp = 16 },
 }

@@ -80,6 +80,15 @@ level = {
     { pts = { { 11, 63, 10.6 }, { 8.5, 66, 7.8 }, { 5.5, 68.6, 5.2 }, { 2.8, 70.6, 3.2 }, { 0.9, 72.2, 2.0 },
               { 0.1, 73.8, 1.3 }, { 0, 75.5, 1.1 } } },
   },
+  -- Dressing (drawn only): the start square's planters and crates, plant on the sail loft clear of
+  -- the high line.
+  scenery = {
+    { model = "prop_planter.gltf", x = -4.5, y = -3, z = 0, yaw = 90 },
+    { model = "prop_planter.gltf", x = 4.5, y = -3, z = 0, yaw = 90 },
+    { model = "prop_crates.gltf", x = 6.5, y = 19, z = 0, yaw = 15 },
+    { model = "prop_tank.gltf", x = 5.4, y = 42.2, z = 8 },
+    { model = "prop_vent.gltf", x = 5.6, y = 31.6, z = 8 },
+  },
   jump_pads = { { x = 0, y = 162, z = 0.1, impulse_z = 12 } },
   delivery = {
     key = "harbor_run",

@@ -31,6 +31,15 @@ level = {
   jump_pads = {
     { x = 14, y = 160, z = 26.05, impulse_z = 16, ix = 0, iy = 17 },
   },
+  -- Dressing (drawn only), clear of the gates, the ring, the rail and the pad.
+  scenery = {
+    { model = "prop_vent.gltf", x = 3.4, y = 8.6, z = 6.8 },
+    { model = "prop_antenna.gltf", x = -3.8, y = 53, z = 12.3 },
+    { model = "prop_tank.gltf", x = 11.4, y = 151.2, z = 26.05 },
+    { model = "prop_planter.gltf", x = -5, y = 3, z = 0, yaw = 90 },
+    { model = "prop_planter.gltf", x = 5, y = 3, z = 0, yaw = 90 },
+    { model = "prop_crates.gltf", x = 8, y = 60, z = 0, yaw = 40 },
+  },
   checkpoints = {
     { x = 0, y = 12, z = 8 },
     { x = 0, y = 20, z = 13 },

@@ -33,5 +33,16 @@ level = {
   enemies = {
     { x = 24, y = 24, z = 3, hp = 3, heat = 2, aggro = 6 },
   },
+  -- Dressing (drawn only): roof plant on the mural wall and the side blocks, planters at the plaza's
+  -- mouth clear of the rail's ends, crates in the far corner.
+  scenery = {
+    { model = "prop_antenna.gltf", x = -9, y = 14.6, z = 10 },
+    { model = "prop_tank.gltf", x = 9, y = 14.4, z = 10 },
+    { model = "prop_vent.gltf", x = 18, y = -5, z = 8, yaw = 90 },
+    { model = "prop_vent.gltf", x = -18, y = 5, z = 8, yaw = 90 },
+    { model = "prop_planter.gltf", x = -15, y = -21, z = 0 },
+    { model = "prop_planter.gltf", x = 15, y = -21, z = 0 },
+    { model = "prop_crates.gltf", x = 22, y = 10, z = 0, yaw = 25 },
+  },
   boss = { bounds = { -16, 16, -14, 10 }, x = 0, y = -8.5, z = 0, hp = 18 },
 }
