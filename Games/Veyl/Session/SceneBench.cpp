@@ -122,7 +122,8 @@ int main(int argc, char** argv) {
         Print(scene.label, "whole frame", scene.whole, true);
         Print(scene.label, "processor's part", scene.own, true);
         Print(scene.label, "driver", scene.driver, false);
-        std::printf("%-10s %ld OpenGL calls a frame\n", scene.label, scene.calls);
+        std::printf("%-10s %ld OpenGL calls a frame; timing them cost %.3f ms a frame, taken out of both parts\n",
+                    scene.label, scene.calls, 2.0 * double(scene.calls) * GlClock::clockMs);
     }
     return 0;
 }
