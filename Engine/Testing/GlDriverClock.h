@@ -41,7 +41,7 @@ struct Hook;
 template <auto* Slot, class R, class... A>
 struct Hook<Slot, R (*)(A...)> {
     static inline R (*real)(A...) = nullptr;
-    static inline int depth = 0;
+    static inline thread_local int depth = 0;  // per thread: only a re-entry on this one is the stub
     static R Call(A... a) {
         if (depth > 0) return Resolve(a...);
         ++depth;
