@@ -31,6 +31,7 @@
 #include "Engine/Platform/Lifecycle.h"
 #include "Engine/Platform/Present.h"
 #include "Engine/Platform/Window.h"
+#include "Engine/Testing/GlDriverClock.h"
 #include "Engine/Text/TextEngine.h"
 
 namespace Vorn::App {
@@ -198,6 +199,15 @@ void WriteProfile(const std::string& path, const std::vector<FrameProfileRow>& r
     if (std::fclose(f) != 0) throw std::runtime_error("Cannot write frame profile: " + path);
 }
 
+void WriteFrameCpu(const std::string& path, const std::vector<FrameCpuRow>& rows) {
+    std::FILE* f = std::fopen(path.c_str(), "w");
+    if (!f) throw std::runtime_error("Cannot write frame processor times: " + path);
+    std::fputs("frame,cpu_ms,gl_ms,gl_calls,ui_submit_ms,own_ms\n", f);
+    for (const FrameCpuRow& r : rows)
+        std::fprintf(f, "%d,%.4f,%.4f,%ld,%.4f,%.4f\n", r.frame, r.cpuMs, r.glMs, r.glCalls, r.uiSubmitMs, r.ownMs);
+    if (std::fclose(f) != 0) throw std::runtime_error("Cannot write frame processor times: " + path);
+}
+
 bool SettingsSync(Settings::SettingsFile& file, Settings::UserSettings current, double now, bool saveNow) {
     current.Clamp();
     if (!current.Equals(file.settings)) {
@@ -295,6 +305,14 @@ bool Frame(const std::shared_ptr<LoopState>& state) {
 
     // 2. Platform.
     const double t0 = glfwGetTime();
+    // Benchmarks only: from the second frame on (epoxy has resolved the entry points by then) the
+    // OpenGL calls are timed, to tell this thread's own work from the driver's.
+    namespace GlClock = Testing::GlDriverClock;
+    const bool clocked = !s.frameCpuPath.empty() && s.frameCount > 0;
+    if (clocked && s.frameCount == 1) GlClock::Install();
+    if (clocked) GlClock::Reset();
+    const double cpu0 = clocked ? GlClock::ThreadMs() : 0.0;
+    double uiSubmitMs = 0;
     Input::State().wheelDelta = 0.0;  // the wheel of this frame only
     glfwPollEvents();
     Pads::Poll();
@@ -446,7 +464,9 @@ bool Frame(const std::shared_ptr<LoopState>& state) {
     if (ui) {
         ImGui::Render();
         Window::UpdateCursor(win);
+        const double submit0 = clocked ? GlClock::ThreadMs() : 0.0;
         ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+        if (clocked) uiSubmitMs = GlClock::ThreadMs() - submit0;
     }
 
     // 21. CRT and fade overlay.
@@ -478,6 +498,17 @@ bool Frame(const std::shared_ptr<LoopState>& state) {
 
     // 25. Present.
     const double tP = glfwGetTime();
+    if (clocked) {
+        FrameCpuRow row;
+        row.frame = s.frameCount;
+        row.cpuMs = GlClock::ThreadMs() - cpu0;
+        row.glMs = GlClock::Ms();
+        row.glCalls = GlClock::Calls();
+        row.uiSubmitMs = uiSubmitMs;
+        // The submission's own clock readings are one pair, beside the calls' pairs.
+        row.ownMs = GlClock::OwnMs(row.cpuMs) - uiSubmitMs - 2.0 * GlClock::clockMs;
+        if (s.frameCpuRows.size() < kMaxProfileRows) s.frameCpuRows.push_back(row);
+    }
     Present::SwapBuffers(win);
 
     // 26. Frame limit.

@@ -9,6 +9,7 @@
 //   SuspendLambda              the life-cycle suspend callback over session, window, settings
 //   WriteScreenshot            the current frame as a binary PPM
 //   WriteProfile               the profile rows as CSV
+//   FrameCpuRow, WriteFrameCpu benchmarks only: the main thread's processor time a frame
 //   ProfileCapacity            how many rows to reserve up front
 //   SettingsSync               keeps the settings file in step with the session
 //   WaitUntil                  frame pacing: a monotonic sleep, then a short yield loop
@@ -59,6 +60,16 @@ struct FrameProfileRow {
     double frameMs = 0, updateMs = 0, renderMs = 0, swapMs = 0;
 };
 
+// Benchmarks only (VORN_BENCH_FRAME_CPU names the file): the main thread's processor time of a
+// frame up to the swap, the part of it inside OpenGL calls made through epoxy, and the ImGui back
+// end's submission (which loads its own entry points, so it is timed whole). `ownMs` is what is
+// left: the frame built and submitted, without the driver's work on this thread.
+struct FrameCpuRow {
+    int frame = 0;
+    double cpuMs = 0, glMs = 0, uiSubmitMs = 0, ownMs = 0;
+    long glCalls = 0;
+};
+
 // The step of every frame of a tour, a benchmark, a hidden run or a --frames run.
 constexpr float kFixedStep = 1.0f / 60.0f;
 
@@ -81,6 +92,8 @@ struct LoopState {
     std::set<std::string> shotsWritten;  // the session's screenshot paths written in this run
     std::string profilePath;
     std::vector<FrameProfileRow> profileRows;
+    std::string frameCpuPath;  // VORN_BENCH_FRAME_CPU; empty in every ordinary run
+    std::vector<FrameCpuRow> frameCpuRows;
     std::function<void()> lifecycle;
     bool hidden = false, showUi = false, demoTour = false, levelTour = false, movementTour = false,
          courseTour = false, benchmark = false, touchTour = false, nativeResolution = false;
@@ -113,6 +126,10 @@ bool Frame(const std::shared_ptr<LoopState>& state);
 
 // Pauses the session when it is not paused, lets it suspend, then saves the settings.
 std::function<void()> SuspendLambda(IGame* game, Window::Window* window, Settings::SettingsFile* settings);
+
+// "frame,cpu_ms,gl_ms,gl_calls,ui_submit_ms,own_ms" and one line a row. Throws "Cannot write
+// frame processor times: ".
+void WriteFrameCpu(const std::string& path, const std::vector<FrameCpuRow>& rows);
 
 // Reads the window's framebuffer (the offscreen target of a hidden run) at the frame's
 // framebuffer size and writes "P6" with the rows from the top, after what the file holds when

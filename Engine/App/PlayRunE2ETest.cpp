@@ -169,6 +169,43 @@ TEST(PlayRunE2ETest, HiddenRunScreenshotShowsTheSessionsFrame) {
                                                        << shot.At(100, 75);
 }
 
+// Benchmarks ask for the main thread's processor time a frame; timing the OpenGL calls must not
+// change the picture or the profile's columns.
+TEST(PlayRunE2ETest, BenchmarkFrameCpuFileLeavesPictureAndProfileAlone) {
+    TempDir dir;
+    const auto run = [&](const std::string& tag, bool clocked) {
+        ProcessOptions options = In(dir);
+        if (clocked) options.env["VORN_BENCH_FRAME_CPU"] = (dir / "cpu.csv").string();
+        const ProcessResult r = RunVorn(WithRoot(dir, {"--hidden", "--game", "Launcher", "--frames", "30", "--window-size",
+                                                       "200x150", "--screenshot", tag + ".ppm", "--profile", tag + ".csv"}),
+                                        options);
+        ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+    };
+    run("plain", false);
+    ASSERT_FALSE(std::filesystem::exists(dir / "cpu.csv")) << "only when asked";
+    run("clocked", true);
+    EXPECT_EQ(ReadBytes(dir / "plain.ppm"), ReadBytes(dir / "clocked.ppm"));
+    const std::string profile = ReadBytes(dir / "clocked.csv");
+    EXPECT_EQ(profile.substr(0, profile.find('\n')), "frame,phase,airborne,shots,frame_ms,update_ms,render_ms,swap_ms");
+
+    std::istringstream csv(ReadBytes(dir / "cpu.csv"));
+    std::string line;
+    std::getline(csv, line);
+    EXPECT_EQ(line, "frame,cpu_ms,gl_ms,gl_calls,ui_submit_ms,own_ms");
+    int expected = 1;  // the first frame resolves the entry points; the clock starts after it
+    while (std::getline(csv, line)) {
+        int frame = 0;
+        long calls = 0;
+        double cpu = 0, gl = 0, submit = 0, own = 0;
+        ASSERT_EQ(std::sscanf(line.c_str(), "%d,%lf,%lf,%ld,%lf,%lf", &frame, &cpu, &gl, &calls, &submit, &own), 6) << line;
+        EXPECT_EQ(frame, expected++);
+        EXPECT_GT(calls, 0) << "the frame's draws are timed: " << line;
+        EXPECT_GE(gl, 0.0) << line;
+        EXPECT_LE(own + gl + submit, cpu + 0.01) << line;
+    }
+    EXPECT_EQ(expected, 30);
+}
+
 TEST(PlayRunE2ETest, TimingFileBesideTheSettingsIsWrittenThenRead) {
     TempDir dir;
     const std::vector<std::string> args = {"--game", "Launcher", "--frames", "1", "--window-size", "320x240",

@@ -286,6 +286,8 @@ int Run(int argc, char** argv, const Vorn::Games::GameCatalog& games) {
     loop->screenshotPath = options.screenshot;
     loop->profilePath = options.profile;
     loop->profileRows.reserve(Vorn::App::ProfileCapacity(!options.profile.empty(), options.frames));
+    // Benchmarks only: the main thread's processor time a frame, apart from the driver's.
+    if (const char* path = std::getenv("VORN_BENCH_FRAME_CPU"); path && *path) loop->frameCpuPath = path;
     loop->lifecycle = lifecycle;
     loop->hidden = options.hidden;
     loop->showUi = options.showUi;
@@ -308,6 +310,7 @@ int Run(int argc, char** argv, const Vorn::Games::GameCatalog& games) {
         Vorn::App::WriteProfile(loop->profilePath, loop->profileRows);
         std::printf("Frame profile: %s (%.2f seconds)\n", loop->profilePath.c_str(), glfwGetTime() - loop->startTime);
     }
+    if (!loop->frameCpuPath.empty()) Vorn::App::WriteFrameCpu(loop->frameCpuPath, loop->frameCpuRows);
     std::printf("Completed %d frames without OpenGL errors.\n", loop->frameCount);
     loop->game->ReportRun();
     try {

@@ -5,7 +5,8 @@
 // vertex work and binning run inside those calls on this thread; the rasterising runs on the
 // driver's threads (or inside the call that waits for it) and is counted only in the latter case.
 //
-// Call Install after a first frame has been drawn, so epoxy has resolved the entry points. Only
+// Call Install after a first frame has been drawn, so epoxy has resolved most entry points (one
+// first used later is resolved on its first call, which counts once). Only
 // calls through epoxy are seen: ImGui's OpenGL back end loads its own entry points, so a
 // benchmark times its submission (RenderDrawData) apart instead.
 #include <epoxy/gl.h>
@@ -40,8 +41,27 @@ struct Hook;
 template <auto* Slot, class R, class... A>
 struct Hook<Slot, R (*)(A...)> {
     static inline R (*real)(A...) = nullptr;
+    static inline thread_local int depth = 0;  // per thread: only a re-entry on this one is the stub
     static R Call(A... a) {
+        if (depth > 0) return Resolve(a...);
+        ++depth;
+        struct Leave {
+            ~Leave() { --depth; }
+        } leave;
         Timer timer;
+        return real(a...);
+    }
+    // An entry point not yet used at Install still holds epoxy's resolving stub, which calls on
+    // through the slot (ours) and so back here: give the stub its slot back for this one call,
+    // then keep what it resolved.
+    static R Resolve(A... a) {
+        *Slot = real;
+        struct Rehook {
+            ~Rehook() {
+                real = *Slot;
+                *Slot = &Call;
+            }
+        } rehook;
         return real(a...);
     }
     static void Install() {

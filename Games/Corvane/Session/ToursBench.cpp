@@ -5,7 +5,14 @@
 // A first run warms the caches and shader compilers; each measured round prints its wall clock,
 // its median frame time and the ratio of wall clock to real time.
 //
-//   build/bench/corvane_session_ToursBench [rounds]      (default 3; needs a display, e.g. xvfb-run)
+// On a software OpenGL driver most of a frame is the driver's, so each run also writes the main
+// thread's processor time a frame (VORN_BENCH_FRAME_CPU) and the processor's part gets lines of
+// its own: the frame built and submitted, less the time inside OpenGL calls and the ImGui back
+// end's submission, against the same aims. Timing the calls adds its own cost to the whole frame
+// (printed; a small share of a frame on llvmpipe).
+//
+//   build/bench/corvane_session_ToursBench [rounds] [frames]
+//       (default 3 and 2400; needs a display, e.g. xvfb-run; fewer frames only for a quick check)
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -16,32 +23,40 @@
 #include <string>
 #include <vector>
 
+#include "Engine/Testing/FrameCpuFile.h"
 #include "Engine/Testing/TestSupport.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kFrames = 2400;
+int frameCount = 2400;
 
 double Median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v.empty() ? 0.0 : v[v.size() / 2];
 }
 
+void Print(const char* what, std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    std::printf("%s: min %.3f median %.3f max %.3f\n", what, v.front(), Median(v), v.back());
+}
+
 struct Round {
     double seconds = 0, medianFrameMs = 0;
     int frames = 0;
+    Vorn::Testing::FrameCpu cpu;
 };
 
 Round Run(const fs::path& scratch) {
-    const fs::path profile = scratch / "profile.csv";
+    const fs::path profile = scratch / "profile.csv", cpu = scratch / "cpu.csv";
     const std::vector<std::string> argv{VORN_EXE,  "--game", "corvane", "--hidden", "--course-tour", "--frames",
-                                        std::to_string(kFrames), "--asset-root", VORN_SOURCE_DIR, "--profile",
+                                        std::to_string(frameCount), "--asset-root", VORN_SOURCE_DIR, "--profile",
                                         profile.string()};
     Vorn::Testing::ProcessOptions options;
     options.env["LOCALAPPDATA"] = (scratch / "data").string();
-    options.timeoutMs = 900000;  // a slow machine is reported, not cut off
+    options.env["VORN_BENCH_FRAME_CPU"] = cpu.string();
+    options.timeoutMs = 3600000;  // a slow machine is reported, not cut off
     const auto start = std::chrono::steady_clock::now();
     const Vorn::Testing::ProcessResult r = Vorn::Testing::RunProcess(argv, options);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -59,29 +74,42 @@ Round Run(const fs::path& scratch) {
         for (std::string c; std::getline(s, c, ',');) cells.push_back(c);
         if (cells.size() >= 5) frames.push_back(std::stod(cells[4]));
     }
-    return {seconds, Median(frames), int(frames.size())};
+    return {seconds, Median(frames), int(frames.size()), Vorn::Testing::ReadFrameCpu(cpu)};
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
+    if (argc > 2) frameCount = std::max(60, std::atoi(argv[2]));
+    const double realSeconds = frameCount / 60.0;
     Vorn::Testing::TempDir scratch("corvane-tours-bench");
     Run(scratch.Path());  // warm-up
-    std::vector<double> ratios, seconds, medians;
+    std::vector<double> ratios, seconds, medians, own, ownRatios, driver, submit;
     for (int i = 0; i < rounds; ++i) {
         const Round r = Run(scratch.Path());
-        std::printf("round %d: %.2f s wall clock for %d frames, median frame %.3f ms\n", i + 1, r.seconds, r.frames,
-                    r.medianFrameMs);
+        const double ownFrame = Median(r.cpu.ownMs);
+        std::printf("round %d: %.2f s wall clock for %d frames, median frame %.3f ms; processor's part %.3f ms a frame "
+                    "(%.2f s in all), driver on the main thread %.3f ms, ImGui submission %.3f ms, the clock's cost %.3f ms\n",
+                    i + 1, r.seconds, r.frames, r.medianFrameMs, ownFrame, r.cpu.OwnSeconds(), Median(r.cpu.glMs),
+                    Median(r.cpu.uiSubmitMs), Median(r.cpu.ClockMs()));
         ratios.push_back(r.seconds / (std::max(1, r.frames) / 60.0));
         seconds.push_back(r.seconds);
         medians.push_back(r.medianFrameMs);
+        own.push_back(ownFrame);
+        ownRatios.push_back(r.cpu.OwnSeconds() / (std::max<size_t>(1, r.cpu.ownMs.size()) / 60.0));
+        driver.push_back(Median(r.cpu.glMs));
+        submit.push_back(Median(r.cpu.uiSubmitMs));
     }
-    std::sort(ratios.begin(), ratios.end());
-    std::printf("wall clock / real time: min %.2f median %.2f max %.2f\n", ratios.front(), Median(ratios),
-                ratios.back());
-    const double wall = Median(seconds), frame = Median(medians);
-    std::printf("median wall clock %.2f s (aim <= 40: %s), median frame %.3f ms (real time 16.7 ms: %s)\n", wall,
-                wall <= 40.0 ? "met" : "missed", frame, frame <= 16.7 ? "met" : "missed");
+    Print("wall clock / real time", ratios);
+    Print("processor's part / real time", ownRatios);
+    Print("processor's part, median ms a frame", own);
+    Print("driver on the main thread, median ms a frame", driver);
+    const double wall = Median(seconds), frame = Median(medians), ownFrame = Median(own);
+    std::printf("median wall clock %.2f s (aim <= %.0f: %s), median frame %.3f ms (real time 16.7 ms: %s)\n", wall,
+                realSeconds, wall <= realSeconds ? "met" : "missed", frame, frame <= 16.7 ? "met" : "missed");
+    std::printf("processor's part: %.2f of real time (aim <= 1: %s), median %.3f ms a frame (aim <= 16.7: %s)\n",
+                Median(ownRatios), Median(ownRatios) <= 1.0 ? "met" : "missed", ownFrame,
+                ownFrame <= 16.7 ? "met" : "missed");
     return 0;
 }

@@ -3,12 +3,20 @@
 // least 4 is wanted). A 10 s ad clip through vorn with recording on against the
 // same clip with rec=0: frame rate with recording over frame rate without (at least 0.5). Both
 // sides of the clip pair run the same scenario, one job each, interleaved.
+// On a software OpenGL driver most of the drawn tour is the driver's, so the drawn tours also time
+// their OpenGL calls: the processor's part (update and drawing on this thread, less the time
+// inside the calls) gets its own line against the same aim of 4.
+//
+//   build/bench/vorn_nivo_session_ChecksBench [rounds]
+//       (default 3: drawn tours and clip pairs; two more laid-out tours than drawn ones)
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <vector>
 
+#include "Engine/Testing/GlDriverClock.h"
 #include "Engine/Testing/GLTestContext.h"
 #include "Engine/Testing/TestSupport.h"
 #include "Games/Nivo/Data/Loader.h"
@@ -20,14 +28,22 @@ using Clock = std::chrono::steady_clock;
 namespace {
 
 // The median of an even count is the mean of the middle two.
-void Print(const char* what, std::vector<double> v) {
+double Print(const char* what, std::vector<double> v) {
     std::sort(v.begin(), v.end());
     const size_t n = v.size();
     const double median = n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
     std::printf("%s (%zu rounds): min %.3f median %.3f max %.3f\n", what, n, v.front(), median, v.back());
+    return median;
 }
 
-double TourSpeed(const fs::path& dir, bool drawn) {
+namespace GlClock = Vorn::Testing::GlDriverClock;
+
+struct Speed {
+    double wall = 0;  // session seconds per wall second
+    double own = 0;   // per second of the processor's part, drawn tours only
+};
+
+Speed TourSpeed(const fs::path& dir, bool drawn) {
     Vorn::Games::GameSpec spec;
     spec.id = "nivo";
     spec.dir = fs::path(VORN_SOURCE_DIR) / "Games/Nivo";
@@ -37,14 +53,23 @@ double TourSpeed(const fs::path& dir, bool drawn) {
     s.TourInput(2, 0);
     const auto t0 = Clock::now();
     int frames = 0;
+    double cpu0 = 0;
     while (frames < 36000 && !(s.mode == 6 && s.screen == "end")) {
+        // From the second frame on (the first resolves epoxy's entry points) the calls are timed.
+        if (drawn && frames == 1) {
+            GlClock::Install();
+            GlClock::Reset();
+            cpu0 = GlClock::ThreadMs();
+        }
         s.Update(1.0f / 60, Vorn::Input::PlayerInput{}, true);
         if (drawn) s.RenderWorld(320, 180);
         else s.LayoutMenus();
         ++frames;
     }
     const double wall = std::chrono::duration<double>(Clock::now() - t0).count();
-    return frames / 60.0 / wall;
+    Speed speed{frames / 60.0 / wall, 0};
+    if (drawn && frames > 1) speed.own = (frames - 1) / 60.0 / (GlClock::OwnMs(GlClock::ThreadMs() - cpu0) / 1000.0);
+    return speed;
 }
 
 fs::path vornExe;  // beside the bench folder: build/bench/.. /vorn
@@ -67,29 +92,38 @@ double ClipSeconds(const fs::path& dir, bool rec) {
 
 }  // namespace
 
-int main(int, char** argv) {
+int main(int argc, char** argv) {
+    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
     vornExe = fs::absolute(argv[0]).parent_path().parent_path() / "vorn";
     Nivo::Lua::ScriptsFolder = fs::path(VORN_SOURCE_DIR) / "Games/Nivo/Scripts";
     Nivo::Lua::EnsureScripts();
     Vorn::Testing::TempDir dir("nivo-checks-bench");
-    std::vector<double> tour, bare, clip;
+    std::vector<double> tour, own, bare, clip;
     {
         Vorn::Testing::GLTestContext gl(320, 180);
-        // One drawn tour is a couple of minutes; three of them, each beside a laid-out one, and
-        // two more laid out, give each an odd number of rounds and a median that is one of them.
-        for (int i = 0; i < 5; ++i) {
-            if (i < 3) tour.push_back(TourSpeed(dir.Path(), true));
-            bare.push_back(TourSpeed(dir.Path(), false));
+        // One drawn tour is a couple of minutes; each beside a laid-out one, and two more laid out
+        // (three and five by default: odd counts, so each median is one of the rounds).
+        for (int i = 0; i < rounds + 2; ++i) {
+            if (i < rounds) {
+                const Speed drawn = TourSpeed(dir.Path(), true);
+                tour.push_back(drawn.wall);
+                own.push_back(drawn.own);
+            }
+            bare.push_back(TourSpeed(dir.Path(), false).wall);
         }
     }
     ClipSeconds(dir.Path(), true);  // warm both
     ClipSeconds(dir.Path(), false);
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < rounds; ++i) {
         const double with = ClipSeconds(dir.Path(), true);
         const double without = ClipSeconds(dir.Path(), false);
         clip.push_back(without / with);  // frame rate with recording over frame rate without
     }
-    Print("tour session seconds per wall second, drawn", tour);
+    const double drawn = Print("tour session seconds per wall second, drawn", tour);
+    const double ownPart = Print("tour session seconds per second of the processor's part, drawn", own);
     Print("tour session seconds per wall second, laid out only", bare);
-    Print("clip frame rate, rec over rec=0", clip);
+    const double recording = Print("clip frame rate, rec over rec=0", clip);
+    std::printf("drawn tour %.2f (aim >= 4: %s), its processor's part %.2f (aim >= 4: %s), clip %.2f (aim >= 0.5: %s)\n",
+                drawn, drawn >= 4 ? "met" : "missed", ownPart, ownPart >= 4 ? "met" : "missed", recording,
+                recording >= 0.5 ? "met" : "missed");
 }

@@ -1,0 +1,45 @@
+#pragma once
+// For benchmarks that run vorn as a child: the file VORN_BENCH_FRAME_CPU asks it to write, one
+// row a frame from its second (frame,cpu_ms,gl_ms,gl_calls,ui_submit_ms,own_ms).
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace Vorn::Testing {
+
+struct FrameCpu {
+    std::vector<double> cpuMs, glMs, uiSubmitMs, ownMs;
+    // What timing the calls added to each frame: the clock's readings, taken out of both sides.
+    std::vector<double> ClockMs() const {
+        std::vector<double> v;
+        for (size_t i = 0; i < ownMs.size(); ++i) v.push_back(cpuMs[i] - glMs[i] - uiSubmitMs[i] - ownMs[i]);
+        return v;
+    }
+    double OwnSeconds() const {
+        double sum = 0;
+        for (double ms : ownMs) sum += ms;
+        return sum / 1000.0;
+    }
+};
+
+inline FrameCpu ReadFrameCpu(const std::filesystem::path& path) {
+    FrameCpu rows;
+    std::ifstream in(path);
+    std::string line;
+    std::getline(in, line);  // the header
+    while (std::getline(in, line)) {
+        int frame = 0;
+        long calls = 0;
+        double cpu = 0, gl = 0, submit = 0, own = 0;
+        if (std::sscanf(line.c_str(), "%d,%lf,%lf,%ld,%lf,%lf", &frame, &cpu, &gl, &calls, &submit, &own) != 6) continue;
+        rows.cpuMs.push_back(cpu);
+        rows.glMs.push_back(gl);
+        rows.uiSubmitMs.push_back(submit);
+        rows.ownMs.push_back(own);
+    }
+    return rows;
+}
+
+}  // namespace Vorn::Testing
