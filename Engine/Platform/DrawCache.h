@@ -9,7 +9,8 @@
 //   Draw     replays, or runs the call and keeps what it appended
 //   Clear    drops every kept entry
 //
-// A call may only append vertices and indices to the current command: one that adds a command
+// A call is kept the second time its key comes, so shapes that change every frame only pay a
+// look-up. A call may only append vertices and indices to the current command: one that adds a command
 // or changes the clip rectangle or texture is run every time and never kept. Main thread only.
 #include <imgui.h>
 
@@ -52,7 +53,10 @@ private:
     bool full_ = false;
 };
 
-bool Replay(ImDrawList* list, Key& key);
+// Replayed: done. Run: the key is new, the call runs and nothing is kept (a shape that moves
+// every frame costs no copies). Keep: seen before, the call runs and what it appends is kept.
+enum class Found { Replayed, Run, Keep };
+Found Replay(ImDrawList* list, Key& key);
 struct Mark {
     bool usable = false;
     int vertices = 0, indices = 0, commands = 0;
@@ -65,7 +69,9 @@ void Keep(const ImDrawList* list, Key& key, const Mark& mark);
 
 template <class Call>
 void Draw(ImDrawList* list, Key& key, Call&& call) {
-    if (Replay(list, key)) return;
+    const Found found = Replay(list, key);
+    if (found == Found::Replayed) return;
+    if (found == Found::Run) return call();
     const Mark mark = Begin(list);
     call();
     Keep(list, key, mark);

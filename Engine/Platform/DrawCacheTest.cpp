@@ -111,15 +111,24 @@ TEST_F(DrawCacheTest, ReplayedFramesHaveTheBytesOfDrawnOnes) {
         list->PopClipRect();
         DrawAll(list, shapes, cached);
     };
+    // A key is kept the second time it comes: within the first frame that is the third pass
+    // (the clip of the first again), each shape and the glyph inside it; the second frame keeps
+    // the narrower clip's too, and the third only replays.
+    const size_t perClip = shapes.size() + size_t(Input::GlyphCodeCount);
     auto plain = NewList();
-    frame(plain.get(), false);
+    frame(plain.get(), false);  // the glyphs keep themselves here, but replay nothing yet
+    Clear();
+    auto met = NewList();
+    frame(met.get(), true);
+    EXPECT_EQ(Size(), perClip);
     auto first = NewList();
     frame(first.get(), true);
     const size_t kept = Size();
-    EXPECT_GT(kept, shapes.size());
+    EXPECT_EQ(kept, 2 * perClip);
     auto again = NewList();
     frame(again.get(), true);
     EXPECT_EQ(Size(), kept);
+    ExpectSameBytes(*plain, *met);
     ExpectSameBytes(*plain, *first);
     ExpectSameBytes(*plain, *again);
 }
@@ -131,7 +140,8 @@ TEST_F(DrawCacheTest, CommandsAndTheSixteenBitLimitAreLeftToImGui) {
         l->AddImage(reinterpret_cast<ImTextureID>(intptr_t(77)), ImVec2(1, 1), ImVec2(9, 9));
     };
     image(a.get());
-    for (int i = 0; i < 2; ++i) {
+    image(a.get());
+    for (int i = 0; i < 3; ++i) {
         Key key("test image");
         Draw(b.get(), key, [&] { image(b.get()); });
     }
@@ -150,7 +160,8 @@ TEST_F(DrawCacheTest, CommandsAndTheSixteenBitLimitAreLeftToImGui) {
         Draw(l, key, [&] { ring(l, i); });
     };
     auto scratch = NewList(), plain = NewList(), cached = NewList();
-    for (int i = 0; i < 900; ++i) cachedRing(scratch.get(), i);  // kept here, replayed below
+    for (int pass = 0; pass < 2; ++pass)
+        for (int i = 0; i < 900; ++i) cachedRing(scratch.get(), i);  // met, then kept; replayed below
     for (int pass = 0; pass < 2; ++pass)
         for (int i = 0; i < 900; ++i) {
             ring(plain.get(), i);
