@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <type_traits>
-#include <cmath>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -206,9 +206,9 @@ void Compressor::ProcessBlock(float* left, float* right, int frames) {
         }
 
         // Between envelope updates the rate of the gain is fixed, so each run of frames takes a
-        // loop without that branch, the detector and the gain side by side. The detector stays
-        // finite unless an input is not (its rates are in (0, 1]), so the check against that
-        // leaves the loop when every input is finite.
+        // loop without that branch, the detector and the gain side by side. With finite inputs
+        // the detector cannot leave the finite numbers (attenuations are at most about 1, rates
+        // below 3), so the check for that leaves the loop when every input of the run is finite.
         for (int i = 0; i < n;) {
             if (chunk_ == 0) UpdateEnvelope();
             const int end = i + std::min(n - i, 32 - chunk_);

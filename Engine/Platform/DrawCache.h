@@ -1,16 +1,16 @@
 #pragma once
 // Vorn::DrawCache: the vertices and indices a drawing call appended to an ImGui draw list, kept
-// under a key and appended again the next time the same call comes with the same key and the
-// same list state (flags, clip rectangle, texture, atlas, fringe): Dear ImGui builds the same
+// under a key and appended again when the same call comes again with the same key and the same
+// list state (flags, clip rectangle, texture, atlas, fringe): Dear ImGui builds the same
 // rounded rectangle again every frame, and its anti-aliased outlines and fills are most of a
 // menu frame's geometry. The replayed bytes are the ones the call wrote, so frames stay the same.
 //
 //   Key      the caller's part of the key: the call's arguments, as words and bytes
-//   Draw     replays, or runs the call and keeps what it appended
+//   Draw     replays, or runs the call (and keeps what it appended the second time its key
+//            comes, so a shape that changes every frame costs a look-up and no copies)
 //   Clear    drops every kept entry
 //
-// A call is kept the second time its key comes, so shapes that change every frame only pay a
-// look-up. A call may only append vertices and indices to the current command: one that adds a command
+// A call may only append vertices and indices to the current command: one that adds a command
 // or changes the clip rectangle or texture is run every time and never kept. Main thread only.
 #include <imgui.h>
 

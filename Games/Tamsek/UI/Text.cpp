@@ -290,7 +290,8 @@ void DrawTextRun(ImDrawList* list, ImFont* font, float size, ImVec2 position, ui
     // The same label at the same place gives the same quads: they are kept (the clip rectangle
     // is part of the list state the cache compares).
     Vorn::DrawCache::Key key("ascii text");
-    key.Add(static_cast<const void*>(font)).Add(size).Add(position.x).Add(position.y).Add(colour).Add(wrap).Add(std::string_view(text));
+    key.Add(static_cast<const void*>(font)).Add(size).Add(position.x).Add(position.y).Add(colour).Add(wrap);
+    key.Add(std::string_view(text));
     Vorn::DrawCache::Draw(list, key, [&] {
         list->AddText(font, size, position, colour, text.data(), text.data() + text.size(), wrap, &clip);
     });
