@@ -19,6 +19,8 @@ public:
     void Setup(float sampleRate);
     // Compresses one frame in place; the output lags the input by PreDelay() frames.
     void Process(float& left, float& right);
+    // The same as Process on each frame in turn, the samples of every channel in one array.
+    void ProcessBlock(float* left, float* right, int frames);
 
     float Saturate(float x) const;
     void UpdateEnvelope();
@@ -57,6 +59,8 @@ private:
     int readIndex_ = 0;
     int writeIndex_ = 0;
     int chunk_ = 0;
+    float sinIn_ = 1.0f;   // the last gain whose sine was taken, and that sine
+    float sinOut_ = 1.0f;
 };
 
 }  // namespace Vorn::Audio

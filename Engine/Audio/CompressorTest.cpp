@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace Vorn::Audio {
@@ -108,6 +111,46 @@ TEST(Compressor, UnityRatioWithoutKneeIsAPureDelay) {
         out.push_back(l);
     }
     for (size_t i = 44100; i < out.size(); ++i) ASSERT_NEAR(out[i], in[i - 264], 1e-4) << i;
+}
+
+TEST(Compressor, BlocksGiveTheSameBitsAsFrameByFrame) {
+    // Loud and quiet stretches (knee, ratio, below the threshold, silence), a settled unity gain,
+    // and a stretch with an infinity and a NaN; blocks of odd sizes cross the 32-frame envelope
+    // chunks and the 256-frame inner blocks.
+    std::vector<float> left, right;
+    uint32_t noise = 12345;
+    for (int i = 0; i < 44100 * 3; ++i) {
+        noise = noise * 1664525u + 1013904223u;
+        const float jitter = float(noise >> 8) / float(1u << 24) - 0.5f;
+        const float loud = i < 44100 ? 1.4f : i < 66150 ? 0.0f : i < 88200 ? 0.05f : 0.7f;
+        left.push_back(loud * std::sin(float(i) * 0.031f) + 0.2f * loud * jitter);
+        right.push_back(loud * std::sin(float(i) * 0.017f) - 0.1f * loud * jitter);
+    }
+    left[100000] = INFINITY;
+    right[100500] = NAN;
+    const auto bits = [](float v) {
+        uint32_t u;
+        std::memcpy(&u, &v, 4);
+        return u;
+    };
+    for (auto settings : {std::array<float, 3>{-16, 10, 3}, std::array<float, 3>{-24, 30, 12}, std::array<float, 3>{-20, 0, 1}}) {
+        Compressor a = Make(settings[0], settings[1], settings[2], 0.005f);
+        Compressor b = a;
+        std::vector<float> l1 = left, r1 = right, l2 = left, r2 = right;
+        for (size_t i = 0; i < l1.size(); ++i) a.Process(l1[i], r1[i]);
+        const int sizes[] = {1, 7, 512, 31, 300, 33, 1000};
+        for (size_t i = 0, k = 0; i < l2.size(); ++k) {
+            const int n = int(std::min<size_t>(size_t(sizes[k % 7]), l2.size() - i));
+            b.ProcessBlock(&l2[i], &r2[i], n);
+            i += size_t(n);
+        }
+        for (size_t i = 0; i < l1.size(); ++i) {
+            ASSERT_EQ(bits(l1[i]), bits(l2[i])) << settings[1] << " frame " << i;
+            ASSERT_EQ(bits(r1[i]), bits(r2[i])) << settings[1] << " frame " << i;
+        }
+        EXPECT_EQ(bits(a.DetectorAverage()), bits(b.DetectorAverage()));
+        EXPECT_EQ(bits(a.Gain()), bits(b.Gain()));
+    }
 }
 
 }  // namespace

@@ -846,11 +846,13 @@ void Device::MixStereo(int16_t* out, int frames) {
             d.volume = volume;
         }
 
-        // With every gain settled, no compressor and the low-pass open and staying open, each
-        // frame is the same few products: four frames at a time.
+        // With every gain settled and the low-pass open and staying open, each frame is the same
+        // few products: four frames at a time. The compressor then takes the whole buffer at
+        // once, between the sum and the output gains.
+        const bool compress = config_.compressor;
         const auto settled = [](float gain, float target, float c) { return Unchanged(gain + (target - gain) * c, gain); };
         int first = 0;
-        if (!config_.compressor && lpTarget >= 21900.0f && lowpassCurrent_ >= 21900.0f &&
+        if (lpTarget >= 21900.0f && lowpassCurrent_ >= 21900.0f &&
             settled(loopGain_, tLoopGroup, cLoopGroup) && settled(voiceGain_, tVoiceGroup, cVoiceGroup) &&
             settled(musicGain_, tMusicGroup, cMusicGroup) && settled(duckGain_, tDuck, cDuck) &&
             settled(volumeGain_, tVolume, cVolume)) {
@@ -859,8 +861,8 @@ void Device::MixStereo(int16_t* out, int frames) {
                 const size_t f = size_t(first);
                 const Float4 L = (loopGain_ * Load4(&loopL_[f]) + voiceGain_ * Load4(&voiceL_[f]) + musicGain_ * Load4(&musicL_[f])) * master;
                 const Float4 R = (loopGain_ * Load4(&loopR_[f]) + voiceGain_ * Load4(&voiceR_[f]) + musicGain_ * Load4(&musicR_[f])) * master;
-                Store4(&voiceL_[f], L * out);
-                Store4(&voiceR_[f], R * out);
+                Store4(&voiceL_[f], compress ? L : L * out);
+                Store4(&voiceR_[f], compress ? R : R * out);
             }
             lowpassCounter_ += uint32_t(first);
         }
@@ -884,13 +886,27 @@ void Device::MixStereo(int16_t* out, int frames) {
                 L = float(yl);
                 R = float(yr);
             }
-
-            if (config_.compressor) compressor_.Process(L, R);
+            if (compress) {
+                voiceL_[size_t(f)] = L;
+                voiceR_[size_t(f)] = R;
+                continue;
+            }
 
             duckGain_ += (tDuck - duckGain_) * cDuck;
             volumeGain_ += (tVolume - volumeGain_) * cVolume;
             voiceL_[size_t(f)] = L * (duckGain_ * volumeGain_);
             voiceR_[size_t(f)] = R * (duckGain_ * volumeGain_);
+        }
+        if (compress) {
+            compressor_.ProcessBlock(voiceL_.data(), voiceR_.data(), n);
+            // Settled gains step to themselves, so the frames of the fast part take the same
+            // product as before.
+            for (int f = 0; f < n; ++f) {
+                duckGain_ += (tDuck - duckGain_) * cDuck;
+                volumeGain_ += (tVolume - volumeGain_) * cVolume;
+                voiceL_[size_t(f)] = voiceL_[size_t(f)] * (duckGain_ * volumeGain_);
+                voiceR_[size_t(f)] = voiceR_[size_t(f)] * (duckGain_ * volumeGain_);
+            }
         }
 
         // The output stage keeps no state but the meters, so it runs as a loop of its own whose

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Engine/Platform/DrawCache.h"
+
 namespace Vorn::Input {
 namespace {
 
@@ -236,8 +238,9 @@ int PadGlyphIndex(int family, int button) {
     return 33 + button;
 }
 
-void DrawButtonGlyph(ImDrawList* list, ImFont* font, int code, const ImVec2& pos, float size, uint32_t color) {
-    if (!list) return;
+namespace {
+
+void DrawGlyph(ImDrawList* list, ImFont* font, int code, const ImVec2& pos, float size, uint32_t color) {
     const char* label = Label(code);
     const float h = GlyphHeight(size);
     const float w = KeyCapWidth(code, size);
@@ -294,6 +297,16 @@ void DrawButtonGlyph(ImDrawList* list, ImFont* font, int code, const ImVec2& pos
         return;
     }
     DrawPictogram(pen, code);
+}
+
+}  // namespace
+
+void DrawButtonGlyph(ImDrawList* list, ImFont* font, int code, const ImVec2& pos, float size, uint32_t color) {
+    if (!list) return;
+    // The glyphs of a menu stand where they stood the frame before: their outlines are kept.
+    DrawCache::Key key("button glyph");
+    key.Add(uint32_t(code)).Add(pos.x).Add(pos.y).Add(size).Add(color).Add(static_cast<const void*>(font));
+    DrawCache::Draw(list, key, [&] { DrawGlyph(list, font, code, pos, size, color); });
 }
 
 }  // namespace Vorn::Input

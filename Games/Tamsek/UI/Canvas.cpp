@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Engine/Platform/DrawCache.h"
 #include "Games/Tamsek/Data/Art/ArtAtlas.h"
 #include "Games/Tamsek/Data/Art/Palettes.h"
 
@@ -207,12 +208,23 @@ float Canvas::SkinPixel() const { return std::max(2.0f, std::floor(2.0f * scale 
 // The skin's pictures are drawn at twice its pixel grid: one texel a screen pixel at 1080p.
 float Canvas::SkinTexel() const { return SkinPixel() / 2.0f; }
 
+// Rounded corners and outlines are anti-aliased polygons that ImGui builds afresh each time; a
+// menu draws the same ones every frame, so what they appended is kept and appended again.
 void Canvas::FillRect(float x, float y, float w, float h, uint32_t colour, float rounding) const {
-    list->AddRectFilled(Map(x, y), Map(x + w, y + h), colour, rounding * scale);
+    const ImVec2 a = Map(x, y), b = Map(x + w, y + h);
+    const float r = rounding * scale;
+    if (!(r > 0.0f)) return list->AddRectFilled(a, b, colour, r);
+    Vorn::DrawCache::Key key("rect fill");
+    key.Add(a.x).Add(a.y).Add(b.x).Add(b.y).Add(colour).Add(r);
+    Vorn::DrawCache::Draw(list, key, [&] { list->AddRectFilled(a, b, colour, r); });
 }
 
 void Canvas::StrokeRect(float x, float y, float w, float h, uint32_t colour, float rounding, float thickness) const {
-    list->AddRect(Map(x, y), Map(x + w, y + h), colour, rounding * scale, 0, thickness * scale);
+    const ImVec2 a = Map(x, y), b = Map(x + w, y + h);
+    const float r = rounding * scale, t = thickness * scale;
+    Vorn::DrawCache::Key key("rect stroke");
+    key.Add(a.x).Add(a.y).Add(b.x).Add(b.y).Add(colour).Add(r).Add(t);
+    Vorn::DrawCache::Draw(list, key, [&] { list->AddRect(a, b, colour, r, 0, t); });
 }
 
 void Canvas::FillScreen(uint32_t colour) const {

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -82,7 +83,8 @@ double PlainFrame(const std::vector<std::string>& labels) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 200;
     Vorn::Testing::GLTestContext gl(1600, 900);
     ImGui::CreateContext();
     ImGuiIO& io = ImGui::GetIO();
@@ -105,7 +107,7 @@ int main() {
         PlainFrame(ascii);
     }
     std::vector<double> kitMs, labelMs, plainMs, ratios, labelRatios;
-    for (int i = 0; i < 200; ++i) {
+    for (int i = 0; i < rounds; ++i) {
         const double k = KitFrame(kit), p = PlainFrame(ascii), l = KitFrame(kit, true);
         kitMs.push_back(k);
         labelMs.push_back(l);

@@ -6,8 +6,10 @@
 #include <array>
 #include <cstring>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
+#include "Engine/Platform/DrawCache.h"
 #include "Engine/Platform/KeyNames.h"
 #include "Engine/Text/TextEngine.h"
 #include "Engine/Text/Unicode.h"
@@ -202,7 +204,24 @@ std::string ResolveControlPrompts(const std::string& text, int family, int padFa
     return out;
 }
 
-std::string Prompted(const std::string& text) { return ResolveControlPrompts(Localize(text), ControlFamily, PadFamily); }
+std::string Prompted(const std::string& text) {
+    // A screen prompts the same texts every frame: the resolved forms are kept for the device
+    // family in use (the rewriting depends on nothing else).
+    struct Hash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    static std::unordered_map<std::string, std::string, Hash, std::equal_to<>> resolved;
+    static int family = -1, padFamily = -1;
+    if (family != ControlFamily || padFamily != PadFamily || resolved.size() >= 4096) {
+        resolved.clear();
+        family = ControlFamily;
+        padFamily = PadFamily;
+    }
+    const std::string localized = Localize(text);
+    if (const auto it = resolved.find(std::string_view(localized)); it != resolved.end()) return it->second;
+    return resolved.emplace(localized, ResolveControlPrompts(localized, family, padFamily)).first->second;
+}
 
 void EmbedLatinRun(std::string& text) {
     if (Language != 1) return;
@@ -268,7 +287,14 @@ void DrawTextRun(ImDrawList* list, ImFont* font, float size, ImVec2 position, ui
     if (!font) font = list->_Data->Font;
     if (size <= 0) size = list->_Data->FontSize;
     const ImVec4 clip = list->_CmdHeader.ClipRect;
-    list->AddText(font, size, position, colour, text.data(), text.data() + text.size(), wrap, &clip);
+    // The same label at the same place gives the same quads: they are kept (the clip rectangle
+    // is part of the list state the cache compares).
+    Vorn::DrawCache::Key key("ascii text");
+    key.Add(static_cast<const void*>(font)).Add(size).Add(position.x).Add(position.y).Add(colour).Add(wrap);
+    key.Add(std::string_view(text));
+    Vorn::DrawCache::Draw(list, key, [&] {
+        list->AddText(font, size, position, colour, text.data(), text.data() + text.size(), wrap, &clip);
+    });
 }
 
 ImVec2 TextSize(const std::string& text, float size, float wrap, bool title) {
