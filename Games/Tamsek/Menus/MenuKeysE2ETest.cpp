@@ -7,7 +7,6 @@
 #include <chrono>
 #include <future>
 #include <regex>
-#include <thread>
 
 #include "Engine/Testing/TestSupport.h"
 
@@ -31,8 +30,8 @@ struct KeyRun {
     long long tick = -1;
 };
 
-// The pause fixture for 180 frames at 30 a second; `key` (an xdotool key name, or none) is held
-// for a while once the window shows.
+// The pause fixture for 180 frames at 30 a second; `key` (an xdotool key name, or none) is
+// pressed over and over once the menu shows, until the run ends.
 KeyRun PauseWith(const std::string& key) {
     const Vorn::Testing::OwnDisplay display("1600x900x24");
     KeyRun run;
@@ -44,7 +43,7 @@ KeyRun PauseWith(const std::string& key) {
     options.env["VORN_AUDIO"] = "null";
     options.env["LOCALAPPDATA"] = (dir / "data").string();
     options.workingDir = Vorn::Testing::SourceDir();
-    ChildProcess vorn({VORN_EXE, "--game", "tamsek", "--window-size", "1280x720", "--frames", "180", "--ui-screen", "pause",
+    ChildProcess vorn({VORN_EXE, "--game", "tamsek", "--window-size", "960x540", "--frames", "180", "--ui-screen", "pause",
                        "--settings-file", (dir / "s.ini").string(), "--save-file", (dir / "c.ini").string()},
                       options);
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(150);
@@ -56,25 +55,32 @@ KeyRun PauseWith(const std::string& key) {
         // not the menu's.
         ready = line.find("[loading] wall cleared") != std::string::npos;
     }
+    bool ended = false;
+    // Reads what the run prints for a while; true once its end line has come.
+    auto readFor = [&](int ms) {
+        const auto stop = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        while (!ended && std::chrono::steady_clock::now() < stop) {
+            const std::string line = vorn.ReadLine(100);
+            if (!line.empty()) run.out += line + "\n";
+            ended = line.find("Tamsek: tick=") != std::string::npos;
+        }
+        return ended;
+    };
     if (ready) {
         const ProcessResult found = Vorn::Testing::Xdotool(display.Name(), {"search", "--sync", "--pid", std::to_string(vorn.Pid())});
         const std::string window = found.out.substr(0, found.out.find('\n'));
         Vorn::Testing::Xdotool(display.Name(), {"windowfocus", window});
-        // Taking the focus clears the engine's key latches: the key comes after it has settled,
-        // held across several frames so that a slow frame cannot miss it, and once more in case.
-        std::this_thread::sleep_for(std::chrono::milliseconds(800));
-        for (int press = 0; press < 2 && !key.empty(); ++press) {
+        // Taking the focus clears the engine's key latches, and a slow frame can miss a short
+        // press: the key is pressed and held again and again until the run ends.
+        const auto last = std::chrono::steady_clock::now() + std::chrono::seconds(240);
+        while (!key.empty() && !ended && std::chrono::steady_clock::now() < last) {
             Vorn::Testing::Xdotool(display.Name(), {"keydown", key});
-            std::this_thread::sleep_for(std::chrono::milliseconds(700));
+            readFor(700);
             Vorn::Testing::Xdotool(display.Name(), {"keyup", key});
-            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            readFor(300);
         }
     }
-    for (int i = 0; i < 200; ++i) {
-        const std::string line = vorn.ReadLine(2000);
-        run.out += line + "\n";
-        if (line.find("Tamsek: tick=") != std::string::npos) break;
-    }
+    for (int i = 0; i < 200 && !ended; ++i) readFor(2000);
     vorn.Stop(9);
     run.tick = EndTick(run.out);
     return run;
