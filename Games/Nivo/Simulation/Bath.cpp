@@ -2,6 +2,10 @@
 // player digs through.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
 
 #include "Games/Nivo/Data/Loader.h"
 #include "Games/Nivo/Simulation/Rounds.h"
@@ -21,12 +25,15 @@ const char* Result(int k) {
 // The neighbour grid, kept per thread and reused from step to step.
 struct Neighbours {
     static constexpr int kCols = 40, kRows = 64;
+    // Room past the last drop for four-wide loads and stores.
+    static constexpr size_t kPad = 8;
     std::vector<int32_t> head, next, cell, cursor;
-    // The drops' positions in cell order (kept equal to the drops' own as they move), where each
-    // drop is in that order, and one row's candidates within reach.
+    // The drops' positions in cell order (the drops' own during the relaxation), where each drop
+    // is in that order, and one drop's neighbours within reach: where they are, their offsets,
+    // distances and weights.
     std::vector<double> xs, ys;
     std::vector<int32_t> slot, hits;
-    std::vector<double> hitD2;
+    std::vector<double> hitData;
     static int Cell(double x, double y) {
         const int cx = std::clamp(static_cast<int>(std::floor(x / 10)), 0, kCols - 1);
         const int cy = std::clamp(static_cast<int>(std::floor(y / 10)), 0, kRows - 1);
@@ -35,7 +42,226 @@ struct Neighbours {
 };
 thread_local Neighbours grid;
 
+// The arrays one drop's relaxation works in, each with room for every drop and the padding.
+struct Hits {
+    int32_t* at;
+    double *dx, *dy, *d, *q, *q2, *q3;
+    explicit Hits(Neighbours& g, size_t n) {
+        const size_t len = n + Neighbours::kPad;
+        g.hits.resize(len);
+        g.hitData.resize(6 * len);
+        at = g.hits.data();
+        dx = g.hitData.data();
+        dy = dx + len;
+        d = dy + len;
+        q = d + len;
+        q2 = q + len;
+        q3 = q2 + len;
+    }
+};
+
+// The relaxation of the drops in order, the cell grid's start of each cell given, on positions
+// in cell order. Each drop moves its neighbours at once, so the next drop sees them moved.
+void RelaxPlain(const int32_t* start, const int32_t* slot, double* xs, double* ys, Hits w, size_t n) {
+    for (size_t i = 0; i < n; ++i) {
+        const int32_t self = slot[i];
+        const double ax = xs[self], ay = ys[self];
+        const int cx = std::clamp(static_cast<int>(std::floor(ax / 10)), 0, Neighbours::kCols - 1);
+        const int cy = std::clamp(static_cast<int>(std::floor(ay / 10)), 0, Neighbours::kRows - 1);
+        const int gx0 = std::max(cx - 1, 0), gx1 = std::min(cx + 1, Neighbours::kCols - 1);
+        // The candidates within reach, in their order (row by row, each row one run of three
+        // cells), without a branch per candidate. Moving a neighbour below changes no distance
+        // measured here, so all rows can be gathered first.
+        int m = 0;
+        for (int gy = std::max(cy - 1, 0); gy <= std::min(cy + 1, Neighbours::kRows - 1); ++gy) {
+            const int32_t from = start[gx0 + gy * Neighbours::kCols], to = start[gx1 + 1 + gy * Neighbours::kCols];
+            for (int32_t at = from; at < to; ++at) {
+                const double dx = xs[at] - ax, dy = ys[at] - ay;
+                const double d2 = dx * dx + dy * dy;
+                w.at[m] = at;
+                w.dx[m] = dx;
+                w.dy[m] = dy;
+                w.d[m] = d2;
+                m += !(d2 >= 100) & (at != self);
+            }
+        }
+        bool tiny = false;
+        for (int h = 0; h < m; ++h) {
+            w.d[h] = std::sqrt(w.d[h]);
+            tiny |= w.d[h] < 0.000001;
+        }
+        if (tiny)
+            for (int h = 0; h < m; ++h) {
+                if (!(w.d[h] < 0.000001)) continue;
+                // Two drops on one spot: the neighbour is pushed aside along x first.
+                const int32_t at = w.at[h];
+                xs[at] += i % 2 ? 0.01 : -0.01;
+                w.dx[h] = xs[at] - ax;
+                w.dy[h] = ys[at] - ay;
+                w.d[h] = std::sqrt(w.dx[h] * w.dx[h] + w.dy[h] * w.dy[h]);
+            }
+        double density = 0, nearDensity = 0;
+        for (int h = 0; h < m; ++h) {
+            const double q = 1 - w.d[h] * 0.1;
+            const double q2 = q * q;
+            w.q[h] = q;
+            density += q2;
+            nearDensity += q2 * q;
+        }
+        const int count = std::min(m, 64);
+        const double P = (density - 2) * 0.5 * (density >= 2 ? 1 : 0.1);
+        const double N = 0.3 * nearDensity;
+        double sx = 0, sy = 0;
+        for (int k = 0; k < count; ++k) {
+            const double inv = 1 / w.d[k];
+            const double ux = w.dx[k] * inv, uy = w.dy[k] * inv;
+            const double q = w.q[k];
+            const double D = (q * q * N + q * P) * 0.5;
+            const int32_t at = w.at[k];
+            xs[at] += ux * D;
+            ys[at] += uy * D;
+            sx += ux * D;
+            sy += uy * D;
+        }
+        xs[self] -= sx;
+        ys[self] -= sy;
+    }
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#define NIVO_WIDE_WATER 1
+
+bool HasAvx2() {
+    static const bool has = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") != 0;
+    }();
+    return has;
+}
+
+// For each set of four lanes chosen (a four-bit mask): the 32-bit lanes that bring the chosen
+// doubles to the front in order, the same for 32-bit values, and how many were chosen.
+struct PackTable {
+    alignas(32) int32_t doubles[16][8];
+    alignas(16) int32_t words[16][4];
+    int32_t count[16];
+};
+constexpr PackTable MakePackTable() {
+    PackTable t{};
+    for (int mask = 0; mask < 16; ++mask) {
+        int k = 0;
+        for (int lane = 0; lane < 4; ++lane)
+            if (mask & (1 << lane)) {
+                t.doubles[mask][2 * k] = 2 * lane;
+                t.doubles[mask][2 * k + 1] = 2 * lane + 1;
+                t.words[mask][k] = lane;
+                ++k;
+            }
+        t.count[mask] = k;
+    }
+    return t;
+}
+constexpr PackTable kPack = MakePackTable();
+
+// RelaxPlain four candidates and four neighbours at a time: the same operations on the same
+// values in the same order (the sums stay one after the other), so the same bits.
+__attribute__((target("avx2"))) void RelaxWide(const int32_t* start, const int32_t* slot, double* xs, double* ys,
+                                               Hits w, size_t n) {
+    const __m256d hundred = _mm256_set1_pd(100), tenth = _mm256_set1_pd(0.1), one = _mm256_set1_pd(1);
+    const __m256d tinyD = _mm256_set1_pd(0.000001), half = _mm256_set1_pd(0.5);
+    constexpr int kTail[5] = {0, 1, 3, 7, 15};
+    for (size_t i = 0; i < n; ++i) {
+        const int32_t self = slot[i];
+        const double ax = xs[self], ay = ys[self];
+        const int cx = std::clamp(static_cast<int>(std::floor(ax / 10)), 0, Neighbours::kCols - 1);
+        const int cy = std::clamp(static_cast<int>(std::floor(ay / 10)), 0, Neighbours::kRows - 1);
+        const int gx0 = std::max(cx - 1, 0), gx1 = std::min(cx + 1, Neighbours::kCols - 1);
+        const __m256d vax = _mm256_set1_pd(ax), vay = _mm256_set1_pd(ay);
+        int m = 0;
+        for (int gy = std::max(cy - 1, 0); gy <= std::min(cy + 1, Neighbours::kRows - 1); ++gy) {
+            const int32_t from = start[gx0 + gy * Neighbours::kCols], to = start[gx1 + 1 + gy * Neighbours::kCols];
+            for (int32_t at = from; at < to; at += 4) {
+                const __m256d dx = _mm256_sub_pd(_mm256_loadu_pd(xs + at), vax);
+                const __m256d dy = _mm256_sub_pd(_mm256_loadu_pd(ys + at), vay);
+                const __m256d d2 = _mm256_add_pd(_mm256_mul_pd(dx, dx), _mm256_mul_pd(dy, dy));
+                // !(d2 >= 100), as the plain loop asks; lanes past the row and the drop itself out.
+                int keep = _mm256_movemask_pd(_mm256_cmp_pd(d2, hundred, _CMP_NGE_UQ));
+                keep &= kTail[std::min(to - at, 4)];
+                const uint32_t own = static_cast<uint32_t>(self - at);
+                keep &= ~(static_cast<int>(own < 4) << (own & 3));
+                const __m256i perm = _mm256_load_si256(reinterpret_cast<const __m256i*>(kPack.doubles[keep]));
+                _mm256_storeu_pd(w.dx + m, _mm256_castps_pd(_mm256_permutevar8x32_ps(_mm256_castpd_ps(dx), perm)));
+                _mm256_storeu_pd(w.dy + m, _mm256_castps_pd(_mm256_permutevar8x32_ps(_mm256_castpd_ps(dy), perm)));
+                _mm256_storeu_pd(w.d + m, _mm256_castps_pd(_mm256_permutevar8x32_ps(_mm256_castpd_ps(d2), perm)));
+                const __m128i lanes = _mm_load_si128(reinterpret_cast<const __m128i*>(kPack.words[keep]));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(w.at + m), _mm_add_epi32(_mm_set1_epi32(at), lanes));
+                m += kPack.count[keep];
+            }
+        }
+        int tiny = 0;
+        for (int h = 0; h < m; h += 4) {
+            const __m256d d = _mm256_sqrt_pd(_mm256_loadu_pd(w.d + h));
+            _mm256_storeu_pd(w.d + h, d);
+            tiny |= _mm256_movemask_pd(_mm256_cmp_pd(d, tinyD, _CMP_LT_OQ)) & kTail[std::min(m - h, 4)];
+        }
+        if (tiny)
+            for (int h = 0; h < m; ++h) {
+                if (!(w.d[h] < 0.000001)) continue;
+                const int32_t at = w.at[h];
+                xs[at] += i % 2 ? 0.01 : -0.01;
+                w.dx[h] = xs[at] - ax;
+                w.dy[h] = ys[at] - ay;
+                w.d[h] = std::sqrt(w.dx[h] * w.dx[h] + w.dy[h] * w.dy[h]);
+            }
+        const int count = std::min(m, 64);
+        for (int h = 0; h < m; h += 4) {
+            const __m256d d = _mm256_loadu_pd(w.d + h);
+            const __m256d q = _mm256_sub_pd(one, _mm256_mul_pd(d, tenth));
+            const __m256d q2 = _mm256_mul_pd(q, q);
+            _mm256_storeu_pd(w.q + h, q);
+            _mm256_storeu_pd(w.q2 + h, q2);
+            _mm256_storeu_pd(w.q3 + h, _mm256_mul_pd(q2, q));
+            if (h < count) {
+                const __m256d inv = _mm256_div_pd(one, d);
+                _mm256_storeu_pd(w.dx + h, _mm256_mul_pd(_mm256_loadu_pd(w.dx + h), inv));
+                _mm256_storeu_pd(w.dy + h, _mm256_mul_pd(_mm256_loadu_pd(w.dy + h), inv));
+            }
+        }
+        double density = 0, nearDensity = 0;
+        for (int h = 0; h < m; ++h) {
+            density += w.q2[h];
+            nearDensity += w.q3[h];
+        }
+        const double P = (density - 2) * 0.5 * (density >= 2 ? 1 : 0.1);
+        const double N = 0.3 * nearDensity;
+        const __m256d vP = _mm256_set1_pd(P), vN = _mm256_set1_pd(N);
+        // The moves of the first 64, kept in dx and dy.
+        for (int k = 0; k < count; k += 4) {
+            const __m256d q = _mm256_loadu_pd(w.q + k);
+            const __m256d D = _mm256_mul_pd(_mm256_add_pd(_mm256_mul_pd(_mm256_mul_pd(q, q), vN), _mm256_mul_pd(q, vP)), half);
+            _mm256_storeu_pd(w.dx + k, _mm256_mul_pd(_mm256_loadu_pd(w.dx + k), D));
+            _mm256_storeu_pd(w.dy + k, _mm256_mul_pd(_mm256_loadu_pd(w.dy + k), D));
+        }
+        double sx = 0, sy = 0;
+        for (int k = 0; k < count; ++k) {
+            const int32_t at = w.at[k];
+            xs[at] += w.dx[k];
+            ys[at] += w.dy[k];
+            sx += w.dx[k];
+            sy += w.dy[k];
+        }
+        xs[self] -= sx;
+        ys[self] -= sy;
+    }
+    _mm256_zeroupper();
+}
+#endif
+
+bool wideWater = true;
+
 }  // namespace
+
+void UseWideWater(bool wide) { wideWater = wide; }
 
 void PaintShape(std::vector<uint8_t>& cells, const Shape& s) {
     const uint8_t m = s.material == 'a' ? 0 : s.material == 'r' ? 2 : s.material == 'i' ? 3 : 1;
@@ -162,12 +388,11 @@ void Round::FlowWater(double h) {
     for (int c = 0; c < kCells; ++c) start[c + 1] += start[c];
     g.cursor.assign(start, start + kCells);
     for (size_t i = n; i-- > 0;) order[g.cursor[static_cast<size_t>(cellOf[i])]++] = static_cast<int32_t>(i);
-    // Positions in cell order, so that a row of three cells is one run of memory.
-    g.xs.resize(n);
-    g.ys.resize(n);
+    // Positions in cell order, so that a row of three cells is one run of memory. During the
+    // relaxation these are the drops' positions; they go back to the drops after it.
+    g.xs.assign(n + Neighbours::kPad, 0);
+    g.ys.assign(n + Neighbours::kPad, 0);
     g.slot.resize(n);
-    g.hits.resize(n);
-    g.hitD2.resize(n);
     double* const xs = g.xs.data();
     double* const ys = g.ys.data();
     int32_t* const slot = g.slot.data();
@@ -177,74 +402,16 @@ void Round::FlowWater(double h) {
         ys[k] = d.y;
         slot[order[k]] = static_cast<int32_t>(k);
     }
-    struct Near {
-        int32_t j;
-        double q, ux, uy;
-    };
-    Near kept[64];
-    for (size_t i = 0; i < n; ++i) {
-        Drop& a = drops[i];
-        const double ax = a.x, ay = a.y;
-        const int cx = std::clamp(static_cast<int>(std::floor(ax / 10)), 0, Neighbours::kCols - 1);
-        const int cy = std::clamp(static_cast<int>(std::floor(ay / 10)), 0, Neighbours::kRows - 1);
-        const int gx0 = std::max(cx - 1, 0), gx1 = std::min(cx + 1, Neighbours::kCols - 1);
-        const int32_t self = slot[i];
-        int count = 0;
-        double density = 0, nearDensity = 0;
-        for (int gy = cy - 1; gy <= cy + 1; ++gy) {
-            if (gy < 0 || gy >= Neighbours::kRows) continue;
-            const int32_t from = start[gx0 + gy * Neighbours::kCols], to = start[gx1 + 1 + gy * Neighbours::kCols];
-            // First the candidates within reach, in their order, without a branch per candidate.
-            int32_t* const hits = g.hits.data();
-            double* const hitD2 = g.hitD2.data();
-            int m = 0;
-            for (int32_t at = from; at < to; ++at) {
-                const double dx = xs[at] - ax, dy = ys[at] - ay;
-                const double d2 = dx * dx + dy * dy;
-                hits[m] = at;
-                hitD2[m] = d2;
-                m += !(d2 >= 100) & (at != self);
-            }
-            for (int h = 0; h < m; ++h) {
-                const int32_t at = hits[h];
-                const int32_t j = order[at];
-                double dx = xs[at] - ax, dy = ys[at] - ay;
-                double d = std::sqrt(hitD2[h]);
-                if (d < 0.000001) {
-                    Drop& b = drops[static_cast<size_t>(j)];
-                    b.x += i % 2 ? 0.01 : -0.01;
-                    xs[at] = b.x;
-                    dx = b.x - ax;
-                    dy = b.y - ay;
-                    d = std::sqrt(dx * dx + dy * dy);
-                }
-                const double q = 1 - d * 0.1;
-                const double q2 = q * q;
-                density += q2;
-                nearDensity += q2 * q;
-                if (count < 64) {
-                    const double inv = 1 / d;
-                    kept[count++] = {j, q, dx * inv, dy * inv};
-                }
-            }
-        }
-        const double P = (density - 2) * 0.5 * (density >= 2 ? 1 : 0.1);
-        const double N = 0.3 * nearDensity;
-        double sx = 0, sy = 0;
-        for (int k = 0; k < count; ++k) {
-            const double D = (kept[k].q * kept[k].q * N + kept[k].q * P) * 0.5;
-            Drop& b = drops[static_cast<size_t>(kept[k].j)];
-            b.x += kept[k].ux * D;
-            b.y += kept[k].uy * D;
-            xs[slot[kept[k].j]] = b.x;
-            ys[slot[kept[k].j]] = b.y;
-            sx += kept[k].ux * D;
-            sy += kept[k].uy * D;
-        }
-        a.x -= sx;
-        a.y -= sy;
-        xs[self] = a.x;
-        ys[self] = a.y;
+    const Hits work(g, n);
+#ifdef NIVO_WIDE_WATER
+    if (wideWater && HasAvx2()) RelaxWide(start, slot, xs, ys, work, n);
+    else
+#endif
+        RelaxPlain(start, slot, xs, ys, work, n);
+    for (size_t k = 0; k < n; ++k) {
+        Drop& d = drops[static_cast<size_t>(order[k])];
+        d.x = xs[k];
+        d.y = ys[k];
     }
     for (Drop& d : drops) {
         // A first pass that met only air leaves the drop and the cells as they were, so a second
