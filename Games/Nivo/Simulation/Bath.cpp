@@ -27,13 +27,16 @@ struct Neighbours {
     static constexpr int kCols = 40, kRows = 64;
     // Room past the last drop for four-wide loads and stores.
     static constexpr size_t kPad = 8;
-    std::vector<int32_t> head, next, cell, cursor;
+    std::vector<int32_t> head, next, cell;
     // The drops' positions in cell order (the drops' own during the relaxation), where each drop
     // is in that order, and one drop's neighbours within reach: where they are, their offsets,
     // distances and weights.
     std::vector<double> xs, ys;
     std::vector<int32_t> slot, hits;
     std::vector<double> hitData;
+    // The cells the row bits were made from, and the bits.
+    std::vector<uint8_t> seen;
+    std::vector<uint64_t> rowBits;
     static int Cell(double x, double y) {
         const int cx = std::clamp(static_cast<int>(std::floor(x / 10)), 0, kCols - 1);
         const int cy = std::clamp(static_cast<int>(std::floor(y / 10)), 0, kRows - 1);
@@ -60,71 +63,76 @@ struct Hits {
     }
 };
 
-// The relaxation of the drops in order, the cell grid's start of each cell given, on positions
-// in cell order. Each drop moves its neighbours at once, so the next drop sees them moved.
-void RelaxPlain(const int32_t* start, const int32_t* slot, double* xs, double* ys, Hits w, size_t n) {
+// The relaxation of drop i, the cell grid's start of each cell given, on positions in cell
+// order. It moves the drop's neighbours at once, so the next drop sees them moved.
+inline void RelaxOne(size_t i, int cell, const int32_t* start, const int32_t* slot, double* xs, double* ys,
+                     const Hits& w) {
+    const int32_t self = slot[i];
+    const double ax = xs[self], ay = ys[self];
+    const int cx = cell % Neighbours::kCols, cy = cell / Neighbours::kCols;
+    const int gx0 = std::max(cx - 1, 0), gx1 = std::min(cx + 1, Neighbours::kCols - 1);
+    // The candidates within reach, in their order (row by row, each row one run of three
+    // cells), without a branch per candidate. Moving a neighbour below changes no distance
+    // measured here, so all rows can be gathered first.
+    int m = 0;
+    for (int gy = std::max(cy - 1, 0); gy <= std::min(cy + 1, Neighbours::kRows - 1); ++gy) {
+        const int32_t from = start[gx0 + gy * Neighbours::kCols], to = start[gx1 + 1 + gy * Neighbours::kCols];
+        for (int32_t at = from; at < to; ++at) {
+            const double dx = xs[at] - ax, dy = ys[at] - ay;
+            const double d2 = dx * dx + dy * dy;
+            w.at[m] = at;
+            w.dx[m] = dx;
+            w.dy[m] = dy;
+            w.d[m] = d2;
+            m += !(d2 >= 100) & (at != self);
+        }
+    }
+    bool tiny = false;
+    for (int h = 0; h < m; ++h) {
+        w.d[h] = std::sqrt(w.d[h]);
+        tiny |= w.d[h] < 0.000001;
+    }
+    if (tiny)
+        for (int h = 0; h < m; ++h) {
+            if (!(w.d[h] < 0.000001)) continue;
+            // Two drops on one spot: the neighbour is pushed aside along x first.
+            const int32_t at = w.at[h];
+            xs[at] += i % 2 ? 0.01 : -0.01;
+            w.dx[h] = xs[at] - ax;
+            w.dy[h] = ys[at] - ay;
+            w.d[h] = std::sqrt(w.dx[h] * w.dx[h] + w.dy[h] * w.dy[h]);
+        }
+    double density = 0, nearDensity = 0;
+    for (int h = 0; h < m; ++h) {
+        const double q = 1 - w.d[h] * 0.1;
+        const double q2 = q * q;
+        w.q[h] = q;
+        density += q2;
+        nearDensity += q2 * q;
+    }
+    const int count = std::min(m, 64);
+    const double P = (density - 2) * 0.5 * (density >= 2 ? 1 : 0.1);
+    const double N = 0.3 * nearDensity;
+    double sx = 0, sy = 0;
+    for (int k = 0; k < count; ++k) {
+        const double inv = 1 / w.d[k];
+        const double ux = w.dx[k] * inv, uy = w.dy[k] * inv;
+        const double q = w.q[k];
+        const double D = (q * q * N + q * P) * 0.5;
+        const int32_t at = w.at[k];
+        xs[at] += ux * D;
+        ys[at] += uy * D;
+        sx += ux * D;
+        sy += uy * D;
+    }
+    xs[self] -= sx;
+    ys[self] -= sy;
+}
+
+void RelaxPlain(const int32_t* start, const int32_t* slot, double* xs, double* ys, const Hits& w, size_t n) {
     for (size_t i = 0; i < n; ++i) {
         const int32_t self = slot[i];
-        const double ax = xs[self], ay = ys[self];
-        const int cx = std::clamp(static_cast<int>(std::floor(ax / 10)), 0, Neighbours::kCols - 1);
-        const int cy = std::clamp(static_cast<int>(std::floor(ay / 10)), 0, Neighbours::kRows - 1);
-        const int gx0 = std::max(cx - 1, 0), gx1 = std::min(cx + 1, Neighbours::kCols - 1);
-        // The candidates within reach, in their order (row by row, each row one run of three
-        // cells), without a branch per candidate. Moving a neighbour below changes no distance
-        // measured here, so all rows can be gathered first.
-        int m = 0;
-        for (int gy = std::max(cy - 1, 0); gy <= std::min(cy + 1, Neighbours::kRows - 1); ++gy) {
-            const int32_t from = start[gx0 + gy * Neighbours::kCols], to = start[gx1 + 1 + gy * Neighbours::kCols];
-            for (int32_t at = from; at < to; ++at) {
-                const double dx = xs[at] - ax, dy = ys[at] - ay;
-                const double d2 = dx * dx + dy * dy;
-                w.at[m] = at;
-                w.dx[m] = dx;
-                w.dy[m] = dy;
-                w.d[m] = d2;
-                m += !(d2 >= 100) & (at != self);
-            }
-        }
-        bool tiny = false;
-        for (int h = 0; h < m; ++h) {
-            w.d[h] = std::sqrt(w.d[h]);
-            tiny |= w.d[h] < 0.000001;
-        }
-        if (tiny)
-            for (int h = 0; h < m; ++h) {
-                if (!(w.d[h] < 0.000001)) continue;
-                // Two drops on one spot: the neighbour is pushed aside along x first.
-                const int32_t at = w.at[h];
-                xs[at] += i % 2 ? 0.01 : -0.01;
-                w.dx[h] = xs[at] - ax;
-                w.dy[h] = ys[at] - ay;
-                w.d[h] = std::sqrt(w.dx[h] * w.dx[h] + w.dy[h] * w.dy[h]);
-            }
-        double density = 0, nearDensity = 0;
-        for (int h = 0; h < m; ++h) {
-            const double q = 1 - w.d[h] * 0.1;
-            const double q2 = q * q;
-            w.q[h] = q;
-            density += q2;
-            nearDensity += q2 * q;
-        }
-        const int count = std::min(m, 64);
-        const double P = (density - 2) * 0.5 * (density >= 2 ? 1 : 0.1);
-        const double N = 0.3 * nearDensity;
-        double sx = 0, sy = 0;
-        for (int k = 0; k < count; ++k) {
-            const double inv = 1 / w.d[k];
-            const double ux = w.dx[k] * inv, uy = w.dy[k] * inv;
-            const double q = w.q[k];
-            const double D = (q * q * N + q * P) * 0.5;
-            const int32_t at = w.at[k];
-            xs[at] += ux * D;
-            ys[at] += uy * D;
-            sx += ux * D;
-            sy += uy * D;
-        }
-        xs[self] -= sx;
-        ys[self] -= sy;
+        RelaxOne(i, Neighbours::Cell(xs[self], ys[self]), start, slot, xs, ys, w);
     }
 }
 
@@ -163,21 +171,33 @@ constexpr PackTable MakePackTable() {
 }
 constexpr PackTable kPack = MakePackTable();
 
-// RelaxPlain four candidates and four neighbours at a time: the same operations on the same
-// values in the same order (the sums stay one after the other), so the same bits.
-__attribute__((target("avx2"))) void RelaxWide(const int32_t* start, const int32_t* slot, double* xs, double* ys,
-                                               Hits w, size_t n) {
+// Stores the chosen lanes of v at to, first to last.
+__attribute__((target("avx2"), always_inline)) inline void Pack(double* to, __m256d v, __m256i perm) {
+    _mm256_storeu_pd(to, _mm256_castps_pd(_mm256_permutevar8x32_ps(_mm256_castpd_ps(v), perm)));
+}
+
+// RelaxOne four candidates at a time: the same operations on the same values in the same order
+// (the sums stay one after the other), so the same bits. The drop's own cell is taken from the
+// sort and checked against where the drop now is, so the look-up does not wait for its position;
+// two drops on one spot go the plain way.
+__attribute__((target("avx2"))) void RelaxWide(const int32_t* start, const int32_t* slot, const int32_t* sorted,
+                                               double* xs, double* ys, const Hits& w, size_t n) {
     const __m256d hundred = _mm256_set1_pd(100), tenth = _mm256_set1_pd(0.1), one = _mm256_set1_pd(1);
-    const __m256d tinyD = _mm256_set1_pd(0.000001), half = _mm256_set1_pd(0.5);
+    const __m256d tinyD = _mm256_set1_pd(0.000001);
     constexpr int kTail[5] = {0, 1, 3, 7, 15};
     for (size_t i = 0; i < n; ++i) {
         const int32_t self = slot[i];
         const double ax = xs[self], ay = ys[self];
-        const int cx = std::clamp(static_cast<int>(std::floor(ax / 10)), 0, Neighbours::kCols - 1);
-        const int cy = std::clamp(static_cast<int>(std::floor(ay / 10)), 0, Neighbours::kRows - 1);
+        int cell = sorted[i];
+        const int now = Neighbours::Cell(ax, ay);
+        if (now != cell) [[unlikely]] {
+            asm volatile("");  // a branch, not a conditional move: the look-up below may run ahead
+            cell = now;
+        }
+        const int cx = cell % Neighbours::kCols, cy = cell / Neighbours::kCols;
         const int gx0 = std::max(cx - 1, 0), gx1 = std::min(cx + 1, Neighbours::kCols - 1);
         const __m256d vax = _mm256_set1_pd(ax), vay = _mm256_set1_pd(ay);
-        int m = 0;
+        int m = 0, tiny = 0;
         for (int gy = std::max(cy - 1, 0); gy <= std::min(cy + 1, Neighbours::kRows - 1); ++gy) {
             const int32_t from = start[gx0 + gy * Neighbours::kCols], to = start[gx1 + 1 + gy * Neighbours::kCols];
             for (int32_t at = from; at < to; at += 4) {
@@ -190,42 +210,30 @@ __attribute__((target("avx2"))) void RelaxWide(const int32_t* start, const int32
                 const uint32_t own = static_cast<uint32_t>(self - at);
                 keep &= ~(static_cast<int>(own < 4) << (own & 3));
                 const __m256i perm = _mm256_load_si256(reinterpret_cast<const __m256i*>(kPack.doubles[keep]));
-                _mm256_storeu_pd(w.dx + m, _mm256_castps_pd(_mm256_permutevar8x32_ps(_mm256_castpd_ps(dx), perm)));
-                _mm256_storeu_pd(w.dy + m, _mm256_castps_pd(_mm256_permutevar8x32_ps(_mm256_castpd_ps(dy), perm)));
-                _mm256_storeu_pd(w.d + m, _mm256_castps_pd(_mm256_permutevar8x32_ps(_mm256_castpd_ps(d2), perm)));
+                Pack(w.dx + m, dx, perm);
+                Pack(w.dy + m, dy, perm);
+                Pack(w.d + m, d2, perm);
                 const __m128i lanes = _mm_load_si128(reinterpret_cast<const __m128i*>(kPack.words[keep]));
                 _mm_storeu_si128(reinterpret_cast<__m128i*>(w.at + m), _mm_add_epi32(_mm_set1_epi32(at), lanes));
                 m += kPack.count[keep];
             }
         }
-        int tiny = 0;
+        // Square roots and divisions only for the neighbours within reach.
         for (int h = 0; h < m; h += 4) {
             const __m256d d = _mm256_sqrt_pd(_mm256_loadu_pd(w.d + h));
-            _mm256_storeu_pd(w.d + h, d);
             tiny |= _mm256_movemask_pd(_mm256_cmp_pd(d, tinyD, _CMP_LT_OQ)) & kTail[std::min(m - h, 4)];
-        }
-        if (tiny)
-            for (int h = 0; h < m; ++h) {
-                if (!(w.d[h] < 0.000001)) continue;
-                const int32_t at = w.at[h];
-                xs[at] += i % 2 ? 0.01 : -0.01;
-                w.dx[h] = xs[at] - ax;
-                w.dy[h] = ys[at] - ay;
-                w.d[h] = std::sqrt(w.dx[h] * w.dx[h] + w.dy[h] * w.dy[h]);
-            }
-        const int count = std::min(m, 64);
-        for (int h = 0; h < m; h += 4) {
-            const __m256d d = _mm256_loadu_pd(w.d + h);
             const __m256d q = _mm256_sub_pd(one, _mm256_mul_pd(d, tenth));
             const __m256d q2 = _mm256_mul_pd(q, q);
+            const __m256d inv = _mm256_div_pd(one, d);
+            _mm256_storeu_pd(w.dx + h, _mm256_mul_pd(_mm256_loadu_pd(w.dx + h), inv));
+            _mm256_storeu_pd(w.dy + h, _mm256_mul_pd(_mm256_loadu_pd(w.dy + h), inv));
             _mm256_storeu_pd(w.q + h, q);
             _mm256_storeu_pd(w.q2 + h, q2);
             _mm256_storeu_pd(w.q3 + h, _mm256_mul_pd(q2, q));
-            if (h < count) {
-                const __m256d inv = _mm256_div_pd(one, d);
-                _mm256_storeu_pd(w.dx + h, _mm256_mul_pd(_mm256_loadu_pd(w.dx + h), inv));
-                _mm256_storeu_pd(w.dy + h, _mm256_mul_pd(_mm256_loadu_pd(w.dy + h), inv));
-            }
+        }
+        if (tiny) [[unlikely]] {
+            RelaxOne(i, cell, start, slot, xs, ys, w);
+            continue;
         }
         double density = 0, nearDensity = 0;
         for (int h = 0; h < m; ++h) {
@@ -234,21 +242,17 @@ __attribute__((target("avx2"))) void RelaxWide(const int32_t* start, const int32
         }
         const double P = (density - 2) * 0.5 * (density >= 2 ? 1 : 0.1);
         const double N = 0.3 * nearDensity;
-        const __m256d vP = _mm256_set1_pd(P), vN = _mm256_set1_pd(N);
-        // The moves of the first 64, kept in dx and dy.
-        for (int k = 0; k < count; k += 4) {
-            const __m256d q = _mm256_loadu_pd(w.q + k);
-            const __m256d D = _mm256_mul_pd(_mm256_add_pd(_mm256_mul_pd(_mm256_mul_pd(q, q), vN), _mm256_mul_pd(q, vP)), half);
-            _mm256_storeu_pd(w.dx + k, _mm256_mul_pd(_mm256_loadu_pd(w.dx + k), D));
-            _mm256_storeu_pd(w.dy + k, _mm256_mul_pd(_mm256_loadu_pd(w.dy + k), D));
-        }
+        const int count = std::min(m, 64);
         double sx = 0, sy = 0;
         for (int k = 0; k < count; ++k) {
+            const double q = w.q[k];
+            const double D = (q * q * N + q * P) * 0.5;
+            const double mx = w.dx[k] * D, my = w.dy[k] * D;
             const int32_t at = w.at[k];
-            xs[at] += w.dx[k];
-            ys[at] += w.dy[k];
-            sx += w.dx[k];
-            sy += w.dy[k];
+            xs[at] += mx;
+            ys[at] += my;
+            sx += mx;
+            sy += my;
         }
         xs[self] -= sx;
         ys[self] -= sy;
@@ -383,11 +387,12 @@ void Round::FlowWater(double h) {
     int32_t* const order = g.next.data();
     for (size_t i = 0; i < n; ++i) {
         cellOf[i] = Neighbours::Cell(drops[i].x, drops[i].y);
-        ++start[cellOf[i] + 1];
+        ++start[cellOf[i]];
     }
+    // Each cell's end, then filled from the end by rising index: each end comes down to its
+    // cell's start, and start[kCells] stays n.
     for (int c = 0; c < kCells; ++c) start[c + 1] += start[c];
-    g.cursor.assign(start, start + kCells);
-    for (size_t i = n; i-- > 0;) order[g.cursor[static_cast<size_t>(cellOf[i])]++] = static_cast<int32_t>(i);
+    for (size_t i = 0; i < n; ++i) order[--start[cellOf[i]]] = static_cast<int32_t>(i);
     // Positions in cell order, so that a row of three cells is one run of memory. During the
     // relaxation these are the drops' positions; they go back to the drops after it.
     g.xs.assign(n + Neighbours::kPad, 0);
@@ -404,7 +409,7 @@ void Round::FlowWater(double h) {
     }
     const Hits work(g, n);
 #ifdef NIVO_WIDE_WATER
-    if (wideWater && HasAvx2()) RelaxWide(start, slot, xs, ys, work, n);
+    if (wideWater && HasAvx2()) RelaxWide(start, slot, cellOf.data(), xs, ys, work, n);
     else
 #endif
         RelaxPlain(start, slot, xs, ys, work, n);
@@ -413,7 +418,41 @@ void Round::FlowWater(double h) {
         d.x = xs[k];
         d.y = ys[k];
     }
+    // Each row's solid cells as bits (bit col + 1; the border past the grid is rock), for a quick
+    // look whether a drop's square touches anything but air; most drops in a pool touch none.
+    // Kept while the cells stay as they were; a cell melted meanwhile only sends drops the exact
+    // way.
+    if (g.seen != bath.cells) {
+        g.seen = bath.cells;
+        g.rowBits.assign(kBathRows + 3, ~0ull);
+        for (int32_t row = 0; row < kBathRows; ++row) {
+            uint64_t bits = 1 | 1ull << (kBathCols + 1);
+            for (int32_t col = 0; col < kBathCols; ++col)
+                bits |= static_cast<uint64_t>(bath.cells[static_cast<size_t>(col + kBathCols * row)] != 0) << (col + 1);
+            g.rowBits[static_cast<size_t>(row + 1)] = bits;
+        }
+    }
+    const uint64_t* const rowBits = g.rowBits.data();
     for (Drop& d : drops) {
+        {
+            // The square's columns and rows, widened a little past what the exact divisions
+            // below give (their error is far smaller); spans of two or three cells each way.
+            constexpr double kSixth = 1.0 / 6, kWiden = 1e-7;
+            const double cLo = (d.x - 34.1) * kSixth - kWiden, cHi = (d.x - 25.9) * kSixth + kWiden;
+            const double rLo = (d.y - 34.1) * kSixth - kWiden, rHi = (d.y - 25.9) * kSixth + kWiden;
+            if (cLo >= -1 && cHi < kBathCols + 1 && rLo >= -1 && rHi < kBathRows + 1) {
+                const int32_t c0 = static_cast<int32_t>(cLo + 2) - 2, c1 = static_cast<int32_t>(cHi + 2) - 2;
+                const int32_t r0 = static_cast<int32_t>(rLo + 2) - 2, r1 = static_cast<int32_t>(rHi + 2) - 2;
+                const uint64_t cols = ((2ull << (c1 - c0)) - 1) << (c0 + 1);
+                const uint64_t third = -static_cast<uint64_t>(r1 - r0 >= 2);
+                const uint64_t* const at = rowBits + (r0 + 1);
+                if (((at[0] | at[1] | (at[2] & third)) & cols) == 0) {
+                    d.vx = (d.x - d.px) / h;
+                    d.vy = (d.y - d.py) / h;
+                    continue;
+                }
+            }
+        }
         // A first pass that met only air leaves the drop and the cells as they were, so a second
         // one would too.
         bool metSolid = false;
