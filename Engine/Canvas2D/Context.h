@@ -177,9 +177,11 @@ public:
     bool inLayer = false;
     SavedGlState saved;
 
-    // Gradient ramp: 256 rows of 256 texels, rows shared by ramp key within a frame.
+    // Gradient ramp: 256 rows of 256 texels, rows shared by ramp key within a frame (the keys
+    // as RampKeyBytes makes them; rampKey is the one being looked up).
     std::vector<uint8_t> ramp;
     std::unordered_map<std::string, int> rampRows;
+    std::string rampKey;
     int rampRowsUsed = 0;
     bool rampDirty = false;
 

@@ -263,8 +263,8 @@ ResolvedPaint Context::ResolvePaint(const Paint& paint, double alpha) {
 }
 
 int Context::GradientRow(const Gradient& gradient) {
-    std::string key = RampKey(gradient);
-    auto found = rampRows.find(key);
+    RampKeyBytes(gradient, rampKey);
+    auto found = rampRows.find(rampKey);
     if (found != rampRows.end()) return found->second;
     int row = rampRowsUsed;
     if (rampRowsUsed > kRampTexels - 1) {
@@ -277,7 +277,7 @@ int Context::GradientRow(const Gradient& gradient) {
     RampRow texels = MakeRampRow(gradient);
     std::memcpy(ramp.data() + static_cast<size_t>(row) * texels.size(), texels.data(), texels.size());
     rampDirty = true;
-    rampRows.emplace(std::move(key), row);
+    rampRows.emplace(rampKey, row);
     return row;
 }
 
