@@ -301,12 +301,21 @@ uint32_t Context::BeginBatch(int mode, int image, bool separate) {
 }
 
 void Context::PushQuad(uint32_t i0, uint32_t i1, uint32_t i2, uint32_t i3) {
-    indices.insert(indices.end(), {i0, i1, i2, i0, i2, i3});
+    // One by one: the initializer-list insert takes the general range path (a copy call) for six
+    // numbers.
+    indices.push_back(i0);
+    indices.push_back(i1);
+    indices.push_back(i2);
+    indices.push_back(i0);
+    indices.push_back(i2);
+    indices.push_back(i3);
     commands.back().count += 6;
 }
 
 void Context::PushTriangle(uint32_t i0, uint32_t i1, uint32_t i2) {
-    indices.insert(indices.end(), {i0, i1, i2});
+    indices.push_back(i0);
+    indices.push_back(i1);
+    indices.push_back(i2);
     commands.back().count += 3;
 }
 
