@@ -22,6 +22,19 @@ const char* Result(int k) {
     return r ? r : "";
 }
 
+// floor(v / 6) as an int32 (for the drops' squares over the cells): from a product where the
+// product's floor is plain, which is nearly always; else by the division itself.
+int32_t FloorSixth(double v) {
+    if (std::fabs(v) < 1e6) {
+        // Shifted up so that truncation is the floor; the shift's rounding is far below the margin.
+        constexpr double kShift = 1 << 20, kMargin = 1e-7;
+        const double q = v * (1.0 / 6) + kShift;
+        const int32_t lo = static_cast<int32_t>(q - kMargin), hi = static_cast<int32_t>(q + kMargin);
+        if (lo == hi) return lo - (1 << 20);
+    }
+    return static_cast<int32_t>(std::floor(v / 6));
+}
+
 // The neighbour grid, kept per thread and reused from step to step.
 struct Neighbours {
     static constexpr int kCols = 40, kRows = 64;
@@ -385,13 +398,19 @@ void Round::FlowWater(double h) {
     cellOf.resize(n);
     int32_t* const start = g.head.data();
     int32_t* const order = g.next.data();
+    int lowest = kCells, highest = -1;
     for (size_t i = 0; i < n; ++i) {
-        cellOf[i] = Neighbours::Cell(drops[i].x, drops[i].y);
-        ++start[cellOf[i]];
+        const int cell = Neighbours::Cell(drops[i].x, drops[i].y);
+        cellOf[i] = cell;
+        ++start[cell];
+        lowest = std::min(lowest, cell);
+        highest = std::max(highest, cell);
     }
     // Each cell's end, then filled from the end by rising index: each end comes down to its
-    // cell's start, and start[kCells] stays n.
-    for (int c = 0; c < kCells; ++c) start[c + 1] += start[c];
+    // cell's start, and start[kCells] stays n. Cells below the lowest drop's end at 0 and those
+    // past the highest at n, so only the cells between are summed.
+    for (int c = lowest; c < highest; ++c) start[c + 1] += start[c];
+    if (highest >= 0) std::fill(start + highest + 1, start + kCells + 1, static_cast<int32_t>(n));
     for (size_t i = 0; i < n; ++i) order[--start[cellOf[i]]] = static_cast<int32_t>(i);
     // Positions in cell order, so that a row of three cells is one run of memory. During the
     // relaxation these are the drops' positions; they go back to the drops after it.
@@ -457,10 +476,8 @@ void Round::FlowWater(double h) {
         // one would too.
         bool metSolid = false;
         for (int pass = 0; pass < 2 && (pass == 0 || metSolid); ++pass) {
-            const int32_t c0 = static_cast<int32_t>(std::floor((d.x - 4.1 - 30) / 6));
-            const int32_t c1 = static_cast<int32_t>(std::floor((d.x + 4.1 - 30) / 6));
-            const int32_t r0 = static_cast<int32_t>(std::floor((d.y - 4.1 - 30) / 6));
-            const int32_t r1 = static_cast<int32_t>(std::floor((d.y + 4.1 - 30) / 6));
+            const int32_t c0 = FloorSixth(d.x - 4.1 - 30), c1 = FloorSixth(d.x + 4.1 - 30);
+            const int32_t r0 = FloorSixth(d.y - 4.1 - 30), r1 = FloorSixth(d.y + 4.1 - 30);
             for (int32_t row = r0; row <= r1; ++row)
                 for (int32_t col = c0; col <= c1; ++col) {
                     const bool inside = col >= 0 && col < kBathCols && row >= 0 && row < kBathRows;
