@@ -372,8 +372,13 @@ void Round::StepBath(double dt) {
     if (still_time > 2.5 && t - bath.last_dig > 15) Finish(false, Result(8), "water_stopped");
 }
 
-void Round::FlowWater(double h) {
-    std::vector<Drop>& drops = bath.drops;
+namespace {
+
+// FlowWater's steps, written once and made twice: for processors with AVX2 (whose rounding and
+// three-operand forms the plain steps gain from too) and without. The same operations either way.
+template <bool Wide>
+__attribute__((always_inline)) inline void Flow(Round& r, double h) {
+    std::vector<Drop>& drops = r.bath.drops;
     const size_t n = drops.size();
     for (Drop& d : drops) {
         d.vy += 900 * h;
@@ -428,7 +433,7 @@ void Round::FlowWater(double h) {
     }
     const Hits work(g, n);
 #ifdef NIVO_WIDE_WATER
-    if (wideWater && HasAvx2()) RelaxWide(start, slot, cellOf.data(), xs, ys, work, n);
+    if constexpr (Wide) RelaxWide(start, slot, cellOf.data(), xs, ys, work, n);
     else
 #endif
         RelaxPlain(start, slot, xs, ys, work, n);
@@ -441,13 +446,13 @@ void Round::FlowWater(double h) {
     // look whether a drop's square touches anything but air; most drops in a pool touch none.
     // Kept while the cells stay as they were; a cell melted meanwhile only sends drops the exact
     // way.
-    if (g.seen != bath.cells) {
-        g.seen = bath.cells;
+    if (g.seen != r.bath.cells) {
+        g.seen = r.bath.cells;
         g.rowBits.assign(kBathRows + 3, ~0ull);
         for (int32_t row = 0; row < kBathRows; ++row) {
             uint64_t bits = 1 | 1ull << (kBathCols + 1);
             for (int32_t col = 0; col < kBathCols; ++col)
-                bits |= static_cast<uint64_t>(bath.cells[static_cast<size_t>(col + kBathCols * row)] != 0) << (col + 1);
+                bits |= static_cast<uint64_t>(r.bath.cells[static_cast<size_t>(col + kBathCols * row)] != 0) << (col + 1);
             g.rowBits[static_cast<size_t>(row + 1)] = bits;
         }
     }
@@ -482,7 +487,7 @@ void Round::FlowWater(double h) {
                 for (int32_t col = c0; col <= c1; ++col) {
                     const bool inside = col >= 0 && col < kBathCols && row >= 0 && row < kBathRows;
                     const int32_t idx = col + kBathCols * row;
-                    const uint8_t cell = inside ? bath.cells[static_cast<size_t>(idx)] : 2;
+                    const uint8_t cell = inside ? r.bath.cells[static_cast<size_t>(idx)] : 2;
                     if (cell == 0) continue;
                     metSolid = true;
                     const double x0 = 30 + 6.0 * col, y0 = 30 + 6.0 * row;
@@ -491,13 +496,13 @@ void Round::FlowWater(double h) {
                     if (D2 >= 4.1 * 4.1) continue;
                     const double D = std::sqrt(D2);
                     if (pass == 0 && cell == 3) {
-                        float& timer = bath.ice[static_cast<size_t>(idx)];
+                        float& timer = r.bath.ice[static_cast<size_t>(idx)];
                         timer += static_cast<float>(h);
                         if (timer >= 0.45f) {
-                            bath.cells[static_cast<size_t>(idx)] = 0;
-                            bath.dug_cells.push_back(idx);
-                            fx.push_back({CentreX(col), CentreY(row), 0, 's'});
-                            Play(Cue::Melt);
+                            r.bath.cells[static_cast<size_t>(idx)] = 0;
+                            r.bath.dug_cells.push_back(idx);
+                            r.fx.push_back({CentreX(col), CentreY(row), 0, 's'});
+                            r.Play(Cue::Melt);
                             continue;
                         }
                     }
@@ -515,32 +520,46 @@ void Round::FlowWater(double h) {
         d.vx = (d.x - d.px) / h;
         d.vy = (d.y - d.py) / h;
     }
-    const CarveLevel& lv = *bath_level;
+    const CarveLevel& lv = *r.bath_level;
     for (Drop& d : drops) {
         for (const Rect& p : lv.pits)
             if (p.a < d.x && d.x < p.c && p.b < d.y && d.y < p.d) d.gone = 1;
         if (d.gone) continue;
         for (size_t e = 0; e < lv.embers.size(); ++e) {
             const double ex = lv.embers[e].x - d.x, ey = lv.embers[e].y - d.y;
-            if (bath.lit[e] || ex * ex + ey * ey > 121) continue;
-            bath.lit[e] = 1;
-            ++embers_lit;
-            fx.push_back({lv.embers[e].x, lv.embers[e].y, 0, 'e'});
-            Play(Cue::Kindle);
+            if (r.bath.lit[e] || ex * ex + ey * ey > 121) continue;
+            r.bath.lit[e] = 1;
+            ++r.embers_lit;
+            r.fx.push_back({lv.embers[e].x, lv.embers[e].y, 0, 'e'});
+            r.Play(Cue::Kindle);
         }
         const Rect& tub = lv.tub;
         if (tub.a + 6 < d.x && d.x < tub.a + tub.c - 6 && tub.b + 4 < d.y && d.y < tub.b + tub.d) {
             d.gone = 1;
-            ++delivered;
-            ++bath.in_tub;
-            if (splash_cooldown <= 0) {
-                fx.push_back({d.x, tub.b + 6, 0, 'p'});
-                Play(Cue::Splash);
-                splash_cooldown = 0.25;
+            ++r.delivered;
+            ++r.bath.in_tub;
+            if (r.splash_cooldown <= 0) {
+                r.fx.push_back({d.x, tub.b + 6, 0, 'p'});
+                r.Play(Cue::Splash);
+                r.splash_cooldown = 0.25;
             }
         }
     }
     std::erase_if(drops, [](const Drop& d) { return d.gone != 0; });
+}
+
+#ifdef NIVO_WIDE_WATER
+__attribute__((target("avx2"))) void FlowWide(Round& r, double h) { Flow<true>(r, h); }
+#endif
+void FlowPlain(Round& r, double h) { Flow<false>(r, h); }
+
+}  // namespace
+
+void Round::FlowWater(double h) {
+#ifdef NIVO_WIDE_WATER
+    if (wideWater && HasAvx2()) return FlowWide(*this, h);
+#endif
+    FlowPlain(*this, h);
 }
 
 }  // namespace Nivo::BonusRounds
