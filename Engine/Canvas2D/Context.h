@@ -134,6 +134,17 @@ public:
     // Path (not part of the drawing state).
     double tolerance = 0.2;
     std::vector<Subpath> subpaths;
+    // Arcs' cosines and sines by the arc's exact start, sweep and segment count (buttons and dots
+    // draw the same arcs over and over), and the segment angle of the last radius and tolerance.
+    struct ArcTable {
+        uint64_t start = 0, sweep = 0;
+        int n = -1;
+        std::vector<double> cosSin;
+    };
+    static constexpr int kArcTables = 16, kArcTableSegments = 64;
+    std::array<ArcTable, kArcTables> arcTables;
+    uint64_t arcStepRadius = ~0ull, arcStepTolerance = ~0ull;
+    double arcStep = 1;
 
     std::vector<State> stateStack;
 
@@ -177,9 +188,11 @@ public:
     bool inLayer = false;
     SavedGlState saved;
 
-    // Gradient ramp: 256 rows of 256 texels, rows shared by ramp key within a frame.
+    // Gradient ramp: 256 rows of 256 texels, rows shared by ramp key within a frame (the keys
+    // as RampKeyBytes makes them; rampKey is the one being looked up).
     std::vector<uint8_t> ramp;
     std::unordered_map<std::string, int> rampRows;
+    std::string rampKey;
     int rampRowsUsed = 0;
     bool rampDirty = false;
 

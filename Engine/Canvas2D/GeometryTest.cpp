@@ -301,6 +301,23 @@ TEST(Path, ArcsRunTowardsGrowingAngles) {
     EXPECT_EQ(c.subpaths.size(), 1u);
 }
 
+TEST(Path, ArcsDrawnAgainKeepTheirPoints) {
+    // Arcs repeat their kept cosines and sines; each must still be the arc a fresh context draws,
+    // with other arcs (more than the tables hold, some too long for them) drawn in between.
+    auto draw = [](Context& c, int k) {
+        c.BeginPath();
+        const double start = k % 3 == 2 ? -0.0 : 0.25 * (k % 7), sweep = k % 5 == 4 ? 2 * kPi : 0.5 + 0.125 * (k % 4);
+        c.Ellipse(3, 4, 5 + k % 6 * (k % 11 == 0 ? 40 : 1), 2 + k % 3, k % 4 == 3 ? 0.3 : 0, start, start + sweep);
+        return c.subpaths[0].points;
+    };
+    Context kept;
+    for (int round = 0; round < 3; ++round)
+        for (int k = 0; k < 60; ++k) {
+            Context fresh;
+            ASSERT_EQ(draw(kept, k), draw(fresh, k)) << "arc " << k << " in round " << round;
+        }
+}
+
 TEST(Path, RoundRectNormalisesItsRadii) {
     Context c;
     double radii[4] = {0, 10, 0, 0};

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace Vorn::Canvas2D {
 
@@ -85,9 +87,14 @@ namespace {
 
 int KeyChannel(float x) { return static_cast<int>(x * 255 + 0.5); }
 
-uint8_t TexelByte(double v) {
-    // Channels are not clamped in Rgba, so keep the byte from wrapping.
-    return static_cast<uint8_t>(std::clamp(std::round(v * 255.0), 0.0, 255.0));
+// std::clamp(std::round(v * 255), 0, 255) as a byte, with the clamp first: the same byte for
+// every v (NaN gives 0 either way), without the library call or a branch.
+inline uint8_t TexelByte(double v) {
+    double x = v * 255.0;
+    x = x > 0 ? x : 0;
+    x = x < 255 ? x : 255;
+    const int whole = static_cast<int>(x);
+    return static_cast<uint8_t>(whole + static_cast<int>(x - whole >= 0.5));  // halves up, as round
 }
 
 }  // namespace
@@ -103,11 +110,35 @@ std::string RampKey(const Gradient& gradient) {
     return key;
 }
 
+void RampKeyBytes(const Gradient& gradient, std::string& key) {
+    key.clear();
+    for (const ColorStop& s : gradient.stops) {
+        // "%.4f" prints the offset's exact value rounded to four places, ties to even. A float
+        // times 10000 is exact in a double, so the digits are those of the nearest whole number
+        // to it (ties to even) and the sign; infinities and NaNs print their sign and a word.
+        const double scaled = double(s.offset) * 10000.0;
+        const uint8_t kind = std::isnan(s.offset) ? 2 : std::isinf(s.offset) ? 1 : 0;
+        const uint8_t negative = std::signbit(s.offset) ? 1 : 0;
+        const double digits = kind == 0 ? std::nearbyint(std::fabs(scaled)) : 0.0;
+        const int32_t channels[4] = {KeyChannel(s.color.r), KeyChannel(s.color.g), KeyChannel(s.color.b),
+                                     KeyChannel(s.color.a)};
+        char part[2 + sizeof digits + sizeof channels];
+        part[0] = static_cast<char>(kind);
+        part[1] = static_cast<char>(negative);
+        std::memcpy(part + 2, &digits, sizeof digits);
+        std::memcpy(part + 2 + sizeof digits, channels, sizeof channels);
+        key.append(part, sizeof part);
+    }
+}
+
 RampRow MakeRampRow(const Gradient& gradient) {
     std::vector<ColorStop> stops = gradient.stops;
     std::stable_sort(stops.begin(), stops.end(),
                      [](const ColorStop& x, const ColorStop& y) { return x.offset < y.offset; });
     RampRow row{};
+    // The first stop at or past a texel only moves on from texel to texel, so the search goes on
+    // from where the last texel's ended.
+    size_t k = 1;
     for (int j = 0; j < kRampTexels; ++j) {
         float l = j / 255.0f;
         Rgba c;
@@ -118,7 +149,6 @@ RampRow MakeRampRow(const Gradient& gradient) {
         } else if (l >= stops.back().offset) {
             c = stops.back().color;
         } else {
-            size_t k = 1;
             while (k < stops.size() && !(l <= stops[k].offset)) ++k;
             float o0 = stops[k - 1].offset, o1 = stops[k].offset;
             float f = o0 < o1 ? (l - o0) / (o1 - o0) : 1.0f;

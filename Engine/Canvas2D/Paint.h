@@ -62,6 +62,9 @@ using RampRow = std::array<uint8_t, kRampTexels * 4>;
 
 // The text under which gradients with equal stops share one ramp row.
 std::string RampKey(const Gradient& gradient);
+// The same key as bytes, written to `key`: two are equal exactly when the two texts are, but
+// they take no number formatting to make and are short to hash.
+void RampKeyBytes(const Gradient& gradient, std::string& key);
 RampRow MakeRampRow(const Gradient& gradient);
 
 }  // namespace Vorn::Canvas2D

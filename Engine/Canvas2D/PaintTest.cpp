@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
 
 #include "Engine/Canvas2D/Paint.h"
 
@@ -108,6 +112,73 @@ TEST(Ramp, KeyDependsOnStopsOnly) {
     b.stops = a.stops;
     EXPECT_EQ(RampKey(a), RampKey(b));
     EXPECT_EQ(RampKey(Gradient::Linear(0, 0, 1, 1)), "");
+}
+
+TEST(Ramp, KeyBytesAreEqualExactlyWhenTheTextsAre) {
+    auto one = [](float offset, Rgba colour) {
+        Gradient g;
+        g.stops.push_back({offset, colour});
+        return g;
+    };
+    const Rgba red(255, 0, 0, 1);
+    std::vector<Gradient> all = {
+        one(0.03125f, red), one(0.0312f, red), one(0.0313f, red),  // 312.5 exactly: ties to even
+        one(0.09375f, red), one(0.0938f, red), one(0.0937f, red),
+        one(0.0f, red), one(-0.0f, red), one(-0.00001f, red), one(0.00001f, red),
+        one(INFINITY, red), one(-INFINITY, red), one(NAN, red), one(-NAN, red),
+        one(1e30f, red), one(std::nextafter(1e30f, 2e30f), red),
+        one(0.5f, Rgba::Floats(0.5f / 255, 0, 0, 1)), one(0.5f, Rgba::Floats(0.49f / 255, 0, 0, 1)),
+        one(0.5f, Rgba::Floats(1, 0, 0, 0.999f)),
+    };
+    // Nearby offsets and colours in many short lists, so that equal and unequal texts both come up.
+    uint32_t seed = 7;
+    auto next = [&] { return seed = seed * 1664525u + 1013904223u; };
+    for (int i = 0; i < 300; ++i) {
+        Gradient g;
+        for (uint32_t k = 0, n = 1 + next() % 3; k < n; ++k)
+            g.stops.push_back({0.5f + static_cast<float>(next() % 64) * 0.0000125f,
+                               Rgba::Floats(static_cast<float>(next() % 8) / 2000, 0.25f, 1, 1)});
+        all.push_back(g);
+    }
+    std::string x, y;
+    for (const Gradient& a : all)
+        for (const Gradient& b : all) {
+            RampKeyBytes(a, x);
+            RampKeyBytes(b, y);
+            ASSERT_EQ(x == y, RampKey(a) == RampKey(b)) << RampKey(a) << " and " << RampKey(b);
+        }
+}
+
+TEST(Ramp, TexelsMatchTheLibraryRounding) {
+    // The texels as the library's round makes them, against MakeRampRow's own rounding.
+    auto byte = [](double v) { return static_cast<uint8_t>(std::clamp(std::round(v * 255.0), 0.0, 255.0)); };
+    uint32_t seed = 11;
+    auto next = [&] { return static_cast<float>((seed = seed * 1664525u + 1013904223u) >> 8) / 16777216.0f; };
+    for (int i = 0; i < 200; ++i) {
+        Gradient g;
+        for (int k = 0; k < 1 + i % 5; ++k)
+            g.AddColorStop(next() * 1.4 - 0.2, Rgba::Floats(next() * 1.2f - 0.1f, next(), next(), next() * 1.1f - 0.05f));
+        const RampRow row = MakeRampRow(g);
+        std::vector<ColorStop> stops = g.stops;
+        std::stable_sort(stops.begin(), stops.end(), [](const ColorStop& p, const ColorStop& q) { return p.offset < q.offset; });
+        for (int j = 0; j < kRampTexels; ++j) {
+            const float l = j / 255.0f;
+            Rgba c;
+            if (l <= stops.front().offset) c = stops.front().color;
+            else if (l >= stops.back().offset) c = stops.back().color;
+            else
+                for (size_t k = 1; k < stops.size(); ++k) {
+                    if (!(l <= stops[k].offset)) continue;
+                    const float o0 = stops[k - 1].offset, o1 = stops[k].offset, f = o0 < o1 ? (l - o0) / (o1 - o0) : 1.0f;
+                    const Rgba& a = stops[k - 1].color;
+                    const Rgba& b = stops[k].color;
+                    c = Rgba::Floats(a.r + (b.r - a.r) * f, a.g + (b.g - a.g) * f, a.b + (b.b - a.b) * f, a.a + (b.a - a.a) * f);
+                    break;
+                }
+            const std::array<int, 4> want = {byte(double(c.r) * c.a), byte(double(c.g) * c.a), byte(double(c.b) * c.a), byte(c.a)};
+            ASSERT_EQ(Texel(row, j), want) << "gradient " << i << " texel " << j;
+        }
+    }
 }
 
 TEST(Paint, GradientIsAPrivateSharedCopy) {

@@ -1,5 +1,7 @@
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 
 #include "Engine/Canvas2D/Context.h"
@@ -246,22 +248,51 @@ void Context::Ellipse(double x, double y, double rx, double ry, double rotation,
         if (sweep < 0) sweep += kTwoPi;
     }
     double R = UniformScale(transform) * std::max(rx, ry);
-    double step = R > tolerance ? 2 * std::acos(std::max(1 - tolerance / R, -1.0)) : 1.0;
+    if (std::bit_cast<uint64_t>(R) != arcStepRadius || std::bit_cast<uint64_t>(tolerance) != arcStepTolerance) {
+        arcStep = R > tolerance ? 2 * std::acos(std::max(1 - tolerance / R, -1.0)) : 1.0;
+        arcStepRadius = std::bit_cast<uint64_t>(R);
+        arcStepTolerance = std::bit_cast<uint64_t>(tolerance);
+    }
+    const double step = arcStep;
     int n = SegmentCount(std::fabs(sweep) / std::max(0.001, step), 1, 2048);
-    double cr = std::cos(rotation), sr = std::sin(rotation);
-    auto at = [&](double theta, double& px, double& py) {
-        double ct = std::cos(theta), st = std::sin(theta);
+    // The cosine and sine of +0 are 1 and +0 exactly.
+    const bool upright = std::bit_cast<uint64_t>(rotation) == 0;
+    double cr = upright ? 1.0 : std::cos(rotation), sr = upright ? 0.0 : std::sin(rotation);
+    // Point i's angle is start, then start + i * sweep / n: the same numbers for the same arc.
+    auto angle = [&](int i) { return i == 0 ? start : start + i * sweep / n; };
+    const double* table = nullptr;
+    if (n <= kArcTableSegments) {
+        const uint64_t a = std::bit_cast<uint64_t>(start), b = std::bit_cast<uint64_t>(sweep);
+        ArcTable& t = arcTables[((a ^ (b * 31) ^ (static_cast<uint64_t>(n) * 0x9E3779B97F4A7C15ull)) >> 40) % kArcTables];
+        if (t.n != n || t.start != a || t.sweep != b) {
+            t.start = a, t.sweep = b, t.n = n;
+            t.cosSin.resize(2 * static_cast<size_t>(n + 1));
+            for (int i = 0; i <= n; ++i) {
+                t.cosSin[2 * static_cast<size_t>(i)] = std::cos(angle(i));
+                t.cosSin[2 * static_cast<size_t>(i) + 1] = std::sin(angle(i));
+            }
+        }
+        table = t.cosSin.data();
+    }
+    auto at = [&](int i, double& px, double& py) {
+        double ct, st;
+        if (table) {
+            ct = table[2 * i], st = table[2 * i + 1];
+        } else {
+            const double theta = angle(i);
+            ct = std::cos(theta), st = std::sin(theta);
+        }
         px = x + rx * ct * cr - ry * st * sr;
         py = y + rx * ct * sr + ry * st * cr;
     };
     double px, py;
-    at(start, px, py);
+    at(0, px, py);
     if (subpaths.empty())
         MoveTo(px, py);
     else
         AddPoint(px, py);
     for (int i = 1; i <= n; ++i) {
-        at(start + i * sweep / n, px, py);
+        at(i, px, py);
         AddPoint(px, py);
     }
 }

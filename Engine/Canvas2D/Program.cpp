@@ -263,8 +263,8 @@ ResolvedPaint Context::ResolvePaint(const Paint& paint, double alpha) {
 }
 
 int Context::GradientRow(const Gradient& gradient) {
-    std::string key = RampKey(gradient);
-    auto found = rampRows.find(key);
+    RampKeyBytes(gradient, rampKey);
+    auto found = rampRows.find(rampKey);
     if (found != rampRows.end()) return found->second;
     int row = rampRowsUsed;
     if (rampRowsUsed > kRampTexels - 1) {
@@ -277,7 +277,7 @@ int Context::GradientRow(const Gradient& gradient) {
     RampRow texels = MakeRampRow(gradient);
     std::memcpy(ramp.data() + static_cast<size_t>(row) * texels.size(), texels.data(), texels.size());
     rampDirty = true;
-    rampRows.emplace(std::move(key), row);
+    rampRows.emplace(rampKey, row);
     return row;
 }
 
@@ -301,12 +301,21 @@ uint32_t Context::BeginBatch(int mode, int image, bool separate) {
 }
 
 void Context::PushQuad(uint32_t i0, uint32_t i1, uint32_t i2, uint32_t i3) {
-    indices.insert(indices.end(), {i0, i1, i2, i0, i2, i3});
+    // One by one: the initializer-list insert takes the general range path (a copy call) for six
+    // numbers.
+    indices.push_back(i0);
+    indices.push_back(i1);
+    indices.push_back(i2);
+    indices.push_back(i0);
+    indices.push_back(i2);
+    indices.push_back(i3);
     commands.back().count += 6;
 }
 
 void Context::PushTriangle(uint32_t i0, uint32_t i1, uint32_t i2) {
-    indices.insert(indices.end(), {i0, i1, i2});
+    indices.push_back(i0);
+    indices.push_back(i1);
+    indices.push_back(i2);
     commands.back().count += 3;
 }
 

@@ -69,47 +69,40 @@ bool ParseFont(Font& font) {
 }
 
 int Font::GlyphIndex(uint32_t codePoint) {
+    if (codePoint < 128 && asciiGlyphs[codePoint] != kUnknown) return asciiGlyphs[codePoint];
     auto found = glyphIndexCache.find(codePoint);
     if (found != glyphIndexCache.end()) return found->second;
     int glyph = codePoint > 0x10FFFF ? 0 : Stbtt::FindGlyphIndex(&info, static_cast<int>(codePoint));
     // A cmap may name glyphs the font does not have; they draw as glyph 0.
     if (glyph < 0 || glyph >= info.numGlyphs) glyph = 0;
     glyphIndexCache.emplace(codePoint, glyph);
+    if (codePoint < 128) asciiGlyphs[codePoint] = glyph;
     return glyph;
 }
 
 int Font::Advance(int glyph) const {
     int advance = 0, bearing = 0;
     if (glyph < 0 || glyph >= info.numGlyphs) glyph = 0;
+    if (advances.empty()) advances.assign(static_cast<size_t>(std::max(info.numGlyphs, 1)), kUnknown);
+    int& kept = advances[static_cast<size_t>(glyph)];
+    if (kept != kUnknown) return kept;
     Stbtt::GetGlyphHMetrics(&info, glyph, &advance, &bearing);
+    kept = advance;
     return advance;
 }
 
 int Font::Kern(int previous, int glyph) const {
     if (previous < 0 || previous >= info.numGlyphs || glyph < 0 || glyph >= info.numGlyphs) return 0;
-    return Stbtt::GetGlyphKernAdvance(&info, previous, glyph);
+    if (previous >= kKernedGlyphs || glyph >= kKernedGlyphs) return Stbtt::GetGlyphKernAdvance(&info, previous, glyph);
+    if (kerns.empty()) kerns.assign(static_cast<size_t>(kKernedGlyphs * kKernedGlyphs), kUnknown);
+    int& kept = kerns[static_cast<size_t>(previous * kKernedGlyphs + glyph)];
+    if (kept == kUnknown) kept = Stbtt::GetGlyphKernAdvance(&info, previous, glyph);
+    return kept;
 }
 
 std::vector<uint32_t> DecodeUtf8(const std::string& text) {
     std::vector<uint32_t> out;
-    const size_t n = text.size();
-    auto at = [&](size_t i) { return static_cast<uint32_t>(static_cast<unsigned char>(text[i])); };
-    for (size_t i = 0; i < n;) {
-        uint32_t lead = at(i);
-        if (lead >= 0xF0 && i + 3 < n) {
-            out.push_back((lead & 0x07) << 18 | (at(i + 1) & 0x3F) << 12 | (at(i + 2) & 0x3F) << 6 | (at(i + 3) & 0x3F));
-            i += 4;
-        } else if (lead >= 0xE0 && i + 2 < n) {
-            out.push_back((lead & 0x0F) << 12 | (at(i + 1) & 0x3F) << 6 | (at(i + 2) & 0x3F));
-            i += 3;
-        } else if (lead >= 0xC0 && i + 1 < n) {
-            out.push_back((lead & 0x1F) << 6 | (at(i + 1) & 0x3F));
-            i += 2;
-        } else {
-            out.push_back(lead);
-            i += 1;
-        }
-    }
+    for (size_t i = 0; i < text.size();) out.push_back(NextUtf8(text, i));
     return out;
 }
 
@@ -126,16 +119,16 @@ int Context::LoadFont(const std::string& path) {
 double Context::MeasureText(const std::string& text) {
     Font& f = *fonts.at(static_cast<size_t>(font));
     const double k = fontSize / f.unitsPerEm;
-    std::vector<uint32_t> codes = DecodeUtf8(text);
     double width = 0;
     int previous = -1;
-    for (uint32_t code : codes) {
-        int g = f.GlyphIndex(code);
+    size_t count = 0;
+    for (size_t i = 0; i < text.size(); ++count) {
+        int g = f.GlyphIndex(NextUtf8(text, i));
         if (previous >= 0) width += f.Kern(previous, g) * k;
         width += f.Advance(g) * k;
         previous = g;
     }
-    return width + static_cast<double>(codes.size()) * letterSpacing;
+    return width + static_cast<double>(count) * letterSpacing;
 }
 
 void Context::FillText(const std::string& text, double x, double y) { DrawText(text, x, y, fillStyle, 0); }
@@ -169,8 +162,8 @@ void Context::DrawText(const std::string& text, double x, double y, const Paint&
 
     double pen = 0;
     int previous = -1;
-    for (uint32_t code : DecodeUtf8(text)) {
-        int g = f.GlyphIndex(code);
+    for (size_t i = 0; i < text.size();) {
+        int g = f.GlyphIndex(NextUtf8(text, i));
         if (previous >= 0) pen += f.Kern(previous, g) * k;
         previous = g;
         double px = x + pen, py = y;

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -141,6 +142,21 @@ int main(int argc, char** argv) {
     for (int i = 0; i < 10; ++i) {
         Frame(canvas, target, true, i / 60.0, states, counter, auras);
         Frame(canvas, target, false, i / 60.0, states, counter, auras);
+    }
+    {
+        // What the frames look like, as digests of their pixels at four moments: a faster painter
+        // must leave them as they were (the gait states are copied so the rounds start alike).
+        std::vector<WolfGaitState> shown = states;
+        int32_t shownCounter = counter;
+        std::printf("frame digests:");
+        for (double t : {0.5, 1.25, 2.0, 3.75}) {
+            Frame(canvas, target, true, t, shown, shownCounter, auras);
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, target);
+            uint64_t digest = 1469598103934665603ull;
+            for (uint8_t b : gl.ReadPixels()) digest = (digest ^ b) * 1099511628211ull;
+            std::printf(" %016llx", static_cast<unsigned long long>(digest));
+        }
+        std::printf("\n");
     }
     Vorn::Testing::GlDriverClock::Install();
     std::vector<double> cost, ratio, calls, groundCalls, ownCost;

@@ -2,6 +2,10 @@
 // player digs through.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
 
 #include "Games/Nivo/Data/Loader.h"
 #include "Games/Nivo/Simulation/Rounds.h"
@@ -18,15 +22,34 @@ const char* Result(int k) {
     return r ? r : "";
 }
 
+// floor(v / 6) as an int32 (for the drops' squares over the cells): from a product where the
+// product's floor is plain, which is nearly always; else by the division itself.
+int32_t FloorSixth(double v) {
+    if (std::fabs(v) < 1e6) {
+        // Shifted up so that truncation is the floor; the shift's rounding is far below the margin.
+        constexpr double kShift = 1 << 20, kMargin = 1e-7;
+        const double q = v * (1.0 / 6) + kShift;
+        const int32_t lo = static_cast<int32_t>(q - kMargin), hi = static_cast<int32_t>(q + kMargin);
+        if (lo == hi) return lo - (1 << 20);
+    }
+    return static_cast<int32_t>(std::floor(v / 6));
+}
+
 // The neighbour grid, kept per thread and reused from step to step.
 struct Neighbours {
     static constexpr int kCols = 40, kRows = 64;
-    std::vector<int32_t> head, next, cell, cursor;
-    // The drops' positions in cell order (kept equal to the drops' own as they move), where each
-    // drop is in that order, and one row's candidates within reach.
+    // Room past the last drop for four-wide loads and stores.
+    static constexpr size_t kPad = 8;
+    std::vector<int32_t> head, next, cell;
+    // The drops' positions in cell order (the drops' own during the relaxation), where each drop
+    // is in that order, and one drop's neighbours within reach: where they are, their offsets,
+    // distances and weights.
     std::vector<double> xs, ys;
     std::vector<int32_t> slot, hits;
-    std::vector<double> hitD2;
+    std::vector<double> hitData;
+    // The cells the row bits were made from, and the bits.
+    std::vector<uint8_t> seen;
+    std::vector<uint64_t> rowBits;
     static int Cell(double x, double y) {
         const int cx = std::clamp(static_cast<int>(std::floor(x / 10)), 0, kCols - 1);
         const int cy = std::clamp(static_cast<int>(std::floor(y / 10)), 0, kRows - 1);
@@ -35,7 +58,227 @@ struct Neighbours {
 };
 thread_local Neighbours grid;
 
+// The arrays one drop's relaxation works in, each with room for every drop and the padding.
+struct Hits {
+    int32_t* at;
+    double *dx, *dy, *d, *q, *q2, *q3;
+    explicit Hits(Neighbours& g, size_t n) {
+        const size_t len = n + Neighbours::kPad;
+        g.hits.resize(len);
+        g.hitData.resize(6 * len);
+        at = g.hits.data();
+        dx = g.hitData.data();
+        dy = dx + len;
+        d = dy + len;
+        q = d + len;
+        q2 = q + len;
+        q3 = q2 + len;
+    }
+};
+
+// The relaxation of drop i, the cell grid's start of each cell given, on positions in cell
+// order. It moves the drop's neighbours at once, so the next drop sees them moved.
+inline void RelaxOne(size_t i, int cell, const int32_t* start, const int32_t* slot, double* xs, double* ys,
+                     const Hits& w) {
+    const int32_t self = slot[i];
+    const double ax = xs[self], ay = ys[self];
+    const int cx = cell % Neighbours::kCols, cy = cell / Neighbours::kCols;
+    const int gx0 = std::max(cx - 1, 0), gx1 = std::min(cx + 1, Neighbours::kCols - 1);
+    // The candidates within reach, in their order (row by row, each row one run of three
+    // cells), without a branch per candidate. Moving a neighbour below changes no distance
+    // measured here, so all rows can be gathered first.
+    int m = 0;
+    for (int gy = std::max(cy - 1, 0); gy <= std::min(cy + 1, Neighbours::kRows - 1); ++gy) {
+        const int32_t from = start[gx0 + gy * Neighbours::kCols], to = start[gx1 + 1 + gy * Neighbours::kCols];
+        for (int32_t at = from; at < to; ++at) {
+            const double dx = xs[at] - ax, dy = ys[at] - ay;
+            const double d2 = dx * dx + dy * dy;
+            w.at[m] = at;
+            w.dx[m] = dx;
+            w.dy[m] = dy;
+            w.d[m] = d2;
+            m += !(d2 >= 100) & (at != self);
+        }
+    }
+    bool tiny = false;
+    for (int h = 0; h < m; ++h) {
+        w.d[h] = std::sqrt(w.d[h]);
+        tiny |= w.d[h] < 0.000001;
+    }
+    if (tiny)
+        for (int h = 0; h < m; ++h) {
+            if (!(w.d[h] < 0.000001)) continue;
+            // Two drops on one spot: the neighbour is pushed aside along x first.
+            const int32_t at = w.at[h];
+            xs[at] += i % 2 ? 0.01 : -0.01;
+            w.dx[h] = xs[at] - ax;
+            w.dy[h] = ys[at] - ay;
+            w.d[h] = std::sqrt(w.dx[h] * w.dx[h] + w.dy[h] * w.dy[h]);
+        }
+    double density = 0, nearDensity = 0;
+    for (int h = 0; h < m; ++h) {
+        const double q = 1 - w.d[h] * 0.1;
+        const double q2 = q * q;
+        w.q[h] = q;
+        density += q2;
+        nearDensity += q2 * q;
+    }
+    const int count = std::min(m, 64);
+    const double P = (density - 2) * 0.5 * (density >= 2 ? 1 : 0.1);
+    const double N = 0.3 * nearDensity;
+    double sx = 0, sy = 0;
+    for (int k = 0; k < count; ++k) {
+        const double inv = 1 / w.d[k];
+        const double ux = w.dx[k] * inv, uy = w.dy[k] * inv;
+        const double q = w.q[k];
+        const double D = (q * q * N + q * P) * 0.5;
+        const int32_t at = w.at[k];
+        xs[at] += ux * D;
+        ys[at] += uy * D;
+        sx += ux * D;
+        sy += uy * D;
+    }
+    xs[self] -= sx;
+    ys[self] -= sy;
+}
+
+void RelaxPlain(const int32_t* start, const int32_t* slot, double* xs, double* ys, const Hits& w, size_t n) {
+    for (size_t i = 0; i < n; ++i) {
+        const int32_t self = slot[i];
+        RelaxOne(i, Neighbours::Cell(xs[self], ys[self]), start, slot, xs, ys, w);
+    }
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#define NIVO_WIDE_WATER 1
+
+bool HasAvx2() {
+    static const bool has = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") != 0;
+    }();
+    return has;
+}
+
+// For each set of four lanes chosen (a four-bit mask): the 32-bit lanes that bring the chosen
+// doubles to the front in order, the same for 32-bit values, and how many were chosen.
+struct PackTable {
+    alignas(32) int32_t doubles[16][8];
+    alignas(16) int32_t words[16][4];
+    int32_t count[16];
+};
+constexpr PackTable MakePackTable() {
+    PackTable t{};
+    for (int mask = 0; mask < 16; ++mask) {
+        int k = 0;
+        for (int lane = 0; lane < 4; ++lane)
+            if (mask & (1 << lane)) {
+                t.doubles[mask][2 * k] = 2 * lane;
+                t.doubles[mask][2 * k + 1] = 2 * lane + 1;
+                t.words[mask][k] = lane;
+                ++k;
+            }
+        t.count[mask] = k;
+    }
+    return t;
+}
+constexpr PackTable kPack = MakePackTable();
+
+// Stores the chosen lanes of v at to, first to last.
+__attribute__((target("avx2"), always_inline)) inline void Pack(double* to, __m256d v, __m256i perm) {
+    _mm256_storeu_pd(to, _mm256_castps_pd(_mm256_permutevar8x32_ps(_mm256_castpd_ps(v), perm)));
+}
+
+// RelaxOne four candidates at a time: the same operations on the same values in the same order
+// (the sums stay one after the other), so the same bits. The drop's own cell is taken from the
+// sort and checked against where the drop now is, so the look-up does not wait for its position;
+// two drops on one spot go the plain way.
+__attribute__((target("avx2"))) void RelaxWide(const int32_t* start, const int32_t* slot, const int32_t* sorted,
+                                               double* xs, double* ys, const Hits& w, size_t n) {
+    const __m256d hundred = _mm256_set1_pd(100), tenth = _mm256_set1_pd(0.1), one = _mm256_set1_pd(1);
+    const __m256d tinyD = _mm256_set1_pd(0.000001);
+    constexpr int kTail[5] = {0, 1, 3, 7, 15};
+    for (size_t i = 0; i < n; ++i) {
+        const int32_t self = slot[i];
+        const double ax = xs[self], ay = ys[self];
+        int cell = sorted[i];
+        const int now = Neighbours::Cell(ax, ay);
+        if (now != cell) [[unlikely]] {
+            asm volatile("");  // a branch, not a conditional move: the look-up below may run ahead
+            cell = now;
+        }
+        const int cx = cell % Neighbours::kCols, cy = cell / Neighbours::kCols;
+        const int gx0 = std::max(cx - 1, 0), gx1 = std::min(cx + 1, Neighbours::kCols - 1);
+        const __m256d vax = _mm256_set1_pd(ax), vay = _mm256_set1_pd(ay);
+        int m = 0, tiny = 0;
+        for (int gy = std::max(cy - 1, 0); gy <= std::min(cy + 1, Neighbours::kRows - 1); ++gy) {
+            const int32_t from = start[gx0 + gy * Neighbours::kCols], to = start[gx1 + 1 + gy * Neighbours::kCols];
+            for (int32_t at = from; at < to; at += 4) {
+                const __m256d dx = _mm256_sub_pd(_mm256_loadu_pd(xs + at), vax);
+                const __m256d dy = _mm256_sub_pd(_mm256_loadu_pd(ys + at), vay);
+                const __m256d d2 = _mm256_add_pd(_mm256_mul_pd(dx, dx), _mm256_mul_pd(dy, dy));
+                // !(d2 >= 100), as the plain loop asks; lanes past the row and the drop itself out.
+                int keep = _mm256_movemask_pd(_mm256_cmp_pd(d2, hundred, _CMP_NGE_UQ));
+                keep &= kTail[std::min(to - at, 4)];
+                const uint32_t own = static_cast<uint32_t>(self - at);
+                keep &= ~(static_cast<int>(own < 4) << (own & 3));
+                const __m256i perm = _mm256_load_si256(reinterpret_cast<const __m256i*>(kPack.doubles[keep]));
+                Pack(w.dx + m, dx, perm);
+                Pack(w.dy + m, dy, perm);
+                Pack(w.d + m, d2, perm);
+                const __m128i lanes = _mm_load_si128(reinterpret_cast<const __m128i*>(kPack.words[keep]));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(w.at + m), _mm_add_epi32(_mm_set1_epi32(at), lanes));
+                m += kPack.count[keep];
+            }
+        }
+        // Square roots and divisions only for the neighbours within reach.
+        for (int h = 0; h < m; h += 4) {
+            const __m256d d = _mm256_sqrt_pd(_mm256_loadu_pd(w.d + h));
+            tiny |= _mm256_movemask_pd(_mm256_cmp_pd(d, tinyD, _CMP_LT_OQ)) & kTail[std::min(m - h, 4)];
+            const __m256d q = _mm256_sub_pd(one, _mm256_mul_pd(d, tenth));
+            const __m256d q2 = _mm256_mul_pd(q, q);
+            const __m256d inv = _mm256_div_pd(one, d);
+            _mm256_storeu_pd(w.dx + h, _mm256_mul_pd(_mm256_loadu_pd(w.dx + h), inv));
+            _mm256_storeu_pd(w.dy + h, _mm256_mul_pd(_mm256_loadu_pd(w.dy + h), inv));
+            _mm256_storeu_pd(w.q + h, q);
+            _mm256_storeu_pd(w.q2 + h, q2);
+            _mm256_storeu_pd(w.q3 + h, _mm256_mul_pd(q2, q));
+        }
+        if (tiny) [[unlikely]] {
+            RelaxOne(i, cell, start, slot, xs, ys, w);
+            continue;
+        }
+        double density = 0, nearDensity = 0;
+        for (int h = 0; h < m; ++h) {
+            density += w.q2[h];
+            nearDensity += w.q3[h];
+        }
+        const double P = (density - 2) * 0.5 * (density >= 2 ? 1 : 0.1);
+        const double N = 0.3 * nearDensity;
+        const int count = std::min(m, 64);
+        double sx = 0, sy = 0;
+        for (int k = 0; k < count; ++k) {
+            const double q = w.q[k];
+            const double D = (q * q * N + q * P) * 0.5;
+            const double mx = w.dx[k] * D, my = w.dy[k] * D;
+            const int32_t at = w.at[k];
+            xs[at] += mx;
+            ys[at] += my;
+            sx += mx;
+            sy += my;
+        }
+        xs[self] -= sx;
+        ys[self] -= sy;
+    }
+    _mm256_zeroupper();
+}
+#endif
+
+bool wideWater = true;
+
 }  // namespace
+
+void UseWideWater(bool wide) { wideWater = wide; }
 
 void PaintShape(std::vector<uint8_t>& cells, const Shape& s) {
     const uint8_t m = s.material == 'a' ? 0 : s.material == 'r' ? 2 : s.material == 'i' ? 3 : 1;
@@ -129,8 +372,13 @@ void Round::StepBath(double dt) {
     if (still_time > 2.5 && t - bath.last_dig > 15) Finish(false, Result(8), "water_stopped");
 }
 
-void Round::FlowWater(double h) {
-    std::vector<Drop>& drops = bath.drops;
+namespace {
+
+// FlowWater's steps, written once and made twice: for processors with AVX2 (whose rounding and
+// three-operand forms the plain steps gain from too) and without. The same operations either way.
+template <bool Wide>
+__attribute__((always_inline)) inline void Flow(Round& r, double h) {
+    std::vector<Drop>& drops = r.bath.drops;
     const size_t n = drops.size();
     for (Drop& d : drops) {
         d.vy += 900 * h;
@@ -155,19 +403,25 @@ void Round::FlowWater(double h) {
     cellOf.resize(n);
     int32_t* const start = g.head.data();
     int32_t* const order = g.next.data();
+    int lowest = kCells, highest = -1;
     for (size_t i = 0; i < n; ++i) {
-        cellOf[i] = Neighbours::Cell(drops[i].x, drops[i].y);
-        ++start[cellOf[i] + 1];
+        const int cell = Neighbours::Cell(drops[i].x, drops[i].y);
+        cellOf[i] = cell;
+        ++start[cell];
+        lowest = std::min(lowest, cell);
+        highest = std::max(highest, cell);
     }
-    for (int c = 0; c < kCells; ++c) start[c + 1] += start[c];
-    g.cursor.assign(start, start + kCells);
-    for (size_t i = n; i-- > 0;) order[g.cursor[static_cast<size_t>(cellOf[i])]++] = static_cast<int32_t>(i);
-    // Positions in cell order, so that a row of three cells is one run of memory.
-    g.xs.resize(n);
-    g.ys.resize(n);
+    // Each cell's end, then filled from the end by rising index: each end comes down to its
+    // cell's start, and start[kCells] stays n. Cells below the lowest drop's end at 0 and those
+    // past the highest at n, so only the cells between are summed.
+    for (int c = lowest; c < highest; ++c) start[c + 1] += start[c];
+    if (highest >= 0) std::fill(start + highest + 1, start + kCells + 1, static_cast<int32_t>(n));
+    for (size_t i = 0; i < n; ++i) order[--start[cellOf[i]]] = static_cast<int32_t>(i);
+    // Positions in cell order, so that a row of three cells is one run of memory. During the
+    // relaxation these are the drops' positions; they go back to the drops after it.
+    g.xs.assign(n + Neighbours::kPad, 0);
+    g.ys.assign(n + Neighbours::kPad, 0);
     g.slot.resize(n);
-    g.hits.resize(n);
-    g.hitD2.resize(n);
     double* const xs = g.xs.data();
     double* const ys = g.ys.data();
     int32_t* const slot = g.slot.data();
@@ -177,89 +431,63 @@ void Round::FlowWater(double h) {
         ys[k] = d.y;
         slot[order[k]] = static_cast<int32_t>(k);
     }
-    struct Near {
-        int32_t j;
-        double q, ux, uy;
-    };
-    Near kept[64];
-    for (size_t i = 0; i < n; ++i) {
-        Drop& a = drops[i];
-        const double ax = a.x, ay = a.y;
-        const int cx = std::clamp(static_cast<int>(std::floor(ax / 10)), 0, Neighbours::kCols - 1);
-        const int cy = std::clamp(static_cast<int>(std::floor(ay / 10)), 0, Neighbours::kRows - 1);
-        const int gx0 = std::max(cx - 1, 0), gx1 = std::min(cx + 1, Neighbours::kCols - 1);
-        const int32_t self = slot[i];
-        int count = 0;
-        double density = 0, nearDensity = 0;
-        for (int gy = cy - 1; gy <= cy + 1; ++gy) {
-            if (gy < 0 || gy >= Neighbours::kRows) continue;
-            const int32_t from = start[gx0 + gy * Neighbours::kCols], to = start[gx1 + 1 + gy * Neighbours::kCols];
-            // First the candidates within reach, in their order, without a branch per candidate.
-            int32_t* const hits = g.hits.data();
-            double* const hitD2 = g.hitD2.data();
-            int m = 0;
-            for (int32_t at = from; at < to; ++at) {
-                const double dx = xs[at] - ax, dy = ys[at] - ay;
-                const double d2 = dx * dx + dy * dy;
-                hits[m] = at;
-                hitD2[m] = d2;
-                m += !(d2 >= 100) & (at != self);
-            }
-            for (int h = 0; h < m; ++h) {
-                const int32_t at = hits[h];
-                const int32_t j = order[at];
-                double dx = xs[at] - ax, dy = ys[at] - ay;
-                double d = std::sqrt(hitD2[h]);
-                if (d < 0.000001) {
-                    Drop& b = drops[static_cast<size_t>(j)];
-                    b.x += i % 2 ? 0.01 : -0.01;
-                    xs[at] = b.x;
-                    dx = b.x - ax;
-                    dy = b.y - ay;
-                    d = std::sqrt(dx * dx + dy * dy);
-                }
-                const double q = 1 - d * 0.1;
-                const double q2 = q * q;
-                density += q2;
-                nearDensity += q2 * q;
-                if (count < 64) {
-                    const double inv = 1 / d;
-                    kept[count++] = {j, q, dx * inv, dy * inv};
-                }
-            }
-        }
-        const double P = (density - 2) * 0.5 * (density >= 2 ? 1 : 0.1);
-        const double N = 0.3 * nearDensity;
-        double sx = 0, sy = 0;
-        for (int k = 0; k < count; ++k) {
-            const double D = (kept[k].q * kept[k].q * N + kept[k].q * P) * 0.5;
-            Drop& b = drops[static_cast<size_t>(kept[k].j)];
-            b.x += kept[k].ux * D;
-            b.y += kept[k].uy * D;
-            xs[slot[kept[k].j]] = b.x;
-            ys[slot[kept[k].j]] = b.y;
-            sx += kept[k].ux * D;
-            sy += kept[k].uy * D;
-        }
-        a.x -= sx;
-        a.y -= sy;
-        xs[self] = a.x;
-        ys[self] = a.y;
+    const Hits work(g, n);
+#ifdef NIVO_WIDE_WATER
+    if constexpr (Wide) RelaxWide(start, slot, cellOf.data(), xs, ys, work, n);
+    else
+#endif
+        RelaxPlain(start, slot, xs, ys, work, n);
+    for (size_t k = 0; k < n; ++k) {
+        Drop& d = drops[static_cast<size_t>(order[k])];
+        d.x = xs[k];
+        d.y = ys[k];
     }
+    // Each row's solid cells as bits (bit col + 1; the border past the grid is rock), for a quick
+    // look whether a drop's square touches anything but air; most drops in a pool touch none.
+    // Kept while the cells stay as they were; a cell melted meanwhile only sends drops the exact
+    // way.
+    if (g.seen != r.bath.cells) {
+        g.seen = r.bath.cells;
+        g.rowBits.assign(kBathRows + 3, ~0ull);
+        for (int32_t row = 0; row < kBathRows; ++row) {
+            uint64_t bits = 1 | 1ull << (kBathCols + 1);
+            for (int32_t col = 0; col < kBathCols; ++col)
+                bits |= static_cast<uint64_t>(r.bath.cells[static_cast<size_t>(col + kBathCols * row)] != 0) << (col + 1);
+            g.rowBits[static_cast<size_t>(row + 1)] = bits;
+        }
+    }
+    const uint64_t* const rowBits = g.rowBits.data();
     for (Drop& d : drops) {
+        {
+            // The square's columns and rows, widened a little past what the exact divisions
+            // below give (their error is far smaller); spans of two or three cells each way.
+            constexpr double kSixth = 1.0 / 6, kWiden = 1e-7;
+            const double cLo = (d.x - 34.1) * kSixth - kWiden, cHi = (d.x - 25.9) * kSixth + kWiden;
+            const double rLo = (d.y - 34.1) * kSixth - kWiden, rHi = (d.y - 25.9) * kSixth + kWiden;
+            if (cLo >= -1 && cHi < kBathCols + 1 && rLo >= -1 && rHi < kBathRows + 1) {
+                const int32_t c0 = static_cast<int32_t>(cLo + 2) - 2, c1 = static_cast<int32_t>(cHi + 2) - 2;
+                const int32_t r0 = static_cast<int32_t>(rLo + 2) - 2, r1 = static_cast<int32_t>(rHi + 2) - 2;
+                const uint64_t cols = ((2ull << (c1 - c0)) - 1) << (c0 + 1);
+                const uint64_t third = -static_cast<uint64_t>(r1 - r0 >= 2);
+                const uint64_t* const at = rowBits + (r0 + 1);
+                if (((at[0] | at[1] | (at[2] & third)) & cols) == 0) {
+                    d.vx = (d.x - d.px) / h;
+                    d.vy = (d.y - d.py) / h;
+                    continue;
+                }
+            }
+        }
         // A first pass that met only air leaves the drop and the cells as they were, so a second
         // one would too.
         bool metSolid = false;
         for (int pass = 0; pass < 2 && (pass == 0 || metSolid); ++pass) {
-            const int32_t c0 = static_cast<int32_t>(std::floor((d.x - 4.1 - 30) / 6));
-            const int32_t c1 = static_cast<int32_t>(std::floor((d.x + 4.1 - 30) / 6));
-            const int32_t r0 = static_cast<int32_t>(std::floor((d.y - 4.1 - 30) / 6));
-            const int32_t r1 = static_cast<int32_t>(std::floor((d.y + 4.1 - 30) / 6));
+            const int32_t c0 = FloorSixth(d.x - 4.1 - 30), c1 = FloorSixth(d.x + 4.1 - 30);
+            const int32_t r0 = FloorSixth(d.y - 4.1 - 30), r1 = FloorSixth(d.y + 4.1 - 30);
             for (int32_t row = r0; row <= r1; ++row)
                 for (int32_t col = c0; col <= c1; ++col) {
                     const bool inside = col >= 0 && col < kBathCols && row >= 0 && row < kBathRows;
                     const int32_t idx = col + kBathCols * row;
-                    const uint8_t cell = inside ? bath.cells[static_cast<size_t>(idx)] : 2;
+                    const uint8_t cell = inside ? r.bath.cells[static_cast<size_t>(idx)] : 2;
                     if (cell == 0) continue;
                     metSolid = true;
                     const double x0 = 30 + 6.0 * col, y0 = 30 + 6.0 * row;
@@ -268,13 +496,13 @@ void Round::FlowWater(double h) {
                     if (D2 >= 4.1 * 4.1) continue;
                     const double D = std::sqrt(D2);
                     if (pass == 0 && cell == 3) {
-                        float& timer = bath.ice[static_cast<size_t>(idx)];
+                        float& timer = r.bath.ice[static_cast<size_t>(idx)];
                         timer += static_cast<float>(h);
                         if (timer >= 0.45f) {
-                            bath.cells[static_cast<size_t>(idx)] = 0;
-                            bath.dug_cells.push_back(idx);
-                            fx.push_back({CentreX(col), CentreY(row), 0, 's'});
-                            Play(Cue::Melt);
+                            r.bath.cells[static_cast<size_t>(idx)] = 0;
+                            r.bath.dug_cells.push_back(idx);
+                            r.fx.push_back({CentreX(col), CentreY(row), 0, 's'});
+                            r.Play(Cue::Melt);
                             continue;
                         }
                     }
@@ -292,32 +520,46 @@ void Round::FlowWater(double h) {
         d.vx = (d.x - d.px) / h;
         d.vy = (d.y - d.py) / h;
     }
-    const CarveLevel& lv = *bath_level;
+    const CarveLevel& lv = *r.bath_level;
     for (Drop& d : drops) {
         for (const Rect& p : lv.pits)
             if (p.a < d.x && d.x < p.c && p.b < d.y && d.y < p.d) d.gone = 1;
         if (d.gone) continue;
         for (size_t e = 0; e < lv.embers.size(); ++e) {
             const double ex = lv.embers[e].x - d.x, ey = lv.embers[e].y - d.y;
-            if (bath.lit[e] || ex * ex + ey * ey > 121) continue;
-            bath.lit[e] = 1;
-            ++embers_lit;
-            fx.push_back({lv.embers[e].x, lv.embers[e].y, 0, 'e'});
-            Play(Cue::Kindle);
+            if (r.bath.lit[e] || ex * ex + ey * ey > 121) continue;
+            r.bath.lit[e] = 1;
+            ++r.embers_lit;
+            r.fx.push_back({lv.embers[e].x, lv.embers[e].y, 0, 'e'});
+            r.Play(Cue::Kindle);
         }
         const Rect& tub = lv.tub;
         if (tub.a + 6 < d.x && d.x < tub.a + tub.c - 6 && tub.b + 4 < d.y && d.y < tub.b + tub.d) {
             d.gone = 1;
-            ++delivered;
-            ++bath.in_tub;
-            if (splash_cooldown <= 0) {
-                fx.push_back({d.x, tub.b + 6, 0, 'p'});
-                Play(Cue::Splash);
-                splash_cooldown = 0.25;
+            ++r.delivered;
+            ++r.bath.in_tub;
+            if (r.splash_cooldown <= 0) {
+                r.fx.push_back({d.x, tub.b + 6, 0, 'p'});
+                r.Play(Cue::Splash);
+                r.splash_cooldown = 0.25;
             }
         }
     }
     std::erase_if(drops, [](const Drop& d) { return d.gone != 0; });
+}
+
+#ifdef NIVO_WIDE_WATER
+__attribute__((target("avx2"))) void FlowWide(Round& r, double h) { Flow<true>(r, h); }
+#endif
+void FlowPlain(Round& r, double h) { Flow<false>(r, h); }
+
+}  // namespace
+
+void Round::FlowWater(double h) {
+#ifdef NIVO_WIDE_WATER
+    if (wideWater && HasAvx2()) return FlowWide(*this, h);
+#endif
+    FlowPlain(*this, h);
 }
 
 }  // namespace Nivo::BonusRounds

@@ -105,6 +105,9 @@ struct BathState {
 };
 
 void PaintShape(std::vector<uint8_t>& cells, const Shape& shape);
+// The water's relaxation takes a four-wide path on processors with AVX2, with the same results;
+// tests turn it off to check the plain path too.
+void UseWideWater(bool wide);
 
 struct Round {
     int32_t kind = 0, level = 0;

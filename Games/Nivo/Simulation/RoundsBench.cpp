@@ -2,7 +2,9 @@
 // shipped level with the most drops, its water all in play, stepped at 1/60 s (against 60 steps a
 // second of play; aim at least 100x), and Round::Reset of the longest shipped run level with a
 // twist, which plays TryRun four times (aim under 5 ms). Each figure is timed several times;
-// min, median and max are printed.
+// min, median and max are printed; the bath round also by the thread's CPU time.
+#include <time.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <chrono>
@@ -16,6 +18,12 @@ namespace {
 
 using Timer = std::chrono::steady_clock;
 using namespace Nivo::BonusRounds;
+
+double ThreadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
 
 void Print(const char* what, std::vector<double> v, const char* unit) {
     std::sort(v.begin(), v.end());
@@ -40,9 +48,9 @@ int main() {
             largest = l;
         }
     }
-    std::vector<double> bath;
+    std::vector<double> bath, bathCpu;
     long steps = 0;
-    for (int rep = 0; rep < 5; ++rep) {
+    for (int rep = 0; rep < 9; ++rep) {
         Plan plan;
         plan.kind = kBath;
         plan.level = static_cast<int32_t>(largest);
@@ -50,9 +58,11 @@ int main() {
         Round r = Round::Reset(plan);
         int n = 0;
         const auto t0 = Timer::now();
+        const double c0 = ThreadSeconds();
         for (; n < 60 * 10 && !r.ended; ++n) r.StepBath(1.0 / 60);
         const double s = std::chrono::duration<double>(Timer::now() - t0).count();
         bath.push_back(n / s / 60);
+        bathCpu.push_back(n / (ThreadSeconds() - c0) / 60);
         steps = n;
     }
     std::printf("bath level %zu, %zu drops, %ld steps a run\n", largest, most, steps);
@@ -86,6 +96,8 @@ int main() {
     std::printf("water digest over %zu levels, undug and dug: %016llx\n", rules.baths.size(),
                 static_cast<unsigned long long>(digest));
     Print("bath round (x real time, aim 100)", bath, "x");
+    // On a shared machine the wall clock also counts the time the process waited for a core.
+    Print("bath round by the thread's CPU time (x real time, aim 100)", bathCpu, "x");
 
     size_t longest = 0;
     for (size_t l = 0; l < rules.runs.size(); ++l)

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 
 #include "Games/Nivo/Data/Loader.h"
 #include "Games/Nivo/Simulation/Rounds.h"
@@ -65,17 +67,36 @@ TEST_F(Rounds, RunLevelsBreakTheWallWithTheBestGates) {
 }
 
 TEST_F(Rounds, BathLevelsWinByDiggingTheirSolution) {
-    for (int32_t twist : {0, 1})
-        for (size_t l = 0; l < R().baths.size(); ++l) {
-            SCOPED_TRACE(std::to_string(l) + (twist ? " mirrored" : ""));
-            Round r = Round::Reset(PlanOf(kBath, static_cast<int32_t>(l), twist));
-            for (const auto& stroke : r.bath_level->solution)
-                for (size_t k = 1; k < stroke.size(); ++k)
-                    r.DigStroke(stroke[k - 1].x, stroke[k - 1].y, stroke[k].x, stroke[k].y);
-            for (int i = 0; i < 60 * 40 && !r.ended; ++i) r.StepBath(kDt);
-            EXPECT_TRUE(r.won) << r.outcome << " delivered " << r.delivered << " of " << r.need;
-            if (l == 0) EXPECT_GT(r.embers_lit, 0);  // Pine Hollow's bath lights an ember
-        }
+    // Every drop of every step of these rounds, as one digest: the water's arithmetic is kept
+    // exactly as it was (a faster relaxation must not move a single bit), on both its paths.
+    for (bool wide : {true, false}) {
+        SCOPED_TRACE(wide ? "wide" : "plain");
+        UseWideWater(wide);
+        uint64_t digest = 1469598103934665603ull;
+        auto mix = [&](const void* p, size_t n) {
+            for (size_t i = 0; i < n; ++i) digest = (digest ^ static_cast<const unsigned char*>(p)[i]) * 1099511628211ull;
+        };
+        for (int32_t twist : {0, 1})
+            for (size_t l = 0; l < R().baths.size(); ++l) {
+                SCOPED_TRACE(std::to_string(l) + (twist ? " mirrored" : ""));
+                Round r = Round::Reset(PlanOf(kBath, static_cast<int32_t>(l), twist));
+                for (const auto& stroke : r.bath_level->solution)
+                    for (size_t k = 1; k < stroke.size(); ++k)
+                        r.DigStroke(stroke[k - 1].x, stroke[k - 1].y, stroke[k].x, stroke[k].y);
+                for (int i = 0; i < 60 * 40 && !r.ended; ++i) {
+                    r.StepBath(kDt);
+                    for (const Drop& d : r.bath.drops) mix(&d, offsetof(Drop, gone));
+                    mix(r.bath.dug_cells.data(), r.bath.dug_cells.size() * sizeof(int32_t));
+                }
+                EXPECT_TRUE(r.won) << r.outcome << " delivered " << r.delivered << " of " << r.need;
+                if (l == 0) EXPECT_GT(r.embers_lit, 0);  // Pine Hollow's bath lights an ember
+                mix(&r.delivered, sizeof r.delivered);
+                mix(&r.embers_lit, sizeof r.embers_lit);
+                mix(&r.t, sizeof r.t);
+            }
+        EXPECT_EQ(digest, 0xc3636f31f3b68c5dull) << std::hex << digest;
+    }
+    UseWideWater(true);
 }
 
 TEST_F(Rounds, NailsLevelsWinByTheirSolution) {

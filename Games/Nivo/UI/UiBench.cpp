@@ -12,6 +12,7 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
@@ -126,6 +127,14 @@ int main() {
         return ms;
     };
     for (int i = 0; i < 30; ++i) run(true, i * 0.016), run(false, i * 0.016);
+    {
+        // The kit frame's pixels as a digest: a faster kit must leave them as they were.
+        run(true, 0);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, gl.OffscreenFramebuffer());
+        uint64_t digest = 1469598103934665603ull;
+        for (uint8_t b : gl.ReadPixels()) digest = (digest ^ b) * 1099511628211ull;
+        std::printf("UiBench: kit frame digest %016llx\n", static_cast<unsigned long long>(digest));
+    }
     std::vector<double> kitMs, plainMs, ratio, kitCalls, plainCalls, callsRatio;
     for (int i = 0; i < 300; ++i) {
         const double a = run(true, i * 0.016);
