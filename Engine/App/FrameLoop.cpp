@@ -31,7 +31,7 @@
 #include "Engine/Platform/Lifecycle.h"
 #include "Engine/Platform/Present.h"
 #include "Engine/Platform/Window.h"
-#include "Engine/Testing/GlDriverClock.h"
+#include "Engine/Graphics/GlDriverClock.h"
 #include "Engine/Text/TextEngine.h"
 
 namespace Vorn::App {
@@ -307,7 +307,7 @@ bool Frame(const std::shared_ptr<LoopState>& state) {
     const double t0 = glfwGetTime();
     // Benchmarks only: from the second frame on (epoxy has resolved the entry points by then) the
     // OpenGL calls are timed, to tell this thread's own work from the driver's.
-    namespace GlClock = Testing::GlDriverClock;
+    namespace GlClock = Gl::DriverClock;
     const bool clocked = !s.frameCpuPath.empty() && s.frameCount > 0;
     if (clocked && s.frameCount == 1) GlClock::Install();
     if (clocked) GlClock::Reset();

@@ -29,9 +29,9 @@
 #include "Engine/Platform/Input.h"
 #include "Engine/Platform/Present.h"
 #include "Engine/Platform/Window.h"
-#include "Engine/Testing/GlDriverClock.h"
+#include "Engine/Graphics/GlDriverClock.h"
 
-namespace Clock = Vorn::Testing::GlDriverClock;
+namespace Clock = Vorn::Gl::DriverClock;
 
 namespace {
 double g_swapMs = 0;  // main-thread CPU inside the swap since the last reset

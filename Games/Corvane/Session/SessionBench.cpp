@@ -13,7 +13,7 @@
 
 #include "Engine/Assets/AssetRoot.h"
 #include "Engine/Testing/GLTestContext.h"
-#include "Engine/Testing/GlDriverClock.h"
+#include "Engine/Graphics/GlDriverClock.h"
 #include "Engine/Testing/TestSupport.h"
 #include "Games/Corvane/Session/Session.h"
 
@@ -21,7 +21,7 @@ namespace {
 
 constexpr int kW = 1280, kH = 720, kRounds = 30, kPerRound = 20;
 
-namespace GlClock = Vorn::Testing::GlDriverClock;
+namespace GlClock = Vorn::Gl::DriverClock;
 
 double ownMs = 0;  // the processor's part of the frames since it was last cleared
 

@@ -20,7 +20,7 @@
 #include "Engine/Assets/AssetRoot.h"
 #include "Engine/Online/Crash.h"
 #include "Engine/Testing/GLTestContext.h"
-#include "Engine/Testing/GlDriverClock.h"
+#include "Engine/Graphics/GlDriverClock.h"
 #include "Engine/Testing/TestSupport.h"
 #include "Games/Ferrant/Session/Session.h"
 
@@ -85,7 +85,7 @@ int main() {
     Ferrant::Session session(false, spec, (dir / "save.txt").string());
     double submitMs = 0;  // of the last frame, until the draw returned (before glFinish)
     double ownMs = 0;     // of the last frame, the main thread's CPU time outside OpenGL calls
-    namespace Driver = Vorn::Testing::GlDriverClock;
+    namespace Driver = Vorn::Gl::DriverClock;
     auto frame = [&](bool stored) {
         session.host->lua["stored"] = stored;
         const double t0 = NowMs(), c0 = ThreadMs();

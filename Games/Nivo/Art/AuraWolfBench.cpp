@@ -23,7 +23,7 @@
 
 #include "Engine/Canvas2D/Context.h"
 #include "Engine/Testing/GLTestContext.h"
-#include "Engine/Testing/GlDriverClock.h"
+#include "Engine/Graphics/GlDriverClock.h"
 #include "Games/Nivo/Art/NivoAura.h"
 #include "Games/Nivo/Art/NivoDraw.h"
 #include "Games/Nivo/Data/Loader.h"
@@ -92,7 +92,7 @@ double Frame(Context& c, unsigned target, bool full, double t, std::vector<WolfG
              const Nivo::AuraLook* auras) {
     const auto start = Clock::now();
     const double cpu = ThreadMs();
-    Vorn::Testing::GlDriverClock::Reset();
+    Vorn::Gl::DriverClock::Reset();
     glClearColor(0, 0, 0, 0);
     glClear(GL_COLOR_BUFFER_BIT);
     c.Begin(kWidth, kHeight, static_cast<int>(target), 1);
@@ -117,7 +117,7 @@ double Frame(Context& c, unsigned target, bool full, double t, std::vector<WolfG
     lastCalls = Ms(start, Clock::now());
     c.End();
     glFinish();
-    lastOwn = Vorn::Testing::GlDriverClock::OwnMs(ThreadMs() - cpu);
+    lastOwn = Vorn::Gl::DriverClock::OwnMs(ThreadMs() - cpu);
     return Ms(start, Clock::now());
 }
 
@@ -158,7 +158,7 @@ int main(int argc, char** argv) {
         }
         std::printf("\n");
     }
-    Vorn::Testing::GlDriverClock::Install();
+    Vorn::Gl::DriverClock::Install();
     std::vector<double> cost, ratio, calls, groundCalls, ownCost;
     for (int i = 0; i < rounds; ++i) {
         const double t = 1 + i / 60.0;

@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "Engine/Testing/GLTestContext.h"
-#include "Engine/Testing/GlDriverClock.h"
+#include "Engine/Graphics/GlDriverClock.h"
 #include "Games/Nivo/Data/Loader.h"
 #include "Games/Nivo/Session/Session.h"
 
@@ -110,7 +110,7 @@ int main() {
     Nivo::RunConfig config;
     s.StartGame(11, false, config);
     Busy(s);
-    namespace Driver = Vorn::Testing::GlDriverClock;
+    namespace Driver = Vorn::Gl::DriverClock;
     auto frame = [&](bool live) {
         s.simLive = live;
         gl.BindOffscreen();

@@ -16,7 +16,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "Engine/Testing/GlDriverClock.h"
+#include "Engine/Graphics/GlDriverClock.h"
 #include "Engine/Testing/GLTestContext.h"
 #include "Engine/Testing/TestSupport.h"
 #include "Games/Nivo/Data/Loader.h"
@@ -36,7 +36,7 @@ double Print(const char* what, std::vector<double> v) {
     return median;
 }
 
-namespace GlClock = Vorn::Testing::GlDriverClock;
+namespace GlClock = Vorn::Gl::DriverClock;
 
 struct Speed {
     double wall = 0;  // session seconds per wall second

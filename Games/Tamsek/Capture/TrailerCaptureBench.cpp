@@ -27,7 +27,7 @@
 #include "Engine/Assets/AssetRoot.h"
 #include "Engine/Platform/Process.h"
 #include "Engine/Testing/GLTestContext.h"
-#include "Engine/Testing/GlDriverClock.h"
+#include "Engine/Graphics/GlDriverClock.h"
 #include "Engine/Testing/TestSupport.h"
 #include "Games/Tamsek/Capture/TrailerCapture.h"
 #include "Games/Tamsek/Session/Session.h"
@@ -96,7 +96,7 @@ int main(int argc, char** argv) {
         capture.RecordAll();  // warm, and the clip the encoder-only side encodes again
         const fs::path raw = dir / "frames.rgb";
         if (!DecodeOnce(dir / "two-chefs.mp4", raw)) return 1;
-        namespace Driver = Vorn::Testing::GlDriverClock;
+        namespace Driver = Vorn::Gl::DriverClock;
         Driver::Install();
         for (int r = 0; r < rounds; ++r) {
             Driver::Reset();

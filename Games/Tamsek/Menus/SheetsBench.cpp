@@ -22,7 +22,7 @@
 #include "Engine/App/GameResolve.h"
 #include "Engine/Assets/AssetRoot.h"
 #include "Engine/Testing/GLTestContext.h"
-#include "Engine/Testing/GlDriverClock.h"
+#include "Engine/Graphics/GlDriverClock.h"
 #include "Engine/Testing/TestSupport.h"
 #include "Games/Tamsek/Data/Art/Palettes.h"
 #include "Games/Tamsek/UI/Text.h"
@@ -49,7 +49,7 @@ struct Cost {
 
 Cost Frame(Tamsek::Session& s, bool sheet = true) {
     Cost cost;
-    Vorn::Testing::GlDriverClock::Reset();
+    Vorn::Gl::DriverClock::Reset();
     const double start = ThreadMs();
     ImGui_ImplOpenGL3_NewFrame();
     ImGui::NewFrame();
@@ -57,7 +57,7 @@ Cost Frame(Tamsek::Session& s, bool sheet = true) {
     if (sheet) s.DrawSheets();
     cost.sheet = ThreadMs() - at;
     ImGui::Render();
-    cost.own = Vorn::Testing::GlDriverClock::OwnMs(ThreadMs() - start);
+    cost.own = Vorn::Gl::DriverClock::OwnMs(ThreadMs() - start);
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
     cost.frame = ThreadMs() - start;
     glFinish();
@@ -101,7 +101,7 @@ int main(int argc, char** argv) {
         glFinish();
         const double firstMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - first).count();
 
-        Vorn::Testing::GlDriverClock::Install();
+        Vorn::Gl::DriverClock::Install();
         std::vector<double> classic, warm, ratio, classicSheet, warmSheet, sheetRatio, empty, overRatio, classicOwn,
             warmOwn, ownRatio;
         for (int i = 0; i < frames; ++i) {

@@ -24,13 +24,13 @@
 #include "Engine/Assets/AssetRoot.h"
 #include "Engine/Platform/Input.h"
 #include "Engine/Testing/GLTestContext.h"
-#include "Engine/Testing/GlDriverClock.h"
+#include "Engine/Graphics/GlDriverClock.h"
 #include "Engine/Testing/TestSupport.h"
 #include "Games/Veyl/Session/Session.h"
 
 namespace {
 
-namespace GlClock = Vorn::Testing::GlDriverClock;
+namespace GlClock = Vorn::Gl::DriverClock;
 using Clock = std::chrono::steady_clock;
 
 constexpr int kWidth = 1280, kHeight = 720, kSettle = 5;

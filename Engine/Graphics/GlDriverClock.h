@@ -15,7 +15,7 @@
 #include <algorithm>
 #include <type_traits>
 
-namespace Vorn::Testing::GlDriverClock {
+namespace Vorn::Gl::DriverClock {
 
 inline double ThreadMs() {
     timespec t{};
@@ -150,4 +150,4 @@ inline double Ms() { return std::max(0.0, spent - double(calls) * clockMs); }
 inline double OwnMs(double cpuMs) { return cpuMs - Ms() - 2.0 * double(calls) * clockMs; }
 inline long Calls() { return calls; }
 
-}  // namespace Vorn::Testing::GlDriverClock
+}  // namespace Vorn::Gl::DriverClock
