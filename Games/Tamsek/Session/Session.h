@@ -35,11 +35,13 @@
 #include "Games/Tamsek/Data/Art/Palettes.h"
 #include "Games/Tamsek/Data/DataSet.h"
 #include "Games/Tamsek/Data/Sound/FeedbackPlayer.h"
+#include "Games/Tamsek/Menus/Cheats.h"
+#include "Games/Tamsek/Menus/TrophyCabinet.h"
 #include "Games/Tamsek/Story/CinematicScene.h"
 #include "Games/Tamsek/Story/Credits.h"
 #include "Games/Tamsek/Story/Results.h"
 #include "Games/Tamsek/Rendering/Renderer.h"
-#include "Games/Tamsek/Session/Campaign.h"
+#include "Games/Tamsek/Story/Campaign.h"
 #include "Games/Tamsek/Session/Room/RoomClient.h"
 #include "Games/Tamsek/Session/Room/RoomHost.h"
 #include "Games/Tamsek/Session/ScreenRecords.h"
@@ -49,6 +51,7 @@
 #include "Games/Tamsek/Simulation/Feedback/KitchenFeedback.h"
 #include "Games/Tamsek/Simulation/Feedback/KitchenHearing.h"
 #include "Games/Tamsek/Simulation/Sim.h"
+#include "Games/Tamsek/UI/CardPictures.h"
 
 namespace Tamsek::UI {
 class Canvas;
@@ -245,8 +248,6 @@ public:
     void DrawDayTags(const UI::Canvas& canvas, const DataSet& day, float cx, float y, float size, float maxWidth);
     // A count and its star: the shop's prices and the planner's stars to spend.
     void ShopRow(const UI::Canvas& canvas, float x, float y, int count, float size, uint32_t colour) const;
-    void DrawChefStepperRow(UI::Canvas& canvas, const std::string& id, const std::string& label, float y, int32_t& value,
-                            int32_t count, const std::string& valueText);
     // A single chef on the device in use plays the tutorial shift.
     void StartHelpTutorial();
     // The test kitchen: a developer chooses a practice lesson; a host takes the crew along.
@@ -372,10 +373,6 @@ public:
     std::vector<std::string> NewOnDay(const std::string& path);
 
     // ---- trophies (Games/Tamsek/Menus/Trophies.cpp, TrophyCabinet.cpp) ----
-    struct TrophyToast {
-        std::string id;
-        float seconds = 0;
-    };
     // Records, saves, queues for the platform and toasts a trophy, once.
     void UnlockTrophy(const AchievementDef& achievement);
     void CheckTrophiesOfKind(const std::string& kind, const std::string& key, int value);
@@ -386,16 +383,17 @@ public:
     void CheckEventTrophies();
     void DrawTrophyToast();
     void TrophyArt(const UI::Canvas& canvas, const std::string& icon, float x, float y, float size, bool unlocked,
-                   const std::string& goalText) const;
-    static std::string TrophyGoalText(const AchievementDef& achievement);
+                   const std::string& goalText) const {
+        PaintTrophyArt(canvas, icon, x, y, size, unlocked, goalText, trophySheetPage < 0);
+    }
 
-    // ---- pictures of the play screens (Games/Tamsek/Play) ----
-    // Step 0 board work, 1 oven, 3 boxing, 4 serving (any other: the board).
-    void StepArt(const UI::Canvas& canvas, int step, float x, float y, float size) const;
-    // An upgrade's card; badge false draws it plain.
-    void UpgradeArt(const UI::Canvas& canvas, const std::string& id, float x, float y, float size, bool badge) const;
-    // The help page's strip of three pictures with arrows between them, centred at x on the line y.
-    void DrawUpgradeStrip(const UI::Canvas& canvas, int page, float x, float y) const;
+    // ---- pictures of the play screens (Games/Tamsek/UI/CardPictures.h) ----
+    void StepArt(const UI::Canvas& canvas, int step, float x, float y, float size) const {
+        UI::StepArt(canvas, step, x, y, size);
+    }
+    void UpgradeArt(const UI::Canvas& canvas, const std::string& id, float x, float y, float size, bool badge) const {
+        UI::UpgradeArt(canvas, id, x, y, size, badge);
+    }
 
     // ---- results and shop (Games/Tamsek/Play/ResultsScreen.cpp, Shop.cpp) ----
     struct ResultsButton {
@@ -679,7 +677,7 @@ public:
     int32_t recipePage = 0;
     bool allOrders = false;
     bool cheatsOpen = false;
-    int32_t cheatCustomer = 0, cheatRecipe = 0, cheatSound = 0;
+    CheatsPanel cheatsPanel;
     std::string titleMenu;  // the title entry pressed last, so coming back finds it focused
     int32_t selectedLesson = 0;
     bool emoteOpen = false;
