@@ -37,6 +37,7 @@
 #include "Games/Tamsek/Data/Sound/FeedbackPlayer.h"
 #include "Games/Tamsek/Menus/Cheats.h"
 #include "Games/Tamsek/Menus/TrophyCabinet.h"
+#include "Games/Tamsek/Play/CreditsScreen.h"
 #include "Games/Tamsek/Story/CinematicScene.h"
 #include "Games/Tamsek/Story/Credits.h"
 #include "Games/Tamsek/Story/Results.h"
@@ -347,16 +348,8 @@ public:
     void RenderStory(int width, int height, UI::Rect& viewport);
     void BuildStoryActors(Builder& builder);
     static void AddTeaCup(Builder& builder, const glm::vec3& at);
-    // The speaker tag of a line and whether it is shown as it is (a chef's own name).
-    std::pair<std::string, bool> SpeakerLabel(const CinematicScene::Line& line) const;
     void LoadCredits();
     void OpenCredits(Screen returnTo, bool keepScene);
-    // One row of the desktop roll: wrapped and centred in a 530-unit column from the cursor.
-    static void CreditRow(const UI::Canvas& canvas, const std::string& text, float size, uint32_t colour, bool title,
-                          float gap);
-    // One row of the compact roll: wrapped at 550 units from the cursor (right-aligned in Arabic).
-    static void CompactCreditRow(const UI::Canvas& canvas, const std::string& text, float size, uint32_t colour,
-                                 bool title, float gap);
     bool EndingReplayEnabled() const;
     // The seat block of a new session: no devices seen, keyboard prompts.
     static SeatMap InitInput() { return SeatMap(); }
@@ -662,10 +655,7 @@ public:
     bool storyRecord = false;
     bool storyFrozen = false;  // a --ui-screen film fixture holds its time
     Credits credits;
-    float creditsScroll = 0;   // the roll's last scroll offset, pixels
-    float creditsClock = 0;    // keeps the backdrop's figures breathing
-    bool creditsScrollReset = false;
-    UI::Rect creditsViewport;  // the compact layout's backdrop rectangle, pixels
+    CreditsRoll creditsRoll;
     Vorn::App::BrandLogo engineLogo;
     std::vector<std::string> storiesStarted;  // every film opened, in order
 
