@@ -38,6 +38,8 @@
 #include "Games/Tamsek/Menus/Cheats.h"
 #include "Games/Tamsek/Menus/TrophyCabinet.h"
 #include "Games/Tamsek/Play/CreditsScreen.h"
+#include "Games/Tamsek/Play/ResultsScreen.h"
+#include "Games/Tamsek/Play/ShopScreen.h"
 #include "Games/Tamsek/Story/CinematicScene.h"
 #include "Games/Tamsek/Story/Credits.h"
 #include "Games/Tamsek/Story/Results.h"
@@ -389,20 +391,8 @@ public:
     }
 
     // ---- results and shop (Games/Tamsek/Play/ResultsScreen.cpp, Shop.cpp) ----
-    struct ResultsButton {
-        std::string id, label;
-        float y = 0, h = 0;
-        bool primary = false;
-        int32_t day = -1;  // "next": the day it opens
-    };
     // The column for the player's situation, top to bottom.
     std::vector<ResultsButton> ResultsButtons();
-    struct ResultsLine {
-        std::string label;
-        int32_t value = 0;
-        std::string prefix, suffix;
-        uint32_t colour = 0;
-    };
     // The receipt's figure lines, in order (the tutorial draws its own two).
     std::vector<ResultsLine> ResultsLines() const;
     void PressResultsButton(const ResultsButton& button);
@@ -412,9 +402,7 @@ public:
     // Every stage shown at once, and no further results sound.
     void SkipResults();
     GoalCounts ResultGoalCounts() const;
-    void DrawStarGoals(const UI::Canvas& canvas, float top, float cx, float t, float delay);
-    void DrawStarBurst(const UI::Canvas& canvas, float x, float y, float r, float after, bool third, int index) const;
-    static std::string MoneyText(int32_t amount);
+    static std::string MoneyText(int32_t amount) { return Tamsek::MoneyText(amount); }
     // The stars the shop may spend, ownership and buyability as this player sees them.
     int32_t ShopStars() const;
     bool ShopOwned(int32_t index) const;
@@ -731,10 +719,8 @@ public:
     float resultsStart = 0;
     float resultsFixedTime = -1;  // a results time fixed from outside (below 0: none)
     ResultsTimeline handedFeel;   // the timeline last handed to StartResultsFeel
-    ImVec2 shownShake{0, 0};      // the receipt's shake offset last frame
-    UI::Rect receiptRect;         // the receipt's design rectangle last frame
-    int32_t shopSelection = 0;
-    int32_t shownShopStars = -1;  // the sign's number last frame (-1: syncing)
+    ResultsScreen results;
+    ShopScreen shop;
 
     // layout editor
     Screen arrangeReturn = Screen::Lobby;
