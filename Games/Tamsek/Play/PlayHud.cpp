@@ -2,17 +2,10 @@
 // emote fades and the tutorial's texts.
 #include "Games/Tamsek/Play/PlayHud.h"
 
-#include <glm/glm.hpp>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 
-#include "Engine/Online/Hooks.h"
-#include "Engine/Text/Unicode.h"
-#include "Games/Tamsek/Menus/KitchenLabels.h"
-#include "Games/Tamsek/UI/Controls.h"
-#include "Games/Tamsek/UI/Labels.h"
 #include "Games/Tamsek/UI/Text.h"
 
 namespace Tamsek {
