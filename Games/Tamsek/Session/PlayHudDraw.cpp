@@ -1,6 +1,7 @@
 // The in-shift HUD's frame over the session: the anchored surfaces, the shift and goal panels, the
 // practice and lesson panels, the shared banner slot, the buttons, the modal intro tip and revive
 // cards, the chef tags and emotes and the tutorial step panel.
+#include "Games/Tamsek/Play/OrderTickets.h"
 #include "Games/Tamsek/Play/PlayHud.h"
 #include "Games/Tamsek/Play/RecipeSteps.h"
 
@@ -214,7 +215,8 @@ void Session::DrawPlay() {
         DrawPointerMarks(centre);
         DrawKitchenLabels(renderer, data, *sim, false);
         MinigamePrompt(fit);
-        DrawOrderTickets(tickets);
+        orderTickets.Draw(tickets, {data, *sim, feel, clock, BookChefSeat(), allOrders, recipeBook, recipePage,
+                                    bookCustomer, bookLine, orderStripRect});
         feel.DrawTicketExits(tickets.list, Theme.TicketPaper, UI::WithAlpha(0x1E), Theme.TicketReady, Theme.Alert);
     }
     DrawHandsOnPanels(fit);
@@ -233,7 +235,8 @@ void Session::DrawPlay() {
     }
 
     if (!dimmed) {
-        DrawChefCards(bottom);
+        Tamsek::DrawChefCards(bottom, {data, *sim, online, ClientSlot(), padLostPause ? lostPadSeat : -1,
+                                       [this](int seat) { return seats.ControlMode(seat); }});
         const ImVec2 a = topCentre.Map(405, 24), b = topCentre.Map(1195, 150);
         UI::PlacedLabels().push_back({a.x, a.y, b.x, b.y});
         DrawChefLabels(centre, topCentre.Map(0, 168).y);

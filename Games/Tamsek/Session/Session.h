@@ -38,6 +38,7 @@
 #include "Games/Tamsek/Menus/Cheats.h"
 #include "Games/Tamsek/Menus/TrophyCabinet.h"
 #include "Games/Tamsek/Play/CreditsScreen.h"
+#include "Games/Tamsek/Play/OrderTickets.h"
 #include "Games/Tamsek/Play/ResultsScreen.h"
 #include "Games/Tamsek/Play/ShopScreen.h"
 #include "Games/Tamsek/Story/CinematicScene.h"
@@ -411,22 +412,9 @@ public:
     bool BuyShopUpgrade(int32_t index);
     std::string ShopStatus(int32_t index);
     std::string ShopBuyLabel(int32_t index);
-    // ---- the play HUD (Games/Tamsek/Play/PlayHud.cpp, PlayTickets.cpp, PlayBook.cpp) ----
-    struct TicketLine {
-        int32_t line = 0, count = 1;
-        float y = 40, height = 54, nameHeight = 0, noteHeight = 0;
-        std::string note;
-    };
+    // ---- the play HUD (Session/PlayHudDraw.cpp; the tickets, cards and book in Games/Tamsek/Play) ----
     void DrawIntroTips(const UI::Canvas& canvas);
     void DrawRevivePrompt(const UI::Canvas& canvas);
-    void DrawChefCards(const UI::Canvas& canvas);
-    // A hand card's head (name and what the chef carries) and prompt.
-    void ChefCardText(const Chef& chef, int32_t crew, bool connected, bool live, const std::string& carry,
-                      std::string& head, std::string& prompt);
-    void DrawOrderTickets(const UI::Canvas& canvas);
-    // The ticket's height in design units; with a list, its dish lines are appended.
-    float LayoutTicket(const Customer& customer, std::vector<TicketLine>* lines) const;
-    bool TicketIsReady(const Customer& customer) const;
     void DrawGoalCelebration(const UI::Canvas& canvas);
     void DrawIncidentHud(const UI::Canvas& canvas);
     void DrawChefLabels(const UI::Canvas& canvas, float topLimit);
@@ -757,7 +745,7 @@ public:
     int32_t bookCustomer = -1, bookLine = -1;  // the ticket line that opened the recipe book
     float stepFlashUntil = 0;
     bool reviveSpent = false;
-    std::unordered_map<int32_t, float> ticketSeen;  // customer id to the clock when first drawn
+    OrderTickets orderTickets;
 
     // screen dispatcher
     Screen lastSeenScreen = Screen::Title;
