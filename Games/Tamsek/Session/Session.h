@@ -336,8 +336,8 @@ public:
     bool PointerOverInterface(Point pixel) const;
 
     // ---- neighbours the session calls (the screens, story, Studio and rooms fill them) ----
-    // The story (Games/Tamsek/Play): scenes staged in their kitchens, their voice lines, the
-    // story and credits screens and their 3D backdrop.
+    // The story (Session/StoryPlayer.cpp, StoryRender.cpp, CreditsDraw.cpp): scenes staged in
+    // their kitchens, their voice lines, the story and credits screens and their 3D backdrop.
     // A failed load toasts "Scene unavailable: " + the message and returns false.
     bool StartStory(const std::string& scene, Screen returnTo, bool record = true);
     void FinishStory();
@@ -357,7 +357,7 @@ public:
     // The seat block of a new session: no devices seen, keyboard prompts.
     static SeatMap InitInput() { return SeatMap(); }
 
-    // ---- days (Games/Tamsek/Menus/DayList.cpp) ----
+    // ---- days (Session/SessionDays.cpp) ----
     // The campaign's day paths, then every shift path holding "endless".
     std::vector<std::string> PlayableShifts() const;
     bool ShiftUnlocked(const std::string& path) const;
@@ -368,7 +368,7 @@ public:
     // What a campaign day brings first: new recipes, guests, incidents, tables and rushes.
     std::vector<std::string> NewOnDay(const std::string& path);
 
-    // ---- trophies (Games/Tamsek/Menus/Trophies.cpp, TrophyCabinet.cpp) ----
+    // ---- trophies (Session/SessionTrophies.cpp; the cabinet in Games/Tamsek/Menus/TrophyCabinet.h) ----
     // Records, saves, queues for the platform and toasts a trophy, once.
     void UnlockTrophy(const AchievementDef& achievement);
     void CheckTrophiesOfKind(const std::string& kind, const std::string& key, int value);
@@ -391,7 +391,7 @@ public:
         UI::UpgradeArt(canvas, id, x, y, size, badge);
     }
 
-    // ---- results and shop (Games/Tamsek/Play/ResultsScreen.cpp, Shop.cpp) ----
+    // ---- results and shop (Session/ResultsDraw.cpp, ShopDraw.cpp; the screens in Games/Tamsek/Play) ----
     // The column for the player's situation, top to bottom.
     std::vector<ResultsButton> ResultsButtons();
     // The receipt's figure lines, in order (the tutorial draws its own two).
