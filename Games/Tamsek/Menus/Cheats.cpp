@@ -11,7 +11,7 @@
 #include "Games/Tamsek/Data/Sound/SoundCatalog.h"
 #include "Games/Tamsek/UI/Controls.h"
 #include "Games/Tamsek/UI/Text.h"
-#include "Games/Tamsek/Session/Session.h"
+#include "Games/Tamsek/Menus/Cheats.h"
 
 namespace Tamsek {
 
@@ -24,32 +24,33 @@ int Wrap(int value, int count) {
 
 }  // namespace
 
-void Session::CheatAction(const std::string& id) {
-    if (!sim) return;
-    Sim& k = *sim;
+void CheatsPanel::Act(const CheatsView& v, const std::string& id) {
+    if (!v.sim) return;
+    Sim& k = *v.sim;
+    const DataSet& data = *v.data;
     const Shift& shift = data.shift;
     const int types = int(shift.customerTypes.size()), recipes = int(shift.recipes.size());
-    cheatCustomer = Wrap(cheatCustomer, types);
-    cheatRecipe = Wrap(cheatRecipe, recipes);
-    cheatSound = Wrap(cheatSound, int(SoundCatalog().size()));
-    const int32_t type = types > 0 ? shift.customerTypes[size_t(cheatCustomer)] : -1;
-    const int32_t recipe = recipes > 0 ? shift.recipes[size_t(cheatRecipe)] : -1;
+    customerPick = Wrap(customerPick, types);
+    recipePick = Wrap(recipePick, recipes);
+    soundPick = Wrap(soundPick, int(SoundCatalog().size()));
+    const int32_t type = types > 0 ? shift.customerTypes[size_t(customerPick)] : -1;
+    const int32_t recipe = recipes > 0 ? shift.recipes[size_t(recipePick)] : -1;
 
     if (id.size() == 4 && id.compare(0, 3, "spd") == 0) {
         const int n = id[3] - '0';
-        if (n >= 0 && n <= 3) timeScale = float(1 << n);
+        if (n >= 0 && n <= 3) *v.timeScale = float(1 << n);
     } else if (id == "cprev" || id == "cnext") {
-        cheatCustomer = Wrap(cheatCustomer + (id == "cnext" ? 1 : -1), types);
+        customerPick = Wrap(customerPick + (id == "cnext" ? 1 : -1), types);
     } else if (id == "rprev" || id == "rnext") {
-        cheatRecipe = Wrap(cheatRecipe + (id == "rnext" ? 1 : -1), recipes);
+        recipePick = Wrap(recipePick + (id == "rnext" ? 1 : -1), recipes);
     } else if (id == "sprev" || id == "snext") {
-        cheatSound = Wrap(cheatSound + (id == "snext" ? 1 : -1), int(SoundCatalog().size()));
+        soundPick = Wrap(soundPick + (id == "snext" ? 1 : -1), int(SoundCatalog().size()));
     } else if (id == "admit" || id == "admitany") {
         if (type < 0) return;
         const int32_t before = k.admitted;
         k.AdmitCustomer(type);
         if (k.admitted == before) {
-            AddToast("Order board full", 2);
+            v.toast("Order board full", 2);
         } else if (id == "admit" && recipe >= 0 && !k.customers.empty() && !k.customers.back().lines.empty()) {
             OrderLine& line = k.customers.back().lines.front();
             line.recipe = recipe;
@@ -63,7 +64,7 @@ void Session::CheatAction(const std::string& id) {
                 c.patienceDeadline = k.tick + 1;
                 return;
             }
-        AddToast("No open orders", 2);
+        v.toast("No open orders", 2);
     } else if (id == "pots") {
         for (Station& s : k.stations) {
             if (s.kind != 1 && s.kind != 2 && s.kind != 6) continue;
@@ -82,7 +83,7 @@ void Session::CheatAction(const std::string& id) {
         const int kind = id[7] - '0' + 1;
         if (kind < 1 || kind > 4) return;
         if (!k.StartIncident(uint8_t(kind), true))
-            AddToast(k.Layout().exterior || kind == 4 ? "Another incident is still going"
+            v.toast(k.Layout().exterior || kind == 4 ? "Another incident is still going"
                                                       : "This kitchen has no patio for that",
                      2);
     } else if (id == "rush") {
@@ -96,28 +97,30 @@ void Session::CheatAction(const std::string& id) {
             r.nextStepTick = 0;
             return;
         }
-        AddToast("No rush left today", 2);
+        v.toast("No rush left today", 2);
     } else if (id == "goal") {
         k.RunEventAction("goal", "", 15);
     } else if (id == "splay") {
-        feedback.Play(cheatSound);
+        v.playSound(soundPick);
     } else if (id == "style0" || id == "style1") {
-        SetPalette(id[5] - '0');
+        v.setPalette(id[5] - '0');
     }
 }
 
-void Session::DrawCheats() {
-    if (!sim) return;
+void CheatsPanel::Draw(const CheatsView& v) {
+    if (!v.sim) return;
+    const Sim* sim = v.sim;
+    const DataSet& data = *v.data;
     UI::BeginScreenWindow("##tamsek_cheats", true);
     UI::Canvas canvas(true);
     const UI::ThemeSlots& t = UI::Theme;
     const Shift& shift = data.shift;
     const int types = int(shift.customerTypes.size()), recipes = int(shift.recipes.size());
-    cheatCustomer = Wrap(cheatCustomer, types);
-    cheatRecipe = Wrap(cheatRecipe, recipes);
-    cheatSound = Wrap(cheatSound, int(SoundCatalog().size()));
-    const int32_t type = types > 0 ? shift.customerTypes[size_t(cheatCustomer)] : -1;
-    const int32_t recipe = recipes > 0 ? shift.recipes[size_t(cheatRecipe)] : -1;
+    customerPick = Wrap(customerPick, types);
+    recipePick = Wrap(recipePick, recipes);
+    soundPick = Wrap(soundPick, int(SoundCatalog().size()));
+    const int32_t type = types > 0 ? shift.customerTypes[size_t(customerPick)] : -1;
+    const int32_t recipe = recipes > 0 ? shift.recipes[size_t(recipePick)] : -1;
 
     canvas.Panel(1176, 72, 404, 818, t.PanelFill);
     UI::DrawText(canvas, 1212, 98, "Kitchen cheats", 32, t.Ink, 0, true);
@@ -133,7 +136,7 @@ void Session::DrawCheats() {
     };
     static const char* const kSpeeds[4] = {"1x", "2x", "4x", "8x"};
     for (int k = 0; k < 4; ++k)
-        row("spd" + std::to_string(k), 1212 + 88 * float(k), 206, 76, 40, kSpeeds[k], timeScale == float(1 << k));
+        row("spd" + std::to_string(k), 1212 + 88 * float(k), 206, 76, 40, kSpeeds[k], *v.timeScale == float(1 << k));
     row("cprev", 1212, 290, 40, 40, "<", false);
     row("cnext", 1524, 290, 40, 40, ">", false);
     row("rprev", 1212, 336, 40, 40, "<", false);
@@ -159,17 +162,17 @@ void Session::DrawCheats() {
     row("sprev", 1212, 782, 40, 38, "<", false);
     row("snext", 1436, 782, 40, 38, ">", false);
     row("splay", 1484, 782, 80, 38, "Play", true);
-    canvas.CenteredText(1256, 788, 176, SoundCatalog()[size_t(cheatSound)], 21, t.Ink);
+    canvas.CenteredText(1256, 788, 176, SoundCatalog()[size_t(soundPick)], 21, t.Ink);
     const std::vector<Palette>& palettes = Palettes::All();
     for (int k = 0; k < 2 && k < int(palettes.size()); ++k)
         row("style" + std::to_string(k), 1212 + 182 * float(k), 830, 170, 34, palettes[size_t(k)].name,
-            paletteIndex == k);
+            v.paletteIndex == k);
     static const char* const kPhases[4] = {"prep", "service", "closing", "ended"};
     const std::string status = "hearts " + std::to_string(sim->hearts) + "   EGP " + std::to_string(sim->revenue) + "   " +
                                kPhases[std::min<int>(sim->phase, 3)] + "   tick " + std::to_string(sim->tick);
     canvas.Text(1188, 872, status, 18, t.Border);
     UI::EndScreenWindow();
-    if (!pressed.empty()) CheatAction(pressed);
+    if (!pressed.empty()) Act(v, pressed);
 }
 
 }  // namespace Tamsek

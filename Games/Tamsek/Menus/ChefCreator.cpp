@@ -1,5 +1,4 @@
-// The chef creator: name, how the chef cooks and how it looks, edited in the saved profile while
-// the world pass shows the chef in the stage on the right.
+// The chef creator's page: the name field, the cooking style and looks steppers and the sign.
 #include <imgui.h>
 #include <imgui_internal.h>
 
@@ -13,9 +12,9 @@
 #include <string>
 
 #include "Engine/Platform/Gamepads.h"
+#include "Games/Tamsek/Menus/ChefCreator.h"
 #include "Games/Tamsek/UI/Controls.h"
 #include "Games/Tamsek/UI/Text.h"
-#include "Games/Tamsek/Session/Session.h"
 
 namespace Tamsek {
 
@@ -37,10 +36,8 @@ bool ReadsRightToLeft(const std::string& text) {
     return false;
 }
 
-}  // namespace
-
-void Session::DrawChefStepperRow(UI::Canvas& canvas, const std::string& id, const std::string& label, float y,
-                                 int32_t& value, int32_t count, const std::string& valueText) {
+void DrawChefStepperRow(UI::Canvas& canvas, const std::string& id, const std::string& label, float y, int32_t& value,
+                        int32_t count, const std::string& valueText) {
     const UI::ThemeSlots& t = UI::Theme;
     UI::DrawText(canvas, 82, y + 10, label, 22, t.Accent, 146, true);
     const int s = canvas.Stepper(id, 74, y - 4, 464, 52, 244, 490, y + 2, 40, true);
@@ -48,14 +45,15 @@ void Session::DrawChefStepperRow(UI::Canvas& canvas, const std::string& id, cons
     if (s != 0 && count > 0) value = ((s + value + count) % count + count) % count;
 }
 
-void Session::DrawChefCreator() {
+}  // namespace
+
+ChefCreatorChoice PaintChefCreator(const ChefCreatorView& view) {
     UI::BeginScreenWindow("##tamsek_chef", false);
     UI::Canvas canvas(true);
     const UI::ThemeSlots& t = UI::Theme;
-    // The first start opens the creator on its way to play; it comes back to the title.
-    const bool firstRun = chefReturn == Screen::Play;
+    const bool firstRun = view.firstRun;
 
-    CampaignProfile& p = profile;
+    CampaignProfile& p = view.profile;
     p.chef_style = std::clamp(p.chef_style, -1, 1);
     p.chef_build = std::clamp(p.chef_build, 0, 1);
     p.chef_hat = std::clamp(p.chef_hat, 0, 5);
@@ -104,7 +102,7 @@ void Session::DrawChefCreator() {
                  620);
 
     ImGui::PushItemFlag(ImGuiItemFlags_NoNav, true);
-    if (UI::Button(canvas, "turnChef", 1282, 734, 248, 54, "Turn around", false)) chefTurn += 1.5707963f;
+    if (UI::Button(canvas, "turnChef", 1282, 734, 248, 54, "Turn around", false)) view.turn += 1.5707963f;
     ImGui::PopItemFlag();
     if (UI::ControlFamily >= 1 && UI::ControlFamily <= 3) {
         const bool ps = UI::ControlFamily == 2;
@@ -120,20 +118,14 @@ void Session::DrawChefCreator() {
         const float v = state.axes[GLFW_GAMEPAD_AXIS_RIGHT_X];
         if (std::fabs(v) > std::fabs(stick)) stick = v;
     }
-    if (std::fabs(stick) > 0.2f) chefTurn += std::min(0.1f, ImGui::GetIO().DeltaTime) * stick * 3.2f;
+    if (std::fabs(stick) > 0.2f) view.turn += std::min(0.1f, ImGui::GetIO().DeltaTime) * stick * 3.2f;
 
     const bool done = UI::Button(canvas, "chefDone", 80, 730, 450, 58,
                                  firstRun ? "Step into the kitchen" : "Looks good", true);
     const bool back = UI::Button(canvas, "chefBack", 48, 836, 235, 44, "Back", false);
     UI::EndScreenWindow();
 
-    if (done || back) {
-        ApplyChefProfile();
-        screen = firstRun ? Screen::Title : chefReturn;
-        chefReturn = Screen::Title;
-        screenTime = 0;
-        if (done && firstRun) PlayFromTitle();
-    }
+    return done ? ChefCreatorChoice::Done : back ? ChefCreatorChoice::Back : ChefCreatorChoice::None;
 }
 
 }  // namespace Tamsek

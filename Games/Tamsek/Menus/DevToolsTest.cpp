@@ -224,9 +224,9 @@ TEST_F(DevTools, EachCheatDoesItsRow) {
     EXPECT_EQ(k.phaseDeadline, k.tick + 1);
     s_->CheatAction("spd2");
     EXPECT_EQ(s_->timeScale, 4.0f);
-    s_->cheatCustomer = -1;
+    s_->cheatsPanel.customerPick = -1;
     s_->CheatAction("cnext");
-    EXPECT_EQ(s_->cheatCustomer, 0);
+    EXPECT_EQ(s_->cheatsPanel.customerPick, 0);
 }
 
 }  // namespace

@@ -1,13 +1,13 @@
-// The help screen: three picture pages of the kitchen's rhythm, two lines of controls and the way
-// into the guided tutorial.
+// The help screen's pages, controls and buttons.
 #include <imgui.h>
 
 #include <array>
 #include <string>
 
+#include "Games/Tamsek/Menus/Help.h"
+#include "Games/Tamsek/UI/CardPictures.h"
 #include "Games/Tamsek/UI/Controls.h"
 #include "Games/Tamsek/UI/Text.h"
-#include "Games/Tamsek/Session/Session.h"
 
 namespace Tamsek {
 
@@ -32,26 +32,12 @@ constexpr std::array<HelpPage, 3> kPages = {{
 
 }  // namespace
 
-void Session::StartHelpTutorial() {
-    localCrew = 1;
-    seats.Reset();
-    const int family = UI::ControlFamily;
-    const int pad = seats.lastPad;
-    if (family >= 1 && family <= 3 && pad >= 0 && pad < 16) {
-        seats.padSeat[size_t(pad)] = 0;
-    } else {
-        seats.keyboardSeat = 0;
-    }
-    shiftPath = "shifts/tutorial.lua";
-    StartShift();
-}
-
-void Session::DrawHelp() {
+HelpChoice PaintHelp(const HelpView& view) {
     UI::BeginScreenWindow("##tamsek_help", false);
     UI::Canvas canvas(true);
     const UI::ThemeSlots& t = UI::Theme;
     canvas.Dim(t.DimColour, 1);
-    DrawScreenHeader(canvas, "Good food starts with a simple rhythm", "A few ingredients. A little care. A happy customer.");
+    view.header(canvas, "Good food starts with a simple rhythm", "A few ingredients. A little care. A happy customer.");
     canvas.Board(32, 150, 1536, 500);
     for (int i = 0; i < 3; ++i) {
         const int column = UI::Language == 1 ? 2 - i : i;
@@ -59,7 +45,7 @@ void Session::DrawHelp() {
         canvas.Slot(x, 180, 460, 446, true);
         UI::DrawText(canvas, x + 28, 214, kPages[size_t(i)].title, 28, t.Accent, 405, true);
         canvas.FillRect(x + 20, 262, 420, 102, t.Paper, 14);
-        DrawUpgradeStrip(canvas, i, x + 230, 313);
+        UI::DrawUpgradeStrip(canvas, i, x + 230, 313);
         UI::DrawText(canvas, x + 28, 382, kPages[size_t(i)].text, 21, t.Ink, 404);
     }
     canvas.Slot(32, 672, 1536, 112, false);
@@ -74,8 +60,7 @@ void Session::DrawHelp() {
     const bool tutorial = UI::Button(canvas, "tutorial", 1070, 799, 478, 68, "Play the guided tutorial", true);
     const bool back = UI::Button(canvas, "back", 52, 808, 270, 54, "Back to title", false);
     UI::EndScreenWindow();
-    if (tutorial) StartHelpTutorial();
-    else if (back) screen = Screen::Title;
+    return tutorial ? HelpChoice::Tutorial : back ? HelpChoice::Back : HelpChoice::None;
 }
 
 }  // namespace Tamsek

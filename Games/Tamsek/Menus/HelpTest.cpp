@@ -49,7 +49,7 @@ TEST_F(Help, InArabicTheFirstPageIsTheRightmostCard) {
     auto strip = [this](int page, int column) {
         CanvasFrame([&](UI::Canvas& c) {
             c.FillRect(70 + 500 * float(column) + 20, 262, 420, 102, UI::Theme.Paper, 14);
-            s_->DrawUpgradeStrip(c, page, 70 + 500 * float(column) + 230, 313);
+            Tamsek::UI::DrawUpgradeStrip(c, page, 70 + 500 * float(column) + 230, 313);
         });
         return Square(70 + 500 * float(column) + 40, 272, 80);
     };

@@ -1,5 +1,5 @@
 #pragma once
-// Helpers of the trophy rules (the rules themselves are members of Tamsek::Session).
+// Helpers of the trophy rules (the rules themselves are the session's, in Session/SessionTrophies.cpp).
 #include <string>
 
 namespace Tamsek {

@@ -8,11 +8,13 @@
 
 #include "Games/Tamsek/Data/Art/ArtAtlas.h"
 #include "Games/Tamsek/Data/Art/InterfaceAssets.h"
+#include "Games/Tamsek/Menus/TrophyCabinet.h"
+#include "Games/Tamsek/Rendering/Renderer.h"
 #include "Games/Tamsek/Menus/Trophies.h"
+#include "Games/Tamsek/UI/CardPictures.h"
 #include "Games/Tamsek/UI/Controls.h"
 #include "Games/Tamsek/UI/PicturePen.h"
 #include "Games/Tamsek/UI/Text.h"
-#include "Games/Tamsek/Session/Session.h"
 
 namespace Tamsek {
 
@@ -180,19 +182,19 @@ bool DrawIconRow(const IconPen& p, const std::string& icon) {
 
 }  // namespace
 
-std::string Session::TrophyGoalText(const AchievementDef& achievement) {
+std::string TrophyGoalText(const AchievementDef& achievement) {
     return achievement.kind == "count" ? std::to_string(achievement.goal) : std::string();
 }
 
-void Session::TrophyArt(const UI::Canvas& canvas, const std::string& icon, float x, float y, float c, bool unlocked,
-                        const std::string& goalText) const {
+void PaintTrophyArt(const UI::Canvas& canvas, const std::string& icon, float x, float y, float c, bool unlocked,
+                    const std::string& goalText, bool cached) {
     const std::string artKey = "trophy:" + icon;
-    if (UI::Theme.PixelPictures && !ArtAtlas::Baking() && trophySheetPage < 0) {
+    if (UI::Theme.PixelPictures && !ArtAtlas::Baking() && cached) {
         const bool art = ArtIndex::Find(artKey) != 0;
         canvas.PixelCanvas(
             artKey + (unlocked ? ":got:" : ":locked:") + goalText, x, y, c,
             [&](UI::Canvas& off, float ox, float oy, float side) {
-                TrophyArt(off, icon, ox, oy, side, unlocked, goalText);
+                PaintTrophyArt(off, icon, ox, oy, side, unlocked, goalText, cached);
             },
             art);
         return;
@@ -202,7 +204,7 @@ void Session::TrophyArt(const UI::Canvas& canvas, const std::string& icon, float
         canvas.FillRect(x, y, c, c, t.Paper, 0.18f * c);
         canvas.DrawImage(art, x + 0.08f * c, y + 0.08f * c, 0.84f * c);
     } else if (icon == "table" || icon == "takeaway" || icon == "shop") {
-        UpgradeArt(canvas, icon == "table" ? "patio_table" : icon == "takeaway" ? "takeaway_boxes" : "larger_pots", x, y,
+        UI::UpgradeArt(canvas, icon == "table" ? "patio_table" : icon == "takeaway" ? "takeaway_boxes" : "larger_pots", x, y,
                    c, false);
     } else {
         canvas.FillRect(x, y, c, c, t.Paper, 0.18f * c);
@@ -220,7 +222,9 @@ void Session::TrophyArt(const UI::Canvas& canvas, const std::string& icon, float
     }
 }
 
-void Session::DrawTrophies() {
+bool PaintTrophies(const TrophiesView& view) {
+    const DataSet& data = view.data;
+    const CampaignProfile& profile = view.profile;
     UI::BeginScreenWindow("##tamsek_trophies", false);
     UI::Canvas canvas(true);
     const UI::ThemeSlots& t = UI::Theme;
@@ -230,7 +234,7 @@ void Session::DrawTrophies() {
     int u = 0;
     for (const AchievementDef& a : data.achievements) u += profile.trophy.count(a.id) ? 1 : 0;
     const std::string counts = std::to_string(u) + " / " + std::to_string(n);
-    DrawScreenHeader(canvas, "Trophies", (UI::Language == 1 ? UI::Localize("Unlocked: ") : "Unlocked: ") + counts);
+    view.header(canvas, "Trophies", (UI::Language == 1 ? UI::Localize("Unlocked: ") : "Unlocked: ") + counts);
     canvas.ProgressBar(1148, 64, 400, 10, n > 0 ? float(u) / float(n) : 0.0f, t.Highlight);
 
     ImGui::SetCursorScreenPos(canvas.Map(40, 160));
@@ -249,7 +253,7 @@ void Session::DrawTrophies() {
             cards.HitArea("trophy" + a.id, x, y, 360, 170, &highlighted);
             if (k == 0) ImGui::SetItemDefaultFocus();
             const std::string goal = TrophyGoalText(a);
-            TrophyArt(cards, a.icon, x + 6, y + 24, 96, unlocked, goal);
+            PaintTrophyArt(cards, a.icon, x + 6, y + 24, 96, unlocked, goal, true);
             cards.HangingTag(x + 112, y + 18, 240, 146, false, highlighted);
             const float th = UI::TextSize(a.name, 22, 214, true).y;
             UI::DrawText(cards, x + 126, y + 28, a.name, 22, unlocked ? t.Ink : t.Border, 214, true);
@@ -259,7 +263,7 @@ void Session::DrawTrophies() {
                 const auto it = profile.count.find(TrophyCounterName(a.argument));
                 progress = it == profile.count.end() ? 0 : it->second;
             } else if (a.kind == "stars") {
-                progress = CampaignStarTotal();
+                progress = view.starTotal;
             }
             const float room = ((unlocked || progress < 0) ? 156.0f : 134.0f) - (th + 28 + 4);
             float size = 15;
@@ -284,12 +288,13 @@ void Session::DrawTrophies() {
     }
     ImGui::EndChild();
 
-    if (UI::Button(canvas, "trophiesBack", 52, 823, 272, 54, "Back to title", false, true)) screen = Screen::Title;
+    const bool back = UI::Button(canvas, "trophiesBack", 52, 823, 272, 54, "Back to title", false, true);
     UI::EndScreenWindow();
+    return back;
 }
 
-void Session::DrawTrophyToast() {
-    if (trophyToasts.empty() || studioPreview) return;
+void PaintTrophyToast(std::vector<TrophyToast>& trophyToasts, const DataSet& data, bool play) {
+    if (trophyToasts.empty()) return;
     TrophyToast& entry = trophyToasts.front();
     entry.seconds -= ImGui::GetIO().DeltaTime;
     const AchievementDef* a = FindTrophy(data, entry.id);
@@ -310,13 +315,12 @@ void Session::DrawTrophyToast() {
                  ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoBackground |
                      ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoInputs | ImGuiWindowFlags_NoNav |
                      ImGuiWindowFlags_NoFocusOnAppearing);
-    const bool play = screen == Screen::Play;
     UI::Restore<UI::ViewRecord> view(UI::View, UI::ViewRecord{1, play ? 0.5f : 1.0f, play ? 0.0f : 1.0f, 0, 0,
                                                                UI::Compact ? UI::CompactZoom : 1.0f});
     UI::Canvas canvas(true);
     const float x = play ? 600 : 1196, y = play ? 96 : 792;
     canvas.Panel(x, y, 380, 84, UI::Theme.PanelFill);
-    TrophyArt(canvas, a->icon, x + 12, y + 12, 60, true, TrophyGoalText(*a));
+    PaintTrophyArt(canvas, a->icon, x + 12, y + 12, 60, true, TrophyGoalText(*a), true);
     UI::DrawText(canvas, x + 88, y + 13, "TROPHY UNLOCKED", 16, UI::Theme.Accent, 280, true);
     UI::DrawText(canvas, x + 88, y + 38, a->name, 23, UI::Theme.Ink, 280, true);
     ImGui::End();

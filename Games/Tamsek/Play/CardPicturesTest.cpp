@@ -79,7 +79,7 @@ TEST_F(CardPictures, PixelCardsAreWholePixelBlocks) {
 TEST_F(CardPictures, TheHelpStripRunsRightToLeftInArabic) {
     auto strip = [&](int language) {
         Tamsek::UI::Language = language;
-        CanvasFrame([&](Tamsek::UI::Canvas& c) { s_->DrawUpgradeStrip(c, 1, 800, 300); });
+        CanvasFrame([&](Tamsek::UI::Canvas& c) { Tamsek::UI::DrawUpgradeStrip(c, 1, 800, 300); });
         Tamsek::UI::Language = 0;
         return std::vector<std::vector<uint32_t>>{Square(634, 260, 80), Square(760, 260, 80), Square(886, 260, 80)};
     };

@@ -7,16 +7,14 @@
 
 #include "Engine/Platform/Gamepads.h"
 #include "Engine/Platform/Input.h"
+#include "Games/Tamsek/Play/CreditsScreen.h"
 #include "Games/Tamsek/UI/Controls.h"
 #include "Games/Tamsek/UI/Text.h"
-#include "Games/Tamsek/Session/Session.h"
 
 namespace Tamsek {
 
 namespace {
 
-// Who made the game, for a roll that has nothing else to show.
-constexpr const char* kMakerCredit = "Pim & Posy";
 constexpr const char* kVersionLine = "0.8.1 / Vorn";
 
 bool TouchInput() { return Vorn::Input::TouchPointer || Vorn::Input::State().touchMode; }
@@ -33,40 +31,8 @@ float RightStickY() {
     return best;
 }
 
-}  // namespace
-
-void Session::LoadCredits() { credits = ReadCredits(spec); }
-
-bool Session::EndingReplayEnabled() const {
-    return profile.IntroSeen("story.ending") || ShiftStars("q06") >= 1;
-}
-
-void Session::OpenCredits(Screen returnTo, bool keepScene) {
-    try {
-        LoadCredits();
-    } catch (const std::exception& e) {
-        AddToast(std::string("Credits: ") + e.what(), 7.0f);
-    }
-    if (!keepScene) {
-        try {
-            LoadStoryScene("cinematics/ending.lua");
-            storyTime = storyStage->scene.duration;
-        } catch (const std::exception& e) {
-            AddToast(std::string("Credits: ") + e.what(), 7.0f);
-        }
-    }
-    if (credits.sections.empty()) credits.sections.push_back({"Created by", "صنعها", {kMakerCredit}, {}, "", ""});
-    creditsReturn = returnTo;
-    creditsScroll = 0;
-    creditsClock = 0;
-    creditsScrollReset = true;
-    screen = Screen::Credits;
-    screenTime = 0;
-    ResetLocalInput();
-}
-
-void Session::CreditRow(const UI::Canvas& canvas, const std::string& text, float size, uint32_t colour, bool title,
-                        float gap) {
+// One row of the desktop roll: wrapped and centred in a 530-unit column from the cursor.
+void CreditRow(const UI::Canvas& canvas, const std::string& text, float size, uint32_t colour, bool title, float gap) {
     const float s = canvas.scale;
     ImFont* font = title ? UI::TitleFont() : UI::TextFont();
     const ImVec2 m = UI::MeasureText(font, size * s, text, 530 * s, title);
@@ -77,8 +43,9 @@ void Session::CreditRow(const UI::Canvas& canvas, const std::string& text, float
     ImGui::Dummy(ImVec2(530 * s, m.y + gap * s));
 }
 
-void Session::CompactCreditRow(const UI::Canvas& canvas, const std::string& text, float size, uint32_t colour,
-                               bool title, float gap) {
+// One row of the compact roll: wrapped at 550 units from the cursor (right-aligned in Arabic).
+void CompactCreditRow(const UI::Canvas& canvas, const std::string& text, float size, uint32_t colour, bool title,
+                      float gap) {
     const float s = canvas.scale;
     ImFont* font = title ? UI::TitleFont() : UI::TextFont();
     const ImVec2 m = UI::MeasureText(font, size * s, text, 550 * s, title);
@@ -90,7 +57,12 @@ void Session::CompactCreditRow(const UI::Canvas& canvas, const std::string& text
     ImGui::Dummy(ImVec2(550 * s, m.y + gap * s));
 }
 
-void Session::DrawCredits() {
+}  // namespace
+
+void CreditsRoll::Draw(const CreditsView& view) {
+    const Credits& credits = view.credits;
+    const bool compact = view.compact;
+    const UI::Rect& safeRect = view.safeRect;
     if (!UI::BeginScreenWindow("##credits", false)) {
         UI::EndScreenWindow();
         return;
@@ -117,9 +89,9 @@ void Session::DrawCredits() {
         ImGui::PushStyleColor(ImGuiCol_ScrollbarGrabHovered, ImGui::ColorConvertU32ToFloat4(T.Accent));
         ImGui::PushStyleColor(ImGuiCol_ScrollbarGrabActive, ImGui::ColorConvertU32ToFloat4(T.Accent));
         if (ImGui::BeginChild("##creditRoll", ImVec2(w * s, h * s), false, ImGuiWindowFlags_AlwaysVerticalScrollbar)) {
-            if (creditsScrollReset) {
+            if (scrollReset) {
                 ImGui::SetScrollY(0);
-                creditsScrollReset = false;
+                scrollReset = false;
             }
             auto row = [&](const std::string& text, float size, uint32_t colour, bool title, float gap) {
                 if (wide) CreditRow(c, text, size, colour, title, gap);
@@ -144,26 +116,22 @@ void Session::DrawCredits() {
             }
             if (TouchInput() && ImGui::IsWindowHovered() && ImGui::IsMouseDown(ImGuiMouseButton_Left))
                 ImGui::SetScrollY(ImGui::GetScrollY() - ImGui::GetIO().MouseDelta.y);
-            creditsScroll = ImGui::GetScrollY();
-            atEnd = ImGui::GetScrollMaxY() - creditsScroll <= 2;
+            scroll = ImGui::GetScrollY();
+            atEnd = ImGui::GetScrollMaxY() - scroll <= 2;
         }
         ImGui::EndChild();
         ImGui::PopStyleColor(5);
         ImGui::PopStyleVar();
     };
-    auto watchOpening = [&] { StartStory("cinematics/opening.lua", Screen::Credits, false); };
-    auto back = [&] {
-        screen = creditsReturn;
-        screenTime = 0;
-        ResetLocalInput();
-    };
+    const auto& back = view.back;
+    const auto& watchOpening = view.watchOpening;
 
     const std::string& dedication = arabic ? credits.dedication.ar : credits.dedication.en;
     if (!compact) {
         c.ClippedBackdrop(728, 120, 800, 520);
         c.WoodFrame(728, 120, 800, 520, 14);
         c.HangingSign(48, 24, 640, 176, true);
-        UI::DrawBrandLogo(brandArt, c, 88, 38, 560, 1);
+        UI::DrawBrandLogo(view.brandArt, c, 88, 38, 560, 1);
         c.Slot(48, 226, 640, 548, false);
         c.CenteredText(48, 252, 640, UI::Localize("Credits"), 44, T.Accent, true);
         c.CenteredText(48, 306, 640, UI::Localize("A little kitchen. A lot of heart."), 21, T.Border, false);
@@ -178,16 +146,16 @@ void Session::DrawCredits() {
         c.CenteredText(752, 720, 752, dedication, 22, T.Ink, false);
         if (UI::Button(c, "creditsBack", 48, 808, 204, 52, "Back", false, true)) back();
         try {
-            engineLogo.Load();
+            view.engineLogo.Load();
         } catch (const std::exception&) {
             // an undecodable logo leaves its place empty
         }
-        engineLogo.Draw(c.list, c.Map(276, 814), 37 * s);
+        view.engineLogo.Draw(c.list, c.Map(276, 814), 37 * s);
         c.Text(328, 822, kVersionLine, 18, T.PanelFill);
         if (UI::Button(c, "openingReplay", 728, 808, 384, 52, "Watch opening", true, true)) watchOpening();
         else if (UI::Button(c, "endingReplay", 1144, 808, 384, 52, "Watch ending", false,
-                            EndingReplayEnabled()))
-            StartStory("cinematics/ending.lua", Screen::Credits, false);
+                            view.endingReplay))
+            view.watchEnding();
     } else {
         // The backdrop's rectangle in pixels, fitted into what the left panel leaves.
         const ImVec2 d = ImGui::GetIO().DisplaySize;
@@ -197,12 +165,12 @@ void Session::DrawCredits() {
         const float A = std::max(60.0f, right - 8 - E), B = std::max(60.0f, bottom - 8 - F);
         float w = A, h = A * 520 / 800;
         if (h > B) h = B, w = B * 800 / 520;
-        creditsViewport = {E + (A - w) / 2, F + (B - h) / 2, w, h};
-        const float dx = (creditsViewport.x - c.offsetX) / s, dy = (creditsViewport.y - c.offsetY) / s;
+        viewport = {E + (A - w) / 2, F + (B - h) / 2, w, h};
+        const float dx = (viewport.x - c.offsetX) / s, dy = (viewport.y - c.offsetY) / s;
         c.ClippedBackdrop(dx, dy, w / s, h / s);
         c.WoodFrame(dx, dy, w / s, h / s, 10);
         c.Slot(50, 18, 604, 628, false);
-        UI::DrawBrandLogo(brandArt, c, 72, 34, 280, 1);
+        UI::DrawBrandLogo(view.brandArt, c, 72, 34, 280, 1);
         UI::DrawText(c, 72, 142, "Credits", 34, T.Accent, 580, true);
         UI::DrawText(c, 72, 190, "A little kitchen. A lot of heart.", 18, T.Border, 560, false);
         c.FillRect(72, 222, 64, 4, T.Highlight, 2);

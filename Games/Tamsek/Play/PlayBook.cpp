@@ -5,7 +5,7 @@
 #include "Games/Tamsek/UI/Controls.h"
 #include "Games/Tamsek/UI/Text.h"
 #include "Games/Tamsek/Play/RecipeSteps.h"
-#include "Games/Tamsek/Session/Session.h"
+#include "Games/Tamsek/UI/CardPictures.h"
 
 namespace Tamsek {
 
@@ -93,13 +93,18 @@ std::vector<RecipeStep> RecipeSteps(const DataSet& data, int32_t recipe, const O
     return steps;
 }
 
-void Session::DrawRecipeBook(const UI::Canvas& c) {
+void DrawRecipeBook(const UI::Canvas& c, const RecipeBookView& view) {
+    const DataSet& data = view.data;
+    const Sim* sim = &view.sim;
+    int32_t& recipePage = view.page;
+    int32_t& bookCustomer = view.customer;
+    int32_t& bookLine = view.line;
     const auto& menu = data.shift.recipes;
     const int32_t n = int32_t(menu.size());
     recipePage = std::clamp(recipePage, 0, std::max(0, n - 1));
     c.Panel(24, 142, 270, 620, Theme.PanelFill);
     UI::DrawText(c, 44, 161, "RECIPE BOOK", 19, Theme.HudText, 0, true);
-    if (UI::Button(c, "closeRecipe", 241, 153, 38, 38, "x", false)) recipeBook = false;
+    if (UI::Button(c, "closeRecipe", 241, 153, 38, 38, "x", false)) view.open = false;
     if (n == 0) return;
     const float g = std::min((232 - float(n - 1) * 6) / float(n), 46.0f);
     for (int32_t h = 0; h < n; ++h) {
@@ -116,7 +121,7 @@ void Session::DrawRecipeBook(const UI::Canvas& c) {
     }
     const int32_t recipe = menu[size_t(recipePage)];
     const RecipeDef& r = data.recipes[size_t(recipe)];
-    const int32_t seat = BookChefSeat();
+    const int32_t seat = view.seat;
     const Dish* dish = seat >= 0 && seat < kSeats && sim->chefs[size_t(seat)].hands[0] >= 0
                            ? sim->Item(sim->chefs[size_t(seat)].hands[0])
                            : nullptr;
@@ -222,7 +227,7 @@ void Session::DrawRecipeBook(const UI::Canvas& c) {
             if (s.kind == -2 && s.need == 0)
                 c.list->AddLine(c.Map(px + 3, py + picture - 3), c.Map(px + picture - 3, py + 3), Theme.Alert, 3 * c.scale);
         } else {
-            StepArt(c, s.kind, px, py, picture);
+            UI::StepArt(c, s.kind, px, py, picture);
         }
         const float dots = s.kind == -2 ? float(std::max(s.need, s.have)) * 15 + 6 : 0;
         const float wrap = 158 - dots;

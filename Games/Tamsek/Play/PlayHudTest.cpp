@@ -148,8 +148,8 @@ TEST_F(PlayHud, TicketLinesGroupCopiesAndSizeTheTicket) {
     const int32_t r = Recipe(0);
     Tamsek::OrderLine served{r, 0, 0, 0, 1};
     const Tamsek::Customer three = AddCustomer({{r, 0, 0, 0, 0}, {r, 0, 0, 0, 0}, served, {r, 0, 0, 0, 0}});
-    std::vector<Tamsek::Session::TicketLine> lines;
-    s_->LayoutTicket(three, &lines);
+    std::vector<Tamsek::TicketLine> lines;
+    Tamsek::LayoutTicket(s_->data, three, &lines);
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].count, 3);
     EXPECT_FLOAT_EQ(lines[0].y, 40);
@@ -159,7 +159,7 @@ TEST_F(PlayHud, TicketLinesGroupCopiesAndSizeTheTicket) {
         {r, 0, 0, 0, 0}, {r, 1, 0, 0, 0}, {r, 0, 0, 1, 0}, {r, 1, 0, 1, 0}, {r, 0, 1 << 30, 0, 0}};
     const Tamsek::Customer big = AddCustomer(five);
     lines.clear();
-    const float h = s_->LayoutTicket(big, &lines);
+    const float h = Tamsek::LayoutTicket(s_->data, big, &lines);
     EXPECT_EQ(lines.size(), 5u);
     EXPECT_GE(h, 328.0f);
     EXPECT_EQ(lines[3].note, "Large  Boxed");
@@ -359,10 +359,10 @@ TEST_F(PlayHud, AnIdleChefGetsACardOnlyWhenItsControllerIsGone) {
     Frame();
     EXPECT_NE(At(512, 835), At(5, 835)) << "the card stands under the take-over veil";
     std::string head, prompt;
-    s_->ChefCardText(s_->sim->chefs[0], 1, false, false, "Ready to help", head, prompt);
+    Tamsek::ChefCardText(*s_->sim, s_->sim->chefs[0], 1, false, false, "Ready to help", head, prompt);
     EXPECT_EQ(prompt, "Controller disconnected");
     EXPECT_EQ(head, "Ready to help") << "a solo card has no name";
-    s_->ChefCardText(s_->sim->chefs[0], 2, true, false, "Ready to help", head, prompt);
+    Tamsek::ChefCardText(*s_->sim, s_->sim->chefs[0], 2, true, false, "Ready to help", head, prompt);
     EXPECT_EQ(head.substr(head.size() - 18), "  /  Ready to help");
     s_->padLostPause = false;
 }

@@ -1,20 +1,17 @@
 // The end-of-shift receipt: it drops onto the darkened kitchen, pops its stars, counts its
 // figures up, explains the stars and offers the next step.
-#include <GLFW/glfw3.h>
 #include <imgui.h>
 
 #include <algorithm>
 #include <cmath>
 
+#include "Games/Tamsek/Play/ResultsScreen.h"
 #include "Games/Tamsek/UI/Controls.h"
 #include "Games/Tamsek/UI/Text.h"
-#include "Games/Tamsek/Session/Session.h"
 
 namespace Tamsek {
 
 namespace {
-
-constexpr uint32_t kPadX = 1u << GLFW_GAMEPAD_BUTTON_X;
 
 float Width(const UI::Canvas& c, const std::string& text, float size, bool title) {
     return UI::TextSize(text, size * c.scale, 0, title).x / c.scale;
@@ -25,64 +22,21 @@ uint32_t Faded(uint32_t colour, float a) {
     return UI::Alpha(colour, uint32_t(std::clamp(base * a, 0.0f, 255.0f) + 0.5f));
 }
 
-std::string MoneyTextOf(int32_t amount) { return Session::MoneyText(amount); }
+std::string MoneyTextOf(int32_t amount) { return MoneyText(amount); }
 
 }  // namespace
 
-std::string Session::MoneyText(int32_t amount) {
+std::string MoneyText(int32_t amount) {
     std::string egp = "EGP";
     if (UI::Language == 1) egp = UI::Localize(egp);
     return std::to_string(amount) + " " + egp;
 }
 
-float Session::ResultsTime() const {
-    if (resultsFixedTime >= 0) return resultsFixedTime;
-    if (reducedEffects || (uiScreenFixture && !fixtureLive)) return 1000000.0f;
-    return float(clock - feel.resultsStart);
-}
+namespace {
 
-ResultsTimeline Session::ResultsTimelineNow() const {
-    if (!sim) return {};
-    return MakeResultsTimeline(data.feel, data.shift.tutorial, sim->result.passed != 0, sim->result.stars, online == 2);
-}
-
-void Session::StartResultsFeel(const ResultsTimeline& timeline, float time, bool goals, bool failed, bool tutorial) {
-    handedFeel = timeline;
-    ResultsTiming timing;
-    timing.time = time;
-    timing.fixed = resultsFixedTime >= 0;
-    timing.firstStar = timeline.starAt[0];
-    timing.firstLine = timeline.linesStart;
-    timing.firstGoal = timeline.goalsStart;
-    timing.stars = timeline.stars;
-    timing.lines = timeline.lines;
-    timing.goals = goals ? 3 : 0;
-    feel.PlayResultsFeel(timing, goals, failed, tutorial);
-}
-
-void Session::SkipResults() {
-    feel.resultsStart = clock - 100000.0;
-    feel.starsPlayed = feel.linesPlayed = feel.goalsPlayed = 99;
-    feel.firstPending = false;
-}
-
-GoalCounts Session::ResultGoalCounts() const {
-    GoalCounts c;
-    if (!sim) return c;
-    c.happyGoal = data.shift.goalServes;
-    c.thresholds = {sim->profile.revenue1, sim->profile.revenue2, sim->profile.revenue3};
-    c.takings = sim->result.revenue;
-    c.hearts = sim->hearts;
-    c.served = sim->result.served;
-    c.total = sim->result.admitted;
-    c.walkouts = sim->result.walkouts;
-    c.mistakes = sim->result.waste;
-    return c;
-}
-
-void Session::DrawStarGoals(const UI::Canvas& canvas, float top, float cx, float t, float delay) {
-    const auto rows = StarGoalRows(ResultGoalCounts(), &MoneyTextOf);
-    const int32_t earned = sim ? std::clamp(sim->result.stars, 0, 3) : 0;
+void DrawStarGoals(const ResultsView& view, const UI::Canvas& canvas, float top, float cx, float t, float delay) {
+    const auto rows = StarGoalRows(view.goalCounts, &MoneyTextOf);
+    const int32_t earned = std::clamp(view.sim.result.stars, 0, 3);
     for (int i = 0; i < 3; ++i) {
         std::vector<GoalTag> tags = rows[size_t(i)];
         for (GoalTag& tag : tags) tag.text = UI::Localize(tag.text);
@@ -97,8 +51,8 @@ void Session::DrawStarGoals(const UI::Canvas& canvas, float top, float cx, float
     }
 }
 
-void Session::DrawStarBurst(const UI::Canvas& canvas, float x, float y, float r, float after, bool third,
-                            int index) const {
+void DrawStarBurst(const DataSet& data, const UI::Canvas& canvas, float x, float y, float r, float after, bool third,
+                   int index) {
     if (after < 0) return;
     if (after < 0.16f)
         canvas.Star(x, y, r * (1 + 2.4f * after),
@@ -117,111 +71,24 @@ void Session::DrawStarBurst(const UI::Canvas& canvas, float x, float y, float r,
     }
 }
 
-std::vector<Session::ResultsLine> Session::ResultsLines() const {
-    std::vector<ResultsLine> out;
-    if (!sim) return out;
-    const ShiftResult& r = sim->result;
-    const UI::ThemeSlots& th = UI::Theme;
-    out.push_back({"Happy guests", r.served, "", "", th.Ink});
-    out.push_back({"Takings", r.revenue, "", " " + (UI::Language == 1 ? UI::Localize("EGP") : std::string("EGP")), th.Ink});
-    out.push_back({"Tips", r.tips, "+", "", th.Ink});
-    if (online != 2 && r.passed) {
-        if (profile.last_stars_gained >= 1) out.push_back({"New stars", profile.last_stars_gained, "+", "", th.Accent});
-        else out.push_back({"Best", ShiftStars(data.shift.id), "", UI::Localize(" stars"), th.Ink});
-    }
-    out.push_back({"Stars to spend", profile.SpendableStars(), "", "", th.Accent});
-    return out;
-}
+}  // namespace
 
-std::vector<Session::ResultsButton> Session::ResultsButtons() {
-    std::vector<ResultsButton> out;
-    if (!sim) return out;
-    if (online == 1) {
-        out.push_back({"room", "Return to the ready room", 292, 72, true});
-        out.push_back({"onlineShop", "Kitchen upgrades", 384, 58, false});
-        out.push_back({"leaveOnline", "Leave multiplayer", 462, 58, false});
-        return out;
-    }
-    if (online == 2) {
-        out.push_back({"leaveOnline", "Leave multiplayer", 462, 58, false});
-        return out;
-    }
-    const bool tutorial = data.shift.tutorial;
-    const int32_t days = int32_t(data.campaign.size());
-    int32_t next = 0;
-    if (!tutorial) {
-        const auto at = std::find(data.campaign.begin(), data.campaign.end(), data.shift.id);
-        next = at == data.campaign.end() ? days : int32_t(at - data.campaign.begin()) + 1;
-    }
-    const bool hasNext = (tutorial || sim->result.passed) && next < days;
-    float y1 = 384;
-    if (hasNext) {
-        std::string label = UI::Localize("Open day one");
-        if (!tutorial) {
-            std::string name = data.campaign[size_t(next)];
-            try {
-                name = UI::Localize(ShiftData("shifts/" + data.campaign[size_t(next)] + ".lua").shift.name);
-            } catch (const std::exception&) {
-            }
-            label = UI::Localize("Next day: ") + name;
-        }
-        out.push_back({"next", label, 292, 72, true, next});
-        out.push_back({"retry", "Play again", 384, 58, false});
-        y1 = 462;
-    } else {
-        out.push_back({"retryPrimary", "Try this day again", 292, 72, true});
-    }
-    out.push_back({"upgrades", "Upgrades", y1, 58, false});
-    out.push_back({"days", "Choose a day", y1 + 78, 58, false});
-    out.push_back({"title", "Back to title", y1 + 168, 50, false});
-    return out;
-}
-
-void Session::PressResultsButton(const ResultsButton& b) {
-    auto roomChanged = [&] {
-        host.lobby = true;
-        host.ready.fill(0);
-        host.revision += 1;
-    };
-    if (b.id == "room") {
-        roomChanged();
-        screen = Screen::ReadyRoom;
-    } else if (b.id == "onlineShop") {
-        roomChanged();
-        OpenShop(Screen::ReadyRoom);
-    } else if (b.id == "leaveOnline") {
-        LeaveRoom();
-        screen = Screen::Network;
-    } else if (b.id == "next") {
-        shiftIndex = b.day;
-        shiftPath = "shifts/" + data.campaign[size_t(b.day)] + ".lua";
-        StartShift();
-    } else if (b.id == "retry" || b.id == "retryPrimary") {
-        StartShift();
-    } else if (b.id == "upgrades") {
-        OpenShop(Screen::Results);
-    } else if (b.id == "days") {
-        screen = Screen::Lobby;
-    } else if (b.id == "title") {
-        screen = Screen::Title;
-        LeaveRoom();
-    }
-}
-
-void Session::DrawResults() {
-    if (!sim) return;
+void ResultsScreen::Draw(const ResultsView& view) {
+    const DataSet& data = view.data;
+    const Sim* sim = &view.sim;
+    const KitchenFeedback& feel = view.feel;
     UI::BeginScreenWindow("##tamsek_results", false);
     const UI::ThemeSlots& th = UI::Theme;
     const bool arabic = UI::Language == 1;
     const bool tutorial = data.shift.tutorial;
     const ShiftResult& r = sim->result;
-    const ResultsTimeline tl = ResultsTimelineNow();
+    const ResultsTimeline tl = view.timeline;
     const int32_t n = tl.stars, L = tl.lines;
-    const bool fixed = resultsFixedTime >= 0;
-    float T = ResultsTime();
+    const bool fixed = view.fixed;
+    float T = view.time();
     const bool goals = !tutorial && !data.shift.endless;
     const bool failed = !tutorial && !r.passed;
-    StartResultsFeel(tl, T, goals, failed, tutorial);
+    view.startFeel(tl, T, goals, failed, tutorial);
     const Feel& f = data.feel;
 
     UI::Canvas plain(true);
@@ -245,8 +112,8 @@ void Session::DrawResults() {
         u = T - (2 * f.starGap + f.firstStar) - f.starLand;
         v = u >= 0 && f.threeTime > 0 && u < f.threeTime ? 1 - u / f.threeTime : 0;
     }
-    const bool quiet = !fixed && (reducedEffects || (uiScreenFixture && !fixtureLive));
-    const float s = v * v * f.threeShake * (quiet ? 0.0f : screenShake);
+    const bool quiet = !fixed && view.quiet;
+    const float s = v * v * f.threeShake * (quiet ? 0.0f : view.screenShake);
     const float dx = std::sin(61 * u) * s, dy = 0.7f * std::cos(47 * u) * s;
     shownShake = {dx, dy};
     if (v > 0 && f.threeFlash > 0)
@@ -261,9 +128,9 @@ void Session::DrawResults() {
     if (T < tl.done && !fixed) {
         const ImVec2 a = c.Map(x, y), b = c.Map(x + W, y + H);
         const bool click = ImGui::IsMouseClicked(0) && ImGui::IsMouseHoveringRect(a, b, false);
-        if (click || (padNewAny & kPadX)) {
-            SkipResults();
-            T = ResultsTime();
+        if (click || view.padSkip) {
+            view.skip();
+            T = view.time();
         }
     }
 
@@ -293,7 +160,7 @@ void Session::DrawResults() {
             c.Star(sx, sy, 32, th.Muted);
             const LandingFeel P = feel.ResultsFeelAt(i < n ? T - tl.starAt[size_t(i)] : 0);
             if (P.active) c.Star(sx, sy, 32 * P.scale, Faded(th.Highlight, P.alpha), P.offset);
-            if (P.settle > 0) DrawStarBurst(c, sx, sy, 32, P.settle, n == 3 && i == 2, i);
+            if (P.settle > 0) DrawStarBurst(data, c, sx, sy, 32, P.settle, n == 3 && i == 2, i);
         }
     }
     divider(y + 260);
@@ -342,22 +209,22 @@ void Session::DrawResults() {
             }
             ly += 38;
         };
-        for (const ResultsLine& spec : ResultsLines()) line(spec.label, spec.value, spec.prefix, spec.suffix, spec.colour);
+        for (const ResultsLine& spec : view.lines) line(spec.label, spec.value, spec.prefix, spec.suffix, spec.colour);
     }
     if (goals) {
         divider(ly + 2);
-        DrawStarGoals(c, ly + 18, cx, T - tl.goalsStart, f.goalGap);
+        DrawStarGoals(view, c, ly + 18, cx, T - tl.goalsStart, f.goalGap);
     }
 
-    const std::vector<ResultsButton> buttons = ResultsButtons();
-    if (online == 2)
+    const std::vector<ResultsButton> buttons = view.buttons();
+    if (view.online == 2)
         c.CenteredText(880, 312, 488, UI::Localize("Waiting for the host to choose the next day"), 24, th.PanelFill);
     const ResultsButton* pressed = nullptr;
     for (const ResultsButton& button : buttons) {
         if (UI::Button(c, button.id, 880, button.y, 488, button.h, button.label, button.primary)) pressed = &button;
         if (button.primary) ImGui::SetItemDefaultFocus();
-        if (button.id == "upgrades" && profile.SpendableStars() > 0) {
-            std::string count = std::to_string(profile.SpendableStars());
+        if (button.id == "upgrades" && view.spendableStars > 0) {
+            std::string count = std::to_string(view.spendableStars);
             const float w = Width(c, count, 17, true);
             const float y1 = button.y;
             c.FillRect(1346 - w, y1 - 10, 30 + w, 24, th.Accent, 12);
@@ -367,7 +234,7 @@ void Session::DrawResults() {
         }
     }
     UI::EndScreenWindow();
-    if (pressed) PressResultsButton(*pressed);
+    if (pressed) view.press(*pressed);
 }
 
 }  // namespace Tamsek

@@ -98,7 +98,7 @@ TEST_F(ResultsScreen, TutorialReceiptOpensDayOne) {
     Finish("tutorial", true, 3);
     ASSERT_TRUE(s_->data.shift.tutorial);
     Frame();
-    EXPECT_FLOAT_EQ(s_->receiptRect.height, 380);
+    EXPECT_FLOAT_EQ(s_->results.receiptRect.height, 380);
     // The tea cup pops where the stars would be: not the receipt's paper at the slot's centre.
     EXPECT_FALSE(Near(At(522, 242), Rgb(UI::Theme.PanelFill)));
     const auto buttons = s_->ResultsButtons();
@@ -185,13 +185,13 @@ TEST_F(ResultsScreen, ThirdStarShakesAndFlashes) {
     const uint32_t calm = At(4, 4);
     s_->resultsFixedTime = 2 * f.starGap + f.firstStar + f.starLand + 0.01f;
     Frame();
-    EXPECT_GT(std::abs(s_->shownShake.x) + std::abs(s_->shownShake.y), 0.0f);
+    EXPECT_GT(std::abs(s_->results.shownShake.x) + std::abs(s_->results.shownShake.y), 0.0f);
     const uint32_t flash = At(4, 4);
     EXPECT_GT((flash >> 16) & 0xFF, ((calm >> 16) & 0xFF) + 20);  // warmer, brighter corner
     s_->screenShake = 0;
     Frame();
-    EXPECT_EQ(s_->shownShake.x, 0.0f);
-    EXPECT_EQ(s_->shownShake.y, 0.0f);
+    EXPECT_EQ(s_->results.shownShake.x, 0.0f);
+    EXPECT_EQ(s_->results.shownShake.y, 0.0f);
     EXPECT_TRUE(Near(At(4, 4), flash, 2));
 
     // Reduced effects show the final state at once: the third star is gold from the start.
@@ -237,11 +237,11 @@ TEST_F(ResultsScreen, ShopBuysAgainstTheCampaignFile) {
     s_->profile.upgrades.clear();
     s_->profile.stars_spent = 0;
     s_->OpenShop(Screen::Results);
-    s_->shopSelection = Upgrade("first_bite");
+    s_->shop.selection = Upgrade("first_bite");
     Frame();
-    EXPECT_EQ(s_->shownShopStars, 3);
+    EXPECT_EQ(s_->shop.shownStars, 3);
     Click("buyfirst_bite");
-    EXPECT_EQ(s_->shownShopStars, 1);  // the frame of the press already shows what is left
+    EXPECT_EQ(s_->shop.shownStars, 1);  // the frame of the press already shows what is left
     const Tamsek::CampaignProfile saved = Tamsek::CampaignProfile::Load(dir / "campaign.ini");
     EXPECT_EQ(saved.upgrades, (std::vector<std::string>{"first_bite"}));
     EXPECT_EQ(saved.stars_spent, 2);
@@ -250,7 +250,7 @@ TEST_F(ResultsScreen, ShopBuysAgainstTheCampaignFile) {
 
     // Stars short: the status says how many more, and Y buys nothing.
     const int32_t counter = Upgrade("spare_counter");
-    s_->shopSelection = counter;
+    s_->shop.selection = counter;
     EXPECT_EQ(s_->ShopStatus(counter), "Earn 2 more stars.");
     EXPECT_FALSE(s_->ShopBuyable(counter));
     s_->padNewAny = 1u << GLFW_GAMEPAD_BUTTON_Y;
@@ -308,12 +308,12 @@ TEST_F(ResultsScreen, HostPurchaseTellsTheRoomAndClientsOnlyLook) {
     s_->client.rosterReceived = false;
     s_->screen = Screen::Shop;
     Frame();
-    EXPECT_EQ(s_->shownShopStars, -1);  // "Syncing..."
+    EXPECT_EQ(s_->shop.shownStars, -1);  // "Syncing..."
     s_->client.rosterReceived = true;
     s_->client.wallet = 7;
     s_->client.ownedUpgrades = {Upgrade("first_bite")};
     Frame();
-    EXPECT_EQ(s_->shownShopStars, 7);
+    EXPECT_EQ(s_->shop.shownStars, 7);
     const int32_t counter = Upgrade("spare_counter");
     EXPECT_FALSE(s_->ShopBuyable(counter));
     EXPECT_EQ(s_->ShopBuyLabel(counter), "Host purchases this upgrade");
@@ -325,9 +325,9 @@ TEST_F(ResultsScreen, StoredSelectionIsClampedToTheList) {
     Finish("b01", true, 2);
     s_->data.upgrades.resize(7);
     s_->screen = Screen::Shop;
-    s_->shopSelection = 9;
+    s_->shop.selection = 9;
     Frame();
-    EXPECT_EQ(s_->shopSelection, 6);
+    EXPECT_EQ(s_->shop.selection, 6);
 }
 
 }  // namespace

@@ -1,20 +1,18 @@
 // The kitchen upgrade shop: upgrades on shelves bought with stars. Online the host's profile is
 // the kitchen's; a client only looks, through the room roster.
-#include <GLFW/glfw3.h>
 #include <imgui.h>
 
 #include <algorithm>
 #include <cmath>
 
+#include "Games/Tamsek/Play/ShopScreen.h"
+#include "Games/Tamsek/UI/CardPictures.h"
 #include "Games/Tamsek/UI/Controls.h"
 #include "Games/Tamsek/UI/Text.h"
-#include "Games/Tamsek/Session/Session.h"
 
 namespace Tamsek {
 
 namespace {
-
-constexpr uint32_t kPadY = 1u << GLFW_GAMEPAD_BUTTON_Y;
 
 float Width(const UI::Canvas& c, const std::string& text, float size, bool title) {
     return UI::TextSize(text, size * c.scale, 0, title).x / c.scale;
@@ -31,75 +29,14 @@ const char* HouseWord(const std::string& house) {
 
 }  // namespace
 
-int32_t Session::ShopStars() const {
-    if (online == 2) return int32_t(client.wallet);
-    return profile.SpendableStars();
-}
-
-bool Session::ShopOwned(int32_t index) const {
-    if (index < 0 || index >= int32_t(data.upgrades.size())) return false;
-    if (online == 2) return std::find(client.ownedUpgrades.begin(), client.ownedUpgrades.end(), index) != client.ownedUpgrades.end();
-    const std::string& id = data.upgrades[size_t(index)].id;
-    return std::find(profile.upgrades.begin(), profile.upgrades.end(), id) != profile.upgrades.end();
-}
-
-bool Session::ShopBuyable(int32_t index) {
-    if (online == 2 || index < 0 || index >= int32_t(data.upgrades.size())) return false;
-    const UpgradeDef& u = data.upgrades[size_t(index)];
-    return !ShopOwned(index) && HouseUnlocked(u) && ShopStars() >= u.stars;
-}
-
-bool Session::BuyShopUpgrade(int32_t index) {
-    if (!ShopBuyable(index)) return false;
-    const UpgradeDef& u = data.upgrades[size_t(index)];
-    if (!profile.BuyUpgrade(u.id, u.stars)) return false;
-    SaveProfile();
-    PostSoundEvent(kSoundBought);
-    if (OwnsAllUpgrades())
-        for (const AchievementDef& a : data.achievements)
-            if (a.kind == "upgrades" && !profile.trophy.count(a.id)) UnlockTrophy(a);
-    if (online == 1) {
-        host.wallet = uint32_t(profile.SpendableStars());
-        host.ownedUpgrades = OwnedUpgradeIndices();
-        host.ready.fill(0);
-        host.revision += 1;
-        rosterTimer = 0.2f;
-    }
-    return true;
-}
-
-std::string Session::ShopStatus(int32_t index) {
-    if (index < 0 || index >= int32_t(data.upgrades.size())) return "";
-    const UpgradeDef& u = data.upgrades[size_t(index)];
-    const bool open = HouseUnlocked(u);
-    const int32_t A = ShopStars();
-    if (ShopOwned(index)) return UI::Localize("Yours. It works on every day it suits.");
-    if (online == 2) return UI::Localize("Your host chooses the upgrades.");
-    if (open && A < u.stars) return UI::Localize("Earn ") + std::to_string(u.stars - A) + UI::Localize(" more stars.");
-    if (open) return UI::Localize("Ready for your next day.");
-    return UI::Localize("Opens with ") + UI::Localize(RestaurantName(u)) + UI::Localize(".");
-}
-
-std::string Session::ShopBuyLabel(int32_t index) {
-    if (index < 0 || index >= int32_t(data.upgrades.size())) return "";
-    const UpgradeDef& u = data.upgrades[size_t(index)];
-    std::string label;
-    if (ShopOwned(index)) label = "Owned";
-    else if (online == 2) label = "Host purchases this upgrade";
-    else label = "Bring it home  /  " + std::to_string(u.stars) + UI::Localize(" stars");
-    if (ShopBuyable(index)) {
-        const int family = UI::ControlFamily >= 1 && UI::ControlFamily <= 3 ? UI::ControlFamily : UI::PadFamily;
-        label = UI::LabelWithHint(label, family == 1 ? 18 : family == 2 ? 27 : 36);
-    }
-    return label;
-}
-
-void Session::DrawShop() {
+ShopChoice ShopScreen::Draw(const ShopView& v) {
+    const DataSet& data = v.data;
+    const int32_t online = v.online;
     UI::BeginScreenWindow("##tamsek_shop", false);
     UI::Canvas c(true);
     const UI::ThemeSlots& th = UI::Theme;
     const bool isClient = online == 2;
-    const bool synced = !isClient || client.rosterReceived;
+    const bool synced = v.synced;
     c.Dim(th.DimColour, 1.0f);
     c.Awning(84);
 
@@ -114,8 +51,8 @@ void Session::DrawShop() {
                    c.SignInk(th.Border));
 
     const int32_t N = int32_t(data.upgrades.size());
-    if (N > 0) shopSelection = std::clamp(shopSelection, 0, N - 1);
-    const int32_t A = ShopStars();
+    if (N > 0) selection = std::clamp(selection, 0, N - 1);
+    const int32_t A = v.stars();
 
     // Cards in a scrolling child; design positions inside it follow its content origin.
     const ImVec2 childAt = c.Map(40, 232);
@@ -132,14 +69,14 @@ void Session::DrawShop() {
             const UpgradeDef& u = data.upgrades[size_t(i)];
             const float cx = 52 + 332 * float(i % 3), cy = top + 186 * float(i / 3);
             bool hovered = false;
-            if (inner.HitArea("selectUpgrade" + u.id, cx, cy, 320, 150, &hovered)) shopSelection = i;
-            if (i == shopSelection) ImGui::SetItemDefaultFocus();
-            if (ImGui::IsItemFocused() && ImGui::GetIO().NavActive) shopSelection = i;
-            const bool selected = i == shopSelection;
-            const bool owned = ShopOwned(i), open = HouseUnlocked(u);
+            if (inner.HitArea("selectUpgrade" + u.id, cx, cy, 320, 150, &hovered)) selection = i;
+            if (i == selection) ImGui::SetItemDefaultFocus();
+            if (ImGui::IsItemFocused() && ImGui::GetIO().NavActive) selection = i;
+            const bool selected = i == selection;
+            const bool owned = v.owned(i), open = v.houseUnlocked(u);
             if (selected) UI::FillEllipse(inner.list, inner.Map(cx + 70, cy + 128), 70 * inner.scale, 12 * inner.scale,
                                           IM_COL32(0xFF, 0xE0, 0x8C, 120));
-            UpgradeArt(inner, u.id, cx + 14, cy + 14, 112, true);
+            UI::UpgradeArt(inner, u.id, cx + 14, cy + 14, 112, true);
             if (!open && !owned) inner.FillRect(cx + 14, cy + 14, 112, 112, IM_COL32(0x3C, 0x28, 0x1C, 110), 24.64f);
             inner.HangingTag(cx + 142, cy + 18, 170, 112, selected, hovered);
             const float t = cy + 18 - (selected ? 4.0f : 0.0f);
@@ -148,55 +85,50 @@ void Session::DrawShop() {
             if (owned) {
                 inner.Tag(cx + 154, t + 78, UI::Localize("Yours"), true);
             } else if (open) {
-                ShopRow(inner, cx + 156, t + 78, u.stars, 24, A < u.stars ? th.Border : th.Accent);
+                v.starRow(inner, cx + 156, t + 78, u.stars, 24, A < u.stars ? th.Border : th.Accent);
             } else {
                 inner.CupIcon(cx + 156, t + 82, 18, th.Border);
-                inner.Text(cx + 178, t + 78, UI::Localize("Opens with ") + UI::Localize(RestaurantName(u)), 15, th.Border, 126);
+                inner.Text(cx + 178, t + 78, UI::Localize("Opens with ") + UI::Localize(v.restaurantName(u)), 15, th.Border, 126);
             }
         }
         ImGui::SetCursorScreenPos(inner.Map(40, top + 186 * float(rows)));
         ImGui::Dummy(ImVec2(1, 16));
-        if (IsTouchMode() && ImGui::IsWindowHovered() && ImGui::IsMouseDown(0))
+        if (v.touch && ImGui::IsWindowHovered() && ImGui::IsMouseDown(0))
             ImGui::SetScrollY(ImGui::GetScrollY() - ImGui::GetIO().MouseDelta.y);
     }
     ImGui::EndChild();
 
     if (N > 0) {
-        const int32_t index = shopSelection;
+        const int32_t index = selection;
         const UpgradeDef& u = data.upgrades[size_t(index)];
-        const bool buyable = ShopBuyable(index);
+        const bool buyable = v.buyable(index);
         c.Panel(1090, 232, 458, 568, th.PanelFill);
         UI::FillEllipse(c.list, c.Map(1319, 404), 86 * c.scale, 14 * c.scale, UI::WithAlpha(40));
-        UpgradeArt(c, u.id, 1249, 256, 140, true);
+        UI::UpgradeArt(c, u.id, 1249, 256, 140, true);
         c.Text(1118, 424, UI::Localize(u.name), 30, th.Ink, 402, true);
         c.Text(1118, 474, UI::Localize(u.blurb.empty() ? "A helpful addition to your kitchen." : u.blurb), 23, th.Border, 399);
-        const std::string status = ShopStatus(index);
+        const std::string status = v.status(index);
         c.Text(1118, 600, status, 22, th.Accent, 395);
-        const std::string label = ShopBuyLabel(index);
+        const std::string label = v.buyLabel(index);
         const bool pressed = UI::Button(c, "buy" + u.id, 1114, 710, 410, 64, label, true, buyable);
-        if (pressed || (buyable && (padNewAny & kPadY))) BuyShopUpgrade(index);
+        if (pressed || (buyable && v.padBuy)) v.buy(index);
     }
 
     // The sign's number comes after the purchase, so it shows what is left in the same frame.
-    shownShopStars = synced ? ShopStars() : -1;
+    shownStars = synced ? v.stars() : -1;
     if (synced) {
-        const std::string number = std::to_string(ShopStars());
+        const std::string number = std::to_string(v.stars());
         const float h = (Width(c, number, 32, true) + 40) / 2;
         c.Text(1389 - h, 120, number, 32, th.Accent, 0, true);
         c.Star(1389 + h - 14, 143, 15, th.Highlight);
     } else {
         c.CenteredText(1230, 134, 318, UI::Localize("Syncing..."), 30, th.Ink, true);
     }
-    std::string back = "Back to title";
-    if (online != 0) back = "Back to the crew";
-    else if (shopReturn == Screen::Lobby) back = "Back to planning";
-    else if (shopReturn == Screen::Results) back = "Back to results";
-    Screen next = screen;
-    if (UI::Button(c, "shopBack", 40, 828, 272, 54, back, false)) next = shopReturn;
-    if (!isClient && UI::Button(c, "days", 1244, 828, 304, 54, "Choose a day", true))
-        next = online == 1 ? Screen::ReadyRoom : Screen::Lobby;
+    ShopChoice choice = ShopChoice::None;
+    if (UI::Button(c, "shopBack", 40, 828, 272, 54, v.backLabel, false)) choice = ShopChoice::Back;
+    if (!isClient && UI::Button(c, "days", 1244, 828, 304, 54, "Choose a day", true)) choice = ShopChoice::Days;
     UI::EndScreenWindow();
-    screen = next;
+    return choice;
 }
 
 }  // namespace Tamsek

@@ -5,9 +5,9 @@
 
 #include <imgui.h>
 
+#include "Games/Tamsek/Play/StoryScreen.h"
 #include "Games/Tamsek/UI/Controls.h"
 #include "Games/Tamsek/UI/Text.h"
-#include "Games/Tamsek/Session/Session.h"
 
 namespace Tamsek {
 
@@ -26,7 +26,7 @@ UI::ViewRecord Anchored(float fx, float fy, float zoom) {
 
 }  // namespace
 
-std::pair<std::string, bool> Session::SpeakerLabel(const CinematicScene::Line& line) const {
+std::pair<std::string, bool> StorySpeakerLabel(const StudioPreview* storyStage, const CinematicScene::Line& line) {
     if (!storyStage) return {"", false};
     if (line.speaker == "chef") {
         if (!storyStage->chef.name.empty()) return {storyStage->chef.name, true};
@@ -42,11 +42,12 @@ std::pair<std::string, bool> Session::SpeakerLabel(const CinematicScene::Line& l
     return {"", false};
 }
 
-void Session::DrawStory(bool subtitlesOnly) {
+void PaintStory(const StoryScreenView& view, bool subtitlesOnly) {
+    const std::unique_ptr<StudioPreview>& storyStage = view.stage;
     if (!storyStage) return;
     const CinematicScene& scene = storyStage->scene;
-    const float t = storyTime, D = scene.duration;
-    const float m = compact ? UI::CompactZoom : 1.0f;
+    const float t = view.time, D = scene.duration;
+    const float m = view.compact ? UI::CompactZoom : 1.0f;
     const auto& T = UI::Theme;
     if (!UI::BeginScreenWindow("##story", true)) {
         UI::EndScreenWindow();
@@ -66,25 +67,24 @@ void Session::DrawStory(bool subtitlesOnly) {
         }
         const float G = std::clamp((t - 0.4f) * 2, 0.0f, 1.0f) * std::clamp((4.6f - t) / 0.6f, 0.0f, 1.0f);
         if (G > 0) {
-            UI::Restore<UI::ViewRecord> view(UI::View, Anchored(0.5f, 0, m));
+            UI::Restore<UI::ViewRecord> anchor(UI::View, Anchored(0.5f, 0, m));
             UI::Canvas c(true);
             const float y = 34 - (1 - Smooth(G)) * 150;
             c.HangingSign(540, y, 520, 92, true);
             c.CenteredText(540, y + 24, 520, scene.name, 34, c.SignInk(T.Ink), true);
         }
         {
-            UI::Restore<UI::ViewRecord> view(UI::View, Anchored(1, 0, m));
+            UI::Restore<UI::ViewRecord> anchor(UI::View, Anchored(1, 0, m));
             UI::Canvas c(true);
-            const std::string pause = storyPaused ? "Resume  /  Space / X" : "Pause  /  Space / X";
+            const std::string pause = view.paused ? "Resume  /  Space / X" : "Pause  /  Space / X";
             if (UI::Button(c, "storyPause", 1150, 18, 205, 46, pause, false, true)) {
-                storyPaused = !storyPaused;
-                sound.paused.store(storyPaused);
+                view.togglePause();
             } else if (UI::Button(c, "storySkip", 1371, 18, 181, 46, "Skip scene  /  Esc", false, true)) {
-                FinishStory();
+                view.skip();
             }
         }
-        if (storyPaused && screen == Screen::Story) {
-            UI::Restore<UI::ViewRecord> view(UI::View, Anchored(0.5f, 0.5f, m));
+        if (view.paused && view.onStoryScreen) {
+            UI::Restore<UI::ViewRecord> anchor(UI::View, Anchored(0.5f, 0.5f, m));
             UI::Canvas c(true);
             const UI::SkinSprite& panel = UI::Sprite("panel");
             if (UI::SkinReady(panel)) c.DrawSkinSprite(panel, 660, 380, 280, 92, IM_COL32_WHITE);
@@ -94,7 +94,7 @@ void Session::DrawStory(bool subtitlesOnly) {
     }
 
     if (const CinematicScene::Line* line = storyStage ? CinematicScene::LineAt(storyStage->scene, t) : nullptr) {
-        UI::Restore<UI::ViewRecord> view(UI::View, Anchored(0.5f, 1, std::min(1.25f, UI::CompactZoom)));
+        UI::Restore<UI::ViewRecord> anchor(UI::View, Anchored(0.5f, 1, std::min(1.25f, UI::CompactZoom)));
         UI::Canvas c(true);
         const bool arabic = UI::Language == 1;
         const std::string& text = arabic ? line->ar : line->en;
@@ -103,7 +103,7 @@ void Session::DrawStory(bool subtitlesOnly) {
         const float left = 800 - B / 2 - 36, right = 800 + B / 2 + 36;
         c.Slot(left, top, B + 72, size.y + 36, false);
         c.Text(800 - size.x / 2, top + 16, text, 30, T.Ink, size.x + 1, false);
-        auto [label, asIs] = SpeakerLabel(*line);
+        auto [label, asIs] = StorySpeakerLabel(storyStage.get(), *line);
         if (!label.empty()) {
             label = asIs ? UI::ResolveControlPrompts(label, UI::ControlFamily, UI::PadFamily) : UI::Prompted(label);
             UI::EmbedLatinRun(label);

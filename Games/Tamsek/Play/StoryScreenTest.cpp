@@ -6,6 +6,7 @@
 #include "Games/Tamsek/UI/Controls.h"
 #include "Games/Tamsek/UI/Text.h"
 #include "Games/Tamsek/Menus/MenusTestSupport.h"
+#include "Games/Tamsek/Play/StoryScreen.h"
 
 namespace {
 
@@ -87,7 +88,7 @@ TEST_F(StoryScreen, SpeakerTagSitsAtTheBoxCornerOfTheReadingDirection) {
     s_->storyTime = 1.5f;  // the regular's greeting
     const auto* line = Tamsek::CinematicScene::LineAt(s_->storyStage->scene, s_->storyTime);
     ASSERT_TRUE(line);
-    EXPECT_FALSE(s_->SpeakerLabel(*line).first.empty());
+    EXPECT_FALSE(Tamsek::StorySpeakerLabel(s_->storyStage.get(), *line).first.empty());
     // The mean column of the tag's colour in the lower half of the window.
     auto tagColumn = [&] {
         const uint32_t accent = UI::Theme.Accent & 0xFFFFFF;

@@ -216,7 +216,7 @@ TEST_F(StoryTest, SceneCameraCreditsBackdropAndTutorialHandover) {
     // The credits show the staged scene in their frame, from the patio, still breathing.
     s->OpenCredits(Screen::Title, false);
     s->UpdateStory(0.05f);
-    EXPECT_FLOAT_EQ(s->creditsClock, 0.05f);
+    EXPECT_FLOAT_EQ(s->creditsRoll.clock, 0.05f);
     Tamsek::UI::Rect frame{0, 0, 0, 0};
     s->RenderStory(320, 180, frame);
     EXPECT_NEAR(frame.x, 728 * sc, 1e-3f);

@@ -35,11 +35,17 @@
 #include "Games/Tamsek/Data/Art/Palettes.h"
 #include "Games/Tamsek/Data/DataSet.h"
 #include "Games/Tamsek/Data/Sound/FeedbackPlayer.h"
+#include "Games/Tamsek/Menus/Cheats.h"
+#include "Games/Tamsek/Menus/TrophyCabinet.h"
+#include "Games/Tamsek/Play/CreditsScreen.h"
+#include "Games/Tamsek/Play/OrderTickets.h"
+#include "Games/Tamsek/Play/ResultsScreen.h"
+#include "Games/Tamsek/Play/ShopScreen.h"
 #include "Games/Tamsek/Story/CinematicScene.h"
 #include "Games/Tamsek/Story/Credits.h"
 #include "Games/Tamsek/Story/Results.h"
 #include "Games/Tamsek/Rendering/Renderer.h"
-#include "Games/Tamsek/Session/Campaign.h"
+#include "Games/Tamsek/Story/Campaign.h"
 #include "Games/Tamsek/Session/Room/RoomClient.h"
 #include "Games/Tamsek/Session/Room/RoomHost.h"
 #include "Games/Tamsek/Session/ScreenRecords.h"
@@ -49,6 +55,7 @@
 #include "Games/Tamsek/Simulation/Feedback/KitchenFeedback.h"
 #include "Games/Tamsek/Simulation/Feedback/KitchenHearing.h"
 #include "Games/Tamsek/Simulation/Sim.h"
+#include "Games/Tamsek/UI/CardPictures.h"
 
 namespace Tamsek::UI {
 class Canvas;
@@ -245,8 +252,6 @@ public:
     void DrawDayTags(const UI::Canvas& canvas, const DataSet& day, float cx, float y, float size, float maxWidth);
     // A count and its star: the shop's prices and the planner's stars to spend.
     void ShopRow(const UI::Canvas& canvas, float x, float y, int count, float size, uint32_t colour) const;
-    void DrawChefStepperRow(UI::Canvas& canvas, const std::string& id, const std::string& label, float y, int32_t& value,
-                            int32_t count, const std::string& valueText);
     // A single chef on the device in use plays the tutorial shift.
     void StartHelpTutorial();
     // The test kitchen: a developer chooses a practice lesson; a host takes the crew along.
@@ -331,8 +336,8 @@ public:
     bool PointerOverInterface(Point pixel) const;
 
     // ---- neighbours the session calls (the screens, story, Studio and rooms fill them) ----
-    // The story (Games/Tamsek/Play): scenes staged in their kitchens, their voice lines, the
-    // story and credits screens and their 3D backdrop.
+    // The story (Session/StoryPlayer.cpp, StoryRender.cpp, CreditsDraw.cpp): scenes staged in
+    // their kitchens, their voice lines, the story and credits screens and their 3D backdrop.
     // A failed load toasts "Scene unavailable: " + the message and returns false.
     bool StartStory(const std::string& scene, Screen returnTo, bool record = true);
     void FinishStory();
@@ -346,21 +351,13 @@ public:
     void RenderStory(int width, int height, UI::Rect& viewport);
     void BuildStoryActors(Builder& builder);
     static void AddTeaCup(Builder& builder, const glm::vec3& at);
-    // The speaker tag of a line and whether it is shown as it is (a chef's own name).
-    std::pair<std::string, bool> SpeakerLabel(const CinematicScene::Line& line) const;
     void LoadCredits();
     void OpenCredits(Screen returnTo, bool keepScene);
-    // One row of the desktop roll: wrapped and centred in a 530-unit column from the cursor.
-    static void CreditRow(const UI::Canvas& canvas, const std::string& text, float size, uint32_t colour, bool title,
-                          float gap);
-    // One row of the compact roll: wrapped at 550 units from the cursor (right-aligned in Arabic).
-    static void CompactCreditRow(const UI::Canvas& canvas, const std::string& text, float size, uint32_t colour,
-                                 bool title, float gap);
     bool EndingReplayEnabled() const;
     // The seat block of a new session: no devices seen, keyboard prompts.
     static SeatMap InitInput() { return SeatMap(); }
 
-    // ---- days (Games/Tamsek/Menus/DayList.cpp) ----
+    // ---- days (Session/SessionDays.cpp) ----
     // The campaign's day paths, then every shift path holding "endless".
     std::vector<std::string> PlayableShifts() const;
     bool ShiftUnlocked(const std::string& path) const;
@@ -371,11 +368,7 @@ public:
     // What a campaign day brings first: new recipes, guests, incidents, tables and rushes.
     std::vector<std::string> NewOnDay(const std::string& path);
 
-    // ---- trophies (Games/Tamsek/Menus/Trophies.cpp, TrophyCabinet.cpp) ----
-    struct TrophyToast {
-        std::string id;
-        float seconds = 0;
-    };
+    // ---- trophies (Session/SessionTrophies.cpp; the cabinet in Games/Tamsek/Menus/TrophyCabinet.h) ----
     // Records, saves, queues for the platform and toasts a trophy, once.
     void UnlockTrophy(const AchievementDef& achievement);
     void CheckTrophiesOfKind(const std::string& kind, const std::string& key, int value);
@@ -386,32 +379,21 @@ public:
     void CheckEventTrophies();
     void DrawTrophyToast();
     void TrophyArt(const UI::Canvas& canvas, const std::string& icon, float x, float y, float size, bool unlocked,
-                   const std::string& goalText) const;
-    static std::string TrophyGoalText(const AchievementDef& achievement);
+                   const std::string& goalText) const {
+        PaintTrophyArt(canvas, icon, x, y, size, unlocked, goalText, trophySheetPage < 0);
+    }
 
-    // ---- pictures of the play screens (Games/Tamsek/Play) ----
-    // Step 0 board work, 1 oven, 3 boxing, 4 serving (any other: the board).
-    void StepArt(const UI::Canvas& canvas, int step, float x, float y, float size) const;
-    // An upgrade's card; badge false draws it plain.
-    void UpgradeArt(const UI::Canvas& canvas, const std::string& id, float x, float y, float size, bool badge) const;
-    // The help page's strip of three pictures with arrows between them, centred at x on the line y.
-    void DrawUpgradeStrip(const UI::Canvas& canvas, int page, float x, float y) const;
+    // ---- pictures of the play screens (Games/Tamsek/UI/CardPictures.h) ----
+    void StepArt(const UI::Canvas& canvas, int step, float x, float y, float size) const {
+        UI::StepArt(canvas, step, x, y, size);
+    }
+    void UpgradeArt(const UI::Canvas& canvas, const std::string& id, float x, float y, float size, bool badge) const {
+        UI::UpgradeArt(canvas, id, x, y, size, badge);
+    }
 
-    // ---- results and shop (Games/Tamsek/Play/ResultsScreen.cpp, Shop.cpp) ----
-    struct ResultsButton {
-        std::string id, label;
-        float y = 0, h = 0;
-        bool primary = false;
-        int32_t day = -1;  // "next": the day it opens
-    };
+    // ---- results and shop (Session/ResultsDraw.cpp, ShopDraw.cpp; the screens in Games/Tamsek/Play) ----
     // The column for the player's situation, top to bottom.
     std::vector<ResultsButton> ResultsButtons();
-    struct ResultsLine {
-        std::string label;
-        int32_t value = 0;
-        std::string prefix, suffix;
-        uint32_t colour = 0;
-    };
     // The receipt's figure lines, in order (the tutorial draws its own two).
     std::vector<ResultsLine> ResultsLines() const;
     void PressResultsButton(const ResultsButton& button);
@@ -421,9 +403,7 @@ public:
     // Every stage shown at once, and no further results sound.
     void SkipResults();
     GoalCounts ResultGoalCounts() const;
-    void DrawStarGoals(const UI::Canvas& canvas, float top, float cx, float t, float delay);
-    void DrawStarBurst(const UI::Canvas& canvas, float x, float y, float r, float after, bool third, int index) const;
-    static std::string MoneyText(int32_t amount);
+    static std::string MoneyText(int32_t amount) { return Tamsek::MoneyText(amount); }
     // The stars the shop may spend, ownership and buyability as this player sees them.
     int32_t ShopStars() const;
     bool ShopOwned(int32_t index) const;
@@ -432,22 +412,9 @@ public:
     bool BuyShopUpgrade(int32_t index);
     std::string ShopStatus(int32_t index);
     std::string ShopBuyLabel(int32_t index);
-    // ---- the play HUD (Games/Tamsek/Play/PlayHud.cpp, PlayTickets.cpp, PlayBook.cpp) ----
-    struct TicketLine {
-        int32_t line = 0, count = 1;
-        float y = 40, height = 54, nameHeight = 0, noteHeight = 0;
-        std::string note;
-    };
+    // ---- the play HUD (Session/PlayHudDraw.cpp; the tickets, cards and book in Games/Tamsek/Play) ----
     void DrawIntroTips(const UI::Canvas& canvas);
     void DrawRevivePrompt(const UI::Canvas& canvas);
-    void DrawChefCards(const UI::Canvas& canvas);
-    // A hand card's head (name and what the chef carries) and prompt.
-    void ChefCardText(const Chef& chef, int32_t crew, bool connected, bool live, const std::string& carry,
-                      std::string& head, std::string& prompt);
-    void DrawOrderTickets(const UI::Canvas& canvas);
-    // The ticket's height in design units; with a list, its dish lines are appended.
-    float LayoutTicket(const Customer& customer, std::vector<TicketLine>* lines) const;
-    bool TicketIsReady(const Customer& customer) const;
     void DrawGoalCelebration(const UI::Canvas& canvas);
     void DrawIncidentHud(const UI::Canvas& canvas);
     void DrawChefLabels(const UI::Canvas& canvas, float topLimit);
@@ -664,10 +631,7 @@ public:
     bool storyRecord = false;
     bool storyFrozen = false;  // a --ui-screen film fixture holds its time
     Credits credits;
-    float creditsScroll = 0;   // the roll's last scroll offset, pixels
-    float creditsClock = 0;    // keeps the backdrop's figures breathing
-    bool creditsScrollReset = false;
-    UI::Rect creditsViewport;  // the compact layout's backdrop rectangle, pixels
+    CreditsRoll creditsRoll;
     Vorn::App::BrandLogo engineLogo;
     std::vector<std::string> storiesStarted;  // every film opened, in order
 
@@ -679,7 +643,7 @@ public:
     int32_t recipePage = 0;
     bool allOrders = false;
     bool cheatsOpen = false;
-    int32_t cheatCustomer = 0, cheatRecipe = 0, cheatSound = 0;
+    CheatsPanel cheatsPanel;
     std::string titleMenu;  // the title entry pressed last, so coming back finds it focused
     int32_t selectedLesson = 0;
     bool emoteOpen = false;
@@ -743,10 +707,8 @@ public:
     float resultsStart = 0;
     float resultsFixedTime = -1;  // a results time fixed from outside (below 0: none)
     ResultsTimeline handedFeel;   // the timeline last handed to StartResultsFeel
-    ImVec2 shownShake{0, 0};      // the receipt's shake offset last frame
-    UI::Rect receiptRect;         // the receipt's design rectangle last frame
-    int32_t shopSelection = 0;
-    int32_t shownShopStars = -1;  // the sign's number last frame (-1: syncing)
+    ResultsScreen results;
+    ShopScreen shop;
 
     // layout editor
     Screen arrangeReturn = Screen::Lobby;
@@ -783,7 +745,7 @@ public:
     int32_t bookCustomer = -1, bookLine = -1;  // the ticket line that opened the recipe book
     float stepFlashUntil = 0;
     bool reviveSpent = false;
-    std::unordered_map<int32_t, float> ticketSeen;  // customer id to the clock when first drawn
+    OrderTickets orderTickets;
 
     // screen dispatcher
     Screen lastSeenScreen = Screen::Title;

@@ -94,7 +94,7 @@ void Session::StartShift() {
     revived = false;
     reviveSpent = false;
     bookCustomer = bookLine = -1;
-    ticketSeen.clear();
+    orderTickets.seen.clear();
     pointerWalk = {};
 
     const int32_t crew = std::min(localCrew + (online == 1 ? host.maxPeers : 0), 8);

@@ -21,7 +21,7 @@ namespace {
 constexpr int32_t kTapFrames = 4;
 constexpr int32_t kLongPressFrames = 42;
 
-float CreditsScroll(const Session& s) { return s.creditsScroll; }
+float CreditsScroll(const Session& s) { return s.creditsRoll.scroll; }
 
 bool ChefWalking(const Session& s) { return s.pointerWalk.active; }
 

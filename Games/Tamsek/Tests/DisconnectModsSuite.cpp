@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "Games/Tamsek/Session/Campaign.h"
+#include "Games/Tamsek/Story/Campaign.h"
 #include "Games/Tamsek/Session/Seats.h"
 #include "Games/Tamsek/Session/Session.h"
 #include "Games/Tamsek/Tests/KitchenStaging.h"

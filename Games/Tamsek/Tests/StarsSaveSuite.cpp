@@ -7,7 +7,7 @@
 #include <memory>
 #include <system_error>
 
-#include "Games/Tamsek/Session/Campaign.h"
+#include "Games/Tamsek/Story/Campaign.h"
 #include "Games/Tamsek/Session/Session.h"
 #include "Games/Tamsek/Tests/Fixtures.h"
 #include "Games/Tamsek/Tests/Suites.h"

@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "Games/Tamsek/Session/Campaign.h"
+#include "Games/Tamsek/Story/Campaign.h"
 #include "Games/Tamsek/Session/Room/KitchenSnapshot.h"
 #include "Games/Tamsek/Session/Room/RoomClient.h"
 #include "Games/Tamsek/Session/Room/RoomHost.h"

@@ -1,4 +1,4 @@
-#include "Games/Tamsek/Session/Campaign.h"
+#include "Games/Tamsek/Story/Campaign.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

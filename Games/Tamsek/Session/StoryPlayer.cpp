@@ -67,7 +67,7 @@ bool Session::StartStory(const std::string& path, Screen returnTo, bool record) 
 void Session::UpdateStory(float dt) {
     const bool invite = inviteHelp || pendingInvite != 0 || !inviteError.empty();
     if (screen == Screen::Credits) {
-        if (!studioOpen && !invite) creditsClock += std::clamp(dt, 0.0f, 0.1f);
+        if (!studioOpen && !invite) creditsRoll.clock += std::clamp(dt, 0.0f, 0.1f);
         return;
     }
     if (screen != Screen::Story || !storyStage || studioOpen || storyPaused || storyFrozen || invite) return;

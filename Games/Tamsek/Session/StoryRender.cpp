@@ -62,7 +62,7 @@ void Session::RenderStory(int width, int height, UI::Rect& viewport) {
 
     if (screen == Screen::Credits && !studioOpen) {
         if (compact) {
-            viewport = creditsViewport.width > 0 ? creditsViewport
+            viewport = creditsRoll.viewport.width > 0 ? creditsRoll.viewport
                                                  : UI::Rect{0.5f * width, 0.04f * height, 0.44f * width, 0.9f * height};
         } else {
             const bool safe = safeRect.width > 0 && safeRect.height > 0;
@@ -72,7 +72,7 @@ void Session::RenderStory(int width, int height, UI::Rect& viewport) {
         look = {patio.x, patio.y, 0.4f};
         camHeight = 3.6f;
         tilt = 0.85f;
-        clockNow = t + creditsClock;
+        clockNow = t + creditsRoll.clock;
     } else if (screen == Screen::Story && storyRecord && st.data.shift.tutorial && !studioOpen && sim) {
         // The last three seconds blend into the play camera, so play starts from the same view.
         const float b = std::clamp((t - (scene.duration - 3)) / 3, 0.0f, 1.0f), E = Smooth(b);
@@ -111,7 +111,7 @@ void Session::BuildStoryActors(Builder& b) {
     Renderer& r = *storyRenderer;
     const Kitchen& kitchen = st.sim->Layout();
     const float t = storyTime;
-    const float anim = t + (screen == Screen::Credits ? creditsClock : 0.0f);
+    const float anim = t + (screen == Screen::Credits ? creditsRoll.clock : 0.0f);
     const Builder::Placement* before = b.place;
 
     for (size_t a = 0; a < st.scene.actors.size() && a < st.routes.size(); ++a) {

@@ -4,11 +4,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Games/Tamsek/Play/OrderTickets.h"
+#include "Games/Tamsek/Play/PlayHud.h"
 #include "Games/Tamsek/UI/Controls.h"
 #include "Games/Tamsek/UI/Text.h"
-#include "Games/Tamsek/Play/PlayHud.h"
-#include "Games/Tamsek/Session/Session.h"
-#include "Games/Tamsek/Simulation/Feedback/KitchenFeedback.h"
 
 namespace Tamsek {
 
@@ -30,16 +29,16 @@ bool StartsWith(const std::string& text, const char* prefix) { return text.rfind
 
 }  // namespace
 
-bool Session::TicketIsReady(const Customer& customer) const {
-    for (const Chef& chef : sim->chefs) {
-        if (!sim->Seated(chef) || chef.hands[0] < 0) continue;
-        const Dish* dish = sim->Item(chef.hands[0]);
-        if (dish && sim->ServeTarget(*dish) == customer.id) return true;
+bool TicketIsReady(const Sim& sim, const Customer& customer) {
+    for (const Chef& chef : sim.chefs) {
+        if (!sim.Seated(chef) || chef.hands[0] < 0) continue;
+        const Dish* dish = sim.Item(chef.hands[0]);
+        if (dish && sim.ServeTarget(*dish) == customer.id) return true;
     }
     return false;
 }
 
-float Session::LayoutTicket(const Customer& customer, std::vector<TicketLine>* lines) const {
+float LayoutTicket(const DataSet& data, const Customer& customer, std::vector<TicketLine>* lines) {
     float y = 40;
     for (size_t i = 0; i < customer.lines.size(); ++i) {
         const OrderLine& line = customer.lines[i];
@@ -72,7 +71,14 @@ float Session::LayoutTicket(const Customer& customer, std::vector<TicketLine>* l
     return y + 18;
 }
 
-void Session::DrawOrderTickets(const UI::Canvas& c) {
+void OrderTickets::Draw(const UI::Canvas& c, const OrderTicketsView& view) {
+    const DataSet& data = view.data;
+    Sim* sim = &view.sim;
+    KitchenFeedback& feel = view.feel;
+    const float clock = view.clock;
+    bool& allOrders = view.allOrders;
+    std::unordered_map<int32_t, float>& ticketSeen = seen;
+    UI::PixelRect& orderStripRect = view.stripRect;
     orderStripRect = UI::PixelRect{};
     if (data.shift.tutorial && sim->TutorialStep() <= 5) return;
     std::vector<const Customer*> list;
@@ -84,7 +90,7 @@ void Session::DrawOrderTickets(const UI::Canvas& c) {
                  : ticketSeen.erase(it);
     std::vector<bool> readyOf;
     std::vector<std::pair<const Customer*, bool>> order;
-    for (const Customer* cu : list) order.emplace_back(cu, TicketIsReady(*cu));
+    for (const Customer* cu : list) order.emplace_back(cu, TicketIsReady(*sim, *cu));
     std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) {
         if (a.second != b.second) return a.second;
         return a.first->patienceDeadline < b.first->patienceDeadline;
@@ -101,14 +107,14 @@ void Session::DrawOrderTickets(const UI::Canvas& c) {
     bool firstRow = true;
     ImVec2 areaMin, areaMax;
     const bool goal = !sim->finished && sim->phase == 1 && sim->GoalWindowOpen();
-    const int32_t local = BookChefSeat();
+    const int32_t local = view.localSeat;
     while (next < order.size() && (firstRow || allOrders)) {
         const size_t k = std::min(order.size() - next, size_t(perRow));
         std::vector<std::vector<TicketLine>> layouts(k);
         std::vector<float> heights(k);
         float rowH = 0;
         for (size_t j = 0; j < k; ++j) {
-            heights[j] = LayoutTicket(*order[next + j].first, &layouts[j]);
+            heights[j] = LayoutTicket(data, *order[next + j].first, &layouts[j]);
             rowH = std::max(rowH, heights[j]);
         }
         if (!firstRow && y + rowH > 780) break;
@@ -168,10 +174,10 @@ void Session::DrawOrderTickets(const UI::Canvas& c) {
                 if (c.HitArea(id, x + 2, ly, 146, line.height, &hovered)) {
                     const auto& menu = data.shift.recipes;
                     const auto at = std::find(menu.begin(), menu.end(), order_line.recipe);
-                    recipePage = at == menu.end() ? 0 : int32_t(at - menu.begin());
-                    bookCustomer = cu.id;
-                    bookLine = line.line;
-                    recipeBook = true;
+                    view.recipePage = at == menu.end() ? 0 : int32_t(at - menu.begin());
+                    view.bookCustomer = cu.id;
+                    view.bookLine = line.line;
+                    view.recipeBook = true;
                     if (local >= 0 && local < kSeats) sim->chefs[size_t(local)].ticket = cu.id;
                 }
                 if (hovered) {
@@ -235,21 +241,21 @@ void Session::DrawOrderTickets(const UI::Canvas& c) {
     }
 }
 
-void Session::ChefCardText(const Chef& chef, int32_t crew, bool connected, bool live, const std::string& carry,
-                           std::string& head, std::string& prompt) {
+void ChefCardText(Sim& sim, const Chef& chef, int32_t crew, bool connected, bool live, const std::string& carry,
+                  std::string& head, std::string& prompt) {
     head.clear();
     if (crew > 1)
         head = (chef.name.empty() ? UI::Localize("Chef ") + std::to_string(chef.seat + 1) : chef.name) + "  /  ";
     head += carry;
-    prompt = connected ? UI::Localize(StationPrompt(*sim, chef.seat)) : UI::Localize("Controller disconnected");
+    prompt = connected ? UI::Localize(StationPrompt(sim, chef.seat)) : UI::Localize("Controller disconnected");
     if (connected && chef.twoHands && chef.hands[1] >= 0 && !live) {
         // The left hand's prompt is the right hand's with the hands swapped, asked in place
         // and put back (copying the whole kitchen for it would cost a frame's budget).
-        Chef& record = sim->chefs[size_t(chef.seat)];
+        Chef& record = sim.chefs[size_t(chef.seat)];
         const Chef kept = record;
         record.SwapHands();
-        record.target = sim->StationInReach(record);
-        std::string left = UI::Localize(StationPrompt(*sim, chef.seat));
+        record.target = sim.StationInReach(record);
+        std::string left = UI::Localize(StationPrompt(sim, chef.seat));
         record = kept;
         for (size_t at = left.find("E / A"); at != std::string::npos; at = left.find("E / A", at + 7))
             left.replace(at, 5, "Q / LB");
@@ -257,7 +263,9 @@ void Session::ChefCardText(const Chef& chef, int32_t crew, bool connected, bool 
     }
 }
 
-void Session::DrawChefCards(const UI::Canvas& c) {
+void DrawChefCards(const UI::Canvas& c, const ChefCardsView& view) {
+    const DataSet& data = view.data;
+    Sim* sim = &view.sim;
     const int32_t crew = std::max(1, sim->crewSize);
     const int keepFamily = UI::ControlFamily;
     // The cards never overlap, and on a card the heading, stripe, outline, bar and prompt keep
@@ -277,9 +285,9 @@ void Session::DrawChefCards(const UI::Canvas& c) {
             }
         if (inGame) continue;
         if (sim->CueTargetStation(chef) >= 0 && chef.statusUntil <= sim->tick) continue;
-        if (online != 0 && chef.seat != ClientSlot()) continue;
-        UI::SetControlFamily(seats.ControlMode(online == 2 ? 0 : chef.seat));
-        const bool connected = !(padLostPause && lostPadSeat == chef.seat);
+        if (view.online != 0 && chef.seat != view.clientSlot) continue;
+        UI::SetControlFamily(view.controlMode(view.online == 2 ? 0 : chef.seat));
+        const bool connected = view.lostSeat != chef.seat;
         const bool live = chef.statusUntil > sim->tick;
         const bool carries = sim->CarriesMachine(chef);
         if (!(chef.hands[0] >= 0 || chef.hands[1] >= 0 || carries || chef.target >= 0 || live || !connected)) continue;
@@ -303,7 +311,7 @@ void Session::DrawChefCards(const UI::Canvas& c) {
             if (left) carry += "  +  " + CarriedLabel(*sim, *left, UI::Language == 1);
         }
         std::string head, prompt;
-        ChefCardText(chef, crew, connected, live, carry, head, prompt);
+        ChefCardText(*sim, chef, crew, connected, live, carry, head, prompt);
         const float headH = UI::TextSize(head, slot.headSize, cw - 30, true).y;
         const float promptH = UI::WrappedTextSize(prompt, slot.bodySize, cw - 30, false).y;
         const float h = std::max(promptH + headH + 30, 70.0f), y = 870 - h;

@@ -4,24 +4,24 @@
 
 #include "Games/Tamsek/Data/Art/ArtAtlas.h"
 #include "Games/Tamsek/UI/PicturePen.h"
-#include "Games/Tamsek/Play/CardGrid.h"
-#include "Games/Tamsek/Session/Session.h"
+#include "Games/Tamsek/UI/CardGrid.h"
+#include "Games/Tamsek/UI/CardPictures.h"
 
 namespace Tamsek {
 
-void Session::StepArt(const UI::Canvas& canvas, int step, float x, float y, float size) const {
+void UI::StepArt(const UI::Canvas& canvas, int step, float x, float y, float size) {
     if (UI::Theme.PixelPictures && !ArtAtlas::Baking()) {
         canvas.PixelCanvas(
             "step:" + std::to_string(step), x, y, size,
-            [&](UI::Canvas& c, float ox, float oy, float side) { StepArt(c, step, ox, oy, side); }, false);
+            [&](UI::Canvas& c, float ox, float oy, float side) { UI::StepArt(c, step, ox, oy, side); }, false);
         return;
     }
     if (step == 3) {
-        UpgradeArt(canvas, "takeaway_boxes", x, y, size, true);
+        UI::UpgradeArt(canvas, "takeaway_boxes", x, y, size, true);
         return;
     }
     if (step == 4) {
-        UpgradeArt(canvas, "shade_awning", x, y, size, true);
+        UI::UpgradeArt(canvas, "shade_awning", x, y, size, true);
         return;
     }
     const UI::ThemeSlots& t = UI::Theme;

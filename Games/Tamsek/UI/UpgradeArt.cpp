@@ -8,8 +8,8 @@
 #include "Games/Tamsek/Data/Art/ArtAtlas.h"
 #include "Games/Tamsek/Data/Art/InterfaceAssets.h"
 #include "Games/Tamsek/UI/PicturePen.h"
-#include "Games/Tamsek/Play/CardGrid.h"
-#include "Games/Tamsek/Session/Session.h"
+#include "Games/Tamsek/UI/CardGrid.h"
+#include "Games/Tamsek/UI/CardPictures.h"
 
 namespace Tamsek {
 
@@ -246,8 +246,7 @@ Badge DrawUpgradePicture(const CardGrid& g, const std::string& id, float& bx, fl
 
 }  // namespace
 
-void Session::UpgradeArt(const UI::Canvas& canvas, const std::string& id, float x, float y, float size,
-                         bool badge) const {
+void UI::UpgradeArt(const UI::Canvas& canvas, const std::string& id, float x, float y, float size, bool badge) {
     if (UI::Theme.PixelPictures && !ArtAtlas::Baking()) {
         const std::string key = "upgrade:" + id;
         if (const uint32_t art = ArtIndex::Find(key)) {
@@ -262,7 +261,7 @@ void Session::UpgradeArt(const UI::Canvas& canvas, const std::string& id, float 
         }
         canvas.PixelCanvas(
             badge ? key : key + "-plain", x, y, size,
-            [&](UI::Canvas& c, float ox, float oy, float side) { UpgradeArt(c, id, ox, oy, side, badge); }, false);
+            [&](UI::Canvas& c, float ox, float oy, float side) { UI::UpgradeArt(c, id, ox, oy, side, badge); }, false);
         return;
     }
     canvas.FillRect(x, y, size, size, UI::Theme.Paper, 0.22f * size);
@@ -272,7 +271,7 @@ void Session::UpgradeArt(const UI::Canvas& canvas, const std::string& id, float 
     if (badge) DrawBadge(grid, kind, bx, by);
 }
 
-void Session::DrawUpgradeStrip(const UI::Canvas& canvas, int page, float x, float y) const {
+void UI::DrawUpgradeStrip(const UI::Canvas& canvas, int page, float x, float y) {
     struct Slot {
         int kind;  // 0 the refill sack, 1 a dish, 2 an upgrade
         const char* id;
@@ -291,7 +290,7 @@ void Session::DrawUpgradeStrip(const UI::Canvas& canvas, int page, float x, floa
         if (slot.kind == 1) {
             canvas.Icon(left, top, slot.id, 80);
         } else if (slot.kind == 2) {
-            UpgradeArt(canvas, slot.id, left, top, 80, false);
+            UI::UpgradeArt(canvas, slot.id, left, top, 80, false);
         } else {
             const CardGrid g{canvas, left, top, 80};
             g.Oval(24, 42, 16, 3, UI::Theme.Muted);

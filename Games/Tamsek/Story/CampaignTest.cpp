@@ -6,7 +6,7 @@
 
 #include "Engine/Testing/DamagedSave.h"
 #include "Engine/Testing/TestSupport.h"
-#include "Games/Tamsek/Session/Campaign.h"
+#include "Games/Tamsek/Story/Campaign.h"
 
 using namespace Tamsek;
 namespace fs = std::filesystem;

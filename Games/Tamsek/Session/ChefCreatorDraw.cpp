@@ -1,0 +1,20 @@
+// The chef creator over the session's profile; closing it applies the chef and goes back (or on
+// to play on the first start).
+#include "Games/Tamsek/Menus/ChefCreator.h"
+#include "Games/Tamsek/Session/Session.h"
+
+namespace Tamsek {
+
+void Session::DrawChefCreator() {
+    // The first start opens the creator on its way to play; it comes back to the title.
+    const bool firstRun = chefReturn == Screen::Play;
+    const ChefCreatorChoice choice = PaintChefCreator({profile, firstRun, chefTurn});
+    if (choice == ChefCreatorChoice::None) return;
+    ApplyChefProfile();
+    screen = firstRun ? Screen::Title : chefReturn;
+    chefReturn = Screen::Title;
+    screenTime = 0;
+    if (choice == ChefCreatorChoice::Done && firstRun) PlayFromTitle();
+}
+
+}  // namespace Tamsek

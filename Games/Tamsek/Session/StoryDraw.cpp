@@ -1,0 +1,18 @@
+// The story screen over the session's staged scene; its pause holds the sound, its skip ends the
+// scene.
+#include "Games/Tamsek/Play/StoryScreen.h"
+#include "Games/Tamsek/Session/Session.h"
+
+namespace Tamsek {
+
+void Session::DrawStory(bool subtitlesOnly) {
+    StoryScreenView view{storyStage, storyTime, compact, storyPaused, screen == Screen::Story, nullptr, nullptr};
+    view.togglePause = [this] {
+        storyPaused = !storyPaused;
+        sound.paused.store(storyPaused);
+    };
+    view.skip = [this] { FinishStory(); };
+    PaintStory(view, subtitlesOnly);
+}
+
+}  // namespace Tamsek
