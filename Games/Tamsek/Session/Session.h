@@ -181,7 +181,7 @@ public:
     void TouchSuspend();
     void TouchResume();
     void NextIntroTip();
-    // The session's hold on the interface kit (Games/Tamsek/Menus/Interface.cpp): its art and
+    // The session's hold on the interface kit (SessionInterface.cpp): its art and
     // control records at start and end, and what it is handed when settings, palette or frame change.
     void StartInterface();
     void StopInterface();
@@ -190,10 +190,9 @@ public:
     void PlayMenuSounds();
     void ShareSafeArea();
     void IncidentToasts();
-    // The interface pass: a picture sheet when a fixture asks for one, else the screen and the
-    // trophy toast (Games/Tamsek/Menus/Sheets.cpp).
+    // The interface pass: a picture sheet when a fixture asks for one (Games/Tamsek/Menus/Sheets.h),
+    // else the screen and the trophy toast.
     void DrawSheets();
-    void DrawSheetCell(int kind, const std::string& item, const std::string& name);
 
     // ---- screen dispatcher (Games/Tamsek/Menus) ----
     // One screen a frame, routed to the Studio, the invite dialog or the settings when they own
@@ -738,7 +737,6 @@ public:
     bool storySeek = false;
     int32_t trophySheetPage = -1;
     bool foodSheet = false;
-    float sheetX = 40, sheetY = 30;  // the food sheet's cell cursor
     bool keyArt = false;
     float resultsStart = 0;
     float resultsFixedTime = -1;  // a results time fixed from outside (below 0: none)
