@@ -21,7 +21,7 @@
 #include <imgui.h>
 
 #include "Games/Tamsek/Data/Art/InterfaceAssets.h"
-#include "Games/Tamsek/Session/ScreenRecords.h"
+#include "Engine/Graphics/RenderTarget.h"
 #include "Games/Tamsek/Simulation/Sim.h"
 
 struct Texture2D;
@@ -35,6 +35,29 @@ class Canvas;
 }
 
 namespace Tamsek::HandsOn {
+
+// The session keeps one Art, and one Motion a seat.
+struct Art {
+    std::array<std::shared_ptr<Texture2D>, 3> scenes;
+    std::shared_ptr<Texture2D> sheet;  // loaded once this is set
+    // One close-up picture a seat, made on first use.
+    std::array<Vorn::Gl::RenderTarget, 8> targets;
+    std::array<std::array<int32_t, 4>, 6> sprites{};  // x, y, width, height; y from the image's top
+};
+
+struct Motion {
+    int32_t station = 0;
+    uint32_t batch = 0;
+    uint8_t seen = 0;
+    int64_t lastTick = 0;
+    float time = 0;
+    float strokeStart = 0;
+    float angle = 0;
+    float speed = 0;
+    float strokeSign = 1;
+    int32_t strokeCue = 0;
+    bool strokePerfect = false;
+};
 
 constexpr int kTargetWidth = 480, kTargetHeight = 270;
 

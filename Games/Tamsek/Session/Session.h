@@ -35,6 +35,11 @@
 #include "Games/Tamsek/Data/Art/Palettes.h"
 #include "Games/Tamsek/Data/DataSet.h"
 #include "Games/Tamsek/Data/Sound/FeedbackPlayer.h"
+#include "Games/Tamsek/Menus/HandsOn.h"
+#include "Games/Tamsek/Menus/Network.h"
+#include "Games/Tamsek/Menus/Pointer.h"
+#include "Games/Tamsek/Menus/TouchControls.h"
+#include "Games/Tamsek/Menus/Title.h"
 #include "Games/Tamsek/Story/CinematicScene.h"
 #include "Games/Tamsek/Story/Credits.h"
 #include "Games/Tamsek/Story/Results.h"
@@ -42,7 +47,6 @@
 #include "Games/Tamsek/Session/Campaign.h"
 #include "Games/Tamsek/Session/Room/RoomClient.h"
 #include "Games/Tamsek/Session/Room/RoomHost.h"
-#include "Games/Tamsek/Session/ScreenRecords.h"
 #include "Games/Tamsek/Session/Seats.h"
 #include "Games/Tamsek/Session/Tour.h"
 #include "Games/Tamsek/Simulation/Feedback/CueObserver.h"
@@ -238,7 +242,6 @@ public:
     std::string DayTitle(const std::string& path, const DataSet& day) const;
     std::string DayDetails(const DataSet& day) const;
     // Title, lobby, chef creator, help, test kitchen and cheats (Games/Tamsek/Menus).
-    void DrawTitleCompact(UI::Canvas& canvas);
     // A title card's act ("multiplayer", "trophies", "chef", "settings", "credits", "help").
     void TitleEntry(const std::string& id);
     void DrawDayTags(const UI::Canvas& canvas, const DataSet& day, float cx, float y, float size, float maxWidth);
@@ -304,15 +307,10 @@ public:
     void MinigamePrompt(const UI::DesignFit& surface);
 
     // ---- pointer and touch play (Games/Tamsek/Menus/Pointer.cpp, TouchControls.cpp) ----
-    struct TouchLayoutRects {
-        Point centre[3];  // stick, right hand, left hand (window pixels)
-        float radius[3] = {0, 0, 0};
-    };
+    using TouchLayoutRects = Tamsek::TouchLayoutRects;
     bool IsTouchMode() const;
     void ReadTouchControls(bool inputEnabled);
     void DrawTouchControls();
-    void DrawRoundButton(ImDrawList* list, const UI::Canvas& canvas, Point centre, float radius, bool pressed,
-                         bool primary, int glyph);
     TouchLayoutRects TouchLayout() const;
     Tamsek::PointerPick PointerPick(Point pointer) const;
     bool PointerPath(Point a, Point b) const;
@@ -625,8 +623,6 @@ public:
     bool urlSchemeRegistered = false;
     uint32_t pendingInvite = 0;
     std::string inviteError;
-    std::string roomCodeField;
-    std::string addressField;  // the direct tab's join buffer
     int32_t browsedDay = 0, roomDayPage = 0;
     bool confirmFocus = false;
 
@@ -679,7 +675,6 @@ public:
     bool allOrders = false;
     bool cheatsOpen = false;
     int32_t cheatCustomer = 0, cheatRecipe = 0, cheatSound = 0;
-    std::string titleMenu;  // the title entry pressed last, so coming back finds it focused
     int32_t selectedLesson = 0;
     bool emoteOpen = false;
     int32_t emoteSector = -1;
@@ -782,6 +777,10 @@ public:
     float stepFlashUntil = 0;
     bool reviveSpent = false;
     std::unordered_map<int32_t, float> ticketSeen;  // customer id to the clock when first drawn
+
+    // menu screens
+    TitleScreen titleScreen;
+    NetworkScreen network;
 
     // screen dispatcher
     Screen lastSeenScreen = Screen::Title;
