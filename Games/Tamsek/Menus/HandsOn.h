@@ -106,6 +106,21 @@ UI::Rect InnerRect(const UI::Rect& panel);
 void Cue(Motion& motion, const Station& station, int64_t tick, float frameTime);
 Point ToolPoint(const UI::Rect& panel, const Station& station, int64_t tick, int32_t scene);
 
+// A mouse or touch drag over a close-up turned into cue strokes: a cut is a sideways stroke
+// across the tool, a stir a turn around it.
+struct Gesture {
+    Point previous{-1, -1};  // the pointer last frame while held (design units)
+    Point cutAnchor{-1, -1};
+    bool cutConsumed = false;
+    float stirAngle = 0;
+    float cutLastDx = 0;  // horizontal motion of the last frame, to see the pointer turn back
+    // The stroke (1, -1; 0 none) of the step from previous to pointer when both lie in the
+    // panel's inner area; batchKind 1 cuts, any other stirs around the tool at target.
+    int Stroke(Point pointer, const UI::Rect& area, int32_t batchKind, Point target);
+    // Keeps the pointer for the next step while it is held; lets go of the drag otherwise.
+    void Follow(bool down, Point pointer);
+};
+
 // Texts of the panel, as the panel shows them (before translation).
 const char* PanelTitle(int32_t scene);
 struct StatusLine {

@@ -756,11 +756,7 @@ public:
     HandsOn::Art handsOnArt;
     std::array<HandsOn::Motion, kSeats> handsOnMotion{};
     std::array<int8_t, kSeats> panelSlots{-1, -1, -1, -1, -1, -1, -1, -1};
-    Point gesturePrevious{-1, -1};
-    Point cutAnchor{-1, -1};
-    bool cutConsumed = false;
-    float stirAngle = 0;
-    float cutLastDx = 0;  // horizontal motion of the last frame, to see the pointer turn back
+    HandsOn::Gesture handsOnGesture;
     UI::Rect safeRect;
     bool compact = false;
 
