@@ -246,9 +246,9 @@ void StoreCapture::HandsOnShots(const std::string& motion) {
         const Point at = HandsOn::ToolPoint(panel, st, s.sim->tick, HandsOn::SceneOf(*s.sim, st));
         const UI::DesignFit fit = UI::FitDesignSpace(1920, 1080);
         const float way = Perfect(st, 0) ? 1.0f : -1.0f;  // the stroke runs the way the cue asks
-        s.gesturePrevious = {at.x - 40 * way, at.y};
-        s.cutAnchor = {-1, -1};
-        s.cutLastDx = 0;
+        s.handsOnGesture.previous = {at.x - 40 * way, at.y};
+        s.handsOnGesture.cutAnchor = {-1, -1};
+        s.handsOnGesture.cutLastDx = 0;
         Vorn::Input::InputState& in = Vorn::Input::State();
         in.cursorX = fit.offset.x + (at.x + 20 * way) * fit.scale;
         in.cursorY = fit.offset.y + at.y * fit.scale;

@@ -5,16 +5,17 @@
 
 #include <string>
 
-#include "Engine/Online/DiscordPresence.h"
 #include "Engine/Online/RoomCode.h"
 #include "Engine/Platform/Util.h"
+#include "Games/Tamsek/Menus/DiscordInvite.h"
 #include "Games/Tamsek/UI/Controls.h"
 #include "Games/Tamsek/UI/Text.h"
-#include "Games/Tamsek/Session/Session.h"
 
 namespace Tamsek {
 
-void Session::DrawDiscordInvite() {
+void DrawDiscordInviteDialog(const DiscordInviteView& v) {
+    const std::string& inviteError = v.notice;
+    const uint32_t pendingInvite = v.pendingInvite;
     UI::BeginScreenWindow("##tamsek_discord", false);
     const UI::ThemeSlots& t = UI::Theme;
     UI::Canvas canvas(true);
@@ -30,27 +31,27 @@ void Session::DrawDiscordInvite() {
 
     if (!inviteError.empty()) {
         UI::DrawText(canvas, 408, 327, inviteError, 27, t.Ink, 772);
-        if (UI::Button(canvas, "discordNoticeClose", 408, 592, 784, 58, "Back", true)) DismissInvite();
+        if (UI::Button(canvas, "discordNoticeClose", 408, 592, 784, 58, "Back", true)) v.dismiss();
     } else if (pendingInvite != 0) {
         UI::DrawText(canvas, 408, 326,
                      "Leave this session and join your friend's kitchen? Unsaved changes will be discarded.", 27, t.Ink,
                      772);
         canvas.Text(408, 473, "VORNET  /  " + Vorn::Net::RoomCode::Encode(pendingInvite), 25, t.Accent, 0, true);
-        if (UI::Button(canvas, "discordJoinCancel", 408, 592, 292, 58, "Stay here", false)) DismissInvite();
+        if (UI::Button(canvas, "discordJoinCancel", 408, 592, 292, 58, "Stay here", false)) v.dismiss();
         else if (UI::Button(canvas, "discordJoinConfirm", 722, 592, 470, 58, "Leave and join", true))
-            AcceptInvite(pendingInvite);
+            v.accept(pendingInvite);
     } else {
-        const bool invitable = !BuildPresence().joinSecret.empty();
-        const bool validId = Vorn::Discord::IsValidApplicationId(presence.config.applicationId);
-        const bool sharing = profile.discord_presence;
+        const bool invitable = v.invitable;
+        const bool validId = v.validId;
+        const bool sharing = v.sharing;
         const char* message = "Enable Discord activity sharing to invite friends to this lobby.";
         if (!invitable) message = "Invites are available in a Vornet lobby with an open place.";
         else if (!validId) message = "Discord invites need the game's application ID in discord.cfg.";
-        else if (sharing && presence.status.load() != 3)
+        else if (sharing && v.discordStatus != 3)
             message = "Open the Discord desktop app and enable activity sharing. Your lobby will connect automatically.";
-        else if (sharing && presence.invitationError.load())
+        else if (sharing && v.invitationError)
             message = "Discord could not enable invitations. Restart Discord, then try again.";
-        else if (sharing && presence.invitationsReady.load())
+        else if (sharing && v.invitationsReady)
             message = "In a Discord chat, press + and choose Invite to Play Pim & Posy. Your friend clicks Join to enter "
                       "this lobby.";
         else if (sharing) message = "Connecting invitations to Discord. Please wait a moment.";
@@ -61,22 +62,17 @@ void Session::DrawDiscordInvite() {
                      22, t.Border, 772);
         const bool enabled = invitable && validId;
         if (UI::Button(canvas, "discordInviteClose", 408, 592, 292, 58, "Back", false)) {
-            DismissInvite();
+            v.dismiss();
         } else if (sharing) {
             if (UI::Button(canvas, "discordOpen", 722, 592, 470, 58, "Open Discord", true, enabled)) {
                 GLFWwindow* window = glfwGetCurrentContext();
                 const bool visible = window && glfwGetWindowAttrib(window, GLFW_VISIBLE);
                 // Tours and captures open no links.
-                if (visible && tourKind == 0 && !uiScreenFixture && !Vorn::Util::OpenUrl("discord://"))
-                    inviteError = "Could not open Discord. Start the desktop app, then try again.";
+                if (visible && v.opensLinks && !Vorn::Util::OpenUrl("discord://"))
+                    v.setNotice("Could not open Discord. Start the desktop app, then try again.");
             }
         } else if (UI::Button(canvas, "discordEnable", 722, 592, 470, 58, "Enable invitations", true, enabled)) {
-            profile.discord_presence = true;
-            if (!profile.Save(savePath)) {
-                profile.discord_presence = false;
-                inviteError = "Could not save the Discord preference. Try again.";
-            }
-            PublishPresence();
+            v.enableSharing();
         }
     }
     UI::EndScreenWindow();

@@ -21,7 +21,7 @@
 #include <imgui.h>
 
 #include "Games/Tamsek/Data/Art/InterfaceAssets.h"
-#include "Games/Tamsek/Session/ScreenRecords.h"
+#include "Engine/Graphics/RenderTarget.h"
 #include "Games/Tamsek/Simulation/Sim.h"
 
 struct Texture2D;
@@ -35,6 +35,29 @@ class Canvas;
 }
 
 namespace Tamsek::HandsOn {
+
+// The session keeps one Art, and one Motion a seat.
+struct Art {
+    std::array<std::shared_ptr<Texture2D>, 3> scenes;
+    std::shared_ptr<Texture2D> sheet;  // loaded once this is set
+    // One close-up picture a seat, made on first use.
+    std::array<Vorn::Gl::RenderTarget, 8> targets;
+    std::array<std::array<int32_t, 4>, 6> sprites{};  // x, y, width, height; y from the image's top
+};
+
+struct Motion {
+    int32_t station = 0;
+    uint32_t batch = 0;
+    uint8_t seen = 0;
+    int64_t lastTick = 0;
+    float time = 0;
+    float strokeStart = 0;
+    float angle = 0;
+    float speed = 0;
+    float strokeSign = 1;
+    int32_t strokeCue = 0;
+    bool strokePerfect = false;
+};
 
 constexpr int kTargetWidth = 480, kTargetHeight = 270;
 
@@ -82,6 +105,21 @@ UI::Rect PanelRect(int32_t slot, int32_t count);
 UI::Rect InnerRect(const UI::Rect& panel);
 void Cue(Motion& motion, const Station& station, int64_t tick, float frameTime);
 Point ToolPoint(const UI::Rect& panel, const Station& station, int64_t tick, int32_t scene);
+
+// A mouse or touch drag over a close-up turned into cue strokes: a cut is a sideways stroke
+// across the tool, a stir a turn around it.
+struct Gesture {
+    Point previous{-1, -1};  // the pointer last frame while held (design units)
+    Point cutAnchor{-1, -1};
+    bool cutConsumed = false;
+    float stirAngle = 0;
+    float cutLastDx = 0;  // horizontal motion of the last frame, to see the pointer turn back
+    // The stroke (1, -1; 0 none) of the step from previous to pointer when both lie in the
+    // panel's inner area; batchKind 1 cuts, any other stirs around the tool at target.
+    int Stroke(Point pointer, const UI::Rect& area, int32_t batchKind, Point target);
+    // Keeps the pointer for the next step while it is held; lets go of the drag otherwise.
+    void Follow(bool down, Point pointer);
+};
 
 // Texts of the panel, as the panel shows them (before translation).
 const char* PanelTitle(int32_t scene);

@@ -1,19 +1,11 @@
-// Hands-on close-ups over the play HUD: the panels and prompt cards, and mouse or touch gestures
-// turned into cue input.
-#define GLFW_INCLUDE_NONE
-#include <GLFW/glfw3.h>
-
+// Mouse or touch drags over a hands-on close-up turned into cue strokes.
 #include <algorithm>
 #include <cmath>
 
-#include <imgui.h>
-
-#include "Engine/Platform/Input.h"
 #include "Games/Tamsek/Menus/HandsOn.h"
-#include "Games/Tamsek/UI/Text.h"
-#include "Games/Tamsek/Session/Session.h"
+#include "Games/Tamsek/UI/Canvas.h"
 
-namespace Tamsek {
+namespace Tamsek::HandsOn {
 
 namespace {
 
@@ -33,190 +25,49 @@ bool Inside(const UI::Rect& r, Point p) {
     return p.x >= r.x && p.y >= r.y && p.x <= r.x + r.width && p.y <= r.y + r.height;
 }
 
-constexpr uint32_t kCrewColours[8] = {0xFF3C7CE8, 0xFF4FB24F, 0xFF2FB8F0, 0xFFB04CC8,
-                                      0xFF5A5AE0, 0xFFC8A040, 0xFF80D0D0, 0xFF8080FF};
-
 }  // namespace
 
-UI::Rect Session::HandsOnPanel(int32_t seat) const {
-    if (online != 0) return HandsOn::PanelRect(0, 1);
-    if (localCrew >= 5) return HandsOn::PanelRect(std::max<int32_t>(0, panelSlots[size_t(seat)]), localCrew);
-    return HandsOn::PanelRect(seat, localCrew);
-}
-
-void Session::HandsOnPointer(bool enabled) {
-    AssignHandsOnSlots();
-    const std::vector<int32_t> local = LocalHandsOnSeats();
-    int32_t pointerSeat = seats.keyboardSeat >= 0 ? seats.keyboardSeat : (local.empty() ? 0 : local.front());
-    if (online == 2) pointerSeat = std::max(0, client.seat);
-    const bool running = sim && sim->handsOnEnabled && !sim->finished;
-
-    for (int32_t i = 0; i < kSeats; ++i) {
-        InputFrame& f = seats.frames[size_t(i)];
-        const int32_t s = online == 2 ? std::max(0, client.seat) : i;
-        const int32_t at = enabled && running ? HandsOnCueStation(s) : -1;
-        if (at < 0) {
-            f.cueDirection = 0;
-            continue;
+int Gesture::Stroke(Point pointer, const UI::Rect& area, int32_t batchKind, Point target) {
+    if (!Inside(area, previous) || !Inside(area, pointer)) return 0;
+    const float u = 0.095f * area.width;
+    int direction = 0;
+    if (batchKind == 1) {
+        const float dx = pointer.x - previous.x;
+        const bool reversed = (dx > 0 && cutLastDx < 0) || (dx < 0 && cutLastDx > 0);
+        if (cutAnchor.x < 0 || reversed) {
+            cutAnchor = previous;
+            cutConsumed = false;
         }
-        const Station& st = sim->stations[size_t(at)];
-        f.cueStation = int16_t(at);
-        f.cueBatch = st.batchNumber;
-        f.cueStep = uint8_t(std::clamp<int64_t>((sim->tick - st.cueStart) / std::max<int64_t>(st.beat, 1), 0,
-                                                std::max<int32_t>(st.steps, 1) - 1));
-    }
-
-    const Vorn::Input::InputState& in = Vorn::Input::State();
-    const bool down = enabled && in.mouseDown[0] && in.cursorX > -1000000 && in.cursorY > -1000000;
-    Point pointer{-1, -1};
-    if (down) {
-        int width = 1600, height = 900;
-        if (GLFWwindow* w = glfwGetCurrentContext()) glfwGetFramebufferSize(w, &width, &height);
-        const UI::DesignFit fit = UI::FitDesignSpace(float(width), float(height));
-        pointer = {float((in.cursorX * in.cursorScaleX - fit.offset.x) / fit.scale),
-                   float((in.cursorY * in.cursorScaleY - fit.offset.y) / fit.scale)};
-    }
-    const int32_t cue = running ? HandsOnCueStation(pointerSeat) : -1;
-    if (down && gesturePrevious.x >= 0 && cue >= 0) {
-        const UI::Rect panel = HandsOnPanel(pointerSeat);
-        const UI::Rect area = HandsOn::InnerRect(panel);
-        if (Inside(area, gesturePrevious) && Inside(area, pointer)) {
-            const Station& st = sim->stations[size_t(cue)];
-            const float u = 0.095f * area.width;
-            const Point target = HandsOn::ToolPoint(panel, st, sim->tick, HandsOn::SceneOf(*sim, st));
-            InputFrame& f = seats.frames[size_t(online == 2 ? 0 : pointerSeat)];
-            if (st.batchKind == 1) {
-                const float dx = pointer.x - gesturePrevious.x;
-                const bool reversed = (dx > 0 && cutLastDx < 0) || (dx < 0 && cutLastDx > 0);
-                if (cutAnchor.x < 0 || reversed) {
-                    cutAnchor = gesturePrevious;
-                    cutConsumed = false;
-                }
-                if (dx != 0) cutLastDx = dx;
-                const float stroke = pointer.x - cutAnchor.x;
-                if (!cutConsumed && std::fabs(stroke) > 0.6f * u &&
-                    DistanceToSegment(target, cutAnchor, pointer) <= 1.2f * u) {
-                    f.cueDirection = stroke > 0 ? 1 : -1;
-                    cutConsumed = true;
-                }
-            } else {
-                const Point a{gesturePrevious.x - target.x, gesturePrevious.y - target.y};
-                const Point b{pointer.x - target.x, pointer.y - target.y};
-                const float la = Length(a), lb = Length(b);
-                if (la >= 0.45f * u && la <= 4 * u && lb >= 0.45f * u && lb <= 4 * u) {
-                    const float angle = std::atan2(Cross(a, b), Dot(a, b));
-                    if (std::fabs(angle) < 1.3f) stirAngle += angle;
-                    if (std::fabs(stirAngle) > 0.7f) {
-                        f.cueDirection = stirAngle > 0 ? 1 : -1;
-                        stirAngle = 0;
-                    }
-                }
+        if (dx != 0) cutLastDx = dx;
+        const float stroke = pointer.x - cutAnchor.x;
+        if (!cutConsumed && std::fabs(stroke) > 0.6f * u && DistanceToSegment(target, cutAnchor, pointer) <= 1.2f * u) {
+            direction = stroke > 0 ? 1 : -1;
+            cutConsumed = true;
+        }
+    } else {
+        const Point a{previous.x - target.x, previous.y - target.y};
+        const Point b{pointer.x - target.x, pointer.y - target.y};
+        const float la = Length(a), lb = Length(b);
+        if (la >= 0.45f * u && la <= 4 * u && lb >= 0.45f * u && lb <= 4 * u) {
+            const float angle = std::atan2(Cross(a, b), Dot(a, b));
+            if (std::fabs(angle) < 1.3f) stirAngle += angle;
+            if (std::fabs(stirAngle) > 0.7f) {
+                direction = stirAngle > 0 ? 1 : -1;
+                stirAngle = 0;
             }
         }
     }
+    return direction;
+}
+
+void Gesture::Follow(bool down, Point pointer) {
     if (down) {
-        gesturePrevious = pointer;
+        previous = pointer;
     } else {
-        gesturePrevious = cutAnchor = {-1, -1};
+        previous = cutAnchor = {-1, -1};
         stirAngle = 0;
         cutLastDx = 0;
     }
 }
 
-void Session::DrawHandsOnPanels(const UI::DesignFit& surface) {
-    if (!sim || !sim->handsOnEnabled || sim->finished || recipeBook || emoteOpen || (online == 2 && client.paused))
-        return;
-    if (!ImGui::GetCurrentContext()) return;
-    AssignHandsOnSlots();
-    ImDrawList* list = ImGui::GetWindowDrawList();
-    for (const int32_t seat : LocalHandsOnSeats()) {
-        const int32_t at = HandsOnCueStation(seat);
-        if (at < 0 || !sim->chefs[size_t(seat)].active) continue;
-        const Station& st = sim->stations[size_t(at)];
-        const int mode = seats.ControlMode(online == 2 ? 0 : seat);
-        const UI::Rect r = HandsOnPanel(seat);
-        const int first = list->VtxBuffer.Size;
-        auto px = [&](float x, float y) { return ImVec2(surface.offset.x + x * surface.scale, surface.offset.y + y * surface.scale); };
-        if (online == 0 && localCrew > 4)
-            list->AddRectFilled(px(r.x - 3, r.y - 3), px(r.x + r.width + 3, r.y + r.height + 3),
-                                kCrewColours[size_t(seat)]);
-        {
-            UI::Canvas canvas(false);
-            canvas.list = list;
-            canvas.scale = surface.scale;
-            canvas.offsetX = surface.offset.x;
-            canvas.offsetY = surface.offset.y;
-            // The prompts follow the device of the seat that plays.
-            const UI::Restore<int> family(UI::ControlFamily, mode);
-            HandsOn::DrawPanel(canvas, handsOnArt, r, data, *sim, st, handsOnMotion[size_t(seat)],
-                               ImGui::GetIO().DeltaTime);
-        }
-        const bool wide = r.width > 600;
-        const float bw = wide ? 156 : 136, bh = wide ? 38 : 36;
-        const float bx = r.x + r.width - 16 - bw, by = r.y + r.height - 5 - bh;
-        ImGui::SetCursorScreenPos(px(bx, by));
-        ImGui::PushID(("leaveCooking" + std::to_string(seat)).c_str());
-        if (ImGui::Button("F / B: leave", ImVec2(bw * surface.scale, bh * surface.scale)))
-            seats.frames[size_t(online == 2 ? 0 : seat)].drop = 1;
-        ImGui::PopID();
-        const float fadeOut = std::clamp(float(st.cueEnd + st.grace - sim->tick) / (0.12f * 120), 0.0f, 1.0f);
-        const float fadeIn = std::clamp(float(sim->tick - st.cueStart + st.lead) / (0.16f * 120), 0.2f, 1.0f);
-        const float opacity = std::min(fadeOut, fadeIn);
-        if (opacity < 1)
-            for (int v = first; v < list->VtxBuffer.Size; ++v) {
-                ImU32& c = list->VtxBuffer[v].col;
-                const uint32_t alpha = uint32_t(float((c >> IM_COL32_A_SHIFT) & 0xFF) * opacity);
-                c = (c & ~IM_COL32_A_MASK) | (alpha << IM_COL32_A_SHIFT);
-            }
-    }
-}
-
-void Session::MinigamePrompt(const UI::DesignFit& surface) {
-    if (!sim || !sim->handsOnEnabled || !ImGui::GetCurrentContext()) return;
-    ImDrawList* list = ImGui::GetWindowDrawList();
-    auto px = [&](float x, float y) { return ImVec2(surface.offset.x + x * surface.scale, surface.offset.y + y * surface.scale); };
-    std::vector<int32_t> carded;
-    for (const int32_t seat : LocalHandsOnSeats()) {
-        const Chef& chef = sim->chefs[size_t(seat)];
-        if (!chef.active || HandsOnCueStation(seat) >= 0) continue;
-        const int32_t at = sim->CueTargetStation(chef);
-        if (at < 0 || std::find(carded.begin(), carded.end(), at) != carded.end()) continue;
-        carded.push_back(at);
-        const Station& st = sim->stations[size_t(at)];
-        const glm::vec4 clip = renderer.viewProj * glm::vec4(st.position.x, st.position.y, 1.65f, 1.0f);
-        float sx = 800, sy = 450;
-        if (clip.w > 0) {
-            sx = (clip.x / clip.w * 0.5f + 0.5f) * 1600;
-            sy = (0.5f - clip.y / clip.w * 0.5f) * 900;
-        }
-        const float cx = std::clamp(sx - 150, 24.0f, 1276.0f);
-        const float cy = std::clamp(sy - 244, 140.0f, 512.0f) + 84;
-        list->AddRectFilled(px(cx, cy), px(cx + 300, cy + 116), IM_COL32(250, 244, 230, 240), 10 * surface.scale);
-        list->AddRect(px(cx, cy), px(cx + 300, cy + 116), IM_COL32(70, 48, 36, 255), 10 * surface.scale, 0,
-                      2 * surface.scale);
-        const bool retry = sim->clockHeld && sim->handsOnStation == at && st.batchNumber > 1;
-        const char* title = retry ? "Try again / no rush" : (st.batchKind == 1 ? "Cut for a bonus" : "Stir for a bonus");
-        const ImU32 ink = IM_COL32(70, 48, 36, 255);
-        list->AddText(px(cx + 12, cy + 10), ink, title);
-        list->AddText(px(cx + 12, cy + 42), ink, "3 perfect hits = full bonus");
-        list->AddText(px(cx + 12, cy + 70), ink, "Hold E / A: play");
-        if (chef.cueHoldStation == at && chef.cueHold > 0) {
-            const float fill = std::clamp(float(chef.cueHold) / 24.0f, 0.0f, 1.0f);
-            list->AddRectFilled(px(cx + 14, cy + 104), px(cx + 14 + 272 * fill, cy + 110), IM_COL32(232, 124, 60, 255));
-        }
-    }
-    for (size_t i = 0; i < sim->stations.size(); ++i) {
-        const Station& st = sim->stations[i];
-        if (st.batchKind == 0 || st.state != uint8_t(CookState::Cooking) || st.cueActive || sim->IsStationStopped(st))
-            continue;
-        if (std::find(carded.begin(), carded.end(), int32_t(i)) != carded.end()) continue;
-        UI::Canvas canvas(false);
-        canvas.list = list;
-        canvas.scale = surface.scale;
-        canvas.offsetX = surface.offset.x;
-        canvas.offsetY = surface.offset.y;
-        HandsOn::DrawWorldCue(canvas, renderer, *sim, st);
-    }
-}
-
-}  // namespace Tamsek
+}  // namespace Tamsek::HandsOn

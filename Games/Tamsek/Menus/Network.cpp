@@ -4,9 +4,10 @@
 #include <string>
 
 #include "Engine/Online/RoomCode.h"
+#include "Games/Tamsek/Menus/Network.h"
+#include "Games/Tamsek/Menus/ScreenHeader.h"
 #include "Games/Tamsek/UI/Controls.h"
 #include "Games/Tamsek/UI/Text.h"
-#include "Games/Tamsek/Session/Session.h"
 
 namespace Tamsek {
 
@@ -21,17 +22,20 @@ std::string Trimmed(const std::string& text) {
 
 }  // namespace
 
-void Session::DrawNetwork() {
+void NetworkScreen::Draw(const NetworkView& v) {
+    const bool& relayRoom = v.relayRoom;
+    const int32_t& roomSize = v.roomSize;
+    const int32_t& online = v.online;
     UI::BeginScreenWindow("##tamsek_network", false);
     UI::Canvas canvas(true);
     const UI::ThemeSlots& t = UI::Theme;
     canvas.Dim(t.DimColour, 1);
-    DrawScreenHeader(canvas, UI::Localize("Good company, wherever you are"),
+    DrawScreenHeader(canvas, v.brandArt, UI::Localize("Good company, wherever you are"),
                      UI::Localize("Host a kitchen or meet your friends in a ready room."));
 
-    if (canvas.SpriteButton("vornTab", 52, 196, 360, 62, relayRoom)) relayRoom = true;
+    if (canvas.SpriteButton("vornTab", 52, 196, 360, 62, relayRoom)) v.setRelay(true);
     canvas.CenteredText(52, 212, 360, UI::Localize("Vornet"), 24, relayRoom ? t.PanelFill : t.Ink, true);
-    if (canvas.SpriteButton("directTab", 428, 196, 360, 62, !relayRoom)) relayRoom = false;
+    if (canvas.SpriteButton("directTab", 428, 196, 360, 62, !relayRoom)) v.setRelay(false);
     canvas.CenteredText(428, 212, 360, UI::Localize("Direct connection"), 24, relayRoom ? t.Ink : t.PanelFill, true);
 
     canvas.Slot(52, 292, 724, 446, true);
@@ -44,9 +48,9 @@ void Session::DrawNetwork() {
                              "host.",
                  25, t.Border, 637);
     UI::DrawText(canvas, 88, 517, "ROOM SIZE", 20, t.Accent, 632, true);
-    if (UI::Button(canvas, "roomSize4", 88, 555, 300, 54, "Up to 4 chefs", roomSize == 4)) roomSize = 4;
-    if (UI::Button(canvas, "roomSize8", 406, 555, 314, 54, "Up to 8 chefs", roomSize == 8)) roomSize = 8;
-    if (UI::Button(canvas, "createRoom", 88, 638, 632, 60, "Create ready room", true, online == 0)) OpenRoom();
+    if (UI::Button(canvas, "roomSize4", 88, 555, 300, 54, "Up to 4 chefs", roomSize == 4)) v.setRoomSize(4);
+    if (UI::Button(canvas, "roomSize8", 406, 555, 314, 54, "Up to 8 chefs", roomSize == 8)) v.setRoomSize(8);
+    if (UI::Button(canvas, "createRoom", 88, 638, 632, 60, "Create ready room", true, online == 0)) v.openRoom();
 
     UI::DrawText(canvas, 840, 341, "Join your friends", 34, t.Ink, 660, true);
     UI::DrawText(canvas, 840, 402,
@@ -65,23 +69,16 @@ void Session::DrawNetwork() {
 
     if (UI::Button(canvas, "joinRoom", 840, 638, 654, 60, online == 2 ? "Connecting..." : "Join ready room", true,
                    online == 0)) {
-        joinAddress = field;
+        v.setJoinAddress(field);
         uint32_t code = 0;
-        if (!relayRoom || Vorn::Net::RoomCode::Decode(joinAddress, code)) JoinRoom();
-        else statusText = "Enter the six-character room code.";
+        if (!relayRoom || Vorn::Net::RoomCode::Decode(field, code)) v.joinRoom();
+        else v.setStatus("Enter the six-character room code.");
     }
 
-    if (!statusText.empty()) UI::DrawText(canvas, 68, 756, statusText, 24, t.PanelFill, 1440);
+    if (!v.statusText.empty()) UI::DrawText(canvas, 68, 756, v.statusText, 24, t.PanelFill, 1440);
 
-    if (UI::Button(canvas, "netBack", 52, 824, 254, 54, "Back", false)) {
-        LeaveRoom();
-        screen = Screen::Title;
-    }
-    if (UI::Button(canvas, "netChef", 1220, 824, 328, 54, "Your chef", false)) {
-        chefReturn = Screen::Network;
-        chefTurn = 0;
-        screen = Screen::Chef;
-    }
+    if (UI::Button(canvas, "netBack", 52, 824, 254, 54, "Back", false)) v.back();
+    if (UI::Button(canvas, "netChef", 1220, 824, 328, 54, "Your chef", false)) v.chef();
     UI::EndScreenWindow();
 }
 

@@ -52,7 +52,7 @@ TEST_F(RoomLoopback, ACrewGathersReadiesAndOpensTheKitchen) {
     ASSERT_TRUE(Click("roomStart", On(h)));
     EXPECT_EQ(h.screen, Screen::ReadyRoom) << "a host alone cannot open the kitchen";
 
-    g.addressField = "127.0.0.1:" + std::to_string(h.host.transport.LocalPort());
+    g.network.addressField = "127.0.0.1:" + std::to_string(h.host.transport.LocalPort());
     ASSERT_TRUE(Click("joinRoom", On(g)));
     ASSERT_EQ(g.online, 2) << g.statusText;
     ASSERT_TRUE(StepUntil(h, g, [&] {

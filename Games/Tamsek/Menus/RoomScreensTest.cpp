@@ -209,25 +209,25 @@ TEST_F(Rooms, TheJoinFieldChecksCodesAndKeepsBothBuffers) {
     s_->screen = Screen::Network;
     s_->relayRoom = true;
     s_->relayAddress = "127.0.0.1:47993";
-    s_->roomCodeField = "ABC23";
+    s_->network.roomCodeField = "ABC23";
     ASSERT_TRUE(ClickNetwork("joinRoom"));
     EXPECT_EQ(s_->statusText, "Enter the six-character room code.");
     EXPECT_EQ(s_->online, 0);
 
     ImGui::SetClipboardText("  ABC234\n");
     ASSERT_TRUE(ClickNetwork("pasteCode"));
-    EXPECT_EQ(s_->roomCodeField, "ABC234");
+    EXPECT_EQ(s_->network.roomCodeField, "ABC234");
     ImGui::SetClipboardText(" \t\r\n");
     ASSERT_TRUE(ClickNetwork("pasteCode"));
-    EXPECT_EQ(s_->roomCodeField, "ABC234");
+    EXPECT_EQ(s_->network.roomCodeField, "ABC234");
 
     ASSERT_TRUE(ClickNetwork("directTab"));
-    s_->addressField = "10.0.0.2:47000";
+    s_->network.addressField = "10.0.0.2:47000";
     ASSERT_TRUE(ClickNetwork("vornTab"));
-    EXPECT_EQ(s_->roomCodeField, "ABC234");
-    EXPECT_EQ(s_->addressField, "10.0.0.2:47000");
+    EXPECT_EQ(s_->network.roomCodeField, "ABC234");
+    EXPECT_EQ(s_->network.addressField, "10.0.0.2:47000");
 
-    s_->roomCodeField = "bqr-4x2";
+    s_->network.roomCodeField = "bqr-4x2";
     ASSERT_TRUE(ClickNetwork("joinRoom"));
     EXPECT_EQ(s_->online, 2) << s_->statusText;
     EXPECT_EQ(s_->joinAddress, "bqr-4x2");

@@ -1,53 +1,49 @@
-// The interface pass: the current screen and the trophy toast, or, for the picture fixtures, a
-// full-window sheet of every dish, food and vessel picture or one page of trophy pictures.
+// The picture fixtures' sheets: every dish, food and vessel picture, or one page of trophy
+// pictures, over the whole window.
 #include <imgui.h>
 
 #include <string>
 
+#include "Games/Tamsek/Menus/Sheets.h"
+#include "Games/Tamsek/Data/DataSet.h"
 #include "Games/Tamsek/UI/Controls.h"
-#include "Games/Tamsek/Session/Session.h"
 
 namespace Tamsek {
 
-void Session::DrawSheets() {
-    if (trophySheetPage >= 0) {
-        UI::BeginScreenWindow("##tamsek_trophy_sheet", true);
-        UI::Canvas canvas(true);
-        canvas.FillScreen(UI::Theme.PanelFill);
-        for (int i = 0; i < 21; ++i) {
-            const size_t a = size_t(21) * size_t(trophySheetPage) + size_t(i);
-            if (a >= data.achievements.size()) break;
-            const AchievementDef& trophy = data.achievements[a];
-            const float ox = 256 * float(i % 7), oy = 256 * float(i / 7);
-            canvas.FillRect(ox, oy, 256, 256, UI::Theme.PanelFill);
-            TrophyArt(canvas, trophy.icon, ox + 20, oy + 20, 216, true, TrophyGoalText(trophy));
-        }
-        UI::EndScreenWindow();
-        return;
+void DrawTrophySheet(const std::vector<AchievementDef>& trophies, int trophySheetPage, const TrophySheetArt& art) {
+    UI::BeginScreenWindow("##tamsek_trophy_sheet", true);
+    UI::Canvas canvas(true);
+    canvas.FillScreen(UI::Theme.PanelFill);
+    for (int i = 0; i < 21; ++i) {
+        const size_t a = size_t(21) * size_t(trophySheetPage) + size_t(i);
+        if (a >= trophies.size()) break;
+        const AchievementDef& trophy = trophies[a];
+        const float ox = 256 * float(i % 7), oy = 256 * float(i / 7);
+        canvas.FillRect(ox, oy, 256, 256, UI::Theme.PanelFill);
+        art(canvas, trophy, ox + 20, oy + 20);
     }
-    if (foodSheet) {
-        UI::BeginScreenWindow("##tamsek_food_sheet", true);
-        UI::Canvas canvas(true);
-        canvas.FillScreen(UI::Theme.PanelFill);
-        // The names go to a channel of their own, so that the font's draws are not cut between
-        // each picture's texture: one draw for all the names.
-        canvas.list->ChannelsSplit(2);
-        sheetX = 40;
-        sheetY = 30;
-        for (const RecipeDef& r : data.recipes) DrawSheetCell(0, r.id, r.name);
-        sheetX = 1600;
-        for (const ComponentDef& c : data.components) DrawSheetCell(1, c.id, c.name);
-        sheetX = 1600;
-        for (const ContainerDef& c : data.containers) DrawSheetCell(2, c.id, c.name);
-        canvas.list->ChannelsMerge();
-        UI::EndScreenWindow();
-        return;
-    }
-    DrawScreen();
-    DrawTrophyToast();
+    UI::EndScreenWindow();
 }
 
-void Session::DrawSheetCell(int kind, const std::string& item, const std::string& name) {
+void FoodSheet::Draw(const DataSet& data) {
+    UI::BeginScreenWindow("##tamsek_food_sheet", true);
+    UI::Canvas canvas(true);
+    canvas.FillScreen(UI::Theme.PanelFill);
+    // The names go to a channel of their own, so that the font's draws are not cut between
+    // each picture's texture: one draw for all the names.
+    canvas.list->ChannelsSplit(2);
+    sheetX = 40;
+    sheetY = 30;
+    for (const RecipeDef& r : data.recipes) DrawSheetCell(0, r.id, r.name);
+    sheetX = 1600;
+    for (const ComponentDef& c : data.components) DrawSheetCell(1, c.id, c.name);
+    sheetX = 1600;
+    for (const ContainerDef& c : data.containers) DrawSheetCell(2, c.id, c.name);
+    canvas.list->ChannelsMerge();
+    UI::EndScreenWindow();
+}
+
+void FoodSheet::DrawSheetCell(int kind, const std::string& item, const std::string& name) {
     UI::Canvas canvas(true);
     if (sheetX > 1460) {
         sheetX = 40;

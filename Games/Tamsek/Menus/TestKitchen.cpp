@@ -1,5 +1,4 @@
-// The developer test kitchen: seven repeatable lessons, started solo or chosen by a host for the
-// room, the running lesson's instruction line and the table upgrades a table lesson lends.
+// The developer test kitchen's screen and the running lesson's instruction line.
 #include <imgui.h>
 
 #include <algorithm>
@@ -7,63 +6,17 @@
 #include <vector>
 
 #include "Engine/Text/Unicode.h"
+#include "Games/Tamsek/Data/DataSet.h"
+#include "Games/Tamsek/Menus/ScreenHeader.h"
+#include "Games/Tamsek/Menus/TestKitchen.h"
+#include "Games/Tamsek/Simulation/Sim.h"
 #include "Games/Tamsek/UI/Controls.h"
 #include "Games/Tamsek/UI/Text.h"
-#include "Games/Tamsek/Session/Session.h"
 
 namespace Tamsek {
 
-namespace {
-
-void ClearReadyFlags(RoomHost& host) { host.ready.fill(0); }
-
-}  // namespace
-
-void Session::OpenTestKitchen() {
-    if (!spec.dev || online == 2) return;
-    const std::vector<std::string>& lessons = LessonShifts();
-    const auto at = std::find(lessons.begin(), lessons.end(), shiftPath);
-    if (at != lessons.end()) selectedLesson = int32_t(at - lessons.begin());
-    if (online == 1) {
-        ClearReadyFlags(host);
-        ++host.revision;
-        rosterTimer = 0.2f;
-    }
-    screen = Screen::TestKitchen;
-    screenTime = 0;
-    paused = false;
-    ResetLocalInput();
-    CloseSettings();
-}
-
-void Session::StartLesson() {
-    if (online == 2) return;
-    const std::vector<std::string>& lessons = LessonShifts();
-    shiftPath = lessons[size_t(std::clamp(selectedLesson, 0, int32_t(lessons.size()) - 1))];
-    if (online == 1) {
-        ClearReadyFlags(host);
-        ++host.revision;
-        rosterTimer = 0.2f;
-        screen = Screen::ReadyRoom;
-        screenTime = 0;
-        return;
-    }
-    StartShift();
-}
-
-std::vector<int32_t> Session::PatioProps() const {
-    std::vector<int32_t> out;
-    if (!data.shift.tableLesson) return out;
-    for (const char* id : {"patio_table", "patio_shade", "table_caddy"}) {
-        const int32_t index = IndexOf(data.upgradeIndex, id);
-        if (index >= 0) out.push_back(index);
-    }
-    return out;
-}
-
-std::string Session::LessonText() const {
+std::string LessonInstruction(const Shift& shift, const Sim* sim) {
     if (!sim) return "";
-    const Shift& shift = data.shift;
     const bool done = sim->IsLessonDone();
     if (shift.goalLesson && !done) {
         if (!sim->finished && sim->phase == 1 && sim->goalStart > 0 && sim->goalStart <= sim->tick &&
@@ -107,7 +60,7 @@ std::string Session::LessonText() const {
     return "Carry the machine to its marked counter. E / A puts it back.";
 }
 
-void Session::DrawTestKitchen() {
+void DrawTestKitchenScreen(const TestKitchenView& v) {
     UI::BeginScreenWindow("##tamsek_test_kitchen", false);
     UI::Canvas canvas(true);
     const UI::ThemeSlots& t = UI::Theme;
@@ -117,25 +70,21 @@ void Session::DrawTestKitchen() {
     } else {
         canvas.FillScreen(t.Paper);
     }
-    DrawScreenHeader(canvas, "Developer scenarios",
+    DrawScreenHeader(canvas, v.brandArt, "Developer scenarios",
                      "Repeatable gameplay tests. No unlocks, no clock, no campaign changes. More controls in Vorn Studio "
                      "(F9).");
     const bool arabic = UI::Language == 1;
-    const bool hosting = online == 1;
-    const std::vector<std::string>& lessons = LessonShifts();
+    const bool hosting = v.hosting;
+    const std::vector<std::string>& lessons = v.lessons;
     int pressed = -1;
     for (int i = 0; i < int(lessons.size()); ++i) {
         const float x = 52 + 534 * float(i % 2), y = 196 + 140 * float(i / 2);
         canvas.Panel(x, y, 510, 128, t.PanelFill);
-        const bool selected = i == selectedLesson;
+        const bool selected = i == v.selected;
         if (selected) canvas.StrokeRect(x, y, 510, 128, t.Accent, 16, 3);
         UI::DrawText(canvas, arabic ? x + 464 : x + 22, y + 17, "0" + std::to_string(i + 1), 20, t.Alert, 0, true);
-        const DataSet* lesson = nullptr;
-        try {
-            lesson = &ShiftData(lessons[size_t(i)]);
-        } catch (const std::exception&) {
-            lesson = nullptr;  // a lesson file that does not load still gets its card
-        }
+        // A lesson file that does not load still gets its card.
+        const DataSet* lesson = v.lesson(lessons[size_t(i)]);
         if (lesson) UI::DrawText(canvas, arabic ? x + 184 : x + 68, y + 14, lesson->shift.name, 26, t.Ink, 262, true);
         if (UI::Button(canvas, "testSelect" + std::to_string(i), arabic ? x + 20 : x + 340, y + 12, 150, 38,
                        selected ? "Selected" : "Choose", false))
@@ -143,7 +92,7 @@ void Session::DrawTestKitchen() {
         if (selected) ImGui::SetItemDefaultFocus();
         if (lesson) UI::DrawText(canvas, x + 22, y + 60, lesson->shift.brief, 19, t.Border, 466);
     }
-    if (pressed >= 0) selectedLesson = pressed;
+    if (pressed >= 0) v.select(pressed);
 
     canvas.Panel(1144, 219, 404, 526, t.PanelFill);
     UI::DrawText(canvas, 1168, 243, hosting ? "Test with your crew" : "Bring a chef or two", 29, t.Accent, 354, true);
@@ -155,7 +104,7 @@ void Session::DrawTestKitchen() {
     } else {
         std::string lead = UI::Localize("Chefs: ");
         if (arabic) lead = Vorn::Text::IsolateNumbers(lead);
-        canvas.Text(1168, 309, lead + std::to_string(localCrew) + " / 8", 26, t.Ink, 354, true);
+        canvas.Text(1168, 309, lead + std::to_string(v.localCrew) + " / 8", 26, t.Ink, 354, true);
         UI::DrawText(canvas, 1168, 363, "Press A on another controller to join. Enter joins the keyboard.", 23, t.Border,
                      354);
         UI::DrawText(canvas, 1168, 467, "Backspace removes the last chef.", 21, t.Border, 354);
@@ -167,12 +116,8 @@ void Session::DrawTestKitchen() {
     const bool back = UI::Button(canvas, "testBack", 52, 828, 260, 50, hosting ? "Back to the crew" : "Back", false);
     UI::DrawText(canvas, 346, 841, "Esc / Start: restart or choose another test.", 22, t.Border, 1160);
     UI::EndScreenWindow();
-    if (start) {
-        StartLesson();
-    } else if (back) {
-        screen = hosting ? Screen::ReadyRoom : Screen::Title;
-        screenTime = 0;
-    }
+    if (start) v.start();
+    else if (back) v.back();
 }
 
 }  // namespace Tamsek

@@ -14,9 +14,9 @@
 #include "Engine/Platform/Util.h"
 #include "Engine/Text/Unicode.h"
 #include "Games/Tamsek/Menus/Title.h"
+#include "Games/Tamsek/Data/Art/Palettes.h"
 #include "Games/Tamsek/UI/Controls.h"
 #include "Games/Tamsek/UI/Text.h"
-#include "Games/Tamsek/Session/Session.h"
 
 namespace Tamsek {
 
@@ -57,62 +57,21 @@ float Width(const std::string& text, float size, bool title, const UI::Canvas& c
     return UI::TextSize(text, size * c.scale, 0, title).x / c.scale;
 }
 
-struct Progress {
-    int n = 0, stars = 0;
-    std::string nextPath;
-    bool any = false;
-};
-
-}  // namespace
-
-namespace {
-
-Progress ComputeProgress(Session& s) {
-    Progress p;
-    p.n = int(s.data.campaign.size());
-    for (const std::string& id : s.data.campaign) p.stars += s.ShiftStars(id);
-    for (const std::string& id : s.data.campaign)
-        if (s.ShiftUnlocked("shifts/" + id + ".lua")) p.nextPath = "shifts/" + id + ".lua";
-    if (p.nextPath.empty() && p.n > 0) p.nextPath = "shifts/" + s.data.campaign[0] + ".lua";
-    p.any = s.profile.tutorial_done || !s.profile.stars.empty();
-    return p;
-}
-
-std::string Subtitle(Session& s, const Progress& p) {
-    if (!p.any || p.nextPath.empty()) return UI::Localize("Start with your first cup of tea.");
+std::string Subtitle(const TitleView& v) {
+    if (!v.progress.any || v.progress.nextName == nullptr) return UI::Localize("Start with your first cup of tea.");
     std::string lead = "Next up: ";
     if (UI::Language == 1) lead = Vorn::Text::IsolateNumbers(UI::Localize(lead));
-    return lead + UI::Localize(s.ShiftData(p.nextPath).shift.name);
+    return lead + UI::Localize(*v.progress.nextName);
 }
 
 }  // namespace
 
-void Session::TitleEntry(const std::string& id) {
-    titleMenu = id;
-    if (id == "multiplayer") {
-        OpenNetwork();
-    } else if (id == "trophies") {
-        screen = Screen::Trophies;
-    } else if (id == "chef") {
-        chefReturn = Screen::Title;
-        chefTurn = 0;
-        screen = Screen::Chef;
-    } else if (id == "settings") {
-        OpenSettings();
-    } else if (id == "credits") {
-        OpenCredits(Screen::Title, false);
-    } else if (id == "help") {
-        screen = Screen::Help;
-    }
-}
-
-void Session::DrawTitle() {
-    updates.Poll();
+void TitleScreen::Draw(const TitleView& v) {
     UI::BeginScreenWindow("##tamsek_title", false);
     UI::Canvas canvas(true);
     const UI::ThemeSlots& t = UI::Theme;
     if (UI::Compact) {
-        DrawTitleCompact(canvas);
+        DrawCompact(v);
         UI::EndScreenWindow();
         return;
     }
@@ -121,18 +80,18 @@ void Session::DrawTitle() {
         UI::Restore<UI::ViewRecord> view(UI::View, UI::ViewRecord{1, 1, 0, 0, 0, 1});
         UI::Canvas right(true);
         if (UI::Button(right, "languageQuick", 1390, 28, 166, 48, arabic ? "English" : "العربية", false))
-            language = UI::Language = 1 - UI::Language;
-        if (!updates.version.empty() &&
-            UI::Button(right, "updateNotice", 1092, 92, 464, 58, "Pim & Posy " + updates.version + " is available",
+            v.setLanguage(UI::Language = 1 - UI::Language);
+        if (!v.updateVersion.empty() &&
+            UI::Button(right, "updateNotice", 1092, 92, 464, 58, "Pim & Posy " + v.updateVersion + " is available",
                        false))
-            OpenReleaseLink(updates.url);
-        if (spec.dev) {
-            if (UI::Button(right, "testKitchen", 1320, 170, 236, 52, "Test kitchen", false)) OpenTestKitchen();
-            if (UI::Button(right, "devEditor", 1320, 232, 236, 52, "Vorn Studio", true)) OpenStudio();
+            OpenReleaseLink(v.updateUrl);
+        if (v.dev) {
+            if (UI::Button(right, "testKitchen", 1320, 170, 236, 52, "Test kitchen", false)) v.openTestKitchen();
+            if (UI::Button(right, "devEditor", 1320, 232, 236, 52, "Vorn Studio", true)) v.openStudio();
             // On a dark plate in the panel's light ink: over the street, and under the screen filter,
             // the teal line could not be read even on a light plate.
-            const bool status = !studioStatus.empty();
-            const std::string note = status ? studioStatus : "Developer tools / F9";
+            const bool status = !v.studioStatus.empty();
+            const std::string note = status ? v.studioStatus : "Developer tools / F9";
             const uint32_t ink =
                 UI::TextPlate(right, 1320, 292, note, 18, 236, false, UI::kDarkPlate, status ? t.Alert : t.PanelFill);
             UI::DrawText(right, 1320, 292, note, 18, ink, 236);
@@ -152,17 +111,17 @@ void Session::DrawTitle() {
         const float w = UI::MeasureText(UI::TextFont(), 17 * low.scale, line, 0, false).x / low.scale + 64;
         low.FillRect(37, 837, w, 36, UI::WithAlpha(70), 4);
         low.FillRect(34, 834, w, 36, t.PanelFill, 4);
-        brandArt.engineLogo.Draw(low.list, low.Map(42, 839), 26 * low.scale);
+        v.brandArt.engineLogo.Draw(low.list, low.Map(42, 839), 26 * low.scale);
         UI::DrawTextRun(low.list, UI::TextFont(), 17 * low.scale, low.Map(78, 843), t.Border, line, 0, false);
     }
 
     canvas.HangingSign(500, 18, 600, 236, true);
-    UI::DrawBrandLogo(brandArt, canvas, 530, 40, 540, 1);
+    UI::DrawBrandLogo(v.brandArt, canvas, 530, 40, 540, 1);
     canvas.CenteredText(500, 205, 600, UI::Localize("A LITTLE KITCHEN. A WHOLE NEIGHBORHOOD."), 20,
                         canvas.SignInk(t.Accent), true);
 
-    const Progress p = ComputeProgress(*this);
-    const std::string subtitle = Subtitle(*this, p);
+    const TitleProgress& p = v.progress;
+    const std::string subtitle = Subtitle(v);
     std::string starPart;
     if (p.any && p.n > 0) {
         starPart = std::to_string(p.stars) + " / " + std::to_string(3 * p.n);
@@ -180,24 +139,23 @@ void Session::DrawTitle() {
     }
 
     const auto remembered = std::find_if(kEntries.begin(), kEntries.end(),
-                                         [&](const MenuEntry& e) { return titleMenu == e.id; });
+                                         [&](const MenuEntry& e) { return menu == e.id; });
     const bool cardFocus = remembered != kEntries.end();
     const bool campaign = UI::Button(canvas, "campaign", 556, 648, 488, 76,
-                                     profile.stars.empty() ? "Open the kitchen" : "Continue your story", true);
+                                     !v.anyStars ? "Open the kitchen" : "Continue your story", true);
     if (!cardFocus) ImGui::SetItemDefaultFocus();
 
-    const int total = int(data.achievements.size());
-    int earned = 0;
-    for (const AchievementDef& d : data.achievements) earned += profile.trophy.count(d.id) ? 1 : 0;
+    const int total = v.trophyTotal;
+    const int earned = v.trophiesEarned;
     std::string pressed;
     for (int k = 0; k < int(kEntries.size()); ++k) {
         const MenuEntry& e = kEntries[size_t(k)];
         const float x = 302 + 168 * float(arabic ? 5 - k : k);
         if (canvas.Button(e.id, x, 742, 156, 116, false)) pressed = e.id;
-        if (cardFocus && titleMenu == e.id) ImGui::SetItemDefaultFocus();
+        if (cardFocus && menu == e.id) ImGui::SetItemDefaultFocus();
         const UI::SkinSprite& icon = UI::Sprite("icon" + std::to_string(e.number));
         if (t.SkinEnabled && UI::SkinReady(icon) && icon.width > 0) canvas.DrawSprite(icon, x + 48, 752, 60);
-        else TrophyArt(canvas, e.icon, x + 48, 752, 60, true, "");
+        else v.trophyArt(canvas, e.icon, x + 48, 752, 60);
         const std::string label = UI::Localize(e.label);
         const float lw = Width(e.label, 21, true, canvas);
         const float size = lw > 132 ? 21 * 132 / lw : 21.0f;
@@ -212,14 +170,14 @@ void Session::DrawTitle() {
     UI::EndScreenWindow();
 
     if (campaign) {
-        titleMenu.clear();
-        PlayFromTitle();
+        menu.clear();
+        v.playFromTitle();
     } else if (!pressed.empty()) {
-        TitleEntry(pressed);
+        v.entry(pressed);
     }
 }
 
-void Session::DrawTitleCompact(UI::Canvas&) {
+void TitleScreen::DrawCompact(const TitleView& v) {
     const UI::ThemeSlots& t = UI::Theme;
     const bool arabic = UI::Language == 1;
     std::string pressed;
@@ -229,9 +187,9 @@ void Session::DrawTitleCompact(UI::Canvas&) {
         UI::Canvas c(true);
         c.Panel(48, 30, 532, 590, t.PanelFill);
         UI::DrawText(c, 88, 58, "A LITTLE KITCHEN. A WHOLE NEIGHBORHOOD.", 16, t.Accent);
-        UI::DrawBrandLogo(brandArt, c, 92, 84, 444, 1);
-        const Progress p = ComputeProgress(*this);
-        UI::DrawText(c, 88, 248, Subtitle(*this, p), 22, t.Accent, 452, true);
+        UI::DrawBrandLogo(v.brandArt, c, 92, 84, 444, 1);
+        const TitleProgress& p = v.progress;
+        UI::DrawText(c, 88, 248, Subtitle(v), 22, t.Accent, 452, true);
         if (p.any && p.n > 0) {
             std::string line = std::to_string(p.stars) + " / " + std::to_string(3 * p.n);
             UI::EmbedLatinRun(line);
@@ -243,7 +201,7 @@ void Session::DrawTitleCompact(UI::Canvas&) {
                 UI::DrawText(c, 512 - Width(line, 19, false, c), 272, line, 19, t.Border);
             }
         }
-        int earned = int(profile.trophy.size());
+        int earned = v.trophiesOwned;
         struct Row {
             const char* id;
             std::string label;
@@ -251,7 +209,7 @@ void Session::DrawTitleCompact(UI::Canvas&) {
             bool primary;
         };
         const std::vector<Row> rows = {
-            {"campaign", profile.stars.empty() ? "Open the kitchen" : "Continue your story", 88, 300, 452, 62, true},
+            {"campaign", !v.anyStars ? "Open the kitchen" : "Continue your story", 88, 300, 452, 62, true},
             {"multiplayer", "Multiplayer", 88, 370, 452, 54, false},
             {"chef", "Your chef", 88, 432, 218, 50, false},
             {"help", "How to play", 322, 432, 218, 50, false},
@@ -259,19 +217,19 @@ void Session::DrawTitleCompact(UI::Canvas&) {
             {"credits", "Credits", 322, 490, 218, 50, false},
             {"trophies",
              UI::Localize("Trophies") + "  /  " + std::to_string(earned) + " / " +
-                 std::to_string(data.achievements.size()),
+                 std::to_string(size_t(v.trophyTotal)),
              88, 548, 452, 50, false},
         };
-        const bool remembered = std::any_of(rows.begin() + 1, rows.end(), [&](const Row& r) { return titleMenu == r.id; });
+        const bool remembered = std::any_of(rows.begin() + 1, rows.end(), [&](const Row& r) { return menu == r.id; });
         for (const Row& r : rows) {
             const bool hit = UI::Button(c, r.id, r.x, r.y, r.w, r.h, r.label, r.primary);
             const bool isCampaign = std::string(r.id) == "campaign";
-            if (remembered ? titleMenu == r.id : isCampaign) ImGui::SetItemDefaultFocus();
+            if (remembered ? menu == r.id : isCampaign) ImGui::SetItemDefaultFocus();
             if (!hit) continue;
             if (isCampaign) campaign = true;
             else pressed = r.id;
         }
-        if (spec.dev) {
+        if (v.dev) {
             if (UI::Button(c, "testKitchen", 600, 516, 180, 44, "Test kitchen", false)) pressed = "testKitchen";
             if (UI::Button(c, "devEditor", 600, 568, 180, 44, "Studio", true)) pressed = "devEditor";
         }
@@ -280,21 +238,21 @@ void Session::DrawTitleCompact(UI::Canvas&) {
         UI::Restore<UI::ViewRecord> view(UI::View, UI::ViewRecord{1, 1, 0, 0, 0, UI::CompactZoom});
         UI::Canvas c(true);
         if (UI::Button(c, "languageQuick", 1320, 28, 236, 52, arabic ? "English" : "العربية", false))
-            language = UI::Language = 1 - UI::Language;
-        if (!updates.version.empty() && UI::Button(c, "updateNotice", 1240, 90, 316, 52, "Update available", false))
-            OpenReleaseLink(updates.url);
+            v.setLanguage(UI::Language = 1 - UI::Language);
+        if (!v.updateVersion.empty() && UI::Button(c, "updateNotice", 1240, 90, 316, 52, "Update available", false))
+            OpenReleaseLink(v.updateUrl);
     }
     if (campaign) {
-        titleMenu.clear();
-        PlayFromTitle();
+        menu.clear();
+        v.playFromTitle();
     } else if (pressed == "testKitchen") {
-        titleMenu = pressed;
-        OpenTestKitchen();
+        menu = pressed;
+        v.openTestKitchen();
     } else if (pressed == "devEditor") {
-        titleMenu = pressed;
-        OpenStudio();
+        menu = pressed;
+        v.openStudio();
     } else if (!pressed.empty()) {
-        TitleEntry(pressed);
+        v.entry(pressed);
     }
 }
 

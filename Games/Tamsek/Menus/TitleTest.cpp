@@ -50,13 +50,13 @@ TEST_F(Title, TheCampaignButtonMakesAChefFirstThenPlaysTheTutorialOrOpensTheLobb
     ASSERT_TRUE(ClickTitle("campaign"));
     EXPECT_EQ(s_->screen, Screen::Lobby);
     EXPECT_EQ(s_->shiftIndex, 3);
-    EXPECT_TRUE(s_->titleMenu.empty());
+    EXPECT_TRUE(s_->titleScreen.menu.empty());
 }
 
 TEST_F(Title, ComingBackFromTheCabinetFocusesItsCard) {
     ASSERT_TRUE(ClickTitle("trophies"));
     EXPECT_EQ(s_->screen, Screen::Trophies);
-    EXPECT_EQ(s_->titleMenu, "trophies");
+    EXPECT_EQ(s_->titleScreen.menu, "trophies");
     s_->screen = Screen::Title;
     Frame([this] { s_->DrawTitle(); });
     Frame([this] { s_->DrawTitle(); });
@@ -65,7 +65,7 @@ TEST_F(Title, ComingBackFromTheCabinetFocusesItsCard) {
     EXPECT_EQ(ImGui::GetCurrentContext()->NavId, window->GetID("##trophies"));
 
     // The campaign button clears the memory and takes the focus back.
-    s_->titleMenu.clear();
+    s_->titleScreen.menu.clear();
     Frame([this] { s_->DrawTrophies(); });
     Frame([this] { s_->DrawTitle(); });
     Frame([this] { s_->DrawTitle(); });
@@ -78,7 +78,7 @@ TEST_F(Title, CardsOpenTheirScreens) {
     for (const auto& [id, expected] : cards) {
         ASSERT_TRUE(ClickTitle(id)) << id;
         EXPECT_EQ(s_->screen, expected) << id;
-        EXPECT_EQ(s_->titleMenu, id);
+        EXPECT_EQ(s_->titleScreen.menu, id);
     }
     ASSERT_TRUE(ClickTitle("chef"));
     EXPECT_EQ(s_->chefReturn, Screen::Title);
@@ -127,7 +127,7 @@ TEST_F(Title, TheCompactLayoutOffersTheSameEntries) {
         EXPECT_TRUE(Has(id)) << id;
     ASSERT_TRUE(ClickTitle("help"));
     EXPECT_EQ(s_->screen, Screen::Help);
-    EXPECT_EQ(s_->titleMenu, "help");
+    EXPECT_EQ(s_->titleScreen.menu, "help");
 }
 
 TEST_F(Title, TheLanguageToggleSwitchesAtOnce) {

@@ -6,10 +6,10 @@
 #include <imgui.h>
 
 #include "Engine/Platform/KeyNames.h"
+#include "Games/Tamsek/Menus/TouchControls.h"
 #include "Games/Tamsek/UI/Canvas.h"
 #include "Games/Tamsek/UI/Controls.h"
 #include "Games/Tamsek/UI/Text.h"
-#include "Games/Tamsek/Session/Session.h"
 
 namespace Tamsek {
 
@@ -41,11 +41,9 @@ ControlCanvases MakeControlCanvases() {
 
 }  // namespace
 
-bool Session::IsTouchMode() const {
-    return profile.control_mode == 1 || (profile.control_mode < 0 && UI::Compact);
-}
+bool IsTouchMode(int32_t controlMode) { return controlMode == 1 || (controlMode < 0 && UI::Compact); }
 
-Session::TouchLayoutRects Session::TouchLayout() const {
+TouchLayoutRects TouchLayout() {
     const ControlCanvases c = MakeControlCanvases();
     TouchLayoutRects r;
     const ImVec2 stick = c.left.Map(138, 732), right = c.right.Map(1428, 714), left = c.right.Map(1266, 768);
@@ -58,37 +56,10 @@ Session::TouchLayoutRects Session::TouchLayout() const {
     return r;
 }
 
-void Session::ReadTouchControls(bool inputEnabled) {
-    TouchControls& t = touchControls;
-    t.stick[0] = t.stick[1] = 0;
-    t.rightPressed = t.leftPressed = false;
-    const int32_t seat = PointerSeat();
-    if (!(IsTouchMode() && inputEnabled && sim && !sim->finished && !recipeBook && !emoteOpen && !CanPlayHandsOn() &&
-          seat >= 0 && seat < kSeats)) {
-        t = {};
-        return;
-    }
-    t.shown = true;
-    t.stickFinger = t.rightFinger = t.leftFinger = 0;
-    // No touch events reach this platform: the stick and the buttons stay at rest here.
-    InputFrame& frame = seats.frames[size_t(seat)];
-    const float sx = t.stick[0], sy = t.stick[1];
-    if (std::sqrt(sx * sx + sy * sy) > 0.18f) {
-        frame.moveX = (sy - sx) * 0.70710677f;
-        frame.moveZ = (sx + sy) * 0.70710677f;
-    }
-    if (t.rightPressed) {
-        frame.interact = 1;
-        if (touch.started) touch.buttonPickup = true;
-    }
-    if (t.leftPressed) {
-        frame.otherInteract = 1;
-        if (touch.started) touch.leftButtonUsed = true;
-    }
-}
+namespace {
 
-void Session::DrawRoundButton(ImDrawList* list, const UI::Canvas& canvas, Point centre, float radius, bool pressed,
-                              bool primary, int glyph) {
+void DrawRoundButton(ImDrawList* list, const UI::Canvas& canvas, Point centre, float radius, bool pressed, bool primary,
+                     int glyph) {
     const UI::ThemeSlots& th = UI::Theme;
     const float s = canvas.scale;
     const ImVec2 c(centre.x, centre.y);
@@ -104,8 +75,9 @@ void Session::DrawRoundButton(ImDrawList* list, const UI::Canvas& canvas, Point 
                                  primary ? th.PanelFill : th.Ink);
 }
 
-void Session::DrawTouchControls() {
-    const TouchControls& t = touchControls;
+}  // namespace
+
+void DrawTouchControls(const TouchControls& t) {
     if (!t.shown || !ImGui::GetCurrentContext()) return;
     const UI::ThemeSlots& th = UI::Theme;
     const UI::Canvas window(true);
@@ -132,14 +104,6 @@ void Session::DrawTouchControls() {
 
     DrawRoundButton(list, cc.right, l.centre[1], l.radius[1], t.rightFinger != 0, true, 47);
     DrawRoundButton(list, cc.right, l.centre[2], l.radius[2], t.leftFinger != 0, false, 48);
-}
-
-// The touch tour finds the controls the interface kit recorded this frame.
-bool TouchTour::FindControl(const std::string& id, Point& centre) {
-    const std::optional<UI::ControlRect> drawn = UI::FindControl(id);
-    if (!drawn) return false;
-    centre = {(drawn->left + drawn->right) * 0.5f, (drawn->top + drawn->bottom) * 0.5f};
-    return true;
 }
 
 }  // namespace Tamsek

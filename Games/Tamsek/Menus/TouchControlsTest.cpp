@@ -32,7 +32,7 @@ TEST_F(TouchControlsDrawn, ShownInTouchModeWithTheirNamedControls) {
     s_->ReadTouchControls(true);
     EXPECT_FALSE(s_->touchControls.shown) << "point and click shows no controls";
     Frame();
-    const Session::TouchLayoutRects layout = s_->TouchLayout();
+    const Tamsek::TouchLayoutRects layout = s_->TouchLayout();
     EXPECT_EQ(At(layout.centre[0].x, layout.centre[0].y), 0x000000u);
 
     s_->profile.control_mode = 1;

@@ -36,6 +36,11 @@
 #include "Games/Tamsek/Data/DataSet.h"
 #include "Games/Tamsek/Data/Sound/FeedbackPlayer.h"
 #include "Games/Tamsek/Menus/Cheats.h"
+#include "Games/Tamsek/Menus/HandsOn.h"
+#include "Games/Tamsek/Menus/Network.h"
+#include "Games/Tamsek/Menus/Pointer.h"
+#include "Games/Tamsek/Menus/Title.h"
+#include "Games/Tamsek/Menus/TouchControls.h"
 #include "Games/Tamsek/Menus/TrophyCabinet.h"
 #include "Games/Tamsek/Play/CreditsScreen.h"
 #include "Games/Tamsek/Play/OrderTickets.h"
@@ -48,7 +53,6 @@
 #include "Games/Tamsek/Story/Campaign.h"
 #include "Games/Tamsek/Session/Room/RoomClient.h"
 #include "Games/Tamsek/Session/Room/RoomHost.h"
-#include "Games/Tamsek/Session/ScreenRecords.h"
 #include "Games/Tamsek/Session/Seats.h"
 #include "Games/Tamsek/Session/Tour.h"
 #include "Games/Tamsek/Simulation/Feedback/CueObserver.h"
@@ -188,7 +192,7 @@ public:
     void TouchSuspend();
     void TouchResume();
     void NextIntroTip();
-    // The session's hold on the interface kit (Games/Tamsek/Menus/Interface.cpp): its art and
+    // The session's hold on the interface kit (SessionInterface.cpp): its art and
     // control records at start and end, and what it is handed when settings, palette or frame change.
     void StartInterface();
     void StopInterface();
@@ -197,10 +201,9 @@ public:
     void PlayMenuSounds();
     void ShareSafeArea();
     void IncidentToasts();
-    // The interface pass: a picture sheet when a fixture asks for one, else the screen and the
-    // trophy toast (Games/Tamsek/Menus/Sheets.cpp).
+    // The interface pass: a picture sheet when a fixture asks for one (Games/Tamsek/Menus/Sheets.h),
+    // else the screen and the trophy toast.
     void DrawSheets();
-    void DrawSheetCell(int kind, const std::string& item, const std::string& name);
 
     // ---- screen dispatcher (Games/Tamsek/Menus) ----
     // One screen a frame, routed to the Studio, the invite dialog or the settings when they own
@@ -246,7 +249,6 @@ public:
     std::string DayTitle(const std::string& path, const DataSet& day) const;
     std::string DayDetails(const DataSet& day) const;
     // Title, lobby, chef creator, help, test kitchen and cheats (Games/Tamsek/Menus).
-    void DrawTitleCompact(UI::Canvas& canvas);
     // A title card's act ("multiplayer", "trophies", "chef", "settings", "credits", "help").
     void TitleEntry(const std::string& id);
     void DrawDayTags(const UI::Canvas& canvas, const DataSet& day, float cx, float y, float size, float maxWidth);
@@ -310,15 +312,10 @@ public:
     void MinigamePrompt(const UI::DesignFit& surface);
 
     // ---- pointer and touch play (Games/Tamsek/Menus/Pointer.cpp, TouchControls.cpp) ----
-    struct TouchLayoutRects {
-        Point centre[3];  // stick, right hand, left hand (window pixels)
-        float radius[3] = {0, 0, 0};
-    };
+    using TouchLayoutRects = Tamsek::TouchLayoutRects;
     bool IsTouchMode() const;
     void ReadTouchControls(bool inputEnabled);
     void DrawTouchControls();
-    void DrawRoundButton(ImDrawList* list, const UI::Canvas& canvas, Point centre, float radius, bool pressed,
-                         bool primary, int glyph);
     TouchLayoutRects TouchLayout() const;
     Tamsek::PointerPick PointerPick(Point pointer) const;
     bool PointerPath(Point a, Point b) const;
@@ -593,8 +590,6 @@ public:
     bool urlSchemeRegistered = false;
     uint32_t pendingInvite = 0;
     std::string inviteError;
-    std::string roomCodeField;
-    std::string addressField;  // the direct tab's join buffer
     int32_t browsedDay = 0, roomDayPage = 0;
     bool confirmFocus = false;
 
@@ -644,7 +639,6 @@ public:
     bool allOrders = false;
     bool cheatsOpen = false;
     CheatsPanel cheatsPanel;
-    std::string titleMenu;  // the title entry pressed last, so coming back finds it focused
     int32_t selectedLesson = 0;
     bool emoteOpen = false;
     int32_t emoteSector = -1;
@@ -702,7 +696,6 @@ public:
     bool storySeek = false;
     int32_t trophySheetPage = -1;
     bool foodSheet = false;
-    float sheetX = 40, sheetY = 30;  // the food sheet's cell cursor
     bool keyArt = false;
     float resultsStart = 0;
     float resultsFixedTime = -1;  // a results time fixed from outside (below 0: none)
@@ -725,11 +718,7 @@ public:
     HandsOn::Art handsOnArt;
     std::array<HandsOn::Motion, kSeats> handsOnMotion{};
     std::array<int8_t, kSeats> panelSlots{-1, -1, -1, -1, -1, -1, -1, -1};
-    Point gesturePrevious{-1, -1};
-    Point cutAnchor{-1, -1};
-    bool cutConsumed = false;
-    float stirAngle = 0;
-    float cutLastDx = 0;  // horizontal motion of the last frame, to see the pointer turn back
+    HandsOn::Gesture handsOnGesture;
     UI::Rect safeRect;
     bool compact = false;
 
@@ -746,6 +735,10 @@ public:
     float stepFlashUntil = 0;
     bool reviveSpent = false;
     OrderTickets orderTickets;
+
+    // menu screens
+    TitleScreen titleScreen;
+    NetworkScreen network;
 
     // screen dispatcher
     Screen lastSeenScreen = Screen::Title;

@@ -122,7 +122,7 @@ void Session::AcceptInvite(uint32_t code) {
     localCrew = 1;
     ResetLocalInput();
     relayRoom = true;
-    joinAddress = roomCodeField = Vorn::Net::RoomCode::Encode(code);
+    joinAddress = network.roomCodeField = Vorn::Net::RoomCode::Encode(code);
     screen = Screen::Network;
     JoinRoom();
 }

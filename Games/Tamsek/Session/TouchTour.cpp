@@ -9,9 +9,11 @@
 #include <cmath>
 #include <cstdio>
 #include <iostream>
+#include <optional>
 #include <stdexcept>
 
 #include "Games/Tamsek/Data/ControlPrompt.h"
+#include "Games/Tamsek/UI/Controls.h"
 #include "Games/Tamsek/Session/Session.h"
 
 namespace Tamsek {
@@ -412,6 +414,14 @@ void TouchTour::Verdict(Session& s, GLFWwindow* window) {
         return;
     }
     throw std::runtime_error("Tamsek touch tour: " + text);
+}
+
+// The touch tour finds the controls the interface kit recorded this frame.
+bool TouchTour::FindControl(const std::string& id, Point& centre) {
+    const std::optional<UI::ControlRect> drawn = UI::FindControl(id);
+    if (!drawn) return false;
+    centre = {(drawn->left + drawn->right) * 0.5f, (drawn->top + drawn->bottom) * 0.5f};
+    return true;
 }
 
 }  // namespace Tamsek

@@ -1,8 +1,9 @@
 // The session's hold on the interface kit: the kit's process-wide state is set here, so the
-// session's own files need none of it.
+// session's other files need none of it; and the interface pass over a frame.
 #include <imgui.h>
 
 #include "Games/Tamsek/Menus/HandsOn.h"
+#include "Games/Tamsek/Menus/Sheets.h"
 #include "Games/Tamsek/UI/Canvas.h"
 #include "Games/Tamsek/UI/Controls.h"
 #include "Games/Tamsek/UI/Text.h"
@@ -42,6 +43,22 @@ void Session::ShareSafeArea() {
     UI::SafeArea() = safeRect;
     UI::SafeFrame = {safeRect.x, safeRect.y, safeRect.width, safeRect.height};
     UI::Compact = compact;
+}
+
+void Session::DrawSheets() {
+    if (trophySheetPage >= 0) {
+        DrawTrophySheet(data.achievements, trophySheetPage,
+                        [this](const UI::Canvas& canvas, const AchievementDef& trophy, float x, float y) {
+                            TrophyArt(canvas, trophy.icon, x, y, 216, true, TrophyGoalText(trophy));
+                        });
+        return;
+    }
+    if (foodSheet) {
+        FoodSheet().Draw(data);
+        return;
+    }
+    DrawScreen();
+    DrawTrophyToast();
 }
 
 }  // namespace Tamsek

@@ -1,0 +1,156 @@
+// The session's side of the menu screens: each fills its screen's view from the session and
+// hands it over; the calls back are the session's own operations.
+#include <imgui.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "Engine/Online/DiscordPresence.h"
+#include "Games/Tamsek/Menus/DiscordInvite.h"
+#include "Games/Tamsek/Menus/Network.h"
+#include "Games/Tamsek/Menus/Pause.h"
+#include "Games/Tamsek/Menus/Title.h"
+#include "Games/Tamsek/UI/Canvas.h"
+#include "Games/Tamsek/UI/Controls.h"
+#include "Games/Tamsek/UI/Text.h"
+#include "Games/Tamsek/Session/Session.h"
+
+namespace Tamsek {
+
+void Session::TitleEntry(const std::string& id) {
+    titleScreen.menu = id;
+    if (id == "multiplayer") {
+        OpenNetwork();
+    } else if (id == "trophies") {
+        screen = Screen::Trophies;
+    } else if (id == "chef") {
+        chefReturn = Screen::Title;
+        chefTurn = 0;
+        screen = Screen::Chef;
+    } else if (id == "settings") {
+        OpenSettings();
+    } else if (id == "credits") {
+        OpenCredits(Screen::Title, false);
+    } else if (id == "help") {
+        screen = Screen::Help;
+    }
+}
+
+void Session::DrawTitle() {
+    updates.Poll();
+    TitleView view{.brandArt = brandArt, .studioStatus = studioStatus, .updateVersion = updates.version,
+                   .updateUrl = updates.url};
+    TitleProgress& p = view.progress;
+    p.n = int(data.campaign.size());
+    for (const std::string& id : data.campaign) p.stars += ShiftStars(id);
+    std::string nextPath;
+    for (const std::string& id : data.campaign)
+        if (ShiftUnlocked("shifts/" + id + ".lua")) nextPath = "shifts/" + id + ".lua";
+    if (nextPath.empty() && p.n > 0) nextPath = "shifts/" + data.campaign[0] + ".lua";
+    p.any = profile.tutorial_done || !profile.stars.empty();
+    if (p.any && !nextPath.empty()) p.nextName = &ShiftData(nextPath).shift.name;
+    view.anyStars = !profile.stars.empty();
+    view.trophyTotal = int(data.achievements.size());
+    for (const AchievementDef& d : data.achievements) view.trophiesEarned += profile.trophy.count(d.id) ? 1 : 0;
+    view.trophiesOwned = int(profile.trophy.size());
+    view.dev = spec.dev;
+    view.setLanguage = [this](int value) { language = value; };
+    view.trophyArt = [this](const UI::Canvas& canvas, const std::string& icon, float x, float y, float size) {
+        TrophyArt(canvas, icon, x, y, size, true, "");
+    };
+    view.playFromTitle = [this] { PlayFromTitle(); };
+    view.openTestKitchen = [this] { OpenTestKitchen(); };
+    view.openStudio = [this] { OpenStudio(); };
+    view.entry = [this](const std::string& id) { TitleEntry(id); };
+    titleScreen.Draw(view);
+}
+
+void Session::DrawNetwork() {
+    NetworkView view{.brandArt = brandArt, .relayRoom = relayRoom, .roomSize = roomSize, .online = online,
+                     .statusText = statusText};
+    view.setRelay = [this](bool relay) { relayRoom = relay; };
+    view.setRoomSize = [this](int32_t size) { roomSize = size; };
+    view.openRoom = [this] { OpenRoom(); };
+    view.setJoinAddress = [this](const std::string& address) { joinAddress = address; };
+    view.joinRoom = [this] { JoinRoom(); };
+    view.setStatus = [this](const std::string& text) { statusText = text; };
+    view.back = [this] {
+        LeaveRoom();
+        screen = Screen::Title;
+    };
+    view.chef = [this] {
+        chefReturn = Screen::Network;
+        chefTurn = 0;
+        screen = Screen::Chef;
+    };
+    network.Draw(view);
+}
+
+// The settings window is drawn here instead of the pause menu while it is open.
+void Session::DrawPause(GLFWwindow* window, const std::string& saveError) {
+    if (studioOpen || studio.open) return;
+    UI::Restore<int> family(UI::ControlFamily);
+    UI::SetControlFamily(seats.ControlMode(std::max(0, KeyboardChefSeat())));
+    UI::PadFamily = seats.lastPadFamily;
+    if (pendingInvite != 0) return;
+    if (settingsModal) {
+        DrawSettings(window, saveError);
+        return;
+    }
+    if (!paused || screen != Screen::Play || settingsOpen) return;
+
+    const bool fromSettings = pausedBeforeSettings;
+    pausedBeforeSettings = false;
+    std::vector<PauseCrewMember> crew;
+    if (online == 1 && !host.peers.empty() && sim)
+        for (const RoomPeer& peer : host.peers) crew.push_back({peer.name, peer.seat, peer.relayed});
+    PauseView view{.fromSettings = fromSettings, .roomCode = online == 1 ? CurrentRoomCode() : 0u,
+                   .client = online == 2, .sandbox = data.shift.sandbox, .leaveSession = online != 0,
+                   .crew = crew.empty() ? nullptr : &crew, .saveError = saveError};
+    view.resume = [this] {
+        paused = false;
+        ResetLocalInput();
+    };
+    view.openSettings = [this] { OpenSettings(); };
+    view.restart = [this] {
+        StartShift();
+        if (online == 1 && sim) host.SendShiftStart(*sim, shiftPath);
+    };
+    view.anotherTest = [this] { OpenTestKitchen(); };
+    view.arrange = [this] { EnterArrange(); };
+    view.remove = [this](int32_t seat) { host.RemoveSlot(*sim, seat); };
+    view.exit = [this] {
+        paused = false;
+        screen = Screen::Title;
+        LeaveRoom();
+    };
+    DrawPauseMenu(view);
+}
+
+void Session::DrawDiscordInvite() {
+    DiscordInviteView view{.notice = inviteError, .pendingInvite = pendingInvite};
+    if (inviteError.empty() && pendingInvite == 0) {
+        view.invitable = !BuildPresence().joinSecret.empty();
+        view.validId = Vorn::Discord::IsValidApplicationId(presence.config.applicationId);
+        view.sharing = profile.discord_presence;
+        view.discordStatus = int(presence.status.load());
+        view.invitationError = presence.invitationError.load();
+        view.invitationsReady = presence.invitationsReady.load();
+    }
+    view.opensLinks = tourKind == 0 && !uiScreenFixture;
+    view.dismiss = [this] { DismissInvite(); };
+    view.accept = [this](uint32_t code) { AcceptInvite(code); };
+    view.setNotice = [this](const std::string& text) { inviteError = text; };
+    view.enableSharing = [this] {
+        profile.discord_presence = true;
+        if (!profile.Save(savePath)) {
+            profile.discord_presence = false;
+            inviteError = "Could not save the Discord preference. Try again.";
+        }
+        PublishPresence();
+    };
+    DrawDiscordInviteDialog(view);
+}
+
+}  // namespace Tamsek
