@@ -257,7 +257,9 @@ TEST(Layering, EachGameIsAStack) {
         {"Launcher", {{"Library", 0}, {"Session", 1}}},
         {"Nivo", {{"Data", 0}, {"Simulation", 1}, {"Art", 2}, {"UI", 3}, {"Screens", 4}, {"Session", 5}}},
         {"Ossel", {{"Session", 0}}},
-        {"Tamsek", {{"Data", 0}, {"Simulation", 1}, {"Rendering", 2}}},
+        {"Tamsek",
+         {{"Data", 0}, {"Simulation", 1}, {"Rendering", 2}, {"Story", 3}, {"UI", 3}, {"Menus", 4}, {"Play", 4},
+          {"Session", 5}, {"Capture", 6}, {"Tests", 7}}},
         {"Veyl",
          {{"Data", 0}, {"Audio", 0}, {"Video", 0}, {"Render", 0}, {"World", 1}, {"Editor", 2}, {"Session", 3}}},
     };

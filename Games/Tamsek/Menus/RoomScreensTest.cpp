@@ -11,7 +11,7 @@
 #include "Engine/App/Settings.h"
 #include "Engine/Platform/Input.h"
 #include "Games/Tamsek/Menus/ScreensTestSupport.h"
-#include "Games/Tamsek/Menus/Settings.h"
+#include "Games/Tamsek/Session/SessionSettings.h"
 
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>

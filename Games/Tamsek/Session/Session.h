@@ -229,8 +229,8 @@ public:
     void DrawTrophies();
     void DrawDiscordInvite();
     void DrawCheats();
-    // Settings, pause and the online rooms (Games/Tamsek/Menus/Settings.cpp, Pause.cpp, Network.cpp,
-    // ReadyRoom.cpp, RoomDays.cpp, DiscordInvite.cpp).
+    // Settings, pause and the online rooms (Session/SessionSettings.cpp, SessionReadyRoom.cpp,
+    // MenuScreens.cpp; the screens in Games/Tamsek/Menus/Pause.h, Network.h, DiscordInvite.h).
     void DrawPause(GLFWwindow* window, const std::string& saveError);
     void DrawSettings(GLFWwindow* window, const std::string& saveError);
     int SettingRow(UI::Canvas& canvas, const std::string& id, const std::string& label, const std::string& hint,
@@ -291,7 +291,7 @@ public:
     void PushLayoutToSim();
     void SaveLayout();
     void EndArrange(bool keep);
-    // The editor screen's input (Games/Tamsek/Menus/LayoutEditor.cpp); true when it closed the editor.
+    // The editor screen's input (Session/SessionLayoutEditor.cpp); true when it closed the editor.
     bool LayoutEditorInput();
     bool LayoutSelectionMovable() const;
     void LayoutTurn();
@@ -311,7 +311,8 @@ public:
     void DrawHandsOnPanels(const UI::DesignFit& surface);
     void MinigamePrompt(const UI::DesignFit& surface);
 
-    // ---- pointer and touch play (Games/Tamsek/Menus/Pointer.cpp, TouchControls.cpp) ----
+    // ---- pointer and touch play (Session/SessionPointer.cpp, SessionTouch.cpp; the route grid and
+    // touch painters in Games/Tamsek/Menus/Pointer.h, TouchControls.h) ----
     using TouchLayoutRects = Tamsek::TouchLayoutRects;
     bool IsTouchMode() const;
     void ReadTouchControls(bool inputEnabled);

@@ -12,7 +12,7 @@
 
 #include "Engine/Online/DiscordPresence.h"
 #include "Engine/Platform/Input.h"
-#include "Games/Tamsek/Menus/Settings.h"
+#include "Games/Tamsek/Session/SessionSettings.h"
 #include "Games/Tamsek/UI/Controls.h"
 #include "Games/Tamsek/UI/Text.h"
 #include "Games/Tamsek/Session/Session.h"
