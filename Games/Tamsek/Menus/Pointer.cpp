@@ -1,36 +1,17 @@
 // Point-and-click play: the ray test and the route grid the click walk plans on.
 #include "Games/Tamsek/Menus/Pointer.h"
 
-#define GLFW_INCLUDE_NONE
-#include <GLFW/glfw3.h>
-#include <imgui.h>
-#include <imgui_internal.h>
-
 #include <algorithm>
 #include <cmath>
 #include <queue>
-
-#include "Engine/Platform/Input.h"
-#include "Games/Tamsek/UI/Canvas.h"
 
 namespace Tamsek {
 
 namespace {
 
 constexpr float kCell = 0.16f;
-constexpr float kPi = 3.14159265358979f;
 
 float Distance(Point a, Point b) { return std::sqrt((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y)); }
-
-bool HandsOnWorker(const Sim& sim, int32_t seat) {
-    for (const Station& s : sim.stations)
-        if (s.cueChef == seat) return true;
-    return false;
-}
-
-uint32_t Rgba(uint32_t rgb, uint32_t alpha) {
-    return IM_COL32((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF, alpha);
-}
 
 }  // namespace
 

@@ -18,7 +18,6 @@ namespace Tamsek {
 
 namespace {
 
-constexpr float kCell = 0.16f;
 constexpr float kPi = 3.14159265358979f;
 
 float Distance(Point a, Point b) { return std::sqrt((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y)); }
