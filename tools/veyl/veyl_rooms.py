@@ -9,6 +9,12 @@ Props keep their pivots and footprints (the collision box of a model prop is its
 mesh) and the mesh names the game looks for (tv_screen).
 
 maps() and props() return {name: (gltf text, bin bytes)}; make_veyl_assets.py writes them.
+
+Sections, in order: vector and box helpers; glTF writing (weld, meshes, materials); the room
+kit (walls with openings, trims, frames, doors, windows, lamps); the apartment; the street
+(lamps, awnings, the alley, fronts, the entrance); the minimart; the facade kit (storeys of
+windows, cars, bags, bollards, shop bays); the edge, maintenance and tape 01 maps with the
+street's far side and skyline; then the props.
 """
 import json
 import math
