@@ -3,6 +3,11 @@
 // master low-pass, the optional compressor, the output gains and the optional soft clip.
 // Work is done in chunks of one output buffer, source by source; every frame still sums its
 // sources in the same order as a frame-by-frame mix would.
+//
+//   PCM conversion, the soft clip's tanh (plain and AVX2), loops and their low-pass
+//   Device: starting voices, the request rings, loop sync, finished voices, Render
+//   the voice mix: holding voices, the fast and windowed runs, finishing a voice
+//   MixMono, the master low-pass, MixStereo (decks, groups, compressor, output gains)
 #include <algorithm>
 #include <bit>
 #include <cmath>
