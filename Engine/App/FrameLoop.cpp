@@ -343,8 +343,9 @@ bool Frame(const std::shared_ptr<LoopState>& state) {
     // 7. Pass inputs and the framebuffer.
     pass.msaa = s.hidden ? Post::HiddenRunSamples(game.display.msaa) : game.display.msaa;
     pass.brightness = game.display.brightness;
-    int fbw = 0, fbh = 0;
-    glfwGetFramebufferSize(win, &fbw, &fbh);
+    // The window keeps its framebuffer's size (its size callback, and a read after each display
+    // change), so no frame asks the display server for it.
+    const int fbw = s.window->framebufferWidth, fbh = s.window->framebufferHeight;
     // A dragged or resized window carries its size into the display record, and so into the file.
     // Its size is read again only when something may have changed it (each read is a round trip
     // to the display server).

@@ -135,15 +135,23 @@ void Window::Create(bool visibleWindow, bool borderlessWindow, int width, int he
 
     if (borderless) glfwSetWindowPos(handle, visible ? monitorX : 0, visible ? monitorY : 0);
     theWindow = this;
+    glfwSetFramebufferSizeCallback(handle, [](GLFWwindow* w, int width, int height) {
+        if (!theWindow || theWindow->handle != w) return;
+        theWindow->framebufferWidth = width;
+        theWindow->framebufferHeight = height;
+        theWindow->FitScreenFramebuffer();
+    });
+    ReadFramebufferSize();
     if (visible) {
         glfwShowWindow(handle);
     } else {
-        glfwSetFramebufferSizeCallback(handle, [](GLFWwindow* w, int, int) {
-            if (theWindow && theWindow->handle == w) theWindow->FitScreenFramebuffer();
-        });
         FitScreenFramebuffer();
         BindScreenFramebuffer();
     }
+}
+
+void Window::ReadFramebufferSize() {
+    if (handle) glfwGetFramebufferSize(handle, &framebufferWidth, &framebufferHeight);
 }
 
 void Window::FitScreenFramebuffer() {
@@ -280,6 +288,7 @@ void Window::ApplyDisplay(Settings::DisplaySettings& d) {
         d.msaa = std::min(d.msaa, int(maxSamples));
     }
     display = d;
+    ReadFramebufferSize();
 }
 
 void Window::StoreWindowedSize(Settings::DisplaySettings& record) {

@@ -50,6 +50,11 @@ public:
     int forcedWidth = 0;  // --window-size; 0 x 0 when none
     int forcedHeight = 0;
 
+    // The framebuffer's size as GLFW last reported it: read at creation and after a display
+    // change, then kept by the size callback, since each read is a round trip to the X server.
+    int framebufferWidth = 0, framebufferHeight = 0;
+    void ReadFramebufferSize();
+
     // A hidden window's own framebuffer cannot be relied on for reading back (it need not follow a
     // resize, and an unmapped window owns no pixels), so a hidden run draws into this instead.
     unsigned screenFramebuffer = 0, screenColour = 0, screenDepth = 0;
