@@ -9,6 +9,7 @@
 #include "Games/Nivo/Data/Field.h"
 #include "Games/Nivo/Data/Progress.h"
 
+#include <map>
 #include <set>
 
 #include <fcntl.h>
@@ -39,23 +40,24 @@ std::vector<Vorn::Scripts::FileStamp> watch;
 // What one stat call says of a watched file: the same facts as its FileStamp, taken in one
 // system call so that a poll over the whole list stays cheap.
 struct QuickStamp {
-    std::string path;  // as the file system sees it, or below the watched folder
-    bool relative = false;
+    std::string name;  // below `folder`, or the whole path when its folder could not be opened
+    int folder = -1;
     bool isFile = false;
     int64_t seconds = 0, nanos = 0;
     int64_t size = -1;
     bool operator==(const QuickStamp&) const = default;
 };
 std::vector<QuickStamp> quick;
-// The scripts folder held open, so that each stat walks only the part below it.
-int folderFd = -1;
+// Each watched file's folder held open, so that a stat walks no path: on this kind of machine the
+// system call itself is most of a poll.
+std::vector<int> folderFds;
 
 void Restamp(QuickStamp& q) {
     q.isFile = false;
     q.seconds = q.nanos = 0;
     q.size = -1;
     struct stat st {};
-    const int rc = q.relative ? ::fstatat(folderFd, q.path.c_str(), &st, 0) : ::stat(q.path.c_str(), &st);
+    const int rc = q.folder >= 0 ? ::fstatat(q.folder, q.name.c_str(), &st, 0) : ::stat(q.name.c_str(), &st);
     if (rc == 0 && S_ISREG(st.st_mode)) {
         q.isFile = true;
         q.seconds = st.st_mtim.tv_sec;
@@ -128,17 +130,20 @@ void WatchScriptFiles(const Tables& set) {
     if (!ScriptSets().empty() && ScriptSets().back().get() != &set) add(*ScriptSets().back());
     watch = std::move(list);
     quick.clear();
-    if (folderFd >= 0) ::close(folderFd);
-    const std::string base = Vorn::Package::AssetPath(set.folder).lexically_normal().string();
-    folderFd = ::open(base.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    for (int fd : folderFds) ::close(fd);
+    folderFds.clear();
+    std::map<std::string, int> opened;
     for (const Vorn::Scripts::FileStamp& stamp : watch) {
         QuickStamp& q = quick.emplace_back();
-        q.path = Vorn::Package::AssetPath(stamp.path).lexically_normal().string();
-        if (folderFd >= 0 && q.path.size() > base.size() + 1 && q.path.compare(0, base.size(), base) == 0 &&
-            q.path[base.size()] == '/') {
-            q.path.erase(0, base.size() + 1);
-            q.relative = true;
+        const std::filesystem::path full = Vorn::Package::AssetPath(stamp.path).lexically_normal();
+        const std::string folder = full.parent_path().string(), name = full.filename().string();
+        auto [it, fresh] = opened.try_emplace(folder, -1);
+        if (fresh && !folder.empty()) {
+            it->second = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+            if (it->second >= 0) folderFds.push_back(it->second);
         }
+        q.folder = name.empty() ? -1 : it->second;
+        q.name = q.folder >= 0 ? name : full.string();
         Restamp(q);
     }
 }
@@ -212,8 +217,8 @@ ScriptLoadResult ReloadIfChanged(double dt) {
     countdown = 0.5;
     QuickStamp now;
     for (const QuickStamp& old : quick) {
-        now.path.assign(old.path);
-        now.relative = old.relative;
+        now.name.assign(old.name);
+        now.folder = old.folder;
         Restamp(now);
         if (!(now == old)) return LoadScripts();
     }

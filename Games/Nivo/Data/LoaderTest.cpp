@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <limits>
+#include <fstream>
 #include <set>
 
 #include "Engine/Scripting/Sandbox.h"
@@ -187,6 +188,21 @@ TEST_F(Loader, PollCountsDownAndReloadsOnChanges) {
     // The older set stays alive and whole.
     EXPECT_EQ(before->data.chapters.size(), 9u);
     EXPECT_STREQ(before->data.chapters[0].name, ScriptSets().back()->data.chapters[0].name);
+
+    // An editor's save in a subfolder (a new file renamed over the old one) reloads too.
+    fs::path page;
+    for (const auto& entry : fs::directory_iterator(dir / "ui"))
+        if (entry.path().extension() == ".lua") page = entry.path();
+    ASSERT_FALSE(page.empty());
+    {
+        std::ifstream in(page, std::ios::binary);
+        std::ofstream out(page.string() + ".new", std::ios::binary);
+        out << in.rdbuf() << "\n-- saved\n";
+    }
+    fs::rename(page.string() + ".new", page);
+    const ScriptLoadResult saved = ReloadIfChanged(0.5);
+    EXPECT_TRUE(saved.attempted);
+    EXPECT_TRUE(saved.ok) << saved.error;
 
     // A deleted file reloads too, and fails without it.
     fs::remove(dir / "kit.lua");
