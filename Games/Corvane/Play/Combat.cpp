@@ -1,5 +1,17 @@
 // Combat: the kite's weapons, aim and lock-on, the melee contact, drones and turrets, shots,
 // relays, the riot boss and the shards they leave.
+//
+// Contents, in reading order:
+//   SegmentHitsSphere                   a shot's swept segment against a target
+//   StartBoss, DamageEnemy, DamageRelay, HitBoss, UpdateBoss
+//                                       damage, deaths and the boss's phases
+//   FindTarget                          the lock-on's pick inside the aim cone
+//   FireBuster, FireSpreader, FireEnemyBolt, SpawnShards, SmashCrate
+//                                       what the weapons and breakages spawn
+//   DiveRebound, DiveDirection          the dive's bounce off what it strikes
+//   UpdateCombat                        the step in its numbered stages: timers, weapon choice,
+//                                       eye and muzzle, lock-on, aim, weapons, melee, enemies,
+//                                       shots, the boss, shards, what the pose reads
 #include <algorithm>
 #include <cmath>
 
@@ -731,7 +743,7 @@ void World::UpdateCombat(const KiteInput& input, float dt, bool strikeContact) {
             }
         }
     }
-    // 10.
+    // 10. Spent shots leave.
     shots.erase(std::remove_if(shots.begin(), shots.end(), [](const Shot& x) { return !x.alive; }), shots.end());
 
     // 11. The boss.

@@ -1,5 +1,16 @@
 // One fixed step of a winter run and the camp mechanics it calls: walking, thrown logs,
 // felling and freeing.
+//
+// Contents, in reading order:
+//   GroundFactor, PushOut, MoveAgent     ground speed, pushing out of solids, one walking step
+//   ThrowLog, ThrowTarget, LandLog       a log's flight to the furnace, a pad or a worker
+//   DropLogs, FellTree, FreeSurvivor     what felling, dropping and freeing change
+//   InLight, PadsTotal/Left, AllSettled  the questions the step and the goals ask
+//   StepWorker                           one survivor's job: fetch, carry, chop, follow, rest
+//   LogsStillNeeded ... FetchedHome      what a rescue still needs, and a fetched survivor home
+//   Step                                 spring and the day and night clock, gusts, the furnace and
+//                                        its fuel, the player's walk and work, thrown logs, trees,
+//                                        survivors, followers, then the tutorial's steps
 #include <cmath>
 
 #include "Games/Nivo/Data/Loader.h"
