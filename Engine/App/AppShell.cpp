@@ -57,7 +57,7 @@ bool IsPhoneLayout(GLFWwindow* window) {
     int fbw = 0, fbh = 0;
     float sx = 1, sy = 1;
     if (window) {
-        glfwGetFramebufferSize(window, &fbw, &fbh);
+        Vorn::Window::FramebufferSize(window, fbw, fbh);
         glfwGetWindowContentScale(window, &sx, &sy);
     }
     return PhoneLayoutFor(Util::GetEnvOr("VORN_FORM_FACTOR", ""), fbw, fbh, sx, sy);
@@ -66,7 +66,7 @@ bool IsPhoneLayout(GLFWwindow* window) {
 SafeArea SafeAreaInsets(GLFWwindow* window) {
     int fbw = 0, fbh = 0, ww = 0, wh = 0;
     if (window) {
-        glfwGetFramebufferSize(window, &fbw, &fbh);
+        Vorn::Window::FramebufferSize(window, fbw, fbh);
         glfwGetWindowSize(window, &ww, &wh);
     }
     return SafeAreaFor(Util::GetEnv("VORN_SAFE_AREA_INSETS"), fbw, fbh, ww, wh);

@@ -150,6 +150,17 @@ void Window::Create(bool visibleWindow, bool borderlessWindow, int width, int he
     }
 }
 
+void FramebufferSize(GLFWwindow* window, int& width, int& height) {
+    if (theWindow && window && theWindow->handle == window) {
+        width = theWindow->framebufferWidth;
+        height = theWindow->framebufferHeight;
+    } else if (window) {
+        glfwGetFramebufferSize(window, &width, &height);
+    } else {
+        width = height = 0;
+    }
+}
+
 void Window::ReadFramebufferSize() {
     if (handle) glfwGetFramebufferSize(handle, &framebufferWidth, &framebufferHeight);
 }

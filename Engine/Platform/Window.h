@@ -63,6 +63,10 @@ public:
     void FitScreenFramebuffer();
 };
 
+// The framebuffer's size of `window`: what the engine's window keeps, or GLFW's answer for any
+// other window, so a game's frame asks the display server nothing.
+void FramebufferSize(GLFWwindow* window, int& width, int& height);
+
 // The framebuffer that stands for the window: 0 for a visible window, the offscreen target of a
 // hidden one. Bind this wherever the window's framebuffer is meant, never a literal 0.
 unsigned ScreenFramebuffer();

@@ -108,7 +108,7 @@ void Session::Update(float dtIn, const Vorn::Input::PlayerInput&, bool active) {
 
     if (GLFWwindow* window = glfwGetCurrentContext()) {
         int fbw = 0, fbh = 0;
-        glfwGetFramebufferSize(window, &fbw, &fbh);
+        Vorn::Window::FramebufferSize(window, fbw, fbh);
         if (fbw > 0 && fbh > 0) {
             width = fbw;
             height = fbh;

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <sstream>
 
+#include "Engine/Platform/Window.h"
 #include "Engine/Platform/Input.h"
 #include "Engine/Platform/Util.h"
 #include "Games/Launcher/Library/BuildFileList.h"
@@ -101,7 +102,7 @@ void Session::Update(float dt, const Vorn::Input::PlayerInput&, bool) {
     CurrentSession = this;
     if (GLFWwindow* window = glfwGetCurrentContext()) {
         int w = 0, h = 0;
-        glfwGetFramebufferSize(window, &w, &h);
+        Vorn::Window::FramebufferSize(window, w, h);
         if (w > 0 && h > 0) {
             canvasWidth_ = w;
             canvasHeight_ = h;

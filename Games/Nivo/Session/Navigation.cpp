@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Engine/Platform/Window.h"
 #include "Engine/Platform/Gamepads.h"
 #include "Engine/Platform/Input.h"
 #include "Engine/Platform/KeyNames.h"
@@ -318,7 +319,7 @@ void Session::PointerNav(GLFWwindow* window) {
     if (window && !input.touchMode && Focused(window) && input.cursorX > -1e6 && input.cursorY > -1e6) {
         int ww = 0, wh = 0, fw = 0, fh = 0;
         glfwGetWindowSize(window, &ww, &wh);
-        glfwGetFramebufferSize(window, &fw, &fh);
+        Vorn::Window::FramebufferSize(window, fw, fh);
         if (ww >= 1 && wh >= 1) {
             has = true;
             px = input.cursorX * fw / ww / ratio / UiZoom();

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <iostream>
 
+#include "Engine/Platform/Window.h"
 #include "Engine/Platform/Input.h"
 #include "Games/Nivo/Simulation/Rounds.h"
 #include "Games/Nivo/Data/Field.h"
@@ -60,7 +61,7 @@ void Session::Update(float givenDt, const Vorn::Input::PlayerInput&, bool) {
     ++frame;
     if (GLFWwindow* window = glfwGetCurrentContext()) {
         int w = 0, h = 0;
-        glfwGetFramebufferSize(window, &w, &h);
+        Vorn::Window::FramebufferSize(window, w, h);
         if (w > 0 && h > 0) SetViewport(w, h);
     }
     const double dt = fixedFrames ? kStep : std::min(static_cast<double>(givenDt), 0.1);
