@@ -35,6 +35,17 @@ int32_t FloorSixth(double v) {
     return static_cast<int32_t>(std::floor(v / 6));
 }
 
+// floor(v / 10) as an int32, the same way (the neighbour grid's cells are ten wide).
+int32_t FloorTenth(double v) {
+    if (std::fabs(v) < 1e6) {
+        constexpr double kShift = 1 << 20, kMargin = 1e-7;
+        const double q = v * 0.1 + kShift;
+        const int32_t lo = static_cast<int32_t>(q - kMargin), hi = static_cast<int32_t>(q + kMargin);
+        if (lo == hi) return lo - (1 << 20);
+    }
+    return static_cast<int32_t>(std::floor(v / 10));
+}
+
 // The neighbour grid, kept per thread and reused from step to step.
 struct Neighbours {
     static constexpr int kCols = 40, kRows = 64;
@@ -53,9 +64,11 @@ struct Neighbours {
     // The cells the row bits were made from, and the bits.
     std::vector<uint8_t> seen;
     std::vector<uint64_t> rowBits;
+    // The drops whose square touches a solid cell, by rising index.
+    std::vector<int32_t> nearWall;
     static int Cell(double x, double y) {
-        const int cx = std::clamp(static_cast<int>(std::floor(x / 10)), 0, kCols - 1);
-        const int cy = std::clamp(static_cast<int>(std::floor(y / 10)), 0, kRows - 1);
+        const int cx = std::clamp(FloorTenth(x), 0, kCols - 1);
+        const int cy = std::clamp(FloorTenth(y), 0, kRows - 1);
         return cx + cy * kCols;
     }
 };
@@ -475,33 +488,41 @@ __attribute__((always_inline)) inline void Flow(Round& r, double h) {
         }
     }
     const uint64_t* const rowBits = g.rowBits.data();
-    for (Drop& d : drops) {
-        {
-            // The square's columns and rows, widened a little past what the exact divisions
-            // below give (their error is far smaller); spans of two or three cells each way.
-            constexpr double kSixth = 1.0 / 6, kWiden = 1e-7;
-            const double cLo = (d.x - 34.1) * kSixth - kWiden, cHi = (d.x - 25.9) * kSixth + kWiden;
-            const double rLo = (d.y - 34.1) * kSixth - kWiden, rHi = (d.y - 25.9) * kSixth + kWiden;
-            if (cLo >= -1 && cHi < kBathCols + 1 && rLo >= -1 && rHi < kBathRows + 1) {
-                const int32_t c0 = static_cast<int32_t>(cLo + 2) - 2, c1 = static_cast<int32_t>(cHi + 2) - 2;
-                const int32_t r0 = static_cast<int32_t>(rLo + 2) - 2, r1 = static_cast<int32_t>(rHi + 2) - 2;
-                const uint64_t cols = ((2ull << (c1 - c0)) - 1) << (c0 + 1);
-                const uint64_t third = -static_cast<uint64_t>(r1 - r0 >= 2);
-                const uint64_t* const at = rowBits + (r0 + 1);
-                if (((at[0] | at[1] | (at[2] & third)) & cols) == 0) {
-                    d.vx = (d.x - d.px) / h;
-                    d.vy = (d.y - d.py) / h;
-                    continue;
-                }
-            }
+    // Every drop takes its velocity; those whose square touches anything but air are listed
+    // and met with the cells after. The others read no cell, so they may go first.
+    std::vector<int32_t>& nearWall = g.nearWall;
+    nearWall.resize(n);
+    size_t nearCount = 0;
+    for (size_t i = 0; i < n; ++i) {
+        Drop& d = drops[i];
+        d.vx = (d.x - d.px) / h;
+        d.vy = (d.y - d.py) / h;
+        // The square's columns and rows, widened a little past what the exact divisions
+        // below give (their error is far smaller); spans of two or three cells each way.
+        constexpr double kSixth = 1.0 / 6, kWiden = 1e-7;
+        const double cLo = (d.x - 34.1) * kSixth - kWiden, cHi = (d.x - 25.9) * kSixth + kWiden;
+        const double rLo = (d.y - 34.1) * kSixth - kWiden, rHi = (d.y - 25.9) * kSixth + kWiden;
+        bool clear = false;
+        if (cLo >= -1 && cHi < kBathCols + 1 && rLo >= -1 && rHi < kBathRows + 1) {
+            const int32_t c0 = static_cast<int32_t>(cLo + 2) - 2, c1 = static_cast<int32_t>(cHi + 2) - 2;
+            const int32_t r0 = static_cast<int32_t>(rLo + 2) - 2, r1 = static_cast<int32_t>(rHi + 2) - 2;
+            const uint64_t cols = ((2ull << (c1 - c0)) - 1) << (c0 + 1);
+            const uint64_t third = -static_cast<uint64_t>(r1 - r0 >= 2);
+            const uint64_t* const at = rowBits + (r0 + 1);
+            clear = ((at[0] | at[1] | (at[2] & third)) & cols) == 0;
         }
+        nearWall[nearCount] = static_cast<int32_t>(i);
+        nearCount += !clear;
+    }
+    for (size_t k = 0; k < nearCount; ++k) {
+        Drop& d = drops[static_cast<size_t>(nearWall[k])];
         // A first pass that moved the drop nowhere leaves it as it was and the cells it met
         // melted or as they were, so a second one would change nothing.
         bool moved = false;
         for (int pass = 0; pass < 2 && (pass == 0 || moved); ++pass) {
             const int32_t c0 = FloorSixth(d.x - 4.1 - 30), c1 = FloorSixth(d.x + 4.1 - 30);
             const int32_t r0 = FloorSixth(d.y - 4.1 - 30), r1 = FloorSixth(d.y + 4.1 - 30);
-            // One cell of the square, in row order; false if it was air.
+            // One cell of the square, in row order.
             auto touch = [&](int32_t row, int32_t col) {
                 const bool inside = col >= 0 && col < kBathCols && row >= 0 && row < kBathRows;
                 const int32_t idx = col + kBathCols * row;
