@@ -35,12 +35,26 @@ int32_t FloorSixth(double v) {
     return static_cast<int32_t>(std::floor(v / 6));
 }
 
+// floor(v / 10) as an int32, the same way (the neighbour grid's cells are ten wide).
+int32_t FloorTenth(double v) {
+    if (std::fabs(v) < 1e6) {
+        constexpr double kShift = 1 << 20, kMargin = 1e-7;
+        const double q = v * 0.1 + kShift;
+        const int32_t lo = static_cast<int32_t>(q - kMargin), hi = static_cast<int32_t>(q + kMargin);
+        if (lo == hi) return lo - (1 << 20);
+    }
+    return static_cast<int32_t>(std::floor(v / 10));
+}
+
 // The neighbour grid, kept per thread and reused from step to step.
 struct Neighbours {
     static constexpr int kCols = 40, kRows = 64;
     // Room past the last drop for four-wide loads and stores.
     static constexpr size_t kPad = 8;
     std::vector<int32_t> head, next, cell;
+    // head is 0 below the cell lowest and filled past the cell highest.
+    int lowest = 0, highest = -1;
+    int32_t filled = 0;
     // The drops' positions in cell order (the drops' own during the relaxation), where each drop
     // is in that order, and one drop's neighbours within reach: where they are, their offsets,
     // distances and weights.
@@ -50,9 +64,11 @@ struct Neighbours {
     // The cells the row bits were made from, and the bits.
     std::vector<uint8_t> seen;
     std::vector<uint64_t> rowBits;
+    // The drops whose square touches a solid cell, by rising index.
+    std::vector<int32_t> nearWall;
     static int Cell(double x, double y) {
-        const int cx = std::clamp(static_cast<int>(std::floor(x / 10)), 0, kCols - 1);
-        const int cy = std::clamp(static_cast<int>(std::floor(y / 10)), 0, kRows - 1);
+        const int cx = std::clamp(FloorTenth(x), 0, kCols - 1);
+        const int cy = std::clamp(FloorTenth(y), 0, kRows - 1);
         return cx + cy * kCols;
     }
 };
@@ -397,7 +413,12 @@ __attribute__((always_inline)) inline void Flow(Round& r, double h) {
     // falling index. A counting sort gives the same order in one flat array.
     Neighbours& g = grid;
     constexpr int kCells = Neighbours::kCols * Neighbours::kRows;
-    g.head.assign(kCells + 1, 0);
+    if (g.head.size() != kCells + 1) {
+        g.head.assign(kCells + 1, 0);
+        g.lowest = 0;
+        g.highest = -1;
+        g.filled = 0;
+    }
     g.next.resize(n);
     std::vector<int32_t>& cellOf = g.cell;
     cellOf.resize(n);
@@ -407,20 +428,30 @@ __attribute__((always_inline)) inline void Flow(Round& r, double h) {
     for (size_t i = 0; i < n; ++i) {
         const int cell = Neighbours::Cell(drops[i].x, drops[i].y);
         cellOf[i] = cell;
-        ++start[cell];
         lowest = std::min(lowest, cell);
         highest = std::max(highest, cell);
     }
+    // The grid kept from the last step is 0 below its lowest cell and its count of drops past
+    // its highest; only the cells between either step's lowest and highest are cleared.
+    const int clearFrom = std::min(lowest, g.lowest), clearTo = std::max(highest, g.highest);
+    std::fill(start + clearFrom, start + clearTo + 1, 0);
+    for (size_t i = 0; i < n; ++i) ++start[cellOf[i]];
     // Each cell's end, then filled from the end by rising index: each end comes down to its
     // cell's start, and start[kCells] stays n. Cells below the lowest drop's end at 0 and those
     // past the highest at n, so only the cells between are summed.
     for (int c = lowest; c < highest; ++c) start[c + 1] += start[c];
-    if (highest >= 0) std::fill(start + highest + 1, start + kCells + 1, static_cast<int32_t>(n));
+    std::fill(start + highest + 1, start + clearTo + 1, static_cast<int32_t>(n));
+    if (g.filled != static_cast<int32_t>(n)) std::fill(start + clearTo + 1, start + kCells + 1, static_cast<int32_t>(n));
+    g.lowest = lowest;
+    g.highest = highest;
+    g.filled = static_cast<int32_t>(n);
     for (size_t i = 0; i < n; ++i) order[--start[cellOf[i]]] = static_cast<int32_t>(i);
     // Positions in cell order, so that a row of three cells is one run of memory. During the
     // relaxation these are the drops' positions; they go back to the drops after it.
-    g.xs.assign(n + Neighbours::kPad, 0);
-    g.ys.assign(n + Neighbours::kPad, 0);
+    g.xs.resize(n + Neighbours::kPad);
+    g.ys.resize(n + Neighbours::kPad);
+    std::fill(g.xs.begin() + static_cast<ptrdiff_t>(n), g.xs.end(), 0.0);
+    std::fill(g.ys.begin() + static_cast<ptrdiff_t>(n), g.ys.end(), 0.0);
     g.slot.resize(n);
     double* const xs = g.xs.data();
     double* const ys = g.ys.data();
@@ -457,65 +488,105 @@ __attribute__((always_inline)) inline void Flow(Round& r, double h) {
         }
     }
     const uint64_t* const rowBits = g.rowBits.data();
-    for (Drop& d : drops) {
-        {
-            // The square's columns and rows, widened a little past what the exact divisions
-            // below give (their error is far smaller); spans of two or three cells each way.
-            constexpr double kSixth = 1.0 / 6, kWiden = 1e-7;
-            const double cLo = (d.x - 34.1) * kSixth - kWiden, cHi = (d.x - 25.9) * kSixth + kWiden;
-            const double rLo = (d.y - 34.1) * kSixth - kWiden, rHi = (d.y - 25.9) * kSixth + kWiden;
-            if (cLo >= -1 && cHi < kBathCols + 1 && rLo >= -1 && rHi < kBathRows + 1) {
-                const int32_t c0 = static_cast<int32_t>(cLo + 2) - 2, c1 = static_cast<int32_t>(cHi + 2) - 2;
-                const int32_t r0 = static_cast<int32_t>(rLo + 2) - 2, r1 = static_cast<int32_t>(rHi + 2) - 2;
-                const uint64_t cols = ((2ull << (c1 - c0)) - 1) << (c0 + 1);
-                const uint64_t third = -static_cast<uint64_t>(r1 - r0 >= 2);
-                const uint64_t* const at = rowBits + (r0 + 1);
-                if (((at[0] | at[1] | (at[2] & third)) & cols) == 0) {
-                    d.vx = (d.x - d.px) / h;
-                    d.vy = (d.y - d.py) / h;
-                    continue;
-                }
-            }
+    // Every drop takes its velocity; those whose square touches anything but air are listed
+    // and met with the cells after. The others read no cell, so they may go first.
+    std::vector<int32_t>& nearWall = g.nearWall;
+    nearWall.resize(n);
+    size_t nearCount = 0;
+    for (size_t i = 0; i < n; ++i) {
+        Drop& d = drops[i];
+        d.vx = (d.x - d.px) / h;
+        d.vy = (d.y - d.py) / h;
+        // The square's columns and rows, widened a little past what the exact divisions
+        // below give (their error is far smaller); spans of two or three cells each way.
+        constexpr double kSixth = 1.0 / 6, kWiden = 1e-7;
+        const double cLo = (d.x - 34.1) * kSixth - kWiden, cHi = (d.x - 25.9) * kSixth + kWiden;
+        const double rLo = (d.y - 34.1) * kSixth - kWiden, rHi = (d.y - 25.9) * kSixth + kWiden;
+        bool clear = false;
+        if (cLo >= -1 && cHi < kBathCols + 1 && rLo >= -1 && rHi < kBathRows + 1) {
+            const int32_t c0 = static_cast<int32_t>(cLo + 2) - 2, c1 = static_cast<int32_t>(cHi + 2) - 2;
+            const int32_t r0 = static_cast<int32_t>(rLo + 2) - 2, r1 = static_cast<int32_t>(rHi + 2) - 2;
+            const uint64_t cols = ((2ull << (c1 - c0)) - 1) << (c0 + 1);
+            const uint64_t third = -static_cast<uint64_t>(r1 - r0 >= 2);
+            const uint64_t* const at = rowBits + (r0 + 1);
+            clear = ((at[0] | at[1] | (at[2] & third)) & cols) == 0;
         }
-        // A first pass that met only air leaves the drop and the cells as they were, so a second
-        // one would too.
-        bool metSolid = false;
-        for (int pass = 0; pass < 2 && (pass == 0 || metSolid); ++pass) {
+        nearWall[nearCount] = static_cast<int32_t>(i);
+        nearCount += !clear;
+    }
+    for (size_t k = 0; k < nearCount; ++k) {
+        Drop& d = drops[static_cast<size_t>(nearWall[k])];
+        // A first pass that moved the drop nowhere leaves it as it was and the cells it met
+        // melted or as they were, so a second one would change nothing.
+        bool moved = false;
+        for (int pass = 0; pass < 2 && (pass == 0 || moved); ++pass) {
             const int32_t c0 = FloorSixth(d.x - 4.1 - 30), c1 = FloorSixth(d.x + 4.1 - 30);
             const int32_t r0 = FloorSixth(d.y - 4.1 - 30), r1 = FloorSixth(d.y + 4.1 - 30);
-            for (int32_t row = r0; row <= r1; ++row)
-                for (int32_t col = c0; col <= c1; ++col) {
-                    const bool inside = col >= 0 && col < kBathCols && row >= 0 && row < kBathRows;
-                    const int32_t idx = col + kBathCols * row;
-                    const uint8_t cell = inside ? r.bath.cells[static_cast<size_t>(idx)] : 2;
-                    if (cell == 0) continue;
-                    metSolid = true;
-                    const double x0 = 30 + 6.0 * col, y0 = 30 + 6.0 * row;
-                    const double nx = std::clamp(d.x, x0, x0 + 6), ny = std::clamp(d.y, y0, y0 + 6);
-                    const double ex = d.x - nx, ey = d.y - ny, D2 = ex * ex + ey * ey;
-                    if (D2 >= 4.1 * 4.1) continue;
-                    const double D = std::sqrt(D2);
-                    if (pass == 0 && cell == 3) {
-                        float& timer = r.bath.ice[static_cast<size_t>(idx)];
-                        timer += static_cast<float>(h);
-                        if (timer >= 0.45f) {
-                            r.bath.cells[static_cast<size_t>(idx)] = 0;
-                            r.bath.dug_cells.push_back(idx);
-                            r.fx.push_back({CentreX(col), CentreY(row), 0, 's'});
-                            r.Play(Cue::Melt);
-                            continue;
-                        }
+            // One cell of the square, in row order.
+            auto touch = [&](int32_t row, int32_t col) {
+                const bool inside = col >= 0 && col < kBathCols && row >= 0 && row < kBathRows;
+                const int32_t idx = col + kBathCols * row;
+                const uint8_t cell = inside ? r.bath.cells[static_cast<size_t>(idx)] : 2;
+                if (cell == 0) return;
+                const double x0 = 30 + 6.0 * col, y0 = 30 + 6.0 * row;
+                const double nx = std::clamp(d.x, x0, x0 + 6), ny = std::clamp(d.y, y0, y0 + 6);
+                const double ex = d.x - nx, ey = d.y - ny, D2 = ex * ex + ey * ey;
+                if (D2 >= 4.1 * 4.1) return;
+                if (pass == 0 && cell == 3) {
+                    float& timer = r.bath.ice[static_cast<size_t>(idx)];
+                    timer += static_cast<float>(h);
+                    if (timer >= 0.45f) {
+                        r.bath.cells[static_cast<size_t>(idx)] = 0;
+                        r.bath.dug_cells.push_back(idx);
+                        r.fx.push_back({CentreX(col), CentreY(row), 0, 's'});
+                        r.Play(Cue::Melt);
+                        return;
                     }
+                }
+                // The root only where it can come out under 2.6 (2.6 squared is 6.76).
+                if (D2 >= 6.8) return;
+                if (ex == 0 || ey == 0) {
+                    // Straight across a face: the root of a rounded square is the value itself,
+                    // so D is the one offset and the offset over D is +-1.
+                    const double D = ex == 0 ? std::fabs(ey) : std::fabs(ex);
                     if (D < 2.6) {
+                        moved = true;
                         if (D <= 0.000001) {
                             d.x = d.px;
                             d.y = d.py;
+                        } else if (ex == 0) {
+                            d.x = nx + 0.0;
+                            d.y = ny + (ey < 0 ? -2.6 : 2.6);
                         } else {
-                            d.x = nx + ex / D * 2.6;
-                            d.y = ny + ey / D * 2.6;
+                            d.x = nx + (ex < 0 ? -2.6 : 2.6);
+                            d.y = ny + 0.0;
                         }
                     }
+                    return;
                 }
+                const double D = std::sqrt(D2);
+                if (D < 2.6) {
+                    moved = true;
+                    if (D <= 0.000001) {
+                        d.x = d.px;
+                        d.y = d.py;
+                    } else {
+                        d.x = nx + ex / D * 2.6;
+                        d.y = ny + ey / D * 2.6;
+                    }
+                }
+            };
+            if (c0 >= -1 && c1 <= kBathCols && r0 >= -1 && r1 <= kBathRows) {
+                // Only the cells the row bits call solid (cells melted since stay marked, and
+                // are read as air).
+                const uint64_t cols = ((2ull << (c1 - c0)) - 1) << (c0 + 1);
+                for (int32_t row = r0; row <= r1; ++row)
+                    for (uint64_t bits = rowBits[row + 1] & cols; bits != 0; bits &= bits - 1)
+                        touch(row, __builtin_ctzll(bits) - 1);
+            } else {
+                for (int32_t row = r0; row <= r1; ++row)
+                    for (int32_t col = c0; col <= c1; ++col) touch(row, col);
+            }
         }
         d.vx = (d.x - d.px) / h;
         d.vy = (d.y - d.py) / h;

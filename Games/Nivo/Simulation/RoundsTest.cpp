@@ -3,9 +3,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "Games/Nivo/Data/Loader.h"
 #include "Games/Nivo/Simulation/Rounds.h"
@@ -354,6 +356,117 @@ TEST_F(Rounds, BathIceMeltsAndPitsTakeDropsFirst) {
     pit.FlowWater(1.0 / 240);
     EXPECT_TRUE(pit.bath.drops.empty());
     EXPECT_EQ(pit.embers_lit, 0);
+}
+
+TEST_F(Rounds, BathWallsFollowTheCellByCellRule) {
+    // Lone drops (too far apart to push each other) thrown at random cells of snow, rock and
+    // ice, near the border and outside the grid, some exactly on a face or inside a cell: one
+    // water step must leave them, the cells and the ice timers exactly as the rule written cell
+    // by cell does, on both paths.
+    constexpr double h = 1.0 / 240;
+    uint64_t seed = 12345;
+    auto next = [&] {
+        seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+        return static_cast<double>(seed >> 11) / 9007199254740992.0;
+    };
+    for (bool wide : {true, false})
+        for (int trial = 0; trial < 40; ++trial) {
+            SCOPED_TRACE(std::string(wide ? "wide " : "plain ") + std::to_string(trial));
+            UseWideWater(wide);
+            Round r = Round::Reset(PlanOf(kBath, 0));
+            CarveLevel level = *r.bath_level;
+            level.embers.clear();
+            level.pits.clear();
+            level.tub = {0, 0, 0, 0};
+            r.bath_level = &level;
+            r.bath.lit.clear();
+            for (size_t c = 0; c < r.bath.cells.size(); ++c) {
+                const double u = next();
+                r.bath.cells[c] = u < 0.55 ? 0 : u < 0.7 ? 1 : u < 0.85 ? 2 : 3;
+                r.bath.ice[c] = static_cast<float>(0.5 * next());
+            }
+            r.bath.dug_cells.clear();
+            r.bath.drops.clear();
+            for (double gy = 10; gy < 600; gy += 24)
+                for (double gx = 10; gx < 350; gx += 24) {
+                    Drop d;
+                    const double u = next();
+                    // On a cell's face or corner, inside a cell, or anywhere near.
+                    d.x = u < 0.2 ? 30 + 6 * std::floor((gx - 30) / 6) : gx + 4 * next() - 2;
+                    d.y = u < 0.1 || (u > 0.2 && u < 0.3) ? 30 + 6 * std::floor((gy - 30) / 6) : gy + 4 * next() - 2;
+                    d.vx = 500 * next() - 250;
+                    d.vy = 500 * next() - 250;
+                    d.px = d.x;
+                    d.py = d.y;
+                    r.bath.drops.push_back(d);
+                }
+            Round want = r;
+            for (Drop& d : want.bath.drops) {
+                d.vy += 900 * h;
+                const double sp2 = d.vx * d.vx + d.vy * d.vy;
+                if (sp2 > 600 * 600) {
+                    const double sp = std::sqrt(sp2);
+                    d.vx *= 600 / sp;
+                    d.vy *= 600 / sp;
+                }
+                d.px = d.x;
+                d.py = d.y;
+                d.x += d.vx * h;
+                d.y += d.vy * h;
+            }
+            for (Drop& d : want.bath.drops) {
+                bool metSolid = false;
+                for (int pass = 0; pass < 2 && (pass == 0 || metSolid); ++pass) {
+                    const int32_t c0 = static_cast<int32_t>(std::floor((d.x - 4.1 - 30) / 6));
+                    const int32_t c1 = static_cast<int32_t>(std::floor((d.x + 4.1 - 30) / 6));
+                    const int32_t r0 = static_cast<int32_t>(std::floor((d.y - 4.1 - 30) / 6));
+                    const int32_t r1 = static_cast<int32_t>(std::floor((d.y + 4.1 - 30) / 6));
+                    for (int32_t row = r0; row <= r1; ++row)
+                        for (int32_t col = c0; col <= c1; ++col) {
+                            const bool inside = col >= 0 && col < kBathCols && row >= 0 && row < kBathRows;
+                            const size_t idx = static_cast<size_t>(col + kBathCols * row);
+                            const uint8_t cell = inside ? want.bath.cells[idx] : 2;
+                            if (cell == 0) continue;
+                            metSolid = true;
+                            const double x0 = 30 + 6.0 * col, y0 = 30 + 6.0 * row;
+                            const double nx = std::clamp(d.x, x0, x0 + 6), ny = std::clamp(d.y, y0, y0 + 6);
+                            const double ex = d.x - nx, ey = d.y - ny, D2 = ex * ex + ey * ey;
+                            if (D2 >= 4.1 * 4.1) continue;
+                            const double D = std::sqrt(D2);
+                            if (pass == 0 && cell == 3) {
+                                want.bath.ice[idx] += static_cast<float>(h);
+                                if (want.bath.ice[idx] >= 0.45f) {
+                                    want.bath.cells[idx] = 0;
+                                    want.bath.dug_cells.push_back(static_cast<int32_t>(idx));
+                                    continue;
+                                }
+                            }
+                            if (D < 2.6) {
+                                if (D <= 0.000001) {
+                                    d.x = d.px;
+                                    d.y = d.py;
+                                } else {
+                                    d.x = nx + ex / D * 2.6;
+                                    d.y = ny + ey / D * 2.6;
+                                }
+                            }
+                        }
+                }
+                d.vx = (d.x - d.px) / h;
+                d.vy = (d.y - d.py) / h;
+            }
+            r.FlowWater(h);
+            ASSERT_EQ(r.bath.drops.size(), want.bath.drops.size());
+            int32_t differ = 0;
+            for (size_t i = 0; i < r.bath.drops.size(); ++i)
+                differ += std::memcmp(&r.bath.drops[i], &want.bath.drops[i], offsetof(Drop, gone)) != 0;
+            EXPECT_EQ(differ, 0);
+            EXPECT_EQ(r.bath.cells, want.bath.cells);
+            EXPECT_EQ(r.bath.ice, want.bath.ice);
+            EXPECT_EQ(r.bath.dug_cells, want.bath.dug_cells);
+            EXPECT_FALSE(want.bath.dug_cells.empty());
+        }
+    UseWideWater(true);
 }
 
 TEST_F(Rounds, NailsFaultsCrackOnceAndCutPlatesFall) {
