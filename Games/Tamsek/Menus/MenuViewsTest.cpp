@@ -134,19 +134,26 @@ struct SettingsBench {
 };
 
 TEST_F(MenuViews, SettingsOfferAntiAliasingOnlyWhereTheDriverHasTwoChoices) {
+    // Each case starts at 2x; a stepper's arrows are the row's id and "prev" / "next".
     struct Case {
         int maxSamples;
         bool row;
+        int afterNext;
     };
-    for (const Case c : {Case{0, false}, Case{1, false}, Case{2, true}, Case{8, true}}) {
+    for (const Case c : {Case{0, false, 2}, Case{1, false, 2}, Case{2, true, 0}, Case{8, true, 4}}) {
         SCOPED_TRACE(c.maxSamples);
         SettingsBench b;
         b.screen.settingsTab = 1;
+        b.screen.pendingDisplay.msaa = 2;
         const Tamsek::SettingsView view = b.View(c.maxSamples, false);
+        const auto draw = [&] { b.screen.Draw(view); };
         UI::NamedControls().clear();
-        Frame(ImVec2(-100, -100), false, [&] { b.screen.Draw(view); });
-        EXPECT_EQ(UI::FindControl("antialias").has_value(), c.row);
-        EXPECT_TRUE(UI::FindControl("crt").has_value());
+        Frame(ImVec2(-100, -100), false, draw);
+        EXPECT_TRUE(UI::FindControl("crtnext").has_value());
+        EXPECT_EQ(UI::FindControl("antialiasnext").has_value(), c.row);
+        Click("antialiasnext", draw);
+        EXPECT_EQ(b.screen.pendingDisplay.msaa, c.afterNext);
+        EXPECT_EQ(b.display.msaa, Vorn::Settings::DisplaySettings{}.msaa) << "only Apply puts it in force";
     }
 }
 
