@@ -21,12 +21,12 @@ protected:
         return s;
     }
     static bool IsWindow(const Session& s, size_t i) {
-        const StationPlacement& p = s.editedKitchen.stations[i];
+        const StationPlacement& p = s.layoutEditor.editedKitchen.stations[i];
         return s.data.stations[size_t(p.def)].kind == StationKind::Service;
     }
     // A station set down in open floor, where it moves freely by a quarter tile each way.
     static int32_t FreeStation(Session& s) {
-        Kitchen& k = s.editedKitchen;
+        Kitchen& k = s.layoutEditor.editedKitchen;
         for (size_t i = 0; i < k.stations.size(); ++i) {
             if (IsWindow(s, i)) continue;
             StationPlacement& p = k.stations[i];
@@ -46,9 +46,9 @@ protected:
         return -1;
     }
     static void Grab(Session& s, int32_t i) {
-        s.selectedIndex = s.dragIndex = i;
-        s.grabbed = s.editedKitchen.stations[size_t(i)];
-        s.layoutGrab = {0, 0};
+        s.layoutEditor.selectedIndex = s.layoutEditor.dragIndex = i;
+        s.layoutEditor.grabbed = s.layoutEditor.editedKitchen.stations[size_t(i)];
+        s.layoutEditor.layoutGrab = {0, 0};
     }
 };
 
@@ -56,53 +56,53 @@ TEST_F(LayoutEditor, DragsSnapToAQuarterTileAndHandlesKeepAnAxis) {
     auto s = Arrange();
     const int32_t i = FreeStation(*s);
     ASSERT_GE(i, 0);
-    const StationPlacement start = s->editedKitchen.stations[size_t(i)];
+    const StationPlacement start = s->layoutEditor.editedKitchen.stations[size_t(i)];
     Grab(*s, i);
-    s->LayoutDragTo({start.x + 0.13f, start.y});
-    EXPECT_FLOAT_EQ(s->editedKitchen.stations[size_t(i)].x, start.x + 0.25f);
-    s->LayoutDragTo({start.x + 0.12f, start.y});
-    EXPECT_FLOAT_EQ(s->editedKitchen.stations[size_t(i)].x, start.x);
-    EXPECT_TRUE(s->arrangeDirty);
+    s->layoutEditor.DragTo(s->LayoutView(), {start.x + 0.13f, start.y});
+    EXPECT_FLOAT_EQ(s->layoutEditor.editedKitchen.stations[size_t(i)].x, start.x + 0.25f);
+    s->layoutEditor.DragTo(s->LayoutView(), {start.x + 0.12f, start.y});
+    EXPECT_FLOAT_EQ(s->layoutEditor.editedKitchen.stations[size_t(i)].x, start.x);
+    EXPECT_TRUE(s->layoutEditor.arrangeDirty);
 
-    s->editMode = 1;  // the red handle: along x only
-    s->LayoutDragTo({start.x + 0.25f, start.y + 0.25f});
-    EXPECT_FLOAT_EQ(s->editedKitchen.stations[size_t(i)].x, start.x + 0.25f);
-    EXPECT_FLOAT_EQ(s->editedKitchen.stations[size_t(i)].y, start.y);
-    s->editMode = 2;  // teal: along y only
-    s->LayoutDragTo({start.x + 0.5f, start.y + 0.25f});
-    EXPECT_FLOAT_EQ(s->editedKitchen.stations[size_t(i)].x, start.x);
-    EXPECT_FLOAT_EQ(s->editedKitchen.stations[size_t(i)].y, start.y + 0.25f);
-    s->LayoutEndDrag();
+    s->layoutEditor.editMode = 1;  // the red handle: along x only
+    s->layoutEditor.DragTo(s->LayoutView(), {start.x + 0.25f, start.y + 0.25f});
+    EXPECT_FLOAT_EQ(s->layoutEditor.editedKitchen.stations[size_t(i)].x, start.x + 0.25f);
+    EXPECT_FLOAT_EQ(s->layoutEditor.editedKitchen.stations[size_t(i)].y, start.y);
+    s->layoutEditor.editMode = 2;  // teal: along y only
+    s->layoutEditor.DragTo(s->LayoutView(), {start.x + 0.5f, start.y + 0.25f});
+    EXPECT_FLOAT_EQ(s->layoutEditor.editedKitchen.stations[size_t(i)].x, start.x);
+    EXPECT_FLOAT_EQ(s->layoutEditor.editedKitchen.stations[size_t(i)].y, start.y + 0.25f);
+    s->layoutEditor.EndDrag(s->LayoutView());
 }
 
 TEST_F(LayoutEditor, ABlockedDragSnapsBack) {
     auto s = Arrange();
     const int32_t i = FreeStation(*s);
     ASSERT_GE(i, 0);
-    const StationPlacement start = s->editedKitchen.stations[size_t(i)];
+    const StationPlacement start = s->layoutEditor.editedKitchen.stations[size_t(i)];
     Grab(*s, i);
-    s->LayoutDragTo({s->editedKitchen.x0 - 3, start.y});
-    EXPECT_TRUE(s->arrangeBlocked);
-    s->LayoutEndDrag();
-    EXPECT_FALSE(s->arrangeBlocked);
-    EXPECT_EQ(s->dragIndex, -1);
-    EXPECT_FLOAT_EQ(s->editedKitchen.stations[size_t(i)].x, start.x);
-    EXPECT_FLOAT_EQ(s->editedKitchen.stations[size_t(i)].y, start.y);
+    s->layoutEditor.DragTo(s->LayoutView(), {s->layoutEditor.editedKitchen.x0 - 3, start.y});
+    EXPECT_TRUE(s->layoutEditor.arrangeBlocked);
+    s->layoutEditor.EndDrag(s->LayoutView());
+    EXPECT_FALSE(s->layoutEditor.arrangeBlocked);
+    EXPECT_EQ(s->layoutEditor.dragIndex, -1);
+    EXPECT_FLOAT_EQ(s->layoutEditor.editedKitchen.stations[size_t(i)].x, start.x);
+    EXPECT_FLOAT_EQ(s->layoutEditor.editedKitchen.stations[size_t(i)].y, start.y);
 }
 
 TEST_F(LayoutEditor, TurningIntoAWallToastsAndKeepsTheAngle) {
     auto s = Arrange();
     const int32_t i = FreeStation(*s);
     ASSERT_GE(i, 0);
-    StationPlacement& p = s->editedKitchen.stations[size_t(i)];
+    StationPlacement& p = s->layoutEditor.editedKitchen.stations[size_t(i)];
     // Against the west wall, facing east: one of the turns faces the wall.
-    p.x = s->editedKitchen.x0 + 0.5f;
+    p.x = s->layoutEditor.editedKitchen.x0 + 0.5f;
     p.facing = 0;
-    s->selectedIndex = i;
+    s->layoutEditor.selectedIndex = i;
     bool refused = false;
     for (int turn = 0; turn < 4 && !refused; ++turn) {
         const float before = p.facing;
-        s->LayoutTurn();
+        s->layoutEditor.Turn(s->LayoutView());
         refused = HasToast(*s, "Leave room to stand at the station.");
         if (refused) EXPECT_FLOAT_EQ(p.facing, before);
     }
@@ -113,30 +113,30 @@ TEST_F(LayoutEditor, TurningIntoAWallToastsAndKeepsTheAngle) {
 
 TEST_F(LayoutEditor, BumpersNeverPickTheServingWindow) {
     auto s = Arrange();
-    const size_t n = s->editedKitchen.stations.size();
+    const size_t n = s->layoutEditor.editedKitchen.stations.size();
     bool window = false;
     for (size_t i = 0; i < n; ++i) window = window || IsWindow(*s, i);
     ASSERT_TRUE(window);
     for (const int b : {GLFW_GAMEPAD_BUTTON_RIGHT_BUMPER, GLFW_GAMEPAD_BUTTON_LEFT_BUMPER}) {
-        s->selectedIndex = -1;
+        s->layoutEditor.selectedIndex = -1;
         std::vector<int32_t> seen;
         for (size_t k = 0; k < 2 * n; ++k) {
             s->padNewUi[0] = 1u << b;
             EXPECT_FALSE(s->LayoutEditorInput());
-            ASSERT_GE(s->selectedIndex, 0);
-            EXPECT_FALSE(IsWindow(*s, size_t(s->selectedIndex)));
-            seen.push_back(s->selectedIndex);
+            ASSERT_GE(s->layoutEditor.selectedIndex, 0);
+            EXPECT_FALSE(IsWindow(*s, size_t(s->layoutEditor.selectedIndex)));
+            seen.push_back(s->layoutEditor.selectedIndex);
         }
         EXPECT_EQ(seen[0], b == GLFW_GAMEPAD_BUTTON_RIGHT_BUMPER ? (IsWindow(*s, 0) ? 1 : 0) : int32_t(n - 1 - (IsWindow(*s, n - 1) ? 1 : 0)));
         EXPECT_NE(seen[0], seen[1]);
     }
     // The window can still be clicked, but neither moves nor turns.
     for (size_t i = 0; i < n; ++i)
-        if (IsWindow(*s, i)) s->selectedIndex = int32_t(i);
-    const float facing = s->editedKitchen.stations[size_t(s->selectedIndex)].facing;
-    s->LayoutTurn();
-    EXPECT_FLOAT_EQ(s->editedKitchen.stations[size_t(s->selectedIndex)].facing, facing);
-    EXPECT_FALSE(s->LayoutSelectionMovable());
+        if (IsWindow(*s, i)) s->layoutEditor.selectedIndex = int32_t(i);
+    const float facing = s->layoutEditor.editedKitchen.stations[size_t(s->layoutEditor.selectedIndex)].facing;
+    s->layoutEditor.Turn(s->LayoutView());
+    EXPECT_FLOAT_EQ(s->layoutEditor.editedKitchen.stations[size_t(s->layoutEditor.selectedIndex)].facing, facing);
+    EXPECT_FALSE(s->layoutEditor.SelectionMovable(s->data));
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
-// The network and pause screens drawn from their views alone, no session: what a press hands
-// back to the session, and what a client or a bad room code may not do.
+// The network, pause and settings screens drawn from their views alone, no session: what a press
+// hands back to the session, and what a client, a bad room code or an open room may not do.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -9,6 +9,7 @@
 #include "Games/Tamsek/Data/Art/Palettes.h"
 #include "Games/Tamsek/Menus/Network.h"
 #include "Games/Tamsek/Menus/Pause.h"
+#include "Games/Tamsek/Menus/Settings.h"
 #include "Games/Tamsek/UI/UiTestSupport.h"
 
 namespace {
@@ -101,6 +102,96 @@ TEST_F(MenuViews, PauseRestartsOnlyOffTheClientAndListsTheHostsCrew) {
         EXPECT_EQ(UI::FindControl("kick2").has_value(), !c.client);
         EXPECT_FALSE(UI::FindControl("kick0").has_value());
     }
+}
+
+// The settings window over a view of plain values, with every call it makes counted.
+struct SettingsBench {
+    Vorn::Settings::DisplaySettings display;
+    std::string saveError;
+    float volume = 1, ambience = 0.5f, music = 0.5f, zoom = 1.12f, tilt = 1;
+    int32_t language = 0;
+    bool discord = false;
+    std::vector<std::string> calls;
+    Tamsek::SettingsScreen screen;
+
+    Tamsek::SettingsView View(int maxSamples, bool inRoom) {
+        Tamsek::SettingsView v{.display = display, .framebufferWidth = 1280, .framebufferHeight = 720,
+                               .maxSamples = maxSamples, .saveError = saveError, .volume = volume,
+                               .ambienceVolume = ambience, .musicVolume = music, .viewZoom = zoom, .viewTilt = tilt,
+                               .language = language, .discordPresence = discord, .inRoom = inRoom};
+        const auto call = [this](const char* name) { return [this, name] { calls.push_back(name); }; };
+        v.setMasterVolume = [](float) {};
+        v.switchControlMode = call("controlMode");
+        v.togglePointClick = call("pointClick");
+        v.toggleDiscord = call("discord");
+        v.resetProgress = call("reset");
+        v.keep = call("keep");
+        v.revert = call("revert");
+        v.back = call("back");
+        v.apply = call("apply");
+        return v;
+    }
+};
+
+TEST_F(MenuViews, SettingsOfferAntiAliasingOnlyWhereTheDriverHasTwoChoices) {
+    // Each case starts at 2x; a stepper's arrows are the row's id and "prev" / "next".
+    struct Case {
+        int maxSamples;
+        bool row;
+        int afterNext;
+    };
+    for (const Case c : {Case{0, false, 2}, Case{1, false, 2}, Case{2, true, 0}, Case{8, true, 4}}) {
+        SCOPED_TRACE(c.maxSamples);
+        SettingsBench b;
+        b.screen.settingsTab = 1;
+        b.screen.pendingDisplay.msaa = 2;
+        const Tamsek::SettingsView view = b.View(c.maxSamples, false);
+        const auto draw = [&] { b.screen.Draw(view); };
+        UI::NamedControls().clear();
+        Frame(ImVec2(-100, -100), false, draw);
+        EXPECT_TRUE(UI::FindControl("crtnext").has_value());
+        EXPECT_EQ(UI::FindControl("antialiasnext").has_value(), c.row);
+        Click("antialiasnext", draw);
+        EXPECT_EQ(b.screen.pendingDisplay.msaa, c.afterNext);
+        EXPECT_EQ(b.display.msaa, Vorn::Settings::DisplaySettings{}.msaa) << "only Apply puts it in force";
+    }
+}
+
+TEST_F(MenuViews, SettingsApplyOnlyAPendingChangeAndResetOnlyOutsideARoom) {
+    SettingsBench b;
+    Tamsek::SettingsView view = b.View(0, false);
+    const auto draw = [&] { b.screen.Draw(view); };
+    b.screen.pendingDisplay = b.display;
+    ASSERT_TRUE(Click("applyVideo", draw));
+    EXPECT_TRUE(b.calls.empty()) << "nothing to apply";
+    b.screen.pendingDisplay.vsync = !b.display.vsync;
+    ASSERT_TRUE(Click("applyVideo", draw));
+    EXPECT_EQ(b.calls, std::vector<std::string>{"apply"});
+
+    b.calls.clear();
+    b.screen.settingsTab = 5;
+    Tamsek::SettingsView inRoom = b.View(0, true);
+    ASSERT_TRUE(Click("resetProgress", [&] { b.screen.Draw(inRoom); }));
+    EXPECT_FALSE(b.screen.resetConfirm);
+    EXPECT_EQ(b.screen.settingsStatus, "Leave the online room before resetting progress.");
+    ASSERT_TRUE(Click("resetProgress", draw));
+    ASSERT_TRUE(b.screen.resetConfirm);
+    EXPECT_TRUE(b.screen.settingsStatus.empty());
+    ASSERT_TRUE(Click("keepProgress", draw));
+    EXPECT_FALSE(b.screen.resetConfirm);
+    EXPECT_TRUE(b.calls.empty()) << "keeping progress calls nothing back";
+    b.screen.resetConfirm = true;
+    ASSERT_TRUE(Click("confirmResetProgress", draw));
+    EXPECT_EQ(b.calls, std::vector<std::string>{"reset"});
+
+    // A running trial shows only its two answers.
+    b.calls.clear();
+    b.screen.resetConfirm = false;
+    b.screen.displayTrial = true;
+    ASSERT_TRUE(Click("revertVideo", draw));
+    EXPECT_FALSE(UI::FindControl("settingsBack").has_value());
+    ASSERT_TRUE(Click("keepVideo", draw));
+    EXPECT_EQ(b.calls, (std::vector<std::string>{"revert", "keep"}));
 }
 
 }  // namespace

@@ -50,14 +50,14 @@ TEST_F(Rooms, VsyncAloneAppliesAtOnceAndASizeChangeWaitsForKeep) {
     s_->OpenSettings();
     ASSERT_TRUE(ClickSettings("vsyncnext"));
     ASSERT_TRUE(ClickSettings("applyVideo"));
-    EXPECT_FALSE(s_->displayTrial);
-    EXPECT_EQ(s_->settingsStatus, "Settings applied.");
-    EXPECT_EQ(s_->pendingDisplay.vsync, s_->display.vsync);
+    EXPECT_FALSE(s_->settings.displayTrial);
+    EXPECT_EQ(s_->settings.settingsStatus, "Settings applied.");
+    EXPECT_EQ(s_->settings.pendingDisplay.vsync, s_->display.vsync);
 
     ASSERT_TRUE(ClickSettings("windowSizenext"));
-    EXPECT_EQ(s_->pendingDisplay.width, 1600);
+    EXPECT_EQ(s_->settings.pendingDisplay.width, 1600);
     ASSERT_TRUE(ClickSettings("applyVideo"));
-    ASSERT_TRUE(s_->displayTrial);
+    ASSERT_TRUE(s_->settings.displayTrial);
     EXPECT_EQ(s_->display.width, 1600) << "the window follows the trial at once";
     EXPECT_EQ(s_->GetDisplaySettings().width, 1280) << "what the frame loop saves";
     UI::NamedControls().clear();
@@ -77,18 +77,18 @@ TEST_F(Rooms, VsyncAloneAppliesAtOnceAndASizeChangeWaitsForKeep) {
     Vorn::Settings::ParseSettingsText(Vorn::Testing::ReadBytes(file), back);
     EXPECT_EQ(back.display.width, 1280);
 
-    s_->DisplayTrialTimeout(s_->trialDeadline + 0.01);
-    EXPECT_FALSE(s_->displayTrial);
+    s_->DisplayTrialTimeout(s_->settings.trialDeadline + 0.01);
+    EXPECT_FALSE(s_->settings.displayTrial);
     EXPECT_EQ(s_->display.width, 1280);
-    EXPECT_EQ(s_->settingsStatus, "Previous display settings restored.");
+    EXPECT_EQ(s_->settings.settingsStatus, "Previous display settings restored.");
 
     // Esc (here: closing) reverts a running trial before the window shuts.
-    s_->pendingDisplay.width = 1920;
-    s_->pendingDisplay.height = 1080;
+    s_->settings.pendingDisplay.width = 1920;
+    s_->settings.pendingDisplay.height = 1080;
     s_->ApplySettingsNow(0);
-    ASSERT_TRUE(s_->displayTrial);
+    ASSERT_TRUE(s_->settings.displayTrial);
     s_->CloseSettings();
-    EXPECT_FALSE(s_->settingsModal);
+    EXPECT_FALSE(s_->settings.settingsModal);
     EXPECT_EQ(s_->display.width, 1280);
 }
 
@@ -107,19 +107,19 @@ TEST_F(Rooms, SizesAndFrameLimitsOutsideTheirListsStepFromTheFirst) {
     for (const Case& c : cases) {
         s_->display.mode = 0;
         s_->OpenSettings();
-        s_->pendingDisplay.width = c.width;
-        s_->pendingDisplay.height = c.height;
-        s_->pendingDisplay.frameLimit = c.limit;
+        s_->settings.pendingDisplay.width = c.width;
+        s_->settings.pendingDisplay.height = c.height;
+        s_->settings.pendingDisplay.frameLimit = c.limit;
         ASSERT_TRUE(ClickSettings(c.id)) << c.id;
-        EXPECT_EQ(s_->pendingDisplay.width, c.wantWidth) << c.id;
-        EXPECT_EQ(s_->pendingDisplay.height, c.wantHeight) << c.id;
-        EXPECT_EQ(s_->pendingDisplay.frameLimit, c.wantLimit) << c.id;
+        EXPECT_EQ(s_->settings.pendingDisplay.width, c.wantWidth) << c.id;
+        EXPECT_EQ(s_->settings.pendingDisplay.height, c.wantHeight) << c.id;
+        EXPECT_EQ(s_->settings.pendingDisplay.frameLimit, c.wantLimit) << c.id;
     }
 }
 
 TEST_F(Rooms, AFewSamplesHideAntiAliasingAndShowTheRenderResolution) {
     s_->OpenSettings();
-    s_->settingsTab = 1;
+    s_->settings.settingsTab = 1;
     Tamsek::ForcedMaxSamples = 8;
     Settings();
     ASSERT_TRUE(Has("antialiasnext"));
@@ -135,14 +135,14 @@ TEST_F(Rooms, AFewSamplesHideAntiAliasingAndShowTheRenderResolution) {
 
 TEST_F(Rooms, ResettingOnlineIsRefusedWithoutADialog) {
     s_->OpenSettings();
-    s_->settingsTab = 5;
+    s_->settings.settingsTab = 5;
     s_->online = 2;
     ASSERT_TRUE(ClickSettings("resetProgress"));
-    EXPECT_EQ(s_->settingsStatus, "Leave the online room before resetting progress.");
-    EXPECT_FALSE(s_->resetConfirm);
+    EXPECT_EQ(s_->settings.settingsStatus, "Leave the online room before resetting progress.");
+    EXPECT_FALSE(s_->settings.resetConfirm);
     s_->online = 0;
     ASSERT_TRUE(ClickSettings("resetProgress"));
-    EXPECT_TRUE(s_->resetConfirm);
+    EXPECT_TRUE(s_->settings.resetConfirm);
     Settings();
     EXPECT_TRUE(Has("confirmResetProgress"));
 }
@@ -179,11 +179,11 @@ TEST_F(Rooms, PauseShowsWhatEachRoleMayDo) {
 
     // Settings from the pause menu, and the way back.
     ASSERT_TRUE(ClickPause("pauseSettings"));
-    EXPECT_TRUE(s_->settingsModal);
-    EXPECT_TRUE(s_->pausedBeforeSettings);
+    EXPECT_TRUE(s_->settings.settingsModal);
+    EXPECT_TRUE(s_->settings.pausedBeforeSettings);
     s_->CloseSettings();
     Frame([this] { s_->DrawPause(nullptr, ""); });
-    EXPECT_FALSE(s_->pausedBeforeSettings) << "read once by the pause menu";
+    EXPECT_FALSE(s_->settings.pausedBeforeSettings) << "read once by the pause menu";
     EXPECT_TRUE(s_->paused);
 }
 

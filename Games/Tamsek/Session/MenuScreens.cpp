@@ -39,7 +39,7 @@ void Session::TitleEntry(const std::string& id) {
 
 void Session::DrawTitle() {
     updates.Poll();
-    TitleView view{.brandArt = brandArt, .studioStatus = studioStatus, .updateVersion = updates.version,
+    TitleView view{.brandArt = brandArt, .studioStatus = studioState.studioStatus, .updateVersion = updates.version,
                    .updateUrl = updates.url};
     TitleProgress& p = view.progress;
     p.n = int(data.campaign.size());
@@ -89,19 +89,19 @@ void Session::DrawNetwork() {
 
 // The settings window is drawn here instead of the pause menu while it is open.
 void Session::DrawPause(GLFWwindow* window, const std::string& saveError) {
-    if (studioOpen || studio.open) return;
+    if (studioState.studioOpen || studio.open) return;
     UI::Restore<int> family(UI::ControlFamily);
     UI::SetControlFamily(seats.ControlMode(std::max(0, KeyboardChefSeat())));
     UI::PadFamily = seats.lastPadFamily;
     if (pendingInvite != 0) return;
-    if (settingsModal) {
+    if (settings.settingsModal) {
         DrawSettings(window, saveError);
         return;
     }
     if (!paused || screen != Screen::Play || settingsOpen) return;
 
-    const bool fromSettings = pausedBeforeSettings;
-    pausedBeforeSettings = false;
+    const bool fromSettings = settings.pausedBeforeSettings;
+    settings.pausedBeforeSettings = false;
     std::vector<PauseCrewMember> crew;
     if (online == 1 && !host.peers.empty() && sim)
         for (const RoomPeer& peer : host.peers) crew.push_back({peer.name, peer.seat, peer.relayed});

@@ -107,7 +107,7 @@ Session::Session(bool audio, Vorn::Games::GameSpec gameSpec, const std::string& 
     settingsOpen = false;
     display = BaseDisplay();
     crtStrength = 1.0f;
-    pendingDisplay = previousDisplay = display;
+    settings.pendingDisplay = settings.previousDisplay = display;
     relayAddress = NetworkConfig::kDefaultRelay;
     presenceStart = std::chrono::duration_cast<std::chrono::seconds>(
                         std::chrono::system_clock::now().time_since_epoch())
@@ -208,10 +208,12 @@ Session::~Session() {
 // ---------------------------------------------------------------------------------------------
 // Settings, pause and display trial
 
-Vorn::Settings::DisplaySettings Session::DisplaySettings() const { return displayTrial ? previousDisplay : display; }
+Vorn::Settings::DisplaySettings Session::DisplaySettings() const {
+    return settings.displayTrial ? settings.previousDisplay : display;
+}
 
 void Session::DisplayTrialTimeout(double now) {
-    if (displayTrial && now >= trialDeadline) CancelDisplayTrial();
+    if (settings.displayTrial && now >= settings.trialDeadline) CancelDisplayTrial();
 }
 
 std::string Session::WindowTitleSuffix() const { return data.shift.name.empty() ? "Koshary" : data.shift.name; }
@@ -261,40 +263,40 @@ const Vorn::Post::PostEffects* Session::PaletteEffects() const {
 }
 
 void Session::OpenSettings() {
-    settingsModal = true;
-    resetConfirm = false;
-    pendingDisplay = display;
-    settingsStatus.clear();
+    settings.settingsModal = true;
+    settings.resetConfirm = false;
+    settings.pendingDisplay = display;
+    settings.settingsStatus.clear();
     InputFrames::Clear(seats.frames);
     if (screen == Screen::Play) {
-        pausedBeforeSettings = paused;
+        settings.pausedBeforeSettings = paused;
         paused = true;
     }
 }
 
 void Session::ApplySettingsNow(double now) {
-    pendingDisplay.Clamp();
-    previousDisplay = display;
-    const bool trial = pendingDisplay.mode != display.mode || pendingDisplay.width != display.width ||
-                       pendingDisplay.height != display.height;
-    display = pendingDisplay;
-    displayTrial = trial;
-    trialDeadline = now + 15.0;
-    settingsStatus = trial ? "" : "Settings applied.";
+    settings.pendingDisplay.Clamp();
+    settings.previousDisplay = display;
+    const Vorn::Settings::DisplaySettings& pending = settings.pendingDisplay;
+    const bool trial = pending.mode != display.mode || pending.width != display.width || pending.height != display.height;
+    display = settings.pendingDisplay;
+    settings.displayTrial = trial;
+    settings.trialDeadline = now + 15.0;
+    settings.settingsStatus = trial ? "" : "Settings applied.";
 }
 
 void Session::KeepDisplaySettings() {
-    displayTrial = false;
-    pendingDisplay = display;
-    settingsStatus = "Display settings saved.";
+    settings.displayTrial = false;
+    settings.pendingDisplay = display;
+    settings.settingsStatus = "Display settings saved.";
 }
 
 void Session::CancelDisplayTrial() {
-    if (!displayTrial) return;
-    displayTrial = false;
-    display = previousDisplay;
-    pendingDisplay = previousDisplay;
-    settingsStatus = "Previous display settings restored.";
+    if (!settings.displayTrial) return;
+    settings.displayTrial = false;
+    display = settings.previousDisplay;
+    settings.pendingDisplay = settings.previousDisplay;
+    settings.settingsStatus = "Previous display settings restored.";
 }
 
 void Session::ResetLocalInput() {
@@ -307,8 +309,8 @@ void Session::ResetLocalInput() {
 
 void Session::CloseSettings() {
     CancelDisplayTrial();
-    settingsModal = false;
-    resetConfirm = false;
+    settings.settingsModal = false;
+    settings.resetConfirm = false;
     ResetLocalInput();
 }
 
@@ -329,13 +331,13 @@ void Session::SetPaused(GLFWwindow*, bool pause) {
 
 bool Session::ResetProgress() {
     if (online != 0) {
-        settingsStatus = "Leave the online room before resetting progress.";
+        settings.settingsStatus = "Leave the online room before resetting progress.";
         return false;
     }
-    if (!resetConfirm) return false;
+    if (!settings.resetConfirm) return false;
     CampaignProfile cleared = profile.ClearedProgress();
     if (!cleared.Save(savePath)) {
-        settingsStatus = "Could not reset progress. Your progress has been kept.";
+        settings.settingsStatus = "Could not reset progress. Your progress has been kept.";
         return false;
     }
     profile = std::move(cleared);

@@ -37,8 +37,10 @@
 #include "Games/Tamsek/Data/Sound/FeedbackPlayer.h"
 #include "Games/Tamsek/Menus/Cheats.h"
 #include "Games/Tamsek/Menus/HandsOn.h"
+#include "Games/Tamsek/Menus/LayoutEditor.h"
 #include "Games/Tamsek/Menus/Network.h"
 #include "Games/Tamsek/Menus/Pointer.h"
+#include "Games/Tamsek/Menus/Settings.h"
 #include "Games/Tamsek/Menus/Title.h"
 #include "Games/Tamsek/Menus/TouchControls.h"
 #include "Games/Tamsek/Menus/TrophyCabinet.h"
@@ -53,7 +55,9 @@
 #include "Games/Tamsek/Story/Campaign.h"
 #include "Games/Tamsek/Session/Room/RoomClient.h"
 #include "Games/Tamsek/Session/Room/RoomHost.h"
+#include "Games/Tamsek/Session/Screen.h"
 #include "Games/Tamsek/Session/Seats.h"
+#include "Games/Tamsek/Session/StudioFields.h"
 #include "Games/Tamsek/Session/Tour.h"
 #include "Games/Tamsek/Simulation/Feedback/CueObserver.h"
 #include "Games/Tamsek/Simulation/Feedback/KitchenFeedback.h"
@@ -67,11 +71,6 @@ class Canvas;
 
 namespace Tamsek {
 
-enum class Screen : int32_t {
-    Title = 0, Lobby = 1, Starting = 2, Play = 3, Results = 4, Shop = 5, Help = 6, Arrange = 7, Chef = 8, Network = 9,
-    ReadyRoom = 10, TestKitchen = 11, Story = 12, Credits = 13, Trophies = 14,
-};
-
 // The shifts a game folder offers: "shifts/<file>" for every .lua file of Scripts/shifts whose
 // name does not begin with ".", sorted byte-wise. A missing folder gives none.
 std::vector<std::string> ListShiftFiles(const std::filesystem::path& shiftsFolder);
@@ -83,22 +82,6 @@ struct CursorSpots {
 // Records of a word and two numbers; "hand" sets the hand, any other word the arrow. Reading
 // stops at the first record that fails; a missing file keeps the defaults.
 CursorSpots ReadCursorSpots(const std::filesystem::path& file);
-
-// What the Studio keeps of the running game while it is open, and puts back when it closes.
-struct StudioSnapshot {
-    DataSet data;
-    std::unique_ptr<Sim> sim;
-    std::string storyScene;
-    std::unique_ptr<StudioPreview> storyStage;
-    float storyTime = 0;
-    Screen storyReturn = Screen::Play;
-    bool storyPaused = false;
-    Screen screen = Screen::Title;
-    bool paused = false;
-    std::string shiftPath;
-    int32_t introTip = -1;
-    float windowCountdown = 0;
-};
 
 // The local sous chefs of seats 1 to 7.
 extern const std::array<const char*, 7> kSousChefNames;
@@ -291,13 +274,10 @@ public:
     void PushLayoutToSim();
     void SaveLayout();
     void EndArrange(bool keep);
-    // The editor screen's input (Session/SessionLayoutEditor.cpp); true when it closed the editor.
+    // The editor screen's input (Session/SessionLayoutEditor.cpp; the screen in
+    // Games/Tamsek/Menus/LayoutEditor.h); true when it closed the editor.
     bool LayoutEditorInput();
-    bool LayoutSelectionMovable() const;
-    void LayoutTurn();
-    void LayoutHouse();
-    void LayoutEndDrag();
-    void LayoutDragTo(Point floor);
+    LayoutEditorView LayoutView();
 
     // ---- hands-on close-ups ----
     void AssignHandsOnSlots();
@@ -535,15 +515,7 @@ public:
     int32_t shiftIndex = 0;
     int32_t paletteIndex = 0;
 
-    bool settingsModal = false;
-    bool displayTrial = false;
-    bool resetConfirm = false;
-    Vorn::Settings::DisplaySettings pendingDisplay, previousDisplay;
-    double trialDeadline = 0;
-    std::string settingsStatus;
-    bool pausedBeforeSettings = false;
-    int32_t settingsTab = 0;
-    bool settingsTabByPad = false;
+    SettingsScreen settings;
 
     float ambienceVolume = 0.65f, musicVolume = 0.45f;
     float viewZoom = 1.12f, viewTilt = 1.0f;
@@ -592,7 +564,6 @@ public:
     uint32_t pendingInvite = 0;
     std::string inviteError;
     int32_t browsedDay = 0, roomDayPage = 0;
-    bool confirmFocus = false;
 
     std::string pendingUiScreen;
     float transitionSeconds = -1.0f;
@@ -655,18 +626,8 @@ public:
     bool keyboardNav = true;
     uint64_t navKeyCount = 0;
     bool navFresh = false;  // a device acted since the menus last looked
-    bool studioOpen = false;     // mirrors studio.open
-    bool studioPreview = false;  // mirrors studio.playing
-    std::string studioStatus;    // a status the shift flow leaves for the Studio's line
     Vorn::Editor::Studio studio;
-    StudioSnapshot studioSnapshot;
-    std::unique_ptr<Sim> appliedSim;
-    std::map<std::string, std::string> appliedSources;
-    int32_t previewChefs = 1;
-    bool allStations = false;
-    uint64_t studioRevision = 0;
-    std::string studioSceneKey;  // the drafts' signature the Studio's scene preview was built from
-    float studioSceneTime = 0;
+    StudioFields studioState;  // what the session keeps beside the Studio
     bool storyPaused = false;
     Screen creditsReturn = Screen::Title;
     Screen shopReturn = Screen::Lobby;
@@ -706,14 +667,7 @@ public:
 
     // layout editor
     Screen arrangeReturn = Screen::Lobby;
-    int32_t editMode = 0;  // 0 free, 1 along x only, 2 along z only
-    std::string arrangeKitchen;
-    std::unique_ptr<Sim> arrangeSim;
-    Kitchen authoredKitchen, editedKitchen;
-    StationPlacement grabbed;
-    int32_t dragIndex = -1, selectedIndex = -1, activeHandle = -1;
-    bool arrangeDirty = false, arrangeBlocked = false;
-    Point layoutGrab, layoutStick;  // floor point under the mouse minus the placement; the stick's unsnapped spot
+    LayoutEditor layoutEditor;
 
     // hands-on close-ups
     HandsOn::Art handsOnArt;

@@ -36,22 +36,23 @@ void Session::LoadShift(const std::string& path) {
 }
 
 void Session::EnterArrange() {
+    LayoutEditor& e = layoutEditor;
     if (!sim || online == 2) return;
     arrangeReturn = screen;
-    arrangeKitchen = sim->Layout().id;
+    e.arrangeKitchen = sim->Layout().id;
 
     {
         auto authored = MakeSim();
         authored->StartShift(data, sim->chefCount, sim->ownedUpgrades, sim->runId, nullptr);
-        authoredKitchen = authored->Layout();
+        e.authoredKitchen = authored->Layout();
     }
-    editedKitchen = sim->Layout();
-    arrangeSim = std::make_unique<Sim>(*sim);
-    UseOwnKitchen(*arrangeSim, editedKitchen);
+    e.editedKitchen = sim->Layout();
+    e.arrangeSim = std::make_unique<Sim>(*sim);
+    UseOwnKitchen(*e.arrangeSim, e.editedKitchen);
 
-    dragIndex = selectedIndex = activeHandle = -1;
-    arrangeDirty = arrangeBlocked = false;
-    editMode = 0;
+    e.dragIndex = e.selectedIndex = e.activeHandle = -1;
+    e.arrangeDirty = e.arrangeBlocked = false;
+    e.editMode = 0;
 
     profile.arrange_introduced = true;
     profile.Save(savePath);  // a failed save only loses the hint's memory
@@ -64,73 +65,78 @@ void Session::EnterArrange() {
 }
 
 void Session::ApplyLayoutPreview(float x, float z) {
-    if (selectedIndex < 0 || size_t(selectedIndex) >= editedKitchen.stations.size()) return;
-    StationPlacement& p = editedKitchen.stations[size_t(selectedIndex)];
+    LayoutEditor& e = layoutEditor;
+    if (e.selectedIndex < 0 || size_t(e.selectedIndex) >= e.editedKitchen.stations.size()) return;
+    StationPlacement& p = e.editedKitchen.stations[size_t(e.selectedIndex)];
     if (p.def < 0 || size_t(p.def) >= data.stations.size() || data.stations[size_t(p.def)].kind == StationKind::Service)
         return;
     x = std::round(4 * x) / 4;
     z = std::round(4 * z) / 4;
-    if (editMode == 1) z = grabbed.y;
-    if (editMode == 2) x = grabbed.x;
+    if (e.editMode == 1) z = e.grabbed.y;
+    if (e.editMode == 2) x = e.grabbed.x;
     p.x = x;
     p.y = z;
-    arrangeDirty = true;
-    arrangeBlocked = !CanPlaceStation(editedKitchen, editedKitchen.stations, size_t(selectedIndex), x, z, p.facing);
+    e.arrangeDirty = true;
+    e.arrangeBlocked =
+        !CanPlaceStation(e.editedKitchen, e.editedKitchen.stations, size_t(e.selectedIndex), x, z, p.facing);
     if (sim) {
         for (size_t i = 0; i < sim->floorSpots.size() && i < sim->floorItems.size(); ++i) {
             if (sim->floorItems[i] < 0) continue;
             const Point spot = sim->floorSpots[i];
-            if (std::fabs(spot.x - x) < 0.7f && std::fabs(spot.y - z) < 0.7f) arrangeBlocked = true;
+            if (std::fabs(spot.x - x) < 0.7f && std::fabs(spot.y - z) < 0.7f) e.arrangeBlocked = true;
         }
     }
     PushLayoutToSim();
-    if (arrangeSim && !arrangeSim->IsPatioReachable()) arrangeBlocked = true;
+    if (e.arrangeSim && !e.arrangeSim->IsPatioReachable()) e.arrangeBlocked = true;
 }
 
 void Session::PushLayoutToSim() {
-    if (!arrangeSim) return;
-    UseOwnKitchen(*arrangeSim, editedKitchen);
-    const size_t n = std::min(editedKitchen.stations.size(), arrangeSim->stations.size());
+    LayoutEditor& e = layoutEditor;
+    if (!e.arrangeSim) return;
+    UseOwnKitchen(*e.arrangeSim, e.editedKitchen);
+    const size_t n = std::min(e.editedKitchen.stations.size(), e.arrangeSim->stations.size());
     for (size_t i = 0; i < n; ++i) {
-        Station& s = arrangeSim->stations[i];
-        s.position = {editedKitchen.stations[i].x, editedKitchen.stations[i].y};
-        s.facing = editedKitchen.stations[i].facing;
+        Station& s = e.arrangeSim->stations[i];
+        s.position = {e.editedKitchen.stations[i].x, e.editedKitchen.stations[i].y};
+        s.facing = e.editedKitchen.stations[i].facing;
     }
-    renderer.BuildKitchen(data, editedKitchen);
+    renderer.BuildKitchen(data, e.editedKitchen);
 }
 
 void Session::SaveLayout() {
+    LayoutEditor& e = layoutEditor;
     LayoutOverrides overrides;
-    if (auto it = profile.layout.find(arrangeKitchen); it != profile.layout.end()) overrides = it->second;
+    if (auto it = profile.layout.find(e.arrangeKitchen); it != profile.layout.end()) overrides = it->second;
     std::map<int32_t, int32_t> seen;
-    for (size_t i = 0; i < editedKitchen.stations.size(); ++i) {
-        const StationPlacement& p = editedKitchen.stations[i];
+    for (size_t i = 0; i < e.editedKitchen.stations.size(); ++i) {
+        const StationPlacement& p = e.editedKitchen.stations[i];
         if (p.def < 0 || size_t(p.def) >= data.stations.size()) continue;
         const std::string key = data.stations[size_t(p.def)].id + ":" + std::to_string(seen[p.def]++);
-        const bool differs = i >= authoredKitchen.stations.size() || Moved(p, authoredKitchen.stations[i]);
+        const bool differs = i >= e.authoredKitchen.stations.size() || Moved(p, e.authoredKitchen.stations[i]);
         if (differs) overrides[key] = StationOverride{p.x, p.y, p.facing};
         else overrides.erase(key);
     }
-    if (overrides.empty()) profile.layout.erase(arrangeKitchen);
-    else profile.layout[arrangeKitchen] = overrides;
+    if (overrides.empty()) profile.layout.erase(e.arrangeKitchen);
+    else profile.layout[e.arrangeKitchen] = overrides;
     profile.Save(savePath);  // the kept layout still applies to the live kitchen
-    arrangeDirty = false;
+    e.arrangeDirty = false;
 }
 
 void Session::EndArrange(bool keep) {
+    LayoutEditor& e = layoutEditor;
     if (keep && sim) {
-        if (dragIndex >= 0 && size_t(dragIndex) < editedKitchen.stations.size() && arrangeBlocked) {
-            editedKitchen.stations[size_t(dragIndex)] = grabbed;
-            dragIndex = activeHandle = -1;
-            arrangeBlocked = false;
+        if (e.dragIndex >= 0 && size_t(e.dragIndex) < e.editedKitchen.stations.size() && e.arrangeBlocked) {
+            e.editedKitchen.stations[size_t(e.dragIndex)] = e.grabbed;
+            e.dragIndex = e.activeHandle = -1;
+            e.arrangeBlocked = false;
             PushLayoutToSim();
         }
         SaveLayout();
-        UseOwnKitchen(*sim, editedKitchen);
-        const size_t n = std::min(editedKitchen.stations.size(), sim->stations.size());
+        UseOwnKitchen(*sim, e.editedKitchen);
+        const size_t n = std::min(e.editedKitchen.stations.size(), sim->stations.size());
         for (size_t i = 0; i < n; ++i) {
-            sim->stations[i].position = {editedKitchen.stations[i].x, editedKitchen.stations[i].y};
-            sim->stations[i].facing = editedKitchen.stations[i].facing;
+            sim->stations[i].position = {e.editedKitchen.stations[i].x, e.editedKitchen.stations[i].y};
+            sim->stations[i].facing = e.editedKitchen.stations[i].facing;
         }
         for (Chef& c : sim->chefs) {
             if (!c.active) continue;
@@ -142,14 +148,14 @@ void Session::EndArrange(bool keep) {
         if (online == 1)
             for (RoomPeer& peer : host.peers) peer.acknowledgedRun = 0;
     }
-    arrangeSim.reset();
-    dragIndex = -1;
+    e.arrangeSim.reset();
+    e.dragIndex = -1;
     renderer.markedStation = -1;
     if (sim) RebuildKitchen();
     screen = arrangeReturn;
     screenTime = 0;
     paused = screen == Screen::Play;
-    activeHandle = -1;
+    e.activeHandle = -1;
     ResetLocalInput();
 }
 

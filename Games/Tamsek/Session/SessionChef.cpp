@@ -116,8 +116,8 @@ void Session::OpenNetwork() {
 void Session::OpenWindow(float dt) {
     if (!sim) return;
     const bool sandbox = data.shift.sandbox;
-    if (sim->handsOnDone && !profile.IntroSeen("hands_on") && !studioPreview && tourKind == 0 && !sandbox &&
-        screen == Screen::Play) {
+    if (sim->handsOnDone && !profile.IntroSeen("hands_on") && !studioState.studioPreview && tourKind == 0 &&
+        !sandbox && screen == Screen::Play) {
         profile.MarkIntroSeen("hands_on");
         SaveProfile();
     }

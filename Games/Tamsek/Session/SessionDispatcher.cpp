@@ -61,7 +61,7 @@ void Session::DrawScreen() {
     if (studio.open) {
         const ImVec2 d = ImGui::GetIO().DisplaySize;
         const float s = std::min(d.y / 900.0f, d.x / 1600.0f);
-        if (studio.tab == 3 && !studio.playing && !studioSceneKey.empty()) {
+        if (studio.tab == 3 && !studio.playing && !studioState.studioSceneKey.empty()) {
             UI::Restore<UI::PixelRect> keep(UI::ViewportOverride, {270 * s, 128 * s, d.x - 635 * s, d.y - 465 * s});
             DrawStory(true);
         }
@@ -82,7 +82,7 @@ void Session::DrawScreen() {
         DrawDiscordInvite();
         return;
     }
-    if (settingsModal) return;
+    if (settings.settingsModal) return;
     if (screen == Screen::Play && (paused || settingsOpen)) return;
 
     TrackScreenChange();

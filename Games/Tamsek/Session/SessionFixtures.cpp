@@ -131,7 +131,7 @@ void Session::ApplyUiScreen(const std::string& requested) {
     for (int tab = 0; tab < 6; ++tab) {
         if (name == std::string("settings-") + kTabs[tab]) {
             OpenSettings();
-            settingsTab = tab;
+            settings.settingsTab = tab;
             return;
         }
     }

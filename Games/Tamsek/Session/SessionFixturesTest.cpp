@@ -64,8 +64,8 @@ TEST_F(Fixtures, MenuScreens) {
     EXPECT_EQ(s->shopPage, 2);
     EXPECT_TRUE(s->spec.dev);
     s->ApplyUiScreen("settings-audio");
-    EXPECT_TRUE(s->settingsModal);
-    EXPECT_EQ(s->settingsTab, 2);
+    EXPECT_TRUE(s->settings.settingsModal);
+    EXPECT_EQ(s->settings.settingsTab, 2);
     s->ApplyUiScreen("trophy-sheet-3");
     EXPECT_EQ(s->trophySheetPage, 3);
     s->profile.chef_created = true;

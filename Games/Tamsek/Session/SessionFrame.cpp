@@ -41,7 +41,8 @@ void Session::Update(float dt, const Vorn::Input::PlayerInput&, bool active) {
     feelSession.suppressed = reducedEffects || (!spec.uiScreen.empty() && !fixtureLive);
     feel.TrackResultsScreen(screen == Screen::Results, screen == Screen::Shop, sim ? sim->runId : 0);
 
-    const uint32_t key = uint32_t(screen) + (displayTrial ? 256u : 0u) + (paused && screen == Screen::Play ? 512u : 0u);
+    const uint32_t key =
+        uint32_t(screen) + (settings.displayTrial ? 256u : 0u) + (paused && screen == Screen::Play ? 512u : 0u);
     if (key != screenKey) {
         screenKey = key;
         screenKeyTime = clock;
@@ -56,7 +57,7 @@ void Session::Update(float dt, const Vorn::Input::PlayerInput&, bool active) {
     toasts.erase(std::remove_if(toasts.begin(), toasts.end(), [](const Toast& t) { return t.seconds <= 0; }),
                  toasts.end());
 
-    if (autoStart && screen == Screen::Title && !displayTrial) {
+    if (autoStart && screen == Screen::Title && !settings.displayTrial) {
         autoStart = false;
         const int forced = ForcedCrew();
         localCrew = forced >= 1 ? forced : 1;
@@ -75,7 +76,7 @@ void Session::Update(float dt, const Vorn::Input::PlayerInput&, bool active) {
     feedbackSession.paused = paused;
     feedbackSession.waitingForPad = padLostPause;
     feedbackSession.introTip = introTip;
-    feedbackSession.settingsOpen = settingsModal || settingsOpen;
+    feedbackSession.settingsOpen = settings.settingsModal || settingsOpen;
     feedbackSession.clock = clock;
     feedbackSession.masterVolume = volume;
     feedbackSession.ambienceVolume = ambienceVolume;
@@ -201,7 +202,7 @@ void Session::NextIntroTip() {
     ++introTip;
     if (introTip >= int32_t(data.shift.intro.size())) {
         introTip = -1;
-        if (!studioPreview && !data.shift.sandbox) {
+        if (!studioState.studioPreview && !data.shift.sandbox) {
             profile.MarkIntroSeen(data.shift.id);
             SaveProfile();
         }
@@ -246,7 +247,7 @@ void Session::Render(int width, int height) {
     renderer.eyeHeight = viewTilt;
     renderer.narrowView = compact;
 
-    if (studio.open && studio.tab == 3 && !studio.playing && !studioSceneKey.empty()) {
+    if (studio.open && studio.tab == 3 && !studio.playing && !studioState.studioSceneKey.empty()) {
         // The Studio's cinematic preview shows the staged scene in its preview area.
         const float ps = std::min(float(height) / 900.0f, float(width) / 1600.0f);
         UI::Rect preview{270 * ps, 128 * ps, float(width) - 635 * ps, float(height) - 465 * ps};
@@ -310,14 +311,14 @@ void Session::Render(int width, int height) {
             return;
         }
         case Screen::Arrange: {
-            if (!arrangeSim) break;
+            if (!layoutEditor.arrangeSim) break;
             // The preview with the edited layout; the selected station is marked, differently when blocked.
             const float zoom = renderer.zoom;
             renderer.zoom = std::min(zoom, 0.94f);
-            renderer.markedStation = selectedIndex;
-            renderer.markerAlt = arrangeBlocked;
+            renderer.markedStation = layoutEditor.selectedIndex;
+            renderer.markerAlt = layoutEditor.arrangeBlocked;
             const Renderer::Rect r = design(8, 110, 1224, 650);
-            DrawKitchen(renderer, data, editedKitchen, *arrangeSim, width, height, 0,
+            DrawKitchen(renderer, data, layoutEditor.editedKitchen, *layoutEditor.arrangeSim, width, height, 0,
                         UI::Rect{r.x, r.y, float(r.width), float(r.height)});
             renderer.zoom = zoom;
             renderer.markedStation = -1;

@@ -70,30 +70,30 @@ void Session::HandleKeys(GLFWwindow* window) {
         return;
     }
     const bool visible = window && glfwGetWindowAttrib(window, GLFW_VISIBLE);
-    if (screen == Screen::Title && !settingsModal && spec.uiScreen.empty() && !visible) autoStart = true;
+    if (screen == Screen::Title && !settings.settingsModal && spec.uiScreen.empty() && !visible) autoStart = true;
     if ((padNewAny & kUiStart) && (screen == Screen::Play || screen == Screen::Story || screen == Screen::Credits))
         back = true;
 
-    const bool gameplay = screen == Screen::Play && !paused && !settingsOpen && !settingsModal;
+    const bool gameplay = screen == Screen::Play && !paused && !settingsOpen && !settings.settingsModal;
     gameplayWasAllowed = gameplay;
     const bool f3 = Take(GLFW_KEY_F3);
     if ((padNewAny & kUiB) && !gameplay && screen != Screen::Story) back = true;
 
-    if (settingsModal) {
+    if (settings.settingsModal) {
         if (back) {
-            if (resetConfirm) {
-                resetConfirm = false;
-                settingsStatus.clear();
-            } else if (displayTrial) {
+            if (settings.resetConfirm) {
+                settings.resetConfirm = false;
+                settings.settingsStatus.clear();
+            } else if (settings.displayTrial) {
                 CancelDisplayTrial();
             } else {
                 CloseSettings();
             }
-        } else if (!resetConfirm && !displayTrial) {
+        } else if (!settings.resetConfirm && !settings.displayTrial) {
             const bool rb = padNewAny & kUiRB, lb = padNewAny & kUiLB;
             if (rb != lb) {
-                settingsTab = (settingsTab + (rb ? 1 : 5)) % 6;
-                settingsTabByPad = true;
+                settings.settingsTab = (settings.settingsTab + (rb ? 1 : 5)) % 6;
+                settings.settingsTabByPad = true;
                 QueueMenuSound(*this);
             }
         }

@@ -40,7 +40,7 @@ Session::PresenceActivity Session::BuildPresence() const {
     else a.state = localCrew > 1 ? "Local co-op" : "Solo kitchen";
     if (screen == Screen::Play && sim) {
         const char* phase = nullptr;
-        if (paused || padLostPause || displayTrial || (online == 2 && client.paused)) phase = "Paused";
+        if (paused || padLostPause || settings.displayTrial || (online == 2 && client.paused)) phase = "Paused";
         else if (sim->clockHeld || introTip >= 0) phase = "Getting ready";
         else phase = sim->phase == 0 ? "Preparing" : (sim->phase == 2 ? "Last orders" : "Serving guests");
         a.state += std::string(" / ") + phase;
@@ -98,7 +98,8 @@ void Session::TakeInvites(const std::string& secret) {
         return;
     }
     if (relayRoom && online != 0 && code == CurrentRoomCode()) return;
-    if (online == 0 && screen != Screen::Play && screen != Screen::Arrange && screen != Screen::Chef && !displayTrial) {
+    if (online == 0 && screen != Screen::Play && screen != Screen::Arrange && screen != Screen::Chef &&
+        !settings.displayTrial) {
         AcceptInvite(code);
         return;
     }
@@ -110,7 +111,7 @@ void Session::TakeInvites(const std::string& secret) {
 
 void Session::AcceptInvite(uint32_t code) {
     if (code == 0) return;
-    if (displayTrial) CancelDisplayTrial();
+    if (settings.displayTrial) CancelDisplayTrial();
     LeaveRoom();
     DismissInvite();
     settingsOpen = false;

@@ -42,7 +42,7 @@ int Session::ClientSlot() const { return online == 2 ? std::max(0, clientSeat) :
 Vorn::Input::PlayerInput Session::PollSeats() {
     seats.forcedSeat = localCrew == 1 ? 0 : -1;
     const bool allowed = screen == Screen::Play && !paused && !padLostPause && introTip == -1 &&
-                         !(studioOpen && !studioPreview) &&
+                         !(studioState.studioOpen && !studioState.studioPreview) &&
                          !(ImGui::GetCurrentContext() && ImGui::GetIO().WantTextInput);
     const int keySeat = online == 2 ? ClientSlot() : (localCrew == 1 ? 0 : seats.keyboardSeat);
     bool cue = false;
@@ -181,7 +181,7 @@ void Session::OnPadBack(int device) {
 void Session::AssignedSeatMask() {
     uint32_t mask = 0xFFFF;
     bool keys = true;
-    if (screen == Screen::Lobby && !settingsModal) {
+    if (screen == Screen::Lobby && !settings.settingsModal) {
         mask = 0;
         for (int pad = 0; pad < kPadSlots; ++pad)
             if (seats.padSeat[size_t(pad)] >= 0) mask |= 1u << pad;

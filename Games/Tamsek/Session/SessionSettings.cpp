@@ -1,324 +1,82 @@
-// The settings window: six tabs, the 15-second display trial and the reset-progress confirm.
-// Display and graphics edit a pending copy that only "Apply changes" puts in force.
+// The settings window's session side: the values it edits, the driver's MSAA limit and the
+// profile choices it saves, handed to the screen in Games/Tamsek/Menus/Settings.h.
 #include <epoxy/gl.h>
 #include <GLFW/glfw3.h>
 #include <imgui.h>
 
-#include <algorithm>
-#include <array>
-#include <cmath>
 #include <string>
-#include <vector>
 
 #include "Engine/Online/DiscordPresence.h"
-#include "Engine/Platform/Input.h"
+#include "Games/Tamsek/Menus/Settings.h"
 #include "Games/Tamsek/Session/SessionSettings.h"
-#include "Games/Tamsek/UI/Controls.h"
-#include "Games/Tamsek/UI/Text.h"
 #include "Games/Tamsek/Session/Session.h"
 
 namespace Tamsek {
 
 int ForcedMaxSamples = -1;
 
-namespace {
-
-constexpr std::array<const char*, 6> kTabs = {"Display", "Graphics", "Audio", "Controls", "Social", "General"};
-constexpr std::array<std::array<int, 2>, 5> kSizes = {{{1280, 720}, {1600, 900}, {1920, 1080}, {2560, 1440}, {3840, 2160}}};
-constexpr std::array<int, 7> kFrameLimits = {0, 60, 90, 120, 144, 165, 240};
-
-std::string Percent(float v) { return std::to_string(int(std::lround(v * 100))) + "%"; }
-std::string OnOff(bool on) { return on ? "On" : "Off"; }
-
-bool Dirty(const Vorn::Settings::DisplaySettings& a, const Vorn::Settings::DisplaySettings& b) {
-    return a.mode != b.mode || a.width != b.width || a.height != b.height || a.vsync != b.vsync ||
-           a.frameLimit != b.frameLimit || a.msaa != b.msaa || a.brightness != b.brightness ||
-           a.softLighting != b.softLighting || a.crt != b.crt;
-}
-
-}  // namespace
-
 int Session::SettingRow(UI::Canvas& canvas, const std::string& id, const std::string& label, const std::string& hint,
                         float y, const std::string& value, bool enabled) {
-    const UI::ThemeSlots& t = UI::Theme;
-    UI::DrawText(canvas, 350, y, label, 26, t.Ink, 485, true);
-    UI::DrawText(canvas, 350, y + 36, hint, 20, t.Border, 485);
-    const int step = canvas.Stepper(id, 338, y - 12, 926, 88, 870, 1204, y - 4, 48, enabled);
-    canvas.CenteredText(922, y + 3, 274, UI::Localize(value), 24, enabled ? t.Accent : t.Border, true);
-    return enabled ? step : 0;
+    return SettingsScreen::SettingRow(canvas, id, label, hint, y, value, enabled);
 }
 
 void Session::DrawSettings(GLFWwindow* window, const std::string& saveError) {
-    UI::BeginScreenWindow("##tamsek_settings", false);
-    const UI::ThemeSlots& t = UI::Theme;
-    {
-        UI::Canvas plain(true);
-        if (screen == Screen::Play) {
-            const ImVec2 d = ImGui::GetIO().DisplaySize;
-            plain.list->AddRectFilled(ImVec2(0, 0), d, (t.Shadow & 0x00FFFFFFu) | (190u << 24));
-        } else {
-            plain.Dim(t.DimColour, 1);
-        }
-    }
-    UI::Canvas canvas = [] {
-        UI::Restore<UI::ViewRecord> view(UI::View, UI::ViewRecord{1, 0.5f, 0.5f, 0, 0, std::min(UI::CompactZoom, 1.0259434f)});
-        return UI::Canvas(true);
-    }();
     int fbw = 0, fbh = 0;
     if (window) glfwGetFramebufferSize(window, &fbw, &fbh);
     else {
         fbw = int(ImGui::GetIO().DisplaySize.x);
         fbh = int(ImGui::GetIO().DisplaySize.y);
     }
-
-    if (resetConfirm) {
-        canvas.Panel(400, 206, 800, 478, t.PanelFill);
-        UI::DrawText(canvas, 438, 240, "Start over?", 38, t.Ink, 724, true);
-        UI::DrawText(canvas, 438, 305,
-                     "This clears campaign stars, upgrades, records, kitchen layouts, and tutorial progress. Your "
-                     "current shift will end.",
-                     25, t.Ink, 724);
-        UI::DrawText(canvas, 438, 426,
-                     "Your chef, trophies, controls, language, audio, and display settings stay as they are.", 23,
-                     t.Accent, 724);
-        if (!settingsStatus.empty()) UI::DrawText(canvas, 438, 507, settingsStatus, 21, t.Alert, 724);
-        if (confirmFocus) {
-            ImGui::SetKeyboardFocusHere();
-            confirmFocus = false;
-        }
-        if (UI::Button(canvas, "keepProgress", 438, 585, 350, 60, "Keep progress", true)) {
-            resetConfirm = false;
-            settingsStatus.clear();
-        }
-        if (UI::Button(canvas, "confirmResetProgress", 812, 585, 350, 60, "Reset progress", false)) ResetProgress();
-        UI::EndScreenWindow();
-        return;
+    GLint maxSamples = 0;
+    if (settings.settingsTab == 1) {
+        if (ForcedMaxSamples >= 0) maxSamples = ForcedMaxSamples;
+        else glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
     }
-    if (displayTrial) {
-        canvas.Panel(410, 254, 780, 368, t.PanelFill);
-        canvas.CenteredText(440, 287, 720, UI::Localize("Keep these display settings?"), 37, t.Ink, true);
-        canvas.CenteredText(440, 356, 720,
-                            UI::Localize(display.mode == 1 ? "Borderless fullscreen" : "Windowed") + "  /  " +
-                                std::to_string(fbw) + " x " + std::to_string(fbh),
-                            25, t.Accent, true);
-        const double left = std::max(0.0, std::ceil(trialDeadline - glfwGetTime()));
-        canvas.CenteredText(440, 410, 720,
-                            UI::Localize("Restoring your previous display in ") + std::to_string(int(left)) +
-                                UI::Localize(" seconds."),
-                            23, t.Ink);
-        if (UI::Button(canvas, "keepVideo", 458, 499, 326, 64, "Keep changes", true)) KeepDisplaySettings();
-        if (UI::Button(canvas, "revertVideo", 802, 499, 340, 64, "Revert", false)) CancelDisplayTrial();
-        UI::EndScreenWindow();
-        return;
-    }
-
-    canvas.Panel(300, 70, 1000, 765, t.PanelFill);
-    canvas.HangingSign(540, 26, 520, 140, true);
-    canvas.CenteredText(540, 46, 520, UI::Localize("Settings"), 40, canvas.SignInk(t.Ink), true);
-    canvas.CenteredText(540, 108, 520, UI::Localize("Make yourself comfortable."), 20, canvas.SignInk(t.Border));
-
-    if (settingsTab < 0 || settingsTab > 5) settingsTab = 0;
-    const float tabW = (912 - 12 * 5) / 6.0f;
-    for (int k = 0; k < 6; ++k) {
-        const float x = 344 + float(k) * (tabW + 12);
-        if (k == settingsTab && settingsTabByPad) {
-            ImGui::SetKeyboardFocusHere();
-            settingsTabByPad = false;
-        }
-        const bool tab = canvas.SpriteButton("settingsTab" + std::to_string(k), x, 206, tabW, 54, k == settingsTab);
-        if (k == settingsTab) ImGui::SetItemDefaultFocus();  // marks the tab just submitted
-        if (tab) settingsTab = k;
-        canvas.CenteredText(x, 220, tabW, UI::Localize(kTabs[size_t(k)]), 21, k == settingsTab ? t.PanelFill : t.Ink,
-                            true);
-    }
-    if (UI::ControlFamily >= 1 && UI::ControlFamily <= 3) {
-        UI::DrawText(canvas, 308, 223, "Q / LB", 22, t.Accent);
-        UI::DrawText(canvas, 1262, 223, "E / RB", 22, t.Accent);
-    }
-
-    Vorn::Settings::DisplaySettings& p = pendingDisplay;
-    auto saveProfile = [&](const char* ok) {
+    auto saveProfile = [this](const char* ok) {
         std::string error;
-        settingsStatus = profile.Save(savePath, &error) ? std::string(ok) : "Could not save: " + error;
+        settings.settingsStatus = profile.Save(savePath, &error) ? std::string(ok) : "Could not save: " + error;
     };
-    switch (settingsTab) {
-        case 0: {
-            const bool borderless = p.mode == 1;
-            if (SettingRow(canvas, "windowMode", "Window mode", "Fullscreen uses your desktop's native resolution.", 304,
-                           borderless ? "Borderless fullscreen" : "Windowed", true))
-                p.mode = borderless ? 0 : 1;
-            if (const int step = SettingRow(canvas, "windowSize", "Window resolution",
-                                            "Larger windows are fitted to your desktop.", 396,
-                                            p.mode == 1 ? "Display (native)"
-                                                        : std::to_string(p.width) + " x " + std::to_string(p.height),
-                                            p.mode != 1)) {
-                int index = 0;
-                for (int i = 0; i < 5; ++i)
-                    if (kSizes[size_t(i)][0] == p.width && kSizes[size_t(i)][1] == p.height) index = i;
-                index = ((index + step) % 5 + 5) % 5;
-                p.width = kSizes[size_t(index)][0];
-                p.height = kSizes[size_t(index)][1];
-            }
-            if (SettingRow(canvas, "vsync", "VSync", "Match your display refresh to reduce tearing.", 488, OnOff(p.vsync),
-                           true))
-                p.vsync = !p.vsync;
-            if (const int step = SettingRow(canvas, "frameLimit", "Frame-rate limit",
-                                            "VSync may set a lower limit when it is on.", 580,
-                                            p.frameLimit == 0 ? "Unlimited" : std::to_string(p.frameLimit) + " FPS",
-                                            true)) {
-                int index = 0;
-                for (int i = 6; i >= 0; --i)
-                    if (kFrameLimits[size_t(i)] == p.frameLimit) index = i;
-                p.frameLimit = kFrameLimits[size_t(((index + step) % 7 + 7) % 7)];
-            }
-            break;
-        }
-        case 1: {
-            GLint maxSamples = 0;
-            if (ForcedMaxSamples >= 0) maxSamples = ForcedMaxSamples;
-            else glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
-            std::vector<int> choices = {0};
-            for (int n : {2, 4, 8})
-                if (n <= maxSamples) choices.push_back(n);
-            float b = 198;
-            if (choices.size() >= 2) {
-                b = 304;
-                if (const int step = SettingRow(canvas, "antialias", "Anti-aliasing",
-                                                "Smooth object edges while keeping text sharp.", 304,
-                                                p.msaa == 0 ? "Off" : std::to_string(p.msaa) + "x MSAA", true)) {
-                    const auto at = std::find(choices.begin(), choices.end(), p.msaa);
-                    const int index = at == choices.end() ? 0 : int(at - choices.begin());
-                    const int n = int(choices.size());
-                    p.msaa = choices[size_t(((index + step) % n + n) % n)];
-                }
-            }
-            if (const int step = SettingRow(canvas, "brightness", "Brightness",
-                                            "Adjust the scene lighting; menus stay readable.", b + 106,
-                                            Percent(p.brightness), true))
-                p.brightness = std::clamp(p.brightness + 0.05f * float(step), 0.7f, 1.3f);
-            if (SettingRow(canvas, "lighting", "Lighting", "Soft shadows give the kitchen depth; Flat is faster.",
-                           b + 212, p.softLighting ? "Soft shadows" : "Flat", true))
-                p.softLighting = !p.softLighting;
-            if (SettingRow(canvas, "crt", "CRT filter", "Scanlines and a soft glow, like an old television.", b + 318,
-                           OnOff(p.crt), true))
-                p.crt = !p.crt;
-            if (choices.size() < 2) {
-                UI::DrawText(canvas, 350, b + 416, "Render resolution", 26, t.Ink, 485, true);
-                canvas.CenteredText(922, b + 419, 274,
-                                    std::to_string(fbw) + " x " + std::to_string(fbh) + "  /  " + UI::Localize("Native"),
-                                    24, t.Accent, true);
-                UI::DrawText(canvas, 350, b + 452, "The scene always matches your window or display resolution.", 20,
-                             t.Border, 850);
-            }
-            break;
-        }
-        case 2: {
-            if (const int s = SettingRow(canvas, "masterVolume", "Master volume", "All sounds, voices, ambience, and music.",
-                                         304, Percent(volume), true))
-                volume = std::clamp(volume + 0.1f * float(s), 0.0f, 1.0f);
-            if (const int s = SettingRow(canvas, "ambientVolume", "Kitchen ambience", "Room tone, simmering, and sizzling.",
-                                         408, Percent(ambienceVolume), true))
-                ambienceVolume = std::clamp(ambienceVolume + 0.1f * float(s), 0.0f, 1.0f);
-            if (const int s = SettingRow(canvas, "musicVolume", "Music", "Morning at the Window. Softens during speech.",
-                                         512, Percent(musicVolume), true))
-                musicVolume = std::clamp(musicVolume + 0.1f * float(s), 0.0f, 1.0f);
-            sound.masterVolume.store(volume);
-            break;
-        }
-        case 3: {
-            const bool modeRow = UI::Compact || Vorn::Input::State().touchMode || Vorn::Input::TouchPointer;
-            if (modeRow && SettingRow(canvas, "controlMode", "Control mode",
-                                      "Point and click taps where to go. Controls adds a stick and hand buttons.", 304,
-                                      IsTouchMode() ? "Controls" : "Point and click", true)) {
-                profile.control_mode = IsTouchMode() ? 0 : 1;
-                pointerWalk = PointerWalk{};
-                saveProfile("Control preference saved.");
-            }
-            const float a = modeRow ? 412 : 304;
-            if (const int s = SettingRow(canvas, "cameraZoom", "Kitchen zoom", "A closer look at your food and work surfaces.",
-                                         a, Percent(viewZoom), true))
-                viewZoom = std::clamp(viewZoom + 0.05f * float(s), 0.85f, 1.35f);
-            if (const int s = SettingRow(canvas, "cameraTilt", "Viewing angle",
-                                         "Lower or raise your view. Movement stays screen-relative.", a + 108,
-                                         viewTilt < 0.95f ? "Lower" : viewTilt > 1.1f ? "Higher" : "Classic", true))
-                viewTilt = std::clamp(viewTilt + 0.1f * float(s), 0.8f, 1.3f);
-            if (!modeRow && SettingRow(canvas, "pointClick", "Point and click",
-                                       "Click to walk and finish one action. Right click uses the left hand; on the "
-                                       "floor it cancels.",
-                                       a + 216, OnOff(profile.point_click), true)) {
-                profile.point_click = !profile.point_click;
-                pointerWalk = PointerWalk{};
-                saveProfile("Mouse preference saved.");
-            }
-            if (UI::Button(canvas, "cameraReset", 867, 620, 385, 50, "Reset camera", false)) {
-                viewZoom = 1.12f;
-                viewTilt = 1.0f;
-            }
-            break;
-        }
-        case 4: {
-            if (SettingRow(canvas, "discordPresence", "Discord Rich Presence", "Show your kitchen and crew size on Discord.",
-                           304, OnOff(profile.discord_presence), true)) {
-                profile.discord_presence = !profile.discord_presence;
-                saveProfile("Discord preference saved.");
-                PublishPresence();
-            }
-            UI::DrawText(canvas, 350, 426, "Activity sharing", 26, t.Ink, 850, true);
-            std::string status = "Off";
-            if (profile.discord_presence) {
-                const int state = presence.status.load();
-                if (!Vorn::Discord::IsValidApplicationId(presence.config.applicationId))
-                    status = "Available after the game's Discord setup";
-                else if (state == 3) status = "Connected to Discord";
-                else if (state == 4) status = "Reconnecting to Discord";
-                else status = "Open the Discord desktop app to share activity";
-            }
-            UI::DrawText(canvas, 350, 471, status, 24, t.Accent, 850);
-            UI::DrawText(canvas, 350, 540,
-                         "Shares your activity and crew size. Open Vornet lobbies also share a joinable room code with "
-                         "Discord. No server addresses or player names.",
-                         23, t.Border, 850);
-            // No ad service on this platform, so the privacy choices never show.
-            UI::DrawText(canvas, 350, 628, "You can turn this off at any time.", 22, t.Border, 850);
-            break;
-        }
-        default: {
-            UI::DrawText(canvas, 350, 296, "Choose your language", 28, t.Ink, 850, true);
-            const bool english = UI::Button(canvas, "english", 350, 348, 410, 62, "English", UI::Language != 1);
-            if (english) language = UI::Language = 0;
-            if (UI::Button(canvas, "arabic", 784, 348, 410, 62, "العربية", !english && UI::Language == 1))
-                language = UI::Language = 1;
-            UI::DrawText(canvas, 350, 428,
-                         "Menus, recipes, and tutorials change immediately. Everyone in a room can choose their own.", 22,
-                         t.Border, 850);
-            canvas.FillRect(350, 512, 900, 2, t.Muted);
-            UI::DrawText(canvas, 350, 536, "Your progress", 28, t.Ink, 560, true);
-            UI::DrawText(canvas, 350, 578,
-                         "Clear stars, upgrades and records to play the campaign from the start. Your chef and settings "
-                         "stay.",
-                         22, t.Border, 560);
-            if (UI::Button(canvas, "resetProgress", 950, 548, 300, 54, "Reset progress", false)) {
-                if (online != 0) {
-                    settingsStatus = "Leave the online room before resetting progress.";
-                } else {
-                    settingsStatus.clear();
-                    resetConfirm = true;
-                    confirmFocus = true;
-                }
-            }
-            break;
-        }
-    }
-
-    const bool dirty = Dirty(pendingDisplay, display);
-    if (!saveError.empty()) UI::DrawText(canvas, 350, 690, "Save failed: " + saveError, 21, t.Alert, 875);
-    else if (dirty) UI::DrawText(canvas, 350, 690, "Apply your display and graphics changes when ready.", 21, t.Border, 875);
-    else if (!settingsStatus.empty()) UI::DrawText(canvas, 350, 690, settingsStatus, 21, t.Border, 875);
-    else UI::DrawText(canvas, 350, 690, "Audio and camera save automatically. Display changes need Apply.", 21, t.Border, 875);
-
-    if (UI::Button(canvas, "settingsBack", 344, 752, 270, 54, "Back", false)) CloseSettings();
-    else if (UI::Button(canvas, "applyVideo", 964, 752, 288, 54, "Apply changes", true, dirty)) ApplySettingsNow(glfwGetTime());
-    UI::EndScreenWindow();
+    SettingsView v{.display = display,
+                   .overPlay = screen == Screen::Play,
+                   .framebufferWidth = fbw,
+                   .framebufferHeight = fbh,
+                   .now = glfwGetTime(),
+                   .maxSamples = maxSamples,
+                   .saveError = saveError,
+                   .volume = volume,
+                   .ambienceVolume = ambienceVolume,
+                   .musicVolume = musicVolume,
+                   .viewZoom = viewZoom,
+                   .viewTilt = viewTilt,
+                   .language = language,
+                   .touchMode = IsTouchMode(),
+                   .pointClick = profile.point_click,
+                   .discordPresence = profile.discord_presence,
+                   .discordConfigured = Vorn::Discord::IsValidApplicationId(presence.config.applicationId),
+                   .discordStatus = presence.status.load(),
+                   .inRoom = online != 0};
+    v.setMasterVolume = [this](float level) { sound.masterVolume.store(level); };
+    v.switchControlMode = [this, saveProfile] {
+        profile.control_mode = IsTouchMode() ? 0 : 1;
+        pointerWalk = PointerWalk{};
+        saveProfile("Control preference saved.");
+    };
+    v.togglePointClick = [this, saveProfile] {
+        profile.point_click = !profile.point_click;
+        pointerWalk = PointerWalk{};
+        saveProfile("Mouse preference saved.");
+    };
+    v.toggleDiscord = [this, saveProfile] {
+        profile.discord_presence = !profile.discord_presence;
+        saveProfile("Discord preference saved.");
+        PublishPresence();
+    };
+    v.resetProgress = [this] { ResetProgress(); };
+    v.keep = [this] { KeepDisplaySettings(); };
+    v.revert = [this] { CancelDisplayTrial(); };
+    v.back = [this] { CloseSettings(); };
+    v.apply = [this] { ApplySettingsNow(glfwGetTime()); };
+    settings.Draw(v);
 }
 
 }  // namespace Tamsek

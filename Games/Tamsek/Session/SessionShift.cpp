@@ -127,7 +127,7 @@ void Session::StartShift() {
     RebuildKitchen();
     if (!quickStart && (tourKind == 0 || sandbox) && (data.shift.incidentLesson != 0 || data.shift.tableLesson))
         sim->clockHeld = 1;
-    if (campaignPlay && !studioPreview && online != 2 && !profile.IntroSeen("hands_on") &&
+    if (campaignPlay && !studioState.studioPreview && online != 2 && !profile.IntroSeen("hands_on") &&
         (data.shift.endless || InCampaign(data, data.shift.id)))
         sim->StartHandsOnLesson();
     introTip = (sandbox || quickStart || tourKind != 0 || profile.IntroSeen(data.shift.id) || data.shift.intro.empty())
@@ -157,7 +157,7 @@ void Session::StartShift() {
 
     if (!campaignPlay) return;
     if (data.shift.tutorial && online == 0) {
-        if (!studioPreview) StartStory("cinematics/opening.lua", Screen::Play);
+        if (!studioState.studioPreview) StartStory("cinematics/opening.lua", Screen::Play);
         return;
     }
     if (!sim->refusedPlacements.empty()) AddToast("Some stations are back in their usual spots today.", 5.0f);
@@ -192,9 +192,9 @@ void Session::SeatPeers() {
 
 void Session::FinishShift() {
     if (!sim) return;
-    if (studioOpen) {
+    if (studioState.studioOpen) {
         paused = true;
-        studioStatus = "Preview finished. Stop restores the draft; no campaign progress was saved.";
+        studioState.studioStatus = "Preview finished. Stop restores the draft; no campaign progress was saved.";
         return;
     }
     if (data.shift.sandbox) {

@@ -88,10 +88,10 @@ void Session::OpenStudio() {
     studio.modsFolder = fs::absolute(dir / "Mods").lexically_normal();
     sound.paused.store(true);
 
-    StudioSnapshot& keep = studioSnapshot;
+    StudioSnapshot& keep = studioState.studioSnapshot;
     keep.storyScene = std::move(storyScene);
     storyScene.clear();
-    studioSceneKey.clear();
+    studioState.studioSceneKey.clear();
     keep.storyStage = std::move(storyStage);
     keep.storyTime = storyTime;
     keep.storyReturn = storyReturn;
@@ -101,20 +101,20 @@ void Session::OpenStudio() {
     keep.shiftPath = shiftPath;
     keep.introTip = introTip;
     keep.windowCountdown = windowCountdown;
-    previewChefs = std::clamp(localCrew, 1, 8);
-    appliedSources = BufferTexts(studio.project);
+    studioState.previewChefs = std::clamp(localCrew, 1, 8);
+    studioState.appliedSources = BufferTexts(studio.project);
     keep.data = data;
     keep.sim = std::move(sim);
     sim = std::make_unique<Sim>(*keep.sim);
     sim->data = &data;
-    appliedSim = std::make_unique<Sim>(*sim);
+    studioState.appliedSim = std::make_unique<Sim>(*sim);
 
-    studio.open = studioOpen = true;
-    studio.playing = studioPreview = false;
+    studio.open = studioState.studioOpen = true;
+    studio.playing = studioState.studioPreview = false;
     studio.inspecting = false;
     studio.tab = 0;
     studio.selection = -1;
-    ++studioRevision;
+    ++studioState.studioRevision;
 
     paused = true;
     screen = Screen::Play;
@@ -129,9 +129,9 @@ void Session::OpenStudio() {
 
 void Session::RestoreStudioSnapshot() {
     studio.scenePlaying = false;
-    studioSceneKey.clear();
+    studioState.studioSceneKey.clear();
     if (!studio.open) return;
-    StudioSnapshot& keep = studioSnapshot;
+    StudioSnapshot& keep = studioState.studioSnapshot;
     sound.paused.store(keep.screen == Screen::Story && keep.storyPaused);
     storyScene = std::move(keep.storyScene);
     storyStage = std::move(keep.storyStage);
@@ -149,12 +149,12 @@ void Session::RestoreStudioSnapshot() {
     windowCountdown = keep.windowCountdown;
     keep = StudioSnapshot{};
 
-    studio.open = studioOpen = false;
-    studio.playing = studioPreview = false;
+    studio.open = studioState.studioOpen = false;
+    studio.playing = studioState.studioPreview = false;
     studio.inspecting = false;
     accumulator = 0;
     InputFrames::Clear(seats.frames);
-    appliedSim.reset();
+    studioState.appliedSim.reset();
     RebuildKitchen();
     ResetLocalInput();
     shiftSummaries.clear();
@@ -168,14 +168,14 @@ void Session::StudioApply() {
 
     DataSet next;
     DataSet::Load(next, spec, shiftPath);
-    if (allStations) next.shift.curated = false;
+    if (studioState.allStations) next.shift.curated = false;
     auto fresh = std::make_unique<Sim>();
-    fresh->StartShift(next, previewChefs, {}, 1, nullptr);
+    fresh->StartShift(next, studioState.previewChefs, {}, 1, nullptr);
     fresh->handsOnEnabled = handsOnPlay && !next.shift.tutorial;
     if ((next.shift.tables > 0 || next.shift.incidentLesson != 0) && !fresh->IsPatioReachable())
         throw std::runtime_error("Patio route blocked. Keep the doorway, street gate and station approaches clear.");
     const Kitchen& layout = fresh->Layout();
-    for (int32_t i = 0; i < std::min<int32_t>(previewChefs, int32_t(layout.spawns.size())); ++i)
+    for (int32_t i = 0; i < std::min<int32_t>(studioState.previewChefs, int32_t(layout.spawns.size())); ++i)
         if (fresh->IsBlocked(layout.spawns[size_t(i)], next.chefRadius))
             throw std::runtime_error("Chef spawn overlaps a wall or station");
     {
@@ -190,9 +190,9 @@ void Session::StudioApply() {
     data = std::move(next);
     sim = std::move(fresh);
     sim->data = &data;
-    ++studioRevision;
-    appliedSim = std::make_unique<Sim>(*sim);
-    appliedSources = BufferTexts(studio.project);
+    ++studioState.studioRevision;
+    studioState.appliedSim = std::make_unique<Sim>(*sim);
+    studioState.appliedSources = BufferTexts(studio.project);
     RebuildKitchen();
     accumulator = 0;
     InputFrames::Clear(seats.frames);
@@ -205,8 +205,8 @@ void Session::StudioApply() {
 void Session::StudioReloadLua() {
     studio.CheckSyntax();
     for (const auto& [key, buffer] : studio.project.buffers) {
-        const auto it = appliedSources.find(key);
-        const std::string& applied = it == appliedSources.end() ? std::string() : it->second;
+        const auto it = studioState.appliedSources.find(key);
+        const std::string& applied = it == studioState.appliedSources.end() ? std::string() : it->second;
         if (buffer.text != applied && key.rfind("rules/", 0) != 0) throw std::runtime_error(kRulesOnly);
     }
     DraftScope drafts(studio.project);
@@ -224,7 +224,7 @@ void Session::StudioReloadLua() {
     data.ruleSet = rules;
     data.scriptDigest = next.scriptDigest;
     sim->scriptError.clear();
-    appliedSources = BufferTexts(studio.project);
+    studioState.appliedSources = BufferTexts(studio.project);
     studio.project.status = "Lua hooks reloaded. Chefs, orders, timers and the current NPC state were retained.";
 }
 
@@ -237,7 +237,7 @@ void Session::StudioPlayPreview() {
         return;
     }
     StudioApply();
-    studio.playing = studioPreview = true;
+    studio.playing = studioState.studioPreview = true;
     studio.inspecting = false;
     screen = Screen::Play;
     paused = false;
@@ -250,11 +250,11 @@ void Session::StudioPlayPreview() {
 void Session::StudioStop() {
     sound.paused.store(true);
     if (sound.running.load()) sound.Trigger(Vorn::Audio::StopAllCommand);
-    studio.playing = studioPreview = false;
+    studio.playing = studioState.studioPreview = false;
     studio.inspecting = false;
     paused = true;
-    if (appliedSim) {
-        sim = std::make_unique<Sim>(*appliedSim);
+    if (studioState.appliedSim) {
+        sim = std::make_unique<Sim>(*studioState.appliedSim);
         sim->data = &data;
         feedback.sim = sim.get();
     }
@@ -285,23 +285,23 @@ void Session::StudioKey() {
 }
 
 void Session::SetPreviewChefs(int32_t chefs) {
-    const int32_t old = previewChefs;
-    previewChefs = std::clamp(chefs, 1, 8);
+    const int32_t old = studioState.previewChefs;
+    studioState.previewChefs = std::clamp(chefs, 1, 8);
     try {
         StudioApply();
     } catch (...) {
-        previewChefs = old;
+        studioState.previewChefs = old;
         throw;
     }
 }
 
 void Session::SetAllStations(bool on) {
-    const bool old = allStations;
-    allStations = on;
+    const bool old = studioState.allStations;
+    studioState.allStations = on;
     try {
         StudioApply();
     } catch (...) {
-        allStations = old;
+        studioState.allStations = old;
         throw;
     }
 }

@@ -138,9 +138,9 @@ Vorn::Editor::Bridge Session::BuildStudioBridge() {
 
     b.level = shiftPath;
     b.hint = "F9: editor / play. Sources and scene changes stay in the draft until saved.";
-    b.crew = previewChefs;
-    b.allStations = allStations;
-    b.revision = int64_t(studioRevision);
+    b.crew = studioState.previewChefs;
+    b.allStations = studioState.allStations;
+    b.revision = int64_t(studioState.studioRevision);
     for (const auto& [key, buffer] : studio.project.buffers)
         if (key.rfind("shifts/", 0) == 0) b.levels.push_back({key, key});
     b.triggers = {{"power", "Power cut"},       {"kid", "Football kid"},
@@ -190,9 +190,9 @@ void Session::StudioTrigger(const std::string& id) {
 
 void Session::StudioUI() {
     if (!studio.open) return;
-    if (!studioStatus.empty()) {
-        studio.project.status = std::move(studioStatus);
-        studioStatus.clear();
+    if (!studioState.studioStatus.empty()) {
+        studio.project.status = std::move(studioState.studioStatus);
+        studioState.studioStatus.clear();
     }
     studio.Draw(BuildStudioBridge(), nullptr);
 }

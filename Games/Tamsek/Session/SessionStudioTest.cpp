@@ -99,7 +99,7 @@ TEST_F(StudioTest, EntryRefusalsAndPreviewCrew) {
     for (auto [crew, chefs] : {std::pair{0, 1}, {6, 6}, {9, 8}}) {
         s->localCrew = crew;
         s->OpenStudio();
-        EXPECT_EQ(s->previewChefs, chefs) << crew;
+        EXPECT_EQ(s->studioState.previewChefs, chefs) << crew;
         s->StudioApply();
         EXPECT_EQ(s->sim->chefCount, chefs) << crew;
         s->RestoreStudioSnapshot();
@@ -179,7 +179,7 @@ TEST_F(StudioTest, AFailedStepLeavesThePreviewAndTheOverridesAlone) {
     for (const Fault& f : faults) {
         const Tamsek::Sim* sim = s->sim.get();
         const int64_t tick = s->sim->tick;
-        const auto applied = s->appliedSources;
+        const auto applied = s->studioState.appliedSources;
         const uint64_t digest = s->data.scriptDigest;
         const auto rules = s->data.ruleSet;
         f.stage();
@@ -188,7 +188,7 @@ TEST_F(StudioTest, AFailedStepLeavesThePreviewAndTheOverridesAlone) {
         if (!f.message.empty()) EXPECT_EQ(message, f.message) << f.what;
         EXPECT_EQ(s->sim.get(), sim) << f.what;
         EXPECT_EQ(s->sim->tick, tick) << f.what;
-        EXPECT_EQ(s->appliedSources, applied) << f.what;
+        EXPECT_EQ(s->studioState.appliedSources, applied) << f.what;
         EXPECT_EQ(s->data.scriptDigest, digest) << f.what;
         EXPECT_EQ(s->data.ruleSet, rules) << f.what;
         EXPECT_FALSE(s->studio.playing) << f.what;
@@ -318,7 +318,7 @@ TEST_F(StudioTest, BridgeListsTheKitchenAndRefusesWhatTheScenarioCannotRun) {
         EXPECT_EQ(b.triggers[6 + i].id, "graph:" + s->data.eventGraphs[i].id);
     ASSERT_EQ(b.behaviors.size(), 7u);
     EXPECT_EQ(b.behaviors[0].testLevel, "shifts/test_football.lua");
-    EXPECT_EQ(b.crew, s->previewChefs);
+    EXPECT_EQ(b.crew, s->studioState.previewChefs);
     EXPECT_EQ(b.level, "shifts/b01.lua");
     size_t stations = 0;
     for (const auto& e : b.entities) stations += e.kind == "station";

@@ -140,35 +140,35 @@ TEST_F(SessionTest, DisplayTrialPauseAndPalette) {
     const auto old = s->display;
 
     s->OpenSettings();
-    s->pendingDisplay.brightness = 1.2f;
+    s->settings.pendingDisplay.brightness = 1.2f;
     s->ApplySettingsNow(100);
-    EXPECT_FALSE(s->displayTrial);
-    EXPECT_EQ(s->settingsStatus, "Settings applied.");
+    EXPECT_FALSE(s->settings.displayTrial);
+    EXPECT_EQ(s->settings.settingsStatus, "Settings applied.");
     EXPECT_FLOAT_EQ(s->GetDisplaySettings().brightness, 1.2f);
 
-    s->pendingDisplay.width = 1600;
+    s->settings.pendingDisplay.width = 1600;
     s->ApplySettingsNow(200);
-    EXPECT_TRUE(s->displayTrial);
+    EXPECT_TRUE(s->settings.displayTrial);
     EXPECT_EQ(s->display.width, 1600);
     EXPECT_EQ(s->GetDisplaySettings().width, old.width) << "an unconfirmed trial is never saved";
     EXPECT_EQ(s->GetSettings().display.width, old.width);
     s->BeginFrame(214.9);
-    EXPECT_TRUE(s->displayTrial);
+    EXPECT_TRUE(s->settings.displayTrial);
     s->BeginFrame(215.0);
-    EXPECT_FALSE(s->displayTrial);
+    EXPECT_FALSE(s->settings.displayTrial);
     EXPECT_EQ(s->display.width, old.width);
-    EXPECT_EQ(s->settingsStatus, "Previous display settings restored.");
+    EXPECT_EQ(s->settings.settingsStatus, "Previous display settings restored.");
 
-    s->pendingDisplay.height = 900;
+    s->settings.pendingDisplay.height = 900;
     s->ApplySettingsNow(300);
     s->KeepDisplaySettings();
     EXPECT_EQ(s->GetDisplaySettings().height, 900);
-    s->pendingDisplay.height = 1000;
+    s->settings.pendingDisplay.height = 1000;
     s->ApplySettingsNow(301);
     s->CloseSettings();
     EXPECT_EQ(s->display.height, 900) << "closing the modal ends the trial";
     s->OpenSettings();
-    s->pendingDisplay.height = 1000;
+    s->settings.pendingDisplay.height = 1000;
     s->ApplySettingsNow(302);
     s->SetPaused(nullptr, false);
     EXPECT_EQ(s->display.height, 900) << "unpausing ends it too";
@@ -215,20 +215,20 @@ TEST_F(SessionTest, ResetProgress) {
     s->profile.chef_name = "Mona";
     s->online = 1;
     EXPECT_FALSE(s->ResetProgress());
-    EXPECT_EQ(s->settingsStatus, "Leave the online room before resetting progress.");
+    EXPECT_EQ(s->settings.settingsStatus, "Leave the online room before resetting progress.");
     s->online = 0;
     EXPECT_FALSE(s->ResetProgress()) << "not confirmed";
     EXPECT_EQ(s->profile.stars.size(), 1u);
 
-    s->resetConfirm = true;
+    s->settings.resetConfirm = true;
     s->savePath = dir / "taken";
     fs::create_directories(dir / "taken" / "x");
     EXPECT_FALSE(s->ResetProgress());
-    EXPECT_EQ(s->settingsStatus, "Could not reset progress. Your progress has been kept.");
+    EXPECT_EQ(s->settings.settingsStatus, "Could not reset progress. Your progress has been kept.");
     EXPECT_EQ(s->profile.stars.size(), 1u);
 
     s->savePath = dir / "campaign.ini";
-    s->resetConfirm = true;
+    s->settings.resetConfirm = true;
     EXPECT_TRUE(s->ResetProgress());
     EXPECT_TRUE(s->profile.stars.empty());
     EXPECT_EQ(s->profile.chef_name, "Mona");
@@ -362,20 +362,20 @@ TEST_F(SessionTest, EscapeF9AndPaging) {
 
     Press(GLFW_KEY_F9);
     s->HandleKeys(Window());
-    EXPECT_FALSE(s->studioOpen) << "F9 is a developer key";
+    EXPECT_FALSE(s->studioState.studioOpen) << "F9 is a developer key";
 
     // The settings modal showing a trial: Escape brings the old display back and keeps the modal.
     s->OpenSettings();
     const int width = s->display.width;
-    s->pendingDisplay.width = width + 100;
+    s->settings.pendingDisplay.width = width + 100;
     s->ApplySettingsNow(1);
     Press(GLFW_KEY_ESCAPE);
     s->HandleKeys(Window());
-    EXPECT_TRUE(s->settingsModal);
+    EXPECT_TRUE(s->settings.settingsModal);
     EXPECT_EQ(s->display.width, width);
     Press(GLFW_KEY_ESCAPE);
     s->HandleKeys(Window());
-    EXPECT_FALSE(s->settingsModal);
+    EXPECT_FALSE(s->settings.settingsModal);
 
     // Nine day cards page 0, 1 (index 6), 0 with the right bumper.
     s->screen = Screen::Lobby;

@@ -57,7 +57,7 @@ void Session::CheckProgressTrophies() {
 }
 
 void Session::CheckShiftTrophies() {
-    if (!sim || data.shift.sandbox || studioPreview || studioOpen) return;
+    if (!sim || data.shift.sandbox || studioState.studioPreview || studioState.studioOpen) return;
     if (data.shift.tutorial) {
         CheckTrophiesOfKind("tutorial", "", 1);
         return;
@@ -89,7 +89,8 @@ void Session::CheckShiftTrophies() {
 }
 
 void Session::CheckEventTrophies() {
-    if (screen != Screen::Play || !sim || data.shift.sandbox || studioPreview || studioOpen) return;
+    if (screen != Screen::Play || !sim || data.shift.sandbox || studioState.studioPreview || studioState.studioOpen)
+        return;
     if (sim->runId == trophySnapshot.serial) {
         if (sim->incident == 0 && trophySnapshot.incident != 0) {
             const uint8_t k = trophySnapshot.incident;

@@ -67,10 +67,11 @@ bool Session::StartStory(const std::string& path, Screen returnTo, bool record) 
 void Session::UpdateStory(float dt) {
     const bool invite = inviteHelp || pendingInvite != 0 || !inviteError.empty();
     if (screen == Screen::Credits) {
-        if (!studioOpen && !invite) creditsRoll.clock += std::clamp(dt, 0.0f, 0.1f);
+        if (!studioState.studioOpen && !invite) creditsRoll.clock += std::clamp(dt, 0.0f, 0.1f);
         return;
     }
-    if (screen != Screen::Story || !storyStage || studioOpen || storyPaused || storyFrozen || invite) return;
+    if (screen != Screen::Story || !storyStage || studioState.studioOpen || storyPaused || storyFrozen || invite)
+        return;
     const float old = storyTime;
     storyTime = std::min(old + std::min(0.1f, std::max(0.0f, dt)), storyStage->scene.duration);
     // Lines are in file order, which is time order: a long frame plays each one, none is skipped.

@@ -60,7 +60,7 @@ void Session::RenderStory(int width, int height, UI::Rect& viewport) {
     float clockNow = t;
     const UI::Rect window{0, 0, float(width), float(height)};
 
-    if (screen == Screen::Credits && !studioOpen) {
+    if (screen == Screen::Credits && !studioState.studioOpen) {
         if (compact) {
             viewport = creditsRoll.viewport.width > 0 ? creditsRoll.viewport
                                                  : UI::Rect{0.5f * width, 0.04f * height, 0.44f * width, 0.9f * height};
@@ -73,7 +73,7 @@ void Session::RenderStory(int width, int height, UI::Rect& viewport) {
         camHeight = 3.6f;
         tilt = 0.85f;
         clockNow = t + creditsRoll.clock;
-    } else if (screen == Screen::Story && storyRecord && st.data.shift.tutorial && !studioOpen && sim) {
+    } else if (screen == Screen::Story && storyRecord && st.data.shift.tutorial && !studioState.studioOpen && sim) {
         // The last three seconds blend into the play camera, so play starts from the same view.
         const float b = std::clamp((t - (scene.duration - 3)) / 3, 0.0f, 1.0f), E = Smooth(b);
         const Kitchen& k = sim->Layout();

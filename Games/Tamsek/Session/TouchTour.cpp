@@ -135,7 +135,7 @@ void TouchTour::Step(Session& s) {
             }
         } else {
             if (filmSkipTried) filmSkipAnswered = true;
-            if (s.screen == Screen::Title && !s.settingsModal) {
+            if (s.screen == Screen::Title && !s.settings.settingsModal) {
                 s.localCrew = 1;
                 s.quickStart = false;
                 s.StartShift();

@@ -13,7 +13,7 @@ void Session::DrawTrophies() {
 }
 
 void Session::DrawTrophyToast() {
-    if (studioPreview) return;
+    if (studioState.studioPreview) return;
     PaintTrophyToast(trophyToasts, data, screen == Screen::Play);
 }
 

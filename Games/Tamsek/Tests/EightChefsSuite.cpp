@@ -149,7 +149,7 @@ void StoryCardsAndLayout(const Vorn::Games::GameSpec& spec, Check check) {
     S.localCrew = 1;
     S.screen = Screen::Lobby;
     S.LoadShift("shifts/b01.lua");
-    std::vector<StationPlacement>& placements = S.editedKitchen.stations;
+    std::vector<StationPlacement>& placements = S.layoutEditor.editedKitchen.stations;
     check(S.screen == Screen::Arrange && !placements.empty(), "the planner arranges the picked kitchen");
     size_t M = 0;
     while (M < placements.size() && S.data.stations[size_t(placements[M].def)].kind == StationKind::Service) ++M;
@@ -159,7 +159,7 @@ void StoryCardsAndLayout(const Vorn::Games::GameSpec& spec, Check check) {
         fs::remove(file);
         return;
     }
-    const Kitchen& k = S.editedKitchen;
+    const Kitchen& k = S.layoutEditor.editedKitchen;
     Point drop{-1, -1};
     for (float x = k.x0 + 0.6f; x < k.x1 && drop.x < 0; x += 0.25f)
         for (float y = k.y0 + 0.6f; y < k.y1; y += 0.25f)
@@ -172,8 +172,8 @@ void StoryCardsAndLayout(const Vorn::Games::GameSpec& spec, Check check) {
     check(!CanPlaceStation(k, placements, M, other.x, other.y, 0), "editor refuses drops onto other stations");
     placements[M].x = drop.x;
     placements[M].y = drop.y;
-    S.arrangeDirty = true;
-    const std::string arranged = S.arrangeKitchen;
+    S.layoutEditor.arrangeDirty = true;
+    const std::string arranged = S.layoutEditor.arrangeKitchen;
     S.EndArrange(true);
     check(S.screen == Screen::Lobby && S.profile.layout.count(arranged) == 1,
           "keeping persists the arrangement and returns to the planner");
@@ -184,7 +184,7 @@ void StoryCardsAndLayout(const Vorn::Games::GameSpec& spec, Check check) {
           "the next attempt cooks in the player's kitchen");
     S.EnterArrange();
     const Point live = S.sim->stations[M].position;
-    S.editedKitchen.stations[M].x += 0.25f;
+    S.layoutEditor.editedKitchen.stations[M].x += 0.25f;
     S.EndArrange(false);
     check(S.sim->stations[M].position.x == live.x && S.sim->stations[M].position.y == live.y,
           "discarding layout edits leaves the live kitchen untouched");

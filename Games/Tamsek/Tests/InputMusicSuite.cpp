@@ -41,7 +41,7 @@ void PressKey(Session& s, int key) {
 float MusicLevel(Session& s) {
     s.feedbackSession.playScreen = s.screen == Screen::Play;
     s.feedbackSession.paused = s.paused;
-    s.feedbackSession.settingsOpen = s.settingsModal || s.settingsOpen;
+    s.feedbackSession.settingsOpen = s.settings.settingsModal || s.settingsOpen;
     s.feedbackSession.masterVolume = s.volume;
     s.feedbackSession.ambienceVolume = s.ambienceVolume;
     s.feedbackSession.musicVolume = s.musicVolume;

@@ -167,7 +167,7 @@ void ProgressReset(Session& S, const fs::path& file, Check check) {
 
     check(!S.ResetProgress() && ReadWholeFile(file) == reference,
           "progress reset cannot run without an explicit confirmation");
-    S.resetConfirm = true;
+    S.settings.resetConfirm = true;
     S.online = 2;
     check(!S.ResetProgress() && !S.profile.stars.empty(), "online guests must leave the room before resetting");
     S.online = 0;
@@ -181,7 +181,7 @@ void ProgressReset(Session& S, const fs::path& file, Check check) {
     check(!S.ResetProgress() && !S.profile.stars.empty() && ReadWholeFile(file) == reference,
           "failed atomic replacement never deletes the original campaign");
 
-    check(S.ResetProgress() && S.screen == Screen::Title && !S.settingsModal && !S.settingsOpen && S.sim &&
+    check(S.ResetProgress() && S.screen == Screen::Title && !S.settings.settingsModal && !S.settingsOpen && S.sim &&
               S.sim->result.voided && S.sim->finished,
           "confirmed reset ends the current attempt without awarding stale results");
     const CampaignProfile P = CampaignProfile::Load(file);

@@ -299,9 +299,9 @@ void DeveloperGatesAndSettings(Session& s, GLFWwindow* window, Check check) {
     Vorn::Input::InputState& in = Vorn::Input::State();
     in.Reset();
     s.OpenSettings();
-    s.pendingDisplay.mode = s.display.mode != 1 ? 1 : 0;
+    s.settings.pendingDisplay.mode = s.display.mode != 1 ? 1 : 0;
     s.ApplySettingsNow(glfwGetTime());
-    const Vorn::Settings::DisplaySettings kept = s.previousDisplay;
+    const Vorn::Settings::DisplaySettings kept = s.settings.previousDisplay;
     in.keyDown[GLFW_KEY_ESCAPE] = true;
     in.keyPressed[GLFW_KEY_ESCAPE] = true;
     ++in.keyPresses;
@@ -309,10 +309,10 @@ void DeveloperGatesAndSettings(Session& s, GLFWwindow* window, Check check) {
     in.keyDown[GLFW_KEY_ESCAPE] = false;
     in.keyPressed[GLFW_KEY_ESCAPE] = false;
     const Vorn::Settings::DisplaySettings& d = s.display;
-    check(!s.displayTrial && d.mode == kept.mode && d.width == kept.width && d.height == kept.height &&
+    check(!s.settings.displayTrial && d.mode == kept.mode && d.width == kept.width && d.height == kept.height &&
               d.vsync == kept.vsync && d.frameLimit == kept.frameLimit && d.msaa == kept.msaa &&
               d.brightness == kept.brightness && d.softLighting == kept.softLighting && d.crt == kept.crt &&
-              s.settingsModal,
+              s.settings.settingsModal,
           "Escape reverts a pending display preview before closing settings");
     in.Reset();
 }
