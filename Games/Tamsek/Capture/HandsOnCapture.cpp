@@ -242,13 +242,13 @@ void StoreCapture::HandsOnShots(const std::string& motion) {
         s.seats.keyboardSeat = 0;
         io->DisplaySize = ImVec2(1920, 1080);
         const Station& st = s.sim->stations[size_t(S)];
-        const UI::Rect panel = s.HandsOnPanel(0);
+        const UI::Rect panel = s.closeUps.Panel(s.HandsOnView(), 0);
         const Point at = HandsOn::ToolPoint(panel, st, s.sim->tick, HandsOn::SceneOf(*s.sim, st));
         const UI::DesignFit fit = UI::FitDesignSpace(1920, 1080);
         const float way = Perfect(st, 0) ? 1.0f : -1.0f;  // the stroke runs the way the cue asks
-        s.handsOnGesture.previous = {at.x - 40 * way, at.y};
-        s.handsOnGesture.cutAnchor = {-1, -1};
-        s.handsOnGesture.cutLastDx = 0;
+        s.closeUps.gesture.previous = {at.x - 40 * way, at.y};
+        s.closeUps.gesture.cutAnchor = {-1, -1};
+        s.closeUps.gesture.cutLastDx = 0;
         Vorn::Input::InputState& in = Vorn::Input::State();
         in.cursorX = fit.offset.x + (at.x + 20 * way) * fit.scale;
         in.cursorY = fit.offset.y + at.y * fit.scale;
@@ -368,7 +368,7 @@ void StoreCapture::HandsOnShots(const std::string& motion) {
     s.paused = true;
     WriteShot("qa-pixel-pause", true, 1280, 720);
     s.paused = false;
-    const UI::Rect panel = s.HandsOnPanel(0);
+    const UI::Rect panel = s.closeUps.Panel(s.HandsOnView(), 0);
     const int w = std::max(8, int(1280 * sizeScale)), h = std::max(8, int(720 * sizeScale));
     const UI::DesignFit fit = UI::FitDesignSpace(float(w), float(h));
     io->MousePos = ImVec2(fit.offset.x + (panel.x + panel.width - 80) * fit.scale,

@@ -184,8 +184,8 @@ TEST_F(PlayHud, SevenGuestsShowThreeAndTheMoreButtonThenAClickOpensTheBook) {
     s_->recipeBook = false;
     ClickAt((line->left + line->right) / 2, (line->top + line->bottom) / 2);
     EXPECT_TRUE(s_->recipeBook);
-    EXPECT_EQ(s_->bookCustomer, target.id);
-    EXPECT_EQ(s_->bookLine, 0);
+    EXPECT_EQ(s_->playHud.bookCustomer, target.id);
+    EXPECT_EQ(s_->playHud.bookLine, 0);
     EXPECT_EQ(s_->sim->chefs[0].ticket, target.id);
     const auto& menu = s_->data.shift.recipes;
     EXPECT_EQ(menu[size_t(s_->recipePage)], target.lines[0].recipe);

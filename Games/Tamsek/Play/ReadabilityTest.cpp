@@ -69,7 +69,7 @@ TEST_F(Readability, OneNameTagPerSeatedChefAboveTheHat) {
     UI::LabelRect tag{};
     CanvasFrame([&](UI::Canvas& c) {
         UI::PlacedLabels().clear();
-        s_->DrawChefLabels(c, 0);
+        s_->playHud.DrawChefLabels(c, s_->HudView(), 0);
         tags = UI::PlacedLabels().size();
         if (tags > 0) tag = UI::PlacedLabels().back();
     });

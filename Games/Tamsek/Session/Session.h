@@ -36,7 +36,7 @@
 #include "Games/Tamsek/Data/DataSet.h"
 #include "Games/Tamsek/Data/Sound/FeedbackPlayer.h"
 #include "Games/Tamsek/Menus/Cheats.h"
-#include "Games/Tamsek/Menus/HandsOn.h"
+#include "Games/Tamsek/Menus/CloseUps.h"
 #include "Games/Tamsek/Menus/LayoutEditor.h"
 #include "Games/Tamsek/Menus/Network.h"
 #include "Games/Tamsek/Menus/Pointer.h"
@@ -45,7 +45,7 @@
 #include "Games/Tamsek/Menus/TouchControls.h"
 #include "Games/Tamsek/Menus/TrophyCabinet.h"
 #include "Games/Tamsek/Play/CreditsScreen.h"
-#include "Games/Tamsek/Play/OrderTickets.h"
+#include "Games/Tamsek/Play/PlayHudScreen.h"
 #include "Games/Tamsek/Play/ResultsScreen.h"
 #include "Games/Tamsek/Play/ShopScreen.h"
 #include "Games/Tamsek/Story/CinematicScene.h"
@@ -279,14 +279,10 @@ public:
     bool LayoutEditorInput();
     LayoutEditorView LayoutView();
 
-    // ---- hands-on close-ups ----
+    // ---- hands-on close-ups (Session/SessionHandsOn.cpp; the close-ups in Games/Tamsek/Menus/CloseUps.h) ----
+    HandsOn::CloseUpsView HandsOnView() const;
     void AssignHandsOnSlots();
     bool CanPlayHandsOn() const;
-    // The local seats whose chefs play here: offline every active seat, a host seat 0, a client
-    // its own seat.
-    std::vector<int32_t> LocalHandsOnSeats() const;
-    int32_t HandsOnCueStation(int32_t seat) const;
-    UI::Rect HandsOnPanel(int32_t seat) const;
     void HandsOnPointer(bool enabled);
     void DrawHandsOnPanels(const UI::DesignFit& surface);
     void MinigamePrompt(const UI::DesignFit& surface);
@@ -390,18 +386,10 @@ public:
     bool BuyShopUpgrade(int32_t index);
     std::string ShopStatus(int32_t index);
     std::string ShopBuyLabel(int32_t index);
-    // ---- the play HUD (Session/PlayHudDraw.cpp; the tickets, cards and book in Games/Tamsek/Play) ----
-    void DrawIntroTips(const UI::Canvas& canvas);
-    void DrawRevivePrompt(const UI::Canvas& canvas);
-    void DrawGoalCelebration(const UI::Canvas& canvas);
-    void DrawIncidentHud(const UI::Canvas& canvas);
-    void DrawChefLabels(const UI::Canvas& canvas, float topLimit);
-    void DrawEmotes(const UI::Canvas& canvas);
-    void DrawRecipeBook(const UI::Canvas& canvas);
-    void DrawTutorialStep(const UI::Canvas& canvas);
+    // ---- the play HUD (Session/PlayHudDraw.cpp; the screen in Games/Tamsek/Play/PlayHudScreen.h) ----
+    PlayHudView HudView();
     void WatchReviveAd();
     void OnReviveOutcome(int outcome);
-    int32_t BookChefSeat() const { return online == 2 ? clientSeat : 0; }
 
     // ---- the Studio (SessionStudio.cpp, SessionStudioPatch.cpp, SessionStudioPanel.cpp) ----
     // Each operation throws std::exception with the Studio's error text; none of them changes
@@ -670,10 +658,7 @@ public:
     LayoutEditor layoutEditor;
 
     // hands-on close-ups
-    HandsOn::Art handsOnArt;
-    std::array<HandsOn::Motion, kSeats> handsOnMotion{};
-    std::array<int8_t, kSeats> panelSlots{-1, -1, -1, -1, -1, -1, -1, -1};
-    HandsOn::Gesture handsOnGesture;
+    HandsOn::CloseUps closeUps;
     UI::Rect safeRect;
     bool compact = false;
 
@@ -686,10 +671,8 @@ public:
     uint8_t pointerPrevious = 0;   // and the frame before
     UI::PixelRect orderStripRect;  // the order strip's last rectangle in pixels, kept by the HUD
     // play HUD
-    int32_t bookCustomer = -1, bookLine = -1;  // the ticket line that opened the recipe book
-    float stepFlashUntil = 0;
     bool reviveSpent = false;
-    OrderTickets orderTickets;
+    PlayHud playHud;
 
     // menu screens
     TitleScreen titleScreen;

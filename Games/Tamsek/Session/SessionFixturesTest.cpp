@@ -97,7 +97,7 @@ TEST_F(Fixtures, HandsOnBatchesAndCuts) {
     auto s = With("shifts/lab.lua");
     s->ApplyUiScreen("hands-salad-cut9");
     ASSERT_TRUE(s->sim);
-    const int32_t board = s->HandsOnCueStation(0);
+    const int32_t board = HandsOn::CloseUps::CueStation(s->sim.get(), 0);
     ASSERT_GE(board, 0);
     const Station& st = s->sim->stations[size_t(board)];
     EXPECT_EQ(s->sim->DefOf(st).id, "salad_board");
@@ -112,7 +112,7 @@ TEST_F(Fixtures, HandsOnBatchesAndCuts) {
 
     auto t = With("shifts/lab.lua");
     t->ApplyUiScreen("hands-ful");
-    const int32_t pot = t->HandsOnCueStation(0);
+    const int32_t pot = HandsOn::CloseUps::CueStation(t->sim.get(), 0);
     ASSERT_GE(pot, 0);
     EXPECT_EQ(t->sim->stations[size_t(pot)].cueStart, t->sim->tick - 3720);
     EXPECT_EQ(t->sim->stations[size_t(pot)].triedBits, 1);
@@ -136,7 +136,7 @@ TEST_F(Fixtures, BusyKitchensAndHeldOrders) {
     c->ApplyUiScreen("crew8-hands");
     EXPECT_EQ(c->localCrew, 8);
     EXPECT_EQ(c->seats.keyboardSeat, 0);
-    for (int32_t seat : {3, 5, 7}) EXPECT_GE(c->HandsOnCueStation(seat), 0) << seat;
+    for (int32_t seat : {3, 5, 7}) EXPECT_GE(HandsOn::CloseUps::CueStation(c->sim.get(), seat), 0) << seat;
     for (int32_t l : {0, 1, 2, 4, 6}) EXPECT_GE(c->sim->chefs[size_t(l)].hands[0], 0) << l;
     EXPECT_LT(c->sim->chefs[5].hands[0], 0);
     const Dish* odd = c->sim->Item(c->sim->chefs[1].hands[0]);

@@ -52,7 +52,7 @@ protected:
     }
     // Where seat 0's tool acts in its play area, and the area's unit.
     static void Area(const Session& s, Point& centre, float& u) {
-        const UI::Rect r = s.HandsOnPanel(0);
+        const UI::Rect r = s.closeUps.Panel(s.HandsOnView(), 0);
         const float w = r.width - 24;
         centre = {r.x + 12 + w / 2, r.y + 58 + w * 9 / 32};
         for (const Station& st : s.sim->stations)
@@ -73,22 +73,22 @@ TEST_F(HandsOn, PanelSlotsStayWithTheirSeatsInABigCrew) {
     Cue(*s, b, 2, 2);
     Cue(*s, c, 4, 2);
     s->AssignHandsOnSlots();
-    EXPECT_EQ(s->panelSlots[1], 0);
-    EXPECT_EQ(s->panelSlots[2], 1);
-    EXPECT_EQ(s->panelSlots[4], 2);
-    EXPECT_EQ(s->panelSlots[0], -1);
+    EXPECT_EQ(s->closeUps.panelSlots[1], 0);
+    EXPECT_EQ(s->closeUps.panelSlots[2], 1);
+    EXPECT_EQ(s->closeUps.panelSlots[4], 2);
+    EXPECT_EQ(s->closeUps.panelSlots[0], -1);
 
     s->sim->stations[size_t(b)].cueChef = -1;  // seat 2's batch ends
     Cue(*s, d, 5, 2);
     s->AssignHandsOnSlots();
-    EXPECT_EQ(s->panelSlots[2], -1);
-    EXPECT_EQ(s->panelSlots[5], 1) << "the lowest free slot";
-    EXPECT_EQ(s->panelSlots[1], 0);
-    EXPECT_EQ(s->panelSlots[4], 2);
+    EXPECT_EQ(s->closeUps.panelSlots[2], -1);
+    EXPECT_EQ(s->closeUps.panelSlots[5], 1) << "the lowest free slot";
+    EXPECT_EQ(s->closeUps.panelSlots[1], 0);
+    EXPECT_EQ(s->closeUps.panelSlots[4], 2);
 
     s->localCrew = 4;  // small crews split the screen by seat instead
     s->AssignHandsOnSlots();
-    for (int8_t slot : s->panelSlots) EXPECT_EQ(slot, -1);
+    for (int8_t slot : s->closeUps.panelSlots) EXPECT_EQ(slot, -1);
 }
 
 TEST_F(HandsOn, WhoMayPlay) {

@@ -12,13 +12,13 @@
 namespace Tamsek {
 
 void Session::StartInterface() {
-    HandsOn::Sprites(handsOnArt, spec.dir);
+    HandsOn::Sprites(closeUps.art, spec.dir);
     // Tours, touch tours and captures press controls by name.
     UI::RecordControls = true;
 }
 
 void Session::StopInterface() {
-    HandsOn::Release(handsOnArt);
+    HandsOn::Release(closeUps.art);
     UI::Shutdown();
 }
 

@@ -93,8 +93,7 @@ void Session::StartShift() {
     reviveState = 0;
     revived = false;
     reviveSpent = false;
-    bookCustomer = bookLine = -1;
-    orderTickets.seen.clear();
+    playHud.Reset();
     pointerWalk = {};
 
     const int32_t crew = std::min(localCrew + (online == 1 ? host.maxPeers : 0), 8);
