@@ -407,17 +407,23 @@ struct VoiceCursor {
         const double lastFrame = double(size) - 1.0;
         if (!(fade == 0.0f && volume > 0.0f && base < lastFrame)) return;
         int exponent = 0;
-        std::frexp(v.pitch, &exponent);
+        // A normal positive pitch's exponent straight from its bits (as frexp gives it); the
+        // scalings by 2^shift are then exact products, as ldexp's are.
+        const uint32_t bits = std::bit_cast<uint32_t>(v.pitch);
+        if (bits - 0x00800000u < 0x7F000000u) exponent = int(bits >> 23) - 126;
+        else std::frexp(v.pitch, &exponent);
         shift = 24 - exponent;
-        const double fixedBase = std::ldexp(base, shift);
+        if (shift < -1000 || shift > 1000) return;
+        const double scale = std::bit_cast<double>(uint64_t(1023 + shift) << 52);
+        const double fixedBase = base * scale;
         if (fixedBase != std::floor(fixedBase)) return;
         run = int(std::min(double(n), std::ceil((lastFrame - base) / step)));
         while (run > 0 && !(base + double(run - 1) * step < lastFrame)) --run;
         while (run < n && base + double(run) * step < lastFrame) ++run;
         p = int64_t(fixedBase);
-        pitchFixed = int64_t(std::ldexp(step, shift));
+        pitchFixed = int64_t(step * scale);
         mask = (int64_t(1) << shift) - 1;
-        unit = std::ldexp(1.0f, -shift);
+        unit = shift > -127 && shift < 127 ? std::bit_cast<float>(uint32_t(127 - shift) << 23) : std::ldexp(1.0f, -shift);
     }
 };
 
@@ -685,6 +691,52 @@ void Device::MixMono(int16_t* out, int frames) {
     RemoveFinished();
 }
 
+// The stereo output stage without the soft clip, four frames at a time: the same meters and
+// samples as the frame loop in MixStereo. The meters' maximum and count do not depend on the
+// frames' order (levels are magnitudes; a NaN level is passed over either way). Returns the
+// frames done.
+static int PcmStereo(const float* left, const float* right, int n, int16_t* out, float& peak, uint32_t& clips) {
+    int f = 0;
+#if defined(__x86_64__) && defined(__GNUC__)
+    const __m128 one = _mm_set1_ps(1.0f), minusOne = _mm_set1_ps(-1.0f), full = _mm_set1_ps(32767.0f);
+    const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
+    const __m128d zero = _mm_setzero_pd(), half = _mm_set1_pd(0.5), minusHalf = _mm_set1_pd(-0.5);
+    __m128 peak4 = _mm_set1_ps(peak);
+    __m128i clip4 = _mm_setzero_si128();
+    const auto select = [](__m128 mask, __m128 a, __m128 b) { return _mm_or_ps(_mm_and_ps(mask, a), _mm_andnot_ps(mask, b)); };
+    // std::clamp(v, -1, 1) with NaN as 0, then ToPcm.
+    const auto pcm = [&](__m128 v) {
+        const __m128 c = select(_mm_cmplt_ps(v, minusOne), minusOne, select(_mm_cmplt_ps(one, v), one, v));
+        const __m128 x = _mm_mul_ps(_mm_and_ps(c, _mm_cmpord_ps(v, v)), full);
+        const __m128d lo = _mm_cvtps_pd(x), hi = _mm_cvtps_pd(_mm_movehl_ps(x, x));
+        const __m128d roundLo = _mm_or_pd(_mm_and_pd(_mm_cmpge_pd(lo, zero), half), _mm_andnot_pd(_mm_cmpge_pd(lo, zero), minusHalf));
+        const __m128d roundHi = _mm_or_pd(_mm_and_pd(_mm_cmpge_pd(hi, zero), half), _mm_andnot_pd(_mm_cmpge_pd(hi, zero), minusHalf));
+        return _mm_unpacklo_epi64(_mm_cvttpd_epi32(_mm_add_pd(lo, roundLo)), _mm_cvttpd_epi32(_mm_add_pd(hi, roundHi)));
+    };
+    for (; f + 4 <= n; f += 4) {
+        const __m128 l = _mm_loadu_ps(left + f), r = _mm_loadu_ps(right + f);
+        const __m128 al = _mm_and_ps(l, magnitude), ar = _mm_and_ps(r, magnitude);
+        const __m128 level = select(_mm_cmplt_ps(al, ar), ar, al);  // std::max(aL, aR)
+        peak4 = select(_mm_cmplt_ps(peak4, level), level, peak4);
+        clip4 = _mm_sub_epi32(clip4, _mm_castps_si128(_mm_or_ps(_mm_cmpgt_ps(al, one), _mm_cmpgt_ps(ar, one))));
+        const __m128i pl = pcm(l), pr = pcm(r);
+        const __m128i frames = _mm_packs_epi32(_mm_unpacklo_epi32(pl, pr), _mm_unpackhi_epi32(pl, pr));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 2 * f), frames);
+    }
+    alignas(16) float peaks[4];
+    alignas(16) uint32_t counts[4];
+    _mm_store_ps(peaks, peak4);
+    _mm_store_si128(reinterpret_cast<__m128i*>(counts), clip4);
+    for (int k = 0; k < 4; ++k) {
+        peak = std::max(peak, peaks[k]);
+        clips += counts[k];
+    }
+#else
+    (void)left, (void)right, (void)n, (void)out, (void)peak, (void)clips;
+#endif
+    return f;
+}
+
 void Device::UpdateMasterLowpass(float target, float c16) {
     if (!(target < 21900.0f || lowpassCurrent_ < 21900.0f)) return;
     const float from = std::max(lowpassCurrent_, 180.0f);
@@ -905,8 +957,16 @@ void Device::MixStereo(int16_t* out, int frames) {
         if (compress) {
             compressor_.ProcessBlock(voiceL_.data(), voiceR_.data(), n);
             // Settled gains step to themselves, so the frames of the fast part take the same
-            // product as before.
-            for (int f = 0; f < n; ++f) {
+            // product as before; while both stay settled every frame takes that one product.
+            int f = 0;
+            if (settled(duckGain_, tDuck, cDuck) && settled(volumeGain_, tVolume, cVolume)) {
+                const float out = duckGain_ * volumeGain_;
+                for (; f < n; ++f) {
+                    voiceL_[size_t(f)] = voiceL_[size_t(f)] * out;
+                    voiceR_[size_t(f)] = voiceR_[size_t(f)] * out;
+                }
+            }
+            for (; f < n; ++f) {
                 duckGain_ += (tDuck - duckGain_) * cDuck;
                 volumeGain_ += (tVolume - volumeGain_) * cVolume;
                 voiceL_[size_t(f)] = voiceL_[size_t(f)] * (duckGain_ * volumeGain_);
@@ -922,7 +982,9 @@ void Device::MixStereo(int16_t* out, int frames) {
             TanhOf(voiceL_.data(), tanhL, n);
             TanhOf(voiceR_.data(), tanhR, n);
         }
-        for (int f = 0; f < n; ++f) {
+        int f = 0;
+        if (stereo && !config_.softClip) f = PcmStereo(voiceL_.data(), voiceR_.data(), n, out + 2 * done, peakValue, clipCount);
+        for (; f < n; ++f) {
             float L = voiceL_[size_t(f)], R = voiceR_[size_t(f)];
             // A channel that takes the fast soft clip stays below the peak and cannot clip, so
             // for the meters it counts as 0; the other one takes the float path.
