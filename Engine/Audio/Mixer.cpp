@@ -546,14 +546,23 @@ __attribute__((target("avx2"))) static void MixWindowRunWide(const VoiceCursor& 
     const uint32_t mask = uint32_t(c.mask), step = uint32_t(c.pitchFixed), low = uint32_t(c.p);
     const Uint8 iota = Uint8{0, 1, 2, 3, 4, 5, 6, 7} * step;
     const __m256i seven = _mm256_set1_epi32(7), one = _mm256_set1_epi32(1);
+    // The cursor's fields in locals: the stores to the sums would make the compiler read them
+    // again every step.
+    const float* const d = c.d;
+    const size_t size = c.size;
+    const int shift = c.shift, run = c.run;
+    const int64_t pitch = c.pitchFixed, fixedMask = c.mask;
+    int64_t p = c.p;
     int f = 0;
-    for (; f + 8 <= c.run; f += 8) {
-        const int64_t p = c.p + int64_t(f) * c.pitchFixed;
-        const size_t at = size_t(p >> c.shift);
-        const Uint8 offsets = (iota + uint32_t(p & c.mask)) >> c.shift;
+    for (; f + 8 <= run; f += 8, p += 8 * pitch) {
+        const size_t at = size_t(p >> shift);
+        // Each frame's fixed-point position within the window; its low bits are the fraction
+        // (the same bits as low + frame * step).
+        const Uint8 q = iota + uint32_t(p & fixedMask);
+        const Uint8 offsets = q >> shift;
         __m256 h, n;
-        if (at + 16 <= c.size) {
-            const __m256 w0 = _mm256_loadu_ps(c.d + at), w1 = _mm256_loadu_ps(c.d + at + 8);
+        if (at + 16 <= size) {
+            const __m256 w0 = _mm256_loadu_ps(d + at), w1 = _mm256_loadu_ps(d + at + 8);
             const __m256i oh = __m256i(offsets), on = _mm256_add_epi32(oh, one);
             h = _mm256_blendv_ps(_mm256_permutevar8x32_ps(w0, oh), _mm256_permutevar8x32_ps(w1, oh),
                                  _mm256_castsi256_ps(_mm256_cmpgt_epi32(oh, seven)));
@@ -562,13 +571,12 @@ __attribute__((target("avx2"))) static void MixWindowRunWide(const VoiceCursor& 
         } else {  // near the sample's end: the window would read past it
             alignas(32) float hs[8], ns[8];
             for (int i = 0; i < 8; ++i) {
-                hs[i] = c.d[at + offsets[i]];
-                ns[i] = c.d[at + offsets[i] + 1];
+                hs[i] = d[at + offsets[i]];
+                ns[i] = d[at + offsets[i] + 1];
             }
             h = _mm256_load_ps(hs);
             n = _mm256_load_ps(ns);
         }
-        const Uint8 q = iota + (low + uint32_t(f) * step);
         const Float8 frac = __builtin_convertvector(Int8(q & mask), Float8) * unit;
         const Float8 s = (Float8(h) + (Float8(n) - Float8(h)) * frac) * volume;
         AddEight<Mono>(accL, accR, f, s, left, right, both);
