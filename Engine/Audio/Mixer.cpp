@@ -539,25 +539,27 @@ __attribute__((target("avx2"), always_inline)) static inline void AddEight(float
     }
 }
 
-template <bool Mono>
-__attribute__((target("avx2"))) static void MixWindowRunWide(const VoiceCursor& c, float* __restrict accL,
-                                                              float* __restrict accR) {
-    const float unit = c.unit, volume = c.volume, left = c.left, right = c.right, both = c.both;
-    const uint32_t mask = uint32_t(c.mask), step = uint32_t(c.pitchFixed), low = uint32_t(c.p);
-    const Uint8 iota = Uint8{0, 1, 2, 3, 4, 5, 6, 7} * step;
-    const __m256i seven = _mm256_set1_epi32(7), one = _mm256_set1_epi32(1);
-    // The cursor's fields in locals: the stores to the sums would make the compiler read them
-    // again every step.
-    const float* const d = c.d;
-    const size_t size = c.size;
-    const int shift = c.shift, run = c.run;
-    const int64_t pitch = c.pitchFixed, fixedMask = c.mask;
-    int64_t p = c.p;
-    int f = 0;
-    for (; f + 8 <= run; f += 8, p += 8 * pitch) {
+// One voice's windowed run: its cursor's fields in locals (the stores to the sums would make
+// the compiler read them again every step) and the weighted samples of eight frames.
+struct WindowRun {
+    const float* d;
+    size_t size;
+    int shift;
+    int64_t pitch, fixedMask;
+    uint32_t mask;
+    float unit, volume;
+    Uint8 iota;
+
+    explicit WindowRun(const VoiceCursor& c)
+        : d(c.d), size(c.size), shift(c.shift), pitch(c.pitchFixed), fixedMask(c.mask), mask(uint32_t(c.mask)),
+          unit(c.unit), volume(c.volume), iota(Uint8{0, 1, 2, 3, 4, 5, 6, 7} * uint32_t(c.pitchFixed)) {}
+
+    // The eight frames from fixed-point position p on.
+    __attribute__((target("avx2"), always_inline)) inline Float8 At(int64_t p) const {
+        const __m256i seven = _mm256_set1_epi32(7), one = _mm256_set1_epi32(1);
         const size_t at = size_t(p >> shift);
         // Each frame's fixed-point position within the window; its low bits are the fraction
-        // (the same bits as low + frame * step).
+        // (the same bits as the run's first position plus the frame times the step).
         const Uint8 q = iota + uint32_t(p & fixedMask);
         const Uint8 offsets = q >> shift;
         __m256 h, n;
@@ -578,29 +580,79 @@ __attribute__((target("avx2"))) static void MixWindowRunWide(const VoiceCursor& 
             n = _mm256_load_ps(ns);
         }
         const Float8 frac = __builtin_convertvector(Int8(q & mask), Float8) * unit;
-        const Float8 s = (Float8(h) + (Float8(n) - Float8(h)) * frac) * volume;
-        AddEight<Mono>(accL, accR, f, s, left, right, both);
+        return (Float8(h) + (Float8(n) - Float8(h)) * frac) * volume;
     }
-    _mm256_zeroupper();  // as in MixFastRunWide
-    for (; f < c.run; ++f) {
+};
+
+// Frames from..run of one windowed voice one at a time (the tail the vector loop leaves).
+template <bool Mono>
+static void MixWindowTail(const VoiceCursor& c, int from, float* __restrict accL, float* __restrict accR) {
+    const uint32_t mask = uint32_t(c.mask), step = uint32_t(c.pitchFixed), low = uint32_t(c.p);
+    for (int f = from; f < c.run; ++f) {
         const size_t i = size_t((c.p + int64_t(f) * c.pitchFixed) >> c.shift);
         const float h = c.d[i], n = c.d[i + 1];
-        const float frac = float(int32_t((low + uint32_t(f) * step) & mask)) * unit;
-        const float s = (h + (n - h) * frac) * volume;
+        const float frac = float(int32_t((low + uint32_t(f) * step) & mask)) * c.unit;
+        const float s = (h + (n - h) * frac) * c.volume;
         if constexpr (Mono) {
-            accL[f] += s * both * 0.5f;
+            accL[f] += s * c.both * 0.5f;
         } else {
-            accL[f] += s * left;
-            accR[f] += s * right;
+            accL[f] += s * c.left;
+            accR[f] += s * c.right;
         }
     }
+}
+
+bool Windowed(const VoiceCursor& c) {
+    const bool inPlace = c.pitchFixed == int64_t(1) << c.shift;
+    return !inPlace && 7 * c.pitchFixed + c.mask < (int64_t(15) << c.shift);
+}
+
+template <bool Mono>
+__attribute__((target("avx2"))) static void MixWindowRunWide(const VoiceCursor& c, float* __restrict accL,
+                                                              float* __restrict accR) {
+    const WindowRun w(c);
+    int64_t p = c.p;
+    int f = 0;
+    for (; f + 8 <= c.run; f += 8, p += 8 * w.pitch) AddEight<Mono>(accL, accR, f, w.At(p), c.left, c.right, c.both);
+    _mm256_zeroupper();  // as in MixFastRunWide
+    MixWindowTail<Mono>(c, f, accL, accR);
+}
+
+// Two windowed voices with the same run over the same frames: each frame adds the first voice,
+// then the second, as two runs one after the other would, with one load and store of the sums.
+template <bool Mono>
+__attribute__((target("avx2"))) static void MixWindowPairWide(const VoiceCursor& a, const VoiceCursor& b,
+                                                               float* __restrict accL, float* __restrict accR) {
+    const WindowRun wa(a), wb(b);
+    int64_t pa = a.p, pb = b.p;
+    int f = 0;
+    for (; f + 8 <= a.run; f += 8, pa += 8 * wa.pitch, pb += 8 * wb.pitch) {
+        const Float8 sa = wa.At(pa), sb = wb.At(pb);
+        Float8 sumL;
+        std::memcpy(&sumL, accL + f, sizeof sumL);
+        if constexpr (Mono) {
+            sumL += sa * a.both * 0.5f;
+            sumL += sb * b.both * 0.5f;
+        } else {
+            Float8 sumR;
+            std::memcpy(&sumR, accR + f, sizeof sumR);
+            sumL += sa * a.left;
+            sumR += sa * a.right;
+            sumL += sb * b.left;
+            sumR += sb * b.right;
+            std::memcpy(accR + f, &sumR, sizeof sumR);
+        }
+        std::memcpy(accL + f, &sumL, sizeof sumL);
+    }
+    _mm256_zeroupper();  // as in MixFastRunWide
+    MixWindowTail<Mono>(a, f, accL, accR);
+    MixWindowTail<Mono>(b, f, accL, accR);
 }
 
 template <bool Mono>
 __attribute__((target("avx2"))) static void MixFastRunWide(const VoiceCursor& c, float* __restrict accL,
                                                             float* __restrict accR) {
-    const bool inPlace = c.pitchFixed == int64_t(1) << c.shift;
-    if (!inPlace && 7 * c.pitchFixed + c.mask < (int64_t(15) << c.shift)) return MixWindowRunWide<Mono>(c, accL, accR);
+    if (Windowed(c)) return MixWindowRunWide<Mono>(c, accL, accR);
     alignas(32) float pairs[2 * BufferFrames];
     const FastRun r(c, pairs);
     const float unit = c.unit, volume = c.volume, left = c.left, right = c.right, both = c.both;
@@ -665,8 +717,7 @@ static void FinishVoice(VoiceCursor& c, Voice& v, float* __restrict accL, float*
 template <bool Mono>
 static void MixVoiceChunk(std::vector<Voice>& voices, const SampleTable& table, float* __restrict accL,
                           float* __restrict accR, int n) {
-    for (Voice& v : voices) {
-        VoiceCursor c(v, table, n);
+    const auto mix = [&](VoiceCursor& c, Voice& v) {
         if (c.run > 0) {
 #if defined(__x86_64__) && defined(__GNUC__)
             if (HasAvx2()) MixFastRunWide<Mono>(c, accL, accR);
@@ -675,6 +726,27 @@ static void MixVoiceChunk(std::vector<Voice>& voices, const SampleTable& table, 
                 MixFastRun<Mono>(c, accL, accR);
         }
         FinishVoice<Mono>(c, v, accL, accR, n);
+    };
+    for (size_t k = 0; k < voices.size();) {
+        VoiceCursor c(voices[k], table, n);
+#if defined(__x86_64__) && defined(__GNUC__)
+        // Two neighbours that both run windowed through the whole chunk are mixed together.
+        if (c.run == n && k + 1 < voices.size() && HasAvx2() && Windowed(c)) {
+            VoiceCursor d(voices[k + 1], table, n);
+            if (d.run == n && Windowed(d)) {
+                MixWindowPairWide<Mono>(c, d, accL, accR);
+                FinishVoice<Mono>(c, voices[k], accL, accR, n);
+                FinishVoice<Mono>(d, voices[k + 1], accL, accR, n);
+            } else {
+                mix(c, voices[k]);
+                mix(d, voices[k + 1]);
+            }
+            k += 2;
+            continue;
+        }
+#endif
+        mix(c, voices[k]);
+        ++k;
     }
 }
 
