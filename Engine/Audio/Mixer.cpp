@@ -417,11 +417,18 @@ struct VoiceCursor {
         const double scale = std::bit_cast<double>(uint64_t(1023 + shift) << 52);
         const double fixedBase = base * scale;
         if (fixedBase != std::floor(fixedBase)) return;
-        run = int(std::min(double(n), std::ceil((lastFrame - base) / step)));
-        while (run > 0 && !(base + double(run - 1) * step < lastFrame)) --run;
-        while (run < n && base + double(run) * step < lastFrame) ++run;
         p = int64_t(fixedBase);
         pitchFixed = int64_t(step * scale);
+        // Positions are whole multiples of 2^-shift, so base + f * step < lastFrame holds exactly
+        // when p + f * pitchFixed < lastFrame * 2^shift: most chunks run to their end.
+        if (shift >= 0 && shift <= 30 && size <= (size_t(1) << 32) && n > 0 &&
+            p + int64_t(n - 1) * pitchFixed < (int64_t(size) - 1) << shift) {
+            run = n;
+        } else {
+            run = int(std::min(double(n), std::ceil((lastFrame - base) / step)));
+            while (run > 0 && !(base + double(run - 1) * step < lastFrame)) --run;
+            while (run < n && base + double(run) * step < lastFrame) ++run;
+        }
         mask = (int64_t(1) << shift) - 1;
         unit = shift > -127 && shift < 127 ? std::bit_cast<float>(uint32_t(127 - shift) << 23) : std::ldexp(1.0f, -shift);
     }
