@@ -218,6 +218,13 @@ uint32_t Bake(int n, const DrawFunction& draw, bool art) {
     return result;
 }
 
+uint32_t Cached(const std::string& key, int n, bool art) {
+    if (const auto it = Cache().find(key); it != Cache().end())
+        for (const Baked& b : it->second)
+            if (b.n == n && b.art == art) return b.texture;
+    return 0;
+}
+
 uint32_t Find(const std::string& key, int n, const DrawFunction& draw, bool art) {
     if (const auto it = Cache().find(key); it != Cache().end())
         for (const Baked& b : it->second)
