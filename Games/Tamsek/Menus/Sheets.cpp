@@ -36,17 +36,16 @@ void FoodSheet::Draw(const DataSet& data) {
     canvas.list->ChannelsSplit(3);
     sheetX = 40;
     sheetY = 30;
-    for (const RecipeDef& r : data.recipes) DrawSheetCell(0, r.id, r.name);
+    for (const RecipeDef& r : data.recipes) DrawSheetCell(canvas, 0, r.id, r.name);
     sheetX = 1600;
-    for (const ComponentDef& c : data.components) DrawSheetCell(1, c.id, c.name);
+    for (const ComponentDef& c : data.components) DrawSheetCell(canvas, 1, c.id, c.name);
     sheetX = 1600;
-    for (const ContainerDef& c : data.containers) DrawSheetCell(2, c.id, c.name);
+    for (const ContainerDef& c : data.containers) DrawSheetCell(canvas, 2, c.id, c.name);
     canvas.list->ChannelsMerge();
     UI::EndScreenWindow();
 }
 
-void FoodSheet::DrawSheetCell(int kind, const std::string& item, const std::string& name) {
-    UI::Canvas canvas(true);
+void FoodSheet::DrawSheetCell(const UI::Canvas& canvas, int kind, const std::string& item, const std::string& name) {
     if (sheetX > 1460) {
         sheetX = 40;
         sheetY += 146;
