@@ -556,10 +556,12 @@ struct WindowRun {
     uint32_t mask;
     float unit, volume;
     Uint8 iota;
+    bool narrow;  // below pitch 6/7 the eight frames' pairs lie within the window's first eight
 
     explicit WindowRun(const VoiceCursor& c)
         : d(c.d), size(c.size), shift(c.shift), pitch(c.pitchFixed), fixedMask(c.mask), mask(uint32_t(c.mask)),
-          unit(c.unit), volume(c.volume), iota(Uint8{0, 1, 2, 3, 4, 5, 6, 7} * uint32_t(c.pitchFixed)) {}
+          unit(c.unit), volume(c.volume), iota(Uint8{0, 1, 2, 3, 4, 5, 6, 7} * uint32_t(c.pitchFixed)),
+          narrow(7 * c.pitchFixed + c.mask < (int64_t(7) << c.shift)) {}
 
     // The eight frames from fixed-point position p on.
     __attribute__((target("avx2"), always_inline)) inline Float8 At(int64_t p) const {
@@ -570,7 +572,12 @@ struct WindowRun {
         const Uint8 q = iota + uint32_t(p & fixedMask);
         const Uint8 offsets = q >> shift;
         __m256 h, n;
-        if (at + 16 <= size) {
+        if (at + 16 <= size && narrow) {
+            const __m256 w0 = _mm256_loadu_ps(d + at);
+            const __m256i oh = __m256i(offsets), on = _mm256_add_epi32(oh, one);
+            h = _mm256_permutevar8x32_ps(w0, oh);
+            n = _mm256_permutevar8x32_ps(w0, on);
+        } else if (at + 16 <= size) {
             const __m256 w0 = _mm256_loadu_ps(d + at), w1 = _mm256_loadu_ps(d + at + 8);
             const __m256i oh = __m256i(offsets), on = _mm256_add_epi32(oh, one);
             h = _mm256_blendv_ps(_mm256_permutevar8x32_ps(w0, oh), _mm256_permutevar8x32_ps(w1, oh),
