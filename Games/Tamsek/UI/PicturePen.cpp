@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace Tamsek::UI {
@@ -401,43 +402,48 @@ class KeptPictures {
 public:
     uint32_t Find(int kind, const std::string& id, int n) {
         if (generation_ != ArtIndex::Generation()) Clear();
-        return entries_[Slot(Hash(kind, id, n), kind, id, n)].texture;
+        const size_t slot = Slot(Hash(kind, id, n), kind, id, n);
+        return hashes_[slot] == 0 ? 0 : entries_[slot].texture;
     }
     void Keep(int kind, const std::string& id, int n, uint32_t texture) {
         if (texture == 0 || generation_ != ArtIndex::Generation()) return;
         if (count_ >= kSlots / 2) Clear();
         const uint64_t hash = Hash(kind, id, n);
-        Entry& e = entries_[Slot(hash, kind, id, n)];
-        if (e.texture == 0) ++count_;
-        e = Entry{hash, kind, n, texture, id};
+        const size_t slot = Slot(hash, kind, id, n);
+        if (hashes_[slot] == 0) ++count_;
+        hashes_[slot] = hash;
+        entries_[slot] = Entry{kind, n, texture, id};
     }
 
 private:
-    static constexpr size_t kSlots = 1024;
+    static constexpr size_t kSlots = 512;
     struct Entry {
-        uint64_t hash = 0;
         int kind = 0, n = 0;
-        uint32_t texture = 0;  // 0: a free slot
+        uint32_t texture = 0;
         std::string id;
     };
+    // Never 0, which marks a free slot.
     static uint64_t Hash(int kind, const std::string& id, int n) {
-        uint64_t h = 1469598103934665603ull ^ uint64_t(kind) ^ (uint64_t(n) << 8);
-        for (unsigned char c : id) h = (h ^ c) * 1099511628211ull;
-        return h;
+        return (std::hash<std::string_view>{}(id) ^ (uint64_t(kind) << 56) ^ (uint64_t(n) << 40)) | 1;
     }
-    // The entry's slot, or the free slot where it would go.
+    // The entry's slot, or the free slot where it would go. The hashes are probed in an array of
+    // their own, so a look-up reads one entry.
     size_t Slot(uint64_t hash, int kind, const std::string& id, int n) const {
         for (size_t i = hash & (kSlots - 1);; i = (i + 1) & (kSlots - 1)) {
-            const Entry& e = entries_[i];
-            if (e.texture == 0 || (e.hash == hash && e.kind == kind && e.n == n && e.id == id)) return i;
+            if (hashes_[i] == 0) return i;
+            if (hashes_[i] == hash) {
+                const Entry& e = entries_[i];
+                if (e.kind == kind && e.n == n && e.id == id) return i;
+            }
         }
     }
     void Clear() {
-        for (Entry& e : entries_) e = Entry{};
+        std::fill(hashes_.begin(), hashes_.end(), 0);
         count_ = 0;
         generation_ = ArtIndex::Generation();
     }
 
+    std::vector<uint64_t> hashes_ = std::vector<uint64_t>(kSlots, 0);
     std::vector<Entry> entries_ = std::vector<Entry>(kSlots);
     size_t count_ = 0;
     uint32_t generation_ = 0;
