@@ -407,17 +407,30 @@ struct VoiceCursor {
         const double lastFrame = double(size) - 1.0;
         if (!(fade == 0.0f && volume > 0.0f && base < lastFrame)) return;
         int exponent = 0;
-        std::frexp(v.pitch, &exponent);
+        // A normal positive pitch's exponent straight from its bits (as frexp gives it); the
+        // scalings by 2^shift are then exact products, as ldexp's are.
+        const uint32_t bits = std::bit_cast<uint32_t>(v.pitch);
+        if (bits - 0x00800000u < 0x7F000000u) exponent = int(bits >> 23) - 126;
+        else std::frexp(v.pitch, &exponent);
         shift = 24 - exponent;
-        const double fixedBase = std::ldexp(base, shift);
+        if (shift < -1000 || shift > 1000) return;
+        const double scale = std::bit_cast<double>(uint64_t(1023 + shift) << 52);
+        const double fixedBase = base * scale;
         if (fixedBase != std::floor(fixedBase)) return;
-        run = int(std::min(double(n), std::ceil((lastFrame - base) / step)));
-        while (run > 0 && !(base + double(run - 1) * step < lastFrame)) --run;
-        while (run < n && base + double(run) * step < lastFrame) ++run;
         p = int64_t(fixedBase);
-        pitchFixed = int64_t(std::ldexp(step, shift));
+        pitchFixed = int64_t(step * scale);
+        // Positions are whole multiples of 2^-shift, so base + f * step < lastFrame holds exactly
+        // when p + f * pitchFixed < lastFrame * 2^shift: most chunks run to their end.
+        if (shift >= 0 && shift <= 30 && size <= (size_t(1) << 32) && n > 0 &&
+            p + int64_t(n - 1) * pitchFixed < (int64_t(size) - 1) << shift) {
+            run = n;
+        } else {
+            run = int(std::min(double(n), std::ceil((lastFrame - base) / step)));
+            while (run > 0 && !(base + double(run - 1) * step < lastFrame)) --run;
+            while (run < n && base + double(run) * step < lastFrame) ++run;
+        }
         mask = (int64_t(1) << shift) - 1;
-        unit = std::ldexp(1.0f, -shift);
+        unit = shift > -127 && shift < 127 ? std::bit_cast<float>(uint32_t(127 - shift) << 23) : std::ldexp(1.0f, -shift);
     }
 };
 
@@ -533,21 +546,39 @@ __attribute__((target("avx2"), always_inline)) static inline void AddEight(float
     }
 }
 
-template <bool Mono>
-__attribute__((target("avx2"))) static void MixWindowRunWide(const VoiceCursor& c, float* __restrict accL,
-                                                              float* __restrict accR) {
-    const float unit = c.unit, volume = c.volume, left = c.left, right = c.right, both = c.both;
-    const uint32_t mask = uint32_t(c.mask), step = uint32_t(c.pitchFixed), low = uint32_t(c.p);
-    const Uint8 iota = Uint8{0, 1, 2, 3, 4, 5, 6, 7} * step;
-    const __m256i seven = _mm256_set1_epi32(7), one = _mm256_set1_epi32(1);
-    int f = 0;
-    for (; f + 8 <= c.run; f += 8) {
-        const int64_t p = c.p + int64_t(f) * c.pitchFixed;
-        const size_t at = size_t(p >> c.shift);
-        const Uint8 offsets = (iota + uint32_t(p & c.mask)) >> c.shift;
+// One voice's windowed run: its cursor's fields in locals (the stores to the sums would make
+// the compiler read them again every step) and the weighted samples of eight frames.
+struct WindowRun {
+    const float* d;
+    size_t size;
+    int shift;
+    int64_t pitch, fixedMask;
+    uint32_t mask;
+    float unit, volume;
+    Uint8 iota;
+    bool narrow;  // below pitch 6/7 the eight frames' pairs lie within the window's first eight
+
+    explicit WindowRun(const VoiceCursor& c)
+        : d(c.d), size(c.size), shift(c.shift), pitch(c.pitchFixed), fixedMask(c.mask), mask(uint32_t(c.mask)),
+          unit(c.unit), volume(c.volume), iota(Uint8{0, 1, 2, 3, 4, 5, 6, 7} * uint32_t(c.pitchFixed)),
+          narrow(7 * c.pitchFixed + c.mask < (int64_t(7) << c.shift)) {}
+
+    // The eight frames from fixed-point position p on.
+    __attribute__((target("avx2"), always_inline)) inline Float8 At(int64_t p) const {
+        const __m256i seven = _mm256_set1_epi32(7), one = _mm256_set1_epi32(1);
+        const size_t at = size_t(p >> shift);
+        // Each frame's fixed-point position within the window; its low bits are the fraction
+        // (the same bits as the run's first position plus the frame times the step).
+        const Uint8 q = iota + uint32_t(p & fixedMask);
+        const Uint8 offsets = q >> shift;
         __m256 h, n;
-        if (at + 16 <= c.size) {
-            const __m256 w0 = _mm256_loadu_ps(c.d + at), w1 = _mm256_loadu_ps(c.d + at + 8);
+        if (at + 16 <= size && narrow) {
+            const __m256 w0 = _mm256_loadu_ps(d + at);
+            const __m256i oh = __m256i(offsets), on = _mm256_add_epi32(oh, one);
+            h = _mm256_permutevar8x32_ps(w0, oh);
+            n = _mm256_permutevar8x32_ps(w0, on);
+        } else if (at + 16 <= size) {
+            const __m256 w0 = _mm256_loadu_ps(d + at), w1 = _mm256_loadu_ps(d + at + 8);
             const __m256i oh = __m256i(offsets), on = _mm256_add_epi32(oh, one);
             h = _mm256_blendv_ps(_mm256_permutevar8x32_ps(w0, oh), _mm256_permutevar8x32_ps(w1, oh),
                                  _mm256_castsi256_ps(_mm256_cmpgt_epi32(oh, seven)));
@@ -556,37 +587,86 @@ __attribute__((target("avx2"))) static void MixWindowRunWide(const VoiceCursor& 
         } else {  // near the sample's end: the window would read past it
             alignas(32) float hs[8], ns[8];
             for (int i = 0; i < 8; ++i) {
-                hs[i] = c.d[at + offsets[i]];
-                ns[i] = c.d[at + offsets[i] + 1];
+                hs[i] = d[at + offsets[i]];
+                ns[i] = d[at + offsets[i] + 1];
             }
             h = _mm256_load_ps(hs);
             n = _mm256_load_ps(ns);
         }
-        const Uint8 q = iota + (low + uint32_t(f) * step);
         const Float8 frac = __builtin_convertvector(Int8(q & mask), Float8) * unit;
-        const Float8 s = (Float8(h) + (Float8(n) - Float8(h)) * frac) * volume;
-        AddEight<Mono>(accL, accR, f, s, left, right, both);
+        return (Float8(h) + (Float8(n) - Float8(h)) * frac) * volume;
     }
-    _mm256_zeroupper();  // as in MixFastRunWide
-    for (; f < c.run; ++f) {
+};
+
+// Frames from..run of one windowed voice one at a time (the tail the vector loop leaves).
+template <bool Mono>
+static void MixWindowTail(const VoiceCursor& c, int from, float* __restrict accL, float* __restrict accR) {
+    const uint32_t mask = uint32_t(c.mask), step = uint32_t(c.pitchFixed), low = uint32_t(c.p);
+    for (int f = from; f < c.run; ++f) {
         const size_t i = size_t((c.p + int64_t(f) * c.pitchFixed) >> c.shift);
         const float h = c.d[i], n = c.d[i + 1];
-        const float frac = float(int32_t((low + uint32_t(f) * step) & mask)) * unit;
-        const float s = (h + (n - h) * frac) * volume;
+        const float frac = float(int32_t((low + uint32_t(f) * step) & mask)) * c.unit;
+        const float s = (h + (n - h) * frac) * c.volume;
         if constexpr (Mono) {
-            accL[f] += s * both * 0.5f;
+            accL[f] += s * c.both * 0.5f;
         } else {
-            accL[f] += s * left;
-            accR[f] += s * right;
+            accL[f] += s * c.left;
+            accR[f] += s * c.right;
         }
     }
+}
+
+bool Windowed(const VoiceCursor& c) {
+    const bool inPlace = c.pitchFixed == int64_t(1) << c.shift;
+    return !inPlace && 7 * c.pitchFixed + c.mask < (int64_t(15) << c.shift);
+}
+
+template <bool Mono>
+__attribute__((target("avx2"))) static void MixWindowRunWide(const VoiceCursor& c, float* __restrict accL,
+                                                              float* __restrict accR) {
+    const WindowRun w(c);
+    int64_t p = c.p;
+    int f = 0;
+    for (; f + 8 <= c.run; f += 8, p += 8 * w.pitch) AddEight<Mono>(accL, accR, f, w.At(p), c.left, c.right, c.both);
+    _mm256_zeroupper();  // as in MixFastRunWide
+    MixWindowTail<Mono>(c, f, accL, accR);
+}
+
+// Two windowed voices with the same run over the same frames: each frame adds the first voice,
+// then the second, as two runs one after the other would, with one load and store of the sums.
+template <bool Mono>
+__attribute__((target("avx2"))) static void MixWindowPairWide(const VoiceCursor& a, const VoiceCursor& b,
+                                                               float* __restrict accL, float* __restrict accR) {
+    const WindowRun wa(a), wb(b);
+    int64_t pa = a.p, pb = b.p;
+    int f = 0;
+    for (; f + 8 <= a.run; f += 8, pa += 8 * wa.pitch, pb += 8 * wb.pitch) {
+        const Float8 sa = wa.At(pa), sb = wb.At(pb);
+        Float8 sumL;
+        std::memcpy(&sumL, accL + f, sizeof sumL);
+        if constexpr (Mono) {
+            sumL += sa * a.both * 0.5f;
+            sumL += sb * b.both * 0.5f;
+        } else {
+            Float8 sumR;
+            std::memcpy(&sumR, accR + f, sizeof sumR);
+            sumL += sa * a.left;
+            sumR += sa * a.right;
+            sumL += sb * b.left;
+            sumR += sb * b.right;
+            std::memcpy(accR + f, &sumR, sizeof sumR);
+        }
+        std::memcpy(accL + f, &sumL, sizeof sumL);
+    }
+    _mm256_zeroupper();  // as in MixFastRunWide
+    MixWindowTail<Mono>(a, f, accL, accR);
+    MixWindowTail<Mono>(b, f, accL, accR);
 }
 
 template <bool Mono>
 __attribute__((target("avx2"))) static void MixFastRunWide(const VoiceCursor& c, float* __restrict accL,
                                                             float* __restrict accR) {
-    const bool inPlace = c.pitchFixed == int64_t(1) << c.shift;
-    if (!inPlace && 7 * c.pitchFixed + c.mask < (int64_t(15) << c.shift)) return MixWindowRunWide<Mono>(c, accL, accR);
+    if (Windowed(c)) return MixWindowRunWide<Mono>(c, accL, accR);
     alignas(32) float pairs[2 * BufferFrames];
     const FastRun r(c, pairs);
     const float unit = c.unit, volume = c.volume, left = c.left, right = c.right, both = c.both;
@@ -651,8 +731,7 @@ static void FinishVoice(VoiceCursor& c, Voice& v, float* __restrict accL, float*
 template <bool Mono>
 static void MixVoiceChunk(std::vector<Voice>& voices, const SampleTable& table, float* __restrict accL,
                           float* __restrict accR, int n) {
-    for (Voice& v : voices) {
-        VoiceCursor c(v, table, n);
+    const auto mix = [&](VoiceCursor& c, Voice& v) {
         if (c.run > 0) {
 #if defined(__x86_64__) && defined(__GNUC__)
             if (HasAvx2()) MixFastRunWide<Mono>(c, accL, accR);
@@ -661,6 +740,27 @@ static void MixVoiceChunk(std::vector<Voice>& voices, const SampleTable& table, 
                 MixFastRun<Mono>(c, accL, accR);
         }
         FinishVoice<Mono>(c, v, accL, accR, n);
+    };
+    for (size_t k = 0; k < voices.size();) {
+        VoiceCursor c(voices[k], table, n);
+#if defined(__x86_64__) && defined(__GNUC__)
+        // Two neighbours that both run windowed through the whole chunk are mixed together.
+        if (c.run == n && k + 1 < voices.size() && HasAvx2() && Windowed(c)) {
+            VoiceCursor d(voices[k + 1], table, n);
+            if (d.run == n && Windowed(d)) {
+                MixWindowPairWide<Mono>(c, d, accL, accR);
+                FinishVoice<Mono>(c, voices[k], accL, accR, n);
+                FinishVoice<Mono>(d, voices[k + 1], accL, accR, n);
+            } else {
+                mix(c, voices[k]);
+                mix(d, voices[k + 1]);
+            }
+            k += 2;
+            continue;
+        }
+#endif
+        mix(c, voices[k]);
+        ++k;
     }
 }
 
@@ -683,6 +783,52 @@ void Device::MixMono(int16_t* out, int frames) {
         done += n;
     }
     RemoveFinished();
+}
+
+// The stereo output stage without the soft clip, four frames at a time: the same meters and
+// samples as the frame loop in MixStereo. The meters' maximum and count do not depend on the
+// frames' order (levels are magnitudes; a NaN level is passed over either way). Returns the
+// frames done.
+static int PcmStereo(const float* left, const float* right, int n, int16_t* out, float& peak, uint32_t& clips) {
+    int f = 0;
+#if defined(__x86_64__) && defined(__GNUC__)
+    const __m128 one = _mm_set1_ps(1.0f), minusOne = _mm_set1_ps(-1.0f), full = _mm_set1_ps(32767.0f);
+    const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
+    const __m128d zero = _mm_setzero_pd(), half = _mm_set1_pd(0.5), minusHalf = _mm_set1_pd(-0.5);
+    __m128 peak4 = _mm_set1_ps(peak);
+    __m128i clip4 = _mm_setzero_si128();
+    const auto select = [](__m128 mask, __m128 a, __m128 b) { return _mm_or_ps(_mm_and_ps(mask, a), _mm_andnot_ps(mask, b)); };
+    // std::clamp(v, -1, 1) with NaN as 0, then ToPcm.
+    const auto pcm = [&](__m128 v) {
+        const __m128 c = select(_mm_cmplt_ps(v, minusOne), minusOne, select(_mm_cmplt_ps(one, v), one, v));
+        const __m128 x = _mm_mul_ps(_mm_and_ps(c, _mm_cmpord_ps(v, v)), full);
+        const __m128d lo = _mm_cvtps_pd(x), hi = _mm_cvtps_pd(_mm_movehl_ps(x, x));
+        const __m128d roundLo = _mm_or_pd(_mm_and_pd(_mm_cmpge_pd(lo, zero), half), _mm_andnot_pd(_mm_cmpge_pd(lo, zero), minusHalf));
+        const __m128d roundHi = _mm_or_pd(_mm_and_pd(_mm_cmpge_pd(hi, zero), half), _mm_andnot_pd(_mm_cmpge_pd(hi, zero), minusHalf));
+        return _mm_unpacklo_epi64(_mm_cvttpd_epi32(_mm_add_pd(lo, roundLo)), _mm_cvttpd_epi32(_mm_add_pd(hi, roundHi)));
+    };
+    for (; f + 4 <= n; f += 4) {
+        const __m128 l = _mm_loadu_ps(left + f), r = _mm_loadu_ps(right + f);
+        const __m128 al = _mm_and_ps(l, magnitude), ar = _mm_and_ps(r, magnitude);
+        const __m128 level = select(_mm_cmplt_ps(al, ar), ar, al);  // std::max(aL, aR)
+        peak4 = select(_mm_cmplt_ps(peak4, level), level, peak4);
+        clip4 = _mm_sub_epi32(clip4, _mm_castps_si128(_mm_or_ps(_mm_cmpgt_ps(al, one), _mm_cmpgt_ps(ar, one))));
+        const __m128i pl = pcm(l), pr = pcm(r);
+        const __m128i frames = _mm_packs_epi32(_mm_unpacklo_epi32(pl, pr), _mm_unpackhi_epi32(pl, pr));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 2 * f), frames);
+    }
+    alignas(16) float peaks[4];
+    alignas(16) uint32_t counts[4];
+    _mm_store_ps(peaks, peak4);
+    _mm_store_si128(reinterpret_cast<__m128i*>(counts), clip4);
+    for (int k = 0; k < 4; ++k) {
+        peak = std::max(peak, peaks[k]);
+        clips += counts[k];
+    }
+#else
+    (void)left, (void)right, (void)n, (void)out, (void)peak, (void)clips;
+#endif
+    return f;
 }
 
 void Device::UpdateMasterLowpass(float target, float c16) {
@@ -905,8 +1051,16 @@ void Device::MixStereo(int16_t* out, int frames) {
         if (compress) {
             compressor_.ProcessBlock(voiceL_.data(), voiceR_.data(), n);
             // Settled gains step to themselves, so the frames of the fast part take the same
-            // product as before.
-            for (int f = 0; f < n; ++f) {
+            // product as before; while both stay settled every frame takes that one product.
+            int f = 0;
+            if (settled(duckGain_, tDuck, cDuck) && settled(volumeGain_, tVolume, cVolume)) {
+                const float out = duckGain_ * volumeGain_;
+                for (; f < n; ++f) {
+                    voiceL_[size_t(f)] = voiceL_[size_t(f)] * out;
+                    voiceR_[size_t(f)] = voiceR_[size_t(f)] * out;
+                }
+            }
+            for (; f < n; ++f) {
                 duckGain_ += (tDuck - duckGain_) * cDuck;
                 volumeGain_ += (tVolume - volumeGain_) * cVolume;
                 voiceL_[size_t(f)] = voiceL_[size_t(f)] * (duckGain_ * volumeGain_);
@@ -922,7 +1076,9 @@ void Device::MixStereo(int16_t* out, int frames) {
             TanhOf(voiceL_.data(), tanhL, n);
             TanhOf(voiceR_.data(), tanhR, n);
         }
-        for (int f = 0; f < n; ++f) {
+        int f = 0;
+        if (stereo && !config_.softClip) f = PcmStereo(voiceL_.data(), voiceR_.data(), n, out + 2 * done, peakValue, clipCount);
+        for (; f < n; ++f) {
             float L = voiceL_[size_t(f)], R = voiceR_[size_t(f)];
             // A channel that takes the fast soft clip stays below the peak and cannot clip, so
             // for the meters it counts as 0; the other one takes the float path.

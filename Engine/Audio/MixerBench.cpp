@@ -3,6 +3,12 @@
 // the mixing thread): min, median and max over rounds that alternate between the set-ups.
 // Each round's output is digested, so a change to the mixer can be checked sample for sample
 // (every round of a set-up must give the same digest).
+//
+// "whole" times the requests, the decks' decoding and the mixing of a round and nothing else:
+// the digest is taken after the clock stops, and the split into mixing and decoding comes from
+// a second run of the same round that reads the clock around each call (a thread-clock read is
+// a system call, about 1 us here, three a buffer, so those runs would count 15 ms of clock
+// reads in a round of about 300 ms).
 #include <time.h>
 #include <unistd.h>
 
@@ -32,7 +38,7 @@ double CpuSeconds() {
 
 struct Result { double total, mixing, decoding; uint64_t digest; };
 
-Result Run(const fs::path& folder, const std::vector<std::string>& names, DeviceConfig config) {
+Result Run(const fs::path& folder, const std::vector<std::string>& names, DeviceConfig config, bool split) {
     Device device(false, folder.string(), names, config);
     device.offline = true;
     const std::string music = std::string(VORN_SOURCE_DIR) + "/Tests/fixtures/audio/loop44k.ogg";
@@ -47,10 +53,10 @@ Result Run(const fs::path& folder, const std::vector<std::string>& names, Device
 
     std::mt19937 random(7);
     std::uniform_real_distribution<float> unit(0.0f, 1.0f);
-    std::vector<int16_t> out(size_t(BufferFrames) * 2);
     const int buffers = 60 * SampleRate / BufferFrames;
+    static std::vector<int16_t> out;  // the whole round's output, kept from round to round
+    out.assign(size_t(buffers) * BufferFrames * 2, 0);
     double mixing = 0, decoding = 0;
-    uint64_t digest = 1469598103934665603ull;  // FNV-1a over the output samples
     const double start = CpuSeconds();
     for (int i = 0; i < buffers; ++i) {
         // Keep all 64 voices busy with varied pitch and pan.
@@ -62,16 +68,25 @@ Result Run(const fs::path& folder, const std::vector<std::string>& names, Device
             r.right = 1.0f - r.left;
             device.Play(r);
         }
+        int16_t* buffer = out.data() + size_t(i) * BufferFrames * 2;
+        if (!split) {
+            a.Pump(0.5f);
+            b.Pump(0.5f);
+            device.Render(buffer, BufferFrames);
+            continue;
+        }
         const double pumping = CpuSeconds();
         a.Pump(0.5f);
         b.Pump(0.5f);
         const double before = CpuSeconds();
         decoding += before - pumping;
-        device.Render(out.data(), BufferFrames);
+        device.Render(buffer, BufferFrames);
         mixing += CpuSeconds() - before;
-        for (int16_t s : out) digest = (digest ^ uint16_t(s)) * 1099511628211ull;
     }
-    return {CpuSeconds() - start, mixing, decoding, digest};
+    const double total = CpuSeconds() - start;
+    uint64_t digest = 1469598103934665603ull;  // FNV-1a over the output samples
+    for (int16_t s : out) digest = (digest ^ uint16_t(s)) * 1099511628211ull;
+    return {total, mixing, decoding, digest};
 }
 
 struct Spread { double min, median, max; };
@@ -116,15 +131,16 @@ int main(int argc, char** argv) {
     compressor.attack = 0.005f;
     compressor.release = 0.25f;
     Setup setups[] = {{"stereo, soft clip", softClip, {}, {}, {}}, {"stereo, compressor", compressor, {}, {}, {}}};
-    for (Setup& s : setups) Run(folder, names, s.config);  // warm: files cached, code paged in
+    for (Setup& s : setups) Run(folder, names, s.config, false);  // warm: files cached, code paged in
     for (int round = 0; round < rounds; ++round) {
         for (Setup& s : setups) {
-            const Result r = Run(folder, names, s.config);
-            s.total.push_back(60.0 / r.total);
-            s.mixer.push_back(60.0 / r.mixing);
-            s.decoding.push_back(r.decoding);
-            if (round > 0 && r.digest != s.digest) s.steady = false;
-            s.digest = r.digest;
+            const Result whole = Run(folder, names, s.config, false);
+            const Result parts = Run(folder, names, s.config, true);
+            s.total.push_back(60.0 / whole.total);
+            s.mixer.push_back(60.0 / parts.mixing);
+            s.decoding.push_back(parts.decoding);
+            if ((round > 0 && whole.digest != s.digest) || parts.digest != whole.digest) s.steady = false;
+            s.digest = whole.digest;
         }
     }
     std::printf("64 voices + 2 music decks, 60 s of output a round, %d rounds; x real time, min / median / max\n",

@@ -436,6 +436,41 @@ TEST(Mixer, SoftClipMetersAndMonoDownmix) {
     }
 }
 
+// The stereo output stage without the soft clip, over every kind of sum (in range, clipping,
+// zero, NaN and infinite through the master volume) and a length that leaves frames over
+// after whole groups of four: samples, the peak and the clip count as the frame rules give them.
+TEST(Mixer, StereoOutputStageMatchesTheFrameRules) {
+    const float inf = std::numeric_limits<float>::infinity();
+    for (float master : {1.0f, 1.3f, 0.0f, kNaN, inf, -inf}) {
+        SCOPED_TRACE(master);
+        Rig rig;
+        std::vector<int16_t> samples(2000);
+        for (size_t i = 0; i < samples.size(); ++i) samples[i] = int16_t(int((i * 7919) % 65536) - 32768);
+        samples[5] = 0;
+        samples[6] = -32768;
+        rig.Sound("sweep", 0, samples);
+        Device& d = rig.Open({"sweep"}, Stereo());
+        d.masterVolume = master;
+        PlayRequest r = Request(0, 1.7f, 0.3f);
+        d.Play(r);
+        const int frames = 1037;
+        const auto out = rig.Render(frames);
+        float peak = 0.0f;
+        uint32_t clips = 0;
+        const auto pcm = [](float v) { return std::isnan(v) ? int16_t(0) : Pcm(v); };
+        for (int k = 0; k < frames; ++k) {
+            const float x = float(samples[size_t(k)]) * (1.0f / 32768.0f);
+            const float L = (x * 1.7f) * master, R = (x * 0.3f) * master;
+            peak = std::max(peak, std::max(std::fabs(L), std::fabs(R)));
+            clips += std::fabs(L) > 1.0f || std::fabs(R) > 1.0f;
+            ASSERT_EQ(out[2 * size_t(k)], pcm(L)) << k;
+            ASSERT_EQ(out[2 * size_t(k) + 1], pcm(R)) << k;
+        }
+        EXPECT_EQ(d.clips.load(), clips);
+        EXPECT_EQ(d.peak.load(), peak);
+    }
+}
+
 TEST(Mixer, MasterLowpassClosesAndSnapsOpenAgain) {
     Rig rig;
     std::vector<int16_t> nyquist;

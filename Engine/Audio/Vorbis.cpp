@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace Vorn::Audio {
 
@@ -169,9 +172,25 @@ int VorbisStream::ReadStereo(float* into, int frames, bool monoToBoth) {
         const float* left = pcm[0];
         const float* right = channels_ > 1 ? pcm[1] : nullptr;
         float* out = into + size_t(got) * 2;
-        for (long i = 0; i < n; ++i) {
-            out[i * 2] = left[i];
-            out[i * 2 + 1] = right ? right[i] : monoToBoth ? left[i] : 0.0f;
+        const float* second = right ? right : monoToBoth ? left : nullptr;
+        if (second) {
+            long i = 0;
+#if defined(__SSE2__)
+            for (; i + 4 <= n; i += 4) {
+                const __m128 l = _mm_loadu_ps(left + i), r = _mm_loadu_ps(second + i);
+                _mm_storeu_ps(out + i * 2, _mm_unpacklo_ps(l, r));
+                _mm_storeu_ps(out + i * 2 + 4, _mm_unpackhi_ps(l, r));
+            }
+#endif
+            for (; i < n; ++i) {
+                out[i * 2] = left[i];
+                out[i * 2 + 1] = second[i];
+            }
+        } else {
+            for (long i = 0; i < n; ++i) {
+                out[i * 2] = left[i];
+                out[i * 2 + 1] = 0.0f;
+            }
         }
         got += int(n);
         decoded_ += n;

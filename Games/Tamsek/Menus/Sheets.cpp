@@ -29,32 +29,34 @@ void FoodSheet::Draw(const DataSet& data) {
     UI::BeginScreenWindow("##tamsek_food_sheet", true);
     UI::Canvas canvas(true);
     canvas.FillScreen(UI::Theme.PanelFill);
-    // The names go to a channel of their own, so that the font's draws are not cut between
-    // each picture's texture: one draw for all the names.
-    canvas.list->ChannelsSplit(2);
+    // The paper squares, the pictures and the names each go to a channel of their own, so that
+    // the font's draws are not cut between each picture's texture: one draw for all the papers,
+    // one per picture, one for all the names. No cell overlaps another, so the order across
+    // cells does not show.
+    canvas.list->ChannelsSplit(3);
     sheetX = 40;
     sheetY = 30;
-    for (const RecipeDef& r : data.recipes) DrawSheetCell(0, r.id, r.name);
+    for (const RecipeDef& r : data.recipes) DrawSheetCell(canvas, 0, r.id, r.name);
     sheetX = 1600;
-    for (const ComponentDef& c : data.components) DrawSheetCell(1, c.id, c.name);
+    for (const ComponentDef& c : data.components) DrawSheetCell(canvas, 1, c.id, c.name);
     sheetX = 1600;
-    for (const ContainerDef& c : data.containers) DrawSheetCell(2, c.id, c.name);
+    for (const ContainerDef& c : data.containers) DrawSheetCell(canvas, 2, c.id, c.name);
     canvas.list->ChannelsMerge();
     UI::EndScreenWindow();
 }
 
-void FoodSheet::DrawSheetCell(int kind, const std::string& item, const std::string& name) {
-    UI::Canvas canvas(true);
+void FoodSheet::DrawSheetCell(const UI::Canvas& canvas, int kind, const std::string& item, const std::string& name) {
     if (sheetX > 1460) {
         sheetX = 40;
         sheetY += 146;
     }
+    const bool split = canvas.list->_Splitter._Count >= 3;
     canvas.FillRect(sheetX, sheetY, 96, 96, UI::Theme.Paper, 20);
+    if (split) canvas.list->ChannelsSetCurrent(1);
     if (kind == 0) canvas.Icon(sheetX, sheetY, item, 96);
     else if (kind == 1) canvas.Food(sheetX, sheetY, item, 96);
     else canvas.Vessel(sheetX, sheetY, item, 96);
-    const bool split = canvas.list->_Splitter._Count > 1;
-    if (split) canvas.list->ChannelsSetCurrent(1);
+    if (split) canvas.list->ChannelsSetCurrent(2);
     canvas.CenteredText(sheetX - 24, sheetY + 100, 144, name, 16, UI::Theme.Ink, false);
     if (split) canvas.list->ChannelsSetCurrent(0);
     sheetX += 146;

@@ -18,7 +18,8 @@ class Canvas;
 struct FoodSheet {
     float sheetX = 40, sheetY = 30;  // the next cell's corner
     void Draw(const DataSet& data);
-    void DrawSheetCell(int kind, const std::string& item, const std::string& name);
+    // One cell on the sheet's canvas (its window's).
+    void DrawSheetCell(const UI::Canvas& canvas, int kind, const std::string& item, const std::string& name);
 };
 
 // One trophy's picture at (x, y), 216 units square.

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace Tamsek::UI {
@@ -390,16 +392,95 @@ void PicturePen::DrawVessel(const std::string& id) const {
 
 // ---- the canvas's entry points ----
 
+namespace {
+
+// The pixel textures already found for a kind of picture, an id and a cell count: a menu draws
+// the same pictures every frame, and the full look-up builds the key's name and searches the
+// art index and the atlas. An entry holds while the art index is unchanged (the atlas only
+// grows); a miss takes the full path, which bakes, and is then kept.
+class KeptPictures {
+public:
+    uint32_t Find(int kind, const std::string& id, int n) {
+        if (generation_ != ArtIndex::Generation()) Clear();
+        const size_t slot = Slot(Hash(kind, id, n), kind, id, n);
+        return hashes_[slot] == 0 ? 0 : entries_[slot].texture;
+    }
+    void Keep(int kind, const std::string& id, int n, uint32_t texture) {
+        if (texture == 0 || generation_ != ArtIndex::Generation()) return;
+        if (count_ >= kSlots / 2) Clear();
+        const uint64_t hash = Hash(kind, id, n);
+        const size_t slot = Slot(hash, kind, id, n);
+        if (hashes_[slot] == 0) ++count_;
+        hashes_[slot] = hash;
+        entries_[slot] = Entry{kind, n, texture, id};
+    }
+
+private:
+    static constexpr size_t kSlots = 512;
+    struct Entry {
+        int kind = 0, n = 0;
+        uint32_t texture = 0;
+        std::string id;
+    };
+    // Never 0, which marks a free slot.
+    static uint64_t Hash(int kind, const std::string& id, int n) {
+        return (std::hash<std::string_view>{}(id) ^ (uint64_t(kind) << 56) ^ (uint64_t(n) << 40)) | 1;
+    }
+    // The entry's slot, or the free slot where it would go. The hashes are probed in an array of
+    // their own, so a look-up reads one entry.
+    size_t Slot(uint64_t hash, int kind, const std::string& id, int n) const {
+        for (size_t i = hash & (kSlots - 1);; i = (i + 1) & (kSlots - 1)) {
+            if (hashes_[i] == 0) return i;
+            if (hashes_[i] == hash) {
+                const Entry& e = entries_[i];
+                if (e.kind == kind && e.n == n && e.id == id) return i;
+            }
+        }
+    }
+    void Clear() {
+        std::fill(hashes_.begin(), hashes_.end(), 0);
+        count_ = 0;
+        generation_ = ArtIndex::Generation();
+    }
+
+    std::vector<uint64_t> hashes_ = std::vector<uint64_t>(kSlots, 0);
+    std::vector<Entry> entries_ = std::vector<Entry>(kSlots);
+    size_t count_ = 0;
+    uint32_t generation_ = 0;
+};
+
+KeptPictures& Kept() {
+    static KeptPictures kept;
+    return kept;
+}
+
+// Canvas::Picture for the key prefix + id, taking a kept texture when there is one.
+template <class F>
+void KindPicture(const Canvas& canvas, int kind, const char* prefix, const std::string& id, float x, float y,
+                 float size, F&& paint) {
+    const bool pixel = Theme.PixelPictures && !ArtAtlas::Baking();
+    PixelPlacement at;
+    if (pixel) {
+        at = PlacePixelPicture(canvas.scale, canvas.offsetX, canvas.offsetY, x, y, size);
+        if (const uint32_t texture = Kept().Find(kind, id, at.n)) return AddPixelQuad(canvas.list, texture, at);
+    }
+    const std::string key = prefix + id;
+    canvas.Picture(key, x, y, size, std::forward<F>(paint));
+    if (pixel) Kept().Keep(kind, id, at.n, ArtAtlas::Cached(key, at.n, ArtIndex::Find(key) != 0));
+}
+
+}  // namespace
+
 void Canvas::Icon(float x, float y, const std::string& id, float size) const {
-    Picture("dish:" + id, x, y, size, [&id](const PicturePen& pen) { pen.DrawDish(id); });
+    KindPicture(*this, 0, "dish:", id, x, y, size, [&id](const PicturePen& pen) { pen.DrawDish(id); });
 }
 
 void Canvas::Food(float x, float y, const std::string& id, float size) const {
-    Picture("food:" + id, x, y, size, [&id](const PicturePen& pen) { pen.DrawFood(id); });
+    KindPicture(*this, 1, "food:", id, x, y, size, [&id](const PicturePen& pen) { pen.DrawFood(id); });
 }
 
 void Canvas::Vessel(float x, float y, const std::string& id, float size) const {
-    Picture("vessel:" + id, x, y, size, [&id](const PicturePen& pen) { pen.DrawVessel(id); });
+    KindPicture(*this, 2, "vessel:", id, x, y, size, [&id](const PicturePen& pen) { pen.DrawVessel(id); });
 }
 
 }  // namespace Tamsek::UI

@@ -30,8 +30,16 @@ struct Cell {
 
 float Luminance(const Cell& c) { return 0.299f * c.r + 0.587f * c.g + 0.114f * c.b; }
 
-std::unordered_map<std::string, uint32_t>& Cache() {
-    static std::unordered_map<std::string, uint32_t> cache;
+// A picture's baked sizes under its key, so that a look-up hashes the key the caller already
+// holds rather than a name built for it each frame.
+struct Baked {
+    int n = 0;
+    bool art = false;
+    uint32_t texture = 0;
+};
+
+std::unordered_map<std::string, std::vector<Baked>>& Cache() {
+    static std::unordered_map<std::string, std::vector<Baked>> cache;
     return cache;
 }
 
@@ -210,12 +218,19 @@ uint32_t Bake(int n, const DrawFunction& draw, bool art) {
     return result;
 }
 
+uint32_t Cached(const std::string& key, int n, bool art) {
+    if (const auto it = Cache().find(key); it != Cache().end())
+        for (const Baked& b : it->second)
+            if (b.n == n && b.art == art) return b.texture;
+    return 0;
+}
+
 uint32_t Find(const std::string& key, int n, const DrawFunction& draw, bool art) {
-    const std::string cacheKey = CacheKey(key, n, art);
-    auto& cache = Cache();
-    if (auto it = cache.find(cacheKey); it != cache.end()) return it->second;
+    if (const auto it = Cache().find(key); it != Cache().end())
+        for (const Baked& b : it->second)
+            if (b.n == n && b.art == art) return b.texture;
     const uint32_t texture = Bake(n, draw, art);
-    cache.emplace(cacheKey, texture);
+    Cache()[key].push_back(Baked{n, art, texture});
     return texture;
 }
 

@@ -3,6 +3,7 @@
 // reduced to cells, limited to a few colours and, unless the art flag is set, shaded and outlined.
 //
 //   Find(key, n, draw, art)   the cached texture of a picture, baked on first use
+//   Cached(key, n, art)       the texture Find baked, 0 when none (never bakes)
 //   Bake(n, draw, art)        a new texture (needs the GL context and the ImGui context);
 //                             0 for n outside 1 to 1024
 //   Reduce(pixels, n, art)    the colour reduction alone, from 4n x 4n RGBA read-back pixels
@@ -23,6 +24,8 @@ namespace Tamsek::ArtAtlas {
 using DrawFunction = std::function<void(ImDrawList* list, float size)>;
 
 uint32_t Find(const std::string& key, int n, const DrawFunction& draw, bool art);
+// The texture Find has baked for these arguments, 0 when none.
+uint32_t Cached(const std::string& key, int n, bool art);
 uint32_t Bake(int n, const DrawFunction& draw, bool art);
 std::string CacheKey(const std::string& key, int n, bool art);
 

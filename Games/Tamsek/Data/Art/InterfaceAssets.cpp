@@ -81,6 +81,8 @@ std::unordered_map<std::string, TexturePtr>& ArtTextures() {
     return textures;
 }
 
+uint32_t artGeneration = 0;
+
 bool IsFile(const fs::path& path) {
     std::error_code ec;
     return fs::is_regular_file(path, ec) || Vorn::Package::FindEntry(path) != nullptr;
@@ -191,14 +193,18 @@ void LoadFolderTextures(const fs::path& folder) {
         TexturePtr texture = LoadTexture(base / file);
         SetTextureModes(texture->id, GL_LINEAR);
         ArtTextures().insert_or_assign(stem.substr(0, underscore) + ":" + stem.substr(underscore + 1), std::move(texture));
+        ++artGeneration;
     }
 }
 
 void ReleaseInterfaceTextures() {
     ArtTextures().clear();
+    ++artGeneration;
     SkinTextures().clear();
     UI::Skin() = UI::MenuSkin{};
 }
+
+uint32_t ArtIndex::Generation() { return artGeneration; }
 
 uint32_t ArtIndex::Find(const std::string& key) {
     const auto& textures = ArtTextures();

@@ -37,6 +37,8 @@ void ReleaseInterfaceTextures();
 
 namespace ArtIndex {
 uint32_t Find(const std::string& key);
+// Counts the changes to the index (loads and releases), so a kept look-up knows when to redo it.
+uint32_t Generation();
 }
 
 uint32_t BlendColor(uint32_t a, uint32_t b, float t);
