@@ -38,7 +38,7 @@
 #include "Games/Tamsek/Menus/Cheats.h"
 #include "Games/Tamsek/Menus/HandsOn.h"
 #include "Games/Tamsek/Menus/Network.h"
-#include "Games/Tamsek/Menus/Pointer.h"
+#include "Games/Tamsek/Menus/PointerPlay.h"
 #include "Games/Tamsek/Menus/Title.h"
 #include "Games/Tamsek/Menus/TouchControls.h"
 #include "Games/Tamsek/Menus/TrophyCabinet.h"
@@ -311,9 +311,10 @@ public:
     void DrawHandsOnPanels(const UI::DesignFit& surface);
     void MinigamePrompt(const UI::DesignFit& surface);
 
-    // ---- pointer and touch play (Session/SessionPointer.cpp, SessionTouch.cpp; the route grid and
-    // touch painters in Games/Tamsek/Menus/Pointer.h, TouchControls.h) ----
+    // ---- pointer and touch play (Session/SessionPointer.cpp, SessionTouch.cpp; the walk, the route
+    // grid and the touch painters in Games/Tamsek/Menus/PointerPlay.h, Pointer.h, TouchControls.h) ----
     using TouchLayoutRects = Tamsek::TouchLayoutRects;
+    PointerPlayView PointerView() const;
     bool IsTouchMode() const;
     void ReadTouchControls(bool inputEnabled);
     void DrawTouchControls();
@@ -328,10 +329,6 @@ public:
     void PointerMove(float dt);
     void DrawPointerMarks(const UI::Canvas& canvas);
     void DrawGroundRing(const UI::Canvas& canvas, Point centre, float size, uint32_t colour) const;
-    int32_t PointerSeat() const;  // the seat whose frame the pointer writes
-    int32_t PointerChef() const;  // the chef it drives
-    bool PointerChefValid() const;
-    bool PointerOverInterface(Point pixel) const;
 
     // ---- neighbours the session calls (the screens, story, Studio and rooms fill them) ----
     // The story (Session/StoryPlayer.cpp, StoryRender.cpp, CreditsDraw.cpp): scenes staged in
@@ -724,12 +721,8 @@ public:
     bool compact = false;
 
     // pointer and touch play
-    TouchControls touchControls;
-    PointerWalk pointerWalk;
-    PointerHighlight pointerHighlight;
-    PointerHold pointerHold;
-    uint8_t pointerButtons = 0;    // mouse buttons held this frame (1 left, 2 right)
-    uint8_t pointerPrevious = 0;   // and the frame before
+    PointerPlay pointer;
+    uint8_t pointerButtons = 0;    // mouse buttons held this frame (1 left, 2 right); the editor's too
     UI::PixelRect orderStripRect;  // the order strip's last rectangle in pixels, kept by the HUD
     // play HUD
     int32_t bookCustomer = -1, bookLine = -1;  // the ticket line that opened the recipe book

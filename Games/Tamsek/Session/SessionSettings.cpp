@@ -231,7 +231,7 @@ void Session::DrawSettings(GLFWwindow* window, const std::string& saveError) {
                                       "Point and click taps where to go. Controls adds a stick and hand buttons.", 304,
                                       IsTouchMode() ? "Controls" : "Point and click", true)) {
                 profile.control_mode = IsTouchMode() ? 0 : 1;
-                pointerWalk = PointerWalk{};
+                pointer.walk = PointerWalk{};
                 saveProfile("Control preference saved.");
             }
             const float a = modeRow ? 412 : 304;
@@ -247,7 +247,7 @@ void Session::DrawSettings(GLFWwindow* window, const std::string& saveError) {
                                        "floor it cancels.",
                                        a + 216, OnOff(profile.point_click), true)) {
                 profile.point_click = !profile.point_click;
-                pointerWalk = PointerWalk{};
+                pointer.walk = PointerWalk{};
                 saveProfile("Mouse preference saved.");
             }
             if (UI::Button(canvas, "cameraReset", 867, 620, 385, 50, "Reset camera", false)) {
