@@ -39,6 +39,7 @@
 #include "Games/Tamsek/Menus/HandsOn.h"
 #include "Games/Tamsek/Menus/Network.h"
 #include "Games/Tamsek/Menus/PointerPlay.h"
+#include "Games/Tamsek/Menus/ScreenRouter.h"
 #include "Games/Tamsek/Menus/Title.h"
 #include "Games/Tamsek/Menus/TouchControls.h"
 #include "Games/Tamsek/Menus/TrophyCabinet.h"
@@ -66,11 +67,6 @@ class Canvas;
 }
 
 namespace Tamsek {
-
-enum class Screen : int32_t {
-    Title = 0, Lobby = 1, Starting = 2, Play = 3, Results = 4, Shop = 5, Help = 6, Arrange = 7, Chef = 8, Network = 9,
-    ReadyRoom = 10, TestKitchen = 11, Story = 12, Credits = 13, Trophies = 14,
-};
 
 // The shifts a game folder offers: "shifts/<file>" for every .lua file of Scripts/shifts whose
 // name does not begin with ".", sorted byte-wise. A missing folder gives none.
@@ -735,15 +731,7 @@ public:
     NetworkScreen network;
 
     // screen dispatcher
-    Screen lastSeenScreen = Screen::Title;
-    Screen previousScreen = Screen::Title;
-    float screenChangedAt = -100;
-    int64_t resultsKey = -1;  // tick count of the kitchen whose results are shown
-    struct ResultsAnimation {
-        float start = 0;
-        int32_t shown = 0, counted = 0;
-        bool opening = false;
-    } resultsAnimation;
+    ScreenRouter router;
     bool uiScreenFixture = false;  // a --ui-screen fixture is shown (fixtureLive: a "-live" one)
     bool inviteHelp = false;       // the Discord invite help is asked for
 

@@ -16,7 +16,7 @@ PointerPlayView Session::PointerView() const {
     view.touchMode = IsTouchMode();
     view.recipeBook = recipeBook;
     view.busyElsewhere = emoteOpen || CanPlayHandsOn();
-    view.fixedStep = touch.started;
+    view.fixedStep = touch.started || spec.fixedStep;
     view.clock = clock;
     view.orderStrip = orderStripRect;
     return view;
