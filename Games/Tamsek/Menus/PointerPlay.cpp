@@ -421,7 +421,8 @@ void PointerPlay::Click(const PointerPlayView& view, bool inputEnabled, uint8_t&
     if (Vorn::Input::TouchPointer) {
         UI::Restore<UI::ViewRecord> screenView(UI::View, UI::ScreenView());
         const UI::Canvas c(false);
-        const float step = view.fixedStep ? 1.0f / 60.0f : (ImGui::GetCurrentContext() ? ImGui::GetIO().DeltaTime : 1.0f / 60.0f);
+        const bool wallStep = !view.fixedStep && ImGui::GetCurrentContext();
+        const float step = wallStep ? ImGui::GetIO().DeltaTime : 1.0f / 60.0f;
         Press(view, pick, p, c.scale, step, leftDown);
         return;
     }

@@ -33,7 +33,7 @@ struct PointerPlayView {
     bool touchMode = false;
     bool recipeBook = false;            // the recipe book is open
     bool busyElsewhere = false;         // the emote wheel is open or a hands-on close-up plays
-    bool fixedStep = false;             // a scripted run: the touch hold counts 1/60 s a frame
+    bool fixedStep = false;             // a hidden, scripted or frame-counted run: 1/60 s a frame
     float clock = 0;                    // the session clock, for the walk mark's pulse
     UI::PixelRect orderStrip;           // the order strip's last rectangle in pixels
     std::function<void(const std::string& text, float seconds)> toast;
