@@ -87,8 +87,8 @@ void StartTourShift(Session& session, const std::string& shift, int32_t chefs) {
 
 void ShowScreen(Session& session, int screen) {
     session.screen = Screen(screen);
-    session.lastSeenScreen = session.previousScreen = Screen(screen);
-    session.screenChangedAt = session.clock - 100;
+    session.router.lastSeen = session.router.previous = Screen(screen);
+    session.router.changedAt = session.clock - 100;
 }
 
 void AdvanceTour(Session& session, int32_t steps) {

@@ -52,7 +52,7 @@ TEST_F(Dispatcher, TheTitleAndChangesBetweenOtherScreensShowNoFade) {
     Frame();
     EXPECT_EQ(s_->screen, Screen::Play) << "Starting becomes Play at its first draw";
     Frame();
-    EXPECT_EQ(s_->previousScreen, Screen::Title) << "Starting is no screen of its own";
+    EXPECT_EQ(s_->router.previous, Screen::Title) << "Starting is no screen of its own";
     EXPECT_NE(At(2, 2), 0x4A5C53u);
 }
 
@@ -108,12 +108,12 @@ TEST_F(Dispatcher, PausedPlayAndAPendingInviteDrawNoScreen) {
     s_->pendingInvite = 12345;
     s_->cheatsOpen = true;
     EXPECT_EQ(Frame(), 0) << "only the invite dialog";
-    EXPECT_EQ(s_->lastSeenScreen, Screen::Play) << "the change waits until ordinary drawing resumes";
+    EXPECT_EQ(s_->router.lastSeen, Screen::Play) << "the change waits until ordinary drawing resumes";
     s_->pendingInvite = 0;
     s_->clock = 50;
     Frame();
-    EXPECT_EQ(s_->lastSeenScreen, Screen::Help);
-    EXPECT_FLOAT_EQ(s_->screenChangedAt, 50);
+    EXPECT_EQ(s_->router.lastSeen, Screen::Help);
+    EXPECT_FLOAT_EQ(s_->router.changedAt, 50);
 }
 
 TEST_F(Dispatcher, AScreenThatThrowsLeavesTheKitGlobalsAsTheyWere) {
@@ -138,24 +138,24 @@ TEST_F(Dispatcher, OnlyANewFinishedShiftRestartsTheResultsAnimation) {
     s_->clock = 5;
     s_->screen = Screen::Results;
     Frame();
-    EXPECT_FLOAT_EQ(s_->resultsAnimation.start, 5);
-    EXPECT_EQ(s_->resultsKey, 4000);
-    s_->resultsAnimation.shown = 3;
+    EXPECT_FLOAT_EQ(s_->router.resultsAnimation.start, 5);
+    EXPECT_EQ(s_->router.resultsKey, 4000);
+    s_->router.resultsAnimation.shown = 3;
     s_->clock = 8;
     s_->screen = Screen::Shop;
     Frame();
     s_->screen = Screen::Results;
     Frame();
-    EXPECT_FLOAT_EQ(s_->resultsAnimation.start, 5) << "the same shift: the animation goes on";
-    EXPECT_EQ(s_->resultsAnimation.shown, 3);
+    EXPECT_FLOAT_EQ(s_->router.resultsAnimation.start, 5) << "the same shift: the animation goes on";
+    EXPECT_EQ(s_->router.resultsAnimation.shown, 3);
     s_->sim->tick = 9000;
     s_->clock = 12;
     Frame();
-    EXPECT_FLOAT_EQ(s_->resultsAnimation.start, 12);
-    EXPECT_EQ(s_->resultsAnimation.shown, 0);
+    EXPECT_FLOAT_EQ(s_->router.resultsAnimation.start, 12);
+    EXPECT_EQ(s_->router.resultsAnimation.shown, 0);
     s_->screen = Screen::Title;
     Frame();
-    EXPECT_EQ(s_->resultsKey, -1);
+    EXPECT_EQ(s_->router.resultsKey, -1);
 }
 
 TEST_F(Dispatcher, DebugRowsShowTheKitchen) {

@@ -50,7 +50,7 @@ protected:
     }
     static int WalkOut(Session& s, float dt) {
         int frames = 0;
-        while (s.pointerWalk.active && frames < int(50 / dt)) {
+        while (s.pointer.walk.active && frames < int(50 / dt)) {
             Frame(s, dt);
             ++frames;
         }
@@ -160,10 +160,10 @@ TEST_F(PointerPlay, ManualInputCancelsAWalk) {
     for (const Case& c : cases) {
         ASSERT_TRUE(Click(*s, kettle, false));
         Frame(*s, 1 / 60.0f);
-        ASSERT_TRUE(s->pointerWalk.active);
+        ASSERT_TRUE(s->pointer.walk.active);
         c.set(s->seats.frames[0]);
         s->PointerMove(1 / 60.0f);
-        EXPECT_FALSE(s->pointerWalk.active) << c.what;
+        EXPECT_FALSE(s->pointer.walk.active) << c.what;
         s->seats.frames[0] = {};
     }
     // An unreachable spot leaves no walk behind.
@@ -171,7 +171,7 @@ TEST_F(PointerPlay, ManualInputCancelsAWalk) {
     Tamsek::PointerPick far;
     far.floor = {s->sim->Layout().x1 + 40, s->sim->Layout().y1 + 40};
     EXPECT_FALSE(s->SetPointerTarget(far, false));
-    EXPECT_FALSE(s->pointerWalk.active);
+    EXPECT_FALSE(s->pointer.walk.active);
 }
 
 TEST_F(PointerPlay, AClickOnAnUnreachableSpotToasts) {
@@ -196,7 +196,7 @@ TEST_F(PointerPlay, AClickOnAnUnreachableSpotToasts) {
     s->PointerClick(true);
     in.mouseDown[0] = false;
     EXPECT_TRUE(HasToast(*s, "Cannot reach that spot"));
-    EXPECT_FALSE(s->pointerWalk.active) << "the previous walk is cancelled";
+    EXPECT_FALSE(s->pointer.walk.active) << "the previous walk is cancelled";
     for (const auto& t : s->toasts)
         if (t.text == "Cannot reach that spot") EXPECT_FLOAT_EQ(t.seconds, 1.8f);
 }
@@ -210,24 +210,24 @@ TEST_F(PointerPlay, ATouchPressThatMovesDoesNothing) {
     const UI::Restore<bool> touch(Vorn::Input::TouchPointer, true);
     // Pressed, moved 19 units, released: nothing.
     s->PointerPress(pick, at, 1, 1 / 60.0f, true);
-    s->pointerPrevious = 1;
+    s->pointer.previousButtons = 1;
     s->PointerPress(pick, {at.x + 19, at.y}, 1, 1 / 60.0f, true);
     s->PointerPress(pick, {at.x + 19, at.y}, 1, 1 / 60.0f, false);
-    s->pointerPrevious = 0;
-    EXPECT_FALSE(s->pointerWalk.active);
+    s->pointer.previousButtons = 0;
+    EXPECT_FALSE(s->pointer.walk.active);
     // A still tap walks; a long press acts with the left hand.
     s->PointerPress(pick, at, 1, 1 / 60.0f, true);
-    s->pointerPrevious = 1;
+    s->pointer.previousButtons = 1;
     s->PointerPress(pick, {at.x + 10, at.y}, 1, 1 / 60.0f, true);
     s->PointerPress(pick, at, 1, 1 / 60.0f, false);
-    s->pointerPrevious = 0;
-    EXPECT_TRUE(s->pointerWalk.active);
-    EXPECT_FALSE(s->pointerWalk.leftHand);
+    s->pointer.previousButtons = 0;
+    EXPECT_TRUE(s->pointer.walk.active);
+    EXPECT_FALSE(s->pointer.walk.leftHand);
     s->PointerPress(pick, at, 1, 0.1f, true);
-    s->pointerPrevious = 1;
+    s->pointer.previousButtons = 1;
     for (int i = 0; i < 5; ++i) s->PointerPress(pick, at, 1, 0.1f, true);
-    EXPECT_TRUE(s->pointerHold.fired);
-    EXPECT_TRUE(s->pointerWalk.leftHand);
+    EXPECT_TRUE(s->pointer.hold.fired);
+    EXPECT_TRUE(s->pointer.walk.leftHand);
 }
 
 }  // namespace

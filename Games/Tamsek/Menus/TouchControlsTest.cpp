@@ -30,16 +30,16 @@ protected:
 TEST_F(TouchControlsDrawn, ShownInTouchModeWithTheirNamedControls) {
     s_->profile.control_mode = 0;
     s_->ReadTouchControls(true);
-    EXPECT_FALSE(s_->touchControls.shown) << "point and click shows no controls";
+    EXPECT_FALSE(s_->pointer.controls.shown) << "point and click shows no controls";
     Frame();
     const Tamsek::TouchLayoutRects layout = s_->TouchLayout();
     EXPECT_EQ(At(layout.centre[0].x, layout.centre[0].y), 0x000000u);
 
     s_->profile.control_mode = 1;
     s_->ReadTouchControls(false);
-    EXPECT_FALSE(s_->touchControls.shown) << "not while input is off";
+    EXPECT_FALSE(s_->pointer.controls.shown) << "not while input is off";
     s_->ReadTouchControls(true);
-    ASSERT_TRUE(s_->touchControls.shown);
+    ASSERT_TRUE(s_->pointer.controls.shown);
     Frame();
     EXPECT_EQ(At(layout.centre[0].x, layout.centre[0].y), 0x25685Eu) << "the knob at rest, in Accent";
     EXPECT_EQ(At(layout.centre[1].x, layout.centre[1].y + 0.5f * layout.radius[1]), 0x25685Eu)

@@ -39,7 +39,8 @@
 #include "Games/Tamsek/Menus/CloseUps.h"
 #include "Games/Tamsek/Menus/LayoutEditor.h"
 #include "Games/Tamsek/Menus/Network.h"
-#include "Games/Tamsek/Menus/Pointer.h"
+#include "Games/Tamsek/Menus/PointerPlay.h"
+#include "Games/Tamsek/Menus/ScreenRouter.h"
 #include "Games/Tamsek/Menus/Settings.h"
 #include "Games/Tamsek/Menus/Title.h"
 #include "Games/Tamsek/Menus/TouchControls.h"
@@ -55,7 +56,7 @@
 #include "Games/Tamsek/Story/Campaign.h"
 #include "Games/Tamsek/Session/Room/RoomClient.h"
 #include "Games/Tamsek/Session/Room/RoomHost.h"
-#include "Games/Tamsek/Session/Screen.h"
+#include "Games/Tamsek/Menus/Screen.h"
 #include "Games/Tamsek/Session/Seats.h"
 #include "Games/Tamsek/Session/StudioFields.h"
 #include "Games/Tamsek/Session/Tour.h"
@@ -287,9 +288,10 @@ public:
     void DrawHandsOnPanels(const UI::DesignFit& surface);
     void MinigamePrompt(const UI::DesignFit& surface);
 
-    // ---- pointer and touch play (Session/SessionPointer.cpp, SessionTouch.cpp; the route grid and
-    // touch painters in Games/Tamsek/Menus/Pointer.h, TouchControls.h) ----
+    // ---- pointer and touch play (Session/SessionPointer.cpp, SessionTouch.cpp; the walk, the route
+    // grid and the touch painters in Games/Tamsek/Menus/PointerPlay.h, Pointer.h, TouchControls.h) ----
     using TouchLayoutRects = Tamsek::TouchLayoutRects;
+    PointerPlayView PointerView() const;
     bool IsTouchMode() const;
     void ReadTouchControls(bool inputEnabled);
     void DrawTouchControls();
@@ -304,10 +306,6 @@ public:
     void PointerMove(float dt);
     void DrawPointerMarks(const UI::Canvas& canvas);
     void DrawGroundRing(const UI::Canvas& canvas, Point centre, float size, uint32_t colour) const;
-    int32_t PointerSeat() const;  // the seat whose frame the pointer writes
-    int32_t PointerChef() const;  // the chef it drives
-    bool PointerChefValid() const;
-    bool PointerOverInterface(Point pixel) const;
 
     // ---- neighbours the session calls (the screens, story, Studio and rooms fill them) ----
     // The story (Session/StoryPlayer.cpp, StoryRender.cpp, CreditsDraw.cpp): scenes staged in
@@ -663,12 +661,8 @@ public:
     bool compact = false;
 
     // pointer and touch play
-    TouchControls touchControls;
-    PointerWalk pointerWalk;
-    PointerHighlight pointerHighlight;
-    PointerHold pointerHold;
-    uint8_t pointerButtons = 0;    // mouse buttons held this frame (1 left, 2 right)
-    uint8_t pointerPrevious = 0;   // and the frame before
+    PointerPlay pointer;
+    uint8_t pointerButtons = 0;    // mouse buttons held this frame (1 left, 2 right); the editor's too
     UI::PixelRect orderStripRect;  // the order strip's last rectangle in pixels, kept by the HUD
     // play HUD
     bool reviveSpent = false;
@@ -679,15 +673,7 @@ public:
     NetworkScreen network;
 
     // screen dispatcher
-    Screen lastSeenScreen = Screen::Title;
-    Screen previousScreen = Screen::Title;
-    float screenChangedAt = -100;
-    int64_t resultsKey = -1;  // tick count of the kitchen whose results are shown
-    struct ResultsAnimation {
-        float start = 0;
-        int32_t shown = 0, counted = 0;
-        bool opening = false;
-    } resultsAnimation;
+    ScreenRouter router;
     bool uiScreenFixture = false;  // a --ui-screen fixture is shown (fixtureLive: a "-live" one)
     bool inviteHelp = false;       // the Discord invite help is asked for
 

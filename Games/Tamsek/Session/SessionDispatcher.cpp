@@ -17,44 +17,7 @@
 
 namespace Tamsek {
 
-namespace {
-
-bool IsFadeScreen(Screen s) {
-    switch (s) {
-        case Screen::Lobby:
-        case Screen::Shop:
-        case Screen::Help:
-        case Screen::Chef:
-        case Screen::Network:
-        case Screen::Credits:
-        case Screen::Trophies:
-            return true;
-        default:
-            return false;
-    }
-}
-
-}  // namespace
-
-void Session::TrackScreenChange() {
-    // Starting only stands for one frame before Play: the change into play keeps the screen it
-    // came from, so a fade out of a menu goes on over the first play frames.
-    if (lastSeenScreen == Screen::Starting && screen == Screen::Play) lastSeenScreen = Screen::Play;
-    if (screen != lastSeenScreen) {
-        previousScreen = lastSeenScreen;
-        screenChangedAt = clock;
-        lastSeenScreen = screen;
-        if (screen != Screen::Results && screen != Screen::Shop) {
-            resultsKey = -1;
-            return;
-        }
-    }
-    if (screen == Screen::Results && sim && sim->tick != resultsKey) {
-        resultsAnimation = ResultsAnimation{};
-        resultsAnimation.start = clock;
-        resultsKey = sim->tick;
-    }
-}
+void Session::TrackScreenChange() { router.Track(screen, clock, sim ? int64_t(sim->tick) : -1); }
 
 void Session::DrawScreen() {
     if (!ImGui::GetCurrentContext()) return;
@@ -105,21 +68,12 @@ void Session::DrawScreen() {
         default: break;  // no such screen: nothing to draw
     }
 
-    const float T = data.feel.transitionTime;
-    bool fade = T > 0;
-    if (fade && transitionSeconds < 0) {
-        if (reducedEffects) fade = false;
-        if (uiScreenFixture && !fixtureLive) fade = false;
-    }
-    if (fade && !IsFadeScreen(screen) && !IsFadeScreen(previousScreen)) fade = false;
-    if (fade) {
-        const float t = transitionSeconds >= 0 ? transitionSeconds : clock - screenChangedAt;
-        if (t >= 0 && t < T) {
-            const float u = 1 - t / T;
-            UI::Canvas canvas(false);
-            canvas.list = ImGui::GetForegroundDrawList();
-            canvas.Dim(UI::Theme.DimColour, u * u * (3 - 2 * u));
-        }
+    const bool quiet = reducedEffects || (uiScreenFixture && !fixtureLive);
+    const float fade = router.FadeAmount(screen, clock, data.feel.transitionTime, transitionSeconds, quiet);
+    if (fade > 0) {
+        UI::Canvas canvas(false);
+        canvas.list = ImGui::GetForegroundDrawList();
+        canvas.Dim(UI::Theme.DimColour, fade);
     }
     if (cheatsOpen && screen == Screen::Play) DrawCheats();
 }

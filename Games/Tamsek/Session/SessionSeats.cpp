@@ -58,7 +58,10 @@ Vorn::Input::PlayerInput Session::PollSeats() {
     HandsOnPointer(allowed && !recipeBook && !emoteOpen);
     ReadTouchControls(allowed);
     PointerClick(allowed);
-    PointerMove(ImGui::GetCurrentContext() ? ImGui::GetIO().DeltaTime : 1.0f / 60.0f);
+    // A hidden or frame-counted run walks on the fixed step: the interface's frame time is wall
+    // time there, and would make the walk's timers depend on how busy the machine is.
+    const bool wallStep = !spec.fixedStep && ImGui::GetCurrentContext();
+    PointerMove(wallStep ? ImGui::GetIO().DeltaTime : 1.0f / 60.0f);
     UpdateEmoteWheel();
     if (emoteOpen) {
         const int seat = KeyboardChefSeat();

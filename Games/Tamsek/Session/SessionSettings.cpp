@@ -58,12 +58,12 @@ void Session::DrawSettings(GLFWwindow* window, const std::string& saveError) {
     v.setMasterVolume = [this](float level) { sound.masterVolume.store(level); };
     v.switchControlMode = [this, saveProfile] {
         profile.control_mode = IsTouchMode() ? 0 : 1;
-        pointerWalk = PointerWalk{};
+        pointer.walk = PointerWalk{};
         saveProfile("Control preference saved.");
     };
     v.togglePointClick = [this, saveProfile] {
         profile.point_click = !profile.point_click;
-        pointerWalk = PointerWalk{};
+        pointer.walk = PointerWalk{};
         saveProfile("Mouse preference saved.");
     };
     v.toggleDiscord = [this, saveProfile] {

@@ -94,7 +94,7 @@ void Session::StartShift() {
     revived = false;
     reviveSpent = false;
     playHud.Reset();
-    pointerWalk = {};
+    pointer.walk = {};
 
     const int32_t crew = std::min(localCrew + (online == 1 ? host.maxPeers : 0), 8);
     // Tours and other scripted runs (hidden or frame-limited) play the same shift every time.

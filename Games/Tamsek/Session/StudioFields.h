@@ -8,7 +8,7 @@
 #include <string>
 
 #include "Games/Tamsek/Data/DataSet.h"
-#include "Games/Tamsek/Session/Screen.h"
+#include "Games/Tamsek/Menus/Screen.h"
 #include "Games/Tamsek/Simulation/Sim.h"
 #include "Games/Tamsek/Story/CinematicScene.h"
 

@@ -25,7 +25,7 @@ constexpr int32_t kLongPressFrames = 42;
 
 float CreditsScroll(const Session& s) { return s.creditsRoll.scroll; }
 
-bool ChefWalking(const Session& s) { return s.pointerWalk.active; }
+bool ChefWalking(const Session& s) { return s.pointer.walk.active; }
 
 int32_t ContentsOf(const Sim& sim, int32_t item) {
     const Dish* d = item >= 0 ? sim.Item(item) : nullptr;

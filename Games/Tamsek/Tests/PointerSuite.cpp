@@ -76,7 +76,7 @@ PointerTarget StationTarget(const Sim& sim, int station) {
 // G kitchen ticks a frame, stopping once the click walk is over: the devices give nothing, the
 // walk writes the seat's frame, the kitchen takes a copy and the one-tick presses are cleared.
 void RunPointerFrames(Session& s, int ticksPerFrame, int frameCount) {
-    for (int f = 0; f < frameCount && s.pointerWalk.active; ++f) {
+    for (int f = 0; f < frameCount && s.pointer.walk.active; ++f) {
         for (InputFrame& frame : s.seats.frames) frame = InputFrame{};
         s.PointerMove(static_cast<float>(ticksPerFrame) / 120.0f);
         Frames input = s.seats.frames;
@@ -123,7 +123,7 @@ void Pointer(const Vorn::Games::GameSpec& spec, Check check) {
         const int32_t tea = GiveTea(*s);
         check(s->SetPointerTarget(StationTarget(sim, assembly), false), "mouse routes to an exposed assembly edge");
         RunPointerFrames(*s, g, 1800 / g);
-        check(Finished(sim, tea) && !Boxed(sim, tea) && !s->pointerWalk.active,
+        check(Finished(sim, tea) && !Boxed(sim, tea) && !s->pointer.walk.active,
               "released click finishes one dish without also boxing it, at 30/60/120 Hz");
         s->SetPointerTarget(StationTarget(sim, assembly), false);
         RunPointerFrames(*s, g, 600 / g);
@@ -179,24 +179,24 @@ void Pointer(const Vorn::Games::GameSpec& spec, Check check) {
     check(clear && route.size() < 20, "pointer routes are smoothed and every segment clears kitchen solids");
 
     s->SetPointerTarget(FloorTarget(sim.stations[static_cast<size_t>(cups)].position), false);
-    check(!s->pointerWalk.active || !sim.IsBlocked(s->pointerWalk.goal, s->data.chefRadius),
+    check(!s->pointer.walk.active || !sim.IsBlocked(s->pointer.walk.goal, s->data.chefRadius),
           "a blocked floor click never leaves a destination inside a counter");
 
     s->SetPointerTarget(StationTarget(sim, cups), false);
     const bool far = s->SetPointerTarget(FloorTarget({-100, -100}), false);
-    check(!far && !s->pointerWalk.active, "an unreachable click cancels the older destination");
+    check(!far && !s->pointer.walk.active, "an unreachable click cancels the older destination");
 
     s->SetPointerTarget(StationTarget(sim, cups), false);
     for (InputFrame& frame : s->seats.frames) frame = InputFrame{};
     s->seats.frames[0].otherWork = 1;
     s->PointerMove(1.0f / 60.0f);
-    check(!s->pointerWalk.active, "manual left-hand input takes over from click navigation");
+    check(!s->pointer.walk.active, "manual left-hand input takes over from click navigation");
 
     s->SetPointerTarget(StationTarget(sim, cups), false);
     for (InputFrame& frame : s->seats.frames) frame = InputFrame{};
     s->seats.frames[0].moveX = 1.0f;
     s->PointerMove(1.0f / 60.0f);
-    check(!s->pointerWalk.active, "moving with the keys or stick cancels a click walk");
+    check(!s->pointer.walk.active, "moving with the keys or stick cancels a click walk");
 
     std::error_code error;
     std::filesystem::remove(save, error);

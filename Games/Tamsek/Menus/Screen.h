@@ -1,5 +1,5 @@
 #pragma once
-// The screens the session shows, one at a time; the numbers are stored by fixtures and tours.
+// The kitchen game's screens, one shown at a time.
 #include <cstdint>
 
 namespace Tamsek {
