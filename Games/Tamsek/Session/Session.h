@@ -39,6 +39,7 @@
 #include "Games/Tamsek/Menus/HandsOn.h"
 #include "Games/Tamsek/Menus/Network.h"
 #include "Games/Tamsek/Menus/Pointer.h"
+#include "Games/Tamsek/Menus/ReadyRoom.h"
 #include "Games/Tamsek/Menus/Title.h"
 #include "Games/Tamsek/Menus/TouchControls.h"
 #include "Games/Tamsek/Menus/TrophyCabinet.h"
@@ -239,9 +240,7 @@ public:
     // The room's day: only ever one of the session's own shift files, else empty.
     std::string RoomShift() const;
     std::string SelectedShift() const;
-    // The live preview of a day: its own data, kitchen and meshes, kept while the path, crew size,
-    // upgrades and saved layouts stay the same. A day that fails to load leaves no preview and
-    // is not tried again until one of them changes. True when a preview stands.
+    // The live preview of a day (Games/Tamsek/Menus/ReadyRoom.h); true when one stands.
     bool PreviewDay(const std::string& path);
     // Draws the standing preview into a window rectangle; nothing when there is none.
     void RenderDayPreview(int width, int height, const Renderer::Rect& viewport, float step);
@@ -564,7 +563,6 @@ public:
     bool relayRoom = true;  // rooms go through Vornet unless a direct address is chosen
     std::string shownAddress;
     std::string statusText;
-    bool dayListOpen = false;
     float rosterTimer = 0, profileTimer = 0, inputTimer = 0;
     float predictAccumulator = 0;
     double renderTick = -1;
@@ -591,7 +589,6 @@ public:
     bool urlSchemeRegistered = false;
     uint32_t pendingInvite = 0;
     std::string inviteError;
-    int32_t browsedDay = 0, roomDayPage = 0;
     bool confirmFocus = false;
 
     std::string pendingUiScreen;
@@ -756,18 +753,8 @@ public:
 
     // days and trophies
     std::unordered_map<std::string, DataSet> dayCache;
-    struct DayPreview {
-        DataSet data;
-        std::unique_ptr<Sim> sim;  // reads `data`; none when the day failed to load
-        Renderer renderer;
-        std::string path;
-        int32_t crew = 0;
-        std::vector<int32_t> upgrades;
-        bool hasLayouts = false;
-        SavedLayouts layouts;
-    };
-    std::unique_ptr<DayPreview> dayPreview;
-    int32_t previewBuilds = 0;  // previews built (or tried) so far
+    DayPreviewer dayPreviewer;
+    ReadyRoomScreen readyRoom;
     std::vector<TrophyToast> trophyToasts;
     struct TrophySnapshot {
         uint64_t serial = 0;

@@ -284,7 +284,7 @@ void Session::Render(int width, int height) {
         }
         case Screen::ReadyRoom: {
             const int count = std::min(sim->chefCount, kSeats);
-            const bool browsing = dayListOpen && online == 1;
+            const bool browsing = readyRoom.dayListOpen && online == 1;
             if (browsing) {
                 // The day page covers the crew.
             } else if (count <= 4) {
