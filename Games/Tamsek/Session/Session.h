@@ -29,7 +29,6 @@
 #include "Engine/Editor/Studio.h"
 #include "Engine/Graphics/BrandLogo.h"
 #include "Engine/Online/DiscordPayload.h"
-#include "Engine/Online/DiscordPresence.h"
 #include "Engine/Online/ReleaseNotice.h"
 #include "Games/Tamsek/Data/Art/InterfaceAssets.h"
 #include "Games/Tamsek/Data/Art/Palettes.h"
@@ -52,8 +51,8 @@
 #include "Games/Tamsek/Story/Results.h"
 #include "Games/Tamsek/Rendering/Renderer.h"
 #include "Games/Tamsek/Story/Campaign.h"
-#include "Games/Tamsek/Session/Room/RoomClient.h"
-#include "Games/Tamsek/Session/Room/RoomHost.h"
+#include "Games/Tamsek/Session/OnlineRoom.h"
+#include "Games/Tamsek/Session/Presence.h"
 #include "Games/Tamsek/Session/Seats.h"
 #include "Games/Tamsek/Session/Tour.h"
 #include "Games/Tamsek/Simulation/Feedback/CueObserver.h"
@@ -104,7 +103,8 @@ struct StudioSnapshot {
 // The local sous chefs of seats 1 to 7.
 extern const std::array<const char*, 7> kSousChefNames;
 
-class Session : public IGame {
+// The online room's and the presence's fields are bases, so they read as the session's own.
+class Session : public IGame, public OnlineRoom, public PresenceLink {
 public:
     struct Toast {
         std::string text;
@@ -452,7 +452,7 @@ public:
     std::vector<Vorn::Editor::Entity> StudioEntities() const;
     void StudioUI();
 
-    // ---- online rooms ----
+    // ---- online rooms (their fields in Session/OnlineRoom.h) ----
     void OpenRoom();
     void HostRoom(bool relay);
     void JoinRoom();
@@ -474,13 +474,7 @@ public:
     // each is seen; throws "Tamsek online check: " + the reason when it fails.
     void RunOnlineCheck();
 
-    // ---- presence ----
-    struct PresenceActivity {
-        std::string details, state;
-        int32_t partySize = 0, partyMax = 0;
-        int64_t startTime = 0;
-        std::string partyId, joinSecret;
-    };
+    // ---- presence (its fields in Session/Presence.h) ----
     PresenceActivity BuildPresence() const;
     void PublishPresence();
     void TakeInvites(const std::string& secret);
@@ -550,45 +544,7 @@ public:
     float screenShake = 1.0f;
     int32_t language = 0;
 
-    int32_t online = 0;  // 0 none, 1 host, 2 client
-    RoomHost host;
-    RoomClient client;
-    int32_t clientSeat = 0;
-    std::string directAddress = "127.0.0.1:47000";
-    std::string relayAddress;
-    int32_t directPort = 47000;
-    int32_t roomSize = 4;
-    std::string joinAddress = "127.0.0.1:47000";
-    bool onlineCheck = false;
-    bool relayRoom = true;  // rooms go through Vornet unless a direct address is chosen
-    std::string shownAddress;
-    std::string statusText;
-    float rosterTimer = 0, profileTimer = 0, inputTimer = 0;
-    float predictAccumulator = 0;
-    double renderTick = -1;
-    float sinceSnapshot = 0;
-    struct RemoteEntry {
-        double tick = 0;
-        std::array<Point, kSeats> chefs{};
-        std::vector<float> walkers;
-        uint8_t kidState = 0;
-        Point kid, ball;
-        float ballHeight = 0;
-    };
-    std::vector<RemoteEntry> remoteHistory;
-    int32_t lastResyncs = 0;
-    InputFrame heldFrame;
-    bool hostAutoStart = false;
-    // Where the online check keeps the two campaign files; empty outside a check.
-    std::filesystem::path onlineCheckFolder;
-
     UpdateChecker updates;
-    Vorn::Discord::Presence presence;
-    int64_t presenceStart = 0;
-    uint64_t presenceRun = 0;
-    bool urlSchemeRegistered = false;
-    uint32_t pendingInvite = 0;
-    std::string inviteError;
     bool confirmFocus = false;
 
     std::string pendingUiScreen;
