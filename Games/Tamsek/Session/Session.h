@@ -236,18 +236,17 @@ public:
     void DrawSettings(GLFWwindow* window, const std::string& saveError);
     int SettingRow(UI::Canvas& canvas, const std::string& id, const std::string& label, const std::string& hint,
                    float y, const std::string& value, bool enabled);
+    // The ready room's day page and the day preview (the screens in Games/Tamsek/Menus/ReadyRoom.h).
     void DrawRoomDays();
     // The room's day: only ever one of the session's own shift files, else empty.
     std::string RoomShift() const;
     std::string SelectedShift() const;
-    // The live preview of a day (Games/Tamsek/Menus/ReadyRoom.h); true when one stands.
+    // Builds or keeps the preview of a day; true when one stands.
     bool PreviewDay(const std::string& path);
-    // Draws the standing preview into a window rectangle; nothing when there is none.
-    void RenderDayPreview(int width, int height, const Renderer::Rect& viewport, float step);
     void FocusCurrentDay();
     std::string DayTitle(const std::string& path, const DataSet& day) const;
     std::string DayDetails(const DataSet& day) const;
-    // Title, lobby, chef creator, help, test kitchen and cheats (Games/Tamsek/Menus).
+    // Title, lobby, chef creator, help, test kitchen and cheats (Games/Tamsek/Menus; the lobby's Lobby.h).
     // A title card's act ("multiplayer", "trophies", "chef", "settings", "credits", "help").
     void TitleEntry(const std::string& id);
     void DrawDayTags(const UI::Canvas& canvas, const DataSet& day, float cx, float y, float size, float maxWidth);

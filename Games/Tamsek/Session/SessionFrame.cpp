@@ -277,7 +277,7 @@ void Session::Render(int width, int height) {
             const std::vector<std::string> days = PlayableShifts();
             if (!days.empty()) {
                 const std::string& day = days[size_t(std::clamp(shiftIndex, 0, int32_t(days.size()) - 1))];
-                if (PreviewDay(day)) RenderDayPreview(width, height, design(1062, 52, 480, 214), lastStep);
+                if (PreviewDay(day)) dayPreviewer.Render(renderer, width, height, design(1062, 52, 480, 214), lastStep);
             }
             glViewport(0, 0, width, height);
             return;
@@ -298,8 +298,8 @@ void Session::Render(int width, int height) {
             }
             const std::string day = SelectedShift();
             if (PreviewDay(day))
-                RenderDayPreview(width, height, browsing ? design(874, 311, 674, 255) : design(64, 549, 414, 241),
-                                 lastStep);
+                dayPreviewer.Render(renderer, width, height,
+                                    browsing ? design(874, 311, 674, 255) : design(64, 549, 414, 241), lastStep);
             glViewport(0, 0, width, height);
             return;
         }

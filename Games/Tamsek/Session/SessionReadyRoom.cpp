@@ -49,10 +49,6 @@ bool Session::PreviewDay(const std::string& path) {
     return dayPreviewer.Show(spec, renderer, path, crew, upgrades, online == 0 ? &profile.layout : nullptr);
 }
 
-void Session::RenderDayPreview(int width, int height, const Renderer::Rect& viewport, float step) {
-    dayPreviewer.Render(renderer, width, height, viewport, step);
-}
-
 void Session::FocusCurrentDay() {
     if (online != 1) return;
     readyRoom.FocusDay(PlayableShifts(), RoomShift());
