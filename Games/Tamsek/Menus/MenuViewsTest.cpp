@@ -1,14 +1,18 @@
-// The network, pause and settings screens drawn from their views alone, no session: what a press
-// hands back to the session, and what a client, a bad room code or an open room may not do.
+// The network, pause, settings and ready-room screens drawn from their views alone, no session:
+// what a press hands back to the session, and what a client, a bad room code or an open room may
+// not do.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "Games/Tamsek/Data/Art/Palettes.h"
 #include "Games/Tamsek/Menus/Network.h"
 #include "Games/Tamsek/Menus/Pause.h"
+#include "Games/Tamsek/Menus/ReadyRoom.h"
 #include "Games/Tamsek/Menus/Settings.h"
 #include "Games/Tamsek/UI/UiTestSupport.h"
 
@@ -192,6 +196,97 @@ TEST_F(MenuViews, SettingsApplyOnlyAPendingChangeAndResetOnlyOutsideARoom) {
     EXPECT_FALSE(UI::FindControl("settingsBack").has_value());
     ASSERT_TRUE(Click("keepVideo", draw));
     EXPECT_EQ(b.calls, (std::vector<std::string>{"revert", "keep"}));
+}
+
+TEST_F(MenuViews, TheReadyRoomStartsOnlyForAReadyHostAndTogglesTheLocalReadiness) {
+    struct Case {
+        int32_t online;
+        bool allReady;
+        int starts;
+    };
+    for (const Case c : {Case{1, false, 0}, Case{1, true, 1}, Case{2, true, 0}}) {
+        SCOPED_TRACE("online " + std::to_string(c.online) + (c.allReady ? ", all ready" : ""));
+        Tamsek::BrandArt art;
+        std::unique_ptr<Tamsek::Sim> kitchen = Tamsek::MakeSim();
+        kitchen->chefCount = 3;
+        for (size_t i = 0; i < kitchen->chefs.size(); ++i) kitchen->chefs[i].present = i < 2;
+        const std::string day, address = "10.0.0.2:47000";
+        bool mine = false;
+        int starts = 0, browses = 0, leaves = 0;
+        Tamsek::ReadyRoomView view{.brandArt = art, .online = c.online, .sim = kitchen.get(), .day = day,
+                                   .shownAddress = address};
+        view.seatReady = [](int seat) { return seat == 1; };
+        view.mineReady = [&] { return mine; };
+        view.allReady = [&] { return c.allReady; };
+        view.browseDays = [&] { ++browses; };
+        view.leave = [&] { ++leaves; };
+        view.start = [&] { ++starts; };
+        view.toggleReady = [&] { mine = !mine; };
+        view.testKitchen = view.chef = view.shop = [] {};
+        Tamsek::ReadyRoomScreen screen;
+        const auto draw = [&] { screen.Draw(view); };
+
+        ASSERT_TRUE(Click("ready", draw));
+        EXPECT_TRUE(mine);
+        ASSERT_TRUE(Click("ready", draw));
+        EXPECT_FALSE(mine);
+        Click("roomStart", draw);
+        EXPECT_EQ(starts, c.starts);
+        EXPECT_EQ(UI::FindControl("roomStart").has_value(), c.online == 1) << "a client waits for the host";
+        Click("browseRoomDays", draw);
+        EXPECT_EQ(browses, c.online == 1 ? 1 : 0);
+        ASSERT_TRUE(Click("roomLeave", draw));
+        EXPECT_EQ(leaves, 1);
+    }
+}
+
+TEST_F(MenuViews, TheRoomDayPageBrowsesSixDaysAPageAndOnlyAHostChooses) {
+    std::vector<std::string> days;
+    std::vector<Tamsek::DataSet> data(13);
+    for (int i = 0; i < 13; ++i) {
+        days.push_back("shifts/d" + std::to_string(i) + ".lua");
+        data[size_t(i)].shift.id = "d" + std::to_string(i);
+        data[size_t(i)].shift.name = "Day " + std::to_string(i);
+    }
+    for (const bool host : {true, false}) {
+        SCOPED_TRACE(host ? "host" : "client");
+        Tamsek::BrandArt art;
+        std::vector<int32_t> chosen;
+        Tamsek::ReadyRoomScreen screen;
+        screen.dayListOpen = true;
+        std::string selected;
+        Tamsek::RoomDaysView view{.brandArt = art, .days = days, .selected = selected, .host = host};
+        view.dayData = [&](const std::string& path) -> const Tamsek::DataSet& {
+            return data[size_t(std::find(days.begin(), days.end(), path) - days.begin())];
+        };
+        view.unlocked = [](const std::string&) { return true; };
+        view.details = [](const Tamsek::DataSet&) { return std::string("details"); };
+        view.choose = [&](int32_t index) { chosen.push_back(index); };
+        view.openShop = [] {};
+        const auto draw = [&] {
+            selected = days[size_t(screen.browsedDay)];
+            view.preview = true;
+            screen.DrawDays(view);
+        };
+
+        ASSERT_TRUE(Click("roomChapter1", draw));
+        EXPECT_EQ(screen.browsedDay, 6) << "a tab browses its first day";
+        ASSERT_TRUE(Click("roomPreviewd8", draw));
+        EXPECT_EQ(screen.browsedDay, 8);
+        ASSERT_TRUE(Click("roomChapter2", draw));
+        EXPECT_EQ(screen.browsedDay, 12);
+        UI::NamedControls().clear();
+        Frame(ImVec2(-100, -100), false, draw);
+        EXPECT_TRUE(UI::FindControl("roomPreviewd12").has_value());
+        EXPECT_FALSE(UI::FindControl("roomPreviewd11").has_value()) << "page 2 holds one day";
+        ASSERT_TRUE(Click("roomChapter3", draw));
+        EXPECT_EQ(screen.roomDayPage, 3);
+        EXPECT_EQ(screen.browsedDay, 12) << "an empty page browses nothing";
+        Click("chooseRoomDay", draw);
+        EXPECT_EQ(chosen, host ? std::vector<int32_t>{12} : std::vector<int32_t>{});
+        ASSERT_TRUE(Click("roomDaysBack", draw));
+        EXPECT_FALSE(screen.dayListOpen);
+    }
 }
 
 }  // namespace

@@ -90,12 +90,12 @@ TEST_F(RoomLoopback, ACrewGathersReadiesAndOpensTheKitchen) {
 
     // A new day: everyone readies up again.
     ASSERT_TRUE(Click("browseRoomDays", On(h)));
-    EXPECT_TRUE(h.dayListOpen);
+    EXPECT_TRUE(h.readyRoom.dayListOpen);
     const std::string before = h.shiftPath;
-    h.browsedDay = 1;
+    h.readyRoom.browsedDay = 1;
     ASSERT_TRUE(Click("chooseRoomDay", On(h)));
     EXPECT_NE(h.shiftPath, before);
-    EXPECT_FALSE(h.dayListOpen);
+    EXPECT_FALSE(h.readyRoom.dayListOpen);
     for (uint8_t flag : h.host.ready) EXPECT_EQ(flag, 0);
 
     ASSERT_TRUE(StepUntil(h, g, [&] {

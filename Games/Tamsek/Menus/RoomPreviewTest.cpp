@@ -43,36 +43,36 @@ TEST_F(RoomPreview, ReusedForTheSameDayAndRebuiltForAnother) {
     const std::vector<std::string> days = s_->PlayableShifts();
     ASSERT_GE(days.size(), 2u);
     ASSERT_TRUE(s_->PreviewDay(days[0]));
-    const int built = s_->previewBuilds;
-    const Tamsek::Sim* kitchen = s_->dayPreview->sim.get();
+    const int built = s_->dayPreviewer.builds;
+    const Tamsek::Sim* kitchen = s_->dayPreviewer.current->sim.get();
     EXPECT_TRUE(s_->PreviewDay(days[0]));
-    EXPECT_EQ(s_->previewBuilds, built) << "the same day keeps its preview";
-    EXPECT_EQ(s_->dayPreview->sim.get(), kitchen);
+    EXPECT_EQ(s_->dayPreviewer.builds, built) << "the same day keeps its preview";
+    EXPECT_EQ(s_->dayPreviewer.current->sim.get(), kitchen);
     for (const Tamsek::Chef& c : kitchen->chefs) EXPECT_FALSE(c.active) << "the preview kitchen has no chefs";
-    EXPECT_FLOAT_EQ(s_->dayPreview->renderer.zoom, 0.94f);
-    EXPECT_GT(s_->dayPreview->renderer.staticMesh.count, 0);
+    EXPECT_FLOAT_EQ(s_->dayPreviewer.current->renderer.zoom, 0.94f);
+    EXPECT_GT(s_->dayPreviewer.current->renderer.staticMesh.count, 0);
 
     ASSERT_TRUE(s_->PreviewDay(days[1]));
-    EXPECT_EQ(s_->previewBuilds, built + 1);
-    EXPECT_EQ(s_->dayPreview->path, days[1]);
-    EXPECT_EQ(s_->dayPreview->data.shift.id, s_->ShiftData(days[1]).shift.id);
+    EXPECT_EQ(s_->dayPreviewer.builds, built + 1);
+    EXPECT_EQ(s_->dayPreviewer.current->path, days[1]);
+    EXPECT_EQ(s_->dayPreviewer.current->data.shift.id, s_->ShiftData(days[1]).shift.id);
 
     // Offline the crew is the local seats and the saved layouts count; a host's is the room size.
     s_->localCrew = 3;
     s_->PreviewDay(days[1]);
-    EXPECT_EQ(s_->previewBuilds, built + 2);
-    EXPECT_EQ(s_->dayPreview->sim->chefCount, 3);
+    EXPECT_EQ(s_->dayPreviewer.builds, built + 2);
+    EXPECT_EQ(s_->dayPreviewer.current->sim->chefCount, 3);
     s_->profile.layout["someKitchen"]["stove:0"] = {};
     s_->PreviewDay(days[1]);
-    EXPECT_EQ(s_->previewBuilds, built + 3);
+    EXPECT_EQ(s_->dayPreviewer.builds, built + 3);
     s_->PreviewDay(days[1]);
-    EXPECT_EQ(s_->previewBuilds, built + 3);
+    EXPECT_EQ(s_->dayPreviewer.builds, built + 3);
     s_->online = 1;
     s_->roomSize = 6;
     s_->PreviewDay(days[1]);
-    EXPECT_EQ(s_->previewBuilds, built + 4);
-    EXPECT_EQ(s_->dayPreview->sim->chefCount, 6);
-    EXPECT_FALSE(s_->dayPreview->hasLayouts) << "a room's kitchen is the authored one";
+    EXPECT_EQ(s_->dayPreviewer.builds, built + 4);
+    EXPECT_EQ(s_->dayPreviewer.current->sim->chefCount, 6);
+    EXPECT_FALSE(s_->dayPreviewer.current->hasLayouts) << "a room's kitchen is the authored one";
     s_->online = 0;
 }
 
@@ -95,21 +95,21 @@ TEST_F(RoomPreview, TheWorldPassDrawsTheKitchenIntoItsRectangle) {
     EXPECT_LT(Drawn(520, 570, 980, 200), 0.01) << "the day panel's place is left to the interface";
 
     // Browsing days: the wide rectangle, and the crew's figures give way to the day page.
-    s_->dayListOpen = true;
-    s_->browsedDay = 1;
+    s_->readyRoom.dayListOpen = true;
+    s_->readyRoom.browsedDay = 1;
     World();
-    EXPECT_EQ(s_->dayPreview->path, days[1]);
+    EXPECT_EQ(s_->dayPreviewer.current->path, days[1]);
     EXPECT_GT(Drawn(874, 311, 674, 255), 0.5);
     EXPECT_LT(Drawn(64, 549, 414, 241), 0.01);
     EXPECT_LT(Drawn(65, 174, 700, 120), 0.01);
-    s_->dayListOpen = false;
+    s_->readyRoom.dayListOpen = false;
 
     // The lobby shows the planner's day in its kitchen window.
     s_->online = 0;
     s_->screen = Screen::Lobby;
     s_->shiftIndex = 0;
     World();
-    EXPECT_EQ(s_->dayPreview->path, days[0]);
+    EXPECT_EQ(s_->dayPreviewer.current->path, days[0]);
     EXPECT_GT(Drawn(1062, 52, 480, 214), 0.5);
     EXPECT_LT(Drawn(100, 300, 800, 400), 0.01);
 }
@@ -117,9 +117,9 @@ TEST_F(RoomPreview, TheWorldPassDrawsTheKitchenIntoItsRectangle) {
 TEST_F(RoomPreview, ADayThatFailsToLoadDrawsNothingAndBreaksNothing) {
     s_->shiftList.push_back("shifts/zz_missing.lua");
     EXPECT_FALSE(s_->PreviewDay("shifts/zz_missing.lua"));
-    const int built = s_->previewBuilds;
+    const int built = s_->dayPreviewer.builds;
     EXPECT_FALSE(s_->PreviewDay("shifts/zz_missing.lua"));
-    EXPECT_EQ(s_->previewBuilds, built) << "not tried again every frame";
+    EXPECT_EQ(s_->dayPreviewer.builds, built) << "not tried again every frame";
     EXPECT_FALSE(s_->PreviewDay(""));
 
     s_->online = 1;

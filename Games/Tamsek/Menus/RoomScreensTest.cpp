@@ -270,14 +270,14 @@ TEST_F(Rooms, RoomDaysPagesTitlesAndDetails) {
 
     s_->online = 1;
     s_->screen = Screen::ReadyRoom;
-    s_->dayListOpen = true;
-    s_->roomDayPage = 2;
-    s_->browsedDay = 0;
+    s_->readyRoom.dayListOpen = true;
+    s_->readyRoom.roomDayPage = 2;
+    s_->readyRoom.browsedDay = 0;
     Frame([this] { s_->DrawReadyRoom(); });
     EXPECT_EQ(Count("roomPreview"), 1);
     ASSERT_TRUE(Click("roomChapter3", [this] { s_->DrawReadyRoom(); }));
-    EXPECT_EQ(s_->roomDayPage, 3);
-    EXPECT_EQ(s_->browsedDay, 0) << "page 3 has no days to browse";
+    EXPECT_EQ(s_->readyRoom.roomDayPage, 3);
+    EXPECT_EQ(s_->readyRoom.browsedDay, 0) << "page 3 has no days to browse";
 
     // Only the session's own shift files name a room day.
     s_->shiftPath = "../../etc/passwd";

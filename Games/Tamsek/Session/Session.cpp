@@ -101,8 +101,7 @@ CursorSpots ReadCursorSpots(const fs::path& file) {
 
 Session::Session(bool audio, Vorn::Games::GameSpec gameSpec, const std::string& saveFile)
     : spec(std::move(gameSpec)),
-      sound(audio, (Vorn::Package::AssetPath(spec.dir) / "Audio").string(), SoundCatalog(), KitchenSoundConfig()),
-      presence(Vorn::Discord::DefaultPipeBases()) {
+      sound(audio, (Vorn::Package::AssetPath(spec.dir) / "Audio").string(), SoundCatalog(), KitchenSoundConfig()) {
     volume = 1.0f;
     settingsOpen = false;
     display = BaseDisplay();

@@ -29,7 +29,6 @@
 #include "Engine/Editor/Studio.h"
 #include "Engine/Graphics/BrandLogo.h"
 #include "Engine/Online/DiscordPayload.h"
-#include "Engine/Online/DiscordPresence.h"
 #include "Engine/Online/ReleaseNotice.h"
 #include "Games/Tamsek/Data/Art/InterfaceAssets.h"
 #include "Games/Tamsek/Data/Art/Palettes.h"
@@ -40,6 +39,7 @@
 #include "Games/Tamsek/Menus/LayoutEditor.h"
 #include "Games/Tamsek/Menus/Network.h"
 #include "Games/Tamsek/Menus/PointerPlay.h"
+#include "Games/Tamsek/Menus/ReadyRoom.h"
 #include "Games/Tamsek/Menus/ScreenRouter.h"
 #include "Games/Tamsek/Menus/Settings.h"
 #include "Games/Tamsek/Menus/Title.h"
@@ -54,9 +54,9 @@
 #include "Games/Tamsek/Story/Results.h"
 #include "Games/Tamsek/Rendering/Renderer.h"
 #include "Games/Tamsek/Story/Campaign.h"
-#include "Games/Tamsek/Session/Room/RoomClient.h"
-#include "Games/Tamsek/Session/Room/RoomHost.h"
 #include "Games/Tamsek/Menus/Screen.h"
+#include "Games/Tamsek/Session/OnlineRoom.h"
+#include "Games/Tamsek/Session/Presence.h"
 #include "Games/Tamsek/Session/Seats.h"
 #include "Games/Tamsek/Session/StudioFields.h"
 #include "Games/Tamsek/Session/Tour.h"
@@ -87,7 +87,8 @@ CursorSpots ReadCursorSpots(const std::filesystem::path& file);
 // The local sous chefs of seats 1 to 7.
 extern const std::array<const char*, 7> kSousChefNames;
 
-class Session : public IGame {
+// The online room's and the presence's fields are bases, so they read as the session's own.
+class Session : public IGame, public OnlineRoom, public PresenceLink {
 public:
     struct Toast {
         std::string text;
@@ -219,20 +220,17 @@ public:
     void DrawSettings(GLFWwindow* window, const std::string& saveError);
     int SettingRow(UI::Canvas& canvas, const std::string& id, const std::string& label, const std::string& hint,
                    float y, const std::string& value, bool enabled);
+    // The ready room's day page and the day preview (the screens in Games/Tamsek/Menus/ReadyRoom.h).
     void DrawRoomDays();
     // The room's day: only ever one of the session's own shift files, else empty.
     std::string RoomShift() const;
     std::string SelectedShift() const;
-    // The live preview of a day: its own data, kitchen and meshes, kept while the path, crew size,
-    // upgrades and saved layouts stay the same. A day that fails to load leaves no preview and
-    // is not tried again until one of them changes. True when a preview stands.
+    // Builds or keeps the preview of a day; true when one stands.
     bool PreviewDay(const std::string& path);
-    // Draws the standing preview into a window rectangle; nothing when there is none.
-    void RenderDayPreview(int width, int height, const Renderer::Rect& viewport, float step);
     void FocusCurrentDay();
     std::string DayTitle(const std::string& path, const DataSet& day) const;
     std::string DayDetails(const DataSet& day) const;
-    // Title, lobby, chef creator, help, test kitchen and cheats (Games/Tamsek/Menus).
+    // Title, lobby, chef creator, help, test kitchen and cheats (Games/Tamsek/Menus; the lobby's Lobby.h).
     // A title card's act ("multiplayer", "trophies", "chef", "settings", "credits", "help").
     void TitleEntry(const std::string& id);
     void DrawDayTags(const UI::Canvas& canvas, const DataSet& day, float cx, float y, float size, float maxWidth);
@@ -419,7 +417,7 @@ public:
     std::vector<Vorn::Editor::Entity> StudioEntities() const;
     void StudioUI();
 
-    // ---- online rooms ----
+    // ---- online rooms (their fields in Session/OnlineRoom.h) ----
     void OpenRoom();
     void HostRoom(bool relay);
     void JoinRoom();
@@ -441,13 +439,7 @@ public:
     // each is seen; throws "Tamsek online check: " + the reason when it fails.
     void RunOnlineCheck();
 
-    // ---- presence ----
-    struct PresenceActivity {
-        std::string details, state;
-        int32_t partySize = 0, partyMax = 0;
-        int64_t startTime = 0;
-        std::string partyId, joinSecret;
-    };
+    // ---- presence (its fields in Session/Presence.h) ----
     PresenceActivity BuildPresence() const;
     void PublishPresence();
     void TakeInvites(const std::string& secret);
@@ -509,47 +501,7 @@ public:
     float screenShake = 1.0f;
     int32_t language = 0;
 
-    int32_t online = 0;  // 0 none, 1 host, 2 client
-    RoomHost host;
-    RoomClient client;
-    int32_t clientSeat = 0;
-    std::string directAddress = "127.0.0.1:47000";
-    std::string relayAddress;
-    int32_t directPort = 47000;
-    int32_t roomSize = 4;
-    std::string joinAddress = "127.0.0.1:47000";
-    bool onlineCheck = false;
-    bool relayRoom = true;  // rooms go through Vornet unless a direct address is chosen
-    std::string shownAddress;
-    std::string statusText;
-    bool dayListOpen = false;
-    float rosterTimer = 0, profileTimer = 0, inputTimer = 0;
-    float predictAccumulator = 0;
-    double renderTick = -1;
-    float sinceSnapshot = 0;
-    struct RemoteEntry {
-        double tick = 0;
-        std::array<Point, kSeats> chefs{};
-        std::vector<float> walkers;
-        uint8_t kidState = 0;
-        Point kid, ball;
-        float ballHeight = 0;
-    };
-    std::vector<RemoteEntry> remoteHistory;
-    int32_t lastResyncs = 0;
-    InputFrame heldFrame;
-    bool hostAutoStart = false;
-    // Where the online check keeps the two campaign files; empty outside a check.
-    std::filesystem::path onlineCheckFolder;
-
     UpdateChecker updates;
-    Vorn::Discord::Presence presence;
-    int64_t presenceStart = 0;
-    uint64_t presenceRun = 0;
-    bool urlSchemeRegistered = false;
-    uint32_t pendingInvite = 0;
-    std::string inviteError;
-    int32_t browsedDay = 0, roomDayPage = 0;
 
     std::string pendingUiScreen;
     float transitionSeconds = -1.0f;
@@ -679,18 +631,8 @@ public:
 
     // days and trophies
     std::unordered_map<std::string, DataSet> dayCache;
-    struct DayPreview {
-        DataSet data;
-        std::unique_ptr<Sim> sim;  // reads `data`; none when the day failed to load
-        Renderer renderer;
-        std::string path;
-        int32_t crew = 0;
-        std::vector<int32_t> upgrades;
-        bool hasLayouts = false;
-        SavedLayouts layouts;
-    };
-    std::unique_ptr<DayPreview> dayPreview;
-    int32_t previewBuilds = 0;  // previews built (or tried) so far
+    DayPreviewer dayPreviewer;
+    ReadyRoomScreen readyRoom;
     std::vector<TrophyToast> trophyToasts;
     struct TrophySnapshot {
         uint64_t serial = 0;

@@ -102,7 +102,7 @@ void Session::PlayFromTitle() {
 void Session::OpenNetwork() {
     relayRoom = true;
     statusText.clear();
-    dayListOpen = false;
+    readyRoom.dayListOpen = false;
     if (profile.chef_created) {
         screen = Screen::Network;
     } else {

@@ -278,14 +278,14 @@ void Session::Render(int width, int height) {
             const std::vector<std::string> days = PlayableShifts();
             if (!days.empty()) {
                 const std::string& day = days[size_t(std::clamp(shiftIndex, 0, int32_t(days.size()) - 1))];
-                if (PreviewDay(day)) RenderDayPreview(width, height, design(1062, 52, 480, 214), lastStep);
+                if (PreviewDay(day)) dayPreviewer.Render(renderer, width, height, design(1062, 52, 480, 214), lastStep);
             }
             glViewport(0, 0, width, height);
             return;
         }
         case Screen::ReadyRoom: {
             const int count = std::min(sim->chefCount, kSeats);
-            const bool browsing = dayListOpen && online == 1;
+            const bool browsing = readyRoom.dayListOpen && online == 1;
             if (browsing) {
                 // The day page covers the crew.
             } else if (count <= 4) {
@@ -299,8 +299,8 @@ void Session::Render(int width, int height) {
             }
             const std::string day = SelectedShift();
             if (PreviewDay(day))
-                RenderDayPreview(width, height, browsing ? design(874, 311, 674, 255) : design(64, 549, 414, 241),
-                                 lastStep);
+                dayPreviewer.Render(renderer, width, height,
+                                    browsing ? design(874, 311, 674, 255) : design(64, 549, 414, 241), lastStep);
             glViewport(0, 0, width, height);
             return;
         }

@@ -17,7 +17,7 @@ uint32_t Session::CurrentRoomCode() const {
     return 0;
 }
 
-Session::PresenceActivity Session::BuildPresence() const {
+PresenceActivity Session::BuildPresence() const {
     PresenceActivity a;
     a.startTime = presenceStart;
     const std::string name = data.shift.name.empty() ? data.shift.id : data.shift.name;

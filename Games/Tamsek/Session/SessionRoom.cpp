@@ -145,7 +145,7 @@ void Session::LeaveRoom() {
     client.~RoomClient();
     new (&client) RoomClient();
     statusText.clear();
-    dayListOpen = false;
+    readyRoom.dayListOpen = false;
     remoteHistory.clear();
     renderTick = -1;
 }
@@ -161,7 +161,7 @@ bool Session::ChooseRoomLevel(int32_t index) {
         host.revision += 1;
         rosterTimer = 0.2f;
     }
-    dayListOpen = false;
+    readyRoom.dayListOpen = false;
     return true;
 }
 
@@ -207,7 +207,7 @@ bool Session::AllReady() const {
 
 void Session::StartWhenReady() {
     if (!AllReady()) return;
-    dayListOpen = false;
+    readyRoom.dayListOpen = false;
     host.lobby = false;
     StartShift();
     host.SendShiftStart(*sim, shiftPath);
@@ -272,7 +272,7 @@ void Session::ApplyHostShift() {
     paused = false;
     introTip = -1;
     statusText.clear();
-    dayListOpen = false;
+    readyRoom.dayListOpen = false;
     sinceSnapshot = 0;
     remoteHistory.clear();
     renderTick = -1;

@@ -236,7 +236,7 @@ void InvitedPair(const Vorn::Games::GameSpec& spec, MockRendezvous& mock, Check 
     check(SeatsReady(H), "host and client readiness gates the start");
     H.quickStart = true;
     if (H.AllReady()) {
-        H.dayListOpen = false;
+        H.readyRoom.dayListOpen = false;
         H.host.lobby = false;
         H.StartShift();
         H.host.SendShiftStart(*H.sim, H.shiftPath);

@@ -136,7 +136,7 @@ void RoomsAndInvites(Session& s, Capture& capture, Check check) {
     s.screen = Screen::ReadyRoom;
     s.online = 1;
     s.roomSize = 8;
-    Session::PresenceActivity a = s.BuildPresence();
+    Tamsek::PresenceActivity a = s.BuildPresence();
     check(a.partyMax == 8 && a.partySize == 1, "Discord ready room reports actual connected chefs and selected capacity");
 
     s.host.relay.roomId = 12345;

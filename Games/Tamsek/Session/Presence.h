@@ -1,0 +1,29 @@
+#pragma once
+// The session's presence on the chat platform: the activity it publishes each frame, and what it
+// keeps between frames (the link, when the run began, the invite waiting to be accepted).
+// Session takes the fields as its own members (a base).
+#include <cstdint>
+#include <string>
+
+#include "Engine/Online/DiscordPipe.h"
+#include "Engine/Online/DiscordPresence.h"
+
+namespace Tamsek {
+
+struct PresenceActivity {
+    std::string details, state;
+    int32_t partySize = 0, partyMax = 0;
+    int64_t startTime = 0;
+    std::string partyId, joinSecret;
+};
+
+struct PresenceLink {
+    Vorn::Discord::Presence presence{Vorn::Discord::DefaultPipeBases()};
+    int64_t presenceStart = 0;
+    uint64_t presenceRun = 0;
+    bool urlSchemeRegistered = false;
+    uint32_t pendingInvite = 0;
+    std::string inviteError;
+};
+
+}  // namespace Tamsek
