@@ -66,5 +66,7 @@ std::string RampKey(const Gradient& gradient);
 // they take no number formatting to make and are short to hash.
 void RampKeyBytes(const Gradient& gradient, std::string& key);
 RampRow MakeRampRow(const Gradient& gradient);
+// The same texels texel by texel, as the reference the faster runs are checked against.
+RampRow MakeRampRowPlain(const Gradient& gradient);
 
 }  // namespace Vorn::Canvas2D
