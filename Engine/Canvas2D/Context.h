@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "Engine/Canvas2D/Batch.h"
+#include "Engine/Canvas2D/Fill.h"
 #include "Engine/Canvas2D/Frame.h"
 #include "Engine/Canvas2D/GlyphAtlas.h"
 #include "Engine/Canvas2D/Paint.h"
@@ -147,6 +148,14 @@ public:
     double arcStep = 1;
 
     std::vector<State> stateStack;
+
+    // Fills' working arrays, kept from fill to fill (FillRect's corners apart, since it calls
+    // FillPolygon).
+    struct FillScratch {
+        std::vector<Point> points, corners;
+        std::vector<double> normals;  // x, y of each edge's normal
+        TriangulateScratch triangulate;
+    } fillScratch;
 
     std::vector<std::unique_ptr<Font>> fonts;
     std::vector<Image> images;

@@ -28,6 +28,12 @@ int SegmentCount(double estimate, int lo, int hi) {
 
 std::vector<Point> CleanPolyline(const std::vector<Point>& points, bool closed) {
     std::vector<Point> out;
+    CleanPolylineInto(points, closed, out);
+    return out;
+}
+
+void CleanPolylineInto(const std::vector<Point>& points, bool closed, std::vector<Point>& out) {
+    out.clear();
     out.reserve(points.size());
     for (const Point& p : points) {
         if (!std::isfinite(p.x) || !std::isfinite(p.y)) continue;
@@ -37,7 +43,6 @@ std::vector<Point> CleanPolyline(const std::vector<Point>& points, bool closed) 
     if (closed) {
         while (out.size() > 2 && Near(out.back(), out.front())) out.pop_back();
     }
-    return out;
 }
 
 std::vector<Point> ClipPolygon(const std::vector<Point>& subject, const std::vector<Point>& clip) {
