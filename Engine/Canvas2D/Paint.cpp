@@ -10,6 +10,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
 
 namespace Vorn::Canvas2D {
 
@@ -250,6 +253,63 @@ void Premultiply(const TexelColours& c, RampRow& row) {
     }
 }
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#define VORN_WIDE_RAMP 1
+
+bool HasAvx2() {
+    static const bool has = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") != 0;
+    }();
+    return has;
+}
+
+bool wideRamp = true;
+
+// Blend eight texels at a time (the same operations), the rest as Blend does them.
+__attribute__((target("avx2"))) void BlendWide(TexelColours& out, int j0, int j1, const ColorStop& p, const ColorStop& q) {
+    const float o0 = p.offset, o1 = q.offset;
+    const bool apart = o0 < o1;
+    const Rgba &a = p.color, &b = q.color;
+    const __m256 vo0 = _mm256_set1_ps(o0), vspan = _mm256_set1_ps(o1 - o0), one = _mm256_set1_ps(1.0f);
+    const __m256 ar = _mm256_set1_ps(a.r), ag = _mm256_set1_ps(a.g), ab = _mm256_set1_ps(a.b), aa = _mm256_set1_ps(a.a);
+    const __m256 dr = _mm256_set1_ps(b.r - a.r), dg = _mm256_set1_ps(b.g - a.g), db = _mm256_set1_ps(b.b - a.b),
+                 da = _mm256_set1_ps(b.a - a.a);
+    int j = j0;
+    for (; j + 8 <= j1; j += 8) {
+        const __m256 f = apart ? _mm256_div_ps(_mm256_sub_ps(_mm256_loadu_ps(kLevels.at + j), vo0), vspan) : one;
+        _mm256_storeu_ps(out.r + j, _mm256_add_ps(ar, _mm256_mul_ps(dr, f)));
+        _mm256_storeu_ps(out.g + j, _mm256_add_ps(ag, _mm256_mul_ps(dg, f)));
+        _mm256_storeu_ps(out.b + j, _mm256_add_ps(ab, _mm256_mul_ps(db, f)));
+        _mm256_storeu_ps(out.a + j, _mm256_add_ps(aa, _mm256_mul_ps(da, f)));
+    }
+    _mm256_zeroupper();
+    Blend(out, j, j1, p, q);
+}
+
+// Premultiply four texels at a time.
+__attribute__((target("avx2"))) void PremultiplyWide(const TexelColours& c, RampRow& row) {
+    const __m256d zero = _mm256_setzero_pd(), top = _mm256_set1_pd(255.0), half = _mm256_set1_pd(0.5),
+                  unit = _mm256_set1_pd(1.0);
+    auto bytes = [&](__m256d v) __attribute__((target("avx2"))) {
+        __m256d x = _mm256_mul_pd(v, top);
+        x = _mm256_min_pd(_mm256_max_pd(x, zero), top);
+        const __m256d whole = _mm256_cvtepi32_pd(_mm256_cvttpd_epi32(x));
+        return _mm256_cvttpd_epi32(
+            _mm256_add_pd(whole, _mm256_and_pd(_mm256_cmp_pd(_mm256_sub_pd(x, whole), half, _CMP_GE_OQ), unit)));
+    };
+    for (int j = 0; j < kRampTexels; j += 4) {
+        const __m256d alpha = _mm256_cvtps_pd(_mm_load_ps(c.a + j));
+        __m128i packed = bytes(_mm256_mul_pd(_mm256_cvtps_pd(_mm_load_ps(c.r + j)), alpha));
+        packed = _mm_or_si128(packed, _mm_slli_epi32(bytes(_mm256_mul_pd(_mm256_cvtps_pd(_mm_load_ps(c.g + j)), alpha)), 8));
+        packed = _mm_or_si128(packed, _mm_slli_epi32(bytes(_mm256_mul_pd(_mm256_cvtps_pd(_mm_load_ps(c.b + j)), alpha)), 16));
+        packed = _mm_or_si128(packed, _mm_slli_epi32(bytes(alpha), 24));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(row.data() + 4 * j), packed);
+    }
+    _mm256_zeroupper();
+}
+#endif
+
 }  // namespace
 
 RampRow MakeRampRow(const Gradient& gradient) {
@@ -276,12 +336,33 @@ RampRow MakeRampRow(const Gradient& gradient) {
     for (size_t k = 1; k < n && j < end; ++k) {
         int stop = j;
         while (stop < end && kLevels.at[stop] <= stops[k].offset) ++stop;
+#ifdef VORN_WIDE_RAMP
+        if (wideRamp && HasAvx2()) {
+            BlendWide(c, j, stop, stops[k - 1], stops[k]);
+            j = stop;
+            continue;
+        }
+#endif
         Blend(c, j, stop, stops[k - 1], stops[k]);
         j = stop;
     }
-    RampRow row{};
+    RampRow row;
+#ifdef VORN_WIDE_RAMP
+    if (wideRamp && HasAvx2()) {
+        PremultiplyWide(c, row);
+        return row;
+    }
+#endif
     Premultiply(c, row);
     return row;
+}
+
+void UseWideRampRows(bool on) {
+#ifdef VORN_WIDE_RAMP
+    wideRamp = on;
+#else
+    (void)on;
+#endif
 }
 
 }  // namespace Vorn::Canvas2D

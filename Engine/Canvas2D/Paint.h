@@ -68,5 +68,7 @@ void RampKeyBytes(const Gradient& gradient, std::string& key);
 RampRow MakeRampRow(const Gradient& gradient);
 // The same texels texel by texel, as the reference the faster runs are checked against.
 RampRow MakeRampRowPlain(const Gradient& gradient);
+// Tests: false builds ramp rows the SSE2 way even where AVX2 is there (true by default).
+void UseWideRampRows(bool on);
 
 }  // namespace Vorn::Canvas2D

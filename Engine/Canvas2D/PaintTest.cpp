@@ -210,7 +210,8 @@ TEST(Paint, GradientIsAPrivateSharedCopy) {
 }
 
 TEST(Ramp, RunsMatchTheTexelByTexelLoop) {
-    // Ordered stops take the run-by-run path; these lists are mostly ordered (so they do), with
+    // Ordered stops take the run-by-run path (with AVX2 where the processor has it, and without);
+    // these lists are mostly ordered (so they do), with
     // equal offsets, offsets outside 0..1 and on texel levels exactly, channels outside 0..1,
     // infinities and NaNs in the colours, and lists long enough to take the plain loop again.
     uint32_t seed = 5;
@@ -234,6 +235,11 @@ TEST(Ramp, RunsMatchTheTexelByTexelLoop) {
             if (i % 43 == 0) c.a = odd[(i / 43 + k) % 6];
             g.AddColorStop(offsets[k], c);
         }
-        ASSERT_EQ(MakeRampRow(g), MakeRampRowPlain(g)) << "gradient " << i;
+        const RampRow plain = MakeRampRowPlain(g);
+        ASSERT_EQ(MakeRampRow(g), plain) << "gradient " << i;
+        UseWideRampRows(false);
+        const RampRow narrow = MakeRampRow(g);
+        UseWideRampRows(true);
+        ASSERT_EQ(narrow, plain) << "gradient " << i << " without AVX2";
     }
 }
