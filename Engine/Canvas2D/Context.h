@@ -198,12 +198,27 @@ public:
     SavedGlState saved;
 
     // Gradient ramp: 256 rows of 256 texels, rows shared by ramp key within a frame (the keys
-    // as RampKeyBytes makes them; rampKey is the one being looked up).
+    // as RampKeyBytes makes them; rampKey is the one being looked up). rampSlots is an open
+    // hash table over the rows in use (row + 1 a slot, 0 empty), rampRowKeys their keys.
     std::vector<uint8_t> ramp;
-    std::unordered_map<std::string, int> rampRows;
+    static constexpr size_t kRampSlots = 2 * kRampTexels;
+    std::array<int16_t, kRampSlots> rampSlots{};
+    std::array<std::string, kRampTexels> rampRowKeys;
+    std::array<uint64_t, kRampTexels> rampRowHashes{};
     std::string rampKey;
     int rampRowsUsed = 0;
     bool rampDirty = false;
+    // Rows as MakeRampRow made them, by the stops' exact bytes, kept across frames: a gradient
+    // drawn again with the same stops copies its texels instead of computing them.
+    struct RampMemo {
+        uint64_t hash = 0;
+        std::string stops;
+        RampRow row;
+    };
+    static constexpr size_t kRampMemos = 512;
+    std::vector<RampMemo> rampMemos;
+    std::string rampStops;
+    void ClearRampRows();
 
     // Glyph atlas (main thread only).
     int atlasSize = kAtlasStartSize;

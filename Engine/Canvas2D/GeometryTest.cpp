@@ -919,3 +919,39 @@ TEST(Batch, GradientRowsAndResolvedPaints) {
     EXPECT_FLOAT_EQ(solid.color[0], 0.5f * (128 / 255.0f));
     EXPECT_FLOAT_EQ(solid.color[3], 0.5f * (128 / 255.0f));
 }
+
+TEST(Batch, GradientRowsKeepTheirTexelsAcrossFrames) {
+    // Rows share a ramp key within a frame (the first gradient's texels serve both); across
+    // frames the kept texels go by the exact stops, so the other gradient, first in the next
+    // frame, gets its own. Many more gradients than kept rows cycle through, several frames over.
+    Context c;
+    auto texels = [&](int row) { return std::vector<uint8_t>(c.ramp.begin() + row * 1024, c.ramp.begin() + (row + 1) * 1024); };
+    auto own = [](const Gradient& g) {
+        const RampRow r = MakeRampRow(g);
+        return std::vector<uint8_t>(r.begin(), r.end());
+    };
+    Gradient first = Gradient::Linear(0, 0, 1, 0), second = first;
+    first.AddColorStop(0, Rgba::Floats(100.4f / 255, 0, 0, 1)).AddColorStop(1, Rgba(0, 0, 0, 1));
+    second.AddColorStop(0, Rgba::Floats(99.6f / 255, 0, 0, 1)).AddColorStop(1, Rgba(0, 0, 0, 1));
+    ASSERT_EQ(RampKey(first), RampKey(second));
+    ASSERT_NE(own(first), own(second));
+    EXPECT_EQ(c.GradientRow(first), 0);
+    EXPECT_EQ(c.GradientRow(second), 0);
+    EXPECT_EQ(texels(0), own(first));
+    c.ClearRampRows();
+    EXPECT_EQ(c.GradientRow(second), 0);
+    EXPECT_EQ(texels(0), own(second));
+    EXPECT_EQ(c.GradientRow(first), 0);
+    EXPECT_EQ(texels(0), own(second));
+
+    for (int frame = 0; frame < 3; ++frame) {
+        c.ClearRampRows();
+        for (int i = 0; i < 700; ++i) {
+            Gradient g = Gradient::Radial(0, 0, 0, 0, 0, 5);
+            g.AddColorStop(0, Rgba(i % 256, i / 256, frame == 2 ? 9 : 3, 1)).AddColorStop(0.3 + i % 7 * 0.1, Rgba(0, 0, 0, 0));
+            const int row = c.GradientRow(g);
+            ASSERT_EQ(row, i % 256) << "frame " << frame << ", gradient " << i;
+            ASSERT_EQ(texels(row), own(g)) << "frame " << frame << ", gradient " << i;
+        }
+    }
+}
