@@ -135,6 +135,9 @@ public:
     // Path (not part of the drawing state).
     double tolerance = 0.2;
     std::vector<Subpath> subpaths;
+    // Emptied point arrays of earlier paths, handed to new subpaths with their storage.
+    std::vector<std::vector<Point>> pointPool;
+    Subpath& NewSubpath();
     // Arcs' cosines and sines by the arc's exact start, sweep and segment count (buttons and dots
     // draw the same arcs over and over), and the segment angle of the last radius and tolerance.
     struct ArcTable {

@@ -318,6 +318,39 @@ TEST(Path, ArcsDrawnAgainKeepTheirPoints) {
         }
 }
 
+TEST(Path, PathsBuiltAgainAreThoseOfAFreshContext) {
+    // Subpaths take their point arrays from the earlier paths' (kept, emptied); each path must
+    // still be the one a fresh context builds, longer and shorter paths taking turns.
+    auto build = [](Context& c, int k) {
+        c.BeginPath();
+        for (int s = 0; s < 1 + k % 5; ++s) {
+            c.MoveTo(k + s, 2 * s);
+            for (int i = 0; i < (k * 7 + s) % 40; ++i) c.LineTo(i, k - i);
+            if ((k + s) % 3 == 0) c.QuadraticCurveTo(5, 9, 20 + s, 3);
+            if ((k + s) % 4 == 1) c.ClosePath();
+            if (k % 6 == 5) c.Arc(10, 10, 3 + s, 0, 4);
+        }
+        if (k % 8 == 7) c.LineTo(1, 2);
+    };
+    auto same = [](const Context& a, const Context& b) {
+        if (a.subpaths.size() != b.subpaths.size()) return false;
+        for (size_t i = 0; i < a.subpaths.size(); ++i) {
+            const Subpath &p = a.subpaths[i], &q = b.subpaths[i];
+            if (p.points != q.points || p.closed != q.closed || p.startX != q.startX || p.startY != q.startY ||
+                p.currentX != q.currentX || p.currentY != q.currentY)
+                return false;
+        }
+        return true;
+    };
+    Context kept;
+    for (int k = 0; k < 120; ++k) {
+        Context fresh;
+        build(kept, k);
+        build(fresh, k);
+        ASSERT_TRUE(same(kept, fresh)) << "path " << k;
+    }
+}
+
 TEST(Path, RoundRectNormalisesItsRadii) {
     Context c;
     double radii[4] = {0, 10, 0, 0};

@@ -170,7 +170,23 @@ std::vector<std::vector<Point>> ClipPolylineToGuard(const std::vector<Point>& po
     return runs;
 }
 
-void Context::BeginPath() { subpaths.clear(); }
+void Context::BeginPath() {
+    // The point arrays go to a pool, so the next path's subpaths keep their storage.
+    for (Subpath& s : subpaths) {
+        s.points.clear();
+        pointPool.push_back(std::move(s.points));
+    }
+    subpaths.clear();
+}
+
+Subpath& Context::NewSubpath() {
+    Subpath& s = subpaths.emplace_back();
+    if (!pointPool.empty()) {
+        s.points = std::move(pointPool.back());
+        pointPool.pop_back();
+    }
+    return s;
+}
 
 void Context::AddPoint(double x, double y) {
     Subpath& s = subpaths.back();
@@ -180,9 +196,9 @@ void Context::AddPoint(double x, double y) {
 }
 
 void Context::MoveTo(double x, double y) {
-    subpaths.emplace_back();
-    subpaths.back().startX = x;
-    subpaths.back().startY = y;
+    Subpath& s = NewSubpath();
+    s.startX = x;
+    s.startY = y;
     AddPoint(x, y);
 }
 
@@ -202,11 +218,12 @@ void Context::LineTo(double x, double y) {
 void Context::ClosePath() {
     if (subpaths.empty() || subpaths.back().points.empty()) return;
     subpaths.back().closed = true;
-    Subpath next;
-    next.points.push_back(subpaths.back().points.front());
-    next.startX = next.currentX = subpaths.back().startX;
-    next.startY = next.currentY = subpaths.back().startY;
-    subpaths.push_back(std::move(next));
+    const Point first = subpaths.back().points.front();
+    const double startX = subpaths.back().startX, startY = subpaths.back().startY;
+    Subpath& next = NewSubpath();
+    next.points.push_back(first);
+    next.startX = next.currentX = startX;
+    next.startY = next.currentY = startY;
 }
 
 void Context::QuadraticCurveTo(double cpx, double cpy, double x, double y) {
