@@ -211,16 +211,6 @@ public:
     std::string rampKey;
     int rampRowsUsed = 0;
     bool rampDirty = false;
-    // Rows as MakeRampRow made them, by the stops' exact bytes, kept across frames: a gradient
-    // drawn again with the same stops copies its texels instead of computing them.
-    struct RampMemo {
-        uint64_t hash = 0;
-        std::string stops;
-        RampRow row;
-    };
-    static constexpr size_t kRampMemos = 512;
-    std::vector<RampMemo> rampMemos;
-    std::string rampStops;
     void ClearRampRows();
 
     // Glyph atlas (main thread only).

@@ -953,10 +953,10 @@ TEST(Batch, GradientRowsAndResolvedPaints) {
     EXPECT_FLOAT_EQ(solid.color[3], 0.5f * (128 / 255.0f));
 }
 
-TEST(Batch, GradientRowsKeepTheirTexelsAcrossFrames) {
-    // Rows share a ramp key within a frame (the first gradient's texels serve both); across
-    // frames the kept texels go by the exact stops, so the other gradient, first in the next
-    // frame, gets its own. Many more gradients than kept rows cycle through, several frames over.
+TEST(Batch, GradientRowsAreSharedByKeyWithinAFrameOnly) {
+    // Rows share a ramp key within a frame (the first gradient's texels serve both); the other
+    // gradient, first in the next frame, gets its own. Then more gradients than rows, several
+    // frames over: each takes the next row and its own texels.
     Context c;
     auto texels = [&](int row) { return std::vector<uint8_t>(c.ramp.begin() + row * 1024, c.ramp.begin() + (row + 1) * 1024); };
     auto own = [](const Gradient& g) {

@@ -222,7 +222,7 @@ void Blend(TexelColours& out, int j0, int j1, const ColorStop& p, const ColorSto
 }
 
 // TexelByte of each premultiplied channel, packed into the row.
-void Premultiply(const TexelColours& c, RampRow& row) {
+void Premultiply(const TexelColours& c, uint8_t* row) {
     int j = 0;
 #if defined(__SSE2__)
     const __m128d zero = _mm_setzero_pd(), top = _mm_set1_pd(255.0), half = _mm_set1_pd(0.5), unit = _mm_set1_pd(1.0);
@@ -241,7 +241,7 @@ void Premultiply(const TexelColours& c, RampRow& row) {
         packed = _mm_or_si128(packed, _mm_slli_epi32(bytes(_mm_mul_pd(two(c.g + j), alpha)), 8));
         packed = _mm_or_si128(packed, _mm_slli_epi32(bytes(_mm_mul_pd(two(c.b + j), alpha)), 16));
         packed = _mm_or_si128(packed, _mm_slli_epi32(bytes(alpha), 24));
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(row.data() + 4 * j), packed);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(row + 4 * j), packed);
     }
 #endif
     for (; j < kRampTexels; ++j) {
@@ -288,7 +288,7 @@ __attribute__((target("avx2"))) void BlendWide(TexelColours& out, int j0, int j1
 }
 
 // Premultiply four texels at a time.
-__attribute__((target("avx2"))) void PremultiplyWide(const TexelColours& c, RampRow& row) {
+__attribute__((target("avx2"))) void PremultiplyWide(const TexelColours& c, uint8_t* row) {
     const __m256d zero = _mm256_setzero_pd(), top = _mm256_set1_pd(255.0), half = _mm256_set1_pd(0.5),
                   unit = _mm256_set1_pd(1.0);
     auto bytes = [&](__m256d v) __attribute__((target("avx2"))) {
@@ -304,7 +304,7 @@ __attribute__((target("avx2"))) void PremultiplyWide(const TexelColours& c, Ramp
         packed = _mm_or_si128(packed, _mm_slli_epi32(bytes(_mm256_mul_pd(_mm256_cvtps_pd(_mm_load_ps(c.g + j)), alpha)), 8));
         packed = _mm_or_si128(packed, _mm_slli_epi32(bytes(_mm256_mul_pd(_mm256_cvtps_pd(_mm_load_ps(c.b + j)), alpha)), 16));
         packed = _mm_or_si128(packed, _mm_slli_epi32(bytes(alpha), 24));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(row.data() + 4 * j), packed);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(row + 4 * j), packed);
     }
     _mm256_zeroupper();
 }
@@ -312,7 +312,7 @@ __attribute__((target("avx2"))) void PremultiplyWide(const TexelColours& c, Ramp
 
 }  // namespace
 
-RampRow MakeRampRow(const Gradient& gradient) {
+void MakeRampRowInto(const Gradient& gradient, uint8_t* texels) {
     const std::vector<ColorStop>& stops = gradient.stops;
     const size_t n = stops.size();
     // Stops already in order and free of NaN are what the stable sort leaves them; anything else
@@ -320,7 +320,11 @@ RampRow MakeRampRow(const Gradient& gradient) {
     bool plain = n == 0 || n > kFastStops;
     for (size_t i = 0; i < n && !plain; ++i)
         plain = std::isnan(stops[i].offset) || (i > 0 && stops[i].offset < stops[i - 1].offset);
-    if (plain) return MakeRampRowPlain(gradient);
+    if (plain) {
+        const RampRow row = MakeRampRowPlain(gradient);
+        std::memcpy(texels, row.data(), row.size());
+        return;
+    }
 
     // In order, the plain loop's texels fall into runs: the first stop's colour while the level
     // is at most the first offset, then for each pair of stops the levels up to the second
@@ -346,14 +350,18 @@ RampRow MakeRampRow(const Gradient& gradient) {
         Blend(c, j, stop, stops[k - 1], stops[k]);
         j = stop;
     }
-    RampRow row;
 #ifdef VORN_WIDE_RAMP
     if (wideRamp && HasAvx2()) {
-        PremultiplyWide(c, row);
-        return row;
+        PremultiplyWide(c, texels);
+        return;
     }
 #endif
-    Premultiply(c, row);
+    Premultiply(c, texels);
+}
+
+RampRow MakeRampRow(const Gradient& gradient) {
+    RampRow row;
+    MakeRampRowInto(gradient, row.data());
     return row;
 }
 

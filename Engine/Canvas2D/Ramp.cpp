@@ -1,6 +1,4 @@
-// Gradient rows in the ramp texture: shared by ramp key within a frame, their texels kept by
-// exact stops across frames.
-#include <cstring>
+// Gradient rows in the ramp texture, shared by ramp key within a frame.
 #include <string_view>
 
 #include "Engine/Canvas2D/Context.h"
@@ -33,18 +31,7 @@ int Context::GradientRow(const Gradient& gradient) {
     rampRowKeys[row] = rampKey;
     rampRowHashes[row] = hash;
 
-    // ColorStop is five floats without padding, so its bytes are the stops exactly.
-    static_assert(sizeof(ColorStop) == 5 * sizeof(float));
-    rampStops.assign(reinterpret_cast<const char*>(gradient.stops.data()), gradient.stops.size() * sizeof(ColorStop));
-    const uint64_t exact = std::hash<std::string_view>{}(rampStops);
-    if (rampMemos.empty()) rampMemos.resize(kRampMemos);
-    RampMemo& memo = rampMemos[exact % kRampMemos];
-    if (memo.hash != exact || memo.stops != rampStops || memo.stops.empty()) {
-        memo.row = MakeRampRow(gradient);
-        memo.hash = exact;
-        memo.stops = rampStops;
-    }
-    std::memcpy(ramp.data() + static_cast<size_t>(row) * memo.row.size(), memo.row.data(), memo.row.size());
+    MakeRampRowInto(gradient, ramp.data() + static_cast<size_t>(row) * kRampTexels * 4);
     rampDirty = true;
     return row;
 }
