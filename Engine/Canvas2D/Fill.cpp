@@ -161,30 +161,30 @@ void Context::FillPolygon(const std::vector<Point>& points, const Paint& paint, 
     const size_t n = P.size();
     if (n < 3) return;
     const auto after = [n](size_t i) { return i + 1 < n ? i + 1 : 0; };
+    // The area and the edges' normals in one pass; the normals take the orientation's sign
+    // after it, a product by +1 or -1 being exact either way.
+    std::vector<double>& normals = fillScratch.normals;
+    normals.resize(2 * n);
     double area = 0;
     for (size_t i = 0; i < n; ++i) {
         const Point &p = P[i], &q = P[after(i)];
         area += double(p.x) * q.y - double(p.y) * q.x;
+        double dx = double(q.x) - p.x, dy = double(q.y) - p.y;
+        double len = std::sqrt(dx * dx + dy * dy);
+        if (len > 0) {
+            normals[2 * i] = dy / len;
+            normals[2 * i + 1] = -dx / len;
+        } else {
+            normals[2 * i] = dy;
+            normals[2 * i + 1] = -dx;
+        }
     }
     area *= 0.5;
     // Coordinates near the float limit can still overflow the area.
     if (!(std::fabs(area) >= 1e-6) || !std::isfinite(area)) return;
     const double e = area > 0 ? 1.0 : -1.0;
-
-    std::vector<double>& normals = fillScratch.normals;
-    normals.resize(2 * n);
-    for (size_t i = 0; i < n; ++i) {
-        const Point &p = P[i], &q = P[after(i)];
-        double dx = double(q.x) - p.x, dy = double(q.y) - p.y;
-        double len = std::sqrt(dx * dx + dy * dy);
-        if (len > 0) {
-            normals[2 * i] = dy / len * e;
-            normals[2 * i + 1] = -dx / len * e;
-        } else {
-            normals[2 * i] = dy * e;
-            normals[2 * i + 1] = -dx * e;
-        }
-    }
+    if (e < 0)
+        for (double& v : normals) v *= e;
 
     ResolvedPaint R = ResolvePaint(paint, alpha);
     const uint32_t base = BeginBatch(compositeMode, R.image, false);
