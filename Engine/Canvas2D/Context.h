@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "Engine/Canvas2D/Batch.h"
+#include "Engine/Canvas2D/Fill.h"
 #include "Engine/Canvas2D/Frame.h"
 #include "Engine/Canvas2D/GlyphAtlas.h"
 #include "Engine/Canvas2D/Paint.h"
@@ -134,6 +135,9 @@ public:
     // Path (not part of the drawing state).
     double tolerance = 0.2;
     std::vector<Subpath> subpaths;
+    // Emptied point arrays of earlier paths, handed to new subpaths with their storage.
+    std::vector<std::vector<Point>> pointPool;
+    Subpath& NewSubpath();
     // Arcs' cosines and sines by the arc's exact start, sweep and segment count (buttons and dots
     // draw the same arcs over and over), and the segment angle of the last radius and tolerance.
     struct ArcTable {
@@ -147,6 +151,14 @@ public:
     double arcStep = 1;
 
     std::vector<State> stateStack;
+
+    // Fills' working arrays, kept from fill to fill (FillRect's corners apart, since it calls
+    // FillPolygon).
+    struct FillScratch {
+        std::vector<Point> points, corners;
+        std::vector<double> normals;  // x, y of each edge's normal
+        TriangulateScratch triangulate;
+    } fillScratch;
 
     std::vector<std::unique_ptr<Font>> fonts;
     std::vector<Image> images;
@@ -189,12 +201,17 @@ public:
     SavedGlState saved;
 
     // Gradient ramp: 256 rows of 256 texels, rows shared by ramp key within a frame (the keys
-    // as RampKeyBytes makes them; rampKey is the one being looked up).
+    // as RampKeyBytes makes them; rampKey is the one being looked up). rampSlots is an open
+    // hash table over the rows in use (row + 1 a slot, 0 empty), rampRowKeys their keys.
     std::vector<uint8_t> ramp;
-    std::unordered_map<std::string, int> rampRows;
+    static constexpr size_t kRampSlots = 2 * kRampTexels;
+    std::array<int16_t, kRampSlots> rampSlots{};
+    std::array<std::string, kRampTexels> rampRowKeys;
+    std::array<uint64_t, kRampTexels> rampRowHashes{};
     std::string rampKey;
     int rampRowsUsed = 0;
     bool rampDirty = false;
+    void ClearRampRows();
 
     // Glyph atlas (main thread only).
     int atlasSize = kAtlasStartSize;

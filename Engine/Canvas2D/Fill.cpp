@@ -18,10 +18,22 @@ double Corner(const Point& a, const Point& b, const Point& c) {
 
 std::vector<uint32_t> Triangulate(const std::vector<Point>& points, int orientation) {
     std::vector<uint32_t> out;
+    out.reserve(points.size() >= 3 ? 3 * (points.size() - 2) : 0);
+    TriangulateScratch scratch;
+    TriangulateAppend(points, orientation, 0, out, scratch);
+    return out;
+}
+
+void TriangulateAppend(const std::vector<Point>& points, int orientation, uint32_t base, std::vector<uint32_t>& out,
+                       TriangulateScratch& scratch) {
     const size_t n = points.size();
-    if (n < 3) return out;
+    if (n < 3) return;
     const double e = orientation;
-    out.reserve(3 * (n - 2));
+    const auto cut = [&](uint32_t a, uint32_t b, uint32_t c) {
+        out.push_back(base + a);
+        out.push_back(base + b);
+        out.push_back(base + c);
+    };
 
     // The ring as a circular doubly linked list in index order; position 0 is `head`, the
     // lowest index left. Each corner remembers why it was no ear: it is not convex, or a
@@ -29,11 +41,16 @@ std::vector<uint32_t> Triangulate(const std::vector<Point>& points, int orientat
     // corner changes or the blocker is cut, so a rescan only tests the corners that changed.
     constexpr uint32_t kNone = 0xFFFFFFFFu;
     enum : uint8_t { kUnknown, kReflex, kBlocked };
-    std::vector<uint32_t> next(n), prev(n), blocker(n, kNone);
-    std::vector<uint8_t> status(n, kUnknown), inRing(n, 1);
+    std::vector<uint32_t>&next = scratch.next, &prev = scratch.prev, &blocker = scratch.blocker;
+    std::vector<uint8_t>&status = scratch.status, &inRing = scratch.inRing;
+    next.resize(n);
+    prev.resize(n);
+    blocker.assign(n, kNone);
+    status.assign(n, kUnknown);
+    inRing.assign(n, 1);
     for (size_t i = 0; i < n; ++i) {
-        next[i] = static_cast<uint32_t>((i + 1) % n);
-        prev[i] = static_cast<uint32_t>((i + n - 1) % n);
+        next[i] = static_cast<uint32_t>(i + 1 < n ? i + 1 : 0);
+        prev[i] = static_cast<uint32_t>(i > 0 ? i - 1 : n - 1);
     }
     uint32_t head = 0;
     size_t m = n;
@@ -68,7 +85,7 @@ std::vector<uint32_t> Triangulate(const std::vector<Point>& points, int orientat
         for (size_t i = 0; i < m; ++i, cur = next[cur]) {
             if (!isEar(cur)) continue;
             const uint32_t pv = prev[cur], nx = next[cur];
-            out.insert(out.end(), {pv, cur, nx});
+            cut(pv, cur, nx);
             next[pv] = nx;
             prev[nx] = pv;
             inRing[cur] = 0;
@@ -82,11 +99,10 @@ std::vector<uint32_t> Triangulate(const std::vector<Point>& points, int orientat
         if (!found) break;
     }
     if (m == 3) {
-        out.insert(out.end(), {head, next[head], next[next[head]]});
+        cut(head, next[head], next[next[head]]);
     } else if (m > 3) {
-        for (uint32_t k = next[head]; next[k] != head; k = next[k]) out.insert(out.end(), {head, k, next[k]});
+        for (uint32_t k = next[head]; next[k] != head; k = next[k]) cut(head, k, next[k]);
     }
-    return out;
 }
 
 void Context::Fill() {
@@ -94,81 +110,136 @@ void Context::Fill() {
 }
 
 void Context::FillRect(double x, double y, double width, double height) {
-    std::vector<Point> corners = {Apply(transform, x, y), Apply(transform, x + width, y),
-                                  Apply(transform, x + width, y + height), Apply(transform, x, y + height)};
+    std::vector<Point>& corners = fillScratch.corners;
+    corners.assign({Apply(transform, x, y), Apply(transform, x + width, y), Apply(transform, x + width, y + height),
+                    Apply(transform, x, y + height)});
     FillPolygon(corners, fillStyle, 1);
 }
 
+namespace {
+
+// The vertex PushVertex appends for paint p, written into a zeroed slot.
+inline void SetVertex(Vertex& v, const ResolvedPaint& p, float x, float y, float coverage) {
+    v.pos[0] = x;
+    v.pos[1] = y;
+    for (int i = 0; i < 4; ++i) v.col[i] = p.color[i] * coverage;
+    if (p.kind != kVertexSolid) {
+        const double* m = p.inverse;
+        double ux = m[0] * x + m[2] * y + m[4];
+        double uy = m[1] * x + m[3] * y + m[5];
+        if (p.kind == kVertexPattern) {
+            v.uv[0] = static_cast<float>(ux / p.patternScale);
+            v.uv[1] = static_cast<float>(uy / p.patternScaleY);
+            v.p0[3] = kVertexPattern;
+        } else {
+            v.uv[0] = static_cast<float>(ux);
+            v.uv[1] = static_cast<float>(uy);
+            v.p0[0] = p.x0;
+            v.p0[1] = p.y0;
+            v.p0[2] = p.r0;
+            v.p0[3] = static_cast<float>(p.kind);
+            v.p1[0] = p.x1;
+            v.p1[1] = p.y1;
+            v.p1[2] = p.r1;
+            v.p1[3] = p.row;
+        }
+    }
+}
+
+}  // namespace
+
+// The points are cleaned, clipped, measured and offset in scratch arrays the context keeps, and
+// the vertices and indices written straight into the batch: the same numbers PushVertex,
+// PushTriangle and PushQuad would append, without a call or a capacity check each.
 void Context::FillPolygon(const std::vector<Point>& points, const Paint& paint, double alpha) {
-    std::vector<Point> P = CleanPolyline(points, true);
+    // One point stays at most one through the clean-up and both clippers (a closing subpath).
+    if (points.size() < 2) return;
+    std::vector<Point>& P = fillScratch.points;
+    CleanPolylineInto(points, true, P);
     if (!clipPolygon.empty()) P = CleanPolyline(ClipPolygon(P, clipPolygon), true);
     if (!InsideGuard(P)) P = CleanPolyline(ClipPolygonToGuard(P), true);
     const size_t n = P.size();
     if (n < 3) return;
+    const auto after = [n](size_t i) { return i + 1 < n ? i + 1 : 0; };
+    // The area and the edges' normals in one pass; the normals take the orientation's sign
+    // after it, a product by +1 or -1 being exact either way.
+    std::vector<double>& normals = fillScratch.normals;
+    normals.resize(2 * n);
     double area = 0;
     for (size_t i = 0; i < n; ++i) {
-        const Point &p = P[i], &q = P[(i + 1) % n];
+        const Point &p = P[i], &q = P[after(i)];
         area += double(p.x) * q.y - double(p.y) * q.x;
+        double dx = double(q.x) - p.x, dy = double(q.y) - p.y;
+        double len = std::sqrt(dx * dx + dy * dy);
+        if (len > 0) {
+            normals[2 * i] = dy / len;
+            normals[2 * i + 1] = -dx / len;
+        } else {
+            normals[2 * i] = dy;
+            normals[2 * i + 1] = -dx;
+        }
     }
     area *= 0.5;
     // Coordinates near the float limit can still overflow the area.
     if (!(std::fabs(area) >= 1e-6) || !std::isfinite(area)) return;
     const double e = area > 0 ? 1.0 : -1.0;
-
-    std::vector<double> nx(n), ny(n);
-    for (size_t i = 0; i < n; ++i) {
-        const Point &p = P[i], &q = P[(i + 1) % n];
-        double dx = double(q.x) - p.x, dy = double(q.y) - p.y;
-        double len = std::sqrt(dx * dx + dy * dy);
-        if (len > 0) {
-            nx[i] = dy / len * e;
-            ny[i] = -dx / len * e;
-        } else {
-            nx[i] = dy * e;
-            ny[i] = -dx * e;
-        }
-    }
+    if (e < 0)
+        for (double& v : normals) v *= e;
 
     ResolvedPaint R = ResolvePaint(paint, alpha);
-    uint32_t base = BeginBatch(compositeMode, R.image, false);
-    std::vector<double> ox(n), oy(n);
+    const uint32_t base = BeginBatch(compositeMode, R.image, false);
+    const size_t first = vertices.size();
+    vertices.resize(first + 2 * n);
+    Vertex* inner = vertices.data() + first;
+    Vertex* outer = inner + n;
     for (size_t i = 0; i < n; ++i) {
-        size_t before = (i + n - 1) % n;
-        double mx = (nx[before] + nx[i]) / 2, my = (ny[before] + ny[i]) / 2;
+        const size_t before = i > 0 ? i - 1 : n - 1;
+        double mx = (normals[2 * before] + normals[2 * i]) / 2, my = (normals[2 * before + 1] + normals[2 * i + 1]) / 2;
         double m2 = mx * mx + my * my;
         if (m2 > 1e-6) {
             double k = std::min(100.0, 1 / m2);
             mx *= k;
             my *= k;
         }
-        ox[i] = mx / 2;
-        oy[i] = my / 2;
+        const double ox = mx / 2, oy = my / 2;
+        SetVertex(inner[i], R, static_cast<float>(P[i].x - ox), static_cast<float>(P[i].y - oy), 1);
+        SetVertex(outer[i], R, static_cast<float>(P[i].x + ox), static_cast<float>(P[i].y + oy), 0);
     }
-    for (size_t i = 0; i < n; ++i)
-        PushVertex(R, static_cast<float>(P[i].x - ox[i]), static_cast<float>(P[i].y - oy[i]), 1);
-    for (size_t i = 0; i < n; ++i)
-        PushVertex(R, static_cast<float>(P[i].x + ox[i]), static_cast<float>(P[i].y + oy[i]), 0);
+    batchKinds |= 1u << R.kind;
+    batchKindVertices += 2 * n;
 
     bool concave = false;
     for (size_t c = 0; c < n && !concave; ++c) {
-        const Point &pb = P[(c + n - 1) % n], &pc = P[c], &pn = P[(c + 1) % n];
+        const Point &pb = P[c > 0 ? c - 1 : n - 1], &pc = P[c], &pn = P[after(c)];
         double cr = Cross(double(pc.x) - pb.x, double(pc.y) - pb.y, double(pn.x) - pc.x, double(pn.y) - pc.y);
         if (cr * e < -1e-7) concave = true;
     }
+    const size_t start = indices.size();
     if (!concave) {
-        for (size_t k = 1; k + 1 < n; ++k)
-            PushTriangle(base, base + static_cast<uint32_t>(k), base + static_cast<uint32_t>(k + 1));
+        indices.resize(start + 3 * (n - 2));
+        uint32_t* out = indices.data() + start;
+        for (size_t k = 1; k + 1 < n; ++k, out += 3) {
+            out[0] = base;
+            out[1] = base + static_cast<uint32_t>(k);
+            out[2] = base + static_cast<uint32_t>(k + 1);
+        }
     } else {
-        std::vector<uint32_t> tris = Triangulate(P, static_cast<int>(e));
-        for (uint32_t& k : tris) k += base;
-        indices.insert(indices.end(), tris.begin(), tris.end());
-        commands.back().count += static_cast<uint32_t>(tris.size());
+        TriangulateAppend(P, static_cast<int>(e), base, indices, fillScratch.triangulate);
     }
+    const size_t fringe = indices.size();
+    indices.resize(fringe + 6 * n);
+    uint32_t* out = indices.data() + fringe;
     const uint32_t un = static_cast<uint32_t>(n);
-    for (uint32_t i = 0; i < un; ++i) {
-        uint32_t j = (i + 1) % un;
-        PushQuad(base + i, base + j, base + un + j, base + un + i);
+    for (uint32_t i = 0; i < un; ++i, out += 6) {
+        const uint32_t j = i + 1 < un ? i + 1 : 0;
+        out[0] = base + i;
+        out[1] = base + j;
+        out[2] = base + un + j;
+        out[3] = base + i;
+        out[4] = base + un + j;
+        out[5] = base + un + i;
     }
+    commands.back().count += static_cast<uint32_t>(indices.size() - start);
 }
 
 }  // namespace Vorn::Canvas2D

@@ -11,4 +11,13 @@ namespace Vorn::Canvas2D {
 // +1 or −1, the sign of the polygon's signed area.
 std::vector<uint32_t> Triangulate(const std::vector<Point>& points, int orientation);
 
+// The ring Triangulate keeps, held between calls so that a fill allocates nothing.
+struct TriangulateScratch {
+    std::vector<uint32_t> next, prev, blocker;
+    std::vector<uint8_t> status, inRing;
+};
+// Triangulate's triangles, each index plus base, appended to out.
+void TriangulateAppend(const std::vector<Point>& points, int orientation, uint32_t base, std::vector<uint32_t>& out,
+                       TriangulateScratch& scratch);
+
 }  // namespace Vorn::Canvas2D

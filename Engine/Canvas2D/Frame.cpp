@@ -50,8 +50,7 @@ void Context::ResetFrameState() {
     static_cast<State&>(*this) = State{};
     stateStack.clear();
     subpaths.clear();
-    rampRows.clear();
-    rampRowsUsed = 0;
+    ClearRampRows();
     rampDirty = false;
     inLayer = false;
 }

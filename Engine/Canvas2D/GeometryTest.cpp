@@ -318,6 +318,39 @@ TEST(Path, ArcsDrawnAgainKeepTheirPoints) {
         }
 }
 
+TEST(Path, PathsBuiltAgainAreThoseOfAFreshContext) {
+    // Subpaths take their point arrays from the earlier paths' (kept, emptied); each path must
+    // still be the one a fresh context builds, longer and shorter paths taking turns.
+    auto build = [](Context& c, int k) {
+        c.BeginPath();
+        for (int s = 0; s < 1 + k % 5; ++s) {
+            c.MoveTo(k + s, 2 * s);
+            for (int i = 0; i < (k * 7 + s) % 40; ++i) c.LineTo(i, k - i);
+            if ((k + s) % 3 == 0) c.QuadraticCurveTo(5, 9, 20 + s, 3);
+            if ((k + s) % 4 == 1) c.ClosePath();
+            if (k % 6 == 5) c.Arc(10, 10, 3 + s, 0, 4);
+        }
+        if (k % 8 == 7) c.LineTo(1, 2);
+    };
+    auto same = [](const Context& a, const Context& b) {
+        if (a.subpaths.size() != b.subpaths.size()) return false;
+        for (size_t i = 0; i < a.subpaths.size(); ++i) {
+            const Subpath &p = a.subpaths[i], &q = b.subpaths[i];
+            if (p.points != q.points || p.closed != q.closed || p.startX != q.startX || p.startY != q.startY ||
+                p.currentX != q.currentX || p.currentY != q.currentY)
+                return false;
+        }
+        return true;
+    };
+    Context kept;
+    for (int k = 0; k < 120; ++k) {
+        Context fresh;
+        build(kept, k);
+        build(fresh, k);
+        ASSERT_TRUE(same(kept, fresh)) << "path " << k;
+    }
+}
+
 TEST(Path, RoundRectNormalisesItsRadii) {
     Context c;
     double radii[4] = {0, 10, 0, 0};
@@ -499,6 +532,114 @@ TEST(Fill, EarClippingKeepsEveryTriangleIndexForIndex) {
         }
     }
     EXPECT_GT(fans, 0);
+}
+
+namespace {
+
+// A fill written as pushes one by one (the vertices through PushVertex, the triangles and the
+// fringe through PushTriangle and PushQuad, fresh arrays every time): the batch a fill must
+// leave, byte for byte.
+void PlainFill(Context& c, const std::vector<Point>& points, const Paint& paint, double alpha) {
+    std::vector<Point> P = CleanPolyline(points, true);
+    if (!c.clipPolygon.empty()) P = CleanPolyline(ClipPolygon(P, c.clipPolygon), true);
+    if (!InsideGuard(P)) P = CleanPolyline(ClipPolygonToGuard(P), true);
+    const size_t n = P.size();
+    if (n < 3) return;
+    double area = 0;
+    for (size_t i = 0; i < n; ++i) area += double(P[i].x) * P[(i + 1) % n].y - double(P[i].y) * P[(i + 1) % n].x;
+    area *= 0.5;
+    if (!(std::fabs(area) >= 1e-6) || !std::isfinite(area)) return;
+    const double e = area > 0 ? 1.0 : -1.0;
+    std::vector<double> nx(n), ny(n), ox(n), oy(n);
+    for (size_t i = 0; i < n; ++i) {
+        double dx = double(P[(i + 1) % n].x) - P[i].x, dy = double(P[(i + 1) % n].y) - P[i].y;
+        double len = std::sqrt(dx * dx + dy * dy);
+        nx[i] = len > 0 ? dy / len * e : dy * e;
+        ny[i] = len > 0 ? -dx / len * e : -dx * e;
+    }
+    ResolvedPaint R = c.ResolvePaint(paint, alpha);
+    uint32_t base = c.BeginBatch(c.compositeMode, R.image, false);
+    for (size_t i = 0; i < n; ++i) {
+        size_t before = (i + n - 1) % n;
+        double mx = (nx[before] + nx[i]) / 2, my = (ny[before] + ny[i]) / 2, m2 = mx * mx + my * my;
+        if (m2 > 1e-6) mx *= std::min(100.0, 1 / m2), my *= std::min(100.0, 1 / m2);
+        ox[i] = mx / 2, oy[i] = my / 2;
+    }
+    for (size_t i = 0; i < n; ++i) c.PushVertex(R, float(P[i].x - ox[i]), float(P[i].y - oy[i]), 1);
+    for (size_t i = 0; i < n; ++i) c.PushVertex(R, float(P[i].x + ox[i]), float(P[i].y + oy[i]), 0);
+    bool concave = false;
+    for (size_t k = 0; k < n; ++k) {
+        const Point &pb = P[(k + n - 1) % n], &pc = P[k], &pn = P[(k + 1) % n];
+        if (((double(pc.x) - pb.x) * (double(pn.y) - pc.y) - (double(pc.y) - pb.y) * (double(pn.x) - pc.x)) * e < -1e-7) concave = true;
+    }
+    if (!concave) {
+        for (uint32_t k = 1; k + 1 < n; ++k) c.PushTriangle(base, base + k, base + k + 1);
+    } else {
+        for (uint32_t k : Triangulate(P, static_cast<int>(e))) c.indices.push_back(base + k);
+        c.commands.back().count += static_cast<uint32_t>(3 * (n - 2));
+    }
+    for (uint32_t i = 0; i < n; ++i) c.PushQuad(base + i, base + (i + 1) % n, base + n + (i + 1) % n, base + n + i);
+}
+
+std::vector<uint8_t> Bytes(const Context& c) {
+    std::vector<uint8_t> out(reinterpret_cast<const uint8_t*>(c.vertices.data()),
+                             reinterpret_cast<const uint8_t*>(c.vertices.data() + c.vertices.size()));
+    for (uint32_t i : c.indices) out.insert(out.end(), {uint8_t(i), uint8_t(i >> 8), uint8_t(i >> 16), uint8_t(i >> 24)});
+    for (const DrawCommand& d : c.commands)
+        for (uint32_t v : {uint32_t(d.mode), uint32_t(d.image), uint32_t(d.separate), d.first, d.count}) out.push_back(uint8_t(v & 0xFF)), out.push_back(uint8_t(v >> 8));
+    out.insert(out.end(), c.ramp.begin(), c.ramp.end());
+    out.push_back(uint8_t(c.batchKinds));
+    out.push_back(uint8_t(c.batchKindVertices));
+    return out;
+}
+
+}  // namespace
+
+TEST(Fill, BatchIsThatOfPushesOneByOne) {
+    // Circles, stars (concave), rings crossing themselves, slivers, repeated and non-finite
+    // points, points past the guard, two-point and empty lists; under solid, gradient and pattern
+    // paints, a rotated transform, a clip and the three blend modes. Every fill goes to both
+    // contexts and their batches are compared after each one.
+    std::mt19937 rng(23);
+    std::uniform_real_distribution<float> unit(0, 1);
+    Context fast, plain;
+    for (Context* c : {&fast, &plain}) c->images = {Image{0, 8, 4}};
+    for (int round = 0; round < 1500; ++round) {
+        const size_t n = round % 50 == 0 ? rng() % 3 : 3 + rng() % 40;
+        std::vector<Point> ring(n);
+        const float cx = 600 * unit(rng), cy = 400 * unit(rng), r = 0.3f + 60 * unit(rng);
+        for (size_t i = 0; i < n; ++i) {
+            const double a = 2 * kPi * i / n;
+            const float k = round % 3 == 1 ? (i % 2 ? 0.4f : 1.0f) : round % 3 == 2 ? unit(rng) : 1.0f;
+            ring[i] = {float(cx + r * k * std::cos(a)), float(cy + r * k * std::sin(a))};
+            if (round % 7 == 0 && i % 5 == 1) ring[i] = ring[i - 1];
+            if (round % 89 == 0 && i == 2) ring[i].x = round % 2 ? NAN : 3e6f;
+        }
+        if (round % 11 == 0) std::reverse(ring.begin(), ring.end());
+        Paint paint = Paint::Solid(Rgba(unit(rng) * 255, 40, 200, unit(rng)));
+        if (round % 4 == 1) {
+            Gradient g = round % 8 == 1 ? Gradient::Linear(cx, cy, cx + r, cy) : Gradient::Radial(cx, cy, 0, cx, cy, r);
+            g.AddColorStop(0, Rgba(255, 0, 0, unit(rng))).AddColorStop(unit(rng), Rgba(0, 255, 0, 1)).AddColorStop(1, Rgba(0, 0, 255, 0));
+            paint = Paint::FromGradient(g);
+        } else if (round % 4 == 3) {
+            paint = Paint::Pattern(round % 8 == 3 ? 0 : 5);
+        }
+        for (Context* c : {&fast, &plain}) {
+            c->SetTransform(round % 5 == 0 ? 0.8 : 1, round % 5 == 0 ? 0.6 : 0, round % 5 == 0 ? -0.6 : 0, round % 5 == 0 ? 0.8 : 1, 3, 4);
+            c->clipPolygon = round % 13 == 0 ? std::vector<Point>{{100, 50}, {500, 80}, {450, 350}, {90, 300}} : std::vector<Point>{};
+            c->SetCompositeMode(round % 3);
+        }
+        const double alpha = round % 6 == 0 ? 0.5 : 1;
+        fast.FillPolygon(ring, paint, alpha);
+        PlainFill(plain, ring, paint, alpha);
+        ASSERT_EQ(Bytes(fast), Bytes(plain)) << "round " << round << ", " << n << " points";
+        if (round % 200 == 199)
+            for (Context* c : {&fast, &plain}) c->Flush();
+    }
+    fast.FillRect(5, 6, 70, 80);
+    plain.SetTransform(1, 0, 0, 1, 3, 4);
+    PlainFill(plain, {{8, 10}, {78, 10}, {78, 90}, {8, 90}}, plain.fillStyle, 1);
+    EXPECT_EQ(Bytes(fast), Bytes(plain));
 }
 
 TEST(Fill, SubpathsAreFilledOneByOne) {
@@ -810,4 +951,40 @@ TEST(Batch, GradientRowsAndResolvedPaints) {
     ResolvedPaint solid = c.ResolvePaint(Paint::Solid(Rgba(255, 0, 0, 0.5)), 1);
     EXPECT_FLOAT_EQ(solid.color[0], 0.5f * (128 / 255.0f));
     EXPECT_FLOAT_EQ(solid.color[3], 0.5f * (128 / 255.0f));
+}
+
+TEST(Batch, GradientRowsAreSharedByKeyWithinAFrameOnly) {
+    // Rows share a ramp key within a frame (the first gradient's texels serve both); the other
+    // gradient, first in the next frame, gets its own. Then more gradients than rows, several
+    // frames over: each takes the next row and its own texels.
+    Context c;
+    auto texels = [&](int row) { return std::vector<uint8_t>(c.ramp.begin() + row * 1024, c.ramp.begin() + (row + 1) * 1024); };
+    auto own = [](const Gradient& g) {
+        const RampRow r = MakeRampRow(g);
+        return std::vector<uint8_t>(r.begin(), r.end());
+    };
+    Gradient first = Gradient::Linear(0, 0, 1, 0), second = first;
+    first.AddColorStop(0, Rgba::Floats(100.4f / 255, 0, 0, 1)).AddColorStop(1, Rgba(0, 0, 0, 1));
+    second.AddColorStop(0, Rgba::Floats(99.6f / 255, 0, 0, 1)).AddColorStop(1, Rgba(0, 0, 0, 1));
+    ASSERT_EQ(RampKey(first), RampKey(second));
+    ASSERT_NE(own(first), own(second));
+    EXPECT_EQ(c.GradientRow(first), 0);
+    EXPECT_EQ(c.GradientRow(second), 0);
+    EXPECT_EQ(texels(0), own(first));
+    c.ClearRampRows();
+    EXPECT_EQ(c.GradientRow(second), 0);
+    EXPECT_EQ(texels(0), own(second));
+    EXPECT_EQ(c.GradientRow(first), 0);
+    EXPECT_EQ(texels(0), own(second));
+
+    for (int frame = 0; frame < 3; ++frame) {
+        c.ClearRampRows();
+        for (int i = 0; i < 700; ++i) {
+            Gradient g = Gradient::Radial(0, 0, 0, 0, 0, 5);
+            g.AddColorStop(0, Rgba(i % 256, i / 256, frame == 2 ? 9 : 3, 1)).AddColorStop(0.3 + i % 7 * 0.1, Rgba(0, 0, 0, 0));
+            const int row = c.GradientRow(g);
+            ASSERT_EQ(row, i % 256) << "frame " << frame << ", gradient " << i;
+            ASSERT_EQ(texels(row), own(g)) << "frame " << frame << ", gradient " << i;
+        }
+    }
 }

@@ -7,6 +7,13 @@
 #include <cstdlib>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
+
 namespace Vorn::Canvas2D {
 
 float QuantizeAlpha(double alpha) {
@@ -131,7 +138,7 @@ void RampKeyBytes(const Gradient& gradient, std::string& key) {
     }
 }
 
-RampRow MakeRampRow(const Gradient& gradient) {
+RampRow MakeRampRowPlain(const Gradient& gradient) {
     std::vector<ColorStop> stops = gradient.stops;
     std::stable_sort(stops.begin(), stops.end(),
                      [](const ColorStop& x, const ColorStop& y) { return x.offset < y.offset; });
@@ -164,6 +171,206 @@ RampRow MakeRampRow(const Gradient& gradient) {
         t[3] = TexelByte(c.a);
     }
     return row;
+}
+
+namespace {
+
+// Each texel's place along the ramp, j / 255 in floats, as the plain loop computes it.
+struct TexelLevels {
+    alignas(16) float at[kRampTexels];
+    constexpr TexelLevels() : at{} {
+        for (int j = 0; j < kRampTexels; ++j) at[j] = j / 255.0f;
+    }
+};
+constexpr TexelLevels kLevels;
+
+constexpr size_t kFastStops = 16;
+
+// The four channels of each texel before premultiplying, one array a channel.
+struct TexelColours {
+    alignas(16) float r[kRampTexels], g[kRampTexels], b[kRampTexels], a[kRampTexels];
+    void Set(int j0, int j1, const Rgba& c) {
+        for (int j = j0; j < j1; ++j) r[j] = c.r, g[j] = c.g, b[j] = c.b, a[j] = c.a;
+    }
+};
+
+// Texels j0..j1 between stops p and q: the same float operations as the plain loop, four
+// texels at a time where SSE2 is there (always on x86-64) and the rest one by one.
+void Blend(TexelColours& out, int j0, int j1, const ColorStop& p, const ColorStop& q) {
+    const float o0 = p.offset, o1 = q.offset;
+    const bool apart = o0 < o1;
+    const float span = o1 - o0;
+    const Rgba &a = p.color, &b = q.color;
+    const float dr = b.r - a.r, dg = b.g - a.g, db = b.b - a.b, da = b.a - a.a;
+    int j = j0;
+#if defined(__SSE2__)
+    const __m128 vo0 = _mm_set1_ps(o0), vspan = _mm_set1_ps(span), one = _mm_set1_ps(1.0f);
+    const __m128 ar = _mm_set1_ps(a.r), ag = _mm_set1_ps(a.g), ab = _mm_set1_ps(a.b), aa = _mm_set1_ps(a.a);
+    const __m128 vdr = _mm_set1_ps(dr), vdg = _mm_set1_ps(dg), vdb = _mm_set1_ps(db), vda = _mm_set1_ps(da);
+    for (; j + 4 <= j1; j += 4) {
+        const __m128 f = apart ? _mm_div_ps(_mm_sub_ps(_mm_loadu_ps(kLevels.at + j), vo0), vspan) : one;
+        _mm_storeu_ps(out.r + j, _mm_add_ps(ar, _mm_mul_ps(vdr, f)));
+        _mm_storeu_ps(out.g + j, _mm_add_ps(ag, _mm_mul_ps(vdg, f)));
+        _mm_storeu_ps(out.b + j, _mm_add_ps(ab, _mm_mul_ps(vdb, f)));
+        _mm_storeu_ps(out.a + j, _mm_add_ps(aa, _mm_mul_ps(vda, f)));
+    }
+#endif
+    for (; j < j1; ++j) {
+        const float f = apart ? (kLevels.at[j] - o0) / span : 1.0f;
+        out.r[j] = a.r + dr * f, out.g[j] = a.g + dg * f, out.b[j] = a.b + db * f, out.a[j] = a.a + da * f;
+    }
+}
+
+// TexelByte of each premultiplied channel, packed into the row.
+void Premultiply(const TexelColours& c, uint8_t* row) {
+    int j = 0;
+#if defined(__SSE2__)
+    const __m128d zero = _mm_setzero_pd(), top = _mm_set1_pd(255.0), half = _mm_set1_pd(0.5), unit = _mm_set1_pd(1.0);
+    // Two texels of one channel: the clamp as TexelByte writes it (max and min return their
+    // second operand for NaN, as the conditionals do), then the halves rounded up.
+    auto bytes = [&](__m128d v) {
+        __m128d x = _mm_mul_pd(v, top);
+        x = _mm_min_pd(_mm_max_pd(x, zero), top);
+        const __m128d whole = _mm_cvtepi32_pd(_mm_cvttpd_epi32(x));
+        return _mm_cvttpd_epi32(_mm_add_pd(whole, _mm_and_pd(_mm_cmpge_pd(_mm_sub_pd(x, whole), half), unit)));
+    };
+    auto two = [](const float* p) { return _mm_cvtps_pd(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)))); };
+    for (; j + 2 <= kRampTexels; j += 2) {
+        const __m128d alpha = two(c.a + j);
+        __m128i packed = bytes(_mm_mul_pd(two(c.r + j), alpha));
+        packed = _mm_or_si128(packed, _mm_slli_epi32(bytes(_mm_mul_pd(two(c.g + j), alpha)), 8));
+        packed = _mm_or_si128(packed, _mm_slli_epi32(bytes(_mm_mul_pd(two(c.b + j), alpha)), 16));
+        packed = _mm_or_si128(packed, _mm_slli_epi32(bytes(alpha), 24));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(row + 4 * j), packed);
+    }
+#endif
+    for (; j < kRampTexels; ++j) {
+        uint8_t* t = &row[j * 4];
+        t[0] = TexelByte(double(c.r[j]) * c.a[j]);
+        t[1] = TexelByte(double(c.g[j]) * c.a[j]);
+        t[2] = TexelByte(double(c.b[j]) * c.a[j]);
+        t[3] = TexelByte(c.a[j]);
+    }
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#define VORN_WIDE_RAMP 1
+
+bool HasAvx2() {
+    static const bool has = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") != 0;
+    }();
+    return has;
+}
+
+bool wideRamp = true;
+
+// Blend eight texels at a time (the same operations), the rest as Blend does them.
+__attribute__((target("avx2"))) void BlendWide(TexelColours& out, int j0, int j1, const ColorStop& p, const ColorStop& q) {
+    const float o0 = p.offset, o1 = q.offset;
+    const bool apart = o0 < o1;
+    const Rgba &a = p.color, &b = q.color;
+    const __m256 vo0 = _mm256_set1_ps(o0), vspan = _mm256_set1_ps(o1 - o0), one = _mm256_set1_ps(1.0f);
+    const __m256 ar = _mm256_set1_ps(a.r), ag = _mm256_set1_ps(a.g), ab = _mm256_set1_ps(a.b), aa = _mm256_set1_ps(a.a);
+    const __m256 dr = _mm256_set1_ps(b.r - a.r), dg = _mm256_set1_ps(b.g - a.g), db = _mm256_set1_ps(b.b - a.b),
+                 da = _mm256_set1_ps(b.a - a.a);
+    int j = j0;
+    for (; j + 8 <= j1; j += 8) {
+        const __m256 f = apart ? _mm256_div_ps(_mm256_sub_ps(_mm256_loadu_ps(kLevels.at + j), vo0), vspan) : one;
+        _mm256_storeu_ps(out.r + j, _mm256_add_ps(ar, _mm256_mul_ps(dr, f)));
+        _mm256_storeu_ps(out.g + j, _mm256_add_ps(ag, _mm256_mul_ps(dg, f)));
+        _mm256_storeu_ps(out.b + j, _mm256_add_ps(ab, _mm256_mul_ps(db, f)));
+        _mm256_storeu_ps(out.a + j, _mm256_add_ps(aa, _mm256_mul_ps(da, f)));
+    }
+    _mm256_zeroupper();
+    Blend(out, j, j1, p, q);
+}
+
+// Premultiply four texels at a time.
+__attribute__((target("avx2"))) void PremultiplyWide(const TexelColours& c, uint8_t* row) {
+    const __m256d zero = _mm256_setzero_pd(), top = _mm256_set1_pd(255.0), half = _mm256_set1_pd(0.5),
+                  unit = _mm256_set1_pd(1.0);
+    auto bytes = [&](__m256d v) __attribute__((target("avx2"))) {
+        __m256d x = _mm256_mul_pd(v, top);
+        x = _mm256_min_pd(_mm256_max_pd(x, zero), top);
+        const __m256d whole = _mm256_cvtepi32_pd(_mm256_cvttpd_epi32(x));
+        return _mm256_cvttpd_epi32(
+            _mm256_add_pd(whole, _mm256_and_pd(_mm256_cmp_pd(_mm256_sub_pd(x, whole), half, _CMP_GE_OQ), unit)));
+    };
+    for (int j = 0; j < kRampTexels; j += 4) {
+        const __m256d alpha = _mm256_cvtps_pd(_mm_load_ps(c.a + j));
+        __m128i packed = bytes(_mm256_mul_pd(_mm256_cvtps_pd(_mm_load_ps(c.r + j)), alpha));
+        packed = _mm_or_si128(packed, _mm_slli_epi32(bytes(_mm256_mul_pd(_mm256_cvtps_pd(_mm_load_ps(c.g + j)), alpha)), 8));
+        packed = _mm_or_si128(packed, _mm_slli_epi32(bytes(_mm256_mul_pd(_mm256_cvtps_pd(_mm_load_ps(c.b + j)), alpha)), 16));
+        packed = _mm_or_si128(packed, _mm_slli_epi32(bytes(alpha), 24));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(row + 4 * j), packed);
+    }
+    _mm256_zeroupper();
+}
+#endif
+
+}  // namespace
+
+void MakeRampRowInto(const Gradient& gradient, uint8_t* texels) {
+    const std::vector<ColorStop>& stops = gradient.stops;
+    const size_t n = stops.size();
+    // Stops already in order and free of NaN are what the stable sort leaves them; anything else
+    // (and long lists) takes the plain loop.
+    bool plain = n == 0 || n > kFastStops;
+    for (size_t i = 0; i < n && !plain; ++i)
+        plain = std::isnan(stops[i].offset) || (i > 0 && stops[i].offset < stops[i - 1].offset);
+    if (plain) {
+        const RampRow row = MakeRampRowPlain(gradient);
+        std::memcpy(texels, row.data(), row.size());
+        return;
+    }
+
+    // In order, the plain loop's texels fall into runs: the first stop's colour while the level
+    // is at most the first offset, then for each pair of stops the levels up to the second
+    // offset, and the last stop's colour from the last offset on.
+    TexelColours c;
+    const float first = stops.front().offset, last = stops.back().offset;
+    int j = 0;
+    while (j < kRampTexels && kLevels.at[j] <= first) ++j;
+    c.Set(0, j, stops.front().color);
+    int end = kRampTexels;
+    while (end > j && kLevels.at[end - 1] >= last) --end;
+    c.Set(end, kRampTexels, stops.back().color);
+    for (size_t k = 1; k < n && j < end; ++k) {
+        int stop = j;
+        while (stop < end && kLevels.at[stop] <= stops[k].offset) ++stop;
+#ifdef VORN_WIDE_RAMP
+        if (wideRamp && HasAvx2()) {
+            BlendWide(c, j, stop, stops[k - 1], stops[k]);
+            j = stop;
+            continue;
+        }
+#endif
+        Blend(c, j, stop, stops[k - 1], stops[k]);
+        j = stop;
+    }
+#ifdef VORN_WIDE_RAMP
+    if (wideRamp && HasAvx2()) {
+        PremultiplyWide(c, texels);
+        return;
+    }
+#endif
+    Premultiply(c, texels);
+}
+
+RampRow MakeRampRow(const Gradient& gradient) {
+    RampRow row;
+    MakeRampRowInto(gradient, row.data());
+    return row;
+}
+
+void UseWideRampRows(bool on) {
+#ifdef VORN_WIDE_RAMP
+    wideRamp = on;
+#else
+    (void)on;
+#endif
 }
 
 }  // namespace Vorn::Canvas2D

@@ -66,5 +66,11 @@ std::string RampKey(const Gradient& gradient);
 // they take no number formatting to make and are short to hash.
 void RampKeyBytes(const Gradient& gradient, std::string& key);
 RampRow MakeRampRow(const Gradient& gradient);
+// The same texels written to texels (kRampTexels * 4 bytes).
+void MakeRampRowInto(const Gradient& gradient, uint8_t* texels);
+// The same texels texel by texel, as the reference the faster runs are checked against.
+RampRow MakeRampRowPlain(const Gradient& gradient);
+// Tests: false builds ramp rows the SSE2 way even where AVX2 is there (true by default).
+void UseWideRampRows(bool on);
 
 }  // namespace Vorn::Canvas2D

@@ -208,3 +208,38 @@ TEST(Paint, GradientIsAPrivateSharedCopy) {
     EXPECT_EQ(pattern.image, 3);
     ExpectColour(pattern.color, 0, 0, 0, 1);
 }
+
+TEST(Ramp, RunsMatchTheTexelByTexelLoop) {
+    // Ordered stops take the run-by-run path (with AVX2 where the processor has it, and without);
+    // these lists are mostly ordered (so they do), with
+    // equal offsets, offsets outside 0..1 and on texel levels exactly, channels outside 0..1,
+    // infinities and NaNs in the colours, and lists long enough to take the plain loop again.
+    uint32_t seed = 5;
+    auto next = [&] { return static_cast<float>((seed = seed * 1664525u + 1013904223u) >> 8) / 16777216.0f; };
+    const float odd[] = {NAN, INFINITY, -INFINITY, -0.0f, 1e30f, -1e-30f};
+    for (int i = 0; i < 3000; ++i) {
+        Gradient g;
+        const int n = i % 23 == 0 ? 17 + i % 3 : 1 + i % 7;
+        std::vector<float> offsets;
+        for (int k = 0; k < n; ++k) {
+            const float pick = next();
+            float o = pick < 0.2f ? static_cast<float>(static_cast<int>(next() * 256)) / 255.0f
+                                  : (pick < 0.3f && !offsets.empty() ? offsets.back() : next() * 1.4f - 0.2f);
+            if (i % 97 == 0 && k == 1) o = NAN;
+            offsets.push_back(o);
+        }
+        if (i % 5 != 0) std::sort(offsets.begin(), offsets.end());
+        for (int k = 0; k < n; ++k) {
+            Rgba c = Rgba::Floats(next() * 1.2f - 0.1f, next(), next(), next() * 1.1f - 0.05f);
+            if (i % 41 == 0) c.g = odd[(i / 41 + k) % 6];
+            if (i % 43 == 0) c.a = odd[(i / 43 + k) % 6];
+            g.AddColorStop(offsets[k], c);
+        }
+        const RampRow plain = MakeRampRowPlain(g);
+        ASSERT_EQ(MakeRampRow(g), plain) << "gradient " << i;
+        UseWideRampRows(false);
+        const RampRow narrow = MakeRampRow(g);
+        UseWideRampRows(true);
+        ASSERT_EQ(narrow, plain) << "gradient " << i << " without AVX2";
+    }
+}

@@ -28,6 +28,12 @@ int SegmentCount(double estimate, int lo, int hi) {
 
 std::vector<Point> CleanPolyline(const std::vector<Point>& points, bool closed) {
     std::vector<Point> out;
+    CleanPolylineInto(points, closed, out);
+    return out;
+}
+
+void CleanPolylineInto(const std::vector<Point>& points, bool closed, std::vector<Point>& out) {
+    out.clear();
     out.reserve(points.size());
     for (const Point& p : points) {
         if (!std::isfinite(p.x) || !std::isfinite(p.y)) continue;
@@ -37,7 +43,6 @@ std::vector<Point> CleanPolyline(const std::vector<Point>& points, bool closed) 
     if (closed) {
         while (out.size() > 2 && Near(out.back(), out.front())) out.pop_back();
     }
-    return out;
 }
 
 std::vector<Point> ClipPolygon(const std::vector<Point>& subject, const std::vector<Point>& clip) {
@@ -165,7 +170,23 @@ std::vector<std::vector<Point>> ClipPolylineToGuard(const std::vector<Point>& po
     return runs;
 }
 
-void Context::BeginPath() { subpaths.clear(); }
+void Context::BeginPath() {
+    // The point arrays go to a pool, so the next path's subpaths keep their storage.
+    for (Subpath& s : subpaths) {
+        s.points.clear();
+        pointPool.push_back(std::move(s.points));
+    }
+    subpaths.clear();
+}
+
+Subpath& Context::NewSubpath() {
+    Subpath& s = subpaths.emplace_back();
+    if (!pointPool.empty()) {
+        s.points = std::move(pointPool.back());
+        pointPool.pop_back();
+    }
+    return s;
+}
 
 void Context::AddPoint(double x, double y) {
     Subpath& s = subpaths.back();
@@ -175,9 +196,9 @@ void Context::AddPoint(double x, double y) {
 }
 
 void Context::MoveTo(double x, double y) {
-    subpaths.emplace_back();
-    subpaths.back().startX = x;
-    subpaths.back().startY = y;
+    Subpath& s = NewSubpath();
+    s.startX = x;
+    s.startY = y;
     AddPoint(x, y);
 }
 
@@ -197,11 +218,12 @@ void Context::LineTo(double x, double y) {
 void Context::ClosePath() {
     if (subpaths.empty() || subpaths.back().points.empty()) return;
     subpaths.back().closed = true;
-    Subpath next;
-    next.points.push_back(subpaths.back().points.front());
-    next.startX = next.currentX = subpaths.back().startX;
-    next.startY = next.currentY = subpaths.back().startY;
-    subpaths.push_back(std::move(next));
+    const Point first = subpaths.back().points.front();
+    const double startX = subpaths.back().startX, startY = subpaths.back().startY;
+    Subpath& next = NewSubpath();
+    next.points.push_back(first);
+    next.startX = next.currentX = startX;
+    next.startY = next.currentY = startY;
 }
 
 void Context::QuadraticCurveTo(double cpx, double cpy, double x, double y) {

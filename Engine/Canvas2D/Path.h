@@ -18,6 +18,8 @@ struct Subpath {
 // of the first). Points that are not finite are dropped too, so NaN or infinite input
 // never reaches the triangles.
 std::vector<Point> CleanPolyline(const std::vector<Point>& points, bool closed);
+// The same into out (its storage kept), for callers that clean a polyline per shape.
+void CleanPolylineInto(const std::vector<Point>& points, bool closed, std::vector<Point>& out);
 
 // Sutherland–Hodgman: subject clipped by clip (exact for a convex clip polygon).
 std::vector<Point> ClipPolygon(const std::vector<Point>& subject, const std::vector<Point>& clip);

@@ -262,25 +262,6 @@ ResolvedPaint Context::ResolvePaint(const Paint& paint, double alpha) {
     return r;
 }
 
-int Context::GradientRow(const Gradient& gradient) {
-    RampKeyBytes(gradient, rampKey);
-    auto found = rampRows.find(rampKey);
-    if (found != rampRows.end()) return found->second;
-    int row = rampRowsUsed;
-    if (rampRowsUsed > kRampTexels - 1) {
-        // Pending vertices refer to the rows as they are now.
-        Flush();
-        rampRows.clear();
-        row = 0;
-    }
-    rampRowsUsed = row + 1;
-    RampRow texels = MakeRampRow(gradient);
-    std::memcpy(ramp.data() + static_cast<size_t>(row) * texels.size(), texels.data(), texels.size());
-    rampDirty = true;
-    rampRows.emplace(rampKey, row);
-    return row;
-}
-
 uint32_t Context::BeginBatch(int mode, int image, bool separate) {
     if (vertices.size() > kMaxPendingVertices) Flush();
     uint32_t base = static_cast<uint32_t>(vertices.size());

@@ -17,10 +17,6 @@ Transform2D Multiply(const Transform2D& m, const Transform2D& g) {
     return r;
 }
 
-Point Apply(const Transform2D& t, double x, double y) {
-    return {static_cast<float>(t.a * x + t.c * y + t.e), static_cast<float>(t.b * x + t.d * y + t.f)};
-}
-
 double UniformScale(const Transform2D& t) { return std::sqrt(std::fabs(t.a * t.d - t.c * t.b)); }
 
 void Context::Save() { stateStack.push_back(static_cast<const State&>(*this)); }

@@ -25,7 +25,9 @@ struct Transform2D {
 
 // current × given: the given matrix is applied to a point first.
 Transform2D Multiply(const Transform2D& current, const Transform2D& given);
-Point Apply(const Transform2D& t, double x, double y);
+inline Point Apply(const Transform2D& t, double x, double y) {
+    return {static_cast<float>(t.a * x + t.c * y + t.e), static_cast<float>(t.b * x + t.d * y + t.f)};
+}
 // √|det|, which turns user lengths (widths, radii, font sizes) into device pixels.
 double UniformScale(const Transform2D& t);
 
