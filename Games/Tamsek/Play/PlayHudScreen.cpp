@@ -265,6 +265,15 @@ void PlayHud::Reset() {
     orderTickets.seen.clear();
 }
 
+void PlayHud::NoteSteps(uint64_t run, int32_t tutorialStep, int32_t practiceStage, float clock) {
+    if (seenAny && run == seenRun && (tutorialStep > seenStep || practiceStage > seenStage))
+        stepFlashUntil = clock + 1.3f;
+    seenAny = true;
+    seenRun = run;
+    seenStep = tutorialStep;
+    seenStage = practiceStage;
+}
+
 // ---- intro tips and the revive offer ----
 
 void PlayHud::DrawIntroTips(const UI::Canvas& c, const PlayHudView& v) {

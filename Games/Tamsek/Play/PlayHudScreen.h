@@ -64,8 +64,15 @@ struct PlayHud {
     void DrawChefLabels(const UI::Canvas& canvas, const PlayHudView& view, float topLimit);
     // Forgets the last shift's ticket line and tickets.
     void Reset();
+    // Called each frame with the kitchen's run and its tutorial and practice steps: a step that
+    // advanced within the same run flashes the step panels for 1.3 s from `clock`.
+    void NoteSteps(uint64_t run, int32_t tutorialStep, int32_t practiceStage, float clock);
 
 private:
+    bool seenAny = false;
+    uint64_t seenRun = 0;
+    int32_t seenStep = -1, seenStage = -1;
+
     void DrawIntroTips(const UI::Canvas& canvas, const PlayHudView& view);
     void DrawRevivePrompt(const UI::Canvas& canvas, const PlayHudView& view);
     void DrawGoalCelebration(const UI::Canvas& canvas, const PlayHudView& view);

@@ -9,6 +9,7 @@
 #include "Games/Tamsek/UI/Labels.h"
 #include "Games/Tamsek/UI/Text.h"
 #include "Games/Tamsek/Play/PlayHud.h"
+#include "Games/Tamsek/Play/PlayHudScreen.h"
 #include "Games/Tamsek/Play/RecipeSteps.h"
 #include "Games/Tamsek/Menus/MenusTestSupport.h"
 
@@ -141,6 +142,26 @@ protected:
     }
 
 };
+
+TEST(PlayHudText, StepPanelsFlashOnlyWhenAStepAdvancesWithinOneRun) {
+    struct Note {
+        uint64_t run;
+        int32_t step, stage;
+        bool flashes;
+    };
+    const Note notes[] = {{7, 2, -1, false},  // the first look only remembers
+                          {7, 2, -1, false}, {7, 3, -1, true},  {7, 3, 0, true},   {7, 3, 0, false},
+                          {7, 1, 0, false},  {8, 4, 2, false},  {8, 4, 3, true},   {8, 4, 5, true}};
+    Tamsek::PlayHud hud;
+    float clock = 0;
+    for (const Note& n : notes) {
+        SCOPED_TRACE(std::to_string(n.run) + "/" + std::to_string(n.step) + "/" + std::to_string(n.stage));
+        clock += 2.0f;  // past any earlier flash
+        hud.NoteSteps(n.run, n.step, n.stage, clock);
+        EXPECT_EQ(hud.stepFlashUntil > clock, n.flashes);
+        if (n.flashes) EXPECT_FLOAT_EQ(hud.stepFlashUntil, clock + 1.3f);
+    }
+}
 
 TEST_F(PlayHud, TicketLinesGroupCopiesAndSizeTheTicket) {
     ImGui_ImplOpenGL3_NewFrame();

@@ -36,6 +36,7 @@ void Session::Update(float dt, const Vorn::Input::PlayerInput&, bool active) {
 
     lastStep = dt;
     clock += dt;
+    if (sim) playHud.NoteSteps(sim->runId, sim->TutorialStep(), sim->HandsOnStage(), clock);
     feelSession.clock = clock;
     feelSession.screen = int32_t(screen);
     feelSession.suppressed = reducedEffects || (!spec.uiScreen.empty() && !fixtureLive);
