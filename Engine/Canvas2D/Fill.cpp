@@ -90,7 +90,7 @@ std::vector<uint32_t> Triangulate(const std::vector<Point>& points, int orientat
 }
 
 void Context::Fill() {
-    for (size_t i = 0; i < subpaths.size(); ++i) FillPolygon(subpaths[i].points, fillStyle, 1);
+    for (size_t i = 0; i < subpaths.size(); ++i) FillKept(subpaths[i].points);
 }
 
 void Context::FillRect(double x, double y, double width, double height) {

@@ -118,6 +118,14 @@ int Context::LoadFont(const std::string& path) {
 
 double Context::MeasureText(const std::string& text) {
     Font& f = *fonts.at(static_cast<size_t>(font));
+    const bool keep = text.size() <= Font::kMaxMeasuredBytes;
+    if (keep) {
+        f.measureKey.assign(reinterpret_cast<const char*>(&fontSize), sizeof fontSize);
+        f.measureKey.append(reinterpret_cast<const char*>(&letterSpacing), sizeof letterSpacing);
+        f.measureKey.append(text);
+        const auto found = f.measured.find(f.measureKey);
+        if (found != f.measured.end()) return found->second;
+    }
     const double k = fontSize / f.unitsPerEm;
     double width = 0;
     int previous = -1;
@@ -128,7 +136,12 @@ double Context::MeasureText(const std::string& text) {
         width += f.Advance(g) * k;
         previous = g;
     }
-    return width + static_cast<double>(count) * letterSpacing;
+    width += static_cast<double>(count) * letterSpacing;
+    if (keep) {
+        if (f.measured.size() >= Font::kMaxMeasured) f.measured.clear();
+        f.measured.emplace(f.measureKey, width);
+    }
+    return width;
 }
 
 void Context::FillText(const std::string& text, double x, double y) { DrawText(text, x, y, fillStyle, 0); }

@@ -28,6 +28,11 @@ struct Font {
     int asciiGlyphs[128];
     mutable std::vector<int> advances;
     mutable std::vector<int> kerns;
+    // Widths measured before, by the size's and the letter spacing's bits and the text (fitting
+    // a label measures the same texts frame after frame); emptied when full.
+    static constexpr size_t kMaxMeasured = 4096, kMaxMeasuredBytes = 256;
+    std::unordered_map<std::string, double> measured;
+    std::string measureKey;
 
     Font() { std::fill(std::begin(asciiGlyphs), std::end(asciiGlyphs), kUnknown); }
 
