@@ -71,10 +71,14 @@ void ShapeCache::ForgetSeen() {
 }
 
 const ShapeCache::Entry* ShapeCache::Find(bool& keep) {
+    keep = false;
+    // Frames draw the same shapes in the same order: the entry after the one found last is
+    // tried first (keys are unique, so a match is the entry the table holds).
+    if (next_ < entries_.size() && Matches(entries_[next_])) return &entries_[next_++];
     hash_ = HashBytes(key_.data(), size_);
     const int32_t at = slots_[SlotOf(hash_)].entry;
     if (at >= 0) {
-        keep = false;
+        next_ = static_cast<size_t>(at) + 1;
         return &entries_[static_cast<size_t>(at)];
     }
     keep = Seen(hash_);
@@ -101,6 +105,7 @@ ShapeCache::Entry* ShapeCache::Make(size_t bytes) {
     std::memcpy(block_.data() + used_, key_.data(), size_);
     e.data = static_cast<uint32_t>(used_ + Align16(size_));
     used_ += need;
+    next_ = entries_.size();
     return &e;
 }
 
@@ -194,6 +199,7 @@ void ShapeCache::Clear() {
     std::fill(slots_.begin(), slots_.end(), Slot{});
     ForgetSeen();
     used_ = 0;
+    next_ = 0;
 }
 
 // ---- The context's side ----

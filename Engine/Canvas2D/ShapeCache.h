@@ -101,6 +101,7 @@ private:
     size_t seenCount_ = 0;
     std::vector<unsigned char> block_;
     size_t used_ = 0;
+    size_t next_ = 0;  // the entry tried first
     std::vector<unsigned char> numbers_;  // scratch for KeepShape
 };
 
