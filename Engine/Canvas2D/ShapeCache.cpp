@@ -154,17 +154,18 @@ bool ShapeCache::KeepShape(const Vertex* v, size_t n, const uint32_t* indices, s
 void ShapeCache::ReplayShape(const Entry& e, std::vector<Vertex>& vertices, std::vector<uint32_t>& indices,
                              uint32_t base) const {
     const unsigned char* in = block_.data() + e.data;
-    float colours[kMaxColours][4];
-    std::memcpy(colours, in, 16 * e.colours);
+    // Each vertex written once, whole: its colour's vertex with the position set.
+    Vertex solid[kMaxColours] = {};
+    for (size_t j = 0; j < e.colours; ++j) std::memcpy(solid[j].col, in + 16 * j, 16);
     in += 16 * e.colours;
     const unsigned char* positions = in;
     const unsigned char* number = positions + 8 * size_t(e.vertices);
-    const size_t v0 = vertices.size();
-    vertices.resize(v0 + e.vertices);
-    Vertex* out = vertices.data() + v0;
+    const size_t need = vertices.size() + e.vertices;
+    if (need > vertices.capacity()) vertices.reserve(std::max(need, 2 * vertices.capacity()));
     for (size_t k = 0; k < e.vertices; ++k) {
-        std::memcpy(out[k].pos, positions + 8 * k, 8);
-        std::memcpy(out[k].col, colours[number[k]], 16);
+        Vertex v = solid[number[k]];
+        std::memcpy(v.pos, positions + 8 * k, 8);
+        vertices.push_back(v);
     }
     in = number + Align16(e.vertices);
     const size_t i0 = indices.size();

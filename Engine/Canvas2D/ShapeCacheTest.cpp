@@ -322,8 +322,8 @@ TEST(MeasuredWidths, AreTheWidthsMeasuredAfresh) {
         // Past the limit the kept widths are dropped, and measured again.
         warm.fontSize = 9;
         warm.letterSpacing = 0;
-        for (size_t i = 0; i < Font::kMaxMeasured + 10; ++i) warm.MeasureText(std::to_string(i));
-        EXPECT_LE(warm.fonts[0]->measured.size(), Font::kMaxMeasured);
+        for (size_t i = 0; i < MeasuredWidths::kMax + 10; ++i) warm.MeasureText(std::to_string(i));
+        EXPECT_LE(warm.fonts[0]->measured.Size(), MeasuredWidths::kMax);
     }
 }
 
