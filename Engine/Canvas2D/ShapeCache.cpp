@@ -245,8 +245,8 @@ void Context::ReplayShape(const ShapeCache::Entry& e) {
 }
 
 void Context::FillKept(const std::vector<Point>& points) {
-    if (!keepShapes || fillStyle.kind != Paint::kSolid || points.size() > ShapeCache::kMaxKeyPoints ||
-        clipPolygon.size() > ShapeCache::kMaxKeyPoints) {
+    if (!keepShapes || fillStyle.kind != Paint::kSolid || points.size() < ShapeCache::kMinKeyPoints ||
+        points.size() > ShapeCache::kMaxKeyPoints || clipPolygon.size() > ShapeCache::kMaxKeyPoints) {
         FillPolygon(points, fillStyle, 1);
         return;
     }
@@ -273,8 +273,9 @@ void Context::FillKept(const std::vector<Point>& points) {
 
 void Context::StrokeKept(const std::vector<Point>& points, bool closed, double width) {
     // Outside the guard square a stroke is cut into pieces, each a batch of its own.
-    if (!keepShapes || strokeStyle.kind != Paint::kSolid || points.size() > ShapeCache::kMaxKeyPoints ||
-        !InsideGuard(points)) {
+    const bool round = lineCap == kRoundCap || lineJoin == kRoundJoin;
+    if (!keepShapes || strokeStyle.kind != Paint::kSolid || (points.size() < ShapeCache::kMinKeyPoints && !round) ||
+        points.size() > ShapeCache::kMaxKeyPoints || !InsideGuard(points)) {
         StrokeGeometry(points, closed, width, strokeStyle, lineCap);
         return;
     }
@@ -303,7 +304,8 @@ void Context::StrokeKept(const std::vector<Point>& points, bool closed, double w
 }
 
 void Context::RoundRect(double x, double y, double width, double height, double* radii) {
-    if (!keepShapes) {
+    // Square corners are four points, quicker made than looked up.
+    if (!keepShapes || !(radii[0] > 0 || radii[1] > 0 || radii[2] > 0 || radii[3] > 0)) {
         RoundRectPoints(x, y, width, height, radii);
         return;
     }

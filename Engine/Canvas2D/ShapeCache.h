@@ -29,6 +29,9 @@ public:
     static constexpr size_t kMaxBytes = size_t(16) << 20;  // the block, all entries together
     static constexpr size_t kMaxEntryVertices = 4096;     // a larger shape is drawn every time
     static constexpr size_t kMaxKeyPoints = 1024;         // a path with more points is never looked up
+    // Below this many points a fill, or a stroke without round caps or joins, costs about what a
+    // look-up costs, and is drawn every time.
+    static constexpr size_t kMinKeyPoints = 12;
     static constexpr size_t kMaxColours = 16;
 
     // Where an entry's parts lie in the block.

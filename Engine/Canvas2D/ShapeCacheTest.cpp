@@ -80,8 +80,8 @@ void Rounded(Context& c, std::string& paths, double x, double y, double w, doubl
 }
 
 // Shapes in pairs that differ in one input only (transform, colour, alpha, mode, clip, width,
-// cap, join, mitre limit, closing), with gradients, dashes, guard-crossing and degenerate
-// shapes between them, which are never kept.
+// cap, join, mitre limit, closing), with gradients, dashes, guard-crossing, degenerate and
+// small shapes between them, which are never kept.
 void Scene(Context& c, std::string& paths) {
     c.SetFillStyle(Paint::Solid(Rgba(40, 90, 200, 1)));
     for (double r : {0.0, 1.0, 6.0, 12.0, 40.0}) {
@@ -121,8 +121,8 @@ void Scene(Context& c, std::string& paths) {
     // The same star with and without a clip, then under another clip.
     auto star = [&] {
         c.BeginPath();
-        for (int k = 0; k < 10; ++k) {
-            const double a = k * kPi / 5, rr = k % 2 ? 12 : 30;
+        for (int k = 0; k < 16; ++k) {
+            const double a = k * kPi / 8, rr = k % 2 ? 12 : 30;
             c.LineTo(60 + rr * std::cos(a), 60 + rr * std::sin(a));
         }
         c.ClosePath();
@@ -170,9 +170,7 @@ void Scene(Context& c, std::string& paths) {
     for (double limit : {10.0, 2.0}) {
         c.miterLimit = limit;
         c.BeginPath();
-        c.MoveTo(20, 120);
-        c.LineTo(60, 100);
-        c.LineTo(25, 112);
+        for (int k = 0; k < 14; ++k) c.LineTo(20 + 6 * k, k % 2 ? 100 : 130);
         c.Stroke();
     }
     c.miterLimit = 10;
@@ -266,7 +264,7 @@ TEST(ShapeCache, ReplayedShapesAppendWhatDrawingAppends) {
         if (frame >= 2) EXPECT_EQ(kept.shapeCache.Size(), entries) << "frame " << frame;
     }
     // The scene's solid fills and strokes and its rounded rectangles were kept by the second frame.
-    EXPECT_GT(entries, 70u);
+    EXPECT_GT(entries, 45u);
 }
 
 TEST(ShapeCache, FullCacheStartsAfreshAndShapesThatMoveAreNotKept) {
