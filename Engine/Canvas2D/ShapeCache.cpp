@@ -74,14 +74,19 @@ const ShapeCache::Entry* ShapeCache::Find(bool& keep) {
     keep = false;
     // Frames draw the same shapes in the same order: the entry after the one found last is
     // tried first (keys are unique, so a match is the entry the table holds).
-    if (next_ < entries_.size() && Matches(entries_[next_])) return &entries_[next_++];
+    if (next_ < entries_.size() && Matches(entries_[next_])) {
+        misses_ = 0;
+        return &entries_[next_++];
+    }
     hash_ = HashBytes(key_.data(), size_);
     const int32_t at = slots_[SlotOf(hash_)].entry;
     if (at >= 0) {
+        misses_ = 0;
         next_ = static_cast<size_t>(at) + 1;
         return &entries_[static_cast<size_t>(at)];
     }
     keep = Seen(hash_);
+    misses_ = keep ? 0 : misses_ + 1;
     return nullptr;
 }
 
@@ -246,7 +251,8 @@ void Context::ReplayShape(const ShapeCache::Entry& e) {
 
 void Context::FillKept(const std::vector<Point>& points) {
     if (!keepShapes || fillStyle.kind != Paint::kSolid || points.size() < ShapeCache::kMinKeyPoints ||
-        points.size() > ShapeCache::kMaxKeyPoints || clipPolygon.size() > ShapeCache::kMaxKeyPoints) {
+        points.size() > ShapeCache::kMaxKeyPoints || clipPolygon.size() > ShapeCache::kMaxKeyPoints ||
+        shapeCache.Skip()) {
         FillPolygon(points, fillStyle, 1);
         return;
     }
@@ -275,7 +281,7 @@ void Context::StrokeKept(const std::vector<Point>& points, bool closed, double w
     // Outside the guard square a stroke is cut into pieces, each a batch of its own.
     const bool round = lineCap == kRoundCap || lineJoin == kRoundJoin;
     if (!keepShapes || strokeStyle.kind != Paint::kSolid || (points.size() < ShapeCache::kMinKeyPoints && !round) ||
-        points.size() > ShapeCache::kMaxKeyPoints || !InsideGuard(points)) {
+        points.size() > ShapeCache::kMaxKeyPoints || !InsideGuard(points) || shapeCache.Skip()) {
         StrokeGeometry(points, closed, width, strokeStyle, lineCap);
         return;
     }

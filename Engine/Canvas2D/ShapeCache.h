@@ -33,6 +33,7 @@ public:
     // look-up costs, and is drawn every time.
     static constexpr size_t kMinKeyPoints = 12;
     static constexpr size_t kMaxColours = 16;
+    static constexpr size_t kMissRun = 16, kProbe = 8;
 
     // Where an entry's parts lie in the block.
     struct Entry {
@@ -62,6 +63,11 @@ public:
         Add(static_cast<uint32_t>(points.size()));
         if (!points.empty()) Add(points.data(), points.size() * sizeof(Point));
     }
+
+    // True when a fill or stroke should skip the look-up: after a run of look-ups that found
+    // nothing met before (shapes that move every frame), only one shape in kProbe is looked up
+    // until one is found again.
+    bool Skip() { return misses_ >= kMissRun && ++skipped_ % kProbe != 0; }
 
     // The entry under the key built, or null. keep tells whether a new entry should be made:
     // false the first time a key comes (it is noted), true the second.
@@ -105,6 +111,7 @@ private:
     std::vector<unsigned char> block_;
     size_t used_ = 0;
     size_t next_ = 0;  // the entry tried first
+    size_t misses_ = 0, skipped_ = 0;
     std::vector<unsigned char> numbers_;  // scratch for KeepShape
 };
 

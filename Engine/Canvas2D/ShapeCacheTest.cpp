@@ -250,20 +250,23 @@ TEST(ShapeCache, ReplayedShapesAppendWhatDrawingAppends) {
 
     Context kept;
     size_t entries = 0;
-    // Frames: keys met, keys kept, kept shapes replayed (twice).
-    for (int frame = 0; frame < 4; ++frame) {
+    // Frames: keys met, kept, replayed; a run of new keys makes most shapes skip the look-up
+    // until one is found, so a few frames pass before every shape is kept. The last frame draws
+    // the scene twice.
+    constexpr int kFrames = 8;
+    for (int frame = 0; frame < kFrames; ++frame) {
         ResetBatch(kept);
         std::string paths;
         Scene(kept, paths);
-        if (frame == 3) {
+        if (frame == kFrames - 1) {
             static_cast<State&>(kept) = State{};
             Scene(kept, paths);
         }
-        ExpectSame(frame == 3 ? twice : once, Take(kept, paths), "frame " + std::to_string(frame));
-        if (frame == 1) entries = kept.shapeCache.Size();
-        if (frame >= 2) EXPECT_EQ(kept.shapeCache.Size(), entries) << "frame " << frame;
+        ExpectSame(frame == kFrames - 1 ? twice : once, Take(kept, paths), "frame " + std::to_string(frame));
+        if (frame == kFrames - 3) entries = kept.shapeCache.Size();
+        if (frame > kFrames - 3) EXPECT_EQ(kept.shapeCache.Size(), entries) << "frame " << frame;
     }
-    // The scene's solid fills and strokes and its rounded rectangles were kept by the second frame.
+    // The scene's solid fills and strokes and its rounded rectangles were kept.
     EXPECT_GT(entries, 45u);
 }
 
