@@ -299,6 +299,8 @@ int main(int argc, char** argv) {
     cairo_t* cr = cairo_create(surface);
     Context canvas;
     Context offline;  // never given a program: tessellation alone
+    // Every round draws the same paths, as cairo does: both sides work each one out anew.
+    canvas.keepShapes = offline.keepShapes = false;
     CanvasFigures last;
 
     CanvasFrame(canvas, target.fbo, paths, pixels);  // warm-up: program, buffers, caches

@@ -5,6 +5,7 @@
 //   State.h       drawing state, transforms
 //   Batch.h       vertices, draw commands, resolved paints
 //   Path.h        subpaths, polyline clean-up, polygon clipping
+//   ShapeCache.h  fills, strokes and rounded rectangles kept by their exact inputs
 //   Fill.h        triangulation
 //   Frame.h       images, saved OpenGL state
 //   Text.h        fonts, UTF-8
@@ -31,6 +32,7 @@
 #include "Engine/Canvas2D/GlyphAtlas.h"
 #include "Engine/Canvas2D/Paint.h"
 #include "Engine/Canvas2D/Path.h"
+#include "Engine/Canvas2D/ShapeCache.h"
 #include "Engine/Canvas2D/State.h"
 #include "Engine/Canvas2D/Text.h"
 
@@ -244,7 +246,22 @@ public:
     std::vector<GlyphBitmap> glyphDone;
     std::unordered_set<GlyphKey, GlyphKeyHash> glyphPending;  // main thread only
 
+    // Solid fills and strokes and rounded rectangles replayed from their exact inputs; off, each
+    // is worked out every time (the same vertices either way).
+    bool keepShapes = true;
+    ShapeCache shapeCache;
+
 private:
+    struct ShapeMark {
+        size_t vertices = 0, indices = 0, commands = 0;
+        uint32_t count = 0;
+    };
+    ShapeMark MarkShape() const;
+    void KeepShape(const ShapeMark& mark);
+    void ReplayShape(const ShapeCache::Entry& entry);
+    void FillKept(const std::vector<Point>& points);
+    void StrokeKept(const std::vector<Point>& points, bool closed, double width);
+    void RoundRectPoints(double x, double y, double width, double height, double* radii);
     unsigned LinkVariant(unsigned kinds);
     void ResetFrameState();
     void ApplyBlend(int mode);

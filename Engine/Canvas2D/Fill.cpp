@@ -106,7 +106,7 @@ void TriangulateAppend(const std::vector<Point>& points, int orientation, uint32
 }
 
 void Context::Fill() {
-    for (size_t i = 0; i < subpaths.size(); ++i) FillPolygon(subpaths[i].points, fillStyle, 1);
+    for (size_t i = 0; i < subpaths.size(); ++i) FillKept(subpaths[i].points);
 }
 
 void Context::FillRect(double x, double y, double width, double height) {

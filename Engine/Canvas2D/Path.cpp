@@ -319,7 +319,7 @@ void Context::Ellipse(double x, double y, double rx, double ry, double rotation,
     }
 }
 
-void Context::RoundRect(double x, double y, double w, double h, double* radii) {
+void Context::RoundRectPoints(double x, double y, double w, double h, double* radii) {
     double& r0 = radii[0];
     double& r1 = radii[1];
     double& r2 = radii[2];

@@ -35,7 +35,7 @@ void Context::Stroke() {
         const Subpath& s = subpaths[i];
         if (s.points.size() < 2) continue;
         if (lineDash.empty())
-            StrokeGeometry(s.points, s.closed, w, strokeStyle, lineCap);
+            StrokeKept(s.points, s.closed, w);
         else
             DashPath(s.points, s.closed, w);
     }

@@ -100,6 +100,45 @@ int Font::Kern(int previous, int glyph) const {
     return kept;
 }
 
+void MeasuredWidths::Start(double size, double spacing, const std::string& text) {
+    key_.assign(reinterpret_cast<const char*>(&size), sizeof size);
+    key_.append(reinterpret_cast<const char*>(&spacing), sizeof spacing);
+    key_.append(text);
+}
+
+size_t MeasuredWidths::SlotOf(uint64_t hash) const {
+    const size_t mask = slots_.size() - 1;
+    for (size_t i = hash & mask;; i = (i + 1) & mask)
+        if (slots_[i] < 0 || (items_[static_cast<size_t>(slots_[i])].hash == hash && Matches(items_[static_cast<size_t>(slots_[i])])))
+            return i;
+}
+
+const double* MeasuredWidths::Find() {
+    if (next_ < items_.size() && Matches(items_[next_])) return &items_[next_++].width;
+    hash_ = HashBytes(key_.data(), key_.size());
+    if (slots_.empty()) return nullptr;
+    const int32_t at = slots_[SlotOf(hash_)];
+    if (at < 0) return nullptr;
+    next_ = static_cast<size_t>(at) + 1;
+    return &items_[static_cast<size_t>(at)].width;
+}
+
+// After a Find that found nothing.
+void MeasuredWidths::Keep(double width) {
+    if (slots_.empty()) slots_.assign(2 * kMax, -1);
+    if (items_.size() >= kMax) {
+        items_.clear();
+        keys_.clear();
+        std::fill(slots_.begin(), slots_.end(), -1);
+    }
+    const size_t slot = SlotOf(hash_);
+    if (slots_[slot] >= 0) return;
+    slots_[slot] = static_cast<int32_t>(items_.size());
+    items_.push_back({hash_, static_cast<uint32_t>(keys_.size()), static_cast<uint32_t>(key_.size()), width});
+    keys_.insert(keys_.end(), key_.begin(), key_.end());
+    next_ = items_.size();
+}
+
 std::vector<uint32_t> DecodeUtf8(const std::string& text) {
     std::vector<uint32_t> out;
     for (size_t i = 0; i < text.size();) out.push_back(NextUtf8(text, i));
@@ -118,6 +157,11 @@ int Context::LoadFont(const std::string& path) {
 
 double Context::MeasureText(const std::string& text) {
     Font& f = *fonts.at(static_cast<size_t>(font));
+    const bool keep = text.size() <= MeasuredWidths::kMaxTextBytes;
+    if (keep) {
+        f.measured.Start(fontSize, letterSpacing, text);
+        if (const double* kept = f.measured.Find()) return *kept;
+    }
     const double k = fontSize / f.unitsPerEm;
     double width = 0;
     int previous = -1;
@@ -128,7 +172,9 @@ double Context::MeasureText(const std::string& text) {
         width += f.Advance(g) * k;
         previous = g;
     }
-    return width + static_cast<double>(count) * letterSpacing;
+    width += static_cast<double>(count) * letterSpacing;
+    if (keep) f.measured.Keep(width);
+    return width;
 }
 
 void Context::FillText(const std::string& text, double x, double y) { DrawText(text, x, y, fillStyle, 0); }

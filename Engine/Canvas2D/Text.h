@@ -2,6 +2,7 @@
 // Fonts loaded for canvas text, and the UTF-8 decoding of the text drawn with them.
 #include <algorithm>
 #include <climits>
+#include <cstring>
 #include <cstdint>
 #include <iterator>
 #include <string>
@@ -11,6 +12,38 @@
 #include "Engine/Canvas2D/StbTrueType.h"
 
 namespace Vorn::Canvas2D {
+
+// Widths measured before, by the size's and the letter spacing's bits and the text. Fitting a
+// label measures the same texts in the same order frame after frame, so they are kept in the
+// order measured and the one after the last found is tried first. Emptied when full.
+class MeasuredWidths {
+public:
+    static constexpr size_t kMax = 4096, kMaxTextBytes = 256;
+    // The key being looked up: size, spacing and text.
+    void Start(double size, double spacing, const std::string& text);
+    // The width kept under the key started, or null.
+    const double* Find();
+    void Keep(double width);
+    size_t Size() const { return items_.size(); }
+
+private:
+    struct Item {
+        uint64_t hash = 0;
+        uint32_t at = 0, size = 0;
+        double width = 0;
+    };
+    bool Matches(const Item& item) const {
+        return item.size == key_.size() && std::memcmp(keys_.data() + item.at, key_.data(), key_.size()) == 0;
+    }
+    size_t SlotOf(uint64_t hash) const;
+
+    std::string key_;
+    uint64_t hash_ = 0;
+    std::vector<char> keys_;
+    std::vector<Item> items_;
+    std::vector<int32_t> slots_;
+    size_t next_ = 0;
+};
 
 // Read-only after loading except for the look-up caches (main thread only), so the glyph
 // worker can read data and info at any time.
@@ -28,6 +61,7 @@ struct Font {
     int asciiGlyphs[128];
     mutable std::vector<int> advances;
     mutable std::vector<int> kerns;
+    MeasuredWidths measured;
 
     Font() { std::fill(std::begin(asciiGlyphs), std::end(asciiGlyphs), kUnknown); }
 

@@ -157,8 +157,12 @@ std::string Ellipsize(Context& c, const std::string& text, const CssText& style,
     // The kept part is a whole number of characters with no spaces at its end, and its width
     // grows with its length: the longest one that fits is found by doubling, then halving, the
     // number of characters kept, so a label of any length costs a few dozen short measures.
+    std::string candidate;  // one buffer for every kept part tried
     auto fits = [&](size_t length) {
-        return length == 0 || MeasureText(c, text.substr(0, length) + Ellipsis, style) <= maxWidth + 0.5;
+        if (length == 0) return true;
+        candidate.assign(text, 0, length);
+        candidate += Ellipsis;
+        return MeasureText(c, candidate, style) <= maxWidth + 0.5;
     };
     // Where a kept part may end: 0 and every byte that is not a continuation byte; candidate k
     // keeps the bytes before the k-th of them, less its trailing spaces, and the candidate past

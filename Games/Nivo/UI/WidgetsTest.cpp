@@ -262,4 +262,48 @@ TEST_F(Widgets, LabelsAndIconsSitInTheFace) {
     EXPECT_TRUE(CutTexts.empty());
 }
 
+// Buttons of every look with cut labels, every icon and the medals, as a menu draws them frame
+// after frame while the focus moves (the same faces in other colours): the frames whose shapes
+// are replayed from kept ones are the pixels of a canvas that works every shape out anew.
+TEST_F(Widgets, KeptShapesDrawTheSameFrames) {
+    auto frame = [](int focus) {
+        return [focus](Context& c) {
+            for (int i = 0; i < 16; ++i) {
+                ButtonLook look;
+                look.primary = i % 5 == 0;
+                look.accent = i % 5 == 1;
+                look.gold = i % 7 == 3;
+                look.focused = i == focus;
+                look.pressed = i == 9;
+                look.disabled = i == 11;
+                look.icon = 1 + i % 41;
+                look.radius = 6 + i % 3 * 4;
+                Button(c, 4 + (i % 4) * 62, 4 + (i / 4) * 30, 58, 26,
+                       "Stacked Logs " + std::to_string(i) + "\nLocked until the frozen lake", look);
+            }
+            for (int k = 0; k < 41; ++k) DrawIcon(c, 1 + k, 4 + (k % 14) * 18, 128 + (k / 14) * 18, 16, Ink, Paper);
+            for (int m = 0; m < 8; ++m) Medal(c, 16 + m * 30, 232, 12, m % 4, m % 3 != 0, 1 + (m * 7) % 41);
+        };
+    };
+    std::unique_ptr<Context> plain = std::make_unique<Context>();
+    plain->keepShapes = false;
+    Nivo::Testing::LoadUiFonts(*plain);
+    for (int focus : {7, 7, 2, 3, 7, 2}) {
+        std::swap(canvas, plain);
+        CutTexts.clear();
+        Render(frame(focus), 0, 0);
+        const std::vector<uint8_t> drawn = pixels;
+        const size_t cut = CutTexts.size();
+        EXPECT_GT(cut, 0u);
+        EXPECT_GT(Painted(), W * H / 3);
+        std::swap(canvas, plain);
+        CutTexts.clear();
+        Render(frame(focus), 0, 0);
+        EXPECT_TRUE(pixels == drawn) << "focus " << focus;
+        EXPECT_EQ(CutTexts.size(), cut);
+    }
+    EXPECT_GT(canvas->shapeCache.Size(), 100u);
+    EXPECT_EQ(plain->shapeCache.Size(), 0u);
+}
+
 }  // namespace
