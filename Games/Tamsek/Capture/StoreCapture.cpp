@@ -42,7 +42,7 @@ void FitWindow(GLFWwindow* window, int width, int height) {
     for (int i = 0; i < 200; ++i) {
         glfwPollEvents();
         int w = 0, h = 0;
-        glfwGetFramebufferSize(window, &w, &h);
+        Vorn::Window::FramebufferSize(window, w, h);
         if (w == width && h == height) break;
         glfwWaitEventsTimeout(0.005);
     }

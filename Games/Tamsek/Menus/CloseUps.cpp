@@ -1,5 +1,6 @@
 // Hands-on close-ups: which seat's panel goes where and whether the local chef may play; the
 // panels and prompt cards over the play HUD, and the pointer's drags turned into cue input.
+#include "Engine/Platform/Window.h"
 #include "Games/Tamsek/Menus/CloseUps.h"
 
 #define GLFW_INCLUDE_NONE
@@ -112,7 +113,7 @@ void CloseUps::Pointer(const CloseUpsView& view, bool enabled) {
     Point pointer{-1, -1};
     if (down) {
         int width = 1600, height = 900;
-        if (GLFWwindow* w = glfwGetCurrentContext()) glfwGetFramebufferSize(w, &width, &height);
+        if (GLFWwindow* w = glfwGetCurrentContext()) Vorn::Window::FramebufferSize(w, width, height);
         const UI::DesignFit fit = UI::FitDesignSpace(float(width), float(height));
         pointer = {float((in.cursorX * in.cursorScaleX - fit.offset.x) / fit.scale),
                    float((in.cursorY * in.cursorScaleY - fit.offset.y) / fit.scale)};

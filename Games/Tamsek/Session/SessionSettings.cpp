@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "Engine/Platform/Window.h"
 #include "Engine/Online/DiscordPresence.h"
 #include "Games/Tamsek/Menus/Settings.h"
 #include "Games/Tamsek/Session/SessionSettings.h"
@@ -22,7 +23,7 @@ int Session::SettingRow(UI::Canvas& canvas, const std::string& id, const std::st
 
 void Session::DrawSettings(GLFWwindow* window, const std::string& saveError) {
     int fbw = 0, fbh = 0;
-    if (window) glfwGetFramebufferSize(window, &fbw, &fbh);
+    if (window) Vorn::Window::FramebufferSize(window, fbw, fbh);
     else {
         fbw = int(ImGui::GetIO().DisplaySize.x);
         fbh = int(ImGui::GetIO().DisplaySize.y);

@@ -12,6 +12,7 @@
 #include <optional>
 #include <stdexcept>
 
+#include "Engine/Platform/Window.h"
 #include "Games/Tamsek/Data/ControlPrompt.h"
 #include "Games/Tamsek/UI/Controls.h"
 #include "Games/Tamsek/Session/Session.h"
@@ -385,7 +386,7 @@ void TouchTour::Verdict(Session& s, GLFWwindow* window) {
     float ratio = 1;
     if (window) {
         int fw = 0, fh = 0, ww = 0, wh = 0;
-        glfwGetFramebufferSize(window, &fw, &fh);
+        Vorn::Window::FramebufferSize(window, fw, fh);
         glfwGetWindowSize(window, &ww, &wh);
         if (fw > 0 && ww > 0) ratio = float(fw) / float(ww);
     }
