@@ -274,9 +274,9 @@ private:
 // The worker thread's body.
 void GlyphWorkerMain(Context& context);
 
-// Inline: fills and strokes push millions of vertices a frame.
-inline void Context::PushVertex(const ResolvedPaint& p, float x, float y, float coverage) {
-    Vertex& v = vertices.emplace_back();
+// The vertex for paint p at (x, y), written into a zeroed slot. Inline: fills and strokes push
+// millions of vertices a frame.
+inline void SetVertex(Vertex& v, const ResolvedPaint& p, float x, float y, float coverage) {
     v.pos[0] = x;
     v.pos[1] = y;
     for (int i = 0; i < 4; ++i) v.col[i] = p.color[i] * coverage;
@@ -301,6 +301,10 @@ inline void Context::PushVertex(const ResolvedPaint& p, float x, float y, float 
             v.p1[3] = p.row;
         }
     }
+}
+
+inline void Context::PushVertex(const ResolvedPaint& p, float x, float y, float coverage) {
+    SetVertex(vertices.emplace_back(), p, x, y, coverage);
     batchKinds |= 1u << p.kind;
     ++batchKindVertices;
 }

@@ -116,38 +116,6 @@ void Context::FillRect(double x, double y, double width, double height) {
     FillPolygon(corners, fillStyle, 1);
 }
 
-namespace {
-
-// The vertex PushVertex appends for paint p, written into a zeroed slot.
-inline void SetVertex(Vertex& v, const ResolvedPaint& p, float x, float y, float coverage) {
-    v.pos[0] = x;
-    v.pos[1] = y;
-    for (int i = 0; i < 4; ++i) v.col[i] = p.color[i] * coverage;
-    if (p.kind != kVertexSolid) {
-        const double* m = p.inverse;
-        double ux = m[0] * x + m[2] * y + m[4];
-        double uy = m[1] * x + m[3] * y + m[5];
-        if (p.kind == kVertexPattern) {
-            v.uv[0] = static_cast<float>(ux / p.patternScale);
-            v.uv[1] = static_cast<float>(uy / p.patternScaleY);
-            v.p0[3] = kVertexPattern;
-        } else {
-            v.uv[0] = static_cast<float>(ux);
-            v.uv[1] = static_cast<float>(uy);
-            v.p0[0] = p.x0;
-            v.p0[1] = p.y0;
-            v.p0[2] = p.r0;
-            v.p0[3] = static_cast<float>(p.kind);
-            v.p1[0] = p.x1;
-            v.p1[1] = p.y1;
-            v.p1[2] = p.r1;
-            v.p1[3] = p.row;
-        }
-    }
-}
-
-}  // namespace
-
 // The points are cleaned, clipped, measured and offset in scratch arrays the context keeps, and
 // the vertices and indices written straight into the batch: the same numbers PushVertex,
 // PushTriangle and PushQuad would append, without a call or a capacity check each.
