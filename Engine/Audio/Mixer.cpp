@@ -19,6 +19,7 @@
 #endif
 
 #include "Engine/Audio/Device.h"
+#include "Engine/Platform/Cpu.h"
 
 namespace Vorn::Audio {
 
@@ -89,14 +90,6 @@ void TanhFrames(const float* x, double* t, int n) {
 using Double4 = double __attribute__((vector_size(32)));
 using Uint64x4 = uint64_t __attribute__((vector_size(32)));
 
-bool HasAvx2() {
-    static const bool has = [] {
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("avx2") != 0;
-    }();
-    return has;
-}
-
 // The same four frames at a time, for processors with AVX2.
 __attribute__((target("avx2"))) void TanhFramesWide(const float* x, double* t, int n) {
     int f = 0;
@@ -113,7 +106,7 @@ __attribute__((target("avx2"))) void TanhFramesWide(const float* x, double* t, i
 
 void TanhOf(const float* x, double* t, int n) {
 #ifdef VORN_AVX2_PATHS
-    if (HasAvx2()) return TanhFramesWide(x, t, n);
+    if (Vorn::Cpu::HasAvx2()) return TanhFramesWide(x, t, n);
 #endif
     TanhFrames(x, t, n);
 }
@@ -734,7 +727,7 @@ static void MixVoiceChunk(std::vector<Voice>& voices, const SampleTable& table, 
     const auto mix = [&](VoiceCursor& c, Voice& v) {
         if (c.run > 0) {
 #if defined(__x86_64__) && defined(__GNUC__)
-            if (HasAvx2()) MixFastRunWide<Mono>(c, accL, accR);
+            if (Vorn::Cpu::HasAvx2()) MixFastRunWide<Mono>(c, accL, accR);
             else
 #endif
                 MixFastRun<Mono>(c, accL, accR);
@@ -745,7 +738,7 @@ static void MixVoiceChunk(std::vector<Voice>& voices, const SampleTable& table, 
         VoiceCursor c(voices[k], table, n);
 #if defined(__x86_64__) && defined(__GNUC__)
         // Two neighbours that both run windowed through the whole chunk are mixed together.
-        if (c.run == n && k + 1 < voices.size() && HasAvx2() && Windowed(c)) {
+        if (c.run == n && k + 1 < voices.size() && Vorn::Cpu::HasAvx2() && Windowed(c)) {
             VoiceCursor d(voices[k + 1], table, n);
             if (d.run == n && Windowed(d)) {
                 MixWindowPairWide<Mono>(c, d, accL, accR);

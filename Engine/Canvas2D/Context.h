@@ -259,6 +259,10 @@ private:
     ShapeMark MarkShape() const;
     void KeepShape(const ShapeMark& mark);
     void ReplayShape(const ShapeCache::Entry& entry);
+    // With the key built: replays the kept shape, or runs draw, keeping what it makes when the
+    // key comes the second time.
+    template <class Draw>
+    void DrawKept(const Draw& draw);
     void FillKept(const std::vector<Point>& points);
     void StrokeKept(const std::vector<Point>& points, bool closed, double width);
     void RoundRectPoints(double x, double y, double width, double height, double* radii);

@@ -1,5 +1,7 @@
 #include "Engine/Canvas2D/Paint.h"
 
+#include "Engine/Platform/Cpu.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -256,14 +258,6 @@ void Premultiply(const TexelColours& c, uint8_t* row) {
 #if defined(__x86_64__) && defined(__GNUC__)
 #define VORN_WIDE_RAMP 1
 
-bool HasAvx2() {
-    static const bool has = [] {
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("avx2") != 0;
-    }();
-    return has;
-}
-
 bool wideRamp = true;
 
 // Blend eight texels at a time (the same operations), the rest as Blend does them.
@@ -341,7 +335,7 @@ void MakeRampRowInto(const Gradient& gradient, uint8_t* texels) {
         int stop = j;
         while (stop < end && kLevels.at[stop] <= stops[k].offset) ++stop;
 #ifdef VORN_WIDE_RAMP
-        if (wideRamp && HasAvx2()) {
+        if (wideRamp && Vorn::Cpu::HasAvx2()) {
             BlendWide(c, j, stop, stops[k - 1], stops[k]);
             j = stop;
             continue;
@@ -351,7 +345,7 @@ void MakeRampRowInto(const Gradient& gradient, uint8_t* texels) {
         j = stop;
     }
 #ifdef VORN_WIDE_RAMP
-    if (wideRamp && HasAvx2()) {
+    if (wideRamp && Vorn::Cpu::HasAvx2()) {
         PremultiplyWide(c, texels);
         return;
     }

@@ -39,7 +39,7 @@ uint64_t HashBytes(const char* data, size_t n) {
     return h ^ (h >> 32);
 }
 
-ShapeCache::ShapeCache() : slots_(2 * kMaxEntries), seen_(2 * kMaxEntries, 0) {}
+ShapeCache::ShapeCache() : slots_(2 * kMaxEntries), seen_(kMaxEntries) {}
 
 size_t ShapeCache::SlotOf(uint64_t hash) const {
     const size_t mask = slots_.size() - 1;
@@ -47,27 +47,6 @@ size_t ShapeCache::SlotOf(uint64_t hash) const {
         const Slot& s = slots_[i];
         if (s.entry < 0 || (s.hash == hash && Matches(entries_[static_cast<size_t>(s.entry)]))) return i;
     }
-}
-
-bool ShapeCache::Seen(uint64_t hash) {
-    hash |= 1;  // never 0
-    const size_t mask = seen_.size() - 1;
-    for (size_t i = hash & mask;; i = (i + 1) & mask) {
-        if (seen_[i] == hash) return true;
-        if (seen_[i] != 0) continue;
-        if (seenCount_ >= kMaxEntries) {
-            ForgetSeen();
-            i = hash & mask;
-        }
-        seen_[i] = hash;
-        ++seenCount_;
-        return false;
-    }
-}
-
-void ShapeCache::ForgetSeen() {
-    std::fill(seen_.begin(), seen_.end(), 0);
-    seenCount_ = 0;
 }
 
 const ShapeCache::Entry* ShapeCache::Find(bool& keep) {
@@ -85,7 +64,7 @@ const ShapeCache::Entry* ShapeCache::Find(bool& keep) {
         next_ = static_cast<size_t>(at) + 1;
         return &entries_[static_cast<size_t>(at)];
     }
-    keep = Seen(hash_);
+    keep = seen_.Seen(hash_);
     misses_ = keep ? 0 : misses_ + 1;
     return nullptr;
 }
@@ -203,7 +182,7 @@ void ShapeCache::ReadPoints(const Entry& e, double* numbers, std::vector<Point>&
 void ShapeCache::Clear() {
     entries_.clear();
     std::fill(slots_.begin(), slots_.end(), Slot{});
-    ForgetSeen();
+    seen_.Forget();
     used_ = 0;
     next_ = 0;
 }
@@ -249,6 +228,22 @@ void Context::ReplayShape(const ShapeCache::Entry& e) {
     batchKindVertices += e.vertices;
 }
 
+template <class Draw>
+void Context::DrawKept(const Draw& draw) {
+    bool keep = false;
+    if (const ShapeCache::Entry* e = shapeCache.Find(keep)) {
+        ReplayShape(*e);
+        return;
+    }
+    if (!keep || vertices.size() > kMaxPendingVertices) {
+        draw();
+        return;
+    }
+    const ShapeMark mark = MarkShape();
+    draw();
+    KeepShape(mark);
+}
+
 void Context::FillKept(const std::vector<Point>& points) {
     if (!keepShapes || fillStyle.kind != Paint::kSolid || points.size() < ShapeCache::kMinKeyPoints ||
         points.size() > ShapeCache::kMaxKeyPoints || clipPolygon.size() > ShapeCache::kMaxKeyPoints ||
@@ -263,18 +258,7 @@ void Context::FillKept(const std::vector<Point>& points) {
     shapeCache.Add(R.color);
     shapeCache.AddPoints(clipPolygon);
     shapeCache.AddPoints(points);
-    bool keep = false;
-    if (const ShapeCache::Entry* e = shapeCache.Find(keep)) {
-        ReplayShape(*e);
-        return;
-    }
-    if (!keep || vertices.size() > kMaxPendingVertices) {
-        FillPolygon(points, fillStyle, 1);
-        return;
-    }
-    const ShapeMark mark = MarkShape();
-    FillPolygon(points, fillStyle, 1);
-    KeepShape(mark);
+    DrawKept([&] { FillPolygon(points, fillStyle, 1); });
 }
 
 void Context::StrokeKept(const std::vector<Point>& points, bool closed, double width) {
@@ -295,18 +279,7 @@ void Context::StrokeKept(const std::vector<Point>& points, bool closed, double w
     shapeCache.Add(lineJoin);
     shapeCache.Add(closed);
     shapeCache.AddPoints(points);
-    bool keep = false;
-    if (const ShapeCache::Entry* e = shapeCache.Find(keep)) {
-        ReplayShape(*e);
-        return;
-    }
-    if (!keep || vertices.size() > kMaxPendingVertices) {
-        StrokeGeometry(points, closed, width, strokeStyle, lineCap);
-        return;
-    }
-    const ShapeMark mark = MarkShape();
-    StrokeGeometry(points, closed, width, strokeStyle, lineCap);
-    KeepShape(mark);
+    DrawKept([&] { StrokeGeometry(points, closed, width, strokeStyle, lineCap); });
 }
 
 void Context::RoundRect(double x, double y, double width, double height, double* radii) {

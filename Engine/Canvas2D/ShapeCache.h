@@ -20,6 +20,7 @@
 
 #include "Engine/Canvas2D/Batch.h"
 #include "Engine/Canvas2D/State.h"
+#include "Engine/Platform/SeenKeys.h"
 
 namespace Vorn::Canvas2D {
 
@@ -93,8 +94,6 @@ private:
         int32_t entry = -1;
     };
     size_t SlotOf(uint64_t hash) const;
-    bool Seen(uint64_t hash);
-    void ForgetSeen();
     // A new entry under the key built with `bytes` of data after it; null when it may not be kept.
     Entry* Make(size_t bytes);
     bool Matches(const Entry& e) const {
@@ -106,8 +105,7 @@ private:
     uint64_t hash_ = 0;
     std::vector<Entry> entries_;
     std::vector<Slot> slots_;
-    std::vector<uint64_t> seen_;  // hashes of keys met once, open addressing (0 is free)
-    size_t seenCount_ = 0;
+    SeenKeys seen_;  // keys met once, not kept yet
     std::vector<unsigned char> block_;
     size_t used_ = 0;
     size_t next_ = 0;  // the entry tried first

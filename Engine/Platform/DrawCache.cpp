@@ -1,5 +1,7 @@
 #include "Engine/Platform/DrawCache.h"
 
+#include "Engine/Platform/SeenKeys.h"
+
 #include <imgui_internal.h>
 
 #include <algorithm>
@@ -37,39 +39,18 @@ struct Table {
     std::vector<uint64_t> hashes = std::vector<uint64_t>(2 * kMaxEntries, 0);
     // The list states seen, so that a key carries a small number instead of the state itself.
     std::vector<State> states;
-    // The hashes of keys met once and not kept yet, open addressing (0 is free).
-    std::vector<uint64_t> seen = std::vector<uint64_t>(2 * kMaxEntries, 0);
-    size_t seenCount = 0;
+    SeenKeys seen{kMaxEntries};  // keys met once and not kept yet
     uint32_t generation = 0;  // counts the clearings, which renumber the states
 
     size_t Slot(std::string_view key, uint64_t hash) const {
         for (size_t i = hash & (slots.size() - 1);; i = (i + 1) & (slots.size() - 1))
             if (slots[i] < 0 || (hashes[i] == hash && entries[size_t(slots[i])].key == key)) return i;
     }
-    // True when the hash was met before; else it is noted.
-    bool Seen(uint64_t hash) {
-        hash |= 1;  // never 0
-        for (size_t i = hash & (seen.size() - 1);; i = (i + 1) & (seen.size() - 1)) {
-            if (seen[i] == hash) return true;
-            if (seen[i] != 0) continue;
-            if (seenCount >= kMaxEntries) {
-                ForgetSeen();
-                i = hash & (seen.size() - 1);
-            }
-            seen[i] = hash;
-            ++seenCount;
-            return false;
-        }
-    }
-    void ForgetSeen() {
-        std::fill(seen.begin(), seen.end(), 0);
-        seenCount = 0;
-    }
     void Clear() {
         entries.clear();
         std::fill(slots.begin(), slots.end(), -1);
         states.clear();
-        ForgetSeen();
+        seen.Forget();
         ++generation;
     }
 };
@@ -147,7 +128,7 @@ Found Replay(ImDrawList* list, Key& key) {
     if (key.Full()) return Found::Run;
     const uint64_t hash = HashOf(key.Bytes());
     const int found = t.slots[t.Slot(key.Bytes(), hash)];
-    if (found < 0) return t.Seen(hash) ? Found::Keep : Found::Run;
+    if (found < 0) return t.seen.Seen(hash) ? Found::Keep : Found::Run;
     const Entry& e = t.entries[size_t(found)];
     const int vertices = int(e.vertices.size()), indices = int(e.indices.size());
     if (sizeof(ImDrawIdx) == 2 && list->_VtxCurrentIdx + unsigned(vertices) + kIndexRoom >= (1u << 16)) return Found::Run;

@@ -7,6 +7,7 @@
 #include <immintrin.h>
 #endif
 
+#include "Engine/Platform/Cpu.h"
 #include "Games/Nivo/Data/Loader.h"
 #include "Games/Nivo/Simulation/Rounds.h"
 
@@ -167,14 +168,6 @@ void RelaxPlain(const int32_t* start, const int32_t* slot, double* xs, double* y
 
 #if defined(__x86_64__) && defined(__GNUC__)
 #define NIVO_WIDE_WATER 1
-
-bool HasAvx2() {
-    static const bool has = [] {
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("avx2") != 0;
-    }();
-    return has;
-}
 
 // For each set of four lanes chosen (a four-bit mask): the 32-bit lanes that bring the chosen
 // doubles to the front in order, the same for 32-bit values, and how many were chosen.
@@ -628,7 +621,7 @@ void FlowPlain(Round& r, double h) { Flow<false>(r, h); }
 
 void Round::FlowWater(double h) {
 #ifdef NIVO_WIDE_WATER
-    if (wideWater && HasAvx2()) return FlowWide(*this, h);
+    if (wideWater && Vorn::Cpu::HasAvx2()) return FlowWide(*this, h);
 #endif
     FlowPlain(*this, h);
 }

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "Engine/Platform/Cpu.h"
 #include "Games/Veyl/Video/Mpeg1IdctLanes.h"
 
 namespace Vorn::Video::Idct {
@@ -104,10 +105,7 @@ void Sse2(int32_t* block, uint8_t* dest, int stride, bool intra) { RunSse2(block
 void ScalarResidual(int32_t* block, int16_t* out) { RunScalar(block, ResidualSink{out}); }
 void Sse2Residual(int32_t* block, int16_t* out) { RunSse2(block, ResidualSink{out}); }
 
-bool HaveAvx2() {
-  static const bool have = __builtin_cpu_supports("avx2");
-  return have;
-}
+bool HaveAvx2() { return Vorn::Cpu::HasAvx2(); }
 
 Function Best() { return HaveAvx2() ? &Avx2 : &Sse2; }
 ResidualFunction BestResidual() { return HaveAvx2() ? &Avx2Residual : &Sse2Residual; }

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "Engine/Platform/Cpu.h"
 #include "Games/Veyl/Video/Mpeg1SynthLanes.h"
 
 namespace Vorn::Video::Synth {
@@ -72,6 +73,6 @@ void Sse2(const int32_t (*values)[RowSteps], float* v, int v_pos, float* out) {
   Frame<Sse2Lanes>(values, v, v_pos, out);
 }
 
-Function Best() { return __builtin_cpu_supports("avx2") ? &Avx2 : &Sse2; }
+Function Best() { return Vorn::Cpu::HasAvx2() ? &Avx2 : &Sse2; }
 
 }  // namespace Vorn::Video::Synth
