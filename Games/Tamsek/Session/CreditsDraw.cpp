@@ -40,7 +40,7 @@ void Session::OpenCredits(Screen returnTo, bool keepScene) {
     creditsRoll.scrollReset = true;
     screen = Screen::Credits;
     screenTime = 0;
-    ResetLocalInput();
+    seats.ResetLocalInput();
 }
 
 void Session::DrawCredits() {
@@ -48,7 +48,7 @@ void Session::DrawCredits() {
     view.back = [this] {
         screen = creditsReturn;
         screenTime = 0;
-        ResetLocalInput();
+        seats.ResetLocalInput();
     };
     view.watchOpening = [this] { StartStory("cinematics/opening.lua", Screen::Credits, false); };
     view.watchEnding = [this] { StartStory("cinematics/ending.lua", Screen::Credits, false); };

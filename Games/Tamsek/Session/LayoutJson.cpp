@@ -155,9 +155,10 @@ std::vector<Point> NavGrid::TourPath(const TourGrid& grid, Point start, Point go
     return path;
 }
 
-std::string Session::LayoutJsonText() {
-    if (!sim) return {};
-    const Sim& k = *sim;
+std::string LayoutJsonText(const Session& session) {
+    if (!session.sim) return {};
+    const Sim& k = *session.sim;
+    const DataSet& data = session.data;
     const Kitchen& lay = k.Layout();
     const Point lo{lay.x0, lay.y0}, hi{lay.x1, lay.y1};
     const Point playMax = lay.exterior ? Point{hi.x + lay.patioWidth, hi.y + 0.45f} : hi;
@@ -166,7 +167,7 @@ std::string Session::LayoutJsonText() {
                     ",\"exterior\":" + (lay.exterior ? "true" : "false") + ",\"min\":" + PointText(lo) +
                     ",\"max\":" + PointText(hi) + ",\"playMax\":" + PointText(playMax) +
                     ",\"chefRadius\":" + Fixed(data.chefRadius) + ",\"new\":[";
-    const std::vector<std::string> fresh = NewForShift(*this);
+    const std::vector<std::string> fresh = NewForShift(session);
     for (size_t i = 0; i < fresh.size(); ++i) j += (i ? "," : "") + Quoted(fresh[i]);
     j += "],\"stations\":[";
     std::vector<const Station*> windows;
@@ -179,7 +180,7 @@ std::string Session::LayoutJsonText() {
     }
     j += "],\"windows\":[";
     const std::vector<WallRect> obstacles = Obstacles(lay);
-    const TourGrid grid = NavGrid::Build(*this);
+    const TourGrid grid = NavGrid::Build(session);
     const Point from = lay.spawns.empty() ? Point{(lo.x + hi.x) * 0.5f, (lo.y + hi.y) * 0.5f} : lay.spawns[0];
     for (size_t w = 0; w < windows.size(); ++w) {
         const Station& win = *windows[w];
@@ -222,7 +223,7 @@ std::string Session::LayoutJsonText() {
 }
 
 void Session::LayoutJson(const std::string& file) {
-    const std::string text = LayoutJsonText();
+    const std::string text = LayoutJsonText(*this);
     if (text.empty()) return;
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     if (!out) return;

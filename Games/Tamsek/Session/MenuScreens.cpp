@@ -11,6 +11,7 @@
 #include "Games/Tamsek/Menus/Network.h"
 #include "Games/Tamsek/Menus/Pause.h"
 #include "Games/Tamsek/Menus/Title.h"
+#include "Games/Tamsek/Session/ChefProfile.h"
 #include "Games/Tamsek/UI/Canvas.h"
 #include "Games/Tamsek/UI/Controls.h"
 #include "Games/Tamsek/UI/Text.h"
@@ -25,9 +26,7 @@ void Session::TitleEntry(const std::string& id) {
     } else if (id == "trophies") {
         screen = Screen::Trophies;
     } else if (id == "chef") {
-        chefReturn = Screen::Title;
-        chefTurn = 0;
-        screen = Screen::Chef;
+        OpenChefCreator(*this, Screen::Title);
     } else if (id == "settings") {
         OpenSettings();
     } else if (id == "credits") {
@@ -79,11 +78,7 @@ void Session::DrawNetwork() {
         LeaveRoom();
         screen = Screen::Title;
     };
-    view.chef = [this] {
-        chefReturn = Screen::Network;
-        chefTurn = 0;
-        screen = Screen::Chef;
-    };
+    view.chef = [this] { OpenChefCreator(*this, Screen::Network); };
     network.Draw(view);
 }
 
@@ -110,7 +105,7 @@ void Session::DrawPause(GLFWwindow* window, const std::string& saveError) {
                    .crew = crew.empty() ? nullptr : &crew, .saveError = saveError};
     view.resume = [this] {
         paused = false;
-        ResetLocalInput();
+        seats.ResetLocalInput();
     };
     view.openSettings = [this] { OpenSettings(); };
     view.restart = [this] {

@@ -30,7 +30,7 @@ PlayHudView Session::HudView() {
     v.lessonText = [this] { return LessonText(); };
     v.pause = [this] {
         paused = true;
-        ResetLocalInput();
+        seats.ResetLocalInput();
     };
     v.nextIntroTip = [this] { NextIntroTip(); };
     v.watchReviveAd = [this] { WatchReviveAd(); };

@@ -3,7 +3,9 @@
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <string>
 
 #include "Engine/Platform/Gamepads.h"
@@ -284,6 +286,14 @@ void SeatMap::PollDevices(std::array<bool, kSeats>& seatActive, bool allowed, bo
         f.moveX = (z - x) * 0.70710677f;
         f.moveZ = (z + x) * 0.70710677f;
     }
+}
+
+void SeatMap::ResetLocalInput() {
+    InputFrames::Clear(frames);
+    Vorn::Input::InputState& in = Vorn::Input::State();
+    std::fill(std::begin(in.keyDown), std::end(in.keyDown), false);
+    std::fill(std::begin(in.keyPressed), std::end(in.keyPressed), false);
+    HoldAllPads();
 }
 
 }  // namespace Tamsek

@@ -80,6 +80,8 @@ struct SeatMap {
     void TakeFrames(std::array<InputFrame, kSeats>& out);
     // Every joystick waits until all its buttons are up before it acts again.
     void HoldAllPads() { padHold.fill(true); }
+    // Clears the frames and the engine's held and pressed keys, and holds every joystick.
+    void ResetLocalInput();
 };
 
 }  // namespace Tamsek

@@ -19,6 +19,7 @@
 #include "Games/Tamsek/Data/Art/InterfaceAssets.h"
 #include "Games/Tamsek/Data/Sound/SoundCatalog.h"
 #include "Games/Tamsek/Session/Room/NetworkConfig.h"
+#include "Games/Tamsek/Session/SessionInterface.h"
 
 namespace Tamsek {
 
@@ -170,7 +171,7 @@ Session::Session(bool audio, Vorn::Games::GameSpec gameSpec, const std::string& 
         LoadMenuSkin(GameFile(spec, "Art/Menu"));
         LoadFolderTextures(GameFile(spec, "Art/Icons"));
     }
-    StartInterface();
+    StartInterface(*this);
     SetPalette(Palettes::IndexOf(spec.artStyle));
     const CursorSpots spots = ReadCursorSpots(GameFile(spec, "Art/Cursor/cursor.txt"));
     Vorn::Window::SetCustomCursor(0, GameFile(spec, "Art/Cursor/arrow.png").string(), spots.arrowX, spots.arrowY);
@@ -179,7 +180,7 @@ Session::Session(bool audio, Vorn::Games::GameSpec gameSpec, const std::string& 
 
     sim = MakeSim();
     sim->StartShift(data, 1, {}, 1, nullptr);
-    RebuildKitchen();
+    renderer.BuildKitchen(data, sim->Layout());
     Vorn::Loading::Step("tamsek kitchen");
 
     // The menus show a kitchen that cooks forever: nothing finishes or burns behind them.
@@ -200,7 +201,7 @@ Session::Session(bool audio, Vorn::Games::GameSpec gameSpec, const std::string& 
 Session::~Session() {
     if (!recorder.path.empty() && !recorder.samples.empty()) recorder.WriteWav();
     if (glfwGetCurrentContext()) {
-        StopInterface();
+        StopInterface(*this);
     }
 }
 
@@ -227,7 +228,7 @@ void Session::ApplySettings(const Vorn::Settings::UserSettings& s) {
     volume = s.volume;
     sound.masterVolume.store(s.volume);
     language = s.language;
-    SetInterfaceLanguage();
+    SetInterfaceLanguage(language);
     sensitivity = s.sensitivity;
     ambienceVolume = s.ambienceVolume;
     musicVolume = s.musicVolume;
@@ -298,19 +299,11 @@ void Session::CancelDisplayTrial() {
     settings.settingsStatus = "Previous display settings restored.";
 }
 
-void Session::ResetLocalInput() {
-    InputFrames::Clear(seats.frames);
-    Vorn::Input::InputState& in = Vorn::Input::State();
-    std::fill(std::begin(in.keyDown), std::end(in.keyDown), false);
-    std::fill(std::begin(in.keyPressed), std::end(in.keyPressed), false);
-    seats.HoldAllPads();
-}
-
 void Session::CloseSettings() {
     CancelDisplayTrial();
     settings.settingsModal = false;
     settings.resetConfirm = false;
-    ResetLocalInput();
+    seats.ResetLocalInput();
 }
 
 void Session::SetPaused(GLFWwindow*, bool pause) {
@@ -367,11 +360,7 @@ void Session::SetPalette(int index) {
     renderer.sunTintScale = p.sunTint;
     renderer.ambientScale = p.ambient;
     SetInterfacePalette(p);
-    if (sim) RebuildKitchen();
-}
-
-void Session::RebuildKitchen() {
-    renderer.BuildKitchen(data, sim->Layout());
+    if (sim) renderer.BuildKitchen(data, sim->Layout());
 }
 
 

@@ -138,13 +138,10 @@ public:
     void CloseSettings();
     bool ResetProgress();
     void SetPalette(int index);
-    // The main renderer's static kitchen from the data set and the Sim's layout.
-    void RebuildKitchen();
 
     // ---- shifts ----
     void StartShift();
     void FinishShift();
-    void SeatPeers();
     void OfferRevive();
     std::vector<int32_t> ShiftUpgrades() const;
     std::vector<int32_t> OwnedUpgradeIndices() const;
@@ -152,11 +149,6 @@ public:
     static std::string RestaurantName(const UpgradeDef& upgrade);
     void AddToast(const std::string& text, float seconds);
     static int ForcedCrew();
-    // Reads TAMSEK_PLAYERS's value as ForcedCrew does (nothing: 0).
-    static int CrewFromText(const char* value);
-    // Saves the profile; a failure is reported on standard error and in a toast, and the profile
-    // in memory stays as it is. Returns the save's result.
-    bool SaveProfile();
 
     // ---- seats ----
     Vorn::Input::PlayerInput PollSeats();
@@ -167,24 +159,13 @@ public:
     int KeyboardChefSeat() const;
     int ClientSlot() const;
     void UpdateEmoteWheel();
-    void ResetLocalInput();
 
     // ---- frame ----
     void Render(int width, int height);
-    void CountFrame() { ++frameCounter; }
+    void CountFrame();
     void Suspend();
     void Resume();
-    void TouchSuspend();
-    void TouchResume();
     void NextIntroTip();
-    // The session's hold on the interface kit (SessionInterface.cpp): its art and
-    // control records at start and end, and what it is handed when settings, palette or frame change.
-    void StartInterface();
-    void StopInterface();
-    void SetInterfaceLanguage();
-    void SetInterfacePalette(const Palette& palette);
-    void PlayMenuSounds();
-    void ShareSafeArea();
     void IncidentToasts();
     // The interface pass: a picture sheet when a fixture asks for one (Games/Tamsek/Menus/Sheets.h),
     // else the screen and the trophy toast.
@@ -249,17 +230,8 @@ public:
 
     // ---- --ui-screen fixtures: one screen in a prepared state; unknown names throw ----
     void ApplyUiScreen(const std::string& name);
-    void FixtureSoloSeat();
-    void FixtureQuickShift();
-    void FixtureBusyKitchen();
-    void FixtureStandAt(int32_t seat, int32_t station);
-    bool FixtureBatch(int32_t seat, int32_t station, int32_t cuts);
-    void GiveRoll(int32_t seat, bool withFul);
 
     // ---- chef profile, title entries and the service window ----
-    // The saved chef's name without control characters, ";" and "=", at most 24 bytes cut on a
-    // UTF-8 character boundary; "Chef" when nothing is left.
-    static std::string CleanChefName(const std::string& name);
     Chef LocalChef() const;
     void ApplyChefProfile();
     void PlayFromTitle();
@@ -324,8 +296,7 @@ public:
     void LoadCredits();
     void OpenCredits(Screen returnTo, bool keepScene);
     bool EndingReplayEnabled() const;
-    // The seat block of a new session: no devices seen, keyboard prompts.
-    static SeatMap InitInput() { return SeatMap(); }
+    static SeatMap InitInput();
 
     // ---- days (Session/SessionDays.cpp) ----
     // The campaign's day paths, then every shift path holding "endless".
@@ -458,12 +429,6 @@ public:
     void TourVerdict(int kind, int frames, int flagA, int flagB);
     void RunReport();
     void LayoutJson(const std::string& file);
-    std::string LayoutJsonText();
-
-    // Draws the kitchen of a Sim into a window rectangle (x, y, width, height from the top left)
-    // through the renderer's frame pass.
-    void DrawKitchen(Renderer& renderer, const DataSet& dataSet, const Kitchen& kitchen, const Sim& kitchenSim,
-                     int width, int height, float step, const UI::Rect& viewport);
 
     // ---- state, in set-up order ----
     Vorn::Games::GameSpec spec;

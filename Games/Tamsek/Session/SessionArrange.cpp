@@ -31,7 +31,7 @@ void Session::LoadShift(const std::string& path) {
     sim->StartShift(data, std::clamp(localCrew, 1, 8), ShiftUpgrades(), 0, &profile.layout);
     for (Chef& c : sim->chefs) c.active = 0;
     feedback.sim = sim.get();
-    RebuildKitchen();
+    renderer.BuildKitchen(data, sim->Layout());
     EnterArrange();
 }
 
@@ -151,12 +151,12 @@ void Session::EndArrange(bool keep) {
     e.arrangeSim.reset();
     e.dragIndex = -1;
     renderer.markedStation = -1;
-    if (sim) RebuildKitchen();
+    if (sim) renderer.BuildKitchen(data, sim->Layout());
     screen = arrangeReturn;
     screenTime = 0;
     paused = screen == Screen::Play;
     e.activeHandle = -1;
-    ResetLocalInput();
+    seats.ResetLocalInput();
 }
 
 }  // namespace Tamsek

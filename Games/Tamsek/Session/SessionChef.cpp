@@ -2,11 +2,13 @@
 // service window that opens a held kitchen.
 #include <algorithm>
 
+#include "Games/Tamsek/Session/ChefProfile.h"
 #include "Games/Tamsek/Session/Session.h"
+#include "Games/Tamsek/Session/ShiftFlow.h"
 
 namespace Tamsek {
 
-std::string Session::CleanChefName(const std::string& name) {
+std::string CleanChefName(const std::string& name) {
     std::string out;
     for (const char ch : name) {
         const unsigned char c = static_cast<unsigned char>(ch);
@@ -20,6 +22,12 @@ std::string Session::CleanChefName(const std::string& name) {
         out.resize(cut);
     }
     return out.empty() ? "Chef" : out;
+}
+
+void OpenChefCreator(Session& session, Screen returnTo) {
+    session.chefReturn = returnTo;
+    session.chefTurn = 0;
+    session.screen = Screen::Chef;
 }
 
 Chef Session::LocalChef() const {
@@ -39,7 +47,7 @@ void Session::ApplyChefProfile() {
     if (profile.chef_style < 0) profile.chef_style = profile.chef_build != 0 ? 1 : 0;
     profile.chef_name = CleanChefName(profile.chef_name);
     profile.chef_created = true;
-    SaveProfile();
+    SaveProfile(*this);
 
     for (const AchievementDef& a : data.achievements)
         if (a.kind == "chef" && a.argument.empty() && a.goal <= 1 && !profile.trophy.count(a.id)) UnlockTrophy(a);
@@ -73,9 +81,7 @@ void Session::PlayFromTitle() {
     localCrew = 1;
     seats.Reset();
     if (!profile.chef_created) {
-        chefReturn = Screen::Play;  // the creator goes on to play from the title
-        chefTurn = 0;
-        screen = Screen::Chef;
+        OpenChefCreator(*this, Screen::Play);  // the creator goes on to play from the title
         screenTime = 0;
         return;
     }
@@ -106,9 +112,7 @@ void Session::OpenNetwork() {
     if (profile.chef_created) {
         screen = Screen::Network;
     } else {
-        chefReturn = Screen::Network;
-        chefTurn = 0;
-        screen = Screen::Chef;
+        OpenChefCreator(*this, Screen::Network);
     }
     screenTime = 0;
 }
@@ -119,7 +123,7 @@ void Session::OpenWindow(float dt) {
     if (sim->handsOnDone && !profile.IntroSeen("hands_on") && !studioState.studioPreview && tourKind == 0 &&
         !sandbox && screen == Screen::Play) {
         profile.MarkIntroSeen("hands_on");
-        SaveProfile();
+        SaveProfile(*this);
     }
     const bool inviteShown = pendingInvite != 0 || !inviteError.empty();
     if (!sim->clockHeld || sandbox || paused || inviteShown || screen != Screen::Play || windowCountdown <= 0 ||
@@ -128,7 +132,7 @@ void Session::OpenWindow(float dt) {
     windowCountdown = std::max(0.0f, windowCountdown - dt);
     if (windowCountdown == 0 && sim->IsLessonDone()) {
         sim->clockHeld = 0;
-        ResetLocalInput();
+        seats.ResetLocalInput();
         AddToast("The window is open. Welcome your guests!", 2.5f);
     }
 }

@@ -1,4 +1,5 @@
 // The saved chef, the chef creator's confirm, the title's entries and the service window.
+#include "Games/Tamsek/Session/ChefProfile.h"
 #include "Games/Tamsek/Session/SessionTestSupport.h"
 
 using namespace Tamsek;
@@ -27,7 +28,7 @@ TEST_F(ChefProfile, NamesAreCleanedAndCutOnALetter) {
         {Repeat("a", 30), Repeat("a", 24)},
     };
     for (const auto& c : cases) {
-        const std::string got = Session::CleanChefName(c.in);
+        const std::string got = CleanChefName(c.in);
         EXPECT_EQ(got, c.out) << c.in;
         EXPECT_LE(got.size(), 24u);
     }

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <stdexcept>
 
+#include "Games/Tamsek/Session/ChefProfile.h"
 #include "Games/Tamsek/Session/Session.h"
 
 namespace Tamsek {
@@ -51,10 +52,9 @@ int32_t StationIndex(const Sim& sim, const std::string& id) {
     return -1;
 }
 
-}  // namespace
-
-void Session::FixtureSoloSeat() {
-    localCrew = 1;
+void FixtureSoloSeat(Session& session) {
+    session.localCrew = 1;
+    SeatMap& seats = session.seats;
     seats.Reset();
     if (seats.lastMode >= 1 && seats.lastMode <= 3 && seats.lastPad >= 0 && seats.lastPad < kPadSlots)
         seats.padSeat[size_t(seats.lastPad)] = 0;
@@ -62,64 +62,66 @@ void Session::FixtureSoloSeat() {
         seats.keyboardSeat = 0;
 }
 
-void Session::FixtureQuickShift() {
-    quickStart = true;
-    StartShift();
-    introTip = -1;
-    sim->handsOnDone = 1;
-    sim->clockHeld = 0;
+void FixtureQuickShift(Session& session) {
+    session.quickStart = true;
+    session.StartShift();
+    session.introTip = -1;
+    session.sim->handsOnDone = 1;
+    session.sim->clockHeld = 0;
 }
 
-void Session::FixtureBusyKitchen() {
+void FixtureBusyKitchen(Sim& sim) {
     const std::array<InputFrame, kSeats> none{};
     for (int i = 0; i < 14400; ++i) {
         int32_t waiting = 0;
-        for (const Customer& c : sim->customers) waiting += c.state == 1 || c.state == 2;
-        if (waiting > 2 || sim->finished) break;
-        sim->Tick(none);
+        for (const Customer& c : sim.customers) waiting += c.state == 1 || c.state == 2;
+        if (waiting > 2 || sim.finished) break;
+        sim.Tick(none);
     }
-    sim->events.clear();
+    sim.events.clear();
 }
 
-void Session::FixtureStandAt(int32_t seat, int32_t station) {
-    Chef& c = sim->chefs[size_t(seat)];
-    const Station& s = sim->stations[size_t(station)];
+void FixtureStandAt(Sim& sim, int32_t seat, int32_t station) {
+    Chef& c = sim.chefs[size_t(seat)];
+    const Station& s = sim.stations[size_t(station)];
     c.position = c.previousPosition = {s.position.x + 0.86f * std::cos(s.facing), s.position.y + 0.86f * std::sin(s.facing)};
     c.velocity = {};
     c.facing = s.facing + 3.14159f;
     c.target = station;
 }
 
-bool Session::FixtureBatch(int32_t seat, int32_t station, int32_t cuts) {
-    Station& s = sim->stations[size_t(station)];
-    if (!sim->HandsOnBatch(s, 7200)) return false;
+bool FixtureBatch(Sim& sim, int32_t seat, int32_t station, int32_t cuts) {
+    Station& s = sim.stations[size_t(station)];
+    if (!sim.HandsOnBatch(s, 7200)) return false;
     s.state = uint8_t(CookState::Cooking);
-    s.deadline = sim->tick + 119880;
+    s.deadline = sim.tick + 119880;
     s.beat = 3600;
     s.window = 1200;
     s.cueChef = seat;
     s.cueActive = 1;
     if (cuts < 0) {
-        s.cueStart = sim->tick - 3720;
+        s.cueStart = sim.tick - 3720;
         s.triedBits = s.hitBits = 1;
     } else {
-        s.cueStart = sim->tick - cuts * 3600 - 120;
+        s.cueStart = sim.tick - cuts * 3600 - 120;
         s.triedBits = s.hitBits = uint8_t((2 << cuts) - 1);
     }
     s.cueEnd = s.cueStart + int64_t(s.steps) * 3600;
     return true;
 }
 
-void Session::GiveRoll(int32_t seat, bool withFul) {
+void GiveRoll(Sim& sim, const DataSet& data, int32_t seat, bool withFul) {
     const int32_t roll = IndexOf(data.containerIndex, "roll");
     if (roll < 0) return;
-    Dish& d = sim->CreateDish(roll, 0);
+    Dish& d = sim.CreateDish(roll, 0);
     const int32_t ful = IndexOf(data.componentIndex, "ful");
     if (withFul && ful >= 0) d.AddCount(ful, 1);
-    Chef& c = sim->chefs[size_t(seat)];
-    if (c.hands[0] >= 0) sim->DestroyDish(c.hands[0]), c.hands[0] = -1;
-    sim->MoveDish(d.id, ItemPlace{ItemPlace::Chef, int16_t(seat), 0});
+    Chef& c = sim.chefs[size_t(seat)];
+    if (c.hands[0] >= 0) sim.DestroyDish(c.hands[0]), c.hands[0] = -1;
+    sim.MoveDish(d.id, ItemPlace{ItemPlace::Chef, int16_t(seat), 0});
 }
+
+}  // namespace
 
 void Session::ApplyUiScreen(const std::string& requested) {
     std::string name = requested;
@@ -145,7 +147,7 @@ void Session::ApplyUiScreen(const std::string& requested) {
     }
     if (name == "lobby" || name == "crew8-lobby") {
         if (name == "lobby") {
-            FixtureSoloSeat();
+            FixtureSoloSeat(*this);
         } else {
             localCrew = 8;
             seats.Reset();
@@ -158,15 +160,13 @@ void Session::ApplyUiScreen(const std::string& requested) {
         return;
     }
     if (name == "arrange") {
-        FixtureSoloSeat();
+        FixtureSoloSeat(*this);
         screen = Screen::Lobby;
         LoadShift(shiftPath);
         return;
     }
     if (name == "chef") {
-        chefReturn = Screen::Title;
-        chefTurn = 0;
-        screen = Screen::Chef;
+        OpenChefCreator(*this, Screen::Title);
         return;
     }
     if (name == "help") {
@@ -223,16 +223,16 @@ void Session::ApplyUiScreen(const std::string& requested) {
         return;
     }
     if (name == "play" || name == "intro" || name == "pause") {
-        FixtureSoloSeat();
+        FixtureSoloSeat(*this);
         StartShift();
         if (name != "intro") introTip = -1;
         paused = name == "pause";
         return;
     }
     if (name == "orders" || name == "orders-held") {
-        FixtureSoloSeat();
-        FixtureQuickShift();
-        FixtureBusyKitchen();
+        FixtureSoloSeat(*this);
+        FixtureQuickShift(*this);
+        FixtureBusyKitchen(*sim);
         recipeBook = true;
         if (name == "orders-held") {
             const int32_t pot = StationIndex(*sim, "pot_ful");
@@ -242,8 +242,8 @@ void Session::ApplyUiScreen(const std::string& requested) {
                 Station& s = sim->stations[size_t(pot)];
                 s.state = uint8_t(CookState::Ready);
                 s.portions = s.maxPortions;
-                GiveRoll(0, true);
-                FixtureStandAt(0, pot);
+                GiveRoll(*sim, data, 0, true);
+                FixtureStandAt(*sim, 0, pot);
                 std::array<InputFrame, kSeats> frames{};
                 frames[0].interact = 1;
                 sim->Tick(frames);
@@ -260,11 +260,11 @@ void Session::ApplyUiScreen(const std::string& requested) {
         localCrew = 8;
         seats.Reset();
         seats.keyboardSeat = 0;
-        FixtureQuickShift();
-        FixtureBusyKitchen();
+        FixtureQuickShift(*this);
+        FixtureBusyKitchen(*sim);
         const bool hands = name == "crew8-hands";
         for (int32_t l = 0; l < 8; ++l)
-            if (l % 4 != 3 && !(hands && l == 5)) GiveRoll(l, l % 2 == 1);
+            if (l % 4 != 3 && !(hands && l == 5)) GiveRoll(*sim, data, l, l % 2 == 1);
         if (hands) {
             handsOnPlay = true;
             sim->handsOnEnabled = 1;
@@ -275,7 +275,7 @@ void Session::ApplyUiScreen(const std::string& requested) {
             for (const auto& cook : cooks) {
                 const int32_t at = StationIndex(*sim, cook.station);
                 if (at < 0 || cook.seat >= sim->chefCount) continue;
-                if (FixtureBatch(cook.seat, at, -1)) FixtureStandAt(cook.seat, at);
+                if (FixtureBatch(*sim, cook.seat, at, -1)) FixtureStandAt(*sim, cook.seat, at);
             }
         }
         return;
@@ -284,9 +284,9 @@ void Session::ApplyUiScreen(const std::string& requested) {
         localCrew = 2;
         seats.Reset();
         seats.keyboardSeat = 0;
-        FixtureQuickShift();
+        FixtureQuickShift(*this);
         keyArt = true;
-        FixtureBusyKitchen();
+        FixtureBusyKitchen(*sim);
         for (Station& s : sim->stations) {
             if (s.component < 0 || s.kind == uint8_t(StationKind::Supply)) continue;
             s.state = uint8_t(CookState::Ready);
@@ -295,8 +295,8 @@ void Session::ApplyUiScreen(const std::string& requested) {
         return;
     }
     if (name == "revive") {
-        FixtureSoloSeat();
-        FixtureQuickShift();
+        FixtureSoloSeat(*this);
+        FixtureQuickShift(*this);
         const std::array<InputFrame, kSeats> none{};
         for (int i = 0; i < 108000 && !sim->finished; ++i) sim->Tick(none);
         sim->events.clear();
@@ -314,8 +314,8 @@ void Session::ApplyUiScreen(const std::string& requested) {
             if (rest.size() < 2 || rest[0] != '-' || !std::isdigit(static_cast<unsigned char>(rest[1]))) Unknown(requested);
             start = std::atof(rest.c_str() + 1);
         }
-        FixtureSoloSeat();
-        FixtureQuickShift();
+        FixtureSoloSeat(*this);
+        FixtureQuickShift(*this);
         ShiftResult& r = sim->result;
         const ShiftProfile& p = sim->profile;
         if (kind == 2) {
@@ -351,15 +351,15 @@ void Session::ApplyUiScreen(const std::string& requested) {
             cuts = digits.size() > 2 ? 2 : std::clamp(std::atoi(digits.c_str()), 0, 2);
         }
         if (!station) Unknown(requested);
-        FixtureSoloSeat();
-        FixtureQuickShift();
+        FixtureSoloSeat(*this);
+        FixtureQuickShift(*this);
         handsOnPlay = true;
         sim->handsOnEnabled = 1;
         const int32_t at = StationIndex(*sim, station);
         if (at < 0) throw std::runtime_error("--ui-screen " + requested + ": this day has no " + station);
-        if (!FixtureBatch(0, at, cuts))
+        if (!FixtureBatch(*sim, 0, at, cuts))
             throw std::runtime_error("--ui-screen " + requested + ": no minigame at " + station);
-        FixtureStandAt(0, at);
+        FixtureStandAt(*sim, 0, at);
         return;
     }
     Unknown(requested);

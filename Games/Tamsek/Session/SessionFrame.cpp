@@ -12,12 +12,26 @@
 #include "Engine/App/AppShell.h"
 #include "Games/Tamsek/Data/Sound/SoundCatalog.h"
 #include "Games/Tamsek/Session/Session.h"
+#include "Games/Tamsek/Session/SessionInterface.h"
+#include "Games/Tamsek/Session/ShiftFlow.h"
 
 namespace Tamsek {
 
 namespace {
 
 constexpr float kTick = 1.0f / 120.0f;
+
+// Draws the kitchen of a Sim into a window rectangle (x, y, width, height from the top left)
+// through the renderer's frame pass.
+void DrawKitchen(Renderer& r, const DataSet& dataSet, const Kitchen& k, const Sim& kitchenSim, int width, int height,
+                 float step, const UI::Rect& viewport) {
+    Renderer::Rect rect;
+    rect.x = viewport.x;
+    rect.y = viewport.y;
+    rect.width = int32_t(viewport.width);
+    rect.height = int32_t(viewport.height);
+    r.Render(dataSet, k, kitchenSim, width, height, step, rect);
+}
 
 }  // namespace
 
@@ -49,7 +63,7 @@ void Session::Update(float dt, const Vorn::Input::PlayerInput&, bool active) {
         screenKeyTime = clock;
     }
 
-    PlayMenuSounds();
+    PlayMenuSounds(*this);
     if (!recorder.path.empty()) recorder.Record(sound, dt);
     UpdateStory(dt);
     feedback.Tick(dt);
@@ -205,18 +219,20 @@ void Session::NextIntroTip() {
         introTip = -1;
         if (!studioState.studioPreview && !data.shift.sandbox) {
             profile.MarkIntroSeen(data.shift.id);
-            SaveProfile();
+            SaveProfile(*this);
         }
         if (sim && !data.shift.tutorial) {
             sim->clockHeld = 1;
             windowCountdown = 0;
         }
     }
-    ResetLocalInput();
+    seats.ResetLocalInput();
 }
 
+void Session::CountFrame() { ++frameCounter; }
+
 void Session::Suspend() {
-    TouchSuspend();
+    if (spec.touchTour) touch.Suspended(frameCounter, sim ? sim->tick : 0);
     if (!soundSuspended.exchange(true)) sound.Pause();
     std::printf("Tamsek: suspended (tick %lld, paused %d)\n", (long long)(sim ? sim->tick : 0), paused ? 1 : 0);
     std::fflush(stdout);
@@ -225,7 +241,7 @@ void Session::Suspend() {
 void Session::Resume() {
     if (reviveState != 2 && soundSuspended.exchange(false)) sound.Resume();
     std::printf("Tamsek: resumed (tick %lld, paused %d)\n", (long long)(sim ? sim->tick : 0), paused ? 1 : 0);
-    TouchResume();
+    if (spec.touchTour) touch.Resumed(frameCounter, sim ? sim->tick : 0, IsPaused());
     std::fflush(stdout);
 }
 
@@ -242,7 +258,7 @@ void Session::Render(int width, int height) {
     } else {
         safeRect = {0, 0, float(width), float(height)};
     }
-    ShareSafeArea();
+    ShareSafeArea(*this);
     renderer.softLighting = display.softLighting;
     renderer.zoom = viewZoom;
     renderer.eyeHeight = viewTilt;
@@ -334,16 +350,6 @@ void Session::Render(int width, int height) {
     if (compact) view = {0, 84 * s, float(width), float(height) - 84 * s};
     const float step = screen == Screen::Play && paused ? 0.0f : lastStep;
     DrawKitchen(renderer, data, sim->Layout(), *sim, width, height, step, view);
-}
-
-void Session::DrawKitchen(Renderer& r, const DataSet& dataSet, const Kitchen& k, const Sim& kitchenSim, int width,
-                          int height, float step, const UI::Rect& viewport) {
-    Renderer::Rect rect;
-    rect.x = viewport.x;
-    rect.y = viewport.y;
-    rect.width = int32_t(viewport.width);
-    rect.height = int32_t(viewport.height);
-    r.Render(dataSet, k, kitchenSim, width, height, step, rect);
 }
 
 }  // namespace Tamsek

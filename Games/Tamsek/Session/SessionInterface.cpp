@@ -8,41 +8,44 @@
 #include "Games/Tamsek/UI/Controls.h"
 #include "Games/Tamsek/UI/Text.h"
 #include "Games/Tamsek/Session/Session.h"
+#include "Games/Tamsek/Session/SessionInterface.h"
 
 namespace Tamsek {
 
-void Session::StartInterface() {
-    HandsOn::Sprites(closeUps.art, spec.dir);
+void StartInterface(Session& session) {
+    HandsOn::Sprites(session.closeUps.art, session.spec.dir);
     // Tours, touch tours and captures press controls by name.
     UI::RecordControls = true;
 }
 
-void Session::StopInterface() {
-    HandsOn::Release(closeUps.art);
+void StopInterface(Session& session) {
+    HandsOn::Release(session.closeUps.art);
     UI::Shutdown();
 }
 
-void Session::SetInterfaceLanguage() { UI::Language = language; }
+void SetInterfaceLanguage(int32_t language) { UI::Language = language; }
 
-void Session::SetInterfacePalette(const Palette& palette) {
+void SetInterfacePalette(const Palette& palette) {
     UI::Theme = UI::ThemeFromPalette(palette);
     if (ImGui::GetCurrentContext()) UI::SelectFonts(palette.pixelFont);
 }
 
-void Session::PlayMenuSounds() {
-    const uint32_t sounds = widgetSounds | UI::TakeSoundRequests();
-    widgetSounds = 0;
-    if (sounds == 0 || !data.feel.read) return;
-    const uint32_t cue = UI::MenuSound(sounds, clock - screenKeyTime >= data.feel.quietAfterOpen);
-    if (cue == 4u) feel.PlayFeel(data.feel.pressMain);
-    else if (cue == 2u) feel.PlayFeel(data.feel.press);
-    else if (cue == 1u) feel.PlayFeel(data.feel.hover);
+void PlayMenuSounds(Session& session) {
+    const uint32_t sounds = session.widgetSounds | UI::TakeSoundRequests();
+    session.widgetSounds = 0;
+    const Feel& defs = session.data.feel;
+    if (sounds == 0 || !defs.read) return;
+    const uint32_t cue = UI::MenuSound(sounds, session.clock - session.screenKeyTime >= defs.quietAfterOpen);
+    if (cue == 4u) session.feel.PlayFeel(defs.pressMain);
+    else if (cue == 2u) session.feel.PlayFeel(defs.press);
+    else if (cue == 1u) session.feel.PlayFeel(defs.hover);
 }
 
-void Session::ShareSafeArea() {
+void ShareSafeArea(const Session& session) {
+    const UI::Rect& safeRect = session.safeRect;
     UI::SafeArea() = safeRect;
     UI::SafeFrame = {safeRect.x, safeRect.y, safeRect.width, safeRect.height};
-    UI::Compact = compact;
+    UI::Compact = session.compact;
 }
 
 void Session::DrawSheets() {

@@ -146,7 +146,7 @@ void Session::HandleKeys(GLFWwindow* window) {
                 } else {
                     paused = !paused;
                     screenTime = 0;
-                    ResetLocalInput();
+                    seats.ResetLocalInput();
                 }
             } else if (f3) {
                 settingsOpen = !settingsOpen;
@@ -165,7 +165,7 @@ void Session::HandleKeys(GLFWwindow* window) {
             if (back) {
                 screen = creditsReturn;
                 screenTime = 0;
-                ResetLocalInput();
+                seats.ResetLocalInput();
             }
             return;
         default:

@@ -4,7 +4,9 @@
 #include <vector>
 
 #include "Games/Tamsek/Menus/Lobby.h"
+#include "Games/Tamsek/Session/ChefProfile.h"
 #include "Games/Tamsek/Session/Session.h"
+#include "Games/Tamsek/Session/ShiftFlow.h"
 
 namespace Tamsek {
 
@@ -27,16 +29,12 @@ void Session::DrawLobby() {
     view.newOnDay = [this](const std::string& path) { return NewOnDay(path); };
     view.noticeSeen = [this] {
         profile.star_shop_notice = false;
-        SaveProfile();
+        SaveProfile(*this);
     };
     view.openShop = [this] { OpenShop(Screen::Lobby); };
     view.arrange = [this](const std::string& path) { LoadShift(path); };
     view.back = [this] { screen = Screen::Title; };
-    view.chef = [this] {
-        chefReturn = Screen::Lobby;
-        chefTurn = 0;
-        screen = Screen::Chef;
-    };
+    view.chef = [this] { OpenChefCreator(*this, Screen::Lobby); };
     const std::string day = PaintLobby(view);
     if (!day.empty() && screen == Screen::Lobby) {
         shiftPath = day;

@@ -121,7 +121,7 @@ void Session::AcceptInvite(uint32_t code) {
     introTip = -1;
     accumulator = 0;
     localCrew = 1;
-    ResetLocalInput();
+    seats.ResetLocalInput();
     relayRoom = true;
     joinAddress = network.roomCodeField = Vorn::Net::RoomCode::Encode(code);
     screen = Screen::Network;
@@ -131,7 +131,7 @@ void Session::AcceptInvite(uint32_t code) {
 void Session::DismissInvite() {
     pendingInvite = 0;
     inviteError.clear();
-    ResetLocalInput();
+    seats.ResetLocalInput();
 }
 
 }  // namespace Tamsek

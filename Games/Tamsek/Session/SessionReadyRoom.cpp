@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Games/Tamsek/Menus/ReadyRoom.h"
+#include "Games/Tamsek/Session/ChefProfile.h"
 #include "Games/Tamsek/Session/Session.h"
 
 namespace Tamsek {
@@ -112,11 +113,7 @@ void Session::DrawReadyRoom() {
         LeaveRoom();
         screen = Screen::Network;
     };
-    view.chef = [this] {
-        chefReturn = Screen::ReadyRoom;
-        chefTurn = 0;
-        screen = Screen::Chef;
-    };
+    view.chef = [this] { OpenChefCreator(*this, Screen::ReadyRoom); };
     view.shop = [this] { OpenShop(Screen::ReadyRoom); };
     view.toggleReady = [this] {
         const bool mine = online == 1 ? host.ready[0] != 0 : client.ready;

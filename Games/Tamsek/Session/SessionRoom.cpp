@@ -12,6 +12,7 @@
 #include "Engine/Online/RoomCode.h"
 #include "Engine/Online/Transport.h"
 #include "Games/Tamsek/Session/Session.h"
+#include "Games/Tamsek/Session/ShiftFlow.h"
 
 namespace Tamsek {
 
@@ -54,7 +55,7 @@ void RecomputeFloorSpots(Sim& sim) {
 void Session::OpenRoom() {
     LeaveRoom();
     localCrew = 1;
-    ResetLocalInput();
+    seats.ResetLocalInput();
     const std::vector<std::string> days = PlayableShifts();
     if (!days.empty()) {
         shiftIndex = std::clamp(shiftIndex, 0, int32_t(days.size()) - 1);
@@ -102,7 +103,7 @@ void Session::JoinRoom() {
     try {
         if (profile.net_id == 0) {
             profile.net_id = NewNetId();
-            SaveProfile();
+            SaveProfile(*this);
         }
         client.netId = profile.net_id;
         client.name = profile.chef_name;
@@ -247,7 +248,7 @@ void Session::ApplyHostShift() {
         sim = MakeSim();
         sim->StartShift(data, std::max(1, client.seatCount), {}, client.runId, nullptr);
         sim->runId = client.runId;
-        RebuildKitchen();
+        renderer.BuildKitchen(data, sim->Layout());
     }
     client.ApplySnapshot(*sim);
     feedback.sim = sim.get();
@@ -264,7 +265,7 @@ void Session::ApplyHostShift() {
     }
     sim->layout = nullptr;
     RecomputeFloorSpots(*sim);
-    RebuildKitchen();
+    renderer.BuildKitchen(data, sim->Layout());
 
     clientSeat = client.seat;
     localCrew = 1;

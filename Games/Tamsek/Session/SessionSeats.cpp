@@ -30,6 +30,9 @@ void QueueMenuSound(Session& s) {
 
 }  // namespace
 
+// The seat block of a new session: no devices seen, keyboard prompts.
+SeatMap Session::InitInput() { return SeatMap(); }
+
 int Session::KeyboardChefSeat() const {
     if (online == 2) return 0;
     if (seats.forcedSeat >= 0) return seats.forcedSeat;

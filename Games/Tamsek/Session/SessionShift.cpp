@@ -7,6 +7,7 @@
 #include "Engine/Platform/Input.h"
 #include "Engine/Platform/Util.h"
 #include "Games/Tamsek/Session/Session.h"
+#include "Games/Tamsek/Session/ShiftFlow.h"
 
 namespace Tamsek {
 
@@ -18,9 +19,37 @@ bool InCampaign(const DataSet& data, const std::string& id) {
     return std::find(data.campaign.begin(), data.campaign.end(), id) != data.campaign.end();
 }
 
+// The room's chefs take their seats in a new kitchen: only the seats of the local crew and of
+// the peers play, and every peer's input starts over with the new run.
+void SeatPeers(Session& session) {
+    Sim& kitchen = *session.sim;
+    for (int32_t seat = std::min(session.localCrew, 8); seat < kitchen.chefCount; ++seat) {
+        kitchen.chefs[size_t(seat)].active = 0;
+        kitchen.chefs[size_t(seat)].present = 0;
+    }
+    for (RoomPeer& peer : session.host.peers) {
+        if (peer.seat >= 0 && peer.seat < kitchen.chefCount) {
+            Chef& c = kitchen.chefs[size_t(peer.seat)];
+            c.active = c.present = 1;
+            c.name = peer.name;
+            c.look = {peer.look.headwear, peer.look.apron, peer.look.skin, uint8_t(peer.look.pattern & 3)};
+            c.build = peer.look.build;
+            c.twoHands = peer.look.twoHands;
+        }
+        peer.receiver = InputEdgeReceiver{};
+        peer.receiverRun = kitchen.runId;
+        peer.lastInputNumber = 0;
+    }
+    session.host.liveFrames.fill(InputFrame{});
+    int32_t playing = 0;
+    for (int32_t seat = 0; seat < kitchen.chefCount; ++seat)
+        playing += kitchen.chefs[size_t(seat)].active && kitchen.chefs[size_t(seat)].present;
+    kitchen.SetCrewSize(playing);
+}
+
 }  // namespace
 
-int Session::CrewFromText(const char* value) {
+int CrewFromText(const char* value) {
     if (!value) return 0;
     const long n = std::strtol(value, nullptr, 10);  // 0 when it does not start with a number
     return n >= 8 ? 8 : (n < 1 ? 1 : int(n));
@@ -33,11 +62,11 @@ int Session::ForcedCrew() {
 
 void Session::AddToast(const std::string& text, float seconds) { toasts.push_back({text, seconds}); }
 
-bool Session::SaveProfile() {
+bool SaveProfile(Session& session) {
     std::string error;
-    if (profile.Save(savePath, &error)) return true;
+    if (session.profile.Save(session.savePath, &error)) return true;
     std::fprintf(stderr, "Tamsek: campaign not saved: %s\n", error.c_str());
-    AddToast("Campaign not saved: " + error, 3.0f);
+    session.AddToast("Campaign not saved: " + error, 3.0f);
     return false;
 }
 
@@ -122,8 +151,8 @@ void Session::StartShift() {
         c.twoHands = kHandFlags[seat - 1] != 0;
     }
 
-    if (online == 1) SeatPeers();
-    RebuildKitchen();
+    if (online == 1) SeatPeers(*this);
+    renderer.BuildKitchen(data, sim->Layout());
     if (!quickStart && (tourKind == 0 || sandbox) && (data.shift.incidentLesson != 0 || data.shift.tableLesson))
         sim->clockHeld = 1;
     if (campaignPlay && !studioState.studioPreview && online != 2 && !profile.IntroSeen("hands_on") &&
@@ -162,33 +191,6 @@ void Session::StartShift() {
     if (!sim->refusedPlacements.empty()) AddToast("Some stations are back in their usual spots today.", 5.0f);
 }
 
-// The room's chefs take their seats in a new kitchen: only the seats of the local crew and of
-// the peers play, and every peer's input starts over with the new run.
-void Session::SeatPeers() {
-    for (int32_t seat = std::min(localCrew, 8); seat < sim->chefCount; ++seat) {
-        sim->chefs[size_t(seat)].active = 0;
-        sim->chefs[size_t(seat)].present = 0;
-    }
-    for (RoomPeer& peer : host.peers) {
-        if (peer.seat >= 0 && peer.seat < sim->chefCount) {
-            Chef& c = sim->chefs[size_t(peer.seat)];
-            c.active = c.present = 1;
-            c.name = peer.name;
-            c.look = {peer.look.headwear, peer.look.apron, peer.look.skin, uint8_t(peer.look.pattern & 3)};
-            c.build = peer.look.build;
-            c.twoHands = peer.look.twoHands;
-        }
-        peer.receiver = InputEdgeReceiver{};
-        peer.receiverRun = sim->runId;
-        peer.lastInputNumber = 0;
-    }
-    host.liveFrames.fill(InputFrame{});
-    int32_t playing = 0;
-    for (int32_t seat = 0; seat < sim->chefCount; ++seat)
-        playing += sim->chefs[size_t(seat)].active && sim->chefs[size_t(seat)].present;
-    sim->SetCrewSize(playing);
-}
-
 void Session::FinishShift() {
     if (!sim) return;
     if (studioState.studioOpen) {
@@ -203,10 +205,10 @@ void Session::FinishShift() {
     }
     if (data.shift.tutorial) {
         profile.tutorial_done = true;
-        SaveProfile();
+        SaveProfile(*this);
         PlayStoryLine("opening.regular.thanks");
     } else if (profile.RecordResult(sim->result, data.shift.id)) {
-        SaveProfile();
+        SaveProfile(*this);
     }
     CheckShiftTrophies();
     screen = Screen::Results;
@@ -215,7 +217,7 @@ void Session::FinishShift() {
     if (data.shift.id == "q06" && sim->result.passed && campaignPlay && tourKind == 0 &&
         !profile.IntroSeen("story.ending")) {
         StartStory("cinematics/ending.lua", Screen::Results);
-        SaveProfile();
+        SaveProfile(*this);
     }
 }
 
@@ -227,7 +229,7 @@ void Session::OfferRevive() {
     if (sim && sim->hearts <= 0 && inTime && !reviveSpent && online == 0 && !data.shift.tutorial &&
         !data.shift.sandbox && ads.ready && ads.ready("revive")) {
         reviveState = 1;
-        ResetLocalInput();
+        seats.ResetLocalInput();
         return;
     }
     FinishShift();

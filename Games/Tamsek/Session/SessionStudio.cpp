@@ -155,8 +155,8 @@ void Session::RestoreStudioSnapshot() {
     accumulator = 0;
     InputFrames::Clear(seats.frames);
     studioState.appliedSim.reset();
-    RebuildKitchen();
-    ResetLocalInput();
+    renderer.BuildKitchen(data, sim->Layout());
+    seats.ResetLocalInput();
     shiftSummaries.clear();
     feedback.sim = sim.get();
 }
@@ -193,7 +193,7 @@ void Session::StudioApply() {
     ++studioState.studioRevision;
     studioState.appliedSim = std::make_unique<Sim>(*sim);
     studioState.appliedSources = BufferTexts(studio.project);
-    RebuildKitchen();
+    renderer.BuildKitchen(data, sim->Layout());
     accumulator = 0;
     InputFrames::Clear(seats.frames);
     toasts.clear();
@@ -243,7 +243,7 @@ void Session::StudioPlayPreview() {
     paused = false;
     introTip = -1;
     windowCountdown = 0;
-    ResetLocalInput();
+    seats.ResetLocalInput();
     studio.project.status = "PLAY PREVIEW / F9 or Stop restores the draft. Campaign saves are disabled.";
 }
 
@@ -258,10 +258,10 @@ void Session::StudioStop() {
         sim->data = &data;
         feedback.sim = sim.get();
     }
-    RebuildKitchen();
+    renderer.BuildKitchen(data, sim->Layout());
     accumulator = 0;
     InputFrames::Clear(seats.frames);
-    ResetLocalInput();
+    seats.ResetLocalInput();
     studio.project.status = "Stopped. Restored the last applied draft; unsaved source edits are retained.";
 }
 

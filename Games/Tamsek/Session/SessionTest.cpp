@@ -6,6 +6,7 @@
 
 #include "Engine/Platform/Window.h"
 #include "Games/Tamsek/Session/SessionTestSupport.h"
+#include "Games/Tamsek/Session/ShiftFlow.h"
 
 using namespace Tamsek;
 using TamsekTest::SessionTest;
@@ -244,7 +245,7 @@ TEST_F(SessionTest, ShiftStarts) {
         int want;
     };
     for (const Crew& c : {Crew{nullptr, 0}, Crew{"3", 3}, Crew{"12", 8}, Crew{"0", 1}, Crew{"-2", 1}, Crew{"x", 1}})
-        EXPECT_EQ(Session::CrewFromText(c.value), c.want) << (c.value ? c.value : "(absent)");
+        EXPECT_EQ(CrewFromText(c.value), c.want) << (c.value ? c.value : "(absent)");
 
     auto s = Playing();
     EXPECT_EQ(s->screen, Screen::Play);

@@ -29,7 +29,7 @@ void Session::OpenTestKitchen() {
     screen = Screen::TestKitchen;
     screenTime = 0;
     paused = false;
-    ResetLocalInput();
+    seats.ResetLocalInput();
     CloseSettings();
 }
 

@@ -7,12 +7,13 @@
 #include "Engine/Online/Steam.h"
 #include "Games/Tamsek/Menus/Trophies.h"
 #include "Games/Tamsek/Session/Session.h"
+#include "Games/Tamsek/Session/ShiftFlow.h"
 
 namespace Tamsek {
 
 void Session::UnlockTrophy(const AchievementDef& achievement) {
     if (!profile.trophy.insert(achievement.id).second) return;
-    SaveProfile();
+    SaveProfile(*this);
     Vorn::Steam::QueueAchievement(achievement.id);
     trophyToasts.push_back({achievement.id, 4.0f});
 }

@@ -6,6 +6,7 @@
 
 #include "Games/Tamsek/Play/ShopScreen.h"
 #include "Games/Tamsek/Session/Session.h"
+#include "Games/Tamsek/Session/ShiftFlow.h"
 #include "Games/Tamsek/UI/Controls.h"
 #include "Games/Tamsek/UI/Text.h"
 
@@ -33,7 +34,7 @@ bool Session::BuyShopUpgrade(int32_t index) {
     if (!ShopBuyable(index)) return false;
     const UpgradeDef& u = data.upgrades[size_t(index)];
     if (!profile.BuyUpgrade(u.id, u.stars)) return false;
-    SaveProfile();
+    SaveProfile(*this);
     PostSoundEvent(kSoundBought);
     if (OwnsAllUpgrades())
         for (const AchievementDef& a : data.achievements)

@@ -6,6 +6,7 @@
 
 #include "Engine/Audio/Device.h"
 #include "Games/Tamsek/Session/Session.h"
+#include "Games/Tamsek/Session/ShiftFlow.h"
 
 namespace Tamsek {
 
@@ -59,7 +60,7 @@ bool Session::StartStory(const std::string& path, Screen returnTo, bool record) 
     feedback.queue.clear();
     screen = Screen::Story;
     screenTime = 0;
-    ResetLocalInput();
+    seats.ResetLocalInput();
     if (sound.running.load() || !recorder.path.empty()) sound.Trigger(-1);
     return true;
 }
@@ -109,7 +110,7 @@ void Session::FinishStory() {
     const bool opening = storyScene == "cinematics/opening.lua";
     if (storyRecord) {
         profile.MarkIntroSeen(opening ? "story.opening" : "story.ending");
-        SaveProfile();
+        SaveProfile(*this);
     }
     // Play takes over from the scene: the guests have arrived and the chef faces where the
     // scene's chef ended.
@@ -128,7 +129,7 @@ void Session::FinishStory() {
     screen = storyReturn;
     storyPaused = false;
     screenTime = 0;
-    ResetLocalInput();
+    seats.ResetLocalInput();
     if (screen == Screen::Credits) {
         try {
             LoadStoryScene("cinematics/ending.lua");

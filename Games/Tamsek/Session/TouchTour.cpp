@@ -111,6 +111,21 @@ Point TouchTour::StationPoint(const Session& s, int32_t station) const {
     return {p.x, p.y};
 }
 
+void TouchTour::Suspended(int32_t frameNow, int64_t tickNow) {
+    suspendSeen = true;
+    suspendFrame = frameNow;
+    suspendTick = tickNow;
+}
+
+void TouchTour::Resumed(int32_t frameNow, int64_t tickNow, bool pausedNow) {
+    if (!suspendSeen) return;
+    const int32_t frames = frameNow - suspendFrame;
+    const int64_t ticks = tickNow - suspendTick;
+    if (frames == 0 && ticks == 0 && pausedNow) lifecycle = true;
+    std::printf("Tamsek touch tour: framesWhileSuspended=%d ticksWhileSuspended=%lld resumedPaused=%d\n", int(frames),
+                (long long)ticks, pausedNow ? 1 : 0);
+}
+
 void TouchTour::Step(Session& s) {
     frame += 1;
     if (frame % 600 == 0) {

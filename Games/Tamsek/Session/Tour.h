@@ -117,6 +117,8 @@ struct NavGrid {
 
 // A one-line JSON text: '"' and '\' get a backslash, bytes below 0x20 become \u00XX.
 std::string JsonEscape(const std::string& text);
+// The running kitchen's layout as one line of JSON (LayoutJson.cpp); empty without a kitchen.
+std::string LayoutJsonText(const Session& session);
 
 enum class TouchStep : int32_t {
     TapStation = 0,
@@ -157,6 +159,9 @@ struct TouchTour {
     void Step(Session& session);
     void Verdict(Session& session, GLFWwindow* window);
     void Inject(Point at, int32_t frames);
+    // The lifecycle step: a suspension must run no frame and no tick and resume paused.
+    void Suspended(int32_t frameNow, int64_t tickNow);
+    void Resumed(int32_t frameNow, int64_t tickNow, bool pausedNow);
     static bool FindControl(const std::string& id, Point& centre);
     bool Changed(const Session& session, int32_t station) const;
 

@@ -549,7 +549,7 @@ TEST_F(Tours, LayoutJsonIsOneParsableLine) {
                                             "guests",  "spawns",     "tables"};
     {
         auto s = Started("shifts/b01.lua", 1);
-        const std::string text = s->LayoutJsonText();
+        const std::string text = LayoutJsonText(*s);
         ASSERT_EQ(text.back(), '\n');
         const std::string line = text.substr(0, text.size() - 1);
         EXPECT_EQ(line.find('\n'), std::string::npos);
@@ -564,7 +564,7 @@ TEST_F(Tours, LayoutJsonIsOneParsableLine) {
     }
     {
         auto s = Started("shifts/q02.lua", 1);
-        Json j(s->LayoutJsonText().substr(0, s->LayoutJsonText().size() - 1));
+        Json j(LayoutJsonText(*s).substr(0, LayoutJsonText(*s).size() - 1));
         ASSERT_TRUE(j.ParseTop());
         std::vector<std::string> patio = order;
         for (const char* k : {"door", "gate", "breaker", "tool"}) patio.push_back(k);
@@ -579,7 +579,7 @@ TEST_F(Tours, LayoutJsonIsOneParsableLine) {
         s->data.shift.name = "Tea \"&\" \\ toast\n";
         s->data.shift.id = "b\t01";
         s->sim->layout->id = "brk\"fast";
-        const std::string text = s->LayoutJsonText();
+        const std::string text = LayoutJsonText(*s);
         Json j(text.substr(0, text.size() - 1));
         ASSERT_TRUE(j.ParseTop()) << text;
         EXPECT_THAT(text, HasSubstr("\"name\":\"Tea \\\"&\\\" \\\\ toast\\u000a\""));

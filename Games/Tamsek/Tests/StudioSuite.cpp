@@ -20,6 +20,7 @@
 #include "Games/Tamsek/Data/EventGraph.h"
 #include "Games/Tamsek/Session/Session.h"
 #include "Games/Tamsek/Session/SessionStudioDrafts.h"
+#include "Games/Tamsek/Session/ShiftFlow.h"
 #include "Games/Tamsek/Tests/Fixtures.h"
 #include "Games/Tamsek/Tests/Suites.h"
 
@@ -211,7 +212,7 @@ void Preview(Check check, const Vorn::Games::GameSpec& spec, const fs::path& pro
     s->StartShift();
     IdleFrames(*s->sim, 1);
     s->profile.wallet = 197;
-    s->SaveProfile();
+    SaveProfile(*s);
     const std::string reference = ReadAll(save);
     const int64_t tick = s->sim->tick;
     const Point chef = s->sim->chefs[0].position;
