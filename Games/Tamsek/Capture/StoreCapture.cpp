@@ -61,7 +61,7 @@ void StartTourShift(Session& session, const std::string& shift, int32_t chefs) {
     session.shiftPath = "shifts/" + shift + ".lua";
     session.localCrew = chefs;
     session.StartShift();
-    session.introTip = -1;
+    session.flow.introTip = -1;
     session.sim->clockHeld = 0;
     ShowScreen(session, int(Screen::Play));
     session.PlanTour();
@@ -73,29 +73,30 @@ void StartTourShift(Session& session, const std::string& shift, int32_t chefs) {
     if (shift != "b02" && shift != "b03") return;
     session.ResetPlayerSlots();
     using A = TourAct;
-    session.drivers[0].route = {S("pantry_ful", A::Press),   S("pot_ful", A::Press),        S("pot_ful", A::Hold, 0.8f),
-                                S("pantry_salad", A::Press), S("salad_board", A::Press),    S("salad_board", A::Hold, 4.5f),
-                                S("pot_ful", A::AwaitCooked), S("rack_rolls", A::Press),    S("pot_ful", A::Press),
-                                S("salad_board", A::Press),  S("assembly", A::Hold, 1.1f), S("window", A::Serve)};
+    session.tours.drivers[0].route = {
+        S("pantry_ful", A::Press),    S("pot_ful", A::Press),       S("pot_ful", A::Hold, 0.8f),
+        S("pantry_salad", A::Press),  S("salad_board", A::Press),   S("salad_board", A::Hold, 4.5f),
+        S("pot_ful", A::AwaitCooked), S("rack_rolls", A::Press),    S("pot_ful", A::Press),
+        S("salad_board", A::Press),   S("assembly", A::Hold, 1.1f), S("window", A::Serve)};
     if (chefs >= 2)
-        session.drivers[1].route = {S("pantry_tea", A::Press), S("kettle", A::Press),      S("kettle", A::Hold, 0.8f),
-                                    S("rack_cups", A::Press),  S("kettle", A::AwaitCooked), S("kettle", A::Press),
-                                    S("assembly", A::Hold, 1.1f), S("window", A::Serve)};
-    if (chefs >= 3) session.drivers[2].route = {S("trash", A::Visit)};
-    if (chefs >= 4) session.drivers[3].route = {S("rack_rolls", A::Visit)};
+        session.tours.drivers[1].route = {
+            S("pantry_tea", A::Press),   S("kettle", A::Press), S("kettle", A::Hold, 0.8f),   S("rack_cups", A::Press),
+            S("kettle", A::AwaitCooked), S("kettle", A::Press), S("assembly", A::Hold, 1.1f), S("window", A::Serve)};
+    if (chefs >= 3) session.tours.drivers[2].route = {S("trash", A::Visit)};
+    if (chefs >= 4) session.tours.drivers[3].route = {S("rack_rolls", A::Visit)};
 }
 
 void ShowScreen(Session& session, int screen) {
     session.screen = Screen(screen);
     session.router.lastSeen = session.router.previous = Screen(screen);
-    session.router.changedAt = session.clock - 100;
+    session.router.changedAt = session.loop.clock - 100;
 }
 
 void AdvanceTour(Session& session, int32_t steps) {
     Sim& sim = *session.sim;
     for (int32_t k = 0; k < steps; ++k) {
-        session.tourFrame += 1;
-        for (int32_t n = 0; n < std::min(session.localCrew, 4); ++n) session.drivers[size_t(n)].Step(session, n);
+        session.tours.frame += 1;
+        for (int32_t n = 0; n < std::min(session.localCrew, 4); ++n) session.tours.drivers[size_t(n)].Step(session, n);
         std::array<InputFrame, kSeats> frames = session.seats.frames;
         for (InputFrame& f : session.seats.frames) f.ClearButtons();
         sim.Tick(frames);
@@ -226,7 +227,7 @@ bool RunStoreCapture(const Vorn::Games::GameSpec& spec) {
         Session session(false, copy, (fs::path(folder) / "capture-save.ini").string());
         session.profile = CampaignProfile{};
         session.profile.discord_presence = false;
-        session.tourKind = 2;
+        session.tours.kind = 2;
         StoreCapture capture(session, window, folder, filter);
         capture.StoreShots();
         capture.HandsOnShots(Vorn::Util::GetEnvOr("PIM_COOKING_MOTION_CAPTURE", ""));

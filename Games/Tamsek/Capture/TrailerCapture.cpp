@@ -107,7 +107,7 @@ void TrailerCapture::StartClipShift(const std::string& shift, int32_t chefs, boo
     TrailerLane::InitLanes(director.lanes);
     cookingStation = -1;
     Sim& sim = *session.sim;
-    session.introTip = -1;
+    session.flow.introTip = -1;
     session.screen = Screen::Play;
     sim.clockHeld = 0;
     sim.phase = 1;
@@ -117,8 +117,8 @@ void TrailerCapture::StartClipShift(const std::string& shift, int32_t chefs, boo
     sim.profile.maxOrders = 6;
     session.renderer.effects.clear();
     session.renderer.time = 0;
-    session.clock = 0;
-    session.lastStep = 1.0f / 30.0f;
+    session.loop.clock = 0;
+    session.loop.lastStep = 1.0f / 30.0f;
     session.seats.Reset();
     session.seats.keyboardSeat = chefs == 1 ? 0 : -1;
     for (int32_t i = 0; i < chefs && i < kSeats; ++i) {
@@ -134,7 +134,7 @@ void TrailerCapture::StartClipShift(const std::string& shift, int32_t chefs, boo
             s.portions = s.maxPortions;
         }
     }
-    session.frameCounter = 0;
+    session.loop.frameCounter = 0;
     session.viewTilt = 1.0f;
 }
 
@@ -590,7 +590,7 @@ bool RunTrailerCapture(const Vorn::Games::GameSpec& spec) {
         Session session(false, Vorn::Games::GameSpec(spec), (fs::path(folder) / "capture-save.ini").string());
         session.profile = CampaignProfile{};
         session.profile.discord_presence = false;
-        session.tourKind = 2;
+        session.tours.kind = 2;
         TrailerCapture capture(session, window, folder);
         capture.RecordAll();
     }

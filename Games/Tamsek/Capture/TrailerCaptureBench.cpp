@@ -90,7 +90,7 @@ int main(int argc, char** argv) {
     std::vector<double> ratios, ownMs, driverMs, ownRatios;
     {
         Tamsek::Session session(false, spec, (dir / "capture-save.ini").string());
-        session.tourKind = 2;
+        session.tours.kind = 2;
         Tamsek::TrailerCapture capture(session, context.Window(), dir.Path().string());
         capture.onlyClips = {"two-chefs"};
         capture.RecordAll();  // warm, and the clip the encoder-only side encodes again

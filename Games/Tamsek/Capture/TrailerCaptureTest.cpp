@@ -26,7 +26,7 @@ protected:
         ui.emplace(1.0f / 30.0f);
         unsetenv("TAMSEK_TRAILER_REHEARSE");
         session = Make();
-        session->tourKind = 2;
+        session->tours.kind = 2;
         capture = std::make_unique<TrailerCapture>(*session, Window(), out.Path().string());
         capture->width = 320;
         capture->height = 180;

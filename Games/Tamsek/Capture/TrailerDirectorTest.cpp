@@ -18,7 +18,7 @@ protected:
     // A shift with chefs placed by the clip set-up and no guests arriving on their own.
     void Start(const std::string& shift, int chefs, bool fill = true) {
         session = Make();
-        session->tourKind = 2;
+        session->tours.kind = 2;
         capture = std::make_unique<TrailerCapture>(*session, Window(), dir.Path().string());
         capture->StartClipShift(shift, chefs, fill);
     }

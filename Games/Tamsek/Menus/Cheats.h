@@ -23,6 +23,7 @@ struct CheatsView {
 
 // The panel's own choices: the guest, the dish and the sound its rows use.
 struct CheatsPanel {
+    bool open = false;  // shown over play (F8 in developer runs)
     int32_t customerPick = 0, recipePick = 0, soundPick = 0;
 
     void Draw(const CheatsView& view);

@@ -14,7 +14,7 @@ protected:
         ScreenSession::SetUp();
         if (IsSkipped()) return;
         s_->screen = Screen::Chef;
-        s_->chefReturn = Screen::Title;
+        s_->chefCreator.returnTo = Screen::Title;
     }
     bool ClickChef(const std::string& id) {
         return Click(id, [this] { s_->DrawChefCreator(); });
@@ -76,7 +76,7 @@ TEST_F(ChefCreator, TheNameSignGrowsWithTheNameFrom240To620) {
 }
 
 TEST_F(ChefCreator, LooksGoodAppliesTheProfileAndReturns) {
-    s_->chefReturn = Screen::Lobby;
+    s_->chefCreator.returnTo = Screen::Lobby;
     s_->profile.chef_name = "Posy;=\x01";
     ASSERT_TRUE(ClickChef("chefDone"));
     EXPECT_EQ(s_->screen, Screen::Lobby);

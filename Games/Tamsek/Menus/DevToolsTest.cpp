@@ -152,20 +152,20 @@ TEST_F(DevTools, F8OpensTheCheatsOnlyWithDeveloperKeys) {
         Press(GLFW_KEY_F8);
         s->HandleKeys(Window());
         Release(GLFW_KEY_F8);
-        EXPECT_EQ(s->cheatsOpen, dev);
+        EXPECT_EQ(s->cheatsPanel.open, dev);
     }
 }
 
 TEST_F(DevTools, TheCheatsWindowPressesItsRowsByName) {
     s_->shiftPath = "shifts/b05.lua";
-    s_->quickStart = true;
+    s_->flow.quickStart = true;
     s_->StartShift();
     ASSERT_TRUE(s_->sim);
     s_->sim->hearts = 1;
     ASSERT_TRUE(Click("heartp", [this] { s_->DrawCheats(); }));
     EXPECT_EQ(s_->sim->hearts, std::min(2, s_->data.hearts));
     ASSERT_TRUE(Click("spd3", [this] { s_->DrawCheats(); }));
-    EXPECT_EQ(s_->timeScale, 8.0f);
+    EXPECT_EQ(s_->flow.timeScale, 8.0f);
     s_->data.shift.customerTypes.clear();
     Frame([this] { s_->DrawCheats(); });
     const size_t guests = s_->sim->customers.size();
@@ -175,7 +175,7 @@ TEST_F(DevTools, TheCheatsWindowPressesItsRowsByName) {
 
 TEST_F(DevTools, EachCheatDoesItsRow) {
     s_->shiftPath = "shifts/b05.lua";
-    s_->quickStart = true;
+    s_->flow.quickStart = true;
     s_->StartShift();
     ASSERT_TRUE(s_->sim);
     Tamsek::Sim& k = *s_->sim;
@@ -223,7 +223,7 @@ TEST_F(DevTools, EachCheatDoesItsRow) {
     s_->CheatAction("phase");
     EXPECT_EQ(k.phaseDeadline, k.tick + 1);
     s_->CheatAction("spd2");
-    EXPECT_EQ(s_->timeScale, 4.0f);
+    EXPECT_EQ(s_->flow.timeScale, 4.0f);
     s_->cheatsPanel.customerPick = -1;
     s_->CheatAction("cnext");
     EXPECT_EQ(s_->cheatsPanel.customerPick, 0);

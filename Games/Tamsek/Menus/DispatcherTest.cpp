@@ -36,7 +36,7 @@ protected:
 };
 
 TEST_F(Dispatcher, AFadeScreenWithTheTransitionFixedAtZeroIsFullyDimmed) {
-    s_->uiScreenFixture = true;  // a fixture without "-live": the fixed transition still fades
+    s_->fixture.shown = true;  // a fixture without "-live": the fixed transition still fades
     s_->transitionSeconds = 0;
     s_->screen = Screen::Help;
     Frame();
@@ -61,22 +61,22 @@ TEST_F(Dispatcher, TheFadeClearsOverTheTransitionTimeUnlessEffectsAreReduced) {
     ASSERT_GT(T, 0);
     // Inside the lobby's kitchen window, which the planner leaves clear.
     constexpr int wx = 260, wy = 30;
-    s_->clock = 10;
+    s_->loop.clock = 10;
     s_->screen = Screen::Lobby;
     Frame();
     EXPECT_EQ(At(wx, wy), 0x4A5C53u) << "full at the change";
-    s_->clock = 10 + T / 2;  // u = 0.5: strength 0.5
+    s_->loop.clock = 10 + T / 2;  // u = 0.5: strength 0.5
     Frame();
     const uint32_t half = At(wx, wy);
     EXPECT_NEAR(int(half >> 16), 0x4A / 2, 2);
     EXPECT_NEAR(int(half & 0xFF), 0x53 / 2, 2);
-    s_->clock = 10 + T;
+    s_->loop.clock = 10 + T;
     Frame();
     EXPECT_EQ(At(wx, wy), 0u);
 
     // Leaving the lobby for play fades too: the previous screen is the lobby.
     s_->screen = Screen::Starting;
-    s_->clock = 20;
+    s_->loop.clock = 20;
     Frame();
     EXPECT_EQ(At(2, 2), 0x4A5C53u);
     Frame();
@@ -84,7 +84,7 @@ TEST_F(Dispatcher, TheFadeClearsOverTheTransitionTimeUnlessEffectsAreReduced) {
 
     s_->reducedEffects = true;
     s_->screen = Screen::Lobby;
-    s_->clock = 30;
+    s_->loop.clock = 30;
     Frame();
     EXPECT_EQ(At(wx, wy), 0u) << "reduced effects: no fade";
     s_->transitionSeconds = 0.175f;  // half of T = 0.35 whatever the clock
@@ -106,11 +106,11 @@ TEST_F(Dispatcher, PausedPlayAndAPendingInviteDrawNoScreen) {
 
     s_->screen = Screen::Help;
     s_->pendingInvite = 12345;
-    s_->cheatsOpen = true;
+    s_->cheatsPanel.open = true;
     EXPECT_EQ(Frame(), 0) << "only the invite dialog";
     EXPECT_EQ(s_->router.lastSeen, Screen::Play) << "the change waits until ordinary drawing resumes";
     s_->pendingInvite = 0;
-    s_->clock = 50;
+    s_->loop.clock = 50;
     Frame();
     EXPECT_EQ(s_->router.lastSeen, Screen::Help);
     EXPECT_FLOAT_EQ(s_->router.changedAt, 50);
@@ -135,13 +135,13 @@ TEST_F(Dispatcher, AScreenThatThrowsLeavesTheKitGlobalsAsTheyWere) {
 
 TEST_F(Dispatcher, OnlyANewFinishedShiftRestartsTheResultsAnimation) {
     s_->sim->tick = 4000;
-    s_->clock = 5;
+    s_->loop.clock = 5;
     s_->screen = Screen::Results;
     Frame();
     EXPECT_FLOAT_EQ(s_->router.resultsAnimation.start, 5);
     EXPECT_EQ(s_->router.resultsKey, 4000);
     s_->router.resultsAnimation.shown = 3;
-    s_->clock = 8;
+    s_->loop.clock = 8;
     s_->screen = Screen::Shop;
     Frame();
     s_->screen = Screen::Results;
@@ -149,7 +149,7 @@ TEST_F(Dispatcher, OnlyANewFinishedShiftRestartsTheResultsAnimation) {
     EXPECT_FLOAT_EQ(s_->router.resultsAnimation.start, 5) << "the same shift: the animation goes on";
     EXPECT_EQ(s_->router.resultsAnimation.shown, 3);
     s_->sim->tick = 9000;
-    s_->clock = 12;
+    s_->loop.clock = 12;
     Frame();
     EXPECT_FLOAT_EQ(s_->router.resultsAnimation.start, 12);
     EXPECT_EQ(s_->router.resultsAnimation.shown, 0);
@@ -190,7 +190,7 @@ TEST_F(Dispatcher, DebugRowsShowTheKitchen) {
 }
 
 TEST_F(Dispatcher, AScreenshotPathIsHandedOverOnce) {
-    s_->touch.screenshot = "shot.ppm";
+    s_->tours.touch.screenshot = "shot.ppm";
     EXPECT_EQ(s_->TakeScreenshotPath(), "shot.ppm");
     EXPECT_EQ(s_->TakeScreenshotPath(), "");
 }

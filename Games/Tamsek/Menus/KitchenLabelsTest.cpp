@@ -24,7 +24,7 @@ protected:
         ASSERT_TRUE(ImGui_ImplOpenGL3_Init("#version 330 core"));
         s_ = Playing("shifts/lab.lua");
         s_->SetPalette(0);  // classic: text labels, no pictures
-        s_->introTip = -1;
+        s_->flow.introTip = -1;
         s_->sim->clockHeld = 0;
         s_->sim->handsOnDone = 1;
         s_->renderer.SetCamera(s_->sim->Layout(), 1600.0f / 900.0f);

@@ -121,7 +121,7 @@ TEST_F(LayoutEditor, BumpersNeverPickTheServingWindow) {
         s->layoutEditor.selectedIndex = -1;
         std::vector<int32_t> seen;
         for (size_t k = 0; k < 2 * n; ++k) {
-            s->padNewUi[0] = 1u << b;
+            s->seatKeys.padNewUi[0] = 1u << b;
             EXPECT_FALSE(s->LayoutEditorInput());
             ASSERT_GE(s->layoutEditor.selectedIndex, 0);
             EXPECT_FALSE(IsWindow(*s, size_t(s->layoutEditor.selectedIndex)));

@@ -72,7 +72,7 @@ TEST_F(Lobby, TabsSelectTheirFirstDayAndASecondPressOnTheSelectedCardStartsIt) {
     EXPECT_EQ(s_->shiftIndex, std::min(int(days.size()) - 1, 24));
     ASSERT_TRUE(ClickLobby("chapter1"));
     EXPECT_EQ(s_->shiftIndex, 6);
-    EXPECT_EQ(s_->dayPage, 1);
+    EXPECT_EQ(s_->seatKeys.dayPage, 1);
 
     ASSERT_TRUE(ClickLobby("chapter0"));
     const std::string first = s_->ShiftData(days[0]).shift.id;
@@ -92,9 +92,9 @@ TEST_F(Lobby, APageTurnedByPadFocusesItsFirstCard) {
     const std::vector<std::string> days = s_->PlayableShifts();
     ASSERT_GT(days.size(), 7u);
     s_->shiftIndex = 6;
-    s_->dayPageByPad = true;
+    s_->seatKeys.dayPageByPad = true;
     Frame([this] { s_->DrawLobby(); });
-    EXPECT_FALSE(s_->dayPageByPad);
+    EXPECT_FALSE(s_->seatKeys.dayPageByPad);
     ImGuiWindow* window = ImGui::FindWindowByName("##tamsek_lobby");
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(ImGui::GetCurrentContext()->NavId, window->GetID(("##day" + s_->ShiftData(days[6]).shift.id).c_str()));

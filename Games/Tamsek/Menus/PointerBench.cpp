@@ -43,7 +43,7 @@ int main(int argc, char** argv) {
     Vorn::Testing::TempDir scratch("tamsek-pointer-bench");
     Tamsek::Session s(false, spec, (scratch / "campaign.ini").string());
     s.shiftPath = "shifts/lab.lua";
-    s.quickStart = true;
+    s.flow.quickStart = true;
     s.StartShift();
     // The lab's day has no patio guests; the house kitchen's patio is opened for the planner anyway.
     s.sim->kitchen.exterior = true;

@@ -15,7 +15,7 @@ class PointerPlay : public TamsekTest::SessionTest {
 protected:
     std::unique_ptr<Session> Lab() {
         auto s = Playing("shifts/lab.lua");
-        s->introTip = -1;
+        s->flow.introTip = -1;
         s->sim->handsOnEnabled = 0;
         s->sim->clockHeld = 0;
         s->sim->handsOnDone = 1;

@@ -90,7 +90,7 @@ int main(int argc, char** argv) {
     ImGui_ImplOpenGL3_Init("#version 330 core");
     {
         Tamsek::Session s(false, spec, (dir / "campaign.ini").string());
-        s.foodSheet = true;
+        s.fixture.foodSheet = true;
         glViewport(0, 0, 1600, 900);
 
         UsePalette(0);

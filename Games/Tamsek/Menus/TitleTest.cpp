@@ -81,7 +81,7 @@ TEST_F(Title, CardsOpenTheirScreens) {
         EXPECT_EQ(s_->titleScreen.menu, id);
     }
     ASSERT_TRUE(ClickTitle("chef"));
-    EXPECT_EQ(s_->chefReturn, Screen::Title);
+    EXPECT_EQ(s_->chefCreator.returnTo, Screen::Title);
     ASSERT_TRUE(Click("chefDone", [this] { s_->DrawChefCreator(); }));
     EXPECT_EQ(s_->screen, Screen::Title) << "not a first run: no tutorial";
 }

@@ -14,7 +14,7 @@ class TouchControlsDrawn : public TamsekTest::DrawnSessionAt<320, 180> {
 protected:
     std::unique_ptr<Session> MakeSession() override {
         auto s = Playing("shifts/lab.lua");
-        s->introTip = -1;
+        s->flow.introTip = -1;
         return s;
     }
     void Frame() {

@@ -84,12 +84,12 @@ TEST_F(TrophyCabinet, TheCabinetDrawsACardPerTrophy) {
 TEST_F(TrophyCabinet, ASheetPagePastTheLastIsOnlyBackground) {
     const size_t trophies = s_->data.achievements.size();
     ASSERT_GT(trophies, 21u);
-    s_->trophySheetPage = int32_t(trophies / 21 + 1);
+    s_->fixture.trophySheetPage = int32_t(trophies / 21 + 1);
     Frame([&] { s_->DrawSheets(); });
     for (int y = 0; y < kHeight; y += 3)
         for (int x = 0; x < kWidth; x += 3) ASSERT_EQ(At(x, y), 0xFFFCF0u) << x << "," << y;
     // The last page holds what is left: its first cell is drawn, the next one is not.
-    s_->trophySheetPage = int32_t(trophies / 21);
+    s_->fixture.trophySheetPage = int32_t(trophies / 21);
     Frame([&] { s_->DrawSheets(); });
     const size_t left = trophies % 21;
     ASSERT_GT(left, 0u);

@@ -103,9 +103,9 @@ int main(int argc, char** argv) {
     {
         Tamsek::Session s(false, spec, (dir / "campaign.ini").string());
         s.shiftPath = "shifts/b01.lua";
-        s.quickStart = true;
+        s.flow.quickStart = true;
         s.StartShift();
-        s.introTip = -1;
+        s.flow.introTip = -1;
         MakeBusy(s);
         s.recipeBook = true;
         glViewport(0, 0, 1600, 900);

@@ -58,7 +58,7 @@ protected:
     std::unique_ptr<Tamsek::Session> MakeSession() override {
         UI::RecordControls = true;
         auto s = Playing();
-        s->introTip = -1;
+        s->flow.introTip = -1;
         s->sim->clockHeld = 0;
         s->sim->phase = 1;
         s->sim->customers.clear();
@@ -273,7 +273,7 @@ TEST_F(PlayHud, ButtonsHaveCreamFacesAndAnIntroTipHidesThem) {
     }
     UI::NamedControls().clear();
     s_->data.shift.intro = {"Tea first."};
-    s_->introTip = 0;
+    s_->flow.introTip = 0;
     Frame();
     EXPECT_FALSE(UI::FindControl("pause"));
     ASSERT_TRUE(UI::FindControl("introNext"));
@@ -295,9 +295,9 @@ TEST_F(PlayHud, ReviveThroughATestAdTable) {
     };
     endWithoutHearts();
     s_->OfferRevive();
-    ASSERT_EQ(s_->reviveState, 1);
+    ASSERT_EQ(s_->flow.reviveState, 1);
     s_->WatchReviveAd();
-    EXPECT_EQ(s_->reviveState, 0);
+    EXPECT_EQ(s_->flow.reviveState, 0);
     EXPECT_EQ(s_->sim->hearts, 1);
     EXPECT_FALSE(s_->sim->finished);
     EXPECT_TRUE(HasToast(*s_, "One heart back. Keep cooking!"));
@@ -310,7 +310,7 @@ TEST_F(PlayHud, ReviveThroughATestAdTable) {
     answer = 2;
     endWithoutHearts();
     s_->OfferRevive();
-    ASSERT_EQ(s_->reviveState, 1);
+    ASSERT_EQ(s_->flow.reviveState, 1);
     s_->WatchReviveAd();
     EXPECT_TRUE(HasToast(*s_, "No ad right now."));
     EXPECT_EQ(s_->screen, Screen::Results);
@@ -375,8 +375,8 @@ TEST_F(PlayHud, AnIdleChefGetsACardOnlyWhenItsControllerIsGone) {
     Crew(1, "");
     Frame();
     EXPECT_NE(At(512, 835), 0xE57326u) << "an idle chef has no card";
-    s_->padLostPause = true;
-    s_->lostPadSeat = 0;
+    s_->seatKeys.padLostPause = true;
+    s_->seatKeys.lostPadSeat = 0;
     Frame();
     EXPECT_NE(At(512, 835), At(5, 835)) << "the card stands under the take-over veil";
     std::string head, prompt;
@@ -385,7 +385,7 @@ TEST_F(PlayHud, AnIdleChefGetsACardOnlyWhenItsControllerIsGone) {
     EXPECT_EQ(head, "Ready to help") << "a solo card has no name";
     Tamsek::ChefCardText(*s_->sim, s_->sim->chefs[0], 2, true, false, "Ready to help", head, prompt);
     EXPECT_EQ(head.substr(head.size() - 18), "  /  Ready to help");
-    s_->padLostPause = false;
+    s_->seatKeys.padLostPause = false;
 }
 
 TEST_F(PlayHud, ChefTagsDodgeEachOtherAndStayUnderTheBannerZone) {

@@ -36,7 +36,7 @@ class Readability : public TamsekTest::DrawnSessionAt<1600, 900> {
 protected:
     std::unique_ptr<Tamsek::Session> MakeSession() override {
         auto s = Playing("shifts/tutorial.lua");
-        s->introTip = -1;
+        s->flow.introTip = -1;
         s->transitionSeconds = 10;  // screen changes show no fade: the frames are read as they settle
         return s;
     }

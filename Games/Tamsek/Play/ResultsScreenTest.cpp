@@ -196,7 +196,7 @@ TEST_F(ResultsScreen, ThirdStarShakesAndFlashes) {
 
     // Reduced effects show the final state at once: the third star is gold from the start.
     s_->resultsFixedTime = -1;
-    s_->feel.resultsStart = s_->clock;
+    s_->feel.resultsStart = s_->loop.clock;
     s_->reducedEffects = true;
     Frame();
     EXPECT_GE(s_->ResultsTime(), 1000.0f);
@@ -210,7 +210,7 @@ TEST_F(ResultsScreen, ThirdStarShakesAndFlashes) {
 TEST_F(ResultsScreen, ClickInsideOrPadXSkips) {
     Finish("b01", true, 2);
     s_->resultsFixedTime = -1;
-    s_->feel.resultsStart = s_->clock;
+    s_->feel.resultsStart = s_->loop.clock;
     const auto handed = [&] { return s_->handedFeel; };
     ClickAt(700, 20);  // beside the receipt
     EXPECT_LT(s_->ResultsTime(), 1.0f);
@@ -220,11 +220,11 @@ TEST_F(ResultsScreen, ClickInsideOrPadXSkips) {
     EXPECT_EQ(s_->feel.starsPlayed, 99);
     EXPECT_EQ(s_->feel.goalsPlayed, 99);
 
-    s_->feel.resultsStart = s_->clock;
+    s_->feel.resultsStart = s_->loop.clock;
     s_->feel.starsPlayed = 0;
-    s_->padNewAny = 1u << GLFW_GAMEPAD_BUTTON_X;
+    s_->seatKeys.padNewAny = 1u << GLFW_GAMEPAD_BUTTON_X;
     Frame();
-    s_->padNewAny = 0;
+    s_->seatKeys.padNewAny = 0;
     EXPECT_EQ(s_->feel.starsPlayed, 99);
     EXPECT_EQ(handed().stars, 2);
     EXPECT_EQ(handed().lines, 5);
@@ -253,13 +253,13 @@ TEST_F(ResultsScreen, ShopBuysAgainstTheCampaignFile) {
     s_->shop.selection = counter;
     EXPECT_EQ(s_->ShopStatus(counter), "Earn 2 more stars.");
     EXPECT_FALSE(s_->ShopBuyable(counter));
-    s_->padNewAny = 1u << GLFW_GAMEPAD_BUTTON_Y;
+    s_->seatKeys.padNewAny = 1u << GLFW_GAMEPAD_BUTTON_Y;
     Frame();
     EXPECT_EQ(s_->profile.upgrades.size(), 1u);
     // With the stars, Y buys.
     s_->profile.stars["b02"] = 3;
     Frame();
-    s_->padNewAny = 0;
+    s_->seatKeys.padNewAny = 0;
     EXPECT_EQ(s_->profile.upgrades.size(), 2u);
 
     // A closed restaurant.
@@ -279,11 +279,12 @@ TEST_F(ResultsScreen, LastUpgradeUnlocksItsTrophyOnce) {
     s_->profile.trophy.clear();
     s_->trophyToasts.clear();
     s_->recorder.path = "unused.wav";  // a recording takes the shop's sound event
-    s_->soundEvents.clear();
+    s_->soundEvents.events.clear();
     EXPECT_TRUE(s_->BuyShopUpgrade(Upgrade("first_bite")));
     EXPECT_EQ(s_->profile.trophy.count("shopkeeper"), 1u);
     EXPECT_FALSE(s_->BuyShopUpgrade(Upgrade("first_bite")));
-    EXPECT_EQ(s_->soundEvents, std::deque<int32_t>{Tamsek::Session::kSoundBought}) << "one event for the one purchase";
+    EXPECT_EQ(s_->soundEvents.events, std::deque<int32_t>{Tamsek::SoundEventRing::kBought})
+        << "one event for the one purchase";
     s_->recorder.path.clear();
     EXPECT_EQ(std::count_if(s_->trophyToasts.begin(), s_->trophyToasts.end(),
                             [](const auto& t) { return t.id == "shopkeeper"; }),

@@ -10,7 +10,7 @@ CheatsView MakeCheatsView(Session& s) {
     CheatsView v;
     v.sim = s.sim.get();
     v.data = &s.data;
-    v.timeScale = &s.timeScale;
+    v.timeScale = &s.flow.timeScale;
     v.paletteIndex = s.paletteIndex;
     v.toast = [&s](const std::string& text, float seconds) { s.AddToast(text, seconds); };
     v.playSound = [&s](int32_t sound) { s.feedback.Play(sound); };

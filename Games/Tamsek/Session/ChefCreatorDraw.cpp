@@ -7,12 +7,12 @@ namespace Tamsek {
 
 void Session::DrawChefCreator() {
     // The first start opens the creator on its way to play; it comes back to the title.
-    const bool firstRun = chefReturn == Screen::Play;
-    const ChefCreatorChoice choice = PaintChefCreator({profile, firstRun, chefTurn});
+    const bool firstRun = chefCreator.returnTo == Screen::Play;
+    const ChefCreatorChoice choice = PaintChefCreator({profile, firstRun, chefCreator.turn});
     if (choice == ChefCreatorChoice::None) return;
     ApplyChefProfile();
-    screen = firstRun ? Screen::Title : chefReturn;
-    chefReturn = Screen::Title;
+    screen = firstRun ? Screen::Title : chefCreator.returnTo;
+    chefCreator.returnTo = Screen::Title;
     screenTime = 0;
     if (choice == ChefCreatorChoice::Done && firstRun) PlayFromTitle();
 }

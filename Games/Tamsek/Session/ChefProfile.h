@@ -8,6 +8,12 @@ namespace Tamsek {
 
 class Session;
 
+// The chef creator's screen to go back to and its turntable's angle.
+struct ChefCreatorState {
+    Screen returnTo = Screen::Title;
+    float turn = 0;
+};
+
 // The saved chef's name without control characters, ";" and "=", at most 24 bytes cut on a
 // UTF-8 character boundary; "Chef" when nothing is left.
 std::string CleanChefName(const std::string& name);

@@ -133,7 +133,7 @@ void Session::DrawDiscordInvite() {
         view.invitationError = presence.invitationError.load();
         view.invitationsReady = presence.invitationsReady.load();
     }
-    view.opensLinks = tourKind == 0 && !uiScreenFixture;
+    view.opensLinks = tours.kind == 0 && !fixture.shown;
     view.dismiss = [this] { DismissInvite(); };
     view.accept = [this](uint32_t code) { AcceptInvite(code); };
     view.setNotice = [this](const std::string& text) { inviteError = text; };

@@ -9,21 +9,21 @@
 namespace Tamsek {
 
 PlayHudView Session::HudView() {
-    PlayHudView v{data, *sim, feel, renderer, recipeBook, recipePage, allOrders, windowCountdown, orderStripRect};
-    v.clock = clock;
+    PlayHudView v{data, *sim, feel, renderer, recipeBook, recipePage, allOrders, loop.windowCountdown, orderStripRect};
+    v.clock = loop.clock;
     v.online = online;
     v.localSeat = online == 2 ? clientSeat : 0;
     v.clientSlot = ClientSlot();
     v.localCrew = localCrew;
     v.onPlayScreen = screen == Screen::Play;
     v.hostPaused = client.paused;
-    v.introTip = introTip;
-    v.reviveState = reviveState;
+    v.introTip = flow.introTip;
+    v.reviveState = flow.reviveState;
     v.handsOnShown = CanPlayHandsOn();
-    v.padLost = padLostPause;
-    v.lostPadSeat = lostPadSeat;
-    v.emoteOpen = emoteOpen;
-    v.emoteSector = emoteSector;
+    v.padLost = seatKeys.padLostPause;
+    v.lostPadSeat = seatKeys.lostPadSeat;
+    v.emoteOpen = seatKeys.emoteOpen;
+    v.emoteSector = seatKeys.emoteSector;
     v.hasToast = !toasts.empty();
     if (v.hasToast) v.toast = toasts.back().text;
     v.controlMode = [this](int seat) { return seats.ControlMode(seat); };
@@ -35,8 +35,8 @@ PlayHudView Session::HudView() {
     v.nextIntroTip = [this] { NextIntroTip(); };
     v.watchReviveAd = [this] { WatchReviveAd(); };
     v.declineRevive = [this] {
-        if (reviveState != 1) return;
-        reviveState = 0;
+        if (flow.reviveState != 1) return;
+        flow.reviveState = 0;
         reviveSpent = true;
         FinishShift();
     };
@@ -54,22 +54,22 @@ void Session::DrawPlay() {
 }
 
 void Session::WatchReviveAd() {
-    if (reviveState != 1) return;
-    reviveState = 2;
-    if (!soundSuspended.exchange(true)) sound.Pause();
+    if (flow.reviveState != 1) return;
+    flow.reviveState = 2;
+    if (!loop.soundSuspended.exchange(true)) sound.Pause();
     Vorn::Ads::Show("revive", [this](Vorn::Ads::Outcome outcome) { OnReviveOutcome(int(outcome)); });
 }
 
 void Session::OnReviveOutcome(int outcome) {
-    if (reviveState != 2) return;
-    if (soundSuspended.exchange(false)) sound.Resume();
+    if (flow.reviveState != 2) return;
+    if (loop.soundSuspended.exchange(false)) sound.Resume();
     if (outcome == Vorn::Ads::Closed) {
-        reviveState = 1;
+        flow.reviveState = 1;
         return;
     }
-    reviveState = 0;
+    flow.reviveState = 0;
     reviveSpent = true;
-    revived = true;
+    flow.revived = true;
     const bool canRevive = sim && sim->finished && !sim->result.passed &&
                            (sim->phase == 1 || (sim->phase == 2 && sim->tick < sim->phaseDeadline));
     if (outcome == Vorn::Ads::Watched && canRevive) {

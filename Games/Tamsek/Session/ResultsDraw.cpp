@@ -12,8 +12,8 @@ namespace Tamsek {
 
 float Session::ResultsTime() const {
     if (resultsFixedTime >= 0) return resultsFixedTime;
-    if (reducedEffects || (uiScreenFixture && !fixtureLive)) return 1000000.0f;
-    return float(clock - feel.resultsStart);
+    if (reducedEffects || (fixture.shown && !fixture.live)) return 1000000.0f;
+    return float(loop.clock - feel.resultsStart);
 }
 
 ResultsTimeline Session::ResultsTimelineNow() const {
@@ -36,7 +36,7 @@ void Session::StartResultsFeel(const ResultsTimeline& timeline, float time, bool
 }
 
 void Session::SkipResults() {
-    feel.resultsStart = clock - 100000.0;
+    feel.resultsStart = loop.clock - 100000.0;
     feel.starsPlayed = feel.linesPlayed = feel.goalsPlayed = 99;
     feel.firstPending = false;
 }
@@ -150,9 +150,9 @@ void Session::DrawResults() {
     if (!sim) return;
     ResultsView v{data, *sim, feel, ResultsTimelineNow()};
     v.fixed = resultsFixedTime >= 0;
-    v.quiet = reducedEffects || (uiScreenFixture && !fixtureLive);
+    v.quiet = reducedEffects || (fixture.shown && !fixture.live);
     v.screenShake = screenShake;
-    v.padSkip = (padNewAny & (1u << GLFW_GAMEPAD_BUTTON_X)) != 0;
+    v.padSkip = (seatKeys.padNewAny & (1u << GLFW_GAMEPAD_BUTTON_X)) != 0;
     v.online = online;
     v.spendableStars = profile.SpendableStars();
     v.goalCounts = ResultGoalCounts();

@@ -84,4 +84,26 @@ struct SeatMap {
     void ResetLocalInput();
 };
 
+// The session's hold on the local keys and pads between frames: the lost-pad pause, the emote
+// wheel, the menus' pad buttons and navigation, the ready room's day page.
+struct SeatKeys {
+    bool padLostPause = false;
+    int32_t lostPadSeat = -1;
+    bool backspaceWasDown = false;
+    bool emoteOpen = false;
+    int32_t emoteSector = -1;
+    int32_t emoteRequest = 0;
+    std::array<uint32_t, kPadSlots> padHeldUi{}, padNewUi{};
+    uint32_t padNewAny = 0;
+    bool gameplayWasAllowed = false;
+    int32_t dayPage = 0;
+    bool dayPageByPad = false;
+    bool autoStart = false;
+    bool dropPadPings = false;
+    uint16_t padNavMask = 0xFFFF;
+    bool keyboardNav = true;
+    uint64_t navKeyCount = 0;
+    bool navFresh = false;  // a device acted since the menus last looked
+};
+
 }  // namespace Tamsek

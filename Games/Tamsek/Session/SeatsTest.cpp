@@ -136,15 +136,15 @@ TEST_F(SessionTest, ControllersThatGoAway) {
     joysticks.pads[4].present = false;
     s->PollSeats();
     s->Update(0.01f, kInput, true);
-    EXPECT_TRUE(s->padLostPause);
-    EXPECT_EQ(s->lostPadSeat, 2);
+    EXPECT_TRUE(s->seatKeys.padLostPause);
+    EXPECT_EQ(s->seatKeys.lostPadSeat, 2);
     EXPECT_EQ(s->sim->chefs[2].present, 0);
     const int64_t tick = s->sim->tick;
     s->Update(0.05f, kInput, true);
     EXPECT_EQ(s->sim->tick, tick) << "the kitchen waits";
     Press(GLFW_KEY_ENTER);
     s->Update(0.01f, kInput, true);
-    EXPECT_FALSE(s->padLostPause);
+    EXPECT_FALSE(s->seatKeys.padLostPause);
     EXPECT_EQ(s->seats.keyboardSeat, 2);
     EXPECT_EQ(s->sim->chefs[2].present, 1);
     EXPECT_TRUE(HasToast(*s, "Chef 3 back on the line"));

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <deque>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -112,7 +113,7 @@ Session::Session(bool audio, Vorn::Games::GameSpec gameSpec, const std::string& 
     presenceStart = std::chrono::duration_cast<std::chrono::seconds>(
                         std::chrono::system_clock::now().time_since_epoch())
                         .count();
-    cueCooldowns.assign(SoundCatalog().size(), 0);
+    loop.cueCooldowns.assign(SoundCatalog().size(), 0);
 
     Vorn::Loading::Step("tamsek sounds");
     sound.masterVolume.store(volume);
@@ -192,9 +193,9 @@ Session::Session(bool audio, Vorn::Games::GameSpec gameSpec, const std::string& 
     sim->chefs[0].facing = 0.8f;
 
     if (spec.editor) spec.dev = true;
-    pendingUiScreen = spec.uiScreen;
+    fixture.pending = spec.uiScreen;
     // A fixture shows no fade unless its name asks for a live one.
-    uiScreenFixture = !spec.uiScreen.empty();
+    fixture.shown = !spec.uiScreen.empty();
     CheckProgressTrophies();
 }
 
@@ -339,10 +340,10 @@ bool Session::ResetProgress() {
     }
     screen = Screen::Title;
     paused = false;
-    padLostPause = false;
-    introTip = -1;
+    seatKeys.padLostPause = false;
+    flow.introTip = -1;
     toasts.clear();
-    bannerTimer = 0;
+    flow.bannerTimer = 0;
     CloseSettings();
     if (sound.running.load() || !recorder.path.empty()) {
         Vorn::Audio::PlayRequest r;
@@ -363,10 +364,10 @@ void Session::SetPalette(int index) {
     if (sim) renderer.BuildKitchen(data, sim->Layout());
 }
 
-
-void Session::PostSoundEvent(int32_t event) {
-    if (!sound.running && recorder.path.empty()) return;
-    if (soundEvents.size() < kSoundEventRing) soundEvents.push_back(event);
+void PostSoundEvent(Session& session, int32_t event) {
+    if (!session.sound.running && session.recorder.path.empty()) return;
+    std::deque<int32_t>& ring = session.soundEvents.events;
+    if (ring.size() < SoundEventRing::kSize) ring.push_back(event);
 }
 
 }  // namespace Tamsek

@@ -10,10 +10,8 @@
 //
 // Main thread only, with the OpenGL context current for construction and destruction.
 #include <array>
-#include <atomic>
 #include <cstdint>
 #include <filesystem>
-#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -55,11 +53,15 @@
 #include "Games/Tamsek/Rendering/Renderer.h"
 #include "Games/Tamsek/Story/Campaign.h"
 #include "Games/Tamsek/Menus/Screen.h"
+#include "Games/Tamsek/Session/ChefProfile.h"
+#include "Games/Tamsek/Session/FrameState.h"
 #include "Games/Tamsek/Session/OnlineRoom.h"
 #include "Games/Tamsek/Session/Presence.h"
 #include "Games/Tamsek/Session/Seats.h"
+#include "Games/Tamsek/Session/ShiftFlow.h"
 #include "Games/Tamsek/Session/StudioFields.h"
 #include "Games/Tamsek/Session/Tour.h"
+#include "Games/Tamsek/Session/UiFixture.h"
 #include "Games/Tamsek/Simulation/Feedback/CueObserver.h"
 #include "Games/Tamsek/Simulation/Feedback/KitchenFeedback.h"
 #include "Games/Tamsek/Simulation/Feedback/KitchenHearing.h"
@@ -321,7 +323,7 @@ public:
     void DrawTrophyToast();
     void TrophyArt(const UI::Canvas& canvas, const std::string& icon, float x, float y, float size, bool unlocked,
                    const std::string& goalText) const {
-        PaintTrophyArt(canvas, icon, x, y, size, unlocked, goalText, trophySheetPage < 0);
+        PaintTrophyArt(canvas, icon, x, y, size, unlocked, goalText, fixture.trophySheetPage < 0);
     }
 
     // ---- pictures of the play screens (Games/Tamsek/UI/CardPictures.h) ----
@@ -468,31 +470,12 @@ public:
 
     UpdateChecker updates;
 
-    std::string pendingUiScreen;
     float transitionSeconds = -1.0f;
     AudioRecorder recorder;
-    // Events for the sound front (5: an upgrade bought), kept only while the device plays or a
-    // recording is made; an event that finds the ring full is dropped.
-    static constexpr int32_t kSoundBought = 5;
-    static constexpr size_t kSoundEventRing = 64;
-    std::deque<int32_t> soundEvents;
-    void PostSoundEvent(int32_t event);
+    SoundEventRing soundEvents;
 
     // shift flow
-    bool campaignPlay = false;
-    bool quickStart = false;
-    int32_t tourKind = 0;
-    uint64_t runCounter = 0;
-    uint64_t lastRunSeed = 0;
-    int32_t introTip = -1;
-    int32_t reviveState = 0;
-    bool revived = false;
-    float bannerTimer = 0;
-    float timeScale = 1.0f;
-    struct ShiftSummary {
-        std::string id, name, house;
-    };
-    std::unordered_map<std::string, ShiftSummary> shiftSummaries;
+    ShiftFlow flow;
     Screen storyReturn = Screen::Play;
     std::string storyScene;
     std::unique_ptr<StudioPreview> storyStage;  // the staged current scene
@@ -506,29 +489,12 @@ public:
     std::vector<std::string> storiesStarted;  // every film opened, in order
 
     // seats and keys
-    bool padLostPause = false;
-    int32_t lostPadSeat = -1;
-    bool backspaceWasDown = false;
+    SeatKeys seatKeys;
     bool recipeBook = false;
     int32_t recipePage = 0;
     bool allOrders = false;
-    bool cheatsOpen = false;
     CheatsPanel cheatsPanel;
     int32_t selectedLesson = 0;
-    bool emoteOpen = false;
-    int32_t emoteSector = -1;
-    int32_t emoteRequest = 0;
-    std::array<uint32_t, kPadSlots> padHeldUi{}, padNewUi{};
-    uint32_t padNewAny = 0;
-    bool gameplayWasAllowed = false;
-    int32_t dayPage = 0;
-    bool dayPageByPad = false;
-    bool autoStart = false;
-    bool dropPadPings = false;
-    uint16_t padNavMask = 0xFFFF;
-    bool keyboardNav = true;
-    uint64_t navKeyCount = 0;
-    bool navFresh = false;  // a device acted since the menus last looked
     Vorn::Editor::Studio studio;
     StudioFields studioState;  // what the session keeps beside the Studio
     bool storyPaused = false;
@@ -536,32 +502,14 @@ public:
     Screen shopReturn = Screen::Lobby;
 
     // frame
-    float clock = 0;
-    float lastStep = 0;
-    float accumulator = 0;
-    float snapshotTimer = 0;
-    uint32_t screenKey = 0;
-    float screenKeyTime = -100;
-    uint32_t widgetSounds = 0;  // raised by the menu widgets: 1 hover moved, 2 press, 4 main press
-    std::vector<int64_t> cueCooldowns;
-    int32_t frameCounter = 0;
-    std::atomic<bool> soundSuspended{false};
-    float hitFlash = 0;
-    float voiceBusy = 0;
-    int32_t ticksLastFrame = 0;  // kitchen ticks run by the last Update
-    std::vector<SimEvent>* eventLog = nullptr;  // when set, every handled kitchen event is copied here
-    float windowCountdown = 0;
+    FrameState loop;
 
     // --ui-screen fixtures
-    bool fixtureLive = false;  // feedback animations play instead of being skipped
+    UiFixture fixture;
     int32_t shopPage = 0;
-    Screen chefReturn = Screen::Title;
-    float chefTurn = 0;
+    ChefCreatorState chefCreator;
     double storyStart = 0;
     bool storySeek = false;
-    int32_t trophySheetPage = -1;
-    bool foodSheet = false;
-    bool keyArt = false;
     float resultsStart = 0;
     float resultsFixedTime = -1;  // a results time fixed from outside (below 0: none)
     ResultsTimeline handedFeel;   // the timeline last handed to StartResultsFeel
@@ -591,7 +539,6 @@ public:
 
     // screen dispatcher
     ScreenRouter router;
-    bool uiScreenFixture = false;  // a --ui-screen fixture is shown (fixtureLive: a "-live" one)
     bool inviteHelp = false;       // the Discord invite help is asked for
 
     // days and trophies
@@ -608,10 +555,7 @@ public:
     } trophySnapshot;
 
     // scripted tours
-    std::array<TourDriver, kSeats> drivers;
-    TourStats tourStats;
-    int32_t tourFrame = 0;
-    TouchTour touch;
+    TourState tours;
 };
 
 }  // namespace Tamsek

@@ -25,8 +25,8 @@ std::string CleanChefName(const std::string& name) {
 }
 
 void OpenChefCreator(Session& session, Screen returnTo) {
-    session.chefReturn = returnTo;
-    session.chefTurn = 0;
+    session.chefCreator.returnTo = returnTo;
+    session.chefCreator.turn = 0;
     session.screen = Screen::Chef;
 }
 
@@ -100,7 +100,7 @@ void Session::PlayFromTitle() {
             shiftIndex = at != days.end() ? int32_t(at - days.begin()) : int32_t(i);
         }
     }
-    dayPage = shiftIndex / 6;
+    seatKeys.dayPage = shiftIndex / 6;
     screen = Screen::Lobby;
     screenTime = 0;
 }
@@ -120,17 +120,17 @@ void Session::OpenNetwork() {
 void Session::OpenWindow(float dt) {
     if (!sim) return;
     const bool sandbox = data.shift.sandbox;
-    if (sim->handsOnDone && !profile.IntroSeen("hands_on") && !studioState.studioPreview && tourKind == 0 &&
+    if (sim->handsOnDone && !profile.IntroSeen("hands_on") && !studioState.studioPreview && tours.kind == 0 &&
         !sandbox && screen == Screen::Play) {
         profile.MarkIntroSeen("hands_on");
         SaveProfile(*this);
     }
     const bool inviteShown = pendingInvite != 0 || !inviteError.empty();
-    if (!sim->clockHeld || sandbox || paused || inviteShown || screen != Screen::Play || windowCountdown <= 0 ||
+    if (!sim->clockHeld || sandbox || paused || inviteShown || screen != Screen::Play || loop.windowCountdown <= 0 ||
         online == 2)
         return;
-    windowCountdown = std::max(0.0f, windowCountdown - dt);
-    if (windowCountdown == 0 && sim->IsLessonDone()) {
+    loop.windowCountdown = std::max(0.0f, loop.windowCountdown - dt);
+    if (loop.windowCountdown == 0 && sim->IsLessonDone()) {
         sim->clockHeld = 0;
         seats.ResetLocalInput();
         AddToast("The window is open. Welcome your guests!", 2.5f);

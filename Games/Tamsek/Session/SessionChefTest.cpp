@@ -88,7 +88,7 @@ TEST_F(ChefProfile, TitlePlayEntry) {
     for (size_t i = 0; i < days.size(); ++i)
         if (s->ShiftUnlocked(days[i])) last = int32_t(i);
     EXPECT_EQ(s->shiftIndex, last);
-    EXPECT_EQ(s->dayPage, last / 6);
+    EXPECT_EQ(s->seatKeys.dayPage, last / 6);
 
     s->spec.dev = true;
     s->PlayFromTitle();
@@ -101,7 +101,7 @@ TEST_F(ChefProfile, NetworkEntry) {
     s->statusText = "old";
     s->OpenNetwork();
     EXPECT_EQ(s->screen, Screen::Chef);
-    EXPECT_EQ(s->chefReturn, Screen::Network);
+    EXPECT_EQ(s->chefCreator.returnTo, Screen::Network);
     EXPECT_TRUE(s->relayRoom);
     EXPECT_TRUE(s->statusText.empty());
     s->profile.chef_created = true;
@@ -111,17 +111,17 @@ TEST_F(ChefProfile, NetworkEntry) {
 
 TEST_F(ChefProfile, ServiceWindowOpensOnceWhenTheCountdownEnds) {
     auto s = Playing();
-    s->introTip = -1;
+    s->flow.introTip = -1;
     ASSERT_TRUE(s->sim->IsLessonDone());
     s->sim->clockHeld = 1;
-    s->windowCountdown = 0.5f;
+    s->loop.windowCountdown = 0.5f;
     s->toasts.clear();
     s->OpenWindow(0.3f);
     EXPECT_TRUE(s->sim->clockHeld);
-    EXPECT_NEAR(s->windowCountdown, 0.2f, 1e-5);
+    EXPECT_NEAR(s->loop.windowCountdown, 0.2f, 1e-5);
     s->OpenWindow(0.3f);
     EXPECT_FALSE(s->sim->clockHeld);
-    EXPECT_EQ(s->windowCountdown, 0.0f);
+    EXPECT_EQ(s->loop.windowCountdown, 0.0f);
     EXPECT_TRUE(HasToast(*s, "The window is open. Welcome your guests!"));
     s->sim->clockHeld = 1;  // held again: a spent countdown opens nothing
     s->toasts.clear();
@@ -130,14 +130,14 @@ TEST_F(ChefProfile, ServiceWindowOpensOnceWhenTheCountdownEnds) {
     EXPECT_TRUE(s->toasts.empty());
 
     // Paused or on a client the countdown waits.
-    s->windowCountdown = 0.1f;
+    s->loop.windowCountdown = 0.1f;
     s->paused = true;
     s->OpenWindow(1.0f);
-    EXPECT_EQ(s->windowCountdown, 0.1f);
+    EXPECT_EQ(s->loop.windowCountdown, 0.1f);
     s->paused = false;
     s->online = 2;
     s->OpenWindow(1.0f);
-    EXPECT_EQ(s->windowCountdown, 0.1f);
+    EXPECT_EQ(s->loop.windowCountdown, 0.1f);
     EXPECT_TRUE(s->sim->clockHeld);
     s->online = 0;
 }

@@ -17,7 +17,7 @@
 
 namespace Tamsek {
 
-void Session::TrackScreenChange() { router.Track(screen, clock, sim ? int64_t(sim->tick) : -1); }
+void Session::TrackScreenChange() { router.Track(screen, loop.clock, sim ? int64_t(sim->tick) : -1); }
 
 void Session::DrawScreen() {
     if (!ImGui::GetCurrentContext()) return;
@@ -68,14 +68,14 @@ void Session::DrawScreen() {
         default: break;  // no such screen: nothing to draw
     }
 
-    const bool quiet = reducedEffects || (uiScreenFixture && !fixtureLive);
-    const float fade = router.FadeAmount(screen, clock, data.feel.transitionTime, transitionSeconds, quiet);
+    const bool quiet = reducedEffects || (fixture.shown && !fixture.live);
+    const float fade = router.FadeAmount(screen, loop.clock, data.feel.transitionTime, transitionSeconds, quiet);
     if (fade > 0) {
         UI::Canvas canvas(false);
         canvas.list = ImGui::GetForegroundDrawList();
         canvas.Dim(UI::Theme.DimColour, fade);
     }
-    if (cheatsOpen && screen == Screen::Play) DrawCheats();
+    if (cheatsPanel.open && screen == Screen::Play) DrawCheats();
 }
 
 void Session::DrawScreenHeader(UI::Canvas& canvas, const std::string& title, const std::string& subtitle) {

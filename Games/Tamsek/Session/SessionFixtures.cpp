@@ -63,9 +63,9 @@ void FixtureSoloSeat(Session& session) {
 }
 
 void FixtureQuickShift(Session& session) {
-    session.quickStart = true;
+    session.flow.quickStart = true;
     session.StartShift();
-    session.introTip = -1;
+    session.flow.introTip = -1;
     session.sim->handsOnDone = 1;
     session.sim->clockHeld = 0;
 }
@@ -127,7 +127,7 @@ void Session::ApplyUiScreen(const std::string& requested) {
     std::string name = requested;
     if (name.size() >= 5 && name.compare(name.size() - 5, 5, "-live") == 0) {
         name.resize(name.size() - 5);
-        fixtureLive = true;
+        fixture.live = true;
     }
     static const char* const kTabs[6] = {"display", "graphics", "audio", "controls", "social", "language"};
     for (int tab = 0; tab < 6; ++tab) {
@@ -205,11 +205,11 @@ void Session::ApplyUiScreen(const std::string& requested) {
         return;
     }
     if (StartsWith(name, "trophy-sheet-") && AllDigits(name.substr(13))) {
-        trophySheetPage = std::atoi(name.c_str() + 13);
+        fixture.trophySheetPage = std::atoi(name.c_str() + 13);
         return;
     }
     if (name == "food-sheet") {
-        foodSheet = true;
+        fixture.foodSheet = true;
         return;
     }
     if (name == "multiplayer") {
@@ -225,7 +225,7 @@ void Session::ApplyUiScreen(const std::string& requested) {
     if (name == "play" || name == "intro" || name == "pause") {
         FixtureSoloSeat(*this);
         StartShift();
-        if (name != "intro") introTip = -1;
+        if (name != "intro") flow.introTip = -1;
         paused = name == "pause";
         return;
     }
@@ -285,7 +285,7 @@ void Session::ApplyUiScreen(const std::string& requested) {
         seats.Reset();
         seats.keyboardSeat = 0;
         FixtureQuickShift(*this);
-        keyArt = true;
+        fixture.keyArt = true;
         FixtureBusyKitchen(*sim);
         for (Station& s : sim->stations) {
             if (s.component < 0 || s.kind == uint8_t(StationKind::Supply)) continue;
@@ -301,7 +301,7 @@ void Session::ApplyUiScreen(const std::string& requested) {
         for (int i = 0; i < 108000 && !sim->finished; ++i) sim->Tick(none);
         sim->events.clear();
         const bool inTime = sim->phase <= 1 || sim->tick < sim->phaseDeadline;
-        if (sim->finished && sim->hearts <= 0 && !data.shift.endless && inTime) reviveState = 1;
+        if (sim->finished && sim->hearts <= 0 && !data.shift.endless && inTime) flow.reviveState = 1;
         return;
     }
     if (StartsWith(name, "results")) {

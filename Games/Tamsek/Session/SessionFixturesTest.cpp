@@ -67,7 +67,7 @@ TEST_F(Fixtures, MenuScreens) {
     EXPECT_TRUE(s->settings.settingsModal);
     EXPECT_EQ(s->settings.settingsTab, 2);
     s->ApplyUiScreen("trophy-sheet-3");
-    EXPECT_EQ(s->trophySheetPage, 3);
+    EXPECT_EQ(s->fixture.trophySheetPage, 3);
     s->profile.chef_created = true;
     s->ApplyUiScreen("multiplayer");
     EXPECT_EQ(s->screen, Screen::Network);
@@ -76,7 +76,7 @@ TEST_F(Fixtures, MenuScreens) {
 TEST_F(Fixtures, ResultsAndLiveAnimations) {
     auto s = With();
     s->ApplyUiScreen("results-failed-live");
-    EXPECT_TRUE(s->fixtureLive);
+    EXPECT_TRUE(s->fixture.live);
     EXPECT_EQ(s->screen, Screen::Results);
     EXPECT_EQ(s->sim->result.stars, 0);
     EXPECT_FALSE(s->sim->result.passed);
@@ -86,7 +86,7 @@ TEST_F(Fixtures, ResultsAndLiveAnimations) {
 
     auto t = With();
     t->ApplyUiScreen("results-three-1.5");
-    EXPECT_FALSE(t->fixtureLive);
+    EXPECT_FALSE(t->fixture.live);
     EXPECT_EQ(t->sim->result.stars, 3);
     EXPECT_EQ(t->sim->result.revenue, t->sim->profile.revenue3 + 18);
     EXPECT_EQ(t->profile.last_stars_gained, 3);
@@ -145,7 +145,7 @@ TEST_F(Fixtures, BusyKitchensAndHeldOrders) {
 
     auto k = With("shifts/lab.lua");
     k->ApplyUiScreen("keyart");
-    EXPECT_TRUE(k->keyArt);
+    EXPECT_TRUE(k->fixture.keyArt);
     for (const Station& st : k->sim->stations)
         if (st.component >= 0 && st.kind != uint8_t(StationKind::Supply))
             EXPECT_EQ(st.state, uint8_t(CookState::Ready)) << k->sim->DefOf(st).id;
@@ -168,7 +168,7 @@ TEST_F(Fixtures, ArrangeOpensTheEditorAndRevivePlaysTheDayOut) {
     for (const auto& row : rows) {
         auto r = With(row.day);
         r->ApplyUiScreen("revive");
-        EXPECT_EQ(r->reviveState, row.offer) << row.day;
+        EXPECT_EQ(r->flow.reviveState, row.offer) << row.day;
         EXPECT_EQ(r->sim->hearts > 0, row.heartsLeft) << row.day;
     }
 }

@@ -44,55 +44,56 @@ void Session::Update(float dt, const Vorn::Input::PlayerInput&, bool active) {
     DisplayTrialTimeout(glfwGetTime());
     {
         std::vector<std::string> secrets = presence.TakeInvites();
-        if (!secrets.empty() && profile.discord_presence && tourKind == 0 && pendingInvite == 0 && inviteError.empty())
+        if (!secrets.empty() && profile.discord_presence && tours.kind == 0 && pendingInvite == 0 &&
+            inviteError.empty())
             TakeInvites(secrets.front());
     }
 
-    lastStep = dt;
-    clock += dt;
-    if (sim) playHud.NoteSteps(sim->runId, sim->TutorialStep(), sim->HandsOnStage(), clock);
-    feelSession.clock = clock;
+    loop.lastStep = dt;
+    loop.clock += dt;
+    if (sim) playHud.NoteSteps(sim->runId, sim->TutorialStep(), sim->HandsOnStage(), loop.clock);
+    feelSession.clock = loop.clock;
     feelSession.screen = int32_t(screen);
-    feelSession.suppressed = reducedEffects || (!spec.uiScreen.empty() && !fixtureLive);
+    feelSession.suppressed = reducedEffects || (!spec.uiScreen.empty() && !fixture.live);
     feel.TrackResultsScreen(screen == Screen::Results, screen == Screen::Shop, sim ? sim->runId : 0);
 
     const uint32_t key =
         uint32_t(screen) + (settings.displayTrial ? 256u : 0u) + (paused && screen == Screen::Play ? 512u : 0u);
-    if (key != screenKey) {
-        screenKey = key;
-        screenKeyTime = clock;
+    if (key != loop.screenKey) {
+        loop.screenKey = key;
+        loop.screenKeyTime = loop.clock;
     }
 
     PlayMenuSounds(*this);
     if (!recorder.path.empty()) recorder.Record(sound, dt);
     UpdateStory(dt);
     feedback.Tick(dt);
-    if (!(screen == Screen::Story && storyPaused)) voiceBusy = std::max(0.0f, voiceBusy - dt);
+    if (!(screen == Screen::Story && storyPaused)) loop.voiceBusy = std::max(0.0f, loop.voiceBusy - dt);
     for (Toast& t : toasts) t.seconds -= dt;
     toasts.erase(std::remove_if(toasts.begin(), toasts.end(), [](const Toast& t) { return t.seconds <= 0; }),
                  toasts.end());
 
-    if (autoStart && screen == Screen::Title && !settings.displayTrial) {
-        autoStart = false;
+    if (seatKeys.autoStart && screen == Screen::Title && !settings.displayTrial) {
+        seatKeys.autoStart = false;
         const int forced = ForcedCrew();
         localCrew = forced >= 1 ? forced : 1;
-        quickStart = true;
+        flow.quickStart = true;
         StartShift();
         std::printf("Tamsek: started shift %s by itself (crew %d)\n", data.shift.id.c_str(), int(localCrew));
     }
-    if (screen == Screen::Play && tourKind == 0) OnPadLost();
+    if (screen == Screen::Play && tours.kind == 0) OnPadLost();
     CheckEventTrophies();
 
-    const bool stepping = active && online != 2 && screen == Screen::Play && !paused && !padLostPause && introTip == -1 && sim &&
-                          !sim->finished;
+    const bool stepping = active && online != 2 && screen == Screen::Play && !paused && !seatKeys.padLostPause &&
+                          flow.introTip == -1 && sim && !sim->finished;
     if (!stepping && online != 2 && sim && sim->finished && screen == Screen::Play) OfferRevive();
 
     feedbackSession.playScreen = screen == Screen::Play;
     feedbackSession.paused = paused;
-    feedbackSession.waitingForPad = padLostPause;
-    feedbackSession.introTip = introTip;
+    feedbackSession.waitingForPad = seatKeys.padLostPause;
+    feedbackSession.introTip = flow.introTip;
     feedbackSession.settingsOpen = settings.settingsModal || settingsOpen;
-    feedbackSession.clock = clock;
+    feedbackSession.clock = loop.clock;
     feedbackSession.masterVolume = volume;
     feedbackSession.ambienceVolume = ambienceVolume;
     feedbackSession.musicVolume = musicVolume;
@@ -108,29 +109,29 @@ void Session::Update(float dt, const Vorn::Input::PlayerInput&, bool active) {
         UpdateRoomRoster(dt);
     }
 
-    ticksLastFrame = 0;
+    loop.ticksLastFrame = 0;
     if (!stepping) {
-        accumulator = 0;
+        loop.accumulator = 0;
         // The crew keeps seeing a finished or paused kitchen.
         if (online == 1 && sim && !host.lobby) {
-            snapshotTimer += dt;
-            if (snapshotTimer >= 1.0f / 15.0f) {
+            loop.snapshotTimer += dt;
+            if (loop.snapshotTimer >= 1.0f / 15.0f) {
                 host.BroadcastSnapshot(*sim);
-                snapshotTimer = 0;
+                loop.snapshotTimer = 0;
             }
         }
         return;
     }
-    accumulator += std::min(dt, 0.05f) * timeScale;
+    loop.accumulator += std::min(dt, 0.05f) * flow.timeScale;
     std::array<InputFrame, kSeats> frames{};
     bool first = true;
-    while (accumulator + 0.000001f >= kTick) {
+    while (loop.accumulator + 0.000001f >= kTick) {
         if (first) {
             seats.TakeFrames(frames);
-            if (emoteRequest != 0) {
+            if (seatKeys.emoteRequest != 0) {
                 const int seat = std::max(0, KeyboardChefSeat());
-                frames[size_t(seat)].emote = uint8_t(emoteRequest);
-                emoteRequest = 0;
+                frames[size_t(seat)].emote = uint8_t(seatKeys.emoteRequest);
+                seatKeys.emoteRequest = 0;
             }
             first = false;
         } else {
@@ -142,14 +143,14 @@ void Session::Update(float dt, const Vorn::Input::PlayerInput&, bool active) {
                 if (peer.seat >= 0 && peer.seat < kSeats) frames[size_t(peer.seat)] = host.TakeInput(peer.seat);
         }
         sim->Tick(frames);
-        ++ticksLastFrame;
-        accumulator -= kTick;
+        ++loop.ticksLastFrame;
+        loop.accumulator -= kTick;
     }
     if (online == 1) {
-        snapshotTimer += dt;
-        if (snapshotTimer >= 1.0f / 15.0f) {
+        loop.snapshotTimer += dt;
+        if (loop.snapshotTimer >= 1.0f / 15.0f) {
             host.BroadcastSnapshot(*sim);
-            snapshotTimer = 0;
+            loop.snapshotTimer = 0;
         }
     }
     IncidentToasts();
@@ -160,14 +161,14 @@ void Session::IncidentToasts() {
     feedback.VoiceTriggers();
     const int filter = online == 0 ? -1 : (online == 1 ? 0 : ClientSlot());
     auto ready = [&](int cue, int64_t tick) {
-        return cue >= 0 && size_t(cue) < cueCooldowns.size() && tick >= cueCooldowns[size_t(cue)];
+        return cue >= 0 && size_t(cue) < loop.cueCooldowns.size() && tick >= loop.cueCooldowns[size_t(cue)];
     };
     for (int k : cues.Poll(*sim, filter)) {
         const int cue = kFirstFeedbackCue + k;
         if (!ready(cue, sim->tick)) continue;
         feedback.Play(cue);
-        cueCooldowns[size_t(cue)] = sim->tick + 14;
-        if (k == 0 || k == 1) hitFlash = clock + 1.3f;
+        loop.cueCooldowns[size_t(cue)] = sim->tick + 14;
+        if (k == 0 || k == 1) loop.hitFlash = loop.clock + 1.3f;
     }
     for (const SimEvent& e : sim->events) {
         renderer.CollectEvents(e);
@@ -177,7 +178,7 @@ void Session::IncidentToasts() {
             if (ready(cue, e.tick)) {
                 feedback.Play(cue);
                 const int gap = e.kind == EvStatus ? 78 : (e.kind == EvWorkStart ? 38 : 11);
-                cueCooldowns[size_t(cue)] = e.tick + gap;
+                loop.cueCooldowns[size_t(cue)] = e.tick + gap;
             }
         }
         switch (e.kind) {
@@ -208,40 +209,40 @@ void Session::IncidentToasts() {
                 break;
         }
     }
-    if (eventLog) eventLog->insert(eventLog->end(), sim->events.begin(), sim->events.end());
+    if (loop.eventLog) loop.eventLog->insert(loop.eventLog->end(), sim->events.begin(), sim->events.end());
     sim->events.clear();
 }
 
 void Session::NextIntroTip() {
-    if (introTip < 0) return;
-    ++introTip;
-    if (introTip >= int32_t(data.shift.intro.size())) {
-        introTip = -1;
+    if (flow.introTip < 0) return;
+    ++flow.introTip;
+    if (flow.introTip >= int32_t(data.shift.intro.size())) {
+        flow.introTip = -1;
         if (!studioState.studioPreview && !data.shift.sandbox) {
             profile.MarkIntroSeen(data.shift.id);
             SaveProfile(*this);
         }
         if (sim && !data.shift.tutorial) {
             sim->clockHeld = 1;
-            windowCountdown = 0;
+            loop.windowCountdown = 0;
         }
     }
     seats.ResetLocalInput();
 }
 
-void Session::CountFrame() { ++frameCounter; }
+void Session::CountFrame() { ++loop.frameCounter; }
 
 void Session::Suspend() {
-    if (spec.touchTour) touch.Suspended(frameCounter, sim ? sim->tick : 0);
-    if (!soundSuspended.exchange(true)) sound.Pause();
+    if (spec.touchTour) tours.touch.Suspended(loop.frameCounter, sim ? sim->tick : 0);
+    if (!loop.soundSuspended.exchange(true)) sound.Pause();
     std::printf("Tamsek: suspended (tick %lld, paused %d)\n", (long long)(sim ? sim->tick : 0), paused ? 1 : 0);
     std::fflush(stdout);
 }
 
 void Session::Resume() {
-    if (reviveState != 2 && soundSuspended.exchange(false)) sound.Resume();
+    if (flow.reviveState != 2 && loop.soundSuspended.exchange(false)) sound.Resume();
     std::printf("Tamsek: resumed (tick %lld, paused %d)\n", (long long)(sim ? sim->tick : 0), paused ? 1 : 0);
-    if (spec.touchTour) touch.Resumed(frameCounter, sim ? sim->tick : 0, IsPaused());
+    if (spec.touchTour) tours.touch.Resumed(loop.frameCounter, sim ? sim->tick : 0, IsPaused());
     std::fflush(stdout);
 }
 
@@ -295,7 +296,8 @@ void Session::Render(int width, int height) {
             const std::vector<std::string> days = PlayableShifts();
             if (!days.empty()) {
                 const std::string& day = days[size_t(std::clamp(shiftIndex, 0, int32_t(days.size()) - 1))];
-                if (PreviewDay(day)) dayPreviewer.Render(renderer, width, height, design(1062, 52, 480, 214), lastStep);
+                if (PreviewDay(day))
+                    dayPreviewer.Render(renderer, width, height, design(1062, 52, 480, 214), loop.lastStep);
             }
             glViewport(0, 0, width, height);
             return;
@@ -307,23 +309,24 @@ void Session::Render(int width, int height) {
                 // The day page covers the crew.
             } else if (count <= 4) {
                 renderer.RenderChefLineup(sim->chefs.data(), count, width, height, design(65, 174, 1470, 310),
-                                          lastStep * 0.5f, 0, 0);
+                                          loop.lastStep * 0.5f, 0, 0);
             } else {
                 renderer.RenderChefLineup(sim->chefs.data(), 4, width, height, design(65, 165, 1470, 172),
-                                          lastStep * 0.5f, 0, 0);
+                                          loop.lastStep * 0.5f, 0, 0);
                 renderer.RenderChefLineup(sim->chefs.data() + 4, count - 4, width, height, design(65, 343, 1470, 172),
                                           0, 0, 4);
             }
             const std::string day = SelectedShift();
             if (PreviewDay(day))
                 dayPreviewer.Render(renderer, width, height,
-                                    browsing ? design(874, 311, 674, 255) : design(64, 549, 414, 241), lastStep);
+                                    browsing ? design(874, 311, 674, 255) : design(64, 549, 414, 241), loop.lastStep);
             glViewport(0, 0, width, height);
             return;
         }
         case Screen::Chef: {
             const Chef me = LocalChef();
-            renderer.RenderChefLineup(&me, 1, width, height, design(600, 112, 930, 480), lastStep, chefTurn, 0);
+            renderer.RenderChefLineup(&me, 1, width, height, design(600, 112, 930, 480), loop.lastStep,
+                                      chefCreator.turn, 0);
             glViewport(0, 0, width, height);
             return;
         }
@@ -348,7 +351,7 @@ void Session::Render(int width, int height) {
     }
     UI::Rect view = safeRect;
     if (compact) view = {0, 84 * s, float(width), float(height) - 84 * s};
-    const float step = screen == Screen::Play && paused ? 0.0f : lastStep;
+    const float step = screen == Screen::Play && paused ? 0.0f : loop.lastStep;
     DrawKitchen(renderer, data, sim->Layout(), *sim, width, height, step, view);
 }
 

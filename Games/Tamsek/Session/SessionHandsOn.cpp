@@ -12,8 +12,8 @@ HandsOn::CloseUpsView Session::HandsOnView() const {
     v.localCrew = localCrew;
     v.keyboardSeat = seats.keyboardSeat;
     v.recipeBook = recipeBook;
-    v.emoteOpen = emoteOpen;
-    v.padLost = padLostPause;
+    v.emoteOpen = seatKeys.emoteOpen;
+    v.padLost = seatKeys.padLostPause;
     v.hostPaused = client.paused;
     v.controlMode = [this](int seat) { return seats.ControlMode(seat); };
     return v;

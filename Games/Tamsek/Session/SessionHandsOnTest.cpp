@@ -16,7 +16,7 @@ protected:
         auto s = Make();
         s->localCrew = crew;
         s->shiftPath = "shifts/lab.lua";
-        s->quickStart = true;
+        s->flow.quickStart = true;
         s->StartShift();
         s->sim->handsOnEnabled = 1;
         return s;
@@ -103,9 +103,9 @@ TEST_F(HandsOn, WhoMayPlay) {
     s->HandsOnPointer(false);  // the seat polling passes false while the book is open
     EXPECT_EQ(s->seats.frames[0].cueDirection, 0);
     s->recipeBook = false;
-    s->emoteOpen = true;
+    s->seatKeys.emoteOpen = true;
     EXPECT_FALSE(s->CanPlayHandsOn());
-    s->emoteOpen = false;
+    s->seatKeys.emoteOpen = false;
     s->localCrew = 2;
     EXPECT_FALSE(s->CanPlayHandsOn()) << "offline only a solo chef plays";
     s->localCrew = 1;

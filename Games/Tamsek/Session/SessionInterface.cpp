@@ -31,11 +31,11 @@ void SetInterfacePalette(const Palette& palette) {
 }
 
 void PlayMenuSounds(Session& session) {
-    const uint32_t sounds = session.widgetSounds | UI::TakeSoundRequests();
-    session.widgetSounds = 0;
+    const uint32_t sounds = session.loop.widgetSounds | UI::TakeSoundRequests();
+    session.loop.widgetSounds = 0;
     const Feel& defs = session.data.feel;
     if (sounds == 0 || !defs.read) return;
-    const uint32_t cue = UI::MenuSound(sounds, session.clock - session.screenKeyTime >= defs.quietAfterOpen);
+    const uint32_t cue = UI::MenuSound(sounds, session.loop.clock - session.loop.screenKeyTime >= defs.quietAfterOpen);
     if (cue == 4u) session.feel.PlayFeel(defs.pressMain);
     else if (cue == 2u) session.feel.PlayFeel(defs.press);
     else if (cue == 1u) session.feel.PlayFeel(defs.hover);
@@ -49,14 +49,14 @@ void ShareSafeArea(const Session& session) {
 }
 
 void Session::DrawSheets() {
-    if (trophySheetPage >= 0) {
-        DrawTrophySheet(data.achievements, trophySheetPage,
+    if (fixture.trophySheetPage >= 0) {
+        DrawTrophySheet(data.achievements, fixture.trophySheetPage,
                         [this](const UI::Canvas& canvas, const AchievementDef& trophy, float x, float y) {
                             TrophyArt(canvas, trophy.icon, x, y, 216, true, TrophyGoalText(trophy));
                         });
         return;
     }
-    if (foodSheet) {
+    if (fixture.foodSheet) {
         FoodSheet().Draw(data);
         return;
     }

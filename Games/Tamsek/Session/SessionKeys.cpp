@@ -45,17 +45,17 @@ void QueueMenuSound(Session& s) {
 }  // namespace
 
 void Session::HandleKeys(GLFWwindow* window) {
-    if (!pendingUiScreen.empty()) {
-        const std::string name = std::move(pendingUiScreen);
-        pendingUiScreen.clear();
+    if (!fixture.pending.empty()) {
+        const std::string name = std::move(fixture.pending);
+        fixture.pending.clear();
         ApplyUiScreen(name);
     }
-    padNewAny = 0;
+    seatKeys.padNewAny = 0;
     for (int pad = 0; pad < kPadSlots; ++pad) {
         const uint32_t bits = UiButtons(pad);
-        padNewUi[size_t(pad)] = bits & ~padHeldUi[size_t(pad)];
-        padHeldUi[size_t(pad)] = bits;
-        padNewAny |= padNewUi[size_t(pad)];
+        seatKeys.padNewUi[size_t(pad)] = bits & ~seatKeys.padHeldUi[size_t(pad)];
+        seatKeys.padHeldUi[size_t(pad)] = bits;
+        seatKeys.padNewAny |= seatKeys.padNewUi[size_t(pad)];
     }
     AssignedSeatMask();
 
@@ -64,20 +64,22 @@ void Session::HandleKeys(GLFWwindow* window) {
     if (studio.open) {
         if (back && studio.playing) {
             paused = !paused;
-            accumulator = 0;
+            loop.accumulator = 0;
             InputFrames::Clear(seats.frames);
         }
         return;
     }
     const bool visible = window && glfwGetWindowAttrib(window, GLFW_VISIBLE);
-    if (screen == Screen::Title && !settings.settingsModal && spec.uiScreen.empty() && !visible) autoStart = true;
-    if ((padNewAny & kUiStart) && (screen == Screen::Play || screen == Screen::Story || screen == Screen::Credits))
+    if (screen == Screen::Title && !settings.settingsModal && spec.uiScreen.empty() && !visible)
+        seatKeys.autoStart = true;
+    if ((seatKeys.padNewAny & kUiStart) &&
+        (screen == Screen::Play || screen == Screen::Story || screen == Screen::Credits))
         back = true;
 
     const bool gameplay = screen == Screen::Play && !paused && !settingsOpen && !settings.settingsModal;
-    gameplayWasAllowed = gameplay;
+    seatKeys.gameplayWasAllowed = gameplay;
     const bool f3 = Take(GLFW_KEY_F3);
-    if ((padNewAny & kUiB) && !gameplay && screen != Screen::Story) back = true;
+    if ((seatKeys.padNewAny & kUiB) && !gameplay && screen != Screen::Story) back = true;
 
     if (settings.settingsModal) {
         if (back) {
@@ -90,7 +92,7 @@ void Session::HandleKeys(GLFWwindow* window) {
                 CloseSettings();
             }
         } else if (!settings.resetConfirm && !settings.displayTrial) {
-            const bool rb = padNewAny & kUiRB, lb = padNewAny & kUiLB;
+            const bool rb = seatKeys.padNewAny & kUiRB, lb = seatKeys.padNewAny & kUiLB;
             if (rb != lb) {
                 settings.settingsTab = (settings.settingsTab + (rb ? 1 : 5)) % 6;
                 settings.settingsTabByPad = true;
@@ -100,20 +102,21 @@ void Session::HandleKeys(GLFWwindow* window) {
         return;
     }
 
-    const bool newA = padNewAny & kUiA, newB = padNewAny & kUiB, newY = padNewAny & kUiY, newX = padNewAny & kUiX;
+    const bool newA = seatKeys.padNewAny & kUiA, newB = seatKeys.padNewAny & kUiB, newY = seatKeys.padNewAny & kUiY,
+               newX = seatKeys.padNewAny & kUiX;
     switch (screen) {
         case Screen::Play: {
-            if (introTip >= 0) {
+            if (flow.introTip >= 0) {
                 const bool enter = Take(GLFW_KEY_ENTER), e = Take(GLFW_KEY_E), space = Take(GLFW_KEY_SPACE);
                 if (back || enter || e || space || newA) NextIntroTip();
                 return;
             }
-            if (reviveState != 0 && !paused) {
-                if (reviveState == 1 && (Take(GLFW_KEY_ENTER) || Take(GLFW_KEY_E) || newA)) {
+            if (flow.reviveState != 0 && !paused) {
+                if (flow.reviveState == 1 && (Take(GLFW_KEY_ENTER) || Take(GLFW_KEY_E) || newA)) {
                     WatchReviveAd();
-                } else if (reviveState == 1 && (back || newB)) {
-                    reviveState = 0;
-                    revived = true;
+                } else if (flow.reviveState == 1 && (back || newB)) {
+                    flow.reviveState = 0;
+                    flow.revived = true;
                     reviveSpent = true;
                     FinishShift();
                 }
@@ -122,27 +125,27 @@ void Session::HandleKeys(GLFWwindow* window) {
             if (!paused) {
                 if (Take(GLFW_KEY_R)) recipeBook = !recipeBook;
                 if (Take(GLFW_KEY_O)) allOrders = !allOrders;
-                if (spec.dev && Take(GLFW_KEY_F8)) cheatsOpen = !cheatsOpen;
+                if (spec.dev && Take(GLFW_KEY_F8)) cheatsPanel.open = !cheatsPanel.open;
                 const int count = int(data.shift.recipes.size());
                 if (recipeBook && count > 0) {
                     const int step = int(Take(GLFW_KEY_RIGHT)) - int(Take(GLFW_KEY_LEFT));
                     recipePage = ((count + recipePage + step) % count + count) % count;
                 }
-                if (sim && sim->clockHeld && !data.shift.sandbox && online != 2 && !padLostPause) {
+                if (sim && sim->clockHeld && !data.shift.sandbox && online != 2 && !seatKeys.padLostPause) {
                     const bool enter = Take(GLFW_KEY_ENTER);
                     if (enter || newY) {
-                        if (windowCountdown <= 0 && sim->IsLessonDone()) windowCountdown = 3.0f;
+                        if (loop.windowCountdown <= 0 && sim->IsLessonDone()) loop.windowCountdown = 3.0f;
                         else if (sim->HandsOnStage() >= 0 && sim->HandsOnStage() <= 4) sim->handsOnDone = 1;
                         QueueMenuSound(*this);
-                        if (newY) dropPadPings = true;
+                        if (newY) seatKeys.dropPadPings = true;
                     }
                 }
             }
             if (back) {
                 if (settingsOpen) {
                     settingsOpen = false;
-                } else if (!paused && (recipeBook || allOrders || cheatsOpen)) {
-                    recipeBook = allOrders = cheatsOpen = false;
+                } else if (!paused && (recipeBook || allOrders || cheatsPanel.open)) {
+                    recipeBook = allOrders = cheatsPanel.open = false;
                 } else {
                     paused = !paused;
                     screenTime = 0;
@@ -172,14 +175,14 @@ void Session::HandleKeys(GLFWwindow* window) {
             break;
     }
 
-    const int step = int((padNewAny & kUiRB) != 0) - int((padNewAny & kUiLB) != 0);
+    const int step = int((seatKeys.padNewAny & kUiRB) != 0) - int((seatKeys.padNewAny & kUiLB) != 0);
     if (screen == Screen::Lobby && step != 0) {
         const int n = int(PlayableShifts().size());
         const int pages = std::min(5, (n + 5) / 6);
         if (pages > 0) {
-            dayPage = ((pages + dayPage + step) % pages + pages) % pages;
-            shiftIndex = std::max(0, std::min(n - 1, dayPage * 6));
-            dayPageByPad = true;
+            seatKeys.dayPage = ((pages + seatKeys.dayPage + step) % pages + pages) % pages;
+            shiftIndex = std::max(0, std::min(n - 1, seatKeys.dayPage * 6));
+            seatKeys.dayPageByPad = true;
             QueueMenuSound(*this);
         }
     }

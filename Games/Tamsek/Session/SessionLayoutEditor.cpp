@@ -7,7 +7,7 @@ namespace Tamsek {
 
 LayoutEditorView Session::LayoutView() {
     uint32_t pressed = 0;
-    for (int pad = 0; pad < kPadSlots; ++pad) pressed |= padNewUi[size_t(pad)];
+    for (int pad = 0; pad < kPadSlots; ++pad) pressed |= seatKeys.padNewUi[size_t(pad)];
     LayoutEditorView v{.data = data,
                        .renderer = renderer,
                        .sim = sim.get(),

@@ -15,14 +15,14 @@ void Session::ShopRow(const UI::Canvas& canvas, float x, float y, int count, flo
 }
 
 void Session::DrawDayTags(const UI::Canvas& canvas, const DataSet& day, float cx, float y, float s, float W) {
-    PaintDayTags(canvas, day, cx, y, s, W, trophySheetPage < 0);
+    PaintDayTags(canvas, day, cx, y, s, W, fixture.trophySheetPage < 0);
 }
 
 void Session::DrawLobby() {
     const std::vector<std::string> days = PlayableShifts();
     LobbyView view{.data = data, .profile = profile, .days = days, .localCrew = localCrew,
-                   .cachedArt = trophySheetPage < 0, .shiftIndex = shiftIndex, .dayPage = dayPage,
-                   .dayPageByPad = dayPageByPad};
+                   .cachedArt = fixture.trophySheetPage < 0, .shiftIndex = shiftIndex, .dayPage = seatKeys.dayPage,
+                   .dayPageByPad = seatKeys.dayPageByPad};
     view.dayData = [this](const std::string& path) -> const DataSet& { return ShiftData(path); };
     view.unlocked = [this](const std::string& path) { return ShiftUnlocked(path); };
     view.stars = [this](const std::string& id) { return ShiftStars(id); };

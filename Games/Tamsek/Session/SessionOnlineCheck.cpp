@@ -134,7 +134,7 @@ void Session::RunOnlineCheck() {
         }
         if (!arrived && !(g.screen == Screen::Play && g.sim)) Fail("the guest never reached the kitchen");
 
-        h.introTip = -1;
+        h.flow.introTip = -1;
         h.paused = false;
         h.sim->handsOnDone = 1;
         const int32_t w = g.client.seat;

@@ -15,9 +15,9 @@ PointerPlayView Session::PointerView() const {
     view.pointerOn = profile.point_click || Vorn::Input::TouchPointer;
     view.touchMode = IsTouchMode();
     view.recipeBook = recipeBook;
-    view.busyElsewhere = emoteOpen || CanPlayHandsOn();
-    view.fixedStep = touch.started || spec.fixedStep;
-    view.clock = clock;
+    view.busyElsewhere = seatKeys.emoteOpen || CanPlayHandsOn();
+    view.fixedStep = tours.touch.started || spec.fixedStep;
+    view.clock = loop.clock;
     view.orderStrip = orderStripRect;
     return view;
 }

@@ -40,8 +40,9 @@ PresenceActivity Session::BuildPresence() const {
     else a.state = localCrew > 1 ? "Local co-op" : "Solo kitchen";
     if (screen == Screen::Play && sim) {
         const char* phase = nullptr;
-        if (paused || padLostPause || settings.displayTrial || (online == 2 && client.paused)) phase = "Paused";
-        else if (sim->clockHeld || introTip >= 0) phase = "Getting ready";
+        if (paused || seatKeys.padLostPause || settings.displayTrial || (online == 2 && client.paused))
+            phase = "Paused";
+        else if (sim->clockHeld || flow.introTip >= 0) phase = "Getting ready";
         else phase = sim->phase == 0 ? "Preparing" : (sim->phase == 2 ? "Last orders" : "Serving guests");
         a.state += std::string(" / ") + phase;
     }
@@ -73,7 +74,7 @@ void Session::PublishPresence() {
                             .count();
     }
     GLFWwindow* window = glfwGetCurrentContext();
-    const bool possible = window && glfwGetWindowAttrib(window, GLFW_VISIBLE) && tourKind == 0;
+    const bool possible = window && glfwGetWindowAttrib(window, GLFW_VISIBLE) && tours.kind == 0;
     if (possible && profile.discord_presence && Vorn::Discord::IsValidApplicationId(presence.config.applicationId) &&
         !urlSchemeRegistered) {
         urlSchemeRegistered = true;
@@ -115,11 +116,11 @@ void Session::AcceptInvite(uint32_t code) {
     LeaveRoom();
     DismissInvite();
     settingsOpen = false;
-    autoStart = false;
-    padLostPause = false;
+    seatKeys.autoStart = false;
+    seatKeys.padLostPause = false;
     paused = false;
-    introTip = -1;
-    accumulator = 0;
+    flow.introTip = -1;
+    loop.accumulator = 0;
     localCrew = 1;
     seats.ResetLocalInput();
     relayRoom = true;

@@ -70,7 +70,7 @@ void Session::OpenRoom() {
     if (online != 1) return;
     host.lobby = true;
     host.ready.fill(0);
-    introTip = -1;
+    flow.introTip = -1;
     screen = Screen::ReadyRoom;
     statusText.clear();
 }
@@ -271,7 +271,7 @@ void Session::ApplyHostShift() {
     localCrew = 1;
     screen = client.lobby ? (screen == Screen::Shop ? Screen::Shop : Screen::ReadyRoom) : Screen::Play;
     paused = false;
-    introTip = -1;
+    flow.introTip = -1;
     statusText.clear();
     readyRoom.dayListOpen = false;
     sinceSnapshot = 0;
@@ -364,13 +364,13 @@ void Session::TickOnline(float dt) {
         std::array<InputFrame, kSeats> frames{};
         seats.TakeFrames(frames);
         InputFrame local = frames[0];
-        if (emoteRequest != 0) {
-            local.emote = uint8_t(emoteRequest);
+        if (seatKeys.emoteRequest != 0) {
+            local.emote = uint8_t(seatKeys.emoteRequest);
             if (client.seat >= 0 && client.seat < kSeats) {
-                sim->chefs[size_t(client.seat)].emote = uint8_t(emoteRequest);
+                sim->chefs[size_t(client.seat)].emote = uint8_t(seatKeys.emoteRequest);
                 sim->chefs[size_t(client.seat)].emoteUntil = sim->tick + 360;
             }
-            emoteRequest = 0;
+            seatKeys.emoteRequest = 0;
         }
         if (!client.edges.Push(local)) {
             client.status = "Connection too slow to keep kitchen actions in sync. Please rejoin.";

@@ -87,7 +87,7 @@ protected:
         EXPECT_EQ(g.sim->runId, h.sim->runId);
         const int w = g.client.seat;
         ASSERT_GE(w, 1);
-        h.introTip = -1;
+        h.flow.introTip = -1;
         h.sim->clockHeld = 0;
         const Point before = h.sim->chefs[size_t(w)].position;
         for (int i = 0; i < 90; ++i) {

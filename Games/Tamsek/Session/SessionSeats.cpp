@@ -44,7 +44,7 @@ int Session::ClientSlot() const { return online == 2 ? std::max(0, clientSeat) :
 
 Vorn::Input::PlayerInput Session::PollSeats() {
     seats.forcedSeat = localCrew == 1 ? 0 : -1;
-    const bool allowed = screen == Screen::Play && !paused && !padLostPause && introTip == -1 &&
+    const bool allowed = screen == Screen::Play && !paused && !seatKeys.padLostPause && flow.introTip == -1 &&
                          !(studioState.studioOpen && !studioState.studioPreview) &&
                          !(ImGui::GetCurrentContext() && ImGui::GetIO().WantTextInput);
     const int keySeat = online == 2 ? ClientSlot() : (localCrew == 1 ? 0 : seats.keyboardSeat);
@@ -58,7 +58,7 @@ Vorn::Input::PlayerInput Session::PollSeats() {
     }
     std::array<bool, kSeats> active{};
     seats.PollDevices(active, allowed, cue);
-    HandsOnPointer(allowed && !recipeBook && !emoteOpen);
+    HandsOnPointer(allowed && !recipeBook && !seatKeys.emoteOpen);
     ReadTouchControls(allowed);
     PointerClick(allowed);
     // A hidden or frame-counted run walks on the fixed step: the interface's frame time is wall
@@ -66,13 +66,13 @@ Vorn::Input::PlayerInput Session::PollSeats() {
     const bool wallStep = !spec.fixedStep && ImGui::GetCurrentContext();
     PointerMove(wallStep ? ImGui::GetIO().DeltaTime : 1.0f / 60.0f);
     UpdateEmoteWheel();
-    if (emoteOpen) {
+    if (seatKeys.emoteOpen) {
         const int seat = KeyboardChefSeat();
         seats.frames[size_t(seat)].moveX = seats.frames[size_t(seat)].moveZ = 0;
     }
-    if (dropPadPings) {
+    if (seatKeys.dropPadPings) {
         for (InputFrame& f : seats.frames) f.pingTicket = 0;
-        dropPadPings = false;
+        seatKeys.dropPadPings = false;
     }
     if (allowed) {
         const int count = int(data.shift.recipes.size());
@@ -120,9 +120,10 @@ void Session::JoinSeat() {
     }
 
     const bool backspace = KeyDown(GLFW_KEY_BACKSPACE);
-    bool leave = backspace && !backspaceWasDown;
+    bool leave = backspace && !seatKeys.backspaceWasDown;
     for (int pad = 0; pad < kPadSlots && !leave; ++pad)
-        leave = seats.padSeat[size_t(pad)] == localCrew - 1 && (padNewUi[size_t(pad)] & (1u << GLFW_GAMEPAD_BUTTON_BACK));
+        leave = seats.padSeat[size_t(pad)] == localCrew - 1 &&
+                (seatKeys.padNewUi[size_t(pad)] & (1u << GLFW_GAMEPAD_BUTTON_BACK));
     if (leave && localCrew >= 2) {
         const int seat = localCrew - 1;
         localCrew -= 1;
@@ -131,7 +132,7 @@ void Session::JoinSeat() {
             if (s == seat) s = -1;
         AddToast("Chef " + std::to_string(seat + 1) + " left", 2.0f);
     }
-    backspaceWasDown = backspace;
+    seatKeys.backspaceWasDown = backspace;
 }
 
 void Session::OnPadLost() {
@@ -141,7 +142,7 @@ void Session::OnPadLost() {
             lost = lost || seats.padLost[size_t(pad)];
             anyPresent = anyPresent || seats.padPresent[size_t(pad)];
         }
-        if (lost && !anyPresent && !paused && online != 2 && introTip == -1) {
+        if (lost && !anyPresent && !paused && online != 2 && flow.introTip == -1) {
             paused = true;
             screenTime = 0;
             InputFrames::Clear(seats.frames);
@@ -153,12 +154,12 @@ void Session::OnPadLost() {
             const int seat = seats.padSeat[size_t(pad)];
             seats.padSeat[size_t(pad)] = -1;
             if (sim && seat < sim->chefCount) sim->chefs[size_t(seat)].present = 0;
-            padLostPause = true;
-            lostPadSeat = seat;
+            seatKeys.padLostPause = true;
+            seatKeys.lostPadSeat = seat;
         }
         seats.padLost.fill(false);  // a loss is taken once
     }
-    if (!padLostPause) return;
+    if (!seatKeys.padLostPause) return;
     int device = -2;
     if (KeyDown(GLFW_KEY_ENTER)) {
         device = -1;
@@ -175,61 +176,61 @@ void Session::OnPadLost() {
 }
 
 void Session::OnPadBack(int device) {
-    if (lostPadSeat < 0) return;
-    if (device == -1) seats.keyboardSeat = lostPadSeat;
-    else if (device >= 0 && device < kPadSlots) seats.padSeat[size_t(device)] = lostPadSeat;
-    if (sim && lostPadSeat < sim->chefCount) sim->chefs[size_t(lostPadSeat)].present = 1;
-    AddToast("Chef " + std::to_string(lostPadSeat + 1) + " back on the line", 2.0f);
-    padLostPause = false;
-    lostPadSeat = -1;
+    if (seatKeys.lostPadSeat < 0) return;
+    if (device == -1) seats.keyboardSeat = seatKeys.lostPadSeat;
+    else if (device >= 0 && device < kPadSlots) seats.padSeat[size_t(device)] = seatKeys.lostPadSeat;
+    if (sim && seatKeys.lostPadSeat < sim->chefCount) sim->chefs[size_t(seatKeys.lostPadSeat)].present = 1;
+    AddToast("Chef " + std::to_string(seatKeys.lostPadSeat + 1) + " back on the line", 2.0f);
+    seatKeys.padLostPause = false;
+    seatKeys.lostPadSeat = -1;
 }
 
 void Session::AssignedSeatMask() {
     uint32_t mask = 0xFFFF;
-    bool keys = true;
+    bool keyboard = true;
     if (screen == Screen::Lobby && !settings.settingsModal) {
         mask = 0;
         for (int pad = 0; pad < kPadSlots; ++pad)
             if (seats.padSeat[size_t(pad)] >= 0) mask |= 1u << pad;
         const bool nobody = mask == 0 && seats.keyboardSeat < 0;
         if (nobody) mask = 0xFFFF;
-        keys = seats.keyboardSeat >= 0 || nobody;
+        keyboard = seats.keyboardSeat >= 0 || nobody;
     }
-    padNavMask = uint16_t(mask);
-    keyboardNav = keys;
+    seatKeys.padNavMask = uint16_t(mask);
+    seatKeys.keyboardNav = keyboard;
     if (ImGui::GetCurrentContext()) {
         ImGuiIO& io = ImGui::GetIO();
-        if (keys) io.ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard;
+        if (keyboard) io.ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard;
         else io.ConfigFlags &= ~ImGuiConfigFlags_NavEnableKeyboard;
     }
     const uint64_t keyCount = Vorn::Input::State().keyPresses;
-    if (padNewAny != 0 || keyCount != navKeyCount) {
-        navFresh = true;
-        navKeyCount = keyCount;
+    if (seatKeys.padNewAny != 0 || keyCount != seatKeys.navKeyCount) {
+        seatKeys.navFresh = true;
+        seatKeys.navKeyCount = keyCount;
     }
 }
 
 void Session::UpdateEmoteWheel() {
     if (screen != Screen::Play || paused || !sim || sim->finished) {
-        emoteOpen = false;
-        emoteSector = -1;
-        emoteRequest = 0;
+        seatKeys.emoteOpen = false;
+        seatKeys.emoteSector = -1;
+        seatKeys.emoteRequest = 0;
         return;
     }
     const bool held = KeyDown(GLFW_KEY_T);
     if (held) {
-        if (!emoteOpen) emoteSector = -1;
-        emoteOpen = true;
+        if (!seatKeys.emoteOpen) seatKeys.emoteSector = -1;
+        seatKeys.emoteOpen = true;
         const float x = float(KeyDown(GLFW_KEY_D)) - float(KeyDown(GLFW_KEY_A));
         const float z = float(KeyDown(GLFW_KEY_S)) - float(KeyDown(GLFW_KEY_W));
         if (std::sqrt(x * x + z * z) > 0.45f) {
             const int sector = int(std::lround(std::atan2(x, -z) / (3.14159265f / 4.0f)));
-            emoteSector = ((sector % 8) + 8) % 8;
+            seatKeys.emoteSector = ((sector % 8) + 8) % 8;
         }
-    } else if (emoteOpen) {
-        if (emoteSector >= 0) emoteRequest = emoteSector + 1;
-        emoteOpen = false;
-        emoteSector = -1;
+    } else if (seatKeys.emoteOpen) {
+        if (seatKeys.emoteSector >= 0) seatKeys.emoteRequest = seatKeys.emoteSector + 1;
+        seatKeys.emoteOpen = false;
+        seatKeys.emoteSector = -1;
     }
 }
 

@@ -101,11 +101,13 @@ bool Session::HouseUnlocked(const UpgradeDef& upgrade) {
     if (upgrade.opens == "house" || spec.dev) return true;
     for (const std::string& id : data.campaign) {
         const std::string path = "shifts/" + id + ".lua";
-        auto it = shiftSummaries.find(path);
-        if (it == shiftSummaries.end()) {
+        auto it = flow.shiftSummaries.find(path);
+        if (it == flow.shiftSummaries.end()) {
             DataSet day;
             DataSet::Load(day, spec, path);
-            it = shiftSummaries.emplace(path, ShiftSummary{day.shift.id, day.shift.name, day.shift.restaurant}).first;
+            it = flow.shiftSummaries
+                     .emplace(path, ShiftFlow::ShiftSummary{day.shift.id, day.shift.name, day.shift.restaurant})
+                     .first;
         }
         if (it->second.house == upgrade.opens) return ShiftUnlocked(path);
     }
@@ -113,28 +115,28 @@ bool Session::HouseUnlocked(const UpgradeDef& upgrade) {
 }
 
 void Session::StartShift() {
-    campaignPlay = !quickStart && tourKind == 0;
+    flow.campaignPlay = !flow.quickStart && tours.kind == 0;
     // The story player's hold flag does not exist in this sound device; the stop-all does.
     if (sound.running.load() || !recorder.path.empty()) sound.Trigger(Vorn::Audio::StopAllCommand);
 
     DataSet::Load(data, spec, shiftPath);
     sim = MakeSim();
-    reviveState = 0;
-    revived = false;
+    flow.reviveState = 0;
+    flow.revived = false;
     reviveSpent = false;
     playHud.Reset();
     pointer.walk = {};
 
     const int32_t crew = std::min(localCrew + (online == 1 ? host.maxPeers : 0), 8);
     // Tours and other scripted runs (hidden or frame-limited) play the same shift every time.
-    const uint64_t seed = tourKind != 0 || spec.fixedStep
+    const uint64_t seed = tours.kind != 0 || spec.fixedStep
                               ? 0
                               : uint64_t(std::chrono::steady_clock::now().time_since_epoch().count()) % 1000000000ull;
-    runCounter += 1;
-    lastRunSeed = seed + runCounter;
+    flow.runCounter += 1;
+    flow.lastRunSeed = seed + flow.runCounter;
     const bool sandbox = data.shift.sandbox;
     const std::vector<int32_t> upgrades = sandbox ? PatioProps() : ShiftUpgrades();
-    sim->StartShift(data, crew, upgrades, lastRunSeed, sandbox ? nullptr : &profile.layout);
+    sim->StartShift(data, crew, upgrades, flow.lastRunSeed, sandbox ? nullptr : &profile.layout);
     sim->handsOnEnabled = handsOnPlay && !data.shift.tutorial;
     host.handsOn = handsOnPlay;
 
@@ -153,18 +155,19 @@ void Session::StartShift() {
 
     if (online == 1) SeatPeers(*this);
     renderer.BuildKitchen(data, sim->Layout());
-    if (!quickStart && (tourKind == 0 || sandbox) && (data.shift.incidentLesson != 0 || data.shift.tableLesson))
+    if (!flow.quickStart && (tours.kind == 0 || sandbox) && (data.shift.incidentLesson != 0 || data.shift.tableLesson))
         sim->clockHeld = 1;
-    if (campaignPlay && !studioState.studioPreview && online != 2 && !profile.IntroSeen("hands_on") &&
+    if (flow.campaignPlay && !studioState.studioPreview && online != 2 && !profile.IntroSeen("hands_on") &&
         (data.shift.endless || InCampaign(data, data.shift.id)))
         sim->StartHandsOnLesson();
-    introTip = (sandbox || quickStart || tourKind != 0 || profile.IntroSeen(data.shift.id) || data.shift.intro.empty())
-                   ? -1
-                   : 0;
+    flow.introTip =
+        (sandbox || flow.quickStart || tours.kind != 0 || profile.IntroSeen(data.shift.id) || data.shift.intro.empty())
+            ? -1
+            : 0;
 
-    bannerTimer = 0;
-    timeScale = 1.0f;
-    quickStart = false;
+    flow.bannerTimer = 0;
+    flow.timeScale = 1.0f;
+    flow.quickStart = false;
     screen = Screen::Play;
     paused = false;
     screenTime = 0;
@@ -172,18 +175,18 @@ void Session::StartShift() {
     InputFrames::Clear(seats.frames);
     CloseSettings();
     recipeBook = allOrders = false;
-    emoteOpen = false;
-    emoteSector = -1;
-    emoteRequest = 0;
-    padLostPause = false;
-    lostPadSeat = -1;
+    seatKeys.emoteOpen = false;
+    seatKeys.emoteSector = -1;
+    seatKeys.emoteRequest = 0;
+    seatKeys.padLostPause = false;
+    seatKeys.lostPadSeat = -1;
     toasts.clear();
-    std::fill(cueCooldowns.begin(), cueCooldowns.end(), 0);
+    std::fill(loop.cueCooldowns.begin(), loop.cueCooldowns.end(), 0);
     feedback.sim = sim.get();
     feedback.Start();
     if (sim) cues.Arm(*sim);
 
-    if (!campaignPlay) return;
+    if (!flow.campaignPlay) return;
     if (data.shift.tutorial && online == 0) {
         if (!studioState.studioPreview) StartStory("cinematics/opening.lua", Screen::Play);
         return;
@@ -214,7 +217,7 @@ void Session::FinishShift() {
     screen = Screen::Results;
     screenTime = 0;
     if (online == 1) host.BroadcastSnapshot(*sim);  // the crew sees the end
-    if (data.shift.id == "q06" && sim->result.passed && campaignPlay && tourKind == 0 &&
+    if (data.shift.id == "q06" && sim->result.passed && flow.campaignPlay && tours.kind == 0 &&
         !profile.IntroSeen("story.ending")) {
         StartStory("cinematics/ending.lua", Screen::Results);
         SaveProfile(*this);
@@ -222,13 +225,13 @@ void Session::FinishShift() {
 }
 
 void Session::OfferRevive() {
-    if (reviveState != 0) return;
+    if (flow.reviveState != 0) return;
     // Only an installed ad service that has a revive ready makes the offer; else the shift ends.
     const bool inTime = sim && (sim->phase == 1 || (sim->phase == 2 && sim->tick < sim->phaseDeadline));
     const auto& ads = Vorn::Ads::Instance();
     if (sim && sim->hearts <= 0 && inTime && !reviveSpent && online == 0 && !data.shift.tutorial &&
         !data.shift.sandbox && ads.ready && ads.ready("revive")) {
-        reviveState = 1;
+        flow.reviveState = 1;
         seats.ResetLocalInput();
         return;
     }

@@ -99,8 +99,8 @@ void Session::OpenStudio() {
     keep.screen = screen;
     keep.paused = paused;
     keep.shiftPath = shiftPath;
-    keep.introTip = introTip;
-    keep.windowCountdown = windowCountdown;
+    keep.introTip = flow.introTip;
+    keep.windowCountdown = loop.windowCountdown;
     studioState.previewChefs = std::clamp(localCrew, 1, 8);
     studioState.appliedSources = BufferTexts(studio.project);
     keep.data = data;
@@ -118,10 +118,10 @@ void Session::OpenStudio() {
 
     paused = true;
     screen = Screen::Play;
-    introTip = -1;
+    flow.introTip = -1;
     CloseSettings();
-    cheatsOpen = false;
-    accumulator = 0;
+    cheatsPanel.open = false;
+    loop.accumulator = 0;
     InputFrames::Clear(seats.frames);
     feedback.sim = sim.get();
     studio.project.status = "Edit Lua or move scene markers. Apply validates a draft; Play uses a disposable run.";
@@ -145,19 +145,19 @@ void Session::RestoreStudioSnapshot() {
     shiftPath = keep.shiftPath;
     screen = keep.screen;
     paused = keep.paused;
-    introTip = keep.introTip;
-    windowCountdown = keep.windowCountdown;
+    flow.introTip = keep.introTip;
+    loop.windowCountdown = keep.windowCountdown;
     keep = StudioSnapshot{};
 
     studio.open = studioState.studioOpen = false;
     studio.playing = studioState.studioPreview = false;
     studio.inspecting = false;
-    accumulator = 0;
+    loop.accumulator = 0;
     InputFrames::Clear(seats.frames);
     studioState.appliedSim.reset();
     renderer.BuildKitchen(data, sim->Layout());
     seats.ResetLocalInput();
-    shiftSummaries.clear();
+    flow.shiftSummaries.clear();
     feedback.sim = sim.get();
 }
 
@@ -194,10 +194,10 @@ void Session::StudioApply() {
     studioState.appliedSim = std::make_unique<Sim>(*sim);
     studioState.appliedSources = BufferTexts(studio.project);
     renderer.BuildKitchen(data, sim->Layout());
-    accumulator = 0;
+    loop.accumulator = 0;
     InputFrames::Clear(seats.frames);
     toasts.clear();
-    introTip = -1;
+    flow.introTip = -1;
     feedback.sim = sim.get();
     studio.project.status = "Draft applied. Changes run in this preview; Save writes the Lua files.";
 }
@@ -241,8 +241,8 @@ void Session::StudioPlayPreview() {
     studio.inspecting = false;
     screen = Screen::Play;
     paused = false;
-    introTip = -1;
-    windowCountdown = 0;
+    flow.introTip = -1;
+    loop.windowCountdown = 0;
     seats.ResetLocalInput();
     studio.project.status = "PLAY PREVIEW / F9 or Stop restores the draft. Campaign saves are disabled.";
 }
@@ -259,7 +259,7 @@ void Session::StudioStop() {
         feedback.sim = sim.get();
     }
     renderer.BuildKitchen(data, sim->Layout());
-    accumulator = 0;
+    loop.accumulator = 0;
     InputFrames::Clear(seats.frames);
     seats.ResetLocalInput();
     studio.project.status = "Stopped. Restored the last applied draft; unsaved source edits are retained.";

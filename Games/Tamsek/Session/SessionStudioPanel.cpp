@@ -111,7 +111,7 @@ Vorn::Editor::Bridge Session::BuildStudioBridge() {
     b.exit = [this] { RestoreStudioSnapshot(); };
     b.setInspecting = [this](bool on) {
         paused = on;
-        accumulator = 0;
+        loop.accumulator = 0;
         InputFrames::Clear(seats.frames);
     };
     b.setCrew = [this](int32_t n) { SetPreviewChefs(n); };

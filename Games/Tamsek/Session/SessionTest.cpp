@@ -250,19 +250,19 @@ TEST_F(SessionTest, ShiftStarts) {
     auto s = Playing();
     EXPECT_EQ(s->screen, Screen::Play);
     EXPECT_FALSE(s->IsPaused());
-    EXPECT_FALSE(s->quickStart);
-    EXPECT_FALSE(s->campaignPlay);
-    const uint64_t first = s->lastRunSeed;
+    EXPECT_FALSE(s->flow.quickStart);
+    EXPECT_FALSE(s->flow.campaignPlay);
+    const uint64_t first = s->flow.lastRunSeed;
     s->StartShift();
-    EXPECT_NE(s->lastRunSeed, first);
-    s->tourKind = 1;
+    EXPECT_NE(s->flow.lastRunSeed, first);
+    s->tours.kind = 1;
     s->StartShift();
-    EXPECT_EQ(s->lastRunSeed, s->runCounter) << "a tour's seed is 0 plus the start count";
+    EXPECT_EQ(s->flow.lastRunSeed, s->flow.runCounter) << "a tour's seed is 0 plus the start count";
 
     // Crew of three: the sous chefs get their names.
-    s->tourKind = 0;
+    s->tours.kind = 0;
     s->localCrew = 3;
-    s->quickStart = true;
+    s->flow.quickStart = true;
     s->StartShift();
     EXPECT_EQ(s->sim->chefs[1].name, kSousChefNames[0]);
     EXPECT_EQ(s->sim->chefs[2].name, kSousChefNames[1]);
@@ -281,8 +281,8 @@ TEST_F(SessionTest, TheLastDayShowsTheEndingOnce) {
     s->shiftPath = "shifts/q06.lua";
     for (int round = 0; round < 2; ++round) {
         s->StartShift();
-        ASSERT_TRUE(s->campaignPlay);
-        s->introTip = -1;
+        ASSERT_TRUE(s->flow.campaignPlay);
+        s->flow.introTip = -1;
         s->sim->finished = 1;
         s->sim->result.passed = 1;
         s->sim->result.stars = 2;
@@ -298,7 +298,7 @@ TEST_F(SessionTest, TheLastDayShowsTheEndingOnce) {
 TEST_F(SessionTest, FixedStepsAndOneTickPresses) {
     auto s = Playing();
     std::vector<SimEvent> log;
-    s->eventLog = &log;
+    s->loop.eventLog = &log;
     int64_t before = s->sim->tick;
     s->Update(0.2f, kInput, true);
     EXPECT_EQ(s->sim->tick - before, 6) << "at most 0.05 s enters a frame";
@@ -306,11 +306,11 @@ TEST_F(SessionTest, FixedStepsAndOneTickPresses) {
     s->Update(0.2f, kInput, false);
     EXPECT_EQ(s->sim->tick, before) << "an inactive window does not step";
 
-    s->timeScale = 2;
+    s->flow.timeScale = 2;
     before = s->sim->tick;
     s->Update(1.0f / 60.0f, kInput, true);
     EXPECT_EQ(s->sim->tick - before, 4);
-    s->timeScale = 1;
+    s->flow.timeScale = 1;
 
     // A ping acts on the first of three ticks; a held stick moves the chef on all three.
     s->sim->chefs[0].ticket = 5;
@@ -319,7 +319,7 @@ TEST_F(SessionTest, FixedStepsAndOneTickPresses) {
     const Point start = s->sim->chefs[0].position;
     log.clear();
     s->Update(3.0f / 120.0f, kInput, true);
-    EXPECT_EQ(s->ticksLastFrame, 3);
+    EXPECT_EQ(s->loop.ticksLastFrame, 3);
     EXPECT_EQ(CountKind(log, EvTicketPing), 1);
     EXPECT_EQ(s->seats.frames[0].pingTicket, 0) << "taken";
     EXPECT_NE(s->sim->chefs[0].position.x, start.x);
@@ -386,7 +386,7 @@ TEST_F(SessionTest, EscapeF9AndPaging) {
     for (int want : {1, 0}) {
         joysticks.pads[0].state.buttons[GLFW_GAMEPAD_BUTTON_RIGHT_BUMPER] = GLFW_PRESS;
         s->HandleKeys(Window());
-        EXPECT_EQ(s->dayPage, want);
+        EXPECT_EQ(s->seatKeys.dayPage, want);
         EXPECT_EQ(s->shiftIndex, want * 6);
         joysticks.pads[0].state.buttons[GLFW_GAMEPAD_BUTTON_RIGHT_BUMPER] = GLFW_RELEASE;
         s->HandleKeys(Window());
@@ -396,7 +396,7 @@ TEST_F(SessionTest, EscapeF9AndPaging) {
     s->HandleKeys(Window());
     s->Update(0.01f, kInput, false);
     EXPECT_EQ(s->screen, Screen::Play);
-    EXPECT_FALSE(s->campaignPlay);
+    EXPECT_FALSE(s->flow.campaignPlay);
 }
 
 TEST_F(SessionTest, SuspendAndResumeLines) {
@@ -412,7 +412,7 @@ TEST_F(SessionTest, SuspendAndResumeLines) {
     EXPECT_EQ(out, "Tamsek: suspended (tick " + tick + ", paused 0)\nTamsek: suspended (tick " + tick +
                        ", paused 0)\nTamsek: resumed (tick " + tick + ", paused 0)\nTamsek: resumed (tick " + tick +
                        ", paused 0)\n");
-    EXPECT_FALSE(s->soundSuspended.load());
+    EXPECT_FALSE(s->loop.soundSuspended.load());
     EXPECT_FALSE(s->sound.paused.load());
 }
 
@@ -460,7 +460,7 @@ TEST_F(SessionTest, AFailedSaveIsReported) {
     auto s = Make();
     s->shiftPath = "shifts/b02.lua";
     s->StartShift();
-    s->introTip = -1;
+    s->flow.introTip = -1;
     s->savePath = dir / "blocked";
     std::filesystem::create_directories(dir / "blocked" / "x");
     s->sim->finished = 1;
@@ -484,19 +484,19 @@ TEST_F(SessionTest, EmoteWheel) {
     in.keyDown[GLFW_KEY_T] = true;
     in.keyDown[GLFW_KEY_D] = true;
     s->PollSeats();
-    EXPECT_TRUE(s->emoteOpen);
-    EXPECT_EQ(s->emoteSector, 2);
+    EXPECT_TRUE(s->seatKeys.emoteOpen);
+    EXPECT_EQ(s->seatKeys.emoteSector, 2);
     EXPECT_EQ(s->seats.frames[0].moveX, 0) << "the wheel holds the chef";
     in.keyDown[GLFW_KEY_S] = true;
     s->PollSeats();
-    EXPECT_EQ(s->emoteSector, 3);
+    EXPECT_EQ(s->seatKeys.emoteSector, 3);
     in.keyDown[GLFW_KEY_T] = in.keyDown[GLFW_KEY_D] = in.keyDown[GLFW_KEY_S] = false;
     s->PollSeats();
-    EXPECT_FALSE(s->emoteOpen);
-    EXPECT_EQ(s->emoteRequest, 4);
+    EXPECT_FALSE(s->seatKeys.emoteOpen);
+    EXPECT_EQ(s->seatKeys.emoteRequest, 4);
     s->Update(1.0f / 120.0f, kInput, true);
     EXPECT_EQ(s->sim->chefs[0].emote, 4);
-    EXPECT_EQ(s->emoteRequest, 0);
+    EXPECT_EQ(s->seatKeys.emoteRequest, 0);
 }
 
 // A pad's start pauses and resumes; its B resumes only a paused shift (in play B drops).
@@ -527,7 +527,7 @@ TEST_F(SessionTest, IntroCards) {
     s->shiftPath = "shifts/b01.lua";
     s->StartShift();
     ASSERT_FALSE(s->data.shift.intro.empty()) << "the first day has intro cards";
-    ASSERT_EQ(s->introTip, 0);
+    ASSERT_EQ(s->flow.introTip, 0);
     const int64_t tick = s->sim->tick;
     s->Update(0.05f, kInput, true);
     EXPECT_EQ(s->sim->tick, tick) << "the kitchen waits behind a card";
@@ -535,14 +535,14 @@ TEST_F(SessionTest, IntroCards) {
         Press(GLFW_KEY_ENTER);
         s->HandleKeys(Window());
     }
-    EXPECT_EQ(s->introTip, -1);
+    EXPECT_EQ(s->flow.introTip, -1);
     EXPECT_TRUE(s->sim->clockHeld);
     EXPECT_TRUE(CampaignProfile::Load(dir / "campaign.ini").IntroSeen("b01"));
     const std::string saved = Vorn::Testing::ReadBytes(dir / "campaign.ini");
 
     s->StartShift();
-    EXPECT_EQ(s->introTip, -1) << "seen once is enough";
-    s->introTip = int32_t(s->data.shift.intro.size()) - 1;
+    EXPECT_EQ(s->flow.introTip, -1) << "seen once is enough";
+    s->flow.introTip = int32_t(s->data.shift.intro.size()) - 1;
     s->sim->clockHeld = 0;
     s->NextIntroTip();
     EXPECT_TRUE(s->sim->clockHeld);
@@ -564,7 +564,7 @@ TEST_F(SessionTest, AHostSeatsItsPeers) {
     peer.confirmed = true;
     s->host.peers.push_back(peer);
     s->host.liveFrames[2].moveX = 1;
-    s->quickStart = true;
+    s->flow.quickStart = true;
     s->StartShift();
     ASSERT_EQ(s->sim->chefCount, 4);
     EXPECT_TRUE(s->sim->chefs[0].active);

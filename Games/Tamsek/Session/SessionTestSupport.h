@@ -79,7 +79,7 @@ protected:
     std::unique_ptr<Tamsek::Session> Playing(const std::string& shift = "shifts/b01.lua") {
         auto s = Make();
         s->shiftPath = shift;
-        s->quickStart = true;
+        s->flow.quickStart = true;
         s->StartShift();
         return s;
     }

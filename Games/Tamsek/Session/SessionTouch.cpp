@@ -13,9 +13,9 @@ void Session::ReadTouchControls(bool inputEnabled) {
     const PointerPlayView view = PointerView();
     const bool seated = view.seat >= 0 && view.seat < kSeats;
     pointer.ReadTouch(view, inputEnabled, seated ? &seats.frames[size_t(view.seat)] : nullptr);
-    if (!touch.started) return;
-    if (pointer.controls.rightPressed) touch.buttonPickup = true;
-    if (pointer.controls.leftPressed) touch.leftButtonUsed = true;
+    if (!tours.touch.started) return;
+    if (pointer.controls.rightPressed) tours.touch.buttonPickup = true;
+    if (pointer.controls.leftPressed) tours.touch.leftButtonUsed = true;
 }
 
 void Session::DrawTouchControls() { Tamsek::DrawTouchControls(pointer.controls); }

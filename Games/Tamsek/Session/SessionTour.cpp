@@ -8,16 +8,16 @@ namespace Tamsek {
 
 Vorn::Input::PlayerInput Session::ReadInput(GLFWwindow* window) {
     if (spec.touchTour) {
-        touch.Step(*this);
+        tours.touch.Step(*this);
         // A recorded failure is the verdict: the frames left would change nothing.
-        if (!touch.failure.empty() && window) glfwSetWindowShouldClose(window, GLFW_TRUE);
+        if (!tours.touch.failure.empty() && window) glfwSetWindowShouldClose(window, GLFW_TRUE);
     }
     return PollSeats();
 }
 
 std::string Session::TakeScreenshotPath() {
     std::string path;
-    path.swap(touch.screenshot);
+    path.swap(tours.touch.screenshot);
     return path;
 }
 

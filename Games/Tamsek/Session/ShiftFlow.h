@@ -1,8 +1,29 @@
 #pragma once
-// What the session's files share around a shift: the crew a run forces and the campaign save.
+// The shift flow's state and what the session's files share around a shift: the crew a run
+// forces and the campaign save.
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+
 namespace Tamsek {
 
 class Session;
+
+struct ShiftFlow {
+    bool campaignPlay = false;
+    bool quickStart = false;
+    uint64_t runCounter = 0;
+    uint64_t lastRunSeed = 0;
+    int32_t introTip = -1;
+    int32_t reviveState = 0;
+    bool revived = false;
+    float bannerTimer = 0;
+    float timeScale = 1.0f;
+    struct ShiftSummary {
+        std::string id, name, house;
+    };
+    std::unordered_map<std::string, ShiftSummary> shiftSummaries;
+};
 
 // Reads TAMSEK_PLAYERS's value as Session::ForcedCrew does (nothing: 0).
 int CrewFromText(const char* value);

@@ -35,7 +35,7 @@ bool Session::BuyShopUpgrade(int32_t index) {
     const UpgradeDef& u = data.upgrades[size_t(index)];
     if (!profile.BuyUpgrade(u.id, u.stars)) return false;
     SaveProfile(*this);
-    PostSoundEvent(kSoundBought);
+    PostSoundEvent(*this, SoundEventRing::kBought);
     if (OwnsAllUpgrades())
         for (const AchievementDef& a : data.achievements)
             if (a.kind == "upgrades" && !profile.trophy.count(a.id)) UnlockTrophy(a);
@@ -77,7 +77,7 @@ std::string Session::ShopBuyLabel(int32_t index) {
 
 void Session::DrawShop() {
     ShopView v{data, online, online != 2 || client.rosterReceived, IsTouchMode(),
-               (padNewAny & (1u << GLFW_GAMEPAD_BUTTON_Y)) != 0};
+               (seatKeys.padNewAny & (1u << GLFW_GAMEPAD_BUTTON_Y)) != 0};
     v.backLabel = "Back to title";
     if (online != 0) v.backLabel = "Back to the crew";
     else if (shopReturn == Screen::Lobby) v.backLabel = "Back to planning";

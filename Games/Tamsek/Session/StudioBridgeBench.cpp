@@ -40,7 +40,7 @@ int main(int argc, char** argv) {
     Vorn::Testing::TempDir dir("tamsek-bridge-bench");
     auto s = std::make_unique<Tamsek::Session>(false, spec, (dir.Path() / "campaign.ini").string());
     s->shiftPath = "shifts/lab.lua";
-    s->quickStart = true;
+    s->flow.quickStart = true;
     s->StartShift();
     s->OpenStudio();
     if (!s->studio.open) {

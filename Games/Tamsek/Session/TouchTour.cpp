@@ -129,10 +129,10 @@ void TouchTour::Resumed(int32_t frameNow, int64_t tickNow, bool pausedNow) {
 void TouchTour::Step(Session& s) {
     frame += 1;
     if (frame % 600 == 0) {
-        std::cout << "touch tour: frame " << frame << " step " << step << " tries " << tries << " ui "
-                  << int(s.screen) << " intro " << s.introTip << " tutorial " << (s.sim ? s.sim->TutorialStep() : -1)
-                  << " served " << (s.sim ? s.sim->served : 0) << " walking " << (ChefWalking(s) ? 1 : 0)
-                  << " paused " << (s.paused ? 1 : 0) << " carried " << (s.sim ? s.sim->chefs[0].hands[0] : -1);
+        std::cout << "touch tour: frame " << frame << " step " << step << " tries " << tries << " ui " << int(s.screen)
+                  << " intro " << s.flow.introTip << " tutorial " << (s.sim ? s.sim->TutorialStep() : -1) << " served "
+                  << (s.sim ? s.sim->served : 0) << " walking " << (ChefWalking(s) ? 1 : 0) << " paused "
+                  << (s.paused ? 1 : 0) << " carried " << (s.sim ? s.sim->chefs[0].hands[0] : -1);
         if (!failure.empty()) std::cout << " FAILED: " << failure;
         std::cout << "\n";
     }
@@ -153,7 +153,7 @@ void TouchTour::Step(Session& s) {
             if (filmSkipTried) filmSkipAnswered = true;
             if (s.screen == Screen::Title && !s.settings.settingsModal) {
                 s.localCrew = 1;
-                s.quickStart = false;
+                s.flow.quickStart = false;
                 s.StartShift();
             } else if (s.screen == Screen::Play && s.sim) {
                 started = true;
@@ -163,7 +163,7 @@ void TouchTour::Step(Session& s) {
         return;
     }
     if (!s.sim) return;
-    if (s.introTip >= 0) {
+    if (s.flow.introTip >= 0) {
         if (FindControl("introNext", at)) {
             Inject(at, kTapFrames);
             delay = 0.4f;

@@ -8,6 +8,7 @@
 //   TourStats              what the tour delivered, cleared and fixed over the run
 //   NavGrid::TourPath      a breadth-first path on a uniform grid over the running kitchen
 //   TouchTour              the touch tour's state and steps
+//   TourState              the session's tours: kind, drivers, statistics, frame and touch tour
 //
 // Everything here runs on the main thread inside the frame loop.
 #include <array>
@@ -169,6 +170,16 @@ private:
     void Advance();
     void TakeSnapshot(const Session& session, int32_t station);
     Point StationPoint(const Session& session, int32_t station) const;
+};
+
+// The scripted and touch tours' state: the tour of the run (0 none), one driver per seat, what
+// was delivered and the frames run.
+struct TourState {
+    int32_t kind = 0;
+    std::array<TourDriver, kSeats> drivers;
+    TourStats stats;
+    int32_t frame = 0;
+    TouchTour touch;
 };
 
 }  // namespace Tamsek

@@ -42,18 +42,18 @@ Point TableServePoint(const Sim& sim, int32_t t) {
 }  // namespace
 
 Vorn::Input::PlayerInput Session::ScriptedInput(int kind, int frame) {
-    tourKind = kind;
-    tourFrame = frame;
-    autoStart = false;
+    tours.kind = kind;
+    tours.frame = frame;
+    seatKeys.autoStart = false;
     if (screen == Screen::Title) {
         const int forced = ForcedCrew();
         localCrew = forced > 0 ? forced : (data.shift.tutorial ? 1 : (kind == 2 ? 2 : 1));
         StartShift();
         PlanTour();
-    } else if (drivers[0].route.empty()) {
+    } else if (tours.drivers[0].route.empty()) {
         PlanTour();
     }
-    for (int32_t n = 0; n < std::min(localCrew, kSeats); ++n) drivers[size_t(n)].Step(*this, n);
+    for (int32_t n = 0; n < std::min(localCrew, kSeats); ++n) tours.drivers[size_t(n)].Step(*this, n);
     // A level tour whose shift has finished with a passing verdict is settled: nothing the later
     // frames do can change it, so the run ends there, unless it records its sound or was asked
     // for its last frame or a profile.
@@ -140,7 +140,7 @@ void TourDriver::Step(Session& session, int32_t n) {
 
     timer += kTourFrame;
     timeout += kTourFrame;
-    if (Tracing() && session.tourFrame % 60 == 0) {
+    if (Tracing() && session.tours.frame % 60 == 0) {
         const Point front = station >= 0 ? Sim::StationFrontPoint(sim.stations[size_t(station)]) : Point{};
         std::cout << "tour p" << n << " step" << stepIndex << " '" << s.station << "' act" << s.act << " pos("
                   << chef.position.x << "," << chef.position.y << ") target=" << chef.target << " want=" << station
@@ -261,9 +261,9 @@ void TourDriver::Step(Session& session, int32_t n) {
             pressTimer += kTourFrame;
             if (pressTimer + 1e-6f < 0.3f) break;
             if (sum == contentsSnapshot && portions == portionsSnapshot && chef.status.rfind("Enough ", 0) == 0)
-                session.tourStats.refused += 1;
+                session.tours.stats.refused += 1;
             else
-                session.tourStats.overfilled += 1;
+                session.tours.stats.overfilled += 1;
             Complete(true);
             presses = 0;
             break;
@@ -326,8 +326,8 @@ void TourDriver::ServeStep(Session& session, int32_t n) {
     const Dish* dish = chef.hands[0] >= 0 ? sim.Item(chef.hands[0]) : nullptr;
     if (!dish) {
         if (servedRecipe >= 0 && servedRecipe < int32_t(session.data.recipes.size())) {
-            session.tourStats.servedByRecipe[session.data.recipes[size_t(servedRecipe)].id] += 1;
-            if (servedTable >= 0) session.tourStats.tableServes += 1;
+            session.tours.stats.servedByRecipe[session.data.recipes[size_t(servedRecipe)].id] += 1;
+            if (servedTable >= 0) session.tours.stats.tableServes += 1;
         }
         stepIndex += 1;
         actions += 1;
@@ -395,15 +395,15 @@ void TourDriver::RespondStep(Session& session, int32_t n) {
     frame.moveX = frame.moveZ = 0;
     frame.work = frame.workHeld = 0;
     const bool tool = sim.toolHolder == n;
-    if (tool) session.tourStats.toolUsed = true;
-    if (Tracing() && sim.incident != 0 && session.tourFrame % 30 == 0) {
+    if (tool) session.tours.stats.toolUsed = true;
+    if (Tracing() && sim.incident != 0 && session.tours.frame % 30 == 0) {
         std::cout << "resp kind=" << int(sim.incident) << " stage=" << sim.incidentStage << " pos(" << chef.position.x
                   << "," << chef.position.y << ") target=" << chef.target << " tool(" << sim.toolSpot.x << ","
                   << sim.toolSpot.y << ") owner=" << sim.toolHolder << " fireAt=" << sim.incidentStation
                   << " path=" << pathIndex << "/" << path.size() << " prog=" << sim.incidentProgress << "\n";
     }
     if (lastIncident != 0 && lastIncident != sim.incident && sim.machineStation < 0) {
-        session.tourStats.fixed[lastIncident < 5 ? lastIncident : 0] += 1;
+        session.tours.stats.fixed[lastIncident < 5 ? lastIncident : 0] += 1;
         lastIncident = 0;
     }
     if (tool && sim.incident != 3) {
@@ -470,7 +470,7 @@ void TourDriver::RespondStep(Session& session, int32_t n) {
             break;
     }
     if (servedTable >= 0 && servedTable < int32_t(sim.tables.size()) && sim.tables[size_t(servedTable)].state != 5) {
-        session.tourStats.tablesCleared += 1;
+        session.tours.stats.tablesCleared += 1;
         servedTable = -1;
     }
     for (size_t i = 0; i < sim.tables.size(); ++i) {

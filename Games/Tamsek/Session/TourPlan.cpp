@@ -95,7 +95,8 @@ TourRoute Session::RecipePlan(const std::string& recipe, int32_t mods) const {
                        S("salad_board", TourAct::Press), S("salad_board", TourAct::WorkUntilDone),
                        S("salad_board", TourAct::AwaitCooked)});
         Append(r, {S("pot_ful", TourAct::AwaitCooked), S("rack_rolls", TourAct::Press), S("pot_ful", TourAct::Press)});
-        if (localCrew <= 4 && tourStats.refused + tourStats.overfilled == 0) r.push_back(S("pot_ful", TourAct::ScoopCheck));
+        if (localCrew <= 4 && tours.stats.refused + tours.stats.overfilled == 0)
+            r.push_back(S("pot_ful", TourAct::ScoopCheck));
         if (salad) r.push_back(S("salad_board", TourAct::Press));
         Append(r, {S("assembly", TourAct::WorkUntilDone), S("@serve", TourAct::Serve)});
         return r;
@@ -114,40 +115,41 @@ TourRoute Session::RecipePlan(const std::string& recipe, int32_t mods) const {
 
 void Session::PlanTour() {
     ResetPlayerSlots();
-    tourStats = TourStats{};
+    tours.stats = TourStats{};
     if (!sim) return;
     const Shift& shift = data.shift;
     if (shift.id == "g02" || shift.id == "q02") {
-        drivers[0].route = {S("@plan", TourAct::Press)};
-        drivers[1].route = {S("@respond", TourAct::Press)};
+        tours.drivers[0].route = {S("@plan", TourAct::Press)};
+        tours.drivers[1].route = {S("@respond", TourAct::Press)};
         return;
     }
     if (shift.tutorial) {
-        drivers[0].route = TutorialRoute();
+        tours.drivers[0].route = TutorialRoute();
         return;
     }
     if (shift.sandbox && shift.incidentLesson == 4) {
-        for (TourDriver& d : drivers) d.route = {S("@spill", TourAct::Hold, 4.0f)};
+        for (TourDriver& d : tours.drivers) d.route = {S("@spill", TourAct::Hold, 4.0f)};
         return;
     }
     if (localCrew > 4) {
         bool all = true;
         for (int32_t r : shift.recipes) all = all && !RecipePlan(data.recipes[size_t(r)].id, 0).empty();
         if (all) {
-            for (int32_t i = 0; i < std::min(localCrew, kSeats); ++i) drivers[size_t(i)].route = {S("@plan", TourAct::Press)};
+            for (int32_t i = 0; i < std::min(localCrew, kSeats); ++i)
+                tours.drivers[size_t(i)].route = {S("@plan", TourAct::Press)};
             return;
         }
     }
     if (shift.id == "b01") {
-        drivers[0].route = FirstDayRoute(shift.goalServes);
+        tours.drivers[0].route = FirstDayRoute(shift.goalServes);
         return;
     }
-    drivers[0].route = KosharyRoute();
-    if (localCrew >= 2) drivers[1].route = DrinksRoute(HasStation(*sim, "kettle"));
+    tours.drivers[0].route = KosharyRoute();
+    if (localCrew >= 2) tours.drivers[1].route = DrinksRoute(HasStation(*sim, "kettle"));
 }
 
 void Session::ResetPlayerSlots() {
-    for (TourDriver& d : drivers) d = TourDriver{};
+    for (TourDriver& d : tours.drivers) d = TourDriver{};
 }
 
 TourRoute Session::ReplanRoute(int32_t chef, std::string& recipe) const {
@@ -201,7 +203,7 @@ TourRoute Session::ReplanRoute(int32_t chef, std::string& recipe) const {
 
     std::map<std::string, int32_t> claims;
     for (int32_t i = 0; i < std::min(localCrew, kSeats); ++i)
-        if (i != chef && !drivers[size_t(i)].recipe.empty()) ++claims[drivers[size_t(i)].recipe];
+        if (i != chef && !tours.drivers[size_t(i)].recipe.empty()) ++claims[tours.drivers[size_t(i)].recipe];
     std::map<std::string, int32_t> left = claims;
     const Entry* chosen = nullptr;
     for (const Entry& e : entries) {

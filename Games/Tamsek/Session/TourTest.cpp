@@ -133,7 +133,7 @@ protected:
     // A tour shift of a given crew, started the way the tour input starts one.
     std::unique_ptr<Session> Started(const std::string& shift, int crew) {
         auto s = At(shift);
-        s->tourKind = 2;
+        s->tours.kind = 2;
         s->localCrew = crew;
         s->StartShift();
         s->PlanTour();
@@ -176,53 +176,53 @@ TEST_F(Tours, StartRoutesFollowTheShift) {
     {
         auto s = Started("shifts/b01.lua", 1);
         ASSERT_EQ(s->data.shift.goalServes, 3);
-        EXPECT_EQ(s->drivers[0].route.size(), 16u);
-        EXPECT_EQ(s->drivers[0].route.back().station, "window");
+        EXPECT_EQ(s->tours.drivers[0].route.size(), 16u);
+        EXPECT_EQ(s->tours.drivers[0].route.back().station, "window");
     }
     {
         auto s = Started("shifts/k01.lua", 1);
-        ASSERT_EQ(s->drivers[0].route.size(), 26u);
-        EXPECT_EQ(s->drivers[0].route[18].station, "@bowl");
-        EXPECT_EQ(s->drivers[0].route[18].act, int32_t(TourAct::TakeBowl));
-        EXPECT_TRUE(s->drivers[1].route.empty());
+        ASSERT_EQ(s->tours.drivers[0].route.size(), 26u);
+        EXPECT_EQ(s->tours.drivers[0].route[18].station, "@bowl");
+        EXPECT_EQ(s->tours.drivers[0].route[18].act, int32_t(TourAct::TakeBowl));
+        EXPECT_TRUE(s->tours.drivers[1].route.empty());
     }
     {
         // Without a kettle the drinks chef only hands out cans.
         auto s = Started("shifts/k01.lua", 2);
-        EXPECT_EQ(s->drivers[1].route.size(), 10u);
+        EXPECT_EQ(s->tours.drivers[1].route.size(), 10u);
         const int32_t kettle = s->StationByName("kettle");
         ASSERT_GE(kettle, 0);
         s->sim->stations[size_t(kettle)].def = Tamsek::IndexOf(s->data.stationIndex, "counter_a");
         s->PlanTour();
-        ASSERT_EQ(s->drivers[1].route.size(), 2u);
-        EXPECT_EQ(s->drivers[1].route[0].station, "rack_cans");
-        EXPECT_EQ(s->drivers[1].route[1].act, int32_t(TourAct::Serve));
+        ASSERT_EQ(s->tours.drivers[1].route.size(), 2u);
+        EXPECT_EQ(s->tours.drivers[1].route[0].station, "rack_cans");
+        EXPECT_EQ(s->tours.drivers[1].route[1].act, int32_t(TourAct::Serve));
     }
     {
         // A crew of six with koshary on the menu (no route of its own) falls back to the koshary route.
         auto s = Started("shifts/k01.lua", 6);
-        EXPECT_EQ(s->drivers[0].route.size(), 26u);
-        EXPECT_TRUE(s->drivers[2].route.empty());
+        EXPECT_EQ(s->tours.drivers[0].route.size(), 26u);
+        EXPECT_TRUE(s->tours.drivers[2].route.empty());
     }
     {
         auto s = Started("shifts/b02.lua", 6);
-        for (int i = 0; i < 6; ++i) EXPECT_EQ(s->drivers[size_t(i)].route[0].station, "@plan") << i;
-        EXPECT_TRUE(s->drivers[6].route.empty());
+        for (int i = 0; i < 6; ++i) EXPECT_EQ(s->tours.drivers[size_t(i)].route[0].station, "@plan") << i;
+        EXPECT_TRUE(s->tours.drivers[6].route.empty());
     }
     {
         auto s = Started("shifts/g02.lua", 2);
-        EXPECT_EQ(s->drivers[0].route[0].station, "@plan");
-        EXPECT_EQ(s->drivers[1].route[0].station, "@respond");
+        EXPECT_EQ(s->tours.drivers[0].route[0].station, "@plan");
+        EXPECT_EQ(s->tours.drivers[1].route[0].station, "@respond");
     }
     {
         auto s = Started("shifts/test_spill.lua", 1);
-        for (const auto& d : s->drivers) EXPECT_EQ(d.route[0].station, "@spill");
-        EXPECT_FLOAT_EQ(s->drivers[3].route[0].value, 4.0f);
+        for (const auto& d : s->tours.drivers) EXPECT_EQ(d.route[0].station, "@spill");
+        EXPECT_FLOAT_EQ(s->tours.drivers[3].route[0].value, 4.0f);
     }
     {
         auto s = Started("shifts/tutorial.lua", 1);
-        EXPECT_EQ(s->drivers[0].route.size(), 9u);
-        EXPECT_EQ(s->drivers[0].route[0].station, "counter_a");
+        EXPECT_EQ(s->tours.drivers[0].route.size(), 9u);
+        EXPECT_EQ(s->tours.drivers[0].route[0].station, "counter_a");
     }
 }
 
@@ -231,7 +231,7 @@ TEST_F(Tours, RecipeRoutesAndReplanning) {
     const int32_t noSalad = 1 << s->data.modifiers[size_t(Tamsek::IndexOf(s->data.modifierIndex, "no_salad"))].bit;
     EXPECT_EQ(s->RecipePlan("ful_sandwich", noSalad).size(), 10u);
     EXPECT_EQ(s->RecipePlan("ful_sandwich", 0).size(), 16u);
-    s->tourStats.refused = 1;  // the scoop check has run
+    s->tours.stats.refused = 1;  // the scoop check has run
     EXPECT_EQ(s->RecipePlan("ful_sandwich", noSalad).size(), 9u);
     EXPECT_EQ(s->RecipePlan("ful_sandwich", 0).size(), 15u);
     EXPECT_EQ(s->RecipePlan("tea", 0).size(), 9u);
@@ -266,7 +266,7 @@ TEST_F(Tours, RecipeRoutesAndReplanning) {
 
 TEST_F(Tours, BigCrewClaimsSpreadTheOrders) {
     auto s = Started("shifts/lab.lua", 5);
-    s->drivers[1].recipe = "tea";
+    s->tours.drivers[1].recipe = "tea";
     Customer(*s, "tea", 3000);
     Customer(*s, "pickles", 6000);
     std::string recipe;
@@ -305,7 +305,7 @@ TEST_F(Tours, StationByNameTakesTheFirstPlaced) {
 
 TEST_F(Tours, PressesTenTimesAtAMissingStation) {
     auto s = Started("shifts/b01.lua", 1);
-    auto& d = s->drivers[0];
+    auto& d = s->tours.drivers[0];
     d = Tamsek::TourDriver{};
     d.route = {{"no_such_station", int32_t(TourAct::Press), 0}, {"no_such_station", int32_t(TourAct::AwaitCooked), 0}};
     std::vector<int> pressFrames;
@@ -332,7 +332,7 @@ TEST_F(Tours, AStoppedStationHoldsTheChef) {
     Tamsek::Chef& c = s->sim->chefs[0];
     c.position = Tamsek::Sim::StationFrontPoint(s->sim->stations[size_t(oven)]);
     c.target = oven;
-    auto& d = s->drivers[0];
+    auto& d = s->tours.drivers[0];
     d = Tamsek::TourDriver{};
     d.route = {{"oven", int32_t(TourAct::Press), 0}};
     for (int f = 0; f < 60 * 45; ++f) d.Step(*s, 0);
@@ -344,7 +344,7 @@ TEST_F(Tours, AStoppedStationHoldsTheChef) {
 TEST_F(Tours, AStuckChefSideStepsThenSearchesAgain) {
     auto s = Started("shifts/b01.lua", 1);
     const int32_t window = s->StationByName("window");
-    auto& d = s->drivers[0];
+    auto& d = s->tours.drivers[0];
     d = Tamsek::TourDriver{};
     d.route = {{"window", int32_t(TourAct::Press), 0}};
     s->sim->chefs[0].target = -1;
@@ -379,7 +379,7 @@ TEST_F(Tours, ServingWithoutAWindowWaitsUntilTheTimeOut) {
     s->sim->MoveDish(dish.id, {Tamsek::ItemPlace::Chef, 0, 0});
     s->sim->chefs[0].hands[0] = dish.id;
     s->sim->admitted = 0;
-    auto& d = s->drivers[0];
+    auto& d = s->tours.drivers[0];
     d = Tamsek::TourDriver{};
     d.lastAdmitted = 0;
     d.route = {{"@serve", int32_t(TourAct::Serve), 0}};
@@ -429,14 +429,19 @@ TEST_F(Tours, VerdictsFromStagedEndStates) {
     auto played = [](Session& s) {
         s.sim->tick = 5000;
         s.sim->admitted = 3;
-        s.drivers[0].actions = 8;
+        s.tours.drivers[0].actions = 8;
     };
     const std::vector<Case> cases = {
         {"shifts/b01.lua", 1, [](Session& s) { s.sim.reset(); }, "Tamsek tour: no sim ran"},
         {"shifts/b01.lua", 1, [](Session& s) { s.sim->tick = 999; }, "Tamsek tour: sim barely ran (999 ticks)"},
         {"shifts/b01.lua", 1, [&](Session& s) { played(s); s.sim->admitted = 0; },
          "Tamsek level tour: no customers were admitted"},
-        {"shifts/b01.lua", 1, [&](Session& s) { played(s); s.drivers[0].actions = 3; s.drivers[1].actions = 2; },
+        {"shifts/b01.lua", 1,
+         [&](Session& s) {
+             played(s);
+             s.tours.drivers[0].actions = 3;
+             s.tours.drivers[1].actions = 2;
+         },
          "Tamsek level tour: driver completed only 5 actions"},
         {"shifts/b01.lua", 1, [&](Session& s) { played(s); s.sim->served = 3; },
          "Tamsek first-day tour: welcome goal was not completed"},
@@ -452,29 +457,29 @@ TEST_F(Tours, VerdictsFromStagedEndStates) {
          "Tamsek tutorial tour: lesson was not completed through player actions"},
         {"shifts/g02.lua", 2, [&](Session& s) { played(s); },
          "Tamsek grill tour: no hawawshi was baked in the oven and served"},
-        {"shifts/g02.lua", 2, [&](Session& s) { played(s); s.tourStats.servedByRecipe["hawawshi"] = 1; },
+        {"shifts/g02.lua", 2, [&](Session& s) { played(s); s.tours.stats.servedByRecipe["hawawshi"] = 1; },
          "Tamsek grill tour: no fire broke out during service"},
         {"shifts/g02.lua", 2,
          [&](Session& s) {
              played(s);
-             s.tourStats.servedByRecipe["hawawshi"] = 1;
+             s.tours.stats.servedByRecipe["hawawshi"] = 1;
              s.sim->incidentCount = 1;
-             s.tourStats.fixed[3] = 1;
+             s.tours.stats.fixed[3] = 1;
          },
          "Tamsek grill tour: the fire was not put out with the extinguisher"},
         {"shifts/q02.lua", 2, [&](Session& s) { played(s); }, "Tamsek patio tour: no dish was served at a patio table"},
-        {"shifts/q02.lua", 2, [&](Session& s) { played(s); s.tourStats.tableServes = 1; },
+        {"shifts/q02.lua", 2, [&](Session& s) { played(s); s.tours.stats.tableServes = 1; },
          "Tamsek patio tour: no dirty table was cleared"},
         {"shifts/q02.lua", 2,
          [&](Session& s) {
              played(s);
-             s.tourStats.tableServes = s.tourStats.tablesCleared = 1;
+             s.tours.stats.tableServes = s.tours.stats.tablesCleared = 1;
          },
          "Tamsek patio tour: a sandwich with its ful did not refuse a second scoop"},
         {"shifts/q02.lua", 2,
          [&](Session& s) {
              played(s);
-             s.tourStats.tableServes = s.tourStats.tablesCleared = s.tourStats.refused = 1;
+             s.tours.stats.tableServes = s.tours.stats.tablesCleared = s.tours.stats.refused = 1;
              s.sim->incidentCount = 1;
          },
          "Tamsek patio tour: the day's incident was not fixed by a chef"},
@@ -486,14 +491,14 @@ TEST_F(Tours, VerdictsFromStagedEndStates) {
         {"shifts/b02.lua", 6,
          [&](Session& s) {
              played(s);
-             for (int i = 0; i < 6; ++i) s.drivers[size_t(i)].actions = 2;
-             s.drivers[4].actions = 0;
+             for (int i = 0; i < 6; ++i) s.tours.drivers[size_t(i)].actions = 2;
+             s.tours.drivers[4].actions = 0;
          },
          "Tamsek crew tour: chef 5 never acted"},
         {"shifts/b02.lua", 6,
          [&](Session& s) {
              played(s);
-             for (int i = 0; i < 6; ++i) s.drivers[size_t(i)].actions = 2;
+             for (int i = 0; i < 6; ++i) s.tours.drivers[size_t(i)].actions = 2;
              s.sim->served = 3;
              s.sim->hearts = 2;
          },
@@ -516,7 +521,7 @@ TEST_F(Tours, VerdictsFromStagedEndStates) {
 
 TEST_F(Tours, ReportLinesWithAndWithoutATour) {
     auto s = At("shifts/b01.lua");
-    s->quickStart = true;
+    s->flow.quickStart = true;
     s->StartShift();
     testing::internal::CaptureStdout();
     s->RunReport();
@@ -526,10 +531,10 @@ TEST_F(Tours, ReportLinesWithAndWithoutATour) {
     EXPECT_THAT(out, HasSubstr("  chef0 ("));
     EXPECT_THAT(out, Not(HasSubstr("driver0")));
 
-    s->tourKind = 2;
+    s->tours.kind = 2;
     s->PlanTour();
-    s->tourStats.servedByRecipe["tea"] = 2;
-    s->tourStats.fixed[3] = 1;
+    s->tours.stats.servedByRecipe["tea"] = 2;
+    s->tours.stats.fixed[3] = 1;
     testing::internal::CaptureStdout();
     s->RunReport();
     out = testing::internal::GetCapturedStdout();
@@ -645,7 +650,7 @@ TEST_F(Tours, AGrillTourTooShortForItsFireFails) {
 TEST_F(Tours, TouchTourInjectionAndVerdict) {
     auto s = Started("shifts/tutorial.lua", 1);
     s->spec.touchTour = true;
-    Tamsek::TouchTour& t = s->touch;
+    Tamsek::TouchTour& t = s->tours.touch;
     t.step = 3;
     t.frame = 7;
     testing::internal::CaptureStdout();

@@ -154,7 +154,7 @@ void StorySession(const Vorn::Games::GameSpec& spec, Check check) {
     check(s->screen == Screen::Play && s->sim->tick == 0 && Customers(*s) == 1 && s->sim->served == 0 &&
               s->profile.wallet == 79,
           "finishing a replayed opening hands off one untouched tutorial order without rewards");
-    s->quickStart = true;
+    s->flow.quickStart = true;
     s->StartShift();
     check(s->screen == Screen::Play, "scripted tutorial runs bypass automatic cinematics");
     s->shiftPath = "shifts/b02.lua";
@@ -198,11 +198,11 @@ void StorySession(const Vorn::Games::GameSpec& spec, Check check) {
     auto sync = [&] {
         s->feedbackSession.playScreen = s->screen == Screen::Play;
         s->feedbackSession.paused = s->paused;
-        s->feedbackSession.introTip = s->introTip;
+        s->feedbackSession.introTip = s->flow.introTip;
     };
     s->screen = Screen::Play;
     s->paused = false;
-    s->introTip = -1;
+    s->flow.introTip = -1;
     sync();
     bank.Start();
     bank.voices.chefEnabled = false;
@@ -247,9 +247,9 @@ void StorySession(const Vorn::Games::GameSpec& spec, Check check) {
 
     // Voice triggers from real kitchen commands.
     s->shiftPath = "shifts/test_football.lua";
-    s->quickStart = true;
+    s->flow.quickStart = true;
     s->StartShift();
-    s->introTip = -1;
+    s->flow.introTip = -1;
     sync();
     Sim& sim = *s->sim;
     if (sim.incident == 0) sim.StartIncident(2, true);

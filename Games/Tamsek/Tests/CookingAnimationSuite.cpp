@@ -144,7 +144,7 @@ void CookingView(const Vorn::Games::GameSpec& spec, Check check) {
     Vorn::Games::GameSpec fresh(spec);
     fresh.newGame = true;
     auto s = std::make_unique<Session>(false, fresh, (TempFolder() / CookingViewSavePath()).string());
-    s->quickStart = true;
+    s->flow.quickStart = true;
     s->shiftPath = "shifts/b02.lua";
     s->localCrew = 1;
     s->StartShift();

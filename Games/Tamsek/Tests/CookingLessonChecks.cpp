@@ -96,7 +96,7 @@ void SavedPractice(const Vorn::Games::GameSpec& spec, Check check) {
     s->profile.MarkIntroSeen("b02");
     s->shiftPath = "shifts/b02.lua";
     s->StartShift();
-    check(s->sim->handsOnStation >= 0 && s->introTip < 0,
+    check(s->sim->handsOnStation >= 0 && s->flow.introTip < 0,
           "returning saves receive the new lesson even after seeing the day-two intro");
     s->sim->handsOnDone = 1;
     s->OpenWindow(0);

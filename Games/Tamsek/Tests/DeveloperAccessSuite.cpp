@@ -160,7 +160,8 @@ void PlayLesson(Fixture& f, int crew, int lesson) {
     s.selectedLesson = lesson;
     s.StartLesson();
     Sim& sim = f.sim();
-    f.check(s.screen == Screen::Play && s.introTip < 0 && sim.clockHeld && s.data.shift.sandbox && sim.chefCount == crew,
+    f.check(s.screen == Screen::Play && s.flow.introTip < 0 && sim.clockHeld && s.data.shift.sandbox &&
+                sim.chefCount == crew,
             "each test starts immediately without cards, unlocks or a service clock");
     f.check(std::find(s.shiftList.begin(), s.shiftList.end(), s.shiftPath) != s.shiftList.end(),
             "each practice file is discoverable by network clients");
@@ -170,7 +171,7 @@ void PlayLesson(Fixture& f, int crew, int lesson) {
     const int64_t gap = sim.phaseDeadline - sim.tick;
     f.check(lesson == 0 ? sim.incident == 0 && !sim.customers.empty() : sim.incident == lesson,
             "requested incident or table task appears on the first simulation tick");
-    s.windowCountdown = 1.0f;
+    s.loop.windowCountdown = 1.0f;
     s.OpenWindow(2.0f);
     f.check(sim.clockHeld && sim.phaseDeadline - sim.tick == gap, "test kitchen cannot accidentally open normal service");
 

@@ -47,12 +47,12 @@ void DisconnectAndReclaim(const Vorn::Games::GameSpec& spec, Check check) {
     sim.MoveDish(bowl, ItemPlace{ItemPlace::Chef, 1, 0});
     s->seats.padLost[3] = true;
     s->OnPadLost();
-    check(s->padLostPause && s->lostPadSeat == 1, "disconnect pauses the shift");
+    check(s->seatKeys.padLostPause && s->seatKeys.lostPadSeat == 1, "disconnect pauses the shift");
     check(!sim.chefs[1].present, "slot 1 marked offline");
     check(sim.chefs[1].hands[0] == bowl, "offline chef keeps the item");
     s->OnPadBack(-1);
     check(s->seats.keyboardSeat == 1 && sim.chefs[1].present, "reclaim restores the chef");
-    check(!s->padLostPause && sim.chefs[1].hands[0] == bowl, "reconnect keeps the item");
+    check(!s->seatKeys.padLostPause && sim.chefs[1].hands[0] == bowl, "reconnect keeps the item");
     s->seats.padLost[3] = false;
 }
 

@@ -120,28 +120,28 @@ void StoryCardsAndLayout(const Vorn::Games::GameSpec& spec, Check check) {
 
     S.shiftPath = "shifts/b02.lua";
     S.StartShift();
-    check(S.introTip == 0 && S.screen == Screen::Play, "unseen shift opens paused on its first card");
+    check(S.flow.introTip == 0 && S.screen == Screen::Play, "unseen shift opens paused on its first card");
     const int64_t tick = S.sim->tick;
     S.Update(1.0f / 60, Vorn::Input::PlayerInput{}, true);
     check(S.sim->tick == tick, "intro cards freeze the sim clock");
     S.NextIntroTip();
-    check(S.introTip == 1, "cards advance one at a time");
+    check(S.flow.introTip == 1, "cards advance one at a time");
     for (size_t i = 1; i < S.data.shift.intro.size(); ++i) S.NextIntroTip();
-    check(S.introTip < 0 && S.profile.IntroSeen("b02"), "last card dismisses and marks the shift seen");
+    check(S.flow.introTip < 0 && S.profile.IntroSeen("b02"), "last card dismisses and marks the shift seen");
     check(CampaignProfile::Load(file).IntroSeen("b02"), "seen intros persist to the save file");
     const int64_t gap = S.sim->phaseDeadline - S.sim->tick;
     RunIdleTicks(*S.sim, 600);
     check(S.sim->clockHeld && S.sim->phaseDeadline - S.sim->tick == gap && S.sim->admitted == 0,
           "untimed practice freezes arrivals and phase countdown");
-    S.windowCountdown = 3;
+    S.loop.windowCountdown = 3;
     S.OpenWindow(3.1f);
     check(S.sim->clockHeld, "window stays closed until cooking practice is completed or skipped");
     S.sim->handsOnDone = 1;
-    S.windowCountdown = 3;
+    S.loop.windowCountdown = 3;
     S.OpenWindow(3.1f);
     check(!S.sim->clockHeld, "open-window countdown begins normal service timing");
     S.StartShift();
-    check(S.introTip < 0, "seen shifts skip straight into play");
+    check(S.flow.introTip < 0, "seen shifts skip straight into play");
 
     S.profile.intro.clear();
     S.profile.upgrades.clear();

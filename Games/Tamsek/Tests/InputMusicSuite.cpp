@@ -72,9 +72,9 @@ struct InterfaceScope {
 void KeysMusicAndSettings(const Vorn::Games::GameSpec& spec, Check check) {
     InterfaceScope ui;
     auto s = std::make_unique<Session>(false, spec, "");
-    s->quickStart = true;
+    s->flow.quickStart = true;
     s->StartShift();
-    s->introTip = -1;
+    s->flow.introTip = -1;
     Vorn::Input::State().Reset();
 
     PressKey(*s, GLFW_KEY_R);
@@ -86,7 +86,7 @@ void KeysMusicAndSettings(const Vorn::Games::GameSpec& spec, Check check) {
     PressKey(*s, GLFW_KEY_ESCAPE);
     check(!s->allOrders && !s->paused, "Escape dismisses expanded orders");
     PressKey(*s, GLFW_KEY_F8);
-    check(!s->cheatsOpen, "release mode ignores the developer shortcut");
+    check(!s->cheatsPanel.open, "release mode ignores the developer shortcut");
     PressKey(*s, GLFW_KEY_ESCAPE);
     check(s->paused, "Escape still pauses when references are closed");
 
@@ -150,7 +150,7 @@ bool AllZero(const std::vector<int16_t>& samples) {
 void CatalogueAndMixer(const Vorn::Games::GameSpec& spec, Check check) {
     {
         auto s = std::make_unique<Session>(false, spec, "");
-        s->quickStart = true;
+        s->flow.quickStart = true;
         s->StartShift();
         const int fill = CueSound(8);
         check(fill == -1 || !IsVoiceLine(fill), "line fills never trigger speech");

@@ -95,7 +95,7 @@ void Pointer(const Vorn::Games::GameSpec& spec, Check check) {
     s->localCrew = 1;
     s->shiftPath = "shifts/lab.lua";
     s->StartShift();
-    s->introTip = -1;
+    s->flow.introTip = -1;
     s->seats.keyboardSeat = 0;
     s->seats.forcedSeat = 0;
     Sim& sim = *s->sim;

@@ -234,7 +234,7 @@ void InvitedPair(const Vorn::Games::GameSpec& spec, MockRendezvous& mock, Check 
     G.client.SendProfile();
     passes(30, 10, true, [&] { return H.AllReady(); });
     check(SeatsReady(H), "host and client readiness gates the start");
-    H.quickStart = true;
+    H.flow.quickStart = true;
     if (H.AllReady()) {
         H.readyRoom.dayListOpen = false;
         H.host.lobby = false;
@@ -413,7 +413,7 @@ void EightSessions(const Vorn::Games::GameSpec& spec, MockRendezvous& mock, Chec
 
     room.AllReadyUp();
     room.Pump(35, [&] { return SeatsReady(H); });
-    H.quickStart = true;
+    H.flow.quickStart = true;
     H.StartWhenReady();
     room.Pump(100, [&] {
         const uint64_t id = H.sim->runId;

@@ -158,7 +158,7 @@ void SeedProfile(CampaignProfile& p) {
 }
 
 void ProgressReset(Session& S, const fs::path& file, Check check) {
-    S.quickStart = true;
+    S.flow.quickStart = true;
     S.StartShift();
     SeedProfile(S.profile);
     S.profile.Save(file);
@@ -212,15 +212,15 @@ void FeedbackSounds(Session& S, Check check) {
     Sim& sim = *S.sim;
     sim.events.clear();
     sim.tick = 100;
-    std::fill(S.cueCooldowns.begin(), S.cueCooldowns.end(), 0);
+    std::fill(S.loop.cueCooldowns.begin(), S.loop.cueCooldowns.end(), 0);
     sim.Emit(EvStatus, 0, 0, 0);
     S.IncidentToasts();
     const int cue = S.feedback.SoundFor(sim.events.empty() ? SimEvent{EvStatus} : sim.events.back());
-    const int64_t kept = cue >= 0 && size_t(cue) < S.cueCooldowns.size() ? S.cueCooldowns[size_t(cue)] : 0;
+    const int64_t kept = cue >= 0 && size_t(cue) < S.loop.cueCooldowns.size() ? S.loop.cueCooldowns[size_t(cue)] : 0;
     sim.tick += 1;
     sim.Emit(EvStatus, 0, 0, 0);
     S.IncidentToasts();
-    const int64_t after = cue >= 0 && size_t(cue) < S.cueCooldowns.size() ? S.cueCooldowns[size_t(cue)] : 0;
+    const int64_t after = cue >= 0 && size_t(cue) < S.loop.cueCooldowns.size() ? S.loop.cueCooldowns[size_t(cue)] : 0;
     check(kept > 100 && after == kept, "repeated rejected input is rate-limited instead of rattling continuously");
 }
 

@@ -130,7 +130,7 @@ void RoomsAndInvites(Session& s, Capture& capture, Check check) {
     s.localCrew = 1;
     s.shiftPath = "shifts/b01.lua";
     s.StartShift();
-    s.windowCountdown = 0;
+    s.loop.windowCountdown = 0;
     s.sim->clockHeld = 0;
     s.paused = false;
     s.screen = Screen::ReadyRoom;
@@ -202,7 +202,7 @@ void Translations(Session& s, const fs::path& file, Check check) {
 
     s.shiftPath = "shifts/b03.lua";
     s.StartShift();
-    s.windowCountdown = 0;
+    s.loop.windowCountdown = 0;
     s.sim->clockHeld = 0;
     const int kind = s.data.shift.customerTypes.empty() ? 0 : s.data.shift.customerTypes[0];
     for (int i = 0; i < 4; ++i) s.sim->AdmitCustomer(kind);
@@ -230,7 +230,7 @@ void GoalFixtures(Session& s, Capture& capture, Check check) {
         InputFrames::Clear(s.seats.frames);
         s.shiftPath = "shifts/b04.lua";
         s.StartShift();
-        s.windowCountdown = 0;
+        s.loop.windowCountdown = 0;
         s.sim->clockHeld = 0;
         s.recipeBook = false;
         s.toasts.clear();
