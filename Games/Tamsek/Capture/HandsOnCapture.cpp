@@ -163,9 +163,9 @@ void StoreCapture::HandsOnShots(const std::string& motion) {
     using namespace HandsOnCapture;
     Session& s = session;
     const auto arabic = [&](const std::string& name, int w, int h) {
-        s.language = UI::Language = 1;
+        s.settingValues.language = UI::Language = 1;
         WriteShot(name, true, w, h);
-        s.language = UI::Language = 0;
+        s.settingValues.language = UI::Language = 0;
     };
 
     StartTourShift(s, "b02", 2);

@@ -192,13 +192,13 @@ void StoreCapture::StoreShots() {
     StartTourShift(session, "b03", 4);
     AdvanceTour(session, 1920);
     WriteShot("04-four-chefs", true, 1920, 1080);
-    session.language = UI::Language = 1;
+    session.settingValues.language = UI::Language = 1;
     WriteShot("08-arabic-kitchen", true, 1920, 1080);
-    session.language = UI::Language = 0;
-    const float zoom = session.viewZoom;
-    session.viewZoom = 1.18f;
+    session.settingValues.language = UI::Language = 0;
+    const float zoom = session.settingValues.viewZoom;
+    session.settingValues.viewZoom = 1.18f;
     WriteShot("keyart-kitchen", false, 1920, 1080);
-    session.viewZoom = zoom;
+    session.settingValues.viewZoom = zoom;
     StartTourShift(session, "b03", 1);
     AdvanceTour(session, 780);
     WriteShot("05-preparing-ful", true, 1920, 1080);

@@ -135,7 +135,7 @@ void TrailerCapture::StartClipShift(const std::string& shift, int32_t chefs, boo
         }
     }
     session.loop.frameCounter = 0;
-    session.viewTilt = 1.0f;
+    session.settingValues.viewTilt = 1.0f;
 }
 
 float TrailerCapture::PlaceChef(int32_t chef, const std::string& station) {
@@ -277,7 +277,7 @@ void TrailerCapture::WriteTrace(std::ofstream& trace, int step) {
 void TrailerCapture::RecordClip(const std::string& clip, float seconds, float zoom, int32_t dishes, bool logGuests,
                                 int mode, TrailerCrop crop) {
     Sim& sim = *session.sim;
-    session.viewZoom = zoom;
+    session.settingValues.viewZoom = zoom;
     for (int32_t i = 0; i < kSeats; ++i) director.lanes[size_t(i)].start = sim.chefs[size_t(i)].position;
     const std::unique_ptr<Sim> snapshot = std::make_unique<Sim>(sim);
     const std::array<TrailerLane, kSeats> savedLanes = director.lanes;
@@ -457,7 +457,7 @@ bool Wanted(const TrailerCapture& c, const std::string& clip) {
     return false;
 }
 
-void SetLanguage(Session& s, int language) { s.language = UI::Language = language; }
+void SetLanguage(Session& s, int language) { s.settingValues.language = UI::Language = language; }
 
 }  // namespace
 

@@ -82,7 +82,7 @@ TEST_F(Dispatcher, TheFadeClearsOverTheTransitionTimeUnlessEffectsAreReduced) {
     Frame();
     EXPECT_EQ(At(2, 2), 0x4A5C53u) << "and over the next play frame";
 
-    s_->reducedEffects = true;
+    s_->settingValues.reducedEffects = true;
     s_->screen = Screen::Lobby;
     s_->loop.clock = 30;
     Frame();

@@ -188,7 +188,7 @@ TEST_F(ResultsScreen, ThirdStarShakesAndFlashes) {
     EXPECT_GT(std::abs(s_->results.shownShake.x) + std::abs(s_->results.shownShake.y), 0.0f);
     const uint32_t flash = At(4, 4);
     EXPECT_GT((flash >> 16) & 0xFF, ((calm >> 16) & 0xFF) + 20);  // warmer, brighter corner
-    s_->screenShake = 0;
+    s_->settingValues.screenShake = 0;
     Frame();
     EXPECT_EQ(s_->results.shownShake.x, 0.0f);
     EXPECT_EQ(s_->results.shownShake.y, 0.0f);
@@ -197,11 +197,11 @@ TEST_F(ResultsScreen, ThirdStarShakesAndFlashes) {
     // Reduced effects show the final state at once: the third star is gold from the start.
     s_->resultsFixedTime = -1;
     s_->feel.resultsStart = s_->loop.clock;
-    s_->reducedEffects = true;
+    s_->settingValues.reducedEffects = true;
     Frame();
     EXPECT_GE(s_->ResultsTime(), 1000.0f);
     EXPECT_TRUE(Near(At(600, 242), Rgb(UI::Theme.Highlight)));
-    s_->reducedEffects = false;
+    s_->settingValues.reducedEffects = false;
     Frame();
     // Live, at its start: the receipt hangs 54 units higher and its slots are empty.
     EXPECT_TRUE(Near(At(600, 242 - 54), Rgb(UI::Theme.Muted)));

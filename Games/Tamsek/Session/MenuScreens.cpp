@@ -54,7 +54,7 @@ void Session::DrawTitle() {
     for (const AchievementDef& d : data.achievements) view.trophiesEarned += profile.trophy.count(d.id) ? 1 : 0;
     view.trophiesOwned = int(profile.trophy.size());
     view.dev = spec.dev;
-    view.setLanguage = [this](int value) { language = value; };
+    view.setLanguage = [this](int value) { settingValues.language = value; };
     view.trophyArt = [this](const UI::Canvas& canvas, const std::string& icon, float x, float y, float size) {
         TrophyArt(canvas, icon, x, y, size, true, "");
     };

@@ -12,7 +12,7 @@ namespace Tamsek {
 
 float Session::ResultsTime() const {
     if (resultsFixedTime >= 0) return resultsFixedTime;
-    if (reducedEffects || (fixture.shown && !fixture.live)) return 1000000.0f;
+    if (settingValues.reducedEffects || (fixture.shown && !fixture.live)) return 1000000.0f;
     return float(loop.clock - feel.resultsStart);
 }
 
@@ -150,8 +150,8 @@ void Session::DrawResults() {
     if (!sim) return;
     ResultsView v{data, *sim, feel, ResultsTimelineNow()};
     v.fixed = resultsFixedTime >= 0;
-    v.quiet = reducedEffects || (fixture.shown && !fixture.live);
-    v.screenShake = screenShake;
+    v.quiet = settingValues.reducedEffects || (fixture.shown && !fixture.live);
+    v.screenShake = settingValues.screenShake;
     v.padSkip = (seatKeys.padNewAny & (1u << GLFW_GAMEPAD_BUTTON_X)) != 0;
     v.online = online;
     v.spendableStars = profile.SpendableStars();

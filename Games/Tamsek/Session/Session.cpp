@@ -228,29 +228,29 @@ std::string Session::ReadyLine() const {
 void Session::ApplySettings(const Vorn::Settings::UserSettings& s) {
     volume = s.volume;
     sound.masterVolume.store(s.volume);
-    language = s.language;
-    SetInterfaceLanguage(language);
+    settingValues.language = s.language;
+    SetInterfaceLanguage(settingValues.language);
     sensitivity = s.sensitivity;
-    ambienceVolume = s.ambienceVolume;
-    musicVolume = s.musicVolume;
-    viewZoom = s.viewZoom;
-    viewTilt = s.viewTilt;
-    screenShake = s.screenShake;
-    reducedEffects = s.reducedEffects;
+    settingValues.ambienceVolume = s.ambienceVolume;
+    settingValues.musicVolume = s.musicVolume;
+    settingValues.viewZoom = s.viewZoom;
+    settingValues.viewTilt = s.viewTilt;
+    settingValues.screenShake = s.screenShake;
+    settingValues.reducedEffects = s.reducedEffects;
     display = s.display;
 }
 
 Vorn::Settings::UserSettings Session::ReadSettings() const {
     Vorn::Settings::UserSettings s;
     s.volume = volume;
-    s.language = language;
+    s.language = settingValues.language;
     s.sensitivity = sensitivity;
-    s.ambienceVolume = ambienceVolume;
-    s.musicVolume = musicVolume;
-    s.viewZoom = viewZoom;
-    s.viewTilt = viewTilt;
-    s.screenShake = screenShake;
-    s.reducedEffects = reducedEffects;
+    s.ambienceVolume = settingValues.ambienceVolume;
+    s.musicVolume = settingValues.musicVolume;
+    s.viewZoom = settingValues.viewZoom;
+    s.viewTilt = settingValues.viewTilt;
+    s.screenShake = settingValues.screenShake;
+    s.reducedEffects = settingValues.reducedEffects;
     s.display = DisplaySettings();
     return s;
 }

@@ -13,7 +13,6 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -58,6 +57,7 @@
 #include "Games/Tamsek/Session/OnlineRoom.h"
 #include "Games/Tamsek/Session/Presence.h"
 #include "Games/Tamsek/Session/Seats.h"
+#include "Games/Tamsek/Session/SettingValues.h"
 #include "Games/Tamsek/Session/ShiftFlow.h"
 #include "Games/Tamsek/Session/StudioFields.h"
 #include "Games/Tamsek/Session/Tour.h"
@@ -169,8 +169,6 @@ public:
     void Resume();
     void NextIntroTip();
     void IncidentToasts();
-    // The interface pass: a picture sheet when a fixture asks for one (Games/Tamsek/Menus/Sheets.h),
-    // else the screen and the trophy toast.
     void DrawSheets();
 
     // ---- screen dispatcher (Games/Tamsek/Menus) ----
@@ -462,11 +460,7 @@ public:
 
     SettingsScreen settings;
 
-    float ambienceVolume = 0.65f, musicVolume = 0.45f;
-    float viewZoom = 1.12f, viewTilt = 1.0f;
-    bool reducedEffects = false;
-    float screenShake = 1.0f;
-    int32_t language = 0;
+    SettingValues settingValues;
 
     UpdateChecker updates;
 

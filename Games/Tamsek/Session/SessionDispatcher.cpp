@@ -68,7 +68,7 @@ void Session::DrawScreen() {
         default: break;  // no such screen: nothing to draw
     }
 
-    const bool quiet = reducedEffects || (fixture.shown && !fixture.live);
+    const bool quiet = settingValues.reducedEffects || (fixture.shown && !fixture.live);
     const float fade = router.FadeAmount(screen, loop.clock, data.feel.transitionTime, transitionSeconds, quiet);
     if (fade > 0) {
         UI::Canvas canvas(false);

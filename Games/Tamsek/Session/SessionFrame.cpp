@@ -54,7 +54,7 @@ void Session::Update(float dt, const Vorn::Input::PlayerInput&, bool active) {
     if (sim) playHud.NoteSteps(sim->runId, sim->TutorialStep(), sim->HandsOnStage(), loop.clock);
     feelSession.clock = loop.clock;
     feelSession.screen = int32_t(screen);
-    feelSession.suppressed = reducedEffects || (!spec.uiScreen.empty() && !fixture.live);
+    feelSession.suppressed = settingValues.reducedEffects || (!spec.uiScreen.empty() && !fixture.live);
     feel.TrackResultsScreen(screen == Screen::Results, screen == Screen::Shop, sim ? sim->runId : 0);
 
     const uint32_t key =
@@ -95,8 +95,8 @@ void Session::Update(float dt, const Vorn::Input::PlayerInput&, bool active) {
     feedbackSession.settingsOpen = settings.settingsModal || settingsOpen;
     feedbackSession.clock = loop.clock;
     feedbackSession.masterVolume = volume;
-    feedbackSession.ambienceVolume = ambienceVolume;
-    feedbackSession.musicVolume = musicVolume;
+    feedbackSession.ambienceVolume = settingValues.ambienceVolume;
+    feedbackSession.musicVolume = settingValues.musicVolume;
     feedback.sim = sim.get();
     feedback.UpdateMusic();
 
@@ -261,8 +261,8 @@ void Session::Render(int width, int height) {
     }
     ShareSafeArea(*this);
     renderer.softLighting = display.softLighting;
-    renderer.zoom = viewZoom;
-    renderer.eyeHeight = viewTilt;
+    renderer.zoom = settingValues.viewZoom;
+    renderer.eyeHeight = settingValues.viewTilt;
     renderer.narrowView = compact;
 
     if (studio.open && studio.tab == 3 && !studio.playing && !studioState.studioSceneKey.empty()) {

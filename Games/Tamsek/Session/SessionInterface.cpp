@@ -48,6 +48,8 @@ void ShareSafeArea(const Session& session) {
     UI::Compact = session.compact;
 }
 
+// The interface pass: a picture sheet when a fixture asks for one (Games/Tamsek/Menus/Sheets.h),
+// else the screen and the trophy toast.
 void Session::DrawSheets() {
     if (fixture.trophySheetPage >= 0) {
         DrawTrophySheet(data.achievements, fixture.trophySheetPage,

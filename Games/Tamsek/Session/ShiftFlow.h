@@ -9,6 +9,8 @@ namespace Tamsek {
 
 class Session;
 
+// From one shift to the next: campaign or quick play, the runs and their seeds, the intro tip,
+// the revive offer, the banner and the kitchen's time scale.
 struct ShiftFlow {
     bool campaignPlay = false;
     bool quickStart = false;
@@ -19,7 +21,7 @@ struct ShiftFlow {
     bool revived = false;
     float bannerTimer = 0;
     float timeScale = 1.0f;
-    struct ShiftSummary {
+    struct ShiftSummary {  // a day's names, read once for the houses it opens
         std::string id, name, house;
     };
     std::unordered_map<std::string, ShiftSummary> shiftSummaries;

@@ -80,9 +80,10 @@ void Session::RenderStory(int width, int height, UI::Rect& viewport) {
         look.x = Mix(look.x, (k.cameraX0 + k.cameraX1) / 2 - 0.6f, E);
         look.y = Mix(look.y, (k.cameraY0 + k.cameraY1) / 2 - 0.6f, E);
         look.z = Mix(look.z, 0, E);
-        const float playHeight = (std::max(k.cameraX1 - k.cameraX0, k.cameraY1 - k.cameraY0) * 0.54f + 2.05f) / viewZoom;
+        const float playHeight =
+            (std::max(k.cameraX1 - k.cameraX0, k.cameraY1 - k.cameraY0) * 0.54f + 2.05f) / settingValues.viewZoom;
         camHeight = Mix(camHeight, playHeight, E);
-        tilt = Mix(tilt, viewTilt, E);
+        tilt = Mix(tilt, settingValues.viewTilt, E);
         const UI::Rect play = Letterboxed(safeRect.width > 0 && safeRect.height > 0 ? safeRect : window, 8, 70, 1584, 810);
         viewport = {Mix(0, play.x, E), Mix(0, play.y, E), Mix(float(width), play.width, E),
                     Mix(float(height), play.height, E)};

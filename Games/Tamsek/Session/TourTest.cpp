@@ -692,6 +692,45 @@ TEST_F(Tours, TouchTourInjectionAndVerdict) {
     EXPECT_EQ(Verdict(*s, 0), "passed");
 }
 
+// The touch tour's background check passes only when a suspension ran no frame and no tick and
+// the kitchen came back paused; it is taken through the engine's suspend and resume slots.
+TEST_F(Tours, TouchTourLifecycleNeedsAStillPausedResume) {
+    auto s = Started("shifts/tutorial.lua", 1);
+    s->spec.touchTour = true;
+    Tamsek::TouchTour& t = s->tours.touch;
+    struct Case {
+        const char* what;
+        bool paused;
+        int frames, ticks;  // run between the suspension and the resumption
+        bool passes;
+    };
+    for (const Case c : {Case{"still and paused", true, 0, 0, true}, Case{"not paused", false, 0, 0, false},
+                         Case{"a frame ran", true, 1, 0, false}, Case{"a tick ran", true, 0, 1, false}}) {
+        t.lifecycle = false;
+        s->paused = c.paused;
+        testing::internal::CaptureStdout();
+        s->OnSuspend();
+        for (int i = 0; i < c.frames; ++i) s->OnFrameTime(16.0f);
+        s->sim->tick += c.ticks;
+        s->OnResume();
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(t.lifecycle, c.passes) << c.what;
+        EXPECT_THAT(out, HasSubstr("Tamsek touch tour: framesWhileSuspended=" + std::to_string(c.frames) +
+                                   " ticksWhileSuspended=" + std::to_string(c.ticks) +
+                                   " resumedPaused=" + std::to_string(c.paused ? 1 : 0) + "\n"))
+            << c.what;
+    }
+    // Outside the touch tour the slots leave the check alone.
+    s->spec.touchTour = false;
+    t = Tamsek::TouchTour{};
+    testing::internal::CaptureStdout();
+    s->OnSuspend();
+    s->OnResume();
+    EXPECT_THAT(testing::internal::GetCapturedStdout(), Not(HasSubstr("touch tour")));
+    EXPECT_FALSE(t.suspendSeen);
+    EXPECT_FALSE(t.lifecycle);
+}
+
 // The phone layout's list has the stick and hand-button steps; asking for one first must not
 // fix the other.
 TEST(TouchTourSteps, EachLayoutKeepsItsOwnList) {

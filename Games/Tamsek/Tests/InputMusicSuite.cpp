@@ -43,8 +43,8 @@ float MusicLevel(Session& s) {
     s.feedbackSession.paused = s.paused;
     s.feedbackSession.settingsOpen = s.settings.settingsModal || s.settingsOpen;
     s.feedbackSession.masterVolume = s.volume;
-    s.feedbackSession.ambienceVolume = s.ambienceVolume;
-    s.feedbackSession.musicVolume = s.musicVolume;
+    s.feedbackSession.ambienceVolume = s.settingValues.ambienceVolume;
+    s.feedbackSession.musicVolume = s.settingValues.musicVolume;
     s.feedback.sim = s.sim.get();
     s.feedback.UpdateMusic();
     return s.sound.BusVolume(kMusic);
