@@ -15,20 +15,16 @@
 #include <filesystem>
 #include <deque>
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
-
-#include <imgui.h>
 
 #include "Engine/App/GameSpec.h"
 #include "Engine/App/IGame.h"
 #include "Engine/Audio/Device.h"
 #include "Engine/Editor/Studio.h"
 #include "Engine/Graphics/BrandLogo.h"
-#include "Engine/Online/DiscordPayload.h"
 #include "Engine/Online/ReleaseNotice.h"
 #include "Games/Tamsek/Data/Art/InterfaceAssets.h"
 #include "Games/Tamsek/Data/Art/Palettes.h"
@@ -582,7 +578,6 @@ public:
 
     // pointer and touch play
     PointerPlay pointer;
-    uint8_t pointerButtons = 0;    // mouse buttons held this frame (1 left, 2 right); the editor's too
     UI::PixelRect orderStripRect;  // the order strip's last rectangle in pixels, kept by the HUD
     // play HUD
     bool reviveSpent = false;

@@ -13,7 +13,7 @@ LayoutEditorView LayoutView(Session& s) {
                        .sim = s.sim.get(),
                        .padPressed = pressed,
                        .fromPlay = s.layoutEditor.returnTo == Screen::Play,
-                       .pointerButtons = s.pointerButtons};
+                       .pointerButtons = s.pointer.buttons};
     v.pushToSim = [&s] { s.PushLayoutToSim(); };
     v.preview = [&s](float x, float z) { s.ApplyLayoutPreview(x, z); };
     v.end = [&s](bool keep) { s.EndArrange(keep); };

@@ -58,7 +58,7 @@ void Session::PointerMove(float dt) {
     pointer.Move(view, seats.frames[size_t(view.seat)], dt);
 }
 
-void Session::PointerClick(bool inputEnabled) { pointer.Click(ToastingView(*this), inputEnabled, pointerButtons); }
+void Session::PointerClick(bool inputEnabled) { pointer.Click(ToastingView(*this), inputEnabled); }
 
 void Session::PointerPress(const Tamsek::PointerPick& pick, Point at, float scale, float dt, bool down) {
     pointer.Press(ToastingView(*this), pick, at, scale, dt, down);
