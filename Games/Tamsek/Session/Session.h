@@ -568,24 +568,18 @@ public:
     ResultsScreen results;
     ShopScreen shop;
 
-    // layout editor
+    // menu screen objects, each with its own state, drawn from a view the session fills
     LayoutEditor layoutEditor;
-
-    // hands-on close-ups
     HandsOn::CloseUps closeUps;
-    UI::Rect safeRect;
-    bool compact = false;
-
-    // pointer and touch play
     PointerPlay pointer;
+    TitleScreen titleScreen;
+    NetworkScreen network;
     UI::PixelRect orderStripRect;  // the order strip's last rectangle in pixels, kept by the HUD
+    UI::Rect safeRect;             // the frame's safe area in pixels (the whole frame without one)
+    bool compact = false;          // the phone layout
     // play HUD
     bool reviveSpent = false;
     PlayHud playHud;
-
-    // menu screens
-    TitleScreen titleScreen;
-    NetworkScreen network;
 
     // screen dispatcher
     ScreenRouter router;
