@@ -13,6 +13,7 @@
 #include "Games/Tamsek/Capture/StoreCapture.h"
 #include "Games/Tamsek/Menus/HandsOn.h"
 #include "Games/Tamsek/UI/Text.h"
+#include "Games/Tamsek/Session/ScreenViews.h"
 #include "Games/Tamsek/Session/Session.h"
 
 namespace Tamsek {
@@ -242,7 +243,7 @@ void StoreCapture::HandsOnShots(const std::string& motion) {
         s.seats.keyboardSeat = 0;
         io->DisplaySize = ImVec2(1920, 1080);
         const Station& st = s.sim->stations[size_t(S)];
-        const UI::Rect panel = s.closeUps.Panel(s.HandsOnView(), 0);
+        const UI::Rect panel = s.closeUps.Panel(HandsOnView(s), 0);
         const Point at = HandsOn::ToolPoint(panel, st, s.sim->tick, HandsOn::SceneOf(*s.sim, st));
         const UI::DesignFit fit = UI::FitDesignSpace(1920, 1080);
         const float way = Perfect(st, 0) ? 1.0f : -1.0f;  // the stroke runs the way the cue asks
@@ -368,7 +369,7 @@ void StoreCapture::HandsOnShots(const std::string& motion) {
     s.paused = true;
     WriteShot("qa-pixel-pause", true, 1280, 720);
     s.paused = false;
-    const UI::Rect panel = s.closeUps.Panel(s.HandsOnView(), 0);
+    const UI::Rect panel = s.closeUps.Panel(HandsOnView(s), 0);
     const int w = std::max(8, int(1280 * sizeScale)), h = std::max(8, int(720 * sizeScale));
     const UI::DesignFit fit = UI::FitDesignSpace(float(w), float(h));
     io->MousePos = ImVec2(fit.offset.x + (panel.x + panel.width - 80) * fit.scale,

@@ -118,7 +118,7 @@ ChefCreatorChoice PaintChefCreator(const ChefCreatorView& view) {
         const float v = state.axes[GLFW_GAMEPAD_AXIS_RIGHT_X];
         if (std::fabs(v) > std::fabs(stick)) stick = v;
     }
-    if (std::fabs(stick) > 0.2f) view.turn += std::min(0.1f, ImGui::GetIO().DeltaTime) * stick * 3.2f;
+    if (std::fabs(stick) > 0.2f) view.turn += std::min(0.1f, UI::FrameSeconds()) * stick * 3.2f;
 
     const bool done = UI::Button(canvas, "chefDone", 80, 730, 450, 58,
                                  firstRun ? "Step into the kitchen" : "Looks good", true);

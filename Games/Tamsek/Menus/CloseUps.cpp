@@ -157,8 +157,7 @@ void CloseUps::DrawPanels(const CloseUpsView& view, const UI::DesignFit& surface
             canvas.offsetY = surface.offset.y;
             // The prompts follow the device of the seat that plays.
             const UI::Restore<int> family(UI::ControlFamily, mode);
-            HandsOn::DrawPanel(canvas, art, r, view.data, *sim, st, motion[size_t(seat)],
-                               ImGui::GetIO().DeltaTime);
+            HandsOn::DrawPanel(canvas, art, r, view.data, *sim, st, motion[size_t(seat)], UI::FrameSeconds());
         }
         const bool wide = r.width > 600;
         const float bw = wide ? 156 : 136, bh = wide ? 38 : 36;

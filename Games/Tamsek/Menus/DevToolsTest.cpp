@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Games/Tamsek/Menus/ScreensTestSupport.h"
+#include "Games/Tamsek/Session/CheatsDraw.h"
 
 namespace {
 
@@ -179,11 +180,12 @@ TEST_F(DevTools, EachCheatDoesItsRow) {
     s_->StartShift();
     ASSERT_TRUE(s_->sim);
     Tamsek::Sim& k = *s_->sim;
+    const auto act = [this](const char* id) { s_->cheatsPanel.Act(Tamsek::MakeCheatsView(*s_), id); };
 
     // A full order board admits no one more.
     for (int i = 0; i < 64; ++i) k.AdmitCustomer(s_->data.shift.customerTypes[0]);
     const size_t guests = k.customers.size();
-    s_->CheatAction("admit");
+    act("admit");
     EXPECT_EQ(k.customers.size(), guests);
     EXPECT_TRUE(HasToast(*s_, "Order board full"));
 
@@ -194,38 +196,38 @@ TEST_F(DevTools, EachCheatDoesItsRow) {
     ASSERT_NE(fryer, k.stations.end());
     fryer->state = uint8_t(Tamsek::CookState::Burning);
     fryer->portions = 0;
-    s_->CheatAction("pots");
+    act("pots");
     EXPECT_EQ(fryer->state, uint8_t(Tamsek::CookState::Ready));
     EXPECT_EQ(fryer->portions, fryer->maxPortions);
     EXPECT_EQ(fryer->deadline, -1);
 
     k.hearts = 0;
-    s_->CheatAction("heartm");
+    act("heartm");
     EXPECT_EQ(k.hearts, 0);
     k.hearts = s_->data.hearts;
-    s_->CheatAction("heartp");
+    act("heartp");
     EXPECT_EQ(k.hearts, s_->data.hearts);
     k.revenue = -400;
-    s_->CheatAction("money");
+    act("money");
     EXPECT_EQ(k.revenue, 0);
 
     // The day's one rush comes now, then there is none left.
     k.tick = 600;
-    s_->CheatAction("rush");
+    act("rush");
     ASSERT_FALSE(k.eventRunners.empty());
     EXPECT_EQ(k.eventRunners[0].warnTick, 600);
     EXPECT_EQ(k.eventRunners[0].startTick, 600 + 1200);
     EXPECT_FALSE(HasToast(*s_, "No rush left today"));
     k.eventRunners[0].done = 1;
-    s_->CheatAction("rush");
+    act("rush");
     EXPECT_TRUE(HasToast(*s_, "No rush left today"));
 
-    s_->CheatAction("phase");
+    act("phase");
     EXPECT_EQ(k.phaseDeadline, k.tick + 1);
-    s_->CheatAction("spd2");
+    act("spd2");
     EXPECT_EQ(s_->flow.timeScale, 4.0f);
     s_->cheatsPanel.customerPick = -1;
-    s_->CheatAction("cnext");
+    act("cnext");
     EXPECT_EQ(s_->cheatsPanel.customerPick, 0);
 }
 

@@ -101,7 +101,7 @@ bool LayoutEditor::Input(const LayoutEditorView& v) {
             stick = v;
         }
     }
-    const float dt = std::min(0.1f, ImGui::GetCurrentContext() ? ImGui::GetIO().DeltaTime : 1.0f / 60.0f);
+    const float dt = std::min(0.1f, UI::FrameSeconds());
     if (length > 0.25f && SelectionMovable(v.data)) {
         if (activeHandle < 0) {
             dragIndex = activeHandle = selectedIndex;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "Games/Tamsek/Data/DataSet.h"
+#include "Games/Tamsek/Menus/Screen.h"
 #include "Games/Tamsek/Rendering/Renderer.h"
 #include "Games/Tamsek/Simulation/Sim.h"
 
@@ -35,6 +36,7 @@ struct LayoutEditor {
     int32_t dragIndex = -1, selectedIndex = -1, activeHandle = -1;
     bool arrangeDirty = false, arrangeBlocked = false;
     Point layoutGrab, layoutStick;  // floor point under the mouse minus the placement; the stick's unsnapped spot
+    Screen returnTo = Screen::Lobby;  // where the session goes when the editor closes
 
     // The screen's input; true when it closed the editor.
     bool Input(const LayoutEditorView& view);

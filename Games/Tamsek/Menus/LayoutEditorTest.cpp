@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "Games/Tamsek/Session/ScreenViews.h"
 #include "Games/Tamsek/Session/SessionTestSupport.h"
 
 namespace {
@@ -58,21 +59,21 @@ TEST_F(LayoutEditor, DragsSnapToAQuarterTileAndHandlesKeepAnAxis) {
     ASSERT_GE(i, 0);
     const StationPlacement start = s->layoutEditor.editedKitchen.stations[size_t(i)];
     Grab(*s, i);
-    s->layoutEditor.DragTo(s->LayoutView(), {start.x + 0.13f, start.y});
+    s->layoutEditor.DragTo(LayoutView(*s), {start.x + 0.13f, start.y});
     EXPECT_FLOAT_EQ(s->layoutEditor.editedKitchen.stations[size_t(i)].x, start.x + 0.25f);
-    s->layoutEditor.DragTo(s->LayoutView(), {start.x + 0.12f, start.y});
+    s->layoutEditor.DragTo(LayoutView(*s), {start.x + 0.12f, start.y});
     EXPECT_FLOAT_EQ(s->layoutEditor.editedKitchen.stations[size_t(i)].x, start.x);
     EXPECT_TRUE(s->layoutEditor.arrangeDirty);
 
     s->layoutEditor.editMode = 1;  // the red handle: along x only
-    s->layoutEditor.DragTo(s->LayoutView(), {start.x + 0.25f, start.y + 0.25f});
+    s->layoutEditor.DragTo(LayoutView(*s), {start.x + 0.25f, start.y + 0.25f});
     EXPECT_FLOAT_EQ(s->layoutEditor.editedKitchen.stations[size_t(i)].x, start.x + 0.25f);
     EXPECT_FLOAT_EQ(s->layoutEditor.editedKitchen.stations[size_t(i)].y, start.y);
     s->layoutEditor.editMode = 2;  // teal: along y only
-    s->layoutEditor.DragTo(s->LayoutView(), {start.x + 0.5f, start.y + 0.25f});
+    s->layoutEditor.DragTo(LayoutView(*s), {start.x + 0.5f, start.y + 0.25f});
     EXPECT_FLOAT_EQ(s->layoutEditor.editedKitchen.stations[size_t(i)].x, start.x);
     EXPECT_FLOAT_EQ(s->layoutEditor.editedKitchen.stations[size_t(i)].y, start.y + 0.25f);
-    s->layoutEditor.EndDrag(s->LayoutView());
+    s->layoutEditor.EndDrag(LayoutView(*s));
 }
 
 TEST_F(LayoutEditor, ABlockedDragSnapsBack) {
@@ -81,9 +82,9 @@ TEST_F(LayoutEditor, ABlockedDragSnapsBack) {
     ASSERT_GE(i, 0);
     const StationPlacement start = s->layoutEditor.editedKitchen.stations[size_t(i)];
     Grab(*s, i);
-    s->layoutEditor.DragTo(s->LayoutView(), {s->layoutEditor.editedKitchen.x0 - 3, start.y});
+    s->layoutEditor.DragTo(LayoutView(*s), {s->layoutEditor.editedKitchen.x0 - 3, start.y});
     EXPECT_TRUE(s->layoutEditor.arrangeBlocked);
-    s->layoutEditor.EndDrag(s->LayoutView());
+    s->layoutEditor.EndDrag(LayoutView(*s));
     EXPECT_FALSE(s->layoutEditor.arrangeBlocked);
     EXPECT_EQ(s->layoutEditor.dragIndex, -1);
     EXPECT_FLOAT_EQ(s->layoutEditor.editedKitchen.stations[size_t(i)].x, start.x);
@@ -102,7 +103,7 @@ TEST_F(LayoutEditor, TurningIntoAWallToastsAndKeepsTheAngle) {
     bool refused = false;
     for (int turn = 0; turn < 4 && !refused; ++turn) {
         const float before = p.facing;
-        s->layoutEditor.Turn(s->LayoutView());
+        s->layoutEditor.Turn(LayoutView(*s));
         refused = HasToast(*s, "Leave room to stand at the station.");
         if (refused) EXPECT_FLOAT_EQ(p.facing, before);
     }
@@ -134,7 +135,7 @@ TEST_F(LayoutEditor, BumpersNeverPickTheServingWindow) {
     for (size_t i = 0; i < n; ++i)
         if (IsWindow(*s, i)) s->layoutEditor.selectedIndex = int32_t(i);
     const float facing = s->layoutEditor.editedKitchen.stations[size_t(s->layoutEditor.selectedIndex)].facing;
-    s->layoutEditor.Turn(s->LayoutView());
+    s->layoutEditor.Turn(LayoutView(*s));
     EXPECT_FLOAT_EQ(s->layoutEditor.editedKitchen.stations[size_t(s->layoutEditor.selectedIndex)].facing, facing);
     EXPECT_FALSE(s->layoutEditor.SelectionMovable(s->data));
 }

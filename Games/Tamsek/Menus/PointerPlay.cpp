@@ -399,7 +399,7 @@ bool PointerPlay::OverInterface(const PointerPlayView& view, Point p) const {
     return false;
 }
 
-void PointerPlay::Click(const PointerPlayView& view, bool inputEnabled, uint8_t& buttons) {
+void PointerPlay::Click(const PointerPlayView& view, bool inputEnabled) {
     highlight.target = -1;
     // Press edges come from the buttons of the frame before, whatever this frame ignores.
     const Vorn::Input::InputState& in = Vorn::Input::State();

@@ -49,8 +49,7 @@ public:
     bool TargetAllowed(const PointerPlayView& view, const Chef& chef) const;
     // True when the pixel lies on the interface rather than on the kitchen.
     bool OverInterface(const PointerPlayView& view, Point pixel) const;
-    // `buttons` is the mouse buttons held (1 left, 2 right), shared with the layout editor.
-    void Click(const PointerPlayView& view, bool inputEnabled, uint8_t& buttons);
+    void Click(const PointerPlayView& view, bool inputEnabled);
     void Press(const PointerPlayView& view, const PointerPick& pick, Point pointer, float scale, float dt, bool down);
     void Move(const PointerPlayView& view, InputFrame& frame, float dt);
     // The touch stick and hand buttons into `frame` (none when it is null).
@@ -63,6 +62,7 @@ public:
     PointerHighlight highlight;
     PointerHold hold;
     TouchControls controls;
+    uint8_t buttons = 0;          // the mouse buttons held (1 left, 2 right), shared with the layout editor
     uint8_t previousButtons = 0;  // the mouse buttons of the frame before
 };
 

@@ -296,7 +296,7 @@ bool PaintTrophies(const TrophiesView& view) {
 void PaintTrophyToast(std::vector<TrophyToast>& trophyToasts, const DataSet& data, bool play) {
     if (trophyToasts.empty()) return;
     TrophyToast& entry = trophyToasts.front();
-    entry.seconds -= ImGui::GetIO().DeltaTime;
+    entry.seconds -= UI::FrameSeconds();
     const AchievementDef* a = FindTrophy(data, entry.id);
     if (entry.seconds <= 0 || !a) {
         trophyToasts.erase(trophyToasts.begin());

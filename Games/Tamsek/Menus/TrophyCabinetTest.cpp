@@ -70,6 +70,22 @@ TEST_F(TrophyCabinet, TheToastSitsTopCentreInPlayAndBottomRightOnMenus) {
     EXPECT_EQ(s_->trophyToasts[0].id, "first_cup");
 }
 
+// A hidden or frame-counted run counts the toast down by the fixed frame however slowly frames
+// come; an interactive run by the frame time it is given.
+TEST_F(TrophyCabinet, AFixedStepRunCountsTheToastByFrames) {
+    const Tamsek::UI::Restore<bool> keep(Tamsek::UI::FixedFrames);
+    ImGui::GetIO().DeltaTime = 0.5f;  // a loaded machine's frame
+    s_->screen = Screen::Title;
+    for (const bool fixedStep : {true, false}) {
+        s_->spec.fixedStep = fixedStep;
+        s_->trophyToasts = {{"first_cup", 4.0f}};
+        for (int frame = 0; frame < 3; ++frame) Frame([&] { s_->DrawSheets(); });
+        ASSERT_EQ(s_->trophyToasts.size(), 1u) << fixedStep;
+        EXPECT_NEAR(s_->trophyToasts[0].seconds, fixedStep ? 4.0f - 3.0f / 60 : 2.5f, 1e-5f) << fixedStep;
+    }
+    ImGui::GetIO().DeltaTime = 1.0f / 60.0f;
+}
+
 TEST_F(TrophyCabinet, TheCabinetDrawsACardPerTrophy) {
     s_->screen = Screen::Trophies;
     s_->profile.trophy = {s_->data.achievements[0].id};

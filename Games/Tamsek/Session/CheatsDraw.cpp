@@ -1,10 +1,9 @@
 // The cheats panel beside play: the session hands it the local kitchen and takes its calls back.
-#include "Games/Tamsek/Menus/Cheats.h"
+#include "Games/Tamsek/Session/CheatsDraw.h"
+
 #include "Games/Tamsek/Session/Session.h"
 
 namespace Tamsek {
-
-namespace {
 
 CheatsView MakeCheatsView(Session& s) {
     CheatsView v;
@@ -17,10 +16,6 @@ CheatsView MakeCheatsView(Session& s) {
     v.setPalette = [&s](int index) { s.SetPalette(index); };
     return v;
 }
-
-}  // namespace
-
-void Session::CheatAction(const std::string& id) { cheatsPanel.Act(MakeCheatsView(*this), id); }
 
 void Session::DrawCheats() { cheatsPanel.Draw(MakeCheatsView(*this)); }
 

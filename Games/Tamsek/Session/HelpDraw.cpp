@@ -5,20 +5,24 @@
 
 namespace Tamsek {
 
-void Session::StartHelpTutorial() {
-    localCrew = 1;
-    seats.Reset();
+namespace {
+
+// A single chef on the device in use plays the tutorial shift.
+void StartHelpTutorial(Session& s) {
+    s.localCrew = 1;
+    s.seats.Reset();
     const int family = UI::ControlFamily;
-    const int pad = seats.lastPad;
+    const int pad = s.seats.lastPad;
     if (family >= 1 && family <= 3 && pad >= 0 && pad < 16) {
-        seats.padSeat[size_t(pad)] = 0;
+        s.seats.padSeat[size_t(pad)] = 0;
     } else {
-        seats.keyboardSeat = 0;
+        s.seats.keyboardSeat = 0;
     }
-    shiftPath = "shifts/tutorial.lua";
-    StartShift();
+    s.shiftPath = "shifts/tutorial.lua";
+    s.StartShift();
 }
 
+}  // namespace
 
 void Session::DrawHelp() {
     HelpView view;
@@ -26,7 +30,7 @@ void Session::DrawHelp() {
         DrawScreenHeader(canvas, title, subtitle);
     };
     const HelpChoice choice = PaintHelp(view);
-    if (choice == HelpChoice::Tutorial) StartHelpTutorial();
+    if (choice == HelpChoice::Tutorial) StartHelpTutorial(*this);
     else if (choice == HelpChoice::Back) screen = Screen::Title;
 }
 

@@ -19,22 +19,27 @@
 
 namespace Tamsek {
 
-void Session::TitleEntry(const std::string& id) {
-    titleScreen.menu = id;
+namespace {
+
+// A title card's act ("multiplayer", "trophies", "chef", "settings", "credits", "help").
+void TitleEntry(Session& s, const std::string& id) {
+    s.titleScreen.menu = id;
     if (id == "multiplayer") {
-        OpenNetwork();
+        s.OpenNetwork();
     } else if (id == "trophies") {
-        screen = Screen::Trophies;
+        s.screen = Screen::Trophies;
     } else if (id == "chef") {
-        OpenChefCreator(*this, Screen::Title);
+        OpenChefCreator(s, Screen::Title);
     } else if (id == "settings") {
-        OpenSettings();
+        s.OpenSettings();
     } else if (id == "credits") {
-        OpenCredits(Screen::Title, false);
+        s.OpenCredits(Screen::Title, false);
     } else if (id == "help") {
-        screen = Screen::Help;
+        s.screen = Screen::Help;
     }
 }
+
+}  // namespace
 
 void Session::DrawTitle() {
     updates.Poll();
@@ -61,7 +66,7 @@ void Session::DrawTitle() {
     view.playFromTitle = [this] { PlayFromTitle(); };
     view.openTestKitchen = [this] { OpenTestKitchen(); };
     view.openStudio = [this] { OpenStudio(); };
-    view.entry = [this](const std::string& id) { TitleEntry(id); };
+    view.entry = [this](const std::string& id) { TitleEntry(*this, id); };
     titleScreen.Draw(view);
 }
 

@@ -44,6 +44,9 @@ struct OnlineRoom {
     int32_t lastResyncs = 0;
     InputFrame heldFrame;
     bool hostAutoStart = false;
+
+    // The relay room's code while hosting or joined through the relay, else 0.
+    uint32_t CurrentRoomCode() const;
 };
 
 }  // namespace Tamsek

@@ -1,6 +1,7 @@
 #pragma once
 // The session's presence on the chat platform: the activity it publishes each frame, and what it
-// keeps between frames (the link, when the run began, the invite waiting to be accepted).
+// keeps between frames (the link, when the run began, the invite waiting to be accepted, and
+// whether the invite help is asked for).
 // Session takes the fields as its own members (a base).
 #include <cstdint>
 #include <string>
@@ -24,6 +25,7 @@ struct PresenceLink {
     bool urlSchemeRegistered = false;
     uint32_t pendingInvite = 0;
     std::string inviteError;
+    bool inviteHelp = false;  // the Discord invite help is asked for
 };
 
 }  // namespace Tamsek

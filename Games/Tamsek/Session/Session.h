@@ -18,14 +18,11 @@
 #include <unordered_map>
 #include <vector>
 
-#include <imgui.h>
-
 #include "Engine/App/GameSpec.h"
 #include "Engine/App/IGame.h"
 #include "Engine/Audio/Device.h"
 #include "Engine/Editor/Studio.h"
 #include "Engine/Graphics/BrandLogo.h"
-#include "Engine/Online/DiscordPayload.h"
 #include "Engine/Online/ReleaseNotice.h"
 #include "Games/Tamsek/Data/Art/InterfaceAssets.h"
 #include "Games/Tamsek/Data/Art/Palettes.h"
@@ -101,30 +98,30 @@ public:
     ~Session() override;
 
     // ---- IGame slots ----
-    Vorn::Settings::DisplaySettings GetDisplaySettings() override { return DisplaySettings(); }
-    void BeginFrame(double now) override { DisplayTrialTimeout(now); }
-    std::string TitleSuffix() override { return WindowTitleSuffix(); }
-    std::string ReadyText() override { return ReadyLine(); }
+    Vorn::Settings::DisplaySettings GetDisplaySettings() override;
+    void BeginFrame(double now) override;
+    std::string TitleSuffix() override;
+    std::string ReadyText() override;
     void ApplySettings(const Vorn::Settings::UserSettings& settings) override;
-    Vorn::Settings::UserSettings GetSettings() override { return ReadSettings(); }
+    Vorn::Settings::UserSettings GetSettings() override;
     bool IsPaused() override;
     void SetPaused(GLFWwindow* window, bool pause) override;
     void HandleKeys(GLFWwindow* window) override;
     Vorn::Input::PlayerInput ReadInput(GLFWwindow* window) override;
-    Vorn::Input::PlayerInput TourInput(int kind, int frame) override { return ScriptedInput(kind, frame); }
+    Vorn::Input::PlayerInput TourInput(int kind, int frame) override;
     void Update(float dt, const Vorn::Input::PlayerInput& input, bool active) override;
-    void RenderWorld(int width, int height) override { Render(width, height); }
-    void DrawUi() override { DrawSheets(); }
-    void DrawMenus(GLFWwindow* window, const std::string& saveError) override { DrawPause(window, saveError); }
-    void DrawDebugRows() override { DebugRows(); }
-    void OnFrameTime(float frameMs) override { CountFrame(); }
-    bool CapturesMouse() override { return false; }
-    void ReportRun() override { RunReport(); }
-    void VerifyTour(int kind, int frames, int flagA, int flagB) override { TourVerdict(kind, frames, flagA, flagB); }
-    void OnSuspend() override { Suspend(); }
-    void OnResume() override { Resume(); }
+    void RenderWorld(int width, int height) override;
+    void DrawUi() override;
+    void DrawMenus(GLFWwindow* window, const std::string& saveError) override;
+    void DrawDebugRows() override;
+    void OnFrameTime(float frameMs) override;
+    bool CapturesMouse() override;
+    void ReportRun() override;
+    void VerifyTour(int kind, int frames, int flagA, int flagB) override;
+    void OnSuspend() override;
+    void OnResume() override;
     std::string TakeScreenshotPath() override;
-    const Vorn::Post::PostEffects* GetPostEffects() override { return PaletteEffects(); }
+    const Vorn::Post::PostEffects* GetPostEffects() override;
 
     // ---- engine-facing operations ----
     Vorn::Settings::DisplaySettings DisplaySettings() const;
@@ -172,8 +169,6 @@ public:
     void DrawSheets();
 
     // ---- screen dispatcher (Games/Tamsek/Menus) ----
-    // One screen a frame, routed to the Studio, the invite dialog or the settings when they own
-    // it, with the fade into and out of the full-page menus.
     void DrawScreen();
     void TrackScreenChange();
     void DrawScreenHeader(UI::Canvas& canvas, const std::string& title, const std::string& subtitle);
@@ -203,30 +198,20 @@ public:
                    float y, const std::string& value, bool enabled);
     // The ready room's day page and the day preview (the screens in Games/Tamsek/Menus/ReadyRoom.h).
     void DrawRoomDays();
-    // The room's day: only ever one of the session's own shift files, else empty.
     std::string RoomShift() const;
     std::string SelectedShift() const;
-    // Builds or keeps the preview of a day; true when one stands.
     bool PreviewDay(const std::string& path);
     void FocusCurrentDay();
     std::string DayTitle(const std::string& path, const DataSet& day) const;
     std::string DayDetails(const DataSet& day) const;
-    // Title, lobby, chef creator, help, test kitchen and cheats (Games/Tamsek/Menus; the lobby's Lobby.h).
-    // A title card's act ("multiplayer", "trophies", "chef", "settings", "credits", "help").
-    void TitleEntry(const std::string& id);
+    // The lobby's day tags and the star row it shares with the shop (Games/Tamsek/Menus/Lobby.h).
     void DrawDayTags(const UI::Canvas& canvas, const DataSet& day, float cx, float y, float size, float maxWidth);
-    // A count and its star: the shop's prices and the planner's stars to spend.
     void ShopRow(const UI::Canvas& canvas, float x, float y, int count, float size, uint32_t colour) const;
-    // A single chef on the device in use plays the tutorial shift.
-    void StartHelpTutorial();
     // The test kitchen: a developer chooses a practice lesson; a host takes the crew along.
     void OpenTestKitchen();
     void StartLesson();
     std::string LessonText() const;
-    // The table upgrades a table lesson lends.
     std::vector<int32_t> PatioProps() const;
-    // One row of the cheats window, by its control id ("admit", "pots", "heartm" ...).
-    void CheatAction(const std::string& id);
 
     // ---- --ui-screen fixtures: one screen in a prepared state; unknown names throw ----
     void ApplyUiScreen(const std::string& name);
@@ -238,20 +223,16 @@ public:
     void OpenNetwork();
     void OpenWindow(float dt);
 
-    // ---- layout editor ----
+    // ---- layout editor (SessionArrange.cpp, SessionLayoutEditor.cpp; the screen in Menus/LayoutEditor.h) ----
     void LoadShift(const std::string& path);
     void EnterArrange();
     void ApplyLayoutPreview(float x, float z);
     void PushLayoutToSim();
     void SaveLayout();
     void EndArrange(bool keep);
-    // The editor screen's input (Session/SessionLayoutEditor.cpp; the screen in
-    // Games/Tamsek/Menus/LayoutEditor.h); true when it closed the editor.
     bool LayoutEditorInput();
-    LayoutEditorView LayoutView();
 
     // ---- hands-on close-ups (Session/SessionHandsOn.cpp; the close-ups in Games/Tamsek/Menus/CloseUps.h) ----
-    HandsOn::CloseUpsView HandsOnView() const;
     void AssignHandsOnSlots();
     bool CanPlayHandsOn() const;
     void HandsOnPointer(bool enabled);
@@ -260,8 +241,6 @@ public:
 
     // ---- pointer and touch play (Session/SessionPointer.cpp, SessionTouch.cpp; the walk, the route
     // grid and the touch painters in Games/Tamsek/Menus/PointerPlay.h, Pointer.h, TouchControls.h) ----
-    using TouchLayoutRects = Tamsek::TouchLayoutRects;
-    PointerPlayView PointerView() const;
     bool IsTouchMode() const;
     void ReadTouchControls(bool inputEnabled);
     void DrawTouchControls();
@@ -367,25 +346,16 @@ public:
     void StudioReloadLua();
     void StudioPlayPreview();
     void StudioStop();
-    void StudioStep();
-    void StudioTrigger(const std::string& id);
-    void StudioKey();  // F9
     void SetPreviewChefs(int32_t chefs);
     void SetAllStations(bool on);
     void SetPreviewLevel(const std::string& path);
     void StudioLoadScene(const std::string& path, float time);
-    // Object edits: rewrite one collection of the authored kitchen as an inspector patch line
-    // of its source script, then apply.
     void StudioTransform(const Vorn::Editor::Entity& entity);
     void StudioRemove(const std::string& id);
     void StudioCreate(const std::string& kind);
     using KitchenPatch = std::function<void(sol::state_view, sol::object&)>;
     void PatchKitchen(const std::string& collection, const KitchenPatch& patch);
-    // The authored table of the current kitchen, run from its source with the drafts installed.
     sol::table AuthoredKitchen(sol::state& lua) const;
-    // This frame's Bridge, and the Studio drawn with it.
-    Vorn::Editor::Bridge BuildStudioBridge();
-    std::vector<Vorn::Editor::Entity> StudioEntities() const;
     void StudioUI();
 
     // ---- online rooms (their fields in Session/OnlineRoom.h) ----
@@ -405,9 +375,6 @@ public:
     void ApplyHostShift();
     void TrimRemoteHistory();
     void SmoothRemoteChefs(float dt);
-    void ReleaseHeldButtons();
-    // Builds a host and a guest session, walks both chefs over loopback and measures how smoothly
-    // each is seen; throws "Tamsek online check: " + the reason when it fails.
     void RunOnlineCheck();
 
     // ---- presence (its fields in Session/Presence.h) ----
@@ -416,7 +383,6 @@ public:
     void TakeInvites(const std::string& secret);
     void AcceptInvite(uint32_t code);
     void DismissInvite();
-    uint32_t CurrentRoomCode() const;
 
     // ---- scripted tours, their verdicts, the run report and the layout JSON ----
     Vorn::Input::PlayerInput ScriptedInput(int kind, int frame);
@@ -510,30 +476,21 @@ public:
     ResultsScreen results;
     ShopScreen shop;
 
-    // layout editor
-    Screen arrangeReturn = Screen::Lobby;
+    // menu screen objects, each with its own state, drawn from a view the session fills
     LayoutEditor layoutEditor;
-
-    // hands-on close-ups
     HandsOn::CloseUps closeUps;
-    UI::Rect safeRect;
-    bool compact = false;
-
-    // pointer and touch play
     PointerPlay pointer;
-    uint8_t pointerButtons = 0;    // mouse buttons held this frame (1 left, 2 right); the editor's too
+    TitleScreen titleScreen;
+    NetworkScreen network;
     UI::PixelRect orderStripRect;  // the order strip's last rectangle in pixels, kept by the HUD
+    UI::Rect safeRect;             // the frame's safe area in pixels (the whole frame without one)
+    bool compact = false;          // the phone layout
     // play HUD
     bool reviveSpent = false;
     PlayHud playHud;
 
-    // menu screens
-    TitleScreen titleScreen;
-    NetworkScreen network;
-
     // screen dispatcher
     ScreenRouter router;
-    bool inviteHelp = false;       // the Discord invite help is asked for
 
     // days and trophies
     std::unordered_map<std::string, DataSet> dayCache;

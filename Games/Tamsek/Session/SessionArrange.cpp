@@ -38,7 +38,7 @@ void Session::LoadShift(const std::string& path) {
 void Session::EnterArrange() {
     LayoutEditor& e = layoutEditor;
     if (!sim || online == 2) return;
-    arrangeReturn = screen;
+    e.returnTo = screen;
     e.arrangeKitchen = sim->Layout().id;
 
     {
@@ -152,7 +152,7 @@ void Session::EndArrange(bool keep) {
     e.dragIndex = -1;
     renderer.markedStation = -1;
     if (sim) renderer.BuildKitchen(data, sim->Layout());
-    screen = arrangeReturn;
+    screen = e.returnTo;
     screenTime = 0;
     paused = screen == Screen::Play;
     e.activeHandle = -1;

@@ -19,8 +19,11 @@ namespace Tamsek {
 
 void Session::TrackScreenChange() { router.Track(screen, loop.clock, sim ? int64_t(sim->tick) : -1); }
 
+// One screen a frame, routed to the Studio, the invite dialog or the settings when they own
+// it, with the fade into and out of the full-page menus.
 void Session::DrawScreen() {
     if (!ImGui::GetCurrentContext()) return;
+    UI::FixedFrames = touch.started || spec.fixedStep;  // the same fixed frame as pointer play's
     if (studio.open) {
         const ImVec2 d = ImGui::GetIO().DisplaySize;
         const float s = std::min(d.y / 900.0f, d.x / 1600.0f);

@@ -155,7 +155,7 @@ TEST_F(Fixtures, ArrangeOpensTheEditorAndRevivePlaysTheDayOut) {
     auto s = With();
     s->ApplyUiScreen("arrange");
     EXPECT_EQ(s->screen, Screen::Arrange);
-    EXPECT_EQ(s->arrangeReturn, Screen::Lobby);
+    EXPECT_EQ(s->layoutEditor.returnTo, Screen::Lobby);
     EXPECT_TRUE(CampaignProfile::Load(dir / "campaign.ini").arrange_introduced);
 
     // Nobody cooks: where the guests' walkouts use up the hearts the day offers a revive; a day

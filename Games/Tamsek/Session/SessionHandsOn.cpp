@@ -1,40 +1,40 @@
 // Hands-on close-ups' session side: the view the close-ups read, and the session's slots that
 // call them.
-#include "Games/Tamsek/Menus/CloseUps.h"
 #include "Games/Tamsek/Session/Session.h"
+#include "Games/Tamsek/Session/ScreenViews.h"
 
 namespace Tamsek {
 
-HandsOn::CloseUpsView Session::HandsOnView() const {
-    HandsOn::CloseUpsView v{data, sim.get(), &renderer};
-    v.online = online;
-    v.clientSeat = client.seat;
-    v.localCrew = localCrew;
-    v.keyboardSeat = seats.keyboardSeat;
-    v.recipeBook = recipeBook;
-    v.emoteOpen = seatKeys.emoteOpen;
-    v.padLost = seatKeys.padLostPause;
-    v.hostPaused = client.paused;
-    v.controlMode = [this](int seat) { return seats.ControlMode(seat); };
+HandsOn::CloseUpsView HandsOnView(const Session& s) {
+    HandsOn::CloseUpsView v{s.data, s.sim.get(), &s.renderer};
+    v.online = s.online;
+    v.clientSeat = s.client.seat;
+    v.localCrew = s.localCrew;
+    v.keyboardSeat = s.seats.keyboardSeat;
+    v.recipeBook = s.recipeBook;
+    v.emoteOpen = s.seatKeys.emoteOpen;
+    v.padLost = s.seatKeys.padLostPause;
+    v.hostPaused = s.client.paused;
+    v.controlMode = [&s](int seat) { return s.seats.ControlMode(seat); };
     return v;
 }
 
-void Session::AssignHandsOnSlots() { closeUps.AssignSlots(HandsOnView()); }
+void Session::AssignHandsOnSlots() { closeUps.AssignSlots(HandsOnView(*this)); }
 
-bool Session::CanPlayHandsOn() const { return closeUps.CanPlay(HandsOnView()); }
+bool Session::CanPlayHandsOn() const { return closeUps.CanPlay(HandsOnView(*this)); }
 
 void Session::HandsOnPointer(bool enabled) {
-    HandsOn::CloseUpsView v = HandsOnView();
+    HandsOn::CloseUpsView v = HandsOnView(*this);
     v.frames = &seats.frames;
     closeUps.Pointer(v, enabled);
 }
 
 void Session::DrawHandsOnPanels(const UI::DesignFit& surface) {
-    HandsOn::CloseUpsView v = HandsOnView();
+    HandsOn::CloseUpsView v = HandsOnView(*this);
     v.frames = &seats.frames;
     closeUps.DrawPanels(v, surface);
 }
 
-void Session::MinigamePrompt(const UI::DesignFit& surface) { closeUps.Prompt(HandsOnView(), surface); }
+void Session::MinigamePrompt(const UI::DesignFit& surface) { closeUps.Prompt(HandsOnView(*this), surface); }
 
 }  // namespace Tamsek

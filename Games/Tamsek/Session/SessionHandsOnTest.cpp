@@ -4,6 +4,7 @@
 
 #include "Engine/Platform/Input.h"
 #include "Games/Tamsek/Menus/HandsOn.h"
+#include "Games/Tamsek/Session/ScreenViews.h"
 #include "Games/Tamsek/Session/SessionTestSupport.h"
 
 using namespace Tamsek;
@@ -52,7 +53,7 @@ protected:
     }
     // Where seat 0's tool acts in its play area, and the area's unit.
     static void Area(const Session& s, Point& centre, float& u) {
-        const UI::Rect r = s.closeUps.Panel(s.HandsOnView(), 0);
+        const UI::Rect r = s.closeUps.Panel(HandsOnView(s), 0);
         const float w = r.width - 24;
         centre = {r.x + 12 + w / 2, r.y + 58 + w * 9 / 32};
         for (const Station& st : s.sim->stations)

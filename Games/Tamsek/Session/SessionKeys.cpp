@@ -6,6 +6,7 @@
 #include "Engine/Platform/Gamepads.h"
 #include "Engine/Platform/Input.h"
 #include "Games/Tamsek/Session/Session.h"
+#include "Games/Tamsek/Session/SessionStudioDrafts.h"
 
 namespace Tamsek {
 
@@ -59,7 +60,7 @@ void Session::HandleKeys(GLFWwindow* window) {
     }
     AssignedSeatMask();
 
-    if (spec.dev && Take(GLFW_KEY_F9)) StudioKey();
+    if (spec.dev && Take(GLFW_KEY_F9)) StudioKey(*this);
     bool back = Take(GLFW_KEY_ESCAPE);
     if (studio.open) {
         if (back && studio.playing) {

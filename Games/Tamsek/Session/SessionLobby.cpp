@@ -10,6 +10,7 @@
 
 namespace Tamsek {
 
+// A count and its star: the shop's prices and the planner's stars to spend.
 void Session::ShopRow(const UI::Canvas& canvas, float x, float y, int count, float size, uint32_t colour) const {
     PaintStarCount(canvas, x, y, count, size, colour);
 }

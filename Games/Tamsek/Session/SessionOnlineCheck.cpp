@@ -63,6 +63,8 @@ struct CheckWithoutInterface {
     ~CheckWithoutInterface() { ImGui::SetCurrentContext(saved); }
 };
 
+// Builds a host and a guest session, walks both chefs over loopback and measures how smoothly
+// each is seen; throws "Tamsek online check: " + the reason when it fails.
 void Session::RunOnlineCheck() {
     CheckWithoutInterface noInterface;
     const std::filesystem::path folder = PrivateFolder();

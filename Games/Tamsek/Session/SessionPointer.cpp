@@ -2,23 +2,24 @@
 // it over (the walk itself lies in Games/Tamsek/Menus/PointerPlay.cpp).
 #include "Engine/Platform/Input.h"
 #include "Games/Tamsek/Session/Session.h"
+#include "Games/Tamsek/Session/ScreenViews.h"
 
 namespace Tamsek {
 
-PointerPlayView Session::PointerView() const {
+PointerPlayView PointerView(const Session& s) {
     PointerPlayView view;
-    view.sim = sim.get();
-    view.data = &data;
-    view.renderer = &renderer;
-    view.seat = KeyboardChefSeat();
-    view.chef = online == 2 ? ClientSlot() : view.seat;
-    view.pointerOn = profile.point_click || Vorn::Input::TouchPointer;
-    view.touchMode = IsTouchMode();
-    view.recipeBook = recipeBook;
-    view.busyElsewhere = seatKeys.emoteOpen || CanPlayHandsOn();
-    view.fixedStep = tours.touch.started || spec.fixedStep;
-    view.clock = loop.clock;
-    view.orderStrip = orderStripRect;
+    view.sim = s.sim.get();
+    view.data = &s.data;
+    view.renderer = &s.renderer;
+    view.seat = s.KeyboardChefSeat();
+    view.chef = s.online == 2 ? s.ClientSlot() : view.seat;
+    view.pointerOn = s.profile.point_click || Vorn::Input::TouchPointer;
+    view.touchMode = s.IsTouchMode();
+    view.recipeBook = s.recipeBook;
+    view.busyElsewhere = s.seatKeys.emoteOpen || s.CanPlayHandsOn();
+    view.fixedStep = s.tours.touch.started || s.spec.fixedStep;
+    view.clock = s.loop.clock;
+    view.orderStrip = s.orderStripRect;
     return view;
 }
 
@@ -26,29 +27,29 @@ namespace {
 
 // The view of the calls that may toast "Cannot reach that spot".
 PointerPlayView ToastingView(Session& session) {
-    PointerPlayView view = session.PointerView();
+    PointerPlayView view = PointerView(session);
     view.toast = [&session](const std::string& text, float seconds) { session.AddToast(text, seconds); };
     return view;
 }
 
 }  // namespace
 
-bool Session::PointerPath(Point a, Point b) const { return pointer.Path(PointerView(), a, b); }
+bool Session::PointerPath(Point a, Point b) const { return pointer.Path(PointerView(*this), a, b); }
 
 std::vector<Point> Session::PointerRoute(Point from, Point to) const {
-    return pointer.Route(PointerView(), from, to);
+    return pointer.Route(PointerView(*this), from, to);
 }
 
-PointerPick Session::PointerPick(Point at) const { return pointer.Pick(PointerView(), at); }
+PointerPick Session::PointerPick(Point at) const { return pointer.Pick(PointerView(*this), at); }
 
 bool Session::SetPointerTarget(const Tamsek::PointerPick& pick, bool leftHand) {
     return pointer.SetTarget(ToastingView(*this), pick, leftHand);
 }
 
-bool Session::PointerTargetAllowed(const Chef& chef) const { return pointer.TargetAllowed(PointerView(), chef); }
+bool Session::PointerTargetAllowed(const Chef& chef) const { return pointer.TargetAllowed(PointerView(*this), chef); }
 
 void Session::PointerMove(float dt) {
-    const PointerPlayView view = PointerView();
+    const PointerPlayView view = PointerView(*this);
     if (!pointer.walk.active || !sim) return;
     if (view.seat < 0 || view.seat >= kSeats) {
         pointer.walk = {};
@@ -57,16 +58,16 @@ void Session::PointerMove(float dt) {
     pointer.Move(view, seats.frames[size_t(view.seat)], dt);
 }
 
-void Session::PointerClick(bool inputEnabled) { pointer.Click(ToastingView(*this), inputEnabled, pointerButtons); }
+void Session::PointerClick(bool inputEnabled) { pointer.Click(ToastingView(*this), inputEnabled); }
 
 void Session::PointerPress(const Tamsek::PointerPick& pick, Point at, float scale, float dt, bool down) {
     pointer.Press(ToastingView(*this), pick, at, scale, dt, down);
 }
 
 void Session::DrawGroundRing(const UI::Canvas& canvas, Point centre, float size, uint32_t colour) const {
-    pointer.DrawGroundRing(PointerView(), canvas, centre, size, colour);
+    pointer.DrawGroundRing(PointerView(*this), canvas, centre, size, colour);
 }
 
-void Session::DrawPointerMarks(const UI::Canvas& canvas) { pointer.DrawMarks(PointerView(), canvas); }
+void Session::DrawPointerMarks(const UI::Canvas& canvas) { pointer.DrawMarks(PointerView(*this), canvas); }
 
 }  // namespace Tamsek

@@ -10,7 +10,7 @@
 
 namespace Tamsek {
 
-uint32_t Session::CurrentRoomCode() const {
+uint32_t OnlineRoom::CurrentRoomCode() const {
     if (!relayRoom) return 0;
     if (online == 1) return host.relay.roomId;
     if (online == 2 && client.joined) return client.roomCode;

@@ -11,6 +11,7 @@
 
 namespace Tamsek {
 
+// The room's day: only ever one of the session's own shift files, else empty.
 std::string Session::RoomShift() const {
     std::string path;
     if (online == 1) path = shiftPath;
@@ -28,6 +29,7 @@ std::string Session::SelectedShift() const {
     return RoomShift();
 }
 
+// Builds or keeps the preview of a day; true when one stands.
 bool Session::PreviewDay(const std::string& path) {
     if (path.empty()) return false;
     const int32_t crew = std::clamp(online == 2 ? int32_t(client.seatCount) : online == 1 ? roomSize : localCrew, 1, 8);

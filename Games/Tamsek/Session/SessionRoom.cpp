@@ -50,6 +50,19 @@ void RecomputeFloorSpots(Sim& sim) {
     sim.floorItems.resize(sim.floorSpots.size(), -1);
 }
 
+// A client's held buttons let go, and the release sent while it is joined.
+void ReleaseHeldButtons(RoomClient& client, InputFrame& heldFrame) {
+    const InputFrame neutral;
+    const bool held = heldFrame.interact || heldFrame.work || heldFrame.otherInteract || heldFrame.otherWork ||
+                      heldFrame.workHeld || heldFrame.drop || heldFrame.moveX != 0 || heldFrame.moveZ != 0;
+    if (held && client.joined && !client.edges.Push(neutral)) {
+        client.status = "Connection too slow to keep kitchen actions in sync. Please rejoin.";
+        client.ended = true;
+        client.joined = false;
+    }
+    heldFrame = neutral;
+}
+
 }  // namespace
 
 void Session::OpenRoom() {
@@ -284,18 +297,6 @@ void Session::ApplyHostShift() {
     client.deadBand = data.online.deadband;
 }
 
-void Session::ReleaseHeldButtons() {
-    const InputFrame neutral;
-    const bool held = heldFrame.interact || heldFrame.work || heldFrame.otherInteract || heldFrame.otherWork ||
-                      heldFrame.workHeld || heldFrame.drop || heldFrame.moveX != 0 || heldFrame.moveZ != 0;
-    if (held && client.joined && !client.edges.Push(neutral)) {
-        client.status = "Connection too slow to keep kitchen actions in sync. Please rejoin.";
-        client.ended = true;
-        client.joined = false;
-    }
-    heldFrame = neutral;
-}
-
 void Session::TickOnline(float dt) {
     if (online != 2) return;
     // 1
@@ -338,7 +339,7 @@ void Session::TickOnline(float dt) {
         if (profileTimer >= 0.2f) {
             client.SendProfile();
             if (paused || client.paused) {
-                ReleaseHeldButtons();
+                ReleaseHeldButtons(client, heldFrame);
                 client.SendInput();
             }
             profileTimer = 0;
@@ -401,7 +402,7 @@ void Session::TickOnline(float dt) {
         }
     } else if (client.joined) {
         // 14
-        ReleaseHeldButtons();
+        ReleaseHeldButtons(client, heldFrame);
         inputTimer = 0;
     }
     // 15

@@ -265,22 +265,22 @@ void Session::StudioStop() {
     studio.project.status = "Stopped. Restored the last applied draft; unsaved source edits are retained.";
 }
 
-void Session::StudioStep() {
-    if (!studio.playing) StudioPlayPreview();
-    studio.inspecting = true;
-    paused = true;
-    TickOnce(*sim);
-    studio.project.status =
-        "Paused at tick " + std::to_string(sim->tick) + ". Resume play continues; Stop restores the draft.";
+void StudioStep(Session& s) {
+    if (!s.studio.playing) s.StudioPlayPreview();
+    s.studio.inspecting = true;
+    s.paused = true;
+    TickOnce(*s.sim);
+    s.studio.project.status =
+        "Paused at tick " + std::to_string(s.sim->tick) + ". Resume play continues; Stop restores the draft.";
 }
 
-void Session::StudioKey() {
+void StudioKey(Session& s) {
     try {
-        if (!studio.open) OpenStudio();
-        else if (studio.playing) StudioStop();
-        else StudioPlayPreview();
+        if (!s.studio.open) s.OpenStudio();
+        else if (s.studio.playing) s.StudioStop();
+        else s.StudioPlayPreview();
     } catch (const std::exception& e) {
-        studio.project.error = e.what();
+        s.studio.project.error = e.what();
     }
 }
 

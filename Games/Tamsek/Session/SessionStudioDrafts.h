@@ -1,6 +1,8 @@
 #pragma once
 // The Studio's drafts as the game reads them: installed as the process-wide script override map
 // for one scope, and the map that was there before put back when it ends, by a throw or not.
+// Also the Studio's hooks into the session that its own files share: the frame's Bridge, the
+// single step and the F9 key.
 #include "Engine/App/GameSpec.h"
 #include "Engine/Editor/Studio.h"
 #include "Engine/Scripting/ScriptFiles.h"
@@ -8,6 +10,8 @@
 #include "Games/Tamsek/Story/CinematicScene.h"
 
 namespace Tamsek {
+
+class Session;
 
 class DraftScope {
 public:
@@ -29,6 +33,13 @@ void CheckStoryDrafts(const Vorn::Games::GameSpec& spec, const Vorn::Editor::Pro
 Vorn::Editor::EventGraph ToStudioGraph(const EventGraph& graph);
 // The game's parsed cinematic in the Studio's own record, for its timeline.
 Vorn::Editor::CinematicScene ToStudioScene(const CinematicScene& scene);
+
+// This frame's Bridge: the session's callbacks, lists and the current kitchen's scene objects.
+Vorn::Editor::Bridge BuildStudioBridge(Session& s);
+// One kitchen tick from the Studio, starting the preview first when none plays.
+void StudioStep(Session& s);
+// F9: opens the Studio, else stops a playing preview, else plays one.
+void StudioKey(Session& s);
 
 // The editor's document set and inspector state, as the kitchen game's tests build one.
 using StudioState = Vorn::Editor::Studio;

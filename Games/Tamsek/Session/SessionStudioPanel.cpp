@@ -42,15 +42,14 @@ Vorn::Editor::Entity Object(std::string id, std::string label, std::string kind,
     return e;
 }
 
-}  // namespace
-
-std::vector<Vorn::Editor::Entity> Session::StudioEntities() const {
+// The scene objects of the live Sim's kitchen; a kitchen id missing from the data throws.
+std::vector<Vorn::Editor::Entity> StudioEntities(const DataSet& data, const Sim& sim) {
     std::vector<Vorn::Editor::Entity> out;
-    const Kitchen& k = data.kitchens.at(sim->kitchen.id);
+    const Kitchen& k = data.kitchens.at(sim.kitchen.id);
     for (size_t j = 0; j < k.stations.size(); ++j) {
         const StationPlacement& p = k.stations[j];
         bool placed = false;
-        for (const Station& s : sim->stations)
+        for (const Station& s : sim.stations)
             if (s.def == p.def && s.position.x == p.x && s.position.y == p.y) placed = true;
         if (!placed) continue;
         const std::string name = p.def >= 0 && p.def < int32_t(data.stations.size()) ? data.stations[size_t(p.def)].name
@@ -90,7 +89,7 @@ std::vector<Vorn::Editor::Entity> Session::StudioEntities() const {
         out.push_back(Object("patio:2", "Breaker", "marker", k.x1 + k.breaker.x, k.y1 + k.breaker.y, 0.55f));
         out.push_back(Object("patio:3", "Extinguisher rack", "marker", k.x1 + k.extinguisher.x,
                              k.y1 + k.extinguisher.y, 0.4f));
-        for (size_t m = 0; m < sim->tables.size(); ++m) {
+        for (size_t m = 0; m < sim.tables.size(); ++m) {
             const bool authored = m < k.tables.size();
             const float x = authored ? k.tables[m].x : k.x1 + 3.15f;
             const float y = authored ? k.tables[m].y : k.y0 + 2 + 2.6f * float(m);
@@ -101,33 +100,49 @@ std::vector<Vorn::Editor::Entity> Session::StudioEntities() const {
     return out;
 }
 
-Vorn::Editor::Bridge Session::BuildStudioBridge() {
+// A built-in trigger or "graph:" + an event graph's id, run on the live Sim.
+void StudioTrigger(DataSet& data, Sim& sim, const std::string& id) {
+    if (id.rfind("graph:", 0) == 0) {
+        for (size_t i = 0; i < data.eventGraphs.size() && i < sim.graphRunners.size(); ++i)
+            if ("graph:" + data.eventGraphs[i].id == id) {
+                data.eventGraphs[i].Start(sim.graphRunners[i], sim.tick);
+                return;
+            }
+    } else if (sim.RunEventAction(id, "", 15)) {
+        return;
+    }
+    throw std::runtime_error("Action unavailable in this scenario: " + id);
+}
+
+}  // namespace
+
+Vorn::Editor::Bridge BuildStudioBridge(Session& s) {
     Vorn::Editor::Bridge b;
-    b.apply = [this] { StudioApply(); };
-    b.reloadLua = [this] { StudioReloadLua(); };
-    b.play = [this] { StudioPlayPreview(); };
-    b.stop = [this] { StudioStop(); };
-    b.step = [this] { StudioStep(); };
-    b.exit = [this] { RestoreStudioSnapshot(); };
-    b.setInspecting = [this](bool on) {
-        paused = on;
-        loop.accumulator = 0;
-        InputFrames::Clear(seats.frames);
+    b.apply = [&s] { s.StudioApply(); };
+    b.reloadLua = [&s] { s.StudioReloadLua(); };
+    b.play = [&s] { s.StudioPlayPreview(); };
+    b.stop = [&s] { s.StudioStop(); };
+    b.step = [&s] { StudioStep(s); };
+    b.exit = [&s] { s.RestoreStudioSnapshot(); };
+    b.setInspecting = [&s](bool on) {
+        s.paused = on;
+        s.loop.accumulator = 0;
+        InputFrames::Clear(s.seats.frames);
     };
-    b.setCrew = [this](int32_t n) { SetPreviewChefs(n); };
-    b.setAllStations = [this](bool on) { SetAllStations(on); };
-    b.chooseLevel = [this](const std::string& path) { SetPreviewLevel(path); };
-    b.trigger = [this](const std::string& id) { StudioTrigger(id); };
-    b.addObject = [this](const std::string& kind) { StudioCreate(kind); };
-    b.previewCinematic = [this](const std::string& path, float time) { StudioLoadScene(path, time); };
-    b.transformEntity = [this](const Vorn::Editor::Entity& e) { StudioTransform(e); };
-    b.removeEntity = [this](const std::string& id) { StudioRemove(id); };
-    b.worldToScreen = [this](float x, float y, float z) {
-        const glm::vec2 p = renderer.WorldToScreen(glm::vec3(x, y, z));
+    b.setCrew = [&s](int32_t n) { s.SetPreviewChefs(n); };
+    b.setAllStations = [&s](bool on) { s.SetAllStations(on); };
+    b.chooseLevel = [&s](const std::string& path) { s.SetPreviewLevel(path); };
+    b.trigger = [&s](const std::string& id) { StudioTrigger(s.data, *s.sim, id); };
+    b.addObject = [&s](const std::string& kind) { s.StudioCreate(kind); };
+    b.previewCinematic = [&s](const std::string& path, float time) { s.StudioLoadScene(path, time); };
+    b.transformEntity = [&s](const Vorn::Editor::Entity& e) { s.StudioTransform(e); };
+    b.removeEntity = [&s](const std::string& id) { s.StudioRemove(id); };
+    b.worldToScreen = [&s](float x, float y, float z) {
+        const glm::vec2 p = s.renderer.WorldToScreen(glm::vec3(x, y, z));
         return std::pair<float, float>(p.x, p.y);
     };
-    b.screenToGround = [this](float x, float y) {
-        const glm::vec2 p = renderer.ScreenToGround(glm::vec2(x, y), 0.0f);
+    b.screenToGround = [&s](float x, float y) {
+        const glm::vec2 p = s.renderer.ScreenToGround(glm::vec2(x, y), 0.0f);
         return std::pair<float, float>(p.x, p.y);
     };
     b.readEventGraph = [](const sol::object& table, const std::string& id) -> std::optional<Vorn::Editor::EventGraph> {
@@ -136,18 +151,18 @@ Vorn::Editor::Bridge Session::BuildStudioBridge() {
     };
     b.readScene = [](const sol::object& table) { return ToStudioScene(CinematicScene::Parse(table)); };
 
-    b.level = shiftPath;
+    b.level = s.shiftPath;
     b.hint = "F9: editor / play. Sources and scene changes stay in the draft until saved.";
-    b.crew = studioState.previewChefs;
-    b.allStations = studioState.allStations;
-    b.revision = int64_t(studioState.studioRevision);
-    for (const auto& [key, buffer] : studio.project.buffers)
+    b.crew = s.studioState.previewChefs;
+    b.allStations = s.studioState.allStations;
+    b.revision = int64_t(s.studioState.studioRevision);
+    for (const auto& [key, buffer] : s.studio.project.buffers)
         if (key.rfind("shifts/", 0) == 0) b.levels.push_back({key, key});
     b.triggers = {{"power", "Power cut"},       {"kid", "Football kid"},
                   {"fire", "Small fire"},       {"spill", "Spill"},
                   {"goal", "Goal celebration"}, {"fill_stations", "Prepare ingredients"}};
-    for (const EventGraph& g : data.eventGraphs) b.triggers.push_back({"graph:" + g.id, g.name});
-    for (const StationDef& s : data.stations) b.stationTemplates.push_back({"station:" + s.id, s.name});
+    for (const EventGraph& g : s.data.eventGraphs) b.triggers.push_back({"graph:" + g.id, g.name});
+    for (const StationDef& d : s.data.stations) b.stationTemplates.push_back({"station:" + d.id, d.name});
     b.behaviors = {
         {"rules/football_kid.lua", "Football kid",
          "Edit the kid's Lua behavior or expand settings on the right. Test behavior opens his drill; Reload Lua "
@@ -168,33 +183,21 @@ Vorn::Editor::Bridge Session::BuildStudioBridge() {
          ""},
     };
     try {
-        b.entities = StudioEntities();
+        b.entities = StudioEntities(s.data, *s.sim);
     } catch (const std::exception& e) {
-        studio.project.error = e.what();
+        s.studio.project.error = e.what();
     }
     return b;
 }
 
-void Session::StudioTrigger(const std::string& id) {
-    if (id.rfind("graph:", 0) == 0) {
-        for (size_t i = 0; i < data.eventGraphs.size() && i < sim->graphRunners.size(); ++i)
-            if ("graph:" + data.eventGraphs[i].id == id) {
-                data.eventGraphs[i].Start(sim->graphRunners[i], sim->tick);
-                return;
-            }
-    } else if (sim->RunEventAction(id, "", 15)) {
-        return;
-    }
-    throw std::runtime_error("Action unavailable in this scenario: " + id);
-}
-
+// The Studio drawn with this frame's Bridge.
 void Session::StudioUI() {
     if (!studio.open) return;
     if (!studioState.studioStatus.empty()) {
         studio.project.status = std::move(studioState.studioStatus);
         studioState.studioStatus.clear();
     }
-    studio.Draw(BuildStudioBridge(), nullptr);
+    studio.Draw(BuildStudioBridge(*this), nullptr);
 }
 
 }  // namespace Tamsek

@@ -57,6 +57,7 @@ sol::table Entry(const sol::object& target, int32_t index) {
 
 }  // namespace
 
+// The authored table of the current kitchen, run from its source with the drafts installed.
 sol::table Session::AuthoredKitchen(sol::state& lua) const {
     Vorn::Scripts::OpenSandbox(lua);
     DraftScope drafts(studio.project);
@@ -80,6 +81,8 @@ sol::table Session::AuthoredKitchen(sol::state& lua) const {
     throw std::runtime_error("Cannot find authored kitchen");
 }
 
+// Object edits (StudioTransform, StudioRemove, StudioCreate): rewrite one collection of the
+// authored kitchen as an inspector patch line of its source script, then apply.
 void Session::PatchKitchen(const std::string& collection, const KitchenPatch& patch) {
     std::string value;
     {

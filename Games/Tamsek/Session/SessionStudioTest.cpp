@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "Engine/Scripting/ScriptFiles.h"
+#include "Games/Tamsek/Session/SessionStudioDrafts.h"
 #include "Games/Tamsek/Session/SessionTestSupport.h"
 
 namespace {
@@ -223,7 +224,7 @@ TEST_F(StudioTest, RulesReloadKeepsTheRunAndStopGoesBackToTheLastApply) {
     EXPECT_NE(Draft(*s, "rules/service.lua").find("-- tuned"), std::string::npos);
 
     // Step from editing starts the preview and stops it after one tick.
-    s->StudioStep();
+    StudioStep(*s);
     EXPECT_TRUE(s->studio.playing);
     EXPECT_TRUE(s->studio.inspecting);
     EXPECT_TRUE(s->paused);
@@ -309,7 +310,7 @@ TEST_F(StudioTest, BridgeListsTheKitchenAndRefusesWhatTheScenarioCannotRun) {
     auto s = Dev();
     s->OpenStudio();
     s->StudioApply();
-    const Vorn::Editor::Bridge b = s->BuildStudioBridge();
+    const Vorn::Editor::Bridge b = BuildStudioBridge(*s);
     ASSERT_GE(b.triggers.size(), 6u);
     const char* ids[] = {"power", "kid", "fire", "spill", "goal", "fill_stations"};
     for (size_t i = 0; i < 6; ++i) EXPECT_EQ(b.triggers[i].id, ids[i]);

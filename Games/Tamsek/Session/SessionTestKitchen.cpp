@@ -48,6 +48,7 @@ void Session::StartLesson() {
     StartShift();
 }
 
+// The table upgrades a table lesson lends.
 std::vector<int32_t> Session::PatioProps() const {
     std::vector<int32_t> out;
     if (!data.shift.tableLesson) return out;

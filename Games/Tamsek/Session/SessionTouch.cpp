@@ -2,15 +2,16 @@
 // input frame, and the touch tour notes what they did.
 #include "Games/Tamsek/Menus/TouchControls.h"
 #include "Games/Tamsek/Session/Session.h"
+#include "Games/Tamsek/Session/ScreenViews.h"
 
 namespace Tamsek {
 
 bool Session::IsTouchMode() const { return Tamsek::IsTouchMode(profile.control_mode); }
 
-Session::TouchLayoutRects Session::TouchLayout() const { return Tamsek::TouchLayout(); }
+TouchLayoutRects Session::TouchLayout() const { return Tamsek::TouchLayout(); }
 
 void Session::ReadTouchControls(bool inputEnabled) {
-    const PointerPlayView view = PointerView();
+    const PointerPlayView view = PointerView(*this);
     const bool seated = view.seat >= 0 && view.seat < kSeats;
     pointer.ReadTouch(view, inputEnabled, seated ? &seats.frames[size_t(view.seat)] : nullptr);
     if (!tours.touch.started) return;

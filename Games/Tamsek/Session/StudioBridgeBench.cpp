@@ -16,6 +16,7 @@
 #include "Engine/Testing/GLTestContext.h"
 #include "Engine/Testing/TestSupport.h"
 #include "Games/Tamsek/Session/Session.h"
+#include "Games/Tamsek/Session/SessionStudioDrafts.h"
 
 namespace {
 
@@ -57,7 +58,7 @@ int main(int argc, char** argv) {
         const auto b = Clock::now();
         s->Update(1.0f / 60.0f, input, true);
         {
-            const Vorn::Editor::Bridge built = s->BuildStudioBridge();
+            const Vorn::Editor::Bridge built = BuildStudioBridge(*s);
             objects = built.entities.size();
         }
         const auto c = Clock::now();

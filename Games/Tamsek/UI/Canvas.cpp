@@ -15,7 +15,18 @@ ThemeSlots Theme;
 PixelRect ViewportOverride;
 PixelRect SafeFrame;
 bool Compact = false;
+bool FixedFrames = false;
 ViewRecord View;
+
+float FrameSeconds() {
+    const bool wallStep = !FixedFrames && ImGui::GetCurrentContext();
+    return wallStep ? ImGui::GetIO().DeltaTime : 1.0f / 60.0f;
+}
+
+double FrameClock() {
+    if (!ImGui::GetCurrentContext()) return 0;
+    return FixedFrames ? ImGui::GetFrameCount() / 60.0 : ImGui::GetTime();
+}
 
 namespace {
 

@@ -73,6 +73,14 @@ extern PixelRect SafeFrame;  // used while both sides are above 0
 extern bool Compact;
 constexpr float CompactZoom = 1.45f;
 
+// Set for hidden, scripted and frame-counted runs: the interface then animates by the fixed
+// 1/60 s frame, not by Dear ImGui's wall-time frame time, so a run's frames do not depend on load.
+extern bool FixedFrames;
+// This frame's step for interface animations (the fixed frame without a Dear ImGui context too).
+float FrameSeconds();
+// The interface clock the blinking marks follow: Dear ImGui's time, or its frames / 60.
+double FrameClock();
+
 struct ViewRecord {
     uint8_t enabled = 0;
     float anchorX = 0, anchorY = 0;  // fractions of the design width and height

@@ -177,7 +177,7 @@ bool BidiInputText(const char* id, const std::string& hint, std::string& text, f
                                     IM_COL32(0x25, 0x68, 0x5E, 65));
         }
         DrawLayoutTexture(list, *layout, ImVec2(X, Y), empty ? IM_COL32(0x6F, 0x78, 0x6B, 200) : colour, TextFont());
-        if (active && std::fmod(float(ImGui::GetTime()), 1.05f) < 0.7f && (colour & IM_COL32_A_MASK) != 0) {
+        if (active && std::fmod(float(FrameClock()), 1.05f) < 0.7f && (colour & IM_COL32_A_MASK) != 0) {
             float cx, cy;
             if (empty && IsRtl(*layout)) {
                 cx = box.left + box.width;
