@@ -23,7 +23,7 @@ void Session::TrackScreenChange() { router.Track(screen, loop.clock, sim ? int64
 // it, with the fade into and out of the full-page menus.
 void Session::DrawScreen() {
     if (!ImGui::GetCurrentContext()) return;
-    UI::FixedFrames = touch.started || spec.fixedStep;  // the same fixed frame as pointer play's
+    UI::FixedFrames = tours.touch.started || spec.fixedStep;  // the same fixed frame as pointer play's
     if (studio.open) {
         const ImVec2 d = ImGui::GetIO().DisplaySize;
         const float s = std::min(d.y / 900.0f, d.x / 1600.0f);
