@@ -18,6 +18,7 @@ struct CreditsView {
     bool compact = false;
     UI::Rect safeRect;  // pixels; empty: the whole display
     bool endingReplay = false;
+    bool fixedStep = false;  // a hidden or frame-counted run: the stick scrolls by 1/60 s a frame
     std::function<void()> back, watchOpening, watchEnding;
 };
 

@@ -99,8 +99,8 @@ TEST_F(Readability, SignBannerAndWallTextsReadInBothPalettes) {
         {"the opening's title card",
          [&] {
              ASSERT_TRUE(s_->StartStory("cinematics/opening.lua", Screen::Play, false));
-             s_->storyTime = 2;
-             s_->storyFrozen = true;
+             s_->story.time = 2;
+             s_->story.frozen = true;
              Frame([&] { s_->DrawStory(false); });
          },
          640, 60, 320, 32},

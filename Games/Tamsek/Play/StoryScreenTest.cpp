@@ -45,13 +45,13 @@ protected:
 TEST_F(StoryScreen, FadeBarsAndSubtitlesOnly) {
     ASSERT_TRUE(s_->StartStory("cinematics/opening.lua", Screen::Title, false));
     auto story = [&] { s_->DrawStory(false); };
-    s_->storyTime = 0;
+    s_->story.time = 0;
     Frame(story);
     EXPECT_EQ(At(160, 90), 0u) << "black at the start";
     EXPECT_EQ(At(5, 2), 0u) << "no bars yet";
 
     // At 0.8 s the bars are 9 % of the window: 16 rows at each edge.
-    s_->storyTime = 0.8f;
+    s_->story.time = 0.8f;
     Frame(story);
     EXPECT_EQ(At(5, 0), kFilm);
     EXPECT_EQ(At(5, 15), kFilm);
@@ -61,11 +61,11 @@ TEST_F(StoryScreen, FadeBarsAndSubtitlesOnly) {
     EXPECT_NE(At(5, 162), kFilm);
 
     // Over the last 1.6 s they close again.
-    s_->storyTime = s_->storyStage->scene.duration;
+    s_->story.time = s_->story.stage->scene.duration;
     Frame(story);
     EXPECT_NE(At(5, 0), kFilm);
 
-    s_->storyTime = 0.8f;
+    s_->story.time = 0.8f;
     Frame([&] { s_->DrawStory(true); });
     EXPECT_NE(At(5, 0), kFilm) << "subtitles only: no bars";
 }
@@ -75,20 +75,29 @@ TEST_F(StoryScreen, WatchEndingWaitsForTheEndingOrTheLastDay) {
     Frame([&] { s_->DrawCredits(); });
     Click("endingReplay");
     EXPECT_EQ(s_->screen, Screen::Credits) << "disabled before the ending was seen";
-    s_->profile.stars["q06"] = 1;
-    Click("endingReplay");
-    EXPECT_EQ(s_->screen, Screen::Story);
-    EXPECT_EQ(s_->storyScene, "cinematics/ending.lua");
-    EXPECT_EQ(s_->storyReturn, Screen::Credits);
-    EXPECT_FALSE(s_->storyRecord);
+    // Either a star on the last day or the ending seen once opens it.
+    for (const bool star : {true, false}) {
+        SCOPED_TRACE(star ? "a star on q06" : "the ending seen");
+        s_->profile.stars.erase("q06");
+        s_->profile.intro.erase("story.ending");
+        if (star) s_->profile.stars["q06"] = 1;
+        else s_->profile.MarkIntroSeen("story.ending");
+        s_->OpenCredits(Screen::Title, false);
+        Frame([&] { s_->DrawCredits(); });
+        Click("endingReplay");
+        EXPECT_EQ(s_->screen, Screen::Story);
+        EXPECT_EQ(s_->story.scene, "cinematics/ending.lua");
+        EXPECT_EQ(s_->story.returnTo, Screen::Credits);
+        EXPECT_FALSE(s_->story.record);
+    }
 }
 
 TEST_F(StoryScreen, SpeakerTagSitsAtTheBoxCornerOfTheReadingDirection) {
     ASSERT_TRUE(s_->StartStory("cinematics/opening.lua", Screen::Title, false));
-    s_->storyTime = 1.5f;  // the regular's greeting
-    const auto* line = Tamsek::CinematicScene::LineAt(s_->storyStage->scene, s_->storyTime);
+    s_->story.time = 1.5f;  // the regular's greeting
+    const auto* line = Tamsek::CinematicScene::LineAt(s_->story.stage->scene, s_->story.time);
     ASSERT_TRUE(line);
-    EXPECT_FALSE(Tamsek::StorySpeakerLabel(s_->storyStage.get(), *line).first.empty());
+    EXPECT_FALSE(Tamsek::StorySpeakerLabel(s_->story.stage.get(), *line).first.empty());
     // The mean column of the tag's colour in the lower half of the window.
     auto tagColumn = [&] {
         const uint32_t accent = UI::Theme.Accent & 0xFFFFFF;

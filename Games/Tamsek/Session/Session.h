@@ -27,7 +27,6 @@
 #include "Engine/App/IGame.h"
 #include "Engine/Audio/Device.h"
 #include "Engine/Editor/Studio.h"
-#include "Engine/Graphics/BrandLogo.h"
 #include "Engine/Online/DiscordPayload.h"
 #include "Engine/Online/ReleaseNotice.h"
 #include "Games/Tamsek/Data/Art/InterfaceAssets.h"
@@ -45,12 +44,9 @@
 #include "Games/Tamsek/Menus/Title.h"
 #include "Games/Tamsek/Menus/TouchControls.h"
 #include "Games/Tamsek/Menus/TrophyCabinet.h"
-#include "Games/Tamsek/Play/CreditsScreen.h"
 #include "Games/Tamsek/Play/PlayHudScreen.h"
 #include "Games/Tamsek/Play/ResultsScreen.h"
 #include "Games/Tamsek/Play/ShopScreen.h"
-#include "Games/Tamsek/Story/CinematicScene.h"
-#include "Games/Tamsek/Story/Credits.h"
 #include "Games/Tamsek/Story/Results.h"
 #include "Games/Tamsek/Rendering/Renderer.h"
 #include "Games/Tamsek/Story/Campaign.h"
@@ -58,6 +54,7 @@
 #include "Games/Tamsek/Session/OnlineRoom.h"
 #include "Games/Tamsek/Session/Presence.h"
 #include "Games/Tamsek/Session/Seats.h"
+#include "Games/Tamsek/Session/StoryPlayer.h"
 #include "Games/Tamsek/Session/StudioFields.h"
 #include "Games/Tamsek/Session/Tour.h"
 #include "Games/Tamsek/Simulation/Feedback/CueObserver.h"
@@ -306,24 +303,20 @@ public:
     void DrawGroundRing(const UI::Canvas& canvas, Point centre, float size, uint32_t colour) const;
 
     // ---- neighbours the session calls (the screens, story, Studio and rooms fill them) ----
-    // The story (Session/StoryPlayer.cpp, StoryRender.cpp, CreditsDraw.cpp): scenes staged in
-    // their kitchens, their voice lines, the story and credits screens and their 3D backdrop.
-    // A failed load toasts "Scene unavailable: " + the message and returns false.
+    // The story (Session/StoryPlayer.cpp, StoryRender.cpp, CreditsDraw.cpp; its state in
+    // Session/StoryPlayer.h): scenes staged in their kitchens, their voice lines, the story and
+    // credits screens and their 3D backdrop.
     bool StartStory(const std::string& scene, Screen returnTo, bool record = true);
     void FinishStory();
     void UpdateStory(float dt);
-    // Stages the scene into a new staged scene that replaces the current one; throws and keeps
-    // the current one on failure.
     void LoadStoryScene(const std::string& path);
     static const std::vector<std::string>& StoryLines();
-    // Triggers the line's take; its length in seconds plus a quarter second (0 without one).
     float PlayStoryLine(const std::string& id);
     void RenderStory(int width, int height, UI::Rect& viewport);
     void BuildStoryActors(Builder& builder);
     static void AddTeaCup(Builder& builder, const glm::vec3& at);
     void LoadCredits();
     void OpenCredits(Screen returnTo, bool keepScene);
-    bool EndingReplayEnabled() const;
     // The seat block of a new session: no devices seen, keyboard prompts.
     static SeatMap InitInput() { return SeatMap(); }
 
@@ -528,17 +521,7 @@ public:
         std::string id, name, house;
     };
     std::unordered_map<std::string, ShiftSummary> shiftSummaries;
-    Screen storyReturn = Screen::Play;
-    std::string storyScene;
-    std::unique_ptr<StudioPreview> storyStage;  // the staged current scene
-    std::unique_ptr<Renderer> storyRenderer;    // draws storyStage's kitchen; rebuilt on each load
-    float storyTime = 0;
-    bool storyRecord = false;
-    bool storyFrozen = false;  // a --ui-screen film fixture holds its time
-    Credits credits;
-    CreditsRoll creditsRoll;
-    Vorn::App::BrandLogo engineLogo;
-    std::vector<std::string> storiesStarted;  // every film opened, in order
+    StoryPlayer story;  // the staged scene, its clock and the credits
 
     // seats and keys
     bool padLostPause = false;
@@ -566,8 +549,6 @@ public:
     bool navFresh = false;  // a device acted since the menus last looked
     Vorn::Editor::Studio studio;
     StudioFields studioState;  // what the session keeps beside the Studio
-    bool storyPaused = false;
-    Screen creditsReturn = Screen::Title;
     Screen shopReturn = Screen::Lobby;
 
     // frame
@@ -592,8 +573,6 @@ public:
     int32_t shopPage = 0;
     Screen chefReturn = Screen::Title;
     float chefTurn = 0;
-    double storyStart = 0;
-    bool storySeek = false;
     int32_t trophySheetPage = -1;
     bool foodSheet = false;
     bool keyArt = false;

@@ -192,11 +192,11 @@ void Session::ApplyUiScreen(const std::string& requested) {
         }
         if (!IsFilmName(film)) Unknown(requested);
         StartStory("cinematics/" + film + ".lua", Screen::Title, false);
-        if (screen == Screen::Story && !seconds.empty() && storyStage) {
-            storyStart = std::atof(seconds.c_str());
-            storySeek = true;
-            storyTime = std::clamp(float(storyStart), 0.0f, storyStage->scene.duration);
-            storyFrozen = true;
+        if (screen == Screen::Story && !seconds.empty() && story.stage) {
+            story.start = std::atof(seconds.c_str());
+            story.seek = true;
+            story.time = std::clamp(float(story.start), 0.0f, story.stage->scene.duration);
+            story.frozen = true;
         }
         return;
     }

@@ -35,16 +35,16 @@ TEST_F(Fixtures, UnknownAndUnsafeNamesAreRefused) {
     for (const char* name : {"film-../x", "film-../../etc/passwd", "film-a/b", "film-", "film-a.b", "settings-nope",
                              "upgrades-x", "results-soon", "hands-salad-cut", "trophy-sheet-"})
         EXPECT_EQ(Error(*s, name).rfind(std::string("Unknown --ui-screen ") + name + " (", 0), 0u) << name;
-    EXPECT_TRUE(s->storiesStarted.empty()) << "no film was opened";
+    EXPECT_TRUE(s->story.started.empty()) << "no film was opened";
 
     EXPECT_EQ(Error(*s, "film-opening-2.5"), "");
-    EXPECT_EQ(s->storiesStarted.back(), "cinematics/opening.lua");
+    EXPECT_EQ(s->story.started.back(), "cinematics/opening.lua");
     EXPECT_EQ(s->screen, Screen::Story);
-    EXPECT_DOUBLE_EQ(s->storyStart, 2.5);
+    EXPECT_DOUBLE_EQ(s->story.start, 2.5);
     // A dash not followed by seconds stays part of the name; no such scene ships, so the story
     // player refuses it with a toast.
     EXPECT_EQ(Error(*s, "film-street_corner-b"), "") << "letters, digits, _ and - make a film name";
-    EXPECT_EQ(s->storiesStarted.back(), "cinematics/street_corner-b.lua");
+    EXPECT_EQ(s->story.started.back(), "cinematics/street_corner-b.lua");
     ASSERT_FALSE(s->toasts.empty());
     EXPECT_THAT(s->toasts.back().text, HasSubstr("street_corner-b"));
 }

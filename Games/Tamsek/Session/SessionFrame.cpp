@@ -53,7 +53,7 @@ void Session::Update(float dt, const Vorn::Input::PlayerInput&, bool active) {
     if (!recorder.path.empty()) recorder.Record(sound, dt);
     UpdateStory(dt);
     feedback.Tick(dt);
-    if (!(screen == Screen::Story && storyPaused)) voiceBusy = std::max(0.0f, voiceBusy - dt);
+    if (!(screen == Screen::Story && story.paused)) voiceBusy = std::max(0.0f, voiceBusy - dt);
     for (Toast& t : toasts) t.seconds -= dt;
     toasts.erase(std::remove_if(toasts.begin(), toasts.end(), [](const Toast& t) { return t.seconds <= 0; }),
                  toasts.end());
