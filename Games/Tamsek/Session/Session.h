@@ -43,7 +43,6 @@
 #include "Games/Tamsek/Menus/Settings.h"
 #include "Games/Tamsek/Menus/Title.h"
 #include "Games/Tamsek/Menus/TouchControls.h"
-#include "Games/Tamsek/Menus/TrophyCabinet.h"
 #include "Games/Tamsek/Play/PlayHudScreen.h"
 #include "Games/Tamsek/Play/ResultsScreen.h"
 #include "Games/Tamsek/Play/ShopScreen.h"
@@ -57,11 +56,11 @@
 #include "Games/Tamsek/Session/StoryPlayer.h"
 #include "Games/Tamsek/Session/StudioFields.h"
 #include "Games/Tamsek/Session/Tour.h"
+#include "Games/Tamsek/Session/TrophyWatch.h"
 #include "Games/Tamsek/Simulation/Feedback/CueObserver.h"
 #include "Games/Tamsek/Simulation/Feedback/KitchenFeedback.h"
 #include "Games/Tamsek/Simulation/Feedback/KitchenHearing.h"
 #include "Games/Tamsek/Simulation/Sim.h"
-#include "Games/Tamsek/UI/CardPictures.h"
 
 namespace Tamsek::UI {
 class Canvas;
@@ -342,41 +341,16 @@ public:
     void CheckEventTrophies();
     void DrawTrophyToast();
     void TrophyArt(const UI::Canvas& canvas, const std::string& icon, float x, float y, float size, bool unlocked,
-                   const std::string& goalText) const {
-        PaintTrophyArt(canvas, icon, x, y, size, unlocked, goalText, trophySheetPage < 0);
-    }
+                   const std::string& goalText) const;
 
-    // ---- pictures of the play screens (Games/Tamsek/UI/CardPictures.h) ----
-    void StepArt(const UI::Canvas& canvas, int step, float x, float y, float size) const {
-        UI::StepArt(canvas, step, x, y, size);
-    }
-    void UpgradeArt(const UI::Canvas& canvas, const std::string& id, float x, float y, float size, bool badge) const {
-        UI::UpgradeArt(canvas, id, x, y, size, badge);
-    }
+    // ---- pictures of the play screens (Session/TrophiesDraw.cpp; the painters in Games/Tamsek/UI/CardPictures.h) ----
+    void StepArt(const UI::Canvas& canvas, int step, float x, float y, float size) const;
+    void UpgradeArt(const UI::Canvas& canvas, const std::string& id, float x, float y, float size, bool badge) const;
 
-    // ---- results and shop (Session/ResultsDraw.cpp, ShopDraw.cpp; the screens in Games/Tamsek/Play) ----
-    // The column for the player's situation, top to bottom.
-    std::vector<ResultsButton> ResultsButtons();
-    // The receipt's figure lines, in order (the tutorial draws its own two).
-    std::vector<ResultsLine> ResultsLines() const;
-    void PressResultsButton(const ResultsButton& button);
-    ResultsTimeline ResultsTimelineNow() const;
-    float ResultsTime() const;
+    // ---- results and shop (Session/ResultsDraw.cpp, ShopDraw.cpp, ResultsShop.h; screens in Games/Tamsek/Play) ----
     void StartResultsFeel(const ResultsTimeline& timeline, float time, bool goals, bool failed, bool tutorial);
-    // Every stage shown at once, and no further results sound.
-    void SkipResults();
-    GoalCounts ResultGoalCounts() const;
-    static std::string MoneyText(int32_t amount) { return Tamsek::MoneyText(amount); }
-    // The stars the shop may spend, ownership and buyability as this player sees them.
-    int32_t ShopStars() const;
-    bool ShopOwned(int32_t index) const;
-    bool ShopBuyable(int32_t index);
-    // Buys, saves, unlocks the upgrade trophies and tells the room; false when refused.
-    bool BuyShopUpgrade(int32_t index);
-    std::string ShopStatus(int32_t index);
-    std::string ShopBuyLabel(int32_t index);
+    static std::string MoneyText(int32_t amount);
     // ---- the play HUD (Session/PlayHudDraw.cpp; the screen in Games/Tamsek/Play/PlayHudScreen.h) ----
-    PlayHudView HudView();
     void WatchReviveAd();
     void OnReviveOutcome(int outcome);
 
@@ -570,15 +544,11 @@ public:
 
     // --ui-screen fixtures
     bool fixtureLive = false;  // feedback animations play instead of being skipped
-    int32_t shopPage = 0;
     Screen chefReturn = Screen::Title;
     float chefTurn = 0;
     int32_t trophySheetPage = -1;
     bool foodSheet = false;
     bool keyArt = false;
-    float resultsStart = 0;
-    float resultsFixedTime = -1;  // a results time fixed from outside (below 0: none)
-    ResultsTimeline handedFeel;   // the timeline last handed to StartResultsFeel
     ResultsScreen results;
     ShopScreen shop;
 
@@ -612,14 +582,7 @@ public:
     std::unordered_map<std::string, DataSet> dayCache;
     DayPreviewer dayPreviewer;
     ReadyRoomScreen readyRoom;
-    std::vector<TrophyToast> trophyToasts;
-    struct TrophySnapshot {
-        uint64_t serial = 0;
-        uint8_t incident = 0;
-        uint8_t kidScolded = 0;
-        int32_t machineStation = -1;
-        int32_t goalCount = 0;
-    } trophySnapshot;
+    TrophyWatch trophies;  // new trophies' toasts and what the event trophies last saw
 
     // scripted tours
     std::array<TourDriver, kSeats> drivers;

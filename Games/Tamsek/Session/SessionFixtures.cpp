@@ -175,7 +175,7 @@ void Session::ApplyUiScreen(const std::string& requested) {
     }
     if (name == "upgrades" || (StartsWith(name, "upgrades-") && AllDigits(name.substr(9)))) {
         OpenShop(Screen::Title);
-        if (name.size() > 9) shopPage = std::atoi(name.c_str() + 9);
+        if (name.size() > 9) shop.page = std::atoi(name.c_str() + 9);
         return;
     }
     if (name == "credits") {
@@ -332,7 +332,7 @@ void Session::ApplyUiScreen(const std::string& requested) {
         r.runId = sim->runId;
         sim->finished = 1;
         profile.last_stars_gained = r.stars;
-        if (start >= 0) resultsStart = resultsFixedTime = float(start);
+        if (start >= 0) results.fixedTime = float(start);
         screen = Screen::Results;
         screenTime = 0;
         return;

@@ -61,7 +61,7 @@ TEST_F(Fixtures, MenuScreens) {
         s->ApplyUiScreen(row.name);
         EXPECT_EQ(s->screen, row.screen) << row.name;
     }
-    EXPECT_EQ(s->shopPage, 2);
+    EXPECT_EQ(s->shop.page, 2);
     EXPECT_TRUE(s->spec.dev);
     s->ApplyUiScreen("settings-audio");
     EXPECT_TRUE(s->settings.settingsModal);
@@ -90,7 +90,7 @@ TEST_F(Fixtures, ResultsAndLiveAnimations) {
     EXPECT_EQ(t->sim->result.stars, 3);
     EXPECT_EQ(t->sim->result.revenue, t->sim->profile.revenue3 + 18);
     EXPECT_EQ(t->profile.last_stars_gained, 3);
-    EXPECT_FLOAT_EQ(t->resultsStart, 1.5f);
+    EXPECT_FLOAT_EQ(t->results.fixedTime, 1.5f);
 }
 
 TEST_F(Fixtures, HandsOnBatchesAndCuts) {
