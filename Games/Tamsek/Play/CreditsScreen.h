@@ -1,7 +1,7 @@
 #pragma once
 // The credits: the roll read from credits.lua beside the ending's last picture, and its buttons.
-// It reads the roll, the layout, the brand art and the engine's logo, and calls back to go back
-// or to watch a film.
+// It reads the roll, the layout, the brand art, the engine's logo and whether frames are fixed
+// steps, and calls back to go back or to watch a film.
 #include <functional>
 
 #include "Engine/Graphics/BrandLogo.h"

@@ -2,6 +2,7 @@
 // the film bars, subtitles-only mode and the credits' replay buttons.
 #include <epoxy/gl.h>
 #include <backends/imgui_impl_opengl3.h>
+#include <GLFW/glfw3.h>
 
 #include "Games/Tamsek/UI/Controls.h"
 #include "Games/Tamsek/UI/Text.h"
@@ -90,6 +91,29 @@ TEST_F(StoryScreen, WatchEndingWaitsForTheEndingOrTheLastDay) {
         EXPECT_EQ(s_->story.returnTo, Screen::Credits);
         EXPECT_FALSE(s_->story.record);
     }
+}
+
+// A right stick held down scrolls the roll by its frame time; a hidden or frame-counted run steps
+// it by the fixed 1/60 s whatever the wall-clock frame took.
+TEST_F(StoryScreen, TheCreditsStickScrollsByTheFixedFrameInFixedStepRuns) {
+    joysticks.pads[0].present = true;
+    float& stick = joysticks.pads[0].state.axes[GLFW_GAMEPAD_AXIS_RIGHT_Y];
+    auto scrolled = [&](bool fixedStep, float frameTime) {
+        s_->spec.fixedStep = fixedStep;
+        ImGui::GetIO().DeltaTime = frameTime;
+        s_->OpenCredits(Screen::Title, false);
+        stick = 0;
+        for (int i = 0; i < 2; ++i) Frame([&] { s_->DrawCredits(); });  // the roll back at its top
+        const float top = s_->story.roll.scroll;
+        stick = 1;
+        for (int i = 0; i < 4; ++i) Frame([&] { s_->DrawCredits(); });
+        return s_->story.roll.scroll - top;
+    };
+    const float reference = scrolled(false, 1.0f / 60.0f);  // an interactive run at 60 frames a second
+    ASSERT_GT(reference, 0.0f) << "the stick scrolls the roll";
+    EXPECT_FLOAT_EQ(scrolled(true, 0.1f), reference) << "a fixed-step run ignores a slow frame";
+    EXPECT_GT(scrolled(false, 0.1f), reference) << "an interactive run follows its frame time";
+    ImGui::GetIO().DeltaTime = 1.0f / 60.0f;
 }
 
 TEST_F(StoryScreen, SpeakerTagSitsAtTheBoxCornerOfTheReadingDirection) {

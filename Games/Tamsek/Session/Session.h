@@ -46,7 +46,6 @@
 #include "Games/Tamsek/Play/PlayHudScreen.h"
 #include "Games/Tamsek/Play/ResultsScreen.h"
 #include "Games/Tamsek/Play/ShopScreen.h"
-#include "Games/Tamsek/Story/Results.h"
 #include "Games/Tamsek/Rendering/Renderer.h"
 #include "Games/Tamsek/Story/Campaign.h"
 #include "Games/Tamsek/Menus/Screen.h"
@@ -320,18 +319,14 @@ public:
     static SeatMap InitInput() { return SeatMap(); }
 
     // ---- days (Session/SessionDays.cpp) ----
-    // The campaign's day paths, then every shift path holding "endless".
     std::vector<std::string> PlayableShifts() const;
     bool ShiftUnlocked(const std::string& path) const;
     int ShiftStars(const std::string& id) const;
     int CampaignStarTotal() const;
-    // A day's data, read once per session; a failed load throws and is tried again next time.
     const DataSet& ShiftData(const std::string& path);
-    // What a campaign day brings first: new recipes, guests, incidents, tables and rushes.
     std::vector<std::string> NewOnDay(const std::string& path);
 
     // ---- trophies (Session/SessionTrophies.cpp; the cabinet in Games/Tamsek/Menus/TrophyCabinet.h) ----
-    // Records, saves, queues for the platform and toasts a trophy, once.
     void UnlockTrophy(const AchievementDef& achievement);
     void CheckTrophiesOfKind(const std::string& kind, const std::string& key, int value);
     void AddTrophyCount(const std::string& key, int n);
@@ -523,7 +518,6 @@ public:
     bool navFresh = false;  // a device acted since the menus last looked
     Vorn::Editor::Studio studio;
     StudioFields studioState;  // what the session keeps beside the Studio
-    Screen shopReturn = Screen::Lobby;
 
     // frame
     float clock = 0;
@@ -549,8 +543,6 @@ public:
     int32_t trophySheetPage = -1;
     bool foodSheet = false;
     bool keyArt = false;
-    ResultsScreen results;
-    ShopScreen shop;
 
     // layout editor
     Screen arrangeReturn = Screen::Lobby;
@@ -565,9 +557,12 @@ public:
     PointerPlay pointer;
     uint8_t pointerButtons = 0;    // mouse buttons held this frame (1 left, 2 right); the editor's too
     UI::PixelRect orderStripRect;  // the order strip's last rectangle in pixels, kept by the HUD
-    // play HUD
+    // play HUD, results and shop
     bool reviveSpent = false;
     PlayHud playHud;
+    ResultsScreen results;
+    ShopScreen shop;
+    Screen shopReturn = Screen::Lobby;
 
     // menu screens
     TitleScreen titleScreen;

@@ -10,6 +10,7 @@
 
 namespace Tamsek {
 
+// Records, saves, queues for the platform and toasts a trophy, once.
 void Session::UnlockTrophy(const AchievementDef& achievement) {
     if (!profile.trophy.insert(achievement.id).second) return;
     SaveProfile();
