@@ -93,8 +93,8 @@ TEST_F(StoryScreen, WatchEndingWaitsForTheEndingOrTheLastDay) {
     }
 }
 
-// A right stick held down scrolls the roll by its frame time; a hidden or frame-counted run steps
-// it by the fixed 1/60 s whatever the wall-clock frame took.
+// The session hands its fixed step to the credits: a hidden or frame-counted run scrolls the roll
+// by 1/60 s a frame whatever the wall-clock frame took (the roll's own rule: CreditsScreenTest).
 TEST_F(StoryScreen, TheCreditsStickScrollsByTheFixedFrameInFixedStepRuns) {
     joysticks.pads[0].present = true;
     float& stick = joysticks.pads[0].state.axes[GLFW_GAMEPAD_AXIS_RIGHT_Y];
@@ -112,7 +112,6 @@ TEST_F(StoryScreen, TheCreditsStickScrollsByTheFixedFrameInFixedStepRuns) {
     const float reference = scrolled(false, 1.0f / 60.0f);  // an interactive run at 60 frames a second
     ASSERT_GT(reference, 0.0f) << "the stick scrolls the roll";
     EXPECT_FLOAT_EQ(scrolled(true, 0.1f), reference) << "a fixed-step run ignores a slow frame";
-    EXPECT_GT(scrolled(false, 0.1f), reference) << "an interactive run follows its frame time";
     ImGui::GetIO().DeltaTime = 1.0f / 60.0f;
 }
 
