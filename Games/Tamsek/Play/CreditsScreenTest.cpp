@@ -44,7 +44,7 @@ protected:
         Vorn::Pads::SetSources(&pad, nullptr);
         // A roll far longer than its window.
         for (int i = 0; i < 16; ++i)
-            credits.sections.push_back({"Role " + std::to_string(i), "", {"A name", "Another name", "A third"}, {}, "", ""});
+            credits.sections.push_back({"Role " + std::to_string(i), "", {"A name", "Another", "A third"}, {}, "", ""});
         credits.dedication.en = "For everyone at the table";
     }
     void TearDown() override {

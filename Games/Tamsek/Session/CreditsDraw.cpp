@@ -33,7 +33,8 @@ void Session::OpenCredits(Screen returnTo, bool keepScene) {
             AddToast(std::string("Credits: ") + e.what(), 7.0f);
         }
     }
-    if (story.credits.sections.empty()) story.credits.sections.push_back({"Created by", "صنعها", {kMakerCredit}, {}, "", ""});
+    Credits& credits = story.credits;
+    if (credits.sections.empty()) credits.sections.push_back({"Created by", "صنعها", {kMakerCredit}, {}, "", ""});
     story.creditsReturn = returnTo;
     story.roll.scroll = 0;
     story.roll.clock = 0;

@@ -98,7 +98,8 @@ void Session::CheckEventTrophies() {
             CheckTrophiesOfKind("fixed", k == 1 ? "power" : k == 3 ? "fire" : k == 4 ? "spill" : "", 1);
         }
         if (sim->kidScolded && !trophies.snapshot.kidScolded) CheckTrophiesOfKind("fixed", "kid", 1);
-        if (trophies.snapshot.machineStation >= 0 && sim->machineStation < 0) CheckTrophiesOfKind("fixed", "appliance", 1);
+        if (trophies.snapshot.machineStation >= 0 && sim->machineStation < 0)
+            CheckTrophiesOfKind("fixed", "appliance", 1);
         if (sim->goalCount > trophies.snapshot.goalCount) CheckTrophiesOfKind("goal", "", 1);
     }
     for (const Station& s : sim->stations) {

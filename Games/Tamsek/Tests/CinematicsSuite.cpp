@@ -168,8 +168,9 @@ void StorySession(const Vorn::Games::GameSpec& spec, Check check) {
     check(s->screen == Screen::Title && Vorn::Scripts::ReadScript(save) == reference,
           "replaying ending never changes campaign progress");
     s->OpenCredits(Screen::Title, false);
-    check(s->screen == Screen::Credits && !s->story.credits.dedication.en.empty() && !s->story.credits.sections.empty() &&
-              !s->story.credits.sections.front().names.empty(),
+    const Tamsek::Credits& credits = s->story.credits;
+    check(s->screen == Screen::Credits && !credits.dedication.en.empty() && !credits.sections.empty() &&
+              !credits.sections.front().names.empty(),
           "credits load from editable Lua instead of the built-in fallback");
 
     bool takes = true;
@@ -319,7 +320,8 @@ void StorySession(const Vorn::Games::GameSpec& spec, Check check) {
           "timeline draft edits reach the preview without mutating the game");
     s->studio.project.buffers.at("cinematics/opening.lua").Undo();
     s->StudioLoadScene("cinematics/opening.lua", 0);
-    check(s->story.stage && s->story.stage->scene.camera.front().height != 7.5f, "timeline undo restores the authored shot");
+    check(s->story.stage && s->story.stage->scene.camera.front().height != 7.5f,
+          "timeline undo restores the authored shot");
     const std::string beforeClose = Vorn::Scripts::ReadScript(save);
     s->RestoreStudioSnapshot();
     check(Vorn::Scripts::ReadScript(save) == beforeClose, "closing story preview leaves campaign save unchanged");
@@ -337,7 +339,8 @@ void StorySession(const Vorn::Games::GameSpec& spec, Check check) {
               stars->second >= 1,
           "successful finale saves its reward before starting the ending");
     s->FinishStory();
-    check(s->screen == Screen::Credits && s->story.creditsReturn == Screen::Results && s->profile.IntroSeen("story.ending"),
+    check(s->screen == Screen::Credits && s->story.creditsReturn == Screen::Results &&
+              s->profile.IntroSeen("story.ending"),
           "ending skip leads to credits with results preserved");
 
     std::error_code ec;
