@@ -301,9 +301,8 @@ public:
     void DrawGroundRing(const UI::Canvas& canvas, Point centre, float size, uint32_t colour) const;
 
     // ---- neighbours the session calls (the screens, story, Studio and rooms fill them) ----
-    // The story (Session/StoryPlayer.cpp, StoryRender.cpp, CreditsDraw.cpp; its state in
-    // Session/StoryPlayer.h): scenes staged in their kitchens, their voice lines, the story and
-    // credits screens and their 3D backdrop.
+    // The story (Session/StoryPlayer.h, StoryPlayer.cpp, StoryRender.cpp, CreditsDraw.cpp): scenes staged in
+    // their kitchens, their voice lines, the story and credits screens and their 3D backdrop.
     bool StartStory(const std::string& scene, Screen returnTo, bool record = true);
     void FinishStory();
     void UpdateStory(float dt);
