@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "Games/Tamsek/Menus/ScreensTestSupport.h"
+#include "Games/Tamsek/UI/CardPictures.h"
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Games/Tamsek/Menus/ScreensTestSupport.h"
+#include "Games/Tamsek/Session/ResultsShop.h"
 
 namespace {
 
@@ -83,7 +84,7 @@ TEST_F(RoomLoopback, ACrewGathersReadiesAndOpensTheKitchen) {
     ASSERT_GE(bite, 0);
     h.profile.upgrades.clear();
     h.profile.stars_spent = 0;
-    ASSERT_TRUE(h.BuyShopUpgrade(bite));
+    ASSERT_TRUE(BuyShopUpgrade(h, bite));
     for (uint8_t flag : h.host.ready) EXPECT_EQ(flag, 0);
     ASSERT_TRUE(StepUntil(h, g, [&] { return g.client.ownedUpgrades == std::vector<int32_t>{bite}; }));
     EXPECT_EQ(g.client.wallet, h.host.wallet);

@@ -29,14 +29,14 @@ TEST_F(Trophies, AnUnlockIsSavedAndToastedOnce) {
     ASSERT_FALSE(Has(*s, "first_cup"));
     s->UnlockTrophy(Def(*s, "first_cup"));
     EXPECT_THAT(Saved(), HasSubstr("trophy.first_cup=1\n"));
-    ASSERT_EQ(s->trophyToasts.size(), 1u);
-    EXPECT_EQ(s->trophyToasts[0].id, "first_cup");
-    EXPECT_FLOAT_EQ(s->trophyToasts[0].seconds, 4.0f);
+    ASSERT_EQ(s->trophies.toasts.size(), 1u);
+    EXPECT_EQ(s->trophies.toasts[0].id, "first_cup");
+    EXPECT_FLOAT_EQ(s->trophies.toasts[0].seconds, 4.0f);
 
     std::filesystem::remove(dir / "campaign.ini");
     s->UnlockTrophy(Def(*s, "first_cup"));
     EXPECT_FALSE(std::filesystem::exists(dir / "campaign.ini")) << "a second unlock writes nothing";
-    EXPECT_EQ(s->trophyToasts.size(), 1u);
+    EXPECT_EQ(s->trophies.toasts.size(), 1u);
 }
 
 TEST_F(Trophies, AnOldSaveEarnsAtStartUpWithoutToasts) {
@@ -46,7 +46,7 @@ TEST_F(Trophies, AnOldSaveEarnsAtStartUpWithoutToasts) {
     for (const char* id : {"first_cup", "new_apron", "breakfast_done", "full_marks", "koshary_fan"})
         EXPECT_TRUE(Has(*s, id)) << id;
     for (const char* id : {"street_star", "well_kept", "tea_time"}) EXPECT_FALSE(Has(*s, id)) << id;
-    EXPECT_TRUE(s->trophyToasts.empty());
+    EXPECT_TRUE(s->trophies.toasts.empty());
     EXPECT_THAT(Saved(), HasSubstr("trophy.breakfast_done=1\n"));
 }
 
@@ -63,7 +63,7 @@ TEST_F(Trophies, APassedShiftEarnsItsKeyedPassAndCounts) {
     EXPECT_TRUE(Has(*s, "full_house"));
     EXPECT_FALSE(Has(*s, "full_marks"));
     EXPECT_FALSE(Has(*s, "well_kept"));
-    EXPECT_EQ(s->trophyToasts.size(), 2u);
+    EXPECT_EQ(s->trophies.toasts.size(), 2u);
 }
 
 // A recipe name from a mod may hold '=' or a line break: the counter keeps them out of the file.

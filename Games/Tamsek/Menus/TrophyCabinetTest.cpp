@@ -49,7 +49,7 @@ TEST_F(TrophyCabinet, IconsMatchExactlyAndLockedAddsOnlyTheVeil) {
 }
 
 TEST_F(TrophyCabinet, TheToastSitsTopCentreInPlayAndBottomRightOnMenus) {
-    s_->trophyToasts = {{"first_cup", 4.0f}};
+    s_->trophies.toasts = {{"first_cup", 4.0f}};
     s_->screen = Screen::Title;
     Frame([&] { s_->DrawTrophyToast(); });
     // Panel (1196, 792) 380 x 84 in design units: half that in pixels.
@@ -61,13 +61,13 @@ TEST_F(TrophyCabinet, TheToastSitsTopCentreInPlayAndBottomRightOnMenus) {
     std::tie(in, out) = LitInside(300, 48, 490, 94);
     EXPECT_GT(in, 5000);
     EXPECT_EQ(out, 0);
-    EXPECT_LT(s_->trophyToasts[0].seconds, 4.0f);
+    EXPECT_LT(s_->trophies.toasts[0].seconds, 4.0f);
 
-    s_->trophyToasts = {{"no_longer_defined", 4.0f}, {"first_cup", 4.0f}};
+    s_->trophies.toasts = {{"no_longer_defined", 4.0f}, {"first_cup", 4.0f}};
     Frame([&] { s_->DrawTrophyToast(); });
     EXPECT_EQ(Lit(), 0);
-    ASSERT_EQ(s_->trophyToasts.size(), 1u);
-    EXPECT_EQ(s_->trophyToasts[0].id, "first_cup");
+    ASSERT_EQ(s_->trophies.toasts.size(), 1u);
+    EXPECT_EQ(s_->trophies.toasts[0].id, "first_cup");
 }
 
 // A hidden or frame-counted run counts the toast down by the fixed frame however slowly frames
@@ -78,10 +78,10 @@ TEST_F(TrophyCabinet, AFixedStepRunCountsTheToastByFrames) {
     s_->screen = Screen::Title;
     for (const bool fixedStep : {true, false}) {
         s_->spec.fixedStep = fixedStep;
-        s_->trophyToasts = {{"first_cup", 4.0f}};
+        s_->trophies.toasts = {{"first_cup", 4.0f}};
         for (int frame = 0; frame < 3; ++frame) Frame([&] { s_->DrawSheets(); });
-        ASSERT_EQ(s_->trophyToasts.size(), 1u) << fixedStep;
-        EXPECT_NEAR(s_->trophyToasts[0].seconds, fixedStep ? 4.0f - 3.0f / 60 : 2.5f, 1e-5f) << fixedStep;
+        ASSERT_EQ(s_->trophies.toasts.size(), 1u) << fixedStep;
+        EXPECT_NEAR(s_->trophies.toasts[0].seconds, fixedStep ? 4.0f - 3.0f / 60 : 2.5f, 1e-5f) << fixedStep;
     }
     ImGui::GetIO().DeltaTime = 1.0f / 60.0f;
 }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Games/Tamsek/Menus/MenusTestSupport.h"
+#include "Games/Tamsek/UI/CardPictures.h"
 #include "Games/Tamsek/UI/Text.h"
 
 namespace {

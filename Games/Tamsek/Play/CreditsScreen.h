@@ -1,7 +1,7 @@
 #pragma once
 // The credits: the roll read from credits.lua beside the ending's last picture, and its buttons.
-// It reads the roll, the layout, the brand art and the engine's logo, and calls back to go back
-// or to watch a film.
+// It reads the roll, the layout, the brand art, the engine's logo and whether frames are fixed
+// steps, and calls back to go back or to watch a film.
 #include <functional>
 
 #include "Engine/Graphics/BrandLogo.h"
@@ -18,6 +18,7 @@ struct CreditsView {
     bool compact = false;
     UI::Rect safeRect;  // pixels; empty: the whole display
     bool endingReplay = false;
+    bool fixedStep = false;  // a hidden or frame-counted run: the stick scrolls by 1/60 s a frame
     std::function<void()> back, watchOpening, watchEnding;
 };
 

@@ -11,6 +11,7 @@
 
 #include "Games/Tamsek/UI/Labels.h"
 #include "Games/Tamsek/Menus/MenusTestSupport.h"
+#include "Games/Tamsek/Session/PlayHudDraw.h"
 
 namespace {
 
@@ -69,7 +70,7 @@ TEST_F(Readability, OneNameTagPerSeatedChefAboveTheHat) {
     UI::LabelRect tag{};
     CanvasFrame([&](UI::Canvas& c) {
         UI::PlacedLabels().clear();
-        s_->playHud.DrawChefLabels(c, s_->HudView(), 0);
+        s_->playHud.DrawChefLabels(c, Tamsek::HudView(*s_), 0);
         tags = UI::PlacedLabels().size();
         if (tags > 0) tag = UI::PlacedLabels().back();
     });
@@ -99,8 +100,8 @@ TEST_F(Readability, SignBannerAndWallTextsReadInBothPalettes) {
         {"the opening's title card",
          [&] {
              ASSERT_TRUE(s_->StartStory("cinematics/opening.lua", Screen::Play, false));
-             s_->storyTime = 2;
-             s_->storyFrozen = true;
+             s_->story.time = 2;
+             s_->story.frozen = true;
              Frame([&] { s_->DrawStory(false); });
          },
          640, 60, 320, 32},

@@ -58,6 +58,8 @@ struct ResultsView {
 struct ResultsScreen {
     ImVec2 shownShake{0, 0};  // the receipt's shake offset last frame
     UI::Rect receiptRect;     // the receipt's design rectangle last frame
+    float fixedTime = -1;     // a results time fixed from outside (below 0: none)
+    ResultsTimeline handed;   // the timeline last handed to the results feel
 
     // Opens its own "##tamsek_results" window.
     void Draw(const ResultsView& view);

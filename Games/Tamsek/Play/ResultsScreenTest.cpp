@@ -10,6 +10,7 @@
 #include "Games/Tamsek/UI/Controls.h"
 #include "Games/Tamsek/UI/Text.h"
 #include "Games/Tamsek/Menus/MenusTestSupport.h"
+#include "Games/Tamsek/Session/ResultsShop.h"
 
 namespace {
 
@@ -46,7 +47,7 @@ protected:
         r.revenue = 240, r.tips = 12, r.served = 9, r.admitted = 10, r.walkouts = 1;
         s_->sim->finished = 1;
         s_->screen = Screen::Results;
-        s_->resultsFixedTime = 100;
+        s_->results.fixedTime = 100;
     }
     void Frame() {
         DrawnSessionAt::Frame([&] {
@@ -82,7 +83,7 @@ protected:
     }
     std::vector<std::string> Ids() {
         std::vector<std::string> ids;
-        for (const auto& b : s_->ResultsButtons()) ids.push_back(b.id);
+        for (const auto& b : ResultsButtons(*s_)) ids.push_back(b.id);
         return ids;
     }
     int32_t Upgrade(const std::string& id) {
@@ -101,7 +102,7 @@ TEST_F(ResultsScreen, TutorialReceiptOpensDayOne) {
     EXPECT_FLOAT_EQ(s_->results.receiptRect.height, 380);
     // The tea cup pops where the stars would be: not the receipt's paper at the slot's centre.
     EXPECT_FALSE(Near(At(522, 242), Rgb(UI::Theme.PanelFill)));
-    const auto buttons = s_->ResultsButtons();
+    const auto buttons = ResultsButtons(*s_);
     ASSERT_FALSE(buttons.empty());
     EXPECT_EQ(buttons[0].id, "next");
     EXPECT_EQ(buttons[0].label, "Open day one");
@@ -113,14 +114,14 @@ TEST_F(ResultsScreen, TutorialReceiptOpensDayOne) {
 
 TEST_F(ResultsScreen, ButtonsFollowTheSituation) {
     Finish("b01", true, 2);
-    auto buttons = s_->ResultsButtons();
+    auto buttons = ResultsButtons(*s_);
     ASSERT_EQ(buttons.size(), 5u);
     EXPECT_EQ(buttons[0].label, "Next day: " + s_->ShiftData("shifts/b02.lua").shift.name);
     EXPECT_EQ(buttons[1].id, "retry");
     EXPECT_EQ(buttons[2].y, 462);
 
     s_->sim->result.passed = 0;
-    buttons = s_->ResultsButtons();
+    buttons = ResultsButtons(*s_);
     ASSERT_EQ(buttons.size(), 4u);
     const std::pair<const char*, float> failed[] = {{"retryPrimary", 292}, {"upgrades", 384}, {"days", 462}, {"title", 552}};
     for (size_t i = 0; i < 4; ++i) {
@@ -145,20 +146,20 @@ TEST_F(ResultsScreen, FiguresShowNewStarsOrBest) {
     Finish("b01", true, 2);
     s_->profile.stars["b01"] = 2;
     s_->profile.last_stars_gained = 2;
-    auto lines = s_->ResultsLines();
+    auto lines = ResultsLines(*s_);
     ASSERT_EQ(lines.size(), 5u);
     EXPECT_EQ(lines[3].label, "New stars");
     EXPECT_EQ(lines[3].prefix, "+");
     EXPECT_EQ(lines[3].colour, UI::Theme.Accent);
     s_->profile.last_stars_gained = 0;
-    lines = s_->ResultsLines();
+    lines = ResultsLines(*s_);
     EXPECT_EQ(lines[3].label, "Best");
     EXPECT_EQ(lines[3].value, 2);
     EXPECT_EQ(lines[3].suffix, " stars");
 
     // A client: four lines, its own stars to spend.
     s_->online = 2;
-    lines = s_->ResultsLines();
+    lines = ResultsLines(*s_);
     ASSERT_EQ(lines.size(), 4u);
     EXPECT_EQ(lines[3].value, s_->profile.SpendableStars());
     s_->online = 0;
@@ -183,7 +184,7 @@ TEST_F(ResultsScreen, ThirdStarShakesAndFlashes) {
     ASSERT_GT(f.threeTime, 0.02f);
     Frame();
     const uint32_t calm = At(4, 4);
-    s_->resultsFixedTime = 2 * f.starGap + f.firstStar + f.starLand + 0.01f;
+    s_->results.fixedTime = 2 * f.starGap + f.firstStar + f.starLand + 0.01f;
     Frame();
     EXPECT_GT(std::abs(s_->results.shownShake.x) + std::abs(s_->results.shownShake.y), 0.0f);
     const uint32_t flash = At(4, 4);
@@ -195,11 +196,11 @@ TEST_F(ResultsScreen, ThirdStarShakesAndFlashes) {
     EXPECT_TRUE(Near(At(4, 4), flash, 2));
 
     // Reduced effects show the final state at once: the third star is gold from the start.
-    s_->resultsFixedTime = -1;
+    s_->results.fixedTime = -1;
     s_->feel.resultsStart = s_->loop.clock;
     s_->settingValues.reducedEffects = true;
     Frame();
-    EXPECT_GE(s_->ResultsTime(), 1000.0f);
+    EXPECT_GE(ResultsTime(*s_), 1000.0f);
     EXPECT_TRUE(Near(At(600, 242), Rgb(UI::Theme.Highlight)));
     s_->settingValues.reducedEffects = false;
     Frame();
@@ -209,14 +210,14 @@ TEST_F(ResultsScreen, ThirdStarShakesAndFlashes) {
 
 TEST_F(ResultsScreen, ClickInsideOrPadXSkips) {
     Finish("b01", true, 2);
-    s_->resultsFixedTime = -1;
+    s_->results.fixedTime = -1;
     s_->feel.resultsStart = s_->loop.clock;
-    const auto handed = [&] { return s_->handedFeel; };
+    const auto handed = [&] { return s_->results.handed; };
     ClickAt(700, 20);  // beside the receipt
-    EXPECT_LT(s_->ResultsTime(), 1.0f);
+    EXPECT_LT(ResultsTime(*s_), 1.0f);
     EXPECT_NE(s_->feel.starsPlayed, 99);
     ClickAt(260, 100);  // on it
-    EXPECT_GT(s_->ResultsTime(), 1000.0f);
+    EXPECT_GT(ResultsTime(*s_), 1000.0f);
     EXPECT_EQ(s_->feel.starsPlayed, 99);
     EXPECT_EQ(s_->feel.goalsPlayed, 99);
 
@@ -245,14 +246,14 @@ TEST_F(ResultsScreen, ShopBuysAgainstTheCampaignFile) {
     const Tamsek::CampaignProfile saved = Tamsek::CampaignProfile::Load(dir / "campaign.ini");
     EXPECT_EQ(saved.upgrades, (std::vector<std::string>{"first_bite"}));
     EXPECT_EQ(saved.stars_spent, 2);
-    EXPECT_EQ(s_->ShopStatus(Upgrade("first_bite")), "Yours. It works on every day it suits.");
-    EXPECT_EQ(s_->ShopBuyLabel(Upgrade("first_bite")), "Owned");
+    EXPECT_EQ(ShopStatus(*s_, Upgrade("first_bite")), "Yours. It works on every day it suits.");
+    EXPECT_EQ(ShopBuyLabel(*s_, Upgrade("first_bite")), "Owned");
 
     // Stars short: the status says how many more, and Y buys nothing.
     const int32_t counter = Upgrade("spare_counter");
     s_->shop.selection = counter;
-    EXPECT_EQ(s_->ShopStatus(counter), "Earn 2 more stars.");
-    EXPECT_FALSE(s_->ShopBuyable(counter));
+    EXPECT_EQ(ShopStatus(*s_, counter), "Earn 2 more stars.");
+    EXPECT_FALSE(ShopBuyable(*s_, counter));
     s_->seatKeys.padNewAny = 1u << GLFW_GAMEPAD_BUTTON_Y;
     Frame();
     EXPECT_EQ(s_->profile.upgrades.size(), 1u);
@@ -264,9 +265,9 @@ TEST_F(ResultsScreen, ShopBuysAgainstTheCampaignFile) {
 
     // A closed restaurant.
     const int32_t guard = Upgrade("heat_guard");
-    EXPECT_EQ(s_->ShopStatus(guard), "Opens with Koshary.");
-    EXPECT_EQ(s_->ShopBuyLabel(guard), "Bring it home  /  4 stars");
-    EXPECT_FALSE(s_->ShopBuyable(guard));
+    EXPECT_EQ(ShopStatus(*s_, guard), "Opens with Koshary.");
+    EXPECT_EQ(ShopBuyLabel(*s_, guard), "Bring it home  /  4 stars");
+    EXPECT_FALSE(ShopBuyable(*s_, guard));
 }
 
 TEST_F(ResultsScreen, LastUpgradeUnlocksItsTrophyOnce) {
@@ -277,16 +278,16 @@ TEST_F(ResultsScreen, LastUpgradeUnlocksItsTrophyOnce) {
     s_->profile.stars = {{"b01", 3}};
     s_->profile.stars_spent = 0;
     s_->profile.trophy.clear();
-    s_->trophyToasts.clear();
+    s_->trophies.toasts.clear();
     s_->recorder.path = "unused.wav";  // a recording takes the shop's sound event
     s_->soundEvents.events.clear();
-    EXPECT_TRUE(s_->BuyShopUpgrade(Upgrade("first_bite")));
+    EXPECT_TRUE(BuyShopUpgrade(*s_, Upgrade("first_bite")));
     EXPECT_EQ(s_->profile.trophy.count("shopkeeper"), 1u);
-    EXPECT_FALSE(s_->BuyShopUpgrade(Upgrade("first_bite")));
+    EXPECT_FALSE(BuyShopUpgrade(*s_, Upgrade("first_bite")));
     EXPECT_EQ(s_->soundEvents.events, std::deque<int32_t>{Tamsek::SoundEventRing::kBought})
         << "one event for the one purchase";
     s_->recorder.path.clear();
-    EXPECT_EQ(std::count_if(s_->trophyToasts.begin(), s_->trophyToasts.end(),
+    EXPECT_EQ(std::count_if(s_->trophies.toasts.begin(), s_->trophies.toasts.end(),
                             [](const auto& t) { return t.id == "shopkeeper"; }),
               1);
 }
@@ -299,7 +300,7 @@ TEST_F(ResultsScreen, HostPurchaseTellsTheRoomAndClientsOnlyLook) {
     s_->online = 1;
     s_->host.ready.fill(1);
     const int32_t revision = s_->host.revision;
-    EXPECT_TRUE(s_->BuyShopUpgrade(Upgrade("first_bite")));
+    EXPECT_TRUE(BuyShopUpgrade(*s_, Upgrade("first_bite")));
     for (uint8_t r : s_->host.ready) EXPECT_EQ(r, 0);
     EXPECT_EQ(s_->host.revision, revision + 1);
     EXPECT_EQ(s_->host.wallet, 1u);
@@ -316,9 +317,9 @@ TEST_F(ResultsScreen, HostPurchaseTellsTheRoomAndClientsOnlyLook) {
     Frame();
     EXPECT_EQ(s_->shop.shownStars, 7);
     const int32_t counter = Upgrade("spare_counter");
-    EXPECT_FALSE(s_->ShopBuyable(counter));
-    EXPECT_EQ(s_->ShopBuyLabel(counter), "Host purchases this upgrade");
-    EXPECT_TRUE(s_->ShopOwned(Upgrade("first_bite")));
+    EXPECT_FALSE(ShopBuyable(*s_, counter));
+    EXPECT_EQ(ShopBuyLabel(*s_, counter), "Host purchases this upgrade");
+    EXPECT_TRUE(ShopOwned(*s_, Upgrade("first_bite")));
     s_->online = 0;
 }
 

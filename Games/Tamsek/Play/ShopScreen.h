@@ -31,6 +31,7 @@ enum class ShopChoice { None, Back, Days };
 struct ShopScreen {
     int32_t selection = 0;
     int32_t shownStars = -1;  // the sign's number last frame (-1: syncing)
+    int32_t page = 0;         // the page an "upgrades-N" fixture asked for
 
     // Opens its own "##tamsek_shop" window; returns the way out pressed this frame.
     ShopChoice Draw(const ShopView& view);

@@ -2,6 +2,7 @@
 // the film bars, subtitles-only mode and the credits' replay buttons.
 #include <epoxy/gl.h>
 #include <backends/imgui_impl_opengl3.h>
+#include <GLFW/glfw3.h>
 
 #include "Games/Tamsek/UI/Controls.h"
 #include "Games/Tamsek/UI/Text.h"
@@ -45,13 +46,13 @@ protected:
 TEST_F(StoryScreen, FadeBarsAndSubtitlesOnly) {
     ASSERT_TRUE(s_->StartStory("cinematics/opening.lua", Screen::Title, false));
     auto story = [&] { s_->DrawStory(false); };
-    s_->storyTime = 0;
+    s_->story.time = 0;
     Frame(story);
     EXPECT_EQ(At(160, 90), 0u) << "black at the start";
     EXPECT_EQ(At(5, 2), 0u) << "no bars yet";
 
     // At 0.8 s the bars are 9 % of the window: 16 rows at each edge.
-    s_->storyTime = 0.8f;
+    s_->story.time = 0.8f;
     Frame(story);
     EXPECT_EQ(At(5, 0), kFilm);
     EXPECT_EQ(At(5, 15), kFilm);
@@ -61,11 +62,11 @@ TEST_F(StoryScreen, FadeBarsAndSubtitlesOnly) {
     EXPECT_NE(At(5, 162), kFilm);
 
     // Over the last 1.6 s they close again.
-    s_->storyTime = s_->storyStage->scene.duration;
+    s_->story.time = s_->story.stage->scene.duration;
     Frame(story);
     EXPECT_NE(At(5, 0), kFilm);
 
-    s_->storyTime = 0.8f;
+    s_->story.time = 0.8f;
     Frame([&] { s_->DrawStory(true); });
     EXPECT_NE(At(5, 0), kFilm) << "subtitles only: no bars";
 }
@@ -75,20 +76,51 @@ TEST_F(StoryScreen, WatchEndingWaitsForTheEndingOrTheLastDay) {
     Frame([&] { s_->DrawCredits(); });
     Click("endingReplay");
     EXPECT_EQ(s_->screen, Screen::Credits) << "disabled before the ending was seen";
-    s_->profile.stars["q06"] = 1;
-    Click("endingReplay");
-    EXPECT_EQ(s_->screen, Screen::Story);
-    EXPECT_EQ(s_->storyScene, "cinematics/ending.lua");
-    EXPECT_EQ(s_->storyReturn, Screen::Credits);
-    EXPECT_FALSE(s_->storyRecord);
+    // Either a star on the last day or the ending seen once opens it.
+    for (const bool star : {true, false}) {
+        SCOPED_TRACE(star ? "a star on q06" : "the ending seen");
+        s_->profile.stars.erase("q06");
+        s_->profile.intro.erase("story.ending");
+        if (star) s_->profile.stars["q06"] = 1;
+        else s_->profile.MarkIntroSeen("story.ending");
+        s_->OpenCredits(Screen::Title, false);
+        Frame([&] { s_->DrawCredits(); });
+        Click("endingReplay");
+        EXPECT_EQ(s_->screen, Screen::Story);
+        EXPECT_EQ(s_->story.scene, "cinematics/ending.lua");
+        EXPECT_EQ(s_->story.returnTo, Screen::Credits);
+        EXPECT_FALSE(s_->story.record);
+    }
+}
+
+// The session hands its fixed step to the credits: a hidden or frame-counted run scrolls the roll
+// by 1/60 s a frame whatever the wall-clock frame took (the roll's own rule: CreditsScreenTest).
+TEST_F(StoryScreen, TheCreditsStickScrollsByTheFixedFrameInFixedStepRuns) {
+    joysticks.pads[0].present = true;
+    float& stick = joysticks.pads[0].state.axes[GLFW_GAMEPAD_AXIS_RIGHT_Y];
+    auto scrolled = [&](bool fixedStep, float frameTime) {
+        s_->spec.fixedStep = fixedStep;
+        ImGui::GetIO().DeltaTime = frameTime;
+        s_->OpenCredits(Screen::Title, false);
+        stick = 0;
+        for (int i = 0; i < 2; ++i) Frame([&] { s_->DrawCredits(); });  // the roll back at its top
+        const float top = s_->story.roll.scroll;
+        stick = 1;
+        for (int i = 0; i < 4; ++i) Frame([&] { s_->DrawCredits(); });
+        return s_->story.roll.scroll - top;
+    };
+    const float reference = scrolled(false, 1.0f / 60.0f);  // an interactive run at 60 frames a second
+    ASSERT_GT(reference, 0.0f) << "the stick scrolls the roll";
+    EXPECT_FLOAT_EQ(scrolled(true, 0.1f), reference) << "a fixed-step run ignores a slow frame";
+    ImGui::GetIO().DeltaTime = 1.0f / 60.0f;
 }
 
 TEST_F(StoryScreen, SpeakerTagSitsAtTheBoxCornerOfTheReadingDirection) {
     ASSERT_TRUE(s_->StartStory("cinematics/opening.lua", Screen::Title, false));
-    s_->storyTime = 1.5f;  // the regular's greeting
-    const auto* line = Tamsek::CinematicScene::LineAt(s_->storyStage->scene, s_->storyTime);
+    s_->story.time = 1.5f;  // the regular's greeting
+    const auto* line = Tamsek::CinematicScene::LineAt(s_->story.stage->scene, s_->story.time);
     ASSERT_TRUE(line);
-    EXPECT_FALSE(Tamsek::StorySpeakerLabel(s_->storyStage.get(), *line).first.empty());
+    EXPECT_FALSE(Tamsek::StorySpeakerLabel(s_->story.stage.get(), *line).first.empty());
     // The mean column of the tag's colour in the lower half of the window.
     auto tagColumn = [&] {
         const uint32_t accent = UI::Theme.Accent & 0xFFFFFF;

@@ -29,25 +29,25 @@ TEST_F(StoryTest, ClockCapsLongFramesAndPlaysLinesInFileOrder) {
     ASSERT_TRUE(s->StartStory("cinematics/ending.lua", Screen::Title, false));
     ASSERT_EQ(s->screen, Screen::Story);
     s->UpdateStory(5.0f);
-    EXPECT_FLOAT_EQ(s->storyTime, 0.1f) << "a long frame slows the scene";
+    EXPECT_FLOAT_EQ(s->story.time, 0.1f) << "a long frame slows the scene";
 
     // Two lines 0.05 s apart, both passed by one long frame: the later one speaks last.
-    auto& lines = s->storyStage->scene.lines;
+    auto& lines = s->story.stage->scene.lines;
     lines.clear();
     CinematicScene::Line a, b;
     a.time = 1.0f, a.id = "opening.regular.tea";
     b.time = 1.05f, b.id = "ending.kid.help";
     lines = {a, b};
-    s->storyTime = 0.98f;
+    s->story.time = 0.98f;
     s->feedbackSession.duck = 0;
     s->UpdateStory(0.2f);
-    EXPECT_FLOAT_EQ(s->storyTime, 1.08f);
+    EXPECT_FLOAT_EQ(s->story.time, 1.08f);
     EXPECT_FLOAT_EQ(s->feedback.busy, 2.25f) << "the kid's line, second in the file, speaks last";
     EXPECT_GT(s->feedbackSession.duck, 2.2f);
 
-    s->storyPaused = true;
+    s->story.paused = true;
     s->UpdateStory(0.05f);
-    EXPECT_FLOAT_EQ(s->storyTime, 1.08f) << "a paused scene keeps its time";
+    EXPECT_FLOAT_EQ(s->story.time, 1.08f) << "a paused scene keeps its time";
 }
 
 TEST_F(StoryTest, VoiceLines) {
@@ -69,7 +69,7 @@ TEST_F(StoryTest, SkippingTheTutorialOpeningRecordsItAndHandsOver) {
     s->shiftPath = "shifts/tutorial.lua";
     s->StartShift();
     ASSERT_EQ(s->screen, Screen::Story);
-    ASSERT_EQ(s->storyScene, "cinematics/opening.lua");
+    ASSERT_EQ(s->story.scene, "cinematics/opening.lua");
     s->UpdateStory(0.1f);
     s->FinishStory();
     EXPECT_EQ(s->screen, Screen::Play);
@@ -79,7 +79,7 @@ TEST_F(StoryTest, SkippingTheTutorialOpeningRecordsItAndHandsOver) {
         EXPECT_FLOAT_EQ(w.progress, 1);
     }
     // The chef faces where the scene's chef ended.
-    const auto& st = *s->storyStage;
+    const auto& st = *s->story.stage;
     for (size_t a = 0; a < st.scene.actors.size(); ++a)
         if (st.scene.actors[a].kind == "chef")
             EXPECT_FLOAT_EQ(s->sim->chefs[0].facing, CinematicScene::ActorAt(st, a, st.scene.duration).facing);
@@ -91,34 +91,30 @@ TEST_F(StoryTest, ReplayedEndingRecordsNothingAndReturnsToTheCredits) {
     const std::string before = Campaign();
     s->OpenCredits(Screen::Title, false);
     ASSERT_EQ(s->screen, Screen::Credits);
-    ASSERT_TRUE(s->storyStage);
-    EXPECT_FLOAT_EQ(s->storyTime, s->storyStage->scene.duration) << "the backdrop is the ending's last picture";
-    EXPECT_FALSE(s->EndingReplayEnabled());
+    ASSERT_TRUE(s->story.stage);
+    EXPECT_FLOAT_EQ(s->story.time, s->story.stage->scene.duration) << "the backdrop is the ending's last picture";
 
     ASSERT_TRUE(s->StartStory("cinematics/ending.lua", Screen::Credits, false));
-    s->storyTime = s->storyStage->scene.duration - 0.05f;
+    s->story.time = s->story.stage->scene.duration - 0.05f;
     s->UpdateStory(0.1f);
     EXPECT_EQ(s->screen, Screen::Credits);
-    EXPECT_EQ(s->creditsReturn, Screen::Title) << "the credits are not opened again";
-    EXPECT_EQ(s->storyScene, "cinematics/ending.lua");
-    EXPECT_FLOAT_EQ(s->storyTime, s->storyStage->scene.duration);
+    EXPECT_EQ(s->story.creditsReturn, Screen::Title) << "the credits are not opened again";
+    EXPECT_EQ(s->story.scene, "cinematics/ending.lua");
+    EXPECT_FLOAT_EQ(s->story.time, s->story.stage->scene.duration);
     EXPECT_EQ(Campaign(), before);
-    EXPECT_FALSE(s->profile.IntroSeen("story.ending"));
-
-    s->profile.stars["q06"] = 1;
-    EXPECT_TRUE(s->EndingReplayEnabled()) << "a star on the last day opens the replay";
+    EXPECT_FALSE(s->profile.IntroSeen("story.ending")) << "the replay button stays as it was";
 }
 
 TEST_F(StoryTest, RecordedEndingOpensTheCreditsOverItsLastPicture) {
     auto s = Make();
     ASSERT_TRUE(s->StartStory("cinematics/ending.lua", Screen::Results, true));
-    const Tamsek::StudioPreview* staged = s->storyStage.get();
+    const Tamsek::StudioPreview* staged = s->story.stage.get();
     s->FinishStory();
     EXPECT_EQ(s->screen, Screen::Credits);
-    EXPECT_EQ(s->creditsReturn, Screen::Results);
-    EXPECT_EQ(s->storyStage.get(), staged) << "the ending is kept, not reloaded";
+    EXPECT_EQ(s->story.creditsReturn, Screen::Results);
+    EXPECT_EQ(s->story.stage.get(), staged) << "the ending is kept, not reloaded";
     EXPECT_NE(Campaign().find("intro.story.ending=1\n"), std::string::npos);
-    EXPECT_TRUE(s->EndingReplayEnabled());
+    EXPECT_TRUE(s->profile.IntroSeen("story.ending")) << "which opens the ending's replay";
 }
 
 TEST_F(StoryTest, BrokenCreditsKeepTheScreenWithTheFallback) {
@@ -129,8 +125,8 @@ TEST_F(StoryTest, BrokenCreditsKeepTheScreenWithTheFallback) {
     s->OpenCredits(Screen::Title, false);
     EXPECT_EQ(s->screen, Screen::Credits);
     EXPECT_TRUE(HasToast(*s, "Credits: Credit dedication must be a table"));
-    ASSERT_EQ(s->credits.sections.size(), 1u);
-    EXPECT_EQ(s->credits.sections[0].role, "Created by");
+    ASSERT_EQ(s->story.credits.sections.size(), 1u);
+    EXPECT_EQ(s->story.credits.sections[0].role, "Created by");
 
     map.begin()->second = "return {sections={{names={'Ana', 3}}}, dedication={}}";
     s->OpenCredits(Screen::Title, true);
@@ -138,15 +134,15 @@ TEST_F(StoryTest, BrokenCreditsKeepTheScreenWithTheFallback) {
     map.begin()->second =
         "return {sections={{role='Cooks', names={'Ana'}}}, dedication={en='For you'}}";
     s->OpenCredits(Screen::Title, true);
-    ASSERT_EQ(s->credits.sections.size(), 1u);
-    EXPECT_EQ(s->credits.sections[0].roleAr, "Cooks") << "the Arabic role defaults to the English one";
-    EXPECT_EQ(s->credits.dedication.ar, "For you");
+    ASSERT_EQ(s->story.credits.sections.size(), 1u);
+    EXPECT_EQ(s->story.credits.sections[0].roleAr, "Cooks") << "the Arabic role defaults to the English one";
+    EXPECT_EQ(s->story.credits.dedication.ar, "For you");
     std::string names = "{";
     for (int i = 0; i < 21; ++i) names += "'n',";
     map.begin()->second = "return {sections={{names=" + names + "}}}, dedication={}}";
     s->OpenCredits(Screen::Title, true);
     EXPECT_TRUE(HasToast(*s, "Credits: Too many names in a credit section"));
-    EXPECT_EQ(s->credits.sections[0].role, "Cooks") << "a roll that was read stays";
+    EXPECT_EQ(s->story.credits.sections[0].role, "Cooks") << "a roll that was read stays";
 }
 
 TEST_F(StoryTest, StudioSceneLoadReloadsOnlyForChangedDrafts) {
@@ -154,31 +150,31 @@ TEST_F(StoryTest, StudioSceneLoadReloadsOnlyForChangedDrafts) {
     auto& buffers = s->studio.project.buffers;
     buffers["a.lua"].text = "b.luax";
     s->StudioLoadScene("cinematics/opening.lua", 5);
-    const Tamsek::StudioPreview* first = s->storyStage.get();
+    const Tamsek::StudioPreview* first = s->story.stage.get();
     ASSERT_NE(first, nullptr);
-    EXPECT_FLOAT_EQ(s->storyTime, 5);
+    EXPECT_FLOAT_EQ(s->story.time, 5);
     s->StudioLoadScene("cinematics/opening.lua", -3);
-    EXPECT_EQ(s->storyStage.get(), first) << "unchanged drafts load once";
-    EXPECT_FLOAT_EQ(s->storyTime, 0);
+    EXPECT_EQ(s->story.stage.get(), first) << "unchanged drafts load once";
+    EXPECT_FLOAT_EQ(s->story.time, 0);
     s->StudioLoadScene("cinematics/opening.lua", 1000);
-    EXPECT_FLOAT_EQ(s->storyTime, s->storyStage->scene.duration);
+    EXPECT_FLOAT_EQ(s->story.time, s->story.stage->scene.duration);
 
     // {"a.lua": "b.luax"} and {"a.lua": "", "b.lua": "x"} are different drafts.
     buffers["a.lua"].text = "";
     buffers["b.lua"].text = "x";
     s->StudioLoadScene("cinematics/opening.lua", 1);
-    EXPECT_NE(s->storyStage.get(), first);
-    const Tamsek::StudioPreview* second = s->storyStage.get();
+    EXPECT_NE(s->story.stage.get(), first);
+    const Tamsek::StudioPreview* second = s->story.stage.get();
     buffers["b.lua"].text = "xy";
     s->StudioLoadScene("cinematics/opening.lua", 1);
-    EXPECT_NE(s->storyStage.get(), second) << "any draft change reloads";
+    EXPECT_NE(s->story.stage.get(), second) << "any draft change reloads";
 
     // A broken scene keeps the current one and the override map that was installed.
-    const Tamsek::StudioPreview* kept = s->storyStage.get();
+    const Tamsek::StudioPreview* kept = s->story.stage.get();
     Vorn::Scripts::ScriptOverrides outer;
     Vorn::Scripts::SetScriptOverrides(&outer);
     EXPECT_THROW(s->StudioLoadScene("cinematics/../../x.lua", 1), std::exception);
-    EXPECT_EQ(s->storyStage.get(), kept);
+    EXPECT_EQ(s->story.stage.get(), kept);
     EXPECT_EQ(Vorn::Scripts::InstalledScriptOverrides(), &outer);
 }
 
@@ -187,24 +183,24 @@ TEST_F(StoryTest, SceneCameraCreditsBackdropAndTutorialHandover) {
     s->shiftPath = "shifts/tutorial.lua";
     s->StartShift();
     ASSERT_EQ(s->screen, Screen::Story);
-    ASSERT_TRUE(s->storyRenderer);
-    const auto& st = *s->storyStage;
+    ASSERT_TRUE(s->story.renderer);
+    const auto& st = *s->story.stage;
     const auto& keys = st.scene.camera;
     ASSERT_GE(keys.size(), 2u);
     // Halfway between two camera keys the camera looks at their midpoint.
-    s->storyTime = (keys[0].time + keys[1].time) / 2;
+    s->story.time = (keys[0].time + keys[1].time) / 2;
     Tamsek::UI::Rect whole{0, 0, 0, 0};
     s->RenderStory(320, 180, whole);
     const Tamsek::Point a = CinematicScene::ResolveAnchor(st, keys[0].anchor), b = CinematicScene::ResolveAnchor(st, keys[1].anchor);
-    const glm::vec3 target = s->storyRenderer->fixedTarget;
+    const glm::vec3 target = s->story.renderer->fixedTarget;
     EXPECT_NEAR(target.x, (a.x + keys[0].x + b.x + keys[1].x) / 2, 1e-4f);
     EXPECT_NEAR(target.y, (a.y + keys[0].y + b.y + keys[1].y) / 2, 1e-4f);
-    EXPECT_NEAR(s->storyRenderer->fixedSize, (keys[0].height + keys[1].height) / 2, 1e-4f);
+    EXPECT_NEAR(s->story.renderer->fixedSize, (keys[0].height + keys[1].height) / 2, 1e-4f);
     EXPECT_EQ(whole.width, 320) << "before its last three seconds the opening fills the window";
 
     // At the end of the recorded tutorial opening the view is the play viewport exactly.
     s->safeRect = {0, 0, 320, 180};
-    s->storyTime = st.scene.duration;
+    s->story.time = st.scene.duration;
     Tamsek::UI::Rect view{0, 0, 0, 0};
     s->RenderStory(320, 180, view);
     const float sc = std::min(320 / 1600.0f, 180 / 900.0f);
@@ -216,13 +212,13 @@ TEST_F(StoryTest, SceneCameraCreditsBackdropAndTutorialHandover) {
     // The credits show the staged scene in their frame, from the patio, still breathing.
     s->OpenCredits(Screen::Title, false);
     s->UpdateStory(0.05f);
-    EXPECT_FLOAT_EQ(s->creditsRoll.clock, 0.05f);
+    EXPECT_FLOAT_EQ(s->story.roll.clock, 0.05f);
     Tamsek::UI::Rect frame{0, 0, 0, 0};
     s->RenderStory(320, 180, frame);
     EXPECT_NEAR(frame.x, 728 * sc, 1e-3f);
     EXPECT_NEAR(frame.y, 120 * sc, 1e-3f);
     EXPECT_NEAR(frame.width, 800 * sc, 1e-3f);
-    EXPECT_FLOAT_EQ(s->storyRenderer->fixedSize, 3.6f);
-    EXPECT_FLOAT_EQ(s->storyRenderer->time, s->storyTime + 0.05f);
-    EXPECT_GT(s->storyRenderer->dynamicVerts.size(), 1000u) << "the actors are built";
+    EXPECT_FLOAT_EQ(s->story.renderer->fixedSize, 3.6f);
+    EXPECT_FLOAT_EQ(s->story.renderer->time, s->story.time + 0.05f);
+    EXPECT_GT(s->story.renderer->dynamicVerts.size(), 1000u) << "the actors are built";
 }

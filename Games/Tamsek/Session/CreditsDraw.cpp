@@ -11,13 +11,13 @@ namespace {
 // Who made the game, for a roll that has nothing else to show.
 constexpr const char* kMakerCredit = "Pim & Posy";
 
+// The ending's replay opens once the ending was seen or the last day earned a star.
+bool EndingReplayEnabled(const Session& s) { return s.profile.IntroSeen("story.ending") || s.ShiftStars("q06") >= 1; }
+
 }  // namespace
 
-void Session::LoadCredits() { credits = ReadCredits(spec); }
+void Session::LoadCredits() { story.credits = ReadCredits(spec); }
 
-bool Session::EndingReplayEnabled() const {
-    return profile.IntroSeen("story.ending") || ShiftStars("q06") >= 1;
-}
 
 void Session::OpenCredits(Screen returnTo, bool keepScene) {
     try {
@@ -28,31 +28,34 @@ void Session::OpenCredits(Screen returnTo, bool keepScene) {
     if (!keepScene) {
         try {
             LoadStoryScene("cinematics/ending.lua");
-            storyTime = storyStage->scene.duration;
+            story.time = story.stage->scene.duration;
         } catch (const std::exception& e) {
             AddToast(std::string("Credits: ") + e.what(), 7.0f);
         }
     }
+    Credits& credits = story.credits;
     if (credits.sections.empty()) credits.sections.push_back({"Created by", "صنعها", {kMakerCredit}, {}, "", ""});
-    creditsReturn = returnTo;
-    creditsRoll.scroll = 0;
-    creditsRoll.clock = 0;
-    creditsRoll.scrollReset = true;
+    story.creditsReturn = returnTo;
+    story.roll.scroll = 0;
+    story.roll.clock = 0;
+    story.roll.scrollReset = true;
     screen = Screen::Credits;
     screenTime = 0;
     seats.ResetLocalInput();
 }
 
 void Session::DrawCredits() {
-    CreditsView view{credits, brandArt, engineLogo, compact, safeRect, EndingReplayEnabled(), nullptr, nullptr, nullptr};
+    CreditsView view{story.credits, brandArt, story.engineLogo, compact, safeRect};
+    view.endingReplay = EndingReplayEnabled(*this);
+    view.fixedStep = spec.fixedStep;
     view.back = [this] {
-        screen = creditsReturn;
+        screen = story.creditsReturn;
         screenTime = 0;
         seats.ResetLocalInput();
     };
     view.watchOpening = [this] { StartStory("cinematics/opening.lua", Screen::Credits, false); };
     view.watchEnding = [this] { StartStory("cinematics/ending.lua", Screen::Credits, false); };
-    creditsRoll.Draw(view);
+    story.roll.Draw(view);
 }
 
 }  // namespace Tamsek

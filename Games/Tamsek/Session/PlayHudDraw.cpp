@@ -1,6 +1,6 @@
 // The play HUD's session side: the view the HUD reads and the calls it makes back, and the
 // revive ad's request and outcome.
-#include "Games/Tamsek/Play/PlayHudScreen.h"
+#include "Games/Tamsek/Session/PlayHudDraw.h"
 
 #include "Engine/Online/Hooks.h"
 #include "Games/Tamsek/Menus/KitchenLabels.h"
@@ -8,49 +8,50 @@
 
 namespace Tamsek {
 
-PlayHudView Session::HudView() {
-    PlayHudView v{data, *sim, feel, renderer, recipeBook, recipePage, allOrders, loop.windowCountdown, orderStripRect};
-    v.clock = loop.clock;
-    v.online = online;
-    v.localSeat = online == 2 ? clientSeat : 0;
-    v.clientSlot = ClientSlot();
-    v.localCrew = localCrew;
-    v.onPlayScreen = screen == Screen::Play;
-    v.hostPaused = client.paused;
-    v.introTip = flow.introTip;
-    v.reviveState = flow.reviveState;
-    v.handsOnShown = CanPlayHandsOn();
-    v.padLost = seatKeys.padLostPause;
-    v.lostPadSeat = seatKeys.lostPadSeat;
-    v.emoteOpen = seatKeys.emoteOpen;
-    v.emoteSector = seatKeys.emoteSector;
-    v.hasToast = !toasts.empty();
-    if (v.hasToast) v.toast = toasts.back().text;
-    v.controlMode = [this](int seat) { return seats.ControlMode(seat); };
-    v.lessonText = [this] { return LessonText(); };
-    v.pause = [this] {
-        paused = true;
-        seats.ResetLocalInput();
+PlayHudView HudView(Session& s) {
+    PlayHudView v{s.data, *s.sim, s.feel, s.renderer, s.recipeBook, s.recipePage, s.allOrders, s.loop.windowCountdown,
+                  s.orderStripRect};
+    v.clock = s.loop.clock;
+    v.online = s.online;
+    v.localSeat = s.online == 2 ? s.clientSeat : 0;
+    v.clientSlot = s.ClientSlot();
+    v.localCrew = s.localCrew;
+    v.onPlayScreen = s.screen == Screen::Play;
+    v.hostPaused = s.client.paused;
+    v.introTip = s.flow.introTip;
+    v.reviveState = s.flow.reviveState;
+    v.handsOnShown = s.CanPlayHandsOn();
+    v.padLost = s.seatKeys.padLostPause;
+    v.lostPadSeat = s.seatKeys.lostPadSeat;
+    v.emoteOpen = s.seatKeys.emoteOpen;
+    v.emoteSector = s.seatKeys.emoteSector;
+    v.hasToast = !s.toasts.empty();
+    if (v.hasToast) v.toast = s.toasts.back().text;
+    v.controlMode = [&s](int seat) { return s.seats.ControlMode(seat); };
+    v.lessonText = [&s] { return s.LessonText(); };
+    v.pause = [&s] {
+        s.paused = true;
+        s.seats.ResetLocalInput();
     };
-    v.nextIntroTip = [this] { NextIntroTip(); };
-    v.watchReviveAd = [this] { WatchReviveAd(); };
-    v.declineRevive = [this] {
-        if (flow.reviveState != 1) return;
-        flow.reviveState = 0;
-        reviveSpent = true;
-        FinishShift();
+    v.nextIntroTip = [&s] { s.NextIntroTip(); };
+    v.watchReviveAd = [&s] { s.WatchReviveAd(); };
+    v.declineRevive = [&s] {
+        if (s.flow.reviveState != 1) return;
+        s.flow.reviveState = 0;
+        s.reviveSpent = true;
+        s.FinishShift();
     };
-    v.touchControls = [this] { DrawTouchControls(); };
-    v.kitchenLabels = [this] { DrawKitchenLabels(renderer, data, *sim, false); };
-    v.pointerMarks = [this](const UI::Canvas& canvas) { DrawPointerMarks(canvas); };
-    v.minigamePrompt = [this](const UI::DesignFit& surface) { MinigamePrompt(surface); };
-    v.handsOnPanels = [this](const UI::DesignFit& surface) { DrawHandsOnPanels(surface); };
+    v.touchControls = [&s] { s.DrawTouchControls(); };
+    v.kitchenLabels = [&s] { DrawKitchenLabels(s.renderer, s.data, *s.sim, false); };
+    v.pointerMarks = [&s](const UI::Canvas& canvas) { s.DrawPointerMarks(canvas); };
+    v.minigamePrompt = [&s](const UI::DesignFit& surface) { s.MinigamePrompt(surface); };
+    v.handsOnPanels = [&s](const UI::DesignFit& surface) { s.DrawHandsOnPanels(surface); };
     return v;
 }
 
 void Session::DrawPlay() {
     if (!sim) return;
-    playHud.Draw(HudView());
+    playHud.Draw(HudView(*this));
 }
 
 void Session::WatchReviveAd() {

@@ -5,27 +5,89 @@
 #include <algorithm>
 
 #include "Games/Tamsek/Play/ResultsScreen.h"
+#include "Games/Tamsek/Session/ResultsShop.h"
 #include "Games/Tamsek/Session/Session.h"
 #include "Games/Tamsek/UI/Text.h"
 
 namespace Tamsek {
 
-float Session::ResultsTime() const {
-    if (resultsFixedTime >= 0) return resultsFixedTime;
-    if (settingValues.reducedEffects || (fixture.shown && !fixture.live)) return 1000000.0f;
-    return float(loop.clock - feel.resultsStart);
+namespace {
+
+ResultsTimeline ResultsTimelineNow(const Session& s) {
+    if (!s.sim) return {};
+    const Sim& sim = *s.sim;
+    return MakeResultsTimeline(s.data.feel, s.data.shift.tutorial, sim.result.passed != 0, sim.result.stars,
+                               s.online == 2);
 }
 
-ResultsTimeline Session::ResultsTimelineNow() const {
-    if (!sim) return {};
-    return MakeResultsTimeline(data.feel, data.shift.tutorial, sim->result.passed != 0, sim->result.stars, online == 2);
+// Every stage shown at once, and no further results sound.
+void SkipResults(Session& s) {
+    s.feel.resultsStart = s.loop.clock - 100000.0;
+    s.feel.starsPlayed = s.feel.linesPlayed = s.feel.goalsPlayed = 99;
+    s.feel.firstPending = false;
 }
+
+GoalCounts ResultGoalCounts(const Session& s) {
+    GoalCounts c;
+    if (!s.sim) return c;
+    const Sim& sim = *s.sim;
+    c.happyGoal = s.data.shift.goalServes;
+    c.thresholds = {sim.profile.revenue1, sim.profile.revenue2, sim.profile.revenue3};
+    c.takings = sim.result.revenue;
+    c.hearts = sim.hearts;
+    c.served = sim.result.served;
+    c.total = sim.result.admitted;
+    c.walkouts = sim.result.walkouts;
+    c.mistakes = sim.result.waste;
+    return c;
+}
+
+void PressResultsButton(Session& s, const ResultsButton& b) {
+    auto roomChanged = [&] {
+        s.host.lobby = true;
+        s.host.ready.fill(0);
+        s.host.revision += 1;
+    };
+    if (b.id == "room") {
+        roomChanged();
+        s.screen = Screen::ReadyRoom;
+    } else if (b.id == "onlineShop") {
+        roomChanged();
+        s.OpenShop(Screen::ReadyRoom);
+    } else if (b.id == "leaveOnline") {
+        s.LeaveRoom();
+        s.screen = Screen::Network;
+    } else if (b.id == "next") {
+        s.shiftIndex = b.day;
+        s.shiftPath = "shifts/" + s.data.campaign[size_t(b.day)] + ".lua";
+        s.StartShift();
+    } else if (b.id == "retry" || b.id == "retryPrimary") {
+        s.StartShift();
+    } else if (b.id == "upgrades") {
+        s.OpenShop(Screen::Results);
+    } else if (b.id == "days") {
+        s.screen = Screen::Lobby;
+    } else if (b.id == "title") {
+        s.screen = Screen::Title;
+        s.LeaveRoom();
+    }
+}
+
+}  // namespace
+
+float ResultsTime(const Session& s) {
+    if (s.results.fixedTime >= 0) return s.results.fixedTime;
+    if (s.settingValues.reducedEffects || (s.fixture.shown && !s.fixture.live)) return 1000000.0f;
+    return float(s.loop.clock - s.feel.resultsStart);
+}
+
+std::string Session::MoneyText(int32_t amount) { return Tamsek::MoneyText(amount); }
 
 void Session::StartResultsFeel(const ResultsTimeline& timeline, float time, bool goals, bool failed, bool tutorial) {
-    handedFeel = timeline;
+    results.handed = timeline;
     ResultsTiming timing;
     timing.time = time;
-    timing.fixed = resultsFixedTime >= 0;
+    timing.fixed = results.fixedTime >= 0;
     timing.firstStar = timeline.starAt[0];
     timing.firstLine = timeline.linesStart;
     timing.firstGoal = timeline.goalsStart;
@@ -35,70 +97,51 @@ void Session::StartResultsFeel(const ResultsTimeline& timeline, float time, bool
     feel.PlayResultsFeel(timing, goals, failed, tutorial);
 }
 
-void Session::SkipResults() {
-    feel.resultsStart = loop.clock - 100000.0;
-    feel.starsPlayed = feel.linesPlayed = feel.goalsPlayed = 99;
-    feel.firstPending = false;
-}
-
-GoalCounts Session::ResultGoalCounts() const {
-    GoalCounts c;
-    if (!sim) return c;
-    c.happyGoal = data.shift.goalServes;
-    c.thresholds = {sim->profile.revenue1, sim->profile.revenue2, sim->profile.revenue3};
-    c.takings = sim->result.revenue;
-    c.hearts = sim->hearts;
-    c.served = sim->result.served;
-    c.total = sim->result.admitted;
-    c.walkouts = sim->result.walkouts;
-    c.mistakes = sim->result.waste;
-    return c;
-}
-
-std::vector<ResultsLine> Session::ResultsLines() const {
+std::vector<ResultsLine> ResultsLines(const Session& s) {
     std::vector<ResultsLine> out;
-    if (!sim) return out;
-    const ShiftResult& r = sim->result;
+    if (!s.sim) return out;
+    const ShiftResult& r = s.sim->result;
     const UI::ThemeSlots& th = UI::Theme;
     out.push_back({"Happy guests", r.served, "", "", th.Ink});
     out.push_back({"Takings", r.revenue, "", " " + (UI::Language == 1 ? UI::Localize("EGP") : std::string("EGP")), th.Ink});
     out.push_back({"Tips", r.tips, "+", "", th.Ink});
-    if (online != 2 && r.passed) {
+    const CampaignProfile& profile = s.profile;
+    if (s.online != 2 && r.passed) {
         if (profile.last_stars_gained >= 1) out.push_back({"New stars", profile.last_stars_gained, "+", "", th.Accent});
-        else out.push_back({"Best", ShiftStars(data.shift.id), "", UI::Localize(" stars"), th.Ink});
+        else out.push_back({"Best", s.ShiftStars(s.data.shift.id), "", UI::Localize(" stars"), th.Ink});
     }
     out.push_back({"Stars to spend", profile.SpendableStars(), "", "", th.Accent});
     return out;
 }
 
-std::vector<ResultsButton> Session::ResultsButtons() {
+std::vector<ResultsButton> ResultsButtons(Session& s) {
     std::vector<ResultsButton> out;
-    if (!sim) return out;
-    if (online == 1) {
+    if (!s.sim) return out;
+    if (s.online == 1) {
         out.push_back({"room", "Return to the ready room", 292, 72, true});
         out.push_back({"onlineShop", "Kitchen upgrades", 384, 58, false});
         out.push_back({"leaveOnline", "Leave multiplayer", 462, 58, false});
         return out;
     }
-    if (online == 2) {
+    if (s.online == 2) {
         out.push_back({"leaveOnline", "Leave multiplayer", 462, 58, false});
         return out;
     }
-    const bool tutorial = data.shift.tutorial;
-    const int32_t days = int32_t(data.campaign.size());
+    const bool tutorial = s.data.shift.tutorial;
+    const int32_t days = int32_t(s.data.campaign.size());
     int32_t next = 0;
     if (!tutorial) {
-        const auto at = std::find(data.campaign.begin(), data.campaign.end(), data.shift.id);
-        next = at == data.campaign.end() ? days : int32_t(at - data.campaign.begin()) + 1;
+        const auto at = std::find(s.data.campaign.begin(), s.data.campaign.end(), s.data.shift.id);
+        next = at == s.data.campaign.end() ? days : int32_t(at - s.data.campaign.begin()) + 1;
     }
-    const bool hasNext = (tutorial || sim->result.passed) && next < days;
+    const bool hasNext = (tutorial || s.sim->result.passed) && next < days;
     float y1 = 384;
     if (hasNext) {
         std::string label = UI::Localize("Open day one");
         if (!tutorial) {
-            std::string name = data.campaign[size_t(next)];
+            std::string name = s.data.campaign[size_t(next)];
             try {
-                name = UI::Localize(ShiftData("shifts/" + data.campaign[size_t(next)] + ".lua").shift.name);
+                name = UI::Localize(s.ShiftData("shifts/" + s.data.campaign[size_t(next)] + ".lua").shift.name);
             } catch (const std::exception&) {
             }
             label = UI::Localize("Next day: ") + name;
@@ -115,55 +158,24 @@ std::vector<ResultsButton> Session::ResultsButtons() {
     return out;
 }
 
-void Session::PressResultsButton(const ResultsButton& b) {
-    auto roomChanged = [&] {
-        host.lobby = true;
-        host.ready.fill(0);
-        host.revision += 1;
-    };
-    if (b.id == "room") {
-        roomChanged();
-        screen = Screen::ReadyRoom;
-    } else if (b.id == "onlineShop") {
-        roomChanged();
-        OpenShop(Screen::ReadyRoom);
-    } else if (b.id == "leaveOnline") {
-        LeaveRoom();
-        screen = Screen::Network;
-    } else if (b.id == "next") {
-        shiftIndex = b.day;
-        shiftPath = "shifts/" + data.campaign[size_t(b.day)] + ".lua";
-        StartShift();
-    } else if (b.id == "retry" || b.id == "retryPrimary") {
-        StartShift();
-    } else if (b.id == "upgrades") {
-        OpenShop(Screen::Results);
-    } else if (b.id == "days") {
-        screen = Screen::Lobby;
-    } else if (b.id == "title") {
-        screen = Screen::Title;
-        LeaveRoom();
-    }
-}
-
 void Session::DrawResults() {
     if (!sim) return;
-    ResultsView v{data, *sim, feel, ResultsTimelineNow()};
-    v.fixed = resultsFixedTime >= 0;
+    ResultsView v{data, *sim, feel, ResultsTimelineNow(*this)};
+    v.fixed = results.fixedTime >= 0;
     v.quiet = settingValues.reducedEffects || (fixture.shown && !fixture.live);
     v.screenShake = settingValues.screenShake;
     v.padSkip = (seatKeys.padNewAny & (1u << GLFW_GAMEPAD_BUTTON_X)) != 0;
     v.online = online;
     v.spendableStars = profile.SpendableStars();
-    v.goalCounts = ResultGoalCounts();
-    v.lines = ResultsLines();
-    v.time = [this] { return ResultsTime(); };
+    v.goalCounts = ResultGoalCounts(*this);
+    v.lines = ResultsLines(*this);
+    v.time = [this] { return ResultsTime(*this); };
     v.startFeel = [this](const ResultsTimeline& timeline, float time, bool goals, bool failed, bool tutorial) {
         StartResultsFeel(timeline, time, goals, failed, tutorial);
     };
-    v.skip = [this] { SkipResults(); };
-    v.buttons = [this] { return ResultsButtons(); };
-    v.press = [this](const ResultsButton& button) { PressResultsButton(button); };
+    v.skip = [this] { SkipResults(*this); };
+    v.buttons = [this] { return ResultsButtons(*this); };
+    v.press = [this](const ResultsButton& button) { PressResultsButton(*this, button); };
     results.Draw(v);
 }
 

@@ -22,7 +22,6 @@
 #include "Engine/App/IGame.h"
 #include "Engine/Audio/Device.h"
 #include "Engine/Editor/Studio.h"
-#include "Engine/Graphics/BrandLogo.h"
 #include "Engine/Online/ReleaseNotice.h"
 #include "Games/Tamsek/Data/Art/InterfaceAssets.h"
 #include "Games/Tamsek/Data/Art/Palettes.h"
@@ -38,14 +37,9 @@
 #include "Games/Tamsek/Menus/Settings.h"
 #include "Games/Tamsek/Menus/Title.h"
 #include "Games/Tamsek/Menus/TouchControls.h"
-#include "Games/Tamsek/Menus/TrophyCabinet.h"
-#include "Games/Tamsek/Play/CreditsScreen.h"
 #include "Games/Tamsek/Play/PlayHudScreen.h"
 #include "Games/Tamsek/Play/ResultsScreen.h"
 #include "Games/Tamsek/Play/ShopScreen.h"
-#include "Games/Tamsek/Story/CinematicScene.h"
-#include "Games/Tamsek/Story/Credits.h"
-#include "Games/Tamsek/Story/Results.h"
 #include "Games/Tamsek/Rendering/Renderer.h"
 #include "Games/Tamsek/Story/Campaign.h"
 #include "Games/Tamsek/Menus/Screen.h"
@@ -56,14 +50,15 @@
 #include "Games/Tamsek/Session/Seats.h"
 #include "Games/Tamsek/Session/SettingValues.h"
 #include "Games/Tamsek/Session/ShiftFlow.h"
+#include "Games/Tamsek/Session/StoryPlayer.h"
 #include "Games/Tamsek/Session/StudioFields.h"
 #include "Games/Tamsek/Session/Tour.h"
+#include "Games/Tamsek/Session/TrophyWatch.h"
 #include "Games/Tamsek/Session/UiFixture.h"
 #include "Games/Tamsek/Simulation/Feedback/CueObserver.h"
 #include "Games/Tamsek/Simulation/Feedback/KitchenFeedback.h"
 #include "Games/Tamsek/Simulation/Feedback/KitchenHearing.h"
 #include "Games/Tamsek/Simulation/Sim.h"
-#include "Games/Tamsek/UI/CardPictures.h"
 
 namespace Tamsek::UI {
 class Canvas;
@@ -257,39 +252,30 @@ public:
     void DrawGroundRing(const UI::Canvas& canvas, Point centre, float size, uint32_t colour) const;
 
     // ---- neighbours the session calls (the screens, story, Studio and rooms fill them) ----
-    // The story (Session/StoryPlayer.cpp, StoryRender.cpp, CreditsDraw.cpp): scenes staged in
+    // The story (Session/StoryPlayer.h, StoryPlayer.cpp, StoryRender.cpp, CreditsDraw.cpp): scenes staged in
     // their kitchens, their voice lines, the story and credits screens and their 3D backdrop.
-    // A failed load toasts "Scene unavailable: " + the message and returns false.
     bool StartStory(const std::string& scene, Screen returnTo, bool record = true);
     void FinishStory();
     void UpdateStory(float dt);
-    // Stages the scene into a new staged scene that replaces the current one; throws and keeps
-    // the current one on failure.
     void LoadStoryScene(const std::string& path);
     static const std::vector<std::string>& StoryLines();
-    // Triggers the line's take; its length in seconds plus a quarter second (0 without one).
     float PlayStoryLine(const std::string& id);
     void RenderStory(int width, int height, UI::Rect& viewport);
     void BuildStoryActors(Builder& builder);
     static void AddTeaCup(Builder& builder, const glm::vec3& at);
     void LoadCredits();
     void OpenCredits(Screen returnTo, bool keepScene);
-    bool EndingReplayEnabled() const;
     static SeatMap InitInput();
 
     // ---- days (Session/SessionDays.cpp) ----
-    // The campaign's day paths, then every shift path holding "endless".
     std::vector<std::string> PlayableShifts() const;
     bool ShiftUnlocked(const std::string& path) const;
     int ShiftStars(const std::string& id) const;
     int CampaignStarTotal() const;
-    // A day's data, read once per session; a failed load throws and is tried again next time.
     const DataSet& ShiftData(const std::string& path);
-    // What a campaign day brings first: new recipes, guests, incidents, tables and rushes.
     std::vector<std::string> NewOnDay(const std::string& path);
 
     // ---- trophies (Session/SessionTrophies.cpp; the cabinet in Games/Tamsek/Menus/TrophyCabinet.h) ----
-    // Records, saves, queues for the platform and toasts a trophy, once.
     void UnlockTrophy(const AchievementDef& achievement);
     void CheckTrophiesOfKind(const std::string& kind, const std::string& key, int value);
     void AddTrophyCount(const std::string& key, int n);
@@ -299,41 +285,16 @@ public:
     void CheckEventTrophies();
     void DrawTrophyToast();
     void TrophyArt(const UI::Canvas& canvas, const std::string& icon, float x, float y, float size, bool unlocked,
-                   const std::string& goalText) const {
-        PaintTrophyArt(canvas, icon, x, y, size, unlocked, goalText, fixture.trophySheetPage < 0);
-    }
+                   const std::string& goalText) const;
 
-    // ---- pictures of the play screens (Games/Tamsek/UI/CardPictures.h) ----
-    void StepArt(const UI::Canvas& canvas, int step, float x, float y, float size) const {
-        UI::StepArt(canvas, step, x, y, size);
-    }
-    void UpgradeArt(const UI::Canvas& canvas, const std::string& id, float x, float y, float size, bool badge) const {
-        UI::UpgradeArt(canvas, id, x, y, size, badge);
-    }
+    // ---- pictures of the play screens (Session/TrophiesDraw.cpp; the painters in Games/Tamsek/UI/CardPictures.h) ----
+    void StepArt(const UI::Canvas& canvas, int step, float x, float y, float size) const;
+    void UpgradeArt(const UI::Canvas& canvas, const std::string& id, float x, float y, float size, bool badge) const;
 
-    // ---- results and shop (Session/ResultsDraw.cpp, ShopDraw.cpp; the screens in Games/Tamsek/Play) ----
-    // The column for the player's situation, top to bottom.
-    std::vector<ResultsButton> ResultsButtons();
-    // The receipt's figure lines, in order (the tutorial draws its own two).
-    std::vector<ResultsLine> ResultsLines() const;
-    void PressResultsButton(const ResultsButton& button);
-    ResultsTimeline ResultsTimelineNow() const;
-    float ResultsTime() const;
+    // ---- results and shop (Session/ResultsDraw.cpp, ShopDraw.cpp, ResultsShop.h; screens in Games/Tamsek/Play) ----
     void StartResultsFeel(const ResultsTimeline& timeline, float time, bool goals, bool failed, bool tutorial);
-    // Every stage shown at once, and no further results sound.
-    void SkipResults();
-    GoalCounts ResultGoalCounts() const;
-    static std::string MoneyText(int32_t amount) { return Tamsek::MoneyText(amount); }
-    // The stars the shop may spend, ownership and buyability as this player sees them.
-    int32_t ShopStars() const;
-    bool ShopOwned(int32_t index) const;
-    bool ShopBuyable(int32_t index);
-    // Buys, saves, unlocks the upgrade trophies and tells the room; false when refused.
-    bool BuyShopUpgrade(int32_t index);
-    std::string ShopStatus(int32_t index);
-    std::string ShopBuyLabel(int32_t index);
+    static std::string MoneyText(int32_t amount);
     // ---- the play HUD (Session/PlayHudDraw.cpp; the screen in Games/Tamsek/Play/PlayHudScreen.h) ----
-    PlayHudView HudView();
     void WatchReviveAd();
     void OnReviveOutcome(int outcome);
 
@@ -436,17 +397,7 @@ public:
 
     // shift flow
     ShiftFlow flow;
-    Screen storyReturn = Screen::Play;
-    std::string storyScene;
-    std::unique_ptr<StudioPreview> storyStage;  // the staged current scene
-    std::unique_ptr<Renderer> storyRenderer;    // draws storyStage's kitchen; rebuilt on each load
-    float storyTime = 0;
-    bool storyRecord = false;
-    bool storyFrozen = false;  // a --ui-screen film fixture holds its time
-    Credits credits;
-    CreditsRoll creditsRoll;
-    Vorn::App::BrandLogo engineLogo;
-    std::vector<std::string> storiesStarted;  // every film opened, in order
+    StoryPlayer story;  // the staged scene, its clock and the credits
 
     // seats and keys
     SeatKeys seatKeys;
@@ -457,24 +408,13 @@ public:
     int32_t selectedLesson = 0;
     Vorn::Editor::Studio studio;
     StudioFields studioState;  // what the session keeps beside the Studio
-    bool storyPaused = false;
-    Screen creditsReturn = Screen::Title;
-    Screen shopReturn = Screen::Lobby;
 
     // frame
     FrameState loop;
 
     // --ui-screen fixtures
     UiFixture fixture;
-    int32_t shopPage = 0;
     ChefCreatorState chefCreator;
-    double storyStart = 0;
-    bool storySeek = false;
-    float resultsStart = 0;
-    float resultsFixedTime = -1;  // a results time fixed from outside (below 0: none)
-    ResultsTimeline handedFeel;   // the timeline last handed to StartResultsFeel
-    ResultsScreen results;
-    ShopScreen shop;
 
     // menu screen objects, each with its own state, drawn from a view the session fills
     LayoutEditor layoutEditor;
@@ -485,9 +425,12 @@ public:
     UI::PixelRect orderStripRect;  // the order strip's last rectangle in pixels, kept by the HUD
     UI::Rect safeRect;             // the frame's safe area in pixels (the whole frame without one)
     bool compact = false;          // the phone layout
-    // play HUD
+    // play HUD, results and shop
     bool reviveSpent = false;
     PlayHud playHud;
+    ResultsScreen results;
+    ShopScreen shop;
+    Screen shopReturn = Screen::Lobby;
 
     // screen dispatcher
     ScreenRouter router;
@@ -496,14 +439,7 @@ public:
     std::unordered_map<std::string, DataSet> dayCache;
     DayPreviewer dayPreviewer;
     ReadyRoomScreen readyRoom;
-    std::vector<TrophyToast> trophyToasts;
-    struct TrophySnapshot {
-        uint64_t serial = 0;
-        uint8_t incident = 0;
-        uint8_t kidScolded = 0;
-        int32_t machineStation = -1;
-        int32_t goalCount = 0;
-    } trophySnapshot;
+    TrophyWatch trophies;  // new trophies' toasts and what the event trophies last saw
 
     // scripted tours
     TourState tours;

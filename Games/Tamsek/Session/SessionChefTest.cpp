@@ -75,7 +75,7 @@ TEST_F(ChefProfile, TitlePlayEntry) {
     ASSERT_TRUE(s->sim);
     // The first day opens with its film, then plays.
     EXPECT_EQ(s->screen, Screen::Story);
-    EXPECT_EQ(s->storyReturn, Screen::Play);
+    EXPECT_EQ(s->story.returnTo, Screen::Play);
 
     s->screen = Screen::Title;
     s->profile.stars["b01"] = 1;

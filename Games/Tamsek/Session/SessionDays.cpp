@@ -27,6 +27,7 @@ bool HasRush(const Shift& shift) {
 
 }  // namespace
 
+// The campaign's day paths, then every shift path holding "endless".
 std::vector<std::string> Session::PlayableShifts() const {
     std::vector<std::string> list;
     for (const std::string& id : data.campaign) list.push_back("shifts/" + id + ".lua");
@@ -59,6 +60,7 @@ int Session::CampaignStarTotal() const {
     return total;
 }
 
+// A day's data, read once per session; a failed load throws and is tried again next time.
 const DataSet& Session::ShiftData(const std::string& path) {
     const auto it = dayCache.find(path);
     if (it != dayCache.end()) return it->second;
@@ -67,6 +69,7 @@ const DataSet& Session::ShiftData(const std::string& path) {
     return dayCache.emplace(path, std::move(day)).first->second;
 }
 
+// What a campaign day brings first: new recipes, guests, incidents, tables and rushes.
 std::vector<std::string> Session::NewOnDay(const std::string& path) {
     std::vector<std::string> out;
     const std::string id = Stem(path);

@@ -175,7 +175,7 @@ void Session::ApplyUiScreen(const std::string& requested) {
     }
     if (name == "upgrades" || (StartsWith(name, "upgrades-") && AllDigits(name.substr(9)))) {
         OpenShop(Screen::Title);
-        if (name.size() > 9) shopPage = std::atoi(name.c_str() + 9);
+        if (name.size() > 9) shop.page = std::atoi(name.c_str() + 9);
         return;
     }
     if (name == "credits") {
@@ -192,11 +192,11 @@ void Session::ApplyUiScreen(const std::string& requested) {
         }
         if (!IsFilmName(film)) Unknown(requested);
         StartStory("cinematics/" + film + ".lua", Screen::Title, false);
-        if (screen == Screen::Story && !seconds.empty() && storyStage) {
-            storyStart = std::atof(seconds.c_str());
-            storySeek = true;
-            storyTime = std::clamp(float(storyStart), 0.0f, storyStage->scene.duration);
-            storyFrozen = true;
+        if (screen == Screen::Story && !seconds.empty() && story.stage) {
+            story.start = std::atof(seconds.c_str());
+            story.seek = true;
+            story.time = std::clamp(float(story.start), 0.0f, story.stage->scene.duration);
+            story.frozen = true;
         }
         return;
     }
@@ -332,7 +332,7 @@ void Session::ApplyUiScreen(const std::string& requested) {
         r.runId = sim->runId;
         sim->finished = 1;
         profile.last_stars_gained = r.stars;
-        if (start >= 0) resultsStart = resultsFixedTime = float(start);
+        if (start >= 0) results.fixedTime = float(start);
         screen = Screen::Results;
         screenTime = 0;
         return;

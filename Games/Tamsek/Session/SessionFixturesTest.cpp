@@ -35,16 +35,16 @@ TEST_F(Fixtures, UnknownAndUnsafeNamesAreRefused) {
     for (const char* name : {"film-../x", "film-../../etc/passwd", "film-a/b", "film-", "film-a.b", "settings-nope",
                              "upgrades-x", "results-soon", "hands-salad-cut", "trophy-sheet-"})
         EXPECT_EQ(Error(*s, name).rfind(std::string("Unknown --ui-screen ") + name + " (", 0), 0u) << name;
-    EXPECT_TRUE(s->storiesStarted.empty()) << "no film was opened";
+    EXPECT_TRUE(s->story.started.empty()) << "no film was opened";
 
     EXPECT_EQ(Error(*s, "film-opening-2.5"), "");
-    EXPECT_EQ(s->storiesStarted.back(), "cinematics/opening.lua");
+    EXPECT_EQ(s->story.started.back(), "cinematics/opening.lua");
     EXPECT_EQ(s->screen, Screen::Story);
-    EXPECT_DOUBLE_EQ(s->storyStart, 2.5);
+    EXPECT_DOUBLE_EQ(s->story.start, 2.5);
     // A dash not followed by seconds stays part of the name; no such scene ships, so the story
     // player refuses it with a toast.
     EXPECT_EQ(Error(*s, "film-street_corner-b"), "") << "letters, digits, _ and - make a film name";
-    EXPECT_EQ(s->storiesStarted.back(), "cinematics/street_corner-b.lua");
+    EXPECT_EQ(s->story.started.back(), "cinematics/street_corner-b.lua");
     ASSERT_FALSE(s->toasts.empty());
     EXPECT_THAT(s->toasts.back().text, HasSubstr("street_corner-b"));
 }
@@ -61,7 +61,7 @@ TEST_F(Fixtures, MenuScreens) {
         s->ApplyUiScreen(row.name);
         EXPECT_EQ(s->screen, row.screen) << row.name;
     }
-    EXPECT_EQ(s->shopPage, 2);
+    EXPECT_EQ(s->shop.page, 2);
     EXPECT_TRUE(s->spec.dev);
     s->ApplyUiScreen("settings-audio");
     EXPECT_TRUE(s->settings.settingsModal);
@@ -90,7 +90,7 @@ TEST_F(Fixtures, ResultsAndLiveAnimations) {
     EXPECT_EQ(t->sim->result.stars, 3);
     EXPECT_EQ(t->sim->result.revenue, t->sim->profile.revenue3 + 18);
     EXPECT_EQ(t->profile.last_stars_gained, 3);
-    EXPECT_FLOAT_EQ(t->resultsStart, 1.5f);
+    EXPECT_FLOAT_EQ(t->results.fixedTime, 1.5f);
 }
 
 TEST_F(Fixtures, HandsOnBatchesAndCuts) {

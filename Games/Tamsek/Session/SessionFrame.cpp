@@ -68,7 +68,7 @@ void Session::Update(float dt, const Vorn::Input::PlayerInput&, bool active) {
     if (!recorder.path.empty()) recorder.Record(sound, dt);
     UpdateStory(dt);
     feedback.Tick(dt);
-    if (!(screen == Screen::Story && storyPaused)) loop.voiceBusy = std::max(0.0f, loop.voiceBusy - dt);
+    if (!(screen == Screen::Story && story.paused)) loop.voiceBusy = std::max(0.0f, loop.voiceBusy - dt);
     for (Toast& t : toasts) t.seconds -= dt;
     toasts.erase(std::remove_if(toasts.begin(), toasts.end(), [](const Toast& t) { return t.seconds <= 0; }),
                  toasts.end());

@@ -161,13 +161,13 @@ void Session::HandleKeys(GLFWwindow* window) {
         case Screen::Story:
             if (back) FinishStory();
             else if (newX || Take(GLFW_KEY_SPACE)) {
-                storyPaused = !storyPaused;
-                sound.paused.store(storyPaused);
+                story.paused = !story.paused;
+                sound.paused.store(story.paused);
             }
             return;
         case Screen::Credits:
             if (back) {
-                screen = creditsReturn;
+                screen = story.creditsReturn;
                 screenTime = 0;
                 seats.ResetLocalInput();
             }

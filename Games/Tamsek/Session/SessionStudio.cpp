@@ -89,13 +89,13 @@ void Session::OpenStudio() {
     sound.paused.store(true);
 
     StudioSnapshot& keep = studioState.studioSnapshot;
-    keep.storyScene = std::move(storyScene);
-    storyScene.clear();
+    keep.storyScene = std::move(story.scene);
+    story.scene.clear();
     studioState.studioSceneKey.clear();
-    keep.storyStage = std::move(storyStage);
-    keep.storyTime = storyTime;
-    keep.storyReturn = storyReturn;
-    keep.storyPaused = storyPaused;
+    keep.storyStage = std::move(story.stage);
+    keep.storyTime = story.time;
+    keep.storyReturn = story.returnTo;
+    keep.storyPaused = story.paused;
     keep.screen = screen;
     keep.paused = paused;
     keep.shiftPath = shiftPath;
@@ -133,11 +133,11 @@ void Session::RestoreStudioSnapshot() {
     if (!studio.open) return;
     StudioSnapshot& keep = studioState.studioSnapshot;
     sound.paused.store(keep.screen == Screen::Story && keep.storyPaused);
-    storyScene = std::move(keep.storyScene);
-    storyStage = std::move(keep.storyStage);
-    storyTime = keep.storyTime;
-    storyReturn = keep.storyReturn;
-    storyPaused = keep.storyPaused;
+    story.scene = std::move(keep.storyScene);
+    story.stage = std::move(keep.storyStage);
+    story.time = keep.storyTime;
+    story.returnTo = keep.storyReturn;
+    story.paused = keep.storyPaused;
 
     data = std::move(keep.data);
     sim = std::move(keep.sim);

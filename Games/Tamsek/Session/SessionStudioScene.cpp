@@ -25,13 +25,13 @@ std::string DraftSignature(const Vorn::Editor::Project& project) {
 void Session::StudioLoadScene(const std::string& path, float time) {
     DraftScope drafts(studio.project);
     std::string signature = DraftSignature(studio.project);
-    if (!storyStage || storyScene != path || signature != studioState.studioSceneKey) {
+    if (!story.stage || story.scene != path || signature != studioState.studioSceneKey) {
         LoadStoryScene(path);
         studioState.studioSceneKey = std::move(signature);
     }
-    const float duration = storyStage->scene.duration;
-    storyTime = time > duration ? duration : time < 0 ? 0 : time;
-    studioState.studioSceneTime = storyTime;
+    const float duration = story.stage->scene.duration;
+    story.time = time > duration ? duration : time < 0 ? 0 : time;
+    studioState.studioSceneTime = story.time;
 }
 
 }  // namespace Tamsek

@@ -72,14 +72,14 @@ TEST_F(StudioTest, EntersOnAFrozenCopyAndExitPutsTheGameBack) {
 
     // A Story screen and its scene come back as they were, the story's pause with them.
     s->screen = Screen::Story;
-    s->storyScene = "cinematics/opening.lua";
-    s->storyPaused = true;
+    s->story.scene = "cinematics/opening.lua";
+    s->story.paused = true;
     s->OpenStudio();
-    EXPECT_TRUE(s->storyScene.empty());
+    EXPECT_TRUE(s->story.scene.empty());
     EXPECT_EQ(s->screen, Screen::Play);
     s->RestoreStudioSnapshot();
     EXPECT_EQ(s->screen, Screen::Story);
-    EXPECT_EQ(s->storyScene, "cinematics/opening.lua");
+    EXPECT_EQ(s->story.scene, "cinematics/opening.lua");
     EXPECT_TRUE(s->sound.paused.load());
 }
 

@@ -273,7 +273,7 @@ TEST_F(SessionTest, ShiftStarts) {
     s->shiftPath = "shifts/tutorial.lua";
     s->StartShift();
     EXPECT_EQ(s->screen, Screen::Story);
-    EXPECT_EQ(s->storyScene, "cinematics/opening.lua");
+    EXPECT_EQ(s->story.scene, "cinematics/opening.lua");
 }
 
 TEST_F(SessionTest, TheLastDayShowsTheEndingOnce) {
@@ -290,7 +290,7 @@ TEST_F(SessionTest, TheLastDayShowsTheEndingOnce) {
         s->Update(0.01f, kInput, true);
         s->FinishStory();  // the ending counts as seen once it ends
     }
-    EXPECT_EQ(std::count(s->storiesStarted.begin(), s->storiesStarted.end(), "cinematics/ending.lua"), 1);
+    EXPECT_EQ(std::count(s->story.started.begin(), s->story.started.end(), "cinematics/ending.lua"), 1);
     EXPECT_EQ(s->profile.stars["q06"], 2);
     EXPECT_TRUE(CampaignProfile::Load(dir / "campaign.ini").IntroSeen("story.ending"));
 }

@@ -11,11 +11,12 @@
 
 namespace Tamsek {
 
+// Records, saves, queues for the platform and toasts a trophy, once.
 void Session::UnlockTrophy(const AchievementDef& achievement) {
     if (!profile.trophy.insert(achievement.id).second) return;
     SaveProfile(*this);
     Vorn::Steam::QueueAchievement(achievement.id);
-    trophyToasts.push_back({achievement.id, 4.0f});
+    trophies.toasts.push_back({achievement.id, 4.0f});
 }
 
 void Session::CheckTrophiesOfKind(const std::string& kind, const std::string& key, int value) {
@@ -54,7 +55,7 @@ void Session::CheckProgressTrophies() {
     // The platform catches up with the save, earlier unlocks included.
     for (const std::string& id : profile.trophy) Vorn::Steam::QueueAchievement(id);
     // Trophies earned from an old save do not toast at start-up.
-    trophyToasts.clear();
+    trophies.toasts.clear();
 }
 
 void Session::CheckShiftTrophies() {
@@ -92,14 +93,15 @@ void Session::CheckShiftTrophies() {
 void Session::CheckEventTrophies() {
     if (screen != Screen::Play || !sim || data.shift.sandbox || studioState.studioPreview || studioState.studioOpen)
         return;
-    if (sim->runId == trophySnapshot.serial) {
-        if (sim->incident == 0 && trophySnapshot.incident != 0) {
-            const uint8_t k = trophySnapshot.incident;
+    if (sim->runId == trophies.snapshot.serial) {
+        if (sim->incident == 0 && trophies.snapshot.incident != 0) {
+            const uint8_t k = trophies.snapshot.incident;
             CheckTrophiesOfKind("fixed", k == 1 ? "power" : k == 3 ? "fire" : k == 4 ? "spill" : "", 1);
         }
-        if (sim->kidScolded && !trophySnapshot.kidScolded) CheckTrophiesOfKind("fixed", "kid", 1);
-        if (trophySnapshot.machineStation >= 0 && sim->machineStation < 0) CheckTrophiesOfKind("fixed", "appliance", 1);
-        if (sim->goalCount > trophySnapshot.goalCount) CheckTrophiesOfKind("goal", "", 1);
+        if (sim->kidScolded && !trophies.snapshot.kidScolded) CheckTrophiesOfKind("fixed", "kid", 1);
+        if (trophies.snapshot.machineStation >= 0 && sim->machineStation < 0)
+            CheckTrophiesOfKind("fixed", "appliance", 1);
+        if (sim->goalCount > trophies.snapshot.goalCount) CheckTrophiesOfKind("goal", "", 1);
     }
     for (const Station& s : sim->stations) {
         if (s.batchKind == 0 || s.steps == 0 || s.steps > 8) continue;
@@ -109,7 +111,7 @@ void Session::CheckEventTrophies() {
             break;
         }
     }
-    trophySnapshot = {sim->runId, sim->incident, sim->kidScolded, sim->machineStation, sim->goalCount};
+    trophies.snapshot = {sim->runId, sim->incident, sim->kidScolded, sim->machineStation, sim->goalCount};
 }
 
 }  // namespace Tamsek

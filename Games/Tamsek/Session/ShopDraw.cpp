@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "Games/Tamsek/Play/ShopScreen.h"
+#include "Games/Tamsek/Session/ResultsShop.h"
 #include "Games/Tamsek/Session/Session.h"
 #include "Games/Tamsek/Session/ShiftFlow.h"
 #include "Games/Tamsek/UI/Controls.h"
@@ -12,63 +13,71 @@
 
 namespace Tamsek {
 
-int32_t Session::ShopStars() const {
-    if (online == 2) return int32_t(client.wallet);
-    return profile.SpendableStars();
+namespace {
+
+// The stars the shop may spend as this player sees them.
+int32_t ShopStars(const Session& s) {
+    if (s.online == 2) return int32_t(s.client.wallet);
+    return s.profile.SpendableStars();
 }
 
-bool Session::ShopOwned(int32_t index) const {
-    if (index < 0 || index >= int32_t(data.upgrades.size())) return false;
-    if (online == 2) return std::find(client.ownedUpgrades.begin(), client.ownedUpgrades.end(), index) != client.ownedUpgrades.end();
-    const std::string& id = data.upgrades[size_t(index)].id;
-    return std::find(profile.upgrades.begin(), profile.upgrades.end(), id) != profile.upgrades.end();
+}  // namespace
+
+bool ShopOwned(const Session& s, int32_t index) {
+    if (index < 0 || index >= int32_t(s.data.upgrades.size())) return false;
+    if (s.online == 2) {
+        const std::vector<int32_t>& owned = s.client.ownedUpgrades;
+        return std::find(owned.begin(), owned.end(), index) != owned.end();
+    }
+    const std::string& id = s.data.upgrades[size_t(index)].id;
+    return std::find(s.profile.upgrades.begin(), s.profile.upgrades.end(), id) != s.profile.upgrades.end();
 }
 
-bool Session::ShopBuyable(int32_t index) {
-    if (online == 2 || index < 0 || index >= int32_t(data.upgrades.size())) return false;
-    const UpgradeDef& u = data.upgrades[size_t(index)];
-    return !ShopOwned(index) && HouseUnlocked(u) && ShopStars() >= u.stars;
+bool ShopBuyable(Session& s, int32_t index) {
+    if (s.online == 2 || index < 0 || index >= int32_t(s.data.upgrades.size())) return false;
+    const UpgradeDef& u = s.data.upgrades[size_t(index)];
+    return !ShopOwned(s, index) && s.HouseUnlocked(u) && ShopStars(s) >= u.stars;
 }
 
-bool Session::BuyShopUpgrade(int32_t index) {
-    if (!ShopBuyable(index)) return false;
-    const UpgradeDef& u = data.upgrades[size_t(index)];
-    if (!profile.BuyUpgrade(u.id, u.stars)) return false;
-    SaveProfile(*this);
-    PostSoundEvent(*this, SoundEventRing::kBought);
-    if (OwnsAllUpgrades())
-        for (const AchievementDef& a : data.achievements)
-            if (a.kind == "upgrades" && !profile.trophy.count(a.id)) UnlockTrophy(a);
-    if (online == 1) {
-        host.wallet = uint32_t(profile.SpendableStars());
-        host.ownedUpgrades = OwnedUpgradeIndices();
-        host.ready.fill(0);
-        host.revision += 1;
-        rosterTimer = 0.2f;
+bool BuyShopUpgrade(Session& s, int32_t index) {
+    if (!ShopBuyable(s, index)) return false;
+    const UpgradeDef& u = s.data.upgrades[size_t(index)];
+    if (!s.profile.BuyUpgrade(u.id, u.stars)) return false;
+    SaveProfile(s);
+    PostSoundEvent(s, SoundEventRing::kBought);
+    if (s.OwnsAllUpgrades())
+        for (const AchievementDef& a : s.data.achievements)
+            if (a.kind == "upgrades" && !s.profile.trophy.count(a.id)) s.UnlockTrophy(a);
+    if (s.online == 1) {
+        s.host.wallet = uint32_t(s.profile.SpendableStars());
+        s.host.ownedUpgrades = s.OwnedUpgradeIndices();
+        s.host.ready.fill(0);
+        s.host.revision += 1;
+        s.rosterTimer = 0.2f;
     }
     return true;
 }
 
-std::string Session::ShopStatus(int32_t index) {
-    if (index < 0 || index >= int32_t(data.upgrades.size())) return "";
-    const UpgradeDef& u = data.upgrades[size_t(index)];
-    const bool open = HouseUnlocked(u);
-    const int32_t A = ShopStars();
-    if (ShopOwned(index)) return UI::Localize("Yours. It works on every day it suits.");
-    if (online == 2) return UI::Localize("Your host chooses the upgrades.");
+std::string ShopStatus(Session& s, int32_t index) {
+    if (index < 0 || index >= int32_t(s.data.upgrades.size())) return "";
+    const UpgradeDef& u = s.data.upgrades[size_t(index)];
+    const bool open = s.HouseUnlocked(u);
+    const int32_t A = ShopStars(s);
+    if (ShopOwned(s, index)) return UI::Localize("Yours. It works on every day it suits.");
+    if (s.online == 2) return UI::Localize("Your host chooses the upgrades.");
     if (open && A < u.stars) return UI::Localize("Earn ") + std::to_string(u.stars - A) + UI::Localize(" more stars.");
     if (open) return UI::Localize("Ready for your next day.");
-    return UI::Localize("Opens with ") + UI::Localize(RestaurantName(u)) + UI::Localize(".");
+    return UI::Localize("Opens with ") + UI::Localize(s.RestaurantName(u)) + UI::Localize(".");
 }
 
-std::string Session::ShopBuyLabel(int32_t index) {
-    if (index < 0 || index >= int32_t(data.upgrades.size())) return "";
-    const UpgradeDef& u = data.upgrades[size_t(index)];
+std::string ShopBuyLabel(Session& s, int32_t index) {
+    if (index < 0 || index >= int32_t(s.data.upgrades.size())) return "";
+    const UpgradeDef& u = s.data.upgrades[size_t(index)];
     std::string label;
-    if (ShopOwned(index)) label = "Owned";
-    else if (online == 2) label = "Host purchases this upgrade";
+    if (ShopOwned(s, index)) label = "Owned";
+    else if (s.online == 2) label = "Host purchases this upgrade";
     else label = "Bring it home  /  " + std::to_string(u.stars) + UI::Localize(" stars");
-    if (ShopBuyable(index)) {
+    if (ShopBuyable(s, index)) {
         const int family = UI::ControlFamily >= 1 && UI::ControlFamily <= 3 ? UI::ControlFamily : UI::PadFamily;
         label = UI::LabelWithHint(label, family == 1 ? 18 : family == 2 ? 27 : 36);
     }
@@ -82,14 +91,14 @@ void Session::DrawShop() {
     if (online != 0) v.backLabel = "Back to the crew";
     else if (shopReturn == Screen::Lobby) v.backLabel = "Back to planning";
     else if (shopReturn == Screen::Results) v.backLabel = "Back to results";
-    v.stars = [this] { return ShopStars(); };
-    v.owned = [this](int32_t i) { return ShopOwned(i); };
-    v.buyable = [this](int32_t i) { return ShopBuyable(i); };
-    v.buy = [this](int32_t i) { return BuyShopUpgrade(i); };
+    v.stars = [this] { return ShopStars(*this); };
+    v.owned = [this](int32_t i) { return ShopOwned(*this, i); };
+    v.buyable = [this](int32_t i) { return ShopBuyable(*this, i); };
+    v.buy = [this](int32_t i) { return BuyShopUpgrade(*this, i); };
     v.houseUnlocked = [this](const UpgradeDef& u) { return HouseUnlocked(u); };
     v.restaurantName = [](const UpgradeDef& u) { return RestaurantName(u); };
-    v.status = [this](int32_t i) { return ShopStatus(i); };
-    v.buyLabel = [this](int32_t i) { return ShopBuyLabel(i); };
+    v.status = [this](int32_t i) { return ShopStatus(*this, i); };
+    v.buyLabel = [this](int32_t i) { return ShopBuyLabel(*this, i); };
     v.starRow = [this](const UI::Canvas& canvas, float x, float y, int count, float size, uint32_t colour) {
         ShopRow(canvas, x, y, count, size, colour);
     };

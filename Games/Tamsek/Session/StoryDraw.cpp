@@ -6,10 +6,10 @@
 namespace Tamsek {
 
 void Session::DrawStory(bool subtitlesOnly) {
-    StoryScreenView view{storyStage, storyTime, compact, storyPaused, screen == Screen::Story, nullptr, nullptr};
+    StoryScreenView view{story.stage, story.time, compact, story.paused, screen == Screen::Story, nullptr, nullptr};
     view.togglePause = [this] {
-        storyPaused = !storyPaused;
-        sound.paused.store(storyPaused);
+        story.paused = !story.paused;
+        sound.paused.store(story.paused);
     };
     view.skip = [this] { FinishStory(); };
     PaintStory(view, subtitlesOnly);

@@ -19,6 +19,21 @@ bool ChefLine(size_t index) { return index == 2 || index == 8 || index == 10; }
 
 }  // namespace
 
+void StoryPlayer::Begin(Screen to, bool recorded) {
+    returnTo = to;
+    record = recorded;
+    time = 0;
+    paused = false;
+    frozen = false;
+}
+
+void StoryPlayer::Advance(float dt, const std::function<void(const std::string&)>& play) {
+    const float old = time;
+    time = std::min(old + std::min(0.1f, std::max(0.0f, dt)), stage->scene.duration);
+    for (const CinematicScene::Line& line : stage->scene.lines)
+        if (old <= line.time && line.time < time) play(line.id);
+}
+
 const std::vector<std::string>& Session::StoryLines() {
     static const std::vector<std::string> lines = {
         "opening.regular.greeting", "opening.regular.tea",    "opening.chef.reply",  "opening.regular.encourage",
@@ -28,33 +43,32 @@ const std::vector<std::string>& Session::StoryLines() {
     return lines;
 }
 
+// Stages the scene into a new staged scene that replaces the current one; throws and keeps
+// the current one on failure.
 void Session::LoadStoryScene(const std::string& path) {
     auto next = std::make_unique<StudioPreview>();
     CinematicScene::Stage(*next, spec, path, LocalChef());
     if (glfwGetCurrentContext()) {
-        if (!storyRenderer) storyRenderer = std::make_unique<Renderer>();
-        storyRenderer->program = renderer.program;
-        storyRenderer->kit = renderer.kit;
-        storyRenderer->palette = renderer.palette;
-        storyRenderer->BuildKitchen(next->data, next->sim->Layout());
+        if (!story.renderer) story.renderer = std::make_unique<Renderer>();
+        story.renderer->program = renderer.program;
+        story.renderer->kit = renderer.kit;
+        story.renderer->palette = renderer.palette;
+        story.renderer->BuildKitchen(next->data, next->sim->Layout());
     }
-    storyStage = std::move(next);
-    storyScene = path;
+    story.stage = std::move(next);
+    story.scene = path;
 }
 
+// A failed load toasts "Scene unavailable: " + the message and returns false.
 bool Session::StartStory(const std::string& path, Screen returnTo, bool record) {
-    storiesStarted.push_back(path);
+    story.started.push_back(path);
     try {
         LoadStoryScene(path);
     } catch (const std::exception& e) {
         AddToast(std::string("Scene unavailable: ") + e.what(), 7.0f);
         return false;
     }
-    storyReturn = returnTo;
-    storyRecord = record;
-    storyTime = 0;
-    storyPaused = false;
-    storyFrozen = false;
+    story.Begin(returnTo, record);
     sound.paused.store(false);
     feedback.busy = 0;
     feedback.queue.clear();
@@ -68,19 +82,16 @@ bool Session::StartStory(const std::string& path, Screen returnTo, bool record) 
 void Session::UpdateStory(float dt) {
     const bool invite = inviteHelp || pendingInvite != 0 || !inviteError.empty();
     if (screen == Screen::Credits) {
-        if (!studioState.studioOpen && !invite) creditsRoll.clock += std::clamp(dt, 0.0f, 0.1f);
+        if (!studioState.studioOpen && !invite) story.roll.clock += std::clamp(dt, 0.0f, 0.1f);
         return;
     }
-    if (screen != Screen::Story || !storyStage || studioState.studioOpen || storyPaused || storyFrozen || invite)
+    if (screen != Screen::Story || !story.stage || studioState.studioOpen || story.paused || story.frozen || invite)
         return;
-    const float old = storyTime;
-    storyTime = std::min(old + std::min(0.1f, std::max(0.0f, dt)), storyStage->scene.duration);
-    // Lines are in file order, which is time order: a long frame plays each one, none is skipped.
-    for (const CinematicScene::Line& line : storyStage->scene.lines)
-        if (old <= line.time && line.time < storyTime) PlayStoryLine(line.id);
-    if (storyTime >= storyStage->scene.duration) FinishStory();
+    story.Advance(dt, [this](const std::string& id) { PlayStoryLine(id); });
+    if (story.Ended()) FinishStory();
 }
 
+// Triggers the line's take; its length in seconds plus a quarter second (0 without one).
 float Session::PlayStoryLine(const std::string& id) {
     const auto& lines = StoryLines();
     const auto it = std::find(lines.begin(), lines.end(), id);
@@ -107,38 +118,38 @@ void Session::FinishStory() {
     if (sound.running.load() || !recorder.path.empty()) sound.Trigger(-1);
     feedback.busy = 0;
     feedbackSession.duck = 0;
-    const bool opening = storyScene == "cinematics/opening.lua";
-    if (storyRecord) {
+    const bool opening = story.scene == "cinematics/opening.lua";
+    if (story.record) {
         profile.MarkIntroSeen(opening ? "story.opening" : "story.ending");
         SaveProfile(*this);
     }
     // Play takes over from the scene: the guests have arrived and the chef faces where the
     // scene's chef ended.
-    if (opening && storyRecord && sim && data.shift.tutorial && storyStage) {
+    if (opening && story.record && sim && data.shift.tutorial && story.stage) {
         for (Sim::WalkState& w : sim->walkers) {
             w.state = 1;
             w.progress = 1;
         }
         sim->events.clear();
-        for (size_t a = 0; a < storyStage->scene.actors.size(); ++a)
-            if (storyStage->scene.actors[a].kind == "chef") {
-                sim->chefs[0].facing = CinematicScene::ActorAt(*storyStage, a, storyStage->scene.duration).facing;
+        for (size_t a = 0; a < story.stage->scene.actors.size(); ++a)
+            if (story.stage->scene.actors[a].kind == "chef") {
+                sim->chefs[0].facing = CinematicScene::ActorAt(*story.stage, a, story.stage->scene.duration).facing;
                 break;
             }
     }
-    screen = storyReturn;
-    storyPaused = false;
+    screen = story.returnTo;
+    story.paused = false;
     screenTime = 0;
     seats.ResetLocalInput();
     if (screen == Screen::Credits) {
         try {
             LoadStoryScene("cinematics/ending.lua");
-            storyTime = storyStage->scene.duration;
+            story.time = story.stage->scene.duration;
         } catch (const std::exception& e) {
             AddToast(e.what(), 5.0f);
         }
     }
-    if (!opening && storyRecord) OpenCredits(storyReturn, true);
+    if (!opening && story.record) OpenCredits(story.returnTo, true);
 }
 
 }  // namespace Tamsek

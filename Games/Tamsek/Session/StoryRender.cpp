@@ -42,10 +42,10 @@ void Session::AddTeaCup(Builder& b, const glm::vec3& q) {
 }
 
 void Session::RenderStory(int width, int height, UI::Rect& viewport) {
-    if (!storyStage || !storyRenderer) return;
-    const StudioPreview& st = *storyStage;
+    if (!story.stage || !story.renderer) return;
+    const StudioPreview& st = *story.stage;
     const CinematicScene& scene = st.scene;
-    const float t = storyTime;
+    const float t = story.time;
     const std::vector<CinematicScene::Key>& keys = scene.camera;
     if (keys.empty()) return;
 
@@ -62,7 +62,7 @@ void Session::RenderStory(int width, int height, UI::Rect& viewport) {
 
     if (screen == Screen::Credits && !studioState.studioOpen) {
         if (compact) {
-            viewport = creditsRoll.viewport.width > 0 ? creditsRoll.viewport
+            viewport = story.roll.viewport.width > 0 ? story.roll.viewport
                                                  : UI::Rect{0.5f * width, 0.04f * height, 0.44f * width, 0.9f * height};
         } else {
             const bool safe = safeRect.width > 0 && safeRect.height > 0;
@@ -72,8 +72,8 @@ void Session::RenderStory(int width, int height, UI::Rect& viewport) {
         look = {patio.x, patio.y, 0.4f};
         camHeight = 3.6f;
         tilt = 0.85f;
-        clockNow = t + creditsRoll.clock;
-    } else if (screen == Screen::Story && storyRecord && st.data.shift.tutorial && !studioState.studioOpen && sim) {
+        clockNow = t + story.roll.clock;
+    } else if (screen == Screen::Story && story.record && st.data.shift.tutorial && !studioState.studioOpen && sim) {
         // The last three seconds blend into the play camera, so play starts from the same view.
         const float b = std::clamp((t - (scene.duration - 3)) / 3, 0.0f, 1.0f), E = Smooth(b);
         const Kitchen& k = sim->Layout();
@@ -89,7 +89,7 @@ void Session::RenderStory(int width, int height, UI::Rect& viewport) {
                     Mix(float(height), play.height, E)};
     }
 
-    Renderer& r = *storyRenderer;
+    Renderer& r = *story.renderer;
     r.fixedCamera = true;
     r.fixedTarget = look;
     r.fixedSize = camHeight;
@@ -107,12 +107,12 @@ void Session::RenderStory(int width, int height, UI::Rect& viewport) {
 }
 
 void Session::BuildStoryActors(Builder& b) {
-    if (!storyStage || !storyRenderer) return;
-    const StudioPreview& st = *storyStage;
-    Renderer& r = *storyRenderer;
+    if (!story.stage || !story.renderer) return;
+    const StudioPreview& st = *story.stage;
+    Renderer& r = *story.renderer;
     const Kitchen& kitchen = st.sim->Layout();
-    const float t = storyTime;
-    const float anim = t + (screen == Screen::Credits ? creditsRoll.clock : 0.0f);
+    const float t = story.time;
+    const float anim = t + (screen == Screen::Credits ? story.roll.clock : 0.0f);
     const Builder::Placement* before = b.place;
 
     for (size_t a = 0; a < st.scene.actors.size() && a < st.routes.size(); ++a) {

@@ -24,7 +24,7 @@ namespace {
 constexpr int32_t kTapFrames = 4;
 constexpr int32_t kLongPressFrames = 42;
 
-float CreditsScroll(const Session& s) { return s.creditsRoll.scroll; }
+float CreditsScroll(const Session& s) { return s.story.roll.scroll; }
 
 bool ChefWalking(const Session& s) { return s.pointer.walk.active; }
 

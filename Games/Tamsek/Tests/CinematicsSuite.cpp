@@ -142,14 +142,14 @@ void StorySession(const Vorn::Games::GameSpec& spec, Check check) {
     check(s->profile.IntroSeen("story.opening") && !s->profile.tutorial_done && s->profile.wallet == 79,
           "opening seen flag does not complete the tutorial or award money");
     s->StartShift();
-    check(s->screen == Screen::Story && s->storyTime == 0,
+    check(s->screen == Screen::Story && s->story.time == 0,
           "returning to an unfinished tutorial replays the opening even after it was seen");
     s->FinishStory();
     s->profile.tutorial_done = true;
     s->StartShift();
-    check(s->screen == Screen::Story && s->storyTime == 0 && Customers(*s) == 1,
+    check(s->screen == Screen::Story && s->story.time == 0 && Customers(*s) == 1,
           "restarting or explicitly replaying a completed tutorial starts a fresh opening");
-    if (s->storyStage) s->storyTime = s->storyStage->scene.duration - 0.01f;
+    if (s->story.stage) s->story.time = s->story.stage->scene.duration - 0.01f;
     s->UpdateStory(0.05f);
     check(s->screen == Screen::Play && s->sim->tick == 0 && Customers(*s) == 1 && s->sim->served == 0 &&
               s->profile.wallet == 79,
@@ -163,13 +163,14 @@ void StorySession(const Vorn::Games::GameSpec& spec, Check check) {
 
     const std::string reference = Vorn::Scripts::ReadScript(save);
     s->StartStory("cinematics/ending.lua", Screen::Title, false);
-    s->storyTime = 39;
+    s->story.time = 39;
     s->FinishStory();
     check(s->screen == Screen::Title && Vorn::Scripts::ReadScript(save) == reference,
           "replaying ending never changes campaign progress");
     s->OpenCredits(Screen::Title, false);
-    check(s->screen == Screen::Credits && !s->credits.dedication.en.empty() && !s->credits.sections.empty() &&
-              !s->credits.sections.front().names.empty(),
+    const Tamsek::Credits& credits = s->story.credits;
+    check(s->screen == Screen::Credits && !credits.dedication.en.empty() && !credits.sections.empty() &&
+              !credits.sections.front().names.empty(),
           "credits load from editable Lua instead of the built-in fallback");
 
     bool takes = true;
@@ -184,7 +185,7 @@ void StorySession(const Vorn::Games::GameSpec& spec, Check check) {
         s->LoadStoryScene(path);
         bool fit = true;
         const auto& ids = Session::StoryLines();
-        for (const CinematicScene::Line& line : s->storyStage->scene.lines) {
+        for (const CinematicScene::Line& line : s->story.stage->scene.lines) {
             const auto it = std::find(ids.begin(), ids.end(), line.id);
             if (it == ids.end()) continue;
             const size_t samples = s->sound.Sample(30 + int(it - ids.begin()), 0).size();
@@ -315,11 +316,12 @@ void StorySession(const Vorn::Games::GameSpec& spec, Check check) {
     const int64_t tick = s->sim->tick;
     s->studio.InspectorChunk("cinematics/opening.lua", "[\"camera\"][1][\"height\"]", "7.5");
     s->StudioLoadScene("cinematics/opening.lua", 0);
-    check(s->storyStage && s->storyStage->scene.camera.front().height == 7.5f && s->sim->tick == tick,
+    check(s->story.stage && s->story.stage->scene.camera.front().height == 7.5f && s->sim->tick == tick,
           "timeline draft edits reach the preview without mutating the game");
     s->studio.project.buffers.at("cinematics/opening.lua").Undo();
     s->StudioLoadScene("cinematics/opening.lua", 0);
-    check(s->storyStage && s->storyStage->scene.camera.front().height != 7.5f, "timeline undo restores the authored shot");
+    check(s->story.stage && s->story.stage->scene.camera.front().height != 7.5f,
+          "timeline undo restores the authored shot");
     const std::string beforeClose = Vorn::Scripts::ReadScript(save);
     s->RestoreStudioSnapshot();
     check(Vorn::Scripts::ReadScript(save) == beforeClose, "closing story preview leaves campaign save unchanged");
@@ -333,11 +335,12 @@ void StorySession(const Vorn::Games::GameSpec& spec, Check check) {
     s->sim->finished = 1;
     s->FinishShift();
     const auto stars = s->profile.stars.find("q06");
-    check(s->screen == Screen::Story && s->storyScene == "cinematics/ending.lua" && stars != s->profile.stars.end() &&
+    check(s->screen == Screen::Story && s->story.scene == "cinematics/ending.lua" && stars != s->profile.stars.end() &&
               stars->second >= 1,
           "successful finale saves its reward before starting the ending");
     s->FinishStory();
-    check(s->screen == Screen::Credits && s->creditsReturn == Screen::Results && s->profile.IntroSeen("story.ending"),
+    check(s->screen == Screen::Credits && s->story.creditsReturn == Screen::Results &&
+              s->profile.IntroSeen("story.ending"),
           "ending skip leads to credits with results preserved");
 
     std::error_code ec;
