@@ -187,20 +187,20 @@ void Session::OnPadBack(int device) {
 
 void Session::AssignedSeatMask() {
     uint32_t mask = 0xFFFF;
-    bool keyboard = true;
+    bool keys = true;
     if (screen == Screen::Lobby && !settings.settingsModal) {
         mask = 0;
         for (int pad = 0; pad < kPadSlots; ++pad)
             if (seats.padSeat[size_t(pad)] >= 0) mask |= 1u << pad;
         const bool nobody = mask == 0 && seats.keyboardSeat < 0;
         if (nobody) mask = 0xFFFF;
-        keyboard = seats.keyboardSeat >= 0 || nobody;
+        keys = seats.keyboardSeat >= 0 || nobody;
     }
     seatKeys.padNavMask = uint16_t(mask);
-    seatKeys.keyboardNav = keyboard;
+    seatKeys.keyboardNav = keys;
     if (ImGui::GetCurrentContext()) {
         ImGuiIO& io = ImGui::GetIO();
-        if (keyboard) io.ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard;
+        if (keys) io.ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard;
         else io.ConfigFlags &= ~ImGuiConfigFlags_NavEnableKeyboard;
     }
     const uint64_t keyCount = Vorn::Input::State().keyPresses;
