@@ -1,9 +1,10 @@
 #pragma once
 // The frame loop's state (the clock, the fixed-step accumulator, the screen key, the frame count
-// and the feedback timers) and the ring of events for the sound front.
+// and the feedback timers), the toasts it counts down and the ring of events for the sound front.
 #include <atomic>
 #include <cstdint>
 #include <deque>
+#include <string>
 #include <vector>
 
 #include "Games/Tamsek/Simulation/Sim.h"
@@ -11,6 +12,12 @@
 namespace Tamsek {
 
 class Session;
+
+// A line shown over the screen until its seconds run out.
+struct Toast {
+    std::string text;
+    float seconds = 0;
+};
 
 struct FrameState {
     float clock = 0;

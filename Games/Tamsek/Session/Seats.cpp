@@ -14,6 +14,9 @@
 
 namespace Tamsek {
 
+const std::array<const char*, 7> kSousChefNames = {"sous Hala", "sous Omar", "sous Dina", "sous Karim",
+                                                   "sous Nour", "sous Sami", "sous Yara"};
+
 namespace {
 
 bool Down(int key) { return Vorn::Input::State().keyDown[key]; }

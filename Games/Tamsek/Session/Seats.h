@@ -42,6 +42,9 @@ namespace InputFrames {
 void Clear(std::array<InputFrame, kSeats>& frames);
 }
 
+// The local sous chefs of seats 1 to 7.
+extern const std::array<const char*, 7> kSousChefNames;
+
 struct SeatMap {
     std::array<InputFrame, kSeats> frames{};
     int32_t keyboardSeat = -1;

@@ -20,14 +20,12 @@
 #include "Games/Tamsek/Data/Art/InterfaceAssets.h"
 #include "Games/Tamsek/Data/Sound/SoundCatalog.h"
 #include "Games/Tamsek/Session/Room/NetworkConfig.h"
+#include "Games/Tamsek/Session/SessionFiles.h"
 #include "Games/Tamsek/Session/SessionInterface.h"
 
 namespace Tamsek {
 
 namespace fs = std::filesystem;
-
-const std::array<const char*, 7> kSousChefNames = {"sous Hala", "sous Omar", "sous Dina", "sous Karim",
-                                                   "sous Nour", "sous Sami", "sous Yara"};
 
 namespace {
 

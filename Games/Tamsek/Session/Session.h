@@ -19,12 +19,10 @@
 #include <vector>
 
 #include "Engine/App/GameSpec.h"
-#include "Engine/App/IGame.h"
 #include "Engine/Audio/Device.h"
 #include "Engine/Editor/Studio.h"
 #include "Engine/Online/ReleaseNotice.h"
 #include "Games/Tamsek/Data/Art/InterfaceAssets.h"
-#include "Games/Tamsek/Data/Art/Palettes.h"
 #include "Games/Tamsek/Data/DataSet.h"
 #include "Games/Tamsek/Data/Sound/FeedbackPlayer.h"
 #include "Games/Tamsek/Menus/Cheats.h"
@@ -48,6 +46,7 @@
 #include "Games/Tamsek/Session/OnlineRoom.h"
 #include "Games/Tamsek/Session/Presence.h"
 #include "Games/Tamsek/Session/Seats.h"
+#include "Games/Tamsek/Session/SessionSlots.h"
 #include "Games/Tamsek/Session/SettingValues.h"
 #include "Games/Tamsek/Session/ShiftFlow.h"
 #include "Games/Tamsek/Session/StoryPlayer.h"
@@ -66,57 +65,21 @@ class Canvas;
 
 namespace Tamsek {
 
-// The shifts a game folder offers: "shifts/<file>" for every .lua file of Scripts/shifts whose
-// name does not begin with ".", sorted byte-wise. A missing folder gives none.
-std::vector<std::string> ListShiftFiles(const std::filesystem::path& shiftsFolder);
-
-struct CursorSpots {
-    float arrowX = 4.5f, arrowY = 4.5f;
-    float handX = 25.5f, handY = 4.5f;
-};
-// Records of a word and two numbers; "hand" sets the hand, any other word the arrow. Reading
-// stops at the first record that fails; a missing file keeps the defaults.
-CursorSpots ReadCursorSpots(const std::filesystem::path& file);
-
-// The local sous chefs of seats 1 to 7.
-extern const std::array<const char*, 7> kSousChefNames;
-
-// The online room's and the presence's fields are bases, so they read as the session's own.
-class Session : public IGame, public OnlineRoom, public PresenceLink {
+// The engine's slots come through SessionSlots; the online room's and the presence's fields are
+// bases, so they read as the session's own.
+class Session : public SessionSlots, public OnlineRoom, public PresenceLink {
 public:
-    struct Toast {
-        std::string text;
-        float seconds = 0;
-    };
-
     Session(bool audio, Vorn::Games::GameSpec spec, const std::string& saveFile);
     ~Session() override;
 
-    // ---- IGame slots ----
-    Vorn::Settings::DisplaySettings GetDisplaySettings() override;
-    void BeginFrame(double now) override;
-    std::string TitleSuffix() override;
-    std::string ReadyText() override;
+    // ---- IGame slots of their own (the others hand on to an operation: Session/SessionSlots.h) ----
     void ApplySettings(const Vorn::Settings::UserSettings& settings) override;
-    Vorn::Settings::UserSettings GetSettings() override;
     bool IsPaused() override;
     void SetPaused(GLFWwindow* window, bool pause) override;
     void HandleKeys(GLFWwindow* window) override;
     Vorn::Input::PlayerInput ReadInput(GLFWwindow* window) override;
-    Vorn::Input::PlayerInput TourInput(int kind, int frame) override;
     void Update(float dt, const Vorn::Input::PlayerInput& input, bool active) override;
-    void RenderWorld(int width, int height) override;
-    void DrawUi() override;
-    void DrawMenus(GLFWwindow* window, const std::string& saveError) override;
-    void DrawDebugRows() override;
-    void OnFrameTime(float frameMs) override;
-    bool CapturesMouse() override;
-    void ReportRun() override;
-    void VerifyTour(int kind, int frames, int flagA, int flagB) override;
-    void OnSuspend() override;
-    void OnResume() override;
     std::string TakeScreenshotPath() override;
-    const Vorn::Post::PostEffects* GetPostEffects() override;
 
     // ---- engine-facing operations ----
     Vorn::Settings::DisplaySettings DisplaySettings() const;
@@ -385,64 +348,51 @@ public:
     int32_t shiftIndex = 0;
     int32_t paletteIndex = 0;
 
+    // settings, the release check, the fade and the recorder
     SettingsScreen settings;
-
     SettingValues settingValues;
-
     UpdateChecker updates;
-
     float transitionSeconds = -1.0f;
     AudioRecorder recorder;
     SoundEventRing soundEvents;
 
-    // shift flow
+    // the session's state groups, each in its own header
     ShiftFlow flow;
     StoryPlayer story;  // the staged scene, its clock and the credits
-
-    // seats and keys
     SeatKeys seatKeys;
-    bool recipeBook = false;
-    int32_t recipePage = 0;
-    bool allOrders = false;
-    CheatsPanel cheatsPanel;
-    int32_t selectedLesson = 0;
+    FrameState loop;
+    UiFixture fixture;  // the --ui-screen fixture shown, if any
+    ChefCreatorState chefCreator;
+    TrophyWatch trophies;  // new trophies' toasts and what the event trophies last saw
+    TourState tours;       // the scripted tours
     Vorn::Editor::Studio studio;
     StudioFields studioState;  // what the session keeps beside the Studio
 
-    // frame
-    FrameState loop;
+    // what the play HUD shares with the keys, the pointer and the close-ups
+    bool recipeBook = false;
+    int32_t recipePage = 0;
+    bool allOrders = false;
+    bool reviveSpent = false;
+    UI::PixelRect orderStripRect;  // the order strip's last rectangle in pixels, kept by the HUD
+    UI::Rect safeRect;             // the frame's safe area in pixels (the whole frame without one)
+    bool compact = false;          // the phone layout
 
-    // --ui-screen fixtures
-    UiFixture fixture;
-    ChefCreatorState chefCreator;
-
-    // menu screen objects, each with its own state, drawn from a view the session fills
+    // screen objects, each with its own state, drawn from a view the session fills
+    CheatsPanel cheatsPanel;
+    int32_t selectedLesson = 0;  // the test kitchen's lesson
     LayoutEditor layoutEditor;
     HandsOn::CloseUps closeUps;
     PointerPlay pointer;
     TitleScreen titleScreen;
     NetworkScreen network;
-    UI::PixelRect orderStripRect;  // the order strip's last rectangle in pixels, kept by the HUD
-    UI::Rect safeRect;             // the frame's safe area in pixels (the whole frame without one)
-    bool compact = false;          // the phone layout
-    // play HUD, results and shop
-    bool reviveSpent = false;
     PlayHud playHud;
     ResultsScreen results;
     ShopScreen shop;
     Screen shopReturn = Screen::Lobby;
-
-    // screen dispatcher
     ScreenRouter router;
-
-    // days and trophies
-    std::unordered_map<std::string, DataSet> dayCache;
     DayPreviewer dayPreviewer;
     ReadyRoomScreen readyRoom;
-    TrophyWatch trophies;  // new trophies' toasts and what the event trophies last saw
-
-    // scripted tours
-    TourState tours;
+    std::unordered_map<std::string, DataSet> dayCache;  // each day's data, read once
 };
 
 }  // namespace Tamsek

@@ -5,6 +5,7 @@
 #include <regex>
 
 #include "Engine/Platform/Window.h"
+#include "Games/Tamsek/Session/SessionFiles.h"
 #include "Games/Tamsek/Session/SessionTestSupport.h"
 #include "Games/Tamsek/Session/ShiftFlow.h"
 
@@ -336,7 +337,7 @@ TEST_F(SessionTest, KitchenEventsBecomeToasts) {
     s->sim->Emit(EvIncident, 0, 2, 0);  // the clock is not held: no incident toast
     s->IncidentToasts();
     EXPECT_EQ(std::count_if(s->toasts.begin(), s->toasts.end(),
-                            [](const Session::Toast& t) { return t.text == "A customer walked out!"; }),
+                            [](const Toast& t) { return t.text == "A customer walked out!"; }),
               2);
     EXPECT_TRUE(HasToast(*s, "Rush incoming!"));
     EXPECT_TRUE(HasToast(*s, "Wasted food  /  -12 EGP"));
