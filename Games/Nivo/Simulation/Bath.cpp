@@ -204,16 +204,18 @@ __attribute__((target("avx2"), always_inline)) inline void Pack(double* to, __m2
 
 // RelaxOne four candidates at a time: the same operations on the same values in the same order
 // (the sums stay one after the other), so the same bits. The drop's own cell is taken from the
-// sort and checked against where the drop now is, so the look-up does not wait for its position.
-// The drop itself is the one candidate in its rows at (almost) no distance; a second one there
-// means two drops on one spot, and that drop goes the plain way.
+// sort and checked against where the drop now is, so the look-up does not wait for its position;
+// two drops on one spot go the plain way. Only the distances and places of the neighbours are
+// kept: their offsets are taken again from the positions when they are pushed (no other drop
+// moves them meanwhile), which saves two stores a block of candidates.
 __attribute__((target("avx2"))) void RelaxWide(const int32_t* start, const int32_t* slot, const int32_t* sorted,
                                                double* xs, double* ys, const Hits& w, size_t n) {
     const __m256d hundred = _mm256_set1_pd(100), tenth = _mm256_set1_pd(0.1), one = _mm256_set1_pd(1);
-    const __m256d half = _mm256_set1_pd(0.5);
-    // Every distance whose root is under 0.000001 squares to less than this.
-    const __m256d tinyD2 = _mm256_set1_pd(4e-12);
+    const __m256d half = _mm256_set1_pd(0.5), tinyD = _mm256_set1_pd(0.000001);
     const __m256i lane = _mm256_setr_epi64x(0, 1, 2, 3), four = _mm256_set1_epi64x(4);
+    constexpr int kTail[5] = {0, 1, 3, 7, 15};
+    double* const inverse = w.dx;
+    double* const push = w.dy;
     for (size_t i = 0; i < n; ++i) {
         const int32_t self = slot[i];
         const double ax = xs[self], ay = ys[self];
@@ -221,60 +223,46 @@ __attribute__((target("avx2"))) void RelaxWide(const int32_t* start, const int32
         const int now = Neighbours::Cell(ax, ay);
         if (now != cell) [[unlikely]] {
             asm volatile("");  // a branch, not a conditional move: the look-up below may run ahead
-            // The drop must be among the candidates of its new cell to be told from the others.
-            const int dcx = now % Neighbours::kCols - cell % Neighbours::kCols;
-            const int dcy = now / Neighbours::kCols - cell / Neighbours::kCols;
-            if (dcx < -1 || dcx > 1 || dcy < -1 || dcy > 1) {
-                RelaxOne(i, now, start, slot, xs, ys, w);
-                continue;
-            }
             cell = now;
         }
         const int cx = cell % Neighbours::kCols, cy = cell / Neighbours::kCols;
         const int gx0 = std::max(cx - 1, 0), gx1 = std::min(cx + 1, Neighbours::kCols - 1);
         const __m256d vax = _mm256_set1_pd(ax), vay = _mm256_set1_pd(ay);
         int m = 0;
-        __m256i close = _mm256_setzero_si256();
         for (int gy = std::max(cy - 1, 0); gy <= std::min(cy + 1, Neighbours::kRows - 1); ++gy) {
             const int32_t from = start[gx0 + gy * Neighbours::kCols], to = start[gx1 + 1 + gy * Neighbours::kCols];
-            const __m256i end = _mm256_set1_epi64x(to);
             __m256i index = _mm256_add_epi64(_mm256_set1_epi64x(from), lane);
             for (int32_t at = from; at < to; at += 4) {
                 const __m256d dx = _mm256_sub_pd(_mm256_loadu_pd(xs + at), vax);
                 const __m256d dy = _mm256_sub_pd(_mm256_loadu_pd(ys + at), vay);
                 const __m256d d2 = _mm256_add_pd(_mm256_mul_pd(dx, dx), _mm256_mul_pd(dy, dy));
-                // !(d2 >= 100), as the plain loop asks, within the row, less the drop itself.
-                const __m256d inRow = _mm256_castsi256_pd(_mm256_cmpgt_epi64(end, index));
-                const __m256d tiny = _mm256_and_pd(_mm256_cmp_pd(d2, tinyD2, _CMP_LE_OQ), inRow);
-                close = _mm256_sub_epi64(close, _mm256_castpd_si256(tiny));
-                const __m256d near = _mm256_and_pd(_mm256_cmp_pd(d2, hundred, _CMP_NGE_UQ), inRow);
-                const int keep = _mm256_movemask_pd(_mm256_andnot_pd(tiny, near));
+                // !(d2 >= 100), as the plain loop asks; lanes past the row and the drop itself out.
+                int keep = _mm256_movemask_pd(_mm256_cmp_pd(d2, hundred, _CMP_NGE_UQ));
+                keep &= kTail[std::min(to - at, 4)];
+                const uint32_t own = static_cast<uint32_t>(self - at);
+                keep &= ~(static_cast<int>(own < 4) << (own & 3));
                 const __m256i perm = _mm256_load_si256(reinterpret_cast<const __m256i*>(kPack.doubles[keep]));
-                Pack(w.dx + m, dx, perm);
-                Pack(w.dy + m, dy, perm);
                 Pack(w.d + m, d2, perm);
                 _mm256_storeu_si256(reinterpret_cast<__m256i*>(w.at64 + m), _mm256_permutevar8x32_epi32(index, perm));
                 m += kPack.count[keep];
                 index = _mm256_add_epi64(index, four);
             }
         }
-        const __m128i closeHalves = _mm_add_epi64(_mm256_castsi256_si128(close), _mm256_extracti128_si256(close, 1));
-        if (_mm_cvtsi128_si64(_mm_add_epi64(closeHalves, _mm_unpackhi_epi64(closeHalves, closeHalves))) != 1)
-            [[unlikely]] {
-            RelaxOne(i, cell, start, slot, xs, ys, w);
-            continue;
-        }
         // Square roots and divisions only for the neighbours within reach.
+        int tiny = 0;
         for (int h = 0; h < m; h += 4) {
             const __m256d d = _mm256_sqrt_pd(_mm256_loadu_pd(w.d + h));
+            tiny |= _mm256_movemask_pd(_mm256_cmp_pd(d, tinyD, _CMP_LT_OQ)) & kTail[std::min(m - h, 4)];
             const __m256d q = _mm256_sub_pd(one, _mm256_mul_pd(d, tenth));
             const __m256d q2 = _mm256_mul_pd(q, q);
-            const __m256d inv = _mm256_div_pd(one, d);
-            _mm256_storeu_pd(w.dx + h, _mm256_mul_pd(_mm256_loadu_pd(w.dx + h), inv));
-            _mm256_storeu_pd(w.dy + h, _mm256_mul_pd(_mm256_loadu_pd(w.dy + h), inv));
+            _mm256_storeu_pd(inverse + h, _mm256_div_pd(one, d));
             _mm256_storeu_pd(w.q + h, q);
             _mm256_storeu_pd(w.q2 + h, q2);
             _mm256_storeu_pd(w.q3 + h, _mm256_mul_pd(q2, q));
+        }
+        if (tiny) [[unlikely]] {
+            RelaxOne(i, cell, start, slot, xs, ys, w);
+            continue;
         }
         double density = 0, nearDensity = 0;
         for (int h = 0; h < m; ++h) {
@@ -284,21 +272,20 @@ __attribute__((target("avx2"))) void RelaxWide(const int32_t* start, const int32
         const double P = (density - 2) * 0.5 * (density >= 2 ? 1 : 0.1);
         const double N = 0.3 * nearDensity;
         const int count = std::min(m, 64);
-        // Each push, (q * q * N + q * P) * 0.5 along the unit offset, four at a time.
+        // Each push's length, (q * q * N + q * P) * 0.5, four at a time.
         const __m256d vN = _mm256_set1_pd(N), vP = _mm256_set1_pd(P);
         for (int k = 0; k < count; k += 4) {
             const __m256d q = _mm256_loadu_pd(w.q + k);
-            const __m256d D = _mm256_mul_pd(
-                _mm256_add_pd(_mm256_mul_pd(_mm256_loadu_pd(w.q2 + k), vN), _mm256_mul_pd(q, vP)), half);
-            _mm256_storeu_pd(w.dx + k, _mm256_mul_pd(_mm256_loadu_pd(w.dx + k), D));
-            _mm256_storeu_pd(w.dy + k, _mm256_mul_pd(_mm256_loadu_pd(w.dy + k), D));
+            _mm256_storeu_pd(push + k, _mm256_mul_pd(
+                _mm256_add_pd(_mm256_mul_pd(_mm256_loadu_pd(w.q2 + k), vN), _mm256_mul_pd(q, vP)), half));
         }
         double sx = 0, sy = 0;
         for (int k = 0; k < count; ++k) {
-            const double mx = w.dx[k], my = w.dy[k];
             const int64_t at = w.at64[k];
-            xs[at] += mx;
-            ys[at] += my;
+            const double x = xs[at], y = ys[at];
+            const double mx = (x - ax) * inverse[k] * push[k], my = (y - ay) * inverse[k] * push[k];
+            xs[at] = x + mx;
+            ys[at] = y + my;
             sx += mx;
             sy += my;
         }
