@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #if defined(__x86_64__) && defined(__GNUC__)
 #include <immintrin.h>
 #endif
@@ -228,19 +229,20 @@ __attribute__((target("avx2"))) void RelaxWide(const int32_t* start, const int32
         const int cx = cell % Neighbours::kCols, cy = cell / Neighbours::kCols;
         const int gx0 = std::max(cx - 1, 0), gx1 = std::min(cx + 1, Neighbours::kCols - 1);
         const __m256d vax = _mm256_set1_pd(ax), vay = _mm256_set1_pd(ay);
+        // The drop itself is put out of reach while its neighbours are gathered.
+        xs[self] = std::numeric_limits<double>::infinity();
         int m = 0;
         for (int gy = std::max(cy - 1, 0); gy <= std::min(cy + 1, Neighbours::kRows - 1); ++gy) {
-            const int32_t from = start[gx0 + gy * Neighbours::kCols], to = start[gx1 + 1 + gy * Neighbours::kCols];
+            const int64_t from = start[gx0 + gy * Neighbours::kCols], to = start[gx1 + 1 + gy * Neighbours::kCols];
+            const __m256i end = _mm256_set1_epi64x(to);
             __m256i index = _mm256_add_epi64(_mm256_set1_epi64x(from), lane);
-            for (int32_t at = from; at < to; at += 4) {
+            for (int64_t at = from; at < to; at += 4) {
                 const __m256d dx = _mm256_sub_pd(_mm256_loadu_pd(xs + at), vax);
                 const __m256d dy = _mm256_sub_pd(_mm256_loadu_pd(ys + at), vay);
                 const __m256d d2 = _mm256_add_pd(_mm256_mul_pd(dx, dx), _mm256_mul_pd(dy, dy));
-                // !(d2 >= 100), as the plain loop asks; lanes past the row and the drop itself out.
-                int keep = _mm256_movemask_pd(_mm256_cmp_pd(d2, hundred, _CMP_NGE_UQ));
-                keep &= kTail[std::min(to - at, 4)];
-                const uint32_t own = static_cast<uint32_t>(self - at);
-                keep &= ~(static_cast<int>(own < 4) << (own & 3));
+                // !(d2 >= 100), as the plain loop asks, for the lanes within the row.
+                const __m256d inRow = _mm256_castsi256_pd(_mm256_cmpgt_epi64(end, index));
+                const int keep = _mm256_movemask_pd(_mm256_and_pd(_mm256_cmp_pd(d2, hundred, _CMP_NGE_UQ), inRow));
                 const __m256i perm = _mm256_load_si256(reinterpret_cast<const __m256i*>(kPack.doubles[keep]));
                 Pack(w.d + m, d2, perm);
                 _mm256_storeu_si256(reinterpret_cast<__m256i*>(w.at64 + m), _mm256_permutevar8x32_epi32(index, perm));
@@ -248,6 +250,7 @@ __attribute__((target("avx2"))) void RelaxWide(const int32_t* start, const int32
                 index = _mm256_add_epi64(index, four);
             }
         }
+        xs[self] = ax;
         // Square roots and divisions only for the neighbours within reach.
         int tiny = 0;
         for (int h = 0; h < m; h += 4) {
