@@ -213,7 +213,8 @@ __attribute__((target("avx2"))) void RelaxWide(const int32_t* start, const int32
                                                double* xs, double* ys, const Hits& w, size_t n) {
     const __m256d hundred = _mm256_set1_pd(100), tenth = _mm256_set1_pd(0.1), one = _mm256_set1_pd(1);
     const __m256d half = _mm256_set1_pd(0.5), tinyD = _mm256_set1_pd(0.000001);
-    const __m256i lane = _mm256_setr_epi64x(0, 1, 2, 3), four = _mm256_set1_epi64x(4);
+    // The neighbours' places are kept as byte offsets into the position arrays.
+    const __m256i lane = _mm256_setr_epi64x(0, 8, 16, 24), four = _mm256_set1_epi64x(32);
     constexpr int kTail[5] = {0, 1, 3, 7, 15};
     double* const inverse = w.dx;
     double* const push = w.dy;
@@ -234,8 +235,8 @@ __attribute__((target("avx2"))) void RelaxWide(const int32_t* start, const int32
         int m = 0;
         for (int gy = std::max(cy - 1, 0); gy <= std::min(cy + 1, Neighbours::kRows - 1); ++gy) {
             const int64_t from = start[gx0 + gy * Neighbours::kCols], to = start[gx1 + 1 + gy * Neighbours::kCols];
-            const __m256i end = _mm256_set1_epi64x(to);
-            __m256i index = _mm256_add_epi64(_mm256_set1_epi64x(from), lane);
+            const __m256i end = _mm256_set1_epi64x(to * 8);
+            __m256i index = _mm256_add_epi64(_mm256_set1_epi64x(from * 8), lane);
             for (int64_t at = from; at < to; at += 4) {
                 const __m256d dx = _mm256_sub_pd(_mm256_loadu_pd(xs + at), vax);
                 const __m256d dy = _mm256_sub_pd(_mm256_loadu_pd(ys + at), vay);
@@ -251,7 +252,8 @@ __attribute__((target("avx2"))) void RelaxWide(const int32_t* start, const int32
             }
         }
         xs[self] = ax;
-        // Square roots and divisions only for the neighbours within reach.
+        // Square roots and divisions only for the neighbours within reach (and a few lanes past
+        // them, which at worst send the drop the plain way for nothing).
         int tiny = 0;
         for (int h = 0; h < m; h += 4) {
             const __m256d d = _mm256_sqrt_pd(_mm256_loadu_pd(w.d + h));
@@ -285,14 +287,16 @@ __attribute__((target("avx2"))) void RelaxWide(const int32_t* start, const int32
         double sx = 0, sy = 0;
         for (int k = 0; k < count; ++k) {
             const int64_t at = w.at64[k];
-            const double x = xs[at], y = ys[at];
+            double& xa = *reinterpret_cast<double*>(reinterpret_cast<char*>(xs) + at);
+            double& ya = *reinterpret_cast<double*>(reinterpret_cast<char*>(ys) + at);
+            const double x = xa, y = ya;
             const double mx = (x - ax) * inverse[k] * push[k], my = (y - ay) * inverse[k] * push[k];
-            xs[at] = x + mx;
-            ys[at] = y + my;
+            xa = x + mx;
+            ya = y + my;
             sx += mx;
             sy += my;
         }
-        xs[self] -= sx;
+        xs[self] = ax - sx;
         ys[self] -= sy;
     }
     _mm256_zeroupper();
