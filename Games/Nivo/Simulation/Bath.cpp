@@ -536,7 +536,7 @@ __attribute__((always_inline)) inline void Flow(Round& r, double h) {
             const int32_t c0 = FloorSixth(d.x - 4.1 - 30), c1 = FloorSixth(d.x + 4.1 - 30);
             const int32_t r0 = FloorSixth(d.y - 4.1 - 30), r1 = FloorSixth(d.y + 4.1 - 30);
             // One cell of the square, in row order.
-            auto touch = [&](int32_t row, int32_t col) {
+            auto touch = [&](int32_t row, int32_t col) __attribute__((always_inline)) {
                 const bool inside = col >= 0 && col < kBathCols && row >= 0 && row < kBathRows;
                 const int32_t idx = col + kBathCols * row;
                 const uint8_t cell = inside ? r.bath.cells[static_cast<size_t>(idx)] : 2;
