@@ -481,11 +481,6 @@ __attribute__((always_inline)) inline void Flow(Round& r, double h) {
     else
 #endif
         RelaxPlain(start, slot, xs, ys, work, n);
-    for (size_t k = 0; k < n; ++k) {
-        Drop& d = drops[static_cast<size_t>(order[k])];
-        d.x = xs[k];
-        d.y = ys[k];
-    }
     // Each row's solid cells as bits (bit col + 1; the border past the grid is rock), for a quick
     // look whether a drop's square touches anything but air; most drops in a pool touch none.
     // Kept while the cells stay as they were; a cell melted meanwhile only sends drops the exact
@@ -501,13 +496,16 @@ __attribute__((always_inline)) inline void Flow(Round& r, double h) {
         }
     }
     const uint64_t* const rowBits = g.rowBits.data();
-    // Every drop takes its velocity; those whose square touches anything but air are listed
-    // and met with the cells after. The others read no cell, so they may go first.
+    // Every drop takes its place back from the relaxation and its velocity; those whose square
+    // touches anything but air are listed and met with the cells after. The others read no
+    // cell, so they may go first.
     std::vector<int32_t>& nearWall = g.nearWall;
     nearWall.resize(n);
     size_t nearCount = 0;
     for (size_t i = 0; i < n; ++i) {
         Drop& d = drops[i];
+        d.x = xs[slot[i]];
+        d.y = ys[slot[i]];
         d.vx = (d.x - d.px) / h;
         d.vy = (d.y - d.py) / h;
         // The square's columns and rows, widened a little past what the exact divisions
