@@ -77,6 +77,32 @@ struct Neighbours {
 };
 thread_local Neighbours grid;
 
+// Where the neighbour grid's cells begin: x[c] is the least value v with FloorTenth(v) >= c (and
+// below the first and past the last cell, which take everything beyond them, the infinities), so
+// that Cell's column is c exactly when x[c] <= v < x[c + 1], as the division is monotonic.
+struct CellEdges {
+    double x[Neighbours::kCols + 1], y[Neighbours::kRows + 1];
+};
+double CellEdge(int c) {
+    constexpr double kInf = std::numeric_limits<double>::infinity();
+    double v = 10.0 * c;
+    while (FloorTenth(std::nextafter(v, -kInf)) >= c) v = std::nextafter(v, -kInf);
+    while (FloorTenth(v) < c) v = std::nextafter(v, kInf);
+    return v;
+}
+const CellEdges& TheCellEdges() {
+    static const CellEdges edges = [] {
+        constexpr double kInf = std::numeric_limits<double>::infinity();
+        CellEdges e{};
+        e.x[0] = e.y[0] = -kInf;
+        for (int c = 1; c < Neighbours::kCols; ++c) e.x[c] = CellEdge(c);
+        for (int c = 1; c < Neighbours::kRows; ++c) e.y[c] = CellEdge(c);
+        e.x[Neighbours::kCols] = e.y[Neighbours::kRows] = kInf;
+        return e;
+    }();
+    return edges;
+}
+
 // The arrays one drop's relaxation works in, each with room for every drop and the padding.
 struct Hits {
     int32_t* at;
@@ -213,6 +239,7 @@ __attribute__((target("avx2"))) void RelaxWide(const int32_t* start, const int32
                                                double* xs, double* ys, const Hits& w, size_t n) {
     const __m256d hundred = _mm256_set1_pd(100), tenth = _mm256_set1_pd(0.1), one = _mm256_set1_pd(1);
     const __m256d half = _mm256_set1_pd(0.5), tinyD = _mm256_set1_pd(0.000001);
+    const CellEdges& edges = TheCellEdges();
     // The neighbours' places are kept as byte offsets into the position arrays.
     const __m256i lane = _mm256_setr_epi64x(0, 8, 16, 24), four = _mm256_set1_epi64x(32);
     constexpr int kTail[5] = {0, 1, 3, 7, 15};
@@ -222,12 +249,15 @@ __attribute__((target("avx2"))) void RelaxWide(const int32_t* start, const int32
         const int32_t self = slot[i];
         const double ax = xs[self], ay = ys[self];
         int cell = sorted[i];
-        const int now = Neighbours::Cell(ax, ay);
-        if (now != cell) [[unlikely]] {
+        int cx = cell % Neighbours::kCols, cy = cell / Neighbours::kCols;
+        // Still in the cell the sort put it in, as the edges tell; else its cell is looked up.
+        const bool inCell = (edges.x[cx] <= ax) & (ax < edges.x[cx + 1]) & (edges.y[cy] <= ay) & (ay < edges.y[cy + 1]);
+        if (!inCell) [[unlikely]] {
             asm volatile("");  // a branch, not a conditional move: the look-up below may run ahead
-            cell = now;
+            cell = Neighbours::Cell(ax, ay);
+            cx = cell % Neighbours::kCols;
+            cy = cell / Neighbours::kCols;
         }
-        const int cx = cell % Neighbours::kCols, cy = cell / Neighbours::kCols;
         const int gx0 = std::max(cx - 1, 0), gx1 = std::min(cx + 1, Neighbours::kCols - 1);
         const __m256d vax = _mm256_set1_pd(ax), vay = _mm256_set1_pd(ay);
         // The drop itself is put out of reach while its neighbours are gathered.
@@ -308,6 +338,8 @@ bool wideWater = true;
 }  // namespace
 
 void UseWideWater(bool wide) { wideWater = wide; }
+
+double WaterCellEdge(bool across, int32_t c) { return across ? TheCellEdges().x[c] : TheCellEdges().y[c]; }
 
 void PaintShape(std::vector<uint8_t>& cells, const Shape& s) {
     const uint8_t m = s.material == 'a' ? 0 : s.material == 'r' ? 2 : s.material == 'i' ? 3 : 1;

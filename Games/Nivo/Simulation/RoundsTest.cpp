@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -494,6 +495,12 @@ TEST_F(Rounds, BathCrowdsRelaxAlikeOnBothPaths) {
         add(x + 10, y, 0);
     }
     for (int k = 0; k < 40; ++k) add(250 + 10 * (k % 5), 100 + 10 * (k / 5), 0);
+    // Just either side of the neighbour grid's cell lines (ten apart).
+    for (int k = 0; k < 30; ++k) {
+        const double x = 10.0 * (4 + k), y = 10.0 * (50 + k % 7);
+        const double toward = k % 2 ? 1e9 : -1e9;
+        add(std::nextafter(x, toward), std::nextafter(y, -toward), 0);
+    }
     size_t most = 0;
     for (const Drop& a : start) {
         size_t near = 0;
@@ -523,6 +530,22 @@ TEST_F(Rounds, BathCrowdsRelaxAlikeOnBothPaths) {
     for (size_t i = 0; i < start.size(); ++i)
         differ += std::memcmp(&after[0][i], &after[1][i], offsetof(Drop, gone)) != 0;
     EXPECT_EQ(differ, 0);
+}
+
+TEST_F(Rounds, BathGridEdgesAreWhereTheCellsBegin) {
+    // The wide relaxation tells a drop still in its cell by comparing it with these edges: each
+    // must be the least value whose tenth floors to its cell.
+    constexpr double kInf = std::numeric_limits<double>::infinity();
+    for (bool across : {true, false}) {
+        const int32_t cells = across ? 40 : 64;
+        EXPECT_EQ(WaterCellEdge(across, 0), -kInf);
+        EXPECT_EQ(WaterCellEdge(across, cells), kInf);
+        for (int32_t c = 1; c < cells; ++c) {
+            const double e = WaterCellEdge(across, c);
+            EXPECT_GE(std::floor(e / 10), c) << c;
+            EXPECT_LT(std::floor(std::nextafter(e, -kInf) / 10), c) << c;
+        }
+    }
 }
 
 TEST_F(Rounds, NailsFaultsCrackOnceAndCutPlatesFall) {
