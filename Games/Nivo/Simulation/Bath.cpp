@@ -103,6 +103,35 @@ const CellEdges& TheCellEdges() {
     return edges;
 }
 
+// Each cell of the neighbour grid: its edges (x then y; a drop is in it when lo <= its place < hi)
+// and the cells around it, as the grid slots where the first and last of its rows' runs start
+// and the run's length.
+struct CellRun {
+    alignas(16) double lo[2];
+    double hi[2];
+    int32_t first, last, span;
+};
+const CellRun* TheCellRuns() {
+    static const std::vector<CellRun> runs = [] {
+        const CellEdges& e = TheCellEdges();
+        std::vector<CellRun> t(Neighbours::kCols * Neighbours::kRows);
+        for (int cy = 0; cy < Neighbours::kRows; ++cy)
+            for (int cx = 0; cx < Neighbours::kCols; ++cx) {
+                CellRun& c = t[static_cast<size_t>(cx + cy * Neighbours::kCols)];
+                c.lo[0] = e.x[cx];
+                c.lo[1] = e.y[cy];
+                c.hi[0] = e.x[cx + 1];
+                c.hi[1] = e.y[cy + 1];
+                const int gx0 = std::max(cx - 1, 0), gx1 = std::min(cx + 1, Neighbours::kCols - 1);
+                c.first = gx0 + std::max(cy - 1, 0) * Neighbours::kCols;
+                c.last = gx0 + std::min(cy + 1, Neighbours::kRows - 1) * Neighbours::kCols;
+                c.span = gx1 + 1 - gx0;
+            }
+        return t;
+    }();
+    return runs.data();
+}
+
 // The arrays one drop's relaxation works in, each with room for every drop and the padding.
 struct Hits {
     int32_t* at;
@@ -239,7 +268,7 @@ __attribute__((target("avx2"))) void RelaxWide(const int32_t* start, const int32
                                                double* xs, double* ys, const Hits& w, size_t n) {
     const __m256d hundred = _mm256_set1_pd(100), tenth = _mm256_set1_pd(0.1), one = _mm256_set1_pd(1);
     const __m256d half = _mm256_set1_pd(0.5), tinyD = _mm256_set1_pd(0.000001);
-    const CellEdges& edges = TheCellEdges();
+    const CellRun* const runs = TheCellRuns();
     // The neighbours' places are kept as byte offsets into the position arrays.
     const __m256i lane = _mm256_setr_epi64x(0, 8, 16, 24), four = _mm256_set1_epi64x(32);
     constexpr int kTail[5] = {0, 1, 3, 7, 15};
@@ -249,22 +278,22 @@ __attribute__((target("avx2"))) void RelaxWide(const int32_t* start, const int32
         const int32_t self = slot[i];
         const double ax = xs[self], ay = ys[self];
         int cell = sorted[i];
-        int cx = cell % Neighbours::kCols, cy = cell / Neighbours::kCols;
         // Still in the cell the sort put it in, as the edges tell; else its cell is looked up.
-        const bool inCell = (edges.x[cx] <= ax) & (ax < edges.x[cx + 1]) & (edges.y[cy] <= ay) & (ay < edges.y[cy + 1]);
-        if (!inCell) [[unlikely]] {
+        const __m128d at2 = _mm_unpacklo_pd(_mm_set_sd(ax), _mm_set_sd(ay));
+        const CellRun* run = &runs[cell];
+        const __m128d inside = _mm_and_pd(_mm_cmple_pd(_mm_load_pd(run->lo), at2), _mm_cmplt_pd(at2, _mm_load_pd(run->hi)));
+        if (_mm_movemask_pd(inside) != 3) [[unlikely]] {
             asm volatile("");  // a branch, not a conditional move: the look-up below may run ahead
             cell = Neighbours::Cell(ax, ay);
-            cx = cell % Neighbours::kCols;
-            cy = cell / Neighbours::kCols;
+            run = &runs[cell];
         }
-        const int gx0 = std::max(cx - 1, 0), gx1 = std::min(cx + 1, Neighbours::kCols - 1);
         const __m256d vax = _mm256_set1_pd(ax), vay = _mm256_set1_pd(ay);
         // The drop itself is put out of reach while its neighbours are gathered.
         xs[self] = std::numeric_limits<double>::infinity();
         int m = 0;
-        for (int gy = std::max(cy - 1, 0); gy <= std::min(cy + 1, Neighbours::kRows - 1); ++gy) {
-            const int64_t from = start[gx0 + gy * Neighbours::kCols], to = start[gx1 + 1 + gy * Neighbours::kCols];
+        const int span = run->span;
+        for (int row = run->first; row <= run->last; row += Neighbours::kCols) {
+            const int64_t from = start[row], to = start[row + span];
             const __m256i end = _mm256_set1_epi64x(to * 8);
             __m256i index = _mm256_add_epi64(_mm256_set1_epi64x(from * 8), lane);
             for (int64_t at = from; at < to; at += 4) {
