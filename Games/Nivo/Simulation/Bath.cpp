@@ -311,8 +311,7 @@ __attribute__((target("avx2"))) void RelaxWide(const int32_t* start, const int32
             }
         }
         xs[self] = ax;
-        // Square roots and divisions only for the neighbours within reach (and a few lanes past
-        // them, which at worst send the drop the plain way for nothing).
+        // Square roots and divisions only for the neighbours within reach.
         int tiny = 0;
         for (int h = 0; h < m; h += 4) {
             const __m256d d = _mm256_sqrt_pd(_mm256_loadu_pd(w.d + h));
