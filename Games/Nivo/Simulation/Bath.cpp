@@ -103,7 +103,8 @@ const CellEdges& TheCellEdges() {
     return edges;
 }
 
-// Each cell of the neighbour grid: its edges (x then y; a drop is in it when lo <= its place < hi)
+// Each cell of the neighbour grid: its edges (x then y; a drop at a finite place is in it when
+// lo <= its place < hi)
 // and the cells around it, as the grid slots where the first and last of its rows' runs start
 // and the run's length.
 struct CellRun {
@@ -118,8 +119,9 @@ const CellRun* TheCellRuns() {
         for (int cy = 0; cy < Neighbours::kRows; ++cy)
             for (int cx = 0; cx < Neighbours::kCols; ++cx) {
                 CellRun& c = t[static_cast<size_t>(cx + cy * Neighbours::kCols)];
-                c.lo[0] = e.x[cx];
-                c.lo[1] = e.y[cy];
+                // Finite places only: a drop off at an infinity goes the plain way.
+                c.lo[0] = std::max(e.x[cx], -std::numeric_limits<double>::max());
+                c.lo[1] = std::max(e.y[cy], -std::numeric_limits<double>::max());
                 c.hi[0] = e.x[cx + 1];
                 c.hi[1] = e.y[cy + 1];
                 const int gx0 = std::max(cx - 1, 0), gx1 = std::min(cx + 1, Neighbours::kCols - 1);
@@ -261,7 +263,8 @@ __attribute__((target("avx2"), always_inline)) inline void Pack(double* to, __m2
 // RelaxOne four candidates at a time: the same operations on the same values in the same order
 // (the sums stay one after the other), so the same bits. The drop's own cell is taken from the
 // sort and checked against where the drop now is, so the look-up does not wait for its position;
-// two drops on one spot go the plain way. Only the distances and places of the neighbours are
+// the drop itself is left out by moving it out of reach while the candidates are measured; two
+// drops on one spot go the plain way. Only the distances and places of the neighbours are
 // kept: their offsets are taken again from the positions when they are pushed (no other drop
 // moves them meanwhile), which saves two stores a block of candidates.
 __attribute__((target("avx2"))) void RelaxWide(const int32_t* start, const int32_t* slot, const int32_t* sorted,
@@ -285,6 +288,11 @@ __attribute__((target("avx2"))) void RelaxWide(const int32_t* start, const int32
         if (_mm_movemask_pd(inside) != 3) [[unlikely]] {
             asm volatile("");  // a branch, not a conditional move: the look-up below may run ahead
             cell = Neighbours::Cell(ax, ay);
+            // The drop is told from its neighbours by its distance, which needs a finite place.
+            if (!std::isfinite(ax) || !std::isfinite(ay)) {
+                RelaxOne(i, cell, start, slot, xs, ys, w);
+                continue;
+            }
             run = &runs[cell];
         }
         const __m256d vax = _mm256_set1_pd(ax), vay = _mm256_set1_pd(ay);
