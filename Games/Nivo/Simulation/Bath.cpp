@@ -156,11 +156,13 @@ struct Hits {
 };
 
 // The relaxation of drop i, the cell grid's start of each cell given, on positions in cell
-// order. It moves the drop's neighbours at once, so the next drop sees them moved.
+// order (drop k's at xs[Stride * k] and ys[Stride * k]). It moves the drop's neighbours at once,
+// so the next drop sees them moved.
+template <int Stride = 1>
 inline void RelaxOne(size_t i, int cell, const int32_t* start, const int32_t* slot, double* xs, double* ys,
                      const Hits& w) {
     const int32_t self = slot[i];
-    const double ax = xs[self], ay = ys[self];
+    const double ax = xs[Stride * self], ay = ys[Stride * self];
     const int cx = cell % Neighbours::kCols, cy = cell / Neighbours::kCols;
     const int gx0 = std::max(cx - 1, 0), gx1 = std::min(cx + 1, Neighbours::kCols - 1);
     // The candidates within reach, in their order (row by row, each row one run of three
@@ -170,7 +172,7 @@ inline void RelaxOne(size_t i, int cell, const int32_t* start, const int32_t* sl
     for (int gy = std::max(cy - 1, 0); gy <= std::min(cy + 1, Neighbours::kRows - 1); ++gy) {
         const int32_t from = start[gx0 + gy * Neighbours::kCols], to = start[gx1 + 1 + gy * Neighbours::kCols];
         for (int32_t at = from; at < to; ++at) {
-            const double dx = xs[at] - ax, dy = ys[at] - ay;
+            const double dx = xs[Stride * at] - ax, dy = ys[Stride * at] - ay;
             const double d2 = dx * dx + dy * dy;
             w.at[m] = at;
             w.dx[m] = dx;
@@ -189,9 +191,9 @@ inline void RelaxOne(size_t i, int cell, const int32_t* start, const int32_t* sl
             if (!(w.d[h] < 0.000001)) continue;
             // Two drops on one spot: the neighbour is pushed aside along x first.
             const int32_t at = w.at[h];
-            xs[at] += i % 2 ? 0.01 : -0.01;
-            w.dx[h] = xs[at] - ax;
-            w.dy[h] = ys[at] - ay;
+            xs[Stride * at] += i % 2 ? 0.01 : -0.01;
+            w.dx[h] = xs[Stride * at] - ax;
+            w.dy[h] = ys[Stride * at] - ay;
             w.d[h] = std::sqrt(w.dx[h] * w.dx[h] + w.dy[h] * w.dy[h]);
         }
     double density = 0, nearDensity = 0;
@@ -212,13 +214,13 @@ inline void RelaxOne(size_t i, int cell, const int32_t* start, const int32_t* sl
         const double q = w.q[k];
         const double D = (q * q * N + q * P) * 0.5;
         const int32_t at = w.at[k];
-        xs[at] += ux * D;
-        ys[at] += uy * D;
+        xs[Stride * at] += ux * D;
+        ys[Stride * at] += uy * D;
         sx += ux * D;
         sy += uy * D;
     }
-    xs[self] -= sx;
-    ys[self] -= sy;
+    xs[Stride * self] -= sx;
+    ys[Stride * self] -= sy;
 }
 
 void RelaxPlain(const int32_t* start, const int32_t* slot, double* xs, double* ys, const Hits& w, size_t n) {
@@ -255,6 +257,28 @@ constexpr PackTable MakePackTable() {
 }
 constexpr PackTable kPack = MakePackTable();
 
+// The same for four lanes that hold candidates 0, 2, 1 and 3 (x and y taken apart from places
+// kept side by side): the chosen ones come out in the candidates' order.
+constexpr PackTable MakeCrossedPackTable() {
+    PackTable t{};
+    constexpr int kLaneOf[4] = {0, 2, 1, 3};
+    for (int mask = 0; mask < 16; ++mask) {
+        int k = 0;
+        for (int candidate = 0; candidate < 4; ++candidate) {
+            const int lane = kLaneOf[candidate];
+            if (mask & (1 << lane)) {
+                t.doubles[mask][2 * k] = 2 * lane;
+                t.doubles[mask][2 * k + 1] = 2 * lane + 1;
+                t.words[mask][k] = lane;
+                ++k;
+            }
+        }
+        t.count[mask] = k;
+    }
+    return t;
+}
+constexpr PackTable kCrossedPack = MakeCrossedPackTable();
+
 // Stores the chosen lanes of v at to, first to last.
 __attribute__((target("avx2"), always_inline)) inline void Pack(double* to, __m256d v, __m256i perm) {
     _mm256_storeu_pd(to, _mm256_castps_pd(_mm256_permutevar8x32_ps(_mm256_castpd_ps(v), perm)));
@@ -268,21 +292,22 @@ __attribute__((target("avx2"), always_inline)) inline void Pack(double* to, __m2
 // kept: their offsets are taken again from the positions when they are pushed (no other drop
 // moves them meanwhile), which saves two stores a block of candidates.
 __attribute__((target("avx2"))) void RelaxWide(const int32_t* start, const int32_t* slot, const int32_t* sorted,
-                                               double* xs, double* ys, const Hits& w, size_t n) {
+                                               double* xy, const Hits& w, size_t n) {
     const __m256d hundred = _mm256_set1_pd(100), tenth = _mm256_set1_pd(0.1), one = _mm256_set1_pd(1);
     const __m256d half = _mm256_set1_pd(0.5), tinyD = _mm256_set1_pd(0.000001);
     const CellRun* const runs = TheCellRuns();
-    // The neighbours' places are kept as byte offsets into the position arrays.
-    const __m256i lane = _mm256_setr_epi64x(0, 8, 16, 24), four = _mm256_set1_epi64x(32);
+    // The neighbours' places are kept as byte offsets into the places, x and y side by side; the
+    // lanes of a block hold candidates 0, 2, 1 and 3.
+    const __m256i lane = _mm256_setr_epi64x(0, 32, 16, 48), four = _mm256_set1_epi64x(64);
     constexpr int kTail[5] = {0, 1, 3, 7, 15};
     double* const inverse = w.dx;
     double* const push = w.dy;
     for (size_t i = 0; i < n; ++i) {
         const int32_t self = slot[i];
-        const double ax = xs[self], ay = ys[self];
+        const __m128d at2 = _mm_loadu_pd(xy + 2 * self);
+        const double ax = _mm_cvtsd_f64(at2), ay = _mm_cvtsd_f64(_mm_unpackhi_pd(at2, at2));
         int cell = sorted[i];
         // Still in the cell the sort put it in, as the edges tell; else its cell is looked up.
-        const __m128d at2 = _mm_unpacklo_pd(_mm_set_sd(ax), _mm_set_sd(ay));
         const CellRun* run = &runs[cell];
         const __m128d inside = _mm_and_pd(_mm_cmple_pd(_mm_load_pd(run->lo), at2), _mm_cmplt_pd(at2, _mm_load_pd(run->hi)));
         if (_mm_movemask_pd(inside) != 3) [[unlikely]] {
@@ -290,35 +315,36 @@ __attribute__((target("avx2"))) void RelaxWide(const int32_t* start, const int32
             cell = Neighbours::Cell(ax, ay);
             // The drop is told from its neighbours by its distance, which needs a finite place.
             if (!std::isfinite(ax) || !std::isfinite(ay)) {
-                RelaxOne(i, cell, start, slot, xs, ys, w);
+                RelaxOne<2>(i, cell, start, slot, xy, xy + 1, w);
                 continue;
             }
             run = &runs[cell];
         }
         const __m256d vax = _mm256_set1_pd(ax), vay = _mm256_set1_pd(ay);
         // The drop itself is put out of reach while its neighbours are gathered.
-        xs[self] = std::numeric_limits<double>::infinity();
+        xy[2 * self] = std::numeric_limits<double>::infinity();
         int m = 0;
         const int span = run->span;
         for (int row = run->first; row <= run->last; row += Neighbours::kCols) {
             const int64_t from = start[row], to = start[row + span];
-            const __m256i end = _mm256_set1_epi64x(to * 8);
-            __m256i index = _mm256_add_epi64(_mm256_set1_epi64x(from * 8), lane);
+            const __m256i end = _mm256_set1_epi64x(to * 16);
+            __m256i index = _mm256_add_epi64(_mm256_set1_epi64x(from * 16), lane);
             for (int64_t at = from; at < to; at += 4) {
-                const __m256d dx = _mm256_sub_pd(_mm256_loadu_pd(xs + at), vax);
-                const __m256d dy = _mm256_sub_pd(_mm256_loadu_pd(ys + at), vay);
+                const __m256d a = _mm256_loadu_pd(xy + 2 * at), b = _mm256_loadu_pd(xy + 2 * at + 4);
+                const __m256d dx = _mm256_sub_pd(_mm256_unpacklo_pd(a, b), vax);
+                const __m256d dy = _mm256_sub_pd(_mm256_unpackhi_pd(a, b), vay);
                 const __m256d d2 = _mm256_add_pd(_mm256_mul_pd(dx, dx), _mm256_mul_pd(dy, dy));
                 // !(d2 >= 100), as the plain loop asks, for the lanes within the row.
                 const __m256d inRow = _mm256_castsi256_pd(_mm256_cmpgt_epi64(end, index));
                 const int keep = _mm256_movemask_pd(_mm256_and_pd(_mm256_cmp_pd(d2, hundred, _CMP_NGE_UQ), inRow));
-                const __m256i perm = _mm256_load_si256(reinterpret_cast<const __m256i*>(kPack.doubles[keep]));
+                const __m256i perm = _mm256_load_si256(reinterpret_cast<const __m256i*>(kCrossedPack.doubles[keep]));
                 Pack(w.d + m, d2, perm);
                 _mm256_storeu_si256(reinterpret_cast<__m256i*>(w.at64 + m), _mm256_permutevar8x32_epi32(index, perm));
-                m += kPack.count[keep];
+                m += kCrossedPack.count[keep];
                 index = _mm256_add_epi64(index, four);
             }
         }
-        xs[self] = ax;
+        xy[2 * self] = ax;
         // Square roots and divisions only for the neighbours within reach.
         int tiny = 0;
         for (int h = 0; h < m; h += 4) {
@@ -332,7 +358,7 @@ __attribute__((target("avx2"))) void RelaxWide(const int32_t* start, const int32
             _mm256_storeu_pd(w.q3 + h, _mm256_mul_pd(q2, q));
         }
         if (tiny) [[unlikely]] {
-            RelaxOne(i, cell, start, slot, xs, ys, w);
+            RelaxOne<2>(i, cell, start, slot, xy, xy + 1, w);
             continue;
         }
         double density = 0, nearDensity = 0;
@@ -350,20 +376,18 @@ __attribute__((target("avx2"))) void RelaxWide(const int32_t* start, const int32
             _mm256_storeu_pd(push + k, _mm256_mul_pd(
                 _mm256_add_pd(_mm256_mul_pd(_mm256_loadu_pd(w.q2 + k), vN), _mm256_mul_pd(q, vP)), half));
         }
-        double sx = 0, sy = 0;
+        // x and y side by side: ((x - ax) * inv) * D, the neighbour moved by it and the sum, in
+        // order, for both at once.
+        __m128d sum = _mm_setzero_pd();
         for (int k = 0; k < count; ++k) {
-            const int64_t at = w.at64[k];
-            double& xa = *reinterpret_cast<double*>(reinterpret_cast<char*>(xs) + at);
-            double& ya = *reinterpret_cast<double*>(reinterpret_cast<char*>(ys) + at);
-            const double x = xa, y = ya;
-            const double mx = (x - ax) * inverse[k] * push[k], my = (y - ay) * inverse[k] * push[k];
-            xa = x + mx;
-            ya = y + my;
-            sx += mx;
-            sy += my;
+            double* const at = reinterpret_cast<double*>(reinterpret_cast<char*>(xy) + w.at64[k]);
+            const __m128d place = _mm_loadu_pd(at);
+            const __m128d move =
+                _mm_mul_pd(_mm_mul_pd(_mm_sub_pd(place, at2), _mm_set1_pd(inverse[k])), _mm_set1_pd(push[k]));
+            _mm_storeu_pd(at, _mm_add_pd(place, move));
+            sum = _mm_add_pd(sum, move);
         }
-        xs[self] = ax - sx;
-        ys[self] -= sy;
+        _mm_storeu_pd(xy + 2 * self, _mm_sub_pd(at2, sum));
     }
     _mm256_zeroupper();
 }
@@ -529,23 +553,25 @@ __attribute__((always_inline)) inline void Flow(Round& r, double h) {
     for (size_t i = 0; i < n; ++i) order[--start[cellOf[i]]] = static_cast<int32_t>(i);
     // Positions in cell order, so that a row of three cells is one run of memory. During the
     // relaxation these are the drops' positions; they go back to the drops after it.
-    g.xs.resize(n + Neighbours::kPad);
+    // The wide relaxation keeps each drop's x and y side by side (xs holds both, ys is xs + 1).
+    constexpr size_t kStride = Wide ? 2 : 1;
+    g.xs.resize(kStride * (n + Neighbours::kPad));
     g.ys.resize(n + Neighbours::kPad);
-    std::fill(g.xs.begin() + static_cast<ptrdiff_t>(n), g.xs.end(), 0.0);
+    std::fill(g.xs.begin() + static_cast<ptrdiff_t>(kStride * n), g.xs.end(), 0.0);
     std::fill(g.ys.begin() + static_cast<ptrdiff_t>(n), g.ys.end(), 0.0);
     g.slot.resize(n);
     double* const xs = g.xs.data();
-    double* const ys = g.ys.data();
+    double* const ys = Wide ? xs + 1 : g.ys.data();
     int32_t* const slot = g.slot.data();
     for (size_t k = 0; k < n; ++k) {
         const Drop& d = drops[static_cast<size_t>(order[k])];
-        xs[k] = d.x;
-        ys[k] = d.y;
+        xs[kStride * k] = d.x;
+        ys[kStride * k] = d.y;
         slot[order[k]] = static_cast<int32_t>(k);
     }
     const Hits work(g, n);
 #ifdef NIVO_WIDE_WATER
-    if constexpr (Wide) RelaxWide(start, slot, cellOf.data(), xs, ys, work, n);
+    if constexpr (Wide) RelaxWide(start, slot, cellOf.data(), xs, work, n);
     else
 #endif
         RelaxPlain(start, slot, xs, ys, work, n);
@@ -572,8 +598,8 @@ __attribute__((always_inline)) inline void Flow(Round& r, double h) {
     size_t nearCount = 0;
     for (size_t i = 0; i < n; ++i) {
         Drop& d = drops[i];
-        d.x = xs[slot[i]];
-        d.y = ys[slot[i]];
+        d.x = xs[kStride * slot[i]];
+        d.y = ys[kStride * slot[i]];
         d.vx = (d.x - d.px) / h;
         d.vy = (d.y - d.py) / h;
         // The square's columns and rows, widened a little past what the exact divisions
