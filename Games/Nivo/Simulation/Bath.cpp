@@ -233,33 +233,14 @@ void RelaxPlain(const int32_t* start, const int32_t* slot, double* xs, double* y
 #if defined(__x86_64__) && defined(__GNUC__)
 #define NIVO_WIDE_WATER 1
 
-// For each set of four lanes chosen (a four-bit mask): the 32-bit lanes that bring the chosen
-// doubles to the front in order, the same for 32-bit values, and how many were chosen.
+// For each set of four lanes chosen (a four-bit mask), the lanes holding candidates 0, 2, 1 and 3
+// (x and y taken apart from places kept side by side): the 32-bit lanes that bring the chosen
+// doubles to the front in the candidates' order, and how many were chosen.
 struct PackTable {
-    alignas(32) int32_t doubles[16][8];
-    alignas(16) int32_t words[16][4];
+    alignas(32) int32_t lanes[16][8];
     int32_t count[16];
 };
 constexpr PackTable MakePackTable() {
-    PackTable t{};
-    for (int mask = 0; mask < 16; ++mask) {
-        int k = 0;
-        for (int lane = 0; lane < 4; ++lane)
-            if (mask & (1 << lane)) {
-                t.doubles[mask][2 * k] = 2 * lane;
-                t.doubles[mask][2 * k + 1] = 2 * lane + 1;
-                t.words[mask][k] = lane;
-                ++k;
-            }
-        t.count[mask] = k;
-    }
-    return t;
-}
-constexpr PackTable kPack = MakePackTable();
-
-// The same for four lanes that hold candidates 0, 2, 1 and 3 (x and y taken apart from places
-// kept side by side): the chosen ones come out in the candidates' order.
-constexpr PackTable MakeCrossedPackTable() {
     PackTable t{};
     constexpr int kLaneOf[4] = {0, 2, 1, 3};
     for (int mask = 0; mask < 16; ++mask) {
@@ -267,9 +248,8 @@ constexpr PackTable MakeCrossedPackTable() {
         for (int candidate = 0; candidate < 4; ++candidate) {
             const int lane = kLaneOf[candidate];
             if (mask & (1 << lane)) {
-                t.doubles[mask][2 * k] = 2 * lane;
-                t.doubles[mask][2 * k + 1] = 2 * lane + 1;
-                t.words[mask][k] = lane;
+                t.lanes[mask][2 * k] = 2 * lane;
+                t.lanes[mask][2 * k + 1] = 2 * lane + 1;
                 ++k;
             }
         }
@@ -277,7 +257,7 @@ constexpr PackTable MakeCrossedPackTable() {
     }
     return t;
 }
-constexpr PackTable kCrossedPack = MakeCrossedPackTable();
+constexpr PackTable kPack = MakePackTable();
 
 // Stores the chosen lanes of v at to, first to last.
 __attribute__((target("avx2"), always_inline)) inline void Pack(double* to, __m256d v, __m256i perm) {
@@ -337,10 +317,10 @@ __attribute__((target("avx2"))) void RelaxWide(const int32_t* start, const int32
                 // !(d2 >= 100), as the plain loop asks, for the lanes within the row.
                 const __m256d inRow = _mm256_castsi256_pd(_mm256_cmpgt_epi64(end, index));
                 const int keep = _mm256_movemask_pd(_mm256_and_pd(_mm256_cmp_pd(d2, hundred, _CMP_NGE_UQ), inRow));
-                const __m256i perm = _mm256_load_si256(reinterpret_cast<const __m256i*>(kCrossedPack.doubles[keep]));
+                const __m256i perm = _mm256_load_si256(reinterpret_cast<const __m256i*>(kPack.lanes[keep]));
                 Pack(w.d + m, d2, perm);
                 _mm256_storeu_si256(reinterpret_cast<__m256i*>(w.at64 + m), _mm256_permutevar8x32_epi32(index, perm));
-                m += kCrossedPack.count[keep];
+                m += kPack.count[keep];
                 index = _mm256_add_epi64(index, four);
             }
         }
