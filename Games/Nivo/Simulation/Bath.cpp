@@ -342,6 +342,7 @@ __attribute__((target("avx2"))) void RelaxWide(const int32_t* start, const int32
             continue;
         }
         double density = 0, nearDensity = 0;
+#pragma GCC unroll 4
         for (int h = 0; h < m; ++h) {
             density += w.q2[h];
             nearDensity += w.q3[h];
@@ -359,6 +360,7 @@ __attribute__((target("avx2"))) void RelaxWide(const int32_t* start, const int32
         // x and y side by side: ((x - ax) * inv) * D, the neighbour moved by it and the sum, in
         // order, for both at once.
         __m128d sum = _mm_setzero_pd();
+#pragma GCC unroll 4
         for (int k = 0; k < count; ++k) {
             double* const at = reinterpret_cast<double*>(reinterpret_cast<char*>(xy) + w.at64[k]);
             const __m128d place = _mm_loadu_pd(at);
