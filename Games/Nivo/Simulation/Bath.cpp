@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #if defined(__x86_64__) && defined(__GNUC__)
 #include <immintrin.h>
 #endif
@@ -61,6 +62,7 @@ struct Neighbours {
     // distances and weights.
     std::vector<double> xs, ys;
     std::vector<int32_t> slot, hits;
+    std::vector<int64_t> hitsWide;
     std::vector<double> hitData;
     // The cells the row bits were made from, and the bits.
     std::vector<uint8_t> seen;
@@ -75,15 +77,75 @@ struct Neighbours {
 };
 thread_local Neighbours grid;
 
+// Where the neighbour grid's cells begin: x[c] is the least value v with FloorTenth(v) >= c (and
+// below the first and past the last cell, which take everything beyond them, the infinities), so
+// that Cell's column is c exactly when x[c] <= v < x[c + 1], as the division is monotonic.
+struct CellEdges {
+    double x[Neighbours::kCols + 1], y[Neighbours::kRows + 1];
+};
+double CellEdge(int c) {
+    constexpr double kInf = std::numeric_limits<double>::infinity();
+    double v = 10.0 * c;
+    while (FloorTenth(std::nextafter(v, -kInf)) >= c) v = std::nextafter(v, -kInf);
+    while (FloorTenth(v) < c) v = std::nextafter(v, kInf);
+    return v;
+}
+const CellEdges& TheCellEdges() {
+    static const CellEdges edges = [] {
+        constexpr double kInf = std::numeric_limits<double>::infinity();
+        CellEdges e{};
+        e.x[0] = e.y[0] = -kInf;
+        for (int c = 1; c < Neighbours::kCols; ++c) e.x[c] = CellEdge(c);
+        for (int c = 1; c < Neighbours::kRows; ++c) e.y[c] = CellEdge(c);
+        e.x[Neighbours::kCols] = e.y[Neighbours::kRows] = kInf;
+        return e;
+    }();
+    return edges;
+}
+
+// Each cell of the neighbour grid: its edges (x then y; a drop at a finite place is in it when
+// lo <= its place < hi)
+// and the cells around it, as the grid slots where the first and last of its rows' runs start
+// and the run's length.
+struct CellRun {
+    alignas(16) double lo[2];
+    double hi[2];
+    int32_t first, last, span;
+};
+const CellRun* TheCellRuns() {
+    static const std::vector<CellRun> runs = [] {
+        const CellEdges& e = TheCellEdges();
+        std::vector<CellRun> t(Neighbours::kCols * Neighbours::kRows);
+        for (int cy = 0; cy < Neighbours::kRows; ++cy)
+            for (int cx = 0; cx < Neighbours::kCols; ++cx) {
+                CellRun& c = t[static_cast<size_t>(cx + cy * Neighbours::kCols)];
+                // Finite places only: a drop off at an infinity goes the plain way.
+                c.lo[0] = std::max(e.x[cx], -std::numeric_limits<double>::max());
+                c.lo[1] = std::max(e.y[cy], -std::numeric_limits<double>::max());
+                c.hi[0] = e.x[cx + 1];
+                c.hi[1] = e.y[cy + 1];
+                const int gx0 = std::max(cx - 1, 0), gx1 = std::min(cx + 1, Neighbours::kCols - 1);
+                c.first = gx0 + std::max(cy - 1, 0) * Neighbours::kCols;
+                c.last = gx0 + std::min(cy + 1, Neighbours::kRows - 1) * Neighbours::kCols;
+                c.span = gx1 + 1 - gx0;
+            }
+        return t;
+    }();
+    return runs.data();
+}
+
 // The arrays one drop's relaxation works in, each with room for every drop and the padding.
 struct Hits {
     int32_t* at;
+    int64_t* at64;
     double *dx, *dy, *d, *q, *q2, *q3;
     explicit Hits(Neighbours& g, size_t n) {
         const size_t len = n + Neighbours::kPad;
         g.hits.resize(len);
+        g.hitsWide.resize(len);
         g.hitData.resize(6 * len);
         at = g.hits.data();
+        at64 = g.hitsWide.data();
         dx = g.hitData.data();
         dy = dx + len;
         d = dy + len;
@@ -94,11 +156,13 @@ struct Hits {
 };
 
 // The relaxation of drop i, the cell grid's start of each cell given, on positions in cell
-// order. It moves the drop's neighbours at once, so the next drop sees them moved.
+// order (drop k's at xs[Stride * k] and ys[Stride * k]). It moves the drop's neighbours at once,
+// so the next drop sees them moved.
+template <int Stride = 1>
 inline void RelaxOne(size_t i, int cell, const int32_t* start, const int32_t* slot, double* xs, double* ys,
                      const Hits& w) {
     const int32_t self = slot[i];
-    const double ax = xs[self], ay = ys[self];
+    const double ax = xs[Stride * self], ay = ys[Stride * self];
     const int cx = cell % Neighbours::kCols, cy = cell / Neighbours::kCols;
     const int gx0 = std::max(cx - 1, 0), gx1 = std::min(cx + 1, Neighbours::kCols - 1);
     // The candidates within reach, in their order (row by row, each row one run of three
@@ -108,7 +172,7 @@ inline void RelaxOne(size_t i, int cell, const int32_t* start, const int32_t* sl
     for (int gy = std::max(cy - 1, 0); gy <= std::min(cy + 1, Neighbours::kRows - 1); ++gy) {
         const int32_t from = start[gx0 + gy * Neighbours::kCols], to = start[gx1 + 1 + gy * Neighbours::kCols];
         for (int32_t at = from; at < to; ++at) {
-            const double dx = xs[at] - ax, dy = ys[at] - ay;
+            const double dx = xs[Stride * at] - ax, dy = ys[Stride * at] - ay;
             const double d2 = dx * dx + dy * dy;
             w.at[m] = at;
             w.dx[m] = dx;
@@ -127,9 +191,9 @@ inline void RelaxOne(size_t i, int cell, const int32_t* start, const int32_t* sl
             if (!(w.d[h] < 0.000001)) continue;
             // Two drops on one spot: the neighbour is pushed aside along x first.
             const int32_t at = w.at[h];
-            xs[at] += i % 2 ? 0.01 : -0.01;
-            w.dx[h] = xs[at] - ax;
-            w.dy[h] = ys[at] - ay;
+            xs[Stride * at] += i % 2 ? 0.01 : -0.01;
+            w.dx[h] = xs[Stride * at] - ax;
+            w.dy[h] = ys[Stride * at] - ay;
             w.d[h] = std::sqrt(w.dx[h] * w.dx[h] + w.dy[h] * w.dy[h]);
         }
     double density = 0, nearDensity = 0;
@@ -150,13 +214,13 @@ inline void RelaxOne(size_t i, int cell, const int32_t* start, const int32_t* sl
         const double q = w.q[k];
         const double D = (q * q * N + q * P) * 0.5;
         const int32_t at = w.at[k];
-        xs[at] += ux * D;
-        ys[at] += uy * D;
+        xs[Stride * at] += ux * D;
+        ys[Stride * at] += uy * D;
         sx += ux * D;
         sy += uy * D;
     }
-    xs[self] -= sx;
-    ys[self] -= sy;
+    xs[Stride * self] -= sx;
+    ys[Stride * self] -= sy;
 }
 
 void RelaxPlain(const int32_t* start, const int32_t* slot, double* xs, double* ys, const Hits& w, size_t n) {
@@ -169,24 +233,26 @@ void RelaxPlain(const int32_t* start, const int32_t* slot, double* xs, double* y
 #if defined(__x86_64__) && defined(__GNUC__)
 #define NIVO_WIDE_WATER 1
 
-// For each set of four lanes chosen (a four-bit mask): the 32-bit lanes that bring the chosen
-// doubles to the front in order, the same for 32-bit values, and how many were chosen.
+// For each set of four lanes chosen (a four-bit mask), the lanes holding candidates 0, 2, 1 and 3
+// (x and y taken apart from places kept side by side): the 32-bit lanes that bring the chosen
+// doubles to the front in the candidates' order, and how many were chosen.
 struct PackTable {
-    alignas(32) int32_t doubles[16][8];
-    alignas(16) int32_t words[16][4];
+    alignas(32) int32_t lanes[16][8];
     int32_t count[16];
 };
 constexpr PackTable MakePackTable() {
     PackTable t{};
+    constexpr int kLaneOf[4] = {0, 2, 1, 3};
     for (int mask = 0; mask < 16; ++mask) {
         int k = 0;
-        for (int lane = 0; lane < 4; ++lane)
+        for (int candidate = 0; candidate < 4; ++candidate) {
+            const int lane = kLaneOf[candidate];
             if (mask & (1 << lane)) {
-                t.doubles[mask][2 * k] = 2 * lane;
-                t.doubles[mask][2 * k + 1] = 2 * lane + 1;
-                t.words[mask][k] = lane;
+                t.lanes[mask][2 * k] = 2 * lane;
+                t.lanes[mask][2 * k + 1] = 2 * lane + 1;
                 ++k;
             }
+        }
         t.count[mask] = k;
     }
     return t;
@@ -201,63 +267,82 @@ __attribute__((target("avx2"), always_inline)) inline void Pack(double* to, __m2
 // RelaxOne four candidates at a time: the same operations on the same values in the same order
 // (the sums stay one after the other), so the same bits. The drop's own cell is taken from the
 // sort and checked against where the drop now is, so the look-up does not wait for its position;
-// two drops on one spot go the plain way.
+// the drop itself is left out by moving it out of reach while the candidates are measured; two
+// drops on one spot go the plain way. Only the distances and places of the neighbours are
+// kept: their offsets are taken again from the positions when they are pushed (no other drop
+// moves them meanwhile), which saves two stores a block of candidates.
 __attribute__((target("avx2"))) void RelaxWide(const int32_t* start, const int32_t* slot, const int32_t* sorted,
-                                               double* xs, double* ys, const Hits& w, size_t n) {
+                                               double* xy, const Hits& w, size_t n) {
     const __m256d hundred = _mm256_set1_pd(100), tenth = _mm256_set1_pd(0.1), one = _mm256_set1_pd(1);
-    const __m256d tinyD = _mm256_set1_pd(0.000001);
+    const __m256d half = _mm256_set1_pd(0.5), tinyD = _mm256_set1_pd(0.000001);
+    const CellRun* const runs = TheCellRuns();
+    // The neighbours' places are kept as byte offsets into the places, x and y side by side; the
+    // lanes of a block hold candidates 0, 2, 1 and 3.
+    const __m256i lane = _mm256_setr_epi64x(0, 32, 16, 48), four = _mm256_set1_epi64x(64);
     constexpr int kTail[5] = {0, 1, 3, 7, 15};
+    double* const inverse = w.dx;
+    double* const push = w.dy;
     for (size_t i = 0; i < n; ++i) {
         const int32_t self = slot[i];
-        const double ax = xs[self], ay = ys[self];
+        const __m128d at2 = _mm_loadu_pd(xy + 2 * self);
+        const double ax = _mm_cvtsd_f64(at2), ay = _mm_cvtsd_f64(_mm_unpackhi_pd(at2, at2));
         int cell = sorted[i];
-        const int now = Neighbours::Cell(ax, ay);
-        if (now != cell) [[unlikely]] {
+        // Still in the cell the sort put it in, as the edges tell; else its cell is looked up.
+        const CellRun* run = &runs[cell];
+        const __m128d inside = _mm_and_pd(_mm_cmple_pd(_mm_load_pd(run->lo), at2), _mm_cmplt_pd(at2, _mm_load_pd(run->hi)));
+        if (_mm_movemask_pd(inside) != 3) [[unlikely]] {
             asm volatile("");  // a branch, not a conditional move: the look-up below may run ahead
-            cell = now;
+            cell = Neighbours::Cell(ax, ay);
+            // The drop is told from its neighbours by its distance, which needs a finite place.
+            if (!std::isfinite(ax) || !std::isfinite(ay)) {
+                RelaxOne<2>(i, cell, start, slot, xy, xy + 1, w);
+                continue;
+            }
+            run = &runs[cell];
         }
-        const int cx = cell % Neighbours::kCols, cy = cell / Neighbours::kCols;
-        const int gx0 = std::max(cx - 1, 0), gx1 = std::min(cx + 1, Neighbours::kCols - 1);
         const __m256d vax = _mm256_set1_pd(ax), vay = _mm256_set1_pd(ay);
-        int m = 0, tiny = 0;
-        for (int gy = std::max(cy - 1, 0); gy <= std::min(cy + 1, Neighbours::kRows - 1); ++gy) {
-            const int32_t from = start[gx0 + gy * Neighbours::kCols], to = start[gx1 + 1 + gy * Neighbours::kCols];
-            for (int32_t at = from; at < to; at += 4) {
-                const __m256d dx = _mm256_sub_pd(_mm256_loadu_pd(xs + at), vax);
-                const __m256d dy = _mm256_sub_pd(_mm256_loadu_pd(ys + at), vay);
+        // The drop itself is put out of reach while its neighbours are gathered.
+        xy[2 * self] = std::numeric_limits<double>::infinity();
+        int m = 0;
+        const int span = run->span;
+        for (int row = run->first; row <= run->last; row += Neighbours::kCols) {
+            const int64_t from = start[row], to = start[row + span];
+            const __m256i end = _mm256_set1_epi64x(to * 16);
+            __m256i index = _mm256_add_epi64(_mm256_set1_epi64x(from * 16), lane);
+            for (int64_t at = from; at < to; at += 4) {
+                const __m256d a = _mm256_loadu_pd(xy + 2 * at), b = _mm256_loadu_pd(xy + 2 * at + 4);
+                const __m256d dx = _mm256_sub_pd(_mm256_unpacklo_pd(a, b), vax);
+                const __m256d dy = _mm256_sub_pd(_mm256_unpackhi_pd(a, b), vay);
                 const __m256d d2 = _mm256_add_pd(_mm256_mul_pd(dx, dx), _mm256_mul_pd(dy, dy));
-                // !(d2 >= 100), as the plain loop asks; lanes past the row and the drop itself out.
-                int keep = _mm256_movemask_pd(_mm256_cmp_pd(d2, hundred, _CMP_NGE_UQ));
-                keep &= kTail[std::min(to - at, 4)];
-                const uint32_t own = static_cast<uint32_t>(self - at);
-                keep &= ~(static_cast<int>(own < 4) << (own & 3));
-                const __m256i perm = _mm256_load_si256(reinterpret_cast<const __m256i*>(kPack.doubles[keep]));
-                Pack(w.dx + m, dx, perm);
-                Pack(w.dy + m, dy, perm);
+                // !(d2 >= 100), as the plain loop asks, for the lanes within the row.
+                const __m256d inRow = _mm256_castsi256_pd(_mm256_cmpgt_epi64(end, index));
+                const int keep = _mm256_movemask_pd(_mm256_and_pd(_mm256_cmp_pd(d2, hundred, _CMP_NGE_UQ), inRow));
+                const __m256i perm = _mm256_load_si256(reinterpret_cast<const __m256i*>(kPack.lanes[keep]));
                 Pack(w.d + m, d2, perm);
-                const __m128i lanes = _mm_load_si128(reinterpret_cast<const __m128i*>(kPack.words[keep]));
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(w.at + m), _mm_add_epi32(_mm_set1_epi32(at), lanes));
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(w.at64 + m), _mm256_permutevar8x32_epi32(index, perm));
                 m += kPack.count[keep];
+                index = _mm256_add_epi64(index, four);
             }
         }
+        xy[2 * self] = ax;
         // Square roots and divisions only for the neighbours within reach.
+        int tiny = 0;
         for (int h = 0; h < m; h += 4) {
             const __m256d d = _mm256_sqrt_pd(_mm256_loadu_pd(w.d + h));
             tiny |= _mm256_movemask_pd(_mm256_cmp_pd(d, tinyD, _CMP_LT_OQ)) & kTail[std::min(m - h, 4)];
             const __m256d q = _mm256_sub_pd(one, _mm256_mul_pd(d, tenth));
             const __m256d q2 = _mm256_mul_pd(q, q);
-            const __m256d inv = _mm256_div_pd(one, d);
-            _mm256_storeu_pd(w.dx + h, _mm256_mul_pd(_mm256_loadu_pd(w.dx + h), inv));
-            _mm256_storeu_pd(w.dy + h, _mm256_mul_pd(_mm256_loadu_pd(w.dy + h), inv));
+            _mm256_storeu_pd(inverse + h, _mm256_div_pd(one, d));
             _mm256_storeu_pd(w.q + h, q);
             _mm256_storeu_pd(w.q2 + h, q2);
             _mm256_storeu_pd(w.q3 + h, _mm256_mul_pd(q2, q));
         }
         if (tiny) [[unlikely]] {
-            RelaxOne(i, cell, start, slot, xs, ys, w);
+            RelaxOne<2>(i, cell, start, slot, xy, xy + 1, w);
             continue;
         }
         double density = 0, nearDensity = 0;
+#pragma GCC unroll 4
         for (int h = 0; h < m; ++h) {
             density += w.q2[h];
             nearDensity += w.q3[h];
@@ -265,19 +350,26 @@ __attribute__((target("avx2"))) void RelaxWide(const int32_t* start, const int32
         const double P = (density - 2) * 0.5 * (density >= 2 ? 1 : 0.1);
         const double N = 0.3 * nearDensity;
         const int count = std::min(m, 64);
-        double sx = 0, sy = 0;
-        for (int k = 0; k < count; ++k) {
-            const double q = w.q[k];
-            const double D = (q * q * N + q * P) * 0.5;
-            const double mx = w.dx[k] * D, my = w.dy[k] * D;
-            const int32_t at = w.at[k];
-            xs[at] += mx;
-            ys[at] += my;
-            sx += mx;
-            sy += my;
+        // Each push's length, (q * q * N + q * P) * 0.5, four at a time.
+        const __m256d vN = _mm256_set1_pd(N), vP = _mm256_set1_pd(P);
+        for (int k = 0; k < count; k += 4) {
+            const __m256d q = _mm256_loadu_pd(w.q + k);
+            _mm256_storeu_pd(push + k, _mm256_mul_pd(
+                _mm256_add_pd(_mm256_mul_pd(_mm256_loadu_pd(w.q2 + k), vN), _mm256_mul_pd(q, vP)), half));
         }
-        xs[self] -= sx;
-        ys[self] -= sy;
+        // x and y side by side: ((x - ax) * inv) * D, the neighbour moved by it and the sum, in
+        // order, for both at once.
+        __m128d sum = _mm_setzero_pd();
+#pragma GCC unroll 4
+        for (int k = 0; k < count; ++k) {
+            double* const at = reinterpret_cast<double*>(reinterpret_cast<char*>(xy) + w.at64[k]);
+            const __m128d place = _mm_loadu_pd(at);
+            const __m128d move =
+                _mm_mul_pd(_mm_mul_pd(_mm_sub_pd(place, at2), _mm_set1_pd(inverse[k])), _mm_set1_pd(push[k]));
+            _mm_storeu_pd(at, _mm_add_pd(place, move));
+            sum = _mm_add_pd(sum, move);
+        }
+        _mm_storeu_pd(xy + 2 * self, _mm_sub_pd(at2, sum));
     }
     _mm256_zeroupper();
 }
@@ -288,6 +380,8 @@ bool wideWater = true;
 }  // namespace
 
 void UseWideWater(bool wide) { wideWater = wide; }
+
+double WaterCellEdge(bool across, int32_t c) { return across ? TheCellEdges().x[c] : TheCellEdges().y[c]; }
 
 void PaintShape(std::vector<uint8_t>& cells, const Shape& s) {
     const uint8_t m = s.material == 'a' ? 0 : s.material == 'r' ? 2 : s.material == 'i' ? 3 : 1;
@@ -441,31 +535,28 @@ __attribute__((always_inline)) inline void Flow(Round& r, double h) {
     for (size_t i = 0; i < n; ++i) order[--start[cellOf[i]]] = static_cast<int32_t>(i);
     // Positions in cell order, so that a row of three cells is one run of memory. During the
     // relaxation these are the drops' positions; they go back to the drops after it.
-    g.xs.resize(n + Neighbours::kPad);
+    // The wide relaxation keeps each drop's x and y side by side (xs holds both, ys is xs + 1).
+    constexpr size_t kStride = Wide ? 2 : 1;
+    g.xs.resize(kStride * (n + Neighbours::kPad));
     g.ys.resize(n + Neighbours::kPad);
-    std::fill(g.xs.begin() + static_cast<ptrdiff_t>(n), g.xs.end(), 0.0);
+    std::fill(g.xs.begin() + static_cast<ptrdiff_t>(kStride * n), g.xs.end(), 0.0);
     std::fill(g.ys.begin() + static_cast<ptrdiff_t>(n), g.ys.end(), 0.0);
     g.slot.resize(n);
     double* const xs = g.xs.data();
-    double* const ys = g.ys.data();
+    double* const ys = Wide ? xs + 1 : g.ys.data();
     int32_t* const slot = g.slot.data();
     for (size_t k = 0; k < n; ++k) {
         const Drop& d = drops[static_cast<size_t>(order[k])];
-        xs[k] = d.x;
-        ys[k] = d.y;
+        xs[kStride * k] = d.x;
+        ys[kStride * k] = d.y;
         slot[order[k]] = static_cast<int32_t>(k);
     }
     const Hits work(g, n);
 #ifdef NIVO_WIDE_WATER
-    if constexpr (Wide) RelaxWide(start, slot, cellOf.data(), xs, ys, work, n);
+    if constexpr (Wide) RelaxWide(start, slot, cellOf.data(), xs, work, n);
     else
 #endif
         RelaxPlain(start, slot, xs, ys, work, n);
-    for (size_t k = 0; k < n; ++k) {
-        Drop& d = drops[static_cast<size_t>(order[k])];
-        d.x = xs[k];
-        d.y = ys[k];
-    }
     // Each row's solid cells as bits (bit col + 1; the border past the grid is rock), for a quick
     // look whether a drop's square touches anything but air; most drops in a pool touch none.
     // Kept while the cells stay as they were; a cell melted meanwhile only sends drops the exact
@@ -481,13 +572,16 @@ __attribute__((always_inline)) inline void Flow(Round& r, double h) {
         }
     }
     const uint64_t* const rowBits = g.rowBits.data();
-    // Every drop takes its velocity; those whose square touches anything but air are listed
-    // and met with the cells after. The others read no cell, so they may go first.
+    // Every drop takes its place back from the relaxation and its velocity; those whose square
+    // touches anything but air are listed and met with the cells after. The others read no
+    // cell, so they may go first.
     std::vector<int32_t>& nearWall = g.nearWall;
     nearWall.resize(n);
     size_t nearCount = 0;
     for (size_t i = 0; i < n; ++i) {
         Drop& d = drops[i];
+        d.x = xs[kStride * slot[i]];
+        d.y = ys[kStride * slot[i]];
         d.vx = (d.x - d.px) / h;
         d.vy = (d.y - d.py) / h;
         // The square's columns and rows, widened a little past what the exact divisions
@@ -516,7 +610,7 @@ __attribute__((always_inline)) inline void Flow(Round& r, double h) {
             const int32_t c0 = FloorSixth(d.x - 4.1 - 30), c1 = FloorSixth(d.x + 4.1 - 30);
             const int32_t r0 = FloorSixth(d.y - 4.1 - 30), r1 = FloorSixth(d.y + 4.1 - 30);
             // One cell of the square, in row order.
-            auto touch = [&](int32_t row, int32_t col) {
+            auto touch = [&](int32_t row, int32_t col) __attribute__((always_inline)) {
                 const bool inside = col >= 0 && col < kBathCols && row >= 0 && row < kBathRows;
                 const int32_t idx = col + kBathCols * row;
                 const uint8_t cell = inside ? r.bath.cells[static_cast<size_t>(idx)] : 2;

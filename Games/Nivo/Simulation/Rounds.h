@@ -108,6 +108,9 @@ void PaintShape(std::vector<uint8_t>& cells, const Shape& shape);
 // The water's relaxation takes a four-wide path on processors with AVX2, with the same results;
 // tests turn it off to check the plain path too.
 void UseWideWater(bool wide);
+// Where column (across) or row c of the water's neighbour grid begins, for c from 0 to 40 or 64
+// (cells are ten wide; the first and last reach out to the infinities).
+double WaterCellEdge(bool across, int32_t c);
 
 struct Round {
     int32_t kind = 0, level = 0;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -467,6 +468,84 @@ TEST_F(Rounds, BathWallsFollowTheCellByCellRule) {
             EXPECT_FALSE(want.bath.dug_cells.empty());
         }
     UseWideWater(true);
+}
+
+TEST_F(Rounds, BathCrowdsRelaxAlikeOnBothPaths) {
+    // Water in the open, crowded past what the levels hold: a clump where drops have more than 64
+    // neighbours and rows of more than 16 candidates, drops on one spot, drops exactly one reach
+    // apart and on the grid's cell lines. Both paths must move every drop to the same bits.
+    uint64_t seed = 777;
+    auto next = [&] {
+        seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+        return static_cast<double>(seed >> 11) / 9007199254740992.0;
+    };
+    std::vector<Drop> start;
+    auto add = [&](double x, double y, double vx) {
+        Drop d;
+        d.x = d.px = x;
+        d.y = d.py = y;
+        d.vx = vx;
+        start.push_back(d);
+    };
+    for (int k = 0; k < 110; ++k) add(150 + 9 * next(), 200 + 9 * next(), 40 * next() - 20);
+    for (int k = 0; k < 12; ++k) {
+        const double x = 60 + 11 * k, y = 400 + 3 * next();
+        add(x, y, 0);
+        add(x, y, 0);
+        add(x + 10, y, 0);
+    }
+    for (int k = 0; k < 40; ++k) add(250 + 10 * (k % 5), 100 + 10 * (k / 5), 0);
+    // Just either side of the neighbour grid's cell lines (ten apart).
+    for (int k = 0; k < 30; ++k) {
+        const double x = 10.0 * (4 + k), y = 10.0 * (50 + k % 7);
+        const double toward = k % 2 ? 1e9 : -1e9;
+        add(std::nextafter(x, toward), std::nextafter(y, -toward), 0);
+    }
+    size_t most = 0;
+    for (const Drop& a : start) {
+        size_t near = 0;
+        for (const Drop& b : start) near += (a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y) < 100;
+        most = std::max(most, near - 1);
+    }
+    ASSERT_GT(most, 64u);
+    std::vector<Drop> after[2];
+    for (bool wide : {true, false}) {
+        UseWideWater(wide);
+        Round r = Round::Reset(PlanOf(kBath, 0));
+        CarveLevel level = *r.bath_level;
+        level.embers.clear();
+        level.pits.clear();
+        level.tub = {0, 0, 0, 0};
+        r.bath_level = &level;
+        r.bath.lit.clear();
+        std::fill(r.bath.cells.begin(), r.bath.cells.end(), 0);
+        r.bath.drops = start;
+        for (int step = 0; step < 12; ++step) r.FlowWater(1.0 / 240);
+        after[wide] = r.bath.drops;
+    }
+    UseWideWater(true);
+    ASSERT_EQ(after[0].size(), start.size());
+    ASSERT_EQ(after[1].size(), start.size());
+    int32_t differ = 0;
+    for (size_t i = 0; i < start.size(); ++i)
+        differ += std::memcmp(&after[0][i], &after[1][i], offsetof(Drop, gone)) != 0;
+    EXPECT_EQ(differ, 0);
+}
+
+TEST_F(Rounds, BathGridEdgesAreWhereTheCellsBegin) {
+    // The wide relaxation tells a drop still in its cell by comparing it with these edges: each
+    // must be the least value whose tenth floors to its cell.
+    constexpr double kInf = std::numeric_limits<double>::infinity();
+    for (bool across : {true, false}) {
+        const int32_t cells = across ? 40 : 64;
+        EXPECT_EQ(WaterCellEdge(across, 0), -kInf);
+        EXPECT_EQ(WaterCellEdge(across, cells), kInf);
+        for (int32_t c = 1; c < cells; ++c) {
+            const double e = WaterCellEdge(across, c);
+            EXPECT_GE(std::floor(e / 10), c) << c;
+            EXPECT_LT(std::floor(std::nextafter(e, -kInf) / 10), c) << c;
+        }
+    }
 }
 
 TEST_F(Rounds, NailsFaultsCrackOnceAndCutPlatesFall) {
