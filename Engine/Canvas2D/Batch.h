@@ -48,6 +48,7 @@ struct UninitializedAllocator : std::allocator<T> {
     }
 };
 using VertexArray = std::vector<Vertex, UninitializedAllocator<Vertex>>;
+using IndexArray = std::vector<uint32_t, UninitializedAllocator<uint32_t>>;
 
 // One run of indices drawn with one blend mode and one pattern image.
 struct DrawCommand {

@@ -173,7 +173,7 @@ public:
 
     // The batch; capacities survive flushes.
     VertexArray vertices;
-    std::vector<uint32_t> indices;
+    IndexArray indices;
     std::vector<DrawCommand> commands;
     // Paint kinds among the pending vertices (bit k for kind k) and how many vertices they
     // account for; a flush picks the program variant for exactly these kinds.

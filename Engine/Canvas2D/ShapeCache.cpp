@@ -135,7 +135,7 @@ bool ShapeCache::KeepShape(const Vertex* v, size_t n, const uint32_t* indices, s
     return true;
 }
 
-void ShapeCache::ReplayShape(const Entry& e, VertexArray& vertices, std::vector<uint32_t>& indices,
+void ShapeCache::ReplayShape(const Entry& e, VertexArray& vertices, IndexArray& indices,
                              uint32_t base) const {
     const unsigned char* in = block_.data() + e.data;
     // Each vertex written once, whole: its colour's vertex with the position set.
