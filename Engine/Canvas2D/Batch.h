@@ -2,6 +2,10 @@
 // What fills, strokes and text hand to the canvas program: vertices, draw commands and
 // resolved paints.
 #include <cstdint>
+#include <memory>
+#include <new>
+#include <utility>
+#include <vector>
 
 namespace Vorn::Canvas2D {
 
@@ -26,6 +30,25 @@ struct Vertex {
     float p1[4];   // x1, y1, r1, ramp row
 };
 static_assert(sizeof(Vertex) == 64);
+
+// Leaves an element made without arguments uninitialised: the batch's vertices are written
+// whole where they are made, so growing the array need not zero them first.
+template <class T>
+struct UninitializedAllocator : std::allocator<T> {
+    UninitializedAllocator() = default;
+    template <class U>
+    UninitializedAllocator(const UninitializedAllocator<U>&) noexcept {}
+    template <class U>
+    void construct(U* p) noexcept {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <class U, class... Args>
+    void construct(U* p, Args&&... args) {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+};
+using VertexArray = std::vector<Vertex, UninitializedAllocator<Vertex>>;
+using IndexArray = std::vector<uint32_t, UninitializedAllocator<uint32_t>>;
 
 // One run of indices drawn with one blend mode and one pattern image.
 struct DrawCommand {

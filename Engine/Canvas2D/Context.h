@@ -154,6 +154,12 @@ public:
 
     std::vector<State> stateStack;
 
+    // Strokes' working arrays, kept from stroke to stroke.
+    struct StrokeScratch {
+        std::vector<Point> points;
+        std::vector<Vec2> normals, joins;
+    } strokeScratch;
+
     // Fills' working arrays, kept from fill to fill (FillRect's corners apart, since it calls
     // FillPolygon).
     struct FillScratch {
@@ -166,8 +172,8 @@ public:
     std::vector<Image> images;
 
     // The batch; capacities survive flushes.
-    std::vector<Vertex> vertices;
-    std::vector<uint32_t> indices;
+    VertexArray vertices;
+    IndexArray indices;
     std::vector<DrawCommand> commands;
     // Paint kinds among the pending vertices (bit k for kind k) and how many vertices they
     // account for; a flush picks the program variant for exactly these kinds.
@@ -278,32 +284,36 @@ private:
 // The worker thread's body.
 void GlyphWorkerMain(Context& context);
 
-// The vertex for paint p at (x, y), written into a zeroed slot. Inline: fills and strokes push
-// millions of vertices a frame.
+// The vertex for paint p at (x, y), every field written (the batch's slots are not zeroed).
+// Inline: fills and strokes push millions of vertices a frame.
 inline void SetVertex(Vertex& v, const ResolvedPaint& p, float x, float y, float coverage) {
     v.pos[0] = x;
     v.pos[1] = y;
     for (int i = 0; i < 4; ++i) v.col[i] = p.color[i] * coverage;
-    if (p.kind != kVertexSolid) {
-        const double* m = p.inverse;
-        double ux = m[0] * x + m[2] * y + m[4];
-        double uy = m[1] * x + m[3] * y + m[5];
-        if (p.kind == kVertexPattern) {
-            v.uv[0] = static_cast<float>(ux / p.patternScale);
-            v.uv[1] = static_cast<float>(uy / p.patternScaleY);
-            v.p0[3] = kVertexPattern;
-        } else {
-            v.uv[0] = static_cast<float>(ux);
-            v.uv[1] = static_cast<float>(uy);
-            v.p0[0] = p.x0;
-            v.p0[1] = p.y0;
-            v.p0[2] = p.r0;
-            v.p0[3] = static_cast<float>(p.kind);
-            v.p1[0] = p.x1;
-            v.p1[1] = p.y1;
-            v.p1[2] = p.r1;
-            v.p1[3] = p.row;
-        }
+    if (p.kind == kVertexSolid) {
+        for (int i = 0; i < 2; ++i) v.uv[i] = 0;
+        for (int i = 0; i < 4; ++i) v.p0[i] = 0, v.p1[i] = 0;
+        return;
+    }
+    const double* m = p.inverse;
+    double ux = m[0] * x + m[2] * y + m[4];
+    double uy = m[1] * x + m[3] * y + m[5];
+    if (p.kind == kVertexPattern) {
+        v.uv[0] = static_cast<float>(ux / p.patternScale);
+        v.uv[1] = static_cast<float>(uy / p.patternScaleY);
+        for (int i = 0; i < 4; ++i) v.p0[i] = 0, v.p1[i] = 0;
+        v.p0[3] = kVertexPattern;
+    } else {
+        v.uv[0] = static_cast<float>(ux);
+        v.uv[1] = static_cast<float>(uy);
+        v.p0[0] = p.x0;
+        v.p0[1] = p.y0;
+        v.p0[2] = p.r0;
+        v.p0[3] = static_cast<float>(p.kind);
+        v.p1[0] = p.x1;
+        v.p1[1] = p.y1;
+        v.p1[2] = p.r1;
+        v.p1[3] = p.row;
     }
 }
 

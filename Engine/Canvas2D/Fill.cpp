@@ -17,14 +17,14 @@ double Corner(const Point& a, const Point& b, const Point& c) {
 }  // namespace
 
 std::vector<uint32_t> Triangulate(const std::vector<Point>& points, int orientation) {
-    std::vector<uint32_t> out;
+    IndexArray out;
     out.reserve(points.size() >= 3 ? 3 * (points.size() - 2) : 0);
     TriangulateScratch scratch;
     TriangulateAppend(points, orientation, 0, out, scratch);
-    return out;
+    return std::vector<uint32_t>(out.begin(), out.end());
 }
 
-void TriangulateAppend(const std::vector<Point>& points, int orientation, uint32_t base, std::vector<uint32_t>& out,
+void TriangulateAppend(const std::vector<Point>& points, int orientation, uint32_t base, IndexArray& out,
                        TriangulateScratch& scratch) {
     const size_t n = points.size();
     if (n < 3) return;

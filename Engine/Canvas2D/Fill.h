@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "Engine/Canvas2D/Batch.h"
 #include "Engine/Canvas2D/State.h"
 
 namespace Vorn::Canvas2D {
@@ -17,7 +18,7 @@ struct TriangulateScratch {
     std::vector<uint8_t> status, inRing;
 };
 // Triangulate's triangles, each index plus base, appended to out.
-void TriangulateAppend(const std::vector<Point>& points, int orientation, uint32_t base, std::vector<uint32_t>& out,
+void TriangulateAppend(const std::vector<Point>& points, int orientation, uint32_t base, IndexArray& out,
                        TriangulateScratch& scratch);
 
 }  // namespace Vorn::Canvas2D

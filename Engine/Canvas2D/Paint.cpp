@@ -283,14 +283,15 @@ __attribute__((target("avx2"))) void BlendWide(TexelColours& out, int j0, int j1
 
 // Premultiply four texels at a time.
 __attribute__((target("avx2"))) void PremultiplyWide(const TexelColours& c, uint8_t* row) {
-    const __m256d zero = _mm256_setzero_pd(), top = _mm256_set1_pd(255.0), half = _mm256_set1_pd(0.5),
-                  unit = _mm256_set1_pd(1.0);
+    const __m256d zero = _mm256_setzero_pd(), top = _mm256_set1_pd(255.0), half = _mm256_set1_pd(0.5);
+    // After the clamp, x's whole part plus one where its fraction is at least a half is the
+    // truncation of x + 0.5 where x >= 0.5 (x and 0.5 are multiples of x's unit in the last
+    // place, so the sum is exact unless it reaches the next power of two, which is a whole number
+    // at most half away), and 0 below.
     auto bytes = [&](__m256d v) __attribute__((target("avx2"))) {
         __m256d x = _mm256_mul_pd(v, top);
         x = _mm256_min_pd(_mm256_max_pd(x, zero), top);
-        const __m256d whole = _mm256_cvtepi32_pd(_mm256_cvttpd_epi32(x));
-        return _mm256_cvttpd_epi32(
-            _mm256_add_pd(whole, _mm256_and_pd(_mm256_cmp_pd(_mm256_sub_pd(x, whole), half, _CMP_GE_OQ), unit)));
+        return _mm256_cvttpd_epi32(_mm256_and_pd(_mm256_cmp_pd(x, half, _CMP_GE_OQ), _mm256_add_pd(x, half)));
     };
     for (int j = 0; j < kRampTexels; j += 4) {
         const __m256d alpha = _mm256_cvtps_pd(_mm_load_ps(c.a + j));

@@ -213,7 +213,8 @@ TEST(Ramp, RunsMatchTheTexelByTexelLoop) {
     // Ordered stops take the run-by-run path (with AVX2 where the processor has it, and without);
     // these lists are mostly ordered (so they do), with
     // equal offsets, offsets outside 0..1 and on texel levels exactly, channels outside 0..1,
-    // infinities and NaNs in the colours, and lists long enough to take the plain loop again.
+    // infinities and NaNs in the colours, channels on rounding halves, and lists long enough to
+    // take the plain loop again.
     uint32_t seed = 5;
     auto next = [&] { return static_cast<float>((seed = seed * 1664525u + 1013904223u) >> 8) / 16777216.0f; };
     const float odd[] = {NAN, INFINITY, -INFINITY, -0.0f, 1e30f, -1e-30f};
@@ -233,6 +234,13 @@ TEST(Ramp, RunsMatchTheTexelByTexelLoop) {
             Rgba c = Rgba::Floats(next() * 1.2f - 0.1f, next(), next(), next() * 1.1f - 0.05f);
             if (i % 41 == 0) c.g = odd[(i / 41 + k) % 6];
             if (i % 43 == 0) c.a = odd[(i / 43 + k) % 6];
+            // Channels whose premultiplied bytes land on halves and just either side of them.
+            if (i % 29 == 0) {
+                const float onHalves[] = {0.5f, 1.0f, 1 / 255.0f, std::nextafter(1 / 255.0f, 0.0f), 127.5f / 255,
+                                          std::nextafter(0.5f / 255, 1.0f), 3 / 510.0f};
+                c.r = onHalves[(i / 29 + k) % 7], c.b = onHalves[(i / 29 + k + 3) % 7];
+                c.a = k % 2 ? 0.5f : 1.0f;
+            }
             g.AddColorStop(offsets[k], c);
         }
         const RampRow plain = MakeRampRowPlain(g);

@@ -135,7 +135,7 @@ bool ShapeCache::KeepShape(const Vertex* v, size_t n, const uint32_t* indices, s
     return true;
 }
 
-void ShapeCache::ReplayShape(const Entry& e, std::vector<Vertex>& vertices, std::vector<uint32_t>& indices,
+void ShapeCache::ReplayShape(const Entry& e, VertexArray& vertices, IndexArray& indices,
                              uint32_t base) const {
     const unsigned char* in = block_.data() + e.data;
     // Each vertex written once, whole: its colour's vertex with the position set.
@@ -144,12 +144,14 @@ void ShapeCache::ReplayShape(const Entry& e, std::vector<Vertex>& vertices, std:
     in += 16 * e.colours;
     const unsigned char* positions = in;
     const unsigned char* number = positions + 8 * size_t(e.vertices);
-    const size_t need = vertices.size() + e.vertices;
+    const size_t v0 = vertices.size(), need = v0 + e.vertices;
     if (need > vertices.capacity()) vertices.reserve(std::max(need, 2 * vertices.capacity()));
+    vertices.resize(need);
+    Vertex* out = vertices.data() + v0;
     for (size_t k = 0; k < e.vertices; ++k) {
         Vertex v = solid[number[k]];
         std::memcpy(v.pos, positions + 8 * k, 8);
-        vertices.push_back(v);
+        out[k] = v;
     }
     in = number + Align16(e.vertices);
     const size_t i0 = indices.size();

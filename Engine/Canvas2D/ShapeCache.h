@@ -79,7 +79,7 @@ public:
     bool KeepShape(const Vertex* vertices, size_t vertexCount, const uint32_t* indices, size_t indexCount,
                    uint32_t first);
     // Appends a kept shape: its vertices at the end of `vertices`, its indices plus base.
-    void ReplayShape(const Entry& e, std::vector<Vertex>& vertices, std::vector<uint32_t>& indices, uint32_t base) const;
+    void ReplayShape(const Entry& e, VertexArray& vertices, IndexArray& indices, uint32_t base) const;
 
     // Rounded rectangles: eight numbers and the outline's points.
     bool KeepPoints(const double* numbers, const std::vector<Point>& points);

@@ -12,9 +12,7 @@ namespace {
 // drawn solid instead of producing millions of vertices.
 constexpr size_t kMaxDashPieces = 100000;
 
-struct Vec {
-    double x = 0, y = 0;
-};
+using Vec = Vec2;
 
 Vec Normal(const Point& a, const Point& b) {
     double dx = double(b.x) - a.x, dy = double(b.y) - a.y;
@@ -43,7 +41,10 @@ void Context::Stroke() {
 
 void Context::StrokeGeometry(const std::vector<Point>& points, bool closed, double width, const Paint& paint,
                              int cap) {
-    std::vector<Point> P = CleanPolyline(points, closed);
+    // The working arrays are the context's (a piece cut at the guard square comes back here with
+    // its own points, after this call is done with them).
+    std::vector<Point>& P = strokeScratch.points;
+    CleanPolylineInto(points, closed, P);
     if (P.size() == 1 && cap != kButtCap) P.push_back({P[0].x + 0.001f, P[0].y});
     if (P.size() < 2) return;
     // NaN or infinite widths have no sensible band.
@@ -59,11 +60,13 @@ void Context::StrokeGeometry(const std::vector<Point>& points, bool closed, doub
     const double h = std::min(std::max(width, 1.0) / 2, double(kGuardExtent));
     const size_t m = P.size();
     const size_t segments = closed ? m : m - 1;
-    std::vector<Vec> normals(segments);
+    std::vector<Vec>& normals = strokeScratch.normals;
+    normals.resize(segments);
     for (size_t k = 0; k < segments; ++k) normals[k] = Normal(P[k], P[(k + 1) % m]);
 
     const double limit = miterLimit * miterLimit;
-    std::vector<Vec> joins(m);
+    std::vector<Vec>& joins = strokeScratch.joins;
+    joins.resize(m);
     for (size_t k = 0; k < m; ++k) {
         Vec na, nb;
         if (closed) {
@@ -93,10 +96,7 @@ void Context::StrokeGeometry(const std::vector<Point>& points, bool closed, doub
     const double offsets[4] = {h + 0.5, h - 0.5, -(h - 0.5), -(h + 0.5)};
     const float coverage[4] = {0, 1, 1, 0};
     if (lineJoin == kRoundJoin) {
-        std::vector<Vec2> nv(normals.size()), jv(joins.size());
-        for (size_t k = 0; k < normals.size(); ++k) nv[k] = {normals[k].x, normals[k].y};
-        for (size_t k = 0; k < joins.size(); ++k) jv[k] = {joins[k].x, joins[k].y};
-        StrokeRoundJoins(P, closed, nv, jv, h, R);
+        StrokeRoundJoins(P, closed, normals, joins, h, R);
         if (closed) return;
         // The caps join rows of their own at the two ends.
         base = static_cast<uint32_t>(vertices.size());
@@ -147,21 +147,32 @@ void Context::StrokeCap(const Point& end, const Point& dir, const Point& normal,
                         double h, int cap, const ResolvedPaint& R) {
     if (cap == kRoundCap) {
         int q = std::clamp(static_cast<int>(std::ceil(2 * h)), 6, 48);
-        uint32_t centre = static_cast<uint32_t>(vertices.size());
-        PushVertex(R, end.x, end.y, 1);
+        // Written straight into the batch: what PushVertex, PushTriangle and PushQuad append.
+        const size_t first = vertices.size(), count = 1 + 2 * static_cast<size_t>(q + 1);
+        vertices.resize(first + count);
+        Vertex* out = vertices.data() + first;
+        uint32_t centre = static_cast<uint32_t>(first);
+        SetVertex(*out++, R, end.x, end.y, 1);
         double theta0 = std::atan2(normal.y, normal.x);
         for (int i = 0; i <= q; ++i) {
             double theta = theta0 + i * std::numbers::pi / q;
             Vec u{std::cos(theta), std::sin(theta)};
             Point inner = Offset(end, u, h - 0.5), outer = Offset(end, u, h + 0.5);
-            PushVertex(R, inner.x, inner.y, 1);
-            PushVertex(R, outer.x, outer.y, 0);
+            SetVertex(*out++, R, inner.x, inner.y, 1);
+            SetVertex(*out++, R, outer.x, outer.y, 0);
         }
-        for (int i = 0; i < q; ++i) {
+        batchKinds |= 1u << R.kind;
+        batchKindVertices += count;
+        const size_t at = indices.size();
+        indices.resize(at + 9 * static_cast<size_t>(q));
+        uint32_t* index = indices.data() + at;
+        for (int i = 0; i < q; ++i, index += 9) {
             uint32_t a = centre + 1 + 2 * i, b = a + 2;
-            PushTriangle(centre, a, b);
-            PushQuad(a, b, b + 1, a + 1);
+            index[0] = centre, index[1] = a, index[2] = b;
+            index[3] = a, index[4] = b, index[5] = b + 1;
+            index[6] = a, index[7] = b + 1, index[8] = a + 1;
         }
+        commands.back().count += 9 * static_cast<uint32_t>(q);
         return;
     }
     const double x = cap == kSquareCap ? h : 0;
