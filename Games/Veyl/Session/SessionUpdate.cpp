@@ -87,6 +87,7 @@ void Session::Update(float dt, const Vorn::Input::PlayerInput& input, bool activ
     }
     // 2.
     dt = std::clamp(dt, 0.001f, 0.05f);
+    stepSec = dt;
     clock += dt;
     // 3. Boot intro.
     if (bootState == 1) {

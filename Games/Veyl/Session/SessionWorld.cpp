@@ -84,7 +84,8 @@ void Session::DrawWorld() {
     const glm::vec3 shoulder = P + R * std::max(sweep(P, R, S + 0.08f) - 0.08f, 0.0f);
     const glm::vec3 B(std::sin(camYaw) * std::cos(camPitch), std::sin(camPitch), std::cos(camYaw) * std::cos(camPitch));
     const float free = sweep(shoulder, B, D);
-    const float e = std::exp(-tu.cam_return_rate * frameMs * 0.001f);
+    // Eased by the game step, not the frame's wall time, so a fixed-step run ends the same way.
+    const float e = std::exp(-tu.cam_return_rate * stepSec);
     camDistance = std::min(e * camDistance + (1 - e) * free, free);
     const float r = tu.player_radius;
     float m = Smoothstep01((std::abs(camPitch) - tu.cam_eye_start) / std::max(tu.cam_eye_full - tu.cam_eye_start, 1e-4f));
