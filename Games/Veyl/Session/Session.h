@@ -242,7 +242,7 @@ public:
     std::string modeName, trailerClip, trailerDir, pendingScreenshot;
     int bootState = 0;
     float bootTime = 0.0f, bootHandoffTime = 0.0f, bootSkipHintTime = 0.0f;
-    float frameMs = 16.6f;  // the wall time of the last frame, for show only
+    float frameMs = 16.6f;  // the wall time of the last frame; nothing drawn may follow it
     float stepSec = 1.0f / 60.0f;  // the last update's game step, which paces the camera's easing
     int trailerFrame = 0;
 
