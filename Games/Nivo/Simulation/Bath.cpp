@@ -267,7 +267,7 @@ __attribute__((target("avx2"), always_inline)) inline void Pack(double* to, __m2
 // RelaxOne four candidates at a time: the same operations on the same values in the same order
 // (the sums stay one after the other), so the same bits. The drop's own cell is taken from the
 // sort and checked against where the drop now is, so the look-up does not wait for its position;
-// the drop itself is left out by moving it out of reach while the candidates are measured; two
+// the drop itself is left out by its lane's place among the candidates, as the plain loop does; two
 // drops on one spot go the plain way. Only the distances and places of the neighbours are
 // kept: their offsets are taken again from the positions when they are pushed (no other drop
 // moves them meanwhile), which saves two stores a block of candidates.
