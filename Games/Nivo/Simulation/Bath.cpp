@@ -267,7 +267,7 @@ __attribute__((target("avx2"), always_inline)) inline void Pack(double* to, __m2
 // RelaxOne four candidates at a time: the same operations on the same values in the same order
 // (the sums stay one after the other), so the same bits. The drop's own cell is taken from the
 // sort and checked against where the drop now is, so the look-up does not wait for its position;
-// the drop itself is left out by moving it out of reach while the candidates are measured; two
+// the drop itself is left out by its lane's place among the candidates, as the plain loop does; two
 // drops on one spot go the plain way. Only the distances and places of the neighbours are
 // kept: their offsets are taken again from the positions when they are pushed (no other drop
 // moves them meanwhile), which saves two stores a block of candidates.
@@ -301,8 +301,9 @@ __attribute__((target("avx2"))) void RelaxWide(const int32_t* start, const int32
             run = &runs[cell];
         }
         const __m256d vax = _mm256_set1_pd(ax), vay = _mm256_set1_pd(ay);
-        // The drop itself is put out of reach while its neighbours are gathered.
-        xy[2 * self] = std::numeric_limits<double>::infinity();
+        // The drop itself is left out by its place in the rows (a store of its own to leave it out
+        // would be read back by the wider loads of its block before it could be forwarded).
+        const __m256i own = _mm256_set1_epi64x(static_cast<int64_t>(self) * 16);
         int m = 0;
         const int span = run->span;
         for (int row = run->first; row <= run->last; row += Neighbours::kCols) {
@@ -314,8 +315,9 @@ __attribute__((target("avx2"))) void RelaxWide(const int32_t* start, const int32
                 const __m256d dx = _mm256_sub_pd(_mm256_unpacklo_pd(a, b), vax);
                 const __m256d dy = _mm256_sub_pd(_mm256_unpackhi_pd(a, b), vay);
                 const __m256d d2 = _mm256_add_pd(_mm256_mul_pd(dx, dx), _mm256_mul_pd(dy, dy));
-                // !(d2 >= 100), as the plain loop asks, for the lanes within the row.
-                const __m256d inRow = _mm256_castsi256_pd(_mm256_cmpgt_epi64(end, index));
+                // !(d2 >= 100), as the plain loop asks, for the lanes within the row but the drop's own.
+                const __m256d inRow =
+                    _mm256_castsi256_pd(_mm256_andnot_si256(_mm256_cmpeq_epi64(index, own), _mm256_cmpgt_epi64(end, index)));
                 const int keep = _mm256_movemask_pd(_mm256_and_pd(_mm256_cmp_pd(d2, hundred, _CMP_NGE_UQ), inRow));
                 const __m256i perm = _mm256_load_si256(reinterpret_cast<const __m256i*>(kPack.lanes[keep]));
                 Pack(w.d + m, d2, perm);
@@ -324,7 +326,6 @@ __attribute__((target("avx2"))) void RelaxWide(const int32_t* start, const int32
                 index = _mm256_add_epi64(index, four);
             }
         }
-        xy[2 * self] = ax;
         // Square roots and divisions only for the neighbours within reach.
         int tiny = 0;
         for (int h = 0; h < m; h += 4) {
