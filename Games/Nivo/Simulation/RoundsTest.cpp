@@ -359,6 +359,22 @@ TEST_F(Rounds, BathIceMeltsAndPitsTakeDropsFirst) {
     EXPECT_EQ(pit.embers_lit, 0);
 }
 
+// The first bath level with no embers, pits, tub or lit cells: the water alone among the cells.
+struct BareBath {
+    CarveLevel level;
+    Round r;
+    BareBath() : r(Round::Reset(Rounds::PlanOf(kBath, 0))) {
+        level = *r.bath_level;
+        level.embers.clear();
+        level.pits.clear();
+        level.tub = {0, 0, 0, 0};
+        r.bath_level = &level;
+        r.bath.lit.clear();
+    }
+    BareBath(const BareBath&) = delete;
+    BareBath& operator=(const BareBath&) = delete;
+};
+
 TEST_F(Rounds, BathWallsFollowTheCellByCellRule) {
     // Lone drops (too far apart to push each other) thrown at random cells of snow, rock and
     // ice, near the border and outside the grid, some exactly on a face or inside a cell: one
@@ -374,13 +390,8 @@ TEST_F(Rounds, BathWallsFollowTheCellByCellRule) {
         for (int trial = 0; trial < 40; ++trial) {
             SCOPED_TRACE(std::string(wide ? "wide " : "plain ") + std::to_string(trial));
             UseWideWater(wide);
-            Round r = Round::Reset(PlanOf(kBath, 0));
-            CarveLevel level = *r.bath_level;
-            level.embers.clear();
-            level.pits.clear();
-            level.tub = {0, 0, 0, 0};
-            r.bath_level = &level;
-            r.bath.lit.clear();
+            BareBath bare;
+            Round& r = bare.r;
             for (size_t c = 0; c < r.bath.cells.size(); ++c) {
                 const double u = next();
                 r.bath.cells[c] = u < 0.55 ? 0 : u < 0.7 ? 1 : u < 0.85 ? 2 : 3;
@@ -511,13 +522,8 @@ TEST_F(Rounds, BathCrowdsRelaxAlikeOnBothPaths) {
     std::vector<Drop> after[2];
     for (bool wide : {true, false}) {
         UseWideWater(wide);
-        Round r = Round::Reset(PlanOf(kBath, 0));
-        CarveLevel level = *r.bath_level;
-        level.embers.clear();
-        level.pits.clear();
-        level.tub = {0, 0, 0, 0};
-        r.bath_level = &level;
-        r.bath.lit.clear();
+        BareBath bare;
+        Round& r = bare.r;
         std::fill(r.bath.cells.begin(), r.bath.cells.end(), 0);
         r.bath.drops = start;
         for (int step = 0; step < 12; ++step) r.FlowWater(1.0 / 240);
