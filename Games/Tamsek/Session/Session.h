@@ -108,6 +108,7 @@ public:
     static int ForcedCrew();
 
     // ---- seats ----
+    static SeatMap InitInput();
     Vorn::Input::PlayerInput PollSeats();
     void JoinSeat();
     void OnPadLost();
@@ -228,7 +229,6 @@ public:
     static void AddTeaCup(Builder& builder, const glm::vec3& at);
     void LoadCredits();
     void OpenCredits(Screen returnTo, bool keepScene);
-    static SeatMap InitInput();
 
     // ---- days (Session/SessionDays.cpp) ----
     std::vector<std::string> PlayableShifts() const;
