@@ -421,9 +421,7 @@ void PointerPlay::Click(const PointerPlayView& view, bool inputEnabled) {
     if (Vorn::Input::TouchPointer) {
         UI::Restore<UI::ViewRecord> screenView(UI::View, UI::ScreenView());
         const UI::Canvas c(false);
-        const bool wallStep = !view.fixedStep && ImGui::GetCurrentContext();
-        const float step = wallStep ? ImGui::GetIO().DeltaTime : 1.0f / 60.0f;
-        Press(view, pick, p, c.scale, step, leftDown);
+        Press(view, pick, p, c.scale, UI::FrameSeconds(view.fixedStep), leftDown);
         return;
     }
     hold = {};

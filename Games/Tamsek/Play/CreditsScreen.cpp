@@ -8,6 +8,7 @@
 #include "Engine/Platform/Gamepads.h"
 #include "Engine/Platform/Input.h"
 #include "Games/Tamsek/Play/CreditsScreen.h"
+#include "Games/Tamsek/UI/Canvas.h"
 #include "Games/Tamsek/UI/Controls.h"
 #include "Games/Tamsek/UI/Text.h"
 
@@ -109,7 +110,7 @@ void CreditsRoll::Draw(const CreditsView& view) {
                 if (!note.empty()) row(note, 22, T.Border, false, 7);
                 ImGui::Dummy(ImVec2(1, 25 * s));
             }
-            const float dt = view.fixedStep ? 1.0f / 60.0f : std::clamp(ImGui::GetIO().DeltaTime, 0.0f, 0.1f);
+            const float dt = std::clamp(UI::FrameSeconds(view.fixedStep), 0.0f, 0.1f);
             if (wide) {
                 const float v = RightStickY();
                 if (std::fabs(v) > 0.2f) ImGui::SetScrollY(ImGui::GetScrollY() + v * 900 * s * dt);

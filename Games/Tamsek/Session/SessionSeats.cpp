@@ -7,6 +7,7 @@
 #include "Engine/Platform/Gamepads.h"
 #include "Engine/Platform/Input.h"
 #include "Games/Tamsek/Session/Session.h"
+#include "Games/Tamsek/UI/Canvas.h"
 
 namespace Tamsek {
 
@@ -63,8 +64,7 @@ Vorn::Input::PlayerInput Session::PollSeats() {
     PointerClick(allowed);
     // A hidden or frame-counted run walks on the fixed step: the interface's frame time is wall
     // time there, and would make the walk's timers depend on how busy the machine is.
-    const bool wallStep = !spec.fixedStep && ImGui::GetCurrentContext();
-    PointerMove(wallStep ? ImGui::GetIO().DeltaTime : 1.0f / 60.0f);
+    PointerMove(UI::FrameSeconds(spec.fixedStep));
     UpdateEmoteWheel();
     if (seatKeys.emoteOpen) {
         const int seat = KeyboardChefSeat();

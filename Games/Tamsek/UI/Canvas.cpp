@@ -18,8 +18,8 @@ bool Compact = false;
 bool FixedFrames = false;
 ViewRecord View;
 
-float FrameSeconds() {
-    const bool wallStep = !FixedFrames && ImGui::GetCurrentContext();
+float FrameSeconds(bool fixed) {
+    const bool wallStep = !fixed && ImGui::GetCurrentContext();
     return wallStep ? ImGui::GetIO().DeltaTime : 1.0f / 60.0f;
 }
 

@@ -76,8 +76,10 @@ constexpr float CompactZoom = 1.45f;
 // Set for hidden, scripted and frame-counted runs: the interface then animates by the fixed
 // 1/60 s frame, not by Dear ImGui's wall-time frame time, so a run's frames do not depend on load.
 extern bool FixedFrames;
-// This frame's step for interface animations (the fixed frame without a Dear ImGui context too).
-float FrameSeconds();
+// This frame's step for interface animations: the fixed 1/60 s when `fixed` (or without a Dear
+// ImGui context), else Dear ImGui's frame time.
+float FrameSeconds(bool fixed);
+inline float FrameSeconds() { return FrameSeconds(FixedFrames); }
 // The interface clock the blinking marks follow: Dear ImGui's time, or its frames / 60.
 double FrameClock();
 
