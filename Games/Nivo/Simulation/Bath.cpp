@@ -54,6 +54,8 @@ struct Neighbours {
     // Room past the last drop for four-wide loads and stores.
     static constexpr size_t kPad = 8;
     std::vector<int32_t> head, next, cell;
+    // Drops counted per cell so far (0 between steps), and each drop's count before it.
+    std::vector<int32_t> count, rank;
     // head is 0 below the cell lowest and filled past the cell highest.
     int lowest = 0, highest = -1;
     int32_t filled = 0;
@@ -498,11 +500,14 @@ __attribute__((always_inline)) inline void Flow(Round& r, double h) {
         d.y += d.vy * h;
     }
     // Each cell's drops, listed as a linked list with the newest first would list them: by
-    // falling index. A counting sort gives the same order in one flat array.
+    // falling index. A counting sort gives the same order in one flat array: each drop's rank
+    // among the drops of its cell before it is counted as the cells are found, so that its place
+    // (its cell's end, less one, less its rank) is known without a running cursor per cell.
     Neighbours& g = grid;
     constexpr int kCells = Neighbours::kCols * Neighbours::kRows;
     if (g.head.size() != kCells + 1) {
         g.head.assign(kCells + 1, 0);
+        g.count.assign(kCells, 0);
         g.lowest = 0;
         g.highest = -1;
         g.filled = 0;
@@ -510,30 +515,36 @@ __attribute__((always_inline)) inline void Flow(Round& r, double h) {
     g.next.resize(n);
     std::vector<int32_t>& cellOf = g.cell;
     cellOf.resize(n);
+    g.rank.resize(n);
     int32_t* const start = g.head.data();
     int32_t* const order = g.next.data();
+    int32_t* const count = g.count.data();
+    int32_t* const rank = g.rank.data();
     int lowest = kCells, highest = -1;
     for (size_t i = 0; i < n; ++i) {
         const int cell = Neighbours::Cell(drops[i].x, drops[i].y);
         cellOf[i] = cell;
+        rank[i] = count[cell]++;
         lowest = std::min(lowest, cell);
         highest = std::max(highest, cell);
     }
     // The grid kept from the last step is 0 below its lowest cell and its count of drops past
-    // its highest; only the cells between either step's lowest and highest are cleared.
+    // its highest; the cells between this step's lowest and highest take their starts (and the
+    // counts go back to 0), and only those between either step's are set to 0 or n.
     const int clearFrom = std::min(lowest, g.lowest), clearTo = std::max(highest, g.highest);
-    std::fill(start + clearFrom, start + clearTo + 1, 0);
-    for (size_t i = 0; i < n; ++i) ++start[cellOf[i]];
-    // Each cell's end, then filled from the end by rising index: each end comes down to its
-    // cell's start, and start[kCells] stays n. Cells below the lowest drop's end at 0 and those
-    // past the highest at n, so only the cells between are summed.
-    for (int c = lowest; c < highest; ++c) start[c + 1] += start[c];
+    std::fill(start + clearFrom, start + std::max(lowest, clearFrom), 0);
+    int32_t sum = 0;
+    for (int c = lowest; c <= highest; ++c) {
+        start[c] = sum;
+        sum += count[c];
+        count[c] = 0;
+    }
     std::fill(start + highest + 1, start + clearTo + 1, static_cast<int32_t>(n));
     if (g.filled != static_cast<int32_t>(n)) std::fill(start + clearTo + 1, start + kCells + 1, static_cast<int32_t>(n));
     g.lowest = lowest;
     g.highest = highest;
     g.filled = static_cast<int32_t>(n);
-    for (size_t i = 0; i < n; ++i) order[--start[cellOf[i]]] = static_cast<int32_t>(i);
+    for (size_t i = 0; i < n; ++i) order[start[cellOf[i] + 1] - 1 - rank[i]] = static_cast<int32_t>(i);
     // Positions in cell order, so that a row of three cells is one run of memory. During the
     // relaxation these are the drops' positions; they go back to the drops after it.
     // The wide relaxation keeps each drop's x and y side by side (xs holds both, ys is xs + 1).
