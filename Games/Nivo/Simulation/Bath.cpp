@@ -618,9 +618,12 @@ __attribute__((always_inline)) inline void Flow(Round& r, double h) {
         // A first pass that moved the drop nowhere leaves it as it was and the cells it met
         // melted or as they were, so a second one would change nothing.
         bool moved = false;
+        // The place in locals while the cells are met (the stores of a melt could reach it).
+        double x = d.x, y = d.y;
+        const double px = d.px, py = d.py;
         for (int pass = 0; pass < 2 && (pass == 0 || moved); ++pass) {
-            const int32_t c0 = FloorSixth(d.x - 4.1 - 30), c1 = FloorSixth(d.x + 4.1 - 30);
-            const int32_t r0 = FloorSixth(d.y - 4.1 - 30), r1 = FloorSixth(d.y + 4.1 - 30);
+            const int32_t c0 = FloorSixth(x - 4.1 - 30), c1 = FloorSixth(x + 4.1 - 30);
+            const int32_t r0 = FloorSixth(y - 4.1 - 30), r1 = FloorSixth(y + 4.1 - 30);
             // One cell of the square, in row order.
             auto touch = [&](int32_t row, int32_t col) __attribute__((always_inline)) {
                 const bool inside = col >= 0 && col < kBathCols && row >= 0 && row < kBathRows;
@@ -628,8 +631,8 @@ __attribute__((always_inline)) inline void Flow(Round& r, double h) {
                 const uint8_t cell = inside ? r.bath.cells[static_cast<size_t>(idx)] : 2;
                 if (cell == 0) return;
                 const double x0 = 30 + 6.0 * col, y0 = 30 + 6.0 * row;
-                const double nx = std::clamp(d.x, x0, x0 + 6), ny = std::clamp(d.y, y0, y0 + 6);
-                const double ex = d.x - nx, ey = d.y - ny, D2 = ex * ex + ey * ey;
+                const double nx = std::clamp(x, x0, x0 + 6), ny = std::clamp(y, y0, y0 + 6);
+                const double ex = x - nx, ey = y - ny, D2 = ex * ex + ey * ey;
                 if (D2 >= 4.1 * 4.1) return;
                 if (pass == 0 && cell == 3) {
                     float& timer = r.bath.ice[static_cast<size_t>(idx)];
@@ -651,14 +654,14 @@ __attribute__((always_inline)) inline void Flow(Round& r, double h) {
                     if (D < 2.6) {
                         moved = true;
                         if (D <= 0.000001) {
-                            d.x = d.px;
-                            d.y = d.py;
+                            x = px;
+                            y = py;
                         } else if (ex == 0) {
-                            d.x = nx + 0.0;
-                            d.y = ny + (ey < 0 ? -2.6 : 2.6);
+                            x = nx + 0.0;
+                            y = ny + (ey < 0 ? -2.6 : 2.6);
                         } else {
-                            d.x = nx + (ex < 0 ? -2.6 : 2.6);
-                            d.y = ny + 0.0;
+                            x = nx + (ex < 0 ? -2.6 : 2.6);
+                            y = ny + 0.0;
                         }
                     }
                     return;
@@ -667,11 +670,11 @@ __attribute__((always_inline)) inline void Flow(Round& r, double h) {
                 if (D < 2.6) {
                     moved = true;
                     if (D <= 0.000001) {
-                        d.x = d.px;
-                        d.y = d.py;
+                        x = px;
+                        y = py;
                     } else {
-                        d.x = nx + ex / D * 2.6;
-                        d.y = ny + ey / D * 2.6;
+                        x = nx + ex / D * 2.6;
+                        y = ny + ey / D * 2.6;
                     }
                 }
             };
@@ -687,6 +690,8 @@ __attribute__((always_inline)) inline void Flow(Round& r, double h) {
                     for (int32_t col = c0; col <= c1; ++col) touch(row, col);
             }
         }
+        d.x = x;
+        d.y = y;
         d.vx = (d.x - d.px) / h;
         d.vy = (d.y - d.py) / h;
     }
