@@ -621,9 +621,21 @@ __attribute__((always_inline)) inline void Flow(Round& r, double h) {
         // The place in locals while the cells are met (the stores of a melt could reach it).
         double x = d.x, y = d.y;
         const double px = d.px, py = d.py;
+        // The square's columns and rows, worked out again only for a coordinate the first pass
+        // changed (a push across a face leaves the other as it was).
+        int32_t c0 = 0, c1 = 0, r0 = 0, r1 = 0;
+        double squareX = 0, squareY = 0;
         for (int pass = 0; pass < 2 && (pass == 0 || moved); ++pass) {
-            const int32_t c0 = FloorSixth(x - 4.1 - 30), c1 = FloorSixth(x + 4.1 - 30);
-            const int32_t r0 = FloorSixth(y - 4.1 - 30), r1 = FloorSixth(y + 4.1 - 30);
+            if (pass == 0 || !(x == squareX)) {
+                c0 = FloorSixth(x - 4.1 - 30);
+                c1 = FloorSixth(x + 4.1 - 30);
+                squareX = x;
+            }
+            if (pass == 0 || !(y == squareY)) {
+                r0 = FloorSixth(y - 4.1 - 30);
+                r1 = FloorSixth(y + 4.1 - 30);
+                squareY = y;
+            }
             // One cell of the square, in row order.
             auto touch = [&](int32_t row, int32_t col) __attribute__((always_inline)) {
                 const bool inside = col >= 0 && col < kBathCols && row >= 0 && row < kBathRows;
@@ -696,27 +708,52 @@ __attribute__((always_inline)) inline void Flow(Round& r, double h) {
         d.vy = (d.y - d.py) / h;
     }
     const CarveLevel& lv = *r.bath_level;
+    // The level's pits, embers and tub read once (the byte stores below could reach anything,
+    // so the compiler would read them again for every drop), and again after each cue, whose
+    // listener may do what it likes.
+    const Rect* pits = nullptr;
+    size_t pitCount = 0, emberCount = 0;
+    const Point* embers = nullptr;
+    const uint8_t* lit = nullptr;
+    double tubLeft = 0, tubRight = 0, tubTop = 0, tubBottom = 0;
+    auto read = [&] {
+        pits = lv.pits.data();
+        pitCount = lv.pits.size();
+        embers = lv.embers.data();
+        emberCount = lv.embers.size();
+        lit = r.bath.lit.data();
+        const Rect& tub = lv.tub;
+        tubLeft = tub.a + 6;
+        tubRight = tub.a + tub.c - 6;
+        tubTop = tub.b + 4;
+        tubBottom = tub.b + tub.d;
+    };
+    read();
     for (Drop& d : drops) {
-        for (const Rect& p : lv.pits)
-            if (p.a < d.x && d.x < p.c && p.b < d.y && d.y < p.d) d.gone = 1;
+        const double x = d.x, y = d.y;
+        for (size_t k = 0; k < pitCount; ++k) {
+            const Rect& p = pits[k];
+            if (p.a < x && x < p.c && p.b < y && y < p.d) d.gone = 1;
+        }
         if (d.gone) continue;
-        for (size_t e = 0; e < lv.embers.size(); ++e) {
-            const double ex = lv.embers[e].x - d.x, ey = lv.embers[e].y - d.y;
-            if (r.bath.lit[e] || ex * ex + ey * ey > 121) continue;
+        for (size_t e = 0; e < emberCount; ++e) {
+            const double ex = embers[e].x - x, ey = embers[e].y - y;
+            if (lit[e] || ex * ex + ey * ey > 121) continue;
             r.bath.lit[e] = 1;
             ++r.embers_lit;
             r.fx.push_back({lv.embers[e].x, lv.embers[e].y, 0, 'e'});
             r.Play(Cue::Kindle);
+            read();
         }
-        const Rect& tub = lv.tub;
-        if (tub.a + 6 < d.x && d.x < tub.a + tub.c - 6 && tub.b + 4 < d.y && d.y < tub.b + tub.d) {
+        if (tubLeft < x && x < tubRight && tubTop < y && y < tubBottom) {
             d.gone = 1;
             ++r.delivered;
             ++r.bath.in_tub;
             if (r.splash_cooldown <= 0) {
-                r.fx.push_back({d.x, tub.b + 6, 0, 'p'});
+                r.fx.push_back({d.x, lv.tub.b + 6, 0, 'p'});
                 r.Play(Cue::Splash);
                 r.splash_cooldown = 0.25;
+                read();
             }
         }
     }
