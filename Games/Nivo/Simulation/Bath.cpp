@@ -376,6 +376,39 @@ __attribute__((target("avx2"))) void RelaxWide(const int32_t* start, const int32
     }
     _mm256_zeroupper();
 }
+
+// Neighbours::Cell of each drop, four at a time: the floors of the tenths from the product, as
+// FloorTenth takes them, where all of a group's are plain; else that group the plain way.
+__attribute__((target("avx2"))) void CellsWide(const Drop* drops, size_t n, int32_t* cells) {
+    const __m256d tenth = _mm256_set1_pd(0.1), shift = _mm256_set1_pd(1 << 20), margin = _mm256_set1_pd(1e-7);
+    const __m256d limit = _mm256_set1_pd(1e6), sign = _mm256_set1_pd(-0.0);
+    constexpr int kCols = Neighbours::kCols, kRows = Neighbours::kRows;
+    const __m128i most = _mm_setr_epi32(kCols - 1, kRows - 1, kCols - 1, kRows - 1);
+    const __m128i across = _mm_setr_epi32(1, kCols, 1, kCols), shifted = _mm_set1_epi32(1 << 20);
+    size_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+        __m128i pair[2];
+        bool plain = true;
+        for (int k = 0; k < 2; ++k) {
+            // x and y of two drops side by side.
+            const __m256d v = _mm256_insertf128_pd(_mm256_castpd128_pd256(_mm_loadu_pd(&drops[i + 2 * k].x)),
+                                                   _mm_loadu_pd(&drops[i + 2 * k + 1].x), 1);
+            const __m256d small = _mm256_cmp_pd(_mm256_andnot_pd(sign, v), limit, _CMP_LT_OQ);
+            const __m256d q = _mm256_add_pd(_mm256_mul_pd(v, tenth), shift);
+            const __m128i lo = _mm256_cvttpd_epi32(_mm256_sub_pd(q, margin));
+            const __m128i hi = _mm256_cvttpd_epi32(_mm256_add_pd(q, margin));
+            plain &= (_mm256_movemask_pd(small) == 15) & (_mm_movemask_epi8(_mm_cmpeq_epi32(lo, hi)) == 0xffff);
+            const __m128i c = _mm_min_epi32(_mm_max_epi32(_mm_sub_epi32(lo, shifted), _mm_setzero_si128()), most);
+            pair[k] = _mm_mullo_epi32(c, across);
+        }
+        if (plain) [[likely]] {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(cells + i), _mm_hadd_epi32(pair[0], pair[1]));
+        } else {
+            for (size_t k = i; k < i + 4; ++k) cells[k] = Neighbours::Cell(drops[k].x, drops[k].y);
+        }
+    }
+    for (; i < n; ++i) cells[i] = Neighbours::Cell(drops[i].x, drops[i].y);
+}
 #endif
 
 bool wideWater = true;
@@ -385,6 +418,18 @@ bool wideWater = true;
 void UseWideWater(bool wide) { wideWater = wide; }
 
 double WaterCellEdge(bool across, int32_t c) { return across ? TheCellEdges().x[c] : TheCellEdges().y[c]; }
+
+std::vector<int32_t> WaterCells(const std::vector<Drop>& drops) {
+    std::vector<int32_t> cells(drops.size());
+#ifdef NIVO_WIDE_WATER
+    if (wideWater && Vorn::Cpu::HasAvx2()) {
+        CellsWide(drops.data(), drops.size(), cells.data());
+        return cells;
+    }
+#endif
+    for (size_t i = 0; i < drops.size(); ++i) cells[i] = Neighbours::Cell(drops[i].x, drops[i].y);
+    return cells;
+}
 
 void PaintShape(std::vector<uint8_t>& cells, const Shape& s) {
     const uint8_t m = s.material == 'a' ? 0 : s.material == 'r' ? 2 : s.material == 'i' ? 3 : 1;
@@ -521,9 +566,13 @@ __attribute__((always_inline)) inline void Flow(Round& r, double h) {
     int32_t* const count = g.count.data();
     int32_t* const rank = g.rank.data();
     int lowest = kCells, highest = -1;
+#ifdef NIVO_WIDE_WATER
+    if constexpr (Wide) CellsWide(drops.data(), n, cellOf.data());
+    else
+#endif
+        for (size_t i = 0; i < n; ++i) cellOf[i] = Neighbours::Cell(drops[i].x, drops[i].y);
     for (size_t i = 0; i < n; ++i) {
-        const int cell = Neighbours::Cell(drops[i].x, drops[i].y);
-        cellOf[i] = cell;
+        const int cell = cellOf[i];
         rank[i] = count[cell]++;
         lowest = std::min(lowest, cell);
         highest = std::max(highest, cell);

@@ -111,6 +111,9 @@ void UseWideWater(bool wide);
 // Where column (across) or row c of the water's neighbour grid begins, for c from 0 to 40 or 64
 // (cells are ten wide; the first and last reach out to the infinities).
 double WaterCellEdge(bool across, int32_t c);
+// The neighbour grid's cell of each drop (column + 40 * row), as the water step sorts them, by
+// the path UseWideWater chose.
+std::vector<int32_t> WaterCells(const std::vector<Drop>& drops);
 
 struct Round {
     int32_t kind = 0, level = 0;

@@ -554,6 +554,51 @@ TEST_F(Rounds, BathGridEdgesAreWhereTheCellsBegin) {
     }
 }
 
+TEST_F(Rounds, BathDropsFindTheirGridCellsAlikeOnBothPaths) {
+    // The grid cell each drop is sorted into, found four drops at a time on the wide path: on and
+    // one ulp either side of the cell lines, within the product's margin of them, at the floor's
+    // limits, past the grid, at the infinities and NaN, in groups where one drop takes the plain
+    // way and the others not, and a tail of fewer than four.
+    constexpr double kInf = std::numeric_limits<double>::infinity(), kNaN = std::numeric_limits<double>::quiet_NaN();
+    std::vector<double> places = {0.0, -0.0, -1e-300, 1e-300, 5, 399.99, 400, 639.5, 640, 1000, -10, -10.000001,
+                                  999999.99, 1e6, -1e6, 1e7, -1e7, 3e9, -3e9, 1e300, -1e300, kInf, -kInf, kNaN};
+    for (int c = -2; c <= 66; ++c)
+        for (double v : {10.0 * c, 10.0 * c + 5e-7, 10.0 * c - 5e-7, 10.0 * c + 2e-6}) {
+            places.push_back(v);
+            places.push_back(std::nextafter(v, kInf));
+            places.push_back(std::nextafter(v, -kInf));
+        }
+    uint64_t seed = 99;
+    auto next = [&] {
+        seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+        return static_cast<double>(seed >> 11) / 9007199254740992.0;
+    };
+    std::vector<Drop> drops;
+    for (size_t k = 0; k < 4 * places.size() + 3; ++k) {
+        Drop d;
+        // Mostly ordinary places, with the odd ones spread over the groups of four.
+        d.x = k % 3 == 0 ? places[(k / 3) % places.size()] : 700 * next() - 50;
+        d.y = k % 5 == 1 ? places[(k / 5 + 7) % places.size()] : 700 * next() - 30;
+        drops.push_back(d);
+    }
+    UseWideWater(false);
+    const std::vector<int32_t> plain = WaterCells(drops);
+    UseWideWater(true);
+    const std::vector<int32_t> wide = WaterCells(drops);
+    ASSERT_EQ(wide.size(), drops.size());
+    EXPECT_EQ(wide, plain);
+    // By the rule itself where the floor of a tenth is a plain number.
+    auto rule = [](double v, int32_t cells) { return std::clamp(static_cast<int32_t>(std::floor(v / 10)), 0, cells - 1); };
+    int32_t checked = 0;
+    for (size_t k = 0; k < drops.size(); ++k) {
+        const Drop& d = drops[k];
+        if (!(std::fabs(d.x) < 1e9) || !(std::fabs(d.y) < 1e9)) continue;
+        EXPECT_EQ(wide[k], rule(d.x, 40) + 40 * rule(d.y, 64)) << d.x << " " << d.y;
+        ++checked;
+    }
+    EXPECT_GT(checked, 1000);
+}
+
 TEST_F(Rounds, NailsFaultsCrackOnceAndCutPlatesFall) {
     RescueRules& rules = NewestScripts().rescues;
     NailLevel level;
