@@ -53,7 +53,7 @@ struct Neighbours {
     static constexpr int kCols = 40, kRows = 64;
     // Room past the last drop for four-wide loads and stores.
     static constexpr size_t kPad = 8;
-    std::vector<int32_t> head, next, cell;
+    std::vector<int32_t> head, cell;
     // Drops counted per cell so far (0 between steps), and each drop's count before it.
     std::vector<int32_t> count, rank;
     // head is 0 below the cell lowest and filled past the cell highest.
@@ -557,12 +557,10 @@ __attribute__((always_inline)) inline void Flow(Round& r, double h) {
         g.highest = -1;
         g.filled = 0;
     }
-    g.next.resize(n);
     std::vector<int32_t>& cellOf = g.cell;
     cellOf.resize(n);
     g.rank.resize(n);
     int32_t* const start = g.head.data();
-    int32_t* const order = g.next.data();
     int32_t* const count = g.count.data();
     int32_t* const rank = g.rank.data();
     int lowest = kCells, highest = -1;
@@ -593,7 +591,6 @@ __attribute__((always_inline)) inline void Flow(Round& r, double h) {
     g.lowest = lowest;
     g.highest = highest;
     g.filled = static_cast<int32_t>(n);
-    for (size_t i = 0; i < n; ++i) order[start[cellOf[i] + 1] - 1 - rank[i]] = static_cast<int32_t>(i);
     // Positions in cell order, so that a row of three cells is one run of memory. During the
     // relaxation these are the drops' positions; they go back to the drops after it.
     // The wide relaxation keeps each drop's x and y side by side (xs holds both, ys is xs + 1).
@@ -606,11 +603,11 @@ __attribute__((always_inline)) inline void Flow(Round& r, double h) {
     double* const xs = g.xs.data();
     double* const ys = Wide ? xs + 1 : g.ys.data();
     int32_t* const slot = g.slot.data();
-    for (size_t k = 0; k < n; ++k) {
-        const Drop& d = drops[static_cast<size_t>(order[k])];
-        xs[kStride * k] = d.x;
-        ys[kStride * k] = d.y;
-        slot[order[k]] = static_cast<int32_t>(k);
+    for (size_t i = 0; i < n; ++i) {
+        const int32_t k = start[cellOf[i] + 1] - 1 - rank[i];
+        slot[i] = k;
+        xs[kStride * static_cast<size_t>(k)] = drops[i].x;
+        ys[kStride * static_cast<size_t>(k)] = drops[i].y;
     }
     const Hits work(g, n);
 #ifdef NIVO_WIDE_WATER
