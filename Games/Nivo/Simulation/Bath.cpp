@@ -691,8 +691,9 @@ __attribute__((always_inline)) inline void Flow(Round& r, double h) {
                 const double x0 = 30 + 6.0 * col, y0 = 30 + 6.0 * row;
                 const double nx = std::clamp(x, x0, x0 + 6), ny = std::clamp(y, y0, y0 + 6);
                 const double ex = x - nx, ey = y - ny, D2 = ex * ex + ey * ey;
-                if (D2 >= 4.1 * 4.1) return;
-                if (pass == 0 && cell == 3) {
+                // Ice within 4.1 warms in the first pass; nothing at 2.6 or more moves the drop, so a
+                // cell past 4.1 takes only the one test below.
+                if (pass == 0 && cell == 3 && !(D2 >= 4.1 * 4.1)) {
                     float& timer = r.bath.ice[static_cast<size_t>(idx)];
                     timer += static_cast<float>(h);
                     if (timer >= 0.45f) {
