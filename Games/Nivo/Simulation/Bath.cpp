@@ -71,6 +71,8 @@ struct Neighbours {
     std::vector<uint64_t> rowBits;
     // The drops whose square touches a solid cell, by rising index.
     std::vector<int32_t> nearWall;
+    // For each four drops, whether the pits, embers and tub have nothing to do with them.
+    std::vector<uint8_t> quiet;
     static int Cell(double x, double y) {
         const int cx = std::clamp(FloorTenth(x), 0, kCols - 1);
         const int cy = std::clamp(FloorTenth(y), 0, kRows - 1);
@@ -375,6 +377,37 @@ __attribute__((target("avx2"))) void RelaxWide(const int32_t* start, const int32
         _mm_storeu_pd(xy + 2 * self, _mm_sub_pd(at2, sum));
     }
     _mm256_zeroupper();
+}
+
+// Which of four places lie strictly inside a box.
+__attribute__((target("avx2"), always_inline)) inline __m256d Inside4(__m256d x, __m256d y, double left, double right, double top,
+                                                                     double bottom) {
+    return _mm256_and_pd(_mm256_and_pd(_mm256_cmp_pd(_mm256_set1_pd(left), x, _CMP_LT_OQ), _mm256_cmp_pd(x, _mm256_set1_pd(right), _CMP_LT_OQ)),
+                         _mm256_and_pd(_mm256_cmp_pd(_mm256_set1_pd(top), y, _CMP_LT_OQ), _mm256_cmp_pd(y, _mm256_set1_pd(bottom), _CMP_LT_OQ)));
+}
+
+// For each four drops from the first, whether none is gone, in a pit or the tub, or near an
+// ember not yet lit (each test as the water step makes it, a NaN place counting as near), so
+// that the step has nothing to do for them.
+__attribute__((target("avx2"))) void QuietGroups(const Drop* drops, size_t n, const Rect* pits, size_t pitCount,
+                                                 const Point* embers, const uint8_t* lit, size_t emberCount, const double* tub,
+                                                 uint8_t* quiet) {
+    for (size_t g = 0; 4 * g + 4 <= n; ++g) {
+        const Drop* d = drops + 4 * g;
+        const __m256d a = _mm256_set_m128d(_mm_loadu_pd(&d[1].x), _mm_loadu_pd(&d[0].x));
+        const __m256d b = _mm256_set_m128d(_mm_loadu_pd(&d[3].x), _mm_loadu_pd(&d[2].x));
+        // The four drops' x and y (in the lanes' order 0, 2, 1, 3).
+        const __m256d x = _mm256_unpacklo_pd(a, b), y = _mm256_unpackhi_pd(a, b);
+        __m256d any = Inside4(x, y, tub[0], tub[1], tub[2], tub[3]);
+        for (size_t k = 0; k < pitCount; ++k) any = _mm256_or_pd(any, Inside4(x, y, pits[k].a, pits[k].c, pits[k].b, pits[k].d));
+        for (size_t e = 0; e < emberCount; ++e) {
+            if (lit[e]) continue;
+            const __m256d ex = _mm256_sub_pd(_mm256_set1_pd(embers[e].x), x), ey = _mm256_sub_pd(_mm256_set1_pd(embers[e].y), y);
+            const __m256d d2 = _mm256_add_pd(_mm256_mul_pd(ex, ex), _mm256_mul_pd(ey, ey));
+            any = _mm256_or_pd(any, _mm256_cmp_pd(d2, _mm256_set1_pd(121), _CMP_NGT_UQ));
+        }
+        quiet[g] = (_mm256_movemask_pd(any) == 0) & ((d[0].gone | d[1].gone | d[2].gone | d[3].gone) == 0);
+    }
 }
 
 // Neighbours::Cell of each drop, four at a time: the floors of the tenths from the product, as
@@ -776,13 +809,33 @@ __attribute__((always_inline)) inline void Flow(Round& r, double h) {
         tubBottom = tub.b + tub.d;
     };
     read();
-    for (Drop& d : drops) {
+    // Four drops at a time told apart first where nothing can happen to them, until a cue (whose
+    // listener could change what they were told apart by).
+    bool anyGone = false, cued = false;
+    const uint8_t* quiet = nullptr;
+#ifdef NIVO_WIDE_WATER
+    if constexpr (Wide) {
+        const double tub[4] = {tubLeft, tubRight, tubTop, tubBottom};
+        g.quiet.resize(n / 4 + 1);
+        QuietGroups(drops.data(), n, pits, pitCount, embers, lit, emberCount, tub, g.quiet.data());
+        quiet = g.quiet.data();
+    }
+#endif
+    for (size_t i = 0; i < n; ++i) {
+        if (quiet && !cued && i % 4 == 0 && i + 4 <= n && quiet[i / 4]) {
+            i += 3;
+            continue;
+        }
+        Drop& d = drops[i];
         const double x = d.x, y = d.y;
         for (size_t k = 0; k < pitCount; ++k) {
             const Rect& p = pits[k];
             if (p.a < x && x < p.c && p.b < y && y < p.d) d.gone = 1;
         }
-        if (d.gone) continue;
+        if (d.gone) {
+            anyGone = true;
+            continue;
+        }
         for (size_t e = 0; e < emberCount; ++e) {
             const double ex = embers[e].x - x, ey = embers[e].y - y;
             if (lit[e] || ex * ex + ey * ey > 121) continue;
@@ -791,9 +844,11 @@ __attribute__((always_inline)) inline void Flow(Round& r, double h) {
             r.fx.push_back({lv.embers[e].x, lv.embers[e].y, 0, 'e'});
             r.Play(Cue::Kindle);
             read();
+            cued = true;
         }
         if (tubLeft < x && x < tubRight && tubTop < y && y < tubBottom) {
             d.gone = 1;
+            anyGone = true;
             ++r.delivered;
             ++r.bath.in_tub;
             if (r.splash_cooldown <= 0) {
@@ -801,10 +856,11 @@ __attribute__((always_inline)) inline void Flow(Round& r, double h) {
                 r.Play(Cue::Splash);
                 r.splash_cooldown = 0.25;
                 read();
+                cued = true;
             }
         }
     }
-    std::erase_if(drops, [](const Drop& d) { return d.gone != 0; });
+    if (anyGone) std::erase_if(drops, [](const Drop& d) { return d.gone != 0; });
 }
 
 #ifdef NIVO_WIDE_WATER
