@@ -375,6 +375,101 @@ struct BareBath {
     BareBath& operator=(const BareBath&) = delete;
 };
 
+TEST_F(Rounds, BathPitsEmbersAndTubTakeDropsAlikeOnBothPaths) {
+    // Drops in the open away from the pits, embers and tub, but one put in a pit, in the tub, in
+    // an ember's reach or just outside it, at NaN or gone already, in each lane of the wide path's
+    // groups of four, and all of them at once: both paths must leave the same drops, effects,
+    // cues, embers and tub.
+    constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+    struct Outcome {
+        std::vector<Drop> drops;
+        std::vector<Effect> fx;
+        std::vector<Cue> cues;
+        std::vector<uint8_t> lit;
+        int32_t delivered = 0, embersLit = 0, inTub = 0;
+    };
+    struct Place {
+        double x, y;
+        bool gone;
+    };
+    const std::vector<Place> odd = {
+        {60, 500, false},      // in a pit
+        {150, 410.9, false},   // within an ember's reach
+        {261.05, 420, false},  // just past the other ember's reach
+        {100, 455, false},     // by an ember already lit
+        {150, 580, false},     // in the tub
+        {125.99, 580, false},  // just outside the tub's side
+        {kNaN, kNaN, false},
+        {200, 100, true},      // gone before the step
+    };
+    auto run = [&](bool wide, const std::vector<std::pair<size_t, Place>>& puts) {
+        UseWideWater(wide);
+        BareBath bare;
+        Round& r = bare.r;
+        std::fill(r.bath.cells.begin(), r.bath.cells.end(), 0);
+        bare.level.pits = {{40, 480, 80, 520}};
+        bare.level.embers = {{150, 400}, {250, 420}, {100, 450}};
+        bare.level.tub = {120, 560, 80, 40};
+        r.bath.lit = {0, 0, 1};
+        Outcome o;
+        r.on_cue = [&o](Cue c) { o.cues.push_back(c); };
+        r.bath.drops.clear();
+        for (int k = 0; k < 100; ++k) {
+            Drop d;
+            d.x = d.px = 35 + 25 * (k % 12);
+            d.y = d.py = 60 + 24 * (k / 12);
+            r.bath.drops.push_back(d);
+        }
+        for (const auto& [k, p] : puts) {
+            r.bath.drops[k].x = r.bath.drops[k].px = p.x;
+            r.bath.drops[k].y = r.bath.drops[k].py = p.y;
+            r.bath.drops[k].gone = p.gone;
+        }
+        r.FlowWater(1.0 / 240);
+        o.drops = r.bath.drops;
+        o.fx = r.fx;
+        o.lit = r.bath.lit;
+        o.delivered = r.delivered;
+        o.embersLit = r.embers_lit;
+        o.inTub = r.bath.in_tub;
+        UseWideWater(true);
+        return o;
+    };
+    std::vector<std::vector<std::pair<size_t, Place>>> cases;
+    for (const Place& p : odd)
+        for (size_t lane = 0; lane < 4; ++lane) cases.push_back({{40 + lane, p}});
+    std::vector<std::pair<size_t, Place>> all;
+    for (size_t k = 0; k < odd.size(); ++k) all.push_back({4 * k + k % 4 + 1, odd[k]});
+    cases.push_back(all);
+    for (size_t c = 0; c < cases.size(); ++c) {
+        const Outcome w = run(true, cases[c]), p = run(false, cases[c]);
+        ASSERT_EQ(w.drops.size(), p.drops.size()) << c;
+        int32_t differ = 0;
+        for (size_t i = 0; i < w.drops.size(); ++i) differ += std::memcmp(&w.drops[i], &p.drops[i], offsetof(Drop, gone)) != 0;
+        EXPECT_EQ(differ, 0) << c;
+        ASSERT_EQ(w.fx.size(), p.fx.size()) << c;
+        for (size_t i = 0; i < w.fx.size(); ++i) {
+            EXPECT_EQ(w.fx[i].kind, p.fx[i].kind) << c;
+            EXPECT_EQ(w.fx[i].x, p.fx[i].x) << c;
+            EXPECT_EQ(w.fx[i].y, p.fx[i].y) << c;
+        }
+        EXPECT_EQ(w.cues, p.cues) << c;
+        EXPECT_EQ(w.lit, p.lit) << c;
+        EXPECT_EQ(w.delivered, p.delivered) << c;
+        EXPECT_EQ(w.embersLit, p.embersLit) << c;
+        EXPECT_EQ(w.inTub, p.inTub) << c;
+    }
+    // What the plain path did with them: the pit, the tub and the gone drop take theirs, the
+    // ember in reach and NaN (no distance is more than the reach) light embers.
+    const size_t pit = 0, reach = 4, tub = 16, nan = 24, gone = 28;
+    EXPECT_EQ(run(false, cases[pit]).drops.size(), 99u);
+    EXPECT_EQ(run(false, cases[reach]).embersLit, 1);
+    EXPECT_EQ(run(false, cases[tub]).delivered, 1);
+    EXPECT_EQ(run(false, cases[nan]).embersLit, 2);
+    EXPECT_EQ(run(false, cases[gone]).drops.size(), 99u);
+    EXPECT_EQ(run(false, cases[8]).embersLit + run(false, cases[20]).delivered + run(false, cases[12]).embersLit, 0);
+}
+
 TEST_F(Rounds, BathWallsFollowTheCellByCellRule) {
     // Lone drops (too far apart to push each other) thrown at random cells of snow, rock and
     // ice, near the border and outside the grid, some exactly on a face or inside a cell: one
