@@ -733,6 +733,9 @@ __attribute__((always_inline)) inline void Flow(Round& r, double h) {
                         r.bath.cells[static_cast<size_t>(idx)] = 0;
                         r.bath.dug_cells.push_back(idx);
                         r.fx.push_back({CentreX(col), CentreY(row), 0, 's'});
+                        // The cue's listener sees the drop where it is.
+                        d.x = x;
+                        d.y = y;
                         r.Play(Cue::Melt);
                         return;
                     }
