@@ -71,11 +71,18 @@ struct Hook<Slot, R (*)(A...)> {
     }
 };
 
+// The median of many short batches: a frame of thousands of calls multiplies any error in this
+// figure, and one batch can catch an interrupt or a slow stretch of the clock.
 inline void Calibrate() {
     double sink = 0;
-    const double start = ThreadMs();
-    for (int i = 0; i < 2000; ++i) sink += ThreadMs();
-    clockMs = (ThreadMs() - start) / 2001.0;
+    double batches[21];
+    for (double& b : batches) {
+        const double start = ThreadMs();
+        for (int i = 0; i < 200; ++i) sink += ThreadMs();
+        b = (ThreadMs() - start) / 201.0;
+    }
+    std::nth_element(batches, batches + 10, batches + 21);
+    clockMs = batches[10];
     (void)sink;
 }
 

@@ -2,6 +2,7 @@
 #include <sys/mount.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -438,7 +439,10 @@ TEST_F(InstallJob, AFullDiskIsNamedAndLeavesNothingBehind) {
         ASSERT_EQ(Finish(job), kJobFailed);
         const std::string error = job->Error();
         EXPECT_EQ(error.rfind("not enough disk space: could not write ", 0), 0u) << error;
-        EXPECT_TRUE(error.ends_with("a.bin") || error.ends_with("b.bin")) << error;
+        // Downloads run side by side, so whichever file meets the full disk first is named.
+        const bool namesAFile = std::any_of(c.files.begin(), c.files.end(),
+                                            [&](const FileSpec& f) { return error.ends_with(f.path); });
+        EXPECT_TRUE(namesAFile) << error;
         lib.reset();
         EXPECT_TRUE(FilesUnder(mount.Path()).empty());
         EXPECT_FALSE(fs::exists(mount / "games/demo" / (std::to_string(build) + ".new")));

@@ -90,10 +90,12 @@ void CreditsRoll::Draw(const CreditsView& view) {
         ImGui::PushStyleColor(ImGuiCol_ScrollbarGrabHovered, ImGui::ColorConvertU32ToFloat4(T.Accent));
         ImGui::PushStyleColor(ImGuiCol_ScrollbarGrabActive, ImGui::ColorConvertU32ToFloat4(T.Accent));
         if (ImGui::BeginChild("##creditRoll", ImVec2(w * s, h * s), false, ImGuiWindowFlags_AlwaysVerticalScrollbar)) {
-            if (scrollReset) {
-                ImGui::SetScrollY(0);
-                scrollReset = false;
-            }
+            // A reset lands next frame, so this frame's stick and touch scroll start from the top
+            // too, or they would set the old place back.
+            const bool reset = scrollReset;
+            scrollReset = false;
+            const float from = reset ? 0.0f : ImGui::GetScrollY();
+            if (reset) ImGui::SetScrollY(0);
             auto row = [&](const std::string& text, float size, uint32_t colour, bool title, float gap) {
                 if (wide) CreditRow(c, text, size, colour, title, gap);
                 else CompactCreditRow(c, text, size, colour, title, gap);
@@ -113,11 +115,11 @@ void CreditsRoll::Draw(const CreditsView& view) {
             const float dt = std::clamp(UI::FrameSeconds(view.fixedStep), 0.0f, 0.1f);
             if (wide) {
                 const float v = RightStickY();
-                if (std::fabs(v) > 0.2f) ImGui::SetScrollY(ImGui::GetScrollY() + v * 900 * s * dt);
+                if (std::fabs(v) > 0.2f) ImGui::SetScrollY(from + v * 900 * s * dt);
             }
             if (TouchInput() && ImGui::IsWindowHovered() && ImGui::IsMouseDown(ImGuiMouseButton_Left))
-                ImGui::SetScrollY(ImGui::GetScrollY() - ImGui::GetIO().MouseDelta.y);
-            scroll = ImGui::GetScrollY();
+                ImGui::SetScrollY(from - ImGui::GetIO().MouseDelta.y);
+            scroll = from;
             atEnd = ImGui::GetScrollMaxY() - scroll <= 2;
         }
         ImGui::EndChild();

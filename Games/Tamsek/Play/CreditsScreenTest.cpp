@@ -126,3 +126,14 @@ TEST_F(CreditsScreen, TheStickScrollsByTheFrameTimeOrTheFixedFrame) {
     EXPECT_FLOAT_EQ(Scrolled(0.1f), reference) << "a fixed-step run ignores a slow frame";
     EXPECT_FLOAT_EQ(Scrolled(0.001f), reference) << "and a fast one";
 }
+
+TEST_F(CreditsScreen, ReopeningWithTheStickHeldStartsFromTheTop) {
+    ImGui::GetIO().DeltaTime = 1.0f / 60.0f;
+    const float step = Scrolled(1.0f / 60.0f) / 4;  // one frame's stick scroll, near the top
+    pad.rightY = 1;
+    for (int i = 0; i < 30; ++i) Frame(ImVec2(-100, -100), false);
+    ASSERT_GT(roll.scroll, 10 * step) << "the roll went well down";
+    roll.scrollReset = true;  // opened again, the stick still held
+    for (int i = 0; i < 3; ++i) Frame(ImVec2(-100, -100), false);
+    EXPECT_LE(roll.scroll, 3 * step + 1) << "the roll starts again from its top";
+}
