@@ -165,13 +165,13 @@ public:
         std::vector<Point> points;
         std::vector<Vec2> normals, joins;
     } strokeScratch;
-    // Round caps' cosines and sines by the cap's exact start angle and segment count: a painter
+    // Round caps' cosines and sines by the cap's exact normal and segment count: a painter
     // that draws a shape in several passes strokes the same caps again. Open addressing; all is
     // dropped when half the slots are taken.
     struct CapTable {
         static constexpr size_t kSlots = 8192;
         struct Slot {
-            uint64_t start = 0;
+            uint64_t normal = 0;  // its two floats' bits
             int32_t q = 0;  // 0: empty
             uint32_t at = 0;
         };
@@ -179,8 +179,9 @@ public:
         std::vector<double> cosSin;
         size_t used = 0;
     } capTable;
-    // cos and sin of start + i * pi / q for i = 0..q, as (cos, sin) pairs.
-    const double* CapCosSin(double start, int q);
+    // cos and sin of start + i * pi / q for i = 0..q, as (cos, sin) pairs, where start is the
+    // normal's angle.
+    const double* CapCosSin(const Point& normal, int q);
 
     // Fills' working arrays, kept from fill to fill (FillRect's corners apart, since it calls
     // FillPolygon).

@@ -142,20 +142,21 @@ void Context::StrokeGeometry(const std::vector<Point>& points, bool closed, doub
               toPoint(joins[m - 1]), base + 4 * static_cast<uint32_t>(m - 1), h, cap, R);
 }
 
-const double* Context::CapCosSin(double start, int q) {
+const double* Context::CapCosSin(const Point& normal, int q) {
     CapTable& t = capTable;
-    const uint64_t bits = std::bit_cast<uint64_t>(start);
+    const uint64_t bits = uint64_t(std::bit_cast<uint32_t>(normal.x)) | uint64_t(std::bit_cast<uint32_t>(normal.y)) << 32;
     size_t slot = ((bits ^ (bits >> 29) ^ static_cast<uint64_t>(q)) * 0x9E3779B97F4A7C15ull) >> 51;
     while (t.slots[slot].q != 0) {
-        if (t.slots[slot].start == bits && t.slots[slot].q == q) return t.cosSin.data() + t.slots[slot].at;
+        if (t.slots[slot].normal == bits && t.slots[slot].q == q) return t.cosSin.data() + t.slots[slot].at;
         slot = (slot + 1) % CapTable::kSlots;
     }
     if (t.used >= CapTable::kSlots / 2) {
         std::fill(t.slots.begin(), t.slots.end(), CapTable::Slot{});
         t.cosSin.clear();
         t.used = 0;
-        return CapCosSin(start, q);
+        return CapCosSin(normal, q);
     }
+    const double start = std::atan2(normal.y, normal.x);
     const size_t at = t.cosSin.size();
     t.cosSin.resize(at + 2 * static_cast<size_t>(q + 1));
     double* out = t.cosSin.data() + at;
@@ -181,7 +182,7 @@ void Context::StrokeCap(const Point& end, const Point& dir, const Point& normal,
         Vertex* out = vertices.data() + first;
         uint32_t centre = static_cast<uint32_t>(first);
         SetVertex(*out++, R, end.x, end.y, 1);
-        const double* cosSin = CapCosSin(std::atan2(normal.y, normal.x), q);
+        const double* cosSin = CapCosSin(normal, q);
         for (int i = 0; i <= q; ++i) {
             Vec u{cosSin[2 * i], cosSin[2 * i + 1]};
             Point inner = Offset(end, u, h - 0.5), outer = Offset(end, u, h + 0.5);

@@ -4,7 +4,10 @@
 #include "Games/Nivo/Art/NivoAura.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 #include "Games/Nivo/Art/ArtCommon.h"
 #include "Games/Nivo/Data/Loader.h"
@@ -333,14 +336,18 @@ void Whirl(const Ctx& k) {
         auto at = [&](double a) { return Pt{rho * std::cos(a), rho * L.squash * std::sin(a) + h}; };
         if (L.width > 0) {
             c.SetLineCap(1);
+            // Each piece starts where the one before ended (the same angle, so the same point).
+            Pt p0{};
             for (int j = 0; j < 5; ++j) {
                 const double a0 = theta - j * lambda / 5, a1 = theta - (j + 1) * lambda / 5;
-                const Pt p0 = at(a0), pm = at((a0 + a1) / 2), p1 = at(a1);
+                if (j == 0) p0 = at(a0);
+                const Pt pm = at((a0 + a1) / 2), p1 = at(a1);
                 SetStroke(c, Alpha(k.col, (1 - j / 5.0) * e));
                 c.SetLineWidth((1 - 0.12 * j) * L.width);
                 c.BeginPath();
                 c.MoveTo(p0.x, p0.y), c.LineTo(pm.x, pm.y), c.LineTo(p1.x, p1.y);
                 c.Stroke();
+                p0 = p1;
             }
             c.SetLineCap(0);
         }
@@ -492,8 +499,23 @@ void Spiral(const Ctx& k) {
 }  // namespace
 
 double AuraHash(int k, double n) {
+    // The passes of a frame ask for the same particles' numbers again: they are kept by their
+    // exact arguments, direct-mapped.
+    struct Slot {
+        uint64_t n = 0;
+        int64_t k = INT64_MIN;  // no int matches: empty
+        double value = 0;
+    };
+    constexpr size_t kSlots = 4096;
+    static thread_local std::vector<Slot> memo;
+    if (memo.empty()) memo.resize(kSlots);
+    const uint64_t bits = std::bit_cast<uint64_t>(n);
+    Slot& slot = memo[((bits ^ (bits >> 32) ^ (static_cast<uint64_t>(static_cast<uint32_t>(k)) * 0x632BE59BD9B4E019ull)) *
+                       0x9E3779B97F4A7C15ull) >> 52];
+    if (slot.k == k && slot.n == bits) return slot.value;
     const double v = std::sin(n * 12.9898 + 78.233 * k + 1.618) * 43758.5453;
-    return v - std::floor(v);
+    slot = {bits, k, v - std::floor(v)};
+    return slot.value;
 }
 
 const AuraLook* AuraAt(int32_t n) {
