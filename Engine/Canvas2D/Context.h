@@ -156,7 +156,7 @@ public:
         double step = 1;
     };
     static constexpr size_t kArcSteps = 1024;
-    std::vector<ArcStep> arcSteps = std::vector<ArcStep>(kArcSteps);
+    std::vector<ArcStep> arcSteps;  // kArcSteps once an arc is drawn
 
     std::vector<State> stateStack;
 
@@ -175,7 +175,7 @@ public:
             int32_t q = 0;  // 0: empty
             uint32_t at = 0;
         };
-        std::vector<Slot> slots = std::vector<Slot>(kSlots);
+        std::vector<Slot> slots;  // kSlots once a round cap is drawn
         std::vector<double> cosSin;
         size_t used = 0;
     } capTable;

@@ -270,6 +270,7 @@ void Context::Ellipse(double x, double y, double rx, double ry, double rotation,
         if (sweep < 0) sweep += kTwoPi;
     }
     double R = UniformScale(transform) * std::max(rx, ry);
+    if (arcSteps.empty()) arcSteps.resize(kArcSteps);
     const uint64_t radiusBits = std::bit_cast<uint64_t>(R), toleranceBits = std::bit_cast<uint64_t>(tolerance);
     ArcStep& cached = arcSteps[((radiusBits ^ (radiusBits >> 31) ^ toleranceBits) * 0x9E3779B97F4A7C15ull) >> 54];
     if (cached.radius != radiusBits || cached.tolerance != toleranceBits) {

@@ -144,6 +144,7 @@ void Context::StrokeGeometry(const std::vector<Point>& points, bool closed, doub
 
 const double* Context::CapCosSin(const Point& normal, int q) {
     CapTable& t = capTable;
+    if (t.slots.empty()) t.slots.resize(CapTable::kSlots);
     const uint64_t bits = uint64_t(std::bit_cast<uint32_t>(normal.x)) | uint64_t(std::bit_cast<uint32_t>(normal.y)) << 32;
     size_t slot = ((bits ^ (bits >> 29) ^ static_cast<uint64_t>(q)) * 0x9E3779B97F4A7C15ull) >> 51;
     while (t.slots[slot].q != 0) {
