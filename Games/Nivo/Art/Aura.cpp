@@ -4,10 +4,7 @@
 #include "Games/Nivo/Art/NivoAura.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
-#include <cstdint>
-#include <vector>
 
 #include "Games/Nivo/Art/ArtCommon.h"
 #include "Games/Nivo/Data/Loader.h"
@@ -499,23 +496,8 @@ void Spiral(const Ctx& k) {
 }  // namespace
 
 double AuraHash(int k, double n) {
-    // The passes of a frame ask for the same particles' numbers again: they are kept by their
-    // exact arguments, direct-mapped.
-    struct Slot {
-        uint64_t n = 0;
-        int64_t k = INT64_MIN;  // no int matches: empty
-        double value = 0;
-    };
-    constexpr size_t kSlots = 4096;
-    static thread_local std::vector<Slot> memo;
-    if (memo.empty()) memo.resize(kSlots);
-    const uint64_t bits = std::bit_cast<uint64_t>(n);
-    Slot& slot = memo[((bits ^ (bits >> 32) ^ (static_cast<uint64_t>(static_cast<uint32_t>(k)) * 0x632BE59BD9B4E019ull)) *
-                       0x9E3779B97F4A7C15ull) >> 52];
-    if (slot.k == k && slot.n == bits) return slot.value;
     const double v = std::sin(n * 12.9898 + 78.233 * k + 1.618) * 43758.5453;
-    slot = {bits, k, v - std::floor(v)};
-    return slot.value;
+    return v - std::floor(v);
 }
 
 const AuraLook* AuraAt(int32_t n) {
