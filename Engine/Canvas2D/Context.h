@@ -149,8 +149,14 @@ public:
     };
     static constexpr int kArcTables = 16, kArcTableSegments = 64;
     std::array<ArcTable, kArcTables> arcTables;
-    uint64_t arcStepRadius = ~0ull, arcStepTolerance = ~0ull;
-    double arcStep = 1;
+    // The segment angle by exact radius and tolerance, direct-mapped (the passes of a painter
+    // draw the same dots again).
+    struct ArcStep {
+        uint64_t radius = ~0ull, tolerance = ~0ull;
+        double step = 1;
+    };
+    static constexpr size_t kArcSteps = 1024;
+    std::vector<ArcStep> arcSteps;  // kArcSteps once an arc is drawn
 
     std::vector<State> stateStack;
 
@@ -159,6 +165,23 @@ public:
         std::vector<Point> points;
         std::vector<Vec2> normals, joins;
     } strokeScratch;
+    // Round caps' cosines and sines by the cap's exact normal and segment count: a painter
+    // that draws a shape in several passes strokes the same caps again. Open addressing; all is
+    // dropped when half the slots are taken.
+    struct CapTable {
+        static constexpr size_t kSlots = 8192;
+        struct Slot {
+            uint64_t normal = 0;  // its two floats' bits
+            int32_t q = 0;  // 0: empty
+            uint32_t at = 0;
+        };
+        std::vector<Slot> slots;  // kSlots once a round cap is drawn
+        std::vector<double> cosSin;
+        size_t used = 0;
+    } capTable;
+    // cos and sin of start + i * pi / q for i = 0..q, as (cos, sin) pairs, where start is the
+    // normal's angle.
+    const double* CapCosSin(const Point& normal, int q);
 
     // Fills' working arrays, kept from fill to fill (FillRect's corners apart, since it calls
     // FillPolygon).

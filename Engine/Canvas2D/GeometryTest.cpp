@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <numbers>
 #include <random>
 
@@ -306,6 +307,7 @@ TEST(Path, ArcsDrawnAgainKeepTheirPoints) {
     // with other arcs (more than the tables hold, some too long for them) drawn in between.
     auto draw = [](Context& c, int k) {
         c.BeginPath();
+        c.tolerance = k % 9 == 8 ? 0.05 : 0.2;  // segment angles are kept by radius and tolerance
         const double start = k % 3 == 2 ? -0.0 : 0.25 * (k % 7), sweep = k % 5 == 4 ? 2 * kPi : 0.5 + 0.125 * (k % 4);
         c.Ellipse(3, 4, 5 + k % 6 * (k % 11 == 0 ? 40 : 1), 2 + k % 3, k % 4 == 3 ? 0.3 : 0, start, start + sweep);
         return c.subpaths[0].points;
@@ -700,6 +702,37 @@ TEST(Stroke, LineAndCaps) {
         EXPECT_NEAR(amax, k.allMax, 1e-4);
         EXPECT_TRUE(AllFinite(s));
     }
+}
+
+TEST(Stroke, RoundCapsDrawnAgainKeepTheirVertices) {
+    // Round caps repeat their kept cosines and sines by the cap's exact normal and segment count;
+    // each stroke must still be the one a fresh context draws, over more caps than the table
+    // keeps at once (so it is emptied on the way), axis directions (normals with zeros of either
+    // sign) and widths from the fewest segments to the most.
+    Gradient g = Gradient::Linear(0, 0, 50, 0);  // not a solid paint, so no stroke is replayed whole
+    g.AddColorStop(0, Rgba(255, 0, 0, 1)).AddColorStop(1, Rgba(0, 0, 255, 1));
+    auto draw = [&](Context& c, int k) {
+        c.vertices.clear(), c.indices.clear(), c.commands.clear();
+        c.SetStrokeStyle(Paint::FromGradient(g));
+        c.SetLineCap(kRoundCap);
+        c.SetLineJoin(k % 7 == 6 ? kRoundJoin : kMiterJoin);
+        c.SetLineWidth(k % 40 == 39 ? 120 : 0.5 + (k % 13) * 3.7);
+        const double a = k % 5 == 0 ? (k / 5 % 4) * kPi / 2 : k * 0.37;
+        c.BeginPath();
+        c.MoveTo(10, 20);
+        c.LineTo(10 + 30 * std::cos(a), 20 + 30 * std::sin(a));
+        if (k % 3 == 0) c.LineTo(40, 25 + k % 17);
+        c.Stroke();
+        std::vector<uint32_t> bits(c.vertices.size() * 16);
+        std::memcpy(bits.data(), c.vertices.data(), bits.size() * 4);
+        return std::pair{bits, std::vector<uint32_t>(c.indices.begin(), c.indices.end())};
+    };
+    Context kept;
+    for (int round = 0; round < 2; ++round)
+        for (int k = 0; k < 2200; ++k) {
+            Context fresh;
+            ASSERT_EQ(draw(kept, k), draw(fresh, k)) << "stroke " << k << " in round " << round;
+        }
 }
 
 TEST(Stroke, ThinLinesFadeInsteadOfShrinking) {

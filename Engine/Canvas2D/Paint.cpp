@@ -68,6 +68,8 @@ Gradient Gradient::Radial(double x0, double y0, double r0, double x1, double y1,
 }
 
 Gradient& Gradient::AddColorStop(double offset, const Rgba& color) {
+    // Room for the usual few stops at once, not one growth a stop.
+    if (stops.capacity() == 0) stops.reserve(4);
     stops.push_back({static_cast<float>(offset), color});
     return *this;
 }

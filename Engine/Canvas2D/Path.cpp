@@ -270,12 +270,15 @@ void Context::Ellipse(double x, double y, double rx, double ry, double rotation,
         if (sweep < 0) sweep += kTwoPi;
     }
     double R = UniformScale(transform) * std::max(rx, ry);
-    if (std::bit_cast<uint64_t>(R) != arcStepRadius || std::bit_cast<uint64_t>(tolerance) != arcStepTolerance) {
-        arcStep = R > tolerance ? 2 * std::acos(std::max(1 - tolerance / R, -1.0)) : 1.0;
-        arcStepRadius = std::bit_cast<uint64_t>(R);
-        arcStepTolerance = std::bit_cast<uint64_t>(tolerance);
+    if (arcSteps.empty()) arcSteps.resize(kArcSteps);
+    const uint64_t radiusBits = std::bit_cast<uint64_t>(R), toleranceBits = std::bit_cast<uint64_t>(tolerance);
+    ArcStep& cached = arcSteps[((radiusBits ^ (radiusBits >> 31) ^ toleranceBits) * 0x9E3779B97F4A7C15ull) >> 54];
+    if (cached.radius != radiusBits || cached.tolerance != toleranceBits) {
+        cached.step = R > tolerance ? 2 * std::acos(std::max(1 - tolerance / R, -1.0)) : 1.0;
+        cached.radius = radiusBits;
+        cached.tolerance = toleranceBits;
     }
-    const double step = arcStep;
+    const double step = cached.step;
     int n = SegmentCount(std::fabs(sweep) / std::max(0.001, step), 1, 2048);
     // The cosine and sine of +0 are 1 and +0 exactly.
     const bool upright = std::bit_cast<uint64_t>(rotation) == 0;

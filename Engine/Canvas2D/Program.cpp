@@ -373,13 +373,22 @@ void Context::Flush() {
         glActiveTexture(GL_TEXTURE3);
         glBindTexture(GL_TEXTURE_2D, inLayer ? 0 : layerTexture);
 
+        // Unit 1's texture and the blend function are set again only where a command's differ
+        // from the last drawn command's: every draw sees the same state, with a few thousand
+        // calls fewer a frame for the driver to take.
+        bool drawn = false;
+        unsigned boundTexture = 0;
+        int32_t blendMode = 0;
         for (const DrawCommand& cmd : commands) {
             if (cmd.count == 0) continue;
-            glActiveTexture(GL_TEXTURE1);
             unsigned texture = 0;
             if (cmd.image >= 0 && static_cast<size_t>(cmd.image) < images.size()) texture = images[cmd.image].texture;
-            glBindTexture(GL_TEXTURE_2D, texture);
-            ApplyBlend(cmd.mode);
+            if (!drawn) glActiveTexture(GL_TEXTURE1);
+            if (!drawn || texture != boundTexture) glBindTexture(GL_TEXTURE_2D, texture);
+            if (!drawn || cmd.mode != blendMode) ApplyBlend(cmd.mode);
+            drawn = true;
+            boundTexture = texture;
+            blendMode = cmd.mode;
             glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(cmd.count), GL_UNSIGNED_INT,
                            reinterpret_cast<void*>(static_cast<uintptr_t>(cmd.first) * sizeof(uint32_t)));
         }

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <numbers>
 
@@ -141,6 +142,35 @@ void Context::StrokeGeometry(const std::vector<Point>& points, bool closed, doub
               toPoint(joins[m - 1]), base + 4 * static_cast<uint32_t>(m - 1), h, cap, R);
 }
 
+const double* Context::CapCosSin(const Point& normal, int q) {
+    CapTable& t = capTable;
+    if (t.slots.empty()) t.slots.resize(CapTable::kSlots);
+    const uint64_t bits = uint64_t(std::bit_cast<uint32_t>(normal.x)) | uint64_t(std::bit_cast<uint32_t>(normal.y)) << 32;
+    size_t slot = ((bits ^ (bits >> 29) ^ static_cast<uint64_t>(q)) * 0x9E3779B97F4A7C15ull) >> 51;
+    while (t.slots[slot].q != 0) {
+        if (t.slots[slot].normal == bits && t.slots[slot].q == q) return t.cosSin.data() + t.slots[slot].at;
+        slot = (slot + 1) % CapTable::kSlots;
+    }
+    if (t.used >= CapTable::kSlots / 2) {
+        std::fill(t.slots.begin(), t.slots.end(), CapTable::Slot{});
+        t.cosSin.clear();
+        t.used = 0;
+        return CapCosSin(normal, q);
+    }
+    const double start = std::atan2(normal.y, normal.x);
+    const size_t at = t.cosSin.size();
+    t.cosSin.resize(at + 2 * static_cast<size_t>(q + 1));
+    double* out = t.cosSin.data() + at;
+    for (int i = 0; i <= q; ++i) {
+        const double theta = start + i * std::numbers::pi / q;
+        out[2 * i] = std::cos(theta);
+        out[2 * i + 1] = std::sin(theta);
+    }
+    t.slots[slot] = {bits, q, static_cast<uint32_t>(at)};
+    ++t.used;
+    return out;
+}
+
 // normal is the normal the round cap starts from (the end cap passes it negated, so both
 // half discs run from one side of the line round its end to the other).
 void Context::StrokeCap(const Point& end, const Point& dir, const Point& normal, const Point& join, uint32_t bodyRow,
@@ -153,10 +183,9 @@ void Context::StrokeCap(const Point& end, const Point& dir, const Point& normal,
         Vertex* out = vertices.data() + first;
         uint32_t centre = static_cast<uint32_t>(first);
         SetVertex(*out++, R, end.x, end.y, 1);
-        double theta0 = std::atan2(normal.y, normal.x);
+        const double* cosSin = CapCosSin(normal, q);
         for (int i = 0; i <= q; ++i) {
-            double theta = theta0 + i * std::numbers::pi / q;
-            Vec u{std::cos(theta), std::sin(theta)};
+            Vec u{cosSin[2 * i], cosSin[2 * i + 1]};
             Point inner = Offset(end, u, h - 0.5), outer = Offset(end, u, h + 0.5);
             SetVertex(*out++, R, inner.x, inner.y, 1);
             SetVertex(*out++, R, outer.x, outer.y, 0);

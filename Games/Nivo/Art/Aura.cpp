@@ -235,6 +235,10 @@ void Orbit(const Ctx& k) {
     const double sigma = L.speed >= 0 ? 1 : -1;
     for (int n = 0; n < k.N; ++n) {
         const double theta = (k.H(1, n) - 0.5) * 0.4 + n * 2 * kPi / k.N + L.speed * k.t;
+        // Only the shooting star has its own side rule; the rest of this pass's work is for
+        // particles on its side.
+        const bool shooting = n == shooter && v < 0.9;
+        if (!shooting && !k.Side(k.FrontRule(std::sin(theta) > 0))) continue;
         const double z = (0.85 + 0.3 * k.H(2, n)) * L.size * (1 + 0.12 * std::sin(theta));
         double F = k.A;
         if (L.blink > 0)
@@ -243,7 +247,7 @@ void Orbit(const Ctx& k) {
         double x, y;
         place(theta, n, x, y);
         const Rgba colour = Mix(k.col, k.col2, k.H(5, n));
-        if (n == shooter && v < 0.9) {
+        if (shooting) {
             if (!k.Side(k.FrontRule(true))) continue;
             const double g = v / 0.9;
             const double dx = -std::sin(theta) * sigma, dy = std::cos(theta) * sigma * L.squash - 0.8;
@@ -259,7 +263,6 @@ void Orbit(const Ctx& k) {
             continue;
         }
         if (n == shooter && v < 1.6) F *= (v - 0.9) / 0.7;
-        if (!k.Side(k.FrontRule(std::sin(theta) > 0))) continue;
         if (k.pass == AuraPass::light) c.SetCompositeMode(1);
         for (int j = L.trail; j >= 1; --j) {
             double tx, ty;
@@ -323,21 +326,25 @@ void Whirl(const Ctx& k) {
     const double r0 = k.sc * L.inner, r1 = std::max(k.R, r0 + 1);
     for (int i = 0; i < k.N; ++i) {
         const double rho = r0 + k.H(1, i) * (r1 - r0);
-        const double h = -(k.H(2, i) * L.height * k.sc + L.y);
         const double theta = (0.8 + 0.5 * k.H(3, i)) * L.speed * (r1 / std::max(rho, 8.0)) * 0.6 * k.t + 2 * kPi * k.H(4, i);
         if (!k.Side(k.FrontRule(std::sin(theta) > 0))) continue;
+        const double h = -(k.H(2, i) * L.height * k.sc + L.y);
         const double lambda = 0.55 + 0.55 * k.H(5, i), e = (0.55 + 0.45 * k.H(6, i)) * k.A;
         auto at = [&](double a) { return Pt{rho * std::cos(a), rho * L.squash * std::sin(a) + h}; };
         if (L.width > 0) {
             c.SetLineCap(1);
+            // Each piece starts where the one before ended (the same angle, so the same point).
+            Pt p0{};
             for (int j = 0; j < 5; ++j) {
                 const double a0 = theta - j * lambda / 5, a1 = theta - (j + 1) * lambda / 5;
-                const Pt p0 = at(a0), pm = at((a0 + a1) / 2), p1 = at(a1);
+                if (j == 0) p0 = at(a0);
+                const Pt pm = at((a0 + a1) / 2), p1 = at(a1);
                 SetStroke(c, Alpha(k.col, (1 - j / 5.0) * e));
                 c.SetLineWidth((1 - 0.12 * j) * L.width);
                 c.BeginPath();
                 c.MoveTo(p0.x, p0.y), c.LineTo(pm.x, pm.y), c.LineTo(p1.x, p1.y);
                 c.Stroke();
+                p0 = p1;
             }
             c.SetLineCap(0);
         }

@@ -8,7 +8,8 @@
 // yardstick is nothing: BuildPoses for 64 moving wolves is timed on its own (ms a call).
 // Most of the added cost is the software rasteriser's, so the processor's part gets its own
 // line: the main thread's CPU time in the frame less its time inside OpenGL calls (the painters,
-// paths and tessellation, without the driver's vertex work), full frame less ground frame.
+// paths and tessellation, without the driver's vertex work), full frame less ground frame. A last
+// line times the same painting into a canvas without OpenGL at all.
 #include <epoxy/gl.h>
 #include <time.h>
 
@@ -88,14 +89,9 @@ double ThreadMs() {
 double lastCalls = 0;
 double lastOwn = 0;  // the main thread's CPU time in the frame outside OpenGL calls
 
-double Frame(Context& c, unsigned target, bool full, double t, std::vector<WolfGaitState>& states, int32_t& counter,
-             const Nivo::AuraLook* auras) {
-    const auto start = Clock::now();
-    const double cpu = ThreadMs();
-    Vorn::Gl::DriverClock::Reset();
-    glClearColor(0, 0, 0, 0);
-    glClear(GL_COLOR_BUFFER_BIT);
-    c.Begin(kWidth, kHeight, static_cast<int>(target), 1);
+// What a frame paints: the ground, and for a full frame the wolves and the auras' three passes.
+void Scene(Context& c, bool full, double t, std::vector<WolfGaitState>& states, int32_t& counter,
+           const Nivo::AuraLook* auras) {
     Ground(c);
     if (full) {
         c.SetTransform(0.7, 0, 0, 0.7, kWidth / 2.0, kHeight / 2.0);
@@ -114,6 +110,17 @@ double Frame(Context& c, unsigned target, bool full, double t, std::vector<WolfG
         state.lightPass = 0.7;
         for (int k = 0; k < 2; ++k) Aura(c, &auras[k], k == 0 ? -120 : 120, 0, AuraPass::light, state);
     }
+}
+
+double Frame(Context& c, unsigned target, bool full, double t, std::vector<WolfGaitState>& states, int32_t& counter,
+             const Nivo::AuraLook* auras) {
+    const auto start = Clock::now();
+    const double cpu = ThreadMs();
+    Vorn::Gl::DriverClock::Reset();
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT);
+    c.Begin(kWidth, kHeight, static_cast<int>(target), 1);
+    Scene(c, full, t, states, counter, auras);
     lastCalls = Ms(start, Clock::now());
     c.End();
     glFinish();
@@ -176,6 +183,31 @@ int main(int argc, char** argv) {
     Print("wolf and aura calls", calls, "ms");
     Print("ground calls", groundCalls, "ms");
     Print("added processor part", ownCost, "ms (budget 4 ms; main thread CPU outside OpenGL)");
+
+    {
+        // The same painting into a canvas that never made its program, so its flushes only empty
+        // the batch: our code's CPU time alone, without the driver's calls, their clock readings
+        // and what they do to the caches (a steadier figure of the same work; not the budget line).
+        Context offline;
+        std::vector<WolfGaitState> offStates = states;
+        int32_t offCounter = counter;
+        auto paint = [&](bool full, double t) {
+            const double cpu = ThreadMs();
+            offline.SetTransform(1, 0, 0, 1, 0, 0);
+            Scene(offline, full, t, offStates, offCounter, auras);
+            offline.Flush();
+            offline.ClearRampRows();
+            return ThreadMs() - cpu;
+        };
+        for (int i = 0; i < 10; ++i) paint(true, i / 60.0), paint(false, i / 60.0);
+        std::vector<double> own;
+        for (int i = 0; i < rounds; ++i) {
+            const double t = 1 + i / 60.0;
+            const double a = paint(true, t);
+            own.push_back(a - paint(false, t));
+        }
+        Print("added part without GL", own, "ms (our code alone, no driver)");
+    }
 
     std::vector<WolfGaitState> many;
     int32_t manyCounter = 0;

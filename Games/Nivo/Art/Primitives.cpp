@@ -69,11 +69,28 @@ void FillEllipse(Context& ctx, double x, double y, double rx, double ry) {
 void FillCircle(Context& ctx, double x, double y, double r) { FillEllipse(ctx, x, y, r, r); }
 
 void FillStar(Context& ctx, double x, double y, double R, double rotation) {
+    // Most stars are upright: adding a zero of either sign leaves each angle as it is, so their
+    // cosines and sines are worked out once (at run time, by the same calls).
+    struct Upright {
+        bool ready = false;
+        double cos[10], sin[10];
+    };
+    static thread_local Upright upright;
+    const bool zero = rotation == 0;
+    if (zero && !upright.ready) {
+        for (int k = 0; k < 10; ++k) {
+            const double angle = k * kPi / 5 + rotation - kPi / 2;
+            upright.cos[k] = std::cos(angle);
+            upright.sin[k] = std::sin(angle);
+        }
+        upright.ready = true;
+    }
     ctx.BeginPath();
     for (int k = 0; k < 10; ++k) {
         const double angle = k * kPi / 5 + rotation - kPi / 2;
         const double radius = k % 2 == 0 ? R : 0.45 * R;
-        const double px = x + std::cos(angle) * radius, py = y + std::sin(angle) * radius;
+        const double ca = zero ? upright.cos[k] : std::cos(angle), sa = zero ? upright.sin[k] : std::sin(angle);
+        const double px = x + ca * radius, py = y + sa * radius;
         if (k == 0)
             ctx.MoveTo(px, py);
         else

@@ -1,7 +1,9 @@
 // Colour helpers, the palette defaults, the tenths text and the path primitives drawn for real.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 
 #include "Games/Nivo/Art/ArtFixture.h"
@@ -129,6 +131,28 @@ TEST_F(Primitives, EachPrimitiveDropsTheCallersPath) {
         });
         EXPECT_EQ(At(100, 80).a, 0);
         EXPECT_EQ(At(0, 0).a, 255);
+    }
+}
+
+TEST(Star, UprightStarsHaveThePointsOfTheirAngles) {
+    // Upright stars take their cosines and sines from a table: the points must be those of the
+    // angles worked out each time, for zeros of both signs and for other rotations between them.
+    for (double rotation : {0.0, -0.0, 0.3, 0.0, -2.5, -0.0}) {
+        Context c;
+        FillStar(c, 3.25, -7.5, 11.3, rotation);
+        ASSERT_FALSE(c.subpaths.empty());
+        std::vector<Vorn::Canvas2D::Point> expected;
+        for (int k = 0; k < 10; ++k) {
+            const double angle = k * std::numbers::pi / 5 + rotation - std::numbers::pi / 2;
+            const double radius = k % 2 == 0 ? 11.3 : 0.45 * 11.3;
+            expected.push_back({static_cast<float>(3.25 + std::cos(angle) * radius), static_cast<float>(-7.5 + std::sin(angle) * radius)});
+        }
+        const std::vector<Vorn::Canvas2D::Point>& got = c.subpaths[0].points;
+        ASSERT_GE(got.size(), 10u);
+        for (int k = 0; k < 10; ++k) {
+            EXPECT_EQ(std::bit_cast<uint32_t>(got[k].x), std::bit_cast<uint32_t>(expected[k].x)) << rotation << " " << k;
+            EXPECT_EQ(std::bit_cast<uint32_t>(got[k].y), std::bit_cast<uint32_t>(expected[k].y)) << rotation << " " << k;
+        }
     }
 }
 
