@@ -76,18 +76,18 @@ void FillStar(Context& ctx, double x, double y, double R, double rotation) {
         double cos[10], sin[10];
     };
     static thread_local Upright upright;
+    auto angleOf = [rotation](int k) { return k * kPi / 5 + rotation - kPi / 2; };
     const bool zero = rotation == 0;
     if (zero && !upright.ready) {
         for (int k = 0; k < 10; ++k) {
-            const double angle = k * kPi / 5 + rotation - kPi / 2;
-            upright.cos[k] = std::cos(angle);
-            upright.sin[k] = std::sin(angle);
+            upright.cos[k] = std::cos(angleOf(k));
+            upright.sin[k] = std::sin(angleOf(k));
         }
         upright.ready = true;
     }
     ctx.BeginPath();
     for (int k = 0; k < 10; ++k) {
-        const double angle = k * kPi / 5 + rotation - kPi / 2;
+        const double angle = angleOf(k);
         const double radius = k % 2 == 0 ? R : 0.45 * R;
         const double ca = zero ? upright.cos[k] : std::cos(angle), sa = zero ? upright.sin[k] : std::sin(angle);
         const double px = x + ca * radius, py = y + sa * radius;

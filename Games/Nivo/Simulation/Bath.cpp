@@ -81,6 +81,11 @@ struct Neighbours {
 };
 thread_local Neighbours grid;
 
+// Neighbours::Cell of drops from to to, into cells at the same places.
+inline void CellsPlain(const Drop* drops, size_t from, size_t to, int32_t* cells) {
+    for (size_t i = from; i < to; ++i) cells[i] = Neighbours::Cell(drops[i].x, drops[i].y);
+}
+
 // Where the neighbour grid's cells begin: x[c] is the least value v with FloorTenth(v) >= c (and
 // below the first and past the last cell, which take everything beyond them, the infinities), so
 // that Cell's column is c exactly when x[c] <= v < x[c + 1], as the division is monotonic.
@@ -437,10 +442,10 @@ __attribute__((target("avx2"))) void CellsWide(const Drop* drops, size_t n, int3
         if (plain) [[likely]] {
             _mm_storeu_si128(reinterpret_cast<__m128i*>(cells + i), _mm_hadd_epi32(pair[0], pair[1]));
         } else {
-            for (size_t k = i; k < i + 4; ++k) cells[k] = Neighbours::Cell(drops[k].x, drops[k].y);
+            CellsPlain(drops, i, i + 4, cells);
         }
     }
-    for (; i < n; ++i) cells[i] = Neighbours::Cell(drops[i].x, drops[i].y);
+    CellsPlain(drops, i, n, cells);
 }
 #endif
 
@@ -460,7 +465,7 @@ std::vector<int32_t> WaterCells(const std::vector<Drop>& drops) {
         return cells;
     }
 #endif
-    for (size_t i = 0; i < drops.size(); ++i) cells[i] = Neighbours::Cell(drops[i].x, drops[i].y);
+    CellsPlain(drops.data(), 0, drops.size(), cells.data());
     return cells;
 }
 
@@ -601,7 +606,7 @@ __attribute__((always_inline)) inline void Flow(Round& r, double h) {
     if constexpr (Wide) CellsWide(drops.data(), n, cellOf.data());
     else
 #endif
-        for (size_t i = 0; i < n; ++i) cellOf[i] = Neighbours::Cell(drops[i].x, drops[i].y);
+        CellsPlain(drops.data(), 0, n, cellOf.data());
     for (size_t i = 0; i < n; ++i) {
         const int cell = cellOf[i];
         rank[i] = count[cell]++;

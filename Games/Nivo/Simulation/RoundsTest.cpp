@@ -461,13 +461,17 @@ TEST_F(Rounds, BathPitsEmbersAndTubTakeDropsAlikeOnBothPaths) {
     }
     // What the plain path did with them: the pit, the tub and the gone drop take theirs, the
     // ember in reach and NaN (no distance is more than the reach) light embers.
-    const size_t pit = 0, reach = 4, tub = 16, nan = 24, gone = 28;
-    EXPECT_EQ(run(false, cases[pit]).drops.size(), 99u);
-    EXPECT_EQ(run(false, cases[reach]).embersLit, 1);
-    EXPECT_EQ(run(false, cases[tub]).delivered, 1);
-    EXPECT_EQ(run(false, cases[nan]).embersLit, 2);
-    EXPECT_EQ(run(false, cases[gone]).drops.size(), 99u);
-    EXPECT_EQ(run(false, cases[8]).embersLit + run(false, cases[20]).delivered + run(false, cases[12]).embersLit, 0);
+    // Each odd place's first case puts it in lane 0: four cases a place.
+    auto lane0 = [&](size_t place) { return cases[4 * place]; };
+    const size_t pit = 0, reach = 1, pastReach = 2, byLit = 3, tub = 4, besideTub = 5, nan = 6, gone = 7;
+    EXPECT_EQ(run(false, lane0(pit)).drops.size(), 99u);
+    EXPECT_EQ(run(false, lane0(reach)).embersLit, 1);
+    EXPECT_EQ(run(false, lane0(tub)).delivered, 1);
+    EXPECT_EQ(run(false, lane0(nan)).embersLit, 2);
+    EXPECT_EQ(run(false, lane0(gone)).drops.size(), 99u);
+    EXPECT_EQ(run(false, lane0(pastReach)).embersLit + run(false, lane0(besideTub)).delivered +
+                  run(false, lane0(byLit)).embersLit,
+              0);
 }
 
 TEST_F(Rounds, BathWallsFollowTheCellByCellRule) {
