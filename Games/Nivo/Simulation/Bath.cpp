@@ -700,8 +700,15 @@ __attribute__((always_inline)) inline void Flow(Round& r, double h) {
     for (size_t k = 0; k < nearCount; ++k) {
         Drop& d = drops[static_cast<size_t>(nearWall[k])];
         // A first pass that moved the drop nowhere leaves it as it was and the cells it met
-        // melted or as they were, so a second one would change nothing.
-        bool moved = false;
+        // melted or as they were, so a second one would change nothing. Nor would it after one
+        // push straight across a face and nothing else of note (no other push, no melt, the
+        // square in the grid's reach): from where that push left the drop, the cells met after
+        // it were already measured and left it; the face's own cell pushes it to the same place
+        // again; the cells met before it stood on the side the push moved away from, or beside
+        // it, so they are no nearer than when they left it; and the one row or column the square
+        // may gain lies 3.4 past the drop.
+        int32_t pushes = 0;
+        bool lone = true;
         // The place in locals while the cells are met (the stores of a melt could reach it).
         double x = d.x, y = d.y;
         const double px = d.px, py = d.py;
@@ -709,7 +716,7 @@ __attribute__((always_inline)) inline void Flow(Round& r, double h) {
         // changed (a push across a face leaves the other as it was).
         int32_t c0 = 0, c1 = 0, r0 = 0, r1 = 0;
         double squareX = 0, squareY = 0;
-        for (int pass = 0; pass < 2 && (pass == 0 || moved); ++pass) {
+        for (int pass = 0; pass < 2 && (pass == 0 || pushes > static_cast<int32_t>(lone)); ++pass) {
             if (pass == 0 || !(x == squareX)) {
                 c0 = FloorSixth(x - 4.1 - 30);
                 c1 = FloorSixth(x + 4.1 - 30);
@@ -738,6 +745,7 @@ __attribute__((always_inline)) inline void Flow(Round& r, double h) {
                         r.bath.cells[static_cast<size_t>(idx)] = 0;
                         r.bath.dug_cells.push_back(idx);
                         r.fx.push_back({CentreX(col), CentreY(row), 0, 's'});
+                        lone = false;
                         // The cue's listener sees the drop where it is.
                         d.x = x;
                         d.y = y;
@@ -752,8 +760,9 @@ __attribute__((always_inline)) inline void Flow(Round& r, double h) {
                     // so D is the one offset and the offset over D is +-1.
                     const double D = ex == 0 ? std::fabs(ey) : std::fabs(ex);
                     if (D < 2.6) {
-                        moved = true;
+                        ++pushes;
                         if (D <= 0.000001) {
+                            lone = false;
                             x = px;
                             y = py;
                         } else if (ex == 0) {
@@ -768,7 +777,8 @@ __attribute__((always_inline)) inline void Flow(Round& r, double h) {
                 }
                 const double D = std::sqrt(D2);
                 if (D < 2.6) {
-                    moved = true;
+                    ++pushes;
+                    lone = false;
                     if (D <= 0.000001) {
                         x = px;
                         y = py;
@@ -786,6 +796,7 @@ __attribute__((always_inline)) inline void Flow(Round& r, double h) {
                     for (uint64_t bits = rowBits[row + 1] & cols; bits != 0; bits &= bits - 1)
                         touch(row, __builtin_ctzll(bits) - 1);
             } else {
+                lone = false;
                 for (int32_t row = r0; row <= r1; ++row)
                     for (int32_t col = c0; col <= c1; ++col) touch(row, col);
             }
