@@ -674,15 +674,45 @@ __attribute__((always_inline)) inline void Flow(Round& r, double h) {
     std::vector<int32_t>& nearWall = g.nearWall;
     nearWall.resize(n);
     size_t nearCount = 0;
+    // The square's columns and rows, widened a little past what the exact divisions below give
+    // (their error is far smaller); spans of two or three cells each way.
+    constexpr double kSixth = 1.0 / 6, kWiden = 1e-7;
+#ifdef NIVO_WIDE_WATER
+    // The wide steps keep x and y side by side: the place, the velocity and the square's bounds
+    // as pairs (the same operations lane by lane).
+    if constexpr (Wide) {
+        const __m128d step = _mm_set1_pd(h), sixth = _mm_set1_pd(kSixth), widen = _mm_set1_pd(kWiden);
+        const __m128d below = _mm_set1_pd(34.1), above = _mm_set1_pd(25.9), least = _mm_set1_pd(-1), two = _mm_set1_pd(2);
+        const __m128d most = _mm_set_pd(kBathRows + 1, kBathCols + 1);
+        for (size_t i = 0; i < n; ++i) {
+            Drop& d = drops[i];
+            const __m128d at = _mm_loadu_pd(xs + kStride * static_cast<size_t>(slot[i]));
+            _mm_storeu_pd(&d.x, at);
+            _mm_storeu_pd(&d.vx, _mm_div_pd(_mm_sub_pd(at, _mm_loadu_pd(&d.px)), step));
+            const __m128d lo = _mm_sub_pd(_mm_mul_pd(_mm_sub_pd(at, below), sixth), widen);
+            const __m128d hi = _mm_add_pd(_mm_mul_pd(_mm_sub_pd(at, above), sixth), widen);
+            bool clear = false;
+            if (_mm_movemask_pd(_mm_and_pd(_mm_cmpge_pd(lo, least), _mm_cmplt_pd(hi, most))) == 3) {
+                const int64_t los = _mm_cvtsi128_si64(_mm_cvttpd_epi32(_mm_add_pd(lo, two)));
+                const int64_t his = _mm_cvtsi128_si64(_mm_cvttpd_epi32(_mm_add_pd(hi, two)));
+                const int32_t c0 = static_cast<int32_t>(los) - 2, c1 = static_cast<int32_t>(his) - 2;
+                const int32_t r0 = static_cast<int32_t>(los >> 32) - 2, r1 = static_cast<int32_t>(his >> 32) - 2;
+                const uint64_t cols = ((2ull << (c1 - c0)) - 1) << (c0 + 1);
+                const uint64_t third = -static_cast<uint64_t>(r1 - r0 >= 2);
+                const uint64_t* const row = rowBits + (r0 + 1);
+                clear = ((row[0] | row[1] | (row[2] & third)) & cols) == 0;
+            }
+            nearWall[nearCount] = static_cast<int32_t>(i);
+            nearCount += !clear;
+        }
+    } else
+#endif
     for (size_t i = 0; i < n; ++i) {
         Drop& d = drops[i];
         d.x = xs[kStride * slot[i]];
         d.y = ys[kStride * slot[i]];
         d.vx = (d.x - d.px) / h;
         d.vy = (d.y - d.py) / h;
-        // The square's columns and rows, widened a little past what the exact divisions
-        // below give (their error is far smaller); spans of two or three cells each way.
-        constexpr double kSixth = 1.0 / 6, kWiden = 1e-7;
         const double cLo = (d.x - 34.1) * kSixth - kWiden, cHi = (d.x - 25.9) * kSixth + kWiden;
         const double rLo = (d.y - 34.1) * kSixth - kWiden, rHi = (d.y - 25.9) * kSixth + kWiden;
         bool clear = false;
