@@ -69,8 +69,9 @@ struct Neighbours {
     // The cells the row bits were made from, and the bits.
     std::vector<uint8_t> seen;
     std::vector<uint64_t> rowBits;
-    // The drops whose square touches a solid cell, by rising index.
-    std::vector<int32_t> nearWall;
+    // The drops whose square touches a solid cell, by rising index, and their squares (the
+    // first and last column and row of cells within 4.1).
+    std::vector<int32_t> nearWall, nearSquare;
     // For each four drops, whether the pits, embers and tub have nothing to do with them.
     std::vector<uint8_t> quiet;
     static int Cell(double x, double y) {
@@ -563,6 +564,31 @@ void Round::StepBath(double dt) {
 
 namespace {
 
+// A drop's square over the cells: the first and last column and row within 4.1 of (x, y).
+inline void SquareOf(double x, double y, int32_t* square) {
+    square[0] = FloorSixth(x - 4.1 - 30);
+    square[1] = FloorSixth(x + 4.1 - 30);
+    square[2] = FloorSixth(y - 4.1 - 30);
+    square[3] = FloorSixth(y + 4.1 - 30);
+}
+
+#ifdef NIVO_WIDE_WATER
+// The same, the four floors at once where all four come out of the product plainly.
+inline void SquareWide(double x, double y, int32_t* square) {
+    const __m128d reach = _mm_set_pd(4.1, -4.1), corner = _mm_set1_pd(30), sixth = _mm_set1_pd(1.0 / 6);
+    const __m128d shift = _mm_set1_pd(1 << 20), margin = _mm_set1_pd(1e-7), limit = _mm_set1_pd(1e6), sign = _mm_set1_pd(-0.0);
+    const __m128d vx = _mm_sub_pd(_mm_add_pd(_mm_set1_pd(x), reach), corner);
+    const __m128d vy = _mm_sub_pd(_mm_add_pd(_mm_set1_pd(y), reach), corner);
+    const __m128d qx = _mm_add_pd(_mm_mul_pd(vx, sixth), shift), qy = _mm_add_pd(_mm_mul_pd(vy, sixth), shift);
+    const __m128i lo = _mm_unpacklo_epi64(_mm_cvttpd_epi32(_mm_sub_pd(qx, margin)), _mm_cvttpd_epi32(_mm_sub_pd(qy, margin)));
+    const __m128i hi = _mm_unpacklo_epi64(_mm_cvttpd_epi32(_mm_add_pd(qx, margin)), _mm_cvttpd_epi32(_mm_add_pd(qy, margin)));
+    const __m128d small = _mm_and_pd(_mm_cmplt_pd(_mm_andnot_pd(sign, vx), limit), _mm_cmplt_pd(_mm_andnot_pd(sign, vy), limit));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(square), _mm_sub_epi32(lo, _mm_set1_epi32(1 << 20)));
+    if ((_mm_movemask_pd(small) != 3) | (_mm_movemask_epi8(_mm_cmpeq_epi32(lo, hi)) != 0xffff)) [[unlikely]]
+        SquareOf(x, y, square);
+}
+#endif
+
 // FlowWater's steps, written once and made twice: for processors with AVX2 (whose rounding and
 // three-operand forms the plain steps gain from too) and without. The same operations either way.
 template <bool Wide>
@@ -727,6 +753,19 @@ __attribute__((always_inline)) inline void Flow(Round& r, double h) {
         nearWall[nearCount] = static_cast<int32_t>(i);
         nearCount += !clear;
     }
+    // Their squares first, apart from the walls' chain of tests that waits on them (after a
+    // melt's cue, whose listener may move any drop, each is worked out again where it is).
+    g.nearSquare.resize(4 * nearCount);
+    int32_t* const nearSquare = g.nearSquare.data();
+    for (size_t k = 0; k < nearCount; ++k) {
+        const Drop& d = drops[static_cast<size_t>(nearWall[k])];
+#ifdef NIVO_WIDE_WATER
+        if constexpr (Wide) SquareWide(d.x, d.y, nearSquare + 4 * k);
+        else
+#endif
+            SquareOf(d.x, d.y, nearSquare + 4 * k);
+    }
+    bool melted = false;
     for (size_t k = 0; k < nearCount; ++k) {
         Drop& d = drops[static_cast<size_t>(nearWall[k])];
         // A first pass that moved the drop nowhere leaves it as it was and the cells it met
@@ -744,15 +783,18 @@ __attribute__((always_inline)) inline void Flow(Round& r, double h) {
         const double px = d.px, py = d.py;
         // The square's columns and rows, worked out again only for a coordinate the first pass
         // changed (a push across a face leaves the other as it was).
-        int32_t c0 = 0, c1 = 0, r0 = 0, r1 = 0;
-        double squareX = 0, squareY = 0;
+        int32_t square[4];
+        if (melted) SquareOf(x, y, square);
+        else std::copy_n(nearSquare + 4 * k, 4, square);
+        int32_t c0 = square[0], c1 = square[1], r0 = square[2], r1 = square[3];
+        double squareX = x, squareY = y;
         for (int pass = 0; pass < 2 && (pass == 0 || pushes > static_cast<int32_t>(lone)); ++pass) {
-            if (pass == 0 || !(x == squareX)) {
+            if (pass > 0 && !(x == squareX)) {
                 c0 = FloorSixth(x - 4.1 - 30);
                 c1 = FloorSixth(x + 4.1 - 30);
                 squareX = x;
             }
-            if (pass == 0 || !(y == squareY)) {
+            if (pass > 0 && !(y == squareY)) {
                 r0 = FloorSixth(y - 4.1 - 30);
                 r1 = FloorSixth(y + 4.1 - 30);
                 squareY = y;
@@ -776,6 +818,7 @@ __attribute__((always_inline)) inline void Flow(Round& r, double h) {
                         r.bath.dug_cells.push_back(idx);
                         r.fx.push_back({CentreX(col), CentreY(row), 0, 's'});
                         lone = false;
+                        melted = true;
                         // The cue's listener sees the drop where it is.
                         d.x = x;
                         d.y = y;
