@@ -580,6 +580,59 @@ TEST_F(Rounds, BathWallsFollowTheCellByCellRule) {
     UseWideWater(true);
 }
 
+TEST_F(Rounds, BathMeltCueListenersChangeWhatTheWallsMeetAfter) {
+    // Drop a sits on a floor of rock beside ice about to melt; the melt's listener sees a where
+    // it is, sets the melted cell back to rock and moves drop b (later in the wall step's order)
+    // beside a lone rock. The step must meet the cells as the listener left them: a is pushed
+    // off the floor and then off the rock where the ice was, b off its new rock.
+    constexpr double h = 1.0 / 240;
+    constexpr int32_t kFloor = 60, kCol = 20, kIce = 21 + kBathCols * 59, kRock = 28 + kBathCols * 45;
+    for (bool wide : {true, false}) {
+        SCOPED_TRACE(wide ? "wide" : "plain");
+        UseWideWater(wide);
+        BareBath bare;
+        Round& r = bare.r;
+        std::fill(r.bath.cells.begin(), r.bath.cells.end(), 0);
+        for (int32_t col = kCol - 5; col <= kCol + 15; ++col) r.bath.cells[static_cast<size_t>(col + kBathCols * kFloor)] = 2;
+        r.bath.cells[kIce] = 3;
+        r.bath.ice[kIce] = 0.449f;
+        r.bath.cells[kRock] = 2;
+        r.bath.dug_cells.clear();
+        // Each falls 900 h h in the step: a to 2.5 above the floor, inside its cell's columns.
+        Drop a, b;
+        a.x = a.px = 154;
+        b.x = b.px = 184;
+        a.y = a.py = b.y = b.py = 387.5 - 900 * h * h;
+        r.bath.drops = {a, b};
+        std::vector<Drop> seen;
+        int32_t melts = 0;
+        r.on_cue = [&](Cue c) {
+            if (c != Cue::Melt) return;
+            ++melts;
+            seen = r.bath.drops;
+            r.bath.cells[kIce] = 2;
+            r.bath.drops[1].x = 196.5;
+            r.bath.drops[1].y = 303;
+        };
+        r.FlowWater(h);
+        EXPECT_EQ(melts, 1);
+        ASSERT_EQ(seen.size(), 2u);
+        EXPECT_EQ(seen[0].x, 154);
+        EXPECT_EQ(seen[0].y, 387.5);
+        ASSERT_EQ(r.bath.drops.size(), 2u);
+        const Drop& af = r.bath.drops[0];
+        const Drop& bf = r.bath.drops[1];
+        EXPECT_EQ(af.x, 156 + -2.6);
+        EXPECT_EQ(af.y, 390 + -2.6);
+        EXPECT_EQ(bf.x, 198 + -2.6);
+        EXPECT_EQ(bf.y, 303);
+        EXPECT_EQ(af.vx, (af.x - 154) / h);
+        EXPECT_EQ(bf.vx, (bf.x - 184) / h);
+        EXPECT_EQ(r.bath.dug_cells, std::vector<int32_t>{kIce});
+    }
+    UseWideWater(true);
+}
+
 TEST_F(Rounds, BathCrowdsRelaxAlikeOnBothPaths) {
     // Water in the open, crowded past what the levels hold: a clump where drops have more than 64
     // neighbours and rows of more than 16 candidates, drops on one spot, drops exactly one reach
