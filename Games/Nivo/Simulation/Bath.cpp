@@ -244,10 +244,9 @@ void RelaxPlain(const int32_t* start, const int32_t* slot, double* xs, double* y
 
 // For each set of four lanes chosen (a four-bit mask), the lanes holding candidates 0, 2, 1 and 3
 // (x and y taken apart from places kept side by side): the 32-bit lanes that bring the chosen
-// doubles to the front in the candidates' order, and how many were chosen.
+// doubles to the front in the candidates' order.
 struct PackTable {
     alignas(32) int32_t lanes[16][8];
-    int32_t count[16];
 };
 constexpr PackTable MakePackTable() {
     PackTable t{};
@@ -262,11 +261,19 @@ constexpr PackTable MakePackTable() {
                 ++k;
             }
         }
-        t.count[mask] = k;
     }
     return t;
 }
 constexpr PackTable kPack = MakePackTable();
+
+// The wide relaxation counts the lanes it keeps with popcnt (which every AVX2 processor has).
+bool HasPopcnt() {
+    static const bool has = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("popcnt") != 0;
+    }();
+    return has;
+}
 
 // Stores the chosen lanes of v at to, first to last.
 __attribute__((target("avx2"), always_inline)) inline void Pack(double* to, __m256d v, __m256i perm) {
@@ -320,7 +327,10 @@ __attribute__((target("avx2"))) void RelaxWide(const int32_t* start, const int32
             const __m256i end = _mm256_set1_epi64x(to * 16);
             __m256i index = _mm256_add_epi64(_mm256_set1_epi64x(from * 16), lane);
             for (int64_t at = from; at < to; at += 4) {
-                const __m256d a = _mm256_loadu_pd(xy + 2 * at), b = _mm256_loadu_pd(xy + 2 * at + 4);
+                __m256d a = _mm256_loadu_pd(xy + 2 * at);
+                __m256d b = _mm256_loadu_pd(xy + 2 * at + 4);
+                // Held in registers: else both unpacks load b again, and a twice as well.
+                asm("" : "+x"(a), "+x"(b));
                 const __m256d dx = _mm256_sub_pd(_mm256_unpacklo_pd(a, b), vax);
                 const __m256d dy = _mm256_sub_pd(_mm256_unpackhi_pd(a, b), vay);
                 const __m256d d2 = _mm256_add_pd(_mm256_mul_pd(dx, dx), _mm256_mul_pd(dy, dy));
@@ -331,7 +341,10 @@ __attribute__((target("avx2"))) void RelaxWide(const int32_t* start, const int32
                 const __m256i perm = _mm256_load_si256(reinterpret_cast<const __m256i*>(kPack.lanes[keep]));
                 Pack(w.d + m, d2, perm);
                 _mm256_storeu_si256(reinterpret_cast<__m256i*>(w.at64 + m), _mm256_permutevar8x32_epi32(index, perm));
-                m += kPack.count[keep];
+                // The count by popcnt, not a table: one load less a block.
+                int kept;
+                asm("popcnt %1, %0" : "=r"(kept) : "r"(keep));
+                m += kept;
                 index = _mm256_add_epi64(index, four);
             }
         }
@@ -880,7 +893,7 @@ void FlowPlain(Round& r, double h) { Flow<false>(r, h); }
 
 void Round::FlowWater(double h) {
 #ifdef NIVO_WIDE_WATER
-    if (wideWater && Vorn::Cpu::HasAvx2()) return FlowWide(*this, h);
+    if (wideWater && Vorn::Cpu::HasAvx2() && HasPopcnt()) return FlowWide(*this, h);
 #endif
     FlowPlain(*this, h);
 }
