@@ -320,7 +320,7 @@ __attribute__((target("avx2"))) void RelaxWide(const int32_t* start, const int32
         // The drop itself is left out by its place in the rows (a store of its own to leave it out
         // would be read back by the wider loads of its block before it could be forwarded).
         const __m256i own = _mm256_set1_epi64x(static_cast<int64_t>(self) * 16);
-        int m = 0;
+        int64_t kept = 0;
         const int span = run->span;
         for (int row = run->first; row <= run->last; row += Neighbours::kCols) {
             const int64_t from = start[row], to = start[row + span];
@@ -339,15 +339,16 @@ __attribute__((target("avx2"))) void RelaxWide(const int32_t* start, const int32
                     _mm256_castsi256_pd(_mm256_andnot_si256(_mm256_cmpeq_epi64(index, own), _mm256_cmpgt_epi64(end, index)));
                 const int keep = _mm256_movemask_pd(_mm256_and_pd(_mm256_cmp_pd(d2, hundred, _CMP_NGE_UQ), inRow));
                 const __m256i perm = _mm256_load_si256(reinterpret_cast<const __m256i*>(kPack.lanes[keep]));
-                Pack(w.d + m, d2, perm);
-                _mm256_storeu_si256(reinterpret_cast<__m256i*>(w.at64 + m), _mm256_permutevar8x32_epi32(index, perm));
+                Pack(w.d + kept, d2, perm);
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(w.at64 + kept), _mm256_permutevar8x32_epi32(index, perm));
                 // The count by popcnt, not a table: one load less a block.
-                int kept;
-                asm("popcnt %1, %0" : "=r"(kept) : "r"(keep));
-                m += kept;
+                int64_t more;
+                asm("popcnt %1, %0" : "=r"(more) : "r"(static_cast<int64_t>(keep)));
+                kept += more;
                 index = _mm256_add_epi64(index, four);
             }
         }
+        const int m = static_cast<int>(kept);
         // Square roots and divisions only for the neighbours within reach.
         int tiny = 0;
         for (int h = 0; h < m; h += 4) {
