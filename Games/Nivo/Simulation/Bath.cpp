@@ -323,12 +323,14 @@ __attribute__((target("avx2"))) void RelaxWide(const int32_t* start, const int32
         int64_t kept = 0;
         const int span = run->span;
         for (int row = run->first; row <= run->last; row += Neighbours::kCols) {
-            const int64_t from = start[row], to = start[row + span];
-            const __m256i end = _mm256_set1_epi64x(to * 16);
-            __m256i index = _mm256_add_epi64(_mm256_set1_epi64x(from * 16), lane);
-            for (int64_t at = from; at < to; at += 4) {
-                __m256d a = _mm256_loadu_pd(xy + 2 * at);
-                __m256d b = _mm256_loadu_pd(xy + 2 * at + 4);
+            // In bytes, as the places are: the blocks step by 64.
+            const int64_t from = int64_t{start[row]} * 16, to = int64_t{start[row + span]} * 16;
+            const __m256i end = _mm256_set1_epi64x(to);
+            __m256i index = _mm256_add_epi64(_mm256_set1_epi64x(from), lane);
+            for (int64_t at = from; at < to; at += 64) {
+                const char* const place = reinterpret_cast<const char*>(xy) + at;
+                __m256d a = _mm256_loadu_pd(reinterpret_cast<const double*>(place));
+                __m256d b = _mm256_loadu_pd(reinterpret_cast<const double*>(place + 32));
                 // Held in registers: else both unpacks load b again, and a twice as well.
                 asm("" : "+x"(a), "+x"(b));
                 const __m256d dx = _mm256_sub_pd(_mm256_unpacklo_pd(a, b), vax);
