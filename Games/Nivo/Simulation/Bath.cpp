@@ -245,10 +245,9 @@ void RelaxPlain(const int32_t* start, const int32_t* slot, double* xs, double* y
 
 // For each set of four lanes chosen (a four-bit mask), the lanes holding candidates 0, 2, 1 and 3
 // (x and y taken apart from places kept side by side): the 32-bit lanes that bring the chosen
-// doubles to the front in the candidates' order, and how many were chosen.
+// doubles to the front in the candidates' order.
 struct PackTable {
     alignas(32) int32_t lanes[16][8];
-    int32_t count[16];
 };
 constexpr PackTable MakePackTable() {
     PackTable t{};
@@ -263,11 +262,19 @@ constexpr PackTable MakePackTable() {
                 ++k;
             }
         }
-        t.count[mask] = k;
     }
     return t;
 }
 constexpr PackTable kPack = MakePackTable();
+
+// The wide relaxation counts the lanes it keeps with popcnt (which every AVX2 processor has).
+bool HasPopcnt() {
+    static const bool has = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("popcnt") != 0;
+    }();
+    return has;
+}
 
 // Stores the chosen lanes of v at to, first to last.
 __attribute__((target("avx2"), always_inline)) inline void Pack(double* to, __m256d v, __m256i perm) {
@@ -314,14 +321,19 @@ __attribute__((target("avx2"))) void RelaxWide(const int32_t* start, const int32
         // The drop itself is left out by its place in the rows (a store of its own to leave it out
         // would be read back by the wider loads of its block before it could be forwarded).
         const __m256i own = _mm256_set1_epi64x(static_cast<int64_t>(self) * 16);
-        int m = 0;
+        int64_t kept = 0;
         const int span = run->span;
         for (int row = run->first; row <= run->last; row += Neighbours::kCols) {
-            const int64_t from = start[row], to = start[row + span];
-            const __m256i end = _mm256_set1_epi64x(to * 16);
-            __m256i index = _mm256_add_epi64(_mm256_set1_epi64x(from * 16), lane);
-            for (int64_t at = from; at < to; at += 4) {
-                const __m256d a = _mm256_loadu_pd(xy + 2 * at), b = _mm256_loadu_pd(xy + 2 * at + 4);
+            // In bytes, as the places are: the blocks step by 64.
+            const int64_t from = int64_t{start[row]} * 16, to = int64_t{start[row + span]} * 16;
+            const __m256i end = _mm256_set1_epi64x(to);
+            __m256i index = _mm256_add_epi64(_mm256_set1_epi64x(from), lane);
+            for (int64_t at = from; at < to; at += 64) {
+                const char* const place = reinterpret_cast<const char*>(xy) + at;
+                __m256d a = _mm256_loadu_pd(reinterpret_cast<const double*>(place));
+                __m256d b = _mm256_loadu_pd(reinterpret_cast<const double*>(place + 32));
+                // Held in registers: else both unpacks load b again, and a twice as well.
+                asm("" : "+x"(a), "+x"(b));
                 const __m256d dx = _mm256_sub_pd(_mm256_unpacklo_pd(a, b), vax);
                 const __m256d dy = _mm256_sub_pd(_mm256_unpackhi_pd(a, b), vay);
                 const __m256d d2 = _mm256_add_pd(_mm256_mul_pd(dx, dx), _mm256_mul_pd(dy, dy));
@@ -330,12 +342,16 @@ __attribute__((target("avx2"))) void RelaxWide(const int32_t* start, const int32
                     _mm256_castsi256_pd(_mm256_andnot_si256(_mm256_cmpeq_epi64(index, own), _mm256_cmpgt_epi64(end, index)));
                 const int keep = _mm256_movemask_pd(_mm256_and_pd(_mm256_cmp_pd(d2, hundred, _CMP_NGE_UQ), inRow));
                 const __m256i perm = _mm256_load_si256(reinterpret_cast<const __m256i*>(kPack.lanes[keep]));
-                Pack(w.d + m, d2, perm);
-                _mm256_storeu_si256(reinterpret_cast<__m256i*>(w.at64 + m), _mm256_permutevar8x32_epi32(index, perm));
-                m += kPack.count[keep];
+                Pack(w.d + kept, d2, perm);
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(w.at64 + kept), _mm256_permutevar8x32_epi32(index, perm));
+                // The count by popcnt, not a table: one load less a block.
+                int64_t more;
+                asm("popcnt %1, %0" : "=r"(more) : "r"(static_cast<int64_t>(keep)));
+                kept += more;
                 index = _mm256_add_epi64(index, four);
             }
         }
+        const int m = static_cast<int>(kept);
         // Square roots and divisions only for the neighbours within reach.
         int tiny = 0;
         for (int h = 0; h < m; h += 4) {
@@ -964,7 +980,7 @@ void FlowPlain(Round& r, double h) { Flow<false>(r, h); }
 
 void Round::FlowWater(double h) {
 #ifdef NIVO_WIDE_WATER
-    if (wideWater && Vorn::Cpu::HasAvx2()) return FlowWide(*this, h);
+    if (wideWater && Vorn::Cpu::HasAvx2() && HasPopcnt()) return FlowWide(*this, h);
 #endif
     FlowPlain(*this, h);
 }
