@@ -365,7 +365,7 @@ __attribute__((target("avx2"))) void RelaxWide(const int32_t* start, const int32
         // last few as x and y side by side.
         const __m256d vN = _mm256_set1_pd(N), vP = _mm256_set1_pd(P);
         char* const bytes = reinterpret_cast<char*>(xy);
-        __m128d sum = _mm_setzero_pd();
+        __m256d sum = _mm256_setzero_pd();
         int k = 0;
         for (; k + 4 <= count; k += 4) {
             double* const p0 = reinterpret_cast<double*>(bytes + w.at64[k]);
@@ -386,11 +386,13 @@ __attribute__((target("avx2"))) void RelaxWide(const int32_t* start, const int32
             _mm_storeu_pd(p1, _mm256_castpd256_pd128(n13));
             _mm_storeu_pd(p2, _mm256_extractf128_pd(n02, 1));
             _mm_storeu_pd(p3, _mm256_extractf128_pd(n13, 1));
-            sum = _mm_add_pd(sum, _mm256_castpd256_pd128(m02));
-            sum = _mm_add_pd(sum, _mm256_castpd256_pd128(m13));
-            sum = _mm_add_pd(sum, _mm256_extractf128_pd(m02, 1));
-            sum = _mm_add_pd(sum, _mm256_extractf128_pd(m13, 1));
+            // The sum in the low lanes (the high ones take whatever comes and are not used).
+            sum = _mm256_add_pd(sum, m02);
+            sum = _mm256_add_pd(sum, m13);
+            sum = _mm256_add_pd(sum, _mm256_permute2f128_pd(m02, m02, 1));
+            sum = _mm256_add_pd(sum, _mm256_permute2f128_pd(m13, m13, 1));
         }
+        __m128d low = _mm256_castpd256_pd128(sum);
         for (; k < count; ++k) {
             double* const at = reinterpret_cast<double*>(bytes + w.at64[k]);
             const double D = (w.q2[k] * N + w.q[k] * P) * 0.5;
@@ -398,9 +400,9 @@ __attribute__((target("avx2"))) void RelaxWide(const int32_t* start, const int32
             const __m128d move =
                 _mm_mul_pd(_mm_mul_pd(_mm_sub_pd(place, at2), _mm_set1_pd(inverse[k])), _mm_set1_pd(D));
             _mm_storeu_pd(at, _mm_add_pd(place, move));
-            sum = _mm_add_pd(sum, move);
+            low = _mm_add_pd(low, move);
         }
-        _mm_storeu_pd(xy + 2 * self, _mm_sub_pd(at2, sum));
+        _mm_storeu_pd(xy + 2 * self, _mm_sub_pd(at2, low));
     }
     _mm256_zeroupper();
 }
