@@ -298,7 +298,6 @@ __attribute__((target("avx2"))) void RelaxWide(const int32_t* start, const int32
     const __m256i lane = _mm256_setr_epi64x(0, 32, 16, 48), four = _mm256_set1_epi64x(64);
     constexpr int kTail[5] = {0, 1, 3, 7, 15};
     double* const inverse = w.dx;
-    double* const push = w.dy;
     for (size_t i = 0; i < n; ++i) {
         const int32_t self = slot[i];
         const __m128d at2 = _mm_loadu_pd(xy + 2 * self);
@@ -377,26 +376,50 @@ __attribute__((target("avx2"))) void RelaxWide(const int32_t* start, const int32
         const double P = (density - 2) * 0.5 * (density >= 2 ? 1 : 0.1);
         const double N = 0.3 * nearDensity;
         const int count = std::min(m, 64);
-        // Each push's length, (q * q * N + q * P) * 0.5, four at a time.
+        // Each push: ((x - ax) * inv) * D with D = (q * q * N + q * P) * 0.5, the neighbour moved
+        // by it and the sum, in order. Four neighbours at a time with their x and y taken apart
+        // (the places of different neighbours never overlap, so all four are read first), the
+        // last few as x and y side by side.
         const __m256d vN = _mm256_set1_pd(N), vP = _mm256_set1_pd(P);
-        for (int k = 0; k < count; k += 4) {
-            const __m256d q = _mm256_loadu_pd(w.q + k);
-            _mm256_storeu_pd(push + k, _mm256_mul_pd(
-                _mm256_add_pd(_mm256_mul_pd(_mm256_loadu_pd(w.q2 + k), vN), _mm256_mul_pd(q, vP)), half));
+        char* const bytes = reinterpret_cast<char*>(xy);
+        __m256d sum = _mm256_setzero_pd();
+        int k = 0;
+        for (; k + 4 <= count; k += 4) {
+            double* const p0 = reinterpret_cast<double*>(bytes + w.at64[k]);
+            double* const p1 = reinterpret_cast<double*>(bytes + w.at64[k + 1]);
+            double* const p2 = reinterpret_cast<double*>(bytes + w.at64[k + 2]);
+            double* const p3 = reinterpret_cast<double*>(bytes + w.at64[k + 3]);
+            // Places 0 and 2, and 1 and 3, in one register each; then the x and the y of all four.
+            const __m256d a = _mm256_insertf128_pd(_mm256_castpd128_pd256(_mm_loadu_pd(p0)), _mm_loadu_pd(p2), 1);
+            const __m256d b = _mm256_insertf128_pd(_mm256_castpd128_pd256(_mm_loadu_pd(p1)), _mm_loadu_pd(p3), 1);
+            const __m256d inv = _mm256_loadu_pd(inverse + k), q = _mm256_loadu_pd(w.q + k);
+            const __m256d D = _mm256_mul_pd(_mm256_add_pd(_mm256_mul_pd(_mm256_loadu_pd(w.q2 + k), vN), _mm256_mul_pd(q, vP)), half);
+            const __m256d mx = _mm256_mul_pd(_mm256_mul_pd(_mm256_sub_pd(_mm256_unpacklo_pd(a, b), vax), inv), D);
+            const __m256d my = _mm256_mul_pd(_mm256_mul_pd(_mm256_sub_pd(_mm256_unpackhi_pd(a, b), vay), inv), D);
+            // The moves as x and y side by side again: 0 and 2, 1 and 3.
+            const __m256d m02 = _mm256_unpacklo_pd(mx, my), m13 = _mm256_unpackhi_pd(mx, my);
+            const __m256d n02 = _mm256_add_pd(a, m02), n13 = _mm256_add_pd(b, m13);
+            _mm_storeu_pd(p0, _mm256_castpd256_pd128(n02));
+            _mm_storeu_pd(p1, _mm256_castpd256_pd128(n13));
+            _mm_storeu_pd(p2, _mm256_extractf128_pd(n02, 1));
+            _mm_storeu_pd(p3, _mm256_extractf128_pd(n13, 1));
+            // The sum in the low lanes (the high ones take whatever comes and are not used).
+            sum = _mm256_add_pd(sum, m02);
+            sum = _mm256_add_pd(sum, m13);
+            sum = _mm256_add_pd(sum, _mm256_permute2f128_pd(m02, m02, 1));
+            sum = _mm256_add_pd(sum, _mm256_permute2f128_pd(m13, m13, 1));
         }
-        // x and y side by side: ((x - ax) * inv) * D, the neighbour moved by it and the sum, in
-        // order, for both at once.
-        __m128d sum = _mm_setzero_pd();
-#pragma GCC unroll 4
-        for (int k = 0; k < count; ++k) {
-            double* const at = reinterpret_cast<double*>(reinterpret_cast<char*>(xy) + w.at64[k]);
+        __m128d low = _mm256_castpd256_pd128(sum);
+        for (; k < count; ++k) {
+            double* const at = reinterpret_cast<double*>(bytes + w.at64[k]);
+            const double D = (w.q2[k] * N + w.q[k] * P) * 0.5;
             const __m128d place = _mm_loadu_pd(at);
             const __m128d move =
-                _mm_mul_pd(_mm_mul_pd(_mm_sub_pd(place, at2), _mm_set1_pd(inverse[k])), _mm_set1_pd(push[k]));
+                _mm_mul_pd(_mm_mul_pd(_mm_sub_pd(place, at2), _mm_set1_pd(inverse[k])), _mm_set1_pd(D));
             _mm_storeu_pd(at, _mm_add_pd(place, move));
-            sum = _mm_add_pd(sum, move);
+            low = _mm_add_pd(low, move);
         }
-        _mm_storeu_pd(xy + 2 * self, _mm_sub_pd(at2, sum));
+        _mm_storeu_pd(xy + 2 * self, _mm_sub_pd(at2, low));
     }
     _mm256_zeroupper();
 }
