@@ -637,6 +637,74 @@ TEST_F(Rounds, BathCrowdsRelaxAlikeOnBothPaths) {
     EXPECT_EQ(differ, 0);
 }
 
+TEST_F(Rounds, BathDropsFallAlikeOnBothPaths) {
+    // Lone drops in the open (no neighbour in reach, no wall), at speeds on and either side of the
+    // limit, at NaN, the infinities and -0, some at odd places, each in every lane of the wide
+    // path's groups of four and in a tail: one step must leave them the same on both paths, and
+    // the limit must hold where the speed squared is a plain number.
+    constexpr double kInf = std::numeric_limits<double>::infinity(), kNaN = std::numeric_limits<double>::quiet_NaN();
+    constexpr double kH = 1.0 / 240, kFall = 900 * kH;
+    struct Odd {
+        double vx, vy, x, y;
+    };
+    const std::vector<Odd> odd = {
+        {0, 600 - kFall, 0, 0},                          // at the limit after the fall
+        {0, std::nextafter(600 - kFall, kInf), 0, 0},    // just past it
+        {std::nextafter(600.0, 0.0), -kFall, 0, 0},      // just below it across
+        {424.26406871192853, 424.26406871192853 - kFall, 0, 0},
+        {-3000, 2000, 0, 0},
+        {1e200, -1e200, 0, 0},
+        {-0.0, -0.0, 0, 0},
+        {kInf, 0, 0, 0},
+        {0, kNaN, 0, 0},
+        {kNaN, 5, 0, 0},
+        {7, -3, kNaN, 0},
+        {7, -3, 0, kInf},
+        {7, -3, 1e7, -1e7},
+    };
+    auto run = [&](bool wide, size_t at, size_t count, const Odd& o) {
+        UseWideWater(wide);
+        BareBath bare;
+        Round& r = bare.r;
+        std::fill(r.bath.cells.begin(), r.bath.cells.end(), 0);
+        r.bath.drops.clear();
+        for (size_t k = 0; k < count; ++k) {
+            Drop d;
+            d.x = d.px = 40 + 25 * static_cast<double>(k % 10);
+            d.y = d.py = 60 + 25 * static_cast<double>(k / 10);
+            d.vx = 13.0 * static_cast<double>(k % 7) - 40;
+            d.vy = 11.0 * static_cast<double>(k % 5) - 20;
+            if (k == at) {
+                d.vx = o.vx;
+                d.vy = o.vy;
+                d.x += o.x;
+                d.y += o.y;
+            }
+            r.bath.drops.push_back(d);
+        }
+        r.FlowWater(kH);
+        return r.bath.drops;
+    };
+    int32_t limited = 0;
+    for (const Odd& o : odd)
+        for (size_t count : {8, 11})
+            for (size_t at = count - 4; at < count; ++at) {
+                SCOPED_TRACE(::testing::Message() << o.vx << " " << o.vy << " " << o.x << " " << o.y << " at " << at << " of " << count);
+                const std::vector<Drop> wide = run(true, at, count, o), plain = run(false, at, count, o);
+                ASSERT_EQ(wide.size(), plain.size());
+                for (size_t k = 0; k < wide.size(); ++k)
+                    EXPECT_EQ(std::memcmp(&wide[k], &plain[k], offsetof(Drop, gone)), 0) << "drop " << k;
+                const Drop& d = plain[at];
+                const double before = std::hypot(o.vx, o.vy + kFall), after = std::hypot(d.vx, d.vy);
+                if (o.x == 0 && o.y == 0 && before < 1e150 && before > 600) {
+                    EXPECT_NEAR(after, 600, 1e-6);
+                    ++limited;
+                }
+            }
+    UseWideWater(true);
+    EXPECT_GT(limited, 0);
+}
+
 TEST_F(Rounds, BathGridEdgesAreWhereTheCellsBegin) {
     // The wide relaxation tells a drop still in its cell by comparing it with these edges: each
     // must be the least value whose tenth floors to its cell.
