@@ -431,6 +431,55 @@ __attribute__((target("avx2"))) void QuietGroups(const Drop* drops, size_t n, co
     }
 }
 
+// Whether none of the drops is gone, and the box around them (its least and most x and y) is
+// clear of the insides of the tub and the pits and more than 12 from every ember not yet lit on
+// one axis or another: then no drop is inside any of them or within an ember's reach of 11
+// (rounding keeps an offset past 12 past 11), and the step has nothing to do for any drop. A NaN
+// place makes the answer no.
+__attribute__((target("avx2"), noinline)) bool AllQuiet(const Drop* drops, size_t n, const Rect* pits, size_t pitCount,
+                                                      const Point* embers, const uint8_t* lit, size_t emberCount, const double* tub) {
+    const __m256d big = _mm256_set1_pd(std::numeric_limits<double>::infinity());
+    __m256d lo[2] = {big, big}, hi[2] = {-big, -big}, nan[2] = {_mm256_setzero_pd(), _mm256_setzero_pd()};
+    int gone = 0;
+    size_t i = 0;
+    // Two sets side by side, so that each waits only on every other pair.
+    for (; i + 4 <= n; i += 4)
+#pragma GCC unroll 2
+        for (int k = 0; k < 2; ++k) {
+            const Drop* d = drops + i + 2 * k;
+            const __m256d v = _mm256_insertf128_pd(_mm256_castpd128_pd256(_mm_loadu_pd(&d[0].x)), _mm_loadu_pd(&d[1].x), 1);
+            lo[k] = _mm256_min_pd(lo[k], v);
+            hi[k] = _mm256_max_pd(hi[k], v);
+            nan[k] = _mm256_or_pd(nan[k], _mm256_cmp_pd(v, v, _CMP_UNORD_Q));
+            gone |= d[0].gone | d[1].gone;
+        }
+    for (; i < n; ++i) {
+        const __m256d v = _mm256_castpd128_pd256(_mm_loadu_pd(&drops[i].x));
+        const __m256d v2 = _mm256_insertf128_pd(v, _mm_loadu_pd(&drops[i].x), 1);
+        lo[0] = _mm256_min_pd(lo[0], v2);
+        hi[0] = _mm256_max_pd(hi[0], v2);
+        nan[0] = _mm256_or_pd(nan[0], _mm256_cmp_pd(v2, v2, _CMP_UNORD_Q));
+        gone |= drops[i].gone;
+    }
+    if (gone || _mm256_movemask_pd(_mm256_or_pd(nan[0], nan[1])) != 0) return false;
+    const __m256d lo4 = _mm256_min_pd(lo[0], lo[1]), hi4 = _mm256_max_pd(hi[0], hi[1]);
+    const __m128d lo2 = _mm_min_pd(_mm256_castpd256_pd128(lo4), _mm256_extractf128_pd(lo4, 1));
+    const __m128d hi2 = _mm_max_pd(_mm256_castpd256_pd128(hi4), _mm256_extractf128_pd(hi4, 1));
+    const double x0 = _mm_cvtsd_f64(lo2), y0 = _mm_cvtsd_f64(_mm_unpackhi_pd(lo2, lo2));
+    const double x1 = _mm_cvtsd_f64(hi2), y1 = _mm_cvtsd_f64(_mm_unpackhi_pd(hi2, hi2));
+    auto clear = [&](double left, double right, double top, double bottom) {
+        return x1 <= left || x0 >= right || y1 <= top || y0 >= bottom;
+    };
+    if (!clear(tub[0], tub[1], tub[2], tub[3])) return false;
+    for (size_t k = 0; k < pitCount; ++k)
+        if (!clear(pits[k].a, pits[k].c, pits[k].b, pits[k].d)) return false;
+    for (size_t e = 0; e < emberCount; ++e) {
+        const double ex = embers[e].x, ey = embers[e].y;
+        if (!lit[e] && !(ex - x1 > 12 || x0 - ex > 12 || ey - y1 > 12 || y0 - ey > 12)) return false;
+    }
+    return true;
+}
+
 // Neighbours::Cell of four drops, x and y of two in each of a and b, from the floors of the
 // tenths as FloorTenth takes them from the product; false (and nothing stored) where any floor
 // is in doubt.
@@ -927,15 +976,21 @@ __attribute__((always_inline)) inline void Flow(Round& r, double h) {
     // listener could change what they were told apart by).
     bool anyGone = false, cued = false;
     const uint8_t* quiet = nullptr;
+    size_t todo = n;
 #ifdef NIVO_WIDE_WATER
     if constexpr (Wide) {
         const double tub[4] = {tubLeft, tubRight, tubTop, tubBottom};
-        g.quiet.resize(n / 4 + 1);
-        QuietGroups(drops.data(), n, pits, pitCount, embers, lit, emberCount, tub, g.quiet.data());
-        quiet = g.quiet.data();
+        if (AllQuiet(drops.data(), n, pits, pitCount, embers, lit, emberCount, tub)) {
+            todo = 0;
+        } else {
+            g.quiet.resize(n / 4 + 1);
+            QuietGroups(drops.data(), n, pits, pitCount, embers, lit, emberCount, tub, g.quiet.data());
+            quiet = g.quiet.data();
+        }
     }
 #endif
-    for (size_t i = 0; i < n; ++i) {
+
+    for (size_t i = 0; i < todo; ++i) {
         if (quiet && !cued && i % 4 == 0 && i + 4 <= n && quiet[i / 4]) {
             i += 3;
             continue;

@@ -474,6 +474,63 @@ TEST_F(Rounds, BathPitsEmbersAndTubTakeDropsAlikeOnBothPaths) {
               0);
 }
 
+TEST_F(Rounds, BathPoolsNearAnEmberPitOrTubAreTakenAlikeOnBothPaths) {
+    // The wide path lets a whole pool pass the pits, embers and tub at once when the box around
+    // it keeps clear of them. A pool of eight drops (too far apart to push each other) put with
+    // its nearest drop just inside or just outside an ember's reach, a pit's or the tub's side, on
+    // each side of them: both paths must light, take and deliver the same, and the plain path as
+    // the rule says.
+    struct Target {
+        double x, y;  // the ember, or the middle of the pit or tub
+        double reach;  // how far from x, y a drop is taken: the ember's 11, half the box's side
+        int kind;      // 0 ember, 1 pit, 2 tub
+    };
+    // The tub's sides are 6 in from its box and its top 4 down: its inside is 136 to 184 across
+    // and 504 to 540 down.
+    const std::vector<Target> targets = {{150, 300, 11, 0}, {160, 300, 20, 1}, {160, 522, 18, 2}};
+    int32_t taken = 0;
+    for (const Target& t : targets)
+        for (int side = 0; side < 4; ++side)
+            for (double miss : {-0.05, 0.05}) {
+                SCOPED_TRACE(::testing::Message() << "target " << t.kind << " side " << side << " miss " << miss);
+                // A line of drops straight out from the target on one axis, the nearest first.
+                const double dx[4] = {-1, 1, 0, 0}, dy[4] = {0, 0, -1, 1};
+                auto run = [&](bool wide) {
+                    UseWideWater(wide);
+                    BareBath bare;
+                    Round& r = bare.r;
+                    std::fill(r.bath.cells.begin(), r.bath.cells.end(), 0);
+                    if (t.kind == 0) {
+                        bare.level.embers = {{t.x, t.y}};
+                        r.bath.lit = {0};
+                    }
+                    if (t.kind == 1) bare.level.pits = {{t.x - t.reach, t.y - t.reach, t.x + t.reach, t.y + t.reach}};
+                    if (t.kind == 2) bare.level.tub = {130, 500, 60, 40};
+                    const double half = t.kind == 2 && side < 2 ? 24 : t.reach;
+                    r.bath.drops.clear();
+                    for (int k = 0; k < 8; ++k) {
+                        const double out = half + miss + 10.5 * k;
+                        Drop d;
+                        d.x = d.px = t.x + dx[side] * out;
+                        d.y = d.py = t.y + dy[side] * out;
+                        r.bath.drops.push_back(d);
+                    }
+                    r.FlowWater(1.0 / 240);
+                    UseWideWater(true);
+                    return std::make_tuple(r.bath.drops.size(), r.embers_lit, r.delivered, r.fx.size());
+                };
+                const auto wide = run(true), plain = run(false);
+                EXPECT_EQ(wide, plain);
+                const bool in = miss < 0;
+                const size_t left = std::get<0>(plain);
+                taken += in;
+                if (t.kind == 0) EXPECT_EQ(std::get<1>(plain), in ? 1 : 0);
+                if (t.kind == 1) EXPECT_EQ(left, in ? 7u : 8u);
+                if (t.kind == 2) EXPECT_EQ(std::get<2>(plain), in ? 1 : 0);
+            }
+    EXPECT_EQ(taken, 12);
+}
+
 TEST_F(Rounds, BathWallsFollowTheCellByCellRule) {
     // Lone drops (too far apart to push each other) thrown at random cells of snow, rock and
     // ice, near the border and outside the grid, some exactly on a face or inside a cell: one
