@@ -89,6 +89,8 @@ struct Neighbours {
     std::vector<int32_t> nearWall;
     // For each four drops, whether the pits, embers and tub have nothing to do with them.
     std::vector<uint8_t> quiet;
+    // How many drops slot and xs were last put in cell order for by the wide path (none: SIZE_MAX).
+    size_t sortedWide = SIZE_MAX;
     static int Cell(double x, double y) {
         const int cx = std::clamp(FloorTenth(x), 0, kCols - 1);
         const int cy = std::clamp(FloorTenth(y), 0, kRows - 1);
@@ -534,28 +536,45 @@ __attribute__((target("avx2"), noinline)) size_t PlaceWide(const int32_t* cellOf
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(slot + i), _mm256_sub_epi32(_mm256_sub_epi32(e, one8), rk));
     }
     size_t j = 0;
-    for (; j < i; j += 4) {
-        const size_t k0 = static_cast<size_t>(slot[j]), k1 = static_cast<size_t>(slot[j + 1]);
-        const size_t k2 = static_cast<size_t>(slot[j + 2]), k3 = static_cast<size_t>(slot[j + 3]);
-        const __m128d p0 = _mm_loadu_pd(&drops[j].x), p1 = _mm_loadu_pd(&drops[j + 1].x);
-        const __m128d p2 = _mm_loadu_pd(&drops[j + 2].x), p3 = _mm_loadu_pd(&drops[j + 3].x);
-        _mm_storeu_pd(xy + 2 * k0, p0);
-        _mm_storeu_pd(xy + 2 * k1, p1);
-        _mm_storeu_pd(xy + 2 * k2, p2);
-        _mm_storeu_pd(xy + 2 * k3, p3);
+    for (; j < i; j += 8) {
+        size_t k[8];
+        __m128d p[8];
+#pragma GCC unroll 8
+        for (int q = 0; q < 8; ++q) k[q] = static_cast<size_t>(slot[j + q]);
+#pragma GCC unroll 8
+        for (int q = 0; q < 8; ++q) p[q] = _mm_loadu_pd(&drops[j + q].x);
+#pragma GCC unroll 8
+        for (int q = 0; q < 8; ++q) _mm_storeu_pd(xy + 2 * k[q], p[q]);
     }
     return i;
 }
 
+// Each drop's place copied to its slot in xy, eight at a time with every load before the stores.
+__attribute__((target("avx2"), noinline)) void CopyWide(const Drop* drops, const int32_t* slot, size_t n, double* xy) {
+    size_t j = 0;
+    for (; j + 8 <= n; j += 8) {
+        size_t k[8];
+        __m128d p[8];
+#pragma GCC unroll 8
+        for (int q = 0; q < 8; ++q) k[q] = static_cast<size_t>(slot[j + q]);
+#pragma GCC unroll 8
+        for (int q = 0; q < 8; ++q) p[q] = _mm_loadu_pd(&drops[j + q].x);
+#pragma GCC unroll 8
+        for (int q = 0; q < 8; ++q) _mm_storeu_pd(xy + 2 * k[q], p[q]);
+    }
+    for (; j < n; ++j) _mm_storeu_pd(xy + 2 * static_cast<size_t>(slot[j]), _mm_loadu_pd(&drops[j].x));
+}
+
 // Predict of each drop and then its Neighbours::Cell, four drops at a time: the same operations
 // lane by lane (x and y of two drops side by side), so the same bits. A group where a drop is
-// past the speed limit goes the plain way. The lowest and highest cells are taken too.
-__attribute__((target("avx2"), noinline)) void PredictWide(Drop* drops, size_t n, double h, int32_t* cells, int& lowest, int& highest) {
+// past the speed limit goes the plain way. The lowest and highest cells are taken too, and the
+// answer is whether any drop is in another cell than the one cells held for it before.
+__attribute__((target("avx2"), noinline)) bool PredictWide(Drop* drops, size_t n, double h, int32_t* cells, int& lowest, int& highest) {
     static_assert(offsetof(Drop, y) == offsetof(Drop, x) + 8 && offsetof(Drop, vx) == offsetof(Drop, x) + 16 &&
                   offsetof(Drop, vy) == offsetof(Drop, x) + 24 && offsetof(Drop, px) == offsetof(Drop, x) + 32 &&
                   offsetof(Drop, py) == offsetof(Drop, x) + 40);
     const __m256d vh = _mm256_set1_pd(h), fall = _mm256_set1_pd(900 * h), limit = _mm256_set1_pd(600 * 600);
-    __m128i low = _mm_set1_epi32(lowest), high = _mm_set1_epi32(highest);
+    __m128i low = _mm_set1_epi32(lowest), high = _mm_set1_epi32(highest), changed = _mm_setzero_si128();
     size_t i = 0;
     for (; i + 4 <= n; i += 4) {
         Drop* const d = drops + i;
@@ -570,6 +589,7 @@ __attribute__((target("avx2"), noinline)) void PredictWide(Drop* drops, size_t n
             fast |= _mm256_movemask_pd(_mm256_cmp_pd(sp2, limit, _CMP_GT_OQ));
             place[k] = PlacesOfTwo(d + 2 * k);
         }
+        const __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cells + i));
         if (fast) [[unlikely]] {
             for (int k = 0; k < 4; ++k) Predict(d[k], h);
             if (!CellsOfFour(PlacesOfTwo(d), PlacesOfTwo(d + 2), cells + i)) CellsPlain(drops, i, i + 4, cells);
@@ -587,12 +607,16 @@ __attribute__((target("avx2"), noinline)) void PredictWide(Drop* drops, size_t n
             if (!CellsOfFour(moved[0], moved[1], cells + i)) CellsPlain(drops, i, i + 4, cells);
         }
         const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cells + i));
+        changed = _mm_or_si128(changed, _mm_xor_si128(c, before));
         low = _mm_min_epi32(low, c);
         high = _mm_max_epi32(high, c);
     }
+    bool moved = !_mm_testz_si128(changed, changed);
     for (size_t k = i; k < n; ++k) Predict(drops[k], h);
-    CellsPlain(drops, i, n, cells);
     for (; i < n; ++i) {
+        const int32_t before = cells[i];
+        CellsPlain(drops, i, i + 1, cells);
+        moved |= cells[i] != before;
         low = _mm_min_epi32(low, _mm_set1_epi32(cells[i]));
         high = _mm_max_epi32(high, _mm_set1_epi32(cells[i]));
     }
@@ -602,6 +626,7 @@ __attribute__((target("avx2"), noinline)) void PredictWide(Drop* drops, size_t n
     high = _mm_max_epi32(high, _mm_shuffle_epi32(high, 0b10110001));
     lowest = _mm_cvtsi128_si32(low);
     highest = _mm_cvtsi128_si32(high);
+    return moved;
 }
 #endif
 
@@ -749,13 +774,24 @@ __attribute__((always_inline)) inline void Flow(Round& r, double h) {
     int32_t* const count = g.count.data();
     int32_t* const rank = g.rank.data();
     int lowest = kCells, highest = -1;
+    // The order by cell depends on nothing but the drops' cells in their order: while none
+    // changes its cell, the last step's order, the cells' starts and each drop's place stand.
+    bool resort = true;
 #ifdef NIVO_WIDE_WATER
     if constexpr (Wide) {
-        PredictWide(drops.data(), n, h, cellOf.data(), lowest, highest);
-        for (size_t i = 0; i < n; ++i) rank[i] = count[cellOf[i]]++;
+        // The last step's order holds as many drops on this path: if no cell changed, each drop
+        // is only put in its place there again.
+        const bool again = g.sortedWide == n;
+        resort = PredictWide(drops.data(), n, h, cellOf.data(), lowest, highest) || !again;
+        g.sortedWide = n;
+        if (!resort) CopyWide(drops.data(), g.slot.data(), n, g.xs.data());
+
+        if (resort)
+            for (size_t i = 0; i < n; ++i) rank[i] = count[cellOf[i]]++;
     } else
 #endif
     {
+        g.sortedWide = SIZE_MAX;
         CellsPlain(drops.data(), 0, n, cellOf.data());
         for (size_t i = 0; i < n; ++i) {
             const int cell = cellOf[i];
@@ -767,19 +803,21 @@ __attribute__((always_inline)) inline void Flow(Round& r, double h) {
     // The grid kept from the last step is 0 below its lowest cell and its count of drops past
     // its highest; the cells between this step's lowest and highest take their starts (and the
     // counts go back to 0), and only those between either step's are set to 0 or n.
-    const int clearFrom = std::min(lowest, g.lowest), clearTo = std::max(highest, g.highest);
-    std::fill(start + clearFrom, start + std::max(lowest, clearFrom), 0);
-    int32_t sum = 0;
-    for (int c = lowest; c <= highest; ++c) {
-        start[c] = sum;
-        sum += count[c];
-        count[c] = 0;
+    if (resort) {
+        const int clearFrom = std::min(lowest, g.lowest), clearTo = std::max(highest, g.highest);
+        std::fill(start + clearFrom, start + std::max(lowest, clearFrom), 0);
+        int32_t sum = 0;
+        for (int c = lowest; c <= highest; ++c) {
+            start[c] = sum;
+            sum += count[c];
+            count[c] = 0;
+        }
+        std::fill(start + highest + 1, start + clearTo + 1, static_cast<int32_t>(n));
+        if (g.filled != static_cast<int32_t>(n)) std::fill(start + clearTo + 1, start + kCells + 1, static_cast<int32_t>(n));
+        g.lowest = lowest;
+        g.highest = highest;
+        g.filled = static_cast<int32_t>(n);
     }
-    std::fill(start + highest + 1, start + clearTo + 1, static_cast<int32_t>(n));
-    if (g.filled != static_cast<int32_t>(n)) std::fill(start + clearTo + 1, start + kCells + 1, static_cast<int32_t>(n));
-    g.lowest = lowest;
-    g.highest = highest;
-    g.filled = static_cast<int32_t>(n);
     // Positions in cell order, so that a row of three cells is one run of memory. During the
     // relaxation these are the drops' positions; they go back to the drops after it.
     // The wide relaxation keeps each drop's x and y side by side (xs holds both, ys is xs + 1).
@@ -792,15 +830,17 @@ __attribute__((always_inline)) inline void Flow(Round& r, double h) {
     double* const xs = g.xs.data();
     double* const ys = Wide ? xs + 1 : g.ys.data();
     int32_t* const slot = g.slot.data();
-    size_t i0 = 0;
+    if (resort) {
+        size_t i0 = 0;
 #ifdef NIVO_WIDE_WATER
-    if constexpr (Wide) i0 = PlaceWide(cellOf.data(), rank, start, drops.data(), n, slot, xs);
+        if constexpr (Wide) i0 = PlaceWide(cellOf.data(), rank, start, drops.data(), n, slot, xs);
 #endif
-    for (size_t i = i0; i < n; ++i) {
-        const int32_t k = start[cellOf[i] + 1] - 1 - rank[i];
-        slot[i] = k;
-        xs[kStride * static_cast<size_t>(k)] = drops[i].x;
-        ys[kStride * static_cast<size_t>(k)] = drops[i].y;
+        for (size_t i = i0; i < n; ++i) {
+            const int32_t k = start[cellOf[i] + 1] - 1 - rank[i];
+            slot[i] = k;
+            xs[kStride * static_cast<size_t>(k)] = drops[i].x;
+            ys[kStride * static_cast<size_t>(k)] = drops[i].y;
+        }
     }
     const Hits work(g, n);
 #ifdef NIVO_WIDE_WATER

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <tuple>
 
 #include "Games/Nivo/Data/Loader.h"
 #include "Games/Nivo/Simulation/Rounds.h"
@@ -760,6 +761,46 @@ TEST_F(Rounds, BathDropsFallAlikeOnBothPaths) {
             }
     UseWideWater(true);
     EXPECT_GT(limited, 0);
+}
+
+TEST_F(Rounds, BathDropsMovedBetweenStepsRelaxAlikeOnBothPaths) {
+    // The wide path keeps the drops' order by cell from the step before while no drop changes its
+    // cell. Lone drops in the middle of their cells in two rows, and between two steps one (in each
+    // lane of the groups of four and in the tail) taken next to a drop of the other row: both paths
+    // must move every drop the same.
+    constexpr size_t kCount = 15;
+    auto pool = [](size_t k) { return std::make_pair(105.0 + 20.0 * static_cast<double>(k % 8), k < 8 ? 105.0 : 305.0); };
+    for (size_t moved = 0; moved < kCount; ++moved) {
+        SCOPED_TRACE(::testing::Message() << "drop " << moved);
+        std::vector<Drop> after[2];
+        for (bool wide : {true, false}) {
+            UseWideWater(wide);
+            BareBath bare;
+            Round& r = bare.r;
+            std::fill(r.bath.cells.begin(), r.bath.cells.end(), 0);
+            r.bath.drops.clear();
+            for (size_t k = 0; k < kCount; ++k) {
+                Drop d;
+                std::tie(d.x, d.y) = pool(k);
+                d.px = d.x;
+                d.py = d.y;
+                r.bath.drops.push_back(d);
+            }
+            r.FlowWater(1.0 / 240);
+            Drop& d = r.bath.drops[moved];
+            std::tie(d.x, d.y) = pool(moved < 8 ? 9 : 1);
+            d.x += 2;
+            d.px = d.x;
+            d.py = d.y;
+            r.FlowWater(1.0 / 240);
+            r.FlowWater(1.0 / 240);
+            after[wide] = r.bath.drops;
+        }
+        UseWideWater(true);
+        ASSERT_EQ(after[0].size(), kCount);
+        ASSERT_EQ(after[1].size(), kCount);
+        for (size_t i = 0; i < kCount; ++i) EXPECT_EQ(std::memcmp(&after[0][i], &after[1][i], offsetof(Drop, gone)), 0) << "drop " << i;
+    }
 }
 
 TEST_F(Rounds, BathGridEdgesAreWhereTheCellsBegin) {
