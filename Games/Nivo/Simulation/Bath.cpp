@@ -2,6 +2,7 @@
 // player digs through.
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 #if defined(__x86_64__) && defined(__GNUC__)
@@ -48,6 +49,21 @@ int32_t FloorTenth(double v) {
     return static_cast<int32_t>(std::floor(v / 10));
 }
 
+// A drop's step before the relaxation: gravity, the speed limit, and its place moved on.
+inline void Predict(Drop& d, double h) {
+    d.vy += 900 * h;
+    const double sp2 = d.vx * d.vx + d.vy * d.vy;
+    if (sp2 > 600 * 600) {
+        const double sp = std::sqrt(sp2);
+        d.vx *= 600 / sp;
+        d.vy *= 600 / sp;
+    }
+    d.px = d.x;
+    d.py = d.y;
+    d.x += d.vx * h;
+    d.y += d.vy * h;
+}
+
 // The neighbour grid, kept per thread and reused from step to step.
 struct Neighbours {
     static constexpr int kCols = 40, kRows = 64;
@@ -74,6 +90,8 @@ struct Neighbours {
     std::vector<int32_t> nearWall, nearSquare;
     // For each four drops, whether the pits, embers and tub have nothing to do with them.
     std::vector<uint8_t> quiet;
+    // How many drops slot and xs were last put in cell order for by the wide path (none: SIZE_MAX).
+    size_t sortedWide = SIZE_MAX;
     static int Cell(double x, double y) {
         const int cx = std::clamp(FloorTenth(x), 0, kCols - 1);
         const int cy = std::clamp(FloorTenth(y), 0, kRows - 1);
@@ -455,37 +473,200 @@ __attribute__((target("avx2"))) void QuietGroups(const Drop* drops, size_t n, co
     }
 }
 
-// Neighbours::Cell of each drop, four at a time: the floors of the tenths from the product, as
-// FloorTenth takes them, where all of a group's are plain; else that group the plain way.
-__attribute__((target("avx2"))) void CellsWide(const Drop* drops, size_t n, int32_t* cells) {
+// Whether none of the drops is gone, and the box around them (its least and most x and y) is
+// clear of the insides of the tub and the pits and more than 12 from every ember not yet lit on
+// one axis or another: then no drop is inside any of them or within an ember's reach of 11
+// (rounding keeps an offset past 12 past 11), and the step has nothing to do for any drop. A NaN
+// place makes the answer no.
+__attribute__((target("avx2"), noinline)) bool AllQuiet(const Drop* drops, size_t n, const Rect* pits, size_t pitCount,
+                                                      const Point* embers, const uint8_t* lit, size_t emberCount, const double* tub) {
+    const __m256d big = _mm256_set1_pd(std::numeric_limits<double>::infinity());
+    __m256d lo[2] = {big, big}, hi[2] = {-big, -big}, nan[2] = {_mm256_setzero_pd(), _mm256_setzero_pd()};
+    int gone = 0;
+    size_t i = 0;
+    // Two sets side by side, so that each waits only on every other pair.
+    for (; i + 4 <= n; i += 4)
+#pragma GCC unroll 2
+        for (int k = 0; k < 2; ++k) {
+            const Drop* d = drops + i + 2 * k;
+            const __m256d v = _mm256_insertf128_pd(_mm256_castpd128_pd256(_mm_loadu_pd(&d[0].x)), _mm_loadu_pd(&d[1].x), 1);
+            lo[k] = _mm256_min_pd(lo[k], v);
+            hi[k] = _mm256_max_pd(hi[k], v);
+            nan[k] = _mm256_or_pd(nan[k], _mm256_cmp_pd(v, v, _CMP_UNORD_Q));
+            gone |= d[0].gone | d[1].gone;
+        }
+    for (; i < n; ++i) {
+        const __m256d v = _mm256_castpd128_pd256(_mm_loadu_pd(&drops[i].x));
+        const __m256d v2 = _mm256_insertf128_pd(v, _mm_loadu_pd(&drops[i].x), 1);
+        lo[0] = _mm256_min_pd(lo[0], v2);
+        hi[0] = _mm256_max_pd(hi[0], v2);
+        nan[0] = _mm256_or_pd(nan[0], _mm256_cmp_pd(v2, v2, _CMP_UNORD_Q));
+        gone |= drops[i].gone;
+    }
+    if (gone || _mm256_movemask_pd(_mm256_or_pd(nan[0], nan[1])) != 0) return false;
+    const __m256d lo4 = _mm256_min_pd(lo[0], lo[1]), hi4 = _mm256_max_pd(hi[0], hi[1]);
+    const __m128d lo2 = _mm_min_pd(_mm256_castpd256_pd128(lo4), _mm256_extractf128_pd(lo4, 1));
+    const __m128d hi2 = _mm_max_pd(_mm256_castpd256_pd128(hi4), _mm256_extractf128_pd(hi4, 1));
+    const double x0 = _mm_cvtsd_f64(lo2), y0 = _mm_cvtsd_f64(_mm_unpackhi_pd(lo2, lo2));
+    const double x1 = _mm_cvtsd_f64(hi2), y1 = _mm_cvtsd_f64(_mm_unpackhi_pd(hi2, hi2));
+    auto clear = [&](double left, double right, double top, double bottom) {
+        return x1 <= left || x0 >= right || y1 <= top || y0 >= bottom;
+    };
+    if (!clear(tub[0], tub[1], tub[2], tub[3])) return false;
+    for (size_t k = 0; k < pitCount; ++k)
+        if (!clear(pits[k].a, pits[k].c, pits[k].b, pits[k].d)) return false;
+    for (size_t e = 0; e < emberCount; ++e) {
+        const double ex = embers[e].x, ey = embers[e].y;
+        if (!lit[e] && !(ex - x1 > 12 || x0 - ex > 12 || ey - y1 > 12 || y0 - ey > 12)) return false;
+    }
+    return true;
+}
+
+// Neighbours::Cell of four drops, x and y of two in each of a and b, from the floors of the
+// tenths as FloorTenth takes them from the product; false (and nothing stored) where any floor
+// is in doubt.
+__attribute__((target("avx2"), always_inline)) inline __m128i CellsOfTwo(__m256d v, int& plain) {
     const __m256d tenth = _mm256_set1_pd(0.1), shift = _mm256_set1_pd(1 << 20), margin = _mm256_set1_pd(1e-7);
     const __m256d limit = _mm256_set1_pd(1e6), sign = _mm256_set1_pd(-0.0);
     constexpr int kCols = Neighbours::kCols, kRows = Neighbours::kRows;
     const __m128i most = _mm_setr_epi32(kCols - 1, kRows - 1, kCols - 1, kRows - 1);
     const __m128i across = _mm_setr_epi32(1, kCols, 1, kCols), shifted = _mm_set1_epi32(1 << 20);
+    const __m256d small = _mm256_cmp_pd(_mm256_andnot_pd(sign, v), limit, _CMP_LT_OQ);
+    const __m256d q = _mm256_add_pd(_mm256_mul_pd(v, tenth), shift);
+    const __m128i lo = _mm256_cvttpd_epi32(_mm256_sub_pd(q, margin));
+    const __m128i hi = _mm256_cvttpd_epi32(_mm256_add_pd(q, margin));
+    plain &= (_mm256_movemask_pd(small) == 15) & (_mm_movemask_epi8(_mm_cmpeq_epi32(lo, hi)) == 0xffff);
+    const __m128i c = _mm_min_epi32(_mm_max_epi32(_mm_sub_epi32(lo, shifted), _mm_setzero_si128()), most);
+    return _mm_mullo_epi32(c, across);
+}
+__attribute__((target("avx2"), always_inline)) inline bool CellsOfFour(__m256d a, __m256d b, int32_t* cells) {
+    int plain = 1;
+    const __m128i ca = CellsOfTwo(a, plain), cb = CellsOfTwo(b, plain);
+    if (!plain) [[unlikely]] return false;
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(cells), _mm_hadd_epi32(ca, cb));
+    return true;
+}
+
+// x and y of two drops side by side.
+__attribute__((target("avx2"), always_inline)) inline __m256d PlacesOfTwo(const Drop* d) {
+    return _mm256_insertf128_pd(_mm256_castpd128_pd256(_mm_loadu_pd(&d[0].x)), _mm_loadu_pd(&d[1].x), 1);
+}
+
+// Neighbours::Cell of each drop, four at a time where all of a group's floors are plain; else
+// that group the plain way.
+__attribute__((target("avx2"))) void CellsWide(const Drop* drops, size_t n, int32_t* cells) {
+    size_t i = 0;
+    for (; i + 4 <= n; i += 4)
+        if (!CellsOfFour(PlacesOfTwo(drops + i), PlacesOfTwo(drops + i + 2), cells + i)) CellsPlain(drops, i, i + 4, cells);
+    CellsPlain(drops, i, n, cells);
+}
+
+// Each drop's place in cell order (its cell's end, less one, less its rank), eight at a time, and
+// the drops' places copied there, four at a time with every load before the stores (a load after
+// a store whose address is still being worked out waits for it). Returns how many drops are done.
+// Not inlined, so that the relaxation's loops keep their place in the water step.
+__attribute__((target("avx2"), noinline)) size_t PlaceWide(const int32_t* cellOf, const int32_t* rank, const int32_t* start, const Drop* drops,
+                                                 size_t n, int32_t* slot, double* xy) {
+    const __m256i one8 = _mm256_set1_epi32(1);
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m256i c = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(cellOf + i));
+        const __m256i e = _mm256_i32gather_epi32(start + 1, c, 4);
+        const __m256i rk = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(rank + i));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(slot + i), _mm256_sub_epi32(_mm256_sub_epi32(e, one8), rk));
+    }
+    size_t j = 0;
+    for (; j < i; j += 8) {
+        size_t k[8];
+        __m128d p[8];
+#pragma GCC unroll 8
+        for (int q = 0; q < 8; ++q) k[q] = static_cast<size_t>(slot[j + q]);
+#pragma GCC unroll 8
+        for (int q = 0; q < 8; ++q) p[q] = _mm_loadu_pd(&drops[j + q].x);
+#pragma GCC unroll 8
+        for (int q = 0; q < 8; ++q) _mm_storeu_pd(xy + 2 * k[q], p[q]);
+    }
+    return i;
+}
+
+// Each drop's place copied to its slot in xy, eight at a time with every load before the stores.
+__attribute__((target("avx2"), noinline)) void CopyWide(const Drop* drops, const int32_t* slot, size_t n, double* xy) {
+    size_t j = 0;
+    for (; j + 8 <= n; j += 8) {
+        size_t k[8];
+        __m128d p[8];
+#pragma GCC unroll 8
+        for (int q = 0; q < 8; ++q) k[q] = static_cast<size_t>(slot[j + q]);
+#pragma GCC unroll 8
+        for (int q = 0; q < 8; ++q) p[q] = _mm_loadu_pd(&drops[j + q].x);
+#pragma GCC unroll 8
+        for (int q = 0; q < 8; ++q) _mm_storeu_pd(xy + 2 * k[q], p[q]);
+    }
+    for (; j < n; ++j) _mm_storeu_pd(xy + 2 * static_cast<size_t>(slot[j]), _mm_loadu_pd(&drops[j].x));
+}
+
+// Predict of each drop and then its Neighbours::Cell, four drops at a time: the same operations
+// lane by lane (x and y of two drops side by side), so the same bits. A group where a drop is
+// past the speed limit goes the plain way. The lowest and highest cells are taken too, and the
+// answer is whether any drop is in another cell than the one cells held for it before.
+__attribute__((target("avx2"), noinline)) bool PredictWide(Drop* drops, size_t n, double h, int32_t* cells, int& lowest, int& highest) {
+    static_assert(offsetof(Drop, y) == offsetof(Drop, x) + 8 && offsetof(Drop, vx) == offsetof(Drop, x) + 16 &&
+                  offsetof(Drop, vy) == offsetof(Drop, x) + 24 && offsetof(Drop, px) == offsetof(Drop, x) + 32 &&
+                  offsetof(Drop, py) == offsetof(Drop, x) + 40);
+    const __m256d vh = _mm256_set1_pd(h), fall = _mm256_set1_pd(900 * h), limit = _mm256_set1_pd(600 * 600);
+    __m128i low = _mm_set1_epi32(lowest), high = _mm_set1_epi32(highest), changed = _mm_setzero_si128();
     size_t i = 0;
     for (; i + 4 <= n; i += 4) {
-        __m128i pair[2];
-        bool plain = true;
+        Drop* const d = drops + i;
+        __m256d place[2], speed[2];
+        int fast = 0;
         for (int k = 0; k < 2; ++k) {
-            // x and y of two drops side by side.
-            const __m256d v = _mm256_insertf128_pd(_mm256_castpd128_pd256(_mm_loadu_pd(&drops[i + 2 * k].x)),
-                                                   _mm_loadu_pd(&drops[i + 2 * k + 1].x), 1);
-            const __m256d small = _mm256_cmp_pd(_mm256_andnot_pd(sign, v), limit, _CMP_LT_OQ);
-            const __m256d q = _mm256_add_pd(_mm256_mul_pd(v, tenth), shift);
-            const __m128i lo = _mm256_cvttpd_epi32(_mm256_sub_pd(q, margin));
-            const __m128i hi = _mm256_cvttpd_epi32(_mm256_add_pd(q, margin));
-            plain &= (_mm256_movemask_pd(small) == 15) & (_mm_movemask_epi8(_mm_cmpeq_epi32(lo, hi)) == 0xffff);
-            const __m128i c = _mm_min_epi32(_mm_max_epi32(_mm_sub_epi32(lo, shifted), _mm_setzero_si128()), most);
-            pair[k] = _mm_mullo_epi32(c, across);
+            const __m256d v = _mm256_insertf128_pd(_mm256_castpd128_pd256(_mm_loadu_pd(&d[2 * k].vx)), _mm_loadu_pd(&d[2 * k + 1].vx), 1);
+            // vy += 900 * h; vx as it was.
+            speed[k] = _mm256_blend_pd(v, _mm256_add_pd(v, fall), 0b1010);
+            const __m256d sq = _mm256_mul_pd(speed[k], speed[k]);
+            const __m256d sp2 = _mm256_add_pd(sq, _mm256_permute_pd(sq, 0b0101));
+            fast |= _mm256_movemask_pd(_mm256_cmp_pd(sp2, limit, _CMP_GT_OQ));
+            place[k] = PlacesOfTwo(d + 2 * k);
         }
-        if (plain) [[likely]] {
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(cells + i), _mm_hadd_epi32(pair[0], pair[1]));
+        const __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cells + i));
+        if (fast) [[unlikely]] {
+            for (int k = 0; k < 4; ++k) Predict(d[k], h);
+            if (!CellsOfFour(PlacesOfTwo(d), PlacesOfTwo(d + 2), cells + i)) CellsPlain(drops, i, i + 4, cells);
         } else {
-            CellsPlain(drops, i, i + 4, cells);
+            __m256d moved[2];
+            for (int k = 0; k < 2; ++k) {
+                moved[k] = _mm256_add_pd(place[k], _mm256_mul_pd(speed[k], vh));
+                _mm_storeu_pd(&d[2 * k].vx, _mm256_castpd256_pd128(speed[k]));
+                _mm_storeu_pd(&d[2 * k + 1].vx, _mm256_extractf128_pd(speed[k], 1));
+                _mm_storeu_pd(&d[2 * k].px, _mm256_castpd256_pd128(place[k]));
+                _mm_storeu_pd(&d[2 * k + 1].px, _mm256_extractf128_pd(place[k], 1));
+                _mm_storeu_pd(&d[2 * k].x, _mm256_castpd256_pd128(moved[k]));
+                _mm_storeu_pd(&d[2 * k + 1].x, _mm256_extractf128_pd(moved[k], 1));
+            }
+            if (!CellsOfFour(moved[0], moved[1], cells + i)) CellsPlain(drops, i, i + 4, cells);
         }
+        const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cells + i));
+        changed = _mm_or_si128(changed, _mm_xor_si128(c, before));
+        low = _mm_min_epi32(low, c);
+        high = _mm_max_epi32(high, c);
     }
-    CellsPlain(drops, i, n, cells);
+    bool moved = !_mm_testz_si128(changed, changed);
+    for (size_t k = i; k < n; ++k) Predict(drops[k], h);
+    for (; i < n; ++i) {
+        const int32_t before = cells[i];
+        CellsPlain(drops, i, i + 1, cells);
+        moved |= cells[i] != before;
+        low = _mm_min_epi32(low, _mm_set1_epi32(cells[i]));
+        high = _mm_max_epi32(high, _mm_set1_epi32(cells[i]));
+    }
+    low = _mm_min_epi32(low, _mm_shuffle_epi32(low, 0b01001110));
+    low = _mm_min_epi32(low, _mm_shuffle_epi32(low, 0b10110001));
+    high = _mm_max_epi32(high, _mm_shuffle_epi32(high, 0b01001110));
+    high = _mm_max_epi32(high, _mm_shuffle_epi32(high, 0b10110001));
+    lowest = _mm_cvtsi128_si32(low);
+    highest = _mm_cvtsi128_si32(high);
+    return moved;
 }
 #endif
 
@@ -634,19 +815,10 @@ template <bool Wide>
 __attribute__((always_inline)) inline void Flow(Round& r, double h) {
     std::vector<Drop>& drops = r.bath.drops;
     const size_t n = drops.size();
-    for (Drop& d : drops) {
-        d.vy += 900 * h;
-        const double sp2 = d.vx * d.vx + d.vy * d.vy;
-        if (sp2 > 600 * 600) {
-            const double sp = std::sqrt(sp2);
-            d.vx *= 600 / sp;
-            d.vy *= 600 / sp;
-        }
-        d.px = d.x;
-        d.py = d.y;
-        d.x += d.vx * h;
-        d.y += d.vy * h;
-    }
+#ifdef NIVO_WIDE_WATER
+    if constexpr (!Wide)
+#endif
+        for (Drop& d : drops) Predict(d, h);
     // Each cell's drops, listed as a linked list with the newest first would list them: by
     // falling index. A counting sort gives the same order in one flat array: each drop's rank
     // among the drops of its cell before it is counted as the cells are found, so that its place
@@ -667,33 +839,50 @@ __attribute__((always_inline)) inline void Flow(Round& r, double h) {
     int32_t* const count = g.count.data();
     int32_t* const rank = g.rank.data();
     int lowest = kCells, highest = -1;
+    // The order by cell depends on nothing but the drops' cells in their order: while none
+    // changes its cell, the last step's order, the cells' starts and each drop's place stand.
+    bool resort = true;
 #ifdef NIVO_WIDE_WATER
-    if constexpr (Wide) CellsWide(drops.data(), n, cellOf.data());
-    else
+    if constexpr (Wide) {
+        // The last step's order holds as many drops on this path: if no cell changed, each drop
+        // is only put in its place there again.
+        const bool again = g.sortedWide == n;
+        resort = PredictWide(drops.data(), n, h, cellOf.data(), lowest, highest) || !again;
+        g.sortedWide = n;
+        if (!resort) CopyWide(drops.data(), g.slot.data(), n, g.xs.data());
+
+        if (resort)
+            for (size_t i = 0; i < n; ++i) rank[i] = count[cellOf[i]]++;
+    } else
 #endif
+    {
+        g.sortedWide = SIZE_MAX;
         CellsPlain(drops.data(), 0, n, cellOf.data());
-    for (size_t i = 0; i < n; ++i) {
-        const int cell = cellOf[i];
-        rank[i] = count[cell]++;
-        lowest = std::min(lowest, cell);
-        highest = std::max(highest, cell);
+        for (size_t i = 0; i < n; ++i) {
+            const int cell = cellOf[i];
+            rank[i] = count[cell]++;
+            lowest = std::min(lowest, cell);
+            highest = std::max(highest, cell);
+        }
     }
     // The grid kept from the last step is 0 below its lowest cell and its count of drops past
     // its highest; the cells between this step's lowest and highest take their starts (and the
     // counts go back to 0), and only those between either step's are set to 0 or n.
-    const int clearFrom = std::min(lowest, g.lowest), clearTo = std::max(highest, g.highest);
-    std::fill(start + clearFrom, start + std::max(lowest, clearFrom), 0);
-    int32_t sum = 0;
-    for (int c = lowest; c <= highest; ++c) {
-        start[c] = sum;
-        sum += count[c];
-        count[c] = 0;
+    if (resort) {
+        const int clearFrom = std::min(lowest, g.lowest), clearTo = std::max(highest, g.highest);
+        std::fill(start + clearFrom, start + std::max(lowest, clearFrom), 0);
+        int32_t sum = 0;
+        for (int c = lowest; c <= highest; ++c) {
+            start[c] = sum;
+            sum += count[c];
+            count[c] = 0;
+        }
+        std::fill(start + highest + 1, start + clearTo + 1, static_cast<int32_t>(n));
+        if (g.filled != static_cast<int32_t>(n)) std::fill(start + clearTo + 1, start + kCells + 1, static_cast<int32_t>(n));
+        g.lowest = lowest;
+        g.highest = highest;
+        g.filled = static_cast<int32_t>(n);
     }
-    std::fill(start + highest + 1, start + clearTo + 1, static_cast<int32_t>(n));
-    if (g.filled != static_cast<int32_t>(n)) std::fill(start + clearTo + 1, start + kCells + 1, static_cast<int32_t>(n));
-    g.lowest = lowest;
-    g.highest = highest;
-    g.filled = static_cast<int32_t>(n);
     // Positions in cell order, so that a row of three cells is one run of memory. During the
     // relaxation these are the drops' positions; they go back to the drops after it.
     // The wide relaxation keeps each drop's x and y side by side (xs holds both, ys is xs + 1).
@@ -706,11 +895,17 @@ __attribute__((always_inline)) inline void Flow(Round& r, double h) {
     double* const xs = g.xs.data();
     double* const ys = Wide ? xs + 1 : g.ys.data();
     int32_t* const slot = g.slot.data();
-    for (size_t i = 0; i < n; ++i) {
-        const int32_t k = start[cellOf[i] + 1] - 1 - rank[i];
-        slot[i] = k;
-        xs[kStride * static_cast<size_t>(k)] = drops[i].x;
-        ys[kStride * static_cast<size_t>(k)] = drops[i].y;
+    if (resort) {
+        size_t i0 = 0;
+#ifdef NIVO_WIDE_WATER
+        if constexpr (Wide) i0 = PlaceWide(cellOf.data(), rank, start, drops.data(), n, slot, xs);
+#endif
+        for (size_t i = i0; i < n; ++i) {
+            const int32_t k = start[cellOf[i] + 1] - 1 - rank[i];
+            slot[i] = k;
+            xs[kStride * static_cast<size_t>(k)] = drops[i].x;
+            ys[kStride * static_cast<size_t>(k)] = drops[i].y;
+        }
     }
     const Hits work(g, n);
 #ifdef NIVO_WIDE_WATER
@@ -944,15 +1139,21 @@ __attribute__((always_inline)) inline void Flow(Round& r, double h) {
     // listener could change what they were told apart by).
     bool anyGone = false, cued = false;
     const uint8_t* quiet = nullptr;
+    size_t todo = n;
 #ifdef NIVO_WIDE_WATER
     if constexpr (Wide) {
         const double tub[4] = {tubLeft, tubRight, tubTop, tubBottom};
-        g.quiet.resize(n / 4 + 1);
-        QuietGroups(drops.data(), n, pits, pitCount, embers, lit, emberCount, tub, g.quiet.data());
-        quiet = g.quiet.data();
+        if (AllQuiet(drops.data(), n, pits, pitCount, embers, lit, emberCount, tub)) {
+            todo = 0;
+        } else {
+            g.quiet.resize(n / 4 + 1);
+            QuietGroups(drops.data(), n, pits, pitCount, embers, lit, emberCount, tub, g.quiet.data());
+            quiet = g.quiet.data();
+        }
     }
 #endif
-    for (size_t i = 0; i < n; ++i) {
+
+    for (size_t i = 0; i < todo; ++i) {
         if (quiet && !cued && i % 4 == 0 && i + 4 <= n && quiet[i / 4]) {
             i += 3;
             continue;

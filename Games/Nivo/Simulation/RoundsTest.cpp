@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <tuple>
 
 #include "Games/Nivo/Data/Loader.h"
 #include "Games/Nivo/Simulation/Rounds.h"
@@ -474,6 +475,63 @@ TEST_F(Rounds, BathPitsEmbersAndTubTakeDropsAlikeOnBothPaths) {
               0);
 }
 
+TEST_F(Rounds, BathPoolsNearAnEmberPitOrTubAreTakenAlikeOnBothPaths) {
+    // The wide path lets a whole pool pass the pits, embers and tub at once when the box around
+    // it keeps clear of them. A pool of eight drops (too far apart to push each other) put with
+    // its nearest drop just inside or just outside an ember's reach, a pit's or the tub's side, on
+    // each side of them: both paths must light, take and deliver the same, and the plain path as
+    // the rule says.
+    struct Target {
+        double x, y;  // the ember, or the middle of the pit or tub
+        double reach;  // how far from x, y a drop is taken: the ember's 11, half the box's side
+        int kind;      // 0 ember, 1 pit, 2 tub
+    };
+    // The tub's sides are 6 in from its box and its top 4 down: its inside is 136 to 184 across
+    // and 504 to 540 down.
+    const std::vector<Target> targets = {{150, 300, 11, 0}, {160, 300, 20, 1}, {160, 522, 18, 2}};
+    int32_t taken = 0;
+    for (const Target& t : targets)
+        for (int side = 0; side < 4; ++side)
+            for (double miss : {-0.05, 0.05}) {
+                SCOPED_TRACE(::testing::Message() << "target " << t.kind << " side " << side << " miss " << miss);
+                // A line of drops straight out from the target on one axis, the nearest first.
+                const double dx[4] = {-1, 1, 0, 0}, dy[4] = {0, 0, -1, 1};
+                auto run = [&](bool wide) {
+                    UseWideWater(wide);
+                    BareBath bare;
+                    Round& r = bare.r;
+                    std::fill(r.bath.cells.begin(), r.bath.cells.end(), 0);
+                    if (t.kind == 0) {
+                        bare.level.embers = {{t.x, t.y}};
+                        r.bath.lit = {0};
+                    }
+                    if (t.kind == 1) bare.level.pits = {{t.x - t.reach, t.y - t.reach, t.x + t.reach, t.y + t.reach}};
+                    if (t.kind == 2) bare.level.tub = {130, 500, 60, 40};
+                    const double half = t.kind == 2 && side < 2 ? 24 : t.reach;
+                    r.bath.drops.clear();
+                    for (int k = 0; k < 8; ++k) {
+                        const double out = half + miss + 10.5 * k;
+                        Drop d;
+                        d.x = d.px = t.x + dx[side] * out;
+                        d.y = d.py = t.y + dy[side] * out;
+                        r.bath.drops.push_back(d);
+                    }
+                    r.FlowWater(1.0 / 240);
+                    UseWideWater(true);
+                    return std::make_tuple(r.bath.drops.size(), r.embers_lit, r.delivered, r.fx.size());
+                };
+                const auto wide = run(true), plain = run(false);
+                EXPECT_EQ(wide, plain);
+                const bool in = miss < 0;
+                const size_t left = std::get<0>(plain);
+                taken += in;
+                if (t.kind == 0) EXPECT_EQ(std::get<1>(plain), in ? 1 : 0);
+                if (t.kind == 1) EXPECT_EQ(left, in ? 7u : 8u);
+                if (t.kind == 2) EXPECT_EQ(std::get<2>(plain), in ? 1 : 0);
+            }
+    EXPECT_EQ(taken, 12);
+}
+
 TEST_F(Rounds, BathWallsFollowTheCellByCellRule) {
     // Lone drops (too far apart to push each other) thrown at random cells of snow, rock and
     // ice, near the border and outside the grid, some exactly on a face or inside a cell: one
@@ -688,6 +746,114 @@ TEST_F(Rounds, BathCrowdsRelaxAlikeOnBothPaths) {
     for (size_t i = 0; i < start.size(); ++i)
         differ += std::memcmp(&after[0][i], &after[1][i], offsetof(Drop, gone)) != 0;
     EXPECT_EQ(differ, 0);
+}
+
+TEST_F(Rounds, BathDropsFallAlikeOnBothPaths) {
+    // Lone drops in the open (no neighbour in reach, no wall), at speeds on and either side of the
+    // limit, at NaN, the infinities and -0, some at odd places, each in every lane of the wide
+    // path's groups of four and in a tail: one step must leave them the same on both paths, and
+    // the limit must hold where the speed squared is a plain number.
+    constexpr double kInf = std::numeric_limits<double>::infinity(), kNaN = std::numeric_limits<double>::quiet_NaN();
+    constexpr double kH = 1.0 / 240, kFall = 900 * kH;
+    struct Odd {
+        double vx, vy, x, y;
+    };
+    const std::vector<Odd> odd = {
+        {0, 600 - kFall, 0, 0},                          // at the limit after the fall
+        {0, std::nextafter(600 - kFall, kInf), 0, 0},    // just past it
+        {std::nextafter(600.0, 0.0), -kFall, 0, 0},      // just below it across
+        {424.26406871192853, 424.26406871192853 - kFall, 0, 0},
+        {-3000, 2000, 0, 0},
+        {1e200, -1e200, 0, 0},
+        {-0.0, -0.0, 0, 0},
+        {kInf, 0, 0, 0},
+        {0, kNaN, 0, 0},
+        {kNaN, 5, 0, 0},
+        {7, -3, kNaN, 0},
+        {7, -3, 0, kInf},
+        {7, -3, 1e7, -1e7},
+    };
+    auto run = [&](bool wide, size_t at, size_t count, const Odd& o) {
+        UseWideWater(wide);
+        BareBath bare;
+        Round& r = bare.r;
+        std::fill(r.bath.cells.begin(), r.bath.cells.end(), 0);
+        r.bath.drops.clear();
+        for (size_t k = 0; k < count; ++k) {
+            Drop d;
+            d.x = d.px = 40 + 25 * static_cast<double>(k % 10);
+            d.y = d.py = 60 + 25 * static_cast<double>(k / 10);
+            d.vx = 13.0 * static_cast<double>(k % 7) - 40;
+            d.vy = 11.0 * static_cast<double>(k % 5) - 20;
+            if (k == at) {
+                d.vx = o.vx;
+                d.vy = o.vy;
+                d.x += o.x;
+                d.y += o.y;
+            }
+            r.bath.drops.push_back(d);
+        }
+        r.FlowWater(kH);
+        return r.bath.drops;
+    };
+    int32_t limited = 0;
+    for (const Odd& o : odd)
+        for (size_t count : {8, 11})
+            for (size_t at = count - 4; at < count; ++at) {
+                SCOPED_TRACE(::testing::Message() << o.vx << " " << o.vy << " " << o.x << " " << o.y << " at " << at << " of " << count);
+                const std::vector<Drop> wide = run(true, at, count, o), plain = run(false, at, count, o);
+                ASSERT_EQ(wide.size(), plain.size());
+                for (size_t k = 0; k < wide.size(); ++k)
+                    EXPECT_EQ(std::memcmp(&wide[k], &plain[k], offsetof(Drop, gone)), 0) << "drop " << k;
+                const Drop& d = plain[at];
+                const double before = std::hypot(o.vx, o.vy + kFall), after = std::hypot(d.vx, d.vy);
+                if (o.x == 0 && o.y == 0 && before < 1e150 && before > 600) {
+                    EXPECT_NEAR(after, 600, 1e-6);
+                    ++limited;
+                }
+            }
+    UseWideWater(true);
+    EXPECT_GT(limited, 0);
+}
+
+TEST_F(Rounds, BathDropsMovedBetweenStepsRelaxAlikeOnBothPaths) {
+    // The wide path keeps the drops' order by cell from the step before while no drop changes its
+    // cell. Lone drops in the middle of their cells in two rows, and between two steps one (in each
+    // lane of the groups of four and in the tail) taken next to a drop of the other row: both paths
+    // must move every drop the same.
+    constexpr size_t kCount = 15;
+    auto pool = [](size_t k) { return std::make_pair(105.0 + 20.0 * static_cast<double>(k % 8), k < 8 ? 105.0 : 305.0); };
+    for (size_t moved = 0; moved < kCount; ++moved) {
+        SCOPED_TRACE(::testing::Message() << "drop " << moved);
+        std::vector<Drop> after[2];
+        for (bool wide : {true, false}) {
+            UseWideWater(wide);
+            BareBath bare;
+            Round& r = bare.r;
+            std::fill(r.bath.cells.begin(), r.bath.cells.end(), 0);
+            r.bath.drops.clear();
+            for (size_t k = 0; k < kCount; ++k) {
+                Drop d;
+                std::tie(d.x, d.y) = pool(k);
+                d.px = d.x;
+                d.py = d.y;
+                r.bath.drops.push_back(d);
+            }
+            r.FlowWater(1.0 / 240);
+            Drop& d = r.bath.drops[moved];
+            std::tie(d.x, d.y) = pool(moved < 8 ? 9 : 1);
+            d.x += 2;
+            d.px = d.x;
+            d.py = d.y;
+            r.FlowWater(1.0 / 240);
+            r.FlowWater(1.0 / 240);
+            after[wide] = r.bath.drops;
+        }
+        UseWideWater(true);
+        ASSERT_EQ(after[0].size(), kCount);
+        ASSERT_EQ(after[1].size(), kCount);
+        for (size_t i = 0; i < kCount; ++i) EXPECT_EQ(std::memcmp(&after[0][i], &after[1][i], offsetof(Drop, gone)), 0) << "drop " << i;
+    }
 }
 
 TEST_F(Rounds, BathGridEdgesAreWhereTheCellsBegin) {
