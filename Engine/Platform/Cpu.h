@@ -16,4 +16,17 @@ inline bool HasAvx2() {
 #endif
 }
 
+// True on an x86-64 processor with POPCNT (every one with AVX2 has it).
+inline bool HasPopcnt() {
+#if defined(__x86_64__) && defined(__GNUC__)
+    static const bool has = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("popcnt") != 0;
+    }();
+    return has;
+#else
+    return false;
+#endif
+}
+
 }  // namespace Vorn::Cpu

@@ -285,15 +285,6 @@ constexpr PackTable MakePackTable() {
 }
 constexpr PackTable kPack = MakePackTable();
 
-// The wide relaxation counts the lanes it keeps with popcnt (which every AVX2 processor has).
-bool HasPopcnt() {
-    static const bool has = [] {
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("popcnt") != 0;
-    }();
-    return has;
-}
-
 // Stores the chosen lanes of v at to, first to last.
 __attribute__((target("avx2"), always_inline)) inline void Pack(double* to, __m256d v, __m256i perm) {
     _mm256_storeu_pd(to, _mm256_castps_pd(_mm256_permutevar8x32_ps(_mm256_castpd_ps(v), perm)));
@@ -850,7 +841,6 @@ __attribute__((always_inline)) inline void Flow(Round& r, double h) {
         resort = PredictWide(drops.data(), n, h, cellOf.data(), lowest, highest) || !again;
         g.sortedWide = n;
         if (!resort) CopyWide(drops.data(), g.slot.data(), n, g.xs.data());
-
         if (resort)
             for (size_t i = 0; i < n; ++i) rank[i] = count[cellOf[i]]++;
     } else
@@ -1204,7 +1194,7 @@ void FlowPlain(Round& r, double h) { Flow<false>(r, h); }
 
 void Round::FlowWater(double h) {
 #ifdef NIVO_WIDE_WATER
-    if (wideWater && Vorn::Cpu::HasAvx2() && HasPopcnt()) return FlowWide(*this, h);
+    if (wideWater && Vorn::Cpu::HasAvx2() && Vorn::Cpu::HasPopcnt()) return FlowWide(*this, h);
 #endif
     FlowPlain(*this, h);
 }
