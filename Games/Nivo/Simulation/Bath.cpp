@@ -552,9 +552,21 @@ __attribute__((target("avx2"))) void CellsWide(const Drop* drops, size_t n, int3
     CellsPlain(drops, i, n, cells);
 }
 
+// Eight drops' places copied to their slots in xy, every load before the stores (a load after a
+// store whose address is still being worked out waits for it).
+__attribute__((target("avx2"), always_inline)) inline void CopyEight(const Drop* drops, const int32_t* slot, double* xy) {
+    size_t k[8];
+    __m128d p[8];
+#pragma GCC unroll 8
+    for (int q = 0; q < 8; ++q) k[q] = static_cast<size_t>(slot[q]);
+#pragma GCC unroll 8
+    for (int q = 0; q < 8; ++q) p[q] = _mm_loadu_pd(&drops[q].x);
+#pragma GCC unroll 8
+    for (int q = 0; q < 8; ++q) _mm_storeu_pd(xy + 2 * k[q], p[q]);
+}
+
 // Each drop's place in cell order (its cell's end, less one, less its rank), eight at a time, and
-// the drops' places copied there, four at a time with every load before the stores (a load after
-// a store whose address is still being worked out waits for it). Returns how many drops are done.
+// the drops' places copied there. Returns how many drops are done.
 // Not inlined, so that the relaxation's loops keep their place in the water step.
 __attribute__((target("avx2"), noinline)) size_t PlaceWide(const int32_t* cellOf, const int32_t* rank, const int32_t* start, const Drop* drops,
                                                  size_t n, int32_t* slot, double* xy) {
@@ -566,33 +578,14 @@ __attribute__((target("avx2"), noinline)) size_t PlaceWide(const int32_t* cellOf
         const __m256i rk = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(rank + i));
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(slot + i), _mm256_sub_epi32(_mm256_sub_epi32(e, one8), rk));
     }
-    size_t j = 0;
-    for (; j < i; j += 8) {
-        size_t k[8];
-        __m128d p[8];
-#pragma GCC unroll 8
-        for (int q = 0; q < 8; ++q) k[q] = static_cast<size_t>(slot[j + q]);
-#pragma GCC unroll 8
-        for (int q = 0; q < 8; ++q) p[q] = _mm_loadu_pd(&drops[j + q].x);
-#pragma GCC unroll 8
-        for (int q = 0; q < 8; ++q) _mm_storeu_pd(xy + 2 * k[q], p[q]);
-    }
+    for (size_t j = 0; j < i; j += 8) CopyEight(drops + j, slot + j, xy);
     return i;
 }
 
 // Each drop's place copied to its slot in xy, eight at a time with every load before the stores.
 __attribute__((target("avx2"), noinline)) void CopyWide(const Drop* drops, const int32_t* slot, size_t n, double* xy) {
     size_t j = 0;
-    for (; j + 8 <= n; j += 8) {
-        size_t k[8];
-        __m128d p[8];
-#pragma GCC unroll 8
-        for (int q = 0; q < 8; ++q) k[q] = static_cast<size_t>(slot[j + q]);
-#pragma GCC unroll 8
-        for (int q = 0; q < 8; ++q) p[q] = _mm_loadu_pd(&drops[j + q].x);
-#pragma GCC unroll 8
-        for (int q = 0; q < 8; ++q) _mm_storeu_pd(xy + 2 * k[q], p[q]);
-    }
+    for (; j + 8 <= n; j += 8) CopyEight(drops + j, slot + j, xy);
     for (; j < n; ++j) _mm_storeu_pd(xy + 2 * static_cast<size_t>(slot[j]), _mm_loadu_pd(&drops[j].x));
 }
 

@@ -360,7 +360,7 @@ TEST_F(Rounds, BathIceMeltsAndPitsTakeDropsFirst) {
     EXPECT_EQ(pit.embers_lit, 0);
 }
 
-// The first bath level with no embers, pits, tub or lit cells: the water alone among the cells.
+// The first bath level emptied: all air, no drops, embers, pits, tub or lit cells.
 struct BareBath {
     CarveLevel level;
     Round r;
@@ -371,6 +371,8 @@ struct BareBath {
         level.tub = {0, 0, 0, 0};
         r.bath_level = &level;
         r.bath.lit.clear();
+        std::fill(r.bath.cells.begin(), r.bath.cells.end(), 0);
+        r.bath.drops.clear();
     }
     BareBath(const BareBath&) = delete;
     BareBath& operator=(const BareBath&) = delete;
@@ -407,14 +409,12 @@ TEST_F(Rounds, BathPitsEmbersAndTubTakeDropsAlikeOnBothPaths) {
         UseWideWater(wide);
         BareBath bare;
         Round& r = bare.r;
-        std::fill(r.bath.cells.begin(), r.bath.cells.end(), 0);
         bare.level.pits = {{40, 480, 80, 520}};
         bare.level.embers = {{150, 400}, {250, 420}, {100, 450}};
         bare.level.tub = {120, 560, 80, 40};
         r.bath.lit = {0, 0, 1};
         Outcome o;
         r.on_cue = [&o](Cue c) { o.cues.push_back(c); };
-        r.bath.drops.clear();
         for (int k = 0; k < 100; ++k) {
             Drop d;
             d.x = d.px = 35 + 25 * (k % 12);
@@ -500,7 +500,6 @@ TEST_F(Rounds, BathPoolsNearAnEmberPitOrTubAreTakenAlikeOnBothPaths) {
                     UseWideWater(wide);
                     BareBath bare;
                     Round& r = bare.r;
-                    std::fill(r.bath.cells.begin(), r.bath.cells.end(), 0);
                     if (t.kind == 0) {
                         bare.level.embers = {{t.x, t.y}};
                         r.bath.lit = {0};
@@ -508,7 +507,6 @@ TEST_F(Rounds, BathPoolsNearAnEmberPitOrTubAreTakenAlikeOnBothPaths) {
                     if (t.kind == 1) bare.level.pits = {{t.x - t.reach, t.y - t.reach, t.x + t.reach, t.y + t.reach}};
                     if (t.kind == 2) bare.level.tub = {130, 500, 60, 40};
                     const double half = t.kind == 2 && side < 2 ? 24 : t.reach;
-                    r.bath.drops.clear();
                     for (int k = 0; k < 8; ++k) {
                         const double out = half + miss + 10.5 * k;
                         Drop d;
@@ -555,7 +553,6 @@ TEST_F(Rounds, BathWallsFollowTheCellByCellRule) {
                 r.bath.ice[c] = static_cast<float>(0.5 * next());
             }
             r.bath.dug_cells.clear();
-            r.bath.drops.clear();
             for (double gy = 10; gy < 600; gy += 24)
                 for (double gx = 10; gx < 350; gx += 24) {
                     Drop d;
@@ -650,7 +647,6 @@ TEST_F(Rounds, BathMeltCueListenersChangeWhatTheWallsMeetAfter) {
         UseWideWater(wide);
         BareBath bare;
         Round& r = bare.r;
-        std::fill(r.bath.cells.begin(), r.bath.cells.end(), 0);
         for (int32_t col = kCol - 5; col <= kCol + 15; ++col) r.bath.cells[static_cast<size_t>(col + kBathCols * kFloor)] = 2;
         r.bath.cells[kIce] = 3;
         r.bath.ice[kIce] = 0.449f;
@@ -734,7 +730,6 @@ TEST_F(Rounds, BathCrowdsRelaxAlikeOnBothPaths) {
         UseWideWater(wide);
         BareBath bare;
         Round& r = bare.r;
-        std::fill(r.bath.cells.begin(), r.bath.cells.end(), 0);
         r.bath.drops = start;
         for (int step = 0; step < 12; ++step) r.FlowWater(1.0 / 240);
         after[wide] = r.bath.drops;
@@ -777,8 +772,6 @@ TEST_F(Rounds, BathDropsFallAlikeOnBothPaths) {
         UseWideWater(wide);
         BareBath bare;
         Round& r = bare.r;
-        std::fill(r.bath.cells.begin(), r.bath.cells.end(), 0);
-        r.bath.drops.clear();
         for (size_t k = 0; k < count; ++k) {
             Drop d;
             d.x = d.px = 40 + 25 * static_cast<double>(k % 10);
@@ -830,8 +823,6 @@ TEST_F(Rounds, BathDropsMovedBetweenStepsRelaxAlikeOnBothPaths) {
             UseWideWater(wide);
             BareBath bare;
             Round& r = bare.r;
-            std::fill(r.bath.cells.begin(), r.bath.cells.end(), 0);
-            r.bath.drops.clear();
             for (size_t k = 0; k < kCount; ++k) {
                 Drop d;
                 std::tie(d.x, d.y) = pool(k);
