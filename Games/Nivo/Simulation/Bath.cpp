@@ -768,6 +768,15 @@ void Round::StepBath(double dt) {
 
 namespace {
 
+// Whether the row bits show no solid cell in columns c0 to c1 of rows r0 to r1 (spans of two or
+// three each way, from -1 past the grid's edge).
+inline bool SquareClear(const uint64_t* rowBits, int32_t c0, int32_t c1, int32_t r0, int32_t r1) {
+    const uint64_t cols = ((2ull << (c1 - c0)) - 1) << (c0 + 1);
+    const uint64_t third = -static_cast<uint64_t>(r1 - r0 >= 2);
+    const uint64_t* const at = rowBits + (r0 + 1);
+    return ((at[0] | at[1] | (at[2] & third)) & cols) == 0;
+}
+
 // A drop's square over the cells: the first and last column and row within 4.1 of (x, y).
 inline void SquareOf(double x, double y, int32_t* square) {
     square[0] = FloorSixth(x - 4.1 - 30);
@@ -938,12 +947,8 @@ __attribute__((always_inline)) inline void Flow(Round& r, double h) {
             if (_mm_movemask_pd(_mm_and_pd(_mm_cmpge_pd(lo, least), _mm_cmplt_pd(hi, most))) == 3) {
                 const int64_t los = _mm_cvtsi128_si64(_mm_cvttpd_epi32(_mm_add_pd(lo, two)));
                 const int64_t his = _mm_cvtsi128_si64(_mm_cvttpd_epi32(_mm_add_pd(hi, two)));
-                const int32_t c0 = static_cast<int32_t>(los) - 2, c1 = static_cast<int32_t>(his) - 2;
-                const int32_t r0 = static_cast<int32_t>(los >> 32) - 2, r1 = static_cast<int32_t>(his >> 32) - 2;
-                const uint64_t cols = ((2ull << (c1 - c0)) - 1) << (c0 + 1);
-                const uint64_t third = -static_cast<uint64_t>(r1 - r0 >= 2);
-                const uint64_t* const row = rowBits + (r0 + 1);
-                clear = ((row[0] | row[1] | (row[2] & third)) & cols) == 0;
+                clear = SquareClear(rowBits, static_cast<int32_t>(los) - 2, static_cast<int32_t>(his) - 2,
+                                    static_cast<int32_t>(los >> 32) - 2, static_cast<int32_t>(his >> 32) - 2);
             }
             nearWall[nearCount] = static_cast<int32_t>(i);
             nearCount += !clear;
@@ -960,12 +965,8 @@ __attribute__((always_inline)) inline void Flow(Round& r, double h) {
         const double rLo = (d.y - 34.1) * kSixth - kWiden, rHi = (d.y - 25.9) * kSixth + kWiden;
         bool clear = false;
         if (cLo >= -1 && cHi < kBathCols + 1 && rLo >= -1 && rHi < kBathRows + 1) {
-            const int32_t c0 = static_cast<int32_t>(cLo + 2) - 2, c1 = static_cast<int32_t>(cHi + 2) - 2;
-            const int32_t r0 = static_cast<int32_t>(rLo + 2) - 2, r1 = static_cast<int32_t>(rHi + 2) - 2;
-            const uint64_t cols = ((2ull << (c1 - c0)) - 1) << (c0 + 1);
-            const uint64_t third = -static_cast<uint64_t>(r1 - r0 >= 2);
-            const uint64_t* const at = rowBits + (r0 + 1);
-            clear = ((at[0] | at[1] | (at[2] & third)) & cols) == 0;
+            clear = SquareClear(rowBits, static_cast<int32_t>(cLo + 2) - 2, static_cast<int32_t>(cHi + 2) - 2,
+                                static_cast<int32_t>(rLo + 2) - 2, static_cast<int32_t>(rHi + 2) - 2);
         }
         nearWall[nearCount] = static_cast<int32_t>(i);
         nearCount += !clear;
