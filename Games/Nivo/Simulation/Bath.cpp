@@ -1001,9 +1001,8 @@ __attribute__((always_inline)) inline void Flow(Round& r, double h) {
         const double px = d.px, py = d.py;
         // The square's columns and rows, worked out again only for a coordinate the first pass
         // changed (a push across a face leaves the other as it was).
-        int32_t square[4];
+        int32_t* const square = nearSquare + 4 * k;
         if (melted) SquareOf(x, y, square);
-        else std::copy_n(nearSquare + 4 * k, 4, square);
         int32_t c0 = square[0], c1 = square[1], r0 = square[2], r1 = square[3];
         double squareX = x, squareY = y;
         for (int pass = 0; pass < 2 && (pass == 0 || pushes > static_cast<int32_t>(lone)); ++pass) {
@@ -1136,7 +1135,6 @@ __attribute__((always_inline)) inline void Flow(Round& r, double h) {
         }
     }
 #endif
-
     for (size_t i = 0; i < todo; ++i) {
         if (quiet && !cued && i % 4 == 0 && i + 4 <= n && quiet[i / 4]) {
             i += 3;
