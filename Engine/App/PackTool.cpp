@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "Engine/App/WorkPool.h"
+#include "Engine/Platform/Ascii.h"
 #include "Engine/Platform/Util.h"
 
 namespace Vorn::Package {
@@ -76,8 +77,7 @@ bool CopyStored(const fs::path& path, PackWriter& writer, std::vector<char>& chu
 
 // Formats that zstd cannot shrink.
 bool Compressible(const fs::path& name) {
-    std::string ext = name.extension().string();
-    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    const std::string ext = Vorn::Util::ToAsciiLower(name.extension().string());
     for (const char* stored : {".png", ".jpg", ".jpeg", ".ogg", ".mp3", ".webp", ".zip", ".vorn"}) {
         if (ext == stored) return false;
     }

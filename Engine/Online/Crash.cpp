@@ -13,6 +13,7 @@
 
 #include "Engine/Online/CrashState.h"
 #include "Engine/Online/Http.h"
+#include "Engine/Platform/Ascii.h"
 #include "Engine/Platform/AtomicFile.h"
 #include "Engine/Platform/Util.h"
 
@@ -76,8 +77,7 @@ void UploadPending(std::string endpoint, std::string folder, std::vector<Kept> k
 
 void SetIdentity(const std::string& gameId, const std::string& version, const std::string& channel) {
     std::lock_guard lock(CrashMutex());
-    std::string id = gameId;
-    std::transform(id.begin(), id.end(), id.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    const std::string id = Vorn::Util::ToAsciiLower(gameId);
     Copy(gState.gameId, sizeof gState.gameId, id.empty() ? "vorn" : id);
     if (!version.empty()) Copy(gState.version, sizeof gState.version, version);
     if (!channel.empty()) Copy(gState.channel, sizeof gState.channel, channel);

@@ -1,6 +1,7 @@
 // The Steam client over dlopen: the library is never linked, only its few flat entry points are
 // resolved by name, so the same executable runs with and without Steam.
 #include "Engine/Online/Steam.h"
+#include "Engine/Platform/Ascii.h"
 
 #include <dlfcn.h>
 
@@ -39,9 +40,7 @@ void* FirstInterface(void* module, const char* newer, const char* older) {
 }
 
 std::string Upper(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    return text;
+    return Vorn::Util::ToAsciiUpper(text);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "Engine/Online/Steam.h"
 #include "Engine/Platform/Util.h"
+#include "Engine/Testing/Locale.h"
 #include "Engine/Testing/TestSupport.h"
 
 namespace Steam = Vorn::Steam;
@@ -155,4 +156,21 @@ TEST_F(SteamClient, AchievementsAreSetOnceRetriedWhenRefusedAndStored) {
     EXPECT_EQ(fake.Log(), "run;set LAST=1;store=1;shutdown;");
     Steam::QueueAchievement("after");
     EXPECT_EQ(Steam::QueuedAchievements(), "");
+}
+
+// A player whose desktop speaks Turkish still unlocks FIRST_CUP, not "FiRST_CUP" offered again
+// on every pump.
+TEST_F(SteamClient, AchievementIdsAreUpperCasedAsAscii) {
+    const Vorn::Testing::TestLocale turkish = Vorn::Testing::FindLocale("tr_TR");
+    if (!turkish.Ok()) GTEST_SKIP() << turkish.reason;
+    StartWith("full", 480);
+    Fake fake("full");
+    fake.ClearLog();
+    const Vorn::Testing::ScopedLocale use(turkish);
+    ASSERT_TRUE(use.Ok());
+    Steam::QueueAchievement("first_cup");
+    Steam::QueueAchievement("Nightly_Win");
+    EXPECT_EQ(Steam::QueuedAchievements(), "FIRST_CUP,NIGHTLY_WIN");
+    Steam::Pump();
+    EXPECT_EQ(fake.Log(), "run;set FIRST_CUP=1;set NIGHTLY_WIN=1;store=1;");
 }

@@ -7,6 +7,8 @@
 #include <cctype>
 #include <cstring>
 
+#include "Engine/Platform/Ascii.h"
+
 namespace Vorn::Present {
 namespace {
 
@@ -25,8 +27,7 @@ PresentState& S() {
 }
 
 std::string Lower(std::string s) {
-    for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
-    return s;
+    return Vorn::Util::ToAsciiLower(s);
 }
 
 std::string GlString(GLenum name) {

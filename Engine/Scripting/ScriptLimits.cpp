@@ -4,6 +4,7 @@
 // hook nor anything else can stop it, so a backtracking pattern could hold the process for
 // ever. These follow the Lua 5.1 pattern rules LuaJIT implements and charge every matcher
 // step against the instruction budget.
+#include "Engine/Platform/Ascii.h"
 #include "Engine/Scripting/ScriptLimits.h"
 
 #include <lua.hpp>
@@ -177,21 +178,24 @@ struct Matcher {
 
     static bool MatchClass(int c, int cl) {
         bool res;
-        switch (std::tolower(cl)) {
-            case 'a': res = std::isalpha(c); break;
-            case 'c': res = std::iscntrl(c); break;
-            case 'd': res = std::isdigit(c); break;
-            case 'g': res = std::isgraph(c); break;
-            case 'l': res = std::islower(c); break;
-            case 'p': res = std::ispunct(c); break;
-            case 's': res = std::isspace(c); break;
-            case 'u': res = std::isupper(c); break;
-            case 'w': res = std::isalnum(c); break;
-            case 'x': res = std::isxdigit(c); break;
+        // LuaJIT's classes are ASCII's, whatever the locale.
+        using namespace Vorn::Util;
+        const auto u = static_cast<unsigned char>(c);
+        switch (AsciiLower(static_cast<char>(cl))) {
+            case 'a': res = IsAsciiAlpha(u); break;
+            case 'c': res = IsAsciiCntrl(u); break;
+            case 'd': res = IsAsciiDigit(u); break;
+            case 'g': res = IsAsciiGraph(u); break;
+            case 'l': res = IsAsciiLower(u); break;
+            case 'p': res = IsAsciiPunct(u); break;
+            case 's': res = IsAsciiSpace(u); break;
+            case 'u': res = IsAsciiUpper(u); break;
+            case 'w': res = IsAsciiAlnum(u); break;
+            case 'x': res = IsAsciiXDigit(u); break;
             case 'z': res = c == 0; break;
             default: return cl == c;
         }
-        return std::isupper(cl) ? !res : res;
+        return Vorn::Util::IsAsciiUpper(static_cast<unsigned char>(cl)) ? !res : res;
     }
 
     // p at '[', ec at the closing ']'.
@@ -329,7 +333,7 @@ struct Matcher {
                         }
                         return nullptr;
                     }
-                    if (std::isdigit(U(*(p + 1)))) {
+                    if (Vorn::Util::IsAsciiDigit(U(*(p + 1)))) {
                         s = MatchCapture(s, U(*(p + 1)));
                         if (!s) return nullptr;
                         p += 2;
@@ -490,7 +494,7 @@ void AddValue(Matcher& ms, luaL_Buffer* b, const char* s, const char* e) {
                     continue;
                 }
                 ++i;  // a '%' at the very end adds the string's terminating zero, as Lua 5.1 does
-                if (!std::isdigit(U(repl[i]))) {
+                if (!Vorn::Util::IsAsciiDigit(U(repl[i]))) {
                     luaL_addchar(b, repl[i]);
                 } else if (repl[i] == '0') {
                     luaL_addlstring(b, s, static_cast<size_t>(e - s));

@@ -1,4 +1,5 @@
 // The rooftop game's cues, footsteps, loops, radio stations and boss theme.
+#include "Engine/Platform/Ascii.h"
 #include "Games/Corvane/Session/Sound.h"
 
 #include <algorithm>
@@ -107,8 +108,8 @@ float FootstepRate(const Player& player, float v, const Tuning& tuning, const Tr
 
 std::string Radio::StationName(const fs::path& path) {
     std::string stem = path.stem().string();
-    if (stem.size() >= 4 && std::isdigit(static_cast<unsigned char>(stem[0])) &&
-        std::isdigit(static_cast<unsigned char>(stem[1])) && (stem[2] == '_' || stem[2] == '-'))
+    if (stem.size() >= 4 && Vorn::Util::IsAsciiDigit(static_cast<unsigned char>(stem[0])) &&
+        Vorn::Util::IsAsciiDigit(static_cast<unsigned char>(stem[1])) && (stem[2] == '_' || stem[2] == '-'))
         stem = stem.substr(3);
     bool upper = true;
     for (char& c : stem) {
@@ -116,7 +117,7 @@ std::string Radio::StationName(const fs::path& path) {
             c = ' ';
             upper = true;
         } else if (upper) {
-            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+            c = Vorn::Util::AsciiUpper(c);
             upper = false;
         }
     }
@@ -164,8 +165,7 @@ static std::vector<fs::path> OggFiles(const fs::path& folder) {
     std::vector<fs::path> files;
     std::error_code ec;
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        std::string ext = it->path().extension().string();
-        std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+        const std::string ext = Vorn::Util::ToAsciiLower(it->path().extension().string());
         if (ext == ".ogg" && it->is_regular_file(ec)) files.push_back(it->path());
     }
     std::sort(files.begin(), files.end());

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "Engine/Testing/Locale.h"
 #include "Engine/Testing/TestSupport.h"
 
 using namespace Corvane;
@@ -80,6 +81,14 @@ TEST(CorvaneSound, StationNames) {
     EXPECT_EQ(Radio::StationName(""), "Veder Radio");
     EXPECT_EQ(Radio::StationName("01_.ogg"), "01 ");  // too short to lose its number
     EXPECT_EQ(Radio::StationName("mIxed_caSe.ogg"), "MIxed CaSe");
+
+    // The names are the files', whatever the player's language.
+    const Vorn::Testing::TestLocale turkish = Vorn::Testing::FindLocale("tr_TR");
+    if (!turkish.Ok()) GTEST_SKIP() << turkish.reason;
+    const Vorn::Testing::ScopedLocale use(turkish);
+    ASSERT_TRUE(use.Ok());
+    EXPECT_EQ(Radio::StationName("03_italo_nights.ogg"), "Italo Nights");
+    EXPECT_EQ(Radio::StationName("ice-in-the-gutter.ogg"), "Ice In The Gutter");
 }
 
 namespace {

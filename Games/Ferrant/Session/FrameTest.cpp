@@ -9,6 +9,7 @@
 #include <map>
 
 #include "Engine/Platform/Gamepads.h"
+#include "Engine/Testing/Locale.h"
 #include "Games/Ferrant/Session/FerrantTestSupport.h"
 #include "Games/Ferrant/Session/Input.h"
 
@@ -177,6 +178,15 @@ TEST(FerrantNames, TablesAndPadRules) {
     EXPECT_EQ(PadStyleFor("PS5 Controller", nullptr), "ps");
     EXPECT_EQ(PadStyleFor(nullptr, nullptr), "xbox");
     EXPECT_EQ(PadStyleFor("Xbox Wireless Controller", "Xbox Wireless Controller"), "xbox");
+
+    // Pad names are ASCII whatever the player's language: a Sony pad keeps its glyphs.
+    const Vorn::Testing::TestLocale turkish = Vorn::Testing::FindLocale("tr_TR");
+    if (!turkish.Ok()) GTEST_SKIP() << turkish.reason;
+    const Vorn::Testing::ScopedLocale use(turkish);
+    ASSERT_TRUE(use.Ok());
+    EXPECT_EQ(PadStyleFor("PLAYSTATION(R)3 Controller", nullptr), "ps");
+    EXPECT_EQ(PadStyleFor(nullptr, "SONY INTERACTIVE DUALSENSE"), "ps");
+    EXPECT_EQ(PadStyleFor("XBOX 360 Controller", nullptr), "xbox");
 }
 
 TEST_F(FerrantPad, DirectionsRepeatFaceButtonsDoNot) {

@@ -3,6 +3,8 @@
 #include <cctype>
 #include <cmath>
 
+#include "Engine/Platform/Ascii.h"
+
 namespace Ferrant {
 
 namespace {
@@ -103,8 +105,8 @@ bool IsRepeatingPadName(std::string_view name) {
 }
 
 std::string PadStyleFor(const char* gamepadName, const char* joystickName) {
-    std::string text = std::string(gamepadName ? gamepadName : "") + " " + (joystickName ? joystickName : "");
-    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const std::string text =
+        Vorn::Util::ToAsciiLower(std::string(gamepadName ? gamepadName : "") + " " + (joystickName ? joystickName : ""));
     // Sony's pads call themselves "Wireless Controller", and so does Microsoft's newer Xbox pad.
     if (text.find("xbox") != std::string::npos) return "xbox";
     for (const char* mark : {"ps4", "ps5", "dualsense", "dualshock", "playstation", "sony", "wireless controller"})

@@ -1,4 +1,5 @@
 // Construction, script loading and reloading, the named actions and the level files.
+#include "Engine/Platform/Ascii.h"
 #include "Games/Ferrant/Session/Session.h"
 
 #define GLFW_INCLUDE_NONE
@@ -227,7 +228,7 @@ std::optional<fs::path> Session::LevelPath(const std::string& name, std::string*
     std::string file = name;
     for (char& c : file) {
         const unsigned char u = static_cast<unsigned char>(c);
-        if (!(std::isalnum(u) && u < 128) && c != '_' && c != '-' && c != '.') return refuse("not a level name: " + name);
+        if (!Vorn::Util::IsAsciiAlnum(u) && c != '_' && c != '-' && c != '.') return refuse("not a level name: " + name);
         if (c == '.') c = '/';
     }
     // A linked folder or file must not lead a level read or write out of the scripts.

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "Engine/Online/Hooks.h"
+#include "Engine/Platform/Ascii.h"
 #include "Games/Nivo/Data/Loader.h"
 #include "Games/Nivo/Session/Session.h"
 
@@ -36,7 +37,7 @@ int32_t IndexAfter(const std::string& id, size_t prefix, int32_t limit) {
     if (id.size() <= prefix || id.size() > prefix + 9) return -1;
     int64_t n = 0;
     for (size_t i = prefix; i < id.size(); ++i) {
-        if (!std::isdigit(static_cast<unsigned char>(id[i]))) return -1;
+        if (!Vorn::Util::IsAsciiDigit(static_cast<unsigned char>(id[i]))) return -1;
         n = n * 10 + (id[i] - '0');
     }
     return n < limit ? static_cast<int32_t>(n) : -1;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "Engine/Platform/Ascii.h"
 #include "Games/Nivo/Art/NivoDraw.h"
 #include "Games/Nivo/Screens/Pictures.h"
 #include "Games/Nivo/Session/Session.h"
@@ -24,10 +25,10 @@ MedalChoice ReadMedal(const std::string& text) {
     long number = 0;
     if (colon != std::string::npos) {
         size_t i = colon + 1;
-        while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
+        while (i < text.size() && Vorn::Util::IsAsciiSpace(static_cast<unsigned char>(text[i]))) ++i;
         bool negative = false;
         if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
-        while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])) && number < 1000000)
+        while (i < text.size() && Vorn::Util::IsAsciiDigit(static_cast<unsigned char>(text[i])) && number < 1000000)
             number = number * 10 + (text[i++] - '0');
         if (negative) number = -number;
     }

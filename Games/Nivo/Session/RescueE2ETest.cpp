@@ -6,6 +6,7 @@
 #include <cctype>
 #include <sstream>
 
+#include "Engine/Testing/Locale.h"
 #include "Engine/Testing/TestSupport.h"
 #include "Games/Nivo/UI/NivoE2E.h"
 
@@ -58,6 +59,32 @@ TEST(RescueE2E, TheRescueScreenShowsItsHeaderCard) {
     ASSERT_GT(p.height, 0);
     const double s = std::clamp(std::min(p.width, p.height) / 400.0, 0.9, 1.45);
     EXPECT_EQ(p.At(p.width / 2, static_cast<int>(18 * s)), 0xFFFCF0u) << p.width << "x" << p.height;
+}
+
+// Under a Turkish desktop the first rescue's header card reads "PULL THE PIN" as it does
+// anywhere else, not "PULL THE PiN": the two shots are the same picture.
+TEST(RescueE2E, TheHeaderCardIsTheSameUnderATurkishLocale) {
+    const Vorn::Testing::TestLocale turkish = Vorn::Testing::FindLocale("tr_TR");
+    if (!turkish.Ok()) GTEST_SKIP() << turkish.reason;
+    TempDir dir("nivo-rescue-locale");
+    std::string shots[2];
+    for (int i = 0; i < 2; ++i) {
+        const fs::path shot = dir / ("s" + std::to_string(i) + ".ppm");
+        ProcessOptions options = NivoE2E::Quiet(dir);
+        options.timeoutMs = 200000;
+        options.env["LOCALAPPDATA"] = (dir / ("appdata" + std::to_string(i))).string();
+        options.env["LANG"] = std::nullopt;
+        options.env["LC_ALL"] = i == 0 ? "C" : turkish.name;
+        if (i == 1 && !turkish.locpath.empty()) options.env["LOCPATH"] = turkish.locpath;
+        const ProcessResult r =
+            RunVorn({"--game", "nivo", "--hidden", "--asset-root", Vorn::Testing::SourceDir().string(), "--frames", "20",
+                     "--game-arg", "nivo.screen=rescue", "--game-arg", "nivo.rescue=0", "--screenshot", shot.string()},
+                    options);
+        ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+        shots[i] = Vorn::Testing::ReadBytes(shot);
+        ASSERT_FALSE(shots[i].empty());
+    }
+    EXPECT_TRUE(shots[0] == shots[1]) << "the Turkish run drew another picture";
 }
 
 }  // namespace

@@ -8,11 +8,12 @@
 #include <cstdio>
 #include <iterator>
 
+#include "Engine/Platform/Ascii.h"
 #include "Engine/Platform/KeyNames.h"
 #include "Games/Nivo/Art/NivoDraw.h"
 #include "Games/Nivo/Data/Loader.h"
-#include "Games/Nivo/Session/Rescue.h"
 #include "Games/Nivo/Screens/RescueButtons.h"
+#include "Games/Nivo/Session/Rescue.h"
 #include "Games/Nivo/Session/Session.h"
 #include "Games/Nivo/UI/NivoUi.h"
 
@@ -310,8 +311,7 @@ double Session::DrawRescueHeader(const std::string& eyebrow, const std::string& 
     canvas.SetStrokeStyle(Paint::Solid(Ui::Line));
     canvas.SetLineWidth(2);
     canvas.Stroke();
-    std::string upper = eyebrow;
-    for (char& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    const std::string upper = Vorn::Util::ToAsciiUpper(eyebrow);
     Say(canvas, upper, x + 16 * s, y + 22 * s, Ui::Ice, 700, 11.5 * s, 0, 0);
     Say(canvas, title, x + 16 * s, y + 45 * s, Ui::Ink, 800, 19 * s, 0, 0);
     if (right) right(x + w - 16 * s, y + h / 2);

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <limits>
 
+#include "Engine/Platform/Ascii.h"
 #include "Games/Tamsek/Data/DataLoader.h"
 
 namespace Tamsek {
@@ -209,7 +210,7 @@ namespace {
 // Decimal integer: leading blanks and a sign allowed, stops at the first non-digit; none gives 0.
 int64_t LeadingInteger(const std::string& text) {
     size_t i = 0;
-    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
+    while (i < text.size() && Vorn::Util::IsAsciiSpace(static_cast<unsigned char>(text[i]))) ++i;
     bool negative = false;
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
     int64_t value = 0;

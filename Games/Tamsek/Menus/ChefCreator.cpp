@@ -11,6 +11,7 @@
 #include <cmath>
 #include <string>
 
+#include "Engine/Platform/Ascii.h"
 #include "Engine/Platform/Gamepads.h"
 #include "Games/Tamsek/Menus/ChefCreator.h"
 #include "Games/Tamsek/UI/Controls.h"
@@ -31,7 +32,7 @@ bool ReadsRightToLeft(const std::string& text) {
     for (const char ch : text) {
         const unsigned char c = static_cast<unsigned char>(ch);
         if (c >= 0xD6 && c <= 0xDB) return true;  // Hebrew and Arabic lead bytes
-        if (c < 0x80 && std::isalpha(c)) return false;
+        if (Vorn::Util::IsAsciiAlpha(c)) return false;
     }
     return false;
 }

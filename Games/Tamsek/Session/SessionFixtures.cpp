@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <stdexcept>
 
+#include "Engine/Platform/Ascii.h"
 #include "Games/Tamsek/Session/ChefProfile.h"
 #include "Games/Tamsek/Session/Session.h"
 
@@ -25,16 +26,16 @@ const char* const kFixtureList =
 bool StartsWith(const std::string& s, const std::string& prefix) { return s.rfind(prefix, 0) == 0; }
 
 bool AllDigits(const std::string& s) {
-    return !s.empty() && std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isdigit(c) != 0; });
+    return !s.empty() && std::all_of(s.begin(), s.end(), [](unsigned char c) { return Vorn::Util::IsAsciiDigit(c); });
 }
 
 // A decimal number of digits with at most one point.
 bool IsDecimal(const std::string& s) {
-    if (s.empty() || !std::isdigit(static_cast<unsigned char>(s[0]))) return false;
+    if (s.empty() || !Vorn::Util::IsAsciiDigit(static_cast<unsigned char>(s[0]))) return false;
     int points = 0;
     for (unsigned char c : s) {
         if (c == '.') ++points;
-        else if (!std::isdigit(c)) return false;
+        else if (!Vorn::Util::IsAsciiDigit(c)) return false;
     }
     return points <= 1;
 }
@@ -42,7 +43,7 @@ bool IsDecimal(const std::string& s) {
 // A film's name becomes part of a script path: letters, digits, "_" and "-" only.
 bool IsFilmName(const std::string& s) {
     return !s.empty() && std::all_of(s.begin(), s.end(), [](unsigned char c) {
-        return std::isalnum(c) != 0 || c == '_' || c == '-';
+        return Vorn::Util::IsAsciiAlnum(c) || c == '_' || c == '-';
     });
 }
 
@@ -311,7 +312,7 @@ void Session::ApplyUiScreen(const std::string& requested) {
         else if (StartsWith(rest, "-failed")) kind = 0, rest = rest.substr(7);
         double start = -1;
         if (!rest.empty()) {
-            if (rest.size() < 2 || rest[0] != '-' || !std::isdigit(static_cast<unsigned char>(rest[1]))) Unknown(requested);
+            if (rest.size() < 2 || rest[0] != '-' || !Vorn::Util::IsAsciiDigit(static_cast<unsigned char>(rest[1]))) Unknown(requested);
             start = std::atof(rest.c_str() + 1);
         }
         FixtureSoloSeat(*this);

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "Engine/Testing/Locale.h"
 #include "Engine/Testing/TestSupport.h"
 
 using Vorn::Testing::ReadBytes;
@@ -54,6 +55,30 @@ TEST(TamsekTours, AShortDemoTourFailsAfterItsReportAndLayout) {
         EXPECT_THAT(layout, HasSubstr(key));
     EXPECT_THAT(layout, EndsWith("]}\n"));
     EXPECT_EQ(layout.find('\n'), layout.size() - 1);
+}
+
+// A Turkish desktop (dotless capital I, decimal comma) writes the same layout file, byte for
+// byte: its numbers keep their points and its names their letters.
+TEST(TamsekTours, TheLayoutFileIsTheSameUnderATurkishLocale) {
+    const Vorn::Testing::TestLocale turkish = Vorn::Testing::FindLocale("tr_TR");
+    if (!turkish.Ok()) GTEST_SKIP() << turkish.reason;
+    TempDir dir("tamsek-tour-locale");
+    std::string layouts[2];
+    for (int i = 0; i < 2; ++i) {
+        const std::string json = (dir / ("layout" + std::to_string(i) + ".json")).string();
+        Vorn::Testing::ProcessOptions options;
+        options.env["LANG"] = std::nullopt;
+        options.env["LC_ALL"] = i == 0 ? "C" : turkish.name;
+        if (i == 1 && !turkish.locpath.empty()) options.env["LOCPATH"] = turkish.locpath;
+        const auto run = RunVorn(Args(dir, {"--demo-tour", "--level", "shifts/q02.lua", "--frames", "100", "--game-arg",
+                                            "tamsek.layout-json=" + json}),
+                                 options);
+        EXPECT_EQ(run.exitCode, 1) << run.out << run.err;
+        layouts[i] = ReadBytes(json);
+        ASSERT_FALSE(layouts[i].empty());
+    }
+    EXPECT_THAT(layouts[0], HasSubstr("."));
+    EXPECT_EQ(layouts[1], layouts[0]);
 }
 
 TEST(TamsekTours, TheTouchTourRecordsThatThisPlatformCannotInjectTouches) {
