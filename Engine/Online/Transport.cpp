@@ -236,7 +236,8 @@ bool Transport::Bind(int family, uint16_t port) {
     if (s < 0) return false;
     int on = 1;
     ioctl(s, FIONBIO, &on);
-    setsockopt(s, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    // No SO_REUSEADDR: on Linux it lets a second UDP socket bind the same port and take its
+    // datagrams, and UDP has no TIME_WAIT, so a closed port binds again at once without it.
     int rc;
     if (family == AF_INET6) {
         int off = 0;

@@ -53,6 +53,8 @@ public:
     Transport(Transport&& other) noexcept;
     Transport& operator=(Transport&& other) noexcept;
 
+    // The port is this socket's alone: a second Open of a bound port, in this process or
+    // another, fails; once closed the port opens again at once.
     bool Open(uint16_t port);
     bool Bind(int family, uint16_t port);
     bool Send(const Endpoint& to, const std::vector<uint8_t>& payload);

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <netinet/in.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdint>
@@ -212,6 +214,54 @@ TEST(Transport, MoveTakesTheSocket) {
     EXPECT_FALSE(a.IsOpen());
     EXPECT_TRUE(b.IsOpen());
     EXPECT_EQ(b.LocalPort(), port);
+}
+
+// What a second host on a taken port gets, from this process and from another one (a forked
+// child, as a second program would be); both address families, as Open tries them.
+TEST(Transport, ABoundPortIsTheHostsAlone) {
+    for (const char* ipv4Only : {"", "1"}) {
+        SCOPED_TRACE(std::string("VORN_IPV4_ONLY=") + ipv4Only);
+        setenv("VORN_IPV4_ONLY", ipv4Only, 1);
+        Transport first;
+        ASSERT_TRUE(first.Open(0));
+        const uint16_t port = first.LocalPort();
+        ASSERT_NE(port, 0);
+        for (const char* other : {"", "1"}) {
+            setenv("VORN_IPV4_ONLY", other, 1);
+            Transport second;
+            EXPECT_FALSE(second.Open(port)) << "second host with VORN_IPV4_ONLY=" << other;
+            EXPECT_FALSE(second.IsOpen());
+            const pid_t child = fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                Transport mine;
+                _exit(mine.Open(port) ? 0 : 3);
+            }
+            int status = 0;
+            ASSERT_EQ(waitpid(child, &status, 0), child);
+            ASSERT_TRUE(WIFEXITED(status));
+            EXPECT_EQ(WEXITSTATUS(status), 3) << "another process took the port";
+        }
+        // The first host still gets what is sent to its port.
+        setenv("VORN_IPV4_ONLY", ipv4Only, 1);
+        Transport peer;
+        ASSERT_TRUE(peer.Open(0));
+        const std::vector<uint8_t> hello{'X', 'J', 7};
+        ASSERT_TRUE(peer.Send(ParseEndpoint("127.0.0.1:" + std::to_string(port), 1), hello));
+        std::vector<Datagram> got;
+        for (int i = 0; i < 500 && got.empty(); ++i) {
+            first.Receive(got);
+            if (got.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        ASSERT_EQ(got.size(), 1u);
+        EXPECT_EQ(got[0].payload, hello);
+        // A quick restart: the port opens again as soon as its host closed it.
+        first.Close();
+        Transport again;
+        EXPECT_TRUE(again.Open(port));
+        EXPECT_EQ(again.LocalPort(), port);
+    }
+    unsetenv("VORN_IPV4_ONLY");
 }
 
 TEST(Transport, LocalAddressIsDotted) {
