@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/select.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -35,6 +36,19 @@ bool WaitReadable(int socket, int milliseconds) {
     FD_SET(socket, &readable);
     timeval wait{milliseconds / 1000, (milliseconds % 1000) * 1000};
     return ::select(socket + 1, &readable, nullptr, nullptr, &wait) > 0;
+}
+
+bool WaitAnyReadable(const std::vector<int>& sockets, int milliseconds, std::vector<bool>& ready) {
+    std::vector<pollfd> polled;
+    for (int s : sockets) polled.push_back({s, POLLIN, 0});
+    ready.assign(sockets.size(), false);
+    int n;
+    do {
+        n = ::poll(polled.data(), polled.size(), milliseconds);
+    } while (n < 0 && errno == EINTR);
+    if (n <= 0) return false;
+    for (size_t i = 0; i < polled.size(); ++i) ready[i] = (polled[i].revents & (POLLIN | POLLHUP | POLLERR)) != 0;
+    return true;
 }
 
 int Accept(int listener) {

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace Launcher::Loopback {
 
@@ -14,6 +15,9 @@ constexpr int kNoSocket = -1;
 int Listen(int backlog, uint16_t& port);
 // True when the socket becomes readable within the time.
 bool WaitReadable(int socket, int milliseconds);
+// Waits up to the time for any of the sockets to become readable (or hung up); ready[i] tells
+// which. False on time-out or error.
+bool WaitAnyReadable(const std::vector<int>& sockets, int milliseconds, std::vector<bool>& ready);
 // A connection from the listening socket, or kNoSocket.
 int Accept(int listener);
 // Up to `room` bytes appended to `out`; the count read, 0 at the end, negative on error.

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <random>
 #include <string_view>
+#include <vector>
 
 #include "Engine/Assets/Sha256.h"
 #include "Engine/Online/Http.h"
@@ -17,7 +18,9 @@ namespace {
 
 constexpr size_t kHeadCap = 16384;
 constexpr int kPollMs = 150;
-constexpr int kReadWaitMs = 2000;
+constexpr int kReadWaitMs = 2000;  // a request head that stops this long is judged on what came
+constexpr int kHeadMs = 5000;      // the whole head of one request
+constexpr size_t kMaxPending = 16;  // connections served at once; more wait in the backlog
 
 bool IsGrant(const std::string& text) {
     if (text.size() != 64) return false;
@@ -184,41 +187,87 @@ void SignIn::Run(int& listener, const std::string& serverBase, const std::string
     }
     if (openBrowser) Vorn::Util::OpenUrl(address);
 
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kDeadlineSeconds);
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + deadline_;
+    // Connections whose request head is still coming in. Each is served as its bytes arrive, so
+    // a client that trickles its head holds only its own connection, and only for a while.
+    struct Pending {
+        int socket;
+        std::string head;
+        Clock::time_point lastByte, headDeadline;
+    };
+    std::vector<Pending> pending;
+    auto closeAll = [&] {
+        for (Pending& p : pending) Loopback::Close(p.socket);
+        pending.clear();
+    };
+    // Answers one request; true when the sign-in ends with it.
+    auto serve = [&](Pending& p) {
+        auto answer = [&](const char* status, const char* title, const std::string& text) {
+            Loopback::SendAll(p.socket, Page(status, title, text));
+            Loopback::Close(p.socket);
+        };
+        std::string error, grant;
+        switch (Judge(p.head, error, grant)) {
+            case 0:
+                answer("404 Not Found", "Nothing here", "Go back to " + appName + ".");
+                return false;
+            case 1:
+                answer("200 OK", "Not signed in", "You can close this page and try again from " + appName + ".");
+                closeAll();
+                Fail(error == "declined" ? "it was turned down in the browser" : "the service did not answer");
+                return true;
+            case 2:
+                answer("200 OK", "You're signed in", "You can close this page and go back to " + appName + ".");
+                closeAll();
+                Loopback::Close(listener);
+                Exchange(serverBase, grant, verifier);
+                return true;
+            default:
+                answer("400 Bad Request", "That did not work", "Try again from " + appName + ".");
+                return false;
+        }
+    };
+
+    std::vector<int> sockets;
+    std::vector<bool> ready;
     while (true) {
         if (cancel_) {
+            closeAll();
             state_ = kCancelled;
             return;
         }
-        if (std::chrono::steady_clock::now() > deadline) return Fail("nobody signed in within ten minutes");
-        if (!Loopback::WaitReadable(listener, kPollMs)) continue;
-        int client = Loopback::Accept(listener);
-        if (client == Loopback::kNoSocket) continue;
-
-        std::string head;
-        while (!cancel_ && head.size() < kHeadCap && !(head.size() >= 4 && head.find("\r\n\r\n") != std::string::npos)) {
-            if (!Loopback::WaitReadable(client, kReadWaitMs)) break;
-            if (Loopback::Receive(client, head, 2048) <= 0) break;
+        if (Clock::now() > deadline) {
+            closeAll();
+            return Fail("nobody signed in within ten minutes");
         }
-
-        auto answer = [&](const char* status, const char* title, const std::string& text) {
-            Loopback::SendAll(client, Page(status, title, text));
-            Loopback::Close(client);
-        };
-        std::string error, grant;
-        switch (Judge(head, error, grant)) {
-            case 0:
-                answer("404 Not Found", "Nothing here", "Go back to " + appName + ".");
-                continue;
-            case 1:
-                answer("200 OK", "Not signed in", "You can close this page and try again from " + appName + ".");
-                return Fail(error == "declined" ? "it was turned down in the browser" : "the service did not answer");
-            case 2:
-                answer("200 OK", "You're signed in", "You can close this page and go back to " + appName + ".");
-                Loopback::Close(listener);
-                return Exchange(serverBase, grant, verifier);
-            default:
-                answer("400 Bad Request", "That did not work", "Try again from " + appName + ".");
+        sockets.clear();
+        const bool roomForMore = pending.size() < kMaxPending;
+        if (roomForMore) sockets.push_back(listener);
+        for (const Pending& p : pending) sockets.push_back(p.socket);
+        const bool any = Loopback::WaitAnyReadable(sockets, kPollMs, ready);
+        const auto now = Clock::now();
+        std::vector<bool> done(pending.size(), false);
+        for (size_t i = 0; i < pending.size(); ++i) {
+            Pending& p = pending[i];
+            if (any && ready[i + (roomForMore ? 1 : 0)]) {
+                if (Loopback::Receive(p.socket, p.head, 2048) <= 0) done[i] = true;
+                else p.lastByte = now;
+                if (p.head.size() >= kHeadCap || p.head.find("\r\n\r\n") != std::string::npos) done[i] = true;
+            }
+            // A head that stalls, or is not whole in time, is judged on what came.
+            if (now - p.lastByte >= std::chrono::milliseconds(kReadWaitMs) || now >= p.headDeadline) done[i] = true;
+        }
+        for (size_t i = 0; i < pending.size(); ++i)
+            if (done[i] && serve(pending[i])) return;
+        std::vector<Pending> left;
+        for (size_t i = 0; i < pending.size(); ++i)
+            if (!done[i]) left.push_back(std::move(pending[i]));
+        pending = std::move(left);
+        if (any && roomForMore && ready[0]) {
+            const int client = Loopback::Accept(listener);
+            if (client != Loopback::kNoSocket)
+                pending.push_back({client, {}, now, now + std::chrono::milliseconds(kHeadMs)});
         }
     }
 }

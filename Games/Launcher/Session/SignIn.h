@@ -4,6 +4,7 @@
 // browser to come back with a grant, and trades the grant and the verifier behind the
 // challenge for a session. The session token, player name and via live only in memory.
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -51,6 +52,8 @@ public:
     static std::string Page(const std::string& status, const std::string& title, const std::string& text);
     // Seconds the browser has to come back.
     static constexpr int kDeadlineSeconds = 600;
+    // How long the next Start waits for the browser (tests shorten it).
+    void SetDeadline(std::chrono::milliseconds deadline) { deadline_ = deadline; }
 
 private:
     void Worker(std::string serverBase, std::string provider, std::string appName, bool openBrowser);
@@ -59,6 +62,7 @@ private:
     void Exchange(const std::string& serverBase, const std::string& grant, const std::string& verifier);
     void Fail(const std::string& error);
 
+    std::chrono::milliseconds deadline_{std::chrono::seconds(kDeadlineSeconds)};
     std::atomic<int32_t> state_{kIdle};
     std::atomic<bool> cancel_{false};
     mutable std::mutex mutex_;

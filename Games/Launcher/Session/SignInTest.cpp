@@ -6,7 +6,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
+#include <mutex>
+#include <thread>
 
 #include "Engine/Online/Http.h"
 #include "Games/Launcher/Library/LibraryTestSupport.h"
@@ -50,6 +53,66 @@ void BrowseAndHangUp(int port, const std::string& request) {
 }
 
 std::string Get(const std::string& target) { return "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n"; }
+
+// A local client that sends its request one byte every 1.5 s until the listener answers or
+// hangs up (or the whole request is out); what it got back is kept.
+class SlowClient {
+public:
+    SlowClient(int port, std::string request) : request_(std::move(request)) {
+        thread_ = std::thread([this, port] { Run(port); });
+    }
+    ~SlowClient() {
+        stop_ = true;
+        thread_.join();
+    }
+    bool Started() const { return sent_.load() > 0; }
+    bool Ended() const { return ended_.load(); }
+    size_t Sent() const { return sent_.load(); }
+    size_t Size() const { return request_.size(); }
+    std::string Answer() {
+        std::lock_guard lock(mutex_);
+        return answer_;
+    }
+
+private:
+    void Run(int port) {
+        const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_port = htons(static_cast<uint16_t>(port));
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (::connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0) {
+            for (size_t at = 0; at < request_.size() && !stop_; ++at) {
+                if (::send(s, request_.data() + at, 1, MSG_NOSIGNAL) != 1) break;
+                ++sent_;
+                // 1.5 s, but any answer or hang-up ends the wait.
+                bool over = false;
+                for (int waited = 0; waited < 1500 && !stop_ && !over; waited += 10) {
+                    char buffer[4096];
+                    const ssize_t n = ::recv(s, buffer, sizeof buffer, MSG_DONTWAIT);
+                    if (n > 0) {
+                        std::lock_guard lock(mutex_);
+                        answer_.append(buffer, size_t(n));
+                    } else if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) {
+                        over = true;
+                    } else {
+                        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                    }
+                }
+                if (over) break;
+            }
+        }
+        ::close(s);
+        ended_ = true;
+    }
+
+    std::string request_;
+    std::atomic<bool> stop_{false}, ended_{false};
+    std::atomic<size_t> sent_{0};
+    std::mutex mutex_;
+    std::string answer_;
+    std::thread thread_;
+};
 
 class SignInFlow : public ::testing::Test {
 protected:
@@ -181,4 +244,41 @@ TEST_F(SignInFlow, CancelDuringTheExchangeAndRestarts) {
     EXPECT_EQ(signin.GetState(), SignIn::kCancelled);
 }
 
+// A client trickling its request holds only its own connection: the browser's redirect beside
+// it is answered and signs in while the slow one is still sending.
+TEST_F(SignInFlow, ASlowClientDoesNotHoldTheRedirect) {
+    Begin();
+    SlowClient slow(port, Get("/favicon.ico"));
+    ASSERT_TRUE(WaitUntil([&] { return slow.Started(); }));
+    EXPECT_EQ(Browse(port, Get("/favicon.ico")).rfind("HTTP/1.1 404 Not Found\r\n", 0), 0u);
+    const std::string page = Browse(port, Get("/signed-in?grant=" + grant));
+    EXPECT_EQ(page.rfind("HTTP/1.1 200 OK\r\n", 0), 0u) << page;
+    EXPECT_LT(slow.Sent(), slow.Size()) << "the redirect waited for the slow client";
+    ASSERT_EQ(Settle(), SignIn::kDone) << signin.Error();
+    EXPECT_EQ(signin.Result().name, "Test Player");
+    // The slow client is let go with the sign-in.
+    EXPECT_TRUE(WaitUntil([&] { return slow.Ended(); }));
+}
+
+// A request head has a few seconds in all, however its bytes trickle; and the sign-in's own
+// deadline holds while such clients come and go.
+TEST_F(SignInFlow, ATricklingHeadIsCutAndTheDeadlineHolds) {
+    signin.SetDeadline(std::chrono::seconds(14));
+    Begin();
+    {
+        SlowClient slow(port, Get("/signed-in?grant=" + grant));
+        ASSERT_TRUE(WaitUntil([&] { return slow.Ended(); }, 60000));
+        EXPECT_LT(slow.Sent(), slow.Size() / 2);
+        // Judged on what came: the start of a request for another page.
+        EXPECT_EQ(slow.Answer().rfind("HTTP/1.1 404 Not Found\r\n", 0), 0u) << slow.Answer();
+        EXPECT_EQ(signin.GetState(), SignIn::kWaiting);
+    }
+    SlowClient again(port, Get("/favicon.ico") + std::string(200, ' '));
+    ASSERT_EQ(Settle(), SignIn::kFailed);
+    EXPECT_EQ(signin.Error(), "nobody signed in within ten minutes");
+    EXPECT_TRUE(WaitUntil([&] { return again.Ended(); }));
+    EXPECT_TRUE(Browse(port, Get("/favicon.ico")).empty()) << "the listener is closed";
+}
+
 }  // namespace
+
