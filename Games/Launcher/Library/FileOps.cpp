@@ -1,6 +1,7 @@
 #include "Games/Launcher/Library/FileOps.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -132,6 +133,48 @@ void CopyTree(const fs::path& source, const fs::path& target, std::error_code& e
         return;
     }
     CopyEntry(source, target, error);
+}
+
+StagingLock::StagingLock(const fs::path& staging) : path_(fs::path(staging.string() + ".lock")) {
+    // The file goes when its lock is let go, so a lock taken on a file that has just gone (or
+    // been made anew) is not the lock: try again on the one the name holds now.
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        const int fd = ::open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+        if (fd < 0) {
+            error_.assign(errno, std::generic_category());
+            return;
+        }
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            const int code = errno;
+            ::close(fd);
+            if (code == EWOULDBLOCK) busy_ = true;
+            else error_.assign(code, std::generic_category());
+            return;
+        }
+        struct stat held {}, named {};
+        if (::fstat(fd, &held) == 0 && ::stat(path_.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
+            held.st_ino == named.st_ino) {
+            fd_ = fd;
+            return;
+        }
+        ::close(fd);
+    }
+    busy_ = true;
+}
+
+StagingLock::~StagingLock() {
+    if (fd_ < 0) return;
+    ::unlink(path_.c_str());
+    ::close(fd_);
+}
+
+bool StagingBusy(const fs::path& staging) {
+    const fs::path lock(staging.string() + ".lock");
+    const int fd = ::open(lock.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) return false;
+    const bool busy = ::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    ::close(fd);
+    return busy;
 }
 
 }  // namespace Launcher

@@ -22,4 +22,28 @@ void CopyFileReplacing(const std::filesystem::path& source, const std::filesyste
 // recreated as links; devices, pipes and the like give operation_not_supported.
 void CopyTree(const std::filesystem::path& source, const std::filesystem::path& target, std::error_code& error);
 
+// The lock on a build's staging folder ("<staging>.lock" beside it), so that of two Launchers
+// installing one build into one games folder only one assembles it. The kernel lets it go when
+// its process ends, however it ends; the file goes when the lock is let go.
+class StagingLock {
+public:
+    // Tries once, without waiting.
+    explicit StagingLock(const std::filesystem::path& staging);
+    ~StagingLock();
+    StagingLock(const StagingLock&) = delete;
+    StagingLock& operator=(const StagingLock&) = delete;
+    bool Held() const { return fd_ >= 0; }
+    bool Busy() const { return busy_; }  // another job holds it
+    const std::error_code& Error() const { return error_; }  // why it could not be tried
+
+private:
+    std::filesystem::path path_;
+    int fd_ = -1;
+    bool busy_ = false;
+    std::error_code error_;
+};
+
+// Whether a job (of this Launcher or another) holds the staging folder's lock now.
+bool StagingBusy(const std::filesystem::path& staging);
+
 }  // namespace Launcher

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "Engine/Online/Crash.h"
+#include "Games/Launcher/Library/FileOps.h"
 
 namespace fs = std::filesystem;
 
@@ -150,7 +151,9 @@ void GameLibrary::SweepStaleBuilds() {
         const std::string keep = installed ? std::to_string(list.build) : std::string();
         std::vector<fs::path> stale;
         ForEachEntry(game.path(), [&](const fs::directory_entry& entry) {
-            if (IsFolder(entry) && (!installed || entry.path().filename().string() != keep)) stale.push_back(entry.path());
+            // A staging folder another Launcher is filling is that one's to clear.
+            if (IsFolder(entry) && (!installed || entry.path().filename().string() != keep) && !StagingBusy(entry.path()))
+                stale.push_back(entry.path());
         });
         for (const auto& path : stale) {
             std::error_code ec;

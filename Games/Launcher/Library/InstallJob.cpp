@@ -207,6 +207,19 @@ void GameLibrary::RunInstall(Job& job) {
     }
     fs::create_directories(cache, ec);
     fs::create_directories(gameDir, ec);
+    // One job of one Launcher assembles a build: a second one would share its downloads and
+    // clear its staging folder from under it.
+    const fs::path staging = gameDir / (std::to_string(job.build) + ".new");
+    const StagingLock lock(staging);
+    if (lock.Busy()) {
+        job.Fail("another Launcher is installing this build");
+        return;
+    }
+    if (!lock.Held()) {
+        job.Fail(IsDiskFull(lock.Error()) ? "not enough disk space: cannot write to " + gameDir.string()
+                                          : "cannot write to " + gameDir.string() + " (" + lock.Error().message() + ")");
+        return;
+    }
 
     job.bytesTotal.store(total);
     job.filesTotal.store(static_cast<int32_t>(downloads.size()));
@@ -249,7 +262,6 @@ void GameLibrary::RunInstall(Job& job) {
     std::map<std::string, int> uses;
     for (const auto& f : list.files) ++uses[f.sha256];
 
-    const fs::path staging = gameDir / (std::to_string(job.build) + ".new");
     fs::remove_all(staging, ec);
     ec.clear();
     fs::create_directories(staging, ec);

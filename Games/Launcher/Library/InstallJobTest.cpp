@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "Engine/Online/Http.h"
+#include "Engine/Platform/Util.h"
 #include "Games/Launcher/Library/FileOps.h"
 #include "Games/Launcher/Library/LibraryTestSupport.h"
 
@@ -451,3 +452,54 @@ TEST_F(InstallJob, AFullDiskIsNamedAndLeavesNothingBehind) {
         ++build;
     }
 }
+
+// The second Launcher of the test below, run as a process of its own: installs the build it is
+// given into the folder it is given and says how its job ended.
+TEST(InstallJobSecondLauncher, InstallsWhatItIsTold) {
+    const auto root = Vorn::Util::GetEnv("VORN_TEST_SECOND_LAUNCHER_ROOT");
+    if (!root) GTEST_SKIP() << "started by InstallJob.TwoLaunchersOneBuild";
+    GameLibrary lib(*root);
+    lib.SetServerBase(Vorn::Util::GetEnvOr("VORN_TEST_SECOND_LAUNCHER_SERVER", ""));
+    auto job = lib.Install("demo", 2);
+    const int32_t state = Finish(job);
+    std::printf("second launcher: %d %s\n", state, job->Error().c_str());
+}
+
+// Two Launchers install one build into one games folder: the second, in this process or in
+// another, says so and leaves the first alone, whose install ends whole.
+TEST_F(InstallJob, TwoLaunchersOneBuild) {
+    const std::string big = Bytes(4 << 20, 5);  // trickled over about 25 s
+    const std::vector<FileSpec> files{kBuild1[0], {"data/001.bin", big}, {"data/002.bin", "two"}};
+    server_.Publish("demo", 2, "bin/run", files);
+    server_.Steer(server_.FilePath(Sha(big)), ".slow", "");
+    auto first = Start(2);
+    ASSERT_TRUE(WaitUntil([&] { return first->BytesSoFar() > 0; }));
+
+    GameLibrary second(root_.Path());
+    second.SetServerBase(server_.Base());
+    auto job = second.Install("demo", 2);
+    EXPECT_EQ(Finish(job), kJobFailed);
+    EXPECT_EQ(job->Error(), "another Launcher is installing this build");
+
+    Vorn::Testing::ProcessOptions options;
+    options.env["VORN_TEST_SECOND_LAUNCHER_ROOT"] = root_.Path().string();
+    options.env["VORN_TEST_SECOND_LAUNCHER_SERVER"] = server_.Base();
+    options.timeoutMs = 60000;
+    const auto other = Vorn::Testing::RunProcess(
+        {fs::read_symlink("/proc/self/exe").string(), "--gtest_filter=InstallJobSecondLauncher.*"}, options);
+    EXPECT_EQ(other.exitCode, 0) << other.out << other.err;
+    EXPECT_NE(other.out.find("second launcher: " + std::to_string(kJobFailed) + " another Launcher is installing this build\n"),
+              std::string::npos)
+        << other.out;
+    EXPECT_NE(first->state.load(), kJobFailed) << first->Error();
+
+    server_.Unsteer(server_.FilePath(Sha(big)), ".slow");
+    ASSERT_EQ(Finish(first, 120000), kJobDone) << first->Error();
+    ExpectBuild(2, files);
+    // The lock went with the job: the next install of the folder is free to run.
+    EXPECT_FALSE(fs::exists(root_ / "games/demo/2.new.lock"));
+    EXPECT_FALSE(fs::exists(root_ / "games/demo/2.new"));
+    auto after = second.Install("demo", 2);
+    EXPECT_EQ(Finish(after), kJobDone) << after->Error();
+}
+
