@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <unordered_map>
 
+#include "Engine/App/GameResolve.h"
 #include "Engine/Platform/Util.h"
 
 namespace Vorn::App {
@@ -158,7 +159,7 @@ const std::vector<HelpLine>& HelpLines() {
 
 }  // namespace
 
-std::string HelpText() {
+std::string HelpText(const std::vector<std::string>& gameIds) {
     std::string text = "Usage: vorn [options]\n";
     for (const HelpLine& line : HelpLines()) {
         std::string head = std::string("  ") + line.option;
@@ -166,6 +167,10 @@ std::string HelpText() {
         if (head.size() < 32) head.resize(32, ' ');
         else head += "  ";
         text += head + line.text + "\n";
+    }
+    if (!gameIds.empty()) {
+        text += "\nGames (--game NAME): " + Vorn::Games::GameIdList(gameIds) + "\n";
+        text += "With no --game: the game the asset root's game.cfg names, else the Launcher.\n";
     }
     return text;
 }

@@ -54,8 +54,8 @@ struct Options {
 Options ParseOptions(const std::vector<std::string>& args);
 Options ParseOptions(int argc, char** argv);
 
-// The option table printed by --help: a heading, then one line per option.
-std::string HelpText();
+// The option table printed by --help: a heading, one line per option, then the ids --game takes.
+std::string HelpText(const std::vector<std::string>& gameIds = {});
 // Every option name the parser knows, --help and -h included.
 std::vector<std::string> OptionNames();
 

@@ -47,7 +47,8 @@ TEST(CommandLineE2E, HelpPrintsTheOptionTable) {
          std::vector<std::vector<std::string>>{{"--help"}, {"-h"}, {"--game", "nosuchgame", "--help"}}) {
         auto r = RunVorn(args);
         EXPECT_EQ(r.exitCode, 0) << args[0] << r.err;
-        EXPECT_EQ(r.out, Vorn::App::HelpText()) << args[0];
+        // The table, then the games the executable carries (the registry's, tested there).
+        EXPECT_EQ(r.out.rfind(Vorn::App::HelpText(), 0), 0u) << args[0] << r.out;
         EXPECT_EQ(r.err, "") << args[0];
     }
     const std::string help = Vorn::App::HelpText();

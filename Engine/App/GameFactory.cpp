@@ -24,6 +24,12 @@ GameCatalog::GameCatalog(std::vector<GameEntry> games, GameEntry fallback)
     }
 }
 
+std::vector<std::string> GameCatalog::Ids() const {
+    std::vector<std::string> ids;
+    for (const GameEntry& entry : games_) ids.push_back(entry.id);
+    return ids;
+}
+
 const GameEntry& GameCatalog::For(const std::string& id) const {
     const std::string lower = LowerId(id);
     for (const GameEntry& entry : games_)

@@ -80,6 +80,8 @@ public:
     int RunSelfTests() const;
 
     const std::vector<GameEntry>& Games() const { return games_; }
+    // The ids --game takes, in list order (the fallback's is none of them).
+    std::vector<std::string> Ids() const;
     // The studio folders of the games that host Studio, in list order.
     std::vector<std::string> StudioFolders() const;
 

@@ -78,7 +78,13 @@ const char* const kStudioTitlePrefix = "Vorn Studio \xE2\x80\x94 ";  // "Vorn St
 
 }  // namespace
 
-GameSpec ResolveGameSpec(const std::string& requested) {
+std::string GameIdList(const std::vector<std::string>& gameIds) {
+    std::string text;
+    for (const std::string& id : gameIds) text += (text.empty() ? "" : ", ") + id;
+    return text;
+}
+
+GameSpec ResolveGameSpec(const std::string& requested, const std::vector<std::string>& gameIds) {
     std::string name = requested;
     if (name.empty()) {
         ReadKeyValues(AssetPath("game.cfg"), [&](const std::string& key, const std::string& value) {
@@ -99,7 +105,11 @@ GameSpec ResolveGameSpec(const std::string& requested) {
         }
     }
     const fs::path folder = AssetPath(spec.dir);
-    if (!fs::is_directory(folder)) throw std::runtime_error("Game directory not found: " + folder.string());
+    if (!fs::is_directory(folder)) {
+        const std::string ids = GameIdList(gameIds);
+        throw std::runtime_error("Game directory not found: " + folder.string() +
+                                 (ids.empty() ? "" : " (--game takes " + ids + ")"));
+    }
     ReadGameConfig(spec);
     return spec;
 }

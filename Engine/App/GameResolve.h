@@ -17,7 +17,10 @@
 
 namespace Vorn::Games {
 
-GameSpec ResolveGameSpec(const std::string& name);
+// gameIds, when given, are named in the message for a game folder that is not there.
+GameSpec ResolveGameSpec(const std::string& name, const std::vector<std::string>& gameIds = {});
+// "ossel, corvane, ..." for the message and --help; empty for none.
+std::string GameIdList(const std::vector<std::string>& gameIds);
 GameSpec StudioProjectSpec(const std::filesystem::path& projectPath, bool studio);
 void ReadGameConfig(GameSpec& spec);
 void ApplyMod(GameSpec& spec, const std::string& name);

@@ -24,7 +24,9 @@ TEST(GameResolveE2E, ResolutionFailuresEndTheRun) {
     for (const auto& [args, message] : cases) {
         auto r = RunVorn(args);
         EXPECT_EQ(r.exitCode, 1) << args[2];
-        EXPECT_EQ(r.err, "Vorn: " + message + "\n") << args[2];
+        // A missing game folder also names the games there are (the registry's list, tested there).
+        if (args[1] == "--game") EXPECT_EQ(r.err.rfind("Vorn: " + message + " (--game takes ", 0), 0u) << r.err;
+        else EXPECT_EQ(r.err, "Vorn: " + message + "\n") << args[2];
     }
 }
 

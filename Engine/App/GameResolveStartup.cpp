@@ -7,9 +7,9 @@ namespace Vorn::App {
 
 using Vorn::Games::GameSpec;
 
-GameSpec BuildRunSpec(const Options& o) {
+GameSpec BuildRunSpec(const Options& o, const std::vector<std::string>& gameIds) {
     GameSpec spec = (o.studio || !o.project.empty()) ? Vorn::Games::StudioProjectSpec(o.project, o.studio)
-                                                     : Vorn::Games::ResolveGameSpec(o.game);
+                                                     : Vorn::Games::ResolveGameSpec(o.game, gameIds);
     spec.bridgePort = o.bridgePort;
     spec.editor = spec.studioMode ? true : o.editor;
     if (!o.level.empty()) spec.level = o.level;

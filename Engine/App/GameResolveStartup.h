@@ -7,13 +7,15 @@
 //   CrashSetupFor         version, channel, upload switch and endpoint for the crash reporter
 //   (GameResolveCrash.h installs the crash reporter with that setup)
 #include <string>
+#include <vector>
 
 #include "Engine/App/CommandLine.h"
 #include "Engine/App/GameSpec.h"
 
 namespace Vorn::App {
 
-Vorn::Games::GameSpec BuildRunSpec(const Options& options);
+// gameIds: what --game takes, named when the game's folder is not there.
+Vorn::Games::GameSpec BuildRunSpec(const Options& options, const std::vector<std::string>& gameIds = {});
 
 std::string ReadGameVersion(const Vorn::Games::GameSpec& spec);
 

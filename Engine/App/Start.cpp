@@ -116,7 +116,7 @@ int Run(int argc, char** argv, const Vorn::Games::GameCatalog& games) {
     // 1. Options.
     Options options = Vorn::App::ParseOptions(argc, argv);
     if (options.help) {
-        std::fputs(Vorn::App::HelpText().c_str(), stdout);
+        std::fputs(Vorn::App::HelpText(games.Ids()).c_str(), stdout);
         return 0;
     }
     // 2. Release identity.
@@ -138,7 +138,7 @@ int Run(int argc, char** argv, const Vorn::Games::GameCatalog& games) {
     if (std::error_code ec; fs::is_directory(Vorn::Package::AssetRoot / "Fonts", ec))
         Vorn::Fonts::RegisterFolder(Vorn::Package::AssetRoot / "Fonts");
     // 7. GameSpec from the options.
-    const Vorn::Games::GameSpec spec = Vorn::App::BuildRunSpec(options);
+    const Vorn::Games::GameSpec spec = Vorn::App::BuildRunSpec(options, games.Ids());
     // 8. Version and crash reporter.
     Vorn::App::InstallCrashReporting(spec, Vorn::App::CrashSetupFor(spec, options));
     crashReporterInstalled = true;
