@@ -120,8 +120,24 @@ public:
     std::deque<std::string> redo;
     bool isNew = false;  // created in the Studio, never saved: its file must not exist at save time
 
+    static constexpr double kTypingPause = 1.0;  // seconds without a change that end a run
+    // The run of typing the next typed change may join.
+    struct TypingRun {
+        bool open = false;
+        bool erasing = false;     // a run of Backspace or Delete
+        bool afterSpace = false;  // the last letter typed was white space
+        size_t caret = 0;         // where the run's next letter goes
+        double at = 0;            // when the run last grew
+    };
+    TypingRun run;
+
     // One undo step when the text changes; the oldest step goes beyond 100.
     void SetText(std::string next);
+    // A change typed into the source box at `now` (seconds). Like SetText, except that it joins
+    // the run of typing before it, so that one Undo takes back a run as text editors do: a run
+    // ends at a pause, before the next word, after a newline, and at anything that is not a few
+    // letters typed or erased at the caret (a paste, a cut, a replaced selection).
+    void Type(std::string next, double now);
     void Undo();
     void Redo();
     bool HasUnsavedChanges() const { return isNew || text != saved; }

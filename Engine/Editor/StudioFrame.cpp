@@ -338,7 +338,7 @@ void Studio::ScriptTab(Bridge& bridge) {
     }
     std::string copy = buffer->text;
     ImGui::InputTextMultiline("##source", &copy, ImGui::GetContentRegionAvail(), ImGuiInputTextFlags_AllowTabInput);
-    if (copy != buffer->text) buffer->SetText(copy);
+    if (copy != buffer->text) buffer->Type(std::move(copy), ImGui::GetTime());
 }
 
 }  // namespace Vorn::Editor

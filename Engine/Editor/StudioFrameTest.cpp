@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <backends/imgui_impl_opengl3.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -294,6 +295,48 @@ TEST_F(FrameTest, LuaSourceTabTestsBehaviorsAndTypesIntoTheDraft) {
     EXPECT_EQ(buffer.text.size(), std::string("return {a=2}").size() + 1) << buffer.text;
     EXPECT_NE(buffer.text.find('x'), std::string::npos);
     EXPECT_EQ(buffer.undo.size(), steps + 1) << "one step for the frame in which the text changed";
+}
+
+// Thirteen letters typed into the source box, two a frame as a quick typist's come, are three
+// clicks of Undo: a word, a word with its newline, a letter.
+TEST_F(FrameTest, UndoTakesBackARunOfTypingAtATime) {
+    OpenProject();
+    studio.tab = 1;
+    Bridge bridge = host.Make();
+    auto run = [&] { ui.Frame([&] { studio.Draw(bridge); }); };
+    run();
+    auto& buffer = studio.project.buffers.at("scene.lua");
+    const std::string before = buffer.text;
+    ImGuiWindow* document = UiTestHost::Window("##vorn_document");
+    ASSERT_NE(document, nullptr);
+    ImGuiIO& io = ImGui::GetIO();
+    io.MousePos = ImVec2(document->Pos.x + document->Size.x / 2, document->Pos.y + document->Size.y * 0.8f);
+    io.MouseDown[0] = true;
+    run();
+    io.MouseDown[0] = false;
+    run();
+    const std::string typed = "hello world\nx";
+    for (size_t i = 0; i < typed.size(); i += 2) {
+        for (size_t j = i; j < std::min(typed.size(), i + 2); ++j) io.AddInputCharacter(static_cast<unsigned>(typed[j]));
+        run();
+    }
+    run();
+    const size_t at = buffer.text.find(typed);
+    ASSERT_NE(at, std::string::npos) << buffer.text;
+    ASSERT_EQ(buffer.text.size(), before.size() + typed.size());
+    auto with = [&](const std::string& part) { return std::string(before).insert(at, part); };
+    // Undo is pressed as the mouse or the keyboard would: the source box lets go of the text.
+    for (const std::string& left : {"hello world\n", "hello ", ""}) {
+        UiTestHost::Click("##vorn_project", "Undo");
+        run();
+        run();
+        EXPECT_EQ(buffer.text, with(left));
+    }
+    EXPECT_EQ(buffer.text, before);
+    UiTestHost::Click("##vorn_project", "Redo");
+    run();
+    run();
+    EXPECT_EQ(buffer.text, with("hello "));
 }
 
 TEST_F(FrameTest, ExitWithoutUnsavedDraftsExitsAtOnce) {

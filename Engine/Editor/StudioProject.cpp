@@ -4,6 +4,7 @@
 
 #include "Engine/Assets/AssetRoot.h"
 #include "Engine/Editor/Studio.h"
+#include "Engine/Platform/Ascii.h"
 #include "Engine/Scripting/Sandbox.h"
 
 namespace fs = std::filesystem;
@@ -12,13 +13,65 @@ namespace Vorn::Editor {
 
 void EditBuffer::SetText(std::string next) {
     if (next == text) return;
+    run.open = false;
     undo.push_back(std::move(text));
     if (undo.size() > kMaxUndo) undo.pop_front();
     redo.clear();
     text = std::move(next);
 }
 
+void EditBuffer::Type(std::string next, double now) {
+    if (next == text) return;
+    // The change as one span put in or taken out. Where a letter repeats its neighbours the
+    // span's place is not one offset but any in [low, high]; each gives the same text.
+    constexpr size_t kTypedBytes = 8;  // a few letters, however many a frame carries
+    const bool grew = next.size() > text.size();
+    const std::string& longer = grew ? next : text;
+    const std::string& shorter = grew ? text : next;
+    const size_t n = longer.size() - shorter.size();
+    size_t prefix = 0, suffix = 0;
+    while (prefix < shorter.size() && text[prefix] == next[prefix]) ++prefix;
+    while (suffix < shorter.size() && text[text.size() - 1 - suffix] == next[next.size() - 1 - suffix]) ++suffix;
+    const size_t low = shorter.size() - suffix, high = prefix;
+    const bool oneSpan = n > 0 && n <= kTypedBytes && low <= high;
+    const bool typed = oneSpan && grew, erased = oneSpan && !grew;
+    auto at = [&](size_t place) { return low <= place && place <= high; };
+    const bool recent = run.open && now >= run.at && now - run.at <= kTypingPause;
+
+    size_t place = high;  // where the span starts
+    bool joins = false;
+    if (typed && recent && !run.erasing && at(run.caret)) {
+        place = run.caret;
+        // A letter after white space begins the next word, and with it the next step.
+        joins = !(run.afterSpace && !Vorn::Util::IsAsciiSpace(static_cast<unsigned char>(longer[place])));
+    } else if (erased && recent && run.erasing) {
+        if (run.caret >= n && at(run.caret - n)) {  // Backspace
+            place = run.caret - n;
+            joins = true;
+        } else if (at(run.caret)) {  // Delete
+            place = run.caret;
+            joins = true;
+        }
+    }
+    const std::string put = typed ? longer.substr(place, n) : std::string();  // before next moves
+    if (joins) {
+        redo.clear();
+        text = std::move(next);
+    } else {
+        SetText(std::move(next));
+    }
+    run.open = typed || erased;
+    run.erasing = erased;
+    run.caret = typed ? place + n : place;
+    run.at = now;
+    if (typed) {
+        run.afterSpace = Vorn::Util::IsAsciiSpace(static_cast<unsigned char>(put.back()));
+        if (put.find('\n') != std::string::npos) run.open = false;  // a newline ends the run
+    }
+}
+
 void EditBuffer::Undo() {
+    run.open = false;
     if (undo.empty()) return;
     redo.push_back(std::move(text));
     text = std::move(undo.back());
@@ -26,6 +79,7 @@ void EditBuffer::Undo() {
 }
 
 void EditBuffer::Redo() {
+    run.open = false;
     if (redo.empty()) return;
     undo.push_back(std::move(text));
     text = std::move(redo.back());

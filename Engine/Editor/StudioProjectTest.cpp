@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "Engine/Assets/AssetRoot.h"
 #include "Engine/Assets/PackageTestSupport.h"
@@ -53,6 +54,82 @@ TEST(EditBufferTest, UndoToTheSavedTextIsCleanUnlessNew) {
     EXPECT_FALSE(b.HasUnsavedChanges());
     b.isNew = true;
     EXPECT_TRUE(b.HasUnsavedChanges());
+}
+
+// Typing as the source box reports it: each entry is one frame's change at a time. The undo
+// steps are what Undo takes back, newest first.
+TEST(EditBufferTest, TypingUndoesByRunsAsTextEditorsDo) {
+    struct Edit {
+        size_t at;          // where the change goes
+        size_t erase;       // bytes taken out there
+        std::string put;    // then put in
+        double time;
+    };
+    struct Case {
+        const char* what;
+        std::string start;
+        std::vector<Edit> edits;
+        std::vector<std::string> steps;  // the text after each Undo
+    };
+    auto letters = [](size_t at, const std::string& word, double t, int perFrame = 1) {
+        std::vector<Edit> edits;
+        for (size_t i = 0; i < word.size(); i += perFrame) {
+            edits.push_back({at + i, 0, word.substr(i, perFrame), t});
+            t += 0.05;
+        }
+        return edits;
+    };
+    auto join = [](std::vector<std::vector<Edit>> parts) {
+        std::vector<Edit> all;
+        for (auto& part : parts) all.insert(all.end(), part.begin(), part.end());
+        return all;
+    };
+    const std::vector<Case> cases = {
+        {"thirteen letters, two a frame: a word, a word and its newline, a letter", "",
+         letters(0, "hello world\nx", 0, 2), {"hello world\n", "hello ", ""}},
+        {"the same one a frame", "", letters(0, "hello world\nx", 0), {"hello world\n", "hello ", ""}},
+        {"a pause ends the run", "-", join({letters(0, "abc", 0), letters(3, "def", 5)}), {"abc-", "-"}},
+        {"repeated letters in the middle", "a|a", letters(1, "aaaa", 0), {"a|a"}},
+        {"typing elsewhere starts a step", "0123",
+         join({letters(2, "xy", 0), letters(0, "z", 0.2)}), {"01xy23", "0123"}},
+        {"a paste is its own step", "",
+         join({letters(0, "ab", 0), {{2, 0, "pasted text", 0.1}}, letters(13, "c", 0.2)}), {"abpasted text", "ab", ""}},
+        {"backspaces join, typing after them does not", "word",
+         join({{{3, 1, "", 0}, {2, 1, "", 0.05}, {1, 1, "", 0.1}}, letters(1, "ish", 0.15)}), {"w", "word"}},
+        {"Delete at one place joins", "abcdef", {{2, 1, "", 0}, {2, 1, "", 0.05}, {2, 1, "", 0.1}}, {"abcdef"}},
+        {"a replaced selection is its own step", "one two", join({letters(7, "!", 0), {{0, 3, "1", 0.05}}}),
+         {"one two!", "one two"}},
+        {"two-byte letters", "", letters(0, "\xC3\xA9t\xC3\xA9", 0, 2), {""}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EditBuffer b;
+        b.saved = b.text = c.start;
+        for (const Edit& e : c.edits) {
+            std::string next = b.text;
+            ASSERT_LE(e.at + e.erase, next.size());
+            next.replace(e.at, e.erase, e.put);
+            b.Type(next, e.time);
+        }
+        const std::string typed = b.text;
+        std::vector<std::string> steps;
+        while (!b.undo.empty()) {
+            b.Undo();
+            steps.push_back(b.text);
+        }
+        EXPECT_EQ(steps, c.steps) << "typed: " << typed;
+        for (size_t i = 0; i < steps.size(); ++i) b.Redo();
+        EXPECT_EQ(b.text, typed) << "redo brings every run back";
+    }
+    // An edit that is not typing (an inspector patch, say) ends the run.
+    EditBuffer b;
+    b.Type("ab", 0);
+    b.SetText("ab--");
+    b.Type("ab--c", 0.05);
+    b.Undo();
+    EXPECT_EQ(b.text, "ab--");
+    b.Undo();
+    EXPECT_EQ(b.text, "ab");
 }
 
 class ProjectTest : public ::testing::Test {
