@@ -39,9 +39,24 @@ void EditBuffer::Type(std::string next, double now) {
     const bool recent = run.open && now >= run.at && now - run.at <= kTypingPause;
 
     size_t place = high;  // where the span starts
+    if (typed && recent && !run.erasing && at(run.caret)) place = run.caret;
+    if (typed) {
+        // Letters of one frame that cross a word's start or a newline are two changes, so that
+        // the steps do not depend on how many letters a frame carries.
+        const auto space = [](char c) { return Vorn::Util::IsAsciiSpace(static_cast<unsigned char>(c)); };
+        for (size_t k = 1; k < n; ++k) {
+            const char before = longer[place + k - 1], after = longer[place + k];
+            if (before == '\n' || (space(before) && !space(after))) {
+                std::string first = text;
+                first.insert(place, longer, place, k);
+                Type(std::move(first), now);
+                Type(std::move(next), now);
+                return;
+            }
+        }
+    }
     bool joins = false;
     if (typed && recent && !run.erasing && at(run.caret)) {
-        place = run.caret;
         // A letter after white space begins the next word, and with it the next step.
         joins = !(run.afterSpace && !Vorn::Util::IsAsciiSpace(static_cast<unsigned char>(longer[place])));
     } else if (erased && recent && run.erasing) {

@@ -88,6 +88,8 @@ TEST(EditBufferTest, TypingUndoesByRunsAsTextEditorsDo) {
         {"thirteen letters, two a frame: a word, a word and its newline, a letter", "",
          letters(0, "hello world\nx", 0, 2), {"hello world\n", "hello ", ""}},
         {"the same one a frame", "", letters(0, "hello world\nx", 0), {"hello world\n", "hello ", ""}},
+        {"four a frame, across the words", "", letters(0, "hello world\nx", 0, 4), {"hello world\n", "hello ", ""}},
+        {"five a frame, across the newline", "", letters(0, "hello world\nx", 0, 5), {"hello world\n", "hello ", ""}},
         {"a pause ends the run", "-", join({letters(0, "abc", 0), letters(3, "def", 5)}), {"abc-", "-"}},
         {"repeated letters in the middle", "a|a", letters(1, "aaaa", 0), {"a|a"}},
         {"typing elsewhere starts a step", "0123",
