@@ -136,8 +136,9 @@ public:
     // A change typed into the source box at `now` (seconds). Like SetText, except that it joins
     // the run of typing before it, so that one Undo takes back a run as text editors do: a run
     // ends at a pause, before the next word, after a newline, and at anything that is not a few
-    // letters typed or erased at the caret (a paste, a cut, a replaced selection).
-    void Type(std::string next, double now);
+    // letters typed or erased at the caret (a paste, a cut, a replaced selection). `typed` is how
+    // many bytes the keyboard typed since the last change; a longer insertion is a paste.
+    void Type(std::string next, double now, size_t typed = 8);
     void Undo();
     void Redo();
     bool HasUnsavedChanges() const { return isNew || text != saved; }

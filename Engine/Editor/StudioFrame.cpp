@@ -337,8 +337,15 @@ void Studio::ScriptTab(Bridge& bridge) {
                 true);
     }
     std::string copy = buffer->text;
+    // What the keyboard typed this frame, in UTF-8 bytes, and one for an Enter or Tab: a longer
+    // insertion came from the clipboard.
+    size_t typed = 1;
+    for (const ImWchar w : ImGui::GetIO().InputQueueCharacters) {
+        const uint32_t c = w;
+        typed += c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
+    }
     ImGui::InputTextMultiline("##source", &copy, ImGui::GetContentRegionAvail(), ImGuiInputTextFlags_AllowTabInput);
-    if (copy != buffer->text) buffer->Type(std::move(copy), ImGui::GetTime());
+    if (copy != buffer->text) buffer->Type(std::move(copy), ImGui::GetTime(), typed);
 }
 
 }  // namespace Vorn::Editor

@@ -20,11 +20,11 @@ void EditBuffer::SetText(std::string next) {
     text = std::move(next);
 }
 
-void EditBuffer::Type(std::string next, double now) {
+void EditBuffer::Type(std::string next, double now, size_t typedBytes) {
     if (next == text) return;
     // The change as one span put in or taken out. Where a letter repeats its neighbours the
     // span's place is not one offset but any in [low, high]; each gives the same text.
-    constexpr size_t kTypedBytes = 8;  // a few letters, however many a frame carries
+    constexpr size_t kErasedBytes = 16;  // a few Backspaces or Deletes, however many a frame carries
     const bool grew = next.size() > text.size();
     const std::string& longer = grew ? next : text;
     const std::string& shorter = grew ? text : next;
@@ -33,8 +33,8 @@ void EditBuffer::Type(std::string next, double now) {
     while (prefix < shorter.size() && text[prefix] == next[prefix]) ++prefix;
     while (suffix < shorter.size() && text[text.size() - 1 - suffix] == next[next.size() - 1 - suffix]) ++suffix;
     const size_t low = shorter.size() - suffix, high = prefix;
-    const bool oneSpan = n > 0 && n <= kTypedBytes && low <= high;
-    const bool typed = oneSpan && grew, erased = oneSpan && !grew;
+    const bool oneSpan = n > 0 && low <= high;
+    const bool typed = oneSpan && grew && n <= typedBytes, erased = oneSpan && !grew && n <= kErasedBytes;
     auto at = [&](size_t place) { return low <= place && place <= high; };
     const bool recent = run.open && now >= run.at && now - run.at <= kTypingPause;
 
@@ -49,8 +49,8 @@ void EditBuffer::Type(std::string next, double now) {
             if (before == '\n' || (space(before) && !space(after))) {
                 std::string first = text;
                 first.insert(place, longer, place, k);
-                Type(std::move(first), now);
-                Type(std::move(next), now);
+                Type(std::move(first), now, k);
+                Type(std::move(next), now, n - k);
                 return;
             }
         }

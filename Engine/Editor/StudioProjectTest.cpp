@@ -64,6 +64,7 @@ TEST(EditBufferTest, TypingUndoesByRunsAsTextEditorsDo) {
         size_t erase;       // bytes taken out there
         std::string put;    // then put in
         double time;
+        bool pasted = false;  // from the clipboard, not the keyboard
     };
     struct Case {
         const char* what;
@@ -90,12 +91,13 @@ TEST(EditBufferTest, TypingUndoesByRunsAsTextEditorsDo) {
         {"the same one a frame", "", letters(0, "hello world\nx", 0), {"hello world\n", "hello ", ""}},
         {"four a frame, across the words", "", letters(0, "hello world\nx", 0, 4), {"hello world\n", "hello ", ""}},
         {"five a frame, across the newline", "", letters(0, "hello world\nx", 0, 5), {"hello world\n", "hello ", ""}},
+        {"a slow frame's dozen letters", "", letters(0, "hello world\nx", 0, 12), {"hello world\n", "hello ", ""}},
         {"a pause ends the run", "-", join({letters(0, "abc", 0), letters(3, "def", 5)}), {"abc-", "-"}},
         {"repeated letters in the middle", "a|a", letters(1, "aaaa", 0), {"a|a"}},
         {"typing elsewhere starts a step", "0123",
          join({letters(2, "xy", 0), letters(0, "z", 0.2)}), {"01xy23", "0123"}},
         {"a paste is its own step", "",
-         join({letters(0, "ab", 0), {{2, 0, "pasted text", 0.1}}, letters(13, "c", 0.2)}), {"abpasted text", "ab", ""}},
+         join({letters(0, "ab", 0), {{2, 0, "pasted text", 0.1, true}}, letters(13, "c", 0.2)}), {"abpasted text", "ab", ""}},
         {"backspaces join, typing after them does not", "word",
          join({{{3, 1, "", 0}, {2, 1, "", 0.05}, {1, 1, "", 0.1}}, letters(1, "ish", 0.15)}), {"w", "word"}},
         {"Delete at one place joins", "abcdef", {{2, 1, "", 0}, {2, 1, "", 0.05}, {2, 1, "", 0.1}}, {"abcdef"}},
@@ -111,7 +113,7 @@ TEST(EditBufferTest, TypingUndoesByRunsAsTextEditorsDo) {
             std::string next = b.text;
             ASSERT_LE(e.at + e.erase, next.size());
             next.replace(e.at, e.erase, e.put);
-            b.Type(next, e.time);
+            b.Type(next, e.time, e.pasted ? 0 : e.put.size());
         }
         const std::string typed = b.text;
         std::vector<std::string> steps;
