@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstring>
 #include <numbers>
+#include <utility>
 
 #if defined(__x86_64__) && defined(__GNUC__)
 #include <immintrin.h>
@@ -459,22 +460,35 @@ struct FastRun {
     }
 };
 
-// Frames from..run one at a time (the tail the vector loops leave).
+template <bool Mono>
+static void AddSample(float* __restrict accL, float* __restrict accR, int f, float s, const VoiceCursor& c) {
+    if constexpr (Mono) {
+        accL[f] += s * c.both * 0.5f;
+    } else {
+        accL[f] += s * c.left;
+        accR[f] += s * c.right;
+    }
+}
+
+// Frames from..run of the fast run one at a time (the tail the vector loops leave); pair(f)
+// gives the two source frames around frame f.
+template <bool Mono, class Pair>
+static void MixRunFrom(const VoiceCursor& c, int from, const Pair& pair, float* __restrict accL,
+                       float* __restrict accR) {
+    const uint32_t mask = uint32_t(c.mask), step = uint32_t(c.pitchFixed), low = uint32_t(c.p);
+    for (int f = from; f < c.run; ++f) {
+        const auto [h, n] = pair(f);
+        const float frac = float(int32_t((low + uint32_t(f) * step) & mask)) * c.unit;
+        AddSample<Mono>(accL, accR, f, (h + (n - h) * frac) * c.volume, c);
+    }
+}
+
 template <bool Mono>
 static void MixFramesFrom(const VoiceCursor& c, const FastRun& r, const float* pairs, int from, float* __restrict accL,
                           float* __restrict accR) {
-    for (int f = from; f < c.run; ++f) {
-        const float h = r.inPlace ? r.first[f] : pairs[2 * f];
-        const float n = r.inPlace ? r.first[f + 1] : pairs[2 * f + 1];
-        const float frac = float(int32_t((r.low + uint32_t(f) * r.step) & r.mask)) * c.unit;
-        const float s = (h + (n - h) * frac) * c.volume;
-        if constexpr (Mono) {
-            accL[f] += s * c.both * 0.5f;
-        } else {
-            accL[f] += s * c.left;
-            accR[f] += s * c.right;
-        }
-    }
+    MixRunFrom<Mono>(c, from, [&](int f) {
+        return r.inPlace ? std::pair(r.first[f], r.first[f + 1]) : std::pair(pairs[2 * f], pairs[2 * f + 1]);
+    }, accL, accR);
 }
 
 template <bool Mono>
@@ -594,19 +608,10 @@ struct WindowRun {
 // Frames from..run of one windowed voice one at a time (the tail the vector loop leaves).
 template <bool Mono>
 static void MixWindowTail(const VoiceCursor& c, int from, float* __restrict accL, float* __restrict accR) {
-    const uint32_t mask = uint32_t(c.mask), step = uint32_t(c.pitchFixed), low = uint32_t(c.p);
-    for (int f = from; f < c.run; ++f) {
+    MixRunFrom<Mono>(c, from, [&](int f) {
         const size_t i = size_t((c.p + int64_t(f) * c.pitchFixed) >> c.shift);
-        const float h = c.d[i], n = c.d[i + 1];
-        const float frac = float(int32_t((low + uint32_t(f) * step) & mask)) * c.unit;
-        const float s = (h + (n - h) * frac) * c.volume;
-        if constexpr (Mono) {
-            accL[f] += s * c.both * 0.5f;
-        } else {
-            accL[f] += s * c.left;
-            accR[f] += s * c.right;
-        }
-    }
+        return std::pair(c.d[i], c.d[i + 1]);
+    }, accL, accR);
 }
 
 bool Windowed(const VoiceCursor& c) {
@@ -690,16 +695,6 @@ __attribute__((target("avx2"))) static void MixFastRunWide(const VoiceCursor& c,
 }
 
 #endif
-
-template <bool Mono>
-static void AddSample(float* __restrict accL, float* __restrict accR, int f, float s, const VoiceCursor& c) {
-    if constexpr (Mono) {
-        accL[f] += s * c.both * 0.5f;
-    } else {
-        accL[f] += s * c.left;
-        accR[f] += s * c.right;
-    }
-}
 
 // After the fast run: frame by frame to the voice's end (or the chunk's), fading if it fades.
 template <bool Mono>

@@ -1,5 +1,25 @@
 // The bath game: hot water as a small particle fluid over a grid of snow, rock and ice that the
 // player digs through.
+//
+// Contents, in reading order:
+//   CentreX/Y, Result, FloorSixth, FloorTenth     cell centres, result texts, exact floors
+//   Predict                                       a drop's gravity, speed limit and move
+//   Neighbours, CellsPlain                        the per-thread neighbour grid of 10-unit cells
+//   TheCellEdges, TheCellRuns                     each grid cell's edges and the runs around it
+//   Hits, RelaxOne, RelaxPlain                    the relaxation that pushes neighbours apart
+//   with AVX2 (NIVO_WIDE_WATER):
+//     PackTable, Pack, RelaxWide                  the same relaxation four candidates at a time
+//     Inside4, QuietGroups, AllQuiet              drops that no pit, ember or tub can reach
+//     CellsOfTwo/Four, PlacesOfTwo, CellsWide     grid cells four drops at a time
+//     CopyEight, PlaceWide, CopyWide              places copied into cell order
+//     PredictWide                                 Predict and the cells in one pass
+//   UseWideWater, WaterCellEdge, WaterCells       the tests' view of the two paths
+//   PaintShape, Round::Dig/DigAt/DigStroke        the grid painted from a level, digging
+//   Round::StepBath                               a round's step: four water steps, win and loss
+//   SquareClear, SquareOf, SquareWide             a drop's square over the cells, tested on row bits
+//   Flow<Wide>                                    the water step: predict, grid, order by cell,
+//                                                 relaxation, walls, velocities, pits, embers, tub
+//   FlowWide, FlowPlain, Round::FlowWater         the step made twice and chosen at run time
 #include <algorithm>
 #include <cmath>
 #include <cstddef>

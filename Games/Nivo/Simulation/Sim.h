@@ -309,6 +309,18 @@ struct Sim {
 
     // One fixed step of the run (the session uses 1/60 s).
     void Step(double dt, const SimInput& input);
+    // Its parts, in the order it takes them.
+    void Emit(int32_t kind, double x, double y, int32_t n, double value);
+    bool StepSeasons(double dt, double cap);
+    void StepGusts(double dt);
+    bool StepFurnace(double dt, double cap);
+    void StepPlayer(double dt, const SimInput& input);
+    void StepPlayerWork(double dt, const SimInput& input, double cap);
+    void StepThrownLogs(double dt);
+    void StepTrees(double dt);
+    void StepSurvivors(double dt);
+    void StepFollowers(double dt);
+    void StepTutorial();
     // Camp mechanics the step uses.
     bool MoveAgent(Survivor& walker, double gx, double gy, double speed, double dt, double arrive);
     void StepWorker(Survivor& worker, double dt);

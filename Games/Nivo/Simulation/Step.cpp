@@ -543,41 +543,39 @@ void Sim::FetchedHome(int32_t index) {
 
 // --- the step -------------------------------------------------------------------------------
 
-void Sim::Step(double dt, const SimInput& input) {
-    if (result != 0) return;
-    const Tuning& t = T();
-    this->t += dt;
-    const double cap = FuelCap();
-    auto emit = [&](int32_t kind, double x, double y, int32_t n, double value) {
-        SimEvent e;
-        e.kind = kind;
-        e.x = x;
-        e.y = y;
-        e.n = n;
-        e.value = value;
-        events.push_back(e);
-    };
+void Sim::Emit(int32_t kind, double x, double y, int32_t n, double value) {
+    SimEvent e;
+    e.kind = kind;
+    e.x = x;
+    e.y = y;
+    e.n = n;
+    e.value = value;
+    events.push_back(e);
+}
 
+// Spring, the hours, dusk, night and dawn; true when spring has won the run.
+bool Sim::StepSeasons(double dt, double cap) {
+    const Tuning& t = T();
     // Spring comes before the fire: a countdown ending as the fire dies still wins.
     if (spring) {
         spring_left -= dt;
         if (spring_left <= 0) {
             counters.nights = std::max(counters.nights, night);
             result = 1;
-            emit(Ev::win, 0, 0, 0, 0);
-            return;
+            Emit(Ev::win, 0, 0, 0, 0);
+            return true;
         }
     } else if (!config.endless && PadsLeft() == 0 && AllSettled() && AskGoalMet()) {
         spring = true;
         spring_left = t.world_spring_time;
-        emit(Ev::spring, 0, 0, 0, 0);
+        Emit(Ev::spring, 0, 0, 0, 0);
     }
 
     phase_t += dt;
     if (params.no_day && phase_t >= t.long_night_hour) {
         phase_t = 0;
         ++night;
-        emit(Ev::night, 0, 0, night, Temperature());
+        Emit(Ev::night, 0, 0, night, Temperature());
         if (HasHooks(*this, RulesHook::hour)) {
             HookFrame frame(*this, RulesHook::hour, nullptr);
             for (int ref : rules->hooks[RulesHook::hour]) rules->CallHour(ref, night);
@@ -586,7 +584,7 @@ void Sim::Step(double dt, const SimInput& input) {
     const double dayLength = (day == 1 ? t.clock_first_day : t.clock_day) * config.day_mul;
     if (phase == 0 && !dusk_warned && dayLength - phase_t < t.clock_dusk_warning) {
         dusk_warned = true;
-        emit(Ev::dusk, 0, 0, day, 0);
+        Emit(Ev::dusk, 0, 0, day, 0);
     }
     if (phase_t >= (phase == 1 ? NightLength() : dayLength)) {
         phase_t = 0;
@@ -595,7 +593,7 @@ void Sim::Step(double dt, const SimInput& input) {
             phase = 0;
             ++day;
             dusk_warned = false;
-            emit(Ev::dawn, 0, 0, day, 0);
+            Emit(Ev::dawn, 0, 0, day, 0);
             if (HasHooks(*this, RulesHook::dawn)) {
                 HookFrame frame(*this, RulesHook::dawn, nullptr);
                 for (int ref : rules->hooks[RulesHook::dawn]) rules->CallDawn(ref, day);
@@ -603,7 +601,7 @@ void Sim::Step(double dt, const SimInput& input) {
         } else {
             phase = 1;
             night = day;
-            emit(Ev::night, 0, 0, night, Temperature());
+            Emit(Ev::night, 0, 0, night, Temperature());
             fuel_low = fuel / cap;
             if (HasHooks(*this, RulesHook::night)) {
                 HookFrame frame(*this, RulesHook::night, nullptr);
@@ -611,7 +609,11 @@ void Sim::Step(double dt, const SimInput& input) {
             }
         }
     }
+    return false;
+}
 
+// The gusts of their nights (or days).
+void Sim::StepGusts(double dt) {
     const GustPreset& g = params.gusts;
     const bool gustTime = (phase == 1 && night >= g.from_night) || (phase == 0 && g.by_day_from > 0 && day >= g.by_day_from);
     if (gustTime) {
@@ -633,26 +635,30 @@ void Sim::Step(double dt, const SimInput& input) {
         gust_left = 0;
         gust_next = g.first;
     }
+}
 
+// The furnace burning down and the pile feeding it; true when the fire has gone out for good.
+bool Sim::StepFurnace(double dt, double cap) {
+    const Tuning& t = T();
     if (fuel > 0) {
         fuel = std::fmax(0.0, fuel - BurnRate() * dt);
         if (fuel <= 0 && !out_warned) {
             out_warned = true;
             ++counters.furnace_out;
-            emit(Ev::out, 0, 0, 0, 0);
+            Emit(Ev::out, 0, 0, 0, 0);
         }
     }
     if (fuel <= 0 && !spring) {
         out_t += dt;
         if (out_t > t.furnace_embers_time) {
             result = 2;
-            emit(Ev::over, 0, 0, 0, 0);
-            return;
+            Emit(Ev::over, 0, 0, 0, 0);
+            return true;
         }
     }
     if (fuel / cap < t.furnace_low && fuel > 0 && !low_warned) {
         low_warned = true;
-        emit(Ev::low, 0, 0, 0, 0);
+        Emit(Ev::low, 0, 0, 0, 0);
     }
     if (phase == 1) fuel_low = std::fmin(fuel_low, fuel / cap);
     if (fuel / cap > t.furnace_low_clear) low_warned = false;
@@ -666,9 +672,14 @@ void Sim::Step(double dt, const SimInput& input) {
         ThrowLog(t.camp_pile_x, t.camp_pile_y - 14, 1, -1, 0.42);
         pile_throw = 0.3;
     }
+    return false;
+}
 
-    // The player.
+// The player: thawing, walking, warmth and the lantern.
+void Sim::StepPlayer(double dt, const SimInput& input) {
+    const Tuning& t = T();
     Player& p = player;
+    const GustPreset& g = params.gusts;
     if (p.respawn > 0) {
         p.respawn -= dt;
         if (p.respawn <= 0) {
@@ -677,7 +688,7 @@ void Sim::Step(double dt, const SimInput& input) {
             p.y = t.player_respawn_y;
             p.vx = p.vy = 0;
             p.warmth = t.player_respawn_warmth;
-            emit(Ev::respawn, p.x, p.y, 0, 0);
+            Emit(Ev::respawn, p.x, p.y, 0, 0);
         }
     } else {
         double sx = input.x, sy = input.y;
@@ -747,7 +758,7 @@ void Sim::Step(double dt, const SimInput& input) {
                 if (p.lantern <= 0) ++counters.lantern_out;
                 if (before >= t.mine_lantern_warn && p.lantern < t.mine_lantern_warn && !p.lantern_warned) {
                     p.lantern_warned = true;
-                    emit(Ev::lantern, p.x, p.y, static_cast<int32_t>(p.lantern), 0);
+                    Emit(Ev::lantern, p.x, p.y, static_cast<int32_t>(p.lantern), 0);
                 }
             }
         }
@@ -763,11 +774,15 @@ void Sim::Step(double dt, const SimInput& input) {
             for (int32_t id : followers)
                 if (id >= 0 && static_cast<size_t>(id) < survivors.size()) SendHome(survivors[static_cast<size_t>(id)]);
             followers.clear();
-            emit(Ev::freeze, p.x, p.y, dropped, 0);
+            Emit(Ev::freeze, p.x, p.y, dropped, 0);
         }
     }
+}
 
-    // Player work.
+// Player work: chopping, carrying, feeding and building.
+void Sim::StepPlayerWork(double dt, const SimInput& input, double cap) {
+    const Tuning& t = T();
+    Player& p = player;
     if (p.respawn <= 0) {
         const double chopTime = t.camp_chop_time * config.chop_mul * (p.perks[Perk::axe] ? t.perks_axe : 1.0);
         Tree* nearest = nullptr;
@@ -791,7 +806,7 @@ void Sim::Step(double dt, const SimInput& input) {
                 ++counters.chopped;
                 ThrowLog(nearest->x, nearest->y - 34, 0, -1, 0.3);
                 ++p.incoming;
-                emit(Ev::chop, nearest->x, nearest->y, nearest->id, 0);
+                Emit(Ev::chop, nearest->x, nearest->y, nearest->id, 0);
                 if (nearest->logs <= 0) FellTree(*nearest);
             }
         } else {
@@ -845,7 +860,7 @@ void Sim::Step(double dt, const SimInput& input) {
             }
             if (thrownOne) {
                 --p.stack;
-                emit(Ev::give, p.x, p.y, p.stack, 0);
+                Emit(Ev::give, p.x, p.y, p.stack, 0);
             }
         }
         // Picking up: from the pile, a hearth's store in the valley, or the pier's store.
@@ -873,14 +888,10 @@ void Sim::Step(double dt, const SimInput& input) {
         // The fog action lights a beacon where the player stands.
         if (input.fog && params.fog) PlaceBeacon();
     }
+}
 
-    if (params.lake) StepIce(dt);
-    if (params.wolves) StepWolves(dt);
-    if (params.avalanches) StepAvalanche(dt);
-    if (params.volcano) StepVolcano(dt);
-    StepBuildingFires(dt);
-
-    // Thrown logs, last first.
+// Thrown logs, last first.
+void Sim::StepThrownLogs(double dt) {
     for (size_t k = thrown.size(); k-- > 0;) {
         ThrownLog& log = thrown[k];
         log.elapsed += dt;
@@ -896,8 +907,12 @@ void Sim::Step(double dt, const SimInput& input) {
             LandLog(landed);
         }
     }
+}
 
-    // Trees.
+// Trees grow back.
+void Sim::StepTrees(double dt) {
+    const Tuning& t = T();
+    const Player& p = player;
     for (Tree& tree : trees) {
         if (tree.logs > 0) {
             tree.growth = std::fmin(1.0, tree.growth + 1.6 * dt);
@@ -915,8 +930,12 @@ void Sim::Step(double dt, const SimInput& input) {
             }
         }
     }
+}
 
-    // Survivors.
+// Survivors: walking home, working, waiting and being found.
+void Sim::StepSurvivors(double dt) {
+    const Tuning& t = T();
+    const Player& p = player;
     for (size_t i = 0; i < survivors.size(); ++i) {
         Survivor& s = survivors[i];
         switch (s.state) {
@@ -926,7 +945,7 @@ void Sim::Step(double dt, const SimInput& input) {
                 if (MoveAcrossLake(s, hx, hy, 160, dt, 8) || s.task_t > 15) {
                     s.state = SurvivorState::inside;
                     s.wait = 0.9;
-                    emit(Ev::home, hx, hy, s.id, 0);
+                    Emit(Ev::home, hx, hy, s.id, 0);
                 }
                 break;
             }
@@ -957,7 +976,7 @@ void Sim::Step(double dt, const SimInput& input) {
                                     std::hypot(s.x - b.x, s.y - b.y) < 60 + t.fires_beacon.reach);
                 if (!s.found && seen) {
                     s.found = true;
-                    emit(Ev::found, s.x, s.y, s.id, 0);
+                    Emit(Ev::found, s.x, s.y, s.id, 0);
                 }
                 const bool near = p.respawn <= 0 && std::hypot(s.x - p.x, s.y - p.y) < 82;
                 bool helped = false;  // a worker fetching it stands by
@@ -975,7 +994,7 @@ void Sim::Step(double dt, const SimInput& input) {
                         if (config.second && pending_pick < 0) {
                             s.nivo = 1;
                             pending_pick = static_cast<int32_t>(i);
-                            emit(Ev::rescue, s.x, s.y, s.id, 0);
+                            Emit(Ev::rescue, s.x, s.y, s.id, 0);
                         } else if (!config.second) {
                             FreeSurvivor(static_cast<int32_t>(i));
                         }
@@ -986,8 +1005,11 @@ void Sim::Step(double dt, const SimInput& input) {
             default: break;
         }
     }
+}
 
-    // Followers walk after the player, each after the one before it.
+// Followers walk after the player, each after the one before it.
+void Sim::StepFollowers(double dt) {
+    const Player& p = player;
     double lx = p.x, ly = p.y;
     for (int32_t id : followers) {
         if (id < 0 || static_cast<size_t>(id) >= survivors.size()) continue;
@@ -1005,11 +1027,11 @@ void Sim::Step(double dt, const SimInput& input) {
             SendHome(s);
         }
     }
+}
 
-    for (Building& b : buildings) b.flare = std::fmin(1.0, b.flare + 2.2 * dt);
-    for (Outline& o : outlines) o.flash = std::fmin(1.0, o.flash + 2.5 * dt);
-
-    // Tutorial.
+// The tutorial's steps.
+void Sim::StepTutorial() {
+    const Player& p = player;
     while (!tut_done) {
         const int32_t before = tut;
         if (tut == 0 && p.stack + p.incoming >= 3) tut = 1;
@@ -1025,11 +1047,34 @@ void Sim::Step(double dt, const SimInput& input) {
                 tut = 5;
                 tut_done = true;
                 OpenOutlines();
-                emit(Ev::tutDone, 0, 0, 0, 0);
+                Emit(Ev::tutDone, 0, 0, 0, 0);
             }
         }
         if (tut == before) break;
     }
+}
+
+void Sim::Step(double dt, const SimInput& input) {
+    if (result != 0) return;
+    this->t += dt;
+    const double cap = FuelCap();
+    if (StepSeasons(dt, cap)) return;
+    StepGusts(dt);
+    if (StepFurnace(dt, cap)) return;
+    StepPlayer(dt, input);
+    StepPlayerWork(dt, input, cap);
+    if (params.lake) StepIce(dt);
+    if (params.wolves) StepWolves(dt);
+    if (params.avalanches) StepAvalanche(dt);
+    if (params.volcano) StepVolcano(dt);
+    StepBuildingFires(dt);
+    StepThrownLogs(dt);
+    StepTrees(dt);
+    StepSurvivors(dt);
+    StepFollowers(dt);
+    for (Building& b : buildings) b.flare = std::fmin(1.0, b.flare + 2.2 * dt);
+    for (Outline& o : outlines) o.flash = std::fmin(1.0, o.flash + 2.5 * dt);
+    StepTutorial();
 }
 
 }  // namespace Nivo

@@ -105,11 +105,11 @@ TEST_F(Dispatcher, PausedPlayAndAPendingInviteDrawNoScreen) {
     s_->settingsOpen = false;
 
     s_->screen = Screen::Help;
-    s_->pendingInvite = 12345;
+    s_->presenceLink.pendingInvite = 12345;
     s_->cheatsPanel.open = true;
     EXPECT_EQ(Frame(), 0) << "only the invite dialog";
     EXPECT_EQ(s_->router.lastSeen, Screen::Play) << "the change waits until ordinary drawing resumes";
-    s_->pendingInvite = 0;
+    s_->presenceLink.pendingInvite = 0;
     s_->loop.clock = 50;
     Frame();
     EXPECT_EQ(s_->router.lastSeen, Screen::Help);

@@ -73,7 +73,7 @@ float LayoutTicket(const DataSet& data, const Customer& customer, std::vector<Ti
 
 void OrderTickets::Draw(const UI::Canvas& c, const OrderTicketsView& view) {
     const DataSet& data = view.data;
-    Sim* sim = &view.sim;
+    const Sim* sim = &view.sim;
     KitchenFeedback& feel = view.feel;
     const float clock = view.clock;
     bool& allOrders = view.allOrders;
@@ -178,7 +178,7 @@ void OrderTickets::Draw(const UI::Canvas& c, const OrderTicketsView& view) {
                     view.bookCustomer = cu.id;
                     view.bookLine = line.line;
                     view.recipeBook = true;
-                    if (local >= 0 && local < kSeats) sim->chefs[size_t(local)].ticket = cu.id;
+                    if (local >= 0 && local < kSeats && view.chooseTicket) view.chooseTicket(local, cu.id);
                 }
                 if (hovered) {
                     c.FillRect(x + 4, ly + 1, 142, line.height - 2, pixel ? IM_COL32(255, 255, 255, 0x28) : Theme.HoverFill, 8);
@@ -241,7 +241,7 @@ void OrderTickets::Draw(const UI::Canvas& c, const OrderTicketsView& view) {
     }
 }
 
-void ChefCardText(Sim& sim, const Chef& chef, int32_t crew, bool connected, bool live, const std::string& carry,
+void ChefCardText(const Sim& sim, const Chef& chef, int32_t crew, bool connected, bool live, const std::string& carry,
                   std::string& head, std::string& prompt) {
     head.clear();
     if (crew > 1)
@@ -249,14 +249,11 @@ void ChefCardText(Sim& sim, const Chef& chef, int32_t crew, bool connected, bool
     head += carry;
     prompt = connected ? UI::Localize(StationPrompt(sim, chef.seat)) : UI::Localize("Controller disconnected");
     if (connected && chef.twoHands && chef.hands[1] >= 0 && !live) {
-        // The left hand's prompt is the right hand's with the hands swapped, asked in place
-        // and put back (copying the whole kitchen for it would cost a frame's budget).
-        Chef& record = sim.chefs[size_t(chef.seat)];
-        const Chef kept = record;
-        record.SwapHands();
-        record.target = sim.StationInReach(record);
-        std::string left = UI::Localize(StationPrompt(sim, chef.seat));
-        record = kept;
+        // The left hand's prompt is the right hand's asked of the chef with the hands swapped.
+        Chef swapped = sim.chefs[size_t(chef.seat)];
+        swapped.SwapHands();
+        swapped.target = sim.StationInReach(swapped);
+        std::string left = UI::Localize(ChefPrompt(sim, swapped, chef.seat));
         for (size_t at = left.find("E / A"); at != std::string::npos; at = left.find("E / A", at + 7))
             left.replace(at, 5, "Q / LB");
         if (!left.empty()) prompt += "\n" + UI::Localize("Left hand: ") + left;
@@ -265,7 +262,7 @@ void ChefCardText(Sim& sim, const Chef& chef, int32_t crew, bool connected, bool
 
 void DrawChefCards(const UI::Canvas& c, const ChefCardsView& view) {
     const DataSet& data = view.data;
-    Sim* sim = &view.sim;
+    const Sim* sim = &view.sim;
     const int32_t crew = std::max(1, sim->crewSize);
     const int keepFamily = UI::ControlFamily;
     // The cards never overlap, and on a card the heading, stripe, outline, bar and prompt keep

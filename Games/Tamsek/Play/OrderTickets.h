@@ -29,7 +29,7 @@ bool TicketIsReady(const Sim& sim, const Customer& customer);
 
 struct OrderTicketsView {
     const DataSet& data;
-    Sim& sim;  // a pressed ticket line becomes the local chef's ticket
+    const Sim& sim;
     KitchenFeedback& feel;
     float clock = 0;
     int32_t localSeat = 0;
@@ -39,6 +39,7 @@ struct OrderTicketsView {
     int32_t& bookCustomer;
     int32_t& bookLine;
     UI::PixelRect& stripRect;  // the strip's rectangle in pixels, for the pointer
+    std::function<void(int32_t seat, int32_t customer)> chooseTicket;  // a pressed ticket line
 };
 
 struct OrderTickets {
@@ -48,12 +49,12 @@ struct OrderTickets {
 };
 
 // A hand card's head (name and what the chef carries) and prompt.
-void ChefCardText(Sim& sim, const Chef& chef, int32_t crew, bool connected, bool live, const std::string& carry,
+void ChefCardText(const Sim& sim, const Chef& chef, int32_t crew, bool connected, bool live, const std::string& carry,
                   std::string& head, std::string& prompt);
 
 struct ChefCardsView {
     const DataSet& data;
-    Sim& sim;
+    const Sim& sim;
     int32_t online = 0;      // 0 none, 1 host, 2 client
     int32_t clientSlot = 0;  // online, the one seat shown
     int32_t lostSeat = -1;   // the seat whose pad was lost, while that pauses the kitchen

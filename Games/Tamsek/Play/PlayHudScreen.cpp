@@ -59,7 +59,7 @@ bool SkinOn() { return UI::SkinReady(UI::Sprite("panel")); }
 }  // namespace
 
 void PlayHud::Draw(const PlayHudView& v) {
-    Sim* sim = &v.sim;
+    const Sim* sim = &v.sim;
     const DataSet& data = v.data;
     UI::BeginScreenWindow("##tamsek_play", false);
     const UI::Canvas plain(true);
@@ -160,7 +160,7 @@ void PlayHud::Draw(const PlayHudView& v) {
         UI::HudText(topCentre, 460, 38, headline, 24, SkinOn() ? Theme.Ink : Theme.PanelFill, w, true);
         UI::HudText(topCentre, 460, stepY, step, 22, SkinOn() ? Theme.Ink : Theme.Paper, 740, false);
         if (practising && !client && UI::Button(topCentre, "skipCooking", 1030, 33, 176, 32, "Skip practice  /  Enter / Y", false))
-            sim->handsOnDone = 1;
+            v.skipPractice();
         if (!client && v.windowCountdown <= 0 && sim->IsLessonDone() &&
             UI::Button(topCentre, "openWindow", 600, panelBottom + 12, 400, 52, "Open the window  /  Enter / Y", true))
             v.windowCountdown = 3.0f;
@@ -213,7 +213,7 @@ void PlayHud::Draw(const PlayHudView& v) {
         v.kitchenLabels();
         v.minigamePrompt(fit);
         orderTickets.Draw(tickets, {data, *sim, v.feel, v.clock, v.localSeat, v.allOrders, v.recipeBook, v.recipePage,
-                                    bookCustomer, bookLine, v.stripRect});
+                                    bookCustomer, bookLine, v.stripRect, v.chooseTicket});
         v.feel.DrawTicketExits(tickets.list, Theme.TicketPaper, UI::WithAlpha(0x1E), Theme.TicketReady, Theme.Alert);
     }
     v.handsOnPanels(fit);

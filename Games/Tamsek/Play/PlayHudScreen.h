@@ -21,7 +21,7 @@ struct Renderer;
 
 struct PlayHudView {
     const DataSet& data;
-    Sim& sim;  // a skipped practice and a pressed ticket line change it
+    const Sim& sim;
     KitchenFeedback& feel;
     const Renderer& renderer;
     bool& recipeBook;
@@ -51,6 +51,10 @@ struct PlayHudView {
     std::function<void()> kitchenLabels;  // the labels over the 3D kitchen, below the tickets
     std::function<void(const UI::Canvas&)> pointerMarks;
     std::function<void(const UI::DesignFit&)> minigamePrompt, handsOnPanels;
+    // The two calls that change the kitchen: a skipped practice, and a pressed ticket line that
+    // becomes the seat's ticket.
+    std::function<void()> skipPractice;
+    std::function<void(int32_t seat, int32_t customer)> chooseTicket;
 };
 
 struct PlayHud {

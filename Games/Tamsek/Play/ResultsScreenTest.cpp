@@ -32,7 +32,7 @@ protected:
     }
     void TearDown() override {
         if (imgui_) {
-            if (s_) s_->online = 0;
+            if (s_) s_->room.online = 0;
             UI::RecordControls = false;
         }
         DrawnSessionAt::TearDown();
@@ -130,11 +130,11 @@ TEST_F(ResultsScreen, ButtonsFollowTheSituation) {
     }
     EXPECT_TRUE(buttons[0].primary);
 
-    s_->online = 1;
+    s_->room.online = 1;
     EXPECT_EQ(Ids(), (std::vector<std::string>{"room", "onlineShop", "leaveOnline"}));
-    s_->online = 2;
+    s_->room.online = 2;
     EXPECT_EQ(Ids(), (std::vector<std::string>{"leaveOnline"}));
-    s_->online = 0;
+    s_->room.online = 0;
 }
 
 TEST_F(ResultsScreen, LastDayOffersTheSameDayAgain) {
@@ -158,11 +158,11 @@ TEST_F(ResultsScreen, FiguresShowNewStarsOrBest) {
     EXPECT_EQ(lines[3].suffix, " stars");
 
     // A client: four lines, its own stars to spend.
-    s_->online = 2;
+    s_->room.online = 2;
     lines = ResultsLines(*s_);
     ASSERT_EQ(lines.size(), 4u);
     EXPECT_EQ(lines[3].value, s_->profile.SpendableStars());
-    s_->online = 0;
+    s_->room.online = 0;
 }
 
 TEST_F(ResultsScreen, UpgradesBadgeOnlyWithStarsToSpend) {
@@ -297,30 +297,30 @@ TEST_F(ResultsScreen, HostPurchaseTellsTheRoomAndClientsOnlyLook) {
     s_->profile.stars = {{"b01", 3}};
     s_->profile.upgrades.clear();
     s_->profile.stars_spent = 0;
-    s_->online = 1;
-    s_->host.ready.fill(1);
-    const int32_t revision = s_->host.revision;
+    s_->room.online = 1;
+    s_->room.host.ready.fill(1);
+    const int32_t revision = s_->room.host.revision;
     EXPECT_TRUE(BuyShopUpgrade(*s_, Upgrade("first_bite")));
-    for (uint8_t r : s_->host.ready) EXPECT_EQ(r, 0);
-    EXPECT_EQ(s_->host.revision, revision + 1);
-    EXPECT_EQ(s_->host.wallet, 1u);
-    EXPECT_EQ(s_->host.ownedUpgrades, std::vector<int32_t>{Upgrade("first_bite")});
+    for (uint8_t r : s_->room.host.ready) EXPECT_EQ(r, 0);
+    EXPECT_EQ(s_->room.host.revision, revision + 1);
+    EXPECT_EQ(s_->room.host.wallet, 1u);
+    EXPECT_EQ(s_->room.host.ownedUpgrades, std::vector<int32_t>{Upgrade("first_bite")});
 
-    s_->online = 2;
-    s_->client.rosterReceived = false;
+    s_->room.online = 2;
+    s_->room.client.rosterReceived = false;
     s_->screen = Screen::Shop;
     Frame();
     EXPECT_EQ(s_->shop.shownStars, -1);  // "Syncing..."
-    s_->client.rosterReceived = true;
-    s_->client.wallet = 7;
-    s_->client.ownedUpgrades = {Upgrade("first_bite")};
+    s_->room.client.rosterReceived = true;
+    s_->room.client.wallet = 7;
+    s_->room.client.ownedUpgrades = {Upgrade("first_bite")};
     Frame();
     EXPECT_EQ(s_->shop.shownStars, 7);
     const int32_t counter = Upgrade("spare_counter");
     EXPECT_FALSE(ShopBuyable(*s_, counter));
     EXPECT_EQ(ShopBuyLabel(*s_, counter), "Host purchases this upgrade");
     EXPECT_TRUE(ShopOwned(*s_, Upgrade("first_bite")));
-    s_->online = 0;
+    s_->room.online = 0;
 }
 
 TEST_F(ResultsScreen, StoredSelectionIsClampedToTheList) {

@@ -71,14 +71,14 @@ void Session::DrawTitle() {
 }
 
 void Session::DrawNetwork() {
-    NetworkView view{.brandArt = brandArt, .relayRoom = relayRoom, .roomSize = roomSize, .online = online,
-                     .statusText = statusText};
-    view.setRelay = [this](bool relay) { relayRoom = relay; };
-    view.setRoomSize = [this](int32_t size) { roomSize = size; };
+    NetworkView view{.brandArt = brandArt, .relayRoom = room.relayRoom, .roomSize = room.roomSize, .online = room.online,
+                     .statusText = room.statusText};
+    view.setRelay = [this](bool relay) { room.relayRoom = relay; };
+    view.setRoomSize = [this](int32_t size) { room.roomSize = size; };
     view.openRoom = [this] { OpenRoom(); };
-    view.setJoinAddress = [this](const std::string& address) { joinAddress = address; };
+    view.setJoinAddress = [this](const std::string& address) { room.joinAddress = address; };
     view.joinRoom = [this] { JoinRoom(); };
-    view.setStatus = [this](const std::string& text) { statusText = text; };
+    view.setStatus = [this](const std::string& text) { room.statusText = text; };
     view.back = [this] {
         LeaveRoom();
         screen = Screen::Title;
@@ -93,7 +93,7 @@ void Session::DrawPause(GLFWwindow* window, const std::string& saveError) {
     UI::Restore<int> family(UI::ControlFamily);
     UI::SetControlFamily(seats.ControlMode(std::max(0, KeyboardChefSeat())));
     UI::PadFamily = seats.lastPadFamily;
-    if (pendingInvite != 0) return;
+    if (presenceLink.pendingInvite != 0) return;
     if (settings.settingsModal) {
         DrawSettings(window, saveError);
         return;
@@ -103,10 +103,10 @@ void Session::DrawPause(GLFWwindow* window, const std::string& saveError) {
     const bool fromSettings = settings.pausedBeforeSettings;
     settings.pausedBeforeSettings = false;
     std::vector<PauseCrewMember> crew;
-    if (online == 1 && !host.peers.empty() && sim)
-        for (const RoomPeer& peer : host.peers) crew.push_back({peer.name, peer.seat, peer.relayed});
-    PauseView view{.fromSettings = fromSettings, .roomCode = online == 1 ? CurrentRoomCode() : 0u,
-                   .client = online == 2, .sandbox = data.shift.sandbox, .leaveSession = online != 0,
+    if (room.online == 1 && !room.host.peers.empty() && sim)
+        for (const RoomPeer& peer : room.host.peers) crew.push_back({peer.name, peer.seat, peer.relayed});
+    PauseView view{.fromSettings = fromSettings, .roomCode = room.online == 1 ? room.CurrentRoomCode() : 0u,
+                   .client = room.online == 2, .sandbox = data.shift.sandbox, .leaveSession = room.online != 0,
                    .crew = crew.empty() ? nullptr : &crew, .saveError = saveError};
     view.resume = [this] {
         paused = false;
@@ -115,11 +115,11 @@ void Session::DrawPause(GLFWwindow* window, const std::string& saveError) {
     view.openSettings = [this] { OpenSettings(); };
     view.restart = [this] {
         StartShift();
-        if (online == 1 && sim) host.SendShiftStart(*sim, shiftPath);
+        if (room.online == 1 && sim) room.host.SendShiftStart(*sim, shiftPath);
     };
     view.anotherTest = [this] { OpenTestKitchen(); };
     view.arrange = [this] { EnterArrange(); };
-    view.remove = [this](int32_t seat) { host.RemoveSlot(*sim, seat); };
+    view.remove = [this](int32_t seat) { room.host.RemoveSlot(*sim, seat); };
     view.exit = [this] {
         paused = false;
         screen = Screen::Title;
@@ -129,24 +129,24 @@ void Session::DrawPause(GLFWwindow* window, const std::string& saveError) {
 }
 
 void Session::DrawDiscordInvite() {
-    DiscordInviteView view{.notice = inviteError, .pendingInvite = pendingInvite};
-    if (inviteError.empty() && pendingInvite == 0) {
+    DiscordInviteView view{.notice = presenceLink.inviteError, .pendingInvite = presenceLink.pendingInvite};
+    if (presenceLink.inviteError.empty() && presenceLink.pendingInvite == 0) {
         view.invitable = !BuildPresence().joinSecret.empty();
-        view.validId = Vorn::Discord::IsValidApplicationId(presence.config.applicationId);
+        view.validId = Vorn::Discord::IsValidApplicationId(presenceLink.presence.config.applicationId);
         view.sharing = profile.discord_presence;
-        view.discordStatus = int(presence.status.load());
-        view.invitationError = presence.invitationError.load();
-        view.invitationsReady = presence.invitationsReady.load();
+        view.discordStatus = int(presenceLink.presence.status.load());
+        view.invitationError = presenceLink.presence.invitationError.load();
+        view.invitationsReady = presenceLink.presence.invitationsReady.load();
     }
     view.opensLinks = tours.kind == 0 && !fixture.shown;
     view.dismiss = [this] { DismissInvite(); };
     view.accept = [this](uint32_t code) { AcceptInvite(code); };
-    view.setNotice = [this](const std::string& text) { inviteError = text; };
+    view.setNotice = [this](const std::string& text) { presenceLink.inviteError = text; };
     view.enableSharing = [this] {
         profile.discord_presence = true;
         if (!profile.Save(savePath)) {
             profile.discord_presence = false;
-            inviteError = "Could not save the Discord preference. Try again.";
+            presenceLink.inviteError = "Could not save the Discord preference. Try again.";
         }
         PublishPresence();
     };

@@ -2,8 +2,7 @@
 // The session's side of an online room: whether it hosts or joined one, the room's host and
 // client, the addresses and room options of the Network screen, the send timers and a client's
 // copy of the host's stream (prediction, the snapshot history remote chefs are drawn from, the
-// last input frame sent). Session takes these as its own members (a base), so the room code
-// reads them as before.
+// last input frame sent). The session owns one.
 #include <array>
 #include <cstdint>
 #include <string>
@@ -47,6 +46,9 @@ struct OnlineRoom {
 
     // The relay room's code while hosting or joined through the relay, else 0.
     uint32_t CurrentRoomCode() const;
+    // Closes the room this end hosts (telling the guests, with the kitchen given) or leaves the
+    // one it joined, and forgets the room: its host and client start afresh.
+    void Leave(Sim* sim);
 };
 
 }  // namespace Tamsek

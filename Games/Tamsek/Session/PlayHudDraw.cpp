@@ -12,12 +12,12 @@ PlayHudView HudView(Session& s) {
     PlayHudView v{s.data, *s.sim, s.feel, s.renderer, s.recipeBook, s.recipePage, s.allOrders, s.loop.windowCountdown,
                   s.orderStripRect};
     v.clock = s.loop.clock;
-    v.online = s.online;
-    v.localSeat = s.online == 2 ? s.clientSeat : 0;
+    v.online = s.room.online;
+    v.localSeat = s.room.online == 2 ? s.room.clientSeat : 0;
     v.clientSlot = s.ClientSlot();
     v.localCrew = s.localCrew;
     v.onPlayScreen = s.screen == Screen::Play;
-    v.hostPaused = s.client.paused;
+    v.hostPaused = s.room.client.paused;
     v.introTip = s.flow.introTip;
     v.reviveState = s.flow.reviveState;
     v.handsOnShown = s.CanPlayHandsOn();
@@ -46,6 +46,8 @@ PlayHudView HudView(Session& s) {
     v.pointerMarks = [&s](const UI::Canvas& canvas) { s.DrawPointerMarks(canvas); };
     v.minigamePrompt = [&s](const UI::DesignFit& surface) { s.MinigamePrompt(surface); };
     v.handsOnPanels = [&s](const UI::DesignFit& surface) { s.DrawHandsOnPanels(surface); };
+    v.skipPractice = [&s] { s.sim->handsOnDone = 1; };
+    v.chooseTicket = [&s](int32_t seat, int32_t customer) { s.sim->chefs[size_t(seat)].ticket = customer; };
     return v;
 }
 

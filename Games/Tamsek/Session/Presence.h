@@ -1,8 +1,7 @@
 #pragma once
 // The session's presence on the chat platform: the activity it publishes each frame, and what it
 // keeps between frames (the link, when the run began, the invite waiting to be accepted, and
-// whether the invite help is asked for).
-// Session takes the fields as its own members (a base).
+// whether the invite help is asked for). The session owns one.
 #include <cstdint>
 #include <string>
 
@@ -26,6 +25,17 @@ struct PresenceLink {
     uint32_t pendingInvite = 0;
     std::string inviteError;
     bool inviteHelp = false;  // the Discord invite help is asked for
+
+    // The activity's clock starts now.
+    void StartClock();
+    // A run not seen before starts the clock again.
+    void NoteRun(uint64_t run);
+    // An invite waits for an answer, or the last one could not be taken.
+    bool InviteShown() const { return pendingInvite != 0 || !inviteError.empty(); }
+    void ClearInvite() {
+        pendingInvite = 0;
+        inviteError.clear();
+    }
 };
 
 }  // namespace Tamsek

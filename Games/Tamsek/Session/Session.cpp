@@ -107,10 +107,8 @@ Session::Session(bool audio, Vorn::Games::GameSpec gameSpec, const std::string& 
     display = BaseDisplay();
     crtStrength = 1.0f;
     settings.pendingDisplay = settings.previousDisplay = display;
-    relayAddress = NetworkConfig::kDefaultRelay;
-    presenceStart = std::chrono::duration_cast<std::chrono::seconds>(
-                        std::chrono::system_clock::now().time_since_epoch())
-                        .count();
+    room.relayAddress = NetworkConfig::kDefaultRelay;
+    presenceLink.StartClock();
     loop.cueCooldowns.assign(SoundCatalog().size(), 0);
 
     Vorn::Loading::Step("tamsek sounds");
@@ -119,12 +117,12 @@ Session::Session(bool audio, Vorn::Games::GameSpec gameSpec, const std::string& 
 
     savePath = saveFile.empty() ? CampaignProfile::DefaultPath() : fs::path(saveFile);
 
-    presence.config = Vorn::Discord::ReadConfig(GameFile(spec, "discord.cfg"));
+    presenceLink.presence.config = Vorn::Discord::ReadConfig(GameFile(spec, "discord.cfg"));
     shiftPath = spec.level;
     {
         std::ifstream in(GameFile(spec, "network.cfg"));
         const NetworkConfig net = NetworkConfig::Read(in);
-        relayAddress = net.relayAddress;
+        room.relayAddress = net.relayAddress;
         if (!spec.newGame) updates.Start(net.updateFeed);
     }
     shiftList = ListShiftFiles(GameFile(spec, "Scripts/shifts"));
@@ -155,7 +153,7 @@ Session::Session(bool audio, Vorn::Games::GameSpec gameSpec, const std::string& 
         recorder.path = it->second;
         sound.offline = true;
     }
-    onlineCheck = spec.gameArgs.count("tamsek.online-check") != 0;
+    room.onlineCheck = spec.gameArgs.count("tamsek.online-check") != 0;
     if (auto it = spec.gameArgs.find("tamsek.transition"); it != spec.gameArgs.end())
         transitionSeconds = LeadingNumber(it->second);
     Vorn::Loading::Step("tamsek data");
@@ -321,7 +319,7 @@ void Session::SetPaused(GLFWwindow*, bool pause) {
 }
 
 bool Session::ResetProgress() {
-    if (online != 0) {
+    if (room.online != 0) {
         settings.settingsStatus = "Leave the online room before resetting progress.";
         return false;
     }

@@ -65,9 +65,8 @@ class Canvas;
 
 namespace Tamsek {
 
-// The engine's slots come through SessionSlots; the online room's and the presence's fields are
-// bases, so they read as the session's own.
-class Session : public SessionSlots, public OnlineRoom, public PresenceLink {
+// The engine's slots come through SessionSlots.
+class Session : public SessionSlots {
 public:
     Session(bool audio, Vorn::Games::GameSpec spec, const std::string& saveFile);
     ~Session() override;
@@ -301,7 +300,7 @@ public:
     void SmoothRemoteChefs(float dt);
     void RunOnlineCheck();
 
-    // ---- presence (its fields in Session/Presence.h) ----
+    // ---- presence ----
     PresenceActivity BuildPresence() const;
     void PublishPresence();
     void TakeInvites(const std::string& secret);
@@ -321,6 +320,8 @@ public:
     void LayoutJson(const std::string& file);
 
     // ---- state, in set-up order ----
+    OnlineRoom room;             // the online room this session hosts or joined
+    PresenceLink presenceLink;   // what the chat platform shows of it
     Vorn::Games::GameSpec spec;
     DataSet data;
     std::unique_ptr<Sim> sim;

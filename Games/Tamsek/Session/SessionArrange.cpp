@@ -37,7 +37,7 @@ void Session::LoadShift(const std::string& path) {
 
 void Session::EnterArrange() {
     LayoutEditor& e = layoutEditor;
-    if (!sim || online == 2) return;
+    if (!sim || room.online == 2) return;
     e.returnTo = screen;
     e.arrangeKitchen = sim->Layout().id;
 
@@ -145,8 +145,8 @@ void Session::EndArrange(bool keep) {
             c.velocity = {};
             c.target = -1;
         }
-        if (online == 1)
-            for (RoomPeer& peer : host.peers) peer.acknowledgedRun = 0;
+        if (room.online == 1)
+            for (RoomPeer& peer : room.host.peers) peer.acknowledgedRun = 0;
     }
     e.arrangeSim.reset();
     e.dragIndex = -1;

@@ -44,7 +44,7 @@ void Session::DrawScreen() {
     UI::SetControlFamily(seats.ControlMode(seat));
     UI::PadFamily = seats.lastPadFamily;
 
-    if (inviteHelp || pendingInvite != 0 || !inviteError.empty()) {
+    if (presenceLink.inviteHelp || presenceLink.InviteShown()) {
         DrawDiscordInvite();
         return;
     }

@@ -36,16 +36,16 @@ void DrawKitchen(Renderer& r, const DataSet& dataSet, const Kitchen& k, const Si
 }  // namespace
 
 void Session::Update(float dt, const Vorn::Input::PlayerInput&, bool active) {
-    if (onlineCheck) {
-        onlineCheck = false;
+    if (room.onlineCheck) {
+        room.onlineCheck = false;
         RunOnlineCheck();
         return;
     }
     DisplayTrialTimeout(glfwGetTime());
     {
-        std::vector<std::string> secrets = presence.TakeInvites();
-        if (!secrets.empty() && profile.discord_presence && tours.kind == 0 && pendingInvite == 0 &&
-            inviteError.empty())
+        std::vector<std::string> secrets = presenceLink.presence.TakeInvites();
+        if (!secrets.empty() && profile.discord_presence && tours.kind == 0 && presenceLink.pendingInvite == 0 &&
+            presenceLink.inviteError.empty())
             TakeInvites(secrets.front());
     }
 
@@ -84,9 +84,9 @@ void Session::Update(float dt, const Vorn::Input::PlayerInput&, bool active) {
     if (screen == Screen::Play && tours.kind == 0) OnPadLost();
     CheckEventTrophies();
 
-    const bool stepping = active && online != 2 && screen == Screen::Play && !paused && !seatKeys.padLostPause &&
+    const bool stepping = active && room.online != 2 && screen == Screen::Play && !paused && !seatKeys.padLostPause &&
                           flow.introTip == -1 && sim && !sim->finished;
-    if (!stepping && online != 2 && sim && sim->finished && screen == Screen::Play) OfferRevive();
+    if (!stepping && room.online != 2 && sim && sim->finished && screen == Screen::Play) OfferRevive();
 
     feedbackSession.playScreen = screen == Screen::Play;
     feedbackSession.paused = paused;
@@ -102,10 +102,10 @@ void Session::Update(float dt, const Vorn::Input::PlayerInput&, bool active) {
 
     OpenWindow(dt);
     PublishPresence();
-    if (online == 2) TickOnline(dt);
-    if (online == 1 && sim) {
-        host.paused = paused || screen == Screen::Arrange;  // the crew waits while the host arranges
-        host.Tick(*sim, shiftPath, localCrew, glfwGetTime());
+    if (room.online == 2) TickOnline(dt);
+    if (room.online == 1 && sim) {
+        room.host.paused = paused || screen == Screen::Arrange;  // the crew waits while the host arranges
+        room.host.Tick(*sim, shiftPath, localCrew, glfwGetTime());
         UpdateRoomRoster(dt);
     }
 
@@ -113,10 +113,10 @@ void Session::Update(float dt, const Vorn::Input::PlayerInput&, bool active) {
     if (!stepping) {
         loop.accumulator = 0;
         // The crew keeps seeing a finished or paused kitchen.
-        if (online == 1 && sim && !host.lobby) {
+        if (room.online == 1 && sim && !room.host.lobby) {
             loop.snapshotTimer += dt;
             if (loop.snapshotTimer >= 1.0f / 15.0f) {
-                host.BroadcastSnapshot(*sim);
+                room.host.BroadcastSnapshot(*sim);
                 loop.snapshotTimer = 0;
             }
         }
@@ -137,19 +137,19 @@ void Session::Update(float dt, const Vorn::Input::PlayerInput&, bool active) {
         } else {
             for (InputFrame& f : frames) f.ClearButtons();
         }
-        if (online == 1) {
+        if (room.online == 1) {
             // A guest's stick comes with its latest input packet, its presses as edges.
-            for (RoomPeer& peer : host.peers)
-                if (peer.seat >= 0 && peer.seat < kSeats) frames[size_t(peer.seat)] = host.TakeInput(peer.seat);
+            for (RoomPeer& peer : room.host.peers)
+                if (peer.seat >= 0 && peer.seat < kSeats) frames[size_t(peer.seat)] = room.host.TakeInput(peer.seat);
         }
         sim->Tick(frames);
         ++loop.ticksLastFrame;
         loop.accumulator -= kTick;
     }
-    if (online == 1) {
+    if (room.online == 1) {
         loop.snapshotTimer += dt;
         if (loop.snapshotTimer >= 1.0f / 15.0f) {
-            host.BroadcastSnapshot(*sim);
+            room.host.BroadcastSnapshot(*sim);
             loop.snapshotTimer = 0;
         }
     }
@@ -159,7 +159,7 @@ void Session::Update(float dt, const Vorn::Input::PlayerInput&, bool active) {
 void Session::IncidentToasts() {
     if (!sim) return;
     feedback.VoiceTriggers();
-    const int filter = online == 0 ? -1 : (online == 1 ? 0 : ClientSlot());
+    const int filter = room.online == 0 ? -1 : (room.online == 1 ? 0 : ClientSlot());
     auto ready = [&](int cue, int64_t tick) {
         return cue >= 0 && size_t(cue) < loop.cueCooldowns.size() && tick >= loop.cueCooldowns[size_t(cue)];
     };
@@ -173,7 +173,7 @@ void Session::IncidentToasts() {
     for (const SimEvent& e : sim->events) {
         renderer.CollectEvents(e);
         if (!(e.kind == EvWorkStart && e.b == 1)) {
-            const bool foreignCue = e.kind == EvStatus && online != 0 && e.a != filter;
+            const bool foreignCue = e.kind == EvStatus && room.online != 0 && e.a != filter;
             const int cue = foreignCue ? -1 : feedback.SoundFor(e);
             if (ready(cue, e.tick)) {
                 feedback.Play(cue);
@@ -304,7 +304,7 @@ void Session::Render(int width, int height) {
         }
         case Screen::ReadyRoom: {
             const int count = std::min(sim->chefCount, kSeats);
-            const bool browsing = readyRoom.dayListOpen && online == 1;
+            const bool browsing = readyRoom.dayListOpen && room.online == 1;
             if (browsing) {
                 // The day page covers the crew.
             } else if (count <= 4) {

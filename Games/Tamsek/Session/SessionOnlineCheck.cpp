@@ -90,12 +90,12 @@ void Session::RunOnlineCheck() {
         const std::vector<std::string> days = h.PlayableShifts();
         for (size_t i = 0; i < days.size(); ++i)
             if (days[i] == "shifts/k01.lua") h.shiftIndex = int32_t(i);
-        h.directPort = 47491;
-        h.relayRoom = false;
+        h.room.directPort = 47491;
+        h.room.relayRoom = false;
         h.OpenRoom();
-        if (h.online != 1) Fail("the host could not open a room: " + h.statusText);
-        g.relayRoom = false;
-        g.joinAddress = "127.0.0.1:47491";
+        if (h.room.online != 1) Fail("the host could not open a room: " + h.room.statusText);
+        g.room.relayRoom = false;
+        g.room.joinAddress = "127.0.0.1:47491";
         g.JoinRoom();
 
         const Vorn::Input::PlayerInput none{};
@@ -112,8 +112,8 @@ void Session::RunOnlineCheck() {
             g.Update(dt, none, true);
             std::this_thread::sleep_for(std::chrono::milliseconds(12));
         };
-        for (int i = 0; i < 800 && !(g.client.joined && g.client.lobby); ++i) step();
-        if (!g.client.joined) Fail("the guest never joined");
+        for (int i = 0; i < 800 && !(g.room.client.joined && g.room.client.lobby); ++i) step();
+        if (!g.room.client.joined) Fail("the guest never joined");
         for (int i = 0; i < 60; ++i) step();
         bool ready = false;
         for (int i = 0; i < 800; ++i) {
@@ -121,25 +121,25 @@ void Session::RunOnlineCheck() {
                 ready = true;
                 break;
             }
-            h.host.ready[0] = 1;
-            g.client.ready = true;
-            if (i % 10 == 0) g.client.SendProfile();
+            h.room.host.ready[0] = 1;
+            g.room.client.ready = true;
+            if (i % 10 == 0) g.room.client.SendProfile();
             step();
         }
         if (!ready) Fail("the guest's readiness never reached the host");
-        h.hostAutoStart = true;
+        h.room.hostAutoStart = true;
         h.StartWhenReady();
         bool arrived = false;
         for (int i = 0; i < 800 && !arrived; ++i) {
             step();
-            arrived = g.screen == Screen::Play && !g.client.pendingShift && g.sim && g.sim->runId == h.sim->runId;
+            arrived = g.screen == Screen::Play && !g.room.client.pendingShift && g.sim && g.sim->runId == h.sim->runId;
         }
         if (!arrived && !(g.screen == Screen::Play && g.sim)) Fail("the guest never reached the kitchen");
 
         h.flow.introTip = -1;
         h.paused = false;
         h.sim->handsOnDone = 1;
-        const int32_t w = g.client.seat;
+        const int32_t w = g.room.client.seat;
         if (w < 1 || w >= h.sim->chefCount) Fail("the guest has no seat");
         const std::vector<Point>& spawns = h.sim->Layout().spawns;
         if (!spawns.empty()) {

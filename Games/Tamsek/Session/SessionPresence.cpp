@@ -10,16 +10,20 @@
 
 namespace Tamsek {
 
-uint32_t OnlineRoom::CurrentRoomCode() const {
-    if (!relayRoom) return 0;
-    if (online == 1) return host.relay.roomId;
-    if (online == 2 && client.joined) return client.roomCode;
-    return 0;
+void PresenceLink::StartClock() {
+    presenceStart =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
+
+void PresenceLink::NoteRun(uint64_t run) {
+    if (run == presenceRun) return;
+    presenceRun = run;
+    StartClock();
 }
 
 PresenceActivity Session::BuildPresence() const {
     PresenceActivity a;
-    a.startTime = presenceStart;
+    a.startTime = presenceLink.presenceStart;
     const std::string name = data.shift.name.empty() ? data.shift.id : data.shift.name;
     switch (screen) {
         case Screen::Title: a.details = "At the main menu"; break;
@@ -36,29 +40,29 @@ PresenceActivity Session::BuildPresence() const {
         case Screen::TestKitchen: a.details = "Trying the test kitchen"; break;
         default: break;
     }
-    if (online != 0) a.state = relayRoom ? "Vornet co-op" : "Online co-op";
+    if (room.online != 0) a.state = room.relayRoom ? "Vornet co-op" : "Online co-op";
     else a.state = localCrew > 1 ? "Local co-op" : "Solo kitchen";
     if (screen == Screen::Play && sim) {
         const char* phase = nullptr;
-        if (paused || seatKeys.padLostPause || settings.displayTrial || (online == 2 && client.paused))
+        if (paused || seatKeys.padLostPause || settings.displayTrial || (room.online == 2 && room.client.paused))
             phase = "Paused";
         else if (sim->clockHeld || flow.introTip >= 0) phase = "Getting ready";
         else phase = sim->phase == 0 ? "Preparing" : (sim->phase == 2 ? "Last orders" : "Serving guests");
         a.state += std::string(" / ") + phase;
     }
-    if (online != 0 && sim) {
-        a.partyMax = online == 1 ? (roomSize == 8 ? 8 : 4) : std::clamp(client.seatCount, 1, 8);
+    if (room.online != 0 && sim) {
+        a.partyMax = room.online == 1 ? (room.roomSize == 8 ? 8 : 4) : std::clamp(room.client.seatCount, 1, 8);
         int32_t n = 0;
         for (const Chef& c : sim->chefs) n += c.active && c.present;
         a.partySize = std::clamp(n, 1, a.partyMax);
-    } else if (online == 0 && localCrew > 1 &&
+    } else if (room.online == 0 && localCrew > 1 &&
                (screen == Screen::Lobby || screen == Screen::Play || screen == Screen::Results)) {
         a.partySize = localCrew;
         a.partyMax = 8;
     }
-    const uint32_t code = CurrentRoomCode();
+    const uint32_t code = room.CurrentRoomCode();
     // Invitations are for a crew still gathering: a host's ready room, or a guest who is in.
-    const bool gathering = online == 1 ? host.lobby : client.joined;
+    const bool gathering = room.online == 1 ? room.host.lobby : room.client.joined;
     if (code != 0 && gathering && a.partySize < a.partyMax) {
         a.partyId = "pim-" + Vorn::Net::RoomCode::Encode(code);
         a.joinSecret = Vorn::Discord::MakeJoinSecret(code);
@@ -67,18 +71,13 @@ PresenceActivity Session::BuildPresence() const {
 }
 
 void Session::PublishPresence() {
-    if (screen == Screen::Play && sim && sim->runId != presenceRun) {
-        presenceRun = sim->runId;
-        presenceStart = std::chrono::duration_cast<std::chrono::seconds>(
-                            std::chrono::system_clock::now().time_since_epoch())
-                            .count();
-    }
+    if (screen == Screen::Play && sim) presenceLink.NoteRun(sim->runId);
     GLFWwindow* window = glfwGetCurrentContext();
     const bool possible = window && glfwGetWindowAttrib(window, GLFW_VISIBLE) && tours.kind == 0;
-    if (possible && profile.discord_presence && Vorn::Discord::IsValidApplicationId(presence.config.applicationId) &&
-        !urlSchemeRegistered) {
-        urlSchemeRegistered = true;
-        Vorn::Discord::RegisterUrlProtocol(presence.config);
+    if (possible && profile.discord_presence && Vorn::Discord::IsValidApplicationId(presenceLink.presence.config.applicationId) &&
+        !presenceLink.urlSchemeRegistered) {
+        presenceLink.urlSchemeRegistered = true;
+        Vorn::Discord::RegisterUrlProtocol(presenceLink.presence.config);
     }
     const PresenceActivity p = BuildPresence();
     Vorn::Discord::Activity a;
@@ -89,24 +88,24 @@ void Session::PublishPresence() {
     a.startTime = p.startTime;
     a.partyId = p.partyId;
     a.joinSecret = p.joinSecret;
-    presence.Publish(a, possible && profile.discord_presence);
+    presenceLink.presence.Publish(a, possible && profile.discord_presence);
 }
 
 void Session::TakeInvites(const std::string& secret) {
     uint32_t code = 0;
     if (!Vorn::Discord::ParseJoinSecret(secret, code)) {
-        inviteError = "This invite is invalid or uses a different game version. Ask for a new invite.";
+        presenceLink.inviteError = "This invite is invalid or uses a different game version. Ask for a new invite.";
         return;
     }
-    if (relayRoom && online != 0 && code == CurrentRoomCode()) return;
-    if (online == 0 && screen != Screen::Play && screen != Screen::Arrange && screen != Screen::Chef &&
+    if (room.relayRoom && room.online != 0 && code == room.CurrentRoomCode()) return;
+    if (room.online == 0 && screen != Screen::Play && screen != Screen::Arrange && screen != Screen::Chef &&
         !settings.displayTrial) {
         AcceptInvite(code);
         return;
     }
-    pendingInvite = code;
-    inviteHelp = false;  // the confirmation takes the help's place
-    inviteError.clear();
+    presenceLink.pendingInvite = code;
+    presenceLink.inviteHelp = false;  // the confirmation takes the help's place
+    presenceLink.inviteError.clear();
     InputFrames::Clear(seats.frames);
 }
 
@@ -123,15 +122,14 @@ void Session::AcceptInvite(uint32_t code) {
     loop.accumulator = 0;
     localCrew = 1;
     seats.ResetLocalInput();
-    relayRoom = true;
-    joinAddress = network.roomCodeField = Vorn::Net::RoomCode::Encode(code);
+    room.relayRoom = true;
+    room.joinAddress = network.roomCodeField = Vorn::Net::RoomCode::Encode(code);
     screen = Screen::Network;
     JoinRoom();
 }
 
 void Session::DismissInvite() {
-    pendingInvite = 0;
-    inviteError.clear();
+    presenceLink.ClearInvite();
     seats.ResetLocalInput();
 }
 

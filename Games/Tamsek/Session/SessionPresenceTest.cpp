@@ -54,14 +54,14 @@ TEST_F(Presence, LocalCrewOnThePlayScreen) {
 
 TEST_F(Presence, JoinSecretOnlyInARelayRoomWithAFreeSeat) {
     auto s = Playing();
-    s->online = 1;
-    s->relayRoom = true;
-    s->roomSize = 4;
-    s->host.relay.roomId = 12345;
+    s->room.online = 1;
+    s->room.relayRoom = true;
+    s->room.roomSize = 4;
+    s->room.host.relay.roomId = 12345;
     for (Chef& c : s->sim->chefs) c.active = c.present = 0;
     s->sim->chefs[0].active = s->sim->chefs[0].present = 1;
     EXPECT_TRUE(s->BuildPresence().joinSecret.empty()) << "no invitations once the shift runs";
-    s->host.lobby = true;  // the crew gathers in the ready room
+    s->room.host.lobby = true;  // the crew gathers in the ready room
     auto a = s->BuildPresence();
     EXPECT_EQ(a.state.rfind("Vornet co-op", 0), 0u);
     EXPECT_EQ(a.partySize, 1);
@@ -72,45 +72,45 @@ TEST_F(Presence, JoinSecretOnlyInARelayRoomWithAFreeSeat) {
     a = s->BuildPresence();
     EXPECT_TRUE(a.partyId.empty());
     EXPECT_TRUE(a.joinSecret.empty());
-    s->relayRoom = false;
+    s->room.relayRoom = false;
     s->sim->chefs[3].active = 0;
     EXPECT_TRUE(s->BuildPresence().joinSecret.empty()) << "a direct room has no secret";
-    s->online = 0;
+    s->room.online = 0;
 }
 
 TEST_F(Presence, Invites) {
     auto s = Make();
     s->TakeInvites("not a secret");
-    EXPECT_EQ(s->inviteError, "This invite is invalid or uses a different game version. Ask for a new invite.");
+    EXPECT_EQ(s->presenceLink.inviteError, "This invite is invalid or uses a different game version. Ask for a new invite.");
     s->DismissInvite();
 
     // In the room already: nothing happens.
-    s->online = 1;
-    s->relayRoom = true;
-    s->host.relay.roomId = 4242;
+    s->room.online = 1;
+    s->room.relayRoom = true;
+    s->room.host.relay.roomId = 4242;
     s->screen = Screen::ReadyRoom;
     s->TakeInvites(Vorn::Discord::MakeJoinSecret(4242));
-    EXPECT_EQ(s->pendingInvite, 0u);
-    EXPECT_EQ(s->online, 1);
-    s->online = 0;
-    s->relayRoom = false;
-    s->host.relay.roomId = 0;
+    EXPECT_EQ(s->presenceLink.pendingInvite, 0u);
+    EXPECT_EQ(s->room.online, 1);
+    s->room.online = 0;
+    s->room.relayRoom = false;
+    s->room.host.relay.roomId = 0;
 
     // During play the invite waits for the player.
     s->screen = Screen::Play;
     s->TakeInvites(Vorn::Discord::MakeJoinSecret(777));
-    EXPECT_EQ(s->pendingInvite, 777u);
+    EXPECT_EQ(s->presenceLink.pendingInvite, 777u);
     EXPECT_EQ(s->screen, Screen::Play);
     s->DismissInvite();
 
     // On the title it joins at once.
     s->screen = Screen::Title;
-    s->relayAddress = "127.0.0.1:1";
+    s->room.relayAddress = "127.0.0.1:1";
     s->TakeInvites(Vorn::Discord::MakeJoinSecret(777));
     EXPECT_EQ(s->screen, Screen::Network);
-    EXPECT_TRUE(s->relayRoom);
-    EXPECT_EQ(s->joinAddress, Vorn::Net::RoomCode::Encode(777));
-    EXPECT_EQ(s->online, 2) << s->statusText;
+    EXPECT_TRUE(s->room.relayRoom);
+    EXPECT_EQ(s->room.joinAddress, Vorn::Net::RoomCode::Encode(777));
+    EXPECT_EQ(s->room.online, 2) << s->room.statusText;
     s->LeaveRoom();
 }
 
@@ -122,7 +122,7 @@ TEST_F(Presence, ActivityReachesTheDesktopClientAndSharingOffClearsIt) {
     setenv("XDG_DATA_HOME", data.Path().c_str(), 1);  // the URL scheme's desktop entry goes here
     auto s = Make();
     unsetenv("XDG_RUNTIME_DIR");
-    s->presence.config.applicationId = Vorn::Testing::kFakeDiscordAppId;
+    s->presenceLink.presence.config.applicationId = Vorn::Testing::kFakeDiscordAppId;
     s->profile.discord_presence = true;
     s->screen = Screen::Title;
     glfwShowWindow(Window());  // presence is only shared from a shown window

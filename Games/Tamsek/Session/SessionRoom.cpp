@@ -75,39 +75,39 @@ void Session::OpenRoom() {
         if (!ShiftUnlocked(days[size_t(shiftIndex)])) shiftIndex = 0;
         shiftPath = days[size_t(shiftIndex)];
     }
-    if (relayRoom && relayAddress.empty()) {
-        statusText = kNoRelay;
+    if (room.relayRoom && room.relayAddress.empty()) {
+        room.statusText = kNoRelay;
         return;
     }
-    HostRoom(relayRoom);
-    if (online != 1) return;
-    host.lobby = true;
-    host.ready.fill(0);
+    HostRoom(room.relayRoom);
+    if (room.online != 1) return;
+    room.host.lobby = true;
+    room.host.ready.fill(0);
     flow.introTip = -1;
     screen = Screen::ReadyRoom;
-    statusText.clear();
+    room.statusText.clear();
 }
 
 void Session::HostRoom(bool relay) {
-    online = 1;
-    shownAddress = Vorn::Net::LocalAddress() + ":" + std::to_string(directPort);
-    host.maxPeers = (roomSize == 8 ? 8 : 4) - localCrew;
-    if (!host.transport.IsOpen() && !host.Open(uint16_t(directPort))) {
-        online = 0;
-        statusText = "could not open UDP :" + std::to_string(directPort);
+    room.online = 1;
+    room.shownAddress = Vorn::Net::LocalAddress() + ":" + std::to_string(room.directPort);
+    room.host.maxPeers = (room.roomSize == 8 ? 8 : 4) - localCrew;
+    if (!room.host.transport.IsOpen() && !room.host.Open(uint16_t(room.directPort))) {
+        room.online = 0;
+        room.statusText = "could not open UDP :" + std::to_string(room.directPort);
         return;
     }
     if (relay) {
         try {
-            host.UseRelay(Vorn::Net::ParseEndpoint(relayAddress, 47100), glfwGetTime());
+            room.host.UseRelay(Vorn::Net::ParseEndpoint(room.relayAddress, 47100), glfwGetTime());
         } catch (const std::exception&) {
             LeaveRoom();
-            statusText = kNoRelay;
+            room.statusText = kNoRelay;
             return;
         }
-        statusText = std::string("requesting a lobby code") + kEllipsis;
+        room.statusText = std::string("requesting a lobby code") + kEllipsis;
     } else {
-        statusText = "Direct room: " + shownAddress;
+        room.statusText = "Direct room: " + room.shownAddress;
     }
     StartShift();
 }
@@ -118,82 +118,73 @@ void Session::JoinRoom() {
             profile.net_id = NewNetId();
             SaveProfile(*this);
         }
-        client.netId = profile.net_id;
-        client.name = profile.chef_name;
-        client.look.headwear = uint8_t(profile.chef_hat);
-        client.look.apron = uint8_t(profile.chef_color);
-        client.look.skin = uint8_t(profile.chef_skin);
-        client.look.pattern = uint8_t(profile.chef_pattern & 3);
-        client.look.build = profile.chef_build != 0;
-        client.look.twoHands = profile.chef_style < 0 ? profile.chef_build != 0 : profile.chef_style != 0;
+        room.client.netId = profile.net_id;
+        room.client.name = profile.chef_name;
+        room.client.look.headwear = uint8_t(profile.chef_hat);
+        room.client.look.apron = uint8_t(profile.chef_color);
+        room.client.look.skin = uint8_t(profile.chef_skin);
+        room.client.look.pattern = uint8_t(profile.chef_pattern & 3);
+        room.client.look.build = profile.chef_build != 0;
+        room.client.look.twoHands = profile.chef_style < 0 ? profile.chef_build != 0 : profile.chef_style != 0;
         uint32_t code = 0;
-        if (relayRoom && Vorn::Net::RoomCode::Decode(joinAddress, code)) {
-            if (!client.JoinByCode(Vorn::Net::ParseEndpoint(relayAddress, 47100), code)) {
-                statusText = "could not open UDP socket";
+        if (room.relayRoom && Vorn::Net::RoomCode::Decode(room.joinAddress, code)) {
+            if (!room.client.JoinByCode(Vorn::Net::ParseEndpoint(room.relayAddress, 47100), code)) {
+                room.statusText = "could not open UDP socket";
                 return;
             }
-            statusText = "resolving " + Vorn::Net::RoomCode::Encode(code) + kEllipsis;
+            room.statusText = "resolving " + Vorn::Net::RoomCode::Encode(code) + kEllipsis;
         } else {
-            if (!client.ConnectDirect(joinAddress)) {
-                statusText = "could not open UDP socket";
+            if (!room.client.ConnectDirect(room.joinAddress)) {
+                room.statusText = "could not open UDP socket";
                 return;
             }
-            statusText = "connecting to " + joinAddress + kEllipsis;
-            client.SendHello();
-            client.lastHello = glfwGetTime();
+            room.statusText = "connecting to " + room.joinAddress + kEllipsis;
+            room.client.SendHello();
+            room.client.lastHello = glfwGetTime();
         }
-        online = 2;
-        lastResyncs = 0;
+        room.online = 2;
+        room.lastResyncs = 0;
     } catch (const std::exception& e) {
-        statusText = e.what();
-        online = 0;
+        room.statusText = e.what();
+        room.online = 0;
     }
 }
 
 void Session::LeaveRoom() {
-    if (online == 1 && sim) host.Close(*sim);
-    if (online == 2) client.Leave();
-    online = 0;
-    host.~RoomHost();
-    new (&host) RoomHost();
-    client.~RoomClient();
-    new (&client) RoomClient();
-    statusText.clear();
+    room.Leave(sim.get());
     readyRoom.dayListOpen = false;
-    remoteHistory.clear();
-    renderTick = -1;
 }
 
 bool Session::ChooseRoomLevel(int32_t index) {
-    if (online != 1) return false;
+    if (room.online != 1) return false;
     const std::vector<std::string> days = PlayableShifts();
     if (index < 0 || index >= int32_t(days.size()) || !ShiftUnlocked(days[size_t(index)])) return false;
     shiftIndex = index;
     if (days[size_t(index)] != shiftPath) {
         shiftPath = days[size_t(index)];
-        host.ready.fill(0);
-        host.revision += 1;
-        rosterTimer = 0.2f;
+        room.host.ready.fill(0);
+        room.host.revision += 1;
+        room.rosterTimer = 0.2f;
     }
     readyRoom.dayListOpen = false;
     return true;
 }
 
 void Session::NextRoomLevel() {
-    if (online != 1) return;
+    if (room.online != 1) return;
     const int32_t n = int32_t(PlayableShifts().size());
     for (int32_t k = 1; k <= n; ++k)
         if (ChooseRoomLevel((shiftIndex + k) % n)) return;
 }
 
 void Session::SetHandsOn(bool on) {
-    if (online == 2 || on == handsOnPlay) return;
+    if (room.online == 2 || on == handsOnPlay) return;
     handsOnPlay = on;
-    host.handsOn = on;
-    if (online == 1) {
-        host.ready.fill(0);
-        host.revision += 1;
-        rosterTimer = 0.2f;
+    room.host.handsOn = on;
+    if (room.online == 1) {
+        room.host.ready.fill(0);
+        room.host.revision += 1;
+        room.rosterTimer = 0.2f;
     }
 }
 
@@ -201,20 +192,20 @@ void Session::OpenShop(Screen returnTo) {
     shopReturn = returnTo;
     screen = Screen::Shop;
     screenTime = 0;
-    if (online == 1) {
-        host.ready[0] = 0;
-        rosterTimer = 0.2f;
-    } else if (online == 2) {
-        client.ready = false;
-        client.SendProfile();
+    if (room.online == 1) {
+        room.host.ready[0] = 0;
+        room.rosterTimer = 0.2f;
+    } else if (room.online == 2) {
+        room.client.ready = false;
+        room.client.SendProfile();
     }
 }
 
 bool Session::AllReady() const {
-    if (online != 1 || !host.lobby || !host.ready[0] || host.peers.empty() || !sim) return false;
-    for (const RoomPeer& peer : host.peers) {
+    if (room.online != 1 || !room.host.lobby || !room.host.ready[0] || room.host.peers.empty() || !sim) return false;
+    for (const RoomPeer& peer : room.host.peers) {
         if (peer.seat < 0 || peer.seat >= kSeats) return false;
-        if (!host.ready[size_t(peer.seat)] || !sim->chefs[size_t(peer.seat)].present) return false;
+        if (!room.host.ready[size_t(peer.seat)] || !sim->chefs[size_t(peer.seat)].present) return false;
     }
     return true;
 }
@@ -222,52 +213,52 @@ bool Session::AllReady() const {
 void Session::StartWhenReady() {
     if (!AllReady()) return;
     readyRoom.dayListOpen = false;
-    host.lobby = false;
+    room.host.lobby = false;
     StartShift();
-    host.SendShiftStart(*sim, shiftPath);
+    room.host.SendShiftStart(*sim, shiftPath);
 }
 
 void Session::UpdateRoomRoster(float dt) {
-    if (online != 1 || !sim) return;
-    host.wallet = uint32_t(std::max(0, profile.SpendableStars()));
-    host.ownedUpgrades = OwnedUpgradeIndices();
-    rosterTimer += dt;
-    if (rosterTimer < 0.2f) return;
-    host.SendRoster(*sim, shiftPath);
-    for (const RoomPeer& peer : host.peers)
+    if (room.online != 1 || !sim) return;
+    room.host.wallet = uint32_t(std::max(0, profile.SpendableStars()));
+    room.host.ownedUpgrades = OwnedUpgradeIndices();
+    room.rosterTimer += dt;
+    if (room.rosterTimer < 0.2f) return;
+    room.host.SendRoster(*sim, shiftPath);
+    for (const RoomPeer& peer : room.host.peers)
         if (peer.acknowledgedRun != sim->runId) {
-            host.SendShiftStart(*sim, shiftPath);
+            room.host.SendShiftStart(*sim, shiftPath);
             break;
         }
-    rosterTimer = 0;
+    room.rosterTimer = 0;
 }
 
 bool Session::CheckHostLevel(const std::string& path) {
     if (std::find(shiftList.begin(), shiftList.end(), path) != shiftList.end()) return true;
-    client.status = "The host selected an unknown level.";
-    client.ended = true;
-    client.joined = false;
-    client.pendingShift = false;
-    client.pendingSnapshot.clear();
+    room.client.status = "The host selected an unknown level.";
+    room.client.ended = true;
+    room.client.joined = false;
+    room.client.pendingShift = false;
+    room.client.pendingSnapshot.clear();
     return false;
 }
 
 void Session::ApplyHostShift() {
-    if (!CheckHostLevel(client.shiftPath)) return;
-    if (client.shiftPath != shiftPath || !sim || !sim->data || sim->runId != client.runId) {
+    if (!CheckHostLevel(room.client.shiftPath)) return;
+    if (room.client.shiftPath != shiftPath || !sim || !sim->data || sim->runId != room.client.runId) {
         if (screen == Screen::Story || screen == Screen::Credits) sound.Trigger(Vorn::Audio::StopAllCommand);
-        shiftPath = client.shiftPath;
+        shiftPath = room.client.shiftPath;
         DataSet::Load(data, spec, shiftPath);
         sim = MakeSim();
-        sim->StartShift(data, std::max(1, client.seatCount), {}, client.runId, nullptr);
-        sim->runId = client.runId;
+        sim->StartShift(data, std::max(1, room.client.seatCount), {}, room.client.runId, nullptr);
+        sim->runId = room.client.runId;
         renderer.BuildKitchen(data, sim->Layout());
     }
-    client.ApplySnapshot(*sim);
+    room.client.ApplySnapshot(*sim);
     feedback.sim = sim.get();
     feedback.Start();
     if (sim) cues.Arm(*sim);
-    if (!client.joined) return;
+    if (!room.client.joined) return;
 
     // The host's arrangement becomes this kitchen, and the floor spots follow it: they are not sent.
     Kitchen& k = sim->kitchen;
@@ -280,72 +271,72 @@ void Session::ApplyHostShift() {
     RecomputeFloorSpots(*sim);
     renderer.BuildKitchen(data, sim->Layout());
 
-    clientSeat = client.seat;
+    room.clientSeat = room.client.seat;
     localCrew = 1;
-    screen = client.lobby ? (screen == Screen::Shop ? Screen::Shop : Screen::ReadyRoom) : Screen::Play;
+    screen = room.client.lobby ? (screen == Screen::Shop ? Screen::Shop : Screen::ReadyRoom) : Screen::Play;
     paused = false;
     flow.introTip = -1;
-    statusText.clear();
+    room.statusText.clear();
     readyRoom.dayListOpen = false;
-    sinceSnapshot = 0;
-    remoteHistory.clear();
-    renderTick = -1;
-    client.trail.clear();
-    client.trailSeconds = data.online.pathSeconds;
-    client.snapDistance = data.online.snapDistance;
-    client.correction = data.online.correct;
-    client.deadBand = data.online.deadband;
+    room.sinceSnapshot = 0;
+    room.remoteHistory.clear();
+    room.renderTick = -1;
+    room.client.trail.clear();
+    room.client.trailSeconds = data.online.pathSeconds;
+    room.client.snapDistance = data.online.snapDistance;
+    room.client.correction = data.online.correct;
+    room.client.deadBand = data.online.deadband;
 }
 
 void Session::TickOnline(float dt) {
-    if (online != 2) return;
+    if (room.online != 2) return;
     // 1
-    if ((client.ended && !client.joined) || client.removed || client.closed) {
-        const std::string error = client.ended ? client.status : std::string();
-        const bool removed = client.removed, closed = client.closed;
+    if ((room.client.ended && !room.client.joined) || room.client.removed || room.client.closed) {
+        const std::string error = room.client.ended ? room.client.status : std::string();
+        const bool removed = room.client.removed, closed = room.client.closed;
         LeaveRoom();
         screen = Screen::Network;
-        statusText = removed ? "the host asked you to leave" : (closed ? "the host ended the session" : kUnreachable);
-        if (!error.empty() && !removed && !closed) statusText = error;
+        room.statusText = removed ? "the host asked you to leave" : (closed ? "the host ended the session" : kUnreachable);
+        if (!error.empty() && !removed && !closed) room.statusText = error;
         return;
     }
     // 2
     const double now = glfwGetTime();
-    const bool applied = client.Tick(sim.get(), now);
+    const bool applied = room.client.Tick(sim.get(), now);
     // 3
-    if (client.joined && client.lobby && client.rosterReceived && !client.selectedShift.empty() &&
-        !CheckHostLevel(client.selectedShift))
+    if (room.client.joined && room.client.lobby && room.client.rosterReceived && !room.client.selectedShift.empty() &&
+        !CheckHostLevel(room.client.selectedShift))
         return;
     // 4
-    if (!client.joined) {
-        if (client.ended) statusText = kUnreachable;
-        else if (client.joinMode == 2 && client.relayed) statusText = std::string("punch failed \xE2\x80\x94 trying the relay") + kEllipsis;
-        else if (client.joinMode == 1)
-            statusText = "resolving " + Vorn::Net::RoomCode::Encode(client.roomCode) + kEllipsis;
-        else if (client.joinMode == 2) statusText = std::string("punching through to the host") + kEllipsis;
+    if (!room.client.joined) {
+        if (room.client.ended) room.statusText = kUnreachable;
+        else if (room.client.joinMode == 2 && room.client.relayed) room.statusText = std::string("punch failed \xE2\x80\x94 trying the relay") + kEllipsis;
+        else if (room.client.joinMode == 1)
+            room.statusText = "resolving " + Vorn::Net::RoomCode::Encode(room.client.roomCode) + kEllipsis;
+        else if (room.client.joinMode == 2) room.statusText = std::string("punching through to the host") + kEllipsis;
     }
     // 5
-    if (client.hashMismatches != lastResyncs) {
+    if (room.client.hashMismatches != room.lastResyncs) {
         AddToast("desync detected \xE2\x80\x94 resynced from host", 2.5f);
-        lastResyncs = client.hashMismatches;
+        room.lastResyncs = room.client.hashMismatches;
     }
     // 6, 7
-    if (client.pendingShift) ApplyHostShift();
-    if (client.ended) return;
+    if (room.client.pendingShift) ApplyHostShift();
+    if (room.client.ended) return;
     // 8
-    if (client.joined) {
-        if (client.lobby && screen != Screen::Chef && screen != Screen::Shop) screen = Screen::ReadyRoom;
-        profileTimer += dt;
-        if (profileTimer >= 0.2f) {
-            client.SendProfile();
-            if (paused || client.paused) {
-                ReleaseHeldButtons(client, heldFrame);
-                client.SendInput();
+    if (room.client.joined) {
+        if (room.client.lobby && screen != Screen::Chef && screen != Screen::Shop) screen = Screen::ReadyRoom;
+        room.profileTimer += dt;
+        if (room.profileTimer >= 0.2f) {
+            room.client.SendProfile();
+            if (paused || room.client.paused) {
+                ReleaseHeldButtons(room.client, room.heldFrame);
+                room.client.SendInput();
             }
-            profileTimer = 0;
+            room.profileTimer = 0;
         }
-        if (client.lobby) {
-            inputTimer = 0;
+        if (room.client.lobby) {
+            room.inputTimer = 0;
             return;
         }
     }
@@ -359,51 +350,51 @@ void Session::TickOnline(float dt) {
         paused = false;
     }
     // 13
-    const bool playing = client.joined && screen == Screen::Play && !paused && !client.paused && pendingInvite == 0 &&
-                         inviteError.empty() && !sim->finished;
+    const bool playing = room.client.joined && screen == Screen::Play && !paused && !room.client.paused && presenceLink.pendingInvite == 0 &&
+                         presenceLink.inviteError.empty() && !sim->finished;
     if (playing) {
         std::array<InputFrame, kSeats> frames{};
         seats.TakeFrames(frames);
         InputFrame local = frames[0];
         if (seatKeys.emoteRequest != 0) {
             local.emote = uint8_t(seatKeys.emoteRequest);
-            if (client.seat >= 0 && client.seat < kSeats) {
-                sim->chefs[size_t(client.seat)].emote = uint8_t(seatKeys.emoteRequest);
-                sim->chefs[size_t(client.seat)].emoteUntil = sim->tick + 360;
+            if (room.client.seat >= 0 && room.client.seat < kSeats) {
+                sim->chefs[size_t(room.client.seat)].emote = uint8_t(seatKeys.emoteRequest);
+                sim->chefs[size_t(room.client.seat)].emoteUntil = sim->tick + 360;
             }
             seatKeys.emoteRequest = 0;
         }
-        if (!client.edges.Push(local)) {
-            client.status = "Connection too slow to keep kitchen actions in sync. Please rejoin.";
-            client.ended = true;
-            client.joined = false;
+        if (!room.client.edges.Push(local)) {
+            room.client.status = "Connection too slow to keep kitchen actions in sync. Please rejoin.";
+            room.client.ended = true;
+            room.client.joined = false;
             return;
         }
-        heldFrame = local;
-        inputTimer += dt;
-        if (inputTimer >= 1.0f / 30.0f) {
-            client.SendInput();
-            inputTimer = 0;
+        room.heldFrame = local;
+        room.inputTimer += dt;
+        if (room.inputTimer >= 1.0f / 30.0f) {
+            room.client.SendInput();
+            room.inputTimer = 0;
         }
-        if (client.seat >= 0 && client.seat < sim->chefCount) {
-            Chef& me = sim->chefs[size_t(client.seat)];
+        if (room.client.seat >= 0 && room.client.seat < sim->chefCount) {
+            Chef& me = sim->chefs[size_t(room.client.seat)];
             const float walked = std::min(dt, 0.05f);
-            predictAccumulator += walked;
-            while (predictAccumulator + 0.000001f >= kTick) {
+            room.predictAccumulator += walked;
+            while (room.predictAccumulator + 0.000001f >= kTick) {
                 sim->MoveChef(me, local);
-                predictAccumulator -= kTick;
+                room.predictAccumulator -= kTick;
             }
             // The trail ages by the walking time it holds, not by the wall clock: a held-up frame walks
             // at most 0.05 s, so it must not age out the steps the host has yet to catch up with.
-            const double at = client.trail.empty() ? 0.0 : client.trail.back().time + walked;
-            client.trail.push_back({at, me.position.x, me.position.y});
-            while (!client.trail.empty() && at - client.trail.front().time > client.trailSeconds)
-                client.trail.erase(client.trail.begin());
+            const double at = room.client.trail.empty() ? 0.0 : room.client.trail.back().time + walked;
+            room.client.trail.push_back({at, me.position.x, me.position.y});
+            while (!room.client.trail.empty() && at - room.client.trail.front().time > room.client.trailSeconds)
+                room.client.trail.erase(room.client.trail.begin());
         }
-    } else if (client.joined) {
+    } else if (room.client.joined) {
         // 14
-        ReleaseHeldButtons(client, heldFrame);
-        inputTimer = 0;
+        ReleaseHeldButtons(room.client, room.heldFrame);
+        room.inputTimer = 0;
     }
     // 15
     SmoothRemoteChefs(dt);
@@ -411,8 +402,8 @@ void Session::TickOnline(float dt) {
 
 void Session::TrimRemoteHistory() {
     if (!sim) return;
-    if (!remoteHistory.empty() && remoteHistory.back().tick >= double(sim->tick)) remoteHistory.clear();
-    RemoteEntry e;
+    if (!room.remoteHistory.empty() && room.remoteHistory.back().tick >= double(sim->tick)) room.remoteHistory.clear();
+    OnlineRoom::RemoteEntry e;
     e.tick = double(sim->tick);
     for (int i = 0; i < kSeats; ++i) e.chefs[size_t(i)] = sim->chefs[size_t(i)].position;
     for (const Sim::WalkState& w : sim->walkers) e.walkers.push_back(w.progress);
@@ -420,37 +411,37 @@ void Session::TrimRemoteHistory() {
     e.kid = sim->incidentPoint;
     e.ball = sim->ballPoint;
     e.ballHeight = sim->ballHeight;
-    remoteHistory.push_back(std::move(e));
-    if (remoteHistory.size() > 16) remoteHistory.erase(remoteHistory.begin());
-    sinceSnapshot = 0;
+    room.remoteHistory.push_back(std::move(e));
+    if (room.remoteHistory.size() > 16) room.remoteHistory.erase(room.remoteHistory.begin());
+    room.sinceSnapshot = 0;
 }
 
 void Session::SmoothRemoteChefs(float dt) {
-    if (!client.joined || remoteHistory.empty() || !sim) return;
-    sinceSnapshot += dt;
+    if (!room.client.joined || room.remoteHistory.empty() || !sim) return;
+    room.sinceSnapshot += dt;
     const OnlineTuning& t = data.online;
-    const double newest = remoteHistory.back().tick;
+    const double newest = room.remoteHistory.back().tick;
     const double target = newest - double(t.renderDelay) * 120.0;
-    double& r = renderTick;
+    double& r = room.renderTick;
     if (r >= 0 && r >= newest - double(t.maxBehind) * 120.0 && r <= newest)
         r = r + double(dt) * 120.0 + double(std::min(1.0f, t.catchUp * dt)) * (target - r);
     else
         r = target;
     r = std::min(r, newest);
 
-    size_t bi = remoteHistory.size() - 1;
-    for (size_t i = 0; i < remoteHistory.size(); ++i)
-        if (remoteHistory[i].tick >= r) {
+    size_t bi = room.remoteHistory.size() - 1;
+    for (size_t i = 0; i < room.remoteHistory.size(); ++i)
+        if (room.remoteHistory[i].tick >= r) {
             bi = i;
             break;
         }
-    const RemoteEntry& b = remoteHistory[bi];
-    const RemoteEntry& a = remoteHistory[bi == 0 ? 0 : bi - 1];
+    const OnlineRoom::RemoteEntry& b = room.remoteHistory[bi];
+    const OnlineRoom::RemoteEntry& a = room.remoteHistory[bi == 0 ? 0 : bi - 1];
     const float g = b.tick == a.tick ? 1.0f : float(std::clamp((r - a.tick) / (b.tick - a.tick), 0.0, 1.0));
     const float h = std::max(0.001f, float((b.tick - a.tick) / 120.0));
     auto mix = [g](float x, float y) { return x + g * (y - x); };
     for (int i = 0; i < kSeats; ++i) {
-        if (i == client.seat) continue;
+        if (i == room.client.seat) continue;
         Chef& c = sim->chefs[size_t(i)];
         if (!c.active) continue;
         const Point pa = a.chefs[size_t(i)], pb = b.chefs[size_t(i)];

@@ -57,35 +57,35 @@ protected:
     void Impair(Session& h, Session& g) {
         Vorn::Net::Impairment bad;
         bad = Vorn::Net::Impairment::Parse("delay=40 jitter=10 loss=3");
-        h.host.transport.SetImpairment(bad);
-        g.client.transport.SetImpairment(bad);
+        h.room.host.transport.SetImpairment(bad);
+        g.room.client.transport.SetImpairment(bad);
     }
 
     // The whole flow from the ready room to a guest chef walking in the host's kitchen and the
     // host closing the room.
     void Play(Session& h, Session& g, bool impaired) {
-        ASSERT_EQ(h.online, 1) << h.statusText;
+        ASSERT_EQ(h.room.online, 1) << h.room.statusText;
         EXPECT_EQ(h.screen, Screen::ReadyRoom);
-        EXPECT_TRUE(h.host.lobby);
-        ASSERT_EQ(g.online, 2) << g.statusText;
+        EXPECT_TRUE(h.room.host.lobby);
+        ASSERT_EQ(g.room.online, 2) << g.room.statusText;
         if (impaired) Impair(h, g);
-        ASSERT_TRUE(StepUntil(h, g, [&] { return g.client.joined && g.client.lobby && g.screen == Screen::ReadyRoom; }))
-            << g.statusText;
+        ASSERT_TRUE(StepUntil(h, g, [&] { return g.room.client.joined && g.room.client.lobby && g.screen == Screen::ReadyRoom; }))
+            << g.room.statusText;
         EXPECT_EQ(g.shiftPath, h.shiftPath);
         EXPECT_FALSE(h.AllReady());
         // A roster of a new revision clears the guest's flag, so both keep saying they are ready.
         ASSERT_TRUE(StepUntil(h, g, [&] {
-            h.host.ready[0] = 1;
-            g.client.ready = true;
+            h.room.host.ready[0] = 1;
+            g.room.client.ready = true;
             return h.AllReady();
         }));
         h.StartWhenReady();
         EXPECT_EQ(h.screen, Screen::Play);
         ASSERT_TRUE(StepUntil(h, g, [&] {
-            return g.screen == Screen::Play && g.sim && !g.client.lobby && g.sim->runId == h.sim->runId;
+            return g.screen == Screen::Play && g.sim && !g.room.client.lobby && g.sim->runId == h.sim->runId;
         }));
         EXPECT_EQ(g.sim->runId, h.sim->runId);
-        const int w = g.client.seat;
+        const int w = g.room.client.seat;
         ASSERT_GE(w, 1);
         h.flow.introTip = -1;
         h.sim->clockHeld = 0;
@@ -97,11 +97,11 @@ protected:
         }
         const Point after = h.sim->chefs[size_t(w)].position;
         EXPECT_GT(std::hypot(after.x - before.x, after.y - before.y), 0.3f) << "the guest's chef never walked";
-        if (!impaired) EXPECT_EQ(g.client.hashMismatches, 0);
+        if (!impaired) EXPECT_EQ(g.room.client.hashMismatches, 0);
         h.LeaveRoom();
-        ASSERT_TRUE(StepUntil(h, g, [&] { return g.online == 0; }, 600));
+        ASSERT_TRUE(StepUntil(h, g, [&] { return g.room.online == 0; }, 600));
         EXPECT_EQ(g.screen, Screen::Network);
-        EXPECT_EQ(g.statusText, "the host ended the session");
+        EXPECT_EQ(g.room.statusText, "the host ended the session");
     }
 };
 
@@ -112,11 +112,11 @@ TEST_F(RoomFlow, DirectRoomCleanAndImpaired) {
         SCOPED_TRACE(impaired ? "impaired" : "clean");
         auto h = MakeAt(impaired ? "h2.ini" : "h1.ini");
         auto g = MakeAt(impaired ? "g2.ini" : "g1.ini");
-        h->directPort = 0;  // any free port
-        h->relayRoom = g->relayRoom = false;  // a direct room
+        h->room.directPort = 0;  // any free port
+        h->room.relayRoom = g->room.relayRoom = false;  // a direct room
         h->OpenRoom();
-        ASSERT_EQ(h->online, 1) << h->statusText;
-        g->joinAddress = "127.0.0.1:" + std::to_string(h->host.transport.LocalPort());
+        ASSERT_EQ(h->room.online, 1) << h->room.statusText;
+        g->room.joinAddress = "127.0.0.1:" + std::to_string(h->room.host.transport.LocalPort());
         g->JoinRoom();
         EXPECT_NE(g->profile.net_id, 0u);
         Play(*h, *g, impaired);
@@ -129,17 +129,17 @@ TEST_F(RoomFlow, RelayRoomByCodeCleanAndImpaired) {
         SCOPED_TRACE(impaired ? "impaired" : "clean");
         auto h = MakeAt(impaired ? "h2.ini" : "h1.ini");
         auto g = MakeAt(impaired ? "g2.ini" : "g1.ini");
-        h->relayAddress = g->relayAddress = relay.Address();
-        h->relayRoom = g->relayRoom = true;
-        h->directPort = 0;
+        h->room.relayAddress = g->room.relayAddress = relay.Address();
+        h->room.relayRoom = g->room.relayRoom = true;
+        h->room.directPort = 0;
         h->OpenRoom();
-        ASSERT_EQ(h->online, 1) << h->statusText;
-        ASSERT_TRUE(StepUntil(*h, *g, [&] { return h->host.relay.roomId != 0; }, 600));
+        ASSERT_EQ(h->room.online, 1) << h->room.statusText;
+        ASSERT_TRUE(StepUntil(*h, *g, [&] { return h->room.host.relay.roomId != 0; }, 600));
         // The invitation names the room the relay gave, and the guest joins by that code.
         uint32_t invited = 0;
         ASSERT_TRUE(Vorn::Discord::ParseJoinSecret(h->BuildPresence().joinSecret, invited));
-        EXPECT_EQ(invited, h->host.relay.roomId);
-        g->joinAddress = Vorn::Net::RoomCode::Encode(invited);
+        EXPECT_EQ(invited, h->room.host.relay.roomId);
+        g->room.joinAddress = Vorn::Net::RoomCode::Encode(invited);
         g->JoinRoom();
         Play(*h, *g, impaired);
     }
@@ -152,11 +152,11 @@ TEST_F(RoomFlow, StatusTexts) {
         const int taken = TakePort(port);
         ASSERT_GE(taken, 0);
         auto h = MakeAt("a.ini");
-        h->directPort = port;
-        h->relayRoom = false;
+        h->room.directPort = port;
+        h->room.relayRoom = false;
         h->OpenRoom();
-        EXPECT_EQ(h->online, 0);
-        EXPECT_EQ(h->statusText, "could not open UDP :" + std::to_string(port));
+        EXPECT_EQ(h->room.online, 0);
+        EXPECT_EQ(h->room.statusText, "could not open UDP :" + std::to_string(port));
         close(taken);
     }
     {
@@ -180,30 +180,30 @@ TEST_F(RoomFlow, StatusTexts) {
     }
     {
         auto h = MakeAt("b.ini");
-        h->relayRoom = true;
-        h->relayAddress.clear();
+        h->room.relayRoom = true;
+        h->room.relayAddress.clear();
         h->OpenRoom();
-        EXPECT_EQ(h->online, 0);
-        EXPECT_EQ(h->statusText, "Vornet is unavailable. Please try again later.");
+        EXPECT_EQ(h->room.online, 0);
+        EXPECT_EQ(h->room.statusText, "Vornet is unavailable. Please try again later.");
     }
     {
         auto g = MakeAt("c.ini");
-        g->joinAddress = "[::1";
+        g->room.joinAddress = "[::1";
         g->JoinRoom();
-        EXPECT_EQ(g->online, 0);
-        EXPECT_FALSE(g->statusText.empty());
+        EXPECT_EQ(g->room.online, 0);
+        EXPECT_FALSE(g->room.statusText.empty());
     }
     {
         auto g = MakeAt("d.ini");
-        g->online = 2;
-        g->client.shiftPath = "shifts/nowhere.lua";
-        g->client.pendingShift = true;
+        g->room.online = 2;
+        g->room.client.shiftPath = "shifts/nowhere.lua";
+        g->room.client.pendingShift = true;
         g->ApplyHostShift();
-        EXPECT_TRUE(g->client.ended);
+        EXPECT_TRUE(g->room.client.ended);
         g->Update(1.0f / 60.0f, {}, true);
-        EXPECT_EQ(g->online, 0);
+        EXPECT_EQ(g->room.online, 0);
         EXPECT_EQ(g->screen, Screen::Network);
-        EXPECT_EQ(g->statusText, "The host selected an unknown level.");
+        EXPECT_EQ(g->room.statusText, "The host selected an unknown level.");
     }
 }
 
@@ -211,9 +211,9 @@ TEST_F(RoomFlow, StatusTexts) {
 // tick that fell further behind than max_behind jumps to the target.
 TEST_F(RoomFlow, SmoothingFollowsTheHistory) {
     auto g = Playing();
-    g->online = 2;
-    g->client.joined = true;
-    g->client.seat = 1;
+    g->room.online = 2;
+    g->room.client.joined = true;
+    g->room.client.seat = 1;
     g->sim->chefs[0].active = 1;
     g->data.online.renderDelay = 0.1f;
     g->data.online.catchUp = 5;
@@ -226,21 +226,21 @@ TEST_F(RoomFlow, SmoothingFollowsTheHistory) {
     record(100, 1);
     record(108, 2);
     g->SmoothRemoteChefs(1.0f / 60.0f);
-    EXPECT_NEAR(g->renderTick, 108 - 12, 1e-3);  // first frame: straight to the target
+    EXPECT_NEAR(g->room.renderTick, 108 - 12, 1e-3);  // first frame: straight to the target
     EXPECT_FLOAT_EQ(g->sim->chefs[0].position.x, 1.0f);
     for (int i = 0; i < 20; ++i) {
         g->SmoothRemoteChefs(1.0f / 60.0f);
-        EXPECT_LE(g->renderTick, 108.0);
+        EXPECT_LE(g->room.renderTick, 108.0);
         EXPECT_LE(g->sim->chefs[0].position.x, 2.0f);
     }
     EXPECT_FLOAT_EQ(g->sim->chefs[0].position.x, 2.0f);
     // Far behind: the next snapshot is 2 s newer, so the render tick jumps.
     record(108 + 240, 5);
     g->SmoothRemoteChefs(1.0f / 60.0f);
-    EXPECT_NEAR(g->renderTick, 348 - 12, 1e-3);
+    EXPECT_NEAR(g->room.renderTick, 348 - 12, 1e-3);
     // A resync (an older tick) clears the history.
     record(50, 0);
-    EXPECT_EQ(g->remoteHistory.size(), 1u);
+    EXPECT_EQ(g->room.remoteHistory.size(), 1u);
 }
 
 
@@ -248,12 +248,12 @@ TEST_F(RoomFlow, SmoothingFollowsTheHistory) {
 // copy, a few frames behind, must still find the steps it follows, or the guest's chef is pulled back.
 TEST_F(RoomFlow, AHeldUpFrameKeepsTheTrail) {
     auto g = Playing();
-    g->online = 2;
-    g->client.joined = true;
-    g->client.lobby = false;
-    g->client.seat = 0;  // the only chef of a solo kitchen
-    g->client.lastHeard = 1e9;  // no silence ends the link
-    g->client.trailSeconds = 0.4f;
+    g->room.online = 2;
+    g->room.client.joined = true;
+    g->room.client.lobby = false;
+    g->room.client.seat = 0;  // the only chef of a solo kitchen
+    g->room.client.lastHeard = 1e9;  // no silence ends the link
+    g->room.client.trailSeconds = 0.4f;
     g->screen = Screen::Play;
     g->paused = false;
     auto walk = [&](float dt) {
@@ -262,13 +262,13 @@ TEST_F(RoomFlow, AHeldUpFrameKeepsTheTrail) {
         g->TickOnline(dt);
     };
     for (int i = 0; i < 10; ++i) walk(1.0f / 60.0f);
-    ASSERT_EQ(g->client.trail.size(), 10u);
+    ASSERT_EQ(g->room.client.trail.size(), 10u);
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     walk(0.5f);
-    EXPECT_EQ(g->client.trail.size(), 11u);
+    EXPECT_EQ(g->room.client.trail.size(), 11u);
     // Walking ages it: 0.4 s of walking later only the steps within 0.4 s remain.
     for (int i = 0; i < 30; ++i) walk(1.0f / 60.0f);
-    ASSERT_FALSE(g->client.trail.empty());
-    EXPECT_LE(g->client.trail.back().time - g->client.trail.front().time, 0.4 + 1e-6);
-    EXPECT_GE(g->client.trail.size(), 23u);
+    ASSERT_FALSE(g->room.client.trail.empty());
+    EXPECT_LE(g->room.client.trail.back().time - g->room.client.trail.front().time, 0.4 + 1e-6);
+    EXPECT_GE(g->room.client.trail.size(), 23u);
 }

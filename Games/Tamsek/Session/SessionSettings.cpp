@@ -53,9 +53,9 @@ void Session::DrawSettings(GLFWwindow* window, const std::string& saveError) {
                    .touchMode = IsTouchMode(),
                    .pointClick = profile.point_click,
                    .discordPresence = profile.discord_presence,
-                   .discordConfigured = Vorn::Discord::IsValidApplicationId(presence.config.applicationId),
-                   .discordStatus = presence.status.load(),
-                   .inRoom = online != 0};
+                   .discordConfigured = Vorn::Discord::IsValidApplicationId(presenceLink.presence.config.applicationId),
+                   .discordStatus = presenceLink.presence.status.load(),
+                   .inRoom = room.online != 0};
     v.setMasterVolume = [this](float level) { sound.masterVolume.store(level); };
     v.switchControlMode = [this, saveProfile] {
         profile.control_mode = IsTouchMode() ? 0 : 1;

@@ -80,7 +80,7 @@ bool Session::StartStory(const std::string& path, Screen returnTo, bool record) 
 }
 
 void Session::UpdateStory(float dt) {
-    const bool invite = inviteHelp || pendingInvite != 0 || !inviteError.empty();
+    const bool invite = presenceLink.inviteHelp || presenceLink.InviteShown();
     if (screen == Screen::Credits) {
         if (!studioState.studioOpen && !invite) story.roll.clock += std::clamp(dt, 0.0f, 0.1f);
         return;

@@ -115,18 +115,18 @@ void StandAtSpots(Sim& sim) {
 }
 
 void RoomsAndInvites(Session& s, Capture& capture, Check check) {
-    check(s.relayRoom && !s.relayAddress.empty() && s.relayAddress != "127.0.0.1:1",
+    check(s.room.relayRoom && !s.room.relayAddress.empty() && s.room.relayAddress != "127.0.0.1:1",
           "Vornet uses the published server and ignores legacy player address overrides");
-    s.online = 2;
-    s.client.seatCount = 4;
-    s.client.selectedShift = "shifts/g06.lua";
+    s.room.online = 2;
+    s.room.client.seatCount = 4;
+    s.room.client.selectedShift = "shifts/g06.lua";
     check(!s.ChooseRoomLevel(0), "guest cannot change the host-selected day");
-    s.client.selectedShift = "shifts/missing.lua";
+    s.room.client.selectedShift = "shifts/missing.lua";
     check(s.RoomShift().empty(), "unknown host level cannot trigger a missing-file preview load");
 
-    s.online = 0;
-    s.roomSize = 4;
-    s.host.maxPeers = 3;
+    s.room.online = 0;
+    s.room.roomSize = 4;
+    s.room.host.maxPeers = 3;
     s.localCrew = 1;
     s.shiftPath = "shifts/b01.lua";
     s.StartShift();
@@ -134,23 +134,23 @@ void RoomsAndInvites(Session& s, Capture& capture, Check check) {
     s.sim->clockHeld = 0;
     s.paused = false;
     s.screen = Screen::ReadyRoom;
-    s.online = 1;
-    s.roomSize = 8;
+    s.room.online = 1;
+    s.room.roomSize = 8;
     Tamsek::PresenceActivity a = s.BuildPresence();
     check(a.partyMax == 8 && a.partySize == 1, "Discord ready room reports actual connected chefs and selected capacity");
 
-    s.host.relay.roomId = 12345;
-    s.host.relay.valid = true;
-    s.host.lobby = true;
-    s.host.ready.fill(0);
-    s.relayRoom = true;
+    s.room.host.relay.roomId = 12345;
+    s.room.host.relay.valid = true;
+    s.room.host.lobby = true;
+    s.room.host.ready.fill(0);
+    s.room.relayRoom = true;
     check(!s.BuildPresence().joinSecret.empty(), "Vornet ready room exposes Discord invite secret");
-    s.relayRoom = false;
+    s.room.relayRoom = false;
     check(s.BuildPresence().joinSecret.empty(), "direct rooms never publish Discord secrets");
-    s.relayRoom = true;
-    s.host.lobby = false;
+    s.room.relayRoom = true;
+    s.room.host.lobby = false;
     check(s.BuildPresence().joinSecret.empty(), "starting the shift removes Discord invite secret");
-    s.host.lobby = true;
+    s.room.host.lobby = true;
     for (int seat = 1; seat < 8; ++seat) {
         Chef& c = s.sim->chefs[size_t(seat)];
         c.active = c.present = 1;
@@ -162,23 +162,23 @@ void RoomsAndInvites(Session& s, Capture& capture, Check check) {
     s.sim->SetCrewSize(1);
 
     s.TakeInvites(Vorn::Discord::MakeJoinSecret(12345));
-    check(!s.inviteHelp && s.pendingInvite == 0 && s.inviteError.empty(), "invites to the current room are ignored");
-    s.inviteHelp = true;
+    check(!s.presenceLink.inviteHelp && s.presenceLink.pendingInvite == 0 && s.presenceLink.inviteError.empty(), "invites to the current room are ignored");
+    s.presenceLink.inviteHelp = true;
     s.TakeInvites(Vorn::Discord::MakeJoinSecret(56789));
-    check(s.pendingInvite == 56789 && !s.inviteHelp && s.online == 1,
+    check(s.presenceLink.pendingInvite == 56789 && !s.presenceLink.inviteHelp && s.room.online == 1,
           "accepting another room invite replaces help with confirmation without silently abandoning the room");
     s.TakeInvites("pim:0:ABC234");
-    check(!s.inviteError.empty() && s.online == 1, "invalid invite produces a notice without changing the session");
+    check(!s.presenceLink.inviteError.empty() && s.room.online == 1, "invalid invite produces a notice without changing the session");
     capture.Screen("discord-invalid");
 }
 
 void Translations(Session& s, const fs::path& file, Check check) {
     s.DismissInvite();
-    s.host.relay.roomId = 0;
-    s.host.relay.valid = false;
-    s.host.lobby = false;
-    s.online = 0;
-    s.roomSize = 4;
+    s.room.host.relay.roomId = 0;
+    s.room.host.relay.valid = false;
+    s.room.host.lobby = false;
+    s.room.online = 0;
+    s.room.roomSize = 4;
     UI::Language = 1;
     s.localCrew = 1;
     s.CloseSettings();
@@ -221,10 +221,10 @@ void Translations(Session& s, const fs::path& file, Check check) {
 
 void GoalFixtures(Session& s, Capture& capture, Check check) {
     for (const int n : {1, 4, 8}) {
-        s.online = n == 8 ? 1 : 0;
-        s.roomSize = 8;
+        s.room.online = n == 8 ? 1 : 0;
+        s.room.roomSize = 8;
         s.localCrew = n == 8 ? 1 : n;
-        s.host.maxPeers = 7;
+        s.room.host.maxPeers = 7;
         s.seats = Session::InitInput();
         s.seats.padSeat[0] = 0;
         InputFrames::Clear(s.seats.frames);
@@ -276,7 +276,7 @@ void GoalFixtures(Session& s, Capture& capture, Check check) {
 }
 
 void DeveloperGatesAndSettings(Session& s, GLFWwindow* window, Check check) {
-    s.online = 0;
+    s.room.online = 0;
     s.spec.dev = false;
     s.screen = Screen::Title;
     s.paused = false;
@@ -285,8 +285,8 @@ void DeveloperGatesAndSettings(Session& s, GLFWwindow* window, Check check) {
     s.OpenStudio();
     check(!s.studio.open && s.screen == Screen::Title, "developer entry points are gated in normal launches");
 
-    s.roomSize = 4;
-    s.host.maxPeers = 3;
+    s.room.roomSize = 4;
+    s.room.host.maxPeers = 3;
     s.seats = Session::InitInput();
     s.seats.padSeat[0] = 0;
     InputFrames::Clear(s.seats.frames);

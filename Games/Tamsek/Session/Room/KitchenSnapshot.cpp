@@ -5,7 +5,7 @@
 //   Out, In              little-endian field writers and readers (floats as their bits)
 //   Millimetres          the hash's whole-millimetre positions
 //   Valid*               the checks a read applies: looks, reach targets, item references
-//   ReadBody             sections A to N into a copy, then the cross references; false on any fault
+//   BodyReader, ReadBody sections A to N into a copy, then the cross references; false on any fault
 //   Write                sections A to N: clock and crew, score, football, incidents, fallen
 //                        machine, tables, event graphs, content, chefs, stations, items,
 //                        customers, walkers, tail (floor spots, event runners, results)
@@ -102,401 +102,437 @@ bool ValidItemRef(const Sim& s, int32_t id, uint8_t kind, int32_t holder, int32_
     return kind == ItemPlace::Chef || kind == ItemPlace::Inside || d->place.slot == slot;
 }
 
-bool ReadBody(ByteReader& r, Sim& s, const Sim& before) {
+// ReadBody's sections in the order they stand, over the copy being filled and the kitchen it
+// will replace; each is false on any fault.
+struct BodyReader {
+    ByteReader& r;
+    Sim& s;
+    const Sim& before;
     In in{r};
     const DataSet* data = s.data;
     const size_t stationsBefore = before.stations.size();
+    uint8_t chefCount = 0;
 
-    // A. Clock and crew
-    s.tick = in.Low();
-    s.phase = in.U8();
-    s.phaseDeadline = in.Low();
-    s.serviceStartTick = in.Low();
-    s.customerRng = in.U64();
-    s.runId = in.U64();
-    if (!r.Ok()) return false;
-    const uint8_t chefCount = in.U8();
-    const uint8_t crew = in.U8();
-    if (!Within(chefCount, 1, kSeats) || !Within(crew, 1, chefCount) || s.phase > 3) return false;
-    s.chefCount = chefCount;
-    s.SetCrewSize(crew);
-
-    // B. Score and flags
-    for (int32_t* v : {&s.hearts, &s.revenue, &s.tips, &s.combo, &s.bestCombo, &s.waste, &s.walkouts, &s.served,
-                       &s.admitted, &s.turnedAway})
-        *v = in.I32();
-    s.finished = in.Flag();
-    s.powerCut = in.Flag();
-    s.powerCutEnd = in.Low();
-    s.tutorialStep = in.I32();
-    s.nextItemId = in.I32();
-    s.nextCustomerId = in.I32();
-    s.clockHeld = in.Flag();
-    s.handsOnEnabled = in.Flag();
-    s.handsOnStation = in.I32();
-    s.handsOnDone = in.Flag();
-    if (!Within(s.handsOnStation, -1, static_cast<int64_t>(stationsBefore) - 1)) return false;
-    if (s.handsOnStation >= 0 && !s.handsOnEnabled) return false;
-    if (!Within(s.tutorialStep, 0, 9)) return false;
-
-    // C. Football kid and goal window
-    s.footballRng = in.U64();
-    s.footballNextTick = in.Low();
-    s.goalStart = in.Low();
-    s.goalWindowEnd = in.Low();
-    s.goalCount = in.I32();
-    if (s.footballRng == 0 || s.goalWindowEnd < s.goalStart || s.goalCount < 0) return false;
-
-    // D. Incidents
-    s.incident = in.U8();
-    s.incidentRng = in.U64();
-    s.nextIncidentTick = in.Low();
-    s.incidentStart = in.Low();
-    s.incidentDeadline = in.Low();
-    // -1 (never) must survive: the tick is compared with "a tick ago".
-    s.incidentUserTick = in.SignedLow();
-    s.incidentCount = in.I32();
-    s.naturalIncidents = in.I32();
-    s.incidentStation = in.I32();
-    s.incidentStage = in.I32();
-    s.incidentUser = in.I32();
-    s.breakerResets = in.I32();
-    s.incidentProgress = in.F();
-    s.kidScolded = in.Flag();
-    s.lessonIncidentStarted = in.Flag();
-    s.incidentDone = in.Flag();
-    s.incidentPoint = in.Pt();
-    s.kickPoint = in.Pt();
-    s.ballLaunchTick = in.Low();
-    s.kidFacing = in.F();
-    s.kidWalking = in.Flag();
-    s.ballKicked = in.Flag();
-    s.ballImpacted = in.Flag();
-    s.ballPoint = in.Pt();
-    s.ballHeight = in.F();
-    s.toolHolder = in.I32();
-    s.toolSpot = in.Pt();
-    s.sprayUntil = in.Low();
-    s.tableLessonDone = in.Flag();
-
-    // E. Fallen machine
-    s.machineStation = in.I32();
-    s.machineCarrier = in.I32();
-    s.machinePoint = in.Pt();
-    s.machineFallFrom.x = in.F();
-    s.machineReturnFrom.x = in.F();
-    s.machineFallFrom.y = in.F();
-    s.machineReturnFrom.y = in.F();
-    s.machineFallHeight = in.F();
-    s.machineReturnHeight = in.F();
-    s.machineFallStart = in.Low();
-    s.machineFallEnd = in.Low();
-    s.machineSettle = in.Low();
-    s.machineLiftTick = in.Low();
-    s.machineReturnStart = in.Low();
-    s.machineLock = in.Low();
-    if (!Within(s.machineStation, -1, static_cast<int64_t>(stationsBefore) - 1)) return false;
-    if (!Within(s.machineCarrier, -1, s.chefCount - 1)) return false;
-    if (s.machineStation == -1 && (s.machineCarrier != -1 || s.machineLock != 0)) return false;
-    if (s.machineCarrier >= 0 && s.machineLock != 0) return false;
-    if (!(s.machineFallStart <= s.machineFallEnd && s.machineFallEnd <= s.machineSettle)) return false;
-    if (s.machineLock < s.machineReturnStart) return false;
-    if (!Finite(s.machinePoint) || !Finite(s.machineFallFrom) || !Finite(s.machineReturnFrom) ||
-        !Finite(s.machineFallHeight) || !Finite(s.machineReturnHeight))
-        return false;
-
-    // F. Tables
-    const uint8_t tableCount = in.U8();
-    if (tableCount > 3 || s.incident > 4 || s.incidentRng == 0) return false;
-    if (!Within(s.incidentUser, -1, s.chefCount - 1) || !Within(s.toolHolder, -1, s.chefCount - 1)) return false;
-    if (!Finite(s.incidentProgress)) return false;
-    s.tables.assign(tableCount, Table{});
-    for (Table& t : s.tables) {
-        t.state = in.U8();
-        t.customer = in.I32();
-        t.walker = in.I32();
-        t.group = in.I32();
-        t.until = in.Low();
-        t.clearProgress = in.F();
-        t.lastClearTick = in.SignedLow();
-        t.extraOrdered = in.Flag();
-        if (t.state > 5 || !Within(t.group, 1, 3) || !Finite(t.clearProgress)) return false;
+    bool ReadClockAndCrew() {
+        // A. Clock and crew
+        s.tick = in.Low();
+        s.phase = in.U8();
+        s.phaseDeadline = in.Low();
+        s.serviceStartTick = in.Low();
+        s.customerRng = in.U64();
+        s.runId = in.U64();
+        if (!r.Ok()) return false;
+        chefCount = in.U8();
+        const uint8_t crew = in.U8();
+        if (!Within(chefCount, 1, kSeats) || !Within(crew, 1, chefCount) || s.phase > 3) return false;
+        s.chefCount = chefCount;
+        s.SetCrewSize(crew);
+        return true;
     }
 
-    // G. Event-graph states
-    const uint8_t graphCount = in.U8();
-    const size_t graphs = data ? data->eventGraphs.size() : 0;
-    // Fewer runners than graphs is a kitchen whose later graphs do not run (the Sim steps the
-    // first min(graphs, runners)); more would name graphs this data set lacks.
-    if (graphCount > graphs) return false;
-    s.graphRunners.assign(graphCount, EventGraphRun{});
-    for (size_t i = 0; i < s.graphRunners.size(); ++i) {
-        EventGraphRun& g = s.graphRunners[i];
-        g.node = in.I32();
-        g.waitUntil = in.Low();
-        g.nextStart = in.Low();
-        g.active = in.Flag();
-        const int64_t nodes = static_cast<int64_t>(data->eventGraphs[i].nodes.size());
-        if (!Within(g.node, -1, nodes - 1) || (g.active && g.node < 0)) return false;
-    }
+    bool ReadScoreAndHazards() {
+        // B. Score and flags
+        for (int32_t* v : {&s.hearts, &s.revenue, &s.tips, &s.combo, &s.bestCombo, &s.waste, &s.walkouts, &s.served,
+                           &s.admitted, &s.turnedAway})
+            *v = in.I32();
+        s.finished = in.Flag();
+        s.powerCut = in.Flag();
+        s.powerCutEnd = in.Low();
+        s.tutorialStep = in.I32();
+        s.nextItemId = in.I32();
+        s.nextCustomerId = in.I32();
+        s.clockHeld = in.Flag();
+        s.handsOnEnabled = in.Flag();
+        s.handsOnStation = in.I32();
+        s.handsOnDone = in.Flag();
+        if (!Within(s.handsOnStation, -1, static_cast<int64_t>(stationsBefore) - 1)) return false;
+        if (s.handsOnStation >= 0 && !s.handsOnEnabled) return false;
+        if (!Within(s.tutorialStep, 0, 9)) return false;
 
-    // H. Content and upgrades
-    const uint64_t digest = in.U64();
-    if (!r.Ok() || !data || digest != data->scriptDigest) return false;
-    s.ownedUpgrades.resize(r.ReadU16());
-    for (int32_t& u : s.ownedUpgrades) {
-        u = in.I32();
-        if (!Within(u, 0, static_cast<int64_t>(data->upgrades.size()) - 1)) return false;
-    }
+        // C. Football kid and goal window
+        s.footballRng = in.U64();
+        s.footballNextTick = in.Low();
+        s.goalStart = in.Low();
+        s.goalWindowEnd = in.Low();
+        s.goalCount = in.I32();
+        if (s.footballRng == 0 || s.goalWindowEnd < s.goalStart || s.goalCount < 0) return false;
 
-    // I. Chefs
-    for (int i = 0; i < kSeats; ++i) {
-        Chef& c = s.chefs[i];
-        const uint8_t id = in.U8();
-        c.seat = id & 15;
-        c.active = (id >> 4) & 1;
-        c.present = (id >> 5) & 1;
-        c.position = in.Pt();
-        c.velocity = in.Pt();
-        c.previousPosition = in.Pt();
-        c.facing = in.F();
-        c.hands[0] = in.I32();
-        c.hands[1] = in.I32();
-        c.target = in.I32();
-        c.ticket = in.I32();
-        c.workStation = in.I32();
-        c.work = in.U8();
-        c.serves = in.I32();
-        c.discards = in.I32();
-        c.walkTime = in.F();
-        c.actionTime = in.F();
-        c.workLatch = in.Flag();
-        c.cueHold = in.Low();
-        c.cueHoldStation = in.I32();
-        c.status = r.ReadString();
-        c.statusUntil = in.Low();
-        c.name = r.ReadString();
-        c.look[0] = in.U8();
-        c.look[1] = in.U8();
-        c.look[2] = in.U8();
-        const uint8_t style = in.U8();
-        c.look[3] = style & 3;
-        c.build = (style >> 6) & 1;
-        c.twoHands = (style >> 5) & 1;
-        c.emote = in.U8();
-        c.emoteUntil = in.Low();
-        if (c.cueHold > 23 || !Within(c.cueHoldStation, -1, static_cast<int64_t>(stationsBefore) - 1)) return false;
-        if (style & 0x9c) return false;
-        if ((i < s.chefCount ? c.seat != i : c.seat >= kSeats) || (id & 0xc0) || c.work > 6 || c.emote > 8 || c.name.size() > 32 || !ValidLook(c.look))
+        // D. Incidents
+        s.incident = in.U8();
+        s.incidentRng = in.U64();
+        s.nextIncidentTick = in.Low();
+        s.incidentStart = in.Low();
+        s.incidentDeadline = in.Low();
+        // -1 (never) must survive: the tick is compared with "a tick ago".
+        s.incidentUserTick = in.SignedLow();
+        s.incidentCount = in.I32();
+        s.naturalIncidents = in.I32();
+        s.incidentStation = in.I32();
+        s.incidentStage = in.I32();
+        s.incidentUser = in.I32();
+        s.breakerResets = in.I32();
+        s.incidentProgress = in.F();
+        s.kidScolded = in.Flag();
+        s.lessonIncidentStarted = in.Flag();
+        s.incidentDone = in.Flag();
+        s.incidentPoint = in.Pt();
+        s.kickPoint = in.Pt();
+        s.ballLaunchTick = in.Low();
+        s.kidFacing = in.F();
+        s.kidWalking = in.Flag();
+        s.ballKicked = in.Flag();
+        s.ballImpacted = in.Flag();
+        s.ballPoint = in.Pt();
+        s.ballHeight = in.F();
+        s.toolHolder = in.I32();
+        s.toolSpot = in.Pt();
+        s.sprayUntil = in.Low();
+        s.tableLessonDone = in.Flag();
+
+        // E. Fallen machine
+        s.machineStation = in.I32();
+        s.machineCarrier = in.I32();
+        s.machinePoint = in.Pt();
+        s.machineFallFrom.x = in.F();
+        s.machineReturnFrom.x = in.F();
+        s.machineFallFrom.y = in.F();
+        s.machineReturnFrom.y = in.F();
+        s.machineFallHeight = in.F();
+        s.machineReturnHeight = in.F();
+        s.machineFallStart = in.Low();
+        s.machineFallEnd = in.Low();
+        s.machineSettle = in.Low();
+        s.machineLiftTick = in.Low();
+        s.machineReturnStart = in.Low();
+        s.machineLock = in.Low();
+        if (!Within(s.machineStation, -1, static_cast<int64_t>(stationsBefore) - 1)) return false;
+        if (!Within(s.machineCarrier, -1, s.chefCount - 1)) return false;
+        if (s.machineStation == -1 && (s.machineCarrier != -1 || s.machineLock != 0)) return false;
+        if (s.machineCarrier >= 0 && s.machineLock != 0) return false;
+        if (!(s.machineFallStart <= s.machineFallEnd && s.machineFallEnd <= s.machineSettle)) return false;
+        if (s.machineLock < s.machineReturnStart) return false;
+        if (!Finite(s.machinePoint) || !Finite(s.machineFallFrom) || !Finite(s.machineReturnFrom) ||
+            !Finite(s.machineFallHeight) || !Finite(s.machineReturnHeight))
             return false;
-        if (!Finite(c.position) || !Finite(c.velocity) || !Finite(c.previousPosition) || !Finite(c.facing) ||
-            !Finite(c.walkTime) || !Finite(c.actionTime))
-            return false;
-    }
-    if (s.machineCarrier >= 0) {
-        const Chef& carrier = s.chefs[s.machineCarrier];
-        if (carrier.hands[0] != -1 || carrier.hands[1] != -1 || s.machineCarrier == s.toolHolder) return false;
+        return true;
     }
 
-    // J. Stations
-    s.stations.resize(r.ReadU16());
-    if (!Within(s.machineStation, -1, static_cast<int64_t>(s.stations.size()) - 1)) return false;
-    const int64_t stationCount = static_cast<int64_t>(s.stations.size());
-    for (size_t i = 0; i < s.stations.size(); ++i) {
-        Station& t = s.stations[i];
-        t.id = in.I32();
-        t.def = in.I32();
-        t.kind = in.U8();
-        t.position = in.Pt();
-        t.facing = in.F();
-        t.state = in.U8();
-        t.portions = in.I32();
-        t.maxPortions = in.I32();
-        t.component = in.I32();
-        t.deadline = in.Low();
-        t.worker = in.I32();
-        t.progress = in.F();
-        t.loadTicks = in.I32();
-        t.slots.resize(in.U8());
-        for (int32_t& slot : t.slots) slot = in.I32();
-        t.slotCount = in.I32();
-        t.powered = in.Flag();
-        in.U8();  // reserved
-        t.held = in.I32();
-        t.batchNumber = in.U32();
-        t.batchKind = in.U8();
-        t.steps = in.U8();
-        t.directions = in.U8();
-        t.triedBits = in.U8();
-        t.hitBits = in.U8();
-        t.cueChef = in.I32();
-        t.cueActive = in.Flag();
-        for (int64_t* v : {&t.cueStart, &t.cueEnd, &t.beat, &t.window, &t.grace, &t.lead, &t.speedup, &t.saved})
-            *v = in.Low();
-        if (t.batchKind > 2 || !Within(t.steps, 2, 6) || !Within(t.cueChef, -1, s.chefCount - 1)) return false;
-        if (!Within(t.beat, 1, 300) || t.window > t.beat || t.grace > 42 || t.lead > 240 || t.directions >= 64) return false;
-        if (t.triedBits >= (1u << t.steps) || (t.hitBits & ~t.triedBits) || t.cueEnd < t.cueStart) return false;
-        if (t.speedup > 10368000 || t.saved > t.steps * t.speedup) return false;
-        // Indices into the reader's own data and the carried lists.
-        if (t.id != static_cast<int32_t>(i) || !Within(t.def, 0, static_cast<int64_t>(data->stations.size()) - 1))
-            return false;
-        if (t.kind > 9 || t.state > 5 || !Within(t.component, -1, static_cast<int64_t>(data->components.size()) - 1))
-            return false;
-        if (!Within(t.worker, -1, s.chefCount - 1) || t.slotCount != static_cast<int32_t>(t.slots.size())) return false;
-        if (!Finite(t.position) || !Finite(t.facing) || !Finite(t.progress)) return false;
-    }
-    if (!Within(s.incidentStation, -1, stationCount - 1) || !Within(s.incidentStage, 0, 5)) return false;
-    if (static_cast<uint32_t>(s.breakerResets) > 3 || !(s.incidentProgress >= 0 && s.incidentProgress <= 86400))
-        return false;
-    if (!Finite(s.toolSpot) || !Finite(s.incidentPoint) || !Finite(s.kidFacing) || !Finite(s.ballPoint) ||
-        !Finite(s.ballHeight) || !Finite(s.kickPoint))
-        return false;
-    for (const Chef& c : s.chefs)
-        if (!Within(c.workStation, -1, stationCount - 1)) return false;
-
-    // K. Items
-    s.items.clear();
-    const uint16_t itemCount = r.ReadU16();
-    for (uint16_t n = 0; n < itemCount && r.Ok(); ++n) {
-        Dish d;
-        d.id = in.I32();
-        d.container = in.I32();
-        d.recipe = in.I32();
-        d.size = in.I32();
-        d.contents.resize(in.U8());
-        for (Dish::Piece& p : d.contents) {
-            p.component = static_cast<int16_t>(in.U32());
-            p.count = static_cast<int16_t>(in.U32());
-            if (!Within(p.component, 0, static_cast<int64_t>(data->components.size()) - 1)) return false;
+    bool ReadTablesGraphsAndContent() {
+        // F. Tables
+        const uint8_t tableCount = in.U8();
+        if (tableCount > 3 || s.incident > 4 || s.incidentRng == 0) return false;
+        if (!Within(s.incidentUser, -1, s.chefCount - 1) || !Within(s.toolHolder, -1, s.chefCount - 1)) return false;
+        if (!Finite(s.incidentProgress)) return false;
+        s.tables.assign(tableCount, Table{});
+        for (Table& t : s.tables) {
+            t.state = in.U8();
+            t.customer = in.I32();
+            t.walker = in.I32();
+            t.group = in.I32();
+            t.until = in.Low();
+            t.clearProgress = in.F();
+            t.lastClearTick = in.SignedLow();
+            t.extraOrdered = in.Flag();
+            if (t.state > 5 || !Within(t.group, 1, 3) || !Finite(t.clearProgress)) return false;
         }
-        d.mods = in.U32();
-        const uint8_t flags = in.U8();
-        d.finished = flags & 1;
-        d.boxed = (flags >> 1) & 1;
-        d.cooked = (flags >> 2) & 1;
-        d.burnt = (flags >> 3) & 1;
-        d.place.kind = in.U8();
-        d.place.holder = static_cast<int16_t>(in.U32());
-        d.place.slot = static_cast<int16_t>(in.U32());
-        if (!Within(d.container, -1, static_cast<int64_t>(data->containers.size()) - 1) ||
-            !Within(d.recipe, -1, static_cast<int64_t>(data->recipes.size()) - 1) || !Within(d.size, 0, 1) ||
-            d.place.kind > ItemPlace::Nowhere)
-            return false;
-        const int32_t id = d.id;
-        if (!s.items.emplace(id, std::move(d)).second) return false;
+
+        // G. Event-graph states
+        const uint8_t graphCount = in.U8();
+        const size_t graphs = data ? data->eventGraphs.size() : 0;
+        // Fewer runners than graphs is a kitchen whose later graphs do not run (the Sim steps the
+        // first min(graphs, runners)); more would name graphs this data set lacks.
+        if (graphCount > graphs) return false;
+        s.graphRunners.assign(graphCount, EventGraphRun{});
+        for (size_t i = 0; i < s.graphRunners.size(); ++i) {
+            EventGraphRun& g = s.graphRunners[i];
+            g.node = in.I32();
+            g.waitUntil = in.Low();
+            g.nextStart = in.Low();
+            g.active = in.Flag();
+            const int64_t nodes = static_cast<int64_t>(data->eventGraphs[i].nodes.size());
+            if (!Within(g.node, -1, nodes - 1) || (g.active && g.node < 0)) return false;
+        }
+
+        // H. Content and upgrades
+        const uint64_t digest = in.U64();
+        if (!r.Ok() || !data || digest != data->scriptDigest) return false;
+        s.ownedUpgrades.resize(r.ReadU16());
+        for (int32_t& u : s.ownedUpgrades) {
+            u = in.I32();
+            if (!Within(u, 0, static_cast<int64_t>(data->upgrades.size()) - 1)) return false;
+        }
+        return true;
     }
 
-    // L. Customers
-    s.customers.resize(r.ReadU16());
-    for (Customer& c : s.customers) {
-        c.id = in.I32();
-        c.kind = in.I32();
-        c.walker = in.I32();
-        c.lines.resize(in.U8());
-        for (OrderLine& l : c.lines) {
-            l.recipe = in.I32();
-            l.size = in.I32();
-            l.mods = in.I32();
+    bool ReadChefs() {
+        // I. Chefs
+        for (int i = 0; i < kSeats; ++i) {
+            Chef& c = s.chefs[i];
+            const uint8_t id = in.U8();
+            c.seat = id & 15;
+            c.active = (id >> 4) & 1;
+            c.present = (id >> 5) & 1;
+            c.position = in.Pt();
+            c.velocity = in.Pt();
+            c.previousPosition = in.Pt();
+            c.facing = in.F();
+            c.hands[0] = in.I32();
+            c.hands[1] = in.I32();
+            c.target = in.I32();
+            c.ticket = in.I32();
+            c.workStation = in.I32();
+            c.work = in.U8();
+            c.serves = in.I32();
+            c.discards = in.I32();
+            c.walkTime = in.F();
+            c.actionTime = in.F();
+            c.workLatch = in.Flag();
+            c.cueHold = in.Low();
+            c.cueHoldStation = in.I32();
+            c.status = r.ReadString();
+            c.statusUntil = in.Low();
+            c.name = r.ReadString();
+            c.look[0] = in.U8();
+            c.look[1] = in.U8();
+            c.look[2] = in.U8();
+            const uint8_t style = in.U8();
+            c.look[3] = style & 3;
+            c.build = (style >> 6) & 1;
+            c.twoHands = (style >> 5) & 1;
+            c.emote = in.U8();
+            c.emoteUntil = in.Low();
+            if (c.cueHold > 23 || !Within(c.cueHoldStation, -1, static_cast<int64_t>(stationsBefore) - 1)) return false;
+            if (style & 0x9c) return false;
+            if ((i < s.chefCount ? c.seat != i : c.seat >= kSeats) || (id & 0xc0) || c.work > 6 || c.emote > 8 || c.name.size() > 32 || !ValidLook(c.look))
+                return false;
+            if (!Finite(c.position) || !Finite(c.velocity) || !Finite(c.previousPosition) || !Finite(c.facing) ||
+                !Finite(c.walkTime) || !Finite(c.actionTime))
+                return false;
+        }
+        if (s.machineCarrier >= 0) {
+            const Chef& carrier = s.chefs[s.machineCarrier];
+            if (carrier.hands[0] != -1 || carrier.hands[1] != -1 || s.machineCarrier == s.toolHolder) return false;
+        }
+        return true;
+    }
+
+    bool ReadStations() {
+        // J. Stations
+        s.stations.resize(r.ReadU16());
+        if (!Within(s.machineStation, -1, static_cast<int64_t>(s.stations.size()) - 1)) return false;
+        const int64_t stationCount = static_cast<int64_t>(s.stations.size());
+        for (size_t i = 0; i < s.stations.size(); ++i) {
+            Station& t = s.stations[i];
+            t.id = in.I32();
+            t.def = in.I32();
+            t.kind = in.U8();
+            t.position = in.Pt();
+            t.facing = in.F();
+            t.state = in.U8();
+            t.portions = in.I32();
+            t.maxPortions = in.I32();
+            t.component = in.I32();
+            t.deadline = in.Low();
+            t.worker = in.I32();
+            t.progress = in.F();
+            t.loadTicks = in.I32();
+            t.slots.resize(in.U8());
+            for (int32_t& slot : t.slots) slot = in.I32();
+            t.slotCount = in.I32();
+            t.powered = in.Flag();
+            in.U8();  // reserved
+            t.held = in.I32();
+            t.batchNumber = in.U32();
+            t.batchKind = in.U8();
+            t.steps = in.U8();
+            t.directions = in.U8();
+            t.triedBits = in.U8();
+            t.hitBits = in.U8();
+            t.cueChef = in.I32();
+            t.cueActive = in.Flag();
+            for (int64_t* v : {&t.cueStart, &t.cueEnd, &t.beat, &t.window, &t.grace, &t.lead, &t.speedup, &t.saved})
+                *v = in.Low();
+            if (t.batchKind > 2 || !Within(t.steps, 2, 6) || !Within(t.cueChef, -1, s.chefCount - 1)) return false;
+            if (!Within(t.beat, 1, 300) || t.window > t.beat || t.grace > 42 || t.lead > 240 || t.directions >= 64) return false;
+            if (t.triedBits >= (1u << t.steps) || (t.hitBits & ~t.triedBits) || t.cueEnd < t.cueStart) return false;
+            if (t.speedup > 10368000 || t.saved > t.steps * t.speedup) return false;
+            // Indices into the reader's own data and the carried lists.
+            if (t.id != static_cast<int32_t>(i) || !Within(t.def, 0, static_cast<int64_t>(data->stations.size()) - 1))
+                return false;
+            if (t.kind > 9 || t.state > 5 || !Within(t.component, -1, static_cast<int64_t>(data->components.size()) - 1))
+                return false;
+            if (!Within(t.worker, -1, s.chefCount - 1) || t.slotCount != static_cast<int32_t>(t.slots.size())) return false;
+            if (!Finite(t.position) || !Finite(t.facing) || !Finite(t.progress)) return false;
+        }
+        if (!Within(s.incidentStation, -1, stationCount - 1) || !Within(s.incidentStage, 0, 5)) return false;
+        if (static_cast<uint32_t>(s.breakerResets) > 3 || !(s.incidentProgress >= 0 && s.incidentProgress <= 86400))
+            return false;
+        if (!Finite(s.toolSpot) || !Finite(s.incidentPoint) || !Finite(s.kidFacing) || !Finite(s.ballPoint) ||
+            !Finite(s.ballHeight) || !Finite(s.kickPoint))
+            return false;
+        for (const Chef& c : s.chefs)
+            if (!Within(c.workStation, -1, stationCount - 1)) return false;
+        return true;
+    }
+
+    bool ReadItemsAndCustomers() {
+        // K. Items
+        s.items.clear();
+        const uint16_t itemCount = r.ReadU16();
+        for (uint16_t n = 0; n < itemCount && r.Ok(); ++n) {
+            Dish d;
+            d.id = in.I32();
+            d.container = in.I32();
+            d.recipe = in.I32();
+            d.size = in.I32();
+            d.contents.resize(in.U8());
+            for (Dish::Piece& p : d.contents) {
+                p.component = static_cast<int16_t>(in.U32());
+                p.count = static_cast<int16_t>(in.U32());
+                if (!Within(p.component, 0, static_cast<int64_t>(data->components.size()) - 1)) return false;
+            }
+            d.mods = in.U32();
             const uint8_t flags = in.U8();
-            l.packaged = flags & 1;
-            l.served = (flags >> 1) & 1;
-            if (!Within(l.recipe, 0, static_cast<int64_t>(data->recipes.size()) - 1) || !Within(l.size, 0, 1)) return false;
+            d.finished = flags & 1;
+            d.boxed = (flags >> 1) & 1;
+            d.cooked = (flags >> 2) & 1;
+            d.burnt = (flags >> 3) & 1;
+            d.place.kind = in.U8();
+            d.place.holder = static_cast<int16_t>(in.U32());
+            d.place.slot = static_cast<int16_t>(in.U32());
+            if (!Within(d.container, -1, static_cast<int64_t>(data->containers.size()) - 1) ||
+                !Within(d.recipe, -1, static_cast<int64_t>(data->recipes.size()) - 1) || !Within(d.size, 0, 1) ||
+                d.place.kind > ItemPlace::Nowhere)
+                return false;
+            const int32_t id = d.id;
+            if (!s.items.emplace(id, std::move(d)).second) return false;
         }
-        c.arrivalTick = in.Low();
-        c.patienceDeadline = in.Low();
-        c.patienceTicks = in.Low();
-        c.state = in.U8();
-        c.firstBite = in.Flag();
-        c.completed = in.Flag();
-        in.U32();  // reserved
-        c.table = in.I32();
-        c.tableExtra = in.Flag();
-        if (!Within(c.table, -1, static_cast<int64_t>(s.tables.size()) - 1)) return false;
-        if (!Within(c.kind, -1, static_cast<int64_t>(data->customers.size()) - 1) || c.state > 4) return false;
+
+        // L. Customers
+        s.customers.resize(r.ReadU16());
+        for (Customer& c : s.customers) {
+            c.id = in.I32();
+            c.kind = in.I32();
+            c.walker = in.I32();
+            c.lines.resize(in.U8());
+            for (OrderLine& l : c.lines) {
+                l.recipe = in.I32();
+                l.size = in.I32();
+                l.mods = in.I32();
+                const uint8_t flags = in.U8();
+                l.packaged = flags & 1;
+                l.served = (flags >> 1) & 1;
+                if (!Within(l.recipe, 0, static_cast<int64_t>(data->recipes.size()) - 1) || !Within(l.size, 0, 1)) return false;
+            }
+            c.arrivalTick = in.Low();
+            c.patienceDeadline = in.Low();
+            c.patienceTicks = in.Low();
+            c.state = in.U8();
+            c.firstBite = in.Flag();
+            c.completed = in.Flag();
+            in.U32();  // reserved
+            c.table = in.I32();
+            c.tableExtra = in.Flag();
+            if (!Within(c.table, -1, static_cast<int64_t>(s.tables.size()) - 1)) return false;
+            if (!Within(c.kind, -1, static_cast<int64_t>(data->customers.size()) - 1) || c.state > 4) return false;
+        }
+        return true;
     }
 
-    // M. Walkers
-    s.walkers.resize(r.ReadU16());
-    for (Sim::WalkState& w : s.walkers) {
-        w.customer = in.I32();
-        w.kind = in.I32();
-        w.state = in.U8();
-        w.slot = in.I32();
-        w.progress = in.F();
-        w.served = in.Flag();
-        w.leaveTick = in.Low();
-        w.table = in.I32();
-        if (!Within(w.table, -1, static_cast<int64_t>(s.tables.size()) - 1)) return false;
-        if (!Within(w.kind, 0, static_cast<int64_t>(data->customers.size()) - 1) || w.state > 2 || w.slot < 0 ||
-            !Finite(w.progress))
-            return false;
-    }
-    const int64_t walkerCount = static_cast<int64_t>(s.walkers.size());
-    for (const Table& t : s.tables)
-        if (!Within(t.walker, -1, walkerCount - 1)) return false;
-    for (const Customer& c : s.customers)
-        if (!Within(c.walker, -1, walkerCount - 1)) return false;
+    bool ReadWalkersAndTail() {
+        // M. Walkers
+        s.walkers.resize(r.ReadU16());
+        for (Sim::WalkState& w : s.walkers) {
+            w.customer = in.I32();
+            w.kind = in.I32();
+            w.state = in.U8();
+            w.slot = in.I32();
+            w.progress = in.F();
+            w.served = in.Flag();
+            w.leaveTick = in.Low();
+            w.table = in.I32();
+            if (!Within(w.table, -1, static_cast<int64_t>(s.tables.size()) - 1)) return false;
+            if (!Within(w.kind, 0, static_cast<int64_t>(data->customers.size()) - 1) || w.state > 2 || w.slot < 0 ||
+                !Finite(w.progress))
+                return false;
+        }
+        const int64_t walkerCount = static_cast<int64_t>(s.walkers.size());
+        for (const Table& t : s.tables)
+            if (!Within(t.walker, -1, walkerCount - 1)) return false;
+        for (const Customer& c : s.customers)
+            if (!Within(c.walker, -1, walkerCount - 1)) return false;
 
-    // N. Tail
-    const uint16_t floorCount = r.ReadU16();
-    // The spots come with the kitchen: the list must match them one for one.
-    if (floorCount > KitchenSnapshot::kMaxFloorSpots || floorCount != before.floorSpots.size()) return false;
-    s.floorItems.resize(floorCount);
-    for (int32_t& f : s.floorItems) f = in.I32();
-    s.waveRunners.resize(in.U8());
-    for (WaveRunner& w : s.waveRunners) {
-        w.nextTick = in.Low();
-        w.wave = in.I32();
-        if (!Within(w.wave, 0, static_cast<int64_t>(data->shift.waves.size()) - 1)) return false;
+        // N. Tail
+        const uint16_t floorCount = r.ReadU16();
+        // The spots come with the kitchen: the list must match them one for one.
+        if (floorCount > KitchenSnapshot::kMaxFloorSpots || floorCount != before.floorSpots.size()) return false;
+        s.floorItems.resize(floorCount);
+        for (int32_t& f : s.floorItems) f = in.I32();
+        s.waveRunners.resize(in.U8());
+        for (WaveRunner& w : s.waveRunners) {
+            w.nextTick = in.Low();
+            w.wave = in.I32();
+            if (!Within(w.wave, 0, static_cast<int64_t>(data->shift.waves.size()) - 1)) return false;
+        }
+        s.eventRunners.resize(in.U8());
+        for (EventRunner& e : s.eventRunners) {
+            e.event = in.I32();
+            e.warnTick = in.Low();
+            e.startTick = in.Low();
+            e.step = in.Low();
+            e.nextStepTick = in.Low();
+            e.done = in.Flag();
+            if (!Within(e.event, 0, static_cast<int64_t>(data->shift.events.size()) - 1)) return false;
+        }
+        ShiftResult& res = s.result;
+        for (int32_t* v : {&res.stars, &res.revenue, &res.tips, &res.served, &res.admitted, &res.walkouts, &res.waste,
+                           &res.bestCombo, &res.earned})
+            *v = in.I32();
+        const uint8_t flags = in.U8();
+        res.passed = flags & 1;
+        res.voided = (flags >> 1) & 1;
+        res.endless = (flags >> 2) & 1;
+        res.survivedSeconds = in.I32();
+        res.crewSize = in.I32();
+        res.runId = in.U64();
+        res.reason = r.ReadString();
+        if (!r.Ok()) return false;
+        return true;
     }
-    s.eventRunners.resize(in.U8());
-    for (EventRunner& e : s.eventRunners) {
-        e.event = in.I32();
-        e.warnTick = in.Low();
-        e.startTick = in.Low();
-        e.step = in.Low();
-        e.nextStepTick = in.Low();
-        e.done = in.Flag();
-        if (!Within(e.event, 0, static_cast<int64_t>(data->shift.events.size()) - 1)) return false;
-    }
-    ShiftResult& res = s.result;
-    for (int32_t* v : {&res.stars, &res.revenue, &res.tips, &res.served, &res.admitted, &res.walkouts, &res.waste,
-                       &res.bestCombo, &res.earned})
-        *v = in.I32();
-    const uint8_t flags = in.U8();
-    res.passed = flags & 1;
-    res.voided = (flags >> 1) & 1;
-    res.endless = (flags >> 2) & 1;
-    res.survivedSeconds = in.I32();
-    res.crewSize = in.I32();
-    res.runId = in.U64();
-    res.reason = r.ReadString();
-    if (!r.Ok()) return false;
 
     // Cross references, now that every list is in.
-    const size_t floorSpots = s.floorItems.size();
-    for (int i = 0; i < kSeats; ++i) {
-        const Chef& c = s.chefs[i];
-        if (!ValidTarget(c.target, s.stations.size(), floorSpots, s.tables.size())) return false;
-        if (c.ticket != -1 && !s.CustomerById(c.ticket)) return false;
-        if (!ValidItemRef(s, c.hands[0], ItemPlace::Chef, i, -1) || !ValidItemRef(s, c.hands[1], ItemPlace::Chef, i, -1))
-            return false;
+    bool CheckCrossReferences() {
+        const size_t floorSpots = s.floorItems.size();
+        for (int i = 0; i < kSeats; ++i) {
+            const Chef& c = s.chefs[i];
+            if (!ValidTarget(c.target, s.stations.size(), floorSpots, s.tables.size())) return false;
+            if (c.ticket != -1 && !s.CustomerById(c.ticket)) return false;
+            if (!ValidItemRef(s, c.hands[0], ItemPlace::Chef, i, -1) || !ValidItemRef(s, c.hands[1], ItemPlace::Chef, i, -1))
+                return false;
+        }
+        for (const Station& t : s.stations) {
+            if (!ValidItemRef(s, t.held, ItemPlace::Inside, t.id, -1)) return false;
+            for (size_t j = 0; j < t.slots.size(); ++j)
+                if (!ValidItemRef(s, t.slots[j], ItemPlace::Slot, t.id, static_cast<int32_t>(j))) return false;
+        }
+        for (size_t j = 0; j < floorSpots; ++j) {
+            const int32_t id = s.floorItems[j];
+            const Dish* d = id == -1 ? nullptr : s.Item(id);
+            if (id != -1 && (!d || d->place.kind != ItemPlace::Floor || d->place.slot != static_cast<int32_t>(j)))
+                return false;
+        }
+        for (const Table& t : s.tables)
+            if (t.customer != -1 && !s.CustomerById(t.customer)) return false;
+        // Items name their holders; hands, slots, ovens and floor spots name the items back.
+        return s.CheckItemLinks();
     }
-    for (const Station& t : s.stations) {
-        if (!ValidItemRef(s, t.held, ItemPlace::Inside, t.id, -1)) return false;
-        for (size_t j = 0; j < t.slots.size(); ++j)
-            if (!ValidItemRef(s, t.slots[j], ItemPlace::Slot, t.id, static_cast<int32_t>(j))) return false;
-    }
-    for (size_t j = 0; j < floorSpots; ++j) {
-        const int32_t id = s.floorItems[j];
-        const Dish* d = id == -1 ? nullptr : s.Item(id);
-        if (id != -1 && (!d || d->place.kind != ItemPlace::Floor || d->place.slot != static_cast<int32_t>(j)))
-            return false;
-    }
-    for (const Table& t : s.tables)
-        if (t.customer != -1 && !s.CustomerById(t.customer)) return false;
-    // Items name their holders; hands, slots, ovens and floor spots name the items back.
-    return s.CheckItemLinks();
+};
+
+bool ReadBody(ByteReader& r, Sim& s, const Sim& before) {
+    BodyReader body{r, s, before};
+    return body.ReadClockAndCrew() && body.ReadScoreAndHazards() && body.ReadTablesGraphsAndContent() &&
+           body.ReadChefs() && body.ReadStations() && body.ReadItemsAndCustomers() && body.ReadWalkersAndTail() &&
+           body.CheckCrossReferences();
 }
 
 }  // namespace

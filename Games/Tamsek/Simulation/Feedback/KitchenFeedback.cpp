@@ -123,7 +123,10 @@ std::string CarriedLabel(const Sim& sim, const Dish& item, bool arabic) {
 
 std::string StationPrompt(const Sim& sim, int32_t seat) {
     if (seat < 0 || seat >= kSeats) return "";
-    const Chef& chef = sim.chefs[size_t(seat)];
+    return ChefPrompt(sim, sim.chefs[size_t(seat)], seat);
+}
+
+std::string ChefPrompt(const Sim& sim, const Chef& chef, int32_t seat) {
     const int32_t target = chef.target;
     const bool hasStation = target >= 0 && size_t(target) < sim.stations.size();
 

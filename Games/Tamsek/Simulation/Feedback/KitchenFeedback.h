@@ -22,6 +22,8 @@ namespace Tamsek {
 
 std::string CarriedLabel(const Sim& sim, const Dish& item, bool arabic);
 std::string StationPrompt(const Sim& sim, int32_t seat);
+// The same prompt for a chef record standing in for the seat's own (a hand swap asked ahead).
+std::string ChefPrompt(const Sim& sim, const Chef& chef, int32_t seat);
 int SoundIndex(const std::string& name);
 // Throws std::runtime_error with the message the session start reports.
 void CheckFeelRules(const DataSet& data);
