@@ -244,13 +244,16 @@ void WaitUntil(double deadline) {
     while (SteadySeconds() < deadline) sched_yield();
 }
 
-void StartImGui(GLFWwindow* window, bool hidden, InitStages& stages) {
+void StartImGui(GLFWwindow* window, bool hidden, InitStages& stages, const std::filesystem::path& iniFile) {
     IMGUI_CHECKVERSION();
     ImGui::CreateContext();
     stages.imguiContext = true;
     ImGuiIO& io = ImGui::GetIO();
     io.ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard | ImGuiConfigFlags_NavEnableGamepad;
-    if (hidden) io.IniFilename = nullptr;
+    // ImGui's own default is "imgui.ini" in the working folder, wherever the player started us.
+    static std::string iniName;
+    iniName = hidden ? std::string() : iniFile.string();
+    io.IniFilename = iniName.empty() ? nullptr : iniName.c_str();
     ImGui::StyleColorsDark();
     Fonts::LoadImGuiFonts();
     if (!ImGui_ImplGlfw_InitForOpenGL(window, true)) throw std::runtime_error("ImGui GLFW initialization failed");
