@@ -58,6 +58,7 @@ void Session::HandleKeys(GLFWwindow* window) {
         seatKeys.padHeldUi[size_t(pad)] = bits;
         seatKeys.padNewAny |= seatKeys.padNewUi[size_t(pad)];
     }
+    settings.padConfirm = (seatKeys.padNewAny & kUiA) != 0;
     AssignedSeatMask();
 
     if (spec.dev && Take(GLFW_KEY_F9)) StudioKey(*this);
