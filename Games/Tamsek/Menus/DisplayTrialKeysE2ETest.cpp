@@ -1,0 +1,80 @@
+// The display trial in the running kitchen game: a real 1280x720 window on an X server of the
+// test's own. The pointer steps the window size and presses "Apply changes", as a player would;
+// then a key alone answers "Keep these display settings?". The dialog opens on "Keep changes",
+// so Return (or Space) keeps the new size, which the saved settings file shows; before, the
+// trial ran out and the old size came back.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <future>
+#include <thread>
+
+#include "Engine/Testing/TestSupport.h"
+
+using namespace Vorn::Testing;
+
+namespace {
+
+// The saved window width after the trial was answered with `key`; 0 when the run never got there.
+int KeptWidth(const std::string& key) {
+    const OwnDisplay display("1920x1080x24");
+    if (display.Name().empty()) return 0;
+    TempDir dir("tamsek-trial-keys");
+    const std::filesystem::path settings = dir / "s.ini";
+    WriteBytes(settings, "frame_limit=30\nwindow_width=1280\nwindow_height=720\n");
+    ProcessOptions options;
+    options.env["DISPLAY"] = display.Name();
+    options.env["VORN_AUDIO"] = "null";
+    options.env["LOCALAPPDATA"] = (dir / "data").string();
+    options.workingDir = SourceDir();
+    ChildProcess vorn({VORN_EXE, "--game", "tamsek", "--frames", "100000", "--ui-screen", "settings", "--settings-file",
+                       settings.string(), "--save-file", (dir / "c.ini").string()},
+                      options);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(150);
+    bool ready = false;
+    while (!ready && std::chrono::steady_clock::now() < until) {
+        ready = vorn.ReadLine(2000).find("[loading] wall cleared") != std::string::npos;
+    }
+    if (!ready) return 0;
+    const ProcessResult found = Xdotool(display.Name(), {"search", "--sync", "--pid", std::to_string(vorn.Pid())});
+    Xdotool(display.Name(), {"windowfocus", found.out.substr(0, found.out.find('\n'))});
+    std::this_thread::sleep_for(std::chrono::seconds(3));  // taking the focus clears the key latches
+    // Presses are held long enough for the slowest frames of a busy machine.
+    auto click = [&](const char* x, const char* y) {
+        Xdotool(display.Name(), {"mousemove", x, y});
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        Xdotool(display.Name(), {"mousedown", "1"});
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        Xdotool(display.Name(), {"mouseup", "1"});
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    };
+    auto width = [&] {
+        if (!std::filesystem::exists(settings)) return 0;
+        const std::string text = ReadBytes(settings);
+        const size_t at = text.find("window_width=");
+        return at == std::string::npos ? 0 : std::atoi(text.c_str() + at + 13);
+    };
+    // A lost press is tried again: on the dialog the two clicks meet no control.
+    for (int attempt = 0; attempt < 4 && width() == 1280; ++attempt) {
+        click("991", "330");  // the window size's "next" arrow
+        click("892", "628");  // "Apply changes"
+        Xdotool(display.Name(), {"keydown", key});
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        Xdotool(display.Name(), {"keyup", key});
+        for (int i = 0; i < 50 && width() == 1280; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    const int kept = width();
+    vorn.Stop(9);
+    return kept;
+}
+
+TEST(TamsekDisplayTrialKeysE2E, ReturnOrSpaceKeepsTheNewSize) {
+    if (!HaveProgram("Xvfb") || !HaveProgram("xdotool")) GTEST_SKIP() << "needs Xvfb and xdotool";
+    auto enter = std::async(std::launch::async, [] { return KeptWidth("Return"); });
+    auto space = std::async(std::launch::async, [] { return KeptWidth("space"); });
+    // A larger size from the list (a lost press and its retry may step twice).
+    EXPECT_GT(enter.get(), 1280) << "Return";
+    EXPECT_GT(space.get(), 1280) << "Space";
+}
+
+}  // namespace
