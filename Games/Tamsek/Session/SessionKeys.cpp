@@ -197,6 +197,10 @@ void Session::HandleKeys(GLFWwindow* window) {
             screenTime = 0;
             LeaveRoom();
             break;
+        case Screen::Trophies:
+            screen = Screen::Title;
+            screenTime = 0;
+            break;
         case Screen::Shop:
             screen = shopReturn;
             screenTime = 0;
