@@ -42,11 +42,11 @@ int KeptWidth(const std::string& key) {
     // Presses are held long enough for the slowest frames of a busy machine.
     auto click = [&](const char* x, const char* y) {
         Xdotool(display.Name(), {"mousemove", x, y});
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
         Xdotool(display.Name(), {"mousedown", "1"});
-        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        std::this_thread::sleep_for(std::chrono::milliseconds(2500));
         Xdotool(display.Name(), {"mouseup", "1"});
-        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        std::this_thread::sleep_for(std::chrono::milliseconds(2500));
     };
     auto width = [&] {
         if (!std::filesystem::exists(settings)) return 0;
@@ -59,9 +59,10 @@ int KeptWidth(const std::string& key) {
         click("991", "330");  // the window size's "next" arrow
         click("892", "628");  // "Apply changes"
         Xdotool(display.Name(), {"keydown", key});
-        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        std::this_thread::sleep_for(std::chrono::milliseconds(2500));
         Xdotool(display.Name(), {"keyup", key});
-        for (int i = 0; i < 50 && width() == 1280; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        // A lost key lets the trial run out (15 s); the next attempt starts one again.
+        for (int i = 0; i < 40 && width() == 1280; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(200));
     }
     const int kept = width();
     vorn.Stop(9);
