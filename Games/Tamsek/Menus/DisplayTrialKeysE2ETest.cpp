@@ -5,6 +5,7 @@
 // trial ran out and the old size came back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <future>
 #include <thread>
@@ -30,7 +31,7 @@ int KeptWidth(const std::string& key) {
     ChildProcess vorn({VORN_EXE, "--game", "tamsek", "--frames", "100000", "--ui-screen", "settings", "--settings-file",
                        settings.string(), "--save-file", (dir / "c.ini").string()},
                       options);
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(150);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(90);
     bool ready = false;
     while (!ready && std::chrono::steady_clock::now() < until) {
         ready = vorn.ReadLine(2000).find("[loading] wall cleared") != std::string::npos;
@@ -39,14 +40,19 @@ int KeptWidth(const std::string& key) {
     const ProcessResult found = Xdotool(display.Name(), {"search", "--sync", "--pid", std::to_string(vorn.Pid())});
     Xdotool(display.Name(), {"windowfocus", found.out.substr(0, found.out.find('\n'))});
     std::this_thread::sleep_for(std::chrono::seconds(3));  // taking the focus clears the key latches
-    // Presses are held long enough for the slowest frames of a busy machine.
+    // Presses are held long enough for the slowest frames of a busy machine, and longer each time
+    // one was lost.
+    int holdMs = 2000;
+    auto hold = [&](const std::string& down, const std::string& up, const std::string& what) {
+        Xdotool(display.Name(), {down, what});
+        std::this_thread::sleep_for(std::chrono::milliseconds(holdMs));
+        Xdotool(display.Name(), {up, what});
+        std::this_thread::sleep_for(std::chrono::milliseconds(holdMs));
+    };
     auto click = [&](const char* x, const char* y) {
         Xdotool(display.Name(), {"mousemove", x, y});
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
-        Xdotool(display.Name(), {"mousedown", "1"});
-        std::this_thread::sleep_for(std::chrono::milliseconds(2500));
-        Xdotool(display.Name(), {"mouseup", "1"});
-        std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+        hold("mousedown", "mouseup", "1");
     };
     auto width = [&] {
         if (!std::filesystem::exists(settings)) return 0;
@@ -54,15 +60,15 @@ int KeptWidth(const std::string& key) {
         const size_t at = text.find("window_width=");
         return at == std::string::npos ? 0 : std::atoi(text.c_str() + at + 13);
     };
-    // A lost press is tried again: on the dialog the two clicks meet no control.
-    for (int attempt = 0; attempt < 4 && width() == 1280; ++attempt) {
+    // A lost press is tried again: on the dialog the two clicks meet no control, and a lost key
+    // lets the trial run out (15 s), so the next attempt starts one again.
+    const auto last = std::chrono::steady_clock::now() + std::chrono::seconds(180);
+    while (width() == 1280 && std::chrono::steady_clock::now() < last) {
         click("991", "330");  // the window size's "next" arrow
         click("892", "628");  // "Apply changes"
-        Xdotool(display.Name(), {"keydown", key});
-        std::this_thread::sleep_for(std::chrono::milliseconds(2500));
-        Xdotool(display.Name(), {"keyup", key});
-        // A lost key lets the trial run out (15 s); the next attempt starts one again.
+        hold("keydown", "keyup", key);
         for (int i = 0; i < 40 && width() == 1280; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        holdMs = std::min(6000, holdMs + 1500);
     }
     const int kept = width();
     vorn.Stop(9);
