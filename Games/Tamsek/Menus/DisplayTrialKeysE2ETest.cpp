@@ -1,8 +1,8 @@
 // The display trial in the running kitchen game: a real 1280x720 window on an X server of the
-// test's own. The pointer steps the window size and presses "Apply changes", as a player would;
-// then a key alone answers "Keep these display settings?". The dialog opens on "Keep changes",
-// so Return (or Space) keeps the new size, which the saved settings file shows; before, the
-// trial ran out and the old size came back.
+// test's own. The pointer steps the window size and presses "Apply changes", as a player would,
+// and the window takes the new size; then a key alone answers "Keep these display settings?".
+// The dialog opens on "Keep changes", so Return (or Space) keeps the new size, which the saved
+// settings file shows; before, the trial ran out and the old size came back.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -38,39 +38,52 @@ int KeptWidth(const std::string& key) {
     }
     if (!ready) return 0;
     const ProcessResult found = Xdotool(display.Name(), {"search", "--sync", "--pid", std::to_string(vorn.Pid())});
-    Xdotool(display.Name(), {"windowfocus", found.out.substr(0, found.out.find('\n'))});
+    const std::string window = found.out.substr(0, found.out.find('\n'));
+    Xdotool(display.Name(), {"windowfocus", window});
     std::this_thread::sleep_for(std::chrono::seconds(3));  // taking the focus clears the key latches
-    // Presses are held long enough for the slowest frames of a busy machine, and longer each time
-    // one was lost.
-    int holdMs = 2000;
-    auto hold = [&](const std::string& down, const std::string& up, const std::string& what) {
-        Xdotool(display.Name(), {down, what});
-        std::this_thread::sleep_for(std::chrono::milliseconds(holdMs));
-        Xdotool(display.Name(), {up, what});
-        std::this_thread::sleep_for(std::chrono::milliseconds(holdMs));
+    // The window's own width: a running trial shows the new size at once.
+    auto shown = [&] {
+        const std::string out = Xdotool(display.Name(), {"getwindowgeometry", "--shell", window}).out;
+        const size_t at = out.find("WIDTH=");
+        return at == std::string::npos ? 0 : std::atoi(out.c_str() + at + 6);
     };
-    auto click = [&](const char* x, const char* y) {
-        Xdotool(display.Name(), {"mousemove", x, y});
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
-        hold("mousedown", "mouseup", "1");
-    };
-    auto width = [&] {
+    // The width the settings file keeps.
+    auto saved = [&] {
         if (!std::filesystem::exists(settings)) return 0;
         const std::string text = ReadBytes(settings);
         const size_t at = text.find("window_width=");
         return at == std::string::npos ? 0 : std::atoi(text.c_str() + at + 13);
     };
-    // A lost press is tried again: on the dialog the two clicks meet no control, and a lost key
-    // lets the trial run out (15 s), so the next attempt starts one again.
+    auto waitFor = [](auto done, int ms) {
+        for (int i = 0; i < ms / 200 && !done(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        return done();
+    };
+    // Presses are held long enough for the slow frames of a busy machine; a lost one is tried
+    // again, and the clicks meet no control while the dialog is up.
+    auto hold = [&](const std::string& down, const std::string& up, const std::string& what) {
+        Xdotool(display.Name(), {down, what});
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        Xdotool(display.Name(), {up, what});
+    };
+    auto click = [&](const char* x, const char* y) {
+        Xdotool(display.Name(), {"mousemove", x, y});
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        hold("mousedown", "mouseup", "1");
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    };
     const auto last = std::chrono::steady_clock::now() + std::chrono::seconds(180);
-    while (width() == 1280 && std::chrono::steady_clock::now() < last) {
-        click("991", "330");  // the window size's "next" arrow
-        click("892", "628");  // "Apply changes"
+    while (saved() == 1280 && std::chrono::steady_clock::now() < last) {
+        if (shown() <= 1280) {
+            click("991", "330");  // the window size's "next" arrow
+            click("892", "628");  // "Apply changes"
+            waitFor([&] { return shown() > 1280; }, 10000);
+            continue;
+        }
+        // The trial runs: the key alone answers it, well inside its 15 s.
         hold("keydown", "keyup", key);
-        for (int i = 0; i < 40 && width() == 1280; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        holdMs = std::min(6000, holdMs + 1500);
+        waitFor([&] { return saved() != 1280; }, 4000);
     }
-    const int kept = width();
+    const int kept = saved();
     vorn.Stop(9);
     return kept;
 }
