@@ -16,6 +16,7 @@
 //   SuspendedInCallback ...    the life-cycle flags (the queue itself is Engine/Platform/Lifecycle.h)
 //   StartImGui / GlString      start-up helpers of the play run
 //   InjectedGlErrorFrame       the development-only "test.gl-error-frame" game argument
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <set>
@@ -160,10 +161,18 @@ extern bool SuspendedInCallback;
 extern bool Terminating;
 std::function<void()>& LifecycleCallback();
 
-// Creates the ImGui context (keyboard and gamepad navigation, no imgui.ini in a hidden run),
-// the dark colours, the interface fonts and both back ends, marking each stage as it starts.
-// Throws "ImGui GLFW initialization failed" or "ImGui OpenGL initialization failed".
-void StartImGui(GLFWwindow* window, bool hidden, InitStages& stages);
+// Creates the ImGui context (keyboard and gamepad navigation), the dark colours, the interface
+// fonts and both back ends, marking each stage as it starts. ImGui keeps its window layout in
+// `iniFile` (the game's data folder); a hidden run, or an empty path, keeps none, so nothing
+// lands in the working folder. Throws "ImGui GLFW initialization failed" or "ImGui OpenGL
+// initialization failed".
+void StartImGui(GLFWwindow* window, bool hidden, InitStages& stages, const std::filesystem::path& iniFile = {});
+
+// Fills ImGui's gamepad navigation inputs from every pad through GLFW's gamepad mapping (the pad
+// layer of Vorn::Pads): ImGui's GLFW back end reads only the first joystick's raw buttons, whose
+// order here is not the XInput one it expects (the d-pad is a hat). Call between the back end's
+// NewFrame and ImGui::NewFrame.
+void PadNavigation();
 
 // glGetString as a string; empty when the driver gives none.
 std::string GlString(unsigned name);

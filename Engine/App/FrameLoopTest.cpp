@@ -12,6 +12,7 @@
 
 #include "Engine/Assets/AssetRoot.h"
 #include "Engine/Graphics/PostProcess.h"
+#include "Engine/Platform/Gamepads.h"
 #include "Engine/Platform/Input.h"
 #include "Engine/Platform/Lifecycle.h"
 #include "Engine/Platform/Window.h"
@@ -425,6 +426,70 @@ TEST_F(FrameLoopGl, InterfaceRunsEveryFrameAndShowsTheSettingsWindowWhenAsked) {
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
     state.reset();
     EXPECT_EQ(ImGui::GetCurrentContext(), nullptr);
+}
+
+namespace {
+
+// Three buttons in a window of their own; counts each one's presses.
+class MenuProbe : public ProbeSession {
+public:
+    int pressed[3] = {};
+    void DrawUi() override {
+        ImGui::Begin("menu probe");
+        for (int i = 0; i < 3; ++i)
+            if (ImGui::Button(("item " + std::to_string(i)).c_str())) ++pressed[i];
+        ImGui::End();
+    }
+};
+
+// A pad as GLFW's gamepad mapping gives it, in joystick slot 3 (ImGui's back end reads slot 0).
+class MappedPad : public Pads::JoystickSource {
+public:
+    GLFWgamepadstate state{};
+    bool Present(int id) override { return id == 3; }
+    const char* Name(int id) override { return Present(id) ? "mapped pad" : nullptr; }
+    const char* GamepadName(int id) override { return Name(id); }
+    const char* Guid(int id) override { return Present(id) ? "00000000000000000000000000000000" : nullptr; }
+    bool IsGamepad(int id) override { return Present(id); }
+    bool GamepadState(int id, GLFWgamepadstate* out) override {
+        if (!Present(id) || !out) return false;
+        *out = state;
+        return true;
+    }
+};
+
+}  // namespace
+
+// The interface navigates by the pads' gamepad mapping: the d-pad moves the focus, A presses.
+TEST_F(FrameLoopGl, PadsNavigateTheInterfaceByTheirGamepadMapping) {
+    auto menu = std::make_unique<MenuProbe>();
+    MenuProbe* probeMenu = menu.get();
+    state->game = std::move(menu);
+    probe = probeMenu;
+    MappedPad pad;
+    Pads::SetSources(&pad, nullptr);
+    struct Restore {
+        ~Restore() { Pads::SetSources(nullptr, nullptr); }
+    } restore;
+    state->initStages.reset(new App::InitStages());
+    App::StartImGui(state->window->handle, true, *state->initStages);
+    auto hold = [&](int button) {
+        pad.state.buttons[button] = GLFW_PRESS;
+        ASSERT_TRUE(App::Frame(state));
+        pad.state.buttons[button] = GLFW_RELEASE;
+        ASSERT_TRUE(App::Frame(state));
+        ASSERT_TRUE(App::Frame(state));
+    };
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(App::Frame(state));
+    hold(GLFW_GAMEPAD_BUTTON_DPAD_DOWN);
+    hold(GLFW_GAMEPAD_BUTTON_DPAD_DOWN);
+    hold(GLFW_GAMEPAD_BUTTON_DPAD_UP);
+    hold(GLFW_GAMEPAD_BUTTON_A);
+    EXPECT_EQ(probeMenu->pressed[0], 0);
+    EXPECT_EQ(probeMenu->pressed[1], 1) << "down, down, up: the second item";
+    EXPECT_EQ(probeMenu->pressed[2], 0);
+    EXPECT_TRUE(ImGui::GetIO().BackendFlags & ImGuiBackendFlags_HasGamepad);
+    state.reset();
 }
 
 // The session goes before the interface layers, which go before the window; on the error path

@@ -224,7 +224,8 @@ int Run(int argc, char** argv, const Vorn::Games::GameCatalog& games) {
                                          games.SoundNames(spec));
     }
     // 21. Dear ImGui context, fonts and back ends ("interface setup").
-    Vorn::App::StartImGui(window->handle, options.hidden, *initStages);
+    Vorn::App::StartImGui(window->handle, options.hidden, *initStages,
+                          settings.persist ? settings.path.parent_path() / "imgui.ini" : std::filesystem::path());
     Vorn::Loading::Step("interface setup");
     // 22. Cursor and the audio decision.
     const bool editorRun = spec.editor;

@@ -15,9 +15,10 @@ local library = require("hub.library")
 library.load()
 catalog.fetch()
 
--- The drawn buttons by id and the drawn texts, for the session's tests:
--- launcher_hub.find("play:tamsek"), launcher_hub.shown("Sign in").
-launcher_hub = { find = draw.find, shown = draw.shown, notes = library.notes }
+-- The drawn buttons by id, the drawn texts and the focus, for the session's tests:
+-- launcher_hub.find("play:tamsek"), launcher_hub.shown("Sign in"), launcher_hub.focus().
+launcher_hub = { find = draw.find, shown = draw.shown, notes = library.notes, focus = draw.focusedRect,
+                 editing = function() return account.editing end }
 
 local hub = {}
 
@@ -45,11 +46,27 @@ end
 function hub.pointer(kind, x, y, amount)
   if kind ~= "down" then return end
   local b = draw.hit(x, y)
-  if b then b.action() end
+  if b then
+    draw.take(b)
+    b.action()
+  end
 end
 
+-- Keys, and the pad's d-pad, A (as "enter") and B (as "escape"): Tab and the arrows move the
+-- focus, Return and Space press the focused control, Esc goes back. The invite field, while it
+-- takes keys, keeps all but Tab, up and down.
 function hub.key(name)
-  account.key(name)
+  if account.editing then
+    if account.key(name) then return end
+    if name ~= "tab" and name ~= "up" and name ~= "down" then return end
+  end
+  if name == "tab" or name == "up" or name == "down" or name == "left" or name == "right" then
+    draw.move(name, host.held("shift"))
+  elseif name == "enter" or name == "space" then
+    draw.press()
+  elseif name == "escape" then
+    if account.waiting() then account.cancel() end
+  end
 end
 
 hub["char"] = function(text)

@@ -4,6 +4,10 @@
 
 #include <GLFW/glfw3.h>
 
+#include <array>
+
+#include "Engine/Platform/Gamepads.h"
+#include "Engine/Platform/Input.h"
 #include "Games/Launcher/Session/SessionTestSupport.h"
 
 using namespace LauncherTest;
@@ -49,6 +53,22 @@ protected:
         io.MouseDown[0] = false;
         Frame();
         Frame();
+    }
+    // The focused control's id, "nil" when none.
+    std::string Focus() { return Text("launcher_hub.focus()"); }
+    // A key as the keyboard routing gives it, then a frame to draw what it did.
+    void Key(const std::string& name) {
+        ASSERT_TRUE(session->CallKey(name)) << session->ScriptError();
+        Frame();
+        Frame();
+    }
+    // Whether the focused control's ring is drawn: its white band just left of the control.
+    bool RingShown() {
+        Run("_id, _x, _y, _w, _h = launcher_hub.focus()");
+        const auto& lua = session->Loaded()->lua;
+        if (!lua["_x"].valid()) return false;
+        const int x = int(lua["_x"].get<double>()) - 2, y = int(lua["_y"].get<double>() + lua["_h"].get<double>() / 2);
+        return gl->Pixel(x, kH - 1 - y) == 0xFFFFFFFFu;
     }
     std::string Stats() {
         testing::internal::CaptureStdout();
@@ -155,4 +175,181 @@ TEST_F(Hub, SignInWithoutABrowserShowsTheAddressToCopy) {
     EXPECT_EQ(Text("launcher_hub.shown('" + address + "')"), "false");
     EXPECT_EQ(session->ScriptError(), "");
     Vorn::Util::OpenUrlHook = nullptr;
+}
+
+namespace {
+
+void Catalogue(Server& server) {
+    server.Publish("tamsek", 3, "run.sh", {{"run.sh", "#!/bin/sh\nexit 0\n"}}, "Pim & Posy");
+    WriteBytes(server.Root() / "pages/catalog",
+               "game\ttamsek\t3\tPim & Posy\tA kitchen co-op\ngame\tnivo\t2\tHollowmere\tWinter camp\n");
+}
+
+}  // namespace
+
+// Keys alone: the focus starts on the first game's first action and is ringed; Return and Space
+// press, Tab walks the reading order, the arrows go by place, and the invite field takes keys
+// only while it has the focus.
+TEST_F(Hub, EveryControlByKeys) {
+    Catalogue(server);
+    Start({{"launcher.browser", "0"}});
+    ASSERT_TRUE(FramesUntil("launcher_hub.find('install:nivo') ~= nil")) << session->ScriptError();
+    Frame();
+    EXPECT_EQ(Focus(), "install:tamsek");
+    EXPECT_TRUE(RingShown());
+    Key("enter");
+    ASSERT_TRUE(FramesUntil("launcher_hub.find('play:tamsek') ~= nil")) << session->ScriptError();
+    Frame();
+    EXPECT_EQ(Focus(), "play:tamsek") << "the installed game's Play takes the focus";
+    EXPECT_TRUE(RingShown());
+
+    std::vector<std::string> walk;
+    for (int i = 0; i < 11; ++i) {
+        Key("tab");
+        walk.push_back(Focus());
+        EXPECT_TRUE(RingShown()) << walk.back();
+    }
+    const std::vector<std::string> order = {"remove:tamsek", "folder:tamsek", "row:nivo",  "install:nivo",
+                                            "code-field",    "code-edit",     "code",      "hide",
+                                            "signin",        "row:tamsek",    "play:tamsek"};
+    EXPECT_EQ(walk, order);
+    Vorn::Input::State().keyDown[GLFW_KEY_LEFT_SHIFT] = true;
+    Key("tab");
+    Vorn::Input::State().keyDown[GLFW_KEY_LEFT_SHIFT] = false;
+    EXPECT_EQ(Focus(), "row:tamsek") << "shift-Tab goes back";
+    Key("right");
+    EXPECT_EQ(Focus(), "play:tamsek");
+    Key("down");
+    EXPECT_EQ(Focus(), "row:nivo") << "the nearest control below";
+    Key("up");
+    EXPECT_EQ(Focus(), "row:tamsek");
+    Key("up");
+    EXPECT_EQ(Focus(), "signin");
+    Key("up");
+    EXPECT_EQ(Focus(), "signin") << "nothing above: the focus stays";
+
+    // Space presses as Return does: the row below is chosen.
+    Key("down");
+    Key("down");
+    Key("left");
+    EXPECT_EQ(Focus(), "row:nivo");
+    Key("space");
+    EXPECT_NE(ReadBytes(home / "settings.txt").find("selected=nivo\n"), std::string::npos);
+
+    // The invite field: Return starts typing, the arrows along the line stay in it, Tab leaves it
+    // and so ends the typing; letters typed then go nowhere.
+    Key("down");
+    EXPECT_EQ(Focus(), "code");
+    Key("left");
+    Key("left");
+    EXPECT_EQ(Focus(), "code-field");
+    Key("enter");
+    EXPECT_EQ(Text("launcher_hub.editing()"), "true");
+    ASSERT_TRUE(session->CallChar("ab"));
+    Key("right");
+    Key("space");
+    EXPECT_EQ(Focus(), "code-field");
+    Key("tab");
+    EXPECT_EQ(Focus(), "code-edit");
+    EXPECT_EQ(Text("launcher_hub.editing()"), "false");
+    ASSERT_TRUE(session->CallChar("zz"));
+    Key("right");
+    EXPECT_EQ(Focus(), "code");
+    Key("enter");
+    bool carried = false;
+    for (const auto& [name, value] : session->Library().RequestHeaders())
+        if (value == "Bearer ab") carried = true;
+    EXPECT_TRUE(carried);
+    // Esc while typing stops the typing and keeps the focus.
+    Key("left");
+    Key("enter");
+    EXPECT_EQ(Focus(), "code-field") << "Edit hands the focus to the field";
+    EXPECT_EQ(Text("launcher_hub.editing()"), "true");
+    Key("escape");
+    EXPECT_EQ(Text("launcher_hub.editing()"), "false");
+    EXPECT_EQ(Focus(), "code-field");
+
+    // Esc goes back from the sign-in's wait.
+    for (int i = 0; i < 8 && Focus() != "signin"; ++i) Key("up");
+    ASSERT_EQ(Focus(), "signin");
+    Key("enter");
+    ASSERT_TRUE(FramesUntil("launcher_hub.find('signin-cancel') ~= nil"));
+    Frame();
+    EXPECT_EQ(Focus(), "signin-cancel") << "the control in Sign in's place";
+    Key("escape");
+    ASSERT_TRUE(FramesUntil("launcher_hub.find('signin') ~= nil"));
+    EXPECT_EQ(session->ScriptError(), "");
+}
+
+namespace {
+
+class FakePad : public Vorn::Pads::JoystickSource {
+public:
+    GLFWgamepadstate state{};
+    bool Present(int id) override { return id == 2; }
+    const char* Name(int id) override { return Present(id) ? "Test Pad" : nullptr; }
+    const char* GamepadName(int id) override { return Name(id); }
+    const char* Guid(int id) override { return Present(id) ? "00000000000000000000000000000000" : nullptr; }
+    bool IsGamepad(int id) override { return Present(id); }
+    bool GamepadState(int id, GLFWgamepadstate* out) override {
+        if (!Present(id) || !out) return false;
+        *out = state;
+        return true;
+    }
+};
+
+}  // namespace
+
+// A pad alone, through GLFW's gamepad mapping: the d-pad moves the focus (repeating while held),
+// A presses, B goes back.
+TEST_F(Hub, EveryControlByPad) {
+    FakePad pad;
+    Vorn::Pads::SetSources(&pad, nullptr);
+    struct Restore {
+        ~Restore() { Vorn::Pads::SetSources(nullptr, nullptr); }
+    } restore;
+    Catalogue(server);
+    Start({{"launcher.browser", "0"}});
+    ASSERT_TRUE(FramesUntil("launcher_hub.find('install:nivo') ~= nil")) << session->ScriptError();
+    Frame();
+    auto press = [&](int button, int frames = 1) {
+        pad.state.buttons[button] = GLFW_PRESS;
+        for (int i = 0; i < frames; ++i) Frame(0.05);
+        pad.state.buttons[button] = GLFW_RELEASE;
+        Frame(0.05);
+        Frame(0.05);
+    };
+    EXPECT_EQ(Focus(), "install:tamsek");
+    press(GLFW_GAMEPAD_BUTTON_A);
+    ASSERT_TRUE(FramesUntil("launcher_hub.find('play:tamsek') ~= nil")) << session->ScriptError();
+    Frame();
+    EXPECT_EQ(Focus(), "play:tamsek");
+    press(GLFW_GAMEPAD_BUTTON_DPAD_RIGHT);
+    EXPECT_EQ(Focus(), "remove:tamsek");
+    press(GLFW_GAMEPAD_BUTTON_DPAD_DOWN);
+    EXPECT_EQ(Focus(), "install:nivo");
+    EXPECT_TRUE(RingShown());
+    // Held for a second: one move, then repeats, until nothing is further down.
+    press(GLFW_GAMEPAD_BUTTON_DPAD_LEFT, 20);
+    EXPECT_EQ(Focus(), "row:nivo");
+    press(GLFW_GAMEPAD_BUTTON_DPAD_DOWN, 20);
+    EXPECT_EQ(Focus(), "code");
+    press(GLFW_GAMEPAD_BUTTON_DPAD_LEFT, 20);
+    EXPECT_EQ(Focus(), "code-field");
+    press(GLFW_GAMEPAD_BUTTON_A);
+    EXPECT_EQ(Text("launcher_hub.editing()"), "true");
+    press(GLFW_GAMEPAD_BUTTON_B);
+    EXPECT_EQ(Text("launcher_hub.editing()"), "false");
+    press(GLFW_GAMEPAD_BUTTON_DPAD_RIGHT, 20);
+    EXPECT_EQ(Focus(), "hide");
+    press(GLFW_GAMEPAD_BUTTON_A);
+    EXPECT_NE(ReadBytes(home / "settings.txt").find("hide=1\n"), std::string::npos);
+    // B goes back from the sign-in's wait.
+    press(GLFW_GAMEPAD_BUTTON_DPAD_UP, 30);
+    EXPECT_EQ(Focus(), "signin");
+    press(GLFW_GAMEPAD_BUTTON_A);
+    ASSERT_TRUE(FramesUntil("launcher_hub.find('signin-cancel') ~= nil"));
+    press(GLFW_GAMEPAD_BUTTON_B);
+    ASSERT_TRUE(FramesUntil("launcher_hub.find('signin') ~= nil"));
+    EXPECT_EQ(session->ScriptError(), "");
 }

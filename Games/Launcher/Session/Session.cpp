@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <sstream>
 
+#include "Engine/Platform/Gamepads.h"
 #include "Engine/Platform/Window.h"
 #include "Engine/Platform/Input.h"
 #include "Engine/Platform/Util.h"
@@ -128,6 +129,7 @@ void Session::Update(float dt, const Vorn::Input::PlayerInput&, bool) {
 
     PointerInput();
     KeyboardInput();
+    PadInput(step);
     if (scripts_) CallFrame(step);
 }
 
@@ -210,6 +212,51 @@ void Session::KeyboardInput() {
     for (const KeyName& k : kKeys)
         if (Pressed(io, k.key, k.repeats)) CallKey(k.name);
     if (command && Pressed(io, ImGuiKey_V, false)) CallKey("paste");
+}
+
+namespace {
+
+struct PadName {
+    int button;
+    const char* name;
+    bool repeats;
+};
+
+constexpr PadName kPadKeys[] = {
+    {GLFW_GAMEPAD_BUTTON_DPAD_UP, "up", true},     {GLFW_GAMEPAD_BUTTON_DPAD_DOWN, "down", true},
+    {GLFW_GAMEPAD_BUTTON_DPAD_LEFT, "left", true}, {GLFW_GAMEPAD_BUTTON_DPAD_RIGHT, "right", true},
+    {GLFW_GAMEPAD_BUTTON_A, "enter", false},       {GLFW_GAMEPAD_BUTTON_B, "escape", false},
+};
+
+constexpr double kPadRepeatDelay = 0.4, kPadRepeatEvery = 0.1;
+
+}  // namespace
+
+void Session::PadInput(double step) {
+    uint32_t held = 0;
+    if (scripts_ && !library_->AnyRunning()) {
+        for (int id = 0; id < Vorn::Pads::SlotCount; ++id) {
+            GLFWgamepadstate state{};
+            if (!Vorn::Pads::GamepadState(id, &state)) continue;
+            for (const PadName& p : kPadKeys)
+                if (state.buttons[p.button] == GLFW_PRESS) held |= 1u << p.button;
+        }
+    }
+    const uint32_t fresh = held & ~padHeld_;
+    padHeld_ = held;
+    if (fresh) padRepeat_ = kPadRepeatDelay;
+    bool repeat = false;
+    if (held && !fresh) {
+        padRepeat_ -= step;
+        if (padRepeat_ <= 0) {
+            padRepeat_ = kPadRepeatEvery;
+            repeat = true;
+        }
+    }
+    for (const PadName& p : kPadKeys) {
+        const uint32_t bit = 1u << p.button;
+        if ((fresh & bit) || (repeat && p.repeats && (held & bit))) CallKey(p.name);
+    }
 }
 
 void Session::RenderWorld(int width, int height) {

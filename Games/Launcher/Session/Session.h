@@ -129,6 +129,10 @@ public:
 
     void PointerInput();
     void KeyboardInput();
+    // The pads' d-pad, A and B (GLFW's gamepad mapping) as the keys "up", "down", "left",
+    // "right", "enter" and "escape"; the d-pad repeats while held. Not while a game runs: the
+    // pads are the game's then.
+    void PadInput(double step);
 
     // The hook calls, each under its own instruction budget; true when the hook ran.
     bool CallPointer(const char* kind, double x, double y);
@@ -212,6 +216,8 @@ private:
     int canvasWidth_ = 1, canvasHeight_ = 1;
     double contentScale_ = 1;
     double clock_ = 0;
+    uint32_t padHeld_ = 0;     // the pad buttons held in the last routed frame
+    double padRepeat_ = 0;     // seconds until a held d-pad direction repeats
     bool pointerHeld_ = false;
     double pointerX_ = 0, pointerY_ = 0;
     std::string capturePath_;

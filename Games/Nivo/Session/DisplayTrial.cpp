@@ -41,7 +41,7 @@ void Session::ApplyDisplay() {
     settings.trial = true;
     keepDeadline = WindowNow() + kTrialSeconds;
     ShowScreen("setKeep");
-    focusIndex = NavInUse(*this) ? 0 : -1;
+    focusIndex = 0;  // "Keep" is focused whatever pressed Apply, so Enter or A keeps
 }
 
 void Session::KeepDisplay() {

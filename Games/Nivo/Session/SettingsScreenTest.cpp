@@ -237,6 +237,7 @@ TEST_F(SettingsScreenTest, TheTrialReachesTheFileOnlyWhenKept) {
     s->ApplyDisplay();
     EXPECT_TRUE(s->settings.trial);
     EXPECT_EQ(s->screen, "setKeep");
+    EXPECT_EQ(s->focusIndex, 0) << "Keep is focused, so Enter or A keeps, whatever pressed Apply";
     EXPECT_EQ(s->display.width, 1600);
     EXPECT_EQ(SavedDisplay(*s).width, 1280) << "an unconfirmed trial stays out of the file";
     now += 14.9;

@@ -76,7 +76,15 @@ bool LayoutEditor::Input(const LayoutEditorView& v) {
     const uint32_t pressed = v.padPressed;
     auto button = [&](int b) { return (pressed >> b) & 1u; };
     const size_t count = editedKitchen.stations.size();
-    const bool lb = button(GLFW_GAMEPAD_BUTTON_LEFT_BUMPER), rb = button(GLFW_GAMEPAD_BUTTON_RIGHT_BUMPER);
+    // The keys the pad hint names stand in for the pad: Q and E pick, W, A, S and D slide.
+    Vorn::Input::InputState& keys = Vorn::Input::State();
+    auto take = [&](int key) {
+        const bool was = keys.keyPressed[key];
+        keys.keyPressed[key] = false;
+        return was;
+    };
+    const bool q = take(GLFW_KEY_Q), e = take(GLFW_KEY_E);
+    const bool lb = button(GLFW_GAMEPAD_BUTTON_LEFT_BUMPER) || q, rb = button(GLFW_GAMEPAD_BUTTON_RIGHT_BUMPER) || e;
     if (lb != rb && dragIndex < 0 && count > 0) {
         const int32_t step = rb ? 1 : -1;
         int32_t at = selectedIndex < 0 ? (rb ? -1 : int32_t(count)) : selectedIndex;
@@ -100,6 +108,13 @@ bool LayoutEditor::Input(const LayoutEditorView& v) {
             length = l;
             stick = v;
         }
+    }
+    const Point slide{float(keys.keyDown[GLFW_KEY_D]) - float(keys.keyDown[GLFW_KEY_A]),
+                      float(keys.keyDown[GLFW_KEY_S]) - float(keys.keyDown[GLFW_KEY_W])};
+    if (slide.x != 0 || slide.y != 0) {
+        const float l = std::sqrt(slide.x * slide.x + slide.y * slide.y);
+        stick = {slide.x / l, slide.y / l};
+        length = 1;
     }
     const float dt = std::min(0.1f, UI::FrameSeconds());
     if (length > 0.25f && SelectionMovable(v.data)) {

@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+#include "Engine/Platform/Input.h"
+
 #include "Games/Tamsek/Session/ScreenViews.h"
 #include "Games/Tamsek/Session/SessionTestSupport.h"
 
@@ -138,6 +140,40 @@ TEST_F(LayoutEditor, BumpersNeverPickTheServingWindow) {
     s->layoutEditor.Turn(LayoutView(*s));
     EXPECT_FLOAT_EQ(s->layoutEditor.editedKitchen.stations[size_t(s->layoutEditor.selectedIndex)].facing, facing);
     EXPECT_FALSE(s->layoutEditor.SelectionMovable(s->data));
+}
+
+// Without a pad: Q and E pick stations as the bumpers do, and W, A, S and D held slide the picked
+// one as the stick does; letting go ends the slide.
+TEST_F(LayoutEditor, KeysPickAndSlideAsThePadDoes) {
+    auto s = Arrange();
+    const int32_t free = FreeStation(*s);
+    ASSERT_GE(free, 0);
+    Vorn::Input::InputState& keys = Vorn::Input::State();
+    auto press = [&](int key) {
+        keys.keyPressed[key] = true;
+        EXPECT_FALSE(s->LayoutEditorInput());
+        EXPECT_FALSE(keys.keyPressed[key]) << "the press is taken";
+        return s->layoutEditor.selectedIndex;
+    };
+    s->layoutEditor.selectedIndex = -1;
+    const int32_t first = press(GLFW_KEY_E);
+    ASSERT_GE(first, 0);
+    EXPECT_FALSE(IsWindow(*s, size_t(first)));
+    EXPECT_NE(press(GLFW_KEY_E), first);
+    EXPECT_EQ(press(GLFW_KEY_Q), first);
+
+    s->layoutEditor.selectedIndex = free;
+    const StationPlacement before = s->layoutEditor.editedKitchen.stations[size_t(free)];
+    // D and S together slide along one floor axis, a quarter tile in a few frames.
+    keys.keyDown[GLFW_KEY_D] = keys.keyDown[GLFW_KEY_S] = true;
+    for (int i = 0; i < 5; ++i) s->LayoutEditorInput();
+    EXPECT_EQ(s->layoutEditor.dragIndex, free) << "sliding";
+    keys.keyDown[GLFW_KEY_D] = keys.keyDown[GLFW_KEY_S] = false;
+    s->LayoutEditorInput();
+    EXPECT_EQ(s->layoutEditor.dragIndex, -1);
+    const StationPlacement& after = s->layoutEditor.editedKitchen.stations[size_t(free)];
+    EXPECT_FLOAT_EQ(after.x, before.x);
+    EXPECT_FLOAT_EQ(after.y, before.y + 0.25f);
 }
 
 }  // namespace

@@ -339,4 +339,57 @@ TEST_F(Rooms, EnterPressesTheFocusedPauseButton) {
     io.ConfigFlags &= ~ImGuiConfigFlags_NavEnableKeyboard;
 }
 
+// The trial dialog opens on "Keep changes": Enter, Space or a pad's A keep the new size at once;
+// a move to "Revert" first makes the same press revert.
+TEST_F(Rooms, TheDisplayTrialOpensOnKeepForKeysAndPads) {
+    ImGuiIO& io = ImGui::GetIO();
+    io.ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard;
+    io.KeyMap[ImGuiKey_Space] = GLFW_KEY_SPACE;  // as the GLFW back end maps them
+    io.KeyMap[ImGuiKey_Enter] = GLFW_KEY_ENTER;
+    io.KeyMap[ImGuiKey_RightArrow] = GLFW_KEY_RIGHT;
+    struct Case {
+        const char* what;
+        int key;  // -1: the pad's A
+        bool toRevert;
+    };
+    for (const Case c : {Case{"Enter", GLFW_KEY_ENTER, false}, Case{"Space", GLFW_KEY_SPACE, false},
+                         Case{"A", -1, false}, Case{"right, Enter", GLFW_KEY_ENTER, true},
+                         Case{"right, A", -1, true}}) {
+        SCOPED_TRACE(c.what);
+        s_->display.width = 1280;
+        s_->display.height = 720;
+        s_->OpenSettings();
+        for (int i = 0; i < 3; ++i) Settings();  // the window was open before Apply
+        s_->settings.pendingDisplay.width = 1920;
+        s_->settings.pendingDisplay.height = 1080;
+        s_->ApplySettingsNow(0);
+        ASSERT_TRUE(s_->settings.displayTrial);
+        for (int i = 0; i < 3; ++i) Settings();
+        ASSERT_TRUE(s_->settings.displayTrial) << "nothing pressed yet";
+        if (c.toRevert) {
+            io.KeysDown[GLFW_KEY_RIGHT] = true;
+            Settings();
+            io.KeysDown[GLFW_KEY_RIGHT] = false;
+            for (int i = 0; i < 3; ++i) Settings();
+            ASSERT_TRUE(s_->settings.displayTrial);
+        }
+        if (c.key >= 0) {
+            io.KeysDown[c.key] = true;
+            Vorn::Input::State().keyPressed[c.key] = true;
+        }
+        s_->settings.padConfirm = c.key < 0;
+        Settings();
+        if (c.key >= 0) io.KeysDown[c.key] = false;
+        Settings();
+        s_->settings.padConfirm = false;
+        if (c.key >= 0) Vorn::Input::State().keyPressed[c.key] = false;
+        EXPECT_FALSE(s_->settings.displayTrial);
+        EXPECT_EQ(s_->display.width, c.toRevert ? 1280 : 1920);
+        EXPECT_EQ(s_->settings.settingsStatus,
+                  c.toRevert ? "Previous display settings restored." : "Display settings saved.");
+        s_->CloseSettings();
+    }
+    io.ConfigFlags &= ~ImGuiConfigFlags_NavEnableKeyboard;
+}
+
 }  // namespace

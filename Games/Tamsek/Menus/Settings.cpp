@@ -3,6 +3,7 @@
 #include "Games/Tamsek/Menus/Settings.h"
 
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <algorithm>
 #include <array>
@@ -30,6 +31,13 @@ bool Dirty(const Vorn::Settings::DisplaySettings& a, const Vorn::Settings::Displ
     return a.mode != b.mode || a.width != b.width || a.height != b.height || a.vsync != b.vsync ||
            a.frameLimit != b.frameLimit || a.msaa != b.msaa || a.brightness != b.brightness ||
            a.softLighting != b.softLighting || a.crt != b.crt;
+}
+
+// Puts the keys' and pads' focus on the control drawn next, shown at once: SetKeyboardFocusHere
+// reaches only text fields.
+void FocusNext(ImGuiID id) {
+    ImGui::SetFocusID(id, ImGui::GetCurrentWindow());
+    ImGui::GetCurrentContext()->NavDisableHighlight = false;
 }
 
 }  // namespace
@@ -97,8 +105,22 @@ void SettingsScreen::Draw(const SettingsView& v) {
                             UI::Localize("Restoring your previous display in ") + std::to_string(int(left)) +
                                 UI::Localize(" seconds."),
                             23, t.Ink);
-        if (UI::Button(canvas, "keepVideo", 458, 499, 326, 64, "Keep changes", true)) v.keep();
-        if (UI::Button(canvas, "revertVideo", 802, 499, 340, 64, "Revert", false)) v.revert();
+        // The dialog opens on "Keep changes", so Enter, Space or A keep and Esc or B revert.
+        const ImGuiID keepId = ImGui::GetID("##keepVideo"), revertId = ImGui::GetID("##revertVideo");
+        if (trialFocus) {
+            FocusNext(keepId);
+            trialFocus = false;
+        }
+        const ImGuiID focused = ImGui::GetCurrentContext()->NavId;
+        bool keep = UI::Button(canvas, "keepVideo", 458, 499, 326, 64, "Keep changes", true);
+        bool revert = UI::Button(canvas, "revertVideo", 802, 499, 340, 64, "Revert", false);
+        // ImGui's own pad reading knows only the first joystick's raw buttons.
+        if (padConfirm && !keep && !revert) {
+            keep = focused == keepId;
+            revert = focused == revertId;
+        }
+        if (keep) v.keep();
+        else if (revert) v.revert();
         UI::EndScreenWindow();
         return;
     }

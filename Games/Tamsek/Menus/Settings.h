@@ -52,6 +52,8 @@ struct SettingsScreen {
     int32_t settingsTab = 0;
     bool settingsTabByPad = false;  // a bumper changed the tab: its button takes the focus
     bool confirmFocus = false;      // the reset confirm just opened: its first button takes the focus
+    bool trialFocus = false;        // the display trial just began: "Keep changes" takes the focus
+    bool padConfirm = false;        // a pad's A went down this frame: it presses the focused trial button
 
     void Draw(const SettingsView& view);
     // One setting row: label, hint and a stepper with the value; the step taken (0 when disabled).

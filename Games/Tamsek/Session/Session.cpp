@@ -278,6 +278,7 @@ void Session::ApplySettingsNow(double now) {
     const bool trial = pending.mode != display.mode || pending.width != display.width || pending.height != display.height;
     display = settings.pendingDisplay;
     settings.displayTrial = trial;
+    settings.trialFocus = trial;
     settings.trialDeadline = now + 15.0;
     settings.settingsStatus = trial ? "" : "Settings applied.";
 }

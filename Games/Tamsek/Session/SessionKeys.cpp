@@ -58,6 +58,7 @@ void Session::HandleKeys(GLFWwindow* window) {
         seatKeys.padHeldUi[size_t(pad)] = bits;
         seatKeys.padNewAny |= seatKeys.padNewUi[size_t(pad)];
     }
+    settings.padConfirm = (seatKeys.padNewAny & kUiA) != 0;
     AssignedSeatMask();
 
     if (spec.dev && Take(GLFW_KEY_F9)) StudioKey(*this);
@@ -195,6 +196,10 @@ void Session::HandleKeys(GLFWwindow* window) {
             screen = Screen::Title;
             screenTime = 0;
             LeaveRoom();
+            break;
+        case Screen::Trophies:
+            screen = Screen::Title;
+            screenTime = 0;
             break;
         case Screen::Shop:
             screen = shopReturn;

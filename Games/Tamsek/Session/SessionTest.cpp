@@ -400,6 +400,28 @@ TEST_F(SessionTest, EscapeF9AndPaging) {
     EXPECT_FALSE(s->flow.campaignPlay);
 }
 
+// Esc and a pad's B leave the title's own screens for the title.
+TEST_F(SessionTest, EscapeAndBLeaveTheTitlesScreens) {
+    auto s = Playing();
+    joysticks.pads[0].present = true;
+    for (const Screen from : {Screen::Trophies, Screen::Help, Screen::Credits}) {
+        for (const bool pad : {false, true}) {
+            SCOPED_TRACE(std::to_string(int(from)) + (pad ? " B" : " Esc"));
+            s->screen = from;
+            s->story.creditsReturn = Screen::Title;
+            if (pad) {
+                joysticks.pads[0].state.buttons[GLFW_GAMEPAD_BUTTON_B] = GLFW_PRESS;
+            } else {
+                Press(GLFW_KEY_ESCAPE);
+            }
+            s->HandleKeys(Window());
+            joysticks.pads[0].state.buttons[GLFW_GAMEPAD_BUTTON_B] = GLFW_RELEASE;
+            s->HandleKeys(Window());
+            EXPECT_EQ(s->screen, Screen::Title);
+        }
+    }
+}
+
 TEST_F(SessionTest, SuspendAndResumeLines) {
     auto s = Playing();
     s->Update(0.05f, kInput, true);

@@ -52,6 +52,7 @@ local function drawRow(row, x, y, w)
   local h = 62 * s
   local chosen = library.selected == row.id
   draw.area(x, y, w, h, function() library.pick(row.id) end, "row:" .. row.id)
+  if draw.focused("row:" .. row.id) then draw.ring(x, y, w, h, 10 * s) end
   ui.rrect(x, y, w, h, 10 * s, chosen and c.edge or c.card)
   ui.rrect(x + 2 * s, y + 2 * s, w - 4 * s, h - 4 * s, 9 * s, c.card)
   draw.text(row.title, x + 16 * s, y + 25 * s, 16, true, c.title)
@@ -137,6 +138,10 @@ local function drawFooter()
   local x = 16 * s
   draw.text("Invite code", x, y + 27 * s, 12, true, c.light)
   local fx, fw = x + 84 * s, 160 * s
+  -- The field itself takes the focus; Return, Space or a click there starts typing, and the
+  -- field takes keys only while it has the focus.
+  draw.area(fx, y + 8 * s, fw, 28 * s, library.editCode, "code-field")
+  if draw.focused("code-field") then draw.ring(fx, y + 8 * s, fw, 28 * s, 6 * s) end
   ui.rrect(fx, y + 8 * s, fw, 28 * s, 6 * s, account.editing and 0xFFFFFF or c.card)
   local shown = string.rep("•", math.min(account.codeLength, 16))
   if shown == "" and not account.editing then shown = account.codeSet and "code in use" or "none" end
@@ -144,7 +149,7 @@ local function drawFooter()
   local bx = fx + fw + 10 * s
   local ew = draw.width("Edit", 13, true) + 24 * s
   local uw = draw.width("Use code", 13, true) + 24 * s
-  draw.button("Edit", bx + ew, y + 8 * s, function() account.editing = true end, "code-edit", true)
+  draw.button("Edit", bx + ew, y + 8 * s, library.editCode, "code-edit", true)
   draw.button("Use code", bx + ew + 8 * s + uw, y + 8 * s, account.useCode, "code")
   local label = library.hide and "Hide while playing: on" or "Hide while playing: off"
   draw.button(label, draw.w - 16 * s, y + 8 * s, function()
@@ -153,8 +158,19 @@ local function drawFooter()
   end, "hide", true)
 end
 
+function library.editCode()
+  account.editing = true
+  draw.take({ id = "code-field" })
+end
+
 function library.draw(top)
   local s, c = draw.s, draw.colour
+  if account.editing and not draw.focused("code-field") then account.editing = false end
+  -- Keys and pads start on the chosen game's first action.
+  local chosen = library.selected
+  if chosen == "" and catalog.rows[1] then chosen = catalog.rows[1].id end
+  draw.preferred = { "update:" .. chosen, "install:" .. chosen, "play:" .. chosen, "running:" .. chosen,
+                     "cancel:" .. chosen }
   local x, w = 16 * s, draw.w - 32 * s
   local y = top + 30 * s + drawAccount(top)
 

@@ -1,0 +1,84 @@
+// Where ImGui keeps its window layout, run through vorn: beside the run's settings file, never in
+// the folder the player started vorn from, and nowhere in a hidden run.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <future>
+#include <string>
+#include <vector>
+
+#include "Engine/Testing/GLTestContext.h"
+#include "Engine/Testing/TestSupport.h"
+
+namespace fs = std::filesystem;
+using Vorn::Testing::ProcessOptions;
+using Vorn::Testing::ProcessResult;
+using Vorn::Testing::TempDir;
+
+namespace {
+
+struct IniRun {
+    ProcessResult result;
+    std::vector<fs::path> inStart;  // what the run left in its working folder
+    std::vector<fs::path> inis;     // every imgui.ini under the run's folder
+    fs::path settings;              // the settings file the run saved ("" when none)
+};
+
+IniRun RunIn(const fs::path& dir, const std::vector<std::string>& args) {
+    const fs::path start = dir / "start";
+    fs::create_directories(start);
+    ProcessOptions options;
+    options.workingDir = start;
+    options.env["LOCALAPPDATA"] = (dir / "data").string();
+    options.env["VORN_AUDIO"] = "null";
+    std::vector<std::string> argv{VORN_EXE, "--asset-root", Vorn::Testing::SourceDir().string(), "--no-crash-upload",
+                                  "--window-size", "640x360", "--frames", "40"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    IniRun run;
+    run.result = Vorn::Testing::RunProcess(argv, options);
+    for (const auto& e : fs::directory_iterator(start)) run.inStart.push_back(e.path().filename());
+    for (const auto& e : fs::recursive_directory_iterator(dir)) {
+        if (e.path().filename() == "imgui.ini") run.inis.push_back(e.path());
+        if (e.path().filename() == "settings.ini") run.settings = e.path();
+    }
+    return run;
+}
+
+}  // namespace
+
+TEST(ImGuiIniE2E, TheLayoutFileStaysInTheDataFolder) {
+    if (!Vorn::Testing::HaveDisplay()) GTEST_SKIP() << "no display";
+    struct Case {
+        std::vector<std::string> args;
+        bool hidden = false;
+    };
+    const std::vector<Case> cases = {
+        {{"--game", "tamsek"}},  {{"--game", "nivo"}},  {{"--game", "corvane"}}, {{"--game", "ferrant"}},
+        {{"--game", "veyl"}},    {{"--game", "ossel"}}, {{"--studio", "--project", (Vorn::Testing::SourceDir() / "Games/Tamsek").string()}},
+        {{"--game", "launcher", "--game-arg", "launcher.server=http://127.0.0.1:9"}},
+        {{"--game", "ossel", "--hidden"}, true},
+    };
+    std::vector<std::unique_ptr<TempDir>> dirs;
+    std::vector<std::future<IniRun>> pending;
+    for (const Case& c : cases) {
+        dirs.push_back(std::make_unique<TempDir>("vorn-imgui-ini"));
+        const fs::path dir = dirs.back()->Path();
+        std::vector<std::string> args = c.args;
+        if (c.args[1] == "launcher") args.push_back("--game-arg"), args.push_back("launcher.home=" + (dir / "home").string());
+        pending.push_back(std::async(std::launch::async, [dir, args] { return RunIn(dir, args); }));
+    }
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const IniRun run = pending[i].get();
+        const std::string name = cases[i].args.size() > 1 ? cases[i].args[1] : cases[i].args[0];
+        SCOPED_TRACE(name + (cases[i].hidden ? " hidden" : ""));
+        ASSERT_EQ(run.result.exitCode, 0) << run.result.out << run.result.err;
+        EXPECT_TRUE(run.inStart.empty()) << "left " << run.inStart.front() << " where it was started";
+        if (cases[i].hidden) {
+            EXPECT_TRUE(run.inis.empty()) << run.inis.front();
+            continue;
+        }
+        ASSERT_FALSE(run.settings.empty()) << "no settings file";
+        for (const fs::path& ini : run.inis) EXPECT_EQ(ini.parent_path(), run.settings.parent_path()) << ini;
+        if (name == "ossel") EXPECT_EQ(run.inis.size(), 1u) << "the layout is kept for the next run";
+    }
+}
