@@ -29,6 +29,7 @@
 #include "Engine/Platform/Gamepads.h"
 #include "Engine/Platform/Input.h"
 #include "Engine/Platform/Lifecycle.h"
+#include "Engine/Platform/MenuNav.h"
 #include "Engine/Platform/Present.h"
 #include "Engine/Platform/Window.h"
 #include "Engine/Graphics/GlDriverClock.h"
@@ -394,6 +395,7 @@ bool Frame(const std::shared_ptr<LoopState>& state) {
     if (ui) {
         ImGui_ImplOpenGL3_NewFrame();
         ImGui_ImplGlfw_NewFrame();
+        MenuNav::FeedPadNav();
         ImGui::NewFrame();
     }
     const double tU = glfwGetTime();
