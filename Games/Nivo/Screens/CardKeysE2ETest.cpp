@@ -8,6 +8,7 @@
 #include <regex>
 #include <thread>
 
+#include "Engine/Testing/GLTestContext.h"
 #include "Engine/Testing/TestSupport.h"
 #include "Games/Nivo/UI/NivoE2E.h"
 
@@ -47,6 +48,7 @@ struct Case {
     std::string shown;  // the screen name while the card is up
     std::string after;  // a trace field:value that holds once its first button was pressed (empty:
                         // the card is gone)
+    std::string size = "1280x720";
 };
 
 class CardKeysE2E : public ::testing::TestWithParam<Case> {};
@@ -54,7 +56,7 @@ class CardKeysE2E : public ::testing::TestWithParam<Case> {};
 TEST_P(CardKeysE2E, TheFirstButtonIsFocusedAndTheKeyPressesIt) {
     if (!Vorn::Testing::HaveProgram("Xvfb") || !Vorn::Testing::HaveProgram("xdotool")) GTEST_SKIP() << "needs Xvfb and xdotool";
     const Case& c = GetParam();
-    const Vorn::Testing::OwnDisplay display("1600x900x24");
+    const Vorn::Testing::OwnDisplay display(c.size == "1280x720" ? "1600x900x24" : "2560x1440x24");
     ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
     TempDir dir("nivo-card-keys");
     Vorn::Testing::WriteBytes(dir / "st.ini", "reduced_effects=1\nui_scale=1\n");
@@ -62,7 +64,7 @@ TEST_P(CardKeysE2E, TheFirstButtonIsFocusedAndTheKeyPressesIt) {
     options.env["DISPLAY"] = display.Name();
     options.workingDir = Vorn::Testing::SourceDir();
     std::vector<std::string> args{VORN_EXE, "--game", "nivo", "--asset-root", Vorn::Testing::SourceDir().string(),
-                                  "--window-size", "1280x720", "--frames", "100000", "--settings-file",
+                                  "--window-size", c.size, "--frames", "100000", "--settings-file",
                                   (dir / "st.ini").string(), "--save-file", (dir / "s.ini").string(), "--game-arg",
                                   "nivo.trace=" + (dir / "t.jsonl").string()};
     if (!c.card.empty()) args.insert(args.end(), {"--game-arg", "nivo.screen=" + c.card});
@@ -118,9 +120,10 @@ TEST_P(CardKeysE2E, TheFirstButtonIsFocusedAndTheKeyPressesIt) {
 INSTANTIATE_TEST_SUITE_P(Cards, CardKeysE2E,
                          ::testing::Values(Case{"", "", "Return", "title", "mode:4"},
                                            Case{"chapter", "Escape", "space", "pause", "mode:1"},
-                                           Case{"bonusEnd", "", "KP_Enter", "bonusEnd", ""}),
+                                           Case{"bonusEnd", "", "KP_Enter", "bonusEnd", ""},
+                                           Case{"bonusEnd", "", "Return", "bonusEnd", "", "1920x1080"}),
                          [](const ::testing::TestParamInfo<Case>& info) {
-                             return info.param.shown;
+                             return info.param.shown + (info.param.size == "1280x720" ? "" : "_" + info.param.size);
                          });
 
 }  // namespace
@@ -128,6 +131,7 @@ INSTANTIATE_TEST_SUITE_P(Cards, CardKeysE2E,
 // The opening focus is drawn: the first button of the pause card carries the gold ring (Resume
 // at 426, 314.5, 428 x 52; the ring's 3 px line runs 2.5 px outside it), the second none.
 TEST(CardFocusE2E, ThePauseCardOpensWithItsFirstButtonRinged) {
+    if (!Vorn::Testing::HaveDisplay()) GTEST_SKIP() << "no display";
     const NivoE2E::Shown s = NivoE2E::Show("1280x720", 60, {"nivo.screen=pause"});
     ASSERT_EQ(s.run.exitCode, 0) << s.run.out << s.run.err;
     ASSERT_NE(s.last.find("{\"id\":\"resume\",\"label\":\"Resume\",\"x\":426,\"y\":314.5,\"w\":428,\"h\":52}"), std::string::npos)
