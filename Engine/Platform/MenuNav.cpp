@@ -71,10 +71,11 @@ void FeedPadNav() {
     if (!ImGui::GetCurrentContext()) return;
     ImGuiIO& io = ImGui::GetIO();
     if ((io.ConfigFlags & ImGuiConfigFlags_NavEnableGamepad) == 0) return;
-    // The backend's raw reading of the first joystick is replaced by every pad in the mapping.
+    // The backend's raw reading of the first joystick is replaced by the first pad in the
+    // mapping: still one pad drives the menus, as before, whatever its button order.
     std::fill(std::begin(io.NavInputs), std::end(io.NavInputs), 0.0f);
     bool any = false;
-    for (int id = 0; id < Pads::SlotCount; ++id) {
+    for (int id = 0; id < Pads::SlotCount && !any; ++id) {
         GLFWgamepadstate state{};
         if (!Pads::JoystickPresent(id) || !Pads::GamepadState(id, &state)) continue;
         PadToNavInputs(state, io.NavInputs);

@@ -2,7 +2,7 @@
 // Keyboard and pad over Dear ImGui menus. ImGui 1.86 opens a window with its focus hidden until an
 // arrow key moves it, presses buttons with Space alone (it keeps Enter for text fields) and reads
 // the first joystick's raw buttons; these calls give menus the focus shown at once, Enter and the
-// keypad's Enter as presses, and the pad in GLFW's gamepad mapping.
+// keypad's Enter as presses, and the first pad in GLFW's gamepad mapping.
 //
 //   FocusOnOpen      after the item a menu opens on: focus it, shown, when its window appears
 //   EnterPressed     after an item: Enter or keypad Enter pressed it (the press is taken)
