@@ -58,8 +58,8 @@ protected:
         Pads::SetSources(nullptr, nullptr);
         Input::State().Reset();
     }
-    // One frame of a menu of two buttons, "Resume" the one it opens on (when `open` is set, its
-    // window only exists from this frame on); which one was pressed, or "".
+    // One frame of a menu of two buttons, "Resume" the one it opens on; without `shown` the menu
+    // is not drawn that frame. Which button was pressed, or "".
     std::string Frame(bool shown = true) {
         FeedPadNav();
         ImGui::NewFrame();
