@@ -29,6 +29,7 @@
 #include "Engine/Platform/Gamepads.h"
 #include "Engine/Platform/Input.h"
 #include "Engine/Platform/Lifecycle.h"
+#include "Engine/Platform/MenuNav.h"
 #include "Engine/Platform/Present.h"
 #include "Engine/Platform/Window.h"
 #include "Engine/Graphics/GlDriverClock.h"
@@ -262,45 +263,6 @@ void StartImGui(GLFWwindow* window, bool hidden, InitStages& stages, const std::
     stages.imguiOpenGl = true;
 }
 
-void PadNavigation() {
-    ImGuiIO& io = ImGui::GetIO();
-    if (!(io.ConfigFlags & ImGuiConfigFlags_NavEnableGamepad)) return;
-    float nav[ImGuiNavInput_COUNT] = {};
-    bool any = false;
-    for (int id = 0; id < Pads::SlotCount; ++id) {
-        GLFWgamepadstate st{};
-        if (!Pads::GamepadState(id, &st)) continue;
-        any = true;
-        auto button = [&](int input, int b) {
-            if (st.buttons[b] == GLFW_PRESS) nav[input] = 1.0f;
-        };
-        button(ImGuiNavInput_Activate, GLFW_GAMEPAD_BUTTON_A);
-        button(ImGuiNavInput_Cancel, GLFW_GAMEPAD_BUTTON_B);
-        button(ImGuiNavInput_Menu, GLFW_GAMEPAD_BUTTON_X);
-        button(ImGuiNavInput_Input, GLFW_GAMEPAD_BUTTON_Y);
-        button(ImGuiNavInput_DpadLeft, GLFW_GAMEPAD_BUTTON_DPAD_LEFT);
-        button(ImGuiNavInput_DpadRight, GLFW_GAMEPAD_BUTTON_DPAD_RIGHT);
-        button(ImGuiNavInput_DpadUp, GLFW_GAMEPAD_BUTTON_DPAD_UP);
-        button(ImGuiNavInput_DpadDown, GLFW_GAMEPAD_BUTTON_DPAD_DOWN);
-        button(ImGuiNavInput_FocusPrev, GLFW_GAMEPAD_BUTTON_LEFT_BUMPER);
-        button(ImGuiNavInput_FocusNext, GLFW_GAMEPAD_BUTTON_RIGHT_BUMPER);
-        button(ImGuiNavInput_TweakSlow, GLFW_GAMEPAD_BUTTON_LEFT_BUMPER);
-        button(ImGuiNavInput_TweakFast, GLFW_GAMEPAD_BUTTON_RIGHT_BUMPER);
-        // The left stick as ImGui's own back end reads it: nothing inside 0.3, full from 0.9.
-        auto axis = [&](int input, int a, float from, float to) {
-            const float v = std::clamp((st.axes[a] - from) / (to - from), 0.0f, 1.0f);
-            nav[input] = std::max(nav[input], v);
-        };
-        axis(ImGuiNavInput_LStickLeft, GLFW_GAMEPAD_AXIS_LEFT_X, -0.3f, -0.9f);
-        axis(ImGuiNavInput_LStickRight, GLFW_GAMEPAD_AXIS_LEFT_X, 0.3f, 0.9f);
-        axis(ImGuiNavInput_LStickUp, GLFW_GAMEPAD_AXIS_LEFT_Y, -0.3f, -0.9f);
-        axis(ImGuiNavInput_LStickDown, GLFW_GAMEPAD_AXIS_LEFT_Y, 0.3f, 0.9f);
-    }
-    std::copy(std::begin(nav), std::end(nav), std::begin(io.NavInputs));
-    if (any) io.BackendFlags |= ImGuiBackendFlags_HasGamepad;
-    else io.BackendFlags &= ~ImGuiBackendFlags_HasGamepad;
-}
-
 std::string GlString(unsigned name) {
     const GLubyte* text = glGetString(GLenum(name));
     return text ? reinterpret_cast<const char*>(text) : "";
@@ -436,7 +398,7 @@ bool Frame(const std::shared_ptr<LoopState>& state) {
     if (ui) {
         ImGui_ImplOpenGL3_NewFrame();
         ImGui_ImplGlfw_NewFrame();
-        PadNavigation();
+        MenuNav::FeedPadNav();
         ImGui::NewFrame();
     }
     const double tU = glfwGetTime();

@@ -168,11 +168,6 @@ std::function<void()>& LifecycleCallback();
 // initialization failed".
 void StartImGui(GLFWwindow* window, bool hidden, InitStages& stages, const std::filesystem::path& iniFile = {});
 
-// Fills ImGui's gamepad navigation inputs from every pad through GLFW's gamepad mapping (the pad
-// layer of Vorn::Pads): ImGui's GLFW back end reads only the first joystick's raw buttons, whose
-// order here is not the XInput one it expects (the d-pad is a hat). Call between the back end's
-// NewFrame and ImGui::NewFrame.
-void PadNavigation();
 
 // glGetString as a string; empty when the driver gives none.
 std::string GlString(unsigned name);

@@ -8,6 +8,7 @@
 
 #include <imgui.h>
 
+#include "Engine/Platform/MenuNav.h"
 #include "Engine/Scripting/Sandbox.h"
 #include "Games/Corvane/Session/Session.h"
 
@@ -59,7 +60,10 @@ void Session::DrawMenus(GLFWwindow* window, const std::string&) {
     // One full-width button; its rectangle is kept for whoever drives the menu from outside.
     auto button = [&](float height) {
         const std::string& label = buttons[b++];
-        const bool hit = ImGui::Button(label.c_str(), ImVec2(-1.0f, height));
+        bool hit = ImGui::Button(label.c_str(), ImVec2(-1.0f, height));
+        // The menu opens on Resume, shown; Enter presses as Space does.
+        if (b == 1) Vorn::MenuNav::FocusOnOpen();
+        hit = Vorn::MenuNav::EnterPressed() || hit;
         const ImVec2 lo = ImGui::GetItemRectMin(), hi = ImGui::GetItemRectMax();
         menuRects.push_back({label, lo.x, lo.y, hi.x, hi.y});
         return hit;

@@ -196,8 +196,13 @@ KiteInput Session::ReadKiteInput(GLFWwindow* window) {
         const bool coolTurf = turf && world.heat < 1 && world.missionState != 1;
 
         const bool a = button(GLFW_GAMEPAD_BUTTON_A);
-        if (a) k.jumpHeld = true;
-        if (edge(a, latch_.padA)) k.jumpPressed = true;
+        // The results card goes with A as with Space (the press is the card's, not a jump).
+        const bool card = world.missionState == 2 && !resultsDismissed && !paused && !tourActive;
+        if (edge(a, latch_.padA)) {
+            if (card) resultsDismissed = true;
+            else k.jumpPressed = true;
+        }
+        if (a && !card) k.jumpHeld = true;
         const bool x = button(GLFW_GAMEPAD_BUTTON_X);
         const bool xEdge = edge(x, latch_.padX);
         if (turf) {

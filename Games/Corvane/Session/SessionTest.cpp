@@ -10,6 +10,7 @@
 
 #include <cstdlib>
 
+#include "Engine/Platform/Gamepads.h"
 #include "Games/Corvane/Session/SessionFixture.h"
 
 using namespace Corvane;
@@ -325,6 +326,39 @@ TEST_F(SessionTest, KeysBecomeKiteInput) {
     k = s->ReadKiteInput(Window());
     EXPECT_TRUE(k.jumpHeld);
     EXPECT_FALSE(k.jumpPressed);
+}
+
+// The finished run's results card goes with the pad's A as with Space, and that press is no jump.
+TEST_F(SessionTest, ThePadsAClosesTheResultsCard) {
+    struct OnePad : Vorn::Pads::JoystickSource {
+        GLFWgamepadstate state{};
+        bool Present(int id) override { return id == 0; }
+        const char* Name(int id) override { return id == 0 ? "Test Pad" : nullptr; }
+        const char* GamepadName(int id) override { return Name(id); }
+        const char* Guid(int id) override { return id == 0 ? "0" : nullptr; }
+        bool IsGamepad(int id) override { return id == 0; }
+        bool GamepadState(int id, GLFWgamepadstate* out) override {
+            if (id != 0) return false;
+            *out = state;
+            return true;
+        }
+    } pad;
+    Vorn::Pads::SetSources(&pad, nullptr);
+    GameCopy game;
+    auto s = game.Make();
+    s->world.missionState = 2;
+    s->resultsDismissed = false;
+    pad.state.buttons[GLFW_GAMEPAD_BUTTON_A] = GLFW_PRESS;
+    KiteInput k = s->ReadKiteInput(Window());
+    EXPECT_TRUE(s->resultsDismissed);
+    EXPECT_FALSE(k.jumpPressed);
+    EXPECT_FALSE(k.jumpHeld);
+    pad.state.buttons[GLFW_GAMEPAD_BUTTON_A] = GLFW_RELEASE;
+    s->ReadKiteInput(Window());
+    pad.state.buttons[GLFW_GAMEPAD_BUTTON_A] = GLFW_PRESS;  // the card is gone: A jumps again
+    k = s->ReadKiteInput(Window());
+    EXPECT_TRUE(k.jumpPressed && k.jumpHeld);
+    Vorn::Pads::SetSources(nullptr, nullptr);
 }
 
 TEST_F(SessionTest, ScriptedToursStartOnTheCourtyardUnlessALevelWasGiven) {

@@ -115,10 +115,24 @@ void Frame::LayoutMenus() {
 }
 
 void Frame::ApplyPendingFocus() {
-    if (pendingFocus.empty()) return;
+    if (!pendingFocus.empty()) {
+        for (size_t i = 0; i < buttons.size(); ++i)
+            if (buttons[i].id == pendingFocus) focused = static_cast<int>(i);
+        pendingFocus.clear();
+    }
+    // The title and the cards open on their first button, so Enter, Space and the pad's A press
+    // it before any arrow key; the full menus keep their own opening focus.
+    if (openedFocusFor == screenCounter || screen.empty() || FullMenu(screen)) return;
+    if (focused >= 0) {
+        openedFocusFor = screenCounter;
+        return;
+    }
     for (size_t i = 0; i < buttons.size(); ++i)
-        if (buttons[i].id == pendingFocus) focused = static_cast<int>(i);
-    pendingFocus.clear();
+        if (!buttons[i].hidden && !buttons[i].disabled) {
+            focused = static_cast<int>(i);
+            openedFocusFor = screenCounter;
+            return;
+        }
 }
 
 // ---- Cards ----

@@ -313,6 +313,61 @@ TEST(MenuFrame, Navigation) {
     EXPECT_EQ(f.focused, -1);
 }
 
+// A card or the title opens on its first button that can be pressed, once per opening: a focus
+// asked for by id wins, a focus moved or cleared later stays, and a full menu keeps its own.
+TEST(MenuFrame, CardsOpenOnTheirFirstButton) {
+    const auto buttons = [](std::vector<std::pair<std::string, int>> list) {
+        std::vector<Button> out;
+        for (const auto& [id, flags] : list) {
+            Button b;
+            b.id = id;
+            b.hidden = flags == 1;
+            b.disabled = flags == 2;
+            out.push_back(b);
+        }
+        return out;
+    };
+    struct Case {
+        std::string screen;
+        std::vector<Button> list;
+        std::string pending;
+        int focused;
+    };
+    const std::vector<Case> cases = {
+        {"title", buttons({{"play", 0}, {"hearth", 0}}), "", 0},
+        {"pause", buttons({{"resume", 0}, {"quit", 0}}), "", 0},
+        {"bonusEnd", buttons({{"beMain", 1}, {"beRetry", 2}, {"beCamp", 0}}), "", 2},
+        {"end", buttons({{"again", 0}, {"hearth", 0}}), "hearth", 1},
+        {"pause", buttons({{"resume", 1}}), "", -1},
+        {"hearth", buttons({{"back", 0}}), "", -1},
+        {"settings", buttons({{"done", 0}}), "", -1},
+        {"", buttons({{"pause", 0}}), "", -1},
+    };
+    for (const Case& c : cases) {
+        Frame f;
+        f.screen = c.screen;
+        f.ScreenSwitch();
+        f.buttons = c.list;
+        f.pendingFocus = c.pending;
+        f.ApplyPendingFocus();
+        EXPECT_EQ(f.focused, c.focused) << c.screen;
+    }
+    Frame f;
+    f.screen = "pause";
+    f.ScreenSwitch();
+    f.ApplyPendingFocus();  // no buttons yet: the opening focus waits for them
+    EXPECT_EQ(f.focused, -1);
+    f.buttons = buttons({{"resume", 0}, {"quit", 0}});
+    f.ApplyPendingFocus();
+    EXPECT_EQ(f.focused, 0);
+    f.focused = -1;  // cleared on purpose later in the same opening
+    f.ApplyPendingFocus();
+    EXPECT_EQ(f.focused, -1);
+    f.ScreenSwitch();  // opened again
+    f.ApplyPendingFocus();
+    EXPECT_EQ(f.focused, 0);
+}
+
 TEST_F(MenuFrameTest, NoticeQueue) {
     int trophies = 0;
     f.hooks.cue = [&](const std::string& cue, double, double) { trophies += cue == "trophy"; };

@@ -235,6 +235,8 @@ public:
     bool focusShown = false;
     std::string pendingFocus;
     int screenCounter = 0;
+    // The screen counter whose first buttons have been given the opening focus.
+    int openedFocusFor = -1;
     double screenClock = 0, itemClock = 0;
     int startedCues = 0;
     std::string returnScreen, returnFocusId, lastActivated;

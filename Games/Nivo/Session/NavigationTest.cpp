@@ -135,6 +135,49 @@ TEST_F(NavigationTest, AHeldDirectionMovesOnce) {
     EXPECT_EQ(s->activated, std::vector<std::string>{"a"});
 }
 
+// A card laid out through the menu frame opens on its first button that can be pressed, so the
+// pad's A, Enter, the keypad's Enter and Space press it with no direction first; a pointer press
+// hides the ring but the card still opens focused.
+TEST_F(NavigationTest, ACardOpensOnItsFirstButtonAndConfirmPressesIt) {
+    const auto open = [&](const std::string& card) {
+        s->activated.clear();
+        s->ShowCard(card);
+        s->ToFrame();
+        s->menus.buttons.clear();
+        for (const char* id : {"first", "second"}) {
+            Menus::Button b;
+            b.id = id;
+            b.w = b.h = 40;
+            b.y = s->menus.buttons.size() * 50.0;
+            s->menus.buttons.push_back(b);
+        }
+        s->menus.buttons[0].disabled = card == "bonusEnd";
+        s->menus.ApplyPendingFocus();
+        s->FromFrame();
+        s->LayoutFromButtons();
+    };
+    EXPECT_TRUE(s->keysInUse) << "keys drive the menus until the pointer is used";
+    open("pause");
+    EXPECT_EQ(s->focusIndex, 0);
+    pads.state.buttons[GLFW_GAMEPAD_BUTTON_A] = GLFW_PRESS;
+    s->PadNav(nullptr);
+    pads.state.buttons[GLFW_GAMEPAD_BUTTON_A] = GLFW_RELEASE;
+    s->PadNav(nullptr);
+    EXPECT_EQ(s->activated, std::vector<std::string>{"first"});
+    for (const int key : {GLFW_KEY_ENTER, GLFW_KEY_KP_ENTER, GLFW_KEY_SPACE}) {
+        open("bonusEnd");  // its first button disabled: the second is the opening focus
+        EXPECT_EQ(s->focusIndex, 1);
+        Vorn::Input::State().keyPressed[key] = true;
+        s->PadNav(nullptr);
+        EXPECT_EQ(s->activated, std::vector<std::string>{"second"}) << key;
+    }
+    s->keysInUse = s->padInUse = false;
+    open("pause");
+    EXPECT_EQ(s->focusIndex, 0);
+    s->ToFrame();
+    EXPECT_FALSE(s->menus.focusShown);
+}
+
 TEST_F(NavigationTest, TabWrapsBoardScrollsHearthShouldersPickTabs) {
     Column("title");
     Press(GLFW_KEY_TAB);

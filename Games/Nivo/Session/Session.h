@@ -592,7 +592,7 @@ public:
     bool sheetOpen = false;
     int32_t boardTab = 0, hearthTab = 0, sheetStep = 0;
     bool setFocus = false;
-    bool keysInUse = false, padInUse = false;
+    bool keysInUse = true, padInUse = false;  // until the pointer is used, keys drive the menus
     int32_t hover = -1, pressed = -1;
     bool pointerWasDown = false, scrollDrag = false, scrollMoved = false, pressOutsideSheet = false;
     double dragAnchorX = 0, dragAnchorY = 0, dragScroll = 0;

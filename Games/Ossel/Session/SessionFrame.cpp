@@ -51,7 +51,8 @@ void Session::HandleKeys(GLFWwindow* win) {
     }
     if (paused) {
         const bool right = Take(GLFW_KEY_RIGHT), left = Take(GLFW_KEY_LEFT), q = Take(GLFW_KEY_Q),
-                   r = Take(GLFW_KEY_R), enter = Take(GLFW_KEY_ENTER);
+                   r = Take(GLFW_KEY_R);
+        const bool enter = Take(GLFW_KEY_ENTER) | Take(GLFW_KEY_KP_ENTER) | Take(GLFW_KEY_SPACE);
         CallHook("menu", enter, r, q, left, right);
     }
 }

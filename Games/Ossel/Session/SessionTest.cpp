@@ -397,6 +397,13 @@ TEST_F(OsselSession, KeysInputTableAndLook) {
     session->HandleKeys(Window());
     EXPECT_TRUE(Get<bool>(*session, "menuArgs[1] and not menuArgs[2] and menuArgs[4] and not menuArgs[5]"));
     EXPECT_FALSE(Vorn::Input::State().keyPressed[GLFW_KEY_ENTER]);
+    // The keypad's Enter and Space are the menu's Enter too.
+    for (const int key : {GLFW_KEY_KP_ENTER, GLFW_KEY_SPACE}) {
+        Press(key);
+        session->HandleKeys(Window());
+        EXPECT_TRUE(Get<bool>(*session, "menuArgs[1] and not menuArgs[2] and not menuArgs[4]")) << key;
+        EXPECT_FALSE(Vorn::Input::State().keyPressed[key]);
+    }
     session->Update(0.016f, session->ReadInput(Window()), true);
     EXPECT_TRUE(Get<bool>(*session, "lastInput == nil"));  // paused: no update
     Press(GLFW_KEY_ESCAPE);

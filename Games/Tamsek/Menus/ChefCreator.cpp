@@ -13,6 +13,7 @@
 
 #include "Engine/Platform/Ascii.h"
 #include "Engine/Platform/Gamepads.h"
+#include "Engine/Platform/MenuNav.h"
 #include "Games/Tamsek/Menus/ChefCreator.h"
 #include "Games/Tamsek/UI/Controls.h"
 #include "Games/Tamsek/UI/Text.h"
@@ -71,6 +72,7 @@ ChefCreatorChoice PaintChefCreator(const ChefCreatorView& view) {
     UI::DrawText(canvas, 82, 210, "What should we call you?", 24, t.Ink, 448);
     canvas.InputField("profileName", 82, 246, 448, p.chef_name, UI::Localize("Your chef name"));
     ImGui::SetItemDefaultFocus();
+    Vorn::MenuNav::FocusOnOpen();  // shown at once, so Enter or Space starts the typing
 
     UI::DrawText(canvas, 82, 318, "How you cook", 22, t.Accent);
     if (UI::Button(canvas, "styleTwo", 82, 350, 219, 48, "Two hands", twoHands)) p.chef_style = 1;

@@ -227,6 +227,15 @@ void Sim::PickUpOrServe(Chef& chef, std::string& text) {
         Customer* c = who >= 0 ? CustomerById(who) : nullptr;
         if (!c) {
             text = held->finished ? "No matching order yet - keep this dish" : "Hold E / A at the Serving Board to finish";
+            // A dish an order waits for but for its box: say so, since another hold at the
+            // board boxes or unboxes it.
+            if (held->finished) {
+                Dish other = *held;
+                other.boxed = held->boxed ? 0 : 1;
+                if (ServeTarget(other) >= 0)
+                    text = held->boxed ? "This order is not boxed - hold E / A at the Serving Board to unbox it"
+                                       : "This order is boxed - hold E / A at the Serving Board to box it";
+            }
             return;
         }
         chef.ticket = c->id;

@@ -535,6 +535,52 @@ TEST(SimActions, ServeCalloutAndPartialPatience) {
     EXPECT_EQ(k.chef->serves, 2);
 }
 
+// A finished dish an order waits for but for its box is kept with a message that names the box;
+// another hold at the board boxes or unboxes it and then it is served.
+TEST(SimActions, ADishThatDiffersOnlyInItsBoxSaysSo) {
+    struct Case {
+        bool orderBoxed;
+        const char* said;
+    };
+    for (const Case& c : {Case{false, "This order is not boxed - hold E / A at the Serving Board to unbox it"},
+                          Case{true, "This order is boxed - hold E / A at the Serving Board to box it"}}) {
+        DataSet d = Shipped("lab");
+        Kit k = MakeKit(d);
+        const int32_t tea = IndexOf(d.recipeIndex, "tea");
+        k.sim->AdmitCustomer(0);
+        Customer& guest = k.sim->customers.back();
+        guest.lines = {{tea, 0, 0, uint8_t(c.orderBoxed), 0}};
+        const int32_t id = k.Give(k.Cont("cup"), {{"tea", 1}});
+        Dish* cup = k.sim->Item(id);
+        cup->finished = 1;
+        cup->recipe = tea;
+        cup->boxed = c.orderBoxed ? 0 : 1;
+        k.At("window");
+        EXPECT_EQ(k.Interact(), c.said);
+        ASSERT_EQ(k.sim->Item(id), cup) << "the dish is kept";
+        // Held at the board until the box flips, then served.
+        k.At("assembly");
+        for (int t = 0; t < 120 * 10 && cup->boxed != uint8_t(c.orderBoxed); ++t) k.WorkOnce();
+        ASSERT_EQ(cup->boxed, uint8_t(c.orderBoxed));
+        k.chef->work = 0;
+        k.At("window");
+        EXPECT_EQ(k.Interact(), "");
+        EXPECT_EQ(k.sim->Item(id), nullptr);
+        EXPECT_EQ(k.sim->served, 1);
+    }
+    // Another recipe still has no order: the general message.
+    DataSet d = Shipped("lab");
+    Kit k = MakeKit(d);
+    k.sim->AdmitCustomer(0);
+    k.sim->customers.back().lines = {{IndexOf(d.recipeIndex, "koshary"), 0, 0, 0, 0}};
+    const int32_t id = k.Give(k.Cont("cup"), {{"tea", 1}});
+    k.sim->Item(id)->finished = 1;
+    k.sim->Item(id)->recipe = IndexOf(d.recipeIndex, "tea");
+    k.sim->Item(id)->boxed = 1;
+    k.At("window");
+    EXPECT_EQ(k.Interact(), "No matching order yet - keep this dish");
+}
+
 TEST(SimActions, MatchRecipeOnKoshary) {
     const DataSet& d = Shipped("lab");
     auto sim = Start(d);

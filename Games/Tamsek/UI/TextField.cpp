@@ -209,6 +209,14 @@ bool Canvas::InputField(const std::string& name, float x, float y, float w, std:
     ImGui::PushStyleVar(ImGuiStyleVar_FrameBorderSize, scale);
     ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(12 * scale, 10 * scale));
     const bool edited = BidiInputText(("##" + name).c_str(), Localize(hint), text, 26 * scale, Theme.Ink);
+    // The screens hide ImGui's own focus frame: a field the keys or the pad rest on gets the ring
+    // the buttons get, until it is being typed in.
+    const ImGuiContext& g = *ImGui::GetCurrentContext();
+    if (g.NavId == ImGui::GetItemID() && !g.NavDisableHighlight && !ImGui::IsItemActive()) {
+        const ImVec2 lo = ImGui::GetItemRectMin(), hi = ImGui::GetItemRectMax();
+        ImGui::GetWindowDrawList()->AddRect(ImVec2(lo.x - 3 * scale, lo.y - 3 * scale), ImVec2(hi.x + 3 * scale, hi.y + 3 * scale),
+                                            Theme.Highlight, 12 * scale, 0, 3 * scale);
+    }
     ImGui::PopStyleVar(3);
     ImGui::PopStyleColor(4);
     ImGui::SetWindowFontScale(1);

@@ -580,6 +580,17 @@ TEST_F(VeylKeys, F3TogglesTheEditor) {
     EXPECT_FALSE(s->paused) << "Esc closed the editor, it did not pause";
 }
 
+// The pause menu opens on its first row (Resume) and any confirm key presses it.
+TEST_F(VeylKeys, EveryConfirmKeyPressesTheOpeningRow) {
+    for (const int key : {GLFW_KEY_ENTER, GLFW_KEY_KP_ENTER, GLFW_KEY_SPACE}) {
+        Key(GLFW_KEY_ESCAPE);
+        ASSERT_TRUE(s->paused);
+        EXPECT_EQ(s->data.tuning.pause.items.at(size_t(s->pauseRow)).id, "resume");
+        Key(key);
+        EXPECT_FALSE(s->paused) << key;
+    }
+}
+
 TEST_F(VeylKeys, EWhilePausedDoesNotReachThePlay) {
     Key(GLFW_KEY_ESCAPE);
     ASSERT_TRUE(s->paused);

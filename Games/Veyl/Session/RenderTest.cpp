@@ -27,7 +27,7 @@ protected:
         Vorn::Input::State().Reset();
     }
     void TearDown() override { Vorn::Package::AssetRoot.clear(); }
-    std::unique_ptr<Session> Make(int w, int h) {
+    std::unique_ptr<Session> Make(int w, int h, const std::string& mode = "") {
         gl = std::make_unique<Vorn::Testing::GLTestContext>(w, h);
         if (!folder) folder = std::make_unique<Veyl::Testing::SessionFolder>(dir / "game");
         GameSpec spec;
@@ -35,6 +35,7 @@ protected:
         spec.title = "Veyl";
         spec.dir = folder->Path();
         spec.gameArgs = {{"skip_boot", "1"}};
+        if (!mode.empty()) spec.gameArgs["mode"] = mode;
         testing::internal::CaptureStdout();
         auto s = std::make_unique<Session>(false, spec, "");
         testing::internal::GetCapturedStdout();
@@ -311,3 +312,47 @@ TEST_F(VeylRender, CensorBoxSmoothsWhileValidAndSnapsAfterAGap) {
 }
 
 }  // namespace
+
+// Tape 01 with the protagonist between the camera and the observer: the box stands where the
+// observer is, but the protagonist's back in front of it is drawn as it is without an observer
+// (the inventory's viewmodel pass clears the depth the box is tested against; the world's depth
+// is kept for it). Beside the protagonist, where the box meets only what lies behind the observer,
+// it still shows.
+TEST_F(VeylRender, CensorBoxLeavesWhatStandsInFrontOfTheObserver) {
+    auto s = Make(320, 240, "tape01_observer");
+    Frame(*s);
+    Frame(*s);
+    ASSERT_EQ(s->playbackTape, 1);
+    ASSERT_TRUE(s->censorValid) << "the observer is framed";
+    const glm::vec4 box = s->censorRect;
+    const glm::mat4 vp = s->projMatrix * s->viewMatrix;
+    const glm::vec4 c = vp * glm::vec4(s->playerPos + glm::vec3(0, 1.2f, 0), 1);
+    const float u = 0.5f * c.x / c.w + 0.5f, v = 0.5f * c.y / c.w + 0.5f;
+    ASSERT_LT(std::abs(u - box.x), box.z) << "the protagonist's back lies inside the box";
+    ASSERT_LT(std::abs(v - box.y), box.w);
+    auto picture = [&] {
+        std::vector<uint32_t> px;
+        for (int y = 0; y < 240; ++y)
+            for (int x = 0; x < 320; ++x) px.push_back(gl->Pixel(x, y));
+        return px;
+    };
+    const std::vector<uint32_t> observed = picture();
+    const int bx = int(u * 320), by = int(v * 240);
+    const float clock = float(s->clock);
+    s->observerState = 3;  // gone: no box and no observer
+    Frame(*s);
+    ASSERT_FALSE(s->censorValid);
+    ASSERT_EQ(float(s->clock), clock) << "both pictures of the same moment";
+    const std::vector<uint32_t> alone = picture();
+    int same = 0, checked = 0;
+    for (int y = by - 6; y <= by + 6; ++y)
+        for (int x = bx - 6; x <= bx + 6; ++x, ++checked) same += observed[size_t(y * 320 + x)] == alone[size_t(y * 320 + x)];
+    EXPECT_EQ(same, checked) << "the box was drawn on the protagonist's back";
+    // Inside the box but off the protagonist: the far side of the alley around the observer.
+    int boxed = 0;
+    const int x0 = int((box.x - box.z) * 320) + 1, x1 = int((box.x + box.z) * 320) - 1;
+    const int y0 = int((box.y - box.w) * 240) + 1, y1 = int((box.y + box.w) * 240) - 1;
+    for (int y = std::max(y0, 0); y <= std::min(y1, 239); ++y)
+        for (int x = std::max(x0, 0); x <= std::min(x1, 319); ++x) boxed += observed[size_t(y * 320 + x)] != alone[size_t(y * 320 + x)];
+    EXPECT_GT(boxed, 0) << "the box shows where nothing stands in front of the observer";
+}

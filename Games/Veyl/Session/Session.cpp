@@ -122,7 +122,7 @@ Session::~Session() {
     Vorn::Input::RemoveMouseLookListener(mouseLookId);
     video.Close();
     audio.Close();
-    for (Vorn::Gl::RenderTarget* target : {&shadowMaps[0], &shadowMaps[1], &sceneTarget, &ssaoTarget})
+    for (Vorn::Gl::RenderTarget* target : {&shadowMaps[0], &shadowMaps[1], &sceneTarget, &ssaoTarget, &worldDepth})
         target->Release();
     if (fullscreenVao) glDeleteVertexArrays(1, &fullscreenVao);
     avShader.reset();

@@ -105,6 +105,10 @@ public:
     unsigned fullscreenVao = 0;
     Vorn::Gl::RenderTarget shadowMaps[2];
     Vorn::Gl::RenderTarget sceneTarget, ssaoTarget;
+    // The world's depth as it stood before the first viewmodel pass of the frame cleared it: the
+    // censor box is drawn only where nothing stands in front of the observer.
+    Vorn::Gl::RenderTarget worldDepth;
+    bool worldDepthKept = false;
     bool staticShadowValid = false;
     // The key of the cached static shadow layer, and how often that layer was drawn.
     int shadowKeyScene = -1, shadowKeySize = 0;

@@ -169,7 +169,7 @@ void Session::RenderWorld(int width, int height) {
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, sceneTarget.ColourTexture());
     glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, sceneTarget.DepthTexture());
+    glBindTexture(GL_TEXTURE_2D, worldDepthKept ? worldDepth.DepthTexture() : sceneTarget.DepthTexture());
     glActiveTexture(GL_TEXTURE2);
     glBindTexture(GL_TEXTURE_2D, ssaoTarget.ColourTexture());
     glDrawArrays(GL_TRIANGLES, 0, 3);

@@ -35,6 +35,20 @@ void SetVec3(ShaderProgram& s, const char* name, float x, float y, float z) {
 }  // namespace
 
 void Session::BeginViewmodelPass(const glm::mat4& projection) {
+    // The censor's occlusion test needs the world's depth after this clear; only a scene with an
+    // observer pays for the copy.
+    const SceneData& scene = data.scenes[static_cast<size_t>(sceneIndex)];
+    const bool observed =
+        std::any_of(scene.npcs.begin(), scene.npcs.end(), [](const NpcDef& npc) { return npc.kind == "observer"; });
+    if (!worldDepthKept && observed && worldDepth.Complete()) {
+        GLint drawn = 0;
+        glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &drawn);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneTarget.Framebuffer());
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, worldDepth.Framebuffer());
+        glBlitFramebuffer(0, 0, sceneWidth, sceneHeight, 0, 0, sceneWidth, sceneHeight, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+        glBindFramebuffer(GL_FRAMEBUFFER, GLuint(drawn));
+        worldDepthKept = true;
+    }
     glClear(GL_DEPTH_BUFFER_BIT);
     glEnable(GL_DEPTH_TEST);
     glDepthMask(GL_TRUE);

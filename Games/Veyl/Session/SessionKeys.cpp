@@ -224,7 +224,8 @@ void Session::HandleKeys(GLFWwindow* w) {
     }
     // 10. Ending.
     if (ending) {
-        if ((Take(GLFW_KEY_ENTER) || pad.aPressed) && endingTime >= data.tuning.ending.prompt_sec) ResetGame();
+        if ((Take(GLFW_KEY_ENTER) | Take(GLFW_KEY_KP_ENTER) || pad.aPressed) && endingTime >= data.tuning.ending.prompt_sec)
+            ResetGame();
         Take(GLFW_KEY_ESCAPE);
         return;
     }
@@ -251,7 +252,8 @@ void Session::HandleKeys(GLFWwindow* w) {
     const bool down = Take(GLFW_KEY_DOWN) | Take(GLFW_KEY_S) | pad.menuDown;
     const bool left = Take(GLFW_KEY_LEFT) | Take(GLFW_KEY_A) | pad.menuLeft;
     const bool right = Take(GLFW_KEY_RIGHT) | Take(GLFW_KEY_D) | pad.menuRight;
-    const bool confirm = Take(GLFW_KEY_ENTER) | Take(GLFW_KEY_SPACE) | Take(GLFW_KEY_E) | pad.aPressed;
+    const bool confirm =
+        Take(GLFW_KEY_ENTER) | Take(GLFW_KEY_KP_ENTER) | Take(GLFW_KEY_SPACE) | Take(GLFW_KEY_E) | pad.aPressed;
     MenuPage(up, down, left, right, confirm);
 }
 

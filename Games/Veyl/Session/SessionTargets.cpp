@@ -25,6 +25,10 @@ void Session::LoadShaders() {
     Vorn::Gl::TargetFormat ao;
     ao.colour = Vorn::Gl::TargetColour::R8;
     ssaoTarget = Vorn::Gl::RenderTarget(ao);
+    Vorn::Gl::TargetFormat depthOnly;
+    depthOnly.colour = Vorn::Gl::TargetColour::None;
+    depthOnly.depth = Vorn::Gl::TargetDepth::Texture;
+    worldDepth = Vorn::Gl::RenderTarget(depthOnly);
 }
 
 void Session::BuildFramebuffers(int width, int height) {
@@ -44,6 +48,8 @@ void Session::BuildFramebuffers(int width, int height) {
     sceneHeight = size.height;
     if (!sceneTarget.Resize(sceneWidth, sceneHeight))
         throw std::runtime_error("Veyl scene framebuffer incomplete after resize");
+    if (!worldDepth.Resize(sceneWidth, sceneHeight))
+        throw std::runtime_error("Veyl depth copy framebuffer incomplete after resize");
     ssaoWidth = std::max(1, sceneWidth / 2);
     ssaoHeight = std::max(1, sceneHeight / 2);
     if (!ssaoTarget.Resize(ssaoWidth, ssaoHeight))

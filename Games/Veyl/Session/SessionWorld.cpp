@@ -120,6 +120,7 @@ void Session::DrawWorld() {
     const glm::mat4 lightVP = RenderShadowMap(scene, camPoint);
 
     // Scene pass.
+    worldDepthKept = false;
     glBindFramebuffer(GL_FRAMEBUFFER, sceneTarget.Framebuffer());
     glViewport(0, 0, sceneWidth, sceneHeight);
     const float d = DuskFactor(scene), g = 0.9f * d;

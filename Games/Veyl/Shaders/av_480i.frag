@@ -81,7 +81,8 @@ void main() {
         vec2 d = abs(p - uCensorRect.xy);
         if (d.x < uCensorRect.z && d.y < uCensorRect.w) {
             float near = Linear(texture(uDepth, p).r);
-            if (near > uCensorDepth - 1.2) {
+            // Only what stands about as deep as the observer's body: someone in front is not boxed.
+            if (near > uCensorDepth - 0.6) {
                 // Coarse blocks with a noise crawl, as a camcorder's privacy box.
                 vec2 cell = vec2(0.012, 0.016);
                 vec2 q = (floor(p / cell) + 0.5) * cell;
