@@ -98,7 +98,8 @@ double CaptureDriver::FindAdMoment(const CaptureStep& step) {
     try {
         while (session.simLive && session.sim.result == 0 && session.sim.t < limit && !found && (kind >= 0 || byCond)) {
             session.sim.events.clear();
-            session.sim.Step(Session::kStep, IdleAt(session.sim.t, step.idle) ? SimInput{} : session.sim.AutoInput(session.bot));
+            session.sim.Step(Session::kStep,
+                             IdleAt(session.sim.t, step.idle) ? SimInput{} : session.sim.AutoInput(session.bot));
             if (kind >= 0) {
                 for (const SimEvent& e : session.sim.events)
                     if (e.kind == kind && (step.night == 0 || session.sim.phase == 1) && session.sim.t >= step.min) {
@@ -109,8 +110,8 @@ double CaptureDriver::FindAdMoment(const CaptureStep& step) {
                     }
             } else {
                 const Player& p = session.sim.player;
-                if (session.sim.t >= step.min && p.stack >= p.cap2 && p.cap2 >= capNeed && std::hypot(p.x, p.y) > step.far &&
-                    std::hypot(p.vx, p.vy) > 40) {
+                if (session.sim.t >= step.min && p.stack >= p.cap2 && p.cap2 >= capNeed &&
+                    std::hypot(p.x, p.y) > step.far && std::hypot(p.vx, p.vy) > 40) {
                     found = true;
                     clip.momentX = p.x;
                     clip.momentY = p.y;
@@ -201,7 +202,8 @@ int32_t CaptureDriver::StepClipOp(CaptureStep& step, double frameStep) {
     if (op == "seek") {
         const double moment = FindAdMoment(step);
         const double until = std::max(0.0, moment - step.lead);
-        while (session.simLive && session.sim.result == 0 && session.sim.t < until - 1e-9) FastForward(Session::kStep, step.idle);
+        while (session.simLive && session.sim.result == 0 && session.sim.t < until - 1e-9)
+            FastForward(Session::kStep, step.idle);
         clip.idle = step.idle;
         session.cameraX = session.sim.player.x + 0.22 * session.sim.player.vx;
         session.cameraY = session.sim.player.y + 0.22 * session.sim.player.vy - 40;
@@ -318,8 +320,8 @@ int32_t CaptureDriver::StepClipOp(CaptureStep& step, double frameStep) {
 }
 
 void CaptureDriver::AutoDig(double dt) {
-    if (!RescueRunning() || session.round.kind != BonusRounds::kBath || session.round.ended || session.round.t < 0.8 || !session.boardView.valid ||
-        !session.round.bath_level)
+    if (!RescueRunning() || session.round.kind != BonusRounds::kBath || session.round.ended || session.round.t < 0.8 ||
+        !session.boardView.valid || !session.round.bath_level)
         return;
     const auto& paths = session.round.bath_level->solution;
     if (digger.path >= paths.size()) {
@@ -388,7 +390,8 @@ void CaptureDriver::UpdateTouchMarker(double dt) {
     }
     double tx = 0, ty = 0;
     bool has = false;
-    if (session.round.kind == BonusRounds::kPins && clip.pin >= 0 && clip.pin < static_cast<int32_t>(session.round.pin_states.size())) {
+    if (session.round.kind == BonusRounds::kPins && clip.pin >= 0 &&
+        clip.pin < static_cast<int32_t>(session.round.pin_states.size())) {
         PinHandle(session.round.pin_states[static_cast<size_t>(clip.pin)], tx, ty);
         has = true;
     } else if (session.round.kind == BonusRounds::kBath && clip.dig) {
@@ -411,7 +414,8 @@ void CaptureDriver::UpdateTouchMarker(double dt) {
         has = true;
     }
     if (!has || !session.boardView.valid) return;
-    const double sx = session.boardView.scale * tx + session.boardView.x, sy = session.boardView.scale * ty + session.boardView.y;
+    const double sx = session.boardView.scale * tx + session.boardView.x,
+                 sy = session.boardView.scale * ty + session.boardView.y;
     if (clip.markerX < 0) {
         clip.markerX = sx;
         clip.markerY = sy;
@@ -472,8 +476,8 @@ void CaptureDriver::DrawCaption() {
     const double e = clip.captionElapsed, d = clip.captionDuration;
     const double a = EaseBezier(std::min(std::clamp(4 * e, 0.0, 1.0), std::clamp(4 * (d - e), 0.0, 1.0)));
     CssText style{800, std::clamp(session.viewW / 12.5, 22.0, 40.0), 0, 0, Colour::FromHex("#273936", 1)};
-    const std::vector<std::string> lines =
-        Ui::WrapBalanced(session.canvas, clip.caption, style, session.viewW - 72 - session.insets[3] - session.insets[1], true);
+    const std::vector<std::string> lines = Ui::WrapBalanced(
+        session.canvas, clip.caption, style, session.viewW - 72 - session.insets[3] - session.insets[1], true);
     double widest = 0;
     for (const std::string& l : lines) widest = std::max(widest, Ui::MeasureText(session.canvas, l, style));
     const double lineH = Ui::LineHeight(session.canvas, style);

@@ -55,7 +55,8 @@ bool CheckDriver::LaidOut(const std::string& id) const {
 
 void CheckDriver::AutoPress() {
     // The controller tour digs with its pad.
-    if (capture.RescueRunning() && session.round.kind == BonusRounds::kBath && !session.adService.adPending && session.screen.empty() && !session.controllerCheck)
+    if (capture.RescueRunning() && session.round.kind == BonusRounds::kBath && !session.adService.adPending &&
+        session.screen.empty() && !session.controllerCheck)
         capture.AutoDig(session.frameDt);
     if (++pressCalls % 20 != 0) return;
     const bool active = session.autoplay && session.sim.t < session.autoplayUntil;
@@ -92,12 +93,14 @@ void CheckDriver::AutoPress() {
     // In the controller tour the tour's own pad plays the rescue games.
     if (capture.RescueRunning() && !session.round.ended && session.screen.empty() && !session.controllerCheck) {
         // One instant rescue a run, on its first run game, so the ad break's payout is seen too.
-        if (active && session.round.kind == BonusRounds::kRun && session.rescues.insta == session.runStartRescues.insta && session.round.t > 1) {
+        if (active && session.round.kind == BonusRounds::kRun &&
+            session.rescues.insta == session.runStartRescues.insta && session.round.t > 1) {
             session.Activate("insta");
             return;
         }
         if (session.round.kind == BonusRounds::kRun)
-            session.round.auto_mode = session.round.plan.survivor >= 0 && session.rescues.lost == 0 && session.rescues.retries == 0 ? 2 : 1;
+            session.round.auto_mode =
+                session.round.plan.survivor >= 0 && session.rescues.lost == 0 && session.rescues.retries == 0 ? 2 : 1;
         if (session.round.kind == BonusRounds::kPins && session.boardView.valid) {
             const int32_t window = static_cast<int32_t>(session.round.t / 2);
             if (window < pinWindow) pinWindow = -1;
@@ -166,7 +169,8 @@ void CheckDriver::ControllerPads() {
 
 void CheckDriver::ControllerTourCheck() {
     if (controller.stage < 0) throw std::runtime_error("Controller tour needs an SDL3 build with virtual gamepads");
-    if (session.adService.ads.shown > 0 || session.adService.adsRequested > 0) throw std::runtime_error("Controller gameplay opened an unwanted ad");
+    if (session.adService.ads.shown > 0 || session.adService.adsRequested > 0)
+        throw std::runtime_error("Controller gameplay opened an unwanted ad");
     if (session.mode == 1 && !session.roundActive && controller.stage < 3) {
         if (session.rescues.won > controller.stageWins) {
             ++controller.stage;
@@ -196,7 +200,8 @@ void CheckDriver::ControllerTourCheck() {
             auto it = session.spec.gameArgs.find("nivo.controller-shots");
             if (it != session.spec.gameArgs.end() && !it->second.empty()) {
                 static const char* names[3] = {"pins.ppm", "bath.ppm", "gate.ppm"};
-                session.pendingShot = (std::filesystem::path(it->second) / names[std::clamp(controller.stage, 0, 2)]).string();
+                session.pendingShot =
+                    (std::filesystem::path(it->second) / names[std::clamp(controller.stage, 0, 2)]).string();
             }
         }
         if (session.round.kind == BonusRounds::kPins) {
@@ -212,7 +217,8 @@ void CheckDriver::ControllerTourCheck() {
         } else {
             controller.pinsCounted = 0;
         }
-        if (session.round.kind == BonusRounds::kRun && !controller.endSeen && session.round.t < 0.05 && session.round.run_level) {
+        if (session.round.kind == BonusRounds::kRun && !controller.endSeen && session.round.t < 0.05 &&
+            session.round.run_level) {
             // The first try takes the way that brings the fewest to the wall, so the retry is seen.
             int32_t worst = 0, fewest = 1 << 30;
             for (int32_t policy : {2, 3}) {
@@ -222,7 +228,8 @@ void CheckDriver::ControllerTourCheck() {
             session.round.auto_mode = worst;
         }
         if (session.round.kind == BonusRounds::kRun && controller.endSeen && !controller.retryVerified) {
-            if (session.rescues.retries != 1 || session.sim.player.stack != controller.endLogs - session.RescueCost() || session.round.t > 0.1)
+            if (session.rescues.retries != 1 || session.sim.player.stack != controller.endLogs - session.RescueCost() ||
+                session.round.t > 0.1)
                 throw std::runtime_error("Controller retry did not spend the nivo's logs on a fresh run");
             controller.retryVerified = true;
         }
@@ -279,7 +286,8 @@ void CheckDriver::LifecycleCheck() {
         case 2:
             if (session.resumes >= 1 && l.resumedAt < 0) l.resumedAt = session.clock;
             if (l.resumedAt >= 0 && session.clock - l.resumedAt > 1) {
-                if (!(session.mode == 2 && session.screen == "pause")) l.failures.push_back("back from play: the pause card was gone");
+                if (!(session.mode == 2 && session.screen == "pause"))
+                    l.failures.push_back("back from play: the pause card was gone");
                 session.Resume();
                 if (session.mode != 1) l.failures.push_back("Resume did not go back to play");
                 session.StartRescue(0);
@@ -327,8 +335,8 @@ void CheckDriver::LifecycleVerdict() {
     std::vector<std::string> failures = life.failures;
     if (!life.finished) failures.push_back("the check did not finish (stage " + std::to_string(life.stage) + ")");
     if (session.suspends != 2 || session.resumes != 2)
-        failures.push_back("suspended " + std::to_string(session.suspends) + " and resumed " + std::to_string(session.resumes) +
-                           " times (wanted 2 and 2)");
+        failures.push_back("suspended " + std::to_string(session.suspends) + " and resumed " +
+                           std::to_string(session.resumes) + " times (wanted 2 and 2)");
     if (!failures.empty()) throw std::runtime_error(FailureList("NIVO lifecycle failed:", failures));
     std::cout << "NIVO lifecycle passed." << std::endl;
 }
@@ -346,13 +354,15 @@ void CheckDriver::VerifyTour(int tourKind, int, int, int) {
     if (session.controllerCheck) {
         const ControllerTour& c = controller;
         if (c.done && c.pinConfirmed && c.endSeen && c.retryVerified && c.crowdMoved && session.rescues.won >= 3 &&
-            session.rescues.baths >= 1 && session.rescues.games >= 4 && session.rescues.retries >= 1 && session.adService.ads.shown == 0 && session.adService.adsRequested == 0 &&
+            session.rescues.baths >= 1 && session.rescues.games >= 4 && session.rescues.retries >= 1 &&
+            session.adService.ads.shown == 0 && session.adService.adsRequested == 0 &&
             session.sim.counters.rescued > 2) {
             std::cout << "NIVO controller rescues passed." << std::endl;
             return;
         }
         throw std::runtime_error("Controller rescue tour incomplete: stage=" + std::to_string(c.stage) +
-                                 " won=" + std::to_string(session.rescues.won) + " retries=" + std::to_string(session.rescues.retries));
+                                 " won=" + std::to_string(session.rescues.won) +
+                                 " retries=" + std::to_string(session.rescues.retries));
     }
     if (session.lifecycleCheck) return LifecycleVerdict();
     if (session.volcanoCheck) return VolcanoVerdict();
@@ -364,7 +374,8 @@ void CheckDriver::VerifyTour(int tourKind, int, int, int) {
         return it == session.eventCounts.end() ? 0 : it->second;
     };
     const int32_t S = static_cast<int32_t>(session.sim.survivors.size());
-    if (!session.simLive || session.sim.result != 1 || !session.sim.spring) failures.push_back("the bot did not complete Pine Hollow (spring never came)");
+    if (!session.simLive || session.sim.result != 1 || !session.sim.spring)
+        failures.push_back("the bot did not complete Pine Hollow (spring never came)");
     if (!session.simLive || session.sim.PadsLeft() > 0 || !session.sim.AllSettled())
         failures.push_back("the chapter ended before the camp was built and everyone was home");
     const int32_t W = session.rescues.won, I = session.rescues.insta;
@@ -381,13 +392,15 @@ void CheckDriver::VerifyTour(int tourKind, int, int, int) {
                            std::to_string(session.rescues.baths) + " of " + std::to_string(B) + " baths, " +
                            std::to_string(session.rescues.bathEmbers) + " embers)");
     if (session.rescues.nailBoards < N)
-        failures.push_back("the blocks of ice were not all broken with nails (" + std::to_string(session.rescues.nailBoards) + " of " +
-                           std::to_string(N) + ")");
+        failures.push_back("the blocks of ice were not all broken with nails (" +
+                           std::to_string(session.rescues.nailBoards) + " of " + std::to_string(N) + ")");
     const int32_t shown = std::max(session.adService.ads.shown, session.adService.adsRequested);
-    if (I < 1 || session.adService.ads.rewarded < 1 || session.adService.ads.rewarded + session.adService.ads.closed != shown || session.adService.adPending)
+    if (I < 1 || session.adService.ads.rewarded < 1 ||
+        session.adService.ads.rewarded + session.adService.ads.closed != shown || session.adService.adPending)
         failures.push_back("the insta-nivo ad break did not pay out (" + std::to_string(shown) + " shown, " +
                            std::to_string(session.adService.ads.rewarded) + " rewarded)");
-    if (std::find(session.perks.begin(), session.perks.end(), 0) != session.perks.end()) failures.push_back("not every survivor's gift arrived");
+    if (std::find(session.perks.begin(), session.perks.end(), 0) != session.perks.end())
+        failures.push_back("not every survivor's gift arrived");
     const NivoSave saved = NivoSave::Read(session.savePath);
     if (saved.embers <= 0 || saved.valley_wins[0] <= 0) failures.push_back("the win's embers and the Pine Hollow win were not saved");
     if (session.sim.counters.rescued < S) failures.push_back("fewer than " + std::to_string(S) + " survivors rescued");
@@ -401,7 +414,8 @@ void CheckDriver::VerifyTour(int tourKind, int, int, int) {
     const int32_t starsSaved = saved.stars[0];
     if (starsSaved != wanted || session.endCard.stars != wanted)
         failures.push_back("the stars were not saved or shown (wanted " + std::to_string(wanted) + ", saved " +
-                           std::to_string(starsSaved) + (session.endCard.stars != wanted ? ", not on the end card" : "") + ")");
+                           std::to_string(starsSaved) +
+                           (session.endCard.stars != wanted ? ", not on the end card" : "") + ")");
     if (session.mode != 6 || session.screen != "end") {
         failures.push_back("the end card is not showing");
     } else {

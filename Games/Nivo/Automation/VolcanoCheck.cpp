@@ -81,7 +81,8 @@ void CheckDriver::VolcanoCheck() {
             session.save = NivoSave{};
             session.save.coached = true;
             session.save.intro_seen = 0xFFFF;
-            CheckThat(!session.save.Unlocked(8) && !session.ChapterOpen(8) && session.ChapterAdUnlock(8), "locked at first, an ad opens it",
+            CheckThat(!session.save.Unlocked(8) && !session.ChapterOpen(8) && session.ChapterAdUnlock(8),
+                      "locked at first, an ad opens it",
                       "a new player's Ember Peak is not locked, or its ad doesn't open it");
             NivoSave won7;
             won7.valley_wins[7] = 1;
@@ -131,20 +132,22 @@ void CheckDriver::VolcanoCheck() {
             CheckThat(session.pick.tab == 0 && session.pick.chapter != 8, "the chapter select opens on the story",
                       "the chapter select opened on the bonus row");
             session.ChapterTab(1);
-            CheckThat(session.pick.tab == 1 && session.pick.chapter == 8 && session.ChapterList(1).size() == 1, "the bonus row shows Ember Peak",
-                      "the bonus row is wrong");
+            CheckThat(session.pick.tab == 1 && session.pick.chapter == 8 && session.ChapterList(1).size() == 1,
+                      "the bonus row shows Ember Peak", "the bonus row is wrong");
             session.MoveChapter(1);
             session.MoveChapter(-1);
             CheckThat(session.pick.chapter == 8, "moving stays in the row", "moving left the bonus row");
             session.ChapterTab(0);
-            CheckThat(session.pick.tab == 0 && session.pick.chapter < 8, "back to the story row", "the story row didn't come back");
+            CheckThat(session.pick.tab == 0 && session.pick.chapter < 8, "back to the story row",
+                      "the story row didn't come back");
             session.ChapterTab(1);
             session.PlayChapter(8);
             next(1);
             break;
         }
         case 1:
-            if (session.screen == "adbreak" && session.adService.adPending && session.adService.adPlacement == "unlock") {
+            if (session.screen == "adbreak" && session.adService.adPending &&
+                session.adService.adPlacement == "unlock") {
                 session.adService.OnAdOutcome(true, false);
                 CheckThat((session.save.bonus_ads & 256) != 0 && session.ChapterOpen(8), "a watched ad opens it",
                           "the rewarded ad did not open Ember Peak");
@@ -160,7 +163,8 @@ void CheckDriver::VolcanoCheck() {
         case 2:
             if (session.screen == "adbreak" && session.adService.adPending) {
                 session.adService.OnAdOutcome(false, true);
-                CheckThat(session.ChapterOpen(8), "no ad to be had opens it anyway", "with no ad to show, Ember Peak stayed locked");
+                CheckThat(session.ChapterOpen(8), "no ad to be had opens it anyway",
+                          "with no ad to show, Ember Peak stayed locked");
                 session.playChapter = 8;
                 session.endlessPlay = session.stormPlay = false;
                 session.NewRun();
@@ -171,7 +175,8 @@ void CheckDriver::VolcanoCheck() {
             break;
         case 3:
             if (session.mode == 1 && session.simLive) {
-                CheckThat(session.sim.params.volcano && !session.sim.params.avalanches && session.sim.config.chapter == 8 && session.sim.survivors.size() == 16,
+                CheckThat(session.sim.params.volcano && !session.sim.params.avalanches &&
+                              session.sim.config.chapter == 8 && session.sim.survivors.size() == 16,
                           "the run plays by Ember Peak's rules", "the run isn't Ember Peak's (volcano, 16 survivors)");
                 CheckThat(session.ChapterCode() == 9, "its stats say chapter 9",
                           "the stats number Ember Peak " + std::to_string(session.ChapterCode()) + " (8 is endless)");
@@ -210,12 +215,14 @@ void CheckDriver::VolcanoCheck() {
             }
             if (v.marker == 1 && session.sim.scorched > v.remembered) {
                 const double speed = std::hypot(session.sim.player.vx, session.sim.player.vy);
-                CheckThat(session.sim.player.stack == 0 && session.sim.player.warmth <= 81 - tune.volcano_hit && speed > 50 &&
-                              session.sim.scorched == v.remembered + 1,
+                CheckThat(session.sim.player.stack == 0 && session.sim.player.warmth <= 81 - tune.volcano_hit &&
+                              speed > 50 && session.sim.scorched == v.remembered + 1,
                           "a stone knocks the stack away, takes warmth, throws you",
                           "a stone hit didn't take the stack, the warmth or throw the player (stack " +
-                              std::to_string(session.sim.player.stack) + ", warmth " + SixDecimals(session.sim.player.warmth) + ")");
-                CheckThat(!session.sim.lava.empty(), "it leaves a lava stone", "the stone left nothing where it landed");
+                              std::to_string(session.sim.player.stack) + ", warmth " +
+                              SixDecimals(session.sim.player.warmth) + ")");
+                CheckThat(!session.sim.lava.empty(), "it leaves a lava stone",
+                          "the stone left nothing where it landed");
                 next(5);
             } else {
                 timeOut(8, v.marker == 0 ? "the eruption threw no stone" : "the stone on the player never hit");
@@ -239,9 +246,11 @@ void CheckDriver::VolcanoCheck() {
             if (since > 4.5) {
                 session.sim.fuel = session.sim.FuelCap();
                 const size_t spots = session.sim.smoulders.size();
-                CheckThat(spots == 1 && session.sim.smoulders[0].pad == -1 && session.sim.pile >= 6 && session.sim.pile <= 8, "a hit woodpile burns down",
-                          "the woodpile didn't burn (" + std::to_string(session.sim.pile) + " logs left, " + std::to_string(spots) +
-                              " fires)");
+                CheckThat(
+                    spots == 1 && session.sim.smoulders[0].pad == -1 && session.sim.pile >= 6 && session.sim.pile <= 8,
+                    "a hit woodpile burns down",
+                    "the woodpile didn't burn (" + std::to_string(session.sim.pile) + " logs left, " +
+                        std::to_string(spots) + " fires)");
                 v.remembered = session.sim.pile;
                 session.sim.player.stack = session.sim.player.cap2;
                 session.sim.player.incoming = 0;
@@ -253,9 +262,11 @@ void CheckDriver::VolcanoCheck() {
             // A full furnace takes nothing from the pile, so only the fire can burn it.
             session.sim.fuel = session.sim.FuelCap();
             if (since > 3) {
-                CheckThat(session.sim.smoulders.empty() && session.sim.pile >= v.remembered - 1, "standing by it puts it out",
-                          "standing by the burning woodpile didn't put it out (" + std::to_string(session.sim.smoulders.size()) +
-                              " fires, " + std::to_string(v.remembered) + " -> " + std::to_string(session.sim.pile) + " logs)");
+                CheckThat(session.sim.smoulders.empty() && session.sim.pile >= v.remembered - 1,
+                          "standing by it puts it out",
+                          "standing by the burning woodpile didn't put it out (" +
+                              std::to_string(session.sim.smoulders.size()) + " fires, " + std::to_string(v.remembered) +
+                              " -> " + std::to_string(session.sim.pile) + " logs)");
                 session.sim.player.stack = 0;
                 const Outline* shelter = nullptr;
                 for (const Outline& o : session.sim.outlines)
@@ -280,13 +291,15 @@ void CheckDriver::VolcanoCheck() {
             const Outline* o = session.sim.FindOutline(v.remembered);
             if (since > 4 && v.marker == 0) {
                 v.marker = 1;
-                CheckThat(o && o->given < 6 && !session.sim.smoulders.empty() && session.sim.smoulders[0].pad == v.remembered,
-                          "a hit outline loses its logs",
-                          "a hit outline didn't burn its logs (" + std::to_string(o ? o->given : -1) + " of 6 left)");
+                CheckThat(
+                    o && o->given < 6 && !session.sim.smoulders.empty() && session.sim.smoulders[0].pad == v.remembered,
+                    "a hit outline loses its logs",
+                    "a hit outline didn't burn its logs (" + std::to_string(o ? o->given : -1) + " of 6 left)");
                 if (o) MovePlayerTo(o->x, o->y);
             }
             if (since > 6) {
-                CheckThat(session.sim.smoulders.empty(), "and standing on it puts it out", "standing on the burning outline didn't put it out");
+                CheckThat(session.sim.smoulders.empty(), "and standing on it puts it out",
+                          "standing on the burning outline didn't put it out");
                 next(9);
             }
             break;
@@ -304,7 +317,8 @@ void CheckDriver::VolcanoCheck() {
                 bool free = true;
                 for (const Survivor& s : session.sim.survivors) free = free && std::hypot(s.x - x, s.y - y) >= 200;
                 for (const Outline& o : session.sim.outlines) free = free && std::hypot(o.x - x, o.y - y) >= 150;
-                for (const Tree& t : session.sim.trees) free = free && (t.logs <= 0 || std::hypot(t.x - x, t.y - y) >= 110);
+                for (const Tree& t : session.sim.trees)
+                    free = free && (t.logs <= 0 || std::hypot(t.x - x, t.y - y) >= 110);
                 if (free) {
                     px = x;
                     py = y;
@@ -325,7 +339,8 @@ void CheckDriver::VolcanoCheck() {
         case 10:
             if (since > 1.5) {
                 const int32_t carried = session.sim.player.stack + session.sim.player.incoming;
-                CheckThat(session.sim.lava_taken == v.remembered + 1 && carried == tune.volcano_lava_logs && session.sim.lava.empty(),
+                CheckThat(session.sim.lava_taken == v.remembered + 1 && carried == tune.volcano_lava_logs &&
+                              session.sim.lava.empty(),
                           "a cooled stone is carried as two logs",
                           "walking over a cooled stone didn't pick it up as " + std::to_string(tune.volcano_lava_logs) +
                               " logs (taken " + std::to_string(session.sim.lava_taken - v.remembered) + ", carrying " +
@@ -357,8 +372,8 @@ void CheckDriver::VolcanoCheck() {
             for (const Stone& s : session.sim.stones)
                 if (!s.wall) v.marker = 1;
             if (since > 1 && session.sim.stones_left == 0 && session.sim.stones.empty()) {
-                CheckThat(v.marker == 0 && session.sim.scorched == v.remembered && session.sim.lava.empty(), "every stone breaks on the walls",
-                          "a stone got past the walls (or hit, or left lava)");
+                CheckThat(v.marker == 0 && session.sim.scorched == v.remembered && session.sim.lava.empty(),
+                          "every stone breaks on the walls", "a stone got past the walls (or hit, or left lava)");
                 next(13);
             } else {
                 timeOut(20, "the walled eruption never ended");
@@ -372,8 +387,9 @@ void CheckDriver::VolcanoCheck() {
             break;
         case 14:
             if (since > 2) {
-                CheckThat(session.sim.player.warmth > 40 && session.sim.player.warm, "a warm vent warms you",
-                          "standing on a warm vent didn't warm the player (" + SixDecimals(session.sim.player.warmth) + ")");
+                CheckThat(
+                    session.sim.player.warmth > 40 && session.sim.player.warm, "a warm vent warms you",
+                    "standing on a warm vent didn't warm the player (" + SixDecimals(session.sim.player.warmth) + ")");
                 next(15);
                 v.finished = true;
             }
