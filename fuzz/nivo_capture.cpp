@@ -6,14 +6,14 @@
 #include <stdexcept>
 #include <string>
 
-#include "Games/Nivo/Session/Session.h"
+#include "Games/Nivo/Automation/Capture.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
     for (const char* name : {"", "tap"}) {
         std::istringstream in(text);
         try {
-            for (const Nivo::Session::CaptureStep& step : Nivo::ParseCapture(in, name))
+            for (const Nivo::CaptureStep& step : Nivo::ParseCapture(in, name))
                 if (step.valley < 0 || step.valley > 8) __builtin_trap();
         } catch (const std::invalid_argument&) {
         } catch (const std::out_of_range&) {

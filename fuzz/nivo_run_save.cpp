@@ -5,7 +5,7 @@
 #include <string>
 
 #include "Games/Nivo/Data/Loader.h"
-#include "Games/Nivo/Session/RunSave.h"
+#include "Games/Nivo/Saves/RunSave.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const bool loaded = [] {

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string>
 
-#include "Games/Nivo/Session/Board.h"
-#include "Games/Nivo/Session/Stats.h"
+#include "Games/Nivo/Services/Board.h"
+#include "Games/Nivo/Services/Stats.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;

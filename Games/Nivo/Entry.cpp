@@ -1,5 +1,6 @@
 #include "Games/Nivo/Entry.h"
 
+#include "Games/Nivo/Automation/Drivers.h"
 #include "Games/Nivo/Data/Audio.h"
 #include "Games/Nivo/Data/Loader.h"
 #include "Games/Nivo/Session/Session.h"
@@ -20,6 +21,7 @@ std::vector<std::string> SoundNames(const Vorn::Games::GameSpec& spec) {
 Vorn::Games::GameEntry Entry() {
     Vorn::Games::GameEntry entry;
     entry.id = "nivo";
+    InstallDrivers();
     entry.create = Session::CreateSession;
     entry.soundNames = SoundNames;
     return entry;

@@ -128,7 +128,7 @@ void Session::TakeFreeEmbers() {
     const int32_t day = Today();
     const int32_t used = save.free_day == day ? save.free_used : 0;
     if (LiveFreeEmbers().per_day - used > 0) {
-        RequestAd(sheetOpen && hearthKind != 8 ? "short" : "embers", [this] { OnFreeEmbers(); });
+        adService.RequestAd(sheetOpen && hearthKind != 8 ? "short" : "embers", [this] { OnFreeEmbers(); });
     } else {
         hearthNote = Text("notice.free_none");
         hearthNoticeTime = 0;
@@ -141,19 +141,19 @@ void Session::AnswerRemind(bool yes) {
     SaveProgress();
     if (yes && Vorn::Notify::GetPermission() != Vorn::Notify::Granted) {
         auto granted = std::make_shared<bool>(false);
-        std::function<void()> answer = OnSessionThread([this, granted] {
+        std::function<void()> answer = completions.OnSessionThread([this, granted] {
             if (!*granted) {
                 save.remind_off = true;
                 SaveProgress();
             }
-            ScheduleReminders();
+            reminderService.ScheduleReminders();
         });
         Vorn::Notify::RequestPermission([granted, answer](bool ok) {
             *granted = ok;
             answer();
         });
     } else {
-        ScheduleReminders();
+        reminderService.ScheduleReminders();
     }
     const std::string id = remindThen;
     remindThen.clear();
@@ -470,7 +470,7 @@ void RegisterActions(sol::table& a, Session& session, Tables& set) {
         if (!s->statsHeldOff && s->stats) s->stats->SetOff(off);
         Vorn::Analytics::SetEnabled(!off);
     });
-    a.set_function("remind_switch", [s](bool on) { s->RemindSwitch(on); });
+    a.set_function("remind_switch", [s](bool on) { s->reminderService.RemindSwitch(on); });
     a.set_function("open_hearth", [s] {
         s->OpenHearth();
         s->hearthNote.clear();
@@ -542,7 +542,7 @@ void RegisterActions(sol::table& a, Session& session, Tables& set) {
         reward.push();
         fn = sol::reference(L, -1);
         lua_pop(L, 1);
-        s->RequestAd(placement, [s, owner, fn] {
+        s->adService.RequestAd(placement, [s, owner, fn] {
             lua_State* S = owner->lua.lua_state();
             const int top = lua_gettop(S);
             try {
@@ -559,7 +559,7 @@ void RegisterActions(sol::table& a, Session& session, Tables& set) {
             lua_settop(S, top);
         });
     });
-    a.set_function("finish_ad", [s](bool rewarded) { s->OnAdOutcome(rewarded, false); });
+    a.set_function("finish_ad", [s](bool rewarded) { s->adService.OnAdOutcome(rewarded, false); });
     a.set_function("double_embers", [s] {
         if (s->ResultDoubled()) return;
         const int32_t e = s->endCard.embers;

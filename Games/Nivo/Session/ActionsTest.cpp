@@ -111,7 +111,7 @@ TEST_F(ActionsTest, ArgumentsAndEffects) {
     EXPECT_EQ(s->hapticsSent, (std::vector<int32_t>{2, 0, 1}));
 
     EXPECT_NE(Run("g.request_ad('embers', nil)").find(": bad argument #2 (expected function, got nil)"), std::string::npos);
-    EXPECT_TRUE(s->adRequests.empty());
+    EXPECT_TRUE(s->adService.adRequests.empty());
 
     // The remembered button is pressed without its tap.
     Run("g.remind_then('kitBack') g.answer_remind(false)");
@@ -247,12 +247,12 @@ TEST_F(ActionsTest, AnAdClosedWithoutRewardOnlyResumesTheSound) {
     Vorn::Ads ads;
     ads.show = [&](const std::string&, std::function<void(Vorn::Ads::Outcome)> d) { done = std::move(d); };
     Vorn::Ads::Install(std::move(ads));
-    s->RequestAd("embers", [&] { ++rewards; });
+    s->adService.RequestAd("embers", [&] { ++rewards; });
     ASSERT_TRUE(done);
     EXPECT_TRUE(s->sound->paused);
     const size_t banners = s->banners.size();
     done(Vorn::Ads::Closed);
-    s->RunQueuedCompletions();
+    s->completions.RunQueuedCompletions();
     EXPECT_FALSE(s->sound->paused);
     EXPECT_EQ(rewards, 0);
     EXPECT_EQ(s->banners.size(), banners);

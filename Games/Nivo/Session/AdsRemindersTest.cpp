@@ -95,15 +95,15 @@ TEST_F(AdsRemindersTest, ScheduleHandsOverOnlyWhatThePlayerAllowed) {
     auto s = Make();
     s->save.daily_last = 3;
     s->save.remind_asked = true;
-    s->ScheduleReminders();
+    s->reminderService.ScheduleReminders();
     ASSERT_EQ(scheduled.size(), 1u);
     EXPECT_EQ(scheduled[0].size(), 2u);
     s->save.remind_off = true;
-    s->ScheduleReminders();
+    s->reminderService.ScheduleReminders();
     ASSERT_EQ(scheduled.size(), 2u);
     EXPECT_TRUE(scheduled[1].empty());
     s->captureOn = true;
-    s->ScheduleReminders();
+    s->reminderService.ScheduleReminders();
     EXPECT_EQ(scheduled.size(), 2u);
 }
 
@@ -115,10 +115,10 @@ TEST_F(AdsRemindersTest, RemindSwitch) {
         // The session's set-up may have saved a new board id; the switch itself saves nothing.
         const auto onDisk = [&] { return fs::exists(save) ? Vorn::Testing::ReadBytes(save) : std::string(); };
         const std::string before = onDisk();
-        s->RemindSwitch(true);  // already on
+        s->reminderService.RemindSwitch(true);  // already on
         EXPECT_TRUE(s->cueLog.empty());
         EXPECT_EQ(onDisk(), before);
-        s->RemindSwitch(false);
+        s->reminderService.RemindSwitch(false);
         EXPECT_EQ(s->cueLog, std::vector<std::string>{"ui_tap"});
         EXPECT_TRUE(NivoSave::Read(save).remind_off);
         ASSERT_FALSE(scheduled.empty());
@@ -128,16 +128,16 @@ TEST_F(AdsRemindersTest, RemindSwitch) {
         Hooks(Vorn::Notify::Denied);
         auto s = Make();
         s->save.remind_off = true;
-        s->RemindSwitch(true);
+        s->reminderService.RemindSwitch(true);
         EXPECT_TRUE(s->save.remind_asked);
         EXPECT_FALSE(s->save.remind_off);
         EXPECT_EQ(s->settingsNotice, s->UiTextV("texts", "notice.remind_blocked", false, 0));
-        EXPECT_FALSE(s->RemindersAllowed());
+        EXPECT_FALSE(s->reminderService.RemindersAllowed());
     }
     {
         Hooks(Vorn::Notify::NotAsked);  // no request hook: refused at once
         auto s = Make();
-        s->RemindSwitch(true);
+        s->reminderService.RemindSwitch(true);
         EXPECT_TRUE(s->save.remind_off);
         EXPECT_TRUE(NivoSave::Read(save).remind_off);
         EXPECT_EQ(s->settingsNotice, s->UiTextV("texts", "notice.remind_declined", false, 0));
@@ -147,7 +147,7 @@ TEST_F(AdsRemindersTest, RemindSwitch) {
 TEST_F(AdsRemindersTest, PermissionAnswersKeepToTheSessionsLifeAndThread) {
     Hooks(Vorn::Notify::NotAsked, true);
     auto s = Make();
-    s->RemindSwitch(true);
+    s->reminderService.RemindSwitch(true);
     ASSERT_TRUE(pending);
     std::thread([&] { pending(false); }).join();
     EXPECT_TRUE(s->settingsNotice.empty());  // queued, not run on the other thread
@@ -157,7 +157,7 @@ TEST_F(AdsRemindersTest, PermissionAnswersKeepToTheSessionsLifeAndThread) {
 
     s->save.remind_off = false;
     s->save.remind_asked = false;
-    s->RemindSwitch(true);
+    s->reminderService.RemindSwitch(true);
     s.reset();
     const std::string before = Vorn::Testing::ReadBytes(save);
     pending(true);  // after the session has gone: nothing, not even a write of the save
@@ -173,8 +173,8 @@ TEST_F(AdsRemindersTest, NotifyStandInsAnswerByTheirName) {
         Session s(false, spec, save.string());
         EXPECT_EQ(Vorn::Notify::GetPermission(), Vorn::Notify::Granted);
         s.save.daily_last = 3;
-        s.RemindSwitch(true);
-        EXPECT_EQ(s.standinSchedule.size(), 2u);
+        s.reminderService.RemindSwitch(true);
+        EXPECT_EQ(s.substitutes.standinSchedule.size(), 2u);
     }
     EXPECT_FALSE(Vorn::Notify::Available());  // the stand-in leaves with its session
     spec.gameArgs["nivo.notify"] = "standin-denied";
@@ -188,11 +188,11 @@ TEST_F(AdsRemindersTest, NotifyStandInsAnswerByTheirName) {
 TEST_F(AdsRemindersTest, AdsOneAtATimeAndTheirOutcomes) {
     auto s = Make();
     int rewards = 0;
-    s->RequestAd("embers", [&] { ++rewards; });
-    s->RequestAd("unlock", [&] { rewards += 10; });
-    EXPECT_EQ(s->adRequests, std::vector<std::string>{"embers"});
+    s->adService.RequestAd("embers", [&] { ++rewards; });
+    s->adService.RequestAd("unlock", [&] { rewards += 10; });
+    EXPECT_EQ(s->adService.adRequests, std::vector<std::string>{"embers"});
     EXPECT_EQ(s->screen, "adbreak");
-    s->OnAdOutcome(false, false);
+    s->adService.OnAdOutcome(false, false);
     EXPECT_EQ(rewards, 0);
     EXPECT_EQ(s->statEvents.back().name, "ad_closed");
     EXPECT_EQ(s->statEvents.back().mode, "embers");
@@ -203,16 +203,16 @@ TEST_F(AdsRemindersTest, AdsOneAtATimeAndTheirOutcomes) {
     ads.show = [](const std::string&, std::function<void(Vorn::Ads::Outcome)> done) { done(Vorn::Ads::Unavailable); };
     Vorn::Ads::Install(std::move(ads));
     for (const char* placement : {"unlock", "resume"}) {
-        s->RequestAd(placement, [&] { ++rewards; });
+        s->adService.RequestAd(placement, [&] { ++rewards; });
         EXPECT_EQ(s->statEvents.back().name, "ad_rewarded");
         EXPECT_EQ(s->statEvents.back().mode, placement);
     }
     EXPECT_EQ(rewards, 2);
     s->ShowCard("hearth");
-    s->RequestAd("coat", [&] { ++rewards; });
+    s->adService.RequestAd("coat", [&] { ++rewards; });
     EXPECT_EQ(rewards, 2);
     EXPECT_EQ(s->hearthNote, s->UiTextV("texts", "no_ad.line", false, 0));
-    EXPECT_FALSE(s->adPending);
+    EXPECT_FALSE(s->adService.adPending);
 }
 
 }  // namespace

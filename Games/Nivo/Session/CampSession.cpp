@@ -96,7 +96,7 @@ void Session::SetViewport(int width, int height) {
     viewH = height / ratio;
     viewW = width / ratio;
     // An ad clip's shot may ease the zoom.
-    worldZoom = user.viewZoom * ViewSizeFactor(viewW, viewH) * (captureOn && clip.zoom > 0 ? clip.zoom : 1.0);
+    worldZoom = user.viewZoom * ViewSizeFactor(viewW, viewH) * (captureOn && driver->ClipZoom() > 0 ? driver->ClipZoom() : 1.0);
     if (rescueZoom) {
         const double u = std::min(rescueZoomT / 0.85, 1.0);
         const double e = u < 0 ? 0 : u < 0.5 ? 2 * u * u : 1 - (2 - 2 * u) * (2 - 2 * u) / 2;
@@ -186,7 +186,7 @@ void Session::UpdateCamera(double dt) {
     }
     double tx = sim.player.x + 0.22 * sim.player.vx, ty = sim.player.y + 0.22 * sim.player.vy - 40;
     if (lookOn) tx = lookX, ty = lookY;
-    if (captureOn && clip.look) tx = clip.lookX, ty = clip.lookY;
+    if (captureOn) driver->ClipLook(tx, ty);
     if (titleCamp && mode == 0) tx = cameraX, ty = cameraY;
     const bool zooming = rescueZoom && rescueIndex >= 0 && static_cast<size_t>(rescueIndex) < sim.survivors.size();
     if (zooming) {

@@ -253,4 +253,12 @@ void Session::Activate(const std::string& id) {
     }
 }
 
+double Mulberry32(uint32_t& state) {
+    state += 0x6D2B79F5u;
+    uint32_t t = state;
+    t = (t ^ (t >> 15)) * (t | 1u);
+    t ^= t + (t ^ (t >> 7)) * (t | 61u);
+    return static_cast<double>(t ^ (t >> 14)) / 4294967296.0;
+}
+
 }  // namespace Nivo

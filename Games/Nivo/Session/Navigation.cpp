@@ -56,7 +56,7 @@ void Session::BackPress(bool escapeOnly) {
         CloseBoard();
     } else if (on == "title") {
     } else if (on == "adbreak") {
-        OnAdOutcome(false, false);
+        adService.OnAdOutcome(false, false);
     } else if (on == "setReset") {
         ShowCard("settings");
     } else if (on == "credits") {

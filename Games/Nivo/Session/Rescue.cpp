@@ -11,7 +11,7 @@
 #include "Games/Nivo/Data/Loader.h"
 #include "Games/Nivo/Session/Rescue.h"
 #include "Games/Nivo/Session/Session.h"
-#include "Games/Nivo/Session/Stats.h"
+#include "Games/Nivo/Services/Stats.h"
 
 namespace Nivo {
 
@@ -127,14 +127,14 @@ int32_t Session::RescueCost() const {
 void Session::BonusTick(double dt) {
     // The autoplayer leaves the result card after a moment: a lost survivor's logs melt and the
     // run brings them again; anything else is taken.
-    if (mode == 5 && autoplay && roundActive && screen == "bonusEnd" && !adPending) {
+    if (mode == 5 && autoplay && roundActive && screen == "bonusEnd" && !adService.adPending) {
         rescueBotWait -= dt;
         if (rescueBotWait > -1) return;
         if (round.plan.survivor >= 0 && !(round.has_result && round.won)) LogsMelted();
         else CloseBonus(true);
         return;
     }
-    if (mode != 4 || !roundActive || adPending) return;
+    if (mode != 4 || !roundActive || adService.adPending) return;
     if (!captureHold) BonusInput(dt);
     if (!round.ended) return;
     if (round.has_result && round.won && !winCuePlayed && !autoplay) {
@@ -209,7 +209,7 @@ void Session::EndBonus() {
         Cue("dawn");
         // A daily streak earns its feat (seven days) through the meta feats.
         CheckMetaFeats();
-        ScheduleReminders();
+        reminderService.ScheduleReminders();
     }
     if (round.plan.survivor >= 0 && round.has_result && !round.won) ++rescuesFailed;
     ShowCard("bonusEnd");

@@ -418,7 +418,7 @@ void Session::DrawKeyHints(double x, double y, int32_t hint, const std::string& 
 // The rescue game's foot buttons: the screen lays them out and draws them from what it is told;
 // the session keeps them in its button lists.
 void Session::DrawInstaCard() {
-    const bool running = mode == 4 && roundActive && !round.ended && screen.empty() && !attract && !adPending;
+    const bool running = mode == 4 && roundActive && !round.ended && screen.empty() && !attract && !adService.adPending;
     const bool restartAllowed = round.kind == BonusRounds::kBath && round.bath.dug;
     RescueFoot foot;
     foot.insta = running && round.plan.survivor >= 0;

@@ -115,12 +115,7 @@ void Session::BonusInput(double dt) {
     bonusClock += dt;
     int32_t steps = 0;
     while (bonusClock >= kStepDt && steps < 6) {
-        switch (round.kind) {
-            case BonusRounds::kPins: round.StepPins(kStepDt); break;
-            case BonusRounds::kBath: round.StepBath(kStepDt); break;
-            case BonusRounds::kNails: round.StepNails(kStepDt); break;
-            default: round.StepRun(kStepDt, h); break;
-        }
+        round.Step(kStepDt, h);
         if (round.ended) round.ended_for += kStepDt;
         bonusClock -= kStepDt;
         ++steps;

@@ -97,7 +97,7 @@ bool Session::ChapterAdUnlock(int32_t chapter) const {
 
 void Session::PlayChapter(int32_t chapter) {
     if (ChapterAdUnlock(chapter)) {
-        RequestAd("unlock", [this, chapter] { OpenBonusChapter(chapter); });
+        adService.RequestAd("unlock", [this, chapter] { OpenBonusChapter(chapter); });
         return;
     }
     if (!ChapterOpen(chapter)) return;

@@ -78,14 +78,14 @@ TEST_F(RunFlowTest, ClosedChaptersAskForAnAdOrDoNothing) {
     const int32_t modeBefore = s->mode;
     s->PlayChapter(5);
     EXPECT_EQ(s->mode, modeBefore);
-    EXPECT_TRUE(s->adRequests.empty());
+    EXPECT_TRUE(s->adService.adRequests.empty());
     EXPECT_FALSE(s->runActive);
 
     ASSERT_TRUE(s->ChapterAdUnlock(8));
     s->PlayChapter(8);
-    EXPECT_EQ(s->adRequests, std::vector<std::string>{"unlock"});
+    EXPECT_EQ(s->adService.adRequests, std::vector<std::string>{"unlock"});
     EXPECT_EQ(s->screen, "adbreak");  // no ad service here
-    s->OnAdOutcome(false, true);
+    s->adService.OnAdOutcome(false, true);
     EXPECT_TRUE(s->ChapterOpen(8));
     EXPECT_FALSE(s->runActive);
     EXPECT_EQ(s->statEvents.back().name, "bonus_opened");

@@ -36,6 +36,7 @@ Session::Session(bool audio, GameSpec givenSpec, const std::string& givenSavePat
     Lua::EnsureScripts();
     user = Vorn::Settings::DefaultsFor("nivo");
     sound = std::make_unique<Sound::Front>(audio, spec);
+    if (DriverMaker()) driver = DriverMaker()(*this);
 
     // Options, in the table's order.
     autoplay = Flag(spec, "nivo.autoplay");
@@ -62,7 +63,7 @@ Session::Session(bool audio, GameSpec givenSpec, const std::string& givenSavePat
         const double seconds = Has(spec, "nivo.audio-record-seconds") ? Num(Arg(spec, "nivo.audio-record-seconds")) : 600;
         sound->SetCapture(audioRecord, seconds);
     }
-    if (Has(spec, "nivo.capture")) ReadCapture(Arg(spec, "nivo.capture"), Arg(spec, "nivo.capture-out"));
+    if (Has(spec, "nivo.capture") && driver) driver->ReadCapture(Arg(spec, "nivo.capture"), Arg(spec, "nivo.capture-out"));
     quiet = captureOn || autoplay || trace.is_open() || !reportPath.empty() || Has(spec, "nivo.screen") ||
             shotEvery > 0 || spec.newGame;
 
@@ -117,7 +118,10 @@ Session::Session(bool audio, GameSpec givenSpec, const std::string& givenSavePat
         HearthOptions();
     }
     if (Has(spec, "nivo.scroll") && screen == "hearth") scroll = std::max(0.0, Num(Arg(spec, "nivo.scroll")));
-    InstallSubstitutes();
+    substitutes.InstallSubstitutes(spec.gameArgs, [this] {
+        socialScoresSent.clear();
+        socialProgressSent.clear();
+    });
     if (Has(spec, "nivo.screen")) OpenScreenOption(Arg(spec, "nivo.screen"));
     if (Has(spec, "nivo.skip") && simLive && !titleCamp) SkipTo(Num(Arg(spec, "nivo.skip")), Arg(spec, "nivo.pick") == "bot");
     if (Arg(spec, "nivo.at") == "hearth" && simLive && !titleCamp) CameraAtHearth();
@@ -200,7 +204,7 @@ void Session::ShowTestToasts() {
 }
 
 Session::~Session() {
-    RemoveSubstitutes();
+    substitutes.RemoveSubstitutes();
     Lua::ReleaseUi(*this);
     if (trace.is_open()) trace.close();
     sound.reset();
@@ -208,6 +212,15 @@ Session::~Session() {
         std::error_code ec;
         fs::remove_all(privateDir, ec);
     }
+}
+
+std::function<std::unique_ptr<SessionDriver>(Session&)>& Session::DriverMaker() {
+    static std::function<std::unique_ptr<SessionDriver>(Session&)> maker;
+    return maker;
+}
+
+void Session::VerifyTour(int tourKind, int frames, int flagACount, int flagBCount) {
+    if (driver) driver->VerifyTour(tourKind, frames, flagACount, flagBCount);
 }
 
 std::unique_ptr<IGame> Session::CreateSession(bool audio, const GameSpec& spec, const std::string& savePath) {
@@ -259,7 +272,7 @@ void Session::OnSuspend() {
     ++suspends;
     sound->Pause();
     SaveRunOnLeave();
-    ScheduleReminders();
+    reminderService.ScheduleReminders();
     if (mode == 1) SetPaused(nullptr, true);
 }
 

@@ -4,26 +4,21 @@
 //
 // The class is declared below in this order: the IGame slots, the random streams, platform
 // completions, rescue games, the HUD and title, the play view, the menu frame, trophies and
-// board, glyphs, automation and checks, the settings screen, the hearth; then the capture and
-// JSON helpers. Its members, and the records and clients it owns (Sound.h, Stats.h, Board.h,
-// RunSave.h, Gate.h, Views.h, Rescue.h), are defined in these files of this folder:
+// board, glyphs, the automation's options and drivers, the settings screen, the hearth. Its
+// members, and the records and clients it owns (Sound.h, Gate.h, Views.h, Rescue.h), are defined
+// in these files of this folder (the run save and the progress file in Games/Nivo/Saves; the
+// board, stats, reminders, ads and stand-in services in Games/Nivo/Services; the capture
+// scenarios and the checks, which drive it from outside, in Games/Nivo/Automation):
 //
 //   Session.cpp         construction, options, IGame slots, suspend and resume, the comeback check
 //   SessionFrame.cpp    Update, the fixed step, the ambience, RenderWorld's order
 //   SessionReport.cpp   the run report line, the end summary and the trace lines
 //   RunFlow.cpp         chapters, starting, continuing, saving, pausing, quitting and ending runs
-//   RunSave.cpp         the run save ("KVEP") writer and its checked reader
-//   ProgressFile.cpp    the progress file "save.ini", read forgivingly, written atomically
 //   Chapters.cpp        the chapters carousel's layout, drags and taps, and its view
 //   Hearth.cpp          the hearth's tabs, cards, switch rows, detail sheet and free embers
 //   Feats.cpp           feats, milestone tiers, toasts, scores and achievement progress
 //   Trophies.cpp        the trophies screen's texts and cards
-//   Board.cpp           leaderboard requests and the bounded reader of their replies
-//   BoardScreen.cpp     the board's client, the shown name, kept endless scores, the board screen
-//   Stats.cpp           stats counting, the pending file and the batch post
-//   Reminders.cpp       reminders.lua's schedule handed to the platform's hook
-//   Ads.cpp             rewarded ads through the platform or the "adbreak" card
-//   Substitutes.cpp     the stand-in services automated runs use, the social account change
+//   Leaderboard.cpp     the board's client, the shown name, kept endless scores, the board screen
 //   Title.cpp           the title's answer read and laid out (painted in Screens/TitlePaint.cpp)
 //   TitleCamp.cpp       the living camp behind the title
 //   HudLayout.cpp       where the in-run HUD's pieces and buttons go this frame
@@ -45,15 +40,12 @@
 //   Actions.cpp         the members of g: argument checks in front of the session's operations
 //   Glyphs.cpp          the key and pad glyphs queued by painters, drawn over the frame
 //   Pictures.cpp        the medal, chapter and hearth item pictures on the session's canvas
+//   ServiceAnswers.cpp  what the services ask of the session
 //   Sound.cpp           the sound front: device, cues, music decks and ambience
 //   Rescue.cpp          a rescue game's flow: planning, cues, result, retry, win after an ad
 //   RescueInput.cpp     keys, pad and pointer in a rescue game, its steps, the autoplayer's moves
 //   RescueFrame.cpp     the frame all rescue screens share
 //   RescuePins.cpp, RescueRun.cpp, RescueBath.cpp, RescueNails.cpp   the four rescue screens
-//   Capture.cpp         capture scenarios: sections, steps and the menu-driving ops
-//   CaptureClip.cpp     the ad-clip and rescue ops of capture scenarios
-//   Checks.cpp          autoplay's button presser, the controller tour, the lifecycle check, verdicts
-//   VolcanoCheck.cpp    the Ember Peak check
 //
 // The screens' painters live in Games/Nivo/Screens and see the session only through the views
 // they declare; the UI kit they draw with is Games/Nivo/UI.
@@ -78,6 +70,7 @@
 #include "Games/Nivo/Data/Progress.h"
 #include "Games/Nivo/Data/RunConfig.h"
 #include "Games/Nivo/Art/NivoDraw.h"
+#include "Games/Nivo/Saves/RunSave.h"
 #include "Games/Nivo/Screens/CampView.h"
 #include "Games/Nivo/Screens/ChaptersView.h"
 #include "Games/Nivo/Screens/HearthView.h"
@@ -85,9 +78,13 @@
 #include "Games/Nivo/Screens/Pictures.h"
 #include "Games/Nivo/Screens/RunScreens.h"
 #include "Games/Nivo/Screens/SettingsView.h"
-#include "Games/Nivo/Session/Board.h"
-#include "Games/Nivo/Session/RunSave.h"
-#include "Games/Nivo/Session/Stats.h"
+#include "Games/Nivo/Services/Ads.h"
+#include "Games/Nivo/Services/Board.h"
+#include "Games/Nivo/Services/Completions.h"
+#include "Games/Nivo/Services/Json.h"
+#include "Games/Nivo/Services/Reminders.h"
+#include "Games/Nivo/Services/Stats.h"
+#include "Games/Nivo/Services/Substitutes.h"
 #include "Games/Nivo/Simulation/Rounds.h"
 #include "Games/Nivo/Session/Sound.h"
 #include "Games/Nivo/Simulation/Sim.h"
@@ -106,13 +103,7 @@ struct SkyLook;
 namespace Lua {
 struct Tables;
 class Field;
-// reminders.lua's schedule for a save at a time; empty, with a line on standard output, on any
-// failure.
-std::vector<Vorn::Notify::Reminder> ReminderList(const NivoSave& save, int64_t time);
 }
-
-// A number as the checks and clips print it: six decimals ("%.6f").
-std::string SixDecimals(double x);
 
 // A queued banner or toast; the screens draw them.
 struct Notice {
@@ -146,7 +137,27 @@ void ReadSettingsRows(lua_State* L, const std::string& label, std::vector<SetRow
 // The tabs value at the stack top: a list of 1 to 8 tables {name, icon, short}.
 void ReadSettingsTabs(lua_State* L, std::vector<UiTabName>& tabs);
 
-class Session : public IGame {
+// What plays a session from outside: capture scenarios and the checks. The session calls it at
+// fixed points of its frame.
+class SessionDriver {
+public:
+    virtual ~SessionDriver() = default;
+    virtual void ReadCapture(const std::string& option, const std::string& outDir) = 0;
+    virtual void StepCapture() = 0;
+    virtual void DrawTouchMarker() = 0;
+    virtual void DrawCaption() = 0;
+    // What a capture's clip does to the camera: its zoom, and the point it looks at (false when
+    // it looks at none).
+    virtual double ClipZoom() const = 0;
+    virtual bool ClipLook(double& x, double& y) const = 0;
+    virtual void AutoPress() = 0;
+    virtual void ControllerTourCheck() = 0;
+    virtual void LifecycleCheck() = 0;
+    virtual void VolcanoCheck() = 0;
+    virtual void VerifyTour(int tourKind, int frames, int flagACount, int flagBCount) = 0;
+};
+
+class Session : public IGame, public ServiceHost {
 public:
     using GameSpec = Vorn::Games::GameSpec;
 
@@ -186,9 +197,9 @@ public:
     void ReloadScripts(double dt, bool force);
     void RulesFailed(const std::string& message);
     bool BuildSim(int32_t seed, const RunConfig& config);
-    void ShowCard(const std::string& name);
+    void ShowCard(const std::string& name) override;
     void CheckComeback();
-    bool SaveProgress();
+    bool SaveProgress() override;
     // In [0, 1): a fixed 32-bit mixer in deterministic mode, else the session's twister.
     double Random();
     // The same for what decides a run (run seeds, rescue games), on a stream of its own: the
@@ -227,19 +238,8 @@ public:
     void CameraAtHearth();
     void ShowTestToasts();
     // Small services the run flow leans on.
-    void Cue(const std::string& name);
+    void Cue(const std::string& name) override;
     void RecordStat(const std::string& name, int32_t chapter, const std::string& mode, int32_t value);
-    // Ads and reminders (Ads.cpp, Reminders.cpp).
-    void RequestAd(const std::string& placement, std::function<void()> reward);
-    void OnAdOutcome(bool rewarded, bool noAd);
-    std::function<void(Vorn::Ads::Outcome)> OnSessionThreadOutcome();
-    void ScheduleReminders();
-    bool RemindersAllowed() const;
-    void RemindSwitch(bool on);
-    // A platform completion: dropped once the session is gone, queued to the next Update when it
-    // comes from another thread.
-    std::function<void()> OnSessionThread(std::function<void()> call);
-    void RunQueuedCompletions();
     void AddBurst(double x, double y, double r0, double r1, double duration, const Vorn::Canvas2D::Rgba& colour);
     void AddFloatText(double x, double y, const std::string& text, const Vorn::Canvas2D::Rgba& colour);
     void Haptic(int32_t strength);
@@ -640,19 +640,15 @@ public:
     std::vector<std::string> cueLog;
     std::vector<Burst> bursts;
     std::vector<BonusRounds::Plan> bonusPlans;
-    std::vector<std::string> adRequests;
     int32_t reviewAsked = 0;
-    bool notifyStandin = false;
-    std::vector<Vorn::Notify::Reminder> standinSchedule;
-    bool adPending = false;
-    std::string adPlacement, adReturn, settingsNotice, hearthNote;
-    std::function<void()> adReward;
-    int32_t adsRequested = 0;
-    struct Completions;
-    std::shared_ptr<Completions> completions;
-    struct AdTally {
-        int32_t shown = 0, rewarded = 0, closed = 0;
-    } ads;
+    std::string settingsNotice, hearthNote;
+    // The services (Games/Nivo/Services); what they ask of the session is answered below, in
+    // ServiceAnswers.cpp.
+    Completions completions;
+    AdService adService{*this, completions};
+    ReminderService reminderService{*this, completions, save};
+    // The reminders and social services the session plays itself for automated runs.
+    ServiceSubstitutes substitutes;
 
     // Feats, trophies and the board.
     struct TrophiesTexts {
@@ -830,51 +826,9 @@ public:
     int32_t hapticCount = 0, lightTicks = 0;
     double lastLightTick = -1e18;  // far back, so the first light tick always goes out
     std::vector<int32_t> hapticsSent;
-    // The reminders and social services the session plays itself for automated runs.
-    struct ServiceSubstitutes {
-        struct {
-            bool on = false;
-            int32_t permission = 0;  // 0 not asked, 1 granted, 2 refused
-            std::vector<Vorn::Notify::Reminder> schedule;
-            int32_t scheduleCount = 0, requestCount = 0;
-        } reminders;
-        struct {
-            bool on = false;
-            int32_t uiCount = 0;
-            // Every submission in order; the service keeps the best of each.
-            std::vector<std::pair<std::string, double>> achievements;
-            std::vector<std::pair<std::string, long long>> scores;
-            long long BestScore(const std::string& board) const {
-                long long best = 0;
-                for (const auto& [b, v] : scores)
-                    if (b == board) best = std::max(best, v);
-                return best;
-            }
-        } social;
-    } substitutes;
     // What the real social service has been handed already.
     std::map<std::string, long long> socialScoresSent;
     std::map<std::string, double> socialProgressSent;
-    uint32_t captureRandomState = 0;
-    void InstallSubstitutes();
-    // Capture scenarios (Capture.cpp).
-    struct CaptureStep {
-        std::string op, name, type, policy, code, event, cond, text;
-        double sec = 0, idle = 0, x = 0, y = 0, dt = 1.0 / 60, lead = 0, to = 0, fps = 0, min = 0, max = 0, far = 260;
-        int32_t seed = 0, n = 0, lvl = 0, i = 0, night = 0, valley = 0;
-        bool bot = true, rec = true, started = false, endless = false;
-    };
-    std::vector<CaptureStep> captureSteps;
-    size_t captureIndex = 0;
-    std::string captureOut, captureName;
-    bool captureStarted = false;
-    void ReadCapture(const std::string& option, const std::string& outDir);
-    void StepCapture();
-    // The random source of a capture's run: the Mulberry32 stream of captureRandomState.
-    std::function<double()> CaptureRandomSource();
-    void RemoveSubstitutes();
-    // ,"remind":{...},"social":{...} for the state report.
-    std::string SubstitutesJson() const;
 
     // The settings screen (Games/Nivo/Screens/Settings*.cpp). The tab, the notice, the row count,
     // the keep deadline and the draft are the members above that the views read.
@@ -1003,93 +957,33 @@ public:
     double StatValueWidth(const std::string& value);
     bool StatLabelTooLong(const std::string& label, const std::string& value, double textW);
     bool InsideTextTooLong(const std::string& line, double textW);
-    // Ad clips (Capture.cpp, CaptureClip.cpp): what a clip shows over the run.
-    struct ClipState {
-        bool hud = false, look = false;
-        double lookX = 0, lookY = 0;
-        double zoom = 1, zoomFrom = 1, zoomTo = 1, zoomElapsed = 0, zoomDuration = 0;
-        std::string caption;
-        double captionElapsed = 0, captionDuration = 0, captionY = 0.14;
-        double idle = 0;
-        bool dig = false, hammer = false;
-        double hammerTimer = 0;
-        double momentX = 0, momentY = 0;
-        bool touch = false, endVariant = false;
-        int32_t pin = -1;
-        double markerX = -1, markerY = -1;
-        double pressTimer = -1;
-        bool markerMoving = false;
-        double stickX = 0, stickY = 0, smoothX = 0, smoothY = 0;
-    } clip;
-    int32_t clipFrames = 0;
-    bool clipRecording = true;
-    // The scripted digger of bath games: the path and point it walks, and whether it presses.
-    struct Digger {
-        bool on = false, pressing = false;
-        size_t path = 0, point = 0;
-        double x = 0, y = 0;
-    } digger;
-    int32_t StepClipOp(CaptureStep& step, double frameStep);
-    double FindAdMoment(const CaptureStep& step);
-    void FastForward(double dt, double idle);
-    // The idle test of capture runs: idle stretches last whole three-second windows.
-    static bool IdleAt(double t, double idle);
-    bool RescueRunning() const;
-    void SetRescuePolicy(const std::string& policy);
-    void AutoDig(double dt);
-    void UpdateTouchMarker(double dt);
-    void DrawTouchMarker();
-    void DrawCaption();
-    double CaptionSpot(double& x, double& y) const;
 
-    // Tours and checks (Checks.cpp, VolcanoCheck.cpp).
-    int32_t pressCalls = 0, pinWindow = -1;
-    struct ControllerTour {
-        int32_t stage = 0;
-        bool endSeen = false, pinConfirmed = false, retryVerified = false, crowdMoved = false, done = false;
-        bool shotTaken = false, installed = false;
-        int32_t pinsCounted = 0, hold = 0;
-        size_t path = 0, point = 0;
-        int32_t endLogs = -1, stageWins = 0;
-    } controller;
-    struct LifecycleState {
-        int32_t stage = 0;
-        double stageStart = 0, savedClock = 0;
-        double suspendAt = -1, resumeAt = -1, resumedAt = -1;  // session clock; -1 none
-        std::vector<std::string> failures;
-        bool finished = false;
-    } life;
-    struct VolcanoState {
-        int32_t stage = 0;
-        double stageStart = 0;
-        int32_t remembered = 0;
-        double marker = 0;
-        std::vector<std::string> passed, failures;
-        bool finished = false;
-    } volcano;
-    void AutoPress();
-    bool LaidOut(const std::string& id) const;
-    void ControllerTourCheck();
-    void ControllerPads();
-    void LifecycleCheck();
-    void LifecycleVerdict();
-    void VolcanoCheck();
-    void VolcanoVerdict();
+    // The drivers that play the session from outside (Games/Nivo/Automation), made with the
+    // session by the maker the game's entry sets; none without one.
+    static std::function<std::unique_ptr<SessionDriver>(Session&)>& DriverMaker();
+    std::unique_ptr<SessionDriver> driver;
     void VerifyTour(int tourKind, int frames, int flagACount, int flagBCount) override;
-    void CheckPass(const std::string& text);
-    void CheckFail(const std::string& text);
-    void CheckThat(bool condition, const std::string& pass, const std::string& fail);
-    void MovePlayerTo(double x, double y);
-    void DropStoneAt(double x, double y, double duration);
+
+private:
+    // What only the session itself touches.
+    // The services' questions (ServiceAnswers.cpp).
+    const std::string& ShownScreen() const override { return screen; }
+    std::string ServiceText(const std::string& key) override;
+    void SetSettingsNotice(const std::string& text) override { settingsNotice = text; }
+    void HoldSound(bool held) override;
+    void NoAdNotice(const std::string& returnScreen) override;
+    void AdStat(const std::string& name, const std::string& placement) override;
+    int64_t ReminderTime() const override;
+    bool Capturing() const override { return captureOn; }
+    // The simulation's events (CampEvents.cpp): each shown by its kind's family; false for a
+    // kind of another family.
+    bool ShowWorkEvent(const SimEvent& e, bool run);
+    bool ShowNightEvent(const SimEvent& e, bool run);
+    bool ShowThreatEvent(const SimEvent& e, bool run);
+    bool ShowVolcanoEvent(const SimEvent& e, bool run);
+    void EventCue(const char* name, const CueParams& p = CueParams{});
+    void RaiseShake(double strength);
+    std::string EventText(const std::string& key, std::vector<UiArg> args);
 };
-
-// The steps of one section of a capture scenario; a value that does not convert throws the
-// standard conversion error.
-std::vector<Session::CaptureStep> ParseCapture(std::istream& in, const std::string& name);
-
-// Text escaped for a JSON string.
-std::string JsonEscape(const std::string& text);
-// A number for JSON: null when it is not finite.
-std::string JsonNumber(double value);
 
 }  // namespace Nivo

@@ -67,20 +67,22 @@ void Session::Update(float givenDt, const Vorn::Input::PlayerInput&, bool) {
     const double dt = fixedFrames ? kStep : std::min(static_cast<double>(givenDt), 0.1);
     frameDt = dt;
     if (captureOn) {
-        RunQueuedCompletions();
-        StepCapture();
+        completions.RunQueuedCompletions();
+        driver->StepCapture();
         return;
     }
-    RunQueuedCompletions();
+    completions.RunQueuedCompletions();
     ReloadScripts(dt, false);
     PointerNav(glfwGetCurrentContext());
     PadNav(glfwGetCurrentContext());
     UpdateStep(dt);
     LiteCheck(givenDt);
-    if (autoplay || controllerCheck) AutoPress();
-    if (controllerCheck) ControllerTourCheck();
-    if (lifecycleCheck) LifecycleCheck();
-    if (volcanoCheck) VolcanoCheck();
+    if (driver) {
+        if (autoplay || controllerCheck) driver->AutoPress();
+        if (controllerCheck) driver->ControllerTourCheck();
+        if (lifecycleCheck) driver->LifecycleCheck();
+        if (volcanoCheck) driver->VolcanoCheck();
+    }
     prevClock = clock;
     clock += dt;
     if (testToasts > 0 && clock >= testToastsAt) ShowTestToasts();
@@ -388,8 +390,8 @@ void Session::RenderWorld(int width, int height) {
     }
     if (captureOn) {
         canvas.ResetTransform();
-        DrawTouchMarker();
-        DrawCaption();
+        driver->DrawTouchMarker();
+        driver->DrawCaption();
     }
     {
         ZoomSpace zoom(*this);

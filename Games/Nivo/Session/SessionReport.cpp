@@ -9,35 +9,6 @@
 
 namespace Nivo {
 
-std::string JsonEscape(const std::string& text) {
-    std::string out;
-    out.reserve(text.size() + 2);
-    for (unsigned char c : text) {
-        if (c == '"' || c == '\\') {
-            out.push_back('\\');
-            out.push_back(static_cast<char>(c));
-        } else if (c == '\n') {
-            out += "\\n";
-        } else if (c == '\t') {
-            out += "\\t";
-        } else if (c < 0x20) {
-            char buf[8];
-            std::snprintf(buf, sizeof buf, "\\u%04x", c);
-            out += buf;
-        } else {
-            out.push_back(static_cast<char>(c));
-        }
-    }
-    return out;
-}
-
-std::string JsonNumber(double value) {
-    if (!std::isfinite(value)) return "null";
-    std::ostringstream o;
-    o << value;
-    return o.str();
-}
-
 std::string Session::ResultText() const {
     return sim.result == 1 ? "\"win\"" : sim.result == 2 ? "\"over\"" : "null";
 }
@@ -60,7 +31,7 @@ void Session::EndSummary() {
         << ",\"rescues\":{\"games\":" << rescues.games << ",\"won\":" << rescues.won << ",\"lost\":" << rescues.lost
         << ",\"retries\":" << rescues.retries << ",\"insta\":" << rescues.insta << ",\"baths\":" << rescues.baths
         << ",\"bath_embers\":" << rescues.bathEmbers << "}"
-        << ",\"ads\":{\"shown\":" << ads.shown << ",\"rewarded\":" << ads.rewarded << ",\"closed\":" << ads.closed << "}"
+        << ",\"ads\":{\"shown\":" << adService.ads.shown << ",\"rewarded\":" << adService.ads.rewarded << ",\"closed\":" << adService.ads.closed << "}"
         << ",\"events\":" << CountsJson(eventCounts) << ",\"audio\":" << sound->StatusJson() << "}\n";
 }
 
@@ -81,7 +52,7 @@ void Session::StateJson() {
       << ",\"warmth\":" << JsonNumber(sim.player.warmth) << ",\"retain\":{\"prologue\":" << (save.prologue ? 1 : 0)
       << ",\"gifts\":" << save.gifts << ",\"gift_last\":" << save.gift_last << ",\"first_day\":" << save.first_day
       << ",\"open_last\":" << save.open_last << ",\"lite_auto\":" << (save.lite_auto ? 1 : 0) << ",\"day\":" << today << "}";
-    o << SubstitutesJson();
+    o << substitutes.SubstitutesJson(save);
     o << ",\"set\":" << SettingsJson();
     o << ",\"menu\":{\"hearth_tab\":" << hearthTab << ",\"sheet\":" << (sheetOpen ? 1 : 0) << ",\"sel\":[" << hearthKind
       << "," << hearthIndex << "],\"scroll\":" << JsonNumber(scroll) << ",\"toasts\":" << toasts.size() << "}";

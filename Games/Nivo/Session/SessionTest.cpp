@@ -14,6 +14,7 @@
 #include "Engine/Testing/TestSupport.h"
 #include "Games/Nivo/Data/Loader.h"
 #include "Games/Nivo/Session/Session.h"
+#include "Games/Nivo/Session/TestSpec.h"
 
 namespace fs = std::filesystem;
 

@@ -8,8 +8,12 @@
 
 #include "Engine/App/GameSpec.h"
 #include "Engine/Testing/TestSupport.h"
+#include "Games/Nivo/Automation/Drivers.h"
 
 namespace Nivo {
+
+// The tests' sessions are driven by the game's own drivers.
+inline const bool kTestDrivers = (InstallDrivers(), true);
 
 inline Vorn::Games::GameSpec TestSpec(const std::filesystem::path& dir, std::map<std::string, std::string> args = {}) {
     Vorn::Games::GameSpec spec;

@@ -324,7 +324,7 @@ const ViewFields& BonusViewFields() {
         {"daily_doubled", [](lua_State* L, Session& s) { B(L, s.dailyDoubled); }},
         {"restart_shown", [](lua_State* L, Session& s) {
              const BonusRounds::Plan* p = CurrentPlan(s);
-             B(L, s.mode == 4 && s.roundActive && p && s.round.kind == BonusRounds::kBath && !s.round.ended && !s.adPending &&
+             B(L, s.mode == 4 && s.roundActive && p && s.round.kind == BonusRounds::kBath && !s.round.ended && !s.adService.adPending &&
                       s.screen.empty() && !s.captureOn);
          }},
         // The bath's water stands still: it needs a new channel or a fresh start.
@@ -333,7 +333,7 @@ const ViewFields& BonusViewFields() {
                       s.round.still_time > 1.5);
          }},
         {"insta_shown", [](lua_State* L, Session& s) {
-             B(L, s.mode == 4 && s.roundActive && s.round.plan.survivor >= 0 && !s.adPending && s.screen.empty() &&
+             B(L, s.mode == 4 && s.roundActive && s.round.plan.survivor >= 0 && !s.adService.adPending && s.screen.empty() &&
                       !s.captureOn);
          }},
         {"cost", [](lua_State* L, Session& s) { N(L, s.RescueCost()); }},
@@ -441,8 +441,8 @@ const ViewFields& SaveViewFields() {
 
 const ViewFields& AdViewFields() {
     static const ViewFields f = {
-        {"active", [](lua_State* L, Session& s) { B(L, s.adPending); }},
-        {"placement", [](lua_State* L, Session& s) { S(L, s.adPlacement); }},
+        {"active", [](lua_State* L, Session& s) { B(L, s.adService.adPending); }},
+        {"placement", [](lua_State* L, Session& s) { S(L, s.adService.adPlacement); }},
         {"ready", [](lua_State* L, Session& s) { B(L, s.adElapsed >= 5); }},
         {"left", [](lua_State* L, Session& s) { N(L, std::max(0.0, std::ceil(5 - s.adElapsed))); }},
         {"end_plain", [](lua_State* L, Session& s) { B(L, s.adEndPlain); }},

@@ -765,18 +765,7 @@ void Round::StepBath(double dt) {
         return;
     }
     for (int i = 0; i < 4; ++i) FlowWater(dt / 4);
-    if (delivered >= need) {
-        Finish(true, Result(0), "nivoed");
-        return;
-    }
-    if (clock > 0 && clock <= t) {
-        Finish(false, Result(1), "frozen");
-        return;
-    }
-    if (delivered + static_cast<int32_t>(bath.drops.size()) < need) {
-        Finish(false, Result(7), "bath_short");
-        return;
-    }
+    if (EndedByCount(static_cast<int32_t>(bath.drops.size()), 7, "bath_short")) return;
     double m = 0;
     for (const Drop& d : bath.drops) m += std::fabs(d.vx) + std::fabs(d.vy);
     m /= std::max<double>(1, static_cast<double>(bath.drops.size()));

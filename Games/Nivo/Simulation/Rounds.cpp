@@ -424,6 +424,31 @@ void AgeEffects(std::vector<Effect>& fx, double dt) {
 
 }  // namespace
 
+void Round::Step(double dt, int32_t steer) {
+    switch (kind) {
+    case kPins: StepPins(dt); break;
+    case kBath: StepBath(dt); break;
+    case kNails: StepNails(dt); break;
+    default: StepRun(dt, steer); break;
+    }
+}
+
+bool Round::EndedByCount(int32_t inPlay, int shortResult, const char* shortOutcome) {
+    if (delivered >= need) {
+        Finish(true, Result(0), "nivoed");
+        return true;
+    }
+    if (clock > 0 && clock <= t) {
+        Finish(false, Result(1), "frozen");
+        return true;
+    }
+    if (delivered + inPlay < need) {
+        Finish(false, Result(shortResult), shortOutcome);
+        return true;
+    }
+    return false;
+}
+
 // ---- pins -----------------------------------------------------------------------------------
 
 bool Round::PullPin(int32_t i) {
@@ -447,14 +472,6 @@ void Round::StepPins(double dt) {
         return;
     }
     for (int i = 0; i < 4; ++i) MovePins(dt / 4);
-    if (delivered >= need) {
-        Finish(true, Result(0), "nivoed");
-        return;
-    }
-    if (clock > 0 && clock <= t) {
-        Finish(false, Result(1), "frozen");
-        return;
-    }
     int32_t live = 0;
     for (const Ball& b : balls) {
         if (b.kind != 1 || b.gone) continue;
@@ -462,10 +479,7 @@ void Round::StepPins(double dt) {
         for (const Rect& p : pin_level->pits) inPit = inPit || (p.a < b.x && b.x < p.c && p.b < b.y && b.y < p.d);
         live += !inPit;
     }
-    if (delivered + live < need) {
-        Finish(false, Result(2), "embers_out");
-        return;
-    }
+    if (EndedByCount(live, 2, "embers_out")) return;
     double motion = 0;
     for (const Ball& b : balls) motion += std::fabs(b.vx) + std::fabs(b.vy);
     motion /= std::max<double>(1, static_cast<double>(balls.size()));

@@ -180,6 +180,13 @@ struct Round {
         if (on_cue) on_cue(cue);
     }
 
+    // One fixed step of whichever game the round is; steer moves only the run game's crowd.
+    void Step(double dt, int32_t steer);
+    // The ends the pins and bath games share after their sub-steps: a win once enough are
+    // delivered, a loss when the clock runs out or when the inPlay left can no longer make up the
+    // need (the script's result text shortResult, the outcome shortOutcome). True when it ended.
+    bool EndedByCount(int32_t inPlay, int shortResult, const char* shortOutcome);
+
     bool PullPin(int32_t index);
     void StepPins(double dt);
     void MovePins(double h);

@@ -4,8 +4,10 @@
 #include <sstream>
 
 #include "Engine/Testing/TestSupport.h"
+#include "Games/Nivo/Automation/Drivers.h"
 #include "Games/Nivo/Data/Loader.h"
 #include "Games/Nivo/Session/Session.h"
+#include "Games/Nivo/Session/TestSpec.h"
 
 namespace fs = std::filesystem;
 
@@ -14,7 +16,7 @@ namespace {
 
 TEST(Capture, ScenarioSectionsAndSteps) {
     std::istringstream in("boot\n[tap]\r\n  # a note\n\tclick name=playBtn x=3 stray odd=1\r\nnew seed=9 valley=12 endless=\n[]\nview x=1\n[tap]\nkey code=Escape\n");
-    const std::vector<Session::CaptureStep> tap = ParseCapture(in, "tap");
+    const std::vector<CaptureStep> tap = ParseCapture(in, "tap");
     ASSERT_EQ(tap.size(), 3u);
     EXPECT_EQ(tap[0].op, "click");
     EXPECT_EQ(tap[0].name, "playBtn");
@@ -24,7 +26,7 @@ TEST(Capture, ScenarioSectionsAndSteps) {
     EXPECT_TRUE(tap[1].endless);  // only "0" is false
     EXPECT_EQ(tap[2].code, "Escape");
     std::istringstream again("boot\n[tap]\nclick name=a\n[]\nview x=1\n");
-    const std::vector<Session::CaptureStep> unnamed = ParseCapture(again, "");
+    const std::vector<CaptureStep> unnamed = ParseCapture(again, "");
     ASSERT_EQ(unnamed.size(), 2u);
     EXPECT_EQ(unnamed[1].op, "view");
     std::istringstream bad("[tap]\nadvance sec=soon\n");
@@ -34,7 +36,7 @@ TEST(Capture, ScenarioSectionsAndSteps) {
 TEST(Capture, ValuesAliasesAndSections) {
     std::istringstream in("new valley=-3 bot=00 rec=0 endless=\n[c]\nplay id=a name=b n=1 v=2 fps=30 sec=0.5\n"
                           "seek event=chop cond=max4 lead=1.5 far=100 idle=0.25\n[empty]\n");
-    const std::vector<Session::CaptureStep> top = ParseCapture(in, "");
+    const std::vector<CaptureStep> top = ParseCapture(in, "");
     ASSERT_EQ(top.size(), 1u);
     EXPECT_EQ(top[0].valley, 0);
     EXPECT_TRUE(top[0].bot) << "only \"0\" is false";
@@ -42,7 +44,7 @@ TEST(Capture, ValuesAliasesAndSections) {
     EXPECT_TRUE(top[0].endless);
     in.clear();
     in.seekg(0);
-    const std::vector<Session::CaptureStep> c = ParseCapture(in, "c");
+    const std::vector<CaptureStep> c = ParseCapture(in, "c");
     ASSERT_EQ(c.size(), 2u);
     EXPECT_EQ(c[0].name, "b");
     EXPECT_EQ(c[0].n, 2);
@@ -54,18 +56,18 @@ TEST(Capture, ValuesAliasesAndSections) {
     EXPECT_EQ(c[1].lead, 1.5);
     EXPECT_EQ(c[1].far, 100);
     EXPECT_EQ(c[1].idle, 0.25);
-    EXPECT_EQ(Session::CaptureStep{}.far, 260);
+    EXPECT_EQ(CaptureStep{}.far, 260);
     in.clear();
     in.seekg(0);
     EXPECT_TRUE(ParseCapture(in, "empty").empty()) << "a header alone holds no steps";
 }
 
 TEST(Capture, IdleStretchesLastWholeThreeSecondWindows) {
-    EXPECT_FALSE(Session::IdleAt(10, 0));
-    EXPECT_TRUE(Session::IdleAt(10, 1.0));
-    for (int w = 1; w < 40; ++w) EXPECT_EQ(Session::IdleAt(3.0 * w - 1.4, 0.5), Session::IdleAt(3.0 * w + 1.4, 0.5)) << w;
+    EXPECT_FALSE(CaptureDriver::IdleAt(10, 0));
+    EXPECT_TRUE(CaptureDriver::IdleAt(10, 1.0));
+    for (int w = 1; w < 40; ++w) EXPECT_EQ(CaptureDriver::IdleAt(3.0 * w - 1.4, 0.5), CaptureDriver::IdleAt(3.0 * w + 1.4, 0.5)) << w;
     int idle = 0;
-    for (int w = 0; w < 400; ++w) idle += Session::IdleAt(w * 3.0, 0.5);
+    for (int w = 0; w < 400; ++w) idle += CaptureDriver::IdleAt(w * 3.0, 0.5);
     EXPECT_GT(idle, 120);
     EXPECT_LT(idle, 280);
 }

@@ -10,6 +10,7 @@
 
 #include "Engine/Platform/Gamepads.h"
 #include "Engine/Platform/Lifecycle.h"
+#include "Games/Nivo/Automation/Checks.h"
 #include "Games/Nivo/Data/Loader.h"
 #include "Games/Nivo/Session/Session.h"
 
@@ -46,65 +47,68 @@ TourPad& Pad() {
 
 }  // namespace
 
-bool Session::LaidOut(const std::string& id) const {
-    for (const UiButton& b : layout)
+bool CheckDriver::LaidOut(const std::string& id) const {
+    for (const Session::UiButton& b : session.layout)
         if (b.id == id && !b.inert) return true;
     return false;
 }
 
-void Session::AutoPress() {
+void CheckDriver::AutoPress() {
     // The controller tour digs with its pad.
-    if (RescueRunning() && round.kind == BonusRounds::kBath && !adPending && screen.empty() && !controllerCheck)
-        AutoDig(frameDt);
+    if (capture.RescueRunning() && session.round.kind == BonusRounds::kBath && !session.adService.adPending &&
+        session.screen.empty() && !session.controllerCheck)
+        capture.AutoDig(session.frameDt);
     if (++pressCalls % 20 != 0) return;
-    const bool active = autoplay && sim.t < autoplayUntil;
+    const bool active = session.autoplay && session.sim.t < session.autoplayUntil;
     auto press = [&](const std::string& id) {
         if (!LaidOut(id)) return false;
-        Activate(id);
+        session.Activate(id);
         return true;
     };
-    if (screen == "adbreak") {
-        if (active && adElapsed >= 5) press("adCollect");
+    if (session.screen == "adbreak") {
+        if (active && session.adElapsed >= 5) press("adCollect");
         return;
     }
-    if (screen == "intro") {
+    if (session.screen == "intro") {
         press("introGo");
         return;
     }
-    if (screen == "coach") {
+    if (session.screen == "coach") {
         press("coachGo");
         return;
     }
-    if (mode == 0 && active) {
+    if (session.mode == 0 && active) {
         // A title that lays out no buttons at all still has its play action.
-        if (!press("play") && layout.empty()) Activate("play");
+        if (!press("play") && session.layout.empty()) session.Activate("play");
         return;
     }
-    if (mode == 3 && active) {
+    if (session.mode == 3 && active) {
         press("relight");
         return;
     }
-    if (mode == 5) {
+    if (session.mode == 5) {
         if (!press("beMain") && !press("beRetry")) press("beCamp");
         return;
     }
     // In the controller tour the tour's own pad plays the rescue games.
-    if (RescueRunning() && !round.ended && screen.empty() && !controllerCheck) {
+    if (capture.RescueRunning() && !session.round.ended && session.screen.empty() && !session.controllerCheck) {
         // One instant rescue a run, on its first run game, so the ad break's payout is seen too.
-        if (active && round.kind == BonusRounds::kRun && rescues.insta == runStartRescues.insta && round.t > 1) {
-            Activate("insta");
+        if (active && session.round.kind == BonusRounds::kRun &&
+            session.rescues.insta == session.runStartRescues.insta && session.round.t > 1) {
+            session.Activate("insta");
             return;
         }
-        if (round.kind == BonusRounds::kRun)
-            round.auto_mode = round.plan.survivor >= 0 && rescues.lost == 0 && rescues.retries == 0 ? 2 : 1;
-        if (round.kind == BonusRounds::kPins && boardView.valid) {
-            const int32_t window = static_cast<int32_t>(round.t / 2);
+        if (session.round.kind == BonusRounds::kRun)
+            session.round.auto_mode =
+                session.round.plan.survivor >= 0 && session.rescues.lost == 0 && session.rescues.retries == 0 ? 2 : 1;
+        if (session.round.kind == BonusRounds::kPins && session.boardView.valid) {
+            const int32_t window = static_cast<int32_t>(session.round.t / 2);
             if (window < pinWindow) pinWindow = -1;
-            if (round.t - window * 2.0 < 1 && window != pinWindow && round.pin_level) {
+            if (session.round.t - window * 2.0 < 1 && window != pinWindow && session.round.pin_level) {
                 pinWindow = window;
-                for (int32_t pin : round.pin_level->solution)
-                    if (!round.pin_states[static_cast<size_t>(pin)].pulled) {
-                        round.PullPin(pin);
+                for (int32_t pin : session.round.pin_level->solution)
+                    if (!session.round.pin_states[static_cast<size_t>(pin)].pulled) {
+                        session.round.PullPin(pin);
                         break;
                     }
             }
@@ -112,7 +116,7 @@ void Session::AutoPress() {
     }
 }
 
-void Session::ControllerPads() {
+void CheckDriver::ControllerPads() {
     if (!controller.installed && controller.stage >= 0 && !controller.done) {
         Vorn::Pads::SetSources(&Pad(), nullptr);
         controller.installed = true;
@@ -125,26 +129,26 @@ void Session::ControllerPads() {
         controller.installed = false;
         return;
     }
-    if (!RescueRunning() || round.ended) return;
-    padInUse = true;
-    const int32_t held = frame % 40;  // a press held for 30 frames, then let go for 10
-    if (round.kind == BonusRounds::kPins) {
+    if (!capture.RescueRunning() || session.round.ended) return;
+    session.padInUse = true;
+    const int32_t held = session.frame % 40;  // a press held for 30 frames, then let go for 10
+    if (session.round.kind == BonusRounds::kPins) {
         // Confirm held on the next pin of the solution: one pull however long it is held.
-        if (!controller.shotTaken || !round.pin_level) return;
+        if (!controller.shotTaken || !session.round.pin_level) return;
         if (held >= 30) {
-            for (int32_t pin : round.pin_level->solution)
-                if (!round.pin_states[static_cast<size_t>(pin)].pulled) {
-                    pinFocus = pin;
+            for (int32_t pin : session.round.pin_level->solution)
+                if (!session.round.pin_states[static_cast<size_t>(pin)].pulled) {
+                    session.pinFocus = pin;
                     break;
                 }
         } else {
             s.buttons[GLFW_GAMEPAD_BUTTON_A] = GLFW_PRESS;
         }
-    } else if (round.kind == BonusRounds::kBath && round.bath_level) {
-        const auto& paths = round.bath_level->solution;
-        if (round.t < 0.5 || controller.path >= paths.size()) return;
+    } else if (session.round.kind == BonusRounds::kBath && session.round.bath_level) {
+        const auto& paths = session.round.bath_level->solution;
+        if (session.round.t < 0.5 || controller.path >= paths.size()) return;
         const auto& path = paths[controller.path];
-        BonusRounds::BathState& b = round.bath;
+        BonusRounds::BathState& b = session.round.bath;
         b.cursor_shown = true;
         while (controller.point < path.size() &&
                std::hypot(path[controller.point].x - b.cursor_x, path[controller.point].y - b.cursor_y) < 3.5)
@@ -163,44 +167,46 @@ void Session::ControllerPads() {
     }
 }
 
-void Session::ControllerTourCheck() {
+void CheckDriver::ControllerTourCheck() {
     if (controller.stage < 0) throw std::runtime_error("Controller tour needs an SDL3 build with virtual gamepads");
-    if (ads.shown > 0 || adsRequested > 0) throw std::runtime_error("Controller gameplay opened an unwanted ad");
-    if (mode == 1 && !roundActive && controller.stage < 3) {
-        if (rescues.won > controller.stageWins) {
+    if (session.adService.ads.shown > 0 || session.adService.adsRequested > 0)
+        throw std::runtime_error("Controller gameplay opened an unwanted ad");
+    if (session.mode == 1 && !session.roundActive && controller.stage < 3) {
+        if (session.rescues.won > controller.stageWins) {
             ++controller.stage;
-            controller.stageWins = rescues.won;
+            controller.stageWins = session.rescues.won;
         }
-        if (controller.stage < 3 && static_cast<size_t>(controller.stage) < sim.survivors.size()) {
+        if (controller.stage < 3 && static_cast<size_t>(controller.stage) < session.sim.survivors.size()) {
             const size_t who = static_cast<size_t>(controller.stage);
             controller.path = controller.point = 0;
-            pinFocus = -1;
+            session.pinFocus = -1;
             // The run game is retried once: the player carries the logs a retry spends.
-            sim.player.stack = std::max(sim.player.stack, sim.survivors[who].cost);
-            StartRescue(controller.stage);
+            session.sim.player.stack = std::max(session.sim.player.stack, session.sim.survivors[who].cost);
+            session.StartRescue(controller.stage);
         }
         controller.shotTaken = false;
     }
     if (controller.stage >= 3) {
         controller.done = true;
-        captureHold = true;
+        session.captureHold = true;
     }
-    if (mode == 5 && !controller.endSeen) {
+    if (session.mode == 5 && !controller.endSeen) {
         controller.endSeen = true;
-        controller.endLogs = sim.player.stack;
+        controller.endLogs = session.sim.player.stack;
     }
-    if (RescueRunning()) {
-        if (!controller.shotTaken && round.t > (controller.stage == 0 ? 3 : 1)) {
+    if (capture.RescueRunning()) {
+        if (!controller.shotTaken && session.round.t > (controller.stage == 0 ? 3 : 1)) {
             controller.shotTaken = true;
-            auto it = spec.gameArgs.find("nivo.controller-shots");
-            if (it != spec.gameArgs.end() && !it->second.empty()) {
+            auto it = session.spec.gameArgs.find("nivo.controller-shots");
+            if (it != session.spec.gameArgs.end() && !it->second.empty()) {
                 static const char* names[3] = {"pins.ppm", "bath.ppm", "gate.ppm"};
-                pendingShot = (std::filesystem::path(it->second) / names[std::clamp(controller.stage, 0, 2)]).string();
+                session.pendingShot =
+                    (std::filesystem::path(it->second) / names[std::clamp(controller.stage, 0, 2)]).string();
             }
         }
-        if (round.kind == BonusRounds::kPins) {
+        if (session.round.kind == BonusRounds::kPins) {
             int32_t pulled = 0;
-            for (const auto& p : round.pin_states) pulled += p.pulled ? 1 : 0;
+            for (const auto& p : session.round.pin_states) pulled += p.pulled ? 1 : 0;
             if (pulled > controller.pinsCounted) {
                 if (pulled != controller.pinsCounted + 1 || controller.hold > 0)
                     throw std::runtime_error("Holding confirm pulled more than one pin");
@@ -211,45 +217,47 @@ void Session::ControllerTourCheck() {
         } else {
             controller.pinsCounted = 0;
         }
-        if (round.kind == BonusRounds::kRun && !controller.endSeen && round.t < 0.05 && round.run_level) {
+        if (session.round.kind == BonusRounds::kRun && !controller.endSeen && session.round.t < 0.05 &&
+            session.round.run_level) {
             // The first try takes the way that brings the fewest to the wall, so the retry is seen.
             int32_t worst = 0, fewest = 1 << 30;
             for (int32_t policy : {2, 3}) {
-                const int32_t crowd = BonusRounds::TryRun(*round.run_level, policy);
+                const int32_t crowd = BonusRounds::TryRun(*session.round.run_level, policy);
                 if (crowd < fewest) fewest = crowd, worst = policy;
             }
-            round.auto_mode = worst;
+            session.round.auto_mode = worst;
         }
-        if (round.kind == BonusRounds::kRun && controller.endSeen && !controller.retryVerified) {
-            if (rescues.retries != 1 || sim.player.stack != controller.endLogs - RescueCost() || round.t > 0.1)
+        if (session.round.kind == BonusRounds::kRun && controller.endSeen && !controller.retryVerified) {
+            if (session.rescues.retries != 1 || session.sim.player.stack != controller.endLogs - session.RescueCost() ||
+                session.round.t > 0.1)
                 throw std::runtime_error("Controller retry did not spend the nivo's logs on a fresh run");
             controller.retryVerified = true;
         }
-        if (round.kind == BonusRounds::kRun && controller.retryVerified && !round.ended) {
-            round.auto_mode = 1;
-            round.StepRun(1.0 / 60, 0);
-            if (std::abs(round.crowd_x) > 30) controller.crowdMoved = true;
+        if (session.round.kind == BonusRounds::kRun && controller.retryVerified && !session.round.ended) {
+            session.round.auto_mode = 1;
+            session.round.StepRun(1.0 / 60, 0);
+            if (std::abs(session.round.crowd_x) > 30) controller.crowdMoved = true;
         }
     }
     ControllerPads();
 }
 
-void Session::LifecycleCheck() {
+void CheckDriver::LifecycleCheck() {
     LifecycleState& l = life;
     if (l.finished) return;
-    const double since = clock - l.stageStart;
+    const double since = session.clock - l.stageStart;
     auto next = [&](int32_t stage) {
         l.stage = stage;
-        l.stageStart = clock;
+        l.stageStart = session.clock;
     };
-    if (l.resumeAt >= 0 && clock >= l.resumeAt) {
+    if (l.resumeAt >= 0 && session.clock >= l.resumeAt) {
         Vorn::Lifecycle::Queue(Vorn::Lifecycle::kResume);
         l.resumeAt = -1;
     }
-    if (l.suspendAt >= 0 && clock >= l.suspendAt) {
+    if (l.suspendAt >= 0 && session.clock >= l.suspendAt) {
         Vorn::Lifecycle::Queue(Vorn::Lifecycle::kSuspend);
         l.suspendAt = -1;
-        l.resumeAt = clock + 0.5;
+        l.resumeAt = session.clock + 0.5;
     }
     const auto cantInject = [&] {
         l.failures.push_back("the lifecycle can't be injected (an SDL3 build is needed)");
@@ -258,17 +266,17 @@ void Session::LifecycleCheck() {
     switch (l.stage) {
         case 0:
             // No intro card, no coach and no first-run rescue game in the way of the run.
-            save.coached = true;
-            save.intro_seen = 0xFFFF;
-            save.prologue = true;
-            rescueCount = std::max(rescueCount, 1);
-            NewRun();
+            session.save.coached = true;
+            session.save.intro_seen = 0xFFFF;
+            session.save.prologue = true;
+            session.rescueCount = std::max(session.rescueCount, 1);
+            session.NewRun();
             next(1);
             Vorn::Lifecycle::Queue(Vorn::Lifecycle::kSuspend);
-            l.resumeAt = clock + 0.5;
+            l.resumeAt = session.clock + 0.5;
             break;
         case 1:
-            if (mode == 2 && paused) {
+            if (session.mode == 2 && session.paused) {
                 next(2);
                 l.resumedAt = -1;
             } else if (since > 2) {
@@ -276,43 +284,44 @@ void Session::LifecycleCheck() {
             }
             break;
         case 2:
-            if (resumes >= 1 && l.resumedAt < 0) l.resumedAt = clock;
-            if (l.resumedAt >= 0 && clock - l.resumedAt > 1) {
-                if (!(mode == 2 && screen == "pause")) l.failures.push_back("back from play: the pause card was gone");
-                Resume();
-                if (mode != 1) l.failures.push_back("Resume did not go back to play");
-                StartRescue(0);
+            if (session.resumes >= 1 && l.resumedAt < 0) l.resumedAt = session.clock;
+            if (l.resumedAt >= 0 && session.clock - l.resumedAt > 1) {
+                if (!(session.mode == 2 && session.screen == "pause"))
+                    l.failures.push_back("back from play: the pause card was gone");
+                session.Resume();
+                if (session.mode != 1) l.failures.push_back("Resume did not go back to play");
+                session.StartRescue(0);
                 next(3);
-                l.suspendAt = clock + 0.5;
+                l.suspendAt = session.clock + 0.5;
             }
             break;
         case 3:
-            if (mode == 4 && roundActive && round.t > 1) {
+            if (session.mode == 4 && session.roundActive && session.round.t > 1) {
                 cantInject();
-            } else if (!roundActive && since > 8) {
+            } else if (!session.roundActive && since > 8) {
                 l.failures.push_back("the rescue game never started");
                 l.finished = true;
-            } else if (mode == 2 && pauseFromRound) {
-                l.savedClock = round.t;
+            } else if (session.mode == 2 && session.pauseFromRound) {
+                l.savedClock = session.round.t;
                 next(4);
                 l.resumedAt = -1;
             }
             break;
         case 4:
-            if (resumes >= 2 && l.resumedAt < 0) l.resumedAt = clock;
-            if (l.resumedAt >= 0 && clock - l.resumedAt > 1) {
-                if (mode != 2) l.failures.push_back("back from a rescue game: not paused");
-                if (round.t != l.savedClock)
+            if (session.resumes >= 2 && l.resumedAt < 0) l.resumedAt = session.clock;
+            if (l.resumedAt >= 0 && session.clock - l.resumedAt > 1) {
+                if (session.mode != 2) l.failures.push_back("back from a rescue game: not paused");
+                if (session.round.t != l.savedClock)
                     l.failures.push_back("the rescue game's clock ran while it was away (" + SixDecimals(l.savedClock) + " -> " +
-                                         SixDecimals(round.t) + ")");
-                Resume();
-                if (mode != 4) l.failures.push_back("Resume did not go back to the rescue game");
+                                         SixDecimals(session.round.t) + ")");
+                session.Resume();
+                if (session.mode != 4) l.failures.push_back("Resume did not go back to the rescue game");
                 next(5);
             }
             break;
         case 5:
             if (since > 0.5) {
-                if (!(round.t > l.savedClock || round.ended))
+                if (!(session.round.t > l.savedClock || session.round.ended))
                     l.failures.push_back("the rescue game did not go on after Resume");
                 next(6);
                 l.finished = true;
@@ -322,17 +331,17 @@ void Session::LifecycleCheck() {
     }
 }
 
-void Session::LifecycleVerdict() {
+void CheckDriver::LifecycleVerdict() {
     std::vector<std::string> failures = life.failures;
     if (!life.finished) failures.push_back("the check did not finish (stage " + std::to_string(life.stage) + ")");
-    if (suspends != 2 || resumes != 2)
-        failures.push_back("suspended " + std::to_string(suspends) + " and resumed " + std::to_string(resumes) +
-                           " times (wanted 2 and 2)");
+    if (session.suspends != 2 || session.resumes != 2)
+        failures.push_back("suspended " + std::to_string(session.suspends) + " and resumed " +
+                           std::to_string(session.resumes) + " times (wanted 2 and 2)");
     if (!failures.empty()) throw std::runtime_error(FailureList("NIVO lifecycle failed:", failures));
     std::cout << "NIVO lifecycle passed." << std::endl;
 }
 
-void Session::VolcanoVerdict() {
+void CheckDriver::VolcanoVerdict() {
     std::vector<std::string> failures = volcano.failures;
     if (!volcano.finished) failures.push_back("the check did not finish (stage " + std::to_string(volcano.stage) + ")");
     for (const std::string& text : volcano.passed) std::cout << "  ok: " << text << "\n";
@@ -341,32 +350,35 @@ void Session::VolcanoVerdict() {
     std::cout << "NIVO volcano passed (" << volcano.passed.size() << " checks)." << std::endl;
 }
 
-void Session::VerifyTour(int tourKind, int, int, int) {
-    if (controllerCheck) {
+void CheckDriver::VerifyTour(int tourKind, int, int, int) {
+    if (session.controllerCheck) {
         const ControllerTour& c = controller;
-        if (c.done && c.pinConfirmed && c.endSeen && c.retryVerified && c.crowdMoved && rescues.won >= 3 &&
-            rescues.baths >= 1 && rescues.games >= 4 && rescues.retries >= 1 && ads.shown == 0 && adsRequested == 0 &&
-            sim.counters.rescued > 2) {
+        if (c.done && c.pinConfirmed && c.endSeen && c.retryVerified && c.crowdMoved && session.rescues.won >= 3 &&
+            session.rescues.baths >= 1 && session.rescues.games >= 4 && session.rescues.retries >= 1 &&
+            session.adService.ads.shown == 0 && session.adService.adsRequested == 0 &&
+            session.sim.counters.rescued > 2) {
             std::cout << "NIVO controller rescues passed." << std::endl;
             return;
         }
         throw std::runtime_error("Controller rescue tour incomplete: stage=" + std::to_string(c.stage) +
-                                 " won=" + std::to_string(rescues.won) + " retries=" + std::to_string(rescues.retries));
+                                 " won=" + std::to_string(session.rescues.won) +
+                                 " retries=" + std::to_string(session.rescues.retries));
     }
-    if (lifecycleCheck) return LifecycleVerdict();
-    if (volcanoCheck) return VolcanoVerdict();
-    if (tourKind != 2 && !autoplay) return;
+    if (session.lifecycleCheck) return LifecycleVerdict();
+    if (session.volcanoCheck) return VolcanoVerdict();
+    if (tourKind != 2 && !session.autoplay) return;
 
     std::vector<std::string> failures;
     auto count = [&](const std::string& name) {
-        auto it = eventCounts.find(name);
-        return it == eventCounts.end() ? 0 : it->second;
+        auto it = session.eventCounts.find(name);
+        return it == session.eventCounts.end() ? 0 : it->second;
     };
-    const int32_t S = static_cast<int32_t>(sim.survivors.size());
-    if (!simLive || sim.result != 1 || !sim.spring) failures.push_back("the bot did not complete Pine Hollow (spring never came)");
-    if (!simLive || sim.PadsLeft() > 0 || !sim.AllSettled())
+    const int32_t S = static_cast<int32_t>(session.sim.survivors.size());
+    if (!session.simLive || session.sim.result != 1 || !session.sim.spring)
+        failures.push_back("the bot did not complete Pine Hollow (spring never came)");
+    if (!session.simLive || session.sim.PadsLeft() > 0 || !session.sim.AllSettled())
         failures.push_back("the chapter ended before the camp was built and everyone was home");
-    const int32_t W = rescues.won, I = rescues.insta;
+    const int32_t W = session.rescues.won, I = session.rescues.insta;
     if (W != S || W - I < S - 2)
         failures.push_back("not every survivor was freed by a rescue game (" + std::to_string(W) + " of " + std::to_string(S) +
                            " freed, " + std::to_string(I) + " by insta-nivo)");
@@ -375,44 +387,47 @@ void Session::VerifyTour(int tourKind, int, int, int) {
         B += k % 4 == 1;
         N += k % 4 == 3;
     }
-    if (rescues.baths < B || rescues.bathEmbers < B)
+    if (session.rescues.baths < B || session.rescues.bathEmbers < B)
         failures.push_back("the hot baths were not all won by digging, or their water found no embers (" +
-                           std::to_string(rescues.baths) + " of " + std::to_string(B) + " baths, " +
-                           std::to_string(rescues.bathEmbers) + " embers)");
-    if (rescues.nailBoards < N)
-        failures.push_back("the blocks of ice were not all broken with nails (" + std::to_string(rescues.nailBoards) + " of " +
-                           std::to_string(N) + ")");
-    const int32_t shown = std::max(ads.shown, adsRequested);
-    if (I < 1 || ads.rewarded < 1 || ads.rewarded + ads.closed != shown || adPending)
+                           std::to_string(session.rescues.baths) + " of " + std::to_string(B) + " baths, " +
+                           std::to_string(session.rescues.bathEmbers) + " embers)");
+    if (session.rescues.nailBoards < N)
+        failures.push_back("the blocks of ice were not all broken with nails (" +
+                           std::to_string(session.rescues.nailBoards) + " of " + std::to_string(N) + ")");
+    const int32_t shown = std::max(session.adService.ads.shown, session.adService.adsRequested);
+    if (I < 1 || session.adService.ads.rewarded < 1 ||
+        session.adService.ads.rewarded + session.adService.ads.closed != shown || session.adService.adPending)
         failures.push_back("the insta-nivo ad break did not pay out (" + std::to_string(shown) + " shown, " +
-                           std::to_string(ads.rewarded) + " rewarded)");
-    if (std::find(perks.begin(), perks.end(), 0) != perks.end()) failures.push_back("not every survivor's gift arrived");
-    const NivoSave saved = NivoSave::Read(savePath);
+                           std::to_string(session.adService.ads.rewarded) + " rewarded)");
+    if (std::find(session.perks.begin(), session.perks.end(), 0) != session.perks.end())
+        failures.push_back("not every survivor's gift arrived");
+    const NivoSave saved = NivoSave::Read(session.savePath);
     if (saved.embers <= 0 || saved.valley_wins[0] <= 0) failures.push_back("the win's embers and the Pine Hollow win were not saved");
-    if (sim.counters.rescued < S) failures.push_back("fewer than " + std::to_string(S) + " survivors rescued");
+    if (session.sim.counters.rescued < S) failures.push_back("fewer than " + std::to_string(S) + " survivors rescued");
     for (const char* name : {"chop", "feed", "built", "rescue", "nivoed", "home", "revealed", "night", "dawn", "gust", "spring", "win"}) {
         if (count(name) > 0) continue;
-        if (std::string(name) == "gust" && count("night") < sim.params.gusts.from_night) continue;
+        if (std::string(name) == "gust" && count("night") < session.sim.params.gusts.from_night) continue;
         failures.push_back(std::string("no ") + name + " event reached the presentation");
     }
     // The stars the run earned by the chapter's own rule: the win, the par day and the goal.
-    const int32_t wanted = StarMask();
+    const int32_t wanted = session.StarMask();
     const int32_t starsSaved = saved.stars[0];
-    if (starsSaved != wanted || endCard.stars != wanted)
+    if (starsSaved != wanted || session.endCard.stars != wanted)
         failures.push_back("the stars were not saved or shown (wanted " + std::to_string(wanted) + ", saved " +
-                           std::to_string(starsSaved) + (endCard.stars != wanted ? ", not on the end card" : "") + ")");
-    if (mode != 6 || screen != "end") {
+                           std::to_string(starsSaved) +
+                           (session.endCard.stars != wanted ? ", not on the end card" : "") + ")");
+    if (session.mode != 6 || session.screen != "end") {
         failures.push_back("the end card is not showing");
     } else {
         std::string first;
-        for (const UiButton& b : layout)
+        for (const Session::UiButton& b : session.layout)
             if (!b.inert) {
                 first = b.id;
                 break;
             }
         if (first != "next") failures.push_back("the end card's first button is not the next chapter");
     }
-    const std::string audio = sound->StatusLine();
+    const std::string audio = session.sound->StatusLine();
     if (audio.find("music on") == std::string::npos) failures.push_back("audio: " + audio);
     if (!failures.empty()) throw std::runtime_error(FailureList("NIVO tour failed:", failures));
     std::cout << "NIVO tour passed." << std::endl;

@@ -19,8 +19,10 @@
 #include "Engine/Graphics/GlDriverClock.h"
 #include "Engine/Testing/GLTestContext.h"
 #include "Engine/Testing/TestSupport.h"
+#include "Games/Nivo/Automation/Drivers.h"
 #include "Games/Nivo/Data/Loader.h"
 #include "Games/Nivo/Session/Session.h"
+#include "Games/Nivo/Session/TestSpec.h"
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;

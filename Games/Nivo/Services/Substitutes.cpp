@@ -1,84 +1,68 @@
-// The small callables the session hands to the platform's service hooks: the reminders and
-// social services it plays itself for automated runs, the social account change, and the
-// capture's random stream.
+// The small callables handed to the platform's service hooks: the reminders and social
+// services played for automated runs, and the social account change.
 #include <algorithm>
 #include <map>
 
-#include "Engine/Online/Hooks.h"
-#include "Games/Nivo/Session/Session.h"
-#include "Games/Nivo/Session/Gate.h"
+#include "Games/Nivo/Services/Json.h"
+#include "Games/Nivo/Services/Substitutes.h"
 
 namespace Nivo {
 
-double Mulberry32(uint32_t& state) {
-    state += 0x6D2B79F5u;
-    uint32_t t = state;
-    t = (t ^ (t >> 15)) * (t | 1u);
-    t ^= t + (t ^ (t >> 7)) * (t | 61u);
-    return static_cast<double>(t ^ (t >> 14)) / 4294967296.0;
-}
-
-std::function<double()> Session::CaptureRandomSource() {
-    return [this] { return Mulberry32(captureRandomState); };
-}
-
-void Session::InstallSubstitutes() {
-    auto arg = [this](const char* key) {
-        auto it = spec.gameArgs.find(key);
-        return it == spec.gameArgs.end() ? std::string() : it->second;
+void ServiceSubstitutes::InstallSubstitutes(const std::map<std::string, std::string>& gameArgs,
+                                            std::function<void()> socialChanged) {
+    auto arg = [&gameArgs](const char* key) {
+        auto it = gameArgs.find(key);
+        return it == gameArgs.end() ? std::string() : it->second;
     };
     const std::string notify = arg("nivo.notify");
     if (notify.rfind("standin", 0) == 0) {
-        auto& r = substitutes.reminders;
+        auto& r = reminders;
         r.on = true;
         r.permission = notify == "standin-granted" ? 1 : notify == "standin-denied" ? 2 : 0;
         Vorn::Notify table;
-        table.permission = [this] { return static_cast<Vorn::Notify::Permission>(substitutes.reminders.permission); };
+        table.permission = [this] { return static_cast<Vorn::Notify::Permission>(reminders.permission); };
         table.requestPermission = [this](std::function<void(bool)> done) {
-            auto& rem = substitutes.reminders;
+            auto& rem = reminders;
             ++rem.requestCount;
             if (rem.permission == 0) rem.permission = 1;
             done(rem.permission == 1);
         };
         table.schedule = [this](const std::vector<Vorn::Notify::Reminder>& list) {
-            substitutes.reminders.schedule = list;
-            ++substitutes.reminders.scheduleCount;
+            reminders.schedule = list;
+            ++reminders.scheduleCount;
             standinSchedule = list;
         };
         Vorn::Notify::Install(std::move(table));
         notifyStandin = true;
     }
     if (arg("nivo.social") == "standin") {
-        auto& so = substitutes.social;
+        auto& so = social;
         so.on = true;
         Vorn::Online::Social table;
         table.signedIn = [] { return true; };
         table.submitScore = [this](const std::string& board, long long score) {
-            substitutes.social.scores.emplace_back(board, score);
+            social.scores.emplace_back(board, score);
         };
         table.reportAchievement = [this](const std::string& id, double progress) {
-            substitutes.social.achievements.emplace_back(id, progress);
+            social.achievements.emplace_back(id, progress);
         };
-        table.show = [this] { ++substitutes.social.uiCount; };
+        table.show = [this] { ++social.uiCount; };
         const std::string name = arg("nivo.social-name");
         table.serviceName = name.empty() ? "Stand-in" : name;
         Vorn::Online::Social::Install(std::move(table));
     }
-    Vorn::Online::SocialChanged() = [this] {
-        socialScoresSent.clear();
-        socialProgressSent.clear();
-    };
+    Vorn::Online::SocialChanged() = std::move(socialChanged);
 }
 
-void Session::RemoveSubstitutes() {
+void ServiceSubstitutes::RemoveSubstitutes() {
     if (notifyStandin) Vorn::Notify::Install(Vorn::Notify{});
-    if (substitutes.social.on) Vorn::Online::Social::Install(Vorn::Online::Social{});
+    if (social.on) Vorn::Online::Social::Install(Vorn::Online::Social{});
     Vorn::Online::SocialChanged() = nullptr;
 }
 
-std::string Session::SubstitutesJson() const {
-    const auto& r = substitutes.reminders;
-    const auto& so = substitutes.social;
+std::string ServiceSubstitutes::SubstitutesJson(const NivoSave& save) const {
+    const auto& r = reminders;
+    const auto& so = social;
     std::string o = ",\"remind\":{\"on\":" + std::to_string(r.on ? 1 : 0) + ",\"asked\":" + std::to_string(save.remind_asked ? 1 : 0) +
                     ",\"off\":" + std::to_string(save.remind_off ? 1 : 0) + ",\"state\":" + std::to_string(r.permission) +
                     ",\"replaced\":" + std::to_string(r.scheduleCount) + ",\"asks\":" + std::to_string(r.requestCount) + ",\"list\":[";

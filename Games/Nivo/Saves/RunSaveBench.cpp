@@ -9,7 +9,7 @@
 #include "Engine/Platform/Util.h"
 #include <unistd.h>
 #include "Games/Nivo/Data/Loader.h"
-#include "Games/Nivo/Session/RunSave.h"
+#include "Games/Nivo/Saves/RunSave.h"
 
 using namespace Nivo;
 using Clock = std::chrono::steady_clock;

@@ -10,7 +10,7 @@
 #include "Engine/Testing/PlantedLinks.h"
 #include "Engine/Testing/TestSupport.h"
 #include "Games/Nivo/Data/Loader.h"
-#include "Games/Nivo/Session/RunSave.h"
+#include "Games/Nivo/Saves/RunSave.h"
 #include "Games/Nivo/Session/TestScripts.h"
 
 namespace fs = std::filesystem;

@@ -1,5 +1,5 @@
 // Leaderboard requests and the bounded reader of their rank replies.
-#include "Games/Nivo/Session/Board.h"
+#include "Games/Nivo/Services/Board.h"
 
 #include <chrono>
 #include <cstdio>

@@ -9,8 +9,8 @@
 #include "Engine/Online/Hooks.h"
 #include "Engine/Online/Http.h"
 #include "Engine/Testing/TestSupport.h"
-#include "Games/Nivo/Session/Board.h"
-#include "Games/Nivo/Session/Stats.h"
+#include "Games/Nivo/Services/Board.h"
+#include "Games/Nivo/Services/Stats.h"
 
 namespace fs = std::filesystem;
 using namespace Nivo;

@@ -1,29 +1,26 @@
-// Reminders: reminders.lua decides what to schedule; the platform's hook gets the whole list, or
-// an empty one whenever the player or the platform has not said yes. Platform completions are
-// tied to the session's life and thread.
+// Reminders, and the platform completions tied to the session's life and thread.
 #include <ctime>
 #include <iostream>
 #include <mutex>
 #include <thread>
 
-#include "Engine/Online/Hooks.h"
 #include "Games/Nivo/Data/Loader.h"
 #include "Games/Nivo/Data/Progress.h"
-#include "Games/Nivo/Session/Session.h"
+#include "Games/Nivo/Services/Reminders.h"
 
 namespace Nivo {
 
-struct Session::Completions {
+struct Completions::Queue {
     std::thread::id owner = std::this_thread::get_id();
     std::mutex lock;
     std::vector<std::function<void()>> queued;
 };
 
-std::function<void()> Session::OnSessionThread(std::function<void()> call) {
-    if (!completions) completions = std::make_shared<Completions>();
-    std::weak_ptr<Completions> token = completions;
+std::function<void()> Completions::OnSessionThread(std::function<void()> call) {
+    if (!completions) completions = std::make_shared<Queue>();
+    std::weak_ptr<Queue> token = completions;
     return [token, call = std::move(call)] {
-        const std::shared_ptr<Completions> alive = token.lock();
+        const std::shared_ptr<Queue> alive = token.lock();
         if (!alive) return;  // the session has gone
         if (std::this_thread::get_id() == alive->owner) {
             call();
@@ -34,7 +31,7 @@ std::function<void()> Session::OnSessionThread(std::function<void()> call) {
     };
 }
 
-void Session::RunQueuedCompletions() {
+void Completions::RunQueuedCompletions() {
     if (!completions) return;
     std::vector<std::function<void()>> calls;
     {
@@ -62,42 +59,42 @@ std::vector<Vorn::Notify::Reminder> ReminderList(const NivoSave& save, int64_t t
 
 }  // namespace Lua
 
-bool Session::RemindersAllowed() const {
-    return Vorn::Notify::Available() && save.remind_asked && !save.remind_off &&
+bool ReminderService::RemindersAllowed() const {
+    return Vorn::Notify::Available() && save_.remind_asked && !save_.remind_off &&
            Vorn::Notify::GetPermission() == Vorn::Notify::Granted;
 }
 
-void Session::ScheduleReminders() {
+void ReminderService::ScheduleReminders() {
     auto& hook = Vorn::Notify::Instance().schedule;
-    if (!hook || captureOn) return;
+    if (!hook || host_.Capturing()) return;
     std::vector<Vorn::Notify::Reminder> list;
-    if (RemindersAllowed()) list = Lua::ReminderList(save, now >= 0 ? now : static_cast<int64_t>(std::time(nullptr)));
+    if (RemindersAllowed()) list = Lua::ReminderList(save_, host_.ReminderTime());
     hook(list);
 }
 
-void Session::RemindSwitch(bool on) {
+void ReminderService::RemindSwitch(bool on) {
     if (on == RemindersAllowed()) return;
-    Cue("ui_tap");
-    save.remind_asked = true;
-    save.remind_off = !on;
-    SaveProgress();
+    host_.Cue("ui_tap");
+    save_.remind_asked = true;
+    save_.remind_off = !on;
+    host_.SaveProgress();
     if (!on) {
         ScheduleReminders();
-        settingsNotice.clear();
+        host_.SetSettingsNotice("");
         return;
     }
     const int permission = Vorn::Notify::GetPermission();
     if (permission == Vorn::Notify::Granted) {
         ScheduleReminders();
-        settingsNotice = UiTextV("texts", "notice.remind_on", false, 0);
+        host_.SetSettingsNotice(host_.ServiceText("notice.remind_on"));
     } else if (permission == Vorn::Notify::NotAsked) {
         auto granted = std::make_shared<bool>(false);
-        std::function<void()> answer = OnSessionThread([this, granted] {
+        std::function<void()> answer = completions_.OnSessionThread([this, granted] {
             if (!*granted) {
-                save.remind_off = true;
-                SaveProgress();
+                save_.remind_off = true;
+                host_.SaveProgress();
             }
-            settingsNotice = UiTextV("texts", *granted ? "notice.remind_on" : "notice.remind_declined", false, 0);
+            host_.SetSettingsNotice(host_.ServiceText(*granted ? "notice.remind_on" : "notice.remind_declined"));
             ScheduleReminders();
         });
         Vorn::Notify::RequestPermission([granted, answer](bool yes) {
@@ -105,7 +102,7 @@ void Session::RemindSwitch(bool on) {
             answer();
         });
     } else {
-        settingsNotice = UiTextV("texts", "notice.remind_blocked", false, 0);
+        host_.SetSettingsNotice(host_.ServiceText("notice.remind_blocked"));
     }
 }
 

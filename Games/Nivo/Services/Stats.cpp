@@ -1,5 +1,5 @@
 // Stats: counting, the pending file and the batch post.
-#include "Games/Nivo/Session/Stats.h"
+#include "Games/Nivo/Services/Stats.h"
 
 #include <algorithm>
 #include <chrono>

@@ -11,6 +11,8 @@
 #include <stdexcept>
 
 #include "Engine/Platform/Input.h"
+#include "Games/Nivo/Automation/Capture.h"
+#include "Games/Nivo/Session/Gate.h"
 #include "Games/Nivo/Session/Session.h"
 
 namespace Nivo {
@@ -26,8 +28,8 @@ std::string CaptureButtonId(const std::string& name) {
     return name;
 }
 
-std::vector<Session::CaptureStep> ParseCapture(std::istream& in, const std::string& name) {
-    std::vector<Session::CaptureStep> steps;
+std::vector<CaptureStep> ParseCapture(std::istream& in, const std::string& name) {
+    std::vector<CaptureStep> steps;
     std::string line, section;
     while (std::getline(in, line)) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -41,7 +43,7 @@ std::vector<Session::CaptureStep> ParseCapture(std::istream& in, const std::stri
         }
         if (section != name) continue;
         std::istringstream words(line);
-        Session::CaptureStep step;
+        CaptureStep step;
         words >> step.op;
         std::string word;
         while (words >> word) {
@@ -81,7 +83,7 @@ std::vector<Session::CaptureStep> ParseCapture(std::istream& in, const std::stri
     return steps;
 }
 
-void Session::ReadCapture(const std::string& option, const std::string& outDir) {
+void CaptureDriver::ReadCapture(const std::string& option, const std::string& outDir) {
     const size_t hash = option.find('#');
     const std::string path = option.substr(0, hash);
     const std::string name = hash == std::string::npos ? std::string() : option.substr(hash + 1);
@@ -90,22 +92,22 @@ void Session::ReadCapture(const std::string& option, const std::string& outDir) 
     captureSteps = ParseCapture(in, name);
     if (captureSteps.empty()) throw std::runtime_error("NIVO capture scenario not found: " + option);
     captureOut = outDir.empty() ? "." : outDir;
-    captureOn = true;
-    captureHold = true;
-    keysInUse = false;
+    session.captureOn = true;
+    session.captureHold = true;
+    session.keysInUse = false;
     captureIndex = 0;
     captureName = name;
 }
 
-void Session::StepCapture() {
+void CaptureDriver::StepCapture() {
     if (!captureStarted) {
         captureStarted = true;
-        deterministic = true;
-        randomState = playRandomState = 4242;
-        clock = prevClock = 1.0;
-        bursts.clear();
-        embers.clear();
-        UpdateStep(0);
+        session.deterministic = true;
+        session.randomState = session.playRandomState = 4242;
+        session.clock = session.prevClock = 1.0;
+        session.bursts.clear();
+        session.embers.clear();
+        session.UpdateStep(0);
     }
     while (captureIndex < captureSteps.size()) {
         CaptureStep& step = captureSteps[captureIndex];
@@ -119,52 +121,56 @@ void Session::StepCapture() {
             RunConfig config;
             config.chapter = step.valley;
             config.endless = step.endless;
-            StartGame(step.seed, false, config);
+            session.StartGame(step.seed, false, config);
             captureRandomState = 0;
-            randomState = playRandomState = 0;
-            ShowCard("");
-            focusIndex = hover = pressed = -1;
+            session.randomState = session.playRandomState = 0;
+            session.ShowCard("");
+            session.focusIndex = session.hover = session.pressed = -1;
         } else if (step.op == "advance") {
             const int steps = static_cast<int>(std::lround(step.sec * 60));
-            for (int i = 0; i < steps && simLive && sim.result == 0; ++i) {
-                const bool idle = IdleAt(sim.t, step.idle);
-                sim.Step(kStep, step.bot && !idle ? sim.AutoInput(bot) : SimInput{});
-                HandleSimEvents();
+            for (int i = 0; i < steps && session.simLive && session.sim.result == 0; ++i) {
+                const bool idle = IdleAt(session.sim.t, step.idle);
+                session.sim.Step(Session::kStep, step.bot && !idle ? session.sim.AutoInput(session.bot) : SimInput{});
+                session.HandleSimEvents();
             }
         } else if (step.op == "view") {
-            cameraX = step.x;
-            cameraY = step.y;
+            session.cameraX = step.x;
+            session.cameraY = step.y;
         } else if (step.op == "mouse") {
             Vorn::Input::State().cursorX = step.x;
             Vorn::Input::State().cursorY = step.y;
         } else if (step.op == "click") {
             const std::string id = CaptureButtonId(step.name);
-            for (const UiButton& b : layout)
+            for (const Session::UiButton& b : session.layout)
                 if (b.id == id) {
-                    Vorn::Input::State().cursorX = (b.x + b.w / 2) * ratio;
-                    Vorn::Input::State().cursorY = (b.y + b.h / 2) * ratio;
+                    Vorn::Input::State().cursorX = (b.x + b.w / 2) * session.ratio;
+                    Vorn::Input::State().cursorY = (b.y + b.h / 2) * session.ratio;
                     break;
                 }
-            keysInUse = false;
-            Activate(id);
+            session.keysInUse = false;
+            session.Activate(id);
         } else if (step.op == "key") {
             if (step.code == "Escape") {
-                keysInUse = true;
-                if (mode == 1 && !paused) Pause();
-                else if (mode == 2 && screen == "pause") Resume();
+                session.keysInUse = true;
+                if (session.mode == 1 && !session.paused) session.Pause();
+                else if (session.mode == 2 && session.screen == "pause") session.Resume();
             }
         } else if (step.op == "manual") {
-            captureHold = step.n != 0;
+            session.captureHold = step.n != 0;
         } else {
             throw std::runtime_error("Unknown NIVO capture op: " + step.op);
         }
     }
     if (clipFrames > 0) {
-        if (!sound->capturePath.empty() && !sound->captured.empty())
-            Sound::Front::WriteWav(sound->capturePath, sound->captured);
+        if (!session.sound->capturePath.empty() && !session.sound->captured.empty())
+            Sound::Front::WriteWav(session.sound->capturePath, session.sound->captured);
         std::cout << "NIVO ad: " << clipFrames << " frames" << std::endl;
     }
     if (GLFWwindow* window = glfwGetCurrentContext()) glfwSetWindowShouldClose(window, GLFW_TRUE);
+}
+
+std::function<double()> CaptureDriver::CaptureRandomSource() {
+    return [this] { return Mulberry32(captureRandomState); };
 }
 
 }  // namespace Nivo

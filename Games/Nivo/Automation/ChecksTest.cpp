@@ -17,8 +17,10 @@
 #include "Engine/Platform/Util.h"
 #include "Engine/Testing/GLTestContext.h"
 #include "Engine/Testing/TestSupport.h"
+#include "Games/Nivo/Automation/Drivers.h"
 #include "Games/Nivo/Data/Loader.h"
 #include "Games/Nivo/Session/Session.h"
+#include "Games/Nivo/Session/TestSpec.h"
 
 namespace fs = std::filesystem;
 
@@ -84,7 +86,7 @@ TEST_F(ChecksTest, TheBotTourWinsPineHollowAndProvesIt) {
     EXPECT_EQ(verdict, "passed") << "after " << frames << " frames";
     EXPECT_NE(out.find("NIVO tour passed."), std::string::npos);
     EXPECT_GE(s->rescues.insta, 1);
-    EXPECT_EQ(s->ads.rewarded, 1);
+    EXPECT_EQ(s->adService.ads.rewarded, 1);
 }
 
 // An autoplayed run prints its progress line once a minute (3600 frames), and not before.
@@ -133,7 +135,7 @@ TEST_F(ChecksTest, LifecycleWithoutTheSystemsEventsFailsWithItsStageAndCounts) {
 
 TEST_F(ChecksTest, LifecycleDeliveredAsTheShellDoesPasses) {
     auto s = Make({{"nivo.lifecycle-check", "1"}});
-    for (int i = 0; i < 900 && !s->life.finished; ++i) {
+    for (int i = 0; i < 900 && !DriversOf(*s).checks.life.finished; ++i) {
         for (int code : Vorn::Lifecycle::Take()) {
             if (code == Vorn::Lifecycle::kSuspend) {
                 if (!s->IsPaused()) s->SetPaused(nullptr, true);
@@ -164,7 +166,7 @@ TEST_F(ChecksTest, TheVolcanoCheckPassesInItsOwnFolderAndLeavesThePlayersSaveAlo
         spec.gameArgs["nivo.volcano-check"] = "1";
         Session s(false, spec, "");
         EXPECT_NE(fs::path(s.savePath).parent_path(), own);
-        for (int i = 0; i < 7200 && !s.volcano.finished; ++i) Frame(s);
+        for (int i = 0; i < 7200 && !DriversOf(s).checks.volcano.finished; ++i) Frame(s);
         testing::internal::CaptureStdout();
         verdict = Verdict(s, 2);
         out = testing::internal::GetCapturedStdout();
@@ -184,8 +186,8 @@ TEST_F(ChecksTest, TheVolcanoCheckPassesInItsOwnFolderAndLeavesThePlayersSaveAlo
 TEST_F(ChecksTest, AVolcanoStageThatTimesOutFailsOnce) {
     auto s = Make({{"nivo.volcano-check", "1"}});
     Frame(*s);
-    ASSERT_EQ(s->volcano.stage, 1);
-    s->OnAdOutcome(false, false);  // the ad break goes away unwatched: stage 1 waits in vain
+    ASSERT_EQ(DriversOf(*s).checks.volcano.stage, 1);
+    s->adService.OnAdOutcome(false, false);  // the ad break goes away unwatched: stage 1 waits in vain
     for (int i = 0; i < 400; ++i) Frame(*s);
     const std::string verdict = Verdict(*s, 2);
     EXPECT_EQ(verdict.rfind("NIVO volcano failed: the locked card's button showed no ad break (screen ", 0), 0u) << verdict;
@@ -196,7 +198,7 @@ TEST_F(ChecksTest, TheControllerTourPlaysThreeRescuesWithItsOwnPad) {
     Vorn::Testing::GLTestContext gl(320, 180);
     auto s = Make({{"nivo.controller-check", "1"}, {"nivo.start", "play"}, {"nivo.controller-shots", dir.Path().string()}});
     std::vector<std::string> shots;
-    for (int i = 0; i < 7200 && !(s->controller.done && !s->controller.installed); ++i) {
+    for (int i = 0; i < 7200 && !(DriversOf(*s).checks.controller.done && !DriversOf(*s).checks.controller.installed); ++i) {
         s->HandleKeys(nullptr);
         Frame(*s);
         const std::string shot = s->TakeScreenshotPath();
@@ -207,24 +209,24 @@ TEST_F(ChecksTest, TheControllerTourPlaysThreeRescuesWithItsOwnPad) {
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "NIVO controller rescues passed.\n");
     EXPECT_EQ(shots, (std::vector<std::string>{"pins.ppm", "bath.ppm", "gate.ppm"}));
     EXPECT_EQ(s->rescues.retries, 1);
-    EXPECT_FALSE(s->controller.installed) << "the tour's pad is gone when it ends";
+    EXPECT_FALSE(DriversOf(*s).checks.controller.installed) << "the tour's pad is gone when it ends";
 }
 
 TEST_F(ChecksTest, TwoPinsPulledWithinTheHoldFailTheControllerTourAtOnce) {
     auto s = Make({{"nivo.controller-check", "1"}, {"nivo.start", "play"}});
     ASSERT_EQ(s->mode, 1);
     s->save.coached = true;
-    s->ControllerTourCheck();  // starts the first rescue: pins
+    DriversOf(*s).checks.ControllerTourCheck();  // starts the first rescue: pins
     ASSERT_EQ(s->mode, 4);
     ASSERT_EQ(s->round.kind, BonusRounds::kPins);
     ASSERT_FALSE(s->round.pin_states.empty());
     s->round.pin_states.resize(3, s->round.pin_states[0]);
     s->round.pin_states[0].pulled = 1;
-    s->ControllerTourCheck();
-    EXPECT_GT(s->controller.hold, 0) << "the hold runs";
+    DriversOf(*s).checks.ControllerTourCheck();
+    EXPECT_GT(DriversOf(*s).checks.controller.hold, 0) << "the hold runs";
     s->round.pin_states[1].pulled = 1;
     try {
-        s->ControllerTourCheck();
+        DriversOf(*s).checks.ControllerTourCheck();
         FAIL() << "no failure";
     } catch (const std::runtime_error& e) {
         EXPECT_STREQ(e.what(), "Holding confirm pulled more than one pin");
@@ -234,17 +236,17 @@ TEST_F(ChecksTest, TwoPinsPulledWithinTheHoldFailTheControllerTourAtOnce) {
 TEST_F(ChecksTest, AFailedSeekLeavesTheRunAsItWas) {
     Vorn::Testing::WriteBytes(dir / "c.txt", "[a]\nnew seed=7 valley=0\n");
     auto s = Make({{"nivo.capture", (dir / "c.txt").string() + "#a"}});
-    s->StepCapture();
+    DriversOf(*s).capture.StepCapture();
     ASSERT_TRUE(s->simLive);
     for (int i = 0; i < 90; ++i) s->sim.Step(1.0 / 60, s->sim.AutoInput(s->bot));
     const std::string before = s->sim.StateJson();
     const uint32_t randomBefore = s->randomState;
-    Session::CaptureStep seek;
+    CaptureStep seek;
     seek.op = "seek";
     seek.event = "win";
     seek.max = 4;
     try {
-        s->StepClipOp(seek, 1.0 / 60);
+        DriversOf(*s).capture.StepClipOp(seek, 1.0 / 60);
         FAIL() << "found a win";
     } catch (const std::runtime_error& e) {
         EXPECT_STREQ(e.what(), "NIVO ad: no win moment before 4.000000 s");
@@ -256,7 +258,7 @@ TEST_F(ChecksTest, AFailedSeekLeavesTheRunAsItWas) {
     seek.max = 0;
     seek.lead = 0.5;
     testing::internal::CaptureStdout();
-    EXPECT_EQ(s->StepClipOp(seek, 1.0 / 60), 1);
+    EXPECT_EQ(DriversOf(*s).capture.StepClipOp(seek, 1.0 / 60), 1);
     const std::string line = testing::internal::GetCapturedStdout();
     EXPECT_EQ(line.rfind("NIVO ad: chop at t=", 0), 0u) << line;
     EXPECT_NE(line.find("), recording from "), std::string::npos);
@@ -267,26 +269,26 @@ TEST_F(ChecksTest, TheCaptionBoxAndTheFingerAreDrawn) {
     Vorn::Testing::GLTestContext gl(400, 300);
     Vorn::Testing::WriteBytes(dir / "c.txt", "[a]\nnew seed=7 valley=0\n");
     auto s = Make({{"nivo.capture", (dir / "c.txt").string() + "#a"}});
-    s->StepCapture();
+    DriversOf(*s).capture.StepCapture();
     gl.BindOffscreen();
     s->RenderWorld(400, 300);  // sets the view
-    Session::CaptureStep caption;
+    CaptureStep caption;
     caption.op = "caption";
     caption.text = "Keep_the_fire";
     caption.sec = 2;
-    s->StepClipOp(caption, 0);
-    Session::CaptureStep touch;
+    DriversOf(*s).capture.StepClipOp(caption, 0);
+    CaptureStep touch;
     touch.op = "touch";
     touch.n = 1;
-    s->StepClipOp(touch, 0);
-    s->clip.captionElapsed = 1;  // fully faded in
+    DriversOf(*s).capture.StepClipOp(touch, 0);
+    DriversOf(*s).capture.clip.captionElapsed = 1;  // fully faded in
     auto draw = [&] {
         gl.BindOffscreen();
         s->canvas.Begin(400, 300, -1, 1.0);
         s->canvas.SetFillStyle(Vorn::Canvas2D::Paint::Solid(Vorn::Canvas2D::Rgba(255, 255, 255, 1)));
         s->canvas.FillRect(0, 0, 400, 300);
-        s->DrawTouchMarker();
-        s->DrawCaption();
+        DriversOf(*s).capture.DrawTouchMarker();
+        DriversOf(*s).capture.DrawCaption();
         s->canvas.End();
         return gl.ReadPixels();
     };
@@ -306,12 +308,12 @@ TEST_F(ChecksTest, TheCaptionBoxAndTheFingerAreDrawn) {
     EXPECT_GT(paper, 2000) << "the caption's box";
     // The finger stands for the stick on the caption line: its dark rim, 16 px out.
     double cx = 0, cy = 0;
-    s->CaptionSpot(cx, cy);
+    DriversOf(*s).capture.CaptionSpot(cx, cy);
     const auto rim = at(static_cast<int>(cx) + 16, static_cast<int>(cy));
     EXPECT_LT(rim[0], 200) << "rim at " << cx + 16 << "," << cy;
     // A caption past its time is gone.
-    s->clip.captionElapsed = 3;
-    s->clip.touch = false;
+    DriversOf(*s).capture.clip.captionElapsed = 3;
+    DriversOf(*s).capture.clip.touch = false;
     const std::vector<uint8_t> blank = draw();
     EXPECT_TRUE(std::all_of(blank.begin(), blank.end(), [](uint8_t v) { return v == 255; }));
 }
@@ -319,36 +321,36 @@ TEST_F(ChecksTest, TheCaptionBoxAndTheFingerAreDrawn) {
 TEST_F(ChecksTest, ClipOpsCountTheirFrames) {
     Vorn::Testing::WriteBytes(dir / "c.txt", "[a]\nnew seed=7 valley=0\n");
     auto s = Make({{"nivo.capture", (dir / "c.txt").string() + "#a"}});
-    s->StepCapture();
-    Session::CaptureStep frames;
+    DriversOf(*s).capture.StepCapture();
+    CaptureStep frames;
     frames.op = "frames";
-    EXPECT_EQ(s->StepClipOp(frames, 1.0 / 60), 1) << "n=0 finishes at once";
+    EXPECT_EQ(DriversOf(*s).capture.StepClipOp(frames, 1.0 / 60), 1) << "n=0 finishes at once";
     EXPECT_TRUE(s->pendingShot.empty());
     frames.n = 2;
-    EXPECT_EQ(s->StepClipOp(frames, 1.0 / 60), 2);
-    EXPECT_EQ(s->StepClipOp(frames, 1.0 / 60), 3);
-    Session::CaptureStep play;
+    EXPECT_EQ(DriversOf(*s).capture.StepClipOp(frames, 1.0 / 60), 2);
+    EXPECT_EQ(DriversOf(*s).capture.StepClipOp(frames, 1.0 / 60), 3);
+    CaptureStep play;
     play.op = "play";
     play.sec = 0;
-    EXPECT_EQ(s->StepClipOp(play, 0), 3) << "sec=0 draws one frame";
-    EXPECT_EQ(s->clipFrames, 1);
+    EXPECT_EQ(DriversOf(*s).capture.StepClipOp(play, 0), 3) << "sec=0 draws one frame";
+    EXPECT_EQ(DriversOf(*s).capture.clipFrames, 1);
     EXPECT_EQ(fs::path(s->TakeScreenshotPath()).filename(), "frames.ppm");
-    Session::CaptureStep quiet;
+    CaptureStep quiet;
     quiet.op = "play";
     quiet.rec = false;
-    EXPECT_EQ(s->StepClipOp(quiet, 0), 3);
-    EXPECT_EQ(s->clipFrames, 1) << "a frame drawn with rec=0 is not recorded";
+    EXPECT_EQ(DriversOf(*s).capture.StepClipOp(quiet, 0), 3);
+    EXPECT_EQ(DriversOf(*s).capture.clipFrames, 1) << "a frame drawn with rec=0 is not recorded";
     EXPECT_TRUE(s->TakeScreenshotPath().empty());
     EXPECT_FALSE(s->sound->capturing);
     // advance stops at the run's end.
     s->sim.result = 1;
     const double t = s->sim.t;
-    Session::CaptureStep advance;
+    CaptureStep advance;
     advance.op = "advance";
     advance.sec = 5;
-    s->captureSteps = {advance};
-    s->captureIndex = 0;
-    s->StepCapture();
+    DriversOf(*s).capture.captureSteps = {advance};
+    DriversOf(*s).capture.captureIndex = 0;
+    DriversOf(*s).capture.StepCapture();
     EXPECT_EQ(s->sim.t, t);
 }
 

@@ -6,6 +6,7 @@
 #include <iostream>
 #include <stdexcept>
 
+#include "Games/Nivo/Automation/Capture.h"
 #include "Games/Nivo/Session/Rescue.h"
 #include "Games/Nivo/Session/Session.h"
 #include "Games/Nivo/UI/NivoUi.h"
@@ -52,38 +53,38 @@ std::string SixDecimals(double x) {
     return buf;
 }
 
-bool Session::IdleAt(double t, double idle) {
+bool CaptureDriver::IdleAt(double t, double idle) {
     if (idle <= 0) return false;
     const uint32_t h = static_cast<uint32_t>(static_cast<uint64_t>(std::llround(t / 3)) * 0x9E3779B1ull);
     return idle > h / 4294967296.0;
 }
 
-bool Session::RescueRunning() const { return mode == 4 && roundActive; }
+bool CaptureDriver::RescueRunning() const { return session.mode == 4 && session.roundActive; }
 
-void Session::SetRescuePolicy(const std::string& policy) { round.auto_mode = PolicyOf(policy); }
+void CaptureDriver::SetRescuePolicy(const std::string& policy) { session.round.auto_mode = PolicyOf(policy); }
 
-void Session::FastForward(double dt, double idle) {
+void CaptureDriver::FastForward(double dt, double idle) {
     const int steps = static_cast<int>(std::lround(dt * 60));
-    for (int i = 0; i < steps && simLive && sim.result == 0; ++i) {
-        const SimInput input = IdleAt(sim.t, idle) ? SimInput{} : sim.AutoInput(bot);
+    for (int i = 0; i < steps && session.simLive && session.sim.result == 0; ++i) {
+        const SimInput input = IdleAt(session.sim.t, idle) ? SimInput{} : session.sim.AutoInput(session.bot);
         clip.stickX = input.x;
         clip.stickY = input.y;
-        sim.Step(kStep, input);
-        HandleSimEvents();
+        session.sim.Step(Session::kStep, input);
+        session.HandleSimEvents();
     }
 }
 
-double Session::FindAdMoment(const CaptureStep& step) {
-    const Sim savedSim = sim;
-    const AutoPlan savedBot = bot;
-    const uint32_t savedRandom = randomState, savedCaptureRandom = captureRandomState;
-    const std::map<std::string, int32_t> savedCounts = eventCounts;
+double CaptureDriver::FindAdMoment(const CaptureStep& step) {
+    const Sim savedSim = session.sim;
+    const AutoPlan savedBot = session.bot;
+    const uint32_t savedRandom = session.randomState, savedCaptureRandom = captureRandomState;
+    const std::map<std::string, int32_t> savedCounts = session.eventCounts;
     auto restore = [&] {
-        sim = savedSim;
-        bot = savedBot;
-        randomState = savedRandom;
+        session.sim = savedSim;
+        session.bot = savedBot;
+        session.randomState = savedRandom;
         captureRandomState = savedCaptureRandom;
-        eventCounts = savedCounts;
+        session.eventCounts = savedCounts;
     };
     const std::string what = step.event.empty() ? step.cond : step.event;
     const double limit = step.max > 0 ? step.max : 900;
@@ -95,28 +96,29 @@ double Session::FindAdMoment(const CaptureStep& step) {
     bool found = false;
     double at = 0;
     try {
-        while (simLive && sim.result == 0 && sim.t < limit && !found && (kind >= 0 || byCond)) {
-            sim.events.clear();
-            sim.Step(kStep, IdleAt(sim.t, step.idle) ? SimInput{} : sim.AutoInput(bot));
+        while (session.simLive && session.sim.result == 0 && session.sim.t < limit && !found && (kind >= 0 || byCond)) {
+            session.sim.events.clear();
+            session.sim.Step(Session::kStep,
+                             IdleAt(session.sim.t, step.idle) ? SimInput{} : session.sim.AutoInput(session.bot));
             if (kind >= 0) {
-                for (const SimEvent& e : sim.events)
-                    if (e.kind == kind && (step.night == 0 || sim.phase == 1) && sim.t >= step.min) {
+                for (const SimEvent& e : session.sim.events)
+                    if (e.kind == kind && (step.night == 0 || session.sim.phase == 1) && session.sim.t >= step.min) {
                         found = true;
                         clip.momentX = e.x;
                         clip.momentY = e.y;
                         break;
                     }
             } else {
-                const Player& p = sim.player;
-                if (sim.t >= step.min && p.stack >= p.cap2 && p.cap2 >= capNeed && std::hypot(p.x, p.y) > step.far &&
-                    std::hypot(p.vx, p.vy) > 40) {
+                const Player& p = session.sim.player;
+                if (session.sim.t >= step.min && p.stack >= p.cap2 && p.cap2 >= capNeed &&
+                    std::hypot(p.x, p.y) > step.far && std::hypot(p.vx, p.vy) > 40) {
                     found = true;
                     clip.momentX = p.x;
                     clip.momentY = p.y;
                 }
             }
-            sim.events.clear();
-            if (found) at = sim.t;
+            session.sim.events.clear();
+            if (found) at = session.sim.t;
         }
     } catch (...) {
         restore();
@@ -127,28 +129,28 @@ double Session::FindAdMoment(const CaptureStep& step) {
     return at;
 }
 
-int32_t Session::StepClipOp(CaptureStep& step, double frameStep) {
+int32_t CaptureDriver::StepClipOp(CaptureStep& step, double frameStep) {
     const std::string& op = step.op;
     // A drawn frame: the frame's step, the session clock and one update.
     auto drawFrame = [&](double dt) {
-        frameDt = dt;
-        prevClock = clock;
-        clock += dt;
-        UpdateStep(dt);
+        session.frameDt = dt;
+        session.prevClock = session.clock;
+        session.clock += dt;
+        session.UpdateStep(dt);
         if (clip.look) {
-            cameraX = clip.lookX;
-            cameraY = clip.lookY;
+            session.cameraX = clip.lookX;
+            session.cameraY = clip.lookY;
         }
     };
     if (op == "bonus") {
         const int32_t kind = step.type == "pins" ? 0 : step.type == "carve" ? 2 : step.type == "nails" ? 3 : 1;
         BonusRounds::Plan plan(kind, step.lvl, 0, step.night);
-        StartBonus(plan);
+        session.StartBonus(plan);
         return 1;
     }
     if (op == "pull") {
-        if (roundActive && round.kind == BonusRounds::kPins) {
-            round.PullPin(step.i);
+        if (session.roundActive && session.round.kind == BonusRounds::kPins) {
+            session.round.PullPin(step.i);
             if (clip.touch) {
                 clip.pin = step.i;
                 clip.pressTimer = 0;
@@ -161,21 +163,16 @@ int32_t Session::StepClipOp(CaptureStep& step, double frameStep) {
         SetRescuePolicy(step.policy);
         const int steps = static_cast<int>(std::lround(step.sec * 60));
         for (int i = 0; i < steps; ++i) {
-            if (round.ended) {
-                round.ended_for += kRescueStep;
+            if (session.round.ended) {
+                session.round.ended_for += kRescueStep;
                 continue;
             }
-            switch (round.kind) {
-                case BonusRounds::kPins: round.StepPins(kRescueStep); break;
-                case BonusRounds::kBath: round.StepBath(kRescueStep); break;
-                case BonusRounds::kNails: round.StepNails(kRescueStep); break;
-                default: round.StepRun(kRescueStep, 0); break;
-            }
+            session.round.Step(kRescueStep, 0);
         }
         return 1;
     }
     if (op == "bonusend") {
-        if (roundActive) EndBonus();
+        if (session.roundActive) session.EndBonus();
         return 1;
     }
     if (op == "policy") {
@@ -183,10 +180,10 @@ int32_t Session::StepClipOp(CaptureStep& step, double frameStep) {
         return 1;
     }
     if (op == "retry") {
-        if (roundActive) {
-            const int32_t policy = round.auto_mode;
-            RetryRescue();
-            round.auto_mode = policy;
+        if (session.roundActive) {
+            const int32_t policy = session.round.auto_mode;
+            session.RetryRescue();
+            session.round.auto_mode = policy;
         }
         return 1;
     }
@@ -197,23 +194,24 @@ int32_t Session::StepClipOp(CaptureStep& step, double frameStep) {
         return step.n <= 0 ? 3 : 2;
     }
     if (op == "shot") {
-        UpdateStep(0);
+        session.UpdateStep(0);
         const std::string name = step.name.empty() ? captureName : step.name;
-        pendingShot = (std::filesystem::path(captureOut) / (name + ".ppm")).string();
+        session.pendingShot = (std::filesystem::path(captureOut) / (name + ".ppm")).string();
         return 3;
     }
     if (op == "seek") {
         const double moment = FindAdMoment(step);
         const double until = std::max(0.0, moment - step.lead);
-        while (simLive && sim.result == 0 && sim.t < until - 1e-9) FastForward(kStep, step.idle);
+        while (session.simLive && session.sim.result == 0 && session.sim.t < until - 1e-9)
+            FastForward(Session::kStep, step.idle);
         clip.idle = step.idle;
-        cameraX = sim.player.x + 0.22 * sim.player.vx;
-        cameraY = sim.player.y + 0.22 * sim.player.vy - 40;
-        bursts.clear();
-        embers.clear();
+        session.cameraX = session.sim.player.x + 0.22 * session.sim.player.vx;
+        session.cameraY = session.sim.player.y + 0.22 * session.sim.player.vy - 40;
+        session.bursts.clear();
+        session.embers.clear();
         std::cout << "NIVO ad: " << (step.event.empty() ? step.cond : step.event) << " at t=" << OneDecimal(moment)
                   << " s (x=" << std::lround(clip.momentX) << " y=" << std::lround(clip.momentY) << "), recording from "
-                  << OneDecimal(sim.t) << " s" << std::endl;
+                  << OneDecimal(session.sim.t) << " s" << std::endl;
         return 1;
     }
     if (op == "zoom") {
@@ -227,8 +225,8 @@ int32_t Session::StepClipOp(CaptureStep& step, double frameStep) {
         clip.look = true;
         clip.lookX = step.x + (op == "lookevent" ? clip.momentX : 0);
         clip.lookY = step.y + (op == "lookevent" ? clip.momentY : 0);
-        cameraX = clip.lookX;
-        cameraY = clip.lookY;
+        session.cameraX = clip.lookX;
+        session.cameraY = clip.lookY;
         return 1;
     }
     if (op == "follow") {
@@ -237,7 +235,7 @@ int32_t Session::StepClipOp(CaptureStep& step, double frameStep) {
     }
     if (op == "hud") {
         clip.hud = step.n != 0;
-        hud = clip.hud;
+        session.hud = clip.hud;
         return 1;
     }
     if (op == "caption") {
@@ -251,13 +249,13 @@ int32_t Session::StepClipOp(CaptureStep& step, double frameStep) {
     if (op == "endcard") {
         clip.endVariant = step.n == 2;
         if (step.n != 0) {
-            ShowCard("adend");
+            session.ShowCard("adend");
             clip.caption.clear();
             clip.touch = false;
         } else {
-            ShowCard("");
+            session.ShowCard("");
         }
-        focusIndex = hover = pressed = -1;
+        session.focusIndex = session.hover = session.pressed = -1;
         return 1;
     }
     if (op == "touch") {
@@ -273,7 +271,7 @@ int32_t Session::StepClipOp(CaptureStep& step, double frameStep) {
     if (op == "dig") {
         clip.dig = true;
         digger = Digger{};
-        pointerDown = false;
+        session.pointerDown = false;
         return 1;
     }
     if (op == "hammer") {
@@ -293,17 +291,17 @@ int32_t Session::StepClipOp(CaptureStep& step, double frameStep) {
     --step.n;
     const double j = 1 / step.fps;
     const double idle = step.idle > 0 ? step.idle : clip.idle;
-    if (mode == 1 && simLive && sim.result == 0 && step.bot) FastForward(j, idle);
-    if (clip.dig && RescueRunning() && round.kind == BonusRounds::kBath && screen.empty()) AutoDig(j);
-    if (clip.hammer && RescueRunning() && round.kind == BonusRounds::kNails && screen.empty()) {
+    if (session.mode == 1 && session.simLive && session.sim.result == 0 && step.bot) FastForward(j, idle);
+    if (clip.dig && RescueRunning() && session.round.kind == BonusRounds::kBath && session.screen.empty()) AutoDig(j);
+    if (clip.hammer && RescueRunning() && session.round.kind == BonusRounds::kNails && session.screen.empty()) {
         clip.hammerTimer += j;
         if (clip.hammerTimer >= 0.34) {
             clip.hammerTimer = 0;
-            rescueBotWait = 0;
-            if (BonusBot()) clip.pressTimer = 0;
+            session.rescueBotWait = 0;
+            if (session.BonusBot()) clip.pressTimer = 0;
         }
     }
-    if (RescueRunning()) BonusInput(j);
+    if (RescueRunning()) session.BonusInput(j);
     if (clip.zoomDuration > 0) {
         clip.zoomElapsed += j;
         const double a = std::clamp(clip.zoomElapsed / clip.zoomDuration, 0.0, 1.0);
@@ -312,20 +310,20 @@ int32_t Session::StepClipOp(CaptureStep& step, double frameStep) {
     clip.captionElapsed += j;
     UpdateTouchMarker(j);
     clipRecording = step.rec;
-    sound->capturing = step.rec;
+    session.sound->capturing = step.rec;
     drawFrame(j);
     if (step.rec) {
-        pendingShot = (std::filesystem::path(captureOut) / "frames.ppm").string();
+        session.pendingShot = (std::filesystem::path(captureOut) / "frames.ppm").string();
         ++clipFrames;
     }
     return step.n <= 0 ? 3 : 2;
 }
 
-void Session::AutoDig(double dt) {
-    if (!RescueRunning() || round.kind != BonusRounds::kBath || round.ended || round.t < 0.8 || !boardView.valid ||
-        !round.bath_level)
+void CaptureDriver::AutoDig(double dt) {
+    if (!RescueRunning() || session.round.kind != BonusRounds::kBath || session.round.ended || session.round.t < 0.8 ||
+        !session.boardView.valid || !session.round.bath_level)
         return;
-    const auto& paths = round.bath_level->solution;
+    const auto& paths = session.round.bath_level->solution;
     if (digger.path >= paths.size()) {
         digger.pressing = false;
         return;
@@ -336,8 +334,8 @@ void Session::AutoDig(double dt) {
         return;
     }
     auto toScreen = [&](double x, double y, double& sx, double& sy) {
-        sx = boardView.scale * x + boardView.x;
-        sy = boardView.scale * y + boardView.y;
+        sx = session.boardView.scale * x + session.boardView.x;
+        sy = session.boardView.scale * y + session.boardView.y;
     };
     if (!digger.pressing) {
         digger.pressing = true;
@@ -346,7 +344,7 @@ void Session::AutoDig(double dt) {
         digger.y = path[0].y;
         double sx = 0, sy = 0;
         toScreen(digger.x, digger.y, sx, sy);
-        BonusPointer(sx, sy);
+        session.BonusPointer(sx, sy);
         return;
     }
     double budget = 400 * dt;
@@ -366,22 +364,22 @@ void Session::AutoDig(double dt) {
     }
     double sx = 0, sy = 0;
     toScreen(digger.x, digger.y, sx, sy);
-    BonusDrag(sx, sy);
+    session.BonusDrag(sx, sy);
     if (digger.point >= path.size()) {
-        pointerDown = false;
+        session.pointerDown = false;
         digger.pressing = false;
         ++digger.path;
     }
 }
 
-double Session::CaptionSpot(double& x, double& y) const {
-    const double h = std::min(190 * UiScale(), 0.2 * viewH);
-    x = viewW / 2;
-    y = viewH - insets[2] - h;
+double CaptureDriver::CaptionSpot(double& x, double& y) const {
+    const double h = std::min(190 * session.UiScale(), 0.2 * session.viewH);
+    x = session.viewW / 2;
+    y = session.viewH - session.insets[2] - h;
     return h;
 }
 
-void Session::UpdateTouchMarker(double dt) {
+void CaptureDriver::UpdateTouchMarker(double dt) {
     if (clip.pressTimer >= 0) clip.pressTimer += dt;
     const double k = 1 - std::exp(-12 * dt);
     if (!RescueRunning()) {
@@ -392,15 +390,16 @@ void Session::UpdateTouchMarker(double dt) {
     }
     double tx = 0, ty = 0;
     bool has = false;
-    if (round.kind == BonusRounds::kPins && clip.pin >= 0 && clip.pin < static_cast<int32_t>(round.pin_states.size())) {
-        PinHandle(round.pin_states[static_cast<size_t>(clip.pin)], tx, ty);
+    if (session.round.kind == BonusRounds::kPins && clip.pin >= 0 &&
+        clip.pin < static_cast<int32_t>(session.round.pin_states.size())) {
+        PinHandle(session.round.pin_states[static_cast<size_t>(clip.pin)], tx, ty);
         has = true;
-    } else if (round.kind == BonusRounds::kBath && clip.dig) {
+    } else if (session.round.kind == BonusRounds::kBath && clip.dig) {
         tx = digger.x;
         ty = digger.y;
         has = digger.pressing || digger.path > 0;
-    } else if (round.kind == BonusRounds::kNails && clip.hammer) {
-        const auto& n = round.nails;
+    } else if (session.round.kind == BonusRounds::kNails && clip.hammer) {
+        const auto& n = session.round.nails;
         if (n.selected >= 0) {
             tx = n.strikes[static_cast<size_t>(n.selected)].x;
             ty = n.strikes[static_cast<size_t>(n.selected)].y + 22;
@@ -409,13 +408,14 @@ void Session::UpdateTouchMarker(double dt) {
             ty = 330;
         }
         has = true;
-    } else if (round.kind == BonusRounds::kRun) {
-        tx = 180 + round.crowd_x * 60;
-        ty = round.crowd_y;
+    } else if (session.round.kind == BonusRounds::kRun) {
+        tx = 180 + session.round.crowd_x * 60;
+        ty = session.round.crowd_y;
         has = true;
     }
-    if (!has || !boardView.valid) return;
-    const double sx = boardView.scale * tx + boardView.x, sy = boardView.scale * ty + boardView.y;
+    if (!has || !session.boardView.valid) return;
+    const double sx = session.boardView.scale * tx + session.boardView.x,
+                 sy = session.boardView.scale * ty + session.boardView.y;
     if (clip.markerX < 0) {
         clip.markerX = sx;
         clip.markerY = sy;
@@ -425,84 +425,84 @@ void Session::UpdateTouchMarker(double dt) {
     }
 }
 
-void Session::DrawTouchMarker() {
+void CaptureDriver::DrawTouchMarker() {
     if (!clip.touch) return;
-    const bool inRun = mode == 1 && simLive;
-    if (!inRun && !roundActive) return;
-    if (roundActive && round.ended && round.ended_for > 0.5) return;
+    const bool inRun = session.mode == 1 && session.simLive;
+    if (!inRun && !session.roundActive) return;
+    if (session.roundActive && session.round.ended && session.round.ended_for > 0.5) return;
     double x = clip.markerX, y = clip.markerY;
     bool pressed = clip.pressTimer >= 0 && clip.pressTimer < 0.16;
-    if (inRun && !roundActive) {
+    if (inRun && !session.roundActive) {
         double cx = 0, cy = 0;
         CaptionSpot(cx, cy);
         const double len = std::hypot(clip.smoothX, clip.smoothY);
         const double k = len > 1 ? 1 / len : 1;
-        const double r = touchStickSize * std::min(UiScale(), 1.2) * 58;
+        const double r = session.touchStickSize * std::min(session.UiScale(), 1.2) * 58;
         x = cx + clip.smoothX * k * r;
         y = cy + clip.smoothY * k * r;
         pressed = true;
     } else if (x < 0) {
         return;
     }
-    const double f = std::clamp(viewW * 22 / 430, 18.0, 34.0) * (pressed ? 0.86 : 1);
-    canvas.Save();
-    canvas.SetTransform(ratio, 0, 0, ratio, 0, 0);
+    const double f = std::clamp(session.viewW * 22 / 430, 18.0, 34.0) * (pressed ? 0.86 : 1);
+    session.canvas.Save();
+    session.canvas.SetTransform(session.ratio, 0, 0, session.ratio, 0, 0);
     if (clip.pressTimer >= 0 && clip.pressTimer < 0.45) {
         const double g = EaseBezier(clip.pressTimer / 0.45);
-        canvas.BeginPath();
-        canvas.Arc(x, y, f + g * 34 * f / 22, 0, 6.283185307179586);
-        canvas.SetLineWidth(3);
-        canvas.SetStrokeStyle(Paint::Solid(Colour::FromHex("#FFFCF0", 0.9 * (1 - g))));
-        canvas.Stroke();
+        session.canvas.BeginPath();
+        session.canvas.Arc(x, y, f + g * 34 * f / 22, 0, 6.283185307179586);
+        session.canvas.SetLineWidth(3);
+        session.canvas.SetStrokeStyle(Paint::Solid(Colour::FromHex("#FFFCF0", 0.9 * (1 - g))));
+        session.canvas.Stroke();
     }
     auto disc = [&](double cx, double cy, double r, const Colour& colour) {
-        canvas.BeginPath();
-        canvas.Arc(cx, cy, r, 0, 6.283185307179586);
-        canvas.SetFillStyle(Paint::Solid(colour));
-        canvas.Fill();
+        session.canvas.BeginPath();
+        session.canvas.Arc(cx, cy, r, 0, 6.283185307179586);
+        session.canvas.SetFillStyle(Paint::Solid(colour));
+        session.canvas.Fill();
     };
     disc(x + 2, y + 4, f, Colour::FromHex("#182B27", 0.22));
     disc(x, y, f, Colour::FromHex("#FFFCF0", pressed ? 0.78 : 0.6));
-    canvas.BeginPath();
-    canvas.Arc(x, y, f - 1.25, 0, 6.283185307179586);
-    canvas.SetLineWidth(2.5);
-    canvas.SetStrokeStyle(Paint::Solid(Colour::FromHex("#273936", 0.55)));
-    canvas.Stroke();
-    canvas.Restore();
+    session.canvas.BeginPath();
+    session.canvas.Arc(x, y, f - 1.25, 0, 6.283185307179586);
+    session.canvas.SetLineWidth(2.5);
+    session.canvas.SetStrokeStyle(Paint::Solid(Colour::FromHex("#273936", 0.55)));
+    session.canvas.Stroke();
+    session.canvas.Restore();
 }
 
-void Session::DrawCaption() {
+void CaptureDriver::DrawCaption() {
     if (clip.caption.empty() || clip.captionElapsed > clip.captionDuration) return;
     const double e = clip.captionElapsed, d = clip.captionDuration;
     const double a = EaseBezier(std::min(std::clamp(4 * e, 0.0, 1.0), std::clamp(4 * (d - e), 0.0, 1.0)));
-    CssText style{800, std::clamp(viewW / 12.5, 22.0, 40.0), 0, 0, Colour::FromHex("#273936", 1)};
-    const std::vector<std::string> lines =
-        Ui::WrapBalanced(canvas, clip.caption, style, viewW - 72 - insets[3] - insets[1], true);
+    CssText style{800, std::clamp(session.viewW / 12.5, 22.0, 40.0), 0, 0, Colour::FromHex("#273936", 1)};
+    const std::vector<std::string> lines = Ui::WrapBalanced(
+        session.canvas, clip.caption, style, session.viewW - 72 - session.insets[3] - session.insets[1], true);
     double widest = 0;
-    for (const std::string& l : lines) widest = std::max(widest, Ui::MeasureText(canvas, l, style));
-    const double lineH = Ui::LineHeight(canvas, style);
+    for (const std::string& l : lines) widest = std::max(widest, Ui::MeasureText(session.canvas, l, style));
+    const double lineH = Ui::LineHeight(session.canvas, style);
     const double w = widest + 40, h = static_cast<double>(lines.size()) * lineH + 26;
-    const double x = (viewW - w) / 2;
-    const double y = clip.captionY * viewH + insets[0] - h / 2 + (1 - a) * 10;
-    canvas.Save();
-    canvas.SetTransform(ratio, 0, 0, ratio, 0, 0);
-    canvas.SetGlobalAlpha(a);
-    canvas.BeginPath();
-    canvas.RoundRectRadius(x, y + 5, w, h, 18);
-    canvas.SetFillStyle(Paint::Solid(Colour::FromHex("#182B27", 0.14)));
-    canvas.Fill();
-    canvas.BeginPath();
-    canvas.RoundRectRadius(x, y, w, h, 18);
-    canvas.SetFillStyle(Paint::Solid(Colour::FromHex("#FFFCF0", 0.97)));
-    canvas.Fill();
-    canvas.BeginPath();
-    canvas.RoundRectRadius(x + 1, y + 1, w - 2, h - 2, 17);
-    canvas.SetLineWidth(2);
-    canvas.SetStrokeStyle(Paint::Solid(Colour::FromHex("#E0DAC7", 1)));
-    canvas.Stroke();
+    const double x = (session.viewW - w) / 2;
+    const double y = clip.captionY * session.viewH + session.insets[0] - h / 2 + (1 - a) * 10;
+    session.canvas.Save();
+    session.canvas.SetTransform(session.ratio, 0, 0, session.ratio, 0, 0);
+    session.canvas.SetGlobalAlpha(a);
+    session.canvas.BeginPath();
+    session.canvas.RoundRectRadius(x, y + 5, w, h, 18);
+    session.canvas.SetFillStyle(Paint::Solid(Colour::FromHex("#182B27", 0.14)));
+    session.canvas.Fill();
+    session.canvas.BeginPath();
+    session.canvas.RoundRectRadius(x, y, w, h, 18);
+    session.canvas.SetFillStyle(Paint::Solid(Colour::FromHex("#FFFCF0", 0.97)));
+    session.canvas.Fill();
+    session.canvas.BeginPath();
+    session.canvas.RoundRectRadius(x + 1, y + 1, w - 2, h - 2, 17);
+    session.canvas.SetLineWidth(2);
+    session.canvas.SetStrokeStyle(Paint::Solid(Colour::FromHex("#E0DAC7", 1)));
+    session.canvas.Stroke();
     for (size_t i = 0; i < lines.size(); ++i)
-        Ui::DrawText(canvas, lines[i], style, x + 20, y + 13 + static_cast<double>(i) * lineH, w - 40, 0, 1);
-    canvas.Restore();
+        Ui::DrawText(session.canvas, lines[i], style, x + 20, y + 13 + static_cast<double>(i) * lineH, w - 40, 0, 1);
+    session.canvas.Restore();
 }
 
 }  // namespace Nivo

@@ -1,5 +1,5 @@
 // The run save's writer and its checked reader.
-#include "Games/Nivo/Session/RunSave.h"
+#include "Games/Nivo/Saves/RunSave.h"
 
 #include <algorithm>
 #include <bit>

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <system_error>
 
+#include "Games/Nivo/Automation/Checks.h"
 #include "Games/Nivo/Data/Loader.h"
 #include "Games/Nivo/Session/Session.h"
 
@@ -38,36 +39,36 @@ int32_t NearestLaneOf(double x) {
 
 }  // namespace
 
-void Session::CheckPass(const std::string& text) { volcano.passed.push_back(text); }
-void Session::CheckFail(const std::string& text) { volcano.failures.push_back(text); }
-void Session::CheckThat(bool condition, const std::string& pass, const std::string& fail) {
+void CheckDriver::CheckPass(const std::string& text) { volcano.passed.push_back(text); }
+void CheckDriver::CheckFail(const std::string& text) { volcano.failures.push_back(text); }
+void CheckDriver::CheckThat(bool condition, const std::string& pass, const std::string& fail) {
     if (condition) CheckPass(pass);
     else CheckFail(fail);
 }
 
-void Session::MovePlayerTo(double x, double y) {
-    sim.player.x = x;
-    sim.player.y = y;
-    sim.player.vx = sim.player.vy = 0;
+void CheckDriver::MovePlayerTo(double x, double y) {
+    session.sim.player.x = x;
+    session.sim.player.y = y;
+    session.sim.player.vx = session.sim.player.vy = 0;
 }
 
-void Session::DropStoneAt(double x, double y, double duration) {
+void CheckDriver::DropStoneAt(double x, double y, double duration) {
     Stone s;
     s.x = x;
     s.y = y;
     s.flight = duration;
-    s.wall = sim.PadBuilt(NearestLaneOf(x));
-    sim.stones.push_back(s);
+    s.wall = session.sim.PadBuilt(NearestLaneOf(x));
+    session.sim.stones.push_back(s);
 }
 
-void Session::VolcanoCheck() {
+void CheckDriver::VolcanoCheck() {
     VolcanoState& v = volcano;
     if (v.finished) return;
     const Tuning& tune = LiveTuning();
-    const double since = clock - v.stageStart;
+    const double since = session.clock - v.stageStart;
     auto next = [&](int32_t stage) {
         v.stage = stage;
-        v.stageStart = clock;
+        v.stageStart = session.clock;
     };
     auto timeOut = [&](double after, const std::string& text) {
         if (since <= after) return false;
@@ -77,10 +78,11 @@ void Session::VolcanoCheck() {
     };
     switch (v.stage) {
         case 0: {
-            save = NivoSave{};
-            save.coached = true;
-            save.intro_seen = 0xFFFF;
-            CheckThat(!save.Unlocked(8) && !ChapterOpen(8) && ChapterAdUnlock(8), "locked at first, an ad opens it",
+            session.save = NivoSave{};
+            session.save.coached = true;
+            session.save.intro_seen = 0xFFFF;
+            CheckThat(!session.save.Unlocked(8) && !session.ChapterOpen(8) && session.ChapterAdUnlock(8),
+                      "locked at first, an ad opens it",
                       "a new player's Ember Peak is not locked, or its ad doesn't open it");
             NivoSave won7;
             won7.valley_wins[7] = 1;
@@ -102,7 +104,7 @@ void Session::VolcanoCheck() {
                 below = below && storm.WeeklyStorm(day).chapter < 8;
             }
             CheckThat(below, "storms stay on the story's chapters", "a weekly storm picked Ember Peak");
-            const std::filesystem::path old = std::filesystem::path(savePath).parent_path() / "volcano-old.ini";
+            const std::filesystem::path old = std::filesystem::path(session.savePath).parent_path() / "volcano-old.ini";
             {
                 std::ofstream out(old, std::ios::binary | std::ios::trunc);
                 out << "kit_pick0=2\nkit_pick8=3\nkit_pick9=4\nvalley0_wins=1\n";
@@ -126,63 +128,67 @@ void Session::VolcanoCheck() {
             std::error_code ec;
             std::filesystem::remove(old, ec);
             if (ec) throw std::filesystem::filesystem_error("remove", old, ec);
-            ShowChapters();
-            CheckThat(pick.tab == 0 && pick.chapter != 8, "the chapter select opens on the story",
+            session.ShowChapters();
+            CheckThat(session.pick.tab == 0 && session.pick.chapter != 8, "the chapter select opens on the story",
                       "the chapter select opened on the bonus row");
-            ChapterTab(1);
-            CheckThat(pick.tab == 1 && pick.chapter == 8 && ChapterList(1).size() == 1, "the bonus row shows Ember Peak",
-                      "the bonus row is wrong");
-            MoveChapter(1);
-            MoveChapter(-1);
-            CheckThat(pick.chapter == 8, "moving stays in the row", "moving left the bonus row");
-            ChapterTab(0);
-            CheckThat(pick.tab == 0 && pick.chapter < 8, "back to the story row", "the story row didn't come back");
-            ChapterTab(1);
-            PlayChapter(8);
+            session.ChapterTab(1);
+            CheckThat(session.pick.tab == 1 && session.pick.chapter == 8 && session.ChapterList(1).size() == 1,
+                      "the bonus row shows Ember Peak", "the bonus row is wrong");
+            session.MoveChapter(1);
+            session.MoveChapter(-1);
+            CheckThat(session.pick.chapter == 8, "moving stays in the row", "moving left the bonus row");
+            session.ChapterTab(0);
+            CheckThat(session.pick.tab == 0 && session.pick.chapter < 8, "back to the story row",
+                      "the story row didn't come back");
+            session.ChapterTab(1);
+            session.PlayChapter(8);
             next(1);
             break;
         }
         case 1:
-            if (screen == "adbreak" && adPending && adPlacement == "unlock") {
-                OnAdOutcome(true, false);
-                CheckThat((save.bonus_ads & 256) != 0 && ChapterOpen(8), "a watched ad opens it",
+            if (session.screen == "adbreak" && session.adService.adPending &&
+                session.adService.adPlacement == "unlock") {
+                session.adService.OnAdOutcome(true, false);
+                CheckThat((session.save.bonus_ads & 256) != 0 && session.ChapterOpen(8), "a watched ad opens it",
                           "the rewarded ad did not open Ember Peak");
-                CheckThat((NivoSave::Read(savePath).bonus_ads & 256) != 0, "and that is saved",
+                CheckThat((NivoSave::Read(session.savePath).bonus_ads & 256) != 0, "and that is saved",
                           "Ember Peak's opening was not saved");
-                save.bonus_ads = 0;
-                PlayChapter(8);
+                session.save.bonus_ads = 0;
+                session.PlayChapter(8);
                 next(2);
             } else {
-                timeOut(3, "the locked card's button showed no ad break (screen " + screen + ")");
+                timeOut(3, "the locked card's button showed no ad break (screen " + session.screen + ")");
             }
             break;
         case 2:
-            if (screen == "adbreak" && adPending) {
-                OnAdOutcome(false, true);
-                CheckThat(ChapterOpen(8), "no ad to be had opens it anyway", "with no ad to show, Ember Peak stayed locked");
-                playChapter = 8;
-                endlessPlay = stormPlay = false;
-                NewRun();
+            if (session.screen == "adbreak" && session.adService.adPending) {
+                session.adService.OnAdOutcome(false, true);
+                CheckThat(session.ChapterOpen(8), "no ad to be had opens it anyway",
+                          "with no ad to show, Ember Peak stayed locked");
+                session.playChapter = 8;
+                session.endlessPlay = session.stormPlay = false;
+                session.NewRun();
                 next(3);
             } else {
                 timeOut(3, "the second ad break never came");
             }
             break;
         case 3:
-            if (mode == 1 && simLive) {
-                CheckThat(sim.params.volcano && !sim.params.avalanches && sim.config.chapter == 8 && sim.survivors.size() == 16,
+            if (session.mode == 1 && session.simLive) {
+                CheckThat(session.sim.params.volcano && !session.sim.params.avalanches &&
+                              session.sim.config.chapter == 8 && session.sim.survivors.size() == 16,
                           "the run plays by Ember Peak's rules", "the run isn't Ember Peak's (volcano, 16 survivors)");
-                CheckThat(ChapterCode() == 9, "its stats say chapter 9",
-                          "the stats number Ember Peak " + std::to_string(ChapterCode()) + " (8 is endless)");
-                CheckThat(sim.eruption_timer > 30 && sim.eruption_timer < 1000000,
+                CheckThat(session.ChapterCode() == 9, "its stats say chapter 9",
+                          "the stats number Ember Peak " + std::to_string(session.ChapterCode()) + " (8 is endless)");
+                CheckThat(session.sim.eruption_timer > 30 && session.sim.eruption_timer < 1000000,
                           "the first eruption waits (rules/ember_peak.lua's setup)",
-                          "the first eruption isn't a while away (" + SixDecimals(sim.eruption_timer) + " s)");
-                sim.tut = 5;
-                sim.tut_done = true;
-                sim.OpenOutlines();
+                          "the first eruption isn't a while away (" + SixDecimals(session.sim.eruption_timer) + " s)");
+                session.sim.tut = 5;
+                session.sim.tut_done = true;
+                session.sim.OpenOutlines();
                 int32_t walls = 0;
                 bool labelled = true;
-                for (const Outline& o : sim.outlines)
+                for (const Outline& o : session.sim.outlines)
                     if (o.kind == 9) {
                         ++walls;
                         labelled = labelled && std::string(o.label) == tune.volcano_wall_label;
@@ -190,44 +196,46 @@ void Session::VolcanoCheck() {
                 CheckThat(walls == 5 && labelled, "five stone walls to build",
                           "the outlines aren't five stone walls (" + std::to_string(walls) + ")");
                 MovePlayerTo(-900, 500);
-                sim.player.stack = 6;
-                sim.player.warmth = 80;
-                v.remembered = sim.scorched;
-                sim.eruption_timer = 0.3;
+                session.sim.player.stack = 6;
+                session.sim.player.warmth = 80;
+                v.remembered = session.sim.scorched;
+                session.sim.eruption_timer = 0.3;
                 next(4);
             } else {
                 timeOut(3, "the Ember Peak run did not start");
             }
             break;
         case 4:
-            if (!sim.stones.empty() && v.marker == 0) {
-                sim.stones[0].x = sim.player.x;
-                sim.stones[0].y = sim.player.y;
-                sim.stones[0].wall = false;
+            if (!session.sim.stones.empty() && v.marker == 0) {
+                session.sim.stones[0].x = session.sim.player.x;
+                session.sim.stones[0].y = session.sim.player.y;
+                session.sim.stones[0].wall = false;
                 v.marker = 1;
                 CheckPass("an eruption throws stones (rules/eruptions.lua)");
             }
-            if (v.marker == 1 && sim.scorched > v.remembered) {
-                const double speed = std::hypot(sim.player.vx, sim.player.vy);
-                CheckThat(sim.player.stack == 0 && sim.player.warmth <= 81 - tune.volcano_hit && speed > 50 &&
-                              sim.scorched == v.remembered + 1,
+            if (v.marker == 1 && session.sim.scorched > v.remembered) {
+                const double speed = std::hypot(session.sim.player.vx, session.sim.player.vy);
+                CheckThat(session.sim.player.stack == 0 && session.sim.player.warmth <= 81 - tune.volcano_hit &&
+                              speed > 50 && session.sim.scorched == v.remembered + 1,
                           "a stone knocks the stack away, takes warmth, throws you",
                           "a stone hit didn't take the stack, the warmth or throw the player (stack " +
-                              std::to_string(sim.player.stack) + ", warmth " + SixDecimals(sim.player.warmth) + ")");
-                CheckThat(!sim.lava.empty(), "it leaves a lava stone", "the stone left nothing where it landed");
+                              std::to_string(session.sim.player.stack) + ", warmth " +
+                              SixDecimals(session.sim.player.warmth) + ")");
+                CheckThat(!session.sim.lava.empty(), "it leaves a lava stone",
+                          "the stone left nothing where it landed");
                 next(5);
             } else {
                 timeOut(8, v.marker == 0 ? "the eruption threw no stone" : "the stone on the player never hit");
             }
             break;
         case 5:
-            if (sim.stones_left == 0 && sim.stones.empty()) {
-                sim.eruption_timer = 1000000;
-                sim.pile = 10;
-                sim.fuel = sim.FuelCap();
-                sim.furnace_incoming = 0;
+            if (session.sim.stones_left == 0 && session.sim.stones.empty()) {
+                session.sim.eruption_timer = 1000000;
+                session.sim.pile = 10;
+                session.sim.fuel = session.sim.FuelCap();
+                session.sim.furnace_incoming = 0;
                 MovePlayerTo(700, 700);
-                sim.smoulders.clear();
+                session.sim.smoulders.clear();
                 DropStoneAt(tune.camp_pile_x, tune.camp_pile_y, 0.2);
                 next(6);
             } else {
@@ -236,28 +244,32 @@ void Session::VolcanoCheck() {
             break;
         case 6:
             if (since > 4.5) {
-                sim.fuel = sim.FuelCap();
-                const size_t spots = sim.smoulders.size();
-                CheckThat(spots == 1 && sim.smoulders[0].pad == -1 && sim.pile >= 6 && sim.pile <= 8, "a hit woodpile burns down",
-                          "the woodpile didn't burn (" + std::to_string(sim.pile) + " logs left, " + std::to_string(spots) +
-                              " fires)");
-                v.remembered = sim.pile;
-                sim.player.stack = sim.player.cap2;
-                sim.player.incoming = 0;
+                session.sim.fuel = session.sim.FuelCap();
+                const size_t spots = session.sim.smoulders.size();
+                CheckThat(
+                    spots == 1 && session.sim.smoulders[0].pad == -1 && session.sim.pile >= 6 && session.sim.pile <= 8,
+                    "a hit woodpile burns down",
+                    "the woodpile didn't burn (" + std::to_string(session.sim.pile) + " logs left, " +
+                        std::to_string(spots) + " fires)");
+                v.remembered = session.sim.pile;
+                session.sim.player.stack = session.sim.player.cap2;
+                session.sim.player.incoming = 0;
                 MovePlayerTo(tune.camp_pile_x, tune.camp_pile_y + 30);
                 next(7);
             }
             break;
         case 7:
             // A full furnace takes nothing from the pile, so only the fire can burn it.
-            sim.fuel = sim.FuelCap();
+            session.sim.fuel = session.sim.FuelCap();
             if (since > 3) {
-                CheckThat(sim.smoulders.empty() && sim.pile >= v.remembered - 1, "standing by it puts it out",
-                          "standing by the burning woodpile didn't put it out (" + std::to_string(sim.smoulders.size()) +
-                              " fires, " + std::to_string(v.remembered) + " -> " + std::to_string(sim.pile) + " logs)");
-                sim.player.stack = 0;
+                CheckThat(session.sim.smoulders.empty() && session.sim.pile >= v.remembered - 1,
+                          "standing by it puts it out",
+                          "standing by the burning woodpile didn't put it out (" +
+                              std::to_string(session.sim.smoulders.size()) + " fires, " + std::to_string(v.remembered) +
+                              " -> " + std::to_string(session.sim.pile) + " logs)");
+                session.sim.player.stack = 0;
                 const Outline* shelter = nullptr;
-                for (const Outline& o : sim.outlines)
+                for (const Outline& o : session.sim.outlines)
                     if (o.kind == 0) {
                         shelter = &o;
                         break;
@@ -276,22 +288,24 @@ void Session::VolcanoCheck() {
             }
             break;
         case 8: {
-            const Outline* o = sim.FindOutline(v.remembered);
+            const Outline* o = session.sim.FindOutline(v.remembered);
             if (since > 4 && v.marker == 0) {
                 v.marker = 1;
-                CheckThat(o && o->given < 6 && !sim.smoulders.empty() && sim.smoulders[0].pad == v.remembered,
-                          "a hit outline loses its logs",
-                          "a hit outline didn't burn its logs (" + std::to_string(o ? o->given : -1) + " of 6 left)");
+                CheckThat(
+                    o && o->given < 6 && !session.sim.smoulders.empty() && session.sim.smoulders[0].pad == v.remembered,
+                    "a hit outline loses its logs",
+                    "a hit outline didn't burn its logs (" + std::to_string(o ? o->given : -1) + " of 6 left)");
                 if (o) MovePlayerTo(o->x, o->y);
             }
             if (since > 6) {
-                CheckThat(sim.smoulders.empty(), "and standing on it puts it out", "standing on the burning outline didn't put it out");
+                CheckThat(session.sim.smoulders.empty(), "and standing on it puts it out",
+                          "standing on the burning outline didn't put it out");
                 next(9);
             }
             break;
         }
         case 9: {
-            if (sim.lava.empty()) {
+            if (session.sim.lava.empty()) {
                 CheckFail("no lava stone to carry");
                 v.stage = 11;
                 break;
@@ -301,35 +315,37 @@ void Session::VolcanoCheck() {
                 const double a = n * 2 * 3.141592653589793 / 24, r = 150.0 * (n / 24 + 3);
                 const double x = std::cos(a) * r, y = std::sin(a) * r;
                 bool free = true;
-                for (const Survivor& s : sim.survivors) free = free && std::hypot(s.x - x, s.y - y) >= 200;
-                for (const Outline& o : sim.outlines) free = free && std::hypot(o.x - x, o.y - y) >= 150;
-                for (const Tree& t : sim.trees) free = free && (t.logs <= 0 || std::hypot(t.x - x, t.y - y) >= 110);
+                for (const Survivor& s : session.sim.survivors) free = free && std::hypot(s.x - x, s.y - y) >= 200;
+                for (const Outline& o : session.sim.outlines) free = free && std::hypot(o.x - x, o.y - y) >= 150;
+                for (const Tree& t : session.sim.trees)
+                    free = free && (t.logs <= 0 || std::hypot(t.x - x, t.y - y) >= 110);
                 if (free) {
                     px = x;
                     py = y;
                     break;
                 }
             }
-            sim.lava.assign(1, LavaPatch{px, py, 0});
-            sim.player.stack = sim.player.incoming = 0;
-            sim.thrown.clear();
-            v.remembered = sim.lava_taken;
+            session.sim.lava.assign(1, LavaPatch{px, py, 0});
+            session.sim.player.stack = session.sim.player.incoming = 0;
+            session.sim.thrown.clear();
+            v.remembered = session.sim.lava_taken;
             // Room for the stone's logs and no more, so a tree grown beside the spot is not chopped.
-            v.marker = sim.player.cap2;
-            sim.player.cap2 = tune.volcano_lava_logs;
+            v.marker = session.sim.player.cap2;
+            session.sim.player.cap2 = tune.volcano_lava_logs;
             MovePlayerTo(px, py);
             next(10);
             break;
         }
         case 10:
             if (since > 1.5) {
-                const int32_t carried = sim.player.stack + sim.player.incoming;
-                CheckThat(sim.lava_taken == v.remembered + 1 && carried == tune.volcano_lava_logs && sim.lava.empty(),
+                const int32_t carried = session.sim.player.stack + session.sim.player.incoming;
+                CheckThat(session.sim.lava_taken == v.remembered + 1 && carried == tune.volcano_lava_logs &&
+                              session.sim.lava.empty(),
                           "a cooled stone is carried as two logs",
                           "walking over a cooled stone didn't pick it up as " + std::to_string(tune.volcano_lava_logs) +
-                              " logs (taken " + std::to_string(sim.lava_taken - v.remembered) + ", carrying " +
-                              std::to_string(carried) + ", " + std::to_string(sim.lava.size()) + " left)");
-                sim.player.cap2 = static_cast<int32_t>(v.marker);
+                              " logs (taken " + std::to_string(session.sim.lava_taken - v.remembered) + ", carrying " +
+                              std::to_string(carried) + ", " + std::to_string(session.sim.lava.size()) + " left)");
+                session.sim.player.cap2 = static_cast<int32_t>(v.marker);
                 v.marker = 0;
                 next(11);
             }
@@ -337,51 +353,52 @@ void Session::VolcanoCheck() {
         case 11: {
             for (int32_t lane = 0; lane < 5; ++lane) {
                 const int32_t pad = tune.avalanche_lanes[static_cast<size_t>(lane)].fence;
-                if (sim.PadBuilt(lane) || !sim.FindOutline(pad)) continue;
-                sim.RunBuiltHooks(pad);
+                if (session.sim.PadBuilt(lane) || !session.sim.FindOutline(pad)) continue;
+                session.sim.RunBuiltHooks(pad);
             }
             bool closed = true;
-            for (int32_t lane = 0; lane < 5; ++lane) closed = closed && sim.PadBuilt(lane);
+            for (int32_t lane = 0; lane < 5; ++lane) closed = closed && session.sim.PadBuilt(lane);
             CheckThat(closed, "the walls close every lane", "the walls didn't close every lane");
-            sim.lava.clear();
+            session.sim.lava.clear();
             MovePlayerTo(-500, 300);
-            sim.player.warmth = 90;
-            v.remembered = sim.scorched;
+            session.sim.player.warmth = 90;
+            v.remembered = session.sim.scorched;
             v.marker = 0;
-            sim.eruption_timer = 0.2;
+            session.sim.eruption_timer = 0.2;
             next(12);
             break;
         }
         case 12:
-            for (const Stone& s : sim.stones)
+            for (const Stone& s : session.sim.stones)
                 if (!s.wall) v.marker = 1;
-            if (since > 1 && sim.stones_left == 0 && sim.stones.empty()) {
-                CheckThat(v.marker == 0 && sim.scorched == v.remembered && sim.lava.empty(), "every stone breaks on the walls",
-                          "a stone got past the walls (or hit, or left lava)");
+            if (since > 1 && session.sim.stones_left == 0 && session.sim.stones.empty()) {
+                CheckThat(v.marker == 0 && session.sim.scorched == v.remembered && session.sim.lava.empty(),
+                          "every stone breaks on the walls", "a stone got past the walls (or hit, or left lava)");
                 next(13);
             } else {
                 timeOut(20, "the walled eruption never ended");
             }
             break;
         case 13:
-            sim.phase = 1;
-            sim.player.warmth = 30;
+            session.sim.phase = 1;
+            session.sim.player.warmth = 30;
             if (!tune.volcano_vents.empty()) MovePlayerTo(tune.volcano_vents[0].first, tune.volcano_vents[0].second);
             next(14);
             break;
         case 14:
             if (since > 2) {
-                CheckThat(sim.player.warmth > 40 && sim.player.warm, "a warm vent warms you",
-                          "standing on a warm vent didn't warm the player (" + SixDecimals(sim.player.warmth) + ")");
+                CheckThat(
+                    session.sim.player.warmth > 40 && session.sim.player.warm, "a warm vent warms you",
+                    "standing on a warm vent didn't warm the player (" + SixDecimals(session.sim.player.warmth) + ")");
                 next(15);
                 v.finished = true;
             }
             break;
         default: break;
     }
-    if (mode == 1) {
-        sim.pending_pick = -1;
-        rescuePending = false;
+    if (session.mode == 1) {
+        session.sim.pending_pick = -1;
+        session.rescuePending = false;
     }
 }
 
