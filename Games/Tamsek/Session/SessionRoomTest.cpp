@@ -163,20 +163,20 @@ TEST_F(RoomFlow, StatusTexts) {
         // A second kitchen hosting on the port of a room already open is refused; the first
         // room keeps its port.
         auto first = MakeAt("a1.ini");
-        first->directPort = 0;
-        first->relayRoom = false;
+        first->room.directPort = 0;
+        first->room.relayRoom = false;
         first->OpenRoom();
-        ASSERT_EQ(first->online, 1) << first->statusText;
-        const uint16_t port = first->host.transport.LocalPort();
+        ASSERT_EQ(first->room.online, 1) << first->room.statusText;
+        const uint16_t port = first->room.host.transport.LocalPort();
         ASSERT_NE(port, 0);
         auto second = MakeAt("a2.ini");
-        second->directPort = port;
-        second->relayRoom = false;
+        second->room.directPort = port;
+        second->room.relayRoom = false;
         second->OpenRoom();
-        EXPECT_EQ(second->online, 0);
-        EXPECT_EQ(second->statusText, "could not open UDP :" + std::to_string(port));
-        EXPECT_TRUE(first->host.transport.IsOpen());
-        EXPECT_EQ(first->host.transport.LocalPort(), port);
+        EXPECT_EQ(second->room.online, 0);
+        EXPECT_EQ(second->room.statusText, "could not open UDP :" + std::to_string(port));
+        EXPECT_TRUE(first->room.host.transport.IsOpen());
+        EXPECT_EQ(first->room.host.transport.LocalPort(), port);
     }
     {
         auto h = MakeAt("b.ini");
