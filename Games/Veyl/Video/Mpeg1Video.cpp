@@ -296,6 +296,7 @@ Mpeg1VideoDecoder::Mpeg1VideoDecoder(std::unique_ptr<Mpeg1Buffer> buffer)
 }
 
 bool Mpeg1VideoDecoder::HasHeader() {
+  if (refusal_) return false;
   if (has_sequence_header_) return true;
   if (start_code_ != 0xB3) {
     do {
@@ -386,6 +387,11 @@ const Mpeg1Frame* Mpeg1VideoDecoder::Decode() {
     if (start_code_ != 0x00) {
       do {
         start_code_ = b.NextStartCode();
+        // A sequence extension (identifier 1) follows every MPEG-2 sequence header.
+        if (start_code_ == 0xB5 && b.Peek(4) == 1) {
+          refusal_ = "not MPEG-1 video";
+          return nullptr;
+        }
       } while (start_code_ != 0x00 && start_code_ != -1);
     }
     if (start_code_ == -1) {

@@ -30,6 +30,9 @@ class Mpeg1VideoDecoder {
   const Mpeg1Frame* Decode();
   void Rewind();
   Mpeg1Buffer& Buffer() { return *buffer_; }
+  // Why the stream's pictures are not decoded (null while they are): set for good at a sequence
+  // extension, the mark of MPEG-2 video, which would decode as noise.
+  const char* Refusal() const { return refusal_; }
 
   double frame_rate = 0;
   double time = 0;
@@ -75,6 +78,7 @@ class Mpeg1VideoDecoder {
   Mpeg1Frame* backward_ = &frames_[2];
   std::vector<uint8_t> memory_;
   bool has_sequence_header_ = false;
+  const char* refusal_ = nullptr;
   bool has_reference_ = false;
   int references_ = 0;  // I and P pictures decoded since the last rewind
 
