@@ -44,8 +44,36 @@ inline __m128i Average4(__m128i a, __m128i b, __m128i c, __m128i d) {
   return _mm_packus_epi16(lo, hi);
 }
 
+// The sums of each sample and the one to its right, in 16-bit lanes (the low and high eight).
+template <int Size>
+inline void PairSums(const uint8_t* s, __m128i& lo, __m128i& hi) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i a = Load<Size>(s), b = Load<Size>(s + 1);
+  lo = _mm_add_epi16(_mm_unpacklo_epi8(a, zero), _mm_unpacklo_epi8(b, zero));
+  if (Size == 16) hi = _mm_add_epi16(_mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(b, zero));
+}
+
 template <int Size, int Hx, int Hy, bool Average>
 void Lanes(const uint8_t* s, uint8_t* d, int stride) {
+  if (Hx && Hy) {
+    // Both half steps: each row's pair sums serve the output rows above and below it.
+    const __m128i two = _mm_set1_epi16(2);
+    __m128i lo, hi = two;
+    PairSums<Size>(s, lo, hi);
+    for (int row = 0; row < Size; ++row, d += stride) {
+      s += stride;
+      __m128i next_lo, next_hi = two;
+      PairSums<Size>(s, next_lo, next_hi);
+      const __m128i out_lo = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(lo, next_lo), two), 2);
+      const __m128i out_hi = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(hi, next_hi), two), 2);
+      __m128i v = _mm_packus_epi16(out_lo, out_hi);
+      if (Average) v = _mm_avg_epu8(Load<Size>(d), v);
+      Store<Size>(d, v);
+      lo = next_lo;
+      hi = next_hi;
+    }
+    return;
+  }
   for (int row = 0; row < Size; ++row, s += stride, d += stride) {
     __m128i v;
     // The byte average rounds up, (a + b + 1) >> 1, as the prediction does.
