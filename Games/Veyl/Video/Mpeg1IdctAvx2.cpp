@@ -82,7 +82,7 @@ inline void StoreColumns(const Sink& sink, __m256i c0, __m256i c1, __m256i c2, _
 }
 
 template <class Sink>
-void Run(int32_t* block, const Sink& sink) {
+__attribute__((always_inline)) inline void Run(int32_t* block, const Sink sink) {
   auto* rows = reinterpret_cast<__m256i*>(block);
   __m256i r0 = _mm256_loadu_si256(rows), r1 = _mm256_loadu_si256(rows + 1), r2 = _mm256_loadu_si256(rows + 2);
   __m256i r3 = _mm256_loadu_si256(rows + 3), r4 = _mm256_loadu_si256(rows + 4), r5 = _mm256_loadu_si256(rows + 5);
