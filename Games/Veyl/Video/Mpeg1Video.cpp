@@ -513,6 +513,9 @@ bool Mpeg1VideoDecoder::DecodeMacroblock(bool first) {
     increment += code;
     break;
   }
+  // The next macroblock in line steps along from the last one's place, without a division.
+  const bool next_in_line = !first && increment == 1;
+  const int last_row = mb_row_, last_col = mb_col_;
   if (first) {
     mb_address_ += increment;
   } else {
@@ -553,8 +556,14 @@ bool Mpeg1VideoDecoder::DecodeMacroblock(bool first) {
     ++mb_address_;
   }
   if (mb_address_ < 0) return false;
-  mb_row_ = mb_address_ / mb_width_;
-  mb_col_ = mb_address_ % mb_width_;
+  if (next_in_line) {
+    mb_row_ = last_row;
+    mb_col_ = last_col + 1;
+    if (mb_col_ == mb_width_) mb_col_ = 0, ++mb_row_;
+  } else {
+    mb_row_ = mb_address_ / mb_width_;
+    mb_col_ = mb_address_ % mb_width_;
+  }
   if (mb_row_ >= mb_height_) return false;
 
   int type = b.ReadCode(TypeTree(picture_type_));
