@@ -580,15 +580,11 @@ bool Mpeg1VideoDecoder::DecodeMacroblock(bool first) {
   } else {
     dc_y_ = dc_cb_ = dc_cr_ = 128;
     if (mb_forward_) {
-      forward_h_ = DecodeMotion(forward_r_size_, forward_h_);
-      forward_v_ = DecodeMotion(forward_r_size_, forward_v_);
+      DecodeMotionPair(forward_r_size_, forward_h_, forward_v_);
     } else if (picture_type_ == 2) {
       forward_h_ = forward_v_ = 0;
     }
-    if (mb_backward_) {
-      backward_h_ = DecodeMotion(backward_r_size_, backward_h_);
-      backward_v_ = DecodeMotion(backward_r_size_, backward_v_);
-    }
+    if (mb_backward_) DecodeMotionPair(backward_r_size_, backward_h_, backward_v_);
     if (picture_type_ == 2) mb_forward_ = true;
     PredictMacroblock();
   }
@@ -613,23 +609,62 @@ bool Mpeg1VideoDecoder::DecodeMacroblock(bool first) {
   return true;
 }
 
-int Mpeg1VideoDecoder::DecodeMotion(int r_size, int previous) {
-  Mpeg1Buffer& b = *buffer_;
-  int f = 1 << r_size;
-  int code = b.ReadCode(MotionTree());
-  if (code == Mpeg1CodeTree::Invalid) code = 0;
-  int delta;
+namespace {
+
+// The vector from the last one, a motion code and its residual bits, wrapped into range.
+inline int MotionVector(int r_size, int code, int residual, int previous) {
+  const int f = 1 << r_size;
+  int delta = code;
   if (f != 1 && code != 0) {
-    int residual = int(b.Read(r_size));
     delta = ((std::abs(code) - 1) << r_size) + residual + 1;
     if (code < 0) delta = -delta;
-  } else {
-    delta = code;
   }
   int vector = previous + delta;
   if (vector > (f << 4) - 1) vector -= f << 5;
   else if (vector < -(f << 4)) vector += f << 5;
   return vector;
+}
+
+}  // namespace
+
+int Mpeg1VideoDecoder::DecodeMotion(int r_size, int previous) {
+  Mpeg1Buffer& b = *buffer_;
+  int code = b.ReadCode(MotionTree());
+  if (code == Mpeg1CodeTree::Invalid) code = 0;
+  const int residual = r_size != 0 && code != 0 ? int(b.Read(r_size)) : 0;
+  return MotionVector(r_size, code, residual, previous);
+}
+
+// Both components of a vector. With eight bytes held and both codes in the first table (at most 14
+// bits each with their residuals), one load serves both; otherwise each is read on its own.
+void Mpeg1VideoDecoder::DecodeMotionPair(int r_size, int& h, int& v) {
+  Mpeg1Buffer& b = *buffer_;
+  const Mpeg1CodeTree& tree = MotionTree();
+  const uint64_t pos = b.BitPosition();
+  if ((pos >> 3) + 8 <= b.Length()) {
+    const uint64_t word = LoadBigEndian64(b.Data() + (pos >> 3)) << (pos & 7);
+    int taken = 0;
+    int codes[2], residuals[2];
+    for (int i = 0; i < 2; ++i) {
+      const Mpeg1CodeTree::Step step = tree.table[(word << taken) >> (64 - tree.bits)];
+      if (step.length == 0) break;
+      taken += step.length;
+      codes[i] = step.value == Mpeg1CodeTree::Invalid ? 0 : step.value;
+      residuals[i] = 0;
+      if (r_size != 0 && codes[i] != 0) {
+        residuals[i] = int((word << taken) >> (64 - r_size));
+        taken += r_size;
+      }
+      if (i == 1) {
+        b.SetBitPosition(pos + uint64_t(taken));
+        h = MotionVector(r_size, codes[0], residuals[0], h);
+        v = MotionVector(r_size, codes[1], residuals[1], v);
+        return;
+      }
+    }
+  }
+  h = DecodeMotion(r_size, h);
+  v = DecodeMotion(r_size, v);
 }
 
 namespace {

@@ -46,6 +46,7 @@ class Mpeg1VideoDecoder {
   void DecodeSlice(int slice);
   bool DecodeMacroblock(bool first);
   int DecodeMotion(int r_size, int previous);
+  void DecodeMotionPair(int r_size, int& h, int& v);
   void PredictMacroblock();
   void Predict(const Mpeg1Frame& source, int mv_x, int mv_y, bool average);
   void CopyStill(const Mpeg1Frame& source, const Mpeg1Frame* other);
