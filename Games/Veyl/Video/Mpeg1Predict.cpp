@@ -86,6 +86,59 @@ void Lanes(const uint8_t* s, uint8_t* d, int stride) {
   }
 }
 
+// Two 8-wide blocks side by side in one register (the two chroma planes at the same place), so
+// that each step serves both.
+inline __m128i Load2(const uint8_t* a, const uint8_t* b) {
+  return _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(a)),
+                            _mm_loadl_epi64(reinterpret_cast<const __m128i*>(b)));
+}
+
+inline void Store2(uint8_t* a, uint8_t* b, __m128i v) {
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(a), v);
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(b), _mm_unpackhi_epi64(v, v));
+}
+
+template <int Hx, int Hy, bool Average>
+void LanesPair(const uint8_t* s0, const uint8_t* s1, uint8_t* d0, uint8_t* d1, int stride) {
+  auto load = [&](int at) { return Load2(s0 + at, s1 + at); };
+  if (Hx && Hy) {
+    const __m128i zero = _mm_setzero_si128(), two = _mm_set1_epi16(2);
+    auto sums = [&](int at, __m128i& lo, __m128i& hi) {
+      const __m128i a = load(at), b = load(at + 1);
+      lo = _mm_add_epi16(_mm_unpacklo_epi8(a, zero), _mm_unpacklo_epi8(b, zero));
+      hi = _mm_add_epi16(_mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(b, zero));
+    };
+    __m128i lo, hi;
+    sums(0, lo, hi);
+    for (int row = 0; row < 8; ++row) {
+      const int at = row * stride;
+      __m128i next_lo, next_hi;
+      sums(at + stride, next_lo, next_hi);
+      __m128i v = _mm_packus_epi16(_mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(lo, next_lo), two), 2),
+                                   _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(hi, next_hi), two), 2));
+      if (Average) v = _mm_avg_epu8(Load2(d0 + at, d1 + at), v);
+      Store2(d0 + at, d1 + at, v);
+      lo = next_lo;
+      hi = next_hi;
+    }
+    return;
+  }
+  for (int row = 0; row < 8; ++row) {
+    const int at = row * stride;
+    __m128i v;
+    if (!Hx && !Hy) v = load(at);
+    else if (!Hx) v = _mm_avg_epu8(load(at), load(at + stride));
+    else v = _mm_avg_epu8(load(at), load(at + 1));
+    if (Average) v = _mm_avg_epu8(Load2(d0 + at, d1 + at), v);
+    Store2(d0 + at, d1 + at, v);
+  }
+}
+
+using PairKernel = void (*)(const uint8_t*, const uint8_t*, uint8_t*, uint8_t*, int);
+const PairKernel kPairs[8] = {LanesPair<0, 0, false>, LanesPair<0, 0, true>, LanesPair<0, 1, false>,
+                              LanesPair<0, 1, true>,  LanesPair<1, 0, false>, LanesPair<1, 0, true>,
+                              LanesPair<1, 1, false>, LanesPair<1, 1, true>};
+
 using Kernel = void (*)(const uint8_t*, uint8_t*, int);
 
 #define VORN_PREDICT_TABLE(F)                                                                                  \
@@ -108,6 +161,11 @@ void Scalar(const uint8_t* s, uint8_t* d, int stride, int size, int hx, int hy, 
 
 void Sse2(const uint8_t* s, uint8_t* d, int stride, int size, int hx, int hy, bool average) {
   kLanes[size == 16][(hx << 2) | (hy << 1) | (average ? 1 : 0)](s, d, stride);
+}
+
+void Sse2Pair(const uint8_t* s0, const uint8_t* s1, uint8_t* d0, uint8_t* d1, int stride, int hx, int hy,
+              bool average) {
+  kPairs[(hx << 2) | (hy << 1) | (average ? 1 : 0)](s0, s1, d0, d1, stride);
 }
 
 }  // namespace Vorn::Video::Predict

@@ -682,6 +682,18 @@ void PredictBlock(const Mpeg1Plane& src, const Mpeg1Plane& dst, int x, int y, in
   Predict::Sse2(s, d, stride, Size, hx, hy, average);
 }
 
+// PredictBlock<8> of both chroma planes at once (they share their size, so their bounds).
+void PredictChroma(const Mpeg1Frame& source, const Mpeg1Frame& dest, int x, int y, int mv_x, int mv_y, bool average) {
+  int sx = x + (mv_x >> 1), sy = y + (mv_y >> 1);
+  int hx = mv_x & 1, hy = mv_y & 1;
+  const Mpeg1Plane& cr = source.cr;
+  if (sx < 0 || sy < 0 || sx + 8 + hx > cr.width || sy + 8 + hy > cr.height) return;
+  const int stride = cr.width;
+  const size_t from = size_t(sy) * size_t(stride) + size_t(sx), to = size_t(y) * size_t(stride) + size_t(x);
+  Predict::Sse2Pair(cr.data + from, source.cb.data + from, dest.cr.data + to, dest.cb.data + to, stride, hx, hy,
+                    average);
+}
+
 }  // namespace
 
 void Mpeg1VideoDecoder::Predict(const Mpeg1Frame& source, int mv_x, int mv_y, bool average) {
@@ -692,8 +704,7 @@ void Mpeg1VideoDecoder::Predict(const Mpeg1Frame& source, int mv_x, int mv_y, bo
     return;
   }
   PredictBlock<16>(source.y, current_->y, x, y, mv_x, mv_y, average);
-  PredictBlock<8>(source.cr, current_->cr, x / 2, y / 2, mv_x / 2, mv_y / 2, average);
-  PredictBlock<8>(source.cb, current_->cb, x / 2, y / 2, mv_x / 2, mv_y / 2, average);
+  PredictChroma(source, *current_, x / 2, y / 2, mv_x / 2, mv_y / 2, average);
 }
 
 // The macroblock's place in `source` copied, or averaged with the same place in `other` (rounding up,
