@@ -9,20 +9,36 @@ using namespace Vorn::Video::IdctLanes;
 
 namespace {
 
+// Every constant read from memory (one operand of the instruction that uses it) rather than built
+// in a register for each block.
+template <int32_t C>
+struct Lanes {
+  alignas(32) static constexpr int32_t value[8] = {C, C, C, C, C, C, C, C};
+  static __m256i Get() {
+    // Hidden from the compiler, which would otherwise build the constant from an immediate again.
+    const int32_t* p = value;
+    asm("" : "+r"(p));
+    return _mm256_load_si256(reinterpret_cast<const __m256i*>(p));
+  }
+};
+
 struct Avx2Ops {
   using V = __m256i;
   static V Add(V a, V b) { return _mm256_add_epi32(a, b); }
   static V Sub(V a, V b) { return _mm256_sub_epi32(a, b); }
   template <int N>
-  static V Round(V a) { return _mm256_srai_epi32(_mm256_add_epi32(a, _mm256_set1_epi32(1 << (N - 1))), N); }
-  static V RoundEven(V a) {
-    V odd = _mm256_and_si256(_mm256_srai_epi32(a, OutShift), _mm256_set1_epi32(1));
-    return _mm256_srai_epi32(_mm256_add_epi32(_mm256_add_epi32(a, _mm256_set1_epi32((1 << (OutShift - 1)) - 1)), odd),
-                             OutShift);
+  static V Round(V a) { return _mm256_srai_epi32(_mm256_add_epi32(a, Lanes<1 << (N - 1)>::Get()), N); }
+  // The row pass's outputs arrive with half a step added already (TieBias on its first input, which
+  // every output takes once, unscaled): >> OutShift, then a tie, which now sits exactly on an odd
+  // step, goes back one to the even one. The same numbers as the other paths' rounding, in 4 steps.
+  static V RoundEven(V b) {
+    const V tie = _mm256_cmpeq_epi32(_mm256_and_si256(b, Lanes<(2 << OutShift) - 1>::Get()), Lanes<1 << OutShift>::Get());
+    return _mm256_add_epi32(_mm256_srai_epi32(b, OutShift), tie);
   }
   template <int C>
-  static V Mul(V a) { return _mm256_mullo_epi32(a, _mm256_set1_epi32(C)); }
+  static V Mul(V a) { return _mm256_mullo_epi32(a, Lanes<C>::Get()); }
 };
+constexpr int32_t TieBias = 1 << (OutShift - 1);
 
 inline void Transpose8x8(__m256i& r0, __m256i& r1, __m256i& r2, __m256i& r3, __m256i& r4, __m256i& r5, __m256i& r6,
                          __m256i& r7) {
@@ -101,6 +117,7 @@ __attribute__((always_inline)) inline void Run(int32_t* block, const Sink sink) 
   // rows or columns cost more in branches the processor cannot foresee than they save.
   Pass<Avx2Ops, false>(r0, r1, r2, r3, r4, r5, r6, r7);
   Transpose8x8(r0, r1, r2, r3, r4, r5, r6, r7);
+  r0 = _mm256_add_epi32(r0, Lanes<TieBias>::Get());  // column 0: every output's half step
   Pass<Avx2Ops, true>(r0, r1, r2, r3, r4, r5, r6, r7);
   StoreColumns(sink, r0, r1, r2, r3, r4, r5, r6, r7);
 }
