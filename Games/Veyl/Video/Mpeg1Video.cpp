@@ -202,7 +202,7 @@ enum StepKind : uint8_t { StepOther = 0, StepEnd = 1, StepEscape = 2, StepLong =
 struct CoeffStep {
   uint8_t length = 0;
   uint8_t run1 = StepOther;  // run + 1, or the kind when length is 0
-  uint8_t level = 0;         // 2 magnitude + 1 when negative: small levels index the level table by it
+  uint8_t level = 0;         // 2 magnitude + 1 when negative: the level table's row
   uint8_t second_run1 = 0;   // 0 when the bits hold one code
   uint8_t second_level = 0;
   uint8_t ends = 0;  // 1 when the end of block follows within the same bits (and is taken with them)
@@ -891,19 +891,13 @@ bool Mpeg1VideoDecoder::ReadCoefficients(int n, const uint8_t* matrix, bool& onl
     return 0;
   };
   uint64_t cache = load_at(pos);
-  // Small levels come prescaled from the quantiser's table, by scan position n (1..64, one past the
-  // position) and the step's level byte; larger ones, and those that clamp, take the exact rule.
-  const int32_t* levels = levels_now_[intra] - (2 * LevelsPerPosition + 2);
+  // Every level a step holds comes prescaled from the quantiser's table, by the step's level byte
+  // (2..2 LevelsPerPosition + 1) and scan position n (1..64, one past the position).
+  const int32_t* levels = levels_now_[intra] - (2 * 64 + 1);
   const uint8_t* zigzag_after = kZigzagAfter.value;
   auto fast = [&](uint32_t after, uint32_t level_byte) {
-    if (level_byte < 2 * LevelsPerPosition + 2) [[likely]] {
-      out[zigzag_after[after]] = levels[after * (2 * LevelsPerPosition) + level_byte];
-      return;
-    }
-    const int magnitude = int(level_byte >> 1);
-    place(int(after) - 1, (level_byte & 1) ? -magnitude : magnitude);
+    out[zigzag_after[after]] = levels[level_byte * 64 + after];
   };
-  // Each scan position holds 2 LevelsPerPosition values in the level table.
   const CoeffStep* const next = steps.steps + CoeffSteps::Half;
   const CoeffStep* step = intra ? next + (cache >> (64 - CoeffSteps::Bits))
                                 : steps.steps + ((cache >> (64 - CoeffSteps::Bits)) ^ CoeffSteps::Half);
@@ -983,9 +977,9 @@ const int32_t* Mpeg1VideoDecoder::LevelTable(bool intra, int quantizer) {
       int value = ((intra ? 2 * m : 2 * m + 1) * weight) >> 4;
       value -= (value != 0) & ~value & 1;
       // The clamp to -2048..2047 reaches one step further for negative values.
-      int32_t* slot = table + (at * LevelsPerPosition + m - 1) * 2;
+      int32_t* slot = table + (m - 1) * 2 * 64 + at;
       slot[0] = Idct::Prescaled(std::min(value, 2047), kScanPrescale.value[at]);
-      slot[1] = Idct::Prescaled(-std::min(value, 2048), kScanPrescale.value[at]);
+      slot[64] = Idct::Prescaled(-std::min(value, 2048), kScanPrescale.value[at]);
     }
   }
   levels_ready_[intra][quantizer] = true;
