@@ -843,9 +843,12 @@ enum CodeKind { CodeCoefficient, CodeEnd, CodeUnknown };
 }  // namespace
 
 // The coefficients of one block after its DC term, dequantised into block_; true when the block has to
-// be dropped. `n` is the first scan position.
+// be dropped. `start` is the first scan position.
 template <bool Intra>
-bool Mpeg1VideoDecoder::ReadCoefficients(int n, const uint8_t* matrix, bool& only_dc_out) {
+bool Mpeg1VideoDecoder::ReadCoefficients(int start, const uint8_t* matrix, bool& only_dc_out) {
+  // Scan positions and bit counts are kept as wide as the addresses they index, which spares a widening
+  // per use.
+  size_t n = size_t(start);
   Mpeg1Buffer& b = *buffer_;
   bool dropped = false;
   constexpr bool intra = Intra;
@@ -895,7 +898,7 @@ bool Mpeg1VideoDecoder::ReadCoefficients(int n, const uint8_t* matrix, bool& onl
   // (2..2 LevelsPerPosition + 1) and scan position n (1..64, one past the position).
   const int32_t* levels = levels_now_[intra] - (2 * 64 + 1);
   const uint8_t* zigzag_after = kZigzagAfter.value;
-  auto fast = [&](uint32_t after, uint32_t level_byte) {
+  auto fast = [&](size_t after, size_t level_byte) {
     out[zigzag_after[after]] = levels[level_byte * 64 + after];
   };
   const CoeffStep* const next = steps.steps + CoeffSteps::Half;
@@ -903,7 +906,7 @@ bool Mpeg1VideoDecoder::ReadCoefficients(int n, const uint8_t* matrix, bool& onl
                                 : steps.steps + ((cache >> (64 - CoeffSteps::Bits)) ^ CoeffSteps::Half);
   for (;;) {
     const uint64_t ahead = load_at(pos);  // the bits of `cache` and more
-    int length_bits = step->length;
+    size_t length_bits = step->length;
     if (length_bits == 0) [[unlikely]] {
       if (step->run1 == StepLong) {
         step = steps.long_codes + ((cache << CoeffSteps::LongPrefix) >> (64 - CoeffSteps::LongBits));
@@ -913,9 +916,9 @@ bool Mpeg1VideoDecoder::ReadCoefficients(int n, const uint8_t* matrix, bool& onl
     if (length_bits != 0) [[likely]] {
       pos += uint64_t(length_bits);
       cache = ahead << length_bits;
-      const uint32_t first = uint32_t(n) + step->run1;
-      const uint32_t second = first + step->second_run1;
-      n = int(second);
+      const size_t first = n + step->run1;
+      const size_t second = first + step->second_run1;
+      n = second;
       if (second > 64) [[unlikely]] {
         // Read on to the end of the block so the next one starts in its place.
         if (first <= 64) fast(first, step->level);
@@ -956,9 +959,9 @@ bool Mpeg1VideoDecoder::ReadCoefficients(int n, const uint8_t* matrix, bool& onl
         break;
       }
     }
-    n += run + 1;
+    n += size_t(run + 1);
     if (n > 64) dropped = true;
-    else place(n - 1, level);
+    else place(int(n) - 1, level);
     step = next + (cache >> (64 - CoeffSteps::Bits));
   }
   b.SetBitPosition(pos);
