@@ -1044,17 +1044,16 @@ void Mpeg1VideoDecoder::DecodeBlock(int block, uint8_t* d, int stride) {
   }
 
   if (only_dc) {
-    // One value for the whole block; 16-bit lanes saturate, which clamps the same.
-    int v = std::clamp(Idct::FlatValue(block_[0]), -32768, 32767);
-    const __m128i add = _mm_set1_epi16(int16_t(v));
-    const __m128i zero = _mm_setzero_si128();
+    // One value for the whole block, added to each sample with the result clamped to 0..255: as
+    // bytes, its positive part added and its negative part taken off, both saturating (one of the
+    // two is zero, and a part past 255 saturates just as the sum would clamp).
+    const int v = Idct::FlatValue(block_[0]);
+    const __m128i up = _mm_set1_epi8(char(std::clamp(v, 0, 255)));
+    const __m128i down = _mm_set1_epi8(char(std::clamp(-v, 0, 255)));
     for (int row = 0; row < 8; ++row, d += stride) {
-      __m128i x = add;
-      if (!mb_intra_) {
-        __m128i pixels = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(d)), zero);
-        x = _mm_adds_epi16(pixels, add);
-      }
-      _mm_storel_epi64(reinterpret_cast<__m128i*>(d), _mm_packus_epi16(x, x));
+      __m128i x = up;
+      if (!mb_intra_) x = _mm_subs_epu8(_mm_adds_epu8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(d)), up), down);
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(d), x);
     }
   } else {
     idct_(block_, d, stride, mb_intra_);
