@@ -19,7 +19,7 @@
 //                          forward, backward and averaged prediction; still macroblocks copied whole,
 //                          runs of skipped still macroblocks a row segment at a time
 //   ReadCoefficients       run-level decoding and inverse quantisation into the prescaled block
-//   LevelTable             the prescaled values of small levels, one table per quantiser
+//   LevelTable             the prescaled values of every level a code holds, one table per quantiser
 //   DecodeBlock            DC prediction, the flat-block shortcut, the inverse DCT (Mpeg1Idct)
 #include "Games/Veyl/Video/Mpeg1Video.h"
 
