@@ -13,7 +13,7 @@ packages=(
   clang libclang-rt-14-dev
   libvorbis-dev unicode-data
   fonts-font-awesome fonts-urw-base35 valgrind libpng-dev
-  mpg123 mpeg2dec locales
+  mpg123 mpeg2dec locales mjpegtools
 )
 
 missing=()

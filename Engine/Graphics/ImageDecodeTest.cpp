@@ -3,11 +3,13 @@
 // checked against the bytes present.
 #include <gtest/gtest.h>
 
+#include <stb_image.h>
 #include <stb_image_write.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -81,6 +83,61 @@ TEST(ImageDecode, PnmSamplesScaleByMaxvalAndStartAfterTheHeader) {
         if (ffmpeg.empty()) continue;
         ASSERT_EQ(ffmpeg.size(), top.size());
         for (size_t i = 0; i < top.size(); ++i) EXPECT_NEAR(uint8_t(top[i]), uint8_t(ffmpeg[i]), 1) << "ffmpeg " << i;
+    }
+}
+
+namespace {
+
+void Append(void* context, void* data, int size) { static_cast<std::string*>(context)->append(static_cast<char*>(data), size); }
+
+// stb_image_write's BMP of a picture given top row first, and the same file top-down: rows in the
+// file's order and its height negative, as many writers store them.
+std::pair<std::string, std::string> BottomUpAndTopDownBmp(int width, int height, int comp, const uint8_t* px) {
+    std::string bmp;
+    stbi_flip_vertically_on_write(0);
+    stbi_write_bmp_to_func(Append, &bmp, width, height, comp, px);
+    auto le32 = [&](size_t at) {
+        return uint32_t(uint8_t(bmp[at])) | uint32_t(uint8_t(bmp[at + 1])) << 8 | uint32_t(uint8_t(bmp[at + 2])) << 16 |
+               uint32_t(uint8_t(bmp[at + 3])) << 24;
+    };
+    const size_t offset = le32(10), row = (size_t(width) * (comp == 4 ? 4 : 3) + 3) & ~size_t(3);
+    std::string top = bmp;
+    for (int y = 0; y < height; ++y) top.replace(offset + size_t(y) * row, row, bmp, offset + size_t(height - 1 - y) * row, row);
+    const uint32_t negative = uint32_t(-height);
+    for (int i = 0; i < 4; ++i) top[22 + i] = char(negative >> (8 * i));
+    return {bmp, top};
+}
+
+}  // namespace
+
+TEST(ImageDecode, TopDownBmpsDecodeTheRightWayUp) {
+    Testing::TempDir dir("image-decode");
+    // 3 x 2, top row first: red, green, blue / white, black, half-transparent grey.
+    const uint8_t rgba[] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255,
+                            255, 255, 255, 255, 0, 0, 0, 255, 128, 128, 128, 128};
+    uint8_t rgb[18];
+    for (int i = 0; i < 6; ++i) std::memcpy(rgb + i * 3, rgba + i * 4, 3);
+    stbi_set_flip_vertically_on_load(0);
+    for (int comp : {3, 4}) {
+        SCOPED_TRACE(comp == 3 ? "24-bit" : "32-bit");
+        const uint8_t* source = comp == 3 ? rgb : rgba;
+        const auto [bottomUp, topDown] = BottomUpAndTopDownBmp(3, 2, comp, source);
+        for (const std::string* bmp : {&bottomUp, &topDown}) {
+            int w = 0, h = 0;
+            std::string reason;
+            const std::string px = Textures::DecodeImage(*bmp, comp, w, h, reason);
+            ASSERT_EQ(px.size(), 18u / 3 * size_t(comp)) << reason;
+            EXPECT_EQ(w, 3);
+            EXPECT_EQ(h, 2);
+            EXPECT_EQ(px, std::string(reinterpret_cast<const char*>(source), px.size()));
+            // ffmpeg reads the file the same way.
+            const std::string in = (dir / "in.bmp").string(), out = (dir / "out.raw").string();
+            Testing::WriteBytes(in, *bmp);
+            std::remove(out.c_str());
+            if (Util::RunAndWait({"ffmpeg", "-nostdin", "-v", "error", "-y", "-i", in, "-frames:v", "1", "-f", "rawvideo",
+                                  "-pix_fmt", comp == 3 ? "rgb24" : "rgba", out}) == 0)
+                EXPECT_EQ(Testing::ReadBytes(out), px) << (bmp == &topDown ? "top-down" : "bottom-up");
+        }
     }
 }
 

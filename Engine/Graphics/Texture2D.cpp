@@ -4,6 +4,7 @@
 #include <stb_image.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <stdexcept>
 
@@ -215,6 +216,8 @@ std::string DecodeImage(const std::string& bytes, int channels, int& width, int&
         const int size = static_cast<int>(std::min<size_t>(source.size(), INT32_MAX));
         int w = 0, h = 0;
         if (stbi_info_from_memory(data, size, &w, &h, &comp)) {
+            // A top-down BMP gives its height negative here; the decoder reads it the right way up.
+            if (h < 0 && h != INT_MIN) h = -h;
             if (w <= 0 || h <= 0) {
                 reason = "picture has zero width or height";
             } else if (uint64_t(w) * uint64_t(h) > kPixelsPerByte * bytes.size()) {

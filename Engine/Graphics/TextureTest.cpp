@@ -35,6 +35,21 @@ void AppendBytes(void* context, void* data, int size) {
     static_cast<std::string*>(context)->append(static_cast<const char*>(data), size);
 }
 
+// The same BMP stored top-down: rows in the file's order reversed and the height negative.
+std::string TopDownBmp(const std::string& bmp) {
+    auto le32 = [&](size_t at) {
+        return uint32_t(uint8_t(bmp[at])) | uint32_t(uint8_t(bmp[at + 1])) << 8 | uint32_t(uint8_t(bmp[at + 2])) << 16 |
+               uint32_t(uint8_t(bmp[at + 3])) << 24;
+    };
+    const size_t offset = le32(10), width = le32(18), height = le32(22), bits = uint8_t(bmp[28]);
+    const size_t row = (width * bits / 8 + 3) & ~size_t(3);
+    std::string top = bmp;
+    for (size_t y = 0; y < height; ++y) top.replace(offset + y * row, row, bmp, offset + (height - 1 - y) * row, row);
+    const uint32_t negative = uint32_t(-int32_t(height));
+    for (int i = 0; i < 4; ++i) top[22 + i] = char(negative >> (8 * i));
+    return top;
+}
+
 // Stands in for the loading screen so the tests can count work units.
 const Loading::LoadingSink kCountingSink{[] { ++g_pulses; }, nullptr};
 
@@ -142,10 +157,13 @@ TEST_F(TextureTest, SamplingStateAndCallerStateAfterUpload) {
 TEST_F(TextureTest, DecodesTheCommonFormats) {
     // A 2 x 2 picture, top row first: red green / blue white.
     const uint8_t rgb[] = {255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 255};
-    std::string png, bmp, tga, jpg;
+    std::string png, bmp, bmp32, tga, jpg;
     stbi_flip_vertically_on_write(0);
     stbi_write_png_to_func(AppendBytes, &png, 2, 2, 3, rgb, 6);
     stbi_write_bmp_to_func(AppendBytes, &bmp, 2, 2, 3, rgb);
+    uint8_t rgba[16];
+    for (int i = 0; i < 4; ++i) rgba[i * 4] = rgb[i * 3], rgba[i * 4 + 1] = rgb[i * 3 + 1], rgba[i * 4 + 2] = rgb[i * 3 + 2], rgba[i * 4 + 3] = 255;
+    stbi_write_bmp_to_func(AppendBytes, &bmp32, 2, 2, 4, rgba);
     stbi_write_tga_to_func(AppendBytes, &tga, 2, 2, 3, rgb);
     stbi_write_jpg_to_func(AppendBytes, &jpg, 2, 2, 3, rgb, 100);
     // 16-bit PPM: reduced to 8 bits.
@@ -156,7 +174,12 @@ TEST_F(TextureTest, DecodesTheCommonFormats) {
         std::string bytes;
         int tolerance;
     };
-    const std::vector<Case> cases = {{"a.png", png, 0}, {"a.bmp", bmp, 0}, {"a.tga", tga, 0}, {"a.jpg", jpg, 40},
+    const std::vector<Case> cases = {{"a.png", png, 0},
+                                     {"a.bmp", bmp, 0},
+                                     {"top-down.bmp", TopDownBmp(bmp), 0},
+                                     {"top-down32.bmp", TopDownBmp(bmp32), 0},
+                                     {"a.tga", tga, 0},
+                                     {"a.jpg", jpg, 40},
                                      {"a16.ppm", ppm16, 0}};
     for (const Case& c : cases) {
         Texture2D t(Write(c.name, c.bytes), GL_RGBA, 0);

@@ -1,5 +1,5 @@
 // Layer II decoding speed on one core, sound only on every side: the same elementary stream file on
-// tmpfs (five minutes of 192 kbit/s stereo, 44.1 kHz) decoded to nothing by whole processes:
+// tmpfs (five minutes of stereo at 44.1 kHz, 192 or 224 kbit/s) decoded to nothing by whole processes:
 //   ours:    this program run as `--decode FILE` (reads the file as it goes, decodes every frame to
 //            floats);
 //   mpg123:  `mpg123 -q -t FILE` (its fastest decoder for this CPU, 16-bit output, nothing written),
@@ -9,8 +9,11 @@
 // `-frames:a 1`), taken off its own time. Rounds interleave the sides; each ratio is the
 // yardstick's time over ours, in wall-clock time and in processor time (user and system as the
 // kernel accounts the child at its exit), printed as min, median and max over the rounds.
-// Two signals: a tone (few subbands coded) and noise with a tone (nearly all subbands coded).
+// Three files: a tone (few subbands coded) and noise with a tone (nearly all subbands coded) at
+// 192 kbit/s, and the noise at 224 kbit/s. They are made in a folder of this run's own, removed at
+// the end. veyl_video_Mpeg1AudioBench [rounds]: 7 rounds by default.
 #include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -93,12 +96,12 @@ void Print(const char* what, std::vector<double> r) {
   std::printf("  %-34s min %.2fx  median %.2fx  max %.2fx\n", what, r.front(), r[r.size() / 2], r.back());
 }
 
-bool MakeClip(const std::string& path, const std::string& filter) {
+bool MakeClip(const std::string& path, const std::string& filter, const std::string& rate) {
   if (std::filesystem::exists(path)) return true;
   // Thirty seconds from ffmpeg's layer II encoder, written ten times over: five minutes.
   std::string part = path + ".30s.mp2";
   std::vector<std::string> argv = {"ffmpeg", "-nostdin", "-hide_banner", "-v", "error", "-y"};
-  argv.insert(argv.end(), {"-filter_complex", filter, "-ac", "2", "-ar", "44100", "-c:a", "mp2", "-b:a", "192k",
+  argv.insert(argv.end(), {"-filter_complex", filter, "-ac", "2", "-ar", "44100", "-c:a", "mp2", "-b:a", rate,
                            "-f", "mp2", part});
   if (Vorn::Util::RunAndWait(argv) != 0) return false;
   std::vector<uint8_t> once = ReadFile(part);
@@ -120,26 +123,37 @@ int main(int argc, char** argv) {
   int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
   std::filesystem::path base = std::filesystem::is_directory("/dev/shm") ? std::filesystem::path("/dev/shm")
                                                                           : std::filesystem::temp_directory_path();
-  auto dir = base / "veyl_mpeg1_audio_bench";
+  const auto dir = base / ("veyl_mpeg1_audio_bench_" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
+  struct Cleanup {
+    std::filesystem::path dir;
+    ~Cleanup() {
+      std::error_code ignored;
+      std::filesystem::remove_all(dir, ignored);
+    }
+  } cleanup{dir};
   const std::string self = std::filesystem::canonical("/proc/self/exe").string();
+  const char* noise = "anoisesrc=color=pink:sample_rate=44100:duration=30:amplitude=0.25:seed=1[l];"
+                      "anoisesrc=color=brown:sample_rate=44100:duration=30:amplitude=0.3:seed=2[r];"
+                      "sine=frequency=440:sample_rate=44100:duration=30,asplit[t1][t2];"
+                      "[l][t1]amix=inputs=2[lt];[r][t2]amix=inputs=2[rt];[lt][rt]amerge=inputs=2";
   struct Clip {
     const char* name;
     const char* filter;
+    const char* rate;
   } clips[] = {
-      {"tone", "sine=frequency=440:sample_rate=44100:duration=30"},
-      {"noise", "anoisesrc=color=pink:sample_rate=44100:duration=30:amplitude=0.25:seed=1[l];"
-                "anoisesrc=color=brown:sample_rate=44100:duration=30:amplitude=0.3:seed=2[r];"
-                "sine=frequency=440:sample_rate=44100:duration=30,asplit[t1][t2];"
-                "[l][t1]amix=inputs=2[lt];[r][t2]amix=inputs=2[rt];[lt][rt]amerge=inputs=2"},
+      {"tone", "sine=frequency=440:sample_rate=44100:duration=30", "192k"},
+      {"noise", noise, "192k"},
+      {"noise-224k", noise, "224k"},
   };
   std::printf("yardsticks: mpg123 -t (16-bit and float output) and ffmpeg -threads 1 (float and fixed-point "
               "layer II decoders), whole processes on the same sound-only file, each side's one-frame run "
               "taken off its time; ratio = yardstick time / our time, %d rounds\n",
               rounds);
+  std::string summary;
   for (const Clip& clip : clips) {
     std::string path = (dir / (std::string(clip.name) + ".mp2")).string();
-    if (!MakeClip(path, clip.filter)) {
+    if (!MakeClip(path, clip.filter, clip.rate)) {
       std::fprintf(stderr, "ffmpeg could not make the %s clip\n", clip.name);
       return 1;
     }
@@ -178,7 +192,7 @@ int main(int argc, char** argv) {
         s.cpu.push_back(whole.cpu - one.cpu);
       }
     }
-    std::printf("%s (%s): ours decodes in %.3f s wall / %.3f s cpu (median)\n", clip.name, path.c_str(),
+    std::printf("%s, 300 s at %sbit/s (%s): ours decodes in %.3f s wall / %.3f s cpu (median)\n", clip.name, clip.rate, path.c_str(),
                 [&] { auto w = sides[0].wall; std::sort(w.begin(), w.end()); return w[w.size() / 2]; }(),
                 [&] { auto c = sides[0].cpu; std::sort(c.begin(), c.end()); return c[c.size() / 2]; }());
     for (size_t i = 1; i < sides.size(); ++i) {
@@ -190,7 +204,12 @@ int main(int argc, char** argv) {
       std::printf(" %s\n", sides[i].name);
       Print("wall clock", wall);
       Print("processor time", cpu);
+      if (i == 1) {
+        std::sort(cpu.begin(), cpu.end());
+        summary += std::string(summary.empty() ? "" : ", ") + clip.name + " " + std::to_string(cpu[cpu.size() / 2]).substr(0, 4) + "x";
+      }
     }
   }
+  std::printf("against mpg123 -t, processor time (median): %s\n", summary.c_str());
   return 0;
 }

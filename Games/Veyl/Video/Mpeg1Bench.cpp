@@ -1,21 +1,21 @@
-// Decoding speed on one core: a 30 s 640 x 480 clip at 30 pictures a second, 4 Mbit/s, GOP 15 with
-// B pictures and 192 kbit/s stereo, in tmpfs when the machine has one; its pictures are timed here.
+// Picture decoding speed on one core against libmpeg2, by kind of clip: whole processes on the same
+// file in tmpfs, ours (`veyl_mpeg1_dump CLIP --null`, which maps the file and decodes every picture
+// through the stream, writing none) against `mpeg2dec -s -o null CLIP`. Each side's start-up is the
+// same command on the clip's first picture alone (a copy made once), taken off its own time, so
+// loading, linking and opening count on neither side. Rounds interleave both sides over every clip;
+// each ratio is libmpeg2's time over ours, in processor time (user and system of the child as the
+// kernel accounts it at its exit, which a busy machine swings far less than the wall clock) and in
+// wall-clock time, printed as min, median and max over the rounds, then the worst clip.
 //
-// Pictures, against libmpeg2 (`mpeg2dec -s -o null`) and ffmpeg (`-threads 1 -map 0:v -f null`), each
-// of which decodes every picture and writes none: two comparisons.
-//  - decode alone: our decoder over the file in memory, timed on its own thread, against each
-//    yardstick's whole run less its start-up;
-//  - whole processes: our dump tool (`veyl_mpeg1_dump clip --null`, which maps the file, decodes
-//    every picture and writes none) against each yardstick's process, each less its own start-up.
-// A start-up is the same command on the clip's first picture alone (a copy of it made once), so
-// loading, linking and opening are taken off both sides. Rounds interleave all sides; each ratio is
-// their time over ours, in wall-clock time and in processor time (user and system of a process as
-// the kernel accounts it at its exit, our decoding thread's own for decode alone), which a busy
-// machine swings far less.
+// The clips are short (made at run time by ffmpeg and mjpegtools' mpeg2enc, in a folder of this
+// run's own that is removed at the end) and, where one encode would be too short to time, their
+// elementary stream is repeated before it is wrapped: the decoders pass over the sequence end codes
+// and the sequence headers between the copies.
 //
-// The sound has a benchmark of its own on sound-only files (Mpeg1AudioBench), so neither side here
-// reads bytes it does not decode.
+// veyl_video_Mpeg1Bench [rounds]: 5 rounds by default.
+// The sound has a benchmark of its own on sound-only files (Mpeg1AudioBench).
 #include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -27,158 +27,194 @@
 #include <vector>
 
 #include "Engine/Platform/Process.h"
-#include "Games/Veyl/Video/Mpeg1Stream.h"
-
-using namespace Vorn::Video;
 
 #ifndef VEYL_MPEG1_DUMP
 #define VEYL_MPEG1_DUMP "veyl_mpeg1_dump"  // from the PATH when the build did not say where it is
 #endif
 
+namespace fs = std::filesystem;
+
 namespace {
 
-double Seconds(clockid_t clock) {
+double Now() {
   timespec t{};
-  clock_gettime(clock, &t);
+  clock_gettime(CLOCK_MONOTONIC, &t);
   return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
 }
 
-// Wall-clock and processor seconds of one run.
 struct Use {
-  double wall = 0, cpu = 0;
+  double wall = -1, cpu = -1;
 };
 
-bool Ffmpeg(const std::vector<std::string>& args, Vorn::Util::ChildUse* use = nullptr) {
-  std::vector<std::string> argv = {"ffmpeg", "-nostdin", "-hide_banner", "-v", "error", "-y"};
-  argv.insert(argv.end(), args.begin(), args.end());
-  Vorn::Util::ChildUse ignored;
-  return Vorn::Util::RunAndWait(argv, use ? *use : ignored) == 0;
+bool Quiet(const std::vector<std::string>& argv) {
+  std::vector<std::string> sh = {"sh", "-c", "exec \"$0\" \"$@\" >/dev/null 2>&1"};
+  sh.insert(sh.end(), argv.begin(), argv.end());
+  return Vorn::Util::RunAndWait(sh) == 0;
 }
 
-// Times `work` on this thread.
-template <class F>
-Use Ours(F&& work) {
-  double wall = Seconds(CLOCK_MONOTONIC), cpu = Seconds(CLOCK_THREAD_CPUTIME_ID);
-  work();
-  return {Seconds(CLOCK_MONOTONIC) - wall, Seconds(CLOCK_THREAD_CPUTIME_ID) - cpu};
-}
-
-Use OursVideo(const std::vector<uint8_t>& bytes, int& pictures) {
-  return Ours([&] {
-    auto stream = Mpeg1Stream::FromMemory(bytes.data(), bytes.size());
-    stream->SetAudioEnabled(false);
-    pictures = 0;
-    while (stream->DecodeVideo()) ++pictures;
-  });
-}
-
-// One run of a program with its output thrown away (through the shell's exec, the same on every
-// side). wall < 0 when it failed.
+// One run with its output thrown away (through the shell's exec, the same on both sides).
 Use Process(const std::vector<std::string>& command) {
   std::vector<std::string> argv = {"sh", "-c", "exec \"$0\" \"$@\" >/dev/null 2>&1"};
   argv.insert(argv.end(), command.begin(), command.end());
   Vorn::Util::ChildUse child;
-  double start = Seconds(CLOCK_MONOTONIC);
-  if (Vorn::Util::RunAndWait(argv, child) != 0) return {-1, -1};
-  return {Seconds(CLOCK_MONOTONIC) - start, child.cpuSeconds};
+  double start = Now();
+  if (Vorn::Util::RunAndWait(argv, child) != 0) return {};
+  return {Now() - start, child.cpuSeconds};
 }
 
-// The three decoders of pictures as whole processes over `clip`.
-std::vector<std::string> OursCommand(const std::string& clip) { return {VEYL_MPEG1_DUMP, clip, "--null"}; }
-std::vector<std::string> Libmpeg2Command(const std::string& clip) { return {"mpeg2dec", "-s", "-o", "null", clip}; }
-std::vector<std::string> FfmpegCommand(const std::string& clip) {
-  return {"ffmpeg", "-nostdin", "-v", "error", "-threads", "1", "-i", clip, "-map", "0:v", "-f", "null", "-"};
+bool Ffmpeg(std::vector<std::string> args) {
+  args.insert(args.begin(), {"ffmpeg", "-nostdin", "-hide_banner", "-v", "error", "-y"});
+  return Quiet(args);
 }
 
-Use Net(Use full, Use start) {
-  if (full.wall < 0 || start.wall < 0) return {-1, -1};
-  return {full.wall - start.wall, full.cpu - start.cpu};
+// `copies` copies of the elementary stream `m1v` in one system stream at `out`.
+bool Wrap(const std::string& m1v, int copies, const std::string& out) {
+  std::ifstream in(m1v, std::ios::binary);
+  const std::string once((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (once.empty()) return false;
+  const std::string joined = m1v + ".joined.m1v";
+  {
+    std::ofstream o(joined, std::ios::binary);
+    for (int i = 0; i < copies; ++i) o.write(once.data(), std::streamsize(once.size()));
+  }
+  return Ffmpeg({"-f", "mpegvideo", "-i", joined, "-c", "copy", "-f", "mpeg", out});
 }
 
-void Print(const char* what, std::vector<double> r, const char* yardstick = "ffmpeg") {
+struct Clip {
+  std::string name, what;
+  std::string path, first;
+  std::vector<double> cpu, wall;  // libmpeg2 over ours, per round
+};
+
+// ffmpeg's encoder from a lavfi source: `seconds` encoded, `copies` of it wrapped.
+bool FfmpegClip(const fs::path& dir, Clip& c, const std::string& source, std::vector<std::string> options, int copies) {
+  const std::string m1v = (dir / (c.name + ".m1v")).string();
+  std::vector<std::string> args = {"-f", "lavfi", "-i", source, "-c:v", "mpeg1video"};
+  args.insert(args.end(), options.begin(), options.end());
+  args.insert(args.end(), {"-f", "mpeg1video", m1v});
+  return Ffmpeg(args) && Wrap(m1v, copies, c.path);
+}
+
+// mjpegtools' encoder (generic MPEG-1, as mplex wraps it for a player) over ffmpeg's pictures.
+bool Mpeg2encClip(const fs::path& dir, Clip& c, const std::string& source, const std::string& kbits, int copies) {
+  const std::string y4m = (dir / (c.name + ".y4m")).string(), m1v = (dir / (c.name + ".m1v")).string();
+  if (!Ffmpeg({"-f", "lavfi", "-i", source, "-pix_fmt", "yuv420p", "-f", "yuv4mpegpipe", y4m})) return false;
+  std::vector<std::string> sh = {"sh", "-c", "exec mpeg2enc -v 0 -f 0 -b \"$1\" -V 230 -q 3 -o \"$2\" < \"$3\"", "sh",
+                                 kbits, m1v, y4m};
+  if (Vorn::Util::RunAndWait(sh) != 0) return false;
+  fs::remove(y4m);
+  return Wrap(m1v, copies, c.path);
+}
+
+void Print(const char* what, std::vector<double> r) {
   std::sort(r.begin(), r.end());
-  std::printf("%s: %.2fx %s (min %.2f, median %.2f, max %.2f)\n", what, r[r.size() / 2], yardstick, r.front(),
-              r[r.size() / 2], r.back());
+  std::printf("    %-15s min %.2fx  median %.2fx  max %.2fx\n", what, r.front(), r[r.size() / 2], r.back());
 }
 
-// Pictures: decode alone and whole processes against libmpeg2 and ffmpeg, rounds interleaved.
-bool VideoRounds(const std::string& clip, const std::string& first, const std::vector<uint8_t>& bytes, int rounds) {
-  std::printf("pictures: yardsticks libmpeg2 (mpeg2dec -s -o null) and ffmpeg -threads 1 (-f null) on %s, their "
-              "start-up (the same command on %s) taken off; ours decoding from memory on its thread (decode "
-              "alone) and as the process veyl_mpeg1_dump --null less its own start-up (whole process)\n",
-              clip.c_str(), first.c_str());
-  using Command = std::vector<std::string> (*)(const std::string&);
-  const Command commands[3] = {&OursCommand, &Libmpeg2Command, &FfmpegCommand};
-  int pictures = 0;
-  // One warm-up of each side.
-  OursVideo(bytes, pictures);
-  for (Command c : commands) Process(c(clip)), Process(c(first));
-  // [yardstick][decode alone, whole process][wall, cpu]
-  std::vector<double> ratios[2][2][2];
-  for (int round = 0; round < rounds; ++round) {
-    Use alone = OursVideo(bytes, pictures);
-    Use net[3];
-    for (int i = 0; i < 3; ++i) net[i] = Net(Process(commands[i](clip)), Process(commands[i](first)));
-    for (const Use& u : net) {
-      if (u.wall < 0) {
-        std::fprintf(stderr, "a decoder of pictures failed\n");
-        return false;
-      }
-    }
-    std::printf("round %d: %d pictures; ours %.3f s wall / %.3f s cpu alone, %.3f / %.3f whole; libmpeg2 %.3f / "
-                "%.3f; ffmpeg %.3f / %.3f\n",
-                round, pictures, alone.wall, alone.cpu, net[0].wall, net[0].cpu, net[1].wall, net[1].cpu, net[2].wall,
-                net[2].cpu);
-    for (int y = 0; y < 2; ++y) {
-      const Use& theirs = net[1 + y];
-      ratios[y][0][0].push_back(theirs.wall / alone.wall);
-      ratios[y][0][1].push_back(theirs.cpu / alone.cpu);
-      ratios[y][1][0].push_back(theirs.wall / net[0].wall);
-      ratios[y][1][1].push_back(theirs.cpu / net[0].cpu);
-    }
-  }
-  const char* names[2] = {"libmpeg2", "ffmpeg"};
-  for (int y = 0; y < 2; ++y) {
-    Print("video decode alone, wall clock", ratios[y][0][0], names[y]);
-    Print("video decode alone, processor time", ratios[y][0][1], names[y]);
-    Print("video whole process, wall clock", ratios[y][1][0], names[y]);
-    Print("video whole process, processor time", ratios[y][1][1], names[y]);
-  }
-  return true;
+double Median(std::vector<double> r) {
+  std::sort(r.begin(), r.end());
+  return r[r.size() / 2];
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+  const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
   // tmpfs where there is one, so that neither side reads a disk.
-  std::filesystem::path base = std::filesystem::is_directory("/dev/shm") ? std::filesystem::path("/dev/shm")
-                                                                          : std::filesystem::temp_directory_path();
-  auto dir = base / "veyl_mpeg1_bench";
-  std::filesystem::create_directories(dir);
-  std::string clip = (dir / "clip.mpg").string();
-  if (!std::filesystem::exists(clip)) {
-    std::string part = clip + ".part";
-    if (!Ffmpeg({"-f", "lavfi", "-i", "testsrc2=size=640x480:rate=30:duration=30", "-f", "lavfi", "-i",
-                 "sine=frequency=440:sample_rate=44100:duration=30", "-ac", "2", "-c:v", "mpeg1video", "-b:v", "4M",
-                 "-g", "15", "-bf", "2", "-c:a", "mp2", "-b:a", "192k", "-f", "mpeg", part})) {
-      std::fprintf(stderr, "ffmpeg could not make the clip\n");
+  const fs::path base = fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
+  const fs::path dir = base / ("veyl_mpeg1_bench_" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  struct Cleanup {
+    fs::path dir;
+    ~Cleanup() {
+      std::error_code ignored;
+      fs::remove_all(dir, ignored);
+    }
+  } cleanup{dir};
+
+  const std::string grain = ",noise=alls=24:allf=t";
+  std::vector<Clip> clips = {
+      {"own", "640 x 480 test pattern, 4 Mbit/s, GOP 15 with B pictures (10 s)", "", "", {}, {}},
+      {"vcd", "352 x 240 Video CD, 1150 kbit/s (10 s)", "", "", {}, {}},
+      {"pal", "720 x 576 test pattern, 6 Mbit/s (4 x 2 s)", "", "", {}, {}},
+      {"hd", "1920 x 1080 test pattern, 15 Mbit/s (2 x 1 s)", "", "", {}, {}},
+      {"pal-grain", "720 x 576 with film grain, 10 Mbit/s (2 x 2 s)", "", "", {}, {}},
+      {"hd-grain", "1920 x 1080 with film grain, 25 Mbit/s (2 s)", "", "", {}, {}},
+      {"mpeg2enc", "720 x 576 with light grain from mpeg2enc, 8 Mbit/s (4 x 1 s)", "", "", {}, {}},
+  };
+  std::printf("pictures: ours (veyl_mpeg1_dump CLIP --null) against libmpeg2 (mpeg2dec -s -o null CLIP), whole "
+              "processes on one core, each side's start-up (the same command on the clip's first picture) taken "
+              "off; ratio = libmpeg2's time / ours, %d rounds interleaved\n",
+              rounds);
+  for (Clip& c : clips) {
+    c.path = (dir / (c.name + ".mpg")).string();
+    c.first = (dir / (c.name + "-first.mpg")).string();
+    bool made = false;
+    if (c.name == "own")
+      made = FfmpegClip(dir, c, "testsrc2=size=640x480:rate=30:duration=10", {"-b:v", "4M", "-g", "15", "-bf", "2"}, 1);
+    else if (c.name == "vcd")
+      made = FfmpegClip(dir, c, "testsrc2=size=352x240:rate=30000/1001:duration=10",
+                        {"-b:v", "1150k", "-maxrate", "1150k", "-minrate", "1150k", "-bufsize", "327680", "-g", "18",
+                         "-bf", "2"},
+                        1);
+    else if (c.name == "pal")
+      made = FfmpegClip(dir, c, "testsrc2=size=720x576:rate=25:duration=2", {"-b:v", "6M", "-g", "12", "-bf", "2"}, 4);
+    else if (c.name == "hd")
+      made = FfmpegClip(dir, c, "testsrc2=size=1920x1080:rate=25:duration=1", {"-b:v", "15M", "-g", "12", "-bf", "2"}, 2);
+    else if (c.name == "pal-grain")
+      made = FfmpegClip(dir, c, "testsrc2=size=720x576:rate=25:duration=2" + grain,
+                        {"-b:v", "10M", "-maxrate", "10M", "-bufsize", "4M", "-g", "12", "-bf", "2"}, 2);
+    else if (c.name == "hd-grain")
+      made = FfmpegClip(dir, c, "testsrc2=size=1920x1080:rate=25:duration=2" + grain,
+                        {"-b:v", "25M", "-maxrate", "25M", "-bufsize", "8M", "-g", "12", "-bf", "2"}, 1);
+    else if (c.name == "mpeg2enc")
+      made = Mpeg2encClip(dir, c, "testsrc2=size=720x576:rate=25:duration=1,noise=alls=8:allf=t", "8000", 4);
+    made = made && Ffmpeg({"-i", c.path, "-map", "0:v", "-c", "copy", "-frames:v", "1", "-f", "mpeg", c.first});
+    if (!made) {
+      std::fprintf(stderr, "could not make the %s clip (ffmpeg and mjpegtools' mpeg2enc are needed)\n", c.name.c_str());
       return 1;
     }
-    std::filesystem::rename(part, clip);
   }
-  // The clip's first picture alone, for the start-ups.
-  std::string first = (dir / "first.mpg").string();
-  if (!std::filesystem::exists(first)) {
-    std::string part = first + ".part";
-    if (!Ffmpeg({"-i", clip, "-map", "0:v", "-c", "copy", "-frames:v", "1", "-f", "mpeg", part})) {
-      std::fprintf(stderr, "ffmpeg could not cut the first picture\n");
+  auto ours = [](const std::string& clip) { return std::vector<std::string>{VEYL_MPEG1_DUMP, clip, "--null"}; };
+  auto theirs = [](const std::string& clip) { return std::vector<std::string>{"mpeg2dec", "-s", "-o", "null", clip}; };
+  // One warm-up of each side on every clip.
+  for (const Clip& c : clips) {
+    if (Process(ours(c.path)).wall < 0 || Process(theirs(c.path)).wall < 0) {
+      std::fprintf(stderr, "a decoder failed on the %s clip\n", c.name.c_str());
       return 1;
     }
-    std::filesystem::rename(part, first);
   }
-  std::ifstream in(clip, std::ios::binary);
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (!VideoRounds(clip, first, bytes, rounds)) return 1;
+  for (int round = 0; round < rounds; ++round) {
+    for (Clip& c : clips) {
+      // Sides in turn, which goes first alternating by round.
+      Use u[2][2];
+      for (int k = 0; k < 2; ++k) {
+        const int side = (k + round) % 2;
+        auto command = side == 0 ? ours : theirs;
+        u[side][0] = Process(command(c.path));
+        u[side][1] = Process(command(c.first));
+      }
+      for (auto& side : u) {
+        if (side[0].wall < 0 || side[1].wall < 0) {
+          std::fprintf(stderr, "a decoder failed on the %s clip\n", c.name.c_str());
+          return 1;
+        }
+      }
+      const double our_cpu = u[0][0].cpu - u[0][1].cpu, their_cpu = u[1][0].cpu - u[1][1].cpu;
+      const double our_wall = u[0][0].wall - u[0][1].wall, their_wall = u[1][0].wall - u[1][1].wall;
+      c.cpu.push_back(their_cpu / our_cpu);
+      c.wall.push_back(their_wall / our_wall);
+      std::printf("round %d %-9s ours %.3f s cpu / %.3f s wall, libmpeg2 %.3f / %.3f\n", round, c.name.c_str(), our_cpu,
+                  our_wall, their_cpu, their_wall);
+    }
+  }
+  const Clip* worst = nullptr;
+  for (const Clip& c : clips) {
+    std::printf("%s: %s\n", c.name.c_str(), c.what.c_str());
+    Print("processor time", c.cpu);
+    Print("wall clock", c.wall);
+    if (!worst || Median(c.cpu) < Median(worst->cpu)) worst = &c;
+  }
+  std::printf("worst clip by processor time: %s, %.2fx libmpeg2 (median)\n", worst->name.c_str(), Median(worst->cpu));
   return 0;
 }

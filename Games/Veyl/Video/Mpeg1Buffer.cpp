@@ -87,7 +87,20 @@ bool Mpeg1Buffer::Has(size_t bits) {
 
 uint32_t Mpeg1Buffer::ReadSlow(int bits) {
   if (bits <= 0) return 0;
-  if (!Has(size_t(bits))) return 0;
+  if (!Has(size_t(bits))) {
+    if (!ended_) return 0;  // the bits may still come
+    // At the end of the source the bits that are left come first, then zeros, as if an end code
+    // followed: a last macroblock within the last bits is read whole.
+    const uint64_t end = uint64_t(length_) * 8;
+    uint32_t value = 0;
+    for (int i = 0; i < bits; ++i) {
+      const uint64_t at = position_ + uint64_t(i);
+      const int bit = at < end ? (data_[at >> 3] >> (7 - (at & 7))) & 1 : 0;
+      value = (value << 1) | uint32_t(bit);
+    }
+    position_ = std::max(position_, end);
+    return value;
+  }
   uint32_t value = 0;
   while (bits > 0) {
     int current = data_[position_ >> 3];

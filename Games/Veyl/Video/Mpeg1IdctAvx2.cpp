@@ -9,20 +9,36 @@ using namespace Vorn::Video::IdctLanes;
 
 namespace {
 
+// Every constant read from memory (one operand of the instruction that uses it) rather than built
+// in a register for each block.
+template <int32_t C>
+struct Lanes {
+  alignas(32) static constexpr int32_t value[8] = {C, C, C, C, C, C, C, C};
+  static __m256i Get() {
+    // Hidden from the compiler, which would otherwise build the constant from an immediate again.
+    const int32_t* p = value;
+    asm("" : "+r"(p));
+    return _mm256_load_si256(reinterpret_cast<const __m256i*>(p));
+  }
+};
+
 struct Avx2Ops {
   using V = __m256i;
   static V Add(V a, V b) { return _mm256_add_epi32(a, b); }
   static V Sub(V a, V b) { return _mm256_sub_epi32(a, b); }
   template <int N>
-  static V Round(V a) { return _mm256_srai_epi32(_mm256_add_epi32(a, _mm256_set1_epi32(1 << (N - 1))), N); }
-  static V RoundEven(V a) {
-    V odd = _mm256_and_si256(_mm256_srai_epi32(a, OutShift), _mm256_set1_epi32(1));
-    return _mm256_srai_epi32(_mm256_add_epi32(_mm256_add_epi32(a, _mm256_set1_epi32((1 << (OutShift - 1)) - 1)), odd),
-                             OutShift);
+  static V Round(V a) { return _mm256_srai_epi32(_mm256_add_epi32(a, Lanes<1 << (N - 1)>::Get()), N); }
+  // The row pass's outputs arrive with half a step added already (TieBias on its first input, which
+  // every output takes once, unscaled): >> OutShift, then a tie, which now sits exactly on an odd
+  // step, goes back one to the even one. The same numbers as the other paths' rounding, in 4 steps.
+  static V RoundEven(V b) {
+    const V tie = _mm256_cmpeq_epi32(_mm256_and_si256(b, Lanes<(2 << OutShift) - 1>::Get()), Lanes<1 << OutShift>::Get());
+    return _mm256_add_epi32(_mm256_srai_epi32(b, OutShift), tie);
   }
   template <int C>
-  static V Mul(V a) { return _mm256_mullo_epi32(a, _mm256_set1_epi32(C)); }
+  static V Mul(V a) { return _mm256_mullo_epi32(a, Lanes<C>::Get()); }
 };
+constexpr int32_t TieBias = 1 << (OutShift - 1);
 
 inline void Transpose8x8(__m256i& r0, __m256i& r1, __m256i& r2, __m256i& r3, __m256i& r4, __m256i& r5, __m256i& r6,
                          __m256i& r7) {
@@ -82,18 +98,11 @@ inline void StoreColumns(const Sink& sink, __m256i c0, __m256i c1, __m256i c2, _
 }
 
 template <class Sink>
-void Run(int32_t* block, const Sink& sink) {
+__attribute__((always_inline)) inline void Run(int32_t* block, const Sink sink) {
   auto* rows = reinterpret_cast<__m256i*>(block);
   __m256i r0 = _mm256_loadu_si256(rows), r1 = _mm256_loadu_si256(rows + 1), r2 = _mm256_loadu_si256(rows + 2);
   __m256i r3 = _mm256_loadu_si256(rows + 3), r4 = _mm256_loadu_si256(rows + 4), r5 = _mm256_loadu_si256(rows + 5);
   __m256i r6 = _mm256_loadu_si256(rows + 6), r7 = _mm256_loadu_si256(rows + 7);
-  __m256i below = _mm256_or_si256(_mm256_or_si256(_mm256_or_si256(r1, r2), _mm256_or_si256(r3, r4)),
-                                  _mm256_or_si256(_mm256_or_si256(r5, r6), r7));
-  const __m256i right = _mm256_setr_epi32(0, -1, -1, -1, -1, -1, -1, -1);
-  __m256i beside = _mm256_and_si256(_mm256_or_si256(below, r0), right);
-  const bool row_only = _mm256_testz_si256(below, below), column_only = _mm256_testz_si256(beside, beside);
-  if (row_only) FirstRowOnly(block, sink);
-  else if (column_only) FirstColumnOnly(block, sink);
   // Eight stores written out: as a loop the compiler makes a string store of it, which starts slowly.
   const __m256i zero = _mm256_setzero_si256();
   _mm256_storeu_si256(rows, zero);
@@ -104,28 +113,12 @@ void Run(int32_t* block, const Sink& sink) {
   _mm256_storeu_si256(rows + 5, zero);
   _mm256_storeu_si256(rows + 6, zero);
   _mm256_storeu_si256(rows + 7, zero);
-  if (row_only || column_only) return;
-  // Most blocks hold their coefficients in the upper rows or the left columns: a pass over values
-  // known to be zero folds away (a zero column stays zero through the column pass).
-  const __m256i left = _mm256_setr_epi32(-1, -1, -1, -1, 0, 0, 0, 0);
-  __m256i any_right = _mm256_andnot_si256(left, _mm256_or_si256(below, r0));
-  const bool right_zero = _mm256_testz_si256(any_right, any_right);
-  if (_mm256_testz_si256(_mm256_or_si256(_mm256_or_si256(r4, r5), _mm256_or_si256(r6, r7)),
-                         _mm256_set1_epi32(-1))) {
-    __m256i z4 = zero, z5 = zero, z6 = zero, z7 = zero;
-    Pass<Avx2Ops, false>(r0, r1, r2, r3, z4, z5, z6, z7);
-    r4 = z4, r5 = z5, r6 = z6, r7 = z7;
-  } else {
-    Pass<Avx2Ops, false>(r0, r1, r2, r3, r4, r5, r6, r7);
-  }
+  // Every block takes the whole transform: shortcuts for blocks whose coefficients sit in the first
+  // rows or columns cost more in branches the processor cannot foresee than they save.
+  Pass<Avx2Ops, false>(r0, r1, r2, r3, r4, r5, r6, r7);
   Transpose8x8(r0, r1, r2, r3, r4, r5, r6, r7);
-  if (right_zero) {
-    __m256i z4 = zero, z5 = zero, z6 = zero, z7 = zero;
-    Pass<Avx2Ops, true>(r0, r1, r2, r3, z4, z5, z6, z7);
-    r4 = z4, r5 = z5, r6 = z6, r7 = z7;
-  } else {
-    Pass<Avx2Ops, true>(r0, r1, r2, r3, r4, r5, r6, r7);
-  }
+  r0 = _mm256_add_epi32(r0, Lanes<TieBias>::Get());  // column 0: every output's half step
+  Pass<Avx2Ops, true>(r0, r1, r2, r3, r4, r5, r6, r7);
   StoreColumns(sink, r0, r1, r2, r3, r4, r5, r6, r7);
 }
 

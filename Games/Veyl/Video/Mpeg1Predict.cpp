@@ -44,8 +44,36 @@ inline __m128i Average4(__m128i a, __m128i b, __m128i c, __m128i d) {
   return _mm_packus_epi16(lo, hi);
 }
 
+// The sums of each sample and the one to its right, in 16-bit lanes (the low and high eight).
+template <int Size>
+inline void PairSums(const uint8_t* s, __m128i& lo, __m128i& hi) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i a = Load<Size>(s), b = Load<Size>(s + 1);
+  lo = _mm_add_epi16(_mm_unpacklo_epi8(a, zero), _mm_unpacklo_epi8(b, zero));
+  if (Size == 16) hi = _mm_add_epi16(_mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(b, zero));
+}
+
 template <int Size, int Hx, int Hy, bool Average>
 void Lanes(const uint8_t* s, uint8_t* d, int stride) {
+  if (Hx && Hy) {
+    // Both half steps: each row's pair sums serve the output rows above and below it.
+    const __m128i two = _mm_set1_epi16(2);
+    __m128i lo, hi = two;
+    PairSums<Size>(s, lo, hi);
+    for (int row = 0; row < Size; ++row, d += stride) {
+      s += stride;
+      __m128i next_lo, next_hi = two;
+      PairSums<Size>(s, next_lo, next_hi);
+      const __m128i out_lo = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(lo, next_lo), two), 2);
+      const __m128i out_hi = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(hi, next_hi), two), 2);
+      __m128i v = _mm_packus_epi16(out_lo, out_hi);
+      if (Average) v = _mm_avg_epu8(Load<Size>(d), v);
+      Store<Size>(d, v);
+      lo = next_lo;
+      hi = next_hi;
+    }
+    return;
+  }
   for (int row = 0; row < Size; ++row, s += stride, d += stride) {
     __m128i v;
     // The byte average rounds up, (a + b + 1) >> 1, as the prediction does.
@@ -57,6 +85,59 @@ void Lanes(const uint8_t* s, uint8_t* d, int stride) {
     Store<Size>(d, v);
   }
 }
+
+// Two 8-wide blocks side by side in one register (the two chroma planes at the same place), so
+// that each step serves both.
+inline __m128i Load2(const uint8_t* a, const uint8_t* b) {
+  return _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(a)),
+                            _mm_loadl_epi64(reinterpret_cast<const __m128i*>(b)));
+}
+
+inline void Store2(uint8_t* a, uint8_t* b, __m128i v) {
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(a), v);
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(b), _mm_unpackhi_epi64(v, v));
+}
+
+template <int Hx, int Hy, bool Average>
+void LanesPair(const uint8_t* s0, const uint8_t* s1, uint8_t* d0, uint8_t* d1, int stride) {
+  auto load = [&](int at) { return Load2(s0 + at, s1 + at); };
+  if (Hx && Hy) {
+    const __m128i zero = _mm_setzero_si128(), two = _mm_set1_epi16(2);
+    auto sums = [&](int at, __m128i& lo, __m128i& hi) {
+      const __m128i a = load(at), b = load(at + 1);
+      lo = _mm_add_epi16(_mm_unpacklo_epi8(a, zero), _mm_unpacklo_epi8(b, zero));
+      hi = _mm_add_epi16(_mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(b, zero));
+    };
+    __m128i lo, hi;
+    sums(0, lo, hi);
+    for (int row = 0; row < 8; ++row) {
+      const int at = row * stride;
+      __m128i next_lo, next_hi;
+      sums(at + stride, next_lo, next_hi);
+      __m128i v = _mm_packus_epi16(_mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(lo, next_lo), two), 2),
+                                   _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(hi, next_hi), two), 2));
+      if (Average) v = _mm_avg_epu8(Load2(d0 + at, d1 + at), v);
+      Store2(d0 + at, d1 + at, v);
+      lo = next_lo;
+      hi = next_hi;
+    }
+    return;
+  }
+  for (int row = 0; row < 8; ++row) {
+    const int at = row * stride;
+    __m128i v;
+    if (!Hx && !Hy) v = load(at);
+    else if (!Hx) v = _mm_avg_epu8(load(at), load(at + stride));
+    else v = _mm_avg_epu8(load(at), load(at + 1));
+    if (Average) v = _mm_avg_epu8(Load2(d0 + at, d1 + at), v);
+    Store2(d0 + at, d1 + at, v);
+  }
+}
+
+using PairKernel = void (*)(const uint8_t*, const uint8_t*, uint8_t*, uint8_t*, int);
+const PairKernel kPairs[8] = {LanesPair<0, 0, false>, LanesPair<0, 0, true>, LanesPair<0, 1, false>,
+                              LanesPair<0, 1, true>,  LanesPair<1, 0, false>, LanesPair<1, 0, true>,
+                              LanesPair<1, 1, false>, LanesPair<1, 1, true>};
 
 using Kernel = void (*)(const uint8_t*, uint8_t*, int);
 
@@ -80,6 +161,11 @@ void Scalar(const uint8_t* s, uint8_t* d, int stride, int size, int hx, int hy, 
 
 void Sse2(const uint8_t* s, uint8_t* d, int stride, int size, int hx, int hy, bool average) {
   kLanes[size == 16][(hx << 2) | (hy << 1) | (average ? 1 : 0)](s, d, stride);
+}
+
+void Sse2Pair(const uint8_t* s0, const uint8_t* s1, uint8_t* d0, uint8_t* d1, int stride, int hx, int hy,
+              bool average) {
+  kPairs[(hx << 2) | (hy << 1) | (average ? 1 : 0)](s0, s1, d0, d1, stride);
 }
 
 }  // namespace Vorn::Video::Predict

@@ -9,5 +9,8 @@ namespace Vorn::Video::Predict {
 // `d` holds. `s` and `d` share the stride; the source must hold size + hx columns and size + hy rows.
 void Scalar(const uint8_t* s, uint8_t* d, int stride, int size, int hx, int hy, bool average);
 void Sse2(const uint8_t* s, uint8_t* d, int stride, int size, int hx, int hy, bool average);
+// Two 8 x 8 blocks with the same step, from s0 into d0 and from s1 into d1, as two calls of Sse2.
+void Sse2Pair(const uint8_t* s0, const uint8_t* s1, uint8_t* d0, uint8_t* d1, int stride, int hx, int hy,
+              bool average);
 
 }  // namespace Vorn::Video::Predict

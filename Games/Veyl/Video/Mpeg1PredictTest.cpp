@@ -30,4 +30,25 @@ TEST(Mpeg1Predict, SseGivesTheCppSamplesForEveryStepAndAverage) {
   }
 }
 
+TEST(Mpeg1Predict, PairsGiveWhatTwoSingleBlocksGive) {
+  std::mt19937 random(7);
+  const int stride = 24;
+  for (int round = 0; round < 300; ++round) {
+    std::vector<uint8_t> source(size_t(stride) * 12 * 2), dest(size_t(stride) * 12 * 2);
+    for (uint8_t& v : source) v = uint8_t(random() % 4 == 0 ? 255 * (random() % 2) : random());
+    for (uint8_t& v : dest) v = uint8_t(random());
+    const size_t second = size_t(stride) * 12;
+    for (int c = 0; c < 8; ++c) {
+      int hx = c >> 2, hy = (c >> 1) & 1;
+      bool average = c & 1;
+      std::vector<uint8_t> want = dest, got = dest;
+      Predict::Scalar(source.data() + 3, want.data() + 2, stride, 8, hx, hy, average);
+      Predict::Scalar(source.data() + second + 3, want.data() + second + 2, stride, 8, hx, hy, average);
+      Predict::Sse2Pair(source.data() + 3, source.data() + second + 3, got.data() + 2, got.data() + second + 2, stride,
+                        hx, hy, average);
+      ASSERT_EQ(got, want) << "case " << c << " round " << round;
+    }
+  }
+}
+
 }  // namespace

@@ -99,7 +99,11 @@ void Mpeg1Stream::SetAudioEnabled(bool enabled) {
 
 void Mpeg1Stream::SetVideoEnabled(bool enabled) {
   video_enabled = enabled;
-  video_packet_type = enabled && video_ ? Mpeg1Demux::VideoStream : 0;
+  video_packet_type = enabled && video_ && !video_->Refusal() ? Mpeg1Demux::VideoStream : 0;
+}
+
+void Mpeg1Stream::DropRefusedVideo() {
+  if (video_ && video_->Refusal()) video_packet_type = 0;
 }
 
 void Mpeg1Stream::End() { has_ended = true; }
@@ -110,6 +114,7 @@ void Mpeg1Stream::Decode(double seconds) {
     if (demux->HasEnded()) End();
     return;
   }
+  DropRefusedVideo();
   bool video_part = picture_callback_ && video_packet_type != 0 && video_;
   bool audio_part = sound_callback_ && audio_packet_type != 0 && audio_;
   if (!video_part && !audio_part && !demux->HasEnded()) {
@@ -147,6 +152,8 @@ void Mpeg1Stream::Decode(double seconds) {
     }
     if (!progress) break;
   }
+  // Refused video's packets are dropped from now on; the sound plays on.
+  DropRefusedVideo();
   if ((video_part && !video_failed) || (audio_part && !audio_failed) || !demux->HasEnded()) {
     time += seconds;
   } else {
@@ -159,6 +166,7 @@ const Mpeg1Frame* Mpeg1Stream::DecodeVideo() {
   if (!video_buffer_ && video_enabled && !demux->HasEnded()) ReadPackets(Mpeg1Demux::VideoStream);
   if (video_packet_type == 0 || !video_) return nullptr;
   const Mpeg1Frame* frame = video_->Decode();
+  DropRefusedVideo();
   if (frame) time = frame->time;
   else if (demux->HasEnded()) End();
   return frame;

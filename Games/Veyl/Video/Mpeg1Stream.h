@@ -56,6 +56,7 @@ class Mpeg1Stream {
   void OpenAudio(const Mpeg1Packet* first);
   void OpenAnnounced();
   void End();
+  void DropRefusedVideo();
 
   // The decoders' buffers, known before the decoders finish construction (they read at once).
   Mpeg1Buffer* video_buffer_ = nullptr;

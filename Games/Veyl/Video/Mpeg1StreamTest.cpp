@@ -147,6 +147,35 @@ TEST(Mpeg1Stream, VideoCdSoundThatALaterSystemHeaderAnnouncesPlaysWhole) {
   }
 }
 
+TEST(Mpeg1Stream, Mpeg2VideoIsRefusedAndItsSoundPlaysWhole) {
+  // ffmpeg puts MPEG-2 video into an MPEG-1 system stream when asked: its pictures would be noise.
+  const std::string clip = Mpeg2VideoInSystemStream(true);
+  auto bytes = ReadBytes(clip);
+  ASSERT_EQ(bytes.size() > 4 ? bytes[4] >> 4 : 0, 2) << "an MPEG-1 pack header";
+  Decoded d = DecodeAll(bytes);
+  EXPECT_TRUE(d.pictures.empty());
+  EXPECT_TRUE(d.ended);
+  ExpectSameSound(d.sound, Mpg123Sound(Mpeg2Sound()), "against mpg123");
+  auto stream = Mpeg1Stream::FromMemory(bytes.data(), bytes.size());
+  EXPECT_EQ(stream->DecodeVideo(), nullptr);
+  ASSERT_NE(stream->Video(), nullptr);
+  EXPECT_STREQ(stream->Video()->Refusal(), "not MPEG-1 video");
+  EXPECT_FALSE(stream->Video()->HasHeader());
+  EXPECT_EQ(stream->video_packet_type, 0);
+  stream->SetVideoEnabled(true);
+  EXPECT_EQ(stream->video_packet_type, 0);
+  EXPECT_FALSE(stream->Seek(0.2));
+
+  // Without sound there is nothing to play: the stream ends at once.
+  auto silent = ReadBytes(Mpeg2VideoInSystemStream(false));
+  auto s = Mpeg1Stream::FromMemory(silent.data(), silent.size());
+  int pictures = 0;
+  s->SetPictureCallback([](Mpeg1Stream*, const Mpeg1Frame*, void* u) { ++*static_cast<int*>(u); }, &pictures);
+  for (int i = 0; i < 3 && !s->has_ended; ++i) s->Decode(0.04);
+  EXPECT_TRUE(s->has_ended);
+  EXPECT_EQ(pictures, 0);
+}
+
 TEST(Mpeg1Stream, DecodeZeroDeliversSoundUpToTheLeadButNoPicture) {
   auto bytes = ReadBytes(Fixture("ipb_320x240.mpg"));
   auto stream = Mpeg1Stream::FromMemory(bytes.data(), bytes.size());

@@ -105,6 +105,24 @@ inline std::string MakeClip(const std::string& name, const std::vector<std::stri
   return path;
 }
 
+// A layer II tone (`Mpeg2Sound`) and MPEG-2 video muxed by ffmpeg into an MPEG-1 system stream,
+// with the sound or without it.
+inline std::string Mpeg2Sound() {
+  std::string path = TempPath("tone.mp2");
+  if (!std::filesystem::exists(path)) {
+    EXPECT_TRUE(Ffmpeg({"-f", "lavfi", "-i", "sine=frequency=440:sample_rate=44100:duration=0.5", "-ac", "2", "-c:a",
+                        "mp2", "-b:a", "128k", "-f", "mp2", path + ".part"}));
+    std::filesystem::rename(path + ".part", path);
+  }
+  return path;
+}
+inline std::string Mpeg2VideoInSystemStream(bool sound) {
+  std::vector<std::string> args = {"-f", "lavfi", "-i", "testsrc2=size=160x120:rate=25:duration=0.4"};
+  if (sound) args.insert(args.end(), {"-i", Mpeg2Sound(), "-c:a", "copy"});
+  args.insert(args.end(), {"-c:v", "mpeg2video", "-g", "6", "-bf", "2"});
+  return MakeClip(sound ? "mpeg2_in_mpeg1.mpg" : "mpeg2_in_mpeg1_silent.mpg", args);
+}
+
 inline std::vector<uint8_t> FfmpegPictures(const std::string& clip) {
   std::string out = TempPath("ref.yuv");
   EXPECT_TRUE(Ffmpeg({"-i", clip, "-map", "0:v", "-f", "rawvideo", "-pix_fmt", "yuv420p", out}));

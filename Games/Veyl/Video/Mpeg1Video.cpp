@@ -19,7 +19,7 @@
 //                          forward, backward and averaged prediction; still macroblocks copied whole,
 //                          runs of skipped still macroblocks a row segment at a time
 //   ReadCoefficients       run-level decoding and inverse quantisation into the prescaled block
-//   LevelTable             the prescaled values of small levels, one table per quantiser
+//   LevelTable             the prescaled values of every level a code holds, one table per quantiser
 //   DecodeBlock            DC prediction, the flat-block shortcut, the inverse DCT (Mpeg1Idct)
 #include "Games/Veyl/Video/Mpeg1Video.h"
 
@@ -202,7 +202,7 @@ enum StepKind : uint8_t { StepOther = 0, StepEnd = 1, StepEscape = 2, StepLong =
 struct CoeffStep {
   uint8_t length = 0;
   uint8_t run1 = StepOther;  // run + 1, or the kind when length is 0
-  uint8_t level = 0;         // 2 magnitude + 1 when negative: small levels index the level table by it
+  uint8_t level = 0;         // 2 magnitude + 1 when negative: the level table's row
   uint8_t second_run1 = 0;   // 0 when the bits hold one code
   uint8_t second_level = 0;
   uint8_t ends = 0;  // 1 when the end of block follows within the same bits (and is taken with them)
@@ -296,6 +296,7 @@ Mpeg1VideoDecoder::Mpeg1VideoDecoder(std::unique_ptr<Mpeg1Buffer> buffer)
 }
 
 bool Mpeg1VideoDecoder::HasHeader() {
+  if (refusal_) return false;
   if (has_sequence_header_) return true;
   if (start_code_ != 0xB3) {
     do {
@@ -386,6 +387,11 @@ const Mpeg1Frame* Mpeg1VideoDecoder::Decode() {
     if (start_code_ != 0x00) {
       do {
         start_code_ = b.NextStartCode();
+        // A sequence extension (identifier 1) follows every MPEG-2 sequence header.
+        if (start_code_ == 0xB5 && b.Peek(4) == 1) {
+          refusal_ = "not MPEG-1 video";
+          return nullptr;
+        }
       } while (start_code_ != 0x00 && start_code_ != -1);
     }
     if (start_code_ == -1) {
@@ -507,6 +513,9 @@ bool Mpeg1VideoDecoder::DecodeMacroblock(bool first) {
     increment += code;
     break;
   }
+  // The next macroblock in line steps along from the last one's place, without a division.
+  const bool next_in_line = !first && increment == 1;
+  const int last_row = mb_row_, last_col = mb_col_;
   if (first) {
     mb_address_ += increment;
   } else {
@@ -547,8 +556,14 @@ bool Mpeg1VideoDecoder::DecodeMacroblock(bool first) {
     ++mb_address_;
   }
   if (mb_address_ < 0) return false;
-  mb_row_ = mb_address_ / mb_width_;
-  mb_col_ = mb_address_ % mb_width_;
+  if (next_in_line) {
+    mb_row_ = last_row;
+    mb_col_ = last_col + 1;
+    if (mb_col_ == mb_width_) mb_col_ = 0, ++mb_row_;
+  } else {
+    mb_row_ = mb_address_ / mb_width_;
+    mb_col_ = mb_address_ % mb_width_;
+  }
   if (mb_row_ >= mb_height_) return false;
 
   int type = b.ReadCode(TypeTree(picture_type_));
@@ -565,15 +580,11 @@ bool Mpeg1VideoDecoder::DecodeMacroblock(bool first) {
   } else {
     dc_y_ = dc_cb_ = dc_cr_ = 128;
     if (mb_forward_) {
-      forward_h_ = DecodeMotion(forward_r_size_, forward_h_);
-      forward_v_ = DecodeMotion(forward_r_size_, forward_v_);
+      DecodeMotionPair(forward_r_size_, forward_h_, forward_v_);
     } else if (picture_type_ == 2) {
       forward_h_ = forward_v_ = 0;
     }
-    if (mb_backward_) {
-      backward_h_ = DecodeMotion(backward_r_size_, backward_h_);
-      backward_v_ = DecodeMotion(backward_r_size_, backward_v_);
-    }
+    if (mb_backward_) DecodeMotionPair(backward_r_size_, backward_h_, backward_v_);
     if (picture_type_ == 2) mb_forward_ = true;
     PredictMacroblock();
   }
@@ -598,23 +609,62 @@ bool Mpeg1VideoDecoder::DecodeMacroblock(bool first) {
   return true;
 }
 
-int Mpeg1VideoDecoder::DecodeMotion(int r_size, int previous) {
-  Mpeg1Buffer& b = *buffer_;
-  int f = 1 << r_size;
-  int code = b.ReadCode(MotionTree());
-  if (code == Mpeg1CodeTree::Invalid) code = 0;
-  int delta;
+namespace {
+
+// The vector from the last one, a motion code and its residual bits, wrapped into range.
+inline int MotionVector(int r_size, int code, int residual, int previous) {
+  const int f = 1 << r_size;
+  int delta = code;
   if (f != 1 && code != 0) {
-    int residual = int(b.Read(r_size));
     delta = ((std::abs(code) - 1) << r_size) + residual + 1;
     if (code < 0) delta = -delta;
-  } else {
-    delta = code;
   }
   int vector = previous + delta;
   if (vector > (f << 4) - 1) vector -= f << 5;
   else if (vector < -(f << 4)) vector += f << 5;
   return vector;
+}
+
+}  // namespace
+
+int Mpeg1VideoDecoder::DecodeMotion(int r_size, int previous) {
+  Mpeg1Buffer& b = *buffer_;
+  int code = b.ReadCode(MotionTree());
+  if (code == Mpeg1CodeTree::Invalid) code = 0;
+  const int residual = r_size != 0 && code != 0 ? int(b.Read(r_size)) : 0;
+  return MotionVector(r_size, code, residual, previous);
+}
+
+// Both components of a vector. With eight bytes held and both codes in the first table (at most 14
+// bits each with their residuals), one load serves both; otherwise each is read on its own.
+void Mpeg1VideoDecoder::DecodeMotionPair(int r_size, int& h, int& v) {
+  Mpeg1Buffer& b = *buffer_;
+  const Mpeg1CodeTree& tree = MotionTree();
+  const uint64_t pos = b.BitPosition();
+  if ((pos >> 3) + 8 <= b.Length()) {
+    const uint64_t word = LoadBigEndian64(b.Data() + (pos >> 3)) << (pos & 7);
+    int taken = 0;
+    int codes[2], residuals[2];
+    for (int i = 0; i < 2; ++i) {
+      const Mpeg1CodeTree::Step step = tree.table[(word << taken) >> (64 - tree.bits)];
+      if (step.length == 0) break;
+      taken += step.length;
+      codes[i] = step.value == Mpeg1CodeTree::Invalid ? 0 : step.value;
+      residuals[i] = 0;
+      if (r_size != 0 && codes[i] != 0) {
+        residuals[i] = int((word << taken) >> (64 - r_size));
+        taken += r_size;
+      }
+      if (i == 1) {
+        b.SetBitPosition(pos + uint64_t(taken));
+        h = MotionVector(r_size, codes[0], residuals[0], h);
+        v = MotionVector(r_size, codes[1], residuals[1], v);
+        return;
+      }
+    }
+  }
+  h = DecodeMotion(r_size, h);
+  v = DecodeMotion(r_size, v);
 }
 
 namespace {
@@ -632,6 +682,18 @@ void PredictBlock(const Mpeg1Plane& src, const Mpeg1Plane& dst, int x, int y, in
   Predict::Sse2(s, d, stride, Size, hx, hy, average);
 }
 
+// PredictBlock<8> of both chroma planes at once (they share their size, so their bounds).
+void PredictChroma(const Mpeg1Frame& source, const Mpeg1Frame& dest, int x, int y, int mv_x, int mv_y, bool average) {
+  int sx = x + (mv_x >> 1), sy = y + (mv_y >> 1);
+  int hx = mv_x & 1, hy = mv_y & 1;
+  const Mpeg1Plane& cr = source.cr;
+  if (sx < 0 || sy < 0 || sx + 8 + hx > cr.width || sy + 8 + hy > cr.height) return;
+  const int stride = cr.width;
+  const size_t from = size_t(sy) * size_t(stride) + size_t(sx), to = size_t(y) * size_t(stride) + size_t(x);
+  Predict::Sse2Pair(cr.data + from, source.cb.data + from, dest.cr.data + to, dest.cb.data + to, stride, hx, hy,
+                    average);
+}
+
 }  // namespace
 
 void Mpeg1VideoDecoder::Predict(const Mpeg1Frame& source, int mv_x, int mv_y, bool average) {
@@ -642,8 +704,7 @@ void Mpeg1VideoDecoder::Predict(const Mpeg1Frame& source, int mv_x, int mv_y, bo
     return;
   }
   PredictBlock<16>(source.y, current_->y, x, y, mv_x, mv_y, average);
-  PredictBlock<8>(source.cr, current_->cr, x / 2, y / 2, mv_x / 2, mv_y / 2, average);
-  PredictBlock<8>(source.cb, current_->cb, x / 2, y / 2, mv_x / 2, mv_y / 2, average);
+  PredictChroma(source, *current_, x / 2, y / 2, mv_x / 2, mv_y / 2, average);
 }
 
 // The macroblock's place in `source` copied, or averaged with the same place in `other` (rounding up,
@@ -782,9 +843,12 @@ enum CodeKind { CodeCoefficient, CodeEnd, CodeUnknown };
 }  // namespace
 
 // The coefficients of one block after its DC term, dequantised into block_; true when the block has to
-// be dropped. `n` is the first scan position.
+// be dropped. `start` is the first scan position.
 template <bool Intra>
-bool Mpeg1VideoDecoder::ReadCoefficients(int n, const uint8_t* matrix, bool& only_dc_out) {
+bool Mpeg1VideoDecoder::ReadCoefficients(int start, const uint8_t* matrix, bool& only_dc_out) {
+  // Scan positions and bit counts are kept as wide as the addresses they index, which spares a widening
+  // per use.
+  size_t n = size_t(start);
   Mpeg1Buffer& b = *buffer_;
   bool dropped = false;
   constexpr bool intra = Intra;
@@ -830,25 +894,19 @@ bool Mpeg1VideoDecoder::ReadCoefficients(int n, const uint8_t* matrix, bool& onl
     return 0;
   };
   uint64_t cache = load_at(pos);
-  // Small levels come prescaled from the quantiser's table, by scan position n (1..64, one past the
-  // position) and the step's level byte; larger ones, and those that clamp, take the exact rule.
-  const int32_t* levels = levels_now_[intra] - (2 * LevelsPerPosition + 2);
+  // Every level a step holds comes prescaled from the quantiser's table, by the step's level byte
+  // (2..2 LevelsPerPosition + 1) and scan position n (1..64, one past the position).
+  const int32_t* levels = levels_now_[intra] - (2 * 64 + 1);
   const uint8_t* zigzag_after = kZigzagAfter.value;
-  auto fast = [&](uint32_t after, uint32_t level_byte) {
-    if (level_byte < 2 * LevelsPerPosition + 2) [[likely]] {
-      out[zigzag_after[after]] = levels[after * (2 * LevelsPerPosition) + level_byte];
-      return;
-    }
-    const int magnitude = int(level_byte >> 1);
-    place(int(after) - 1, (level_byte & 1) ? -magnitude : magnitude);
+  auto fast = [&](size_t after, size_t level_byte) {
+    out[zigzag_after[after]] = levels[level_byte * 64 + after];
   };
-  // Each scan position holds 2 LevelsPerPosition values in the level table.
   const CoeffStep* const next = steps.steps + CoeffSteps::Half;
   const CoeffStep* step = intra ? next + (cache >> (64 - CoeffSteps::Bits))
                                 : steps.steps + ((cache >> (64 - CoeffSteps::Bits)) ^ CoeffSteps::Half);
   for (;;) {
     const uint64_t ahead = load_at(pos);  // the bits of `cache` and more
-    int length_bits = step->length;
+    size_t length_bits = step->length;
     if (length_bits == 0) [[unlikely]] {
       if (step->run1 == StepLong) {
         step = steps.long_codes + ((cache << CoeffSteps::LongPrefix) >> (64 - CoeffSteps::LongBits));
@@ -858,9 +916,9 @@ bool Mpeg1VideoDecoder::ReadCoefficients(int n, const uint8_t* matrix, bool& onl
     if (length_bits != 0) [[likely]] {
       pos += uint64_t(length_bits);
       cache = ahead << length_bits;
-      const uint32_t first = uint32_t(n) + step->run1;
-      const uint32_t second = first + step->second_run1;
-      n = int(second);
+      const size_t first = n + step->run1;
+      const size_t second = first + step->second_run1;
+      n = second;
       if (second > 64) [[unlikely]] {
         // Read on to the end of the block so the next one starts in its place.
         if (first <= 64) fast(first, step->level);
@@ -901,9 +959,9 @@ bool Mpeg1VideoDecoder::ReadCoefficients(int n, const uint8_t* matrix, bool& onl
         break;
       }
     }
-    n += run + 1;
+    n += size_t(run + 1);
     if (n > 64) dropped = true;
-    else place(n - 1, level);
+    else place(int(n) - 1, level);
     step = next + (cache >> (64 - CoeffSteps::Bits));
   }
   b.SetBitPosition(pos);
@@ -922,9 +980,9 @@ const int32_t* Mpeg1VideoDecoder::LevelTable(bool intra, int quantizer) {
       int value = ((intra ? 2 * m : 2 * m + 1) * weight) >> 4;
       value -= (value != 0) & ~value & 1;
       // The clamp to -2048..2047 reaches one step further for negative values.
-      int32_t* slot = table + (at * LevelsPerPosition + m - 1) * 2;
+      int32_t* slot = table + (m - 1) * 2 * 64 + at;
       slot[0] = Idct::Prescaled(std::min(value, 2047), kScanPrescale.value[at]);
-      slot[1] = Idct::Prescaled(-std::min(value, 2048), kScanPrescale.value[at]);
+      slot[64] = Idct::Prescaled(-std::min(value, 2048), kScanPrescale.value[at]);
     }
   }
   levels_ready_[intra][quantizer] = true;
@@ -986,17 +1044,16 @@ void Mpeg1VideoDecoder::DecodeBlock(int block, uint8_t* d, int stride) {
   }
 
   if (only_dc) {
-    // One value for the whole block; 16-bit lanes saturate, which clamps the same.
-    int v = std::clamp(Idct::FlatValue(block_[0]), -32768, 32767);
-    const __m128i add = _mm_set1_epi16(int16_t(v));
-    const __m128i zero = _mm_setzero_si128();
+    // One value for the whole block, added to each sample with the result clamped to 0..255: as
+    // bytes, its positive part added and its negative part taken off, both saturating (one of the
+    // two is zero, and a part past 255 saturates just as the sum would clamp).
+    const int v = Idct::FlatValue(block_[0]);
+    const __m128i up = _mm_set1_epi8(char(std::clamp(v, 0, 255)));
+    const __m128i down = _mm_set1_epi8(char(std::clamp(-v, 0, 255)));
     for (int row = 0; row < 8; ++row, d += stride) {
-      __m128i x = add;
-      if (!mb_intra_) {
-        __m128i pixels = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(d)), zero);
-        x = _mm_adds_epi16(pixels, add);
-      }
-      _mm_storel_epi64(reinterpret_cast<__m128i*>(d), _mm_packus_epi16(x, x));
+      __m128i x = up;
+      if (!mb_intra_) x = _mm_subs_epu8(_mm_adds_epu8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(d)), up), down);
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(d), x);
     }
   } else {
     idct_(block_, d, stride, mb_intra_);

@@ -30,6 +30,9 @@ class Mpeg1VideoDecoder {
   const Mpeg1Frame* Decode();
   void Rewind();
   Mpeg1Buffer& Buffer() { return *buffer_; }
+  // Why the stream's pictures are not decoded (null while they are): set for good at a sequence
+  // extension, the mark of MPEG-2 video, which would decode as noise.
+  const char* Refusal() const { return refusal_; }
 
   double frame_rate = 0;
   double time = 0;
@@ -43,6 +46,7 @@ class Mpeg1VideoDecoder {
   void DecodeSlice(int slice);
   bool DecodeMacroblock(bool first);
   int DecodeMotion(int r_size, int previous);
+  void DecodeMotionPair(int r_size, int& h, int& v);
   void PredictMacroblock();
   void Predict(const Mpeg1Frame& source, int mv_x, int mv_y, bool average);
   void CopyStill(const Mpeg1Frame& source, const Mpeg1Frame* other);
@@ -51,7 +55,7 @@ class Mpeg1VideoDecoder {
   // Block 0..5 of the macroblock, into or onto the samples at `dest` (rows `stride` apart).
   void DecodeBlock(int block, uint8_t* dest, int stride);
   template <bool Intra>
-  bool ReadCoefficients(int n, const uint8_t* matrix, bool& only_dc);
+  bool ReadCoefficients(int start, const uint8_t* matrix, bool& only_dc);
   void StampAndCount(Mpeg1Frame* frame);
   const int32_t* LevelTable(bool intra, int quantizer);
 
@@ -75,6 +79,7 @@ class Mpeg1VideoDecoder {
   Mpeg1Frame* backward_ = &frames_[2];
   std::vector<uint8_t> memory_;
   bool has_sequence_header_ = false;
+  const char* refusal_ = nullptr;
   bool has_reference_ = false;
   int references_ = 0;  // I and P pictures decoded since the last rewind
 
@@ -84,9 +89,11 @@ class Mpeg1VideoDecoder {
   // Per scan position, for the quantiser `scaled_for_`: quantiser times matrix (doubled for intra).
   int32_t scaled_[2][64];
   int scaled_for_[2] = {-1, -1};
-  // Per intra or not and quantiser (0..31), per scan position, the prescaled values of levels 1 to
-  // LevelsPerPosition, positive then negative; each quantiser's table is filled when first used.
-  static constexpr int LevelsPerPosition = 32;
+  // Per intra or not and quantiser (0..31), the prescaled values of levels 1 to LevelsPerPosition,
+  // each positive then negative, and for each of those the 64 scan positions side by side (the small
+  // levels most blocks hold share a few cache lines); each quantiser's table is filled when first
+  // used. 40 is the largest level a code holds without an escape, so no code falls outside it.
+  static constexpr int LevelsPerPosition = 40;
   std::vector<int32_t> levels_;
   bool levels_ready_[2][32] = {};
   const int32_t* levels_now_[2] = {nullptr, nullptr};  // the table of `scaled_for_`

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 
 #include "Games/Veyl/Video/Mpeg1TestUtil.h"
 
@@ -128,6 +129,47 @@ TEST(Mpeg1Video, PicturesAreWithinALevelOrTwoOfLibmpeg2) {
   }
 }
 
+// ffmpeg never ends its streams with a sequence end code; the last picture must come out whole all
+// the same, as it does when the end code is there (and as libmpeg2 decodes it then).
+TEST(Mpeg1Video, TheLastPictureIsWholeWithoutASequenceEndCode) {
+  const char* sources[] = {"mandelbrot=size=320x240:rate=25", "testsrc2=size=176x144:rate=25",
+                           "cellauto=size=208x160:rate=25"};
+  int n = 0;
+  for (const char* source : sources) {
+    SCOPED_TRACE(source);
+    const std::string name = "end" + std::to_string(n++);
+    const std::string bare = TempPath(name + ".m1v"), ended = TempPath(name + "_end.m1v");
+    ASSERT_TRUE(Ffmpeg({"-f", "lavfi", "-i", std::string(source) + ",trim=duration=0.6", "-c:v", "mpeg1video", "-q:v",
+                        "4", "-bf", "2", "-g", "12", "-f", "mpeg1video", bare}));
+    auto bytes = ReadBytes(bare);
+    ASSERT_GT(bytes.size(), 4u);
+    ASSERT_NE(std::vector<uint8_t>(bytes.end() - 4, bytes.end()), (std::vector<uint8_t>{0, 0, 1, 0xB7}));
+    bytes.insert(bytes.end(), {0, 0, 1, 0xB7});
+    {
+      std::ofstream out(ended, std::ios::binary);
+      out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    }
+    // Both wrapped in system streams, as the player meets them.
+    const std::string bare_mpg = TempPath(name + ".mpg"), ended_mpg = TempPath(name + "_end.mpg");
+    ASSERT_TRUE(Ffmpeg({"-i", bare, "-c", "copy", "-f", "mpeg", bare_mpg}));
+    ASSERT_TRUE(Ffmpeg({"-i", ended, "-c", "copy", "-f", "mpeg", ended_mpg}));
+    Decoded without = DecodeAll(ReadBytes(bare_mpg), false), with = DecodeAll(ReadBytes(ended_mpg), false);
+    ASSERT_EQ(without.pictures.size(), 15u);
+    ASSERT_EQ(with.pictures.size(), without.pictures.size());
+    for (size_t i = 0; i < with.pictures.size(); ++i)
+      EXPECT_EQ(without.pictures[i].i420, with.pictures[i].i420) << "picture " << i;
+    // libmpeg2 with the end code gives every picture; ours without it agree within the transforms'
+    // roundings.
+    auto ref = Libmpeg2Pictures(ended_mpg, without.width, without.height);
+    ASSERT_EQ(ref.size(), without.pictures.size());
+    int worst = 0;
+    for (size_t i = 0; i < ref.size(); ++i)
+      for (size_t j = 0; j < ref[i].size(); ++j)
+        worst = std::max(worst, std::abs(int(without.pictures[i].i420[j]) - int(ref[i][j])));
+    EXPECT_LE(worst, 3);
+  }
+}
+
 }  // namespace
 
 namespace {
@@ -215,6 +257,27 @@ TEST(Mpeg1Video, ReferencePicturesComeAfterTheirBPictures) {
     EXPECT_EQ(pictures[size_t(i)][8], 134) << i;
     EXPECT_DOUBLE_EQ(times[size_t(i)], i / 25.0);
   }
+}
+
+TEST(Mpeg1Video, AMacroblockInTheLastBitsOfTheDataIsDecoded) {
+  // The P picture's one macroblock (forward, zero vector, block 0 coded) is 12 bits long and ends
+  // the data: fewer bits than a start code's zeros are left when it begins.
+  auto stream = [](bool end_code) {
+    VideoWriter w;
+    w.Sequence();
+    w.Picture(1);
+    w.IntraMacroblock();
+    w.Picture(2);
+    w.Bits("1"), w.Bits("1"), w.Bits("1"), w.Bits("1"), w.Bits("1010");  // forward, zero vector, block 0
+    w.Bits("1"), w.Bits("0"), w.Bits("10");                              // first coefficient +1, end
+    if (end_code) w.End();
+    return DecodeElementary(w.bytes);
+  };
+  auto bare = stream(false), ended = stream(true);
+  ASSERT_EQ(bare.size(), 2u);
+  EXPECT_EQ(bare, ended);
+  EXPECT_EQ(bare[1][0], 137);
+  EXPECT_EQ(bare[1][8], 134);
 }
 
 TEST(Mpeg1Video, ARunPastTheBlockDropsOnlyThatBlock) {

@@ -97,6 +97,17 @@ bool VideoPlayer::Open(const std::wstring& path, bool withAudio, float volume) {
         return false;
     }
     for (int i = 0; i < 10 && !frame_ready && !stream->has_ended; ++i) stream->Decode(0.005);
+    if (const auto* v = stream->Video(); v && v->Refusal()) {
+        // Pictures that would be noise are not shown; the sound plays on, and without sound there
+        // is nothing to play.
+        error = std::string(v->Refusal()) + ": " + narrow;
+        width = height = 0;
+        frame_rate = 0;
+        if (!audio && !soundPending) {
+            Close();
+            return false;
+        }
+    }
     time = stream->time;
     return true;
 }

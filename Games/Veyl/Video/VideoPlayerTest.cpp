@@ -45,6 +45,9 @@ TEST_F(VideoPlayerTest, RefusesWhatItCannotPlay) {
         {empty, "cannot read video " + empty},
         {Fixture("random.bin"), "not an MPEG-1 system stream"},
         {Fixture("mpeg2.vob"), "not an MPEG-1 system stream"},
+        // MPEG-2 video in an MPEG-1 system stream, played without sound: nothing left to play.
+        {Vorn::Video::Testing::Mpeg2VideoInSystemStream(true), "not MPEG-1 video: "},
+        {Vorn::Video::Testing::Mpeg2VideoInSystemStream(false), "not MPEG-1 video: "},
     };
     for (const Case& c : cases) {
         Veyl::VideoPlayer p;
@@ -149,6 +152,23 @@ TEST_F(VideoPlayerTest, SoundThatALaterSystemHeaderOrItsFirstPacketOpensIsPlayed
     ASSERT_NE(p.stream->Audio(), nullptr);
     EXPECT_EQ(p.stream->Audio()->SampleRate(), 48000);
     EXPECT_EQ(p.audio, nullptr);
+}
+
+TEST_F(VideoPlayerTest, RefusedMpeg2VideoLeavesItsSoundPlaying) {
+    const std::string clip = Vorn::Video::Testing::Mpeg2VideoInSystemStream(true);
+    Veyl::VideoPlayer p;
+    ASSERT_TRUE(p.Open(W(clip), true, 1.0f)) << p.error;
+    EXPECT_EQ(p.error, "not MPEG-1 video: " + clip);
+    EXPECT_EQ(p.width, 0);
+    ASSERT_NE(p.audio, nullptr);
+    for (int i = 0; i < 1000 && !p.stream->has_ended; ++i) p.stream->Decode(0.01);
+    EXPECT_TRUE(p.stream->has_ended);
+    EXPECT_FALSE(p.frame_ready);
+    // Every block of the half-second tone reaches the deck.
+    EXPECT_EQ(p.audio->MusicDeck(0).write.load(), 20u * 1152u);
+    Clear(0, 0, 0);
+    p.Draw(0, 0, 64, 48, 1.0f);
+    EXPECT_EQ(gl->Pixel(32, 24), 0x000000ffu) << "nothing drawn";
 }
 
 TEST_F(VideoPlayerTest, SeekShowsThePictureAfterTheTarget) {
