@@ -10,6 +10,7 @@
 
 #include "Engine/App/GameSpec.h"
 #include "Engine/App/IGame.h"
+#include "Engine/Platform/Refusal.h"
 
 namespace Vorn::Games {
 
@@ -19,9 +20,9 @@ std::string LowerId(const std::string& id);
 // A game file the session refused (a script that fails, a table out of range, a missing map):
 // the player's to mend, not a fault of the program. Start-up prints "Vorn: " and the message and
 // exits 1 without a crash report.
-class RefusedFile : public std::runtime_error {
+class RefusedFile : public Vorn::Util::Refusal {
 public:
-    using std::runtime_error::runtime_error;
+    explicit RefusedFile(const std::string& message) : Vorn::Util::Refusal(message) {}
 };
 
 // A check or tour whose verdict is a failure: the run's result, not a fault of the program.

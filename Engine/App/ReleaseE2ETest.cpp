@@ -57,7 +57,7 @@ TEST(ReleaseE2E, RunsOnlyItsOwnGameWithItsOwnScripts) {
     };
     for (const auto& args : development) {
         auto r = install.Run(args);
-        EXPECT_EQ(r.exitCode, 1) << args[0];
+        EXPECT_EQ(r.exitCode, 2) << args[0];
         EXPECT_EQ(r.err, refused) << args[0];
     }
 }
