@@ -234,6 +234,8 @@ int Run(int argc, char** argv, const Vorn::Games::GameCatalog& games) {
     const bool editorRun = spec.editor;
     if (options.hidden || editorRun) glfwSetInputMode(window->handle, GLFW_CURSOR, GLFW_CURSOR_NORMAL);
     const bool audio = Vorn::Audio::SessionGetsAudio(options.hidden, options.benchmarkAudio, options.silent);
+    // From here a log-out or Ctrl-C ends the session through the frame loop, its saves written.
+    Vorn::Lifecycle::InstallStopSignals();
     // 23. Session from the game's entry ("game").
     std::unique_ptr<IGame> game = games.Create(audio, spec, options.saveFile);
     Vorn::Loading::Step("game");
@@ -317,6 +319,12 @@ int Run(int argc, char** argv, const Vorn::Games::GameCatalog& games) {
     if (!loop->frameCpuPath.empty()) Vorn::App::WriteFrameCpu(loop->frameCpuPath, loop->frameCpuRows);
     std::printf("Completed %d frames without OpenGL errors.\n", loop->frameCount);
     loop->game->ReportRun();
+    if (const int sig = Vorn::Lifecycle::StopSignal()) {
+        // Ended from outside: no tour verdict, and the caller learns which signal ended the run.
+        loop.reset();
+        Vorn::App::LifecycleCallback() = nullptr;
+        return 128 + sig;
+    }
     try {
         loop->game->VerifyTour(loop->TourKind(), loop->frameCount, loop->flagACount, loop->flagBCount);
     } catch (const Vorn::Games::FailedVerdict&) {
