@@ -11,14 +11,19 @@ namespace {
 class OwnDataFolder {
 public:
     OwnDataFolder() {
+        // A test program started by another test (a crash child, say) keeps the folder its parent
+        // chose for it.
+        if (std::getenv("VORN_TEST_DATA_FOLDER")) return;
         const char* tmp = std::getenv("TMPDIR");
         std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/vorn-test-data-XXXXXX";
         if (!::mkdtemp(pattern.data())) std::abort();  // a test must never fall back on the user's folder
         path_ = pattern;
         ::setenv("LOCALAPPDATA", path_.c_str(), 1);
         ::setenv("XDG_DATA_HOME", path_.c_str(), 1);
+        ::setenv("VORN_TEST_DATA_FOLDER", path_.c_str(), 1);
     }
     ~OwnDataFolder() {
+        if (path_.empty()) return;
         std::error_code ec;
         std::filesystem::remove_all(path_, ec);
     }
