@@ -338,7 +338,7 @@ bool Session::SaveProgress() {
     // A full or read-only data folder: said once per failing stretch, and the game plays on.
     static bool said = false;
     if (!written && !said)
-        std::fprintf(stderr, "Nivo: progress not saved to %s: %s\n", savePath.c_str(), error.c_str());
+        std::fprintf(stderr, "NIVO: progress not saved to %s: %s\n", savePath.c_str(), error.c_str());
     said = !written;
     return written;
 }

@@ -180,7 +180,7 @@ void StatsClient::LoadPending() {
     const Vorn::Util::CappedRead read = Vorn::Util::ReadWholeFileCapped(pendingPath_, kPendingMaxBytes, text);
     if (read == Vorn::Util::CappedRead::TooLarge) {
         // Far more than every count there is: kept aside, not read, and a fresh queue begins.
-        Vorn::Util::ReportDamagedSave(pendingPath_, nullptr, "Nivo", "stats queue",
+        Vorn::Util::ReportDamagedSave(pendingPath_, nullptr, "NIVO", "stats queue",
                                       "larger than " + std::to_string(kPendingMaxBytes) + " bytes");
         return;
     }
