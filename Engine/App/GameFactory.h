@@ -4,6 +4,7 @@
 // them. Ids compare lower-cased as a whole string.
 #include <functional>
 #include <memory>
+#include <new>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -39,6 +40,8 @@ decltype(auto) RefuseOnError(Step&& step) {
         return step();
     } catch (const RefusedFile&) {
         throw;
+    } catch (const std::bad_alloc&) {
+        throw;  // the machine's memory, said as such by the shell
     } catch (const std::exception& e) {
         throw RefusedFile(e.what());
     }

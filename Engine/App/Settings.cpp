@@ -239,7 +239,8 @@ bool SettingsFile::Save() {
     try {
         if (path.has_parent_path()) fs::create_directories(path.parent_path());
         auto r = Vorn::Util::ReplaceFileAtomic(path, SettingsText(settings));
-        if (r.stage == Vorn::Util::AtomicStage::Write) throw std::runtime_error("Could not write settings" + (r.message.empty() ? std::string() : ": " + r.message));
+        if (r.stage == Vorn::Util::AtomicStage::Write)
+            throw std::runtime_error("Could not write settings" + (r.message.empty() ? std::string() : ": " + r.message));
         if (r.stage == Vorn::Util::AtomicStage::Replace)
             throw std::runtime_error("Could not replace settings (error " + std::to_string(r.code) + ": " +
                                      r.message + ")");

@@ -12,7 +12,7 @@ std::mutex lock;
 std::vector<int> pending;
 std::atomic<int> stopSignal{0};
 
-extern "C" void OnStopSignal(int sig) {
+void OnStopSignal(int sig) {
     int none = 0;
     if (stopSignal.compare_exchange_strong(none, sig)) return;
     // Asked twice: the session did not end in time, so end as the signal would have.
