@@ -12,6 +12,7 @@
 #include <cstdlib>
 
 #include "Engine/Assets/AssetRoot.h"
+#include "Engine/Graphics/ImageLimits.h"
 #include "Engine/Graphics/Texture2D.h"
 #include "Engine/Platform/Util.h"
 #include "Engine/Platform/Window.h"
@@ -74,9 +75,15 @@ SafeArea SafeAreaInsets(GLFWwindow* window) {
 
 bool SetCustomCursor(int slot, const std::string& imagePath, float hotX, float hotY) {
     if (slot < 0 || slot >= CursorSlotCount) return false;
+    // A cursor is a few dozen pixels a side: the picture is read whole under a cap first.
+    std::string bytes;
+    if (Vorn::Util::ReadWholeFileCapped(imagePath, 16u << 20, bytes) != Vorn::Util::CappedRead::Read) return false;
+    if (!Vorn::Textures::DeclaredSizeRefusal(reinterpret_cast<const stbi_uc*>(bytes.data()), bytes.size()).empty())
+        return false;
     int w = 0, h = 0, channels = 0;
     stbi_set_flip_vertically_on_load(0);
-    stbi_uc* pixels = stbi_load(imagePath.c_str(), &w, &h, &channels, 4);
+    stbi_uc* pixels = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()), int(bytes.size()), &w, &h,
+                                            &channels, 4);
     stbi_set_flip_vertically_on_load(1);
     if (!pixels) return false;
     CursorSlot& s = CursorSlots()[slot];

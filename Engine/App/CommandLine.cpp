@@ -8,22 +8,32 @@
 #include <unordered_map>
 
 #include "Engine/App/GameResolve.h"
+#include "Engine/Platform/Refusal.h"
 #include "Engine/Platform/Util.h"
 
 namespace Vorn::App {
 
 namespace {
 
-using Fail = std::runtime_error;
+using Fail = Vorn::Util::UsageError;
+
+// The whole of text as an int; a value that is not a number, or is out of range, is refused.
+int WholeNumber(const std::string& text, const std::string& option) {
+    try {
+        return std::stoi(text);
+    } catch (const std::logic_error&) {
+        throw Fail(option + " takes a number");
+    }
+}
 
 int ParseFrames(const std::string& text) {
-    const int frames = std::stoi(text);  // not a number or out of range: the standard conversion error
+    const int frames = WholeNumber(text, "--frames");
     if (frames < 1) throw Fail("--frames must be positive");
     return frames;
 }
 
 int ParsePort(const std::string& text) {
-    const int port = std::stoi(text);
+    const int port = WholeNumber(text, "--bridge-port");
     if (port < 1 || port > 65535) throw Fail("--bridge-port takes a port from 1 to 65535");
     return port;
 }

@@ -5,11 +5,13 @@
 
 using Vorn::Testing::RunVorn;
 
-// Every option error reaches the top-level handler: "Vorn: " + the message, exit code 1.
+// Every option error reaches the top-level handler: "Vorn: " + the message, exit code 2 (1 for an
+// asset root that is not one, a folder of the machine's).
 TEST(CommandLineE2E, OptionErrorsEndWithTheirMessage) {
     const std::vector<std::pair<std::vector<std::string>, std::string>> cases{
         {{"--frames", "0"}, "--frames must be positive"},
-        {{"--frames", "x"}, "stoi"},
+        {{"--frames", "x"}, "--frames takes a number"},
+        {{"--bridge-port", "99999999999"}, "--bridge-port takes a number"},
         {{"--game-arg", "=v"}, "--game-arg takes KEY=VALUE"},
         {{"--window-size", "159x200"}, "--window-size takes WIDTHxHEIGHT, e.g. 852x393"},
         {{"--language", "fr"}, "Language must be en or ar-EG"},
@@ -21,7 +23,7 @@ TEST(CommandLineE2E, OptionErrorsEndWithTheirMessage) {
     };
     for (const auto& [args, message] : cases) {
         auto r = RunVorn(args);
-        EXPECT_EQ(r.exitCode, 1) << args[0];
+        EXPECT_EQ(r.exitCode, args[0] == "--asset-root" ? 1 : 2) << args[0];
         EXPECT_EQ(r.err, "Vorn: " + message + "\n") << args[0];
     }
 }
@@ -34,7 +36,7 @@ TEST(CommandLineE2E, LateValueChecksEndWithTheirMessage) {
     };
     for (const auto& [args, message] : cases) {
         auto r = RunVorn(args);
-        EXPECT_EQ(r.exitCode, 1) << args[1];
+        EXPECT_EQ(r.exitCode, 2) << args[1];
         const std::string last = "Vorn: " + message + "\n";
         EXPECT_TRUE(r.err.size() >= last.size() && r.err.compare(r.err.size() - last.size(), last.size(), last) == 0)
             << r.err;

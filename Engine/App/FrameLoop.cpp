@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <climits>
 #include <cmath>
+#include <csignal>
 #include <cstdint>
 #include <cstdlib>
 #include <cstdio>
@@ -324,6 +325,13 @@ bool Frame(const std::shared_ptr<LoopState>& state) {
 
     // 3. Life cycle.
     HandleLifecycle(s);
+    if (const int sig = Lifecycle::StopSignal(); sig && !Terminating) {
+        // What the session holds unsaved is written as for a suspend, then the run ends.
+        Say(std::string("[lifecycle] ") + (sig == SIGINT ? "SIGINT" : "SIGTERM") + ": saving and ending at frame " +
+            std::to_string(s.frameCount));
+        if (s.lifecycle) s.lifecycle();
+        Terminating = true;
+    }
     if (Terminating) {
         Say("[lifecycle] terminating");
         return false;

@@ -4,12 +4,14 @@
 // them. Ids compare lower-cased as a whole string.
 #include <functional>
 #include <memory>
+#include <new>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "Engine/App/GameSpec.h"
 #include "Engine/App/IGame.h"
+#include "Engine/Platform/Refusal.h"
 
 namespace Vorn::Games {
 
@@ -19,9 +21,9 @@ std::string LowerId(const std::string& id);
 // A game file the session refused (a script that fails, a table out of range, a missing map):
 // the player's to mend, not a fault of the program. Start-up prints "Vorn: " and the message and
 // exits 1 without a crash report.
-class RefusedFile : public std::runtime_error {
+class RefusedFile : public Vorn::Util::Refusal {
 public:
-    using std::runtime_error::runtime_error;
+    explicit RefusedFile(const std::string& message) : Vorn::Util::Refusal(message) {}
 };
 
 // A check or tour whose verdict is a failure: the run's result, not a fault of the program.
@@ -38,6 +40,8 @@ decltype(auto) RefuseOnError(Step&& step) {
         return step();
     } catch (const RefusedFile&) {
         throw;
+    } catch (const std::bad_alloc&) {
+        throw;  // the machine's memory, said as such by the shell
     } catch (const std::exception& e) {
         throw RefusedFile(e.what());
     }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <new>
 #include <stdexcept>
 
 #include "Engine/App/GameFactory.h"
@@ -104,4 +105,8 @@ TEST(GameFactory, RefuseOnErrorTurnsLoadErrorsIntoRefusals) {
         EXPECT_STREQ(e.what(), "tuning.lua needs a speed");
     }
     EXPECT_THROW(RefuseOnError([] { throw RefusedFile("as it is"); }), RefusedFile);
+    // Memory running out is the machine's, not the file's: the shell says so in its own words.
+    EXPECT_THROW(RefuseOnError([] { throw std::bad_alloc(); }), std::bad_alloc);
+    // A refused file is a refusal: start-up exits 1 with no crash report.
+    EXPECT_EQ(RefusedFile("x").ExitCode(), 1);
 }

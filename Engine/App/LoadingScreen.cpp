@@ -8,12 +8,14 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <sstream>
 #include <stdexcept>
 
 #include "Engine/App/FrameLoop.h"
 #include "Engine/Graphics/GlHelpers.h"
 #include "Engine/Platform/AtomicFile.h"
 #include "Engine/Platform/Present.h"
+#include "Engine/Platform/Util.h"
 #include "Engine/Platform/Window.h"
 
 namespace Vorn::Loading {
@@ -134,8 +136,10 @@ Canvas CanvasFor(int fbw, int fbh) {
 }
 
 int32_t ReadExpectedTicks(const std::filesystem::path& path) {
-    std::ifstream in(path);
-    if (!in) return 0;
+    // A few lines of ours; a larger file (or a pipe) is not read.
+    std::string text;
+    if (Util::ReadWholeFileCapped(path, 4096, text) != Util::CappedRead::Read) return 0;
+    std::istringstream in(text);
     long long ticks = 0;
     std::string line;
     while (std::getline(in, line)) {

@@ -32,6 +32,7 @@ struct Install {
         args.insert(args.begin(), exe.string());
         Vorn::Testing::ProcessOptions options;
         options.workingDir = dir / "work";
+        options.env["LOCALAPPDATA"] = (dir / "data").string();  // never the user's folder
         options.timeoutMs = 30000;
         return RunProcess(args, options);
     }
@@ -48,6 +49,8 @@ TEST(ReleaseE2E, RunsOnlyItsOwnGameWithItsOwnScripts) {
         EXPECT_EQ(r.err.find("development build"), std::string::npos) << r.err;
         EXPECT_EQ(r.err.find("script package"), std::string::npos) << r.err;
         EXPECT_EQ(r.err.find("Cannot"), std::string::npos) << r.err;
+        // The install lacks the game's sounds: a refusal of the install, not a crash of the program.
+        EXPECT_EQ(r.err.find("[CRASH "), std::string::npos) << r.err;
     }
 
     const std::string refused = "Vorn: This option requires the development build.\n";
@@ -57,7 +60,7 @@ TEST(ReleaseE2E, RunsOnlyItsOwnGameWithItsOwnScripts) {
     };
     for (const auto& args : development) {
         auto r = install.Run(args);
-        EXPECT_EQ(r.exitCode, 1) << args[0];
+        EXPECT_EQ(r.exitCode, 2) << args[0];
         EXPECT_EQ(r.err, refused) << args[0];
     }
 }

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <locale>
 #include <sstream>
@@ -213,15 +214,24 @@ SettingsFile::SettingsFile(fs::path path_, bool persist_, const UserSettings& de
     if (!persist) return;
     // Temporaries of a save killed before its rename never become the file: they only hold space.
     Vorn::Util::RemoveStaleTemporaries(path);
-    std::ifstream in(path, std::ios::binary);
+    dirty = true;  // until the file is read, the first save writes it
     std::error_code ec;
-    if (!in || fs::is_directory(path, ec)) {  // here a folder opens like a file; it cannot be read as one
-        dirty = true;
+    const fs::file_status status = fs::status(path, ec);
+    if (!fs::exists(status) || fs::is_directory(status)) return;  // a folder fails the first save instead
+    std::string text;
+    const Vorn::Util::CappedRead read = Vorn::Util::ReadWholeFileCapped(path, kMaxSettingsBytes, text);
+    if (read == Vorn::Util::CappedRead::Read) {
+        ParseSettingsText(text, settings);
+        dirty = false;
         return;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    ParseSettingsText(text.str(), settings);
+    // A pipe would hold the start, a huge file its memory: either is moved aside and the run
+    // starts with the defaults.
+    if (read == Vorn::Util::CappedRead::Unreadable && fs::is_regular_file(status)) return;
+    const std::string damage = read == Vorn::Util::CappedRead::TooLarge
+                                   ? "larger than " + std::to_string(kMaxSettingsBytes) + " bytes"
+                                   : "not a regular file";
+    notice = Vorn::Util::ReportDamagedSave(path, nullptr, "Settings", "settings file", damage);
 }
 
 bool SettingsFile::Save() {
@@ -229,7 +239,8 @@ bool SettingsFile::Save() {
     try {
         if (path.has_parent_path()) fs::create_directories(path.parent_path());
         auto r = Vorn::Util::ReplaceFileAtomic(path, SettingsText(settings));
-        if (r.stage == Vorn::Util::AtomicStage::Write) throw std::runtime_error("Could not write settings");
+        if (r.stage == Vorn::Util::AtomicStage::Write)
+            throw std::runtime_error("Could not write settings" + (r.message.empty() ? std::string() : ": " + r.message));
         if (r.stage == Vorn::Util::AtomicStage::Replace)
             throw std::runtime_error("Could not replace settings (error " + std::to_string(r.code) + ": " +
                                      r.message + ")");
@@ -237,6 +248,11 @@ bool SettingsFile::Save() {
         saveError.clear();
         return true;
     } catch (const std::exception& e) {
+        // Said once per failing stretch (a save is retried every few tenths of a second); the run
+        // goes on with the settings it has.
+        if (saveError.empty())
+            std::fprintf(stderr, "Settings: could not save %s (%s); playing on with them unsaved\n",
+                         path.string().c_str(), e.what());
         saveError = e.what();
         return false;
     }

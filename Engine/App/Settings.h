@@ -9,6 +9,7 @@
 //   SettingsPath       where a settings name keeps its file
 //   SettingsFile       the loaded file: read once at start-up, saved by the frame loop
 //   SettingsText       the file's text for a record (what Save writes)
+#include <cstdint>
 #include <filesystem>
 #include <string>
 
@@ -66,6 +67,9 @@ std::string SettingsText(const UserSettings& settings);
 // lines are skipped) and clamps the result.
 void ParseSettingsText(const std::string& text, UserSettings& settings);
 
+// A settings file is a few hundred bytes; a larger one is not read.
+inline constexpr uint64_t kMaxSettingsBytes = 64 * 1024;
+
 struct SettingsFile {
     std::filesystem::path path;
     UserSettings settings;  // the last state known to be on disk or about to be written
@@ -73,9 +77,12 @@ struct SettingsFile {
     bool dirty = false;     // `settings` differs from the file
     double lastChange = 0;  // GLFW seconds of the last change
     std::string saveError;  // message of the last failed save; empty after a good one
+    std::string notice;     // the file refused at start (too large, not a regular file), once
 
     // Loads the file when `persist`; a missing or unreadable file leaves the defaults and
-    // marks the record dirty so that the first save creates it.
+    // marks the record dirty so that the first save creates it. A file larger than
+    // kMaxSettingsBytes or one that is not a regular file (a pipe, say) is moved aside as
+    // "<name>.damaged", said once on the error stream and in `notice`, and the defaults stand.
     SettingsFile(std::filesystem::path path, bool persist, const UserSettings& defaults);
 
     // True when nothing had to be written or the write succeeded; false with `saveError` set.

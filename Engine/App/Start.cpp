@@ -14,6 +14,7 @@
 #include <exception>
 #include <filesystem>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string>
 
@@ -41,7 +42,9 @@
 #include "Engine/Online/Steam.h"
 #include "Engine/Platform/Gamepads.h"
 #include "Engine/Platform/Input.h"
+#include "Engine/Platform/Lifecycle.h"
 #include "Engine/Platform/Present.h"
+#include "Engine/Platform/Refusal.h"
 #include "Engine/Platform/Util.h"
 #include "Engine/Text/Fonts.h"
 #include "Engine/Platform/Window.h"
@@ -66,15 +69,16 @@ ReleaseSetup ApplyReleaseIdentity(Options& options) {
     const std::optional<Vorn::Package::Identity> identity = Vorn::Package::ReadIdentity();
     if (!identity) return setup;
     const char* kDevelopmentOnly = "This option requires the development build.";
-    if (!options.game.empty() && options.game != identity->gameId) throw std::runtime_error(kDevelopmentOnly);
+    if (!options.game.empty() && options.game != identity->gameId) throw Vorn::Util::UsageError(kDevelopmentOnly);
     if (!options.assetRoot.empty() || !options.mod.empty() || options.dev || options.editor ||
         !options.compileScripts.empty() || !options.packSource.empty() || options.selfTest) {
-        throw std::runtime_error(kDevelopmentOnly);
+        throw Vorn::Util::UsageError(kDevelopmentOnly);
     }
     options.game = identity->gameId;
     const fs::path exe = Vorn::Util::ExePath();
     std::error_code ec;
-    if (exe.empty() || !exe.is_absolute() || !fs::exists(exe, ec)) throw std::runtime_error("Cannot locate the installed game.");
+    if (exe.empty() || !exe.is_absolute() || !fs::exists(exe, ec))
+        throw Vorn::Util::Refusal("Cannot locate the installed game.");
     setup.installFolder = exe.parent_path();
     setup.pin = {"Games/" + options.game + "/Scripts/", identity->digest};
     // The crash reporter keeps its built-in endpoint and upload choice.
@@ -231,6 +235,8 @@ int Run(int argc, char** argv, const Vorn::Games::GameCatalog& games) {
     const bool editorRun = spec.editor;
     if (options.hidden || editorRun) glfwSetInputMode(window->handle, GLFW_CURSOR, GLFW_CURSOR_NORMAL);
     const bool audio = Vorn::Audio::SessionGetsAudio(options.hidden, options.benchmarkAudio, options.silent);
+    // From here a log-out or Ctrl-C ends the session through the frame loop, its saves written.
+    Vorn::Lifecycle::InstallStopSignals();
     // 23. Session from the game's entry ("game").
     std::unique_ptr<IGame> game = games.Create(audio, spec, options.saveFile);
     Vorn::Loading::Step("game");
@@ -314,6 +320,12 @@ int Run(int argc, char** argv, const Vorn::Games::GameCatalog& games) {
     if (!loop->frameCpuPath.empty()) Vorn::App::WriteFrameCpu(loop->frameCpuPath, loop->frameCpuRows);
     std::printf("Completed %d frames without OpenGL errors.\n", loop->frameCount);
     loop->game->ReportRun();
+    if (const int sig = Vorn::Lifecycle::StopSignal()) {
+        // Ended from outside: no tour verdict, and the caller learns which signal ended the run.
+        loop.reset();
+        Vorn::App::LifecycleCallback() = nullptr;
+        return 128 + sig;
+    }
     try {
         loop->game->VerifyTour(loop->TourKind(), loop->frameCount, loop->flagACount, loop->flagBCount);
     } catch (const Vorn::Games::FailedVerdict&) {
@@ -333,11 +345,15 @@ int Vorn::App::Start(int argc, char** argv, const Vorn::Games::GameCatalog& game
     std::setvbuf(stderr, nullptr, _IONBF, 0);
     try {
         return Run(argc, argv, games);
-    } catch (const Vorn::Games::RefusedFile& e) {
+    } catch (const Vorn::Util::Refusal& e) {
         std::fprintf(stderr, "Vorn: %s\n", e.what());
-        return 1;
+        return e.ExitCode();
     } catch (const Vorn::Games::FailedVerdict& e) {
         std::fprintf(stderr, "Vorn: %s\n", e.what());
+        return 1;
+    } catch (const std::bad_alloc&) {
+        // The machine's memory, not a fault of the program: no report (which would need memory too).
+        std::fputs("Vorn: Not enough memory\n", stderr);
         return 1;
     } catch (const std::exception& e) {
         if (crashReporterInstalled) Vorn::Crash::ReportException(e.what());

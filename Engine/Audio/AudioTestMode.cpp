@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "Engine/Audio/Device.h"
+#include "Engine/Platform/Refusal.h"
 
 namespace Vorn::Audio {
 
@@ -50,7 +51,7 @@ int RunAudioTest(const std::string& gameId, const std::string& folder, const std
     auto device = std::make_unique<Device>(true, folder, names, TestConfig());
     device->masterVolume.store(0.0f);
     if (!device->HasResources() || !device->running.load())
-        throw std::runtime_error("Audio output device could not open");
+        throw Vorn::Util::Refusal("Audio output device could not open");
 
     if (kitchen) {
         for (int bus : {16, 17, 18, 23}) device->SetBusVolume(bus, 0.6f);
@@ -81,7 +82,7 @@ int RunAudioTest(const std::string& gameId, const std::string& folder, const std
         if (cycle % 2 == 0) std::this_thread::sleep_for(std::chrono::milliseconds(2));
         auto again = std::make_unique<Device>(true, folder, names, TestConfig());
         again->masterVolume.store(0.0f);
-        if (!again->HasResources() || !again->running.load()) throw std::runtime_error("Audio device could not reopen");
+        if (!again->HasResources() || !again->running.load()) throw Vorn::Util::Refusal("Audio device could not reopen");
         again->Close();
         again->Close();
         if (again->HasResources()) throw std::runtime_error("Audio shutdown retained resources");

@@ -9,6 +9,7 @@
 #include "Engine/Assets/AssetRoot.h"
 #include "Engine/Audio/Vorbis.h"
 #include "Engine/Platform/LoadingPulse.h"
+#include "Engine/Platform/Refusal.h"
 
 namespace Vorn::Audio {
 
@@ -152,7 +153,8 @@ const SampleTable* LoadSoundBank(const std::string& folder, const std::vector<st
                         continue;
                     }
                     if (optional) continue;
-                    throw std::runtime_error("Invalid or missing PCM sound: " + shown);
+                    // A sound the game needs is missing from its install: the player's to mend.
+                    throw Vorn::Util::Refusal("Invalid or missing PCM sound: " + shown);
                 }
                 shown = compressed.string();
             }

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "Engine/Assets/AssetRoot.h"
+#include "Engine/Graphics/ImageLimits.h"
 
 namespace Vorn::Window {
 
@@ -19,7 +20,8 @@ void SetAppIcon(GLFWwindow* window) {
     std::string bytes;
     stbi_uc* pixels = nullptr;
     int width = 0, height = 0, comp = 0;
-    if (Vorn::Package::ReadFile(file, bytes) && bytes.size() <= INT_MAX)
+    if (Vorn::Package::ReadFile(file, bytes) && bytes.size() <= INT_MAX &&
+        Vorn::Textures::DeclaredSizeRefusal(reinterpret_cast<const stbi_uc*>(bytes.data()), bytes.size()).empty())
         pixels = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()), static_cast<int>(bytes.size()),
                                        &width, &height, &comp, 4);
     stbi_set_flip_vertically_on_load(1);

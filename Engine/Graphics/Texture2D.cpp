@@ -1,4 +1,5 @@
 #include "Engine/Graphics/Texture2D.h"
+#include "Engine/Graphics/ImageLimits.h"
 
 #include <epoxy/gl.h>
 #include <stb_image.h>
@@ -116,10 +117,6 @@ std::string DecodePnm(const std::string& bytes, int& width, int& height, int& co
     return out;
 }
 
-// The most pixels a compressed picture may declare per byte of file: a PNG of 1-bit samples
-// at deflate's largest ratio (about 1032:1) gives some 8300; anything beyond cannot be real.
-constexpr uint64_t kPixelsPerByte = 8400;
-
 std::string ConvertChannels(const stbi_uc* data, int count, int from, int to) {
     std::string out(static_cast<size_t>(count) * to, '\0');
     for (int i = 0; i < count; ++i) {
@@ -214,16 +211,7 @@ std::string DecodeImage(const std::string& bytes, int channels, int& width, int&
         const std::string& source = padded.empty() ? bytes : padded;
         const auto* data = reinterpret_cast<const stbi_uc*>(source.data());
         const int size = static_cast<int>(std::min<size_t>(source.size(), INT32_MAX));
-        int w = 0, h = 0;
-        if (stbi_info_from_memory(data, size, &w, &h, &comp)) {
-            // A top-down BMP gives its height negative here; the decoder reads it the right way up.
-            if (h < 0 && h != INT_MIN) h = -h;
-            if (w <= 0 || h <= 0) {
-                reason = "picture has zero width or height";
-            } else if (uint64_t(w) * uint64_t(h) > kPixelsPerByte * bytes.size()) {
-                reason = "image data shorter than its declared size";
-            }
-        }
+        reason = DeclaredSizeRefusal(data, bytes.size());
         if (reason.empty()) {
             stbi_uc* decoded = stbi_load_from_memory(data, size, &width, &height, &comp, channels);
             if (decoded && width > 0 && height > 0) {

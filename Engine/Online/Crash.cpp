@@ -211,10 +211,10 @@ PendingInfo SendPending(bool upload, const std::string& gameId) {
 
     std::vector<Kept> kept;
     for (const auto& f : files) {
-        std::ifstream in(f.path, std::ios::binary);
-        if (!in) continue;
-        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        if (text.empty() || text.size() > 32768) continue;
+        std::string text;
+        // A report is at most a few kilobytes: a larger file (or a pipe) is not one of ours.
+        if (Vorn::Util::ReadWholeFileCapped(f.path, 32768, text) != Vorn::Util::CappedRead::Read) continue;
+        if (text.empty()) continue;
         std::string game = JsonStringField(text, "game");
         if (!gameId.empty() && game != gameId) continue;
         if (info.count == 0) {

@@ -6,14 +6,19 @@
 namespace fs = std::filesystem;
 using namespace Vorn::Testing;
 
-TEST(CrashE2E, StartupExceptionWritesAReport) {
+// A fault of the program (here an OpenGL error a development run injects) files a report; a
+// refusal (a bad option, no display) does not.
+TEST(CrashE2E, AnExceptionOfTheProgramWritesAReport) {
     TempDir home;
     ProcessOptions options;
     options.env["LOCALAPPDATA"] = home.Path().string();
-    auto r = RunVorn({"--hidden", "--present", "x"}, options);
+    auto r = RunVorn({"--hidden", "--dev", "--game", "ossel", "--frames", "2", "--window-size", "320x180", "--game-arg",
+                      "test.gl-error-frame=0"},
+                     options);
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_NE(r.err.find("Vorn: --present takes dxgi or gl\n"), std::string::npos) << r.err;
-    EXPECT_NE(r.err.find("] (exception) --present takes dxgi or gl"), std::string::npos) << r.err;
+    const std::string headline = "OpenGL error during frame: ";
+    EXPECT_NE(r.err.find("Vorn: " + headline), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("] (exception) " + headline), std::string::npos) << r.err;
 
     std::vector<fs::path> reports;
     for (const auto& e : fs::directory_iterator(home.Path() / "Vorn" / "crashes"))
@@ -21,7 +26,7 @@ TEST(CrashE2E, StartupExceptionWritesAReport) {
     ASSERT_EQ(reports.size(), 1u);
     std::string json = ReadBytes(reports[0]);
     EXPECT_EQ(Vorn::Crash::JsonStringField(json, "kind"), "exception");
-    EXPECT_EQ(Vorn::Crash::JsonStringField(json, "headline"), "--present takes dxgi or gl");
+    EXPECT_EQ(Vorn::Crash::JsonStringField(json, "headline").rfind(headline, 0), 0u) << json;
     EXPECT_EQ(Vorn::Crash::JsonStringField(json, "platform"), "linux");
     EXPECT_EQ(reports[0].filename().string().rfind("crash_", 0), 0u);
 }
@@ -31,6 +36,6 @@ TEST(CrashE2E, OptionErrorsBeforeInstallFileNoReport) {
     ProcessOptions options;
     options.env["LOCALAPPDATA"] = home.Path().string();
     auto r = RunVorn({"--frames", "0"}, options);
-    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.exitCode, 2);
     EXPECT_FALSE(fs::exists(home.Path() / "Vorn" / "crashes"));
 }

@@ -48,7 +48,7 @@ TEST(SteamE2E, StartsForTheGameAndShutsDownOnEveryExit) {
     const std::string stopped = "fake steam: shutdown\n";
 
     ProcessResult failed = install.Run({"--present", "bogus"});
-    EXPECT_EQ(failed.exitCode, 1);
+    EXPECT_EQ(failed.exitCode, 2);
     EXPECT_NE(failed.err.find("Vorn: --present takes dxgi or gl\n"), std::string::npos) << failed.err;
     EXPECT_NE(failed.out.find(started), std::string::npos) << failed.out;
     EXPECT_NE(failed.out.find(stopped), std::string::npos) << failed.out;

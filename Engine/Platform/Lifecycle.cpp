@@ -1,5 +1,8 @@
 #include "Engine/Platform/Lifecycle.h"
 
+#include <signal.h>
+
+#include <atomic>
 #include <mutex>
 
 namespace Vorn::Lifecycle {
@@ -7,6 +10,15 @@ namespace Vorn::Lifecycle {
 namespace {
 std::mutex lock;
 std::vector<int> pending;
+std::atomic<int> stopSignal{0};
+
+void OnStopSignal(int sig) {
+    int none = 0;
+    if (stopSignal.compare_exchange_strong(none, sig)) return;
+    // Asked twice: the session did not end in time, so end as the signal would have.
+    ::signal(sig, SIG_DFL);
+    ::raise(sig);
+}
 }  // namespace
 
 void Queue(int code) {
@@ -20,5 +32,15 @@ std::vector<int> Take() {
     out.swap(pending);
     return out;
 }
+
+void InstallStopSignals() {
+    struct sigaction action {};
+    action.sa_handler = OnStopSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (int sig : {SIGTERM, SIGINT}) ::sigaction(sig, &action, nullptr);
+}
+
+int StopSignal() { return stopSignal.load(); }
 
 }  // namespace Vorn::Lifecycle

@@ -12,4 +12,11 @@ void Queue(int code);
 // The queued codes in order; the queue is left empty.
 std::vector<int> Take();
 
+// SIGTERM (a log-out, a service stop) and SIGINT (Ctrl-C) become a request to end the session
+// cleanly, taken by the frame loop; a second one while the first is pending ends the process as
+// the signal does by default.
+void InstallStopSignals();
+// The signal that asked the session to end, or 0.
+int StopSignal();
+
 }  // namespace Vorn::Lifecycle

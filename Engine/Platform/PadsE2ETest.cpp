@@ -138,7 +138,7 @@ TEST_F(PadsE2E, BadChoicesFailWithTheirMessages) {
         std::vector<std::string> args = c.args;
         args.push_back("--list-pads");
         const auto r = RunVorn(args, Env(c.envPresent, c.envPads));
-        EXPECT_EQ(r.exitCode, 1) << c.message;
+        EXPECT_EQ(r.exitCode, 2) << c.message;
         // The crash reporter may log its own lines first; the handler's line comes last.
         EXPECT_TRUE(EndsWith(r.err, c.message)) << r.err;
         EXPECT_EQ(r.out.find("GLFW sees"), std::string::npos) << "no report after a bad choice";

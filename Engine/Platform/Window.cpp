@@ -12,6 +12,7 @@
 
 #include "Engine/Platform/Input.h"
 #include "Engine/Platform/Present.h"
+#include "Engine/Platform/Refusal.h"
 
 namespace Vorn::Window {
 
@@ -80,7 +81,7 @@ void Window::Create(bool visibleWindow, bool borderlessWindow, int width, int he
     borderless = borderlessWindow;
 
     glfwSetErrorCallback(OnGlfwError);
-    if (!glfwInit()) throw std::runtime_error("GLFW initialization failed");
+    if (!glfwInit()) throw Util::Refusal("GLFW initialization failed");
 
     glfwDefaultWindowHints();
     glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
@@ -111,7 +112,7 @@ void Window::Create(bool visibleWindow, bool borderlessWindow, int width, int he
     handle = glfwCreateWindow(width, height, "Vorn", nullptr, nullptr);
     if (!handle) {
         glfwTerminate();
-        throw std::runtime_error("OpenGL 3.3 window creation failed");
+        throw Util::Refusal("OpenGL 3.3 window creation failed");
     }
     if (borderless && visible) glfwSetWindowPos(handle, monitorX, monitorY);
     if (AppIconLoader) AppIconLoader(handle);
@@ -121,7 +122,7 @@ void Window::Create(bool visibleWindow, bool borderlessWindow, int width, int he
         glfwDestroyWindow(handle);
         handle = nullptr;
         glfwTerminate();
-        throw std::runtime_error("OpenGL function loading failed");
+        throw Util::Refusal("OpenGL function loading failed");
     }
 
     Present::SetSwapInterval(visible ? 1 : 0);

@@ -300,6 +300,28 @@ std::string ChildProcess::ReadLine(int timeoutMs) {
     }
 }
 
+std::string ChildProcess::ReadToEnd(int timeoutMs) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (out_ >= 0) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+        if (left <= 0) break;
+        pollfd fd{out_, POLLIN, 0};
+        if (poll(&fd, 1, static_cast<int>(left)) <= 0) continue;
+        char buf[4096];
+        const ssize_t got = read(out_, buf, sizeof buf);
+        if (got <= 0) {
+            close(out_);
+            out_ = -1;
+        } else {
+            buffered_.append(buf, static_cast<size_t>(got));
+        }
+    }
+    std::string all;
+    all.swap(buffered_);
+    return all;
+}
+
 int ChildProcess::Stop(int signal) {
     if (pid_ > 0) {
         kill(pid_, signal);

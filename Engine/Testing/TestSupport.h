@@ -90,6 +90,8 @@ public:
 
     // One line of the child's standard output without its line feed; empty on time-out or end.
     std::string ReadLine(int timeoutMs = 10000);
+    // Everything the child prints until it closes its output (it exits, say), or until the time-out.
+    std::string ReadToEnd(int timeoutMs = 120000);
     int Pid() const { return pid_; }
     // Sends the signal and waits; returns the exit code as RunProcess reports it.
     int Stop(int signal = 9);

@@ -12,6 +12,7 @@
 
 #include "Engine/Assets/AssetRoot.h"
 #include "Engine/Platform/AtomicFile.h"
+#include "Engine/Platform/Util.h"
 #include "Engine/Scripting/ScriptFiles.h"
 #include "Games/Corvane/Course/Level.h"
 
@@ -20,6 +21,8 @@ namespace Corvane {
 namespace {
 
 constexpr float kSampleInterval = 1.0f / 12.0f;
+// A recorded ghost holds twelve samples a second of one run: this is room for hours of them.
+constexpr uint64_t kGhostFileMaxBytes = 16u << 20;
 
 // Whitespace-separated words; numbers are read locale-free, and "inf", "nan" or an overflowing
 // exponent come back as the non-finite values they stand for.
@@ -150,8 +153,13 @@ bool GhostRun::Load(const Vorn::Games::GameSpec& spec, const std::filesystem::pa
     // The key becomes part of file names.
     if (!IsCourseKey(course)) return false;
     if (!skipUser && !ghostFolder.empty()) {
-        std::ifstream file(ghostFolder / ("ghost_" + course + ".txt"), std::ios::binary);
-        if (file && Parse(file, course, samples, total, label)) return true;
+        // A recorded run is a few hundred kilobytes; a larger file (or a pipe) is not read.
+        std::string recorded;
+        if (Vorn::Util::ReadWholeFileCapped(ghostFolder / ("ghost_" + course + ".txt"), kGhostFileMaxBytes, recorded) ==
+            Vorn::Util::CappedRead::Read) {
+            std::istringstream file(recorded);
+            if (Parse(file, course, samples, total, label)) return true;
+        }
     }
     std::string text;
     try {

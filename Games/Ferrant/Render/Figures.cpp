@@ -18,6 +18,7 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "Engine/Assets/AssetRoot.h"
+#include "Engine/Graphics/ImageLimits.h"
 #include "Engine/Graphics/Texture2D.h"
 #include "Engine/Models/ModelFiles.h"
 #include "Games/Ferrant/Render/Renderer.h"
@@ -133,6 +134,9 @@ int Renderer::LoadModel(const std::string& name) {
                     std::string bytes;
                     if (!Vorn::Package::ReadFile(full, bytes) || bytes.size() > size_t(INT32_MAX))
                         throw std::runtime_error(fail);
+                    const std::string tooLarge = Vorn::Textures::DeclaredSizeRefusal(
+                        reinterpret_cast<const stbi_uc*>(bytes.data()), bytes.size());
+                    if (!tooLarge.empty()) throw std::runtime_error(fail + " (" + tooLarge + ")");
                     int w = 0, h = 0, comp = 0;
                     stbi_set_flip_vertically_on_load(0);
                     stbi_uc* data = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()),

@@ -5,8 +5,10 @@
 #include <epoxy/gl.h>
 #include <stb_image.h>
 #include <stb_image_write.h>
+#include <zlib.h>
 
 #include <chrono>
+#include <cstring>
 #include <memory>
 #include <thread>
 
@@ -181,4 +183,57 @@ TEST_F(FerrantPictures, BadNamesAndBadFilesGiveTheirMessages) {
     EXPECT_EQ(broken.rfind("cannot load the picture ", 0), 0u) << broken;
     EXPECT_EQ(broken.back(), ')');
     EXPECT_GT(broken.find(" ("), 0u);
+}
+
+namespace {
+
+// A real PNG (zlib's deflate, zlib's CRC) of w x h grey pixels, all black: a few hundred
+// kilobytes that inflate to w * h bytes.
+std::string BlackPng(uint32_t w, uint32_t h) {
+    auto be = [](uint32_t v) {
+        return std::string{char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
+    };
+    auto chunk = [&](const char* type, const std::string& data) {
+        std::string body = std::string(type, 4) + data;
+        const uLong crc = crc32(0, reinterpret_cast<const Bytef*>(body.data()), uInt(body.size()));
+        return be(uint32_t(data.size())) + body + be(uint32_t(crc));
+    };
+    std::string ihdr = be(w) + be(h) + std::string{8, 0, 0, 0, 0};  // 8-bit grey
+    z_stream z{};
+    EXPECT_EQ(deflateInit(&z, 9), Z_OK);
+    std::string idat, row(size_t(w) + 1, '\0');  // filter byte 0, then the row
+    std::vector<unsigned char> out(1 << 16);
+    for (uint32_t y = 0; y <= h; ++y) {
+        const bool last = y == h;
+        z.next_in = reinterpret_cast<Bytef*>(row.data());
+        z.avail_in = last ? 0 : uInt(row.size());
+        do {
+            z.next_out = out.data();
+            z.avail_out = uInt(out.size());
+            deflate(&z, last ? Z_FINISH : Z_NO_FLUSH);
+            idat.append(reinterpret_cast<char*>(out.data()), out.size() - z.avail_out);
+        } while (z.avail_out == 0);
+    }
+    deflateEnd(&z);
+    return std::string("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", ihdr) + chunk("IDAT", idat) + chunk("IEND", "");
+}
+
+}  // namespace
+
+// A small file that inflates past the engine's pixel cap (16000 x 16000 here, 1 GB of pixels as
+// the four channels the decode asks for) is refused before it is decoded; one at the cap's side
+// still decodes.
+TEST_F(FerrantPictures, APictureBeyondThePixelCapIsRefusedBeforeItIsDecoded) {
+    const std::string huge = BlackPng(16000, 16000);
+    ASSERT_LT(huge.size(), size_t(1) << 20);
+    Vorn::Testing::WriteBytes(dir / "Art/huge.png", huge);
+    const Renderer::DecodedPicture refused = Renderer::DecodePicture(dir / "Art/huge.png");
+    EXPECT_EQ(refused.error, "picture of 16000x16000 is larger than 8192x8192 pixels");
+    EXPECT_TRUE(refused.pixels.empty());
+
+    Vorn::Testing::WriteBytes(dir / "Art/wide.png", BlackPng(4096, 64));
+    const Renderer::DecodedPicture wide = Renderer::DecodePicture(dir / "Art/wide.png");
+    EXPECT_EQ(wide.error, "");
+    EXPECT_EQ(wide.width, 4096);
+    EXPECT_EQ(wide.height, 64);
 }

@@ -9,6 +9,7 @@
 #include <unordered_set>
 
 #include "Engine/Assets/AssetRoot.h"
+#include "Engine/Graphics/ImageLimits.h"
 #include "Games/Ferrant/Render/Renderer.h"
 
 namespace Ferrant {
@@ -51,6 +52,12 @@ Renderer::DecodedPicture DecodeFile(const std::filesystem::path& path) {
     }
     if (bytes.size() > size_t(INT32_MAX)) {
         out.error = "file too large";
+        return out;
+    }
+    if (std::string refused = Vorn::Textures::DeclaredSizeRefusal(reinterpret_cast<const stbi_uc*>(bytes.data()),
+                                                                  bytes.size());
+        !refused.empty()) {
+        out.error = refused;
         return out;
     }
     int w = 0, h = 0, comp = 0;

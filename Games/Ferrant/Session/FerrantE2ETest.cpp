@@ -151,7 +151,9 @@ TEST(FerrantE2E, StreetViewLoadsItsModelsFiguresAndMeshes) {
 // bands were bare background.
 TEST(FerrantE2E, ResultsOutOfTimeSayItInWords) {
     Vorn::Testing::TempDir dir("ferrant-e2e");
+    // No glyph budget: under load the words would otherwise go to the worker thread and miss the shot.
     const ProcessResult r = Ferrant({"--frames", "3660", "--window-size", "640x360", "--game-arg", "ferrant.start=route",
+                                     "--game-arg", "ferrant.glyph_budget=0",
                                      "--save-file", (dir / "save.txt").string(), "--screenshot",
                                      (dir / "s.ppm").string()});
     ASSERT_EQ(r.exitCode, 0) << r.err;

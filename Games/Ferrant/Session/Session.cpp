@@ -14,6 +14,7 @@
 #include <set>
 #include <stdexcept>
 
+#include "Engine/App/GameFactory.h"
 #include "Engine/App/Settings.h"
 #include "Engine/Assets/AssetRoot.h"
 #include "Engine/Audio/Device.h"
@@ -86,7 +87,8 @@ Session::Session(bool audioOn, Vorn::Games::GameSpec gameSpec, const std::string
     if (auto budget = NonNegativeOption(*this, "ferrant.glyph_budget")) canvas.glyphBudgetMs = *budget;
     else canvas.glyphBudgetMs = spec.gameArgs.count("ferrant.shots") ? 0.0 : 2.0;  // shots want every glyph drawn
 
-    renderer.LoadShaders(spec.dir);
+    // Shipped shaders refused here are the player's to mend (a reinstall), not a crash.
+    Vorn::Games::RefuseOnError([&] { renderer.LoadShaders(spec.dir); });
 
     LoadScripts();
 }

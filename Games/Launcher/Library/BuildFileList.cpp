@@ -5,6 +5,8 @@
 #include <limits>
 #include <unordered_set>
 
+#include "Engine/Platform/Util.h"
+
 namespace Launcher {
 
 namespace {
@@ -94,9 +96,9 @@ std::vector<std::string> SplitTabs(std::string_view line) {
 }
 
 std::string ReadFileText(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return {};
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    std::string text;
+    if (Vorn::Util::ReadWholeFileCapped(path, kMaxListFileBytes, text) != Vorn::Util::CappedRead::Read) return {};
+    return text;
 }
 
 std::filesystem::path WidePath(const std::string& utf8) { return std::filesystem::path(utf8); }

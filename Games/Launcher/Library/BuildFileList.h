@@ -53,7 +53,11 @@ bool IsSha256Text(std::string_view text);
 // Splits at every TAB after dropping every CR; an empty line gives one empty field.
 std::vector<std::string> SplitTabs(std::string_view line);
 
-// The whole file, byte for byte; empty when it cannot be opened.
+// A list names every file of a build in a line each: this is room for far more than any.
+inline constexpr uint64_t kMaxListFileBytes = 64u << 20;
+
+// The whole file, byte for byte; empty when it cannot be opened, is no regular file or is larger
+// than kMaxListFileBytes.
 std::string ReadFileText(const std::filesystem::path& path);
 
 // A UTF-8 path as a file-system path (paths are UTF-8 on this system, so bytes pass unchanged).

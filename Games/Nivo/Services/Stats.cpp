@@ -177,7 +177,14 @@ void StatsClient::SavePending() {
 
 void StatsClient::LoadPending() {
     std::string text;
-    if (!Vorn::Util::ReadWholeFile(pendingPath_, text)) return;
+    const Vorn::Util::CappedRead read = Vorn::Util::ReadWholeFileCapped(pendingPath_, kPendingMaxBytes, text);
+    if (read == Vorn::Util::CappedRead::TooLarge) {
+        // Far more than every count there is: kept aside, not read, and a fresh queue begins.
+        Vorn::Util::ReportDamagedSave(pendingPath_, nullptr, "NIVO", "stats queue",
+                                      "larger than " + std::to_string(kPendingMaxBytes) + " bytes");
+        return;
+    }
+    if (read != Vorn::Util::CappedRead::Read) return;
     for (const auto& [key, count] : ParsePending(text)) AddSat(queued_, key, count);
 }
 

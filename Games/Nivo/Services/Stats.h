@@ -27,6 +27,8 @@ struct StatKey {
 };
 
 inline constexpr int32_t kStatCountMax = 100000;
+// The pending counts' file holds a line per stat key; one larger than this is not read.
+inline constexpr uint64_t kPendingMaxBytes = 1 << 20;
 inline constexpr const char* kStatsUrl = "https://play.vorn.invalid/api/hollowmere/stats";
 
 // Passes a counted stat on to the platform's analytics hook as the events it stands for.

@@ -80,3 +80,21 @@ TEST(NivoDamagedSaveE2E, TheNoticeShowsOnTheScreen) {
     EXPECT_GT(warmShare(head + "win"), 0.5) << "the banner covers the band";
     EXPECT_LT(warmShare(head), 0.05) << "a clean start shows the camp there";
 }
+
+// The queue of stats not yet sent, beside the save, grown to 2 GiB (sparse): kept aside unread
+// rather than read whole, and the game starts with a fresh queue.
+TEST(NivoDamagedSaveE2E, AHugeStatsQueueIsKeptBesideUnread) {
+    Vorn::Testing::TempDir dir("nivo-stats-queue");
+    const fs::path save = dir / "appdata" / "NIVO" / "save.ini";
+    const fs::path queue = save.parent_path() / "stats-pending.txt";
+    Vorn::Testing::WriteBytes(queue, "run_start 0 - 0 0 1\n");
+    fs::resize_file(queue, uint64_t(2) << 30);
+    const ProcessResult r = Vorn::Testing::RunVorn(
+        {"--game", "nivo", "--hidden", "--asset-root", Vorn::Testing::SourceDir().string(), "--frames", "20"},
+        NivoE2E::Quiet(dir));
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const std::string line = "NIVO: the stats queue " + queue.string() +
+                             " is damaged (larger than 1048576 bytes); kept as " + queue.string() + ".damaged\n";
+    Vorn::Testing::ExpectDamagedSaveKept(r.err, line, queue, "", uint64_t(2) << 30);
+    EXPECT_TRUE(!fs::exists(queue) || fs::file_size(queue) < (1u << 20));
+}

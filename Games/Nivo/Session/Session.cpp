@@ -346,7 +346,14 @@ void Session::CheckComeback() {
 
 bool Session::SaveProgress() {
     ++changeCount;
-    return save.Write(savePath);
+    std::string error;
+    const bool written = save.Write(savePath, &error);
+    // A full or read-only data folder: said once per failing stretch, and the game plays on.
+    static bool said = false;
+    if (!written && !said)
+        std::fprintf(stderr, "NIVO: progress not saved to %s: %s\n", savePath.c_str(), error.c_str());
+    said = !written;
+    return written;
 }
 
 }  // namespace Nivo

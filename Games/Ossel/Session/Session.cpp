@@ -8,6 +8,7 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "Engine/App/GameFactory.h"
 #include "Engine/Assets/AssetRoot.h"
 #include "Engine/Audio/Device.h"
 #include "Engine/Graphics/Texture2D.h"
@@ -39,17 +40,20 @@ Session::Session(bool audioOn, const GameSpec& givenSpec, const std::string& sav
     if (auto it = spec.gameArgs.find("ossel.capture"); it != spec.gameArgs.end()) captureDir = it->second;
     bestPath = BestPathFor(spec, saveFile);
 
-    LoadShaderPair(horizonShader, spec, "horizon");
-    LoadShaderPair(inkShader, spec, "ink");
-    LoadShaderPair(depthShader, spec, "depth");
-    LoadShaderPair(stoneShader, spec, "stone");
-
-    figure.Load((fs::path(spec.dir) / "Models" / "eclipse.gltf").string(), false);
-    if (figure.bones.empty() || figure.bones.size() > 24) throw std::runtime_error("Invalid eclipse skeleton");
+    // The game's own files (shaders, the figure, scripts, the typeface) refused here are the
+    // player's to mend: start-up says why and stops, with no crash report.
+    Vorn::Games::RefuseOnError([&] {
+        LoadShaderPair(horizonShader, spec, "horizon");
+        LoadShaderPair(inkShader, spec, "ink");
+        LoadShaderPair(depthShader, spec, "depth");
+        LoadShaderPair(stoneShader, spec, "stone");
+        figure.Load((fs::path(spec.dir) / "Models" / "eclipse.gltf").string(), false);
+    });
+    if (figure.bones.empty() || figure.bones.size() > 24) throw Vorn::Games::RefusedFile("Invalid eclipse skeleton");
     jointMatrices.assign(figure.nodes.size(), glm::mat4(0.0f));
     charges.assign(figure.bones.size(), 0.0f);
     for (const Vorn::Models::ModelMesh& mesh : figure.meshes) {
-        if (!mesh.texture) throw std::runtime_error("Missing material on " + mesh.name);
+        if (!mesh.texture) throw Vorn::Games::RefusedFile("Missing material on " + mesh.name);
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, mesh.texture->id);
         glGenerateMipmap(GL_TEXTURE_2D);
@@ -58,13 +62,13 @@ Session::Session(bool audioOn, const GameSpec& givenSpec, const std::string& sav
     }
     glBindTexture(GL_TEXTURE_2D, 0);
 
-    LoadScripts(true);
+    Vorn::Games::RefuseOnError([&] { LoadScripts(true); });
     // Shown until the next reload; the score the file lost is 0 for the scripts.
     if (!spec.newGame) status = CheckBestAtStart(bestPath);
 
     std::string face;
     if (!Vorn::Package::ReadFile(fs::path(spec.dir) / "Fonts" / "SairaCondensed-SemiBold.ttf", face) || face.empty())
-        throw std::runtime_error("Missing OSSEL typeface");
+        throw Vorn::Games::RefusedFile("Missing OSSEL typeface");
     if (ImGui::GetCurrentContext()) {
         void* bytes = IM_ALLOC(face.size());
         std::memcpy(bytes, face.data(), face.size());
@@ -77,7 +81,7 @@ Session::Session(bool audioOn, const GameSpec& givenSpec, const std::string& sav
     shadowMap = Vorn::Gl::MakeShadowMap(2048, {Vorn::Gl::TargetFilter::Linear, Vorn::Gl::TargetWrap::Unset, true});
     if (!shadowMap.Complete()) {
         shadowMap.Release();
-        throw std::runtime_error("Cannot allocate OSSEL shadow map");
+        throw Vorn::Util::Refusal("Cannot allocate OSSEL shadow map");
     }
 
     lookListener = Vorn::Input::AddMouseLookListener([this](float dx, float dy, float, float) {

@@ -18,6 +18,7 @@
 #include <stdexcept>
 
 #include "Engine/Assets/AssetRoot.h"
+#include "Engine/Graphics/ImageLimits.h"
 #include "Engine/Assets/SourceDigest.h"
 #include "Engine/Audio/Device.h"
 #include "Engine/Graphics/Texture2D.h"
@@ -155,7 +156,8 @@ std::unique_ptr<TexturedModel> LoadTexturedGlb(const fs::path& path) {
     // Flipped like every other texture of the engine (a global switch the texture loader sets too).
     stbi_set_flip_vertically_on_load(1);
     stbi_uc* pixels = nullptr;
-    if (albedo->mHeight == 0 && albedo->pcData)
+    if (albedo->mHeight == 0 && albedo->pcData &&
+        Vorn::Textures::DeclaredSizeRefusal(reinterpret_cast<const stbi_uc*>(albedo->pcData), albedo->mWidth).empty())
         pixels = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(albedo->pcData), int(albedo->mWidth), &width,
                                        &height, &channels, 4);
     if (!pixels) throw std::runtime_error("Cannot decode albedo in " + full);
@@ -224,8 +226,12 @@ void Session::LoadScripts(bool force) {
 
     double best = 0.0;
     if (!spec.newGame) {
-        std::ifstream in(bestPath);
-        best = ReadBestScore(in);
+        // Held to the cap the start's check reads with; a larger file (or a pipe) counts as no score.
+        std::string text;
+        if (Vorn::Util::ReadWholeFileCapped(bestPath, 1 << 20, text) == Vorn::Util::CappedRead::Read) {
+            std::istringstream in(text);
+            best = ReadBestScore(in);
+        }
     }
     if (scripts) {
         const std::string carried = Vorn::Scripts::ToSource(scripts->globals().get<sol::object>("s"), 0);
@@ -298,7 +304,14 @@ bool Session::SaveBest(double score) {
     text.imbue(std::locale::classic());
     text << std::fixed << std::setprecision(4) << score << '\n';
     // Written beside the file and moved over it, so a crash or a full disk keeps the old best.
-    return Vorn::Util::WriteFileAtomic(bestPath, text.str());
+    std::string error;
+    const bool written = Vorn::Util::WriteFileAtomic(bestPath, text.str(), &error);
+    // Said once per failing stretch; the game plays on with the best it has.
+    static bool said = false;
+    if (!written && !said)
+        std::fprintf(stderr, "OSSEL: best score not saved to %s: %s\n", bestPath.string().c_str(), error.c_str());
+    said = !written;
+    return written;
 }
 
 }  // namespace Ossel

@@ -13,6 +13,7 @@
 #include <stdexcept>
 
 #include "Engine/App/AppShell.h"
+#include "Engine/App/GameFactory.h"
 #include "Engine/Assets/AssetRoot.h"
 #include "Engine/Online/DiscordPipe.h"
 #include "Engine/Platform/Input.h"
@@ -113,7 +114,9 @@ Session::Session(bool audio, Vorn::Games::GameSpec gameSpec, const std::string& 
 
     Vorn::Loading::Step("tamsek sounds");
     sound.masterVolume.store(volume);
-    VoiceRules::Load(spec, feedback.voices);
+    // The game's own files refused at start are the player's to mend: start-up says why and
+    // stops, with no crash report.
+    Vorn::Games::RefuseOnError([&] { VoiceRules::Load(spec, feedback.voices); });
 
     savePath = saveFile.empty() ? CampaignProfile::DefaultPath() : fs::path(saveFile);
 
@@ -132,8 +135,10 @@ Session::Session(bool audio, Vorn::Games::GameSpec gameSpec, const std::string& 
     }
     Vorn::Loading::Step("tamsek save and shift list");
 
-    DataSet::Load(data, spec, shiftPath);
-    CheckFeelRules(data);
+    Vorn::Games::RefuseOnError([&] {
+        DataSet::Load(data, spec, shiftPath);
+        CheckFeelRules(data);
+    });
     if (!spec.newGame) {
         // Read once the data is known, so a save naming what the game lacks is refused.
         CampaignLimits limits;
@@ -149,7 +154,7 @@ Session::Session(bool audio, Vorn::Games::GameSpec gameSpec, const std::string& 
     }
     if (auto it = spec.gameArgs.find("tamsek.audio-record"); it != spec.gameArgs.end()) {
         if (sound.running.load())
-            throw std::runtime_error("tamsek.audio-record is for hidden runs (--hidden), where the sound device is off");
+            throw Vorn::Util::UsageError("tamsek.audio-record is for hidden runs (--hidden), where the sound device is off");
         recorder.path = it->second;
         sound.offline = true;
     }
@@ -158,15 +163,17 @@ Session::Session(bool audio, Vorn::Games::GameSpec gameSpec, const std::string& 
         transitionSeconds = LeadingNumber(it->second);
     Vorn::Loading::Step("tamsek data");
 
-    renderer.Init(spec);
+    Vorn::Games::RefuseOnError([&] { renderer.Init(spec); });
     Vorn::Loading::Step("tamsek shaders");
 
     const bool interface = ImGui::GetCurrentContext() != nullptr;
     if (interface) {
-        LoadFontsAndLocale();
-        LoadBrandArt(brandArt, spec.dir);
-        LoadMenuSkin(GameFile(spec, "Art/Menu"));
-        LoadFolderTextures(GameFile(spec, "Art/Icons"));
+        Vorn::Games::RefuseOnError([&] {
+            LoadFontsAndLocale();
+            LoadBrandArt(brandArt, spec.dir);
+            LoadMenuSkin(GameFile(spec, "Art/Menu"));
+            LoadFolderTextures(GameFile(spec, "Art/Icons"));
+        });
     }
     StartInterface(*this);
     SetPalette(Palettes::IndexOf(spec.artStyle));

@@ -73,6 +73,6 @@ TEST(TamsekRun, SoundRecordingIsForHiddenRuns) {
     run = RunVorn({"--game", "tamsek", "--frames", "5", "--window-size", "320x180", "--save-file",
                    (dir / "c.ini").string(), "--game-arg", "tamsek.audio-record=" + wav},
                   options);
-    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.exitCode, 2);
     EXPECT_THAT(run.err, HasSubstr("tamsek.audio-record is for hidden runs (--hidden), where the sound device is off"));
 }

@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "Engine/Platform/Ascii.h"
+#include "Engine/Platform/Refusal.h"
 #include "Games/Tamsek/Session/ChefProfile.h"
 #include "Games/Tamsek/Session/Session.h"
 
@@ -20,7 +21,7 @@ const char* const kFixtureList =
     "pause)";
 
 [[noreturn]] void Unknown(const std::string& name) {
-    throw std::runtime_error("Unknown --ui-screen " + name + kFixtureList);
+    throw Vorn::Util::UsageError("Unknown --ui-screen " + name + kFixtureList);
 }
 
 bool StartsWith(const std::string& s, const std::string& prefix) { return s.rfind(prefix, 0) == 0; }
@@ -357,9 +358,9 @@ void Session::ApplyUiScreen(const std::string& requested) {
         handsOnPlay = true;
         sim->handsOnEnabled = 1;
         const int32_t at = StationIndex(*sim, station);
-        if (at < 0) throw std::runtime_error("--ui-screen " + requested + ": this day has no " + station);
+        if (at < 0) throw Vorn::Util::UsageError("--ui-screen " + requested + ": this day has no " + station);
         if (!FixtureBatch(*sim, 0, at, cuts))
-            throw std::runtime_error("--ui-screen " + requested + ": no minigame at " + station);
+            throw Vorn::Util::UsageError("--ui-screen " + requested + ": no minigame at " + station);
         FixtureStandAt(*sim, 0, at);
         return;
     }

@@ -46,7 +46,7 @@ TEST(TamsekFixtures, UnknownAndUnsafeNamesEndTheRun) {
     TempDir dir("tamsek-fixtures");
     for (const std::string name : {"bogus", "film-../x"}) {
         const auto run = Fixture(dir, name);
-        EXPECT_EQ(run.exitCode, 1) << name << run.out;
+        EXPECT_EQ(run.exitCode, 2) << name << run.out;
         EXPECT_THAT(run.err, HasSubstr("Unknown --ui-screen " + name +
                                        " (title, settings[-tab], lobby, arrange, chef, help, upgrades[-N], credits, "))
             << name;

@@ -81,7 +81,7 @@ Session::Session(bool audioOn, const GameSpec& givenSpec, const std::string& /*s
     startupSplit.textures = watch.Lap();
 
     // 7. Shaders, the protagonist, the maps, then every model the game draws.
-    LoadShaders();
+    Vorn::Games::RefuseOnError([&] { LoadShaders(); });
     startupSplit.shaders = watch.Lap();
     LoadProtagonist();
     startupSplit.models = watch.Lap();

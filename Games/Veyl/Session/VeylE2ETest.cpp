@@ -79,7 +79,7 @@ TEST(VeylE2E, BrokenAssetRootsStopStartUp) {
         {"rules error", [](Folder& f) { f.Patch("rules.lua", "error('the rules refuse')"); }, 1, "the rules refuse",
          false},
         {"shader", [](Folder& f) { fs::remove(f.Path() / "Shaders/ssao.frag"); }, 1, "Vorn: Cannot open shader: ",
-         true},
+         false},
         {"trench", [](Folder& f) { f.Patch("scene_street.lua", "t.npcs[1].model = 'apt_cardboard_box'"); }, 1,
          "Vorn: Veyl walking NPC needs Idle, Walk and RightHand in apt_cardboard_box\n", false},
         {"jog", [](Folder& f) { f.StillJog(); }, 0,

@@ -11,6 +11,7 @@
 #include <stdexcept>
 
 #include "Engine/Assets/AssetRoot.h"
+#include "Engine/Graphics/ImageLimits.h"
 
 namespace Tamsek {
 namespace {
@@ -197,7 +198,8 @@ void LoadBrandArt(BrandArt& art, const fs::path& gameFolder, GLFWwindow* window)
                                  : std::string();
     stbi_uc* pixels = nullptr;
     int width = 0, height = 0, channels = 0;
-    if (!bytes.empty() && bytes.size() <= INT_MAX) {
+    if (!bytes.empty() && bytes.size() <= INT_MAX &&
+        Vorn::Textures::DeclaredSizeRefusal(reinterpret_cast<const stbi_uc*>(bytes.data()), bytes.size()).empty()) {
         // GLFW wants the top row first; texture loading flips, so the flip goes back on afterwards.
         stbi_set_flip_vertically_on_load(0);
         pixels = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()), static_cast<int>(bytes.size()),
