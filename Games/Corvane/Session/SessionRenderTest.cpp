@@ -320,7 +320,7 @@ TEST_F(SessionRender, EveryCourseShowsFourBuildingLooksAndAFacadeShowsWindows) {
         EXPECT_EQ(std::count(seen.begin(), seen.end(), true), 4) << course;
     }
     // A plain building face-on: a 12 m wide, 9 m tall plaster block. Windows and their frames
-    // break the wall into light and dark; a low ledge of the same plaster stays plain.
+    // break the wall into light and dark; a low ledge of the same plaster shows only its stones.
     auto face = [&](float sz) {
         game.WriteLevel("street.lua",
                         "level = { title = \"Street\", spawn = { 0, -30, 0 }, spawn_yaw = 90, shore = { 200, 201, 200, 201 },\n"
@@ -341,6 +341,8 @@ TEST_F(SessionRender, EveryCourseShowsFourBuildingLooksAndAFacadeShowsWindows) {
             }
         return hi - lo;
     };
-    EXPECT_GT(face(9.0f), 150) << "a façade has doors and windows";
-    EXPECT_LT(face(1.8f), 60) << "a ledge is plain plaster";
+    const int facade = face(9.0f), ledge = face(1.8f);
+    EXPECT_GT(facade, 150) << "a façade has doors and windows";
+    EXPECT_GT(ledge, 15) << "a ledge shows its stones and joints";
+    EXPECT_LT(ledge, facade / 2) << "but no windows";
 }

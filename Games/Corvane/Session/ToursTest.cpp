@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include <glm/gtc/matrix_transform.hpp>
+
 #include "Games/Corvane/Session/SessionFixture.h"
 #include "Games/Corvane/Session/Tours.h"
 
@@ -25,13 +27,40 @@ namespace {
 
 // Runs a course tour for a number of frames the way the shell does, without drawing, and gives
 // the file names of the shots it asked for, in order.
-// With a path, also the kite's position after every frame.
+// Nothing of the kite reaches into the mech as it is drawn: the kite's body, 1.8 m tall with its
+// arms' 0.75 m reach, stays outside the mech model's box, turned and scaled as the boss is drawn.
+bool HeroClearOfBoss(const Corvane::Session& s, std::string& where) {
+    const Corvane::Boss& b = s.world.boss;
+    if (!b.active || !b.alive || !s.loaded[Corvane::kBossSentinel]) return true;
+    const Vorn::Models::SkinnedModel& m = s.models[Corvane::kBossSentinel];
+    glm::mat4 place = glm::rotate(glm::translate(glm::mat4(1.0f), b.pos), glm::radians(b.yaw + 90.0f), glm::vec3(0, 0, 1));
+    const glm::mat4 toModel = glm::inverse(glm::scale(place, glm::vec3(3.35f)));
+    const float reach = 0.75f / 3.35f;
+    for (float up : {0.0f, 0.9f, 1.8f}) {
+        const glm::vec3 q(toModel * glm::vec4(s.world.player.pos + glm::vec3(0, 0, up), 1.0f));
+        if (q.x > m.boundsMin.x - reach && q.x < m.boundsMax.x + reach && q.y > m.boundsMin.y - reach &&
+            q.y < m.boundsMax.y + reach && q.z > m.boundsMin.z - reach && q.z < m.boundsMax.z + reach) {
+            where = std::to_string(q.x) + ", " + std::to_string(q.y) + ", " + std::to_string(q.z);
+            return false;
+        }
+    }
+    return true;
+}
+
+// With a path, also the kite's position after every frame; every frame, the kite keeps out of
+// the mech.
 std::vector<std::string> Drive(Corvane::Session& s, int frames, std::vector<glm::vec3>* path = nullptr) {
     std::vector<std::string> shots;
+    bool bossSaid = false;
     for (int f = 0; f < frames; ++f) {
         s.TourInput(4, f);
         s.Update(1.0f / 60.0f, Vorn::Input::PlayerInput{}, true);
         if (path) path->push_back(s.world.player.pos);
+        std::string where;
+        if (!bossSaid && !HeroClearOfBoss(s, where)) {
+            ADD_FAILURE() << "the kite reaches into the mech at frame " << f << " (model space " << where << ")";
+            bossSaid = true;
+        }
         const std::string shot = s.TakeScreenshotPath();
         if (!shot.empty()) shots.push_back(std::filesystem::path(shot).filename().string());
         if (std::getenv("CORVANE_TRACE")) {

@@ -128,33 +128,35 @@ vec3 Facade(vec3 base, vec3 n) {
 
 // Blocks without a façade: pitched faces are clay tiles in staggered courses down the slope;
 // flat tops are coping stones and the sides ashlar courses, so ledges and low walls read as
-// masonry rather than flat paint.
+// masonry rather than flat paint. Each block lays its stones from its own corner, so two equal
+// blocks look alike wherever they stand.
 vec3 Masonry(vec3 base, vec3 n) {
+    vec3 lo = vCentre - 0.5 * vSize;
+    vec3 p = vWorld - lo;
     if (abs(n.z) > 0.2 && abs(n.z) < 0.97) {
         vec2 across = normalize(vec2(-n.y, n.x) + vec2(1e-4, 0.0));
-        float u = dot(vWorld.xy, across) / 0.32;
-        float v = vWorld.z / 0.22;
+        float v = p.z / 0.22;
         float row = floor(v);
-        float cu = u + 0.5 * mod(row, 2.0);
-        float lap = fract(v);
-        float shade = 0.78 + 0.22 * smoothstep(0.0, 0.85, lap);  // each course shades the next's foot
+        float cu = dot(p.xy, across) / 0.32 + 0.5 * mod(row, 2.0);
+        float shade = 0.8 + 0.2 * smoothstep(0.0, 0.85, fract(v));  // each course shades the next's foot
         float joint = Band(fract(cu), 0.0, 0.06);
-        float tile = 0.9 + 0.1 * Hash(vec2(floor(cu), row));
-        return base * shade * tile * (1.0 - 0.3 * joint);
+        float tile = 0.92 + 0.08 * Hash(vec2(floor(cu), row));
+        return base * shade * tile * (1.0 - 0.25 * joint);
     }
     if (n.z >= 0.97) {
-        vec2 q = vWorld.xy / vec2(1.2, 0.6);
-        float joint = max(Band(fract(q.x + 0.5 * mod(floor(q.y), 2.0)), 0.0, 0.04), Band(fract(q.y), 0.0, 0.05));
-        float stone = 0.9 + 0.1 * Hash(floor(vec2(q.x + 0.5 * mod(floor(q.y), 2.0), q.y)));
-        return base * 1.04 * stone * (1.0 - 0.22 * joint);
+        vec2 q = p.xy / vec2(1.2, 0.6) + 0.5;
+        float shift = 0.5 * mod(floor(q.y), 2.0);
+        float joint = max(Band(fract(q.x + shift), 0.0, 0.04), Band(fract(q.y), 0.0, 0.05));
+        float stone = 0.95 + 0.05 * Hash(floor(vec2(q.x + shift, q.y)));
+        return base * 1.02 * stone * (1.0 - 0.15 * joint);
     }
     if (n.z <= -0.97) return base;
-    float u = abs(n.x) > abs(n.y) ? vWorld.y : vWorld.x;
-    float row = floor(vWorld.z / 0.45);
+    float u = abs(n.x) > abs(n.y) ? p.y : p.x;
+    float row = floor(p.z / 0.45);
     float cu = u / 0.9 + 0.5 * mod(row, 2.0);
-    float joint = max(Band(fract(vWorld.z / 0.45), 0.0, 0.07), Band(fract(cu), 0.0, 0.035));
-    float stone = 0.88 + 0.12 * Hash(vec2(floor(cu), row));
-    return base * stone * (1.0 - 0.25 * joint);
+    float joint = max(Band(fract(p.z / 0.45), 0.0, 0.07), Band(fract(cu), 0.0, 0.035));
+    float stone = 0.95 + 0.05 * Hash(vec2(floor(cu), row));
+    return base * stone * (1.0 - 0.15 * joint);
 }
 
 // Open water: two trains of waves in the normal and sun glints on their crests; the tint deepens
