@@ -346,3 +346,23 @@ TEST_F(SessionRender, EveryCourseShowsFourBuildingLooksAndAFacadeShowsWindows) {
     EXPECT_GT(ledge, 15) << "a ledge shows its stones and joints";
     EXPECT_LT(ledge, facade / 2) << "but no windows";
 }
+
+// The dusk sky's slow gradients through the retro pass's 32 levels a channel: dithered, the
+// neighbouring pixels of a smooth stretch mix two levels instead of lying in flat contour bands.
+TEST_F(SessionRender, TheSkyIsDitheredAcrossTheRetroPassLevels) {
+    GameCopy game;
+    game.WriteLevel("open.lua", ShadeLevel(1, true));
+    auto s = game.Make("open.lua");
+    const std::vector<uint8_t> px = Frame(*s, glm::vec3(0.0f, -10.0f, 2.0f), glm::vec3(0.0f, 0.0f, 9.0f));
+    auto level = [](int v) { return (v * 31 + 127) / 255; };
+    size_t pairs = 0, mixed = 0;
+    for (int y = kH * 3 / 4; y < kH - 2; ++y)  // rows bottom first: the top quarter is sky
+        for (int x = 0; x + 1 < kW; ++x) {
+            const size_t i = (static_cast<size_t>(y) * kW + x) * 4;
+            for (int c = 0; c < 3; ++c) {
+                ++pairs;
+                if (level(px[i + c]) != level(px[i + 4 + c])) ++mixed;
+            }
+        }
+    EXPECT_GT(double(mixed) / double(pairs), 0.2) << mixed << " of " << pairs << " neighbours mix levels";
+}
