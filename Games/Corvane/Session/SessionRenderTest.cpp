@@ -366,3 +366,29 @@ TEST_F(SessionRender, TheSkyIsDitheredAcrossTheRetroPassLevels) {
         }
     EXPECT_GT(double(mixed) / double(pairs), 0.2) << mixed << " of " << pairs << " neighbours mix levels";
 }
+
+// The harbour water and a pitched roof are not flat colour: the sea moves in waves, the roof is
+// laid in courses of tiles. Each is seen close and head-on; the spread of brightness over the
+// middle of the frame tells a flat paint from a pattern.
+TEST_F(SessionRender, TheSeaHasWavesAndAPitchedRoofItsTiles) {
+    GameCopy game;
+    game.WriteLevel("quay.lua",
+                    "level = { title = \"Quay\", spawn = { 0, -30, 0 }, spawn_yaw = 90, shore = { -100, 100, 10, 100 },\n"
+                    "  blocks = { { x = 0, y = 0, z = -0.5, sx = 200, sy = 200, sz = 1, mat = 2, color = \"cobble\" },\n"
+                    "    { x = -40, y = -20, z = 2, sx = 12, sy = 8, sz = 4, mat = 1, color = \"roof_red\", shape = \"gable_x\" } } }\n");
+    auto s = game.Make("quay.lua");
+    s->world.player.pos = s->world.player.prevPos = glm::vec3(0.0f, -400.0f, 0.0f);
+    auto spread = [&](glm::vec3 eye, glm::vec3 target) {
+        const std::vector<uint8_t> px = Frame(*s, eye, target);
+        int lo = 1000, hi = 0;
+        for (int y = kH / 2 - 30; y < kH / 2 + 30; ++y)
+            for (int x = kW / 2 - 60; x < kW / 2 + 60; ++x) {
+                const size_t i = (static_cast<size_t>(y) * kW + x) * 4;
+                lo = std::min(lo, px[i] + px[i + 1] + px[i + 2]);
+                hi = std::max(hi, px[i] + px[i + 1] + px[i + 2]);
+            }
+        return hi - lo;
+    };
+    EXPECT_GT(spread(glm::vec3(0.0f, 20.0f, 6.0f), glm::vec3(0.0f, 32.0f, 0.0f)), 40) << "the sea";
+    EXPECT_GT(spread(glm::vec3(-40.0f, -30.0f, 6.0f), glm::vec3(-40.0f, -22.0f, 3.0f)), 40) << "the roof";
+}
