@@ -186,7 +186,8 @@ void Session::ShadowPass(glm::vec3 centre) {
         if (item.kind == "island_cliff" || item.kind == "boat") continue;
         const float largest = std::max({item.scale.x, item.scale.y, item.scale.z});
         if (std::hypot(item.pos.x - centre.x, item.pos.y - centre.y) > largest * 0.6f + 82.0f) continue;
-        if (Vorn::Models::SkinnedModel* model = SceneryModelOf(item)) DrawShadowModel(*model, SceneryMatrix(item, 0.0f, 0.0f));
+        if (Vorn::Models::SkinnedModel* model = SceneryModelOf(item))
+            DrawShadowModel(*model, SceneryMatrix(item, 0.0f, 0.0f));
     }
     glBindVertexArray(0);
     glDisable(GL_POLYGON_OFFSET_FILL);
