@@ -3,11 +3,7 @@
 
 Models are built from coloured boxes, authored z up with the front along +y and written turned
 half a turn about z, so the front lies along -y: the game turns a model by yaw + 90 degrees, which
-brings -y round to the yaw, and loads it without an up-axis change:
-
-prop_beacon.gltf    a relay mast with a glowing head
-prop_crate.gltf     a crate
-prop_can.gltf       a spray can
+brings -y round to the yaw, and loads it without an up-axis change.
 
 Plaza and roof dressing, placed by the levels' scenery lists (drawn only, nothing collides):
 
@@ -17,7 +13,8 @@ prop_antenna.gltf   a mast with cross-arms, a dish and a base plate
 prop_planter.gltf   a concrete planter with two clipped cypresses
 prop_crates.gltf    crates stacked on a pallet beside a drum
 
-The figures (the kite, the boss and the enemies) are shaped and skinned by make_figures.py.
+The figures (the kite, the boss and the enemies) are shaped and skinned by make_figures.py; the
+relay mast, the crate, the spray can and the town's models are textured by make_town_models.py.
 
 Pictures (corvane_textures.py): sky_dusk.png (the painted cloud band, with alpha), booster.png
 (pad and ring art), the ground textures paving_plaza.png and paving_rooftop.png, and the graffiti
@@ -256,17 +253,7 @@ def dressing():
 def main():
     models = os.path.join(GAME, "Models")
     os.makedirs(models, exist_ok=True)
-    docs = {
-        "prop_beacon.gltf": model([
-            ("Mast", (0.3, 0.32, 0.36), [(0, 0, 0.4, 0.16, 0.16, 0.8)], 0),
-            ("Head", (0.2, 0.9, 1.0), [(0, 0, 0.88, 0.3, 0.3, 0.2)], 0),
-            ("Foot", (0.2, 0.2, 0.24), [(0, 0, 0.04, 0.4, 0.4, 0.08)], 0)]),
-        "prop_crate.gltf": model([("Crate", (0.62, 0.42, 0.22), [(0, 0, 0.25, 0.5, 0.5, 0.5)], 0)]),
-        "prop_can.gltf": model([
-            ("Can", (0.85, 0.2, 0.24), [(0, 0, 0.2, 0.2, 0.2, 0.4)], 0),
-            ("Cap", (0.9, 0.9, 0.92), [(0, 0, 0.44, 0.12, 0.12, 0.08)], 0)]),
-    }
-    docs.update(dressing())
+    docs = dressing()
     for name, doc in docs.items():
         with open(os.path.join(models, name), "w") as f:
             json.dump(doc, f, separators=(",", ":"))

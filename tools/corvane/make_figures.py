@@ -14,6 +14,7 @@ boss_sentinel.gltf  the mech at 1/3.35 of its world size: Root and Core joints (
                     rides Core) plus chest, head, arms and legs; the six Boss_* clips
 enemy_scout.gltf    a rotor drone; its first clip hovers and spins the rotors
 enemy_turret.gltf   a squat turret; its first clip sweeps the head
+mech_plates.png     the armour the boss and the enemies wear, tinted by each part's colour
 
 Run from anywhere; the output is committed, so only rerun it after changing this script.
 """
@@ -27,6 +28,7 @@ sys.path.insert(0, HERE)
 import figure_mesh as fm  # noqa: E402
 from make_kite import FACE, HAIR, JACKET, SCARF, SKIN, SOLE, TROUSERS, cell  # noqa: E402
 from figure_mesh import blob, chain_weights, euler, qmul, qrot, rigid, tube  # noqa: E402
+from gltf_writer import png as gltf_png  # noqa: E402  (figure_mesh puts tools/models on the path)
 
 GAME = os.path.join(HERE, "..", "..", "Games", "Corvane")
 
@@ -577,14 +579,14 @@ def boss_parts():
     steel, dark, amber, cyan, navy = (0.46, 0.5, 0.58), (0.2, 0.22, 0.27), (0.95, 0.55, 0.12), (0.2, 0.9, 1.0), \
         (0.16, 0.2, 0.34)
     return [
-        ("Hull", steel, hull, False),
-        ("Plates", navy, plates, False),
-        ("Limbs", dark, limbs, False),
-        ("Helmet", steel, helmet, False),
+        ("Hull", steel, hull, True),
+        ("Plates", navy, plates, True),
+        ("Limbs", dark, limbs, True),
+        ("Helmet", steel, helmet, True),
         ("Visor", amber, visor, False),
-        ("Shield", (0.62, 0.66, 0.72), shield, False),
-        ("Cannon", dark, cannon, False),
-        ("Housing", dark, housing, False),
+        ("Shield", (0.62, 0.66, 0.72), shield, True),
+        ("Cannon", dark, cannon, True),
+        ("Housing", dark, housing, True),
         ("CoreGlow", cyan, glow, False),  # not "Core": that name is the joint's
     ]
 
@@ -653,7 +655,7 @@ def boss():
     parts = boss_parts()
     joints = [(name, t) for name, t, _ in BOSS_JOINTS]
     back = (0, -0.15, 0.358 - WAIST)
-    doc = fm.document(parts, joints, [p for _, _, p in BOSS_JOINTS], boss_clips(),
+    doc = fm.document(parts, joints, [p for _, _, p in BOSS_JOINTS], boss_clips(), texture=MECH_PLATES,
                       extra_nodes=[("BackCore", back, B["Core"])])
     return doc, parts
 
@@ -702,10 +704,11 @@ def scout():
         for i in range(1, len(vals)):
             if sum(a * b for a, b in zip(vals[i - 1], vals[i])) < 0:
                 vals[i] = tuple(-x for x in vals[i])
-    parts = [("Body", (0.3, 0.34, 0.4), body, False), ("Trim", (0.95, 0.55, 0.12), trim, False),
-             ("Rotors", (0.15, 0.16, 0.2), arms, False), ("Blades", (0.7, 0.74, 0.8), blades, False),
+    parts = [("Body", (0.3, 0.34, 0.4), body, True), ("Trim", (0.95, 0.55, 0.12), trim, True),
+             ("Rotors", (0.15, 0.16, 0.2), arms, True), ("Blades", (0.7, 0.74, 0.8), blades, True),
              ("Lens", (1.0, 0.3, 0.2), lens, False)]
-    return fm.document(parts, [(n, t) for n, t, _ in joints], [p for _, _, p in joints], [("Scout_Hover", hover)]), parts
+    return fm.document(parts, [(n, t) for n, t, _ in joints], [p for _, _, p in joints], [("Scout_Hover", hover)],
+                       texture=MECH_PLATES), parts
 
 
 def turret():
@@ -732,10 +735,37 @@ def turret():
         (2, "translation", [0, 0.1, 0.25, 1.5, 1.6, 1.75, 3.0],
          [(0, 0.14 + d, 0.12) for d in (0, -0.05, 0, 0, -0.05, 0, 0)]),
     ]
-    parts = [("Base", (0.35, 0.37, 0.42), base, False), ("Head", (0.55, 0.2, 0.18), head, False),
-             ("Stripe", (0.95, 0.55, 0.12), stripe, False), ("Barrel", (0.12, 0.12, 0.14), barrel, False),
+    parts = [("Base", (0.35, 0.37, 0.42), base, True), ("Head", (0.55, 0.2, 0.18), head, True),
+             ("Stripe", (0.95, 0.55, 0.12), stripe, True), ("Barrel", (0.12, 0.12, 0.14), barrel, True),
              ("Eye", (1.0, 0.3, 0.2), eye, False)]
-    return fm.document(parts, [(n, t) for n, t, _ in joints], [p for _, _, p in joints], [("Turret_Scan", scan)]), parts
+    return fm.document(parts, [(n, t) for n, t, _ in joints], [p for _, _, p in joints], [("Turret_Scan", scan)],
+                       texture=MECH_PLATES), parts
+
+
+MECH_PLATES = "mech_plates.png"
+
+
+def mech_plates():
+    """The mech's and the enemies' armour, grey to be tinted by each part's colour: plates with
+    dark seams, a rivet at each plate's corners, scuffs, and a band of hazard chevrons."""
+    size = 64
+    rows = []
+    for y in range(size):
+        row = []
+        for x in range(size):
+            n = ((x * 73856093) ^ (y * 19349663)) % 97 / 97.0
+            v = 222 + 26 * n
+            if y >= 52:
+                v = 250 if ((x + y) // 5) % 2 else 96
+            elif x % 16 in (0, 15) or y % 13 in (0, 12):
+                v = 128
+            elif x % 16 in (3, 12) and y % 13 in (3, 9):
+                v = 168
+            elif (x // 16 + y // 13) % 2:
+                v -= 14
+            row.append((int(v),) * 3)
+        rows.append(row)
+    return gltf_png(size, size, rows)
 
 
 def write(name, doc):
@@ -745,6 +775,8 @@ def write(name, doc):
 
 
 def main():
+    with open(os.path.join(GAME, "Models", MECH_PLATES), "wb") as f:
+        f.write(mech_plates())
     for name, make in (("kite_plenx.gltf", kite), ("boss_sentinel.gltf", boss), ("enemy_scout.gltf", scout),
                        ("enemy_turret.gltf", turret)):
         doc, parts = make()

@@ -159,7 +159,11 @@ void Session::BuildShadowMap() {
 
 bool Session::LoadPropModel(Vorn::Models::SkinnedModel& model, const std::string& file, bool repeatTextures) {
     const fs::path path = Vorn::Package::AssetPath(spec.dir / "Models" / file);
-    if (!Vorn::Package::Exists(path)) return false;
+    if (!Vorn::Package::Exists(path)) {
+        // The session starts without it (a primitive or nothing stands in), but says which file.
+        std::fprintf(stderr, "Corvane model missing: %s\n", path.string().c_str());
+        return false;
+    }
     try {
         model.Load(path.string(), false);
         for (const Vorn::Models::ModelMesh& mesh : model.meshes) {

@@ -154,6 +154,8 @@ public:
     void LoadRecords();
     void FinishCourse();
     glm::mat4 SceneryMatrix(const SceneryItem& item, float lift, float pitchDegrees) const;
+    // The model a scenery entry draws: its own file, else its kind's built-in model; null for none.
+    Vorn::Models::SkinnedModel* SceneryModelOf(const SceneryItem& item);
     void ShowMessage(const std::string& text, float seconds);
     void DrawRadioHud(ImDrawList* drawList, float width, float u);
     // The route ticket: the run's numbers as a Lua table, dispatch.card's answer (under the call

@@ -42,6 +42,15 @@ int KindSlot(const std::string& kind) {
 
 }  // namespace
 
+Vorn::Models::SkinnedModel* Session::SceneryModelOf(const SceneryItem& item) {
+    if (!item.model.empty()) {
+        auto it = sceneryModels.find(item.model);
+        return it != sceneryModels.end() ? it->second.get() : nullptr;
+    }
+    const int slot = KindSlot(item.kind);
+    return slot >= 0 && loaded[slot] ? &models[slot] : nullptr;
+}
+
 glm::mat4 ShadowLightMatrix(glm::vec3 sunDir, glm::vec3 centre) {
     const glm::vec3 up = std::fabs(sunDir.z) > 0.92f ? glm::vec3(0.0f, 1.0f, 0.0f) : glm::vec3(0.0f, 0.0f, 1.0f);
     const glm::mat4 view = glm::lookAtRH(centre + 68.0f * sunDir, centre, up);
@@ -177,14 +186,8 @@ void Session::ShadowPass(glm::vec3 centre) {
         if (item.kind == "island_cliff" || item.kind == "boat") continue;
         const float largest = std::max({item.scale.x, item.scale.y, item.scale.z});
         if (std::hypot(item.pos.x - centre.x, item.pos.y - centre.y) > largest * 0.6f + 82.0f) continue;
-        Vorn::Models::SkinnedModel* model = nullptr;
-        if (!item.model.empty()) {
-            auto it = sceneryModels.find(item.model);
-            if (it != sceneryModels.end()) model = it->second.get();
-        } else if (const int slot = KindSlot(item.kind); slot >= 0 && loaded[slot]) {
-            model = &models[slot];
-        }
-        if (model) DrawShadowModel(*model, SceneryMatrix(item, 0.0f, 0.0f));
+        if (Vorn::Models::SkinnedModel* model = SceneryModelOf(item))
+            DrawShadowModel(*model, SceneryMatrix(item, 0.0f, 0.0f));
     }
     glBindVertexArray(0);
     glDisable(GL_POLYGON_OFFSET_FILL);
@@ -387,13 +390,7 @@ void Session::RenderWorld(int width, int height) {
                          glm::vec3(hit ? 2.2f : 1.0f), hit && prop.crate ? 0.5f : 0.0f);
     }
     for (const SceneryItem& item : world.level.scenery) {
-        Vorn::Models::SkinnedModel* model = nullptr;
-        if (!item.model.empty()) {
-            auto it = sceneryModels.find(item.model);
-            if (it != sceneryModels.end()) model = it->second.get();
-        } else if (const int slot = KindSlot(item.kind); slot >= 0 && loaded[slot]) {
-            model = &models[slot];
-        }
+        Vorn::Models::SkinnedModel* model = SceneryModelOf(item);
         if (!model) continue;
         float bob = 0.0f, tilt = 0.0f;
         if (item.kind == "palm") tilt = std::sin(0.4f * item.pos.x + 1.8f * clock) * 1.6f;

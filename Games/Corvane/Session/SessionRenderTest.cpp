@@ -320,7 +320,7 @@ TEST_F(SessionRender, EveryCourseShowsFourBuildingLooksAndAFacadeShowsWindows) {
         EXPECT_EQ(std::count(seen.begin(), seen.end(), true), 4) << course;
     }
     // A plain building face-on: a 12 m wide, 9 m tall plaster block. Windows and their frames
-    // break the wall into light and dark; a low ledge of the same plaster stays plain.
+    // break the wall into light and dark; a low ledge of the same plaster shows only its stones.
     auto face = [&](float sz) {
         game.WriteLevel("street.lua",
                         "level = { title = \"Street\", spawn = { 0, -30, 0 }, spawn_yaw = 90, shore = { 200, 201, 200, 201 },\n"
@@ -341,6 +341,54 @@ TEST_F(SessionRender, EveryCourseShowsFourBuildingLooksAndAFacadeShowsWindows) {
             }
         return hi - lo;
     };
-    EXPECT_GT(face(9.0f), 150) << "a façade has doors and windows";
-    EXPECT_LT(face(1.8f), 60) << "a ledge is plain plaster";
+    const int facade = face(9.0f), ledge = face(1.8f);
+    EXPECT_GT(facade, 150) << "a façade has doors and windows";
+    EXPECT_GT(ledge, 15) << "a ledge shows its stones and joints";
+    EXPECT_LT(ledge, facade / 2) << "but no windows";
+}
+
+// The dusk sky's slow gradients through the retro pass's 32 levels a channel: dithered, the
+// neighbouring pixels of a smooth stretch mix two levels instead of lying in flat contour bands.
+TEST_F(SessionRender, TheSkyIsDitheredAcrossTheRetroPassLevels) {
+    GameCopy game;
+    game.WriteLevel("open.lua", ShadeLevel(1, true));
+    auto s = game.Make("open.lua");
+    const std::vector<uint8_t> px = Frame(*s, glm::vec3(0.0f, -10.0f, 2.0f), glm::vec3(0.0f, 0.0f, 9.0f));
+    auto level = [](int v) { return (v * 31 + 127) / 255; };
+    size_t pairs = 0, mixed = 0;
+    for (int y = kH * 3 / 4; y < kH - 2; ++y)  // rows bottom first: the top quarter is sky
+        for (int x = 0; x + 1 < kW; ++x) {
+            const size_t i = (static_cast<size_t>(y) * kW + x) * 4;
+            for (int c = 0; c < 3; ++c) {
+                ++pairs;
+                if (level(px[i + c]) != level(px[i + 4 + c])) ++mixed;
+            }
+        }
+    EXPECT_GT(double(mixed) / double(pairs), 0.2) << mixed << " of " << pairs << " neighbours mix levels";
+}
+
+// The harbour water and a pitched roof are not flat colour: the sea moves in waves, the roof is
+// laid in courses of tiles. Each is seen close and head-on; the spread of brightness over the
+// middle of the frame tells a flat paint from a pattern.
+TEST_F(SessionRender, TheSeaHasWavesAndAPitchedRoofItsTiles) {
+    GameCopy game;
+    game.WriteLevel("quay.lua",
+                    "level = { title = \"Quay\", spawn = { 0, -30, 0 }, spawn_yaw = 90, shore = { -100, 100, 10, 100 },\n"
+                    "  blocks = { { x = 0, y = 0, z = -0.5, sx = 200, sy = 200, sz = 1, mat = 2, color = \"cobble\" },\n"
+                    "    { x = -40, y = -20, z = 2, sx = 12, sy = 8, sz = 4, mat = 1, color = \"roof_red\", shape = \"gable_x\" } } }\n");
+    auto s = game.Make("quay.lua");
+    s->world.player.pos = s->world.player.prevPos = glm::vec3(0.0f, -400.0f, 0.0f);
+    auto spread = [&](glm::vec3 eye, glm::vec3 target) {
+        const std::vector<uint8_t> px = Frame(*s, eye, target);
+        int lo = 1000, hi = 0;
+        for (int y = kH / 2 - 30; y < kH / 2 + 30; ++y)
+            for (int x = kW / 2 - 60; x < kW / 2 + 60; ++x) {
+                const size_t i = (static_cast<size_t>(y) * kW + x) * 4;
+                lo = std::min(lo, px[i] + px[i + 1] + px[i + 2]);
+                hi = std::max(hi, px[i] + px[i + 1] + px[i + 2]);
+            }
+        return hi - lo;
+    };
+    EXPECT_GT(spread(glm::vec3(0.0f, 20.0f, 6.0f), glm::vec3(0.0f, 32.0f, 0.0f)), 40) << "the sea";
+    EXPECT_GT(spread(glm::vec3(-40.0f, -30.0f, 6.0f), glm::vec3(-40.0f, -22.0f, 3.0f)), 40) << "the roof";
 }

@@ -8,6 +8,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "Engine/Platform/Gamepads.h"
@@ -116,6 +117,13 @@ TEST_F(SessionTest, StartsFromTheGameFolder) {
     EXPECT_TRUE(s->shadowReady);
     EXPECT_TRUE(s->loaded[kBossSentinel]);
     EXPECT_TRUE(s->loaded[kEnemyScout] && s->loaded[kEnemyTurret] && s->loaded[kPropBeacon]);
+    // Every model of the table is there, and every one is textured.
+    for (int i = 0; i < kModelSlots; ++i) {
+        EXPECT_TRUE(s->loaded[i]) << kModelFiles[i];
+        const auto& meshes = s->models[i].meshes;
+        EXPECT_TRUE(std::any_of(meshes.begin(), meshes.end(), [](const auto& m) { return m.texture != nullptr; }))
+            << kModelFiles[i] << " has no texture";
+    }
     for (int clip : {s->boss.idle, s->boss.walk, s->boss.volley, s->boss.stomp, s->boss.stagger, s->boss.defeat})
         EXPECT_GE(clip, 0);
     EXPECT_GE(s->models[kBossSentinel].nodeIndex.count("BackCore"), 1u);
@@ -129,11 +137,24 @@ TEST_F(SessionTest, StartsFromTheGameFolder) {
 
 TEST_F(SessionTest, MissingFilesInTheGameFolder) {
     GameCopy game;
-    // An optional prop model: present, it loads; absent, only its flag is clear.
-    std::filesystem::copy_file(game.Game("Models/prop_crate.gltf"), game.Game("Models/prop_boat.gltf"));
+    // A model of the table: present, it loads; absent, its flag is clear, the session starts and
+    // one line names the file.
     EXPECT_TRUE(game.Make()->loaded[kPropBoat]);
-    std::filesystem::remove(game.Game("Models/prop_boat.gltf"));
-    EXPECT_FALSE(game.Make()->loaded[kPropBoat]);
+    for (const int slot : {kEnemyScout, kPropBoat, kPropFountain, kClockCrown}) {
+        const std::filesystem::path file = game.Game("Models") / kModelFiles[slot];
+        const std::filesystem::path kept = game.dir / "kept.gltf";
+        std::filesystem::rename(file, kept);
+        ::testing::internal::CaptureStderr();
+        auto s = game.Make();
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        std::filesystem::rename(kept, file);
+        EXPECT_FALSE(s->loaded[slot]) << kModelFiles[slot];
+        for (int i = 0; i < kModelSlots; ++i)
+            if (i != slot) EXPECT_TRUE(s->loaded[i]) << kModelFiles[i];
+        const std::string line = "Corvane model missing: " + file.string() + "\n";
+        EXPECT_THAT(err, HasSubstr(line));
+        EXPECT_EQ(err.find("Corvane model missing"), err.rfind("Corvane model missing")) << err;
+    }
 
     // A scenery model the level names must be there.
     game.WriteLevel("crane.lua", R"(level = { title = "Crane", spawn = { 0, 0, 0 }, spawn_yaw = 0,

@@ -1,8 +1,10 @@
 // The tour pilots in process: every course's pilot passes its checks, a short tour fails with
 // each missed case, shots stay inside the shots folder and a bad tour script stops the tour.
 #include <gmock/gmock.h>
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -10,6 +12,8 @@
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include <glm/gtc/matrix_transform.hpp>
 
 #include "Games/Corvane/Session/SessionFixture.h"
 #include "Games/Corvane/Session/Tours.h"
@@ -23,11 +27,40 @@ namespace {
 
 // Runs a course tour for a number of frames the way the shell does, without drawing, and gives
 // the file names of the shots it asked for, in order.
-std::vector<std::string> Drive(Corvane::Session& s, int frames) {
+// Nothing of the kite reaches into the mech as it is drawn: the kite's body, 1.8 m tall with its
+// arms' 0.75 m reach, stays outside the mech model's box, turned and scaled as the boss is drawn.
+bool HeroClearOfBoss(const Corvane::Session& s, std::string& where) {
+    const Corvane::Boss& b = s.world.boss;
+    if (!b.active || !b.alive || !s.loaded[Corvane::kBossSentinel]) return true;
+    const Vorn::Models::SkinnedModel& m = s.models[Corvane::kBossSentinel];
+    glm::mat4 place = glm::rotate(glm::translate(glm::mat4(1.0f), b.pos), glm::radians(b.yaw + 90.0f), glm::vec3(0, 0, 1));
+    const glm::mat4 toModel = glm::inverse(glm::scale(place, glm::vec3(3.35f)));
+    const float reach = 0.75f / 3.35f;
+    for (float up : {0.0f, 0.9f, 1.8f}) {
+        const glm::vec3 q(toModel * glm::vec4(s.world.player.pos + glm::vec3(0, 0, up), 1.0f));
+        if (q.x > m.boundsMin.x - reach && q.x < m.boundsMax.x + reach && q.y > m.boundsMin.y - reach &&
+            q.y < m.boundsMax.y + reach && q.z > m.boundsMin.z - reach && q.z < m.boundsMax.z + reach) {
+            where = std::to_string(q.x) + ", " + std::to_string(q.y) + ", " + std::to_string(q.z);
+            return false;
+        }
+    }
+    return true;
+}
+
+// With a path, also the kite's position after every frame; every frame, the kite keeps out of
+// the mech.
+std::vector<std::string> Drive(Corvane::Session& s, int frames, std::vector<glm::vec3>* path = nullptr) {
     std::vector<std::string> shots;
+    bool bossSaid = false;
     for (int f = 0; f < frames; ++f) {
         s.TourInput(4, f);
         s.Update(1.0f / 60.0f, Vorn::Input::PlayerInput{}, true);
+        if (path) path->push_back(s.world.player.pos);
+        std::string where;
+        if (!bossSaid && !HeroClearOfBoss(s, where)) {
+            ADD_FAILURE() << "the kite reaches into the mech at frame " << f << " (model space " << where << ")";
+            bossSaid = true;
+        }
         const std::string shot = s.TakeScreenshotPath();
         if (!shot.empty()) shots.push_back(std::filesystem::path(shot).filename().string());
         if (std::getenv("CORVANE_TRACE")) {
@@ -47,6 +80,35 @@ std::string Verdict(Corvane::Session& s, int frames) {
         return e.what();
     }
     return "passed";
+}
+
+// Scenery is drawn only, so nothing stops the kite running through it: no model's box (as
+// drawn) may hold the kite's body (0.45 m round, 1.8 m tall) at any frame of a pilot's path.
+void ExpectPathClearOfScenery(Corvane::Session& s, const std::vector<glm::vec3>& path) {
+    for (const Corvane::SceneryItem& item : s.world.level.scenery) {
+        const Vorn::Models::SkinnedModel* model = s.SceneryModelOf(item);
+        if (!model) continue;
+        const glm::mat4 m = s.SceneryMatrix(item, 0.0f, 0.0f);
+        glm::vec3 lo(1e9f), hi(-1e9f);
+        for (int k = 0; k < 8; ++k) {
+            const glm::vec3 corner(k & 1 ? model->boundsMax.x : model->boundsMin.x,
+                                   k & 2 ? model->boundsMax.y : model->boundsMin.y,
+                                   k & 4 ? model->boundsMax.z : model->boundsMin.z);
+            const glm::vec3 w(m * glm::vec4(corner, 1.0f));
+            lo = glm::min(lo, w);
+            hi = glm::max(hi, w);
+        }
+        for (size_t f = 0; f < path.size(); ++f) {
+            const glm::vec3 p = path[f];
+            if (p.x > lo.x - 0.45f && p.x < hi.x + 0.45f && p.y > lo.y - 0.45f && p.y < hi.y + 0.45f &&
+                p.z < hi.z && p.z + 1.8f > lo.z) {
+                ADD_FAILURE() << (item.model.empty() ? item.kind : item.model) << " at " << item.pos.x << ", "
+                              << item.pos.y << ", " << item.pos.z << " stands on the pilot's path at frame " << f
+                              << " (" << p.x << ", " << p.y << ", " << p.z << ")";
+                break;
+            }
+        }
+    }
 }
 
 std::vector<std::string> Shots(std::initializer_list<const char*> names) {
@@ -82,9 +144,11 @@ TEST_P(CorvaneToursRun, PilotPassesItsCourseAndTakesEachShotOnce) {
     auto s = game.Make(GetParam().course);
     s->shotsFolder = (game.dir / "shots").string();
     EXPECT_FALSE(s->TourSettled());
-    const std::vector<std::string> shots = Drive(*s, GetParam().frames);
+    std::vector<glm::vec3> path;
+    const std::vector<std::string> shots = Drive(*s, GetParam().frames, &path);
     EXPECT_EQ(Verdict(*s, GetParam().frames), "passed");
     EXPECT_EQ(shots, GetParam().shots);
+    ExpectPathClearOfScenery(*s, path);
     EXPECT_FALSE(s->TourSettled()) << "a tour that takes shots runs to its end";
     s->shotsFolder.clear();
     EXPECT_TRUE(s->TourSettled()) << "a passed tour ends there";
@@ -113,6 +177,73 @@ INSTANTIATE_TEST_SUITE_P(
         return course.substr(0, course.find('.'));
     });
 
+TEST_F(SessionTest, AModelOnThePilotsPathIsFound) {
+    GameCopy game;
+    game.spec.levelGiven = true;
+    // A street lamp just north of the spawn, where the first stage runs for the wall.
+    std::string level = Vorn::Testing::ReadBytes(game.Game("Scripts/levels/courtyard.lua"));
+    const std::string anchor = "  scenery = {\n";
+    ASSERT_NE(level.find(anchor), std::string::npos);
+    level.insert(level.find(anchor) + anchor.size(), "    { kind = \"lamp\", x = -12, y = 12, z = 0 },\n");
+    game.WriteLevel("courtyard.lua", level);
+    auto s = game.Make("courtyard.lua");
+    std::vector<glm::vec3> path;
+    Drive(*s, 90, &path);
+    EXPECT_NONFATAL_FAILURE(ExpectPathClearOfScenery(*s, path), "lamp at -12, 12, 0 stands on the pilot's path");
+}
+
+// The courtyard tour's harbour shots, rendered at the frame the tour asks for them: with the boat
+// and clock-crown models and again without, the pixels that change are the models on screen.
+TEST_F(SessionTest, CourtyardHarbourShotsShowTheBoatsAndTheClockCrown) {
+    if (!Vorn::Testing::HaveDisplay()) GTEST_SKIP() << "no display";
+    constexpr int kW = 320, kH = 240;
+    GameCopy game;
+    game.spec.levelGiven = true;
+    auto s = game.Make("courtyard.lua");
+    s->shotsFolder = (game.dir / "shots").string();
+    auto frame = [&] {
+        CorvaneTest::Target t(kW, kH);
+        s->RenderWorld(kW, kH);
+        return t.Pixels();
+    };
+    auto differing = [](const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+        size_t n = 0;
+        for (size_t i = 0; i + 3 < a.size(); i += 4)
+            if (std::abs(a[i] - b[i]) + std::abs(a[i + 1] - b[i + 1]) + std::abs(a[i + 2] - b[i + 2]) > 30) ++n;
+        return n;
+    };
+    const struct {
+        const char* shot;
+        int slot;
+    } cases[] = {{"14_harbor_coast_boats.ppm", Corvane::kPropBoat}, {"16_harbor_clock_crown.ppm", Corvane::kClockCrown}};
+    int seen = 0;
+    for (int f = 0; f < 2400 && seen < 2; ++f) {
+        s->TourInput(4, f);
+        s->Update(1.0f / 60.0f, Vorn::Input::PlayerInput{}, true);
+        const std::string shot = std::filesystem::path(s->TakeScreenshotPath()).filename().string();
+        for (const auto& c : cases) {
+            if (shot != c.shot) continue;
+            ++seen;
+            ASSERT_TRUE(s->loaded[c.slot]) << c.shot;
+            // Still frames: no animation moves on between the renders compared; the fallen boss
+            // has played out its fall in the frames the shell would have drawn.
+            s->frameTime = 0.0f;
+            if (!s->world.boss.alive) s->boss.defeatedFor = 10.0f;
+            frame();
+            const std::vector<uint8_t> with = frame();
+            s->loaded[c.slot] = false;
+            const std::vector<uint8_t> without = frame();
+            s->loaded[c.slot] = true;
+            const std::vector<uint8_t> again = frame();
+            const size_t model = differing(without, again), drift = differing(with, again);
+            EXPECT_GT(model, size_t(kW * kH / 100)) << c.shot << ": the model covers too little of the shot";
+            EXPECT_GT(model, 5 * drift + 50) << c.shot << ": " << drift << " pixels drift between two frames";
+            s->frameTime = 1.0f / 60.0f;
+        }
+    }
+    EXPECT_EQ(seen, 2) << "the tour took both harbour shots";
+}
+
 TEST_F(SessionTest, DeliveryTourPassesAndKeepsItsRecordAndGhost) {
     GameCopy game;
     game.spec.levelGiven = true;
@@ -140,10 +271,12 @@ TEST_F(SessionTest, DeliveryTourTakesEitherLineRoundTheCornerToTheFinish) {
         auto s = game.Make("harbor_run.lua");
         s->cableRoute = cable;
         ::testing::internal::CaptureStdout();
-        Drive(*s, 3600);
+        std::vector<glm::vec3> path;
+        Drive(*s, 3600, &path);
         const std::string verdict = Verdict(*s, 3600);
         const std::string out = ::testing::internal::GetCapturedStdout();
         EXPECT_EQ(verdict, "passed") << cable;
+        ExpectPathClearOfScenery(*s, path);
         EXPECT_THAT(out, HasSubstr("\nDelivery harbor_run 3/3 splits ")) << cable;
         const Corvane::RunStats& r = s->world.stats;
         EXPECT_EQ(s->world.falls, 0) << cable;

@@ -126,6 +126,58 @@ vec3 Facade(vec3 base, vec3 n) {
     return c;
 }
 
+// Blocks without a façade: pitched faces are clay tiles in staggered courses down the slope;
+// flat tops are coping stones and the sides ashlar courses, so ledges and low walls read as
+// masonry rather than flat paint. Each block lays its stones from its own corner, so two equal
+// blocks look alike wherever they stand.
+vec3 Masonry(vec3 base, vec3 n) {
+    vec3 lo = vCentre - 0.5 * vSize;
+    vec3 p = vWorld - lo;
+    if (abs(n.z) > 0.2 && abs(n.z) < 0.97) {
+        vec2 across = normalize(vec2(-n.y, n.x) + vec2(1e-4, 0.0));
+        float v = p.z / 0.22;
+        float row = floor(v);
+        float cu = dot(p.xy, across) / 0.32 + 0.5 * mod(row, 2.0);
+        float shade = 0.8 + 0.2 * smoothstep(0.0, 0.85, fract(v));  // each course shades the next's foot
+        float joint = Band(fract(cu), 0.0, 0.06);
+        float tile = 0.92 + 0.08 * Hash(vec2(floor(cu), row));
+        return base * shade * tile * (1.0 - 0.25 * joint);
+    }
+    if (n.z >= 0.97) {
+        vec2 q = p.xy / vec2(1.2, 0.6) + 0.5;
+        float shift = 0.5 * mod(floor(q.y), 2.0);
+        float joint = max(Band(fract(q.x + shift), 0.0, 0.04), Band(fract(q.y), 0.0, 0.05));
+        float stone = 0.95 + 0.05 * Hash(floor(vec2(q.x + shift, q.y)));
+        return base * 1.02 * stone * (1.0 - 0.15 * joint);
+    }
+    if (n.z <= -0.97) return base;
+    float u = abs(n.x) > abs(n.y) ? p.y : p.x;
+    float row = floor(p.z / 0.45);
+    float cu = u / 0.9 + 0.5 * mod(row, 2.0);
+    float joint = max(Band(fract(p.z / 0.45), 0.0, 0.07), Band(fract(cu), 0.0, 0.035));
+    float stone = 0.95 + 0.05 * Hash(vec2(floor(cu), row));
+    return base * stone * (1.0 - 0.15 * joint);
+}
+
+// Open water: two trains of waves in the normal and sun glints on their crests; the tint deepens
+// away from the shore line.
+vec3 Sea(vec3 base) {
+    vec2 p = vWorld.xy;
+    float a = sin(p.x * 0.55 + p.y * 0.18 + uTime * 1.4);
+    float b = sin(p.x * -0.21 + p.y * 0.73 + uTime * 1.1 + 1.7);
+    float c = sin(p.x * 1.7 + p.y * 1.3 - uTime * 2.3);
+    vec3 wn = normalize(vec3(0.16 * a + 0.06 * c, 0.18 * b + 0.05 * c, 1.0));
+    vec3 v = normalize(uEye - vWorld);
+    vec3 h = normalize(v + uSunDir);
+    float glint = pow(max(dot(wn, h), 0.0), 90.0);
+    float crest = smoothstep(0.55, 1.0, 0.5 * (a + b)) * 0.5 + 0.5 * smoothstep(0.7, 1.0, c) * 0.3;
+    float deep = clamp((vWorld.y - uShore.z) / 40.0, 0.0, 1.0);
+    vec3 water = mix(vec3(0.1, 0.36, 0.5), vec3(0.05, 0.22, 0.36), deep);
+    water = mix(water, vec3(0.36, 0.6, 0.7), crest * 0.45);
+    water *= 0.86 + 0.14 * dot(wn, normalize(vec3(0.3, 0.2, 1.0)));
+    return mix(water, base, 0.15) + vec3(1.0, 0.86, 0.62) * glint * 0.9;
+}
+
 out vec4 fragColor;
 
 float Shadow(vec3 n) {
@@ -157,12 +209,14 @@ void main() {
         }
     } else if (uMaterial == 1 && uFacade >= 0) {
         base = Facade(base, n);
+    } else if (uMaterial == 1) {
+        base = Masonry(base, n);
     } else if (uMaterial == 3) {
         base *= 0.86 + 0.14 * step(0.5, fract(vWorld.z * 3.0 + vWorld.x * 0.5));
     } else if (uMaterial == 4) {
         base = mix(base, vec3(0.5, 0.75, 0.9), 0.18 + 0.08 * sin(uTime * 1.3 + vWorld.x * 0.7 + vWorld.y * 0.4));
     }
-    if (inWater) base = mix(base, vec3(0.08, 0.3, 0.46), 0.85);
+    if (inWater) base = Sea(mix(base, vec3(0.08, 0.3, 0.46), 0.85));
 
     vec3 colour;
     if (uMaterial == 11) {

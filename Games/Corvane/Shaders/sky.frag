@@ -12,6 +12,15 @@ uniform float uDrift;
 
 out vec4 fragColor;
 
+// The retro pass keeps 32 levels a channel, which cuts the slow gradients and the cloud band's
+// soft edges into flat contour bands; a dither of one level spreads neighbouring levels instead.
+const float kLevelStep = 1.0 / 31.0;
+
+// Interleaved gradient noise: an even spread of thresholds in [0, 1) over neighbouring pixels.
+float Threshold(vec2 p) {
+    return fract(52.9829189 * fract(dot(p, vec2(0.06711056, 0.00583715))));
+}
+
 void main() {
     vec3 d = normalize(vDir);
     float up = clamp(d.z, -1.0, 1.0);
@@ -25,5 +34,6 @@ void main() {
     }
     float sun = max(dot(d, normalize(uSunDir)), 0.0);
     colour += vec3(1.0, 0.9, 0.7) * (pow(sun, 600.0) * 2.0 + pow(sun, 12.0) * 0.18);
+    colour += (Threshold(gl_FragCoord.xy) - 0.5) * kLevelStep;
     fragColor = vec4(colour, 1.0);
 }

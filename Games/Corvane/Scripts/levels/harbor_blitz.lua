@@ -6,17 +6,61 @@ local function box(x, y, z, sx, sy, sz, color, extra)
   return b
 end
 
+local blocks = {
+  box(0, 10, -0.5, 100, 100, 1, "cobble", { mat = 2 }),
+  box(1, 14, 5.73, 14, 12, 11.46, "stucco", { tag = "market_roof" }),
+  box(24, 24, 5.325, 12, 12, 10.65, "stucco_warm", { tag = "east_roof" }),
+  box(-20, 22, 5.225, 8, 8, 10.45, "roof_blue", { tag = "west_roof" }),
+}
+
+-- The town round the square, drawn only (nothing in it is solid, and all of it stands well out of
+-- the raid's reach): the ground and the sea running on, streets, terraces along them and a
+-- skyline of taller blocks further out.
+local function deco(x, y, sx, sy, h, color, extra)
+  local b = box(x, y, h / 2, sx, sy, h, color, { solid = false, climb = false })
+  for k, v in pairs(extra or {}) do b[k] = v end
+  blocks[#blocks + 1] = b
+end
+local function street(x, y, sx, sy)
+  blocks[#blocks + 1] = box(x, y, 0.015, sx, sy, 0.03, "road", { mat = 2, solid = false, climb = false })
+end
+local heights = { 9, 12, 8, 14, 10, 7, 13, 11, 9, 15, 8, 12 }
+local walls = { "stucco", "stucco_warm", "trim", "stucco_warm", "stucco" }
+-- A terrace of n houses from (x, y) stepping (dx, dy), each sx by sy; every third gets a roof.
+local function terrace(x, y, dx, dy, n, sx, sy, seed, tall)
+  for i = 0, n - 1 do
+    local k = (seed + i) % #heights + 1
+    local h = heights[k] * (tall or 1)
+    local cx, cy = x + dx * i, y + dy * i
+    deco(cx, cy, sx, sy, h, walls[(seed + i) % #walls + 1])
+    if (seed + i) % 3 == 0 and not tall then
+      local shape = sx >= sy and "gable_x" or "gable_y"
+      deco(cx, cy, sx, sy, 2.6, (seed + i) % 2 == 0 and "roof_red" or "roof_blue", { shape = shape })
+      blocks[#blocks].z = h + 1.3
+    end
+  end
+end
+
+blocks[#blocks + 1] = box(0, 25, -0.54, 400, 400, 1, "cobble", { mat = 2, solid = false, climb = false })
+street(0, -32, 400, 7)
+street(-42, -75, 7, 240)
+street(44, -75, 7, 240)
+terrace(-104, -42, 11.5, 0, 19, 10.6, 10, 0)        -- south of the south street
+terrace(-104, -23, 11.5, 0, 5, 10.6, 7, 3)          -- north of it, west of the west street
+terrace(58, -23, 11.5, 0, 4, 10.6, 7, 5)            -- and east of the east street
+terrace(-53, -14, 0, 10.5, 6, 8, 9.6, 7)            -- along the west street
+terrace(55, -14, 0, 10.5, 6, 8, 9.6, 2)             -- along the east street
+terrace(-33, -14, 0, 10.5, 3, 5, 9.6, 9)            -- the west street's inner side
+terrace(-150, -72, 16, 0, 19, 14, 12, 4, 2.1)       -- the skyline
+terrace(-92, -52, 0, 16, 6, 12, 14, 1, 1.8)
+terrace(92, -52, 0, 16, 6, 12, 14, 6, 1.8)
+
 level = {
   title = "Harbour Blitz",
   spawn = { 0, -10, 0.2 },
   spawn_yaw = 58,
-  blocks = {
-    box(0, 10, -0.5, 100, 100, 1, "cobble", { mat = 2 }),
-    box(1, 14, 5.73, 14, 12, 11.46, "stucco", { tag = "market_roof" }),
-    box(24, 24, 5.325, 12, 12, 10.65, "stucco_warm", { tag = "east_roof" }),
-    box(-20, 22, 5.225, 8, 8, 10.45, "roof_blue", { tag = "west_roof" }),
-  },
-  shore = { -50, 50, 45, 100 },
+  blocks = blocks,
+  shore = { -200, 200, 45, 225 },
   hull = { 0, 62, 18, 6 },
   paving = { texture = "paving_plaza.png", metres = 2.5 },
   enemies = {
@@ -46,6 +90,29 @@ level = {
     { model = "prop_crates.gltf", x = 15.5, y = -10, z = 0, yaw = 30 },
     { model = "prop_crates.gltf", x = -15, y = -14, z = 0, yaw = -20 },
     { model = "prop_planter.gltf", x = -6, y = 23, z = 0 },
+    -- The town's street furniture and landmarks, out past the square.
+    { kind = "lamp", x = -30, y = -27.8, z = 0, yaw = -90 },
+    { kind = "lamp", x = 30, y = -27.8, z = 0, yaw = -90 },
+    { kind = "lamp", x = -60, y = -27.8, z = 0, yaw = -90 },
+    { kind = "lamp", x = 62, y = -27.8, z = 0, yaw = -90 },
+    { kind = "lamp", x = -38, y = 10, z = 0, yaw = 180 },
+    { kind = "lamp", x = 40, y = 10, z = 0 },
+    { kind = "stall", x = -30, y = -24, z = 0, yaw = -90 },
+    { kind = "stall", x = 30, y = -24, z = 0, yaw = -90 },
+    { kind = "palm", x = -46, y = 41, z = 0 },
+    { kind = "palm", x = 48, y = 41, z = 0 },
+    { kind = "harbor_house", x = -64, y = 38, z = 0, yaw = 90 },
+    { kind = "harbor_house", x = 64, y = 38, z = 0, yaw = 90 },
+    { kind = "villa_red", x = -76, y = 18, z = 0 },
+    { kind = "villa_blue", x = 78, y = 20, z = 0, yaw = 180 },
+    { kind = "clock_crown", x = -68, y = -56, z = 0, yaw = 90, scale = 1.4 },
+    { kind = "belltower", x = 70, y = -50, z = 0, scale = 1.3 },
+    { kind = "boat", x = -22, y = 62, z = 0, yaw = 10 },
+    { kind = "boat", x = 16, y = 70, z = 0, yaw = 160 },
+    { kind = "boat", x = 40, y = 58, z = 0, yaw = 95 },
+    { kind = "island_cliff", x = -70, y = 170, z = 0, scale = 1.8 },
+    { kind = "lighthouse", x = 60, y = 150, z = 0 },
+    { kind = "island_cliff", x = 60, y = 152, z = -4.5, scale = 1.2, yaw = 140 },
   },
   boss = { bounds = { -12, 12, -20, 0 }, x = 0, y = -9.5, z = 0, yaw = 90, hp = 16 },
 }

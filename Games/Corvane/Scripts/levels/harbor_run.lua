@@ -88,6 +88,17 @@ level = {
     { model = "prop_crates.gltf", x = 6.5, y = 19, z = 0, yaw = 15 },
     { model = "prop_tank.gltf", x = 5.4, y = 42.2, z = 8 },
     { model = "prop_vent.gltf", x = 5.6, y = 31.6, z = 8 },
+    -- Street lamps along the quay houses, a stall on the start square, palms and boats on the
+    -- waterfront past the turn.
+    { kind = "lamp", x = -5.2, y = 74, z = 0 },
+    { kind = "lamp", x = -5.2, y = 108, z = 0 },
+    { kind = "lamp", x = 5.6, y = 101, z = 0, yaw = 180 },
+    { kind = "lamp", x = -5.2, y = 156, z = 0 },
+    { kind = "stall", x = -7, y = 12, z = 0 },
+    { kind = "palm", x = -22, y = 182, z = 0 },
+    { kind = "palm", x = 34, y = 184, z = 0 },
+    { kind = "boat", x = -8, y = 192, z = 0, yaw = 10 },
+    { kind = "boat", x = 10, y = 195, z = 0, yaw = 170 },
   },
   jump_pads = { { x = 0, y = 162, z = 0.1, impulse_z = 12 } },
   delivery = {

@@ -6,21 +6,64 @@ local function box(x, y, z, sx, sy, sz, color, extra)
   return b
 end
 
+local blocks = {
+  box(0, 100, -0.5, 80, 220, 1, "cobble", { mat = 2 }),
+  box(0, 12, 3.4, 10, 10, 6.8, "stucco", { tag = "roof_band" }),        -- top 6.8 m
+  box(0, 20, 5.9, 10, 5, 11.8, "stucco_warm", { tag = "jump_band" }),   -- top 11.8 m
+  box(0, 56, 6.15, 10, 24, 12.3, "roof_blue", { tag = "lateral_roof" }),
+  box(-3.25, 58, 14.8, 0.5, 20, 5, "trim", { tag = "lateral_wall" }),
+  box(0, 100, 6.3, 6, 6, 12.6, "stucco", { tag = "skyway_deck" }),
+  box(14, 156, 13.025, 8, 14, 26.05, "stucco_warm", { tag = "vent_roof" }),
+  box(14, 185, 11, 14, 30, 22, "pennant_gold", { tag = "crown" }),
+}
+
+-- The town round the gates, drawn only (nothing in it is solid, and all of it stands well out of
+-- reach): the ground and the sea running on, streets, terraces along them and a skyline of taller
+-- blocks further out.
+local function deco(x, y, sx, sy, h, color, extra)
+  local b = box(x, y, h / 2, sx, sy, h, color, { solid = false, climb = false })
+  for k, v in pairs(extra or {}) do b[k] = v end
+  blocks[#blocks + 1] = b
+end
+local function street(x, y, sx, sy)
+  blocks[#blocks + 1] = box(x, y, 0.015, sx, sy, 0.03, "road", { mat = 2, solid = false, climb = false })
+end
+local heights = { 9, 12, 8, 14, 10, 7, 13, 11, 9, 15, 8, 12 }
+local walls = { "stucco", "stucco_warm", "trim", "stucco_warm", "stucco" }
+-- A terrace of n houses from (x, y) stepping (dx, dy), each sx by sy; every third gets a roof.
+local function terrace(x, y, dx, dy, n, sx, sy, seed, tall)
+  for i = 0, n - 1 do
+    local k = (seed + i) % #heights + 1
+    local h = heights[k] * (tall or 1)
+    local cx, cy = x + dx * i, y + dy * i
+    deco(cx, cy, sx, sy, h, walls[(seed + i) % #walls + 1])
+    if (seed + i) % 3 == 0 and not tall then
+      local shape = sx >= sy and "gable_x" or "gable_y"
+      deco(cx, cy, sx, sy, 2.6, (seed + i) % 2 == 0 and "roof_red" or "roof_blue", { shape = shape })
+      blocks[#blocks].z = h + 1.3
+    end
+  end
+end
+
+blocks[#blocks + 1] = box(0, 100, -0.54, 400, 520, 1, "cobble", { mat = 2, solid = false, climb = false })
+street(-31, 100, 7, 240)
+street(39, 100, 7, 240)
+street(0, -17, 400, 7)
+terrace(-20, 2, 0, 11, 18, 8, 10, 0)              -- the course's west side, lower than its roofs
+terrace(30, 2, 0, 11, 14, 6, 10, 5)               -- and its east side, short of the crown
+terrace(-43, -6, 0, 12.5, 17, 10, 11.8, 3)        -- across the west street
+terrace(51, -6, 0, 12.5, 17, 10, 11.8, 7)         -- across the east street
+terrace(-80, -28, 11.5, 0, 15, 10.6, 8, 1)        -- south of the south street
+terrace(-26, 208, 11.5, 0, 6, 10.6, 8, 4)         -- the harbour front past the crown
+terrace(-76, -20, 0, 18, 14, 14, 16, 2, 2.0)      -- the skyline
+terrace(86, -20, 0, 18, 14, 14, 16, 6, 2.0)
+
 level = {
   title = "Skyway Gates",
   spawn = { 0, 0, 0.2 },
   spawn_yaw = 90,
-  blocks = {
-    box(0, 100, -0.5, 80, 220, 1, "cobble", { mat = 2 }),
-    box(0, 12, 3.4, 10, 10, 6.8, "stucco", { tag = "roof_band" }),        -- top 6.8 m
-    box(0, 20, 5.9, 10, 5, 11.8, "stucco_warm", { tag = "jump_band" }),   -- top 11.8 m
-    box(0, 56, 6.15, 10, 24, 12.3, "roof_blue", { tag = "lateral_roof" }),
-    box(-3.25, 58, 14.8, 0.5, 20, 5, "trim", { tag = "lateral_wall" }),
-    box(0, 100, 6.3, 6, 6, 12.6, "stucco", { tag = "skyway_deck" }),
-    box(14, 156, 13.025, 8, 14, 26.05, "stucco_warm", { tag = "vent_roof" }),
-    box(14, 185, 11, 14, 30, 22, "pennant_gold", { tag = "crown" }),
-  },
-  shore = { -40, 40, 210, 260 },
+  blocks = blocks,
+  shore = { -200, 200, 214, 360 },
   paving = { texture = "paving_plaza.png", metres = 2.5 },
   boost_rings = {
     { x = 0, y = 26, z = 14.5 },
@@ -39,6 +82,24 @@ level = {
     { model = "prop_planter.gltf", x = -5, y = 3, z = 0, yaw = 90 },
     { model = "prop_planter.gltf", x = 5, y = 3, z = 0, yaw = 90 },
     { model = "prop_crates.gltf", x = 8, y = 60, z = 0, yaw = 40 },
+    -- The town's street furniture and landmarks; the crown's roof looks out over the harbour.
+    { kind = "lamp", x = -27, y = 30, z = 0, yaw = 180 },
+    { kind = "lamp", x = -27, y = 90, z = 0, yaw = 180 },
+    { kind = "lamp", x = -27, y = 150, z = 0, yaw = 180 },
+    { kind = "lamp", x = 35, y = 60, z = 0 },
+    { kind = "lamp", x = 35, y = 130, z = 0 },
+    { kind = "stall", x = -27, y = 60, z = 0, yaw = 180 },
+    { kind = "palm", x = -27, y = 120, z = 0 },
+    { kind = "palm", x = 35, y = 95, z = 0 },
+    { kind = "clock_crown", x = -40, y = 222, z = 0, yaw = -90, scale = 1.3 },
+    { kind = "harbor_house", x = 48, y = 210, z = 0, yaw = 90 },
+    { kind = "villa_red", x = -62, y = 60, z = 0 },
+    { kind = "villa_blue", x = 72, y = 80, z = 0, yaw = 180 },
+    { kind = "belltower", x = 60, y = 170, z = 0, scale = 1.2 },
+    { kind = "boat", x = 4, y = 232, z = 0, yaw = 15 },
+    { kind = "boat", x = 30, y = 240, z = 0, yaw = 160 },
+    { kind = "island_cliff", x = -30, y = 300, z = 0, scale = 2 },
+    { kind = "lighthouse", x = 50, y = 290, z = 0 },
   },
   checkpoints = {
     { x = 0, y = 12, z = 8 },

@@ -6,18 +6,61 @@ local function box(x, y, z, sx, sy, sz, color, extra)
   return b
 end
 
+local blocks = {
+  box(0, 0, -0.5, 70, 70, 1, "cobble", { mat = 2 }),
+  box(-6, -12.5, 0.95, 6, 4, 1.9, "trim", { tag = "manual_ledge" }),
+  box(0, 14, 5, 24, 4, 10, "stucco_warm", { tag = "mural_wall" }),
+  box(-18, 0, 4, 4, 16, 8, "stucco"),
+  box(18, 0, 4, 4, 16, 8, "stucco"),
+}
+
+-- The town round the plaza, drawn only (nothing in it is solid, and all of it stands well out of
+-- reach): the ground and the sea running on, streets, terraces along them and a skyline of taller
+-- blocks further out.
+local function deco(x, y, sx, sy, h, color, extra)
+  local b = box(x, y, h / 2, sx, sy, h, color, { solid = false, climb = false })
+  for k, v in pairs(extra or {}) do b[k] = v end
+  blocks[#blocks + 1] = b
+end
+local function street(x, y, sx, sy)
+  blocks[#blocks + 1] = box(x, y, 0.015, sx, sy, 0.03, "road", { mat = 2, solid = false, climb = false })
+end
+local heights = { 9, 12, 8, 14, 10, 7, 13, 11, 9, 15, 8, 12 }
+local walls = { "stucco", "stucco_warm", "trim", "stucco_warm", "stucco" }
+-- A terrace of n houses from (x, y) stepping (dx, dy), each sx by sy; every third gets a roof.
+local function terrace(x, y, dx, dy, n, sx, sy, seed, tall)
+  for i = 0, n - 1 do
+    local k = (seed + i) % #heights + 1
+    local h = heights[k] * (tall or 1)
+    local cx, cy = x + dx * i, y + dy * i
+    deco(cx, cy, sx, sy, h, walls[(seed + i) % #walls + 1])
+    if (seed + i) % 3 == 0 and not tall then
+      local shape = sx >= sy and "gable_x" or "gable_y"
+      deco(cx, cy, sx, sy, 2.6, (seed + i) % 2 == 0 and "roof_red" or "roof_blue", { shape = shape })
+      blocks[#blocks].z = h + 1.3
+    end
+  end
+end
+
+blocks[#blocks + 1] = box(0, 0, -0.54, 400, 400, 1, "cobble", { mat = 2, solid = false, climb = false })
+street(0, -40, 400, 7)
+street(-40, -100, 7, 276)
+street(40, -100, 7, 276)
+terrace(-104, -51, 11.5, 0, 19, 10.6, 8, 0)       -- south of the south street
+terrace(-51, -30, 0, 10.5, 7, 8, 9.6, 4)          -- along the west street
+terrace(51, -30, 0, 10.5, 7, 8, 9.6, 8)           -- along the east street
+terrace(-104, -33, 11.5, 0, 5, 10.6, 6, 2)        -- north of the south street, out past the corners
+terrace(58, -33, 11.5, 0, 5, 10.6, 6, 6)
+terrace(-150, -82, 16, 0, 19, 14, 12, 3, 2.1)     -- the skyline
+terrace(-88, -60, 0, 16, 6, 12, 14, 5, 1.8)
+terrace(88, -60, 0, 16, 6, 12, 14, 9, 1.8)
+
 level = {
   title = "Veder Funk Plaza",
   spawn = { 0, -20, 0.2 },
   spawn_yaw = 90,
-  blocks = {
-    box(0, 0, -0.5, 70, 70, 1, "cobble", { mat = 2 }),
-    box(-6, -12.5, 0.95, 6, 4, 1.9, "trim", { tag = "manual_ledge" }),
-    box(0, 14, 5, 24, 4, 10, "stucco_warm", { tag = "mural_wall" }),
-    box(-18, 0, 4, 4, 16, 8, "stucco"),
-    box(18, 0, 4, 4, 16, 8, "stucco"),
-  },
-  shore = { -40, 40, 40, 70 },
+  blocks = blocks,
+  shore = { -200, 200, 42, 200 },
   paving = { texture = "paving_plaza.png", metres = 2.5 },
   grind_rails = {
     { pts = { { -11.5, -16, 1.35 }, { -11.5, -8, 1.35 }, { -7, -4, 1.35 }, { 4, -4, 1.35 }, { 8, -8, 1.35 },
@@ -43,6 +86,26 @@ level = {
     { model = "prop_planter.gltf", x = -15, y = -21, z = 0 },
     { model = "prop_planter.gltf", x = 15, y = -21, z = 0 },
     { model = "prop_crates.gltf", x = 22, y = 10, z = 0, yaw = 25 },
+    -- The town's street furniture and landmarks, out past the plaza.
+    { kind = "lamp", x = -25, y = -36, z = 0, yaw = -90 },
+    { kind = "lamp", x = 0, y = -36, z = 0, yaw = -90 },
+    { kind = "lamp", x = 25, y = -36, z = 0, yaw = -90 },
+    { kind = "lamp", x = -36, y = 0, z = 0, yaw = 180 },
+    { kind = "lamp", x = 36, y = 0, z = 0 },
+    { kind = "stall", x = -12, y = -33, z = 0, yaw = -90 },
+    { kind = "stall", x = 12, y = -33, z = 0, yaw = -90 },
+    { kind = "palm", x = -30, y = -30, z = 0 },
+    { kind = "palm", x = 30, y = -30, z = 0 },
+    { kind = "palm", x = -28, y = 38, z = 0 },
+    { kind = "harbor_house", x = -16, y = 38, z = 0, yaw = 90 },
+    { kind = "villa_red", x = -64, y = 30, z = 0 },
+    { kind = "villa_blue", x = 64, y = 30, z = 0, yaw = 180 },
+    { kind = "clock_crown", x = 0, y = -64, z = 0, yaw = 90, scale = 1.3 },
+    { kind = "belltower", x = -70, y = -45, z = 0, scale = 1.2 },
+    { kind = "boat", x = -10, y = 56, z = 0, yaw = 20 },
+    { kind = "boat", x = 22, y = 62, z = 0, yaw = 170 },
+    { kind = "island_cliff", x = 40, y = 150, z = 0, scale = 1.6 },
+    { kind = "lighthouse", x = -60, y = 120, z = 0 },
   },
   boss = { bounds = { -16, 16, -14, 10 }, x = 0, y = -8.5, z = 0, hp = 18 },
 }
