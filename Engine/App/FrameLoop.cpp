@@ -54,6 +54,17 @@ void Say(const std::string& line) {
     std::fflush(stdout);
 }
 
+// True when the interface frame draws something: an element or a callback. The back end's
+// submission of an empty frame still saves, sets and restores all of its OpenGL state, which a
+// software driver makes cost as much as a small frame.
+bool Draws(const ImDrawData* data) {
+    if (!data || !data->Valid) return false;
+    for (int i = 0; i < data->CmdListsCount; ++i)
+        for (const ImDrawCmd& cmd : data->CmdLists[i]->CmdBuffer)
+            if (cmd.ElemCount > 0 || cmd.UserCallback) return true;
+    return false;
+}
+
 bool SameDisplay(const Settings::DisplaySettings& a, const Settings::DisplaySettings& b) {
     return a.mode == b.mode && a.width == b.width && a.height == b.height && a.vsync == b.vsync &&
            a.frameLimit == b.frameLimit && a.msaa == b.msaa && a.brightness == b.brightness &&
@@ -466,7 +477,7 @@ bool Frame(const std::shared_ptr<LoopState>& state) {
         ImGui::Render();
         Window::UpdateCursor(win);
         const double submit0 = clocked ? GlClock::ThreadMs() : 0.0;
-        ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+        if (ImDrawData* data = ImGui::GetDrawData(); Draws(data)) ImGui_ImplOpenGL3_RenderDrawData(data);
         if (clocked) uiSubmitMs = GlClock::ThreadMs() - submit0;
     }
 
