@@ -13,11 +13,15 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cfloat>
 #include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstdio>
+#include <cstring>
+#include <iterator>
+#include <utility>
 #include <stdexcept>
 
 #include "Engine/App/ImGuiFonts.h"
@@ -63,6 +67,105 @@ bool Draws(const ImDrawData* data) {
         for (const ImDrawCmd& cmd : data->CmdLists[i]->CmdBuffer)
             if (cmd.ElemCount > 0 || cmd.UserCallback) return true;
     return false;
+}
+
+// What the interface's platform frame needs between frames, kept by callbacks chained behind the
+// back end's own (which still feed ImGui its keys, characters, wheel and focus).
+struct UiPlatform {
+    GLFWmousebuttonfun button = nullptr;
+    GLFWcursorenterfun enter = nullptr;
+    bool pressed[ImGuiMouseButton_COUNT] = {};  // pressed since the last frame, however briefly
+    bool pointerInside = false;
+    double time = 0;
+    GLFWcursor* shapes[ImGuiMouseCursor_COUNT] = {};
+};
+UiPlatform ui;
+
+void OnUiButton(GLFWwindow* window, int button, int action, int mods) {
+    if (ui.button) ui.button(window, button, action, mods);
+    if (action == GLFW_PRESS && button >= 0 && button < ImGuiMouseButton_COUNT) ui.pressed[button] = true;
+}
+
+void OnUiEnter(GLFWwindow* window, int entered) {
+    if (ui.enter) ui.enter(window, entered);
+    ui.pointerInside = entered == GLFW_TRUE;
+}
+
+// The GLFW back end's NewFrame, without its three questions to the X server each frame (window
+// size, framebuffer size, focus): the window keeps those from GLFW's callbacks. The pointer is
+// still read from the server while ImGui may use it, as a pointer outside the window sends no
+// motion.
+void UiPlatformFrame(const Window::Window& window) {
+    ImGuiIO& io = ImGui::GetIO();
+    GLFWwindow* win = window.handle;
+    io.DisplaySize = ImVec2(float(window.windowWidth), float(window.windowHeight));
+    if (window.windowWidth > 0 && window.windowHeight > 0)
+        io.DisplayFramebufferScale = ImVec2(float(window.framebufferWidth) / float(window.windowWidth),
+                                            float(window.framebufferHeight) / float(window.windowHeight));
+    const double now = glfwGetTime();
+    io.DeltaTime = ui.time > 0.0 ? float(now - ui.time) : 1.0f / 60.0f;
+    ui.time = now;
+
+    const ImVec2 before = io.MousePos;
+    io.MousePos = ImVec2(-FLT_MAX, -FLT_MAX);
+    for (int i = 0; i < ImGuiMouseButton_COUNT; ++i) {
+        io.MouseDown[i] = ui.pressed[i] || glfwGetMouseButton(win, i) != GLFW_RELEASE;
+        ui.pressed[i] = false;
+    }
+    const bool focused = window.focused;
+    if (io.WantSetMousePos && focused) glfwSetCursorPos(win, double(before.x), double(before.y));
+    if (focused || ui.pointerInside) {
+        double x = 0, y = 0;
+        glfwGetCursorPos(win, &x, &y);
+        io.MousePos = ImVec2(float(x), float(y));
+    }
+
+    const int mode = glfwGetInputMode(win, GLFW_CURSOR);
+    if (!(io.ConfigFlags & ImGuiConfigFlags_NoMouseCursorChange) && mode != GLFW_CURSOR_DISABLED) {
+        const ImGuiMouseCursor wanted = ImGui::GetMouseCursor();
+        if (wanted == ImGuiMouseCursor_None || io.MouseDrawCursor) {
+            glfwSetInputMode(win, GLFW_CURSOR, GLFW_CURSOR_HIDDEN);
+        } else {
+            GLFWcursor* shape = wanted >= 0 && wanted < ImGuiMouseCursor_COUNT ? ui.shapes[wanted] : nullptr;
+            glfwSetCursor(win, shape ? shape : ui.shapes[ImGuiMouseCursor_Arrow]);
+            glfwSetInputMode(win, GLFW_CURSOR, GLFW_CURSOR_NORMAL);
+        }
+    }
+
+    // Pad navigation from the first joystick's raw buttons and axes, as the back end maps them.
+    std::memset(io.NavInputs, 0, sizeof(io.NavInputs));
+    if (!(io.ConfigFlags & ImGuiConfigFlags_NavEnableGamepad)) return;
+    int axisCount = 0, buttonCount = 0;
+    const float* axes = glfwGetJoystickAxes(GLFW_JOYSTICK_1, &axisCount);
+    const unsigned char* buttons = glfwGetJoystickButtons(GLFW_JOYSTICK_1, &buttonCount);
+    static constexpr int kButtons[][2] = {
+        {ImGuiNavInput_Activate, 0},   {ImGuiNavInput_Cancel, 1},     {ImGuiNavInput_Menu, 2},
+        {ImGuiNavInput_Input, 3},      {ImGuiNavInput_DpadLeft, 13},  {ImGuiNavInput_DpadRight, 11},
+        {ImGuiNavInput_DpadUp, 10},    {ImGuiNavInput_DpadDown, 12},  {ImGuiNavInput_FocusPrev, 4},
+        {ImGuiNavInput_FocusNext, 5},  {ImGuiNavInput_TweakSlow, 4},  {ImGuiNavInput_TweakFast, 5},
+    };
+    for (const auto& [nav, button] : kButtons)
+        if (buttonCount > button && buttons[button] == GLFW_PRESS) io.NavInputs[nav] = 1.0f;
+    struct Axis {
+        int nav, axis;
+        float from, to;
+    };
+    static constexpr Axis kAxes[] = {
+        {ImGuiNavInput_LStickLeft, 0, -0.3f, -0.9f},
+        {ImGuiNavInput_LStickRight, 0, +0.3f, +0.9f},
+        {ImGuiNavInput_LStickUp, 1, +0.3f, +0.9f},
+        {ImGuiNavInput_LStickDown, 1, -0.3f, -0.9f},
+    };
+    for (const Axis& a : kAxes) {
+        float v = axisCount > a.axis ? axes[a.axis] : a.from;
+        v = (v - a.from) / (a.to - a.from);
+        if (v > 1.0f) v = 1.0f;
+        if (io.NavInputs[a.nav] < v) io.NavInputs[a.nav] = v;
+    }
+    if (axisCount > 0 && buttonCount > 0)
+        io.BackendFlags |= ImGuiBackendFlags_HasGamepad;
+    else
+        io.BackendFlags &= ~ImGuiBackendFlags_HasGamepad;
 }
 
 bool SameDisplay(const Settings::DisplaySettings& a, const Settings::DisplaySettings& b) {
@@ -151,7 +254,13 @@ void TeardownUi(InitStages* stages) {
     if (glfwGetCurrentContext()) Text::TextEngine::Destroy();
     if (stages) {
         if (stages->imguiOpenGl) ImGui_ImplOpenGL3_Shutdown();
-        if (stages->imguiGlfw) ImGui_ImplGlfw_Shutdown();
+        if (stages->imguiGlfw) {
+            ImGui_ImplGlfw_Shutdown();
+            for (GLFWcursor*& shape : ui.shapes) {
+                if (shape) glfwDestroyCursor(shape);
+                shape = nullptr;
+            }
+        }
         if (stages->imguiContext) ImGui::DestroyContext();
         if (stages->textRenderer) Text::BitmapText::Shutdown();
     }
@@ -266,6 +375,19 @@ void StartImGui(GLFWwindow* window, bool hidden, InitStages& stages) {
     Fonts::LoadImGuiFonts();
     if (!ImGui_ImplGlfw_InitForOpenGL(window, true)) throw std::runtime_error("ImGui GLFW initialization failed");
     stages.imguiGlfw = true;
+    ui.button = glfwSetMouseButtonCallback(window, OnUiButton);
+    ui.enter = glfwSetCursorEnterCallback(window, OnUiEnter);
+    std::fill(std::begin(ui.pressed), std::end(ui.pressed), false);
+    ui.time = 0;
+    static const std::pair<ImGuiMouseCursor, int> kShapes[] = {
+        {ImGuiMouseCursor_Arrow, GLFW_ARROW_CURSOR},       {ImGuiMouseCursor_TextInput, GLFW_IBEAM_CURSOR},
+        {ImGuiMouseCursor_ResizeAll, GLFW_ARROW_CURSOR},   {ImGuiMouseCursor_ResizeNS, GLFW_VRESIZE_CURSOR},
+        {ImGuiMouseCursor_ResizeEW, GLFW_HRESIZE_CURSOR},  {ImGuiMouseCursor_ResizeNESW, GLFW_ARROW_CURSOR},
+        {ImGuiMouseCursor_ResizeNWSE, GLFW_ARROW_CURSOR},  {ImGuiMouseCursor_Hand, GLFW_HAND_CURSOR},
+        {ImGuiMouseCursor_NotAllowed, GLFW_ARROW_CURSOR},
+    };
+    for (const auto& [cursor, shape] : kShapes)
+        if (!ui.shapes[cursor]) ui.shapes[cursor] = glfwCreateStandardCursor(shape);
     if (!ImGui_ImplOpenGL3_Init("#version 330")) throw std::runtime_error("ImGui OpenGL initialization failed");
     stages.imguiOpenGl = true;
 }
@@ -341,7 +463,7 @@ bool Frame(const std::shared_ptr<LoopState>& state) {
     // An invisible window is neither iconified nor focused; asking would be a round trip to the
     // display server in every frame of a hidden run.
     const bool shown = s.window->visible;
-    if (shown && glfwGetWindowAttrib(win, GLFW_ICONIFIED)) return WaitTurn(0.05);
+    if (shown && s.window->iconified) return WaitTurn(0.05);
 
     // 6. Display record.
     game.BeginFrame(glfwGetTime());
@@ -364,8 +486,7 @@ bool Frame(const std::shared_ptr<LoopState>& state) {
         s.window->StoreWindowedSize(game.display);
         s.lastFramebufferWidth = fbw;
         s.lastFramebufferHeight = fbh;
-        int ww = 0, wh = 0;
-        glfwGetWindowSize(win, &ww, &wh);
+        const int ww = s.window->windowWidth, wh = s.window->windowHeight;
         Input::InputState& pointer = Input::State();
         pointer.cursorScaleX = ww > 0 && fbw > 0 ? double(fbw) / ww : 1.0;
         pointer.cursorScaleY = wh > 0 && fbh > 0 ? double(fbh) / wh : 1.0;
@@ -383,7 +504,7 @@ bool Frame(const std::shared_ptr<LoopState>& state) {
     game.HandleKeys(win);
 
     // 10. Focus.
-    const bool focused = s.touchTour || (shown && glfwGetWindowAttrib(win, GLFW_FOCUSED));
+    const bool focused = s.touchTour || (shown && s.window->focused);
     if (!s.hidden && !focused && !game.IsPaused()) game.SetPaused(win, true);
 
     // 11. Debug keys.
@@ -404,7 +525,7 @@ bool Frame(const std::shared_ptr<LoopState>& state) {
     const bool ui = ImGuiUp(s);
     if (ui) {
         ImGui_ImplOpenGL3_NewFrame();
-        ImGui_ImplGlfw_NewFrame();
+        UiPlatformFrame(*s.window);
         ImGui::NewFrame();
     }
     const double tU = glfwGetTime();
