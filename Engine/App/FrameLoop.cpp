@@ -386,8 +386,8 @@ void StartImGui(GLFWwindow* window, bool hidden, InitStages& stages) {
         {ImGuiMouseCursor_ResizeNWSE, GLFW_ARROW_CURSOR},  {ImGuiMouseCursor_Hand, GLFW_HAND_CURSOR},
         {ImGuiMouseCursor_NotAllowed, GLFW_ARROW_CURSOR},
     };
-    for (const auto& [cursor, shape] : kShapes)
-        if (!ui.shapes[cursor]) ui.shapes[cursor] = glfwCreateStandardCursor(shape);
+    // Made afresh with each context: those of an earlier GLFW session went with its termination.
+    for (const auto& [cursor, shape] : kShapes) ui.shapes[cursor] = glfwCreateStandardCursor(shape);
     if (!ImGui_ImplOpenGL3_Init("#version 330")) throw std::runtime_error("ImGui OpenGL initialization failed");
     stages.imguiOpenGl = true;
 }
