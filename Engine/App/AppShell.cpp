@@ -68,7 +68,7 @@ SafeArea SafeAreaInsets(GLFWwindow* window) {
     int fbw = 0, fbh = 0, ww = 0, wh = 0;
     if (window) {
         Vorn::Window::FramebufferSize(window, fbw, fbh);
-        glfwGetWindowSize(window, &ww, &wh);
+        Vorn::Window::WindowSize(window, ww, wh);
     }
     return SafeAreaFor(Util::GetEnv("VORN_SAFE_AREA_INSETS"), fbw, fbh, ww, wh);
 }

@@ -13,12 +13,16 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cfloat>
 #include <climits>
 #include <cmath>
 #include <csignal>
 #include <cstdint>
 #include <cstdlib>
 #include <cstdio>
+#include <cstring>
+#include <iterator>
+#include <utility>
 #include <stdexcept>
 
 #include "Engine/App/ImGuiFonts.h"
@@ -54,6 +58,85 @@ void Say(const std::string& line) {
     std::fputs(line.c_str(), stdout);
     std::fputc('\n', stdout);
     std::fflush(stdout);
+}
+
+// True when the interface frame draws something: an element or a callback. The back end's
+// submission of an empty frame still saves, sets and restores all of its OpenGL state, which a
+// software driver makes cost as much as a small frame.
+bool Draws(const ImDrawData* data) {
+    if (!data || !data->Valid) return false;
+    for (int i = 0; i < data->CmdListsCount; ++i)
+        for (const ImDrawCmd& cmd : data->CmdLists[i]->CmdBuffer)
+            if (cmd.ElemCount > 0 || cmd.UserCallback) return true;
+    return false;
+}
+
+// What the interface's platform frame needs between frames, kept by callbacks chained behind the
+// back end's own (which still feed ImGui its keys, characters, wheel and focus).
+struct UiPlatform {
+    GLFWmousebuttonfun button = nullptr;
+    GLFWcursorenterfun enter = nullptr;
+    bool pressed[ImGuiMouseButton_COUNT] = {};  // pressed since the last frame, however briefly
+    bool pointerInside = false;
+    double time = 0;
+    GLFWcursor* shapes[ImGuiMouseCursor_COUNT] = {};
+};
+UiPlatform ui;
+
+void OnUiButton(GLFWwindow* window, int button, int action, int mods) {
+    if (ui.button) ui.button(window, button, action, mods);
+    if (action == GLFW_PRESS && button >= 0 && button < ImGuiMouseButton_COUNT) ui.pressed[button] = true;
+}
+
+void OnUiEnter(GLFWwindow* window, int entered) {
+    if (ui.enter) ui.enter(window, entered);
+    ui.pointerInside = entered == GLFW_TRUE;
+}
+
+// The GLFW back end's NewFrame, without its three questions to the X server each frame (window
+// size, framebuffer size, focus): the window keeps those from GLFW's callbacks. The pointer is
+// still read from the server while ImGui may use it, as a pointer outside the window sends no
+// motion.
+void UiPlatformFrame(const Window::Window& window) {
+    ImGuiIO& io = ImGui::GetIO();
+    GLFWwindow* win = window.handle;
+    io.DisplaySize = ImVec2(float(window.windowWidth), float(window.windowHeight));
+    if (window.windowWidth > 0 && window.windowHeight > 0)
+        io.DisplayFramebufferScale = ImVec2(float(window.framebufferWidth) / float(window.windowWidth),
+                                            float(window.framebufferHeight) / float(window.windowHeight));
+    const double now = glfwGetTime();
+    io.DeltaTime = ui.time > 0.0 ? float(now - ui.time) : 1.0f / 60.0f;
+    ui.time = now;
+
+    const ImVec2 before = io.MousePos;
+    io.MousePos = ImVec2(-FLT_MAX, -FLT_MAX);
+    for (int i = 0; i < ImGuiMouseButton_COUNT; ++i) {
+        io.MouseDown[i] = ui.pressed[i] || glfwGetMouseButton(win, i) != GLFW_RELEASE;
+        ui.pressed[i] = false;
+    }
+    const bool focused = window.focused;
+    if (io.WantSetMousePos && focused) glfwSetCursorPos(win, double(before.x), double(before.y));
+    if (focused || ui.pointerInside) {
+        double x = 0, y = 0;
+        glfwGetCursorPos(win, &x, &y);
+        io.MousePos = ImVec2(float(x), float(y));
+    }
+
+    const int mode = glfwGetInputMode(win, GLFW_CURSOR);
+    if (!(io.ConfigFlags & ImGuiConfigFlags_NoMouseCursorChange) && mode != GLFW_CURSOR_DISABLED) {
+        const ImGuiMouseCursor wanted = ImGui::GetMouseCursor();
+        if (wanted == ImGuiMouseCursor_None || io.MouseDrawCursor) {
+            glfwSetInputMode(win, GLFW_CURSOR, GLFW_CURSOR_HIDDEN);
+        } else {
+            GLFWcursor* shape = wanted >= 0 && wanted < ImGuiMouseCursor_COUNT ? ui.shapes[wanted] : nullptr;
+            glfwSetCursor(win, shape ? shape : ui.shapes[ImGuiMouseCursor_Arrow]);
+            glfwSetInputMode(win, GLFW_CURSOR, GLFW_CURSOR_NORMAL);
+        }
+    }
+
+    // Pad navigation from every pad in GLFW's gamepad mapping (the back end read the first
+    // joystick's raw buttons, whose order here is not the one it expects).
+    MenuNav::FeedPadNav();
 }
 
 bool SameDisplay(const Settings::DisplaySettings& a, const Settings::DisplaySettings& b) {
@@ -142,7 +225,13 @@ void TeardownUi(InitStages* stages) {
     if (glfwGetCurrentContext()) Text::TextEngine::Destroy();
     if (stages) {
         if (stages->imguiOpenGl) ImGui_ImplOpenGL3_Shutdown();
-        if (stages->imguiGlfw) ImGui_ImplGlfw_Shutdown();
+        if (stages->imguiGlfw) {
+            ImGui_ImplGlfw_Shutdown();
+            for (GLFWcursor*& shape : ui.shapes) {
+                if (shape) glfwDestroyCursor(shape);
+                shape = nullptr;
+            }
+        }
         if (stages->imguiContext) ImGui::DestroyContext();
         if (stages->textRenderer) Text::BitmapText::Shutdown();
     }
@@ -260,6 +349,19 @@ void StartImGui(GLFWwindow* window, bool hidden, InitStages& stages, const std::
     Fonts::LoadImGuiFonts();
     if (!ImGui_ImplGlfw_InitForOpenGL(window, true)) throw std::runtime_error("ImGui GLFW initialization failed");
     stages.imguiGlfw = true;
+    ui.button = glfwSetMouseButtonCallback(window, OnUiButton);
+    ui.enter = glfwSetCursorEnterCallback(window, OnUiEnter);
+    std::fill(std::begin(ui.pressed), std::end(ui.pressed), false);
+    ui.time = 0;
+    static const std::pair<ImGuiMouseCursor, int> kShapes[] = {
+        {ImGuiMouseCursor_Arrow, GLFW_ARROW_CURSOR},       {ImGuiMouseCursor_TextInput, GLFW_IBEAM_CURSOR},
+        {ImGuiMouseCursor_ResizeAll, GLFW_ARROW_CURSOR},   {ImGuiMouseCursor_ResizeNS, GLFW_VRESIZE_CURSOR},
+        {ImGuiMouseCursor_ResizeEW, GLFW_HRESIZE_CURSOR},  {ImGuiMouseCursor_ResizeNESW, GLFW_ARROW_CURSOR},
+        {ImGuiMouseCursor_ResizeNWSE, GLFW_ARROW_CURSOR},  {ImGuiMouseCursor_Hand, GLFW_HAND_CURSOR},
+        {ImGuiMouseCursor_NotAllowed, GLFW_ARROW_CURSOR},
+    };
+    // Made afresh with each context: those of an earlier GLFW session went with its termination.
+    for (const auto& [cursor, shape] : kShapes) ui.shapes[cursor] = glfwCreateStandardCursor(shape);
     if (!ImGui_ImplOpenGL3_Init("#version 330")) throw std::runtime_error("ImGui OpenGL initialization failed");
     stages.imguiOpenGl = true;
 }
@@ -342,7 +444,7 @@ bool Frame(const std::shared_ptr<LoopState>& state) {
     // An invisible window is neither iconified nor focused; asking would be a round trip to the
     // display server in every frame of a hidden run.
     const bool shown = s.window->visible;
-    if (shown && glfwGetWindowAttrib(win, GLFW_ICONIFIED)) return WaitTurn(0.05);
+    if (shown && s.window->iconified) return WaitTurn(0.05);
 
     // 6. Display record.
     game.BeginFrame(glfwGetTime());
@@ -365,8 +467,7 @@ bool Frame(const std::shared_ptr<LoopState>& state) {
         s.window->StoreWindowedSize(game.display);
         s.lastFramebufferWidth = fbw;
         s.lastFramebufferHeight = fbh;
-        int ww = 0, wh = 0;
-        glfwGetWindowSize(win, &ww, &wh);
+        const int ww = s.window->windowWidth, wh = s.window->windowHeight;
         Input::InputState& pointer = Input::State();
         pointer.cursorScaleX = ww > 0 && fbw > 0 ? double(fbw) / ww : 1.0;
         pointer.cursorScaleY = wh > 0 && fbh > 0 ? double(fbh) / wh : 1.0;
@@ -384,7 +485,7 @@ bool Frame(const std::shared_ptr<LoopState>& state) {
     game.HandleKeys(win);
 
     // 10. Focus.
-    const bool focused = s.touchTour || (shown && glfwGetWindowAttrib(win, GLFW_FOCUSED));
+    const bool focused = s.touchTour || (shown && s.window->focused);
     if (!s.hidden && !focused && !game.IsPaused()) game.SetPaused(win, true);
 
     // 11. Debug keys.
@@ -405,8 +506,7 @@ bool Frame(const std::shared_ptr<LoopState>& state) {
     const bool ui = ImGuiUp(s);
     if (ui) {
         ImGui_ImplOpenGL3_NewFrame();
-        ImGui_ImplGlfw_NewFrame();
-        MenuNav::FeedPadNav();
+        UiPlatformFrame(*s.window);
         ImGui::NewFrame();
     }
     const double tU = glfwGetTime();
@@ -479,7 +579,7 @@ bool Frame(const std::shared_ptr<LoopState>& state) {
         ImGui::Render();
         Window::UpdateCursor(win);
         const double submit0 = clocked ? GlClock::ThreadMs() : 0.0;
-        ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+        if (ImDrawData* data = ImGui::GetDrawData(); Draws(data)) ImGui_ImplOpenGL3_RenderDrawData(data);
         if (clocked) uiSubmitMs = GlClock::ThreadMs() - submit0;
     }
 

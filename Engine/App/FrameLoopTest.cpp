@@ -489,6 +489,39 @@ TEST_F(FrameLoopGl, PadsNavigateTheInterfaceByTheirGamepadMapping) {
     EXPECT_EQ(probeMenu->pressed[1], 1) << "down, down, up: the second item";
     EXPECT_EQ(probeMenu->pressed[2], 0);
     EXPECT_TRUE(ImGui::GetIO().BackendFlags & ImGuiBackendFlags_HasGamepad);
+
+// The interface's platform frame is told the window's size by GLFW's callbacks instead of asking
+// the X server, and still sees a click that went down and up between two frames.
+TEST_F(FrameLoopGl, InterfaceFrameFollowsTheResizedWindowAndKeepsABriefClick) {
+    state->initStages.reset(new App::InitStages());
+    App::StartImGui(state->window->handle, true, *state->initStages);
+    GLFWwindow* win = state->window->handle;
+    ASSERT_TRUE(App::Frame(state));
+    int w = 0, h = 0;
+    glfwGetWindowSize(win, &w, &h);
+    EXPECT_EQ(ImGui::GetIO().DisplaySize.x, float(w));
+    EXPECT_EQ(ImGui::GetIO().DisplaySize.y, float(h));
+    glfwSetWindowSize(win, 200, 120);
+    for (int i = 0; i < 50 && ImGui::GetIO().DisplaySize.x != 200; ++i) {
+        glfwWaitEventsTimeout(0.01);
+        ASSERT_TRUE(App::Frame(state));
+    }
+    EXPECT_EQ(ImGui::GetIO().DisplaySize.x, 200);
+    EXPECT_EQ(ImGui::GetIO().DisplaySize.y, 120);
+    EXPECT_EQ(ImGui::GetIO().DisplayFramebufferScale.x, 1.0f);
+    EXPECT_EQ(ImGui::GetIO().DisplayFramebufferScale.y, 1.0f);
+    EXPECT_FALSE(ImGui::IsMousePosValid()) << "a hidden window has neither the focus nor the pointer";
+
+    GLFWmousebuttonfun button = glfwSetMouseButtonCallback(win, nullptr);
+    ASSERT_NE(button, nullptr);
+    glfwSetMouseButtonCallback(win, button);
+    button(win, GLFW_MOUSE_BUTTON_RIGHT, GLFW_PRESS, 0);
+    button(win, GLFW_MOUSE_BUTTON_RIGHT, GLFW_RELEASE, 0);
+    ASSERT_TRUE(App::Frame(state));
+    EXPECT_TRUE(ImGui::GetIO().MouseDown[ImGuiMouseButton_Right]);
+    EXPECT_FALSE(ImGui::GetIO().MouseDown[ImGuiMouseButton_Left]);
+    ASSERT_TRUE(App::Frame(state));
+    EXPECT_FALSE(ImGui::GetIO().MouseDown[ImGuiMouseButton_Right]) << "held for one frame only";
     state.reset();
 }
 

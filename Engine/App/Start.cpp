@@ -274,6 +274,9 @@ int Run(int argc, char** argv, const Vorn::Games::GameCatalog& games) {
     }
     // 29. ImGui device objects ("interface textures"); finish the loading screen.
     ImGui_ImplOpenGL3_NewFrame();
+    // The atlas is on the GPU now; its two pixel copies in memory (alpha and RGBA, 20 MiB with
+    // the interface fonts) are only needed again if the atlas is rebuilt, which makes them anew.
+    if (ImGui::GetCurrentContext()) ImGui::GetIO().Fonts->ClearTexData();
     Vorn::Loading::Step("interface textures");
     Vorn::Loading::Finish(!options.hidden && window->display.vsync ? 1 : 0);
     // 30. Frame loop (main::LoopState, Vorn::App::Frame).

@@ -43,8 +43,15 @@ Device::Device(bool audio, const std::string& folder, const std::vector<std::str
     : config_(config) {
     variants_ = std::max(config.variants, 1);
     config_.variants = variants_;
-    samples_ = LoadSoundBank(folder, names, variants_, &variantCounts);
+    if (config.decodeOnFirstUse) {
+        lazy_ = OpenSoundBank(folder, names, variants_);
+        samples_ = &lazy_->Table();
+        variantCounts = lazy_->Counts();
+    } else {
+        samples_ = LoadSoundBank(folder, names, variants_, &variantCounts);
+    }
     soundCount_ = int(names.size());
+    streamFrom_.assign(size_t(soundCount_), UINT64_MAX);
 
     roundRobin_.assign(size_t(soundCount_), 0);
     loopLevels_ = std::make_unique<std::atomic<float>[]>(size_t(soundCount_));
@@ -105,6 +112,7 @@ void Device::Trigger(int value) {
     if (!running.load() && !offline) return;
     const uint32_t w = triggerWrite_.load(std::memory_order_relaxed);
     if (w - triggerRead_.load(std::memory_order_acquire) >= TriggerRingSize) return;
+    if (value >= 0 && value < soundCount_) Ready(value);
     triggerRing_[w % TriggerRingSize] = value;
     triggerWrite_.store(w + 1, std::memory_order_release);
 }
@@ -114,6 +122,7 @@ uint32_t Device::Play(PlayRequest& request) {
     if (request.sound < 0 || request.sound >= soundCount_) return 0;
     const uint32_t w = playWrite_.load(std::memory_order_relaxed);
     if (w - playRead_.load(std::memory_order_acquire) >= PlayRingSize) return 0;
+    Ready(request.sound);
     uint32_t id = voiceIdCounter_.fetch_add(1);
     if (id == 0) id = voiceIdCounter_.fetch_add(1);
     request.voiceId = id;
@@ -132,7 +141,33 @@ void Device::SetVoiceGains(uint32_t voiceId, float left, float right) {
 
 void Device::SetBusVolume(int sound, float level) {
     if (sound < 0 || sound >= soundCount_) return;
-    loopLevels_[size_t(sound)].store(ClampFinite(level, 0.0f, 1.0f));
+    const float clamped = ClampFinite(level, 0.0f, 1.0f);
+    // Once a loop has started, its stream keeps being filled also while its level is 0, since it
+    // fades out over the frames after.
+    if (clamped > 0.0f || streamFrom_[size_t(sound)] != UINT64_MAX) ReadyLoop(sound);
+    loopLevels_[size_t(sound)].store(clamped);  // after the samples, which the mixer reads once it loads this
+}
+
+void Device::Ready(int sound) {
+    if (lazy_) lazy_->Load(sound);
+}
+
+void Device::ReadyLoop(int sound) {
+    if (!lazy_ || lazy_->IsWhole(sound)) return;
+    // Nothing mixes a device without output unless it is offline; an offline caller mixes as far
+    // ahead as it likes, so it gets the whole sound.
+    if (offline) {
+        lazy_->Load(sound);
+        return;
+    }
+    if (!running.load()) return;
+    // The loop cannot have played more frames than were rendered since it first could start; the
+    // stream stays a lead ahead of that, and gains a step each call until it is whole.
+    constexpr uint64_t kLead = uint64_t(SampleRate) * 8, kStep = uint64_t(SampleRate) * 4;
+    const uint64_t rendered = uint64_t(buffersWritten.load()) * BufferFrames;
+    uint64_t& from = streamFrom_[size_t(sound)];
+    if (from == UINT64_MAX) from = rendered;
+    lazy_->Stream(sound, std::max(lazy_->StreamedFrames(sound) + kStep, rendered - from + kLead));
 }
 
 void Device::SetBusEffect(int sound, const BusEffectSettings& s) {
@@ -147,6 +182,7 @@ void Device::SetBusEffect(int sound, const BusEffectSettings& s) {
     e.cutoffTime.exchange(ClampFinite(s.cutoffTime, 0.001f, 10.0f));
     e.start.exchange(ClampFinite(s.start, 0.0f, 3600.0f));
     e.constantPowerPan.exchange(s.constantPowerPan ? 1 : 0);
+    Ready(sound);  // an effect loop may start anywhere in its sound
     e.enabled.exchange(1);
 }
 
@@ -196,8 +232,14 @@ void Device::SetMusicDeck(int deck, float volume, float time) {
     decks_[deck].smoothingTime.exchange(std::isfinite(time) ? std::clamp(time, 0.001f, 30.0f) : 0.5f);
 }
 
+const SampleTable& Device::Samples() const {
+    if (lazy_) lazy_->LoadAll();
+    return *samples_;
+}
+
 const std::vector<float>& Device::Sample(int sound, int variant) const {
     if (sound < 0 || sound >= soundCount_ || variant < 0 || variant >= variants_) return EmptySample();
+    if (lazy_) lazy_->Load(sound);
     return (*samples_)[size_t(sound) * size_t(variants_) + size_t(variant)];
 }
 

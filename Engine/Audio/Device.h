@@ -25,6 +25,7 @@ namespace Vorn::Music { class Deck; }
 namespace Vorn::Audio {
 
 class Output;
+class LazySoundBank;
 
 constexpr int SampleRate = 44100;
 constexpr int BufferFrames = 512;
@@ -51,6 +52,9 @@ struct DeviceConfig {
     float ratio = 12.0f;
     float attack = 0.003f;
     float release = 0.25f;
+    // Sounds are read and decoded when first used (a loop streams its file ahead of the mixer),
+    // not when the device opens; the samples played are the same (LazySoundBank, SoundBank.h).
+    bool decodeOnFirstUse = false;
 };
 
 struct PlayRequest {
@@ -170,7 +174,8 @@ public:
     int SoundCount() const { return soundCount_; }
     int Variants() const { return variants_; }
     int Channels() const { return config_.channels; }
-    const SampleTable& Samples() const { return *samples_; }
+    // Both load what they return first when sounds decode on first use (main thread).
+    const SampleTable& Samples() const;
     const std::vector<float>& Sample(int sound, int variant) const;
     // The loop level last stored by SetBusVolume (0 for an index outside the list).
     float BusVolume(int sound) const {
@@ -226,6 +231,9 @@ private:
     void MixStereo(int16_t* out, int frames);
     void UpdateMasterLowpass(float target, float c16);
     void Wake();
+    // Decodes what a request of the sound plays, before the request reaches the mixer.
+    void Ready(int sound);
+    void ReadyLoop(int sound);
 
     std::unique_ptr<Output> output_;
     int wakeFd_ = -1;
@@ -234,6 +242,8 @@ private:
     DeviceConfig config_;
     int variants_ = 1;
     const SampleTable* samples_ = nullptr;
+    LazySoundBank* lazy_ = nullptr;
+    std::vector<uint64_t> streamFrom_;  // per sound: frames rendered when its loop first streamed
     int soundCount_ = 0;
     std::vector<int32_t> roundRobin_;
     std::vector<Voice> voices_;

@@ -10,6 +10,7 @@
 
 #include "Engine/Audio/AudioTestMode.h"
 #include "Engine/Audio/MusicDeck.h"
+#include "Engine/Audio/SoundBank.h"
 #include "Engine/Audio/WavFixtures.h"
 #include "Engine/Testing/TestSupport.h"
 
@@ -292,6 +293,44 @@ TEST(Device, MusicRingOpensWithoutAFileAndCarriesWrittenFrames) {
     // Once the deck's volume has ramped up the frames come through, left positive, right negative.
     EXPECT_GT(out[399 * 2], 4000);
     EXPECT_LT(out[399 * 2 + 1], -4000);
+}
+
+// With its output running, a song first used as a loop streams: a lead of seconds decoded at
+// once, more each call, and nothing decoded by a device that plays nothing.
+TEST_F(DeviceThread, ALoopsSongStreamsAheadOfTheOutput) {
+    Vorn::Testing::TempDir dir("vorn-device-stream");
+    const std::string song = Vorn::Testing::ReadBytes(Vorn::Testing::SourceDir() / "Games/Tamsek/Audio/music_kitchen_0.ogg");
+    Vorn::Testing::WriteBytes(dir / "music_0.ogg", song);
+    Vorn::Testing::WriteBytes(dir / "tick_0.wav", Testing::MakeWav(Testing::Constant(40, 900)));
+    const std::vector<std::string> names = {"music", "tick"};
+    DeviceConfig config = Mono();
+    config.decodeOnFirstUse = true;
+    {
+        Device silent(false, dir.Path().string(), names, config);  // no output: nothing mixes
+        silent.SetBusVolume(0, 1.0f);
+        PlayRequest r;
+        r.sound = 1;
+        silent.Play(r);
+    }
+    LazySoundBank* bank = OpenSoundBank(dir.Path().string(), names, config.variants);
+    EXPECT_EQ(bank->StreamedFrames(0), 0u);
+    EXPECT_EQ(bank->StreamedFrames(1), 0u);
+
+    Device d(true, dir.Path().string(), names, config);
+    ASSERT_TRUE(d.running.load());
+    d.SetBusVolume(0, 1.0f);
+    const uint64_t lead = bank->StreamedFrames(0);
+    EXPECT_GE(lead, uint64_t(SampleRate) * 8);
+    EXPECT_LT(lead, uint64_t(SampleRate) * 20);
+    EXPECT_FALSE(bank->IsWhole(0));
+    d.SetBusVolume(0, 0.0f);  // fading out, it still streams
+    EXPECT_GE(bank->StreamedFrames(0), lead + uint64_t(SampleRate) * 4);
+    for (int i = 0; i < 100 && !bank->IsWhole(0); ++i) d.SetBusVolume(0, 0.5f);
+    EXPECT_TRUE(bank->IsWhole(0));
+    std::vector<float> whole;
+    ASSERT_EQ(DecodeOggSoundFile(song, "music_0.ogg", whole), "");
+    EXPECT_TRUE(d.Sample(0, 0) == whole);
+    EXPECT_TRUE(d.Sample(0, 2) == whole);  // the missing variants copy it
 }
 
 }  // namespace

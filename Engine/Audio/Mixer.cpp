@@ -299,9 +299,10 @@ void Device::SyncLoops(bool withEffects) {
     const SampleTable& table = *samples_;
     for (int i = 0; i < soundCount_; ++i) {
         const BusEffect& e = busEffects_[size_t(i)];
-        const bool enabled = withEffects && e.enabled.load(std::memory_order_relaxed) != 0;
+        // Acquire: a sound decoded on first use is filled before its level or effect is stored.
+        const bool enabled = withEffects && e.enabled.load(std::memory_order_acquire) != 0;
         const float level = enabled ? e.gain.load(std::memory_order_relaxed)
-                                    : loopLevels_[size_t(i)].load(std::memory_order_relaxed);
+                                    : loopLevels_[size_t(i)].load(std::memory_order_acquire);
         if (loopOf_[size_t(i)] < 0) {
             const std::vector<float>& d = table[size_t(i) * size_t(variants_)];
             if (!(level > 0.0f || enabled) || d.empty()) continue;

@@ -1,6 +1,7 @@
 // Offline rendering checked frame by frame against the mixing rules.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -492,6 +493,47 @@ TEST(Mixer, MasterLowpassClosesAndSnapsOpenAgain) {
     auto reopened = rig.Render(100);
     const size_t base = 1000 + 22050 + 100 + 44100;
     for (size_t k = 0; k < 100; ++k) ASSERT_EQ(reopened[2 * k], Pcm(F(nyquist[base + k]))) << k;
+}
+
+// The kitchen's own sounds mixed from a bank decoded on first use and from one loaded whole: the
+// same requests give the same output, sample for sample (songs, loops, voices and variants).
+TEST(Mixer, SoundsDecodedOnFirstUseMixAsTheWholeBank) {
+    const std::string folder = (Vorn::Testing::SourceDir() / "Games/Tamsek/Audio").string();
+    const std::vector<std::string> names = {"music_kitchen", "amb_room", "pickup", "serve_ok", "?ui_tick", "?none"};
+    std::vector<int16_t> outputs[2];
+    for (const bool lazy : {false, true}) {
+        DeviceConfig config = Stereo(3);
+        config.softClip = true;
+        config.decodeOnFirstUse = lazy;
+        Device d(false, folder, names, config);
+        d.offline = true;
+        std::vector<int16_t>& out = outputs[lazy ? 1 : 0];
+        auto render = [&](int frames) {
+            const size_t at = out.size();
+            out.resize(at + size_t(frames) * 2);
+            d.Render(out.data() + at, frames);
+        };
+        d.SetBusVolume(0, 0.8f);
+        render(4096);
+        d.SetBusVolume(1, 0.5f);
+        for (int i = 0; i < 6; ++i) {
+            PlayRequest r = Request(2 + i % 3, 0.7f, 0.4f);
+            d.Play(r);
+            d.Trigger(3);
+            render(2000 + 512 * i);
+        }
+        BusEffectSettings effect;
+        effect.gain = 0.6f;
+        effect.cutoff = 900.0f;
+        effect.start = 12.5f;
+        d.SetBusEffect(0, effect);
+        d.SetBusVolume(1, 0.0f);
+        render(44100);
+        EXPECT_EQ(d.Sample(2, 1), d.Sample(2, 0));
+    }
+    ASSERT_EQ(outputs[0].size(), outputs[1].size());
+    EXPECT_TRUE(outputs[0] == outputs[1]);
+    EXPECT_TRUE(std::any_of(outputs[1].begin(), outputs[1].end(), [](int16_t v) { return v != 0; }));
 }
 
 }  // namespace

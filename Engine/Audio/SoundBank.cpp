@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <stdexcept>
 
 #include "Engine/Assets/AssetRoot.h"
@@ -115,11 +116,44 @@ std::string UnusableSoundNotice(const std::string& name, const std::string& path
     return std::string(base.rfind("music", 0) == 0 ? "cannot use music " : "cannot use sound ") + path + ": " + reason;
 }
 
+namespace {
+
+std::string BankKey(const std::string& folder, const std::vector<std::string>& names, int variants) {
+    std::string key = folder + "#" + std::to_string(variants);
+    for (const std::string& name : names) key += "|" + name;
+    return key;
+}
+
+bool IsOptional(const std::string& name) { return !name.empty() && name[0] == '?'; }
+std::string FileName(const std::string& name) { return IsOptional(name) ? name.substr(1) : name; }
+
+// One variant's file: the WAV, else the Ogg stand-in. False when neither is there; shown is the
+// path to name in messages (the WAV's when neither is there).
+bool FindSoundFile(const std::string& folder, const std::string& name, int variant, std::string* bytes, bool& ogg,
+                   std::string& shown) {
+    const std::string stem = folder + "/" + name + "_" + std::to_string(variant);
+    const std::filesystem::path full = Vorn::Package::AssetPath(std::filesystem::path(stem + ".wav"));
+    shown = full.string();
+    ogg = false;
+    if (bytes ? Vorn::Package::ReadFile(full, *bytes) : Vorn::Package::Exists(full)) return true;
+    const std::filesystem::path compressed = Vorn::Package::AssetPath(std::filesystem::path(stem + ".ogg"));
+    if (!(bytes ? Vorn::Package::ReadFile(compressed, *bytes) : Vorn::Package::Exists(compressed))) return false;
+    ogg = true;
+    shown = compressed.string();
+    return true;
+}
+
+void NoteUnusable(const std::string& name, const std::string& shown, const std::string& reason) {
+    std::fprintf(stderr, "%s\n", UnusableSoundNotice(name, shown, reason).c_str());
+    std::fflush(stderr);
+}
+
+}  // namespace
+
 const SampleTable* LoadSoundBank(const std::string& folder, const std::vector<std::string>& names, int variants,
                                  std::vector<int32_t>* variantCounts) {
     if (variants < 1) variants = 1;
-    std::string key = folder + "#" + std::to_string(variants);
-    for (const std::string& name : names) key += "|" + name;
+    const std::string key = BankKey(folder, names, variants);
 
     auto& cache = Cache();
     auto found = cache.find(key);
@@ -134,36 +168,26 @@ const SampleTable* LoadSoundBank(const std::string& folder, const std::vector<st
     bank.samples.assign(names.size() * size_t(variants), {});
     bank.counts.assign(names.size(), 0);
     for (size_t k = 0; k < names.size(); ++k) {
-        const bool optional = !names[k].empty() && names[k][0] == '?';
-        const std::string name = optional ? names[k].substr(1) : names[k];
+        const bool optional = IsOptional(names[k]);
+        const std::string name = FileName(names[k]);
         for (int i = 0; i < variants; ++i) {
-            const std::string stem = folder + "/" + name + "_" + std::to_string(i);
-            const std::filesystem::path full = Vorn::Package::AssetPath(std::filesystem::path(stem + ".wav"));
-            std::string shown = full.string();
             std::vector<float>& entry = bank.samples[k * size_t(variants) + size_t(i)];
-
-            std::string bytes;
+            std::string bytes, shown;
             bool ogg = false;
-            if (!Vorn::Package::ReadFile(full, bytes)) {
-                const std::filesystem::path compressed = Vorn::Package::AssetPath(std::filesystem::path(stem + ".ogg"));
-                ogg = Vorn::Package::ReadFile(compressed, bytes);
-                if (!ogg) {
-                    if (i > 0) {
-                        entry = bank.samples[k * size_t(variants)];
-                        continue;
-                    }
-                    if (optional) continue;
-                    // A sound the game needs is missing from its install: the player's to mend.
-                    throw Vorn::Util::Refusal("Invalid or missing PCM sound: " + shown);
+            if (!FindSoundFile(folder, name, i, &bytes, ogg, shown)) {
+                if (i > 0) {
+                    entry = bank.samples[k * size_t(variants)];
+                    continue;
                 }
-                shown = compressed.string();
+                if (optional) continue;
+                // A sound the game needs is missing from its install: the player's to mend.
+                throw Vorn::Util::Refusal("Invalid or missing PCM sound: " + shown);
             }
             const Decoded decoded = ogg ? DecodeOgg(bytes, entry) : DecodeWav(bytes, entry);
             if (decoded.damage != Damage::None) {
                 // A damaged file costs its own sound only: the game plays on without it, as
                 // though the file were not there.
-                std::fprintf(stderr, "%s\n", UnusableSoundNotice(name, shown, decoded.reason).c_str());
-                std::fflush(stderr);
+                NoteUnusable(name, shown, decoded.reason);
                 entry.clear();
                 if (i > 0) entry = bank.samples[k * size_t(variants)];
                 continue;
@@ -177,6 +201,160 @@ const SampleTable* LoadSoundBank(const std::string& folder, const std::vector<st
     stored = std::move(bank);
     if (variantCounts) *variantCounts = stored.counts;
     return &stored.samples;
+}
+
+// A sound's files as a lazy bank keeps them: found at open, read and decoded at first use.
+struct LazySoundBank::Sound {
+    enum class State { Unread, Streaming, Whole };
+    State state = State::Unread;
+    std::vector<bool> present;  // per variant: a file was found at open
+    // While variant 0 streams: its file, the decoder over it and how far it has decoded.
+    std::string bytes;
+    VorbisStream stream;
+    std::string shown;
+    uint64_t decoded = 0;
+};
+
+LazySoundBank::LazySoundBank(const std::string& folder, const std::vector<std::string>& names, int variants)
+    : folder_(folder), names_(names), variants_(std::max(variants, 1)) {
+    samples_.assign(names.size() * size_t(variants_), {});
+    counts_.assign(names.size(), 0);
+    for (size_t k = 0; k < names.size(); ++k) {
+        sounds_.push_back(std::make_unique<Sound>());
+        Sound& s = *sounds_.back();
+        s.present.assign(size_t(variants_), false);
+        const std::string name = FileName(names[k]);
+        for (int i = 0; i < variants_; ++i) {
+            std::string shown;
+            bool ogg = false;
+            if (FindSoundFile(folder, name, i, nullptr, ogg, shown)) {
+                s.present[size_t(i)] = true;
+                ++counts_[k];
+            } else if (i == 0 && !IsOptional(names[k])) {
+                throw Vorn::Util::Refusal("Invalid or missing PCM sound: " + shown);
+            }
+        }
+    }
+}
+
+LazySoundBank::~LazySoundBank() = default;
+
+bool LazySoundBank::IsWhole(int sound) const {
+    return sound >= 0 && size_t(sound) < sounds_.size() && (*sounds_[size_t(sound)]).state == Sound::State::Whole;
+}
+
+void LazySoundBank::Load(int sound) {
+    if (sound < 0 || size_t(sound) >= sounds_.size()) return;
+    Sound& s = (*sounds_[size_t(sound)]);
+    if (s.state == Sound::State::Streaming) {
+        Stream(sound, UINT64_MAX);
+        return;
+    }
+    if (s.state == Sound::State::Whole) return;
+    if (s.present[0]) LoadVariant(FileName(names_[size_t(sound)]), 0, samples_[size_t(sound) * size_t(variants_)]);
+    FinishVariants(sound);
+}
+
+void LazySoundBank::FinishVariants(int sound) {
+    Sound& s = (*sounds_[size_t(sound)]);
+    const std::string name = FileName(names_[size_t(sound)]);
+    const size_t base = size_t(sound) * size_t(variants_);
+    for (int i = 1; i < variants_; ++i) {
+        std::vector<float>& entry = samples_[base + size_t(i)];
+        if (!s.present[size_t(i)] || !LoadVariant(name, i, entry)) entry = samples_[base];
+    }
+    s.state = Sound::State::Whole;
+}
+
+bool LazySoundBank::LoadVariant(const std::string& name, int variant, std::vector<float>& entry) {
+    std::string bytes, shown;
+    bool ogg = false;
+    if (!FindSoundFile(folder_, name, variant, &bytes, ogg, shown)) return false;
+    const Decoded decoded = ogg ? DecodeOgg(bytes, entry) : DecodeWav(bytes, entry);
+    if (decoded.damage != Damage::None) {
+        NoteUnusable(name, shown, decoded.reason);
+        entry.clear();
+        return false;
+    }
+    Vorn::Loading::Pulse();
+    return true;
+}
+
+void LazySoundBank::Stream(int sound, uint64_t frames) {
+    if (sound < 0 || size_t(sound) >= sounds_.size()) return;
+    Sound& s = (*sounds_[size_t(sound)]);
+    if (s.state == Sound::State::Whole) return;
+    const size_t base = size_t(sound) * size_t(variants_);
+    std::vector<float>& entry = samples_[base];
+    const std::string name = FileName(names_[size_t(sound)]);
+    if (s.state == Sound::State::Unread) {
+        bool ogg = false;
+        if (!s.present[0] || !FindSoundFile(folder_, name, 0, &s.bytes, ogg, s.shown)) {
+            FinishVariants(sound);
+            return;
+        }
+        // Only a Vorbis file that states its exact length can be sized before it is decoded;
+        // anything else is decoded whole here, as the bank always did.
+        if (!ogg || !s.stream.Open(s.bytes) || s.stream.Rate() != SampleRate || s.stream.Length() <= 0 ||
+            size_t(s.stream.Length()) > MaxOggSoundFrames) {
+            s.stream.Close();
+            s.bytes.clear();
+            Load(sound);
+            return;
+        }
+        entry.assign(size_t(s.stream.Length()), 0.0f);
+        s.decoded = 0;
+        s.state = Sound::State::Streaming;
+        Vorn::Loading::Pulse();
+    }
+    // The same samples the whole decode makes: the same reads, the same mix-down, in order.
+    const bool mono = s.stream.Channels() == 1;
+    std::vector<float> chunk(size_t(4096) * 2);
+    const uint64_t length = entry.size();
+    while (s.decoded < length && s.decoded < frames) {
+        const int n = s.stream.ReadStereo(chunk.data(), 4096, false);
+        if (n <= 0) break;
+        const uint64_t take = std::min<uint64_t>(uint64_t(n), length - s.decoded);
+        for (uint64_t i = 0; i < take; ++i) {
+            const float v = mono ? chunk[size_t(2 * i)] : 0.5f * (chunk[size_t(2 * i)] + chunk[size_t(2 * i + 1)]);
+            entry[size_t(s.decoded + i)] = std::clamp(v, -1.0f, 1.0f);
+        }
+        s.decoded += take;
+    }
+    if (s.decoded >= length || !s.stream.Error().empty() || s.decoded < std::min(frames, length)) {
+        // Done, or the file ended early or was damaged part way: what is left stays silent.
+        if (!s.stream.Error().empty()) NoteUnusable(name, s.shown, s.stream.Error());
+        else if (s.decoded < length) NoteUnusable(name, s.shown, "the file is cut short");
+        s.stream.Close();
+        s.bytes = std::string();
+        FinishVariants(sound);
+    }
+}
+
+uint64_t LazySoundBank::StreamedFrames(int sound) const {
+    if (sound < 0 || size_t(sound) >= sounds_.size()) return 0;
+    const Sound& s = (*sounds_[size_t(sound)]);
+    if (s.state == Sound::State::Streaming) return s.decoded;
+    return s.state == Sound::State::Whole ? samples_[size_t(sound) * size_t(variants_)].size() : 0;
+}
+
+void LazySoundBank::LoadAll() {
+    for (size_t k = 0; k < sounds_.size(); ++k) Load(int(k));
+}
+
+LazySoundBank* OpenSoundBank(const std::string& folder, const std::vector<std::string>& names, int variants) {
+    if (variants < 1) variants = 1;
+    static std::map<std::string, std::unique_ptr<LazySoundBank>> banks;
+    std::unique_ptr<LazySoundBank>& bank = banks[BankKey(folder, names, variants)];
+    if (!bank) {
+        try {
+            bank = std::make_unique<LazySoundBank>(folder, names, variants);
+        } catch (...) {
+            banks.erase(BankKey(folder, names, variants));
+            throw;
+        }
+    }
+    return bank.get();
 }
 
 }  // namespace Vorn::Audio

@@ -9,6 +9,7 @@
 // short, of another layout) is named on the error stream with UnusableSoundNotice and then
 // treated as absent, so one bad file never stops a game. A bank that fails to load is not cached.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,50 @@ constexpr size_t MaxOggSoundFrames = size_t(44100) * 300;  // 5 minutes
 // optional has no file at all. Each usable file advances the loading screen by one unit.
 const SampleTable* LoadSoundBank(const std::string& folder, const std::vector<std::string>& names, int variants,
                                  std::vector<int32_t>* variantCounts = nullptr);
+
+// A bank whose files are found when it opens and read and decoded when a sound is first used, so
+// a session starts without decoding what it has not played yet. A sound first used as a loop can
+// stream: a Vorbis file that states its length gets a table entry of that length at once, filled
+// from the file a part at a time ahead of the mixer (Stream). The samples are the ones
+// LoadSoundBank makes, bit for bit. Counts are of the files found; a file found damaged at first
+// use is named with UnusableSoundNotice and plays as absent (from where the damage was found, for
+// a streamed one). Main thread only; cached per process like LoadSoundBank's tables.
+class LazySoundBank {
+public:
+    // Throws "Invalid or missing PCM sound: <path>" as LoadSoundBank does.
+    LazySoundBank(const std::string& folder, const std::vector<std::string>& names, int variants);
+    ~LazySoundBank();
+    LazySoundBank(const LazySoundBank&) = delete;
+    LazySoundBank& operator=(const LazySoundBank&) = delete;
+
+    // The table; an entry is filled only once its sound was loaded or streamed.
+    const SampleTable& Table() const { return samples_; }
+    const std::vector<int32_t>& Counts() const { return counts_; }
+    // Every variant of the sound whole (a streaming one is decoded to its end).
+    void Load(int sound);
+    void LoadAll();
+    bool IsWhole(int sound) const;
+    // Variant 0 at least `frames` frames in (all of it when it cannot stream); the other variants
+    // follow once it is whole.
+    void Stream(int sound, uint64_t frames);
+    // Frames of variant 0 decoded so far.
+    uint64_t StreamedFrames(int sound) const;
+
+private:
+    struct Sound;
+    bool LoadVariant(const std::string& name, int variant, std::vector<float>& entry);
+    void FinishVariants(int sound);
+
+    std::string folder_;
+    std::vector<std::string> names_;
+    int variants_ = 1;
+    SampleTable samples_;
+    std::vector<int32_t> counts_;
+    std::vector<std::unique_ptr<Sound>> sounds_;
+};
+
+// The process-wide lazy bank for these names (opened once; a failed open is not kept).
+LazySoundBank* OpenSoundBank(const std::string& folder, const std::vector<std::string>& names, int variants);
 
 // Decodes one WAV file's bytes; returns an empty string on success, else the error message
 // (which names path).

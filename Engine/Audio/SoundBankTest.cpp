@@ -191,5 +191,81 @@ TEST(SoundBank, LoadedBanksAreCachedAndFailedOnesAreNot) {
     EXPECT_NE(LoadError(folder, {"a", "b"}, 2), "");
 }
 
+// A bank that decodes on first use plays the samples the whole load makes: each sound loaded
+// whole, and a song streamed in uneven steps, compared at every step with the whole decode.
+TEST(LazySoundBank, StreamsAndLoadsTheSamplesTheWholeLoadMakes) {
+    Vorn::Testing::TempDir dir("vorn-lazy-bank");
+    const fs::path kitchen = Vorn::Testing::SourceDir() / "Games/Tamsek/Audio";
+    Vorn::Testing::WriteBytes(dir / "music_kitchen_0.ogg", Vorn::Testing::ReadBytes(kitchen / "music_kitchen_0.ogg"));
+    Vorn::Testing::WriteBytes(dir / "song_0.ogg", Fixture("loop44k.ogg"));
+    Vorn::Testing::WriteBytes(dir / "drip_0.ogg", Fixture("mono44k.ogg"));
+    Vorn::Testing::WriteBytes(dir / "step_0.wav", MakeWav({0, 16384, -32768, 32767}));
+    Vorn::Testing::WriteBytes(dir / "step_2.wav", MakeWav(Constant(3, 100)));
+    const std::vector<std::string> names = {"music_kitchen", "song", "drip", "step", "?rain"};
+    const std::string folder = dir.Path().string();
+    std::vector<int32_t> counts;
+    const SampleTable whole = *LoadSoundBank(folder, names, 3, &counts);
+
+    const int pulsesBefore = Vorn::Loading::pulses;
+    LazySoundBank* bank = OpenSoundBank(folder, names, 3);
+    EXPECT_EQ(Vorn::Loading::pulses, pulsesBefore);  // nothing read yet
+    EXPECT_EQ(bank->Counts(), counts);
+    const SampleTable& table = bank->Table();
+    for (const std::vector<float>& entry : table) EXPECT_TRUE(entry.empty());
+
+    // The songs stream: sized at once, filled in order, each step's samples those of the whole.
+    for (const int sound : {0, 1}) {
+        SCOPED_TRACE(names[size_t(sound)]);
+        const std::vector<float>& expected = whole[size_t(sound) * 3];
+        ASSERT_FALSE(expected.empty());
+        uint64_t want = 1000;
+        while (!bank->IsWhole(sound)) {
+            bank->Stream(sound, want);
+            const std::vector<float>& entry = table[size_t(sound) * 3];
+            ASSERT_EQ(entry.size(), expected.size());
+            const uint64_t done = bank->StreamedFrames(sound);
+            ASSERT_GE(done, std::min<uint64_t>(want, expected.size()));
+            ASSERT_TRUE(std::equal(entry.begin(), entry.begin() + long(done), expected.begin()));
+            ASSERT_TRUE(std::all_of(entry.begin() + long(done), entry.end(), [](float v) { return v == 0.0f; }));
+            want = done + 3 * want + 7;
+        }
+        for (int v = 0; v < 3; ++v) EXPECT_EQ(table[size_t(sound) * 3 + size_t(v)], whole[size_t(sound) * 3 + size_t(v)]);
+    }
+    // Loaded on first use, the rest match too, copies of missing variants included.
+    bank->Load(3);
+    EXPECT_EQ(Vorn::Loading::pulses - pulsesBefore, 4);  // two songs, two step files
+    bank->LoadAll();
+    EXPECT_EQ(table, whole);
+    // The same folder, names and variants are the same bank.
+    EXPECT_EQ(OpenSoundBank(folder, names, 3), bank);
+}
+
+TEST(LazySoundBank, RefusesAtOpenAndNamesDamageAtFirstUse) {
+    Vorn::Testing::TempDir dir("vorn-lazy-bank");
+    const std::string folder = dir.Path().string();
+    // A required name with no file fails at open, as the whole load does, and is not kept.
+    EXPECT_THROW(OpenSoundBank(folder, {"rain"}, 1), std::runtime_error);
+    Vorn::Testing::WriteBytes(dir / "rain_0.wav", MakeWav(Constant(5, 50)));
+    LazySoundBank* bank = OpenSoundBank(folder, {"rain"}, 1);
+    bank->Load(0);
+    EXPECT_EQ(bank->Table()[0].size(), 5u);
+
+    // Damage is found when a sound is first used: named once, and the sound plays as absent.
+    const std::string good = Vorn::Testing::ReadBytes(Vorn::Testing::SourceDir() / "Games/Ferrant/Audio/route_a.ogg");
+    Vorn::Testing::WriteBytes(dir / "music_cut_0.ogg", good.substr(0, good.size() / 2));
+    Vorn::Testing::WriteBytes(dir / "tick_0.wav", MakeWav(Constant(4, 8192)).substr(0, 40));
+    LazySoundBank* damaged = OpenSoundBank(folder, {"music_cut", "tick"}, 2);
+    EXPECT_EQ(damaged->Counts(), (std::vector<int32_t>{1, 1}));  // found, not yet read
+    testing::internal::CaptureStderr();
+    damaged->Stream(0, UINT64_MAX);
+    damaged->Load(1);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 2) << err;
+    EXPECT_NE(err.find("cannot use music "), std::string::npos) << err;
+    EXPECT_NE(err.find("cannot use sound "), std::string::npos) << err;
+    EXPECT_TRUE(damaged->IsWhole(0) && damaged->IsWhole(1));
+    EXPECT_TRUE(damaged->Table()[2].empty() && damaged->Table()[3].empty());
+}
+
 }  // namespace
 }  // namespace Vorn::Audio

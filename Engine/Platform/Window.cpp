@@ -132,7 +132,10 @@ void Window::Create(bool visibleWindow, bool borderlessWindow, int width, int he
     glfwSetCursorPosCallback(handle, Input::OnCursorPos);
     glfwSetMouseButtonCallback(handle, Input::OnMouseButton);
     glfwSetScrollCallback(handle, Input::OnScroll);
-    glfwSetWindowFocusCallback(handle, Input::OnFocus);
+    glfwSetWindowFocusCallback(handle, [](GLFWwindow* w, int focus) {
+        if (theWindow && theWindow->handle == w) theWindow->focused = focus == GLFW_TRUE;
+        Input::OnFocus(w, focus);
+    });
 
     if (borderless) glfwSetWindowPos(handle, visible ? monitorX : 0, visible ? monitorY : 0);
     theWindow = this;
@@ -142,9 +145,19 @@ void Window::Create(bool visibleWindow, bool borderlessWindow, int width, int he
         theWindow->framebufferHeight = height;
         theWindow->FitScreenFramebuffer();
     });
+    glfwSetWindowSizeCallback(handle, [](GLFWwindow* w, int width, int height) {
+        if (!theWindow || theWindow->handle != w) return;
+        theWindow->windowWidth = width;
+        theWindow->windowHeight = height;
+    });
+    glfwSetWindowIconifyCallback(handle, [](GLFWwindow* w, int iconify) {
+        if (theWindow && theWindow->handle == w) theWindow->iconified = iconify == GLFW_TRUE;
+    });
     ReadFramebufferSize();
     if (visible) {
         glfwShowWindow(handle);
+        focused = glfwGetWindowAttrib(handle, GLFW_FOCUSED) == GLFW_TRUE;
+        iconified = glfwGetWindowAttrib(handle, GLFW_ICONIFIED) == GLFW_TRUE;
     } else {
         FitScreenFramebuffer();
         BindScreenFramebuffer();
@@ -162,8 +175,26 @@ void FramebufferSize(GLFWwindow* window, int& width, int& height) {
     }
 }
 
+void WindowSize(GLFWwindow* window, int& width, int& height) {
+    if (theWindow && window && theWindow->handle == window) {
+        width = theWindow->windowWidth;
+        height = theWindow->windowHeight;
+    } else if (window) {
+        glfwGetWindowSize(window, &width, &height);
+    } else {
+        width = height = 0;
+    }
+}
+
+bool Focused(GLFWwindow* window) {
+    if (theWindow && window && theWindow->handle == window) return theWindow->focused;
+    return window && glfwGetWindowAttrib(window, GLFW_FOCUSED) == GLFW_TRUE;
+}
+
 void Window::ReadFramebufferSize() {
-    if (handle) glfwGetFramebufferSize(handle, &framebufferWidth, &framebufferHeight);
+    if (!handle) return;
+    glfwGetFramebufferSize(handle, &framebufferWidth, &framebufferHeight);
+    glfwGetWindowSize(handle, &windowWidth, &windowHeight);
 }
 
 void Window::FitScreenFramebuffer() {

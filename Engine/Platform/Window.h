@@ -53,7 +53,10 @@ public:
     // The framebuffer's size as GLFW last reported it: read at creation and after a display
     // change, then kept by the size callback, since each read is a round trip to the X server.
     int framebufferWidth = 0, framebufferHeight = 0;
-    void ReadFramebufferSize();
+    // The same for the window's size in screen units, its focus and whether it is iconified.
+    int windowWidth = 0, windowHeight = 0;
+    bool focused = false, iconified = false;
+    void ReadFramebufferSize();  // the framebuffer's and the window's sizes
 
     // A hidden window's own framebuffer cannot be relied on for reading back (it need not follow a
     // resize, and an unmapped window owns no pixels), so a hidden run draws into this instead.
@@ -66,6 +69,9 @@ public:
 // The framebuffer's size of `window`: what the engine's window keeps, or GLFW's answer for any
 // other window, so a game's frame asks the display server nothing.
 void FramebufferSize(GLFWwindow* window, int& width, int& height);
+// Likewise the window's size in screen units, and whether it has the keyboard focus.
+void WindowSize(GLFWwindow* window, int& width, int& height);
+bool Focused(GLFWwindow* window);
 
 // The framebuffer that stands for the window: 0 for a visible window, the offscreen target of a
 // hidden one. Bind this wherever the window's framebuffer is meant, never a literal 0.

@@ -293,7 +293,17 @@ TEST_F(WindowTest, FocusAndInputCallbacksAreInstalled) {
     // The key callback is ours: a key event delivered through GLFW's slot reaches the record.
     GLFWkeyfun previous = glfwSetKeyCallback(win.handle, nullptr);
     EXPECT_EQ(previous, &Vorn::Input::OnKey);
-    EXPECT_EQ(glfwSetWindowFocusCallback(win.handle, nullptr), &Vorn::Input::OnFocus);
+    // The focus callback keeps the window's focus for the frame loop and still resets the input
+    // record, as a window that lost its keys must not go on holding them.
+    GLFWwindowfocusfun focus = glfwSetWindowFocusCallback(win.handle, nullptr);
+    ASSERT_NE(focus, nullptr);
+    EXPECT_FALSE(win.focused);
+    for (const int gained : {GLFW_TRUE, GLFW_FALSE}) {
+        Vorn::Input::State().keyDown[GLFW_KEY_A] = true;
+        focus(win.handle, gained);
+        EXPECT_EQ(win.focused, gained == GLFW_TRUE);
+        EXPECT_FALSE(Vorn::Input::State().keyDown[GLFW_KEY_A]) << gained;
+    }
     EXPECT_EQ(glfwSetCursorPosCallback(win.handle, nullptr), &Vorn::Input::OnCursorPos);
     EXPECT_EQ(glfwSetMouseButtonCallback(win.handle, nullptr), &Vorn::Input::OnMouseButton);
     EXPECT_EQ(glfwSetScrollCallback(win.handle, nullptr), &Vorn::Input::OnScroll);

@@ -41,10 +41,21 @@ FontLibrary::~FontLibrary() {
 namespace {
 
 std::shared_ptr<std::vector<unsigned char>> ReadFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in) return nullptr;
-    auto data = std::make_shared<std::vector<unsigned char>>(std::istreambuf_iterator<char>(in),
-                                                             std::istreambuf_iterator<char>());
+    // One read of the whole file: the fallback fonts run to megabytes, and reading them a
+    // character at a time into a growing vector was a noticeable part of a game's start.
+    const std::streamoff size = in.tellg();
+    std::shared_ptr<std::vector<unsigned char>> data;
+    if (size > 0 && in.seekg(0)) {
+        data = std::make_shared<std::vector<unsigned char>>(size_t(size));
+        if (!in.read(reinterpret_cast<char*>(data->data()), size)) return nullptr;
+    } else {  // no size to be had (a pipe, say): read what comes
+        in.clear();
+        in.seekg(0);
+        data = std::make_shared<std::vector<unsigned char>>(std::istreambuf_iterator<char>(in),
+                                                            std::istreambuf_iterator<char>());
+    }
     if (data->empty()) return nullptr;
     return data;
 }

@@ -4,8 +4,8 @@
 // 6144 additive vertices. Work: Vfx::Build (the CPU side of a draw: both lists emptied and
 // refilled). Yardstick: memcpy of the same number of bytes into two warm buffers of the same
 // size. One thread, both warm, interleaved; prints min, median and max of Build / memcpy. Timed
-// in processor time (the thread's CPU clock), so a round the scheduler interrupts on a shared
-// machine does not count the wait on one side only.
+// in processor time (the thread's CPU clock) in short alternating slices, each round's best
+// slice of each side compared, so the machine's load moves neither side alone.
 #include <time.h>
 
 #include <algorithm>
@@ -64,25 +64,37 @@ int main() {
     std::printf("vertices: %zu alpha-blended, %zu additive\n", vfx.alphaList.size(), vfx.additiveList.size());
     std::vector<Corvane::VfxVertex> srcA = vfx.alphaList, srcB = vfx.additiveList, dstA(srcA.size()), dstB(srcB.size());
 
+    // Each round times short slices of both sides in turn (A B B A ...), and compares the best
+    // slice of each: a slice the scheduler or a neighbour's cache traffic slowed is not the
+    // best one, on either side, so the ratio keeps to the work whatever the machine's load.
     std::vector<double> ratios;
     double buildBest = 1e9, copyBest = 1e9;
-    for (int round = 0; round < 41; ++round) {
-        const int reps = 50;
+    const auto build = [&] { vfx.Build(world.style, view, eye, world.boss, world); };
+    const auto copy = [&] {
+        std::memcpy(dstA.data(), srcA.data(), alphaBytes);
+        std::memcpy(dstB.data(), srcB.data(), addBytes);
+        asm volatile("" : : "r"(dstA.data()), "r"(dstB.data()) : "memory");
+    };
+    const auto slice = [](const auto& work, int reps) {
         const double t0 = ThreadSeconds();
-        for (int i = 0; i < reps; ++i) vfx.Build(world.style, view, eye, world.boss, world);
-        const double t1 = ThreadSeconds();
-        for (int i = 0; i < reps; ++i) {
-            std::memcpy(dstA.data(), srcA.data(), alphaBytes);
-            std::memcpy(dstB.data(), srcB.data(), addBytes);
-            asm volatile("" : : "r"(dstA.data()), "r"(dstB.data()) : "memory");
+        for (int i = 0; i < reps; ++i) work();
+        return (ThreadSeconds() - t0) / reps;
+    };
+    for (int round = 0; round < 41; ++round) {
+        double buildMin = 1e9, copyMin = 1e9;
+        for (int pair = 0; pair < 20; ++pair) {
+            if (pair % 2 == 0) {
+                buildMin = std::min(buildMin, slice(build, 5));
+                copyMin = std::min(copyMin, slice(copy, 20));
+            } else {
+                copyMin = std::min(copyMin, slice(copy, 20));
+                buildMin = std::min(buildMin, slice(build, 5));
+            }
         }
-        const double t2 = ThreadSeconds();
-        const double build = (t1 - t0) / reps;
-        const double copy = (t2 - t1) / reps;
         if (round == 0) continue;  // warm-up
-        buildBest = std::min(buildBest, build);
-        copyBest = std::min(copyBest, copy);
-        ratios.push_back(build / copy);
+        buildBest = std::min(buildBest, buildMin);
+        copyBest = std::min(copyBest, copyMin);
+        ratios.push_back(buildMin / copyMin);
     }
     std::sort(ratios.begin(), ratios.end());
     std::printf("Vfx::Build %.1f us, memcpy %.1f us (best of each)\n", buildBest * 1e6, copyBest * 1e6);

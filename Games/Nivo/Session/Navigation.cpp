@@ -15,7 +15,7 @@ namespace Nivo {
 
 namespace {
 
-bool Focused(GLFWwindow* window) { return !window || glfwGetWindowAttrib(window, GLFW_FOCUSED) != 0; }
+bool Focused(GLFWwindow* window) { return !window || Vorn::Window::Focused(window); }
 
 bool Take(int key) {
     auto& keys = Vorn::Input::State().keyPressed;

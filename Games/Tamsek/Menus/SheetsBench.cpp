@@ -72,7 +72,7 @@ void Print(const char* what, std::vector<double> v) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int frames = argc > 1 ? std::max(3, std::atoi(argv[1])) : 60;
+    const int frames = argc > 1 ? std::max(10, std::atoi(argv[1])) : 150;
     Vorn::Testing::GLTestContext gl(1600, 900);
     gl.BindOffscreen();
     Vorn::Package::AssetRoot = VORN_SOURCE_DIR;
@@ -103,25 +103,47 @@ int main(int argc, char** argv) {
 
         Vorn::Gl::DriverClock::Install();
         std::vector<double> classic, warm, ratio, classicSheet, warmSheet, sheetRatio, empty, overRatio, classicOwn,
-            warmOwn, ownRatio;
-        for (int i = 0; i < frames; ++i) {
-            const double e = Frame(s, false).frame;
-            empty.push_back(e);
-            UsePalette(0);
-            const Cost c = Frame(s);
-            UsePalette(1);
-            const Cost w = Frame(s);
-            classic.push_back(c.frame);
-            warm.push_back(w.frame);
-            ratio.push_back(c.frame / std::max(w.frame, 1e-6));
-            classicSheet.push_back(c.sheet);
-            warmSheet.push_back(w.sheet);
-            sheetRatio.push_back(c.sheet / std::max(w.sheet, 1e-6));
-            overRatio.push_back((c.frame - e) / std::max(w.frame - e, 1e-3));
-            classicOwn.push_back(c.own);
-            warmOwn.push_back(w.own);
-            ownRatio.push_back(c.own / std::max(w.own, 1e-6));
+            warmOwn, ownRatio, bestRatio, bestOwnRatio;
+        // Rounds of ten frame pairs, the order alternating; besides each pair's ratio, each
+        // round compares the best frame of each side, which a busy machine slows on neither side
+        // alone (a frame the scheduler or a neighbour's cache traffic slowed is not the best).
+        constexpr int kPairs = 10;
+        for (int round = 0; round * kPairs < frames; ++round) {
+            double bestClassic = 1e9, bestWarm = 1e9, bestClassicOwn = 1e9, bestWarmOwn = 1e9;
+            for (int pair = 0; pair < kPairs; ++pair) {
+                const double e = Frame(s, false).frame;
+                empty.push_back(e);
+                Cost c, w;
+                if (pair % 2 == 0) {
+                    UsePalette(0);
+                    c = Frame(s);
+                    UsePalette(1);
+                    w = Frame(s);
+                } else {
+                    UsePalette(1);
+                    w = Frame(s);
+                    UsePalette(0);
+                    c = Frame(s);
+                }
+                classic.push_back(c.frame);
+                warm.push_back(w.frame);
+                ratio.push_back(c.frame / std::max(w.frame, 1e-6));
+                classicSheet.push_back(c.sheet);
+                warmSheet.push_back(w.sheet);
+                sheetRatio.push_back(c.sheet / std::max(w.sheet, 1e-6));
+                overRatio.push_back((c.frame - e) / std::max(w.frame - e, 1e-3));
+                classicOwn.push_back(c.own);
+                warmOwn.push_back(w.own);
+                ownRatio.push_back(c.own / std::max(w.own, 1e-6));
+                bestClassic = std::min(bestClassic, c.frame);
+                bestWarm = std::min(bestWarm, w.frame);
+                bestClassicOwn = std::min(bestClassicOwn, c.own);
+                bestWarmOwn = std::min(bestWarmOwn, w.own);
+            }
+            bestRatio.push_back(bestClassic / std::max(bestWarm, 1e-6));
+            bestOwnRatio.push_back(bestClassicOwn / std::max(bestWarmOwn, 1e-6));
         }
+        UsePalette(1);
         std::printf("food sheet, %zu dishes, %zu foods, %zu vessels, %d frame pairs, CPU ms per frame\n",
                     s.data.recipes.size(), s.data.components.size(), s.data.containers.size(), frames);
         Print("classic (vector shapes)", classic);
@@ -135,13 +157,17 @@ int main(int argc, char** argv) {
         Print("own part (to Render), classic", classicOwn);
         Print("own part (to Render), warm", warmOwn);
         Print("own part, classic / warm", ownRatio);
+        Print("best of each round, classic / warm", bestRatio);
+        Print("own part, best of each round, c / w", bestOwnRatio);
         std::sort(ratio.begin(), ratio.end());
         std::sort(overRatio.begin(), overRatio.end());
         std::sort(ownRatio.begin(), ownRatio.end());
+        std::sort(bestOwnRatio.begin(), bestOwnRatio.end());
         std::printf("warm first frame, painting every picture: %.1f ms wall (limit 250)\n", firstMs);
         std::printf("cached sheet %.1fx cheaper per whole frame, %.1fx above the empty frame (at least 5x wanted)\n",
                     ratio[ratio.size() / 2], overRatio[overRatio.size() / 2]);
-        std::printf("own part %.1fx cheaper (at least 5x wanted)\n", ownRatio[ownRatio.size() / 2]);
+        std::printf("own part %.1fx cheaper, %.1fx by each round's best frames (at least 5x wanted)\n",
+                    ownRatio[ownRatio.size() / 2], bestOwnRatio[bestOwnRatio.size() / 2]);
     }
     ImGui_ImplOpenGL3_Shutdown();
     ImGui::DestroyContext(context);

@@ -46,26 +46,29 @@ std::vector<std::string> Labels() {
     return out;
 }
 
-// labelsOnly: the 300 labels alone, the part the plain frame does too.
-double KitFrame(const std::vector<std::string>& labels, bool labelsOnly = false) {
+// labelsOnly: the 300 labels alone, the part the plain frame does too. shift moves the whole
+// screen by that much (a fraction of a pixel: a screen sliding in, or a scrolled list).
+double KitFrame(const std::vector<std::string>& labels, bool labelsOnly = false, float shift = 0.0f) {
     ImGui_ImplOpenGL3_NewFrame();
     ImGui::NewFrame();
     UI::BeginScreenWindow("##bench", false);
     const double start = ThreadMs();
     UI::Canvas canvas(true);
-    for (int i = 0; i < (labelsOnly ? 0 : 20); ++i) canvas.Panel(20.0f + float(i % 5) * 310, 20.0f + float(i / 5) * 210, 290, 190, UI::Theme.PanelFill);
+    for (int i = 0; i < (labelsOnly ? 0 : 20); ++i)
+        canvas.Panel(shift + 20.0f + float(i % 5) * 310, shift + 20.0f + float(i / 5) * 210, 290, 190, UI::Theme.PanelFill);
     for (int i = 0; i < (labelsOnly ? 0 : 60); ++i)
-        UI::Button(canvas, "b" + std::to_string(i), 30.0f + float(i % 10) * 155, 700.0f + float(i / 10) * 30, 150, 28,
-                   i % 3 == 0 ? "Start" : "Back", i % 4 == 0);
+        UI::Button(canvas, "b" + std::to_string(i), shift + 30.0f + float(i % 10) * 155, shift + 700.0f + float(i / 10) * 30,
+                   150, 28, i % 3 == 0 ? "Start" : "Back", i % 4 == 0);
     for (size_t i = 0; i < labels.size(); ++i)
-        UI::DrawText(canvas, 20.0f + float(i % 6) * 260, 20.0f + float(i / 6) * 13, labels[i], 18, UI::Theme.Ink);
+        UI::DrawText(canvas, shift + 20.0f + float(i % 6) * 260, shift + 20.0f + float(i / 6) * 13, labels[i], 18,
+                     UI::Theme.Ink);
     const double ms = ThreadMs() - start;
     UI::EndScreenWindow();
     ImGui::Render();
     return ms;
 }
 
-double PlainFrame(const std::vector<std::string>& labels) {
+double PlainFrame(const std::vector<std::string>& labels, float shift = 0.0f) {
     ImGui_ImplOpenGL3_NewFrame();
     ImGui::NewFrame();
     UI::BeginScreenWindow("##plain", false);
@@ -73,8 +76,8 @@ double PlainFrame(const std::vector<std::string>& labels) {
     ImDrawList* list = ImGui::GetWindowDrawList();
     ImFont* font = UI::TextFont();
     for (size_t i = 0; i < labels.size(); ++i)
-        list->AddText(font, 18, ImVec2(20.0f + float(i % 6) * 260, 20.0f + float(i / 6) * 13), UI::Theme.Ink,
-                      labels[i].c_str());
+        list->AddText(font, 18, ImVec2(shift + 20.0f + float(i % 6) * 260, shift + 20.0f + float(i / 6) * 13),
+                      UI::Theme.Ink, labels[i].c_str());
     const double ms = ThreadMs() - start;
     UI::EndScreenWindow();
     ImGui::Render();
@@ -106,14 +109,20 @@ int main(int argc, char** argv) {
         KitFrame(kit);
         PlainFrame(ascii);
     }
-    std::vector<double> kitMs, labelMs, plainMs, ratios, labelRatios;
+    std::vector<double> kitMs, labelMs, plainMs, ratios, labelRatios, movingMs, movingPlainMs, movingRatios;
     for (int i = 0; i < rounds; ++i) {
         const double k = KitFrame(kit), p = PlainFrame(ascii), l = KitFrame(kit, true);
+        // Moved by a new fraction of a pixel each frame, both sides alike.
+        const float shift = float((i * 37) % 64 + 1) / 128.0f;
+        const double mk = KitFrame(kit, false, shift), mp = PlainFrame(ascii, shift);
         kitMs.push_back(k);
         labelMs.push_back(l);
         plainMs.push_back(p);
         ratios.push_back(k / std::max(p, 1e-6));
         labelRatios.push_back(l / std::max(p, 1e-6));
+        movingMs.push_back(mk);
+        movingPlainMs.push_back(mp);
+        movingRatios.push_back(mk / std::max(mp, 1e-6));
     }
     auto stats = [](std::vector<double> v, const char* name) {
         std::sort(v.begin(), v.end());
@@ -124,7 +133,10 @@ int main(int argc, char** argv) {
     stats(labelMs, "kit labels only (ms)");
     stats(ratios, "ratio kit / plain");
     stats(labelRatios, "ratio labels / plain");
-    std::printf("aim: kit median at most 1 ms and 3x the plain frame (processor time)\n");
+    stats(movingMs, "moving kit frame (ms)");
+    stats(movingPlainMs, "moving plain frame (ms)");
+    stats(movingRatios, "ratio moving kit / plain");
+    std::printf("aim: kit median at most 1 ms and 3x the plain frame (processor time), still and moving\n");
     ImGui_ImplOpenGL3_Shutdown();
     ImGui::DestroyContext();
     return 0;

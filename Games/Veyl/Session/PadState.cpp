@@ -8,6 +8,7 @@
 
 #include "Engine/Platform/Gamepads.h"
 #include "Engine/Platform/Input.h"
+#include "Engine/Platform/Window.h"
 
 namespace Veyl {
 
@@ -24,7 +25,7 @@ int PadDirection(const glm::vec2& v, float m) {
 }
 
 void PadState::Poll(GLFWwindow* window, const Controller& tuning, bool pointerMoved) {
-    PollFocused(window && glfwGetWindowAttrib(window, GLFW_FOCUSED) == GLFW_TRUE, tuning, pointerMoved);
+    PollFocused(window && Vorn::Window::Focused(window), tuning, pointerMoved);
 }
 
 void PadState::PollFocused(bool focused, const Controller& tuning, bool pointerMoved) {

@@ -7,6 +7,7 @@
 
 #include "Engine/Models/SkinnedModel.h"
 #include "Engine/Platform/Input.h"
+#include "Engine/Platform/Window.h"
 #include "Games/Veyl/Session/Session.h"
 
 namespace Veyl {
@@ -137,7 +138,7 @@ void Session::HandleKeys(GLFWwindow* w) {
     Vorn::Input::InputState& in = Vorn::Input::State();
     // 1. Mouse capture.
     window = w;
-    if (w && !editor.open && !settingsOpen && glfwGetWindowAttrib(w, GLFW_FOCUSED) == GLFW_TRUE &&
+    if (w && !editor.open && !settingsOpen && Vorn::Window::Focused(w) &&
         glfwGetInputMode(w, GLFW_CURSOR) != GLFW_CURSOR_DISABLED)
         CaptureMouse();
     // 2. The pad.

@@ -5,6 +5,7 @@
 #include FT_FREETYPE_H
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -61,7 +62,13 @@ ImFont* AddFontFile(const fs::path& path, float size, const ImFontConfig& base) 
     std::ifstream in(path, std::ios::binary);
     std::error_code ec;
     if (!in || fs::is_directory(path, ec)) return nullptr;
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // Read in one go: a character at a time cost a few milliseconds of every start.
+    const auto length = fs::file_size(path, ec);
+    std::string bytes;
+    if (!ec && length > 0 && length <= size_t(INT_MAX)) {
+        bytes.resize(size_t(length));
+        if (!in.read(bytes.data(), std::streamsize(length))) return nullptr;
+    }
     if (bytes.empty() || !IsFont(bytes)) return nullptr;
     void* data = ImGui::MemAlloc(bytes.size());
     std::copy(bytes.begin(), bytes.end(), static_cast<char*>(data));

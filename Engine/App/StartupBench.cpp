@@ -1,0 +1,143 @@
+// What a player waits for and what a game holds: each game started hidden at 1280 x 720 as
+// `vorn --game G --hidden --frames 1` against the same run to 61 frames, interleaved round by
+// round. The processor time of each child (user and system, all its threads: getrusage by wait4)
+// gives the start-up, the first run's time less one frame's share of the difference between the
+// two; the peak resident memory is the first run's ru_maxrss. Then the kitchen's frame under its
+// settings that weigh on a software rasteriser (soft lighting, and 4x MSAA as a visible window
+// has it), the processor time a frame from the same pair of runs. Prints min, median and max.
+//
+//   vorn_app_StartupBench [rounds] [vorn]   (under a display; vorn defaults to the build's own)
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Usage {
+    bool ok = false;
+    double cpu = 0;      // seconds, user and system, all threads
+    double peakMiB = 0;  // ru_maxrss
+};
+
+// Runs vorn with args in a home of its own (so nothing reaches the user's folders), its output
+// dropped; extraEnv is "NAME=value" or empty.
+Usage Run(const std::string& vorn, const std::vector<std::string>& args, const fs::path& home,
+          const std::string& extraEnv) {
+    const pid_t pid = fork();
+    if (pid < 0) return {};
+    if (pid == 0) {
+        std::freopen("/dev/null", "w", stdout);
+        std::freopen("/dev/null", "w", stderr);
+        setenv("HOME", home.c_str(), 1);
+        setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
+        setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
+        if (!extraEnv.empty()) putenv(const_cast<char*>(extraEnv.c_str()));
+        std::vector<char*> argv;
+        argv.push_back(const_cast<char*>(vorn.c_str()));
+        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(vorn.c_str(), argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    if (wait4(pid, &status, 0, &usage) != pid) return {};
+    Usage u;
+    u.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    u.cpu = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+            double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
+    u.peakMiB = double(usage.ru_maxrss) / 1024.0;
+    return u;
+}
+
+struct Case {
+    std::string name;
+    std::vector<std::string> args;
+    std::string env;
+    std::vector<double> startup, frame, peak;
+    int failed = 0;
+};
+
+void Print(const char* what, std::vector<double> v, double scale, const char* unit) {
+    if (v.empty()) return;
+    std::sort(v.begin(), v.end());
+    std::printf("  %-22s min %8.3f  median %8.3f  max %8.3f %s\n", what, v.front() * scale, v[v.size() / 2] * scale,
+                v.back() * scale, unit);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
+    const std::string vorn =
+        argc > 2 ? std::string(argv[2]) : (fs::canonical("/proc/self/exe").parent_path().parent_path() / "vorn").string();
+    constexpr int kFrames = 61;
+    const fs::path home = fs::temp_directory_path() / ("vorn-startup-bench-" + std::to_string(getpid()));
+    fs::create_directories(home);
+
+    // The kitchen's settings a player tries first on a slow frame, as a settings file.
+    const auto settings = [&](const char* file, bool soft, int msaa) {
+        const fs::path path = home / file;
+        std::ofstream(path) << "soft_lighting=" << (soft ? 1 : 0) << "\nmsaa_samples=" << msaa << "\n";
+        return path.string();
+    };
+    std::vector<Case> cases;
+    for (const char* game : {"tamsek", "nivo", "corvane", "ferrant", "veyl", "ossel"})
+        cases.push_back({game, {"--game", game, "--window-size", "1280x720"}, "", {}, {}, {}, 0});
+    const struct {
+        const char* name;
+        bool soft;
+        int msaa;
+    } looks[] = {{"kitchen, soft lighting off", false, 0},
+                 {"kitchen, 4x MSAA", true, 4},
+                 {"kitchen, 4x MSAA, soft off", false, 4}};
+    for (const auto& l : looks) {
+        const std::string file = settings((std::string(l.name).substr(9) + ".ini").c_str(), l.soft, l.msaa);
+        cases.push_back({l.name,
+                         {"--game", "tamsek", "--window-size", "1280x720", "--settings-file", file},
+                         "VORN_HIDDEN_MSAA=1",
+                         {}, {}, {}, 0});
+    }
+
+    for (int round = 0; round < rounds; ++round) {
+        for (Case& c : cases) {
+            std::vector<std::string> one = c.args, many = c.args;
+            for (auto* a : {&one, &many}) a->insert(a->end(), {"--hidden", "--frames"});
+            one.push_back("1");
+            many.push_back(std::to_string(kFrames));
+            const Usage a = Run(vorn, one, home, c.env), b = Run(vorn, many, home, c.env);
+            if (!a.ok || !b.ok) {
+                ++c.failed;
+                continue;
+            }
+            const double frame = (b.cpu - a.cpu) / double(kFrames - 1);
+            c.frame.push_back(frame);
+            c.startup.push_back(a.cpu - frame);
+            c.peak.push_back(a.peakMiB);
+        }
+    }
+    std::error_code ignored;
+    fs::remove_all(home, ignored);
+
+    std::printf("%s, hidden, 1280x720: --frames 1 against --frames %d, %d rounds interleaved; processor time of "
+                "the whole child\n",
+                vorn.c_str(), kFrames, rounds);
+    for (const Case& c : cases) {
+        std::printf("%s%s\n", c.name.c_str(), c.failed ? (" (" + std::to_string(c.failed) + " runs failed)").c_str() : "");
+        Print("start-up", c.startup, 1.0, "s");
+        Print("a frame", c.frame, 1e3, "ms");
+        Print("peak resident", c.peak, 1.0, "MiB");
+    }
+    std::printf("aim: the kitchen's start-up under 0.3 s and its peak under 250 MiB\n");
+    return 0;
+}
