@@ -17,6 +17,7 @@
 #include "Engine/Platform/Lifecycle.h"
 #include "Engine/Platform/Window.h"
 #include "Engine/Testing/GLTestContext.h"
+#include "Engine/Testing/MappedPad.h"
 #include "Engine/Testing/TestSupport.h"
 
 using namespace Vorn;
@@ -442,22 +443,6 @@ public:
     }
 };
 
-// A pad as GLFW's gamepad mapping gives it, in joystick slot 3 (ImGui's back end reads slot 0).
-class MappedPad : public Pads::JoystickSource {
-public:
-    GLFWgamepadstate state{};
-    bool Present(int id) override { return id == 3; }
-    const char* Name(int id) override { return Present(id) ? "mapped pad" : nullptr; }
-    const char* GamepadName(int id) override { return Name(id); }
-    const char* Guid(int id) override { return Present(id) ? "00000000000000000000000000000000" : nullptr; }
-    bool IsGamepad(int id) override { return Present(id); }
-    bool GamepadState(int id, GLFWgamepadstate* out) override {
-        if (!Present(id) || !out) return false;
-        *out = state;
-        return true;
-    }
-};
-
 }  // namespace
 
 // The interface navigates by the pads' gamepad mapping: the d-pad moves the focus, A presses.
@@ -466,11 +451,8 @@ TEST_F(FrameLoopGl, PadsNavigateTheInterfaceByTheirGamepadMapping) {
     MenuProbe* probeMenu = menu.get();
     state->game = std::move(menu);
     probe = probeMenu;
-    MappedPad pad;
-    Pads::SetSources(&pad, nullptr);
-    struct Restore {
-        ~Restore() { Pads::SetSources(nullptr, nullptr); }
-    } restore;
+    // In joystick slot 3: ImGui's back end reads slot 0.
+    Vorn::Testing::MappedPad pad(3);
     state->initStages.reset(new App::InitStages());
     App::StartImGui(state->window->handle, true, *state->initStages);
     auto hold = [&](int button) {

@@ -170,6 +170,31 @@ ProcessResult Xdotool(const std::string& display, std::vector<std::string> args)
     return RunProcess(args, options);
 }
 
+bool WaitForLine(ChildProcess& child, const std::string& needle, std::string& out, int seconds) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (std::chrono::steady_clock::now() < until) {
+        const std::string line = child.ReadLine(2000);
+        if (!line.empty()) out += line + "\n";
+        if (line.find(needle) != std::string::npos) return true;
+    }
+    return false;
+}
+
+std::string FocusWindowOf(const std::string& display, int pid, bool toCorner) {
+    const ProcessResult found = Xdotool(display, {"search", "--sync", "--pid", std::to_string(pid)});
+    if (found.exitCode != 0) return "";
+    const std::string window = found.out.substr(0, found.out.find('\n'));
+    if (window.empty()) return "";
+    if (toCorner) Xdotool(display, {"windowmove", window, "0", "0"});
+    Xdotool(display, {"windowfocus", window});
+    return window;
+}
+
+void GrabDisplay(const std::string& display, const std::string& size, const std::string& file) {
+    RunProcess({"ffmpeg", "-loglevel", "error", "-y", "-f", "x11grab", "-video_size", size, "-i", display + "+0,0",
+                "-frames:v", "1", "-pix_fmt", "rgb24", file});
+}
+
 ProcessResult RunProcess(const std::vector<std::string>& argv, const ProcessOptions& options) {
     if (argv.empty()) throw std::invalid_argument("RunProcess: empty argv");
     int inPipe[2], outPipe[2], errPipe[2];

@@ -118,6 +118,15 @@ private:
     std::string name_;
 };
 
+// Reads the child's output until a line holds `needle`, for at most `seconds`; each line read is
+// added to `out`. Whether the line came.
+bool WaitForLine(ChildProcess& child, const std::string& needle, std::string& out, int seconds = 150);
+// The first window of process `pid` on `display`, moved to the screen's corner when asked and
+// given the focus; "" when none shows.
+std::string FocusWindowOf(const std::string& display, int pid, bool toCorner = false);
+// The display's top-left `size` ("WxH") grabbed with ffmpeg into `file`, as a binary PPM.
+void GrabDisplay(const std::string& display, const std::string& size, const std::string& file);
+
 #ifdef VORN_EXE
 // Runs the built vorn with the asset root of the checkout as working folder unless told otherwise.
 // Without an explicit LOCALAPPDATA the run gets a scratch one, so that tests never touch the

@@ -43,25 +43,13 @@ TEST(CorvanePauseKeysE2E, EscapeOpensTheMenuFocusedAndEnterPressesResume) {
                        "1280x720", "--frames", "100000", "--save-file", (dir / "records.txt").string()},
                       options);
     std::string out;
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(150);
-    bool ready = false;
-    while (!ready && std::chrono::steady_clock::now() < until) {
-        const std::string line = vorn.ReadLine(2000);
-        out += line + "\n";
-        ready = line.find("[loading] wall cleared") != std::string::npos;
-    }
-    ASSERT_TRUE(ready) << out;
-    const Vorn::Testing::ProcessResult found =
-        Vorn::Testing::Xdotool(display.Name(), {"search", "--sync", "--pid", std::to_string(vorn.Pid())});
-    ASSERT_EQ(found.exitCode, 0);
-    const std::string window = found.out.substr(0, found.out.find('\n'));
-    Vorn::Testing::Xdotool(display.Name(), {"windowmove", window, "0", "0"});
-    Vorn::Testing::Xdotool(display.Name(), {"windowfocus", window});
+    ASSERT_TRUE(Vorn::Testing::WaitForLine(vorn, "[loading] wall cleared", out)) << out;
+    const std::string window = Vorn::Testing::FocusWindowOf(display.Name(), vorn.Pid(), true);
+    ASSERT_FALSE(window.empty());
     int shots = 0;
     const auto grab = [&] {
         const std::string file = (dir / ("s" + std::to_string(shots++) + ".ppm")).string();
-        Vorn::Testing::RunProcess({"ffmpeg", "-loglevel", "error", "-y", "-f", "x11grab", "-video_size", "1600x900", "-i",
-                                   display.Name() + "+0,0", "-frames:v", "1", "-pix_fmt", "rgb24", file});
+        Vorn::Testing::GrabDisplay(display.Name(), "1600x900", file);
         return Vorn::Testing::ReadScreenshot(file);
     };
     const auto menuUp = [&](const Vorn::Testing::Screenshot& s) { return Count(s, kWindowBg, 2) > 40000; };

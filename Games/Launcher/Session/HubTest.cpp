@@ -8,6 +8,7 @@
 
 #include "Engine/Platform/Gamepads.h"
 #include "Engine/Platform/Input.h"
+#include "Engine/Testing/MappedPad.h"
 #include "Games/Launcher/Session/SessionTestSupport.h"
 
 using namespace LauncherTest;
@@ -281,33 +282,10 @@ TEST_F(Hub, EveryControlByKeys) {
     EXPECT_EQ(session->ScriptError(), "");
 }
 
-namespace {
-
-class FakePad : public Vorn::Pads::JoystickSource {
-public:
-    GLFWgamepadstate state{};
-    bool Present(int id) override { return id == 2; }
-    const char* Name(int id) override { return Present(id) ? "Test Pad" : nullptr; }
-    const char* GamepadName(int id) override { return Name(id); }
-    const char* Guid(int id) override { return Present(id) ? "00000000000000000000000000000000" : nullptr; }
-    bool IsGamepad(int id) override { return Present(id); }
-    bool GamepadState(int id, GLFWgamepadstate* out) override {
-        if (!Present(id) || !out) return false;
-        *out = state;
-        return true;
-    }
-};
-
-}  // namespace
-
 // A pad alone, through GLFW's gamepad mapping: the d-pad moves the focus (repeating while held),
 // A presses, B goes back.
 TEST_F(Hub, EveryControlByPad) {
-    FakePad pad;
-    Vorn::Pads::SetSources(&pad, nullptr);
-    struct Restore {
-        ~Restore() { Vorn::Pads::SetSources(nullptr, nullptr); }
-    } restore;
+    Vorn::Testing::MappedPad pad(2);
     Catalogue(server);
     Start({{"launcher.browser", "0"}});
     ASSERT_TRUE(FramesUntil("launcher_hub.find('install:nivo') ~= nil")) << session->ScriptError();

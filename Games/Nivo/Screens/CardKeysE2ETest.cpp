@@ -70,14 +70,7 @@ TEST_P(CardKeysE2E, TheFirstButtonIsFocusedAndTheKeyPressesIt) {
     if (!c.card.empty()) args.insert(args.end(), {"--game-arg", "nivo.screen=" + c.card});
     ChildProcess vorn(args, options);
     std::string out;
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(150);
-    bool ready = false;
-    while (!ready && std::chrono::steady_clock::now() < until) {
-        const std::string line = vorn.ReadLine(2000);
-        out += line + "\n";
-        ready = line.find(" ready: ") != std::string::npos;
-    }
-    ASSERT_TRUE(ready) << out;
+    ASSERT_TRUE(Vorn::Testing::WaitForLine(vorn, " ready: ", out)) << out;
     const auto waitFor = [&](const std::function<bool(const std::string&)>& done, int ms) {
         const auto stop = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
         while (std::chrono::steady_clock::now() < stop) {
@@ -87,11 +80,8 @@ TEST_P(CardKeysE2E, TheFirstButtonIsFocusedAndTheKeyPressesIt) {
         return done(LastTraceLine(dir / "t.jsonl"));
     };
     const auto up = [&](const std::string& l) { return Field(l, "screen") == "\"" + c.shown + "\""; };
-    const Vorn::Testing::ProcessResult found =
-        Vorn::Testing::Xdotool(display.Name(), {"search", "--sync", "--pid", std::to_string(vorn.Pid())});
-    ASSERT_EQ(found.exitCode, 0);
-    const std::string window = found.out.substr(0, found.out.find('\n'));
-    Vorn::Testing::Xdotool(display.Name(), {"windowfocus", window});
+    const std::string window = Vorn::Testing::FocusWindowOf(display.Name(), vorn.Pid());
+    ASSERT_FALSE(window.empty());
     // Taking the focus clears the engine's key latches and a slow frame can miss a short press:
     // a key goes down and up again until what it does shows.
     const auto press = [&](const std::string& name, const std::function<bool(const std::string&)>& shows) {
