@@ -94,12 +94,13 @@ TEST(RefusalE2E, TheMachinesLimitsAndUsageErrorsAreRefusedWithoutACrashReport) {
         // Mesa's override gives a context of the version named, and no 3.3 core profile.
         {"OpenGL below 3.3", ossel, {{"MESA_GL_VERSION_OVERRIDE", "3.0"}, {"MESA_GLSL_VERSION_OVERRIDE", "130"}}, 1,
          {"OpenGL 3.3 window creation failed"}},
-        // 256 MB of address space: the driver cannot load, or an allocation fails, whichever
-        // comes first on this machine.
+        // 128 MB of address space: the driver cannot load, or an allocation fails, whichever
+        // comes first on this machine. Kept well below what the driver needs to load: a little
+        // above that, its own allocations fail inside it (a segfault or an abort of its compiler).
         {"memory exhausted at start-up", ossel, {{"LP_NUM_THREADS", "0"}}, 1,
          {"OpenGL 3.3 window creation failed", "GLFW initialization failed", "Not enough memory",
           "OpenGL function loading failed"},
-         true, "ulimit -v 262144 &&"},
+         true, "ulimit -v 131072 &&"},
         {"no sound device", {"--audio-test"}, {{"VORN_AUDIO", "alsa:vorn-no-such-device"}}, 1,
          {"Audio output device could not open"}},
         {"--present foo", with({"--present", "foo"}), {}, 2, {"--present takes dxgi or gl"}},

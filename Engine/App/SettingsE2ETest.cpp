@@ -161,7 +161,7 @@ private:
 // A data folder that is full or read-only: each game says once that its settings could not be
 // saved, and plays on to the end of its run.
 TEST(SettingsE2E, AFullDataFolderIsSaidOnceAndTheGamePlaysOn) {
-    for (const char* game : {"ossel", "nivo", "tamsek", "corvane", "launcher"}) {
+    for (const char* game : {"ossel", "nivo", "tamsek", "corvane", "ferrant", "veyl", "launcher"}) {
         SCOPED_TRACE(game);
         Vorn::Testing::TempDir dir("vorn-settings-full");
         const FullFolder full(dir / "full");
@@ -183,4 +183,36 @@ TEST(SettingsE2E, AFullDataFolderIsSaidOnceAndTheGamePlaysOn) {
         EXPECT_EQ(r.err.find(line), r.err.rfind(line)) << "said once: " << r.err;
         EXPECT_FALSE(fs::exists(settings));
     }
+}
+
+// The winter game suspended twice in the middle of a run, with its data folder full: each suspend
+// tries to keep the run beside the save, and the stretch of failures is said once; the run goes
+// on through both resumes to the check's verdict.
+TEST(SettingsE2E, AFullDataFolderSaysOnceThatTheRunIsNotKeptAndTheRunGoesOn) {
+    Vorn::Testing::TempDir dir("vorn-run-full");
+    const FullFolder full(dir / "full");
+    if (full.Path().empty()) GTEST_SKIP() << "no tmpfs can be mounted here";
+    SCOPED_TRACE(full.Kind());
+    Vorn::Testing::ProcessOptions options;
+    options.workingDir = Vorn::Testing::SourceDir();
+    options.env["LOCALAPPDATA"] = (dir / "appdata").string();
+    options.env["VORN_AUDIO"] = "null";
+    const Vorn::Testing::ProcessResult r = Vorn::Testing::RunProcess(
+        {VORN_EXE, "--game", "nivo", "--hidden", "--window-size", "320x180", "--level-tour", "--frames", "400",
+         "--game-arg", "nivo.lifecycle-check=1", "--settings-file", (full.Path() / "st.ini").string(), "--save-file",
+         (full.Path() / "s.ini").string()},
+        options);
+    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+    auto count = [](const std::string& text, const std::string& what) {
+        size_t n = 0;
+        for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+        return n;
+    };
+    EXPECT_EQ(count(r.out, "[lifecycle] suspended at frame"), 2u) << r.out;
+    EXPECT_NE(r.out.find("NIVO lifecycle passed.\n"), std::string::npos) << r.out << r.err;
+    const fs::path run = full.Path() / "chapter-run-0.bin";
+    EXPECT_EQ(count(r.err, "NIVO: run not kept in " + run.string() + ": "), 1u) << r.err;
+    EXPECT_EQ(count(r.err, "NIVO: progress not saved to " + (full.Path() / "s.ini").string() + ": "), 1u) << r.err;
+    EXPECT_FALSE(fs::exists(run));
+    EXPECT_EQ(r.err.find("[CRASH "), std::string::npos) << r.err;
 }

@@ -173,7 +173,7 @@ bool GhostRun::Load(const Vorn::Games::GameSpec& spec, const std::filesystem::pa
 }
 
 bool GhostRun::Save(const std::filesystem::path& path, const std::string& course, float totalTime,
-                    const std::string& runLabel) const {
+                    const std::string& runLabel, std::string* error) const {
     if (recorded.size() < 2 || !OneWord(course) || !OneWord(runLabel)) return false;
     std::string out = "CORVANE_GHOST 1 " + course + " ";
     AppendFloat(out, totalTime);
@@ -187,7 +187,7 @@ bool GhostRun::Save(const std::filesystem::path& path, const std::string& course
         out += std::to_string(s.state);
         out += '\n';
     }
-    return Vorn::Util::WriteFileAtomic(path, out);
+    return Vorn::Util::WriteFileAtomic(path, out, error);
 }
 
 }  // namespace Corvane

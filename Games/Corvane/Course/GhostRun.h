@@ -58,7 +58,10 @@ public:
     bool Load(const Vorn::Games::GameSpec& spec, const std::filesystem::path& ghostFolder, const std::string& course,
               bool skipUser);
     // Writes the recorded samples (at least two) atomically; course and label must be one word.
-    bool Save(const std::filesystem::path& path, const std::string& course, float total, const std::string& label) const;
+    // False when there is no run to keep, or (with the reason in `error`, when given) when the
+    // file could not be written.
+    bool Save(const std::filesystem::path& path, const std::string& course, float total, const std::string& label,
+              std::string* error = nullptr) const;
 };
 
 }  // namespace Corvane

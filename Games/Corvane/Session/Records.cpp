@@ -164,7 +164,11 @@ void Session::FinishCourse() {
     if (recordsPath.has_parent_path()) fs::create_directories(recordsPath.parent_path(), ec);
     if (Vorn::Util::WriteFileAtomic(recordsPath, RewriteRecords(existing, key, best, bestSplits))) {
         const fs::path folder = GhostFolder(recordsPath);
-        if (ghost.Save(folder / ("ghost_" + key + ".txt"), key, best, "PB")) ghost.Load(spec, folder, key, false);
+        const fs::path ghostPath = folder / ("ghost_" + key + ".txt");
+        std::string error;
+        if (ghost.Save(ghostPath, key, best, "PB", &error)) ghost.Load(spec, folder, key, false);
+        else if (!error.empty())  // the record stands; only the run to race is lost
+            std::cerr << "Corvane: ghost not saved to " << QuotePath(ghostPath.string()) << ": " << error << std::endl;
     } else {
         const std::string text = world.Text("save_error");
         ShowMessage(text, 6.0f);

@@ -5,7 +5,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <set>
 #include <sstream>
@@ -112,6 +115,34 @@ TEST(CorvaneTours, DeliveryTourAskedForRecordsAndAPacemakerRidesToTheFinish) {
     EXPECT_THAT(pb.substr(0, pb.find('\n')), HasSubstr(" PB"));
     EXPECT_THAT(ReadBytes(par).substr(0, ReadBytes(par).find('\n')), HasSubstr(" EXPRESS"));
     EXPECT_THAT(run.out, ::testing::Not(HasSubstr("Completed 12000 frames"))) << "the finished run still ends early";
+}
+
+// A data folder with room for the record but not for its ghost (a real tmpfs one page short):
+// the record stands, the lost ghost is said once, and the run ends as it would.
+TEST(CorvaneTours, ARecordKeptWithoutRoomForItsGhostSaysSo) {
+    if (::geteuid() != 0) GTEST_SKIP() << "mounting a tmpfs needs root";
+    TempDir dir("corvane-ghost-full");
+    const fs::path full = dir / "full";
+    fs::create_directories(full);
+    const long page = ::sysconf(_SC_PAGESIZE);
+    const std::string mount = "mount -t tmpfs -o size=" + std::to_string(16 * page) + " tmpfs '" + full.string() + "'";
+    if (std::system((mount + " 2>/dev/null").c_str()) != 0) GTEST_SKIP() << "no tmpfs can be mounted here";
+    struct Unmount {
+        fs::path at;
+        ~Unmount() { std::system(("umount '" + at.string() + "'").c_str()); }
+    } unmount{full};
+    // One page left: the record's line fits, the ghost's samples do not.
+    Vorn::Testing::WriteBytes(full / "filler", std::string(size_t(15 * page), 'x'));
+    const fs::path records = full / "records.txt";
+    const auto run = Tour({"--level", "harbor_run.lua"}, "12000", {"--save-file", records.string()});
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_THAT(run.out, HasSubstr("\nDelivery harbor_run 3/3 splits "));
+    EXPECT_EQ(ReadBytes(records).rfind("harbor_run ", 0), 0u);
+    const std::string line = "Corvane: ghost not saved to \"" + (full / "ghost_harbor_run.txt").string() + "\": ";
+    EXPECT_THAT(run.err, HasSubstr(line));
+    EXPECT_EQ(run.err.find(line), run.err.rfind(line)) << "said once";
+    EXPECT_FALSE(fs::exists(full / "ghost_harbor_run.txt"));
+    EXPECT_THAT(run.err, ::testing::Not(HasSubstr("[CRASH ")));
 }
 
 // Settled at the second split all the same, a tour asked for a screenshot of its last frame runs

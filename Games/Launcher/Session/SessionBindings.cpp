@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <optional>
 #include <string>
 #include <tuple>
@@ -149,14 +150,25 @@ void BindHost(sol::table host, Session* s) {
             text.clear();
         return text;
     });
-    host.set_function("save", [s](const std::string& text) {
+    // A full or read-only data folder is said once per failing stretch; the hub goes on with
+    // the choices it holds.
+    auto saveFailing = std::make_shared<bool>(false);
+    host.set_function("save", [s, saveFailing](const std::string& text) {
         if (text.size() > kMaxSettingsText) {
             std::fprintf(stderr, "LAUNCHER: settings not saved: %zu bytes is larger than %zu MiB\n", text.size(),
                          kMaxSettingsText >> 20);
             std::fflush(stderr);
             return std::make_tuple(false, std::optional<std::string>("the settings are larger than 16 MiB"));
         }
-        return std::make_tuple(Vorn::Util::WriteFileAtomic(s->SettingsText(), text), std::optional<std::string>());
+        std::string error;
+        const bool written = Vorn::Util::WriteFileAtomic(s->SettingsText(), text, &error);
+        if (!written && !*saveFailing) {
+            std::fprintf(stderr, "LAUNCHER: settings not saved to %s: %s\n", s->SettingsText().string().c_str(),
+                         error.c_str());
+            std::fflush(stderr);
+        }
+        *saveFailing = !written;
+        return std::make_tuple(written, written ? std::optional<std::string>() : std::optional<std::string>(error));
     });
     host.set_function("report", [s](const std::string& text) { return s->Report(text); });
     host.set_function("clipboard", [] { return Clipboard(); });

@@ -345,6 +345,28 @@ TEST_F(LauncherSession, HostValuesArgumentsVersionAndCapture) {
     Vorn::Testing::WriteBytes(home / "settings.txt", std::string((16u << 20) + 1, 'z'));
     Run("loaded = host.load()");
     EXPECT_EQ(Text("loaded"), "");
+    // A file that cannot be written (here a folder stands in its place) is said once per failing
+    // stretch, with the reason given back; a good save ends the stretch.
+    fs::remove(home / "settings.txt");
+    fs::create_directories(home / "settings.txt" / "in-the-way");
+    testing::internal::CaptureStderr();
+    Run("saved, why = host.save('pick=beta\\n'); again = host.save('pick=gamma\\n')");
+    const std::string said = testing::internal::GetCapturedStderr();
+    const std::string line = "LAUNCHER: settings not saved to " + (home / "settings.txt").string() + ": ";
+    EXPECT_EQ(said.rfind(line, 0), 0u) << said;
+    EXPECT_EQ(said.find(line, 1), std::string::npos) << "said once: " << said;
+    EXPECT_FALSE(Global("saved").as<bool>());
+    EXPECT_FALSE(Global("again").as<bool>());
+    EXPECT_FALSE(Text("why").empty());
+    fs::remove_all(home / "settings.txt");
+    Run("saved = host.save('pick=delta\\n')");
+    EXPECT_TRUE(Global("saved").as<bool>());
+    fs::remove(home / "settings.txt");
+    fs::create_directories(home / "settings.txt" / "in-the-way");
+    testing::internal::CaptureStderr();
+    Run("saved = host.save('pick=epsilon\\n')");
+    EXPECT_EQ(testing::internal::GetCapturedStderr().rfind(line, 0), 0u) << "a new stretch is said again";
+    fs::remove_all(home / "settings.txt");
 
     // Modifier names are exact; a Super key counts as Ctrl.
     auto& keys = Vorn::Input::State();

@@ -760,8 +760,8 @@ bool Parse(const std::string& bytes, bool endless, Sim& out, RunCarry& carry) {
 
 }  // namespace RunSave
 
-bool SaveRun(const Sim& sim, const RunCarry& carry, const fs::path& path) {
-    return Vorn::Util::WriteFileAtomic(path, RunSave::Image(sim, carry));
+bool SaveRun(const Sim& sim, const RunCarry& carry, const fs::path& path, std::string* error) {
+    return Vorn::Util::WriteFileAtomic(path, RunSave::Image(sim, carry), error);
 }
 
 RunHeader PeekRun(const fs::path& path) {

@@ -62,7 +62,8 @@ bool Parse(const std::string& bytes, bool endless, Sim& out, RunCarry& carry);
 
 }  // namespace RunSave
 
-bool SaveRun(const Sim& sim, const RunCarry& carry, const std::filesystem::path& path);
+// False with the reason in `error` (when given) when the file could not be written.
+bool SaveRun(const Sim& sim, const RunCarry& carry, const std::filesystem::path& path, std::string* error = nullptr);
 RunHeader PeekRun(const std::filesystem::path& path);
 bool LoadRun(Sim& sim, RunCarry& carry, const std::filesystem::path& path, bool endless);
 

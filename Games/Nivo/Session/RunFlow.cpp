@@ -2,6 +2,7 @@
 // and quitting runs, and the bookkeeping when a run ends.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <ctime>
 #include <iostream>
 
@@ -246,7 +247,13 @@ void Session::SaveRunOnLeave() {
         return;
     }
     const fs::path path = endlessPlay ? RunSave::EndlessPath(savePath) : RunSave::ChapterPath(savePath, playChapter);
-    if (SaveRun(sim, carry, path)) {
+    std::string error;
+    const bool written = SaveRun(sim, carry, path, &error);
+    // A full or read-only data folder: said once per failing stretch, and the game plays on.
+    static bool said = false;
+    if (!written && !said) std::fprintf(stderr, "NIVO: run not kept in %s: %s\n", path.c_str(), error.c_str());
+    said = !written;
+    if (written) {
         if (endlessPlay) endlessHeader = PeekRun(path);
         else chapterHeaders[static_cast<size_t>(playChapter)] = PeekRun(path);
     }

@@ -7,6 +7,7 @@
 
 #include "Games/Tamsek/Data/KitchenGeometry.h"
 #include "Games/Tamsek/Session/Session.h"
+#include "Games/Tamsek/Session/ShiftFlow.h"
 
 namespace Tamsek {
 
@@ -55,7 +56,7 @@ void Session::EnterArrange() {
     e.editMode = 0;
 
     profile.arrange_introduced = true;
-    profile.Save(savePath);  // a failed save only loses the hint's memory
+    SaveProfile(*this);  // said when it fails; a failed save only loses the hint's memory
 
     screen = Screen::Arrange;
     screenTime = 0;
@@ -118,7 +119,7 @@ void Session::SaveLayout() {
     }
     if (overrides.empty()) profile.layout.erase(e.arrangeKitchen);
     else profile.layout[e.arrangeKitchen] = overrides;
-    profile.Save(savePath);  // the kept layout still applies to the live kitchen
+    SaveProfile(*this);  // said when it fails; the kept layout still applies to the live kitchen
     e.arrangeDirty = false;
 }
 

@@ -217,3 +217,35 @@ TEST_F(Arrange, DayPlannerOpensAnEmptyKitchen) {
     s->EndArrange(false);
     EXPECT_EQ(s->screen, Screen::Lobby);
 }
+
+// A campaign file that cannot be written (a folder stands in its place): entering and keeping
+// each say so on standard error and on screen, and the kept layout still applies to the kitchen.
+TEST_F(Arrange, AKeptLayoutThatCannotBeSavedIsSaidAndStillApplies) {
+    auto s = Playing();
+    s->savePath = dir / "blocked";
+    std::filesystem::create_directories(dir / "blocked" / "x");
+    testing::internal::CaptureStderr();
+    s->EnterArrange();
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err.rfind("Tamsek: campaign not saved: ", 0), 0u) << err;
+    ASSERT_FALSE(s->toasts.empty());
+    EXPECT_EQ(s->toasts.back().text.rfind("Campaign not saved: ", 0), 0u);
+
+    const int32_t trash = Placement(*s, "trash");
+    ASSERT_GE(trash, 0);
+    float x = 0, z = 0;
+    ASSERT_TRUE(OpenSpot(*s, trash, x, z));
+    Grab(*s, trash);
+    s->ApplyLayoutPreview(x, z);
+    ASSERT_FALSE(s->layoutEditor.arrangeBlocked);
+    s->toasts.clear();
+    testing::internal::CaptureStderr();
+    s->EndArrange(true);
+    err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err.rfind("Tamsek: campaign not saved: ", 0), 0u) << err;
+    ASSERT_FALSE(s->toasts.empty());
+    EXPECT_EQ(s->toasts.back().text.rfind("Campaign not saved: ", 0), 0u);
+    EXPECT_FLOAT_EQ(s->sim->stations[size_t(trash)].position.x, x);
+    EXPECT_FLOAT_EQ(s->sim->stations[size_t(trash)].position.y, z);
+    EXPECT_EQ(s->profile.layout.count(s->sim->Layout().id), 1u) << "kept in memory for the next save";
+}

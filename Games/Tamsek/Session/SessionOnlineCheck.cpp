@@ -147,7 +147,16 @@ void Session::RunOnlineCheck() {
             h.sim->chefs[0].position = h.sim->chefs[0].previousPosition = p0;
             h.sim->chefs[size_t(w)].position = h.sim->chefs[size_t(w)].previousPosition = p1;
         }
-        for (int i = 0; i < 90; ++i) step();
+        // Until the guest sees both chefs where the host put them (a starved machine takes longer
+        // than the usual settle), up to a bound: a chef still arriving would count as a jump.
+        const float settled = 0.05f * h.data.moveSpeed;
+        auto near = [&](const Point& p, const Point& q) { return std::hypot(p.x - q.x, p.y - q.y) <= settled; };
+        for (int i = 0; i < 890; ++i) {
+            step();
+            if (i + 1 >= 90 && near(g.sim->chefs[0].position, h.sim->chefs[0].position) &&
+                near(g.sim->chefs[size_t(w)].position, h.sim->chefs[size_t(w)].position))
+                break;
+        }
 
         Counter hostView, guestView, guestOwn;
         const float speed = h.data.moveSpeed;
