@@ -315,34 +315,6 @@ TEST_F(Rooms, TheDiscordDialogShowsANoticeFirstAndNeedsAValidId) {
 
 // Enter presses the focused pause button as Space does, once; a press the session's keys took
 // (the engine's latch already cleared) presses nothing.
-TEST_F(Rooms, EnterPressesTheFocusedPauseButton) {
-    ImGuiIO& io = ImGui::GetIO();
-    io.ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard;
-    io.KeyMap[ImGuiKey_Space] = GLFW_KEY_SPACE;  // as the GLFW back end maps them
-    io.KeyMap[ImGuiKey_Enter] = GLFW_KEY_ENTER;
-    io.KeyMap[ImGuiKey_KeyPadEnter] = GLFW_KEY_KP_ENTER;
-    s_ = Playing();
-    s_->SetPalette(0);
-    for (const int key : {GLFW_KEY_ENTER, GLFW_KEY_KP_ENTER}) {
-        for (const bool taken : {true, false}) {
-            SCOPED_TRACE(std::to_string(key) + (taken ? " taken by the session" : ""));
-            s_->paused = true;
-            for (int i = 0; i < 3; ++i) Frame([this] { s_->DrawPause(nullptr, ""); });
-            io.KeysDown[key] = true;
-            Vorn::Input::State().keyPressed[key] = !taken;
-            Frame([this] { s_->DrawPause(nullptr, ""); });
-            io.KeysDown[key] = false;
-            Vorn::Input::State().keyPressed[key] = false;
-            EXPECT_EQ(s_->paused, taken);
-        }
-    }
-    io.ConfigFlags &= ~ImGuiConfigFlags_NavEnableKeyboard;
-}
-
-}  // namespace
-
-namespace {
-
 // Every menu opens with a control focused and its ring shown, before any key is pressed.
 TEST_F(Rooms, EveryMenuOpensWithItsFocusShown) {
     ImGuiIO& io = ImGui::GetIO();
@@ -415,6 +387,30 @@ TEST_F(Rooms, TheResetConfirmAndABumperTabTakeTheFocus) {
     Settings();
     EXPECT_FALSE(s_->settings.resetConfirm) << "Enter kept the progress";
     s_->CloseSettings();
+    io.ConfigFlags &= ~ImGuiConfigFlags_NavEnableKeyboard;
+}
+
+TEST_F(Rooms, EnterPressesTheFocusedPauseButton) {
+    ImGuiIO& io = ImGui::GetIO();
+    io.ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard;
+    io.KeyMap[ImGuiKey_Space] = GLFW_KEY_SPACE;  // as the GLFW back end maps them
+    io.KeyMap[ImGuiKey_Enter] = GLFW_KEY_ENTER;
+    io.KeyMap[ImGuiKey_KeyPadEnter] = GLFW_KEY_KP_ENTER;
+    s_ = Playing();
+    s_->SetPalette(0);
+    for (const int key : {GLFW_KEY_ENTER, GLFW_KEY_KP_ENTER}) {
+        for (const bool taken : {true, false}) {
+            SCOPED_TRACE(std::to_string(key) + (taken ? " taken by the session" : ""));
+            s_->paused = true;
+            for (int i = 0; i < 3; ++i) Frame([this] { s_->DrawPause(nullptr, ""); });
+            io.KeysDown[key] = true;
+            Vorn::Input::State().keyPressed[key] = !taken;
+            Frame([this] { s_->DrawPause(nullptr, ""); });
+            io.KeysDown[key] = false;
+            Vorn::Input::State().keyPressed[key] = false;
+            EXPECT_EQ(s_->paused, taken);
+        }
+    }
     io.ConfigFlags &= ~ImGuiConfigFlags_NavEnableKeyboard;
 }
 
