@@ -313,8 +313,6 @@ TEST_F(Rooms, TheDiscordDialogShowsANoticeFirstAndNeedsAValidId) {
     s_->DismissInvite();
 }
 
-// Enter presses the focused pause button as Space does, once; a press the session's keys took
-// (the engine's latch already cleared) presses nothing.
 // Every menu opens with a control focused and its ring shown, before any key is pressed.
 TEST_F(Rooms, EveryMenuOpensWithItsFocusShown) {
     ImGuiIO& io = ImGui::GetIO();
@@ -390,6 +388,8 @@ TEST_F(Rooms, TheResetConfirmAndABumperTabTakeTheFocus) {
     io.ConfigFlags &= ~ImGuiConfigFlags_NavEnableKeyboard;
 }
 
+// Enter presses the focused pause button as Space does, once; a press the session's keys took
+// (the engine's latch already cleared) presses nothing.
 TEST_F(Rooms, EnterPressesTheFocusedPauseButton) {
     ImGuiIO& io = ImGui::GetIO();
     io.ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard;
