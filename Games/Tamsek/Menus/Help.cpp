@@ -4,6 +4,7 @@
 #include <array>
 #include <string>
 
+#include "Engine/Platform/MenuNav.h"
 #include "Games/Tamsek/Menus/Help.h"
 #include "Games/Tamsek/UI/CardPictures.h"
 #include "Games/Tamsek/UI/Controls.h"
@@ -58,6 +59,7 @@ HelpChoice PaintHelp(const HelpView& view) {
                  "dpad-down: emotes     Alt: labels",
                  22, BlendColor(t.Border, t.Ink, 0.5f), 1480);
     const bool tutorial = UI::Button(canvas, "tutorial", 1070, 799, 478, 68, "Play the guided tutorial", true);
+    Vorn::MenuNav::FocusOnOpen();  // the screen opens on it, shown
     const bool back = UI::Button(canvas, "back", 52, 808, 270, 54, "Back to title", false);
     UI::EndScreenWindow();
     return tutorial ? HelpChoice::Tutorial : back ? HelpChoice::Back : HelpChoice::None;

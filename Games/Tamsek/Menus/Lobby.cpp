@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "Engine/Platform/MenuNav.h"
 #include "Games/Tamsek/Menus/TrophyCabinet.h"
 #include "Games/Tamsek/UI/CardPictures.h"
 #include "Games/Tamsek/UI/Controls.h"
@@ -187,6 +188,7 @@ std::string PaintLobby(const LobbyView& view) {
         const DataSet& d = view.dayData(path);
         const bool pressed = canvas.SelectButton("day" + d.shift.id, x, y, 284, 312, selected, !unlocked);
         if (selected) ImGui::SetItemDefaultFocus();
+        if (selected) Vorn::MenuNav::FocusOnOpen();
         if (selected && dayPageByPad) {
             // A page turned by the shoulder buttons puts the pad on its first card.
             ImGui::SetFocusID(ImGui::GetItemID(), ImGui::GetCurrentWindow());

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "Engine/Online/RoomCode.h"
+#include "Engine/Platform/MenuNav.h"
 #include "Engine/Text/Unicode.h"
 #include "Games/Tamsek/UI/Controls.h"
 #include "Games/Tamsek/Menus/Pause.h"
@@ -40,9 +41,11 @@ void DrawPauseMenu(const PauseView& v) {
     // The default focus marks the item just submitted.
     const bool resume = UI::Button(canvas, "resume", 556, 356, 488, 72, "Back to the kitchen", true);
     if (!fromSettings) ImGui::SetItemDefaultFocus();
+    if (!fromSettings) Vorn::MenuNav::FocusOnOpen();
     if (resume) v.resume();
     const bool settings = UI::Button(canvas, "pauseSettings", 556, 448, 488, 58, "Settings", false);
     if (fromSettings) ImGui::SetItemDefaultFocus();
+    if (fromSettings) Vorn::MenuNav::FocusOnOpen();
     if (settings) v.openSettings();
     const char* restart = client ? "Restart is controlled by host" : sandbox ? "Restart this test" : "Restart this day";
     if (UI::Button(canvas, "restart", 556, 520, 488, 58, restart, false, !client)) v.restart();

@@ -46,6 +46,8 @@ Shot Screenshot(const TempDir& dir, const std::string& screen) {
 }
 
 constexpr uint32_t kAccent = 0x25685E, kPanel = 0xFFFCF0;
+// The primary button's face while it holds the focus, shown: a menu opens so.
+constexpr uint32_t kFocusedAccent = 0x317D6D;
 
 }  // namespace
 
@@ -59,7 +61,7 @@ TEST(TamsekRoomScreens, SettingsShowTheirPanel) {
 TEST(TamsekRoomScreens, PauseShowsBackToTheKitchen) {
     TempDir dir("tamsek-rooms");
     const Shot pause = Screenshot(dir, "pause");
-    if (!pause.pixels.empty()) EXPECT_GT(pause.Share(260, 170, 540, 205, kAccent), 0.4) << "Back to the kitchen";
+    if (!pause.pixels.empty()) EXPECT_GT(pause.Share(260, 170, 540, 205, kFocusedAccent), 0.4) << "Back to the kitchen, focused";
 }
 
 TEST(TamsekRoomScreens, OnlineShowsCreateReadyRoom) {

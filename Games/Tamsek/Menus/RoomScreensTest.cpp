@@ -313,6 +313,81 @@ TEST_F(Rooms, TheDiscordDialogShowsANoticeFirstAndNeedsAValidId) {
     s_->DismissInvite();
 }
 
+// Every menu opens with a control focused and its ring shown, before any key is pressed.
+TEST_F(Rooms, EveryMenuOpensWithItsFocusShown) {
+    ImGuiIO& io = ImGui::GetIO();
+    io.ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard;  // as the game runs
+    io.KeyMap[ImGuiKey_Space] = GLFW_KEY_SPACE;
+    struct Case {
+        const char* screen;
+        const char* window;
+        const char* control;  // the control focused, or "" where any will do
+    };
+    for (const Case c : {Case{"title", "##tamsek_title", "##campaign"}, Case{"help", "##tamsek_help", "##tutorial"},
+                         Case{"pause", "##tamsek_pause", "##resume"}, Case{"settings", "##tamsek_settings", "##settingsTab0"},
+                         Case{"trophies", "##tamsek_trophies", ""}, Case{"upgrades-2", "##tamsek_shop", ""},
+                         Case{"lobby", "##tamsek_lobby", ""}, Case{"results", "##tamsek_results", ""}}) {
+        SCOPED_TRACE(c.screen);
+        for (int i = 0; i < 2; ++i) Frame([] {});  // the last case's window goes
+        ImGui::GetCurrentContext()->NavDisableHighlight = true;  // as the mouse leaves it
+        s_->ApplyUiScreen(c.screen);
+        const std::string name = c.screen;
+        const auto draw = [&] {
+            if (name == "pause") s_->DrawPause(nullptr, "");
+            else if (name == "settings") s_->DrawSettings(nullptr, "");
+            else s_->DrawScreen();
+        };
+        Away();
+        for (int i = 0; i < 3; ++i) Frame(draw);
+        const ImGuiContext& g = *ImGui::GetCurrentContext();
+        ASSERT_NE(g.NavWindow, nullptr);
+        ImGuiWindow* window = ImGui::FindWindowByName(c.window);
+        ASSERT_NE(window, nullptr);
+        EXPECT_NE(g.NavId, 0u);
+        EXPECT_FALSE(g.NavDisableHighlight) << "the focus is shown";
+        if (*c.control) EXPECT_EQ(g.NavId, window->GetID(c.control));
+        s_->paused = false;
+        s_->CloseSettings();
+    }
+    io.ConfigFlags &= ~ImGuiConfigFlags_NavEnableKeyboard;
+}
+
+// The reset confirm opens on "Keep progress" and a pad's bumper tab takes the focus, both shown:
+// Enter then presses the one focused.
+TEST_F(Rooms, TheResetConfirmAndABumperTabTakeTheFocus) {
+    ImGuiIO& io = ImGui::GetIO();
+    io.ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard;
+    io.KeyMap[ImGuiKey_Space] = GLFW_KEY_SPACE;
+    io.KeyMap[ImGuiKey_Enter] = GLFW_KEY_ENTER;
+    s_->OpenSettings();
+    for (int i = 0; i < 3; ++i) Settings();
+    ImGuiContext& g = *ImGui::GetCurrentContext();
+    g.NavDisableHighlight = true;  // as the mouse leaves it
+    s_->settings.settingsTab = 4;
+    s_->settings.settingsTabByPad = true;
+    for (int i = 0; i < 2; ++i) Settings();
+    ImGuiWindow* window = ImGui::FindWindowByName("##tamsek_settings");
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(g.NavId, window->GetID("##settingsTab4"));
+    EXPECT_FALSE(g.NavDisableHighlight);
+
+    g.NavDisableHighlight = true;
+    s_->settings.resetConfirm = true;
+    s_->settings.confirmFocus = true;
+    for (int i = 0; i < 2; ++i) Settings();
+    EXPECT_EQ(g.NavId, window->GetID("##keepProgress"));
+    EXPECT_FALSE(g.NavDisableHighlight);
+    io.KeysDown[GLFW_KEY_ENTER] = true;
+    Vorn::Input::State().keyPressed[GLFW_KEY_ENTER] = true;
+    Settings();
+    io.KeysDown[GLFW_KEY_ENTER] = false;
+    Vorn::Input::State().keyPressed[GLFW_KEY_ENTER] = false;
+    Settings();
+    EXPECT_FALSE(s_->settings.resetConfirm) << "Enter kept the progress";
+    s_->CloseSettings();
+    io.ConfigFlags &= ~ImGuiConfigFlags_NavEnableKeyboard;
+}
+
 // Enter presses the focused pause button as Space does, once; a press the session's keys took
 // (the engine's latch already cleared) presses nothing.
 TEST_F(Rooms, EnterPressesTheFocusedPauseButton) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Engine/Platform/Input.h"
+#include "Engine/Platform/MenuNav.h"
 #include "Games/Tamsek/UI/Canvas.h"
 #include "Games/Tamsek/UI/Controls.h"
 #include "Games/Tamsek/UI/Text.h"
@@ -140,6 +141,7 @@ void SettingsScreen::Draw(const SettingsView& v) {
         }
         const bool tab = canvas.SpriteButton("settingsTab" + std::to_string(k), x, 206, tabW, 54, k == settingsTab);
         if (k == settingsTab) ImGui::SetItemDefaultFocus();  // marks the tab just submitted
+        if (k == settingsTab) Vorn::MenuNav::FocusOnOpen();
         if (tab) settingsTab = k;
         canvas.CenteredText(x, 220, tabW, UI::Localize(kTabs[size_t(k)]), 21, k == settingsTab ? t.PanelFill : t.Ink,
                             true);

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "Engine/Online/ReleaseNotice.h"
+#include "Engine/Platform/MenuNav.h"
 #include "Engine/Platform/Util.h"
 #include "Engine/Text/Unicode.h"
 #include "Games/Tamsek/Menus/Title.h"
@@ -144,6 +145,7 @@ void TitleScreen::Draw(const TitleView& v) {
     const bool campaign = UI::Button(canvas, "campaign", 556, 648, 488, 76,
                                      !v.anyStars ? "Open the kitchen" : "Continue your story", true);
     if (!cardFocus) ImGui::SetItemDefaultFocus();
+    if (!cardFocus) Vorn::MenuNav::FocusOnOpen();  // shown at once, so Enter, Space or A press it
 
     const int total = v.trophyTotal;
     const int earned = v.trophiesEarned;
@@ -153,6 +155,7 @@ void TitleScreen::Draw(const TitleView& v) {
         const float x = 302 + 168 * float(arabic ? 5 - k : k);
         if (canvas.Button(e.id, x, 742, 156, 116, false)) pressed = e.id;
         if (cardFocus && menu == e.id) ImGui::SetItemDefaultFocus();
+        if (cardFocus && menu == e.id) Vorn::MenuNav::FocusOnOpen();
         const UI::SkinSprite& icon = UI::Sprite("icon" + std::to_string(e.number));
         if (t.SkinEnabled && UI::SkinReady(icon) && icon.width > 0) canvas.DrawSprite(icon, x + 48, 752, 60);
         else v.trophyArt(canvas, e.icon, x + 48, 752, 60);
@@ -225,6 +228,7 @@ void TitleScreen::DrawCompact(const TitleView& v) {
             const bool hit = UI::Button(c, r.id, r.x, r.y, r.w, r.h, r.label, r.primary);
             const bool isCampaign = std::string(r.id) == "campaign";
             if (remembered ? menu == r.id : isCampaign) ImGui::SetItemDefaultFocus();
+            if (remembered ? menu == r.id : isCampaign) Vorn::MenuNav::FocusOnOpen();
             if (!hit) continue;
             if (isCampaign) campaign = true;
             else pressed = r.id;

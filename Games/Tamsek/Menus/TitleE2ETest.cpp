@@ -40,6 +40,8 @@ Shot Screenshot(const TempDir& dir, const std::string& screen, const std::string
 }
 
 constexpr uint32_t kAccent = 0x25685E, kDim = 0x4A5C53, kPaper = 0xFAF5E6;
+// The primary button's face while it holds the focus, shown: the title opens so.
+constexpr uint32_t kFocusedAccent = 0x317D6D;
 
 }  // namespace
 
@@ -48,7 +50,7 @@ TEST(TamsekTitle, TheCampaignButtonIsAccent) {
     TempDir dir("tamsek-title");
     const Shot en = Screenshot(dir, "title");
     if (en.pixels.empty()) return;
-    EXPECT_GT(en.Share(580, 660, 1020, 712, kAccent), 0.5) << "the campaign button";
+    EXPECT_GT(en.Share(580, 660, 1020, 712, kFocusedAccent), 0.5) << "the campaign button, focused";
     EXPECT_EQ(en.At(610, 775), kAccent) << "the trophies badge";
     EXPECT_NE(en.At(1114, 775), kAccent);
 }

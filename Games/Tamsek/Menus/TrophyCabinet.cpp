@@ -6,6 +6,7 @@
 #include <cmath>
 #include <string>
 
+#include "Engine/Platform/MenuNav.h"
 #include "Games/Tamsek/Data/Art/ArtAtlas.h"
 #include "Games/Tamsek/Data/Art/InterfaceAssets.h"
 #include "Games/Tamsek/Menus/TrophyCabinet.h"
@@ -252,6 +253,7 @@ bool PaintTrophies(const TrophiesView& view) {
             bool highlighted = false;
             cards.HitArea("trophy" + a.id, x, y, 360, 170, &highlighted);
             if (k == 0) ImGui::SetItemDefaultFocus();
+            if (k == 0) Vorn::MenuNav::FocusOnOpen();
             const std::string goal = TrophyGoalText(a);
             PaintTrophyArt(cards, a.icon, x + 6, y + 24, 96, unlocked, goal, true);
             cards.HangingTag(x + 112, y + 18, 240, 146, false, highlighted);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Engine/Platform/MenuNav.h"
 #include "Games/Tamsek/Play/ResultsScreen.h"
 #include "Games/Tamsek/UI/Controls.h"
 #include "Games/Tamsek/UI/Text.h"
@@ -223,6 +224,7 @@ void ResultsScreen::Draw(const ResultsView& view) {
     for (const ResultsButton& button : buttons) {
         if (UI::Button(c, button.id, 880, button.y, 488, button.h, button.label, button.primary)) pressed = &button;
         if (button.primary) ImGui::SetItemDefaultFocus();
+        if (button.primary) Vorn::MenuNav::FocusOnOpen();
         if (button.id == "upgrades" && view.spendableStars > 0) {
             std::string count = std::to_string(view.spendableStars);
             const float w = Width(c, count, 17, true);

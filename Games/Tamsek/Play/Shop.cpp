@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Engine/Platform/MenuNav.h"
 #include "Games/Tamsek/Play/ShopScreen.h"
 #include "Games/Tamsek/UI/CardPictures.h"
 #include "Games/Tamsek/UI/Controls.h"
@@ -71,6 +72,7 @@ ShopChoice ShopScreen::Draw(const ShopView& v) {
             bool hovered = false;
             if (inner.HitArea("selectUpgrade" + u.id, cx, cy, 320, 150, &hovered)) selection = i;
             if (i == selection) ImGui::SetItemDefaultFocus();
+            if (i == selection) Vorn::MenuNav::FocusOnOpen();
             if (ImGui::IsItemFocused() && ImGui::GetIO().NavActive) selection = i;
             const bool selected = i == selection;
             const bool owned = v.owned(i), open = v.houseUnlocked(u);

@@ -582,7 +582,7 @@ TEST_F(VeylKeys, F3TogglesTheEditor) {
 
 // The pause menu opens on its first row (Resume) and any confirm key presses it.
 TEST_F(VeylKeys, EveryConfirmKeyPressesTheOpeningRow) {
-    for (const int key : {GLFW_KEY_ENTER, GLFW_KEY_KP_ENTER, GLFW_KEY_SPACE}) {
+    for (const int key : {GLFW_KEY_ENTER, GLFW_KEY_KP_ENTER, GLFW_KEY_SPACE, GLFW_KEY_E}) {
         Key(GLFW_KEY_ESCAPE);
         ASSERT_TRUE(s->paused);
         EXPECT_EQ(s->data.tuning.pause.items.at(size_t(s->pauseRow)).id, "resume");

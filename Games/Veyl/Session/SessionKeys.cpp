@@ -165,6 +165,8 @@ void Session::HandleKeys(GLFWwindow* w) {
         if (!keypadOpen && !ending && bootState == 0)
             for (int key : {GLFW_KEY_ENTER, GLFW_KEY_SPACE}) Take(key);
     }
+    // E confirms on the pause menu; it is read before the shield below keeps it from the play.
+    const bool menuE = paused && in.keyPressed[GLFW_KEY_E];
     if (paused || keypadOpen || ending || tapeLoading || editor.open || rewinding || bootState != 0) {
         for (int key : {GLFW_KEY_T, GLFW_KEY_Q, GLFW_KEY_TAB, GLFW_KEY_X, GLFW_KEY_E, GLFW_KEY_F}) Take(key);
         if (!keypadOpen) {
@@ -254,7 +256,7 @@ void Session::HandleKeys(GLFWwindow* w) {
     const bool left = Take(GLFW_KEY_LEFT) | Take(GLFW_KEY_A) | pad.menuLeft;
     const bool right = Take(GLFW_KEY_RIGHT) | Take(GLFW_KEY_D) | pad.menuRight;
     const bool confirm =
-        Take(GLFW_KEY_ENTER) | Take(GLFW_KEY_KP_ENTER) | Take(GLFW_KEY_SPACE) | Take(GLFW_KEY_E) | pad.aPressed;
+        Take(GLFW_KEY_ENTER) | Take(GLFW_KEY_KP_ENTER) | Take(GLFW_KEY_SPACE) | menuE | pad.aPressed;
     MenuPage(up, down, left, right, confirm);
 }
 
