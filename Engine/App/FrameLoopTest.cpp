@@ -471,6 +471,8 @@ TEST_F(FrameLoopGl, PadsNavigateTheInterfaceByTheirGamepadMapping) {
     EXPECT_EQ(probeMenu->pressed[1], 1) << "down, down, up: the second item";
     EXPECT_EQ(probeMenu->pressed[2], 0);
     EXPECT_TRUE(ImGui::GetIO().BackendFlags & ImGuiBackendFlags_HasGamepad);
+    state.reset();
+}
 
 // The interface's platform frame is told the window's size by GLFW's callbacks instead of asking
 // the X server, and still sees a click that went down and up between two frames.
