@@ -5,10 +5,11 @@
 // The class is declared below in this order: the IGame slots, the random streams, platform
 // completions, rescue games, the HUD and title, the play view, the menu frame, trophies and
 // board, glyphs, the automation's options and drivers, the settings screen, the hearth. Its
-// members, and the records and clients it owns (Sound.h, Gate.h, Views.h, Rescue.h), are defined
-// in these files of this folder (the run save and the progress file in Games/Nivo/Saves; the
-// board, stats, reminders, ads and stand-in services in Games/Nivo/Services; the capture
-// scenarios and the checks, which drive it from outside, in Games/Nivo/Automation):
+// members, and the records and clients it owns (Sound.h, Gate.h, Views.h), are defined in these
+// files of this folder (the rescue games' plans and drawing pieces in Games/Nivo/Rescue; the
+// run save and the progress file in Games/Nivo/Saves; the board, stats, reminders, ads and
+// stand-in services in Games/Nivo/Services; the capture scenarios and the checks, which drive
+// it from outside, in Games/Nivo/Automation):
 //
 //   Session.cpp         construction, options, IGame slots, suspend and resume, the comeback check
 //   SessionFrame.cpp    Update, the fixed step, the ambience, RenderWorld's order
@@ -70,6 +71,7 @@
 #include "Games/Nivo/Data/Progress.h"
 #include "Games/Nivo/Data/RunConfig.h"
 #include "Games/Nivo/Art/NivoDraw.h"
+#include "Games/Nivo/Rescue/Plans.h"
 #include "Games/Nivo/Saves/RunSave.h"
 #include "Games/Nivo/Screens/CampView.h"
 #include "Games/Nivo/Screens/ChaptersView.h"
@@ -288,9 +290,7 @@ public:
     BonusRounds::Round round;
     double bonusClock = 0;
     bool winCuePlayed = false, resultCounted = false, instaClosing = false;
-    std::vector<BonusRounds::Plan> rescuePlans;
-    std::vector<uint8_t> rescuePlanned;
-    int32_t plannedRescues = 0;
+    RescuePlans plans;  // each survivor's game, planned once from the run's seed and chapter
     int32_t dailyReward = 0, rescuesFailed = 0, rescuesWonTotal = 0;
     int32_t activePad = -1;
     struct BoardView {
