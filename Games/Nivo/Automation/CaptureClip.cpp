@@ -7,7 +7,7 @@
 #include <stdexcept>
 
 #include "Games/Nivo/Automation/Capture.h"
-#include "Games/Nivo/Session/Rescue.h"
+#include "Games/Nivo/Rescue/Rescue.h"
 #include "Games/Nivo/Session/Session.h"
 #include "Games/Nivo/UI/NivoUi.h"
 

@@ -6,7 +6,7 @@
 
 #include "Games/Nivo/Data/Loader.h"
 #include "Games/Nivo/Data/Tables.h"
-#include "Games/Nivo/Session/Rescue.h"
+#include "Games/Nivo/Rescue/Rescue.h"
 #include "Games/Nivo/Session/Session.h"
 #include "Games/Nivo/UI/ScriptResult.h"
 

@@ -9,7 +9,7 @@
 #include "Engine/Online/Hooks.h"
 #include "Games/Nivo/Data/Field.h"
 #include "Games/Nivo/Data/Loader.h"
-#include "Games/Nivo/Session/Rescue.h"
+#include "Games/Nivo/Rescue/Rescue.h"
 #include "Games/Nivo/Session/Session.h"
 #include "Games/Nivo/Services/Stats.h"
 
@@ -37,24 +37,6 @@ UiArg TextArg(const std::string& v) {
 
 }  // namespace
 
-namespace Rescue {
-
-CueSound CueOf(int32_t cue, int32_t hits) {
-    static constexpr CueSound kRows[19] = {
-        {"pin_pull", 1, 1, 0},   {"sizzle", 1, 1, 0},     {"ember_heat", 1, 1, 0}, {"gate_good", 1, 1, 0},
-        {"gate_bad", 1, 1, 0},   {"ball_hit", 1, 1, 1},   {"wall_hit", 1, 1, 0},   {"wall_smash", 1, 1, 2},
-        {"bonus_fail", 1, 1, 0}, {"nivo", 1, 1, 0},       {"dig", 0.8, 1, 0},      {"splash", 1, 1, 0},
-        {"kindle", 1, 1, 1},     {"sizzle", 0.7, 1.1, 0}, {"pick", 0.8, 1.12, 0},  {"gate_bad", 0.7, 0.8, 1},
-        {"ui_tap", 0.7, 0.7, 0}, {"crack", 1, 1, 2},      {"wall_smash", 0.5, 1.15, 0},
-    };
-    if (cue < 0 || cue >= 19) return {};
-    CueSound row = kRows[cue];
-    if (cue == static_cast<int32_t>(BonusRounds::Cue::Pick)) row.pitch = 1.12 + 0.09 * hits;
-    return row;
-}
-
-}  // namespace Rescue
-
 void Session::StartBonus(const BonusRounds::Plan& plan) {
     bonusPlans.push_back(plan);
     BonusRounds::Round fresh = BonusRounds::Round::Reset(plan);
@@ -79,29 +61,12 @@ void Session::StartBonus(const BonusRounds::Plan& plan) {
 
 void Session::StartRescue(int32_t survivor) {
     if (survivor < 0 || survivor >= static_cast<int32_t>(sim.survivors.size())) return;
-    const size_t n = sim.survivors.size();
-    if (rescuePlans.size() < n) {
-        BonusRounds::Plan blank;
-        blank.survivor = -1;
-        blank.cap = 40;
-        rescuePlans.resize(n, blank);
-        rescuePlanned.resize(n, 0);
-    }
-    const size_t i = static_cast<size_t>(survivor);
-    if (!rescuePlanned[i]) {
-        const int32_t chapter = sim.config.endless ? 0 : sim.config.chapter;
-        const bool replay = sim.config.endless ||
-                            (chapter >= 0 && chapter < kChapterSlots && save.valley_wins[static_cast<size_t>(chapter)] > 0);
-        const uint32_t seed = static_cast<uint32_t>(plannedRescues) * 7919u + static_cast<uint32_t>(sim.seed);
-        BonusRounds::Plan plan = BonusRounds::MakePlan(plannedRescues, chapter, replay, seed);
-        if (sim.config.deep) plan.hardness = std::min(plan.hardness + NewestScripts().deep_winter.rescue_hard, 1.0);
-        plan.survivor = survivor;
-        rescuePlans[i] = plan;
-        rescuePlanned[i] = 1;
-        ++plannedRescues;
-    }
+    const int32_t chapter = sim.config.endless ? 0 : sim.config.chapter;
+    const bool replay = sim.config.endless ||
+                        (chapter >= 0 && chapter < kChapterSlots && save.valley_wins[static_cast<size_t>(chapter)] > 0);
+    const BonusRounds::Plan& plan = plans.PlanFor(survivor, sim.survivors.size(), {sim.seed, chapter, replay, sim.config.deep});
     ++rescues.games;
-    StartBonus(rescuePlans[i]);
+    StartBonus(plan);
 }
 
 void Session::PlayBonusCue(BonusRounds::Cue cue) {

@@ -12,7 +12,7 @@
 #include "Engine/Testing/GLTestContext.h"
 #include "Engine/Testing/TestSupport.h"
 #include "Games/Nivo/Data/Loader.h"
-#include "Games/Nivo/Session/Rescue.h"
+#include "Games/Nivo/Rescue/Rescue.h"
 #include "Games/Nivo/Session/Session.h"
 #include "Games/Nivo/Session/TestSpec.h"
 

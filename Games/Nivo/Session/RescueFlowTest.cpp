@@ -15,7 +15,7 @@
 #include "Engine/Platform/Input.h"
 #include "Engine/Testing/TestSupport.h"
 #include "Games/Nivo/Data/Loader.h"
-#include "Games/Nivo/Session/Rescue.h"
+#include "Games/Nivo/Rescue/Rescue.h"
 #include "Games/Nivo/Session/Session.h"
 #include "Games/Nivo/Session/TestSpec.h"
 
@@ -70,7 +70,7 @@ TEST_F(RescueFlowTest, RetryReplaysTheSurvivorsPlanAndANewSurvivorTakesTheNextSe
     ASSERT_EQ(s->mode, 4);
     const Plan first = s->round.plan;
     EXPECT_EQ(first.survivor, 0);
-    EXPECT_EQ(s->plannedRescues, 1);
+    EXPECT_EQ(s->plans.plannedRescues, 1);
     s->round.Finish(false, "lost", "frozen");
     s->EndBonus();
     EXPECT_EQ(s->screen, "bonusEnd");
@@ -101,10 +101,10 @@ TEST_F(RescueFlowTest, RetryReplaysTheSurvivorsPlanAndANewSurvivorTakesTheNextSe
     EXPECT_EQ(again.twist, first.twist);
     // Asking again for the same survivor keeps its plan and makes none.
     s->StartRescue(0);
-    EXPECT_EQ(s->plannedRescues, 1);
+    EXPECT_EQ(s->plans.plannedRescues, 1);
 
     s->StartRescue(1);
-    EXPECT_EQ(s->plannedRescues, 2);
+    EXPECT_EQ(s->plans.plannedRescues, 2);
     const Plan expected = BonusRounds::MakePlan(1, s->sim.config.chapter, false, 7919u + static_cast<uint32_t>(s->sim.seed));
     EXPECT_EQ(s->round.plan.kind, expected.kind);
     EXPECT_EQ(s->round.plan.level, expected.level);

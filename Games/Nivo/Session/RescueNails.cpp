@@ -5,7 +5,7 @@
 
 #include "Games/Nivo/Art/NivoDraw.h"
 #include "Games/Nivo/Data/Loader.h"
-#include "Games/Nivo/Session/Rescue.h"
+#include "Games/Nivo/Rescue/Rescue.h"
 #include "Games/Nivo/Session/Session.h"
 #include "Games/Nivo/UI/NivoUi.h"
 
@@ -95,10 +95,6 @@ void RoundedBox(Vorn::Canvas2D::Context& c, double x, double y, double w, double
 }
 
 }  // namespace
-
-namespace Rescue {
-int32_t NailsPercent(int32_t removed, int32_t need) { return need < 1 ? 100 : std::min(100, removed * 100 / need); }
-}  // namespace Rescue
 
 void Session::RenderNails(double t) {
     const double u = UiScale(), W = viewW, H = viewH;

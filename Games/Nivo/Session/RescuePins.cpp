@@ -4,7 +4,7 @@
 
 #include "Games/Nivo/Art/NivoDraw.h"
 #include "Games/Nivo/Data/Loader.h"
-#include "Games/Nivo/Session/Rescue.h"
+#include "Games/Nivo/Rescue/Rescue.h"
 #include "Games/Nivo/Session/Session.h"
 #include "Games/Nivo/UI/NivoUi.h"
 

@@ -5,7 +5,7 @@
 #include <numeric>
 
 #include "Games/Nivo/Art/NivoDraw.h"
-#include "Games/Nivo/Session/Rescue.h"
+#include "Games/Nivo/Rescue/Rescue.h"
 #include "Games/Nivo/Session/Session.h"
 #include "Games/Nivo/UI/NivoUi.h"
 

@@ -5,10 +5,11 @@
 // The class is declared below in this order: the IGame slots, the random streams, platform
 // completions, rescue games, the HUD and title, the play view, the menu frame, trophies and
 // board, glyphs, the automation's options and drivers, the settings screen, the hearth. Its
-// members, and the records and clients it owns (Sound.h, Gate.h, Views.h, Rescue.h), are defined
-// in these files of this folder (the run save and the progress file in Games/Nivo/Saves; the
-// board, stats, reminders, ads and stand-in services in Games/Nivo/Services; the capture
-// scenarios and the checks, which drive it from outside, in Games/Nivo/Automation):
+// members, and the records and clients it owns (Sound.h, Gate.h, Views.h), are defined in these
+// files of this folder (the rescue games' plans and drawing pieces in Games/Nivo/Rescue; the
+// run save and the progress file in Games/Nivo/Saves; the board, stats, reminders, ads and
+// stand-in services in Games/Nivo/Services; the capture scenarios and the checks, which drive
+// it from outside, in Games/Nivo/Automation):
 //
 //   Session.cpp         construction, options, IGame slots, suspend and resume, the comeback check
 //   SessionFrame.cpp    Update, the fixed step, the ambience, RenderWorld's order
@@ -70,6 +71,7 @@
 #include "Games/Nivo/Data/Progress.h"
 #include "Games/Nivo/Data/RunConfig.h"
 #include "Games/Nivo/Art/NivoDraw.h"
+#include "Games/Nivo/Rescue/Plans.h"
 #include "Games/Nivo/Saves/RunSave.h"
 #include "Games/Nivo/Screens/CampView.h"
 #include "Games/Nivo/Screens/ChaptersView.h"
@@ -258,49 +260,26 @@ public:
     void PlayBonusCue(BonusRounds::Cue cue);
     int32_t RescueCost() const;
     void BonusTick(double dt);
-    void OpenRescueScreen(bool failed, int32_t chapter);
-    void CountRescueStat(const std::string& name, double hardness, int32_t chapterSlot);
-    int32_t RescueChapterSlot() const;
-    std::string RescueText(const std::string& key, const std::vector<UiArg>& args);
-    void RescueBanner(const std::string& key, const std::vector<UiArg>& args);
     void BonusInput(double dt);
     void BonusPointer(double x, double y);
     void BonusDrag(double x, double y);
     void BonusSelect(int32_t direction);
-    void NailsInput();
     bool BonusBot();
-    void RescueKeys(GLFWwindow* window);
-    void AutoRescue(double dt);
     double UiScale() const;
-    void RenderRescue(double t);
-    std::string RescueEyebrow(const std::string& levelEyebrow);
     double DrawRescueHeader(const std::string& eyebrow, const std::string& title,
                             const std::function<void(double, double)>& right);
-    double DrawRescueStatus(double y);
-    void DrawRescueKeys(double x, double y, bool bath);
-    void DrawKeyHints(double x, double y, int32_t hint, const std::string& first, const std::string& second);
-    void RenderPins(double t);
-    void RenderRun(double t);
-    void RenderCarve(double t);
-    void RenderNails(double t);
     void PaintBathSoil(const std::vector<uint8_t>& marked);
 
     BonusRounds::Round round;
     double bonusClock = 0;
     bool winCuePlayed = false, resultCounted = false, instaClosing = false;
-    std::vector<BonusRounds::Plan> rescuePlans;
-    std::vector<uint8_t> rescuePlanned;
-    int32_t plannedRescues = 0;
+    RescuePlans plans;  // each survivor's game, planned once from the run's seed and chapter
     int32_t dailyReward = 0, rescuesFailed = 0, rescuesWonTotal = 0;
     int32_t activePad = -1;
     struct BoardView {
         double scale = 1, x = 0, y = 0, lane = 1;
         bool valid = false;
     } boardView, bathView;
-    // The scale and origin of a 312 x 558 board under a header ending at top, with a side panel
-    // beside it on a wide screen (its width in panel, 0 for none); banner is the height the
-    // round's banner takes at the bottom.
-    BoardView FitTallBoard(double top, double banner, bool noBanner, double& panel) const;
     // The sky a rescue is played under: the day's sky for the daily rescue, else the run's chapter
     // (the first for endless runs), at night only where the round asks for it.
     Rescue::SkyLook RescueSky(bool night) const;
@@ -966,6 +945,28 @@ public:
 
 private:
     // What only the session itself touches.
+    // The rescue games' own steps, keys, autoplayer and drawing (Rescue*.cpp).
+    void OpenRescueScreen(bool failed, int32_t chapter);
+    void CountRescueStat(const std::string& name, double hardness, int32_t chapterSlot);
+    int32_t RescueChapterSlot() const;
+    std::string RescueText(const std::string& key, const std::vector<UiArg>& args);
+    void RescueBanner(const std::string& key, const std::vector<UiArg>& args);
+    void NailsInput();
+    void RescueKeys(GLFWwindow* window);
+    void AutoRescue(double dt);
+    void RenderRescue(double t);
+    std::string RescueEyebrow(const std::string& levelEyebrow);
+    double DrawRescueStatus(double y);
+    void DrawRescueKeys(double x, double y, bool bath);
+    void DrawKeyHints(double x, double y, int32_t hint, const std::string& first, const std::string& second);
+    void RenderPins(double t);
+    void RenderRun(double t);
+    void RenderCarve(double t);
+    void RenderNails(double t);
+    // The scale and origin of a 312 x 558 board under a header ending at top, with a side panel
+    // beside it on a wide screen (its width in panel, 0 for none); banner is the height the
+    // round's banner takes at the bottom.
+    BoardView FitTallBoard(double top, double banner, bool noBanner, double& panel) const;
     // The services' questions (ServiceAnswers.cpp).
     const std::string& ShownScreen() const override { return screen; }
     std::string ServiceText(const std::string& key) override;

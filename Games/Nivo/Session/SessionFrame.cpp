@@ -12,7 +12,7 @@
 #include "Games/Nivo/Data/Field.h"
 #include "Games/Nivo/Data/Loader.h"
 #include "Games/Nivo/Screens/HudPaint.h"
-#include "Games/Nivo/Session/Rescue.h"
+#include "Games/Nivo/Rescue/Rescue.h"
 #include "Games/Nivo/Session/Session.h"
 #include "Games/Nivo/UI/NivoUi.h"
 

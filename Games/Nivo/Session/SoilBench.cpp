@@ -14,7 +14,7 @@
 
 #include "Engine/Testing/GLTestContext.h"
 #include "Games/Nivo/Data/Loader.h"
-#include "Games/Nivo/Session/Rescue.h"
+#include "Games/Nivo/Rescue/Rescue.h"
 #include "Games/Nivo/Session/Session.h"
 
 namespace fs = std::filesystem;

@@ -1,7 +1,7 @@
 #pragma once
 // Small pure pieces of the rescue screens, kept apart so that checks and the benchmark reach
 // them: easing, the font by weight, the sky of a rescue, the hash of the procedural noise, the
-// soil coverage sampler and word wrapping.
+// soil coverage sampler and word wrapping (Drawing.cpp, Soil.cpp and Cues.cpp beside it).
 #include <cstdint>
 #include <string>
 #include <vector>
