@@ -170,8 +170,8 @@ ProcessResult Xdotool(const std::string& display, std::vector<std::string> args)
     return RunProcess(args, options);
 }
 
-bool WaitForLine(ChildProcess& child, const std::string& needle, std::string& out, int seconds) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+bool WaitForLine(ChildProcess& child, const std::string& needle, std::string& out, int timeoutMs) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     while (std::chrono::steady_clock::now() < until) {
         const std::string line = child.ReadLine(2000);
         if (!line.empty()) out += line + "\n";

@@ -118,9 +118,9 @@ private:
     std::string name_;
 };
 
-// Reads the child's output until a line holds `needle`, for at most `seconds`; each line read is
+// Reads the child's output until a line holds `needle`, for at most `timeoutMs`; each line read is
 // added to `out`. Whether the line came.
-bool WaitForLine(ChildProcess& child, const std::string& needle, std::string& out, int seconds = 150);
+bool WaitForLine(ChildProcess& child, const std::string& needle, std::string& out, int timeoutMs = 150000);
 // The first window of process `pid` on `display`, moved to the screen's corner when asked and
 // given the focus; "" when none shows.
 std::string FocusWindowOf(const std::string& display, int pid, bool toCorner = false);

@@ -20,17 +20,6 @@ using Vorn::Testing::TempDir;
 
 namespace {
 
-// Reads lines until one holds `text`; everything read is kept in `seen`.
-bool WaitForLine(ChildProcess& vorn, const std::string& text, std::string& seen, int timeoutMs) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (std::chrono::steady_clock::now() < until) {
-        const std::string line = vorn.ReadLine(2000);
-        if (!line.empty()) seen += line + "\n";
-        if (line.find(text) != std::string::npos) return true;
-    }
-    return false;
-}
-
 TEST(VeylEditorE2E, SaveAndReloadTheStreet) {
     if (!Vorn::Testing::HaveProgram("Xvfb") || !Vorn::Testing::HaveProgram("xdotool")) GTEST_SKIP() << "needs Xvfb and xdotool";
     TempDir root("veyl-editor-root");
