@@ -13,6 +13,7 @@
 #include <ctime>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -127,11 +128,11 @@ public:
     explicit FullFolder(const fs::path& at) : path_(at) {
         fs::create_directories(at);
         if (::geteuid() == 0) {
-            if (std::system(("mount -t tmpfs -o size=64k tmpfs '" + at.string() + "' 2>/dev/null").c_str()) != 0) {
+            mount_ = std::make_unique<Vorn::Testing::TmpfsMount>(at, 64 * 1024);
+            if (!mount_->Mounted()) {
                 path_.clear();
                 return;
             }
-            mounted_ = true;
             // Fill it: the first write of a temporary fails with ENOSPC.
             const std::string block(4096, 'x');
             std::FILE* f = std::fopen((at / "filler").c_str(), "wb");
@@ -143,17 +144,16 @@ public:
         }
     }
     ~FullFolder() {
-        if (mounted_) std::system(("umount '" + path_.string() + "'").c_str());
-        else if (!path_.empty()) fs::permissions(path_, fs::perms::owner_all);
+        if (!mount_ && !path_.empty()) fs::permissions(path_, fs::perms::owner_all);
     }
     FullFolder(const FullFolder&) = delete;
     FullFolder& operator=(const FullFolder&) = delete;
     const fs::path& Path() const { return path_; }
-    const char* Kind() const { return mounted_ ? "a full tmpfs" : "a read-only folder"; }
+    const char* Kind() const { return mount_ ? "a full tmpfs" : "a read-only folder"; }
 
 private:
     fs::path path_;
-    bool mounted_ = false;
+    std::unique_ptr<Vorn::Testing::TmpfsMount> mount_;
 };
 
 }  // namespace

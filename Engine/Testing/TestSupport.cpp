@@ -170,6 +170,16 @@ ProcessResult Xdotool(const std::string& display, std::vector<std::string> args)
     return RunProcess(args, options);
 }
 
+TmpfsMount::TmpfsMount(const std::filesystem::path& at, uint64_t bytes) : at_(at) {
+    std::filesystem::create_directories(at);
+    mounted_ = RunProcess({"mount", "-t", "tmpfs", "-o", "size=" + std::to_string(bytes), "tmpfs", at.string()})
+                   .exitCode == 0;
+}
+
+TmpfsMount::~TmpfsMount() {
+    if (mounted_) RunProcess({"umount", at_.string()});
+}
+
 bool WaitForLine(ChildProcess& child, const std::string& needle, std::string& out, int timeoutMs) {
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     while (std::chrono::steady_clock::now() < until) {

@@ -118,6 +118,21 @@ private:
     std::string name_;
 };
 
+// A tmpfs of `bytes` mounted on a folder of the test's own (as root only), unmounted on
+// destruction; Mounted() says whether the mount took.
+class TmpfsMount {
+public:
+    TmpfsMount(const std::filesystem::path& at, uint64_t bytes);
+    ~TmpfsMount();
+    TmpfsMount(const TmpfsMount&) = delete;
+    TmpfsMount& operator=(const TmpfsMount&) = delete;
+    bool Mounted() const { return mounted_; }
+
+private:
+    std::filesystem::path at_;
+    bool mounted_ = false;
+};
+
 // Reads the child's output until a line holds `needle`, for at most `timeoutMs`; each line read is
 // added to `out`. Whether the line came.
 bool WaitForLine(ChildProcess& child, const std::string& needle, std::string& out, int timeoutMs = 150000);

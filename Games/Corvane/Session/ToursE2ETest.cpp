@@ -123,14 +123,9 @@ TEST(CorvaneTours, ARecordKeptWithoutRoomForItsGhostSaysSo) {
     if (::geteuid() != 0) GTEST_SKIP() << "mounting a tmpfs needs root";
     TempDir dir("corvane-ghost-full");
     const fs::path full = dir / "full";
-    fs::create_directories(full);
     const long page = ::sysconf(_SC_PAGESIZE);
-    const std::string mount = "mount -t tmpfs -o size=" + std::to_string(16 * page) + " tmpfs '" + full.string() + "'";
-    if (std::system((mount + " 2>/dev/null").c_str()) != 0) GTEST_SKIP() << "no tmpfs can be mounted here";
-    struct Unmount {
-        fs::path at;
-        ~Unmount() { std::system(("umount '" + at.string() + "'").c_str()); }
-    } unmount{full};
+    const Vorn::Testing::TmpfsMount mount(full, uint64_t(16 * page));
+    if (!mount.Mounted()) GTEST_SKIP() << "no tmpfs can be mounted here";
     // One page left: the record's line fits, the ghost's samples do not.
     Vorn::Testing::WriteBytes(full / "filler", std::string(size_t(15 * page), 'x'));
     const fs::path records = full / "records.txt";
