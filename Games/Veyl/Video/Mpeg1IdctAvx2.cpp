@@ -10,15 +10,33 @@ using namespace Vorn::Video::IdctLanes;
 namespace {
 
 // Every constant read from memory (one operand of the instruction that uses it) rather than built
-// in a register for each block.
+// in a register for each block: all sit in one table, whose address is hidden from the compiler
+// (which would otherwise build each constant from an immediate again), so one register holds it for
+// the whole block and each constant is read at its offset.
+constexpr int32_t kConstantValues[] = {1 << 11, 1 << 10, 7568, 3135, 5793, 3784, 1567, 2896, 1023, 512, 256};
+constexpr int kConstantCount = int(sizeof kConstantValues / sizeof kConstantValues[0]);
+struct ConstantTable {
+  alignas(32) int32_t lanes[kConstantCount][8];
+  constexpr ConstantTable() : lanes() {
+    for (int i = 0; i < kConstantCount; ++i)
+      for (int j = 0; j < 8; ++j) lanes[i][j] = kConstantValues[i];
+  }
+};
+constexpr ConstantTable kConstants;
+constexpr int ConstantIndex(int32_t c) {
+  for (int i = 0; i < kConstantCount; ++i)
+    if (kConstantValues[i] == c) return i;
+  return -1;
+}
+
 template <int32_t C>
 struct Lanes {
-  alignas(32) static constexpr int32_t value[8] = {C, C, C, C, C, C, C, C};
   static __m256i Get() {
-    // Hidden from the compiler, which would otherwise build the constant from an immediate again.
-    const int32_t* p = value;
+    constexpr int index = ConstantIndex(C);
+    static_assert(index >= 0, "every constant has its place in the table");
+    const int32_t* p = &kConstants.lanes[0][0];
     asm("" : "+r"(p));
-    return _mm256_load_si256(reinterpret_cast<const __m256i*>(p));
+    return _mm256_load_si256(reinterpret_cast<const __m256i*>(p + 8 * index));
   }
 };
 

@@ -32,45 +32,29 @@ inline void Store(uint8_t* p, __m128i v) {
   else _mm_storel_epi64(reinterpret_cast<__m128i*>(p), v);
 }
 
-// (a + b + c + d + 2) >> 2 per byte, in 16-bit lanes.
-inline __m128i Average4(__m128i a, __m128i b, __m128i c, __m128i d) {
-  const __m128i zero = _mm_setzero_si128(), two = _mm_set1_epi16(2);
-  __m128i lo = _mm_add_epi16(_mm_add_epi16(_mm_unpacklo_epi8(a, zero), _mm_unpacklo_epi8(b, zero)),
-                             _mm_add_epi16(_mm_unpacklo_epi8(c, zero), _mm_unpacklo_epi8(d, zero)));
-  __m128i hi = _mm_add_epi16(_mm_add_epi16(_mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(b, zero)),
-                             _mm_add_epi16(_mm_unpackhi_epi8(c, zero), _mm_unpackhi_epi8(d, zero)));
-  lo = _mm_srli_epi16(_mm_add_epi16(lo, two), 2);
-  hi = _mm_srli_epi16(_mm_add_epi16(hi, two), 2);
-  return _mm_packus_epi16(lo, hi);
-}
-
-// The sums of each sample and the one to its right, in 16-bit lanes (the low and high eight).
-template <int Size>
-inline void PairSums(const uint8_t* s, __m128i& lo, __m128i& hi) {
-  const __m128i zero = _mm_setzero_si128();
-  const __m128i a = Load<Size>(s), b = Load<Size>(s + 1);
-  lo = _mm_add_epi16(_mm_unpacklo_epi8(a, zero), _mm_unpacklo_epi8(b, zero));
-  if (Size == 16) hi = _mm_add_epi16(_mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(b, zero));
+// (a + b + c + d + 2) >> 2 per byte from p = avg(a, b), x = a ^ b, q = avg(c, d), y = c ^ d (each
+// average rounding up): avg(p, q) is one too many exactly when p + q is odd and a + b or c + d was.
+inline __m128i Average4(__m128i p, __m128i x, __m128i q, __m128i y) {
+  const __m128i over = _mm_and_si128(_mm_and_si128(_mm_or_si128(x, y), _mm_xor_si128(p, q)), _mm_set1_epi8(1));
+  return _mm_sub_epi8(_mm_avg_epu8(p, q), over);
 }
 
 template <int Size, int Hx, int Hy, bool Average>
 void Lanes(const uint8_t* s, uint8_t* d, int stride) {
   if (Hx && Hy) {
-    // Both half steps: each row's pair sums serve the output rows above and below it.
-    const __m128i two = _mm_set1_epi16(2);
-    __m128i lo, hi = two;
-    PairSums<Size>(s, lo, hi);
+    // Both half steps: each row's pair averages serve the output rows above and below it.
+    __m128i a = Load<Size>(s), b = Load<Size>(s + 1);
+    __m128i p = _mm_avg_epu8(a, b), x = _mm_xor_si128(a, b);
     for (int row = 0; row < Size; ++row, d += stride) {
       s += stride;
-      __m128i next_lo, next_hi = two;
-      PairSums<Size>(s, next_lo, next_hi);
-      const __m128i out_lo = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(lo, next_lo), two), 2);
-      const __m128i out_hi = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(hi, next_hi), two), 2);
-      __m128i v = _mm_packus_epi16(out_lo, out_hi);
+      a = Load<Size>(s);
+      b = Load<Size>(s + 1);
+      const __m128i q = _mm_avg_epu8(a, b), y = _mm_xor_si128(a, b);
+      __m128i v = Average4(p, x, q, y);
       if (Average) v = _mm_avg_epu8(Load<Size>(d), v);
       Store<Size>(d, v);
-      lo = next_lo;
-      hi = next_hi;
+      p = q;
+      x = y;
     }
     return;
   }
@@ -79,8 +63,7 @@ void Lanes(const uint8_t* s, uint8_t* d, int stride) {
     // The byte average rounds up, (a + b + 1) >> 1, as the prediction does.
     if (!Hx && !Hy) v = Load<Size>(s);
     else if (!Hx) v = _mm_avg_epu8(Load<Size>(s), Load<Size>(s + stride));
-    else if (!Hy) v = _mm_avg_epu8(Load<Size>(s), Load<Size>(s + 1));
-    else v = Average4(Load<Size>(s), Load<Size>(s + 1), Load<Size>(s + stride), Load<Size>(s + stride + 1));
+    else v = _mm_avg_epu8(Load<Size>(s), Load<Size>(s + 1));
     if (Average) v = _mm_avg_epu8(Load<Size>(d), v);
     Store<Size>(d, v);
   }
@@ -102,24 +85,18 @@ template <int Hx, int Hy, bool Average>
 void LanesPair(const uint8_t* s0, const uint8_t* s1, uint8_t* d0, uint8_t* d1, int stride) {
   auto load = [&](int at) { return Load2(s0 + at, s1 + at); };
   if (Hx && Hy) {
-    const __m128i zero = _mm_setzero_si128(), two = _mm_set1_epi16(2);
-    auto sums = [&](int at, __m128i& lo, __m128i& hi) {
-      const __m128i a = load(at), b = load(at + 1);
-      lo = _mm_add_epi16(_mm_unpacklo_epi8(a, zero), _mm_unpacklo_epi8(b, zero));
-      hi = _mm_add_epi16(_mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(b, zero));
-    };
-    __m128i lo, hi;
-    sums(0, lo, hi);
+    __m128i a = load(0), b = load(1);
+    __m128i p = _mm_avg_epu8(a, b), x = _mm_xor_si128(a, b);
     for (int row = 0; row < 8; ++row) {
       const int at = row * stride;
-      __m128i next_lo, next_hi;
-      sums(at + stride, next_lo, next_hi);
-      __m128i v = _mm_packus_epi16(_mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(lo, next_lo), two), 2),
-                                   _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(hi, next_hi), two), 2));
+      a = load(at + stride);
+      b = load(at + stride + 1);
+      const __m128i q = _mm_avg_epu8(a, b), y = _mm_xor_si128(a, b);
+      __m128i v = Average4(p, x, q, y);
       if (Average) v = _mm_avg_epu8(Load2(d0 + at, d1 + at), v);
       Store2(d0 + at, d1 + at, v);
-      lo = next_lo;
-      hi = next_hi;
+      p = q;
+      x = y;
     }
     return;
   }
