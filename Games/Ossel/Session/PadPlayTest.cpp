@@ -164,6 +164,22 @@ TEST_F(OsselByPad, StartPausesAndThePauseMenuAnswersThePad) {
     Press(GLFW_GAMEPAD_BUTTON_START);
     ASSERT_TRUE(session->IsPaused());
     EXPECT_EQ(glfwGetInputMode(state->window->handle, GLFW_CURSOR), GLFW_CURSOR_NORMAL);
+    // The menu names the pad's buttons beside the keys while a pad is in play, the keys alone
+    // without one.
+    auto labelled = [&](const std::string& text) {
+        auto result = session->scripts->safe_script(
+            "shown = {}; if not plainLabel then plainLabel = label end\n"
+            "label = function(text, ...) shown[text] = true; return plainLabel(text, ...) end");
+        EXPECT_TRUE(result.valid());
+        Frames(1);
+        auto seen = session->scripts->safe_script("return shown['" + text + "'] == true");
+        return seen.valid() && seen.get<bool>();
+    };
+    EXPECT_TRUE(labelled("Enter / A resume   R / RB retry   Q / Back quit"));
+    pad.present = false;
+    EXPECT_TRUE(labelled("Enter resume   R retry   Q quit"));
+    pad.present = true;
+    EXPECT_TRUE(labelled("Enter / A resume   R / RB retry   Q / Back quit"));
     // The d-pad tunes the sensitivity as Left and Right do.
     const float sensitivity = session->GetSettings().sensitivity;
     Press(GLFW_GAMEPAD_BUTTON_DPAD_RIGHT);
