@@ -50,9 +50,9 @@ protected:
         state->spec = spec;
         state->frameLimit = 1000000;  // a limited run: each frame a fixed sixtieth
         state->lifecycle = App::SuspendLambda(session, state->window.get(), state->settingsFile.get());
-        // A display server without a window manager may never say the new window has the focus.
-        glfwFocusWindow(state->window->handle);
-        for (int i = 0; i < 100 && !state->window->focused; ++i) glfwWaitEventsTimeout(0.01);
+        // The window holds the focus, as a player's would: on a shared display without a window
+        // manager the server may never give it, and other tests' windows may take it.
+        glfwSetWindowFocusCallback(state->window->handle, nullptr);
         state->window->focused = true;
         Input::RestartFrameClock();
         Frames(3);
