@@ -91,7 +91,7 @@ void FeedPadNav() {
     // in the frame the menu appeared went to no menu: still held, it counts again now.
     ImGuiContext& g = *ImGui::GetCurrentContext();
     ImGuiWindow* window = g.NavWindow;
-    if (!any || !window || !window->Appearing || g.NavId == 0) return;
+    if (!any || !window || !window->Active || !window->Appearing || g.NavId == 0) return;
     window->InnerRect.Add(ImGui::WindowRectRelToAbs(window, window->NavRectRel[g.NavLayer]));
     for (const int input : {ImGuiNavInput_DpadLeft, ImGuiNavInput_DpadRight, ImGuiNavInput_DpadUp, ImGuiNavInput_DpadDown})
         if (io.NavInputs[input] > 0.0f && io.NavInputsDownDuration[input] == 0.0f) io.NavInputsDownDuration[input] = -1.0f;
