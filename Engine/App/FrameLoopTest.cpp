@@ -15,6 +15,7 @@
 #include "Engine/Platform/Gamepads.h"
 #include "Engine/Platform/Input.h"
 #include "Engine/Platform/Lifecycle.h"
+#include "Engine/Platform/MenuNav.h"
 #include "Engine/Platform/Window.h"
 #include "Engine/Testing/GLTestContext.h"
 #include "Engine/Testing/MappedPad.h"
@@ -471,6 +472,62 @@ TEST_F(FrameLoopGl, PadsNavigateTheInterfaceByTheirGamepadMapping) {
     EXPECT_EQ(probeMenu->pressed[1], 1) << "down, down, up: the second item";
     EXPECT_EQ(probeMenu->pressed[2], 0);
     EXPECT_TRUE(ImGui::GetIO().BackendFlags & ImGuiBackendFlags_HasGamepad);
+    state.reset();
+}
+
+namespace {
+
+// A menu that opens, when asked, under its heading, focused on the last of five buttons.
+class OpeningMenuProbe : public ProbeSession {
+public:
+    bool open = false;
+    int pressed[5] = {};
+    void DrawUi() override {
+        if (!open) return;
+        ImGui::Begin("opening menu");
+        ImGui::TextUnformatted("Paused");
+        for (int i = 0; i < 5; ++i) {
+            if (ImGui::Button(("choice " + std::to_string(i)).c_str())) ++pressed[i];
+            if (i == 4) MenuNav::FocusOnOpen();
+        }
+        ImGui::End();
+    }
+};
+
+}  // namespace
+
+// A menu opened by the game answers the pad's first d-pad press, made in the frame it opens or in
+// the next one, on its first opening and on a later one.
+TEST_F(FrameLoopGl, AFreshMenuTakesTheFirstDpadPress) {
+    auto menu = std::make_unique<OpeningMenuProbe>();
+    OpeningMenuProbe* probeMenu = menu.get();
+    state->game = std::move(menu);
+    probe = probeMenu;
+    Vorn::Testing::MappedPad pad(0);
+    state->initStages.reset(new App::InitStages());
+    App::StartImGui(state->window->handle, true, *state->initStages);
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(App::Frame(state));
+    for (const int after : {0, 1, 0}) {
+        SCOPED_TRACE(after ? "pressed in the frame after it opens" : "pressed as it opens");
+        probeMenu->open = true;
+        if (after) ASSERT_TRUE(App::Frame(state));
+        for (const int button : {GLFW_GAMEPAD_BUTTON_DPAD_UP, GLFW_GAMEPAD_BUTTON_A}) {
+            pad.state.buttons[button] = GLFW_PRESS;
+            for (int i = 0; i < 3; ++i) ASSERT_TRUE(App::Frame(state));
+            pad.state.buttons[button] = GLFW_RELEASE;
+            ASSERT_TRUE(App::Frame(state));
+            ASSERT_TRUE(App::Frame(state));
+        }
+        std::string pressed;
+        for (int& count : probeMenu->pressed) {
+            pressed += std::to_string(count);
+            count = 0;
+        }
+        EXPECT_EQ(pressed, "00010") << "one press up from the last: the fourth choice";
+        probeMenu->open = false;
+        ASSERT_TRUE(App::Frame(state));
+        ASSERT_TRUE(App::Frame(state));
+    }
     state.reset();
 }
 

@@ -83,6 +83,18 @@ void FeedPadNav() {
     }
     if (any) io.BackendFlags |= ImGuiBackendFlags_HasGamepad;
     else io.BackendFlags &= ~ImGuiBackendFlags_HasGamepad;
+    // The frame after a menu first appeared. Its window still has the inner rectangle it had
+    // before it fitted its items; a pad move clamps the focused item's rectangle into that one
+    // and, finding it outside, drops the focus and moves from the window's top edge, so the first
+    // d-pad press lands on the item the menu opened on. Begin sets the rectangle again this
+    // frame, so widening it to the focused item changes only that check. And a d-pad press made
+    // in the frame the menu appeared went to no menu: still held, it counts again now.
+    ImGuiContext& g = *ImGui::GetCurrentContext();
+    ImGuiWindow* window = g.NavWindow;
+    if (!any || !window || !window->Active || !window->Appearing || g.NavId == 0) return;
+    window->InnerRect.Add(ImGui::WindowRectRelToAbs(window, window->NavRectRel[g.NavLayer]));
+    for (const int input : {ImGuiNavInput_DpadLeft, ImGuiNavInput_DpadRight, ImGuiNavInput_DpadUp, ImGuiNavInput_DpadDown})
+        if (io.NavInputs[input] > 0.0f && io.NavInputsDownDuration[input] == 0.0f) io.NavInputsDownDuration[input] = -1.0f;
 }
 
 }  // namespace Vorn::MenuNav

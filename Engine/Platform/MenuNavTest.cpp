@@ -165,5 +165,60 @@ TEST_F(MenuNavTest, ThePadIsReadInTheGamepadMapping) {
     EXPECT_EQ(ImGui::GetIO().BackendFlags & ImGuiBackendFlags_HasGamepad, 0);
 }
 
+// The first d-pad press on a menu moves the focus once, whenever it comes: in the frame the menu
+// appears (and is held on), in the first frame after, or later; on the first opening and on a
+// later one.
+TEST_F(MenuNavTest, TheFirstDpadPressOnAFreshMenuMovesTheFocus) {
+    struct Case {
+        const char* name;
+        int after;  // frames the menu is shown before the press (0: the press comes as it appears)
+        int held;   // frames the d-pad stays down
+    };
+    const Case cases[] = {
+        {"as it appears", 0, 3}, {"first frame after", 1, 1}, {"first frame after, held", 1, 3},
+        {"later", 4, 1},
+    };
+    for (const bool reopened : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (reopened ? ", reopened" : ", first opening"));
+            TearDown();
+            SetUp();
+            ImGuiID ids[3] = {};
+            // A menu of three buttons, opening on the first.
+            auto menu = [&](bool shown) {
+                FeedPadNav();
+                ImGui::NewFrame();
+                if (shown) {
+                    ImGui::SetNextWindowPos(ImVec2(100, 100));
+                    ImGui::Begin("Menu", nullptr, ImGuiWindowFlags_NoSavedSettings);
+                    const char* labels[] = {"One", "Two", "Three"};
+                    for (int i = 0; i < 3; ++i) {
+                        ImGui::Button(labels[i]);
+                        ids[i] = ImGui::GetItemID();
+                        if (i == 0) FocusOnOpen();
+                    }
+                    ImGui::End();
+                }
+                ImGui::EndFrame();
+            };
+            menu(false);
+            if (reopened) {
+                menu(true);
+                menu(true);
+                menu(false);
+            }
+            for (int i = 0; i < c.after; ++i) menu(true);
+            pad.state.buttons[GLFW_GAMEPAD_BUTTON_DPAD_DOWN] = GLFW_PRESS;
+            for (int i = 0; i < c.held; ++i) menu(true);
+            pad.state = GLFWgamepadstate{};
+            menu(true);
+            menu(true);
+            const ImGuiContext& g = *ImGui::GetCurrentContext();
+            EXPECT_EQ(g.NavId, ids[1]) << "one, two, three: " << ids[0] << " " << ids[1] << " " << ids[2];
+            EXPECT_FALSE(g.NavDisableHighlight);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace Vorn::MenuNav

@@ -293,6 +293,7 @@ struct InterfaceFrames {
         TextEngine::Destroy();
         ImGui::CreateContext();
         ImGuiIO& io = ImGui::GetIO();
+        io.IniFilename = nullptr;  // no imgui.ini in the folder the tests run from
         io.DisplaySize = ImVec2(640, 480);
         io.DeltaTime = 1.0f / 60;
         unsigned char* pixels = nullptr;

@@ -189,7 +189,8 @@ end
 
 local WHITE, DIM, GOLD = 0xFFF4F0EA, 0xB0F4F0EA, 0xFF5AC8F0
 
-function overlay(width, height, paused, sens, handSize)
+-- pad: a pad is in play, so the texts name its buttons beside the keys.
+function overlay(width, height, paused, sens, handSize, pad)
   local r = s
   label(string.format("%d", math.floor(r.score)), 36, 24, 40, WHITE, 0)
   label(string.format("%.1f s", r.time), width - 36, 24, 32, WHITE, 1)
@@ -203,14 +204,20 @@ function overlay(width, height, paused, sens, handSize)
   if not paused then ring(width / 2, height / 2, 9, 2, r.swing > 0 and GOLD or DIM) end
   if r.done then
     label("Every bone is broken", width / 2, height * 0.3, 44, WHITE, 0.5)
-    label(string.format("Score %d   best %d   T to go again", math.floor(r.lastScore), math.floor(r.best)),
+    label(string.format("Score %d   best %d   %s to go again", math.floor(r.lastScore), math.floor(r.best),
+                        pad and "T / RB" or "T"),
           width / 2, height * 0.3 + 56, 26, DIM, 0.5)
   end
   if paused then
     bar(0, 0, width, height, 0, 0x90101018)
     label("Paused", width / 2, height * 0.35, 56, WHITE, 0.5)
-    label("Enter resume   R retry   Q quit", width / 2, height * 0.35 + 72, 26, DIM, 0.5)
-    label(string.format("Left / Right: mouse %.2f", sens), width / 2, height * 0.35 + 110, 26, DIM, 0.5)
+    if pad then
+      label("Enter / A resume   R / RB retry   Q / Back quit", width / 2, height * 0.35 + 72, 26, DIM, 0.5)
+      label(string.format("Left / Right, d-pad: mouse %.2f", sens), width / 2, height * 0.35 + 110, 26, DIM, 0.5)
+    else
+      label("Enter resume   R retry   Q quit", width / 2, height * 0.35 + 72, 26, DIM, 0.5)
+      label(string.format("Left / Right: mouse %.2f", sens), width / 2, height * 0.35 + 110, 26, DIM, 0.5)
+    end
     label("Ossel " .. edition, 24, height - 40, 18, DIM, 0)
   end
 end

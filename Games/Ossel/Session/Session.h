@@ -9,7 +9,7 @@
 //
 // Files: Session.cpp (construction and the small slots), SessionFrame.cpp (keys, input, tours,
 // update), SessionRender.cpp (world, overlay, HUD), SessionPose.cpp (the figure), SessionScripts.cpp
-// (loading, hooks, best score), SessionBindings.cpp (the Lua API).
+// (loading, hooks, best score), SessionBindings.cpp (the Lua API), PadInput.cpp (what the pads mean).
 // Main thread only, with the GL context current.
 #include <glm/glm.hpp>
 
@@ -30,6 +30,7 @@
 #include "Engine/Graphics/ShaderProgram.h"
 #include "Engine/Models/SkinnedModel.h"
 #include "Engine/Scripting/Sandbox.h"
+#include "Games/Ossel/Session/PadInput.h"
 
 struct ImFont;
 struct ImDrawList;
@@ -176,6 +177,14 @@ public:
     std::string captureDir;
     std::filesystem::path bestPath;
     glm::vec2 lookDelta{0.0f};
+    // The pads, merged, this frame and the last (read by HandleKeys while the window has the
+    // focus); buttons a menu took stay out of play until released.
+    PadState padNow = PadAtRest(), padBefore = PadAtRest();
+    bool padSeen = false;
+    bool padLatched[kPadButtons] = {};
+    // What ReadInput took from the pads for the fields the record does not carry.
+    glm::vec2 padLook{0.0f};
+    bool padGrab = false, padRetry = false, padInspect = false;
     float aspect = 1.0f;
     float uiScale = 1.0f;
     int64_t lookListener = 0;
@@ -186,6 +195,8 @@ public:
 
 private:
     void CallPrepared(const char* name, int argCount);
+    void PollPads(GLFWwindow* window);
+    void LatchPads();
 };
 
 // Pushes each argument as the hook expects it: numbers as Lua numbers, booleans as booleans,

@@ -8,6 +8,7 @@
 
 #include "Engine/Audio/Device.h"
 #include "Engine/Platform/Input.h"
+#include "Engine/Platform/Window.h"
 #include "Games/Ossel/Session/Session.h"
 
 namespace Ossel {
@@ -35,9 +36,26 @@ enum Flag { kUpright, kCrouchHeld, kCrouchPressed, kJumpPressed, kJumpHeld, kFir
 
 }  // namespace
 
+// The pads of this frame, while the window has the focus (a pad in another window's hands plays
+// nothing here); a button a menu took stays out until it is let go.
+void Session::PollPads(GLFWwindow* win) {
+    padBefore = padNow;
+    padSeen = Vorn::Window::Focused(win) && ReadAllPads(padNow);
+    if (!padSeen) padNow = PadAtRest();
+    for (int b = 0; b < kPadButtons; ++b) padLatched[b] = padLatched[b] && padNow.buttons[b] == GLFW_PRESS;
+}
+
+void Session::LatchPads() {
+    for (int b = 0; b < kPadButtons; ++b) padLatched[b] = padLatched[b] || padNow.buttons[b] == GLFW_PRESS;
+}
+
 void Session::HandleKeys(GLFWwindow* win) {
     window = win;
-    if (Take(GLFW_KEY_ESCAPE)) SetPaused(win, !paused);
+    PollPads(win);
+    const bool wasPaused = paused;
+    const PadMenu padMenu = padSeen && paused ? ReadPadMenu(padNow, padBefore) : PadMenu{};
+    const bool padPause = padSeen && PadPausePressed(padNow, padBefore);
+    if (Take(GLFW_KEY_ESCAPE) | padPause | padMenu.resume) SetPaused(win, !paused);
     const bool force = Take(GLFW_KEY_F5);
     const double now = glfwGetTime();
     if (force || now > nextScriptCheck) {
@@ -50,11 +68,13 @@ void Session::HandleKeys(GLFWwindow* win) {
         }
     }
     if (paused) {
-        const bool right = Take(GLFW_KEY_RIGHT), left = Take(GLFW_KEY_LEFT), q = Take(GLFW_KEY_Q),
-                   r = Take(GLFW_KEY_R);
-        const bool enter = Take(GLFW_KEY_ENTER) | Take(GLFW_KEY_KP_ENTER) | Take(GLFW_KEY_SPACE);
+        const bool right = Take(GLFW_KEY_RIGHT) | padMenu.right, left = Take(GLFW_KEY_LEFT) | padMenu.left,
+                   q = Take(GLFW_KEY_Q) | padMenu.quit, r = Take(GLFW_KEY_R) | padMenu.retry;
+        const bool enter = Take(GLFW_KEY_ENTER) | Take(GLFW_KEY_KP_ENTER) | Take(GLFW_KEY_SPACE) | padMenu.enter;
         CallHook("menu", enter, r, q, left, right);
     }
+    // A pause menu's buttons, and the Start that opened or closed it, do not also play.
+    if (padSeen && (wasPaused || paused)) LatchPads();
 }
 
 Vorn::Input::PlayerInput Session::ReadInput(GLFWwindow*) {
@@ -78,6 +98,30 @@ Vorn::Input::PlayerInput Session::ReadInput(GLFWwindow*) {
     if (Take(GLFW_KEY_1)) in.choice = 0;
     if (Take(GLFW_KEY_2)) in.choice = 1;
     if (Take(GLFW_KEY_3)) in.choice = 2;
+    padLook = glm::vec2(0.0f);
+    padGrab = padRetry = padInspect = false;
+    if (!padSeen) return in;
+    // The pad adds to the keys: either source moves, presses or holds.
+    PadState now = padNow;
+    for (int b = 0; b < kPadButtons; ++b)
+        if (padLatched[b]) now.buttons[b] = GLFW_RELEASE;
+    const PadPlay pad = ReadPadPlay(now, padBefore);
+    in.move[0] = std::clamp(in.move[0] + pad.forward, -1.0f, 1.0f);
+    in.move[1] = std::clamp(in.move[1] + pad.side, -1.0f, 1.0f);
+    if (pad.walk) in.flags[kUpright] = 0;
+    in.flags[kCrouchHeld] |= pad.crouchHeld;
+    in.flags[kCrouchPressed] |= pad.crouchPressed;
+    in.flags[kJumpPressed] |= pad.jumpPressed;
+    in.flags[kJumpHeld] |= pad.jumpHeld;
+    in.flags[kFireHeld] |= pad.fireHeld;
+    in.flags[kFirePressed] |= pad.firePressed;
+    in.flags[kReload] |= pad.reload;
+    in.flags[kHit] |= pad.hit;
+    if (pad.mode >= 0) in.choice = pad.mode;
+    padLook = pad.look;
+    padGrab = pad.grab;
+    padRetry = pad.retry;
+    padInspect = pad.inspect;
     return in;
 }
 
@@ -122,14 +166,16 @@ void Session::Update(float dt, const Vorn::Input::PlayerInput& in, bool active) 
         table.set("reload", in.flags[kReload] != 0);
         const bool right = s.rightClick, e = Take(GLFW_KEY_E);
         s.rightClick = false;
-        table.set("grab", (right || e) ? 1 : 0);
+        table.set("grab", (right || e || padGrab) ? 1 : 0);
         table.set("mode", int(in.choice) + 1);
         table.set("wheel", s.scrollSteps);
         s.scrollSteps = 0;
         s.scrollTotal = 0.0;
-        table.set("retry", Take(GLFW_KEY_T));
-        table.set("inspect", Held(GLFW_KEY_X));
+        table.set("retry", Take(GLFW_KEY_T) || padRetry);
+        table.set("inspect", Held(GLFW_KEY_X) || padInspect);
         table.set("accept", Take(GLFW_KEY_ENTER));
+        // The right stick turns at a steady rate, in the mouse's counts.
+        if (padLook != glm::vec2(0.0f)) lookDelta += padLook * (kPadLookCounts * std::clamp(dt, 0.0f, 0.1f));
         const float turn = settings.sensitivity * kDegree;
         table.set("dx", double(lookDelta.x * turn));
         const float dy = lookDelta.y * turn;

@@ -139,7 +139,8 @@ void Session::DrawUi() {
     const ImVec2 size = ImGui::GetIO().DisplaySize;
     uiScale = std::min(size.x / 1152.0f, size.y / 900.0f);
     overlayList = ImGui::GetBackgroundDrawList();
-    CallHook("overlay", size.x / uiScale, size.y / uiScale, paused, settings.sensitivity, settings.handSize);
+    // Last, whether a pad is in play: the HUD names its buttons beside the keys only then.
+    CallHook("overlay", size.x / uiScale, size.y / uiScale, paused, settings.sensitivity, settings.handSize, padSeen);
     if (!status.empty()) {
         overlayList->AddRectFilled(ImVec2(0.0f, 0.0f), ImVec2(size.x, 65.0f), 0xE1000000u);
         overlayList->AddText(ImVec2(12.0f, 12.0f), 0xFFFFFFFFu, status.c_str());

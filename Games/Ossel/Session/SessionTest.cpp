@@ -109,6 +109,7 @@ public:
         if (!Vorn::Testing::HaveDisplay()) return;
         context_ = std::make_unique<Vorn::Testing::GLTestContext>(64, 64);
         ImGui::CreateContext();
+        ImGui::GetIO().IniFilename = nullptr;  // no imgui.ini in the folder the tests run from
         ImGui::GetIO().DisplaySize = ImVec2(1152, 900);
         ImGui::GetIO().DeltaTime = 1.0f / 60.0f;
     }

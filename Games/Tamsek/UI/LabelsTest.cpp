@@ -65,6 +65,7 @@ TEST(PlaceLabel, OverlapCountsAGapBelowSixUnits) {
 TEST(PlacedLabels, TheListEmptiesWithEachImGuiFrame) {
     ImGuiContext* context = ImGui::CreateContext();
     ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr;  // no imgui.ini in the folder the tests run from
     io.DisplaySize = ImVec2(100, 100);
     io.Fonts->Build();
     ImGui::NewFrame();
