@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstring>
 #include <string_view>
 #include <unordered_map>
@@ -218,6 +219,10 @@ std::string Prompted(const std::string& text) {
         family = ControlFamily;
         padFamily = PadFamily;
     }
+    if (Language != 1) {  // not translated: looked up as it is, without a copy
+        if (const auto it = resolved.find(std::string_view(text)); it != resolved.end()) return it->second;
+        return resolved.emplace(text, ResolveControlPrompts(text, family, padFamily)).first->second;
+    }
     const std::string localized = Localize(text);
     if (const auto it = resolved.find(std::string_view(localized)); it != resolved.end()) return it->second;
     return resolved.emplace(localized, ResolveControlPrompts(localized, family, padFamily)).first->second;
@@ -287,10 +292,13 @@ void DrawTextRun(ImDrawList* list, ImFont* font, float size, ImVec2 position, ui
     if (!font) font = list->_Data->Font;
     if (size <= 0) size = list->_Data->FontSize;
     const ImVec4 clip = list->_CmdHeader.ClipRect;
-    // The same label at the same place gives the same quads: they are kept (the clip rectangle
-    // is part of the list state the cache compares).
+    // The same label on the same pixel gives the same quads (ImGui sets text on the whole pixel
+    // below its place): they are kept, and a label sliding within a pixel replays them (the clip
+    // rectangle is part of the list state the cache compares).
     Vorn::DrawCache::Key key("ascii text");
-    key.Add(static_cast<const void*>(font)).Add(size).Add(position.x).Add(position.y).Add(colour).Add(wrap);
+    const bool whole = std::fabs(position.x) < 1e6f && std::fabs(position.y) < 1e6f;
+    key.Add(static_cast<const void*>(font)).Add(size).Add(whole ? IM_FLOOR(position.x) : position.x);
+    key.Add(whole ? IM_FLOOR(position.y) : position.y).Add(uint32_t(whole)).Add(colour).Add(wrap);
     key.Add(std::string_view(text));
     Vorn::DrawCache::Draw(list, key, [&] {
         list->AddText(font, size, position, colour, text.data(), text.data() + text.size(), wrap, &clip);
