@@ -205,7 +205,10 @@ std::string ResolveControlPrompts(const std::string& text, int family, int padFa
     return out;
 }
 
-std::string Prompted(const std::string& text) {
+namespace {
+
+// The kept prompted form, valid until the next call.
+const std::string& KeptPrompted(const std::string& text) {
     // A screen prompts the same texts every frame: the resolved forms are kept for the device
     // family in use (the rewriting depends on nothing else).
     struct Hash {
@@ -227,6 +230,10 @@ std::string Prompted(const std::string& text) {
     if (const auto it = resolved.find(std::string_view(localized)); it != resolved.end()) return it->second;
     return resolved.emplace(localized, ResolveControlPrompts(localized, family, padFamily)).first->second;
 }
+
+}  // namespace
+
+std::string Prompted(const std::string& text) { return KeptPrompted(text); }
 
 void EmbedLatinRun(std::string& text) {
     if (Language != 1) return;
@@ -320,6 +327,11 @@ ImVec2 WrappedTextSize(const std::string& text, float size, float wrap, bool bol
 
 void DrawText(const Canvas& canvas, float x, float y, const std::string& text, float size, uint32_t colour, float wrap,
               bool title) {
+    if (Language != 1) {  // nothing to embed: the kept form is drawn as it is
+        DrawTextRun(canvas.list, FontFor(title), size * canvas.scale, canvas.Map(x, y), colour, KeptPrompted(text),
+                    wrap * canvas.scale, title);
+        return;
+    }
     std::string prompted = Prompted(text);
     const float s = canvas.scale;
     float shift = 0;
