@@ -118,10 +118,15 @@ State StateOf(const ImDrawList* list) {
 // The state's number among those seen (everything is dropped when there are too many).
 uint32_t StateNumber(Table& t, const ImDrawList* list) {
     const State state = StateOf(list);
+    const auto same = [&state](const State& other) {
+        uint32_t differ = 0;
+        for (size_t k = 0; k < kStateWords; ++k) differ |= state[k] ^ other[k];
+        return differ == 0;
+    };
     // Calls in a row mostly share their list's state.
-    if (t.last < t.states.size() && t.states[t.last] == state) return t.last;
+    if (t.last < t.states.size() && same(t.states[t.last])) return t.last;
     for (size_t i = t.states.size(); i-- > 0;)
-        if (t.states[i] == state) return t.last = uint32_t(i);
+        if (same(t.states[i])) return t.last = uint32_t(i);
     if (t.states.size() >= 256) t.Clear();
     t.states.push_back(state);
     return t.last = uint32_t(t.states.size() - 1);

@@ -337,16 +337,12 @@ void SetLetters(ImDrawList* list, int code, const Letters& l, uint32_t color) {
     list->AddText(l.font, l.size, l.at, color, Label(code), nullptr, 0.0f, &clip);
 }
 
-}  // namespace
-
-void DrawButtonGlyph(ImDrawList* list, ImFont* font, int code, const ImVec2& pos, float size, uint32_t color) {
-    if (!list) return;
+// A glyph drawn where it may have moved since it was kept.
+void DrawMovedGlyph(ImDrawList* list, ImFont* font, int code, const ImVec2& pos, float size, uint32_t color) {
     const GlyphBox b(code, pos, size, color);
     const Letters letters = *Label(code) ? LettersOf(list, font, code, b, size) : Letters{};
-    // The glyphs of a menu stand where they stood the frame before, or slide with its text: a
-    // framed label is kept as its frame, moved along, and its letters, which ImGui sets on the
-    // whole pixel below their place and so move by whole pixels; where ImGui would clip the
-    // letters, or for pictograms, the glyph is kept for its place only.
+    // A framed label is kept as its frame, moved along, and its letters, which ImGui sets on the
+    // whole pixel below their place and so move by whole pixels.
     DrawCache::Anchors parts[2];
     DrawCache::Anchors& frame = parts[0];
     const float u = b.u;
@@ -382,13 +378,21 @@ void DrawButtonGlyph(ImDrawList* list, ImFont* font, int code, const ImVec2& pos
             return;
         }
     }
+    DrawFrame(list, code, b, color);
+    if (*Label(code)) SetLetters(list, code, letters, color);
+    else DrawPictogram(Pen{list, b.cx, b.cy, b.u, b.t, color, b.fill, b.visible}, code);
+}
+
+}  // namespace
+
+void DrawButtonGlyph(ImDrawList* list, ImFont* font, int code, const ImVec2& pos, float size, uint32_t color) {
+    if (!list) return;
+    // The glyphs of a menu stand where they stood the frame before, or slide with its text: kept
+    // for their place, and else (framed labels, where ImGui would not clip their letters) kept
+    // to be moved along.
     DrawCache::Key key("button glyph");
     key.Add(uint32_t(code)).Add(pos.x).Add(pos.y).Add(size).Add(color).Add(static_cast<const void*>(font));
-    DrawCache::Draw(list, key, [&] {
-        DrawFrame(list, code, b, color);
-        if (*Label(code)) SetLetters(list, code, letters, color);
-        else DrawPictogram(Pen{list, b.cx, b.cy, b.u, b.t, color, b.fill, b.visible}, code);
-    });
+    DrawCache::Draw(list, key, [&] { DrawMovedGlyph(list, font, code, pos, size, color); });
 }
 
 }  // namespace Vorn::Input

@@ -210,21 +210,34 @@ namespace {
 // The kept prompted form, valid until the next call.
 const std::string& KeptPrompted(const std::string& text) {
     // A screen prompts the same texts every frame: the resolved forms are kept for the device
-    // family in use (the rewriting depends on nothing else).
+    // family in use (the rewriting depends on nothing else), with a direct-mapped table in front
+    // of the map for the untranslated ones (the map's entries stay put until it is cleared).
     struct Hash {
         using is_transparent = void;
         size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
     };
     static std::unordered_map<std::string, std::string, Hash, std::equal_to<>> resolved;
+    struct Front {
+        size_t hash = 0;
+        const std::string* text = nullptr;
+        const std::string* prompted = nullptr;
+    };
+    static std::array<Front, 1024> front{};
     static int family = -1, padFamily = -1;
     if (family != ControlFamily || padFamily != PadFamily || resolved.size() >= 4096) {
         resolved.clear();
+        front.fill(Front{});
         family = ControlFamily;
         padFamily = PadFamily;
     }
     if (Language != 1) {  // not translated: looked up as it is, without a copy
-        if (const auto it = resolved.find(std::string_view(text)); it != resolved.end()) return it->second;
-        return resolved.emplace(text, ResolveControlPrompts(text, family, padFamily)).first->second;
+        const size_t hash = Hash{}(text);
+        Front& f = front[hash & (front.size() - 1)];
+        if (f.text && f.hash == hash && *f.text == text) return *f.prompted;
+        auto it = resolved.find(std::string_view(text));
+        if (it == resolved.end()) it = resolved.emplace(text, ResolveControlPrompts(text, family, padFamily)).first;
+        f = {hash, &it->first, &it->second};
+        return it->second;
     }
     const std::string localized = Localize(text);
     if (const auto it = resolved.find(std::string_view(localized)); it != resolved.end()) return it->second;
