@@ -75,7 +75,8 @@ void Keep(const ImDrawList* list, Key& key, const Mark& mark);
 // from it (arc centres, path points) reach below and above it; the vertices are checked
 // themselves. A move replays where it is exact: every such value and every vertex keeps its
 // sign and binary exponent, and the move is a whole even number of their last places, so each
-// rounding ImGui makes (ties to even included) lands on the moved value. Anything else runs.
+// rounding ImGui makes (ties to even included) lands on the moved value. Anything else is kept
+// and looked up for its own place, as Draw does.
 struct Anchors {
     static constexpr int kMax = 4;
     struct Anchor {
