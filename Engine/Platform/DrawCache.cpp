@@ -7,7 +7,10 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cmath>
+#include <cstddef>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 #if defined(__SSE2__)
@@ -30,6 +33,23 @@ struct Entry {
     std::string key;
     std::vector<ImDrawVert> vertices;
     std::vector<ImDrawIdx> indices;  // from the call's first vertex
+    // A moved call's parts (each moved by its own anchors): the anchors' places when it was
+    // kept, x then y, and the sorted places of its vertices, made when it first moves. Held
+    // apart, so that entries replayed where they were kept stay small.
+    struct Moved {
+        struct Part {
+            int nx = 0, ny = 0, vertices = 0;
+            float origin[2 * Anchors::kMax]{};
+            std::vector<float> xs, ys;
+        };
+        int parts = 0;
+        bool sorted = false;
+        Part part[2];
+    };
+    std::unique_ptr<Moved> moved;
+    // Its anchors' places, x then y part by part, beside it: most replays are where it was kept.
+    int places = 0;
+    float place[4 * Anchors::kMax]{};
 };
 
 // Open addressing over a power-of-two table twice the entries it may hold.
@@ -41,6 +61,7 @@ struct Table {
     std::vector<State> states;
     SeenKeys seen{kMaxEntries};  // keys met once and not kept yet
     uint32_t generation = 0;  // counts the clearings, which renumber the states
+    uint32_t last = 0;        // the state met last
 
     size_t Slot(std::string_view key, uint64_t hash) const {
         for (size_t i = hash & (slots.size() - 1);; i = (i + 1) & (slots.size() - 1))
@@ -97,11 +118,18 @@ State StateOf(const ImDrawList* list) {
 // The state's number among those seen (everything is dropped when there are too many).
 uint32_t StateNumber(Table& t, const ImDrawList* list) {
     const State state = StateOf(list);
+    const auto same = [&state](const State& other) {
+        uint32_t differ = 0;
+        for (size_t k = 0; k < kStateWords; ++k) differ |= state[k] ^ other[k];
+        return differ == 0;
+    };
+    // Calls in a row mostly share their list's state.
+    if (t.last < t.states.size() && same(t.states[t.last])) return t.last;
     for (size_t i = t.states.size(); i-- > 0;)
-        if (t.states[i] == state) return uint32_t(i);
+        if (same(t.states[i])) return t.last = uint32_t(i);
     if (t.states.size() >= 256) t.Clear();
     t.states.push_back(state);
-    return uint32_t(t.states.size() - 1);
+    return t.last = uint32_t(t.states.size() - 1);
 }
 
 // out[i] = from[i] + base, eight 16-bit indices at a time where they are 16 bits.
@@ -130,6 +158,7 @@ Found Replay(ImDrawList* list, Key& key) {
     const int found = t.slots[t.Slot(key.Bytes(), hash)];
     if (found < 0) return t.seen.Seen(hash) ? Found::Keep : Found::Run;
     const Entry& e = t.entries[size_t(found)];
+    if (e.moved) return Found::Run;
     const int vertices = int(e.vertices.size()), indices = int(e.indices.size());
     if (sizeof(ImDrawIdx) == 2 && list->_VtxCurrentIdx + unsigned(vertices) + kIndexRoom >= (1u << 16)) return Found::Run;
     if (vertices == 0) return Found::Replayed;
@@ -156,21 +185,27 @@ Mark Begin(const ImDrawList* list) {
     return m;
 }
 
-void Keep(const ImDrawList* list, Key& key, const Mark& mark) {
-    if (!mark.usable || key.Full() || list->CmdBuffer.Size != mark.commands || list->_Path.Size != 0) return;
-    if (std::memcmp(&list->_CmdHeader, &mark.header, sizeof(ImDrawCmdHeader)) != 0) return;
+namespace {
+
+// What the call appended since the mark, or false when it may not be kept.
+bool Capture(const ImDrawList* list, const Key& key, const Mark& mark, Entry& e) {
+    if (!mark.usable || key.Full() || list->CmdBuffer.Size != mark.commands || list->_Path.Size != 0) return false;
+    if (std::memcmp(&list->_CmdHeader, &mark.header, sizeof(ImDrawCmdHeader)) != 0) return false;
     const int vertices = list->VtxBuffer.Size - mark.vertices, indices = list->IdxBuffer.Size - mark.indices;
     if (vertices < 0 || indices < 0 || list->_VtxCurrentIdx - mark.current != unsigned(vertices) ||
         list->CmdBuffer.back().ElemCount - mark.elements != unsigned(indices))
-        return;
-    Entry e;
+        return false;
     e.vertices.assign(list->VtxBuffer.Data + mark.vertices, list->VtxBuffer.Data + list->VtxBuffer.Size);
     e.indices.resize(size_t(indices));
     for (int i = 0; i < indices; ++i) {
         const unsigned int index = list->IdxBuffer.Data[mark.indices + i];
-        if (index < mark.current || index - mark.current >= unsigned(vertices)) return;
+        if (index < mark.current || index - mark.current >= unsigned(vertices)) return false;
         e.indices[size_t(i)] = ImDrawIdx(index - mark.current);
     }
+    return true;
+}
+
+void Store(const Key& key, const Mark& mark, Entry&& e) {
     Table& t = Entries();
     if (t.generation != mark.generation) return;  // the call's own drawing cleared the table
     if (t.entries.size() >= kMaxEntries) {
@@ -187,6 +222,223 @@ void Keep(const ImDrawList* list, Key& key, const Mark& mark) {
     t.slots[slot] = int32_t(t.entries.size());
     t.hashes[slot] = hash;
     t.entries.push_back(std::move(e));
+}
+
+uint32_t Bits(float v) { return std::bit_cast<uint32_t>(v); }
+
+// Sign and biased exponent of the anchor farthest from 0, and its last mantissa bit: two places
+// of one class differ by a whole even number of that exponent's last places.
+uint32_t PlaceClass(const Anchors::Anchor* a, int n) {
+    uint32_t far = 0;
+    for (int i = 0; i < n; ++i) {
+        const uint32_t b = Bits(a[i].at);
+        if ((b & 0x7FFFFFFFu) >= (far & 0x7FFFFFFFu)) far = b;
+    }
+    return ((far >> 23) << 1 | (far & 1u)) & 0xFFFu;
+}
+
+constexpr float kCell = 8;
+uint32_t Cell(float at) { return std::fabs(at) < 1e5f ? uint32_t(int32_t(std::floor(at / kCell))) & 0xFFFFu : 0xFFFFu; }
+
+// One axis of a move: by how much, and the largest biased exponent whose last place, doubled,
+// divides it.
+struct Move {
+    float by = 0;
+    uint32_t maxExponent = 0;
+};
+
+// The anchors moved from `from` by one exact amount, and every value derived from each kept its
+// binade at both places.
+bool AxisMove(const Anchors::Anchor* a, int n, const float* from, Move& move) {
+    const float by = a[0].at - from[0];
+    move.by = by;
+    if (by == 0.0f) {
+        for (int i = 0; i < n; ++i)
+            if (Bits(a[i].at) != Bits(from[i])) return false;
+        return true;
+    }
+    const uint32_t b = Bits(by), exponent = (b >> 23) & 0xFFu;
+    if (exponent == 0 || exponent == 0xFFu) return false;
+    // by = odd * 2^low; a value of biased exponent E has its last place at 2^(E - 150).
+    const int low = int(exponent) - 150 + std::countr_zero((b & 0x7FFFFFu) | 0x800000u);
+    const int maxExponent = std::min(low + 149, 127 + 20);  // far places: no room for the margins
+    if (maxExponent < 1) return false;
+    move.maxExponent = uint32_t(maxExponent);
+    for (int i = 0; i < n; ++i) {
+        if (from[i] + by != a[i].at) return false;
+        const float lo = std::min(from[i], a[i].at) - a[i].below - 1.0f, hi = std::max(from[i], a[i].at) + a[i].above + 1.0f;
+        const uint32_t bl = Bits(lo), bh = Bits(hi), e = (bl >> 23) & 0xFFu;
+        if (((bl ^ bh) >> 23) != 0 || e == 0 || e > move.maxExponent) return false;
+    }
+    return true;
+}
+
+// No vertex at sorted places `at` crosses a power of two (or lands on one) when moved by `move`,
+// and each keeps its sign and stays in a binade whose doubled last place divides the move.
+bool VerticesMove(const std::vector<float>& at, const Move& move) {
+    if (move.by == 0.0f) return true;
+    if (at.empty()) return true;
+    const double by = move.by, lo = at.front(), hi = at.back();
+    if (lo <= 0 && hi >= 0) return false;
+    const bool negative = hi < 0;
+    // In magnitudes: from `low` to `high`, moved by `d`.
+    const double low = negative ? -hi : lo, high = negative ? -lo : hi, d = negative ? -by : by;
+    const double bottom = low - std::fabs(d), top = high + std::fabs(d);
+    if (!(bottom > 0x1p-120)) return false;
+    int e0 = 0, e1 = 0;
+    std::frexp(bottom, &e0);
+    std::frexp(top, &e1);  // top < 2^e1
+    if (e1 + 126 > int(move.maxExponent) || e1 - e0 > 8) return false;
+    // A value lands on or crosses the power of two p when its magnitude is within d of it.
+    for (int e = e0; e <= e1; ++e) {
+        const double p = std::ldexp(1.0, e - 1);
+        double from = p - std::max(d, 0.0), to = p + std::max(-d, 0.0);
+        if (negative) {
+            const double f = -to;
+            to = -from;
+            from = f;
+        }
+        const auto it = std::lower_bound(at.begin(), at.end(), float(from));
+        if (it != at.end() && double(*it) <= to) return false;
+        if (it != at.begin() && double(*(it - 1)) >= from) return false;  // from was rounded
+    }
+    return true;
+}
+
+// The kept vertices with their places moved: four at a time as five vectors of floats, the
+// places picked out by masks, so uv and colour keep their bits.
+void MoveVertices(ImDrawVert* out, const ImDrawVert* in, int n, float dx, float dy) {
+    static_assert(sizeof(ImDrawVert) == 20 && offsetof(ImDrawVert, pos) == 0, "a vertex is two places, uv and a colour");
+    int i = 0;
+#if defined(__SSE2__)
+    // Four vertices are twenty floats: x y u v | c x y u | v c x y | u v c x | y u v c.
+    const __m128 a0 = _mm_set_ps(0, 0, dy, dx), a1 = _mm_set_ps(0, dy, dx, 0), a2 = _mm_set_ps(dy, dx, 0, 0),
+                 a3 = _mm_set_ps(dx, 0, 0, 0), a4 = _mm_set_ps(0, 0, 0, dy);
+    const auto mask = [](int a, int b, int c, int d) { return _mm_castsi128_ps(_mm_set_epi32(d, c, b, a)); };
+    const __m128 m0 = mask(-1, -1, 0, 0), m1 = mask(0, -1, -1, 0), m2 = mask(0, 0, -1, -1), m3 = mask(0, 0, 0, -1),
+                 m4 = mask(-1, 0, 0, 0);
+    const auto step = [](float* to, const float* from, __m128 add, __m128 mask) {
+        const __m128 v = _mm_loadu_ps(from);
+        _mm_storeu_ps(to, _mm_or_ps(_mm_andnot_ps(mask, v), _mm_and_ps(mask, _mm_add_ps(v, add))));
+    };
+    for (; i + 4 <= n; i += 4) {
+        const float* from = reinterpret_cast<const float*>(in + i);
+        float* to = reinterpret_cast<float*>(out + i);
+        step(to, from, a0, m0);
+        step(to + 4, from + 4, a1, m1);
+        step(to + 8, from + 8, a2, m2);
+        step(to + 12, from + 12, a3, m3);
+        step(to + 16, from + 16, a4, m4);
+    }
+#endif
+    for (; i < n; ++i) {
+        out[i] = in[i];
+        out[i].pos.x = in[i].pos.x + dx;
+        out[i].pos.y = in[i].pos.y + dy;
+    }
+}
+
+}  // namespace
+
+void Keep(const ImDrawList* list, Key& key, const Mark& mark) {
+    Entry e;
+    if (Capture(list, key, mark, e)) Store(key, mark, std::move(e));
+}
+
+Found ReplayMoved(ImDrawList* list, Key& key, const Anchors* parts, int count) {
+    if (!list || list->CmdBuffer.Size == 0 || list->_Path.Size != 0 || count < 1 || count > 2) return Found::Run;
+    for (int p = 0; p < count; ++p)
+        if (parts[p].full || parts[p].nx == 0 || parts[p].ny == 0) return Found::Run;
+    Table& t = Entries();
+    key.Add(StateNumber(t, list));
+    for (int p = 0; p < count; ++p) {
+        const Anchors& a = parts[p];
+        key.Add(uint32_t(a.nx | a.ny << 4) | PlaceClass(a.x, a.nx) << 8 | PlaceClass(a.y, a.ny) << 20);
+    }
+    // And the cell of the place, so that shapes alike across a screen are kept each at its own.
+    key.Add(Cell(parts[0].x[0].at) | Cell(parts[0].y[0].at) << 16);
+    if (key.Full()) return Found::Run;
+    const uint64_t hash = HashOf(key.Bytes());
+    const int found = t.slots[t.Slot(key.Bytes(), hash)];
+    if (found < 0) return t.seen.Seen(hash) ? Found::Keep : Found::Run;
+    Entry& e = t.entries[size_t(found)];
+    // Where a move would not be exact the entry stays for its place, and this place is looked up
+    // as itself.
+    if (!e.moved) return Found::Elsewhere;
+    bool same = true;  // mostly the entry's own place: a plain copy
+    int n = 0;
+    for (int p = 0; p < count && same; ++p) {
+        const Anchors& a = parts[p];
+        for (int i = 0; i < a.nx && same; ++i) same = n < e.places && Bits(a.x[i].at) == Bits(e.place[n++]);
+        for (int i = 0; i < a.ny && same; ++i) same = n < e.places && Bits(a.y[i].at) == Bits(e.place[n++]);
+    }
+    same = same && n == e.places;
+    Entry::Moved& m = *e.moved;
+    if (!same && m.parts != count) return Found::Elsewhere;
+    Move x[2], y[2];
+    if (!same && !m.sorted) {
+        int from = 0;
+        for (int p = 0; p < m.parts; ++p) {
+            Entry::Moved::Part& kept = m.part[p];
+            for (int i = from; i < from + kept.vertices; ++i) {
+                kept.xs.push_back(e.vertices[size_t(i)].pos.x);
+                kept.ys.push_back(e.vertices[size_t(i)].pos.y);
+            }
+            std::sort(kept.xs.begin(), kept.xs.end());
+            std::sort(kept.ys.begin(), kept.ys.end());
+            from += kept.vertices;
+        }
+        m.sorted = true;
+    }
+    for (int p = 0; p < count && !same; ++p) {
+        const Anchors& a = parts[p];
+        const Entry::Moved::Part& kept = m.part[p];
+        if (kept.nx != a.nx || kept.ny != a.ny || !AxisMove(a.x, a.nx, kept.origin, x[p]) ||
+            !AxisMove(a.y, a.ny, kept.origin + a.nx, y[p]) || !VerticesMove(kept.xs, x[p]) || !VerticesMove(kept.ys, y[p]))
+            return Found::Elsewhere;
+    }
+    const int vertices = int(e.vertices.size()), indices = int(e.indices.size());
+    if (sizeof(ImDrawIdx) == 2 && list->_VtxCurrentIdx + unsigned(vertices) + kIndexRoom >= (1u << 16)) return Found::Run;
+    if (vertices == 0) return Found::Replayed;
+    list->PrimReserve(indices, vertices);
+    int from = same ? vertices : 0;
+    if (same) std::memcpy(list->_VtxWritePtr, e.vertices.data(), size_t(vertices) * sizeof(ImDrawVert));
+    for (int p = 0; p < count && !same; ++p) {
+        const int n = m.part[p].vertices;
+        if (x[p].by != 0.0f || y[p].by != 0.0f) MoveVertices(list->_VtxWritePtr + from, e.vertices.data() + from, n, x[p].by, y[p].by);
+        else std::memcpy(list->_VtxWritePtr + from, e.vertices.data() + from, size_t(n) * sizeof(ImDrawVert));
+        from += n;
+    }
+    AddBase(list->_IdxWritePtr, e.indices.data(), indices, list->_VtxCurrentIdx);
+    list->_VtxWritePtr += vertices;
+    list->_IdxWritePtr += indices;
+    list->_VtxCurrentIdx += unsigned(vertices);
+    return Found::Replayed;
+}
+
+void KeepMoved(const ImDrawList* list, Key& key, const Mark* marks, const Anchors* parts, int count) {
+    Entry e;
+    if (count < 1 || count > 2 || !Capture(list, key, marks[0], e)) return;
+    for (const ImDrawVert& v : e.vertices)
+        if (!std::isfinite(v.pos.x) || !std::isfinite(v.pos.y)) return;
+    e.moved = std::make_unique<Entry::Moved>();
+    e.moved->parts = count;
+    int from = 0;
+    for (int p = 0; p < count; ++p) {
+        const Anchors& a = parts[p];
+        Entry::Moved::Part& kept = e.moved->part[p];
+        kept.nx = a.nx;
+        kept.ny = a.ny;
+        for (int i = 0; i < a.nx; ++i) kept.origin[i] = a.x[i].at;
+        for (int i = 0; i < a.ny; ++i) kept.origin[a.nx + i] = a.y[i].at;
+        for (int i = 0; i < a.nx; ++i) e.place[e.places++] = a.x[i].at;
+        for (int i = 0; i < a.ny; ++i) e.place[e.places++] = a.y[i].at;
+        const int to = p + 1 < count ? marks[p + 1].vertices - marks[0].vertices : int(e.vertices.size());
+        if (!marks[p].usable || to < from || to > int(e.vertices.size())) return;
+        kept.vertices = to - from;
+        from = to;
+    }
+    Store(key, marks[0], std::move(e));
 }
 
 void Clear() { Entries().Clear(); }

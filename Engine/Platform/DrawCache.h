@@ -5,10 +5,13 @@
 // rounded rectangle again every frame, and its anti-aliased outlines and fills are most of a
 // menu frame's geometry. The replayed bytes are the ones the call wrote, so frames stay the same.
 //
-//   Key      the caller's part of the key: the call's arguments, as words and bytes
-//   Draw     replays, or runs the call (and keeps what it appended the second time its key
-//            comes, so a shape that changes every frame costs a look-up and no copies)
-//   Clear    drops every kept entry
+//   Key        the caller's part of the key: the call's arguments, as words and bytes
+//   Draw       replays, or runs the call (and keeps what it appended the second time its key
+//              comes, so a shape that changes every frame costs a look-up and no copies)
+//   DrawMoved  the same for a call whose vertices move with the coordinates it is handed: kept
+//              at one place, replayed at another moved by the difference where that gives the
+//              bytes the call itself would give there (a screen sliding in, a scrolled list)
+//   Clear      drops every kept entry
 //
 // A call may only append vertices and indices to the current command: one that adds a command
 // or changes the clip rectangle or texture is run every time and never kept. Main thread only.
@@ -55,7 +58,8 @@ private:
 
 // Replayed: done. Run: the key is new, the call runs and nothing is kept (a shape that moves
 // every frame costs no copies). Keep: seen before, the call runs and what it appends is kept.
-enum class Found { Replayed, Run, Keep };
+// Elsewhere: a moved call kept at a place it cannot be moved from exactly; looked up by its place.
+enum class Found { Replayed, Run, Keep, Elsewhere };
 Found Replay(ImDrawList* list, Key& key);
 struct Mark {
     bool usable = false;
@@ -67,6 +71,35 @@ struct Mark {
 Mark Begin(const ImDrawList* list);
 void Keep(const ImDrawList* list, Key& key, const Mark& mark);
 
+// The coordinates a moved call is handed, per axis, each with how far the values ImGui derives
+// from it (arc centres, path points) reach below and above it; the vertices are checked
+// themselves. A move replays where it is exact: every such value and every vertex keeps its
+// sign and binary exponent, and the move is a whole even number of their last places, so each
+// rounding ImGui makes (ties to even included) lands on the moved value. Anything else is kept
+// and looked up for its own place, as Draw does.
+struct Anchors {
+    static constexpr int kMax = 4;
+    struct Anchor {
+        float at, below, above;
+    };
+    Anchor x[kMax], y[kMax];  // the first nx and ny are set
+    int nx = 0, ny = 0;
+    bool full = false;
+    Anchors& X(float at, float below, float above) { return Add(x, nx, at, below, above); }
+    Anchors& Y(float at, float below, float above) { return Add(y, ny, at, below, above); }
+
+private:
+    Anchors& Add(Anchor* to, int& n, float at, float below, float above) {
+        if (n == kMax) full = true;
+        else to[n++] = {at, below, above};
+        return *this;
+    }
+};
+// The caller's key holds what is not a place (sizes, colours, radii); the places are checked.
+// One or two parts, each moved by its own anchors.
+Found ReplayMoved(ImDrawList* list, Key& key, const Anchors* parts, int count);
+void KeepMoved(const ImDrawList* list, Key& key, const Mark* marks, const Anchors* parts, int count);
+
 template <class Call>
 void Draw(ImDrawList* list, Key& key, Call&& call) {
     const Found found = Replay(list, key);
@@ -75,6 +108,50 @@ void Draw(ImDrawList* list, Key& key, Call&& call) {
     const Mark mark = Begin(list);
     call();
     Keep(list, key, mark);
+}
+
+// Two calls kept as one entry, each moved by its own anchors (a frame and the letters that ImGui
+// sets on whole pixels inside it).
+template <class First, class Second>
+void DrawMoved(ImDrawList* list, Key& key, const Anchors (&parts)[2], First&& first, Second&& second) {
+    const Found found = ReplayMoved(list, key, parts, 2);
+    if (found == Found::Replayed) return;
+    if (found == Found::Run) {
+        first();
+        second();
+        return;
+    }
+    if (found == Found::Elsewhere) {
+        for (const Anchors& a : parts) {
+            for (int i = 0; i < a.nx; ++i) key.Add(a.x[i].at);
+            for (int i = 0; i < a.ny; ++i) key.Add(a.y[i].at);
+        }
+        return Draw(list, key, [&] {
+            first();
+            second();
+        });
+    }
+    Mark marks[2];
+    marks[0] = Begin(list);
+    first();
+    marks[1] = Begin(list);
+    second();
+    KeepMoved(list, key, marks, parts, 2);
+}
+
+template <class Call>
+void DrawMoved(ImDrawList* list, Key& key, const Anchors& anchors, Call&& call) {
+    const Found found = ReplayMoved(list, key, &anchors, 1);
+    if (found == Found::Replayed) return;
+    if (found == Found::Run) return call();
+    if (found == Found::Elsewhere) {
+        for (int i = 0; i < anchors.nx; ++i) key.Add(anchors.x[i].at);
+        for (int i = 0; i < anchors.ny; ++i) key.Add(anchors.y[i].at);
+        return Draw(list, key, call);
+    }
+    const Mark mark = Begin(list);
+    call();
+    KeepMoved(list, key, &mark, &anchors, 1);
 }
 
 void Clear();

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <random>
+#include <string>
 #include <vector>
 
 #include "Engine/Platform/KeyNames.h"
@@ -113,19 +115,23 @@ TEST_F(DrawCacheTest, ReplayedFramesHaveTheBytesOfDrawnOnes) {
         DrawAll(list, shapes, cached);
     };
     // A key is kept the second time it comes: within the first frame that is the third pass
-    // (the clip of the first again), each shape and the glyph inside it; the second frame keeps
-    // the narrower clip's too, and the third only replays.
+    // (the clip of the first again), each shape and the glyph inside it (a framed label also
+    // keeps the form it is moved from, where its letters are not clipped); the second frame
+    // keeps the narrower clip's too, and the third only replays.
     const size_t perClip = shapes.size() + size_t(Input::GlyphCodeCount);
     auto plain = NewList();
     frame(plain.get(), false);  // the glyphs keep themselves here, but replay nothing yet
     Clear();
     auto met = NewList();
     frame(met.get(), true);
-    EXPECT_EQ(Size(), perClip);
+    const size_t metKept = Size();
+    EXPECT_GT(metKept, perClip);
+    EXPECT_LT(metKept, perClip + size_t(Input::GlyphCodeCount));
     auto first = NewList();
     frame(first.get(), true);
     const size_t kept = Size();
-    EXPECT_EQ(kept, 2 * perClip);
+    EXPECT_GE(kept, 2 * perClip);
+    EXPECT_LT(kept, 2 * metKept);  // the narrower clip cuts some letters: those keep one entry
     auto again = NewList();
     frame(again.get(), true);
     EXPECT_EQ(Size(), kept);
@@ -170,6 +176,149 @@ TEST_F(DrawCacheTest, CommandsAndTheSixteenBitLimitAreLeftToImGui) {
         }
     EXPECT_GT(plain->CmdBuffer.Size, 1);  // the limit was crossed
     ExpectSameBytes(*plain, *cached);
+}
+
+
+// A moved shape: drawn at a place by ImGui itself, or through the cache with its anchors.
+struct MovedShape {
+    std::string name;
+    float w, h, r, t;
+    bool stroke;
+    uint32_t colour;
+    void Plain(ImDrawList* l, ImVec2 a) const {
+        const ImVec2 b(a.x + w, a.y + h);
+        if (stroke) l->AddRect(a, b, colour, r, 0, t);
+        else l->AddRectFilled(a, b, colour, r);
+    }
+    // Returns whether the call ran (false: replayed).
+    bool Cached(ImDrawList* l, ImVec2 a) const {
+        const ImVec2 b(a.x + w, a.y + h);
+        Key key("test moved");
+        key.Add(b.x - a.x).Add(b.y - a.y).Add(colour).Add(r).Add(t).Add(uint32_t(stroke));
+        const float reach = r + (stroke ? 0.5f : 0.0f);
+        Anchors at;
+        at.X(a.x, 0, reach).X(b.x, reach, 0).Y(a.y, 0, reach).Y(b.y, reach, 0);
+        bool ran = false;
+        DrawMoved(l, key, at, [&] {
+            ran = true;
+            Plain(l, a);
+        });
+        return ran;
+    }
+};
+
+TEST_F(DrawCacheTest, MovedReplaysHaveTheBytesImGuiGivesThere) {
+    // Fills and outlines kept at one place and drawn at another: by fractions of a pixel (dyadic
+    // or not), by whole pixels, across powers of two (the rounding changes there), near 0 and
+    // below it. Each must give the bytes ImGui gives there; most must be replays.
+    const std::vector<MovedShape> shapes = {
+        {"button fill", 150, 28, 12, 0, false, IM_COL32(250, 245, 230, 255)},
+        {"button outline", 150, 28, 12, 2, true, IM_COL32(111, 120, 107, 255)},
+        {"panel fill", 290, 190, 16, 0, false, IM_COL32(24, 43, 39, 24)},
+        {"highlight", 156, 34, 8, 3, true, IM_COL32(222, 167, 75, 255)},
+        {"key cap", 21.3f, 20.9f, 3.48f, 1.3f, true, IM_COL32(39, 57, 54, 255)},
+        {"square", 40, 40, 0, 1, true, IM_COL32(200, 100, 50, 255)},
+        {"pill", 96, 30, 15, 0, false, IM_COL32(37, 104, 94, 255)},
+    };
+    std::mt19937 random(124);
+    std::uniform_real_distribution<float> place(-60.0f, 1700.0f), fraction(-3.0f, 3.0f);
+    std::uniform_int_distribution<int> kind(0, 4), sixtyFourth(-64, 64), jump(-600, 600);
+    int replayed[5] = {}, cases[5] = {};
+    for (int round = 0; round < 1500; ++round) {
+        for (const MovedShape& shape : shapes) {
+            ImVec2 from(place(random), place(random));
+            if (round % 5 == 0) from = ImVec2(std::ldexp(1.0f, 5 + round % 6) - 3.0f, 512.0f - 0.75f * shape.h);  // near a power of two
+            ImVec2 by;
+            const int k = kind(random);
+            switch (k) {
+            case 0: by = ImVec2(sixtyFourth(random) / 128.0f, sixtyFourth(random) / 128.0f); break;
+            case 1: by = ImVec2(fraction(random), fraction(random)); break;
+            case 2: by = ImVec2(float(jump(random)), float(jump(random))); break;
+            case 3: by = ImVec2(fraction(random), 0.0f); break;
+            default: by = ImVec2(float(jump(random)) + fraction(random), 0.25f); break;
+            }
+            const ImVec2 to(from.x + by.x, from.y + by.y);
+            Clear();
+            auto keep = NewList();
+            shape.Cached(keep.get(), from);  // met
+            shape.Cached(keep.get(), from);  // kept
+            auto plain = NewList(), cached = NewList();
+            shape.Plain(plain.get(), to);
+            ++cases[k];
+            if (!shape.Cached(cached.get(), to)) ++replayed[k];
+            ExpectSameBytes(*plain, *cached);
+            if (HasFailure()) {
+                ADD_FAILURE() << shape.name << " kept at " << from.x << "," << from.y << " drawn at " << to.x << "," << to.y;
+                return;
+            }
+        }
+    }
+    // Short moves by multiples of a 128th of a pixel are mostly replays (the rest leave the 8-pixel
+    // cell the entry is kept for, or cross a power of two); any other move replays less often.
+    EXPECT_GT(replayed[0], cases[0] / 2);
+    EXPECT_LT(replayed[0], cases[0]);
+    EXPECT_GT(replayed[1] + replayed[3], 0);
+}
+
+TEST_F(DrawCacheTest, AMovedShapeComingBackToItsPlaceReplaysAndStrangePlacesRun) {
+    const MovedShape fill{"fill", 150, 28, 12, 0, false, IM_COL32(250, 245, 230, 255)};
+    auto scratch = NewList();
+    EXPECT_TRUE(fill.Cached(scratch.get(), ImVec2(300.25f, 700)));
+    EXPECT_TRUE(fill.Cached(scratch.get(), ImVec2(300.25f, 700)));   // kept
+    EXPECT_FALSE(fill.Cached(scratch.get(), ImVec2(300.25f, 700)));  // replayed where it was kept
+    EXPECT_FALSE(fill.Cached(scratch.get(), ImVec2(300.75f, 700)));  // and moved
+    // Far and broken places are drawn as ImGui draws them.
+    for (const ImVec2 at : {ImVec2(-40, 700), ImVec2(3e7f, 700), ImVec2(std::nanf(""), 700)})
+        for (int pass = 0; pass < 3; ++pass) {
+            auto plain = NewList(), cached = NewList();
+            fill.Plain(plain.get(), at);
+            fill.Cached(cached.get(), at);
+            ASSERT_EQ(plain->VtxBuffer.Size, cached->VtxBuffer.Size) << at.x;
+            if (at.x == at.x) ExpectSameBytes(*plain, *cached);
+        }
+    // A shape that cannot be moved exactly (its corners' arcs cross 512 between the places) is
+    // kept for its new place the second time it comes there, and the moved entry stays.
+    auto b = NewList();
+    EXPECT_TRUE(fill.Cached(b.get(), ImVec2(505, 400)));
+    EXPECT_TRUE(fill.Cached(b.get(), ImVec2(505, 400)));
+    EXPECT_FALSE(fill.Cached(b.get(), ImVec2(505, 400)));
+    const ImVec2 across(507.5f, 400);
+    EXPECT_TRUE(fill.Cached(b.get(), across));
+    EXPECT_TRUE(fill.Cached(b.get(), across));
+    EXPECT_FALSE(fill.Cached(b.get(), across));
+    EXPECT_FALSE(fill.Cached(b.get(), ImVec2(505, 400)));
+}
+
+TEST_F(DrawCacheTest, GlyphsSlidingWithTheirTextHaveTheBytesOfDrawnOnes) {
+    // Every glyph kept at one place and drawn at others: its frame moves with it, its letters by
+    // the whole pixels ImGui sets them on; under a clip that cuts some of them.
+    const std::vector<ImVec2> moves = {{0.25f, 0}, {0.5f, 0.125f}, {0.3f, 0.7f}, {1, 0}, {-2.5f, 3.25f}, {140.6f, -37.1f}};
+    for (const bool clipped : {false, true})
+        for (int code = 0; code < Input::GlyphCodeCount; ++code) {
+            const ImVec2 from(40.0f + 29.0f * float(code % 40), 400.0f + 31.0f * float(code / 40));
+            for (const ImVec2 by : moves) {
+                const ImVec2 to(from.x + by.x, from.y + by.y);
+                const auto draw = [&](ImDrawList* l, ImVec2 at) {
+                    if (clipped) l->PushClipRect(ImVec2(0, 0), ImVec2(from.x + 9, 900), true);
+                    Input::DrawButtonGlyph(l, nullptr, code, at, 18, IM_COL32(40, 30, 20, 255));
+                    if (clipped) l->PopClipRect();
+                };
+                Clear();
+                auto plain = NewList();
+                draw(plain.get(), to);  // met once: drawn as it is
+                Clear();
+                auto keep = NewList();
+                draw(keep.get(), from);
+                draw(keep.get(), from);
+                auto cached = NewList();
+                draw(cached.get(), to);
+                ExpectSameBytes(*plain, *cached);
+                if (HasFailure()) {
+                    ADD_FAILURE() << "glyph " << code << " moved by " << by.x << "," << by.y << (clipped ? " clipped" : "");
+                    return;
+                }
+            }
+        }
 }
 
 }  // namespace

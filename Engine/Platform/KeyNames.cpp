@@ -4,6 +4,7 @@
 #include <imgui_internal.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "Engine/Platform/DrawCache.h"
@@ -240,43 +241,70 @@ int PadGlyphIndex(int family, int button) {
 
 namespace {
 
-void DrawGlyph(ImDrawList* list, ImFont* font, int code, const ImVec2& pos, float size, uint32_t color) {
-    const char* label = Label(code);
-    const float h = GlyphHeight(size);
-    const float w = KeyCapWidth(code, size);
-    const float u = h / 24.0f;
-    const float t = std::max(1.5f * u, 1.0f);
-    const float left = pos.x, top = pos.y, right = pos.x + w, bottom = pos.y + h;
-    const float cx = left + w * 0.5f, cy = top + h * 0.5f;
-    const uint32_t alpha = AlphaOf(color);
-    const uint32_t fill = WithAlpha(color, alpha * 16 / 255);
-    const bool visible = alpha != 0;
-    const Pen pen{list, cx, cy, u, t, color, fill, visible};
+// A glyph's box and pen: the frame, the label and the pictogram are drawn from it.
+struct GlyphBox {
+    float h, w, u, t, left, top, right, bottom, cx, cy;
+    uint32_t alpha, fill;
+    bool visible;
+    GlyphBox(int code, const ImVec2& pos, float size, uint32_t color)
+        : h(GlyphHeight(size)), w(KeyCapWidth(code, size)), u(h / 24.0f), t(std::max(1.5f * u, 1.0f)), left(pos.x),
+          top(pos.y), right(pos.x + w), bottom(pos.y + h), cx(left + w * 0.5f), cy(top + h * 0.5f), alpha(AlphaOf(color)),
+          fill(WithAlpha(color, alpha * 16 / 255)), visible(alpha != 0) {}
+};
 
+void DrawFrame(ImDrawList* list, int code, const GlyphBox& b, uint32_t color) {
+    const Pen pen{list, b.cx, b.cy, b.u, b.t, color, b.fill, b.visible};
+    const float u = b.u;
     switch (FrameOf(code)) {
     case Frame::Circle: {
-        const float r = 0.44f * h;
-        pen.CircleFilled(0, 0, r, 24, fill);
-        pen.CircleOutline(0, 0, r - 0.5f, 24, t);
+        const float r = 0.44f * b.h;
+        pen.CircleFilled(0, 0, r, 24, b.fill);
+        pen.CircleOutline(0, 0, r - 0.5f, 24, b.t);
         break;
     }
     case Frame::Cap:
-        if (AlphaOf(fill) != 0) list->AddRectFilled(ImVec2(left + u, top + u), ImVec2(right - u, bottom - u), fill, 4 * u);
-        if (visible) list->AddRect(ImVec2(left + u, top + u), ImVec2(right - u, bottom - u), color, 4 * u, 0, t);
-        if (visible && IsKeyboardCap(code))
-            list->AddLine(ImVec2(left + 4 * u + 0.5f, bottom - 4 * u + 0.5f), ImVec2(right - 4 * u + 0.5f, bottom - 4 * u + 0.5f),
-                          color, std::max(u, 0.7f));
+        if (AlphaOf(b.fill) != 0)
+            list->AddRectFilled(ImVec2(b.left + u, b.top + u), ImVec2(b.right - u, b.bottom - u), b.fill, 4 * u);
+        if (b.visible) list->AddRect(ImVec2(b.left + u, b.top + u), ImVec2(b.right - u, b.bottom - u), color, 4 * u, 0, b.t);
+        if (b.visible && IsKeyboardCap(code))
+            list->AddLine(ImVec2(b.left + 4 * u + 0.5f, b.bottom - 4 * u + 0.5f),
+                          ImVec2(b.right - 4 * u + 0.5f, b.bottom - 4 * u + 0.5f), color, std::max(u, 0.7f));
         break;
     case Frame::None:
         break;
     }
+}
 
-    if (*label) {
-        if (!visible) return;
-        ImFont* f = font ? font : list->_Data->Font;
-        if (!f) return;
-        float textSize = 0.76f * size;
-        if (textSize <= 0.0f) textSize = f->FontSize;
+// Where a labelled glyph sets its letters.
+struct Letters {
+    ImFont* font = nullptr;  // null: nothing to set
+    float size = 0;
+    ImVec2 at, extent;
+};
+
+Letters LettersOf(ImDrawList* list, ImFont* font, int code, const GlyphBox& b, float size) {
+    Letters out;
+    const char* label = Label(code);
+    if (!*label || !b.visible) return out;
+    ImFont* f = font ? font : list->_Data->Font;
+    if (!f) return out;
+    float textSize = 0.76f * size;
+    if (textSize <= 0.0f) textSize = f->FontSize;
+    // The label's measures, kept for the font as it stands (its glyph table included).
+    struct Measure {
+        const ImFont* font = nullptr;
+        const ImFontGlyph* glyphs = nullptr;
+        ImTextureID texture{};
+        int glyphCount = 0, code = -1;
+        float fontSize = 0, size = 0;
+        ImVec2 extent;
+        float inkTop = 0, inkBottom = 0;
+    };
+    static Measure kept[64];
+    Measure& m = kept[(uint32_t(code) * 31u + std::bit_cast<uint32_t>(textSize)) & 63u];
+    const ImTextureID texture = f->ContainerAtlas ? f->ContainerAtlas->TexID : ImTextureID{};
+    if (m.font != f || m.glyphs != f->Glyphs.Data || m.texture != texture || m.glyphCount != f->Glyphs.Size ||
+        m.code != code || m.fontSize != f->FontSize || m.size != textSize) {
         const ImVec2 extent = f->CalcTextSizeA(textSize, 1000.0f, 0.0f, label);
         // The letters' own ink is centred, not their line box (whose descender room puts a
         // capital high, its top bar on the cap's edge, where a screen filter reads "E" as "L");
@@ -289,24 +317,82 @@ void DrawGlyph(ImDrawList* list, ImFont* font, int code, const ImVec2& pos, floa
                 inkBottom = std::max(inkBottom, g->Y1 * k);
             }
         if (inkBottom <= inkTop) inkTop = 0.0f, inkBottom = extent.y;
-        const float middle = IsKeyboardCap(code) ? (top + u + t + bottom - 4 * u) * 0.5f : cy;
-        const ImVec2 at(cx - extent.x * 0.5f, middle - (inkTop + inkBottom) * 0.5f);
-        const ImVec2 clipMin = list->GetClipRectMin(), clipMax = list->GetClipRectMax();
-        const ImVec4 clip(clipMin.x, clipMin.y, clipMax.x, clipMax.y);
-        list->AddText(f, textSize, at, color, label, nullptr, 0.0f, &clip);
-        return;
+        m = {f, f->Glyphs.Data, texture, f->Glyphs.Size, code, f->FontSize, textSize, extent, inkTop, inkBottom};
     }
-    DrawPictogram(pen, code);
+    const ImVec2 extent = m.extent;
+    const float inkTop = m.inkTop, inkBottom = m.inkBottom;
+    const float u = b.u;
+    const float middle = IsKeyboardCap(code) ? (b.top + u + b.t + b.bottom - 4 * u) * 0.5f : b.cy;
+    out.font = f;
+    out.size = textSize;
+    out.at = ImVec2(b.cx - extent.x * 0.5f, middle - (inkTop + inkBottom) * 0.5f);
+    out.extent = extent;
+    return out;
+}
+
+void SetLetters(ImDrawList* list, int code, const Letters& l, uint32_t color) {
+    if (!l.font) return;
+    const ImVec2 clipMin = list->GetClipRectMin(), clipMax = list->GetClipRectMax();
+    const ImVec4 clip(clipMin.x, clipMin.y, clipMax.x, clipMax.y);
+    list->AddText(l.font, l.size, l.at, color, Label(code), nullptr, 0.0f, &clip);
+}
+
+// A glyph drawn where it may have moved since it was kept.
+void DrawMovedGlyph(ImDrawList* list, ImFont* font, int code, const ImVec2& pos, float size, uint32_t color) {
+    const GlyphBox b(code, pos, size, color);
+    const Letters letters = *Label(code) ? LettersOf(list, font, code, b, size) : Letters{};
+    // A framed label is kept as its frame, moved along, and its letters, which ImGui sets on the
+    // whole pixel below their place and so move by whole pixels.
+    DrawCache::Anchors parts[2];
+    DrawCache::Anchors& frame = parts[0];
+    const float u = b.u;
+    bool framed = true;
+    switch (FrameOf(code)) {
+    case Frame::Circle: {
+        const float r = 0.44f * b.h;
+        frame.X(b.cx, r, r).Y(b.cy, r, r);
+        break;
+    }
+    case Frame::Cap: {
+        const float reach = 4 * u + 0.5f;
+        frame.X(b.left + u, 0, reach).X(b.right - u, reach, 0).Y(b.top + u, 0, reach).Y(b.bottom - u, reach, 0);
+        if (IsKeyboardCap(code))
+            frame.X(b.left + 4 * u + 0.5f, 0, 0.5f).X(b.right - 4 * u + 0.5f, 0, 0.5f).Y(b.bottom - 4 * u + 0.5f, 0, 0.5f);
+        break;
+    }
+    case Frame::None:
+        framed = false;
+        break;
+    }
+    if (framed && letters.font && std::fabs(letters.at.x) < 1e6f && std::fabs(letters.at.y) < 1e6f) {
+        const ImVec2 whole(IM_FLOOR(letters.at.x), IM_FLOOR(letters.at.y));
+        const ImVec2 clipMin = list->GetClipRectMin(), clipMax = list->GetClipRectMax();
+        const float margin = 2.0f + 0.5f * letters.size;
+        if (whole.x - margin >= clipMin.x && whole.y - margin >= clipMin.y &&
+            whole.x + letters.extent.x + margin <= clipMax.x && whole.y + letters.extent.y + margin <= clipMax.y) {
+            parts[1].X(whole.x, 0, letters.extent.x + margin).Y(whole.y, 0, letters.extent.y + margin);
+            DrawCache::Key key("framed glyph");
+            key.Add(uint32_t(code)).Add(size).Add(color).Add(static_cast<const void*>(letters.font)).Add(letters.size);
+            DrawCache::DrawMoved(list, key, parts, [&] { DrawFrame(list, code, b, color); },
+                                 [&] { SetLetters(list, code, letters, color); });
+            return;
+        }
+    }
+    DrawFrame(list, code, b, color);
+    if (*Label(code)) SetLetters(list, code, letters, color);
+    else DrawPictogram(Pen{list, b.cx, b.cy, b.u, b.t, color, b.fill, b.visible}, code);
 }
 
 }  // namespace
 
 void DrawButtonGlyph(ImDrawList* list, ImFont* font, int code, const ImVec2& pos, float size, uint32_t color) {
     if (!list) return;
-    // The glyphs of a menu stand where they stood the frame before: their outlines are kept.
+    // The glyphs of a menu stand where they stood the frame before, or slide with its text: kept
+    // for their place, and else (framed labels, where ImGui would not clip their letters) kept
+    // to be moved along.
     DrawCache::Key key("button glyph");
     key.Add(uint32_t(code)).Add(pos.x).Add(pos.y).Add(size).Add(color).Add(static_cast<const void*>(font));
-    DrawCache::Draw(list, key, [&] { DrawGlyph(list, font, code, pos, size, color); });
+    DrawCache::Draw(list, key, [&] { DrawMovedGlyph(list, font, code, pos, size, color); });
 }
 
 }  // namespace Vorn::Input

@@ -220,22 +220,28 @@ float Canvas::SkinPixel() const { return std::max(2.0f, std::floor(2.0f * scale 
 float Canvas::SkinTexel() const { return SkinPixel() / 2.0f; }
 
 // Rounded corners and outlines are anti-aliased polygons that ImGui builds afresh each time; a
-// menu draws the same ones every frame, so what they appended is kept and appended again.
+// menu draws the same ones every frame, so what they appended is kept and appended again, moved
+// along when the screen slides. The corners' arcs reach the radius in from each edge (an outline's
+// path runs half a pixel inside).
 void Canvas::FillRect(float x, float y, float w, float h, uint32_t colour, float rounding) const {
     const ImVec2 a = Map(x, y), b = Map(x + w, y + h);
     const float r = rounding * scale;
     if (!(r > 0.0f)) return list->AddRectFilled(a, b, colour, r);
     Vorn::DrawCache::Key key("rect fill");
-    key.Add(a.x).Add(a.y).Add(b.x).Add(b.y).Add(colour).Add(r);
-    Vorn::DrawCache::Draw(list, key, [&] { list->AddRectFilled(a, b, colour, r); });
+    key.Add(b.x - a.x).Add(b.y - a.y).Add(colour).Add(r);
+    Vorn::DrawCache::Anchors at;
+    at.X(a.x, 0, r).X(b.x, r, 0).Y(a.y, 0, r).Y(b.y, r, 0);
+    Vorn::DrawCache::DrawMoved(list, key, at, [&] { list->AddRectFilled(a, b, colour, r); });
 }
 
 void Canvas::StrokeRect(float x, float y, float w, float h, uint32_t colour, float rounding, float thickness) const {
     const ImVec2 a = Map(x, y), b = Map(x + w, y + h);
     const float r = rounding * scale, t = thickness * scale;
     Vorn::DrawCache::Key key("rect stroke");
-    key.Add(a.x).Add(a.y).Add(b.x).Add(b.y).Add(colour).Add(r).Add(t);
-    Vorn::DrawCache::Draw(list, key, [&] { list->AddRect(a, b, colour, r, 0, t); });
+    key.Add(b.x - a.x).Add(b.y - a.y).Add(colour).Add(r).Add(t);
+    Vorn::DrawCache::Anchors at;
+    at.X(a.x, 0, r + 0.5f).X(b.x, r + 0.5f, 0).Y(a.y, 0, r + 0.5f).Y(b.y, r + 0.5f, 0);
+    Vorn::DrawCache::DrawMoved(list, key, at, [&] { list->AddRect(a, b, colour, r, 0, t); });
 }
 
 void Canvas::FillScreen(uint32_t colour) const {

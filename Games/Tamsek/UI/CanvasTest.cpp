@@ -2,10 +2,16 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "Engine/Platform/DrawCache.h"
 
 #include "Games/Tamsek/Data/Art/InterfaceAssets.h"
 #include "Games/Tamsek/Data/Art/Palettes.h"
 #include "Games/Tamsek/UI/UiTestSupport.h"
+#include "Games/Tamsek/UI/Text.h"
 
 namespace {
 
@@ -79,6 +85,67 @@ TEST(CanvasMapping, ThemeCopiesThePaletteRoles) {
 }
 
 class CanvasDraw : public UiFixture {};
+
+// Every byte ImGui is handed for the frame: vertices, indices and commands of each list.
+std::string FrameBytes() {
+    std::string out;
+    const ImDrawData* data = ImGui::GetDrawData();
+    for (int n = 0; data && n < data->CmdListsCount; ++n) {
+        const ImDrawList* list = data->CmdLists[n];
+        out.append(reinterpret_cast<const char*>(list->VtxBuffer.Data), size_t(list->VtxBuffer.Size) * sizeof(ImDrawVert));
+        out.append(reinterpret_cast<const char*>(list->IdxBuffer.Data), size_t(list->IdxBuffer.Size) * sizeof(ImDrawIdx));
+        for (const ImDrawCmd& c : list->CmdBuffer) {
+            const unsigned words[3] = {c.ElemCount, c.VtxOffset, c.IdxOffset};
+            out.append(reinterpret_cast<const char*>(words), sizeof words);
+            out.append(reinterpret_cast<const char*>(&c.ClipRect), sizeof c.ClipRect);
+            const intptr_t texture = reinterpret_cast<intptr_t>(c.TextureId);
+            out.append(reinterpret_cast<const char*>(&texture), sizeof texture);
+        }
+    }
+    return out;
+}
+
+TEST_F(CanvasDraw, ASlidingScreenDrawsWhatItDrawsFresh) {
+    // Panels, buttons and labels (control glyphs, Arabic, plain ASCII) slid by fractions of a
+    // pixel and by whole pixels: drawn with the kit's kept shapes, each frame holds the bytes and
+    // the pixels of the same frame drawn with nothing kept.
+    const std::vector<std::string> labels = {"Hold E / A to mop 3", "Koshary 1", "Esc / Start: back",
+                                             "\xD9\x83\xD8\xB4\xD8\xB1\xD9\x8A 2", "F / B: \xD8\xA7\xD8\xAE\xD8\xB1\xD8\xAC",
+                                             "Tea 5"};
+    const auto frame = [&](float shift) {
+        Begin();
+        UI::Canvas canvas(true);
+        for (int i = 0; i < 6; ++i)
+            canvas.Panel(shift + 20.0f + float(i % 3) * 520, shift + 30.0f + float(i / 3) * 300, 480, 260, UI::Theme.PanelFill);
+        for (int i = 0; i < 8; ++i)
+            UI::Button(canvas, "b" + std::to_string(i), shift + 40.0f + float(i % 4) * 390, shift + 680.0f + float(i / 4) * 100,
+                       360, 80, i % 2 ? "Start" : "Back", i % 3 == 0);
+        for (size_t i = 0; i < labels.size(); ++i)
+            UI::DrawText(canvas, shift + 60.0f + float(i % 3) * 520, shift + 80.0f + float(i / 3) * 300, labels[i], 64,
+                         UI::Theme.Ink);
+        Finish();
+    };
+    // A design unit is a quarter pixel here.
+    const std::vector<float> shifts = {0, 0.5f, 1.25f, 2, 0.37f, 3.9f, 4, 8, 0.03125f, 1.7f, 0, 60.5f, 61};
+    std::vector<std::string> fresh;
+    std::vector<std::vector<uint8_t>> freshPixels;
+    for (const float shift : shifts) {
+        Vorn::DrawCache::Clear();
+        frame(shift);
+        fresh.push_back(FrameBytes());
+        freshPixels.push_back(Pixels());
+    }
+    Vorn::DrawCache::Clear();
+    for (int pass = 0; pass < 2; ++pass)
+        for (size_t i = 0; i < shifts.size(); ++i) {
+            frame(shifts[i]);
+            ASSERT_EQ(FrameBytes(), fresh[i]) << "shift " << shifts[i] << " pass " << pass;
+            ASSERT_EQ(Pixels(), freshPixels[i]) << "shift " << shifts[i] << " pass " << pass;
+        }
+    EXPECT_NE(fresh[0], fresh[1]);  // the frames do move
+    EXPECT_GT(Vorn::DrawCache::Size(), 0u);
+    Vorn::DrawCache::Clear();
+}
 
 TEST_F(CanvasDraw, ClassicPanelFaceIsExactlyPanelFill) {
     Begin();

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstring>
 #include <string_view>
 #include <unordered_map>
@@ -204,24 +205,48 @@ std::string ResolveControlPrompts(const std::string& text, int family, int padFa
     return out;
 }
 
-std::string Prompted(const std::string& text) {
+namespace {
+
+// The kept prompted form, valid until the next call.
+const std::string& KeptPrompted(const std::string& text) {
     // A screen prompts the same texts every frame: the resolved forms are kept for the device
-    // family in use (the rewriting depends on nothing else).
+    // family in use (the rewriting depends on nothing else), with a direct-mapped table in front
+    // of the map for the untranslated ones (the map's entries stay put until it is cleared).
     struct Hash {
         using is_transparent = void;
         size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
     };
     static std::unordered_map<std::string, std::string, Hash, std::equal_to<>> resolved;
+    struct Front {
+        size_t hash = 0;
+        const std::string* text = nullptr;
+        const std::string* prompted = nullptr;
+    };
+    static std::array<Front, 1024> front{};
     static int family = -1, padFamily = -1;
     if (family != ControlFamily || padFamily != PadFamily || resolved.size() >= 4096) {
         resolved.clear();
+        front.fill(Front{});
         family = ControlFamily;
         padFamily = PadFamily;
+    }
+    if (Language != 1) {  // not translated: looked up as it is, without a copy
+        const size_t hash = Hash{}(text);
+        Front& f = front[hash & (front.size() - 1)];
+        if (f.text && f.hash == hash && *f.text == text) return *f.prompted;
+        auto it = resolved.find(std::string_view(text));
+        if (it == resolved.end()) it = resolved.emplace(text, ResolveControlPrompts(text, family, padFamily)).first;
+        f = {hash, &it->first, &it->second};
+        return it->second;
     }
     const std::string localized = Localize(text);
     if (const auto it = resolved.find(std::string_view(localized)); it != resolved.end()) return it->second;
     return resolved.emplace(localized, ResolveControlPrompts(localized, family, padFamily)).first->second;
 }
+
+}  // namespace
+
+std::string Prompted(const std::string& text) { return KeptPrompted(text); }
 
 void EmbedLatinRun(std::string& text) {
     if (Language != 1) return;
@@ -287,10 +312,13 @@ void DrawTextRun(ImDrawList* list, ImFont* font, float size, ImVec2 position, ui
     if (!font) font = list->_Data->Font;
     if (size <= 0) size = list->_Data->FontSize;
     const ImVec4 clip = list->_CmdHeader.ClipRect;
-    // The same label at the same place gives the same quads: they are kept (the clip rectangle
-    // is part of the list state the cache compares).
+    // The same label on the same pixel gives the same quads (ImGui sets text on the whole pixel
+    // below its place): they are kept, and a label sliding within a pixel replays them (the clip
+    // rectangle is part of the list state the cache compares).
     Vorn::DrawCache::Key key("ascii text");
-    key.Add(static_cast<const void*>(font)).Add(size).Add(position.x).Add(position.y).Add(colour).Add(wrap);
+    const bool whole = std::fabs(position.x) < 1e6f && std::fabs(position.y) < 1e6f;
+    key.Add(static_cast<const void*>(font)).Add(size).Add(whole ? IM_FLOOR(position.x) : position.x);
+    key.Add(whole ? IM_FLOOR(position.y) : position.y).Add(uint32_t(whole)).Add(colour).Add(wrap);
     key.Add(std::string_view(text));
     Vorn::DrawCache::Draw(list, key, [&] {
         list->AddText(font, size, position, colour, text.data(), text.data() + text.size(), wrap, &clip);
@@ -312,6 +340,11 @@ ImVec2 WrappedTextSize(const std::string& text, float size, float wrap, bool bol
 
 void DrawText(const Canvas& canvas, float x, float y, const std::string& text, float size, uint32_t colour, float wrap,
               bool title) {
+    if (Language != 1) {  // nothing to embed: the kept form is drawn as it is
+        DrawTextRun(canvas.list, FontFor(title), size * canvas.scale, canvas.Map(x, y), colour, KeptPrompted(text),
+                    wrap * canvas.scale, title);
+        return;
+    }
     std::string prompted = Prompted(text);
     const float s = canvas.scale;
     float shift = 0;
