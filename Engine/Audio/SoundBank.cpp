@@ -224,7 +224,7 @@ const SampleTable* LoadSoundBank(const std::string& folder, const std::vector<st
     return &stored.samples;
 }
 
-// A sound's files as a lazy bank keeps them: found at open, read and decoded at first use.
+// A sound's files as a lazy bank keeps them: found and checked at open, decoded at first use.
 struct LazySoundBank::Sound {
     enum class State { Unread, Streaming, Whole };
     State state = State::Unread;
