@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <string>
 
 #include "Engine/Testing/TestSupport.h"
@@ -51,6 +52,22 @@ std::string Damaged(const std::string& good, int how) {
     }
 }
 
+// The Ogg file without its page number `drop` (counted from 0); the other pages keep their own
+// checksums, so only decoding finds the gap.
+std::string WithoutPage(const std::string& ogg, size_t drop) {
+    std::string out;
+    size_t at = 0;
+    for (size_t page = 0; at + 27 <= ogg.size() && ogg.compare(at, 4, "OggS") == 0; ++page) {
+        const size_t segments = static_cast<unsigned char>(ogg[at + 26]);
+        size_t size = 27 + segments;
+        for (size_t i = 0; i < segments && at + 27 + i < ogg.size(); ++i)
+            size += static_cast<unsigned char>(ogg[at + 27 + i]);
+        if (page != drop) out += ogg.substr(at, size);
+        at += size;
+    }
+    return out;
+}
+
 // The line of the error stream that names the file, or empty.
 std::string LineNaming(const std::string& err, const std::string& file) {
     const size_t at = err.find(file);
@@ -81,6 +98,47 @@ TEST(DamagedSoundsE2E, TheKitchenSongDamagedThreeWaysLeavesTheKitchenRunning) {
         EXPECT_EQ(r.err.find("Invalid or missing PCM sound"), std::string::npos) << r.err;
         EXPECT_EQ(r.err.find("Truncated sound"), std::string::npos) << r.err;
     }
+}
+
+// A song whose damage only its decoding finds (a page gone from its middle) passes the bank's
+// open; the kitchen names it once, when it first decodes it, and plays it as it plays a song
+// found damaged at open: not at all. A hidden run decodes its sounds only for a recording.
+TEST(DamagedSoundsE2E, TheKitchenSongDamagedPastItsHeadersIsNamedOnceWhenPlayed) {
+    const std::string good = Vorn::Testing::ReadBytes(Vorn::Testing::SourceDir() / "Games/Tamsek/Audio/music_kitchen_0.ogg");
+    const std::string holed = WithoutPage(good, 12);
+    ASSERT_LT(holed.size(), good.size());
+    ASSERT_GT(holed.size(), good.size() - 20000);
+    Vorn::Testing::TempDir dir("tamsek-song");
+    const struct {
+        const char* name;
+        std::string bytes;
+    } songs[] = {{"good", good}, {"holed", holed}, {"cut", Damaged(good, 0)}};
+    std::map<std::string, std::string> recorded;
+    for (const auto& song : songs) {
+        SCOPED_TRACE(song.name);
+        const fs::path root = dir / song.name;
+        RootWithDamagedSound(root, "Tamsek", "music_kitchen_0.ogg", song.bytes);
+        const fs::path wav = dir / (std::string(song.name) + ".wav");
+        Vorn::Testing::ProcessOptions options;
+        options.workingDir = root;
+        const auto r = Vorn::Testing::RunVorn(
+            {"--game", "tamsek", "--hidden", "--no-crash-upload", "--frames", "60", "--window-size", "320x180",
+             "--asset-root", root.string(), "--save-file", (dir / (std::string(song.name) + ".ini")).string(),
+             "--game-arg", "tamsek.audio-record=" + wav.string()},
+            options);
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        const size_t first = r.err.find("music_kitchen_0.ogg");
+        if (song.bytes == good) {
+            EXPECT_EQ(first, std::string::npos) << r.err;
+        } else {
+            EXPECT_EQ(LineNaming(r.err, "music_kitchen_0.ogg").rfind("cannot use music ", 0), 0u) << r.err;
+            EXPECT_EQ(r.err.find("music_kitchen_0.ogg", first + 1), std::string::npos) << r.err;
+        }
+        recorded[song.name] = Vorn::Testing::ReadBytes(wav);
+        EXPECT_GT(recorded[song.name].size(), 44u);
+    }
+    EXPECT_NE(recorded["holed"], recorded["good"]);  // the song is heard in that time
+    EXPECT_EQ(recorded["holed"], recorded["cut"]);
 }
 
 TEST(DamagedSoundsE2E, EveryGamesBankPlaysOnWithoutADamagedFile) {

@@ -52,8 +52,9 @@ struct DeviceConfig {
     float ratio = 12.0f;
     float attack = 0.003f;
     float release = 0.25f;
-    // Sounds are read and decoded when first used (a loop streams its file ahead of the mixer),
-    // not when the device opens; the samples played are the same (LazySoundBank, SoundBank.h).
+    // Sounds are checked when the device opens (a damaged file is named then) but decoded when
+    // first used (a loop streams its file ahead of the mixer); the samples played are the same
+    // (LazySoundBank, SoundBank.h).
     bool decodeOnFirstUse = false;
 };
 

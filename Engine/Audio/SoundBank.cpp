@@ -44,7 +44,8 @@ struct Decoded {
 
 Decoded Refuse(Damage damage, std::string reason) { return Decoded{damage, std::move(reason)}; }
 
-Decoded DecodeWav(const std::string& bytes, std::vector<float>& samples) {
+// The header's checks, and that the file holds the samples it states (dataSize bytes of them).
+Decoded CheckWav(const std::string& bytes, uint32_t& dataSize) {
     const char* layout = "not a mono 16-bit 44100 Hz PCM WAV file";
     if (bytes.size() < 44) return Refuse(Damage::Invalid, layout);
     const auto* h = reinterpret_cast<const unsigned char*>(bytes.data());
@@ -52,26 +53,46 @@ Decoded DecodeWav(const std::string& bytes, std::vector<float>& samples) {
     if (U32(h + 16) != 16 || U16(h + 20) != 1 || U16(h + 22) != 1 || U32(h + 24) != 44100 || U16(h + 34) != 16)
         return Refuse(Damage::Invalid, layout);
     if (std::memcmp(h + 36, "data", 4) != 0) return Refuse(Damage::Invalid, layout);
-    const uint32_t dataSize = U32(h + 40);
+    dataSize = U32(h + 40);
     if (dataSize > MaxSoundBytes) return Refuse(Damage::Invalid, "longer than 64 s");
     if (dataSize % 2 != 0) return Refuse(Damage::Invalid, "an odd number of data bytes");
     if (dataSize == 0) return Refuse(Damage::Truncated, "it holds no samples");
     if (bytes.size() - 44 < dataSize) return Refuse(Damage::Truncated, "the file is cut short");
+    return {};
+}
 
+Decoded DecodeWav(const std::string& bytes, std::vector<float>& samples) {
+    uint32_t dataSize = 0;
+    if (Decoded checked = CheckWav(bytes, dataSize); checked.damage != Damage::None) return checked;
     samples.resize(dataSize / 2);
-    const unsigned char* data = h + 44;
+    const auto* data = reinterpret_cast<const unsigned char*>(bytes.data()) + 44;
     for (size_t i = 0; i < samples.size(); ++i)
         samples[i] = float(int16_t(U16(data + 2 * i))) * (1.0f / 32768.0f);
     return {};
 }
 
-Decoded DecodeOgg(const std::string& bytes, std::vector<float>& samples) {
-    VorbisStream stream;
+Decoded OpenOgg(VorbisStream& stream, const std::string& bytes) {
     if (!stream.Open(bytes)) {
         const bool cut = stream.Error().rfind("the file is cut short", 0) == 0;
         return Refuse(cut ? Damage::Truncated : Damage::Invalid, stream.Error().empty() ? "not Ogg Vorbis" : stream.Error());
     }
     if (stream.Rate() != SampleRate) return Refuse(Damage::Invalid, "it must be 44.1 kHz");
+    return {};
+}
+
+// What the whole decode would refuse, found without decoding: the headers, every page's checksum
+// and the closing end-of-stream page (VorbisStream::Open), the rate and the stated length.
+Decoded CheckOgg(const std::string& bytes) {
+    VorbisStream stream;
+    if (Decoded opened = OpenOgg(stream, bytes); opened.damage != Damage::None) return opened;
+    if (stream.StatedLength() > int64_t(MaxOggSoundFrames)) return Refuse(Damage::Invalid, "longer than 5 minutes");
+    if (stream.StatedLength() == 0) return Refuse(Damage::Truncated, "it holds no samples");
+    return {};
+}
+
+Decoded DecodeOgg(const std::string& bytes, std::vector<float>& samples) {
+    VorbisStream stream;
+    if (Decoded opened = OpenOgg(stream, bytes); opened.damage != Damage::None) return opened;
     samples.clear();
     // The stated length is only a hint; never reserve past the cap.
     samples.reserve(size_t(std::clamp<int64_t>(stream.Length(), 0, int64_t(MaxOggSoundFrames))));
@@ -129,15 +150,15 @@ std::string FileName(const std::string& name) { return IsOptional(name) ? name.s
 
 // One variant's file: the WAV, else the Ogg stand-in. False when neither is there; shown is the
 // path to name in messages (the WAV's when neither is there).
-bool FindSoundFile(const std::string& folder, const std::string& name, int variant, std::string* bytes, bool& ogg,
+bool FindSoundFile(const std::string& folder, const std::string& name, int variant, std::string& bytes, bool& ogg,
                    std::string& shown) {
     const std::string stem = folder + "/" + name + "_" + std::to_string(variant);
     const std::filesystem::path full = Vorn::Package::AssetPath(std::filesystem::path(stem + ".wav"));
     shown = full.string();
     ogg = false;
-    if (bytes ? Vorn::Package::ReadFile(full, *bytes) : Vorn::Package::Exists(full)) return true;
+    if (Vorn::Package::ReadFile(full, bytes)) return true;
     const std::filesystem::path compressed = Vorn::Package::AssetPath(std::filesystem::path(stem + ".ogg"));
-    if (!(bytes ? Vorn::Package::ReadFile(compressed, *bytes) : Vorn::Package::Exists(compressed))) return false;
+    if (!Vorn::Package::ReadFile(compressed, bytes)) return false;
     ogg = true;
     shown = compressed.string();
     return true;
@@ -174,7 +195,7 @@ const SampleTable* LoadSoundBank(const std::string& folder, const std::vector<st
             std::vector<float>& entry = bank.samples[k * size_t(variants) + size_t(i)];
             std::string bytes, shown;
             bool ogg = false;
-            if (!FindSoundFile(folder, name, i, &bytes, ogg, shown)) {
+            if (!FindSoundFile(folder, name, i, bytes, ogg, shown)) {
                 if (i > 0) {
                     entry = bank.samples[k * size_t(variants)];
                     continue;
@@ -203,7 +224,7 @@ const SampleTable* LoadSoundBank(const std::string& folder, const std::vector<st
     return &stored.samples;
 }
 
-// A sound's files as a lazy bank keeps them: found at open, read and decoded at first use.
+// A sound's files as a lazy bank keeps them: found and checked at open, decoded at first use.
 struct LazySoundBank::Sound {
     enum class State { Unread, Streaming, Whole };
     State state = State::Unread;
@@ -225,14 +246,22 @@ LazySoundBank::LazySoundBank(const std::string& folder, const std::vector<std::s
         s.present.assign(size_t(variants_), false);
         const std::string name = FileName(names[k]);
         for (int i = 0; i < variants_; ++i) {
-            std::string shown;
+            std::string bytes, shown;
             bool ogg = false;
-            if (FindSoundFile(folder, name, i, nullptr, ogg, shown)) {
-                s.present[size_t(i)] = true;
-                ++counts_[k];
-            } else if (i == 0 && !IsOptional(names[k])) {
-                throw Vorn::Util::Refusal("Invalid or missing PCM sound: " + shown);
+            if (!FindSoundFile(folder, name, i, bytes, ogg, shown)) {
+                if (i == 0 && !IsOptional(names[k])) throw Vorn::Util::Refusal("Invalid or missing PCM sound: " + shown);
+                continue;
             }
+            // Damage is named now, as the whole load names it, so a player sees it at start; the
+            // file then counts as absent.
+            uint32_t dataSize = 0;
+            const Decoded checked = ogg ? CheckOgg(bytes) : CheckWav(bytes, dataSize);
+            if (checked.damage != Damage::None) {
+                NoteUnusable(name, shown, checked.reason);
+                continue;
+            }
+            s.present[size_t(i)] = true;
+            ++counts_[k];
         }
     }
 }
@@ -269,7 +298,7 @@ void LazySoundBank::FinishVariants(int sound) {
 bool LazySoundBank::LoadVariant(const std::string& name, int variant, std::vector<float>& entry) {
     std::string bytes, shown;
     bool ogg = false;
-    if (!FindSoundFile(folder_, name, variant, &bytes, ogg, shown)) return false;
+    if (!FindSoundFile(folder_, name, variant, bytes, ogg, shown)) return false;
     const Decoded decoded = ogg ? DecodeOgg(bytes, entry) : DecodeWav(bytes, entry);
     if (decoded.damage != Damage::None) {
         NoteUnusable(name, shown, decoded.reason);
@@ -289,7 +318,7 @@ void LazySoundBank::Stream(int sound, uint64_t frames) {
     const std::string name = FileName(names_[size_t(sound)]);
     if (s.state == Sound::State::Unread) {
         bool ogg = false;
-        if (!s.present[0] || !FindSoundFile(folder_, name, 0, &s.bytes, ogg, s.shown)) {
+        if (!s.present[0] || !FindSoundFile(folder_, name, 0, s.bytes, ogg, s.shown)) {
             FinishVariants(sound);
             return;
         }

@@ -27,13 +27,16 @@ constexpr size_t MaxOggSoundFrames = size_t(44100) * 300;  // 5 minutes
 const SampleTable* LoadSoundBank(const std::string& folder, const std::vector<std::string>& names, int variants,
                                  std::vector<int32_t>* variantCounts = nullptr);
 
-// A bank whose files are found when it opens and read and decoded when a sound is first used, so
-// a session starts without decoding what it has not played yet. A sound first used as a loop can
-// stream: a Vorbis file that states its length gets a table entry of that length at once, filled
-// from the file a part at a time ahead of the mixer (Stream). The samples are the ones
-// LoadSoundBank makes, bit for bit. Counts are of the files found; a file found damaged at first
-// use is named with UnusableSoundNotice and plays as absent (from where the damage was found, for
-// a streamed one). Main thread only; cached per process like LoadSoundBank's tables.
+// A bank whose files are checked when it opens and decoded when a sound is first used, so a
+// session starts without decoding what it has not played yet. At open each file's header is read
+// and, for a Vorbis file, every page's checksum and its closing end-of-stream page; a file that
+// fails is named with UnusableSoundNotice then and counts as absent, as in LoadSoundBank. A sound
+// first used as a loop can stream: a Vorbis file that states its length gets a table entry of
+// that length at once, filled from the file a part at a time ahead of the mixer (Stream). The
+// samples are the ones LoadSoundBank makes, bit for bit. Counts are of the usable files; damage
+// only decoding finds is named at first use and the sound plays as absent (from where the damage
+// was found, for a streamed one). Main thread only; cached per process like LoadSoundBank's
+// tables.
 class LazySoundBank {
 public:
     // Throws "Invalid or missing PCM sound: <path>" as LoadSoundBank does.

@@ -1,8 +1,10 @@
 #include "Engine/Audio/SoundBank.h"
 
 #include <gtest/gtest.h>
+#include <ogg/ogg.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 
 #include "Engine/Audio/Vorbis.h"
@@ -240,7 +242,7 @@ TEST(LazySoundBank, StreamsAndLoadsTheSamplesTheWholeLoadMakes) {
     EXPECT_EQ(OpenSoundBank(folder, names, 3), bank);
 }
 
-TEST(LazySoundBank, RefusesAtOpenAndNamesDamageAtFirstUse) {
+TEST(LazySoundBank, RefusesAtOpenAsTheWholeLoadDoes) {
     Vorn::Testing::TempDir dir("vorn-lazy-bank");
     const std::string folder = dir.Path().string();
     // A required name with no file fails at open, as the whole load does, and is not kept.
@@ -249,22 +251,127 @@ TEST(LazySoundBank, RefusesAtOpenAndNamesDamageAtFirstUse) {
     LazySoundBank* bank = OpenSoundBank(folder, {"rain"}, 1);
     bank->Load(0);
     EXPECT_EQ(bank->Table()[0].size(), 5u);
+}
 
-    // Damage is found when a sound is first used: named once, and the sound plays as absent.
+// The Ogg file's pages with the one at `drop` left out, every page's checksum still right.
+std::string WithoutPage(const std::string& bytes, size_t drop) {
+    ogg_sync_state sync;
+    ogg_sync_init(&sync);
+    std::memcpy(ogg_sync_buffer(&sync, long(bytes.size())), bytes.data(), bytes.size());
+    ogg_sync_wrote(&sync, long(bytes.size()));
+    std::string out;
+    ogg_page page;
+    for (size_t i = 0; ogg_sync_pageout(&sync, &page) == 1; ++i)
+        if (i != drop)
+            out += std::string(reinterpret_cast<char*>(page.header), size_t(page.header_len)) +
+                   std::string(reinterpret_cast<char*>(page.body), size_t(page.body_len));
+    ogg_sync_clear(&sync);
+    return out;
+}
+
+// A damaged file is named when the bank opens, with the line the whole load prints for it, and
+// counts as absent; nothing is decoded for it later.
+TEST(LazySoundBank, NamesDamagedFilesAtOpenAsTheWholeLoadDoes) {
     const std::string good = Vorn::Testing::ReadBytes(Vorn::Testing::SourceDir() / "Games/Ferrant/Audio/route_a.ogg");
-    Vorn::Testing::WriteBytes(dir / "music_cut_0.ogg", good.substr(0, good.size() / 2));
-    Vorn::Testing::WriteBytes(dir / "tick_0.wav", MakeWav(Constant(4, 8192)).substr(0, 40));
-    LazySoundBank* damaged = OpenSoundBank(folder, {"music_cut", "tick"}, 2);
-    EXPECT_EQ(damaged->Counts(), (std::vector<int32_t>{1, 1}));  // found, not yet read
-    testing::internal::CaptureStderr();
-    damaged->Stream(0, UINT64_MAX);
-    damaged->Load(1);
-    const std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 2) << err;
-    EXPECT_NE(err.find("cannot use music "), std::string::npos) << err;
-    EXPECT_NE(err.find("cannot use sound "), std::string::npos) << err;
-    EXPECT_TRUE(damaged->IsWhole(0) && damaged->IsWhole(1));
-    EXPECT_TRUE(damaged->Table()[2].empty() && damaged->Table()[3].empty());
+    std::string flippedHeader = good, flippedPage = good;
+    for (size_t i = 0; i < 64; ++i) flippedHeader[i] = char(flippedHeader[i] ^ 0x5A);
+    flippedPage[good.size() * 2 / 3] = char(flippedPage[good.size() * 2 / 3] ^ 0x10);
+    const std::string wav = MakeWav(Constant(400, 8192));
+    const struct {
+        const char* what;
+        const char* file;
+        std::string bytes;
+    } cases[] = {
+        {"ogg cut short", "music_x_0.ogg", good.substr(0, good.size() / 2)},
+        {"ogg cut in its header", "music_x_0.ogg", good.substr(0, 30)},
+        {"ogg header scrambled", "music_x_0.ogg", flippedHeader},
+        {"ogg page damaged", "music_x_0.ogg", flippedPage},
+        {"ogg with bytes after its end", "music_x_0.ogg", good + "OggS trailing"},
+        {"ogg at 48 kHz", "music_x_0.ogg", Fixture("tone48k.ogg")},
+        {"ogg empty", "music_x_0.ogg", ""},
+        {"wav cut in its header", "wav_0.wav", wav.substr(0, 30)},
+        {"wav cut short", "wav_0.wav", wav.substr(0, wav.size() - 10)},
+        {"wav variant", "x_2.wav", wav.substr(0, wav.size() / 2)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string file = c.file;
+        const std::string name = file.substr(0, file.size() - 6);
+        const std::vector<std::string> names = {name, "ok"};
+        Vorn::Testing::TempDir dir("vorn-lazy-bank");
+        const std::string folder = dir.Path().string();
+        Vorn::Testing::WriteBytes(dir / "ok_0.wav", MakeWav(Constant(6, 100)));
+        if (name == "x") Vorn::Testing::WriteBytes(dir / "x_0.wav", wav);  // a damaged variant 2 beside it
+        Vorn::Testing::WriteBytes(dir / c.file, c.bytes);
+        std::vector<int32_t> counts;
+        testing::internal::CaptureStderr();
+        const SampleTable whole = *LoadSoundBank(folder, names, 3, &counts);
+        const std::string wholeErr = testing::internal::GetCapturedStderr();
+        ASSERT_EQ(std::count(wholeErr.begin(), wholeErr.end(), '\n'), 1) << wholeErr;
+        ASSERT_NE(wholeErr.find(c.file), std::string::npos) << wholeErr;
+
+        testing::internal::CaptureStderr();
+        LazySoundBank* bank = OpenSoundBank(folder, names, 3);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), wholeErr);
+        EXPECT_EQ(bank->Counts(), counts);
+        testing::internal::CaptureStderr();
+        bank->Stream(0, 5000);
+        bank->LoadAll();
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        EXPECT_EQ(bank->Table(), whole);
+    }
+}
+
+// A file whose damage only decoding finds (a page missing from the middle, every checksum right)
+// passes the open; its first use names it once and plays nothing it did not decode: the whole
+// load's empty sound, or for a streamed song the frames before the damage and then silence.
+TEST(LazySoundBank, DamageFoundWhileDecodingIsNamedOnceAndPlaysNothingWrong) {
+    const std::string good = Vorn::Testing::ReadBytes(Vorn::Testing::SourceDir() / "Games/Ferrant/Audio/route_a.ogg");
+    const std::string holed = WithoutPage(good, 12);
+    ASSERT_LT(holed.size(), good.size());
+    Vorn::Testing::TempDir dir("vorn-lazy-bank");
+    const std::string folder = dir.Path().string();
+    Vorn::Testing::WriteBytes(dir / "music_good_0.ogg", good);
+    Vorn::Testing::WriteBytes(dir / "music_holed_0.ogg", holed);
+    const std::vector<std::string> names = {"music_good", "music_holed"};
+    std::vector<float> expected;
+    EXPECT_EQ(DecodeOggSoundFile(good, "good", expected), "");
+    std::vector<float> none;
+    EXPECT_EQ(DecodeOggSoundFile(holed, "holed", none), "Truncated sound: holed");
+
+    for (const bool streamed : {false, true}) {
+        SCOPED_TRACE(streamed);
+        const int variants = streamed ? 2 : 1;  // another bank each time
+        testing::internal::CaptureStderr();
+        LazySoundBank* bank = OpenSoundBank(folder, names, variants);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        EXPECT_EQ(bank->Counts(), (std::vector<int32_t>{1, 1}));
+        testing::internal::CaptureStderr();
+        if (streamed) {
+            for (uint64_t want = 4096; !bank->IsWhole(1); want += 4096) bank->Stream(1, want);
+        } else {
+            bank->Load(1);
+        }
+        bank->LoadAll();
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+        EXPECT_EQ(err.rfind("cannot use music " + (dir.Path() / "music_holed_0.ogg").lexically_normal().string() + ": ", 0),
+                  0u)
+            << err;
+        EXPECT_EQ(bank->Table()[0], expected);
+        const std::vector<float>& entry = bank->Table()[size_t(variants)];
+        if (!streamed) {
+            EXPECT_TRUE(entry.empty());
+            continue;
+        }
+        // The song's own frames up to the damage, silence after it.
+        ASSERT_EQ(entry.size(), expected.size());
+        const auto damage = std::mismatch(entry.begin(), entry.end(), expected.begin()).first;
+        EXPECT_GT(damage - entry.begin(), 44100);
+        EXPECT_LT(damage - entry.begin(), long(entry.size()) - 44100);
+        EXPECT_TRUE(std::all_of(damage, entry.end(), [](float v) { return v == 0.0f; }));
+        EXPECT_EQ(bank->Table()[size_t(variants) + 1], entry);
+    }
 }
 
 }  // namespace

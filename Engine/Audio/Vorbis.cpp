@@ -107,6 +107,7 @@ void VorbisStream::Close() {
     channels_ = 0;
     rate_ = 0;
     length_ = limit_ = decoded_ = 0;
+    stated_ = -1;
 }
 
 bool VorbisStream::Open(const std::string& bytes) {
@@ -147,6 +148,7 @@ bool VorbisStream::Open(const std::string& bytes) {
     const int64_t fits = int64_t(bytes.size()) * std::max<long>(halfBlock, 1);
     limit_ = std::min(fits, kMaxMusicFrames);
     const ogg_int64_t stated = ov_pcm_total(&file_->vf, -1);
+    stated_ = stated >= 0 ? int64_t(stated) : -1;
     length_ = stated > 0 ? std::min<int64_t>(stated, limit_) : limit_;
     return true;
 }

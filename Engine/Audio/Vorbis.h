@@ -29,6 +29,8 @@ public:
     // The stream's stated length when the bytes can hold it, else what they can hold; at most
     // kMaxMusicFrames. A hint: decoding may end earlier.
     int64_t Length() const { return length_; }
+    // The length the stream's last granule position states, uncapped; -1 when it states none.
+    int64_t StatedLength() const { return stated_; }
 
     // Up to `frames` interleaved stereo frames. Channels past the file's own are silent unless
     // monoToBoth copies a mono file's channel into the right one. 0 at the end or on damage
@@ -44,6 +46,7 @@ private:
     int channels_ = 0;
     long rate_ = 0;
     int64_t length_ = 0;
+    int64_t stated_ = -1;
     int64_t limit_ = 0;
     int64_t decoded_ = 0;
     std::string error_;

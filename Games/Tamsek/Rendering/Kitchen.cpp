@@ -28,6 +28,8 @@ void Renderer::BuildKitchen(const DataSet& dataSet, const Kitchen& kitchen) {
     // The editor rebuilds on every drag: the list keeps its capacity between builds, so a
     // rebuild costs no fresh allocation of several megabytes.
     staticScratch.clear();
+    // A kitchen is some 60 000 vertices; the first build then grows the list without copying it.
+    staticScratch.reserve(size_t(1) << 16);
     BuildKitchenInto(staticScratch, dataSet, kitchen);
     staticMesh.Upload(staticScratch);
 }

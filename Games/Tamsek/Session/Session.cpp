@@ -34,6 +34,7 @@ Vorn::Audio::DeviceConfig KitchenSoundConfig() {
     Vorn::Audio::DeviceConfig c;
     c.variants = 3;
     c.softClip = true;
+    c.decodeOnFirstUse = true;  // the music alone is 98 s; a shift starts without decoding it
     return c;
 }
 
