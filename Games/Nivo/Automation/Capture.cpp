@@ -12,7 +12,7 @@
 
 #include "Engine/Platform/Input.h"
 #include "Games/Nivo/Automation/Capture.h"
-#include "Games/Nivo/Session/Gate.h"
+#include "Games/Nivo/Script/Gate.h"
 #include "Games/Nivo/Session/Session.h"
 
 namespace Nivo {

@@ -104,7 +104,7 @@ void Session::DrawTouchStick(double t) {
     v.viewH = viewH;
     v.bottomInset = insets[2];
     v.labelScale = labelScale;
-    v.text = [this](const char* key) { return UiTextV("texts", key, false); };
+    v.text = [this](const char* key) { return gate.UiTextV("texts", key, false); };
     v.queueGlyph = Glyphs();
     PaintTouchStick(canvas, v, t);
 }
@@ -144,7 +144,7 @@ void Session::DrawWorldUI(double t, double) {
     v.pointers = mode == 1 && user.guides && hud;
     std::copy(std::begin(insets), std::end(insets), v.insets);
     v.text = [this](const std::string& key, const std::vector<UiArg>& args) {
-        return UiTextV("texts", key, false, args.data(), static_cast<int>(args.size()));
+        return gate.UiTextV("texts", key, false, args.data(), static_cast<int>(args.size()));
     };
     WorldUiMarks marks{guideShown, edgePinCount, worldLabelHits};
     PaintWorldUi(canvas, v, marks);

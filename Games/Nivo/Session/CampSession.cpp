@@ -347,7 +347,7 @@ void Session::UpdateCamera(double dt) {
 }
 
 std::string Session::ObjectiveText(const std::string& name, const std::vector<UiArg>& args) {
-    return UiTextV("texts", "objective." + name, false, args.data(), static_cast<int>(args.size()));
+    return gate.UiTextV("texts", "objective." + name, false, args.data(), static_cast<int>(args.size()));
 }
 
 Objective Session::CurrentObjective() {
@@ -571,7 +571,7 @@ Objective Session::CurrentObjective() {
         } catch (const Lua::Error& e) {
             RulesFailed(e.what());
         }
-        if (asked) o.text = UiTextV("texts", "objective." + key, false, args.data(), static_cast<int>(args.size()));
+        if (asked) o.text = gate.UiTextV("texts", "objective." + key, false, args.data(), static_cast<int>(args.size()));
         else say("keep_burning");
     } else {
         say("finish", {UiArg(left)});

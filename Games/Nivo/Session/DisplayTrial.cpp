@@ -35,7 +35,7 @@ void Session::ApplyDisplay() {
     if (!trial) {
         // Back at the trial's start display: nothing is left to confirm.
         settings.trial = false;
-        settingsNotice = Text("notice.display_applied");
+        settingsNotice = gate.Text("notice.display_applied");
         return;
     }
     settings.trial = true;
@@ -47,7 +47,7 @@ void Session::ApplyDisplay() {
 void Session::KeepDisplay() {
     settings.trial = false;
     draft = display;
-    settingsNotice = Text("notice.display_saved");
+    settingsNotice = gate.Text("notice.display_saved");
     ShowScreen("settings");
     settings.focus = NavInUse(*this) ? 1 : -1;
     settings.scrollToFocus = true;
@@ -60,7 +60,7 @@ bool Session::DisplayTimeout(bool timedOut) {
     display.brightness = brightness;
     draft = display;
     settings.trial = false;
-    settingsNotice = Text(timedOut ? "notice.display_timeout" : "notice.display_restored");
+    settingsNotice = gate.Text(timedOut ? "notice.display_timeout" : "notice.display_restored");
     if (screen != "setKeep") return false;
     ShowScreen("settings");
     settings.focus = NavInUse(*this) ? 1 : -1;
@@ -114,7 +114,7 @@ void Session::ResetSettings() {
     draft = display;
     ApplyAudioSettings();
     ShowScreen("settings");
-    settingsNotice = Text("notice.settings_reset");
+    settingsNotice = gate.Text("notice.settings_reset");
     settings.focus = NavInUse(*this) ? 1 : -1;
     settings.scroll = 0;
 }

@@ -30,8 +30,8 @@ void Session::LayoutHearth() {
     const double W = f.W, H = f.H;
     const double insetR = f.insets[1], insetB = f.insets[2], insetL = f.insets[3];
     const bool narrow = H < 560;
-    const std::string title = UiText("hearth", "title", false);
-    CallUiScript("hearth", "tabs", [&](Lua::Tables& set, int module) { HearthTabs(set.lua.lua_state(), module, hearthTabs); });
+    const std::string title = gate.UiText("hearth", "title", false);
+    gate.CallUiScript("hearth", "tabs", [&](Lua::Tables& set, int module) { HearthTabs(set.lua.lua_state(), module, hearthTabs); });
     while (hearthTabs.size() < 5) hearthTabs.push_back(UiTabName{"?", Ui::IconNone, ""});
 
     const double barBottom = f.LayoutBackButton("back", title, true);
@@ -64,12 +64,12 @@ void Session::LayoutHearth() {
     if (!(key == hearthCache.key)) {
         hearthCache.key = key;
         ++hearthCache.rebuilds;
-        hearthCache.items = HearthItems(hearthTab);
+        hearthCache.items = gate.HearthItems(hearthTab);
         hearthCache.infos.clear();
         hearthCache.cards.clear();
         for (const HItem& item : hearthCache.items) {
-            hearthCache.infos.push_back(HearthInfo(item));
-            hearthCache.cards.push_back(HearthCardUi(item, hearthCache.infos.back()));
+            hearthCache.infos.push_back(gate.HearthInfo(item));
+            hearthCache.cards.push_back(gate.HearthCardUi(item, hearthCache.infos.back()));
         }
     }
 
@@ -162,7 +162,7 @@ void Session::DrawHearth() {
     view.cardUi = [this](const HItem& item, const HInfo& info) {
         for (size_t k = 0; k < hearthCache.items.size() && k < hearthCache.cards.size(); ++k)
             if (hearthCache.items[k].kind == item.kind && hearthCache.items[k].i == item.i) return hearthCache.cards[k];
-        return HearthCardUi(item, info);
+        return gate.HearthCardUi(item, info);
     };
     view.campScene = [this](const HItem& item, double x, double y, double w, double h, bool next) {
         DrawCampScene(item, x, y, w, h, next);
@@ -188,8 +188,8 @@ void Session::LayoutSheet() {
     f.buttons.clear();
     f.bar.backIndex = -1;  // the top bar's back button is gone with the rest
     const HItem item{hearthKind, hearthIndex, ""};
-    s.info = HearthInfo(item);
-    s.ui = HearthSheetUi(item, s.info);
+    s.info = gate.HearthInfo(item);
+    s.ui = gate.HearthSheetUi(item, s.info);
     const double W = f.W, H = f.H;
     const double insetT = f.insets[0], insetR = f.insets[1], insetB = f.insets[2], insetL = f.insets[3];
     const bool narrow = H < 560, wide = W > H * 1.15;
@@ -247,7 +247,7 @@ void Session::LayoutSheet() {
     round.x = s.sheet.x + sheetW - 12 - 40;
     round.y = s.sheet.y + 12;
     f.buttons.push_back(round);
-    const std::vector<HItem>& items = hearthCache.key.tab == hearthTab ? hearthCache.items : HearthItems(hearthTab);
+    const std::vector<HItem>& items = hearthCache.key.tab == hearthTab ? hearthCache.items : gate.HearthItems(hearthTab);
     if (items.size() > 1) {
         round.id = "sheetPrev";
         round.label = s.ui.prev;
@@ -279,7 +279,7 @@ void Session::OnFreeEmbers() {
     SaveProgress();
     Cue("build_pack");
     hearthNoticeTime = 0;
-    hearthNote = UiText("texts", "notice.free_got", false, {UiArg(free.embers), UiArg(free.per_day - save.free_used)});
+    hearthNote = gate.UiText("texts", "notice.free_got", false, {UiArg(free.embers), UiArg(free.per_day - save.free_used)});
 }
 
 }  // namespace Nivo

@@ -188,7 +188,7 @@ TEST_F(HearthScreenTest, FreeEmbers) {
     EXPECT_EQ(s->save.free_used, 1);
     EXPECT_EQ(s->save.embers, 10 + free.embers);
     EXPECT_EQ(s->hearthNoticeTime, 0);
-    EXPECT_EQ(s->hearthNote, s->Text("notice.free_got", {UiArg(free.embers), UiArg(free.per_day - 1)}));
+    EXPECT_EQ(s->hearthNote, s->gate.Text("notice.free_got", {UiArg(free.embers), UiArg(free.per_day - 1)}));
     EXPECT_EQ(s->cueLog.back(), "build_pack");
     // An amount of 0 uses the claim but saves and shows nothing.
     FreeEmbers& live = const_cast<FreeEmbers&>(LiveFreeEmbers());
@@ -290,7 +290,7 @@ TEST_F(HearthScreenTest, ALongStatLabelPutsItsValueOnASecondLine) {
         lua_pop(L, 1);
         ++s->changeCount;
         Frame(*s);
-        EXPECT_EQ(s->sheetLayout.info.stats.size(), 1u) << s->lastUiError;
+        EXPECT_EQ(s->sheetLayout.info.stats.size(), 1u) << s->gate.lastUiError;
         return s->sheetLayout.sheet.h;
     };
     ASSERT_EQ(luaL_loadstring(L, wrap), 0);

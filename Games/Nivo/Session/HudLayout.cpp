@@ -81,7 +81,7 @@ bool Session::AskChipText(std::string& text, std::string& shorter, int32_t& icon
         return false;
     }
     const std::vector<UiArg> ui = UiArgsOf(args);
-    text = UiTextV("texts", "chip." + key, false, ui.data(), static_cast<int>(ui.size()), &shorter);
+    text = gate.UiTextV("texts", "chip." + key, false, ui.data(), static_cast<int>(ui.size()), &shorter);
     return !text.empty();
 }
 
@@ -143,10 +143,10 @@ void Session::LayoutHud(double dt) {
     h.left = m.edge + inLeft;
     const double rightEnd = W - m.edge - inRight;
     h.top = m.edge + inTop;
-    h.phaseText = Text("phase", {Flag(sim.params.no_day), Num(sim.night), Flag(sim.phase == 1), Num(sim.day)});
+    h.phaseText = gate.Text("phase", {Flag(sim.params.no_day), Num(sim.night), Flag(sim.phase == 1), Num(sim.day)});
     const double temperature = sim.Temperature();
-    const std::string tempFull = Text("temp", {Num(temperature), Flag(false)});
-    const std::string tempShort = Text("temp", {Num(temperature), Flag(true)});
+    const std::string tempFull = gate.Text("temp", {Num(temperature), Flag(false)});
+    const std::string tempShort = gate.Text("temp", {Num(temperature), Flag(true)});
     h.peopleText = std::to_string(sim.counters.rescued) + "/" + std::to_string(sim.SurvivorsShown());
     const bool toolPossible = sim.config.tool >= 0 && !captureOn;
     double toolW = 0, peopleX = 0, peopleW = 0;
@@ -338,7 +338,7 @@ void Session::LayoutHud(double dt) {
     };
     Menus::Button pause;
     pause.id = "pause";
-    pause.label = Text("pause");
+    pause.label = gate.Text("pause");
     pause.x = h.people.x + (h.peopleIcon > 19 ? 11 : 8) + 2 + h.peopleIcon - 2 + 8 +
               Ui::MeasureText(canvas, h.peopleText, h.peopleStyle) + 8;
     pause.y = h.people.y + 2 + 5 + h.peopleRow / 2 - h.pauseSize / 2;
@@ -353,7 +353,7 @@ void Session::LayoutHud(double dt) {
         std::hypot(sim.player.x, sim.player.y) > t.fog_beacon_min_r - 60 && sim.tut_done) {
         const std::string state = sim.BeaconState();
         b.id = "beacon";
-        b.label = Text("beacon_button", {Str(state), Num(sim.BeaconCount())});
+        b.label = gate.Text("beacon_button", {Str(state), Num(sim.BeaconCount())});
         b.w = 196;
         b.h = 56;
         b.x = leftHand ? inLeft + 16 : W - inRight - 16 - 196;
@@ -373,7 +373,7 @@ void Session::LayoutHud(double dt) {
             const double y0 = beacon ? b.y - 66 : H - inBottom - 16 - 56;
             Menus::Button less;
             less.id = "hearthLess";
-            less.label = Text("hearth_less");
+            less.label = gate.Text("hearth_less");
             less.x = x;
             less.y = y0;
             less.w = less.h = 56;
@@ -381,7 +381,7 @@ void Session::LayoutHud(double dt) {
             add(menus.buttons.size(), less);
             Menus::Button more;
             more.id = "hearthMore";
-            more.label = Text("hearth_more", {Num(h.workersHere), Num(h.workersFree)});
+            more.label = gate.Text("hearth_more", {Num(h.workersHere), Num(h.workersFree)});
             more.x = x + 62;
             more.y = y0;
             more.w = 190;

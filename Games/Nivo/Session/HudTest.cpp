@@ -94,8 +94,8 @@ TEST_F(HudTest, StatusPresetsFallThroughInOrder) {
     Session& s = Playing();
     s.menus.notices.clear();
     s.sim.config.tool = 1;
-    const std::string full = s.Text("temp", {UiArg(s.sim.Temperature()), UiArg(false)});
-    const std::string shorter = s.Text("temp", {UiArg(s.sim.Temperature()), UiArg(true)});
+    const std::string full = s.gate.Text("temp", {UiArg(s.sim.Temperature()), UiArg(false)});
+    const std::string shorter = s.gate.Text("temp", {UiArg(s.sim.Temperature()), UiArg(true)});
     ASSERT_NE(full, shorter);
     int last = 0;
     std::set<int> seen;

@@ -104,7 +104,7 @@ std::string Session::BoardName() {
     if (name.empty() && ValidPlayerId(save.player_id)) {
         const auto part = [&](size_t at) { return static_cast<double>(std::stoul(save.player_id.substr(at, 6), nullptr, 16)); };
         std::string answer;
-        const bool ok = MetaCall(
+        const bool ok = gate.MetaCall(
             "board", "name", "name",
             [&](lua_State* L) {
                 lua_pushnumber(L, part(0));
@@ -267,7 +267,7 @@ Session::BoardRowTexts Session::BoardRowUi(int32_t index) {
     const BoardRow& row = rows[static_cast<size_t>(index)];
     const int32_t ownRank = boardScope == 0 ? save.board_week_rank : save.board_all_rank;
     const std::string label = "row(" + std::to_string(row.rank) + ")";
-    const bool ok = MetaCall(
+    const bool ok = gate.MetaCall(
         "board", "row", "row",
         [&](lua_State* L) {
             lua_createtable(L, 0, 5);
@@ -310,7 +310,7 @@ void Session::LayoutBoard() {
     compact = viewH < 560;
     BoardTexts texts;
     {
-        MetaCall("board", "screen", "screen()", nullptr, 1, [&](lua_State* L, int) {
+        gate.MetaCall("board", "screen", "screen()", nullptr, 1, [&](lua_State* L, int) {
             const Lua::Field f = TopTable(L, "ui/board.lua", "screen()");
             f.AllowOnly({"title", "tabs", "header", "header_short", "player", "nights", "people", "note"});
             BoardTexts t;

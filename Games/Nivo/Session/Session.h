@@ -5,8 +5,9 @@
 // The class is declared below in this order: the IGame slots, the random streams, platform
 // completions, rescue games, the HUD and title, the play view, the menu frame, trophies and
 // board, glyphs, the automation's options and drivers, the settings screen, the hearth. Its
-// members, and the records and clients it owns (Sound.h, Gate.h, Views.h), are defined in these
-// files of this folder (the rescue games' plans and drawing pieces in Games/Nivo/Rescue; the
+// members, and the records and clients it owns (Sound.h, ScriptAnswers.h), are defined in these
+// files of this folder (the UI scripts' gate in Games/Nivo/Script; the rescue games' plans and
+// drawing pieces in Games/Nivo/Rescue; the
 // run save and the progress file in Games/Nivo/Saves; the board, stats, reminders, ads and
 // stand-in services in Games/Nivo/Services; the capture scenarios and the checks, which drive
 // it from outside, in Games/Nivo/Automation):
@@ -28,20 +29,15 @@
 //   CampDraw.cpp        the views filled for Screens/CampWorld.cpp and Screens/WorldUi.cpp
 //   Seam.cpp            the passes that draw nothing in this build
 //   MenuFrame.cpp       the menu frame's session side: cards from ui/cards.lua, navigation back
-//   MenuSeam.cpp        the meta screens' calls into their UI modules through the gate
-//   MetaCalls.cpp       chapter card, feat chip, hearth and toast questions, with stand-by answers
 //   Navigation.cpp      back keys, focus by keys and pad, the pointer's press, drag and release
 //   Settings.cpp        the settings screen laid out from ui/settings.lua and driven by input
 //   SettingsRows.cpp    ui/settings.lua's tabs and rows read strictly, a row stepped
 //   SettingsStep.cpp    stepping a setting through a fixed list of values
 //   DisplayTrial.cpp    a new window mode shown at once, kept only when confirmed within 15 s
-//   Binding.cpp         the UI scripts' view tree v and the g proxy, and their undoing
-//   Views.cpp           the views' field lists and the metatables that serve them
-//   Gate.cpp            the gate every question to the UI scripts passes, and button presses
-//   Actions.cpp         the members of g: argument checks in front of the session's operations
 //   Glyphs.cpp          the key and pad glyphs queued by painters, drawn over the frame
 //   Pictures.cpp        the medal, chapter and hearth item pictures on the session's canvas
 //   ServiceAnswers.cpp  what the services ask of the session
+//   ScriptAnswers.cpp   what the UI scripts' gate asks of it: g's operations, the views' records
 //   Sound.cpp           the sound front: device, cues, music decks and ambience
 //   Rescue.cpp          a rescue game's flow: planning, cues, result, retry, win after an ad
 //   RescueInput.cpp     keys, pad and pointer in a rescue game, its steps, the autoplayer's moves
@@ -80,6 +76,7 @@
 #include "Games/Nivo/Screens/Pictures.h"
 #include "Games/Nivo/Screens/RunScreens.h"
 #include "Games/Nivo/Screens/SettingsView.h"
+#include "Games/Nivo/Script/Gate.h"
 #include "Games/Nivo/Services/Ads.h"
 #include "Games/Nivo/Services/Board.h"
 #include "Games/Nivo/Services/Completions.h"
@@ -88,6 +85,7 @@
 #include "Games/Nivo/Services/Stats.h"
 #include "Games/Nivo/Services/Substitutes.h"
 #include "Games/Nivo/Simulation/Rounds.h"
+#include "Games/Nivo/Session/ScriptAnswers.h"
 #include "Games/Nivo/Session/Sound.h"
 #include "Games/Nivo/Simulation/Sim.h"
 #include "Games/Nivo/Simulation/UiArg.h"
@@ -324,17 +322,10 @@ public:
     std::string ResultText() const;
     std::string PerkDigits() const;
 
-    // The UI scripts' binding and gate (Games/Nivo/UI).
-    void BindUi(Lua::Tables& set);
-    bool CallUiScript(const char* module, const std::string& label, const std::function<void(Lua::Tables&, int)>& body);
-    void ReportUiError(const std::string& message, bool fellBack);
-    std::string UiTextV(const char* module, const std::string& key, bool passView, const UiArg* args = nullptr,
-                        int count = 0, std::string* shorter = nullptr);
-    std::string Text(const std::string& key, const std::vector<UiArg>& args = {});
-    std::string UiText(const char* module, const std::string& key, bool passView, const std::vector<UiArg>& args = {});
-    std::string BackLabel();
-    std::string ToastEyebrow(int kind);
-    void BannerKey(const std::string& key, const std::vector<UiArg>& args = {});
+    // The UI scripts' gate (Games/Nivo/Script), and the session's answers to it
+    // (ScriptAnswers.cpp): the operations behind g's primitives and the records the views show.
+    ScriptAnswers scriptAnswers{*this};
+    UiGate gate{scriptAnswers, scriptAnswers.Shown()};
     // The game's own handling behind g's primitives.
     void ShowScreen(const std::string& name);
     void BuyItem(int32_t kind, int32_t index, int32_t cost);
@@ -583,9 +574,7 @@ public:
     std::vector<std::string> activated;
 
     // Run flow state.
-    struct ChapterPick {
-        int32_t chapter = 0, tab = 0, slot = 0;
-    } pick;
+    ChapterPick pick;
     int32_t playChapter = 0;
     bool endlessPlay = false, stormPlay = false;
     bool runActive = false;
@@ -602,13 +591,7 @@ public:
     int32_t goalShown = -1;
     std::string saveError;
     bool endlessOpenedNotice = false;
-    struct EndCard {
-        bool won = false, shown = false;
-        int32_t embers = 0, stars = 0, chapterValue = 0, stormReward = 0;
-        bool deepFirst = false, firstPair = false, askReview = false;
-        std::string text;
-        std::vector<int32_t> coats, looks;
-    } endCard;
+    EndCard endCard;
     struct StatEvent {
         std::string name;
         int32_t chapter = 0;
@@ -635,11 +618,6 @@ public:
     };
     struct MilestoneTexts {
         std::string status, progress, progressShort, claim;
-    };
-    struct UiChip {
-        std::string chip;
-        int32_t icon = 0;
-        Vorn::Canvas2D::Rgba fill = MetaColour::Black(), ink = MetaColour::Black();
     };
     struct BoardTab {
         std::string name, icon, shortName;
@@ -750,20 +728,10 @@ public:
     double NearestIndex(const std::vector<double>& list, double x, int32_t step) const;
     // Flying embers (Pictures.cpp).
     void DrawFlyingEmbers(double dt);
-    // The UI gate's meta calls (MenuSeam.cpp).
-    bool MetaCall(const char* module, const std::string& entry, const std::string& label,
-                  const std::function<int(lua_State*)>& pushArgs, int results,
-                  const std::function<void(lua_State*, int first)>& read);
-    // The trophy toast's words and a feat's chip (Games/Nivo/UI/MetaResults.cpp).
+    // The trophy toast in the scripts' words (Feats.cpp).
     void TrophyToast(int32_t milestone, int32_t value, int32_t feat);
-    UiChip FeatChipUi(int32_t feat);
-    // What the UI scripts' views read beyond the run and the save (Games/Nivo/UI).
-    int32_t actionCounter = 0;  // raised by every look-up of a member of g
-    struct CardFit {
-        int32_t fit = 0;
-        double cardWidth = 0, buttonWidth = 0;
-        bool side = false;
-    } cardFit;
+    // What the UI scripts' views read beyond the run and the save.
+    CardFit cardFit;
     Vorn::Settings::DisplaySettings draft;
     int32_t settingsTab = 0, settingsRowCount = 0;
     double keepDeadline = 0;
@@ -777,14 +745,8 @@ public:
     int32_t dailyGot = 0;
     double adElapsed = 0;
     bool adEndPlain = false;
-    struct RunTrophy {
-        std::string title, sub;
-        int32_t tier = 0, icon = 0;
-    };
     std::vector<RunTrophy> runTrophies;
-    // The UI gate's reports and the in-run banner.
-    std::set<std::string> reportedUiErrors;
-    std::string lastUiError;
+    // The in-run banner.
     struct RunBanner {
         std::string title, sub;
         int32_t tone = 0;  // 0 none, 1 cold, 2 warn
@@ -873,12 +835,6 @@ public:
     // The window clock; tests set a clock of their own.
     std::function<double()> windowClock;
     double WindowNow() const;
-    // The scripts' chapter card and hearth answers (MetaCalls.cpp).
-    UiChapterCard ChapterCardUi(int32_t chapter);
-    std::vector<HItem> HearthItems(int32_t tab);
-    HInfo HearthInfo(const HItem& item);
-    HCardUi HearthCardUi(const HItem& item, const HInfo& info);
-    HSheetUi HearthSheetUi(const HItem& item, const HInfo& info);
 
     // The chapters screen (Chapters.cpp; painted in Games/Nivo/Screens/ChaptersScreen.cpp).
     struct ChaptersText {

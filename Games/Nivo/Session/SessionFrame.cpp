@@ -124,8 +124,8 @@ void Session::LiteCheck(double dt) {
     save.lite_auto = true;
     SaveProgress();
     RecordStat("lite_auto", ChapterCode(), RunModeName(), static_cast<int32_t>(std::clamp(fps, 0.0, 40.0)));
-    PushBanner(UiTextV("texts", "lite_auto.eye", false), UiTextV("texts", "lite_auto.title", false),
-               UiTextV("texts", "lite_auto.sub", false), false);
+    PushBanner(gate.UiTextV("texts", "lite_auto.eye", false), gate.UiTextV("texts", "lite_auto.title", false),
+               gate.UiTextV("texts", "lite_auto.sub", false), false);
 }
 
 std::string Session::ProgressLine() const {
@@ -308,7 +308,7 @@ void Session::ReloadScripts(double dt, bool force) {
         shownErrors.clear();
         std::cout << "NIVO scripts reloaded (" << r.files << " files)" << std::endl;
         for (auto& set : Lua::ScriptSets())
-            if (set && !set->uiBound) BindUi(*set);
+            if (set && !set->uiBound) gate.BindUi(*set);
         if (mode == 0 && titleCamp) BuildTitleCamp();
         PushBanner("SCRIPTS", "Scripts reloaded",
                    std::to_string(r.files) + " files from " + Lua::ScriptsFolder.generic_string(), 0);

@@ -27,8 +27,8 @@ void Session::LayoutSettings() {
     SettingsState& st = settings;
     Context& c = canvas;
     FollowResize();
-    st.title = UiTextV("settings", "title", true);
-    st.back = BackLabel();
+    st.title = gate.UiTextV("settings", "title", true);
+    st.back = gate.BackLabel();
     const double W = f.W, H = f.H;
     const double top = f.insets[0], right = f.insets[1], bottom = f.insets[2], left = f.insets[3];
     const bool compact = H <= 560;

@@ -219,7 +219,7 @@ TEST_F(SettingsScreenTest, AStepNobodyHandlesIsLoggedOncePerPress) {
 TEST_F(SettingsScreenTest, TheTrialReachesTheFileOnlyWhenKept) {
     auto s = Make();
     s->OpenSettings();
-    const std::string timeoutText = s->Text("notice.display_timeout"), restoredText = s->Text("notice.display_restored");
+    const std::string timeoutText = s->gate.Text("notice.display_timeout"), restoredText = s->gate.Text("notice.display_restored");
 
     // Vsync or the frame limit alone apply at once.
     s->draft.vsync = !s->display.vsync;
@@ -228,7 +228,7 @@ TEST_F(SettingsScreenTest, TheTrialReachesTheFileOnlyWhenKept) {
     EXPECT_FALSE(s->settings.trial);
     EXPECT_EQ(s->screen, "settings");
     EXPECT_EQ(s->display.frameLimit, 60);
-    EXPECT_EQ(s->settingsNotice, s->Text("notice.display_applied"));
+    EXPECT_EQ(s->settingsNotice, s->gate.Text("notice.display_applied"));
     EXPECT_EQ(SavedDisplay(*s).frameLimit, 60);
 
     // A windowed size change is a trial; 15 s later the old size is back.
@@ -277,7 +277,7 @@ TEST_F(SettingsScreenTest, TheTrialReachesTheFileOnlyWhenKept) {
     s->ApplyDisplay();
     s->Activate("keepVideo");
     EXPECT_FALSE(s->settings.trial);
-    EXPECT_EQ(s->settingsNotice, s->Text("notice.display_saved"));
+    EXPECT_EQ(s->settingsNotice, s->gate.Text("notice.display_saved"));
     EXPECT_EQ(s->screen, "settings");
     const DisplaySettings saved = SavedDisplay(*s);
     EXPECT_EQ(saved.width, 1600);
@@ -290,7 +290,7 @@ TEST_F(SettingsScreenTest, TheTrialReachesTheFileOnlyWhenKept) {
     s->draft.height = 1080;
     s->ApplyDisplay();
     EXPECT_FALSE(s->settings.trial);
-    EXPECT_EQ(s->settingsNotice, s->Text("notice.display_applied"));
+    EXPECT_EQ(s->settingsNotice, s->gate.Text("notice.display_applied"));
 
     // Leaving the settings screen during a trial reverts it.
     s->display.mode = 0;
@@ -370,7 +370,7 @@ TEST_F(SettingsScreenTest, ResetKeepsModeSizeAndLanguage) {
     EXPECT_EQ(s->display.msaa, 4);
     EXPECT_EQ(s->draft.width, 1600);
     EXPECT_EQ(s->screen, "settings");
-    EXPECT_EQ(s->settingsNotice, s->Text("notice.settings_reset"));
+    EXPECT_EQ(s->settingsNotice, s->gate.Text("notice.settings_reset"));
     EXPECT_EQ(s->settings.scroll, 0);
 }
 
@@ -411,7 +411,7 @@ TEST_F(SettingsScreenTest, TheTrialOnARealWindow) {
     frame();
     EXPECT_EQ(size(), (std::pair{1280, 720}));
     EXPECT_EQ(s->screen, "settings");
-    EXPECT_EQ(s->settingsNotice, s->Text("notice.display_timeout"));
+    EXPECT_EQ(s->settingsNotice, s->gate.Text("notice.display_timeout"));
 
     // The player drags the window to a new size: the unedited draft follows it.
     glfwSetWindowSize(win.handle, 1100, 650);

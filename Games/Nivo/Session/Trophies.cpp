@@ -75,7 +75,7 @@ void Session::ReadTrophiesScreen(const Lua::Field& result) {
 Session::MilestoneTexts Session::CallTrophyScript(int32_t milestone) {
     MilestoneTexts out;
     const std::string label = "trophies.milestone(" + std::to_string(milestone) + ")";
-    MetaCall(
+    gate.MetaCall(
         "menus", "trophies.milestone", "trophies.milestone",
         [&](lua_State* L) {
             lua_pushnumber(L, milestone);
@@ -99,7 +99,7 @@ void Session::LayoutTrophies() {
     layout.clear();
     compact = viewH < 560;
     trophiesText = TrophiesTexts{};
-    MetaCall("menus", "trophies.screen", "trophies.screen()", nullptr, 1, [&](lua_State* L, int) {
+    gate.MetaCall("menus", "trophies.screen", "trophies.screen()", nullptr, 1, [&](lua_State* L, int) {
         ReadTrophiesScreen(TopTable(L, "ui/menus.lua", "trophies.screen()"));
     });
 
@@ -318,7 +318,7 @@ void Session::DrawFeatCard(int32_t n, const UiButton& b, bool focused) {
         Ui::DrawText(canvas, line, desc, b.x + 8, y, b.w - 16, 1, 1);
         y += Ui::LineHeight(canvas, desc);
     }
-    const UiChip chip = FeatChipUi(n);
+    const UiChip chip = gate.FeatChipUi(n);
     const double chipW = std::min(b.w - 24, 96.0);
     Ui::Chip(canvas, b.x + (b.w - chipW) / 2, b.y + b.h - 44, chipW, 22, chip.chip, chip.icon, chip.fill, chip.ink);
     Ui::Segments(canvas, b.x + b.w / 2, b.y + b.h - 12, b.w - 40, earned ? 1 : 0, 1);

@@ -377,10 +377,10 @@ TEST_F(MetaTest, TrophyToastsAndTheirStandBys) {
     EXPECT_EQ(s->toasts[0].title, "Long Winter") << "the stand-by names the feat from the game data";
     EXPECT_EQ(s->toasts[1].title, "") << "past the data's list the stand-by names nothing";
     EXPECT_EQ(s->toasts[1].icon, Ui::IconMoon);
-    EXPECT_NE(s->lastUiError.find("toasts line: expected a string, got nil"), std::string::npos) << s->lastUiError;
-    const UiChapterCard card = s->ChapterCardUi(3);
+    EXPECT_NE(s->gate.lastUiError.find("toasts line: expected a string, got nil"), std::string::npos) << s->gate.lastUiError;
+    const UiChapterCard card = s->gate.ChapterCardUi(3);
     EXPECT_EQ(card.name, "Script error");
-    EXPECT_EQ(card.line, s->lastUiError);
+    EXPECT_EQ(card.line, s->gate.lastUiError);
     EXPECT_NE(card.line.find("chapters.card(3).eyebrow: expected a string, got nil"), std::string::npos) << card.line;
     EXPECT_EQ(card.art, 1) << "what the failing set read stays";
     EXPECT_TRUE(card.locked);
@@ -391,28 +391,28 @@ TEST_F(MetaTest, TrophyToastsAndTheirStandBys) {
 TEST_F(MetaTest, HearthStandBysNameTheScriptError) {
     auto s = Make();
     const HItem item{2, 1, ""};
-    const HInfo good = s->HearthInfo(item);
+    const HInfo good = s->gate.HearthInfo(item);
     EXPECT_EQ(good.name, "Blue Flame");
-    ASSERT_FALSE(s->HearthSheetUi(item, good).buttons.empty());
+    ASSERT_FALSE(s->gate.HearthSheetUi(item, good).buttons.empty());
     UseChanged("ui/hearth", "t.info = function() error('no info') end\nt.card = function() return { chip = 'x' } end\n"
                             "t.sheet = function() return { buttons = {} } end\nt.items = function() return { { kind = 0, i = 0 }, 5 } end");
     const OnlyNewest only("hearth");
-    const HInfo info = s->HearthInfo(item);
+    const HInfo info = s->gate.HearthInfo(item);
     EXPECT_EQ(info.name, "Script error");
     EXPECT_TRUE(info.locked);
     EXPECT_NE(info.desc.find("no info"), std::string::npos) << info.desc;
     EXPECT_EQ(info.lockText, info.desc);
-    const HCardUi card = s->HearthCardUi(item, info);
+    const HCardUi card = s->gate.HearthCardUi(item, info);
     EXPECT_EQ(card.chip, "?");
     EXPECT_EQ(card.fill.r, Ui::Cream.r);
     EXPECT_EQ(card.ink.g, Ui::Terra.g);
-    const HSheetUi sheet = s->HearthSheetUi(item, info);
+    const HSheetUi sheet = s->gate.HearthSheetUi(item, info);
     ASSERT_EQ(sheet.buttons.size(), 1u);
     EXPECT_EQ(sheet.buttons[0].id, "sheetClose");
     EXPECT_EQ(sheet.buttons[0].label, "Close");
     EXPECT_TRUE(sheet.buttons[0].primary && sheet.buttons[0].disabled);
     EXPECT_NE(sheet.status.find("sheet(2, 1).buttons: expected 1 to 2 entries, got 0"), std::string::npos) << sheet.status;
-    const std::vector<HItem> items = s->HearthItems(0);
+    const std::vector<HItem> items = s->gate.HearthItems(0);
     ASSERT_EQ(items.size(), 1u) << "the entries read before the failure stay";
 }
 
@@ -545,15 +545,15 @@ TEST_F(MetaTest, HapticTicksAndRumble) {
 
 TEST_F(MetaTest, FeatChips) {
     auto s = Make();
-    const Session::UiChip locked = s->FeatChipUi(3);
+    const UiChip locked = s->gate.FeatChipUi(3);
     EXPECT_EQ(locked.chip, "Locked");
     EXPECT_EQ(locked.icon, 13);
     UseChanged("ui/menus", "t.trophies.feat = function(v, n) return { chip = 'x', icon = 'nosuch', fill = 'ink', ink = 'ink' } end");
     const OnlyNewest only("menus");
-    const Session::UiChip standby = s->FeatChipUi(3);
+    const UiChip standby = s->gate.FeatChipUi(3);
     EXPECT_EQ(standby.chip, "?");
     EXPECT_EQ(standby.icon, 0);
-    EXPECT_NE(s->lastUiError.find("trophies.feat(3).icon"), std::string::npos) << s->lastUiError;
+    EXPECT_NE(s->gate.lastUiError.find("trophies.feat(3).icon"), std::string::npos) << s->gate.lastUiError;
 }
 
 TEST_F(MetaTest, NearestIndexSteps) {

@@ -11,7 +11,7 @@
 #include "Games/Nivo/Data/Loader.h"
 #include "Games/Nivo/Session/Session.h"
 #include "Games/Nivo/UI/NivoUi.h"
-#include "Games/Nivo/Session/Views.h"
+#include "Games/Nivo/Script/Views.h"
 #include "Games/Nivo/Session/TestSpec.h"
 
 namespace fs = std::filesystem;
@@ -137,11 +137,11 @@ TEST_F(BindingTest, ReadsAndWritesThatAreRefused) {
         SCOPED_TRACE(c.code);
         EXPECT_EQ(Run(c.code), c.want);
     }
-    const int32_t before = s->actionCounter;
+    const int32_t before = s->gate.actionCounter;
     Run("local a, b = g.pause, g.pause");
-    EXPECT_EQ(s->actionCounter, before + 2);
+    EXPECT_EQ(s->gate.actionCounter, before + 2);
     Run("return g.nosuch");
-    EXPECT_EQ(s->actionCounter, before + 2);
+    EXPECT_EQ(s->gate.actionCounter, before + 2);
 }
 
 TEST_F(BindingTest, HelperFunctions) {

@@ -10,8 +10,8 @@
 #include "Engine/Testing/TestSupport.h"
 #include "Games/Nivo/Data/Loader.h"
 #include "Games/Nivo/Session/Session.h"
-#include "Games/Nivo/Session/Gate.h"
-#include "Games/Nivo/Session/Views.h"
+#include "Games/Nivo/Script/Gate.h"
+#include "Games/Nivo/Script/Views.h"
 #include "Games/Nivo/Session/TestScripts.h"
 #include "Games/Nivo/Session/TestSpec.h"
 
