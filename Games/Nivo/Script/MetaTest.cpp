@@ -307,7 +307,7 @@ TEST_F(MetaTest, ClaimBurstsSizedByTheReward) {
     s->embers.clear();
     s->Claim("feat:1");
     ASSERT_EQ(s->embers.size(), 24u);
-    const Session::UiButton& b = s->layout[static_cast<size_t>(Index(*s, "feat:1"))];
+    const UiButton& b = s->layout[static_cast<size_t>(Index(*s, "feat:1"))];
     const auto [targetX, targetY] = s->EmberTarget();
     EXPECT_DOUBLE_EQ(targetY, s->menus.bar.y + s->menus.bar.h / 2) << "the ember pill on the top bar";
     for (size_t k = 0; k < s->embers.size(); ++k) {

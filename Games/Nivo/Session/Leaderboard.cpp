@@ -167,7 +167,7 @@ void Session::OpenBoard() {
     focusIndex = pressed = hover = -1;
     scroll = 0;
     scrollDrag = scrollMoved = false;
-    dragAnchorY = -1;
+    navMemory.dragAnchorY = -1;
     scrollView = {};
     boardScope = 0;
     boardTab = 0;
@@ -260,7 +260,7 @@ const std::vector<BoardRow>& Session::BoardRows() const {
     return boardScope == 0 ? board->WeekRanks().rows : board->AllRanks().rows;
 }
 
-Session::BoardRowTexts Session::BoardRowUi(int32_t index) {
+BoardRowTexts Session::BoardRowUi(int32_t index) {
     BoardRowTexts out;
     const auto& rows = BoardRows();
     if (index < 0 || index >= static_cast<int32_t>(rows.size())) return out;

@@ -18,7 +18,7 @@ ScriptState ScriptAnswers::Shown() const {
         .host = *this,
         .spec = s.spec,
         .user = s.user,
-        .draft = s.draft,
+        .draft = s.settings.draft,
         .display = s.display,
         .save = s.save,
         .sim = s.sim,
@@ -51,10 +51,10 @@ ScriptState ScriptAnswers::Shown() const {
         .boardTab = s.boardTab,
         .boardState = s.boardState,
         .boardRows = s.boardRows,
-        .settingsTab = s.settingsTab,
-        .settingsRowCount = s.settingsRowCount,
+        .settingsTab = s.settings.settingsTab,
+        .settingsRowCount = s.settings.settingsRowCount,
         .settingsNotice = s.settingsNotice,
-        .keepDeadline = s.keepDeadline,
+        .keepDeadline = s.settings.keepDeadline,
         .hearthTab = s.hearthTab,
         .sheetOpen = s.sheetOpen,
         .hearthKind = s.hearthKind,
@@ -176,7 +176,7 @@ void ScriptAnswers::OpenSettings() { s.OpenSettings(); }
 void ScriptAnswers::SetPrefs(const Vorn::Settings::UserSettings& user) { s.user = user; }
 void ScriptAnswers::ApplyAudioSettings() { s.ApplyAudioSettings(); }
 void ScriptAnswers::ResetSettings() { s.ResetSettings(); }
-void ScriptAnswers::SetDraft(const Vorn::Settings::DisplaySettings& draft) { s.draft = draft; }
+void ScriptAnswers::SetDraft(const Vorn::Settings::DisplaySettings& draft) { s.settings.draft = draft; }
 void ScriptAnswers::SetVideo(const Vorn::Settings::DisplaySettings& display) { s.display = display; }
 void ScriptAnswers::ApplyDisplay() { s.ApplyDisplay(); }
 void ScriptAnswers::KeepDisplay() { s.KeepDisplay(); }

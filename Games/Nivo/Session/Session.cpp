@@ -47,7 +47,7 @@ Session::Session(bool audio, GameSpec givenSpec, const std::string& givenSavePat
     medal = Arg(spec, "nivo.medal");
     seedOverride = Int(Arg(spec, "nivo.seed"));
     gift = Flag(spec, "nivo.gift");
-    liteMs = Num(Arg(spec, "nivo.lite-ms"));
+    lite.ms = Num(Arg(spec, "nivo.lite-ms"));
     controllerCheck = Flag(spec, "nivo.controller-check");
     lifecycleCheck = Flag(spec, "nivo.lifecycle-check");
     volcanoCheck = Flag(spec, "nivo.volcano-check");
@@ -142,7 +142,7 @@ Session::Session(bool audio, GameSpec givenSpec, const std::string& givenSavePat
     if (!Arg(spec, "nivo.settings").empty()) {
         if (mode == 1) Pause();
         OpenSettings();
-        settingsTab = std::clamp(Int(Arg(spec, "nivo.settings")), 0, 3);
+        settings.settingsTab = std::clamp(Int(Arg(spec, "nivo.settings")), 0, 3);
     }
     testToasts = std::max(Int(Arg(spec, "nivo.toasts")), 0);
     testToastsAt = Num(Arg(spec, "nivo.toasts-at"));

@@ -85,7 +85,15 @@
 #include "Games/Nivo/Services/Stats.h"
 #include "Games/Nivo/Services/Substitutes.h"
 #include "Games/Nivo/Simulation/Rounds.h"
+#include "Games/Nivo/Session/Driver.h"
+#include "Games/Nivo/Session/Glyphs.h"
+#include "Games/Nivo/Session/LiteWatch.h"
+#include "Games/Nivo/Session/MetaScreens.h"
+#include "Games/Nivo/Session/Navigation.h"
+#include "Games/Nivo/Session/Notices.h"
+#include "Games/Nivo/Session/RunRecords.h"
 #include "Games/Nivo/Session/ScriptAnswers.h"
+#include "Games/Nivo/Session/SettingsState.h"
 #include "Games/Nivo/Session/Sound.h"
 #include "Games/Nivo/Simulation/Sim.h"
 #include "Games/Nivo/Simulation/UiArg.h"
@@ -104,58 +112,6 @@ namespace Lua {
 struct Tables;
 class Field;
 }
-
-// A queued banner or toast; the screens draw them.
-struct Notice {
-    std::string key, title, text;
-    int32_t tone = 0;
-    int32_t icon = 0;
-    double at = 0;
-    int32_t value = -1;  // a trophy toast: -1 for a feat, else the milestone's value
-    bool muted = false;  // queued while look toasts were held back
-};
-
-// An ember flying from a claimed card to the ember counter (UI units).
-struct FlyingEmber {
-    double startX = 0, startY = 0, burstX = 0, burstY = 0, targetX = 0, targetY = 0;
-    double time = 0, delay = 0;
-};
-
-// What the medal picture option names: the medal's colour tier and icon.
-struct MedalChoice {
-    int tier = 3;
-    int icon = 0;
-};
-// "kind:number": chapter slots, boards, else feats; the number is held into the kind's table.
-MedalChoice ReadMedal(const std::string& text);
-
-
-
-// rows(v, tab)'s result at the stack top read into rows (emptied first); throws Lua::Error naming
-// ui/settings.lua, the label and the field.
-void ReadSettingsRows(lua_State* L, const std::string& label, std::vector<SetRow>& rows);
-// The tabs value at the stack top: a list of 1 to 8 tables {name, icon, short}.
-void ReadSettingsTabs(lua_State* L, std::vector<UiTabName>& tabs);
-
-// What plays a session from outside: capture scenarios and the checks. The session calls it at
-// fixed points of its frame.
-class SessionDriver {
-public:
-    virtual ~SessionDriver() = default;
-    virtual void ReadCapture(const std::string& option, const std::string& outDir) = 0;
-    virtual void StepCapture() = 0;
-    virtual void DrawTouchMarker() = 0;
-    virtual void DrawCaption() = 0;
-    // What a capture's clip does to the camera: its zoom, and the point it looks at (false when
-    // it looks at none).
-    virtual double ClipZoom() const = 0;
-    virtual bool ClipLook(double& x, double& y) const = 0;
-    virtual void AutoPress() = 0;
-    virtual void ControllerTourCheck() = 0;
-    virtual void LifecycleCheck() = 0;
-    virtual void VolcanoCheck() = 0;
-    virtual void VerifyTour(int tourKind, int frames, int flagACount, int flagBCount) = 0;
-};
 
 class Session : public IGame, public ServiceHost {
 public:
@@ -298,10 +254,6 @@ public:
     std::vector<std::string> bannerLog;  // rescue banners: key and its arguments, for checks
 
     // Keys, pad and pointer over the screens (Navigation.cpp).
-    struct NavInput {
-        bool tab = false, shift = false, confirm = false, back = false, previous = false, next = false;
-        bool left = false, right = false, up = false, down = false, padSouth = false, north = false;
-    };
     void BackPress(bool escapeOnly);
     void PadNav(GLFWwindow* window);
     void Navigate(const NavInput& in);
@@ -456,11 +408,6 @@ public:
     GlyphQueue Glyphs() {
         return [this](int32_t glyph, double x, double y, double size, uint32_t colour) { QueueGlyph(glyph, x, y, size, colour); };
     }
-    struct QueuedGlyph {
-        int32_t glyph = 0;
-        double x = 0, y = 0, size = 0;  // framebuffer pixels
-        uint32_t colour = 0;
-    };
     std::vector<QueuedGlyph> glyphs;
 
     // Pictures (Pictures.cpp).
@@ -513,10 +460,8 @@ public:
     std::filesystem::path privateDir;  // automation's own save folder, removed with the session
     bool quiet = false;
     bool gift = false;
-    // The lite check: a run that plays below 29 frames a second over 20 s turns the lighter
-    // effects on once (nivo.lite-ms feeds it a fixed frame time).
-    double liteMs = 0, liteTime = 0;
-    int32_t liteFrames = 0;
+    // The lite check (LiteWatch.h).
+    LiteWatch lite;
     void LiteCheck(double dt);
     Vorn::Settings::UserSettings user;
     std::unique_ptr<Sound::Front> sound;
@@ -550,25 +495,17 @@ public:
         int32_t games = 0, won = 0, lost = 0, retries = 0, insta = 0, baths = 0, bathEmbers = 0, nailBoards = 0;
     } rescues;
     // Navigation state: the laid-out buttons of the open screen, its scroll view and focus.
-    struct UiButton {
-        std::string id;
-        double x = 0, y = 0, w = 0, h = 0;
-        bool inert = false, scrolls = false;
-    };
     std::vector<UiButton> layout;
     using Rect = ScreenRect;
     Rect scrollView, sheetRect;
     double scroll = 0, scrollLimit = 0, rowStep = 40;
     bool sheetOpen = false;
-    int32_t boardTab = 0, hearthTab = 0, sheetStep = 0;
+    int32_t boardTab = 0, hearthTab = 0;
     bool setFocus = false;
     bool keysInUse = true, padInUse = false;  // until the pointer is used, keys drive the menus
     int32_t hover = -1, pressed = -1;
-    bool pointerWasDown = false, scrollDrag = false, scrollMoved = false, pressOutsideSheet = false;
-    double dragAnchorX = 0, dragAnchorY = 0, dragScroll = 0;
-    std::array<bool, 10> padLast{};  // south, east, north, up, down, left, right, lb, rb, back
-    bool padBackPress = false, padBackLast = false;
-    std::string padName;
+    bool scrollDrag = false, scrollMoved = false;
+    NavMemory navMemory;
     int32_t padFamily = 0;
     bool debugWindow = false;
     std::vector<std::string> activated;
@@ -592,12 +529,6 @@ public:
     std::string saveError;
     bool endlessOpenedNotice = false;
     EndCard endCard;
-    struct StatEvent {
-        std::string name;
-        int32_t chapter = 0;
-        std::string mode;
-        int32_t value = 0;
-    };
     std::vector<StatEvent> statEvents;
     std::vector<std::string> cueLog;
     std::vector<Burst> bursts;
@@ -613,40 +544,17 @@ public:
     ServiceSubstitutes substitutes;
 
     // Feats, trophies and the board.
-    struct TrophiesTexts {
-        std::string title, summary, streak, milestones, feats, game_center, leaderboard;
-    };
-    struct MilestoneTexts {
-        std::string status, progress, progressShort, claim;
-    };
-    struct BoardTab {
-        std::string name, icon, shortName;
-    };
-    struct BoardTexts {
-        std::string title, header, headerShort, player, nights, people;
-        std::vector<BoardTab> tabs;
-        std::string noteTitle, noteText, noteRetry;
-    };
-    struct BoardRowTexts {
-        std::string rank, name, nights, people, detail, tag;
-    };
     bool progressGuard = false;  // set: every meta operation returns at once
     bool lookToastMute = false;
     bool runCounted = false;
     bool fireRelit = false;  // the run went on after its fire went out
     RescueTally runStartRescues;
     // The rescue game just played, as the bonus feats read it (kind -1: none yet).
-    struct BonusResult {
-        int32_t kind = -1;
-        bool won = false;
-        int32_t targets = 0, reached = 0, crowd = 0;
-    } bonusResult;
+    BonusResult bonusResult;
     int32_t growthToasts = 0;
     std::vector<FlyingEmber> embers;
     TrophiesTexts trophiesText;
-    struct ContentArea {
-        double x = 0, top = 0, w = 0, viewH = 0;
-    } content;
+    ContentArea content;
     std::vector<Rect> linkRects, milestoneRects, featRects;
     double topBarBottom = 0;
     bool compact = false;
@@ -657,27 +565,17 @@ public:
     int32_t lastRunNights = 0, lastRunPeople = 0;
     int32_t boardScope = 0;
     std::string boardReturn;
-    struct Remembered {
-        std::string screen, returnScreen, focusId, returnFocusId;
-        double scroll = 0, scrollLimit = 0;
-        Rect view;
-    } boardFrom;
+    Remembered boardFrom;
     BoardTexts boardText;
     std::vector<Rect> boardRowRects;
     double boardFetchedAt[2] = {-1e18, -1e18};
-    std::vector<std::string> settingsTabs;
     bool trophiesFocusPending = false;
     bool rescuesOff = false;  // the player's choice: no rescue games in runs
     // The on-screen stick of a pointer held down in a run: its anchor and its point (UI units).
-    struct TouchStick {
-        bool held = false;
-        double anchorX = 0, anchorY = 0, x = 0, y = 0;
-    } stick;
+    TouchStick stick;
     int32_t touchStickMode = 0;  // 1: a fixed stick in the corner; otherwise it starts where pressed
     double touchStickSize = 1.0;
     bool touchStickRight = false;
-    double padStickX = 0, padStickY = 0;
-    bool padDpad[4] = {false, false, false, false};  // up, down, left, right
     int32_t featColumns = 2;
     bool boardPending = false;
     std::string boardRunId;
@@ -732,9 +630,6 @@ public:
     void TrophyToast(int32_t milestone, int32_t value, int32_t feat);
     // What the UI scripts' views read beyond the run and the save.
     CardFit cardFit;
-    Vorn::Settings::DisplaySettings draft;
-    int32_t settingsTab = 0, settingsRowCount = 0;
-    double keepDeadline = 0;
     int32_t hearthKind = 0, hearthIndex = 0;
     std::array<int32_t, 2> boardState{};  // per scope: 1 loading, 2 ready, 3 offline
     std::array<std::vector<BoardRow>, 2> boardRows;  // per scope, rank order
@@ -747,15 +642,7 @@ public:
     bool adEndPlain = false;
     std::vector<RunTrophy> runTrophies;
     // The in-run banner.
-    struct RunBanner {
-        std::string title, sub;
-        int32_t tone = 0;  // 0 none, 1 cold, 2 warn
-        double seconds = 0;
-        bool shown = false;
-        double fade = 0;
-        std::vector<std::string> stars;
-        int32_t earned = 0;
-    } runBanner;
+    RunBanner runBanner;
     std::string lastPressed, remindThen;
     bool skipNextTap = false;
     uint32_t uiGeneration = 0;
@@ -771,33 +658,9 @@ public:
     std::map<std::string, long long> socialScoresSent;
     std::map<std::string, double> socialProgressSent;
 
-    // The settings screen (Games/Nivo/Screens/Settings*.cpp). The tab, the notice, the row count,
-    // the keep deadline and the draft are the members above that the views read.
+    // The settings screen (Games/Nivo/Screens/Settings*.cpp; its state in SettingsState.h).
     using UiTabName = ::Nivo::UiTabName;
-    struct SettingsZone {
-        std::string id;
-        double x = 0, y = 0, w = 0, h = 0;
-        bool inList = false;
-    };
-    // One frame of keys and pad over the settings screen.
-    struct SettingsNav {
-        bool step = false, backwards = false, activate = false, up = false, down = false, left = false, right = false;
-        bool previous = false, next = false, back = false;
-    };
-    // The layout (focus, scroll, rows, panel, tabs) is what the painter draws from.
-    struct SettingsState : SettingsLayout {
-        std::string returnScreen;
-        bool scrollToFocus = false;
-        // The display trial.
-        Vorn::Settings::DisplaySettings previous;
-        bool trial = false;
-        int32_t seenW = 0, seenH = 0;
-        std::vector<SettingsZone> zones;
-        // Pointer.
-        int32_t hover = -1, pressed = -1;
-        double pressY = 0, scrollAtPress = 0;
-        bool dragging = false, pressInList = false, heldLast = false;
-    } settings;
+    SettingsState settings;
     std::vector<UiTabName> SetTabsUi();
     std::vector<UiTabName> SettingsTabNames();
     std::vector<SetRow> SettingsRows();
@@ -837,15 +700,7 @@ public:
     double WindowNow() const;
 
     // The chapters screen (Chapters.cpp; painted in Games/Nivo/Screens/ChaptersScreen.cpp).
-    struct ChaptersText {
-        std::string title = "Chapters", hint, hintShort, prev, next, deep;
-        std::string mainTab = "Main story", bonusTab = "Bonus chapters";
-        struct Link {
-            std::string label;
-            bool accent = false;
-            int32_t icon = 0;
-        } hearth, trophies;
-    } chaptersText;
+    ChaptersText chaptersText;
     using ChaptersLayout = Nivo::ChaptersLayout;
     ChaptersLayout chapters;
     double chapterPos = 0;
@@ -861,17 +716,7 @@ public:
     // HearthScreen.cpp, HearthSheet.cpp).
     using HearthSlot = Nivo::HearthSlot;
     using HearthHeading = Nivo::HearthHeading;
-    struct HearthCacheKey {
-        int32_t changes = -1, generation = -1, day = -1, tab = -1;
-        bool operator==(const HearthCacheKey&) const = default;
-    };
-    struct HearthCache {
-        HearthCacheKey key;
-        std::vector<HItem> items;
-        std::vector<HInfo> infos;
-        std::vector<HCardUi> cards;
-        int32_t rebuilds = 0;
-    } hearthCache;
+    HearthCache hearthCache;
     std::vector<UiTabName> hearthTabs;
     std::vector<HearthSlot> hearthSlots;
     std::vector<HearthHeading> hearthHeadings;

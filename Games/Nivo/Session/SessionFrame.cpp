@@ -107,19 +107,11 @@ void Session::Update(float givenDt, const Vorn::Input::PlayerInput&, bool) {
 void Session::LiteCheck(double dt) {
     if (save.lite_auto || user.reducedEffects || (quiet && !spec.gameArgs.count("nivo.lite-ms")) || mode != 1 || !screen.empty() || !simLive ||
         titleCamp) {
-        liteTime = 0;
-        liteFrames = 0;
+        lite.Reset();
         return;
     }
-    const double x = liteMs > 0 ? liteMs / 1000 : dt;
-    if (x <= 0 || x > 0.5) return;  // a stall (a load, a dragged window) says nothing of the frame rate
-    liteTime += x;
-    ++liteFrames;
-    if (liteTime < 20) return;
-    const double fps = liteFrames / liteTime;
-    liteTime = 0;
-    liteFrames = 0;
-    if (fps >= 29) return;
+    const double fps = lite.Count(dt);
+    if (fps < 0 || fps >= 29) return;
     user.reducedEffects = true;
     save.lite_auto = true;
     SaveProgress();
@@ -260,16 +252,16 @@ SimInput Session::PlayerInput() {
             in.y = dy * k;
         }
     }
-    const double pad = std::hypot(padStickX, padStickY);
+    const double pad = std::hypot(navMemory.padStickX, navMemory.padStickY);
     if (pad > 0.18) {
         const double k = std::min((pad - 0.18) / 0.72, 1.0) / pad;
-        in.x = padStickX * k;
-        in.y = padStickY * k;
+        in.x = navMemory.padStickX * k;
+        in.y = navMemory.padStickY * k;
     }
     // The pad's direction buttons win over its stick.
-    if (padDpad[0] || padDpad[1] || padDpad[2] || padDpad[3]) {
-        in.x = (padDpad[3] ? 1 : 0) - (padDpad[2] ? 1 : 0);
-        in.y = (padDpad[1] ? 1 : 0) - (padDpad[0] ? 1 : 0);
+    if (navMemory.padDpad[0] || navMemory.padDpad[1] || navMemory.padDpad[2] || navMemory.padDpad[3]) {
+        in.x = (navMemory.padDpad[3] ? 1 : 0) - (navMemory.padDpad[2] ? 1 : 0);
+        in.y = (navMemory.padDpad[1] ? 1 : 0) - (navMemory.padDpad[0] ? 1 : 0);
     }
     return in;
 }

@@ -110,7 +110,7 @@ bool Session::CallSettingsScript(const std::string& entry, const std::string& la
 
 std::vector<SetRow> Session::SettingsRows() {
     std::vector<SetRow> rows;
-    CallSettingsScript("rows", "rows(" + std::to_string(settingsTab) + ")", {UiArg(settingsTab)}, rows);
+    CallSettingsScript("rows", "rows(" + std::to_string(settings.settingsTab) + ")", {UiArg(settings.settingsTab)}, rows);
     return rows;
 }
 
@@ -134,7 +134,7 @@ void Session::SettingsStep(const std::string& row, int32_t delta) {
 
 void Session::SelectSettingsTab(int32_t index) {
     const int32_t n = static_cast<int32_t>(SettingsTabNames().size());
-    settingsTab = ((index % n) + n) % n;
+    settings.settingsTab = ((index % n) + n) % n;
     settings.scroll = 0;
     settingsNotice.clear();
     settings.hover = -1;
@@ -147,7 +147,7 @@ void Session::OpenSettings() {
     // The screens reached from settings lead back to it, so they keep the way out it had.
     if (screen != "settings" && screen != "setKeep" && screen != "setReset" && screen != "credits")
         settings.returnScreen = !screen.empty() ? screen : mode == 2 ? "pause" : "title";
-    draft = display;
+    settings.draft = display;
     settings.seenW = display.width;
     settings.seenH = display.height;
     settingsNotice.clear();

@@ -50,7 +50,7 @@ void Session::OpenTrophies() {
     focusIndex = pressed = hover = -1;
     scroll = 0;
     scrollDrag = scrollMoved = false;
-    dragAnchorY = -1;
+    navMemory.dragAnchorY = -1;
     layout.clear();
     linkRects.clear();
     milestoneRects.clear();
@@ -72,7 +72,7 @@ void Session::ReadTrophiesScreen(const Lua::Field& result) {
     trophiesText = std::move(t);
 }
 
-Session::MilestoneTexts Session::CallTrophyScript(int32_t milestone) {
+MilestoneTexts Session::CallTrophyScript(int32_t milestone) {
     MilestoneTexts out;
     const std::string label = "trophies.milestone(" + std::to_string(milestone) + ")";
     gate.MetaCall(

@@ -1,0 +1,69 @@
+#pragma once
+// What the trophies, board, chapters and hearth screens keep between frames: the texts their
+// scripts gave, where the board was opened from, and the hearth's card cache.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "Games/Nivo/Screens/Menus.h"
+#include "Games/Nivo/UI/MetaResults.h"
+#include "Games/Nivo/UI/ScreenItems.h"
+
+namespace Nivo {
+
+// The trophies screen's texts, a milestone card's, the board screen's and a board row's.
+struct TrophiesTexts {
+    std::string title, summary, streak, milestones, feats, game_center, leaderboard;
+};
+
+struct MilestoneTexts {
+    std::string status, progress, progressShort, claim;
+};
+
+struct BoardTab {
+    std::string name, icon, shortName;
+};
+
+struct BoardTexts {
+    std::string title, header, headerShort, player, nights, people;
+    std::vector<BoardTab> tabs;
+    std::string noteTitle, noteText, noteRetry;
+};
+
+struct BoardRowTexts {
+    std::string rank, name, nights, people, detail, tag;
+};
+
+// Where the board was opened from, to go back to.
+struct Remembered {
+    std::string screen, returnScreen, focusId, returnFocusId;
+    double scroll = 0, scrollLimit = 0;
+    ScreenRect view;
+};
+
+// The chapters screen's texts.
+struct ChaptersText {
+    std::string title = "Chapters", hint, hintShort, prev, next, deep;
+    std::string mainTab = "Main story", bonusTab = "Bonus chapters";
+    struct Link {
+        std::string label;
+        bool accent = false;
+        int32_t icon = 0;
+    } hearth, trophies;
+};
+
+// The hearth's cards, kept until a save, a screen change, the day or the tab changes them.
+struct HearthCacheKey {
+    int32_t changes = -1, generation = -1, day = -1, tab = -1;
+    bool operator==(const HearthCacheKey&) const = default;
+};
+
+struct HearthCache {
+    HearthCacheKey key;
+    std::vector<HItem> items;
+    std::vector<HInfo> infos;
+    std::vector<HCardUi> cards;
+    int32_t rebuilds = 0;
+};
+
+}  // namespace Nivo
