@@ -171,7 +171,7 @@ TEST_F(MetaTest, TheEndOfARunAwardsItsFeatsAndKeepsTheBoardScore) {
     endless->sim.result = 1;
     endless->EndRun();
     EXPECT_EQ(endless->save.feats, 0) << "no run feats for endless runs";
-    EXPECT_EQ(endless->lastRunNights, 3);
+    EXPECT_EQ(endless->boardScreen.lastRunNights, 3);
     EXPECT_EQ(endless->save.board_pend_nights, 3);
     EXPECT_TRUE(endless->board->InFlight(BoardClient::Scores));
     EXPECT_EQ(NivoSave::Read(save).board_pend_nights, 3) << "kept in the save until accepted";
@@ -486,31 +486,31 @@ TEST_F(MetaTest, BoardNames) {
         {"a", "74565-6785451-13496065"},  // one letter is too little
     };
     for (const Case& c : cases) {
-        s->boardNameOption = c.option;
+        s->boardScreen.boardNameOption = c.option;
         EXPECT_EQ(s->BoardName(), c.name) << c.option;
     }
     UseChanged("ui/board", "t.name = function(v, a, b, c) error('no names today') end");
     const OnlyNewest only("board");
-    s->boardNameOption = "!!!";
+    s->boardScreen.boardNameOption = "!!!";
     EXPECT_EQ(s->BoardName(), "Camper");
 }
 
 TEST_F(MetaTest, BoardScopesAndReturningToTrophies) {
     auto s = Make({{"nivo.board-url", "http://127.0.0.1:9/api/hollowmere/board"}});
-    ASSERT_FALSE(s->boardDisabled);
+    ASSERT_FALSE(s->boardScreen.boardDisabled);
     s->viewH = 600;
     s->OpenTrophies();
     ASSERT_GT(s->scrollLimit, 120);
     s->scroll = 120;
     s->OpenBoard();
     EXPECT_EQ(s->screen, "board");
-    EXPECT_EQ(s->boardScope, 0);
+    EXPECT_EQ(s->boardScreen.boardScope, 0);
     EXPECT_TRUE(s->board->InFlight(BoardClient::Week));
     int32_t serial = s->screenSerial;
     s->BoardScope(-1);
     EXPECT_EQ(s->screenSerial, serial) << "-1 is the week, already shown";
     s->BoardScope(5);
-    EXPECT_EQ(s->boardScope, 1);
+    EXPECT_EQ(s->boardScreen.boardScope, 1);
     EXPECT_TRUE(s->board->InFlight(BoardClient::All));
     serial = s->screenSerial;
     s->BoardScope(1);

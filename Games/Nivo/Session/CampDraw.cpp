@@ -69,12 +69,12 @@ void Session::DrawWorld() {
     v.rescueZoom = rescueZoom;
     v.rescueZoomT = rescueZoomT;
     v.rescueIndex = rescueIndex;
-    v.decor = decor;
-    v.particles = particles;
-    v.footprints = footprints;
+    v.decor = sights.decor;
+    v.particles = sights.particles;
+    v.footprints = sights.footprints;
     v.bursts = bursts;
-    v.snowflakes = snowflakes;
-    v.wolfGaits = wolfGaits;
+    v.snowflakes = sights.snowflakes;
+    v.wolfGaits = sights.wolfGaits;
     if (!PaintCampWorld(canvas, v)) return;
     if (!titleCamp) DrawWorldUI(clock, 0);
     canvas.SetTransform(ratio, 0, 0, ratio, 0, 0);
@@ -137,8 +137,8 @@ void Session::DrawWorldUI(double t, double) {
     v.time = t;
     v.labelScale = labelScale;
     v.uiSize = uiSize;
-    v.thanksNotes = thanksNotes;
-    v.floatTexts = floatTexts;
+    v.thanksNotes = sights.thanksNotes;
+    v.floatTexts = sights.floatTexts;
     v.hudSlots = hudSlots;
     v.hudTopBand = hudBottomPx;
     v.pointers = mode == 1 && user.guides && hud;

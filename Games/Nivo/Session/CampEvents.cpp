@@ -181,7 +181,7 @@ bool Session::ShowWorkEvent(const SimEvent& e, bool run) {
             if (v.id == e.id) number = v.number;
         SpawnParticles(4, x, y - 40, 26, Pp(160, 220, 20, 1, 6));
         SpawnParticles(3, x, y, 10, Pp(80, 40, 6, 0.9, 7));
-        thanksNotes.push_back({number, SurvivorNameOf(sim.config.chapter, sim.config.endless, number),
+        sights.thanksNotes.push_back({number, SurvivorNameOf(sim.config.chapter, sim.config.endless, number),
                                ThanksLineOf(sim.config.chapter * 5 + number), 0});
         RaiseShake(0.35);
         AddBurst(x, y, 20, 150, 0.8, CRgba(222, 167, 75, 0.6));

@@ -1,11 +1,13 @@
 #pragma once
 // What the trophies, board, chapters and hearth screens keep between frames: the texts their
-// scripts gave, where the board was opened from, and the hearth's card cache.
+// scripts gave, the board screen's state, and the hearth's card cache.
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "Games/Nivo/Screens/Menus.h"
+#include "Games/Nivo/Services/Board.h"
 #include "Games/Nivo/UI/MetaResults.h"
 #include "Games/Nivo/UI/ScreenItems.h"
 
@@ -64,6 +66,25 @@ struct HearthCache {
     std::vector<HInfo> infos;
     std::vector<HCardUi> cards;
     int32_t rebuilds = 0;
+};
+
+// The board screen's state beside its client: whether it is off for this run, the shown name's
+// option, the last run's score kept for it, the scope, where it was opened from, its texts and
+// rows, and the fetches and the submission waiting.
+struct BoardScreenState {
+    bool boardDisabled = false;
+    std::string boardNameOption;
+    int32_t lastRunNights = 0, lastRunPeople = 0;
+    int32_t boardScope = 0;
+    std::string boardReturn;
+    Remembered boardFrom;
+    BoardTexts boardText;
+    std::vector<ScreenRect> boardRowRects;
+    double boardFetchedAt[2] = {-1e18, -1e18};
+    bool boardPending = false;
+    std::string boardRunId;
+    std::array<int32_t, 2> boardState{};  // per scope: 1 loading, 2 ready, 3 offline
+    std::array<std::vector<BoardRow>, 2> boardRows;  // per scope, rank order
 };
 
 }  // namespace Nivo

@@ -149,7 +149,7 @@ void Session::NewRun() {
     runCounted = false;
     fireRelit = false;
     runStartRescues = rescues;
-    boardRunId.clear();
+    boardScreen.boardRunId.clear();
 
     const int32_t today = Today();
     WeeklyStormInfo storm;
@@ -177,8 +177,8 @@ void Session::NewRun() {
     ShowCard("");
     if (rulesFailed || !simLive) return;
     runActive = true;
-    if (endlessPlay && board && !boardDisabled && save.board_off == 0 && board->AnnounceRun())
-        boardRunId = BoardClient::NewPlayerId();
+    if (endlessPlay && board && !boardScreen.boardDisabled && save.board_off == 0 && board->AnnounceRun())
+        boardScreen.boardRunId = BoardClient::NewPlayerId();
     const std::string banner = stormPlay ? "storm" : endlessPlay ? "endless" : config.deep ? "deep" : "chapter";
     PushBanner(banner, gate.UiTextV("texts", "banner." + banner, false, 0), "", false);
 
@@ -228,7 +228,7 @@ bool Session::ContinueRun(int32_t chapter) {
     runCounted = false;
     fireRelit = false;
     runStartRescues = rescues;
-    boardRunId.clear();
+    boardScreen.boardRunId.clear();
     endlessPlay = endless;
     playChapter = endless ? 0 : sim.config.chapter;
     mode = 1;

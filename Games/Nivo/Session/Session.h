@@ -2,15 +2,19 @@
 // Nivo::Session: the winter camp game as the shell's IGame. One object runs the title camp, the
 // runs, the cards over them, sound, reports and the automation options.
 //
-// The class is declared below in this order: the IGame slots, the random streams, platform
-// completions, rescue games, the HUD and title, the play view, the menu frame, trophies and
-// board, glyphs, the automation's options and drivers, the settings screen, the hearth. Its
-// members, and the records and clients it owns (Sound.h, ScriptAnswers.h), are defined in these
-// files of this folder (the UI scripts' gate in Games/Nivo/Script; the rescue games' plans and
-// drawing pieces in Games/Nivo/Rescue; the
-// run save and the progress file in Games/Nivo/Saves; the board, stats, reminders, ads and
-// stand-in services in Games/Nivo/Services; the capture scenarios and the checks, which drive
-// it from outside, in Games/Nivo/Automation):
+// The class is declared below in this order: the IGame slots, the random streams, run flow,
+// rescue games, navigation, reports, the UI scripts' gate, the HUD and title, the play view, the
+// menu frame, trophies and board, the settings screen, the chapters and hearth screens, the
+// drivers, then a private section for what only the session touches. The parts it owns keep
+// their state in headers of their own: the gate's answers (ScriptAnswers.h), the driver seam
+// (Driver.h), navigation (Navigation.h), the play view's sights (CampSights.h), notices
+// (Notices.h), the settings screen (SettingsState.h), the meta screens' texts and caches
+// (MetaScreens.h), run records (RunRecords.h), glyphs (Glyphs.h), the lite check (LiteWatch.h)
+// and sound (Sound.h). The UI scripts' gate is in Games/Nivo/Script; the rescue games' plans and
+// drawing pieces in Games/Nivo/Rescue; the run save and the progress file in Games/Nivo/Saves;
+// the board, stats, reminders, ads and stand-in services in Games/Nivo/Services; the capture
+// scenarios and the checks, which drive it from outside, in Games/Nivo/Automation. Its members
+// are defined in these files of this folder:
 //
 //   Session.cpp         construction, options, IGame slots, suspend and resume, the comeback check
 //   SessionFrame.cpp    Update, the fixed step, the ambience, RenderWorld's order
@@ -85,6 +89,7 @@
 #include "Games/Nivo/Services/Stats.h"
 #include "Games/Nivo/Services/Substitutes.h"
 #include "Games/Nivo/Simulation/Rounds.h"
+#include "Games/Nivo/Session/CampSights.h"
 #include "Games/Nivo/Session/Driver.h"
 #include "Games/Nivo/Session/Glyphs.h"
 #include "Games/Nivo/Session/LiteWatch.h"
@@ -353,17 +358,11 @@ public:
     bool rescueZoom = false;
     double rescueZoomT = 0;
     int32_t rescueIndex = -1;
-    std::vector<DecorPoint> decor;
-    std::vector<Particle> particles;
-    std::vector<Footprint> footprints;
-    std::vector<FloatText> floatTexts;
-    std::vector<ThanksNote> thanksNotes;
-    std::vector<Snowflake> snowflakes;
+    CampSights sights;
     bool hearthOutShown = false;
     int32_t coldHearths = 0;
     std::string objectiveText;  // the objective line the HUD shows
-    std::vector<Draw::WolfGaitState> wolfGaits;
-    int32_t wolfGaitCounter = 0, stolenLogs = -1;
+    int32_t stolenLogs = -1;
     double boatTime = -1;
     bool guardBanner = false;
     int32_t bites = 0, plunges = 0, raids = 0, darkFreezes = 0;
@@ -377,11 +376,6 @@ public:
     std::vector<HudSlot> hudSlots;
     Menus::UiTitle uiTitle;
     Menus::TitleLayout titleLayout;
-    // Footprint strides and sides of the player and of each survivor, and the footstep distance.
-    double playerStride = 0, playerStep = 0;
-    int32_t playerSide = 0;
-    std::vector<double> walkerStride;
-    std::vector<int32_t> walkerSide;
     // The front notice's full-size height (0 with no notice).
     double NoticeHeight();
     // The menu frame (MenuFrame.cpp): the current screen's or card's buttons, the cards, the
@@ -560,15 +554,7 @@ public:
     bool compact = false;
     std::unique_ptr<StatsClient> stats;
     std::unique_ptr<BoardClient> board;
-    bool boardDisabled = false;
-    std::string boardNameOption;
-    int32_t lastRunNights = 0, lastRunPeople = 0;
-    int32_t boardScope = 0;
-    std::string boardReturn;
-    Remembered boardFrom;
-    BoardTexts boardText;
-    std::vector<Rect> boardRowRects;
-    double boardFetchedAt[2] = {-1e18, -1e18};
+    BoardScreenState boardScreen;
     bool trophiesFocusPending = false;
     bool rescuesOff = false;  // the player's choice: no rescue games in runs
     // The on-screen stick of a pointer held down in a run: its anchor and its point (UI units).
@@ -577,8 +563,6 @@ public:
     double touchStickSize = 1.0;
     bool touchStickRight = false;
     int32_t featColumns = 2;
-    bool boardPending = false;
-    std::string boardRunId;
 
     // Feats, milestones, toasts, social scores and claims (Feats.cpp).
     void AwardFeat(int32_t feat);
@@ -631,8 +615,6 @@ public:
     // What the UI scripts' views read beyond the run and the save.
     CardFit cardFit;
     int32_t hearthKind = 0, hearthIndex = 0;
-    std::array<int32_t, 2> boardState{};  // per scope: 1 loading, 2 ready, 3 offline
-    std::array<std::vector<BoardRow>, 2> boardRows;  // per scope, rank order
     bool dailyDoubled = false;
     int32_t doubledAtRun = -1;  // the save's run count when the result's embers were doubled
     bool ResultDoubled() const { return endCard.shown && doubledAtRun == save.runs; }
