@@ -106,9 +106,9 @@ TEST_F(ActionsTest, ArgumentsAndEffects) {
     EXPECT_EQ(s->save.embers, 100);
     EXPECT_EQ(s->dailyGot, 20);
 
-    s->hapticsSent.clear();
+    s->haptics.hapticsSent.clear();
     Run("g.rumble(0.2, 0.65) g.rumble() g.rumble(0.3, 'x')");
-    EXPECT_EQ(s->hapticsSent, (std::vector<int32_t>{2, 0, 1}));
+    EXPECT_EQ(s->haptics.hapticsSent, (std::vector<int32_t>{2, 0, 1}));
 
     EXPECT_NE(Run("g.request_ad('embers', nil)").find(": bad argument #2 (expected function, got nil)"), std::string::npos);
     EXPECT_TRUE(s->adService.adRequests.empty());

@@ -426,35 +426,35 @@ TEST_F(MetaTest, TrophiesLayout) {
         s->viewW = c.width;
         s->OpenTrophies();
         ASSERT_EQ(s->content.w, c.width - 32);
-        const bool sideBySide = s->milestoneRects[1].y == s->milestoneRects[0].y;
+        const bool sideBySide = s->trophiesScreen.milestoneRects[1].y == s->trophiesScreen.milestoneRects[0].y;
         EXPECT_EQ(sideBySide ? 2 : 1, c.columns) << c.width;
     }
     s->viewW = 980 + 32;
     s->LayoutTrophies();
-    EXPECT_EQ(s->featColumns, 6);
+    EXPECT_EQ(s->trophiesScreen.featColumns, 6);
     s->viewW = 200;
     s->LayoutTrophies();
-    EXPECT_EQ(s->featColumns, 2);
+    EXPECT_EQ(s->trophiesScreen.featColumns, 2);
     // The shipped screen has a leaderboard link: one row of links above the milestones.
     s->viewW = 1000;
     s->LayoutTrophies();
     EXPECT_EQ(Index(*s, "back"), 0);
     EXPECT_EQ(Index(*s, "board"), 1);
-    EXPECT_EQ(s->milestoneRects[0].y, 84 + 12 + 4 + 12 + 58 + 32);
+    EXPECT_EQ(s->trophiesScreen.milestoneRects[0].y, 84 + 12 + 4 + 12 + 58 + 32);
     EXPECT_EQ(s->layout.size(), 1 + 1 + 7 + 16u);
 
     UseChanged("ui/menus", "local screen = t.trophies.screen\n"
                            "t.trophies.screen = function(v) local r = screen(v); r.leaderboard = nil; return r end");
     s->LayoutTrophies();
-    EXPECT_EQ(s->trophiesText.title, "Trophies");
+    EXPECT_EQ(s->trophiesScreen.trophiesText.title, "Trophies");
     EXPECT_EQ(Index(*s, "board"), -1);
-    EXPECT_EQ(s->milestoneRects[0].y, 84 + 12 + 4 + 32) << "right under the header";
+    EXPECT_EQ(s->trophiesScreen.milestoneRects[0].y, 84 + 12 + 4 + 32) << "right under the header";
 
     UseChanged("ui/menus", "t.trophies.screen = function(v) return { title = 'x', nosuch = 1 } end");
     const OnlyNewest only("menus");
     s->LayoutTrophies();
-    EXPECT_EQ(s->trophiesText.title, "");
-    EXPECT_EQ(s->trophiesText.summary, "");
+    EXPECT_EQ(s->trophiesScreen.trophiesText.title, "");
+    EXPECT_EQ(s->trophiesScreen.trophiesText.summary, "");
     EXPECT_EQ(s->layout.size(), 1 + 7 + 16u) << "the cards are still laid out";
 }
 

@@ -139,8 +139,8 @@ void Session::DrawWorldUI(double t, double) {
     v.uiSize = uiSize;
     v.thanksNotes = sights.thanksNotes;
     v.floatTexts = sights.floatTexts;
-    v.hudSlots = hudSlots;
-    v.hudTopBand = hudBottomPx;
+    v.hudSlots = hudState.hudSlots;
+    v.hudTopBand = hudState.hudBottomPx;
     v.pointers = mode == 1 && user.guides && hud;
     std::copy(std::begin(insets), std::end(insets), v.insets);
     v.text = [this](const std::string& key, const std::vector<UiArg>& args) {

@@ -335,10 +335,10 @@ void Session::UpdateCamera(double dt) {
     if (mode == 1) {
         const Objective objective = CurrentObjective();
         objectiveText = objective.text;
-        objectiveAlertOn = objective.urgent;
+        hudState.objectiveAlertOn = objective.urgent;
     } else if (mode == 0) {
         objectiveText.clear();
-        objectiveAlertOn = false;
+        hudState.objectiveAlertOn = false;
     }
     if (runBanner.seconds > 0) {
         runBanner.seconds -= dt;

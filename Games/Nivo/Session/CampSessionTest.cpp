@@ -48,12 +48,12 @@ protected:
     static Seen Fire(Session& s, const SimEvent& e) {
         const size_t cues = s.cueLog.size(), particles = s.sights.particles.size(), floats = s.sights.floatTexts.size(),
                      bursts = s.bursts.size();
-        const int32_t haptics = s.hapticCount;
+        const int32_t haptics = s.haptics.hapticCount;
         s.runBanner.shown = false;
         s.sim.events = {e};
         s.HandleSimEvents();
         EXPECT_TRUE(s.sim.events.empty());
-        return {s.cueLog.size() - cues, s.runBanner.shown, s.hapticCount - haptics, s.sights.particles.size() - particles,
+        return {s.cueLog.size() - cues, s.runBanner.shown, s.haptics.hapticCount - haptics, s.sights.particles.size() - particles,
                 s.sights.floatTexts.size() - floats, s.bursts.size() - bursts};
     }
     static SimEvent Event(int32_t kind, double x = 0, double y = 0, int32_t n = 0, bool flag = false) {

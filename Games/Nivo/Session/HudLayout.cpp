@@ -37,14 +37,14 @@ const HudLayout& Metrics() {
 double Session::HudScale() const { return 1.0; }
 
 double Session::CentreHudBox(double width) const {
-    const Menus::HudLayout& h = hudLayout;
+    const Menus::HudLayout& h = hudState.hudLayout;
     const double x = UiW() / 2 - width / 2;
     if (!h.wide) return x;
     return std::max(h.leftBound, std::min(x, h.rightBound - width));
 }
 
 bool Session::FitObjective(double width) {
-    Menus::HudLayout& h = hudLayout;
+    Menus::HudLayout& h = hudState.hudLayout;
     const double s = HudScale();
     const double side = 28 * s + 4 + 16 * s + 7;
     CssText style = h.objectiveStyle;
@@ -86,7 +86,7 @@ bool Session::AskChipText(std::string& text, std::string& shorter, int32_t& icon
 }
 
 void Session::MeasureBanner(double textWidth, double s) {
-    Menus::HudLayout& h = hudLayout;
+    Menus::HudLayout& h = hudState.hudLayout;
     h.bannerTitle = Ui::WrapBalanced(canvas, runBanner.title, h.bannerTitleStyle, textWidth, true);
     h.bannerText = runBanner.sub.empty() ? std::vector<std::string>{}
                                          : Ui::WrapWords(canvas, runBanner.sub, h.bannerTextStyle, textWidth);
@@ -114,7 +114,7 @@ void Session::MeasureBanner(double textWidth, double s) {
 }
 
 double Session::PlaceBanner(double stackTop, double stackBottom, double top, double room, bool& collides) {
-    Menus::HudLayout& h = hudLayout;
+    Menus::HudLayout& h = hudState.hudLayout;
     const HudLayout& m = Metrics();
     const double H = UiH();
     const double noticeBottom = h.noticeShows ? h.noticeH + stackBottom + m.toast_gap : 0;
@@ -131,7 +131,7 @@ double Session::PlaceBanner(double stackTop, double stackBottom, double top, dou
 }
 
 void Session::LayoutHud(double dt) {
-    Menus::HudLayout& h = hudLayout;
+    Menus::HudLayout& h = hudState.hudLayout;
     const HudLayout& m = Metrics();
     const double s = HudScale();
     const double W = UiW(), H = UiH();
@@ -187,13 +187,13 @@ void Session::LayoutHud(double dt) {
     h.topBottom = std::max(h.status.y + h.status.h, h.people.y + h.people.h);
 
     // The objective and the goal chip.
-    if (objectiveText != objectiveShown) {
-        if (!objectiveShown.empty()) objectiveAge = 0;
-        objectiveShown = objectiveText;
+    if (objectiveText != hudState.objectiveShown) {
+        if (!hudState.objectiveShown.empty()) hudState.objectiveAge = 0;
+        hudState.objectiveShown = objectiveText;
     }
-    objectiveAge = std::min(objectiveAge + dt, 1.0);
-    objectiveAlert = Toward(objectiveAlert, objectiveAlertOn ? 1 : 0, dt / 0.2);
-    h.objectiveAlert = EaseBezier(objectiveAlert);
+    hudState.objectiveAge = std::min(hudState.objectiveAge + dt, 1.0);
+    hudState.objectiveAlert = Toward(hudState.objectiveAlert, hudState.objectiveAlertOn ? 1 : 0, dt / 0.2);
+    h.objectiveAlert = EaseBezier(hudState.objectiveAlert);
     h.objectiveStyle = TextStyle(600, 15 * s, Mix(Ui::Ink, Ui::Terra, h.objectiveAlert));
     h.objectiveIcon = 16 * s;
     const double side = 28 * s + 4 + 16 * s + 7;
@@ -298,13 +298,13 @@ void Session::LayoutHud(double dt) {
         h.bottom = std::max({showing ? y + h.bannerH : 0.0, noticeBottom, h.wide ? h.topBottom : h.objective.y});
     else
         h.bottom = stackBottom;
-    hudBottomPx = h.bottom * UiZoom();
+    hudState.hudBottomPx = h.bottom * UiZoom();
     menus.hudLaidOut = true;
     menus.hudSlotY = h.noticeY;
 
     // Slots.
-    hudSlots.clear();
-    auto slot = [&](const char* name, double x, double y0, double w, double hh) { hudSlots.push_back({name, x, y0, w, hh}); };
+    hudState.hudSlots.clear();
+    auto slot = [&](const char* name, double x, double y0, double w, double hh) { hudState.hudSlots.push_back({name, x, y0, w, hh}); };
     slot("status", h.status.x, h.status.y, h.status.w, h.status.h);
     slot("people", h.people.x, h.people.y, h.people.w, h.people.h);
     if (h.stackHidden < 0.98 && (!collides || (!h.noticeShows && h.bannerShown <= 0.02))) {

@@ -41,7 +41,7 @@ void Session::ToFrame() {
         f.hooks.chapterArt = [this](Vorn::Canvas2D::Context&, int picture, double x, double y, double w, double h, double t) {
             DrawChapterArt(picture, x, y, w, h, t);
         };
-        f.hooks.hearthItems = [this](int tab) { return hearthCache.key.tab == tab ? hearthCache.items : gate.HearthItems(tab); };
+        f.hooks.hearthItems = [this](int tab) { return hearthScreen.hearthCache.key.tab == tab ? hearthScreen.hearthCache.items : gate.HearthItems(tab); };
         f.hooks.glyph = [this](int glyph, double x, double y, double size, uint32_t colour) {
             QueueGlyph(glyph, x, y, size, colour);
         };
@@ -238,7 +238,7 @@ void Session::LeaveSheet() {
     menus.LeaveSheet();
     FromFrame();
     hearthNote.clear();
-    hearthNoticeTime = -1;
+    hearthScreen.hearthNoticeTime = -1;
 }
 
 void Session::HearthBrowse(int32_t step) {
@@ -249,7 +249,7 @@ void Session::HearthBrowse(int32_t step) {
     hearthKind = menus.sheet.item.kind;
     hearthIndex = menus.sheet.item.i;
     hearthNote.clear();
-    hearthNoticeTime = -1;
+    hearthScreen.hearthNoticeTime = -1;
 }
 
 void Session::PushBanner(const std::string& key, const std::string& title, const std::string& text, bool urgent) {

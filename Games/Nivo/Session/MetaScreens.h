@@ -6,10 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "Games/Nivo/Screens/HearthView.h"
 #include "Games/Nivo/Screens/Menus.h"
 #include "Games/Nivo/Services/Board.h"
 #include "Games/Nivo/UI/MetaResults.h"
 #include "Games/Nivo/UI/ScreenItems.h"
+#include "Games/Nivo/UI/ScriptResult.h"
 
 namespace Nivo {
 
@@ -68,6 +70,15 @@ struct HearthCache {
     int32_t rebuilds = 0;
 };
 
+// The trophies screen's texts, the rectangles of its links and cards, its feat columns, and a
+// focus to set once laid out.
+struct TrophiesScreenState {
+    TrophiesTexts trophiesText;
+    std::vector<ScreenRect> linkRects, milestoneRects, featRects;
+    int32_t featColumns = 2;
+    bool trophiesFocusPending = false;
+};
+
 // The board screen's state beside its client: whether it is off for this run, the shown name's
 // option, the last run's score kept for it, the scope, where it was opened from, its texts and
 // rows, and the fetches and the submission waiting.
@@ -85,6 +96,19 @@ struct BoardScreenState {
     std::string boardRunId;
     std::array<int32_t, 2> boardState{};  // per scope: 1 loading, 2 ready, 3 offline
     std::array<std::vector<BoardRow>, 2> boardRows;  // per scope, rank order
+};
+
+// The hearth screen and its detail sheet as laid out: the card cache, the tabs, slots, headings
+// and their infos, the art's height, the notice's clock, the speech bubble and the sheet.
+struct HearthScreenState {
+    HearthCache hearthCache;
+    std::vector<UiTabName> hearthTabs;
+    std::vector<HearthSlot> hearthSlots;
+    std::vector<HearthHeading> hearthHeadings;
+    std::vector<HInfo> slotInfos;
+    double hearthArtHeight = 0, hearthNoticeTime = -1;
+    ScreenRect hearthBubble;
+    HearthSheetLayout sheetLayout;
 };
 
 }  // namespace Nivo

@@ -1,8 +1,9 @@
 #pragma once
 // Small records the session keeps of a run and its rewards: the stats it counted, the rescue game
-// just played, and the medal the medal picture shows.
+// just played, the medal the medal picture shows and the buzzes it sent.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace Nivo {
 
@@ -28,5 +29,13 @@ struct MedalChoice {
 };
 // "kind:number": chapter slots, boards, else feats; the number is held into the kind's table.
 MedalChoice ReadMedal(const std::string& text);
+
+// The buzzes asked for (Haptic, Rumble) and the ones sent, for reports and tests; light ticks go
+// out at most every 0.1 s.
+struct HapticLog {
+    int32_t hapticCount = 0, lightTicks = 0;
+    double lastLightTick = -1e18;  // far back, so the first light tick always goes out
+    std::vector<int32_t> hapticsSent;
+};
 
 }  // namespace Nivo

@@ -218,7 +218,7 @@ void ScriptAnswers::HearthTab(int32_t tab) {
     s.scroll = 0;
     s.hearthNote.clear();
     s.boughtClock = -1;
-    s.hearthNoticeTime = -1;
+    s.hearthScreen.hearthNoticeTime = -1;
 }
 void ScriptAnswers::OpenSheet(int32_t kind, int32_t index) {
     s.hearthKind = kind;
@@ -226,7 +226,7 @@ void ScriptAnswers::OpenSheet(int32_t kind, int32_t index) {
     s.sheetOpen = true;
     s.hearthNote.clear();
     s.boughtClock = -1;
-    s.hearthNoticeTime = -1;
+    s.hearthScreen.hearthNoticeTime = -1;
     s.hover = -1;
     s.pressed = -1;
     s.focusIndex = s.keysInUse || s.padInUse ? 0 : -1;
@@ -236,7 +236,7 @@ void ScriptAnswers::HearthBrowse(int32_t step) { s.HearthBrowse(step); }
 void ScriptAnswers::HearthNotice(const std::string& text) { s.hearthNote = text; }
 void ScriptAnswers::HearthBought() {
     s.boughtClock = 0;
-    s.hearthNoticeTime = 0;
+    s.hearthScreen.hearthNoticeTime = 0;
 }
 void ScriptAnswers::SetHeadOff(bool off) {
     s.save.upgrades_off = off;
@@ -403,7 +403,7 @@ void Session::TakeFreeEmbers() {
         adService.RequestAd(sheetOpen && hearthKind != 8 ? "short" : "embers", [this] { OnFreeEmbers(); });
     } else {
         hearthNote = gate.Text("notice.free_none");
-        hearthNoticeTime = 0;
+        hearthScreen.hearthNoticeTime = 0;
     }
 }
 
@@ -442,15 +442,15 @@ void Session::Haptic(int32_t strength) {
     if (!user.vibration) return;
     if (strength == 0) {
         // Light ticks at most every 0.1 s (a tick remembered in the future does not hold them back).
-        if (clock - lastLightTick < 0.1 && clock >= lastLightTick) return;
-        lastLightTick = clock;
-        ++lightTicks;
+        if (clock - haptics.lastLightTick < 0.1 && clock >= haptics.lastLightTick) return;
+        haptics.lastLightTick = clock;
+        ++haptics.lightTicks;
     }
-    ++hapticCount;
+    ++haptics.hapticCount;
     // A held on-screen stick is the finger on the glass: no buzz under it.
     if (padInUse || stick.held) return;
     strength = std::clamp(strength, 0, 2);
-    hapticsSent.push_back(strength);
+    haptics.hapticsSent.push_back(strength);
     Vorn::Input::Haptic(strength);
 }
 
@@ -458,9 +458,9 @@ void Session::Rumble(double low, double high) {
     if (!user.vibration) return;
     const double most = std::max(low, high);
     const int32_t strength = most >= 0.6 ? 2 : most >= 0.3 ? 1 : 0;
-    ++hapticCount;
+    ++haptics.hapticCount;
     if (padInUse || stick.held) return;
-    hapticsSent.push_back(strength);
+    haptics.hapticsSent.push_back(strength);
     Vorn::Input::Haptic(strength);
 }
 

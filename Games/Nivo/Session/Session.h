@@ -92,6 +92,7 @@
 #include "Games/Nivo/Session/CampSights.h"
 #include "Games/Nivo/Session/Driver.h"
 #include "Games/Nivo/Session/Glyphs.h"
+#include "Games/Nivo/Session/HudState.h"
 #include "Games/Nivo/Session/LiteWatch.h"
 #include "Games/Nivo/Session/MetaScreens.h"
 #include "Games/Nivo/Session/Navigation.h"
@@ -326,10 +327,7 @@ public:
     void LayoutTitle();
     void CallTitleScript(Lua::Tables& set, int table);
     void DrawTitle();
-    Menus::HudLayout hudLayout;
-    std::string objectiveShown;
-    double objectiveAge = 1, objectiveAlert = 0;
-    bool objectiveAlertOn = false;
+    HudState hudState;
     // The play view (CampSession.cpp and the sim's events turned into effects in CampEvents.cpp;
     // CampDraw.cpp hands it to the painters in Games/Nivo/Screens: CampWorld.cpp, WorldUi.cpp).
     double AmbientLight() const;
@@ -370,10 +368,6 @@ public:
     bool guideShown = false;
     int32_t edgePinCount = 0;
     std::vector<WorldLabelHit> worldLabelHits;
-    // Written by the in-run HUD before the world is drawn: its bottom in framebuffer pixels and
-    // its panels, which the world labels keep clear of.
-    double hudBottomPx = 0;
-    std::vector<HudSlot> hudSlots;
     Menus::UiTitle uiTitle;
     Menus::TitleLayout titleLayout;
     // The front notice's full-size height (0 with no notice).
@@ -547,22 +541,19 @@ public:
     BonusResult bonusResult;
     int32_t growthToasts = 0;
     std::vector<FlyingEmber> embers;
-    TrophiesTexts trophiesText;
+    TrophiesScreenState trophiesScreen;
     ContentArea content;
-    std::vector<Rect> linkRects, milestoneRects, featRects;
     double topBarBottom = 0;
     bool compact = false;
     std::unique_ptr<StatsClient> stats;
     std::unique_ptr<BoardClient> board;
     BoardScreenState boardScreen;
-    bool trophiesFocusPending = false;
     bool rescuesOff = false;  // the player's choice: no rescue games in runs
     // The on-screen stick of a pointer held down in a run: its anchor and its point (UI units).
     TouchStick stick;
     int32_t touchStickMode = 0;  // 1: a fixed stick in the corner; otherwise it starts where pressed
     double touchStickSize = 1.0;
     bool touchStickRight = false;
-    int32_t featColumns = 2;
 
     // Feats, milestones, toasts, social scores and claims (Feats.cpp).
     void AwardFeat(int32_t feat);
@@ -630,12 +621,9 @@ public:
     uint32_t uiGeneration = 0;
     int32_t boughtClock = -1;
     bool actRequest = false;
-    int32_t workSpot = -1;  // the selected work spot, a pad id
     int32_t resultEmbers = 0;
     std::vector<std::string> storeLines;  // what the store and review primitives did, for reports
-    int32_t hapticCount = 0, lightTicks = 0;
-    double lastLightTick = -1e18;  // far back, so the first light tick always goes out
-    std::vector<int32_t> hapticsSent;
+    HapticLog haptics;
     // What the real social service has been handed already.
     std::map<std::string, long long> socialScoresSent;
     std::map<std::string, double> socialProgressSent;
@@ -698,17 +686,8 @@ public:
     // HearthScreen.cpp, HearthSheet.cpp).
     using HearthSlot = Nivo::HearthSlot;
     using HearthHeading = Nivo::HearthHeading;
-    HearthCache hearthCache;
-    std::vector<UiTabName> hearthTabs;
-    std::vector<HearthSlot> hearthSlots;
-    std::vector<HearthHeading> hearthHeadings;
-    std::vector<HInfo> slotInfos;
-    double hearthArtHeight = 0, hearthNoticeTime = -1;
-    int32_t hearthPending = -1;
-    bool hearthFocusFirst = false;
-    Rect hearthBubble;
     using SheetLayout = HearthSheetLayout;
-    SheetLayout sheetLayout;
+    HearthScreenState hearthScreen;
     int32_t changeCount = 0;  // raised by saves and screen changes; the hearth cache compares it
     void HearthTabs(lua_State* L, int table, std::vector<UiTabName>& tabs);
     void LayoutHearth();

@@ -340,9 +340,9 @@ void Session::RenderWorld(int width, int height) {
     canvas.Begin(width, height, -1, 1.0);
     glyphs.clear();  // the glyphs of the frame drawn now; DrawUi drew the last frame's
     Ui::CutTexts.clear();
-    hudSlots.clear();
-    hudLayout.laidOut = false;
-    hudLayout.noticeY = -1;
+    hudState.hudSlots.clear();
+    hudState.hudLayout.laidOut = false;
+    hudState.hudLayout.noticeY = -1;
     menus.hudLaidOut = false;
     menus.hudSlotY = -1;
     if (!medal.empty()) {
@@ -399,7 +399,7 @@ void Session::RenderWorld(int width, int height) {
 
 // The HUD's painter works from a view of the session that it is handed.
 void Session::DrawHud() {
-    HudView v(hudLayout, menus.buttons);
+    HudView v(hudState.hudLayout, menus.buttons);
     v.scale = HudScale();
     v.ratio = ratio;
     v.tool = sim.config.tool;
@@ -407,7 +407,7 @@ void Session::DrawHud() {
     v.temperature = sim.Temperature();
     v.phaseProgress = sim.phase_t / std::max(1e-6, sim.PhaseLength());
     v.running = screen.empty() && mode == 1;
-    v.objectivePop = 1 + 0.06 * (1 - EaseBezier(objectiveAge * 4));
+    v.objectivePop = 1 + 0.06 * (1 - EaseBezier(hudState.objectiveAge * 4));
     v.banner.tone = runBanner.tone;
     v.banner.stars = runBanner.stars;
     v.banner.earned = runBanner.earned;
