@@ -257,7 +257,7 @@ TEST(Layering, EachGameIsAStack) {
         {"Launcher", {{"Library", 0}, {"Session", 1}}},
         {"Nivo",
          {{"Data", 0}, {"Simulation", 1}, {"Art", 2}, {"Saves", 2}, {"Services", 2}, {"UI", 3}, {"Screens", 4},
-          {"Rescue", 5}, {"Session", 6}, {"Automation", 7}}},
+          {"Script", 4}, {"Rescue", 5}, {"Session", 6}, {"Automation", 7}}},
         {"Ossel", {{"Session", 0}}},
         {"Tamsek",
          {{"Data", 0}, {"Simulation", 1}, {"Rendering", 2}, {"Story", 3}, {"UI", 3}, {"Menus", 4}, {"Play", 4},

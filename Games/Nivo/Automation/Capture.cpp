@@ -12,7 +12,7 @@
 
 #include "Engine/Platform/Input.h"
 #include "Games/Nivo/Automation/Capture.h"
-#include "Games/Nivo/Session/Gate.h"
+#include "Games/Nivo/Script/Gate.h"
 #include "Games/Nivo/Session/Session.h"
 
 namespace Nivo {
@@ -141,7 +141,7 @@ void CaptureDriver::StepCapture() {
             Vorn::Input::State().cursorY = step.y;
         } else if (step.op == "click") {
             const std::string id = CaptureButtonId(step.name);
-            for (const Session::UiButton& b : session.layout)
+            for (const UiButton& b : session.layout)
                 if (b.id == id) {
                     Vorn::Input::State().cursorX = (b.x + b.w / 2) * session.ratio;
                     Vorn::Input::State().cursorY = (b.y + b.h / 2) * session.ratio;

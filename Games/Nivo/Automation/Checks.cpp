@@ -48,7 +48,7 @@ TourPad& Pad() {
 }  // namespace
 
 bool CheckDriver::LaidOut(const std::string& id) const {
-    for (const Session::UiButton& b : session.layout)
+    for (const UiButton& b : session.layout)
         if (b.id == id && !b.inert) return true;
     return false;
 }
@@ -420,7 +420,7 @@ void CheckDriver::VerifyTour(int tourKind, int, int, int) {
         failures.push_back("the end card is not showing");
     } else {
         std::string first;
-        for (const Session::UiButton& b : session.layout)
+        for (const UiButton& b : session.layout)
             if (!b.inert) {
                 first = b.id;
                 break;

@@ -131,7 +131,7 @@ TEST_F(AdsRemindersTest, RemindSwitch) {
         s->reminderService.RemindSwitch(true);
         EXPECT_TRUE(s->save.remind_asked);
         EXPECT_FALSE(s->save.remind_off);
-        EXPECT_EQ(s->settingsNotice, s->UiTextV("texts", "notice.remind_blocked", false, 0));
+        EXPECT_EQ(s->settingsNotice, s->gate.UiTextV("texts", "notice.remind_blocked", false, 0));
         EXPECT_FALSE(s->reminderService.RemindersAllowed());
     }
     {
@@ -140,7 +140,7 @@ TEST_F(AdsRemindersTest, RemindSwitch) {
         s->reminderService.RemindSwitch(true);
         EXPECT_TRUE(s->save.remind_off);
         EXPECT_TRUE(NivoSave::Read(save).remind_off);
-        EXPECT_EQ(s->settingsNotice, s->UiTextV("texts", "notice.remind_declined", false, 0));
+        EXPECT_EQ(s->settingsNotice, s->gate.UiTextV("texts", "notice.remind_declined", false, 0));
     }
 }
 
@@ -152,7 +152,7 @@ TEST_F(AdsRemindersTest, PermissionAnswersKeepToTheSessionsLifeAndThread) {
     std::thread([&] { pending(false); }).join();
     EXPECT_TRUE(s->settingsNotice.empty());  // queued, not run on the other thread
     s->Update(1.0f / 60, Vorn::Input::DefaultPlayerInput(), true);
-    EXPECT_EQ(s->settingsNotice, s->UiTextV("texts", "notice.remind_declined", false, 0));
+    EXPECT_EQ(s->settingsNotice, s->gate.UiTextV("texts", "notice.remind_declined", false, 0));
     EXPECT_TRUE(s->save.remind_off);
 
     s->save.remind_off = false;
@@ -211,7 +211,7 @@ TEST_F(AdsRemindersTest, AdsOneAtATimeAndTheirOutcomes) {
     s->ShowCard("hearth");
     s->adService.RequestAd("coat", [&] { ++rewards; });
     EXPECT_EQ(rewards, 2);
-    EXPECT_EQ(s->hearthNote, s->UiTextV("texts", "no_ad.line", false, 0));
+    EXPECT_EQ(s->hearthNote, s->gate.UiTextV("texts", "no_ad.line", false, 0));
     EXPECT_FALSE(s->adService.adPending);
 }
 

@@ -69,12 +69,12 @@ void Session::DrawWorld() {
     v.rescueZoom = rescueZoom;
     v.rescueZoomT = rescueZoomT;
     v.rescueIndex = rescueIndex;
-    v.decor = decor;
-    v.particles = particles;
-    v.footprints = footprints;
+    v.decor = sights.decor;
+    v.particles = sights.particles;
+    v.footprints = sights.footprints;
     v.bursts = bursts;
-    v.snowflakes = snowflakes;
-    v.wolfGaits = wolfGaits;
+    v.snowflakes = sights.snowflakes;
+    v.wolfGaits = sights.wolfGaits;
     if (!PaintCampWorld(canvas, v)) return;
     if (!titleCamp) DrawWorldUI(clock, 0);
     canvas.SetTransform(ratio, 0, 0, ratio, 0, 0);
@@ -104,7 +104,7 @@ void Session::DrawTouchStick(double t) {
     v.viewH = viewH;
     v.bottomInset = insets[2];
     v.labelScale = labelScale;
-    v.text = [this](const char* key) { return UiTextV("texts", key, false); };
+    v.text = [this](const char* key) { return gate.UiTextV("texts", key, false); };
     v.queueGlyph = Glyphs();
     PaintTouchStick(canvas, v, t);
 }
@@ -137,14 +137,14 @@ void Session::DrawWorldUI(double t, double) {
     v.time = t;
     v.labelScale = labelScale;
     v.uiSize = uiSize;
-    v.thanksNotes = thanksNotes;
-    v.floatTexts = floatTexts;
-    v.hudSlots = hudSlots;
-    v.hudTopBand = hudBottomPx;
+    v.thanksNotes = sights.thanksNotes;
+    v.floatTexts = sights.floatTexts;
+    v.hudSlots = hudState.hudSlots;
+    v.hudTopBand = hudState.hudBottomPx;
     v.pointers = mode == 1 && user.guides && hud;
     std::copy(std::begin(insets), std::end(insets), v.insets);
     v.text = [this](const std::string& key, const std::vector<UiArg>& args) {
-        return UiTextV("texts", key, false, args.data(), static_cast<int>(args.size()));
+        return gate.UiTextV("texts", key, false, args.data(), static_cast<int>(args.size()));
     };
     WorldUiMarks marks{guideShown, edgePinCount, worldLabelHits};
     PaintWorldUi(canvas, v, marks);

@@ -92,7 +92,7 @@ void Session::EventCue(const char* name, const CueParams& p) {
 void Session::RaiseShake(double strength) { shake = std::max(shake, strength); }
 
 std::string Session::EventText(const std::string& key, std::vector<UiArg> args) {
-    return UiTextV("texts", key, false, args.data(), static_cast<int>(args.size()));
+    return gate.UiTextV("texts", key, false, args.data(), static_cast<int>(args.size()));
 }
 
 // The camp's work: chopping, carrying, feeding, building, survivors brought home, finds.
@@ -130,7 +130,7 @@ bool Session::ShowWorkEvent(const SimEvent& e, bool run) {
         SpawnParticles(1, 0, -40, 24, Pp(70, 200, 30, 1.1, 3));
         if (run) {
             EventCue("relit", CueParams::At(0, -20, 1));
-            BannerKey("relit");
+            gate.BannerKey("relit");
         }
         break;
     case Ev::kindle:
@@ -156,15 +156,15 @@ bool Session::ShowWorkEvent(const SimEvent& e, bool run) {
             else if (kind == BuildKind::furnace || kind == BuildKind::lighthouse || kind == BuildKind::pyre)
                 EventCue("build_furnace", at(0, 0, 1));
             else EventCue("build_wood", at(0, 0, 1));
-            if (kind == BuildKind::furnace) BannerKey("furnace");
+            if (kind == BuildKind::furnace) gate.BannerKey("furnace");
             if (kind == BuildKind::fence) {
                 const int32_t lanes = sim.params.volcano ? 5 : 3;
                 bool all = true;
                 for (int32_t i = 0; i < lanes; ++i) all = all && sim.PadBuilt(i);
-                BannerKey(sim.params.volcano ? "wall_built" : "lane_closed", {UiArg(all)});
+                gate.BannerKey(sim.params.volcano ? "wall_built" : "lane_closed", {UiArg(all)});
             }
-            if (kind == BuildKind::lighthouse) BannerKey("lighthouse");
-            if (kind == BuildKind::road && sim.PadsLeft() > 0) BannerKey("road");
+            if (kind == BuildKind::lighthouse) gate.BannerKey("lighthouse");
+            if (kind == BuildKind::road && sim.PadsLeft() > 0) gate.BannerKey("road");
             if (kind == BuildKind::pyre) {
                 RaiseShake(0.8);
                 for (int i = 0; i < 3; ++i) SpawnParticles(1, x, y - 40, 30, Pp(160, 300, 60, 2, 4));
@@ -181,7 +181,7 @@ bool Session::ShowWorkEvent(const SimEvent& e, bool run) {
             if (v.id == e.id) number = v.number;
         SpawnParticles(4, x, y - 40, 26, Pp(160, 220, 20, 1, 6));
         SpawnParticles(3, x, y, 10, Pp(80, 40, 6, 0.9, 7));
-        thanksNotes.push_back({number, SurvivorNameOf(sim.config.chapter, sim.config.endless, number),
+        sights.thanksNotes.push_back({number, SurvivorNameOf(sim.config.chapter, sim.config.endless, number),
                                ThanksLineOf(sim.config.chapter * 5 + number), 0});
         RaiseShake(0.35);
         AddBurst(x, y, 20, 150, 0.8, CRgba(222, 167, 75, 0.6));
@@ -203,7 +203,7 @@ bool Session::ShowWorkEvent(const SimEvent& e, bool run) {
         if (run) {
             EventCue("build_wood", at(0, 0, 1));
             Rumble(0.3, 0.35);
-            BannerKey("placed", {UiArg(e.n)});
+            gate.BannerKey("placed", {UiArg(e.n)});
         }
         break;
     case Ev::found:
@@ -214,7 +214,7 @@ bool Session::ShowWorkEvent(const SimEvent& e, bool run) {
         break;
     case Ev::boatChoice:
         if (run)
-            BannerKey("boat", {UiArg(e.n == 1 ? "survivor" : e.n == 2 ? "tools" : "logs"),
+            gate.BannerKey("boat", {UiArg(e.n == 1 ? "survivor" : e.n == 2 ? "tools" : "logs"),
                                UiArg(e.n2 == 1 ? "axes" : e.n2 == 2 ? "coats" : "sledges")});
         break;
     case Ev::milestone:
@@ -244,7 +244,7 @@ bool Session::ShowNightEvent(const SimEvent& e, bool run) {
         if (run) {
             EventCue("freeze");
             Rumble(0.6, 0.8);
-            BannerKey("froze", {UiArg(e.n)});
+            gate.BannerKey("froze", {UiArg(e.n)});
         }
         break;
     case Ev::revealed:
@@ -252,7 +252,7 @@ bool Session::ShowNightEvent(const SimEvent& e, bool run) {
             const PadSpec* pad = e.n2 >= 0 && e.n2 < 40 ? sim.PadAt(e.n2) : nullptr;
             int32_t hidden = 0;
             for (const Survivor& v : sim.survivors) hidden += v.state == SurvivorState::hidden;
-            BannerKey("revealed", {UiArg(e.n), UiArg(e.n2 == 1), UiArg(pad ? KindName(pad->kind) : std::string()),
+            gate.BannerKey("revealed", {UiArg(e.n), UiArg(e.n2 == 1), UiArg(pad ? KindName(pad->kind) : std::string()),
                                    UiArg(hidden)});
         }
         break;
@@ -260,21 +260,21 @@ bool Session::ShowNightEvent(const SimEvent& e, bool run) {
         if (run) {
             EventCue("gust", Flat(0.9, 1));
             Rumble(0.15, 0.25);
-            if (e.flag) BannerKey("gust");
+            if (e.flag) gate.BannerKey("gust");
         }
         break;
     case Ev::dusk:
-        if (run) BannerKey("dusk");
+        if (run) gate.BannerKey("dusk");
         break;
     case Ev::night:
         if (run) {
             const std::string temp = EventText("temp", {UiArg(e.value), UiArg(false)});
             if (sim.config.endless) {
                 const char* twist = sim.twist == 1 ? "wolves" : sim.twist == 2 ? "whiteout" : sim.twist == 3 ? "dark" : "calm";
-                BannerKey("endless_night", {UiArg(e.n), UiArg(temp), UiArg(twist), UiArg(std::string()),
+                gate.BannerKey("endless_night", {UiArg(e.n), UiArg(temp), UiArg(twist), UiArg(std::string()),
                                             UiArg(sim.goal_target), UiArg(std::string())});
             } else {
-                BannerKey("night", {UiArg(e.n), UiArg(temp), UiArg(noDay)});
+                gate.BannerKey("night", {UiArg(e.n), UiArg(temp), UiArg(noDay)});
             }
         }
         break;
@@ -284,9 +284,9 @@ bool Session::ShowNightEvent(const SimEvent& e, bool run) {
             SubmitBoardScore();
             if (sim.config.endless) {
                 const char* result = sim.goal_result > 0 ? "met" : sim.goal_result == 0 ? "missed" : "";
-                BannerKey("endless_dawn", {UiArg(e.n), UiArg(result), UiArg(std::string()), UiArg(std::string())});
+                gate.BannerKey("endless_dawn", {UiArg(e.n), UiArg(result), UiArg(std::string()), UiArg(std::string())});
             } else {
-                BannerKey("dawn", {UiArg(e.n)});
+                gate.BannerKey("dawn", {UiArg(e.n)});
             }
             EventCue("dawn");
         }
@@ -294,23 +294,23 @@ bool Session::ShowNightEvent(const SimEvent& e, bool run) {
     case Ev::low:
         if (run) {
             EventCue("fire_low");
-            BannerKey("low");
+            gate.BannerKey("low");
         }
         break;
     case Ev::out:
         if (run) {
             EventCue("fire_out");
-            BannerKey("out");
+            gate.BannerKey("out");
         }
         break;
     case Ev::tutDone:
-        if (run) BannerKey("first_worker", {UiArg(noDay)});
+        if (run) gate.BannerKey("first_worker", {UiArg(noDay)});
         break;
     case Ev::spring:
         if (run) {
             EventCue("dawn");
             EventCue("nivo", CueParams::At(0, 0, 1));
-            BannerKey("spring");
+            gate.BannerKey("spring");
             Rumble(0.25, 0.35);
         }
         for (int i = 0; i < 3; ++i) SpawnParticles(1, 0, -60, 26, Pp(140, 260, 40, 1.8, 3.5));
@@ -332,36 +332,36 @@ bool Session::ShowNightEvent(const SimEvent& e, bool run) {
         else if (e.n == BuildKind::torch && sim.phase == 0 && !lantern) {
         } else {
             EventCue("fire_low", at(0, 0, 0.6));
-            BannerKey("fire_low", {UiArg(KindName(e.n)), UiArg(lantern), UiArg(coal)});
+            gate.BannerKey("fire_low", {UiArg(KindName(e.n)), UiArg(lantern), UiArg(coal)});
         }
         break;
     case Ev::fireOut:
         if (!run) break;
         if (e.n == BuildKind::hearth) {
             EventCue("fire_out", at(0, 0, 0.5));
-            if (!hearthOutShown) BannerKey("fire_out", {UiArg(KindName(e.n)), UiArg(lantern)});
+            if (!hearthOutShown) gate.BannerKey("fire_out", {UiArg(KindName(e.n)), UiArg(lantern)});
             hearthOutShown = true;
         } else if (e.n != BuildKind::lighthouse) {
             EventCue("fire_out", at(0, 0, 0.7));
-            BannerKey("fire_out", {UiArg(KindName(e.n)), UiArg(lantern)});
+            gate.BannerKey("fire_out", {UiArg(KindName(e.n)), UiArg(lantern)});
         }
         break;
     case Ev::lightOut:
         if (run) {
             EventCue("fire_out", at(0, 0, 0.7));
-            BannerKey("light_out");
+            gate.BannerKey("light_out");
         }
         break;
     case Ev::torchNight:
         if (run) {
             EventCue("dawn");
-            BannerKey("torch_night", {UiArg(sim.torch_nights)});
+            gate.BannerKey("torch_night", {UiArg(sim.torch_nights)});
         }
         break;
     case Ev::lantern:
         if (run) {
             EventCue("lantern_low");
-            BannerKey("lantern");
+            gate.BannerKey("lantern");
         }
         break;
     default:
@@ -381,7 +381,7 @@ bool Session::ShowThreatEvent(const SimEvent& e, bool run) {
     case Ev::wolves:
         if (run) {
             EventCue("wolves", Flat(0.75, 1));
-            BannerKey("wolves", {UiArg(e.flag), UiArg(noDay)});
+            gate.BannerKey("wolves", {UiArg(e.flag), UiArg(noDay)});
         }
         break;
     case Ev::bite:
@@ -398,7 +398,7 @@ bool Session::ShowThreatEvent(const SimEvent& e, bool run) {
     case Ev::crack:
         if (run) {
             EventCue("crack", at(0, 0, 1));
-            BannerKey("crack", {UiArg(e.n), UiArg(e.flag)});
+            gate.BannerKey("crack", {UiArg(e.n), UiArg(e.flag)});
         }
         break;
     case Ev::plunge:
@@ -407,7 +407,7 @@ bool Session::ShowThreatEvent(const SimEvent& e, bool run) {
         if (run) {
             EventCue("plunge");
             Rumble(0.7, 0.8);
-            BannerKey("plunge", {UiArg(e.n)});
+            gate.BannerKey("plunge", {UiArg(e.n)});
         }
         break;
     case Ev::avWarn:
@@ -415,7 +415,7 @@ bool Session::ShowThreatEvent(const SimEvent& e, bool run) {
             EventCue("rumble", at(0, 400, 1));
             Rumble(0.35, 0.2);
             RaiseShake(0.3);
-            BannerKey("av_warn", {UiArg(e.flag)});
+            gate.BannerKey("av_warn", {UiArg(e.flag)});
         }
         break;
     case Ev::avalanche:
@@ -430,7 +430,7 @@ bool Session::ShowThreatEvent(const SimEvent& e, bool run) {
         if (run) {
             EventCue("freeze");
             Rumble(0.8, 0.8);
-            BannerKey("buried", {UiArg(e.n), UiArg(coal)});
+            gate.BannerKey("buried", {UiArg(e.n), UiArg(coal)});
         }
         break;
     case Ev::padLost:
@@ -441,13 +441,13 @@ bool Session::ShowThreatEvent(const SimEvent& e, bool run) {
             ++raids;
             EventCue("wolves", at(0, 0, 1));
             AddFloatText(x, y - 60, EventText("float.raid", {UiArg(e.n)}), terra);
-            BannerKey("raid");
+            gate.BannerKey("raid");
         }
         break;
     case Ev::guard:
         if (run && !guardBanner) {
             guardBanner = true;
-            BannerKey("guard");
+            gate.BannerKey("guard");
         }
         break;
     case Ev::threat:
@@ -456,7 +456,7 @@ bool Session::ShowThreatEvent(const SimEvent& e, bool run) {
             EventCue(std::clamp(e.n - 11, 0, 2) == 2 ? "lantern_low" : "rumble");
         } else {
             EventCue("rumble");
-            BannerKey("threat", {UiArg(e.n == 1 ? "slopes" : "darkest")});
+            gate.BannerKey("threat", {UiArg(e.n == 1 ? "slopes" : "darkest")});
         }
         break;
     default:
@@ -477,7 +477,7 @@ bool Session::ShowVolcanoEvent(const SimEvent& e, bool run) {
             EventCue("avalanche", Flat(0.5, 0.8));
             RaiseShake(0.5);
             Rumble(0.4, 0.3);
-            BannerKey("erupt", {UiArg(e.flag)});
+            gate.BannerKey("erupt", {UiArg(e.flag)});
         }
         break;
     case Ev::stone: {
@@ -498,14 +498,14 @@ bool Session::ShowVolcanoEvent(const SimEvent& e, bool run) {
         if (run) {
             EventCue("ball_hit");
             Rumble(0.8, 0.8);
-            BannerKey("scorched", {UiArg(e.n)});
+            gate.BannerKey("scorched", {UiArg(e.n)});
         }
         if (e.n != 0) AddFloatText(x, y - 90, EventText("float.scorched", {UiArg(e.n)}), terra);
         break;
     case Ev::smoulder:
         if (run) {
             EventCue("fire_low", at(0, 0, 1));
-            BannerKey("smoulder", {UiArg(e.n < 0)});
+            gate.BannerKey("smoulder", {UiArg(e.n < 0)});
         }
         break;
     case Ev::lava:
@@ -533,7 +533,7 @@ void Session::HandleSimEvents() {
         if (n > coldHearths && shortest >= 0) {
             const Building& b = sim.buildings[size_t(shortest)];
             EventCue("fire_out", CueParams::At(b.x, b.y, 0.7));
-            BannerKey("district_cold", {UiArg(n)});
+            gate.BannerKey("district_cold", {UiArg(n)});
         }
         coldHearths = n;
     }

@@ -127,13 +127,13 @@ void Session::StartGame(int32_t seed, bool attractRun, const RunConfig& config) 
     rescuePending = false;
     rescueSurvivor = -1;
     titleCamp = attractRun;
-    if (sim.params.infinite) decor.clear();
+    if (sim.params.infinite) sights.decor.clear();
     else ScatterDecor(seed);
-    particles.clear();
-    footprints.clear();
-    floatTexts.clear();
+    sights.particles.clear();
+    sights.footprints.clear();
+    sights.floatTexts.clear();
     bursts.clear();
-    wolfGaits.clear();
+    sights.wolfGaits.clear();
     hearthOutShown = false;
     coldHearths = 0;
     guardBanner = false;
@@ -150,7 +150,7 @@ void Session::StartGame(int32_t seed, bool attractRun, const RunConfig& config) 
     }
 }
 
-void Session::ScatterDecor(int32_t seed) { decor = DecorRing(seed, LiveTuning().world_radius); }
+void Session::ScatterDecor(int32_t seed) { sights.decor = DecorRing(seed, LiveTuning().world_radius); }
 
 void Session::SpawnParticles(int32_t kind, double x, double y, int32_t count, const ParticleParams& p) {
     for (int32_t i = 0; i < count; ++i) {
@@ -169,12 +169,12 @@ void Session::SpawnParticles(int32_t kind, double x, double y, int32_t count, co
         q.size = (0.6 * Random() + 0.7) * p.size;
         q.spin = 2 * kPi * Random();
         q.colour = p.colour;
-        particles.push_back(q);
+        sights.particles.push_back(q);
     }
 }
 
 void Session::AddFloatText(double x, double y, const std::string& text, const CRgba& colour) {
-    floatTexts.push_back({x, y, text, colour, 0});
+    sights.floatTexts.push_back({x, y, text, colour, 0});
 }
 
 void Session::UpdateCamera(double dt) {
@@ -197,11 +197,11 @@ void Session::UpdateCamera(double dt) {
     cameraX += (tx - cameraX) * (1 - k);
     cameraY += (ty - cameraY) * (1 - k);
     shake = std::max(0.0, shake - 2.2 * dt);
-    for (size_t i = particles.size(); i-- > 0;) {
-        Particle& p = particles[i];
+    for (size_t i = sights.particles.size(); i-- > 0;) {
+        Particle& p = sights.particles[i];
         p.age += dt;
         if (p.age >= p.life) {
-            particles.erase(particles.begin() + static_cast<std::ptrdiff_t>(i));
+            sights.particles.erase(sights.particles.begin() + static_cast<std::ptrdiff_t>(i));
             continue;
         }
         p.x += p.vx * dt;
@@ -227,11 +227,11 @@ void Session::UpdateCamera(double dt) {
             if (gone(list[i])) list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
         }
     };
-    age(floatTexts, [](const FloatText& f) { return f.age > 1.6; });
+    age(sights.floatTexts, [](const FloatText& f) { return f.age > 1.6; });
     age(bursts, [](const Burst& b) { return b.age >= b.duration; });
-    age(thanksNotes, [](const ThanksNote& n) { return n.age > 3.4; });
+    age(sights.thanksNotes, [](const ThanksNote& n) { return n.age > 3.4; });
     if (boatTime >= 0) boatTime = std::min(1000.0, boatTime + dt);
-    age(footprints, [](const Footprint& f) { return f.age > 7; });
+    age(sights.footprints, [](const Footprint& f) { return f.age > 7; });
     const double warm = sim.FireRadius();
     auto walk = [&](double x, double y, double vx, double vy, bool moving, double& stride, int32_t& side) {
         if (!moving) return;
@@ -242,19 +242,19 @@ void Session::UpdateCamera(double dt) {
             side = side == 0 ? -1 : -side;
             if (std::hypot(x, y) > 0.8 * warm) {
                 if (speed == 0) speed = 1;
-                footprints.push_back({x - vy / speed * 5 * side, y + vx / speed * 5 * side, std::atan2(vy, vx), 0});
-                if (footprints.size() > 260) footprints.erase(footprints.begin());
+                sights.footprints.push_back({x - vy / speed * 5 * side, y + vx / speed * 5 * side, std::atan2(vy, vx), 0});
+                if (sights.footprints.size() > 260) sights.footprints.erase(sights.footprints.begin());
             }
         }
     };
-    walk(sim.player.x, sim.player.y, sim.player.vx, sim.player.vy, sim.player.running, playerStride, playerSide);
-    if (walkerStride.size() != sim.survivors.size()) {
-        walkerStride.assign(sim.survivors.size(), 0);
-        walkerSide.assign(sim.survivors.size(), 0);
+    walk(sim.player.x, sim.player.y, sim.player.vx, sim.player.vy, sim.player.running, sights.playerStride, sights.playerSide);
+    if (sights.walkerStride.size() != sim.survivors.size()) {
+        sights.walkerStride.assign(sim.survivors.size(), 0);
+        sights.walkerSide.assign(sim.survivors.size(), 0);
     }
     for (size_t i = 0; i < sim.survivors.size(); ++i) {
         const Survivor& v = sim.survivors[i];
-        if (Walks(v.state)) walk(v.x, v.y, v.vx, v.vy, v.moving, walkerStride[i], walkerSide[i]);
+        if (Walks(v.state)) walk(v.x, v.y, v.vx, v.vy, v.moving, sights.walkerStride[i], sights.walkerSide[i]);
     }
     Draw::WolfScene scene;
     scene.dt = dt;
@@ -267,7 +267,7 @@ void Session::UpdateCamera(double dt) {
     std::vector<Draw::WolfTrack> tracks;
     tracks.reserve(sim.wolves.size());
     for (const Wolf& w : sim.wolves) tracks.push_back(Draw::TrackOf(w));
-    Draw::BuildPoses(wolfGaits, tracks, scene, wolfGaitCounter);
+    Draw::BuildPoses(sights.wolfGaits, tracks, scene, sights.wolfGaitCounter);
     stolenLogs = -1;
     const double cap = std::max(1, sim.FuelCap());
     if (sim.fuel > 0 && (sim.fuel / cap * 4 + 2) * dt > Random()) {
@@ -281,7 +281,7 @@ void Session::UpdateCamera(double dt) {
         p.life = 2.4;
         p.size = 9;
         p.colour = CRgba::Floats(0, 0, 0, 1);
-        particles.push_back(p);
+        sights.particles.push_back(p);
     }
     for (const Building& b : sim.buildings) {
         if (b.kind != BuildKind::hut || b.residents <= 0) continue;
@@ -296,24 +296,24 @@ void Session::UpdateCamera(double dt) {
             p.life = 2;
             p.size = 6;
             p.colour = CRgba::Floats(0, 0, 0, 1);
-            particles.push_back(p);
+            sights.particles.push_back(p);
         }
     }
     const double dark = PhaseDarkness(sim);
     const bool blizzard = sim.gust_left > 0;
     int32_t want = sim.spring ? 18 : sim.params.lantern ? 26 : blizzard ? 260 : dark > 0.2 ? 170 : 80;
     if (user.reducedEffects) want = static_cast<int32_t>(want * 0.4);
-    while (static_cast<int32_t>(snowflakes.size()) < want) {
+    while (static_cast<int32_t>(sights.snowflakes.size()) < want) {
         Snowflake f;
         f.x = Random() * viewW;
         f.y = Random() * viewH;
         f.size = Random();
         f.phase = 2 * kPi * Random();
-        snowflakes.push_back(f);
+        sights.snowflakes.push_back(f);
     }
-    for (int n = 0; static_cast<int32_t>(snowflakes.size()) > want && (!sim.spring || n < 3); ++n) snowflakes.pop_back();
+    for (int n = 0; static_cast<int32_t>(sights.snowflakes.size()) > want && (!sim.spring || n < 3); ++n) sights.snowflakes.pop_back();
     const double drift = blizzard ? 520 : dark > 0.2 ? 40 * std::sin(0.5 * sim.t) + 70 : 18;
-    for (Snowflake& f : snowflakes) {
+    for (Snowflake& f : sights.snowflakes) {
         f.phase += 2 * dt;
         f.y += (50 * f.size + 24) * dt * labelScale;
         f.x += (12 * std::sin(f.phase) + (f.size + 0.5) * drift) * dt;
@@ -325,9 +325,9 @@ void Session::UpdateCamera(double dt) {
         if (f.x < -6) f.x = viewW + 6;
     }
     if (mode == 1 && sim.player.running && sim.player.respawn <= 0) {
-        playerStep += std::hypot(sim.player.vx, sim.player.vy) * dt;
-        if (playerStep > 40) {
-            playerStep = 0;
+        sights.playerStep += std::hypot(sim.player.vx, sim.player.vy) * dt;
+        if (sights.playerStep > 40) {
+            sights.playerStep = 0;
             sound->PlayCue(std::hypot(sim.player.x, sim.player.y) > 0.85 * warm ? "step_snow" : "step_soft", CueParams{});
         }
     }
@@ -335,10 +335,10 @@ void Session::UpdateCamera(double dt) {
     if (mode == 1) {
         const Objective objective = CurrentObjective();
         objectiveText = objective.text;
-        objectiveAlertOn = objective.urgent;
+        hudState.objectiveAlertOn = objective.urgent;
     } else if (mode == 0) {
         objectiveText.clear();
-        objectiveAlertOn = false;
+        hudState.objectiveAlertOn = false;
     }
     if (runBanner.seconds > 0) {
         runBanner.seconds -= dt;
@@ -347,7 +347,7 @@ void Session::UpdateCamera(double dt) {
 }
 
 std::string Session::ObjectiveText(const std::string& name, const std::vector<UiArg>& args) {
-    return UiTextV("texts", "objective." + name, false, args.data(), static_cast<int>(args.size()));
+    return gate.UiTextV("texts", "objective." + name, false, args.data(), static_cast<int>(args.size()));
 }
 
 Objective Session::CurrentObjective() {
@@ -571,7 +571,7 @@ Objective Session::CurrentObjective() {
         } catch (const Lua::Error& e) {
             RulesFailed(e.what());
         }
-        if (asked) o.text = UiTextV("texts", "objective." + key, false, args.data(), static_cast<int>(args.size()));
+        if (asked) o.text = gate.UiTextV("texts", "objective." + key, false, args.data(), static_cast<int>(args.size()));
         else say("keep_burning");
     } else {
         say("finish", {UiArg(left)});

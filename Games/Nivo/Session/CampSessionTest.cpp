@@ -46,15 +46,15 @@ protected:
         size_t particles = 0, floats = 0, bursts = 0;
     };
     static Seen Fire(Session& s, const SimEvent& e) {
-        const size_t cues = s.cueLog.size(), particles = s.particles.size(), floats = s.floatTexts.size(),
+        const size_t cues = s.cueLog.size(), particles = s.sights.particles.size(), floats = s.sights.floatTexts.size(),
                      bursts = s.bursts.size();
-        const int32_t haptics = s.hapticCount;
+        const int32_t haptics = s.haptics.hapticCount;
         s.runBanner.shown = false;
         s.sim.events = {e};
         s.HandleSimEvents();
         EXPECT_TRUE(s.sim.events.empty());
-        return {s.cueLog.size() - cues, s.runBanner.shown, s.hapticCount - haptics, s.particles.size() - particles,
-                s.floatTexts.size() - floats, s.bursts.size() - bursts};
+        return {s.cueLog.size() - cues, s.runBanner.shown, s.haptics.hapticCount - haptics, s.sights.particles.size() - particles,
+                s.sights.floatTexts.size() - floats, s.bursts.size() - bursts};
     }
     static SimEvent Event(int32_t kind, double x = 0, double y = 0, int32_t n = 0, bool flag = false) {
         SimEvent e;
@@ -83,7 +83,7 @@ TEST_F(CampSession, EventFeedbackTable) {
         }
         EXPECT_EQ(s->eventCounts["chop"], 1);
         EXPECT_EQ(s->eventCounts["lava"], 1);
-        EXPECT_FALSE(s->thanksNotes.empty());
+        EXPECT_FALSE(s->sights.thanksNotes.empty());
     }
     auto s = Run();
     // A hut built in a run: cue, burst, a float text and 26 puffs.
@@ -174,60 +174,60 @@ TEST_F(CampSession, CameraAndEffects) {
     p.vx = 10;
     p.vy = 5;
     p.life = 1;
-    s->particles = {p};
-    s->floatTexts = {{0, 0, "x", {}, 1.6}};
+    s->sights.particles = {p};
+    s->sights.floatTexts = {{0, 0, "x", {}, 1.6}};
     const double cx = s->cameraX, cy = s->cameraY;
     s->sim.player.x = 500;
     s->UpdateCamera(0);
-    ASSERT_FALSE(s->particles.empty());
-    EXPECT_EQ(s->particles[0].age, 0);
-    EXPECT_EQ(s->particles[0].z, 1);
-    EXPECT_EQ(s->floatTexts.size(), 1u) << "ages stay, so nothing goes";
+    ASSERT_FALSE(s->sights.particles.empty());
+    EXPECT_EQ(s->sights.particles[0].age, 0);
+    EXPECT_EQ(s->sights.particles[0].z, 1);
+    EXPECT_EQ(s->sights.floatTexts.size(), 1u) << "ages stay, so nothing goes";
     EXPECT_EQ(s->cameraX, cx);
     EXPECT_EQ(s->cameraY, cy);
     // A falling particle lands and bounces at a quarter of its speed.
-    s->particles.resize(1);
+    s->sights.particles.resize(1);
     s->UpdateCamera(0.01);
-    const Particle& q = s->particles[0];
+    const Particle& q = s->sights.particles[0];
     EXPECT_EQ(q.z, 0);
     EXPECT_NEAR(q.vz, 0.25 * (100 + 5.2), 1e-9);
     EXPECT_NEAR(q.vx, 6, 1e-9);
     EXPECT_NEAR(q.vy, 3, 1e-9);
     // Footprints: the first on side -1, at most 260.
-    s->footprints.clear();
-    s->playerStride = 0;
-    s->playerSide = 0;
+    s->sights.footprints.clear();
+    s->sights.playerStride = 0;
+    s->sights.playerSide = 0;
     s->sim.player = Player{};
     s->sim.player.x = 3000;
     s->sim.player.vx = 100;
     s->sim.player.running = true;
     s->UpdateCamera(0.25);
-    ASSERT_EQ(s->footprints.size(), 1u);
-    EXPECT_EQ(s->playerSide, -1);
-    EXPECT_NEAR(s->footprints[0].y, -5, 1e-9);
-    s->footprints.assign(260, Footprint{});
-    s->footprints[0].x = 12345;
+    ASSERT_EQ(s->sights.footprints.size(), 1u);
+    EXPECT_EQ(s->sights.playerSide, -1);
+    EXPECT_NEAR(s->sights.footprints[0].y, -5, 1e-9);
+    s->sights.footprints.assign(260, Footprint{});
+    s->sights.footprints[0].x = 12345;
     s->UpdateCamera(0.25);
-    EXPECT_EQ(s->footprints.size(), 260u);
-    EXPECT_NE(s->footprints[0].x, 12345);
+    EXPECT_EQ(s->sights.footprints.size(), 260u);
+    EXPECT_NE(s->sights.footprints[0].x, 12345);
     // Snow: a blizzard gives 260 flakes, 104 with reduced effects; spring drops 3 a frame.
     s->sim.gust_left = 5;
     s->UpdateCamera(0.01);
-    EXPECT_EQ(s->snowflakes.size(), 260u);
+    EXPECT_EQ(s->sights.snowflakes.size(), 260u);
     s->user.reducedEffects = true;
     s->UpdateCamera(0.01);
-    EXPECT_EQ(s->snowflakes.size(), 104u);
+    EXPECT_EQ(s->sights.snowflakes.size(), 104u);
     s->user.reducedEffects = false;
     s->UpdateCamera(0.01);
     s->sim.spring = true;
     s->UpdateCamera(0.01);
-    EXPECT_EQ(s->snowflakes.size(), 257u);
+    EXPECT_EQ(s->sights.snowflakes.size(), 257u);
     // The reduced-effects switch lets about 40 % of the particles through.
     s->user.reducedEffects = true;
-    s->particles.clear();
+    s->sights.particles.clear();
     s->SpawnParticles(1, 0, 0, 2000, ParticleParams{});
-    EXPECT_GT(s->particles.size(), 700u);
-    EXPECT_LT(s->particles.size(), 900u);
+    EXPECT_GT(s->sights.particles.size(), 700u);
+    EXPECT_LT(s->sights.particles.size(), 900u);
     s->SpawnParticles(1, 0, 0, 0, ParticleParams{});
 }
 
@@ -295,7 +295,7 @@ TEST_F(CampFrame, WorldReadBack) {
     s->sim.player.x = 4000;
     s->sim.player.y = 4000;
     s->sim.player.warmth = 100;
-    s->snowflakes.clear();
+    s->sights.snowflakes.clear();
     s->user.guides = false;
     px = Draw(*s, gl);
     double day = 0;

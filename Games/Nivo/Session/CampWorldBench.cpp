@@ -77,13 +77,13 @@ void Busy(Nivo::Session& s) {
         sim.survivors[i].x = -400 + double(i) * 110;
         sim.survivors[i].y = 200;
     }
-    s.particles.clear();
+    s.sights.particles.clear();
     ParticleParams p;
     p.life = 1e9;
     p.size = 5;
     p.speed = 300;
     for (int kind = 0; kind < 5; ++kind) s.SpawnParticles(kind, 0, 0, 80, p);
-    for (Particle& q : s.particles) {
+    for (Particle& q : s.sights.particles) {
         q.x = q.vx;
         q.y = q.vy;
         q.age = 0.3;
@@ -129,7 +129,7 @@ int main() {
     frame(true), frame(false);
     Driver::Install();
     for (int i = 0; i < 5; ++i) frame(true), frame(false);
-    std::printf("labels drawn: %zu, particles: %zu\n", s.worldLabelHits.size(), s.particles.size());
+    std::printf("labels drawn: %zu, particles: %zu\n", s.worldLabelHits.size(), s.sights.particles.size());
     std::vector<Frame> busy, bare;
     for (int i = 0; i < 40; ++i) {
         busy.push_back(frame(true));

@@ -5,7 +5,7 @@
 
 #include "Games/Nivo/Data/Loader.h"
 #include "Games/Nivo/Screens/ChaptersView.h"
-#include "Games/Nivo/Session/Gate.h"
+#include "Games/Nivo/Script/Gate.h"
 #include "Games/Nivo/Session/Session.h"
 #include "Games/Nivo/UI/NivoUi.h"
 #include "Games/Nivo/UI/ScriptResult.h"
@@ -54,11 +54,11 @@ void Session::LayoutChapters() {
     l.sideArt = l.shortView && W > 1.15 * H;
     l.cardAnim = -1;
     chaptersText = ChaptersText{};
-    CallUiScript("menus", "chapters.screen()", [&](Lua::Tables& set, int module) {
+    gate.CallUiScript("menus", "chapters.screen()", [&](Lua::Tables& set, int module) {
         Lua::CallUiTable(set, module, "chapters.screen", "chapters.screen()", "ui/menus.lua", nullptr,
                          [&](const Ui::ScriptResult& r) { ReadChaptersScreen(r); });
     });
-    const UiChapterCard card = ChapterCardUi(l.selected);
+    const UiChapterCard card = gate.ChapterCardUi(l.selected);
 
     const double b = f.LayoutBackButton("chBack", chaptersText.title, true);
     const double left = insetL + 16;
@@ -276,7 +276,7 @@ void Session::DrawChapters() {
     view.clock = clock;
     view.padInUse = padInUse;
     view.padFamily = padFamily;
-    view.card = [this](int32_t chapter) { return ChapterCardUi(chapter); };
+    view.card = [this](int32_t chapter) { return gate.ChapterCardUi(chapter); };
     view.adUnlock = [this](int32_t chapter) { return ChapterAdUnlock(chapter); };
     view.open = [this](int32_t chapter) { return ChapterOpen(chapter); };
     view.art = [this](int picture, double x, double y, double w, double h, double t) { DrawChapterArt(picture, x, y, w, h, t); };

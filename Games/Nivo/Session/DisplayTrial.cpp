@@ -19,35 +19,35 @@ bool NavInUse(const Session& s) { return s.keysInUse || s.padInUse; }
 double Session::WindowNow() const { return windowClock ? windowClock() : glfwGetTime(); }
 
 void Session::ApplyDisplay() {
-    draft.Clamp();
+    settings.draft.Clamp();
     // A second apply during a trial keeps the display the trial began from: that one is still
     // what the settings file holds and what a revert brings back.
     if (!settings.trial) settings.previous = display;
     const Vorn::Settings::DisplaySettings& old = settings.trial ? settings.previous : display;
-    const bool trial = draft.mode != old.mode || (draft.mode != 1 && (draft.width != old.width || draft.height != old.height));
-    display.mode = draft.mode;
-    display.width = draft.width;
-    display.height = draft.height;
-    display.vsync = draft.vsync;
-    display.frameLimit = draft.frameLimit;
-    display.softLighting = draft.softLighting;
-    display.crt = draft.crt;
+    const bool trial = settings.draft.mode != old.mode || (settings.draft.mode != 1 && (settings.draft.width != old.width || settings.draft.height != old.height));
+    display.mode = settings.draft.mode;
+    display.width = settings.draft.width;
+    display.height = settings.draft.height;
+    display.vsync = settings.draft.vsync;
+    display.frameLimit = settings.draft.frameLimit;
+    display.softLighting = settings.draft.softLighting;
+    display.crt = settings.draft.crt;
     if (!trial) {
         // Back at the trial's start display: nothing is left to confirm.
         settings.trial = false;
-        settingsNotice = Text("notice.display_applied");
+        settingsNotice = gate.Text("notice.display_applied");
         return;
     }
     settings.trial = true;
-    keepDeadline = WindowNow() + kTrialSeconds;
+    settings.keepDeadline = WindowNow() + kTrialSeconds;
     ShowScreen("setKeep");
     focusIndex = 0;  // "Keep" is focused whatever pressed Apply, so Enter or A keeps
 }
 
 void Session::KeepDisplay() {
     settings.trial = false;
-    draft = display;
-    settingsNotice = Text("notice.display_saved");
+    settings.draft = display;
+    settingsNotice = gate.Text("notice.display_saved");
     ShowScreen("settings");
     settings.focus = NavInUse(*this) ? 1 : -1;
     settings.scrollToFocus = true;
@@ -58,9 +58,9 @@ bool Session::DisplayTimeout(bool timedOut) {
     const float brightness = display.brightness;
     display = settings.previous;
     display.brightness = brightness;
-    draft = display;
+    settings.draft = display;
     settings.trial = false;
-    settingsNotice = Text(timedOut ? "notice.display_timeout" : "notice.display_restored");
+    settingsNotice = gate.Text(timedOut ? "notice.display_timeout" : "notice.display_restored");
     if (screen != "setKeep") return false;
     ShowScreen("settings");
     settings.focus = NavInUse(*this) ? 1 : -1;
@@ -69,19 +69,19 @@ bool Session::DisplayTimeout(bool timedOut) {
 }
 
 void Session::BeginFrame(double now) {
-    if (settings.trial && now >= keepDeadline) DisplayTimeout(true);
+    if (settings.trial && now >= settings.keepDeadline) DisplayTimeout(true);
 }
 
 void Session::FollowResize() {
-    if (draft.mode < 0 && display.mode >= 0) {
-        draft = display;
+    if (settings.draft.mode < 0 && display.mode >= 0) {
+        settings.draft = display;
         settings.seenW = display.width;
         settings.seenH = display.height;
     }
     if (!settings.trial && display.mode != 1 && (display.width != settings.seenW || display.height != settings.seenH) &&
-        draft.width == settings.seenW && draft.height == settings.seenH) {
-        draft.width = display.width;
-        draft.height = display.height;
+        settings.draft.width == settings.seenW && settings.draft.height == settings.seenH) {
+        settings.draft.width = display.width;
+        settings.draft.height = display.height;
     }
     settings.seenW = display.width;
     settings.seenH = display.height;
@@ -111,10 +111,10 @@ void Session::ResetSettings() {
     display.vsync = d.display.vsync;
     display.frameLimit = d.display.frameLimit;
     display.brightness = d.display.brightness;
-    draft = display;
+    settings.draft = display;
     ApplyAudioSettings();
     ShowScreen("settings");
-    settingsNotice = Text("notice.settings_reset");
+    settingsNotice = gate.Text("notice.settings_reset");
     settings.focus = NavInUse(*this) ? 1 : -1;
     settings.scroll = 0;
 }

@@ -208,7 +208,7 @@ void Session::LookUnlockToasts() {
 void Session::LookToast(int32_t kind, int32_t index) {
     if (progressGuard) return;
     std::string texts[3];
-    const bool ok = MetaCall(
+    const bool ok = gate.MetaCall(
         "menus", "toasts.look", "toasts.look",
         [&](lua_State* L) {
             lua_pushnumber(L, kind);
@@ -240,7 +240,7 @@ void Session::GrowthToast(int32_t what, int32_t value) {
     if (progressGuard) return;
     const int32_t people = CampPeople();
     std::string texts[3];
-    const bool ok = MetaCall(
+    const bool ok = gate.MetaCall(
         "menus", "toasts.growth", "toasts.growth",
         [&](lua_State* L) {
             lua_pushnumber(L, what);
@@ -363,6 +363,35 @@ void Session::Claim(const std::string& buttonId) {
         }
         break;
     }
+}
+
+void Session::TrophyToast(int32_t milestone, int32_t value, int32_t feat) {
+    if (progressGuard) return;
+    const bool isFeat = feat >= 0;
+    std::string title, line;
+    const bool ok = gate.MetaCall(
+        "menus", isFeat ? "toasts.feat" : "toasts.milestone", isFeat ? "toasts.feat" : "toasts.milestone",
+        [&](lua_State* L) {
+            lua_pushnumber(L, isFeat ? feat : milestone);
+            if (isFeat) return 1;
+            lua_pushnumber(L, value);
+            return 2;
+        },
+        2, [&](lua_State* L, int first) { Ui::ReadToastWords(L, first, title, line); });
+    if (!ok) {
+        // The name from the game data, held to its list: a number past it names nothing.
+        const TrophyData& data = NewestScripts().trophies;
+        const int32_t n = isFeat ? feat : milestone;
+        const size_t count = isFeat ? data.feats.size() : data.milestones.size();
+        title = n >= 0 && static_cast<size_t>(n) < count
+                    ? (isFeat ? data.feats[static_cast<size_t>(n)].name : data.milestones[static_cast<size_t>(n)].name)
+                    : std::string();
+        line.clear();
+    }
+    const int icon = isFeat ? Ui::FeatToastIcon(feat) : Ui::MilestoneToastIcon(milestone);
+    const size_t before = toasts.size();
+    PushToast("", title, line, icon);
+    if (toasts.size() > before) toasts.back().value = isFeat ? -1 : value;
 }
 
 }  // namespace Nivo

@@ -30,9 +30,9 @@ void Session::LayoutHearth() {
     const double W = f.W, H = f.H;
     const double insetR = f.insets[1], insetB = f.insets[2], insetL = f.insets[3];
     const bool narrow = H < 560;
-    const std::string title = UiText("hearth", "title", false);
-    CallUiScript("hearth", "tabs", [&](Lua::Tables& set, int module) { HearthTabs(set.lua.lua_state(), module, hearthTabs); });
-    while (hearthTabs.size() < 5) hearthTabs.push_back(UiTabName{"?", Ui::IconNone, ""});
+    const std::string title = gate.UiText("hearth", "title", false);
+    gate.CallUiScript("hearth", "tabs", [&](Lua::Tables& set, int module) { HearthTabs(set.lua.lua_state(), module, hearthScreen.hearthTabs); });
+    while (hearthScreen.hearthTabs.size() < 5) hearthScreen.hearthTabs.push_back(UiTabName{"?", Ui::IconNone, ""});
 
     const double barBottom = f.LayoutBackButton("back", title, true);
     const double left = insetL + 16;
@@ -40,7 +40,7 @@ void Session::LayoutHearth() {
     const double width = std::min(avail, 980.0);
     const double x = left + (avail - width) / 2;
     std::vector<Menus::TabName> names;
-    for (const UiTabName& t : hearthTabs) names.push_back({t.name, t.icon, t.shortName});
+    for (const UiTabName& t : hearthScreen.hearthTabs) names.push_back({t.name, t.icon, t.shortName});
     const double tabsBottom = f.LayoutTabs("htab:", names, barBottom + (narrow ? 8 : 12), x, width);
 
     Menus::ScrollView& view = f.view;
@@ -53,23 +53,23 @@ void Session::LayoutHearth() {
     const int columns = std::clamp(static_cast<int>(std::trunc((width + gap) / (gap + (narrow ? 132 : 160)))), 2, 6);
     const double cardW = (width - gap * (columns - 1)) / columns;
     const double textH = narrow ? 92 : 104;
-    hearthArtHeight = std::min(std::max(view.h * 0.8 - textH, 48.0), std::clamp(cardW * 0.62, narrow ? 64.0 : 78.0, 128.0));
-    const double cardH = hearthArtHeight + textH;
+    hearthScreen.hearthArtHeight = std::min(std::max(view.h * 0.8 - textH, 48.0), std::clamp(cardW * 0.62, narrow ? 64.0 : 78.0, 128.0));
+    const double cardH = hearthScreen.hearthArtHeight + textH;
 
-    hearthHeadings.clear();
-    hearthSlots.clear();
-    slotInfos.clear();
+    hearthScreen.hearthHeadings.clear();
+    hearthScreen.hearthSlots.clear();
+    hearthScreen.slotInfos.clear();
 
     const HearthCacheKey key{changeCount, static_cast<int32_t>(Lua::Generation), Today(), hearthTab};
-    if (!(key == hearthCache.key)) {
-        hearthCache.key = key;
-        ++hearthCache.rebuilds;
-        hearthCache.items = HearthItems(hearthTab);
-        hearthCache.infos.clear();
-        hearthCache.cards.clear();
-        for (const HItem& item : hearthCache.items) {
-            hearthCache.infos.push_back(HearthInfo(item));
-            hearthCache.cards.push_back(HearthCardUi(item, hearthCache.infos.back()));
+    if (!(key == hearthScreen.hearthCache.key)) {
+        hearthScreen.hearthCache.key = key;
+        ++hearthScreen.hearthCache.rebuilds;
+        hearthScreen.hearthCache.items = gate.HearthItems(hearthTab);
+        hearthScreen.hearthCache.infos.clear();
+        hearthScreen.hearthCache.cards.clear();
+        for (const HItem& item : hearthScreen.hearthCache.items) {
+            hearthScreen.hearthCache.infos.push_back(gate.HearthInfo(item));
+            hearthScreen.hearthCache.cards.push_back(gate.HearthCardUi(item, hearthScreen.hearthCache.infos.back()));
         }
     }
 
@@ -81,10 +81,10 @@ void Session::LayoutHearth() {
             col = 0;
         }
     };
-    for (const HItem& item : hearthCache.items) {
+    for (const HItem& item : hearthScreen.hearthCache.items) {
         if (!item.heading.empty()) {
             flush();
-            hearthHeadings.push_back({item.heading, y});
+            hearthScreen.hearthHeadings.push_back({item.heading, y});
             y += narrow ? 26 : 32;
         }
         HearthSlot slot{item.kind, item.i, item.heading};
@@ -105,7 +105,7 @@ void Session::LayoutHearth() {
                 y += cardH + gap;
             }
         }
-        hearthSlots.push_back(slot);
+        hearthScreen.hearthSlots.push_back(slot);
     }
     flush();
     const double total = std::max(y - gap + 8, 0.0);
@@ -113,12 +113,12 @@ void Session::LayoutHearth() {
     view.scroll = std::clamp(scroll, 0.0, view.maxScroll);
 
     const size_t first = f.buttons.size();
-    for (size_t n = 0; n < hearthSlots.size(); ++n) {
-        const HearthSlot& s = hearthSlots[n];
-        slotInfos.push_back(n < hearthCache.infos.size() ? hearthCache.infos[n] : HInfo{});
+    for (size_t n = 0; n < hearthScreen.hearthSlots.size(); ++n) {
+        const HearthSlot& s = hearthScreen.hearthSlots[n];
+        hearthScreen.slotInfos.push_back(n < hearthScreen.hearthCache.infos.size() ? hearthScreen.hearthCache.infos[n] : HInfo{});
         Menus::Button b;
         b.id = "hcard:" + std::to_string(s.kind) + ":" + std::to_string(s.i);
-        b.label = slotInfos.back().name;
+        b.label = hearthScreen.slotInfos.back().name;
         b.x = view.x + s.x;
         b.y = view.top + s.y - view.scroll;
         b.w = s.w;
@@ -139,7 +139,7 @@ void Session::LayoutHearth() {
             f.cardToFocus = -1;
             f.ScrollToSelected();
             for (size_t n = first; n < f.buttons.size(); ++n)
-                f.buttons[n].y = view.top + hearthSlots[n - first].y - view.scroll;
+                f.buttons[n].y = view.top + hearthScreen.hearthSlots[n - first].y - view.scroll;
         }
     }
     scroll = view.scroll;
@@ -148,28 +148,28 @@ void Session::LayoutHearth() {
 }
 
 void Session::DrawHearth() {
-    HearthView view(menus, hearthSlots, hearthHeadings, slotInfos, sheetLayout);
-    view.artHeight = hearthArtHeight;
+    HearthView view(menus, hearthScreen.hearthSlots, hearthScreen.hearthHeadings, hearthScreen.slotInfos, hearthScreen.sheetLayout);
+    view.artHeight = hearthScreen.hearthArtHeight;
     view.clock = clock;
     view.embers = save.embers;
     view.note = hearthNote;
-    view.noticeTime = hearthNoticeTime;
+    view.noticeTime = hearthScreen.hearthNoticeTime;
     view.tab = hearthTab;
     view.sheetOpen = sheetOpen;
     view.sheetItem = HItem{hearthKind, hearthIndex, ""};
     view.padInUse = padInUse;
     view.padFamily = padFamily;
     view.cardUi = [this](const HItem& item, const HInfo& info) {
-        for (size_t k = 0; k < hearthCache.items.size() && k < hearthCache.cards.size(); ++k)
-            if (hearthCache.items[k].kind == item.kind && hearthCache.items[k].i == item.i) return hearthCache.cards[k];
-        return HearthCardUi(item, info);
+        for (size_t k = 0; k < hearthScreen.hearthCache.items.size() && k < hearthScreen.hearthCache.cards.size(); ++k)
+            if (hearthScreen.hearthCache.items[k].kind == item.kind && hearthScreen.hearthCache.items[k].i == item.i) return hearthScreen.hearthCache.cards[k];
+        return gate.HearthCardUi(item, info);
     };
     view.campScene = [this](const HItem& item, double x, double y, double w, double h, bool next) {
         DrawCampScene(item, x, y, w, h, next);
     };
     view.queueGlyph = Glyphs();
-    hearthBubble = PaintHearth(canvas, view);
-    if (hearthNoticeTime >= 0) hearthNoticeTime += frameDt;
+    hearthScreen.hearthBubble = PaintHearth(canvas, view);
+    if (hearthScreen.hearthNoticeTime >= 0) hearthScreen.hearthNoticeTime += frameDt;
 }
 
 std::pair<std::string, std::string> Session::SplitStatValue(const std::string& value) { return SplitSheetStat(value); }
@@ -184,12 +184,12 @@ bool Session::InsideTextTooLong(const std::string& line, double textW) { return 
 
 void Session::LayoutSheet() {
     Menus::Frame& f = menus;
-    SheetLayout& s = sheetLayout;
+    SheetLayout& s = hearthScreen.sheetLayout;
     f.buttons.clear();
     f.bar.backIndex = -1;  // the top bar's back button is gone with the rest
     const HItem item{hearthKind, hearthIndex, ""};
-    s.info = HearthInfo(item);
-    s.ui = HearthSheetUi(item, s.info);
+    s.info = gate.HearthInfo(item);
+    s.ui = gate.HearthSheetUi(item, s.info);
     const double W = f.W, H = f.H;
     const double insetT = f.insets[0], insetR = f.insets[1], insetB = f.insets[2], insetL = f.insets[3];
     const bool narrow = H < 560, wide = W > H * 1.15;
@@ -247,7 +247,7 @@ void Session::LayoutSheet() {
     round.x = s.sheet.x + sheetW - 12 - 40;
     round.y = s.sheet.y + 12;
     f.buttons.push_back(round);
-    const std::vector<HItem>& items = hearthCache.key.tab == hearthTab ? hearthCache.items : HearthItems(hearthTab);
+    const std::vector<HItem>& items = hearthScreen.hearthCache.key.tab == hearthTab ? hearthScreen.hearthCache.items : gate.HearthItems(hearthTab);
     if (items.size() > 1) {
         round.id = "sheetPrev";
         round.label = s.ui.prev;
@@ -278,8 +278,8 @@ void Session::OnFreeEmbers() {
     if (free.embers == 0) return;
     SaveProgress();
     Cue("build_pack");
-    hearthNoticeTime = 0;
-    hearthNote = UiText("texts", "notice.free_got", false, {UiArg(free.embers), UiArg(free.per_day - save.free_used)});
+    hearthScreen.hearthNoticeTime = 0;
+    hearthNote = gate.UiText("texts", "notice.free_got", false, {UiArg(free.embers), UiArg(free.per_day - save.free_used)});
 }
 
 }  // namespace Nivo

@@ -62,8 +62,8 @@ int main() {
         pass(true);
         pass(false);
     }
-    if (s.hearthSlots.size() != 60) {
-        std::printf("expected 60 slots, laid out %zu\n", s.hearthSlots.size());
+    if (s.hearthScreen.hearthSlots.size() != 60) {
+        std::printf("expected 60 slots, laid out %zu\n", s.hearthScreen.hearthSlots.size());
         return 1;
     }
     std::vector<double> ratios;

@@ -37,14 +37,14 @@ const HudLayout& Metrics() {
 double Session::HudScale() const { return 1.0; }
 
 double Session::CentreHudBox(double width) const {
-    const Menus::HudLayout& h = hudLayout;
+    const Menus::HudLayout& h = hudState.hudLayout;
     const double x = UiW() / 2 - width / 2;
     if (!h.wide) return x;
     return std::max(h.leftBound, std::min(x, h.rightBound - width));
 }
 
 bool Session::FitObjective(double width) {
-    Menus::HudLayout& h = hudLayout;
+    Menus::HudLayout& h = hudState.hudLayout;
     const double s = HudScale();
     const double side = 28 * s + 4 + 16 * s + 7;
     CssText style = h.objectiveStyle;
@@ -81,12 +81,12 @@ bool Session::AskChipText(std::string& text, std::string& shorter, int32_t& icon
         return false;
     }
     const std::vector<UiArg> ui = UiArgsOf(args);
-    text = UiTextV("texts", "chip." + key, false, ui.data(), static_cast<int>(ui.size()), &shorter);
+    text = gate.UiTextV("texts", "chip." + key, false, ui.data(), static_cast<int>(ui.size()), &shorter);
     return !text.empty();
 }
 
 void Session::MeasureBanner(double textWidth, double s) {
-    Menus::HudLayout& h = hudLayout;
+    Menus::HudLayout& h = hudState.hudLayout;
     h.bannerTitle = Ui::WrapBalanced(canvas, runBanner.title, h.bannerTitleStyle, textWidth, true);
     h.bannerText = runBanner.sub.empty() ? std::vector<std::string>{}
                                          : Ui::WrapWords(canvas, runBanner.sub, h.bannerTextStyle, textWidth);
@@ -114,7 +114,7 @@ void Session::MeasureBanner(double textWidth, double s) {
 }
 
 double Session::PlaceBanner(double stackTop, double stackBottom, double top, double room, bool& collides) {
-    Menus::HudLayout& h = hudLayout;
+    Menus::HudLayout& h = hudState.hudLayout;
     const HudLayout& m = Metrics();
     const double H = UiH();
     const double noticeBottom = h.noticeShows ? h.noticeH + stackBottom + m.toast_gap : 0;
@@ -131,7 +131,7 @@ double Session::PlaceBanner(double stackTop, double stackBottom, double top, dou
 }
 
 void Session::LayoutHud(double dt) {
-    Menus::HudLayout& h = hudLayout;
+    Menus::HudLayout& h = hudState.hudLayout;
     const HudLayout& m = Metrics();
     const double s = HudScale();
     const double W = UiW(), H = UiH();
@@ -143,10 +143,10 @@ void Session::LayoutHud(double dt) {
     h.left = m.edge + inLeft;
     const double rightEnd = W - m.edge - inRight;
     h.top = m.edge + inTop;
-    h.phaseText = Text("phase", {Flag(sim.params.no_day), Num(sim.night), Flag(sim.phase == 1), Num(sim.day)});
+    h.phaseText = gate.Text("phase", {Flag(sim.params.no_day), Num(sim.night), Flag(sim.phase == 1), Num(sim.day)});
     const double temperature = sim.Temperature();
-    const std::string tempFull = Text("temp", {Num(temperature), Flag(false)});
-    const std::string tempShort = Text("temp", {Num(temperature), Flag(true)});
+    const std::string tempFull = gate.Text("temp", {Num(temperature), Flag(false)});
+    const std::string tempShort = gate.Text("temp", {Num(temperature), Flag(true)});
     h.peopleText = std::to_string(sim.counters.rescued) + "/" + std::to_string(sim.SurvivorsShown());
     const bool toolPossible = sim.config.tool >= 0 && !captureOn;
     double toolW = 0, peopleX = 0, peopleW = 0;
@@ -187,13 +187,13 @@ void Session::LayoutHud(double dt) {
     h.topBottom = std::max(h.status.y + h.status.h, h.people.y + h.people.h);
 
     // The objective and the goal chip.
-    if (objectiveText != objectiveShown) {
-        if (!objectiveShown.empty()) objectiveAge = 0;
-        objectiveShown = objectiveText;
+    if (objectiveText != hudState.objectiveShown) {
+        if (!hudState.objectiveShown.empty()) hudState.objectiveAge = 0;
+        hudState.objectiveShown = objectiveText;
     }
-    objectiveAge = std::min(objectiveAge + dt, 1.0);
-    objectiveAlert = Toward(objectiveAlert, objectiveAlertOn ? 1 : 0, dt / 0.2);
-    h.objectiveAlert = EaseBezier(objectiveAlert);
+    hudState.objectiveAge = std::min(hudState.objectiveAge + dt, 1.0);
+    hudState.objectiveAlert = Toward(hudState.objectiveAlert, hudState.objectiveAlertOn ? 1 : 0, dt / 0.2);
+    h.objectiveAlert = EaseBezier(hudState.objectiveAlert);
     h.objectiveStyle = TextStyle(600, 15 * s, Mix(Ui::Ink, Ui::Terra, h.objectiveAlert));
     h.objectiveIcon = 16 * s;
     const double side = 28 * s + 4 + 16 * s + 7;
@@ -298,13 +298,13 @@ void Session::LayoutHud(double dt) {
         h.bottom = std::max({showing ? y + h.bannerH : 0.0, noticeBottom, h.wide ? h.topBottom : h.objective.y});
     else
         h.bottom = stackBottom;
-    hudBottomPx = h.bottom * UiZoom();
+    hudState.hudBottomPx = h.bottom * UiZoom();
     menus.hudLaidOut = true;
     menus.hudSlotY = h.noticeY;
 
     // Slots.
-    hudSlots.clear();
-    auto slot = [&](const char* name, double x, double y0, double w, double hh) { hudSlots.push_back({name, x, y0, w, hh}); };
+    hudState.hudSlots.clear();
+    auto slot = [&](const char* name, double x, double y0, double w, double hh) { hudState.hudSlots.push_back({name, x, y0, w, hh}); };
     slot("status", h.status.x, h.status.y, h.status.w, h.status.h);
     slot("people", h.people.x, h.people.y, h.people.w, h.people.h);
     if (h.stackHidden < 0.98 && (!collides || (!h.noticeShows && h.bannerShown <= 0.02))) {
@@ -338,7 +338,7 @@ void Session::LayoutHud(double dt) {
     };
     Menus::Button pause;
     pause.id = "pause";
-    pause.label = Text("pause");
+    pause.label = gate.Text("pause");
     pause.x = h.people.x + (h.peopleIcon > 19 ? 11 : 8) + 2 + h.peopleIcon - 2 + 8 +
               Ui::MeasureText(canvas, h.peopleText, h.peopleStyle) + 8;
     pause.y = h.people.y + 2 + 5 + h.peopleRow / 2 - h.pauseSize / 2;
@@ -353,7 +353,7 @@ void Session::LayoutHud(double dt) {
         std::hypot(sim.player.x, sim.player.y) > t.fog_beacon_min_r - 60 && sim.tut_done) {
         const std::string state = sim.BeaconState();
         b.id = "beacon";
-        b.label = Text("beacon_button", {Str(state), Num(sim.BeaconCount())});
+        b.label = gate.Text("beacon_button", {Str(state), Num(sim.BeaconCount())});
         b.w = 196;
         b.h = 56;
         b.x = leftHand ? inLeft + 16 : W - inRight - 16 - 196;
@@ -373,7 +373,7 @@ void Session::LayoutHud(double dt) {
             const double y0 = beacon ? b.y - 66 : H - inBottom - 16 - 56;
             Menus::Button less;
             less.id = "hearthLess";
-            less.label = Text("hearth_less");
+            less.label = gate.Text("hearth_less");
             less.x = x;
             less.y = y0;
             less.w = less.h = 56;
@@ -381,7 +381,7 @@ void Session::LayoutHud(double dt) {
             add(menus.buttons.size(), less);
             Menus::Button more;
             more.id = "hearthMore";
-            more.label = Text("hearth_more", {Num(h.workersHere), Num(h.workersFree)});
+            more.label = gate.Text("hearth_more", {Num(h.workersHere), Num(h.workersFree)});
             more.x = x + 62;
             more.y = y0;
             more.w = 190;

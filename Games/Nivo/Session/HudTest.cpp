@@ -39,7 +39,7 @@ TEST_F(HudTest, SlotsKeepApartAtEverySizeAndSafeArea) {
             viewInsets[2] = in.bottom;
             viewInsets[3] = in.left;
             Hud(s, z.w, z.h);
-            ASSERT_TRUE(s.hudLayout.laidOut);
+            ASSERT_TRUE(s.hudState.hudLayout.laidOut);
             const HudSlot* status = Slot(s, "status");
             const HudSlot* people = Slot(s, "people");
             const HudSlot* objective = Slot(s, "objective");
@@ -63,14 +63,14 @@ TEST_F(HudTest, SlotsKeepApartAtEverySizeAndSafeArea) {
             EXPECT_EQ(s.layout[0].id, "pause");
             EXPECT_GE(pause.x, people->x);
             EXPECT_LE(pause.x + pause.w, people->x + people->w + 1e-9);
-            EXPECT_DOUBLE_EQ(s.hudBottomPx, s.hudLayout.bottom * s.UiZoom());
+            EXPECT_DOUBLE_EQ(s.hudState.hudBottomPx, s.hudState.hudLayout.bottom * s.UiZoom());
         }
     viewInsets[0] = viewInsets[1] = viewInsets[2] = viewInsets[3] = 0;
     // A full-screen menu has no HUD.
     s.ShowCard("hearth");
     Frame(s, 1280, 720);
-    EXPECT_FALSE(s.hudLayout.laidOut);
-    EXPECT_TRUE(s.hudSlots.empty());
+    EXPECT_FALSE(s.hudState.hudLayout.laidOut);
+    EXPECT_TRUE(s.hudState.hudSlots.empty());
 }
 
 TEST_F(HudTest, ALongObjectiveTakesTwoLinesAndIsListedWhenStillCut) {
@@ -80,12 +80,12 @@ TEST_F(HudTest, ALongObjectiveTakesTwoLinesAndIsListedWhenStillCut) {
     const std::string text = "Carry logs to the furnace before the long night comes down over the camp and the lake";
     s.objectiveText = text;
     Frame(s, 1280, 720);
-    EXPECT_TRUE(s.hudLayout.objective2.empty()) << "one line where the view is wide";
-    const double oneLine = s.hudLayout.objective.h;
+    EXPECT_TRUE(s.hudState.hudLayout.objective2.empty()) << "one line where the view is wide";
+    const double oneLine = s.hudState.hudLayout.objective.h;
     Hud(s, 360, 640);
-    EXPECT_FALSE(s.hudLayout.objective2.empty());
-    EXPECT_DOUBLE_EQ(s.hudLayout.objectiveStyle.size, 14);
-    EXPECT_GT(s.hudLayout.objective.h, oneLine);
+    EXPECT_FALSE(s.hudState.hudLayout.objective2.empty());
+    EXPECT_DOUBLE_EQ(s.hudState.hudLayout.objectiveStyle.size, 14);
+    EXPECT_GT(s.hudState.hudLayout.objective.h, oneLine);
     EXPECT_NE(std::find(Ui::CutTexts.begin(), Ui::CutTexts.end(), text), Ui::CutTexts.end());
 }
 
@@ -94,15 +94,15 @@ TEST_F(HudTest, StatusPresetsFallThroughInOrder) {
     Session& s = Playing();
     s.menus.notices.clear();
     s.sim.config.tool = 1;
-    const std::string full = s.Text("temp", {UiArg(s.sim.Temperature()), UiArg(false)});
-    const std::string shorter = s.Text("temp", {UiArg(s.sim.Temperature()), UiArg(true)});
+    const std::string full = s.gate.Text("temp", {UiArg(s.sim.Temperature()), UiArg(false)});
+    const std::string shorter = s.gate.Text("temp", {UiArg(s.sim.Temperature()), UiArg(true)});
     ASSERT_NE(full, shorter);
     int last = 0;
     std::set<int> seen;
     for (int w = 1280; w >= 240; w -= 8) {
         SCOPED_TRACE(w);
         Hud(s, w, 720);
-        const Menus::HudLayout& h = s.hudLayout;
+        const Menus::HudLayout& h = s.hudState.hudLayout;
         const int p = h.preset;
         EXPECT_GE(p, last);
         last = p;
@@ -131,9 +131,9 @@ TEST_F(HudTest, BannerCollidingWithANoticeHidesTheStackOverAFifthOfASecond) {
     const double expected[] = {0.25, 0.5, 0.75, 1.0, 1.0};
     for (double e : expected) {
         Hud(s, 640, 340, 0.05);
-        ASSERT_TRUE(s.hudLayout.noticeShows);
-        ASSERT_TRUE(s.hudLayout.collides) << s.hudLayout.noticeH << " " << s.hudLayout.stackBottom << " " << s.hudLayout.bannerY << " " << s.hudLayout.bannerH << " " << s.hudLayout.wide;
-        EXPECT_NEAR(s.hudLayout.stackHidden, e, 1e-9);
+        ASSERT_TRUE(s.hudState.hudLayout.noticeShows);
+        ASSERT_TRUE(s.hudState.hudLayout.collides) << s.hudState.hudLayout.noticeH << " " << s.hudState.hudLayout.stackBottom << " " << s.hudState.hudLayout.bannerY << " " << s.hudState.hudLayout.bannerH << " " << s.hudState.hudLayout.wide;
+        EXPECT_NEAR(s.hudState.hudLayout.stackHidden, e, 1e-9);
         EXPECT_EQ(Slot(s, "objective"), nullptr);
         EXPECT_EQ(Slot(s, "chip"), nullptr);
         EXPECT_NE(Slot(s, "toast"), nullptr);
@@ -143,7 +143,7 @@ TEST_F(HudTest, BannerCollidingWithANoticeHidesTheStackOverAFifthOfASecond) {
     s.runBanner.shown = false;
     s.runBanner.fade = 0;
     for (int i = 0; i < 5; ++i) Hud(s, 640, 340, 0.05);
-    EXPECT_DOUBLE_EQ(s.hudLayout.stackHidden, 0);
+    EXPECT_DOUBLE_EQ(s.hudState.hudLayout.stackHidden, 0);
     EXPECT_NE(Slot(s, "objective"), nullptr);
 }
 
@@ -159,7 +159,7 @@ TEST_F(HudTest, OnlyThreeStarLabelsMakeAStarsRow) {
         s.runBanner.seconds = 30;
         s.runBanner.stars.assign(n, "Goal");
         Frame(s, 1280, 720);
-        EXPECT_EQ(s.hudLayout.starsRow > 0, n == 3);
+        EXPECT_EQ(s.hudState.hudLayout.starsRow > 0, n == 3);
     }
 }
 
@@ -176,7 +176,7 @@ TEST_F(HudTest, AnEndlessNightShowsItsGoalChipFromTheRules) {
     ASSERT_GE(s.sim.goal, 0);
     Hud(s, 1280, 720);
     ASSERT_NE(Slot(s, "chip"), nullptr);
-    const std::string& chip = s.hudLayout.chipText;
+    const std::string& chip = s.hudState.hudLayout.chipText;
     EXPECT_TRUE(chip.rfind("Feed 0/", 0) == 0 || chip.rfind("Pile ", 0) == 0 || chip == "Warm: none frozen") << chip;
 }
 
@@ -253,13 +253,13 @@ TEST_F(HudTest, HiddenStackPaintsNeitherObjectiveNorChipNorTheirShadows) {
         SCOPED_TRACE(hidden);
         Paint(s, 1280, 720, [&] {
             s.LayoutHud(0);
-            Menus::HudLayout& h = s.hudLayout;
+            Menus::HudLayout& h = s.hudState.hudLayout;
             h.stackHidden = hidden;
             h.chipText = "Two huts";
             h.chip = {h.objective.x, h.objective.y + h.objective.h + 6, 140, 26};
             s.DrawHud();
         });
-        const Menus::HudLayout& h = s.hudLayout;
+        const Menus::HudLayout& h = s.hudState.hudLayout;
         const Menus::Box& o = h.objective;
         const Menus::Box& c = h.chip;
         if (hidden > 0) {
@@ -293,7 +293,7 @@ TEST_F(HudTest, TemperatureTurnsFromMutedToIceAndThePhaseBarFills) {
             s.LayoutHud(0);
             s.DrawHud();
         });
-        const Menus::Box& b = s.hudLayout.status;
+        const Menus::Box& b = s.hudState.hudLayout.status;
         const double x0 = b.x + b.w * 0.55, x1 = b.x + b.w - 4, y0 = b.y + 6, y1 = b.y + b.h - 12;
         EXPECT_EQ(Count(x0, y0, x1, y1, 0x6F786B, 10) > 0, c.muted);
         EXPECT_EQ(Count(x0, y0, x1, y1, 0x2874AE, 10) > 0, c.ice);
@@ -307,7 +307,7 @@ TEST_F(HudTest, TemperatureTurnsFromMutedToIceAndThePhaseBarFills) {
             s.LayoutHud(0);
             s.DrawHud();
         });
-        const Menus::HudLayout& h = s.hudLayout;
+        const Menus::HudLayout& h = s.hudState.hudLayout;
         const double barX = h.status.x + 2 + 12, barY = h.status.y + 2 + 8 + h.textBlock + 7;
         const int gold = Count(barX, barY + 1, barX + h.statusContent + 5, barY + 3, 0xDEA74B, 12);
         if (part == 0) EXPECT_EQ(gold, 0);

@@ -52,22 +52,22 @@ std::string Trimmed(const std::string& text) {
 }  // namespace
 
 void Session::SetUpBoard(const std::string& url, const std::string& nameOption, bool needEndpoint) {
-    boardNameOption = nameOption;
+    boardScreen.boardNameOption = nameOption;
     const bool endpoint = !url.empty() && Vorn::Http::IsAllowedUrl(url);
     board = std::make_unique<BoardClient>(endpoint ? url : std::string());
-    boardDisabled = progressGuard || (!endpoint && needEndpoint);
+    boardScreen.boardDisabled = progressGuard || (!endpoint && needEndpoint);
     board->SetVersion("0.8.3");
-    board->SetOff(boardDisabled || save.board_off != 0);
+    board->SetOff(boardScreen.boardDisabled || save.board_off != 0);
     if (save.board_off == 0 && !ValidPlayerId(save.player_id)) {
         save.player_id = BoardClient::NewPlayerId();
         SaveProgress();
     }
     board->SetPlayer(save.player_id);
-    boardPending = save.board_off == 0 && save.board_pend_nights > 0;
+    boardScreen.boardPending = save.board_off == 0 && save.board_pend_nights > 0;
 }
 
 std::string Session::BoardName() {
-    std::string source = boardNameOption;
+    std::string source = boardScreen.boardNameOption;
     if (source.empty() && Vorn::Online::NameSource()) source = Vorn::Online::NameSource()();
     std::string name = BoardClient::Clean(source);
     if (graphicsReady && !name.empty()) {
@@ -104,7 +104,7 @@ std::string Session::BoardName() {
     if (name.empty() && ValidPlayerId(save.player_id)) {
         const auto part = [&](size_t at) { return static_cast<double>(std::stoul(save.player_id.substr(at, 6), nullptr, 16)); };
         std::string answer;
-        const bool ok = MetaCall(
+        const bool ok = gate.MetaCall(
             "board", "name", "name",
             [&](lua_State* L) {
                 lua_pushnumber(L, part(0));
@@ -124,30 +124,30 @@ std::string Session::BoardName() {
 }
 
 void Session::SubmitBoardScore() {
-    if (progressGuard || !board || boardDisabled || save.board_off != 0 || !runActive || !endlessPlay) return;
+    if (progressGuard || !board || boardScreen.boardDisabled || save.board_off != 0 || !runActive || !endlessPlay) return;
     const int32_t nights = sim.counters.nights;
     if (nights <= 0) return;
     const int32_t people = CampPeople();
-    lastRunNights = nights;
-    lastRunPeople = people;
+    boardScreen.lastRunNights = nights;
+    boardScreen.lastRunPeople = people;
     if (save.board_off == 0 && ValidPlayerId(save.player_id)) {
-        if (boardRunId.empty()) boardRunId = BoardClient::NewPlayerId();
+        if (boardScreen.boardRunId.empty()) boardScreen.boardRunId = BoardClient::NewPlayerId();
         board->SetName(BoardName());
-        save.board_pend_run = boardRunId;
+        save.board_pend_run = boardScreen.boardRunId;
         save.board_pend_nights = nights;
         save.board_pend_people = people;
-        boardPending = true;
-        board->SendScore(save, boardRunId, nights, people);
+        boardScreen.boardPending = true;
+        board->SendScore(save, boardScreen.boardRunId, nights, people);
     }
     KeepBoardPending();
 }
 
 void Session::KeepBoardPending() {
-    if (boardDisabled) return;
+    if (boardScreen.boardDisabled) return;
     // The leave request has gone out and been answered: the board stays off for good.
     if (board && save.board_off == 2 && !board->InFlight(BoardClient::LeaveKind)) save.board_off = 1;
-    boardPending = save.board_pend_nights > 0;
-    if (!boardPending) {
+    boardScreen.boardPending = save.board_pend_nights > 0;
+    if (!boardScreen.boardPending) {
         save.board_pend_run.clear();
         save.board_pend_people = 0;
     }
@@ -156,41 +156,41 @@ void Session::KeepBoardPending() {
 
 void Session::OpenBoard() {
     if (screen == "board") return;
-    boardFrom.screen = screen.empty() ? "title" : screen;
-    boardFrom.returnScreen = returnScreen;
-    boardFrom.focusId = focusIndex >= 0 && focusIndex < static_cast<int32_t>(layout.size()) ? layout[size_t(focusIndex)].id : "";
-    boardFrom.returnFocusId = pendingFocus;
-    boardFrom.scroll = scroll;
-    boardFrom.scrollLimit = scrollLimit;
-    boardFrom.view = scrollView;
+    boardScreen.boardFrom.screen = screen.empty() ? "title" : screen;
+    boardScreen.boardFrom.returnScreen = returnScreen;
+    boardScreen.boardFrom.focusId = focusIndex >= 0 && focusIndex < static_cast<int32_t>(layout.size()) ? layout[size_t(focusIndex)].id : "";
+    boardScreen.boardFrom.returnFocusId = pendingFocus;
+    boardScreen.boardFrom.scroll = scroll;
+    boardScreen.boardFrom.scrollLimit = scrollLimit;
+    boardScreen.boardFrom.view = scrollView;
     ShowCard("board");
     focusIndex = pressed = hover = -1;
     scroll = 0;
     scrollDrag = scrollMoved = false;
-    dragAnchorY = -1;
+    navMemory.dragAnchorY = -1;
     scrollView = {};
-    boardScope = 0;
+    boardScreen.boardScope = 0;
     boardTab = 0;
     BoardRefresh();
     LayoutBoard();
 }
 
 void Session::CloseBoard() {
-    const std::string back = boardFrom.screen.empty() ? "title" : boardFrom.screen;
+    const std::string back = boardScreen.boardFrom.screen.empty() ? "title" : boardScreen.boardFrom.screen;
     ShowCard(back);
     focusIndex = pressed = hover = -1;
     scrollDrag = scrollMoved = false;
-    returnScreen = boardFrom.returnScreen;
-    pendingFocus = boardFrom.returnFocusId;
-    scroll = boardFrom.scroll;
-    scrollLimit = boardFrom.scrollLimit;
-    scrollView = boardFrom.view;
+    returnScreen = boardScreen.boardFrom.returnScreen;
+    pendingFocus = boardScreen.boardFrom.returnFocusId;
+    scroll = boardScreen.boardFrom.scroll;
+    scrollLimit = boardScreen.boardFrom.scrollLimit;
+    scrollView = boardScreen.boardFrom.view;
     if (back == "trophies") {
         LayoutTrophies();
-        scroll = std::clamp(boardFrom.scroll, 0.0, scrollLimit);
+        scroll = std::clamp(boardScreen.boardFrom.scroll, 0.0, scrollLimit);
     }
     if (keysInUse || padInUse) {
-        const std::string id = boardFrom.focusId.empty() ? "play" : boardFrom.focusId;
+        const std::string id = boardScreen.boardFrom.focusId.empty() ? "play" : boardScreen.boardFrom.focusId;
         for (size_t i = 0; i < layout.size(); ++i)
             if (layout[i].id == id) focusIndex = static_cast<int32_t>(i);
         if (focusIndex < 0) pendingFocus = id;
@@ -199,20 +199,20 @@ void Session::CloseBoard() {
 
 void Session::BoardScope(int32_t scope) {
     scope = std::clamp(scope, 0, 1);
-    if (scope == boardScope) return;
+    if (scope == boardScreen.boardScope) return;
     ++screenSerial;
-    boardScope = scope;
+    boardScreen.boardScope = scope;
     boardTab = scope;
     scroll = 0;
     BoardRefresh();
 }
 
 void Session::BoardRefresh() {
-    if (!board || boardDisabled || save.board_off != 0) return;
-    const auto scope = boardScope == 0 ? BoardClient::Scope::Week : BoardClient::Scope::All;
-    if (board->RowsAge(scope) > 20 && !board->InFlight(boardScope == 0 ? BoardClient::Week : BoardClient::All))
+    if (!board || boardScreen.boardDisabled || save.board_off != 0) return;
+    const auto scope = boardScreen.boardScope == 0 ? BoardClient::Scope::Week : BoardClient::Scope::All;
+    if (board->RowsAge(scope) > 20 && !board->InFlight(boardScreen.boardScope == 0 ? BoardClient::Week : BoardClient::All))
         board->FetchRanks(scope);
-    if (boardPending && save.board_pend_nights > 0 && !board->InFlight(BoardClient::Scores)) {
+    if (boardScreen.boardPending && save.board_pend_nights > 0 && !board->InFlight(BoardClient::Scores)) {
         board->SetName(BoardName());
         board->SendScore(save, save.board_pend_run, save.board_pend_nights, save.board_pend_people);
     }
@@ -226,12 +226,12 @@ void Session::SetBoardOff(bool off) {
         save.board_week_rank = 0;
         save.board_all_rank = 0;
         // The server forgets the player; KeepBoardPending turns 2 into 1 once that is answered.
-        if (board && !boardDisabled) board->Leave(save);
+        if (board && !boardScreen.boardDisabled) board->Leave(save);
     } else if (!ValidPlayerId(save.player_id)) {
         save.player_id = BoardClient::NewPlayerId();
     }
     if (board) {
-        board->SetOff(boardDisabled || save.board_off != 0);
+        board->SetOff(boardScreen.boardDisabled || save.board_off != 0);
         board->SetPlayer(save.player_id);
     }
     SyncBoardViews();
@@ -241,33 +241,33 @@ void Session::SetBoardOff(bool off) {
 void Session::SyncBoardViews() {
     for (int32_t k = 0; k < 2; ++k) {
         const auto i = static_cast<size_t>(k);
-        if (!board || boardDisabled || save.board_off != 0) {
-            boardRows[i].clear();
-            boardState[i] = 3;
+        if (!board || boardScreen.boardDisabled || save.board_off != 0) {
+            boardScreen.boardRows[i].clear();
+            boardScreen.boardState[i] = 3;
             continue;
         }
         const auto scope = k == 0 ? BoardClient::Scope::Week : BoardClient::Scope::All;
         const BoardRanks& ranks = k == 0 ? board->WeekRanks() : board->AllRanks();
-        boardRows[i] = ranks.rows;
+        boardScreen.boardRows[i] = ranks.rows;
         const bool arrived = board->RowsAge(scope) < 1e17;
-        boardState[i] = board->InFlight(k == 0 ? BoardClient::Week : BoardClient::All) ? 1 : arrived ? 2 : 3;
+        boardScreen.boardState[i] = board->InFlight(k == 0 ? BoardClient::Week : BoardClient::All) ? 1 : arrived ? 2 : 3;
     }
 }
 
 const std::vector<BoardRow>& Session::BoardRows() const {
     static const std::vector<BoardRow> none;
-    if (!board || boardDisabled || save.board_off != 0) return none;
-    return boardScope == 0 ? board->WeekRanks().rows : board->AllRanks().rows;
+    if (!board || boardScreen.boardDisabled || save.board_off != 0) return none;
+    return boardScreen.boardScope == 0 ? board->WeekRanks().rows : board->AllRanks().rows;
 }
 
-Session::BoardRowTexts Session::BoardRowUi(int32_t index) {
+BoardRowTexts Session::BoardRowUi(int32_t index) {
     BoardRowTexts out;
     const auto& rows = BoardRows();
     if (index < 0 || index >= static_cast<int32_t>(rows.size())) return out;
     const BoardRow& row = rows[static_cast<size_t>(index)];
-    const int32_t ownRank = boardScope == 0 ? save.board_week_rank : save.board_all_rank;
+    const int32_t ownRank = boardScreen.boardScope == 0 ? save.board_week_rank : save.board_all_rank;
     const std::string label = "row(" + std::to_string(row.rank) + ")";
-    const bool ok = MetaCall(
+    const bool ok = gate.MetaCall(
         "board", "row", "row",
         [&](lua_State* L) {
             lua_createtable(L, 0, 5);
@@ -310,7 +310,7 @@ void Session::LayoutBoard() {
     compact = viewH < 560;
     BoardTexts texts;
     {
-        MetaCall("board", "screen", "screen()", nullptr, 1, [&](lua_State* L, int) {
+        gate.MetaCall("board", "screen", "screen()", nullptr, 1, [&](lua_State* L, int) {
             const Lua::Field f = TopTable(L, "ui/board.lua", "screen()");
             f.AllowOnly({"title", "tabs", "header", "header_short", "player", "nights", "people", "note"});
             BoardTexts t;
@@ -342,9 +342,9 @@ void Session::LayoutBoard() {
         });
     }
     while (texts.tabs.size() < 2) texts.tabs.push_back({"?", "", ""});
-    boardText = std::move(texts);
+    boardScreen.boardText = std::move(texts);
 
-    topBarBottom = LayoutMenuBar(boardText.title);
+    topBarBottom = LayoutMenuBar(boardScreen.boardText.title);
     const double left = insets[3] + 16;
     const double available = viewW - left - (insets[1] + 16);
     const double f = std::min(640.0, available);
@@ -369,15 +369,15 @@ void Session::LayoutBoard() {
     const double gap = compact ? 5 : 6;
     rowStep = rowH + gap;
     content.viewH = std::max(40.0, viewH - insets[2] - (compact ? 8 : 14) - listTop);
-    boardRowRects.clear();
+    boardScreen.boardRowRects.clear();
     const auto& rows = BoardRows();
-    for (size_t i = 0; i < rows.size(); ++i) boardRowRects.push_back({content.x, listTop + i * (rowH + gap), f, rowH});
+    for (size_t i = 0; i < rows.size(); ++i) boardScreen.boardRowRects.push_back({content.x, listTop + i * (rowH + gap), f, rowH});
     const double total = rows.empty() ? 0 : rows.size() * (rowH + gap) - gap;
     scrollLimit = std::max(0.0, total - content.viewH);
     scroll = std::clamp(scroll, 0.0, scrollLimit);
     scrollView = {content.x, listTop, f, content.viewH};
     // The note (and its retry) stands in for an empty or failed list.
-    if (rows.empty() && !boardText.noteRetry.empty()) {
+    if (rows.empty() && !boardScreen.boardText.noteRetry.empty()) {
         UiButton retry;
         retry.id = "boardRetry";
         retry.w = std::min(380.0, f);
@@ -395,19 +395,19 @@ void Session::DrawBoard() {
         if (b.id.rfind("btab:", 0) != 0) continue;
         const int k = b.id.back() - '0';
         Ui::ButtonLook look;
-        look.primary = k == boardScope;
-        Ui::Button(canvas, b.x, b.y, b.w, b.h, boardText.tabs[static_cast<size_t>(k)].name, look);
+        look.primary = k == boardScreen.boardScope;
+        Ui::Button(canvas, b.x, b.y, b.w, b.h, boardScreen.boardText.tabs[static_cast<size_t>(k)].name, look);
     }
     const bool narrow = content.w < 300;
     // The header and the note sit on the menu veil: light inks.
-    Ui::DrawText(canvas, narrow ? boardText.headerShort : boardText.header, CssText{700, 13, 0, 0, Ui::Line}, content.x + 6,
+    Ui::DrawText(canvas, narrow ? boardScreen.boardText.headerShort : boardScreen.boardText.header, CssText{700, 13, 0, 0, Ui::Line}, content.x + 6,
                  content.top - (compact ? 17 : 19), content.w, 0, 1);
     const auto& rows = BoardRows();
-    const int32_t ownRank = boardScope == 0 ? save.board_week_rank : save.board_all_rank;
+    const int32_t ownRank = boardScreen.boardScope == 0 ? save.board_week_rank : save.board_all_rank;
     menus.view = {scrollView.x, scrollView.y, scrollView.w, scrollView.h, scroll, scrollLimit};
     menus.BeginScroll();
-    for (size_t i = 0; i < boardRowRects.size() && i < rows.size(); ++i) {
-        const Rect& r = boardRowRects[i];
+    for (size_t i = 0; i < boardScreen.boardRowRects.size() && i < rows.size(); ++i) {
+        const Rect& r = boardScreen.boardRowRects[i];
         const double y = r.y - scroll;
         if (y + r.h < scrollView.y - 10 || y > scrollView.y + scrollView.h + 10) continue;
         const bool you = ownRank > 0 && rows[i].rank == ownRank;
@@ -435,10 +435,10 @@ void Session::DrawBoard() {
     }
     menus.MaskScrollEdges();
     if (rows.empty()) {
-        Ui::DrawText(canvas, boardText.noteTitle, CssText{800, 16, 0, 0, Ui::Paper}, content.x, scrollView.y + 16, content.w, 1, 1);
-        Ui::DrawText(canvas, boardText.noteText, CssText{600, 13, 0, 0, Ui::Line}, content.x, scrollView.y + 42, content.w, 1, 1);
+        Ui::DrawText(canvas, boardScreen.boardText.noteTitle, CssText{800, 16, 0, 0, Ui::Paper}, content.x, scrollView.y + 16, content.w, 1, 1);
+        Ui::DrawText(canvas, boardScreen.boardText.noteText, CssText{600, 13, 0, 0, Ui::Line}, content.x, scrollView.y + 42, content.w, 1, 1);
         for (const UiButton& b : layout)
-            if (b.id == "boardRetry") Ui::Button(canvas, b.x, b.y, b.w, b.h, boardText.noteRetry, Ui::ButtonLook{});
+            if (b.id == "boardRetry") Ui::Button(canvas, b.x, b.y, b.w, b.h, boardScreen.boardText.noteRetry, Ui::ButtonLook{});
     }
 }
 

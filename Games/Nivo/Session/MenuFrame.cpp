@@ -27,7 +27,7 @@ void Session::ToFrame() {
                               std::vector<CardItem>& items, std::vector<Menus::UiBtn>& buttons, UiCardFlags& flags) {
             return UiCard(name, ctx, width, compact, items, buttons, flags);
         };
-        f.hooks.lastError = [this] { return lastUiError; };
+        f.hooks.lastError = [this] { return gate.lastUiError; };
         f.hooks.cue = [this](const std::string& name, double volume, double pitch) {
             cueLog.push_back(name);
             CueParams p;
@@ -36,12 +36,12 @@ void Session::ToFrame() {
             if (sound) sound->PlayCue(name, p);
         };
         f.hooks.haptic = [this](double strength) { Haptic(strength >= 0.6 ? 2 : strength >= 0.3 ? 1 : 0); };
-        f.hooks.menusText = [this](const std::string& key) { return UiTextV("menus", key, false); };
-        f.hooks.toastEyebrow = [this](int kind) { return ToastEyebrow(kind); };
+        f.hooks.menusText = [this](const std::string& key) { return gate.UiTextV("menus", key, false); };
+        f.hooks.toastEyebrow = [this](int kind) { return gate.ToastEyebrow(kind); };
         f.hooks.chapterArt = [this](Vorn::Canvas2D::Context&, int picture, double x, double y, double w, double h, double t) {
             DrawChapterArt(picture, x, y, w, h, t);
         };
-        f.hooks.hearthItems = [this](int tab) { return hearthCache.key.tab == tab ? hearthCache.items : HearthItems(tab); };
+        f.hooks.hearthItems = [this](int tab) { return hearthScreen.hearthCache.key.tab == tab ? hearthScreen.hearthCache.items : gate.HearthItems(tab); };
         f.hooks.glyph = [this](int glyph, double x, double y, double size, uint32_t colour) {
             QueueGlyph(glyph, x, y, size, colour);
         };
@@ -110,7 +110,7 @@ void Session::FromFrame() {
 
 bool Session::UiCard(const std::string& name, const Menus::CardContext& ctx, double width, bool compact,
                      std::vector<CardItem>& items, std::vector<Menus::UiBtn>& buttons, UiCardFlags& flags) {
-    return CallUiScript("cards", name, [&](Lua::Tables& set, int cards) {
+    return gate.CallUiScript("cards", name, [&](Lua::Tables& set, int cards) {
         lua_State* L = set.lua.lua_state();
         // The bound view; the card reads its room from v.card.
         lua_rawgeti(L, LUA_REGISTRYINDEX, set.viewRef);
@@ -238,7 +238,7 @@ void Session::LeaveSheet() {
     menus.LeaveSheet();
     FromFrame();
     hearthNote.clear();
-    hearthNoticeTime = -1;
+    hearthScreen.hearthNoticeTime = -1;
 }
 
 void Session::HearthBrowse(int32_t step) {
@@ -249,7 +249,7 @@ void Session::HearthBrowse(int32_t step) {
     hearthKind = menus.sheet.item.kind;
     hearthIndex = menus.sheet.item.i;
     hearthNote.clear();
-    hearthNoticeTime = -1;
+    hearthScreen.hearthNoticeTime = -1;
 }
 
 void Session::PushBanner(const std::string& key, const std::string& title, const std::string& text, bool urgent) {

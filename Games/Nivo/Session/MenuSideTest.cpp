@@ -42,7 +42,7 @@ TEST_F(MenuSideTest, NoticesCardsAndNavigation) {
     std::vector<Menus::UiBtn> buttons;
     UiCardFlags flags;
     EXPECT_FALSE(s->UiCard("nosuch", {}, 300, false, items, buttons, flags));
-    EXPECT_EQ(s->lastUiError, "ui/cards.lua: nosuch: no card for the screen \"nosuch\" (add cards[\"nosuch\"] to ui/cards.lua)");
+    EXPECT_EQ(s->gate.lastUiError, "ui/cards.lua: nosuch: no card for the screen \"nosuch\" (add cards[\"nosuch\"] to ui/cards.lua)");
     EXPECT_TRUE(s->UiCard("pause", {}, 300, false, items, buttons, flags));
     EXPECT_EQ(buttons.front().b.id, "resume");
 

@@ -93,8 +93,8 @@ void Session::HandleKeys(GLFWwindow* window) {
             break;
         }
     }
-    const bool padBack = back && !padBackLast;
-    padBackLast = back;
+    const bool padBack = back && !navMemory.padBackLast;
+    navMemory.padBackLast = back;
     const bool escape = Take(GLFW_KEY_ESCAPE);
     const bool p = Take(GLFW_KEY_P);
     if (escape || padBack) BackPress(true);
@@ -106,8 +106,8 @@ void Session::HandleKeys(GLFWwindow* window) {
 void Session::PadNav(GLFWwindow* window) {
     NavInput in;
     bool pad[10] = {};
-    padStickX = padStickY = 0;
-    for (bool& d : padDpad) d = false;
+    navMemory.padStickX = navMemory.padStickY = 0;
+    for (bool& d : navMemory.padDpad) d = false;
     if (Focused(window) || controllerCheck) {  // a hidden window never has the focus
         for (int id = 0; id < Vorn::Pads::SlotCount; ++id) {
             GLFWgamepadstate state{};
@@ -116,7 +116,7 @@ void Session::PadNav(GLFWwindow* window) {
             const char* joystick = Vorn::Pads::JoystickName(id);
             const std::string name = std::string(gamepad ? gamepad : "") + " " + (joystick ? joystick : "");
             padFamily = Vorn::Input::ControllerFamily(name);
-            padName = padFamily == Vorn::Input::FamilyXbox ? "Xbox Controller" : (joystick ? joystick : "");
+            navMemory.padName = padFamily == Vorn::Input::FamilyXbox ? "Xbox Controller" : (joystick ? joystick : "");
             const auto b = [&](int i) { return state.buttons[i] == GLFW_PRESS; };
             const float sx = state.axes[GLFW_GAMEPAD_AXIS_LEFT_X], sy = state.axes[GLFW_GAMEPAD_AXIS_LEFT_Y];
             pad[0] = b(GLFW_GAMEPAD_BUTTON_A);
@@ -128,12 +128,12 @@ void Session::PadNav(GLFWwindow* window) {
             pad[6] = b(GLFW_GAMEPAD_BUTTON_DPAD_RIGHT) || sx > 0.6f;
             pad[7] = b(GLFW_GAMEPAD_BUTTON_LEFT_BUMPER);
             pad[8] = b(GLFW_GAMEPAD_BUTTON_RIGHT_BUMPER);
-            padStickX = sx;
-            padStickY = sy;
-            padDpad[0] = b(GLFW_GAMEPAD_BUTTON_DPAD_UP);
-            padDpad[1] = b(GLFW_GAMEPAD_BUTTON_DPAD_DOWN);
-            padDpad[2] = b(GLFW_GAMEPAD_BUTTON_DPAD_LEFT);
-            padDpad[3] = b(GLFW_GAMEPAD_BUTTON_DPAD_RIGHT);
+            navMemory.padStickX = sx;
+            navMemory.padStickY = sy;
+            navMemory.padDpad[0] = b(GLFW_GAMEPAD_BUTTON_DPAD_UP);
+            navMemory.padDpad[1] = b(GLFW_GAMEPAD_BUTTON_DPAD_DOWN);
+            navMemory.padDpad[2] = b(GLFW_GAMEPAD_BUTTON_DPAD_LEFT);
+            navMemory.padDpad[3] = b(GLFW_GAMEPAD_BUTTON_DPAD_RIGHT);
             bool any = false;
             for (int i = 0; i <= GLFW_GAMEPAD_BUTTON_LAST; ++i) any = any || b(i);
             if (any) keysInUse = padInUse = true;
@@ -143,8 +143,8 @@ void Session::PadNav(GLFWwindow* window) {
     }
     bool edge[10];
     for (size_t i = 0; i < 10; ++i) {
-        edge[i] = pad[i] && !padLast[i];
-        padLast[i] = pad[i];
+        edge[i] = pad[i] && !navMemory.padLast[i];
+        navMemory.padLast[i] = pad[i];
     }
     const bool shift = Vorn::Input::State().keyDown[GLFW_KEY_LEFT_SHIFT] || Vorn::Input::State().keyDown[GLFW_KEY_RIGHT_SHIFT];
     const bool tab = Take(GLFW_KEY_TAB), enter = Take(GLFW_KEY_ENTER), kpEnter = Take(GLFW_KEY_KP_ENTER),
@@ -338,7 +338,7 @@ void Session::StickCentre(double& x, double& y, double& radius) const {
 void Session::PointerStep(bool down, bool has, double px, double py, double wheel) {
     if (screen == "settings") {
         if (!down) stick.held = false;
-        pointerWasDown = down;
+        navMemory.pointerWasDown = down;
         SettingsHit(down, has, px, py, has ? wheel : 0);
         return;
     }
@@ -347,7 +347,7 @@ void Session::PointerStep(bool down, bool has, double px, double py, double whee
     if (scrolling && has && wheel != 0)
         scroll = std::clamp(scroll - wheel * std::clamp(viewH / 5, 12.0, 60.0), 0.0, scrollLimit);
     const bool inRescue = mode == 4 && roundActive && screen.empty();
-    if (down && pointerWasDown) {
+    if (down && navMemory.pointerWasDown) {
         if (stick.held && has) {
             stick.x = px;
             stick.y = py;
@@ -362,13 +362,13 @@ void Session::PointerStep(bool down, bool has, double px, double py, double whee
         if (screen == "chapters" && has) ChapterSwipe(1, px, py);
         if (inRescue && pointerDown) BonusDrag(px, py);
         if (scrolling && scrollDrag) {
-            if (!scrollMoved && std::hypot(px - dragAnchorX, py - dragAnchorY) <= 9) {
-                pointerWasDown = down;
+            if (!scrollMoved && std::hypot(px - navMemory.dragAnchorX, py - navMemory.dragAnchorY) <= 9) {
+                navMemory.pointerWasDown = down;
                 return;
             }
             scrollMoved = true;
             pressed = -1;
-            scroll = std::clamp(dragScroll - (py - dragAnchorY), 0.0, scrollLimit);
+            scroll = std::clamp(navMemory.dragScroll - (py - navMemory.dragAnchorY), 0.0, scrollLimit);
         }
     } else if (down) {
         keysInUse = padInUse = false;
@@ -376,11 +376,11 @@ void Session::PointerStep(bool down, bool has, double px, double py, double whee
         if (scrolling && InScrollView(px, py)) {
             scrollDrag = true;
             scrollMoved = false;
-            dragAnchorX = px;
-            dragAnchorY = py;
-            dragScroll = scroll;
+            navMemory.dragAnchorX = px;
+            navMemory.dragAnchorY = py;
+            navMemory.dragScroll = scroll;
         }
-        if (screen == "hearth" && sheetOpen) pressOutsideSheet = h < 0 && !sheetRect.Holds(px, py);
+        if (screen == "hearth" && sheetOpen) navMemory.pressOutsideSheet = h < 0 && !sheetRect.Holds(px, py);
         if (screen == "chapters" && has) ChapterSwipe(0, px, py);
         if (!screen.empty() || h >= 0) {
             pressed = h;
@@ -395,13 +395,13 @@ void Session::PointerStep(bool down, bool has, double px, double py, double whee
                 stick = {true, px, py, px, py};
             }
         }
-    } else if (pointerWasDown) {
+    } else if (navMemory.pointerWasDown) {
         if (screen == "chapters") ChapterSwipe(2, px, py);
-        if (pressOutsideSheet && screen == "hearth" && sheetOpen && has && !sheetRect.Holds(px, py)) {
+        if (navMemory.pressOutsideSheet && screen == "hearth" && sheetOpen && has && !sheetRect.Holds(px, py)) {
             pressed = -1;
             Activate("sheetClose");
         }
-        pressOutsideSheet = false;
+        navMemory.pressOutsideSheet = false;
         if (pressed >= 0 && pressed < static_cast<int32_t>(layout.size()) && has && HitButton(px, py) == pressed) {
             const std::string id = layout[static_cast<size_t>(pressed)].id;
             pressed = -1;
@@ -412,7 +412,7 @@ void Session::PointerStep(bool down, bool has, double px, double py, double whee
         stick.held = false;
         pointerDown = false;
     }
-    pointerWasDown = down;
+    navMemory.pointerWasDown = down;
 }
 
 }  // namespace Nivo

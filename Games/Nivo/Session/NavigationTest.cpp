@@ -118,7 +118,7 @@ TEST_F(NavigationTest, AHeldDirectionMovesOnce) {
     pads.state.buttons[GLFW_GAMEPAD_BUTTON_DPAD_DOWN] = GLFW_PRESS;
     for (int i = 0; i < 5; ++i) s->PadNav(nullptr);
     EXPECT_EQ(s->focusIndex, 1);
-    EXPECT_EQ(s->padName, "Xbox Controller");
+    EXPECT_EQ(s->navMemory.padName, "Xbox Controller");
     pads.state.buttons[GLFW_GAMEPAD_BUTTON_DPAD_DOWN] = GLFW_RELEASE;
     s->PadNav(nullptr);
     pads.state.axes[GLFW_GAMEPAD_AXIS_LEFT_Y] = 0.9f;

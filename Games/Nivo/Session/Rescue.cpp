@@ -322,14 +322,14 @@ void Session::OpenRescueScreen(bool failed, int32_t chapter) {
 }
 
 std::string Session::RescueText(const std::string& key, const std::vector<UiArg>& args) {
-    return Text(key, args);
+    return gate.Text(key, args);
 }
 
 void Session::RescueBanner(const std::string& key, const std::vector<UiArg>& args) {
     std::string line = key;
     for (const UiArg& a : args) line += "|" + (a.kind == 2 ? Lua::NumberText(a.number) : a.text);
     bannerLog.push_back(line);
-    BannerKey(key, args);
+    gate.BannerKey(key, args);
 }
 
 }  // namespace Nivo

@@ -552,7 +552,7 @@ TEST_F(RescueFlowTest, ResultCardPressesReachTheRescue) {
         EXPECT_EQ(s->rescues.won, c.won_count);
         EXPECT_EQ(s->rescues.insta, c.insta);
         if (c.mode == 4) EXPECT_EQ(s->bonusPlans.size(), plans + 1);
-        EXPECT_TRUE(s->lastUiError.empty()) << s->lastUiError;
+        EXPECT_TRUE(s->gate.lastUiError.empty()) << s->gate.lastUiError;
     }
 }
 

@@ -232,7 +232,7 @@ void Session::DrawInstaCard() {
     foot.hover = hover;
     foot.focusIndex = focusIndex;
     foot.pressed = pressed;
-    foot.text = [this](const char* key) { return UiTextV("texts", key, false); };
+    foot.text = [this](const char* key) { return gate.UiTextV("texts", key, false); };
     foot.queueGlyph = Glyphs();
     menus.buttons = RescueFootButtons(foot);
     LayoutFromButtons();

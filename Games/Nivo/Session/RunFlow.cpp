@@ -149,7 +149,7 @@ void Session::NewRun() {
     runCounted = false;
     fireRelit = false;
     runStartRescues = rescues;
-    boardRunId.clear();
+    boardScreen.boardRunId.clear();
 
     const int32_t today = Today();
     WeeklyStormInfo storm;
@@ -177,10 +177,10 @@ void Session::NewRun() {
     ShowCard("");
     if (rulesFailed || !simLive) return;
     runActive = true;
-    if (endlessPlay && board && !boardDisabled && save.board_off == 0 && board->AnnounceRun())
-        boardRunId = BoardClient::NewPlayerId();
+    if (endlessPlay && board && !boardScreen.boardDisabled && save.board_off == 0 && board->AnnounceRun())
+        boardScreen.boardRunId = BoardClient::NewPlayerId();
     const std::string banner = stormPlay ? "storm" : endlessPlay ? "endless" : config.deep ? "deep" : "chapter";
-    PushBanner(banner, UiTextV("texts", "banner." + banner, false, 0), "", false);
+    PushBanner(banner, gate.UiTextV("texts", "banner." + banner, false, 0), "", false);
 
     const bool rescuesOn = !rescuesOff;
     if (rescuesOn && !attract && !endlessPlay && !stormPlay && playChapter == 0 && save.total_games_won == 0 &&
@@ -228,13 +228,13 @@ bool Session::ContinueRun(int32_t chapter) {
     runCounted = false;
     fireRelit = false;
     runStartRescues = rescues;
-    boardRunId.clear();
+    boardScreen.boardRunId.clear();
     endlessPlay = endless;
     playChapter = endless ? 0 : sim.config.chapter;
     mode = 1;
     ShowCard("");
     const std::string banner = endless ? "endless_back" : "chapter_back";
-    PushBanner(banner, UiTextV("texts", "banner." + banner, false, 0), "", false);
+    PushBanner(banner, gate.UiTextV("texts", "banner." + banner, false, 0), "", false);
     if (!attract) RecordStat("run_resume", ChapterCode(), RunModeName(), std::min(sim.day, 40));
     return true;
 }
@@ -317,8 +317,8 @@ void Session::QuitRun() {
     CheckMetaFeats();
     if (endlessOpenedNotice) {
         endlessOpenedNotice = false;
-        PushBanner(UiTextV("texts", "endless_open.eye", false, 0), UiTextV("texts", "endless_open.title", false, 0),
-                   UiTextV("texts", "endless_open.sub", false, 0), 0);
+        PushBanner(gate.UiTextV("texts", "endless_open.eye", false, 0), gate.UiTextV("texts", "endless_open.title", false, 0),
+                   gate.UiTextV("texts", "endless_open.sub", false, 0), 0);
     }
 }
 
@@ -339,7 +339,7 @@ void Session::ChooseBoon(int32_t index) {
     Cue("boon");
     Cue("kindle");
     Haptic(0);
-    PushBanner("boon", UiTextV("texts", "banner.boon", false, 0), "", false);
+    PushBanner("boon", gate.UiTextV("texts", "banner.boon", false, 0), "", false);
 }
 
 std::string Session::RunModeName() const {

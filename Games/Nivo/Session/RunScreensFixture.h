@@ -90,8 +90,8 @@ protected:
     void Hud(Session& s, int w, int h, double dt = 0) {
         Paint(s, w, h, [&] {
             Ui::CutTexts.clear();
-            s.hudSlots.clear();
-            s.hudLayout.laidOut = false;
+            s.hudState.hudSlots.clear();
+            s.hudState.hudLayout.laidOut = false;
             s.menus.hudLaidOut = false;
             s.menus.hudSlotY = -1;
             s.frameDt = dt;
@@ -123,7 +123,7 @@ protected:
         return n;
     }
     const HudSlot* Slot(const Session& s, const std::string& name) const {
-        for (const HudSlot& h : s.hudSlots)
+        for (const HudSlot& h : s.hudState.hudSlots)
             if (h.name == name) return &h;
         return nullptr;
     }

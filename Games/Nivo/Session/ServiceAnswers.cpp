@@ -5,7 +5,7 @@
 
 namespace Nivo {
 
-std::string Session::ServiceText(const std::string& key) { return UiTextV("texts", key, false, 0); }
+std::string Session::ServiceText(const std::string& key) { return gate.UiTextV("texts", key, false, 0); }
 
 void Session::HoldSound(bool held) {
     if (held) sound->Pause();
@@ -14,10 +14,10 @@ void Session::HoldSound(bool held) {
 
 void Session::NoAdNotice(const std::string& returnScreen) {
     if (returnScreen == "hearth" && screen == "hearth") {
-        hearthNote = UiTextV("texts", "no_ad.line", false, 0);
+        hearthNote = gate.UiTextV("texts", "no_ad.line", false, 0);
     } else {
-        PushBanner(UiTextV("texts", "no_ad.eye", false, 0), UiTextV("texts", "no_ad.title", false, 0),
-                   UiTextV("texts", "no_ad.sub", false, 0), 0);
+        PushBanner(gate.UiTextV("texts", "no_ad.eye", false, 0), gate.UiTextV("texts", "no_ad.title", false, 0),
+                   gate.UiTextV("texts", "no_ad.sub", false, 0), 0);
     }
 }
 

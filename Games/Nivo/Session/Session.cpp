@@ -12,7 +12,7 @@
 #include "Engine/Platform/Util.h"
 #include "Games/Nivo/Data/Field.h"
 #include "Games/Nivo/Data/Loader.h"
-#include "Games/Nivo/Session/Views.h"
+#include "Games/Nivo/Script/Views.h"
 
 namespace fs = std::filesystem;
 
@@ -47,7 +47,7 @@ Session::Session(bool audio, GameSpec givenSpec, const std::string& givenSavePat
     medal = Arg(spec, "nivo.medal");
     seedOverride = Int(Arg(spec, "nivo.seed"));
     gift = Flag(spec, "nivo.gift");
-    liteMs = Num(Arg(spec, "nivo.lite-ms"));
+    lite.ms = Num(Arg(spec, "nivo.lite-ms"));
     controllerCheck = Flag(spec, "nivo.controller-check");
     lifecycleCheck = Flag(spec, "nivo.lifecycle-check");
     volcanoCheck = Flag(spec, "nivo.volcano-check");
@@ -96,9 +96,9 @@ Session::Session(bool audio, GameSpec givenSpec, const std::string& givenSavePat
     Vorn::Analytics::SetEnabled(!save.stats_off);
     SetUpBoard(Arg(spec, "nivo.board-url"), Arg(spec, "nivo.social-name"), quiet);
 
-    Lua::InstallUiHook(*this);
+    Lua::InstallUiHook(gate);
     for (auto& set : Lua::ScriptSets())
-        if (set && !set->uiBound) BindUi(*set);
+        if (set && !set->uiBound) gate.BindUi(*set);
     InitGraphics();
     ShowCard("title");
     BuildTitleCamp();
@@ -142,7 +142,7 @@ Session::Session(bool audio, GameSpec givenSpec, const std::string& givenSavePat
     if (!Arg(spec, "nivo.settings").empty()) {
         if (mode == 1) Pause();
         OpenSettings();
-        settingsTab = std::clamp(Int(Arg(spec, "nivo.settings")), 0, 3);
+        settings.settingsTab = std::clamp(Int(Arg(spec, "nivo.settings")), 0, 3);
     }
     testToasts = std::max(Int(Arg(spec, "nivo.toasts")), 0);
     testToastsAt = Num(Arg(spec, "nivo.toasts-at"));
@@ -205,7 +205,7 @@ void Session::ShowTestToasts() {
 
 Session::~Session() {
     substitutes.RemoveSubstitutes();
-    Lua::ReleaseUi(*this);
+    Lua::ReleaseUi(gate);
     if (trace.is_open()) trace.close();
     sound.reset();
     if (!privateDir.empty()) {
@@ -338,7 +338,7 @@ void Session::CheckComeback() {
         save.embers_total += embers;
         ++save.gifts;
         save.gift_last = day;
-        PushBanner("comeback", UiTextV("texts", "comeback.title", false), UiTextV("texts", "comeback.sub", false), 0);
+        PushBanner("comeback", gate.UiTextV("texts", "comeback.title", false), gate.UiTextV("texts", "comeback.sub", false), 0);
         changed = true;
     }
     if (changed) SaveProgress();

@@ -2,14 +2,19 @@
 // Nivo::Session: the winter camp game as the shell's IGame. One object runs the title camp, the
 // runs, the cards over them, sound, reports and the automation options.
 //
-// The class is declared below in this order: the IGame slots, the random streams, platform
-// completions, rescue games, the HUD and title, the play view, the menu frame, trophies and
-// board, glyphs, the automation's options and drivers, the settings screen, the hearth. Its
-// members, and the records and clients it owns (Sound.h, Gate.h, Views.h), are defined in these
-// files of this folder (the rescue games' plans and drawing pieces in Games/Nivo/Rescue; the
-// run save and the progress file in Games/Nivo/Saves; the board, stats, reminders, ads and
-// stand-in services in Games/Nivo/Services; the capture scenarios and the checks, which drive
-// it from outside, in Games/Nivo/Automation):
+// The class is declared below in this order: the IGame slots, the random streams, run flow,
+// rescue games, navigation, reports, the UI scripts' gate, the HUD and title, the play view, the
+// menu frame, trophies and board, the settings screen, the chapters and hearth screens, the
+// drivers, then a private section for what only the session touches. The parts it owns keep
+// their state in headers of their own: the gate's answers (ScriptAnswers.h), the driver seam
+// (Driver.h), navigation (Navigation.h), the play view's sights (CampSights.h), notices
+// (Notices.h), the settings screen (SettingsState.h), the meta screens' texts and caches
+// (MetaScreens.h), run records (RunRecords.h), glyphs (Glyphs.h), the lite check (LiteWatch.h)
+// and sound (Sound.h). The UI scripts' gate is in Games/Nivo/Script; the rescue games' plans and
+// drawing pieces in Games/Nivo/Rescue; the run save and the progress file in Games/Nivo/Saves;
+// the board, stats, reminders, ads and stand-in services in Games/Nivo/Services; the capture
+// scenarios and the checks, which drive it from outside, in Games/Nivo/Automation. Its members
+// are defined in these files of this folder:
 //
 //   Session.cpp         construction, options, IGame slots, suspend and resume, the comeback check
 //   SessionFrame.cpp    Update, the fixed step, the ambience, RenderWorld's order
@@ -28,20 +33,15 @@
 //   CampDraw.cpp        the views filled for Screens/CampWorld.cpp and Screens/WorldUi.cpp
 //   Seam.cpp            the passes that draw nothing in this build
 //   MenuFrame.cpp       the menu frame's session side: cards from ui/cards.lua, navigation back
-//   MenuSeam.cpp        the meta screens' calls into their UI modules through the gate
-//   MetaCalls.cpp       chapter card, feat chip, hearth and toast questions, with stand-by answers
 //   Navigation.cpp      back keys, focus by keys and pad, the pointer's press, drag and release
 //   Settings.cpp        the settings screen laid out from ui/settings.lua and driven by input
 //   SettingsRows.cpp    ui/settings.lua's tabs and rows read strictly, a row stepped
 //   SettingsStep.cpp    stepping a setting through a fixed list of values
 //   DisplayTrial.cpp    a new window mode shown at once, kept only when confirmed within 15 s
-//   Binding.cpp         the UI scripts' view tree v and the g proxy, and their undoing
-//   Views.cpp           the views' field lists and the metatables that serve them
-//   Gate.cpp            the gate every question to the UI scripts passes, and button presses
-//   Actions.cpp         the members of g: argument checks in front of the session's operations
 //   Glyphs.cpp          the key and pad glyphs queued by painters, drawn over the frame
 //   Pictures.cpp        the medal, chapter and hearth item pictures on the session's canvas
 //   ServiceAnswers.cpp  what the services ask of the session
+//   ScriptAnswers.cpp   what the UI scripts' gate asks of it: g's operations, the views' records
 //   Sound.cpp           the sound front: device, cues, music decks and ambience
 //   Rescue.cpp          a rescue game's flow: planning, cues, result, retry, win after an ad
 //   RescueInput.cpp     keys, pad and pointer in a rescue game, its steps, the autoplayer's moves
@@ -80,6 +80,7 @@
 #include "Games/Nivo/Screens/Pictures.h"
 #include "Games/Nivo/Screens/RunScreens.h"
 #include "Games/Nivo/Screens/SettingsView.h"
+#include "Games/Nivo/Script/Gate.h"
 #include "Games/Nivo/Services/Ads.h"
 #include "Games/Nivo/Services/Board.h"
 #include "Games/Nivo/Services/Completions.h"
@@ -88,6 +89,17 @@
 #include "Games/Nivo/Services/Stats.h"
 #include "Games/Nivo/Services/Substitutes.h"
 #include "Games/Nivo/Simulation/Rounds.h"
+#include "Games/Nivo/Session/CampSights.h"
+#include "Games/Nivo/Session/Driver.h"
+#include "Games/Nivo/Session/Glyphs.h"
+#include "Games/Nivo/Session/HudState.h"
+#include "Games/Nivo/Session/LiteWatch.h"
+#include "Games/Nivo/Session/MetaScreens.h"
+#include "Games/Nivo/Session/Navigation.h"
+#include "Games/Nivo/Session/Notices.h"
+#include "Games/Nivo/Session/RunRecords.h"
+#include "Games/Nivo/Session/ScriptAnswers.h"
+#include "Games/Nivo/Session/SettingsState.h"
 #include "Games/Nivo/Session/Sound.h"
 #include "Games/Nivo/Simulation/Sim.h"
 #include "Games/Nivo/Simulation/UiArg.h"
@@ -106,58 +118,6 @@ namespace Lua {
 struct Tables;
 class Field;
 }
-
-// A queued banner or toast; the screens draw them.
-struct Notice {
-    std::string key, title, text;
-    int32_t tone = 0;
-    int32_t icon = 0;
-    double at = 0;
-    int32_t value = -1;  // a trophy toast: -1 for a feat, else the milestone's value
-    bool muted = false;  // queued while look toasts were held back
-};
-
-// An ember flying from a claimed card to the ember counter (UI units).
-struct FlyingEmber {
-    double startX = 0, startY = 0, burstX = 0, burstY = 0, targetX = 0, targetY = 0;
-    double time = 0, delay = 0;
-};
-
-// What the medal picture option names: the medal's colour tier and icon.
-struct MedalChoice {
-    int tier = 3;
-    int icon = 0;
-};
-// "kind:number": chapter slots, boards, else feats; the number is held into the kind's table.
-MedalChoice ReadMedal(const std::string& text);
-
-
-
-// rows(v, tab)'s result at the stack top read into rows (emptied first); throws Lua::Error naming
-// ui/settings.lua, the label and the field.
-void ReadSettingsRows(lua_State* L, const std::string& label, std::vector<SetRow>& rows);
-// The tabs value at the stack top: a list of 1 to 8 tables {name, icon, short}.
-void ReadSettingsTabs(lua_State* L, std::vector<UiTabName>& tabs);
-
-// What plays a session from outside: capture scenarios and the checks. The session calls it at
-// fixed points of its frame.
-class SessionDriver {
-public:
-    virtual ~SessionDriver() = default;
-    virtual void ReadCapture(const std::string& option, const std::string& outDir) = 0;
-    virtual void StepCapture() = 0;
-    virtual void DrawTouchMarker() = 0;
-    virtual void DrawCaption() = 0;
-    // What a capture's clip does to the camera: its zoom, and the point it looks at (false when
-    // it looks at none).
-    virtual double ClipZoom() const = 0;
-    virtual bool ClipLook(double& x, double& y) const = 0;
-    virtual void AutoPress() = 0;
-    virtual void ControllerTourCheck() = 0;
-    virtual void LifecycleCheck() = 0;
-    virtual void VolcanoCheck() = 0;
-    virtual void VerifyTour(int tourKind, int frames, int flagACount, int flagBCount) = 0;
-};
 
 class Session : public IGame, public ServiceHost {
 public:
@@ -300,10 +260,6 @@ public:
     std::vector<std::string> bannerLog;  // rescue banners: key and its arguments, for checks
 
     // Keys, pad and pointer over the screens (Navigation.cpp).
-    struct NavInput {
-        bool tab = false, shift = false, confirm = false, back = false, previous = false, next = false;
-        bool left = false, right = false, up = false, down = false, padSouth = false, north = false;
-    };
     void BackPress(bool escapeOnly);
     void PadNav(GLFWwindow* window);
     void Navigate(const NavInput& in);
@@ -324,17 +280,10 @@ public:
     std::string ResultText() const;
     std::string PerkDigits() const;
 
-    // The UI scripts' binding and gate (Games/Nivo/UI).
-    void BindUi(Lua::Tables& set);
-    bool CallUiScript(const char* module, const std::string& label, const std::function<void(Lua::Tables&, int)>& body);
-    void ReportUiError(const std::string& message, bool fellBack);
-    std::string UiTextV(const char* module, const std::string& key, bool passView, const UiArg* args = nullptr,
-                        int count = 0, std::string* shorter = nullptr);
-    std::string Text(const std::string& key, const std::vector<UiArg>& args = {});
-    std::string UiText(const char* module, const std::string& key, bool passView, const std::vector<UiArg>& args = {});
-    std::string BackLabel();
-    std::string ToastEyebrow(int kind);
-    void BannerKey(const std::string& key, const std::vector<UiArg>& args = {});
+    // The UI scripts' gate (Games/Nivo/Script), and the session's answers to it
+    // (ScriptAnswers.cpp): the operations behind g's primitives and the records the views show.
+    ScriptAnswers scriptAnswers{*this};
+    UiGate gate{scriptAnswers, scriptAnswers.Shown()};
     // The game's own handling behind g's primitives.
     void ShowScreen(const std::string& name);
     void BuyItem(int32_t kind, int32_t index, int32_t cost);
@@ -378,10 +327,7 @@ public:
     void LayoutTitle();
     void CallTitleScript(Lua::Tables& set, int table);
     void DrawTitle();
-    Menus::HudLayout hudLayout;
-    std::string objectiveShown;
-    double objectiveAge = 1, objectiveAlert = 0;
-    bool objectiveAlertOn = false;
+    HudState hudState;
     // The play view (CampSession.cpp and the sim's events turned into effects in CampEvents.cpp;
     // CampDraw.cpp hands it to the painters in Games/Nivo/Screens: CampWorld.cpp, WorldUi.cpp).
     double AmbientLight() const;
@@ -410,17 +356,11 @@ public:
     bool rescueZoom = false;
     double rescueZoomT = 0;
     int32_t rescueIndex = -1;
-    std::vector<DecorPoint> decor;
-    std::vector<Particle> particles;
-    std::vector<Footprint> footprints;
-    std::vector<FloatText> floatTexts;
-    std::vector<ThanksNote> thanksNotes;
-    std::vector<Snowflake> snowflakes;
+    CampSights sights;
     bool hearthOutShown = false;
     int32_t coldHearths = 0;
     std::string objectiveText;  // the objective line the HUD shows
-    std::vector<Draw::WolfGaitState> wolfGaits;
-    int32_t wolfGaitCounter = 0, stolenLogs = -1;
+    int32_t stolenLogs = -1;
     double boatTime = -1;
     bool guardBanner = false;
     int32_t bites = 0, plunges = 0, raids = 0, darkFreezes = 0;
@@ -428,17 +368,8 @@ public:
     bool guideShown = false;
     int32_t edgePinCount = 0;
     std::vector<WorldLabelHit> worldLabelHits;
-    // Written by the in-run HUD before the world is drawn: its bottom in framebuffer pixels and
-    // its panels, which the world labels keep clear of.
-    double hudBottomPx = 0;
-    std::vector<HudSlot> hudSlots;
     Menus::UiTitle uiTitle;
     Menus::TitleLayout titleLayout;
-    // Footprint strides and sides of the player and of each survivor, and the footstep distance.
-    double playerStride = 0, playerStep = 0;
-    int32_t playerSide = 0;
-    std::vector<double> walkerStride;
-    std::vector<int32_t> walkerSide;
     // The front notice's full-size height (0 with no notice).
     double NoticeHeight();
     // The menu frame (MenuFrame.cpp): the current screen's or card's buttons, the cards, the
@@ -465,11 +396,6 @@ public:
     GlyphQueue Glyphs() {
         return [this](int32_t glyph, double x, double y, double size, uint32_t colour) { QueueGlyph(glyph, x, y, size, colour); };
     }
-    struct QueuedGlyph {
-        int32_t glyph = 0;
-        double x = 0, y = 0, size = 0;  // framebuffer pixels
-        uint32_t colour = 0;
-    };
     std::vector<QueuedGlyph> glyphs;
 
     // Pictures (Pictures.cpp).
@@ -522,10 +448,8 @@ public:
     std::filesystem::path privateDir;  // automation's own save folder, removed with the session
     bool quiet = false;
     bool gift = false;
-    // The lite check: a run that plays below 29 frames a second over 20 s turns the lighter
-    // effects on once (nivo.lite-ms feeds it a fixed frame time).
-    double liteMs = 0, liteTime = 0;
-    int32_t liteFrames = 0;
+    // The lite check (LiteWatch.h).
+    LiteWatch lite;
     void LiteCheck(double dt);
     Vorn::Settings::UserSettings user;
     std::unique_ptr<Sound::Front> sound;
@@ -559,33 +483,23 @@ public:
         int32_t games = 0, won = 0, lost = 0, retries = 0, insta = 0, baths = 0, bathEmbers = 0, nailBoards = 0;
     } rescues;
     // Navigation state: the laid-out buttons of the open screen, its scroll view and focus.
-    struct UiButton {
-        std::string id;
-        double x = 0, y = 0, w = 0, h = 0;
-        bool inert = false, scrolls = false;
-    };
     std::vector<UiButton> layout;
     using Rect = ScreenRect;
     Rect scrollView, sheetRect;
     double scroll = 0, scrollLimit = 0, rowStep = 40;
     bool sheetOpen = false;
-    int32_t boardTab = 0, hearthTab = 0, sheetStep = 0;
+    int32_t boardTab = 0, hearthTab = 0;
     bool setFocus = false;
     bool keysInUse = true, padInUse = false;  // until the pointer is used, keys drive the menus
     int32_t hover = -1, pressed = -1;
-    bool pointerWasDown = false, scrollDrag = false, scrollMoved = false, pressOutsideSheet = false;
-    double dragAnchorX = 0, dragAnchorY = 0, dragScroll = 0;
-    std::array<bool, 10> padLast{};  // south, east, north, up, down, left, right, lb, rb, back
-    bool padBackPress = false, padBackLast = false;
-    std::string padName;
+    bool scrollDrag = false, scrollMoved = false;
+    NavMemory navMemory;
     int32_t padFamily = 0;
     bool debugWindow = false;
     std::vector<std::string> activated;
 
     // Run flow state.
-    struct ChapterPick {
-        int32_t chapter = 0, tab = 0, slot = 0;
-    } pick;
+    ChapterPick pick;
     int32_t playChapter = 0;
     bool endlessPlay = false, stormPlay = false;
     bool runActive = false;
@@ -602,19 +516,7 @@ public:
     int32_t goalShown = -1;
     std::string saveError;
     bool endlessOpenedNotice = false;
-    struct EndCard {
-        bool won = false, shown = false;
-        int32_t embers = 0, stars = 0, chapterValue = 0, stormReward = 0;
-        bool deepFirst = false, firstPair = false, askReview = false;
-        std::string text;
-        std::vector<int32_t> coats, looks;
-    } endCard;
-    struct StatEvent {
-        std::string name;
-        int32_t chapter = 0;
-        std::string mode;
-        int32_t value = 0;
-    };
+    EndCard endCard;
     std::vector<StatEvent> statEvents;
     std::vector<std::string> cueLog;
     std::vector<Burst> bursts;
@@ -630,79 +532,28 @@ public:
     ServiceSubstitutes substitutes;
 
     // Feats, trophies and the board.
-    struct TrophiesTexts {
-        std::string title, summary, streak, milestones, feats, game_center, leaderboard;
-    };
-    struct MilestoneTexts {
-        std::string status, progress, progressShort, claim;
-    };
-    struct UiChip {
-        std::string chip;
-        int32_t icon = 0;
-        Vorn::Canvas2D::Rgba fill = MetaColour::Black(), ink = MetaColour::Black();
-    };
-    struct BoardTab {
-        std::string name, icon, shortName;
-    };
-    struct BoardTexts {
-        std::string title, header, headerShort, player, nights, people;
-        std::vector<BoardTab> tabs;
-        std::string noteTitle, noteText, noteRetry;
-    };
-    struct BoardRowTexts {
-        std::string rank, name, nights, people, detail, tag;
-    };
     bool progressGuard = false;  // set: every meta operation returns at once
     bool lookToastMute = false;
     bool runCounted = false;
     bool fireRelit = false;  // the run went on after its fire went out
     RescueTally runStartRescues;
     // The rescue game just played, as the bonus feats read it (kind -1: none yet).
-    struct BonusResult {
-        int32_t kind = -1;
-        bool won = false;
-        int32_t targets = 0, reached = 0, crowd = 0;
-    } bonusResult;
+    BonusResult bonusResult;
     int32_t growthToasts = 0;
     std::vector<FlyingEmber> embers;
-    TrophiesTexts trophiesText;
-    struct ContentArea {
-        double x = 0, top = 0, w = 0, viewH = 0;
-    } content;
-    std::vector<Rect> linkRects, milestoneRects, featRects;
+    TrophiesScreenState trophiesScreen;
+    ContentArea content;
     double topBarBottom = 0;
     bool compact = false;
     std::unique_ptr<StatsClient> stats;
     std::unique_ptr<BoardClient> board;
-    bool boardDisabled = false;
-    std::string boardNameOption;
-    int32_t lastRunNights = 0, lastRunPeople = 0;
-    int32_t boardScope = 0;
-    std::string boardReturn;
-    struct Remembered {
-        std::string screen, returnScreen, focusId, returnFocusId;
-        double scroll = 0, scrollLimit = 0;
-        Rect view;
-    } boardFrom;
-    BoardTexts boardText;
-    std::vector<Rect> boardRowRects;
-    double boardFetchedAt[2] = {-1e18, -1e18};
-    std::vector<std::string> settingsTabs;
-    bool trophiesFocusPending = false;
+    BoardScreenState boardScreen;
     bool rescuesOff = false;  // the player's choice: no rescue games in runs
     // The on-screen stick of a pointer held down in a run: its anchor and its point (UI units).
-    struct TouchStick {
-        bool held = false;
-        double anchorX = 0, anchorY = 0, x = 0, y = 0;
-    } stick;
+    TouchStick stick;
     int32_t touchStickMode = 0;  // 1: a fixed stick in the corner; otherwise it starts where pressed
     double touchStickSize = 1.0;
     bool touchStickRight = false;
-    double padStickX = 0, padStickY = 0;
-    bool padDpad[4] = {false, false, false, false};  // up, down, left, right
-    int32_t featColumns = 2;
-    bool boardPending = false;
-    std::string boardRunId;
 
     // Feats, milestones, toasts, social scores and claims (Feats.cpp).
     void AwardFeat(int32_t feat);
@@ -750,26 +601,11 @@ public:
     double NearestIndex(const std::vector<double>& list, double x, int32_t step) const;
     // Flying embers (Pictures.cpp).
     void DrawFlyingEmbers(double dt);
-    // The UI gate's meta calls (MenuSeam.cpp).
-    bool MetaCall(const char* module, const std::string& entry, const std::string& label,
-                  const std::function<int(lua_State*)>& pushArgs, int results,
-                  const std::function<void(lua_State*, int first)>& read);
-    // The trophy toast's words and a feat's chip (Games/Nivo/UI/MetaResults.cpp).
+    // The trophy toast in the scripts' words (Feats.cpp).
     void TrophyToast(int32_t milestone, int32_t value, int32_t feat);
-    UiChip FeatChipUi(int32_t feat);
-    // What the UI scripts' views read beyond the run and the save (Games/Nivo/UI).
-    int32_t actionCounter = 0;  // raised by every look-up of a member of g
-    struct CardFit {
-        int32_t fit = 0;
-        double cardWidth = 0, buttonWidth = 0;
-        bool side = false;
-    } cardFit;
-    Vorn::Settings::DisplaySettings draft;
-    int32_t settingsTab = 0, settingsRowCount = 0;
-    double keepDeadline = 0;
+    // What the UI scripts' views read beyond the run and the save.
+    CardFit cardFit;
     int32_t hearthKind = 0, hearthIndex = 0;
-    std::array<int32_t, 2> boardState{};  // per scope: 1 loading, 2 ready, 3 offline
-    std::array<std::vector<BoardRow>, 2> boardRows;  // per scope, rank order
     bool dailyDoubled = false;
     int32_t doubledAtRun = -1;  // the save's run count when the result's embers were doubled
     bool ResultDoubled() const { return endCard.shown && doubledAtRun == save.runs; }
@@ -777,65 +613,24 @@ public:
     int32_t dailyGot = 0;
     double adElapsed = 0;
     bool adEndPlain = false;
-    struct RunTrophy {
-        std::string title, sub;
-        int32_t tier = 0, icon = 0;
-    };
     std::vector<RunTrophy> runTrophies;
-    // The UI gate's reports and the in-run banner.
-    std::set<std::string> reportedUiErrors;
-    std::string lastUiError;
-    struct RunBanner {
-        std::string title, sub;
-        int32_t tone = 0;  // 0 none, 1 cold, 2 warn
-        double seconds = 0;
-        bool shown = false;
-        double fade = 0;
-        std::vector<std::string> stars;
-        int32_t earned = 0;
-    } runBanner;
+    // The in-run banner.
+    RunBanner runBanner;
     std::string lastPressed, remindThen;
     bool skipNextTap = false;
     uint32_t uiGeneration = 0;
     int32_t boughtClock = -1;
     bool actRequest = false;
-    int32_t workSpot = -1;  // the selected work spot, a pad id
     int32_t resultEmbers = 0;
     std::vector<std::string> storeLines;  // what the store and review primitives did, for reports
-    int32_t hapticCount = 0, lightTicks = 0;
-    double lastLightTick = -1e18;  // far back, so the first light tick always goes out
-    std::vector<int32_t> hapticsSent;
+    HapticLog haptics;
     // What the real social service has been handed already.
     std::map<std::string, long long> socialScoresSent;
     std::map<std::string, double> socialProgressSent;
 
-    // The settings screen (Games/Nivo/Screens/Settings*.cpp). The tab, the notice, the row count,
-    // the keep deadline and the draft are the members above that the views read.
+    // The settings screen (Games/Nivo/Screens/Settings*.cpp; its state in SettingsState.h).
     using UiTabName = ::Nivo::UiTabName;
-    struct SettingsZone {
-        std::string id;
-        double x = 0, y = 0, w = 0, h = 0;
-        bool inList = false;
-    };
-    // One frame of keys and pad over the settings screen.
-    struct SettingsNav {
-        bool step = false, backwards = false, activate = false, up = false, down = false, left = false, right = false;
-        bool previous = false, next = false, back = false;
-    };
-    // The layout (focus, scroll, rows, panel, tabs) is what the painter draws from.
-    struct SettingsState : SettingsLayout {
-        std::string returnScreen;
-        bool scrollToFocus = false;
-        // The display trial.
-        Vorn::Settings::DisplaySettings previous;
-        bool trial = false;
-        int32_t seenW = 0, seenH = 0;
-        std::vector<SettingsZone> zones;
-        // Pointer.
-        int32_t hover = -1, pressed = -1;
-        double pressY = 0, scrollAtPress = 0;
-        bool dragging = false, pressInList = false, heldLast = false;
-    } settings;
+    SettingsState settings;
     std::vector<UiTabName> SetTabsUi();
     std::vector<UiTabName> SettingsTabNames();
     std::vector<SetRow> SettingsRows();
@@ -873,23 +668,9 @@ public:
     // The window clock; tests set a clock of their own.
     std::function<double()> windowClock;
     double WindowNow() const;
-    // The scripts' chapter card and hearth answers (MetaCalls.cpp).
-    UiChapterCard ChapterCardUi(int32_t chapter);
-    std::vector<HItem> HearthItems(int32_t tab);
-    HInfo HearthInfo(const HItem& item);
-    HCardUi HearthCardUi(const HItem& item, const HInfo& info);
-    HSheetUi HearthSheetUi(const HItem& item, const HInfo& info);
 
     // The chapters screen (Chapters.cpp; painted in Games/Nivo/Screens/ChaptersScreen.cpp).
-    struct ChaptersText {
-        std::string title = "Chapters", hint, hintShort, prev, next, deep;
-        std::string mainTab = "Main story", bonusTab = "Bonus chapters";
-        struct Link {
-            std::string label;
-            bool accent = false;
-            int32_t icon = 0;
-        } hearth, trophies;
-    } chaptersText;
+    ChaptersText chaptersText;
     using ChaptersLayout = Nivo::ChaptersLayout;
     ChaptersLayout chapters;
     double chapterPos = 0;
@@ -905,27 +686,8 @@ public:
     // HearthScreen.cpp, HearthSheet.cpp).
     using HearthSlot = Nivo::HearthSlot;
     using HearthHeading = Nivo::HearthHeading;
-    struct HearthCacheKey {
-        int32_t changes = -1, generation = -1, day = -1, tab = -1;
-        bool operator==(const HearthCacheKey&) const = default;
-    };
-    struct HearthCache {
-        HearthCacheKey key;
-        std::vector<HItem> items;
-        std::vector<HInfo> infos;
-        std::vector<HCardUi> cards;
-        int32_t rebuilds = 0;
-    } hearthCache;
-    std::vector<UiTabName> hearthTabs;
-    std::vector<HearthSlot> hearthSlots;
-    std::vector<HearthHeading> hearthHeadings;
-    std::vector<HInfo> slotInfos;
-    double hearthArtHeight = 0, hearthNoticeTime = -1;
-    int32_t hearthPending = -1;
-    bool hearthFocusFirst = false;
-    Rect hearthBubble;
     using SheetLayout = HearthSheetLayout;
-    SheetLayout sheetLayout;
+    HearthScreenState hearthScreen;
     int32_t changeCount = 0;  // raised by saves and screen changes; the hearth cache compares it
     void HearthTabs(lua_State* L, int table, std::vector<UiTabName>& tabs);
     void LayoutHearth();

@@ -107,25 +107,17 @@ void Session::Update(float givenDt, const Vorn::Input::PlayerInput&, bool) {
 void Session::LiteCheck(double dt) {
     if (save.lite_auto || user.reducedEffects || (quiet && !spec.gameArgs.count("nivo.lite-ms")) || mode != 1 || !screen.empty() || !simLive ||
         titleCamp) {
-        liteTime = 0;
-        liteFrames = 0;
+        lite.Reset();
         return;
     }
-    const double x = liteMs > 0 ? liteMs / 1000 : dt;
-    if (x <= 0 || x > 0.5) return;  // a stall (a load, a dragged window) says nothing of the frame rate
-    liteTime += x;
-    ++liteFrames;
-    if (liteTime < 20) return;
-    const double fps = liteFrames / liteTime;
-    liteTime = 0;
-    liteFrames = 0;
-    if (fps >= 29) return;
+    const double fps = lite.Count(dt);
+    if (fps < 0 || fps >= 29) return;
     user.reducedEffects = true;
     save.lite_auto = true;
     SaveProgress();
     RecordStat("lite_auto", ChapterCode(), RunModeName(), static_cast<int32_t>(std::clamp(fps, 0.0, 40.0)));
-    PushBanner(UiTextV("texts", "lite_auto.eye", false), UiTextV("texts", "lite_auto.title", false),
-               UiTextV("texts", "lite_auto.sub", false), false);
+    PushBanner(gate.UiTextV("texts", "lite_auto.eye", false), gate.UiTextV("texts", "lite_auto.title", false),
+               gate.UiTextV("texts", "lite_auto.sub", false), false);
 }
 
 std::string Session::ProgressLine() const {
@@ -260,16 +252,16 @@ SimInput Session::PlayerInput() {
             in.y = dy * k;
         }
     }
-    const double pad = std::hypot(padStickX, padStickY);
+    const double pad = std::hypot(navMemory.padStickX, navMemory.padStickY);
     if (pad > 0.18) {
         const double k = std::min((pad - 0.18) / 0.72, 1.0) / pad;
-        in.x = padStickX * k;
-        in.y = padStickY * k;
+        in.x = navMemory.padStickX * k;
+        in.y = navMemory.padStickY * k;
     }
     // The pad's direction buttons win over its stick.
-    if (padDpad[0] || padDpad[1] || padDpad[2] || padDpad[3]) {
-        in.x = (padDpad[3] ? 1 : 0) - (padDpad[2] ? 1 : 0);
-        in.y = (padDpad[1] ? 1 : 0) - (padDpad[0] ? 1 : 0);
+    if (navMemory.padDpad[0] || navMemory.padDpad[1] || navMemory.padDpad[2] || navMemory.padDpad[3]) {
+        in.x = (navMemory.padDpad[3] ? 1 : 0) - (navMemory.padDpad[2] ? 1 : 0);
+        in.y = (navMemory.padDpad[1] ? 1 : 0) - (navMemory.padDpad[0] ? 1 : 0);
     }
     return in;
 }
@@ -308,7 +300,7 @@ void Session::ReloadScripts(double dt, bool force) {
         shownErrors.clear();
         std::cout << "NIVO scripts reloaded (" << r.files << " files)" << std::endl;
         for (auto& set : Lua::ScriptSets())
-            if (set && !set->uiBound) BindUi(*set);
+            if (set && !set->uiBound) gate.BindUi(*set);
         if (mode == 0 && titleCamp) BuildTitleCamp();
         PushBanner("SCRIPTS", "Scripts reloaded",
                    std::to_string(r.files) + " files from " + Lua::ScriptsFolder.generic_string(), 0);
@@ -348,9 +340,9 @@ void Session::RenderWorld(int width, int height) {
     canvas.Begin(width, height, -1, 1.0);
     glyphs.clear();  // the glyphs of the frame drawn now; DrawUi drew the last frame's
     Ui::CutTexts.clear();
-    hudSlots.clear();
-    hudLayout.laidOut = false;
-    hudLayout.noticeY = -1;
+    hudState.hudSlots.clear();
+    hudState.hudLayout.laidOut = false;
+    hudState.hudLayout.noticeY = -1;
     menus.hudLaidOut = false;
     menus.hudSlotY = -1;
     if (!medal.empty()) {
@@ -407,7 +399,7 @@ void Session::RenderWorld(int width, int height) {
 
 // The HUD's painter works from a view of the session that it is handed.
 void Session::DrawHud() {
-    HudView v(hudLayout, menus.buttons);
+    HudView v(hudState.hudLayout, menus.buttons);
     v.scale = HudScale();
     v.ratio = ratio;
     v.tool = sim.config.tool;
@@ -415,7 +407,7 @@ void Session::DrawHud() {
     v.temperature = sim.Temperature();
     v.phaseProgress = sim.phase_t / std::max(1e-6, sim.PhaseLength());
     v.running = screen.empty() && mode == 1;
-    v.objectivePop = 1 + 0.06 * (1 - EaseBezier(objectiveAge * 4));
+    v.objectivePop = 1 + 0.06 * (1 - EaseBezier(hudState.objectiveAge * 4));
     v.banner.tone = runBanner.tone;
     v.banner.stars = runBanner.stars;
     v.banner.earned = runBanner.earned;

@@ -69,8 +69,8 @@ void Session::StateJson() {
     }
     o << "]";
     o << ",\"hud\":[";
-    for (size_t i = 0; i < hudSlots.size(); ++i) {
-        const HudSlot& h = hudSlots[i];
+    for (size_t i = 0; i < hudState.hudSlots.size(); ++i) {
+        const HudSlot& h = hudState.hudSlots[i];
         o << (i ? "," : "") << "{\"id\":\"" << JsonEscape(h.name) << "\",\"x\":" << JsonNumber(h.x) << ",\"y\":"
           << JsonNumber(h.y) << ",\"w\":" << JsonNumber(h.w) << ",\"h\":" << JsonNumber(h.h) << "}";
     }

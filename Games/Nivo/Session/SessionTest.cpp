@@ -274,14 +274,14 @@ TEST_F(SessionTest, NothingIsDrawnBeforeTheFonts) {
     auto s = Make();
     s->graphicsReady = false;
     const double w = s->viewW, h = s->viewH;
-    s->hudSlots = {{"kept", 1, 2, 3, 4}};
+    s->hudState.hudSlots = {{"kept", 1, 2, 3, 4}};
     const size_t buttons = s->layout.size();
     s->RenderWorld(64, 64);  // no context needed: it returns first
     // A drawn frame would have sized the view to 64x64 and laid the HUD out anew.
     EXPECT_EQ(s->viewW, w);
     EXPECT_EQ(s->viewH, h);
-    ASSERT_EQ(s->hudSlots.size(), 1u);
-    EXPECT_EQ(s->hudSlots[0].name, "kept");
+    ASSERT_EQ(s->hudState.hudSlots.size(), 1u);
+    EXPECT_EQ(s->hudState.hudSlots[0].name, "kept");
     EXPECT_EQ(s->layout.size(), buttons);
     EXPECT_TRUE(s->glyphs.empty());
 }

@@ -27,8 +27,8 @@ void Session::LayoutSettings() {
     SettingsState& st = settings;
     Context& c = canvas;
     FollowResize();
-    st.title = UiTextV("settings", "title", true);
-    st.back = BackLabel();
+    st.title = gate.UiTextV("settings", "title", true);
+    st.back = gate.BackLabel();
     const double W = f.W, H = f.H;
     const double top = f.insets[0], right = f.insets[1], bottom = f.insets[2], left = f.insets[3];
     const bool compact = H <= 560;
@@ -67,7 +67,7 @@ void Session::LayoutSettings() {
 
     st.tabs = SettingsTabNames();
     st.rows = SettingsRows();
-    settingsRowCount = static_cast<int32_t>(st.rows.size());
+    settings.settingsRowCount = static_cast<int32_t>(st.rows.size());
     const double labelLine = Ui::LineHeight(c, kLabel);
     double y = 0;
     for (SetRow& r : st.rows) {
@@ -207,7 +207,7 @@ void Session::DrawSettings() {
     SettingsState& st = settings;
     SettingsView view(menus, st);
     view.hoverId = st.hover >= 0 && st.hover < static_cast<int32_t>(st.zones.size()) ? st.zones[static_cast<size_t>(st.hover)].id : "";
-    view.tab = settingsTab;
+    view.tab = settings.settingsTab;
     view.keysInUse = keysInUse;
     view.padInUse = padInUse;
     view.touch = Vorn::Input::State().touchMode;
@@ -225,7 +225,7 @@ void Session::PressSettings(const std::string& id) {
     const std::string tab = SettingsIdAfter(id, "tab:");
     if (!tab.empty()) {
         const int32_t n = static_cast<int32_t>(std::strtol(tab.c_str(), nullptr, 10));
-        if (n != settingsTab) SelectSettingsTab(n);
+        if (n != settings.settingsTab) SelectSettingsTab(n);
         return;
     }
     if (const std::string row = SettingsIdAfter(id, "dec:"); !row.empty()) return SettingsStep(row, -1);
@@ -309,7 +309,7 @@ void Session::SettingsPadNav(const SettingsNav& nav) {
         return r.enabled ? &r : nullptr;
     };
     if (nav.previous || nav.next) {
-        SelectSettingsTab(settingsTab + (nav.next ? 1 : -1));
+        SelectSettingsTab(settings.settingsTab + (nav.next ? 1 : -1));
         return;
     }
     if (nav.step) SettingsMoveFocus(nav.backwards ? -1 : 1);
@@ -324,7 +324,7 @@ void Session::SettingsPadNav(const SettingsNav& nav) {
     if (nav.left != nav.right) {
         const int32_t d = nav.left ? -1 : 1;
         if (st.focus == 0) {
-            SelectSettingsTab(settingsTab + d);
+            SelectSettingsTab(settings.settingsTab + d);
         } else if (const SetRow* r = usableRow(st.focus); r && (r->kind == SetRow::Stepper || r->kind == SetRow::Switch)) {
             SettingsStep(r->id, d);
         } else if (st.focus < 0) {
@@ -337,7 +337,7 @@ void Session::SettingsPadNav(const SettingsNav& nav) {
             st.focus = 1;
             st.scrollToFocus = true;
         } else if (st.focus == 0) {
-            SelectSettingsTab(settingsTab + 1);
+            SelectSettingsTab(settings.settingsTab + 1);
         } else if (st.focus == n + 1) {
             Cue("ui_tap");
             CloseSettings();
@@ -355,7 +355,7 @@ void Session::SettingsPadNav(const SettingsNav& nav) {
 std::string Session::SettingsJson() const {
     const SettingsState& st = settings;
     std::ostringstream o;
-    o << "{\"tab\":" << settingsTab << ",\"focus\":" << st.focus << ",\"scroll\":" << JsonNumber(st.scroll)
+    o << "{\"tab\":" << settings.settingsTab << ",\"focus\":" << st.focus << ",\"scroll\":" << JsonNumber(st.scroll)
       << ",\"max_scroll\":" << JsonNumber(st.maxScroll) << ",\"preview\":" << (st.trial ? 1 : 0) << ",\"view\":["
       << JsonNumber(st.contentX) << ',' << JsonNumber(st.listTop) << ',' << JsonNumber(st.contentW) << ','
       << JsonNumber(st.viewH) << "],\"card\":[" << JsonNumber(st.panelW) << ',' << JsonNumber(st.panelH)

@@ -84,7 +84,7 @@ void ReadSettingsTabs(lua_State* L, std::vector<UiTabName>& tabs) {
 
 std::vector<UiTabName> Session::SetTabsUi() {
     std::vector<UiTabName> tabs;
-    CallUiScript("settings", "tabs", [&](Lua::Tables& set, int table) {
+    gate.CallUiScript("settings", "tabs", [&](Lua::Tables& set, int table) {
         lua_State* L = set.lua.lua_state();
         lua_getfield(L, table, "tabs");
         ReadSettingsTabs(L, tabs);
@@ -97,7 +97,7 @@ std::vector<UiTabName> Session::SettingsTabNames() { return SetTabsUi(); }
 
 bool Session::CallSettingsScript(const std::string& entry, const std::string& label, const std::vector<UiArg>& args,
                                  std::vector<SetRow>& rows) {
-    return CallUiScript("settings", label, [&](Lua::Tables& set, int table) {
+    return gate.CallUiScript("settings", label, [&](Lua::Tables& set, int table) {
         rows.clear();
         lua_State* L = set.lua.lua_state();
         lua_getfield(L, table, entry.c_str());
@@ -110,14 +110,14 @@ bool Session::CallSettingsScript(const std::string& entry, const std::string& la
 
 std::vector<SetRow> Session::SettingsRows() {
     std::vector<SetRow> rows;
-    CallSettingsScript("rows", "rows(" + std::to_string(settingsTab) + ")", {UiArg(settingsTab)}, rows);
+    CallSettingsScript("rows", "rows(" + std::to_string(settings.settingsTab) + ")", {UiArg(settings.settingsTab)}, rows);
     return rows;
 }
 
 void Session::SettingsStep(const std::string& row, int32_t delta) {
-    const int32_t counter = actionCounter;
+    const int32_t counter = gate.actionCounter;
     bool handled = false;
-    const bool answered = CallUiScript("settings", "step(" + row + ")", [&](Lua::Tables& set, int table) {
+    const bool answered = gate.CallUiScript("settings", "step(" + row + ")", [&](Lua::Tables& set, int table) {
         lua_State* L = set.lua.lua_state();
         lua_getfield(L, table, "step");
         Ui::ExpectFunction(L, -1);
@@ -128,13 +128,13 @@ void Session::SettingsStep(const std::string& row, int32_t delta) {
         Call(L, 4);
         handled = lua_toboolean(L, -1) != 0;
     });
-    if (answered && !handled && actionCounter == counter)
+    if (answered && !handled && gate.actionCounter == counter)
         std::cout << "NIVO ui: Settings has no step for the row \"" << row << "\" (ui/settings.lua)" << std::endl;
 }
 
 void Session::SelectSettingsTab(int32_t index) {
     const int32_t n = static_cast<int32_t>(SettingsTabNames().size());
-    settingsTab = ((index % n) + n) % n;
+    settings.settingsTab = ((index % n) + n) % n;
     settings.scroll = 0;
     settingsNotice.clear();
     settings.hover = -1;
@@ -147,7 +147,7 @@ void Session::OpenSettings() {
     // The screens reached from settings lead back to it, so they keep the way out it had.
     if (screen != "settings" && screen != "setKeep" && screen != "setReset" && screen != "credits")
         settings.returnScreen = !screen.empty() ? screen : mode == 2 ? "pause" : "title";
-    draft = display;
+    settings.draft = display;
     settings.seenW = display.width;
     settings.seenH = display.height;
     settingsNotice.clear();

@@ -150,7 +150,7 @@ TEST_F(SettingsScreenTest, TabsWrapAndOpenCloseReturn) {
         s->settings.focus = 5;
         s->settingsNotice = "x";
         s->SelectSettingsTab(c.index);
-        EXPECT_EQ(s->settingsTab, c.want) << c.index;
+        EXPECT_EQ(s->settings.settingsTab, c.want) << c.index;
         EXPECT_EQ(s->settings.focus, 1);
         EXPECT_EQ(s->settingsNotice, "");
     }
@@ -160,7 +160,7 @@ TEST_F(SettingsScreenTest, TabsWrapAndOpenCloseReturn) {
     s->OpenSettings();
     EXPECT_EQ(s->screen, "settings");
     EXPECT_EQ(s->settings.focus, 1);
-    EXPECT_EQ(s->settingsTab, 1) << "the tab last shown";
+    EXPECT_EQ(s->settings.settingsTab, 1) << "the tab last shown";
     s->CloseSettings();
     EXPECT_EQ(s->screen, "title");
     EXPECT_EQ(s->pendingFocus, "settings");
@@ -181,7 +181,7 @@ TEST_F(SettingsScreenTest, TabsWrapAndOpenCloseReturn) {
 
     auto t = Make({{"nivo.settings", "7"}});
     EXPECT_EQ(t->screen, "settings");
-    EXPECT_EQ(t->settingsTab, 3);
+    EXPECT_EQ(t->settings.settingsTab, 3);
 }
 
 TEST_F(SettingsScreenTest, AStepNobodyHandlesIsLoggedOncePerPress) {
@@ -219,21 +219,21 @@ TEST_F(SettingsScreenTest, AStepNobodyHandlesIsLoggedOncePerPress) {
 TEST_F(SettingsScreenTest, TheTrialReachesTheFileOnlyWhenKept) {
     auto s = Make();
     s->OpenSettings();
-    const std::string timeoutText = s->Text("notice.display_timeout"), restoredText = s->Text("notice.display_restored");
+    const std::string timeoutText = s->gate.Text("notice.display_timeout"), restoredText = s->gate.Text("notice.display_restored");
 
     // Vsync or the frame limit alone apply at once.
-    s->draft.vsync = !s->display.vsync;
-    s->draft.frameLimit = 60;
+    s->settings.draft.vsync = !s->display.vsync;
+    s->settings.draft.frameLimit = 60;
     s->ApplyDisplay();
     EXPECT_FALSE(s->settings.trial);
     EXPECT_EQ(s->screen, "settings");
     EXPECT_EQ(s->display.frameLimit, 60);
-    EXPECT_EQ(s->settingsNotice, s->Text("notice.display_applied"));
+    EXPECT_EQ(s->settingsNotice, s->gate.Text("notice.display_applied"));
     EXPECT_EQ(SavedDisplay(*s).frameLimit, 60);
 
     // A windowed size change is a trial; 15 s later the old size is back.
-    s->draft.width = 1600;
-    s->draft.height = 900;
+    s->settings.draft.width = 1600;
+    s->settings.draft.height = 900;
     s->ApplyDisplay();
     EXPECT_TRUE(s->settings.trial);
     EXPECT_EQ(s->screen, "setKeep");
@@ -247,13 +247,13 @@ TEST_F(SettingsScreenTest, TheTrialReachesTheFileOnlyWhenKept) {
     s->BeginFrame(now);
     EXPECT_FALSE(s->settings.trial);
     EXPECT_EQ(s->display.width, 1280);
-    EXPECT_EQ(s->draft.width, 1280);
+    EXPECT_EQ(s->settings.draft.width, 1280);
     EXPECT_EQ(s->screen, "settings");
     EXPECT_EQ(s->settingsNotice, timeoutText);
     EXPECT_EQ(SavedDisplay(*s).width, 1280);
 
     // A mode change is a trial too; a brightness set during it survives the revert.
-    s->draft.mode = 1;
+    s->settings.draft.mode = 1;
     s->ApplyDisplay();
     ASSERT_TRUE(s->settings.trial);
     lua_State* L = Lua::ScriptSets().back()->lua.lua_state();
@@ -265,19 +265,19 @@ TEST_F(SettingsScreenTest, TheTrialReachesTheFileOnlyWhenKept) {
     EXPECT_EQ(s->screen, "settings");
 
     // Escape on the keep card reverts as well.
-    s->draft.mode = 1;
+    s->settings.draft.mode = 1;
     s->ApplyDisplay();
     s->BackPress(true);
     EXPECT_EQ(s->display.mode, 0);
     EXPECT_EQ(s->screen, "settings");
 
     // Kept: from now on the file holds it.
-    s->draft.width = 1600;
-    s->draft.height = 900;
+    s->settings.draft.width = 1600;
+    s->settings.draft.height = 900;
     s->ApplyDisplay();
     s->Activate("keepVideo");
     EXPECT_FALSE(s->settings.trial);
-    EXPECT_EQ(s->settingsNotice, s->Text("notice.display_saved"));
+    EXPECT_EQ(s->settingsNotice, s->gate.Text("notice.display_saved"));
     EXPECT_EQ(s->screen, "settings");
     const DisplaySettings saved = SavedDisplay(*s);
     EXPECT_EQ(saved.width, 1600);
@@ -286,17 +286,17 @@ TEST_F(SettingsScreenTest, TheTrialReachesTheFileOnlyWhenKept) {
     // While borderless a size change is no trial.
     s->display.mode = 1;
     s->OpenSettings();
-    s->draft.width = 1920;
-    s->draft.height = 1080;
+    s->settings.draft.width = 1920;
+    s->settings.draft.height = 1080;
     s->ApplyDisplay();
     EXPECT_FALSE(s->settings.trial);
-    EXPECT_EQ(s->settingsNotice, s->Text("notice.display_applied"));
+    EXPECT_EQ(s->settingsNotice, s->gate.Text("notice.display_applied"));
 
     // Leaving the settings screen during a trial reverts it.
     s->display.mode = 0;
     s->OpenSettings();
-    s->draft.width = 1280;
-    s->draft.height = 720;
+    s->settings.draft.width = 1280;
+    s->settings.draft.height = 720;
     s->ApplyDisplay();
     s->ShowScreen("settings");
     s->CloseSettings();
@@ -308,11 +308,11 @@ TEST_F(SettingsScreenTest, TheTrialReachesTheFileOnlyWhenKept) {
 TEST_F(SettingsScreenTest, ASecondApplyKeepsTheDisplayTheTrialBeganFrom) {
     auto s = Make();
     s->OpenSettings();
-    s->draft.width = 1600;
-    s->draft.height = 900;
+    s->settings.draft.width = 1600;
+    s->settings.draft.height = 900;
     s->ApplyDisplay();
-    s->draft.width = 1920;
-    s->draft.height = 1080;
+    s->settings.draft.width = 1920;
+    s->settings.draft.height = 1080;
     s->ApplyDisplay();
     EXPECT_EQ(SavedDisplay(*s).width, 1280);
     s->DisplayTimeout(false);
@@ -325,18 +325,18 @@ TEST_F(SettingsScreenTest, AHandResizeFollowsIntoAnUneditedDraft) {
     s->display.width = 1400;  // the frame loop writes the dragged size back
     s->display.height = 800;
     s->FollowResize();
-    EXPECT_EQ(s->draft.width, 1400);
-    EXPECT_EQ(s->draft.height, 800);
-    s->draft.width = 1600;
-    s->draft.height = 900;
+    EXPECT_EQ(s->settings.draft.width, 1400);
+    EXPECT_EQ(s->settings.draft.height, 800);
+    s->settings.draft.width = 1600;
+    s->settings.draft.height = 900;
     s->display.width = 1500;
     s->FollowResize();
-    EXPECT_EQ(s->draft.width, 1600) << "an edited draft stays";
+    EXPECT_EQ(s->settings.draft.width, 1600) << "an edited draft stays";
     // A draft that follows the window's state takes the live one once it has a mode.
-    s->draft.mode = -1;
+    s->settings.draft.mode = -1;
     s->FollowResize();
-    EXPECT_EQ(s->draft.mode, 0);
-    EXPECT_EQ(s->draft.width, 1500);
+    EXPECT_EQ(s->settings.draft.mode, 0);
+    EXPECT_EQ(s->settings.draft.width, 1500);
 }
 
 TEST_F(SettingsScreenTest, ResetKeepsModeSizeAndLanguage) {
@@ -368,9 +368,9 @@ TEST_F(SettingsScreenTest, ResetKeepsModeSizeAndLanguage) {
     EXPECT_EQ(s->display.mode, 0);
     EXPECT_EQ(s->display.width, 1600);
     EXPECT_EQ(s->display.msaa, 4);
-    EXPECT_EQ(s->draft.width, 1600);
+    EXPECT_EQ(s->settings.draft.width, 1600);
     EXPECT_EQ(s->screen, "settings");
-    EXPECT_EQ(s->settingsNotice, s->Text("notice.settings_reset"));
+    EXPECT_EQ(s->settingsNotice, s->gate.Text("notice.settings_reset"));
     EXPECT_EQ(s->settings.scroll, 0);
 }
 
@@ -399,8 +399,8 @@ TEST_F(SettingsScreenTest, TheTrialOnARealWindow) {
     frame();
     ASSERT_EQ(size(), (std::pair{1280, 720}));
     s->OpenSettings();
-    s->draft.width = 1600;
-    s->draft.height = 900;
+    s->settings.draft.width = 1600;
+    s->settings.draft.height = 900;
     s->ApplyDisplay();
     frame();
     EXPECT_EQ(size(), (std::pair{1600, 900}));
@@ -411,7 +411,7 @@ TEST_F(SettingsScreenTest, TheTrialOnARealWindow) {
     frame();
     EXPECT_EQ(size(), (std::pair{1280, 720}));
     EXPECT_EQ(s->screen, "settings");
-    EXPECT_EQ(s->settingsNotice, s->Text("notice.display_timeout"));
+    EXPECT_EQ(s->settingsNotice, s->gate.Text("notice.display_timeout"));
 
     // The player drags the window to a new size: the unedited draft follows it.
     glfwSetWindowSize(win.handle, 1100, 650);
@@ -419,8 +419,8 @@ TEST_F(SettingsScreenTest, TheTrialOnARealWindow) {
     frame();
     s->FollowResize();
     EXPECT_EQ(s->display.width, 1100);
-    EXPECT_EQ(s->draft.width, 1100);
-    EXPECT_EQ(s->draft.height, 650);
+    EXPECT_EQ(s->settings.draft.width, 1100);
+    EXPECT_EQ(s->settings.draft.height, 650);
 }
 
 // ---- Under Xvfb: layout, input and pixels ----
@@ -443,7 +443,7 @@ protected:
         gl = std::make_unique<Vorn::Testing::GLTestContext>(w, h);
         auto s = Make();
         s->user.reducedEffects = true;  // no entrance motion, no glide
-        s->settingsTab = tab;
+        s->settings.settingsTab = tab;
         s->OpenSettings();
         Frame(*s);
         return s;
@@ -466,8 +466,8 @@ protected:
             for (int x = static_cast<int>(x0); x < static_cast<int>(x1); ++x) n += Near(At(x, y), hex, tolerance);
         return n;
     }
-    static const Session::SettingsZone* Zone(const Session& s, const std::string& id) {
-        for (const Session::SettingsZone& z : s.settings.zones)
+    static const SettingsZone* Zone(const Session& s, const std::string& id) {
+        for (const SettingsZone& z : s.settings.zones)
             if (z.id == id) return &z;
         return nullptr;
     }
@@ -512,10 +512,10 @@ TEST_F(SettingsDrawTest, NarrowColumnsStackTheValue) {
 
 TEST_F(SettingsDrawTest, PointerTapsScrollsAndArrows) {
     auto s = Open(900, 560, 1);  // the view tab scrolls at this height
-    Session::SettingsState& st = s->settings;
+    SettingsState& st = s->settings;
     ASSERT_GT(st.maxScroll, 40);
-    const Session::SettingsZone* dec = Zone(*s, "dec:zoom");
-    const Session::SettingsZone* row = Zone(*s, "row:zoom");
+    const SettingsZone* dec = Zone(*s, "dec:zoom");
+    const SettingsZone* row = Zone(*s, "row:zoom");
     ASSERT_TRUE(dec && row);
     EXPECT_LT(dec - st.zones.data(), row - st.zones.data()) << "arrows come before the rows";
 
@@ -529,7 +529,7 @@ TEST_F(SettingsDrawTest, PointerTapsScrollsAndArrows) {
     EXPECT_EQ(st.focus, 1);
 
     // 8 px of movement still taps; 9 px scrolls and cancels the tap.
-    const Session::SettingsZone* inc = Zone(*s, "inc:zoom");
+    const SettingsZone* inc = Zone(*s, "inc:zoom");
     const double x = inc->x + 25, y = inc->y + 25;
     s->SettingsHit(true, true, x, y, 0);
     s->SettingsHit(true, true, x, y + 8, 0);
@@ -538,7 +538,7 @@ TEST_F(SettingsDrawTest, PointerTapsScrollsAndArrows) {
     const float after = s->user.viewZoom;
     st.scroll = 20;
     Frame(*s);
-    const Session::SettingsZone* inc2 = Zone(*s, "inc:shake");
+    const SettingsZone* inc2 = Zone(*s, "inc:shake");
     s->SettingsHit(true, true, inc2->x + 25, inc2->y + 25, 0);
     s->SettingsHit(true, true, inc2->x + 25, inc2->y + 25 - 9, 0);
     EXPECT_TRUE(st.dragging);
@@ -549,17 +549,17 @@ TEST_F(SettingsDrawTest, PointerTapsScrollsAndArrows) {
 
     // Released over another zone: nothing.
     Frame(*s);
-    const Session::SettingsZone* tab0 = Zone(*s, "tab:0");
-    const Session::SettingsZone* done = Zone(*s, "done");
+    const SettingsZone* tab0 = Zone(*s, "tab:0");
+    const SettingsZone* done = Zone(*s, "done");
     s->SettingsHit(true, true, tab0->x + 5, tab0->y + 5, 0);
     s->SettingsHit(false, true, done->x + 5, done->y + 5, 0);
-    EXPECT_EQ(s->settingsTab, 1);
+    EXPECT_EQ(s->settings.settingsTab, 1);
     EXPECT_EQ(s->screen, "settings");
     Tap(*s, tab0->x + 5, tab0->y + 5);
-    EXPECT_EQ(s->settingsTab, 0);
+    EXPECT_EQ(s->settings.settingsTab, 0);
 
     // The wheel scrolls by a fifth of the view, 12 to 48 px a step.
-    s->settingsTab = 1;
+    s->settings.settingsTab = 1;
     Frame(*s);
     st.scroll = 0;
     s->SettingsHit(false, true, 10, 10, -1);
@@ -597,26 +597,26 @@ private:
 
 TEST_F(SettingsDrawTest, KeysAndPadMoveTheFocus) {
     auto s = Open(900, 700, 0);
-    Session::SettingsState& st = s->settings;
+    SettingsState& st = s->settings;
     {
         const SettingsEntry rows("rows", "function() return { { id = 'n', label = 'A note', kind = 'note' },"
                                          " { id = 'off', label = 'Off', enabled = false }, { id = 'a', label = 'A' },"
                                          " { id = 'p', label = 'Go', kind = 'primary' }, { id = 'm', label = 'End', kind = 'note' } } end");
         Frame(*s);
         ASSERT_EQ(st.rows.size(), 5u);
-        Session::SettingsNav down;
+        SettingsNav down;
         down.down = true;
         st.focus = -1;
         s->SettingsPadNav(down);
         EXPECT_EQ(st.focus, 1) << "Down from no focus lands on row 1 even when it is a note";
         s->SettingsPadNav(down);
         EXPECT_EQ(st.focus, 3) << "notes and disabled rows are passed over";
-        Session::SettingsNav tab;
+        SettingsNav tab;
         tab.step = true;
         st.focus = -1;
         s->SettingsPadNav(tab);
         EXPECT_EQ(st.focus, 3) << "Tab lands on the first usable row";
-        Session::SettingsNav back = tab;
+        SettingsNav back = tab;
         back.backwards = true;
         st.focus = -1;
         s->SettingsPadNav(back);
@@ -628,27 +628,27 @@ TEST_F(SettingsDrawTest, KeysAndPadMoveTheFocus) {
     }
 
     // Left on the tab bar with the first tab selects the last; the next-tab key goes round.
-    s->settingsTab = 0;
+    s->settings.settingsTab = 0;
     st.focus = 0;
-    Session::SettingsNav left;
+    SettingsNav left;
     left.left = true;
     s->SettingsPadNav(left);
-    EXPECT_EQ(s->settingsTab, 3);
-    Session::SettingsNav next;
+    EXPECT_EQ(s->settings.settingsTab, 3);
+    SettingsNav next;
     next.next = true;
     s->SettingsPadNav(next);
-    EXPECT_EQ(s->settingsTab, 0);
+    EXPECT_EQ(s->settings.settingsTab, 0);
 
     // Right on a stepper steps it; activate on done closes.
     Frame(*s);
     st.focus = 1;
     s->user.volume = 0.5f;
-    Session::SettingsNav right;
+    SettingsNav right;
     right.right = true;
     s->SettingsPadNav(right);
     EXPECT_FLOAT_EQ(s->user.volume, 0.6f);
     st.focus = static_cast<int32_t>(st.rows.size()) + 1;
-    Session::SettingsNav go;
+    SettingsNav go;
     go.activate = true;
     s->SettingsPadNav(go);
     EXPECT_EQ(s->screen, "title");
@@ -656,13 +656,13 @@ TEST_F(SettingsDrawTest, KeysAndPadMoveTheFocus) {
 
 TEST_F(SettingsDrawTest, PixelsOfTheScreen) {
     auto s = Open(900, 560, 1);
-    Session::SettingsState& st = s->settings;
+    SettingsState& st = s->settings;
     // The selected tab's highlight is ice; the done button's face is paper.
     const Session::Rect& t = st.tabRects[1];
     EXPECT_TRUE(Near(At(t.x + 3, t.y + t.h / 2), 0x2874AE, 6));
     EXPECT_TRUE(Near(At(st.doneX + st.doneW - 8, st.doneY + st.doneH / 2), 0xFFFCF0, 6));
     // The reduced-effects switch: its track is ice when on, the line colour when off.
-    const Session::SettingsZone* row = Zone(*s, "row:reduced");
+    const SettingsZone* row = Zone(*s, "row:reduced");
     ASSERT_TRUE(row);
     const double x0 = st.contentX + st.contentW - 50, x1 = st.contentX + st.contentW;
     EXPECT_GT(Count(x0, row->y, x1, row->y + row->h, 0x2874AE, 8), 200);

@@ -72,7 +72,7 @@ void Session::LayoutTitle() {
     const double g = shortView ? 0 : 28;
     l.blockH = l.titleSize * 1.62 + g;
     uiTitle = Menus::UiTitle{};
-    CallUiScript("menus", "title", [&](Lua::Tables& set, int table) { CallTitleScript(set, table); });
+    gate.CallUiScript("menus", "title", [&](Lua::Tables& set, int table) { CallTitleScript(set, table); });
     l.taglineY = uiTitle.thanks.empty() ? l.titleY + l.titleSize * 1.3 + g
                                         : l.titleY + l.titleSize * 1.3 + (shortView ? 4 : 30) + 21;
     const double playH = shortView ? 58 : 66;

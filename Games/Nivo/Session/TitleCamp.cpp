@@ -78,10 +78,10 @@ void Session::BuildTitleCamp() {
     bot = AutoPlan{};
     ScatterDecor(kCampSeed);
     bursts.clear();
-    particles.clear();
-    footprints.clear();
-    floatTexts.clear();
-    wolfGaits.clear();
+    sights.particles.clear();
+    sights.footprints.clear();
+    sights.floatTexts.clear();
+    sights.wolfGaits.clear();
     mode = 0;
     simLive = true;
     titleCamp = true;

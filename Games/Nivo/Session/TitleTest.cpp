@@ -35,7 +35,7 @@ protected:
         UseScripts(root);
         if (session)
             for (auto& set : Lua::ScriptSets())
-                if (set && !set->uiBound) session->BindUi(*set);
+                if (set && !set->uiBound) session->gate.BindUi(*set);
     }
     void Title(const std::string& lua) { Publish("ui/menus.lua", "  title = title,", "  title = " + lua + ","); }
     // The title's layout and painter alone on a black target.
@@ -239,13 +239,13 @@ TEST_F(TitleTest, TilesShareTheRowAndAFailingScriptKeepsPlayAndThePanel) {
     for (const Bad& b : bad) {
         SCOPED_TRACE(b.lua);
         Title(b.lua);
-        s.lastUiError.clear();
+        s.gate.lastUiError.clear();
         testing::internal::CaptureStderr();
         testing::internal::CaptureStdout();
         PaintTitle(s, 500, 700);
         testing::internal::GetCapturedStdout();
         testing::internal::GetCapturedStderr();
-        EXPECT_NE(s.lastUiError.find(b.message), std::string::npos) << s.lastUiError;
+        EXPECT_NE(s.gate.lastUiError.find(b.message), std::string::npos) << s.gate.lastUiError;
         ASSERT_GE(s.menus.buttons.size(), 1u);
         EXPECT_EQ(s.menus.buttons[0].id, "play");
         EXPECT_EQ(s.menus.buttons[0].label, b.play);

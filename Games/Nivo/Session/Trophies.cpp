@@ -50,12 +50,12 @@ void Session::OpenTrophies() {
     focusIndex = pressed = hover = -1;
     scroll = 0;
     scrollDrag = scrollMoved = false;
-    dragAnchorY = -1;
+    navMemory.dragAnchorY = -1;
     layout.clear();
-    linkRects.clear();
-    milestoneRects.clear();
-    featRects.clear();
-    trophiesFocusPending = true;
+    trophiesScreen.linkRects.clear();
+    trophiesScreen.milestoneRects.clear();
+    trophiesScreen.featRects.clear();
+    trophiesScreen.trophiesFocusPending = true;
     LayoutTrophies();
 }
 
@@ -69,13 +69,13 @@ void Session::ReadTrophiesScreen(const Lua::Field& result) {
     t.feats = result.Get("feats").String();
     t.game_center = OptionalText(result, "game_center");
     t.leaderboard = OptionalText(result, "leaderboard");
-    trophiesText = std::move(t);
+    trophiesScreen.trophiesText = std::move(t);
 }
 
-Session::MilestoneTexts Session::CallTrophyScript(int32_t milestone) {
+MilestoneTexts Session::CallTrophyScript(int32_t milestone) {
     MilestoneTexts out;
     const std::string label = "trophies.milestone(" + std::to_string(milestone) + ")";
-    MetaCall(
+    gate.MetaCall(
         "menus", "trophies.milestone", "trophies.milestone",
         [&](lua_State* L) {
             lua_pushnumber(L, milestone);
@@ -98,8 +98,8 @@ Session::MilestoneTexts Session::CallTrophyScript(int32_t milestone) {
 void Session::LayoutTrophies() {
     layout.clear();
     compact = viewH < 560;
-    trophiesText = TrophiesTexts{};
-    MetaCall("menus", "trophies.screen", "trophies.screen()", nullptr, 1, [&](lua_State* L, int) {
+    trophiesScreen.trophiesText = TrophiesTexts{};
+    gate.MetaCall("menus", "trophies.screen", "trophies.screen()", nullptr, 1, [&](lua_State* L, int) {
         ReadTrophiesScreen(TopTable(L, "ui/menus.lua", "trophies.screen()"));
     });
 
@@ -115,18 +115,18 @@ void Session::LayoutTrophies() {
     const double l = compact ? 10 : 12;
     double m = (compact ? 70 : 84) + l + 4;
     const double linkH = compact ? 52 : 58;
-    linkRects.clear();
+    trophiesScreen.linkRects.clear();
     std::vector<std::string> links;
-    if (!trophiesText.leaderboard.empty()) links.push_back("board");
-    if (!trophiesText.game_center.empty()) links.push_back("gameCenter");
+    if (!trophiesScreen.trophiesText.leaderboard.empty()) links.push_back("board");
+    if (!trophiesScreen.trophiesText.game_center.empty()) links.push_back("gameCenter");
     if (links.size() == 2 && f >= 560) {
         const double w = (f - l) / 2;
-        linkRects.push_back({0, m - 4, w, linkH});
-        linkRects.push_back({w + l, m - 4, w, linkH});
+        trophiesScreen.linkRects.push_back({0, m - 4, w, linkH});
+        trophiesScreen.linkRects.push_back({w + l, m - 4, w, linkH});
         m += l + linkH;
     } else {
         for (size_t i = 0; i < links.size(); ++i) {
-            linkRects.push_back({0, m - 4, std::min(420.0, f), linkH});
+            trophiesScreen.linkRects.push_back({0, m - 4, std::min(420.0, f), linkH});
             m += l + linkH;
         }
     }
@@ -137,18 +137,18 @@ void Session::LayoutTrophies() {
     const double w = (f - (v - 1) * l) / v;
     const double A = compact ? (w < 320 ? 116 : 92) : (w < 320 ? 140 : 110);
     m += compact ? 26 : 32;
-    milestoneRects.clear();
+    trophiesScreen.milestoneRects.clear();
     for (int32_t i = 0; i < milestones; ++i)
-        milestoneRects.push_back({(w + l) * (i % v), (i / v) * (A + l) + m, w, A});
+        trophiesScreen.milestoneRects.push_back({(w + l) * (i % v), (i / v) * (A + l) + m, w, A});
     const double E = std::ceil(static_cast<double>(milestones) / v) * (A + l) + 4 + m;
 
     const int32_t G = std::clamp(static_cast<int32_t>(std::floor((f + l) / ((compact ? 136 : 150) + l))), 2, 6);
     const double I = (f - (G - 1) * l) / G;
     const double H = compact ? 172 : 204;
     const double start = E + (compact ? 26 : 32);
-    featRects.clear();
-    for (int32_t j = 0; j < 16; ++j) featRects.push_back({(j % G) * (I + l), (j / G) * (H + l) + start, I, H});
-    featColumns = G;
+    trophiesScreen.featRects.clear();
+    for (int32_t j = 0; j < 16; ++j) trophiesScreen.featRects.push_back({(j % G) * (I + l), (j / G) * (H + l) + start, I, H});
+    trophiesScreen.featColumns = G;
     scrollLimit = std::max(0.0, std::ceil(16.0 / G) * (H + l) + start - l + 8 - content.viewH);
     scroll = std::clamp(scroll, 0.0, scrollLimit);
     scrollView = {content.x, content.top, content.w, content.viewH};
@@ -163,14 +163,14 @@ void Session::LayoutTrophies() {
         b.scrolls = true;
         layout.push_back(b);
     };
-    for (size_t i = 0; i < links.size(); ++i) add(links[i], linkRects[i]);
+    for (size_t i = 0; i < links.size(); ++i) add(links[i], trophiesScreen.linkRects[i]);
     const size_t firstMilestone = layout.size();
-    for (int32_t i = 0; i < milestones; ++i) add("claim:" + std::to_string(i), milestoneRects[size_t(i)]);
+    for (int32_t i = 0; i < milestones; ++i) add("claim:" + std::to_string(i), trophiesScreen.milestoneRects[size_t(i)]);
     const size_t firstFeat = layout.size();
-    for (int32_t j = 0; j < 16; ++j) add("feat:" + std::to_string(j), featRects[size_t(j)]);
+    for (int32_t j = 0; j < 16; ++j) add("feat:" + std::to_string(j), trophiesScreen.featRects[size_t(j)]);
 
-    if (trophiesFocusPending) {
-        trophiesFocusPending = false;
+    if (trophiesScreen.trophiesFocusPending) {
+        trophiesScreen.trophiesFocusPending = false;
         int32_t chosen = -1;
         for (int32_t i = 0; i < milestones && chosen < 0; ++i)
             if (i < 7 && save.MissionReady(i)) chosen = static_cast<int32_t>(firstMilestone) + i;
@@ -199,7 +199,7 @@ void Session::DrawTrophies() {
     Draw::FillRoundRect(canvas, hx, hy, hw, hh, 18, Ui::Paper);
     Ui::DrawIcon(canvas, Ui::IconTrophy, hx + 16, hy + hh / 2 - 20, 40, Ui::HexColour("B9852E"), Ui::Paper);
     const CssText titleStyle{800, compact ? 18.0 : 21.0, 0, 0, Ui::Ink};
-    Ui::DrawFitted(canvas, Ui::FitText(canvas, {trophiesText.title}, titleStyle, hw - 84, 12), titleStyle, hx + 68,
+    Ui::DrawFitted(canvas, Ui::FitText(canvas, {trophiesScreen.trophiesText.title}, titleStyle, hw - 84, 12), titleStyle, hx + 68,
                    hy + (compact ? 10 : 14), hw - 84, 0, 1);
     double barW = std::min(420.0, hw - 84);
     if (hw > 520) barW -= 190;
@@ -211,17 +211,17 @@ void Session::DrawTrophies() {
     if (hw > 520) {
         const double bx = hx + hw - 16 - 170, by = hy + hh / 2 - 15;
         Draw::FillRoundRect(canvas, bx, by, 170, 30, 15, Ui::Sand);
-        Ui::DrawText(canvas, trophiesText.streak, CssText{700, 12, 0, 0, Ui::Ink}, bx + 8, by + 2, 154, 1, 1);
+        Ui::DrawText(canvas, trophiesScreen.trophiesText.streak, CssText{700, 12, 0, 0, Ui::Ink}, bx + 8, by + 2, 154, 1, 1);
         Ui::Segments(canvas, bx + 85, by + 24, 120, std::min(save.daily_streak, 7), 7);
     } else if (!compact) {
-        Ui::DrawText(canvas, trophiesText.streak, CssText{600, 14, 0, 0, Ui::Muted}, hx + 68, barY + 12, hw - 84, 0, 1);
+        Ui::DrawText(canvas, trophiesScreen.trophiesText.streak, CssText{600, 14, 0, 0, Ui::Muted}, hx + 68, barY + 12, hw - 84, 0, 1);
     }
     const CssText sectionStyle{800, compact ? 13.0 : 14.0, 0, 0, Draw::Faded(Ui::Paper, 0.84)};  // over the menu veil
-    if (!milestoneRects.empty())
-        Ui::DrawText(canvas, trophiesText.milestones, sectionStyle, hx + 4, content.top + milestoneRects[0].y - (compact ? 22 : 26),
+    if (!trophiesScreen.milestoneRects.empty())
+        Ui::DrawText(canvas, trophiesScreen.trophiesText.milestones, sectionStyle, hx + 4, content.top + trophiesScreen.milestoneRects[0].y - (compact ? 22 : 26),
                      hw, 0, 1);
-    if (!featRects.empty())
-        Ui::DrawText(canvas, trophiesText.feats, sectionStyle, hx + 4, content.top + featRects[0].y - (compact ? 22 : 26), hw,
+    if (!trophiesScreen.featRects.empty())
+        Ui::DrawText(canvas, trophiesScreen.trophiesText.feats, sectionStyle, hx + 4, content.top + trophiesScreen.featRects[0].y - (compact ? 22 : 26), hw,
                      0, 1);
     const bool keys = keysInUse || padInUse;
     for (size_t i = 0; i < layout.size(); ++i) {
@@ -234,7 +234,7 @@ void Session::DrawTrophies() {
             Ui::ButtonLook look;
             look.icon = b.id == "board" ? Ui::IconMoon : Ui::IconTrophy;
             look.focused = focused;
-            Ui::Button(canvas, b.x, b.y, b.w, b.h, b.id == "board" ? trophiesText.leaderboard : trophiesText.game_center, look);
+            Ui::Button(canvas, b.x, b.y, b.w, b.h, b.id == "board" ? trophiesScreen.trophiesText.leaderboard : trophiesScreen.trophiesText.game_center, look);
         } else if (b.id.rfind("claim:", 0) == 0) {
             DrawMilestoneCard(std::atoi(b.id.c_str() + 6), b, focused);
         } else {
@@ -318,7 +318,7 @@ void Session::DrawFeatCard(int32_t n, const UiButton& b, bool focused) {
         Ui::DrawText(canvas, line, desc, b.x + 8, y, b.w - 16, 1, 1);
         y += Ui::LineHeight(canvas, desc);
     }
-    const UiChip chip = FeatChipUi(n);
+    const UiChip chip = gate.FeatChipUi(n);
     const double chipW = std::min(b.w - 24, 96.0);
     Ui::Chip(canvas, b.x + (b.w - chipW) / 2, b.y + b.h - 44, chipW, 22, chip.chip, chip.icon, chip.fill, chip.ink);
     Ui::Segments(canvas, b.x + b.w / 2, b.y + b.h - 12, b.w - 40, earned ? 1 : 0, 1);

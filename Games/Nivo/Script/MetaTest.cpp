@@ -171,7 +171,7 @@ TEST_F(MetaTest, TheEndOfARunAwardsItsFeatsAndKeepsTheBoardScore) {
     endless->sim.result = 1;
     endless->EndRun();
     EXPECT_EQ(endless->save.feats, 0) << "no run feats for endless runs";
-    EXPECT_EQ(endless->lastRunNights, 3);
+    EXPECT_EQ(endless->boardScreen.lastRunNights, 3);
     EXPECT_EQ(endless->save.board_pend_nights, 3);
     EXPECT_TRUE(endless->board->InFlight(BoardClient::Scores));
     EXPECT_EQ(NivoSave::Read(save).board_pend_nights, 3) << "kept in the save until accepted";
@@ -307,7 +307,7 @@ TEST_F(MetaTest, ClaimBurstsSizedByTheReward) {
     s->embers.clear();
     s->Claim("feat:1");
     ASSERT_EQ(s->embers.size(), 24u);
-    const Session::UiButton& b = s->layout[static_cast<size_t>(Index(*s, "feat:1"))];
+    const UiButton& b = s->layout[static_cast<size_t>(Index(*s, "feat:1"))];
     const auto [targetX, targetY] = s->EmberTarget();
     EXPECT_DOUBLE_EQ(targetY, s->menus.bar.y + s->menus.bar.h / 2) << "the ember pill on the top bar";
     for (size_t k = 0; k < s->embers.size(); ++k) {
@@ -377,10 +377,10 @@ TEST_F(MetaTest, TrophyToastsAndTheirStandBys) {
     EXPECT_EQ(s->toasts[0].title, "Long Winter") << "the stand-by names the feat from the game data";
     EXPECT_EQ(s->toasts[1].title, "") << "past the data's list the stand-by names nothing";
     EXPECT_EQ(s->toasts[1].icon, Ui::IconMoon);
-    EXPECT_NE(s->lastUiError.find("toasts line: expected a string, got nil"), std::string::npos) << s->lastUiError;
-    const UiChapterCard card = s->ChapterCardUi(3);
+    EXPECT_NE(s->gate.lastUiError.find("toasts line: expected a string, got nil"), std::string::npos) << s->gate.lastUiError;
+    const UiChapterCard card = s->gate.ChapterCardUi(3);
     EXPECT_EQ(card.name, "Script error");
-    EXPECT_EQ(card.line, s->lastUiError);
+    EXPECT_EQ(card.line, s->gate.lastUiError);
     EXPECT_NE(card.line.find("chapters.card(3).eyebrow: expected a string, got nil"), std::string::npos) << card.line;
     EXPECT_EQ(card.art, 1) << "what the failing set read stays";
     EXPECT_TRUE(card.locked);
@@ -391,28 +391,28 @@ TEST_F(MetaTest, TrophyToastsAndTheirStandBys) {
 TEST_F(MetaTest, HearthStandBysNameTheScriptError) {
     auto s = Make();
     const HItem item{2, 1, ""};
-    const HInfo good = s->HearthInfo(item);
+    const HInfo good = s->gate.HearthInfo(item);
     EXPECT_EQ(good.name, "Blue Flame");
-    ASSERT_FALSE(s->HearthSheetUi(item, good).buttons.empty());
+    ASSERT_FALSE(s->gate.HearthSheetUi(item, good).buttons.empty());
     UseChanged("ui/hearth", "t.info = function() error('no info') end\nt.card = function() return { chip = 'x' } end\n"
                             "t.sheet = function() return { buttons = {} } end\nt.items = function() return { { kind = 0, i = 0 }, 5 } end");
     const OnlyNewest only("hearth");
-    const HInfo info = s->HearthInfo(item);
+    const HInfo info = s->gate.HearthInfo(item);
     EXPECT_EQ(info.name, "Script error");
     EXPECT_TRUE(info.locked);
     EXPECT_NE(info.desc.find("no info"), std::string::npos) << info.desc;
     EXPECT_EQ(info.lockText, info.desc);
-    const HCardUi card = s->HearthCardUi(item, info);
+    const HCardUi card = s->gate.HearthCardUi(item, info);
     EXPECT_EQ(card.chip, "?");
     EXPECT_EQ(card.fill.r, Ui::Cream.r);
     EXPECT_EQ(card.ink.g, Ui::Terra.g);
-    const HSheetUi sheet = s->HearthSheetUi(item, info);
+    const HSheetUi sheet = s->gate.HearthSheetUi(item, info);
     ASSERT_EQ(sheet.buttons.size(), 1u);
     EXPECT_EQ(sheet.buttons[0].id, "sheetClose");
     EXPECT_EQ(sheet.buttons[0].label, "Close");
     EXPECT_TRUE(sheet.buttons[0].primary && sheet.buttons[0].disabled);
     EXPECT_NE(sheet.status.find("sheet(2, 1).buttons: expected 1 to 2 entries, got 0"), std::string::npos) << sheet.status;
-    const std::vector<HItem> items = s->HearthItems(0);
+    const std::vector<HItem> items = s->gate.HearthItems(0);
     ASSERT_EQ(items.size(), 1u) << "the entries read before the failure stay";
 }
 
@@ -426,35 +426,35 @@ TEST_F(MetaTest, TrophiesLayout) {
         s->viewW = c.width;
         s->OpenTrophies();
         ASSERT_EQ(s->content.w, c.width - 32);
-        const bool sideBySide = s->milestoneRects[1].y == s->milestoneRects[0].y;
+        const bool sideBySide = s->trophiesScreen.milestoneRects[1].y == s->trophiesScreen.milestoneRects[0].y;
         EXPECT_EQ(sideBySide ? 2 : 1, c.columns) << c.width;
     }
     s->viewW = 980 + 32;
     s->LayoutTrophies();
-    EXPECT_EQ(s->featColumns, 6);
+    EXPECT_EQ(s->trophiesScreen.featColumns, 6);
     s->viewW = 200;
     s->LayoutTrophies();
-    EXPECT_EQ(s->featColumns, 2);
+    EXPECT_EQ(s->trophiesScreen.featColumns, 2);
     // The shipped screen has a leaderboard link: one row of links above the milestones.
     s->viewW = 1000;
     s->LayoutTrophies();
     EXPECT_EQ(Index(*s, "back"), 0);
     EXPECT_EQ(Index(*s, "board"), 1);
-    EXPECT_EQ(s->milestoneRects[0].y, 84 + 12 + 4 + 12 + 58 + 32);
+    EXPECT_EQ(s->trophiesScreen.milestoneRects[0].y, 84 + 12 + 4 + 12 + 58 + 32);
     EXPECT_EQ(s->layout.size(), 1 + 1 + 7 + 16u);
 
     UseChanged("ui/menus", "local screen = t.trophies.screen\n"
                            "t.trophies.screen = function(v) local r = screen(v); r.leaderboard = nil; return r end");
     s->LayoutTrophies();
-    EXPECT_EQ(s->trophiesText.title, "Trophies");
+    EXPECT_EQ(s->trophiesScreen.trophiesText.title, "Trophies");
     EXPECT_EQ(Index(*s, "board"), -1);
-    EXPECT_EQ(s->milestoneRects[0].y, 84 + 12 + 4 + 32) << "right under the header";
+    EXPECT_EQ(s->trophiesScreen.milestoneRects[0].y, 84 + 12 + 4 + 32) << "right under the header";
 
     UseChanged("ui/menus", "t.trophies.screen = function(v) return { title = 'x', nosuch = 1 } end");
     const OnlyNewest only("menus");
     s->LayoutTrophies();
-    EXPECT_EQ(s->trophiesText.title, "");
-    EXPECT_EQ(s->trophiesText.summary, "");
+    EXPECT_EQ(s->trophiesScreen.trophiesText.title, "");
+    EXPECT_EQ(s->trophiesScreen.trophiesText.summary, "");
     EXPECT_EQ(s->layout.size(), 1 + 7 + 16u) << "the cards are still laid out";
 }
 
@@ -486,31 +486,31 @@ TEST_F(MetaTest, BoardNames) {
         {"a", "74565-6785451-13496065"},  // one letter is too little
     };
     for (const Case& c : cases) {
-        s->boardNameOption = c.option;
+        s->boardScreen.boardNameOption = c.option;
         EXPECT_EQ(s->BoardName(), c.name) << c.option;
     }
     UseChanged("ui/board", "t.name = function(v, a, b, c) error('no names today') end");
     const OnlyNewest only("board");
-    s->boardNameOption = "!!!";
+    s->boardScreen.boardNameOption = "!!!";
     EXPECT_EQ(s->BoardName(), "Camper");
 }
 
 TEST_F(MetaTest, BoardScopesAndReturningToTrophies) {
     auto s = Make({{"nivo.board-url", "http://127.0.0.1:9/api/hollowmere/board"}});
-    ASSERT_FALSE(s->boardDisabled);
+    ASSERT_FALSE(s->boardScreen.boardDisabled);
     s->viewH = 600;
     s->OpenTrophies();
     ASSERT_GT(s->scrollLimit, 120);
     s->scroll = 120;
     s->OpenBoard();
     EXPECT_EQ(s->screen, "board");
-    EXPECT_EQ(s->boardScope, 0);
+    EXPECT_EQ(s->boardScreen.boardScope, 0);
     EXPECT_TRUE(s->board->InFlight(BoardClient::Week));
     int32_t serial = s->screenSerial;
     s->BoardScope(-1);
     EXPECT_EQ(s->screenSerial, serial) << "-1 is the week, already shown";
     s->BoardScope(5);
-    EXPECT_EQ(s->boardScope, 1);
+    EXPECT_EQ(s->boardScreen.boardScope, 1);
     EXPECT_TRUE(s->board->InFlight(BoardClient::All));
     serial = s->screenSerial;
     s->BoardScope(1);
@@ -545,15 +545,15 @@ TEST_F(MetaTest, HapticTicksAndRumble) {
 
 TEST_F(MetaTest, FeatChips) {
     auto s = Make();
-    const Session::UiChip locked = s->FeatChipUi(3);
+    const UiChip locked = s->gate.FeatChipUi(3);
     EXPECT_EQ(locked.chip, "Locked");
     EXPECT_EQ(locked.icon, 13);
     UseChanged("ui/menus", "t.trophies.feat = function(v, n) return { chip = 'x', icon = 'nosuch', fill = 'ink', ink = 'ink' } end");
     const OnlyNewest only("menus");
-    const Session::UiChip standby = s->FeatChipUi(3);
+    const UiChip standby = s->gate.FeatChipUi(3);
     EXPECT_EQ(standby.chip, "?");
     EXPECT_EQ(standby.icon, 0);
-    EXPECT_NE(s->lastUiError.find("trophies.feat(3).icon"), std::string::npos) << s->lastUiError;
+    EXPECT_NE(s->gate.lastUiError.find("trophies.feat(3).icon"), std::string::npos) << s->gate.lastUiError;
 }
 
 TEST_F(MetaTest, NearestIndexSteps) {

@@ -8,7 +8,7 @@
 #include "Engine/Testing/TestSupport.h"
 #include "Games/Nivo/Data/Loader.h"
 #include "Games/Nivo/Session/Session.h"
-#include "Games/Nivo/Session/Gate.h"
+#include "Games/Nivo/Script/Gate.h"
 #include "Games/Nivo/UI/ScriptResult.h"
 #include "Games/Nivo/Session/TestSpec.h"
 
@@ -81,8 +81,8 @@ end
 
 TEST_F(GateTest, FallbackActedAndNoAnswer) {
     testing::internal::CaptureStderr();
-    const std::string a = s->Text("notice.remind_on");
-    const std::string b = s->Text("notice.remind_on");
+    const std::string a = s->gate.Text("notice.remind_on");
+    const std::string b = s->gate.Text("notice.remind_on");
     std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(a, "We will remind you when the fire needs you");
     EXPECT_EQ(b, a);
@@ -94,8 +94,8 @@ TEST_F(GateTest, FallbackActedAndNoAnswer) {
     EXPECT_EQ(s->banners.back().key, "SCRIPT ERROR");
 
     testing::internal::CaptureStderr();
-    EXPECT_EQ(s->Text("acted"), "");
-    EXPECT_EQ(s->Text("acted"), "[acted]");  // the newer set failed it; the older has no such entry
+    EXPECT_EQ(s->gate.Text("acted"), "");
+    EXPECT_EQ(s->gate.Text("acted"), "[acted]");  // the newer set failed it; the older has no such entry
     err = testing::internal::GetCapturedStderr();
     EXPECT_NE(err.find("NIVO ui: acted: ui/texts.lua:4: after acting (it had already acted, so the scripts loaded before do not run it again)"),
               std::string::npos)
@@ -103,8 +103,8 @@ TEST_F(GateTest, FallbackActedAndNoAnswer) {
     EXPECT_NE(err.find("NIVO ui: ui/texts.lua: acted: no entry \"acted\" (using the scripts loaded before"), std::string::npos) << err;
 
     testing::internal::CaptureStderr();
-    EXPECT_EQ(s->Text("nokey"), "[nokey]");
-    s->BannerKey("nokey");
+    EXPECT_EQ(s->gate.Text("nokey"), "[nokey]");
+    s->gate.BannerKey("nokey");
     err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(s->runBanner.title, "[banner.nokey]");
     EXPECT_EQ(s->runBanner.seconds, 2.0);
@@ -112,29 +112,29 @@ TEST_F(GateTest, FallbackActedAndNoAnswer) {
     EXPECT_NE(err.find("ui/texts.lua: banner.nokey: no entry \"banner.nokey\""), std::string::npos) << err;
 
     testing::internal::CaptureStderr();
-    EXPECT_EQ(s->Text("spin"), "[spin]");
+    EXPECT_EQ(s->gate.Text("spin"), "[spin]");
     err = testing::internal::GetCapturedStderr();
     EXPECT_NE(err.find("NIVO ui: ui/texts.lua: spin: Lua instruction budget exceeded; simplify the loop"), std::string::npos) << err;
     testing::internal::CaptureStderr();
-    EXPECT_EQ(s->Text("match"), "[match]");
+    EXPECT_EQ(s->gate.Text("match"), "[match]");
     err = testing::internal::GetCapturedStderr();
     EXPECT_NE(err.find("NIVO ui: ui/texts.lua: match: Lua instruction budget exceeded; simplify the loop"), std::string::npos) << err;
 }
 
 TEST_F(GateTest, TextsAndBanners) {
     testing::internal::CaptureStderr();
-    EXPECT_EQ(s->Text("plain"), "Plain");
-    EXPECT_EQ(s->Text("empty"), "");
+    EXPECT_EQ(s->gate.Text("plain"), "Plain");
+    EXPECT_EQ(s->gate.Text("empty"), "");
     std::string shorter = "x";
-    EXPECT_EQ(s->UiTextV("texts", "short", false, nullptr, 0, &shorter), "Long saying");
+    EXPECT_EQ(s->gate.UiTextV("texts", "short", false, nullptr, 0, &shorter), "Long saying");
     EXPECT_EQ(shorter, "Short");
-    EXPECT_EQ(s->UiTextV("texts", "plain", false, nullptr, 0, &shorter), "Plain");
+    EXPECT_EQ(s->gate.UiTextV("texts", "plain", false, nullptr, 0, &shorter), "Plain");
     EXPECT_EQ(shorter, "");
-    EXPECT_EQ(s->Text("number"), "[number]");
-    EXPECT_EQ(s->Text("temp", {UiArg(-18.4), UiArg(false)}), "-18 \xC2\xB0" "C");
+    EXPECT_EQ(s->gate.Text("number"), "[number]");
+    EXPECT_EQ(s->gate.Text("temp", {UiArg(-18.4), UiArg(false)}), "-18 \xC2\xB0" "C");
     for (const char* key : {"two", "eight", "hot"}) {
         SCOPED_TRACE(key);
-        s->BannerKey(key);
+        s->gate.BannerKey(key);
         EXPECT_EQ(s->runBanner.title, "[banner." + std::string(key) + "]");
     }
     std::string err = testing::internal::GetCapturedStderr();
@@ -143,14 +143,14 @@ TEST_F(GateTest, TextsAndBanners) {
     EXPECT_NE(err.find("banner.eight.earned: expected a whole number from 0 to 7, got 8"), std::string::npos) << err;
     EXPECT_NE(err.find("NIVO ui: banner.hot: ui/texts.lua: banner.hot.tone: expected cold, warn or none"), std::string::npos) << err;
 
-    s->BannerKey("good", {UiArg(3)});
+    s->gate.BannerKey("good", {UiArg(3)});
     EXPECT_EQ(s->runBanner.title, "Night 3");
     EXPECT_EQ(s->runBanner.sub, "cold");
     EXPECT_EQ(s->runBanner.tone, 1);
     EXPECT_EQ(s->runBanner.seconds, 1.5);
     EXPECT_EQ(s->runBanner.stars, (std::vector<std::string>{"a", "b", "c"}));
     EXPECT_EQ(s->runBanner.earned, 5);
-    s->BannerKey("none");
+    s->gate.BannerKey("none");
     EXPECT_EQ(s->runBanner.title, "Night 3");  // nothing changed
 }
 
@@ -187,7 +187,7 @@ TEST_F(GateTest, ButtonPresses) {
 TEST_F(GateTest, TableCallsPassTheViewAndCheckTheResult) {
     auto card = [&](int n) {
         std::string name;
-        const bool answered = s->CallUiScript("menus", "chapters.card", [&](Lua::Tables& set, int table) {
+        const bool answered = s->gate.CallUiScript("menus", "chapters.card", [&](Lua::Tables& set, int table) {
             const std::string label = "chapters.card(" + std::to_string(n) + ")";
             Lua::CallUiTable(set, table, "chapters.card", label, "ui/menus.lua",
                              [n](lua_State* L) {

@@ -7,14 +7,13 @@
 #include "Engine/Scripting/Sandbox.h"
 #include "Games/Nivo/Data/Field.h"
 #include "Games/Nivo/Data/Loader.h"
-#include "Games/Nivo/Session/Session.h"
-#include "Games/Nivo/Session/Gate.h"
+#include "Games/Nivo/Script/Gate.h"
 #include "Games/Nivo/UI/NivoUi.h"
 #include "Games/Nivo/UI/ScriptResult.h"
 
 namespace Nivo {
 
-bool Session::MetaCall(const char* module, const std::string& entry, const std::string& label,
+bool UiGate::MetaCall(const char* module, const std::string& entry, const std::string& label,
                        const std::function<int(lua_State*)>& pushArgs, int results,
                        const std::function<void(lua_State*, int first)>& read) {
     return CallUiScript(module, label, [&](Lua::Tables& set, int table) {

@@ -1,12 +1,11 @@
-// The session's chapter card, feat chip, hearth and toast questions to ui/menus.lua and
-// ui/hearth.lua, with the stand-by answers for when no script set answers.
+// The chapter card, feat chip and hearth questions to ui/menus.lua and ui/hearth.lua, with the
+// stand-by answers for when no script set answers.
 #include <algorithm>
 
 #include "Engine/Scripting/LuaText.h"
 #include "Engine/Scripting/Sandbox.h"
 #include "Games/Nivo/Data/Loader.h"
-#include "Games/Nivo/Session/Gate.h"
-#include "Games/Nivo/Session/Session.h"
+#include "Games/Nivo/Script/Gate.h"
 #include "Games/Nivo/UI/MetaResults.h"
 #include "Games/Nivo/UI/NivoUi.h"
 #include "Games/Nivo/UI/ScriptResult.h"
@@ -22,7 +21,7 @@ std::string Label(const char* entry, int a, int b) {
 
 }  // namespace
 
-UiChapterCard Session::ChapterCardUi(int32_t chapter) {
+UiChapterCard UiGate::ChapterCardUi(int32_t chapter) {
     UiChapterCard out;
     const std::string label = Label("chapters.card", chapter);
     const bool ok = CallUiScript("menus", label, [&](Lua::Tables& set, int module) {
@@ -47,7 +46,7 @@ UiChapterCard Session::ChapterCardUi(int32_t chapter) {
     return out;
 }
 
-Session::UiChip Session::FeatChipUi(int32_t feat) {
+UiChip UiGate::FeatChipUi(int32_t feat) {
     UiChip out;
     const std::string label = Label("trophies.feat", feat);
     const bool ok = CallUiScript("menus", label, [&](Lua::Tables& set, int module) {
@@ -68,7 +67,7 @@ Session::UiChip Session::FeatChipUi(int32_t feat) {
     return out;
 }
 
-std::vector<HItem> Session::HearthItems(int32_t tab) {
+std::vector<HItem> UiGate::HearthItems(int32_t tab) {
     std::vector<HItem> out;
     const std::string label = Label("items", tab);
     CallUiScript("hearth", label, [&](Lua::Tables& set, int module) {
@@ -84,7 +83,7 @@ std::vector<HItem> Session::HearthItems(int32_t tab) {
     return out;
 }
 
-HInfo Session::HearthInfo(const HItem& item) {
+HInfo UiGate::HearthInfo(const HItem& item) {
     HInfo out;
     const std::string label = Label("info", item.kind, item.i);
     const bool ok = CallUiScript("hearth", label, [&](Lua::Tables& set, int module) {
@@ -106,7 +105,7 @@ HInfo Session::HearthInfo(const HItem& item) {
     return out;
 }
 
-HCardUi Session::HearthCardUi(const HItem& item, const HInfo& info) {
+HCardUi UiGate::HearthCardUi(const HItem& item, const HInfo& info) {
     HCardUi out;
     const std::string label = Label("card", item.kind, item.i);
     const bool ok = CallUiScript("hearth", label, [&](Lua::Tables& set, int module) {
@@ -129,7 +128,7 @@ HCardUi Session::HearthCardUi(const HItem& item, const HInfo& info) {
     return out;
 }
 
-HSheetUi Session::HearthSheetUi(const HItem& item, const HInfo& info) {
+HSheetUi UiGate::HearthSheetUi(const HItem& item, const HInfo& info) {
     HSheetUi out;
     const std::string label = Label("sheet", item.kind, item.i);
     const bool ok = CallUiScript("hearth", label, [&](Lua::Tables& set, int module) {
@@ -154,35 +153,6 @@ HSheetUi Session::HearthSheetUi(const HItem& item, const HInfo& info) {
         out.status = lastUiError;
     }
     return out;
-}
-
-void Session::TrophyToast(int32_t milestone, int32_t value, int32_t feat) {
-    if (progressGuard) return;
-    const bool isFeat = feat >= 0;
-    std::string title, line;
-    const bool ok = MetaCall(
-        "menus", isFeat ? "toasts.feat" : "toasts.milestone", isFeat ? "toasts.feat" : "toasts.milestone",
-        [&](lua_State* L) {
-            lua_pushnumber(L, isFeat ? feat : milestone);
-            if (isFeat) return 1;
-            lua_pushnumber(L, value);
-            return 2;
-        },
-        2, [&](lua_State* L, int first) { Ui::ReadToastWords(L, first, title, line); });
-    if (!ok) {
-        // The name from the game data, held to its list: a number past it names nothing.
-        const TrophyData& data = NewestScripts().trophies;
-        const int32_t n = isFeat ? feat : milestone;
-        const size_t count = isFeat ? data.feats.size() : data.milestones.size();
-        title = n >= 0 && static_cast<size_t>(n) < count
-                    ? (isFeat ? data.feats[static_cast<size_t>(n)].name : data.milestones[static_cast<size_t>(n)].name)
-                    : std::string();
-        line.clear();
-    }
-    const int icon = isFeat ? Ui::FeatToastIcon(feat) : Ui::MilestoneToastIcon(milestone);
-    const size_t before = toasts.size();
-    PushToast("", title, line, icon);
-    if (toasts.size() > before) toasts.back().value = isFeat ? -1 : value;
 }
 
 }  // namespace Nivo

@@ -74,13 +74,13 @@ TEST_F(SettingsActionsTest, DisplayValuesAreClampedIntoIntegersFirst) {
                  {"0/0", 0}, {"1600.9", 1600}, {"-3.7", -3}, {"true", 1}};
     for (const Case& c : cases) {
         Run(std::string("g.set_draft('window_w', ") + c.value + ")");
-        EXPECT_EQ(s->draft.width, c.want) << c.value;
+        EXPECT_EQ(s->settings.draft.width, c.want) << c.value;
         Run(std::string("g.set_video('frame_limit', ") + c.value + ")");
         EXPECT_EQ(s->display.frameLimit, c.want) << c.value;
     }
     Run("g.set_draft('vsync', 0) g.set_draft('brightness', 1.2)");
-    EXPECT_FALSE(s->draft.vsync);
-    EXPECT_FLOAT_EQ(s->draft.brightness, 1.2f);
+    EXPECT_FALSE(s->settings.draft.vsync);
+    EXPECT_FLOAT_EQ(s->settings.draft.brightness, 1.2f);
     EXPECT_EQ(Run("g.set_draft('width', 1)"), "error: set_draft: no display setting is called \"width\"");
     EXPECT_EQ(Run("g.set_video('Vsync', 1)"), "error: set_video: no display setting is called \"Vsync\"");
 
@@ -90,7 +90,7 @@ TEST_F(SettingsActionsTest, DisplayValuesAreClampedIntoIntegersFirst) {
     s->display.height = 720;
     Run("g.open_settings() g.set_draft('window_w', 800) g.set_draft('window_h', 540) g.apply_video()");
     EXPECT_EQ(s->display.width, 960);
-    EXPECT_EQ(s->draft.width, 960);
+    EXPECT_EQ(s->settings.draft.width, 960);
 }
 
 TEST_F(SettingsActionsTest, StepAndRange) {
@@ -124,15 +124,15 @@ TEST_F(SettingsActionsTest, WindowSizeSteps) {
         {1600, 900, 0, 1920, 1080},
     };
     for (const Case& c : cases) {
-        s->draft.width = c.w;
-        s->draft.height = c.h;
+        s->settings.draft.width = c.w;
+        s->settings.draft.height = c.h;
         Run("g.step_window_size({{1280, 720}, {1920, 1080}}, " + std::to_string(c.delta) + ")");
-        EXPECT_EQ(s->draft.width, c.wantW) << c.w << "x" << c.h << " by " << c.delta;
-        EXPECT_EQ(s->draft.height, c.wantH) << c.w << "x" << c.h << " by " << c.delta;
+        EXPECT_EQ(s->settings.draft.width, c.wantW) << c.w << "x" << c.h << " by " << c.delta;
+        EXPECT_EQ(s->settings.draft.height, c.wantH) << c.w << "x" << c.h << " by " << c.delta;
     }
-    s->draft.width = 1000;
+    s->settings.draft.width = 1000;
     Run("g.step_window_size({}, 1)");
-    EXPECT_EQ(s->draft.width, 1000);
+    EXPECT_EQ(s->settings.draft.width, 1000);
     EXPECT_TRUE(Raises("g.step_window_size({{1280.5, 720}}, 1)", "not a numeric type"));
 }
 

@@ -11,7 +11,7 @@
 #include "Games/Nivo/Data/Loader.h"
 #include "Games/Nivo/Session/Session.h"
 #include "Games/Nivo/UI/NivoUi.h"
-#include "Games/Nivo/Session/Views.h"
+#include "Games/Nivo/Script/Views.h"
 #include "Games/Nivo/Session/TestSpec.h"
 
 namespace fs = std::filesystem;
@@ -88,7 +88,7 @@ TEST_F(BindingTest, ViewsReadTheLiveSession) {
     s->bonusPlans.back().kind = 2;
     EXPECT_EQ(Run("return v.bonus.type"), "bath");
 
-    s->boardState = {2, 2};
+    s->boardScreen.boardState = {2, 2};
     EXPECT_EQ(Run("return v.board.state"), "ready");
     s->save.board_off = 1;
     EXPECT_EQ(Run("return v.board.state"), "offline");
@@ -99,14 +99,14 @@ TEST_F(BindingTest, ViewsReadTheLiveSession) {
     EXPECT_EQ(Run("return v.save.streak_now"), "0");
 
     s->display = Vorn::Settings::DisplaySettings{};
-    s->draft = s->display;
-    s->draft.brightness = 1.2f;
+    s->settings.draft = s->display;
+    s->settings.draft.brightness = 1.2f;
     EXPECT_EQ(Run("return v.draft_changed"), "false");
     s->display.mode = 1;
-    s->draft.mode = 1;
-    s->draft.width = 1920;
+    s->settings.draft.mode = 1;
+    s->settings.draft.width = 1920;
     EXPECT_EQ(Run("return v.draft_changed"), "false");
-    s->draft.vsync = false;
+    s->settings.draft.vsync = false;
     EXPECT_EQ(Run("return v.draft_changed"), "true");
 
     const NivoSave before = s->save;
@@ -137,11 +137,11 @@ TEST_F(BindingTest, ReadsAndWritesThatAreRefused) {
         SCOPED_TRACE(c.code);
         EXPECT_EQ(Run(c.code), c.want);
     }
-    const int32_t before = s->actionCounter;
+    const int32_t before = s->gate.actionCounter;
     Run("local a, b = g.pause, g.pause");
-    EXPECT_EQ(s->actionCounter, before + 2);
+    EXPECT_EQ(s->gate.actionCounter, before + 2);
     Run("return g.nosuch");
-    EXPECT_EQ(s->actionCounter, before + 2);
+    EXPECT_EQ(s->gate.actionCounter, before + 2);
 }
 
 TEST_F(BindingTest, HelperFunctions) {

@@ -1,5 +1,5 @@
 // BindUi: the view tree v with its helper functions and the g proxy in one script set, and
-// their undoing when the session that they point to goes away.
+// their undoing when the gate that they point to goes away.
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -10,10 +10,9 @@
 #include <utility>
 
 #include "Games/Nivo/Data/Loader.h"
-#include "Games/Nivo/Session/Session.h"
-#include "Games/Nivo/Session/Gate.h"
+#include "Games/Nivo/Script/Gate.h"
 #include "Games/Nivo/UI/NivoUi.h"
-#include "Games/Nivo/Session/Views.h"
+#include "Games/Nivo/Script/Views.h"
 
 namespace Nivo {
 
@@ -74,7 +73,7 @@ int32_t Worn(const NivoSave& save, int kind) {
 
 // v.screen.width(text, style): the style may be any value but nil.
 int ScreenWidth(lua_State* L) {
-    Session* s = static_cast<Session*>(lua_touserdata(L, lua_upvalueindex(1)));
+    UiGate* s = static_cast<UiGate*>(lua_touserdata(L, lua_upvalueindex(1)));
     Tables* set = static_cast<Tables*>(lua_touserdata(L, lua_upvalueindex(2)));
     if (lua_type(L, 1) != LUA_TSTRING)
         return luaL_error(L, "bad argument #1 (expected string, got %s); parameters (string, any)", luaL_typename(L, 1));
@@ -87,7 +86,7 @@ int ScreenWidth(lua_State* L) {
     return 1;
 }
 
-// Helpers as plain C closures over the session (upvalue 1): the script calls them often, and the
+// Helpers as plain C closures over the views' state (upvalue 1): the script calls them often, and the
 // argument checks keep the binding library's wording.
 template <class T>
 struct HelperArg;
@@ -156,11 +155,11 @@ bool HelperCheck(lua_State* L, int& bad, const char*& expected, std::index_seque
 }
 
 template <class Fn, class R, class... A>
-int CallHelper(lua_State* L, R (Fn::*)(Session&, A...) const) {
+int CallHelper(lua_State* L, R (Fn::*)(const ScriptState&, A...) const) {
     int bad = 0;
     const char* expected = "";
     if (!HelperCheck<A...>(L, bad, expected, std::index_sequence_for<A...>{})) HelperArgError<A...>(L, bad, expected);
-    Session& s = *static_cast<Session*>(lua_touserdata(L, lua_upvalueindex(1)));
+    const ScriptState& s = *static_cast<const ScriptState*>(lua_touserdata(L, lua_upvalueindex(1)));
     return [&]<size_t... I>(std::index_sequence<I...>) {
         PushResult(L, Fn{}(s, HelperArg<A>::Get(L, int(I) + 1)...));
         return 1;
@@ -172,48 +171,49 @@ int Helper(lua_State* L) {
     return CallHelper<Fn>(L, &Fn::operator());
 }
 
-// fn: a lambda without captures taking the session and the script's arguments.
+// fn: a lambda without captures taking the views' state and the script's arguments.
 template <class Fn>
-void SetHelper(lua_State* L, int table, const char* name, Session* s, Fn) {
-    lua_pushlightuserdata(L, s);
+void SetHelper(lua_State* L, int table, const char* name, const ScriptState* s, Fn) {
+    lua_pushlightuserdata(L, const_cast<ScriptState*>(s));
     lua_pushcclosure(L, &Helper<Fn>, 1);
     lua_setfield(L, table, name);
 }
 
-void RegisterHelpers(sol::table v, Session* s, Tables* set) {
+void RegisterHelpers(sol::table v, UiGate* gate, Tables* set) {
     lua_State* L = v.lua_state();
     v.push();
     lua_getfield(L, -1, "save");
     const int t = lua_gettop(L);
     using I = int32_t;
     using O = std::optional<int32_t>;
-    SetHelper(L, t, "unlocked", s, [](Session& s, I i) { return s.save.Unlocked(Hold(i, 0, 8)); });
-    SetHelper(L, t, "done", s, [](Session& s, I i) { return s.save.valley_wins[static_cast<size_t>(Hold(i, 0, 8))] > 0; });
-    SetHelper(L, t, "kept_day", s, [](Session& s, I i) -> I {
+    const ScriptState* s = &gate->shown;
+    SetHelper(L, t, "unlocked", s, [](const ScriptState& s, I i) { return s.save.Unlocked(Hold(i, 0, 8)); });
+    SetHelper(L, t, "done", s, [](const ScriptState& s, I i) { return s.save.valley_wins[static_cast<size_t>(Hold(i, 0, 8))] > 0; });
+    SetHelper(L, t, "kept_day", s, [](const ScriptState& s, I i) -> I {
         if (i < 0 || i > 8 || !s.chapterHeaders[static_cast<size_t>(i)].ok) return 0;
         return std::max(1, s.chapterHeaders[static_cast<size_t>(i)].day);
     });
-    SetHelper(L, t, "stars", s, [](Session& s, I i) -> I { return s.save.stars[static_cast<size_t>(Hold(i, 0, 8))] & 7; });
-    SetHelper(L, t, "frost", s, [](Session& s, I i) { return ((s.save.frost >> Hold(i, 0, 8)) & 1) != 0; });
-    SetHelper(L, t, "level", s, [](Session& s, I i) -> I { return s.save.level[static_cast<size_t>(Hold(i, 0, 4))]; });
-    SetHelper(L, t, "next_cost", s, [](Session& s, I i) -> I { return s.save.NextCost(Hold(i, 0, 4)); });
-    SetHelper(L, t, "kit_level", s, [](Session& s, I i) -> I { return s.save.kit[static_cast<size_t>(Hold(i, 0, 4))]; });
-    SetHelper(L, t, "kit_open", s, [](Session& s, I i) {
+    SetHelper(L, t, "stars", s, [](const ScriptState& s, I i) -> I { return s.save.stars[static_cast<size_t>(Hold(i, 0, 8))] & 7; });
+    SetHelper(L, t, "frost", s, [](const ScriptState& s, I i) { return ((s.save.frost >> Hold(i, 0, 8)) & 1) != 0; });
+    SetHelper(L, t, "level", s, [](const ScriptState& s, I i) -> I { return s.save.level[static_cast<size_t>(Hold(i, 0, 4))]; });
+    SetHelper(L, t, "next_cost", s, [](const ScriptState& s, I i) -> I { return s.save.NextCost(Hold(i, 0, 4)); });
+    SetHelper(L, t, "kit_level", s, [](const ScriptState& s, I i) -> I { return s.save.kit[static_cast<size_t>(Hold(i, 0, 4))]; });
+    SetHelper(L, t, "kit_open", s, [](const ScriptState& s, I i) {
         if (i < 0 || i > 4) return false;
         const auto& tools = CurrentData().kit_tools;
         if (static_cast<size_t>(i) >= tools.size()) return false;
         return s.save.Unlocked(tools[static_cast<size_t>(i)].opens);
     });
-    SetHelper(L, t, "kit_tool", s, [](Session& s, I slot) -> I { return s.save.KitTool(slot); });
-    SetHelper(L, t, "kit_pick", s, [](Session& s, I slot) -> I {
+    SetHelper(L, t, "kit_tool", s, [](const ScriptState& s, I slot) -> I { return s.save.KitTool(slot); });
+    SetHelper(L, t, "kit_pick", s, [](const ScriptState& s, I slot) -> I {
         const int32_t stored = s.save.kit_pick[static_cast<size_t>(Hold(slot, 0, 10))];
         return stored < 0 ? -2 : stored - 1;
     });
-    SetHelper(L, t, "deep_open_at", s, [](Session& s, I i) {
+    SetHelper(L, t, "deep_open_at", s, [](const ScriptState& s, I i) {
         i = Hold(i, 0, 8);
         return s.save.valley_wins[7] > 0 && i <= 7 && (s.save.stars[static_cast<size_t>(i)] & 7) == 7;
     });
-    SetHelper(L, t, "earned_toward", s, [](Session& s, I i, O kind) -> I {
+    SetHelper(L, t, "earned_toward", s, [](const ScriptState& s, I i, O kind) -> I {
         const GameData& d = CurrentData();
         if (kind && *kind == 10) {
             if (d.auras.empty()) return 0;
@@ -222,26 +222,26 @@ void RegisterHelpers(sol::table v, Session* s, Tables* set) {
         if (d.coats.empty()) return 0;
         return s.save.CountOf(d.coats[static_cast<size_t>(Hold(i, 0, static_cast<int>(d.coats.size()) - 1))].stat);
     });
-    SetHelper(L, t, "ads_toward", s, [](Session& s, I i, O kind) -> I {
+    SetHelper(L, t, "ads_toward", s, [](const ScriptState& s, I i, O kind) -> I {
         const size_t at = static_cast<size_t>(Hold(i, 0, 30));
         return kind && *kind == 10 ? s.save.aura_ads[at] : s.save.ads_toward[at];
     });
-    SetHelper(L, t, "owns", s, [](Session& s, I kind, I i) {
+    SetHelper(L, t, "owns", s, [](const ScriptState& s, I kind, I i) {
         return i >= 0 && i <= 30 && ((static_cast<uint32_t>(Owned(s.save, kind)) >> i) & 1u) != 0;
     });
-    SetHelper(L, t, "in_use", s, [](Session& s, I kind, I i) { return Worn(s.save, kind) == i; });
-    SetHelper(L, t, "mission_tier", s, [](Session& s, I i) -> I { return s.save.mission[static_cast<size_t>(Hold(i, 0, 6))]; });
-    SetHelper(L, t, "mission_stat", s, [](Session& s, I i) -> I { return s.save.MissionStat(Hold(i, 0, 6)); });
-    SetHelper(L, t, "mission_ready", s, [](Session& s, I i) { return s.save.MissionReady(Hold(i, 0, 6)); });
-    SetHelper(L, t, "mission_done", s, [](Session& s, I i) { return s.save.mission[static_cast<size_t>(Hold(i, 0, 6))] > 3; });
-    SetHelper(L, t, "feat_done", s, [](Session& s, I i) { return ((s.save.feats >> Hold(i, 0, 15)) & 1) != 0; });
-    SetHelper(L, t, "feat_ready", s, [](Session& s, I i) {
+    SetHelper(L, t, "in_use", s, [](const ScriptState& s, I kind, I i) { return Worn(s.save, kind) == i; });
+    SetHelper(L, t, "mission_tier", s, [](const ScriptState& s, I i) -> I { return s.save.mission[static_cast<size_t>(Hold(i, 0, 6))]; });
+    SetHelper(L, t, "mission_stat", s, [](const ScriptState& s, I i) -> I { return s.save.MissionStat(Hold(i, 0, 6)); });
+    SetHelper(L, t, "mission_ready", s, [](const ScriptState& s, I i) { return s.save.MissionReady(Hold(i, 0, 6)); });
+    SetHelper(L, t, "mission_done", s, [](const ScriptState& s, I i) { return s.save.mission[static_cast<size_t>(Hold(i, 0, 6))] > 3; });
+    SetHelper(L, t, "feat_done", s, [](const ScriptState& s, I i) { return ((s.save.feats >> Hold(i, 0, 15)) & 1) != 0; });
+    SetHelper(L, t, "feat_ready", s, [](const ScriptState& s, I i) {
         const int b = Hold(i, 0, 15);
         return ((s.save.feats >> b) & 1) != 0 && ((s.save.feats_claimed >> b) & 1) == 0;
     });
     lua_pop(L, 1);
     lua_getfield(L, -1, "run");
-    SetHelper(L, lua_gettop(L), "has_gift", s, [](Session& s, std::string_view name) {
+    SetHelper(L, lua_gettop(L), "has_gift", s, [](const ScriptState& s, std::string_view name) {
         static const char* names[4] = {"coat", "axe", "coals", "shoes"};
         for (size_t k = 0; k < 4; ++k)
             if (name == names[k]) return s.perks[k] != 0;
@@ -249,9 +249,9 @@ void RegisterHelpers(sol::table v, Session* s, Tables* set) {
     });
     lua_pop(L, 1);
     lua_getfield(L, -1, "chapters");
-    SetHelper(L, lua_gettop(L), "open", s, [](Session& s, I i) { return s.ChapterOpen(i); });
+    SetHelper(L, lua_gettop(L), "open", s, [](const ScriptState& s, I i) { return s.ChapterOpen(i); });
     lua_pop(L, 1);
-    SetHelper(L, lua_gettop(L), "lround", s, [](Session&, double x) { return LRound(x); });
+    SetHelper(L, lua_gettop(L), "lround", s, [](const ScriptState&, double x) { return LRound(x); });
     lua_pop(L, 1);
 
     sol::table board = v.raw_get<sol::table>("board");
@@ -268,23 +268,23 @@ void RegisterHelpers(sol::table v, Session* s, Tables* set) {
 
     v.set_function("par_text", &ParText);
     v.set_function("upgrade_short", &UpgradeShortText);
-    v.set_function("fmt_temp", [s](double x) { return UiTextArgs(*s, "texts", "temp", {UiArg(x), UiArg(false)}); });
+    v.set_function("fmt_temp", [gate](double x) { return UiTextArgs(*gate, "texts", "temp", {UiArg(x), UiArg(false)}); });
 
     v.push();
     lua_pushstring(L, "screen");
     lua_rawget(L, -2);
-    lua_pushlightuserdata(L, s);
+    lua_pushlightuserdata(L, gate);
     lua_pushlightuserdata(L, set);
     lua_pushcclosure(L, &ScreenWidth, 2);
     lua_setfield(L, -2, "width");
     lua_pop(L, 2);
 }
 
-Session* hookOwner = nullptr;
+UiGate* hookOwner = nullptr;
 
 }  // namespace
 
-double ReadWidthStyle(Session& session, Tables& set, const std::string& text, lua_State* L, int styleIndex) {
+double ReadWidthStyle(UiGate& gate, Tables& set, const std::string& text, lua_State* L, int styleIndex) {
     CssText style;
     style.weight = 400;
     style.size = 16;
@@ -306,7 +306,7 @@ double ReadWidthStyle(Session& session, Tables& set, const std::string& text, lu
         if (lua_type(L, -1) == LUA_TNUMBER) style.spacing = lua_tonumber(L, -1);
         lua_pop(L, 3);
     }
-    return Ui::MeasureText(session.canvas, text, style);
+    return gate.host.MeasureText(text, style);
 }
 
 void UnbindUi(Tables& set) {
@@ -324,14 +324,14 @@ void UnbindUi(Tables& set) {
     set.uiBound = false;
 }
 
-void InstallUiHook(Session& session) {
-    ScriptSetCreated = [&session](Tables& set) { session.BindUi(set); };
-    hookOwner = &session;
+void InstallUiHook(UiGate& gate) {
+    ScriptSetCreated = [&gate](Tables& set) { gate.BindUi(set); };
+    hookOwner = &gate;
 }
 
-void ReleaseUi(Session& session) {
-    // A later session that bound the sets again owns them now.
-    if (hookOwner != &session) return;
+void ReleaseUi(UiGate& gate) {
+    // A later gate that bound the sets again owns them now.
+    if (hookOwner != &gate) return;
     ScriptSetCreated = nullptr;
     hookOwner = nullptr;
     for (auto& set : ScriptSets())
@@ -361,7 +361,7 @@ std::vector<std::string> ActionNames(lua_State* L, Tables& set) {
 
 }  // namespace Lua
 
-void Session::BindUi(Lua::Tables& set) {
+void UiGate::BindUi(Lua::Tables& set) {
     Lua::hookOwner = this;
     sol::state_view lua(set.lua.lua_state());
     lua_State* L = lua.lua_state();
@@ -375,10 +375,10 @@ void Session::BindUi(Lua::Tables& set) {
         lua_pushstring(L, e.name);
         lua_rawget(L, vi);
         const std::string name = std::string("v.") + e.name;
-        Lua::MakeView(L, -1, this, name.c_str(), e.fields());
+        Lua::MakeView(L, -1, &shown, name.c_str(), e.fields());
         lua_pop(L, 1);
     }
-    Lua::MakeView(L, vi, this, "v", Lua::VersionViewFields());
+    Lua::MakeView(L, vi, &shown, "v", Lua::VersionViewFields());
 
     sol::table actions = lua.create_table();
     Lua::RegisterActions(actions, *this, set);

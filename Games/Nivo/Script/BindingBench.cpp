@@ -15,7 +15,7 @@
 
 #include "Games/Nivo/Data/Loader.h"
 #include "Games/Nivo/Session/Session.h"
-#include "Games/Nivo/Session/Views.h"
+#include "Games/Nivo/Script/Views.h"
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
@@ -38,7 +38,7 @@ Nivo::Session* gSession = nullptr;
 
 // The plain side: one C function per field, running that field's getter (upvalue 1).
 int PlainField(lua_State* L) {
-    static_cast<const Nivo::Lua::ViewField*>(lua_touserdata(L, lua_upvalueindex(1)))->get(L, *gSession);
+    static_cast<const Nivo::Lua::ViewField*>(lua_touserdata(L, lua_upvalueindex(1)))->get(L, gSession->gate.shown);
     return 1;
 }
 int PlainHelper(lua_State* L) {
@@ -183,7 +183,7 @@ int main() {
     auto gate = [&] {
         const auto start = Clock::now();
         size_t sum = 0;
-        for (int i = 0; i < 1000; ++i) sum += session.Text(keys[i % 4]).size();
+        for (int i = 0; i < 1000; ++i) sum += session.gate.Text(keys[i % 4]).size();
         const double t = std::chrono::duration<double>(Clock::now() - start).count();
         return sum > 0 ? t : t;
     };

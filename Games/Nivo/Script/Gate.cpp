@@ -1,13 +1,12 @@
 // The gate every question to the UI scripts passes, the texts and banners built on it, and the
 // press of a button.
-#include "Games/Nivo/Session/Gate.h"
+#include "Games/Nivo/Script/Gate.h"
 
 #include <iostream>
 
 #include "Engine/Scripting/LuaText.h"
 #include "Engine/Scripting/Sandbox.h"
 #include "Games/Nivo/Data/Loader.h"
-#include "Games/Nivo/Session/Session.h"
 #include "Games/Nivo/UI/ScriptResult.h"
 
 namespace Nivo {
@@ -22,7 +21,7 @@ std::string ErrorText(lua_State* L) {
 }
 }  // namespace
 
-std::string UiTextArgs(Session& s, const std::string& module, const std::string& key, const std::vector<UiArg>& args) {
+std::string UiTextArgs(UiGate& s, const std::string& module, const std::string& key, const std::vector<UiArg>& args) {
     return s.UiTextV(module.c_str(), key, false, args.data(), static_cast<int>(args.size()));
 }
 
@@ -46,7 +45,7 @@ void Lua::CallUiTable(Tables& set, int moduleIndex, const std::string& entry, co
     reader(result);
 }
 
-bool Session::CallUiScript(const char* module, const std::string& label, const std::function<void(Lua::Tables&, int)>& body) {
+bool UiGate::CallUiScript(const char* module, const std::string& label, const std::function<void(Lua::Tables&, int)>& body) {
     // The failed-call key is made only when some set has failed a call.
     std::string key;
     auto keyText = [&]() -> const std::string& {
@@ -85,17 +84,17 @@ bool Session::CallUiScript(const char* module, const std::string& label, const s
     return false;
 }
 
-void Session::ReportUiError(const std::string& message, bool fellBack) {
+void UiGate::ReportUiError(const std::string& message, bool fellBack) {
     if (!reportedUiErrors.insert(message).second) return;
     std::cerr << "NIVO ui: " << message
               << (fellBack ? " (using the scripts loaded before, where there are any)"
                            : " (it had already acted, so the scripts loaded before do not run it again)")
               << std::endl;
     lastUiError = message;
-    PushBanner("SCRIPT ERROR", "A UI script failed", message, true);
+    host.PushBanner("SCRIPT ERROR", "A UI script failed", message, true);
 }
 
-std::string Session::UiTextV(const char* module, const std::string& key, bool passView, const UiArg* args, int count,
+std::string UiGate::UiTextV(const char* module, const std::string& key, bool passView, const UiArg* args, int count,
                              std::string* shorter) {
     std::string result;
     if (shorter) shorter->clear();
@@ -146,22 +145,22 @@ std::string Session::UiTextV(const char* module, const std::string& key, bool pa
     return result;
 }
 
-std::string Session::Text(const std::string& key, const std::vector<UiArg>& args) {
+std::string UiGate::Text(const std::string& key, const std::vector<UiArg>& args) {
     return UiTextV("texts", key, false, args.data(), static_cast<int>(args.size()));
 }
 
-std::string Session::UiText(const char* module, const std::string& key, bool passView, const std::vector<UiArg>& args) {
+std::string UiGate::UiText(const char* module, const std::string& key, bool passView, const std::vector<UiArg>& args) {
     return UiTextV(module, key, passView, args.data(), static_cast<int>(args.size()));
 }
 
-std::string Session::BackLabel() { return UiTextV("menus", "back", false); }
+std::string UiGate::BackLabel() { return UiTextV("menus", "back", false); }
 
-std::string Session::ToastEyebrow(int kind) {
+std::string UiGate::ToastEyebrow(int kind) {
     const UiArg arg(kind);
     return UiTextV("menus", "toasts.eyebrow", true, &arg, 1);
 }
 
-void Session::BannerKey(const std::string& key, const std::vector<UiArg>& args) {
+void UiGate::BannerKey(const std::string& key, const std::vector<UiArg>& args) {
     bool found = false;
     std::string title, sub;
     int32_t tone = 0, earned = 0;
@@ -206,25 +205,10 @@ void Session::BannerKey(const std::string& key, const std::vector<UiArg>& args) 
         tone = 0;
         ms = 2000;
     }
-    runBanner.title = title;
-    runBanner.sub = sub;
-    runBanner.tone = tone;
-    runBanner.seconds = ms / 1000;
-    runBanner.shown = true;
-    runBanner.stars = stars;
-    runBanner.earned = earned;
+    host.ShowRunBanner(BannerWords{title, sub, tone, ms / 1000, stars, earned});
 }
 
-void Session::Activate(const std::string& id) {
-    activated.push_back(id);
-    if (!skipNextTap) Cue("ui_tap");
-    skipNextTap = false;
-    lastPressed = id;
-    ++uiGeneration;
-    struct Bump {
-        uint32_t& n;
-        ~Bump() { ++n; }
-    } bump{uiGeneration};
+void UiGate::Press(const std::string& id) {
     const int32_t counter = actionCounter;
     bool handled = false;
     const bool answered = CallUiScript("actions", "press(" + id + ")", [&](Lua::Tables& set, int table) {
@@ -246,10 +230,10 @@ void Session::Activate(const std::string& id) {
         handled = result.as<bool>();
     });
     // With no actions script to answer, the error card's button still leads back to the title.
-    if (!answered && id == "scriptError") QuitRun();
+    if (!answered && id == "scriptError") host.QuitRun();
     if (answered && !handled && actionCounter == counter) {
         std::cerr << "NIVO ui: nothing handles the button \"" << id << "\" (ui/actions.lua's press returned false)" << std::endl;
-        PushBanner("SCRIPT ERROR", "A button does nothing", "No action for \"" + id + "\" in ui/actions.lua", true);
+        host.PushBanner("SCRIPT ERROR", "A button does nothing", "No action for \"" + id + "\" in ui/actions.lua", true);
     }
 }
 

@@ -10,8 +10,8 @@
 #include "Engine/Testing/TestSupport.h"
 #include "Games/Nivo/Data/Loader.h"
 #include "Games/Nivo/Session/Session.h"
-#include "Games/Nivo/Session/Gate.h"
-#include "Games/Nivo/Session/Views.h"
+#include "Games/Nivo/Script/Gate.h"
+#include "Games/Nivo/Script/Views.h"
 #include "Games/Nivo/Session/TestScripts.h"
 #include "Games/Nivo/Session/TestSpec.h"
 
@@ -106,9 +106,9 @@ TEST_F(ActionsTest, ArgumentsAndEffects) {
     EXPECT_EQ(s->save.embers, 100);
     EXPECT_EQ(s->dailyGot, 20);
 
-    s->hapticsSent.clear();
+    s->haptics.hapticsSent.clear();
     Run("g.rumble(0.2, 0.65) g.rumble() g.rumble(0.3, 'x')");
-    EXPECT_EQ(s->hapticsSent, (std::vector<int32_t>{2, 0, 1}));
+    EXPECT_EQ(s->haptics.hapticsSent, (std::vector<int32_t>{2, 0, 1}));
 
     EXPECT_NE(Run("g.request_ad('embers', nil)").find(": bad argument #2 (expected function, got nil)"), std::string::npos);
     EXPECT_TRUE(s->adService.adRequests.empty());
@@ -280,12 +280,12 @@ TEST_F(ActionsTest, MenuActionsReachTheSessionsScreensAndBoard) {
     }
 
     Run("g.open_board() g.board_scope(1)");
-    EXPECT_EQ(s->boardScope, 1);
+    EXPECT_EQ(s->boardScreen.boardScope, 1);
     EXPECT_EQ(s->boardTab, 1);
     s->save.board_off = 0;
     Run("g.set_board_off(true)");
     EXPECT_NE(s->save.board_off, 0);
-    EXPECT_EQ(s->boardState, (std::array<int32_t, 2>{3, 3}));
+    EXPECT_EQ(s->boardScreen.boardState, (std::array<int32_t, 2>{3, 3}));
     EXPECT_TRUE(s->BoardRows().empty());
     EXPECT_EQ(Run("return v.board.state"), "offline");
     Run("g.set_board_off(false)");

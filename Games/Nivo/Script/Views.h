@@ -2,9 +2,9 @@
 // The read-only views UI scripts read the game through (v.screen, v.run, ... and v itself), the
 // __index of the g proxy, and the binding that builds v and g in every script set.
 //
-//   Session::BindUi(set)              v and g in set's state, globals view and game
+//   UiGate::BindUi(set)               v and g in set's state, globals view and game
 //   Lua::UnbindUi(set)                the globals nil, the set's references released
-//   Lua::InstallUiHook(session)       binds each set made later; ReleaseUi(session) undoes it all
+//   Lua::InstallUiHook(gate)          binds each set made later; ReleaseUi(gate) undoes it all
 //
 // A view is an empty table (save for the helper functions stored in it) whose metatable's
 // __index runs the getter of the named field; values are computed at every read.
@@ -14,11 +14,12 @@
 #include "Engine/Scripting/Sol.h"
 
 namespace Nivo {
-class Session;
+struct ScriptState;
+class UiGate;
 namespace Lua {
 struct Tables;
 
-using ViewGetter = void (*)(lua_State* L, Session& s);
+using ViewGetter = void (*)(lua_State* L, const ScriptState& s);
 struct ViewField {
     const char* name;
     ViewGetter get;
@@ -27,7 +28,7 @@ using ViewFields = std::vector<ViewField>;
 
 // Sets on the table at index a metatable of the named view over its field list; the stack is
 // left as it was.
-void MakeView(lua_State* L, int index, Session* session, const char* name, const ViewFields& fields);
+void MakeView(lua_State* L, int index, const ScriptState* state, const char* name, const ViewFields& fields);
 int ViewIndex(lua_State* L);
 int ViewNewIndex(lua_State* L);
 int ActionsIndex(lua_State* L);
@@ -61,12 +62,12 @@ const std::vector<ViewEntry>& ViewList();
 std::vector<std::string> ActionNames(lua_State* L, Tables& set);
 
 // Width of text in a style (a style name of the set, or {weight, px, spacing}).
-double ReadWidthStyle(Session& session, Tables& set, const std::string& text, lua_State* L, int styleIndex);
+double ReadWidthStyle(UiGate& gate, Tables& set, const std::string& text, lua_State* L, int styleIndex);
 
 void UnbindUi(Tables& set);
-void InstallUiHook(Session& session);
-// Empties the hook and unbinds every set, unless a later session bound them since.
-void ReleaseUi(Session& session);
+void InstallUiHook(UiGate& gate);
+// Empties the hook and unbinds every set, unless a later gate bound them since.
+void ReleaseUi(UiGate& gate);
 
 }  // namespace Lua
 }  // namespace Nivo
