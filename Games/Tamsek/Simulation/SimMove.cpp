@@ -146,11 +146,18 @@ int32_t Sim::StationInReach(const Chef& chef) const {
         }
         return false;
     };
-    auto score = [&](int32_t id, Point point, Point centre) {
+    // A station is faced when its footprint is: the direction goes to the nearest point of its
+    // square, so a chef at one end of a cabinet who faces along the row still faces that cabinet
+    // and not the neighbour whose centre lies ahead.
+    auto footprint = [&](const Station& s) {
+        return Point{std::clamp(chef.position.x, s.position.x - 0.5f, s.position.x + 0.5f),
+                     std::clamp(chef.position.y, s.position.y - 0.5f, s.position.y + 0.5f)};
+    };
+    auto score = [&](int32_t id, Point point, Point faced) {
         const float dx = point.x - chef.position.x, dy = point.y - chef.position.y;
         const float d = std::sqrt(dx * dx + dy * dy);
         if (d > reach + 0.15f) return false;
-        const Point dir{centre.x - chef.position.x, centre.y - chef.position.y};
+        const Point dir{faced.x - chef.position.x, faced.y - chef.position.y};
         const float len = Length(dir);
         const float o = len > 0.01f ? (dir.x / len * facing.x + dir.y / len * facing.y) : 1.0f;
         if (o < -0.2f && d > 0.18f) return false;
@@ -172,7 +179,7 @@ int32_t Sim::StationInReach(const Chef& chef) const {
         machineCarrier == chef.seat) {
         const Station& s = stations[machineStation];
         for (const Point& side : kSides)
-            score(s.id, {s.position.x + side.x * 0.86f, s.position.y + side.y * 0.86f}, s.position);
+            score(s.id, {s.position.x + side.x * 0.86f, s.position.y + side.y * 0.86f}, footprint(s));
         return best;
     }
     if (machineStation >= 0 && machineCarrier < 0 && machineLock == 0) {
@@ -185,9 +192,9 @@ int32_t Sim::StationInReach(const Chef& chef) const {
         if (std::fabs(s.position.x - chef.position.x) > far || std::fabs(s.position.y - chef.position.y) > far) continue;
         if (s.kind == static_cast<uint8_t>(StationKind::Assembly) || s.kind == static_cast<uint8_t>(StationKind::Counter)) {
             for (const Point& side : kSides)
-                score(s.id, {s.position.x + side.x * 0.86f, s.position.y + side.y * 0.86f}, s.position);
+                score(s.id, {s.position.x + side.x * 0.86f, s.position.y + side.y * 0.86f}, footprint(s));
         } else {
-            score(s.id, StationFrontPoint(s), s.position);
+            score(s.id, StationFrontPoint(s), footprint(s));
         }
     }
     for (size_t i = 0; i < floorSpots.size(); ++i)
