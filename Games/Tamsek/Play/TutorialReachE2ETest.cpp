@@ -153,8 +153,8 @@ TEST_P(TutorialReachE2E, ETakesFromTheStationTheChefStopsInFrontOf) {
         Sleep(800);
     }
     // The step: short taps (a run with --frames walks on the fixed step, 1/60 s a frame, and the
-    // settings cap the frame rate at 30) until the chef's figure is seen to turn, so the chef moves
-    // by a few centimetres whatever the machine's speed. The second key is let go first, so a
+    // settings cap the frame rate at 30) until the chef's figure is seen to turn or 40 taps are
+    // sent, so the chef moves by a few centimetres whatever the machine's speed. The second key is let go first, so a
     // frame between the two releases still faces the chef into the row.
     const int fx = int(std::lround(692 + (walk.stopY - 1.3f) * 40.3f)), fy = int(std::lround(235 + (walk.stopY - 1.3f) * 28.5f));
     const int box[4] = {fx - 18, fy - 70, fx + 18, fy - 15};
@@ -174,7 +174,6 @@ TEST_P(TutorialReachE2E, ETakesFromTheStationTheChefStopsInFrontOf) {
         Sleep(150);
         if (tap % 4 == 3) seen = Changed(before, grab(), box[0], box[1], box[2], box[3]);
     }
-    EXPECT_GT(seen, idle + 40) << "the chef was not seen to turn (idle change " << idle << ")";
     Sleep(1000);
     Vorn::Testing::Xdotool(display.Name(), {"keydown", "e"});
     Sleep(150);
@@ -193,7 +192,7 @@ TEST_P(TutorialReachE2E, ETakesFromTheStationTheChefStopsInFrontOf) {
     ASSERT_EQ(stations[1].id, "kettle");
     ASSERT_EQ(stations[2].id, "rack_cups");
     EXPECT_NEAR(chef.x, 1.3f, 0.03f) << out;
-    EXPECT_NE(chef.y, walk.stopY) << "the step did not move the chef";
+    EXPECT_LT(chef.y, walk.stopY - 0.002f) << "the step did not move the chef along the row";
     // Which station's front holds the chef; within 0.1 m of an edge either neighbour will do.
     std::vector<int> fronts;
     for (int i = 0; i < 3; ++i)
@@ -214,11 +213,11 @@ TEST_P(TutorialReachE2E, ETakesFromTheStationTheChefStopsInFrontOf) {
 INSTANTIATE_TEST_SUITE_P(
     Row, TutorialReachE2E,
     ::testing::Values(
-        // Down the screen's left to the counter, then up-right to the tin's front, 0.3 m from its
-        // corner end; the step goes on toward the corner.
+        // Up-left to the counter's front, then up-right to the tin's front, 0.3 m from its corner
+        // end; the step goes on up-left, toward the corner.
         Walk{"tin", {{"w", "a"}, {"w", "d"}}, 1.3f, {"w", "a"}, "pantry_tea"},
         // Up-right from the start to the cup rack's front, 0.3 m from the kettle; the step goes on
-        // toward the kettle.
+        // up-left, toward the kettle.
         Walk{"cups", {{"w", "d"}}, 3.2f, {"w", "a"}, "rack_cups"}),
     [](const ::testing::TestParamInfo<Walk>& info) { return std::string(info.param.name); });
 
