@@ -146,13 +146,23 @@ int32_t Sim::StationInReach(const Chef& chef) const {
         }
         return false;
     };
-    auto score = [&](int32_t id, Point point, Point centre) {
+    // A station is faced when its centre or the nearest point of its square is: a chef at one end
+    // of a cabinet who faces along the row still faces that cabinet, and not only the neighbour
+    // whose centre lies ahead.
+    auto footprint = [&](const Station& s) {
+        return Point{std::clamp(chef.position.x, s.position.x - 0.5f, s.position.x + 0.5f),
+                     std::clamp(chef.position.y, s.position.y - 0.5f, s.position.y + 0.5f)};
+    };
+    auto toward = [&](Point q) {
+        const Point dir{q.x - chef.position.x, q.y - chef.position.y};
+        const float len = Length(dir);
+        return len > 0.01f ? (dir.x / len * facing.x + dir.y / len * facing.y) : 1.0f;
+    };
+    auto score = [&](int32_t id, Point point, Point centre, Point faced) {
         const float dx = point.x - chef.position.x, dy = point.y - chef.position.y;
         const float d = std::sqrt(dx * dx + dy * dy);
         if (d > reach + 0.15f) return false;
-        const Point dir{centre.x - chef.position.x, centre.y - chef.position.y};
-        const float len = Length(dir);
-        const float o = len > 0.01f ? (dir.x / len * facing.x + dir.y / len * facing.y) : 1.0f;
+        const float o = std::max(toward(centre), toward(faced));
         if (o < -0.2f && d > 0.18f) return false;
         for (int i = 1; i < 8; ++i) {
             const float f = static_cast<float>(i) / 8.0f;
@@ -172,11 +182,11 @@ int32_t Sim::StationInReach(const Chef& chef) const {
         machineCarrier == chef.seat) {
         const Station& s = stations[machineStation];
         for (const Point& side : kSides)
-            score(s.id, {s.position.x + side.x * 0.86f, s.position.y + side.y * 0.86f}, s.position);
+            score(s.id, {s.position.x + side.x * 0.86f, s.position.y + side.y * 0.86f}, s.position, footprint(s));
         return best;
     }
     if (machineStation >= 0 && machineCarrier < 0 && machineLock == 0) {
-        if (score(2003, machinePoint, machinePoint)) return 2003;
+        if (score(2003, machinePoint, machinePoint, machinePoint)) return 2003;
     }
     // A station whose offered points all lie 0.86 m from its centre is out of reach when its centre
     // is clearly farther than reach + 0.15 + 0.86: skip it before any trigonometry.
@@ -185,30 +195,30 @@ int32_t Sim::StationInReach(const Chef& chef) const {
         if (std::fabs(s.position.x - chef.position.x) > far || std::fabs(s.position.y - chef.position.y) > far) continue;
         if (s.kind == static_cast<uint8_t>(StationKind::Assembly) || s.kind == static_cast<uint8_t>(StationKind::Counter)) {
             for (const Point& side : kSides)
-                score(s.id, {s.position.x + side.x * 0.86f, s.position.y + side.y * 0.86f}, s.position);
+                score(s.id, {s.position.x + side.x * 0.86f, s.position.y + side.y * 0.86f}, s.position, footprint(s));
         } else {
-            score(s.id, StationFrontPoint(s), s.position);
+            score(s.id, StationFrontPoint(s), s.position, footprint(s));
         }
     }
     for (size_t i = 0; i < floorSpots.size(); ++i)
-        if (floorItems[i] >= 0) score(1000 + static_cast<int32_t>(i), floorSpots[i], floorSpots[i]);
+        if (floorItems[i] >= 0) score(1000 + static_cast<int32_t>(i), floorSpots[i], floorSpots[i], floorSpots[i]);
     const Kitchen& k = Layout();
     if (k.exterior) {
         if (incident == 1) {
             const Point b{k.x1 + k.breaker.x, k.y1 + k.breaker.y - 0.45f};
-            score(2000, b, b);
+            score(2000, b, b, b);
         }
-        if (toolHolder < 0) score(2001, toolSpot, toolSpot);
-        if (incident == 2 && !kidScolded) score(2002, incidentPoint, incidentPoint);
+        if (toolHolder < 0) score(2001, toolSpot, toolSpot, toolSpot);
+        if (incident == 2 && !kidScolded) score(2002, incidentPoint, incidentPoint, incidentPoint);
         for (size_t j = 0; j < tables.size(); ++j) {
             const Point c = TablePointOf(static_cast<int32_t>(j));
             for (const Point& side : kSides) {
                 const Point p{c.x + side.x * 0.99f, c.y + side.y * 0.99f};
-                score(2100 + static_cast<int32_t>(j), p, p);
+                score(2100 + static_cast<int32_t>(j), p, p, p);
             }
         }
     }
-    if (incident == 4 && chef.HandsEmpty() && toolHolder != chef.seat) score(2004, incidentPoint, incidentPoint);
+    if (incident == 4 && chef.HandsEmpty() && toolHolder != chef.seat) score(2004, incidentPoint, incidentPoint, incidentPoint);
     return best;
 }
 

@@ -3,7 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include "Games/Tamsek/Simulation/SimTestSupport.h"
 
@@ -390,6 +394,120 @@ TEST(SimMove, ReachScoring) {
     EXPECT_EQ(sim->StationInReach(c), -1);
     p.position = {5 - 0.15f - 0.86f, 5};
     EXPECT_EQ(sim->StationInReach(c), pot);
+}
+
+// Whether a chef at p turned to the facing looks at station o: a ray along the facing meets its
+// square within reach, or the nearest point of that square lies within reach and less than 30
+// degrees off the facing.
+bool LooksAt(const Sim& sim, const Station& o, Point p, float facing) {
+    const float dx = std::cos(facing), dy = std::sin(facing), reach = sim.data->reach + 0.15f;
+    const float lo[2] = {o.position.x - 0.5f, o.position.y - 0.5f}, hi[2] = {o.position.x + 0.5f, o.position.y + 0.5f};
+    const Point near{std::clamp(p.x, lo[0], hi[0]), std::clamp(p.y, lo[1], hi[1])};
+    const float nx = near.x - p.x, ny = near.y - p.y, nd = std::sqrt(nx * nx + ny * ny);
+    if (nd <= reach && nd > 1e-4f && (nx * dx + ny * dy) / nd > std::cos(0.5235988f)) return true;
+    float t0 = 0, t1 = reach;
+    const float from[2] = {p.x, p.y}, dir[2] = {dx, dy};
+    for (int axis = 0; axis < 2; ++axis) {
+        if (std::fabs(dir[axis]) < 1e-6f) {
+            if (from[axis] < lo[axis] || from[axis] > hi[axis]) return false;
+            continue;
+        }
+        float a = (lo[axis] - from[axis]) / dir[axis], b = (hi[axis] - from[axis]) / dir[axis];
+        if (a > b) std::swap(a, b);
+        t0 = std::max(t0, a);
+        t1 = std::min(t1, b);
+    }
+    return t0 <= t1;
+}
+
+// Where a chef standing in front of a station, facing into its row or along it, reaches
+// something else: "shift station x y facing -> got". Left out: places also in front of another
+// station (an inside corner of two rows) and facings that look at another station within reach,
+// where the facing and the place disagree.
+std::vector<std::string> FrontMisses(const Sim& sim, const std::string& shift) {
+    std::vector<std::string> misses;
+    const float r = sim.data->chefRadius;
+    auto inFront = [](const Station& s, Point p) {
+        const float fx = std::cos(s.facing), fy = std::sin(s.facing);
+        const float depth = (p.x - s.position.x) * fx + (p.y - s.position.y) * fy;
+        const float side = -(p.x - s.position.x) * fy + (p.y - s.position.y) * fx;
+        return depth > 0.5f && depth <= 1.15f && std::fabs(side) <= 0.5f;
+    };
+    for (const Station& s : sim.stations) {
+        const float fx = std::cos(s.facing), fy = std::sin(s.facing);
+        for (int depthStep = 0; depthStep <= 6; ++depthStep) {
+            for (int sideStep = -7; sideStep <= 7; ++sideStep) {
+                const float depth = 0.8f + 0.05f * static_cast<float>(depthStep), side = 0.05f * static_cast<float>(sideStep);
+                const Point p{s.position.x + depth * fx - side * fy, s.position.y + depth * fy + side * fx};
+                if (sim.IsBlocked(p, r)) continue;
+                bool shared = false;
+                for (const Station& o : sim.stations) shared = shared || (o.id != s.id && inFront(o, p));
+                if (shared) continue;
+                for (int turn = 0; turn < 16; ++turn) {
+                    const float facing = static_cast<float>(turn) * 3.14159265f / 8;
+                    if (std::cos(facing) * fx + std::sin(facing) * fy > 1e-3f) continue;  // turned away
+                    bool other = false;
+                    for (const Station& o : sim.stations) other = other || (o.id != s.id && LooksAt(sim, o, p, facing));
+                    if (other) continue;
+                    Chef c = sim.chefs[0];
+                    c.position = c.previousPosition = p;
+                    c.facing = facing;
+                    c.target = -1;
+                    const int32_t got = sim.StationInReach(c);
+                    if (got == s.id) continue;
+                    std::ostringstream line;
+                    line << shift << " " << sim.DefOf(s).id << " (" << p.x << ", " << p.y << ") facing " << turn * 22.5f
+                         << " -> " << (got >= 0 && got < 1000 ? sim.DefOf(sim.stations[got]).id : std::to_string(got));
+                    misses.push_back(line.str());
+                }
+            }
+        }
+    }
+    return misses;
+}
+
+TEST(SimMove, ReachPicksTheStationInFrontOfTheChef) {
+    // Every shipped shift at each crew size's layout, the first morning's row of tea tin, kettle
+    // and cup rack among them.
+    const std::vector<std::string> shifts = Testing::ShippedShiftIds();
+    ASSERT_NE(std::find(shifts.begin(), shifts.end(), "tutorial"), shifts.end());
+    for (const std::string& id : shifts) {
+        for (const int32_t crew : {1, 4, 8}) {
+            auto sim = Start(Shipped(id), crew);
+            const std::vector<std::string> found = FrontMisses(*sim, id);
+            EXPECT_TRUE(found.empty()) << found.size() << " misses with " << crew << " chefs, first " << found.front();
+        }
+    }
+}
+
+TEST(SimMove, AChefWalkingAlongTheRowReachesTheStationItStopsAt) {
+    // The chef walks along the tutorial's west row (tin at y 1.5, kettle 2.5, cups 3.5) with the
+    // stick along the row, lets go at a point and brakes; once still, it reaches the station it
+    // stands in front of. Stops within 0.1 m of a station's edge may keep the one just left.
+    auto sim = Start(Shipped("tutorial"));
+    const int32_t row[3] = {StationOf(*sim, "pantry_tea"), StationOf(*sim, "kettle"), StationOf(*sim, "rack_cups")};
+    for (const int32_t id : row) ASSERT_GE(id, 0);
+    ASSERT_NEAR(sim->stations[row[0]].position.y, 1.5f, 1e-4f);
+    for (const float way : {-1.0f, 1.0f}) {
+        for (int release = 0; release <= 24; ++release) {
+            Chef& c = sim->chefs[0];
+            c.position = c.previousPosition = {1.3f, way < 0 ? 3.95f : 1.05f};
+            c.velocity = {0, 0};
+            c.facing = way < 0 ? -1.5707964f : 1.5707964f;
+            c.target = -1;
+            const float letGo = way < 0 ? 3.8f - 0.1f * release : 1.2f + 0.1f * release;
+            InputFrame push;
+            push.moveZ = way;
+            for (int tick = 0; tick < 600 && (c.position.y - letGo) * way < 0; ++tick) sim->MoveChef(c, push);
+            for (int tick = 0; tick < 120; ++tick) sim->MoveChef(c, InputFrame());
+            ASSERT_EQ(c.velocity.x, 0.0f);
+            ASSERT_EQ(c.velocity.y, 0.0f);
+            const float y = c.position.y;
+            if (y < 1.1f || y > 3.9f || std::fabs(y - 2.0f) < 0.1f || std::fabs(y - 3.0f) < 0.1f) continue;
+            const int32_t expected = row[y < 2.0f ? 0 : (y < 3.0f ? 1 : 2)];
+            EXPECT_EQ(c.target, expected) << "walking " << (way < 0 ? "south" : "north") << ", stopped at y " << y;
+        }
+    }
 }
 
 TEST(SimMove, CycleTicketFocus) {
