@@ -29,9 +29,10 @@ TEST_F(SessionTest, StartsOnTheTitleWithTheBackdropKitchen) {
     auto s = Make();
     const std::regex ready(R"(shift b01 '[^']+', \d+ station kinds, \d+ recipes, \d+ customer types\.)");
     EXPECT_TRUE(std::regex_match(s->slots.ReadyText(), ready)) << s->slots.ReadyText();
-    EXPECT_EQ(s->slots.ReadyText(), "shift b01 '" + s->data.shift.name + "', " + std::to_string(s->data.stations.size()) +
-                                  " station kinds, " + std::to_string(s->data.recipes.size()) + " recipes, " +
-                                  std::to_string(s->data.customers.size()) + " customer types.");
+    EXPECT_EQ(s->slots.ReadyText(), "shift b01 '" + s->data.shift.name + "', " +
+                                        std::to_string(s->data.stations.size()) + " station kinds, " +
+                                        std::to_string(s->data.recipes.size()) + " recipes, " +
+                                        std::to_string(s->data.customers.size()) + " customer types.");
     EXPECT_EQ(s->slots.TitleSuffix(), s->data.shift.name);
     EXPECT_EQ(s->screen, Screen::Title);
     EXPECT_TRUE(s->IsPaused());

@@ -181,8 +181,8 @@ void ProgressReset(Session& S, const fs::path& file, Check check) {
     check(!S.ResetProgress() && !S.profile.stars.empty() && ReadWholeFile(file) == reference,
           "failed atomic replacement never deletes the original campaign");
 
-    check(S.ResetProgress() && S.screen == Screen::Title && !S.settings.settingsModal && !S.slots.settingsOpen && S.sim &&
-              S.sim->result.voided && S.sim->finished,
+    check(S.ResetProgress() && S.screen == Screen::Title && !S.settings.settingsModal && !S.slots.settingsOpen &&
+              S.sim && S.sim->result.voided && S.sim->finished,
           "confirmed reset ends the current attempt without awarding stale results");
     const CampaignProfile P = CampaignProfile::Load(file);
     check(P.stars.empty() && P.upgrades.empty() && P.intro.empty() && P.layout.empty() && P.esurv.empty() &&
