@@ -153,8 +153,10 @@ TEST_F(Registry, TamsekIsTheRealSession) {
     spec.dir = "Games/Tamsek";
     ReadGameConfig(spec);
     auto session = Vorn::Registry::Games().Create(false, spec, (dir / "campaign.ini").string());
-    auto* kitchen = dynamic_cast<Tamsek::Session*>(session.get());
-    ASSERT_NE(kitchen, nullptr);
+    auto* slots = dynamic_cast<Tamsek::SessionSlots*>(session.get());
+    ASSERT_NE(slots, nullptr);
+    const Tamsek::Session* kitchen = &slots->session;
+    EXPECT_EQ(&kitchen->slots, slots) << "the shell holds the session's own slots";
     EXPECT_EQ(kitchen->spec.id, "TaMsEk");
     EXPECT_EQ(kitchen->savePath, dir / "campaign.ini");
     EXPECT_EQ(session->ReadyText().rfind("shift b01 '", 0), 0u) << session->ReadyText();

@@ -130,7 +130,7 @@ void StoreCapture::WriteShot(const std::string& name, bool hud, int fullWidth, i
     FitWindow(window, w, h);
     for (int pass = 1; pass <= 3; ++pass) {
         post->Begin(w, h);
-        session.RenderWorld(w, h);
+        session.slots.RenderWorld(w, h);
         post->End(w, h);
         Vorn::Window::BindScreenFramebuffer();
         if (pass == 3) {
@@ -148,8 +148,8 @@ void StoreCapture::WriteShot(const std::string& name, bool hud, int fullWidth, i
         glGetIntegerv(GL_FRAMEBUFFER_BINDING, &fbBefore);
         glGetIntegerv(GL_VIEWPORT, vpBefore);
         if (hud) {
-            session.DrawUi();
-            session.DrawMenus(window, "");
+            session.slots.DrawUi();
+            session.slots.DrawMenus(window, "");
         }
         glGetIntegerv(GL_FRAMEBUFFER_BINDING, &fbAfter);
         glGetIntegerv(GL_VIEWPORT, vpAfter);

@@ -329,10 +329,10 @@ void TrailerCapture::RecordClip(const std::string& clip, float seconds, float zo
         ImGui_ImplOpenGL3_NewFrame();
         ImGui::NewFrame();
         post->Begin(width, height);
-        session.RenderWorld(width, height);
+        session.slots.RenderWorld(width, height);
         post->End(width, height);
         Vorn::Window::BindScreenFramebuffer();
-        session.DrawUi();
+        session.slots.DrawUi();
         ImGui::Render();
         if (ImDrawData* data = ImGui::GetDrawData(); data && data->Valid) ImGui_ImplOpenGL3_RenderDrawData(data);
         if (crt) overlay->Draw(width, height, 1.0f);
@@ -387,10 +387,10 @@ void TrailerCapture::RecordClip(const std::string& clip, float seconds, float zo
         ImGui::NewFrame();
         post->Begin(width, height);
         if (mode == 0 || mode == 3) {
-            session.RenderWorld(width, height);
+            session.slots.RenderWorld(width, height);
             post->End(width, height);
             Vorn::Window::BindScreenFramebuffer();
-            session.DrawUi();
+            session.slots.DrawUi();
         } else if (mode == 1) {
             glClearColor(0.98f, 0.96f, 0.9f, 1.0f);
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);

@@ -100,9 +100,9 @@ TEST_F(Dispatcher, PausedPlayAndAPendingInviteDrawNoScreen) {
     s_->paused = true;
     EXPECT_EQ(Frame(), 0);
     s_->paused = false;
-    s_->settingsOpen = true;
+    s_->slots.settingsOpen = true;
     EXPECT_EQ(Frame(), 0) << "the engine's settings window shows instead";
-    s_->settingsOpen = false;
+    s_->slots.settingsOpen = false;
 
     s_->screen = Screen::Help;
     s_->presenceLink.pendingInvite = 12345;

@@ -44,22 +44,22 @@ protected:
 };
 
 TEST_F(Rooms, VsyncAloneAppliesAtOnceAndASizeChangeWaitsForKeep) {
-    s_->display.width = 1280;
-    s_->display.height = 720;
-    s_->display.mode = 0;
+    s_->slots.display.width = 1280;
+    s_->slots.display.height = 720;
+    s_->slots.display.mode = 0;
     s_->OpenSettings();
     ASSERT_TRUE(ClickSettings("vsyncnext"));
     ASSERT_TRUE(ClickSettings("applyVideo"));
     EXPECT_FALSE(s_->settings.displayTrial);
     EXPECT_EQ(s_->settings.settingsStatus, "Settings applied.");
-    EXPECT_EQ(s_->settings.pendingDisplay.vsync, s_->display.vsync);
+    EXPECT_EQ(s_->settings.pendingDisplay.vsync, s_->slots.display.vsync);
 
     ASSERT_TRUE(ClickSettings("windowSizenext"));
     EXPECT_EQ(s_->settings.pendingDisplay.width, 1600);
     ASSERT_TRUE(ClickSettings("applyVideo"));
     ASSERT_TRUE(s_->settings.displayTrial);
-    EXPECT_EQ(s_->display.width, 1600) << "the window follows the trial at once";
-    EXPECT_EQ(s_->GetDisplaySettings().width, 1280) << "what the frame loop saves";
+    EXPECT_EQ(s_->slots.display.width, 1600) << "the window follows the trial at once";
+    EXPECT_EQ(s_->slots.GetDisplaySettings().width, 1280) << "what the frame loop saves";
     UI::NamedControls().clear();
     Settings();
     EXPECT_TRUE(Has("keepVideo"));
@@ -69,7 +69,7 @@ TEST_F(Rooms, VsyncAloneAppliesAtOnceAndASizeChangeWaitsForKeep) {
     const std::filesystem::path file = dir / "settings.ini";
     {
         Vorn::Settings::SettingsFile settings(file, true, Vorn::Settings::UserSettings{});
-        settings.settings = s_->GetSettings();
+        settings.settings = s_->slots.GetSettings();
         settings.dirty = true;
         ASSERT_TRUE(settings.Save()) << settings.saveError;
     }
@@ -79,7 +79,7 @@ TEST_F(Rooms, VsyncAloneAppliesAtOnceAndASizeChangeWaitsForKeep) {
 
     s_->DisplayTrialTimeout(s_->settings.trialDeadline + 0.01);
     EXPECT_FALSE(s_->settings.displayTrial);
-    EXPECT_EQ(s_->display.width, 1280);
+    EXPECT_EQ(s_->slots.display.width, 1280);
     EXPECT_EQ(s_->settings.settingsStatus, "Previous display settings restored.");
 
     // Esc (here: closing) reverts a running trial before the window shuts.
@@ -89,7 +89,7 @@ TEST_F(Rooms, VsyncAloneAppliesAtOnceAndASizeChangeWaitsForKeep) {
     ASSERT_TRUE(s_->settings.displayTrial);
     s_->CloseSettings();
     EXPECT_FALSE(s_->settings.settingsModal);
-    EXPECT_EQ(s_->display.width, 1280);
+    EXPECT_EQ(s_->slots.display.width, 1280);
 }
 
 TEST_F(Rooms, SizesAndFrameLimitsOutsideTheirListsStepFromTheFirst) {
@@ -105,7 +105,7 @@ TEST_F(Rooms, SizesAndFrameLimitsOutsideTheirListsStepFromTheFirst) {
         {"frameLimitprev", 1280, 720, 75, 1280, 720, 240},
     };
     for (const Case& c : cases) {
-        s_->display.mode = 0;
+        s_->slots.display.mode = 0;
         s_->OpenSettings();
         s_->settings.pendingDisplay.width = c.width;
         s_->settings.pendingDisplay.height = c.height;
@@ -431,8 +431,8 @@ TEST_F(Rooms, TheDisplayTrialOpensOnKeepForKeysAndPads) {
                          Case{"A", -1, false}, Case{"right, Enter", GLFW_KEY_ENTER, true},
                          Case{"right, A", -1, true}}) {
         SCOPED_TRACE(c.what);
-        s_->display.width = 1280;
-        s_->display.height = 720;
+        s_->slots.display.width = 1280;
+        s_->slots.display.height = 720;
         s_->OpenSettings();
         for (int i = 0; i < 3; ++i) Settings();  // the window was open before Apply
         s_->settings.pendingDisplay.width = 1920;
@@ -459,7 +459,7 @@ TEST_F(Rooms, TheDisplayTrialOpensOnKeepForKeysAndPads) {
         s_->settings.padConfirm = false;
         if (c.key >= 0) Vorn::Input::State().keyPressed[c.key] = false;
         EXPECT_FALSE(s_->settings.displayTrial);
-        EXPECT_EQ(s_->display.width, c.toRevert ? 1280 : 1920);
+        EXPECT_EQ(s_->slots.display.width, c.toRevert ? 1280 : 1920);
         EXPECT_EQ(s_->settings.settingsStatus,
                   c.toRevert ? "Previous display settings restored." : "Display settings saved.");
         s_->CloseSettings();

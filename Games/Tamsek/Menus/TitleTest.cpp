@@ -134,7 +134,7 @@ TEST_F(Title, TheLanguageToggleSwitchesAtOnce) {
     ASSERT_TRUE(ClickTitle("languageQuick"));
     EXPECT_EQ(Tamsek::UI::Language, 1);
     EXPECT_EQ(s_->settingValues.language, 1);
-    EXPECT_EQ(s_->GetSettings().language, 1);
+    EXPECT_EQ(s_->slots.GetSettings().language, 1);
     ASSERT_TRUE(ClickTitle("languageQuick"));
     EXPECT_EQ(Tamsek::UI::Language, 0);
 }

@@ -98,7 +98,7 @@ void Session::DrawPause(GLFWwindow* window, const std::string& saveError) {
         DrawSettings(window, saveError);
         return;
     }
-    if (!paused || screen != Screen::Play || settingsOpen) return;
+    if (!paused || screen != Screen::Play || slots.settingsOpen) return;
 
     const bool fromSettings = settings.pausedBeforeSettings;
     settings.pausedBeforeSettings = false;

@@ -104,17 +104,17 @@ CursorSpots ReadCursorSpots(const fs::path& file) {
 Session::Session(bool audio, Vorn::Games::GameSpec gameSpec, const std::string& saveFile)
     : spec(std::move(gameSpec)),
       sound(audio, (Vorn::Package::AssetPath(spec.dir) / "Audio").string(), SoundCatalog(), KitchenSoundConfig()) {
-    volume = 1.0f;
-    settingsOpen = false;
-    display = BaseDisplay();
-    crtStrength = 1.0f;
-    settings.pendingDisplay = settings.previousDisplay = display;
+    slots.volume = 1.0f;
+    slots.settingsOpen = false;
+    slots.display = BaseDisplay();
+    slots.crtStrength = 1.0f;
+    settings.pendingDisplay = settings.previousDisplay = slots.display;
     room.relayAddress = NetworkConfig::kDefaultRelay;
     presenceLink.StartClock();
     loop.cueCooldowns.assign(SoundCatalog().size(), 0);
 
     Vorn::Loading::Step("tamsek sounds");
-    sound.masterVolume.store(volume);
+    sound.masterVolume.store(slots.volume);
     // The game's own files refused at start are the player's to mend: start-up says why and
     // stops, with no crash report.
     Vorn::Games::RefuseOnError([&] { VoiceRules::Load(spec, feedback.voices); });
@@ -214,7 +214,7 @@ Session::~Session() {
 // Settings, pause and display trial
 
 Vorn::Settings::DisplaySettings Session::DisplaySettings() const {
-    return settings.displayTrial ? settings.previousDisplay : display;
+    return settings.displayTrial ? settings.previousDisplay : slots.display;
 }
 
 void Session::DisplayTrialTimeout(double now) {
@@ -230,7 +230,7 @@ std::string Session::ReadyLine() const {
 }
 
 void Session::ApplySettings(const Vorn::Settings::UserSettings& s) {
-    volume = s.volume;
+    slots.volume = s.volume;
     sound.masterVolume.store(s.volume);
     settingValues.language = s.language;
     SetInterfaceLanguage(settingValues.language);
@@ -241,12 +241,12 @@ void Session::ApplySettings(const Vorn::Settings::UserSettings& s) {
     settingValues.viewTilt = s.viewTilt;
     settingValues.screenShake = s.screenShake;
     settingValues.reducedEffects = s.reducedEffects;
-    display = s.display;
+    slots.display = s.display;
 }
 
 Vorn::Settings::UserSettings Session::ReadSettings() const {
     Vorn::Settings::UserSettings s;
-    s.volume = volume;
+    s.volume = slots.volume;
     s.language = settingValues.language;
     s.sensitivity = sensitivity;
     s.ambienceVolume = settingValues.ambienceVolume;
@@ -270,7 +270,7 @@ const Vorn::Post::PostEffects* Session::PaletteEffects() const {
 void Session::OpenSettings() {
     settings.settingsModal = true;
     settings.resetConfirm = false;
-    settings.pendingDisplay = display;
+    settings.pendingDisplay = slots.display;
     settings.settingsStatus.clear();
     InputFrames::Clear(seats.frames);
     if (screen == Screen::Play) {
@@ -281,10 +281,11 @@ void Session::OpenSettings() {
 
 void Session::ApplySettingsNow(double now) {
     settings.pendingDisplay.Clamp();
-    settings.previousDisplay = display;
+    settings.previousDisplay = slots.display;
     const Vorn::Settings::DisplaySettings& pending = settings.pendingDisplay;
-    const bool trial = pending.mode != display.mode || pending.width != display.width || pending.height != display.height;
-    display = settings.pendingDisplay;
+    const Vorn::Settings::DisplaySettings& shown = slots.display;
+    const bool trial = pending.mode != shown.mode || pending.width != shown.width || pending.height != shown.height;
+    slots.display = settings.pendingDisplay;
     settings.displayTrial = trial;
     settings.trialFocus = trial;
     settings.trialDeadline = now + 15.0;
@@ -293,14 +294,14 @@ void Session::ApplySettingsNow(double now) {
 
 void Session::KeepDisplaySettings() {
     settings.displayTrial = false;
-    settings.pendingDisplay = display;
+    settings.pendingDisplay = slots.display;
     settings.settingsStatus = "Display settings saved.";
 }
 
 void Session::CancelDisplayTrial() {
     if (!settings.displayTrial) return;
     settings.displayTrial = false;
-    display = settings.previousDisplay;
+    slots.display = settings.previousDisplay;
     settings.pendingDisplay = settings.previousDisplay;
     settings.settingsStatus = "Previous display settings restored.";
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The kitchen game's session: it owns the shift's data, the kitchen simulation, the renderer,
 // the sound device, the campaign profile and the local seats, and the frame loop drives it
-// through its IGame slots.
+// through the engine slots it owns (`slots`, Session/SessionSlots.h).
 //
 //   Session(audio, spec, saveFile)   loads sounds, campaign, data, shaders, art and the first kitchen
 //   StartShift / FinishShift         one shift of the campaign (or an automatic one in hidden runs)
@@ -65,20 +65,21 @@ class Canvas;
 
 namespace Tamsek {
 
-// The engine's slots come through SessionSlots.
-class Session : public SessionSlots {
+class Session {
 public:
     Session(bool audio, Vorn::Games::GameSpec spec, const std::string& saveFile);
-    ~Session() override;
+    ~Session();
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
 
-    // ---- IGame slots of their own (the others hand on to an operation: Session/SessionSlots.h) ----
-    void ApplySettings(const Vorn::Settings::UserSettings& settings) override;
-    bool IsPaused() override;
-    void SetPaused(GLFWwindow* window, bool pause) override;
-    void HandleKeys(GLFWwindow* window) override;
-    Vorn::Input::PlayerInput ReadInput(GLFWwindow* window) override;
-    void Update(float dt, const Vorn::Input::PlayerInput& input, bool active) override;
-    std::string TakeScreenshotPath() override;
+    // ---- the work of the engine slots of the same names (each slot hands on: Session/SessionSlots.h) ----
+    void ApplySettings(const Vorn::Settings::UserSettings& settings);
+    bool IsPaused();
+    void SetPaused(GLFWwindow* window, bool pause);
+    void HandleKeys(GLFWwindow* window);
+    Vorn::Input::PlayerInput ReadInput(GLFWwindow* window);
+    void Update(float dt, const Vorn::Input::PlayerInput& input, bool active);
+    std::string TakeScreenshotPath();
 
     // ---- engine-facing operations ----
     Vorn::Settings::DisplaySettings DisplaySettings() const;
@@ -320,6 +321,10 @@ public:
     void LayoutJson(const std::string& file);
 
     // ---- state, in set-up order ----
+    // The engine's slots and the fields the shell reads and writes (volume, settingsOpen, display,
+    // crtStrength): owned here until SessionSlots::Hold hands them, owning the session, to the shell.
+    std::unique_ptr<SessionSlots> ownedSlots = std::make_unique<SessionSlots>(*this);
+    SessionSlots& slots = *ownedSlots;
     OnlineRoom room;             // the online room this session hosts or joined
     PresenceLink presenceLink;   // what the chat platform shows of it
     Vorn::Games::GameSpec spec;

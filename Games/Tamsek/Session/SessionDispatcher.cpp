@@ -49,7 +49,7 @@ void Session::DrawScreen() {
         return;
     }
     if (settings.settingsModal) return;
-    if (screen == Screen::Play && (paused || settingsOpen)) return;
+    if (screen == Screen::Play && (paused || slots.settingsOpen)) return;
 
     TrackScreenChange();
     switch (screen) {

@@ -92,9 +92,9 @@ void Session::Update(float dt, const Vorn::Input::PlayerInput&, bool active) {
     feedbackSession.paused = paused;
     feedbackSession.waitingForPad = seatKeys.padLostPause;
     feedbackSession.introTip = flow.introTip;
-    feedbackSession.settingsOpen = settings.settingsModal || settingsOpen;
+    feedbackSession.settingsOpen = settings.settingsModal || slots.settingsOpen;
     feedbackSession.clock = loop.clock;
-    feedbackSession.masterVolume = volume;
+    feedbackSession.masterVolume = slots.volume;
     feedbackSession.ambienceVolume = settingValues.ambienceVolume;
     feedbackSession.musicVolume = settingValues.musicVolume;
     feedback.sim = sim.get();
@@ -260,7 +260,7 @@ void Session::Render(int width, int height) {
         safeRect = {0, 0, float(width), float(height)};
     }
     ShareSafeArea(*this);
-    renderer.softLighting = display.softLighting;
+    renderer.softLighting = slots.display.softLighting;
     renderer.zoom = settingValues.viewZoom;
     renderer.eyeHeight = settingValues.viewTilt;
     renderer.narrowView = compact;

@@ -78,7 +78,7 @@ void Session::HandleKeys(GLFWwindow* window) {
         (screen == Screen::Play || screen == Screen::Story || screen == Screen::Credits))
         back = true;
 
-    const bool gameplay = screen == Screen::Play && !paused && !settingsOpen && !settings.settingsModal;
+    const bool gameplay = screen == Screen::Play && !paused && !slots.settingsOpen && !settings.settingsModal;
     seatKeys.gameplayWasAllowed = gameplay;
     const bool f3 = Take(GLFW_KEY_F3);
     if ((seatKeys.padNewAny & kUiB) && !gameplay && screen != Screen::Story) back = true;
@@ -144,8 +144,8 @@ void Session::HandleKeys(GLFWwindow* window) {
                 }
             }
             if (back) {
-                if (settingsOpen) {
-                    settingsOpen = false;
+                if (slots.settingsOpen) {
+                    slots.settingsOpen = false;
                 } else if (!paused && (recipeBook || allOrders || cheatsPanel.open)) {
                     recipeBook = allOrders = cheatsPanel.open = false;
                 } else {
@@ -154,7 +154,7 @@ void Session::HandleKeys(GLFWwindow* window) {
                     seats.ResetLocalInput();
                 }
             } else if (f3) {
-                settingsOpen = !settingsOpen;
+                slots.settingsOpen = !slots.settingsOpen;
                 paused = true;
             }
             return;

@@ -114,7 +114,7 @@ void Session::AcceptInvite(uint32_t code) {
     if (settings.displayTrial) CancelDisplayTrial();
     LeaveRoom();
     DismissInvite();
-    settingsOpen = false;
+    slots.settingsOpen = false;
     seatKeys.autoStart = false;
     seatKeys.padLostPause = false;
     paused = false;

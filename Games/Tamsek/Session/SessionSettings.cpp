@@ -37,14 +37,14 @@ void Session::DrawSettings(GLFWwindow* window, const std::string& saveError) {
         std::string error;
         settings.settingsStatus = profile.Save(savePath, &error) ? std::string(ok) : "Could not save: " + error;
     };
-    SettingsView v{.display = display,
+    SettingsView v{.display = slots.display,
                    .overPlay = screen == Screen::Play,
                    .framebufferWidth = fbw,
                    .framebufferHeight = fbh,
                    .now = glfwGetTime(),
                    .maxSamples = maxSamples,
                    .saveError = saveError,
-                   .volume = volume,
+                   .volume = slots.volume,
                    .ambienceVolume = settingValues.ambienceVolume,
                    .musicVolume = settingValues.musicVolume,
                    .viewZoom = settingValues.viewZoom,

@@ -4,27 +4,44 @@
 
 namespace Tamsek {
 
-// Only a session is ever made of these slots.
-Session& SessionSlots::Self() { return static_cast<Session&>(*this); }
+SessionSlots::SessionSlots(Session& owner) : session(owner) {}
 
-Vorn::Settings::DisplaySettings SessionSlots::GetDisplaySettings() { return Self().DisplaySettings(); }
-void SessionSlots::BeginFrame(double now) { Self().DisplayTrialTimeout(now); }
-std::string SessionSlots::TitleSuffix() { return Self().WindowTitleSuffix(); }
-std::string SessionSlots::ReadyText() { return Self().ReadyLine(); }
-Vorn::Settings::UserSettings SessionSlots::GetSettings() { return Self().ReadSettings(); }
-Vorn::Input::PlayerInput SessionSlots::TourInput(int kind, int frame) { return Self().ScriptedInput(kind, frame); }
-void SessionSlots::RenderWorld(int width, int height) { Self().Render(width, height); }
-void SessionSlots::DrawUi() { Self().DrawSheets(); }
-void SessionSlots::DrawMenus(GLFWwindow* window, const std::string& saveError) { Self().DrawPause(window, saveError); }
-void SessionSlots::DrawDebugRows() { Self().DebugRows(); }
-void SessionSlots::OnFrameTime(float) { Self().CountFrame(); }
-bool SessionSlots::CapturesMouse() { return false; }  // the cursor is never captured
-void SessionSlots::ReportRun() { Self().RunReport(); }
-void SessionSlots::VerifyTour(int kind, int frames, int flagA, int flagB) {
-    Self().TourVerdict(kind, frames, flagA, flagB);
+// A held session goes first, while the fields it may still read are here.
+SessionSlots::~SessionSlots() = default;
+
+std::unique_ptr<IGame> SessionSlots::Hold(std::unique_ptr<Session> owner) {
+    std::unique_ptr<SessionSlots> slots = std::move(owner->ownedSlots);
+    slots->held = std::move(owner);
+    return slots;
 }
-void SessionSlots::OnSuspend() { Self().Suspend(); }
-void SessionSlots::OnResume() { Self().Resume(); }
-const Vorn::Post::PostEffects* SessionSlots::GetPostEffects() { return Self().PaletteEffects(); }
+
+Vorn::Settings::DisplaySettings SessionSlots::GetDisplaySettings() { return session.DisplaySettings(); }
+void SessionSlots::BeginFrame(double now) { session.DisplayTrialTimeout(now); }
+std::string SessionSlots::TitleSuffix() { return session.WindowTitleSuffix(); }
+std::string SessionSlots::ReadyText() { return session.ReadyLine(); }
+void SessionSlots::ApplySettings(const Vorn::Settings::UserSettings& settings) { session.ApplySettings(settings); }
+Vorn::Settings::UserSettings SessionSlots::GetSettings() { return session.ReadSettings(); }
+bool SessionSlots::IsPaused() { return session.IsPaused(); }
+void SessionSlots::SetPaused(GLFWwindow* window, bool paused) { session.SetPaused(window, paused); }
+void SessionSlots::HandleKeys(GLFWwindow* window) { session.HandleKeys(window); }
+Vorn::Input::PlayerInput SessionSlots::ReadInput(GLFWwindow* window) { return session.ReadInput(window); }
+Vorn::Input::PlayerInput SessionSlots::TourInput(int kind, int frame) { return session.ScriptedInput(kind, frame); }
+void SessionSlots::Update(float dt, const Vorn::Input::PlayerInput& input, bool active) {
+    session.Update(dt, input, active);
+}
+void SessionSlots::RenderWorld(int width, int height) { session.Render(width, height); }
+void SessionSlots::DrawUi() { session.DrawSheets(); }
+void SessionSlots::DrawMenus(GLFWwindow* window, const std::string& saveError) { session.DrawPause(window, saveError); }
+void SessionSlots::DrawDebugRows() { session.DebugRows(); }
+void SessionSlots::OnFrameTime(float) { session.CountFrame(); }
+bool SessionSlots::CapturesMouse() { return false; }  // the cursor is never captured
+void SessionSlots::ReportRun() { session.RunReport(); }
+void SessionSlots::VerifyTour(int kind, int frames, int flagA, int flagB) {
+    session.TourVerdict(kind, frames, flagA, flagB);
+}
+void SessionSlots::OnSuspend() { session.Suspend(); }
+void SessionSlots::OnResume() { session.Resume(); }
+std::string SessionSlots::TakeScreenshotPath() { return session.TakeScreenshotPath(); }
+const Vorn::Post::PostEffects* SessionSlots::GetPostEffects() { return session.PaletteEffects(); }
 
 }  // namespace Tamsek

@@ -28,14 +28,15 @@ int CountKind(const std::vector<SimEvent>& events, uint8_t kind) {
 TEST_F(SessionTest, StartsOnTheTitleWithTheBackdropKitchen) {
     auto s = Make();
     const std::regex ready(R"(shift b01 '[^']+', \d+ station kinds, \d+ recipes, \d+ customer types\.)");
-    EXPECT_TRUE(std::regex_match(s->ReadyText(), ready)) << s->ReadyText();
-    EXPECT_EQ(s->ReadyText(), "shift b01 '" + s->data.shift.name + "', " + std::to_string(s->data.stations.size()) +
-                                  " station kinds, " + std::to_string(s->data.recipes.size()) + " recipes, " +
-                                  std::to_string(s->data.customers.size()) + " customer types.");
-    EXPECT_EQ(s->TitleSuffix(), s->data.shift.name);
+    EXPECT_TRUE(std::regex_match(s->slots.ReadyText(), ready)) << s->slots.ReadyText();
+    EXPECT_EQ(s->slots.ReadyText(), "shift b01 '" + s->data.shift.name + "', " +
+                                        std::to_string(s->data.stations.size()) + " station kinds, " +
+                                        std::to_string(s->data.recipes.size()) + " recipes, " +
+                                        std::to_string(s->data.customers.size()) + " customer types.");
+    EXPECT_EQ(s->slots.TitleSuffix(), s->data.shift.name);
     EXPECT_EQ(s->screen, Screen::Title);
     EXPECT_TRUE(s->IsPaused());
-    EXPECT_FALSE(s->CapturesMouse());
+    EXPECT_FALSE(s->slots.CapturesMouse());
 
     // Every cooking station simmers forever behind the menus.
     ASSERT_TRUE(s->sim);
@@ -139,41 +140,41 @@ TEST_F(SessionTest, GameArguments) {
 
 TEST_F(SessionTest, DisplayTrialPauseAndPalette) {
     auto s = Make();
-    const auto old = s->display;
+    const auto old = s->slots.display;
 
     s->OpenSettings();
     s->settings.pendingDisplay.brightness = 1.2f;
     s->ApplySettingsNow(100);
     EXPECT_FALSE(s->settings.displayTrial);
     EXPECT_EQ(s->settings.settingsStatus, "Settings applied.");
-    EXPECT_FLOAT_EQ(s->GetDisplaySettings().brightness, 1.2f);
+    EXPECT_FLOAT_EQ(s->slots.GetDisplaySettings().brightness, 1.2f);
 
     s->settings.pendingDisplay.width = 1600;
     s->ApplySettingsNow(200);
     EXPECT_TRUE(s->settings.displayTrial);
-    EXPECT_EQ(s->display.width, 1600);
-    EXPECT_EQ(s->GetDisplaySettings().width, old.width) << "an unconfirmed trial is never saved";
-    EXPECT_EQ(s->GetSettings().display.width, old.width);
-    s->BeginFrame(214.9);
+    EXPECT_EQ(s->slots.display.width, 1600);
+    EXPECT_EQ(s->slots.GetDisplaySettings().width, old.width) << "an unconfirmed trial is never saved";
+    EXPECT_EQ(s->slots.GetSettings().display.width, old.width);
+    s->slots.BeginFrame(214.9);
     EXPECT_TRUE(s->settings.displayTrial);
-    s->BeginFrame(215.0);
+    s->slots.BeginFrame(215.0);
     EXPECT_FALSE(s->settings.displayTrial);
-    EXPECT_EQ(s->display.width, old.width);
+    EXPECT_EQ(s->slots.display.width, old.width);
     EXPECT_EQ(s->settings.settingsStatus, "Previous display settings restored.");
 
     s->settings.pendingDisplay.height = 900;
     s->ApplySettingsNow(300);
     s->KeepDisplaySettings();
-    EXPECT_EQ(s->GetDisplaySettings().height, 900);
+    EXPECT_EQ(s->slots.GetDisplaySettings().height, 900);
     s->settings.pendingDisplay.height = 1000;
     s->ApplySettingsNow(301);
     s->CloseSettings();
-    EXPECT_EQ(s->display.height, 900) << "closing the modal ends the trial";
+    EXPECT_EQ(s->slots.display.height, 900) << "closing the modal ends the trial";
     s->OpenSettings();
     s->settings.pendingDisplay.height = 1000;
     s->ApplySettingsNow(302);
     s->SetPaused(nullptr, false);
-    EXPECT_EQ(s->display.height, 900) << "unpausing ends it too";
+    EXPECT_EQ(s->slots.display.height, 900) << "unpausing ends it too";
 
     // Pausing on the title opens the lobby; every screen but play counts as paused.
     s->SetPaused(nullptr, true);
@@ -183,10 +184,10 @@ TEST_F(SessionTest, DisplayTrialPauseAndPalette) {
 
     s->SetPalette(5);
     EXPECT_EQ(s->paletteIndex, 1);
-    EXPECT_NE(s->GetPostEffects(), nullptr);
+    EXPECT_NE(s->slots.GetPostEffects(), nullptr);
     s->SetPalette(-3);
     EXPECT_EQ(s->paletteIndex, 0);
-    EXPECT_EQ(s->GetPostEffects(), nullptr) << "classic has no posterising pass";
+    EXPECT_EQ(s->slots.GetPostEffects(), nullptr) << "classic has no posterising pass";
 
     Vorn::Settings::UserSettings given;
     given.volume = 0.7f;
@@ -201,14 +202,67 @@ TEST_F(SessionTest, DisplayTrialPauseAndPalette) {
     given.display.width = 1500;
     given.fov = 100;  // not the kitchen's
     s->ApplySettings(given);
-    Vorn::Settings::UserSettings back = s->GetSettings();
+    Vorn::Settings::UserSettings back = s->slots.GetSettings();
     EXPECT_FLOAT_EQ(s->sound.masterVolume.load(), 0.7f);
     Vorn::Settings::UserSettings want = given;
     want.fov = Vorn::Settings::UserSettings().fov;
     EXPECT_TRUE(back.Equals(want));
 
     s->data.shift.name.clear();
-    EXPECT_EQ(s->TitleSuffix(), "Koshary");
+    EXPECT_EQ(s->slots.TitleSuffix(), "Koshary");
+}
+
+// The shell holds the session's own slots, which own the session: the fields the shell writes
+// are the ones the session reads, the slots reach the session, and dropping them ends it.
+TEST_F(SessionTest, TheShellHoldsTheSlotsThatOwnTheSession) {
+    std::unique_ptr<IGame> game = SessionSlots::Hold(Make());
+    auto* held = dynamic_cast<SessionSlots*>(game.get());
+    ASSERT_NE(held, nullptr);
+    Session& s = held->session;
+    EXPECT_EQ(&s.slots, held);
+    EXPECT_EQ(s.ownedSlots, nullptr);
+
+    // Start-up writes the window's display; the settings modal and the saved settings start from it.
+    game->display.width = 1500;
+    game->display.height = 844;
+    game->display.softLighting = false;
+    s.OpenSettings();
+    EXPECT_EQ(s.settings.pendingDisplay.width, 1500);
+    s.CloseSettings();
+    EXPECT_EQ(game->GetDisplaySettings().height, 844);
+    EXPECT_EQ(game->GetSettings().display.width, 1500);
+    s.Render(64, 36);
+    EXPECT_FALSE(s.renderer.softLighting) << "the frame follows the shell's display";
+
+    // The loaded settings reach the session through its slot, and the shell reads the volume back.
+    Vorn::Settings::UserSettings given;
+    given.volume = 0.4f;
+    given.musicVolume = 0.3f;
+    game->ApplySettings(given);
+    EXPECT_FLOAT_EQ(game->volume, 0.4f);
+    EXPECT_FLOAT_EQ(s.sound.masterVolume.load(), 0.4f);
+    EXPECT_FLOAT_EQ(s.settingValues.musicVolume, 0.3f);
+
+    // In play F3 opens the engine's settings window the shell draws, and Escape closes it again.
+    s.flow.quickStart = true;
+    s.StartShift();
+    ASSERT_EQ(s.screen, Screen::Play);
+    Press(GLFW_KEY_F3);
+    game->HandleKeys(Window());
+    EXPECT_TRUE(game->settingsOpen);
+    EXPECT_TRUE(game->IsPaused());
+    Vorn::Input::State().Reset();
+    Press(GLFW_KEY_ESCAPE);
+    game->HandleKeys(Window());
+    EXPECT_FALSE(game->settingsOpen);
+    EXPECT_EQ(game->TitleSuffix(), s.WindowTitleSuffix());
+
+    // Dropping what the shell holds ends the session: its destructor writes the recording.
+    const fs::path wav = dir / "held.wav";
+    s.recorder.path = wav.string();
+    s.recorder.samples.assign(64, 0);
+    game.reset();
+    EXPECT_TRUE(fs::exists(wav));
 }
 
 TEST_F(SessionTest, ResetProgress) {
@@ -368,13 +422,13 @@ TEST_F(SessionTest, EscapeF9AndPaging) {
 
     // The settings modal showing a trial: Escape brings the old display back and keeps the modal.
     s->OpenSettings();
-    const int width = s->display.width;
+    const int width = s->slots.display.width;
     s->settings.pendingDisplay.width = width + 100;
     s->ApplySettingsNow(1);
     Press(GLFW_KEY_ESCAPE);
     s->HandleKeys(Window());
     EXPECT_TRUE(s->settings.settingsModal);
-    EXPECT_EQ(s->display.width, width);
+    EXPECT_EQ(s->slots.display.width, width);
     Press(GLFW_KEY_ESCAPE);
     s->HandleKeys(Window());
     EXPECT_FALSE(s->settings.settingsModal);
@@ -426,10 +480,10 @@ TEST_F(SessionTest, SuspendAndResumeLines) {
     auto s = Playing();
     s->Update(0.05f, kInput, true);
     testing::internal::CaptureStdout();
-    s->OnSuspend();
-    s->OnSuspend();
-    s->OnResume();
-    s->OnResume();
+    s->slots.OnSuspend();
+    s->slots.OnSuspend();
+    s->slots.OnResume();
+    s->slots.OnResume();
     const std::string out = testing::internal::GetCapturedStdout();
     const std::string tick = std::to_string(s->sim->tick);
     EXPECT_EQ(out, "Tamsek: suspended (tick " + tick + ", paused 0)\nTamsek: suspended (tick " + tick +

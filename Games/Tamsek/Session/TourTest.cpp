@@ -709,10 +709,10 @@ TEST_F(Tours, TouchTourLifecycleNeedsAStillPausedResume) {
         t.lifecycle = false;
         s->paused = c.paused;
         testing::internal::CaptureStdout();
-        s->OnSuspend();
-        for (int i = 0; i < c.frames; ++i) s->OnFrameTime(16.0f);
+        s->slots.OnSuspend();
+        for (int i = 0; i < c.frames; ++i) s->slots.OnFrameTime(16.0f);
         s->sim->tick += c.ticks;
-        s->OnResume();
+        s->slots.OnResume();
         const std::string out = testing::internal::GetCapturedStdout();
         EXPECT_EQ(t.lifecycle, c.passes) << c.what;
         EXPECT_THAT(out, HasSubstr("Tamsek touch tour: framesWhileSuspended=" + std::to_string(c.frames) +
@@ -724,8 +724,8 @@ TEST_F(Tours, TouchTourLifecycleNeedsAStillPausedResume) {
     s->spec.touchTour = false;
     t = Tamsek::TouchTour{};
     testing::internal::CaptureStdout();
-    s->OnSuspend();
-    s->OnResume();
+    s->slots.OnSuspend();
+    s->slots.OnResume();
     EXPECT_THAT(testing::internal::GetCapturedStdout(), Not(HasSubstr("touch tour")));
     EXPECT_FALSE(t.suspendSeen);
     EXPECT_FALSE(t.lifecycle);

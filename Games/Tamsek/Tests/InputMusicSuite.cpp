@@ -41,8 +41,8 @@ void PressKey(Session& s, int key) {
 float MusicLevel(Session& s) {
     s.feedbackSession.playScreen = s.screen == Screen::Play;
     s.feedbackSession.paused = s.paused;
-    s.feedbackSession.settingsOpen = s.settings.settingsModal || s.settingsOpen;
-    s.feedbackSession.masterVolume = s.volume;
+    s.feedbackSession.settingsOpen = s.settings.settingsModal || s.slots.settingsOpen;
+    s.feedbackSession.masterVolume = s.slots.volume;
     s.feedbackSession.ambienceVolume = s.settingValues.ambienceVolume;
     s.feedbackSession.musicVolume = s.settingValues.musicVolume;
     s.feedback.sim = s.sim.get();

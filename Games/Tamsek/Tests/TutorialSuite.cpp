@@ -163,7 +163,7 @@ void ProgressReset(Session& S, const fs::path& file, Check check) {
     SeedProfile(S.profile);
     S.profile.Save(file);
     const std::string reference = ReadWholeFile(file);
-    const Vorn::Settings::UserSettings before = S.GetSettings();
+    const Vorn::Settings::UserSettings before = S.slots.GetSettings();
 
     check(!S.ResetProgress() && ReadWholeFile(file) == reference,
           "progress reset cannot run without an explicit confirmation");
@@ -181,8 +181,8 @@ void ProgressReset(Session& S, const fs::path& file, Check check) {
     check(!S.ResetProgress() && !S.profile.stars.empty() && ReadWholeFile(file) == reference,
           "failed atomic replacement never deletes the original campaign");
 
-    check(S.ResetProgress() && S.screen == Screen::Title && !S.settings.settingsModal && !S.settingsOpen && S.sim &&
-              S.sim->result.voided && S.sim->finished,
+    check(S.ResetProgress() && S.screen == Screen::Title && !S.settings.settingsModal && !S.slots.settingsOpen &&
+              S.sim && S.sim->result.voided && S.sim->finished,
           "confirmed reset ends the current attempt without awarding stale results");
     const CampaignProfile P = CampaignProfile::Load(file);
     check(P.stars.empty() && P.upgrades.empty() && P.intro.empty() && P.layout.empty() && P.esurv.empty() &&
@@ -190,7 +190,7 @@ void ProgressReset(Session& S, const fs::path& file, Check check) {
           "reset clears all campaign progression and records on disk");
     check(P.trophy.count("first_cup") == 1, "reset keeps trophies, which Steam cannot take back");
     check(P.chef_name == "Reset test" && P.chef_created && P.chef_build == 0 && P.chef_hat == 3 && P.chef_pattern == 2 &&
-              P.net_id == 1234 && !P.point_click && !P.discord_presence && S.GetSettings().Equals(before),
+              P.net_id == 1234 && !P.point_click && !P.discord_presence && S.slots.GetSettings().Equals(before),
           "reset keeps the chef, network identity and player preferences");
 }
 

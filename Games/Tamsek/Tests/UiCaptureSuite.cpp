@@ -39,8 +39,8 @@ const std::string kArabicChef = "\xD8\xAF\xD9\x88\xD8\xB1\xD9\x8A\xD9\x84 12";  
 void CaptureUiFrame(Session& s, GLFWwindow* window) {
     ImGui_ImplOpenGL3_NewFrame();  // makes the shaders and the font texture the first time
     ImGui::NewFrame();
-    s.DrawUi();
-    s.DrawMenus(window, "");
+    s.slots.DrawUi();
+    s.slots.DrawMenus(window, "");
     ImGui::Render();
 }
 
@@ -67,7 +67,7 @@ struct Capture {
 
     void World(int w, int h) {
         post->Begin(w, h);
-        session->RenderWorld(w, h);
+        session->slots.RenderWorld(w, h);
         post->End(w, h);
     }
 
@@ -84,7 +84,7 @@ struct Capture {
         World(w, h);
         CaptureUiFrame(*session, window);
         CaptureUiFrame(*session, window);
-        const Vorn::Settings::DisplaySettings display = session->GetDisplaySettings();
+        const Vorn::Settings::DisplaySettings display = session->slots.GetDisplaySettings();
         post->msaa = Vorn::Post::HiddenRunSamples(display.msaa);
         post->brightness = display.brightness;
         World(w, h);
@@ -299,7 +299,7 @@ void DeveloperGatesAndSettings(Session& s, GLFWwindow* window, Check check) {
     Vorn::Input::InputState& in = Vorn::Input::State();
     in.Reset();
     s.OpenSettings();
-    s.settings.pendingDisplay.mode = s.display.mode != 1 ? 1 : 0;
+    s.settings.pendingDisplay.mode = s.slots.display.mode != 1 ? 1 : 0;
     s.ApplySettingsNow(glfwGetTime());
     const Vorn::Settings::DisplaySettings kept = s.settings.previousDisplay;
     in.keyDown[GLFW_KEY_ESCAPE] = true;
@@ -308,7 +308,7 @@ void DeveloperGatesAndSettings(Session& s, GLFWwindow* window, Check check) {
     s.HandleKeys(window);
     in.keyDown[GLFW_KEY_ESCAPE] = false;
     in.keyPressed[GLFW_KEY_ESCAPE] = false;
-    const Vorn::Settings::DisplaySettings& d = s.display;
+    const Vorn::Settings::DisplaySettings& d = s.slots.display;
     check(!s.settings.displayTrial && d.mode == kept.mode && d.width == kept.width && d.height == kept.height &&
               d.vsync == kept.vsync && d.frameLimit == kept.frameLimit && d.msaa == kept.msaa &&
               d.brightness == kept.brightness && d.softLighting == kept.softLighting && d.crt == kept.crt &&
