@@ -368,7 +368,7 @@ void RegisterActions(sol::table& a, Session& session, Tables& set) {
         // The coach stood before a rescue: that rescue starts now.
         const int32_t who = s->rescueSurvivor;
         s->rescueSurvivor = -1;
-        if (who >= 0) s->StartRescue(who);
+        if (who >= 0) s->rescue.StartRescue(who);
     });
     a.set_function("relight", [s] {
         if (!s->simLive) return;
@@ -584,10 +584,10 @@ void RegisterActions(sol::table& a, Session& session, Tables& set) {
     });
 
     // Rescue and daily games.
-    a.set_function("close_bonus", [s](bool claim) { s->CloseBonus(claim); });
-    a.set_function("retry_rescue", [s] { s->RetryRescue(); });
-    a.set_function("leave_rescue", [s] { s->LogsMelted(); });
-    a.set_function("insta_nivo", [s] { s->InstantRescue(); });
+    a.set_function("close_bonus", [s](bool claim) { s->rescue.CloseBonus(claim); });
+    a.set_function("retry_rescue", [s] { s->rescue.RetryRescue(); });
+    a.set_function("leave_rescue", [s] { s->rescue.LogsMelted(); });
+    a.set_function("insta_nivo", [s] { s->rescue.InstantRescue(); });
     a.set_function("bonus_lost", [](const std::string&, const std::string&) {});
     a.set_function("show_bonus_end", [s] {
         s->mode = 5;
@@ -595,10 +595,10 @@ void RegisterActions(sol::table& a, Session& session, Tables& set) {
     });
     a.set_function("start_daily", [s] { s->StartDaily(); });
     a.set_function("replay_bonus", [s] {
-        if (!s->bonusPlans.empty()) s->StartBonus(BonusRounds::Plan(s->round.plan));
+        if (!s->rescue.bonusPlans.empty()) s->rescue.StartBonus(BonusRounds::Plan(s->rescue.round.plan));
     });
     a.set_function("daily_to_title", [s] {
-        s->roundActive = false;
+        s->rescue.roundActive = false;
         s->mode = 0;
         s->ShowScreen("title");
         s->focusIndex = 0;

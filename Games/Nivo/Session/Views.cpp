@@ -289,32 +289,32 @@ const ViewFields& ResultViewFields() {
 }
 
 namespace {
-const BonusRounds::Plan* CurrentPlan(Session& s) { return s.bonusPlans.empty() ? nullptr : &s.bonusPlans.back(); }
+const BonusRounds::Plan* CurrentPlan(Session& s) { return s.rescue.bonusPlans.empty() ? nullptr : &s.rescue.bonusPlans.back(); }
 // A rescue round is playing or its result card is up.
-bool HasRound(Session& s) { return s.roundActive && (s.mode == 4 || s.mode == 5); }
+bool HasRound(Session& s) { return s.rescue.roundActive && (s.mode == 4 || s.mode == 5); }
 }  // namespace
 
 const ViewFields& BonusViewFields() {
     static const ViewFields f = {
-        {"active", [](lua_State* L, Session& s) { B(L, s.roundActive); }},
+        {"active", [](lua_State* L, Session& s) { B(L, s.rescue.roundActive); }},
         {"type", [](lua_State* L, Session& s) {
              const BonusRounds::Plan* p = CurrentPlan(s);
              const int32_t k = p ? p->kind : 1;
              S(L, k == 0 ? "pins" : k == 2 ? "bath" : k == 3 ? "nails" : "run");
          }},
-        {"done", [](lua_State* L, Session& s) { B(L, !s.roundActive && !s.bonusPlans.empty()); }},
-        {"success", [](lua_State* L, Session& s) { B(L, HasRound(s) && s.round.has_result && s.round.won); }},
-        {"msg", [](lua_State* L, Session& s) { S(L, HasRound(s) ? s.round.result_text.c_str() : ""); }},
-        {"why", [](lua_State* L, Session& s) { S(L, HasRound(s) ? s.round.outcome.c_str() : ""); }},
+        {"done", [](lua_State* L, Session& s) { B(L, !s.rescue.roundActive && !s.rescue.bonusPlans.empty()); }},
+        {"success", [](lua_State* L, Session& s) { B(L, HasRound(s) && s.rescue.round.has_result && s.rescue.round.won); }},
+        {"msg", [](lua_State* L, Session& s) { S(L, HasRound(s) ? s.rescue.round.result_text.c_str() : ""); }},
+        {"why", [](lua_State* L, Session& s) { S(L, HasRound(s) ? s.rescue.round.outcome.c_str() : ""); }},
         {"logs", [](lua_State* L, Session& s) {
              const BonusRounds::Plan* p = CurrentPlan(s);
              N(L, p ? p->logs : 0);
          }},
         // A clock that ran out leaves the survivor frozen.
         {"timed_out", [](lua_State* L, Session& s) {
-             B(L, HasRound(s) && s.round.has_result && !s.round.won && s.round.outcome == "frozen");
+             B(L, HasRound(s) && s.rescue.round.has_result && !s.rescue.round.won && s.rescue.round.outcome == "frozen");
          }},
-        {"surv", [](lua_State* L, Session& s) { N(L, HasRound(s) ? s.round.plan.survivor : s.rescueSurvivor); }},
+        {"surv", [](lua_State* L, Session& s) { N(L, HasRound(s) ? s.rescue.round.plan.survivor : s.rescueSurvivor); }},
         {"plan_perk", [](lua_State* L, Session& s) {
              const BonusRounds::Plan* p = CurrentPlan(s);
              const int32_t g = p ? p->gift : 0;
@@ -324,19 +324,19 @@ const ViewFields& BonusViewFields() {
         {"daily_doubled", [](lua_State* L, Session& s) { B(L, s.dailyDoubled); }},
         {"restart_shown", [](lua_State* L, Session& s) {
              const BonusRounds::Plan* p = CurrentPlan(s);
-             B(L, s.mode == 4 && s.roundActive && p && s.round.kind == BonusRounds::kBath && !s.round.ended && !s.adService.adPending &&
+             B(L, s.mode == 4 && s.rescue.roundActive && p && s.rescue.round.kind == BonusRounds::kBath && !s.rescue.round.ended && !s.adService.adPending &&
                       s.screen.empty() && !s.captureOn);
          }},
         // The bath's water stands still: it needs a new channel or a fresh start.
         {"stuck", [](lua_State* L, Session& s) {
-             B(L, s.roundActive && s.round.kind == BonusRounds::kBath && !s.round.ended && s.round.bath.flowing &&
-                      s.round.still_time > 1.5);
+             B(L, s.rescue.roundActive && s.rescue.round.kind == BonusRounds::kBath && !s.rescue.round.ended && s.rescue.round.bath.flowing &&
+                      s.rescue.round.still_time > 1.5);
          }},
         {"insta_shown", [](lua_State* L, Session& s) {
-             B(L, s.mode == 4 && s.roundActive && s.round.plan.survivor >= 0 && !s.adService.adPending && s.screen.empty() &&
+             B(L, s.mode == 4 && s.rescue.roundActive && s.rescue.round.plan.survivor >= 0 && !s.adService.adPending && s.screen.empty() &&
                       !s.captureOn);
          }},
-        {"cost", [](lua_State* L, Session& s) { N(L, s.RescueCost()); }},
+        {"cost", [](lua_State* L, Session& s) { N(L, s.rescue.RescueCost()); }},
     };
     return f;
 }
