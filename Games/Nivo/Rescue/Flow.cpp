@@ -8,8 +8,8 @@
 
 #include "Games/Nivo/Data/Field.h"
 #include "Games/Nivo/Data/Loader.h"
-#include "Games/Nivo/Rescue/Rescue.h"
 #include "Games/Nivo/Rescue/Game.h"
+#include "Games/Nivo/Rescue/Rescue.h"
 
 namespace Nivo {
 

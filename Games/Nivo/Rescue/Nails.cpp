@@ -5,8 +5,8 @@
 
 #include "Games/Nivo/Art/NivoDraw.h"
 #include "Games/Nivo/Data/Loader.h"
-#include "Games/Nivo/Rescue/Rescue.h"
 #include "Games/Nivo/Rescue/Game.h"
+#include "Games/Nivo/Rescue/Rescue.h"
 #include "Games/Nivo/UI/NivoUi.h"
 
 namespace Nivo {

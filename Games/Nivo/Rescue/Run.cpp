@@ -5,8 +5,8 @@
 #include <numeric>
 
 #include "Games/Nivo/Art/NivoDraw.h"
-#include "Games/Nivo/Rescue/Rescue.h"
 #include "Games/Nivo/Rescue/Game.h"
+#include "Games/Nivo/Rescue/Rescue.h"
 #include "Games/Nivo/UI/NivoUi.h"
 
 namespace Nivo {
