@@ -3,11 +3,11 @@
 // runs, the cards over them, sound, reports and the automation options.
 //
 // The class is declared below in this order: the IGame slots, the random streams, platform
-// completions, the rescue games it owns, the HUD and title, the play view, the menu frame, trophies and
+// completions, rescue games, the HUD and title, the play view, the menu frame, trophies and
 // board, glyphs, the automation's options and drivers, the settings screen, the hearth. Its
 // members, and the records and clients it owns (Sound.h, Gate.h, Views.h), are defined in these
-// files of this folder (the rescue games, which it owns and which ask it for what they need
-// through RescueHost, in Games/Nivo/Rescue; the run save and the progress file in Games/Nivo/Saves; the board, stats, reminders, ads and
+// files of this folder (the rescue games, owned as `rescue`, in Games/Nivo/Rescue; the
+// run save and the progress file in Games/Nivo/Saves; the board, stats, reminders, ads and
 // stand-in services in Games/Nivo/Services; the capture scenarios and the checks, which drive
 // it from outside, in Games/Nivo/Automation):
 //
@@ -239,11 +239,10 @@ public:
     void AddFloatText(double x, double y, const std::string& text, const Vorn::Canvas2D::Rgba& colour);
     void Haptic(int32_t strength);
     void Rumble(double low, double high);
-    void StartBonus(const BonusRounds::Plan& plan);
 
     // The rescue games (Games/Nivo/Rescue): the round, the plans and the flow of the four games.
     RescueGame rescue{*this};
-    double UiScale() const;
+    double UiScale() const;  // the rescue screens' scale of the view
 
     // Keys, pad and pointer over the screens (Navigation.cpp).
     struct NavInput {
