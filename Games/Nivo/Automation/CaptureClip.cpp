@@ -59,9 +59,9 @@ bool CaptureDriver::IdleAt(double t, double idle) {
     return idle > h / 4294967296.0;
 }
 
-bool CaptureDriver::RescueRunning() const { return session.mode == 4 && session.roundActive; }
+bool CaptureDriver::RescueRunning() const { return session.mode == 4 && session.rescue.roundActive; }
 
-void CaptureDriver::SetRescuePolicy(const std::string& policy) { session.round.auto_mode = PolicyOf(policy); }
+void CaptureDriver::SetRescuePolicy(const std::string& policy) { session.rescue.round.auto_mode = PolicyOf(policy); }
 
 void CaptureDriver::FastForward(double dt, double idle) {
     const int steps = static_cast<int>(std::lround(dt * 60));
@@ -145,12 +145,12 @@ int32_t CaptureDriver::StepClipOp(CaptureStep& step, double frameStep) {
     if (op == "bonus") {
         const int32_t kind = step.type == "pins" ? 0 : step.type == "carve" ? 2 : step.type == "nails" ? 3 : 1;
         BonusRounds::Plan plan(kind, step.lvl, 0, step.night);
-        session.StartBonus(plan);
+        session.rescue.StartBonus(plan);
         return 1;
     }
     if (op == "pull") {
-        if (session.roundActive && session.round.kind == BonusRounds::kPins) {
-            session.round.PullPin(step.i);
+        if (session.rescue.roundActive && session.rescue.round.kind == BonusRounds::kPins) {
+            session.rescue.round.PullPin(step.i);
             if (clip.touch) {
                 clip.pin = step.i;
                 clip.pressTimer = 0;
@@ -163,16 +163,16 @@ int32_t CaptureDriver::StepClipOp(CaptureStep& step, double frameStep) {
         SetRescuePolicy(step.policy);
         const int steps = static_cast<int>(std::lround(step.sec * 60));
         for (int i = 0; i < steps; ++i) {
-            if (session.round.ended) {
-                session.round.ended_for += kRescueStep;
+            if (session.rescue.round.ended) {
+                session.rescue.round.ended_for += kRescueStep;
                 continue;
             }
-            session.round.Step(kRescueStep, 0);
+            session.rescue.round.Step(kRescueStep, 0);
         }
         return 1;
     }
     if (op == "bonusend") {
-        if (session.roundActive) session.EndBonus();
+        if (session.rescue.roundActive) session.rescue.EndBonus();
         return 1;
     }
     if (op == "policy") {
@@ -180,10 +180,10 @@ int32_t CaptureDriver::StepClipOp(CaptureStep& step, double frameStep) {
         return 1;
     }
     if (op == "retry") {
-        if (session.roundActive) {
-            const int32_t policy = session.round.auto_mode;
-            session.RetryRescue();
-            session.round.auto_mode = policy;
+        if (session.rescue.roundActive) {
+            const int32_t policy = session.rescue.round.auto_mode;
+            session.rescue.RetryRescue();
+            session.rescue.round.auto_mode = policy;
         }
         return 1;
     }
@@ -271,7 +271,7 @@ int32_t CaptureDriver::StepClipOp(CaptureStep& step, double frameStep) {
     if (op == "dig") {
         clip.dig = true;
         digger = Digger{};
-        session.pointerDown = false;
+        session.rescue.pointerDown = false;
         return 1;
     }
     if (op == "hammer") {
@@ -292,16 +292,16 @@ int32_t CaptureDriver::StepClipOp(CaptureStep& step, double frameStep) {
     const double j = 1 / step.fps;
     const double idle = step.idle > 0 ? step.idle : clip.idle;
     if (session.mode == 1 && session.simLive && session.sim.result == 0 && step.bot) FastForward(j, idle);
-    if (clip.dig && RescueRunning() && session.round.kind == BonusRounds::kBath && session.screen.empty()) AutoDig(j);
-    if (clip.hammer && RescueRunning() && session.round.kind == BonusRounds::kNails && session.screen.empty()) {
+    if (clip.dig && RescueRunning() && session.rescue.round.kind == BonusRounds::kBath && session.screen.empty()) AutoDig(j);
+    if (clip.hammer && RescueRunning() && session.rescue.round.kind == BonusRounds::kNails && session.screen.empty()) {
         clip.hammerTimer += j;
         if (clip.hammerTimer >= 0.34) {
             clip.hammerTimer = 0;
-            session.rescueBotWait = 0;
-            if (session.BonusBot()) clip.pressTimer = 0;
+            session.rescue.rescueBotWait = 0;
+            if (session.rescue.BonusBot()) clip.pressTimer = 0;
         }
     }
-    if (RescueRunning()) session.BonusInput(j);
+    if (RescueRunning()) session.rescue.BonusInput(j);
     if (clip.zoomDuration > 0) {
         clip.zoomElapsed += j;
         const double a = std::clamp(clip.zoomElapsed / clip.zoomDuration, 0.0, 1.0);
@@ -320,10 +320,10 @@ int32_t CaptureDriver::StepClipOp(CaptureStep& step, double frameStep) {
 }
 
 void CaptureDriver::AutoDig(double dt) {
-    if (!RescueRunning() || session.round.kind != BonusRounds::kBath || session.round.ended || session.round.t < 0.8 ||
-        !session.boardView.valid || !session.round.bath_level)
+    if (!RescueRunning() || session.rescue.round.kind != BonusRounds::kBath || session.rescue.round.ended || session.rescue.round.t < 0.8 ||
+        !session.rescue.boardView.valid || !session.rescue.round.bath_level)
         return;
-    const auto& paths = session.round.bath_level->solution;
+    const auto& paths = session.rescue.round.bath_level->solution;
     if (digger.path >= paths.size()) {
         digger.pressing = false;
         return;
@@ -334,8 +334,8 @@ void CaptureDriver::AutoDig(double dt) {
         return;
     }
     auto toScreen = [&](double x, double y, double& sx, double& sy) {
-        sx = session.boardView.scale * x + session.boardView.x;
-        sy = session.boardView.scale * y + session.boardView.y;
+        sx = session.rescue.boardView.scale * x + session.rescue.boardView.x;
+        sy = session.rescue.boardView.scale * y + session.rescue.boardView.y;
     };
     if (!digger.pressing) {
         digger.pressing = true;
@@ -344,7 +344,7 @@ void CaptureDriver::AutoDig(double dt) {
         digger.y = path[0].y;
         double sx = 0, sy = 0;
         toScreen(digger.x, digger.y, sx, sy);
-        session.BonusPointer(sx, sy);
+        session.rescue.BonusPointer(sx, sy);
         return;
     }
     double budget = 400 * dt;
@@ -364,9 +364,9 @@ void CaptureDriver::AutoDig(double dt) {
     }
     double sx = 0, sy = 0;
     toScreen(digger.x, digger.y, sx, sy);
-    session.BonusDrag(sx, sy);
+    session.rescue.BonusDrag(sx, sy);
     if (digger.point >= path.size()) {
-        session.pointerDown = false;
+        session.rescue.pointerDown = false;
         digger.pressing = false;
         ++digger.path;
     }
@@ -390,16 +390,16 @@ void CaptureDriver::UpdateTouchMarker(double dt) {
     }
     double tx = 0, ty = 0;
     bool has = false;
-    if (session.round.kind == BonusRounds::kPins && clip.pin >= 0 &&
-        clip.pin < static_cast<int32_t>(session.round.pin_states.size())) {
-        PinHandle(session.round.pin_states[static_cast<size_t>(clip.pin)], tx, ty);
+    if (session.rescue.round.kind == BonusRounds::kPins && clip.pin >= 0 &&
+        clip.pin < static_cast<int32_t>(session.rescue.round.pin_states.size())) {
+        PinHandle(session.rescue.round.pin_states[static_cast<size_t>(clip.pin)], tx, ty);
         has = true;
-    } else if (session.round.kind == BonusRounds::kBath && clip.dig) {
+    } else if (session.rescue.round.kind == BonusRounds::kBath && clip.dig) {
         tx = digger.x;
         ty = digger.y;
         has = digger.pressing || digger.path > 0;
-    } else if (session.round.kind == BonusRounds::kNails && clip.hammer) {
-        const auto& n = session.round.nails;
+    } else if (session.rescue.round.kind == BonusRounds::kNails && clip.hammer) {
+        const auto& n = session.rescue.round.nails;
         if (n.selected >= 0) {
             tx = n.strikes[static_cast<size_t>(n.selected)].x;
             ty = n.strikes[static_cast<size_t>(n.selected)].y + 22;
@@ -408,14 +408,14 @@ void CaptureDriver::UpdateTouchMarker(double dt) {
             ty = 330;
         }
         has = true;
-    } else if (session.round.kind == BonusRounds::kRun) {
-        tx = 180 + session.round.crowd_x * 60;
-        ty = session.round.crowd_y;
+    } else if (session.rescue.round.kind == BonusRounds::kRun) {
+        tx = 180 + session.rescue.round.crowd_x * 60;
+        ty = session.rescue.round.crowd_y;
         has = true;
     }
-    if (!has || !session.boardView.valid) return;
-    const double sx = session.boardView.scale * tx + session.boardView.x,
-                 sy = session.boardView.scale * ty + session.boardView.y;
+    if (!has || !session.rescue.boardView.valid) return;
+    const double sx = session.rescue.boardView.scale * tx + session.rescue.boardView.x,
+                 sy = session.rescue.boardView.scale * ty + session.rescue.boardView.y;
     if (clip.markerX < 0) {
         clip.markerX = sx;
         clip.markerY = sy;
@@ -428,11 +428,11 @@ void CaptureDriver::UpdateTouchMarker(double dt) {
 void CaptureDriver::DrawTouchMarker() {
     if (!clip.touch) return;
     const bool inRun = session.mode == 1 && session.simLive;
-    if (!inRun && !session.roundActive) return;
-    if (session.roundActive && session.round.ended && session.round.ended_for > 0.5) return;
+    if (!inRun && !session.rescue.roundActive) return;
+    if (session.rescue.roundActive && session.rescue.round.ended && session.rescue.round.ended_for > 0.5) return;
     double x = clip.markerX, y = clip.markerY;
     bool pressed = clip.pressTimer >= 0 && clip.pressTimer < 0.16;
-    if (inRun && !session.roundActive) {
+    if (inRun && !session.rescue.roundActive) {
         double cx = 0, cy = 0;
         CaptionSpot(cx, cy);
         const double len = std::hypot(clip.smoothX, clip.smoothY);

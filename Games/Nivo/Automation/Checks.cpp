@@ -55,7 +55,7 @@ bool CheckDriver::LaidOut(const std::string& id) const {
 
 void CheckDriver::AutoPress() {
     // The controller tour digs with its pad.
-    if (capture.RescueRunning() && session.round.kind == BonusRounds::kBath && !session.adService.adPending &&
+    if (capture.RescueRunning() && session.rescue.round.kind == BonusRounds::kBath && !session.adService.adPending &&
         session.screen.empty() && !session.controllerCheck)
         capture.AutoDig(session.frameDt);
     if (++pressCalls % 20 != 0) return;
@@ -91,24 +91,24 @@ void CheckDriver::AutoPress() {
         return;
     }
     // In the controller tour the tour's own pad plays the rescue games.
-    if (capture.RescueRunning() && !session.round.ended && session.screen.empty() && !session.controllerCheck) {
+    if (capture.RescueRunning() && !session.rescue.round.ended && session.screen.empty() && !session.controllerCheck) {
         // One instant rescue a run, on its first run game, so the ad break's payout is seen too.
-        if (active && session.round.kind == BonusRounds::kRun &&
-            session.rescues.insta == session.runStartRescues.insta && session.round.t > 1) {
+        if (active && session.rescue.round.kind == BonusRounds::kRun &&
+            session.rescues.insta == session.runStartRescues.insta && session.rescue.round.t > 1) {
             session.Activate("insta");
             return;
         }
-        if (session.round.kind == BonusRounds::kRun)
-            session.round.auto_mode =
-                session.round.plan.survivor >= 0 && session.rescues.lost == 0 && session.rescues.retries == 0 ? 2 : 1;
-        if (session.round.kind == BonusRounds::kPins && session.boardView.valid) {
-            const int32_t window = static_cast<int32_t>(session.round.t / 2);
+        if (session.rescue.round.kind == BonusRounds::kRun)
+            session.rescue.round.auto_mode =
+                session.rescue.round.plan.survivor >= 0 && session.rescues.lost == 0 && session.rescues.retries == 0 ? 2 : 1;
+        if (session.rescue.round.kind == BonusRounds::kPins && session.rescue.boardView.valid) {
+            const int32_t window = static_cast<int32_t>(session.rescue.round.t / 2);
             if (window < pinWindow) pinWindow = -1;
-            if (session.round.t - window * 2.0 < 1 && window != pinWindow && session.round.pin_level) {
+            if (session.rescue.round.t - window * 2.0 < 1 && window != pinWindow && session.rescue.round.pin_level) {
                 pinWindow = window;
-                for (int32_t pin : session.round.pin_level->solution)
-                    if (!session.round.pin_states[static_cast<size_t>(pin)].pulled) {
-                        session.round.PullPin(pin);
+                for (int32_t pin : session.rescue.round.pin_level->solution)
+                    if (!session.rescue.round.pin_states[static_cast<size_t>(pin)].pulled) {
+                        session.rescue.round.PullPin(pin);
                         break;
                     }
             }
@@ -129,26 +129,26 @@ void CheckDriver::ControllerPads() {
         controller.installed = false;
         return;
     }
-    if (!capture.RescueRunning() || session.round.ended) return;
+    if (!capture.RescueRunning() || session.rescue.round.ended) return;
     session.padInUse = true;
     const int32_t held = session.frame % 40;  // a press held for 30 frames, then let go for 10
-    if (session.round.kind == BonusRounds::kPins) {
+    if (session.rescue.round.kind == BonusRounds::kPins) {
         // Confirm held on the next pin of the solution: one pull however long it is held.
-        if (!controller.shotTaken || !session.round.pin_level) return;
+        if (!controller.shotTaken || !session.rescue.round.pin_level) return;
         if (held >= 30) {
-            for (int32_t pin : session.round.pin_level->solution)
-                if (!session.round.pin_states[static_cast<size_t>(pin)].pulled) {
-                    session.pinFocus = pin;
+            for (int32_t pin : session.rescue.round.pin_level->solution)
+                if (!session.rescue.round.pin_states[static_cast<size_t>(pin)].pulled) {
+                    session.rescue.pinFocus = pin;
                     break;
                 }
         } else {
             s.buttons[GLFW_GAMEPAD_BUTTON_A] = GLFW_PRESS;
         }
-    } else if (session.round.kind == BonusRounds::kBath && session.round.bath_level) {
-        const auto& paths = session.round.bath_level->solution;
-        if (session.round.t < 0.5 || controller.path >= paths.size()) return;
+    } else if (session.rescue.round.kind == BonusRounds::kBath && session.rescue.round.bath_level) {
+        const auto& paths = session.rescue.round.bath_level->solution;
+        if (session.rescue.round.t < 0.5 || controller.path >= paths.size()) return;
         const auto& path = paths[controller.path];
-        BonusRounds::BathState& b = session.round.bath;
+        BonusRounds::BathState& b = session.rescue.round.bath;
         b.cursor_shown = true;
         while (controller.point < path.size() &&
                std::hypot(path[controller.point].x - b.cursor_x, path[controller.point].y - b.cursor_y) < 3.5)
@@ -171,7 +171,7 @@ void CheckDriver::ControllerTourCheck() {
     if (controller.stage < 0) throw std::runtime_error("Controller tour needs an SDL3 build with virtual gamepads");
     if (session.adService.ads.shown > 0 || session.adService.adsRequested > 0)
         throw std::runtime_error("Controller gameplay opened an unwanted ad");
-    if (session.mode == 1 && !session.roundActive && controller.stage < 3) {
+    if (session.mode == 1 && !session.rescue.roundActive && controller.stage < 3) {
         if (session.rescues.won > controller.stageWins) {
             ++controller.stage;
             controller.stageWins = session.rescues.won;
@@ -179,10 +179,10 @@ void CheckDriver::ControllerTourCheck() {
         if (controller.stage < 3 && static_cast<size_t>(controller.stage) < session.sim.survivors.size()) {
             const size_t who = static_cast<size_t>(controller.stage);
             controller.path = controller.point = 0;
-            session.pinFocus = -1;
+            session.rescue.pinFocus = -1;
             // The run game is retried once: the player carries the logs a retry spends.
             session.sim.player.stack = std::max(session.sim.player.stack, session.sim.survivors[who].cost);
-            session.StartRescue(controller.stage);
+            session.rescue.StartRescue(controller.stage);
         }
         controller.shotTaken = false;
     }
@@ -195,7 +195,7 @@ void CheckDriver::ControllerTourCheck() {
         controller.endLogs = session.sim.player.stack;
     }
     if (capture.RescueRunning()) {
-        if (!controller.shotTaken && session.round.t > (controller.stage == 0 ? 3 : 1)) {
+        if (!controller.shotTaken && session.rescue.round.t > (controller.stage == 0 ? 3 : 1)) {
             controller.shotTaken = true;
             auto it = session.spec.gameArgs.find("nivo.controller-shots");
             if (it != session.spec.gameArgs.end() && !it->second.empty()) {
@@ -204,9 +204,9 @@ void CheckDriver::ControllerTourCheck() {
                     (std::filesystem::path(it->second) / names[std::clamp(controller.stage, 0, 2)]).string();
             }
         }
-        if (session.round.kind == BonusRounds::kPins) {
+        if (session.rescue.round.kind == BonusRounds::kPins) {
             int32_t pulled = 0;
-            for (const auto& p : session.round.pin_states) pulled += p.pulled ? 1 : 0;
+            for (const auto& p : session.rescue.round.pin_states) pulled += p.pulled ? 1 : 0;
             if (pulled > controller.pinsCounted) {
                 if (pulled != controller.pinsCounted + 1 || controller.hold > 0)
                     throw std::runtime_error("Holding confirm pulled more than one pin");
@@ -217,26 +217,26 @@ void CheckDriver::ControllerTourCheck() {
         } else {
             controller.pinsCounted = 0;
         }
-        if (session.round.kind == BonusRounds::kRun && !controller.endSeen && session.round.t < 0.05 &&
-            session.round.run_level) {
+        if (session.rescue.round.kind == BonusRounds::kRun && !controller.endSeen && session.rescue.round.t < 0.05 &&
+            session.rescue.round.run_level) {
             // The first try takes the way that brings the fewest to the wall, so the retry is seen.
             int32_t worst = 0, fewest = 1 << 30;
             for (int32_t policy : {2, 3}) {
-                const int32_t crowd = BonusRounds::TryRun(*session.round.run_level, policy);
+                const int32_t crowd = BonusRounds::TryRun(*session.rescue.round.run_level, policy);
                 if (crowd < fewest) fewest = crowd, worst = policy;
             }
-            session.round.auto_mode = worst;
+            session.rescue.round.auto_mode = worst;
         }
-        if (session.round.kind == BonusRounds::kRun && controller.endSeen && !controller.retryVerified) {
-            if (session.rescues.retries != 1 || session.sim.player.stack != controller.endLogs - session.RescueCost() ||
-                session.round.t > 0.1)
+        if (session.rescue.round.kind == BonusRounds::kRun && controller.endSeen && !controller.retryVerified) {
+            if (session.rescues.retries != 1 || session.sim.player.stack != controller.endLogs - session.rescue.RescueCost() ||
+                session.rescue.round.t > 0.1)
                 throw std::runtime_error("Controller retry did not spend the nivo's logs on a fresh run");
             controller.retryVerified = true;
         }
-        if (session.round.kind == BonusRounds::kRun && controller.retryVerified && !session.round.ended) {
-            session.round.auto_mode = 1;
-            session.round.StepRun(1.0 / 60, 0);
-            if (std::abs(session.round.crowd_x) > 30) controller.crowdMoved = true;
+        if (session.rescue.round.kind == BonusRounds::kRun && controller.retryVerified && !session.rescue.round.ended) {
+            session.rescue.round.auto_mode = 1;
+            session.rescue.round.StepRun(1.0 / 60, 0);
+            if (std::abs(session.rescue.round.crowd_x) > 30) controller.crowdMoved = true;
         }
     }
     ControllerPads();
@@ -290,19 +290,19 @@ void CheckDriver::LifecycleCheck() {
                     l.failures.push_back("back from play: the pause card was gone");
                 session.Resume();
                 if (session.mode != 1) l.failures.push_back("Resume did not go back to play");
-                session.StartRescue(0);
+                session.rescue.StartRescue(0);
                 next(3);
                 l.suspendAt = session.clock + 0.5;
             }
             break;
         case 3:
-            if (session.mode == 4 && session.roundActive && session.round.t > 1) {
+            if (session.mode == 4 && session.rescue.roundActive && session.rescue.round.t > 1) {
                 cantInject();
-            } else if (!session.roundActive && since > 8) {
+            } else if (!session.rescue.roundActive && since > 8) {
                 l.failures.push_back("the rescue game never started");
                 l.finished = true;
             } else if (session.mode == 2 && session.pauseFromRound) {
-                l.savedClock = session.round.t;
+                l.savedClock = session.rescue.round.t;
                 next(4);
                 l.resumedAt = -1;
             }
@@ -311,9 +311,9 @@ void CheckDriver::LifecycleCheck() {
             if (session.resumes >= 2 && l.resumedAt < 0) l.resumedAt = session.clock;
             if (l.resumedAt >= 0 && session.clock - l.resumedAt > 1) {
                 if (session.mode != 2) l.failures.push_back("back from a rescue game: not paused");
-                if (session.round.t != l.savedClock)
+                if (session.rescue.round.t != l.savedClock)
                     l.failures.push_back("the rescue game's clock ran while it was away (" + SixDecimals(l.savedClock) + " -> " +
-                                         SixDecimals(session.round.t) + ")");
+                                         SixDecimals(session.rescue.round.t) + ")");
                 session.Resume();
                 if (session.mode != 4) l.failures.push_back("Resume did not go back to the rescue game");
                 next(5);
@@ -321,7 +321,7 @@ void CheckDriver::LifecycleCheck() {
             break;
         case 5:
             if (since > 0.5) {
-                if (!(session.round.t > l.savedClock || session.round.ended))
+                if (!(session.rescue.round.t > l.savedClock || session.rescue.round.ended))
                     l.failures.push_back("the rescue game did not go on after Resume");
                 next(6);
                 l.finished = true;

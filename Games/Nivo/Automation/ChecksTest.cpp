@@ -218,13 +218,13 @@ TEST_F(ChecksTest, TwoPinsPulledWithinTheHoldFailTheControllerTourAtOnce) {
     s->save.coached = true;
     DriversOf(*s).checks.ControllerTourCheck();  // starts the first rescue: pins
     ASSERT_EQ(s->mode, 4);
-    ASSERT_EQ(s->round.kind, BonusRounds::kPins);
-    ASSERT_FALSE(s->round.pin_states.empty());
-    s->round.pin_states.resize(3, s->round.pin_states[0]);
-    s->round.pin_states[0].pulled = 1;
+    ASSERT_EQ(s->rescue.round.kind, BonusRounds::kPins);
+    ASSERT_FALSE(s->rescue.round.pin_states.empty());
+    s->rescue.round.pin_states.resize(3, s->rescue.round.pin_states[0]);
+    s->rescue.round.pin_states[0].pulled = 1;
     DriversOf(*s).checks.ControllerTourCheck();
     EXPECT_GT(DriversOf(*s).checks.controller.hold, 0) << "the hold runs";
-    s->round.pin_states[1].pulled = 1;
+    s->rescue.round.pin_states[1].pulled = 1;
     try {
         DriversOf(*s).checks.ControllerTourCheck();
         FAIL() << "no failure";

@@ -210,6 +210,8 @@ void WideBackdrop(Vorn::Canvas2D::Context& c, double W, double H, const SkyLook&
     }
 }
 
+double UiScaleOf(double w, double h) { return std::clamp(std::min(w, h) / 400, 0.9, 1.45); }
+
 std::string ClockText(double remaining) {
     const int32_t seconds = static_cast<int32_t>(std::ceil(std::max(0.0, remaining) - 1e-9));
     char buf[32];

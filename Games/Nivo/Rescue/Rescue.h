@@ -37,6 +37,9 @@ struct CueSound {
 };
 CueSound CueOf(int32_t cue, int32_t hits);
 
+// The rescue screens' scale for a view of w x h UI units: 0.9 to 1.45.
+double UiScaleOf(double w, double h);
+
 // "m:ss" of the seconds left, rounded up.
 std::string ClockText(double remaining);
 // The nails counter: plates off as a share of the need, 100 when nothing is needed.

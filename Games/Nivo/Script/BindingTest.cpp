@@ -82,10 +82,10 @@ TEST_F(BindingTest, ViewsReadTheLiveSession) {
         EXPECT_EQ(Run(std::string("return ") + c.expr), c.want);
     }
 
-    s->bonusPlans.emplace_back();
-    s->bonusPlans.back().kind = 1;
+    s->rescue.bonusPlans.emplace_back();
+    s->rescue.bonusPlans.back().kind = 1;
     EXPECT_EQ(Run("return v.bonus.type"), "run");
-    s->bonusPlans.back().kind = 2;
+    s->rescue.bonusPlans.back().kind = 2;
     EXPECT_EQ(Run("return v.bonus.type"), "bath");
 
     s->boardScreen.boardState = {2, 2};

@@ -218,21 +218,21 @@ TEST_F(MetaTest, StatEventsGoToTheStatsClient) {
 
 TEST_F(MetaTest, FeatsOfRescueGames) {
     auto s = Make();
-    s->bonusResult = {2, true, 3, 3, 0};
+    s->rescue.bonusResult = {2, true, 3, 3, 0};
     s->save.baths3 = 9;
     s->CheckBonusFeats();
     EXPECT_EQ(s->save.feats, 1 << 8 | 1 << 9);
     EXPECT_EQ(s->save.baths3, 10);
-    s->bonusResult = {1, true, 0, 0, 149};
+    s->rescue.bonusResult = {1, true, 0, 0, 149};
     s->CheckBonusFeats();
     EXPECT_FALSE(s->save.feats >> 10 & 1);
-    s->bonusResult = {1, true, 0, 0, 150};
+    s->rescue.bonusResult = {1, true, 0, 0, 150};
     s->CheckBonusFeats();
     EXPECT_TRUE(s->save.feats >> 10 & 1);
-    s->bonusResult = {0, false, 0, 0, 0};
+    s->rescue.bonusResult = {0, false, 0, 0, 0};
     s->CheckBonusFeats();
     EXPECT_EQ(s->save.pin_wins, 0) << "a lost game counts nothing";
-    s->bonusResult.won = true;
+    s->rescue.bonusResult.won = true;
     s->CheckBonusFeats();
     EXPECT_EQ(s->save.pin_wins, 1);
 }

@@ -107,8 +107,8 @@ void Session::SetViewport(int width, int height) {
     uiSize = user.uiScale;
     // The rescue foot card (12 + 52 UI units at the bottom, in the UI zoom) takes the room the
     // rescue screens keep free for it: 70 × the lower-card factor, or 70 u × the banner fraction.
-    lowerCard = UiZoom();
-    bannerFraction = UiZoom() / UiScale();
+    rescue.lowerCard = UiZoom();
+    rescue.bannerFraction = UiZoom() / UiScale();
 }
 
 double Session::UiZoom() const { return uiSize; }

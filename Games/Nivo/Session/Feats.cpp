@@ -105,15 +105,15 @@ void Session::CheckRunFeats(bool won) {
 }
 
 void Session::CheckBonusFeats() {
-    if (progressGuard || bonusResult.kind < 0 || !bonusResult.won) return;
-    switch (bonusResult.kind) {
+    if (progressGuard || rescue.bonusResult.kind < 0 || !rescue.bonusResult.won) return;
+    switch (rescue.bonusResult.kind) {
     case 2:
-        if (bonusResult.reached >= bonusResult.targets) AwardFeat(8);
+        if (rescue.bonusResult.reached >= rescue.bonusResult.targets) AwardFeat(8);
         save.baths3 = std::min(save.baths3, 0x7FFFFFFE) + 1;
         if (save.baths3 >= FeatGoal(9)) AwardFeat(9);
         break;
     case 1:
-        if (bonusResult.crowd >= 150) AwardFeat(10);
+        if (rescue.bonusResult.crowd >= 150) AwardFeat(10);
         break;
     case 0:
         save.pin_wins = std::min(save.pin_wins, 0x7FFFFFFE) + 1;

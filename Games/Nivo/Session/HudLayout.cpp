@@ -1,12 +1,15 @@
 // Where the in-run HUD's pieces go this frame: the status and people panels, the objective and
 // goal chip stack, the banner, the notice slot, the slots the world labels keep clear of and the
-// pause, beacon and workers buttons. Nothing is drawn here.
+// pause, beacon and workers buttons (nothing of these is drawn here); and the rescue game's foot
+// buttons, laid out and drawn.
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "Games/Nivo/Data/Loader.h"
 #include "Games/Nivo/Data/Tables.h"
 #include "Games/Nivo/Rescue/Rescue.h"
+#include "Games/Nivo/Screens/RescueButtons.h"
 #include "Games/Nivo/Session/Session.h"
 #include "Games/Nivo/UI/ScriptResult.h"
 
@@ -392,6 +395,36 @@ void Session::LayoutHud(double dt) {
             slot("workers", x, y0, 252, 56);
         }
     }
+}
+
+// The rescue game's foot buttons: the screen lays them out and draws them from what it is told;
+// the session keeps them in its button lists.
+void Session::DrawInstaCard() {
+    const bool running = mode == 4 && rescue.roundActive && !rescue.round.ended && screen.empty() && !attract && !adService.adPending;
+    const BonusRounds::Round& round = rescue.round;
+    const bool restartAllowed = round.kind == BonusRounds::kBath && round.bath.dug;
+    RescueFoot foot;
+    foot.insta = running && round.plan.survivor >= 0;
+    foot.restart = running && restartAllowed;
+    if (!foot.insta && !foot.restart) return;
+    const bool stuck = round.bath.flowing && round.still_time > 1.5;
+    foot.pulse = restartAllowed && stuck && !round.ended && round.t > 1.5;
+    foot.W = UiW();
+    foot.H = UiH();
+    std::copy(std::begin(insets), std::end(insets), foot.insets);
+    foot.ratio = ratio;
+    foot.clock = clock;
+    foot.focusNav = keysInUse || padInUse;
+    foot.padInUse = padInUse;
+    foot.padFamily = padFamily;
+    foot.hover = hover;
+    foot.focusIndex = focusIndex;
+    foot.pressed = pressed;
+    foot.text = [this](const char* key) { return gate.UiTextV("texts", key, false); };
+    foot.queueGlyph = Glyphs();
+    menus.buttons = RescueFootButtons(foot);
+    LayoutFromButtons();
+    DrawRescueFoot(canvas, foot, menus.buttons);
 }
 
 }  // namespace Nivo

@@ -319,14 +319,14 @@ TEST_F(HudTest, RescueButtonsShareTheFootOfTheScreen) {
     Open(400, 600);
     Session& s = Playing();
     s.mode = 4;
-    s.roundActive = true;
-    s.round.kind = BonusRounds::kBath;
-    s.round.ended = false;
-    s.round.bath.dug = true;
+    s.rescue.roundActive = true;
+    s.rescue.round.kind = BonusRounds::kBath;
+    s.rescue.round.ended = false;
+    s.rescue.round.bath.dug = true;
     s.ShowCard("");
     auto draw = [&](int w) { Paint(s, w, 600, [&] { s.DrawInstaCard(); }); };
 
-    s.round.plan.survivor = -1;
+    s.rescue.round.plan.survivor = -1;
     draw(400);
     ASSERT_EQ(s.menus.buttons.size(), 1u);
     EXPECT_EQ(s.menus.buttons[0].id, "bathRestart");
@@ -334,7 +334,7 @@ TEST_F(HudTest, RescueButtonsShareTheFootOfTheScreen) {
     EXPECT_DOUBLE_EQ(s.menus.buttons[0].x, (400 - 168) / 2.0);
     EXPECT_DOUBLE_EQ(s.menus.buttons[0].y, 600 - 12 - 52);
 
-    s.round.plan.survivor = 0;
+    s.rescue.round.plan.survivor = 0;
     for (int w : {400, 300}) {
         SCOPED_TRACE(w);
         draw(w);
@@ -352,20 +352,20 @@ TEST_F(HudTest, RescueButtonsShareTheFootOfTheScreen) {
         EXPECT_NEAR(again.x + (insta.x + insta.w - again.x) / 2, w / 2.0, 1e-9);
     }
     // A pins game has no start over; a game that ended or a card over it shows nothing.
-    s.round.kind = BonusRounds::kPins;
+    s.rescue.round.kind = BonusRounds::kPins;
     draw(400);
     ASSERT_EQ(s.menus.buttons.size(), 1u);
     EXPECT_EQ(s.menus.buttons[0].id, "insta");
     EXPECT_NEAR(s.menus.buttons[0].x + s.menus.buttons[0].w / 2, 200, 1e-9);
-    s.round.ended = true;
+    s.rescue.round.ended = true;
     s.menus.buttons.clear();
     draw(400);
     EXPECT_TRUE(s.menus.buttons.empty());
-    s.round.ended = false;
+    s.rescue.round.ended = false;
 
     // With a pad the insta button shows its north glyph at its right end and the small start
     // over button its east glyph above it.
-    s.round.kind = BonusRounds::kBath;
+    s.rescue.round.kind = BonusRounds::kBath;
     s.padInUse = true;
     s.padFamily = 1;
     s.glyphs.clear();

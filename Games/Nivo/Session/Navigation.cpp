@@ -100,7 +100,7 @@ void Session::HandleKeys(GLFWwindow* window) {
     if (escape || padBack) BackPress(true);
     else if (p) BackPress(false);
     if (Take(GLFW_KEY_F3)) debugWindow = !debugWindow;
-    RescueKeys(window);
+    rescue.RescueKeys(window);
 }
 
 void Session::PadNav(GLFWwindow* window) {
@@ -227,9 +227,9 @@ void Session::Navigate(const NavInput& in) {
         if (in.previous) Activate("hearthLess");
         if (in.next) Activate("hearthMore");
     }
-    if (screen.empty() && mode == 4 && roundActive) {
+    if (screen.empty() && mode == 4 && rescue.roundActive) {
         if (in.north) Activate("insta");
-        if (in.previous && !bonusPlans.empty() && bonusPlans.back().kind == 2) Activate("bathRestart");
+        if (in.previous && !rescue.bonusPlans.empty() && rescue.bonusPlans.back().kind == 2) Activate("bathRestart");
     }
     if (screen.empty() && mode != 1 && mode != 4) return;
     if (count == 0) return;
@@ -346,7 +346,7 @@ void Session::PointerStep(bool down, bool has, double px, double py, double whee
     hover = !has || Vorn::Input::State().touchMode || scrollMoved ? -1 : HitButton(px, py);
     if (scrolling && has && wheel != 0)
         scroll = std::clamp(scroll - wheel * std::clamp(viewH / 5, 12.0, 60.0), 0.0, scrollLimit);
-    const bool inRescue = mode == 4 && roundActive && screen.empty();
+    const bool inRescue = mode == 4 && rescue.roundActive && screen.empty();
     if (down && navMemory.pointerWasDown) {
         if (stick.held && has) {
             stick.x = px;
@@ -360,7 +360,7 @@ void Session::PointerStep(bool down, bool has, double px, double py, double whee
             }
         }
         if (screen == "chapters" && has) ChapterSwipe(1, px, py);
-        if (inRescue && pointerDown) BonusDrag(px, py);
+        if (inRescue && rescue.pointerDown) rescue.BonusDrag(px, py);
         if (scrolling && scrollDrag) {
             if (!scrollMoved && std::hypot(px - navMemory.dragAnchorX, py - navMemory.dragAnchorY) <= 9) {
                 navMemory.pointerWasDown = down;
@@ -385,7 +385,7 @@ void Session::PointerStep(bool down, bool has, double px, double py, double whee
         if (!screen.empty() || h >= 0) {
             pressed = h;
         } else if (inRescue) {
-            BonusPointer(px, py);
+            rescue.BonusPointer(px, py);
         } else if (mode == 1 && has) {
             if (touchStickMode == 1) {
                 double cx = 0, cy = 0, b = 0;
@@ -410,7 +410,7 @@ void Session::PointerStep(bool down, bool has, double px, double py, double whee
         pressed = -1;
         scrollDrag = scrollMoved = false;
         stick.held = false;
-        pointerDown = false;
+        rescue.pointerDown = false;
     }
     navMemory.pointerWasDown = down;
 }

@@ -227,7 +227,7 @@ TEST_F(NavigationTest, InRunPadIds) {
     EXPECT_EQ(s->activated, (std::vector<std::string>{"hearthLess", "hearthMore"}));
     s->activated.clear();
     for (int kind : {0, 2}) {
-        s->StartBonus(BonusRounds::Plan(kind, 0, 0, 0));
+        s->rescue.StartBonus(BonusRounds::Plan(kind, 0, 0, 0));
         tap(GLFW_GAMEPAD_BUTTON_Y);
         tap(GLFW_GAMEPAD_BUTTON_LEFT_BUMPER);
     }

@@ -136,7 +136,7 @@ void Session::NewRun() {
         save.board_pend_people = 0;
     }
     rulesFailed = false;
-    roundActive = false;
+    rescue.roundActive = false;
     rescuePending = false;
     rescueSurvivor = -1;
     introRescue = false;
@@ -190,7 +190,7 @@ void Session::NewRun() {
         plan.survivor = -3;
         ++rescueCount;
         introRescue = true;
-        StartBonus(plan);
+        rescue.StartBonus(plan);
         return;
     }
     const int32_t bit = endlessPlay ? 1 << 9 : 1 << playChapter;
@@ -214,7 +214,7 @@ bool Session::ContinueRun(int32_t chapter) {
     simLive = true;
     titleCamp = false;
     rulesFailed = false;
-    roundActive = false;
+    rescue.roundActive = false;
     introRescue = false;
     toasts.clear();
     banners.clear();
@@ -278,7 +278,7 @@ void Session::RefreshRunHeaders() {
 
 void Session::Pause() {
     if (attract) return;
-    const bool roundUnderWay = mode == 4 && roundActive && screen.empty();
+    const bool roundUnderWay = mode == 4 && rescue.roundActive && screen.empty();
     if (mode != 1 && !roundUnderWay) return;
     returnMode = mode;
     pauseFromRound = roundUnderWay;
@@ -291,7 +291,7 @@ void Session::Resume() {
     if (mode != 2 || rulesFailed) return;
     DisplayTimeout(false);
     paused = false;
-    mode = pauseFromRound && roundActive ? 4 : 1;
+    mode = pauseFromRound && rescue.roundActive ? 4 : 1;
     pauseFromRound = false;
     ShowCard("");
 }
@@ -307,7 +307,7 @@ void Session::QuitRun() {
         }
         CountQuitRun();
     }
-    roundActive = false;
+    rescue.roundActive = false;
     rescuePending = false;
     introRescue = false;
     runActive = false;
@@ -325,8 +325,8 @@ void Session::QuitRun() {
 void Session::StartDaily() {
     const int32_t day = Today();
     if (save.daily_last == day) return;
-    dailyReward = 0;
-    StartBonus(BonusRounds::DailyPlan(day));
+    rescue.dailyReward = 0;
+    rescue.StartBonus(BonusRounds::DailyPlan(day));
 }
 
 void Session::ChooseBoon(int32_t index) {
@@ -535,7 +535,7 @@ void Session::OpenScreenOption(const std::string& name) {
         // The layout clamps it to the list once it knows the list's height.
         scroll = std::max(0.0, std::strtod(arg("nivo.scroll").c_str(), nullptr));
     } else if (name == "rescue" || name == "rescuefail") {
-        OpenRescueScreen(name == "rescuefail", chapter);
+        rescue.OpenRescueScreen(name == "rescuefail", chapter);
     } else if (name == "continue") {
         const RunHeader kept = chapterHeaders[static_cast<size_t>(chapter)];
         const bool loaded = ContinueRun(chapter);

@@ -173,11 +173,11 @@ TEST_F(RunFlowTest, DailyRescueOnceADay) {
     s->StartDaily();
     EXPECT_EQ(s->mode, 4);
     // The day counts once the daily rescue is won; then it does not start again that day.
-    s->round.Finish(true, "won", "nivoed");
-    s->EndBonus();
+    s->rescue.round.Finish(true, "won", "nivoed");
+    s->rescue.EndBonus();
     s->mode = 0;
     s->StartDaily();
-    EXPECT_EQ(s->bonusPlans.size(), 1u);
+    EXPECT_EQ(s->rescue.bonusPlans.size(), 1u);
     EXPECT_EQ(s->mode, 0);
     EXPECT_EQ(s->save.daily_last, 20000);
 }

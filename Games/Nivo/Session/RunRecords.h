@@ -1,6 +1,5 @@
 #pragma once
-// Small records the session keeps of a run and its rewards: the stats it counted, the rescue game
-// just played, the medal the medal picture shows and the buzzes it sent.
+// Small records the session keeps of a run and its rewards: the stats it counted, the medal the medal picture shows and the buzzes it sent.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -13,13 +12,6 @@ struct StatEvent {
     int32_t chapter = 0;
     std::string mode;
     int32_t value = 0;
-};
-
-// The rescue game just played, as the bonus feats read it (kind -1: none yet).
-struct BonusResult {
-    int32_t kind = -1;
-    bool won = false;
-    int32_t targets = 0, reached = 0, crowd = 0;
 };
 
 // What the medal picture option names: the medal's colour tier and icon.

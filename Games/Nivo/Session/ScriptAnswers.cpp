@@ -37,9 +37,9 @@ ScriptState ScriptAnswers::Shown() const {
         .runTrophies = s.runTrophies,
         .endCard = s.endCard,
         .endlessOpenedNotice = s.endlessOpenedNotice,
-        .round = s.round,
-        .roundActive = s.roundActive,
-        .bonusPlans = s.bonusPlans,
+        .round = s.rescue.round,
+        .roundActive = s.rescue.roundActive,
+        .bonusPlans = s.rescue.bonusPlans,
         .rescueSurvivor = s.rescueSurvivor,
         .dailyGot = s.dailyGot,
         .dailyDoubled = s.dailyDoubled,
@@ -115,7 +115,7 @@ void ScriptAnswers::CloseCoach() {
     // The coach stood before a rescue: that rescue starts now.
     const int32_t who = s.rescueSurvivor;
     s.rescueSurvivor = -1;
-    if (who >= 0) s.StartRescue(who);
+    if (who >= 0) s.rescue.StartRescue(who);
 }
 void ScriptAnswers::Relight() {
     if (!s.simLive) return;
@@ -275,20 +275,20 @@ void ScriptAnswers::DoubleDaily() {
 }
 
 // Rescue and daily games.
-void ScriptAnswers::CloseBonus(bool take) { s.CloseBonus(take); }
-void ScriptAnswers::RetryRescue() { s.RetryRescue(); }
-void ScriptAnswers::LeaveRescue() { s.LogsMelted(); }
-void ScriptAnswers::InstantRescue() { s.InstantRescue(); }
+void ScriptAnswers::CloseBonus(bool take) { s.rescue.CloseBonus(take); }
+void ScriptAnswers::RetryRescue() { s.rescue.RetryRescue(); }
+void ScriptAnswers::LeaveRescue() { s.rescue.LogsMelted(); }
+void ScriptAnswers::InstantRescue() { s.rescue.InstantRescue(); }
 void ScriptAnswers::ShowBonusEnd() {
     s.mode = 5;
     s.ShowScreen("bonusEnd");
 }
 void ScriptAnswers::StartDaily() { s.StartDaily(); }
 void ScriptAnswers::ReplayBonus() {
-    if (!s.bonusPlans.empty()) s.StartBonus(BonusRounds::Plan(s.round.plan));
+    if (!s.rescue.bonusPlans.empty()) s.rescue.StartBonus(BonusRounds::Plan(s.rescue.round.plan));
 }
 void ScriptAnswers::DailyToTitle() {
-    s.roundActive = false;
+    s.rescue.roundActive = false;
     s.mode = 0;
     s.ShowScreen("title");
     s.focusIndex = 0;
@@ -298,7 +298,7 @@ void ScriptAnswers::DailyToTitle() {
 int32_t ScriptAnswers::Today() const { return s.Today(); }
 double ScriptAnswers::WindowNow() const { return s.WindowNow(); }
 bool ScriptAnswers::ResultDoubled() const { return s.ResultDoubled(); }
-int32_t ScriptAnswers::RescueCost() const { return s.RescueCost(); }
+int32_t ScriptAnswers::RescueCost() const { return s.rescue.RescueCost(); }
 bool ScriptAnswers::ChapterOpen(int32_t chapter) const { return s.ChapterOpen(chapter); }
 
 namespace {

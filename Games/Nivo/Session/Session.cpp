@@ -252,7 +252,7 @@ Vorn::Settings::UserSettings Session::GetSettings() {
 
 bool Session::IsPaused() {
     if (mode == 1 && !paused) return false;
-    if (mode == 4 && roundActive && screen.empty() && !captureOn) return false;
+    if (mode == 4 && rescue.roundActive && screen.empty() && !captureOn) return false;
     return true;
 }
 

@@ -10,8 +10,8 @@
 // (Driver.h), navigation (Navigation.h), the play view's sights (CampSights.h), notices
 // (Notices.h), the settings screen (SettingsState.h), the meta screens' texts and caches
 // (MetaScreens.h), run records (RunRecords.h), glyphs (Glyphs.h), the lite check (LiteWatch.h)
-// and sound (Sound.h). The UI scripts' gate is in Games/Nivo/Script; the rescue games' plans and
-// drawing pieces in Games/Nivo/Rescue; the run save and the progress file in Games/Nivo/Saves;
+// and sound (Sound.h). The UI scripts' gate is in Games/Nivo/Script; the rescue games, owned as
+// `rescue`, in Games/Nivo/Rescue; the run save and the progress file in Games/Nivo/Saves;
 // the board, stats, reminders, ads and stand-in services in Games/Nivo/Services; the capture
 // scenarios and the checks, which drive it from outside, in Games/Nivo/Automation. Its members
 // are defined in these files of this folder:
@@ -41,12 +41,9 @@
 //   Glyphs.cpp          the key and pad glyphs queued by painters, drawn over the frame
 //   Pictures.cpp        the medal, chapter and hearth item pictures on the session's canvas
 //   ServiceAnswers.cpp  what the services ask of the session
+//   BonusAnswers.cpp    what the rescue games ask of the session
 //   ScriptAnswers.cpp   what the UI scripts' gate asks of it: g's operations, the views' records
 //   Sound.cpp           the sound front: device, cues, music decks and ambience
-//   Rescue.cpp          a rescue game's flow: planning, cues, result, retry, win after an ad
-//   RescueInput.cpp     keys, pad and pointer in a rescue game, its steps, the autoplayer's moves
-//   RescueFrame.cpp     the frame all rescue screens share
-//   RescuePins.cpp, RescueRun.cpp, RescueBath.cpp, RescueNails.cpp   the four rescue screens
 //
 // The screens' painters live in Games/Nivo/Screens and see the session only through the views
 // they declare; the UI kit they draw with is Games/Nivo/UI.
@@ -71,7 +68,7 @@
 #include "Games/Nivo/Data/Progress.h"
 #include "Games/Nivo/Data/RunConfig.h"
 #include "Games/Nivo/Art/NivoDraw.h"
-#include "Games/Nivo/Rescue/Plans.h"
+#include "Games/Nivo/Rescue/Game.h"
 #include "Games/Nivo/Saves/RunSave.h"
 #include "Games/Nivo/Screens/CampView.h"
 #include "Games/Nivo/Screens/ChaptersView.h"
@@ -110,16 +107,12 @@ struct lua_State;
 
 namespace Nivo {
 
-namespace Rescue {
-struct SkyLook;
-}
-
 namespace Lua {
 struct Tables;
 class Field;
 }
 
-class Session : public IGame, public ServiceHost {
+class Session : public IGame, public ServiceHost, public RescueHost {
 public:
     using GameSpec = Vorn::Games::GameSpec;
 
@@ -206,58 +199,10 @@ public:
     void AddFloatText(double x, double y, const std::string& text, const Vorn::Canvas2D::Rgba& colour);
     void Haptic(int32_t strength);
     void Rumble(double low, double high);
-    void StartBonus(const BonusRounds::Plan& plan);
 
-    // Rescue games (Rescue.cpp: the flow; RescueInput.cpp: keys, pad, pointer and the bot;
-    // RescueFrame.cpp, RescuePins.cpp, RescueRun.cpp, RescueBath.cpp, RescueNails.cpp: drawing).
-    void StartRescue(int32_t survivor);
-    void ReportRescueResult();
-    void EndBonus();
-    void CloseBonus(bool take);
-    void RetryRescue();
-    void InstantRescue();
-    void LogsMelted();
-    void PlayBonusCue(BonusRounds::Cue cue);
-    int32_t RescueCost() const;
-    void BonusTick(double dt);
-    void BonusInput(double dt);
-    void BonusPointer(double x, double y);
-    void BonusDrag(double x, double y);
-    void BonusSelect(int32_t direction);
-    bool BonusBot();
-    double UiScale() const;
-    double DrawRescueHeader(const std::string& eyebrow, const std::string& title,
-                            const std::function<void(double, double)>& right);
-    void PaintBathSoil(const std::vector<uint8_t>& marked);
-
-    BonusRounds::Round round;
-    double bonusClock = 0;
-    bool winCuePlayed = false, resultCounted = false, instaClosing = false;
-    RescuePlans plans;  // each survivor's game, planned once from the run's seed and chapter
-    int32_t dailyReward = 0, rescuesFailed = 0, rescuesWonTotal = 0;
-    int32_t activePad = -1;
-    struct BoardView {
-        double scale = 1, x = 0, y = 0, lane = 1;
-        bool valid = false;
-    } boardView, bathView;
-    // The sky a rescue is played under: the day's sky for the daily rescue, else the run's chapter
-    // (the first for endless runs), at night only where the round asks for it.
-    Rescue::SkyLook RescueSky(bool night) const;
-    int32_t pinFocus = -1;
-    bool pointerDown = false, digHeld = false, pressArmed = false;
-    double pointerLastX = 0, pointerLastY = 0;
-    std::array<bool, 4> rescuePadLast{};  // the pad's left, right, up, down on the last frame
-    bool rescuePressLast = false, rescueInstaLast = false, rescueRestartLast = false;
-    double rescueBotWait = 0;
-    double bannerFraction = 0, lowerCard = 0;
-    bool noBanner = false;
-    int32_t inputKind = 0;  // 0 keys, 1 pointer, 2 pad
-    struct SoilPicture {
-        int32_t image = -1;
-        std::vector<uint8_t> pixels;
-        bool repaintAll = true;
-    } soil;
-    std::vector<std::string> bannerLog;  // rescue banners: key and its arguments, for checks
+    // The rescue games (Games/Nivo/Rescue): the round, the plans and the flow of the four games.
+    RescueGame rescue{*this};
+    double UiScale() const;  // the rescue screens' scale of the view
 
     // Keys, pad and pointer over the screens (Navigation.cpp).
     void BackPress(bool escapeOnly);
@@ -411,7 +356,6 @@ public:
     bool titleCamp = false;
     AutoPlan bot;
     int32_t mode = 0;
-    bool roundActive = false;
     double stepAccum = 0;
     static constexpr double kStep = 1.0 / 60.0;
     bool rescuePending = false;
@@ -479,9 +423,8 @@ public:
     int32_t suspends = 0, resumes = 0;
     std::array<uint8_t, 4> perks{};  // coat, axe, coals, shoes
     std::map<std::string, int32_t> eventCounts;
-    struct RescueTally {
-        int32_t games = 0, won = 0, lost = 0, retries = 0, insta = 0, baths = 0, bathEmbers = 0, nailBoards = 0;
-    } rescues;
+    using RescueTally = ::Nivo::RescueTally;
+    RescueTally rescues;
     // Navigation state: the laid-out buttons of the open screen, its scroll view and focus.
     std::vector<UiButton> layout;
     using Rect = ScreenRect;
@@ -520,7 +463,6 @@ public:
     std::vector<StatEvent> statEvents;
     std::vector<std::string> cueLog;
     std::vector<Burst> bursts;
-    std::vector<BonusRounds::Plan> bonusPlans;
     int32_t reviewAsked = 0;
     std::string settingsNotice, hearthNote;
     // The services (Games/Nivo/Services); what they ask of the session is answered below, in
@@ -537,8 +479,6 @@ public:
     bool runCounted = false;
     bool fireRelit = false;  // the run went on after its fire went out
     RescueTally runStartRescues;
-    // The rescue game just played, as the bonus feats read it (kind -1: none yet).
-    BonusResult bonusResult;
     int32_t growthToasts = 0;
     std::vector<FlyingEmber> embers;
     TrophiesScreenState trophiesScreen;
@@ -707,28 +647,34 @@ public:
 
 private:
     // What only the session itself touches.
-    // The rescue games' own steps, keys, autoplayer and drawing (Rescue*.cpp).
-    void OpenRescueScreen(bool failed, int32_t chapter);
-    void CountRescueStat(const std::string& name, double hardness, int32_t chapterSlot);
-    int32_t RescueChapterSlot() const;
-    std::string RescueText(const std::string& key, const std::vector<UiArg>& args);
-    void RescueBanner(const std::string& key, const std::vector<UiArg>& args);
-    void NailsInput();
-    void RescueKeys(GLFWwindow* window);
-    void AutoRescue(double dt);
-    void RenderRescue(double t);
-    std::string RescueEyebrow(const std::string& levelEyebrow);
-    double DrawRescueStatus(double y);
-    void DrawRescueKeys(double x, double y, bool bath);
-    void DrawKeyHints(double x, double y, int32_t hint, const std::string& first, const std::string& second);
-    void RenderPins(double t);
-    void RenderRun(double t);
-    void RenderCarve(double t);
-    void RenderNails(double t);
-    // The scale and origin of a 312 x 558 board under a header ending at top, with a side panel
-    // beside it on a wide screen (its width in panel, 0 for none); banner is the height the
-    // round's banner takes at the bottom.
-    BoardView FitTallBoard(double top, double banner, bool noBanner, double& panel) const;
+    // The rescue games' questions (BonusAnswers.cpp).
+    Sim& RescueSim() override { return sim; }
+    const Sim& RescueSim() const override { return sim; }
+    bool SimLive() const override { return simLive; }
+    NivoSave& RescueSave() override { return save; }
+    RescuePlans::RunTerms RunTerms() const override;
+    RescueTally& Tally() override { return rescues; }
+    int32_t PendingSurvivor() const override { return rescueSurvivor; }
+    int32_t Mode() const override { return mode; }
+    void SetMode(int32_t m) override { mode = m; }
+    double RoundRandom() override { return PlayRandom(); }
+    void BonusCue(const Rescue::CueSound& cue) override;
+    bool Autoplay() const override { return autoplay; }
+    bool CaptureHeld() const override { return captureHold; }
+    bool AdPending() const override { return adService.adPending; }
+    int32_t RescueDay() const override { return Today(); }
+    void CountStat(const std::string& name, int32_t chapterSlot, const std::string& kind, int32_t level,
+                   double hardness) override;
+    void DailyWon() override;
+    void GiveGift(int32_t gift) override;
+    void BonusFeats() override { CheckBonusFeats(); }
+    std::string RescueText(const std::string& key, const std::vector<UiArg>& args) override { return gate.Text(key, args); }
+    void Banner(const std::string& key, const std::vector<UiArg>& args) override { gate.BannerKey(key, args); }
+    const std::map<std::string, std::string>& GameArgs() const override { return spec.gameArgs; }
+    void Press(const std::string& id) override { Activate(id); }
+    void KeysUsed() override { keysInUse = true; }
+    Vorn::Canvas2D::Context& Canvas() override { return canvas; }
+    RescueFrame Frame() const override;
     // The services' questions (ServiceAnswers.cpp).
     const std::string& ShownScreen() const override { return screen; }
     std::string ServiceText(const std::string& key) override;

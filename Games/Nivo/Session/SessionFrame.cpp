@@ -190,14 +190,14 @@ void Session::UpdateStep(double dt) {
             if (save.coached || autoplay || captureOn) {
                 const int32_t who = rescueSurvivor;
                 rescueSurvivor = -1;
-                StartRescue(who);
+                rescue.StartRescue(who);
             } else {
                 mode = 2;
                 ShowCard("coach");
             }
         }
     }
-    BonusTick(dt);
+    rescue.BonusTick(dt);
     // The in-game ad break runs its own clock; its collect button waits for five seconds of it.
     adElapsed = screen == "adbreak" ? adElapsed + dt : 0;
     sound->Update(dt, Ambience());
@@ -357,9 +357,9 @@ void Session::RenderWorld(int width, int height) {
         LayoutMenus();
         DrawMenus();
     }
-    if ((mode == 4 || mode == 5 || (mode == 2 && pauseFromRound)) && roundActive) {
+    if ((mode == 4 || mode == 5 || (mode == 2 && pauseFromRound)) && rescue.roundActive) {
         canvas.ResetTransform();
-        RenderRescue(prevClock);
+        rescue.RenderRescue(prevClock);
         if (mode == 4) {
             ZoomSpace zoom(*this);
             DrawInstaCard();

@@ -5,8 +5,8 @@
 
 #include "Games/Nivo/Art/NivoDraw.h"
 #include "Games/Nivo/Data/Loader.h"
+#include "Games/Nivo/Rescue/Game.h"
 #include "Games/Nivo/Rescue/Rescue.h"
-#include "Games/Nivo/Session/Session.h"
 #include "Games/Nivo/UI/NivoUi.h"
 
 namespace Nivo {
@@ -50,7 +50,8 @@ void Beam(Vorn::Canvas2D::Context& c, double x, double y, double w, double h) {
 
 }  // namespace
 
-void Session::PaintBathSoil(const std::vector<uint8_t>& marked) {
+void RescueGame::PaintBathSoil(const std::vector<uint8_t>& marked) {
+    Vorn::Canvas2D::Context& canvas = host.Canvas();
     int32_t box[4];
     if (!Rescue::PaintSoil(round.bath.cells, marked, soil.pixels, box)) return;
     if (soil.image < 0) return;
@@ -58,8 +59,10 @@ void Session::PaintBathSoil(const std::vector<uint8_t>& marked) {
     canvas.UpdateImage(soil.image, x, y, w, h, &soil.pixels[(static_cast<size_t>(y) * 600 + static_cast<size_t>(x)) * 4], 600);
 }
 
-void Session::RenderCarve(double t) {
-    const double u = UiScale(), W = viewW, H = viewH;
+void RescueGame::RenderCarve(double t) {
+    Vorn::Canvas2D::Context& canvas = host.Canvas();
+    const Sim& sim = host.RescueSim();
+    const double u = UiScale(), W = frame.viewW, H = frame.viewH;
     const BonusRounds::CarveLevel& level = *round.bath_level;
     const BonusRounds::BathState& bath = round.bath;
     const SkyLook sky = RescueSky(sim.phase == 1);
@@ -90,7 +93,7 @@ void Session::RenderCarve(double t) {
     bathView = FitTallBoard(top, a, noBanner, P);
     const double s = bathView.scale, x0 = bathView.x, y0 = bathView.y;
     boardView = bathView;
-    const double px = 1 / (s * ratio);
+    const double px = 1 / (s * frame.ratio);
 
     canvas.Save();
     canvas.Translate(x0, y0);
@@ -293,7 +296,7 @@ void Session::RenderCarve(double t) {
     canvas.Restore();
 
     // Texts.
-    const bool controller = padInUse || keysInUse;
+    const bool controller = frame.padInUse || frame.keysInUse;
     const bool stuck = roundActive && !round.ended && bath.flowing && round.still_time > 1.5;
     std::string message;
     if (round.ended) {
@@ -321,7 +324,7 @@ void Session::RenderCarve(double t) {
         if (prompt) DrawRescueKeys(X + P / 2, y, true);
         for (const std::string& l : lines) Say(canvas, l, X, y, ink, 700, 14 * u, 0, 1), y += step;
     } else {
-        const double Y = H - insets[2] - a - 24 * u;
+        const double Y = H - frame.insets[2] - a - 24 * u;
         if (prompt) DrawRescueKeys(W / 2, Y, true);
         const double n = static_cast<double>(lines.size());
         for (size_t i = 0; i < lines.size(); ++i)

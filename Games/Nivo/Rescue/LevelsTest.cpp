@@ -77,9 +77,9 @@ protected:
     // Plays the plan through the session with the autoplayer; gives the round's outcome.
     std::string Play(const Plan& plan) {
         Session& s = *session;
-        s.StartBonus(plan);
-        for (int i = 0; i < 60 * 90 && s.mode == 4 && !s.round.ended; ++i) s.BonusTick(1.0 / 60);
-        return s.round.ended ? s.round.outcome : "unfinished";
+        s.rescue.StartBonus(plan);
+        for (int i = 0; i < 60 * 90 && s.mode == 4 && !s.rescue.round.ended; ++i) s.rescue.BonusTick(1.0 / 60);
+        return s.rescue.round.ended ? s.rescue.round.outcome : "unfinished";
     }
     const RescueRules& R() const { return NewestScripts().rescues; }
     Vorn::Testing::TempDir dir{"nivo-rescue-levels"};
@@ -114,7 +114,7 @@ TEST_F(RescueLevelsTest, TheAutoplayerWinsEverySlotAtItsChaptersHardness) {
                 SCOPED_TRACE(std::string(k.name) + " slot " + std::to_string(slot) + " level " + std::to_string(order[slot]) +
                              " hardness " + std::to_string(hard) + (twist ? " mirrored" : ""));
                 const std::string outcome = Play(plan);
-                const BonusRounds::Round& r = session->round;
+                const BonusRounds::Round& r = session->rescue.round;
                 EXPECT_TRUE(r.won) << outcome << ": " << r.delivered << " of " << r.need << ", " << r.crowd_at_wall
                                    << " at a wall of " << r.wall;
             }

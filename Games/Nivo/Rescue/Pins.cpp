@@ -4,8 +4,8 @@
 
 #include "Games/Nivo/Art/NivoDraw.h"
 #include "Games/Nivo/Data/Loader.h"
+#include "Games/Nivo/Rescue/Game.h"
 #include "Games/Nivo/Rescue/Rescue.h"
-#include "Games/Nivo/Session/Session.h"
 #include "Games/Nivo/UI/NivoUi.h"
 
 namespace Nivo {
@@ -18,8 +18,9 @@ namespace {
 
 }  // namespace
 
-void Session::RenderPins(double t) {
-    const double s = UiScale(), W = viewW, H = viewH;
+void RescueGame::RenderPins(double t) {
+    Vorn::Canvas2D::Context& canvas = host.Canvas();
+    const double s = UiScale(), W = frame.viewW, H = frame.viewH;
     const SkyLook sky = RescueSky(false);
     WideBackdrop(canvas, W, H, sky);
     if (sky.snowing) SnowFall(canvas, W, H, t);
@@ -35,8 +36,8 @@ void Session::RenderPins(double t) {
                                            });
     const double y0 = DrawRescueStatus(header);
 
-    const bool survivorRescue = round.plan.survivor >= 0 && !autoplay;
-    const double reserve = (autoplay ? 46 : 100) * s + insets[2] + (survivorRescue ? 70 * lowerCard : 0);
+    const bool survivorRescue = round.plan.survivor >= 0 && !frame.autoplay;
+    const double reserve = (frame.autoplay ? 46 : 100) * s + frame.insets[2] + (survivorRescue ? 70 * lowerCard : 0);
     const double avail = H - (12 * s + y0) - reserve;
     const double scale = std::max(0.01, std::min(avail / 610, (W - 20) / 360));
     const double bx = (W - 360 * scale) / 2, by = 12 * s + y0 + std::max((avail - 610 * scale) / 2, 0.0);
@@ -131,7 +132,7 @@ void Session::RenderPins(double t) {
         Line(canvas, x1, y1, x2, y2, Hex("DEA74B"), 7);
         Line(canvas, x1, y1 - 2, x2, y2 - 2, Hex("FFF0C8", 153.0 / 255), 2);
         const double rx = (a ? x1 : x2) + ux * 14, ry = (a ? y1 : y2) + uy * 14;
-        if (!p.pulled && static_cast<int32_t>(i) == pinFocus && !autoplay) {
+        if (!p.pulled && static_cast<int32_t>(i) == pinFocus && !frame.autoplay) {
             StrokeCircle(canvas, rx, ry, 19, Ui::Paper, 3);
             StrokeCircle(canvas, rx, ry, 23, Ui::Ice, 2);
         }
@@ -145,9 +146,9 @@ void Session::RenderPins(double t) {
     canvas.Restore();
 
     // The bottom line.
-    const double bottom = H - insets[2] - (survivorRescue ? 70 * lowerCard : 0) - 24 * s;
-    const bool focusShown = pinFocus >= 0 && (keysInUse || padInUse) && !autoplay;
-    if (!round.ended && !round.pulled_any && !autoplay) {
+    const double bottom = H - frame.insets[2] - (survivorRescue ? 70 * lowerCard : 0) - 24 * s;
+    const bool focusShown = pinFocus >= 0 && (frame.keysInUse || frame.padInUse) && !frame.autoplay;
+    if (!round.ended && !round.pulled_any && !frame.autoplay) {
         SetFontWeight(canvas, 600, 13.5 * s);
         const std::vector<std::string> lines = WrapLines(canvas, level.text, std::min(420 * s, W - 32));
         for (size_t i = 0; i < lines.size(); ++i)

@@ -66,27 +66,27 @@ TEST_F(RescueFlowTest, RetryReplaysTheSurvivorsPlanAndANewSurvivorTakesTheNextSe
     auto s = Make();
     ASSERT_TRUE(s->simLive);
     ASSERT_GE(s->sim.survivors.size(), 2u);
-    s->StartRescue(0);
+    s->rescue.StartRescue(0);
     ASSERT_EQ(s->mode, 4);
-    const Plan first = s->round.plan;
+    const Plan first = s->rescue.round.plan;
     EXPECT_EQ(first.survivor, 0);
-    EXPECT_EQ(s->plans.plannedRescues, 1);
-    s->round.Finish(false, "lost", "frozen");
-    s->EndBonus();
+    EXPECT_EQ(s->rescue.plans.plannedRescues, 1);
+    s->rescue.round.Finish(false, "lost", "frozen");
+    s->rescue.EndBonus();
     EXPECT_EQ(s->screen, "bonusEnd");
-    EXPECT_EQ(s->rescuesFailed, 1);
+    EXPECT_EQ(s->rescue.rescuesFailed, 1);
 
     // Without the logs the retry does nothing and the card stays.
     Survivor& v = s->sim.survivors[0];
     v.cost = std::max(v.cost, 3);
     s->sim.player.stack = v.cost - 1;
-    s->RetryRescue();
+    s->rescue.RetryRescue();
     EXPECT_EQ(s->mode, 5);
     EXPECT_EQ(s->screen, "bonusEnd");
     EXPECT_EQ(s->rescues.retries, 0);
 
     s->sim.player.stack = v.cost + 2;
-    s->RetryRescue();
+    s->rescue.RetryRescue();
     EXPECT_EQ(s->mode, 4);
     EXPECT_EQ(s->sim.player.stack, 2);
     EXPECT_EQ(s->sim.pending_pick, 0);
@@ -94,26 +94,26 @@ TEST_F(RescueFlowTest, RetryReplaysTheSurvivorsPlanAndANewSurvivorTakesTheNextSe
     EXPECT_EQ(s->rescues.retries, 1);
     EXPECT_EQ(s->rescues.games, 2);
     EXPECT_EQ(Count(*s, "rescue_retry"), 1);
-    const Plan again = s->round.plan;
+    const Plan again = s->rescue.round.plan;
     EXPECT_EQ(again.kind, first.kind);
     EXPECT_EQ(again.level, first.level);
     EXPECT_EQ(again.hardness, first.hardness);
     EXPECT_EQ(again.twist, first.twist);
     // Asking again for the same survivor keeps its plan and makes none.
-    s->StartRescue(0);
-    EXPECT_EQ(s->plans.plannedRescues, 1);
+    s->rescue.StartRescue(0);
+    EXPECT_EQ(s->rescue.plans.plannedRescues, 1);
 
-    s->StartRescue(1);
-    EXPECT_EQ(s->plans.plannedRescues, 2);
+    s->rescue.StartRescue(1);
+    EXPECT_EQ(s->rescue.plans.plannedRescues, 2);
     const Plan expected = BonusRounds::MakePlan(1, s->sim.config.chapter, false, 7919u + static_cast<uint32_t>(s->sim.seed));
-    EXPECT_EQ(s->round.plan.kind, expected.kind);
-    EXPECT_EQ(s->round.plan.level, expected.level);
-    EXPECT_EQ(s->round.plan.twist, expected.twist);
-    EXPECT_EQ(s->round.plan.survivor, 1);
+    EXPECT_EQ(s->rescue.round.plan.kind, expected.kind);
+    EXPECT_EQ(s->rescue.round.plan.level, expected.level);
+    EXPECT_EQ(s->rescue.round.plan.twist, expected.twist);
+    EXPECT_EQ(s->rescue.round.plan.survivor, 1);
 
     const int32_t games = s->rescues.games;
-    s->StartRescue(-1);
-    s->StartRescue(static_cast<int32_t>(s->sim.survivors.size()));
+    s->rescue.StartRescue(-1);
+    s->rescue.StartRescue(static_cast<int32_t>(s->sim.survivors.size()));
     EXPECT_EQ(s->rescues.games, games);
 }
 
@@ -138,16 +138,16 @@ TEST_F(RescueFlowTest, DailyRewardOncePerDayWithItsStreak) {
         s->save.daily_last = c.last;
         s->save.daily_streak = c.streak;
         const int32_t embers = s->save.embers;
-        s->StartBonus(BonusRounds::DailyPlan(today));
-        s->round.Finish(true, "won", "nivoed");
-        s->EndBonus();
+        s->rescue.StartBonus(BonusRounds::DailyPlan(today));
+        s->rescue.round.Finish(true, "won", "nivoed");
+        s->rescue.EndBonus();
         EXPECT_EQ(s->screen, "bonusEnd");
-        EXPECT_EQ(s->dailyReward, c.wantReward);
+        EXPECT_EQ(s->rescue.dailyReward, c.wantReward);
         EXPECT_EQ(s->save.embers, embers + c.wantReward);
         EXPECT_EQ(s->save.daily_streak, c.wantStreak);
         EXPECT_EQ(s->save.daily_last, today);
         // Never twice for one round.
-        s->EndBonus();
+        s->rescue.EndBonus();
         EXPECT_EQ(s->save.embers, embers + c.wantReward);
     }
 }
@@ -156,43 +156,43 @@ TEST_F(RescueFlowTest, ClosingGivesTheGiftAndTheLogsUpToAPileOf99) {
     auto s = Make();
     Plan plan = KindPlan(BonusRounds::kBath, 0);
     plan.gift = 2;  // the axe
-    s->StartBonus(plan);
-    s->round.Finish(true, "won", "nivoed");
-    s->round.reward_logs = 12;
+    s->rescue.StartBonus(plan);
+    s->rescue.round.Finish(true, "won", "nivoed");
+    s->rescue.round.reward_logs = 12;
     s->sim.pile = 95;
     const uint8_t axes = s->sim.player.perks[1];
-    s->CloseBonus(true);
+    s->rescue.CloseBonus(true);
     EXPECT_EQ(s->mode, 1);
     EXPECT_EQ(s->sim.pile, 99);
     EXPECT_EQ(s->sim.player.perks[1], axes + 1);
     EXPECT_EQ(s->PerkDigits(), "0100");
     EXPECT_EQ(s->sim.survivors[0].state, SurvivorState::follow);
     EXPECT_EQ(s->rescues.won, 1);
-    ASSERT_FALSE(s->bannerLog.empty());
-    EXPECT_EQ(s->bannerLog.back().rfind("gift|", 0), 0u) << s->bannerLog.back();
+    ASSERT_FALSE(s->rescue.bannerLog.empty());
+    EXPECT_EQ(s->rescue.bannerLog.back().rfind("gift|", 0), 0u) << s->rescue.bannerLog.back();
 
     // Logs alone thank the player; giving up melts the logs and asks for them again.
     Plan logs = KindPlan(BonusRounds::kPins, 1);
     logs.gift = 0;
-    s->StartBonus(logs);
-    s->round.Finish(true, "won", "nivoed");
-    s->round.reward_logs = 5;
-    s->CloseBonus(true);
+    s->rescue.StartBonus(logs);
+    s->rescue.round.Finish(true, "won", "nivoed");
+    s->rescue.round.reward_logs = 5;
+    s->rescue.CloseBonus(true);
     EXPECT_EQ(s->sim.pile, 99);
-    EXPECT_EQ(s->bannerLog.back(), "thanks_logs|5|0");
-    s->StartBonus(KindPlan(BonusRounds::kPins, 2));
+    EXPECT_EQ(s->rescue.bannerLog.back(), "thanks_logs|5|0");
+    s->rescue.StartBonus(KindPlan(BonusRounds::kPins, 2));
     Survivor& v = s->sim.survivors[2];
     v.ready = true;
     v.nivo = 0.7;
     v.paid = v.cost;
-    s->round.Finish(false, "lost", "frozen");
-    s->EndBonus();
-    s->LogsMelted();
+    s->rescue.round.Finish(false, "lost", "frozen");
+    s->rescue.EndBonus();
+    s->rescue.LogsMelted();
     EXPECT_EQ(s->mode, 1);
     EXPECT_FALSE(v.ready);
     EXPECT_EQ(v.nivo, 0);
     EXPECT_EQ(v.paid, 0);
-    EXPECT_EQ(s->bannerLog.back().rfind("logs_melted|" + std::to_string(v.cost) + "|", 0), 0u) << s->bannerLog.back();
+    EXPECT_EQ(s->rescue.bannerLog.back().rfind("logs_melted|" + std::to_string(v.cost) + "|", 0), 0u) << s->rescue.bannerLog.back();
 }
 
 TEST_F(RescueFlowTest, WonRoundsCloseAfterTheirDelay) {
@@ -203,11 +203,11 @@ TEST_F(RescueFlowTest, WonRoundsCloseAfterTheirDelay) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind);
         auto s = Make();
-        s->StartBonus(KindPlan(c.kind, 0));
-        s->round.Finish(true, "won", "nivoed");
+        s->rescue.StartBonus(KindPlan(c.kind, 0));
+        s->rescue.round.Finish(true, "won", "nivoed");
         double waited = 0;
         while (s->mode == 4 && waited < 5) {
-            s->BonusTick(1.0 / 60);
+            s->rescue.BonusTick(1.0 / 60);
             waited += 1.0 / 60;
         }
         EXPECT_EQ(s->mode, 1);
@@ -216,9 +216,9 @@ TEST_F(RescueFlowTest, WonRoundsCloseAfterTheirDelay) {
     }
     // A lost game and a replay go to the result card instead.
     auto s = Make();
-    s->StartBonus(KindPlan(BonusRounds::kBath, -1));
-    s->round.Finish(false, "lost", "bath_short");
-    for (int i = 0; i < 80; ++i) s->BonusTick(1.0 / 60);
+    s->rescue.StartBonus(KindPlan(BonusRounds::kBath, -1));
+    s->rescue.round.Finish(false, "lost", "bath_short");
+    for (int i = 0; i < 80; ++i) s->rescue.BonusTick(1.0 / 60);
     EXPECT_EQ(s->mode, 5);
     EXPECT_EQ(s->screen, "bonusEnd");
 }
@@ -228,10 +228,10 @@ TEST_F(RescueFlowTest, TheIntroCardFollowsTheFirstRescueOnlyWhenUnseen) {
         SCOPED_TRACE(seen);
         auto s = Make();
         s->save.intro_seen = seen ? 0xFFFF : 0;
-        s->StartBonus(KindPlan(BonusRounds::kPins, -3));
-        s->round.Finish(true, "won", "nivoed");
-        s->EndBonus();
-        s->CloseBonus(true);
+        s->rescue.StartBonus(KindPlan(BonusRounds::kPins, -3));
+        s->rescue.round.Finish(true, "won", "nivoed");
+        s->rescue.EndBonus();
+        s->rescue.CloseBonus(true);
         EXPECT_TRUE(s->save.prologue);
         EXPECT_EQ(s->mode, seen ? 1 : 2);
         EXPECT_EQ(s->screen, seen ? "" : "intro");
@@ -240,22 +240,22 @@ TEST_F(RescueFlowTest, TheIntroCardFollowsTheFirstRescueOnlyWhenUnseen) {
 
 TEST_F(RescueFlowTest, StatsCountOnceAndNeverForReplaysOrInstantWins) {
     auto s = Make();
-    s->StartRescue(0);
-    s->round.Finish(false, "lost", "frozen");
-    s->EndBonus();
-    s->ReportRescueResult();
-    s->CloseBonus(true);
+    s->rescue.StartRescue(0);
+    s->rescue.round.Finish(false, "lost", "frozen");
+    s->rescue.EndBonus();
+    s->rescue.ReportRescueResult();
+    s->rescue.CloseBonus(true);
     EXPECT_EQ(Count(*s, "rescue_lost"), 1);
     EXPECT_EQ(Count(*s, "rescue_frozen"), 1);
 
-    s->StartBonus(KindPlan(BonusRounds::kPins, -1));
-    s->round.Finish(true, "won", "nivoed");
-    s->EndBonus();
-    s->CloseBonus(true);
+    s->rescue.StartBonus(KindPlan(BonusRounds::kPins, -1));
+    s->rescue.round.Finish(true, "won", "nivoed");
+    s->rescue.EndBonus();
+    s->rescue.CloseBonus(true);
     EXPECT_EQ(Count(*s, "rescue_won"), 0);
 
-    s->StartRescue(1);
-    s->InstantRescue();
+    s->rescue.StartRescue(1);
+    s->rescue.InstantRescue();
     EXPECT_EQ(Count(*s, "rescue_insta"), 1);
     EXPECT_EQ(Count(*s, "rescue_won"), 0);
     EXPECT_EQ(s->rescues.insta, 1);
@@ -288,20 +288,20 @@ TEST_F(RescueFlowTest, CuesWithTheirVolumesPitchesAndHaptics) {
     std::vector<int> felt;
     Vorn::Input::HapticHook() = [&](int strength) { felt.push_back(strength); };
     auto s = Make();
-    s->StartBonus(KindPlan(BonusRounds::kRun, 0));
+    s->rescue.StartBonus(KindPlan(BonusRounds::kRun, 0));
     s->cueLog.clear();
-    s->PlayBonusCue(BonusRounds::Cue::BallHit);
-    s->PlayBonusCue(BonusRounds::Cue::Crack);
-    s->PlayBonusCue(BonusRounds::Cue::Dig);
+    s->rescue.PlayBonusCue(BonusRounds::Cue::BallHit);
+    s->rescue.PlayBonusCue(BonusRounds::Cue::Crack);
+    s->rescue.PlayBonusCue(BonusRounds::Cue::Dig);
     EXPECT_EQ(s->cueLog, (std::vector<std::string>{"ball_hit", "crack", "dig"}));
     EXPECT_EQ(felt, (std::vector<int>{1, 2}));
     // With a pad in use the pad's own rumble is left alone; outside mode 4 nothing plays.
     s->padInUse = true;
-    s->activePad = 0;
-    s->PlayBonusCue(BonusRounds::Cue::Crack);
+    s->rescue.activePad = 0;
+    s->rescue.PlayBonusCue(BonusRounds::Cue::Crack);
     EXPECT_EQ(felt.size(), 2u);
     s->mode = 5;
-    s->PlayBonusCue(BonusRounds::Cue::PinPull);
+    s->rescue.PlayBonusCue(BonusRounds::Cue::PinPull);
     EXPECT_EQ(s->cueLog.size(), 4u);
     Vorn::Input::HapticHook() = nullptr;
 }
@@ -309,78 +309,78 @@ TEST_F(RescueFlowTest, CuesWithTheirVolumesPitchesAndHaptics) {
 TEST_F(RescueFlowTest, ScreenOptionsOpenARescueOrAFailedOne) {
     auto s = Make(false, {{"nivo.screen", "rescue"}, {"nivo.rescue", "3"}, {"nivo.level", "1"}});
     EXPECT_EQ(s->mode, 4);
-    EXPECT_EQ(s->round.kind, BonusRounds::kNails);
-    EXPECT_EQ(s->round.level, 1);
-    EXPECT_FALSE(s->round.ended);
+    EXPECT_EQ(s->rescue.round.kind, BonusRounds::kNails);
+    EXPECT_EQ(s->rescue.round.level, 1);
+    EXPECT_FALSE(s->rescue.round.ended);
 
     auto f = Make(false, {{"nivo.screen", "rescuefail"}});
     EXPECT_EQ(f->mode, 4);
-    EXPECT_EQ(f->round.plan.rescue, 1);
-    EXPECT_TRUE(f->round.ended);
-    EXPECT_FALSE(f->round.won);
-    EXPECT_EQ(f->round.outcome, "wall_held");
-    for (int i = 0; i < 80; ++i) f->BonusTick(1.0 / 60);
+    EXPECT_EQ(f->rescue.round.plan.rescue, 1);
+    EXPECT_TRUE(f->rescue.round.ended);
+    EXPECT_FALSE(f->rescue.round.won);
+    EXPECT_EQ(f->rescue.round.outcome, "wall_held");
+    for (int i = 0; i < 80; ++i) f->rescue.BonusTick(1.0 / 60);
     EXPECT_EQ(f->mode, 5);
     EXPECT_EQ(f->screen, "bonusEnd");
 }
 
 TEST_F(RescueFlowTest, FixedStepsSixAtMostAndShortFramesKeepTheirTime) {
     auto s = Make();
-    s->StartBonus(KindPlan(BonusRounds::kPins, 0));
-    s->BonusInput(0.2);
-    EXPECT_NEAR(s->round.t, 6.0 / 60, 1e-9);
-    EXPECT_EQ(s->bonusClock, 0);
-    s->BonusInput(1.0 / 120);
-    EXPECT_NEAR(s->round.t, 6.0 / 60, 1e-9);
-    EXPECT_NEAR(s->bonusClock, 1.0 / 120, 1e-12);
-    s->BonusInput(1.0 / 120);
-    EXPECT_NEAR(s->round.t, 7.0 / 60, 1e-9);
+    s->rescue.StartBonus(KindPlan(BonusRounds::kPins, 0));
+    s->rescue.BonusInput(0.2);
+    EXPECT_NEAR(s->rescue.round.t, 6.0 / 60, 1e-9);
+    EXPECT_EQ(s->rescue.bonusClock, 0);
+    s->rescue.BonusInput(1.0 / 120);
+    EXPECT_NEAR(s->rescue.round.t, 6.0 / 60, 1e-9);
+    EXPECT_NEAR(s->rescue.bonusClock, 1.0 / 120, 1e-12);
+    s->rescue.BonusInput(1.0 / 120);
+    EXPECT_NEAR(s->rescue.round.t, 7.0 / 60, 1e-9);
 }
 
 TEST_F(RescueFlowTest, APressHeldOverFromTheCardWaitsForItsRelease) {
     auto s = Make();
     auto& down = Vorn::Input::State().keyDown;
     down[GLFW_KEY_SPACE] = true;
-    s->StartBonus(KindPlan(BonusRounds::kBath, 0));
-    for (int i = 0; i < 10; ++i) s->BonusInput(1.0 / 60);
-    EXPECT_FALSE(s->round.bath.dug);
-    EXPECT_FALSE(s->round.bath.cursor_shown);
+    s->rescue.StartBonus(KindPlan(BonusRounds::kBath, 0));
+    for (int i = 0; i < 10; ++i) s->rescue.BonusInput(1.0 / 60);
+    EXPECT_FALSE(s->rescue.round.bath.dug);
+    EXPECT_FALSE(s->rescue.round.bath.cursor_shown);
     down[GLFW_KEY_SPACE] = false;
-    s->BonusInput(1.0 / 60);
+    s->rescue.BonusInput(1.0 / 60);
     down[GLFW_KEY_SPACE] = true;
     // The cursor starts over snow in the first bath; a held press digs there.
-    s->round.bath.cursor_x = 180;
-    s->round.bath.cursor_y = 120;
-    for (int i = 0; i < 3; ++i) s->BonusInput(1.0 / 60);
-    EXPECT_TRUE(s->round.bath.cursor_shown);
-    EXPECT_TRUE(s->round.bath.dug);
+    s->rescue.round.bath.cursor_x = 180;
+    s->rescue.round.bath.cursor_y = 120;
+    for (int i = 0; i < 3; ++i) s->rescue.BonusInput(1.0 / 60);
+    EXPECT_TRUE(s->rescue.round.bath.cursor_shown);
+    EXPECT_TRUE(s->rescue.round.bath.dug);
 }
 
 TEST_F(RescueFlowTest, TheDiagonalBathCursorMovesAt190AndStopsInsideTheBoard) {
     auto s = Make();
     auto& down = Vorn::Input::State().keyDown;
-    s->StartBonus(KindPlan(BonusRounds::kBath, 0));
-    s->round.bath.cursor_x = 100;
-    s->round.bath.cursor_y = 100;
+    s->rescue.StartBonus(KindPlan(BonusRounds::kBath, 0));
+    s->rescue.round.bath.cursor_x = 100;
+    s->rescue.round.bath.cursor_y = 100;
     down[GLFW_KEY_D] = down[GLFW_KEY_S] = true;
-    s->BonusInput(0.1);
-    const double moved = std::hypot(s->round.bath.cursor_x - 100, s->round.bath.cursor_y - 100);
+    s->rescue.BonusInput(0.1);
+    const double moved = std::hypot(s->rescue.round.bath.cursor_x - 100, s->rescue.round.bath.cursor_y - 100);
     EXPECT_NEAR(moved, 19, 1e-9);
-    for (int i = 0; i < 100; ++i) s->BonusInput(0.1);
-    EXPECT_EQ(s->round.bath.cursor_x, 326);
-    EXPECT_EQ(s->round.bath.cursor_y, 572);
+    for (int i = 0; i < 100; ++i) s->rescue.BonusInput(0.1);
+    EXPECT_EQ(s->rescue.round.bath.cursor_x, 326);
+    EXPECT_EQ(s->rescue.round.bath.cursor_y, 572);
     down[GLFW_KEY_D] = down[GLFW_KEY_S] = false;
     down[GLFW_KEY_A] = down[GLFW_KEY_W] = true;
-    for (int i = 0; i < 100; ++i) s->BonusInput(0.1);
-    EXPECT_EQ(s->round.bath.cursor_x, 34);
-    EXPECT_EQ(s->round.bath.cursor_y, 34);
+    for (int i = 0; i < 100; ++i) s->rescue.BonusInput(0.1);
+    EXPECT_EQ(s->rescue.round.bath.cursor_x, 34);
+    EXPECT_EQ(s->rescue.round.bath.cursor_y, 34);
 }
 
 TEST_F(RescueFlowTest, APinPressPullsOnlyWithin26Units) {
     auto s = Make();
-    s->StartBonus(KindPlan(BonusRounds::kPins, 0));
-    s->boardView = {1, 0, 0, 1, true};
-    const auto pins = s->round.pin_states;
+    s->rescue.StartBonus(KindPlan(BonusRounds::kPins, 0));
+    s->rescue.boardView = {1, 0, 0, 1, true};
+    const auto pins = s->rescue.round.pin_states;
     ASSERT_FALSE(pins.empty());
     // The press distance: to the ring 14 units beyond the ring end, or to the shaft plus 4.
     const auto distance = [&](double x, double y) {
@@ -401,8 +401,8 @@ TEST_F(RescueFlowTest, APinPressPullsOnlyWithin26Units) {
         for (double x = 30; x < 330; x += 1.5) {
             const double d = distance(x, y);
             if (!triedFar && d > 26.2 && d < 27.5) {
-                s->BonusPointer(x, y);
-                for (const auto& p : s->round.pin_states) EXPECT_FALSE(p.pulled) << x << "," << y;
+                s->rescue.BonusPointer(x, y);
+                for (const auto& p : s->rescue.round.pin_states) EXPECT_FALSE(p.pulled) << x << "," << y;
                 triedFar = true;
             }
         }
@@ -410,9 +410,9 @@ TEST_F(RescueFlowTest, APinPressPullsOnlyWithin26Units) {
         for (double x = 30; x < 330 && !triedNear; x += 1.5) {
             const double d = distance(x, y);
             if (d > 24 && d < 25.8) {
-                s->BonusPointer(x, y);
+                s->rescue.BonusPointer(x, y);
                 int pulled = 0;
-                for (const auto& p : s->round.pin_states) pulled += p.pulled;
+                for (const auto& p : s->rescue.round.pin_states) pulled += p.pulled;
                 EXPECT_EQ(pulled, 1) << x << "," << y;
                 triedNear = true;
             }
@@ -423,36 +423,36 @@ TEST_F(RescueFlowTest, APinPressPullsOnlyWithin26Units) {
 
 TEST_F(RescueFlowTest, TheBotPlaysANailsLevelsSolution) {
     auto s = Make();
-    s->StartBonus(KindPlan(BonusRounds::kNails, 0));
-    s->boardView = {1.3, 11, 7, 1, true};
+    s->rescue.StartBonus(KindPlan(BonusRounds::kNails, 0));
+    s->rescue.boardView = {1.3, 11, 7, 1, true};
     int presses = 0;
-    for (int i = 0; i < 60 * 30 && !s->round.ended; ++i) {
-        presses += s->BonusBot();
-        s->BonusInput(1.0 / 60);
+    for (int i = 0; i < 60 * 30 && !s->rescue.round.ended; ++i) {
+        presses += s->rescue.BonusBot();
+        s->rescue.BonusInput(1.0 / 60);
     }
-    EXPECT_TRUE(s->round.won) << s->round.outcome;
+    EXPECT_TRUE(s->rescue.round.won) << s->rescue.round.outcome;
     EXPECT_GE(presses, 1);
-    EXPECT_FALSE(s->BonusBot());  // nothing more once the round is over
+    EXPECT_FALSE(s->rescue.BonusBot());  // nothing more once the round is over
 }
 
 TEST_F(RescueFlowTest, PinFocusStepsOverPulledPins) {
     auto s = Make();
-    s->StartBonus(KindPlan(BonusRounds::kPins, 0));
-    ASSERT_FALSE(s->round.pin_states.empty());
-    s->round.pin_states.resize(3, s->round.pin_states[0]);
+    s->rescue.StartBonus(KindPlan(BonusRounds::kPins, 0));
+    ASSERT_FALSE(s->rescue.round.pin_states.empty());
+    s->rescue.round.pin_states.resize(3, s->rescue.round.pin_states[0]);
     // From no focus forward starts at the first pin; pulled pins are stepped over both ways.
-    s->BonusSelect(1);
-    EXPECT_EQ(s->pinFocus, 0);
-    s->round.pin_states[1].pulled = 1;
-    s->BonusSelect(1);
-    EXPECT_EQ(s->pinFocus, 2);
-    s->BonusSelect(-1);
-    EXPECT_EQ(s->pinFocus, 0);
-    s->BonusSelect(0);
-    EXPECT_EQ(s->pinFocus, 0);
-    for (auto& p : s->round.pin_states) p.pulled = 1;
-    s->BonusSelect(-1);
-    EXPECT_EQ(s->pinFocus, -1);
+    s->rescue.BonusSelect(1);
+    EXPECT_EQ(s->rescue.pinFocus, 0);
+    s->rescue.round.pin_states[1].pulled = 1;
+    s->rescue.BonusSelect(1);
+    EXPECT_EQ(s->rescue.pinFocus, 2);
+    s->rescue.BonusSelect(-1);
+    EXPECT_EQ(s->rescue.pinFocus, 0);
+    s->rescue.BonusSelect(0);
+    EXPECT_EQ(s->rescue.pinFocus, 0);
+    for (auto& p : s->rescue.round.pin_states) p.pulled = 1;
+    s->rescue.BonusSelect(-1);
+    EXPECT_EQ(s->rescue.pinFocus, -1);
 }
 
 // Repainting only the cells within two of the changed ones gives the same picture as a whole
@@ -531,11 +531,11 @@ TEST_F(RescueFlowTest, ResultCardPressesReachTheRescue) {
         SCOPED_TRACE(c.presses.front() + (c.won ? " won" : " lost") + " survivor " + std::to_string(c.survivor));
         auto s = Make();
         ASSERT_FALSE(s->sim.survivors.empty());
-        if (c.survivor >= 0) s->StartRescue(c.survivor);
-        else s->StartBonus(KindPlan(BonusRounds::kPins, -1));
+        if (c.survivor >= 0) s->rescue.StartRescue(c.survivor);
+        else s->rescue.StartBonus(KindPlan(BonusRounds::kPins, -1));
         s->sim.player.stack = 99;
-        s->round.Finish(c.won, c.won ? "freed" : "lost", c.won ? "nivoed" : "frozen");
-        s->EndBonus();
+        s->rescue.round.Finish(c.won, c.won ? "freed" : "lost", c.won ? "nivoed" : "frozen");
+        s->rescue.EndBonus();
         ASSERT_EQ(s->screen, "bonusEnd");
         lua_State* L = Lua::ScriptSets().back()->lua.lua_state();
         ASSERT_EQ(luaL_dostring(L, "local b = view.bonus return tostring(b.success) .. '|' .. b.msg .. '|' .. b.why .. '|' .. "
@@ -544,14 +544,14 @@ TEST_F(RescueFlowTest, ResultCardPressesReachTheRescue) {
         EXPECT_EQ(std::string(lua_tostring(L, -1)), std::string(c.won ? "true|freed|nivoed|false|" : "false|lost|frozen|true|") +
                                                           std::to_string(c.survivor));
         lua_pop(L, 1);
-        const size_t plans = s->bonusPlans.size();
+        const size_t plans = s->rescue.bonusPlans.size();
         for (const std::string& id : c.presses) s->Activate(id);
         EXPECT_EQ(s->mode, c.mode);
         EXPECT_EQ(s->rescues.retries, c.retries);
         EXPECT_EQ(s->rescues.lost, c.lost);
         EXPECT_EQ(s->rescues.won, c.won_count);
         EXPECT_EQ(s->rescues.insta, c.insta);
-        if (c.mode == 4) EXPECT_EQ(s->bonusPlans.size(), plans + 1);
+        if (c.mode == 4) EXPECT_EQ(s->rescue.bonusPlans.size(), plans + 1);
         EXPECT_TRUE(s->gate.lastUiError.empty()) << s->gate.lastUiError;
     }
 }
@@ -559,15 +559,15 @@ TEST_F(RescueFlowTest, ResultCardPressesReachTheRescue) {
 // The bath's restart button starts the same game again without taking the survivor's logs twice.
 TEST_F(RescueFlowTest, BathRestartReplaysThePlanInPlace) {
     auto s = Make();
-    s->StartBonus(KindPlan(BonusRounds::kBath, 0));
-    const Plan plan = s->round.plan;
+    s->rescue.StartBonus(KindPlan(BonusRounds::kBath, 0));
+    const Plan plan = s->rescue.round.plan;
     const int32_t carried = s->sim.player.stack;
-    s->round.t = 5;
+    s->rescue.round.t = 5;
     s->Activate("bathRestart");
     EXPECT_EQ(s->mode, 4);
-    EXPECT_EQ(s->round.t, 0);
-    EXPECT_EQ(s->round.plan.level, plan.level);
-    EXPECT_EQ(s->round.kind, BonusRounds::kBath);
+    EXPECT_EQ(s->rescue.round.t, 0);
+    EXPECT_EQ(s->rescue.round.plan.level, plan.level);
+    EXPECT_EQ(s->rescue.round.kind, BonusRounds::kBath);
     EXPECT_EQ(s->rescues.retries, 0);
     EXPECT_EQ(s->sim.player.stack, carried);
 }
@@ -576,19 +576,19 @@ TEST_F(RescueFlowTest, BathRestartReplaysThePlanInPlace) {
 TEST_F(RescueFlowTest, WonGamesFeedTheBonusFeats) {
     auto s = Make();
     s->save.pin_wins = 0;
-    s->StartBonus(KindPlan(BonusRounds::kPins, -1));
-    s->round.Finish(true, "won", "nivoed");
-    s->CloseBonus(true);
-    EXPECT_EQ(s->bonusResult.kind, BonusRounds::kPins);
-    EXPECT_TRUE(s->bonusResult.won);
+    s->rescue.StartBonus(KindPlan(BonusRounds::kPins, -1));
+    s->rescue.round.Finish(true, "won", "nivoed");
+    s->rescue.CloseBonus(true);
+    EXPECT_EQ(s->rescue.bonusResult.kind, BonusRounds::kPins);
+    EXPECT_TRUE(s->rescue.bonusResult.won);
     EXPECT_EQ(s->save.pin_wins, 1);
-    s->StartRescue(0);
-    s->InstantRescue();
+    s->rescue.StartRescue(0);
+    s->rescue.InstantRescue();
     EXPECT_EQ(s->save.pin_wins, 1);
-    s->StartBonus(KindPlan(BonusRounds::kRun, -1));
-    s->round.crowd_at_wall = 150;
-    s->round.Finish(true, "won", "nivoed");
-    s->CloseBonus(true);
+    s->rescue.StartBonus(KindPlan(BonusRounds::kRun, -1));
+    s->rescue.round.crowd_at_wall = 150;
+    s->rescue.round.Finish(true, "won", "nivoed");
+    s->rescue.CloseBonus(true);
     EXPECT_NE(s->save.feats & (1 << 10), 0);
 }
 

@@ -84,7 +84,7 @@ TEST_F(RescueDrawTest, HeaderCardWithItsShadow) {
     ASSERT_TRUE(s->graphicsReady);
     Plan plan(BonusRounds::kPins, 0, 0, 0);
     plan.survivor = -1;
-    s->StartBonus(plan);
+    s->rescue.StartBonus(plan);
     Frame(*s);
     const double u = s->UiScale();
     ASSERT_DOUBLE_EQ(u, 1.0);
@@ -95,7 +95,7 @@ TEST_F(RescueDrawTest, HeaderCardWithItsShadow) {
     s->canvas.Begin(400, 600, -1, 1.0);
     s->canvas.SetFillStyle(Vorn::Canvas2D::Paint::Solid(Vorn::Canvas2D::Rgba(255, 255, 255, 1)));
     s->canvas.FillRect(0, 0, 400, 600);
-    EXPECT_DOUBLE_EQ(s->DrawRescueHeader("Rescue", "A title", {}), 70);
+    EXPECT_DOUBLE_EQ(s->rescue.DrawRescueHeader("Rescue", "A title", {}), 70);
     s->canvas.End();
     pixels = gl->ReadPixels();
     EXPECT_TRUE(Near(At(200, 18), HexRgb(0xFFFCF0), 1));
@@ -110,8 +110,8 @@ TEST_F(RescueDrawTest, ClockPillTurnsRedAtSixSecondsAndBlueAfterAWin) {
     Plan plan(BonusRounds::kPins, 0, 0, 0);
     plan.survivor = 0;
     plan.hardness = 0.5;
-    s->StartBonus(plan);
-    ASSERT_GT(s->round.clock, 7);
+    s->rescue.StartBonus(plan);
+    ASSERT_GT(s->rescue.round.clock, 7);
     // The status row: pills 26 high centred 21 below the card's bottom at 70; the row 11 below
     // the pills' centre shows only their fill.
     const int row = static_cast<int>(70 + 21 + 11);
@@ -124,15 +124,15 @@ TEST_F(RescueDrawTest, ClockPillTurnsRedAtSixSecondsAndBlueAfterAWin) {
                  {"won with three left", 3, true, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        s->round.ended = false;
-        s->round.has_result = false;
-        s->round.won = false;
-        s->round.t = s->round.clock - c.left;
+        s->rescue.round.ended = false;
+        s->rescue.round.has_result = false;
+        s->rescue.round.won = false;
+        s->rescue.round.t = s->rescue.round.clock - c.left;
         if (c.won || c.left == 0) {
-            s->round.ended = true;
-            s->round.has_result = true;
-            s->round.won = c.won;
-            s->round.end_t = s->round.t;
+            s->rescue.round.ended = true;
+            s->rescue.round.has_result = true;
+            s->rescue.round.won = c.won;
+            s->rescue.round.end_t = s->rescue.round.t;
         }
         Frame(*s);
         const int red = CountRow(row, 200, 400, 0xFBE3DA, 2), calm = CountRow(row, 200, 400, 0xFFFCF0, 2);
@@ -151,19 +151,19 @@ TEST_F(RescueDrawTest, AWideScreenFitsThePinsBoardByItsHeight) {
     auto s = Make(false);
     Plan plan(BonusRounds::kPins, 0, 0, 0);
     plan.survivor = -1;
-    s->StartBonus(plan);
+    s->rescue.StartBonus(plan);
     Frame(*s);
     const double u = s->UiScale();
-    ASSERT_TRUE(s->boardView.valid);
+    ASSERT_TRUE(s->rescue.boardView.valid);
     const double header = 12 * u + 58 * u;
     const double avail = 400 - (12 * u + header) - 100 * u;
-    EXPECT_NEAR(s->boardView.scale, avail / 610, 1e-9);
-    EXPECT_LT(s->boardView.scale, (900 - 20) / 360.0);
-    EXPECT_NEAR(s->boardView.x, (900 - 360 * s->boardView.scale) / 2, 1e-9);
+    EXPECT_NEAR(s->rescue.boardView.scale, avail / 610, 1e-9);
+    EXPECT_LT(s->rescue.boardView.scale, (900 - 20) / 360.0);
+    EXPECT_NEAR(s->rescue.boardView.x, (900 - 360 * s->rescue.boardView.scale) / 2, 1e-9);
     // The back panel's gradient stands inside the board, the backdrop beside it.
-    const int cx = static_cast<int>(s->boardView.x + 180 * s->boardView.scale);
-    const int side = static_cast<int>(s->boardView.x - 20);
-    EXPECT_FALSE(Near(At(cx, static_cast<int>(s->boardView.y + 300 * s->boardView.scale)), At(side, 300), 2));
+    const int cx = static_cast<int>(s->rescue.boardView.x + 180 * s->rescue.boardView.scale);
+    const int side = static_cast<int>(s->rescue.boardView.x - 20);
+    EXPECT_FALSE(Near(At(cx, static_cast<int>(s->rescue.boardView.y + 300 * s->rescue.boardView.scale)), At(side, 300), 2));
 }
 
 // At 16:9 the tall boards stand in a scene that fills the width: much of the outer columns (the
@@ -176,9 +176,9 @@ TEST_F(RescueDrawTest, TallBoardsAreFramedAcrossAWideScreen) {
         auto s = Make(true);
         Plan plan(kind, 0, 0, 0);
         plan.survivor = -1;
-        s->StartBonus(plan);
+        s->rescue.StartBonus(plan);
         Frame(*s);
-        const Rescue::SkyLook sky = s->RescueSky(kind != BonusRounds::kPins && s->sim.phase == 1);
+        const Rescue::SkyLook sky = s->rescue.RescueSky(kind != BonusRounds::kPins && s->sim.phase == 1);
         const Rgb back{int(std::lround(sky.backdrop.r * 255)), int(std::lround(sky.backdrop.g * 255)),
                        int(std::lround(sky.backdrop.b * 255))};
         int used = 0, total = 0;
@@ -198,24 +198,24 @@ TEST_F(RescueDrawTest, TheSoilIsRepaintedOnlyRoundChangedCells) {
     auto s = Make(false);
     Plan plan(BonusRounds::kBath, 0, 0, 0);
     plan.survivor = -1;
-    s->StartBonus(plan);
+    s->rescue.StartBonus(plan);
     Frame(*s);
-    ASSERT_GE(s->soil.image, 0);
-    EXPECT_FALSE(s->soil.repaintAll);
-    const std::vector<uint8_t> before = s->soil.pixels;
+    ASSERT_GE(s->rescue.soil.image, 0);
+    EXPECT_FALSE(s->rescue.soil.repaintAll);
+    const std::vector<uint8_t> before = s->rescue.soil.pixels;
     ASSERT_EQ(before.size(), 600u * 1092 * 4);
     // The soil shows on screen: a snow cell's pixels are near the snow colour.
-    ASSERT_TRUE(s->bathView.valid);
-    s->round.bath.dug_cells.clear();
-    ASSERT_GT(s->round.DigAt(180, 200), 0);
-    const std::vector<int32_t> dug = s->round.bath.dug_cells;
+    ASSERT_TRUE(s->rescue.bathView.valid);
+    s->rescue.round.bath.dug_cells.clear();
+    ASSERT_GT(s->rescue.round.DigAt(180, 200), 0);
+    const std::vector<int32_t> dug = s->rescue.round.bath.dug_cells;
     Frame(*s);
-    EXPECT_TRUE(s->round.bath.dug_cells.empty());
+    EXPECT_TRUE(s->rescue.round.bath.dug_cells.empty());
     int changed = 0;
     for (int32_t y = 0; y < 1092; ++y)
         for (int32_t x = 0; x < 600; ++x) {
             const size_t i = (static_cast<size_t>(y) * 600 + x) * 4;
-            if (std::equal(&before[i], &before[i] + 4, &s->soil.pixels[i])) continue;
+            if (std::equal(&before[i], &before[i] + 4, &s->rescue.soil.pixels[i])) continue;
             ++changed;
             const int32_t col = x / 12, row = y / 12;
             bool near = false;
@@ -226,7 +226,7 @@ TEST_F(RescueDrawTest, TheSoilIsRepaintedOnlyRoundChangedCells) {
     // A dug cell is air now: transparent in the picture.
     const int32_t cell = dug.front();
     const size_t centre = ((static_cast<size_t>(cell / 50) * 12 + 6) * 600 + (cell % 50) * 12 + 6) * 4;
-    EXPECT_LT(s->soil.pixels[centre + 3], 255);
+    EXPECT_LT(s->rescue.soil.pixels[centre + 3], 255);
 }
 
 TEST_F(RescueDrawTest, BodyPlatesAreDrawnAgainOverTheSurvivor) {
@@ -234,17 +234,17 @@ TEST_F(RescueDrawTest, BodyPlatesAreDrawnAgainOverTheSurvivor) {
     auto s = Make(false);
     Plan plan(BonusRounds::kNails, 0, 0, 0);
     plan.survivor = -1;
-    s->StartBonus(plan);
+    s->rescue.StartBonus(plan);
     Frame(*s);
     const std::vector<uint8_t> standing = pixels;
     // The same frame with the body plates gone: what the survivor looks like bare.
-    auto& plates = s->round.nails.plates;
+    auto& plates = s->rescue.round.nails.plates;
     for (uint8_t& p : plates)
         if (p == 3) p = 0;
     Frame(*s);
     const std::vector<uint8_t> bare = pixels;
-    const BonusRounds::NailLevel& level = *s->round.nail_level;
-    const auto& v = s->bathView;
+    const BonusRounds::NailLevel& level = *s->rescue.round.nail_level;
+    const auto& v = s->rescue.bathView;
     const double cw = 284.0 / level.cols, rh = 428.0 / level.rows;
     const int x0 = static_cast<int>(v.x + v.scale * (38 + level.body[0] * cw)) + 2;
     const int x1 = static_cast<int>(v.x + v.scale * (38 + (level.body[2] + 1) * cw)) - 2;
@@ -282,8 +282,8 @@ TEST_F(RescueDrawTest, TheFootCardCoversNoText) {
                 auto s = Make(true);
                 Plan plan(kind, 0, 0, 0);
                 plan.survivor = 0;
-                s->StartBonus(plan);
-                s->round.bath.dug = dug;
+                s->rescue.StartBonus(plan);
+                s->rescue.round.bath.dug = dug;
                 Frame(*s);
                 Frame(*s);
                 ASSERT_FALSE(s->menus.buttons.empty());

@@ -6,15 +6,13 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
-#include <iterator>
 
 #include "Engine/Platform/Ascii.h"
 #include "Engine/Platform/KeyNames.h"
 #include "Games/Nivo/Art/NivoDraw.h"
 #include "Games/Nivo/Data/Loader.h"
+#include "Games/Nivo/Rescue/Game.h"
 #include "Games/Nivo/Rescue/Rescue.h"
-#include "Games/Nivo/Screens/RescueButtons.h"
-#include "Games/Nivo/Session/Session.h"
 #include "Games/Nivo/UI/NivoUi.h"
 
 namespace Nivo {
@@ -38,11 +36,13 @@ const char* KindName(int32_t kind) {
 
 }  // namespace
 
-double Session::UiScale() const { return std::clamp(std::min(viewW, viewH) / 400, 0.9, 1.45); }
+double RescueGame::UiScale() const { return Rescue::UiScaleOf(frame.viewW, frame.viewH); }
 
-void Session::RenderRescue(double t) {
+void RescueGame::RenderRescue(double t) {
+    frame = host.Frame();
+    Vorn::Canvas2D::Context& canvas = host.Canvas();
     Rescue::Said.clear();
-    canvas.SetTransform(ratio, 0, 0, ratio, 0, 0);
+    canvas.SetTransform(frame.ratio, 0, 0, frame.ratio, 0, 0);
     canvas.SetGlobalAlpha(1);
     canvas.SetLineDash({});
     canvas.lineJoin = Vorn::Canvas2D::kMiterJoin;
@@ -55,10 +55,11 @@ void Session::RenderRescue(double t) {
     canvas.ResetTransform();
 }
 
-std::string Session::RescueEyebrow(const std::string& levelEyebrow) {
+std::string RescueGame::RescueEyebrow(const std::string& levelEyebrow) {
+    const Sim& sim = host.RescueSim();
     const int32_t who = round.plan.survivor;
     std::string name;
-    if (who >= 0 && simLive) {
+    if (who >= 0 && host.SimLive()) {
         const auto& names = CurrentData().survivor_names;
         const int32_t chapter = sim.config.endless ? static_cast<int32_t>(names.size()) - 1 : sim.config.chapter;
         if (chapter >= 0 && chapter < static_cast<int32_t>(names.size()) &&
@@ -69,20 +70,21 @@ std::string Session::RescueEyebrow(const std::string& levelEyebrow) {
                                          Num(static_cast<double>(sim.survivors.size())), Str(name), Str(levelEyebrow)});
 }
 
-Rescue::SkyLook Session::RescueSky(bool night) const {
-    if (round.plan.survivor == -2) return Rescue::SkyOf(((Today() % 8) + 8) % 8, false);
+Rescue::SkyLook RescueGame::RescueSky(bool night) const {
+    const Sim& sim = host.RescueSim();
+    if (round.plan.survivor == -2) return Rescue::SkyOf(((host.RescueDay() % 8) + 8) % 8, false);
     return Rescue::SkyOf(sim.config.endless ? 0 : sim.config.chapter, night);
 }
 
-Session::BoardView Session::FitTallBoard(double top, double banner, bool noBanner, double& panel) const {
-    const double u = UiScale(), W = viewW, H = viewH;
+RescueGame::BoardView RescueGame::FitTallBoard(double top, double banner, bool noBanner, double& panel) const {
+    const double u = UiScale(), W = frame.viewW, H = frame.viewH;
     const double head = 12 * u + top, G = H - head;
-    double R = (noBanner ? 46 : 100) * u + insets[2] + banner;
+    double R = (noBanner ? 46 : 100) * u + frame.insets[2] + banner;
     double P = 0;
     if (W > 1.15 * H) {
-        const double R2 = insets[2] + banner + 14 * u;
+        const double R2 = frame.insets[2] + banner + 14 * u;
         const double s2 = std::min((G - R2) / 558, (W - 20) / 312);
-        const double room = W - insets[1] - insets[3] - 312 * s2 - 28 * u - 40 * u;
+        const double room = W - frame.insets[1] - frame.insets[3] - 312 * s2 - 28 * u - 40 * u;
         if (room >= 200 * u) {
             P = std::min(room, 340 * u);
             R = R2;
@@ -95,10 +97,11 @@ Session::BoardView Session::FitTallBoard(double top, double banner, bool noBanne
     return {s, x0, y0, 1, true};
 }
 
-double Session::DrawRescueHeader(const std::string& eyebrow, const std::string& title,
+double RescueGame::DrawRescueHeader(const std::string& eyebrow, const std::string& title,
                                  const std::function<void(double, double)>& right) {
-    const double s = UiScale(), W = viewW;
-    const double w = std::min(440 * s, W - 24), h = 58 * s, x = (W - w) / 2, y = insets[0] + 12 * s, r = 14 * s;
+    Vorn::Canvas2D::Context& canvas = host.Canvas();
+    const double s = UiScale(), W = frame.viewW;
+    const double w = std::min(440 * s, W - 24), h = 58 * s, x = (W - w) / 2, y = frame.insets[0] + 12 * s, r = 14 * s;
     Draw::RoundRectPath(canvas, x, y + 4 * s, w, h, r);
     FillWith(canvas, Colour(0x18, 0x2B, 0x27, 46.0 / 255));
     Draw::RoundRectPath(canvas, x, y, w, h, r);
@@ -113,11 +116,13 @@ double Session::DrawRescueHeader(const std::string& eyebrow, const std::string& 
     return y + h;
 }
 
-double Session::DrawRescueStatus(double y) {
+double RescueGame::DrawRescueStatus(double y) {
+    Vorn::Canvas2D::Context& canvas = host.Canvas();
+    const NivoSave& save = host.RescueSave();
     const int32_t who = round.plan.survivor;
     if (who < 0 && who != -2) return y;
-    const double s = UiScale(), W = viewW;
-    const int32_t day = Today();
+    const double s = UiScale(), W = frame.viewW;
+    const int32_t day = host.RescueDay();
     const int32_t streak = day == save.daily_last + 1 ? save.daily_streak + 1 : day == save.daily_last ? save.daily_streak : 1;
     const GameData& data = CurrentData();
     const int32_t embers = data.daily_base + data.daily_per_day * std::min(std::max(streak, 1), data.daily_max_days);
@@ -145,7 +150,7 @@ double Session::DrawRescueStatus(double y) {
         const double left = rc + rw / 2 + 8 * s, pw = 78 * s, pcx = left + pw / 2;
         canvas.Save();
         if (!calm && !round.ended) {
-            const double k = 1 + 0.06 * std::max(std::sin(9 * clock), 0.0);
+            const double k = 1 + 0.06 * std::max(std::sin(9 * frame.clock), 0.0);
             canvas.Translate(pcx, cy);
             canvas.Transform(k, 0, 0, k, 0, 0);
             canvas.Translate(-pcx, -cy);
@@ -175,16 +180,17 @@ double Session::DrawRescueStatus(double y) {
     return y + 8 * s + 26 * s;
 }
 
-void Session::DrawRescueKeys(double x, double y, bool bath) {
+void RescueGame::DrawRescueKeys(double x, double y, bool bath) {
     if (bath) DrawKeyHints(x, y, 37, "Hold to dig", "Move");
     else DrawKeyHints(x, y, 38, "Pull", "Select pin");
 }
 
-void Session::DrawKeyHints(double x, double y, int32_t hint, const std::string& first, const std::string& second) {
+void RescueGame::DrawKeyHints(double x, double y, int32_t hint, const std::string& first, const std::string& second) {
+    Vorn::Canvas2D::Context& canvas = host.Canvas();
     const double s = UiScale();
     const double cap = (inputKind == 1 ? 15 : inputKind == 2 ? 24 : 33) * s / 1.45;
     // Hint 37: dig and move; 38: pull and select. Keys on a keyboard, face buttons on a pad.
-    const bool pad = padInUse && activePad >= 0;
+    const bool pad = frame.padInUse && activePad >= 0;
     const std::string firstKey = pad ? "A" : Vorn::Input::KeyName(GLFW_KEY_SPACE);
     const std::string secondKey = pad ? (hint == 37 ? "L" : "<>") : (hint == 37 ? "WASD" : "\xE2\x86\x90\xE2\x86\x92");
     SetFontWeight(canvas, 700, 13 * s);
@@ -208,35 +214,6 @@ void Session::DrawKeyHints(double x, double y, int32_t hint, const std::string& 
     at += width(first) + 3 * gap;
     key(secondKey, capW2);
     Say(canvas, second, at, y, Ui::Ink, 700, 13 * s, 0, 1);
-}
-
-// The rescue game's foot buttons: the screen lays them out and draws them from what it is told;
-// the session keeps them in its button lists.
-void Session::DrawInstaCard() {
-    const bool running = mode == 4 && roundActive && !round.ended && screen.empty() && !attract && !adService.adPending;
-    const bool restartAllowed = round.kind == BonusRounds::kBath && round.bath.dug;
-    RescueFoot foot;
-    foot.insta = running && round.plan.survivor >= 0;
-    foot.restart = running && restartAllowed;
-    if (!foot.insta && !foot.restart) return;
-    const bool stuck = round.bath.flowing && round.still_time > 1.5;
-    foot.pulse = restartAllowed && stuck && !round.ended && round.t > 1.5;
-    foot.W = UiW();
-    foot.H = UiH();
-    std::copy(std::begin(insets), std::end(insets), foot.insets);
-    foot.ratio = ratio;
-    foot.clock = clock;
-    foot.focusNav = keysInUse || padInUse;
-    foot.padInUse = padInUse;
-    foot.padFamily = padFamily;
-    foot.hover = hover;
-    foot.focusIndex = focusIndex;
-    foot.pressed = pressed;
-    foot.text = [this](const char* key) { return gate.UiTextV("texts", key, false); };
-    foot.queueGlyph = Glyphs();
-    menus.buttons = RescueFootButtons(foot);
-    LayoutFromButtons();
-    DrawRescueFoot(canvas, foot, menus.buttons);
 }
 
 }  // namespace Nivo

@@ -50,23 +50,23 @@ int main() {
     }
     Nivo::BonusRounds::Plan plan(Nivo::BonusRounds::kBath, 0, 0, 0);
     plan.survivor = -1;
-    s.StartBonus(plan);
+    s.rescue.StartBonus(plan);
     gl.BindOffscreen();
     s.RenderWorld(W, H);  // makes the image
     glFinish();
 
     // One dig's worth of marked cells, the way the frame marks them.
     const auto digMarks = [&] {
-        s.round.bath.dug_cells.clear();
-        s.round.Dig(180, 160);
+        s.rescue.round.bath.dug_cells.clear();
+        s.rescue.round.Dig(180, 160);
         std::vector<uint8_t> marked(Nivo::BonusRounds::kBathCells, 0);
-        for (int32_t cell : s.round.bath.dug_cells)
+        for (int32_t cell : s.rescue.round.bath.dug_cells)
             for (int dr = -2; dr <= 2; ++dr)
                 for (int dc = -2; dc <= 2; ++dc) {
                     const int32_t c = cell % 50 + dc, r = cell / 50 + dr;
                     if (c >= 0 && c < 50 && r >= 0 && r < 91) marked[static_cast<size_t>(c + r * 50)] = 1;
                 }
-        s.round.bath.dug_cells.clear();
+        s.rescue.round.bath.dug_cells.clear();
         return marked;
     };
     const std::vector<uint8_t> marked = digMarks();
@@ -76,10 +76,10 @@ int main() {
     std::vector<double> ratios, whole, part;
     for (int rep = 0; rep < 25; ++rep) {
         auto t0 = Clock::now();
-        s.PaintBathSoil({});
+        s.rescue.PaintBathSoil({});
         glFinish();
         auto t1 = Clock::now();
-        s.PaintBathSoil(marked);
+        s.rescue.PaintBathSoil(marked);
         glFinish();
         auto t2 = Clock::now();
         whole.push_back(Seconds(t0, t1));
@@ -121,12 +121,12 @@ int main() {
     // Whole frames: a round's first frame (the picture repainted whole) against a frame after a dig.
     std::vector<double> first, after;
     for (int rep = 0; rep < 15; ++rep) {
-        s.soil.repaintAll = true;
+        s.rescue.soil.repaintAll = true;
         auto t0 = Clock::now();
         s.RenderWorld(W, H);
         glFinish();
         auto t1 = Clock::now();
-        s.round.Dig(120 + rep * 4, 140);
+        s.rescue.round.Dig(120 + rep * 4, 140);
         s.RenderWorld(W, H);
         glFinish();
         auto t2 = Clock::now();

@@ -5,8 +5,8 @@
 #include <numeric>
 
 #include "Games/Nivo/Art/NivoDraw.h"
+#include "Games/Nivo/Rescue/Game.h"
 #include "Games/Nivo/Rescue/Rescue.h"
-#include "Games/Nivo/Session/Session.h"
 #include "Games/Nivo/UI/NivoUi.h"
 
 namespace Nivo {
@@ -22,8 +22,10 @@ int32_t Rem16(int32_t v) { return v % 16; }
 
 }  // namespace
 
-void Session::RenderRun(double t) {
-    const double s = UiScale(), W = viewW, H = viewH;
+void RescueGame::RenderRun(double t) {
+    Vorn::Canvas2D::Context& canvas = host.Canvas();
+    const Sim& sim = host.RescueSim();
+    const double s = UiScale(), W = frame.viewW, H = frame.viewH;
     const BonusRounds::RunLevel& level = *round.run_level;
     const double k = std::max(0.01, std::min(H / 640, W / 360));
     boardView.lane = k;
@@ -35,7 +37,7 @@ void Session::RenderRun(double t) {
     const double cy = round.crowd_y;
     const bool daily = round.plan.survivor == -2;
     const SkyLook sky = RescueSky(false);
-    const Draw::Sky palette = Draw::SkyPalette(daily ? ((Today() % 8) + 8) % 8 : sim.config.chapter, false);
+    const Draw::Sky palette = Draw::SkyPalette(daily ? ((host.RescueDay() % 8) + 8) % 8 : sim.config.chapter, false);
     FillRect(canvas, 0, 0, W, H, palette.light);
 
     canvas.Save();
@@ -172,12 +174,12 @@ void Session::RenderRun(double t) {
     DrawRescueStatus(header);
     (void)sky;
     if (!round.steered) {
-        const std::string hint = RescueText("rescue.run_hint", {Flag(padInUse)});
+        const std::string hint = RescueText("rescue.run_hint", {Flag(frame.padInUse)});
         SetFontWeight(canvas, 700, 14 * s);
         const bool hasFont = canvas.font >= 0 && canvas.font < static_cast<int>(canvas.fonts.size());
         // Above the foot card that a survivor's rescue shows.
         const double card = round.plan.survivor >= 0 ? 70 * lowerCard : 0;
-        const double w = (hasFont ? canvas.MeasureText(hint) : 0) + 28 * s, y = H - insets[2] - card - 40 * s;
+        const double w = (hasFont ? canvas.MeasureText(hint) : 0) + 28 * s, y = H - frame.insets[2] - card - 40 * s;
         Draw::FillRoundRect(canvas, W / 2 - w / 2, y - 15 * s, w, 30 * s, 15 * s, Hex("FFFCF0", 230.0 / 255));
         Say(canvas, hint, W / 2, y, Ui::Ink, 700, 14 * s, 1, 1);
     }

@@ -1,4 +1,4 @@
-// The session's side of a rescue game: planning and starting it, its cues, the automatic end,
+// A rescue game's flow: planning and starting it, its cues, the automatic end,
 // counting its result once, the result card, and closing, retrying, winning at once after an ad
 // or giving up.
 #include <algorithm>
@@ -6,12 +6,10 @@
 #include <cstdlib>
 #include <iostream>
 
-#include "Engine/Online/Hooks.h"
 #include "Games/Nivo/Data/Field.h"
 #include "Games/Nivo/Data/Loader.h"
+#include "Games/Nivo/Rescue/Game.h"
 #include "Games/Nivo/Rescue/Rescue.h"
-#include "Games/Nivo/Session/Session.h"
-#include "Games/Nivo/Services/Stats.h"
 
 namespace Nivo {
 
@@ -37,7 +35,7 @@ UiArg TextArg(const std::string& v) {
 
 }  // namespace
 
-void Session::StartBonus(const BonusRounds::Plan& plan) {
+void RescueGame::StartBonus(const BonusRounds::Plan& plan) {
     bonusPlans.push_back(plan);
     BonusRounds::Round fresh = BonusRounds::Round::Reset(plan);
     round = std::move(fresh);
@@ -53,58 +51,54 @@ void Session::StartBonus(const BonusRounds::Plan& plan) {
     pinFocus = -1;
     rescueBotWait = 0;
     soil.repaintAll = true;
-    round.random = [this] { return PlayRandom(); };
+    round.random = [this] { return host.RoundRandom(); };
     round.on_cue = [this](BonusRounds::Cue cue) { PlayBonusCue(cue); };
-    mode = 4;
-    ShowCard("");
+    host.SetMode(4);
+    host.ShowCard("");
 }
 
-void Session::StartRescue(int32_t survivor) {
-    if (survivor < 0 || survivor >= static_cast<int32_t>(sim.survivors.size())) return;
-    const int32_t chapter = sim.config.endless ? 0 : sim.config.chapter;
-    const bool replay = sim.config.endless ||
-                        (chapter >= 0 && chapter < kChapterSlots && save.valley_wins[static_cast<size_t>(chapter)] > 0);
-    const BonusRounds::Plan& plan = plans.PlanFor(survivor, sim.survivors.size(), {sim.seed, chapter, replay, sim.config.deep});
-    ++rescues.games;
+void RescueGame::StartRescue(int32_t survivor) {
+    const size_t survivors = host.RescueSim().survivors.size();
+    if (survivor < 0 || survivor >= static_cast<int32_t>(survivors)) return;
+    const BonusRounds::Plan& plan = plans.PlanFor(survivor, survivors, host.RunTerms());
+    ++host.Tally().games;
     StartBonus(plan);
 }
 
-void Session::PlayBonusCue(BonusRounds::Cue cue) {
-    if (mode != 4) return;
+void RescueGame::PlayBonusCue(BonusRounds::Cue cue) {
+    if (host.Mode() != 4) return;
     const int32_t hits = round.nails.strikes.empty() ? 1 : round.nails.strikes.back().hits;
     const Rescue::CueSound row = Rescue::CueOf(static_cast<int32_t>(cue), hits);
     if (!row.name) return;
-    CueParams params;
-    params.volume = row.volume;
-    params.pitch = row.pitch;
-    cueLog.push_back(row.name);
-    sound->PlayCue(row.name, params);
-    if (row.haptic > 0) Haptic(row.haptic);
+    host.BonusCue(row);
 }
 
-int32_t Session::RescueCost() const {
-    int32_t survivor = roundActive || mode == 5 ? round.plan.survivor : rescueSurvivor;
-    if (survivor < 0) survivor = rescueSurvivor;
+int32_t RescueGame::RescueCost() const {
+    const int32_t pending = host.PendingSurvivor();
+    int32_t survivor = roundActive || host.Mode() == 5 ? round.plan.survivor : pending;
+    if (survivor < 0) survivor = pending;
+    const Sim& sim = host.RescueSim();
     if (survivor < 0 || survivor >= static_cast<int32_t>(sim.survivors.size())) return 0;
     return sim.survivors[static_cast<size_t>(survivor)].cost;
 }
 
-void Session::BonusTick(double dt) {
+void RescueGame::BonusTick(double dt) {
     // The autoplayer leaves the result card after a moment: a lost survivor's logs melt and the
     // run brings them again; anything else is taken.
-    if (mode == 5 && autoplay && roundActive && screen == "bonusEnd" && !adService.adPending) {
+    const bool autoplay = host.Autoplay();
+    if (host.Mode() == 5 && autoplay && roundActive && host.ShownScreen() == "bonusEnd" && !host.AdPending()) {
         rescueBotWait -= dt;
         if (rescueBotWait > -1) return;
         if (round.plan.survivor >= 0 && !(round.has_result && round.won)) LogsMelted();
         else CloseBonus(true);
         return;
     }
-    if (mode != 4 || !roundActive || adService.adPending) return;
-    if (!captureHold) BonusInput(dt);
+    if (host.Mode() != 4 || !roundActive || host.AdPending()) return;
+    if (!host.CaptureHeld()) BonusInput(dt);
     if (!round.ended) return;
     if (round.has_result && round.won && !winCuePlayed && !autoplay) {
         winCuePlayed = true;
-        Cue("win");
+        host.Cue("win");
     }
     const bool slow = round.has_result && round.won && (round.kind == BonusRounds::kBath || round.kind == BonusRounds::kNails);
     if (round.ended_for <= (slow ? 1.8 : 1.1)) return;
@@ -116,25 +110,19 @@ void Session::BonusTick(double dt) {
     }
 }
 
-int32_t Session::RescueChapterSlot() const {
-    if (!simLive) return -1;
+int32_t RescueGame::RescueChapterSlot() const {
+    if (!host.SimLive()) return -1;
+    const Sim& sim = host.RescueSim();
     if (sim.config.endless) return 8;
     const int32_t c = sim.config.chapter;
     return c + (c > 7 ? 1 : 0);
 }
 
-void Session::CountRescueStat(const std::string& name, double hardness, int32_t chapterSlot) {
-    if (save.stats_off) return;
-    const int32_t level = round.plan.level;
-    const std::string kind = KindName(round.plan.kind);
-    // Keyed by event, chapter slot, kind and level; the hardness in percent is the count's value.
-    statEvents.push_back({name, chapterSlot, kind, level});
-    if (stats) stats->Count(name, chapterSlot, kind, level, std::lround(hardness * 100));
-    ++eventCounts[name];
-    ReportAnalytics(name, chapterSlot, kind, level);
+void RescueGame::CountRescueStat(const std::string& name, double hardness, int32_t chapterSlot) {
+    host.CountStat(name, chapterSlot, KindName(round.plan.kind), round.plan.level, hardness);
 }
 
-void Session::ReportRescueResult() {
+void RescueGame::ReportRescueResult() {
     if (resultCounted || !roundActive || !round.has_result || instaClosing || round.plan.survivor == -1) return;
     resultCounted = true;
     const bool won = round.won;
@@ -152,12 +140,13 @@ void Session::ReportRescueResult() {
     }
 }
 
-void Session::EndBonus() {
-    mode = 5;
+void RescueGame::EndBonus() {
+    host.SetMode(5);
     rescueBotWait = 0;
     ReportRescueResult();
     if (round.plan.survivor == -2 && round.has_result && round.won && dailyReward == 0) {
-        const int32_t day = Today();
+        NivoSave& save = host.RescueSave();
+        const int32_t day = host.RescueDay();
         int32_t reward = 0;
         if (save.daily_last != day) {
             save.daily_streak = save.daily_last == day - 1 ? save.daily_streak + 1 : 1;
@@ -170,30 +159,30 @@ void Session::EndBonus() {
             save.embers_total += reward;
         }
         dailyReward = reward;
-        SaveProgress();
-        Cue("dawn");
+        host.SaveProgress();
+        host.Cue("dawn");
         // A daily streak earns its feat (seven days) through the meta feats.
-        CheckMetaFeats();
-        reminderService.ScheduleReminders();
+        host.DailyWon();
     }
     if (round.plan.survivor >= 0 && round.has_result && !round.won) ++rescuesFailed;
-    ShowCard("bonusEnd");
+    host.ShowCard("bonusEnd");
 }
 
-void Session::CloseBonus(bool take) {
+void RescueGame::CloseBonus(bool take) {
     int32_t giftIndex = -1, logs = 0, embersCounted = 0;
+    Sim& sim = host.RescueSim();
+    RescueTally& rescues = host.Tally();
+    const bool autoplay = host.Autoplay();
     if (take) {
         ReportRescueResult();
         if (round.has_result) {
             if (round.won) ++rescuesWonTotal;
             const int32_t gift = round.reward_gift;
             if (gift >= 1 && gift <= 4) {
-                perks[static_cast<size_t>(gift - 1)] = 1;
-                uint8_t& worn = sim.player.perks[static_cast<size_t>(gift - 1)];
-                if (worn < 255) ++worn;
+                host.GiveGift(gift);
                 giftIndex = gift;
             }
-            if (round.reward_logs > 0 && simLive) {
+            if (round.reward_logs > 0 && host.SimLive()) {
                 logs = round.reward_logs;
                 sim.pile = std::min(kPileCap, sim.pile + logs);
             }
@@ -209,16 +198,16 @@ void Session::CloseBonus(bool take) {
             bonusResult.reached = round.embers_lit;
             bonusResult.crowd = round.crowd_at_wall;
             // Only a game played to its win earns the bonus feats.
-            if (round.won && !instaClosing && !autoplay && roundActive) CheckBonusFeats();
-            if (round.plan.survivor >= 0 && simLive) {
+            if (round.won && !instaClosing && !autoplay && roundActive) host.BonusFeats();
+            if (round.plan.survivor >= 0 && host.SimLive()) {
                 BonusRounds::FreeRescued(sim, round.plan);
                 ++rescues.won;
             }
         }
     }
     roundActive = false;
-    mode = 1;
-    ShowCard("");
+    host.SetMode(1);
+    host.ShowCard("");
     if (giftIndex > 0) {
         const auto& perk = NewestScripts().rescues.perks[static_cast<size_t>(giftIndex < 5 ? giftIndex : 0)];
         RescueBanner("gift", {TextArg(perk[0] ? perk[0] : ""), TextArg(perk[1] ? perk[1] : "")});
@@ -226,20 +215,22 @@ void Session::CloseBonus(bool take) {
         RescueBanner("thanks_logs", {Num(logs), Num(embersCounted)});
     }
     if (round.plan.survivor == -3) {
+        NivoSave& save = host.RescueSave();
         save.prologue = true;
-        SaveProgress();
+        host.SaveProgress();
         const int32_t bit = sim.config.endless ? 1 << 9 : 1 << std::clamp(sim.config.chapter, 0, 15);
         if ((save.intro_seen & bit) == 0 && !autoplay) {
-            mode = 2;
-            ShowCard("intro");
+            host.SetMode(2);
+            host.ShowCard("intro");
         }
     }
 }
 
-void Session::RetryRescue() {
+void RescueGame::RetryRescue() {
     const BonusRounds::Plan plan = round.plan;
     const int32_t who = plan.survivor;
     if (who >= 0) {
+        Sim& sim = host.RescueSim();
         if (who >= static_cast<int32_t>(sim.survivors.size())) return;
         Survivor& s = sim.survivors[static_cast<size_t>(who)];
         if (sim.player.stack < s.cost) return;
@@ -253,16 +244,16 @@ void Session::RetryRescue() {
         e.id = s.id;
         e.n = s.cost;
         sim.events.push_back(e);
-        ++rescues.retries;
-        ++rescues.games;
+        ++host.Tally().retries;
+        ++host.Tally().games;
         CountRescueStat("rescue_retry", plan.hardness, RescueChapterSlot());
     }
     StartBonus(plan);
 }
 
-void Session::InstantRescue() {
+void RescueGame::InstantRescue() {
     if (!roundActive) return;
-    ++rescues.insta;
+    ++host.Tally().insta;
     if (round.plan.survivor >= 0) CountRescueStat("rescue_insta", round.plan.hardness, RescueChapterSlot());
     round.ended = true;
     round.has_result = true;
@@ -272,18 +263,20 @@ void Session::InstantRescue() {
     round.reward_logs = round.plan.kind == BonusRounds::kRun ? 0 : round.plan.logs;
     round.reward_gift = round.plan.gift;
     round.outcome = "insta";
+    Sim& sim = host.RescueSim();
     if (round.plan.survivor >= 0 && round.plan.survivor < static_cast<int32_t>(sim.survivors.size()))
         sim.pending_pick = round.plan.survivor;
-    Cue("nivo");
-    if (!autoplay) Cue("win");
+    host.Cue("nivo");
+    if (!host.Autoplay()) host.Cue("win");
     instaClosing = true;
     CloseBonus(true);
     instaClosing = false;
 }
 
-void Session::LogsMelted() {
-    ++rescues.lost;
+void RescueGame::LogsMelted() {
+    ++host.Tally().lost;
     const int32_t cost = RescueCost();
+    Sim& sim = host.RescueSim();
     const int32_t who = round.plan.survivor;
     if (who >= 0 && who < static_cast<int32_t>(sim.survivors.size())) {
         if (sim.pending_pick == who) sim.pending_pick = -1;
@@ -293,20 +286,21 @@ void Session::LogsMelted() {
         s.paid = 0;
     }
     roundActive = false;
-    mode = 1;
-    ShowCard("");
+    host.SetMode(1);
+    host.ShowCard("");
     RescueBanner("logs_melted", {Num(cost), Num(sim.player.stack)});
 }
 
-void Session::OpenRescueScreen(bool failed, int32_t chapter) {
+void RescueGame::OpenRescueScreen(bool failed, int32_t chapter) {
+    const auto& gameArgs = host.GameArgs();
     const auto arg = [&](const char* key) {
-        const auto it = spec.gameArgs.find(key);
-        return it == spec.gameArgs.end() ? 0 : static_cast<int32_t>(std::strtol(it->second.c_str(), nullptr, 10));
+        const auto it = gameArgs.find(key);
+        return it == gameArgs.end() ? 0 : static_cast<int32_t>(std::strtol(it->second.c_str(), nullptr, 10));
     };
     const int32_t number = failed ? 1 : std::max(0, arg("nivo.rescue"));
     const int32_t variant = failed ? 0 : arg("nivo.variant");
     BonusRounds::Plan plan = BonusRounds::MakePlan(number, chapter, variant != 0, static_cast<uint32_t>(variant));
-    if (!failed && spec.gameArgs.count("nivo.level")) {
+    if (!failed && gameArgs.count("nivo.level")) {
         const RescueRules& r = NewestScripts().rescues;
         const size_t count = plan.kind == BonusRounds::kPins  ? r.pins.size()
                              : plan.kind == BonusRounds::kRun  ? r.runs.size()
@@ -321,15 +315,15 @@ void Session::OpenRescueScreen(bool failed, int32_t chapter) {
     }
 }
 
-std::string Session::RescueText(const std::string& key, const std::vector<UiArg>& args) {
-    return gate.Text(key, args);
+std::string RescueGame::RescueText(const std::string& key, const std::vector<UiArg>& args) {
+    return host.RescueText(key, args);
 }
 
-void Session::RescueBanner(const std::string& key, const std::vector<UiArg>& args) {
+void RescueGame::RescueBanner(const std::string& key, const std::vector<UiArg>& args) {
     std::string line = key;
     for (const UiArg& a : args) line += "|" + (a.kind == 2 ? Lua::NumberText(a.number) : a.text);
     bannerLog.push_back(line);
-    gate.BannerKey(key, args);
+    host.Banner(key, args);
 }
 
 }  // namespace Nivo

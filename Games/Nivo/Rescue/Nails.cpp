@@ -5,8 +5,8 @@
 
 #include "Games/Nivo/Art/NivoDraw.h"
 #include "Games/Nivo/Data/Loader.h"
+#include "Games/Nivo/Rescue/Game.h"
 #include "Games/Nivo/Rescue/Rescue.h"
-#include "Games/Nivo/Session/Session.h"
 #include "Games/Nivo/UI/NivoUi.h"
 
 namespace Nivo {
@@ -96,8 +96,10 @@ void RoundedBox(Vorn::Canvas2D::Context& c, double x, double y, double w, double
 
 }  // namespace
 
-void Session::RenderNails(double t) {
-    const double u = UiScale(), W = viewW, H = viewH;
+void RescueGame::RenderNails(double t) {
+    Vorn::Canvas2D::Context& canvas = host.Canvas();
+    const Sim& sim = host.RescueSim();
+    const double u = UiScale(), W = frame.viewW, H = frame.viewH;
     const BonusRounds::NailLevel& level = *round.nail_level;
     const BonusRounds::NailState& n = round.nails;
     const SkyLook sky = RescueSky(sim.phase == 1);
@@ -445,7 +447,7 @@ void Session::RenderNails(double t) {
         y += gap;
         for (const std::string& l : lines) Say(canvas, l, X, y, ink, 700, 14 * u, 0, 1), y += step;
     } else {
-        const double Y = H - insets[2] - a - 24 * u;
+        const double Y = H - frame.insets[2] - a - 24 * u;
         const double count = static_cast<double>(lines.size());
         for (size_t i = 0; i < lines.size(); ++i)
             Say(canvas, lines[i], W / 2, Y - step * (count - 1 - static_cast<double>(i)), ink, 700, 14 * u, 1, 1);

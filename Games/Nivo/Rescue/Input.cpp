@@ -6,7 +6,7 @@
 
 #include "Engine/Platform/Gamepads.h"
 #include "Engine/Platform/Input.h"
-#include "Games/Nivo/Session/Session.h"
+#include "Games/Nivo/Rescue/Game.h"
 
 namespace Nivo {
 
@@ -61,7 +61,7 @@ double SegmentDistance(double px, double py, double ax, double ay, double bx, do
 
 }  // namespace
 
-void Session::BonusInput(double dt) {
+void RescueGame::BonusInput(double dt) {
     if (!roundActive) return;
     const auto& down = Vorn::Input::State().keyDown;
     int32_t h = (down[GLFW_KEY_D] || down[GLFW_KEY_RIGHT] ? 1 : 0) - (down[GLFW_KEY_A] || down[GLFW_KEY_LEFT] ? 1 : 0);
@@ -87,7 +87,7 @@ void Session::BonusInput(double dt) {
     if (!space && !down[GLFW_KEY_ENTER] && !padPress) pressArmed = true;
     const bool dig = pressArmed && (space || padPress);
 
-    if (autoplay) AutoRescue(dt);
+    if (host.Autoplay()) AutoRescue(dt);
 
     if (round.kind == BonusRounds::kBath && !round.ended) {
         BonusRounds::BathState& b = round.bath;
@@ -123,7 +123,7 @@ void Session::BonusInput(double dt) {
     if (steps == 6) bonusClock = 0;
 }
 
-void Session::BonusPointer(double x, double y) {
+void RescueGame::BonusPointer(double x, double y) {
     if (!roundActive || round.ended) return;
     const BoardView& view = boardView;
     const double bx = (x - view.x) / view.scale, by = (y - view.y) / view.scale;
@@ -164,7 +164,7 @@ void Session::BonusPointer(double x, double y) {
     }
 }
 
-void Session::BonusDrag(double x, double y) {
+void RescueGame::BonusDrag(double x, double y) {
     if (!roundActive || !pointerDown || !boardView.valid) return;
     if (round.kind == BonusRounds::kBath) {
         const double bx = (x - boardView.x) / boardView.scale, by = (y - boardView.y) / boardView.scale;
@@ -177,7 +177,7 @@ void Session::BonusDrag(double x, double y) {
     }
 }
 
-void Session::BonusSelect(int32_t direction) {
+void RescueGame::BonusSelect(int32_t direction) {
     if (round.kind != BonusRounds::kPins || round.ended || round.pin_states.empty()) return;
     const int32_t n = static_cast<int32_t>(round.pin_states.size());
     int32_t at = pinFocus;
@@ -195,7 +195,7 @@ void Session::BonusSelect(int32_t direction) {
     pinFocus = -1;
 }
 
-void Session::NailsInput() {
+void RescueGame::NailsInput() {
     if (round.kind != BonusRounds::kNails || round.ended) return;
     BonusRounds::NailState& n = round.nails;
     if (n.selected < 0 && !n.cursor_shown) {
@@ -217,7 +217,7 @@ void Session::NailsInput() {
     }
 }
 
-bool Session::BonusBot() {
+bool RescueGame::BonusBot() {
     if (!boardView.valid || round.ended || round.t < 1.2 || round.nails.end_at > 0 || round.kind != BonusRounds::kNails)
         return false;
     const BonusRounds::NailState& n = round.nails;
@@ -237,8 +237,8 @@ bool Session::BonusBot() {
     return true;
 }
 
-void Session::RescueKeys(GLFWwindow*) {
-    if (mode != 4 || !roundActive || !screen.empty()) return;
+void RescueGame::RescueKeys(GLFWwindow*) {
+    if (host.Mode() != 4 || !roundActive || !host.ShownScreen().empty()) return;
     int32_t dirX = 0, dirY = 0;
     if (Take(GLFW_KEY_LEFT) | Take(GLFW_KEY_A)) dirX = -1;
     if (Take(GLFW_KEY_RIGHT) | Take(GLFW_KEY_D)) dirX = 1;
@@ -262,11 +262,11 @@ void Session::RescueKeys(GLFWwindow*) {
     rescueInstaLast = padInsta;
     rescueRestartLast = padRestart;
     if (insta) {
-        Activate("insta");
+        host.Press("insta");
         return;
     }
     if (restart && round.kind == BonusRounds::kBath) {
-        Activate("bathRestart");
+        host.Press("bathRestart");
         return;
     }
     if (now[0] && !rescuePadLast[0]) dirX = -1;
@@ -277,7 +277,7 @@ void Session::RescueKeys(GLFWwindow*) {
     rescuePadLast = now;
     rescuePressLast = padPress;
     press = press && pressArmed;
-    if (dirX != 0 || dirY != 0 || press) keysInUse = true;
+    if (dirX != 0 || dirY != 0 || press) host.KeysUsed();
 
     if (round.kind == BonusRounds::kPins) {
         if (dirX != 0) BonusSelect(dirX);
@@ -308,7 +308,7 @@ void Session::RescueKeys(GLFWwindow*) {
     }
 }
 
-void Session::AutoRescue(double dt) {
+void RescueGame::AutoRescue(double dt) {
     if (round.ended) return;
     rescueBotWait -= dt;
     switch (round.kind) {
