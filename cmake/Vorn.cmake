@@ -52,6 +52,9 @@ function(vorn_module target)
         list(APPEND props RESOURCE_LOCK fixed_ports)
       elseif(test_name MATCHES "SameRunE2ETest$|RideE2ETest$")
         list(APPEND props RESOURCE_LOCK cpu_hog)
+      elseif(test_name MATCHES "TutorialReachE2ETest$")
+        # Walks by held keys for a wall-clock time: a starved window would stop short.
+        list(APPEND props RUN_SERIAL TRUE)
       endif()
       # A fixed-port test may first wait for another checkout's fixed-port tests on this machine
       # (the machine-wide lock file); that wait is not its own time.
