@@ -12,7 +12,6 @@
 namespace fs = std::filesystem;
 using Vorn::Testing::ChildProcess;
 using Vorn::Testing::ProcessOptions;
-using Vorn::Testing::ProcessResult;
 using Vorn::Testing::RunProcess;
 using Vorn::Testing::TempDir;
 
@@ -39,22 +38,13 @@ TEST(StudioUndoE2E, ThirteenKeysAreThreeUndos) {
                        "100000", "--no-crash-upload", "--silent"},
                       options);
     std::string out;
-    bool ready = false;
-    for (auto until = std::chrono::steady_clock::now() + std::chrono::seconds(150);
-         !ready && std::chrono::steady_clock::now() < until;) {
-        const std::string line = vorn.ReadLine(2000);
-        out += line.empty() ? "" : line + "\n";
-        ready = line.find(" ready: ") != std::string::npos;
-    }
-    ASSERT_TRUE(ready) << out;
+    ASSERT_TRUE(Vorn::Testing::WaitForLine(vorn, " ready: ", out)) << out;
 
     ProcessOptions xdo;
     xdo.env["DISPLAY"] = display;
     xdo.timeoutMs = 20000;
-    const ProcessResult found = RunProcess({"xdotool", "search", "--sync", "--pid", std::to_string(vorn.Pid())}, xdo);
-    ASSERT_EQ(found.exitCode, 0) << found.err;
-    const std::string window = found.out.substr(0, found.out.find('\n'));
-    RunProcess({"xdotool", "windowfocus", window}, xdo);
+    const std::string window = Vorn::Testing::FocusWindowOf(display, vorn.Pid(), false);
+    ASSERT_FALSE(window.empty()) << "no window for the Studio";
     // Presses are held across frames: a slow frame can miss a quick press and release.
     // Not so long that the X server repeats the key.
     auto hold = [&](std::vector<std::string> down, std::vector<std::string> up, int ms = 400) {
