@@ -188,7 +188,7 @@ void RescueGame::DrawRescueKeys(double x, double y, bool bath) {
 void RescueGame::DrawKeyHints(double x, double y, int32_t hint, const std::string& first, const std::string& second) {
     Vorn::Canvas2D::Context& canvas = host.Canvas();
     const double s = UiScale();
-    const double cap = (inputKind == 1 ? 15 : inputKind == 2 ? 24 : 33) * s / 1.45;
+    const double cap = 33 * s / 1.45;
     // Hint 37: dig and move; 38: pull and select. Keys on a keyboard, face buttons on a pad.
     const bool pad = frame.padInUse && activePad >= 0;
     const std::string firstKey = pad ? "A" : Vorn::Input::KeyName(GLFW_KEY_SPACE);

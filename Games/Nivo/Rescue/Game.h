@@ -81,7 +81,6 @@ public:
     double rescueBotWait = 0;
     double bannerFraction = 0, lowerCard = 0;
     bool noBanner = false;
-    int32_t inputKind = 0;  // 0 keys, 1 pointer, 2 pad
     struct SoilPicture {
         int32_t image = -1;
         std::vector<uint8_t> pixels;

@@ -30,7 +30,6 @@ void ServiceSubstitutes::InstallSubstitutes(const std::map<std::string, std::str
         table.schedule = [this](const std::vector<Vorn::Notify::Reminder>& list) {
             reminders.schedule = list;
             ++reminders.scheduleCount;
-            standinSchedule = list;
         };
         Vorn::Notify::Install(std::move(table));
         notifyStandin = true;

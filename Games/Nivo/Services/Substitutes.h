@@ -35,7 +35,6 @@ struct ServiceSubstitutes {
         }
     } social;
     bool notifyStandin = false;
-    std::vector<Vorn::Notify::Reminder> standinSchedule;
 
     // The stand-ins the game arguments name (nivo.notify=standin..., nivo.social=standin with
     // nivo.social-name); socialChanged runs when the social account changes.

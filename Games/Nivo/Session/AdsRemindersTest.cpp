@@ -174,7 +174,7 @@ TEST_F(AdsRemindersTest, NotifyStandInsAnswerByTheirName) {
         EXPECT_EQ(Vorn::Notify::GetPermission(), Vorn::Notify::Granted);
         s.save.daily_last = 3;
         s.reminderService.RemindSwitch(true);
-        EXPECT_EQ(s.substitutes.standinSchedule.size(), 2u);
+        EXPECT_EQ(s.substitutes.reminders.schedule.size(), 2u);
     }
     EXPECT_FALSE(Vorn::Notify::Available());  // the stand-in leaves with its session
     spec.gameArgs["nivo.notify"] = "standin-denied";

@@ -40,8 +40,6 @@ void Session::LightHole(double x, double y, double radius, double strength) {
     PaintLightHole(canvas, CameraOf(*this), x, y, radius, strength);
 }
 
-void Session::FogHole(double x, double y, double radius) { LightHole(x, y, radius, 1); }
-
 void Session::DrawWorld() {
     // The shake's two draws come from the session's random source, before anything is painted.
     shakeLength = 0;
@@ -107,22 +105,6 @@ void Session::DrawTouchStick(double t) {
     v.text = [this](const char* key) { return gate.UiTextV("texts", key, false); };
     v.queueGlyph = Glyphs();
     PaintTouchStick(canvas, v, t);
-}
-
-bool Session::HiddenInFog(double x, double y) const { return FogHides(sim, x, y); }
-
-void Session::PinPath(double angle, double tip, double radius, double halfGap, double grow) {
-    PinShape(canvas, angle, tip, radius, halfGap, grow);
-}
-
-void Session::WorldUiEdgePin(double angle, double x, double y, const Vorn::Canvas2D::Rgba& outline,
-                             const Vorn::Canvas2D::Rgba& body, int32_t kind) {
-    PaintEdgePin(canvas, labelScale, angle, x, y, outline, body, kind);
-}
-
-void Session::WorldUiBubble(std::vector<WorldLabel>& labels, double x, double y, const std::string& text,
-                            const Vorn::Canvas2D::Rgba& colour) {
-    AddBubbleLabel(canvas, labelScale, labels, x, y, text, colour);
 }
 
 void Session::DrawWorldUI(double t, double) {

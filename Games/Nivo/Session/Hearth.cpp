@@ -174,8 +174,6 @@ void Session::DrawHearth() {
 
 std::pair<std::string, std::string> Session::SplitStatValue(const std::string& value) { return SplitSheetStat(value); }
 
-double Session::StatValueWidth(const std::string& value) { return SheetStatWidth(canvas, value); }
-
 bool Session::StatLabelTooLong(const std::string& label, const std::string& value, double textW) {
     return SheetStatLabelTooLong(canvas, label, value, textW);
 }

@@ -216,8 +216,6 @@ std::pair<double, double> Session::EmberTarget() const {
     return {bar.x + bar.w - 30, bar.y + bar.h / 2};
 }
 
-double Session::NoticeHeight() { return menus.LayoutNotices(1).second; }
-
 void Session::OpenHearth() {
     ToFrame();
     menus.OpenHearth();

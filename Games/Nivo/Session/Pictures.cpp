@@ -81,10 +81,6 @@ void Session::DrawChapterArt(int chapter, double x, double y, double w, double h
     ChapterArt::PaintChapter(canvas, chapter, x, y, w, h, t);
 }
 
-void Session::DrawPiece(double x, double y, double scale, const std::function<void()>& piece) {
-    ChapterArt::DrawScaled(canvas, x, y, scale, piece);
-}
-
 void Session::DrawCampScene(const HItem& item, double x, double y, double w, double h, bool next) {
     ::Nivo::DrawCampScene(canvas, save, item, x, y, w, h, next, clock, user.reducedEffects);
 }

@@ -281,14 +281,7 @@ public:
     Objective CurrentObjective();
     std::string ObjectiveText(const std::string& name, const std::vector<UiArg>& args = {});
     void DrawWorldUI(double t, double unused);
-    void WorldUiBubble(std::vector<WorldLabel>& labels, double x, double y, const std::string& text,
-                       const Vorn::Canvas2D::Rgba& colour);
-    bool HiddenInFog(double x, double y) const;
-    void PinPath(double angle, double tip, double radius, double halfGap, double grow);
-    void WorldUiEdgePin(double angle, double x, double y, const Vorn::Canvas2D::Rgba& outline,
-                        const Vorn::Canvas2D::Rgba& body, int32_t kind);
     void LightHole(double x, double y, double radius, double strength);
-    void FogHole(double x, double y, double radius);
     void DrawTouchStick(double t);
     // Whether this run is played by touch: the engine's touch mode, or a phone or tablet form
     // factor. Only then does the run show the stick's teaching hint and a fixed stick.
@@ -315,8 +308,6 @@ public:
     std::vector<WorldLabelHit> worldLabelHits;
     Menus::UiTitle uiTitle;
     Menus::TitleLayout titleLayout;
-    // The front notice's full-size height (0 with no notice).
-    double NoticeHeight();
     // The menu frame (MenuFrame.cpp): the current screen's or card's buttons, the cards, the
     // navigation between screens and the notices.
     Menus::Frame menus;
@@ -347,7 +338,6 @@ public:
     using HItem = ::Nivo::HItem;
     void DrawMedal();
     void DrawChapterArt(int chapter, double x, double y, double w, double h, double t);
-    void DrawPiece(double x, double y, double scale, const std::function<void()>& piece);
     void DrawCampScene(const HItem& item, double x, double y, double w, double h, bool next);
 
     GameSpec spec;
@@ -423,7 +413,6 @@ public:
     int32_t suspends = 0, resumes = 0;
     std::array<uint8_t, 4> perks{};  // coat, axe, coals, shoes
     std::map<std::string, int32_t> eventCounts;
-    using RescueTally = ::Nivo::RescueTally;
     RescueTally rescues;
     // Navigation state: the laid-out buttons of the open screen, its scroll view and focus.
     std::vector<UiButton> layout;
@@ -635,7 +624,6 @@ public:
     void OnFreeEmbers();
     void LayoutSheet();
     static std::pair<std::string, std::string> SplitStatValue(const std::string& value);
-    double StatValueWidth(const std::string& value);
     bool StatLabelTooLong(const std::string& label, const std::string& value, double textW);
     bool InsideTextTooLong(const std::string& line, double textW);
 
