@@ -31,6 +31,12 @@ std::map<std::string, CachedBank>& Cache() {
 uint32_t U32(const unsigned char* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (uint32_t(p[3]) << 24); }
 uint16_t U16(const unsigned char* p) { return uint16_t(p[0] | (p[1] << 8)); }
 
+// One decoded stereo frame as the bank keeps it; the whole and the streamed decode share it so
+// their samples stay the same bit for bit.
+float MixDown(const float* frame, bool mono) {
+    return std::clamp(mono ? frame[0] : 0.5f * (frame[0] + frame[1]), -1.0f, 1.0f);
+}
+
 }  // namespace
 
 namespace {
@@ -105,10 +111,7 @@ Decoded DecodeOgg(const std::string& bytes, std::vector<float>& samples) {
             samples.clear();
             return Refuse(Damage::Invalid, "longer than 5 minutes");
         }
-        for (int i = 0; i < n; ++i) {
-            const float v = mono ? chunk[size_t(2 * i)] : 0.5f * (chunk[size_t(2 * i)] + chunk[size_t(2 * i + 1)]);
-            samples.push_back(std::clamp(v, -1.0f, 1.0f));
-        }
+        for (int i = 0; i < n; ++i) samples.push_back(MixDown(&chunk[size_t(2 * i)], mono));
     }
     if (!stream.Error().empty() || samples.empty()) {
         samples.clear();
@@ -344,10 +347,7 @@ void LazySoundBank::Stream(int sound, uint64_t frames) {
         const int n = s.stream.ReadStereo(chunk.data(), 4096, false);
         if (n <= 0) break;
         const uint64_t take = std::min<uint64_t>(uint64_t(n), length - s.decoded);
-        for (uint64_t i = 0; i < take; ++i) {
-            const float v = mono ? chunk[size_t(2 * i)] : 0.5f * (chunk[size_t(2 * i)] + chunk[size_t(2 * i + 1)]);
-            entry[size_t(s.decoded + i)] = std::clamp(v, -1.0f, 1.0f);
-        }
+        for (uint64_t i = 0; i < take; ++i) entry[size_t(s.decoded + i)] = MixDown(&chunk[size_t(2 * i)], mono);
         s.decoded += take;
     }
     if (s.decoded >= length || !s.stream.Error().empty() || s.decoded < std::min(frames, length)) {

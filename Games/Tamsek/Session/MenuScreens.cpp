@@ -130,7 +130,7 @@ void Session::DrawPause(GLFWwindow* window, const std::string& saveError) {
 
 void Session::DrawDiscordInvite() {
     DiscordInviteView view{.notice = presenceLink.inviteError, .pendingInvite = presenceLink.pendingInvite};
-    if (presenceLink.inviteError.empty() && presenceLink.pendingInvite == 0) {
+    if (!presenceLink.InviteShown()) {
         view.invitable = !BuildPresence().joinSecret.empty();
         view.validId = Vorn::Discord::IsValidApplicationId(presenceLink.presence.config.applicationId);
         view.sharing = profile.discord_presence;

@@ -44,8 +44,7 @@ void Session::Update(float dt, const Vorn::Input::PlayerInput&, bool active) {
     DisplayTrialTimeout(glfwGetTime());
     {
         std::vector<std::string> secrets = presenceLink.presence.TakeInvites();
-        if (!secrets.empty() && profile.discord_presence && tours.kind == 0 && presenceLink.pendingInvite == 0 &&
-            presenceLink.inviteError.empty())
+        if (!secrets.empty() && profile.discord_presence && tours.kind == 0 && !presenceLink.InviteShown())
             TakeInvites(secrets.front());
     }
 

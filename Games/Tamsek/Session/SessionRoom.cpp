@@ -350,8 +350,8 @@ void Session::TickOnline(float dt) {
         paused = false;
     }
     // 13
-    const bool playing = room.client.joined && screen == Screen::Play && !paused && !room.client.paused && presenceLink.pendingInvite == 0 &&
-                         presenceLink.inviteError.empty() && !sim->finished;
+    const bool playing = room.client.joined && screen == Screen::Play && !paused && !room.client.paused && !presenceLink.InviteShown() &&
+                         !sim->finished;
     if (playing) {
         std::array<InputFrame, kSeats> frames{};
         seats.TakeFrames(frames);
