@@ -4,7 +4,6 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
-#include <sys/select.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -27,15 +26,6 @@ int Listen(int backlog, uint16_t& port) {
     }
     port = ntohs(address.sin_port);
     return s;
-}
-
-bool WaitReadable(int socket, int milliseconds) {
-    if (socket < 0 || socket >= FD_SETSIZE) return false;
-    fd_set readable;
-    FD_ZERO(&readable);
-    FD_SET(socket, &readable);
-    timeval wait{milliseconds / 1000, (milliseconds % 1000) * 1000};
-    return ::select(socket + 1, &readable, nullptr, nullptr, &wait) > 0;
 }
 
 bool WaitAnyReadable(const std::vector<int>& sockets, int milliseconds, std::vector<bool>& ready) {

@@ -13,8 +13,6 @@ constexpr int kNoSocket = -1;
 
 // A listening socket on 127.0.0.1 with a port of the system's choice; kNoSocket on failure.
 int Listen(int backlog, uint16_t& port);
-// True when the socket becomes readable within the time.
-bool WaitReadable(int socket, int milliseconds);
 // Waits up to the time for any of the sockets to become readable (or hung up); ready[i] tells
 // which. False on time-out or error.
 bool WaitAnyReadable(const std::vector<int>& sockets, int milliseconds, std::vector<bool>& ready);

@@ -35,6 +35,10 @@ namespace Ossel {
 
 namespace fs = std::filesystem;
 
+// A best-score file is one short line; this is room for far more than any. The start's check and
+// the load read with the same cap, so a file one accepts the other does too.
+constexpr uint64_t kBestCap = 1u << 20;
+
 void CheckCall(const sol::protected_function_result& result) {
     const sol::call_status status = result.status();
     if (status == sol::call_status::ok || status == sol::call_status::yielded) return;
@@ -92,8 +96,6 @@ std::string BestScoreDamage(const std::string& text) {
 }
 
 std::string CheckBestAtStart(const fs::path& path) {
-    // A best-score file is one short line; this is room for far more than any.
-    constexpr uint64_t kBestCap = 1u << 20;
     std::string text;
     const Vorn::Util::CappedRead read = Vorn::Util::ReadWholeFileCapped(path, kBestCap, text);
     if (read == Vorn::Util::CappedRead::Unreadable) return "";
@@ -226,9 +228,9 @@ void Session::LoadScripts(bool force) {
 
     double best = 0.0;
     if (!spec.newGame) {
-        // Held to the cap the start's check reads with; a larger file (or a pipe) counts as no score.
+        // A larger file (or a pipe) counts as no score.
         std::string text;
-        if (Vorn::Util::ReadWholeFileCapped(bestPath, 1 << 20, text) == Vorn::Util::CappedRead::Read) {
+        if (Vorn::Util::ReadWholeFileCapped(bestPath, kBestCap, text) == Vorn::Util::CappedRead::Read) {
             std::istringstream in(text);
             best = ReadBestScore(in);
         }

@@ -38,9 +38,8 @@ void Session::BeginViewmodelPass(const glm::mat4& projection) {
     // The censor's occlusion test needs the world's depth after this clear; only a scene with an
     // observer pays for the copy.
     const SceneData& scene = data.scenes[static_cast<size_t>(sceneIndex)];
-    const bool observed =
-        std::any_of(scene.npcs.begin(), scene.npcs.end(), [](const NpcDef& npc) { return npc.kind == "observer"; });
-    if (!worldDepthKept && observed && worldDepth.Complete()) {
+    if (!worldDepthKept && worldDepth.Complete() &&
+        std::any_of(scene.npcs.begin(), scene.npcs.end(), [](const NpcDef& npc) { return npc.kind == "observer"; })) {
         GLint drawn = 0;
         glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &drawn);
         glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneTarget.Framebuffer());
