@@ -128,19 +128,19 @@ void CheckDriver::VolcanoCheck() {
             std::error_code ec;
             std::filesystem::remove(old, ec);
             if (ec) throw std::filesystem::filesystem_error("remove", old, ec);
-            session.ShowChapters();
+            session.chaptersScreen.ShowChapters();
             CheckThat(session.pick.tab == 0 && session.pick.chapter != 8, "the chapter select opens on the story",
                       "the chapter select opened on the bonus row");
-            session.ChapterTab(1);
-            CheckThat(session.pick.tab == 1 && session.pick.chapter == 8 && session.ChapterList(1).size() == 1,
+            session.chaptersScreen.ChapterTab(1);
+            CheckThat(session.pick.tab == 1 && session.pick.chapter == 8 && session.chaptersScreen.ChapterList(1).size() == 1,
                       "the bonus row shows Ember Peak", "the bonus row is wrong");
-            session.MoveChapter(1);
-            session.MoveChapter(-1);
+            session.chaptersScreen.MoveChapter(1);
+            session.chaptersScreen.MoveChapter(-1);
             CheckThat(session.pick.chapter == 8, "moving stays in the row", "moving left the bonus row");
-            session.ChapterTab(0);
+            session.chaptersScreen.ChapterTab(0);
             CheckThat(session.pick.tab == 0 && session.pick.chapter < 8, "back to the story row",
                       "the story row didn't come back");
-            session.ChapterTab(1);
+            session.chaptersScreen.ChapterTab(1);
             session.PlayChapter(8);
             next(1);
             break;

@@ -1,5 +1,6 @@
-// The chapters screen's session side: chapters.screen()'s answer read, the carousel laid out,
-// the pointer's drags and taps on the card, and the view the painter draws from.
+// The chapters screen: the pick stepped within and between the tabs, chapters.screen()'s answer
+// read, the carousel laid out, the pointer's drags and taps on the card, and the view the painter
+// draws from.
 #include <algorithm>
 #include <cmath>
 
@@ -18,7 +19,60 @@ constexpr int32_t kBonusChapter = 8, kEndlessChapter = 9, kStormChapter = 10;
 
 }  // namespace
 
-void Session::ReadChaptersScreen(const Ui::ScriptResult& r) {
+std::vector<int32_t> ChaptersScreen::ChapterList(int32_t tab) const {
+    if (tab == 1) return {kBonusChapter};
+    std::vector<int32_t> list{0, 1, 2, 3, 4, 5, 6, 7, kEndlessChapter};
+    if (s.ChapterOpen(kStormChapter)) list.push_back(kStormChapter);
+    return list;
+}
+
+int32_t ChaptersScreen::ChapterSlot(int32_t chapter) const {
+    const std::vector<int32_t> list = ChapterList(chapter == kBonusChapter ? 1 : 0);
+    const auto it = std::find(list.begin(), list.end(), chapter);
+    return it == list.end() ? 0 : static_cast<int32_t>(it - list.begin());
+}
+
+void ChaptersScreen::SelectChapter(int32_t chapter) {
+    s.pick.chapter = chapter;
+    s.pick.tab = chapter == kBonusChapter ? 1 : 0;
+    s.pick.slot = ChapterSlot(chapter);
+}
+
+void ChaptersScreen::ShowChapters() {
+    s.ShowCard("chapters");
+    for (int32_t c = 0; c <= kBonusChapter; ++c)
+        if (s.ChapterOpen(c) && s.save.valley_wins[static_cast<size_t>(c)] <= 0) return SelectChapter(c);
+    for (int32_t c = 1; c <= 7; ++c)
+        if (!s.ChapterOpen(c) && s.save.valley_wins[static_cast<size_t>(c - 1)] > 0) return SelectChapter(c);
+    SelectChapter(s.save.valley_wins[0] <= 0 ? 7 : kEndlessChapter);
+}
+
+void ChaptersScreen::MoveChapter(int32_t step) {
+    const std::vector<int32_t> list = ChapterList(s.pick.tab);
+    const int32_t last = static_cast<int32_t>(list.size()) - 1;
+    const int32_t next = list[static_cast<size_t>(std::clamp(s.pick.slot + step, 0, last))];
+    if (next == s.pick.chapter) return;
+    SelectChapter(next);
+    s.Cue("ui_tap");
+}
+
+void ChaptersScreen::ChapterTab(int32_t tab) {
+    if (tab == s.pick.tab) return;
+    const std::vector<int32_t> list = ChapterList(tab);
+    int32_t chosen = list.front();
+    for (int32_t c : list)
+        if (c < kEndlessChapter && s.ChapterOpen(c) && s.save.valley_wins[static_cast<size_t>(c)] <= 0) {
+            chosen = c;
+            break;
+        }
+    s.pick.chapter = chosen;
+    s.pick.tab = tab;
+    const auto it = std::find(list.begin(), list.end(), chosen);
+    s.pick.slot = static_cast<int32_t>(it - list.begin());
+    s.Cue("ui_tap");
+}
+
+void ChaptersScreen::ReadChaptersScreen(const Ui::ScriptResult& r) {
     ChaptersText& t = chaptersText;
     r.Fields({"title", "hint", "hint_short", "hearth", "trophies", "prev", "next", "deep", "tabs"});
     r.String(t.title, "title");
@@ -42,23 +96,23 @@ void Session::ReadChaptersScreen(const Ui::ScriptResult& r) {
     lua_pop(L, 1);
 }
 
-void Session::LayoutChapters() {
-    Menus::Frame& f = menus;
+void ChaptersScreen::LayoutChapters() {
+    Menus::Frame& f = s.menus;
     f.buttons.clear();
     const double W = f.W, H = f.H;
     const double insetR = f.insets[1], insetB = f.insets[2], insetL = f.insets[3];
     ChaptersLayout& l = chapters;
-    l.selected = pick.chapter;
-    l.tab = pick.tab;
+    l.selected = s.pick.chapter;
+    l.tab = s.pick.tab;
     l.shortView = H < 560;
     l.sideArt = l.shortView && W > 1.15 * H;
     l.cardAnim = -1;
     chaptersText = ChaptersText{};
-    gate.CallUiScript("menus", "chapters.screen()", [&](Lua::Tables& set, int module) {
+    s.gate.CallUiScript("menus", "chapters.screen()", [&](Lua::Tables& set, int module) {
         Lua::CallUiTable(set, module, "chapters.screen", "chapters.screen()", "ui/menus.lua", nullptr,
                          [&](const Ui::ScriptResult& r) { ReadChaptersScreen(r); });
     });
-    const UiChapterCard card = gate.ChapterCardUi(l.selected);
+    const UiChapterCard card = s.gate.ChapterCardUi(l.selected);
 
     const double b = f.LayoutBackButton("chBack", chaptersText.title, true);
     const double left = insetL + 16;
@@ -91,7 +145,7 @@ void Session::LayoutChapters() {
     l.pagerY = l.cardY + l.cardH + gap + pagerH / 2;
     const double artW = l.sideArt ? 1.15 * l.cardH : l.cardW;
 
-    const bool open = ChapterOpen(l.selected);
+    const bool open = s.ChapterOpen(l.selected);
     Menus::Button play;
     play.id = "chPlay";
     const double x0 = l.sideArt ? l.cardX + artW : l.cardX, w0 = l.sideArt ? l.cardW - artW : l.cardW;
@@ -102,7 +156,7 @@ void Session::LayoutChapters() {
     play.label = card.play;
     play.icon = card.playIcon;
     play.primary = true;
-    play.disabled = !open && !(l.selected == kBonusChapter && ChapterAdUnlock(l.selected));
+    play.disabled = !open && !(l.selected == kBonusChapter && s.ChapterAdUnlock(l.selected));
     f.buttons.push_back(play);
 
     const double half = std::min(360.0, avail) / 2;
@@ -120,7 +174,7 @@ void Session::LayoutChapters() {
     f.buttons.push_back(tab);
 
     const CssText chipText{800, 12.5, 0, 0, Ui::Ink};
-    const auto measure = [&](const std::string& s) { return Ui::MeasureText(canvas, s, chipText); };
+    const auto measure = [&](const std::string& text) { return Ui::MeasureText(s.canvas, text, chipText); };
     if (!card.deepSwitch.empty() && l.selected != kEndlessChapter && l.selected != kStormChapter && open) {
         const bool locked = card.deepSwitch == "locked";
         Menus::Button chip;
@@ -221,7 +275,7 @@ void Session::LayoutChapters() {
     if (f.focused >= static_cast<int>(f.buttons.size())) f.focused = 0;
 }
 
-bool Session::ChapterSwipe(int32_t phase, double x, double y) {
+bool ChaptersScreen::ChapterSwipe(int32_t phase, double x, double y) {
     ChaptersLayout& l = chapters;
     if (phase == 0) {
         if (y < l.cardY - 10 || y > l.cardY + l.cardH + 10) return false;
@@ -241,22 +295,22 @@ bool Session::ChapterSwipe(int32_t phase, double x, double y) {
     l.swipeDx = 0;
     if (std::fabs(d) > 40 || (std::fabs(d) > 18 && l.swipeTime <= 0.25)) {
         MoveChapter(d < 0 ? 1 : -1);
-        pressed = -1;
-        menus.pressed = -1;
-    } else if (std::fabs(d) < 10 && pressed < 0) {
+        s.pressed = -1;
+        s.menus.pressed = -1;
+    } else if (std::fabs(d) < 10 && s.pressed < 0) {
         // A tap: beside the card steps, on it plays. A pressed button (an arrow) acts by itself.
         if (x < l.cardX) MoveChapter(-1);
         else if (x > l.cardX + l.cardW) MoveChapter(1);
-        else if (ChapterOpen(pick.chapter)) Activate("chPlay");
+        else if (s.ChapterOpen(s.pick.chapter)) s.Activate("chPlay");
     }
     return true;
 }
 
-void Session::DrawChapters() {
-    Menus::Frame& f = menus;
-    Vorn::Canvas2D::Context& c = canvas;
+void ChaptersScreen::DrawChapters() {
+    Menus::Frame& f = s.menus;
+    Vorn::Canvas2D::Context& c = s.canvas;
     ChaptersLayout& l = chapters;
-    const double dt = std::clamp(frameDt, 0.0, 0.1);
+    const double dt = std::clamp(s.frameDt, 0.0, 0.1);
     if (l.swiping) l.swipeTime += dt;
     const std::vector<int32_t> list = ChapterList(l.tab);
     const int32_t slot = ChapterSlot(l.selected);
@@ -269,21 +323,21 @@ void Session::DrawChapters() {
     ChaptersView view(f, l, list);
     view.slot = slot;
     view.position = chapterPos;
-    const int32_t first = save.FirstOpenUnwon();
+    const int32_t first = s.save.FirstOpenUnwon();
     view.nextUp = first >= 9 ? -1 : first;
-    view.stormNew = save.DeepOpen() && !save.StormWeekIs(Today());
-    view.deepOn = save.deep_on;
-    view.clock = clock;
-    view.padInUse = padInUse;
-    view.padFamily = padFamily;
-    view.card = [this](int32_t chapter) { return gate.ChapterCardUi(chapter); };
-    view.adUnlock = [this](int32_t chapter) { return ChapterAdUnlock(chapter); };
-    view.open = [this](int32_t chapter) { return ChapterOpen(chapter); };
-    view.art = [this](int picture, double x, double y, double w, double h, double t) { DrawChapterArt(picture, x, y, w, h, t); };
-    view.queueGlyph = Glyphs();
+    view.stormNew = s.save.DeepOpen() && !s.save.StormWeekIs(s.Today());
+    view.deepOn = s.save.deep_on;
+    view.clock = s.clock;
+    view.padInUse = s.padInUse;
+    view.padFamily = s.padFamily;
+    view.card = [this](int32_t chapter) { return s.gate.ChapterCardUi(chapter); };
+    view.adUnlock = [this](int32_t chapter) { return s.ChapterAdUnlock(chapter); };
+    view.open = [this](int32_t chapter) { return s.ChapterOpen(chapter); };
+    view.art = [this](int picture, double x, double y, double w, double h, double t) { s.DrawChapterArt(picture, x, y, w, h, t); };
+    view.queueGlyph = s.Glyphs();
     l.reason = PaintChapters(c, view);
 }
 
-double Session::StormFlash(double t) { return StormCardFlash(t); }
+double ChaptersScreen::StormFlash(double t) { return StormCardFlash(t); }
 
 }  // namespace Nivo

@@ -16,7 +16,7 @@ class ChaptersScreenTest : public Testing::ScreenFixture {
 protected:
     std::unique_ptr<Session> Chapters(int chapter) {
         auto s = Make({{"nivo.screen", "chapters"}});
-        s->SelectChapter(chapter);
+        s->chaptersScreen.SelectChapter(chapter);
         return s;
     }
 };
@@ -60,7 +60,7 @@ TEST_F(ChaptersScreenTest, ButtonsFollowTheChapterAndTheView) {
     unsetenv("VORN_SAFE_AREA_INSETS");
     EXPECT_EQ(s->insets[0], 24);
     EXPECT_EQ(s->insets[2], 34);
-    EXPECT_EQ(s->chapters.arrows, 2);
+    EXPECT_EQ(s->chaptersScreen.chapters.arrows, 2);
     EXPECT_FALSE(Find(*s, "chPrev") || Find(*s, "chNext"));
 }
 
@@ -72,13 +72,13 @@ TEST_F(ChaptersScreenTest, ChipsOnAnOpenChapter) {
     Frame(*s);
     EXPECT_FALSE(Find(*s, "chPlay")->disabled);
     ASSERT_TRUE(Find(*s, "chBoard")) << "endless shows the leaderboard chip";
-    s->SelectChapter(3);
+    s->chaptersScreen.SelectChapter(3);
     Frame(*s);
     const Menus::Button* deep = Find(*s, "chDeep");
     ASSERT_TRUE(deep) << "Deep Winter opens once the story is won";
     EXPECT_FALSE(deep->disabled);
-    EXPECT_NEAR(deep->x + deep->w, s->chapters.cardX + s->chapters.cardW - 10, 1e-9);
-    s->SelectChapter(2);
+    EXPECT_NEAR(deep->x + deep->w, s->chaptersScreen.chapters.cardX + s->chaptersScreen.chapters.cardW - 10, 1e-9);
+    s->chaptersScreen.SelectChapter(2);
     Frame(*s);
     deep = Find(*s, "chDeep");
     ASSERT_TRUE(deep);
@@ -89,25 +89,25 @@ TEST_F(ChaptersScreenTest, CarouselEasesAndTracksTheFinger) {
     Open(1280, 720);
     auto s = Chapters(0);
     Frame(*s);
-    EXPECT_DOUBLE_EQ(s->chapterPos, 0);
-    s->MoveChapter(1);
+    EXPECT_DOUBLE_EQ(s->chaptersScreen.chapterPos, 0);
+    s->chaptersScreen.MoveChapter(1);
     Frame(*s, 1.0 / 14);
-    EXPECT_NEAR(1 - s->chapterPos, std::exp(-1.0), 1e-9) << "one time constant closes all but 1/e";
-    s->chapters.swiping = true;
-    s->chapters.swipeDx = -50;
+    EXPECT_NEAR(1 - s->chaptersScreen.chapterPos, std::exp(-1.0), 1e-9) << "one time constant closes all but 1/e";
+    s->chaptersScreen.chapters.swiping = true;
+    s->chaptersScreen.chapters.swipeDx = -50;
     Frame(*s, 0.016);
-    EXPECT_NEAR(s->chapterPos, 1 + 50 / s->chapters.slide, 1e-9);
-    EXPECT_NEAR(s->chapters.swipeTime, 0.016, 1e-12) << "the swipe clock runs while swiping";
-    EXPECT_NEAR(s->chapters.slide, s->chapters.cardW + 12, 1e-9);
+    EXPECT_NEAR(s->chaptersScreen.chapterPos, 1 + 50 / s->chaptersScreen.chapters.slide, 1e-9);
+    EXPECT_NEAR(s->chaptersScreen.chapters.swipeTime, 0.016, 1e-12) << "the swipe clock runs while swiping";
+    EXPECT_NEAR(s->chaptersScreen.chapters.slide, s->chaptersScreen.chapters.cardW + 12, 1e-9);
 }
 
 TEST_F(ChaptersScreenTest, StormLightningIsStrongWeakStrong) {
     const double cycle = 1 / 0.3;
-    EXPECT_DOUBLE_EQ(Session::StormFlash(0.01 * cycle), 0.35);
-    EXPECT_DOUBLE_EQ(Session::StormFlash(0.03 * cycle), 0.1);
-    EXPECT_DOUBLE_EQ(Session::StormFlash(0.05 * cycle), 0.35);
-    EXPECT_DOUBLE_EQ(Session::StormFlash(0.5 * cycle), 0);
-    EXPECT_DOUBLE_EQ(Session::StormFlash(1.01 * cycle), 0.35);
+    EXPECT_DOUBLE_EQ(ChaptersScreen::StormFlash(0.01 * cycle), 0.35);
+    EXPECT_DOUBLE_EQ(ChaptersScreen::StormFlash(0.03 * cycle), 0.1);
+    EXPECT_DOUBLE_EQ(ChaptersScreen::StormFlash(0.05 * cycle), 0.35);
+    EXPECT_DOUBLE_EQ(ChaptersScreen::StormFlash(0.5 * cycle), 0);
+    EXPECT_DOUBLE_EQ(ChaptersScreen::StormFlash(1.01 * cycle), 0.35);
 }
 
 TEST_F(ChaptersScreenTest, PlayButtonTitleAndPagerOnScreen) {
@@ -118,9 +118,9 @@ TEST_F(ChaptersScreenTest, PlayButtonTitleAndPagerOnScreen) {
     ASSERT_TRUE(play);
     EXPECT_TRUE(Near(At(play->x + 12, play->y + play->h / 2), HexRgb(0x2874AE), 40)) << "the primary play button is ice";
     // The pager's first dot is the next chapter to win: terra.
-    const double n = static_cast<double>(s->ChapterList(0).size());
-    const double dotX = 640 - (n - 1) * s->chapters.pagerStep / 2;
-    EXPECT_TRUE(Near(At(dotX, s->chapters.pagerY), HexRgb(0xBB5336), 40));
+    const double n = static_cast<double>(s->chaptersScreen.ChapterList(0).size());
+    const double dotX = 640 - (n - 1) * s->chaptersScreen.chapters.pagerStep / 2;
+    EXPECT_TRUE(Near(At(dotX, s->chaptersScreen.chapters.pagerY), HexRgb(0xBB5336), 40));
     // The title is drawn in the top bar in paper.
     int paper = 0;
     const Menus::TopBar& bar = s->menus.bar;

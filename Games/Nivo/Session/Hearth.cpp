@@ -13,7 +13,7 @@
 
 namespace Nivo {
 
-void Session::HearthTabs(lua_State* L, int table, std::vector<UiTabName>& tabs) {
+void HearthScreen::HearthTabs(lua_State* L, int table, std::vector<UiTabName>& tabs) {
     const Lua::TopGuard guard(L, lua_gettop(L));
     tabs.clear();
     lua_getfield(L, table, "tabs");
@@ -24,14 +24,14 @@ void Session::HearthTabs(lua_State* L, int table, std::vector<UiTabName>& tabs) 
     for (int64_t i = 1; i <= n; ++i) list.TabName(static_cast<int>(i), tabs);
 }
 
-void Session::LayoutHearth() {
-    Menus::Frame& f = menus;
+void HearthScreen::LayoutHearth() {
+    Menus::Frame& f = session.menus;
     f.buttons.clear();
     const double W = f.W, H = f.H;
     const double insetR = f.insets[1], insetB = f.insets[2], insetL = f.insets[3];
     const bool narrow = H < 560;
-    const std::string title = gate.UiText("hearth", "title", false);
-    gate.CallUiScript("hearth", "tabs", [&](Lua::Tables& set, int module) { HearthTabs(set.lua.lua_state(), module, hearthScreen.hearthTabs); });
+    const std::string title = session.gate.UiText("hearth", "title", false);
+    session.gate.CallUiScript("hearth", "tabs", [&](Lua::Tables& set, int module) { HearthTabs(set.lua.lua_state(), module, hearthScreen.hearthTabs); });
     while (hearthScreen.hearthTabs.size() < 5) hearthScreen.hearthTabs.push_back(UiTabName{"?", Ui::IconNone, ""});
 
     const double barBottom = f.LayoutBackButton("back", title, true);
@@ -60,16 +60,16 @@ void Session::LayoutHearth() {
     hearthScreen.hearthSlots.clear();
     hearthScreen.slotInfos.clear();
 
-    const HearthCacheKey key{changeCount, static_cast<int32_t>(Lua::Generation), Today(), hearthTab};
+    const HearthCacheKey key{changeCount, static_cast<int32_t>(Lua::Generation), session.Today(), session.hearthTab};
     if (!(key == hearthScreen.hearthCache.key)) {
         hearthScreen.hearthCache.key = key;
         ++hearthScreen.hearthCache.rebuilds;
-        hearthScreen.hearthCache.items = gate.HearthItems(hearthTab);
+        hearthScreen.hearthCache.items = session.gate.HearthItems(session.hearthTab);
         hearthScreen.hearthCache.infos.clear();
         hearthScreen.hearthCache.cards.clear();
         for (const HItem& item : hearthScreen.hearthCache.items) {
-            hearthScreen.hearthCache.infos.push_back(gate.HearthInfo(item));
-            hearthScreen.hearthCache.cards.push_back(gate.HearthCardUi(item, hearthScreen.hearthCache.infos.back()));
+            hearthScreen.hearthCache.infos.push_back(session.gate.HearthInfo(item));
+            hearthScreen.hearthCache.cards.push_back(session.gate.HearthCardUi(item, hearthScreen.hearthCache.infos.back()));
         }
     }
 
@@ -110,7 +110,7 @@ void Session::LayoutHearth() {
     flush();
     const double total = std::max(y - gap + 8, 0.0);
     view.maxScroll = std::max(total - view.h, 0.0);
-    view.scroll = std::clamp(scroll, 0.0, view.maxScroll);
+    view.scroll = std::clamp(session.scroll, 0.0, view.maxScroll);
 
     const size_t first = f.buttons.size();
     for (size_t n = 0; n < hearthScreen.hearthSlots.size(); ++n) {
@@ -127,7 +127,7 @@ void Session::LayoutHearth() {
         f.buttons.push_back(std::move(b));
     }
 
-    if (sheetOpen) {
+    if (session.sheetOpen) {
         LayoutSheet();
     } else {
         if (f.focusFirst && f.buttons.size() > first) {
@@ -142,52 +142,52 @@ void Session::LayoutHearth() {
                 f.buttons[n].y = view.top + hearthScreen.hearthSlots[n - first].y - view.scroll;
         }
     }
-    scroll = view.scroll;
-    scrollLimit = view.maxScroll;
-    scrollView = {view.x, view.top, view.w, view.h};
+    session.scroll = view.scroll;
+    session.scrollLimit = view.maxScroll;
+    session.scrollView = {view.x, view.top, view.w, view.h};
 }
 
-void Session::DrawHearth() {
-    HearthView view(menus, hearthScreen.hearthSlots, hearthScreen.hearthHeadings, hearthScreen.slotInfos, hearthScreen.sheetLayout);
+void HearthScreen::DrawHearth() {
+    HearthView view(session.menus, hearthScreen.hearthSlots, hearthScreen.hearthHeadings, hearthScreen.slotInfos, hearthScreen.sheetLayout);
     view.artHeight = hearthScreen.hearthArtHeight;
-    view.clock = clock;
-    view.embers = save.embers;
-    view.note = hearthNote;
+    view.clock = session.clock;
+    view.embers = session.save.embers;
+    view.note = session.hearthNote;
     view.noticeTime = hearthScreen.hearthNoticeTime;
-    view.tab = hearthTab;
-    view.sheetOpen = sheetOpen;
-    view.sheetItem = HItem{hearthKind, hearthIndex, ""};
-    view.padInUse = padInUse;
-    view.padFamily = padFamily;
+    view.tab = session.hearthTab;
+    view.sheetOpen = session.sheetOpen;
+    view.sheetItem = HItem{session.hearthKind, session.hearthIndex, ""};
+    view.padInUse = session.padInUse;
+    view.padFamily = session.padFamily;
     view.cardUi = [this](const HItem& item, const HInfo& info) {
         for (size_t k = 0; k < hearthScreen.hearthCache.items.size() && k < hearthScreen.hearthCache.cards.size(); ++k)
             if (hearthScreen.hearthCache.items[k].kind == item.kind && hearthScreen.hearthCache.items[k].i == item.i) return hearthScreen.hearthCache.cards[k];
-        return gate.HearthCardUi(item, info);
+        return session.gate.HearthCardUi(item, info);
     };
     view.campScene = [this](const HItem& item, double x, double y, double w, double h, bool next) {
-        DrawCampScene(item, x, y, w, h, next);
+        session.DrawCampScene(item, x, y, w, h, next);
     };
-    view.queueGlyph = Glyphs();
-    hearthScreen.hearthBubble = PaintHearth(canvas, view);
-    if (hearthScreen.hearthNoticeTime >= 0) hearthScreen.hearthNoticeTime += frameDt;
+    view.queueGlyph = session.Glyphs();
+    hearthScreen.hearthBubble = PaintHearth(session.canvas, view);
+    if (hearthScreen.hearthNoticeTime >= 0) hearthScreen.hearthNoticeTime += session.frameDt;
 }
 
-std::pair<std::string, std::string> Session::SplitStatValue(const std::string& value) { return SplitSheetStat(value); }
+std::pair<std::string, std::string> HearthScreen::SplitStatValue(const std::string& value) { return SplitSheetStat(value); }
 
-bool Session::StatLabelTooLong(const std::string& label, const std::string& value, double textW) {
-    return SheetStatLabelTooLong(canvas, label, value, textW);
+bool HearthScreen::StatLabelTooLong(const std::string& label, const std::string& value, double textW) {
+    return SheetStatLabelTooLong(session.canvas, label, value, textW);
 }
 
-bool Session::InsideTextTooLong(const std::string& line, double textW) { return SheetInsideTooLong(canvas, line, textW); }
+bool HearthScreen::InsideTextTooLong(const std::string& line, double textW) { return SheetInsideTooLong(session.canvas, line, textW); }
 
-void Session::LayoutSheet() {
-    Menus::Frame& f = menus;
+void HearthScreen::LayoutSheet() {
+    Menus::Frame& f = session.menus;
     SheetLayout& s = hearthScreen.sheetLayout;
     f.buttons.clear();
     f.bar.backIndex = -1;  // the top bar's back button is gone with the rest
-    const HItem item{hearthKind, hearthIndex, ""};
-    s.info = gate.HearthInfo(item);
-    s.ui = gate.HearthSheetUi(item, s.info);
+    const HItem item{session.hearthKind, session.hearthIndex, ""};
+    s.info = session.gate.HearthInfo(item);
+    s.ui = session.gate.HearthSheetUi(item, s.info);
     const double W = f.W, H = f.H;
     const double insetT = f.insets[0], insetR = f.insets[1], insetB = f.insets[2], insetL = f.insets[3];
     const bool narrow = H < 560, wide = W > H * 1.15;
@@ -197,18 +197,18 @@ void Session::LayoutSheet() {
     s.textW = s.side ? sheetW * 0.52 - pad : sheetW - 2 * pad;
     const CssText body{400, 14, 0, 19.88, Ui::Muted};
     const CssText notice{600, 14, 0, 19.6, Ui::Ice};
-    s.bodyLines = Ui::WrapWords(canvas, s.info.locked ? s.info.lockText : s.info.desc, body, s.textW);
+    s.bodyLines = Ui::WrapWords(session.canvas, s.info.locked ? s.info.lockText : s.info.desc, body, s.textW);
     s.noticeLines.clear();
-    if (!hearthNote.empty()) s.noticeLines = Ui::WrapWords(canvas, hearthNote, notice, s.textW);
+    if (!session.hearthNote.empty()) s.noticeLines = Ui::WrapWords(session.canvas, session.hearthNote, notice, s.textW);
     s.need = s.ui.need;
 
     double stats = 0, inside = 0;
     for (const auto& [label, value] : s.info.stats) stats += 34 + (StatLabelTooLong(label, value, s.textW) ? 16 : 0);
     for (const InsideRow& row : s.info.inside)
-        inside += 46 + (InsideTextTooLong(row.line, s.textW) ? SheetInsideWrappedLine(canvas) : 0);
+        inside += 46 + (InsideTextTooLong(row.line, s.textW) ? SheetInsideWrappedLine(session.canvas) : 0);
     const auto snap = [](double v) { return std::floor(v * 64) / 64; };
     const double noticeH = s.noticeLines.empty() ? 0 : snap(static_cast<double>(s.noticeLines.size()) * 19.6) + 6;
-    const double needH = s.need.empty() ? 0 : Ui::LineHeight(canvas, CssText{700, 14, 0, 0, Ui::Terra}) + 8;
+    const double needH = s.need.empty() ? 0 : Ui::LineHeight(session.canvas, CssText{700, 14, 0, 0, Ui::Terra}) + 8;
     const double bodyH = static_cast<double>(s.bodyLines.size()) * snap(19.88);
     const double content = bodyH + stats + inside + 78 + noticeH + needH + 16 + 56;
     double sheetH = 0;
@@ -245,7 +245,7 @@ void Session::LayoutSheet() {
     round.x = s.sheet.x + sheetW - 12 - 40;
     round.y = s.sheet.y + 12;
     f.buttons.push_back(round);
-    const std::vector<HItem>& items = hearthScreen.hearthCache.key.tab == hearthTab ? hearthScreen.hearthCache.items : gate.HearthItems(hearthTab);
+    const std::vector<HItem>& items = hearthScreen.hearthCache.key.tab == session.hearthTab ? hearthScreen.hearthCache.items : session.gate.HearthItems(session.hearthTab);
     if (items.size() > 1) {
         round.id = "sheetPrev";
         round.label = s.ui.prev;
@@ -258,26 +258,26 @@ void Session::LayoutSheet() {
         f.buttons.push_back(round);
     }
     if (f.focused < 0 || f.focused >= static_cast<int>(f.buttons.size())) f.focused = f.focusShown ? 0 : -1;
-    sheetRect = s.sheet;
+    session.sheetRect = s.sheet;
 }
 
-void Session::OnFreeEmbers() {
-    const int32_t day = Today();
+void HearthScreen::OnFreeEmbers() {
+    const int32_t day = session.Today();
     const FreeEmbers& free = LiveFreeEmbers();
-    const int32_t taken = save.free_day == day ? save.free_used : 0;
+    const int32_t taken = session.save.free_day == day ? session.save.free_used : 0;
     if (free.per_day - taken <= 0) return;
-    if (save.free_day != day) {
-        save.free_day = day;
-        save.free_used = 0;
+    if (session.save.free_day != day) {
+        session.save.free_day = day;
+        session.save.free_used = 0;
     }
-    ++save.free_used;
-    save.embers += free.embers;
-    save.embers_total += free.embers;
+    ++session.save.free_used;
+    session.save.embers += free.embers;
+    session.save.embers_total += free.embers;
     if (free.embers == 0) return;
-    SaveProgress();
-    Cue("build_pack");
+    session.SaveProgress();
+    session.Cue("build_pack");
     hearthScreen.hearthNoticeTime = 0;
-    hearthNote = gate.UiText("texts", "notice.free_got", false, {UiArg(free.embers), UiArg(free.per_day - save.free_used)});
+    session.hearthNote = session.gate.UiText("texts", "notice.free_got", false, {UiArg(free.embers), UiArg(free.per_day - session.save.free_used)});
 }
 
 }  // namespace Nivo

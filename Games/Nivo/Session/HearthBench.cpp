@@ -50,7 +50,7 @@ int main() {
     gl.BindOffscreen();
     s.RenderWorld(1280, 720);  // fonts, view and the first cache
     auto pass = [&](bool rebuild) {
-        if (rebuild) ++s.changeCount;
+        if (rebuild) ++s.hearth.changeCount;
         s.canvas.Begin(1280, 720, -1, 1.0);
         const double t0 = CpuNow();
         s.LayoutMenus();
@@ -62,8 +62,8 @@ int main() {
         pass(true);
         pass(false);
     }
-    if (s.hearthScreen.hearthSlots.size() != 60) {
-        std::printf("expected 60 slots, laid out %zu\n", s.hearthScreen.hearthSlots.size());
+    if (s.hearth.hearthScreen.hearthSlots.size() != 60) {
+        std::printf("expected 60 slots, laid out %zu\n", s.hearth.hearthScreen.hearthSlots.size());
         return 1;
     }
     std::vector<double> ratios;

@@ -22,7 +22,7 @@ protected:
     // The number of cards in the first row of cards.
     static int FirstRow(const Session& s) {
         int n = 0;
-        for (const Session::HearthSlot& slot : s.hearthScreen.hearthSlots) n += slot.kind != 7 && slot.y == s.hearthScreen.hearthSlots.front().y;
+        for (const HearthScreen::HearthSlot& slot : s.hearth.hearthScreen.hearthSlots) n += slot.kind != 7 && slot.y == s.hearth.hearthScreen.hearthSlots.front().y;
         return n;
     }
 };
@@ -49,7 +49,7 @@ TEST_F(HearthScreenTest, GridWidthAndColumns) {
         EXPECT_NEAR(s->menus.view.x, (c.w - c.width) / 2, 1e-9) << what << ": centred between the insets";
         EXPECT_EQ(FirstRow(*s), c.columns) << what;
         const double gap = c.h < 560 ? 10 : 12;
-        EXPECT_NEAR(s->hearthScreen.hearthSlots.front().w, (c.width - gap * (c.columns - 1)) / c.columns, 1e-9) << what;
+        EXPECT_NEAR(s->hearth.hearthScreen.hearthSlots.front().w, (c.width - gap * (c.columns - 1)) / c.columns, 1e-9) << what;
     }
 }
 
@@ -58,16 +58,16 @@ TEST_F(HearthScreenTest, HeadingsEndRowsAndSwitchRowsFillOne) {
     auto s = Hearth(0);
     Frame(*s);
     // Five head starts in rows of three, then the "Settings" heading and the switch row.
-    ASSERT_EQ(s->hearthScreen.hearthSlots.size(), 6u);
-    const Session::HearthSlot& last = s->hearthScreen.hearthSlots[4];
-    const Session::HearthSlot& row = s->hearthScreen.hearthSlots[5];
+    ASSERT_EQ(s->hearth.hearthScreen.hearthSlots.size(), 6u);
+    const HearthScreen::HearthSlot& last = s->hearth.hearthScreen.hearthSlots[4];
+    const HearthScreen::HearthSlot& row = s->hearth.hearthScreen.hearthSlots[5];
     EXPECT_EQ(row.kind, 7);
     EXPECT_DOUBLE_EQ(row.x, 0);
     EXPECT_DOUBLE_EQ(row.w, s->menus.view.w);
     EXPECT_DOUBLE_EQ(row.h, 64);
-    ASSERT_EQ(s->hearthScreen.hearthHeadings.size(), 1u);
-    EXPECT_DOUBLE_EQ(s->hearthScreen.hearthHeadings[0].y, last.y + last.h + 12) << "the heading starts a new line after the short row";
-    EXPECT_DOUBLE_EQ(row.y, s->hearthScreen.hearthHeadings[0].y + 32);
+    ASSERT_EQ(s->hearth.hearthScreen.hearthHeadings.size(), 1u);
+    EXPECT_DOUBLE_EQ(s->hearth.hearthScreen.hearthHeadings[0].y, last.y + last.h + 12) << "the heading starts a new line after the short row";
+    EXPECT_DOUBLE_EQ(row.y, s->hearth.hearthScreen.hearthHeadings[0].y + 32);
     // Buttons: back, five tabs, then one per slot.
     ASSERT_EQ(s->menus.buttons.size(), 12u);
     EXPECT_EQ(s->menus.buttons[0].id, "back");
@@ -144,18 +144,18 @@ TEST_F(HearthScreenTest, CardsSwitchAndNoticeBubbleOnScreen) {
     Open(1280, 720);
     auto s = Hearth(0);
     s->hearthNote = "Saved for the next run";
-    s->hearthScreen.hearthNoticeTime = 0;
+    s->hearth.hearthScreen.hearthNoticeTime = 0;
     Frame(*s);
     const Menus::Button* row = Find(*s, "hcard:7:0");
     ASSERT_TRUE(row);
-    EXPECT_NEAR(s->hearthScreen.hearthBubble.y + s->hearthScreen.hearthBubble.h, row->y - 8, 1e-9) << "the bubble sits 8 px above the switch row";
-    EXPECT_TRUE(Near(At(640, s->hearthScreen.hearthBubble.y + s->hearthScreen.hearthBubble.h / 2 - 8), HexRgb(0xFFFCF0), 8) ||
-                Near(At(s->hearthScreen.hearthBubble.x + 6, s->hearthScreen.hearthBubble.y + s->hearthScreen.hearthBubble.h / 2), HexRgb(0xFFFCF0), 8));
+    EXPECT_NEAR(s->hearth.hearthScreen.hearthBubble.y + s->hearth.hearthScreen.hearthBubble.h, row->y - 8, 1e-9) << "the bubble sits 8 px above the switch row";
+    EXPECT_TRUE(Near(At(640, s->hearth.hearthScreen.hearthBubble.y + s->hearth.hearthScreen.hearthBubble.h / 2 - 8), HexRgb(0xFFFCF0), 8) ||
+                Near(At(s->hearth.hearthScreen.hearthBubble.x + 6, s->hearth.hearthScreen.hearthBubble.y + s->hearth.hearthScreen.hearthBubble.h / 2), HexRgb(0xFFFCF0), 8));
     // Head starts are on: the switch's track is ice, its knob right.
     EXPECT_TRUE(Near(At(row->x + row->w - 16 - 52 + 8, row->y + row->h / 2), HexRgb(0x2874AE), 12));
-    s->hearthScreen.hearthNoticeTime = 3;
+    s->hearth.hearthScreen.hearthNoticeTime = 3;
     Frame(*s);
-    EXPECT_DOUBLE_EQ(s->hearthScreen.hearthBubble.h, 0) << "a notice shows for three seconds";
+    EXPECT_DOUBLE_EQ(s->hearth.hearthScreen.hearthBubble.h, 0) << "a notice shows for three seconds";
     // The worn fire's card has the ice border.
     s->hearthTab = 2;
     Frame(*s);
@@ -177,29 +177,29 @@ TEST_F(HearthScreenTest, FreeEmbers) {
     s->save.free_day = today;
     s->save.free_used = free.per_day;
     s->save.embers = 10;
-    s->OnFreeEmbers();
+    s->hearth.OnFreeEmbers();
     EXPECT_EQ(s->save.embers, 10);
     EXPECT_EQ(s->save.free_used, free.per_day);
     EXPECT_TRUE(s->hearthNote.empty());
     // A new day starts the count again.
     s->save.free_day = today - 1;
-    s->OnFreeEmbers();
+    s->hearth.OnFreeEmbers();
     EXPECT_EQ(s->save.free_day, today);
     EXPECT_EQ(s->save.free_used, 1);
     EXPECT_EQ(s->save.embers, 10 + free.embers);
-    EXPECT_EQ(s->hearthScreen.hearthNoticeTime, 0);
+    EXPECT_EQ(s->hearth.hearthScreen.hearthNoticeTime, 0);
     EXPECT_EQ(s->hearthNote, s->gate.Text("notice.free_got", {UiArg(free.embers), UiArg(free.per_day - 1)}));
     EXPECT_EQ(s->cueLog.back(), "build_pack");
     // An amount of 0 uses the claim but saves and shows nothing.
     FreeEmbers& live = const_cast<FreeEmbers&>(LiveFreeEmbers());
     live.embers = 0;
     s->hearthNote.clear();
-    const int32_t changes = s->changeCount;
-    s->OnFreeEmbers();
+    const int32_t changes = s->hearth.changeCount;
+    s->hearth.OnFreeEmbers();
     live.embers = free.embers;
     EXPECT_EQ(s->save.free_used, 2);
     EXPECT_EQ(s->save.embers, 10 + free.embers);
-    EXPECT_EQ(s->changeCount, changes) << "no save";
+    EXPECT_EQ(s->hearth.changeCount, changes) << "no save";
     EXPECT_TRUE(s->hearthNote.empty());
 }
 
@@ -219,9 +219,9 @@ TEST_F(HearthScreenTest, SheetPlacementAndButtons) {
         auto s = Make({{"nivo.screen", "hearth"}, {"nivo.hearth", "0"}, {"nivo.sheet", "0:0"}});
         Frame(*s);
         const std::string what = std::to_string(c.w) + "x" + std::to_string(c.h);
-        const Session::Rect& sheet = s->hearthScreen.sheetLayout.sheet;
+        const Session::Rect& sheet = s->hearth.hearthScreen.sheetLayout.sheet;
         EXPECT_DOUBLE_EQ(sheet.w, c.width) << what;
-        EXPECT_EQ(s->hearthScreen.sheetLayout.side, c.side) << what;
+        EXPECT_EQ(s->hearth.hearthScreen.sheetLayout.side, c.side) << what;
         if (c.centred) EXPECT_NEAR(sheet.y, c.h / 2.0 - sheet.h / 2, 1e-9) << what;
         else EXPECT_NEAR(sheet.y + sheet.h, c.h - 12, 1e-9) << what;
         std::set<std::string> ids;
@@ -233,7 +233,7 @@ TEST_F(HearthScreenTest, SheetPlacementAndButtons) {
     Open(1280, 720);
     auto s = Make({{"nivo.screen", "hearth"}, {"nivo.hearth", "0"}, {"nivo.sheet", "0:0"}});
     Frame(*s);
-    s->hearthScreen.hearthCache.items.resize(1);
+    s->hearth.hearthScreen.hearthCache.items.resize(1);
     Frame(*s);
     EXPECT_FALSE(Find(*s, "sheetPrev") || Find(*s, "sheetNext"));
     EXPECT_TRUE(Find(*s, "sheetClose"));
@@ -242,12 +242,12 @@ TEST_F(HearthScreenTest, SheetPlacementAndButtons) {
 TEST_F(HearthScreenTest, SheetStatsPreviewDimAndPulse) {
     Open(1280, 720);
     auto s = Make({{"nivo.screen", "hearth"}, {"nivo.hearth", "0"}, {"nivo.sheet", "0:0"}});
-    EXPECT_EQ(Session::SplitStatValue("2\t3"), (std::pair<std::string, std::string>{"2", "3"}));
-    EXPECT_EQ(Session::SplitStatValue("soft"), (std::pair<std::string, std::string>{"soft", ""}));
+    EXPECT_EQ(HearthScreen::SplitStatValue("2\t3"), (std::pair<std::string, std::string>{"2", "3"}));
+    EXPECT_EQ(HearthScreen::SplitStatValue("soft"), (std::pair<std::string, std::string>{"soft", ""}));
     Frame(*s);
-    EXPECT_TRUE(s->StatLabelTooLong("A very long stat label that cannot share its row with a value", "2\t3", 300));
-    EXPECT_FALSE(s->StatLabelTooLong("Level", "2\t3", 300));
-    const Session::SheetLayout& l = s->hearthScreen.sheetLayout;
+    EXPECT_TRUE(s->hearth.StatLabelTooLong("A very long stat label that cannot share its row with a value", "2\t3", 300));
+    EXPECT_FALSE(s->hearth.StatLabelTooLong("Level", "2\t3", 300));
+    const HearthScreen::SheetLayout& l = s->hearth.hearthScreen.sheetLayout;
     const Session::Rect art = l.art;
     // A head start below its top level compares now and next: the muted caption on the left.
     const double half = (art.w - 8) / 2;
@@ -260,15 +260,15 @@ TEST_F(HearthScreenTest, SheetStatsPreviewDimAndPulse) {
     const Testing::Rgb8 beside = At(l.sheet.x - 4, l.sheet.y + l.sheet.h / 2);
     EXPECT_FALSE(Near(beside, HexRgb(0xFFFCF0), 8));
     // A fresh notice pulses the sheet wider for 0.4 s.
-    s->hearthScreen.hearthNoticeTime = 0.2;
+    s->hearth.hearthScreen.hearthNoticeTime = 0.2;
     Frame(*s);
     EXPECT_TRUE(Near(At(l.sheet.x - 4, l.sheet.y + l.sheet.h / 2), HexRgb(0xFFFCF0), 8));
     // At its top level a single preview: no captions.
     s->save.level[0] = 5;
-    s->hearthScreen.hearthNoticeTime = -1;
+    s->hearth.hearthScreen.hearthNoticeTime = -1;
     s->SaveProgress();
     Frame(*s);
-    EXPECT_TRUE(s->hearthScreen.sheetLayout.info.max);
+    EXPECT_TRUE(s->hearth.hearthScreen.sheetLayout.info.max);
     EXPECT_FALSE(Near(At(art.x + half / 2 - 19, art.y + 19), HexRgb(0x6F786B), 20));
 }
 
@@ -288,10 +288,10 @@ TEST_F(HearthScreenTest, ALongStatLabelPutsItsValueOnASecondLine) {
         lua_pushstring(L, label);
         lua_setfield(L, -2, "label_text");
         lua_pop(L, 1);
-        ++s->changeCount;
+        ++s->hearth.changeCount;
         Frame(*s);
-        EXPECT_EQ(s->hearthScreen.sheetLayout.info.stats.size(), 1u) << s->gate.lastUiError;
-        return s->hearthScreen.sheetLayout.sheet.h;
+        EXPECT_EQ(s->hearth.hearthScreen.sheetLayout.info.stats.size(), 1u) << s->gate.lastUiError;
+        return s->hearth.hearthScreen.sheetLayout.sheet.h;
     };
     ASSERT_EQ(luaL_loadstring(L, wrap), 0);
     set.ui.modules["hearth"].push(L);

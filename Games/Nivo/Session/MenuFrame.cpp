@@ -9,7 +9,6 @@
 #include "Games/Nivo/Data/Field.h"
 #include "Games/Nivo/Data/Loader.h"
 #include "Games/Nivo/Data/Tables.h"
-#include "Games/Nivo/Screens/TitleView.h"
 #include "Games/Nivo/Session/Session.h"
 
 namespace Nivo {
@@ -41,23 +40,23 @@ void Session::ToFrame() {
         f.hooks.chapterArt = [this](Vorn::Canvas2D::Context&, int picture, double x, double y, double w, double h, double t) {
             DrawChapterArt(picture, x, y, w, h, t);
         };
-        f.hooks.hearthItems = [this](int tab) { return hearthScreen.hearthCache.key.tab == tab ? hearthScreen.hearthCache.items : gate.HearthItems(tab); };
+        f.hooks.hearthItems = [this](int tab) { return hearth.hearthScreen.hearthCache.key.tab == tab ? hearth.hearthScreen.hearthCache.items : gate.HearthItems(tab); };
         f.hooks.glyph = [this](int glyph, double x, double y, double size, uint32_t colour) {
             QueueGlyph(glyph, x, y, size, colour);
         };
         f.hooks.layoutScreen = [this] {
-            if (screen == "title") LayoutTitle();
+            if (screen == "title") title.LayoutTitle();
             else if (screen == "settings") LayoutSettings();
-            else if (screen == "chapters") LayoutChapters();
-            else if (screen == "hearth") LayoutHearth();
+            else if (screen == "chapters") chaptersScreen.LayoutChapters();
+            else if (screen == "hearth") hearth.LayoutHearth();
             else if (screen == "trophies") LayoutTrophies();
             else if (screen == "board") LayoutBoard();
         };
         f.hooks.drawScreen = [this] {
-            if (screen == "title") DrawTitle();
+            if (screen == "title") title.DrawTitle();
             else if (screen == "settings") DrawSettings();
-            else if (screen == "chapters") DrawChapters();
-            else if (screen == "hearth") DrawHearth();
+            else if (screen == "chapters") chaptersScreen.DrawChapters();
+            else if (screen == "hearth") hearth.DrawHearth();
             else if (screen == "trophies") DrawTrophies();
             else if (screen == "board") DrawBoard();
         };
@@ -236,7 +235,7 @@ void Session::LeaveSheet() {
     menus.LeaveSheet();
     FromFrame();
     hearthNote.clear();
-    hearthScreen.hearthNoticeTime = -1;
+    hearth.hearthScreen.hearthNoticeTime = -1;
 }
 
 void Session::HearthBrowse(int32_t step) {
@@ -247,7 +246,7 @@ void Session::HearthBrowse(int32_t step) {
     hearthKind = menus.sheet.item.kind;
     hearthIndex = menus.sheet.item.i;
     hearthNote.clear();
-    hearthScreen.hearthNoticeTime = -1;
+    hearth.hearthScreen.hearthNoticeTime = -1;
 }
 
 void Session::PushBanner(const std::string& key, const std::string& title, const std::string& text, bool urgent) {
@@ -279,20 +278,6 @@ void Session::PushToast(const std::string& key, const std::string& title, const 
     // A toast without an eyebrow of its own is a trophy's: its eyebrow comes from the texts.
     if (key.empty()) menus.PushTrophyToast(title, text, -1, icon);
     else menus.PushToast(key, title, text, icon);
-}
-
-// The title's painter works from a view of the session that it is handed.
-void Session::DrawTitle() {
-    TitleView v(titleLayout, uiTitle, menus);
-    v.W = UiW();
-    v.H = UiH();
-    v.ratio = ratio;
-    v.clock = clock;
-    std::copy(std::begin(insets), std::end(insets), v.insets);
-    v.padInUse = padInUse;
-    v.padFamily = padFamily;
-    v.queueGlyph = Glyphs();
-    PaintTitle(canvas, v);
 }
 
 }  // namespace Nivo

@@ -191,8 +191,8 @@ void Session::Navigate(const NavInput& in) {
         else focusIndex = (focusIndex + (backwards ? count - 1 : 1)) % count;
     };
     if (screen == "chapters") {
-        if (in.left || in.previous) MoveChapter(-1);
-        else if (in.right || in.next) MoveChapter(1);
+        if (in.left || in.previous) chaptersScreen.MoveChapter(-1);
+        else if (in.right || in.next) chaptersScreen.MoveChapter(1);
         if (in.back) {
             ShowCard("title");
             pressed = -1;
@@ -359,7 +359,7 @@ void Session::PointerStep(bool down, bool has, double px, double py, double whee
                 stick.anchorY = py - dy / d * reach;
             }
         }
-        if (screen == "chapters" && has) ChapterSwipe(1, px, py);
+        if (screen == "chapters" && has) chaptersScreen.ChapterSwipe(1, px, py);
         if (inRescue && rescue.pointerDown) rescue.BonusDrag(px, py);
         if (scrolling && scrollDrag) {
             if (!scrollMoved && std::hypot(px - navMemory.dragAnchorX, py - navMemory.dragAnchorY) <= 9) {
@@ -381,7 +381,7 @@ void Session::PointerStep(bool down, bool has, double px, double py, double whee
             navMemory.dragScroll = scroll;
         }
         if (screen == "hearth" && sheetOpen) navMemory.pressOutsideSheet = h < 0 && !sheetRect.Holds(px, py);
-        if (screen == "chapters" && has) ChapterSwipe(0, px, py);
+        if (screen == "chapters" && has) chaptersScreen.ChapterSwipe(0, px, py);
         if (!screen.empty() || h >= 0) {
             pressed = h;
         } else if (inRescue) {
@@ -396,7 +396,7 @@ void Session::PointerStep(bool down, bool has, double px, double py, double whee
             }
         }
     } else if (navMemory.pointerWasDown) {
-        if (screen == "chapters") ChapterSwipe(2, px, py);
+        if (screen == "chapters") chaptersScreen.ChapterSwipe(2, px, py);
         if (navMemory.pressOutsideSheet && screen == "hearth" && sheetOpen && has && !sheetRect.Holds(px, py)) {
             pressed = -1;
             Activate("sheetClose");

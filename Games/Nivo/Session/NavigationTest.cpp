@@ -270,22 +270,22 @@ TEST_F(NavigationTest, TouchStickInARun) {
 }
 
 TEST_F(NavigationTest, ChaptersSwipe) {
-    s->ShowChapters();
-    s->SelectChapter(0);
+    s->chaptersScreen.ShowChapters();
+    s->chaptersScreen.SelectChapter(0);
     s->layout.clear();
-    s->chapters.cardX = 300;
-    s->chapters.cardY = 200;
-    s->chapters.cardW = 340;
-    s->chapters.cardH = 300;
+    s->chaptersScreen.chapters.cardX = 300;
+    s->chaptersScreen.chapters.cardY = 200;
+    s->chaptersScreen.chapters.cardW = 340;
+    s->chaptersScreen.chapters.cardH = 300;
     // A drag of dx released after t seconds; the pick's slot afterwards.
     const auto drag = [&](double dx, double t) {
         s->PointerStep(true, true, 500, 300, 0);
-        EXPECT_TRUE(s->chapters.swiping);
+        EXPECT_TRUE(s->chaptersScreen.chapters.swiping);
         s->PointerStep(true, true, 500 + dx, 300, 0);
-        EXPECT_DOUBLE_EQ(s->chapters.swipeDx, dx);
-        s->chapters.swipeTime = t;
+        EXPECT_DOUBLE_EQ(s->chaptersScreen.chapters.swipeDx, dx);
+        s->chaptersScreen.chapters.swipeTime = t;
         s->PointerStep(false, true, 500 + dx, 300, 0);
-        EXPECT_FALSE(s->chapters.swiping);
+        EXPECT_FALSE(s->chaptersScreen.chapters.swiping);
         return s->pick.slot;
     };
     EXPECT_EQ(drag(-30, 0.2), 1) << "a quick short swipe to the left shows the next chapter";
@@ -294,7 +294,7 @@ TEST_F(NavigationTest, ChaptersSwipe) {
     EXPECT_EQ(drag(-12, 0.1), 0) << "12 px is neither a swipe nor a tap";
     EXPECT_TRUE(s->activated.empty());
     s->PointerStep(true, true, 500, 100, 0);  // above the cards
-    EXPECT_FALSE(s->chapters.swiping);
+    EXPECT_FALSE(s->chaptersScreen.chapters.swiping);
     s->PointerStep(false, true, 500, 100, 0);
     // Taps beside the card step; a tap on it plays.
     s->PointerStep(true, true, 700, 300, 0);

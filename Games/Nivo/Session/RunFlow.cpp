@@ -1,5 +1,5 @@
-// The run flow: the chapters screen's selection, playing, starting, continuing, saving, pausing
-// and quitting runs, and the bookkeeping when a run ends.
+// The run flow: which chapters are open, playing, starting, continuing, saving, pausing and
+// quitting runs, and the bookkeeping when a run ends.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -38,59 +38,6 @@ bool Session::ChapterOpen(int32_t chapter) const {
     return save.Unlocked(chapter);
 }
 
-std::vector<int32_t> Session::ChapterList(int32_t tab) const {
-    if (tab == 1) return {kBonus};
-    std::vector<int32_t> list{0, 1, 2, 3, 4, 5, 6, 7, kEndless};
-    if (ChapterOpen(kStorm)) list.push_back(kStorm);
-    return list;
-}
-
-int32_t Session::ChapterSlot(int32_t chapter) const {
-    const std::vector<int32_t> list = ChapterList(chapter == kBonus ? 1 : 0);
-    const auto it = std::find(list.begin(), list.end(), chapter);
-    return it == list.end() ? 0 : static_cast<int32_t>(it - list.begin());
-}
-
-void Session::SelectChapter(int32_t chapter) {
-    pick.chapter = chapter;
-    pick.tab = chapter == kBonus ? 1 : 0;
-    pick.slot = ChapterSlot(chapter);
-}
-
-void Session::ShowChapters() {
-    ShowCard("chapters");
-    for (int32_t c = 0; c <= kBonus; ++c)
-        if (ChapterOpen(c) && save.valley_wins[static_cast<size_t>(c)] <= 0) return SelectChapter(c);
-    for (int32_t c = 1; c <= 7; ++c)
-        if (!ChapterOpen(c) && save.valley_wins[static_cast<size_t>(c - 1)] > 0) return SelectChapter(c);
-    SelectChapter(save.valley_wins[0] <= 0 ? 7 : kEndless);
-}
-
-void Session::MoveChapter(int32_t step) {
-    const std::vector<int32_t> list = ChapterList(pick.tab);
-    const int32_t last = static_cast<int32_t>(list.size()) - 1;
-    const int32_t next = list[static_cast<size_t>(std::clamp(pick.slot + step, 0, last))];
-    if (next == pick.chapter) return;
-    SelectChapter(next);
-    Cue("ui_tap");
-}
-
-void Session::ChapterTab(int32_t tab) {
-    if (tab == pick.tab) return;
-    const std::vector<int32_t> list = ChapterList(tab);
-    int32_t chosen = list.front();
-    for (int32_t c : list)
-        if (c < kEndless && ChapterOpen(c) && save.valley_wins[static_cast<size_t>(c)] <= 0) {
-            chosen = c;
-            break;
-        }
-    pick.chapter = chosen;
-    pick.tab = tab;
-    const auto it = std::find(list.begin(), list.end(), chosen);
-    pick.slot = static_cast<int32_t>(it - list.begin());
-    Cue("ui_tap");
-}
-
 bool Session::ChapterAdUnlock(int32_t chapter) const {
     const ChapterSpec* spec = SpecOf(chapter);
     return chapter == kBonus && !ChapterOpen(chapter) && spec && spec->ad;
@@ -124,7 +71,7 @@ void Session::OpenBonusChapter(int32_t chapter) {
     SaveProgress();
     RecordStat("bonus_opened", chapter + 1, "ad", 0);
     Cue("trophy");
-    if (screen == "chapters") SelectChapter(pick.chapter);
+    if (screen == "chapters") chaptersScreen.SelectChapter(pick.chapter);
 }
 
 void Session::NewRun() {
@@ -312,7 +259,7 @@ void Session::QuitRun() {
     introRescue = false;
     runActive = false;
     paused = false;
-    BuildTitleCamp();
+    title.BuildTitleCamp();
     ShowCard("title");
     CheckMetaFeats();
     if (endlessOpenedNotice) {
@@ -466,9 +413,9 @@ void Session::OpenScreenOption(const std::string& name) {
     };
     const int32_t chapter = std::clamp(static_cast<int32_t>(std::strtol(arg("nivo.chapter").c_str(), nullptr, 10)), 0, 8);
     if (name == "chapters") {
-        ShowChapters();
+        chaptersScreen.ShowChapters();
         if (spec.gameArgs.count("nivo.card"))
-            SelectChapter(std::clamp(static_cast<int32_t>(std::strtol(arg("nivo.card").c_str(), nullptr, 10)), 0, kStorm));
+            chaptersScreen.SelectChapter(std::clamp(static_cast<int32_t>(std::strtol(arg("nivo.card").c_str(), nullptr, 10)), 0, kStorm));
     } else if (name == "hearth") {
         OpenHearth();
         HearthOptions();
@@ -514,7 +461,7 @@ void Session::OpenScreenOption(const std::string& name) {
             ShowCard("coach");
         }
     } else if (name == "kitPick") {
-        ShowChapters();
+        chaptersScreen.ShowChapters();
         ShowCard("kitPick");
         focusIndex = 0;
     } else if (name == "storm") {
@@ -524,7 +471,7 @@ void Session::OpenScreenOption(const std::string& name) {
             rescueCount = 1;
             PlayChapter(kStorm);
         } else {
-            ShowChapters();
+            chaptersScreen.ShowChapters();
         }
     } else if (name == "board") {
         OpenBoard();

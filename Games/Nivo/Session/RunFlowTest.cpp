@@ -41,12 +41,12 @@ protected:
 
 TEST_F(RunFlowTest, ChaptersSelectTheNextChapterToPlay) {
     auto s = Make();
-    s->ShowChapters();
+    s->chaptersScreen.ShowChapters();
     EXPECT_EQ(s->screen, "chapters");
     EXPECT_EQ(s->pick.chapter, 0);
     // Chapter 0 won without a star: chapter 1 stays closed and is the one shown.
     s->save.valley_wins[0] = 1;
-    s->ShowChapters();
+    s->chaptersScreen.ShowChapters();
     EXPECT_EQ(s->pick.chapter, 1);
     EXPECT_FALSE(s->ChapterOpen(1));
     EXPECT_EQ(s->pick.tab, 0);
@@ -55,20 +55,20 @@ TEST_F(RunFlowTest, ChaptersSelectTheNextChapterToPlay) {
 
 TEST_F(RunFlowTest, MovingPastAnEndStaysWithoutACue) {
     auto s = Make();
-    s->ShowChapters();
-    s->MoveChapter(-1);
+    s->chaptersScreen.ShowChapters();
+    s->chaptersScreen.MoveChapter(-1);
     EXPECT_EQ(s->pick.chapter, 0);
     EXPECT_TRUE(s->cueLog.empty());
-    s->MoveChapter(1);
+    s->chaptersScreen.MoveChapter(1);
     EXPECT_EQ(s->pick.chapter, 1);
     EXPECT_EQ(s->cueLog, std::vector<std::string>{"ui_tap"});
-    s->MoveChapter(100);
+    s->chaptersScreen.MoveChapter(100);
     EXPECT_EQ(s->pick.chapter, 9);  // endless closes the main list while the storm is shut
     s->cueLog.clear();
-    s->MoveChapter(1);
+    s->chaptersScreen.MoveChapter(1);
     EXPECT_EQ(s->pick.chapter, 9);
     EXPECT_TRUE(s->cueLog.empty());
-    s->ChapterTab(1);
+    s->chaptersScreen.ChapterTab(1);
     EXPECT_EQ(s->pick.chapter, 8);
     EXPECT_EQ(s->cueLog, std::vector<std::string>{"ui_tap"});
 }
@@ -120,7 +120,7 @@ TEST_F(RunFlowTest, KeptRunsContinueOrShowTheKeptCard) {
     auto t = Make();
     t->save.valley_wins[0] = 1;
     ASSERT_TRUE(t->endlessHeader.ok);
-    t->ShowChapters();
+    t->chaptersScreen.ShowChapters();
     t->PlayChapter(9);
     EXPECT_EQ(t->screen, "kept");
     EXPECT_EQ(t->returnScreen, "chapters");

@@ -80,7 +80,7 @@ void ScriptAnswers::KeptBack() {
     s.focusIndex = 0;
 }
 void ScriptAnswers::PlayFromTitle() {
-    if (s.save.valley_wins[0] > 0 || s.save.valley_wins[1] > 0) return s.ShowChapters();
+    if (s.save.valley_wins[0] > 0 || s.save.valley_wins[1] > 0) return s.chaptersScreen.ShowChapters();
     if (s.chapterHeaders[0].ok && s.ContinueRun(0)) return;
     s.playChapter = 0;
     s.endlessPlay = false;
@@ -158,10 +158,10 @@ void ScriptAnswers::AnswerRemind(bool yes) { s.AnswerRemind(yes); }
 void ScriptAnswers::RemindSwitch(bool on) { s.reminderService.RemindSwitch(on); }
 
 // The chapters screen.
-void ScriptAnswers::ShowChapters() { s.ShowChapters(); }
-void ScriptAnswers::SelectChapter(int32_t chapter) { s.SelectChapter(chapter); }
-void ScriptAnswers::ChapterTab(int32_t tab) { s.ChapterTab(tab); }
-void ScriptAnswers::MoveChapter(int32_t step) { s.MoveChapter(step); }
+void ScriptAnswers::ShowChapters() { s.chaptersScreen.ShowChapters(); }
+void ScriptAnswers::SelectChapter(int32_t chapter) { s.chaptersScreen.SelectChapter(chapter); }
+void ScriptAnswers::ChapterTab(int32_t tab) { s.chaptersScreen.ChapterTab(tab); }
+void ScriptAnswers::MoveChapter(int32_t step) { s.chaptersScreen.MoveChapter(step); }
 void ScriptAnswers::SetDeep(bool on) {
     s.save.deep_on = on;
     s.SaveProgress();
@@ -218,7 +218,7 @@ void ScriptAnswers::HearthTab(int32_t tab) {
     s.scroll = 0;
     s.hearthNote.clear();
     s.boughtClock = -1;
-    s.hearthScreen.hearthNoticeTime = -1;
+    s.hearth.hearthScreen.hearthNoticeTime = -1;
 }
 void ScriptAnswers::OpenSheet(int32_t kind, int32_t index) {
     s.hearthKind = kind;
@@ -226,7 +226,7 @@ void ScriptAnswers::OpenSheet(int32_t kind, int32_t index) {
     s.sheetOpen = true;
     s.hearthNote.clear();
     s.boughtClock = -1;
-    s.hearthScreen.hearthNoticeTime = -1;
+    s.hearth.hearthScreen.hearthNoticeTime = -1;
     s.hover = -1;
     s.pressed = -1;
     s.focusIndex = s.keysInUse || s.padInUse ? 0 : -1;
@@ -236,7 +236,7 @@ void ScriptAnswers::HearthBrowse(int32_t step) { s.HearthBrowse(step); }
 void ScriptAnswers::HearthNotice(const std::string& text) { s.hearthNote = text; }
 void ScriptAnswers::HearthBought() {
     s.boughtClock = 0;
-    s.hearthScreen.hearthNoticeTime = 0;
+    s.hearth.hearthScreen.hearthNoticeTime = 0;
 }
 void ScriptAnswers::SetHeadOff(bool off) {
     s.save.upgrades_off = off;
@@ -400,10 +400,10 @@ void Session::TakeFreeEmbers() {
     const int32_t day = Today();
     const int32_t used = save.free_day == day ? save.free_used : 0;
     if (LiveFreeEmbers().per_day - used > 0) {
-        adService.RequestAd(sheetOpen && hearthKind != 8 ? "short" : "embers", [this] { OnFreeEmbers(); });
+        adService.RequestAd(sheetOpen && hearthKind != 8 ? "short" : "embers", [this] { hearth.OnFreeEmbers(); });
     } else {
         hearthNote = gate.Text("notice.free_none");
-        hearthScreen.hearthNoticeTime = 0;
+        hearth.hearthScreen.hearthNoticeTime = 0;
     }
 }
 

@@ -101,7 +101,7 @@ Session::Session(bool audio, GameSpec givenSpec, const std::string& givenSavePat
         if (set && !set->uiBound) gate.BindUi(*set);
     InitGraphics();
     ShowCard("title");
-    BuildTitleCamp();
+    title.BuildTitleCamp();
     RefreshRunHeaders();
     if (!saveNotice.empty()) PushBanner("", "Progress file damaged", saveNotice, true);
 
@@ -292,7 +292,7 @@ std::string Session::TakeScreenshotPath() {
 void Session::ShowCard(const std::string& name) {
     screen = name;
     ++screenSerial;
-    ++changeCount;
+    ++hearth.changeCount;
     focusIndex = -1;
 }
 
@@ -345,7 +345,7 @@ void Session::CheckComeback() {
 }
 
 bool Session::SaveProgress() {
-    ++changeCount;
+    ++hearth.changeCount;
     std::string error;
     const bool written = save.Write(savePath, &error);
     // A full or read-only data folder: said once per failing stretch, and the game plays on.

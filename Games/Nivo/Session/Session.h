@@ -71,8 +71,6 @@
 #include "Games/Nivo/Rescue/Game.h"
 #include "Games/Nivo/Saves/RunSave.h"
 #include "Games/Nivo/Screens/CampView.h"
-#include "Games/Nivo/Screens/ChaptersView.h"
-#include "Games/Nivo/Screens/HearthView.h"
 #include "Games/Nivo/Screens/Menus.h"
 #include "Games/Nivo/Screens/Pictures.h"
 #include "Games/Nivo/Screens/RunScreens.h"
@@ -87,8 +85,10 @@
 #include "Games/Nivo/Services/Substitutes.h"
 #include "Games/Nivo/Simulation/Rounds.h"
 #include "Games/Nivo/Session/CampSights.h"
+#include "Games/Nivo/Session/ChaptersScreen.h"
 #include "Games/Nivo/Session/Driver.h"
 #include "Games/Nivo/Session/Glyphs.h"
+#include "Games/Nivo/Session/HearthScreen.h"
 #include "Games/Nivo/Session/HudState.h"
 #include "Games/Nivo/Session/LiteWatch.h"
 #include "Games/Nivo/Session/MetaScreens.h"
@@ -98,17 +98,15 @@
 #include "Games/Nivo/Session/ScriptAnswers.h"
 #include "Games/Nivo/Session/SettingsState.h"
 #include "Games/Nivo/Session/Sound.h"
+#include "Games/Nivo/Session/TitleScreen.h"
 #include "Games/Nivo/Simulation/Sim.h"
 #include "Games/Nivo/Simulation/UiArg.h"
 #include "Games/Nivo/UI/ScriptResult.h"
 #include "Games/Nivo/UI/MetaResults.h"
 
-struct lua_State;
-
 namespace Nivo {
 
 namespace Lua {
-struct Tables;
 class Field;
 }
 
@@ -163,12 +161,6 @@ public:
 
     // Run flow (RunFlow.cpp). Chapters 0..7 story, 8 bonus, 9 endless, 10 the weekly storm.
     bool ChapterOpen(int32_t chapter) const;
-    std::vector<int32_t> ChapterList(int32_t tab) const;
-    int32_t ChapterSlot(int32_t chapter) const;
-    void SelectChapter(int32_t chapter);
-    void ShowChapters();
-    void MoveChapter(int32_t step);
-    void ChapterTab(int32_t tab);
     bool ChapterAdUnlock(int32_t chapter) const;
     void PlayChapter(int32_t chapter);
     void OpenBonusChapter(int32_t chapter);
@@ -238,8 +230,6 @@ public:
     bool InitGraphics();
     void SetViewport(int width, int height);
     void StartGame(int32_t seed, bool attract, const RunConfig& config);
-    void BuildTitleCamp();
-    void StepTitleCamp(double dt);
     void HandleSimEvents();
     void UpdateCamera(double dt);
     void DrawMenus();
@@ -252,9 +242,8 @@ public:
     void PushToast(const std::string& key, const std::string& title, const std::string& text, int32_t icon);
     double Darkness() const;
     double UiZoom() const;
-    // The in-run HUD, the rescue-game buttons and the title (HudLayout.cpp, Title.cpp and the
-    // title camp's run in TitleCamp.cpp; the painters in Games/Nivo/Screens: HudPaint.cpp,
-    // RescueButtons.cpp, TitlePaint.cpp).
+    // The in-run HUD and the rescue-game buttons (HudLayout.cpp; the painters in
+    // Games/Nivo/Screens: HudPaint.cpp, RescueButtons.cpp).
     void LayoutHud(double dt);
     double HudScale() const;
     // The view in UI units: the framebuffer over the canvas scale (the zoom included).
@@ -267,11 +256,7 @@ public:
     double PlaceBanner(double stackTop, double stackBottom, double top, double room, bool& collides);
     void DrawInstaCard();
     void LayoutFromButtons();
-    void TitleBuildPad(int32_t pad);
-    int32_t TitleNearestTree(double x, double y) const;
-    void LayoutTitle();
-    void CallTitleScript(Lua::Tables& set, int table);
-    void DrawTitle();
+    TitleScreen title{*this};  // the title and its camp (TitleScreen.h)
     HudState hudState;
     // The play view (CampSession.cpp and the sim's events turned into effects in CampEvents.cpp;
     // CampDraw.cpp hands it to the painters in Games/Nivo/Screens: CampWorld.cpp, WorldUi.cpp).
@@ -306,8 +291,6 @@ public:
     bool guideShown = false;
     int32_t edgePinCount = 0;
     std::vector<WorldLabelHit> worldLabelHits;
-    Menus::UiTitle uiTitle;
-    Menus::TitleLayout titleLayout;
     // The menu frame (MenuFrame.cpp): the current screen's or card's buttons, the cards, the
     // navigation between screens and the notices.
     Menus::Frame menus;
@@ -598,34 +581,9 @@ public:
     std::function<double()> windowClock;
     double WindowNow() const;
 
-    // The chapters screen (Chapters.cpp; painted in Games/Nivo/Screens/ChaptersScreen.cpp).
-    ChaptersText chaptersText;
-    using ChaptersLayout = Nivo::ChaptersLayout;
-    ChaptersLayout chapters;
-    double chapterPos = 0;
-    bool chapterPosSet = false;
-    void LayoutChapters();
-    void ReadChaptersScreen(const Ui::ScriptResult& r);
-    bool ChapterSwipe(int32_t phase, double x, double y);
-    void DrawChapters();
-    // The storm card's lightning wash at time t: strong, weak, strong, then nothing till the next cycle.
-    static double StormFlash(double t);
-
-    // The hearth screen and its detail sheet (Hearth.cpp; painted in Games/Nivo/Screens:
-    // HearthScreen.cpp, HearthSheet.cpp).
-    using HearthSlot = Nivo::HearthSlot;
-    using HearthHeading = Nivo::HearthHeading;
-    using SheetLayout = HearthSheetLayout;
-    HearthScreenState hearthScreen;
-    int32_t changeCount = 0;  // raised by saves and screen changes; the hearth cache compares it
-    void HearthTabs(lua_State* L, int table, std::vector<UiTabName>& tabs);
-    void LayoutHearth();
-    void DrawHearth();
-    void OnFreeEmbers();
-    void LayoutSheet();
-    static std::pair<std::string, std::string> SplitStatValue(const std::string& value);
-    bool StatLabelTooLong(const std::string& label, const std::string& value, double textW);
-    bool InsideTextTooLong(const std::string& line, double textW);
+    // The chapters screen with its pick, and the hearth screen with its detail sheet.
+    ChaptersScreen chaptersScreen{*this};
+    HearthScreen hearth{*this};
 
     // The drivers that play the session from outside (Games/Nivo/Automation), made with the
     // session by the maker the game's entry sets; none without one.

@@ -147,7 +147,7 @@ void Session::UpdateStep(double dt) {
         }
     }
     const bool botPlays = autoplay && sim.t < autoplayUntil;
-    if (mode == 0 && titleCamp) StepTitleCamp(dt);
+    if (mode == 0 && titleCamp) title.StepTitleCamp(dt);
     else if (simLive && !captureHold && !rulesFailed && (mode == 1 || mode == 0)) StepSim(dt);
     HandleSimEvents();
     if (runActive && mode == 1 && simLive && !rulesFailed && sim.result != 0) EndRun();
@@ -301,7 +301,7 @@ void Session::ReloadScripts(double dt, bool force) {
         std::cout << "NIVO scripts reloaded (" << r.files << " files)" << std::endl;
         for (auto& set : Lua::ScriptSets())
             if (set && !set->uiBound) gate.BindUi(*set);
-        if (mode == 0 && titleCamp) BuildTitleCamp();
+        if (mode == 0 && titleCamp) title.BuildTitleCamp();
         PushBanner("SCRIPTS", "Scripts reloaded",
                    std::to_string(r.files) + " files from " + Lua::ScriptsFolder.generic_string(), 0);
     } else {

@@ -1,10 +1,12 @@
-// The title screen: title()'s table read strictly and the wordmark and bottom panel laid out for
-// the view (the painter is TitlePaint.cpp).
+// The title screen: title()'s table read strictly, the wordmark and bottom panel laid out for the
+// view, and the view handed to the painter (TitlePaint.cpp).
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "Engine/Scripting/Sol.h"
 #include "Games/Nivo/Data/Tables.h"
+#include "Games/Nivo/Screens/TitleView.h"
 #include "Games/Nivo/Session/Session.h"
 #include "Games/Nivo/UI/ScriptResult.h"
 
@@ -42,7 +44,7 @@ void Menus::ReadTitle(const Ui::ScriptResult& r, UiTitle& out) {
     r.TitleTiles([&](const Ui::ScriptResult& t) { ReadTitleTile(t, out); });
 }
 
-void Session::CallTitleScript(Lua::Tables& set, int table) {
+void TitleScreen::CallTitleScript(Lua::Tables& set, int table) {
     uiTitle = Menus::UiTitle{};
     lua_State* L = set.lua.lua_state();
     lua_rawgeti(L, LUA_REGISTRYINDEX, set.actionRef);
@@ -55,10 +57,10 @@ void Session::CallTitleScript(Lua::Tables& set, int table) {
     });
 }
 
-void Session::LayoutTitle() {
+void TitleScreen::LayoutTitle() {
     Menus::TitleLayout& l = titleLayout;
-    const double W = UiW(), H = UiH();
-    const double top = insets[0], right = insets[1], bottom = insets[2], left = insets[3];
+    const double W = s.UiW(), H = s.UiH();
+    const double top = s.insets[0], right = s.insets[1], bottom = s.insets[2], left = s.insets[3];
     const bool shortView = H < 560;
     l.wide = W > 1.15 * H;
     const double avail = W - (left + 16) - (right + 16);
@@ -72,7 +74,7 @@ void Session::LayoutTitle() {
     const double g = shortView ? 0 : 28;
     l.blockH = l.titleSize * 1.62 + g;
     uiTitle = Menus::UiTitle{};
-    gate.CallUiScript("menus", "title", [&](Lua::Tables& set, int table) { CallTitleScript(set, table); });
+    s.gate.CallUiScript("menus", "title", [&](Lua::Tables& set, int table) { CallTitleScript(set, table); });
     l.taglineY = uiTitle.thanks.empty() ? l.titleY + l.titleSize * 1.3 + g
                                         : l.titleY + l.titleSize * 1.3 + (shortView ? 4 : 30) + 21;
     const double playH = shortView ? 58 : 66;
@@ -115,7 +117,7 @@ void Session::LayoutTitle() {
     play.w = playW;
     play.h = playH;
     play.primary = true;
-    menus.buttons.push_back(play);
+    s.menus.buttons.push_back(play);
     if (!uiTitle.endlessLabel.empty()) {
         Menus::Button endless;
         endless.id = "titleEndless";
@@ -124,7 +126,7 @@ void Session::LayoutTitle() {
         endless.y = playY + playH + gap;
         endless.w = playW;
         endless.h = endlessH;
-        menus.buttons.push_back(endless);
+        s.menus.buttons.push_back(endless);
     }
     const size_t n = uiTitle.tiles.size();
     const double c = static_cast<double>(std::max<size_t>(n, 1));
@@ -138,20 +140,34 @@ void Session::LayoutTitle() {
         tile.w = tileW;
         tile.h = tileH;
         tile.disabled = uiTitle.tiles[i].disabled;
-        menus.buttons.push_back(tile);
+        s.menus.buttons.push_back(tile);
     }
     const double y0 = l.titleY + l.blockH, y1 = l.panelY;
     const double mid = (y0 + y1) / 2 + (y1 - y0) * 0.08;
     const double zoom = 1.0;  // the title camp is seen at the camera's resting zoom
     l.cameraX = 0;
-    l.cameraY = -30 - (mid - H / 2) * std::clamp(static_cast<double>(user.uiScale), 0.5, 2.0) / std::max(zoom, 0.3);
+    l.cameraY = -30 - (mid - H / 2) * std::clamp(static_cast<double>(s.user.uiScale), 0.5, 2.0) / std::max(zoom, 0.3);
     // The camp behind the title is framed by this point.
-    if (titleCamp && mode == 0) {
-        cameraX = l.cameraX;
-        cameraY = l.cameraY;
+    if (s.titleCamp && s.mode == 0) {
+        s.cameraX = l.cameraX;
+        s.cameraY = l.cameraY;
     }
-    menus.titleAnchor = l.taglineY;
-    menus.titlePanelTop = l.panelY;
+    s.menus.titleAnchor = l.taglineY;
+    s.menus.titlePanelTop = l.panelY;
+}
+
+// The title's painter works from a view of the session that it is handed.
+void TitleScreen::DrawTitle() {
+    TitleView v(titleLayout, uiTitle, s.menus);
+    v.W = s.UiW();
+    v.H = s.UiH();
+    v.ratio = s.ratio;
+    v.clock = s.clock;
+    std::copy(std::begin(s.insets), std::end(s.insets), v.insets);
+    v.padInUse = s.padInUse;
+    v.padFamily = s.padFamily;
+    v.queueGlyph = s.Glyphs();
+    PaintTitle(s.canvas, v);
 }
 
 }  // namespace Nivo

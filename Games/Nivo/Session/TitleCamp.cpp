@@ -37,11 +37,11 @@ bool Menus::TryBuildCampSim(Sim& target, const RunConfig& config) {
     return true;
 }
 
-int32_t Session::TitleNearestTree(double x, double y) const {
+int32_t TitleScreen::TitleNearestTree(double x, double y) const {
     int32_t best = 0;
     double bestD = 0;
-    for (size_t i = 0; i < sim.trees.size(); ++i) {
-        const double d = std::hypot(sim.trees[i].x - x, sim.trees[i].y - y);
+    for (size_t i = 0; i < s.sim.trees.size(); ++i) {
+        const double d = std::hypot(s.sim.trees[i].x - x, s.sim.trees[i].y - y);
         if (i == 0 || d < bestD) {
             best = static_cast<int32_t>(i);
             bestD = d;
@@ -50,42 +50,42 @@ int32_t Session::TitleNearestTree(double x, double y) const {
     return best;
 }
 
-void Session::TitleBuildPad(int32_t pad) {
-    if (!sim.PadAt(pad) || !sim.PadOffered(pad)) return;
-    if (pad < kPadCount && sim.pad_built[static_cast<size_t>(pad)]) return;
-    sim.PlaceBuilding(pad);
+void TitleScreen::TitleBuildPad(int32_t pad) {
+    if (!s.sim.PadAt(pad) || !s.sim.PadOffered(pad)) return;
+    if (pad < kPadCount && s.sim.pad_built[static_cast<size_t>(pad)]) return;
+    s.sim.PlaceBuilding(pad);
 }
 
-void Session::BuildTitleCamp() {
+void TitleScreen::BuildTitleCamp() {
     int32_t chapter = 7;
     for (int32_t c = 0; c <= 8; ++c)
-        if (save.Unlocked(c) && save.valley_wins[static_cast<size_t>(c)] == 0) {
+        if (s.save.Unlocked(c) && s.save.valley_wins[static_cast<size_t>(c)] == 0) {
             chapter = c;
             break;
         }
-    const int32_t won = save.StoryChaptersWon();
+    const int32_t won = s.save.StoryChaptersWon();
     RunConfig config;
     config.chapter = chapter;
-    stepAccum = 0;
-    rescuePending = false;
-    rescueSurvivor = -1;
-    if (!Menus::TryBuildCampSim(sim, config)) {
-        mode = 0;
-        simLive = false;
-        titleCamp = true;
+    s.stepAccum = 0;
+    s.rescuePending = false;
+    s.rescueSurvivor = -1;
+    if (!Menus::TryBuildCampSim(s.sim, config)) {
+        s.mode = 0;
+        s.simLive = false;
+        s.titleCamp = true;
         return;
     }
-    bot = AutoPlan{};
-    ScatterDecor(kCampSeed);
-    bursts.clear();
-    sights.particles.clear();
-    sights.footprints.clear();
-    sights.floatTexts.clear();
-    sights.wolfGaits.clear();
-    mode = 0;
-    simLive = true;
-    titleCamp = true;
-    objectiveText.clear();
+    s.bot = AutoPlan{};
+    s.ScatterDecor(kCampSeed);
+    s.bursts.clear();
+    s.sights.particles.clear();
+    s.sights.footprints.clear();
+    s.sights.floatTexts.clear();
+    s.sights.wolfGaits.clear();
+    s.mode = 0;
+    s.simLive = true;
+    s.titleCamp = true;
+    s.objectiveText.clear();
     titleLayout = Menus::TitleLayout{};
 
     using namespace PadId;
@@ -107,30 +107,30 @@ void Session::BuildTitleCamp() {
     if (pyreCase) TitleBuildPad(PadId::pyre);
 
     const Tuning& t = LiveTuning();
-    sim.furnace_level = pyreCase || won >= 3 ? 3 : won >= 1 ? 2 : 1;
-    sim.fuel = t.furnace_cap[static_cast<size_t>(sim.furnace_level - 1)];
-    sim.fire_r = sim.fire_r_eased = sim.FireRadius();
-    sim.pile = 14;
-    sim.tut = 99;
-    sim.tut_done = true;
-    sim.moved = true;
-    sim.flare = 1.0;
-    sim.outlines.clear();
-    if (!sim.params.no_day) {
-        sim.day = 2;
-        sim.phase = 0;
-        sim.phase_t = t.clock_day * sim.config.day_mul - 1.2;
+    s.sim.furnace_level = pyreCase || won >= 3 ? 3 : won >= 1 ? 2 : 1;
+    s.sim.fuel = t.furnace_cap[static_cast<size_t>(s.sim.furnace_level - 1)];
+    s.sim.fire_r = s.sim.fire_r_eased = s.sim.FireRadius();
+    s.sim.pile = 14;
+    s.sim.tut = 99;
+    s.sim.tut_done = true;
+    s.sim.moved = true;
+    s.sim.flare = 1.0;
+    s.sim.outlines.clear();
+    if (!s.sim.params.no_day) {
+        s.sim.day = 2;
+        s.sim.phase = 0;
+        s.sim.phase_t = t.clock_day * s.sim.config.day_mul - 1.2;
     }
 
-    for (Survivor& v : sim.survivors) {
+    for (Survivor& v : s.sim.survivors) {
         v.state = SurvivorState::inside;
         v.moving = false;
         v.vx = v.vy = 0;
     }
-    const int32_t count = static_cast<int32_t>(sim.survivors.size());
+    const int32_t count = static_cast<int32_t>(s.sim.survivors.size());
     const int32_t n = std::min({won + 3, 7, count});
     for (int32_t i = 0; i < n; ++i) {
-        Survivor& v = sim.survivors[static_cast<size_t>(i)];
+        Survivor& v = s.sim.survivors[static_cast<size_t>(i)];
         v.state = SurvivorState::idle;
         v.found = true;
         v.x = kIdlePlaces[i].x;
@@ -141,11 +141,11 @@ void Session::BuildTitleCamp() {
     Menus::TitleLayout& l = titleLayout;
     l.chopper = count >= 10 ? 8 : std::max(n, count - 2);
     l.carrier = l.chopper + 1;
-    if (!sim.trees.empty() && l.carrier < count) {
+    if (!s.sim.trees.empty() && l.carrier < count) {
         l.treeA = TitleNearestTree(-300, -120);
         l.treeB = TitleNearestTree(330, 40);
-        const Tree& a = sim.trees[static_cast<size_t>(l.treeA)];
-        Survivor& chop = sim.survivors[static_cast<size_t>(l.chopper)];
+        const Tree& a = s.sim.trees[static_cast<size_t>(l.treeA)];
+        Survivor& chop = s.sim.survivors[static_cast<size_t>(l.chopper)];
         chop.state = SurvivorState::worker;
         chop.found = true;
         chop.task = 2;
@@ -155,7 +155,7 @@ void Session::BuildTitleCamp() {
         chop.y = a.y + 6;
         chop.facing = -1;
         chop.carried = 0;
-        Survivor& carry = sim.survivors[static_cast<size_t>(l.carrier)];
+        Survivor& carry = s.sim.survivors[static_cast<size_t>(l.carrier)];
         carry.state = SurvivorState::worker;
         carry.found = true;
         carry.task = 3;
@@ -164,7 +164,7 @@ void Session::BuildTitleCamp() {
         carry.carried = 3;
     }
 
-    Player& keeper = sim.player;
+    Player& keeper = s.sim.player;
     keeper.x = 64;
     keeper.y = 70;
     keeper.vx = keeper.vy = 0;
@@ -173,24 +173,24 @@ void Session::BuildTitleCamp() {
     keeper.running = false;
     keeper.warm = true;
     keeper.facing_up = false;
-    cameraX = titleLayout.cameraX;
-    cameraY = titleLayout.cameraY;
-    CheckMetaFeats();
+    s.cameraX = titleLayout.cameraX;
+    s.cameraY = titleLayout.cameraY;
+    s.CheckMetaFeats();
 }
 
-void Session::StepTitleCamp(double dt) {
-    if (!titleCamp || !simLive || sim.trees.empty()) return;
+void TitleScreen::StepTitleCamp(double dt) {
+    if (!s.titleCamp || !s.simLive || s.sim.trees.empty()) return;
     Menus::TitleLayout& l = titleLayout;
     l.clock += dt;
-    const int32_t count = static_cast<int32_t>(sim.survivors.size());
+    const int32_t count = static_cast<int32_t>(s.sim.survivors.size());
     if (l.carrier >= count || l.chopper < 0) return;
     const double phase = l.clock * 0.9 - std::floor(l.clock * 0.9);
-    sim.survivors[static_cast<size_t>(l.chopper)].chop = phase;
-    sim.trees[static_cast<size_t>(l.treeA)].chop = phase < 0.12 ? 1 - phase / 0.12 : 0;
+    s.sim.survivors[static_cast<size_t>(l.chopper)].chop = phase;
+    s.sim.trees[static_cast<size_t>(l.treeA)].chop = phase < 0.12 ? 1 - phase / 0.12 : 0;
 
-    Survivor& c = sim.survivors[static_cast<size_t>(l.carrier)];
+    Survivor& c = s.sim.survivors[static_cast<size_t>(l.carrier)];
     const Tuning& t = LiveTuning();
-    const Tree& b = sim.trees[static_cast<size_t>(l.treeB)];
+    const Tree& b = s.sim.trees[static_cast<size_t>(l.treeB)];
     const double tx = c.carried > 0 ? t.camp_pile_x + 36 : b.x - 26;
     const double ty = c.carried > 0 ? t.camp_pile_y + 12 : b.y + 14;
     const double dx = tx - c.x, dy = ty - c.y, dist = std::hypot(dx, dy);

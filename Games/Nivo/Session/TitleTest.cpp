@@ -43,8 +43,8 @@ protected:
         s.menus.reducedMotion = true;
         Paint(s, w, h, [&] {
             s.menus.buttons.clear();
-            s.LayoutTitle();
-            s.DrawTitle();
+            s.title.LayoutTitle();
+            s.title.DrawTitle();
         });
     }
     const Menus::Button* Find(const Session& s, const std::string& id) const {
@@ -90,16 +90,16 @@ TEST_F(TitleTest, CampFollowsTheProgress) {
     }
     EXPECT_EQ(idle, 3);
     EXPECT_EQ(workers, 0);
-    ASSERT_GE(s.titleLayout.carrier, static_cast<int>(s.sim.survivors.size()));
+    ASSERT_GE(s.title.titleLayout.carrier, static_cast<int>(s.sim.survivors.size()));
     const std::vector<Survivor> before = s.sim.survivors;
-    s.StepTitleCamp(0.5);
-    EXPECT_DOUBLE_EQ(s.titleLayout.clock, 0.5);
+    s.title.StepTitleCamp(0.5);
+    EXPECT_DOUBLE_EQ(s.title.titleLayout.clock, 0.5);
     for (size_t i = 0; i < before.size(); ++i) EXPECT_EQ(s.sim.survivors[i].x, before[i].x);
 
     // Every chapter won: chapter 7, the pyre where its pad allows it, furnace 3, seven idle and
     // the two workers.
     for (auto& w : s.save.valley_wins) w = 1;
-    s.BuildTitleCamp();
+    s.title.BuildTitleCamp();
     ASSERT_TRUE(s.simLive);
     EXPECT_EQ(s.sim.config.chapter, 7);
     EXPECT_EQ(Kinds(s, BuildKind::pyre), Offered(s, {PadId::pyre}));
@@ -110,7 +110,7 @@ TEST_F(TitleTest, CampFollowsTheProgress) {
     idle = 0;
     for (const Survivor& v : s.sim.survivors) idle += v.state == SurvivorState::idle;
     EXPECT_EQ(idle, 7);
-    const Menus::TitleLayout& l = s.titleLayout;
+    const Menus::TitleLayout& l = s.title.titleLayout;
     ASSERT_LT(l.carrier, static_cast<int>(s.sim.survivors.size()));
     EXPECT_EQ(l.chopper, s.sim.survivors.size() >= 10 ? 8 : l.chopper);
     const Survivor& chopper = s.sim.survivors[static_cast<size_t>(l.chopper)];
@@ -120,7 +120,7 @@ TEST_F(TitleTest, CampFollowsTheProgress) {
     // The carrier walks to the pile, stops, drops its logs and heads for the far tree.
     bool dropped = false, walked = false;
     for (int i = 0; i < 60; ++i) {
-        s.StepTitleCamp(0.05);
+        s.title.StepTitleCamp(0.05);
         const Survivor& c = s.sim.survivors[static_cast<size_t>(l.carrier)];
         walked = walked || c.moving;
         dropped = dropped || c.carried == 0;
@@ -133,7 +133,7 @@ TEST_F(TitleTest, CampFollowsTheProgress) {
     s.sim.trees.clear();
     const double clock = l.clock;
     const Survivor carrier = s.sim.survivors[static_cast<size_t>(l.carrier)];
-    s.StepTitleCamp(0.5);
+    s.title.StepTitleCamp(0.5);
     EXPECT_DOUBLE_EQ(l.clock, clock);
     EXPECT_EQ(s.sim.survivors[static_cast<size_t>(l.carrier)].x, carrier.x);
 }
@@ -171,7 +171,7 @@ TEST_F(TitleTest, LayoutAtSeveralSizes) {
         SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
         for (double& v : viewInsets) v = c.inset;
         PaintTitle(s, c.w, c.h);
-        const Menus::TitleLayout& l = s.titleLayout;
+        const Menus::TitleLayout& l = s.title.titleLayout;
         EXPECT_DOUBLE_EQ(l.titleY, c.titleY);
         EXPECT_DOUBLE_EQ(l.titleSize, c.titleSize);
         const Menus::Button* play = Find(s, "play");
@@ -216,7 +216,7 @@ TEST_F(TitleTest, TilesShareTheRowAndAFailingScriptKeepsPlayAndThePanel) {
     Title(tiles(1));
     PaintTitle(s, 500, 700);
     ASSERT_EQ(s.menus.buttons.size(), 2u) << "an empty endless label leaves the button out";
-    const double innerW = s.titleLayout.panelW - 28;
+    const double innerW = s.title.titleLayout.panelW - 28;
     EXPECT_DOUBLE_EQ(s.menus.buttons[1].w, innerW);
     Title(tiles(6));
     PaintTitle(s, 500, 700);
@@ -249,8 +249,8 @@ TEST_F(TitleTest, TilesShareTheRowAndAFailingScriptKeepsPlayAndThePanel) {
         ASSERT_GE(s.menus.buttons.size(), 1u);
         EXPECT_EQ(s.menus.buttons[0].id, "play");
         EXPECT_EQ(s.menus.buttons[0].label, b.play);
-        EXPECT_GT(s.titleLayout.panelH, 0);
-        EXPECT_TRUE(Near(At(int(s.titleLayout.panelX + s.titleLayout.panelW / 2), int(s.titleLayout.panelY + 5)),
+        EXPECT_GT(s.title.titleLayout.panelH, 0);
+        EXPECT_TRUE(Near(At(int(s.title.titleLayout.panelX + s.title.titleLayout.panelW / 2), int(s.title.titleLayout.panelY + 5)),
                          HexRgb(0xFFFCF0), 2));
     }
 }
@@ -301,7 +301,7 @@ TEST_F(TitleTest, ThePanelStandsOverTheCamp) {
     s.menus.reducedMotion = true;
     s.user.reducedEffects = true;
     Frame(s, 1280, 720);
-    const Menus::TitleLayout& l = s.titleLayout;
+    const Menus::TitleLayout& l = s.title.titleLayout;
     EXPECT_TRUE(Near(At(int(l.panelX + l.panelW / 2), int(l.panelY + 5)), HexRgb(0xFFFCF0), 2));
     // Between the wordmark and the panel the camp shows: neither black nor the panel's paper.
     const Testing::Rgb camp = At(200, int((l.titleY + l.blockH + l.panelY) / 2));
