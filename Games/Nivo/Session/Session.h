@@ -581,7 +581,7 @@ public:
     std::function<double()> windowClock;
     double WindowNow() const;
 
-    // The chapters screen with its pick, and the hearth screen with its detail sheet.
+    // The chapters screen, which steps the pick, and the hearth screen with its detail sheet.
     ChaptersScreen chaptersScreen{*this};
     HearthScreen hearth{*this};
 
