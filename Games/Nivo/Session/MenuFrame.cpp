@@ -47,7 +47,7 @@ void Session::ToFrame() {
         };
         f.hooks.layoutScreen = [this] {
             if (screen == "title") LayoutTitle();
-            else if (screen == "settings") LayoutSettings();
+            else if (screen == "settings") settingsScreen.LayoutSettings();
             else if (screen == "chapters") LayoutChapters();
             else if (screen == "hearth") LayoutHearth();
             else if (screen == "trophies") LayoutTrophies();
@@ -55,7 +55,7 @@ void Session::ToFrame() {
         };
         f.hooks.drawScreen = [this] {
             if (screen == "title") DrawTitle();
-            else if (screen == "settings") DrawSettings();
+            else if (screen == "settings") settingsScreen.DrawSettings();
             else if (screen == "chapters") DrawChapters();
             else if (screen == "hearth") DrawHearth();
             else if (screen == "trophies") DrawTrophies();
