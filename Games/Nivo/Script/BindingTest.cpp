@@ -99,14 +99,14 @@ TEST_F(BindingTest, ViewsReadTheLiveSession) {
     EXPECT_EQ(Run("return v.save.streak_now"), "0");
 
     s->display = Vorn::Settings::DisplaySettings{};
-    s->settings.draft = s->display;
-    s->settings.draft.brightness = 1.2f;
+    s->settingsScreen.settings.draft = s->display;
+    s->settingsScreen.settings.draft.brightness = 1.2f;
     EXPECT_EQ(Run("return v.draft_changed"), "false");
     s->display.mode = 1;
-    s->settings.draft.mode = 1;
-    s->settings.draft.width = 1920;
+    s->settingsScreen.settings.draft.mode = 1;
+    s->settingsScreen.settings.draft.width = 1920;
     EXPECT_EQ(Run("return v.draft_changed"), "false");
-    s->settings.draft.vsync = false;
+    s->settingsScreen.settings.draft.vsync = false;
     EXPECT_EQ(Run("return v.draft_changed"), "true");
 
     const NivoSave before = s->save;

@@ -566,11 +566,11 @@ TEST_F(MetaTest, NearestIndexSteps) {
     } cases[] = {
         {0.74, 0, 1}, {1, 0, 0}, {0.25, 1, 0.5}, {0.25, -1, 0}, {0, -1, 0}, {1, 1, 1}, {-5, 2, 1}, {0.5, 0, 1},
     };
-    for (const Case& c : cases) EXPECT_EQ(s->NearestIndex(list, c.x, c.step), c.want) << c.x << " " << c.step;
-    EXPECT_EQ(s->NearestIndex({}, 0.3, 1), 0.3) << "an empty list returns x";
+    for (const Case& c : cases) EXPECT_EQ(s->settingsScreen.NearestIndex(list, c.x, c.step), c.want) << c.x << " " << c.step;
+    EXPECT_EQ(s->settingsScreen.NearestIndex({}, 0.3, 1), 0.3) << "an empty list returns x";
     UseChanged("ui/settings", "t.tabs = { { name = 'A', icon = 'gear' }, { name = 'B', icon = 'gear' }, { name = 'C', icon = 'pad' } }");
     std::vector<std::string> names;
-    for (const UiTabName& t : s->SettingsTabNames()) names.push_back(t.name);
+    for (const UiTabName& t : s->settingsScreen.SettingsTabNames()) names.push_back(t.name);
     EXPECT_EQ(names, (std::vector<std::string>{"A", "B", "C"}));
 }
 

@@ -24,7 +24,7 @@ protected:
         Vorn::Games::GameSpec spec = TestSpec(dir);
         spec.gameArgs["nivo.today"] = "20000";
         s = std::make_unique<Session>(false, spec, (dir / "save.ini").string());
-        s->windowClock = [this] { return now; };
+        s->settingsScreen.windowClock = [this] { return now; };
         L = Lua::ScriptSets().back()->lua.lua_state();
     }
     // Runs a chunk with g and v; the error text, or the result as text.
@@ -74,13 +74,13 @@ TEST_F(SettingsActionsTest, DisplayValuesAreClampedIntoIntegersFirst) {
                  {"0/0", 0}, {"1600.9", 1600}, {"-3.7", -3}, {"true", 1}};
     for (const Case& c : cases) {
         Run(std::string("g.set_draft('window_w', ") + c.value + ")");
-        EXPECT_EQ(s->settings.draft.width, c.want) << c.value;
+        EXPECT_EQ(s->settingsScreen.settings.draft.width, c.want) << c.value;
         Run(std::string("g.set_video('frame_limit', ") + c.value + ")");
         EXPECT_EQ(s->display.frameLimit, c.want) << c.value;
     }
     Run("g.set_draft('vsync', 0) g.set_draft('brightness', 1.2)");
-    EXPECT_FALSE(s->settings.draft.vsync);
-    EXPECT_FLOAT_EQ(s->settings.draft.brightness, 1.2f);
+    EXPECT_FALSE(s->settingsScreen.settings.draft.vsync);
+    EXPECT_FLOAT_EQ(s->settingsScreen.settings.draft.brightness, 1.2f);
     EXPECT_EQ(Run("g.set_draft('width', 1)"), "error: set_draft: no display setting is called \"width\"");
     EXPECT_EQ(Run("g.set_video('Vsync', 1)"), "error: set_video: no display setting is called \"Vsync\"");
 
@@ -90,7 +90,7 @@ TEST_F(SettingsActionsTest, DisplayValuesAreClampedIntoIntegersFirst) {
     s->display.height = 720;
     Run("g.open_settings() g.set_draft('window_w', 800) g.set_draft('window_h', 540) g.apply_video()");
     EXPECT_EQ(s->display.width, 960);
-    EXPECT_EQ(s->settings.draft.width, 960);
+    EXPECT_EQ(s->settingsScreen.settings.draft.width, 960);
 }
 
 TEST_F(SettingsActionsTest, StepAndRange) {
@@ -124,21 +124,21 @@ TEST_F(SettingsActionsTest, WindowSizeSteps) {
         {1600, 900, 0, 1920, 1080},
     };
     for (const Case& c : cases) {
-        s->settings.draft.width = c.w;
-        s->settings.draft.height = c.h;
+        s->settingsScreen.settings.draft.width = c.w;
+        s->settingsScreen.settings.draft.height = c.h;
         Run("g.step_window_size({{1280, 720}, {1920, 1080}}, " + std::to_string(c.delta) + ")");
-        EXPECT_EQ(s->settings.draft.width, c.wantW) << c.w << "x" << c.h << " by " << c.delta;
-        EXPECT_EQ(s->settings.draft.height, c.wantH) << c.w << "x" << c.h << " by " << c.delta;
+        EXPECT_EQ(s->settingsScreen.settings.draft.width, c.wantW) << c.w << "x" << c.h << " by " << c.delta;
+        EXPECT_EQ(s->settingsScreen.settings.draft.height, c.wantH) << c.w << "x" << c.h << " by " << c.delta;
     }
-    s->settings.draft.width = 1000;
+    s->settingsScreen.settings.draft.width = 1000;
     Run("g.step_window_size({}, 1)");
-    EXPECT_EQ(s->settings.draft.width, 1000);
+    EXPECT_EQ(s->settingsScreen.settings.draft.width, 1000);
     EXPECT_TRUE(Raises("g.step_window_size({{1280.5, 720}}, 1)", "not a numeric type"));
 }
 
 TEST_F(SettingsActionsTest, FocusStatsAndRevertWithoutATrial) {
     Run("g.settings_focus(7)");
-    EXPECT_EQ(s->settings.focus, 7);
+    EXPECT_EQ(s->settingsScreen.settings.focus, 7);
     s->settingsNotice = "kept";
     const Vorn::Settings::DisplaySettings live = s->display;
     Run("g.revert_video()");
@@ -161,7 +161,7 @@ TEST_F(SettingsActionsTest, FocusStatsAndRevertWithoutATrial) {
     s->keysInUse = s->padInUse = false;
     Run("g.back_from_credits()");
     EXPECT_EQ(s->screen, "settings");
-    EXPECT_EQ(s->settings.focus, -1);
+    EXPECT_EQ(s->settingsScreen.settings.focus, -1);
 }
 
 }  // namespace

@@ -16,9 +16,10 @@ bool NavInUse(const Session& s) { return s.keysInUse || s.padInUse; }
 
 }  // namespace
 
-double Session::WindowNow() const { return windowClock ? windowClock() : glfwGetTime(); }
+double SettingsScreen::WindowNow() const { return windowClock ? windowClock() : glfwGetTime(); }
 
-void Session::ApplyDisplay() {
+void SettingsScreen::ApplyDisplay() {
+    Vorn::Settings::DisplaySettings& display = s.display;
     settings.draft.Clamp();
     // A second apply during a trial keeps the display the trial began from: that one is still
     // what the settings file holds and what a revert brings back.
@@ -35,44 +36,46 @@ void Session::ApplyDisplay() {
     if (!trial) {
         // Back at the trial's start display: nothing is left to confirm.
         settings.trial = false;
-        settingsNotice = gate.Text("notice.display_applied");
+        s.settingsNotice = s.gate.Text("notice.display_applied");
         return;
     }
     settings.trial = true;
     settings.keepDeadline = WindowNow() + kTrialSeconds;
-    ShowScreen("setKeep");
-    focusIndex = 0;  // "Keep" is focused whatever pressed Apply, so Enter or A keeps
+    s.ShowScreen("setKeep");
+    s.focusIndex = 0;  // "Keep" is focused whatever pressed Apply, so Enter or A keeps
 }
 
-void Session::KeepDisplay() {
+void SettingsScreen::KeepDisplay() {
     settings.trial = false;
-    settings.draft = display;
-    settingsNotice = gate.Text("notice.display_saved");
-    ShowScreen("settings");
-    settings.focus = NavInUse(*this) ? 1 : -1;
+    settings.draft = s.display;
+    s.settingsNotice = s.gate.Text("notice.display_saved");
+    s.ShowScreen("settings");
+    settings.focus = NavInUse(s) ? 1 : -1;
     settings.scrollToFocus = true;
 }
 
-bool Session::DisplayTimeout(bool timedOut) {
+bool SettingsScreen::DisplayTimeout(bool timedOut) {
     if (!settings.trial) return timedOut;
+    Vorn::Settings::DisplaySettings& display = s.display;
     const float brightness = display.brightness;
     display = settings.previous;
     display.brightness = brightness;
     settings.draft = display;
     settings.trial = false;
-    settingsNotice = gate.Text(timedOut ? "notice.display_timeout" : "notice.display_restored");
-    if (screen != "setKeep") return false;
-    ShowScreen("settings");
-    settings.focus = NavInUse(*this) ? 1 : -1;
+    s.settingsNotice = s.gate.Text(timedOut ? "notice.display_timeout" : "notice.display_restored");
+    if (s.screen != "setKeep") return false;
+    s.ShowScreen("settings");
+    settings.focus = NavInUse(s) ? 1 : -1;
     settings.scrollToFocus = true;
     return true;
 }
 
 void Session::BeginFrame(double now) {
-    if (settings.trial && now >= settings.keepDeadline) DisplayTimeout(true);
+    if (settingsScreen.settings.trial && now >= settingsScreen.settings.keepDeadline) settingsScreen.DisplayTimeout(true);
 }
 
-void Session::FollowResize() {
+void SettingsScreen::FollowResize() {
+    const Vorn::Settings::DisplaySettings& display = s.display;
     if (settings.draft.mode < 0 && display.mode >= 0) {
         settings.draft = display;
         settings.seenW = display.width;
@@ -87,13 +90,16 @@ void Session::FollowResize() {
     settings.seenH = display.height;
 }
 
-void Session::ApplyAudioSettings() {
+void SettingsScreen::ApplyAudioSettings() {
+    Vorn::Settings::UserSettings& user = s.user;
     user.Clamp();
-    volume = user.volume;
-    if (sound) sound->SetVolumes(user.volume, user.effectsVolume, user.ambienceVolume, user.musicVolume);
+    s.volume = user.volume;
+    if (s.sound) s.sound->SetVolumes(user.volume, user.effectsVolume, user.ambienceVolume, user.musicVolume);
 }
 
-void Session::ResetSettings() {
+void SettingsScreen::ResetSettings() {
+    Vorn::Settings::UserSettings& user = s.user;
+    Vorn::Settings::DisplaySettings& display = s.display;
     const Vorn::Settings::UserSettings d = Vorn::Settings::DefaultsFor("nivo");
     user.volume = d.volume;
     user.ambienceVolume = d.ambienceVolume;
@@ -113,9 +119,9 @@ void Session::ResetSettings() {
     display.brightness = d.display.brightness;
     settings.draft = display;
     ApplyAudioSettings();
-    ShowScreen("settings");
-    settingsNotice = gate.Text("notice.settings_reset");
-    settings.focus = NavInUse(*this) ? 1 : -1;
+    s.ShowScreen("settings");
+    s.settingsNotice = s.gate.Text("notice.settings_reset");
+    settings.focus = NavInUse(s) ? 1 : -1;
     settings.scroll = 0;
 }
 

@@ -46,7 +46,7 @@ void Session::ToFrame() {
         };
         f.hooks.layoutScreen = [this] {
             if (screen == "title") title.LayoutTitle();
-            else if (screen == "settings") LayoutSettings();
+            else if (screen == "settings") settingsScreen.LayoutSettings();
             else if (screen == "chapters") chaptersScreen.LayoutChapters();
             else if (screen == "hearth") hearth.LayoutHearth();
             else if (screen == "trophies") LayoutTrophies();
@@ -54,7 +54,7 @@ void Session::ToFrame() {
         };
         f.hooks.drawScreen = [this] {
             if (screen == "title") title.DrawTitle();
-            else if (screen == "settings") DrawSettings();
+            else if (screen == "settings") settingsScreen.DrawSettings();
             else if (screen == "chapters") chaptersScreen.DrawChapters();
             else if (screen == "hearth") hearth.DrawHearth();
             else if (screen == "trophies") DrawTrophies();

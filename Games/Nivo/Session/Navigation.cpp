@@ -35,9 +35,9 @@ void Session::BackPress(bool escapeOnly) {
     const std::string& on = screen;
     if (on == "settings") {
         Cue("ui_tap");
-        CloseSettings();
+        settingsScreen.CloseSettings();
     } else if (on == "setKeep") {
-        if (escapeOnly) DisplayTimeout(false);
+        if (escapeOnly) settingsScreen.DisplayTimeout(false);
     } else if (on == "chapters") {
         Cue("ui_tap");
         ShowCard("title");
@@ -61,7 +61,7 @@ void Session::BackPress(bool escapeOnly) {
         ShowCard("settings");
     } else if (on == "credits") {
         Cue("ui_tap");
-        LeaveCredits();
+        settingsScreen.LeaveCredits();
     } else if (on == "rulesError") {
         Activate("scriptError");
     } else if (on == "intro") {
@@ -218,7 +218,7 @@ void Session::Navigate(const NavInput& in) {
         nav.previous = in.previous;
         nav.next = in.next;
         nav.back = in.back;
-        SettingsPadNav(nav);
+        settingsScreen.SettingsPadNav(nav);
         return;
     }
     // In a run, the shoulders step the hearth's level; in a rescue game the top button frees
@@ -339,7 +339,7 @@ void Session::PointerStep(bool down, bool has, double px, double py, double whee
     if (screen == "settings") {
         if (!down) stick.held = false;
         navMemory.pointerWasDown = down;
-        SettingsHit(down, has, px, py, has ? wheel : 0);
+        settingsScreen.SettingsHit(down, has, px, py, has ? wheel : 0);
         return;
     }
     const bool scrolling = ScrollScreen(*this);

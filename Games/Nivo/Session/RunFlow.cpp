@@ -236,7 +236,7 @@ void Session::Pause() {
 
 void Session::Resume() {
     if (mode != 2 || rulesFailed) return;
-    DisplayTimeout(false);
+    settingsScreen.DisplayTimeout(false);
     paused = false;
     mode = pauseFromRound && rescue.roundActive ? 4 : 1;
     pauseFromRound = false;

@@ -18,7 +18,7 @@ ScriptState ScriptAnswers::Shown() const {
         .host = *this,
         .spec = s.spec,
         .user = s.user,
-        .draft = s.settings.draft,
+        .draft = s.settingsScreen.settings.draft,
         .display = s.display,
         .save = s.save,
         .sim = s.sim,
@@ -51,10 +51,10 @@ ScriptState ScriptAnswers::Shown() const {
         .boardTab = s.boardTab,
         .boardState = s.boardScreen.boardState,
         .boardRows = s.boardScreen.boardRows,
-        .settingsTab = s.settings.settingsTab,
-        .settingsRowCount = s.settings.settingsRowCount,
+        .settingsTab = s.settingsScreen.settings.settingsTab,
+        .settingsRowCount = s.settingsScreen.settings.settingsRowCount,
         .settingsNotice = s.settingsNotice,
-        .keepDeadline = s.settings.keepDeadline,
+        .keepDeadline = s.settingsScreen.settings.keepDeadline,
         .hearthTab = s.hearthTab,
         .sheetOpen = s.sheetOpen,
         .hearthKind = s.hearthKind,
@@ -172,20 +172,20 @@ void ScriptAnswers::SetKit(int32_t slot, int32_t pick) {
 }
 
 // Settings and display.
-void ScriptAnswers::OpenSettings() { s.OpenSettings(); }
+void ScriptAnswers::OpenSettings() { s.settingsScreen.OpenSettings(); }
 void ScriptAnswers::SetPrefs(const Vorn::Settings::UserSettings& user) { s.user = user; }
-void ScriptAnswers::ApplyAudioSettings() { s.ApplyAudioSettings(); }
-void ScriptAnswers::ResetSettings() { s.ResetSettings(); }
-void ScriptAnswers::SetDraft(const Vorn::Settings::DisplaySettings& draft) { s.settings.draft = draft; }
+void ScriptAnswers::ApplyAudioSettings() { s.settingsScreen.ApplyAudioSettings(); }
+void ScriptAnswers::ResetSettings() { s.settingsScreen.ResetSettings(); }
+void ScriptAnswers::SetDraft(const Vorn::Settings::DisplaySettings& draft) { s.settingsScreen.settings.draft = draft; }
 void ScriptAnswers::SetVideo(const Vorn::Settings::DisplaySettings& display) { s.display = display; }
-void ScriptAnswers::ApplyDisplay() { s.ApplyDisplay(); }
-void ScriptAnswers::KeepDisplay() { s.KeepDisplay(); }
-void ScriptAnswers::RevertDisplay() { s.DisplayTimeout(false); }
+void ScriptAnswers::ApplyDisplay() { s.settingsScreen.ApplyDisplay(); }
+void ScriptAnswers::KeepDisplay() { s.settingsScreen.KeepDisplay(); }
+void ScriptAnswers::RevertDisplay() { s.settingsScreen.DisplayTimeout(false); }
 double ScriptAnswers::NearestIndex(const std::vector<double>& list, double x, int32_t step) const {
-    return s.NearestIndex(list, x, step);
+    return s.settingsScreen.NearestIndex(list, x, step);
 }
-void ScriptAnswers::SettingsFocus(int32_t index) { s.settings.focus = index; }
-void ScriptAnswers::LeaveCredits() { s.LeaveCredits(); }
+void ScriptAnswers::SettingsFocus(int32_t index) { s.settingsScreen.settings.focus = index; }
+void ScriptAnswers::LeaveCredits() { s.settingsScreen.LeaveCredits(); }
 void ScriptAnswers::SetStatsOff(bool off) {
     s.save.stats_off = off;
     s.SaveProgress();
@@ -296,7 +296,7 @@ void ScriptAnswers::DailyToTitle() {
 
 // What the views compute from the game.
 int32_t ScriptAnswers::Today() const { return s.Today(); }
-double ScriptAnswers::WindowNow() const { return s.WindowNow(); }
+double ScriptAnswers::WindowNow() const { return s.settingsScreen.WindowNow(); }
 bool ScriptAnswers::ResultDoubled() const { return s.ResultDoubled(); }
 int32_t ScriptAnswers::RescueCost() const { return s.rescue.RescueCost(); }
 bool ScriptAnswers::ChapterOpen(int32_t chapter) const { return s.ChapterOpen(chapter); }

@@ -141,8 +141,8 @@ Session::Session(bool audio, GameSpec givenSpec, const std::string& givenSavePat
     if (Flag(spec, "nivo.pause") && mode == 1) SetPaused(nullptr, true);
     if (!Arg(spec, "nivo.settings").empty()) {
         if (mode == 1) Pause();
-        OpenSettings();
-        settings.settingsTab = std::clamp(Int(Arg(spec, "nivo.settings")), 0, 3);
+        settingsScreen.OpenSettings();
+        settingsScreen.settings.settingsTab = std::clamp(Int(Arg(spec, "nivo.settings")), 0, 3);
     }
     testToasts = std::max(Int(Arg(spec, "nivo.toasts")), 0);
     testToastsAt = Num(Arg(spec, "nivo.toasts-at"));
@@ -229,7 +229,9 @@ std::unique_ptr<IGame> Session::CreateSession(bool audio, const GameSpec& spec, 
 }
 
 // An unconfirmed display trial never reaches the settings file.
-Vorn::Settings::DisplaySettings Session::GetDisplaySettings() { return settings.trial ? settings.previous : display; }
+Vorn::Settings::DisplaySettings Session::GetDisplaySettings() {
+    return settingsScreen.settings.trial ? settingsScreen.settings.previous : display;
+}
 std::string Session::TitleSuffix() { return "Chapters"; }
 
 std::string Session::ReadyText() {

@@ -74,7 +74,6 @@
 #include "Games/Nivo/Screens/Menus.h"
 #include "Games/Nivo/Screens/Pictures.h"
 #include "Games/Nivo/Screens/RunScreens.h"
-#include "Games/Nivo/Screens/SettingsView.h"
 #include "Games/Nivo/Script/Gate.h"
 #include "Games/Nivo/Services/Ads.h"
 #include "Games/Nivo/Services/Board.h"
@@ -96,7 +95,7 @@
 #include "Games/Nivo/Session/Notices.h"
 #include "Games/Nivo/Session/RunRecords.h"
 #include "Games/Nivo/Session/ScriptAnswers.h"
-#include "Games/Nivo/Session/SettingsState.h"
+#include "Games/Nivo/Session/SettingsScreen.h"
 #include "Games/Nivo/Session/Sound.h"
 #include "Games/Nivo/Session/TitleScreen.h"
 #include "Games/Nivo/Simulation/Sim.h"
@@ -508,9 +507,6 @@ public:
     void SetBoardOff(bool off);
     // Copies the client's rows and request state into what the UI views read.
     void SyncBoardViews();
-    // Settings stepping (SettingsStep.cpp): the nearest entry of a list, then stepped (0: the next,
-    // wrapping; else held to the ends). g.step's body.
-    double NearestIndex(const std::vector<double>& list, double x, int32_t step) const;
     // Flying embers (Pictures.cpp).
     void DrawFlyingEmbers(double dt);
     // The trophy toast in the scripts' words (Feats.cpp).
@@ -540,46 +536,10 @@ public:
     std::map<std::string, long long> socialScoresSent;
     std::map<std::string, double> socialProgressSent;
 
-    // The settings screen (Games/Nivo/Screens/Settings*.cpp; its state in SettingsState.h).
-    using UiTabName = ::Nivo::UiTabName;
-    SettingsState settings;
-    std::vector<UiTabName> SetTabsUi();
-    std::vector<UiTabName> SettingsTabNames();
-    std::vector<SetRow> SettingsRows();
-    // settings.<entry>(v, args...) through the UI gate, its list read into rows; false when no set
-    // answered.
-    bool CallSettingsScript(const std::string& entry, const std::string& label, const std::vector<UiArg>& args,
-                            std::vector<SetRow>& rows);
-    // One row table of that list (the reader's field checks and defaults).
-    static SetRow ReadSettingsRow(const Ui::ScriptResult& row);
-    void SettingsStep(const std::string& row, int32_t delta);
-    void SelectSettingsTab(int32_t index);
-    void OpenSettings();
-    void CloseSettings();
-    void LeaveCredits();
-    // The display trial and the reset.
-    void ApplyDisplay();
-    void KeepDisplay();
-    bool DisplayTimeout(bool timedOut);
-    void ResetSettings();
-    void FollowResize();
-    void ApplyAudioSettings();
+    // The settings screen and the display trial (SettingsScreen.h); the frame's start ends a trial past its time.
+    SettingsScreen settingsScreen{*this};
     void BeginFrame(double now) override;
-    // Layout, drawing and input (Settings.cpp; painted in Games/Nivo/Screens/SettingsScreen.cpp).
-    void LayoutSettings();
-    void DrawSettings();
-    void PressSettings(const std::string& id);
-    static std::string SettingsIdAfter(const std::string& id, const std::string& prefix);
-    void SettingsHit(bool held, bool inside, double x, double y, double wheel);
-    int32_t SettingsZoneAt(double x, double y) const;
-    void SettingsPadNav(const SettingsNav& nav);
-    void SettingsMoveFocus(int32_t direction);
-    // The settings part of the trace line.
-    std::string SettingsJson() const;
     bool statsHeldOff = false;  // automation and new games send no stats whatever the player chose
-    // The window clock; tests set a clock of their own.
-    std::function<double()> windowClock;
-    double WindowNow() const;
 
     // The chapters screen, which steps the pick, and the hearth screen with its detail sheet.
     ChaptersScreen chaptersScreen{*this};

@@ -53,7 +53,7 @@ void Session::StateJson() {
       << ",\"gifts\":" << save.gifts << ",\"gift_last\":" << save.gift_last << ",\"first_day\":" << save.first_day
       << ",\"open_last\":" << save.open_last << ",\"lite_auto\":" << (save.lite_auto ? 1 : 0) << ",\"day\":" << today << "}";
     o << substitutes.SubstitutesJson(save);
-    o << ",\"set\":" << SettingsJson();
+    o << ",\"set\":" << settingsScreen.SettingsJson();
     o << ",\"menu\":{\"hearth_tab\":" << hearthTab << ",\"sheet\":" << (sheetOpen ? 1 : 0) << ",\"sel\":[" << hearthKind
       << "," << hearthIndex << "],\"scroll\":" << JsonNumber(scroll) << ",\"toasts\":" << toasts.size() << "}";
     o << ",\"look\":" << (lookOn ? 1 : 0) << ",\"camera\":[" << JsonNumber(cameraX) << "," << JsonNumber(cameraY) << "]";

@@ -22,13 +22,13 @@ const CssText& kTab = SettingsText().tab;
 
 }  // namespace
 
-void Session::LayoutSettings() {
-    Menus::Frame& f = menus;
+void SettingsScreen::LayoutSettings() {
+    Menus::Frame& f = s.menus;
     SettingsState& st = settings;
-    Context& c = canvas;
+    Context& c = s.canvas;
     FollowResize();
-    st.title = gate.UiTextV("settings", "title", true);
-    st.back = gate.BackLabel();
+    st.title = s.gate.UiTextV("settings", "title", true);
+    st.back = s.gate.BackLabel();
     const double W = f.W, H = f.H;
     const double top = f.insets[0], right = f.insets[1], bottom = f.insets[2], left = f.insets[3];
     const bool compact = H <= 560;
@@ -145,7 +145,7 @@ void Session::LayoutSettings() {
     // Hit zones: tabs, the stepper arrows, the rows, done.
     st.zones.clear();
     for (size_t i = 0; i < tabCount; ++i) {
-        const Rect& t = st.tabRects[i];
+        const ScreenRect& t = st.tabRects[i];
         st.zones.push_back({"tab:" + std::to_string(i), t.x, t.y - 2, t.w, t.h + 4, false});
     }
     const double textBlock16 = Ui::TextAscent(c, 16) + Ui::TextDescent(c, 16);
@@ -203,22 +203,22 @@ void Session::LayoutSettings() {
     f.buttons.push_back(std::move(done));
 }
 
-void Session::DrawSettings() {
+void SettingsScreen::DrawSettings() {
     SettingsState& st = settings;
-    SettingsView view(menus, st);
+    SettingsView view(s.menus, st);
     view.hoverId = st.hover >= 0 && st.hover < static_cast<int32_t>(st.zones.size()) ? st.zones[static_cast<size_t>(st.hover)].id : "";
     view.tab = settings.settingsTab;
-    view.keysInUse = keysInUse;
-    view.padInUse = padInUse;
+    view.keysInUse = s.keysInUse;
+    view.padInUse = s.padInUse;
     view.touch = Vorn::Input::State().touchMode;
-    view.padFamily = padFamily;
-    view.queueGlyph = Glyphs();
-    PaintSettings(canvas, view);
+    view.padFamily = s.padFamily;
+    view.queueGlyph = s.Glyphs();
+    PaintSettings(s.canvas, view);
 }
 
-void Session::PressSettings(const std::string& id) {
+void SettingsScreen::PressSettings(const std::string& id) {
     if (id == "done") {
-        Cue("ui_tap");
+        s.Cue("ui_tap");
         CloseSettings();
         return;
     }
@@ -240,7 +240,7 @@ void Session::PressSettings(const std::string& id) {
     }
 }
 
-int32_t Session::SettingsZoneAt(double x, double y) const {
+int32_t SettingsScreen::SettingsZoneAt(double x, double y) const {
     const SettingsState& st = settings;
     const bool inList = x >= st.contentX - 8 && x <= st.contentX + st.contentW + 8 && y >= st.listTop && y <= st.listTop + st.viewH;
     for (size_t i = 0; i < st.zones.size(); ++i) {
@@ -251,7 +251,7 @@ int32_t Session::SettingsZoneAt(double x, double y) const {
     return -1;
 }
 
-void Session::SettingsHit(bool held, bool inside, double x, double y, double wheel) {
+void SettingsScreen::SettingsHit(bool held, bool inside, double x, double y, double wheel) {
     SettingsState& st = settings;
     const bool touch = Vorn::Input::State().touchMode;
     st.hover = inside && !touch && !st.dragging ? SettingsZoneAt(x, y) : -1;
@@ -259,7 +259,7 @@ void Session::SettingsHit(bool held, bool inside, double x, double y, double whe
     st.heldLast = held;
     if (held && inside) {
         if (!wasHeld) {
-            keysInUse = padInUse = false;
+            s.keysInUse = s.padInUse = false;
             st.pressed = SettingsZoneAt(x, y);
             st.pressY = y;
             st.scrollAtPress = st.scroll;
@@ -285,7 +285,7 @@ void Session::SettingsHit(bool held, bool inside, double x, double y, double whe
         st.scroll = std::clamp(st.scroll - std::clamp(st.viewH / 5, 12.0, 48.0) * wheel, 0.0, st.maxScroll);
 }
 
-void Session::SettingsMoveFocus(int32_t direction) {
+void SettingsScreen::SettingsMoveFocus(int32_t direction) {
     SettingsState& st = settings;
     const int32_t n = static_cast<int32_t>(st.rows.size()), places = n + 2;
     int32_t at = st.focus;
@@ -300,7 +300,7 @@ void Session::SettingsMoveFocus(int32_t direction) {
     st.scrollToFocus = true;
 }
 
-void Session::SettingsPadNav(const SettingsNav& nav) {
+void SettingsScreen::SettingsPadNav(const SettingsNav& nav) {
     SettingsState& st = settings;
     const int32_t n = static_cast<int32_t>(st.rows.size());
     const auto usableRow = [&](int32_t focus) -> const SetRow* {
@@ -339,7 +339,7 @@ void Session::SettingsPadNav(const SettingsNav& nav) {
         } else if (st.focus == 0) {
             SelectSettingsTab(settings.settingsTab + 1);
         } else if (st.focus == n + 1) {
-            Cue("ui_tap");
+            s.Cue("ui_tap");
             CloseSettings();
             return;
         } else if (const SetRow* r = usableRow(st.focus); r && r->kind != SetRow::Note) {
@@ -347,19 +347,19 @@ void Session::SettingsPadNav(const SettingsNav& nav) {
         }
     }
     if (nav.back) {
-        Cue("ui_tap");
+        s.Cue("ui_tap");
         CloseSettings();
     }
 }
 
-std::string Session::SettingsJson() const {
+std::string SettingsScreen::SettingsJson() const {
     const SettingsState& st = settings;
     std::ostringstream o;
     o << "{\"tab\":" << settings.settingsTab << ",\"focus\":" << st.focus << ",\"scroll\":" << JsonNumber(st.scroll)
       << ",\"max_scroll\":" << JsonNumber(st.maxScroll) << ",\"preview\":" << (st.trial ? 1 : 0) << ",\"view\":["
       << JsonNumber(st.contentX) << ',' << JsonNumber(st.listTop) << ',' << JsonNumber(st.contentW) << ','
       << JsonNumber(st.viewH) << "],\"card\":[" << JsonNumber(st.panelW) << ',' << JsonNumber(st.panelH)
-      << "],\"notice\":\"" << JsonEscape(settingsNotice) << "\",\"hits\":[";
+      << "],\"notice\":\"" << JsonEscape(s.settingsNotice) << "\",\"hits\":[";
     for (size_t i = 0; i < st.zones.size(); ++i) {
         const SettingsZone& z = st.zones[i];
         o << (i ? "," : "") << "{\"id\":\"" << JsonEscape(z.id) << "\",\"x\":" << JsonNumber(z.x) << ",\"y\":" << JsonNumber(z.y)

@@ -40,7 +40,7 @@ bool NavInUse(const Session& s) { return s.keysInUse || s.padInUse; }
 
 }  // namespace
 
-SetRow Session::ReadSettingsRow(const Ui::ScriptResult& r) {
+SetRow SettingsScreen::ReadSettingsRow(const Ui::ScriptResult& r) {
     r.Fields({"id", "label", "hint", "value", "kind", "enabled", "dec", "inc"});
     SetRow row;
     r.String(row.id, "id");
@@ -68,7 +68,7 @@ void ReadSettingsRows(lua_State* L, const std::string& label, std::vector<SetRow
         const int position = static_cast<int>(i);
         lua_rawgeti(L, root.Index(), position);
         if (!lua_istable(L, -1)) root.Fail("expected a table, got " + std::string(luaL_typename(L, -1)), nullptr, position);
-        rows.push_back(Session::ReadSettingsRow(Ui::ScriptResult(root, nullptr, position)));
+        rows.push_back(SettingsScreen::ReadSettingsRow(Ui::ScriptResult(root, nullptr, position)));
         lua_pop(L, 1);
     }
 }
@@ -82,9 +82,9 @@ void ReadSettingsTabs(lua_State* L, std::vector<UiTabName>& tabs) {
     for (int64_t i = 1; i <= n; ++i) root.TabName(static_cast<int>(i), tabs);
 }
 
-std::vector<UiTabName> Session::SetTabsUi() {
+std::vector<UiTabName> SettingsScreen::SetTabsUi() {
     std::vector<UiTabName> tabs;
-    gate.CallUiScript("settings", "tabs", [&](Lua::Tables& set, int table) {
+    s.gate.CallUiScript("settings", "tabs", [&](Lua::Tables& set, int table) {
         lua_State* L = set.lua.lua_state();
         lua_getfield(L, table, "tabs");
         ReadSettingsTabs(L, tabs);
@@ -93,11 +93,11 @@ std::vector<UiTabName> Session::SetTabsUi() {
     return tabs;
 }
 
-std::vector<UiTabName> Session::SettingsTabNames() { return SetTabsUi(); }
+std::vector<UiTabName> SettingsScreen::SettingsTabNames() { return SetTabsUi(); }
 
-bool Session::CallSettingsScript(const std::string& entry, const std::string& label, const std::vector<UiArg>& args,
-                                 std::vector<SetRow>& rows) {
-    return gate.CallUiScript("settings", label, [&](Lua::Tables& set, int table) {
+bool SettingsScreen::CallSettingsScript(const std::string& entry, const std::string& label, const std::vector<UiArg>& args,
+                                        std::vector<SetRow>& rows) {
+    return s.gate.CallUiScript("settings", label, [&](Lua::Tables& set, int table) {
         rows.clear();
         lua_State* L = set.lua.lua_state();
         lua_getfield(L, table, entry.c_str());
@@ -108,16 +108,16 @@ bool Session::CallSettingsScript(const std::string& entry, const std::string& la
     });
 }
 
-std::vector<SetRow> Session::SettingsRows() {
+std::vector<SetRow> SettingsScreen::SettingsRows() {
     std::vector<SetRow> rows;
     CallSettingsScript("rows", "rows(" + std::to_string(settings.settingsTab) + ")", {UiArg(settings.settingsTab)}, rows);
     return rows;
 }
 
-void Session::SettingsStep(const std::string& row, int32_t delta) {
-    const int32_t counter = gate.actionCounter;
+void SettingsScreen::SettingsStep(const std::string& row, int32_t delta) {
+    const int32_t counter = s.gate.actionCounter;
     bool handled = false;
-    const bool answered = gate.CallUiScript("settings", "step(" + row + ")", [&](Lua::Tables& set, int table) {
+    const bool answered = s.gate.CallUiScript("settings", "step(" + row + ")", [&](Lua::Tables& set, int table) {
         lua_State* L = set.lua.lua_state();
         lua_getfield(L, table, "step");
         Ui::ExpectFunction(L, -1);
@@ -128,47 +128,48 @@ void Session::SettingsStep(const std::string& row, int32_t delta) {
         Call(L, 4);
         handled = lua_toboolean(L, -1) != 0;
     });
-    if (answered && !handled && gate.actionCounter == counter)
+    if (answered && !handled && s.gate.actionCounter == counter)
         std::cout << "NIVO ui: Settings has no step for the row \"" << row << "\" (ui/settings.lua)" << std::endl;
 }
 
-void Session::SelectSettingsTab(int32_t index) {
+void SettingsScreen::SelectSettingsTab(int32_t index) {
     const int32_t n = static_cast<int32_t>(SettingsTabNames().size());
     settings.settingsTab = ((index % n) + n) % n;
     settings.scroll = 0;
-    settingsNotice.clear();
+    s.settingsNotice.clear();
     settings.hover = -1;
     if (settings.focus > 0) settings.focus = 1;
     settings.scrollToFocus = true;
-    Cue("ui_tap");
+    s.Cue("ui_tap");
 }
 
-void Session::OpenSettings() {
+void SettingsScreen::OpenSettings() {
     // The screens reached from settings lead back to it, so they keep the way out it had.
+    const std::string& screen = s.screen;
     if (screen != "settings" && screen != "setKeep" && screen != "setReset" && screen != "credits")
-        settings.returnScreen = !screen.empty() ? screen : mode == 2 ? "pause" : "title";
-    settings.draft = display;
-    settings.seenW = display.width;
-    settings.seenH = display.height;
-    settingsNotice.clear();
+        settings.returnScreen = !screen.empty() ? screen : s.mode == 2 ? "pause" : "title";
+    settings.draft = s.display;
+    settings.seenW = s.display.width;
+    settings.seenH = s.display.height;
+    s.settingsNotice.clear();
     settings.scroll = 0;
     settings.hover = settings.pressed = -1;
     settings.dragging = false;
-    ShowScreen("settings");
-    settings.focus = NavInUse(*this) ? 1 : -1;
+    s.ShowScreen("settings");
+    settings.focus = NavInUse(s) ? 1 : -1;
     settings.scrollToFocus = true;
 }
 
-void Session::CloseSettings() {
+void SettingsScreen::CloseSettings() {
     if (settings.trial) DisplayTimeout(false);
-    ShowScreen(settings.returnScreen.empty() ? "title" : settings.returnScreen);
-    if (NavInUse(*this)) pendingFocus = "settings";
+    s.ShowScreen(settings.returnScreen.empty() ? "title" : settings.returnScreen);
+    if (NavInUse(s)) s.pendingFocus = "settings";
 }
 
-void Session::LeaveCredits() {
-    ShowScreen("settings");
+void SettingsScreen::LeaveCredits() {
+    s.ShowScreen("settings");
     settings.focus = -1;
-    if (NavInUse(*this)) {
+    if (NavInUse(s)) {
         const std::vector<SetRow> rows = SettingsRows();
         for (size_t i = 0; i < rows.size(); ++i)
             if (rows[i].id == "credits") settings.focus = static_cast<int32_t>(i) + 1;
@@ -176,7 +177,7 @@ void Session::LeaveCredits() {
     settings.scrollToFocus = true;
 }
 
-std::string Session::SettingsIdAfter(const std::string& id, const std::string& prefix) {
+std::string SettingsScreen::SettingsIdAfter(const std::string& id, const std::string& prefix) {
     return id.rfind(prefix, 0) == 0 ? id.substr(prefix.size()) : std::string();
 }
 

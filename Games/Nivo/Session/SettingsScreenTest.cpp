@@ -118,7 +118,7 @@ protected:
         auto s = std::make_unique<Session>(false, spec, (dir / "save.ini").string());
         s->save.intro_seen = 0xFFFF;
         s->save.coached = true;
-        s->windowClock = [this] { return now; };
+        s->settingsScreen.windowClock = [this] { return now; };
         s->display.mode = 0;
         s->display.width = 1280;
         s->display.height = 720;
@@ -141,27 +141,27 @@ protected:
 
 TEST_F(SettingsScreenTest, TabsWrapAndOpenCloseReturn) {
     auto s = Make();
-    const int32_t n = static_cast<int32_t>(s->SettingsTabNames().size());
+    const int32_t n = static_cast<int32_t>(s->settingsScreen.SettingsTabNames().size());
     ASSERT_EQ(n, 4);
     struct Case {
         int32_t index, want;
     } cases[] = {{-1, 3}, {4, 0}, {2, 2}, {-5, 3}, {9, 1}};
     for (const Case& c : cases) {
-        s->settings.focus = 5;
+        s->settingsScreen.settings.focus = 5;
         s->settingsNotice = "x";
-        s->SelectSettingsTab(c.index);
-        EXPECT_EQ(s->settings.settingsTab, c.want) << c.index;
-        EXPECT_EQ(s->settings.focus, 1);
+        s->settingsScreen.SelectSettingsTab(c.index);
+        EXPECT_EQ(s->settingsScreen.settings.settingsTab, c.want) << c.index;
+        EXPECT_EQ(s->settingsScreen.settings.focus, 1);
         EXPECT_EQ(s->settingsNotice, "");
     }
 
     ASSERT_EQ(s->screen, "title");
     s->keysInUse = true;
-    s->OpenSettings();
+    s->settingsScreen.OpenSettings();
     EXPECT_EQ(s->screen, "settings");
-    EXPECT_EQ(s->settings.focus, 1);
-    EXPECT_EQ(s->settings.settingsTab, 1) << "the tab last shown";
-    s->CloseSettings();
+    EXPECT_EQ(s->settingsScreen.settings.focus, 1);
+    EXPECT_EQ(s->settingsScreen.settings.settingsTab, 1) << "the tab last shown";
+    s->settingsScreen.CloseSettings();
     EXPECT_EQ(s->screen, "title");
     EXPECT_EQ(s->pendingFocus, "settings");
 
@@ -171,28 +171,28 @@ TEST_F(SettingsScreenTest, TabsWrapAndOpenCloseReturn) {
     s->keysInUse = s->padInUse = false;
     s->Activate("sound");
     EXPECT_EQ(s->screen, "settings");
-    EXPECT_EQ(s->settings.focus, -1);
-    s->SettingsStep("credits", 0);
+    EXPECT_EQ(s->settingsScreen.settings.focus, -1);
+    s->settingsScreen.SettingsStep("credits", 0);
     EXPECT_EQ(s->screen, "credits");
     s->Activate("creditsBack");
     EXPECT_EQ(s->screen, "settings");
-    s->CloseSettings();
+    s->settingsScreen.CloseSettings();
     EXPECT_EQ(s->screen, "pause");
 
     auto t = Make({{"nivo.settings", "7"}});
     EXPECT_EQ(t->screen, "settings");
-    EXPECT_EQ(t->settings.settingsTab, 3);
+    EXPECT_EQ(t->settingsScreen.settings.settingsTab, 3);
 }
 
 TEST_F(SettingsScreenTest, AStepNobodyHandlesIsLoggedOncePerPress) {
     auto s = Make();
-    s->OpenSettings();
+    s->settingsScreen.OpenSettings();
     std::ostringstream out;
     std::streambuf* old = std::cout.rdbuf(out.rdbuf());
-    s->SettingsStep("nosuch", 1);
-    s->SettingsStep("nosuch", 0);
+    s->settingsScreen.SettingsStep("nosuch", 1);
+    s->settingsScreen.SettingsStep("nosuch", 0);
     const float volume = s->user.volume;
-    s->SettingsStep("volume", -1);  // handled: nothing logged
+    s->settingsScreen.SettingsStep("volume", -1);  // handled: nothing logged
     std::cout.rdbuf(old);
     EXPECT_EQ(out.str(), "NIVO ui: Settings has no step for the row \"nosuch\" (ui/settings.lua)\n"
                          "NIVO ui: Settings has no step for the row \"nosuch\" (ui/settings.lua)\n");
@@ -207,7 +207,7 @@ TEST_F(SettingsScreenTest, AStepNobodyHandlesIsLoggedOncePerPress) {
     lua_setfield(L, -2, "step");
     out.str("");
     old = std::cout.rdbuf(out.rdbuf());
-    s->SettingsStep("volume", 1);
+    s->settingsScreen.SettingsStep("volume", 1);
     std::cout.rdbuf(old);
     EXPECT_EQ(out.str(), "");
     lua_rawgeti(L, LUA_REGISTRYINDEX, kept);
@@ -218,44 +218,44 @@ TEST_F(SettingsScreenTest, AStepNobodyHandlesIsLoggedOncePerPress) {
 
 TEST_F(SettingsScreenTest, TheTrialReachesTheFileOnlyWhenKept) {
     auto s = Make();
-    s->OpenSettings();
+    s->settingsScreen.OpenSettings();
     const std::string timeoutText = s->gate.Text("notice.display_timeout"), restoredText = s->gate.Text("notice.display_restored");
 
     // Vsync or the frame limit alone apply at once.
-    s->settings.draft.vsync = !s->display.vsync;
-    s->settings.draft.frameLimit = 60;
-    s->ApplyDisplay();
-    EXPECT_FALSE(s->settings.trial);
+    s->settingsScreen.settings.draft.vsync = !s->display.vsync;
+    s->settingsScreen.settings.draft.frameLimit = 60;
+    s->settingsScreen.ApplyDisplay();
+    EXPECT_FALSE(s->settingsScreen.settings.trial);
     EXPECT_EQ(s->screen, "settings");
     EXPECT_EQ(s->display.frameLimit, 60);
     EXPECT_EQ(s->settingsNotice, s->gate.Text("notice.display_applied"));
     EXPECT_EQ(SavedDisplay(*s).frameLimit, 60);
 
     // A windowed size change is a trial; 15 s later the old size is back.
-    s->settings.draft.width = 1600;
-    s->settings.draft.height = 900;
-    s->ApplyDisplay();
-    EXPECT_TRUE(s->settings.trial);
+    s->settingsScreen.settings.draft.width = 1600;
+    s->settingsScreen.settings.draft.height = 900;
+    s->settingsScreen.ApplyDisplay();
+    EXPECT_TRUE(s->settingsScreen.settings.trial);
     EXPECT_EQ(s->screen, "setKeep");
     EXPECT_EQ(s->focusIndex, 0) << "Keep is focused, so Enter or A keeps, whatever pressed Apply";
     EXPECT_EQ(s->display.width, 1600);
     EXPECT_EQ(SavedDisplay(*s).width, 1280) << "an unconfirmed trial stays out of the file";
     now += 14.9;
     s->BeginFrame(now);
-    EXPECT_TRUE(s->settings.trial);
+    EXPECT_TRUE(s->settingsScreen.settings.trial);
     now += 0.1;
     s->BeginFrame(now);
-    EXPECT_FALSE(s->settings.trial);
+    EXPECT_FALSE(s->settingsScreen.settings.trial);
     EXPECT_EQ(s->display.width, 1280);
-    EXPECT_EQ(s->settings.draft.width, 1280);
+    EXPECT_EQ(s->settingsScreen.settings.draft.width, 1280);
     EXPECT_EQ(s->screen, "settings");
     EXPECT_EQ(s->settingsNotice, timeoutText);
     EXPECT_EQ(SavedDisplay(*s).width, 1280);
 
     // A mode change is a trial too; a brightness set during it survives the revert.
-    s->settings.draft.mode = 1;
-    s->ApplyDisplay();
-    ASSERT_TRUE(s->settings.trial);
+    s->settingsScreen.settings.draft.mode = 1;
+    s->settingsScreen.ApplyDisplay();
+    ASSERT_TRUE(s->settingsScreen.settings.trial);
     lua_State* L = Lua::ScriptSets().back()->lua.lua_state();
     luaL_dostring(L, "game.set_video('brightness', 1.2)");
     s->Activate("revertVideo");
@@ -265,18 +265,18 @@ TEST_F(SettingsScreenTest, TheTrialReachesTheFileOnlyWhenKept) {
     EXPECT_EQ(s->screen, "settings");
 
     // Escape on the keep card reverts as well.
-    s->settings.draft.mode = 1;
-    s->ApplyDisplay();
+    s->settingsScreen.settings.draft.mode = 1;
+    s->settingsScreen.ApplyDisplay();
     s->BackPress(true);
     EXPECT_EQ(s->display.mode, 0);
     EXPECT_EQ(s->screen, "settings");
 
     // Kept: from now on the file holds it.
-    s->settings.draft.width = 1600;
-    s->settings.draft.height = 900;
-    s->ApplyDisplay();
+    s->settingsScreen.settings.draft.width = 1600;
+    s->settingsScreen.settings.draft.height = 900;
+    s->settingsScreen.ApplyDisplay();
     s->Activate("keepVideo");
-    EXPECT_FALSE(s->settings.trial);
+    EXPECT_FALSE(s->settingsScreen.settings.trial);
     EXPECT_EQ(s->settingsNotice, s->gate.Text("notice.display_saved"));
     EXPECT_EQ(s->screen, "settings");
     const DisplaySettings saved = SavedDisplay(*s);
@@ -285,63 +285,63 @@ TEST_F(SettingsScreenTest, TheTrialReachesTheFileOnlyWhenKept) {
 
     // While borderless a size change is no trial.
     s->display.mode = 1;
-    s->OpenSettings();
-    s->settings.draft.width = 1920;
-    s->settings.draft.height = 1080;
-    s->ApplyDisplay();
-    EXPECT_FALSE(s->settings.trial);
+    s->settingsScreen.OpenSettings();
+    s->settingsScreen.settings.draft.width = 1920;
+    s->settingsScreen.settings.draft.height = 1080;
+    s->settingsScreen.ApplyDisplay();
+    EXPECT_FALSE(s->settingsScreen.settings.trial);
     EXPECT_EQ(s->settingsNotice, s->gate.Text("notice.display_applied"));
 
     // Leaving the settings screen during a trial reverts it.
     s->display.mode = 0;
-    s->OpenSettings();
-    s->settings.draft.width = 1280;
-    s->settings.draft.height = 720;
-    s->ApplyDisplay();
+    s->settingsScreen.OpenSettings();
+    s->settingsScreen.settings.draft.width = 1280;
+    s->settingsScreen.settings.draft.height = 720;
+    s->settingsScreen.ApplyDisplay();
     s->ShowScreen("settings");
-    s->CloseSettings();
-    EXPECT_FALSE(s->settings.trial);
+    s->settingsScreen.CloseSettings();
+    EXPECT_FALSE(s->settingsScreen.settings.trial);
     EXPECT_EQ(s->display.width, 1920);
     EXPECT_EQ(s->settingsNotice, restoredText);
 }
 
 TEST_F(SettingsScreenTest, ASecondApplyKeepsTheDisplayTheTrialBeganFrom) {
     auto s = Make();
-    s->OpenSettings();
-    s->settings.draft.width = 1600;
-    s->settings.draft.height = 900;
-    s->ApplyDisplay();
-    s->settings.draft.width = 1920;
-    s->settings.draft.height = 1080;
-    s->ApplyDisplay();
+    s->settingsScreen.OpenSettings();
+    s->settingsScreen.settings.draft.width = 1600;
+    s->settingsScreen.settings.draft.height = 900;
+    s->settingsScreen.ApplyDisplay();
+    s->settingsScreen.settings.draft.width = 1920;
+    s->settingsScreen.settings.draft.height = 1080;
+    s->settingsScreen.ApplyDisplay();
     EXPECT_EQ(SavedDisplay(*s).width, 1280);
-    s->DisplayTimeout(false);
+    s->settingsScreen.DisplayTimeout(false);
     EXPECT_EQ(s->display.width, 1280);
 }
 
 TEST_F(SettingsScreenTest, AHandResizeFollowsIntoAnUneditedDraft) {
     auto s = Make();
-    s->OpenSettings();
+    s->settingsScreen.OpenSettings();
     s->display.width = 1400;  // the frame loop writes the dragged size back
     s->display.height = 800;
-    s->FollowResize();
-    EXPECT_EQ(s->settings.draft.width, 1400);
-    EXPECT_EQ(s->settings.draft.height, 800);
-    s->settings.draft.width = 1600;
-    s->settings.draft.height = 900;
+    s->settingsScreen.FollowResize();
+    EXPECT_EQ(s->settingsScreen.settings.draft.width, 1400);
+    EXPECT_EQ(s->settingsScreen.settings.draft.height, 800);
+    s->settingsScreen.settings.draft.width = 1600;
+    s->settingsScreen.settings.draft.height = 900;
     s->display.width = 1500;
-    s->FollowResize();
-    EXPECT_EQ(s->settings.draft.width, 1600) << "an edited draft stays";
+    s->settingsScreen.FollowResize();
+    EXPECT_EQ(s->settingsScreen.settings.draft.width, 1600) << "an edited draft stays";
     // A draft that follows the window's state takes the live one once it has a mode.
-    s->settings.draft.mode = -1;
-    s->FollowResize();
-    EXPECT_EQ(s->settings.draft.mode, 0);
-    EXPECT_EQ(s->settings.draft.width, 1500);
+    s->settingsScreen.settings.draft.mode = -1;
+    s->settingsScreen.FollowResize();
+    EXPECT_EQ(s->settingsScreen.settings.draft.mode, 0);
+    EXPECT_EQ(s->settingsScreen.settings.draft.width, 1500);
 }
 
 TEST_F(SettingsScreenTest, ResetKeepsModeSizeAndLanguage) {
     auto s = Make();
-    s->OpenSettings();
+    s->settingsScreen.OpenSettings();
     s->user.volume = 0.1f;
     s->user.viewZoom = 1.3f;
     s->user.touchStick = 1;
@@ -353,7 +353,7 @@ TEST_F(SettingsScreenTest, ResetKeepsModeSizeAndLanguage) {
     s->display.width = 1600;
     s->display.height = 900;
     s->display.msaa = 4;
-    s->settings.scroll = 40;
+    s->settingsScreen.settings.scroll = 40;
     s->ShowScreen("setReset");
     s->Activate("resetYes");
     const Vorn::Settings::UserSettings d = Vorn::Settings::DefaultsFor("nivo");
@@ -368,10 +368,10 @@ TEST_F(SettingsScreenTest, ResetKeepsModeSizeAndLanguage) {
     EXPECT_EQ(s->display.mode, 0);
     EXPECT_EQ(s->display.width, 1600);
     EXPECT_EQ(s->display.msaa, 4);
-    EXPECT_EQ(s->settings.draft.width, 1600);
+    EXPECT_EQ(s->settingsScreen.settings.draft.width, 1600);
     EXPECT_EQ(s->screen, "settings");
     EXPECT_EQ(s->settingsNotice, s->gate.Text("notice.settings_reset"));
-    EXPECT_EQ(s->settings.scroll, 0);
+    EXPECT_EQ(s->settingsScreen.settings.scroll, 0);
 }
 
 // The trial on a real window, with the frame loop's part played here: the window follows the
@@ -398,10 +398,10 @@ TEST_F(SettingsScreenTest, TheTrialOnARealWindow) {
     };
     frame();
     ASSERT_EQ(size(), (std::pair{1280, 720}));
-    s->OpenSettings();
-    s->settings.draft.width = 1600;
-    s->settings.draft.height = 900;
-    s->ApplyDisplay();
+    s->settingsScreen.OpenSettings();
+    s->settingsScreen.settings.draft.width = 1600;
+    s->settingsScreen.settings.draft.height = 900;
+    s->settingsScreen.ApplyDisplay();
     frame();
     EXPECT_EQ(size(), (std::pair{1600, 900}));
     EXPECT_EQ(s->screen, "setKeep");
@@ -417,10 +417,10 @@ TEST_F(SettingsScreenTest, TheTrialOnARealWindow) {
     glfwSetWindowSize(win.handle, 1100, 650);
     size();
     frame();
-    s->FollowResize();
+    s->settingsScreen.FollowResize();
     EXPECT_EQ(s->display.width, 1100);
-    EXPECT_EQ(s->settings.draft.width, 1100);
-    EXPECT_EQ(s->settings.draft.height, 650);
+    EXPECT_EQ(s->settingsScreen.settings.draft.width, 1100);
+    EXPECT_EQ(s->settingsScreen.settings.draft.height, 650);
 }
 
 // ---- Under Xvfb: layout, input and pixels ----
@@ -443,8 +443,8 @@ protected:
         gl = std::make_unique<Vorn::Testing::GLTestContext>(w, h);
         auto s = Make();
         s->user.reducedEffects = true;  // no entrance motion, no glide
-        s->settings.settingsTab = tab;
-        s->OpenSettings();
+        s->settingsScreen.settings.settingsTab = tab;
+        s->settingsScreen.OpenSettings();
         Frame(*s);
         return s;
     }
@@ -467,14 +467,14 @@ protected:
         return n;
     }
     static const SettingsZone* Zone(const Session& s, const std::string& id) {
-        for (const SettingsZone& z : s.settings.zones)
+        for (const SettingsZone& z : s.settingsScreen.settings.zones)
             if (z.id == id) return &z;
         return nullptr;
     }
     // A tap: press and release at one point, a frame apart.
     static void Tap(Session& s, double x, double y) {
-        s.SettingsHit(true, true, x, y, 0);
-        s.SettingsHit(false, true, x, y, 0);
+        s.settingsScreen.SettingsHit(true, true, x, y, 0);
+        s.settingsScreen.SettingsHit(false, true, x, y, 0);
     }
     std::unique_ptr<Vorn::Testing::GLTestContext> gl;
     std::vector<uint8_t> pixels;
@@ -483,16 +483,16 @@ protected:
 TEST_F(SettingsDrawTest, CompactBelow561AndTheViewFitsShortContent) {
     for (const auto [h, compact, bar] : {std::tuple{560, true, 42.0}, std::tuple{561, false, 48.0}}) {
         auto s = Open(900, h, 0);
-        EXPECT_EQ(s->settings.compact, compact) << h;
-        EXPECT_EQ(s->settings.doneH, bar) << h;
-        EXPECT_EQ(s->settings.sideMargin, compact ? 18 : 24) << h;
+        EXPECT_EQ(s->settingsScreen.settings.compact, compact) << h;
+        EXPECT_EQ(s->settingsScreen.settings.doneH, bar) << h;
+        EXPECT_EQ(s->settingsScreen.settings.sideMargin, compact ? 18 : 24) << h;
     }
     // The sound tab's four rows are short: the view is exactly the content.
     auto s = Open(900, 900, 0);
     double content = 0;
-    for (const SetRow& r : s->settings.rows) content += r.height;
-    EXPECT_DOUBLE_EQ(s->settings.viewH, content);
-    EXPECT_EQ(s->settings.maxScroll, 0);
+    for (const SetRow& r : s->settingsScreen.settings.rows) content += r.height;
+    EXPECT_DOUBLE_EQ(s->settingsScreen.settings.viewH, content);
+    EXPECT_EQ(s->settingsScreen.settings.maxScroll, 0);
     // The dispatcher's list: the tab bar, the rows, done.
     ASSERT_FALSE(s->menus.buttons.empty());
     EXPECT_EQ(s->menus.buttons.front().id, "tabs");
@@ -501,10 +501,10 @@ TEST_F(SettingsDrawTest, CompactBelow561AndTheViewFitsShortContent) {
 }
 
 TEST_F(SettingsDrawTest, NarrowColumnsStackTheValue) {
-    const std::vector<SetRow> wide = Open(900, 700, 0)->settings.rows;
+    const std::vector<SetRow> wide = Open(900, 700, 0)->settingsScreen.settings.rows;
     for (const SetRow& r : wide) EXPECT_FALSE(r.stacked) << r.id;
     // At 300 px the label column of a stepper is below 96 px: every stepper stacks.
-    const std::vector<SetRow> narrow = Open(300, 700, 0)->settings.rows;
+    const std::vector<SetRow> narrow = Open(300, 700, 0)->settingsScreen.settings.rows;
     ASSERT_EQ(narrow.size(), wide.size());
     for (const SetRow& r : narrow) EXPECT_TRUE(r.stacked) << r.id;
     EXPECT_GT(narrow[0].height, wide[0].height) << "the value goes under the label";
@@ -512,7 +512,7 @@ TEST_F(SettingsDrawTest, NarrowColumnsStackTheValue) {
 
 TEST_F(SettingsDrawTest, PointerTapsScrollsAndArrows) {
     auto s = Open(900, 560, 1);  // the view tab scrolls at this height
-    SettingsState& st = s->settings;
+    SettingsState& st = s->settingsScreen.settings;
     ASSERT_GT(st.maxScroll, 40);
     const SettingsZone* dec = Zone(*s, "dec:zoom");
     const SettingsZone* row = Zone(*s, "row:zoom");
@@ -531,19 +531,19 @@ TEST_F(SettingsDrawTest, PointerTapsScrollsAndArrows) {
     // 8 px of movement still taps; 9 px scrolls and cancels the tap.
     const SettingsZone* inc = Zone(*s, "inc:zoom");
     const double x = inc->x + 25, y = inc->y + 25;
-    s->SettingsHit(true, true, x, y, 0);
-    s->SettingsHit(true, true, x, y + 8, 0);
-    s->SettingsHit(false, true, x, y + 8, 0);
+    s->settingsScreen.SettingsHit(true, true, x, y, 0);
+    s->settingsScreen.SettingsHit(true, true, x, y + 8, 0);
+    s->settingsScreen.SettingsHit(false, true, x, y + 8, 0);
     EXPECT_GT(s->user.viewZoom, stepped);
     const float after = s->user.viewZoom;
     st.scroll = 20;
     Frame(*s);
     const SettingsZone* inc2 = Zone(*s, "inc:shake");
-    s->SettingsHit(true, true, inc2->x + 25, inc2->y + 25, 0);
-    s->SettingsHit(true, true, inc2->x + 25, inc2->y + 25 - 9, 0);
+    s->settingsScreen.SettingsHit(true, true, inc2->x + 25, inc2->y + 25, 0);
+    s->settingsScreen.SettingsHit(true, true, inc2->x + 25, inc2->y + 25 - 9, 0);
     EXPECT_TRUE(st.dragging);
     EXPECT_DOUBLE_EQ(st.scroll, 29);
-    s->SettingsHit(false, true, inc2->x + 25, inc2->y + 16, 0);
+    s->settingsScreen.SettingsHit(false, true, inc2->x + 25, inc2->y + 16, 0);
     EXPECT_FLOAT_EQ(s->user.screenShake, 1.0f) << "a drag is no tap";
     EXPECT_EQ(s->user.viewZoom, after);
 
@@ -551,18 +551,18 @@ TEST_F(SettingsDrawTest, PointerTapsScrollsAndArrows) {
     Frame(*s);
     const SettingsZone* tab0 = Zone(*s, "tab:0");
     const SettingsZone* done = Zone(*s, "done");
-    s->SettingsHit(true, true, tab0->x + 5, tab0->y + 5, 0);
-    s->SettingsHit(false, true, done->x + 5, done->y + 5, 0);
-    EXPECT_EQ(s->settings.settingsTab, 1);
+    s->settingsScreen.SettingsHit(true, true, tab0->x + 5, tab0->y + 5, 0);
+    s->settingsScreen.SettingsHit(false, true, done->x + 5, done->y + 5, 0);
+    EXPECT_EQ(s->settingsScreen.settings.settingsTab, 1);
     EXPECT_EQ(s->screen, "settings");
     Tap(*s, tab0->x + 5, tab0->y + 5);
-    EXPECT_EQ(s->settings.settingsTab, 0);
+    EXPECT_EQ(s->settingsScreen.settings.settingsTab, 0);
 
     // The wheel scrolls by a fifth of the view, 12 to 48 px a step.
-    s->settings.settingsTab = 1;
+    s->settingsScreen.settings.settingsTab = 1;
     Frame(*s);
     st.scroll = 0;
-    s->SettingsHit(false, true, 10, 10, -1);
+    s->settingsScreen.SettingsHit(false, true, 10, 10, -1);
     EXPECT_DOUBLE_EQ(st.scroll, std::min(std::clamp(st.viewH / 5, 12.0, 48.0), st.maxScroll));
     done = Zone(*s, "done");
     Tap(*s, done->x + 5, done->y + 5);
@@ -597,7 +597,7 @@ private:
 
 TEST_F(SettingsDrawTest, KeysAndPadMoveTheFocus) {
     auto s = Open(900, 700, 0);
-    SettingsState& st = s->settings;
+    SettingsState& st = s->settingsScreen.settings;
     {
         const SettingsEntry rows("rows", "function() return { { id = 'n', label = 'A note', kind = 'note' },"
                                          " { id = 'off', label = 'Off', enabled = false }, { id = 'a', label = 'A' },"
@@ -607,37 +607,37 @@ TEST_F(SettingsDrawTest, KeysAndPadMoveTheFocus) {
         SettingsNav down;
         down.down = true;
         st.focus = -1;
-        s->SettingsPadNav(down);
+        s->settingsScreen.SettingsPadNav(down);
         EXPECT_EQ(st.focus, 1) << "Down from no focus lands on row 1 even when it is a note";
-        s->SettingsPadNav(down);
+        s->settingsScreen.SettingsPadNav(down);
         EXPECT_EQ(st.focus, 3) << "notes and disabled rows are passed over";
         SettingsNav tab;
         tab.step = true;
         st.focus = -1;
-        s->SettingsPadNav(tab);
+        s->settingsScreen.SettingsPadNav(tab);
         EXPECT_EQ(st.focus, 3) << "Tab lands on the first usable row";
         SettingsNav back = tab;
         back.backwards = true;
         st.focus = -1;
-        s->SettingsPadNav(back);
+        s->settingsScreen.SettingsPadNav(back);
         EXPECT_EQ(st.focus, 4) << "Shift+Tab from no focus: the last usable row";
-        s->SettingsPadNav(tab);
+        s->settingsScreen.SettingsPadNav(tab);
         EXPECT_EQ(st.focus, 6) << "then done";
-        s->SettingsPadNav(tab);
+        s->settingsScreen.SettingsPadNav(tab);
         EXPECT_EQ(st.focus, 0) << "then the tab bar";
     }
 
     // Left on the tab bar with the first tab selects the last; the next-tab key goes round.
-    s->settings.settingsTab = 0;
+    s->settingsScreen.settings.settingsTab = 0;
     st.focus = 0;
     SettingsNav left;
     left.left = true;
-    s->SettingsPadNav(left);
-    EXPECT_EQ(s->settings.settingsTab, 3);
+    s->settingsScreen.SettingsPadNav(left);
+    EXPECT_EQ(s->settingsScreen.settings.settingsTab, 3);
     SettingsNav next;
     next.next = true;
-    s->SettingsPadNav(next);
-    EXPECT_EQ(s->settings.settingsTab, 0);
+    s->settingsScreen.SettingsPadNav(next);
+    EXPECT_EQ(s->settingsScreen.settings.settingsTab, 0);
 
     // Right on a stepper steps it; activate on done closes.
     Frame(*s);
@@ -645,18 +645,18 @@ TEST_F(SettingsDrawTest, KeysAndPadMoveTheFocus) {
     s->user.volume = 0.5f;
     SettingsNav right;
     right.right = true;
-    s->SettingsPadNav(right);
+    s->settingsScreen.SettingsPadNav(right);
     EXPECT_FLOAT_EQ(s->user.volume, 0.6f);
     st.focus = static_cast<int32_t>(st.rows.size()) + 1;
     SettingsNav go;
     go.activate = true;
-    s->SettingsPadNav(go);
+    s->settingsScreen.SettingsPadNav(go);
     EXPECT_EQ(s->screen, "title");
 }
 
 TEST_F(SettingsDrawTest, PixelsOfTheScreen) {
     auto s = Open(900, 560, 1);
-    SettingsState& st = s->settings;
+    SettingsState& st = s->settingsScreen.settings;
     // The selected tab's highlight is ice; the done button's face is paper.
     const Session::Rect& t = st.tabRects[1];
     EXPECT_TRUE(Near(At(t.x + 3, t.y + t.h / 2), 0x2874AE, 6));
@@ -695,7 +695,7 @@ TEST_F(SettingsDrawTest, PixelsOfTheScreen) {
     EXPECT_EQ(codes, (std::vector<int32_t>{1, 0}));
     wide->padInUse = true;
     wide->padFamily = 1;
-    wide->settings.focus = static_cast<int32_t>(wide->settings.rows.size()) + 1;
+    wide->settingsScreen.settings.focus = static_cast<int32_t>(wide->settingsScreen.settings.rows.size()) + 1;
     wide->glyphs.clear();
     Frame(*wide);
     codes.clear();

@@ -6,7 +6,7 @@
 
 namespace Nivo {
 
-double Session::NearestIndex(const std::vector<double>& list, double x, int32_t step) const {
+double SettingsScreen::NearestIndex(const std::vector<double>& list, double x, int32_t step) const {
     // Lists come from scripts: an empty one leaves the value as it is.
     if (list.empty()) return x;
     size_t best = 0;
