@@ -20,8 +20,9 @@ NivoSave& BonusAnswers::RescueSave() { return s.save; }
 RescuePlans::RunTerms BonusAnswers::RunTerms() const {
     const Sim& sim = s.sim;
     const int32_t chapter = sim.config.endless ? 0 : sim.config.chapter;
-    const bool replay = sim.config.endless ||
-                        (chapter >= 0 && chapter < kChapterSlots && s.save.valley_wins[static_cast<size_t>(chapter)] > 0);
+    const bool replay =
+        sim.config.endless ||
+        (chapter >= 0 && chapter < kChapterSlots && s.save.valley_wins[static_cast<size_t>(chapter)] > 0);
     return {sim.seed, chapter, replay, sim.config.deep};
 }
 

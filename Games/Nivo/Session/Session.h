@@ -259,24 +259,16 @@ public:
     // The in-run HUD, the rescue-game buttons and the title (HudLayout.cpp, Title.cpp and the
     // title camp's run in TitleCamp.cpp; the painters in Games/Nivo/Screens: HudPaint.cpp,
     // RescueButtons.cpp, TitlePaint.cpp).
-    void LayoutHud(double dt);
-    double HudScale() const;
     // The view in UI units: the framebuffer over the canvas scale (the zoom included).
     double UiW() const { return ratio > 0 ? fbW / ratio : viewW; }
     double UiH() const { return ratio > 0 ? fbH / ratio : viewH; }
-    double CentreHudBox(double width) const;
-    bool FitObjective(double width);
-    bool AskChipText(std::string& text, std::string& shorter, int32_t& icon, bool& done);
-    void MeasureBanner(double textWidth, double scale);
-    double PlaceBanner(double stackTop, double stackBottom, double top, double room, bool& collides);
-    void DrawInstaCard();
     void LayoutFromButtons();
     void TitleBuildPad(int32_t pad);
     int32_t TitleNearestTree(double x, double y) const;
     void LayoutTitle();
     void CallTitleScript(Lua::Tables& set, int table);
     void DrawTitle();
-    HudState hudState;
+    HudState hudState{*this};  // the in-run HUD laid out and the rescue foot buttons (HudState.h)
     // The play view (CampSession.cpp and the sim's events turned into effects in CampEvents.cpp;
     // CampDraw.cpp hands it to the painters in Games/Nivo/Screens: CampWorld.cpp, WorldUi.cpp).
     double AmbientLight() const;
