@@ -302,3 +302,25 @@ TEST(Layering, EachGameIsAStack) {
     }
     EXPECT_TRUE(offenders.empty()) << ::testing::PrintToString(offenders);
 }
+
+// The winter game's rescue games, UI scripts' gate, saves and services run on hosts of their own,
+// so no file in those folders, tests and benches included, reaches for the session; the tests
+// that drive the real session stand beside it.
+TEST(Layering, TheWinterPartsBelowTheSessionNeverIncludeIt) {
+    namespace fs = std::filesystem;
+    std::vector<std::string> offenders;
+    size_t files = 0;
+    for (const char* folder : {"Rescue", "Script", "Saves", "Services"}) {
+        const fs::path root = Vorn::Testing::SourceDir() / "Games" / "Nivo" / folder;
+        for (const fs::directory_entry& e : fs::recursive_directory_iterator(root)) {
+            if (!e.is_regular_file()) continue;
+            ++files;
+            std::ifstream in(e.path());
+            for (std::string line; std::getline(in, line);)
+                if (line.rfind("#include \"Games/Nivo/Session/Session.h\"", 0) == 0)
+                    offenders.push_back(e.path().lexically_relative(Vorn::Testing::SourceDir()).generic_string());
+        }
+    }
+    EXPECT_GT(files, 20u);
+    EXPECT_TRUE(offenders.empty()) << ::testing::PrintToString(offenders);
+}

@@ -10,7 +10,7 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_FLAGS="-fsanitize=address -fno-omit-frame-pointer" \
   -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address" \
   -DVORN_BUILD_BENCHMARKS=OFF -DVORN_RELEASE_IDENTITY_FILE= -DVORN_AUDIO_TSAN_TEST=OFF >/dev/null
-cmake --build "$build" -j "$(nproc)" --target vorn vorn_app_FrameLoopTest vorn_nivo_script_BindingTest
+cmake --build "$build" -j "$(nproc)" --target vorn vorn_app_FrameLoopTest vorn_nivo_session_ScriptBindingTest
 # Leak checks stay off: the GL driver and its loader keep allocations to the end, and a slow
 # unwinder (needed to name them) deadlocks inside LLVM's JIT.
 export ASAN_OPTIONS="detect_leaks=0"
@@ -38,6 +38,6 @@ fi
 echo "asan: frame-loop tests"
 (cd "$root" && "$build/Engine/App/vorn_app_FrameLoopTest" --gtest_brief=1)
 echo "asan: a UI script set after its session is gone"
-(cd "$root" && "$build/Games/Nivo/Script/vorn_nivo_script_BindingTest" --gtest_brief=1 \
+(cd "$root" && "$build/Games/Nivo/Session/vorn_nivo_session_ScriptBindingTest" --gtest_brief=1 \
   --gtest_filter='BindingTest.EachSetKeepsItsOwnTablesAndADestroyedSessionLeavesNone')
 echo "asan: the tear-down paths ran clean"

@@ -37,30 +37,31 @@ const HudLayout& Metrics() {
 }  // namespace
 
 // The HUD's sizes are UI units already scaled by the UI zoom, which carries the player's UI scale.
-double Session::HudScale() const { return 1.0; }
+double HudState::HudScale() const { return 1.0; }
 
-double Session::CentreHudBox(double width) const {
-    const Menus::HudLayout& h = hudState.hudLayout;
-    const double x = UiW() / 2 - width / 2;
+double HudState::CentreHudBox(double width) const {
+    const Menus::HudLayout& h = hudLayout;
+    const double x = session.UiW() / 2 - width / 2;
     if (!h.wide) return x;
     return std::max(h.leftBound, std::min(x, h.rightBound - width));
 }
 
-bool Session::FitObjective(double width) {
-    Menus::HudLayout& h = hudState.hudLayout;
+bool HudState::FitObjective(double width) {
+    Vorn::Canvas2D::Context& canvas = session.canvas;
+    Menus::HudLayout& h = hudLayout;
     const double s = HudScale();
     const double side = 28 * s + 4 + 16 * s + 7;
     CssText style = h.objectiveStyle;
     style.size = 15 * s;
     const double startLine = Ui::LineHeight(canvas, style);
     h.objective.h = startLine + 7 * s + 2 + 8 * s + 2;
-    const Ui::FittedText one = Ui::FitText(canvas, {objectiveText}, style, width - side, 13 * s);
+    const Ui::FittedText one = Ui::FitText(canvas, {session.objectiveText}, style, width - side, 13 * s);
     h.objective1 = one.text;
     h.objective2.clear();
     h.objectiveStyle = one.style;
     if (!one.cut) return true;
     style.size = 14 * s;
-    const std::vector<std::string> lines = Ui::WrapBalanced(canvas, objectiveText, style, width - side, true);
+    const std::vector<std::string> lines = Ui::WrapBalanced(canvas, session.objectiveText, style, width - side, true);
     h.objective1 = lines.empty() ? std::string() : lines[0];
     std::string rest;
     for (size_t i = 1; i < lines.size(); ++i) rest += (rest.empty() ? "" : " ") + lines[i];
@@ -71,25 +72,27 @@ bool Session::FitObjective(double width) {
     return !two.cut;
 }
 
-bool Session::AskChipText(std::string& text, std::string& shorter, int32_t& icon, bool& done) {
+bool HudState::AskChipText(std::string& text, std::string& shorter, int32_t& icon, bool& done) {
     text.clear();
     shorter.clear();
-    if (!simLive || rulesFailed) return false;
+    if (!session.simLive || session.rulesFailed) return false;
     std::string key;
     std::vector<UiArg> args;
     try {
-        if (!sim.AskChips(icon, done, key, args) || key.empty()) return false;
+        if (!session.sim.AskChips(icon, done, key, args) || key.empty()) return false;
     } catch (const Lua::Error& e) {
-        RulesFailed(e.what());
+        session.RulesFailed(e.what());
         return false;
     }
     const std::vector<UiArg> ui = UiArgsOf(args);
-    text = gate.UiTextV("texts", "chip." + key, false, ui.data(), static_cast<int>(ui.size()), &shorter);
+    text = session.gate.UiTextV("texts", "chip." + key, false, ui.data(), static_cast<int>(ui.size()), &shorter);
     return !text.empty();
 }
 
-void Session::MeasureBanner(double textWidth, double s) {
-    Menus::HudLayout& h = hudState.hudLayout;
+void HudState::MeasureBanner(double textWidth, double s) {
+    Vorn::Canvas2D::Context& canvas = session.canvas;
+    RunBanner& runBanner = session.runBanner;
+    Menus::HudLayout& h = hudLayout;
     h.bannerTitle = Ui::WrapBalanced(canvas, runBanner.title, h.bannerTitleStyle, textWidth, true);
     h.bannerText = runBanner.sub.empty() ? std::vector<std::string>{}
                                          : Ui::WrapWords(canvas, runBanner.sub, h.bannerTextStyle, textWidth);
@@ -116,14 +119,14 @@ void Session::MeasureBanner(double textWidth, double s) {
                 h.starsRow + 15 + 2;
 }
 
-double Session::PlaceBanner(double stackTop, double stackBottom, double top, double room, bool& collides) {
-    Menus::HudLayout& h = hudState.hudLayout;
+double HudState::PlaceBanner(double stackTop, double stackBottom, double top, double room, bool& collides) {
+    Menus::HudLayout& h = hudLayout;
     const HudLayout& m = Metrics();
-    const double H = UiH();
+    const double H = session.UiH();
     const double noticeBottom = h.noticeShows ? h.noticeH + stackBottom + m.toast_gap : 0;
     double y = std::max(std::max(noticeBottom, stackBottom) + m.banner_gap,
                         std::min(H * m.banner_max - h.bannerH, H * m.banner_y - h.bannerH / 2));
-    const bool showing = runBanner.shown || h.bannerShown > 0;
+    const bool showing = session.runBanner.shown || h.bannerShown > 0;
     collides = (h.noticeShows && H * m.banner_max < h.noticeH + stackBottom + m.toast_gap) ||
                (showing && H * m.banner_max < y + h.bannerH);
     if (collides) {
@@ -133,14 +136,20 @@ double Session::PlaceBanner(double stackTop, double stackBottom, double top, dou
     return y;
 }
 
-void Session::LayoutHud(double dt) {
-    Menus::HudLayout& h = hudState.hudLayout;
+void HudState::LayoutHud(double dt) {
+    Vorn::Canvas2D::Context& canvas = session.canvas;
+    Sim& sim = session.sim;
+    UiGate& gate = session.gate;
+    RunBanner& runBanner = session.runBanner;
+    Menus::Frame& menus = session.menus;
+    Menus::HudLayout& h = hudLayout;
     const HudLayout& m = Metrics();
     const double s = HudScale();
-    const double W = UiW(), H = UiH();
-    const double inTop = insets[0], inRight = insets[1], inBottom = insets[2], inLeft = insets[3];
+    const double W = session.UiW(), H = session.UiH();
+    const double inTop = session.insets[0], inRight = session.insets[1];
+    const double inBottom = session.insets[2], inLeft = session.insets[3];
     h.laidOut = true;
-    const bool playing = mode == 1 && screen.empty();
+    const bool playing = session.mode == 1 && session.screen.empty();
 
     // Top row.
     h.left = m.edge + inLeft;
@@ -151,7 +160,7 @@ void Session::LayoutHud(double dt) {
     const std::string tempFull = gate.Text("temp", {Num(temperature), Flag(false)});
     const std::string tempShort = gate.Text("temp", {Num(temperature), Flag(true)});
     h.peopleText = std::to_string(sim.counters.rescued) + "/" + std::to_string(sim.SurvivorsShown());
-    const bool toolPossible = sim.config.tool >= 0 && !captureOn;
+    const bool toolPossible = sim.config.tool >= 0 && !session.captureOn;
     double toolW = 0, peopleX = 0, peopleW = 0;
     for (int preset = 0; preset <= 6; ++preset) {
         const bool minWidth = preset == 0, tool = preset <= 1, icon = preset <= 2, full = preset <= 3, large = preset <= 4,
@@ -190,13 +199,13 @@ void Session::LayoutHud(double dt) {
     h.topBottom = std::max(h.status.y + h.status.h, h.people.y + h.people.h);
 
     // The objective and the goal chip.
-    if (objectiveText != hudState.objectiveShown) {
-        if (!hudState.objectiveShown.empty()) hudState.objectiveAge = 0;
-        hudState.objectiveShown = objectiveText;
+    if (session.objectiveText != objectiveShown) {
+        if (!objectiveShown.empty()) objectiveAge = 0;
+        objectiveShown = session.objectiveText;
     }
-    hudState.objectiveAge = std::min(hudState.objectiveAge + dt, 1.0);
-    hudState.objectiveAlert = Toward(hudState.objectiveAlert, hudState.objectiveAlertOn ? 1 : 0, dt / 0.2);
-    h.objectiveAlert = EaseBezier(hudState.objectiveAlert);
+    objectiveAge = std::min(objectiveAge + dt, 1.0);
+    objectiveAlert = Toward(objectiveAlert, objectiveAlertOn ? 1 : 0, dt / 0.2);
+    h.objectiveAlert = EaseBezier(objectiveAlert);
     h.objectiveStyle = TextStyle(600, 15 * s, Mix(Ui::Ink, Ui::Terra, h.objectiveAlert));
     h.objectiveIcon = 16 * s;
     const double side = 28 * s + 4 + 16 * s + 7;
@@ -208,14 +217,14 @@ void Session::LayoutHud(double dt) {
     h.objective1.clear();
     h.objective2.clear();
     double fitWidth = 0;
-    if (!objectiveText.empty()) {
+    if (!session.objectiveText.empty()) {
         if (h.wide) {
             fitWidth = std::min(h.room, W - 380 * s);
             if (!FitObjective(fitWidth)) h.wide = false;
         }
         if (!h.wide) {
             fitWidth = W - 24 - inLeft - inRight;
-            if (!FitObjective(fitWidth)) Ui::CutTexts.push_back(objectiveText);
+            if (!FitObjective(fitWidth)) Ui::CutTexts.push_back(session.objectiveText);
         }
         const double longer = std::max(Ui::MeasureText(canvas, h.objective1, h.objectiveStyle),
                                        Ui::MeasureText(canvas, h.objective2, h.objectiveStyle));
@@ -253,7 +262,7 @@ void Session::LayoutHud(double dt) {
     h.stackBottom = stackBottom;
 
     // The banner.
-    const bool active = runBanner.shown && screen.empty();
+    const bool active = runBanner.shown && session.screen.empty();
     runBanner.fade = Toward(runBanner.fade, active ? 1 : 0, 4 * dt);
     h.bannerShown = EaseBezier(runBanner.fade);
     h.bannerPop = 0.96 + 0.04 * h.bannerShown;
@@ -289,25 +298,25 @@ void Session::LayoutHud(double dt) {
         y = PlaceBanner(h.stackTop, stackBottom, h.top, h.room, collides);
     }
     h.collides = collides;
-    h.noticeY = mode == 1 ? (collides ? h.stackTop : stackBottom + m.toast_gap) : -1;
+    h.noticeY = session.mode == 1 ? (collides ? h.stackTop : stackBottom + m.toast_gap) : -1;
     h.bannerX = W / 2;
     if (collides && !h.noticeShows && h.wide && h.bannerW <= h.room)
         h.bannerX = std::clamp(W / 2, h.leftBound + h.bannerW / 2, std::max(h.leftBound, h.rightBound - h.bannerW / 2));
     h.bannerY = y + h.bannerH / 2;
-    const bool hide = !screen.empty() || (collides && (h.noticeShows || active));
+    const bool hide = !session.screen.empty() || (collides && (h.noticeShows || active));
     h.stackHidden = Toward(h.stackHidden, hide ? 1 : 0, dt / 0.2);
     const double noticeBottom = h.noticeShows ? h.noticeH + stackBottom + m.toast_gap : 0;
     if (h.stackHidden > 0.5)
         h.bottom = std::max({showing ? y + h.bannerH : 0.0, noticeBottom, h.wide ? h.topBottom : h.objective.y});
     else
         h.bottom = stackBottom;
-    hudState.hudBottomPx = h.bottom * UiZoom();
+    hudBottomPx = h.bottom * session.UiZoom();
     menus.hudLaidOut = true;
     menus.hudSlotY = h.noticeY;
 
     // Slots.
-    hudState.hudSlots.clear();
-    auto slot = [&](const char* name, double x, double y0, double w, double hh) { hudState.hudSlots.push_back({name, x, y0, w, hh}); };
+    hudSlots.clear();
+    auto slot = [&](const char* name, double x, double y0, double w, double hh) { hudSlots.push_back({name, x, y0, w, hh}); };
     slot("status", h.status.x, h.status.y, h.status.w, h.status.h);
     slot("people", h.people.x, h.people.y, h.people.w, h.people.h);
     if (h.stackHidden < 0.98 && (!collides || (!h.noticeShows && h.bannerShown <= 0.02))) {
@@ -337,6 +346,7 @@ void Session::LayoutHud(double dt) {
         u.h = b.h;
         u.inert = b.disabled;
         menus.buttons.insert(menus.buttons.begin() + static_cast<std::ptrdiff_t>(std::min(at, menus.buttons.size())), b);
+        std::vector<UiButton>& layout = session.layout;
         layout.insert(layout.begin() + static_cast<std::ptrdiff_t>(std::min(at, layout.size())), u);
     };
     Menus::Button pause;
@@ -348,7 +358,7 @@ void Session::LayoutHud(double dt) {
     pause.w = pause.h = h.pauseSize;
     add(0, pause);
     const bool warming = sim.player.respawn > 0;
-    const bool leftHand = user.touchStickRight;
+    const bool leftHand = session.user.touchStickRight;
     const Tuning& t = LiveTuning();
     bool beacon = false;
     Menus::Button b;
@@ -399,9 +409,10 @@ void Session::LayoutHud(double dt) {
 
 // The rescue game's foot buttons: the screen lays them out and draws them from what it is told;
 // the session keeps them in its button lists.
-void Session::DrawInstaCard() {
-    const bool running = mode == 4 && rescue.roundActive && !rescue.round.ended && screen.empty() && !attract && !adService.adPending;
-    const BonusRounds::Round& round = rescue.round;
+void HudState::DrawInstaCard() {
+    const bool running = session.mode == 4 && session.rescue.roundActive && !session.rescue.round.ended &&
+                         session.screen.empty() && !session.attract && !session.adService.adPending;
+    const BonusRounds::Round& round = session.rescue.round;
     const bool restartAllowed = round.kind == BonusRounds::kBath && round.bath.dug;
     RescueFoot foot;
     foot.insta = running && round.plan.survivor >= 0;
@@ -409,22 +420,22 @@ void Session::DrawInstaCard() {
     if (!foot.insta && !foot.restart) return;
     const bool stuck = round.bath.flowing && round.still_time > 1.5;
     foot.pulse = restartAllowed && stuck && !round.ended && round.t > 1.5;
-    foot.W = UiW();
-    foot.H = UiH();
-    std::copy(std::begin(insets), std::end(insets), foot.insets);
-    foot.ratio = ratio;
-    foot.clock = clock;
-    foot.focusNav = keysInUse || padInUse;
-    foot.padInUse = padInUse;
-    foot.padFamily = padFamily;
-    foot.hover = hover;
-    foot.focusIndex = focusIndex;
-    foot.pressed = pressed;
-    foot.text = [this](const char* key) { return gate.UiTextV("texts", key, false); };
-    foot.queueGlyph = Glyphs();
-    menus.buttons = RescueFootButtons(foot);
-    LayoutFromButtons();
-    DrawRescueFoot(canvas, foot, menus.buttons);
+    foot.W = session.UiW();
+    foot.H = session.UiH();
+    std::copy(std::begin(session.insets), std::end(session.insets), foot.insets);
+    foot.ratio = session.ratio;
+    foot.clock = session.clock;
+    foot.focusNav = session.keysInUse || session.padInUse;
+    foot.padInUse = session.padInUse;
+    foot.padFamily = session.padFamily;
+    foot.hover = session.hover;
+    foot.focusIndex = session.focusIndex;
+    foot.pressed = session.pressed;
+    foot.text = [this](const char* key) { return session.gate.UiTextV("texts", key, false); };
+    foot.queueGlyph = session.Glyphs();
+    session.menus.buttons = RescueFootButtons(foot);
+    session.LayoutFromButtons();
+    DrawRescueFoot(session.canvas, foot, session.menus.buttons);
 }
 
 }  // namespace Nivo

@@ -1,6 +1,8 @@
 #pragma once
 // The in-run HUD as laid out this frame (HudLayout.cpp; painted in Screens/HudPaint.cpp): its
-// layout, the objective line shown and its alert, and what it leaves for the world labels.
+// layout, the objective line shown and its alert, and what it leaves for the world labels; and
+// the rescue game's foot buttons, laid out and drawn.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -9,7 +11,21 @@
 
 namespace Nivo {
 
-struct HudState {
+class Session;
+
+class HudState {
+public:
+    explicit HudState(Session& owner) : session(owner) {}
+
+    void LayoutHud(double dt);
+    double HudScale() const;
+    double CentreHudBox(double width) const;
+    bool FitObjective(double width);
+    bool AskChipText(std::string& text, std::string& shorter, int32_t& icon, bool& done);
+    void MeasureBanner(double textWidth, double scale);
+    double PlaceBanner(double stackTop, double stackBottom, double top, double room, bool& collides);
+    void DrawInstaCard();
+
     Menus::HudLayout hudLayout;
     std::string objectiveShown;
     double objectiveAge = 1, objectiveAlert = 0;
@@ -18,6 +34,9 @@ struct HudState {
     // its panels, which the world labels keep clear of.
     double hudBottomPx = 0;
     std::vector<HudSlot> hudSlots;
+
+private:
+    Session& session;
 };
 
 }  // namespace Nivo

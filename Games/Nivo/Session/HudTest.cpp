@@ -252,7 +252,7 @@ TEST_F(HudTest, HiddenStackPaintsNeitherObjectiveNorChipNorTheirShadows) {
     for (double hidden : {0.0, 1.0}) {
         SCOPED_TRACE(hidden);
         Paint(s, 1280, 720, [&] {
-            s.LayoutHud(0);
+            s.hudState.LayoutHud(0);
             Menus::HudLayout& h = s.hudState.hudLayout;
             h.stackHidden = hidden;
             h.chipText = "Two huts";
@@ -290,7 +290,7 @@ TEST_F(HudTest, TemperatureTurnsFromMutedToIceAndThePhaseBarFills) {
         t.temperature_day = {c.cold, 0};
         s.sim.phase = 0;
         Paint(s, 1280, 720, [&] {
-            s.LayoutHud(0);
+            s.hudState.LayoutHud(0);
             s.DrawHud();
         });
         const Menus::Box& b = s.hudState.hudLayout.status;
@@ -304,7 +304,7 @@ TEST_F(HudTest, TemperatureTurnsFromMutedToIceAndThePhaseBarFills) {
         SCOPED_TRACE(part);
         s.sim.phase_t = part * s.sim.PhaseLength();
         Paint(s, 1280, 720, [&] {
-            s.LayoutHud(0);
+            s.hudState.LayoutHud(0);
             s.DrawHud();
         });
         const Menus::HudLayout& h = s.hudState.hudLayout;
@@ -324,7 +324,7 @@ TEST_F(HudTest, RescueButtonsShareTheFootOfTheScreen) {
     s.rescue.round.ended = false;
     s.rescue.round.bath.dug = true;
     s.ShowCard("");
-    auto draw = [&](int w) { Paint(s, w, 600, [&] { s.DrawInstaCard(); }); };
+    auto draw = [&](int w) { Paint(s, w, 600, [&] { s.hudState.DrawInstaCard(); }); };
 
     s.rescue.round.plan.survivor = -1;
     draw(400);

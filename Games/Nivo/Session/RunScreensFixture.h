@@ -96,7 +96,7 @@ protected:
             s.menus.hudSlotY = -1;
             s.frameDt = dt;
             s.LayoutMenus();
-            s.LayoutHud(dt);
+            s.hudState.LayoutHud(dt);
             s.DrawHud();
         });
     }

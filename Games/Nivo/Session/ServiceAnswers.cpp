@@ -1,30 +1,40 @@
 // What the services ask of the session: the texts, notices, sound and stats behind their calls.
 #include <ctime>
 
+#include "Games/Nivo/Session/ServiceAnswers.h"
 #include "Games/Nivo/Session/Session.h"
 
 namespace Nivo {
 
-std::string Session::ServiceText(const std::string& key) { return gate.UiTextV("texts", key, false, 0); }
+void ServiceAnswers::Cue(const std::string& name) { s.Cue(name); }
+void ServiceAnswers::ShowCard(const std::string& name) { s.ShowCard(name); }
+bool ServiceAnswers::SaveProgress() { return s.SaveProgress(); }
+const std::string& ServiceAnswers::ShownScreen() const { return s.screen; }
+std::string ServiceAnswers::ServiceText(const std::string& key) { return s.gate.UiTextV("texts", key, false, 0); }
+void ServiceAnswers::SetSettingsNotice(const std::string& text) { s.settingsNotice = text; }
 
-void Session::HoldSound(bool held) {
-    if (held) sound->Pause();
-    else sound->Resume();
+void ServiceAnswers::HoldSound(bool held) {
+    if (held) s.sound->Pause();
+    else s.sound->Resume();
 }
 
-void Session::NoAdNotice(const std::string& returnScreen) {
-    if (returnScreen == "hearth" && screen == "hearth") {
-        hearthNote = gate.UiTextV("texts", "no_ad.line", false, 0);
+void ServiceAnswers::NoAdNotice(const std::string& returnScreen) {
+    if (returnScreen == "hearth" && s.screen == "hearth") {
+        s.hearthNote = s.gate.UiTextV("texts", "no_ad.line", false, 0);
     } else {
-        PushBanner(gate.UiTextV("texts", "no_ad.eye", false, 0), gate.UiTextV("texts", "no_ad.title", false, 0),
-                   gate.UiTextV("texts", "no_ad.sub", false, 0), 0);
+        s.PushBanner(s.gate.UiTextV("texts", "no_ad.eye", false, 0), s.gate.UiTextV("texts", "no_ad.title", false, 0),
+                     s.gate.UiTextV("texts", "no_ad.sub", false, 0), 0);
     }
 }
 
-void Session::AdStat(const std::string& name, const std::string& placement) {
-    if (!save.stats_off) RecordStat(name, runActive ? ChapterCode() : -1, placement, 0);
+void ServiceAnswers::AdStat(const std::string& name, const std::string& placement) {
+    if (!s.save.stats_off) s.RecordStat(name, s.runActive ? s.ChapterCode() : -1, placement, 0);
 }
 
-int64_t Session::ReminderTime() const { return now >= 0 ? now : static_cast<int64_t>(std::time(nullptr)); }
+int64_t ServiceAnswers::ReminderTime() const {
+    return s.now >= 0 ? s.now : static_cast<int64_t>(std::time(nullptr));
+}
+
+bool ServiceAnswers::Capturing() const { return s.captureOn; }
 
 }  // namespace Nivo

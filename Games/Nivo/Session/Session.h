@@ -83,6 +83,7 @@
 #include "Games/Nivo/Services/Stats.h"
 #include "Games/Nivo/Services/Substitutes.h"
 #include "Games/Nivo/Simulation/Rounds.h"
+#include "Games/Nivo/Session/BonusAnswers.h"
 #include "Games/Nivo/Session/CampSights.h"
 #include "Games/Nivo/Session/ChaptersScreen.h"
 #include "Games/Nivo/Session/Driver.h"
@@ -95,6 +96,7 @@
 #include "Games/Nivo/Session/Notices.h"
 #include "Games/Nivo/Session/RunRecords.h"
 #include "Games/Nivo/Session/ScriptAnswers.h"
+#include "Games/Nivo/Session/ServiceAnswers.h"
 #include "Games/Nivo/Session/SettingsScreen.h"
 #include "Games/Nivo/Session/Sound.h"
 #include "Games/Nivo/Session/TitleScreen.h"
@@ -109,7 +111,7 @@ namespace Lua {
 class Field;
 }
 
-class Session : public IGame, public ServiceHost, public RescueHost {
+class Session : public IGame {
 public:
     using GameSpec = Vorn::Games::GameSpec;
 
@@ -149,9 +151,9 @@ public:
     void ReloadScripts(double dt, bool force);
     void RulesFailed(const std::string& message);
     bool BuildSim(int32_t seed, const RunConfig& config);
-    void ShowCard(const std::string& name) override;
+    void ShowCard(const std::string& name);
     void CheckComeback();
-    bool SaveProgress() override;
+    bool SaveProgress();
     // In [0, 1): a fixed 32-bit mixer in deterministic mode, else the session's twister.
     double Random();
     // The same for what decides a run (run seeds, rescue games), on a stream of its own: the
@@ -184,15 +186,17 @@ public:
     void CameraAtHearth();
     void ShowTestToasts();
     // Small services the run flow leans on.
-    void Cue(const std::string& name) override;
+    void Cue(const std::string& name);
     void RecordStat(const std::string& name, int32_t chapter, const std::string& mode, int32_t value);
     void AddBurst(double x, double y, double r0, double r1, double duration, const Vorn::Canvas2D::Rgba& colour);
     void AddFloatText(double x, double y, const std::string& text, const Vorn::Canvas2D::Rgba& colour);
     void Haptic(int32_t strength);
     void Rumble(double low, double high);
 
-    // The rescue games (Games/Nivo/Rescue): the round, the plans and the flow of the four games.
-    RescueGame rescue{*this};
+    // The rescue games (Games/Nivo/Rescue): the round, the plans and the flow of the four games,
+    // and the session's answers to them (BonusAnswers.cpp).
+    BonusAnswers bonusAnswers{*this};
+    RescueGame rescue{bonusAnswers};
     double UiScale() const;  // the rescue screens' scale of the view
 
     // Keys, pad and pointer over the screens (Navigation.cpp).
@@ -241,22 +245,14 @@ public:
     void PushToast(const std::string& key, const std::string& title, const std::string& text, int32_t icon);
     double Darkness() const;
     double UiZoom() const;
-    // The in-run HUD and the rescue-game buttons (HudLayout.cpp; the painters in
+    // The in-run HUD and the rescue-game buttons (HudLayout.cpp, HudState.h; the painters in
     // Games/Nivo/Screens: HudPaint.cpp, RescueButtons.cpp).
-    void LayoutHud(double dt);
-    double HudScale() const;
     // The view in UI units: the framebuffer over the canvas scale (the zoom included).
     double UiW() const { return ratio > 0 ? fbW / ratio : viewW; }
     double UiH() const { return ratio > 0 ? fbH / ratio : viewH; }
-    double CentreHudBox(double width) const;
-    bool FitObjective(double width);
-    bool AskChipText(std::string& text, std::string& shorter, int32_t& icon, bool& done);
-    void MeasureBanner(double textWidth, double scale);
-    double PlaceBanner(double stackTop, double stackBottom, double top, double room, bool& collides);
-    void DrawInstaCard();
     void LayoutFromButtons();
     TitleScreen title{*this};  // the title and its camp (TitleScreen.h)
-    HudState hudState;
+    HudState hudState{*this};  // the in-run HUD laid out and the rescue foot buttons (HudState.h)
     // The play view (CampSession.cpp and the sim's events turned into effects in CampEvents.cpp;
     // CampDraw.cpp hands it to the painters in Games/Nivo/Screens: CampWorld.cpp, WorldUi.cpp).
     double AmbientLight() const;
@@ -436,11 +432,11 @@ public:
     std::vector<Burst> bursts;
     int32_t reviewAsked = 0;
     std::string settingsNotice, hearthNote;
-    // The services (Games/Nivo/Services); what they ask of the session is answered below, in
-    // ServiceAnswers.cpp.
+    // The services (Games/Nivo/Services) and the session's answers to them (ServiceAnswers.cpp).
+    ServiceAnswers serviceAnswers{*this};
     Completions completions;
-    AdService adService{*this, completions};
-    ReminderService reminderService{*this, completions, save};
+    AdService adService{serviceAnswers, completions};
+    ReminderService reminderService{serviceAnswers, completions, save};
     // The reminders and social services the session plays itself for automated runs.
     ServiceSubstitutes substitutes;
 
@@ -553,43 +549,6 @@ public:
 
 private:
     // What only the session itself touches.
-    // The rescue games' questions (BonusAnswers.cpp).
-    Sim& RescueSim() override { return sim; }
-    const Sim& RescueSim() const override { return sim; }
-    bool SimLive() const override { return simLive; }
-    NivoSave& RescueSave() override { return save; }
-    RescuePlans::RunTerms RunTerms() const override;
-    RescueTally& Tally() override { return rescues; }
-    int32_t PendingSurvivor() const override { return rescueSurvivor; }
-    int32_t Mode() const override { return mode; }
-    void SetMode(int32_t m) override { mode = m; }
-    double RoundRandom() override { return PlayRandom(); }
-    void BonusCue(const Rescue::CueSound& cue) override;
-    bool Autoplay() const override { return autoplay; }
-    bool CaptureHeld() const override { return captureHold; }
-    bool AdPending() const override { return adService.adPending; }
-    int32_t RescueDay() const override { return Today(); }
-    void CountStat(const std::string& name, int32_t chapterSlot, const std::string& kind, int32_t level,
-                   double hardness) override;
-    void DailyWon() override;
-    void GiveGift(int32_t gift) override;
-    void BonusFeats() override { CheckBonusFeats(); }
-    std::string RescueText(const std::string& key, const std::vector<UiArg>& args) override { return gate.Text(key, args); }
-    void Banner(const std::string& key, const std::vector<UiArg>& args) override { gate.BannerKey(key, args); }
-    const std::map<std::string, std::string>& GameArgs() const override { return spec.gameArgs; }
-    void Press(const std::string& id) override { Activate(id); }
-    void KeysUsed() override { keysInUse = true; }
-    Vorn::Canvas2D::Context& Canvas() override { return canvas; }
-    RescueFrame Frame() const override;
-    // The services' questions (ServiceAnswers.cpp).
-    const std::string& ShownScreen() const override { return screen; }
-    std::string ServiceText(const std::string& key) override;
-    void SetSettingsNotice(const std::string& text) override { settingsNotice = text; }
-    void HoldSound(bool held) override;
-    void NoAdNotice(const std::string& returnScreen) override;
-    void AdStat(const std::string& name, const std::string& placement) override;
-    int64_t ReminderTime() const override;
-    bool Capturing() const override { return captureOn; }
     // The simulation's events (CampEvents.cpp): each shown by its kind's family; false for a
     // kind of another family.
     bool ShowWorkEvent(const SimEvent& e, bool run);

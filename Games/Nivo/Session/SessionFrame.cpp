@@ -362,7 +362,7 @@ void Session::RenderWorld(int width, int height) {
         rescue.RenderRescue(prevClock);
         if (mode == 4) {
             ZoomSpace zoom(*this);
-            DrawInstaCard();
+            hudState.DrawInstaCard();
         }
     } else {
         const bool menuScreen = screen == "hearth" || screen == "trophies" || screen == "board" || screen == "settings" ||
@@ -371,7 +371,7 @@ void Session::RenderWorld(int width, int height) {
         // The HUD is laid out before the world (whose labels keep clear of it) and painted after.
         if (withHud) {
             ZoomSpace zoom(*this);
-            LayoutHud(frameDt);
+            hudState.LayoutHud(frameDt);
         }
         DrawWorld();
         if (withHud) {
@@ -400,7 +400,7 @@ void Session::RenderWorld(int width, int height) {
 // The HUD's painter works from a view of the session that it is handed.
 void Session::DrawHud() {
     HudView v(hudState.hudLayout, menus.buttons);
-    v.scale = HudScale();
+    v.scale = hudState.HudScale();
     v.ratio = ratio;
     v.tool = sim.config.tool;
     v.night = sim.phase == 1;
