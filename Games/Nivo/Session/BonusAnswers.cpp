@@ -38,7 +38,7 @@ void Session::CountStat(const std::string& name, int32_t chapterSlot, const std:
 }
 
 void Session::DailyWon() {
-    CheckMetaFeats();
+    feats.CheckMetaFeats();
     reminderService.ScheduleReminders();
 }
 

@@ -175,7 +175,7 @@ void Session::BuildTitleCamp() {
     keeper.facing_up = false;
     cameraX = titleLayout.cameraX;
     cameraY = titleLayout.cameraY;
-    CheckMetaFeats();
+    feats.CheckMetaFeats();
 }
 
 void Session::StepTitleCamp(double dt) {
