@@ -1,6 +1,6 @@
-// The session's side of the leaderboard: the client set up from the save, the name the player is
-// shown under, an endless run's score kept in the save until it is accepted, and the board screen
-// laid out from ui/board.lua.
+// The leaderboard: the client set up from the save, the name the player is shown under, an endless
+// run's score kept in the save until it is accepted, and the board screen laid out from
+// ui/board.lua; the session's CloseBoard puts back the screen it was opened from.
 #include <algorithm>
 #include <cmath>
 
