@@ -62,7 +62,7 @@ void BonusAnswers::CountStat(const std::string& name, int32_t chapterSlot, const
 bool BonusAnswers::SaveProgress() { return s.SaveProgress(); }
 
 void BonusAnswers::DailyWon() {
-    s.CheckMetaFeats();
+    s.feats.CheckMetaFeats();
     s.reminderService.ScheduleReminders();
 }
 
@@ -72,7 +72,7 @@ void BonusAnswers::GiveGift(int32_t gift) {
     if (worn < 255) ++worn;
 }
 
-void BonusAnswers::BonusFeats() { s.CheckBonusFeats(); }
+void BonusAnswers::BonusFeats() { s.feats.CheckBonusFeats(); }
 
 std::string BonusAnswers::RescueText(const std::string& key, const std::vector<UiArg>& args) {
     return s.gate.Text(key, args);

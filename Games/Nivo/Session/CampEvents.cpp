@@ -218,7 +218,7 @@ bool Session::ShowWorkEvent(const SimEvent& e, bool run) {
                                UiArg(e.n2 == 1 ? "axes" : e.n2 == 2 ? "coats" : "sledges")});
         break;
     case Ev::milestone:
-        if (run) GrowthToast(e.n2, e.n);
+        if (run) feats.GrowthToast(e.n2, e.n);
         break;
     case Ev::putOut:
         if (run) EventCue("kindle", at(0, 0, 1));
@@ -281,7 +281,7 @@ bool Session::ShowNightEvent(const SimEvent& e, bool run) {
     case Ev::dawn:
         SaveRunOnLeave();
         if (run) {
-            SubmitBoardScore();
+            leaderboard.SubmitBoardScore();
             if (sim.config.endless) {
                 const char* result = sim.goal_result > 0 ? "met" : sim.goal_result == 0 ? "missed" : "";
                 gate.BannerKey("endless_dawn", {UiArg(e.n), UiArg(result), UiArg(std::string()), UiArg(std::string())});

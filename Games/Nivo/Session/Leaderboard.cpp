@@ -1,6 +1,6 @@
-// The session's side of the leaderboard: the client set up from the save, the name the player is
-// shown under, an endless run's score kept in the save until it is accepted, and the board screen
-// laid out from ui/board.lua.
+// The leaderboard: the client set up from the save, the name the player is shown under, an endless
+// run's score kept in the save until it is accepted, and the board screen laid out from
+// ui/board.lua; the session's CloseBoard puts back the screen it was opened from.
 #include <algorithm>
 #include <cmath>
 
@@ -51,29 +51,29 @@ std::string Trimmed(const std::string& text) {
 
 }  // namespace
 
-void Session::SetUpBoard(const std::string& url, const std::string& nameOption, bool needEndpoint) {
+void Leaderboard::SetUpBoard(const std::string& url, const std::string& nameOption, bool needEndpoint) {
     boardScreen.boardNameOption = nameOption;
     const bool endpoint = !url.empty() && Vorn::Http::IsAllowedUrl(url);
     board = std::make_unique<BoardClient>(endpoint ? url : std::string());
-    boardScreen.boardDisabled = progressGuard || (!endpoint && needEndpoint);
+    boardScreen.boardDisabled = s.feats.progressGuard || (!endpoint && needEndpoint);
     board->SetVersion("0.8.3");
-    board->SetOff(boardScreen.boardDisabled || save.board_off != 0);
-    if (save.board_off == 0 && !ValidPlayerId(save.player_id)) {
-        save.player_id = BoardClient::NewPlayerId();
-        SaveProgress();
+    board->SetOff(boardScreen.boardDisabled || s.save.board_off != 0);
+    if (s.save.board_off == 0 && !ValidPlayerId(s.save.player_id)) {
+        s.save.player_id = BoardClient::NewPlayerId();
+        s.SaveProgress();
     }
-    board->SetPlayer(save.player_id);
-    boardScreen.boardPending = save.board_off == 0 && save.board_pend_nights > 0;
+    board->SetPlayer(s.save.player_id);
+    boardScreen.boardPending = s.save.board_off == 0 && s.save.board_pend_nights > 0;
 }
 
-std::string Session::BoardName() {
+std::string Leaderboard::BoardName() {
     std::string source = boardScreen.boardNameOption;
     if (source.empty() && Vorn::Online::NameSource()) source = Vorn::Online::NameSource()();
     std::string name = BoardClient::Clean(source);
-    if (graphicsReady && !name.empty()) {
+    if (s.graphicsReady && !name.empty()) {
         Vorn::Canvas2D::Font* font = nullptr;
-        if (Ui::FaceBold >= 0 && static_cast<size_t>(Ui::FaceBold) < canvas.fonts.size())
-            font = canvas.fonts[static_cast<size_t>(Ui::FaceBold)].get();
+        if (Ui::FaceBold >= 0 && static_cast<size_t>(Ui::FaceBold) < s.canvas.fonts.size())
+            font = s.canvas.fonts[static_cast<size_t>(Ui::FaceBold)].get();
         std::string kept;
         int32_t counted = 0, keptCount = 0;
         for (size_t i = 0; i < name.size();) {
@@ -101,10 +101,10 @@ std::string Session::BoardName() {
         name = keptCount >= 2 && keptCount * 2 >= counted ? BoardClient::Clean(Trimmed(kept)) : std::string();
     }
     name = Trimmed(name);
-    if (name.empty() && ValidPlayerId(save.player_id)) {
-        const auto part = [&](size_t at) { return static_cast<double>(std::stoul(save.player_id.substr(at, 6), nullptr, 16)); };
+    if (name.empty() && ValidPlayerId(s.save.player_id)) {
+        const auto part = [&](size_t at) { return static_cast<double>(std::stoul(s.save.player_id.substr(at, 6), nullptr, 16)); };
         std::string answer;
-        const bool ok = gate.MetaCall(
+        const bool ok = s.gate.MetaCall(
             "board", "name", "name",
             [&](lua_State* L) {
                 lua_pushnumber(L, part(0));
@@ -123,125 +123,129 @@ std::string Session::BoardName() {
     return name.empty() ? "Camper" : name;
 }
 
-void Session::SubmitBoardScore() {
-    if (progressGuard || !board || boardScreen.boardDisabled || save.board_off != 0 || !runActive || !endlessPlay) return;
-    const int32_t nights = sim.counters.nights;
+void Leaderboard::SubmitBoardScore() {
+    if (s.feats.progressGuard || !board || boardScreen.boardDisabled || s.save.board_off != 0 || !s.runActive ||
+        !s.endlessPlay)
+        return;
+    const int32_t nights = s.sim.counters.nights;
     if (nights <= 0) return;
-    const int32_t people = CampPeople();
+    const int32_t people = s.feats.CampPeople();
     boardScreen.lastRunNights = nights;
     boardScreen.lastRunPeople = people;
-    if (save.board_off == 0 && ValidPlayerId(save.player_id)) {
+    if (s.save.board_off == 0 && ValidPlayerId(s.save.player_id)) {
         if (boardScreen.boardRunId.empty()) boardScreen.boardRunId = BoardClient::NewPlayerId();
         board->SetName(BoardName());
-        save.board_pend_run = boardScreen.boardRunId;
-        save.board_pend_nights = nights;
-        save.board_pend_people = people;
+        s.save.board_pend_run = boardScreen.boardRunId;
+        s.save.board_pend_nights = nights;
+        s.save.board_pend_people = people;
         boardScreen.boardPending = true;
-        board->SendScore(save, boardScreen.boardRunId, nights, people);
+        board->SendScore(s.save, boardScreen.boardRunId, nights, people);
     }
     KeepBoardPending();
 }
 
-void Session::KeepBoardPending() {
+void Leaderboard::KeepBoardPending() {
     if (boardScreen.boardDisabled) return;
     // The leave request has gone out and been answered: the board stays off for good.
-    if (board && save.board_off == 2 && !board->InFlight(BoardClient::LeaveKind)) save.board_off = 1;
-    boardScreen.boardPending = save.board_pend_nights > 0;
+    if (board && s.save.board_off == 2 && !board->InFlight(BoardClient::LeaveKind)) s.save.board_off = 1;
+    boardScreen.boardPending = s.save.board_pend_nights > 0;
     if (!boardScreen.boardPending) {
-        save.board_pend_run.clear();
-        save.board_pend_people = 0;
+        s.save.board_pend_run.clear();
+        s.save.board_pend_people = 0;
     }
-    SaveProgress();
+    s.SaveProgress();
 }
 
-void Session::OpenBoard() {
-    if (screen == "board") return;
-    boardScreen.boardFrom.screen = screen.empty() ? "title" : screen;
-    boardScreen.boardFrom.returnScreen = returnScreen;
-    boardScreen.boardFrom.focusId = focusIndex >= 0 && focusIndex < static_cast<int32_t>(layout.size()) ? layout[size_t(focusIndex)].id : "";
-    boardScreen.boardFrom.returnFocusId = pendingFocus;
-    boardScreen.boardFrom.scroll = scroll;
-    boardScreen.boardFrom.scrollLimit = scrollLimit;
-    boardScreen.boardFrom.view = scrollView;
-    ShowCard("board");
-    focusIndex = pressed = hover = -1;
-    scroll = 0;
-    scrollDrag = scrollMoved = false;
-    navMemory.dragAnchorY = -1;
-    scrollView = {};
+void Leaderboard::OpenBoard() {
+    if (s.screen == "board") return;
+    boardScreen.boardFrom.screen = s.screen.empty() ? "title" : s.screen;
+    boardScreen.boardFrom.returnScreen = s.returnScreen;
+    boardScreen.boardFrom.focusId =
+        s.focusIndex >= 0 && s.focusIndex < static_cast<int32_t>(s.layout.size()) ? s.layout[size_t(s.focusIndex)].id : "";
+    boardScreen.boardFrom.returnFocusId = s.pendingFocus;
+    boardScreen.boardFrom.scroll = s.scroll;
+    boardScreen.boardFrom.scrollLimit = s.scrollLimit;
+    boardScreen.boardFrom.view = s.scrollView;
+    s.ShowCard("board");
+    s.focusIndex = s.pressed = s.hover = -1;
+    s.scroll = 0;
+    s.scrollDrag = s.scrollMoved = false;
+    s.navMemory.dragAnchorY = -1;
+    s.scrollView = {};
     boardScreen.boardScope = 0;
-    boardTab = 0;
+    s.boardTab = 0;
     BoardRefresh();
     LayoutBoard();
 }
 
 void Session::CloseBoard() {
-    const std::string back = boardScreen.boardFrom.screen.empty() ? "title" : boardScreen.boardFrom.screen;
+    const Remembered& from = leaderboard.boardScreen.boardFrom;
+    const std::string back = from.screen.empty() ? "title" : from.screen;
     ShowCard(back);
     focusIndex = pressed = hover = -1;
     scrollDrag = scrollMoved = false;
-    returnScreen = boardScreen.boardFrom.returnScreen;
-    pendingFocus = boardScreen.boardFrom.returnFocusId;
-    scroll = boardScreen.boardFrom.scroll;
-    scrollLimit = boardScreen.boardFrom.scrollLimit;
-    scrollView = boardScreen.boardFrom.view;
+    returnScreen = from.returnScreen;
+    pendingFocus = from.returnFocusId;
+    scroll = from.scroll;
+    scrollLimit = from.scrollLimit;
+    scrollView = from.view;
     if (back == "trophies") {
-        LayoutTrophies();
-        scroll = std::clamp(boardScreen.boardFrom.scroll, 0.0, scrollLimit);
+        trophies.LayoutTrophies();
+        scroll = std::clamp(from.scroll, 0.0, scrollLimit);
     }
     if (keysInUse || padInUse) {
-        const std::string id = boardScreen.boardFrom.focusId.empty() ? "play" : boardScreen.boardFrom.focusId;
+        const std::string id = from.focusId.empty() ? "play" : from.focusId;
         for (size_t i = 0; i < layout.size(); ++i)
             if (layout[i].id == id) focusIndex = static_cast<int32_t>(i);
         if (focusIndex < 0) pendingFocus = id;
     }
 }
 
-void Session::BoardScope(int32_t scope) {
+void Leaderboard::BoardScope(int32_t scope) {
     scope = std::clamp(scope, 0, 1);
     if (scope == boardScreen.boardScope) return;
-    ++screenSerial;
+    ++s.screenSerial;
     boardScreen.boardScope = scope;
-    boardTab = scope;
-    scroll = 0;
+    s.boardTab = scope;
+    s.scroll = 0;
     BoardRefresh();
 }
 
-void Session::BoardRefresh() {
-    if (!board || boardScreen.boardDisabled || save.board_off != 0) return;
+void Leaderboard::BoardRefresh() {
+    if (!board || boardScreen.boardDisabled || s.save.board_off != 0) return;
     const auto scope = boardScreen.boardScope == 0 ? BoardClient::Scope::Week : BoardClient::Scope::All;
     if (board->RowsAge(scope) > 20 && !board->InFlight(boardScreen.boardScope == 0 ? BoardClient::Week : BoardClient::All))
         board->FetchRanks(scope);
-    if (boardScreen.boardPending && save.board_pend_nights > 0 && !board->InFlight(BoardClient::Scores)) {
+    if (boardScreen.boardPending && s.save.board_pend_nights > 0 && !board->InFlight(BoardClient::Scores)) {
         board->SetName(BoardName());
-        board->SendScore(save, save.board_pend_run, save.board_pend_nights, save.board_pend_people);
+        board->SendScore(s.save, s.save.board_pend_run, s.save.board_pend_nights, s.save.board_pend_people);
     }
     SyncBoardViews();
 }
 
-void Session::SetBoardOff(bool off) {
-    if ((save.board_off != 0) == off || captureOn) return;
-    save.board_off = off ? 2 : 0;
+void Leaderboard::SetBoardOff(bool off) {
+    if ((s.save.board_off != 0) == off || s.captureOn) return;
+    s.save.board_off = off ? 2 : 0;
     if (off) {
-        save.board_week_rank = 0;
-        save.board_all_rank = 0;
+        s.save.board_week_rank = 0;
+        s.save.board_all_rank = 0;
         // The server forgets the player; KeepBoardPending turns 2 into 1 once that is answered.
-        if (board && !boardScreen.boardDisabled) board->Leave(save);
-    } else if (!ValidPlayerId(save.player_id)) {
-        save.player_id = BoardClient::NewPlayerId();
+        if (board && !boardScreen.boardDisabled) board->Leave(s.save);
+    } else if (!ValidPlayerId(s.save.player_id)) {
+        s.save.player_id = BoardClient::NewPlayerId();
     }
     if (board) {
-        board->SetOff(boardScreen.boardDisabled || save.board_off != 0);
-        board->SetPlayer(save.player_id);
+        board->SetOff(boardScreen.boardDisabled || s.save.board_off != 0);
+        board->SetPlayer(s.save.player_id);
     }
     SyncBoardViews();
-    SaveProgress();
+    s.SaveProgress();
 }
 
-void Session::SyncBoardViews() {
+void Leaderboard::SyncBoardViews() {
     for (int32_t k = 0; k < 2; ++k) {
         const auto i = static_cast<size_t>(k);
-        if (!board || boardScreen.boardDisabled || save.board_off != 0) {
+        if (!board || boardScreen.boardDisabled || s.save.board_off != 0) {
             boardScreen.boardRows[i].clear();
             boardScreen.boardState[i] = 3;
             continue;
@@ -254,20 +258,20 @@ void Session::SyncBoardViews() {
     }
 }
 
-const std::vector<BoardRow>& Session::BoardRows() const {
+const std::vector<BoardRow>& Leaderboard::BoardRows() const {
     static const std::vector<BoardRow> none;
-    if (!board || boardScreen.boardDisabled || save.board_off != 0) return none;
+    if (!board || boardScreen.boardDisabled || s.save.board_off != 0) return none;
     return boardScreen.boardScope == 0 ? board->WeekRanks().rows : board->AllRanks().rows;
 }
 
-BoardRowTexts Session::BoardRowUi(int32_t index) {
+BoardRowTexts Leaderboard::BoardRowUi(int32_t index) {
     BoardRowTexts out;
     const auto& rows = BoardRows();
     if (index < 0 || index >= static_cast<int32_t>(rows.size())) return out;
     const BoardRow& row = rows[static_cast<size_t>(index)];
-    const int32_t ownRank = boardScreen.boardScope == 0 ? save.board_week_rank : save.board_all_rank;
+    const int32_t ownRank = boardScreen.boardScope == 0 ? s.save.board_week_rank : s.save.board_all_rank;
     const std::string label = "row(" + std::to_string(row.rank) + ")";
-    const bool ok = gate.MetaCall(
+    const bool ok = s.gate.MetaCall(
         "board", "row", "row",
         [&](lua_State* L) {
             lua_createtable(L, 0, 5);
@@ -305,12 +309,12 @@ BoardRowTexts Session::BoardRowUi(int32_t index) {
     return out;
 }
 
-void Session::LayoutBoard() {
-    layout.clear();
-    compact = viewH < 560;
+void Leaderboard::LayoutBoard() {
+    s.layout.clear();
+    s.compact = s.viewH < 560;
     BoardTexts texts;
     {
-        gate.MetaCall("board", "screen", "screen()", nullptr, 1, [&](lua_State* L, int) {
+        s.gate.MetaCall("board", "screen", "screen()", nullptr, 1, [&](lua_State* L, int) {
             const Lua::Field f = TopTable(L, "ui/board.lua", "screen()");
             f.AllowOnly({"title", "tabs", "header", "header_short", "player", "nights", "people", "note"});
             BoardTexts t;
@@ -344,72 +348,73 @@ void Session::LayoutBoard() {
     while (texts.tabs.size() < 2) texts.tabs.push_back({"?", "", ""});
     boardScreen.boardText = std::move(texts);
 
-    topBarBottom = LayoutMenuBar(boardScreen.boardText.title);
-    const double left = insets[3] + 16;
-    const double available = viewW - left - (insets[1] + 16);
+    const double topBarBottom = s.LayoutMenuBar(boardScreen.boardText.title);
+    const double left = s.insets[3] + 16;
+    const double available = s.viewW - left - (s.insets[1] + 16);
     const double f = std::min(640.0, available);
-    content.w = f;
-    content.x = left + (available - f) / 2;
-    const double tabsTop = topBarBottom + (compact ? 6 : 10);
-    const double tabH = compact ? 34 : 40;
+    s.content.w = f;
+    s.content.x = left + (available - f) / 2;
+    const double tabsTop = topBarBottom + (s.compact ? 6 : 10);
+    const double tabH = s.compact ? 34 : 40;
     for (int k = 0; k < 2; ++k) {
         UiButton tab;
         tab.id = "btab:" + std::to_string(k);
-        tab.x = content.x + k * (f / 2);
+        tab.x = s.content.x + k * (f / 2);
         tab.y = tabsTop;
         tab.w = f / 2 - 4;
         tab.h = tabH;
-        layout.push_back(tab);
+        s.layout.push_back(tab);
     }
-    const double headerH = compact ? 17 : 19;
-    const double listTop = tabsTop + tabH + (compact ? 6 : 10) + headerH;
-    content.top = listTop;
-    const double lineH = Ui::LineHeight(canvas, CssText{600, 14, 0, 0, Ui::Ink});
+    const double headerH = s.compact ? 17 : 19;
+    const double listTop = tabsTop + tabH + (s.compact ? 6 : 10) + headerH;
+    s.content.top = listTop;
+    const double lineH = Ui::LineHeight(s.canvas, CssText{600, 14, 0, 0, Ui::Ink});
     const double rowH = 1.4 * std::max(lineH, 14.0);
-    const double gap = compact ? 5 : 6;
-    rowStep = rowH + gap;
-    content.viewH = std::max(40.0, viewH - insets[2] - (compact ? 8 : 14) - listTop);
+    const double gap = s.compact ? 5 : 6;
+    s.rowStep = rowH + gap;
+    s.content.viewH = std::max(40.0, s.viewH - s.insets[2] - (s.compact ? 8 : 14) - listTop);
     boardScreen.boardRowRects.clear();
     const auto& rows = BoardRows();
-    for (size_t i = 0; i < rows.size(); ++i) boardScreen.boardRowRects.push_back({content.x, listTop + i * (rowH + gap), f, rowH});
+    for (size_t i = 0; i < rows.size(); ++i) boardScreen.boardRowRects.push_back({s.content.x, listTop + i * (rowH + gap), f, rowH});
     const double total = rows.empty() ? 0 : rows.size() * (rowH + gap) - gap;
-    scrollLimit = std::max(0.0, total - content.viewH);
-    scroll = std::clamp(scroll, 0.0, scrollLimit);
-    scrollView = {content.x, listTop, f, content.viewH};
+    s.scrollLimit = std::max(0.0, total - s.content.viewH);
+    s.scroll = std::clamp(s.scroll, 0.0, s.scrollLimit);
+    s.scrollView = {s.content.x, listTop, f, s.content.viewH};
     // The note (and its retry) stands in for an empty or failed list.
     if (rows.empty() && !boardScreen.boardText.noteRetry.empty()) {
         UiButton retry;
         retry.id = "boardRetry";
         retry.w = std::min(380.0, f);
-        retry.h = compact ? 40 : 46;
-        retry.x = content.x + (f - retry.w) / 2;
+        retry.h = s.compact ? 40 : 46;
+        retry.x = s.content.x + (f - retry.w) / 2;
         retry.y = listTop + 80;
-        layout.push_back(retry);
+        s.layout.push_back(retry);
     }
-    MirrorLayout();
+    s.MirrorLayout();
 }
 
-void Session::DrawBoard() {
-    menus.DrawTopBar();
-    for (const UiButton& b : layout) {
+void Leaderboard::DrawBoard() {
+    Vorn::Canvas2D::Context& canvas = s.canvas;
+    s.menus.DrawTopBar();
+    for (const UiButton& b : s.layout) {
         if (b.id.rfind("btab:", 0) != 0) continue;
         const int k = b.id.back() - '0';
         Ui::ButtonLook look;
         look.primary = k == boardScreen.boardScope;
         Ui::Button(canvas, b.x, b.y, b.w, b.h, boardScreen.boardText.tabs[static_cast<size_t>(k)].name, look);
     }
-    const bool narrow = content.w < 300;
+    const bool narrow = s.content.w < 300;
     // The header and the note sit on the menu veil: light inks.
-    Ui::DrawText(canvas, narrow ? boardScreen.boardText.headerShort : boardScreen.boardText.header, CssText{700, 13, 0, 0, Ui::Line}, content.x + 6,
-                 content.top - (compact ? 17 : 19), content.w, 0, 1);
+    Ui::DrawText(canvas, narrow ? boardScreen.boardText.headerShort : boardScreen.boardText.header, CssText{700, 13, 0, 0, Ui::Line}, s.content.x + 6,
+                 s.content.top - (s.compact ? 17 : 19), s.content.w, 0, 1);
     const auto& rows = BoardRows();
-    const int32_t ownRank = boardScreen.boardScope == 0 ? save.board_week_rank : save.board_all_rank;
-    menus.view = {scrollView.x, scrollView.y, scrollView.w, scrollView.h, scroll, scrollLimit};
-    menus.BeginScroll();
+    const int32_t ownRank = boardScreen.boardScope == 0 ? s.save.board_week_rank : s.save.board_all_rank;
+    s.menus.view = {s.scrollView.x, s.scrollView.y, s.scrollView.w, s.scrollView.h, s.scroll, s.scrollLimit};
+    s.menus.BeginScroll();
     for (size_t i = 0; i < boardScreen.boardRowRects.size() && i < rows.size(); ++i) {
-        const Rect& r = boardScreen.boardRowRects[i];
-        const double y = r.y - scroll;
-        if (y + r.h < scrollView.y - 10 || y > scrollView.y + scrollView.h + 10) continue;
+        const ScreenRect& r = boardScreen.boardRowRects[i];
+        const double y = r.y - s.scroll;
+        if (y + r.h < s.scrollView.y - 10 || y > s.scrollView.y + s.scrollView.h + 10) continue;
         const bool you = ownRank > 0 && rows[i].rank == ownRank;
         const BoardRowTexts t = BoardRowUi(static_cast<int32_t>(i));
         Ui::Card(canvas, r.x, y, r.w, r.h, 10, you ? Ui::HexColour("F6DFA8") : Ui::Line, 1);
@@ -420,7 +425,7 @@ void Session::DrawBoard() {
             canvas.Fill();
         }
         const CRgba ink = you ? Ui::HexColour("9C6E22") : Ui::Ink;
-        const double rankW = compact ? 38 : 44;
+        const double rankW = s.compact ? 38 : 44;
         const double num = std::clamp(0.15 * r.w, 52.0, 92.0);
         const double nightsX = r.x + r.w - 14 - num, peopleX = nightsX - 6 - num;
         const double nameX = r.x + 6 + rankW + 6;
@@ -433,11 +438,11 @@ void Session::DrawBoard() {
             Ui::DrawText(canvas, t.nights, style, nightsX, y + (r.h - Ui::LineHeight(canvas, style)) / 2, num, 2, 1);
         }
     }
-    menus.MaskScrollEdges();
+    s.menus.MaskScrollEdges();
     if (rows.empty()) {
-        Ui::DrawText(canvas, boardScreen.boardText.noteTitle, CssText{800, 16, 0, 0, Ui::Paper}, content.x, scrollView.y + 16, content.w, 1, 1);
-        Ui::DrawText(canvas, boardScreen.boardText.noteText, CssText{600, 13, 0, 0, Ui::Line}, content.x, scrollView.y + 42, content.w, 1, 1);
-        for (const UiButton& b : layout)
+        Ui::DrawText(canvas, boardScreen.boardText.noteTitle, CssText{800, 16, 0, 0, Ui::Paper}, s.content.x, s.scrollView.y + 16, s.content.w, 1, 1);
+        Ui::DrawText(canvas, boardScreen.boardText.noteText, CssText{600, 13, 0, 0, Ui::Line}, s.content.x, s.scrollView.y + 42, s.content.w, 1, 1);
+        for (const UiButton& b : s.layout)
             if (b.id == "boardRetry") Ui::Button(canvas, b.x, b.y, b.w, b.h, boardScreen.boardText.noteRetry, Ui::ButtonLook{});
     }
 }

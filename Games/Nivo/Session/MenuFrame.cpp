@@ -49,16 +49,16 @@ void Session::ToFrame() {
             else if (screen == "settings") settingsScreen.LayoutSettings();
             else if (screen == "chapters") chaptersScreen.LayoutChapters();
             else if (screen == "hearth") hearth.LayoutHearth();
-            else if (screen == "trophies") LayoutTrophies();
-            else if (screen == "board") LayoutBoard();
+            else if (screen == "trophies") trophies.LayoutTrophies();
+            else if (screen == "board") leaderboard.LayoutBoard();
         };
         f.hooks.drawScreen = [this] {
             if (screen == "title") title.DrawTitle();
             else if (screen == "settings") settingsScreen.DrawSettings();
             else if (screen == "chapters") chaptersScreen.DrawChapters();
             else if (screen == "hearth") hearth.DrawHearth();
-            else if (screen == "trophies") DrawTrophies();
-            else if (screen == "board") DrawBoard();
+            else if (screen == "trophies") trophies.DrawTrophies();
+            else if (screen == "board") leaderboard.DrawBoard();
         };
     }
     if (f.screen != screen || f.screenCounter != screenSerial) {
@@ -262,9 +262,9 @@ void Session::PushBanner(const std::string& key, const std::string& title, const
 }
 
 void Session::PushToast(const std::string& key, const std::string& title, const std::string& text, int32_t icon) {
-    if (progressGuard) return;
+    if (feats.progressGuard) return;
     Notice n;
-    n.muted = lookToastMute;
+    n.muted = feats.lookToastMute;
     n.key = key;
     n.title = title;
     n.text = text;

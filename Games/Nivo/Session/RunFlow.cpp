@@ -75,7 +75,7 @@ void Session::OpenBonusChapter(int32_t chapter) {
 }
 
 void Session::NewRun() {
-    if (runActive && sim.result == 0 && !attract) CountQuitRun();
+    if (runActive && sim.result == 0 && !attract) feats.CountQuitRun();
     DeleteRunSave(endlessPlay ? -1 : stormPlay ? kStorm : playChapter);
     if (endlessPlay && !attract) {
         save.board_pend_run.clear();
@@ -96,7 +96,7 @@ void Session::NewRun() {
     runCounted = false;
     fireRelit = false;
     runStartRescues = rescues;
-    boardScreen.boardRunId.clear();
+    leaderboard.boardScreen.boardRunId.clear();
 
     const int32_t today = Today();
     WeeklyStormInfo storm;
@@ -124,8 +124,9 @@ void Session::NewRun() {
     ShowCard("");
     if (rulesFailed || !simLive) return;
     runActive = true;
-    if (endlessPlay && board && !boardScreen.boardDisabled && save.board_off == 0 && board->AnnounceRun())
-        boardScreen.boardRunId = BoardClient::NewPlayerId();
+    if (endlessPlay && leaderboard.board && !leaderboard.boardScreen.boardDisabled && save.board_off == 0 &&
+        leaderboard.board->AnnounceRun())
+        leaderboard.boardScreen.boardRunId = BoardClient::NewPlayerId();
     const std::string banner = stormPlay ? "storm" : endlessPlay ? "endless" : config.deep ? "deep" : "chapter";
     PushBanner(banner, gate.UiTextV("texts", "banner." + banner, false, 0), "", false);
 
@@ -151,7 +152,7 @@ bool Session::ContinueRun(int32_t chapter) {
     const bool endless = chapter < 0;
     const fs::path path = endless ? RunSave::EndlessPath(savePath) : RunSave::ChapterPath(savePath, chapter);
     RunCarry loaded;
-    if (runActive && sim.result == 0 && !attract) CountQuitRun();
+    if (runActive && sim.result == 0 && !attract) feats.CountQuitRun();
     if (!LoadRun(sim, loaded, path, endless)) {
         const std::string notice = RunSave::KeepDamaged(path);
         if (!notice.empty()) PushBanner("", "Saved run damaged", notice, true);
@@ -175,7 +176,7 @@ bool Session::ContinueRun(int32_t chapter) {
     runCounted = false;
     fireRelit = false;
     runStartRescues = rescues;
-    boardScreen.boardRunId.clear();
+    leaderboard.boardScreen.boardRunId.clear();
     endlessPlay = endless;
     playChapter = endless ? 0 : sim.config.chapter;
     mode = 1;
@@ -252,7 +253,7 @@ void Session::QuitRun() {
         } else if (endlessPlay && sim.params.infinite) {
             SaveRunOnLeave();
         }
-        CountQuitRun();
+        feats.CountQuitRun();
     }
     rescue.roundActive = false;
     rescuePending = false;
@@ -261,7 +262,7 @@ void Session::QuitRun() {
     paused = false;
     title.BuildTitleCamp();
     ShowCard("title");
-    CheckMetaFeats();
+    feats.CheckMetaFeats();
     if (endlessOpenedNotice) {
         endlessOpenedNotice = false;
         PushBanner(gate.UiTextV("texts", "endless_open.eye", false, 0), gate.UiTextV("texts", "endless_open.title", false, 0),
@@ -362,22 +363,22 @@ void Session::EndRun() {
         std::string error;
         if (!save.Write(savePath, &error)) saveError = error;
         else saveError.clear();
-        lookToastMute = true;
-        CheckRunFeats(won);
-        CheckMetaFeats();
-        lookToastMute = false;
+        feats.lookToastMute = true;
+        feats.CheckRunFeats(won);
+        feats.CheckMetaFeats();
+        feats.lookToastMute = false;
         endCard.looks = save.UnlockEarnedAuras(false);
         if (!endCard.looks.empty()) {
             SaveProgress();
             const auto& auras = CurrentData().auras;
             for (int32_t look : endCard.looks) {
                 RecordStat("coat_unlocked", look, static_cast<size_t>(look) < auras.size() ? auras[size_t(look)].name : "", 0);
-                LookToast(10, look);
+                feats.LookToast(10, look);
             }
         }
-        SubmitSocialScores();
-        SubmitBoardScore();
-        CheckLiveMilestones();
+        feats.SubmitSocialScores();
+        leaderboard.SubmitBoardScore();
+        feats.CheckLiveMilestones();
     }
     statsSent = true;
     const int32_t askBit = 1 << std::clamp(playChapter, 0, 15);
@@ -474,11 +475,11 @@ void Session::OpenScreenOption(const std::string& name) {
             chaptersScreen.ShowChapters();
         }
     } else if (name == "board") {
-        OpenBoard();
+        leaderboard.OpenBoard();
         if (spec.gameArgs.count("nivo.board-scope"))
-            BoardScope(static_cast<int32_t>(std::strtol(arg("nivo.board-scope").c_str(), nullptr, 10)));
+            leaderboard.BoardScope(static_cast<int32_t>(std::strtol(arg("nivo.board-scope").c_str(), nullptr, 10)));
     } else if (name == "trophies") {
-        OpenTrophies();
+        trophies.OpenTrophies();
         // The layout clamps it to the list once it knows the list's height.
         scroll = std::max(0.0, std::strtod(arg("nivo.scroll").c_str(), nullptr));
     } else if (name == "rescue" || name == "rescuefail") {

@@ -280,13 +280,13 @@ TEST_F(ActionsTest, MenuActionsReachTheSessionsScreensAndBoard) {
     }
 
     Run("g.open_board() g.board_scope(1)");
-    EXPECT_EQ(s->boardScreen.boardScope, 1);
+    EXPECT_EQ(s->leaderboard.boardScreen.boardScope, 1);
     EXPECT_EQ(s->boardTab, 1);
     s->save.board_off = 0;
     Run("g.set_board_off(true)");
     EXPECT_NE(s->save.board_off, 0);
-    EXPECT_EQ(s->boardScreen.boardState, (std::array<int32_t, 2>{3, 3}));
-    EXPECT_TRUE(s->BoardRows().empty());
+    EXPECT_EQ(s->leaderboard.boardScreen.boardState, (std::array<int32_t, 2>{3, 3}));
+    EXPECT_TRUE(s->leaderboard.BoardRows().empty());
     EXPECT_EQ(Run("return v.board.state"), "offline");
     Run("g.set_board_off(false)");
     EXPECT_EQ(s->save.board_off, 0);

@@ -49,8 +49,8 @@ ScriptState ScriptAnswers::Shown() const {
         .adElapsed = s.adElapsed,
         .adEndPlain = s.adEndPlain,
         .boardTab = s.boardTab,
-        .boardState = s.boardScreen.boardState,
-        .boardRows = s.boardScreen.boardRows,
+        .boardState = s.leaderboard.boardScreen.boardState,
+        .boardRows = s.leaderboard.boardScreen.boardRows,
         .settingsTab = s.settingsScreen.settings.settingsTab,
         .settingsRowCount = s.settingsScreen.settings.settingsRowCount,
         .settingsNotice = s.settingsNotice,
@@ -198,18 +198,18 @@ void ScriptAnswers::OpenHearth() {
     s.OpenHearth();
     s.hearthNote.clear();
 }
-void ScriptAnswers::OpenTrophies() { s.OpenTrophies(); }
-void ScriptAnswers::OpenBoard() { s.OpenBoard(); }
+void ScriptAnswers::OpenTrophies() { s.trophies.OpenTrophies(); }
+void ScriptAnswers::OpenBoard() { s.leaderboard.OpenBoard(); }
 void ScriptAnswers::CloseBoard() { s.CloseBoard(); }
 void ScriptAnswers::BoardScope(int32_t scope) {
-    s.BoardScope(scope);
+    s.leaderboard.BoardScope(scope);
     ++s.uiGeneration;
 }
-void ScriptAnswers::BoardRefresh() { s.BoardRefresh(); }
-void ScriptAnswers::SetBoardOff(bool off) { s.SetBoardOff(off); }
+void ScriptAnswers::BoardRefresh() { s.leaderboard.BoardRefresh(); }
+void ScriptAnswers::SetBoardOff(bool off) { s.leaderboard.SetBoardOff(off); }
 void ScriptAnswers::CloseMenu() { s.CloseMenu(); }
-void ScriptAnswers::Claim(const std::string& buttonId) { s.Claim(buttonId); }
-void ScriptAnswers::CheckMetaFeats() { s.CheckMetaFeats(); }
+void ScriptAnswers::Claim(const std::string& buttonId) { s.feats.Claim(buttonId); }
+void ScriptAnswers::CheckMetaFeats() { s.feats.CheckMetaFeats(); }
 void ScriptAnswers::CountStat(const std::string& name, const std::string& detail) { s.RecordStat(name, -1, detail, 0); }
 
 // The hearth.

@@ -88,7 +88,7 @@ TEST_F(BindingTest, ViewsReadTheLiveSession) {
     s->rescue.bonusPlans.back().kind = 2;
     EXPECT_EQ(Run("return v.bonus.type"), "bath");
 
-    s->boardScreen.boardState = {2, 2};
+    s->leaderboard.boardScreen.boardState = {2, 2};
     EXPECT_EQ(Run("return v.board.state"), "ready");
     s->save.board_off = 1;
     EXPECT_EQ(Run("return v.board.state"), "offline");

@@ -104,13 +104,13 @@ TEST_F(MetaTest, FeatsFromSavedCounts) {
     for (const Case& c : cases) {
         auto s = Make();
         s->save = NivoSave{};
-        s->CheckMetaFeats();
+        s->feats.CheckMetaFeats();
         ASSERT_EQ(s->save.feats, 0) << c.feat;
         c.set(s->save);
-        s->CheckMetaFeats();
+        s->feats.CheckMetaFeats();
         EXPECT_EQ(s->save.feats, 1 << c.feat) << c.feat;
         // An old count earns its feat once: the next check changes nothing.
-        s->CheckMetaFeats();
+        s->feats.CheckMetaFeats();
         // Feat toasts only: a feat may also open a look, with its own toast.
         const auto feats = std::count_if(s->toasts.begin(), s->toasts.end(), [](const Notice& n) { return n.key.empty(); });
         EXPECT_EQ(feats, 1) << c.feat;
@@ -144,14 +144,14 @@ TEST_F(MetaTest, FeatsOfAWonRun) {
         s->sim.params.no_day = false;
         s->runStartRescues = s->rescues;
         c.set(*s);
-        s->CheckRunFeats(false);
+        s->feats.CheckRunFeats(false);
         ASSERT_EQ(s->save.feats, 0) << c.what;
-        s->CheckRunFeats(true);
+        s->feats.CheckRunFeats(true);
         EXPECT_EQ(s->save.feats, c.feats) << c.what;
     }
     auto endless = Make();
     endless->endlessPlay = true;
-    endless->CheckRunFeats(true);
+    endless->feats.CheckRunFeats(true);
     EXPECT_EQ(endless->save.feats, 0);
 }
 
@@ -171,9 +171,9 @@ TEST_F(MetaTest, TheEndOfARunAwardsItsFeatsAndKeepsTheBoardScore) {
     endless->sim.result = 1;
     endless->EndRun();
     EXPECT_EQ(endless->save.feats, 0) << "no run feats for endless runs";
-    EXPECT_EQ(endless->boardScreen.lastRunNights, 3);
+    EXPECT_EQ(endless->leaderboard.boardScreen.lastRunNights, 3);
     EXPECT_EQ(endless->save.board_pend_nights, 3);
-    EXPECT_TRUE(endless->board->InFlight(BoardClient::Scores));
+    EXPECT_TRUE(endless->leaderboard.board->InFlight(BoardClient::Scores));
     EXPECT_EQ(NivoSave::Read(save).board_pend_nights, 3) << "kept in the save until accepted";
 }
 
@@ -186,8 +186,8 @@ TEST_F(MetaTest, AQuitRunCountsOnce) {
     s->sim.goals_met = 1;
     s->save.endless_best = 4;
     s->save.endless_goals = 0;
-    s->CountQuitRun();
-    s->CountQuitRun();
+    s->feats.CountQuitRun();
+    s->feats.CountQuitRun();
     EXPECT_EQ(s->save.total_rescued, 2);
     EXPECT_EQ(s->save.total_built, 3);
     EXPECT_EQ(s->save.total_nights, 4);
@@ -220,34 +220,34 @@ TEST_F(MetaTest, FeatsOfRescueGames) {
     auto s = Make();
     s->rescue.bonusResult = {2, true, 3, 3, 0};
     s->save.baths3 = 9;
-    s->CheckBonusFeats();
+    s->feats.CheckBonusFeats();
     EXPECT_EQ(s->save.feats, 1 << 8 | 1 << 9);
     EXPECT_EQ(s->save.baths3, 10);
     s->rescue.bonusResult = {1, true, 0, 0, 149};
-    s->CheckBonusFeats();
+    s->feats.CheckBonusFeats();
     EXPECT_FALSE(s->save.feats >> 10 & 1);
     s->rescue.bonusResult = {1, true, 0, 0, 150};
-    s->CheckBonusFeats();
+    s->feats.CheckBonusFeats();
     EXPECT_TRUE(s->save.feats >> 10 & 1);
     s->rescue.bonusResult = {0, false, 0, 0, 0};
-    s->CheckBonusFeats();
+    s->feats.CheckBonusFeats();
     EXPECT_EQ(s->save.pin_wins, 0) << "a lost game counts nothing";
     s->rescue.bonusResult.won = true;
-    s->CheckBonusFeats();
+    s->feats.CheckBonusFeats();
     EXPECT_EQ(s->save.pin_wins, 1);
 }
 
 TEST_F(MetaTest, MilestonesAnnounceEachTierOnce) {
     auto s = Make();
     s->save.total_rescued = 50;  // the first two goals of the first milestone
-    s->CheckLiveMilestones();
+    s->feats.CheckLiveMilestones();
     EXPECT_EQ(s->save.mission_seen[0], 2);
     ASSERT_EQ(s->toasts.size(), 2u);
     for (const Notice& n : s->toasts) {
         EXPECT_EQ(n.value, 50);
         EXPECT_EQ(n.icon, 9);  // person
     }
-    s->CheckLiveMilestones();
+    s->feats.CheckLiveMilestones();
     EXPECT_EQ(s->toasts.size(), 2u);
     EXPECT_EQ(NivoSave::Read(save).mission_seen[0], 2);
 }
@@ -258,22 +258,22 @@ TEST_F(MetaTest, EndlessTenEarnedDuringTheRun) {
     ASSERT_TRUE(s->endlessPlay);
     s->mode = 1;
     s->sim.night = 9;
-    s->CheckLiveMilestones();
+    s->feats.CheckLiveMilestones();
     EXPECT_FALSE(s->save.feats >> 15 & 1);
     s->sim.night = 10;
-    s->CheckLiveMilestones();
+    s->feats.CheckLiveMilestones();
     EXPECT_TRUE(s->save.feats >> 15 & 1);
     EXPECT_EQ(s->sim.result, 0) << "before the run ends";
 }
 
 TEST_F(MetaTest, ClaimsPayOnceAndBadIdsClaimNothing) {
     auto s = Make();
-    s->OpenTrophies();
+    s->trophies.OpenTrophies();
     const Milestone& first = NewestScripts().trophies.milestones[0];
     s->save.mission[0] = 3;
     s->save.total_rescued = first.goals[3];
     const int32_t before = s->save.embers;
-    s->Claim("claim:0");
+    s->feats.Claim("claim:0");
     EXPECT_EQ(s->save.mission[0], 4);
     EXPECT_FALSE(s->save.MissionReady(0)) << "the card shows no claim";
     EXPECT_EQ(s->save.embers, before + first.rewards[3]);
@@ -285,15 +285,15 @@ TEST_F(MetaTest, ClaimsPayOnceAndBadIdsClaimNothing) {
     for (const char* id : {"claim:0", "claim:", "claim:7", "claim:-1", "claim:1x", "claim: 1", "claim:99999999999", "feat:16",
                            "feat:abc", "feat:1", "feat:+0", "gift:0"}) {
         s->cueLog.clear();
-        s->Claim(id);
+        s->feats.Claim(id);
         EXPECT_EQ(s->save, kept) << id;
         EXPECT_EQ(s->cueLog, std::vector<std::string>{"ui_tap"}) << id;
     }
-    s->Claim("feat:0");
+    s->feats.Claim("feat:0");
     EXPECT_EQ(s->save.feats_claimed, 1);
     EXPECT_EQ(s->save.embers, kept.embers + NewestScripts().trophies.feats[0].reward);
     s->cueLog.clear();
-    s->Claim("feat:0");
+    s->feats.Claim("feat:0");
     EXPECT_EQ(s->cueLog, std::vector<std::string>{"ui_tap"});
 }
 
@@ -301,11 +301,11 @@ TEST_F(MetaTest, ClaimBurstsSizedByTheReward) {
     UseChanged("trophies", "t.feats[1].reward = 5\nt.feats[2].reward = 1000");
     auto s = Make();
     s->save.feats = 0b11;
-    s->OpenTrophies();
-    s->Claim("feat:0");
+    s->trophies.OpenTrophies();
+    s->feats.Claim("feat:0");
     EXPECT_EQ(s->embers.size(), 8u);
     s->embers.clear();
-    s->Claim("feat:1");
+    s->feats.Claim("feat:1");
     ASSERT_EQ(s->embers.size(), 24u);
     const UiButton& b = s->layout[static_cast<size_t>(Index(*s, "feat:1"))];
     const auto [targetX, targetY] = s->EmberTarget();
@@ -323,36 +323,36 @@ TEST_F(MetaTest, ClaimBurstsSizedByTheReward) {
 TEST_F(MetaTest, SocialScoresAndAchievements) {
     UseChanged("trophies", "t.feats[10].count = nil");
     auto s = Make({{"nivo.social", "standin"}});
-    s->SubmitSocialScores();
+    s->feats.SubmitSocialScores();
     EXPECT_TRUE(s->substitutes.social.scores.empty()) << "scores of 0 are never sent";
     bool bathFull = false;
     for (const auto& [id, p] : s->substitutes.social.achievements) bathFull |= id == "feat_bath_master" && p == 100;
     EXPECT_TRUE(bathFull) << "a goal of 0 is met";
     s->save.endless_best = 3;
-    s->SubmitSocialScores();
-    s->SubmitSocialScores();
+    s->feats.SubmitSocialScores();
+    s->feats.SubmitSocialScores();
     ASSERT_EQ(s->substitutes.social.scores.size(), 1u);
     EXPECT_EQ(s->substitutes.social.scores[0], (std::pair<std::string, long long>{"nivo_endless", 3}));
     s->save.endless_best = 2;
-    s->SubmitSocialScores();
+    s->feats.SubmitSocialScores();
     EXPECT_EQ(s->substitutes.social.scores.size(), 1u) << "never less than already sent";
 }
 
 TEST_F(MetaTest, NothingWhileTheProgressGuardIsSet) {
     auto s = Make({{"nivo.social", "standin"}});
-    s->OpenTrophies();
-    s->progressGuard = true;
+    s->trophies.OpenTrophies();
+    s->feats.progressGuard = true;
     s->save.daily_best = 9;
     s->save.total_rescued = 1000;
     s->save.endless_best = 5;
     s->save.feats = 1;
     const NivoSave kept = s->save;
-    s->CheckMetaFeats();
-    s->CheckLiveMilestones();
-    s->AwardFeat(3);
-    s->Claim("feat:0");
-    s->SubmitSocialScores();
-    s->TrophyToast(-1, 0, 2);
+    s->feats.CheckMetaFeats();
+    s->feats.CheckLiveMilestones();
+    s->feats.AwardFeat(3);
+    s->feats.Claim("feat:0");
+    s->feats.SubmitSocialScores();
+    s->feats.TrophyToast(-1, 0, 2);
     EXPECT_EQ(s->save, kept);
     EXPECT_TRUE(s->toasts.empty());
     EXPECT_TRUE(s->substitutes.social.scores.empty());
@@ -361,8 +361,8 @@ TEST_F(MetaTest, NothingWhileTheProgressGuardIsSet) {
 
 TEST_F(MetaTest, TrophyToastsAndTheirStandBys) {
     auto s = Make();
-    s->TrophyToast(-1, 0, 20);
-    s->TrophyToast(9, 5, -1);
+    s->feats.TrophyToast(-1, 0, 20);
+    s->feats.TrophyToast(9, 5, -1);
     ASSERT_EQ(s->toasts.size(), 2u);
     EXPECT_EQ(s->toasts[0].icon, Ui::IconMoon) << "a feat past the icons takes the last feat's";
     EXPECT_EQ(s->toasts[1].icon, Ui::IconSun) << "a milestone past the icons takes the last milestone's";
@@ -371,8 +371,8 @@ TEST_F(MetaTest, TrophyToastsAndTheirStandBys) {
                            "t.chapters.card = function(v, n) return { art = 1 } end");
     const OnlyNewest only("menus");
     s->toasts.clear();
-    s->TrophyToast(-1, 0, 15);
-    s->TrophyToast(-1, 0, 20);
+    s->feats.TrophyToast(-1, 0, 15);
+    s->feats.TrophyToast(-1, 0, 20);
     ASSERT_EQ(s->toasts.size(), 2u);
     EXPECT_EQ(s->toasts[0].title, "Long Winter") << "the stand-by names the feat from the game data";
     EXPECT_EQ(s->toasts[1].title, "") << "past the data's list the stand-by names nothing";
@@ -424,37 +424,37 @@ TEST_F(MetaTest, TrophiesLayout) {
     } cases[] = {{732, 2}, {731, 1}};
     for (const Case& c : cases) {
         s->viewW = c.width;
-        s->OpenTrophies();
+        s->trophies.OpenTrophies();
         ASSERT_EQ(s->content.w, c.width - 32);
-        const bool sideBySide = s->trophiesScreen.milestoneRects[1].y == s->trophiesScreen.milestoneRects[0].y;
+        const bool sideBySide = s->trophies.trophiesScreen.milestoneRects[1].y == s->trophies.trophiesScreen.milestoneRects[0].y;
         EXPECT_EQ(sideBySide ? 2 : 1, c.columns) << c.width;
     }
     s->viewW = 980 + 32;
-    s->LayoutTrophies();
-    EXPECT_EQ(s->trophiesScreen.featColumns, 6);
+    s->trophies.LayoutTrophies();
+    EXPECT_EQ(s->trophies.trophiesScreen.featColumns, 6);
     s->viewW = 200;
-    s->LayoutTrophies();
-    EXPECT_EQ(s->trophiesScreen.featColumns, 2);
+    s->trophies.LayoutTrophies();
+    EXPECT_EQ(s->trophies.trophiesScreen.featColumns, 2);
     // The shipped screen has a leaderboard link: one row of links above the milestones.
     s->viewW = 1000;
-    s->LayoutTrophies();
+    s->trophies.LayoutTrophies();
     EXPECT_EQ(Index(*s, "back"), 0);
     EXPECT_EQ(Index(*s, "board"), 1);
-    EXPECT_EQ(s->trophiesScreen.milestoneRects[0].y, 84 + 12 + 4 + 12 + 58 + 32);
+    EXPECT_EQ(s->trophies.trophiesScreen.milestoneRects[0].y, 84 + 12 + 4 + 12 + 58 + 32);
     EXPECT_EQ(s->layout.size(), 1 + 1 + 7 + 16u);
 
     UseChanged("ui/menus", "local screen = t.trophies.screen\n"
                            "t.trophies.screen = function(v) local r = screen(v); r.leaderboard = nil; return r end");
-    s->LayoutTrophies();
-    EXPECT_EQ(s->trophiesScreen.trophiesText.title, "Trophies");
+    s->trophies.LayoutTrophies();
+    EXPECT_EQ(s->trophies.trophiesScreen.trophiesText.title, "Trophies");
     EXPECT_EQ(Index(*s, "board"), -1);
-    EXPECT_EQ(s->trophiesScreen.milestoneRects[0].y, 84 + 12 + 4 + 32) << "right under the header";
+    EXPECT_EQ(s->trophies.trophiesScreen.milestoneRects[0].y, 84 + 12 + 4 + 32) << "right under the header";
 
     UseChanged("ui/menus", "t.trophies.screen = function(v) return { title = 'x', nosuch = 1 } end");
     const OnlyNewest only("menus");
-    s->LayoutTrophies();
-    EXPECT_EQ(s->trophiesScreen.trophiesText.title, "");
-    EXPECT_EQ(s->trophiesScreen.trophiesText.summary, "");
+    s->trophies.LayoutTrophies();
+    EXPECT_EQ(s->trophies.trophiesScreen.trophiesText.title, "");
+    EXPECT_EQ(s->trophies.trophiesScreen.trophiesText.summary, "");
     EXPECT_EQ(s->layout.size(), 1 + 7 + 16u) << "the cards are still laid out";
 }
 
@@ -462,12 +462,12 @@ TEST_F(MetaTest, AReadyMilestoneTakesTheFocusOnOpen) {
     auto s = Make();
     s->save.total_built = 20;  // milestone 2's first goal
     s->keysInUse = true;
-    s->OpenTrophies();
+    s->trophies.OpenTrophies();
     ASSERT_GE(s->focusIndex, 0);
     EXPECT_EQ(s->layout[static_cast<size_t>(s->focusIndex)].id, "claim:2");
     s->save.total_built = 0;
     s->save.feats = 1 << 4;
-    s->OpenTrophies();
+    s->trophies.OpenTrophies();
     EXPECT_EQ(s->layout[static_cast<size_t>(s->focusIndex)].id, "feat:4");
 }
 
@@ -486,34 +486,34 @@ TEST_F(MetaTest, BoardNames) {
         {"a", "74565-6785451-13496065"},  // one letter is too little
     };
     for (const Case& c : cases) {
-        s->boardScreen.boardNameOption = c.option;
-        EXPECT_EQ(s->BoardName(), c.name) << c.option;
+        s->leaderboard.boardScreen.boardNameOption = c.option;
+        EXPECT_EQ(s->leaderboard.BoardName(), c.name) << c.option;
     }
     UseChanged("ui/board", "t.name = function(v, a, b, c) error('no names today') end");
     const OnlyNewest only("board");
-    s->boardScreen.boardNameOption = "!!!";
-    EXPECT_EQ(s->BoardName(), "Camper");
+    s->leaderboard.boardScreen.boardNameOption = "!!!";
+    EXPECT_EQ(s->leaderboard.BoardName(), "Camper");
 }
 
 TEST_F(MetaTest, BoardScopesAndReturningToTrophies) {
     auto s = Make({{"nivo.board-url", "http://127.0.0.1:9/api/hollowmere/board"}});
-    ASSERT_FALSE(s->boardScreen.boardDisabled);
+    ASSERT_FALSE(s->leaderboard.boardScreen.boardDisabled);
     s->viewH = 600;
-    s->OpenTrophies();
+    s->trophies.OpenTrophies();
     ASSERT_GT(s->scrollLimit, 120);
     s->scroll = 120;
-    s->OpenBoard();
+    s->leaderboard.OpenBoard();
     EXPECT_EQ(s->screen, "board");
-    EXPECT_EQ(s->boardScreen.boardScope, 0);
-    EXPECT_TRUE(s->board->InFlight(BoardClient::Week));
+    EXPECT_EQ(s->leaderboard.boardScreen.boardScope, 0);
+    EXPECT_TRUE(s->leaderboard.board->InFlight(BoardClient::Week));
     int32_t serial = s->screenSerial;
-    s->BoardScope(-1);
+    s->leaderboard.BoardScope(-1);
     EXPECT_EQ(s->screenSerial, serial) << "-1 is the week, already shown";
-    s->BoardScope(5);
-    EXPECT_EQ(s->boardScreen.boardScope, 1);
-    EXPECT_TRUE(s->board->InFlight(BoardClient::All));
+    s->leaderboard.BoardScope(5);
+    EXPECT_EQ(s->leaderboard.boardScreen.boardScope, 1);
+    EXPECT_TRUE(s->leaderboard.board->InFlight(BoardClient::All));
     serial = s->screenSerial;
-    s->BoardScope(1);
+    s->leaderboard.BoardScope(1);
     EXPECT_EQ(s->screenSerial, serial) << "the same scope twice does not refetch";
     s->CloseBoard();
     EXPECT_EQ(s->screen, "trophies");

@@ -94,7 +94,7 @@ Session::Session(bool audio, GameSpec givenSpec, const std::string& givenSavePat
                                                          Has(spec, "nivo.screen") || shotEvery > 0));
     if (statsHeldOff || save.stats_off) stats->SetOff(true);
     Vorn::Analytics::SetEnabled(!save.stats_off);
-    SetUpBoard(Arg(spec, "nivo.board-url"), Arg(spec, "nivo.social-name"), quiet);
+    leaderboard.SetUpBoard(Arg(spec, "nivo.board-url"), Arg(spec, "nivo.social-name"), quiet);
 
     Lua::InstallUiHook(gate);
     for (auto& set : Lua::ScriptSets())
@@ -119,8 +119,8 @@ Session::Session(bool audio, GameSpec givenSpec, const std::string& givenSavePat
     }
     if (Has(spec, "nivo.scroll") && screen == "hearth") scroll = std::max(0.0, Num(Arg(spec, "nivo.scroll")));
     substitutes.InstallSubstitutes(spec.gameArgs, [this] {
-        socialScoresSent.clear();
-        socialProgressSent.clear();
+        feats.socialScoresSent.clear();
+        feats.socialProgressSent.clear();
     });
     if (Has(spec, "nivo.screen")) OpenScreenOption(Arg(spec, "nivo.screen"));
     if (Has(spec, "nivo.skip") && simLive && !titleCamp) SkipTo(Num(Arg(spec, "nivo.skip")), Arg(spec, "nivo.pick") == "bot");
@@ -148,7 +148,7 @@ Session::Session(bool audio, GameSpec givenSpec, const std::string& givenSavePat
     testToastsAt = Num(Arg(spec, "nivo.toasts-at"));
     if (testToasts > 0 && testToastsAt <= 0) ShowTestToasts();
     if (stats) stats->Flush();
-    CheckMetaFeats();
+    feats.CheckMetaFeats();
     CheckComeback();
 }
 

@@ -87,9 +87,11 @@
 #include "Games/Nivo/Session/CampSights.h"
 #include "Games/Nivo/Session/ChaptersScreen.h"
 #include "Games/Nivo/Session/Driver.h"
+#include "Games/Nivo/Session/Feats.h"
 #include "Games/Nivo/Session/Glyphs.h"
 #include "Games/Nivo/Session/HearthScreen.h"
 #include "Games/Nivo/Session/HudState.h"
+#include "Games/Nivo/Session/Leaderboard.h"
 #include "Games/Nivo/Session/LiteWatch.h"
 #include "Games/Nivo/Session/MetaScreens.h"
 #include "Games/Nivo/Session/Navigation.h"
@@ -100,6 +102,7 @@
 #include "Games/Nivo/Session/SettingsScreen.h"
 #include "Games/Nivo/Session/Sound.h"
 #include "Games/Nivo/Session/TitleScreen.h"
+#include "Games/Nivo/Session/TrophiesScreen.h"
 #include "Games/Nivo/Simulation/Sim.h"
 #include "Games/Nivo/Simulation/UiArg.h"
 #include "Games/Nivo/UI/ScriptResult.h"
@@ -440,21 +443,18 @@ public:
     // The reminders and social services the session plays itself for automated runs.
     ServiceSubstitutes substitutes;
 
-    // Feats, trophies and the board.
-    bool progressGuard = false;  // set: every meta operation returns at once
-    bool lookToastMute = false;
+    // Feats, trophies and the board, as parts of their own (Feats.h, TrophiesScreen.h,
+    // Leaderboard.h).
     bool runCounted = false;
     bool fireRelit = false;  // the run went on after its fire went out
     RescueTally runStartRescues;
-    int32_t growthToasts = 0;
     std::vector<FlyingEmber> embers;
-    TrophiesScreenState trophiesScreen;
     ContentArea content;
-    double topBarBottom = 0;
     bool compact = false;
     std::unique_ptr<StatsClient> stats;
-    std::unique_ptr<BoardClient> board;
-    BoardScreenState boardScreen;
+    Feats feats{*this};
+    TrophiesScreen trophies{*this};
+    Leaderboard leaderboard{*this};
     bool rescuesOff = false;  // the player's choice: no rescue games in runs
     // The on-screen stick of a pointer held down in a run: its anchor and its point (UI units).
     TouchStick stick;
@@ -462,51 +462,11 @@ public:
     double touchStickSize = 1.0;
     bool touchStickRight = false;
 
-    // Feats, milestones, toasts, social scores and claims (Feats.cpp).
-    void AwardFeat(int32_t feat);
-    void CheckMetaFeats();
-    void CheckRunFeats(bool won);
-    void CheckBonusFeats();
-    void CheckLiveMilestones();
-    int32_t MilestoneValue(int32_t milestone) const;
-    void CountQuitRun();
-    void LookUnlockToasts();
-    void LookToast(int32_t kind, int32_t index);
-    void GrowthToast(int32_t what, int32_t value);
-    void SubmitSocialScores();
-    void SubmitScore(const std::string& id, int64_t value);
-    void ReportAchievement(const std::string& id, double percent);
-    void Claim(const std::string& buttonId);
-    int32_t OwnedCoats() const;
-    int32_t CampPeople() const;
-    // Trophies screen (Trophies.cpp).
-    void OpenTrophies();
-    void LayoutTrophies();
-    void ReadTrophiesScreen(const Lua::Field& result);
-    void DrawTrophies();
-    void DrawMilestoneCard(int32_t milestone, const UiButton& button, bool focused);
-    void DrawFeatCard(int32_t feat, const UiButton& button, bool focused);
-    MilestoneTexts CallTrophyScript(int32_t milestone);
-    // Leaderboard (BoardScreen.cpp).
-    void SetUpBoard(const std::string& url, const std::string& nameOption, bool needEndpoint);
-    std::string BoardName();
-    void SubmitBoardScore();
-    void KeepBoardPending();
-    void OpenBoard();
-    void BoardScope(int32_t scope);
-    void BoardRefresh();
-    void LayoutBoard();
-    void DrawBoard();
-    BoardRowTexts BoardRowUi(int32_t row);
-    const std::vector<BoardRow>& BoardRows() const;
-    // Turns the board off (asking the server to forget the player) or back on.
-    void SetBoardOff(bool off);
-    // Copies the client's rows and request state into what the UI views read.
-    void SyncBoardViews();
+    // Settings stepping (SettingsStep.cpp): the nearest entry of a list, then stepped (0: the next,
+    // wrapping; else held to the ends). g.step's body.
+    double NearestIndex(const std::vector<double>& list, double x, int32_t step) const;
     // Flying embers (Pictures.cpp).
     void DrawFlyingEmbers(double dt);
-    // The trophy toast in the scripts' words (Feats.cpp).
-    void TrophyToast(int32_t milestone, int32_t value, int32_t feat);
     // What the UI scripts' views read beyond the run and the save.
     CardFit cardFit;
     int32_t hearthKind = 0, hearthIndex = 0;
@@ -528,9 +488,6 @@ public:
     int32_t resultEmbers = 0;
     std::vector<std::string> storeLines;  // what the store and review primitives did, for reports
     HapticLog haptics;
-    // What the real social service has been handed already.
-    std::map<std::string, long long> socialScoresSent;
-    std::map<std::string, double> socialProgressSent;
 
     // The settings screen and the display trial (SettingsScreen.h); the frame's start ends a trial past its time.
     SettingsScreen settingsScreen{*this};

@@ -135,8 +135,8 @@ std::string Session::PerkDigits() const {
 
 void Session::UpdateStep(double dt) {
     if (stats) stats->Poll();
-    if (board && board->Poll(save)) KeepBoardPending();
-    if (board) SyncBoardViews();
+    if (leaderboard.board && leaderboard.board->Poll(save)) leaderboard.KeepBoardPending();
+    if (leaderboard.board) leaderboard.SyncBoardViews();
     if (rulesFailed && screen != "rulesError") {
         if (mode >= 1 && mode <= 6) {
             mode = 2;
@@ -151,7 +151,7 @@ void Session::UpdateStep(double dt) {
     else if (simLive && !captureHold && !rulesFailed && (mode == 1 || mode == 0)) StepSim(dt);
     HandleSimEvents();
     if (runActive && mode == 1 && simLive && !rulesFailed && sim.result != 0) EndRun();
-    CheckLiveMilestones();
+    feats.CheckLiveMilestones();
     if (simLive && !rulesFailed && sim.boat_pending) {
         if (mode == 0 || (mode == 1 && (botPlays || captureOn))) {
             try {

@@ -175,7 +175,7 @@ void TitleScreen::BuildTitleCamp() {
     keeper.facing_up = false;
     s.cameraX = titleLayout.cameraX;
     s.cameraY = titleLayout.cameraY;
-    s.CheckMetaFeats();
+    s.feats.CheckMetaFeats();
 }
 
 void TitleScreen::StepTitleCamp(double dt) {

@@ -43,15 +43,15 @@ std::string OptionalText(const Lua::Field& f, const char* key) {
 
 }  // namespace
 
-void Session::OpenTrophies() {
-    returnScreen = screen.empty() ? "title" : screen;
-    pendingFocus.clear();
-    ShowCard("trophies");
-    focusIndex = pressed = hover = -1;
-    scroll = 0;
-    scrollDrag = scrollMoved = false;
-    navMemory.dragAnchorY = -1;
-    layout.clear();
+void TrophiesScreen::OpenTrophies() {
+    s.returnScreen = s.screen.empty() ? "title" : s.screen;
+    s.pendingFocus.clear();
+    s.ShowCard("trophies");
+    s.focusIndex = s.pressed = s.hover = -1;
+    s.scroll = 0;
+    s.scrollDrag = s.scrollMoved = false;
+    s.navMemory.dragAnchorY = -1;
+    s.layout.clear();
     trophiesScreen.linkRects.clear();
     trophiesScreen.milestoneRects.clear();
     trophiesScreen.featRects.clear();
@@ -59,7 +59,7 @@ void Session::OpenTrophies() {
     LayoutTrophies();
 }
 
-void Session::ReadTrophiesScreen(const Lua::Field& result) {
+void TrophiesScreen::ReadTrophiesScreen(const Lua::Field& result) {
     result.AllowOnly({"title", "summary", "streak", "milestones", "feats", "game_center", "leaderboard"});
     TrophiesTexts t;
     t.title = result.Get("title").String();
@@ -72,10 +72,10 @@ void Session::ReadTrophiesScreen(const Lua::Field& result) {
     trophiesScreen.trophiesText = std::move(t);
 }
 
-MilestoneTexts Session::CallTrophyScript(int32_t milestone) {
+MilestoneTexts TrophiesScreen::CallTrophyScript(int32_t milestone) {
     MilestoneTexts out;
     const std::string label = "trophies.milestone(" + std::to_string(milestone) + ")";
-    gate.MetaCall(
+    s.gate.MetaCall(
         "menus", "trophies.milestone", "trophies.milestone",
         [&](lua_State* L) {
             lua_pushnumber(L, milestone);
@@ -95,26 +95,26 @@ MilestoneTexts Session::CallTrophyScript(int32_t milestone) {
     return out;
 }
 
-void Session::LayoutTrophies() {
-    layout.clear();
-    compact = viewH < 560;
+void TrophiesScreen::LayoutTrophies() {
+    s.layout.clear();
+    s.compact = s.viewH < 560;
     trophiesScreen.trophiesText = TrophiesTexts{};
-    gate.MetaCall("menus", "trophies.screen", "trophies.screen()", nullptr, 1, [&](lua_State* L, int) {
+    s.gate.MetaCall("menus", "trophies.screen", "trophies.screen()", nullptr, 1, [&](lua_State* L, int) {
         ReadTrophiesScreen(TopTable(L, "ui/menus.lua", "trophies.screen()"));
     });
 
-    topBarBottom = LayoutMenuBar("");  // the header below names the screen
-    const double left = insets[3] + 16;
-    const double available = viewW - left - (insets[1] + 16);
+    const double topBarBottom = s.LayoutMenuBar("");  // the header below names the screen
+    const double left = s.insets[3] + 16;
+    const double available = s.viewW - left - (s.insets[1] + 16);
     const double f = std::min(980.0, available);
-    content.w = f;
-    content.x = left + (available - f) / 2;
-    content.top = topBarBottom + (compact ? 8 : 12);
-    content.viewH = std::max(80.0, viewH - insets[2] - (compact ? 8 : 14) - content.top);
+    s.content.w = f;
+    s.content.x = left + (available - f) / 2;
+    s.content.top = topBarBottom + (s.compact ? 8 : 12);
+    s.content.viewH = std::max(80.0, s.viewH - s.insets[2] - (s.compact ? 8 : 14) - s.content.top);
 
-    const double l = compact ? 10 : 12;
-    double m = (compact ? 70 : 84) + l + 4;
-    const double linkH = compact ? 52 : 58;
+    const double l = s.compact ? 10 : 12;
+    double m = (s.compact ? 70 : 84) + l + 4;
+    const double linkH = s.compact ? 52 : 58;
     trophiesScreen.linkRects.clear();
     std::vector<std::string> links;
     if (!trophiesScreen.trophiesText.leaderboard.empty()) links.push_back("board");
@@ -135,101 +135,102 @@ void Session::LayoutTrophies() {
     const int32_t milestones = static_cast<int32_t>(data.milestones.size());
     const int32_t v = f >= 700 ? 2 : 1;
     const double w = (f - (v - 1) * l) / v;
-    const double A = compact ? (w < 320 ? 116 : 92) : (w < 320 ? 140 : 110);
-    m += compact ? 26 : 32;
+    const double A = s.compact ? (w < 320 ? 116 : 92) : (w < 320 ? 140 : 110);
+    m += s.compact ? 26 : 32;
     trophiesScreen.milestoneRects.clear();
     for (int32_t i = 0; i < milestones; ++i)
         trophiesScreen.milestoneRects.push_back({(w + l) * (i % v), (i / v) * (A + l) + m, w, A});
     const double E = std::ceil(static_cast<double>(milestones) / v) * (A + l) + 4 + m;
 
-    const int32_t G = std::clamp(static_cast<int32_t>(std::floor((f + l) / ((compact ? 136 : 150) + l))), 2, 6);
+    const int32_t G = std::clamp(static_cast<int32_t>(std::floor((f + l) / ((s.compact ? 136 : 150) + l))), 2, 6);
     const double I = (f - (G - 1) * l) / G;
-    const double H = compact ? 172 : 204;
-    const double start = E + (compact ? 26 : 32);
+    const double H = s.compact ? 172 : 204;
+    const double start = E + (s.compact ? 26 : 32);
     trophiesScreen.featRects.clear();
     for (int32_t j = 0; j < 16; ++j) trophiesScreen.featRects.push_back({(j % G) * (I + l), (j / G) * (H + l) + start, I, H});
     trophiesScreen.featColumns = G;
-    scrollLimit = std::max(0.0, std::ceil(16.0 / G) * (H + l) + start - l + 8 - content.viewH);
-    scroll = std::clamp(scroll, 0.0, scrollLimit);
-    scrollView = {content.x, content.top, content.w, content.viewH};
+    s.scrollLimit = std::max(0.0, std::ceil(16.0 / G) * (H + l) + start - l + 8 - s.content.viewH);
+    s.scroll = std::clamp(s.scroll, 0.0, s.scrollLimit);
+    s.scrollView = {s.content.x, s.content.top, s.content.w, s.content.viewH};
 
-    const auto add = [&](const std::string& id, const Rect& r) {
+    const auto add = [&](const std::string& id, const ScreenRect& r) {
         UiButton b;
         b.id = id;
-        b.x = content.x + r.x;
-        b.y = content.top + r.y;
+        b.x = s.content.x + r.x;
+        b.y = s.content.top + r.y;
         b.w = r.w;
         b.h = r.h;
         b.scrolls = true;
-        layout.push_back(b);
+        s.layout.push_back(b);
     };
     for (size_t i = 0; i < links.size(); ++i) add(links[i], trophiesScreen.linkRects[i]);
-    const size_t firstMilestone = layout.size();
+    const size_t firstMilestone = s.layout.size();
     for (int32_t i = 0; i < milestones; ++i) add("claim:" + std::to_string(i), trophiesScreen.milestoneRects[size_t(i)]);
-    const size_t firstFeat = layout.size();
+    const size_t firstFeat = s.layout.size();
     for (int32_t j = 0; j < 16; ++j) add("feat:" + std::to_string(j), trophiesScreen.featRects[size_t(j)]);
 
     if (trophiesScreen.trophiesFocusPending) {
         trophiesScreen.trophiesFocusPending = false;
         int32_t chosen = -1;
         for (int32_t i = 0; i < milestones && chosen < 0; ++i)
-            if (i < 7 && save.MissionReady(i)) chosen = static_cast<int32_t>(firstMilestone) + i;
+            if (i < 7 && s.save.MissionReady(i)) chosen = static_cast<int32_t>(firstMilestone) + i;
         for (int32_t j = 0; j < 16 && chosen < 0; ++j)
-            if ((save.feats >> j & 1) && !(save.feats_claimed >> j & 1)) chosen = static_cast<int32_t>(firstFeat) + j;
+            if ((s.save.feats >> j & 1) && !(s.save.feats_claimed >> j & 1)) chosen = static_cast<int32_t>(firstFeat) + j;
         if (chosen < 0 && milestones > 0) chosen = static_cast<int32_t>(firstMilestone);
-        if (chosen >= 0 && (keysInUse || padInUse)) {
-            focusIndex = menus.focused = chosen;
-            const UiButton& b = layout[static_cast<size_t>(chosen)];
-            const double y = b.y - content.top;
-            if (y - 6 < scroll) scroll = std::clamp(y - 6, 0.0, scrollLimit);
-            else if (y + b.h + 6 > scroll + content.viewH) scroll = std::clamp(y + b.h + 6 - content.viewH, 0.0, scrollLimit);
+        if (chosen >= 0 && (s.keysInUse || s.padInUse)) {
+            s.focusIndex = s.menus.focused = chosen;
+            const UiButton& b = s.layout[static_cast<size_t>(chosen)];
+            const double y = b.y - s.content.top;
+            if (y - 6 < s.scroll) s.scroll = std::clamp(y - 6, 0.0, s.scrollLimit);
+            else if (y + b.h + 6 > s.scroll + s.content.viewH) s.scroll = std::clamp(y + b.h + 6 - s.content.viewH, 0.0, s.scrollLimit);
         }
     }
-    MirrorLayout();
+    s.MirrorLayout();
 }
 
-void Session::DrawTrophies() {
-    menus.DrawTopBar();
-    const double hx = content.x, hy = content.top, hw = content.w, hh = compact ? 70 : 84;
-    menus.view = {content.x, content.top, content.w, content.viewH, scroll, scrollLimit};
-    menus.BeginScroll();
+void TrophiesScreen::DrawTrophies() {
+    Vorn::Canvas2D::Context& canvas = s.canvas;
+    s.menus.DrawTopBar();
+    const double hx = s.content.x, hy = s.content.top, hw = s.content.w, hh = s.compact ? 70 : 84;
+    s.menus.view = {s.content.x, s.content.top, s.content.w, s.content.viewH, s.scroll, s.scrollLimit};
+    s.menus.BeginScroll();
     canvas.Save();
-    canvas.Transform(1, 0, 0, 1, 0, -scroll);
+    canvas.Transform(1, 0, 0, 1, 0, -s.scroll);
     Draw::FillRoundRect(canvas, hx, hy + 5, hw, hh, 18, CRgba(0, 0, 0, 30 / 255.0));
     Draw::FillRoundRect(canvas, hx, hy, hw, hh, 18, Ui::Paper);
     Ui::DrawIcon(canvas, Ui::IconTrophy, hx + 16, hy + hh / 2 - 20, 40, Ui::HexColour("B9852E"), Ui::Paper);
-    const CssText titleStyle{800, compact ? 18.0 : 21.0, 0, 0, Ui::Ink};
+    const CssText titleStyle{800, s.compact ? 18.0 : 21.0, 0, 0, Ui::Ink};
     Ui::DrawFitted(canvas, Ui::FitText(canvas, {trophiesScreen.trophiesText.title}, titleStyle, hw - 84, 12), titleStyle, hx + 68,
-                   hy + (compact ? 10 : 14), hw - 84, 0, 1);
+                   hy + (s.compact ? 10 : 14), hw - 84, 0, 1);
     double barW = std::min(420.0, hw - 84);
     if (hw > 520) barW -= 190;
     barW = std::max(barW, 8.0);
-    const double barY = hy + (compact ? 42 : 50);
+    const double barY = hy + (s.compact ? 42 : 50);
     Draw::FillRoundRect(canvas, hx + 68, barY, barW, 8, 4, Ui::Line);
-    const double fill = std::max(8.0, 1.0 * barW * TrophiesEarned(save) / 44.0);
+    const double fill = std::max(8.0, 1.0 * barW * TrophiesEarned(s.save) / 44.0);
     Draw::FillRoundRect(canvas, hx + 68, barY, std::min(fill, barW), 8, 4, Ui::Gold);
     if (hw > 520) {
         const double bx = hx + hw - 16 - 170, by = hy + hh / 2 - 15;
         Draw::FillRoundRect(canvas, bx, by, 170, 30, 15, Ui::Sand);
         Ui::DrawText(canvas, trophiesScreen.trophiesText.streak, CssText{700, 12, 0, 0, Ui::Ink}, bx + 8, by + 2, 154, 1, 1);
-        Ui::Segments(canvas, bx + 85, by + 24, 120, std::min(save.daily_streak, 7), 7);
-    } else if (!compact) {
+        Ui::Segments(canvas, bx + 85, by + 24, 120, std::min(s.save.daily_streak, 7), 7);
+    } else if (!s.compact) {
         Ui::DrawText(canvas, trophiesScreen.trophiesText.streak, CssText{600, 14, 0, 0, Ui::Muted}, hx + 68, barY + 12, hw - 84, 0, 1);
     }
-    const CssText sectionStyle{800, compact ? 13.0 : 14.0, 0, 0, Draw::Faded(Ui::Paper, 0.84)};  // over the menu veil
+    const CssText sectionStyle{800, s.compact ? 13.0 : 14.0, 0, 0, Draw::Faded(Ui::Paper, 0.84)};  // over the menu veil
     if (!trophiesScreen.milestoneRects.empty())
-        Ui::DrawText(canvas, trophiesScreen.trophiesText.milestones, sectionStyle, hx + 4, content.top + trophiesScreen.milestoneRects[0].y - (compact ? 22 : 26),
+        Ui::DrawText(canvas, trophiesScreen.trophiesText.milestones, sectionStyle, hx + 4, s.content.top + trophiesScreen.milestoneRects[0].y - (s.compact ? 22 : 26),
                      hw, 0, 1);
     if (!trophiesScreen.featRects.empty())
-        Ui::DrawText(canvas, trophiesScreen.trophiesText.feats, sectionStyle, hx + 4, content.top + trophiesScreen.featRects[0].y - (compact ? 22 : 26), hw,
+        Ui::DrawText(canvas, trophiesScreen.trophiesText.feats, sectionStyle, hx + 4, s.content.top + trophiesScreen.featRects[0].y - (s.compact ? 22 : 26), hw,
                      0, 1);
-    const bool keys = keysInUse || padInUse;
-    for (size_t i = 0; i < layout.size(); ++i) {
-        const UiButton& b = layout[i];
+    const bool keys = s.keysInUse || s.padInUse;
+    for (size_t i = 0; i < s.layout.size(); ++i) {
+        const UiButton& b = s.layout[i];
         if (!b.scrolls) continue;
-        const double top = b.y - scroll;
-        if (top + b.h < content.top - 10 || top > content.top + content.viewH + 10) continue;
-        const bool focused = static_cast<int32_t>(i) == pressed || (keys && static_cast<int32_t>(i) == focusIndex);
+        const double top = b.y - s.scroll;
+        if (top + b.h < s.content.top - 10 || top > s.content.top + s.content.viewH + 10) continue;
+        const bool focused = static_cast<int32_t>(i) == s.pressed || (keys && static_cast<int32_t>(i) == s.focusIndex);
         if (b.id == "board" || b.id == "gameCenter") {
             Ui::ButtonLook look;
             look.icon = b.id == "board" ? Ui::IconMoon : Ui::IconTrophy;
@@ -242,16 +243,17 @@ void Session::DrawTrophies() {
         }
     }
     canvas.Restore();
-    menus.MaskScrollEdges();
+    s.menus.MaskScrollEdges();
 }
 
-void Session::DrawMilestoneCard(int32_t i, const UiButton& b, bool focused) {
+void TrophiesScreen::DrawMilestoneCard(int32_t i, const UiButton& b, bool focused) {
+    Vorn::Canvas2D::Context& canvas = s.canvas;
     const auto& list = NewestScripts().trophies.milestones;
     if (i < 0 || i >= static_cast<int32_t>(list.size())) return;
     const Milestone& ms = list[static_cast<size_t>(i)];
     const MilestoneTexts texts = CallTrophyScript(i);
-    const int32_t claimed = i < 7 ? std::clamp(save.mission[static_cast<size_t>(i)], 0, 4) : 0;
-    const int32_t value = save.MissionStat(i);
+    const int32_t claimed = i < 7 ? std::clamp(s.save.mission[static_cast<size_t>(i)], 0, 4) : 0;
+    const int32_t value = s.save.MissionStat(i);
     const bool ready = claimed < 4 && value >= ms.goals[static_cast<size_t>(claimed)];
     const int32_t shown = std::min(claimed, 3);
     Ui::SmallCard(canvas, b.x, b.y, b.w, b.h, focused, false, 16);
@@ -263,20 +265,20 @@ void Session::DrawMilestoneCard(int32_t i, const UiButton& b, bool focused) {
         canvas.RoundRectRadius(b.x + 1.25, b.y + 1.25, b.w - 2.5, b.h - 2.5, 14.75);
         canvas.Stroke();
     }
-    const bool twoRows = b.h > (compact ? 100 : 120);
-    const double art = (compact ? 22 : 26) + 6;
+    const bool twoRows = b.h > (s.compact ? 100 : 120);
+    const double art = (s.compact ? 22 : 26) + 6;
     const double goal = std::max(1, ms.goals[static_cast<size_t>(shown)]);
     Ui::MilestoneArt(canvas, b.x + 12, b.y + 12, art, std::clamp(value / goal, 0.0, 1.0), ready,
                      kMilestoneIcons[std::clamp(i, 0, 6)]);
     if (ready) {
-        const double glow = std::clamp(0.35 + 0.15 * std::sin(4 * clock), 0.0, 1.0);
+        const double glow = std::clamp(0.35 + 0.15 * std::sin(4 * s.clock), 0.0, 1.0);
         Draw::FillRoundRect(canvas, b.x + 12, b.y + 12, art, art, 8, Draw::Faded(gold, glow * 0.5));
     }
     const double tx = b.x + 12 + art + 10, tw = b.w - (tx - b.x) - 12;
     const CRgba ink = ready ? Ui::HexColour("9C6E22") : Ui::Muted;
-    Ui::DrawText(canvas, ms.name, CssText{800, compact ? 15.5 : 17.0, 0, 0, Ui::Ink}, tx, b.y + 10, tw, 0, 1);
-    const CssText statusStyle{600, compact ? 11.0 : 12.5, 0, 0, ink};
-    const CssText progressStyle{600, compact ? 10.5 : 13.5, 0, 0, ink};
+    Ui::DrawText(canvas, ms.name, CssText{800, s.compact ? 15.5 : 17.0, 0, 0, Ui::Ink}, tx, b.y + 10, tw, 0, 1);
+    const CssText statusStyle{600, s.compact ? 11.0 : 12.5, 0, 0, ink};
+    const CssText progressStyle{600, s.compact ? 10.5 : 13.5, 0, 0, ink};
     Ui::DrawFitted(canvas, Ui::FitText(canvas, {texts.status}, statusStyle, tw, 9), statusStyle, tx, b.y + 32, tw, 0, 1);
     const std::vector<std::string> sayings = texts.progressShort.empty()
                                                  ? std::vector<std::string>{texts.progress}
@@ -290,11 +292,12 @@ void Session::DrawMilestoneCard(int32_t i, const UiButton& b, bool focused) {
                  Ui::HexColour("9C6E22"));
 }
 
-void Session::DrawFeatCard(int32_t n, const UiButton& b, bool focused) {
+void TrophiesScreen::DrawFeatCard(int32_t n, const UiButton& b, bool focused) {
+    Vorn::Canvas2D::Context& canvas = s.canvas;
     const auto& feats = NewestScripts().trophies.feats;
     if (n < 0 || n >= static_cast<int32_t>(feats.size()) || n >= 16) return;
-    const bool earned = save.feats >> n & 1;
-    const bool claimable = earned && !(save.feats_claimed >> n & 1);
+    const bool earned = s.save.feats >> n & 1;
+    const bool claimable = earned && !(s.save.feats_claimed >> n & 1);
     Ui::SmallCard(canvas, b.x, b.y, b.w, b.h, focused, false, 16);
     if (claimable) {
         canvas.SetStrokeStyle(Paint::Solid(Ui::HexColour("B9852E")));
@@ -305,7 +308,7 @@ void Session::DrawFeatCard(int32_t n, const UiButton& b, bool focused) {
     }
     Ui::Medal(canvas, b.x + b.w / 2, b.y + 40, 24, 3, earned, kFeatIcons[n]);
     const Feat& feat = feats[static_cast<size_t>(n)];
-    const double size = compact ? 13.5 : 14.5;
+    const double size = s.compact ? 13.5 : 14.5;
     const CssText title{800, size * 1.35, 0, 0, Ui::Ink};
     const CssText desc{600, size, 0, 0, Ui::Muted};
     double y = b.y + 74;
@@ -318,7 +321,7 @@ void Session::DrawFeatCard(int32_t n, const UiButton& b, bool focused) {
         Ui::DrawText(canvas, line, desc, b.x + 8, y, b.w - 16, 1, 1);
         y += Ui::LineHeight(canvas, desc);
     }
-    const UiChip chip = gate.FeatChipUi(n);
+    const UiChip chip = s.gate.FeatChipUi(n);
     const double chipW = std::min(b.w - 24, 96.0);
     Ui::Chip(canvas, b.x + (b.w - chipW) / 2, b.y + b.h - 44, chipW, 22, chip.chip, chip.icon, chip.fill, chip.ink);
     Ui::Segments(canvas, b.x + b.w / 2, b.y + b.h - 12, b.w - 40, earned ? 1 : 0, 1);
