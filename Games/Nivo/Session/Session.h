@@ -1,52 +1,23 @@
 #pragma once
-// Nivo::Session: the winter camp game as the shell's IGame. One object runs the title camp, the
-// runs, the cards over them, sound, reports and the automation options.
+// Nivo::Session: the winter camp game as the shell's IGame. It keeps the engine's slots, the
+// mode switch and the frame's order, and owns the parts that do the rest:
 //
-// The class is declared below in this order: the IGame slots, the random streams, run flow,
-// rescue games, navigation, reports, the UI scripts' gate, the HUD and title, the play view, the
-// menu frame, trophies and board, the settings screen, the chapters and hearth screens, the
-// drivers, then a private section for what only the session touches. The parts it owns keep
-// their state in headers of their own: the gate's answers (ScriptAnswers.h), the driver seam
-// (Driver.h), navigation (Navigation.h), the play view's sights (CampSights.h), notices
-// (Notices.h), the settings screen (SettingsState.h), the meta screens' texts and caches
-// (MetaScreens.h), run records (RunRecords.h), glyphs (Glyphs.h), the lite check (LiteWatch.h)
-// and sound (Sound.h). The UI scripts' gate is in Games/Nivo/Script; the rescue games, owned as
-// `rescue`, in Games/Nivo/Rescue; the run save and the progress file in Games/Nivo/Saves;
-// the board, stats, reminders, ads and stand-in services in Games/Nivo/Services; the capture
-// scenarios and the checks, which drive it from outside, in Games/Nivo/Automation. Its members
-// are defined in these files of this folder:
+//   rescue          the four rescue games (Games/Nivo/Rescue), asking through bonusAnswers
+//   gate            the UI scripts' gate (Games/Nivo/Script), asking through scriptAnswers
+//   adService, reminderService, stats, substitutes   the services (Games/Nivo/Services),
+//                   asking through serviceAnswers
+//   settingsScreen  the settings screen and the display trial (SettingsScreen.h)
+//   chaptersScreen, hearth, title, trophies, leaderboard   the meta screens (their own headers)
+//   feats           feats, milestones, toasts and social scores (Feats.h)
+//   hudState        where the in-run HUD's pieces and buttons go (HudState.h)
+//   driver          automation that plays the session from outside (Games/Nivo/Automation)
 //
-//   Session.cpp         construction, options, IGame slots, suspend and resume, the comeback check
-//   SessionFrame.cpp    Update, the fixed step, the ambience, RenderWorld's order
-//   SessionReport.cpp   the run report line, the end summary and the trace lines
-//   RunFlow.cpp         chapters, starting, continuing, saving, pausing, quitting and ending runs
-//   Chapters.cpp        the chapters carousel's layout, drags and taps, and its view
-//   Hearth.cpp          the hearth's tabs, cards, switch rows, detail sheet and free embers
-//   Feats.cpp           feats, milestone tiers, toasts, scores and achievement progress
-//   Trophies.cpp        the trophies screen's texts and cards
-//   Leaderboard.cpp     the board's client, the shown name, kept endless scores, the board screen
-//   Title.cpp           the title's answer read and laid out (painted in Screens/TitlePaint.cpp)
-//   TitleCamp.cpp       the living camp behind the title
-//   HudLayout.cpp       where the in-run HUD's pieces and buttons go this frame
-//   CampSession.cpp     the play view: fonts, metrics, decor, particles, darkness, camera, objective
-//   CampEvents.cpp      the simulation's events turned into sights, sounds and shakes
-//   CampDraw.cpp        the views filled for Screens/CampWorld.cpp and Screens/WorldUi.cpp
-//   Seam.cpp            the passes that draw nothing in this build
-//   MenuFrame.cpp       the menu frame's session side: cards from ui/cards.lua, navigation back
-//   Navigation.cpp      back keys, focus by keys and pad, the pointer's press, drag and release
-//   Settings.cpp        the settings screen laid out from ui/settings.lua and driven by input
-//   SettingsRows.cpp    ui/settings.lua's tabs and rows read strictly, a row stepped
-//   SettingsStep.cpp    stepping a setting through a fixed list of values
-//   DisplayTrial.cpp    a new window mode shown at once, kept only when confirmed within 15 s
-//   Glyphs.cpp          the key and pad glyphs queued by painters, drawn over the frame
-//   Pictures.cpp        the medal, chapter and hearth item pictures on the session's canvas
-//   ServiceAnswers.cpp  what the services ask of the session
-//   BonusAnswers.cpp    what the rescue games ask of the session
-//   ScriptAnswers.cpp   what the UI scripts' gate asks of it: g's operations, the views' records
-//   Sound.cpp           the sound front: device, cues, music decks and ambience
-//
-// The screens' painters live in Games/Nivo/Screens and see the session only through the views
-// they declare; the UI kit they draw with is Games/Nivo/UI.
+// The session's own members are defined in Session.cpp (construction, options, slots, suspend
+// and resume), SessionFrame.cpp (Update and the fixed step), SessionReport.cpp (reports and
+// traces), RunFlow.cpp (starting, saving, pausing and ending runs), CampSession.cpp,
+// CampEvents.cpp and CampDraw.cpp (the play view), MenuFrame.cpp and Navigation.cpp (the menu
+// frame, focus and pointer), Glyphs.cpp, Pictures.cpp, Seam.cpp and Sound.cpp. The painters
+// in Games/Nivo/Screens see the session only through the views they declare.
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -109,10 +80,6 @@
 #include "Games/Nivo/UI/MetaResults.h"
 
 namespace Nivo {
-
-namespace Lua {
-class Field;
-}
 
 class Session : public IGame {
 public:
