@@ -147,4 +147,71 @@ TEST_F(BrandLogoTest, LogoIsDrawnAtItsAspectRatioWithItsOwnTexture) {
     EXPECT_EQ(list->_CmdHeader.TextureId, ImTextureID(nullptr)) << "the caller's texture is back";
 }
 
+
+// Every level of a texture as glGetTexImage gives it, with its size.
+std::vector<std::vector<uint8_t>> MipLevels(uint32_t texture) {
+    std::vector<std::vector<uint8_t>> levels;
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    for (int level = 0;; ++level) {
+        GLint w = 0, h = 0;
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, level, GL_TEXTURE_WIDTH, &w);
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, level, GL_TEXTURE_HEIGHT, &h);
+        if (w <= 0 || h <= 0) break;
+        std::vector<uint8_t> pixels(size_t(w) * size_t(h) * 4 + 8);
+        pixels[0] = uint8_t(w), pixels[1] = uint8_t(w >> 8), pixels[2] = uint8_t(h), pixels[3] = uint8_t(h >> 8);
+        glGetTexImage(GL_TEXTURE_2D, level, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data() + 8);
+        levels.push_back(std::move(pixels));
+    }
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    return levels;
+}
+
+// A start that never shows the logo pays no mip chain; the first draw makes the one that making
+// it at load gave, on odd sizes too (the shipped logo is 210 x 60).
+TEST_F(BrandLogoTest, TheFirstDrawMakesTheMipChainTheLoadUsedToMake) {
+    std::vector<uint8_t> noise(37 * 11 * 4);
+    uint32_t seed = 12345;
+    for (uint8_t& b : noise) b = uint8_t((seed = seed * 1664525u + 1013904223u) >> 24);
+    const std::filesystem::path shipped = Testing::SourceDir() / "Brand/Vorn/logo.png";
+    struct Case {
+        const char* name;
+        int w, h;
+    } cases[] = {{"shipped", 0, 0}, {"37 x 11 noise", 37, 11}, {"one pixel", 1, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::filesystem::path file = dir / "Brand/Vorn/logo.png";
+        std::filesystem::remove(file);
+        if (c.w == 0) {
+            std::filesystem::create_directories(file.parent_path());
+            std::filesystem::copy_file(shipped, file);
+        } else {
+            WritePng(file, c.w, c.h, std::vector<uint8_t>(noise.begin(), noise.begin() + c.w * c.h * 4));
+        }
+        Texture2D eager(file.string(), GL_RGBA, 0);
+        glBindTexture(GL_TEXTURE_2D, eager.id);
+        glGenerateMipmap(GL_TEXTURE_2D);
+        const auto expected = MipLevels(eager.id);
+
+        App::BrandLogo logo;
+        logo.Load();
+        ASSERT_NE(logo.Texture(), nullptr);
+        EXPECT_EQ(MipLevels(logo.Texture()->id).size(), 1u) << "nothing but the picture at start";
+        const GLuint other = eager.id;
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, other);
+        logo.Draw(list.get(), ImVec2(0, 0), 20);
+        GLint bound = 0;
+        glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+        EXPECT_EQ(GLuint(bound), other) << "the caller's binding is kept";
+        const auto made = MipLevels(logo.Texture()->id);
+        EXPECT_GT(made.size(), c.w == 1 ? 0u : 1u);
+        EXPECT_TRUE(made == expected) << made.size() << " levels against " << expected.size();
+        logo.Draw(list.get(), ImVec2(0, 0), 20);
+        EXPECT_TRUE(MipLevels(logo.Texture()->id) == expected);
+        EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    }
+}
+
 }  // namespace

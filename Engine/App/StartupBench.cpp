@@ -2,9 +2,13 @@
 // `vorn --game G --hidden --frames 1` against the same run to 61 frames, interleaved round by
 // round. The processor time of each child (user and system, all its threads: getrusage by wait4)
 // gives the start-up, the first run's time less one frame's share of the difference between the
-// two; the peak resident memory is the first run's ru_maxrss. Then the kitchen's frame under its
-// settings that weigh on a software rasteriser (soft lighting, and 4x MSAA as a visible window
-// has it), the processor time a frame from the same pair of runs. Prints min, median and max.
+// two; the peak resident memory is the first run's ru_maxrss. Mesa keeps compiled shaders in a
+// disk cache, so a player's first start compiles them all and a second one reads them back: both
+// are timed, the warm start from the bench's own cache (filled by a first unmeasured start of
+// each game) and the cold one from an empty cache each round, less the same frame's share. Then
+// the kitchen's frame under its settings that weigh on a software rasteriser (soft lighting, and
+// 4x MSAA as a visible window has it), the processor time a frame from the same pair of runs.
+// Prints min, median and max.
 //
 //   vorn_app_StartupBench [rounds] [vorn]   (under a display; vorn defaults to the build's own)
 #include <sys/resource.h>
@@ -30,9 +34,9 @@ struct Usage {
 };
 
 // Runs vorn with args in a home of its own (so nothing reaches the user's folders), its output
-// dropped; extraEnv is "NAME=value" or empty.
+// dropped, Mesa's shader cache in shaderCache; extraEnv is "NAME=value" or empty.
 Usage Run(const std::string& vorn, const std::vector<std::string>& args, const fs::path& home,
-          const std::string& extraEnv) {
+          const fs::path& shaderCache, const std::string& extraEnv) {
     const pid_t pid = fork();
     if (pid < 0) return {};
     if (pid == 0) {
@@ -41,6 +45,8 @@ Usage Run(const std::string& vorn, const std::vector<std::string>& args, const f
         setenv("HOME", home.c_str(), 1);
         setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
         setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
+        // Mesa finds its cache from the password entry's home, not HOME: name it outright.
+        setenv("MESA_SHADER_CACHE_DIR", shaderCache.c_str(), 1);
         if (!extraEnv.empty()) putenv(const_cast<char*>(extraEnv.c_str()));
         std::vector<char*> argv;
         argv.push_back(const_cast<char*>(vorn.c_str()));
@@ -64,9 +70,18 @@ struct Case {
     std::string name;
     std::vector<std::string> args;
     std::string env;
-    std::vector<double> startup, frame, peak;
+    bool cold = false;  // also timed from an empty shader cache
+    std::vector<double> startup, coldStartup, frame, peak;
     int failed = 0;
 };
+
+// The first three fields of /proc/loadavg: the figures follow the machine's load.
+std::string Load() {
+    std::ifstream in("/proc/loadavg");
+    std::string one, five, fifteen;
+    in >> one >> five >> fifteen;
+    return one + " " + five + " " + fifteen;
+}
 
 void Print(const char* what, std::vector<double> v, double scale, const char* unit) {
     if (v.empty()) return;
@@ -93,7 +108,7 @@ int main(int argc, char** argv) {
     };
     std::vector<Case> cases;
     for (const char* game : {"tamsek", "nivo", "corvane", "ferrant", "veyl", "ossel"})
-        cases.push_back({game, {"--game", game, "--window-size", "1280x720"}, "", {}, {}, {}, 0});
+        cases.push_back({game, {"--game", game, "--window-size", "1280x720"}, "", true, {}, {}, {}, {}, 0});
     const struct {
         const char* name;
         bool soft;
@@ -106,23 +121,34 @@ int main(int argc, char** argv) {
         cases.push_back({l.name,
                          {"--game", "tamsek", "--window-size", "1280x720", "--settings-file", file},
                          "VORN_HIDDEN_MSAA=1",
-                         {}, {}, {}, 0});
+                         false, {}, {}, {}, {}, 0});
     }
 
+    const fs::path warmCache = home / "shader-cache", coldCache = home / "shader-cache-cold";
+    const auto withFrames = [](std::vector<std::string> args, int frames) {
+        args.insert(args.end(), {"--hidden", "--frames", std::to_string(frames)});
+        return args;
+    };
+    const std::string loadBefore = Load();
+    for (const Case& c : cases) Run(vorn, withFrames(c.args, 1), home, warmCache, c.env);
     for (int round = 0; round < rounds; ++round) {
         for (Case& c : cases) {
-            std::vector<std::string> one = c.args, many = c.args;
-            for (auto* a : {&one, &many}) a->insert(a->end(), {"--hidden", "--frames"});
-            one.push_back("1");
-            many.push_back(std::to_string(kFrames));
-            const Usage a = Run(vorn, one, home, c.env), b = Run(vorn, many, home, c.env);
-            if (!a.ok || !b.ok) {
+            const std::vector<std::string> one = withFrames(c.args, 1), many = withFrames(c.args, kFrames);
+            Usage cold;
+            if (c.cold) {
+                std::error_code ignored;
+                fs::remove_all(coldCache, ignored);
+                cold = Run(vorn, one, home, coldCache, c.env);
+            }
+            const Usage a = Run(vorn, one, home, warmCache, c.env), b = Run(vorn, many, home, warmCache, c.env);
+            if (!a.ok || !b.ok || (c.cold && !cold.ok)) {
                 ++c.failed;
                 continue;
             }
             const double frame = (b.cpu - a.cpu) / double(kFrames - 1);
             c.frame.push_back(frame);
             c.startup.push_back(a.cpu - frame);
+            if (c.cold) c.coldStartup.push_back(cold.cpu - frame);
             c.peak.push_back(a.peakMiB);
         }
     }
@@ -130,14 +156,16 @@ int main(int argc, char** argv) {
     fs::remove_all(home, ignored);
 
     std::printf("%s, hidden, 1280x720: --frames 1 against --frames %d, %d rounds interleaved; processor time of "
-                "the whole child\n",
-                vorn.c_str(), kFrames, rounds);
+                "the whole child; load %s before, %s after\n",
+                vorn.c_str(), kFrames, rounds, loadBefore.c_str(), Load().c_str());
     for (const Case& c : cases) {
         std::printf("%s%s\n", c.name.c_str(), c.failed ? (" (" + std::to_string(c.failed) + " runs failed)").c_str() : "");
-        Print("start-up", c.startup, 1.0, "s");
+        Print(c.cold ? "start-up, warm cache" : "start-up", c.startup, 1.0, "s");
+        Print("start-up, cold cache", c.coldStartup, 1.0, "s");
         Print("a frame", c.frame, 1e3, "ms");
         Print("peak resident", c.peak, 1.0, "MiB");
     }
+    std::printf("warm cache: Mesa's shader cache as a second start finds it; cold: emptied before the run\n");
     std::printf("aim: the kitchen's start-up under 0.3 s and its peak under 250 MiB\n");
     return 0;
 }

@@ -25,7 +25,8 @@ void BrandLogo::Load() {
     glBindTexture(GL_TEXTURE_2D, logo_->id);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glGenerateMipmap(GL_TEXTURE_2D);
+    // The mip chain is made on the first draw.
+    mipmapsMade_ = false;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glBindTexture(GL_TEXTURE_2D, 0);
@@ -33,6 +34,7 @@ void BrandLogo::Load() {
 
 void BrandLogo::Draw(ImDrawList* list, const ImVec2& p, float width) const {
     if (!logo_ || !list || logo_->width <= 0) return;
+    Gl::MakeMipmapsOnce(logo_->id, mipmapsMade_);
     const float height = width * float(logo_->height) / float(logo_->width);
     const ImTextureID id = reinterpret_cast<ImTextureID>(static_cast<intptr_t>(logo_->id));
     const bool push = list->_CmdHeader.TextureId != id;

@@ -20,12 +20,14 @@ public:
     // Nothing when a logo is loaded, no OpenGL context is current or the file is absent. A file
     // that cannot be decoded throws (and the holder stays empty).
     void Load();
-    // At `width`, keeping the aspect ratio; nothing without a logo.
+    // At `width`, keeping the aspect ratio; nothing without a logo. The first draw makes the
+    // mip chain (the current context's, as at Load).
     void Draw(ImDrawList* list, const ImVec2& topLeft, float width) const;
     const Texture2D* Texture() const { return logo_.get(); }
 
 private:
     std::unique_ptr<Texture2D, void (*)(Texture2D*)> logo_;
+    mutable bool mipmapsMade_ = false;
 };
 
 }  // namespace Vorn::App

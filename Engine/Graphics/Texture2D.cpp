@@ -298,4 +298,14 @@ namespace Vorn::Gl {
 
 void DeleteTexture(Texture2D* texture) { delete texture; }
 
+void MakeMipmapsOnce(uint32_t texture, bool& made) {
+    if (made || texture == 0) return;
+    made = true;
+    GLint bound = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glGenerateMipmap(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
+}
+
 }  // namespace Vorn::Gl

@@ -26,6 +26,11 @@ struct Texture2D {
 namespace Vorn::Gl {
 // Deleter for a heap-held texture; null is ignored.
 void DeleteTexture(Texture2D* texture);
+// glGenerateMipmap for a 2D texture unless `made` says it was done; sets `made`. For pictures
+// whose chain is made when first drawn rather than when loaded: on llvmpipe the first call of a
+// run compiles a blit shader, which a start that never shows the picture need not pay. Leaves
+// the active unit's 2D binding as it was.
+void MakeMipmapsOnce(uint32_t texture, bool& made);
 }  // namespace Vorn::Gl
 
 namespace Vorn::Textures {

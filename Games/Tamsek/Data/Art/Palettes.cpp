@@ -156,7 +156,7 @@ std::unique_ptr<Texture2D, void (*)(Texture2D*)> LoadLogo(const fs::path& path) 
     glBindTexture(GL_TEXTURE_2D, texture->id);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glGenerateMipmap(GL_TEXTURE_2D);
+    // The mip chain is made on the first draw (DrawBrandLogo).
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
@@ -191,6 +191,7 @@ void LoadBrandArt(BrandArt& art, const fs::path& gameFolder, GLFWwindow* window)
     auto lockup = LoadLogo(gameFolder / "Brand/logo-lockup.png");
     art.logoMark = std::move(mark);
     art.logoLockup = std::move(lockup);
+    art.markMipmaps = art.lockupMipmaps = false;
 
     const fs::path icon = Vorn::Package::AssetPath(gameFolder / "Brand/app-icon.png");
     std::ifstream in(icon, std::ios::binary);

@@ -176,8 +176,12 @@ TEST_F(BrandArtTest, ShippedArtSetsTheIconAndReloadsWithoutLeaks) {
     GLint minFilter = 0;
     glBindTexture(GL_TEXTURE_2D, art.logoMark->id);
     glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &minFilter);
+    GLint levelOne = -1;
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 1, GL_TEXTURE_WIDTH, &levelOne);
     glBindTexture(GL_TEXTURE_2D, 0);
     EXPECT_EQ(minFilter, GL_LINEAR_MIPMAP_LINEAR);
+    EXPECT_EQ(levelOne, 0) << "the mip chain waits for the first draw";
+    EXPECT_FALSE(art.markMipmaps || art.lockupMipmaps);
 
     const std::vector<unsigned long> icon = WindowIcon();
     ASSERT_EQ(icon.size(), 2u + 64 * 64);
