@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <stdexcept>
 
 namespace Vorn::Text {
@@ -145,6 +146,18 @@ TextLayout* TextEngine::Layout(std::string_view utf8, float fontSize, float maxW
     // Without a custom collection the key does not depend on the script, so a hit needs no
     // conversion.
     const bool haveCustom = FontCollection() != nullptr;
+    const int frame = CurrentFrame();
+    Recent& recent = recent_[(reinterpret_cast<uintptr_t>(utf8.data()) >> 3 ^ utf8.size()) & (recent_.size() - 1)];
+    if (recent.data == utf8.data() && recent.size == utf8.size() && recent.evictions == evictions_ &&
+        recent.fontSize == fontSize && recent.maxWidth == maxWidth && recent.bold == bold &&
+        recent.haveCustom == haveCustom) {
+        const std::string& kept = recent.entry->key;
+        if (kept.size() >= utf8.size() &&
+            std::memcmp(kept.data() + kept.size() - utf8.size(), utf8.data(), utf8.size()) == 0) {
+            recent.entry->layout.lastFrame = frame;
+            return &recent.entry->layout;
+        }
+    }
     std::u16string& text = text16_;
     bool converted = false;
     bool custom = false;
@@ -170,11 +183,14 @@ TextLayout* TextEngine::Layout(std::string_view utf8, float fontSize, float maxW
     key.append(utf8);
     const uint64_t hash = std::hash<std::string>{}(key);
 
-    const int frame = CurrentFrame();
+    const auto remember = [&](Entry* entry) {
+        recent = {utf8.data(), utf8.size(), fontSize, maxWidth, bold, haveCustom, evictions_, entry};
+    };
     if (const int found = Find(hash, key); found >= 0) {
-        TextLayout& hit = entries_[static_cast<size_t>(found)]->layout;
-        hit.lastFrame = frame;
-        return &hit;
+        Entry* entry = entries_[static_cast<size_t>(found)].get();
+        entry->layout.lastFrame = frame;
+        remember(entry);
+        return &entry->layout;
     }
     if (!converted) Utf8ToUtf16(utf8, false, text);
     if (entries_.size() >= kCacheLimit) {
@@ -198,6 +214,7 @@ TextLayout* TextEngine::Layout(std::string_view utf8, float fontSize, float maxW
         }
         entries_.resize(kept);
         hashes_.resize(kept);
+        ++evictions_;
         Reindex(index_.size());
     }
 
@@ -243,8 +260,10 @@ TextLayout* TextEngine::Layout(std::string_view utf8, float fontSize, float maxW
     result->lastFrame = frame;
     entry->key.assign(key);
     if ((entries_.size() + 1) * 2 > index_.size()) Reindex(std::max<size_t>(1024, index_.size() * 2));
+    Entry* kept = entry.get();
     entries_.push_back(std::move(entry));
     hashes_.push_back(hash);
+    remember(kept);
     Index(static_cast<uint32_t>(entries_.size() - 1));
     // The next misses reuse the last spare entries: bring their storage back in stages, so that
     // no stage waits on a load from memory: the entry three misses ahead, the objects its

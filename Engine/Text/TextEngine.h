@@ -13,6 +13,7 @@
 
 #include <imgui.h>
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -140,6 +141,19 @@ private:
     LayoutParams params_;
     float prefixSize_ = -1, prefixWidth_ = -1;
     bool prefixBold_ = false, prefixCustom_ = false;
+    // The entries last found for a text held at one address (a screen's labels, asked for every
+    // frame from the same strings), tried before the key is built and hashed. The text is
+    // compared all the same; the slots are forgotten at every eviction.
+    struct Recent {
+        const char* data = nullptr;
+        size_t size = 0;
+        float fontSize = 0, maxWidth = 0;
+        bool bold = false, haveCustom = false;
+        uint64_t evictions = 0;
+        Entry* entry = nullptr;
+    };
+    std::array<Recent, 512> recent_{};
+    uint64_t evictions_ = 1;
     std::unique_ptr<CustomFontCollection> custom_;
     std::filesystem::path collectionFile_;
     bool collectionChecked_ = false;

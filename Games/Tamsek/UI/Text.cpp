@@ -217,8 +217,10 @@ const std::string& KeptPrompted(const std::string& text) {
         size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
     };
     static std::unordered_map<std::string, std::string, Hash, std::equal_to<>> resolved;
+    // The front is placed by where the caller's text lives (a screen asks with the same strings
+    // every frame), and compared by its bytes.
     struct Front {
-        size_t hash = 0;
+        const char* at = nullptr;
         const std::string* text = nullptr;
         const std::string* prompted = nullptr;
     };
@@ -231,12 +233,11 @@ const std::string& KeptPrompted(const std::string& text) {
         padFamily = PadFamily;
     }
     if (Language != 1) {  // not translated: looked up as it is, without a copy
-        const size_t hash = Hash{}(text);
-        Front& f = front[hash & (front.size() - 1)];
-        if (f.text && f.hash == hash && *f.text == text) return *f.prompted;
+        Front& f = front[(reinterpret_cast<uintptr_t>(text.data()) >> 3 ^ text.size()) & (front.size() - 1)];
+        if (f.at == text.data() && *f.text == text) return *f.prompted;
         auto it = resolved.find(std::string_view(text));
         if (it == resolved.end()) it = resolved.emplace(text, ResolveControlPrompts(text, family, padFamily)).first;
-        f = {hash, &it->first, &it->second};
+        f = {text.data(), &it->first, &it->second};
         return it->second;
     }
     const std::string localized = Localize(text);
