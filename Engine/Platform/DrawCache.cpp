@@ -395,9 +395,9 @@ bool VerticesMove(const Entry::Moved::Reach& at, const Move& move) {
     const double low = negative ? -hi : lo, high = negative ? -lo : hi, d = negative ? -by : by;
     const double bottom = low - std::fabs(d), top = high + std::fabs(d);
     if (!(bottom > 0x1p-120)) return false;
-    int e0 = 0, e1 = 0;
-    std::frexp(bottom, &e0);
-    std::frexp(top, &e1);  // top < 2^e1
+    // As frexp gives them (x = f * 2^e, f in [0.5, 1)) for these positive normal values.
+    const auto exponent = [](double x) { return int((std::bit_cast<uint64_t>(x) >> 52) & 0x7FFu) - 1022; };
+    const int e0 = exponent(bottom), e1 = exponent(top);  // top < 2^e1
     if (e1 + 126 > int(move.maxExponent) || e1 - e0 > 8) return false;
     // A value lands on or crosses a power of two when its magnitude is within d of one, on the
     // side it moves to.

@@ -147,7 +147,7 @@ TextLayout* TextEngine::Layout(std::string_view utf8, float fontSize, float maxW
     // conversion.
     const bool haveCustom = FontCollection() != nullptr;
     const int frame = CurrentFrame();
-    Recent& recent = recent_[(reinterpret_cast<uintptr_t>(utf8.data()) >> 3 ^ utf8.size()) & (recent_.size() - 1)];
+    Recent& recent = recent_[((reinterpret_cast<uintptr_t>(utf8.data()) ^ utf8.size()) * 0x9E3779B97F4A7C15ull) >> 53];
     if (recent.data == utf8.data() && recent.size == utf8.size() && recent.evictions == evictions_ &&
         recent.fontSize == fontSize && recent.maxWidth == maxWidth && recent.bold == bold &&
         recent.haveCustom == haveCustom) {

@@ -152,7 +152,7 @@ private:
         uint64_t evictions = 0;
         Entry* entry = nullptr;
     };
-    std::array<Recent, 512> recent_{};
+    std::array<Recent, 2048> recent_{};  // placed by the top 11 bits of a hash
     uint64_t evictions_ = 1;
     std::unique_ptr<CustomFontCollection> custom_;
     std::filesystem::path collectionFile_;

@@ -224,7 +224,7 @@ const std::string& KeptPrompted(const std::string& text) {
         const std::string* text = nullptr;
         const std::string* prompted = nullptr;
     };
-    static std::array<Front, 1024> front{};
+    static std::array<Front, 2048> front{};
     static int family = -1, padFamily = -1;
     if (family != ControlFamily || padFamily != PadFamily || resolved.size() >= 4096) {
         resolved.clear();
@@ -233,7 +233,8 @@ const std::string& KeptPrompted(const std::string& text) {
         padFamily = PadFamily;
     }
     if (Language != 1) {  // not translated: looked up as it is, without a copy
-        Front& f = front[(reinterpret_cast<uintptr_t>(text.data()) >> 3 ^ text.size()) & (front.size() - 1)];
+        const uint64_t at = (reinterpret_cast<uintptr_t>(text.data()) ^ text.size()) * 0x9E3779B97F4A7C15ull;
+        Front& f = front[at >> 53];
         if (f.at == text.data() && *f.text == text) return *f.prompted;
         auto it = resolved.find(std::string_view(text));
         if (it == resolved.end()) it = resolved.emplace(text, ResolveControlPrompts(text, family, padFamily)).first;
@@ -424,8 +425,12 @@ void Canvas::CenteredText(float x, float y, float w, const std::string& text, fl
                           bool title) const {
     std::string prompted = Prompted(text);
     EmbedLatinRun(prompted);
-    const ImVec2 m = MeasureText(FontFor(title), size * scale, prompted, 0, title);
-    DrawTextRun(list, FontFor(title), size * scale, Map(x + (w - m.x / scale) / 2, y), colour, prompted, 0, title);
+    CenteredShown(x, y, w, prompted, MeasureText(FontFor(title), size * scale, prompted, 0, title), size, colour, title);
+}
+
+void Canvas::CenteredShown(float x, float y, float w, const std::string& shown, ImVec2 measured, float size,
+                           uint32_t colour, bool title) const {
+    DrawTextRun(list, FontFor(title), size * scale, Map(x + (w - measured.x / scale) / 2, y), colour, shown, 0, title);
 }
 
 void Canvas::CenteredTitle(float x, float y, float w, const std::string& text, float size, uint32_t colour) const {
