@@ -147,15 +147,19 @@ TextLayout* TextEngine::Layout(std::string_view utf8, float fontSize, float maxW
     // conversion.
     const bool haveCustom = FontCollection() != nullptr;
     const int frame = CurrentFrame();
-    Recent& recent = recent_[((reinterpret_cast<uintptr_t>(utf8.data()) ^ utf8.size()) * 0x9E3779B97F4A7C15ull) >> 53];
-    if (recent.data == utf8.data() && recent.size == utf8.size() && recent.evictions == evictions_ &&
-        recent.fontSize == fontSize && recent.maxWidth == maxWidth && recent.bold == bold &&
-        recent.haveCustom == haveCustom) {
-        const std::string& kept = recent.entry->key;
+    // Two slots a place, the one found last first: two texts on one place both stay.
+    const size_t place = ((reinterpret_cast<uintptr_t>(utf8.data()) ^ utf8.size()) * 0x9E3779B97F4A7C15ull) >> 53;
+    Recent& recent = recent_[place];
+    Recent& other = recent_[place ^ 1];
+    for (const Recent* r : {&recent, &other}) {
+        if (r->data != utf8.data() || r->size != utf8.size() || r->evictions != evictions_ || r->fontSize != fontSize ||
+            r->maxWidth != maxWidth || r->bold != bold || r->haveCustom != haveCustom)
+            continue;
+        const std::string& kept = r->entry->key;
         if (kept.size() >= utf8.size() &&
             std::memcmp(kept.data() + kept.size() - utf8.size(), utf8.data(), utf8.size()) == 0) {
-            recent.entry->layout.lastFrame = frame;
-            return &recent.entry->layout;
+            r->entry->layout.lastFrame = frame;
+            return &r->entry->layout;
         }
     }
     std::u16string& text = text16_;
@@ -184,6 +188,7 @@ TextLayout* TextEngine::Layout(std::string_view utf8, float fontSize, float maxW
     const uint64_t hash = std::hash<std::string>{}(key);
 
     const auto remember = [&](Entry* entry) {
+        other = recent;
         recent = {utf8.data(), utf8.size(), fontSize, maxWidth, bold, haveCustom, evictions_, entry};
     };
     if (const int found = Find(hash, key); found >= 0) {

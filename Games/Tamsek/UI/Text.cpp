@@ -233,11 +233,14 @@ const std::string& KeptPrompted(const std::string& text) {
         padFamily = PadFamily;
     }
     if (Language != 1) {  // not translated: looked up as it is, without a copy
+        // Two slots a place, the one found last first: two texts on one place both stay.
         const uint64_t at = (reinterpret_cast<uintptr_t>(text.data()) ^ text.size()) * 0x9E3779B97F4A7C15ull;
-        Front& f = front[at >> 53];
-        if (f.at == text.data() && *f.text == text) return *f.prompted;
+        Front &f = front[at >> 53], &other = front[(at >> 53) ^ 1];
+        for (const Front* g : {&f, &other})
+            if (g->at == text.data() && *g->text == text) return *g->prompted;
         auto it = resolved.find(std::string_view(text));
         if (it == resolved.end()) it = resolved.emplace(text, ResolveControlPrompts(text, family, padFamily)).first;
+        other = f;
         f = {text.data(), &it->first, &it->second};
         return it->second;
     }
