@@ -10,7 +10,6 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
-#include <memory>
 #include <string>
 #include <vector>
 #if defined(__SSE2__)
@@ -23,6 +22,7 @@ namespace {
 
 // Far more than a menu frame draws; past it everything is dropped and kept afresh.
 constexpr size_t kMaxEntries = 4096;
+constexpr size_t kMaxVertices = size_t(1) << 20;
 // No single reservation of a kept call comes near this many vertices, so below 65536 minus this
 // no reservation of the call itself would have moved to a new vertex offset either.
 constexpr unsigned int kIndexRoom = 8192;
@@ -32,8 +32,9 @@ using State = std::array<uint32_t, kStateWords>;
 struct Entry {
     uint32_t keyAt = 0, keySize = 0;  // its key, in the table's key bytes
     int32_t next = -1;                // the entry looked up after it the last time
-    std::vector<ImDrawVert> vertices;
-    std::vector<ImDrawIdx> indices;  // from the call's first vertex
+    // Its vertices and indices (from the call's first vertex), in the table's arrays: kept in the
+    // order they were drawn, so a frame replays them reading straight on.
+    uint32_t vertexAt = 0, vertexCount = 0, indexAt = 0, indexCount = 0;
     // A moved call's parts (each moved by its own anchors): the anchors' places when it was
     // kept, x then y, and how near its vertices come to a power of two, worked out when it first
     // moves. Held apart, so that entries replayed where they were kept stay small.
@@ -53,7 +54,7 @@ struct Entry {
         bool reached = false;
         Part part[2];
     };
-    std::unique_ptr<Moved> moved;
+    int32_t moved = -1;  // in the table's moved parts
     // Its anchors' places, x then y part by part, beside it: most replays are where it was kept.
     int places = 0;
     float place[4 * Anchors::kMax]{};
@@ -100,6 +101,9 @@ bool SameBytes(const char* a, const char* b, size_t n) {
 struct Table {
     std::vector<Entry> entries;
     std::vector<char> keys;  // the entries' keys one after another, dropped with them
+    std::vector<ImDrawVert> vertices;
+    std::vector<ImDrawIdx> indices;
+    std::vector<Entry::Moved> moved;
     std::vector<int32_t> slots = std::vector<int32_t>(2 * kMaxEntries, -1);
     std::vector<uint64_t> hashes = std::vector<uint64_t>(2 * kMaxEntries, 0);
     // The list states seen, so that a key carries a small number instead of the state itself.
@@ -136,6 +140,9 @@ struct Table {
     void Clear() {
         entries.clear();
         keys.clear();
+        vertices.clear();
+        indices.clear();
+        moved.clear();
         found = expected = -1;
         std::fill(slots.begin(), slots.end(), -1);
         states.clear();
@@ -238,13 +245,13 @@ Found Replay(ImDrawList* list, Key& key) {
     const int found = t.Find(key.Bytes(), hash);
     if (found < 0) return t.seen.Seen(hash) ? Found::Keep : Found::Run;
     const Entry& e = t.entries[size_t(found)];
-    if (e.moved) return Found::Run;
-    const int vertices = int(e.vertices.size()), indices = int(e.indices.size());
+    if (e.moved >= 0) return Found::Run;
+    const int vertices = int(e.vertexCount), indices = int(e.indexCount);
     if (sizeof(ImDrawIdx) == 2 && list->_VtxCurrentIdx + unsigned(vertices) + kIndexRoom >= (1u << 16)) return Found::Run;
     if (vertices == 0) return Found::Replayed;
     list->PrimReserve(indices, vertices);
-    std::memcpy(list->_VtxWritePtr, e.vertices.data(), size_t(vertices) * sizeof(ImDrawVert));
-    AddBase(list->_IdxWritePtr, e.indices.data(), indices, list->_VtxCurrentIdx);
+    std::memcpy(list->_VtxWritePtr, t.vertices.data() + e.vertexAt, size_t(vertices) * sizeof(ImDrawVert));
+    AddBase(list->_IdxWritePtr, t.indices.data() + e.indexAt, indices, list->_VtxCurrentIdx);
     list->_VtxWritePtr += vertices;
     list->_IdxWritePtr += indices;
     list->_VtxCurrentIdx += unsigned(vertices);
@@ -267,7 +274,8 @@ Mark Begin(const ImDrawList* list) {
 
 namespace {
 
-// What the call appended since the mark, or false when it may not be kept.
+// What the call appended since the mark, put at the end of the table's arrays (taken back with
+// Drop unless it is stored), or false when it may not be kept.
 bool Capture(const ImDrawList* list, const Key& key, const Mark& mark, Entry& e) {
     if (!mark.usable || key.Full() || list->CmdBuffer.Size != mark.commands || list->_Path.Size != 0) return false;
     if (std::memcmp(&list->_CmdHeader, &mark.header, sizeof(ImDrawCmdHeader)) != 0) return false;
@@ -275,19 +283,37 @@ bool Capture(const ImDrawList* list, const Key& key, const Mark& mark, Entry& e)
     if (vertices < 0 || indices < 0 || list->_VtxCurrentIdx - mark.current != unsigned(vertices) ||
         list->CmdBuffer.back().ElemCount - mark.elements != unsigned(indices))
         return false;
-    e.vertices.assign(list->VtxBuffer.Data + mark.vertices, list->VtxBuffer.Data + list->VtxBuffer.Size);
-    e.indices.resize(size_t(indices));
+    Table& t = Entries();
+    if (t.generation != mark.generation) return false;  // the call's own drawing cleared the table
+    if (t.vertices.size() + size_t(vertices) > kMaxVertices) {
+        t.Clear();  // this key's state number is gone with the states: kept next time
+        return false;
+    }
     for (int i = 0; i < indices; ++i) {
         const unsigned int index = list->IdxBuffer.Data[mark.indices + i];
         if (index < mark.current || index - mark.current >= unsigned(vertices)) return false;
-        e.indices[size_t(i)] = ImDrawIdx(index - mark.current);
     }
+    e.vertexAt = uint32_t(t.vertices.size());
+    e.vertexCount = uint32_t(vertices);
+    e.indexAt = uint32_t(t.indices.size());
+    e.indexCount = uint32_t(indices);
+    t.vertices.insert(t.vertices.end(), list->VtxBuffer.Data + mark.vertices, list->VtxBuffer.Data + list->VtxBuffer.Size);
+    t.indices.resize(t.indices.size() + size_t(indices));
+    ImDrawIdx* to = t.indices.data() + e.indexAt;
+    for (int i = 0; i < indices; ++i) to[i] = ImDrawIdx(list->IdxBuffer.Data[mark.indices + i] - mark.current);
     return true;
+}
+
+// Takes back what Capture put at the end of the arrays for an entry that is not stored.
+void Drop(const Entry& e) {
+    Table& t = Entries();
+    if (t.vertices.size() == size_t(e.vertexAt) + e.vertexCount) t.vertices.resize(e.vertexAt);
+    if (t.indices.size() == size_t(e.indexAt) + e.indexCount) t.indices.resize(e.indexAt);
 }
 
 void Store(const Key& key, const Mark& mark, Entry&& e) {
     Table& t = Entries();
-    if (t.generation != mark.generation) return;  // the call's own drawing cleared the table
+    if (t.generation != mark.generation) return;  // cleared since: nothing of it is left
     if (t.entries.size() >= kMaxEntries) {
         t.Clear();  // this key's state number is gone with the states: kept next time
         return;
@@ -463,7 +489,7 @@ Found ReplayMoved(ImDrawList* list, Key& key, const Anchors* parts, int count) {
     Entry& e = t.entries[size_t(found)];
     // Where a move would not be exact the entry stays for its place, and this place is looked up
     // as itself.
-    if (!e.moved) return Found::Elsewhere;
+    if (e.moved < 0) return Found::Elsewhere;
     bool same = true;  // mostly the entry's own place: a plain copy
     int n = 0;
     for (int p = 0; p < count && same; ++p) {
@@ -472,16 +498,17 @@ Found ReplayMoved(ImDrawList* list, Key& key, const Anchors* parts, int count) {
         for (int i = 0; i < a.ny && same; ++i) same = n < e.places && Bits(a.y[i].at) == Bits(e.place[n++]);
     }
     same = same && n == e.places;
-    Entry::Moved& m = *e.moved;
+    Entry::Moved& m = t.moved[size_t(e.moved)];
+    const ImDrawVert* kept = t.vertices.data() + e.vertexAt;
     if (!same && m.parts != count) return Found::Elsewhere;
     Move x[2], y[2];
     if (!same && !m.reached) {
         int from = 0;
         for (int p = 0; p < m.parts; ++p) {
-            Entry::Moved::Part& kept = m.part[p];
-            kept.xs = ReachOf(e.vertices.data() + from, kept.vertices, false);
-            kept.ys = ReachOf(e.vertices.data() + from, kept.vertices, true);
-            from += kept.vertices;
+            Entry::Moved::Part& part = m.part[p];
+            part.xs = ReachOf(kept + from, part.vertices, false);
+            part.ys = ReachOf(kept + from, part.vertices, true);
+            from += part.vertices;
         }
         m.reached = true;
     }
@@ -492,19 +519,19 @@ Found ReplayMoved(ImDrawList* list, Key& key, const Anchors* parts, int count) {
             !AxisMove(a.y, a.ny, kept.origin + a.nx, y[p]) || !VerticesMove(kept.xs, x[p]) || !VerticesMove(kept.ys, y[p]))
             return Found::Elsewhere;
     }
-    const int vertices = int(e.vertices.size()), indices = int(e.indices.size());
+    const int vertices = int(e.vertexCount), indices = int(e.indexCount);
     if (sizeof(ImDrawIdx) == 2 && list->_VtxCurrentIdx + unsigned(vertices) + kIndexRoom >= (1u << 16)) return Found::Run;
     if (vertices == 0) return Found::Replayed;
     list->PrimReserve(indices, vertices);
     int from = same ? vertices : 0;
-    if (same) std::memcpy(list->_VtxWritePtr, e.vertices.data(), size_t(vertices) * sizeof(ImDrawVert));
+    if (same) std::memcpy(list->_VtxWritePtr, kept, size_t(vertices) * sizeof(ImDrawVert));
     for (int p = 0; p < count && !same; ++p) {
         const int n = m.part[p].vertices;
-        if (x[p].by != 0.0f || y[p].by != 0.0f) MoveVertices(list->_VtxWritePtr + from, e.vertices.data() + from, n, x[p].by, y[p].by);
-        else std::memcpy(list->_VtxWritePtr + from, e.vertices.data() + from, size_t(n) * sizeof(ImDrawVert));
+        if (x[p].by != 0.0f || y[p].by != 0.0f) MoveVertices(list->_VtxWritePtr + from, kept + from, n, x[p].by, y[p].by);
+        else std::memcpy(list->_VtxWritePtr + from, kept + from, size_t(n) * sizeof(ImDrawVert));
         from += n;
     }
-    AddBase(list->_IdxWritePtr, e.indices.data(), indices, list->_VtxCurrentIdx);
+    AddBase(list->_IdxWritePtr, t.indices.data() + e.indexAt, indices, list->_VtxCurrentIdx);
     list->_VtxWritePtr += vertices;
     list->_IdxWritePtr += indices;
     list->_VtxCurrentIdx += unsigned(vertices);
@@ -514,25 +541,30 @@ Found ReplayMoved(ImDrawList* list, Key& key, const Anchors* parts, int count) {
 void KeepMoved(const ImDrawList* list, Key& key, const Mark* marks, const Anchors* parts, int count) {
     Entry e;
     if (count < 1 || count > 2 || !Capture(list, key, marks[0], e)) return;
-    for (const ImDrawVert& v : e.vertices)
-        if (!std::isfinite(v.pos.x) || !std::isfinite(v.pos.y)) return;
-    e.moved = std::make_unique<Entry::Moved>();
-    e.moved->parts = count;
+    Table& t = Entries();
+    const ImDrawVert* kept = t.vertices.data() + e.vertexAt;
+    const int vertices = int(e.vertexCount);
+    for (int i = 0; i < vertices; ++i)
+        if (!std::isfinite(kept[i].pos.x) || !std::isfinite(kept[i].pos.y)) return Drop(e);
+    Entry::Moved moved;
+    moved.parts = count;
     int from = 0;
     for (int p = 0; p < count; ++p) {
         const Anchors& a = parts[p];
-        Entry::Moved::Part& kept = e.moved->part[p];
-        kept.nx = a.nx;
-        kept.ny = a.ny;
-        for (int i = 0; i < a.nx; ++i) kept.origin[i] = a.x[i].at;
-        for (int i = 0; i < a.ny; ++i) kept.origin[a.nx + i] = a.y[i].at;
+        Entry::Moved::Part& part = moved.part[p];
+        part.nx = a.nx;
+        part.ny = a.ny;
+        for (int i = 0; i < a.nx; ++i) part.origin[i] = a.x[i].at;
+        for (int i = 0; i < a.ny; ++i) part.origin[a.nx + i] = a.y[i].at;
         for (int i = 0; i < a.nx; ++i) e.place[e.places++] = a.x[i].at;
         for (int i = 0; i < a.ny; ++i) e.place[e.places++] = a.y[i].at;
-        const int to = p + 1 < count ? marks[p + 1].vertices - marks[0].vertices : int(e.vertices.size());
-        if (!marks[p].usable || to < from || to > int(e.vertices.size())) return;
-        kept.vertices = to - from;
+        const int to = p + 1 < count ? marks[p + 1].vertices - marks[0].vertices : vertices;
+        if (!marks[p].usable || to < from || to > vertices) return Drop(e);
+        part.vertices = to - from;
         from = to;
     }
+    e.moved = int32_t(t.moved.size());
+    t.moved.push_back(moved);
     Store(key, marks[0], std::move(e));
 }
 

@@ -115,9 +115,9 @@ TEST_F(DrawCacheTest, ReplayedFramesHaveTheBytesOfDrawnOnes) {
         DrawAll(list, shapes, cached);
     };
     // A key is kept the second time it comes: within the first frame that is the third pass
-    // (the clip of the first again), each shape and the glyph inside it (a framed label also
-    // keeps the form it is moved from, where its letters are not clipped); the second frame
-    // keeps the narrower clip's too, and the third only replays.
+    // (the clip of the first again), each shape and the glyph inside it (a framed label as the
+    // form it is moved from where its letters are not clipped, else for its place); the second
+    // frame keeps the narrower clip's too, and the third only replays.
     const size_t perClip = shapes.size() + size_t(Input::GlyphCodeCount);
     auto plain = NewList();
     frame(plain.get(), false);  // the glyphs keep themselves here, but replay nothing yet
@@ -125,13 +125,11 @@ TEST_F(DrawCacheTest, ReplayedFramesHaveTheBytesOfDrawnOnes) {
     auto met = NewList();
     frame(met.get(), true);
     const size_t metKept = Size();
-    EXPECT_GT(metKept, perClip);
-    EXPECT_LT(metKept, perClip + size_t(Input::GlyphCodeCount));
+    EXPECT_EQ(metKept, perClip);
     auto first = NewList();
     frame(first.get(), true);
     const size_t kept = Size();
-    EXPECT_GE(kept, 2 * perClip);
-    EXPECT_LT(kept, 2 * metKept);  // the narrower clip cuts some letters: those keep one entry
+    EXPECT_EQ(kept, 2 * perClip);
     auto again = NewList();
     frame(again.get(), true);
     EXPECT_EQ(Size(), kept);
