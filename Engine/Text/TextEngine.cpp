@@ -147,10 +147,10 @@ TextLayout* TextEngine::Layout(std::string_view utf8, float fontSize, float maxW
     // conversion.
     const bool haveCustom = FontCollection() != nullptr;
     const int frame = CurrentFrame();
-    // Two slots a place, the one found last first: two texts on one place both stay.
+    // Two slots a place, the newer first: two texts on one place both stay.
     const size_t place = ((reinterpret_cast<uintptr_t>(utf8.data()) ^ utf8.size()) * 0x9E3779B97F4A7C15ull) >> 53;
-    Recent& recent = recent_[place];
-    Recent& other = recent_[place ^ 1];
+    Recent& recent = recent_[place & ~size_t(1)];
+    Recent& other = recent_[place | 1];
     for (const Recent* r : {&recent, &other}) {
         if (r->data != utf8.data() || r->size != utf8.size() || r->evictions != evictions_ || r->fontSize != fontSize ||
             r->maxWidth != maxWidth || r->bold != bold || r->haveCustom != haveCustom)

@@ -233,9 +233,9 @@ const std::string& KeptPrompted(const std::string& text) {
         padFamily = PadFamily;
     }
     if (Language != 1) {  // not translated: looked up as it is, without a copy
-        // Two slots a place, the one found last first: two texts on one place both stay.
+        // Two slots a place, the newer first: two texts on one place both stay.
         const uint64_t at = (reinterpret_cast<uintptr_t>(text.data()) ^ text.size()) * 0x9E3779B97F4A7C15ull;
-        Front &f = front[at >> 53], &other = front[(at >> 53) ^ 1];
+        Front &f = front[(at >> 53) & ~uint64_t(1)], &other = front[(at >> 53) | 1];
         for (const Front* g : {&f, &other})
             if (g->at == text.data() && *g->text == text) return *g->prompted;
         auto it = resolved.find(std::string_view(text));
