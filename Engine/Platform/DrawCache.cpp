@@ -152,7 +152,14 @@ struct Table {
 };
 
 Table& Entries() {
-    static Table table;
+    // Room for the kept vertices reserved once (the pages come as they are used), so that no
+    // frame waits on the arrays being copied as they grow.
+    static Table table = [] {
+        Table t;
+        t.vertices.reserve(kMaxVertices);
+        t.indices.reserve(3 * kMaxVertices);
+        return t;
+    }();
     return table;
 }
 
@@ -285,7 +292,7 @@ bool Capture(const ImDrawList* list, const Key& key, const Mark& mark, Entry& e)
         return false;
     Table& t = Entries();
     if (t.generation != mark.generation) return false;  // the call's own drawing cleared the table
-    if (t.vertices.size() + size_t(vertices) > kMaxVertices) {
+    if (t.vertices.size() + size_t(vertices) > kMaxVertices || t.indices.size() + size_t(indices) > 3 * kMaxVertices) {
         t.Clear();  // this key's state number is gone with the states: kept next time
         return false;
     }
