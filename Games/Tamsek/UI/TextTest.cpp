@@ -1,6 +1,9 @@
 // The text pipeline: control prompts, Latin embedding, hints, and the renderer choice.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "Engine/Text/TextEngine.h"
 #include "Games/Tamsek/Data/ControlPrompt.h"
 #include "Games/Tamsek/Data/LanguageCatalogue.h"
@@ -43,6 +46,31 @@ TEST(ControlPrompts, PhrasesBecomeTheFamilysGlyphs) {
     for (const PromptCase& c : cases)
         EXPECT_EQ(UI::ResolveControlPrompts(c.text, c.family, c.padFamily), c.expected) << c.text << " / " << c.family;
     EXPECT_EQ(UI::ResolveControlPrompts("F / B: leave", 4, 3), Tamsek::ControlPrompt("F / B: leave"));
+}
+
+// The kept forms are found by where the caller's text lives: a text rewritten there, or many
+// texts met on few places, still get their own forms.
+TEST(ControlPrompts, KeptFormsFollowTheTextNotItsPlace) {
+    const int family = UI::ControlFamily, language = UI::Language;
+    UI::Language = 0;
+    UI::SetControlFamily(1);
+    std::string text(40, ' ');  // one buffer, rewritten in place
+    const char* place = text.data();
+    for (const char* now : {"Esc / Start: back", "Q / LB: swap", "Hold E / A to mop", "Koshary", "Esc / Start: back"}) {
+        text.assign(now);
+        ASSERT_EQ(text.data(), place);
+        EXPECT_EQ(UI::Prompted(text), UI::ResolveControlPrompts(now, 1, UI::PadFamily)) << now;
+        EXPECT_EQ(UI::Prompted(text), UI::ResolveControlPrompts(now, 1, UI::PadFamily)) << now << " again";
+    }
+    std::vector<std::string> many;  // far more texts than places in a pair of slots
+    for (int i = 0; i < 3000; ++i) many.push_back((i % 2 ? "F / B: leave " : "E / A ") + std::to_string(i));
+    for (int round = 0; round < 2; ++round)
+        for (const std::string& t : many) ASSERT_EQ(UI::Prompted(t), UI::ResolveControlPrompts(t, 1, UI::PadFamily)) << t;
+    UI::SetControlFamily(2);  // another family: the forms are made again
+    text.assign("Esc / Start: back");
+    EXPECT_EQ(UI::Prompted(text), UI::ResolveControlPrompts(text, 2, UI::PadFamily));
+    UI::SetControlFamily(family);
+    UI::Language = language;
 }
 
 TEST(ControlPrompts, TheCataloguesArabicJoinSentencesKeepTheirGlyphs) {
