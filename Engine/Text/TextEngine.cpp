@@ -70,8 +70,19 @@ TextEngine& TextEngine::Instance() {
 
 void TextEngine::Destroy() { Holder().engine.reset(); }
 
-TextEngine::TextEngine() = default;
-TextEngine::~TextEngine() = default;
+namespace {
+uint64_t generation = 1;
+}  // namespace
+
+TextEngine::TextEngine() { ++generation; }
+TextEngine::~TextEngine() { ++generation; }
+
+uint64_t TextEngine::Generation() { return generation; }
+
+TextLayout* TextEngine::Again(TextLayout& layout) {
+    layout.lastFrame = CurrentFrame();
+    return &layout;
+}
 
 void TextEngine::ForgetTextures() {
     for (auto& entry : entries_) entry->layout.texture = 0;
@@ -220,6 +231,7 @@ TextLayout* TextEngine::Layout(std::string_view utf8, float fontSize, float maxW
         entries_.resize(kept);
         hashes_.resize(kept);
         ++evictions_;
+        ++generation;
         Reindex(index_.size());
     }
 

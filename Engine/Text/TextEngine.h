@@ -95,6 +95,12 @@ public:
     // The custom collection for the current primary file, or null.
     const CustomFontCollection* FontCollection();
 
+    // Changes whenever a layout handed out before may be gone (an eviction, an engine destroyed
+    // or made): a caller keeping a layout pointer uses it again only while this stays the same,
+    // through Again, which stamps it as asked for this frame.
+    static uint64_t Generation();
+    TextLayout* Again(TextLayout& layout);
+
     // Number of cached layouts.
     size_t CacheSize() const { return entries_.size(); }
     static constexpr size_t kCacheLimit = 384;

@@ -207,8 +207,22 @@ std::string ResolveControlPrompts(const std::string& text, int family, int padFa
 
 namespace {
 
-// The kept prompted form, valid until the next call.
-const std::string& KeptPrompted(const std::string& text) {
+// The kept prompted form of an untranslated text, found by where the caller's text lives, and
+// its layout as last drawn (for forms that are not ASCII), while the text engine's generation
+// and the layout's parameters stay the same.
+struct Front {
+    const char* at = nullptr;
+    const std::string* text = nullptr;
+    const std::string* prompted = nullptr;
+    bool ascii = false, bold = false, custom = false;
+    float size = 0, wrap = 0;
+    uint64_t generation = 0;
+    Vorn::Text::TextLayout* layout = nullptr;
+};
+
+// The kept prompted form, valid until the next call; `kept` is set to its front slot (valid as
+// long) where it has one.
+const std::string& KeptPrompted(const std::string& text, Front** kept = nullptr) {
     // A screen prompts the same texts every frame: the resolved forms are kept for the device
     // family in use (the rewriting depends on nothing else), with a direct-mapped table in front
     // of the map for the untranslated ones (the map's entries stay put until it is cleared).
@@ -219,11 +233,6 @@ const std::string& KeptPrompted(const std::string& text) {
     static std::unordered_map<std::string, std::string, Hash, std::equal_to<>> resolved;
     // The front is placed by where the caller's text lives (a screen asks with the same strings
     // every frame), and compared by its bytes.
-    struct Front {
-        const char* at = nullptr;
-        const std::string* text = nullptr;
-        const std::string* prompted = nullptr;
-    };
     static std::array<Front, 2048> front{};
     static int family = -1, padFamily = -1;
     if (family != ControlFamily || padFamily != PadFamily || resolved.size() >= 4096) {
@@ -236,12 +245,20 @@ const std::string& KeptPrompted(const std::string& text) {
         // Two slots a place, the newer first: two texts on one place both stay.
         const uint64_t at = (reinterpret_cast<uintptr_t>(text.data()) ^ text.size()) * 0x9E3779B97F4A7C15ull;
         Front &f = front[(at >> 53) & ~uint64_t(1)], &other = front[(at >> 53) | 1];
-        for (const Front* g : {&f, &other})
-            if (g->at == text.data() && *g->text == text) return *g->prompted;
+        for (Front* g : {&f, &other})
+            if (g->at == text.data() && *g->text == text) {
+                if (kept) *kept = g;
+                return *g->prompted;
+            }
         auto it = resolved.find(std::string_view(text));
         if (it == resolved.end()) it = resolved.emplace(text, ResolveControlPrompts(text, family, padFamily)).first;
         other = f;
-        f = {text.data(), &it->first, &it->second};
+        f = Front{};
+        f.at = text.data();
+        f.text = &it->first;
+        f.prompted = &it->second;
+        f.ascii = IsAscii(it->second);
+        if (kept) *kept = &f;
         return it->second;
     }
     const std::string localized = Localize(text);
@@ -305,11 +322,30 @@ void DrawLayoutTexture(ImDrawList* list, Vorn::Text::TextLayout& layout, ImVec2 
                                      colour);
 }
 
-void DrawTextRun(ImDrawList* list, ImFont* font, float size, ImVec2 position, uint32_t colour, const std::string& text,
-                 float wrap, bool bold) {
+namespace {
+
+// DrawTextRun, for a text that may be a kept prompted form with its front slot.
+void DrawKeptRun(ImDrawList* list, ImFont* font, float size, ImVec2 position, uint32_t colour, const std::string& text,
+                 float wrap, bool bold, Front* kept) {
     if (text.empty()) return;
-    if (!IsAscii(text)) {
-        Vorn::Text::TextLayout* layout = Vorn::Text::TextEngine::Instance().Layout(text, size, wrap, bold);
+    if (kept ? !kept->ascii : !IsAscii(text)) {
+        Vorn::Text::TextEngine& engine = Vorn::Text::TextEngine::Instance();
+        const bool custom = engine.FontCollection() != nullptr;
+        Vorn::Text::TextLayout* layout = nullptr;
+        if (kept && kept->layout && kept->generation == Vorn::Text::TextEngine::Generation() && kept->size == size &&
+            kept->wrap == wrap && kept->bold == bold && kept->custom == custom) {
+            layout = engine.Again(*kept->layout);
+        } else {
+            layout = engine.Layout(text, size, wrap, bold);
+            if (kept) {
+                kept->layout = layout;
+                kept->generation = Vorn::Text::TextEngine::Generation();
+                kept->size = size;
+                kept->wrap = wrap;
+                kept->bold = bold;
+                kept->custom = custom;
+            }
+        }
         DrawLayoutTexture(list, *layout, position, colour, font);
         return;
     }
@@ -330,6 +366,13 @@ void DrawTextRun(ImDrawList* list, ImFont* font, float size, ImVec2 position, ui
     });
 }
 
+}  // namespace
+
+void DrawTextRun(ImDrawList* list, ImFont* font, float size, ImVec2 position, uint32_t colour, const std::string& text,
+                 float wrap, bool bold) {
+    DrawKeptRun(list, font, size, position, colour, text, wrap, bold, nullptr);
+}
+
 ImVec2 TextSize(const std::string& text, float size, float wrap, bool title) {
     std::string prompted = Prompted(text);
     EmbedLatinRun(prompted);
@@ -346,8 +389,10 @@ ImVec2 WrappedTextSize(const std::string& text, float size, float wrap, bool bol
 void DrawText(const Canvas& canvas, float x, float y, const std::string& text, float size, uint32_t colour, float wrap,
               bool title) {
     if (Language != 1) {  // nothing to embed: the kept form is drawn as it is
-        DrawTextRun(canvas.list, FontFor(title), size * canvas.scale, canvas.Map(x, y), colour, KeptPrompted(text),
-                    wrap * canvas.scale, title);
+        Front* kept = nullptr;
+        const std::string& prompted = KeptPrompted(text, &kept);
+        DrawKeptRun(canvas.list, FontFor(title), size * canvas.scale, canvas.Map(x, y), colour, prompted,
+                    wrap * canvas.scale, title, kept);
         return;
     }
     std::string prompted = Prompted(text);

@@ -156,6 +156,43 @@ TEST_F(TextDraw, NonAsciiTextGoesThroughTheEngineLayout) {
     EXPECT_GT(lit, 20) << "the Arabic word shows";
 }
 
+// A label drawn every frame keeps the layout it was drawn with only while the engine evicts
+// nothing: after an eviction, whose entries the next texts take over, it draws its own text again.
+TEST_F(TextDraw, ALabelKeepsItsLayoutOnlyUntilAnEviction) {
+    auto& engine = Vorn::Text::TextEngine::Instance();
+    const std::string label = "\xD8\xB4\xD8\xA7\xD9\x8A 3";  // asked for from the same string each frame
+    const auto textureDrawn = [&] {
+        UI::Canvas canvas(true);
+        UI::DrawText(canvas, 100, 100, label, 24, UI::Theme.Ink);
+        // The last picture drawn (ImGui folds a quad into the command before when it can).
+        const ImTextureID atlas = ImGui::GetIO().Fonts->TexID;
+        for (int i = canvas.list->CmdBuffer.Size - 1; i >= 0; --i)
+            if (canvas.list->CmdBuffer[i].TextureId != atlas && canvas.list->CmdBuffer[i].ElemCount > 0)
+                return canvas.list->CmdBuffer[i].TextureId;
+        return ImTextureID{};
+    };
+    const auto own = [&] {
+        Vorn::Text::TextLayout* layout = engine.Layout(std::string(label), 24 * UI::Canvas(true).scale, 0, false);
+        EXPECT_EQ(layout->text, Vorn::Text::Utf8ToUtf16(label, false));
+        return reinterpret_cast<ImTextureID>(static_cast<intptr_t>(layout->texture));
+    };
+    for (int frame = 0; frame < 3; ++frame) {
+        Begin();
+        if (frame == 2) {  // past the limit: the first miss evicts the label, later ones reuse its entry
+            for (int i = 0; i < int(2 * Vorn::Text::TextEngine::kCacheLimit) && engine.CacheSize() <= Vorn::Text::TextEngine::kCacheLimit; ++i)
+                engine.Layout("filler " + std::to_string(i), 20, 0, false);
+            Finish();
+            Begin();
+            for (int i = 0; i < 40; ++i) engine.Layout("after " + std::to_string(i), 20, 0, false);
+        }
+        const ImTextureID drawn = textureDrawn();
+        EXPECT_NE(drawn, ImTextureID{}) << frame;
+        EXPECT_EQ(drawn, own()) << frame;
+        EXPECT_EQ(textureDrawn(), drawn) << frame;
+        Finish();
+    }
+}
+
 TEST_F(TextDraw, ArabicWrappedTextIsRightAligned) {
     UI::Language = 1;
     Begin();
