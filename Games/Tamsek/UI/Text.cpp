@@ -212,54 +212,102 @@ namespace {
 // and the layout's parameters stay the same.
 struct Front {
     const char* at = nullptr;
-    const std::string* text = nullptr;
+    uint32_t bytesAt = 0, size = 0;  // a copy of the text, in the fronts' bytes
+    int32_t next = -1;               // the front asked for after this one the last time
     const std::string* prompted = nullptr;
     bool ascii = false, bold = false, custom = false;
-    float size = 0, wrap = 0;
+    float layoutSize = 0, wrap = 0;
     uint64_t generation = 0;
     Vorn::Text::TextLayout* layout = nullptr;
 };
 
-// The kept prompted form, valid until the next call; `kept` is set to its front slot (valid as
-// long) where it has one.
+// The fronts in the order they were first asked for, with their texts' bytes beside them: a
+// frame asks in the order of the frame before, so the front that followed the last one found
+// is tried first, and the next ones are near. Else they are found through pairs of slots placed
+// by where the caller's text lives (two texts on one place both stay).
+struct Fronts {
+    static constexpr size_t kMax = 8192;
+    std::vector<Front> list;
+    std::vector<char> bytes;
+    std::array<int32_t, 2048> slots;
+    int32_t last = -1, expected = -1;
+    Fronts() {
+        list.reserve(kMax);
+        Clear();
+    }
+    void Clear() {
+        list.clear();
+        bytes.clear();
+        slots.fill(-1);
+        last = expected = -1;
+    }
+    bool Holds(int32_t at, const std::string& text) const {
+        if (at < 0) return false;
+        const Front& f = list[size_t(at)];
+        return f.at == text.data() && f.size == text.size() && std::memcmp(bytes.data() + f.bytesAt, text.data(), f.size) == 0;
+    }
+    Front& Found(int32_t at) {
+        if (last >= 0) list[size_t(last)].next = at;
+        last = at;
+        expected = list[size_t(at)].next;
+        return list[size_t(at)];
+    }
+    Front* Find(const std::string& text) {
+        if (Holds(expected, text)) return &Found(expected);
+        const size_t pair = Pair(text);
+        for (size_t k = pair; k < pair + 2; ++k)
+            if (Holds(slots[k], text)) return &Found(slots[k]);
+        return nullptr;
+    }
+    Front& Add(const std::string& text, const std::string& prompted) {
+        if (list.size() >= kMax) Clear();
+        const size_t pair = Pair(text);
+        Front f;
+        f.at = text.data();
+        f.bytesAt = uint32_t(bytes.size());
+        f.size = uint32_t(text.size());
+        f.prompted = &prompted;
+        f.ascii = IsAscii(prompted);
+        bytes.insert(bytes.end(), text.begin(), text.end());
+        slots[pair + 1] = slots[pair];
+        slots[pair] = int32_t(list.size());
+        list.push_back(f);
+        return Found(int32_t(list.size() - 1));
+    }
+    size_t Pair(const std::string& text) const {
+        const uint64_t at = (reinterpret_cast<uintptr_t>(text.data()) ^ text.size()) * 0x9E3779B97F4A7C15ull;
+        return size_t(at >> 53) & ~size_t(1);
+    }
+};
+
+// The kept prompted form, valid until the next call; `kept` is set to its front (valid as long)
+// where it has one.
 const std::string& KeptPrompted(const std::string& text, Front** kept = nullptr) {
     // A screen prompts the same texts every frame: the resolved forms are kept for the device
-    // family in use (the rewriting depends on nothing else), with a direct-mapped table in front
-    // of the map for the untranslated ones (the map's entries stay put until it is cleared).
+    // family in use (the rewriting depends on nothing else), with fronts before the map for the
+    // untranslated ones (the map's entries stay put until it is cleared).
     struct Hash {
         using is_transparent = void;
         size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
     };
     static std::unordered_map<std::string, std::string, Hash, std::equal_to<>> resolved;
-    // The front is placed by where the caller's text lives (a screen asks with the same strings
-    // every frame), and compared by its bytes.
-    static std::array<Front, 2048> front{};
+    static Fronts fronts;
     static int family = -1, padFamily = -1;
     if (family != ControlFamily || padFamily != PadFamily || resolved.size() >= 4096) {
         resolved.clear();
-        front.fill(Front{});
+        fronts.Clear();
         family = ControlFamily;
         padFamily = PadFamily;
     }
     if (Language != 1) {  // not translated: looked up as it is, without a copy
-        // Two slots a place, the newer first: two texts on one place both stay.
-        const uint64_t at = (reinterpret_cast<uintptr_t>(text.data()) ^ text.size()) * 0x9E3779B97F4A7C15ull;
-        Front &f = front[(at >> 53) & ~uint64_t(1)], &other = front[(at >> 53) | 1];
-        for (Front* g : {&f, &other})
-            if (g->at == text.data() && *g->text == text) {
-                if (kept) *kept = g;
-                return *g->prompted;
-            }
-        auto it = resolved.find(std::string_view(text));
-        if (it == resolved.end()) it = resolved.emplace(text, ResolveControlPrompts(text, family, padFamily)).first;
-        other = f;
-        f = Front{};
-        f.at = text.data();
-        f.text = &it->first;
-        f.prompted = &it->second;
-        f.ascii = IsAscii(it->second);
-        if (kept) *kept = &f;
-        return it->second;
+        Front* f = fronts.Find(text);
+        if (!f) {
+            auto it = resolved.find(std::string_view(text));
+            if (it == resolved.end()) it = resolved.emplace(text, ResolveControlPrompts(text, family, padFamily)).first;
+            f = &fronts.Add(text, it->second);
+        }
+        if (kept) *kept = f;
+        return *f->prompted;
     }
     const std::string localized = Localize(text);
     if (const auto it = resolved.find(std::string_view(localized)); it != resolved.end()) return it->second;
@@ -332,7 +380,7 @@ void DrawKeptRun(ImDrawList* list, ImFont* font, float size, ImVec2 position, ui
         Vorn::Text::TextEngine& engine = Vorn::Text::TextEngine::Instance();
         const bool custom = engine.FontCollection() != nullptr;
         Vorn::Text::TextLayout* layout = nullptr;
-        if (kept && kept->layout && kept->generation == Vorn::Text::TextEngine::Generation() && kept->size == size &&
+        if (kept && kept->layout && kept->generation == Vorn::Text::TextEngine::Generation() && kept->layoutSize == size &&
             kept->wrap == wrap && kept->bold == bold && kept->custom == custom) {
             layout = engine.Again(*kept->layout);
         } else {
@@ -340,7 +388,7 @@ void DrawKeptRun(ImDrawList* list, ImFont* font, float size, ImVec2 position, ui
             if (kept) {
                 kept->layout = layout;
                 kept->generation = Vorn::Text::TextEngine::Generation();
-                kept->size = size;
+                kept->layoutSize = size;
                 kept->wrap = wrap;
                 kept->bold = bold;
                 kept->custom = custom;

@@ -64,6 +64,7 @@ TEST(ControlPrompts, KeptFormsFollowTheTextNotItsPlace) {
     }
     std::vector<std::string> many;  // far more texts than places in a pair of slots
     for (int i = 0; i < 3000; ++i) many.push_back((i % 2 ? "F / B: leave " : "E / A ") + std::to_string(i));
+    for (int i = 0; i < 9000; ++i) many.push_back(i % 2 ? "Q / LB" : "Tea");  // few texts, many places
     for (int round = 0; round < 2; ++round)
         for (const std::string& t : many) ASSERT_EQ(UI::Prompted(t), UI::ResolveControlPrompts(t, 1, UI::PadFamily)) << t;
     UI::SetControlFamily(2);  // another family: the forms are made again
