@@ -4,6 +4,7 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -174,6 +175,33 @@ TEST_F(DrawCacheTest, CommandsAndTheSixteenBitLimitAreLeftToImGui) {
         }
     EXPECT_GT(plain->CmdBuffer.Size, 1);  // the limit was crossed
     ExpectSameBytes(*plain, *cached);
+}
+
+// Past the vertices it may keep the cache drops everything and keeps afresh; what it replays
+// around that stays what ImGui draws.
+TEST_F(DrawCacheTest, KeepingPastItsVerticesStartsAfreshWithTheSameBytes) {
+    const auto disc = [](ImDrawList* l, int i) {
+        l->AddCircleFilled(ImVec2(float(i % 40) * 40 + 20, float(i / 40) * 30 + 20), 12.0f + float(i % 7),
+                           IM_COL32(40 + i % 200, 90, 160, 255), 400);
+    };
+    const auto cachedDisc = [&](ImDrawList* l, int i) {
+        Key key("test disc");
+        key.Add(uint32_t(i));
+        Draw(l, key, [&] { disc(l, i); });
+    };
+    constexpr int kDiscs = 1500;  // about 800 vertices each: more than a million in all
+    size_t most = 0;
+    for (int pass = 0; pass < 3; ++pass) {
+        auto plain = NewList(), cached = NewList();
+        for (int i = 0; i < kDiscs; ++i) {
+            disc(plain.get(), i);
+            cachedDisc(cached.get(), i);
+            most = std::max(most, Size());
+        }
+        ExpectSameBytes(*plain, *cached);
+    }
+    EXPECT_GT(most, 500u);            // kept many
+    EXPECT_LT(Size(), size_t(kDiscs) * 3 / 4);  // and started again on the way (else all but a few)
 }
 
 
