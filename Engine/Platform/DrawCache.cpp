@@ -392,7 +392,7 @@ bool AxisMove(const Anchors::Anchor* a, int n, const float* from, Move& move) {
     return true;
 }
 
-// The reach of places `at` (one axis of a part's vertices).
+// The reach of n kept vertices along one axis (y, or else x).
 Entry::Moved::Reach ReachOf(const ImDrawVert* v, int n, bool y) {
     Entry::Moved::Reach r;
     if (n <= 0) return r;
