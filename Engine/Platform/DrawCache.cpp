@@ -10,7 +10,6 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
-#include <memory>
 #include <string>
 #include <vector>
 #if defined(__SSE2__)
@@ -23,6 +22,7 @@ namespace {
 
 // Far more than a menu frame draws; past it everything is dropped and kept afresh.
 constexpr size_t kMaxEntries = 4096;
+constexpr size_t kMaxVertices = size_t(1) << 20;
 // No single reservation of a kept call comes near this many vertices, so below 65536 minus this
 // no reservation of the call itself would have moved to a new vertex offset either.
 constexpr unsigned int kIndexRoom = 8192;
@@ -30,31 +30,80 @@ constexpr size_t kStateWords = 24;
 using State = std::array<uint32_t, kStateWords>;
 
 struct Entry {
-    std::string key;
-    std::vector<ImDrawVert> vertices;
-    std::vector<ImDrawIdx> indices;  // from the call's first vertex
+    uint32_t keyAt = 0, keySize = 0;  // its key, in the table's key bytes
+    int32_t next = -1;                // the entry looked up after it the last time
+    // Its vertices and indices (from the call's first vertex), in the table's arrays: kept in the
+    // order they were drawn, so a frame replays them reading straight on.
+    uint32_t vertexAt = 0, vertexCount = 0, indexAt = 0, indexCount = 0;
     // A moved call's parts (each moved by its own anchors): the anchors' places when it was
-    // kept, x then y, and the sorted places of its vertices, made when it first moves. Held
-    // apart, so that entries replayed where they were kept stay small.
+    // kept, x then y, and how near its vertices come to a power of two, worked out when it first
+    // moves. Held apart, so that entries replayed where they were kept stay small.
     struct Moved {
+        // One axis of a part's vertices: their lowest and highest place, and in magnitudes the
+        // least distance of one up to a power of two (at or above it) and down to one.
+        struct Reach {
+            bool empty = true;
+            double lo = 0, hi = 0, up = 0, down = 0;
+        };
         struct Part {
             int nx = 0, ny = 0, vertices = 0;
             float origin[2 * Anchors::kMax]{};
-            std::vector<float> xs, ys;
+            Reach xs, ys;
         };
         int parts = 0;
-        bool sorted = false;
+        bool reached = false;
         Part part[2];
     };
-    std::unique_ptr<Moved> moved;
+    int32_t moved = -1;  // in the table's moved parts
     // Its anchors' places, x then y part by part, beside it: most replays are where it was kept.
     int places = 0;
     float place[4 * Anchors::kMax]{};
 };
 
+// A fast hash of the key's bytes, eight at a time (keys are short and mostly whole words).
+uint64_t HashOf(std::string_view key) {
+    const char* p = key.data();
+    size_t n = key.size();
+    uint64_t h = 0x9E3779B97F4A7C15ull ^ (uint64_t(n) * 0xFF51AFD7ED558CCDull);
+    const auto mix = [&h](uint64_t w) {
+        h ^= w;
+        h *= 0xBF58476D1CE4E5B9ull;
+        h ^= h >> 31;
+    };
+    for (; n >= 8; p += 8, n -= 8) {
+        uint64_t w;
+        std::memcpy(&w, p, 8);
+        mix(w);
+    }
+    if (n) {
+        uint64_t w = 0;
+        std::memcpy(&w, p, n);
+        mix(w);
+    }
+    h ^= h >> 29;
+    h *= 0x94D049BB133111EBull;
+    return h ^ (h >> 32);
+}
+
+bool SameBytes(const char* a, const char* b, size_t n) {
+    for (; n >= 8; a += 8, b += 8, n -= 8) {
+        uint64_t x, y;
+        std::memcpy(&x, a, 8);
+        std::memcpy(&y, b, 8);
+        if (x != y) return false;
+    }
+    for (; n; ++a, ++b, --n)
+        if (*a != *b) return false;
+    return true;
+}
+
 // Open addressing over a power-of-two table twice the entries it may hold.
 struct Table {
     std::vector<Entry> entries;
+    std::vector<char> keys;  // the entries' keys one after another, dropped with them
+    std::vector<ImDrawVert> vertices;
+    std::vector<ImDrawIdx> indices;
+    std::vector<Entry::Moved> moved;
     std::vector<int32_t> slots = std::vector<int32_t>(2 * kMaxEntries, -1);
     std::vector<uint64_t> hashes = std::vector<uint64_t>(2 * kMaxEntries, 0);
     // The list states seen, so that a key carries a small number instead of the state itself.
@@ -62,13 +111,39 @@ struct Table {
     SeenKeys seen{kMaxEntries};  // keys met once and not kept yet
     uint32_t generation = 0;  // counts the clearings, which renumber the states
     uint32_t last = 0;        // the state met last
+    // A frame asks for its entries in the order of the frame before: the one that followed the
+    // entry found last is tried before any hashing.
+    int32_t found = -1, expected = -1;
 
+    bool Holds(const Entry& e, std::string_view key) const {
+        return e.keySize == key.size() && SameBytes(keys.data() + e.keyAt, key.data(), key.size());
+    }
     size_t Slot(std::string_view key, uint64_t hash) const {
         for (size_t i = hash & (slots.size() - 1);; i = (i + 1) & (slots.size() - 1))
-            if (slots[i] < 0 || (hashes[i] == hash && entries[size_t(slots[i])].key == key)) return i;
+            if (slots[i] < 0 || (hashes[i] == hash && Holds(entries[size_t(slots[i])], key))) return i;
+    }
+    // The entry kept under the key, or -1 (and then its hash).
+    int Find(std::string_view key, uint64_t& hash) {
+        int at = -1;
+        if (expected >= 0 && Holds(entries[size_t(expected)], key)) {
+            at = expected;
+        } else {
+            hash = HashOf(key);
+            at = slots[Slot(key, hash)];
+            if (at < 0) return -1;
+        }
+        if (found >= 0) entries[size_t(found)].next = at;
+        found = at;
+        expected = entries[size_t(at)].next;
+        return at;
     }
     void Clear() {
         entries.clear();
+        keys.clear();
+        vertices.clear();
+        indices.clear();
+        moved.clear();
+        found = expected = -1;
         std::fill(slots.begin(), slots.end(), -1);
         states.clear();
         seen.Forget();
@@ -77,17 +152,21 @@ struct Table {
 };
 
 Table& Entries() {
-    static Table table;
+    // Room for the kept vertices reserved once (the pages come as they are used), so that no
+    // frame waits on the arrays being copied as they grow.
+    static Table table = [] {
+        Table t;
+        t.vertices.reserve(kMaxVertices);
+        t.indices.reserve(3 * kMaxVertices);
+        return t;
+    }();
     return table;
 }
 
-uint64_t HashOf(std::string_view key) { return std::hash<std::string_view>{}(key); }
-
-// What of the list and its shared data the drawing functions read besides their arguments.
-State StateOf(const ImDrawList* list) {
-    State w{};
-    size_t n = 0;
-    const auto add = [&](uint32_t v) { w[n++] = v; };
+// What of the list and its shared data the drawing functions read besides their arguments, word
+// by word.
+template <class Add>
+void StateWords(const ImDrawList* list, Add&& add) {
     const auto addFloat = [&](float v) { add(std::bit_cast<uint32_t>(v)); };
     const auto addPointer = [&](const void* p) {
         const uint64_t v = reinterpret_cast<uintptr_t>(p);
@@ -112,19 +191,34 @@ State StateOf(const ImDrawList* list) {
         const ImFontAtlas* atlas = data->Font ? data->Font->ContainerAtlas : nullptr;
         addPointer(atlas ? reinterpret_cast<const void*>(atlas->TexID) : nullptr);
     }
+}
+
+State StateOf(const ImDrawList* list) {
+    State w{};
+    size_t n = 0;
+    StateWords(list, [&](uint32_t v) { w[n++] = v; });
     return w;
+}
+
+// Compared word by word as they are read: a state just written and read back whole would wait
+// on the stores.
+bool SameState(const State& state, const ImDrawList* list) {
+    uint32_t differ = 0;
+    size_t n = 0;
+    StateWords(list, [&](uint32_t v) { differ |= v ^ state[n++]; });
+    return differ == 0;
 }
 
 // The state's number among those seen (everything is dropped when there are too many).
 uint32_t StateNumber(Table& t, const ImDrawList* list) {
+    // Calls in a row mostly share their list's state.
+    if (t.last < t.states.size() && SameState(t.states[t.last], list)) return t.last;
     const State state = StateOf(list);
     const auto same = [&state](const State& other) {
         uint32_t differ = 0;
         for (size_t k = 0; k < kStateWords; ++k) differ |= state[k] ^ other[k];
         return differ == 0;
     };
-    // Calls in a row mostly share their list's state.
-    if (t.last < t.states.size() && same(t.states[t.last])) return t.last;
     for (size_t i = t.states.size(); i-- > 0;)
         if (same(t.states[i])) return t.last = uint32_t(i);
     if (t.states.size() >= 256) t.Clear();
@@ -154,17 +248,17 @@ Found Replay(ImDrawList* list, Key& key) {
     Table& t = Entries();
     key.Add(StateNumber(t, list));
     if (key.Full()) return Found::Run;
-    const uint64_t hash = HashOf(key.Bytes());
-    const int found = t.slots[t.Slot(key.Bytes(), hash)];
+    uint64_t hash = 0;
+    const int found = t.Find(key.Bytes(), hash);
     if (found < 0) return t.seen.Seen(hash) ? Found::Keep : Found::Run;
     const Entry& e = t.entries[size_t(found)];
-    if (e.moved) return Found::Run;
-    const int vertices = int(e.vertices.size()), indices = int(e.indices.size());
+    if (e.moved >= 0) return Found::Run;
+    const int vertices = int(e.vertexCount), indices = int(e.indexCount);
     if (sizeof(ImDrawIdx) == 2 && list->_VtxCurrentIdx + unsigned(vertices) + kIndexRoom >= (1u << 16)) return Found::Run;
     if (vertices == 0) return Found::Replayed;
     list->PrimReserve(indices, vertices);
-    std::memcpy(list->_VtxWritePtr, e.vertices.data(), size_t(vertices) * sizeof(ImDrawVert));
-    AddBase(list->_IdxWritePtr, e.indices.data(), indices, list->_VtxCurrentIdx);
+    std::memcpy(list->_VtxWritePtr, t.vertices.data() + e.vertexAt, size_t(vertices) * sizeof(ImDrawVert));
+    AddBase(list->_IdxWritePtr, t.indices.data() + e.indexAt, indices, list->_VtxCurrentIdx);
     list->_VtxWritePtr += vertices;
     list->_IdxWritePtr += indices;
     list->_VtxCurrentIdx += unsigned(vertices);
@@ -187,7 +281,8 @@ Mark Begin(const ImDrawList* list) {
 
 namespace {
 
-// What the call appended since the mark, or false when it may not be kept.
+// What the call appended since the mark, put at the end of the table's arrays (taken back with
+// Drop unless it is stored), or false when it may not be kept.
 bool Capture(const ImDrawList* list, const Key& key, const Mark& mark, Entry& e) {
     if (!mark.usable || key.Full() || list->CmdBuffer.Size != mark.commands || list->_Path.Size != 0) return false;
     if (std::memcmp(&list->_CmdHeader, &mark.header, sizeof(ImDrawCmdHeader)) != 0) return false;
@@ -195,30 +290,54 @@ bool Capture(const ImDrawList* list, const Key& key, const Mark& mark, Entry& e)
     if (vertices < 0 || indices < 0 || list->_VtxCurrentIdx - mark.current != unsigned(vertices) ||
         list->CmdBuffer.back().ElemCount - mark.elements != unsigned(indices))
         return false;
-    e.vertices.assign(list->VtxBuffer.Data + mark.vertices, list->VtxBuffer.Data + list->VtxBuffer.Size);
-    e.indices.resize(size_t(indices));
+    Table& t = Entries();
+    if (t.generation != mark.generation) return false;  // the call's own drawing cleared the table
+    if (t.vertices.size() + size_t(vertices) > kMaxVertices || t.indices.size() + size_t(indices) > 3 * kMaxVertices) {
+        t.Clear();  // this key's state number is gone with the states: kept next time
+        return false;
+    }
     for (int i = 0; i < indices; ++i) {
         const unsigned int index = list->IdxBuffer.Data[mark.indices + i];
         if (index < mark.current || index - mark.current >= unsigned(vertices)) return false;
-        e.indices[size_t(i)] = ImDrawIdx(index - mark.current);
     }
+    e.vertexAt = uint32_t(t.vertices.size());
+    e.vertexCount = uint32_t(vertices);
+    e.indexAt = uint32_t(t.indices.size());
+    e.indexCount = uint32_t(indices);
+    t.vertices.insert(t.vertices.end(), list->VtxBuffer.Data + mark.vertices, list->VtxBuffer.Data + list->VtxBuffer.Size);
+    t.indices.resize(t.indices.size() + size_t(indices));
+    ImDrawIdx* to = t.indices.data() + e.indexAt;
+    for (int i = 0; i < indices; ++i) to[i] = ImDrawIdx(list->IdxBuffer.Data[mark.indices + i] - mark.current);
     return true;
+}
+
+// Takes back what Capture put at the end of the arrays for an entry that is not stored.
+void Drop(const Entry& e) {
+    Table& t = Entries();
+    if (t.vertices.size() == size_t(e.vertexAt) + e.vertexCount) t.vertices.resize(e.vertexAt);
+    if (t.indices.size() == size_t(e.indexAt) + e.indexCount) t.indices.resize(e.indexAt);
 }
 
 void Store(const Key& key, const Mark& mark, Entry&& e) {
     Table& t = Entries();
-    if (t.generation != mark.generation) return;  // the call's own drawing cleared the table
+    if (t.generation != mark.generation) return;  // cleared since: nothing of it is left
     if (t.entries.size() >= kMaxEntries) {
         t.Clear();  // this key's state number is gone with the states: kept next time
         return;
     }
     const uint64_t hash = HashOf(key.Bytes());
     const size_t slot = t.Slot(key.Bytes(), hash);
-    e.key = std::string(key.Bytes());
     if (t.slots[slot] >= 0) {
-        t.entries[size_t(t.slots[slot])] = std::move(e);
+        Entry& kept = t.entries[size_t(t.slots[slot])];
+        e.keyAt = kept.keyAt;
+        e.keySize = kept.keySize;
+        e.next = kept.next;
+        kept = std::move(e);
         return;
     }
+    e.keyAt = uint32_t(t.keys.size());
+    e.keySize = uint32_t(key.Bytes().size());
+    t.keys.insert(t.keys.end(), key.Bytes().begin(), key.Bytes().end());
     t.slots[slot] = int32_t(t.entries.size());
     t.hashes[slot] = hash;
     t.entries.push_back(std::move(e));
@@ -273,36 +392,49 @@ bool AxisMove(const Anchors::Anchor* a, int n, const float* from, Move& move) {
     return true;
 }
 
-// No vertex at sorted places `at` crosses a power of two (or lands on one) when moved by `move`,
-// and each keeps its sign and stays in a binade whose doubled last place divides the move.
-bool VerticesMove(const std::vector<float>& at, const Move& move) {
+// The reach of n kept vertices along one axis (y, or else x).
+Entry::Moved::Reach ReachOf(const ImDrawVert* v, int n, bool y) {
+    Entry::Moved::Reach r;
+    if (n <= 0) return r;
+    r.empty = false;
+    r.lo = r.hi = y ? v[0].pos.y : v[0].pos.x;
+    for (int i = 1; i < n; ++i) {
+        const double at = y ? v[i].pos.y : v[i].pos.x;
+        r.lo = std::min(r.lo, at);
+        r.hi = std::max(r.hi, at);
+    }
+    if (r.lo <= 0 && r.hi >= 0) return r;  // never moved
+    r.up = r.down = HUGE_VAL;
+    for (int i = 0; i < n; ++i) {
+        const double m = std::fabs(double(y ? v[i].pos.y : v[i].pos.x));
+        int e = 0;
+        const double f = std::frexp(m, &e);  // m = f * 2^e, f in [0.5, 1)
+        const double below = std::ldexp(1.0, e - 1);
+        r.up = std::min(r.up, f == 0.5 ? 0.0 : std::ldexp(1.0, e) - m);
+        r.down = std::min(r.down, m - below);
+    }
+    return r;
+}
+
+// No vertex of the reach crosses a power of two (or lands on one) when moved by `move`, and each
+// keeps its sign and stays in a binade whose doubled last place divides the move.
+bool VerticesMove(const Entry::Moved::Reach& at, const Move& move) {
     if (move.by == 0.0f) return true;
-    if (at.empty()) return true;
-    const double by = move.by, lo = at.front(), hi = at.back();
+    if (at.empty) return true;
+    const double by = move.by, lo = at.lo, hi = at.hi;
     if (lo <= 0 && hi >= 0) return false;
     const bool negative = hi < 0;
     // In magnitudes: from `low` to `high`, moved by `d`.
     const double low = negative ? -hi : lo, high = negative ? -lo : hi, d = negative ? -by : by;
     const double bottom = low - std::fabs(d), top = high + std::fabs(d);
     if (!(bottom > 0x1p-120)) return false;
-    int e0 = 0, e1 = 0;
-    std::frexp(bottom, &e0);
-    std::frexp(top, &e1);  // top < 2^e1
+    // As frexp gives them (x = f * 2^e, f in [0.5, 1)) for these positive normal values.
+    const auto exponent = [](double x) { return int((std::bit_cast<uint64_t>(x) >> 52) & 0x7FFu) - 1022; };
+    const int e0 = exponent(bottom), e1 = exponent(top);  // top < 2^e1
     if (e1 + 126 > int(move.maxExponent) || e1 - e0 > 8) return false;
-    // A value lands on or crosses the power of two p when its magnitude is within d of it.
-    for (int e = e0; e <= e1; ++e) {
-        const double p = std::ldexp(1.0, e - 1);
-        double from = p - std::max(d, 0.0), to = p + std::max(-d, 0.0);
-        if (negative) {
-            const double f = -to;
-            to = -from;
-            from = f;
-        }
-        const auto it = std::lower_bound(at.begin(), at.end(), float(from));
-        if (it != at.end() && double(*it) <= to) return false;
-        if (it != at.begin() && double(*(it - 1)) >= from) return false;  // from was rounded
-    }
-    return true;
+    // A value lands on or crosses a power of two when its magnitude is within d of one, on the
+    // side it moves to.
+    return d > 0 ? d < at.up : -d < at.down;
 }
 
 // The kept vertices with their places moved: four at a time as five vectors of floats, the
@@ -358,13 +490,13 @@ Found ReplayMoved(ImDrawList* list, Key& key, const Anchors* parts, int count) {
     // And the cell of the place, so that shapes alike across a screen are kept each at its own.
     key.Add(Cell(parts[0].x[0].at) | Cell(parts[0].y[0].at) << 16);
     if (key.Full()) return Found::Run;
-    const uint64_t hash = HashOf(key.Bytes());
-    const int found = t.slots[t.Slot(key.Bytes(), hash)];
+    uint64_t hash = 0;
+    const int found = t.Find(key.Bytes(), hash);
     if (found < 0) return t.seen.Seen(hash) ? Found::Keep : Found::Run;
     Entry& e = t.entries[size_t(found)];
     // Where a move would not be exact the entry stays for its place, and this place is looked up
     // as itself.
-    if (!e.moved) return Found::Elsewhere;
+    if (e.moved < 0) return Found::Elsewhere;
     bool same = true;  // mostly the entry's own place: a plain copy
     int n = 0;
     for (int p = 0; p < count && same; ++p) {
@@ -373,22 +505,19 @@ Found ReplayMoved(ImDrawList* list, Key& key, const Anchors* parts, int count) {
         for (int i = 0; i < a.ny && same; ++i) same = n < e.places && Bits(a.y[i].at) == Bits(e.place[n++]);
     }
     same = same && n == e.places;
-    Entry::Moved& m = *e.moved;
+    Entry::Moved& m = t.moved[size_t(e.moved)];
+    const ImDrawVert* kept = t.vertices.data() + e.vertexAt;
     if (!same && m.parts != count) return Found::Elsewhere;
     Move x[2], y[2];
-    if (!same && !m.sorted) {
+    if (!same && !m.reached) {
         int from = 0;
         for (int p = 0; p < m.parts; ++p) {
-            Entry::Moved::Part& kept = m.part[p];
-            for (int i = from; i < from + kept.vertices; ++i) {
-                kept.xs.push_back(e.vertices[size_t(i)].pos.x);
-                kept.ys.push_back(e.vertices[size_t(i)].pos.y);
-            }
-            std::sort(kept.xs.begin(), kept.xs.end());
-            std::sort(kept.ys.begin(), kept.ys.end());
-            from += kept.vertices;
+            Entry::Moved::Part& part = m.part[p];
+            part.xs = ReachOf(kept + from, part.vertices, false);
+            part.ys = ReachOf(kept + from, part.vertices, true);
+            from += part.vertices;
         }
-        m.sorted = true;
+        m.reached = true;
     }
     for (int p = 0; p < count && !same; ++p) {
         const Anchors& a = parts[p];
@@ -397,19 +526,19 @@ Found ReplayMoved(ImDrawList* list, Key& key, const Anchors* parts, int count) {
             !AxisMove(a.y, a.ny, kept.origin + a.nx, y[p]) || !VerticesMove(kept.xs, x[p]) || !VerticesMove(kept.ys, y[p]))
             return Found::Elsewhere;
     }
-    const int vertices = int(e.vertices.size()), indices = int(e.indices.size());
+    const int vertices = int(e.vertexCount), indices = int(e.indexCount);
     if (sizeof(ImDrawIdx) == 2 && list->_VtxCurrentIdx + unsigned(vertices) + kIndexRoom >= (1u << 16)) return Found::Run;
     if (vertices == 0) return Found::Replayed;
     list->PrimReserve(indices, vertices);
     int from = same ? vertices : 0;
-    if (same) std::memcpy(list->_VtxWritePtr, e.vertices.data(), size_t(vertices) * sizeof(ImDrawVert));
+    if (same) std::memcpy(list->_VtxWritePtr, kept, size_t(vertices) * sizeof(ImDrawVert));
     for (int p = 0; p < count && !same; ++p) {
         const int n = m.part[p].vertices;
-        if (x[p].by != 0.0f || y[p].by != 0.0f) MoveVertices(list->_VtxWritePtr + from, e.vertices.data() + from, n, x[p].by, y[p].by);
-        else std::memcpy(list->_VtxWritePtr + from, e.vertices.data() + from, size_t(n) * sizeof(ImDrawVert));
+        if (x[p].by != 0.0f || y[p].by != 0.0f) MoveVertices(list->_VtxWritePtr + from, kept + from, n, x[p].by, y[p].by);
+        else std::memcpy(list->_VtxWritePtr + from, kept + from, size_t(n) * sizeof(ImDrawVert));
         from += n;
     }
-    AddBase(list->_IdxWritePtr, e.indices.data(), indices, list->_VtxCurrentIdx);
+    AddBase(list->_IdxWritePtr, t.indices.data() + e.indexAt, indices, list->_VtxCurrentIdx);
     list->_VtxWritePtr += vertices;
     list->_IdxWritePtr += indices;
     list->_VtxCurrentIdx += unsigned(vertices);
@@ -419,25 +548,30 @@ Found ReplayMoved(ImDrawList* list, Key& key, const Anchors* parts, int count) {
 void KeepMoved(const ImDrawList* list, Key& key, const Mark* marks, const Anchors* parts, int count) {
     Entry e;
     if (count < 1 || count > 2 || !Capture(list, key, marks[0], e)) return;
-    for (const ImDrawVert& v : e.vertices)
-        if (!std::isfinite(v.pos.x) || !std::isfinite(v.pos.y)) return;
-    e.moved = std::make_unique<Entry::Moved>();
-    e.moved->parts = count;
+    Table& t = Entries();
+    const ImDrawVert* kept = t.vertices.data() + e.vertexAt;
+    const int vertices = int(e.vertexCount);
+    for (int i = 0; i < vertices; ++i)
+        if (!std::isfinite(kept[i].pos.x) || !std::isfinite(kept[i].pos.y)) return Drop(e);
+    Entry::Moved moved;
+    moved.parts = count;
     int from = 0;
     for (int p = 0; p < count; ++p) {
         const Anchors& a = parts[p];
-        Entry::Moved::Part& kept = e.moved->part[p];
-        kept.nx = a.nx;
-        kept.ny = a.ny;
-        for (int i = 0; i < a.nx; ++i) kept.origin[i] = a.x[i].at;
-        for (int i = 0; i < a.ny; ++i) kept.origin[a.nx + i] = a.y[i].at;
+        Entry::Moved::Part& part = moved.part[p];
+        part.nx = a.nx;
+        part.ny = a.ny;
+        for (int i = 0; i < a.nx; ++i) part.origin[i] = a.x[i].at;
+        for (int i = 0; i < a.ny; ++i) part.origin[a.nx + i] = a.y[i].at;
         for (int i = 0; i < a.nx; ++i) e.place[e.places++] = a.x[i].at;
         for (int i = 0; i < a.ny; ++i) e.place[e.places++] = a.y[i].at;
-        const int to = p + 1 < count ? marks[p + 1].vertices - marks[0].vertices : int(e.vertices.size());
-        if (!marks[p].usable || to < from || to > int(e.vertices.size())) return;
-        kept.vertices = to - from;
+        const int to = p + 1 < count ? marks[p + 1].vertices - marks[0].vertices : vertices;
+        if (!marks[p].usable || to < from || to > vertices) return Drop(e);
+        part.vertices = to - from;
         from = to;
     }
+    e.moved = int32_t(t.moved.size());
+    t.moved.push_back(moved);
     Store(key, marks[0], std::move(e));
 }
 

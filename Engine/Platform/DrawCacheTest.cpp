@@ -4,6 +4,7 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -115,9 +116,9 @@ TEST_F(DrawCacheTest, ReplayedFramesHaveTheBytesOfDrawnOnes) {
         DrawAll(list, shapes, cached);
     };
     // A key is kept the second time it comes: within the first frame that is the third pass
-    // (the clip of the first again), each shape and the glyph inside it (a framed label also
-    // keeps the form it is moved from, where its letters are not clipped); the second frame
-    // keeps the narrower clip's too, and the third only replays.
+    // (the clip of the first again), each shape and the glyph inside it (a framed label as the
+    // form it is moved from where its letters are not clipped, else for its place); the second
+    // frame keeps the narrower clip's too, and the third only replays.
     const size_t perClip = shapes.size() + size_t(Input::GlyphCodeCount);
     auto plain = NewList();
     frame(plain.get(), false);  // the glyphs keep themselves here, but replay nothing yet
@@ -125,13 +126,11 @@ TEST_F(DrawCacheTest, ReplayedFramesHaveTheBytesOfDrawnOnes) {
     auto met = NewList();
     frame(met.get(), true);
     const size_t metKept = Size();
-    EXPECT_GT(metKept, perClip);
-    EXPECT_LT(metKept, perClip + size_t(Input::GlyphCodeCount));
+    EXPECT_EQ(metKept, perClip);
     auto first = NewList();
     frame(first.get(), true);
     const size_t kept = Size();
-    EXPECT_GE(kept, 2 * perClip);
-    EXPECT_LT(kept, 2 * metKept);  // the narrower clip cuts some letters: those keep one entry
+    EXPECT_EQ(kept, 2 * perClip);
     auto again = NewList();
     frame(again.get(), true);
     EXPECT_EQ(Size(), kept);
@@ -176,6 +175,33 @@ TEST_F(DrawCacheTest, CommandsAndTheSixteenBitLimitAreLeftToImGui) {
         }
     EXPECT_GT(plain->CmdBuffer.Size, 1);  // the limit was crossed
     ExpectSameBytes(*plain, *cached);
+}
+
+// Past the vertices it may keep the cache drops everything and keeps afresh; what it replays
+// around that stays what ImGui draws.
+TEST_F(DrawCacheTest, KeepingPastItsVerticesStartsAfreshWithTheSameBytes) {
+    const auto disc = [](ImDrawList* l, int i) {
+        l->AddCircleFilled(ImVec2(float(i % 40) * 40 + 20, float(i / 40) * 30 + 20), 12.0f + float(i % 7),
+                           IM_COL32(40 + i % 200, 90, 160, 255), 400);
+    };
+    const auto cachedDisc = [&](ImDrawList* l, int i) {
+        Key key("test disc");
+        key.Add(uint32_t(i));
+        Draw(l, key, [&] { disc(l, i); });
+    };
+    constexpr int kDiscs = 1500;  // about 800 vertices each: more than a million in all
+    size_t most = 0;
+    for (int pass = 0; pass < 3; ++pass) {
+        auto plain = NewList(), cached = NewList();
+        for (int i = 0; i < kDiscs; ++i) {
+            disc(plain.get(), i);
+            cachedDisc(cached.get(), i);
+            most = std::max(most, Size());
+        }
+        ExpectSameBytes(*plain, *cached);
+    }
+    EXPECT_GT(most, 500u);            // kept many
+    EXPECT_LT(Size(), size_t(kDiscs) * 3 / 4);  // and started again on the way (else all but a few)
 }
 
 

@@ -337,7 +337,8 @@ void SetLetters(ImDrawList* list, int code, const Letters& l, uint32_t color) {
     list->AddText(l.font, l.size, l.at, color, Label(code), nullptr, 0.0f, &clip);
 }
 
-// A glyph drawn where it may have moved since it was kept.
+// A glyph drawn where it may have moved since it was kept: a framed label is kept to be moved
+// along (and replayed as it is where it stands still), anything else is kept for its place.
 void DrawMovedGlyph(ImDrawList* list, ImFont* font, int code, const ImVec2& pos, float size, uint32_t color) {
     const GlyphBox b(code, pos, size, color);
     const Letters letters = *Label(code) ? LettersOf(list, font, code, b, size) : Letters{};
@@ -378,21 +379,20 @@ void DrawMovedGlyph(ImDrawList* list, ImFont* font, int code, const ImVec2& pos,
             return;
         }
     }
-    DrawFrame(list, code, b, color);
-    if (*Label(code)) SetLetters(list, code, letters, color);
-    else DrawPictogram(Pen{list, b.cx, b.cy, b.u, b.t, color, b.fill, b.visible}, code);
+    DrawCache::Key key("button glyph");
+    key.Add(uint32_t(code)).Add(pos.x).Add(pos.y).Add(size).Add(color).Add(static_cast<const void*>(font));
+    DrawCache::Draw(list, key, [&] {
+        DrawFrame(list, code, b, color);
+        if (*Label(code)) SetLetters(list, code, letters, color);
+        else DrawPictogram(Pen{list, b.cx, b.cy, b.u, b.t, color, b.fill, b.visible}, code);
+    });
 }
 
 }  // namespace
 
 void DrawButtonGlyph(ImDrawList* list, ImFont* font, int code, const ImVec2& pos, float size, uint32_t color) {
     if (!list) return;
-    // The glyphs of a menu stand where they stood the frame before, or slide with its text: kept
-    // for their place, and else (framed labels, where ImGui would not clip their letters) kept
-    // to be moved along.
-    DrawCache::Key key("button glyph");
-    key.Add(uint32_t(code)).Add(pos.x).Add(pos.y).Add(size).Add(color).Add(static_cast<const void*>(font));
-    DrawCache::Draw(list, key, [&] { DrawMovedGlyph(list, font, code, pos, size, color); });
+    DrawMovedGlyph(list, font, code, pos, size, color);
 }
 
 }  // namespace Vorn::Input

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <stdexcept>
 
 namespace Vorn::Text {
@@ -69,8 +70,19 @@ TextEngine& TextEngine::Instance() {
 
 void TextEngine::Destroy() { Holder().engine.reset(); }
 
-TextEngine::TextEngine() = default;
-TextEngine::~TextEngine() = default;
+namespace {
+uint64_t generation = 1;
+}  // namespace
+
+TextEngine::TextEngine() { ++generation; }
+TextEngine::~TextEngine() { ++generation; }
+
+uint64_t TextEngine::Generation() { return generation; }
+
+TextLayout* TextEngine::Again(TextLayout& layout) {
+    layout.lastFrame = CurrentFrame();
+    return &layout;
+}
 
 void TextEngine::ForgetTextures() {
     for (auto& entry : entries_) entry->layout.texture = 0;
@@ -145,6 +157,22 @@ TextLayout* TextEngine::Layout(std::string_view utf8, float fontSize, float maxW
     // Without a custom collection the key does not depend on the script, so a hit needs no
     // conversion.
     const bool haveCustom = FontCollection() != nullptr;
+    const int frame = CurrentFrame();
+    // Two slots a place, the newer first: two texts on one place both stay.
+    const size_t place = ((reinterpret_cast<uintptr_t>(utf8.data()) ^ utf8.size()) * 0x9E3779B97F4A7C15ull) >> 53;
+    Recent& recent = recent_[place & ~size_t(1)];
+    Recent& other = recent_[place | 1];
+    for (const Recent* r : {&recent, &other}) {
+        if (r->data != utf8.data() || r->size != utf8.size() || r->evictions != evictions_ || r->fontSize != fontSize ||
+            r->maxWidth != maxWidth || r->bold != bold || r->haveCustom != haveCustom)
+            continue;
+        const std::string& kept = r->entry->key;
+        if (kept.size() >= utf8.size() &&
+            std::memcmp(kept.data() + kept.size() - utf8.size(), utf8.data(), utf8.size()) == 0) {
+            r->entry->layout.lastFrame = frame;
+            return &r->entry->layout;
+        }
+    }
     std::u16string& text = text16_;
     bool converted = false;
     bool custom = false;
@@ -170,11 +198,15 @@ TextLayout* TextEngine::Layout(std::string_view utf8, float fontSize, float maxW
     key.append(utf8);
     const uint64_t hash = std::hash<std::string>{}(key);
 
-    const int frame = CurrentFrame();
+    const auto remember = [&](Entry* entry) {
+        other = recent;
+        recent = {utf8.data(), utf8.size(), fontSize, maxWidth, bold, haveCustom, evictions_, entry};
+    };
     if (const int found = Find(hash, key); found >= 0) {
-        TextLayout& hit = entries_[static_cast<size_t>(found)]->layout;
-        hit.lastFrame = frame;
-        return &hit;
+        Entry* entry = entries_[static_cast<size_t>(found)].get();
+        entry->layout.lastFrame = frame;
+        remember(entry);
+        return &entry->layout;
     }
     if (!converted) Utf8ToUtf16(utf8, false, text);
     if (entries_.size() >= kCacheLimit) {
@@ -198,6 +230,8 @@ TextLayout* TextEngine::Layout(std::string_view utf8, float fontSize, float maxW
         }
         entries_.resize(kept);
         hashes_.resize(kept);
+        ++evictions_;
+        ++generation;
         Reindex(index_.size());
     }
 
@@ -243,8 +277,10 @@ TextLayout* TextEngine::Layout(std::string_view utf8, float fontSize, float maxW
     result->lastFrame = frame;
     entry->key.assign(key);
     if ((entries_.size() + 1) * 2 > index_.size()) Reindex(std::max<size_t>(1024, index_.size() * 2));
+    Entry* kept = entry.get();
     entries_.push_back(std::move(entry));
     hashes_.push_back(hash);
+    remember(kept);
     Index(static_cast<uint32_t>(entries_.size() - 1));
     // The next misses reuse the last spare entries: bring their storage back in stages, so that
     // no stage waits on a load from memory: the entry three misses ahead, the objects its

@@ -13,6 +13,7 @@
 
 #include <imgui.h>
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -94,6 +95,12 @@ public:
     // The custom collection for the current primary file, or null.
     const CustomFontCollection* FontCollection();
 
+    // Changes whenever a layout handed out before may be gone (an eviction, an engine destroyed
+    // or made): a caller keeping a layout pointer uses it again only while this stays the same,
+    // through Again, which stamps it as asked for this frame.
+    static uint64_t Generation();
+    TextLayout* Again(TextLayout& layout);
+
     // Number of cached layouts.
     size_t CacheSize() const { return entries_.size(); }
     static constexpr size_t kCacheLimit = 384;
@@ -140,6 +147,19 @@ private:
     LayoutParams params_;
     float prefixSize_ = -1, prefixWidth_ = -1;
     bool prefixBold_ = false, prefixCustom_ = false;
+    // The entries last found for a text held at one address (a screen's labels, asked for every
+    // frame from the same strings), tried before the key is built and hashed. The text is
+    // compared all the same; the slots are forgotten at every eviction.
+    struct Recent {
+        const char* data = nullptr;
+        size_t size = 0;
+        float fontSize = 0, maxWidth = 0;
+        bool bold = false, haveCustom = false;
+        uint64_t evictions = 0;
+        Entry* entry = nullptr;
+    };
+    std::array<Recent, 2048> recent_{};  // placed by the top 11 bits of a hash
+    uint64_t evictions_ = 1;
     std::unique_ptr<CustomFontCollection> custom_;
     std::filesystem::path collectionFile_;
     bool collectionChecked_ = false;

@@ -329,6 +329,48 @@ TEST(TextLayout, CacheEvictsOnlyTextsNotRequestedThisFrame) {
     ImGui::EndFrame();
 }
 
+// Layouts are found again by where the asking text lives: a text rewritten there, or asked for
+// with other parameters, or asked for after an eviction, gets the layout a copy of it elsewhere
+// gets.
+TEST(TextLayout, ATextRewrittenInPlaceIsLaidOutAsItNowReads) {
+    InterfaceFrames frames;
+    auto& engine = TextEngine::Instance();
+    std::string text(40, ' ');
+    const char* place = text.data();
+    struct Ask {
+        const char* text;
+        float size, width;
+        bool bold;
+    };
+    const Ask asks[] = {{"first text", 20, 0, false}, {"other text", 20, 0, false}, {"other text", 21, 0, false},
+                        {"other text", 21, 60, false}, {"other text", 21, 60, true}, {"first text", 20, 0, false},
+                        {"\xd8\xb4\xd8\xa7\xd9\x8a", 20, 0, false}};
+    for (int frame = 0; frame < 2; ++frame) {
+        ImGui::NewFrame();
+        for (const Ask& a : asks) {
+            text.assign(a.text);
+            ASSERT_EQ(text.data(), place);
+            TextLayout* here = engine.Layout(text, a.size, a.width, a.bold);
+            const std::string copy(a.text);
+            EXPECT_EQ(here, engine.Layout(copy, a.size, a.width, a.bold)) << a.text << " " << a.size;
+            EXPECT_EQ(here->fontSize, a.size) << a.text;
+            EXPECT_EQ(here, engine.Layout(text, a.size, a.width, a.bold)) << a.text << " again";
+        }
+        // Past the limit: the next frame's first miss evicts every text not asked for in it.
+        for (int i = 0; i < int(2 * TextEngine::kCacheLimit) && engine.CacheSize() <= TextEngine::kCacheLimit; ++i)
+            engine.Layout("filler " + std::to_string(i), 20, 0, false);
+        EXPECT_GT(engine.CacheSize(), TextEngine::kCacheLimit);
+        ImGui::EndFrame();
+    }
+    ImGui::NewFrame();
+    engine.Layout("a miss that evicts", 20, 0, false);
+    text.assign("first text");
+    TextLayout* after = engine.Layout(text, 20, 0, false);
+    EXPECT_EQ(after->text, u"first text");
+    EXPECT_EQ(after, engine.Layout(std::string("first text"), 20, 0, false));
+    ImGui::EndFrame();
+}
+
 // Texts asked for in the frame are never evicted, so one frame may hold many more than the
 // limit: each is found again, in the same entry, however full the cache's index grew.
 TEST(TextLayout, OneFrameHoldsMoreTextsThanTheLimitAndFindsEachAgain) {

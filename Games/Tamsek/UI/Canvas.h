@@ -190,6 +190,9 @@ public:
               bool title = false) const;
     void CenteredText(float x, float y, float w, const std::string& text, float size, uint32_t colour,
                       bool title = false) const;
+    // The same for a text already prompted and embedded, and its measure at that size.
+    void CenteredShown(float x, float y, float w, const std::string& shown, ImVec2 measured, float size, uint32_t colour,
+                       bool title) const;
     void CenteredTitle(float x, float y, float w, const std::string& text, float size, uint32_t colour) const;
     void LayoutText(float x, float y, float w, const std::string& text, float size, uint32_t colour) const;
     // A pill label; returns its width in design units (alpha <= 0 only measures).

@@ -104,7 +104,7 @@ void ButtonLabel(const Canvas& c, float x, float y, float w, float h, const std:
     const float nudge = Language == 1 || rtl ? 0.16f * t : 0.0f;
     uint32_t colour = light ? Theme.PanelFill : Theme.Ink;
     if (!enabled) colour = Alpha(colour, light ? 150 : 140);
-    c.CenteredText(x, y + shift + (h - m.y / c.scale) / 2 - nudge, w, label, t, colour, true);
+    c.CenteredShown(x, y + shift + (h - m.y / c.scale) / 2 - nudge, w, prompted, m, t, colour, true);
 }
 
 }  // namespace

@@ -207,37 +207,107 @@ std::string ResolveControlPrompts(const std::string& text, int family, int padFa
 
 namespace {
 
-// The kept prompted form, valid until the next call.
-const std::string& KeptPrompted(const std::string& text) {
+// The kept prompted form of an untranslated text, found by where the caller's text lives, and
+// its layout as last drawn (for forms that are not ASCII), while the text engine's generation
+// and the layout's parameters stay the same.
+struct Front {
+    const char* at = nullptr;
+    uint32_t bytesAt = 0, size = 0;  // a copy of the text, in the fronts' bytes
+    int32_t next = -1;               // the front asked for after this one the last time
+    const std::string* prompted = nullptr;
+    bool ascii = false, bold = false, custom = false;
+    float layoutSize = 0, wrap = 0;
+    uint64_t generation = 0;
+    Vorn::Text::TextLayout* layout = nullptr;
+};
+
+// The fronts in the order they were first asked for, with their texts' bytes beside them: a
+// frame asks in the order of the frame before, so the front that followed the last one found
+// is tried first, and the next ones are near. Else they are found through pairs of slots placed
+// by where the caller's text lives (two texts on one place both stay).
+struct Fronts {
+    static constexpr size_t kMax = 8192;
+    std::vector<Front> list;
+    std::vector<char> bytes;
+    std::array<int32_t, 2048> slots;
+    int32_t last = -1, expected = -1;
+    Fronts() {
+        list.reserve(kMax);
+        Clear();
+    }
+    void Clear() {
+        list.clear();
+        bytes.clear();
+        slots.fill(-1);
+        last = expected = -1;
+    }
+    bool Holds(int32_t at, const std::string& text) const {
+        if (at < 0) return false;
+        const Front& f = list[size_t(at)];
+        return f.at == text.data() && f.size == text.size() && std::memcmp(bytes.data() + f.bytesAt, text.data(), f.size) == 0;
+    }
+    Front& Found(int32_t at) {
+        if (last >= 0) list[size_t(last)].next = at;
+        last = at;
+        expected = list[size_t(at)].next;
+        return list[size_t(at)];
+    }
+    Front* Find(const std::string& text) {
+        if (Holds(expected, text)) return &Found(expected);
+        const size_t pair = Pair(text);
+        for (size_t k = pair; k < pair + 2; ++k)
+            if (Holds(slots[k], text)) return &Found(slots[k]);
+        return nullptr;
+    }
+    Front& Add(const std::string& text, const std::string& prompted) {
+        if (list.size() >= kMax) Clear();
+        const size_t pair = Pair(text);
+        Front f;
+        f.at = text.data();
+        f.bytesAt = uint32_t(bytes.size());
+        f.size = uint32_t(text.size());
+        f.prompted = &prompted;
+        f.ascii = IsAscii(prompted);
+        bytes.insert(bytes.end(), text.begin(), text.end());
+        slots[pair + 1] = slots[pair];
+        slots[pair] = int32_t(list.size());
+        list.push_back(f);
+        return Found(int32_t(list.size() - 1));
+    }
+    size_t Pair(const std::string& text) const {
+        const uint64_t at = (reinterpret_cast<uintptr_t>(text.data()) ^ text.size()) * 0x9E3779B97F4A7C15ull;
+        return size_t(at >> 53) & ~size_t(1);
+    }
+};
+
+// The kept prompted form, valid until the next call; `kept` is set to its front (valid as long)
+// where it has one.
+const std::string& KeptPrompted(const std::string& text, Front** kept = nullptr) {
     // A screen prompts the same texts every frame: the resolved forms are kept for the device
-    // family in use (the rewriting depends on nothing else), with a direct-mapped table in front
-    // of the map for the untranslated ones (the map's entries stay put until it is cleared).
+    // family in use (the rewriting depends on nothing else), with fronts before the map for the
+    // untranslated ones (the map's entries stay put until it is cleared).
     struct Hash {
         using is_transparent = void;
         size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
     };
     static std::unordered_map<std::string, std::string, Hash, std::equal_to<>> resolved;
-    struct Front {
-        size_t hash = 0;
-        const std::string* text = nullptr;
-        const std::string* prompted = nullptr;
-    };
-    static std::array<Front, 1024> front{};
+    static Fronts fronts;
     static int family = -1, padFamily = -1;
     if (family != ControlFamily || padFamily != PadFamily || resolved.size() >= 4096) {
         resolved.clear();
-        front.fill(Front{});
+        fronts.Clear();
         family = ControlFamily;
         padFamily = PadFamily;
     }
     if (Language != 1) {  // not translated: looked up as it is, without a copy
-        const size_t hash = Hash{}(text);
-        Front& f = front[hash & (front.size() - 1)];
-        if (f.text && f.hash == hash && *f.text == text) return *f.prompted;
-        auto it = resolved.find(std::string_view(text));
-        if (it == resolved.end()) it = resolved.emplace(text, ResolveControlPrompts(text, family, padFamily)).first;
-        f = {hash, &it->first, &it->second};
-        return it->second;
+        Front* f = fronts.Find(text);
+        if (!f) {
+            auto it = resolved.find(std::string_view(text));
+            if (it == resolved.end()) it = resolved.emplace(text, ResolveControlPrompts(text, family, padFamily)).first;
+            f = &fronts.Add(text, it->second);
+        }
+        if (kept) *kept = f;
+        return *f->prompted;
     }
     const std::string localized = Localize(text);
     if (const auto it = resolved.find(std::string_view(localized)); it != resolved.end()) return it->second;
@@ -300,11 +370,30 @@ void DrawLayoutTexture(ImDrawList* list, Vorn::Text::TextLayout& layout, ImVec2 
                                      colour);
 }
 
-void DrawTextRun(ImDrawList* list, ImFont* font, float size, ImVec2 position, uint32_t colour, const std::string& text,
-                 float wrap, bool bold) {
+namespace {
+
+// DrawTextRun, for a text that may be a kept prompted form with its front slot.
+void DrawKeptRun(ImDrawList* list, ImFont* font, float size, ImVec2 position, uint32_t colour, const std::string& text,
+                 float wrap, bool bold, Front* kept) {
     if (text.empty()) return;
-    if (!IsAscii(text)) {
-        Vorn::Text::TextLayout* layout = Vorn::Text::TextEngine::Instance().Layout(text, size, wrap, bold);
+    if (kept ? !kept->ascii : !IsAscii(text)) {
+        Vorn::Text::TextEngine& engine = Vorn::Text::TextEngine::Instance();
+        const bool custom = engine.FontCollection() != nullptr;
+        Vorn::Text::TextLayout* layout = nullptr;
+        if (kept && kept->layout && kept->generation == Vorn::Text::TextEngine::Generation() && kept->layoutSize == size &&
+            kept->wrap == wrap && kept->bold == bold && kept->custom == custom) {
+            layout = engine.Again(*kept->layout);
+        } else {
+            layout = engine.Layout(text, size, wrap, bold);
+            if (kept) {
+                kept->layout = layout;
+                kept->generation = Vorn::Text::TextEngine::Generation();
+                kept->layoutSize = size;
+                kept->wrap = wrap;
+                kept->bold = bold;
+                kept->custom = custom;
+            }
+        }
         DrawLayoutTexture(list, *layout, position, colour, font);
         return;
     }
@@ -325,6 +414,13 @@ void DrawTextRun(ImDrawList* list, ImFont* font, float size, ImVec2 position, ui
     });
 }
 
+}  // namespace
+
+void DrawTextRun(ImDrawList* list, ImFont* font, float size, ImVec2 position, uint32_t colour, const std::string& text,
+                 float wrap, bool bold) {
+    DrawKeptRun(list, font, size, position, colour, text, wrap, bold, nullptr);
+}
+
 ImVec2 TextSize(const std::string& text, float size, float wrap, bool title) {
     std::string prompted = Prompted(text);
     EmbedLatinRun(prompted);
@@ -341,8 +437,10 @@ ImVec2 WrappedTextSize(const std::string& text, float size, float wrap, bool bol
 void DrawText(const Canvas& canvas, float x, float y, const std::string& text, float size, uint32_t colour, float wrap,
               bool title) {
     if (Language != 1) {  // nothing to embed: the kept form is drawn as it is
-        DrawTextRun(canvas.list, FontFor(title), size * canvas.scale, canvas.Map(x, y), colour, KeptPrompted(text),
-                    wrap * canvas.scale, title);
+        Front* kept = nullptr;
+        const std::string& prompted = KeptPrompted(text, &kept);
+        DrawKeptRun(canvas.list, FontFor(title), size * canvas.scale, canvas.Map(x, y), colour, prompted,
+                    wrap * canvas.scale, title, kept);
         return;
     }
     std::string prompted = Prompted(text);
@@ -423,8 +521,12 @@ void Canvas::CenteredText(float x, float y, float w, const std::string& text, fl
                           bool title) const {
     std::string prompted = Prompted(text);
     EmbedLatinRun(prompted);
-    const ImVec2 m = MeasureText(FontFor(title), size * scale, prompted, 0, title);
-    DrawTextRun(list, FontFor(title), size * scale, Map(x + (w - m.x / scale) / 2, y), colour, prompted, 0, title);
+    CenteredShown(x, y, w, prompted, MeasureText(FontFor(title), size * scale, prompted, 0, title), size, colour, title);
+}
+
+void Canvas::CenteredShown(float x, float y, float w, const std::string& shown, ImVec2 measured, float size,
+                           uint32_t colour, bool title) const {
+    DrawTextRun(list, FontFor(title), size * scale, Map(x + (w - measured.x / scale) / 2, y), colour, shown, 0, title);
 }
 
 void Canvas::CenteredTitle(float x, float y, float w, const std::string& text, float size, uint32_t colour) const {

@@ -1,6 +1,9 @@
 // The text pipeline: control prompts, Latin embedding, hints, and the renderer choice.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "Engine/Text/TextEngine.h"
 #include "Games/Tamsek/Data/ControlPrompt.h"
 #include "Games/Tamsek/Data/LanguageCatalogue.h"
@@ -43,6 +46,32 @@ TEST(ControlPrompts, PhrasesBecomeTheFamilysGlyphs) {
     for (const PromptCase& c : cases)
         EXPECT_EQ(UI::ResolveControlPrompts(c.text, c.family, c.padFamily), c.expected) << c.text << " / " << c.family;
     EXPECT_EQ(UI::ResolveControlPrompts("F / B: leave", 4, 3), Tamsek::ControlPrompt("F / B: leave"));
+}
+
+// The kept forms are found by where the caller's text lives: a text rewritten there, or many
+// texts met on few places, still get their own forms.
+TEST(ControlPrompts, KeptFormsFollowTheTextNotItsPlace) {
+    const int family = UI::ControlFamily, language = UI::Language;
+    UI::Language = 0;
+    UI::SetControlFamily(1);
+    std::string text(40, ' ');  // one buffer, rewritten in place
+    const char* place = text.data();
+    for (const char* now : {"Esc / Start: back", "Q / LB: swap", "Hold E / A to mop", "Koshary", "Esc / Start: back"}) {
+        text.assign(now);
+        ASSERT_EQ(text.data(), place);
+        EXPECT_EQ(UI::Prompted(text), UI::ResolveControlPrompts(now, 1, UI::PadFamily)) << now;
+        EXPECT_EQ(UI::Prompted(text), UI::ResolveControlPrompts(now, 1, UI::PadFamily)) << now << " again";
+    }
+    std::vector<std::string> many;  // far more texts than places in a pair of slots
+    for (int i = 0; i < 3000; ++i) many.push_back((i % 2 ? "F / B: leave " : "E / A ") + std::to_string(i));
+    for (int i = 0; i < 9000; ++i) many.push_back(i % 2 ? "Q / LB" : "Tea");  // few texts, many places
+    for (int round = 0; round < 2; ++round)
+        for (const std::string& t : many) ASSERT_EQ(UI::Prompted(t), UI::ResolveControlPrompts(t, 1, UI::PadFamily)) << t;
+    UI::SetControlFamily(2);  // another family: the forms are made again
+    text.assign("Esc / Start: back");
+    EXPECT_EQ(UI::Prompted(text), UI::ResolveControlPrompts(text, 2, UI::PadFamily));
+    UI::SetControlFamily(family);
+    UI::Language = language;
 }
 
 TEST(ControlPrompts, TheCataloguesArabicJoinSentencesKeepTheirGlyphs) {
@@ -126,6 +155,43 @@ TEST_F(TextDraw, NonAsciiTextGoesThroughTheEngineLayout) {
         for (int x = 5; x < 150; ++x)
             if (At(x, y) != 0) ++lit;
     EXPECT_GT(lit, 20) << "the Arabic word shows";
+}
+
+// A label drawn every frame keeps the layout it was drawn with only while the engine evicts
+// nothing: after an eviction, whose entries the next texts take over, it draws its own text again.
+TEST_F(TextDraw, ALabelKeepsItsLayoutOnlyUntilAnEviction) {
+    auto& engine = Vorn::Text::TextEngine::Instance();
+    const std::string label = "\xD8\xB4\xD8\xA7\xD9\x8A 3";  // asked for from the same string each frame
+    const auto textureDrawn = [&] {
+        UI::Canvas canvas(true);
+        UI::DrawText(canvas, 100, 100, label, 24, UI::Theme.Ink);
+        // The last picture drawn (ImGui folds a quad into the command before when it can).
+        const ImTextureID atlas = ImGui::GetIO().Fonts->TexID;
+        for (int i = canvas.list->CmdBuffer.Size - 1; i >= 0; --i)
+            if (canvas.list->CmdBuffer[i].TextureId != atlas && canvas.list->CmdBuffer[i].ElemCount > 0)
+                return canvas.list->CmdBuffer[i].TextureId;
+        return ImTextureID{};
+    };
+    const auto own = [&] {
+        Vorn::Text::TextLayout* layout = engine.Layout(std::string(label), 24 * UI::Canvas(true).scale, 0, false);
+        EXPECT_EQ(layout->text, Vorn::Text::Utf8ToUtf16(label, false));
+        return reinterpret_cast<ImTextureID>(static_cast<intptr_t>(layout->texture));
+    };
+    for (int frame = 0; frame < 3; ++frame) {
+        Begin();
+        if (frame == 2) {  // past the limit: the first miss evicts the label, later ones reuse its entry
+            for (int i = 0; i < int(2 * Vorn::Text::TextEngine::kCacheLimit) && engine.CacheSize() <= Vorn::Text::TextEngine::kCacheLimit; ++i)
+                engine.Layout("filler " + std::to_string(i), 20, 0, false);
+            Finish();
+            Begin();
+            for (int i = 0; i < 40; ++i) engine.Layout("after " + std::to_string(i), 20, 0, false);
+        }
+        const ImTextureID drawn = textureDrawn();
+        EXPECT_NE(drawn, ImTextureID{}) << frame;
+        EXPECT_EQ(drawn, own()) << frame;
+        EXPECT_EQ(textureDrawn(), drawn) << frame;
+        Finish();
+    }
 }
 
 TEST_F(TextDraw, ArabicWrappedTextIsRightAligned) {
