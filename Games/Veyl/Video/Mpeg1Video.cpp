@@ -7,7 +7,7 @@
 //   scan and matrices      the zigzag order, the default intra matrix, the prescale factor per scan position
 //                          (the frame rates follow CoeffSteps)
 //   CoeffSteps             the coefficient codes looked up eleven bits at a time, two codes a look-up
-//                          where both fit, with the end of block that follows
+//                          where both fit
 //   HasHeader, ReadSequenceHeader
 //                          the first sequence header: size, frame rate, matrices, the three frames
 //   Rewind, StampAndCount  the picture clock
@@ -192,23 +192,21 @@ const ZigzagAfter kZigzagAfter;
 
 // The coefficient codes with their sign bit, looked up by the next Bits bits: bits taken, run plus
 // one, magnitude and sign (twice the magnitude, plus one when negative) of the code there and, when
-// the code after it lies whole in the same bits, of that one too (else a copy of the first with a run of 0, which writes the same value
-// to the same place again). Without bits taken, the kind says what the code is: the end of block
-// ("10"), the escape ("000001"), a code that begins with seven zeros, found in `long_codes` by the
-// ten bits after them, or none the tables hold, read as the code table gives it. The first
+// the code after it lies whole in the same bits, the run plus one and the magnitude and sign of that
+// one too (else a run of 0 and level 0, which writes zero to the first one's place before the first is
+// written). Codes that begin with seven zeros are found in `long_codes` by the ten bits after them,
+// picked without a branch. Without bits taken, the kind says what the code is: the end of block
+// ("10"), the escape ("000001"), or none the tables hold, read as the code table gives it. The first
 // coefficient of a non-intra block reads "1s" as level 1 of sign s.
-// Each field is a byte of its own, so that each is read by a load of its own.
-enum StepKind : uint8_t { StepOther = 0, StepEnd = 1, StepEscape = 2, StepLong = 3 };
+// Four bytes an entry keep the tables, with the level table and the picture, in the nearest cache.
+enum StepKind : uint8_t { StepOther = 0, StepEnd = 1, StepEscape = 2 };
 struct CoeffStep {
   uint8_t length = 0;
   uint8_t run1 = StepOther;  // run + 1, or the kind when length is 0
   uint8_t level = 0;         // 2 magnitude + 1 when negative: the level table's row
-  uint8_t second_run1 = 0;   // 0 when the bits hold one code
-  uint8_t second_level = 0;
-  uint8_t ends = 0;  // 1 when the end of block follows within the same bits (and is taken with them)
-  uint8_t unused[2] = {};
+  uint8_t second = 0;        // the second code's run + 1, and its level row times 16
 };
-static_assert(sizeof(CoeffStep) == 8);
+static_assert(sizeof(CoeffStep) == 4);
 struct CoeffSteps {
   static constexpr int Bits = 11;
   static constexpr int LongPrefix = 7, LongBits = 10;
@@ -230,17 +228,18 @@ struct CoeffSteps {
       table[(code << free) | rest] = s;
     }
   }
-  static CoeffStep Alone(CoeffStep s) {
-    s.second_run1 = 0;
-    s.second_level = s.level;
-    return s;
+  // The step for the bits at the top of `cache`: from `table` (`flip` applied to the index) unless
+  // the bits begin with seven zeros.
+  const CoeffStep* Find(uint64_t cache, const CoeffStep* table, uint64_t flip) const {
+    const uint64_t top = cache >> (64 - Bits);
+    const CoeffStep* longer = long_codes + ((cache >> (64 - LongPrefix - LongBits)) & ((1 << LongBits) - 1));
+    return top >= (1u << (Bits - LongPrefix)) ? table + (top ^ flip) : longer;
   }
   CoeffSteps() {
     // One code an entry first, then the codes that fit behind them.
     CoeffStep single[1 << Bits], first[1 << Bits];
     for (auto& s : single) s = {};
     for (auto& s : long_codes) s = {};
-    Fill(single, Bits, 0, LongPrefix, 0, {0, StepLong}, false);
     for (const auto& e : kCoeff) {
       int bits = int(std::strlen(e.bits));
       int code = 0;
@@ -257,23 +256,18 @@ struct CoeffSteps {
         Fill(long_codes, LongBits, code, bits, LongPrefix, step, true);
       }
     }
-    for (auto& s : long_codes) s = Alone(s);
     for (int i = 0; i < 1 << Bits; ++i) {
       if (i >> (Bits - 1)) first[i] = {2, 1, uint8_t(2 + ((i >> (Bits - 2)) & 1))};
       else first[i] = single[i];
     }
     auto pair = [&](const CoeffStep& s, int index) {
       if (s.length == 0) return s;
-      CoeffStep p = Alone(s);
+      CoeffStep p = s;
       const CoeffStep& after = single[(index << s.length) & ((1 << Bits) - 1)];
-      if (after.length != 0 && s.length + after.length <= Bits) {
+      // The second code's run + 1 and level row each fit in four bits (it is at most 8 bits long).
+      if (after.length != 0 && s.length + after.length <= Bits && after.run1 < 16 && after.level < 16) {
         p.length = uint8_t(s.length + after.length);
-        p.second_run1 = after.run1;
-        p.second_level = after.level;
-      } else if (after.length == 0 && after.run1 == StepEnd && s.length + 2 <= Bits) {
-        // Most blocks end on a short code and the end of block "10" right behind it.
-        p.length = uint8_t(s.length + 2);
-        p.ends = 1;
+        p.second = uint8_t(after.run1 | after.level << 4);
       }
       return p;
     };
@@ -289,7 +283,7 @@ const double kFrameRates[16] = {0, 24000.0 / 1001, 24, 25, 30000.0 / 1001, 30, 5
 }  // namespace
 
 Mpeg1VideoDecoder::Mpeg1VideoDecoder(std::unique_ptr<Mpeg1Buffer> buffer)
-    : buffer_(std::move(buffer)), levels_(size_t(2 * 32 * 64 * LevelsPerPosition * 2)) {
+    : buffer_(std::move(buffer)), levels_(size_t(2 * 32 * 64 * LevelRows)) {
   std::memset(block_, 0, sizeof block_);
   start_code_ = -1;
   HasHeader();
@@ -895,74 +889,72 @@ bool Mpeg1VideoDecoder::ReadCoefficients(int start, const uint8_t* matrix, bool&
   };
   uint64_t cache = load_at(pos);
   // Every level a step holds comes prescaled from the quantiser's table, by the step's level byte
-  // (2..2 LevelsPerPosition + 1) and scan position n (1..64, one past the position).
-  const int32_t* levels = levels_now_[intra] - (2 * 64 + 1);
+  // (0..2 LevelsPerPosition + 1, rows 0 and 1 zeros) and scan position n (1..64, one past the position).
+  const int32_t* levels = levels_now_[intra] - 1;
   const uint8_t* zigzag_after = kZigzagAfter.value;
   auto fast = [&](size_t after, size_t level_byte) {
     out[zigzag_after[after]] = levels[level_byte * 64 + after];
   };
-  const CoeffStep* const next = steps.steps + CoeffSteps::Half;
-  const CoeffStep* step = intra ? next + (cache >> (64 - CoeffSteps::Bits))
-                                : steps.steps + ((cache >> (64 - CoeffSteps::Bits)) ^ CoeffSteps::Half);
+  const CoeffStep* const next = steps.next;
+  const CoeffStep* step = intra ? steps.Find(cache, next, 0) : steps.Find(cache, steps.steps, CoeffSteps::Half);
   for (;;) {
     const uint64_t ahead = load_at(pos);  // the bits of `cache` and more
-    size_t length_bits = step->length;
-    if (length_bits == 0) [[unlikely]] {
-      if (step->run1 == StepLong) {
-        step = steps.long_codes + ((cache << CoeffSteps::LongPrefix) >> (64 - CoeffSteps::LongBits));
-        length_bits = step->length;
-      }
-    }
+    const size_t length_bits = step->length;
     if (length_bits != 0) [[likely]] {
       pos += uint64_t(length_bits);
       cache = ahead << length_bits;
       const size_t first = n + step->run1;
-      const size_t second = first + step->second_run1;
+      const size_t second = first + (step->second & 15);
       n = second;
       if (second > 64) [[unlikely]] {
         // Read on to the end of the block so the next one starts in its place.
         if (first <= 64) fast(first, step->level);
         dropped = true;
       } else {
+        // A step of one code writes zero to its place first.
+        fast(second, step->second >> 4);
         fast(first, step->level);
-        fast(second, step->second_level);
       }
-      if (step->ends) break;
-      step = next + (cache >> (64 - CoeffSteps::Bits));
-      continue;
+    } else {
+      int run, level;
+      if (step->run1 == StepEnd) {
+        pos += 2;
+        break;
+      } else if (step->run1 == StepEscape) {
+        run = int((cache >> (64 - 12)) & 63);
+        level = int((cache >> (64 - 20)) & 255);
+        int extra = int((cache >> (64 - 28)) & 255);
+        int taken = 20;
+        if (level == 0) level = extra, taken = 28;
+        else if (level == 128) level = extra - 256, taken = 28;
+        else if (level > 128) level -= 256;
+        pos += uint64_t(taken);
+        cache = ahead << taken;
+      } else {
+        b.SetBitPosition(pos);
+        const int kind = ReadCoefficientCode(b, !intra && n == 0, run, level);
+        // Reading may have called for more data, which moves the held bytes.
+        data = b.Data();
+        length = b.Length();
+        last = int64_t(length) * 8 - 57;
+        pos = b.BitPosition();
+        cache = load_at(pos);
+        if (kind != CodeCoefficient) {
+          dropped |= kind == CodeUnknown;
+          break;
+        }
+      }
+      n += size_t(run + 1);
+      if (n > 64) dropped = true;
+      else place(int(n) - 1, level);
     }
-    int run, level;
-    if (step->run1 == StepEnd) {
+    // Every block ends on "10" right after a code (near the end of the held data the bits in hand
+    // are zeros, and the code-by-code reading finds it).
+    if ((cache >> 62) == 2) {
       pos += 2;
       break;
-    } else if (step->run1 == StepEscape) {
-      run = int((cache >> (64 - 12)) & 63);
-      level = int((cache >> (64 - 20)) & 255);
-      int extra = int((cache >> (64 - 28)) & 255);
-      int taken = 20;
-      if (level == 0) level = extra, taken = 28;
-      else if (level == 128) level = extra - 256, taken = 28;
-      else if (level > 128) level -= 256;
-      pos += uint64_t(taken);
-      cache = ahead << taken;
-    } else {
-      b.SetBitPosition(pos);
-      const int kind = ReadCoefficientCode(b, !intra && n == 0, run, level);
-      // Reading may have called for more data, which moves the held bytes.
-      data = b.Data();
-      length = b.Length();
-      last = int64_t(length) * 8 - 57;
-      pos = b.BitPosition();
-      cache = load_at(pos);
-      if (kind != CodeCoefficient) {
-        dropped |= kind == CodeUnknown;
-        break;
-      }
     }
-    n += size_t(run + 1);
-    if (n > 64) dropped = true;
-    else place(int(n) - 1, level);
-    step = next + (cache >> (64 - CoeffSteps::Bits));
+    step = steps.Find(cache, next, 0);
   }
   b.SetBitPosition(pos);
   // Scan positions only grow, so a block of its first coefficient alone ends at 1.
@@ -971,16 +963,17 @@ bool Mpeg1VideoDecoder::ReadCoefficients(int start, const uint8_t* matrix, bool&
 }
 
 const int32_t* Mpeg1VideoDecoder::LevelTable(bool intra, int quantizer) {
-  int32_t* table = levels_.data() + size_t((intra ? 32 : 0) + quantizer) * 64 * LevelsPerPosition * 2;
+  int32_t* table = levels_.data() + size_t((intra ? 32 : 0) + quantizer) * 64 * LevelRows;
   if (levels_ready_[intra][quantizer]) return table;
   const uint8_t* matrix = intra ? intra_matrix_ : non_intra_matrix_;
   for (int at = 0; at < 64; ++at) {
     int weight = quantizer * matrix[kZigzag[at]];
+    table[at] = table[64 + at] = 0;
     for (int m = 1; m <= LevelsPerPosition; ++m) {
       int value = ((intra ? 2 * m : 2 * m + 1) * weight) >> 4;
       value -= (value != 0) & ~value & 1;
       // The clamp to -2048..2047 reaches one step further for negative values.
-      int32_t* slot = table + (m - 1) * 2 * 64 + at;
+      int32_t* slot = table + m * 2 * 64 + at;
       slot[0] = Idct::Prescaled(std::min(value, 2047), kScanPrescale.value[at]);
       slot[64] = Idct::Prescaled(-std::min(value, 2048), kScanPrescale.value[at]);
     }

@@ -89,11 +89,12 @@ class Mpeg1VideoDecoder {
   // Per scan position, for the quantiser `scaled_for_`: quantiser times matrix (doubled for intra).
   int32_t scaled_[2][64];
   int scaled_for_[2] = {-1, -1};
-  // Per intra or not and quantiser (0..31), the prescaled values of levels 1 to LevelsPerPosition,
-  // each positive then negative, and for each of those the 64 scan positions side by side (the small
+  // Per intra or not and quantiser (0..31), zeros twice, then the prescaled values of levels 1 to
+  // LevelsPerPosition, each positive then negative, and for each of those the 64 scan positions side by side (the small
   // levels most blocks hold share a few cache lines); each quantiser's table is filled when first
   // used. 40 is the largest level a code holds without an escape, so no code falls outside it.
   static constexpr int LevelsPerPosition = 40;
+  static constexpr int LevelRows = 2 * LevelsPerPosition + 2;
   std::vector<int32_t> levels_;
   bool levels_ready_[2][32] = {};
   const int32_t* levels_now_[2] = {nullptr, nullptr};  // the table of `scaled_for_`
