@@ -230,10 +230,12 @@ struct CoeffSteps {
   }
   // The step for the bits at the top of `cache`: from `table` (`flip` applied to the index) unless
   // the bits begin with seven zeros.
+  // The choice is made by a mask: as a branch it goes the wrong way for every long code.
   const CoeffStep* Find(uint64_t cache, const CoeffStep* table, uint64_t flip) const {
     const uint64_t top = cache >> (64 - Bits);
-    const CoeffStep* longer = long_codes + ((cache >> (64 - LongPrefix - LongBits)) & ((1 << LongBits) - 1));
-    return top >= (1u << (Bits - LongPrefix)) ? table + (top ^ flip) : longer;
+    const uint64_t longer = uint64_t(long_codes - table) + ((cache >> (64 - LongPrefix - LongBits)) & ((1 << LongBits) - 1));
+    const uint64_t is_long = uint64_t(0) - uint64_t(top < (1u << (Bits - LongPrefix)));
+    return table + (((top ^ flip) & ~is_long) | (longer & is_long));
   }
   CoeffSteps() {
     // One code an entry first, then the codes that fit behind them.
@@ -597,8 +599,13 @@ bool Mpeg1VideoDecoder::DecodeMacroblock(bool first) {
   const size_t below = size_t(luma_width_) * 8;
   uint8_t* const dest[6] = {luma, luma + 8, luma + below, luma + below + 8, current_->cb.data + chroma,
                             current_->cr.data + chroma};
-  for (int block = 0, mask = 32; block < 6; ++block, mask >>= 1) {
-    if (pattern & mask) DecodeBlock(block, dest[block], block < 4 ? luma_width_ : chroma_width_);
+  // Only the coded blocks are visited, first to last: one branch whose count varies, rather than six
+  // whose outcomes do.
+  for (unsigned left = unsigned(pattern); left != 0;) {
+    const int top = 31 - __builtin_clz(left);
+    left ^= 1u << top;
+    const int block = 5 - top;
+    DecodeBlock(block, dest[block], block < 4 ? luma_width_ : chroma_width_);
   }
   return true;
 }
@@ -606,16 +613,15 @@ bool Mpeg1VideoDecoder::DecodeMacroblock(bool first) {
 namespace {
 
 // The vector from the last one, a motion code and its residual bits, wrapped into range.
+// Without branches: the codes' signs and sizes are what the processor cannot foresee. With r_size 0
+// the residual is 0 and the delta is the code itself.
 inline int MotionVector(int r_size, int code, int residual, int previous) {
   const int f = 1 << r_size;
-  int delta = code;
-  if (f != 1 && code != 0) {
-    delta = ((std::abs(code) - 1) << r_size) + residual + 1;
-    if (code < 0) delta = -delta;
-  }
-  int vector = previous + delta;
-  if (vector > (f << 4) - 1) vector -= f << 5;
-  else if (vector < -(f << 4)) vector += f << 5;
+  const int sign = code >> 31;
+  const int magnitude = (code ^ sign) - sign;
+  const int size = (((magnitude - 1) << r_size) + residual + 1) & -int(magnitude != 0);
+  int vector = previous + ((size ^ sign) - sign);
+  vector += (f << 5) * (int(vector < -(f << 4)) - int(vector > (f << 4) - 1));
   return vector;
 }
 
@@ -639,22 +645,23 @@ void Mpeg1VideoDecoder::DecodeMotionPair(int r_size, int& h, int& v) {
     const uint64_t word = LoadBigEndian64(b.Data() + (pos >> 3)) << (pos & 7);
     int taken = 0;
     int codes[2], residuals[2];
+    bool whole = true;
     for (int i = 0; i < 2; ++i) {
       const Mpeg1CodeTree::Step step = tree.table[(word << taken) >> (64 - tree.bits)];
-      if (step.length == 0) break;
+      whole &= step.length != 0;
       taken += step.length;
       codes[i] = step.value == Mpeg1CodeTree::Invalid ? 0 : step.value;
-      residuals[i] = 0;
-      if (r_size != 0 && codes[i] != 0) {
-        residuals[i] = int((word << taken) >> (64 - r_size));
-        taken += r_size;
-      }
-      if (i == 1) {
-        b.SetBitPosition(pos + uint64_t(taken));
-        h = MotionVector(r_size, codes[0], residuals[0], h);
-        v = MotionVector(r_size, codes[1], residuals[1], v);
-        return;
-      }
+      // The residual's bits, none for a code of 0 (the top bit shifted away, then 63 - bits more,
+      // leaves nothing when there are none).
+      const int bits = r_size & -int(codes[i] != 0);
+      residuals[i] = int(((word << taken) >> 1) >> (63 - bits));
+      taken += bits;
+    }
+    if (whole) [[likely]] {
+      b.SetBitPosition(pos + uint64_t(taken));
+      h = MotionVector(r_size, codes[0], residuals[0], h);
+      v = MotionVector(r_size, codes[1], residuals[1], v);
+      return;
     }
   }
   h = DecodeMotion(r_size, h);

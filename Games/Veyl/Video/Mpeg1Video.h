@@ -55,7 +55,7 @@ class Mpeg1VideoDecoder {
   // Block 0..5 of the macroblock, into or onto the samples at `dest` (rows `stride` apart).
   void DecodeBlock(int block, uint8_t* dest, int stride);
   template <bool Intra>
-  bool ReadCoefficients(int start, const uint8_t* matrix, bool& only_dc);
+  [[gnu::always_inline]] inline bool ReadCoefficients(int start, const uint8_t* matrix, bool& only_dc);
   void StampAndCount(Mpeg1Frame* frame);
   const int32_t* LevelTable(bool intra, int quantizer);
 
