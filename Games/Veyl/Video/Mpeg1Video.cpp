@@ -157,6 +157,26 @@ const Mpeg1CodeTree& PatternTree() { static const Mpeg1CodeTree t = Tree(kPatter
 const Mpeg1CodeTree& MotionTree() { static const Mpeg1CodeTree t = Tree(kMotion); return t; }
 const Mpeg1CodeTree& DcLumaTree() { static const Mpeg1CodeTree t = Tree(kDcLuma); return t; }
 const Mpeg1CodeTree& DcChromaTree() { static const Mpeg1CodeTree t = Tree(kDcChroma); return t; }
+
+// The DC size codes of luma (0) and chroma (1) by the next eight bits, as their trees resolve them:
+// the size (0 for a code that does not exist) and the bits taken. One table of fixed width for both
+// spares loading each tree's width and checking its guard per block.
+struct DcSizes {
+  uint8_t size[2][256];
+  uint8_t length[2][256];
+  DcSizes() {
+    const Mpeg1CodeTree* trees[2] = {&DcLumaTree(), &DcChromaTree()};
+    for (int c = 0; c < 2; ++c) {
+      const Mpeg1CodeTree& t = *trees[c];
+      for (int i = 0; i < 256; ++i) {
+        const Mpeg1CodeTree::Step step = t.table[i >> (8 - t.bits)];
+        size[c][i] = uint8_t(step.value == Mpeg1CodeTree::Invalid ? 0 : step.value);
+        length[c][i] = uint8_t(step.length);
+      }
+    }
+  }
+};
+const DcSizes kDcSizes;
 const Mpeg1CodeTree& CoeffTree() { static const Mpeg1CodeTree t = Tree(kCoeff); return t; }
 
 const uint8_t kZigzag[64] = {
@@ -996,25 +1016,24 @@ void Mpeg1VideoDecoder::DecodeBlock(int block, uint8_t* d, int stride) {
   bool dc_alone = false;  // an intra block that ends right after its DC term
   if (mb_intra_) {
     int* predictor = block < 4 ? &dc_y_ : block == 4 ? &dc_cb_ : &dc_cr_;
-    const Mpeg1CodeTree& tree = block < 4 ? DcLumaTree() : DcChromaTree();
     const uint64_t pos = b.BitPosition();
-    if ((pos >> 3) + 8 <= b.Length() && tree.rest_bits == 0) {
+    if ((pos >> 3) + 8 <= b.Length()) {
       // The size code (at most 8 bits, one look-up), its difference bits and the two bits after them
-      // from one load.
+      // from one load, without branches (sizes and signs are what the processor cannot foresee).
       const uint64_t word = LoadBigEndian64(b.Data() + (pos >> 3)) << (pos & 7);
-      const Mpeg1CodeTree::Step step = tree.table[word >> (64 - tree.bits)];
-      const int size = step.value == Mpeg1CodeTree::Invalid ? 0 : step.value;
-      int taken = step.length;
-      if (size > 0) {
-        int diff = int((word << taken) >> (64 - size));
-        if (!(diff & (1 << (size - 1)))) diff -= (1 << size) - 1;
-        *predictor += diff;
-        taken += size;
-      }
+      const int chroma = block >= 4;
+      const int size = kDcSizes.size[chroma][word >> 56];
+      const int taken = kDcSizes.length[chroma][word >> 56] + size;
+      // The difference's bits (none for size 0: the top bit shifted away, then 63 more); a first bit
+      // of 0 marks a negative difference.
+      int diff = int(((word << (taken - size)) >> 1) >> (63 - size));
+      diff -= ((1 << size) - 1) & -int(diff < ((1 << size) >> 1));
+      *predictor += diff;
       // Most intra blocks end right after their DC term (end of block "10"): no coefficient reading.
       dc_alone = ((word << taken) >> 62) == 2;
       b.SetBitPosition(pos + uint64_t(taken + (dc_alone ? 2 : 0)));
     } else {
+      const Mpeg1CodeTree& tree = block < 4 ? DcLumaTree() : DcChromaTree();
       int size = b.ReadCode(tree);
       if (size == Mpeg1CodeTree::Invalid) size = 0;
       if (size > 0) {
