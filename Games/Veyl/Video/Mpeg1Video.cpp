@@ -20,7 +20,8 @@
 //                          runs of skipped still macroblocks a row segment at a time
 //   ReadCoefficients       run-level decoding and inverse quantisation into the prescaled block
 //   LevelTable             the prescaled values of every level a code holds, one table per quantiser
-//   DecodeBlock            DC prediction, the flat-block shortcut, the inverse DCT (Mpeg1Idct)
+//   DecodeBlock            DC prediction, the flat-block shortcut, the inverse DCT (Mpeg1Idct), run
+//                          one block late
 #include "Games/Veyl/Video/Mpeg1Video.h"
 
 #include <emmintrin.h>
@@ -306,7 +307,7 @@ const double kFrameRates[16] = {0, 24000.0 / 1001, 24, 25, 30000.0 / 1001, 30, 5
 
 Mpeg1VideoDecoder::Mpeg1VideoDecoder(std::unique_ptr<Mpeg1Buffer> buffer)
     : buffer_(std::move(buffer)), levels_(size_t(2 * 32 * 64 * LevelRows)) {
-  std::memset(block_, 0, sizeof block_);
+  std::memset(blocks_, 0, sizeof blocks_);
   start_code_ = -1;
   HasHeader();
 }
@@ -513,6 +514,7 @@ void Mpeg1VideoDecoder::DecodeSlice(int slice) {
     first = false;
     if (mb_address_ <= before) break;
   }
+  RunPending();
 }
 
 bool Mpeg1VideoDecoder::DecodeMacroblock(bool first) {
@@ -1058,7 +1060,7 @@ void Mpeg1VideoDecoder::DecodeBlock(int block, uint8_t* d, int stride) {
     dropped = mb_intra_ ? ReadCoefficients<true>(n, matrix, only_dc) : ReadCoefficients<false>(n, matrix, only_dc);
   }
   if (dropped) {
-    std::memset(block_, 0, sizeof block_);
+    std::memset(block_, 0, sizeof blocks_[0]);
     return;
   }
 
@@ -1075,9 +1077,12 @@ void Mpeg1VideoDecoder::DecodeBlock(int block, uint8_t* d, int stride) {
       _mm_storel_epi64(reinterpret_cast<__m128i*>(d), x);
     }
   } else {
-    idct_(block_, d, stride, mb_intra_);
+    RunPending();
+    pending_ = {block_, d, stride, mb_intra_};
+    block_ = block_ == blocks_[0] ? blocks_[1] : blocks_[0];
+    return;
   }
-  block_[0] = 0;  // the transform clears the rest
+  block_[0] = 0;  // a pending transform clears the rest of its buffer
 }
 
 }  // namespace Vorn::Video

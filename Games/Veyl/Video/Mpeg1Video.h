@@ -85,7 +85,21 @@ class Mpeg1VideoDecoder {
 
   uint8_t intra_matrix_[64];
   uint8_t non_intra_matrix_[64];
-  alignas(32) int32_t block_[64];
+  // Blocks are read into one buffer while the other's transform waits: the transform's vector loads
+  // of a block just written value by value would wait for those stores, so each block's transform
+  // runs after the next block's codes are read (and at the end of its slice).
+  alignas(32) int32_t blocks_[2][64];
+  int32_t* block_ = blocks_[0];
+  struct Pending {
+    int32_t* block = nullptr;
+    uint8_t* dest = nullptr;
+    int stride = 0;
+    bool intra = false;
+  } pending_;
+  void RunPending() {
+    if (pending_.block) idct_(pending_.block, pending_.dest, pending_.stride, pending_.intra);
+    pending_.block = nullptr;
+  }
   // Per scan position, for the quantiser `scaled_for_`: quantiser times matrix (doubled for intra).
   int32_t scaled_[2][64];
   int scaled_for_[2] = {-1, -1};
