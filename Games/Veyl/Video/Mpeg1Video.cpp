@@ -926,6 +926,9 @@ bool Mpeg1VideoDecoder::ReadCoefficients(int start, const uint8_t* matrix, bool&
   };
   const CoeffStep* const next = steps.next;
   const CoeffStep* step = intra ? steps.Find(cache, next, 0) : steps.Find(cache, steps.steps, CoeffSteps::Half);
+  // The last block's transform, now that its coefficients' stores have long gone out and this
+  // block's first look-up is on its way: the vector work then runs beside this block's reading.
+  RunPending();
   for (;;) {
     const uint64_t ahead = load_at(pos);  // the bits of `cache` and more
     const size_t length_bits = step->length;
@@ -1077,7 +1080,7 @@ void Mpeg1VideoDecoder::DecodeBlock(int block, uint8_t* d, int stride) {
       _mm_storel_epi64(reinterpret_cast<__m128i*>(d), x);
     }
   } else {
-    RunPending();
+    RunPending();  // (already run by the coefficient reading)
     pending_ = {block_, d, stride, mb_intra_};
     block_ = block_ == blocks_[0] ? blocks_[1] : blocks_[0];
     return;

@@ -87,7 +87,7 @@ class Mpeg1VideoDecoder {
   uint8_t non_intra_matrix_[64];
   // Blocks are read into one buffer while the other's transform waits: the transform's vector loads
   // of a block just written value by value would wait for those stores, so each block's transform
-  // runs after the next block's codes are read (and at the end of its slice).
+  // runs once the next block's codes are being read (and at the end of its slice).
   alignas(32) int32_t blocks_[2][64];
   int32_t* block_ = blocks_[0];
   struct Pending {
