@@ -250,11 +250,12 @@ struct CoeffSteps {
     }
   }
   // The step for the bits at the top of `cache`: from `table` (`flip` applied to the index) unless
-  // the bits begin with seven zeros.
-  // The choice is made by a mask: as a branch it goes the wrong way for every long code.
+  // the bits begin with seven zeros. The choice is made by a mask: as a branch it would go the
+  // wrong way for every long code.
   const CoeffStep* Find(uint64_t cache, const CoeffStep* table, uint64_t flip) const {
     const uint64_t top = cache >> (64 - Bits);
-    const uint64_t longer = uint64_t(long_codes - table) + ((cache >> (64 - LongPrefix - LongBits)) & ((1 << LongBits) - 1));
+    const uint64_t after = (cache >> (64 - LongPrefix - LongBits)) & ((1 << LongBits) - 1);
+    const uint64_t longer = uint64_t(long_codes - table) + after;
     const uint64_t is_long = uint64_t(0) - uint64_t(top < (1u << (Bits - LongPrefix)));
     return table + (((top ^ flip) & ~is_long) | (longer & is_long));
   }

@@ -179,8 +179,8 @@ TEST(Mpeg1Video, EveryKindOfCoefficientCodeReadsAsLibmpeg2ReadsIt) {
   for (const char* quantiser : {"1", "2", "5", "8", "31"}) {
     SCOPED_TRACE(std::string("quantiser ") + quantiser);
     const std::string clip = TempPath(std::string("grain_q") + quantiser + ".mpg");
-    ASSERT_TRUE(Ffmpeg({"-f", "lavfi", "-i", "testsrc2=size=176x144:rate=25,noise=alls=40:allf=t,trim=duration=0.4", "-c:v",
-                        "mpeg1video", "-q:v", quantiser, "-bf", "2", "-g", "6", "-f", "mpeg", clip}));
+    ASSERT_TRUE(Ffmpeg({"-f", "lavfi", "-i", "testsrc2=size=176x144:rate=25,noise=alls=40:allf=t,trim=duration=0.4",
+                        "-c:v", "mpeg1video", "-q:v", quantiser, "-bf", "2", "-g", "6", "-f", "mpeg", clip}));
     Decoded d = DecodeAll(ReadBytes(clip), false);
     ASSERT_EQ(d.pictures.size(), 10u);
     auto ref = Libmpeg2Pictures(clip, d.width, d.height);
