@@ -7,7 +7,7 @@
 //   scan and matrices      the zigzag order, the default intra matrix, the prescale factor per scan position
 //                          (the frame rates follow CoeffSteps)
 //   CoeffSteps             the coefficient codes looked up eleven bits at a time, two codes a look-up
-//                          where both fit, with the end of block that follows
+//                          where both fit
 //   HasHeader, ReadSequenceHeader
 //                          the first sequence header: size, frame rate, matrices, the three frames
 //   Rewind, StampAndCount  the picture clock
@@ -20,7 +20,8 @@
 //                          runs of skipped still macroblocks a row segment at a time
 //   ReadCoefficients       run-level decoding and inverse quantisation into the prescaled block
 //   LevelTable             the prescaled values of every level a code holds, one table per quantiser
-//   DecodeBlock            DC prediction, the flat-block shortcut, the inverse DCT (Mpeg1Idct)
+//   DecodeBlock            DC prediction, the flat-block shortcut, the inverse DCT (Mpeg1Idct), run
+//                          one block late
 #include "Games/Veyl/Video/Mpeg1Video.h"
 
 #include <emmintrin.h>
@@ -157,6 +158,26 @@ const Mpeg1CodeTree& PatternTree() { static const Mpeg1CodeTree t = Tree(kPatter
 const Mpeg1CodeTree& MotionTree() { static const Mpeg1CodeTree t = Tree(kMotion); return t; }
 const Mpeg1CodeTree& DcLumaTree() { static const Mpeg1CodeTree t = Tree(kDcLuma); return t; }
 const Mpeg1CodeTree& DcChromaTree() { static const Mpeg1CodeTree t = Tree(kDcChroma); return t; }
+
+// The DC size codes of luma (0) and chroma (1) by the next eight bits, as their trees resolve them:
+// the size (0 for a code that does not exist) and the bits taken. One table of fixed width for both
+// spares loading each tree's width and checking its guard per block.
+struct DcSizes {
+  uint8_t size[2][256];
+  uint8_t length[2][256];
+  DcSizes() {
+    const Mpeg1CodeTree* trees[2] = {&DcLumaTree(), &DcChromaTree()};
+    for (int c = 0; c < 2; ++c) {
+      const Mpeg1CodeTree& t = *trees[c];
+      for (int i = 0; i < 256; ++i) {
+        const Mpeg1CodeTree::Step step = t.table[i >> (8 - t.bits)];
+        size[c][i] = uint8_t(step.value == Mpeg1CodeTree::Invalid ? 0 : step.value);
+        length[c][i] = uint8_t(step.length);
+      }
+    }
+  }
+};
+const DcSizes kDcSizes;
 const Mpeg1CodeTree& CoeffTree() { static const Mpeg1CodeTree t = Tree(kCoeff); return t; }
 
 const uint8_t kZigzag[64] = {
@@ -192,23 +213,21 @@ const ZigzagAfter kZigzagAfter;
 
 // The coefficient codes with their sign bit, looked up by the next Bits bits: bits taken, run plus
 // one, magnitude and sign (twice the magnitude, plus one when negative) of the code there and, when
-// the code after it lies whole in the same bits, of that one too (else a copy of the first with a run of 0, which writes the same value
-// to the same place again). Without bits taken, the kind says what the code is: the end of block
-// ("10"), the escape ("000001"), a code that begins with seven zeros, found in `long_codes` by the
-// ten bits after them, or none the tables hold, read as the code table gives it. The first
+// the code after it lies whole in the same bits, the run plus one and the magnitude and sign of that
+// one too (else a run of 0 and level 0, which writes zero to the first one's place before the first is
+// written). Codes that begin with seven zeros are found in `long_codes` by the ten bits after them,
+// picked without a branch. Without bits taken, the kind says what the code is: the end of block
+// ("10"), the escape ("000001"), or none the tables hold, read as the code table gives it. The first
 // coefficient of a non-intra block reads "1s" as level 1 of sign s.
-// Each field is a byte of its own, so that each is read by a load of its own.
-enum StepKind : uint8_t { StepOther = 0, StepEnd = 1, StepEscape = 2, StepLong = 3 };
+// Four bytes an entry keep the tables, with the level table and the picture, in the nearest cache.
+enum StepKind : uint8_t { StepOther = 0, StepEnd = 1, StepEscape = 2 };
 struct CoeffStep {
   uint8_t length = 0;
   uint8_t run1 = StepOther;  // run + 1, or the kind when length is 0
   uint8_t level = 0;         // 2 magnitude + 1 when negative: the level table's row
-  uint8_t second_run1 = 0;   // 0 when the bits hold one code
-  uint8_t second_level = 0;
-  uint8_t ends = 0;  // 1 when the end of block follows within the same bits (and is taken with them)
-  uint8_t unused[2] = {};
+  uint8_t second = 0;        // the second code's run + 1, and its level row times 16
 };
-static_assert(sizeof(CoeffStep) == 8);
+static_assert(sizeof(CoeffStep) == 4);
 struct CoeffSteps {
   static constexpr int Bits = 11;
   static constexpr int LongPrefix = 7, LongBits = 10;
@@ -230,17 +249,21 @@ struct CoeffSteps {
       table[(code << free) | rest] = s;
     }
   }
-  static CoeffStep Alone(CoeffStep s) {
-    s.second_run1 = 0;
-    s.second_level = s.level;
-    return s;
+  // The step for the bits at the top of `cache`: from `table` (`flip` applied to the index) unless
+  // the bits begin with seven zeros. The choice is made by a mask: as a branch it would go the
+  // wrong way for every long code.
+  const CoeffStep* Find(uint64_t cache, const CoeffStep* table, uint64_t flip) const {
+    const uint64_t top = cache >> (64 - Bits);
+    const uint64_t after = (cache >> (64 - LongPrefix - LongBits)) & ((1 << LongBits) - 1);
+    const uint64_t longer = uint64_t(long_codes - table) + after;
+    const uint64_t is_long = uint64_t(0) - uint64_t(top < (1u << (Bits - LongPrefix)));
+    return table + (((top ^ flip) & ~is_long) | (longer & is_long));
   }
   CoeffSteps() {
     // One code an entry first, then the codes that fit behind them.
     CoeffStep single[1 << Bits], first[1 << Bits];
     for (auto& s : single) s = {};
     for (auto& s : long_codes) s = {};
-    Fill(single, Bits, 0, LongPrefix, 0, {0, StepLong}, false);
     for (const auto& e : kCoeff) {
       int bits = int(std::strlen(e.bits));
       int code = 0;
@@ -257,23 +280,18 @@ struct CoeffSteps {
         Fill(long_codes, LongBits, code, bits, LongPrefix, step, true);
       }
     }
-    for (auto& s : long_codes) s = Alone(s);
     for (int i = 0; i < 1 << Bits; ++i) {
       if (i >> (Bits - 1)) first[i] = {2, 1, uint8_t(2 + ((i >> (Bits - 2)) & 1))};
       else first[i] = single[i];
     }
     auto pair = [&](const CoeffStep& s, int index) {
       if (s.length == 0) return s;
-      CoeffStep p = Alone(s);
+      CoeffStep p = s;
       const CoeffStep& after = single[(index << s.length) & ((1 << Bits) - 1)];
-      if (after.length != 0 && s.length + after.length <= Bits) {
+      // The second code's run + 1 and level row each fit in four bits (it is at most 8 bits long).
+      if (after.length != 0 && s.length + after.length <= Bits && after.run1 < 16 && after.level < 16) {
         p.length = uint8_t(s.length + after.length);
-        p.second_run1 = after.run1;
-        p.second_level = after.level;
-      } else if (after.length == 0 && after.run1 == StepEnd && s.length + 2 <= Bits) {
-        // Most blocks end on a short code and the end of block "10" right behind it.
-        p.length = uint8_t(s.length + 2);
-        p.ends = 1;
+        p.second = uint8_t(after.run1 | after.level << 4);
       }
       return p;
     };
@@ -289,8 +307,8 @@ const double kFrameRates[16] = {0, 24000.0 / 1001, 24, 25, 30000.0 / 1001, 30, 5
 }  // namespace
 
 Mpeg1VideoDecoder::Mpeg1VideoDecoder(std::unique_ptr<Mpeg1Buffer> buffer)
-    : buffer_(std::move(buffer)), levels_(size_t(2 * 32 * 64 * LevelsPerPosition * 2)) {
-  std::memset(block_, 0, sizeof block_);
+    : buffer_(std::move(buffer)), levels_(size_t(2 * 32 * 64 * LevelRows)) {
+  std::memset(blocks_, 0, sizeof blocks_);
   start_code_ = -1;
   HasHeader();
 }
@@ -497,6 +515,7 @@ void Mpeg1VideoDecoder::DecodeSlice(int slice) {
     first = false;
     if (mb_address_ <= before) break;
   }
+  RunPending();
 }
 
 bool Mpeg1VideoDecoder::DecodeMacroblock(bool first) {
@@ -603,8 +622,13 @@ bool Mpeg1VideoDecoder::DecodeMacroblock(bool first) {
   const size_t below = size_t(luma_width_) * 8;
   uint8_t* const dest[6] = {luma, luma + 8, luma + below, luma + below + 8, current_->cb.data + chroma,
                             current_->cr.data + chroma};
-  for (int block = 0, mask = 32; block < 6; ++block, mask >>= 1) {
-    if (pattern & mask) DecodeBlock(block, dest[block], block < 4 ? luma_width_ : chroma_width_);
+  // Only the coded blocks are visited, first to last: one branch whose count varies, rather than six
+  // whose outcomes do.
+  for (unsigned left = unsigned(pattern); left != 0;) {
+    const int top = 31 - __builtin_clz(left);
+    left ^= 1u << top;
+    const int block = 5 - top;
+    DecodeBlock(block, dest[block], block < 4 ? luma_width_ : chroma_width_);
   }
   return true;
 }
@@ -612,16 +636,15 @@ bool Mpeg1VideoDecoder::DecodeMacroblock(bool first) {
 namespace {
 
 // The vector from the last one, a motion code and its residual bits, wrapped into range.
+// Without branches: the codes' signs and sizes are what the processor cannot foresee. With r_size 0
+// the residual is 0 and the delta is the code itself.
 inline int MotionVector(int r_size, int code, int residual, int previous) {
   const int f = 1 << r_size;
-  int delta = code;
-  if (f != 1 && code != 0) {
-    delta = ((std::abs(code) - 1) << r_size) + residual + 1;
-    if (code < 0) delta = -delta;
-  }
-  int vector = previous + delta;
-  if (vector > (f << 4) - 1) vector -= f << 5;
-  else if (vector < -(f << 4)) vector += f << 5;
+  const int sign = code >> 31;
+  const int magnitude = (code ^ sign) - sign;
+  const int size = (((magnitude - 1) << r_size) + residual + 1) & -int(magnitude != 0);
+  int vector = previous + ((size ^ sign) - sign);
+  vector += (f << 5) * (int(vector < -(f << 4)) - int(vector > (f << 4) - 1));
   return vector;
 }
 
@@ -645,22 +668,23 @@ void Mpeg1VideoDecoder::DecodeMotionPair(int r_size, int& h, int& v) {
     const uint64_t word = LoadBigEndian64(b.Data() + (pos >> 3)) << (pos & 7);
     int taken = 0;
     int codes[2], residuals[2];
+    bool whole = true;
     for (int i = 0; i < 2; ++i) {
       const Mpeg1CodeTree::Step step = tree.table[(word << taken) >> (64 - tree.bits)];
-      if (step.length == 0) break;
+      whole &= step.length != 0;
       taken += step.length;
       codes[i] = step.value == Mpeg1CodeTree::Invalid ? 0 : step.value;
-      residuals[i] = 0;
-      if (r_size != 0 && codes[i] != 0) {
-        residuals[i] = int((word << taken) >> (64 - r_size));
-        taken += r_size;
-      }
-      if (i == 1) {
-        b.SetBitPosition(pos + uint64_t(taken));
-        h = MotionVector(r_size, codes[0], residuals[0], h);
-        v = MotionVector(r_size, codes[1], residuals[1], v);
-        return;
-      }
+      // The residual's bits, none for a code of 0 (the top bit shifted away, then 63 - bits more,
+      // leaves nothing when there are none).
+      const int bits = r_size & -int(codes[i] != 0);
+      residuals[i] = int(((word << taken) >> 1) >> (63 - bits));
+      taken += bits;
+    }
+    if (whole) [[likely]] {
+      b.SetBitPosition(pos + uint64_t(taken));
+      h = MotionVector(r_size, codes[0], residuals[0], h);
+      v = MotionVector(r_size, codes[1], residuals[1], v);
+      return;
     }
   }
   h = DecodeMotion(r_size, h);
@@ -895,74 +919,75 @@ bool Mpeg1VideoDecoder::ReadCoefficients(int start, const uint8_t* matrix, bool&
   };
   uint64_t cache = load_at(pos);
   // Every level a step holds comes prescaled from the quantiser's table, by the step's level byte
-  // (2..2 LevelsPerPosition + 1) and scan position n (1..64, one past the position).
-  const int32_t* levels = levels_now_[intra] - (2 * 64 + 1);
+  // (0..2 LevelsPerPosition + 1, rows 0 and 1 zeros) and scan position n (1..64, one past the position).
+  const int32_t* levels = levels_now_[intra] - 1;
   const uint8_t* zigzag_after = kZigzagAfter.value;
   auto fast = [&](size_t after, size_t level_byte) {
     out[zigzag_after[after]] = levels[level_byte * 64 + after];
   };
-  const CoeffStep* const next = steps.steps + CoeffSteps::Half;
-  const CoeffStep* step = intra ? next + (cache >> (64 - CoeffSteps::Bits))
-                                : steps.steps + ((cache >> (64 - CoeffSteps::Bits)) ^ CoeffSteps::Half);
+  const CoeffStep* const next = steps.next;
+  const CoeffStep* step = intra ? steps.Find(cache, next, 0) : steps.Find(cache, steps.steps, CoeffSteps::Half);
+  // The last block's transform, now that its coefficients' stores have long gone out and this
+  // block's first look-up is on its way: the vector work then runs beside this block's reading.
+  RunPending();
   for (;;) {
     const uint64_t ahead = load_at(pos);  // the bits of `cache` and more
-    size_t length_bits = step->length;
-    if (length_bits == 0) [[unlikely]] {
-      if (step->run1 == StepLong) {
-        step = steps.long_codes + ((cache << CoeffSteps::LongPrefix) >> (64 - CoeffSteps::LongBits));
-        length_bits = step->length;
-      }
-    }
+    const size_t length_bits = step->length;
     if (length_bits != 0) [[likely]] {
       pos += uint64_t(length_bits);
       cache = ahead << length_bits;
       const size_t first = n + step->run1;
-      const size_t second = first + step->second_run1;
+      const size_t second = first + (step->second & 15);
       n = second;
       if (second > 64) [[unlikely]] {
         // Read on to the end of the block so the next one starts in its place.
         if (first <= 64) fast(first, step->level);
         dropped = true;
       } else {
+        // A step of one code writes zero to its place first.
+        fast(second, step->second >> 4);
         fast(first, step->level);
-        fast(second, step->second_level);
       }
-      if (step->ends) break;
-      step = next + (cache >> (64 - CoeffSteps::Bits));
-      continue;
+    } else {
+      int run, level;
+      if (step->run1 == StepEnd) {
+        pos += 2;
+        break;
+      } else if (step->run1 == StepEscape) {
+        run = int((cache >> (64 - 12)) & 63);
+        level = int((cache >> (64 - 20)) & 255);
+        int extra = int((cache >> (64 - 28)) & 255);
+        int taken = 20;
+        if (level == 0) level = extra, taken = 28;
+        else if (level == 128) level = extra - 256, taken = 28;
+        else if (level > 128) level -= 256;
+        pos += uint64_t(taken);
+        cache = ahead << taken;
+      } else {
+        b.SetBitPosition(pos);
+        const int kind = ReadCoefficientCode(b, !intra && n == 0, run, level);
+        // Reading may have called for more data, which moves the held bytes.
+        data = b.Data();
+        length = b.Length();
+        last = int64_t(length) * 8 - 57;
+        pos = b.BitPosition();
+        cache = load_at(pos);
+        if (kind != CodeCoefficient) {
+          dropped |= kind == CodeUnknown;
+          break;
+        }
+      }
+      n += size_t(run + 1);
+      if (n > 64) dropped = true;
+      else place(int(n) - 1, level);
     }
-    int run, level;
-    if (step->run1 == StepEnd) {
+    // Every block ends on "10" right after a code (near the end of the held data the bits in hand
+    // are zeros, and the code-by-code reading finds it).
+    if ((cache >> 62) == 2) {
       pos += 2;
       break;
-    } else if (step->run1 == StepEscape) {
-      run = int((cache >> (64 - 12)) & 63);
-      level = int((cache >> (64 - 20)) & 255);
-      int extra = int((cache >> (64 - 28)) & 255);
-      int taken = 20;
-      if (level == 0) level = extra, taken = 28;
-      else if (level == 128) level = extra - 256, taken = 28;
-      else if (level > 128) level -= 256;
-      pos += uint64_t(taken);
-      cache = ahead << taken;
-    } else {
-      b.SetBitPosition(pos);
-      const int kind = ReadCoefficientCode(b, !intra && n == 0, run, level);
-      // Reading may have called for more data, which moves the held bytes.
-      data = b.Data();
-      length = b.Length();
-      last = int64_t(length) * 8 - 57;
-      pos = b.BitPosition();
-      cache = load_at(pos);
-      if (kind != CodeCoefficient) {
-        dropped |= kind == CodeUnknown;
-        break;
-      }
     }
-    n += size_t(run + 1);
-    if (n > 64) dropped = true;
-    else place(int(n) - 1, level);
-    step = next + (cache >> (64 - CoeffSteps::Bits));
+    step = steps.Find(cache, next, 0);
   }
   b.SetBitPosition(pos);
   // Scan positions only grow, so a block of its first coefficient alone ends at 1.
@@ -971,16 +996,17 @@ bool Mpeg1VideoDecoder::ReadCoefficients(int start, const uint8_t* matrix, bool&
 }
 
 const int32_t* Mpeg1VideoDecoder::LevelTable(bool intra, int quantizer) {
-  int32_t* table = levels_.data() + size_t((intra ? 32 : 0) + quantizer) * 64 * LevelsPerPosition * 2;
+  int32_t* table = levels_.data() + size_t((intra ? 32 : 0) + quantizer) * 64 * LevelRows;
   if (levels_ready_[intra][quantizer]) return table;
   const uint8_t* matrix = intra ? intra_matrix_ : non_intra_matrix_;
   for (int at = 0; at < 64; ++at) {
     int weight = quantizer * matrix[kZigzag[at]];
+    table[at] = table[64 + at] = 0;
     for (int m = 1; m <= LevelsPerPosition; ++m) {
       int value = ((intra ? 2 * m : 2 * m + 1) * weight) >> 4;
       value -= (value != 0) & ~value & 1;
       // The clamp to -2048..2047 reaches one step further for negative values.
-      int32_t* slot = table + (m - 1) * 2 * 64 + at;
+      int32_t* slot = table + m * 2 * 64 + at;
       slot[0] = Idct::Prescaled(std::min(value, 2047), kScanPrescale.value[at]);
       slot[64] = Idct::Prescaled(-std::min(value, 2048), kScanPrescale.value[at]);
     }
@@ -996,25 +1022,24 @@ void Mpeg1VideoDecoder::DecodeBlock(int block, uint8_t* d, int stride) {
   bool dc_alone = false;  // an intra block that ends right after its DC term
   if (mb_intra_) {
     int* predictor = block < 4 ? &dc_y_ : block == 4 ? &dc_cb_ : &dc_cr_;
-    const Mpeg1CodeTree& tree = block < 4 ? DcLumaTree() : DcChromaTree();
     const uint64_t pos = b.BitPosition();
-    if ((pos >> 3) + 8 <= b.Length() && tree.rest_bits == 0) {
+    if ((pos >> 3) + 8 <= b.Length()) {
       // The size code (at most 8 bits, one look-up), its difference bits and the two bits after them
-      // from one load.
+      // from one load, without branches (sizes and signs are what the processor cannot foresee).
       const uint64_t word = LoadBigEndian64(b.Data() + (pos >> 3)) << (pos & 7);
-      const Mpeg1CodeTree::Step step = tree.table[word >> (64 - tree.bits)];
-      const int size = step.value == Mpeg1CodeTree::Invalid ? 0 : step.value;
-      int taken = step.length;
-      if (size > 0) {
-        int diff = int((word << taken) >> (64 - size));
-        if (!(diff & (1 << (size - 1)))) diff -= (1 << size) - 1;
-        *predictor += diff;
-        taken += size;
-      }
+      const int chroma = block >= 4;
+      const int size = kDcSizes.size[chroma][word >> 56];
+      const int taken = kDcSizes.length[chroma][word >> 56] + size;
+      // The difference's bits (none for size 0: the top bit shifted away, then 63 more); a first bit
+      // of 0 marks a negative difference.
+      int diff = int(((word << (taken - size)) >> 1) >> (63 - size));
+      diff -= ((1 << size) - 1) & -int(diff < ((1 << size) >> 1));
+      *predictor += diff;
       // Most intra blocks end right after their DC term (end of block "10"): no coefficient reading.
       dc_alone = ((word << taken) >> 62) == 2;
       b.SetBitPosition(pos + uint64_t(taken + (dc_alone ? 2 : 0)));
     } else {
+      const Mpeg1CodeTree& tree = block < 4 ? DcLumaTree() : DcChromaTree();
       int size = b.ReadCode(tree);
       if (size == Mpeg1CodeTree::Invalid) size = 0;
       if (size > 0) {
@@ -1039,7 +1064,7 @@ void Mpeg1VideoDecoder::DecodeBlock(int block, uint8_t* d, int stride) {
     dropped = mb_intra_ ? ReadCoefficients<true>(n, matrix, only_dc) : ReadCoefficients<false>(n, matrix, only_dc);
   }
   if (dropped) {
-    std::memset(block_, 0, sizeof block_);
+    std::memset(block_, 0, sizeof blocks_[0]);
     return;
   }
 
@@ -1056,9 +1081,12 @@ void Mpeg1VideoDecoder::DecodeBlock(int block, uint8_t* d, int stride) {
       _mm_storel_epi64(reinterpret_cast<__m128i*>(d), x);
     }
   } else {
-    idct_(block_, d, stride, mb_intra_);
+    RunPending();  // (already run by the coefficient reading)
+    pending_ = {block_, d, stride, mb_intra_};
+    block_ = block_ == blocks_[0] ? blocks_[1] : blocks_[0];
+    return;
   }
-  block_[0] = 0;  // the transform clears the rest
+  block_[0] = 0;  // a pending transform clears the rest of its buffer
 }
 
 }  // namespace Vorn::Video

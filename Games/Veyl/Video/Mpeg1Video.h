@@ -55,7 +55,7 @@ class Mpeg1VideoDecoder {
   // Block 0..5 of the macroblock, into or onto the samples at `dest` (rows `stride` apart).
   void DecodeBlock(int block, uint8_t* dest, int stride);
   template <bool Intra>
-  bool ReadCoefficients(int start, const uint8_t* matrix, bool& only_dc);
+  [[gnu::always_inline]] inline bool ReadCoefficients(int start, const uint8_t* matrix, bool& only_dc);
   void StampAndCount(Mpeg1Frame* frame);
   const int32_t* LevelTable(bool intra, int quantizer);
 
@@ -85,15 +85,30 @@ class Mpeg1VideoDecoder {
 
   uint8_t intra_matrix_[64];
   uint8_t non_intra_matrix_[64];
-  alignas(32) int32_t block_[64];
+  // Blocks are read into one buffer while the other's transform waits: the transform's vector loads
+  // of a block just written value by value would wait for those stores, so each block's transform
+  // runs once the next block's codes are being read (and at the end of its slice).
+  alignas(32) int32_t blocks_[2][64];
+  int32_t* block_ = blocks_[0];
+  struct Pending {
+    int32_t* block = nullptr;
+    uint8_t* dest = nullptr;
+    int stride = 0;
+    bool intra = false;
+  } pending_;
+  void RunPending() {
+    if (pending_.block) idct_(pending_.block, pending_.dest, pending_.stride, pending_.intra);
+    pending_.block = nullptr;
+  }
   // Per scan position, for the quantiser `scaled_for_`: quantiser times matrix (doubled for intra).
   int32_t scaled_[2][64];
   int scaled_for_[2] = {-1, -1};
-  // Per intra or not and quantiser (0..31), the prescaled values of levels 1 to LevelsPerPosition,
-  // each positive then negative, and for each of those the 64 scan positions side by side (the small
+  // Per intra or not and quantiser (0..31), zeros twice, then the prescaled values of levels 1 to
+  // LevelsPerPosition, each positive then negative, and for each of those the 64 scan positions side by side (the small
   // levels most blocks hold share a few cache lines); each quantiser's table is filled when first
   // used. 40 is the largest level a code holds without an escape, so no code falls outside it.
   static constexpr int LevelsPerPosition = 40;
+  static constexpr int LevelRows = 2 * LevelsPerPosition + 2;
   std::vector<int32_t> levels_;
   bool levels_ready_[2][32] = {};
   const int32_t* levels_now_[2] = {nullptr, nullptr};  // the table of `scaled_for_`

@@ -170,6 +170,32 @@ TEST(Mpeg1Video, TheLastPictureIsWholeWithoutASequenceEndCode) {
   }
 }
 
+// Film grain at every quantiser width makes every kind of coefficient code: at 1 most levels need the
+// escape, many its long form (past 127); at 2 to 8 the long codes and two short codes in a row; at
+// 31 a few short codes a block. Intra, predicted and bidirectional blocks each read them, and every
+// picture must agree with libmpeg2's within the transforms' roundings: a code read to the wrong place
+// or length shows at once as a difference of tens of levels.
+TEST(Mpeg1Video, EveryKindOfCoefficientCodeReadsAsLibmpeg2ReadsIt) {
+  for (const char* quantiser : {"1", "2", "5", "8", "31"}) {
+    SCOPED_TRACE(std::string("quantiser ") + quantiser);
+    const std::string clip = TempPath(std::string("grain_q") + quantiser + ".mpg");
+    ASSERT_TRUE(Ffmpeg({"-f", "lavfi", "-i", "testsrc2=size=176x144:rate=25,noise=alls=40:allf=t,trim=duration=0.4",
+                        "-c:v", "mpeg1video", "-q:v", quantiser, "-bf", "2", "-g", "6", "-f", "mpeg", clip}));
+    Decoded d = DecodeAll(ReadBytes(clip), false);
+    ASSERT_EQ(d.pictures.size(), 10u);
+    auto ref = Libmpeg2Pictures(clip, d.width, d.height);
+    ASSERT_GE(ref.size() + 2, d.pictures.size());
+    ASSERT_LE(ref.size(), d.pictures.size());
+    int worst = 0;
+    for (size_t i = 0; i < ref.size(); ++i) {
+      ASSERT_EQ(d.pictures[i].i420.size(), ref[i].size());
+      for (size_t j = 0; j < ref[i].size(); ++j)
+        worst = std::max(worst, std::abs(int(d.pictures[i].i420[j]) - int(ref[i][j])));
+    }
+    EXPECT_LE(worst, 3);
+  }
+}
+
 }  // namespace
 
 namespace {
