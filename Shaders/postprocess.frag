@@ -61,12 +61,15 @@ void main() {
     if (paletteSize > 0) {
         vec3 best = palette[0];
         float bestDistance = 1e9;
+        // Indexed through a mask (paletteSize is at most 32): a loop that indexes the array with
+        // its counter alone is unrolled 32 times by Mesa, which costs llvmpipe most of a second
+        // of compiling on a start with an empty shader cache.
         for (int i = 0; i < paletteSize; ++i) {
-            vec3 d = colour - palette[i];
+            vec3 d = colour - palette[i & 31];
             float distance = dot(d, d);
             if (distance < bestDistance) {
                 bestDistance = distance;
-                best = palette[i];
+                best = palette[i & 31];
             }
         }
         colour = mix(colour, best, paletteMix);

@@ -275,6 +275,27 @@ TEST_F(PostTest, PaletteAndChunkyPixelsShowInTheImage) {
     for (auto [x, y] : {std::pair{7, 8}, {16, 15}, {8, 16}, {24, 24}}) EXPECT_EQ(WindowPixel(x, y), 0x000000FFu);
 }
 
+// Every one of the 32 entries the pass reads can be the nearest; the entries past 32 never are.
+TEST_F(PostTest, EachOfAFullPalettesEntriesCanBeTheNearest) {
+    post_->retro = false;
+    PostEffects fx;
+    const auto entry = [](int i) { return glm::vec3(i * 6 / 255.0f, (255 - i * 6) / 255.0f, 128 / 255.0f); };
+    for (int i = 0; i < 40; ++i) fx.palette.push_back(entry(i));
+    post_->effects = &fx;
+    const auto packed = [](int i) {
+        return static_cast<uint32_t>(i * 6) << 24 | static_cast<uint32_t>(255 - i * 6) << 16 | 128u << 8 | 0xFFu;
+    };
+    const struct {
+        int scene;    // the entry whose colour the scene is cleared to
+        int nearest;  // the entry the pass must give
+    } cases[] = {{0, 0}, {1, 1}, {15, 15}, {16, 16}, {30, 30}, {31, 31}, {32, 31}, {39, 31}};
+    for (const auto& c : cases) {
+        const glm::vec3 colour = entry(c.scene);
+        Frame(kW, kH, colour.r, colour.g, colour.b);
+        EXPECT_EQ(WindowPixel(5, 5), packed(c.nearest)) << "scene " << c.scene;
+        EXPECT_EQ(WindowPixel(kW - 3, kH - 3), packed(c.nearest)) << "scene " << c.scene;
+    }
+}
 TEST_F(PostTest, MissingShaderStopsConstruction) {
     Testing::TempDir empty("vorn-post");
     Package::AssetRoot = empty.Path();

@@ -1,6 +1,7 @@
 // The lit program and the lighting kit, drawn offscreen and read back.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -234,4 +235,63 @@ TEST_F(TamsekLighting, OverlayDrawsFlatAndSelfLitPartsGlow) {
     draw(0);
     EXPECT_NE(Context().Pixel(16, 32), flat);
     EXPECT_GT(Sum(Context().Pixel(48, 32)), Sum(Context().Pixel(16, 32)) + 60);
+}
+
+// Each of the six lamps the lit program takes brightens the floor under it, and only the first
+// lightCount do, whatever the arrays still hold past them.
+TEST_F(TamsekLighting, EachOfSixLampsLightsOnlyWhileCounted) {
+    Renderer r;
+    r.Init(SpecAt(GameFolder()));
+    ASSERT_TRUE(r.kit && r.kit->ready);
+    DataSet data;
+    Kitchen k;
+    k.streetBackdrop = false;
+    r.BuildKitchen(data, k);
+    r.softLighting = r.kitActive = true;
+
+    // straight down over the kitchen: world x -1..9 and y -1..9 fill the 64 x 64 target
+    const glm::mat4 view = glm::lookAt(glm::vec3(4, 4, 20), glm::vec3(4, 4, 0), glm::vec3(0, 1, 0));
+    const glm::mat4 proj = glm::ortho(-5.0f, 5.0f, -5.0f, 5.0f, 0.1f, 50.0f);
+    r.viewProj = proj * view;
+    const glm::vec2 spots[6] = {{1, 1.5f}, {4, 1.5f}, {7, 1.5f}, {1, 6.5f}, {4, 6.5f}, {7, 6.5f}};
+    auto pixelOf = [&](glm::vec2 at) { return Context().Pixel(int((at.x + 1) / 10 * 64), int((at.y + 1) / 10 * 64)); };
+    auto draw = [&](int count) {
+        Context().BindOffscreen();
+        glViewport(0, 0, 64, 64);
+        FrameLight light = r.FrameLighting(SkyKey{}, 0.1f);
+        const bool lit = r.RenderShadowMaps(r.viewProj, light.sunDir, {&r.staticMesh, &r.dynamicMesh});
+        EXPECT_TRUE(lit);
+        for (int i = 0; i < 6; ++i) {
+            light.lightPos[size_t(i)] = glm::vec4(spots[i], 0.5f, 1.2f);
+            light.lightColor[size_t(i)] = glm::vec4(0.5f, 0.5f, 0.5f, 1);
+        }
+        light.lightCount = count;
+        r.program->Use();
+        r.SetFrameUniforms(lit, light, {0, 0, 1});
+        r.program->SetMat4("view", glm::value_ptr(view));
+        r.program->SetMat4("projection", glm::value_ptr(proj));
+        const glm::mat4 model(1);
+        r.program->SetMat4("model", glm::value_ptr(model));
+        r.program->SetFloat("pulse", 0);
+        glEnable(GL_DEPTH_TEST);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        r.staticMesh.Draw();
+        glDisable(GL_DEPTH_TEST);
+        glUseProgram(0);
+        std::array<uint32_t, 6> out{};
+        for (int i = 0; i < 6; ++i) out[size_t(i)] = pixelOf(spots[i]);
+        return out;
+    };
+    // All six first, so the fewer counts below leave lamps set past their count.
+    const std::array<uint32_t, 6> all = draw(6);
+    for (int count : {5, 3, 1, 0}) {
+        const std::array<uint32_t, 6> some = draw(count);
+        for (int i = 0; i < 6; ++i) {
+            if (i < count) EXPECT_EQ(some[size_t(i)], all[size_t(i)]) << "lamp " << i << " of " << count;
+            else EXPECT_LT(Sum(some[size_t(i)]) + 60, Sum(all[size_t(i)])) << "lamp " << i << " of " << count;
+        }
+    }
+    const std::array<uint32_t, 6> none = draw(0);
+    for (uint32_t p : none) EXPECT_GT(Sum(p), 60) << std::hex << p;  // the spots are lit floor
 }

@@ -67,13 +67,15 @@ void main() {
     }
     vec3 light = ambient * sky + sunTint * diffuse * sun;
     if (lighting == 1) {
-        for (int i = 0; i < 6; ++i) {
-            if (i >= lightCount) break;
-            vec3 d = lightPos[i].xyz - vWorld;
-            float r = max(lightPos[i].w, 0.001);
+        // lightCount is at most 6. A loop with a constant bound, or one that indexes the arrays
+        // with its counter alone, is unrolled by Mesa, and llvmpipe then spends a fifth of a
+        // second compiling this shader on a start with an empty shader cache.
+        for (int i = 0; i < lightCount; ++i) {
+            vec3 d = lightPos[i % 6].xyz - vWorld;
+            float r = max(lightPos[i % 6].w, 0.001);
             float fall = clamp(1.0 - length(d) / r, 0.0, 1.0);
             fall = fall * fall * (3.0 - 2.0 * fall);
-            light += lightColor[i].rgb * fall * (0.35 + 0.65 * max(dot(n, normalize(d + vec3(0.0, 0.0, 1e-4))), 0.0));
+            light += lightColor[i % 6].rgb * fall * (0.35 + 0.65 * max(dot(n, normalize(d + vec3(0.0, 0.0, 1e-4))), 0.0));
         }
     }
     vec3 c = vColor * light;
