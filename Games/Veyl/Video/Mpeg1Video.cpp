@@ -1048,7 +1048,7 @@ const int32_t* Mpeg1VideoDecoder::LevelTable(bool intra, int quantizer) {
   return table;
 }
 
-void Mpeg1VideoDecoder::DecodeBlock(int block, uint8_t* d, int stride) {
+inline void Mpeg1VideoDecoder::DecodeBlock(int block, uint8_t* d, int stride) {
   Mpeg1Buffer& b = *buffer_;
   int n = 0;
   const uint8_t* matrix;
