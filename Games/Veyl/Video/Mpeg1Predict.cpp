@@ -118,6 +118,73 @@ const PairKernel kPairs[8] = {LanesPair<0, 0, false>, LanesPair<0, 0, true>, Lan
 
 using Kernel = void (*)(const uint8_t*, uint8_t*, int);
 
+// The rows of one prediction in turn, as Lanes (Pair: as LanesPair) computes them.
+template <int Hx, int Hy, bool Pair>
+struct Rows16 {
+  const uint8_t* s0;
+  const uint8_t* s1;
+  int stride;
+  __m128i p, x;
+  __m128i At(int at) const {
+    return Pair ? Load2(s0 + at, s1 + at) : _mm_loadu_si128(reinterpret_cast<const __m128i*>(s0 + at));
+  }
+  Rows16(const uint8_t* a, const uint8_t* b, int step) : s0(a), s1(b), stride(step) {
+    if (Hx && Hy) {
+      const __m128i u = At(0), v = At(1);
+      p = _mm_avg_epu8(u, v);
+      x = _mm_xor_si128(u, v);
+    }
+  }
+  __m128i Next() {
+    __m128i v;
+    if (Hx && Hy) {
+      const __m128i a = At(stride), b = At(stride + 1);
+      const __m128i q = _mm_avg_epu8(a, b), y = _mm_xor_si128(a, b);
+      v = Average4(p, x, q, y);
+      p = q;
+      x = y;
+    } else if (!Hx && !Hy) {
+      v = At(0);
+    } else {
+      v = _mm_avg_epu8(At(0), At(Hx ? 1 : stride));
+    }
+    s0 += stride;
+    s1 += stride;
+    return v;
+  }
+};
+
+template <int F, int B>
+void LanesBoth(const uint8_t* f, const uint8_t* b, uint8_t* d, int stride) {
+  Rows16<(F >> 1), (F & 1), false> from(f, f, stride);
+  Rows16<(B >> 1), (B & 1), false> back(b, b, stride);
+  for (int row = 0; row < 16; ++row, d += stride) {
+    const __m128i v = from.Next();
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_avg_epu8(v, back.Next()));
+  }
+}
+
+template <int F, int B>
+void LanesBothPair(const uint8_t* f0, const uint8_t* f1, const uint8_t* b0, const uint8_t* b1, uint8_t* d0,
+                   uint8_t* d1, int stride) {
+  Rows16<(F >> 1), (F & 1), true> from(f0, f1, stride);
+  Rows16<(B >> 1), (B & 1), true> back(b0, b1, stride);
+  for (int row = 0; row < 8; ++row, d0 += stride, d1 += stride) {
+    const __m128i v = from.Next();
+    Store2(d0, d1, _mm_avg_epu8(v, back.Next()));
+  }
+}
+
+using BothKernel = void (*)(const uint8_t*, const uint8_t*, uint8_t*, int);
+using BothPairKernel = void (*)(const uint8_t*, const uint8_t*, const uint8_t*, const uint8_t*, uint8_t*, uint8_t*,
+                                int);
+#define VORN_PREDICT_BOTH(F, K) F<K, 0>, F<K, 1>, F<K, 2>, F<K, 3>
+const BothKernel kBoth[16] = {VORN_PREDICT_BOTH(LanesBoth, 0), VORN_PREDICT_BOTH(LanesBoth, 1),
+                              VORN_PREDICT_BOTH(LanesBoth, 2), VORN_PREDICT_BOTH(LanesBoth, 3)};
+const BothPairKernel kBothPairs[16] = {VORN_PREDICT_BOTH(LanesBothPair, 0), VORN_PREDICT_BOTH(LanesBothPair, 1),
+                                       VORN_PREDICT_BOTH(LanesBothPair, 2), VORN_PREDICT_BOTH(LanesBothPair, 3)};
+#undef VORN_PREDICT_BOTH
+
 #define VORN_PREDICT_TABLE(F)                                                                                  \
   {                                                                                                            \
     {F<8, 0, 0, false>, F<8, 0, 0, true>, F<8, 0, 1, false>, F<8, 0, 1, true>, F<8, 1, 0, false>,              \
@@ -143,6 +210,15 @@ void Sse2(const uint8_t* s, uint8_t* d, int stride, int size, int hx, int hy, bo
 void Sse2Pair(const uint8_t* s0, const uint8_t* s1, uint8_t* d0, uint8_t* d1, int stride, int hx, int hy,
               bool average) {
   kPairs[(hx << 2) | (hy << 1) | (average ? 1 : 0)](s0, s1, d0, d1, stride);
+}
+
+void Sse2Both(const uint8_t* f, const uint8_t* b, uint8_t* d, int stride, int fcase, int bcase) {
+  kBoth[fcase * 4 + bcase](f, b, d, stride);
+}
+
+void Sse2BothPair(const uint8_t* f0, const uint8_t* f1, const uint8_t* b0, const uint8_t* b1, uint8_t* d0,
+                  uint8_t* d1, int stride, int fcase, int bcase) {
+  kBothPairs[fcase * 4 + bcase](f0, f1, b0, b1, d0, d1, stride);
 }
 
 }  // namespace Vorn::Video::Predict

@@ -718,6 +718,37 @@ void PredictChroma(const Mpeg1Frame& source, const Mpeg1Frame& dest, int x, int 
                     average);
 }
 
+// Where the block of `size` at (x, y) moved by a half-sample vector starts in a plane of width x
+// height, with its steps as hx * 2 + hy; false when the source rectangle is not all in the plane.
+bool SourceAt(int x, int y, int mv_x, int mv_y, int size, int width, int height, size_t& at, int& steps) {
+  const int sx = x + (mv_x >> 1), sy = y + (mv_y >> 1), hx = mv_x & 1, hy = mv_y & 1;
+  if (sx < 0 || sy < 0 || sx + size + hx > width || sy + size + hy > height) return false;
+  at = size_t(sy) * size_t(width) + size_t(sx);
+  steps = hx * 2 + hy;
+  return true;
+}
+
+// A prediction from `forward` averaged with one from `backward`, in one pass when all four source
+// rectangles lie in their planes (false otherwise: nothing written).
+bool PredictBoth(const Mpeg1Frame& forward, const Mpeg1Frame& backward, const Mpeg1Frame& dest, int x, int y,
+                 int fh, int fv, int bh, int bv) {
+  const Mpeg1Plane& luma = dest.y;
+  const Mpeg1Plane& chroma = dest.cr;
+  size_t lf, lb, cf, cb;
+  int slf, slb, scf, scb;
+  if (!SourceAt(x, y, fh, fv, 16, luma.width, luma.height, lf, slf) ||
+      !SourceAt(x, y, bh, bv, 16, luma.width, luma.height, lb, slb) ||
+      !SourceAt(x / 2, y / 2, fh / 2, fv / 2, 8, chroma.width, chroma.height, cf, scf) ||
+      !SourceAt(x / 2, y / 2, bh / 2, bv / 2, 8, chroma.width, chroma.height, cb, scb))
+    return false;
+  const size_t to = size_t(y) * size_t(luma.width) + size_t(x);
+  Predict::Sse2Both(forward.y.data + lf, backward.y.data + lb, dest.y.data + to, luma.width, slf, slb);
+  const size_t cto = size_t(y / 2) * size_t(chroma.width) + size_t(x / 2);
+  Predict::Sse2BothPair(forward.cr.data + cf, forward.cb.data + cf, backward.cr.data + cb, backward.cb.data + cb,
+                        dest.cr.data + cto, dest.cb.data + cto, chroma.width, scf, scb);
+  return true;
+}
+
 }  // namespace
 
 void Mpeg1VideoDecoder::Predict(const Mpeg1Frame& source, int mv_x, int mv_y, bool average) {
@@ -823,6 +854,8 @@ void Mpeg1VideoDecoder::PredictMacroblock() {
   int bv = full_pel_backward_ ? backward_v_ * 2 : backward_v_;
   if (mb_forward_ && mb_backward_ && (fh | fv | bh | bv) == 0) {
     CopyStill(*forward_, backward_);
+  } else if (mb_forward_ && mb_backward_ &&
+             PredictBoth(*forward_, *backward_, *current_, mb_col_ * 16, mb_row_ * 16, fh, fv, bh, bv)) {
   } else if (mb_forward_) {
     Predict(*forward_, fh, fv, false);
     if (mb_backward_) Predict(*backward_, bh, bv, true);
@@ -1015,7 +1048,7 @@ const int32_t* Mpeg1VideoDecoder::LevelTable(bool intra, int quantizer) {
   return table;
 }
 
-void Mpeg1VideoDecoder::DecodeBlock(int block, uint8_t* d, int stride) {
+inline void Mpeg1VideoDecoder::DecodeBlock(int block, uint8_t* d, int stride) {
   Mpeg1Buffer& b = *buffer_;
   int n = 0;
   const uint8_t* matrix;
