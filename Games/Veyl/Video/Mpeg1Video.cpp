@@ -234,9 +234,11 @@ struct CoeffSteps {
   // The first coefficient of a non-intra block by the top half of its indices, then every other
   // coefficient: that first one's table is `steps[index ^ Half]`, the others' `next[index]`.
   static constexpr int Half = 1 << (Bits - 1);
-  CoeffStep steps[Half + (1 << Bits)];
-  CoeffStep* const next = steps + Half;
-  CoeffStep long_codes[1 << LongBits];
+  // One array, so that Find's offset from either table to the long codes stays inside it.
+  CoeffStep all[Half + (1 << Bits) + (1 << LongBits)];
+  CoeffStep* const steps = all;
+  CoeffStep* const next = all + Half;
+  CoeffStep* const long_codes = all + Half + (1 << Bits);
   // Every index whose leading bits are the code (less its first `skip` bits); a signed level takes
   // its sign from the bit after the code.
   static void Fill(CoeffStep* table, int table_bits, int code, int bits, int skip, CoeffStep step,
@@ -263,7 +265,7 @@ struct CoeffSteps {
     // One code an entry first, then the codes that fit behind them.
     CoeffStep single[1 << Bits], first[1 << Bits];
     for (auto& s : single) s = {};
-    for (auto& s : long_codes) s = {};
+    for (int i = 0; i < 1 << LongBits; ++i) long_codes[i] = {};
     for (const auto& e : kCoeff) {
       int bits = int(std::strlen(e.bits));
       int code = 0;

@@ -25,6 +25,8 @@ struct Mpeg1Frame {
 class Mpeg1VideoDecoder {
  public:
   explicit Mpeg1VideoDecoder(std::unique_ptr<Mpeg1Buffer> buffer);
+  // The block pointers point into the decoder itself.
+  Mpeg1VideoDecoder(Mpeg1VideoDecoder&&) = delete;
 
   bool HasHeader();
   const Mpeg1Frame* Decode();
