@@ -12,6 +12,8 @@
 #include <cstddef>
 #include <cstring>
 #include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -109,6 +111,9 @@ struct Table {
     std::vector<ImDrawVert> vertices;
     std::vector<ImDrawIdx> indices;
     std::vector<Entry::Moved> moved;
+    // Kept index runs by the hash of their bytes: shapes alike in their triangles (labels of as
+    // many letters, fills of as many points) share one copy.
+    std::unordered_multimap<uint64_t, std::pair<uint32_t, uint32_t>> runs;
     std::vector<int32_t> slots = std::vector<int32_t>(2 * kMaxEntries, -1);
     std::vector<uint64_t> hashes = std::vector<uint64_t>(2 * kMaxEntries, 0);
     // The list states seen, so that a key carries a small number instead of the state itself.
@@ -148,6 +153,7 @@ struct Table {
         vertices.clear();
         indices.clear();
         moved.clear();
+        runs.clear();
         found = expected = -1;
         std::fill(slots.begin(), slots.end(), -1);
         states.clear();
@@ -342,6 +348,25 @@ void Drop(const Entry& e) {
     if (t.indices.size() == size_t(e.indexAt) + e.indexCount) t.indices.resize(e.indexAt);
 }
 
+// The entry's indices, just put at the end of the arrays, given up for a copy of the same run
+// kept before: a frame then reads the few runs its shapes share, not one for each.
+void ShareIndices(Table& t, Entry& e) {
+    if (e.indexCount == 0 || size_t(e.indexAt) + e.indexCount != t.indices.size()) return;
+    const ImDrawIdx* run = t.indices.data() + e.indexAt;
+    const size_t bytes = size_t(e.indexCount) * sizeof(ImDrawIdx);
+    const uint64_t hash = HashOf({reinterpret_cast<const char*>(run), bytes});
+    const auto [first, last] = t.runs.equal_range(hash);
+    for (auto it = first; it != last; ++it) {
+        const auto [at, count] = it->second;
+        if (count == e.indexCount && std::memcmp(t.indices.data() + at, run, bytes) == 0) {
+            t.indices.resize(e.indexAt);
+            e.indexAt = at;
+            return;
+        }
+    }
+    t.runs.emplace(hash, std::pair(e.indexAt, e.indexCount));
+}
+
 void Store(const Key& key, const Mark& mark, Entry&& e) {
     Table& t = Entries();
     if (t.generation != mark.generation) return;  // cleared since: nothing of it is left
@@ -349,6 +374,7 @@ void Store(const Key& key, const Mark& mark, Entry&& e) {
         t.Clear();  // this key's state number is gone with the states: kept next time
         return;
     }
+    ShareIndices(t, e);
     const uint64_t hash = HashOf(key.Bytes());
     const size_t slot = t.Slot(key.Bytes(), hash);
     if (t.slots[slot] >= 0) {
