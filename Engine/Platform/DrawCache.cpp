@@ -1,5 +1,6 @@
 #include "Engine/Platform/DrawCache.h"
 
+#include "Engine/Platform/Cpu.h"
 #include "Engine/Platform/SeenKeys.h"
 
 #include <imgui_internal.h>
@@ -11,9 +12,15 @@
 #include <cstddef>
 #include <cstring>
 #include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define VORN_DRAW_CACHE_WIDE 1
 #endif
 
 namespace Vorn::DrawCache {
@@ -104,6 +111,9 @@ struct Table {
     std::vector<ImDrawVert> vertices;
     std::vector<ImDrawIdx> indices;
     std::vector<Entry::Moved> moved;
+    // Kept index runs by the hash of their bytes: shapes alike in their triangles (labels of as
+    // many letters, fills of as many points) share one copy.
+    std::unordered_multimap<uint64_t, std::pair<uint32_t, uint32_t>> runs;
     std::vector<int32_t> slots = std::vector<int32_t>(2 * kMaxEntries, -1);
     std::vector<uint64_t> hashes = std::vector<uint64_t>(2 * kMaxEntries, 0);
     // The list states seen, so that a key carries a small number instead of the state itself.
@@ -143,6 +153,7 @@ struct Table {
         vertices.clear();
         indices.clear();
         moved.clear();
+        runs.clear();
         found = expected = -1;
         std::fill(slots.begin(), slots.end(), -1);
         states.clear();
@@ -226,9 +237,28 @@ uint32_t StateNumber(Table& t, const ImDrawList* list) {
     return t.last = uint32_t(t.states.size() - 1);
 }
 
-// out[i] = from[i] + base, eight 16-bit indices at a time where they are 16 bits.
+#if defined(VORN_DRAW_CACHE_WIDE)
+bool wide = Vorn::Cpu::HasAvx2();
+
+// AddBase's first whole sixteens, where the processor has AVX2: how many it did.
+__attribute__((target("avx2"))) int AddBaseWide(ImDrawIdx* out, const ImDrawIdx* from, int n, unsigned int base) {
+    const __m256i b = _mm256_set1_epi16(static_cast<short>(base));
+    int i = 0;
+    for (; i + 16 <= n; i += 16) {
+        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + i));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm256_add_epi16(v, b));
+    }
+    return i;
+}
+#endif
+
+// out[i] = from[i] + base, eight (or sixteen) 16-bit indices at a time where they are 16 bits.
 void AddBase(ImDrawIdx* out, const ImDrawIdx* from, int n, unsigned int base) {
     int i = 0;
+#if defined(VORN_DRAW_CACHE_WIDE)
+    if constexpr (sizeof(ImDrawIdx) == 2)
+        if (wide && n >= 16) i = AddBaseWide(out, from, n, base);
+#endif
 #if defined(__SSE2__)
     if constexpr (sizeof(ImDrawIdx) == 2) {
         const __m128i b = _mm_set1_epi16(static_cast<short>(base));
@@ -318,6 +348,25 @@ void Drop(const Entry& e) {
     if (t.indices.size() == size_t(e.indexAt) + e.indexCount) t.indices.resize(e.indexAt);
 }
 
+// The entry's indices, just put at the end of the arrays, given up for a copy of the same run
+// kept before: a frame then reads the few runs its shapes share, not one for each.
+void ShareIndices(Table& t, Entry& e) {
+    if (e.indexCount == 0 || size_t(e.indexAt) + e.indexCount != t.indices.size()) return;
+    const ImDrawIdx* run = t.indices.data() + e.indexAt;
+    const size_t bytes = size_t(e.indexCount) * sizeof(ImDrawIdx);
+    const uint64_t hash = HashOf({reinterpret_cast<const char*>(run), bytes});
+    const auto [first, last] = t.runs.equal_range(hash);
+    for (auto it = first; it != last; ++it) {
+        const auto [at, count] = it->second;
+        if (count == e.indexCount && std::memcmp(t.indices.data() + at, run, bytes) == 0) {
+            t.indices.resize(e.indexAt);
+            e.indexAt = at;
+            return;
+        }
+    }
+    t.runs.emplace(hash, std::pair(e.indexAt, e.indexCount));
+}
+
 void Store(const Key& key, const Mark& mark, Entry&& e) {
     Table& t = Entries();
     if (t.generation != mark.generation) return;  // cleared since: nothing of it is left
@@ -325,6 +374,7 @@ void Store(const Key& key, const Mark& mark, Entry&& e) {
         t.Clear();  // this key's state number is gone with the states: kept next time
         return;
     }
+    ShareIndices(t, e);
     const uint64_t hash = HashOf(key.Bytes());
     const size_t slot = t.Slot(key.Bytes(), hash);
     if (t.slots[slot] >= 0) {
@@ -437,11 +487,47 @@ bool VerticesMove(const Entry::Moved::Reach& at, const Move& move) {
     return d > 0 ? d < at.up : -d < at.down;
 }
 
-// The kept vertices with their places moved: four at a time as five vectors of floats, the
-// places picked out by masks, so uv and colour keep their bits.
+#if defined(VORN_DRAW_CACHE_WIDE)
+// Of eight floats from the `block`-th of five in eight vertices, the lanes that are places (x or
+// y), as a blend's bits.
+constexpr int PlaceLanes(int block) {
+    int bits = 0;
+    for (int j = 0; j < 8; ++j)
+        if ((8 * block + j) % 5 < 2) bits |= 1 << j;
+    return bits;
+}
+
+// MoveVertices's first whole eights, where the processor has AVX2: how many it did.
+__attribute__((target("avx2"))) int MoveVerticesWide(ImDrawVert* out, const ImDrawVert* in, int n, float dx, float dy) {
+    // Built from the two values, not from a table on the stack: a wide load of narrow stores
+    // just made waits for them.
+    const __m256 add[5] = {_mm256_setr_ps(dx, dy, 0, 0, 0, dx, dy, 0), _mm256_setr_ps(0, 0, dx, dy, 0, 0, 0, dx),
+                           _mm256_setr_ps(dy, 0, 0, 0, dx, dy, 0, 0), _mm256_setr_ps(0, dx, dy, 0, 0, 0, dx, dy),
+                           _mm256_setr_ps(0, 0, 0, dx, dy, 0, 0, 0)};
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const float* from = reinterpret_cast<const float*>(in + i);
+        float* to = reinterpret_cast<float*>(out + i);
+        const __m256 v0 = _mm256_loadu_ps(from), v1 = _mm256_loadu_ps(from + 8), v2 = _mm256_loadu_ps(from + 16),
+                     v3 = _mm256_loadu_ps(from + 24), v4 = _mm256_loadu_ps(from + 32);
+        _mm256_storeu_ps(to, _mm256_blend_ps(v0, _mm256_add_ps(v0, add[0]), PlaceLanes(0)));
+        _mm256_storeu_ps(to + 8, _mm256_blend_ps(v1, _mm256_add_ps(v1, add[1]), PlaceLanes(1)));
+        _mm256_storeu_ps(to + 16, _mm256_blend_ps(v2, _mm256_add_ps(v2, add[2]), PlaceLanes(2)));
+        _mm256_storeu_ps(to + 24, _mm256_blend_ps(v3, _mm256_add_ps(v3, add[3]), PlaceLanes(3)));
+        _mm256_storeu_ps(to + 32, _mm256_blend_ps(v4, _mm256_add_ps(v4, add[4]), PlaceLanes(4)));
+    }
+    return i;
+}
+#endif
+
+// The kept vertices with their places moved: four (or eight) at a time as five vectors of
+// floats, the places picked out by masks, so uv and colour keep their bits.
 void MoveVertices(ImDrawVert* out, const ImDrawVert* in, int n, float dx, float dy) {
     static_assert(sizeof(ImDrawVert) == 20 && offsetof(ImDrawVert, pos) == 0, "a vertex is two places, uv and a colour");
     int i = 0;
+#if defined(VORN_DRAW_CACHE_WIDE)
+    if (wide && n >= 8) i = MoveVerticesWide(out, in, n, dx, dy);
+#endif
 #if defined(__SSE2__)
     // Four vertices are twenty floats: x y u v | c x y u | v c x y | u v c x | y u v c.
     const __m128 a0 = _mm_set_ps(0, 0, dy, dx), a1 = _mm_set_ps(0, dy, dx, 0), a2 = _mm_set_ps(dy, dx, 0, 0),
@@ -576,6 +662,14 @@ void KeepMoved(const ImDrawList* list, Key& key, const Mark* marks, const Anchor
 }
 
 void Clear() { Entries().Clear(); }
+
+void UseWide(bool on) {
+#if defined(VORN_DRAW_CACHE_WIDE)
+    wide = on && Vorn::Cpu::HasAvx2();
+#else
+    (void)on;
+#endif
+}
 
 size_t Size() { return Entries().entries.size(); }
 

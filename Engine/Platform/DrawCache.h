@@ -157,5 +157,8 @@ void DrawMoved(ImDrawList* list, Key& key, const Anchors& anchors, Call&& call) 
 void Clear();
 // Kept entries, for tests.
 size_t Size();
+// Whether replays write eight vertices or sixteen indices at a time where the processor has
+// AVX2 (the default), for tests: both ways give the same bytes.
+void UseWide(bool on);
 
 }  // namespace Vorn::DrawCache

@@ -33,6 +33,7 @@ protected:
     }
     void TearDown() override {
         Clear();
+        UseWide(true);
         ImGui::EndFrame();
         ImGui::DestroyContext();
     }
@@ -284,6 +285,38 @@ TEST_F(DrawCacheTest, MovedReplaysHaveTheBytesImGuiGivesThere) {
     EXPECT_GT(replayed[0], cases[0] / 2);
     EXPECT_LT(replayed[0], cases[0]);
     EXPECT_GT(replayed[1] + replayed[3], 0);
+}
+
+TEST_F(DrawCacheTest, MovedReplaysHaveImGuisBytesWrittenWideOrNot) {
+    // Fills and outlines of every corner radius up to 12 (so vertex and index counts of many
+    // remainders by eight and sixteen, and some below them), kept at one place and replayed
+    // moved by a fraction of a pixel, with and without the wide writes.
+    for (const bool wide : {true, false}) {
+        UseWide(wide);
+        int replays = 0, cases = 0;
+        for (int step = 0; step <= 24; ++step)
+            for (const bool stroke : {false, true}) {
+                const MovedShape shape{"shape", 150, 28, 0.5f * float(step), stroke ? 2.0f : 0.0f, stroke,
+                                       IM_COL32(250, 245, 230, 255)};
+                const ImVec2 from(600.25f, 700.5f), to(600.25f + 3.0f / 128, 700.5f - 5.0f / 128);
+                Clear();
+                auto keep = NewList();
+                shape.Cached(keep.get(), from);
+                shape.Cached(keep.get(), from);
+                auto plain = NewList(), cached = NewList();
+                for (ImDrawList* l : {plain.get(), cached.get()})  // so the indices are rebased
+                    l->AddRectFilled(ImVec2(10, 10), ImVec2(90, 40), IM_COL32(20, 30, 40, 255), 6);
+                shape.Plain(plain.get(), to);
+                ++cases;
+                if (!shape.Cached(cached.get(), to)) ++replays;
+                ExpectSameBytes(*plain, *cached);
+                if (HasFailure()) {
+                    ADD_FAILURE() << "radius " << shape.r << (stroke ? " outline" : " fill") << (wide ? " wide" : "");
+                    return;
+                }
+            }
+        EXPECT_EQ(replays, cases) << (wide ? "wide" : "narrow");
+    }
 }
 
 TEST_F(DrawCacheTest, AMovedShapeComingBackToItsPlaceReplaysAndStrangePlacesRun) {
