@@ -244,7 +244,8 @@ struct Fronts {
     bool Holds(int32_t at, const std::string& text) const {
         if (at < 0) return false;
         const Front& f = list[size_t(at)];
-        return f.at == text.data() && f.size == text.size() && std::memcmp(bytes.data() + f.bytesAt, text.data(), f.size) == 0;
+        return f.at == text.data() && f.size == text.size() &&
+               (f.size == 0 || std::memcmp(bytes.data() + f.bytesAt, text.data(), f.size) == 0);
     }
     Front& Found(int32_t at) {
         if (last >= 0) list[size_t(last)].next = at;
