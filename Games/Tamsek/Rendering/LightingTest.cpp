@@ -43,6 +43,23 @@ class TamsekLighting : public Vorn::Testing::GlFixture {};
 int Red(uint32_t p) { return (p >> 24) & 0xFF; }
 int Sum(uint32_t p) { return ((p >> 24) & 0xFF) + ((p >> 16) & 0xFF) + ((p >> 8) & 0xFF); }
 
+// The static mesh drawn with the kit's program, lit by `light`, over a cleared black target.
+void DrawStatic(Renderer& r, bool lit, const FrameLight& light, const glm::mat4& view, const glm::mat4& proj) {
+    r.program->Use();
+    r.SetFrameUniforms(lit, light, {0, 0, 1});
+    r.program->SetMat4("view", glm::value_ptr(view));
+    r.program->SetMat4("projection", glm::value_ptr(proj));
+    const glm::mat4 model(1);
+    r.program->SetMat4("model", glm::value_ptr(model));
+    r.program->SetFloat("pulse", 0);
+    glEnable(GL_DEPTH_TEST);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    r.staticMesh.Draw();
+    glDisable(GL_DEPTH_TEST);
+    glUseProgram(0);
+}
+
 }  // namespace
 
 TEST_F(TamsekLighting, ShadowFitAndUniformSteps) {
@@ -125,19 +142,7 @@ TEST_F(TamsekLighting, InnerWallShadowsTheFloorOnlyWithSoftLighting) {
         EXPECT_EQ(static_cast<unsigned>(drawFbo), Context().OffscreenFramebuffer());
         EXPECT_EQ(static_cast<unsigned>(readFbo), Context().OffscreenFramebuffer());
         EXPECT_EQ(viewport[2], 64);
-        r.program->Use();
-        r.SetFrameUniforms(lit, light, {0, 0, 1});
-        r.program->SetMat4("view", glm::value_ptr(view));
-        r.program->SetMat4("projection", glm::value_ptr(proj));
-        const glm::mat4 model(1);
-        r.program->SetMat4("model", glm::value_ptr(model));
-        r.program->SetFloat("pulse", 0);
-        glEnable(GL_DEPTH_TEST);
-        glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        r.staticMesh.Draw();
-        glDisable(GL_DEPTH_TEST);
-        glUseProgram(0);
+        DrawStatic(r, lit, light, view, proj);
         return lit;
     };
     // (3.4, 4.5) lies in the wall's shadow (the sun stands high towards +x +y); (5.5, 4.5) is in the
@@ -266,19 +271,7 @@ TEST_F(TamsekLighting, EachOfSixLampsLightsOnlyWhileCounted) {
             light.lightColor[size_t(i)] = glm::vec4(0.5f, 0.5f, 0.5f, 1);
         }
         light.lightCount = count;
-        r.program->Use();
-        r.SetFrameUniforms(lit, light, {0, 0, 1});
-        r.program->SetMat4("view", glm::value_ptr(view));
-        r.program->SetMat4("projection", glm::value_ptr(proj));
-        const glm::mat4 model(1);
-        r.program->SetMat4("model", glm::value_ptr(model));
-        r.program->SetFloat("pulse", 0);
-        glEnable(GL_DEPTH_TEST);
-        glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        r.staticMesh.Draw();
-        glDisable(GL_DEPTH_TEST);
-        glUseProgram(0);
+        DrawStatic(r, lit, light, view, proj);
         std::array<uint32_t, 6> out{};
         for (int i = 0; i < 6; ++i) out[size_t(i)] = pixelOf(spots[i]);
         return out;
