@@ -28,8 +28,6 @@ std::string UpgradeShortText(int kind, int level) {
 
 namespace Lua {
 
-void PushRow(lua_State* L, const BoardRow& row, bool you);
-
 namespace {
 
 int Hold(int i, int lo, int hi) { return i < lo ? lo : i > hi ? hi : i; }

@@ -14,6 +14,7 @@
 #include "Engine/Scripting/Sol.h"
 
 namespace Nivo {
+struct BoardRow;
 struct ScriptState;
 class UiGate;
 namespace Lua {
@@ -58,6 +59,9 @@ struct ViewEntry {
 };
 // The 17 views of v in their order.
 const std::vector<ViewEntry>& ViewList();
+
+// A board row as the scripts read it: rank, nights, people, you and name.
+void PushRow(lua_State* L, const BoardRow& row, bool you);
 // The names of g's primitives, as the binding registers them.
 std::vector<std::string> ActionNames(lua_State* L, Tables& set);
 

@@ -8,6 +8,7 @@
 #include "Engine/Online/Http.h"
 #include "Engine/Online/PlayerIdentity.h"
 #include "Games/Nivo/Data/Field.h"
+#include "Games/Nivo/Script/Views.h"
 #include "Games/Nivo/Session/Session.h"
 #include "Games/Nivo/UI/NivoUi.h"
 
@@ -274,17 +275,7 @@ BoardRowTexts Leaderboard::BoardRowUi(int32_t index) {
     const bool ok = s.gate.MetaCall(
         "board", "row", "row",
         [&](lua_State* L) {
-            lua_createtable(L, 0, 5);
-            lua_pushnumber(L, row.rank);
-            lua_setfield(L, -2, "rank");
-            lua_pushnumber(L, row.nights);
-            lua_setfield(L, -2, "nights");
-            lua_pushnumber(L, row.people);
-            lua_setfield(L, -2, "people");
-            lua_pushboolean(L, ownRank > 0 && row.rank == ownRank);
-            lua_setfield(L, -2, "you");
-            lua_pushlstring(L, row.name.data(), row.name.size());
-            lua_setfield(L, -2, "name");
+            Lua::PushRow(L, row, ownRank > 0 && row.rank == ownRank);
             return 1;
         },
         1,
