@@ -18,8 +18,6 @@ using BonusRounds::Point;
 
 namespace {
 
-constexpr double kPi = 3.14159265358979;
-
 // What the plate painters read in one frame.
 struct DrawCall {
     const BonusRounds::NailState* n = nullptr;
@@ -456,7 +454,6 @@ void RescueGame::RenderNails(double t) {
             Say(canvas, titleLines[i], W / 2, firstY - step * static_cast<double>(titleLines.size() - 1 - i), Hex("FFFCF0", 209.0 / 255),
                 600, 13.5 * u, 1, 1);
     }
-    (void)kPi;
 }
 
 }  // namespace Nivo

@@ -14,10 +14,6 @@ using Vorn::Canvas2D::Gradient;
 using Vorn::Canvas2D::Paint;
 using namespace Rescue;
 
-namespace {
-
-}  // namespace
-
 void RescueGame::RenderPins(double t) {
     Vorn::Canvas2D::Context& canvas = host.Canvas();
     const double s = UiScale(), W = frame.viewW, H = frame.viewH;

@@ -36,7 +36,6 @@ void RescueGame::RenderRun(double t) {
     const double top = -0.72 * H / k - 40, bottom = (H - 0.72 * H) / k + 40;
     const double cy = round.crowd_y;
     const bool daily = round.plan.survivor == -2;
-    const SkyLook sky = RescueSky(false);
     const Draw::Sky palette = Draw::SkyPalette(daily ? ((host.RescueDay() % 8) + 8) % 8 : sim.config.chapter, false);
     FillRect(canvas, 0, 0, W, H, palette.light);
 
@@ -172,7 +171,6 @@ void RescueGame::RenderRun(double t) {
         Draw::FillRoundRect(canvas, left, y - 4 * s, std::max(w * f, 8 * s), 8 * s, 4 * s, Hex("2874AE"));
     });
     DrawRescueStatus(header);
-    (void)sky;
     if (!round.steered) {
         const std::string hint = RescueText("rescue.run_hint", {Flag(frame.padInUse)});
         SetFontWeight(canvas, 700, 14 * s);

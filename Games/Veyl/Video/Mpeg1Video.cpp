@@ -695,31 +695,6 @@ void Mpeg1VideoDecoder::DecodeMotionPair(int r_size, int& h, int& v) {
 
 namespace {
 
-// Copies or averages a size x size block from `src` at (sx, sy) with half-sample steps hx, hy.
-template <int Size>
-void PredictBlock(const Mpeg1Plane& src, const Mpeg1Plane& dst, int x, int y, int mv_x, int mv_y, bool average) {
-  int sx = x + (mv_x >> 1), sy = y + (mv_y >> 1);
-  int hx = mv_x & 1, hy = mv_y & 1;
-  // The whole source rectangle, with the extra column and row of half samples, must lie in the plane.
-  if (sx < 0 || sy < 0 || sx + Size + hx > src.width || sy + Size + hy > src.height) return;
-  int stride = src.width;
-  const uint8_t* s = src.data + size_t(sy) * size_t(stride) + size_t(sx);
-  uint8_t* d = dst.data + size_t(y) * size_t(stride) + size_t(x);
-  Predict::Sse2(s, d, stride, Size, hx, hy, average);
-}
-
-// PredictBlock<8> of both chroma planes at once (they share their size, so their bounds).
-void PredictChroma(const Mpeg1Frame& source, const Mpeg1Frame& dest, int x, int y, int mv_x, int mv_y, bool average) {
-  int sx = x + (mv_x >> 1), sy = y + (mv_y >> 1);
-  int hx = mv_x & 1, hy = mv_y & 1;
-  const Mpeg1Plane& cr = source.cr;
-  if (sx < 0 || sy < 0 || sx + 8 + hx > cr.width || sy + 8 + hy > cr.height) return;
-  const int stride = cr.width;
-  const size_t from = size_t(sy) * size_t(stride) + size_t(sx), to = size_t(y) * size_t(stride) + size_t(x);
-  Predict::Sse2Pair(cr.data + from, source.cb.data + from, dest.cr.data + to, dest.cb.data + to, stride, hx, hy,
-                    average);
-}
-
 // Where the block of `size` at (x, y) moved by a half-sample vector starts in a plane of width x
 // height, with its steps as hx * 2 + hy; false when the source rectangle is not all in the plane.
 bool SourceAt(int x, int y, int mv_x, int mv_y, int size, int width, int height, size_t& at, int& steps) {
@@ -729,6 +704,30 @@ bool SourceAt(int x, int y, int mv_x, int mv_y, int size, int width, int height,
   steps = hx * 2 + hy;
   return true;
 }
+
+// Copies or averages a size x size block from `src` moved by (mv_x, mv_y) half samples.
+template <int Size>
+void PredictBlock(const Mpeg1Plane& src, const Mpeg1Plane& dst, int x, int y, int mv_x, int mv_y, bool average) {
+  size_t at = 0;
+  int steps = 0;
+  if (!SourceAt(x, y, mv_x, mv_y, Size, src.width, src.height, at, steps)) return;
+  const int stride = src.width;
+  uint8_t* d = dst.data + size_t(y) * size_t(stride) + size_t(x);
+  Predict::Sse2(src.data + at, d, stride, Size, steps >> 1, steps & 1, average);
+}
+
+// PredictBlock<8> of both chroma planes at once (they share their size, so their bounds).
+void PredictChroma(const Mpeg1Frame& source, const Mpeg1Frame& dest, int x, int y, int mv_x, int mv_y, bool average) {
+  const Mpeg1Plane& cr = source.cr;
+  size_t from = 0;
+  int steps = 0;
+  if (!SourceAt(x, y, mv_x, mv_y, 8, cr.width, cr.height, from, steps)) return;
+  const int stride = cr.width;
+  const size_t to = size_t(y) * size_t(stride) + size_t(x);
+  Predict::Sse2Pair(cr.data + from, source.cb.data + from, dest.cr.data + to, dest.cb.data + to, stride, steps >> 1,
+                    steps & 1, average);
+}
+
 
 // A prediction from `forward` averaged with one from `backward`, in one pass when all four source
 // rectangles lie in their planes (false otherwise: nothing written).
@@ -1116,8 +1115,7 @@ inline void Mpeg1VideoDecoder::DecodeBlock(int block, uint8_t* d, int stride) {
       _mm_storel_epi64(reinterpret_cast<__m128i*>(d), x);
     }
   } else {
-    RunPending();  // (already run by the coefficient reading)
-    pending_ = {block_, d, stride, mb_intra_};
+    pending_ = {block_, d, stride, mb_intra_};  // the one before ran as these codes were read
     block_ = block_ == blocks_[0] ? blocks_[1] : blocks_[0];
     return;
   }
