@@ -3,7 +3,7 @@
 // frame for its painter, the title script's texts and tiles, and the title's layout with the
 // title camp's animation state.
 //
-//   Session/HudLayout.cpp the HUD's layout pass (Session::LayoutHud)
+//   Session/HudLayout.cpp the HUD's layout pass (HudState::LayoutHud)
 //   HudPaint.cpp      the HUD's painter (Session::DrawHud)
 //   RescueButtons.cpp the insta and start-over buttons over a rescue game
 //   Session/TitleCamp.cpp the living camp behind the title

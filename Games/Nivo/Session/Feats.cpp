@@ -264,7 +264,6 @@ void Feats::GrowthToast(int32_t what, int32_t value) {
         texts[2].clear();
     }
     s.PushToast(texts[0], texts[1], texts[2], what == 1 ? 8 : 9);
-    ++growthToasts;
 }
 
 void Feats::SubmitSocialScores() {

@@ -35,7 +35,6 @@ public:
 
     bool progressGuard = false;  // set: every meta operation returns at once
     bool lookToastMute = false;
-    int32_t growthToasts = 0;
     // What the real social service has been handed already.
     std::map<std::string, long long> socialScoresSent;
     std::map<std::string, double> socialProgressSent;

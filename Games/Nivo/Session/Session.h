@@ -16,7 +16,9 @@
 // and resume), SessionFrame.cpp (Update and the fixed step), SessionReport.cpp (reports and
 // traces), RunFlow.cpp (starting, saving, pausing and ending runs), CampSession.cpp,
 // CampEvents.cpp and CampDraw.cpp (the play view), MenuFrame.cpp and Navigation.cpp (the menu
-// frame, focus and pointer), Glyphs.cpp, Pictures.cpp, Seam.cpp and Sound.cpp. The painters
+// frame, focus and pointer), ScriptAnswers.cpp, BonusAnswers.cpp and ServiceAnswers.cpp (g's
+// operations and the parts' questions), DisplayTrial.cpp (BeginFrame), Leaderboard.cpp
+// (CloseBoard), Glyphs.cpp, Pictures.cpp, Seam.cpp and Sound.cpp. The painters
 // in Games/Nivo/Screens see the session only through the views they declare.
 #include <algorithm>
 #include <array>
@@ -47,7 +49,6 @@
 #include "Games/Nivo/Screens/RunScreens.h"
 #include "Games/Nivo/Script/Gate.h"
 #include "Games/Nivo/Services/Ads.h"
-#include "Games/Nivo/Services/Board.h"
 #include "Games/Nivo/Services/Completions.h"
 #include "Games/Nivo/Services/Json.h"
 #include "Games/Nivo/Services/Reminders.h"
@@ -64,7 +65,6 @@
 #include "Games/Nivo/Session/HudState.h"
 #include "Games/Nivo/Session/Leaderboard.h"
 #include "Games/Nivo/Session/LiteWatch.h"
-#include "Games/Nivo/Session/MetaScreens.h"
 #include "Games/Nivo/Session/Navigation.h"
 #include "Games/Nivo/Session/Notices.h"
 #include "Games/Nivo/Session/RunRecords.h"
@@ -76,7 +76,6 @@
 #include "Games/Nivo/Session/TrophiesScreen.h"
 #include "Games/Nivo/Simulation/Sim.h"
 #include "Games/Nivo/Simulation/UiArg.h"
-#include "Games/Nivo/UI/ScriptResult.h"
 #include "Games/Nivo/UI/MetaResults.h"
 
 namespace Nivo {
@@ -215,14 +214,14 @@ public:
     void PushToast(const std::string& key, const std::string& title, const std::string& text, int32_t icon);
     double Darkness() const;
     double UiZoom() const;
-    // The in-run HUD and the rescue-game buttons (HudLayout.cpp, HudState.h; the painters in
-    // Games/Nivo/Screens: HudPaint.cpp, RescueButtons.cpp).
     // The view in UI units: the framebuffer over the canvas scale (the zoom included).
     double UiW() const { return ratio > 0 ? fbW / ratio : viewW; }
     double UiH() const { return ratio > 0 ? fbH / ratio : viewH; }
     void LayoutFromButtons();
     TitleScreen title{*this};  // the title and its camp (TitleScreen.h)
-    HudState hudState{*this};  // the in-run HUD laid out and the rescue foot buttons (HudState.h)
+    // The in-run HUD laid out and the rescue foot buttons (HudState.h, HudLayout.cpp; painted in
+    // Games/Nivo/Screens: HudPaint.cpp, RescueButtons.cpp).
+    HudState hudState{*this};
     // The play view (CampSession.cpp and the sim's events turned into effects in CampEvents.cpp;
     // CampDraw.cpp hands it to the painters in Games/Nivo/Screens: CampWorld.cpp, WorldUi.cpp).
     double AmbientLight() const;
@@ -429,9 +428,6 @@ public:
     double touchStickSize = 1.0;
     bool touchStickRight = false;
 
-    // Settings stepping (SettingsStep.cpp): the nearest entry of a list, then stepped (0: the next,
-    // wrapping; else held to the ends). g.step's body.
-    double NearestIndex(const std::vector<double>& list, double x, int32_t step) const;
     // Flying embers (Pictures.cpp).
     void DrawFlyingEmbers(double dt);
     // What the UI scripts' views read beyond the run and the save.
