@@ -224,6 +224,10 @@ void TeardownUi(InitStages* stages) {
     Loading::LoadingScreen::Instance().Stop();
     if (glfwGetCurrentContext()) Text::TextEngine::Destroy();
     if (stages) {
+        if (stages->fontAtlas && glfwGetCurrentContext()) {
+            glDeleteTextures(1, &stages->fontAtlas);
+            ImGui::GetIO().Fonts->SetTexID(ImTextureID{});
+        }
         if (stages->imguiOpenGl) ImGui_ImplOpenGL3_Shutdown();
         if (stages->imguiGlfw) {
             ImGui_ImplGlfw_Shutdown();
@@ -364,6 +368,49 @@ void StartImGui(GLFWwindow* window, bool hidden, InitStages& stages, const std::
     for (const auto& [cursor, shape] : kShapes) ui.shapes[cursor] = glfwCreateStandardCursor(shape);
     if (!ImGui_ImplOpenGL3_Init("#version 330")) throw std::runtime_error("ImGui OpenGL initialization failed");
     stages.imguiOpenGl = true;
+}
+
+void MakeInterfaceTextures(InitStages& stages) {
+    ImGuiIO& io = ImGui::GetIO();
+    ImFontAtlas* atlas = io.Fonts;
+    {
+        // The back end uploads whatever atlas io.Fonts holds as RGBA, four bytes a texel of which
+        // three are always 255, after making that copy: with the kitchen's fonts a 16 MiB copy and
+        // upload, a tenth of its start. It gets a one-texel atlas for its own texture, dropped at once.
+        ImFontAtlas standIn;
+        standIn.TexWidth = standIn.TexHeight = 1;
+        standIn.TexPixelsRGBA32 = static_cast<unsigned int*>(IM_ALLOC(4));
+        *standIn.TexPixelsRGBA32 = 0xFFFFFFFFu;
+        io.Fonts = &standIn;
+        ImGui_ImplOpenGL3_NewFrame();  // shaders, buffers, and the one-texel texture
+        io.Fonts = atlas;
+        ImGui_ImplOpenGL3_DestroyFontsTexture();
+    }
+    unsigned char* pixels = nullptr;
+    int width = 0, height = 0;
+    atlas->GetTexDataAsAlpha8(&pixels, &width, &height);
+    GLint bound = 0, alignment = 4, rowLength = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
+    glGetIntegerv(GL_UNPACK_ROW_LENGTH, &rowLength);
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    // The back end's sampling: linear, its wrap left at the default.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    const GLint swizzle[4] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
+    glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, width, height, 0, GL_RED, GL_UNSIGNED_BYTE, pixels);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, rowLength);
+    glBindTexture(GL_TEXTURE_2D, GLuint(bound));
+    atlas->SetTexID(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(texture)));
+    stages.fontAtlas = texture;
+    // On the GPU now; a rebuild of the atlas makes its pixels anew.
+    atlas->ClearTexData();
 }
 
 std::string GlString(unsigned name) {

@@ -15,6 +15,7 @@
 //   WaitUntil                  frame pacing: a monotonic sleep, then a short yield loop
 //   SuspendedInCallback ...    the life-cycle flags (the queue itself is Engine/Platform/Lifecycle.h)
 //   StartImGui / GlString      start-up helpers of the play run
+//   MakeInterfaceTextures      the back end's device objects, the font atlas as one channel
 //   InjectedGlErrorFrame       the development-only "test.gl-error-frame" game argument
 #include <filesystem>
 #include <functional>
@@ -43,6 +44,7 @@ struct InitStages {
     bool imguiContext = false;
     bool imguiGlfw = false;
     bool imguiOpenGl = false;
+    unsigned fontAtlas = 0;  // the atlas texture MakeInterfaceTextures uploaded, not the back end's
 };
 
 // Stops the loading screen, destroys the text engine, shuts down the started ImGui layers in
@@ -167,6 +169,10 @@ std::function<void()>& LifecycleCallback();
 // lands in the working folder. Throws "ImGui GLFW initialization failed" or "ImGui OpenGL
 // initialization failed".
 void StartImGui(GLFWwindow* window, bool hidden, InitStages& stages, const std::filesystem::path& iniFile = {});
+// Builds the atlas and makes the OpenGL back end's shaders and buffers; the atlas goes up as a
+// single channel sampled as (1, 1, 1, alpha), the values the back end's RGBA copy held. Its
+// pixels are freed once uploaded. Call once, before the first ImGui frame.
+void MakeInterfaceTextures(InitStages& stages);
 
 
 // glGetString as a string; empty when the driver gives none.

@@ -5,7 +5,6 @@
 #include <epoxy/gl.h>
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
-#include <backends/imgui_impl_opengl3.h>
 
 #include <cmath>
 #include <cstdio>
@@ -273,10 +272,7 @@ int Run(int argc, char** argv, const Vorn::Games::GameCatalog& games) {
         std::printf("Settings: %s | volume %ld%%\n", settings.path.string().c_str(), std::lround(game->volume * 100.0f));
     }
     // 29. ImGui device objects ("interface textures"); finish the loading screen.
-    ImGui_ImplOpenGL3_NewFrame();
-    // The atlas is on the GPU now; its two pixel copies in memory (alpha and RGBA, 20 MiB with
-    // the interface fonts) are only needed again if the atlas is rebuilt, which makes them anew.
-    if (ImGui::GetCurrentContext()) ImGui::GetIO().Fonts->ClearTexData();
+    Vorn::App::MakeInterfaceTextures(*initStages);
     Vorn::Loading::Step("interface textures");
     Vorn::Loading::Finish(!options.hidden && window->display.vsync ? 1 : 0);
     // 30. Frame loop (main::LoopState, Vorn::App::Frame).
