@@ -3,6 +3,7 @@
 #include <epoxy/gl.h>
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
+#include <backends/imgui_impl_opengl3.h>
 #include <gtest/gtest.h>
 #include <imgui.h>
 #include <imgui_internal.h>
@@ -141,6 +142,73 @@ TEST(FrameLoopTest, PacingWaitsUntilTheDeadlineWithoutOversleeping) {
 }
 
 // A session that records what the loop does to it.
+// Text drawn through the OpenGL back end from its own RGBA atlas texture, and from the one-channel
+// texture the run uploads instead: the same bytes, at the atlas's sizes and scaled, where the
+// linear filter blends neighbouring texels.
+TEST(InterfaceAtlas, TheOneChannelAtlasDrawsAsTheBackEndsRgbaOne) {
+    if (!Testing::HaveDisplay()) GTEST_SKIP() << "no display";
+    constexpr int kW = 320, kH = 160;
+    Testing::GLTestContext gl(kW, kH);
+    const std::string face = (Testing::SourceDir() / "Games/Ossel/Fonts/SairaCondensed-SemiBold.ttf").string();
+    const auto draw = [&](bool oneChannel) {
+        auto* stages = new App::InitStages();
+        ImGui::CreateContext();
+        stages->imguiContext = true;
+        ImGuiIO& io = ImGui::GetIO();
+        io.IniFilename = nullptr;
+        io.DisplaySize = ImVec2(kW, kH);
+        io.DeltaTime = 1.0f / 60.0f;
+        io.Fonts->AddFontDefault();
+        ImFont* large = io.Fonts->AddFontFromFileTTF(face.c_str(), 44.0f);  // oversampled, as the games' faces
+        EXPECT_NE(large, nullptr);
+        EXPECT_TRUE(ImGui_ImplOpenGL3_Init("#version 330"));
+        stages->imguiOpenGl = true;
+        if (oneChannel) App::MakeInterfaceTextures(*stages);
+        ImGui_ImplOpenGL3_NewFrame();
+        ImGui::NewFrame();
+        ImDrawList* list = ImGui::GetForegroundDrawList();
+        list->AddText(nullptr, 13.0f, ImVec2(3, 2), IM_COL32(255, 220, 40, 255), "Kitchen 0123 ()[]");
+        list->AddText(nullptr, 29.3f, ImVec2(5.4f, 18.7f), IM_COL32_WHITE, "Scaled up");
+        list->AddText(large, 44.0f, ImVec2(2, 52), IM_COL32(90, 200, 255, 230), "Saira 44");
+        list->AddText(large, 27.6f, ImVec2(150.3f, 60.6f), IM_COL32(255, 120, 90, 160), "scaled down");
+        list->AddText(large, 61.0f, ImVec2(4.7f, 96.2f), IM_COL32(200, 255, 200, 255), "Wg&%");
+        ImGui::Render();
+        gl.BindOffscreen();
+        glClearColor(0.1f, 0.2f, 0.3f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+        EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+        std::vector<uint8_t> pixels = gl.ReadPixels();
+        if (oneChannel) {
+            const GLuint texture = stages->fontAtlas;
+            EXPECT_EQ(ImTextureID(intptr_t(texture)), io.Fonts->TexID);
+            GLint format = 0;
+            glBindTexture(GL_TEXTURE_2D, texture);
+            glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_INTERNAL_FORMAT, &format);
+            glBindTexture(GL_TEXTURE_2D, 0);
+            EXPECT_EQ(format, GL_R8);
+            EXPECT_EQ(io.Fonts->TexPixelsAlpha8, nullptr) << "the pixels are freed once uploaded";
+            EXPECT_EQ(io.Fonts->TexPixelsRGBA32, nullptr) << "and no RGBA copy was made";
+            App::TeardownUi(stages);
+            EXPECT_FALSE(glIsTexture(texture)) << "the teardown deletes it";
+        } else {
+            App::TeardownUi(stages);
+        }
+        return pixels;
+    };
+    const std::vector<uint8_t> rgba = draw(false), oneChannel = draw(true);
+    ASSERT_EQ(rgba.size(), oneChannel.size());
+    size_t inked = 0, partial = 0;
+    for (size_t i = 0; i < rgba.size(); i += 4) {
+        const bool background = rgba[i] == 26 && rgba[i + 1] == 51 && rgba[i + 2] == 77;
+        inked += !background;
+        partial += !background && rgba[i] != 255 && rgba[i] != 90 && rgba[i] != 200;
+    }
+    EXPECT_GT(inked, 3000u) << "the texts were drawn";
+    EXPECT_GT(partial, 500u) << "with edges the filter blended";
+    EXPECT_TRUE(rgba == oneChannel) << "the same pixels from either texture";
+}
+
 class ProbeSession : public IGame {
 public:
     // Set when the session goes: what still existed at that moment.
