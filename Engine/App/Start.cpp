@@ -43,6 +43,7 @@
 #include "Engine/Platform/Input.h"
 #include "Engine/Platform/Lifecycle.h"
 #include "Engine/Platform/Present.h"
+#include "Engine/Platform/Process.h"
 #include "Engine/Platform/Refusal.h"
 #include "Engine/Platform/Util.h"
 #include "Engine/Text/Fonts.h"
@@ -340,6 +341,7 @@ int Run(int argc, char** argv, const Vorn::Games::GameCatalog& games) {
 }  // namespace
 
 int Vorn::App::Start(int argc, char** argv, const Vorn::Games::GameCatalog& games) {
+    Vorn::Util::RestartWithHugePages(argv);
     std::setvbuf(stdout, nullptr, _IONBF, 0);
     std::setvbuf(stderr, nullptr, _IONBF, 0);
     try {

@@ -9,7 +9,9 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <map>
 #include <mutex>
 
@@ -211,6 +213,36 @@ int ClosePipe(std::FILE* stream) {
     }
     std::fclose(stream);
     return WaitFor(pid, nullptr);
+}
+
+std::optional<std::string> TunablesWithHugePages(const char* current) {
+    static constexpr char kHugePages[] = "glibc.malloc.hugetlb";
+    const std::string held = current ? current : "";
+    // Colon-separated name=value pairs: a pair of that name, whatever its value, is the player's.
+    for (size_t start = 0; start <= held.size();) {
+        const size_t end = std::min(held.find(':', start), held.size());
+        const std::string pair = held.substr(start, end - start);
+        if (pair.compare(0, sizeof kHugePages - 1, kHugePages) == 0 &&
+            (pair.size() == sizeof kHugePages - 1 || pair[sizeof kHugePages - 1] == '='))
+            return std::nullopt;
+        start = end + 1;
+    }
+    return (held.empty() ? "" : held + ":") + kHugePages + "=1";
+}
+
+void RestartWithHugePages(char** argv) {
+    std::ifstream mode("/sys/kernel/mm/transparent_hugepage/enabled");
+    std::string line;
+    if (!argv || !argv[0] || !std::getline(mode, line) || line.find("[madvise]") == std::string::npos) return;
+    const char* held = std::getenv("GLIBC_TUNABLES");
+    const std::optional<std::string> wanted = TunablesWithHugePages(held);
+    if (!wanted) return;
+    const std::optional<std::string> before = held ? std::optional<std::string>(held) : std::nullopt;
+    if (setenv("GLIBC_TUNABLES", wanted->c_str(), 1) != 0) return;
+    execv("/proc/self/exe", argv);
+    // No exec: carry on as started, the environment as it was.
+    if (before) setenv("GLIBC_TUNABLES", before->c_str(), 1);
+    else unsetenv("GLIBC_TUNABLES");
 }
 
 }  // namespace Vorn::Util

@@ -2,6 +2,7 @@
 // Starting a helper program and waiting for it, without a command interpreter: the arguments
 // reach the program exactly as given, whatever characters they hold.
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -52,5 +53,17 @@ std::FILE* OpenPipe(const std::vector<std::string>& argv, const char* mode, std:
 // Closes a stream from OpenPipe and waits for its program: the exit status as RunAndWait gives
 // it, -1 for no stream or one OpenPipe did not open.
 int ClosePipe(std::FILE* stream);
+
+// GLIBC_TUNABLES as it must read for glibc's malloc to ask for transparent huge pages: what it
+// holds (may be null) with that added; nothing when it already says how malloc takes them, as
+// its own value stands.
+std::optional<std::string> TunablesWithHugePages(const char* current);
+
+// Where the kernel gives transparent huge pages only to memory that asks for them, runs this
+// program again in place, once, with its malloc asking (GLIBC_TUNABLES): Mesa's software
+// renderer keeps every texture and buffer in this process's memory, and faulting it in 4 KiB at a
+// time was a sixth of a start. Returns when it does not restart: another mode, already asked, or
+// no exec to be had.
+void RestartWithHugePages(char** argv);
 
 }  // namespace Vorn::Util

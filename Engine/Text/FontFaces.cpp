@@ -10,6 +10,11 @@
 #include <hb-ot.h>
 #include <hb.h>
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <string_view>
@@ -40,24 +45,34 @@ FontLibrary::~FontLibrary() {
 
 namespace {
 
-std::shared_ptr<std::vector<unsigned char>> ReadFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in) return nullptr;
-    // One read of the whole file: the fallback fonts run to megabytes, and reading them a
-    // character at a time into a growing vector was a noticeable part of a game's start.
-    const std::streamoff size = in.tellg();
-    std::shared_ptr<std::vector<unsigned char>> data;
-    if (size > 0 && in.seekg(0)) {
-        data = std::make_shared<std::vector<unsigned char>>(size_t(size));
-        if (!in.read(reinterpret_cast<char*>(data->data()), size)) return nullptr;
-    } else {  // no size to be had (a pipe, say): read what comes
-        in.clear();
-        in.seekg(0);
-        data = std::make_shared<std::vector<unsigned char>>(std::istreambuf_iterator<char>(in),
-                                                            std::istreambuf_iterator<char>());
+using FileBytes = std::shared_ptr<const std::span<const unsigned char>>;
+
+// The file's bytes, mapped read-only: the fallback fonts run to tens of megabytes (the CJK
+// collection alone is twenty), of which a layout reads a few tables and the glyphs it draws.
+// What cannot be mapped (a pipe, say) is read whole.
+FileBytes ReadFile(const std::filesystem::path& path) {
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    struct stat st {};
+    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
+        const size_t size = size_t(st.st_size);
+        void* mapped = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+        close(fd);
+        if (mapped == MAP_FAILED) return nullptr;
+        const auto* bytes = static_cast<const unsigned char*>(mapped);
+        return FileBytes(new std::span<const unsigned char>(bytes, size), [mapped, size](const std::span<const unsigned char>* s) {
+            munmap(mapped, size);
+            delete s;
+        });
     }
-    if (data->empty()) return nullptr;
-    return data;
+    close(fd);
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return nullptr;
+    auto owned = std::make_shared<std::vector<unsigned char>>(std::istreambuf_iterator<char>(in),
+                                                              std::istreambuf_iterator<char>());
+    if (owned->empty()) return nullptr;
+    const std::span<const unsigned char> view(owned->data(), owned->size());
+    return FileBytes(new std::span<const unsigned char>(view), [owned](const std::span<const unsigned char>* s) { delete s; });
 }
 
 int WeightOf(FT_Face face) {
@@ -68,7 +83,7 @@ int WeightOf(FT_Face face) {
 
 // FreeType also opens WOFF, WOFF2 and Type 1 files, but HarfBuzz shapes only from the tables
 // of a TrueType or OpenType file and would turn every character of those into glyph 0.
-std::string Unshapable(const std::vector<unsigned char>& data, hb_face_t* face) {
+std::string Unshapable(std::span<const unsigned char> data, hb_face_t* face) {
     if (hb_face_get_glyph_count(face) > 0) {
         hb_blob_t* cmap = hb_face_reference_table(face, HB_TAG('c', 'm', 'a', 'p'));
         const unsigned length = hb_blob_get_length(cmap);

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -18,7 +19,7 @@ namespace Vorn::Text {
 struct FontFace {
     std::filesystem::path path;
     int index = 0;                   // face index inside a collection file
-    std::shared_ptr<std::vector<unsigned char>> data;  // the file's bytes, shared by its faces
+    std::shared_ptr<const std::span<const unsigned char>> data;  // the file's bytes, shared by its faces
     FT_Face ft = nullptr;
     hb_font_t* hb = nullptr;         // scaled to font units
     std::string family;              // UTF-8
