@@ -4,6 +4,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "Engine/Testing/TestSupport.h"
@@ -314,4 +316,48 @@ TEST(PlayRunE2ETest, HugeFrameLimitStartsWithoutReservingIt) {
     }
 }
 
+
+// Where the kernel gives huge pages only when asked, a run restarts itself once with malloc
+// asking (in place: the same process); a value the player gave for it stands. (glibc cuts a
+// list of several tunables apart in place in the environment /proc shows, so one is given here;
+// the unit test has the lists.)
+TEST(PlayRunE2ETest, ARunAsksForHugePagesWhereTheKernelWantsAskingAndKeepsThePlayersSay) {
+    std::ifstream modeFile("/sys/kernel/mm/transparent_hugepage/enabled");
+    std::string mode;
+    std::getline(modeFile, mode);
+    const bool asks = mode.find("[madvise]") != std::string::npos;
+    const struct {
+        std::optional<std::string> given;
+        std::optional<std::string> seen;
+    } cases[] = {
+        {std::nullopt, asks ? std::optional<std::string>("glibc.malloc.hugetlb=1") : std::nullopt},
+        {"glibc.malloc.hugetlb=0", "glibc.malloc.hugetlb=0"},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        std::vector<std::string> argv = {VORN_EXE, "--hidden", "--game",        "Launcher",
+                                         "--frames", "2000000000", "--window-size", "320x240"};
+        argv = WithRoot(dir, argv);
+        ProcessOptions o = In(dir);
+        o.env["GLIBC_TUNABLES"] = c.given;
+        Vorn::Testing::ChildProcess child(argv, o);
+        bool running = false;
+        for (std::string line = child.ReadLine(20000); !line.empty(); line = child.ReadLine(20000))
+            if (line.rfind("Display: ", 0) == 0) {
+                running = true;
+                break;
+            }
+        ASSERT_TRUE(running) << c.given.value_or("unset");
+        std::optional<std::string> seen;
+        std::ifstream environ("/proc/" + std::to_string(child.Pid()) + "/environ", std::ios::binary);
+        for (std::string entry; std::getline(environ, entry, '\0');)
+            if (entry.rfind("GLIBC_TUNABLES=", 0) == 0) seen = entry.substr(15);
+        EXPECT_EQ(seen, c.seen) << c.given.value_or("unset");
+        std::ifstream comm("/proc/" + std::to_string(child.Pid()) + "/comm");
+        std::string name;
+        std::getline(comm, name);
+        EXPECT_EQ(name, std::filesystem::path(VORN_EXE).filename().string().substr(0, 15)) << "the process keeps its name";
+        child.Stop(15);
+    }
+}
 }  // namespace

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <mutex>
@@ -239,7 +240,10 @@ void RestartWithHugePages(char** argv) {
     if (!wanted) return;
     const std::optional<std::string> before = held ? std::optional<std::string>(held) : std::nullopt;
     if (setenv("GLIBC_TUNABLES", wanted->c_str(), 1) != 0) return;
-    execv("/proc/self/exe", argv);
+    // The file's own path, not /proc/self/exe, whose name the process would then go by.
+    std::error_code error;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (!error) execv(self.c_str(), argv);
     // No exec: carry on as started, the environment as it was.
     if (before) setenv("GLIBC_TUNABLES", before->c_str(), 1);
     else unsetenv("GLIBC_TUNABLES");

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "Engine/Platform/Process.h"
@@ -103,4 +104,22 @@ TEST(PipeProcess, FfmpegEncodesRawFramesToH264) {
                                                   "-of", "csv=p=0", mp4});
     EXPECT_EQ(probe.exitCode, 0) << probe.err;
     EXPECT_EQ(probe.out, "h264,64,36,5\n");
+}
+
+TEST(TunablesWithHugePages, AddsTheTunableUnlessTheVariableAlreadySaysHowMallocTakesThem) {
+    const struct {
+        const char* held;
+        std::optional<std::string> wanted;
+    } cases[] = {
+        {nullptr, "glibc.malloc.hugetlb=1"},
+        {"", "glibc.malloc.hugetlb=1"},
+        {"glibc.malloc.arena_max=2", "glibc.malloc.arena_max=2:glibc.malloc.hugetlb=1"},
+        {"glibc.malloc.hugetlb=0", std::nullopt},
+        {"glibc.malloc.arena_max=2:glibc.malloc.hugetlb=2", std::nullopt},
+        {"glibc.malloc.hugetlb", std::nullopt},
+        {"glibc.malloc.hugetlbx=1", "glibc.malloc.hugetlbx=1:glibc.malloc.hugetlb=1"},
+        {"x.glibc.malloc.hugetlb=1", "x.glibc.malloc.hugetlb=1:glibc.malloc.hugetlb=1"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Vorn::Util::TunablesWithHugePages(c.held), c.wanted) << (c.held ? c.held : "null");
 }
