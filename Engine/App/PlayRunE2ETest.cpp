@@ -296,6 +296,13 @@ TEST(PlayRunE2ETest, VisibleRunIsPacedToTheDisplaysFrameLimit) {
     EXPECT_EQ(paced, 30) << "no frame ends before its 60th of a second";
 }
 
+// Whether the run gets as far as its "Display: " line, printed in its first frame.
+bool ReachesItsFrameLoop(Vorn::Testing::ChildProcess& child) {
+    for (std::string line = child.ReadLine(20000); !line.empty(); line = child.ReadLine(20000))
+        if (line.rfind("Display: ", 0) == 0) return true;
+    return false;
+}
+
 TEST(PlayRunE2ETest, HugeFrameLimitStartsWithoutReservingIt) {
     for (bool profile : {false, true}) {
         TempDir dir;
@@ -305,12 +312,7 @@ TEST(PlayRunE2ETest, HugeFrameLimitStartsWithoutReservingIt) {
         argv = WithRoot(dir, argv);
         ProcessOptions o = In(dir);
         Vorn::Testing::ChildProcess child(argv, o);
-        bool running = false;
-        for (std::string line = child.ReadLine(20000); !line.empty(); line = child.ReadLine(20000))
-            if (line.rfind("Display: ", 0) == 0) {
-                running = true;
-                break;
-            }
+        const bool running = ReachesItsFrameLoop(child);
         EXPECT_TRUE(running) << "profile " << profile;
         child.Stop(15);
     }
@@ -341,12 +343,7 @@ TEST(PlayRunE2ETest, ARunAsksForHugePagesWhereTheKernelWantsAskingAndKeepsThePla
         ProcessOptions o = In(dir);
         o.env["GLIBC_TUNABLES"] = c.given;
         Vorn::Testing::ChildProcess child(argv, o);
-        bool running = false;
-        for (std::string line = child.ReadLine(20000); !line.empty(); line = child.ReadLine(20000))
-            if (line.rfind("Display: ", 0) == 0) {
-                running = true;
-                break;
-            }
+        const bool running = ReachesItsFrameLoop(child);
         ASSERT_TRUE(running) << c.given.value_or("unset");
         std::optional<std::string> seen;
         std::ifstream environ("/proc/" + std::to_string(child.Pid()) + "/environ", std::ios::binary);
