@@ -29,6 +29,7 @@ namespace {
 
 struct Usage {
     bool ok = false;
+    int status = -1;  // as wait4 gave it
     double cpu = 0;      // seconds, user and system, all threads
     double peakMiB = 0;  // ru_maxrss
 };
@@ -60,6 +61,7 @@ Usage Run(const std::string& vorn, const std::vector<std::string>& args, const f
     if (wait4(pid, &status, 0, &usage) != pid) return {};
     Usage u;
     u.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    u.status = status;
     u.cpu = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
             double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
     u.peakMiB = double(usage.ru_maxrss) / 1024.0;
@@ -73,6 +75,7 @@ struct Case {
     bool cold = false;  // also timed from an empty shader cache
     std::vector<double> startup, coldStartup, frame, peak;
     int failed = 0;
+    std::string firstFailure;  // how the first failed run ended
 };
 
 // The first three fields of /proc/loadavg: the figures follow the machine's load.
@@ -142,6 +145,13 @@ int main(int argc, char** argv) {
             }
             const Usage a = Run(vorn, one, home, warmCache, c.env), b = Run(vorn, many, home, warmCache, c.env);
             if (!a.ok || !b.ok || (c.cold && !cold.ok)) {
+                if (!c.failed) {
+                    const Usage& bad = !a.ok ? a : !b.ok ? b : cold;
+                    const std::string which = !a.ok ? "--frames 1" : !b.ok ? "--frames " + std::to_string(kFrames) : "cold";
+                    c.firstFailure = which + (bad.status < 0              ? ", not run"
+                                              : WIFSIGNALED(bad.status) ? ", signal " + std::to_string(WTERMSIG(bad.status))
+                                                                        : ", exit " + std::to_string(WEXITSTATUS(bad.status)));
+                }
                 ++c.failed;
                 continue;
             }
@@ -159,7 +169,8 @@ int main(int argc, char** argv) {
                 "the whole child; load %s before, %s after\n",
                 vorn.c_str(), kFrames, rounds, loadBefore.c_str(), Load().c_str());
     for (const Case& c : cases) {
-        std::printf("%s%s\n", c.name.c_str(), c.failed ? (" (" + std::to_string(c.failed) + " runs failed)").c_str() : "");
+        std::printf("%s%s\n", c.name.c_str(),
+                    c.failed ? (" (" + std::to_string(c.failed) + " runs failed, the first " + c.firstFailure + ")").c_str() : "");
         Print(c.cold ? "start-up, warm cache" : "start-up", c.startup, 1.0, "s");
         Print("start-up, cold cache", c.coldStartup, 1.0, "s");
         Print("a frame", c.frame, 1e3, "ms");
